@@ -1,0 +1,20 @@
+// Entry point of VARNEL_S: process attach and detach.
+#include "plat/win.h"
+
+namespace {
+HINSTANCE g_hInstance = nullptr;
+}
+
+PLAT_EXPORT BOOL DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID /*lpvReserved*/) {
+    switch (fdwReason) {
+    case DLL_PROCESS_ATTACH:
+        g_hInstance = hinstDLL;
+        break;
+    case DLL_PROCESS_DETACH:
+        g_hInstance = nullptr;
+        break;
+    default:
+        break;
+    }
+    return TRUE;
+}

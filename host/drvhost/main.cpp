@@ -1,0 +1,77 @@
+// drvhost: plays the operating system's part for the driver (spooler, graphics
+// engine, application) from the command line.
+#include "command.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace drvhost {
+
+namespace {
+std::vector<Command>& table() {
+    static std::vector<Command> t;
+    return t;
+}
+}  // namespace
+
+Registrar::Registrar(const Command& c) { table().push_back(c); }
+const std::vector<Command>& commands() { return table(); }
+
+std::string take_option(Args& args, const std::string& name) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == name && i + 1 < args.size()) {
+            std::string v = args[i + 1];
+            args.erase(args.begin() + long(i), args.begin() + long(i) + 2);
+            return v;
+        }
+        if (args[i].rfind(name + "=", 0) == 0) {
+            std::string v = args[i].substr(name.size() + 1);
+            args.erase(args.begin() + long(i));
+            return v;
+        }
+    }
+    return {};
+}
+
+bool take_flag(Args& args, const std::string& name) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == name) {
+            args.erase(args.begin() + long(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string driver_dir(Args& args) {
+    std::string d = take_option(args, "--driver-dir");
+    if (!d.empty()) return d;
+    if (const char* env = std::getenv("VARNEL_DRIVER_DIR"); env && *env) return env;
+    return VARNEL_DEFAULT_DRIVER_DIR;
+}
+
+int usage_error(const char* usage) {
+    std::fprintf(stderr, "usage: drvhost %s\n", usage);
+    return 2;
+}
+
+}  // namespace drvhost
+
+static void print_help() {
+    std::printf("usage: drvhost COMMAND [ARGS]\n\ncommands:\n");
+    for (const auto& c : drvhost::commands()) std::printf("  %s\n", c.usage);
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2 || !std::strcmp(argv[1], "help") || !std::strcmp(argv[1], "--help")) {
+        print_help();
+        return argc < 2 ? 2 : 0;
+    }
+    drvhost::Args args(argv + 2, argv + argc);
+    for (const auto& c : drvhost::commands()) {
+        if (!std::strcmp(c.name, argv[1])) return c.run(args);
+    }
+    std::fprintf(stderr, "drvhost: unknown command '%s' (try 'drvhost help')\n", argv[1]);
+    return 2;
+}

@@ -1,0 +1,4 @@
+// placeholder
+#pragma once
+#include "plat/types.h"
+#include "plat/error.h"

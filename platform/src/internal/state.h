@@ -1,0 +1,33 @@
+// The state directory that processes share (registry, queues, printer data,
+// named objects), and atomic, locked access to the files under it.
+#pragma once
+#include <string>
+
+namespace plat {
+
+// PLAT_STATE_DIR, else ~/.local/state/varnel-platform; created (mode 0700) on first use.
+// Read anew each call so that a test may point a case at a fresh directory.
+std::string state_dir();
+// A path below the state directory; parent folders are created.
+std::string state_path(const std::string& relative);
+bool make_dirs(const std::string& path, unsigned mode = 0700);
+
+// An advisory lock across processes and threads on `path` + ".lock".
+class StoreLock {
+public:
+    StoreLock(const std::string& path, bool exclusive);
+    ~StoreLock();
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+private:
+    int fd_ = -1;
+};
+
+// Whole-file read; false (errno kept) when the file cannot be read.
+bool store_read(const std::string& path, std::string& out);
+// Temporary file in the same folder, flushed, then renamed over `path`, so a
+// reader sees the old or the new contents and never a torn file. Mode 0600.
+bool store_write_atomic(const std::string& path, const std::string& data, unsigned mode = 0600);
+
+}  // namespace plat
