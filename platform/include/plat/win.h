@@ -18,3 +18,4 @@
 #include "plat/gdi.h"
 #include "plat/ddi.h"
 #include "plat/network.h"
+#include "plat/secrets.h"
