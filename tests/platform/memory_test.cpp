@@ -1,5 +1,5 @@
 // Global, local and heap memory: flags, lock counts, resizing and refused handles.
-#include "plat/win.h"
+#include "plat/memory.h"
 
 #include <cstring>
 #include <vector>
