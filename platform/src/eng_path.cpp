@@ -1,0 +1,223 @@
+// Path objects: building, enumeration as PATHDATA runs, bounds, and their flattening and
+// scan conversion into pixel spans.
+#include "eng_internal.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+namespace {
+Path* path_of(PATHOBJ* ppo) { return paths().find(ppo); }
+
+void update_counts(Path* p) {
+    ULONG curves = 0;
+    bool bez = false;
+    for (const SubPath& s : p->subs) {
+        for (size_t i = 0; i < s.bez.size();) {
+            if (s.bez[i]) { bez = true; ++curves; i += 3; } else { ++curves; ++i; }
+        }
+        if (s.closed) ++curves;
+    }
+    p->po.cCurves = curves;
+    p->po.fl = bez ? PO_BEZIERS : 0;
+}
+
+void bezier(std::vector<POINTFIX>& out, POINTFIX p0, POINTFIX p1, POINTFIX p2, POINTFIX p3) {
+    const double len = std::hypot(p1.x - p0.x, p1.y - p0.y) + std::hypot(p2.x - p1.x, p2.y - p1.y) +
+                       std::hypot(p3.x - p2.x, p3.y - p2.y);
+    // About one segment per two pixels of control polygon keeps curves smooth at print resolutions.
+    const int n = std::clamp(int(len / 32.0) + 1, 1, 512);
+    for (int i = 1; i <= n; ++i) {
+        const double t = double(i) / n, u = 1 - t;
+        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+        out.push_back(POINTFIX{FIX(std::lround(a * p0.x + b * p1.x + c * p2.x + d * p3.x)),
+                               FIX(std::lround(a * p0.y + b * p1.y + c * p2.y + d * p3.y))});
+    }
+}
+}  // namespace
+
+std::vector<std::vector<POINTFIX>> flatten(const std::vector<SubPath>& subs) {
+    std::vector<std::vector<POINTFIX>> out;
+    for (const SubPath& s : subs) {
+        if (s.pts.empty()) continue;
+        std::vector<POINTFIX> poly{s.pts[0]};
+        for (size_t i = 1; i < s.pts.size();) {
+            if (s.bez[i - 1] && i + 2 < s.pts.size()) {
+                bezier(poly, s.pts[i - 1], s.pts[i], s.pts[i + 1], s.pts[i + 2]);
+                i += 3;
+            } else {
+                poly.push_back(s.pts[i]);
+                ++i;
+            }
+        }
+        out.push_back(std::move(poly));
+    }
+    return out;
+}
+
+std::vector<Span> fill_spans(const std::vector<std::vector<POINTFIX>>& polys, bool winding) {
+    struct Edge { double x0, y0, x1, y1; int dir; };
+    std::vector<Edge> edges;
+    double ymin = 1e18, ymax = -1e18;
+    for (const auto& poly : polys) {
+        const size_t n = poly.size();
+        for (size_t i = 0; i < n; ++i) {
+            const POINTFIX a = poly[i], b = poly[(i + 1) % n];
+            if (a.y == b.y) continue;
+            Edge e = a.y < b.y ? Edge{double(a.x), double(a.y), double(b.x), double(b.y), 1}
+                               : Edge{double(b.x), double(b.y), double(a.x), double(a.y), -1};
+            ymin = std::min(ymin, e.y0);
+            ymax = std::max(ymax, e.y1);
+            edges.push_back(e);
+        }
+    }
+    std::vector<Span> spans;
+    if (edges.empty()) return spans;
+    // Pixel row y is sampled at its centre, y * 16 + 8 in 28.4.
+    const LONG y0 = LONG(std::ceil((ymin - 8) / 16.0)), y1 = LONG(std::ceil((ymax - 8) / 16.0));
+    std::vector<std::pair<double, int>> xs;
+    for (LONG y = y0; y < y1; ++y) {
+        const double yc = double(y) * 16 + 8;
+        xs.clear();
+        for (const Edge& e : edges) {
+            if (yc < e.y0 || yc >= e.y1) continue;
+            xs.emplace_back(e.x0 + (e.x1 - e.x0) * (yc - e.y0) / (e.y1 - e.y0), e.dir);
+        }
+        std::sort(xs.begin(), xs.end());
+        int wind = 0;
+        for (size_t i = 0; i + 1 < xs.size(); ++i) {
+            wind = winding ? wind + xs[i].second : (wind ^ 1);
+            if (wind == 0) continue;
+            const LONG xa = LONG(std::ceil((xs[i].first - 8) / 16.0));
+            const LONG xb = LONG(std::ceil((xs[i + 1].first - 8) / 16.0));
+            if (xa < xb) {
+                if (!spans.empty() && spans.back().y == y && spans.back().x1 >= xa)
+                    spans.back().x1 = std::max(spans.back().x1, xb);
+                else
+                    spans.push_back(Span{y, xa, xb});
+            }
+        }
+    }
+    return spans;
+}
+
+}  // namespace eng
+
+using namespace eng;
+
+PLAT_EXPORT PATHOBJ* EngCreatePath() {
+    return &paths().add(std::make_unique<Path>())->po;
+}
+
+PLAT_EXPORT VOID EngDeletePath(PATHOBJ* ppo) { paths().remove(ppo); }
+
+PLAT_EXPORT BOOL PATHOBJ_bMoveTo(PATHOBJ* ppo, POINTFIX ptfx) {
+    Path* p = path_of(ppo);
+    if (!p) { SetLastError(ERROR_INVALID_PARAMETER); return FALSE; }
+    if (!p->subs.empty() && p->subs.back().pts.size() == 1 && !p->subs.back().closed)
+        p->subs.back().pts[0] = ptfx;
+    else
+        p->subs.push_back(SubPath{{ptfx}, {}, false});
+    update_counts(p);
+    return TRUE;
+}
+
+namespace {
+// Points drawn after a closed figure start a new figure at its first point.
+SubPath* open_sub(Path* p) {
+    if (p->subs.empty()) return nullptr;
+    if (p->subs.back().closed) p->subs.push_back(SubPath{{p->subs.back().pts[0]}, {}, false});
+    return &p->subs.back();
+}
+}  // namespace
+
+PLAT_EXPORT BOOL PATHOBJ_bPolyLineTo(PATHOBJ* ppo, POINTFIX* pptfx, ULONG cptfx) {
+    Path* p = path_of(ppo);
+    SubPath* s = p ? open_sub(p) : nullptr;
+    if (!s || (cptfx && !pptfx)) { SetLastError(ERROR_INVALID_PARAMETER); return FALSE; }
+    s->pts.insert(s->pts.end(), pptfx, pptfx + cptfx);
+    s->bez.insert(s->bez.end(), cptfx, 0);
+    update_counts(p);
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL PATHOBJ_bPolyBezierTo(PATHOBJ* ppo, POINTFIX* pptfx, ULONG cptfx) {
+    Path* p = path_of(ppo);
+    SubPath* s = p ? open_sub(p) : nullptr;
+    if (!s || cptfx % 3 || (cptfx && !pptfx)) { SetLastError(ERROR_INVALID_PARAMETER); return FALSE; }
+    s->pts.insert(s->pts.end(), pptfx, pptfx + cptfx);
+    s->bez.insert(s->bez.end(), cptfx, 1);
+    update_counts(p);
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL PATHOBJ_bCloseFigure(PATHOBJ* ppo) {
+    Path* p = path_of(ppo);
+    if (!p || p->subs.empty()) { SetLastError(ERROR_INVALID_PARAMETER); return FALSE; }
+    p->subs.back().closed = true;
+    update_counts(p);
+    return TRUE;
+}
+
+PLAT_EXPORT VOID PATHOBJ_vEnumStart(PATHOBJ* ppo) {
+    if (Path* p = path_of(ppo)) { p->eSub = 0; p->ePt = 0; }
+}
+
+// One run per call: the points of one kind (lines or Béziers) within a figure; the first run
+// of a figure starts with its first point.
+PLAT_EXPORT BOOL PATHOBJ_bEnum(PATHOBJ* ppo, PATHDATA* ppd) {
+    Path* p = path_of(ppo);
+    if (!p || !ppd) { SetLastError(ERROR_INVALID_PARAMETER); return FALSE; }
+    while (p->eSub < p->subs.size() && p->subs[p->eSub].pts.empty()) { ++p->eSub; p->ePt = 0; }
+    if (p->eSub >= p->subs.size()) {
+        ppd->flags = 0; ppd->count = 0; ppd->pptfx = nullptr;
+        return FALSE;
+    }
+    const SubPath& s = p->subs[p->eSub];
+    FLONG flags = 0;
+    size_t first = p->ePt, last;
+    if (first == 0) {
+        flags |= PD_BEGINSUBPATH | PD_RESETSTYLE;
+        // The run's kind is that of the segment after the start point.
+        const BYTE kind = s.bez.empty() ? 0 : s.bez[0];
+        last = 1;
+        while (last < s.pts.size() && s.bez[last - 1] == kind) ++last;
+        if (kind) flags |= PD_BEZIERS;
+    } else {
+        const BYTE kind = s.bez[first - 1];
+        last = first;
+        while (last < s.pts.size() && s.bez[last - 1] == kind) ++last;
+        if (kind) flags |= PD_BEZIERS;
+    }
+    if (last >= s.pts.size()) {
+        flags |= PD_ENDSUBPATH;
+        if (s.closed) flags |= PD_CLOSEFIGURE;
+        ++p->eSub;
+        p->ePt = 0;
+    } else {
+        p->ePt = last;
+    }
+    ppd->flags = flags;
+    ppd->count = ULONG(last - first);
+    ppd->pptfx = const_cast<POINTFIX*>(s.pts.data() + first);
+    size_t more = p->eSub;
+    while (more < p->subs.size() && p->subs[more].pts.empty() && p->ePt == 0) ++more;
+    return p->ePt != 0 || more < p->subs.size();
+}
+
+PLAT_EXPORT VOID PATHOBJ_vGetBounds(PATHOBJ* ppo, PRECTFX prectfx) {
+    Path* p = path_of(ppo);
+    if (!prectfx) return;
+    *prectfx = RECTFX{0, 0, 0, 0};
+    if (!p) return;
+    bool any = false;
+    for (const SubPath& s : p->subs)
+        for (const POINTFIX& q : s.pts) {
+            if (!any) { *prectfx = RECTFX{q.x, q.y, q.x, q.y}; any = true; continue; }
+            prectfx->xLeft = std::min(prectfx->xLeft, q.x);
+            prectfx->yTop = std::min(prectfx->yTop, q.y);
+            prectfx->xRight = std::max(prectfx->xRight, q.x);
+            prectfx->yBottom = std::max(prectfx->yBottom, q.y);
+        }
+}

@@ -1,0 +1,243 @@
+// Lines and paths on engine bitmaps: filling under alternate or winding rules, cosmetic
+// one-pixel lines, and geometric pens turned into outlines with their joins and caps.
+#include "eng_internal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+using namespace eng;
+
+namespace {
+
+bool fail(const char* fn, const char* why) {
+    std::fprintf(stderr, "%s: %s\n", fn, why);
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+}
+
+// The clip's rectangles around a drawing, for per-pixel tests.
+class ClipTest {
+public:
+    ClipTest(const SURFOBJ* so, CLIPOBJ* pco, const RECTL& bounds) : rects_(clip_rects(so, pco, bounds)) {}
+    bool has(LONG x, LONG y) const {
+        for (const RECTL& r : rects_)
+            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+        return false;
+    }
+    const std::vector<RECTL>& rects() const { return rects_; }
+private:
+    std::vector<RECTL> rects_;
+};
+
+void paint_spans(SURFOBJ* so, const std::vector<Span>& spans, CLIPOBJ* pco, const BrushReader& brush, BYTE rop) {
+    if (spans.empty()) return;
+    RECTL box{spans[0].x0, spans[0].y, spans[0].x1, spans[0].y + 1};
+    for (const Span& s : spans) {
+        box.left = std::min(box.left, s.x0); box.right = std::max(box.right, s.x1);
+        box.top = std::min(box.top, s.y); box.bottom = std::max(box.bottom, s.y + 1);
+    }
+    const ClipTest clip(so, pco, box);
+    const ULONG fmask = format_mask(so->iBitmapFormat);
+    for (const Span& s : spans)
+        for (const RECTL& r : clip.rects()) {
+            if (s.y < r.top || s.y >= r.bottom) continue;
+            const LONG x0 = std::max(s.x0, r.left), x1 = std::min(s.x1, r.right);
+            for (LONG x = x0; x < x1; ++x)
+                put_pixel(so, x, s.y, rop3(rop, brush.at(x, s.y), 0, get_pixel(so, x, s.y)) & fmask);
+        }
+}
+
+// Pixels of a one-pixel line from a to b, b itself left out as GDI draws lines.
+void line_pixels(std::vector<POINTL>& out, LONG x0, LONG y0, LONG x1, LONG y1) {
+    const LONG dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    const LONG sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    LONG err = dx + dy;
+    while (!(x0 == x1 && y0 == y1)) {
+        out.push_back(POINTL{x0, y0});
+        const LONG e2 = 2 * err;
+        if (e2 >= dy) { err += dy; x0 += sx; }
+        if (e2 <= dx) { err += dx; y0 += sy; }
+    }
+}
+
+void paint_pixels(SURFOBJ* so, const std::vector<POINTL>& px, CLIPOBJ* pco, const BrushReader& brush, BYTE rop) {
+    if (px.empty()) return;
+    RECTL box{px[0].x, px[0].y, px[0].x + 1, px[0].y + 1};
+    for (const POINTL& p : px) {
+        box.left = std::min(box.left, p.x); box.right = std::max(box.right, p.x + 1);
+        box.top = std::min(box.top, p.y); box.bottom = std::max(box.bottom, p.y + 1);
+    }
+    const ClipTest clip(so, pco, box);
+    const ULONG fmask = format_mask(so->iBitmapFormat);
+    for (const POINTL& p : px)
+        if (clip.has(p.x, p.y))
+            put_pixel(so, p.x, p.y, rop3(rop, brush.at(p.x, p.y), 0, get_pixel(so, p.x, p.y)) & fmask);
+}
+
+LONG to_pixel(FIX v) { return (v + 8) >> 4; }
+
+// ---- geometric outlines --------------------------------------------------------------------------
+
+struct V { double x, y; };
+V operator+(V a, V b) { return {a.x + b.x, a.y + b.y}; }
+V operator-(V a, V b) { return {a.x - b.x, a.y - b.y}; }
+V operator*(V a, double k) { return {a.x * k, a.y * k}; }
+
+using Poly = std::vector<POINTFIX>;
+
+POINTFIX fx(V v) { return POINTFIX{FIX(std::lround(v.x)), FIX(std::lround(v.y))}; }
+
+// Outlines are added with one orientation, so that overlapping pieces unite under winding.
+void add(std::vector<Poly>& out, std::vector<V> pts) {
+    double a = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const V p = pts[i], q = pts[(i + 1) % pts.size()];
+        a += p.x * q.y - q.x * p.y;
+    }
+    if (a < 0) std::reverse(pts.begin(), pts.end());
+    Poly poly;
+    for (V p : pts) poly.push_back(fx(p));
+    out.push_back(std::move(poly));
+}
+
+void add_circle(std::vector<Poly>& out, V c, double r) {
+    const int n = std::clamp(int(r / 4) + 8, 8, 128);
+    std::vector<V> pts;
+    for (int i = 0; i < n; ++i) {
+        const double t = 2 * M_PI * i / n;
+        pts.push_back(V{c.x + r * std::cos(t), c.y + r * std::sin(t)});
+    }
+    add(out, std::move(pts));
+}
+
+std::vector<Poly> outline(const std::vector<Poly>& figs, const std::vector<bool>& closed, double w, ULONG join,
+                          ULONG cap, double miterLimit) {
+    std::vector<Poly> out;
+    const double h = w / 2;
+    for (size_t f = 0; f < figs.size(); ++f) {
+        std::vector<V> p;
+        for (const POINTFIX& q : figs[f])
+            if (p.empty() || p.back().x != q.x || p.back().y != q.y) p.push_back(V{double(q.x), double(q.y)});
+        const bool isClosed = closed[f] && p.size() > 2;
+        if (isClosed && p.front().x == p.back().x && p.front().y == p.back().y) p.pop_back();
+        if (p.size() == 1) {
+            if (cap == ENDCAP_ROUND) add_circle(out, p[0], h);
+            else if (cap == ENDCAP_SQUARE) add(out, {p[0] + V{-h, -h}, p[0] + V{h, -h}, p[0] + V{h, h}, p[0] + V{-h, h}});
+            continue;
+        }
+        const size_t nseg = isClosed ? p.size() : p.size() - 1;
+        std::vector<V> dir(nseg), nrm(nseg);
+        for (size_t i = 0; i < nseg; ++i) {
+            const V d = p[(i + 1) % p.size()] - p[i];
+            const double len = std::hypot(d.x, d.y);
+            dir[i] = d * (1 / len);
+            nrm[i] = V{-dir[i].y, dir[i].x} * h;
+        }
+        for (size_t i = 0; i < nseg; ++i) {
+            V a = p[i], b = p[(i + 1) % p.size()];
+            if (!isClosed && cap == ENDCAP_SQUARE) {
+                if (i == 0) a = a - dir[i] * h;
+                if (i == nseg - 1) b = b + dir[i] * h;
+            }
+            add(out, {a + nrm[i], b + nrm[i], b - nrm[i], a - nrm[i]});
+        }
+        // Joins at every vertex between two segments.
+        for (size_t i = isClosed ? 0 : 1; i < (isClosed ? p.size() : p.size() - 1); ++i) {
+            const size_t in = (i + nseg - 1) % nseg, outS = i % nseg;
+            const V c = p[i];
+            if (join == JOIN_ROUND) { add_circle(out, c, h); continue; }
+            const double turn = dir[in].x * dir[outS].y - dir[in].y * dir[outS].x;
+            if (turn == 0) continue;
+            const double s = turn > 0 ? -1 : 1;
+            const V a = c + nrm[in] * s, b = c + nrm[outS] * s;
+            if (join == JOIN_MITER) {
+                // The outer edges meet where the offset lines cross.
+                const V d1 = dir[in], d2 = dir[outS];
+                const double den = d1.x * d2.y - d1.y * d2.x;
+                const double t = ((b - a).x * d2.y - (b - a).y * d2.x) / den;
+                const V m = a + d1 * t;
+                if (std::hypot(m.x - c.x, m.y - c.y) <= miterLimit * h) { add(out, {c, a, m, b}); continue; }
+            }
+            add(out, {c, a, b});
+        }
+        if (!isClosed && cap == ENDCAP_ROUND) {
+            add_circle(out, p.front(), h);
+            add_circle(out, p.back(), h);
+        }
+    }
+    return out;
+}
+
+bool stroke(const char* fn, SURFOBJ* pso, Path* path, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
+            POINTL* pptlBrushOrg, LINEATTRS* pla, MIX mix) {
+    const BYTE rop = mix_to_rop3(mix);
+    BrushReader brush(pbo, pptlBrushOrg);
+    if (rop_uses_pat(rop) && !brush.valid()) return fail(fn, "no brush");
+    const auto figs = flatten(path->subs);
+    std::vector<bool> closed;
+    for (const SubPath& s : path->subs)
+        if (!s.pts.empty()) closed.push_back(s.closed);
+    if (!(pla->fl & LA_GEOMETRIC)) {
+        std::vector<POINTL> px;
+        for (size_t f = 0; f < figs.size(); ++f) {
+            const Poly& g = figs[f];
+            for (size_t i = 0; i + 1 < g.size(); ++i)
+                line_pixels(px, to_pixel(g[i].x), to_pixel(g[i].y), to_pixel(g[i + 1].x), to_pixel(g[i + 1].y));
+            if (closed[f] && g.size() > 1)
+                line_pixels(px, to_pixel(g.back().x), to_pixel(g.back().y), to_pixel(g[0].x), to_pixel(g[0].y));
+        }
+        paint_pixels(pso, px, pco, brush, rop);
+        return true;
+    }
+    // Geometric widths are in world units; the transform's area scale carries them to the device.
+    double w = pla->elWidth.e;
+    if (pxo) {
+        XFORML m;
+        XFORMOBJ_iGetXform(pxo, &m);
+        w *= std::sqrt(std::fabs(double(m.eM11) * m.eM22 - double(m.eM12) * m.eM21));
+    }
+    w = std::max(w * 16, 16.0);   // never thinner than a pixel, as the device would print it
+    const double limit = pla->eMiterLimit >= 1 ? pla->eMiterLimit : 10.0;
+    paint_spans(pso, fill_spans(outline(figs, closed, w, pla->iJoin, pla->iEndCap, limit), true), pco, brush, rop);
+    return true;
+}
+
+}  // namespace
+
+PLAT_EXPORT BOOL EngLineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG x2, LONG y2,
+                           RECTL* /*prclBounds*/, MIX mix) {
+    if (!has_bits(pso)) return fail("EngLineTo", "no target bitmap");
+    const BYTE rop = mix_to_rop3(mix);
+    BrushReader brush(pbo, nullptr);
+    if (rop_uses_pat(rop) && !brush.valid()) return fail("EngLineTo", "no brush");
+    std::vector<POINTL> px;
+    line_pixels(px, x1, y1, x2, y2);
+    paint_pixels(pso, px, pco, brush, rop);
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
+                             MIX mix, FLONG flOptions) {
+    Path* path = paths().find(ppo);
+    if (!has_bits(pso) || !path) return fail("EngFillPath", "no target bitmap or path");
+    const BYTE rop = mix_to_rop3(mix);
+    BrushReader brush(pbo, pptlBrushOrg);
+    if (rop_uses_pat(rop) && !brush.valid()) return fail("EngFillPath", "no brush");
+    paint_spans(pso, fill_spans(flatten(path->subs), (flOptions & FP_WINDINGMODE) != 0), pco, brush, rop);
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
+                               POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix) {
+    Path* path = paths().find(ppo);
+    if (!has_bits(pso) || !path || !plineattrs) return fail("EngStrokePath", "no target bitmap, path or line attributes");
+    return stroke("EngStrokePath", pso, path, pco, pxo, pbo, pptlBrushOrg, plineattrs, mix) ? TRUE : FALSE;
+}
+
+PLAT_EXPORT BOOL EngStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo,
+                                      BRUSHOBJ* pboStroke, LINEATTRS* plineattrs, BRUSHOBJ* pboFill,
+                                      POINTL* pptlBrushOrg, MIX mixFill, FLONG flOptions) {
+    if (!EngFillPath(pso, ppo, pco, pboFill, pptlBrushOrg, mixFill, flOptions)) return FALSE;
+    return EngStrokePath(pso, ppo, pco, pxo, pboStroke, pptlBrushOrg, plineattrs, mixFill);
+}
