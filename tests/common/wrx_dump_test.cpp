@@ -1,0 +1,144 @@
+// wrxc then wrxdump: the sample model printed back against golden text, and damaged files named.
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "wrx_dump.h"
+#include "wrx_files.h"
+
+using namespace wrxtest;
+
+namespace {
+
+std::string read_text(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+Bytes read_bytes(const std::string& path)
+{
+    const std::string s = read_text(path);
+    return Bytes(s.begin(), s.end());
+}
+
+std::string dump(const std::string& path, wrxdump::Form form, bool* clean = nullptr)
+{
+    WrxPtr f = open(path);
+    EXPECT_TRUE(f) << path;
+    if (!f)
+        return {};
+    std::string text;
+    const bool ok = wrxdump::Dump(f.get(), form, &text);
+    if (clean)
+        *clean = ok;
+    return text;
+}
+
+// The first line where two texts part, for a readable failure.
+std::string first_difference(const std::string& want, const std::string& got)
+{
+    std::istringstream a(want), b(got);
+    std::string la, lb;
+    for (int line = 1;; ++line) {
+        const bool ha = bool(std::getline(a, la)), hb = bool(std::getline(b, lb));
+        if (!ha && !hb)
+            return "";
+        if (!ha || !hb || la != lb)
+            return "line " + std::to_string(line) + ":\n  golden: " + (ha ? la : "<end>") + "\n  dumped: " + (hb ? lb : "<end>");
+    }
+}
+
+// Offset of a section record, walking the chain as laid out by the compiler.
+DWORD section_at(const Bytes& b, const char* name)
+{
+    for (DWORD at = 8; at + 52 <= b.size(); at = u32(b, at + 48))
+        if (std::string(reinterpret_cast<const char*>(&b[at])) == name)
+            return at;
+    ADD_FAILURE() << name << " not in the file";
+    return 0;
+}
+
+// Set VARNEL_UPDATE_GOLDEN=1 to rewrite the golden files after a deliberate change to the model.
+TEST(WrxDump, SampleModelMatchesGoldenText)
+{
+    for (const char* name : {"VARNEL_D.WRX", "VARNEL__.WRX", "VARNEL_M.WRX", "VARNEL_C.WRX"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(VARNEL_DRIVER_DIR) + "/" + name;
+        bool clean = false;
+        const std::string text = dump(path, wrxdump::FormOfPath(path), &clean);
+        EXPECT_TRUE(clean) << text;
+        const std::string golden = std::string(VARNEL_SOURCE_DIR) + "/tests/common/golden/" + name + ".txt";
+        if (const char* update = std::getenv("VARNEL_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+            std::ofstream(golden, std::ios::binary) << text;
+            continue;
+        }
+        const std::string want = read_text(golden);
+        EXPECT_EQ(want, text) << first_difference(want, text);
+    }
+}
+
+// Every record kind of the model shows up in the dump, so none of them goes untested by the golden text.
+TEST(WrxDump, SampleModelHasEveryContainerKind)
+{
+    const std::string path = std::string(VARNEL_DRIVER_DIR) + "/VARNEL_D.WRX";
+    const std::string text = dump(path, wrxdump::Form::Sectioned);
+    for (const char* kind : {" pairs\n", " range\n", " minmax\n", " entries\n", " option", " intray", " outpaper",
+                             " resolution", " paper", " tabpaper", " machineinfo\n", " number\n"})
+        EXPECT_NE(text.find(kind), std::string::npos) << kind;
+    EXPECT_EQ(text.find("\" unknown"), std::string::npos);
+    EXPECT_NE(dump(std::string(VARNEL_DRIVER_DIR) + "/VARNEL__.WRX", wrxdump::Form::Sectioned)
+                  .find("\"Ver_driver\" text="), std::string::npos);
+}
+
+TEST(WrxDump, DamagedFilesAreReportedNotFollowed)
+{
+    const Bytes model = read_bytes(std::string(VARNEL_DRIVER_DIR) + "/VARNEL_D.WRX");
+    ASSERT_GT(model.size(), 1000u);
+    const DWORD second = u32(model, 8 + 48);
+    const DWORD third = u32(model, second + 48);
+    const struct { const char* what; std::function<void(Bytes&)> damage; const char* says; } cases[] = {
+        {"cut inside the header", [](Bytes& b) { b.resize(5); }, "shorter than its header"},
+        {"cut inside the first section record", [](Bytes& b) { b.resize(30); }, "section record at 0x8 is cut"},
+        {"cut in the middle", [](Bytes& b) { b.resize(b.size() / 2); }, "is cut by the end"},
+        {"a chain that loops back", [&](Bytes& b) { put32(b, third + 48, second); }, "points back to"},
+        {"a chain that points at itself", [&](Bytes& b) { put32(b, second + 48, second); }, "points back to"},
+        {"a list count far past the file",
+         [&](Bytes& b) { put32(b, section_at(b, "PaperSize") + 52, 0x40000000u); }, "reaches past the end"},
+        {"a pair count far past the file",
+         [&](Bytes& b) { put32(b, u32(b, u32(b, 8 + 52 + 8)), 0x10000000u); }, "pairs at"},
+        {"a key offset past the file",
+         [&](Bytes& b) { put32(b, u32(b, u32(b, section_at(b, "PaperSize") + 60)), 0x7FFFFFF0u); },
+         "key at 0x7ffffff0 lies past the end"},
+        {"a record offset past the file",
+         [&](Bytes& b) { put32(b, u32(b, section_at(b, "InTray") + 60), 0x7FFFFFF0u); }, "record 0 at 0x7ffffff0 is cut"},
+        {"a range cut by the end", [&](Bytes& b) { b.resize(section_at(b, "Copies") + 64 + 20); }, "range record at"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bytes = model;
+        c.damage(bytes);
+        const TempFile file(bytes);
+        bool clean = true;
+        const std::string text = dump(file.path(), wrxdump::Form::Sectioned, &clean);
+        EXPECT_FALSE(clean);
+        EXPECT_NE(text.find(std::string("damage: ")), std::string::npos) << text;
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    }
+}
+
+TEST(WrxDump, EntryChainThatLoopsIsReported)
+{
+    Bytes bytes = compile("section Version entries\n  A text=\"1\"\n  B text=\"2\"\n  C text=\"3\"\n");
+    const DWORD first = u32(bytes, 8 + 32);
+    put32(bytes, first + 16 + 12, first);   // B's next points back at A
+    const TempFile file(bytes);
+    bool clean = true;
+    const std::string text = dump(file.path(), wrxdump::Form::Sectioned, &clean);
+    EXPECT_FALSE(clean);
+    EXPECT_NE(text.find("damage: entry chain loops back"), std::string::npos) << text;
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// The WRX compiler: text sources of a printer model in, one WRX file image out.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace wrxc {
+
+struct Source {
+    std::string name;   // file name, for messages
+    std::string text;   // UTF-8
+};
+
+struct Options {
+    // A second section of an existing name is a mistake in a model, but tests need such files.
+    bool allowDuplicateSections = false;
+};
+
+// Compiles the sources, in order, into one file. On a bad source returns false with
+// "file:line: reason" in *error and leaves *image empty.
+bool Compile(const std::vector<Source>& sources, const Options& options,
+             std::vector<uint8_t>* image, std::string* error);
+
+}  // namespace wrxc

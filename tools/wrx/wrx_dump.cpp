@@ -1,0 +1,668 @@
+// Prints WRX files for people: every read goes through the driver's reader, every count and
+// offset is checked against the file before it is followed, and damage is named, not followed.
+#include "wrx_dump.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <vector>
+
+namespace wrxdump {
+namespace {
+
+// What the driver reads each section as. The file does not say; the readers know it by name.
+enum class Kind { Pairs, Range, MinMax, Entries, Option, InTray, OutPaper, Resolution, Paper, TabPaper,
+                  MachineInfo, Number, Commands, Unknown };
+
+struct KindName { Kind kind; const char* name; };
+const KindName kKindNames[] = {
+    {Kind::Pairs, "pairs"}, {Kind::Range, "range"}, {Kind::MinMax, "minmax"}, {Kind::Entries, "entries"},
+    {Kind::Option, "option"}, {Kind::InTray, "intray"}, {Kind::OutPaper, "outpaper"},
+    {Kind::Resolution, "resolution"}, {Kind::Paper, "paper"}, {Kind::TabPaper, "tabpaper"},
+    {Kind::MachineInfo, "machineinfo"}, {Kind::Number, "number"}, {Kind::Commands, "commands"},
+    {Kind::Unknown, "unknown"},
+};
+
+struct SectionKind { const char* section; Kind kind; };
+const SectionKind kSectionKinds[] = {
+    {"FeatureSetting", Kind::Pairs}, {"DevInfo", Kind::Pairs}, {"PaperSizeFigure", Kind::Pairs},
+    {"UI_Encryption", Kind::Pairs}, {"RegistryKeySetting", Kind::Pairs}, {"PJL_Encryption", Kind::Pairs},
+    {"Copies", Kind::Range}, {"UserPaper_Width", Kind::Range}, {"UserPaper_Length", Kind::Range},
+    {"PB_UserPaper_Width", Kind::Range}, {"PB_UserPaper_Length", Kind::Range},
+    {"NME_StartNumber", Kind::Range}, {"NME2_StartNumber", Kind::Range}, {"Dnst_Density", Kind::Range},
+    {"ColAdj_Brightness", Kind::Range}, {"ColAdj_Contrast", Kind::Range},
+    {"DPE_PageNumStartPage", Kind::Range}, {"DPE_PageNumStartNum", Kind::Range}, {"Zoom", Kind::Range},
+    {"CPE_StartNumber", Kind::Range}, {"PIFInsertPage", Kind::Range}, {"PIBInsertPage", Kind::Range},
+    {"PerPageNumber", Kind::Range}, {"PerPageListPIInsert", Kind::Range},
+    {"PerPageListCaptionSize", Kind::Range}, {"PPSRepeatIntervalNum", Kind::Range},
+    {"FCover_InsertPage", Kind::Range}, {"BCover_InsertPage", Kind::Range},
+    {"CM_CornerLength", Kind::Range}, {"CM_OffsetX", Kind::Range}, {"CM_OffsetY", Kind::Range},
+    {"Chapter", Kind::Range},
+    {"UserLongLengthPaper_Width", Kind::MinMax}, {"UserLongLengthPaper_Length", Kind::MinMax},
+    {"UserLargePaper_Width", Kind::MinMax}, {"UserLargePaper_Length", Kind::MinMax},
+    {"InTray", Kind::InTray}, {"ALL_InTray", Kind::InTray}, {"MediaType", Kind::InTray},
+    {"Collate", Kind::InTray}, {"OutPaperSize", Kind::OutPaper}, {"Resolution", Kind::Resolution},
+    {"PaperSize", Kind::Paper}, {"TabPaperPaperSize", Kind::TabPaper}, {"MachineInfo", Kind::MachineInfo},
+    {"Country", Kind::Number},
+    {"NME_Density", Kind::Entries}, {"MediaTypeList_Tray", Kind::Entries},
+    {"PerPageListOutPaperSize", Kind::Entries}, {"FCoverTray", Kind::Entries},
+    {"BCoverTray", Kind::Entries}, {"SeparatePageTray", Kind::Entries}, {"OHPIntTray", Kind::Entries},
+    {"PIFrontCover", Kind::Entries}, {"PIBackCover", Kind::Entries}, {"BannerPageTray", Kind::Entries},
+    {"PerPageListPaperSrc", Kind::Entries}, {"Smoothing_op", Kind::Entries},
+    {"Thinning_op", Kind::Entries}, {"BindingEdge_MFP", Kind::Entries}, {"ThinningArea", Kind::Entries},
+    {"PBCoverTray", Kind::Entries}, {"PBCoverSize", Kind::Entries}, {"FCover", Kind::Entries},
+    {"BCover", Kind::Entries}, {"ColAdj_ColConf", Kind::Entries}, {"CM_CornerType", Kind::Entries},
+    {"CM_WithImposition", Kind::Entries}, {"MessageStr", Kind::Entries}, {"Version", Kind::Entries},
+    {"OutputTray", Kind::Option}, {"MediaType_WeightUnitDev", Kind::Option},
+    {"MediaType_WeightUnitDoc", Kind::Option}, {"MediaWeight", Kind::Option}, {"MediaColor", Kind::Option},
+    {"Combination", Kind::Option}, {"Folding", Kind::Option}, {"HolePunch", Kind::Option},
+    {"OutputOrder", Kind::Option}, {"PerPageListPrintType", Kind::Option}, {"MediaPrePunched", Kind::Option},
+    {"Staple", Kind::Option}, {"PerPageListStaple", Kind::Option}, {"Prof_Location", Kind::Option},
+    {"OvlForm_Location", Kind::Option}, {"OutputMethod", Kind::Option}, {"JobRetention", Kind::Option},
+    {"TabIndexInfo", Kind::Option}, {"OHP_Interleave", Kind::Option}, {"PaperArrangement", Kind::Option},
+    {"DoubleSides", Kind::Option}, {"SelectColor", Kind::Option}, {"FeedDirection", Kind::Option},
+    {"PerPageListFeedDirection", Kind::Option}, {"PerPageListGlossyMode", Kind::Option},
+    {"OutlineArea", Kind::Option}, {"PrintPosition", Kind::Option}, {"HDDSave", Kind::Option},
+    {"RGBConversion", Kind::Option}, {"RGBRender_Image", Kind::Option}, {"RGBRender_Graph", Kind::Option},
+    {"RGBRender_Text", Kind::Option}, {"ColAdj_ScrImage", Kind::Option},
+    {"ColAdj_ScrTextGraph", Kind::Option}, {"MonoScrImg", Kind::Option}, {"MonoScrTxt", Kind::Option},
+    {"UseICCU", Kind::Option}, {"MonoToneCrvImg", Kind::Option}, {"MonoToneCrvTxt", Kind::Option},
+    {"MonoKeepTxtDensity", Kind::Option}, {"ZoomAuto", Kind::Option}, {"StapleWidth", Kind::Option},
+    {"PerPageListStapleWidth", Kind::Option}, {"ImageShiftPOD_PageSet", Kind::Option},
+};
+
+bool same_name(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b) {
+        char x = *a, y = *b;
+        if (x >= 'a' && x <= 'z') x = char(x - 32);
+        if (y >= 'a' && y <= 'z') y = char(y - 32);
+        if (x != y)
+            return false;
+    }
+    return *a == *b;
+}
+
+const char* kind_name(Kind k)
+{
+    for (const KindName& n : kKindNames)
+        if (n.kind == k)
+            return n.name;
+    return "?";
+}
+
+// Fields of the records that the dumper prints by name; zero fields are left out.
+enum class FType { StrA, StrW, I32, I32Array, Chars };
+struct FieldDesc { const char* name; FType type; size_t offset; size_t count; };
+
+const FieldDesc kOptionFields[] = {
+    {"name", FType::StrW, offsetof(WrxOptionRecord, dwName), 0},
+    {"value", FType::I32, offsetof(WrxOptionRecord, lValue), 0},
+    {"extra", FType::Chars, offsetof(WrxOptionRecord, szExtra), 128},
+};
+const FieldDesc kInTrayFields[] = {
+    {"name", FType::StrW, offsetof(WrxInTrayRecord, dwName), 0},
+    {"value", FType::I32, offsetof(WrxInTrayRecord, lValue), 0},
+    {"flag", FType::I32, offsetof(WrxInTrayRecord, lFlag), 0},
+    {"extra", FType::Chars, offsetof(WrxInTrayRecord, szExtra), 128},
+};
+const FieldDesc kOutPaperFields[] = {
+    {"name", FType::StrW, offsetof(WrxOutPaperRecord, dwName), 0},
+    {"value", FType::I32, offsetof(WrxOutPaperRecord, lValue), 0},
+    {"width", FType::I32, offsetof(WrxOutPaperRecord, lWidth), 0},
+    {"length", FType::I32, offsetof(WrxOutPaperRecord, lLength), 0},
+    {"name2", FType::StrW, offsetof(WrxOutPaperRecord, dwName2), 0},
+    {"extra", FType::I32Array, offsetof(WrxOutPaperRecord, alExtra), 3},
+};
+const FieldDesc kResolutionFields[] = {
+    {"name", FType::StrW, offsetof(WrxResolutionRecord, dwName), 0},
+    {"xres", FType::I32, offsetof(WrxResolutionRecord, lResoH), 0},
+    {"yres", FType::I32, offsetof(WrxResolutionRecord, lResoV), 0},
+    {"reso", FType::I32, offsetof(WrxResolutionRecord, lResoHV), 0},
+    {"bpp", FType::I32, offsetof(WrxResolutionRecord, lBitsPerPixel), 0},
+};
+// Records that only one section's reader knows, by offset.
+const FieldDesc kPaperFields[] = {
+    {"name", FType::StrW, 8, 0}, {"value", FType::I32, 16, 0}, {"width", FType::I32, 24, 0},
+    {"length", FType::I32, 28, 0}, {"maxwidth", FType::I32, 32, 0}, {"maxlength", FType::I32, 36, 0},
+    {"blocka_flag", FType::I32, 40, 0}, {"blocka", FType::I32Array, 44, 18},
+    {"pairb_flag", FType::I32, 124, 0}, {"pairb", FType::I32Array, 128, 2},
+    {"margins", FType::I32Array, 136, 4}, {"resmargins", FType::I32Array, 152, 30},
+    {"moremargins", FType::I32Array, 272, 4}, {"margins_flag", FType::I32, 288, 0},
+    {"resmargins_flag", FType::I32, 292, 0}, {"moremargins_flag", FType::I32, 296, 0},
+    {"name2", FType::StrW, 308, 0}, {"text", FType::Chars, 312, 128}, {"half", FType::I32Array, 440, 3},
+    {"halfkey", FType::Chars, 452, 32}, {"halfmore", FType::I32Array, 484, 3},
+    {"halftext", FType::Chars, 496, 128}, {"blocke_flag", FType::I32, 624, 0},
+    {"blocke", FType::I32Array, 628, 18}, {"countries", FType::I32Array, 700, 47},
+    {"link2key", FType::Chars, 888, 32}, {"link2text", FType::Chars, 920, 128},
+    {"link2", FType::I32Array, 1048, 4}, {"blockf", FType::I32Array, 1064, 18},
+};
+const FieldDesc kTabPaperFields[] = {
+    {"name", FType::StrW, 8, 0}, {"value", FType::I32, 12, 0}, {"params", FType::I32Array, 16, 3},
+    {"text", FType::Chars, 28, 20},
+};
+const FieldDesc kEntryFields[] = {
+    {"text8", FType::StrA, offsetof(WrxEntry, dwTextA), 0},
+    {"text", FType::StrW, offsetof(WrxEntry, dwTextW), 0},
+};
+const FieldDesc kNumberFields[] = {{"value", FType::I32, 0, 0}};
+
+template <size_t N>
+std::vector<FieldDesc> fields(const FieldDesc (&a)[N]) { return std::vector<FieldDesc>(a, a + N); }
+
+struct RecordShape {
+    Kind kind;
+    DWORD size;
+    bool keyOffset;    // the first DWORD is the key's offset
+    std::vector<FieldDesc> fields;
+};
+
+const RecordShape* shape_of(Kind k)
+{
+    static const std::vector<RecordShape> shapes = {
+        {Kind::Option, sizeof(WrxOptionRecord), true, fields(kOptionFields)},
+        {Kind::InTray, sizeof(WrxInTrayRecord), true, fields(kInTrayFields)},
+        {Kind::OutPaper, sizeof(WrxOutPaperRecord), true, fields(kOutPaperFields)},
+        {Kind::Resolution, sizeof(WrxResolutionRecord), true, fields(kResolutionFields)},
+        {Kind::Paper, 1136, true, fields(kPaperFields)},
+        {Kind::TabPaper, 48, true, fields(kTabPaperFields)},
+        {Kind::Entries, sizeof(WrxEntry), true, fields(kEntryFields)},
+        {Kind::Number, 4, false, fields(kNumberFields)},
+    };
+    for (const RecordShape& s : shapes)
+        if (s.kind == k)
+            return &s;
+    return nullptr;
+}
+
+class Dumper {
+public:
+    Dumper(WrxFile* file, std::string* out) : f_(file), out_(out)
+    {
+        // Without an image the size is asked of the reader: the first offset that reads nothing.
+        if (f_->pbImage) {
+            size_ = f_->cbImage;
+            return;
+        }
+        DWORD lo = 0, hi = 0xFFFFFFFFu;
+        BYTE b;
+        while (lo < hi) {
+            const DWORD mid = lo + (hi - lo) / 2;
+            const DWORD n = ReadWrxFile(f_, &b, 1, mid);
+            if (n == 1) lo = mid + 1; else hi = mid;
+        }
+        size_ = lo;
+    }
+
+    bool damaged() const { return damaged_; }
+
+    void print(const char* fmt, ...) __attribute__((format(printf, 2, 3)))
+    {
+        char buf[1024];
+        va_list ap;
+        va_start(ap, fmt);
+        std::vsnprintf(buf, sizeof buf, fmt, ap);
+        va_end(ap);
+        *out_ += buf;
+    }
+
+    void damage(const char* fmt, ...) __attribute__((format(printf, 2, 3)))
+    {
+        char buf[1024];
+        va_list ap;
+        va_start(ap, fmt);
+        std::vsnprintf(buf, sizeof buf, fmt, ap);
+        va_end(ap);
+        *out_ += "damage: ";
+        *out_ += buf;
+        *out_ += "\n";
+        damaged_ = true;
+    }
+
+    // True when [offset, offset + cb) lies inside the file.
+    bool inside(DWORD offset, unsigned long long cb) const { return offset + cb <= size_; }
+
+    static void quote(std::string& s, const std::string& text)
+    {
+        s += '"';
+        for (char c : text) {
+            if (c == '"' || c == '\\') s += '\\';
+            s += c;
+        }
+        s += '"';
+    }
+
+    // An 8-bit text at an offset, quoted, or the reason it cannot be shown.
+    std::string text_a(DWORD offset, const char* what)
+    {
+        std::string s;
+        if (offset == 0)
+            return "-";
+        if (!inside(offset, 1)) {
+            damage("%s at 0x%x lies past the end (0x%x)", what, offset, size_);
+            return "?";
+        }
+        char buf[WRX_MAX_STRINGA + 1] = {};
+        if (!ReadWrxStringA(f_, offset, buf, sizeof buf)) {
+            damage("%s at 0x%x has no terminator within %d bytes", what, offset, WRX_MAX_STRINGA + 1);
+            return "?";
+        }
+        quote(s, buf);
+        return s;
+    }
+
+    std::string text_w(DWORD offset, const char* what)
+    {
+        std::string s;
+        if (offset == 0)
+            return "-";
+        if (!inside(offset, 2)) {
+            damage("%s at 0x%x lies past the end (0x%x)", what, offset, size_);
+            return "?";
+        }
+        WCHAR buf[WRX_MAX_LONGSTRINGW + 1] = {};
+        if (!ReadWrxLongStringW(f_, offset, buf, WRX_MAX_LONGSTRINGW + 1))
+            return "\"\"";
+        std::string utf8;
+        for (size_t i = 0; buf[i]; ++i) {
+            DWORD c = buf[i];
+            if (c >= 0xD800 && c <= 0xDBFF && buf[i + 1] >= 0xDC00 && buf[i + 1] <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (DWORD(buf[i + 1]) - 0xDC00);
+                ++i;
+            }
+            if (c < 0x80) {
+                utf8 += char(c);
+            } else if (c < 0x800) {
+                utf8 += char(0xC0 | (c >> 6)); utf8 += char(0x80 | (c & 0x3F));
+            } else if (c < 0x10000) {
+                utf8 += char(0xE0 | (c >> 12)); utf8 += char(0x80 | ((c >> 6) & 0x3F));
+                utf8 += char(0x80 | (c & 0x3F));
+            } else {
+                utf8 += char(0xF0 | (c >> 18)); utf8 += char(0x80 | ((c >> 12) & 0x3F));
+                utf8 += char(0x80 | ((c >> 6) & 0x3F)); utf8 += char(0x80 | (c & 0x3F));
+            }
+        }
+        quote(s, utf8);
+        return s;
+    }
+
+    static std::string chars(const BYTE* p, size_t cap)
+    {
+        std::string s;
+        quote(s, std::string(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), cap)));
+        return s;
+    }
+
+    static LONG i32(const BYTE* p) { LONG v; std::memcpy(&v, p, sizeof v); return v; }
+    static DWORD u32(const BYTE* p) { DWORD v; std::memcpy(&v, p, sizeof v); return v; }
+
+    void record_fields(const BYTE* rec, const std::vector<FieldDesc>& fs)
+    {
+        for (const FieldDesc& fd : fs) {
+            const BYTE* p = rec + fd.offset;
+            switch (fd.type) {
+            case FType::StrA:
+                if (u32(p)) print(" %s=%s", fd.name, text_a(u32(p), fd.name).c_str());
+                break;
+            case FType::StrW:
+                if (u32(p)) print(" %s=%s", fd.name, text_w(u32(p), fd.name).c_str());
+                break;
+            case FType::I32:
+                if (i32(p)) print(" %s=%d", fd.name, i32(p));
+                break;
+            case FType::I32Array: {
+                size_t used = fd.count;
+                while (used > 0 && i32(p + 4 * (used - 1)) == 0)
+                    --used;
+                if (used == 0)
+                    break;
+                print(" %s=", fd.name);
+                for (size_t i = 0; i < used; ++i)
+                    print(i ? ",%d" : "%d", i32(p + 4 * i));
+                break;
+            }
+            case FType::Chars:
+                if (p[0]) print(" %s=%s", fd.name, chars(p, fd.count).c_str());
+                break;
+            }
+        }
+    }
+
+    // The record-offset table of a list, checked against the file; empty when it cannot be trusted.
+    std::vector<DWORD> table(DWORD count, DWORD tableOffset)
+    {
+        std::vector<DWORD> offsets;
+        if (count == 0)
+            return offsets;
+        if (!inside(tableOffset, 4ull * count) || tableOffset == 0) {
+            damage("list of %u records at table 0x%x reaches past the end (0x%x)", count, tableOffset, size_);
+            return offsets;
+        }
+        offsets.resize(count);
+        for (DWORD i = 0; i < count; ++i)
+            ReadWrxDword(f_, tableOffset + 4 * i, &offsets[i]);
+        return offsets;
+    }
+
+    void records(Kind kind, const std::vector<DWORD>& offsets, DWORD defaultOffset)
+    {
+        const RecordShape* shape = shape_of(kind);
+        for (size_t i = 0; i < offsets.size(); ++i) {
+            const DWORD at = offsets[i];
+            if (at == 0 || !inside(at, shape->size)) {
+                damage("record %zu at 0x%x is cut by the end (0x%x)", i, at, size_);
+                continue;
+            }
+            std::vector<BYTE> rec(shape->size);
+            ReadWrxBlock(f_, at, shape->size, rec.data());
+            print("  ");
+            if (shape->keyOffset)
+                print("%s", text_a(u32(rec.data()), "key").c_str());
+            if (at == defaultOffset)
+                print(" (default)");
+            record_fields(rec.data(), shape->fields);
+            print("\n");
+        }
+    }
+
+    // The chain that the text readers follow, as many entries as the count says.
+    void entry_chain(DWORD first, DWORD count, DWORD defaultOffset)
+    {
+        std::set<DWORD> seen;
+        DWORD at = first;
+        for (DWORD i = 0; i < count; ++i) {
+            if (at == 0 || !inside(at, sizeof(WrxEntry))) {
+                damage("entry %u of the chain at 0x%x is cut by the end (0x%x)", i, at, size_);
+                return;
+            }
+            if (!seen.insert(at).second) {
+                damage("entry chain loops back to 0x%x after %u entries", at, i);
+                return;
+            }
+            WrxEntry e = {};
+            ReadWrxEntry(f_, at, &e);
+            std::vector<BYTE> rec(sizeof e);
+            std::memcpy(rec.data(), &e, sizeof e);
+            print("  %s", text_a(e.dwKey, "key").c_str());
+            if (at == defaultOffset)
+                print(" (default)");
+            record_fields(rec.data(), fields(kEntryFields));
+            print("\n");
+            at = e.dwNext;
+        }
+    }
+
+    void pairs(const std::vector<DWORD>& offsets, DWORD width)
+    {
+        if (offsets.empty())
+            return;
+        WrxPairBlock block = {};
+        if (!inside(offsets[0], sizeof block)) {
+            damage("pair block at 0x%x is cut by the end (0x%x)", offsets[0], size_);
+            return;
+        }
+        ReadWrxBlock(f_, offsets[0], sizeof block, &block);
+        const DWORD cbPair = 32 + width;
+        if (block.dwCount && !inside(block.dwFirstPair, 1ull * cbPair * block.dwCount)) {
+            damage("%u pairs at 0x%x reach past the end (0x%x)", block.dwCount, block.dwFirstPair, size_);
+            return;
+        }
+        std::vector<BYTE> pair(cbPair);
+        for (DWORD i = 0; i < block.dwCount; ++i) {
+            ReadWrxBlock(f_, block.dwFirstPair + i * cbPair, cbPair, pair.data());
+            print("  %s = %s\n", chars(pair.data(), 32).c_str(), chars(pair.data() + 32, width).c_str());
+        }
+    }
+
+    void machine_info(const std::vector<DWORD>& offsets)
+    {
+        for (size_t i = 0; i < offsets.size(); ++i) {
+            BYTE rec[40] = {};
+            if (offsets[i] == 0 || !inside(offsets[i], sizeof rec)) {
+                damage("record %zu at 0x%x is cut by the end (0x%x)", i, offsets[i], size_);
+                continue;
+            }
+            ReadWrxBlock(f_, offsets[i], sizeof rec, rec);
+            print("  machine %s\n", chars(rec, 32).c_str());
+            const DWORD n = u32(rec + 32), items = u32(rec + 36);
+            if (n && !inside(items, 160ull * n)) {
+                damage("%u items at 0x%x reach past the end (0x%x)", n, items, size_);
+                continue;
+            }
+            BYTE item[160];
+            for (DWORD j = 0; j < n; ++j) {
+                ReadWrxBlock(f_, items + 160 * j, sizeof item, item);
+                print("    %s = %s\n", chars(item, 32).c_str(), chars(item + 32, 128).c_str());
+            }
+        }
+    }
+
+    void commands(const std::vector<DWORD>& offsets)
+    {
+        for (size_t i = 0; i < offsets.size(); ++i) {
+            BYTE rec[40] = {};
+            if (offsets[i] == 0 || !inside(offsets[i], sizeof rec)) {
+                damage("command %zu at 0x%x is cut by the end (0x%x)", i, offsets[i], size_);
+                continue;
+            }
+            ReadWrxBlock(f_, offsets[i], sizeof rec, rec);
+            print("  command %s\n", chars(rec, 32).c_str());
+            DWORD at = u32(rec + 36);
+            std::set<DWORD> seen;
+            for (DWORD j = 0; j < u32(rec + 32); ++j) {
+                BYTE opt[44] = {};
+                if (at == 0 || !inside(at, sizeof opt)) {
+                    damage("option %u at 0x%x is cut by the end (0x%x)", j, at, size_);
+                    break;
+                }
+                if (!seen.insert(at).second) {
+                    damage("option chain loops back to 0x%x", at);
+                    break;
+                }
+                ReadWrxBlock(f_, at, sizeof opt, opt);
+                const DWORD cb = u32(opt + 32), text = u32(opt + 36);
+                if (cb == 0 || !inside(text, cb)) {
+                    damage("option text of %u bytes at 0x%x reaches past the end (0x%x)", cb, text, size_);
+                    break;
+                }
+                std::vector<char> t(cb + 1, 0);
+                ReadWrxBlock(f_, text, cb, t.data());
+                std::string q;
+                quote(q, std::string(t.data(), strnlen(t.data(), cb)));
+                print("    %s = %s\n", chars(opt, 32).c_str(), q.c_str());
+                at = u32(opt + 40);
+            }
+        }
+    }
+
+    Kind kind_of(const char* name, bool command) const
+    {
+        for (const SectionKind& sk : kSectionKinds)
+            if (same_name(sk.section, name))
+                return sk.kind;
+        return command ? Kind::Commands : Kind::Unknown;
+    }
+
+    void sectioned(bool command)
+    {
+        const DWORD cbSection = command ? sizeof(WrxCmdSection) : sizeof(WrxSection);
+        WrxFileHeader header = {};
+        print("%s file, %u bytes", command ? "command" : "sectioned", size_);
+        if (size_ == 0) {
+            print(", empty\n");
+            return;
+        }
+        if (!inside(0, sizeof header)) {
+            print("\n");
+            damage("file of %u bytes is shorter than its header", size_);
+            return;
+        }
+        ReadWrxBlock(f_, 0, sizeof header, &header);
+        print(", chain limit 0x%x\n", header.dwChainLimit);
+        DWORD at = sizeof header;
+        if (size_ == sizeof header)
+            return;
+        for (;;) {
+            if (!inside(at, cbSection)) {
+                damage("section record at 0x%x is cut by the end (0x%x)", at, size_);
+                return;
+            }
+            WrxSection s = {};
+            DWORD first = 0, flags = 0, next = 0, count = 0, deflt = 0, tableOffset = 0;
+            if (command) {
+                WrxCmdSection cs = {};
+                WrxCmdList cl = {};
+                ReadWrxBlock(f_, at, sizeof cs, &cs);
+                ReadWrxBlock(f_, at + sizeof cs, sizeof cl, &cl);
+                std::memcpy(s.szName, cs.szName, sizeof s.szName);
+                first = cs.dwFirstEntry;
+                next = cs.dwNext;
+                count = cl.dwCount;
+                tableOffset = cl.dwTable;
+            } else {
+                WrxList l = {};
+                ReadWrxSectionHeader(f_, at, &s);
+                ReadWrxListHeader(f_, at + sizeof s, &l);
+                first = s.dwFirstEntry;
+                flags = s.dwFlags;
+                next = s.dwNext;
+                count = l.dwCount;
+                deflt = l.dwDefault;
+                tableOffset = l.dwTable;
+            }
+            char name[33] = {};
+            std::memcpy(name, s.szName, 32);
+            const Kind kind = kind_of(name, command);
+            std::string q;
+            quote(q, name);
+            print("section %s %s", q.c_str(), kind_name(kind));
+            if (flags)
+                print(" flags=0x%x", flags);
+            if (at >= header.dwChainLimit)
+                print(" (beyond the chain limit)");
+            print("\n");
+            section_body(kind, name, at + cbSection + (command ? sizeof(WrxCmdList) : sizeof(WrxList)),
+                         first, count, deflt, tableOffset);
+
+            if (next >= header.dwChainLimit)
+                return;
+            if (next <= at) {
+                damage("section chain at 0x%x points back to 0x%x", at, next);
+                return;
+            }
+            at = next;
+        }
+    }
+
+    void section_body(Kind kind, const char* name, DWORD after, DWORD first, DWORD count, DWORD deflt, DWORD tableOffset)
+    {
+        switch (kind) {
+        case Kind::Range: {
+            LONG r[3] = {0, 0, 0};
+            if (!inside(after, sizeof(WrxRange)) || !ReadWrxRange(f_, after, r))
+                damage("range record at 0x%x is cut by the end (0x%x)", after, size_);
+            else
+                print("  min=%d max=%d default=%d\n", r[1], r[0], r[2]);
+            return;
+        }
+        case Kind::MinMax: {
+            LONG r[2] = {0, 0};
+            if (!inside(after, sizeof r))
+                damage("min/max record at 0x%x is cut by the end (0x%x)", after, size_);
+            else {
+                ReadWrxBlock(f_, after, sizeof r, r);
+                print("  min=%d max=%d\n", r[0], r[1]);
+            }
+            return;
+        }
+        case Kind::Pairs: {
+            // "RegistryKeySetting" holds 256-byte values; every other switch section 32.
+            pairs(table(count ? 1 : 0, tableOffset), same_name(name, "RegistryKeySetting") ? 256 : 32);
+            return;
+        }
+        case Kind::Entries:
+            if (count && !inside(first, sizeof(WrxEntry)))
+                damage("first entry at 0x%x lies past the end (0x%x)", first, size_);
+            else
+                entry_chain(first, count, deflt);
+            return;
+        case Kind::MachineInfo:
+            machine_info(table(count, tableOffset));
+            return;
+        case Kind::Commands:
+            commands(table(count, tableOffset));
+            return;
+        case Kind::Unknown:
+            // Not a section the driver reads; its records are shown by their keys.
+            print("  %u records\n", count);
+            for (DWORD offset : table(count, tableOffset)) {
+                DWORD key = 0;
+                ReadWrxDword(f_, offset, &key);
+                print("  %s\n", text_a(key, "key").c_str());
+            }
+            return;
+        default:
+            records(kind, table(count, tableOffset), deflt);
+            return;
+        }
+    }
+
+    void constraint()
+    {
+        BYTE h[240] = {};
+        print("constraint file, %u bytes\n", size_);
+        if (!inside(0, sizeof h)) {
+            damage("file of %u bytes is shorter than its 240-byte header", size_);
+            return;
+        }
+        ReadWrxBlock(f_, 0, sizeof h, h);
+        print("  rules=%d at 0x%x conditions=%d at 0x%x program=%d at 0x%x actions=%d at 0x%x\n",
+              i32(h), u32(h + 4), i32(h + 12), u32(h + 16), i32(h + 24), u32(h + 28), i32(h + 36), u32(h + 40));
+        print("  version key %s text %s\n", chars(h + 48, 64).c_str(), chars(h + 112, 64).c_str());
+        const struct { const char* what; size_t count, offset, size; } tables[] = {
+            {"rules", 0, 4, 292}, {"conditions", 12, 16, 132}, {"program", 24, 28, 4}, {"actions", 36, 40, 8},
+        };
+        for (const auto& t : tables) {
+            const LONG n = i32(h + t.count);
+            if (n < 0 || (n > 0 && !inside(u32(h + t.offset), 1ull * DWORD(n) * t.size)))
+                damage("%d %s at 0x%x reach past the end (0x%x)", n, t.what, u32(h + t.offset), size_);
+        }
+    }
+
+private:
+    WrxFile* f_;
+    std::string* out_;
+    DWORD size_ = 0;
+    bool damaged_ = false;
+};
+
+}  // namespace
+
+Form FormOfPath(const std::string& path)
+{
+    auto ends = [&](const char* tail) {
+        const size_t n = std::strlen(tail);
+        if (path.size() < n)
+            return false;
+        return same_name(path.c_str() + path.size() - n, tail);
+    };
+    if (ends("_M.WRX"))
+        return Form::Command;
+    if (ends("_C.WRX"))
+        return Form::Constraint;
+    return Form::Sectioned;
+}
+
+bool Dump(WrxFile* file, Form form, std::string* out)
+{
+    Dumper d(file, out);
+    switch (form) {
+    case Form::Sectioned: d.sectioned(false); break;
+    case Form::Command: d.sectioned(true); break;
+    case Form::Constraint: d.constraint(); break;
+    }
+    return !d.damaged();
+}
+
+}  // namespace wrxdump

@@ -1,0 +1,18 @@
+// The WRX dumper: prints any WRX file as text through the driver's reader, and names the damage
+// of a cut or looping file instead of following it.
+#pragma once
+#include <string>
+
+#include "common/wrx_reader.h"
+
+namespace wrxdump {
+
+enum class Form { Sectioned, Command, Constraint };
+
+// From the file name: ..._M.WRX is a command file, ..._C.WRX a constraint file.
+Form FormOfPath(const std::string& path);
+
+// Appends the text to *out; false when damage was found (each damage is a "damage:" line).
+bool Dump(WrxFile* file, Form form, std::string* out);
+
+}  // namespace wrxdump
