@@ -102,7 +102,7 @@ std::string find_file(const std::string& candidate) {
     if (!d) return {};
     std::string found;
     while (struct dirent* e = readdir(d)) {
-        if (iequal(e->d_name, want)) {
+        if (iequal(e->d_name, want) && !is_directory(dir + "/" + e->d_name)) {
             found = dir + "/" + e->d_name;
             break;
         }
