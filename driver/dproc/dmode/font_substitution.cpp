@@ -2,6 +2,11 @@
 #include "dproc/dmode/font_substitution.h"
 
 #include <cstring>
+#include <initializer_list>
+
+#include "plat/codepage.h"
+#include "plat/modules.h"
+#include "plat/text.h"
 
 namespace {
 
@@ -15,25 +20,14 @@ void set_check_numbers(OEMDEV* pBlk) {
     for (UINT i = 0; i < n; ++i) pBlk->SubTTFontNameNumber[i] = FontSubCheckNumber(pBlk->SubTTFontName[i]);
 }
 
-bool ascii_equal_nocase(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        char ca = *a, cb = *b;
-        if (ca >= 'A' && ca <= 'Z') ca = char(ca - 'A' + 'a');
-        if (cb >= 'A' && cb <= 'Z') cb = char(cb - 'A' + 'a');
-        if (ca != cb) return false;
-        if (!ca) return true;
-    }
-}
-
-// Family names come back in UTF-16; the records hold 8-bit names. Device family names are
-// ASCII, so units beyond it cannot match and become '?', the usual default character.
+// Family names come back in UTF-16, NUL-padded in 64 bytes; the records hold ANSI names.
 void family_name_to_ansi(const BYTE (&wide)[64], CHAR (&out)[32]) {
+    WCHAR name[33] = {};
+    std::memcpy(name, wide, sizeof wide);
     std::memset(out, 0, sizeof out);
-    for (UINT i = 0; i < 31; ++i) {
-        const WORD u = WORD(wide[2 * i] | wide[2 * i + 1] << 8);
-        if (!u) break;
-        out[i] = u < 0x80 ? CHAR(u) : '?';
-    }
+    // A name that does not fit is cut by the conversion; it then matches no record, as before.
+    WideCharToMultiByte(CP_ACP, 0, name, -1, out, int(sizeof out), nullptr, nullptr);
+    out[sizeof out - 1] = 0;
 }
 
 }  // namespace
@@ -67,28 +61,26 @@ void SetBuiltInFontSubstitution(OEMDEV* pBlk) {
     set_check_numbers(pBlk);
 }
 
-bool ApplyFontSubstitutionRecords(OEMDEV* pBlk, const XLFontProcs& procs,
-                                  const XLFontSubRecord* pRecords, UINT cRecords, BOOL bSectionPresent) {
+bool ApplyFontSubstitutionRecords(OEMDEV* pBlk, const XLFontProcs& procs, const FontSubRecordSource& src) {
     if (!pBlk || !procs.pfnInit || !procs.pfnCount || !procs.pfnData || !procs.pfnTerm) return false;
     if (!procs.pfnInit(0)) return false;  // form 0: families from the metrics resources, UTF-16 names
     const WORD families = procs.pfnCount();
     ClearFontSubstitution(pBlk);
-    if (bSectionPresent && pRecords) {
+    if (src.bPresent && src.read) {
         UINT n = 0;
-        for (UINT r = 0; r < cRecords && n < FONT_SUB_ENTRIES; ++r) {
-            XLFontSubRecord rec;
-            std::memcpy(&rec, &pRecords[r], sizeof rec);
-            CHAR prn[33] = {};
-            std::memcpy(prn, rec.szPrnFontName, sizeof rec.szPrnFontName);  // terminated even when full
+        for (UINT r = 0; r < src.cRecords && n < FONT_SUB_ENTRIES; ++r) {
+            XLFontSubRecord rec = {};
+            src.read(src.ctx, r, &rec);
+            CHAR tt[33] = {}, prn[33] = {};  // terminated even when a record fills its 32 bytes
+            std::memcpy(tt, rec.szTTFontName, sizeof rec.szTTFontName);
+            std::memcpy(prn, rec.szPrnFontName, sizeof rec.szPrnFontName);
             for (WORD j = 0; j < families; ++j) {
                 WORD number = 0;
                 BYTE wide[64] = {};
                 if (!procs.pfnData(j, &number, wide, sizeof wide, nullptr)) continue;
                 CHAR ansi[32];
                 family_name_to_ansi(wide, ansi);
-                if (!ascii_equal_nocase(ansi, prn)) continue;
-                CHAR tt[33] = {};
-                std::memcpy(tt, rec.szTTFontName, sizeof rec.szTTFontName);
+                if (_stricmp(ansi, prn) != 0) continue;
                 copy_name(pBlk->SubTTFontName[n], tt);
                 copy_name(pBlk->SubPrnFontName[n], prn);
                 pBlk->bySubPrnFontIndex[n] = BYTE(number);
@@ -101,4 +93,33 @@ bool ApplyFontSubstitutionRecords(OEMDEV* pBlk, const XLFontProcs& procs,
     set_check_numbers(pBlk);
     procs.pfnTerm();
     return true;
+}
+
+bool LoadFontSubstitutionFromLibrary(OEMDEV* pBlk, HMODULE hSelf, LPCWSTR pszLibName, const FontSubRecordSource& src) {
+    if (!pBlk || !pszLibName) return false;
+    WCHAR self[MAX_PATH + 1] = {};
+    const DWORD cch = GetModuleFileNameW(hSelf, self, MAX_PATH);
+    if (cch == 0 || cch >= MAX_PATH) return false;
+    WCHAR drive[_MAX_DRIVE] = {}, dir[_MAX_DIR] = {};
+    _wsplitpath(self, drive, dir, nullptr, nullptr);
+    WCHAR path[MAX_PATH] = {};
+    size_t len = 0;
+    for (const WCHAR* part : {static_cast<const WCHAR*>(drive), static_cast<const WCHAR*>(dir), pszLibName}) {
+        for (; *part; ++part) {
+            if (len + 1 >= MAX_PATH) return false;  // a path the loader could not take anyway
+            path[len++] = *part;
+        }
+    }
+    HMODULE hLib = LoadLibraryW(path);
+    if (!hLib) return false;
+    XLFontProcs procs = {
+        reinterpret_cast<PFN_InitXLFontData>(GetProcAddress(hLib, "InitXLFontData")),
+        reinterpret_cast<PFN_GetXLFontCount>(GetProcAddress(hLib, "GetXLFontCount")),
+        reinterpret_cast<PFN_GetXLFontData>(GetProcAddress(hLib, "GetXLFontData")),
+        reinterpret_cast<PFN_TermXLFontData>(GetProcAddress(hLib, "TermXLFontData")),
+    };
+    const bool done = procs.pfnInit && procs.pfnCount && procs.pfnData && procs.pfnTerm &&
+                      ApplyFontSubstitutionRecords(pBlk, procs, src);
+    FreeLibrary(hLib);
+    return done;
 }

@@ -54,10 +54,24 @@ void ClearFontSubstitution(OEMDEV* pBlk);
 // First stage: the fixed nine pairs with freshly computed check numbers.
 void SetBuiltInFontSubstitution(OEMDEV* pBlk);
 
+// The records of the device description's "XLFontSubList" section, read one at a time so a
+// long list costs no allocation. read fills a zeroed record and may leave it partly zero.
+struct FontSubRecordSource {
+    BOOL bPresent;   // the section exists
+    UINT cRecords;
+    void* ctx;
+    void (*read)(void* ctx, UINT i, XLFontSubRecord* pRec);
+};
+
 // Second stage, once the font library is loaded and its services bound: builds the list from
 // the records (in order, at most 27 entries) keeping only those whose device font is one of the
-// library's families (ASCII letters compared without case). bSectionPresent false leaves an
-// empty list. When the library's start-up fails, the list is left as it was and the library is
-// not told to finish. Returns false in that case.
-bool ApplyFontSubstitutionRecords(OEMDEV* pBlk, const XLFontProcs& procs,
-                                  const XLFontSubRecord* pRecords, UINT cRecords, BOOL bSectionPresent);
+// library's families (ASCII letters compared without case). Without the section the list ends
+// empty. When the library's start-up fails the list is left as it was, the library is not told
+// to finish, and the result is false.
+bool ApplyFontSubstitutionRecords(OEMDEV* pBlk, const XLFontProcs& procs, const FontSubRecordSource& src);
+
+// Second stage as the builder runs it: loads the font library named pszLibName from the folder
+// of the module hSelf, binds its four services, applies the records and frees the library
+// again. A library that is missing, cannot be loaded, lacks a service or fails to start leaves
+// the list as it was. Returns true when the list was rebuilt.
+bool LoadFontSubstitutionFromLibrary(OEMDEV* pBlk, HMODULE hSelf, LPCWSTR pszLibName, const FontSubRecordSource& src);
