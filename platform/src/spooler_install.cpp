@@ -87,9 +87,9 @@ PLAT_EXPORT BOOL PlatInstallPrinter(const PLAT_PRINTER_SETUP* s) {
         const bool tcp = port::is_tcp(port) || !ip.empty();
         const std::u16string address = !ip.empty() ? ip : port::tcp_host(port);
         DWORD e = reg::store_edit(reg::machine_store(), [&](reg::Node& root, bool& changed) -> DWORD {
-            reg::Node* printers = &root;
-            for (const auto& p : printers_path()) printers = &printers->add_sub(p);
-            if (printers->sub(name)) return ERROR_PRINTER_ALREADY_EXISTS;
+            // Each step walks from the root again: adding a key may move its siblings.
+            if (const reg::Node* printers = root.walk(printers_path()); printers && printers->sub(name))
+                return ERROR_PRINTER_ALREADY_EXISTS;
 
             reg::Node* d = &root;
             for (const auto& p : drivers_path()) d = &d->add_sub(p);
@@ -105,19 +105,23 @@ PLAT_EXPORT BOOL PlatInstallPrinter(const PLAT_PRINTER_SETUP* s) {
             d->set_value(u"Version", REG_DWORD, reg::dword_bytes(3));
 
             // A port lives under one monitor; a new address moves it to the TCP/IP one.
-            reg::Node* other = root.walk(monitor_ports_path(tcp ? kLocalMonitor : kTcpMonitor));
-            reg::Node* mine = &root;
-            for (const auto& p : monitor_ports_path(tcp ? kTcpMonitor : kLocalMonitor)) mine = &mine->add_sub(p);
-            bool existed = mine->sub(port) != nullptr;
-            if (other && other->sub(port)) {
+            bool existed = false;
+            if (reg::Node* other = root.walk(monitor_ports_path(tcp ? kLocalMonitor : kTcpMonitor));
+                other && other->sub(port)) {
                 if (!tcp) existed = true;   // an address given earlier stays
                 else other->remove_sub(port);
             }
-            if (!existed || !ip.empty()) {
-                reg::Node& pn = mine->add_sub(port);
-                if (tcp) set_sz(pn, u"IPAddress", address);
+            if (!existed) {
+                reg::Node* mine = &root;
+                for (const auto& p : monitor_ports_path(tcp ? kTcpMonitor : kLocalMonitor)) mine = &mine->add_sub(p);
+                if (!mine->sub(port) || !ip.empty()) {
+                    reg::Node& pn = mine->add_sub(port);
+                    if (tcp) set_sz(pn, u"IPAddress", address);
+                }
             }
 
+            reg::Node* printers = &root;
+            for (const auto& p : printers_path()) printers = &printers->add_sub(p);
             reg::Node& q = printers->add_sub(name);
             PrinterRec r;
             r.name = name;
