@@ -198,8 +198,10 @@ HANDLE create_file(const std::string& path, DWORD access, DWORD share, DWORD dis
         return INVALID_HANDLE_VALUE;
     }
     Key key{st.st_dev, st.st_ino};
+    // A handle for attributes only takes no part in sharing, as on the system.
+    if (!acc) share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     auto it = t.files.find(key);
-    if (it != t.files.end()) {
+    if (acc && it != t.files.end()) {
         for (const Opening* o : it->second.open) {
             if (conflicts(acc, share, o->access, o->share)) {
                 close(fd);
