@@ -1,0 +1,242 @@
+// Registry hives: value types and the size protocol, access rights, keys and
+// their enumeration, and damaged store files reported without being touched.
+#include "plat/win.h"
+#include "support/fresh_state.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Registry : public testsupport::StateTest {
+protected:
+    HKEY create(HKEY root, const char16_t* path, REGSAM sam = KEY_ALL_ACCESS) {
+        HKEY k = nullptr;
+        DWORD disp = 0;
+        EXPECT_EQ(RegCreateKeyExW(root, path, 0, nullptr, 0, sam, nullptr, &k, &disp), ERROR_SUCCESS);
+        return k;
+    }
+    std::string hive() const { return state_.dir() + "/registry/machine.hive"; }
+};
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+void write_file(const std::string& path, const std::string& data) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << data;
+}
+
+struct TypeCase {
+    const char* what;
+    DWORD type;
+    std::vector<BYTE> data;
+};
+const TypeCase kTypes[] = {
+    {"REG_SZ", REG_SZ, {'A', 0, 'b', 0, 0, 0}},
+    {"REG_EXPAND_SZ", REG_EXPAND_SZ, {'%', 0, 'X', 0, '%', 0, 0, 0}},
+    {"REG_MULTI_SZ", REG_MULTI_SZ, {'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0}},
+    {"REG_DWORD", REG_DWORD, {0x78, 0x56, 0x34, 0x12}},
+    {"REG_BINARY", REG_BINARY, {0, 1, 2, 0xFF, 0xFE}},
+    {"empty REG_BINARY", REG_BINARY, {}},
+};
+
+TEST_F(Registry, ValueTypesFollowTheSizeProtocol) {
+    HKEY k = create(HKEY_LOCAL_MACHINE, u"Software\\Test");
+    for (const TypeCase& c : kTypes) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(RegSetValueExW(k, u"V", 0, c.type, c.data.data(), DWORD(c.data.size())), ERROR_SUCCESS);
+        DWORD type = 0, cb = 0;
+        // A null buffer reports the size.
+        ASSERT_EQ(RegQueryValueExW(k, u"V", nullptr, &type, nullptr, &cb), ERROR_SUCCESS);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(cb, c.data.size());
+        std::vector<BYTE> buf(c.data.size() + 4, 0xCC);
+        if (!c.data.empty()) {
+            // A short buffer gives ERROR_MORE_DATA and the size, and is left alone.
+            cb = DWORD(c.data.size() - 1);
+            EXPECT_EQ(RegQueryValueExW(k, u"V", nullptr, nullptr, buf.data(), &cb), ERROR_MORE_DATA);
+            EXPECT_EQ(cb, c.data.size());
+            EXPECT_EQ(buf[0], 0xCC);
+        }
+        cb = DWORD(buf.size());
+        EXPECT_EQ(RegQueryValueExW(k, u"V", nullptr, &type, buf.data(), &cb), ERROR_SUCCESS);
+        EXPECT_EQ(cb, c.data.size());
+        EXPECT_EQ(std::vector<BYTE>(buf.begin(), buf.begin() + cb), c.data);
+    }
+    DWORD cb = 4;
+    BYTE b[4];
+    EXPECT_EQ(RegQueryValueExW(k, u"Missing", nullptr, nullptr, b, &cb), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegQueryValueExW(k, u"V", nullptr, nullptr, b, nullptr), ERROR_INVALID_PARAMETER);
+    RegCloseKey(k);
+}
+
+TEST_F(Registry, AnsiFormsConvertStringsOnly) {
+    HKEY k = create(HKEY_CURRENT_USER, u"Software\\Test");
+    const char text[] = "Caf\xE9";   // code page 1252
+    ASSERT_EQ(RegSetValueExA(k, "Name", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text), ERROR_SUCCESS);
+    WCHAR w[8] = {};
+    DWORD cb = sizeof w;
+    ASSERT_EQ(RegQueryValueExW(k, u"Name", nullptr, nullptr, reinterpret_cast<BYTE*>(w), &cb), ERROR_SUCCESS);
+    EXPECT_EQ(cb, 10u);
+    EXPECT_EQ(std::u16string(w), u"Caf\u00E9");
+    char a[8] = {};
+    cb = 0;
+    ASSERT_EQ(RegQueryValueExA(k, "Name", nullptr, nullptr, nullptr, &cb), ERROR_SUCCESS);
+    EXPECT_EQ(cb, 5u);
+    ASSERT_EQ(RegQueryValueExA(k, "Name", nullptr, nullptr, reinterpret_cast<BYTE*>(a), &cb), ERROR_SUCCESS);
+    EXPECT_STREQ(a, text);
+    const BYTE bin[3] = {1, 2, 3};
+    ASSERT_EQ(RegSetValueExA(k, "Bin", 0, REG_BINARY, bin, 3), ERROR_SUCCESS);
+    cb = sizeof a;
+    ASSERT_EQ(RegQueryValueExA(k, "Bin", nullptr, nullptr, reinterpret_cast<BYTE*>(a), &cb), ERROR_SUCCESS);
+    EXPECT_EQ(cb, 3u);
+    RegCloseKey(k);
+}
+
+TEST_F(Registry, HandlesKeepTheirAccessRights) {
+    RegCloseKey(create(HKEY_LOCAL_MACHINE, u"Software\\Rights"));
+    HKEY ro = nullptr, wo = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Rights", 0, KEY_READ, &ro), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Rights", 0, KEY_SET_VALUE, &wo), ERROR_SUCCESS);
+    DWORD v = 7, cb = 4;
+    EXPECT_EQ(RegSetValueExW(ro, u"X", 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegSetValueExW(wo, u"X", 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExW(wo, u"X", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &cb), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegQueryValueExW(ro, u"X", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &cb), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValueW(ro, u"X"), ERROR_ACCESS_DENIED);
+    RegCloseKey(ro);
+    RegCloseKey(wo);
+    EXPECT_EQ(RegCloseKey(ro), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(Registry, KeysOpenCreateEnumerateAndDelete) {
+    HKEY parent = create(HKEY_LOCAL_MACHINE, u"Software\\Tree");
+    for (const char16_t* n : {u"beta", u"Alpha", u"gamma"}) RegCloseKey(create(parent, n));
+    HKEY again = nullptr;
+    DWORD disp = 0;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\tree\\ALPHA", 0, nullptr, 0, KEY_READ, nullptr, &again,
+                              &disp), ERROR_SUCCESS);
+    EXPECT_EQ(disp, DWORD(REG_OPENED_EXISTING_KEY));   // names compare without case
+    RegCloseKey(again);
+
+    std::vector<std::u16string> names;
+    WCHAR name[16];
+    for (DWORD i = 0;; ++i) {
+        DWORD cch = 16;
+        LSTATUS e = RegEnumKeyExW(parent, i, name, &cch, nullptr, nullptr, nullptr, nullptr);
+        if (e == ERROR_NO_MORE_ITEMS) break;
+        ASSERT_EQ(e, ERROR_SUCCESS);
+        EXPECT_EQ(cch, std::u16string(name).size());
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Alpha", u"beta", u"gamma"}));
+    DWORD small = 5;   // "Alpha" and its terminator need 6
+    EXPECT_EQ(RegEnumKeyExW(parent, 0, name, &small, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+
+    // Values enumerate in the order they were set; a short data buffer reports its size.
+    const DWORD one = 1;
+    const BYTE blob[6] = {1, 2, 3, 4, 5, 6};
+    RegSetValueExW(parent, u"Zed", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4);
+    RegSetValueExW(parent, u"Ann", 0, REG_BINARY, blob, 6);
+    DWORD cch = 16, type = 0, cb = 2;
+    BYTE data[8];
+    EXPECT_EQ(RegEnumValueW(parent, 1, name, &cch, nullptr, &type, data, &cb), ERROR_MORE_DATA);
+    EXPECT_EQ(cb, 6u);
+    cch = 16;
+    cb = 8;
+    ASSERT_EQ(RegEnumValueW(parent, 0, name, &cch, nullptr, &type, data, &cb), ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(name), u"Zed");
+    EXPECT_EQ(type, DWORD(REG_DWORD));
+    cch = 16;
+    EXPECT_EQ(RegEnumValueW(parent, 2, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+
+    HKEY gone = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(parent, u"gamma", 0, KEY_READ, &gone), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Software\\Tree"), ERROR_ACCESS_DENIED);   // it has subkeys
+    EXPECT_EQ(RegDeleteKeyW(parent, u"gamma"), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExW(gone, u"x", nullptr, nullptr, nullptr, &cb), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegDeleteKeyW(parent, u"gamma"), ERROR_FILE_NOT_FOUND);
+    RegCloseKey(gone);
+
+    HKEY k = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Nothing", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"\\Software", 0, KEY_READ, &k), ERROR_BAD_PATHNAME);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\\\Tree", 0, KEY_READ, &k), ERROR_BAD_PATHNAME);
+    ASSERT_EQ(RegOpenKeyW(HKEY_LOCAL_MACHINE, u"Software\\Tree\\", &k), ERROR_SUCCESS);
+    RegCloseKey(k);
+    RegCloseKey(parent);
+}
+
+DWORD crc32(const std::string& s, size_t from) {
+    DWORD c = 0xFFFFFFFFu;
+    for (size_t i = from; i < s.size(); ++i) {
+        c ^= BYTE(s[i]);
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+// A well-sealed header around a payload, so that the reader's own bounds are what refuse it.
+std::string sealed(const std::string& payload) {
+    std::string h = "VRGS";
+    auto put32 = [&](DWORD v) { for (int i = 0; i < 4; ++i) h.push_back(char(v >> (8 * i))); };
+    put32(1);
+    put32(DWORD(payload.size()));
+    put32(0);
+    put32(crc32(payload, 0));
+    put32(0);
+    return h + payload;
+}
+
+TEST_F(Registry, DamagedStoreIsReportedAndLeftIntact) {
+    HKEY k = create(HKEY_LOCAL_MACHINE, u"Software\\Keep");
+    const DWORD v = 42;
+    ASSERT_EQ(RegSetValueExW(k, u"Answer", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4), ERROR_SUCCESS);
+    const std::string good = read_file(hive());
+    ASSERT_GT(good.size(), 24u);
+
+    struct Damage {
+        const char* what;
+        std::string image;
+        LSTATUS expected;
+    };
+    std::string flipped = good;
+    flipped[flipped.size() - 3] ^= 0x40;
+    std::string version = good;
+    version[4] = 2;
+    const Damage kDamage[] = {
+        {"payload byte changed", flipped, ERROR_REGISTRY_CORRUPT},
+        {"cut short", good.substr(0, good.size() - 5), ERROR_REGISTRY_CORRUPT},
+        {"bytes appended", good + "xx", ERROR_REGISTRY_CORRUPT},
+        {"empty file", "", ERROR_REGISTRY_CORRUPT},
+        {"wrong magic", "XRGS" + good.substr(4), ERROR_REGISTRY_CORRUPT},
+        {"newer version", version, ERROR_BADDB},
+        {"value count beyond the data", sealed(std::string("\0\0\xFF\xFF\xFF\x7F\0\0\0\0", 10)), ERROR_REGISTRY_CORRUPT},
+        {"root with a name", sealed(std::string("\x01\0A\0\0\0\0\0\0\0\0\0", 12)), ERROR_REGISTRY_CORRUPT},
+    };
+    for (const Damage& d : kDamage) {
+        SCOPED_TRACE(d.what);
+        write_file(hive(), d.image);
+        DWORD out = 0, cb = 4;
+        EXPECT_EQ(RegQueryValueExW(k, u"Answer", nullptr, nullptr, reinterpret_cast<BYTE*>(&out), &cb), d.expected);
+        const DWORD w = 7;
+        EXPECT_EQ(RegSetValueExW(k, u"Other", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&w), 4), d.expected);
+        HKEY sub = nullptr;
+        EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub,
+                                  nullptr), d.expected);
+        EXPECT_EQ(read_file(hive()), d.image);   // never replaced, never half-read
+    }
+    write_file(hive(), good);
+    DWORD out = 0, cb = 4;
+    EXPECT_EQ(RegQueryValueExW(k, u"Answer", nullptr, nullptr, reinterpret_cast<BYTE*>(&out), &cb), ERROR_SUCCESS);
+    EXPECT_EQ(out, 42u);
+    RegCloseKey(k);
+}
+
+}  // namespace
