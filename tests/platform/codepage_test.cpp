@@ -37,6 +37,7 @@ const RoundTrip kRoundTrips[] = {
     {"932 half-width katakana",    932,  "\xB1\xDF", u"\uFF71\uFF9F"},
     {"932 backslash stays",        932,  "\x5C\x7E", u"\\~"},
     {"932 wave dash row",          932,  "\x81\x5C\x81\x60\x81\x61\x81\x7C", u"\u2015\uFF5E\u2225\uFF0D"},
+    {"932 full-width signs",       932,  "\x81\x91\x81\x92\x81\xCA\xFA\x55", u"\uFFE0\uFFE1\uFFE2\uFFE4"},
     {"932 NEC and IBM rows",       932,  "\x87\x40\xFA\x40", u"\u2460\u2170"},
     {"932 user area",              932,  "\xF0\x40", u"\uE000"},
     {"932 singles the original keeps", 932, "\x80\xA0\xFD", u"\u0080\uF8F0\uF8F1"},
@@ -64,6 +65,7 @@ TEST(CodePage, DuplicateCodesWriteTheirPreferredForm) {
         {u"\u2235", "\x81\xE6"},   // also at 0x8797 and 0xFA5B
         {u"\u2160", "\x87\x54"},   // also at 0xFA4A
         {u"\u7E8A", "\xFA\x5C"},   // also at 0xED40
+        {u"\u2252", "\x81\xE0"},   // also at 0x8790
     };
     for (const Case& c : cases) EXPECT_EQ(to_bytes(932, c.text), c.bytes);
     EXPECT_EQ(to_wide(932, "\xED\x40"), u"\u7E8A");
