@@ -152,3 +152,36 @@ TEST(MessageText, CutsAtTheBufferAndRefusesNonsense) {
     EXPECT_EQ(PlatFormatMessageText(buf, 8, u"%s", nullptr, 1), STRSAFE_E_INVALID_PARAMETER);
     EXPECT_EQ(buf[0], u'\0');
 }
+
+// Texts made of conversion pieces in random order, against arguments held in a block of
+// exactly their size: under the address checker any read past the last argument or any
+// write past the output shows up, and the guard units catch it without one.
+TEST(MessageText, RandomTextsStayInsideArgumentsAndBuffer) {
+    const char16_t* const kPieces[] = {u"%", u"%%", u"%s", u"%d", u"%ls", u"%hs", u"%S", u"%c", u"%p", u"%n",
+                                       u"%I64u", u"%lld", u"%-", u"%0", u"%#", u"99999", u".", u"7", u"x", u"h", u"l",
+                                       u"I64", u"\u3042", u"%.2147483648s", u"%2147483648d"};
+    unsigned state = 12345;
+    auto next = [&state](unsigned n) { state = state * 1103515245u + 12345u; return (state >> 8) % n; };
+    for (int round = 0; round < 3000; ++round) {
+        std::u16string fmt;
+        const unsigned pieces = next(12);
+        for (unsigned i = 0; i < pieces; ++i) fmt += kPieces[next(std::size(kPieces))];
+        std::vector<PlatFmtArg> args;
+        const unsigned nargs = next(4);
+        for (unsigned i = 0; i < nargs; ++i) {
+            switch (next(5)) {
+            case 0: args.push_back(PlatFmtInt(INT(next(100000)) - 50000)); break;
+            case 1: args.push_back(PlatFmtWStr(u"wide")); break;
+            case 2: args.push_back(PlatFmtStr("narrow")); break;
+            case 3: args.push_back(PlatFmtUInt64(~0ull)); break;
+            default: args.push_back(PlatFmtWChar(u'Z')); break;
+            }
+        }
+        const size_t cch = 1 + next(40);
+        std::vector<WCHAR> out(cch + 4, u'#');
+        const HRESULT hr = PlatFormatMessageText(out.data(), cch, fmt.c_str(), args.empty() ? nullptr : args.data(), args.size());
+        ASSERT_TRUE(hr == S_OK || hr == STRSAFE_E_INSUFFICIENT_BUFFER) << show(fmt);
+        for (size_t i = cch; i < out.size(); ++i) ASSERT_EQ(out[i], u'#') << show(fmt);
+        ASSERT_LT(size_t(lstrlenW(out.data())), cch);
+    }
+}
