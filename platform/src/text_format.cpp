@@ -31,7 +31,7 @@ struct Sink {
 
 enum class Size { Default, Short, Long, Wide64 };
 
-struct Spec {
+struct Conversion {
     bool left = false, zero = false, alt = false;
     int width = 0;
     int prec = -1;
@@ -52,7 +52,7 @@ Kind kind_of(char t) {
 }
 
 template <class C>
-const C* parse_spec(const C* f, Spec& s) {
+const C* parse_conversion(const C* f, Conversion& s) {
     for (;; ++f) {
         if (*f == '-') s.left = true;
         else if (*f == '0') s.zero = true;
@@ -74,7 +74,7 @@ const C* parse_spec(const C* f, Spec& s) {
 
 // Whether a string or character conversion reads UTF-16, for output of unit C.
 template <class C>
-bool reads_wide(const Spec& s) {
+bool reads_wide(const Conversion& s) {
     const bool upper = s.type == 'S' || s.type == 'C';
     if (s.size == Size::Short) return false;
     if (s.size == Size::Long) return true;
@@ -85,7 +85,7 @@ bool reads_wide(const Spec& s) {
 // refuse a conversion, which is then copied as written.
 struct VaArgs {
     va_list ap;
-    bool get_int(const Spec& s, bool isSigned, ULONGLONG& bits) {
+    bool get_int(const Conversion& s, bool isSigned, ULONGLONG& bits) {
         if (s.size == Size::Wide64) {
             bits = va_arg(ap, ULONGLONG);
             return true;
@@ -116,7 +116,7 @@ struct TypedArgs {
     size_t count;
     size_t next = 0;
     const PlatFmtArg* peek() const { return next < count ? &args[next] : nullptr; }
-    bool get_int(const Spec& s, bool isSigned, ULONGLONG& bits) {
+    bool get_int(const Conversion& s, bool isSigned, ULONGLONG& bits) {
         const PlatFmtArg* a = peek();
         if (!a) return false;
         ULONGLONG v;
@@ -210,7 +210,7 @@ std::basic_string<C> as_unit(const void* p, bool isWide, int prec) {
 }
 
 template <class C>
-void emit_field(Sink<C>& out, const Spec& s, const std::basic_string<C>& body) {
+void emit_field(Sink<C>& out, const Conversion& s, const std::basic_string<C>& body) {
     const int padding = s.width > int(body.size()) ? s.width - int(body.size()) : 0;
     if (!s.left) out.pad(C(' '), padding);
     out.put(body.data(), body.size());
@@ -218,7 +218,7 @@ void emit_field(Sink<C>& out, const Spec& s, const std::basic_string<C>& body) {
 }
 
 template <class C>
-void emit_int(Sink<C>& out, const Spec& s, ULONGLONG bits) {
+void emit_int(Sink<C>& out, const Conversion& s, ULONGLONG bits) {
     const bool isSigned = s.type == 'd' || s.type == 'i';
     bool neg = false;
     ULONGLONG mag = bits;
@@ -276,8 +276,8 @@ void format(Sink<C>& out, const C* f, Args& args, bool literalRefused) {
             out.put(*f++);
             continue;
         }
-        Spec s;
-        f = parse_spec(f, s);
+        Conversion s;
+        f = parse_conversion(f, s);
         const Kind kind = kind_of(s.type);
         bool done = false;
         switch (kind) {
@@ -314,7 +314,7 @@ void format(Sink<C>& out, const C* f, Args& args, bool literalRefused) {
         case Kind::Ptr: {
             ULONGLONG v;
             if ((done = args.get_ptr(v))) {
-                Spec ps;
+                Conversion ps;
                 ps.type = 'X';
                 ps.prec = 16;
                 emit_int(out, ps, v);

@@ -153,19 +153,19 @@ TEST(MessageText, CutsAtTheBufferAndRefusesNonsense) {
     EXPECT_EQ(buf[0], u'\0');
 }
 
-// Texts made of conversion pieces in random order, against arguments held in a block of
+// Texts made of conversion fragments in random order, against arguments held in a block of
 // exactly their size: under the address checker any read past the last argument or any
 // write past the output shows up, and the guard units catch it without one.
 TEST(MessageText, RandomTextsStayInsideArgumentsAndBuffer) {
-    const char16_t* const kPieces[] = {u"%", u"%%", u"%s", u"%d", u"%ls", u"%hs", u"%S", u"%c", u"%p", u"%n",
+    const char16_t* const kFragments[] = {u"%", u"%%", u"%s", u"%d", u"%ls", u"%hs", u"%S", u"%c", u"%p", u"%n",
                                        u"%I64u", u"%lld", u"%-", u"%0", u"%#", u"99999", u".", u"7", u"x", u"h", u"l",
                                        u"I64", u"\u3042", u"%.2147483648s", u"%2147483648d"};
     unsigned state = 12345;
     auto next = [&state](unsigned n) { state = state * 1103515245u + 12345u; return (state >> 8) % n; };
     for (int round = 0; round < 3000; ++round) {
         std::u16string fmt;
-        const unsigned pieces = next(12);
-        for (unsigned i = 0; i < pieces; ++i) fmt += kPieces[next(std::size(kPieces))];
+        const unsigned fragments = next(12);
+        for (unsigned i = 0; i < fragments; ++i) fmt += kFragments[next(std::size(kFragments))];
         std::vector<PlatFmtArg> args;
         const unsigned nargs = next(4);
         for (unsigned i = 0; i < nargs; ++i) {
