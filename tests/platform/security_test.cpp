@@ -1,0 +1,120 @@
+// Identities: the process's SID from the Linux user, tokens, and a thread that
+// impersonates another user reaching that user's hive and losing administration.
+#include "plat/win.h"
+#include "support/fresh_state.h"
+
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const HANDLE kThisThread = reinterpret_cast<HANDLE>(LONG_PTR(-2));
+const HANDLE kThisProcess = reinterpret_cast<HANDLE>(LONG_PTR(-1));
+
+std::string sid_text_of(HANDLE token) {
+    DWORD need = 0;
+    EXPECT_FALSE(GetTokenInformation(token, TokenUser, nullptr, 0, &need));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
+    std::vector<BYTE> buf(need);
+    DWORD got = 0;
+    if (!GetTokenInformation(token, TokenUser, buf.data(), need, &got)) return "";
+    EXPECT_EQ(got, need);
+    PSID sid = reinterpret_cast<TOKEN_USER*>(buf.data())->User.Sid;
+    EXPECT_TRUE(IsValidSid(sid));
+    LPWSTR text = nullptr;
+    if (!ConvertSidToStringSidW(sid, &text)) return "";
+    std::string out;
+    for (LPWSTR p = text; *p; ++p) out += char(*p);
+    LocalFree(text);
+    return out;
+}
+
+using Tokens = testsupport::StateTest;
+
+TEST_F(Tokens, ProcessSidComesFromTheUid) {
+    HANDLE t = nullptr;
+    ASSERT_TRUE(OpenProcessToken(kThisProcess, TOKEN_QUERY, &t));
+    EXPECT_EQ(sid_text_of(t), "S-1-5-21-1820117521-2260376149-3090515327-" + std::to_string(1000 + getuid()));
+
+    std::vector<BYTE> buf(64);
+    DWORD got = 0;
+    ASSERT_TRUE(GetTokenInformation(t, TokenUser, buf.data(), DWORD(buf.size()), &got));
+    PSID sid = reinterpret_cast<TOKEN_USER*>(buf.data())->User.Sid;
+    ASSERT_EQ(*GetSidSubAuthorityCount(sid), 5);
+    EXPECT_EQ(*GetSidSubAuthority(sid, 0), 21u);
+    EXPECT_EQ(*GetSidSubAuthority(sid, 4), 1000u + getuid());
+    EXPECT_EQ(GetSidIdentifierAuthority(sid)->Value[5], 5);
+    EXPECT_TRUE(CloseHandle(t));
+
+    HANDLE none = nullptr;
+    EXPECT_FALSE(OpenThreadToken(kThisThread, TOKEN_QUERY, TRUE, &none));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_NO_TOKEN));
+    EXPECT_EQ(RevertToPrinterSelf(), nullptr);
+}
+
+TEST_F(Tokens, ImpersonatingThreadReachesTheClientsHive) {
+    HKEY own = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Halvane", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &own,
+                              nullptr), ERROR_SUCCESS);
+    const DWORD mine = 1;
+    RegSetValueExW(own, u"Who", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&mine), 4);
+    RegCloseKey(own);
+
+    std::string aliceSid;
+    std::thread spooler([&] {
+        HANDLE token = PlatCreateUserToken(u"alice-client");
+        ASSERT_NE(token, nullptr);
+        ASSERT_TRUE(ImpersonatePrinterClient(token));
+        HANDLE t = nullptr;
+        ASSERT_TRUE(OpenThreadToken(kThisThread, TOKEN_QUERY, TRUE, &t));
+        aliceSid = sid_text_of(t);
+        CloseHandle(t);
+
+        DWORD cb = 4, v = 0;
+        HKEY k = nullptr;
+        // HKEY_CURRENT_USER is now the client's: the process user's value is not there.
+        EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Halvane", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Halvane", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
+                                  nullptr), ERROR_SUCCESS);
+        const DWORD hers = 2;
+        EXPECT_EQ(RegSetValueExW(k, u"Who", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&hers), 4), ERROR_SUCCESS);
+        RegCloseKey(k);
+        // An ordinary user: the machine hive is read-only, printers are not administered.
+        EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\X", 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr),
+                  ERROR_ACCESS_DENIED);
+        HKEY lm = nullptr;
+        EXPECT_EQ(RegOpenKeyW(HKEY_LOCAL_MACHINE, nullptr, &lm), ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueExW(lm, u"V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&hers), 4), ERROR_ACCESS_DENIED);
+        RegCloseKey(lm);
+
+        HANDLE back = RevertToPrinterSelf();
+        ASSERT_NE(back, nullptr);
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Halvane", 0, KEY_READ, &k), ERROR_SUCCESS);
+        EXPECT_EQ(RegQueryValueExW(k, u"Who", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &cb), ERROR_SUCCESS);
+        EXPECT_EQ(v, mine);
+        RegCloseKey(k);
+        EXPECT_TRUE(ImpersonatePrinterClient(back));
+        EXPECT_FALSE(CloseHandle(back));   // consumed by ImpersonatePrinterClient
+        RevertToPrinterSelf();
+    });
+    spooler.join();
+    ASSERT_EQ(aliceSid.rfind("S-1-5-21-", 0), 0u);
+    EXPECT_NE(aliceSid, "S-1-5-21-1820117521-2260376149-3090515327-" + std::to_string(1000 + getuid()));
+
+    // The process reaches the client's values under HKEY_USERS by her SID.
+    std::u16string path(aliceSid.begin(), aliceSid.end());
+    path += u"\\Software\\Halvane";
+    HKEY k = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_USERS, path.c_str(), 0, KEY_READ, &k), ERROR_SUCCESS);
+    DWORD v = 0, cb = 4;
+    EXPECT_EQ(RegQueryValueExW(k, u"Who", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &cb), ERROR_SUCCESS);
+    EXPECT_EQ(v, 2u);
+    RegCloseKey(k);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_USERS, u"..\\..\\etc", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+}
+
+}  // namespace
