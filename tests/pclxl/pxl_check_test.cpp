@@ -1,0 +1,228 @@
+// The PCL XL checker: its tables, a well-formed job and its trace, decoded image rows, and a
+// table of damaged streams with the fault and the byte offset it must report.
+#include "pxl_check.h"
+#include "support/fresh_state.h"
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+Bytes hex(const std::string& h) {
+    Bytes out;
+    std::istringstream in(h);
+    std::string b;
+    while (in >> b) out.push_back(uint8_t(std::stoul(b, nullptr, 16)));
+    return out;
+}
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+Bytes cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+const Bytes kUel = text("\x1B%-12345X");
+// The job envelope up to the first operator, with the spaces around '=' that real jobs carry.
+const Bytes kEnvelope = cat({kUel, text("@PJL JOB NAME = \"t\"\r\n@PJL ENTER LANGUAGE = PCLXL\r\n) HP-PCL XL;2;1;\n")});
+// 600 dpi session, data source low byte first, an A4 simplex page.
+const Bytes kOpen = hex("D1 58 02 58 02 F8 89 C0 00 F8 86 41  C0 00 F8 88 C0 01 F8 82 48  "
+                        "C0 00 F8 28 C0 02 F8 25 C0 00 F8 34 43");
+const Bytes kClose = hex("44 49 42");
+const Bytes kGrayAndCursor = hex("C0 01 F8 03 6A  D3 0A 00 0A 00 F8 4C 6B");
+// An image of 8 x h one-bit grey pixels.
+Bytes begin_image(int h) {
+    return hex("C0 00 F8 64 C0 00 F8 62 C1 08 00 F8 6C C1 0" + std::to_string(h) + " 00 F8 6B D1 08 00 02 00 F8 67 B0");
+}
+Bytes read_image(int first, int rows, int mode) {
+    return hex("C1 0" + std::to_string(first) + " 00 F8 6D C1 0" + std::to_string(rows) + " 00 F8 63 C0 0" +
+               std::to_string(mode) + " F8 65 B1");
+}
+
+Bytes job(const Bytes& body) { return cat({kEnvelope, kOpen, body, kClose, kUel}); }
+
+}  // namespace
+
+TEST(PclXlTables, CodesAreUniqueAndRulesNameKnownAttributes) {
+    std::set<unsigned> ops, attrs;
+    for (const pclxl::OpRow& o : pclxl::all_ops()) {
+        EXPECT_TRUE(ops.insert(o.tag).second) << o.name;
+        EXPECT_GE(o.tag, 0x40);
+        EXPECT_LE(o.tag, 0xBF);
+        std::string rule = o.rule, word;
+        for (char& c : rule) if (c == '[' || c == ']' || c == '{' || c == '}' || c == '|') c = ' ';
+        std::istringstream in(rule);
+        while (in >> word) {
+            if (word != "*") { EXPECT_NE(pclxl::find_attr(word), nullptr) << o.name << " names " << word; }
+        }
+    }
+    for (const pclxl::AttrRow& a : pclxl::all_attrs()) EXPECT_TRUE(attrs.insert(a.id).second) << a.name;
+}
+
+TEST(PclXlCheck, WellFormedJobGivesItsTrace) {
+    const Bytes body = cat({kGrayAndCursor, hex("C0 00 F8 05 79  C0 00 F8 09 63  E1 64 00 64 00 C8 00 C8 00 F8 42 A0"),
+                            begin_image(2), read_image(0, 2, 0), hex("FB 08 AA 00 00 00 55 00 00 00 B2"),
+                            hex("C1 01 00 F8 31")});
+    Bytes j = cat({job(body), text("@PJL EOJ\r\n"), kUel});
+    const pclxl::Report r = pclxl::check_job(j);
+    ASSERT_TRUE(r.ok) << r.text();
+    EXPECT_EQ(r.text(),
+              "UEL\n"
+              "PJL @PJL JOB NAME = \"t\"\n"
+              "PJL @PJL ENTER LANGUAGE = PCLXL\n"
+              "HEADER ) HP-PCL XL;2;1;\n"
+              "BeginSession UnitsPerMeasure=(600, 600) Measure=eInch\n"
+              "OpenDataSource SourceType=eDefaultDataSource DataOrg=eBinaryLowByteFirst\n"
+              "BeginPage Orientation=ePortraitOrientation MediaSize=eA4Paper SimplexPageMode=eSimplexFrontSide\n"
+              "SetColorSpace ColorSpace=eGray\n"
+              "SetCursor Point=(10, 10)\n"
+              "SetPenSource NullPen=0\n"
+              "SetBrushSource GrayLevel=0\n"
+              "Rectangle BoundingBox=(100, 100, 200, 200)\n"
+              "BeginImage ColorMapping=eDirectPixel ColorDepth=e1Bit SourceWidth=8 SourceHeight=2 DestinationSize=(8, 2)\n"
+              "ReadImage StartLine=0 BlockHeight=2 CompressMode=eNoCompression <8 bytes>\n"
+              "EndImage\n"
+              "EndPage PageCopies=1\n"
+              "CloseDataSource\n"
+              "EndSession\n"
+              "UEL\n"
+              "PJL @PJL EOJ\n"
+              "UEL\n");
+    ASSERT_EQ(r.ops.size(), 14u);
+    EXPECT_EQ(r.ops[2].num("MediaSize"), 2);
+    EXPECT_EQ(r.ops[9].rows, hex("AA 55"));
+    EXPECT_EQ(r.pjl.size(), 3u);
+}
+
+TEST(PclXlCheck, ToleratesQuirksOfOtherWriters) {
+    // A NUL in the header comment before its line feed, no spaces in PJL, F9 attribute ids,
+    // white space between tokens and an empty block after a zero-row ReadImage.
+    Bytes j = cat({kUel, text("@PJL ENTER LANGUAGE=PCLXL\n) HP-PCL XL;2;0;Comment"), hex("00 0A"), kOpen,
+                   kGrayAndCursor, hex("20 0D 0A C0 00 F9 05 00 79"), begin_image(1), read_image(0, 0, 0), hex("FB 00"),
+                   read_image(0, 1, 0), hex("FB 04 FF 00 00 00 B2"), kClose, kUel});
+    const pclxl::Report r = pclxl::check_job(j);
+    EXPECT_TRUE(r.ok) << r.text();
+    EXPECT_NE(r.text().find("HEADER ) HP-PCL XL;2;0;Comment\\0"), std::string::npos);
+}
+
+TEST(PclXlCheck, DecodesRleAndDeltaRows) {
+    struct Case { const char* what; int mode; std::string data; std::string rows; };
+    const Case cases[] = {
+        // PackBits: a literal, a repeat of the padding, per row; then one run over both rows.
+        {"rle", 1, "FB 08 00 AA FE 00 00 BB FE 00", "AA BB"},
+        {"rle run across rows", 1, "FB 02 F9 CC", "CC CC"},
+        // Delta row: AA replaces byte 0, then a zero count repeats the seed.
+        {"delta", 3, "FB 06 02 00 00 AA 00 00", "AA AA"},
+        {"delta offset", 3, "FB 08 02 00 00 0F 02 00 00 F0", "0F F0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes body = cat({kGrayAndCursor, begin_image(2), read_image(0, 2, c.mode), hex(c.data), hex("B2")});
+        const pclxl::Report r = pclxl::check_job(job(body));
+        ASSERT_TRUE(r.ok) << r.text();
+        bool found = false;
+        for (const pclxl::Operator& o : r.ops)
+            if (o.row->tag == 0xB1) { EXPECT_EQ(o.rows, hex(c.rows)); found = true; }
+        EXPECT_TRUE(found);
+    }
+}
+
+TEST(PclXlCheck, RejectsDamagedStreamsAtTheirOffset) {
+    struct Case {
+        const char* what;
+        Bytes body;        // between the page's start and its end
+        const char* name;
+        size_t at;         // offset of the fault within the body
+    };
+    const Bytes img1 = cat({kGrayAndCursor, begin_image(1)});
+    const size_t i1 = img1.size();
+    const Case cases[] = {
+        {"undefined operator", hex("45"), "IllegalTag", 0},
+        {"value before an operator", hex("C0 01 6A"), "IllegalOperatorSequence", 2},
+        {"two values in a row", hex("C0 01 C0 01 F8 03 6A"), "IllegalOperatorSequence", 2},
+        {"attribute id without a value", hex("F8 03 6A"), "IllegalOperatorSequence", 0},
+        {"undefined attribute id", hex("C0 01 F8 07 6A"), "IllegalAttribute", 2},
+        {"attribute the operator does not take", hex("C0 00 F8 05 6A"), "IllegalAttribute", 0},
+        {"required attribute missing", hex("6A"), "MissingAttribute", 0},
+        {"attribute of the wrong type", hex("C1 01 00 F8 03 6A"), "IllegalAttributeDataType", 0},
+        {"enumeration value undefined", hex("C0 04 F8 03 6A"), "IllegalAttributeValue", 0},
+        {"two exclusive attributes", hex("C0 00 F8 05 C0 00 F8 09 79"), "IllegalAttributeCombination", 8},
+        {"array count of a wrong type", hex("C8 C2 01 00 00 00 00 F8 0B"), "IllegalTag", 1},
+        {"RGBColor of two components", hex("C0 02 F8 03 6A C8 C0 02 00 00 F8 0B 63"), "IllegalArraySize", 5},
+        {"page operator after EndPage", hex("44 6A"), "IllegalOperatorSequence", 1},
+        {"ReadImage outside an image", read_image(0, 1, 0), "IllegalOperatorSequence", 14},
+        {"second OpenDataSource", hex("C0 00 F8 88 C0 01 F8 82 48"), "DataSourceNotClosed", 8},
+        {"image data missing", cat({img1, read_image(0, 1, 0), hex("B2")}), "MissingData", i1 + 15},
+        {"image data short", cat({img1, read_image(0, 1, 0), hex("FB 02 FF 00 B2")}), "IllegalDataLength", i1 + 17},
+        {"image data long", cat({img1, read_image(0, 1, 0), hex("FB 05 FF 00 00 00 00 B2")}), "ExtraData", i1 + 21},
+        {"RLE run past the rows", cat({img1, read_image(0, 1, 1), hex("FB 02 FB 00 B2")}), "ExtraData", i1 + 19},
+        {"RLE data cut short", cat({img1, read_image(0, 1, 1), hex("FB 02 05 00 B2")}), "IllegalDataLength", i1 + 18},
+        {"delta replacement past the row", cat({img1, read_image(0, 1, 3), hex("FB 04 02 00 01 AA B2")}), "IllegalDataValue",
+         i1 + 19},
+        {"rows left unsent", cat({kGrayAndCursor, begin_image(2), read_image(0, 1, 0), hex("FB 04 FF 00 00 00 B2")}),
+         "MissingData", kGrayAndCursor.size() + 26 + 15 + 6},
+        {"block starting at the wrong row", cat({img1, read_image(1, 1, 0), hex("FB 04 FF 00 00 00 B2")}),
+         "IllegalAttributeValue", i1 + 14},
+        {"indexed image without a palette", hex("C0 01 F8 03 6A C0 01 F8 64 C0 00 F8 62 C1 08 00 F8 6C C1 01 00 F8 6B "
+                                                "D1 08 00 01 00 F8 67 B0"), "MissingPalette", 30},
+        {"escape that is not a UEL", hex("1B 45"), "IllegalTag", 0},
+        {"embedded data after a plain operator", hex("85 FB 01 00"), "IllegalTag", 1},
+    };
+    const size_t base = kEnvelope.size() + kOpen.size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const pclxl::Report r = pclxl::check_job(job(c.body));
+        ASSERT_FALSE(r.ok);
+        EXPECT_EQ(r.error.name, c.name) << r.error.detail;
+        EXPECT_EQ(r.error.offset, base + c.at) << r.error.detail;
+    }
+}
+
+TEST(PclXlCheck, RejectsDamagedEnvelopes) {
+    struct Case { const char* what; Bytes job; const char* name; size_t at; };
+    const Bytes pjl = cat({kUel, text("@PJL ENTER LANGUAGE=PCLXL\n")});
+    const Case cases[] = {
+        {"unknown protocol class", cat({pjl, text(") HP-PCL XL;9;9\n"), kUel}), "UnsupportedProtocol", pjl.size() + 11},
+        {"ASCII binding", cat({pjl, text("' HP-PCL XL;2;1\n"), kUel}), "UnsupportedBinding", pjl.size()},
+        {"header without a line feed", cat({pjl, text(") HP-PCL XL;2;1;")}), "IllegalStreamHeader", pjl.size()},
+        {"wrong class name", cat({pjl, text(") HP-PCL YY;2;1\n")}), "UnsupportedClassName", pjl.size() + 1},
+        {"another language", cat({kUel, text("@PJL ENTER LANGUAGE=PCL\n")}), "UnsupportedProtocol", 9},
+        {"control byte in a PJL line", cat({kUel, text("@PJL SET X=1"), hex("01 0A")}), "IllegalTag", 21},
+        {"garbage between jobs", cat({kUel, text("hello\n")}), "IllegalTag", 9},
+        {"UEL inside a session", cat({kEnvelope, kOpen, kUel}), "IllegalOperatorSequence", kEnvelope.size() + kOpen.size()},
+        {"value cut by the end", cat({kEnvelope, kOpen, hex("C1 01")}), "MissingData", kEnvelope.size() + kOpen.size() + 1},
+        {"data length past the end", cat({kEnvelope, kOpen, kGrayAndCursor, begin_image(1), read_image(0, 1, 0), hex("FA FF 00 00 00 01")}),
+         "IllegalDataLength", kEnvelope.size() + kOpen.size() + kGrayAndCursor.size() + 26 + 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const pclxl::Report r = pclxl::check_job(c.job);
+        ASSERT_FALSE(r.ok);
+        EXPECT_EQ(r.error.name, c.name) << r.error.detail;
+        EXPECT_EQ(r.error.offset, c.at) << r.error.detail;
+    }
+}
+
+TEST(PclXlCheck, CommandExitsWithTheVerdict) {
+    const std::string dir = ::testing::TempDir();
+    const Bytes good = job(Bytes{});
+    Bytes bad = good;
+    bad[kEnvelope.size() + 11] = 0x45;   // BeginSession becomes an undefined operator
+    std::ofstream(dir + "good.pxl", std::ios::binary).write(reinterpret_cast<const char*>(good.data()), std::streamsize(good.size()));
+    std::ofstream(dir + "bad.pxl", std::ios::binary).write(reinterpret_cast<const char*>(bad.data()), std::streamsize(bad.size()));
+    std::string out;
+    EXPECT_EQ(testsupport::run_command(std::string(VARNEL_BIN_DIR) + "/pxldump " + dir + "good.pxl", &out), 0);
+    EXPECT_NE(out.find("BeginSession"), std::string::npos);
+    EXPECT_EQ(testsupport::run_command(std::string(VARNEL_BIN_DIR) + "/pxldump " + dir + "bad.pxl", &out), 1);
+    EXPECT_NE(out.find("error at " + std::to_string(kEnvelope.size() + 11) + " "), std::string::npos) << out;
+}
