@@ -1,0 +1,563 @@
+// The spooler: size protocols of its getters, DEVMODE defaults per printer and
+// per user, printer data seen by a second process and through the registry,
+// administration, forms, ports, and jobs arriving byte for byte at their port.
+#include "plat/win.h"
+#include "support/fresh_state.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr char16_t kPrinter[] = u"Test Queue";
+
+std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+BOOL install(const std::u16string& name, const std::u16string& port, const char16_t* ip = nullptr) {
+    PLAT_PRINTER_SETUP s{};
+    s.cbSize = sizeof s;
+    s.pPrinterName = name.c_str();
+    s.pDriverName = u"Varnel PCL XL";
+    s.pDriverDir = u"/opt/varnel";
+    s.pDriverFile = u"VARNEL_G.DLL";
+    s.pConfigFile = u"VARNEL_C.DLL";
+    s.pDataFile = u"VARNEL_D.WRX";
+    s.pHelpFile = u"VARNEL__.CHM";
+    s.pDependentFiles = u"VARNEL_U.DLL\0VARNEL_X.DLL\0";
+    s.pPortName = port.c_str();
+    s.pIPAddress = ip;
+    return PlatInstallPrinter(&s);
+}
+
+HANDLE open_printer(const char16_t* name, ACCESS_MASK access) {
+    PRINTER_DEFAULTSW d{nullptr, nullptr, access};
+    HANDLE h = nullptr;
+    std::u16string n = name;
+    if (!OpenPrinterW(n.data(), &h, &d)) return nullptr;
+    return h;
+}
+
+std::vector<BYTE> make_devmode(SHORT copies, WORD extra) {
+    std::vector<BYTE> b(sizeof(DEVMODEW) + extra, 0);
+    DEVMODEW dm{};
+    dm.dmSpecVersion = DM_SPECVERSION;
+    dm.dmSize = sizeof(DEVMODEW);
+    dm.dmDriverExtra = extra;
+    dm.dmFields = DM_COPIES;
+    dm.dmCopies = copies;
+    std::memcpy(b.data(), &dm, sizeof dm);
+    for (WORD i = 0; i < extra; ++i) b[sizeof dm + i] = BYTE(i * 7 + copies);
+    return b;
+}
+
+class Spooler : public testsupport::StateTest {
+protected:
+    void SetUp() override {
+        outPath_ = state_.dir() + "/out.prn";
+        port_ = u"file:" + wide(outPath_);
+        ASSERT_TRUE(install(kPrinter, port_, u"192.0.2.7"));
+        admin_ = open_printer(kPrinter, PRINTER_ALL_ACCESS);
+        ASSERT_NE(admin_, nullptr);
+    }
+    void TearDown() override {
+        if (admin_) ClosePrinter(admin_);
+        PlatSetPortFault(nullptr, 0, 0, 0);
+    }
+    std::string outPath_;
+    std::u16string port_;
+    HANDLE admin_ = nullptr;
+};
+
+// Every getter: a null buffer and a buffer one byte short both give
+// ERROR_INSUFFICIENT_BUFFER with the same size, which then suffices.
+TEST_F(Spooler, GettersFollowTheSizeProtocol) {
+    auto dm = make_devmode(3, 40);
+    PRINTER_INFO_8W p8{reinterpret_cast<DEVMODEW*>(dm.data())};
+    ASSERT_TRUE(SetPrinterW(admin_, 8, reinterpret_cast<LPBYTE>(&p8), 0));
+    DWORD job = 0;
+    DOC_INFO_1W di{const_cast<LPWSTR>(u"Doc"), nullptr, const_cast<LPWSTR>(u"RAW")};
+    ASSERT_NE(job = StartDocPrinterW(admin_, 1, reinterpret_cast<LPBYTE>(&di)), 0u);
+    HANDLE xcv = nullptr;
+    std::u16string xcvName = u",XcvPort " + port_;
+    ASSERT_TRUE(OpenPrinterW(xcvName.data(), &xcv, nullptr));
+
+    using Call = std::function<BOOL(LPBYTE, DWORD, LPDWORD)>;
+    struct Case {
+        const char* what;
+        Call call;
+        std::function<void(const BYTE*)> check;
+    };
+    DWORD count = 0;
+    const Case kCases[] = {
+        {"GetPrinterW 1", [&](LPBYTE b, DWORD c, LPDWORD n) { return GetPrinterW(admin_, 1, b, c, n); },
+         [](const BYTE* b) { EXPECT_EQ(std::u16string(reinterpret_cast<const PRINTER_INFO_1W*>(b)->pName), kPrinter); }},
+        {"GetPrinterA 1", [&](LPBYTE b, DWORD c, LPDWORD n) { return GetPrinterA(admin_, 1, b, c, n); },
+         [](const BYTE* b) { EXPECT_STREQ(reinterpret_cast<const PRINTER_INFO_1A*>(b)->pName, "Test Queue"); }},
+        {"GetPrinterW 2", [&](LPBYTE b, DWORD c, LPDWORD n) { return GetPrinterW(admin_, 2, b, c, n); },
+         [&](const BYTE* b) {
+             auto* i = reinterpret_cast<const PRINTER_INFO_2W*>(b);
+             EXPECT_EQ(std::u16string(i->pPortName), port_);
+             EXPECT_EQ(std::u16string(i->pDriverName), u"Varnel PCL XL");
+             EXPECT_EQ(i->pServerName, nullptr);
+             EXPECT_EQ(i->cJobs, 1u);
+             ASSERT_NE(i->pDevMode, nullptr);
+             EXPECT_EQ(std::memcmp(i->pDevMode, dm.data(), dm.size()), 0);
+             EXPECT_TRUE(i->Attributes & PRINTER_ATTRIBUTE_LOCAL);
+         }},
+        {"GetPrinterW 4", [&](LPBYTE b, DWORD c, LPDWORD n) { return GetPrinterW(admin_, 4, b, c, n); },
+         [](const BYTE* b) { EXPECT_EQ(reinterpret_cast<const PRINTER_INFO_4W*>(b)->pServerName, nullptr); }},
+        {"GetPrinterW 5", [&](LPBYTE b, DWORD c, LPDWORD n) { return GetPrinterW(admin_, 5, b, c, n); },
+         [&](const BYTE* b) { EXPECT_EQ(std::u16string(reinterpret_cast<const PRINTER_INFO_5W*>(b)->pPortName), port_); }},
+        {"GetPrinterW 7", [&](LPBYTE b, DWORD c, LPDWORD n) { return GetPrinterW(admin_, 7, b, c, n); },
+         [](const BYTE* b) { EXPECT_EQ(reinterpret_cast<const PRINTER_INFO_7W*>(b)->dwAction, DWORD(DSPRINT_UNPUBLISH)); }},
+        {"GetPrinterW 8", [&](LPBYTE b, DWORD c, LPDWORD n) { return GetPrinterW(admin_, 8, b, c, n); },
+         [&](const BYTE* b) {
+             auto* i = reinterpret_cast<const PRINTER_INFO_8W*>(b);
+             ASSERT_NE(i->pDevMode, nullptr);
+             EXPECT_EQ(i->pDevMode->dmDriverExtra, 40);
+         }},
+        {"GetPrinterDriverW 1", [&](LPBYTE b, DWORD c, LPDWORD n) { return GetPrinterDriverW(admin_, nullptr, 1, b, c, n); },
+         [](const BYTE* b) { EXPECT_EQ(std::u16string(reinterpret_cast<const DRIVER_INFO_1W*>(b)->pName), u"Varnel PCL XL"); }},
+        {"GetPrinterDriverW 2", [&](LPBYTE b, DWORD c, LPDWORD n) { return GetPrinterDriverW(admin_, nullptr, 2, b, c, n); },
+         [](const BYTE* b) {
+             auto* i = reinterpret_cast<const DRIVER_INFO_2W*>(b);
+             EXPECT_EQ(i->cVersion, 3u);
+             EXPECT_EQ(std::u16string(i->pDataFile), u"/opt/varnel/VARNEL_D.WRX");
+         }},
+        {"GetPrinterDriverW 3", [&](LPBYTE b, DWORD c, LPDWORD n) {
+             return GetPrinterDriverW(admin_, const_cast<LPWSTR>(u"Windows x64"), 3, b, c, n); },
+         [](const BYTE* b) {
+             auto* i = reinterpret_cast<const DRIVER_INFO_3W*>(b);
+             EXPECT_EQ(std::u16string(i->pConfigFile), u"/opt/varnel/VARNEL_C.DLL");
+             EXPECT_EQ(std::u16string(i->pHelpFile), u"/opt/varnel/VARNEL__.CHM");
+             EXPECT_EQ(std::u16string(i->pDependentFiles), u"/opt/varnel/VARNEL_U.DLL");
+             const WCHAR* second = i->pDependentFiles + std::u16string(i->pDependentFiles).size() + 1;
+             EXPECT_EQ(std::u16string(second), u"/opt/varnel/VARNEL_X.DLL");
+             EXPECT_EQ(second[std::u16string(second).size() + 1], 0);
+         }},
+        {"GetPrinterDriverDirectoryW", [&](LPBYTE b, DWORD c, LPDWORD n) {
+             return GetPrinterDriverDirectoryW(nullptr, nullptr, 1, b, c, n); },
+         [&](const BYTE* b) { EXPECT_EQ(std::u16string(reinterpret_cast<const WCHAR*>(b)), wide(state_.dir()) + u"/drivers/x64"); }},
+        {"GetFormW", [&](LPBYTE b, DWORD c, LPDWORD n) { return GetFormW(admin_, const_cast<LPWSTR>(u"a4"), 1, b, c, n); },
+         [](const BYTE* b) {
+             auto* f = reinterpret_cast<const FORM_INFO_1W*>(b);
+             EXPECT_EQ(std::u16string(f->pName), u"A4");
+             EXPECT_EQ(f->Size.cx, 210000);
+             EXPECT_EQ(f->Flags, DWORD(FORM_BUILTIN));
+         }},
+        {"EnumFormsW", [&](LPBYTE b, DWORD c, LPDWORD n) { return EnumFormsW(admin_, 1, b, c, n, &count); },
+         [&](const BYTE* b) {
+             ASSERT_GE(count, 9u);
+             EXPECT_EQ(std::u16string(reinterpret_cast<const FORM_INFO_1W*>(b)[8].pName), u"A4");   // paper 9
+         }},
+        {"EnumPortsW 2", [&](LPBYTE b, DWORD c, LPDWORD n) { return EnumPortsW(nullptr, 2, b, c, n, &count); },
+         [&](const BYTE* b) {
+             ASSERT_EQ(count, 1u);
+             auto* p = reinterpret_cast<const PORT_INFO_2W*>(b);
+             EXPECT_EQ(std::u16string(p->pMonitorName), u"Standard TCP/IP Port");
+             EXPECT_TRUE(p->fPortType & PORT_TYPE_NET_ATTACHED);
+         }},
+        {"GetJobW 2", [&](LPBYTE b, DWORD c, LPDWORD n) { return GetJobW(admin_, job, 2, b, c, n); },
+         [&](const BYTE* b) {
+             auto* j = reinterpret_cast<const JOB_INFO_2W*>(b);
+             EXPECT_EQ(j->JobId, job);
+             EXPECT_EQ(std::u16string(j->pDocument), u"Doc");
+             EXPECT_EQ(std::u16string(j->pMachineName).rfind(u"\\\\", 0), 0u);
+             EXPECT_TRUE(j->Status & JOB_STATUS_PRINTING);
+         }},
+        {"EnumJobsW 1", [&](LPBYTE b, DWORD c, LPDWORD n) { return EnumJobsW(admin_, 0, 10, 1, b, c, n, &count); },
+         [&](const BYTE* b) {
+             ASSERT_EQ(count, 1u);
+             EXPECT_EQ(reinterpret_cast<const JOB_INFO_1W*>(b)->Position, 1u);
+         }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        DWORD need = 0, need2 = 0;
+        SetLastError(0);
+        EXPECT_FALSE(c.call(nullptr, 0, &need));
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
+        ASSERT_GT(need, 0u);
+        std::vector<BYTE> buf(need + 16, 0xEE);
+        EXPECT_FALSE(c.call(buf.data(), need - 1, &need2));
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
+        EXPECT_EQ(need2, need);
+        ASSERT_TRUE(c.call(buf.data(), need, &need2));
+        EXPECT_EQ(buf[need], 0xEE);   // nothing written past the size it asked for
+        c.check(buf.data());
+    }
+
+    // Printer data and the Xcv channel say the same with their own codes.
+    DWORD type = 0, need = 0;
+    EXPECT_EQ(GetPrinterDataW(admin_, u"IPAddress", &type, nullptr, 0, &need), DWORD(ERROR_MORE_DATA));
+    EXPECT_EQ(need, 20u);
+    WCHAR ip[16];
+    EXPECT_EQ(GetPrinterDataW(admin_, u"IPAddress", &type, reinterpret_cast<LPBYTE>(ip), sizeof ip, &need), 0u);
+    EXPECT_EQ(std::u16string(ip), u"192.0.2.7");
+    DWORD status = 0;
+    EXPECT_TRUE(XcvDataW(xcv, u"IPAddress", nullptr, 0, nullptr, 0, &need, &status));
+    EXPECT_EQ(need, 20u);
+    EXPECT_EQ(status, DWORD(ERROR_INSUFFICIENT_BUFFER));
+    WCHAR xip[16] = {};
+    EXPECT_TRUE(XcvDataW(xcv, u"IPAddress", nullptr, 0, reinterpret_cast<PBYTE>(xip), sizeof xip, &need, &status));
+    EXPECT_EQ(status, 0u);
+    EXPECT_EQ(std::u16string(xip), u"192.0.2.7");
+
+    EXPECT_TRUE(AbortPrinter(admin_));
+    EXPECT_TRUE(ClosePrinter(xcv));
+    EXPECT_FALSE(GetJobW(admin_, job, 1, nullptr, 0, &need));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(GetPrinterW(admin_, 3, nullptr, 0, &need));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_LEVEL));
+}
+
+TEST_F(Spooler, DefaultsPerPrinterAndPerUser) {
+    auto global = make_devmode(2, 8), mine = make_devmode(5, 8);
+    PRINTER_INFO_8W p8{reinterpret_cast<DEVMODEW*>(global.data())};
+    PRINTER_INFO_9W p9{reinterpret_cast<DEVMODEW*>(mine.data())};
+    HANDLE user = open_printer(kPrinter, PRINTER_ACCESS_USE);
+    ASSERT_NE(user, nullptr);
+    EXPECT_FALSE(SetPrinterW(user, 8, reinterpret_cast<LPBYTE>(&p8), 0));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    ASSERT_TRUE(SetPrinterW(admin_, 8, reinterpret_cast<LPBYTE>(&p8), 0));
+    ASSERT_TRUE(SetPrinterW(user, 9, reinterpret_cast<LPBYTE>(&p9), 0));
+
+    auto copies = [](HANDLE h, DWORD level) -> int {
+        DWORD need = 0;
+        GetPrinterW(h, level, nullptr, 0, &need);
+        std::vector<BYTE> buf(need);
+        if (!GetPrinterW(h, level, buf.data(), need, &need)) return -1;
+        DEVMODEW* dm = reinterpret_cast<PRINTER_INFO_9W*>(buf.data())->pDevMode;
+        return dm ? dm->dmCopies : 0;
+    };
+    EXPECT_EQ(copies(user, 8), 2);
+    EXPECT_EQ(copies(user, 9), 5);
+    std::thread other([&] {
+        ASSERT_TRUE(ImpersonatePrinterClient(PlatCreateUserToken(u"bob-client")));
+        EXPECT_EQ(copies(user, 9), 0);   // bob has no default of his own
+        EXPECT_EQ(copies(user, 8), 2);
+        EXPECT_EQ(open_printer(kPrinter, PRINTER_ACCESS_ADMINISTER), nullptr);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+        HANDLE h = open_printer(kPrinter, PRINTER_ACCESS_USE);
+        ASSERT_NE(h, nullptr);
+        BYTE b = 1;
+        EXPECT_EQ(SetPrinterDataW(h, u"X", REG_BINARY, &b, 1), DWORD(ERROR_ACCESS_DENIED));
+        ClosePrinter(h);
+        CloseHandle(RevertToPrinterSelf());
+    });
+    other.join();
+    PRINTER_INFO_9W clear{nullptr};
+    ASSERT_TRUE(SetPrinterW(user, 9, reinterpret_cast<LPBYTE>(&clear), 0));
+    EXPECT_EQ(copies(user, 9), 0);
+
+    DEVMODEW bad{};
+    bad.dmSize = 10;
+    PRINTER_INFO_8W p8bad{&bad};
+    EXPECT_FALSE(SetPrinterW(admin_, 8, reinterpret_cast<LPBYTE>(&p8bad), 0));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    ClosePrinter(user);
+}
+
+TEST_F(Spooler, PrinterDataIsTheQueuesRegistryKey) {
+    const BYTE blob[5] = {9, 8, 7, 6, 5};
+    ASSERT_EQ(SetPrinterDataW(admin_, u"Private DevMode01", REG_BINARY, const_cast<BYTE*>(blob), 5), 0u);
+    ASSERT_EQ(SetPrinterDataExW(admin_, u"DsSpooler", u"Flag", REG_BINARY, const_cast<BYTE*>(blob), 1), 0u);
+    HKEY k = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE,
+                            u"System\\CurrentControlSet\\Control\\Print\\Printers\\Test Queue\\PrinterDriverData", 0,
+                            KEY_READ, &k), ERROR_SUCCESS);
+    BYTE got[8];
+    DWORD cb = sizeof got;
+    EXPECT_EQ(RegQueryValueExW(k, u"Private DevMode01", nullptr, nullptr, got, &cb), ERROR_SUCCESS);
+    EXPECT_EQ(cb, 5u);
+    EXPECT_EQ(std::memcmp(got, blob, 5), 0);
+    RegCloseKey(k);
+    DWORD need = 0;
+    EXPECT_EQ(GetPrinterDataExW(admin_, u"PrinterDriverData", u"Private DevMode01", nullptr, got, 8, &need), 0u);
+    EXPECT_EQ(GetPrinterDataExW(admin_, u"DsSpooler", u"Flag", nullptr, got, 8, &need), 0u);
+    EXPECT_EQ(need, 1u);
+    EXPECT_EQ(DeletePrinterDataW(admin_, const_cast<LPWSTR>(u"Private DevMode01")), 0u);
+    EXPECT_EQ(GetPrinterDataW(admin_, u"Private DevMode01", nullptr, got, 8, &need), DWORD(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(DeletePrinterDataW(admin_, const_cast<LPWSTR>(u"Private DevMode01")), DWORD(ERROR_FILE_NOT_FOUND));
+    // A local queue has its key; a name that is no queue has none.
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print\\Printers\\srv,q", 0,
+                            KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+}
+
+// The second process plays the spooler or the application; both are this test program.
+int child_set(int argc, char** argv) {
+    if (argc < 1) return 2;
+    HANDLE h = open_printer(kPrinter, PRINTER_ALL_ACCESS);
+    if (!h) return 3;
+    std::u16string text = wide(argv[0]);
+    DWORD e = SetPrinterDataW(h, u"SNMPReadCommunityName", REG_SZ, reinterpret_cast<LPBYTE>(text.data()),
+                              DWORD((text.size() + 1) * 2));
+    auto dm = make_devmode(7, 4);
+    PRINTER_INFO_9W p9{reinterpret_cast<DEVMODEW*>(dm.data())};
+    BOOL ok = SetPrinterW(h, 9, reinterpret_cast<LPBYTE>(&p9), 0);
+    ClosePrinter(h);
+    HKEY k = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Halvane\\Varnel PCL XL\\Test Queue", 0, nullptr, 0,
+                        KEY_ALL_ACCESS, nullptr, &k, nullptr) != ERROR_SUCCESS)
+        return 4;
+    const DWORD count = 3;
+    RegSetValueExW(k, u"EasySetDataCnt", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), 4);
+    RegCloseKey(k);
+    return e == 0 && ok ? 0 : 5;
+}
+const testsupport::ChildRegistrar kChildSet("spooler-set", child_set);
+
+// Prints what this process sees: printer data, its level-9 copies and its per-user count.
+int child_get(int, char**) {
+    HANDLE h = open_printer(kPrinter, PRINTER_ACCESS_USE);
+    if (!h) return 3;
+    WCHAR text[64] = {};
+    DWORD need = 0;
+    DWORD e = GetPrinterDataW(h, u"SNMPReadCommunityName", nullptr, reinterpret_cast<LPBYTE>(text), sizeof text, &need);
+    std::vector<BYTE> buf(4096);
+    int copies = -1;
+    if (GetPrinterW(h, 9, buf.data(), DWORD(buf.size()), &need)) {
+        DEVMODEW* dm = reinterpret_cast<PRINTER_INFO_9W*>(buf.data())->pDevMode;
+        copies = dm ? dm->dmCopies : 0;
+    }
+    ClosePrinter(h);
+    DWORD count = 0, cb = 4;
+    HKEY k = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Halvane\\Varnel PCL XL\\Test Queue", 0, KEY_READ, &k) == 0) {
+        RegQueryValueExW(k, u"EasySetDataCnt", nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &cb);
+        RegCloseKey(k);
+    }
+    std::string t;
+    for (WCHAR* p = text; *p; ++p) t += char(*p);
+    std::printf("%s %u %d %u\n", e ? "-" : t.c_str(), e, copies, count);
+    return 0;
+}
+const testsupport::ChildRegistrar kChildGet("application-get", child_get);
+
+TEST_F(Spooler, SpoolerAndApplicationProcessesShareState) {
+    ASSERT_EQ(testsupport::run_child("spooler-set", {"public"}), 0);
+    std::string out;
+    ASSERT_EQ(testsupport::run_child("application-get", {}, &out), 0);
+    EXPECT_EQ(out, "public 0 7 3\n");
+
+    // This process sees the same, and its change reaches a new process.
+    HKEY k = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Halvane\\Varnel PCL XL\\Test Queue", 0, KEY_ALL_ACCESS, &k),
+              ERROR_SUCCESS);
+    const DWORD count = 9;
+    ASSERT_EQ(RegSetValueExW(k, u"EasySetDataCnt", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), 4), 0);
+    RegCloseKey(k);
+    std::u16string text = u"private";
+    ASSERT_EQ(SetPrinterDataW(admin_, u"SNMPReadCommunityName", REG_SZ, reinterpret_cast<LPBYTE>(text.data()),
+                              DWORD((text.size() + 1) * 2)), 0u);
+    ASSERT_EQ(testsupport::run_child("application-get", {}, &out), 0);
+    EXPECT_EQ(out, "private 0 7 9\n");
+
+    // Another user's process shares the printer data but not the per-user values.
+    setenv("PLAT_USER", "carol-other", 1);
+    int rc = testsupport::run_child("application-get", {}, &out);
+    unsetenv("PLAT_USER");
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(out, "private 0 0 0\n");
+}
+
+TEST_F(Spooler, FormsAddGetSetDelete) {
+    FORM_INFO_1W f{FORM_USER, const_cast<LPWSTR>(u"Custom 1"), {100000, 200000}, {1000, 2000, 99000, 198000}};
+    ASSERT_TRUE(AddFormW(admin_, 1, reinterpret_cast<LPBYTE>(&f)));
+    EXPECT_FALSE(AddFormW(admin_, 1, reinterpret_cast<LPBYTE>(&f)));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_EXISTS));
+    f.Size.cx = 150000;
+    f.ImageableArea.right = 149000;
+    ASSERT_TRUE(SetFormW(admin_, const_cast<LPWSTR>(u"custom 1"), 1, reinterpret_cast<LPBYTE>(&f)));
+    DWORD need = 0, count = 0;
+    std::vector<BYTE> buf(8192);
+    ASSERT_TRUE(EnumFormsW(admin_, 1, buf.data(), DWORD(buf.size()), &need, &count));
+    auto* forms = reinterpret_cast<FORM_INFO_1W*>(buf.data());
+    EXPECT_EQ(std::u16string(forms[count - 1].pName), u"Custom 1");   // user forms follow the built-in ones
+    EXPECT_EQ(forms[count - 1].Size.cx, 150000);
+    EXPECT_EQ(forms[count - 1].Flags, DWORD(FORM_USER));
+
+    struct Bad {
+        const char* what;
+        FORM_INFO_1W form;
+        DWORD error;
+    };
+    const Bad kBad[] = {
+        {"empty name", {0, const_cast<LPWSTR>(u""), {1000, 1000}, {0, 0, 1000, 1000}}, ERROR_INVALID_FORM_NAME},
+        {"zero width", {0, const_cast<LPWSTR>(u"Z"), {0, 1000}, {0, 0, 0, 1000}}, ERROR_INVALID_FORM_SIZE},
+        {"area past the sheet", {0, const_cast<LPWSTR>(u"Z"), {1000, 1000}, {0, 0, 1001, 1000}}, ERROR_INVALID_FORM_SIZE},
+        {"built-in name", {0, const_cast<LPWSTR>(u"Letter"), {1000, 1000}, {0, 0, 1000, 1000}}, ERROR_FILE_EXISTS},
+    };
+    for (const Bad& b : kBad) {
+        SCOPED_TRACE(b.what);
+        EXPECT_FALSE(AddFormW(admin_, 1, reinterpret_cast<LPBYTE>(const_cast<FORM_INFO_1W*>(&b.form))));
+        EXPECT_EQ(GetLastError(), b.error);
+    }
+    EXPECT_FALSE(DeleteFormW(admin_, const_cast<LPWSTR>(u"A4")));
+    ASSERT_TRUE(DeleteFormW(admin_, const_cast<LPWSTR>(u"Custom 1")));
+    EXPECT_FALSE(GetFormW(admin_, const_cast<LPWSTR>(u"Custom 1"), 1, nullptr, 0, &need));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_FORM_NAME));
+}
+
+std::vector<BYTE> pattern(size_t n) {
+    std::vector<BYTE> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = BYTE((i * 131 + (i >> 8)) & 0xFF);
+    return v;
+}
+
+// Writes the whole buffer, continuing after short writes as the driver does.
+bool write_all(HANDLE h, const std::vector<BYTE>& data, size_t chunk, DWORD* maxSeen = nullptr) {
+    size_t off = 0;
+    while (off < data.size()) {
+        DWORD n = DWORD(std::min(chunk, data.size() - off)), w = 0;
+        if (!WritePrinter(h, const_cast<BYTE*>(data.data() + off), n, &w)) return false;
+        if (maxSeen) *maxSeen = std::max(*maxSeen, w);
+        off += w;
+    }
+    return true;
+}
+
+DWORD start_doc(HANDLE h) {
+    DOC_INFO_1W di{const_cast<LPWSTR>(u"Job"), nullptr, nullptr};
+    return StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&di));
+}
+
+TEST_F(Spooler, JobReachesFilePortByteForByte) {
+    const auto data = pattern(300000);
+    ASSERT_NE(start_doc(admin_), 0u);
+    ASSERT_TRUE(write_all(admin_, data, 4099));
+    ASSERT_TRUE(EndDocPrinter(admin_));
+    EXPECT_EQ(read_file(outPath_), std::string(data.begin(), data.end()));
+
+    // Short writes: the port takes 7 bytes a call, and the caller's loop still delivers all.
+    ASSERT_TRUE(PlatSetPortFault(port_.c_str(), 7, 0, 0));
+    const auto small = pattern(5000);
+    ASSERT_NE(start_doc(admin_), 0u);
+    DWORD most = 0;
+    ASSERT_TRUE(write_all(admin_, small, 511, &most));
+    ASSERT_TRUE(EndDocPrinter(admin_));
+    EXPECT_EQ(most, 7u);
+    EXPECT_EQ(read_file(outPath_), std::string(small.begin(), small.end()));
+
+    DWORD w = 0;
+    EXPECT_FALSE(WritePrinter(admin_, const_cast<BYTE*>(small.data()), 1, &w));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SPL_NO_STARTDOC));
+}
+
+TEST_F(Spooler, PortFailureIsReportedNotSwallowed) {
+    ASSERT_TRUE(PlatSetPortFault(port_.c_str(), 0, 1000, ERROR_WRITE_FAULT));
+    const auto data = pattern(4000);
+    DWORD job = start_doc(admin_);
+    ASSERT_NE(job, 0u);
+    EXPECT_FALSE(write_all(admin_, data, 600));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_WRITE_FAULT));
+    DWORD w = 99;
+    EXPECT_FALSE(WritePrinter(admin_, const_cast<BYTE*>(data.data()), 10, &w));   // and every later write
+    EXPECT_EQ(w, 0u);
+    std::vector<BYTE> buf(512);
+    DWORD need = 0;
+    ASSERT_TRUE(GetJobW(admin_, job, 1, buf.data(), DWORD(buf.size()), &need));
+    EXPECT_TRUE(reinterpret_cast<JOB_INFO_1W*>(buf.data())->Status & JOB_STATUS_ERROR);
+    EXPECT_TRUE(EndDocPrinter(admin_));
+    EXPECT_EQ(read_file(outPath_).size(), 1000u);
+}
+
+TEST_F(Spooler, CancelFromAnotherHandleStopsTheWriter) {
+    DWORD job = start_doc(admin_);
+    ASSERT_NE(job, 0u);
+    const auto data = pattern(100);
+    ASSERT_TRUE(write_all(admin_, data, 100));
+    HANDLE other = open_printer(kPrinter, PRINTER_ACCESS_USE);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(SetJobW(other, job, 0, nullptr, JOB_CONTROL_CANCEL));
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    DWORD w = 0;
+    EXPECT_FALSE(WritePrinter(admin_, const_cast<BYTE*>(data.data()), 10, &w));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_PRINT_CANCELLED));
+    EXPECT_TRUE(EndDocPrinter(admin_));
+    DWORD need = 0, count = 7;
+    EXPECT_TRUE(EnumJobsW(other, 0, 10, 1, nullptr, 0, &need, &count));   // no job left: nothing to hold
+    EXPECT_EQ(count, 0u);
+    ClosePrinter(other);
+}
+
+TEST_F(Spooler, JobReachesTcpPortOnLoopback) {
+    int lfd = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(lfd, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(lfd, 1), 0);
+    socklen_t len = sizeof a;
+    getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &len);
+    const std::u16string port = u"tcp:127.0.0.1:" + wide(std::to_string(ntohs(a.sin_port)));
+    ASSERT_TRUE(install(u"Net Queue", port));
+
+    std::string received;
+    std::thread device([&] {
+        int c = accept(lfd, nullptr, nullptr);
+        char buf[8192];
+        for (ssize_t n; c >= 0 && (n = read(c, buf, sizeof buf)) > 0;) received.append(buf, size_t(n));
+        if (c >= 0) close(c);
+    });
+    HANDLE h = open_printer(u"Net Queue", PRINTER_ACCESS_USE);
+    ASSERT_NE(h, nullptr);
+    const auto data = pattern(200000);
+    ASSERT_NE(start_doc(h), 0u);
+    EXPECT_TRUE(write_all(h, data, 511));
+    EXPECT_TRUE(EndDocPrinter(h));
+    device.join();
+    close(lfd);
+    EXPECT_EQ(received.size(), data.size());
+    EXPECT_TRUE(received == std::string(data.begin(), data.end()));
+
+    // The TCP port's monitor reports its host as the device address.
+    HANDLE xcv = nullptr;
+    std::u16string xcvName = u",XcvPort " + port;
+    ASSERT_TRUE(OpenPrinterW(xcvName.data(), &xcv, nullptr));
+    WCHAR host[32] = {};
+    DWORD need = 0, status = 0;
+    EXPECT_TRUE(XcvDataW(xcv, u"IPAddress", nullptr, 0, reinterpret_cast<PBYTE>(host), sizeof host, &need, &status));
+    EXPECT_EQ(std::u16string(host), u"127.0.0.1");
+    ClosePrinter(xcv);
+
+    // With nothing listening the document cannot start, and says so.
+    EXPECT_EQ(start_doc(h), 0u);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_READY));
+    ClosePrinter(h);
+}
+
+TEST_F(Spooler, OpenRefusesUnknownNamesAndHandles) {
+    HANDLE h = nullptr;
+    std::u16string names[] = {u"Nope", u"Test Queue\\x", u",XcvPort nothing"};
+    for (auto& n : names) {
+        EXPECT_FALSE(OpenPrinterW(n.data(), &h, nullptr));
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PRINTER_NAME));
+    }
+    DWORD need = 0;
+    EXPECT_FALSE(GetPrinterW(reinterpret_cast<HANDLE>(0x1234), 1, nullptr, 0, &need));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+    EXPECT_FALSE(install(kPrinter, port_));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_PRINTER_ALREADY_EXISTS));
+    EXPECT_FALSE(install(u"Other", u"lpt:1"));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_UNKNOWN_PORT));
+}
+
+}  // namespace
