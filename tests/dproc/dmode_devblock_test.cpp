@@ -9,6 +9,9 @@
 
 #include "dproc/dmode/devdmode.h"
 #include "plat/error.h"
+#include "plat/registry.h"
+#include "plat/spooler.h"
+#include "support/fresh_state.h"
 
 namespace {
 
@@ -201,6 +204,86 @@ TEST(DevBlock, AdministratorsDefaultArrayOnlyAtItsExactSize) {
         if (c.used) EXPECT_EQ(o->nAutoAcquisition, 0x1111);
         else EXPECT_EQ(std::memcmp(o.get(), &BuiltInDefaultDevOption, sizeof *o), 0);
     }
+}
+
+// The block in the printer data of a real queue of the platform spooler.
+class DevBlockOnPrinter : public testsupport::StateTest {
+protected:
+    void SetUp() override {
+        const std::string dir = state_.dir();
+        port_ = u"file:" + std::u16string(dir.begin(), dir.end()) + u"/out.prn";
+        PLAT_PRINTER_SETUP setup = {};
+        setup.cbSize = sizeof setup;
+        setup.pPrinterName = u"Block Printer";
+        setup.pDriverName = u"Varnel Test Driver";
+        setup.pDriverDir = u"/nonexistent";
+        setup.pDriverFile = u"VARNEL_G.DLL";
+        setup.pConfigFile = u"VARNEL_C.DLL";
+        setup.pDataFile = u"VARNEL_D.WRX";
+        setup.pPortName = port_.c_str();
+        ASSERT_TRUE(PlatInstallPrinter(&setup)) << GetLastError();
+        std::u16string name = u"Block Printer";
+        PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};  // printer data is written
+        ASSERT_TRUE(OpenPrinterW(name.data(), &h_, &defaults)) << GetLastError();
+    }
+    void TearDown() override {
+        if (h_) ClosePrinter(h_);
+    }
+    std::u16string port_;
+    HANDLE h_ = nullptr;
+};
+
+TEST_F(DevBlockOnPrinter, RoundTripsThroughPrinterData) {
+    auto d = default_block();
+    d->Option.nViewmark = 3;
+    d->Option.szIPAddress[0] = u'1';
+    ASSERT_EQ(WriteDevDModeChunks(PrinterDataOf(h_), d.get()), DWORD(ERROR_SUCCESS));
+    for (UINT i = 1; i <= 16; ++i) {
+        DWORD type = 0, needed = 0;
+        BYTE buf[1024];
+        ASSERT_EQ(GetPrinterDataW(h_, chunk(i).c_str(), &type, buf, sizeof buf, &needed), DWORD(ERROR_SUCCESS));
+        EXPECT_EQ(type, DWORD(REG_BINARY));
+        EXPECT_EQ(needed, i < 16 ? 1024u : 744u);
+    }
+    auto back = std::make_unique<DevDMode>();
+    ASSERT_EQ(ReadDevDModeChunks(PrinterDataOf(h_), back.get()), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(std::memcmp(back.get(), d.get(), offsetof(DevDMode, dwChunkSeal)), 0);
+}
+
+TEST_F(DevBlockOnPrinter, ShortOrMixedStoresAreRefused) {
+    auto d = default_block();
+    ASSERT_EQ(WriteDevDModeChunks(PrinterDataOf(h_), d.get()), DWORD(ERROR_SUCCESS));
+    auto out = std::make_unique<DevDMode>();
+
+    // A last chunk cut short: the sizes no longer add up to the block.
+    std::vector<BYTE> part(700, 0);
+    ASSERT_EQ(SetPrinterDataW(h_, chunk(16).c_str(), REG_BINARY, part.data(), DWORD(part.size())), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(ReadDevDModeChunks(PrinterDataOf(h_), out.get()), DWORD(ERROR_INVALID_DATA));
+
+    // Whole again, then one chunk from another write.
+    ASSERT_EQ(WriteDevDModeChunks(PrinterDataOf(h_), d.get()), DWORD(ERROR_SUCCESS));
+    auto other = default_block();
+    other->Option.nViewmark = 1;  // in chunk 15, away from the seal in chunk 16
+    MapStore m;
+    ASSERT_EQ(WriteDevDModeChunks(m.store(), other.get()), DWORD(ERROR_SUCCESS));
+    const UINT k = 1 + offsetof(DevDMode, Option.nViewmark) / 1024;
+    ASSERT_EQ(k, 15u);
+    std::vector<BYTE>& foreign = m.values[chunk(k)];
+    ASSERT_EQ(SetPrinterDataW(h_, chunk(k).c_str(), REG_BINARY, foreign.data(), DWORD(foreign.size())), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(ReadDevDModeChunks(PrinterDataOf(h_), out.get()), DWORD(ERROR_FILE_NOT_FOUND));
+
+    // Nothing stored under another printer's name.
+    EXPECT_EQ(ReadDevDModeChunks(PrinterDataOf(nullptr), out.get()) == ERROR_SUCCESS, false);
+}
+
+TEST_F(DevBlockOnPrinter, AdministratorsDefaultArrayFromPrinterData) {
+    auto o = std::make_unique<DevOption>();
+    EXPECT_FALSE(LoadDefaultDevOption(PrinterDataOf(h_), o.get()));
+    std::vector<BYTE> v(DEVOPTION_SIZE, 0);
+    v[14838] = 2;  // nViewmark
+    ASSERT_EQ(SetPrinterDataW(h_, u"DefaultDevOption", REG_BINARY, v.data(), DWORD(v.size())), DWORD(ERROR_SUCCESS));
+    EXPECT_TRUE(LoadDefaultDevOption(PrinterDataOf(h_), o.get()));
+    EXPECT_EQ(o->nViewmark, 2);
 }
 
 }  // namespace

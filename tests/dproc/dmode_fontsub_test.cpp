@@ -1,13 +1,18 @@
 // The default device-font substitution list: the fixed pairs and the list matched against a
 // stand-in font library.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include "common/wrx_reader.h"
+#include "dproc/dmode/builtin_defaults.h"
 #include "dproc/dmode/font_substitution.h"
 #include "plat/modules.h"
 #include "plat/text.h"
@@ -192,6 +197,94 @@ TEST_F(FontLibrary, TheLibraryIsReleasedAfterTheStage) {
     FreeLibrary(hStub_);
     hStub_ = nullptr;
     EXPECT_EQ(GetModuleHandleW(path.c_str()), nullptr);
+}
+
+// A device description holding one section, written out as the data files lay it out: file
+// header, section record, list header, record-offset table, 64-byte records.
+std::vector<BYTE> wrx_with_section(const char* name, const std::vector<XLFontSubRecord>& recs, DWORD count) {
+    const DWORD kTable = 8 + 52 + 12;
+    std::vector<BYTE> f(kTable + 4 * recs.size() + 64 * recs.size(), 0);
+    auto put32 = [&](size_t at, DWORD v) { for (int i = 0; i < 4; ++i) f[at + i] = BYTE(v >> (8 * i)); };
+    put32(4, 60);                   // sections lie below offset 60
+    std::strncpy(reinterpret_cast<char*>(&f[8]), name, 31);
+    put32(8 + 44, 0x100);
+    put32(60, count);               // list header: count, default record, table
+    put32(68, kTable);
+    for (size_t i = 0; i < recs.size(); ++i) {
+        const DWORD at = DWORD(kTable + 4 * recs.size() + 64 * i);
+        put32(kTable + 4 * i, at);
+        std::memcpy(&f[at], &recs[i], 64);
+    }
+    return f;
+}
+
+class WrxOnDisk {
+public:
+    explicit WrxOnDisk(const std::vector<BYTE>& bytes) {
+        char name[] = "/tmp/dmode_wrx_XXXXXX";
+        const int fd = mkstemp(name);
+        path_ = name;
+        if (fd >= 0) {
+            if (write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) ADD_FAILURE() << "cannot write " << path_;
+            close(fd);
+        }
+        file_ = OpenWrxFile(widen(path_.c_str()).c_str());
+        EXPECT_NE(file_, nullptr);
+    }
+    ~WrxOnDisk() {
+        if (file_) CloseWrxFile(file_);
+        std::remove(path_.c_str());
+    }
+    WrxFile* file() const { return file_; }
+private:
+    std::string path_;
+    WrxFile* file_ = nullptr;
+};
+
+TEST_F(FontLibrary, RecordsComeFromTheDeviceDescriptionSection) {
+    const std::vector<XLFontSubRecord> recs = {rec("Arial", "Arial"), rec("Wingdings", "Dingbats"),
+                                               rec("Times New Roman", "times new roman")};
+    WrxOnDisk wrx(wrx_with_section("XLFontSubList", recs, 3));
+    WrxFontSubList list;
+    const FontSubRecordSource src = WrxFontSubRecords(wrx.file(), &list);
+    EXPECT_TRUE(src.bPresent);
+    EXPECT_EQ(src.cRecords, 3u);
+    auto b = zero_block();
+    ASSERT_TRUE(LoadFontSubstitutionFromLibrary(b.get(), hStub_, u"VARNEL_F.DLL", src));
+    EXPECT_EQ(b->SubFontEntryNum, 2);
+    EXPECT_STREQ(b->SubTTFontName[1], "Times New Roman");
+    EXPECT_EQ(b->bySubPrnFontIndex[1], 23);
+    EXPECT_EQ(b->SubTTFontNameNumber[1], 1385);
+}
+
+TEST_F(FontLibrary, ADamagedCountStopsAtTheEndOfTheFile) {
+    WrxOnDisk wrx(wrx_with_section("XLFontSubList", {rec("Arial", "Arial")}, 0x40000000));
+    WrxFontSubList list;
+    const FontSubRecordSource src = WrxFontSubRecords(wrx.file(), &list);
+    EXPECT_TRUE(src.bPresent);
+    // The table runs on into the record itself: 1 + 64 / 4 entries lie inside the file.
+    EXPECT_EQ(src.cRecords, 17u);
+    auto b = zero_block();
+    ASSERT_TRUE(LoadFontSubstitutionFromLibrary(b.get(), hStub_, u"VARNEL_F.DLL", src));
+    EXPECT_EQ(b->SubFontEntryNum, 1);
+}
+
+TEST_F(FontLibrary, WithoutTheSectionTheLibraryEmptiesTheList) {
+    WrxOnDisk wrx(wrx_with_section("XLFontSubListX", {rec("Arial", "Arial")}, 1));
+    WrxFontSubList list;
+    EXPECT_FALSE(WrxFontSubRecords(wrx.file(), &list).bPresent);
+
+    // The builder's form works on the built-in block; it is put back afterwards.
+    const OEMDEV saved = BuiltInDefaultOEMDev;
+    LoadDefaultFontSubstitution(hStub_, wrx.file(), u"VARNEL_F.DLL");
+    EXPECT_EQ(BuiltInDefaultOEMDev.SubFontEntryNum, 0);
+    EXPECT_EQ(BuiltInDefaultOEMDev.SubTTFontName[0][0], 0);
+    BuiltInDefaultOEMDev = saved;
+
+    LoadDefaultFontSubstitution(hStub_, nullptr, u"VARNEL_F.DLL");  // nothing to read: nothing done
+    LoadDefaultFontSubstitution(hStub_, wrx.file(), nullptr);
+    EXPECT_EQ(std::memcmp(&BuiltInDefaultOEMDev, &saved, sizeof saved), 0);
+    EXPECT_EQ(terms_(), 1);
 }
 
 }  // namespace

@@ -124,6 +124,9 @@ struct PrinterDataStore {
     DWORD (*set)(void* ctx, LPCWSTR pValueName, DWORD Type, const BYTE* pData, DWORD cbData);
 };
 
+// The printer data of an open printer, through the spooler's GetPrinterDataW and SetPrinterDataW.
+PrinterDataStore PrinterDataOf(HANDLE hPrinter);
+
 // "Private DevMode01" ... "Private DevMode16" for i = 1 ... 16; false for any other number.
 bool DevDModeChunkName(UINT i, WCHAR (&name)[18]);
 // Bytes of chunk i: 1,024 for chunks 1-15, 744 for chunk 16, 0 for any other number.

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "common/wrx_reader.h"
+#include "dproc/dmode/builtin_defaults.h"
 #include "plat/codepage.h"
 #include "plat/modules.h"
 #include "plat/text.h"
@@ -122,4 +124,42 @@ bool LoadFontSubstitutionFromLibrary(OEMDEV* pBlk, HMODULE hSelf, LPCWSTR pszLib
                       ApplyFontSubstitutionRecords(pBlk, procs, src);
     FreeLibrary(hLib);
     return done;
+}
+
+namespace {
+
+void read_wrx_record(void* ctx, UINT i, XLFontSubRecord* pRec) {
+    const auto* l = static_cast<const WrxFontSubList*>(ctx);
+    DWORD off = 0;
+    if (ReadWrxFile(l->pFile, &off, sizeof off, l->dwTable + 4 * i) != sizeof off) return;
+    ReadWrxBlock(l->pFile, off, sizeof *pRec, pRec);  // a record cut by the file's end stays zero-filled
+}
+
+}  // namespace
+
+FontSubRecordSource WrxFontSubRecords(WrxFile* pFile, WrxFontSubList* pList) {
+    FontSubRecordSource src = {FALSE, 0, pList, read_wrx_record};
+    if (!pFile || !pList) return src;
+    *pList = {pFile, 0};
+    const DWORD sec = FindWrxSection(pFile, "XLFontSubList");
+    if (!sec) return src;
+    src.bPresent = TRUE;
+    WrxList list = {};
+    if (!ReadWrxListHeader(pFile, sec + sizeof(WrxSection), &list)) return src;
+    // Count only the table entries that lie inside the file, so a damaged count cannot make the
+    // walk run on past it.
+    DWORD probe = 0;
+    UINT n = 0;
+    while (n < list.dwCount && uint64_t(list.dwTable) + 4u * (uint64_t(n) + 1u) <= 0xFFFFFFFFu &&
+           ReadWrxFile(pFile, &probe, sizeof probe, list.dwTable + 4 * n) == sizeof probe)
+        ++n;
+    pList->dwTable = list.dwTable;
+    src.cRecords = n;
+    return src;
+}
+
+void LoadDefaultFontSubstitution(HMODULE hSelf, WrxFile* pFile, LPCWSTR pszLibName) {
+    if (!pFile || !pszLibName) return;
+    WrxFontSubList list;
+    LoadFontSubstitutionFromLibrary(&BuiltInDefaultOEMDev, hSelf, pszLibName, WrxFontSubRecords(pFile, &list));
 }

@@ -3,6 +3,8 @@
 #pragma once
 #include "dproc/dmode/oemdev.h"
 
+struct WrxFile;
+
 #define FONT_SUB_ENTRIES 27u
 
 // One pair of the fixed list. The Japanese faces are stored as their code page 932 bytes,
@@ -75,3 +77,17 @@ bool ApplyFontSubstitutionRecords(OEMDEV* pBlk, const XLFontProcs& procs, const 
 // again. A library that is missing, cannot be loaded, lacks a service or fails to start leaves
 // the list as it was. Returns true when the list was rebuilt.
 bool LoadFontSubstitutionFromLibrary(OEMDEV* pBlk, HMODULE hSelf, LPCWSTR pszLibName, const FontSubRecordSource& src);
+
+// Second stage on the built-in default block, with the records of the section "XLFontSubList"
+// of the open device description pFile. Does nothing when pFile or pszLibName is null.
+void LoadDefaultFontSubstitution(HMODULE hSelf, WrxFile* pFile, LPCWSTR pszLibName);
+
+// Where a source over a WRX file reads from; the caller keeps it alive while the source is used.
+struct WrxFontSubList {
+    WrxFile* pFile;
+    DWORD dwTable;   // the record-offset table
+};
+
+// The records of "XLFontSubList" in pFile as a source: absent when the section is missing; a
+// record-offset table that runs past the end of the file ends the list there.
+FontSubRecordSource WrxFontSubRecords(WrxFile* pFile, WrxFontSubList* pList);
