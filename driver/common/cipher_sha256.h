@@ -1,5 +1,6 @@
 // SHA-256 as published in FIPS 180-4; the password cipher derives its AES key and IV with it.
 #pragma once
+#include "common/cipher_wipe.h"
 #include "plat/types.h"
 
 struct Sha256Context {
@@ -16,6 +17,3 @@ void Sha256Final(Sha256Context* ctx, BYTE digest[32]);
 
 // The one-call form: digest of cbData bytes.
 void Sha256Digest(const void* pData, SIZE_T cbData, BYTE digest[32]);
-
-// Clears memory that held key material; the compiler may not drop it as a dead store.
-void CipherWipe(void* p, SIZE_T cb);

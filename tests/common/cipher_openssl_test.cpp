@@ -93,7 +93,7 @@ TEST_F(OpensslPeer, AesStringCipher) {
             filled.insert(filled.end(), cbFill, BYTE(cbFill - 1));
 
             std::vector<BYTE> ours(filled.size());
-            std::memcpy(ours.data(), text.data(), n);
+            if (n) std::memcpy(ours.data(), text.data(), n);
             DWORD cb = 0;
             ASSERT_TRUE(AesEncryptString(ours.data(), DWORD(n), DWORD(ours.size()), FALSE, keyText, &cb, k.id, k.model));
             ASSERT_EQ(cb, filled.size());
@@ -123,7 +123,7 @@ TEST_F(OpensslPeer, DesStringCipher) {
             SCOPED_TRACE("id " + std::to_string(k.id) + " model " + std::to_string(k.model) + " length " + std::to_string(n));
             auto text = sample(n, 5);
             std::vector<BYTE> ours(n + 8);
-            std::memcpy(ours.data(), text.data(), n);
+            if (n) std::memcpy(ours.data(), text.data(), n);
             DWORD cb = 0;
             ASSERT_TRUE(DesEncryptString(ours.data(), DWORD(n), DWORD(ours.size()), TRUE, &cb, k.id, k.model));
             ours.resize(cb);
