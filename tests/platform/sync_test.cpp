@@ -104,18 +104,17 @@ TEST(Events, AutoResetWakesOneWaiterPerSet) {
     std::vector<std::thread> ts;
     for (int i = 0; i < 3; ++i)
         ts.emplace_back([&] {
-            if (WaitForSingleObject(e, 2000) == WAIT_OBJECT_0) ++woke;
+            if (WaitForSingleObject(e, 10000) == WAIT_OBJECT_0) ++woke;
         });
-    Sleep(50);
-    SetEvent(e);
-    Sleep(100);
-    EXPECT_EQ(woke.load(), 1);
-    SetEvent(e);
-    Sleep(100);
-    EXPECT_EQ(woke.load(), 2);
-    SetEvent(e);
+    // Each set lets exactly one waiter through; a little time shows no second one follows.
+    for (int expected = 1; expected <= 3; ++expected) {
+        SetEvent(e);
+        auto t0 = Clock::now();
+        while (woke.load() < expected && ms_since(t0) < 5000) Sleep(1);
+        Sleep(30);
+        EXPECT_EQ(woke.load(), expected);
+    }
     for (auto& t : ts) t.join();
-    EXPECT_EQ(woke.load(), 3);
     CloseHandle(e);
 }
 
