@@ -2,6 +2,7 @@
 // and the sixteen printer-data chunks the block is stored in.
 #pragma once
 #include <cstddef>
+#include <string>
 
 #include "plat/ddi.h"
 #include "plat/types.h"
@@ -148,3 +149,9 @@ bool LoadDefaultDevOption(const PrinterDataStore& store, DevOption* pdo);
 
 // CRC-32 (the common reflected polynomial 0xEDB88320) of the bytes the seal covers.
 DWORD DevDModeSealOf(const DevDMode* pdd);
+
+// One line per field ("name=value\n"): the header, the colour description, each tray's fields
+// under their settings keys ("PaperSize1" ...), then the option array. Bytes that have no name
+// appear as "reserved@<offset>=<hex>" only when they are not zero. The stored device password
+// is cipher text and shows only its length.
+std::string DumpDevDMode(const DevDMode& dd);
