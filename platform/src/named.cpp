@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,21 +16,31 @@ namespace plat {
 
 bool object_key(const WCHAR* name, std::u16string* key) {
     std::u16string n = wstr(name);
-    for (const std::u16string prefix : {u"Global\\", u"Local\\"}) {
-        if (n.size() >= prefix.size() && iequal(to_utf8(n.substr(0, prefix.size())), to_utf8(prefix))) {
-            n = n.substr(prefix.size());
-            if (n.empty()) {
-                SetLastError(ERROR_INVALID_NAME);
-                return false;
-            }
-            break;
+    static const char* const kPrefixes[] = {"Global\\", "Local\\"};
+    for (const char* prefix : kPrefixes) {
+        size_t len = std::strlen(prefix);
+        if (n.size() < len) continue;
+        bool match = true;
+        for (size_t i = 0; i < len && match; ++i) {
+            char16_t c = n[i];
+            if (c >= u'a' && c <= u'z') c = char16_t(c - 32);
+            char p = prefix[i];
+            if (p >= 'a' && p <= 'z') p = char(p - 32);
+            match = c == char16_t(p);
         }
+        if (!match) continue;
+        n.erase(0, len);
+        if (n.empty()) {
+            SetLastError(ERROR_INVALID_NAME);
+            return false;
+        }
+        break;
     }
     if (n.size() > MAX_PATH) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return false;
     }
-    *key = n;
+    *key = std::move(n);
     return true;
 }
 
@@ -47,7 +58,7 @@ std::string object_file(const char* kind, const std::u16string& key) {
             enc += hex;
         }
     }
-    if (enc.empty()) enc = "%";
+    if (enc.empty()) enc.push_back('%');  // never an empty file name
     if (enc.size() > 200) {
         // Long names keep a readable head and a hash of the whole name.
         unsigned long long h = 14695981039346656037ull;
