@@ -24,6 +24,7 @@
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
+#include <unordered_set>
 
 namespace plat::reg {
 
@@ -115,6 +116,7 @@ bool read_node(Reader& r, Node& n, size_t depth, bool root) {
     DWORD nv = r.u32();
     if (!r.ok || nv > r.left() / 10) return false;   // each value takes at least 10 bytes
     n.values.reserve(nv);
+    std::unordered_set<std::u16string> seen;
     for (DWORD i = 0; i < nv; ++i) {
         Value v;
         if (!r.name(v.name, kMaxValueName)) return false;
@@ -123,8 +125,7 @@ bool read_node(Reader& r, Node& n, size_t depth, bool root) {
         if (!r.need(len)) return false;
         v.data.assign(r.s, r.pos, len);
         r.pos += len;
-        for (const Value& w : n.values)
-            if (same_name(w.name, v.name)) return false;   // a name may occur once
+        if (!seen.insert(fold(v.name)).second) return false;   // a name may occur once
         n.values.push_back(std::move(v));
     }
     DWORD ns = r.u32();
@@ -331,8 +332,10 @@ DWORD parse(const std::string& image, Node& root) {
     ULONGLONG payload = ULONGLONG(h.u32());
     payload |= ULONGLONG(h.u32()) << 32;
     DWORD crc = h.u32();
+    DWORD reserved = h.u32();
     if (version != kVersion) return ERROR_BADDB;
-    if (payload != image.size() - kHeader || crc != crc32(image, kHeader)) return ERROR_REGISTRY_CORRUPT;
+    if (payload != image.size() - kHeader || crc != crc32(image, kHeader) || reserved != 0)
+        return ERROR_REGISTRY_CORRUPT;
     Reader r{image, kHeader};
     Node parsed;
     if (!read_node(r, parsed, 0, true) || r.pos != image.size()) return ERROR_REGISTRY_CORRUPT;
