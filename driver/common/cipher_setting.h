@@ -39,6 +39,10 @@ extern UIEncryption UI_Encryption;
 
 // Resets UI_Encryption to its values before any model data is read: AES, EncKeyID 1, ModelID 0.
 void ResetUIEncryptionSetting();
+// Reads section "UI_Encryption" of the open device description into UI_Encryption; without
+// the section nothing changes. Called once while the library attaches.
+struct WrxFile;
+void LoadUIEncryptionSetting(WrxFile* pWrx);
 // Applies the 64-byte entries {CHAR key[32], CHAR value[32]} of section "UI_Encryption".
 void ApplyUIEncryptionEntries(const BYTE* pEntries, DWORD cEntries);
 

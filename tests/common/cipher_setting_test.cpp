@@ -12,6 +12,7 @@
 #include "common/cipher_fixture.h"
 #include "common/cipher_strings.h"
 #include "common/cipher_test_util.h"
+#include "common/wrx_files.h"
 #include "plat/error.h"
 #include "plat/registry.h"
 #include "plat/spooler.h"
@@ -132,6 +133,48 @@ TEST_F(CipherSetting, ReadsTheModelsChoice) {
         EXPECT_EQ(UI_Encryption.nMode, c.mode);
         EXPECT_EQ(UI_Encryption.EncKeyID, c.id);
         EXPECT_EQ(UI_Encryption.ModelID, c.model);
+    }
+}
+
+TEST_F(CipherSetting, LoadsTheSectionOfTheDeviceDescription) {
+    struct Case { const char* what; std::string source; INT mode, id, model; };
+    const Case kCases[] = {
+        {"no section", "format sectioned\nsection DevInfo pairs\n    Encryption = DES\n", UI_CIPHER_AES, 1, 0},
+        {"DES with a model row", "format sectioned\nsection UI_Encryption pairs\n    Encryption = DES\n    ModelID = 3\n",
+         UI_CIPHER_DES, 1, 3},
+        {"per-printer keys", "format sectioned\nsection UI_Encryption pairs\n    encryption = aes\n    EncKeyID = 0\n",
+         UI_CIPHER_AES, 0, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        wrxtest::TempFile file(wrxtest::compile(c.source));
+        wrxtest::WrxPtr wrx = wrxtest::open(file.path());
+        ASSERT_TRUE(wrx);
+        ResetUIEncryptionSetting();
+        LoadUIEncryptionSetting(wrx.get());
+        EXPECT_EQ(UI_Encryption.nMode, c.mode);
+        EXPECT_EQ(UI_Encryption.EncKeyID, c.id);
+        EXPECT_EQ(UI_Encryption.ModelID, c.model);
+    }
+}
+
+// A pair count far past the end of the file ends the walk at the end of the file.
+TEST_F(CipherSetting, ALyingPairCountStopsAtTheEndOfTheFile) {
+    wrxtest::Bytes image = wrxtest::compile("format sectioned\nsection UI_Encryption pairs\n    EncKeyID = 5\n");
+    const DWORD section = 8;
+    const DWORD table = wrxtest::u32(image, section + 52 + 8);
+    const DWORD block = wrxtest::u32(image, table);
+    ASSERT_EQ(wrxtest::u32(image, block), 1u);   // the one pair
+    wrxtest::put32(image, block, 0xFFFFFFF0u);
+    for (bool fileMode : {false, true}) {
+        SCOPED_TRACE(fileMode ? "file mode" : "image");
+        wrxtest::TempFile file(image);
+        wrxtest::WrxPtr wrx = wrxtest::open(file.path());
+        ASSERT_TRUE(wrx);
+        if (fileMode) wrxtest::to_file_mode(wrx.get());
+        ResetUIEncryptionSetting();
+        LoadUIEncryptionSetting(wrx.get());
+        EXPECT_EQ(UI_Encryption.EncKeyID, 5);
     }
 }
 
