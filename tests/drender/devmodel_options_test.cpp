@@ -1,0 +1,240 @@
+// Device options, fixed settings and secure-print forcing, over compiled description files.
+#include <cstring>
+#include <vector>
+
+#include "common/feature_sections.h"
+#include "devmodel_fixture.h"
+#include "drender/devmodel/device_options.h"
+#include "drender/devmodel/model_state.h"
+
+using namespace devmodel;
+using devmodel_test::ModelFolder;
+using devmodel_test::OpenFile;
+
+namespace {
+
+const char* const kOptions = R"(
+section DeviceOption entries
+    DevUserAuthentication text="Authentication"
+    OpFixSecurePrint text="Fixed secure print"
+section DevUserAuthentication entries default=DevUserAuthentic_On
+    DevUserAuthentic_Off text="Off"
+    DevUserAuthentic_InterSV text="Server"
+    DevUserAuthentic_On text="On"
+section OpFixSecurePrint entries default=EnaOpFixSecurePrint
+    DisOpFixSecurePrint text="Off"
+    EnaOpFixSecurePrint text="On"
+)";
+
+std::string WithSwitches(const std::string& rows) {
+    return "section FeatureSetting pairs\n" + rows + kOptions;
+}
+
+struct Loaded {
+    ModelFolder folder;
+    OpenFile file;
+    UiDeviceModel* model;
+    DeviceOptionTable* table;
+    Loaded(const char* name, const std::string& source)
+        : folder(name, source), file(folder), model(ParseDeviceModel(file.file)),
+          table(BuildDeviceOptionTable(file.file, model)) {}
+    ~Loaded() {
+        FreeDeviceOptionTable(table);
+        FreeDeviceModel(model);
+    }
+    std::vector<std::string> Values(int option) const {
+        std::vector<std::string> keys;
+        ForEachRow(table->pRows[option].pValues, [&](const OptionItemA& v) { keys.push_back(v.szKey); return true; });
+        return keys;
+    }
+};
+
+std::vector<BYTE> DevOption(std::initializer_list<LONG> choices, SHORT fixFlag = 0) {
+    std::vector<BYTE> d(kDevOptionSize, 0);
+    int i = 0;
+    for (LONG c : choices) std::memcpy(d.data() + kDevOptionChoiceAt + 4 * i++, &c, 4);
+    std::memcpy(d.data() + kDevOptionFixSecurePrintAt, &fixFlag, 2);
+    return d;
+}
+
+}  // namespace
+
+TEST(DevmodelOptions, ValueListsFollowTheSwitches) {
+    {
+        Loaded l("opt_off", WithSwitches("    FixSecurePrint = Enable\n"));
+        ASSERT_NE(l.table, nullptr);
+        EXPECT_EQ(l.table->cOptions, 2u);
+        // The intermediate server is left out without InterimAuthenticSetting, and the values after it move up.
+        EXPECT_EQ(l.Values(0), (std::vector<std::string>{"DevUserAuthentic_Off", "DevUserAuthentic_On"}));
+        EXPECT_EQ(l.table->pRows[0].pValues[1].nValue, 1);
+        EXPECT_EQ(l.table->anDefault[0], 1);
+        // FixSecurePrint 1: no value of OpFixSecurePrint is kept, so it can never be chosen.
+        EXPECT_TRUE(l.Values(1).empty());
+    }
+    {
+        Loaded l("opt_on", WithSwitches("    InterimAuthenticSetting = Enable\n    FixSecurePrint = TYPE2\n"));
+        ASSERT_NE(l.table, nullptr);
+        EXPECT_EQ(l.Values(0).size(), 3u);
+        EXPECT_EQ(l.table->anDefault[0], 2);
+        EXPECT_EQ(l.Values(1), (std::vector<std::string>{"DisOpFixSecurePrint", "EnaOpFixSecurePrint"}));
+        EXPECT_EQ(l.table->anDefault[1], 1);
+    }
+}
+
+TEST(DevmodelOptions, MissingValueSectionFailsTheTable) {
+    Loaded l("opt_missing", "section DeviceOption entries\n    OpNowhere text=\"x\"\n");
+    EXPECT_EQ(l.table, nullptr);
+    Loaded none("opt_none", "section Version entries\n    V text=\"1\"\n");
+    EXPECT_EQ(none.table, nullptr);
+}
+
+TEST(DevmodelOptions, SeventyOptionsKeepSixtyFourDefaults) {
+    std::string src = "section DeviceOption entries\n";
+    for (int i = 0; i < 70; ++i) src += "    Op" + std::to_string(i) + " text=\"o\"\n";
+    for (int i = 0; i < 70; ++i)
+        src += "section Op" + std::to_string(i) + " entries default=B\n    A text=\"a\"\n    B text=\"b\"\n";
+    Loaded l("opt_70", src);
+    ASSERT_NE(l.table, nullptr);
+    EXPECT_EQ(l.table->cOptions, 64u);
+    int rows = 0;
+    for (const DeviceOptionDef* r = l.table->pRows; r->szKey[0]; ++r) ++rows;
+    EXPECT_EQ(rows, 70);
+    EXPECT_EQ(l.table->anDefault[63], 1);
+}
+
+TEST(DevmodelOptions, SelectedValuesAndSecurePrint) {
+    Loaded l("opt_secure", WithSwitches("    FixSecurePrint = TYPE2\n"));
+    ASSERT_NE(l.table, nullptr);
+    const auto chosen = DevOption({0, 1});
+    EXPECT_TRUE(IsDeviceOptionSelected(chosen.data(), l.table, "OpFixSecurePrint", "EnaOpFixSecurePrint"));
+    EXPECT_FALSE(IsDeviceOptionSelected(chosen.data(), l.table, "opfixsecureprint", "EnaOpFixSecurePrint"));
+    EXPECT_TRUE(IsSecurePrintFixed(l.model, chosen.data(), l.table));
+    // A stored position beyond the list, or a negative one, selects nothing.
+    for (LONG bad : {2, 1000, -1}) {
+        const auto d = DevOption({0, bad});
+        EXPECT_FALSE(IsDeviceOptionSelected(d.data(), l.table, "OpFixSecurePrint", "EnaOpFixSecurePrint")) << bad;
+    }
+    EXPECT_FALSE(IsSecurePrintFixed(l.model, DevOption({0, 0}).data(), l.table));
+    EXPECT_TRUE(IsSecurePrintFixed(l.model, DevOption({0, 0}, 1).data(), l.table));
+    l.model->FixSecurePrint = 0;
+    EXPECT_FALSE(IsSecurePrintFixed(l.model, chosen.data(), l.table));
+}
+
+TEST(DevmodelOptions, FixedSettingsList) {
+    std::vector<BYTE> raw(kFixSettingSize, 0);
+    auto name = [&](int i, const char* text) { std::memcpy(raw.data() + 4 + 64 * i, text, std::strlen(text)); };
+    DWORD count = 9;                    // more than the 7 slots: taken as 7
+    std::memcpy(raw.data(), &count, 4);
+    name(0, "Staple");
+    name(6, "outputmethod");
+    std::memset(raw.data() + 4 + 64 * 5, 'X', 64);      // a name without its terminator
+    BYTE list[kFixSettingSize];
+    ASSERT_TRUE(ParseFixSettingList(raw.data(), DWORD(raw.size()), list));
+    EXPECT_TRUE(HasFixSetting(list, "OutputMethod"));
+    EXPECT_TRUE(HasFixSetting(list, "STAPLE"));
+    EXPECT_FALSE(HasFixSetting(list, "Punch"));
+    EXPECT_FALSE(HasFixSetting(list, nullptr));
+    EXPECT_TRUE(HasFixSetting(list, std::string(64, 'X').c_str()));
+    EXPECT_FALSE(ParseFixSettingList(raw.data(), 451, list));
+    EXPECT_FALSE(HasFixSetting(list, "Staple"));
+}
+
+class DevmodelAttach : public ::testing::Test {
+protected:
+    void TearDown() override {
+        while (DeviceModelRefCount() > 0) DetachDeviceModel();
+        SetDeviceModelFolderForTest(nullptr);
+    }
+};
+
+TEST_F(DevmodelAttach, CountsHoldersAndReloads) {
+    ModelFolder folder("attach", WithSwitches("    FixSecurePrint = TYPE2\n    CopyProtect = Driver\n") + R"(
+section PaperSize paper default=A4
+    A3 name="A3" value=8 width=2970 length=4200
+    A4 name="A4" value=9 width=2100 length=2970 margins_flag=1 margins=41,42,43,44
+section RegistryKeySetting pairs width=256
+    VendorName = Othervend
+section CPDE_String entries
+    CPDE_String3 text="Third"
+    Unknown text="skipped"
+    CPDE_Custom text="Own"
+)");
+    SetDeviceModelFolderForTest(folder.Folder().c_str());
+    ASSERT_EQ(AttachDeviceModel(), 1);
+    const UiDeviceModel* first = DeviceModel();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(DeviceOptions(), nullptr);
+    EXPECT_EQ(DefaultInputPaper().nPaperSize, 9);       // no VARNEL_U beside it: the section's default
+    EXPECT_EQ(DefaultInputPaper().rcMargin[3], 44);
+    EXPECT_EQ(std::u16string(VendorWord()), u"Othervend");
+    const CopyProtectString* cp = CopyProtectStringTable();
+    EXPECT_STREQ(cp[0].szKey, "CPDE_String3");
+    EXPECT_EQ(std::u16string(cp[0].szText), u"Third");
+    EXPECT_STREQ(cp[1].szKey, "CPDE_Custom");
+    EXPECT_EQ(cp[2].szKey[0], 0);
+
+    // A second attach only counts: the file is not read again.
+    std::filesystem::remove(folder.path);
+    ASSERT_EQ(AttachDeviceModel(), 1);
+    EXPECT_EQ(DeviceModel(), first);
+    EXPECT_EQ(DeviceModelRefCount(), 2);
+    DetachDeviceModel();
+    EXPECT_NE(DeviceModel(), nullptr);
+    DetachDeviceModel();
+    EXPECT_EQ(DeviceModel(), nullptr);
+    EXPECT_EQ(DeviceOptions(), nullptr);
+    // Down to zero, the next attach reads the file again: now it is gone.
+    EXPECT_EQ(AttachDeviceModel(), 0);
+    EXPECT_EQ(DeviceModelRefCount(), 0);
+    folder.Write();
+    ASSERT_EQ(AttachDeviceModel(), 1);
+    EXPECT_EQ(DeviceModelRefCount(), 1);
+    DetachDeviceModel();
+    DetachDeviceModel();        // one too many never drives the count below zero
+    EXPECT_EQ(DeviceModelRefCount(), 0);
+}
+
+TEST_F(DevmodelAttach, WithoutOptionTableNoModelStays) {
+    ModelFolder folder("attach_noopt", "section FeatureSetting pairs\n    TonerSave = Enable\n");
+    SetDeviceModelFolderForTest(folder.Folder().c_str());
+    EXPECT_EQ(AttachDeviceModel(), 0);
+    EXPECT_EQ(DeviceModel(), nullptr);
+    EXPECT_EQ(DeviceOptions(), nullptr);
+    EXPECT_EQ(DeviceModelRefCount(), 0);
+    // A later attach must not report success for the model without its option table.
+    EXPECT_EQ(AttachDeviceModel(), 0);
+    EXPECT_EQ(DeviceModel(), nullptr);
+}
+
+TEST_F(DevmodelAttach, CopyProtectOtherThanDriverKeepsBuiltIns) {
+    ModelFolder folder("attach_cp", WithSwitches("    CopyProtect = Enable\n") + R"(
+section CPDE_String entries
+    CPDE_String3 text="Third"
+section WM_Font entries default=F2
+    F1 text="Font one"
+    F2 text="Font two"
+)");
+    SetDeviceModelFolderForTest(folder.Folder().c_str());
+    ASSERT_EQ(AttachDeviceModel(), 1);
+    EXPECT_STREQ(CopyProtectStringTable()[0].szKey, "CPDE_String1");
+    EXPECT_STREQ(CopyProtectStringTable()[8].szKey, "CPDE_Custom");
+    EXPECT_EQ(std::u16string(WatermarkFaces().szDefault), u"Arial");
+    EXPECT_EQ(std::u16string(VendorWord()), u"Halvane");
+}
+
+TEST_F(DevmodelAttach, SecurePrintForcingAndSelection) {
+    ModelFolder folder("attach_secure", WithSwitches("    FixSecurePrint = TYPE2\n"));
+    SetDeviceModelFolderForTest(folder.Folder().c_str());
+    ASSERT_EQ(AttachDeviceModel(), 1);
+    auto d = DevOption({0, 0});
+    EXPECT_TRUE(SelectDeviceOption(d.data(), "OpFixSecurePrint", "EnaOpFixSecurePrint"));
+    EXPECT_FALSE(SelectDeviceOption(d.data(), "OpFixSecurePrint", "NoSuchValue"));
+    EXPECT_TRUE(IsSecurePrintForcedWith(d.data(), nullptr));
+    BYTE list[kFixSettingSize] = {};
+    DWORD one = 1;
+    std::memcpy(list, &one, 4);
+    std::memcpy(list + 4, "OutputMethod", 12);
+    EXPECT_FALSE(IsSecurePrintForcedWith(d.data(), list));
+    EXPECT_EQ(GetModelFeatureFlag(9), 1);
+    EXPECT_EQ(GetModelFeatureFlag(0), 0);
+}
