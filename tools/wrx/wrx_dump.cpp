@@ -486,20 +486,25 @@ public:
 
     void sectioned(bool command)
     {
-        const DWORD cbSection = command ? sizeof(WrxCmdSection) : sizeof(WrxSection);
         WrxFileHeader header = {};
-        print("%s file, %u bytes", command ? "command" : "sectioned", size_);
+        print("%s file\n", command ? "command" : "sectioned");
         if (size_ == 0) {
-            print(", empty\n");
+            print("empty\n");
             return;
         }
         if (!inside(0, sizeof header)) {
-            print("\n");
             damage("file of %u bytes is shorter than its header", size_);
             return;
         }
         ReadWrxBlock(f_, 0, sizeof header, &header);
-        print(", chain limit 0x%x\n", header.dwChainLimit);
+        walk(command, header);
+        // Sizes last, so that a changed model shows first where its sections differ.
+        print("%u bytes, chain limit 0x%x\n", size_, header.dwChainLimit);
+    }
+
+    void walk(bool command, const WrxFileHeader& header)
+    {
+        const DWORD cbSection = command ? sizeof(WrxCmdSection) : sizeof(WrxSection);
         DWORD at = sizeof header;
         if (size_ == sizeof header)
             return;

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang in build-fuzz and runs each for a bounded time
+# (FUZZ_SECONDS, 60 by default) from a seed corpus; a crash or sanitizer report fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${FUZZ_SECONDS:-60}"
+command -v clang++ >/dev/null || { echo "fuzz: clang is missing (Debian packages clang, libclang-rt-14-dev)"; exit 1; }
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DVARNEL_FUZZ=ON -DVARNEL_BENCH=OFF >/dev/null
+cmake --build build-fuzz --target fuzz_targets varnel_model
+
+# The WRX reader starts from the sample model's data files.
+seeds=build-fuzz/fuzz-corpus/wrx_reader_fuzz
+mkdir -p "$seeds"
+cp build-fuzz/driver/VARNEL_*.WRX "$seeds"/
+
+for target in build-fuzz/bin/*_fuzz; do
+  name=$(basename "$target")
+  corpus=build-fuzz/fuzz-corpus/$name
+  mkdir -p "$corpus"
+  echo "== $name for ${seconds}s"
+  log=build-fuzz/$name.log
+  if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      "$target" -max_total_time="$seconds" -max_len=16384 -timeout=20 -print_final_stats=1 \
+      -artifact_prefix=build-fuzz/ "$corpus" >"$log" 2>&1; then
+    tail -n 80 "$log"
+    echo "fuzz: $name failed; the input is in build-fuzz/ and the log in $log"
+    exit 1
+  fi
+  tail -n 6 "$log"
+done
