@@ -544,6 +544,46 @@ TEST_F(Spooler, JobReachesTcpPortOnLoopback) {
     ClosePrinter(h);
 }
 
+TEST_F(Spooler, Level2AndControlsChangeTheQueue) {
+    DWORD need = 0;
+    GetPrinterW(admin_, 2, nullptr, 0, &need);
+    std::vector<BYTE> buf(need);
+    ASSERT_TRUE(GetPrinterW(admin_, 2, buf.data(), need, &need));
+    auto* p2 = reinterpret_cast<PRINTER_INFO_2W*>(buf.data());
+    EXPECT_EQ(p2->pDevMode, nullptr);   // no default until the driver sets one
+    auto dm = make_devmode(4, 0);
+    p2->pDevMode = reinterpret_cast<DEVMODEW*>(dm.data());
+    p2->Attributes |= PRINTER_ATTRIBUTE_RAW_ONLY;
+    p2->pComment = const_cast<LPWSTR>(u"second floor");
+    ASSERT_TRUE(SetPrinterW(admin_, 2, buf.data(), 0));
+
+    std::vector<BYTE> b5(512);
+    ASSERT_TRUE(GetPrinterW(admin_, 5, b5.data(), DWORD(b5.size()), &need));
+    EXPECT_TRUE(reinterpret_cast<PRINTER_INFO_5W*>(b5.data())->Attributes & PRINTER_ATTRIBUTE_RAW_ONLY);
+    std::vector<BYTE> b1(512);
+    ASSERT_TRUE(GetPrinterW(admin_, 1, b1.data(), DWORD(b1.size()), &need));
+    EXPECT_EQ(std::u16string(reinterpret_cast<PRINTER_INFO_1W*>(b1.data())->pComment), u"second floor");
+    std::vector<BYTE> b8(512);
+    ASSERT_TRUE(GetPrinterW(admin_, 8, b8.data(), DWORD(b8.size()), &need));
+    ASSERT_NE(reinterpret_cast<PRINTER_INFO_8W*>(b8.data())->pDevMode, nullptr);
+    EXPECT_EQ(reinterpret_cast<PRINTER_INFO_8W*>(b8.data())->pDevMode->dmCopies, 4);
+
+    p2->pPortName = const_cast<LPWSTR>(u"file:/elsewhere");
+    EXPECT_FALSE(SetPrinterW(admin_, 2, buf.data(), 0));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_UNKNOWN_PORT));
+
+    ASSERT_TRUE(SetPrinterW(admin_, 0, nullptr, PRINTER_CONTROL_PAUSE));
+    std::vector<BYTE> again(need = 4096);
+    ASSERT_TRUE(GetPrinterW(admin_, 2, again.data(), need, &need));
+    EXPECT_TRUE(reinterpret_cast<PRINTER_INFO_2W*>(again.data())->Status & PRINTER_STATUS_PAUSED);
+    ASSERT_TRUE(SetPrinterW(admin_, 0, nullptr, PRINTER_CONTROL_RESUME));
+
+    PRINTER_INFO_7W p7{nullptr, DSPRINT_UPDATE};
+    EXPECT_TRUE(SetPrinterW(admin_, 7, reinterpret_cast<LPBYTE>(&p7), 0));
+    EXPECT_FALSE(GetPrinterDriverW(admin_, const_cast<LPWSTR>(u"Windows NT x86"), 3, nullptr, 0, &need));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_ENVIRONMENT));
+}
+
 TEST_F(Spooler, OpenRefusesUnknownNamesAndHandles) {
     HANDLE h = nullptr;
     std::u16string names[] = {u"Nope", u"Test Queue\\x", u",XcvPort nothing"};
