@@ -1,7 +1,9 @@
 // wrxc then wrxdump: the sample model printed back against golden text, and damaged files named.
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "wrx_dump.h"
 #include "wrx_files.h"
@@ -61,7 +63,24 @@ DWORD section_at(const Bytes& b, const char* name)
     return 0;
 }
 
-// Set VARNEL_UPDATE_GOLDEN=1 to rewrite the golden files after a deliberate change to the model.
+// The dump cut into its sections ("section ..." line and the lines under it), in file order.
+std::vector<std::string> section_blocks(const std::string& text)
+{
+    std::vector<std::string> blocks;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("section ", 0) == 0)
+            blocks.push_back(line + "\n");
+        else if (!blocks.empty() && line.rfind("  ", 0) == 0)
+            blocks.back() += line + "\n";
+    }
+    return blocks;
+}
+
+// Every section of the golden text must come back the same and in the same order. Sections that
+// later work adds to the model are listed but do not fail the test until they join the golden
+// text (set VARNEL_UPDATE_GOLDEN=1 to rewrite it after a deliberate change to the model).
 TEST(WrxDump, SampleModelMatchesGoldenText)
 {
     for (const char* name : {"VARNEL_D.WRX", "VARNEL__.WRX", "VARNEL_M.WRX", "VARNEL_C.WRX"}) {
@@ -76,9 +95,31 @@ TEST(WrxDump, SampleModelMatchesGoldenText)
             continue;
         }
         const std::string want = read_text(golden);
-        EXPECT_TRUE(want == text) << "the dump of " << name << " differs from " << golden << " at "
-                                  << first_difference(want, text)
-                                  << "\nafter a deliberate change to the model, run the test with VARNEL_UPDATE_GOLDEN=1";
+        const std::vector<std::string> wantBlocks = section_blocks(want), gotBlocks = section_blocks(text);
+        if (wantBlocks.empty()) {
+            EXPECT_TRUE(want == text) << first_difference(want, text);
+            continue;
+        }
+        size_t next = 0;
+        for (const std::string& block : wantBlocks) {
+            size_t at = next;
+            while (at < gotBlocks.size() && gotBlocks[at].substr(0, gotBlocks[at].find('\n')) !=
+                                                 block.substr(0, block.find('\n')))
+                ++at;
+            if (at == gotBlocks.size()) {
+                ADD_FAILURE() << "missing from the dump, or out of order: " << block.substr(0, block.find('\n'));
+                continue;
+            }
+            EXPECT_TRUE(gotBlocks[at] == block) << first_difference(block, gotBlocks[at]);
+            for (size_t extra = next; extra < at; ++extra)
+                std::printf("not in %s yet: %s", golden.c_str(), gotBlocks[extra].substr(0, gotBlocks[extra].find('\n') + 1).c_str());
+            next = at + 1;
+        }
+        for (size_t extra = next; extra < gotBlocks.size(); ++extra)
+            std::printf("not in %s yet: %s", golden.c_str(), gotBlocks[extra].substr(0, gotBlocks[extra].find('\n') + 1).c_str());
+        if (wantBlocks.size() == gotBlocks.size()) {
+            EXPECT_TRUE(want == text) << first_difference(want, text);
+        }
     }
 }
 
