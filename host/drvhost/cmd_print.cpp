@@ -1,0 +1,168 @@
+// drvhost print: prints a page description through the queue's driver into its port.
+#include "command.h"
+#include "print_dc.h"
+#include "print_document.h"
+#include "queue_text.h"
+
+#include "plat/spooler.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace drvhost {
+namespace {
+
+const char kUsage[] = "print PRINTER DOCUMENT [--set KEY=VALUE ...]   (keys: orientation paper copies color duplex "
+                      "resolution collate mediatype form)";
+
+// The queue's default DEVMODE, driver part included; a bare public one when the queue has none.
+std::vector<BYTE> queue_devmode(const std::string& printer) {
+    std::vector<BYTE> dm;
+    std::u16string name = to_u16(printer);
+    HANDLE h = nullptr;
+    if (OpenPrinterW(name.data(), &h, nullptr)) {
+        DWORD cb = 0;
+        GetPrinterW(h, 2, nullptr, 0, &cb);
+        std::vector<BYTE> pi(cb ? cb : 1);
+        if (cb && GetPrinterW(h, 2, pi.data(), cb, &cb)) {
+            const DEVMODEW* d = reinterpret_cast<const PRINTER_INFO_2W*>(pi.data())->pDevMode;
+            if (d && d->dmSize >= sizeof(DEVMODEW) && d->dmSize <= 4096)
+                dm.assign(reinterpret_cast<const BYTE*>(d), reinterpret_cast<const BYTE*>(d) + d->dmSize + d->dmDriverExtra);
+        }
+        ClosePrinter(h);
+    }
+    if (dm.empty()) {
+        DEVMODEW d{};
+        for (size_t i = 0; i < name.size() && i + 1 < CCHDEVICENAME; ++i) d.dmDeviceName[i] = name[i];
+        d.dmSpecVersion = DM_SPECVERSION;
+        d.dmSize = sizeof d;
+        d.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_COLOR | DM_DUPLEX;
+        d.dmOrientation = DMORIENT_PORTRAIT;
+        d.dmPaperSize = DMPAPER_A4;
+        d.dmCopies = 1;
+        d.dmColor = DMCOLOR_COLOR;
+        d.dmDuplex = DMDUP_SIMPLEX;
+        dm.assign(reinterpret_cast<const BYTE*>(&d), reinterpret_cast<const BYTE*>(&d) + sizeof d);
+    }
+    return dm;
+}
+
+bool apply_setting(DEVMODEW& d, const std::string& kv, std::string* err) {
+    const size_t eq = kv.find('=');
+    std::string key = kv.substr(0, eq), value = eq == std::string::npos ? "" : kv.substr(eq + 1);
+    for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
+    std::string lv = value;
+    for (char& c : lv) c = char(std::tolower(static_cast<unsigned char>(c)));
+    char* end = nullptr;
+    const long n = std::strtol(value.c_str(), &end, 10);
+    const bool isNum = !value.empty() && end && *end == 0 && n >= -32768 && n <= 32767;
+    auto bad = [&]() { if (err) *err = "bad setting '" + kv + "'"; return false; };
+    if (eq == std::string::npos || value.empty()) return bad();
+    if (key == "orientation") {
+        d.dmOrientation = lv == "portrait" ? DMORIENT_PORTRAIT : lv == "landscape" ? DMORIENT_LANDSCAPE : isNum ? SHORT(n) : 0;
+        if (!d.dmOrientation) return bad();
+        d.dmFields |= DM_ORIENTATION;
+    } else if (key == "paper") {
+        const int p = paper_number(value);
+        if (!p) return bad();
+        d.dmPaperSize = SHORT(p);
+        d.dmFields |= DM_PAPERSIZE;
+    } else if (key == "copies") {
+        if (!isNum || n < 1) return bad();
+        d.dmCopies = SHORT(n);
+        d.dmFields |= DM_COPIES;
+    } else if (key == "color") {
+        d.dmColor = lv == "mono" || lv == "monochrome" ? DMCOLOR_MONOCHROME : lv == "color" ? DMCOLOR_COLOR : isNum ? SHORT(n) : 0;
+        if (!d.dmColor) return bad();
+        d.dmFields |= DM_COLOR;
+    } else if (key == "duplex") {
+        d.dmDuplex = lv == "simplex" ? DMDUP_SIMPLEX : lv == "long" ? DMDUP_VERTICAL : lv == "short" ? DMDUP_HORIZONTAL : isNum ? SHORT(n) : 0;
+        if (!d.dmDuplex) return bad();
+        d.dmFields |= DM_DUPLEX;
+    } else if (key == "resolution") {
+        if (!isNum || n == 0) return bad();
+        d.dmPrintQuality = SHORT(n);
+        d.dmYResolution = SHORT(n);
+        d.dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION;
+    } else if (key == "collate") {
+        d.dmCollate = lv == "on" || lv == "1" ? DMCOLLATE_TRUE : lv == "off" || lv == "0" ? DMCOLLATE_FALSE : -1;
+        if (d.dmCollate < 0) return bad();
+        d.dmFields |= DM_COLLATE;
+    } else if (key == "mediatype") {
+        if (!isNum || n < 1) return bad();
+        d.dmMediaType = DWORD(n);
+        d.dmFields |= DM_MEDIATYPE;
+    } else if (key == "form") {
+        const std::u16string f = to_u16(value);
+        if (f.size() >= CCHFORMNAME) return bad();
+        std::memset(d.dmFormName, 0, sizeof d.dmFormName);
+        for (size_t i = 0; i < f.size(); ++i) d.dmFormName[i] = f[i];
+        d.dmFields |= DM_FORMNAME;
+    } else {
+        if (err) *err = "unknown setting '" + key + "'";
+        return false;
+    }
+    return true;
+}
+
+int print(const Args& argsIn) {
+    Args args = argsIn;
+    std::vector<std::string> sets;
+    for (std::string s; !(s = take_option(args, "--set")).empty();) sets.push_back(s);
+    if (args.size() != 2) return usage_error(kUsage);
+    const std::string printer = args[0], docPath = args[1];
+
+    std::ifstream in(docPath);
+    if (!in) {
+        std::fprintf(stderr, "drvhost print: cannot read %s\n", docPath.c_str());
+        return 1;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    const size_t slash = docPath.rfind('/');
+    Document doc;
+    std::string err;
+    if (!parse_document(text.str(), slash == std::string::npos ? "." : docPath.substr(0, slash), doc, &err)) {
+        std::fprintf(stderr, "drvhost print: %s: %s\n", docPath.c_str(), err.c_str());
+        return 1;
+    }
+
+    std::vector<BYTE> dm = queue_devmode(printer);
+    DEVMODEW& d = *reinterpret_cast<DEVMODEW*>(dm.data());
+    if (doc.paper) { d.dmPaperSize = SHORT(doc.paper); d.dmFields |= DM_PAPERSIZE; }
+    if (doc.orientation) { d.dmOrientation = SHORT(doc.orientation); d.dmFields |= DM_ORIENTATION; }
+    for (const std::string& s : sets)
+        if (!apply_setting(d, s, &err)) {
+            std::fprintf(stderr, "drvhost print: %s\n", err.c_str());
+            return 2;
+        }
+
+    PrinterDC dc;
+    if (!dc.open(printer, dm, &err) || !dc.start_doc(doc.name, &err)) {
+        std::fprintf(stderr, "drvhost print: %s\n", err.c_str());
+        return 1;
+    }
+    for (size_t i = 0; i < doc.pages.size(); ++i) {
+        if (!dc.print_page(doc.pages[i], &err)) {
+            std::fprintf(stderr, "drvhost print: page %zu: %s\n", i + 1, err.c_str());
+            dc.end_doc(true, nullptr);
+            return 1;
+        }
+    }
+    if (!dc.end_doc(false, &err)) {
+        std::fprintf(stderr, "drvhost print: %s\n", err.c_str());
+        return 1;
+    }
+    dc.close();
+    std::printf("printed %zu page%s of '%s' on '%s'\n", doc.pages.size(), doc.pages.size() == 1 ? "" : "s",
+                doc.name.c_str(), printer.c_str());
+    return 0;
+}
+
+const Registrar reg({"print", kUsage, print});
+
+}  // namespace
+}  // namespace drvhost

@@ -1,0 +1,58 @@
+// A printer device context as the graphics engine keeps it: the graphics library loaded by
+// path, its PDEV and surface, and the document's drawing turned into DDI calls and objects.
+#pragma once
+#include "print_document.h"
+
+#include "plat/ddi.h"
+
+#include <string>
+#include <vector>
+
+namespace drvhost {
+
+class PrinterDC {
+public:
+    PrinterDC() = default;
+    ~PrinterDC();
+    PrinterDC(const PrinterDC&) = delete;
+    PrinterDC& operator=(const PrinterDC&) = delete;
+
+    // Opens the queue, loads its graphics library and enables driver, PDEV and surface.
+    // `devmode` is the job's DEVMODE (public part and driver part).
+    bool open(const std::string& printer, const std::vector<BYTE>& devmode, std::string* err);
+    bool start_doc(const std::string& name, std::string* err);
+    bool print_page(const Page& page, std::string* err);
+    bool end_doc(bool abort, std::string* err);
+    // Disables surface, PDEV and driver and frees the library; safe to call twice.
+    void close();
+
+    // ExtEscape: reaches DrvEscape; -1 when the driver has none.
+    LONG escape(ULONG code, const std::vector<BYTE>& in, std::vector<BYTE>* out);
+
+    const GDIINFO& gdiinfo() const { return gdi_; }
+
+private:
+    struct Band { LONG x = 0, y = 0; bool first = true; };
+    bool draw_page(const Page& page, Band band, std::string* err);
+    bool draw(const Item& it, Band band, std::string* err);
+    PVOID fn(ULONG index) const { return index < 128 ? fns_[index] : nullptr; }
+    bool hooked(FLONG hook) const { return (hooks_ & hook) != 0; }
+
+    HANDLE printer_ = nullptr;
+    HMODULE lib_ = nullptr;
+    PVOID fns_[128] = {};
+    HDEV hdev_ = nullptr;
+    DHPDEV pdev_ = nullptr;
+    HSURF surf_ = nullptr;
+    SURFOBJ* so_ = nullptr;
+    FLONG hooks_ = 0;
+    bool banding_ = false;
+    GDIINFO gdi_{};
+    DEVINFO devinfo_{};
+    std::vector<BYTE> devmode_;
+    std::u16string printerName_;
+    DWORD job_ = 0;
+    bool docOpen_ = false;
+};
+
+}  // namespace drvhost

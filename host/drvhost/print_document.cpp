@@ -1,0 +1,204 @@
+// Reads the page description of `drvhost print`, one command per line.
+#include "print_document.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <sstream>
+
+namespace drvhost {
+
+namespace {
+
+std::string lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool number(const std::string& w, double& v) {
+    char* end = nullptr;
+    v = std::strtod(w.c_str(), &end);
+    return !w.empty() && end && *end == 0;
+}
+
+bool color(const std::string& w, COLORREF& c) {
+    static const struct { const char* name; COLORREF c; } kNames[] = {
+        {"black", RGB(0, 0, 0)}, {"white", RGB(255, 255, 255)}, {"red", RGB(255, 0, 0)},
+        {"green", RGB(0, 128, 0)}, {"blue", RGB(0, 0, 255)}, {"yellow", RGB(255, 255, 0)},
+        {"cyan", RGB(0, 255, 255)}, {"magenta", RGB(255, 0, 255)}, {"gray", RGB(128, 128, 128)},
+    };
+    const std::string l = lower(w);
+    for (const auto& n : kNames)
+        if (l == n.name) { c = n.c; return true; }
+    if (w.size() == 7 && w[0] == '#') {
+        char* end = nullptr;
+        const unsigned long v = std::strtoul(w.c_str() + 1, &end, 16);
+        if (end && *end == 0) { c = RGB(BYTE(v >> 16), BYTE(v >> 8), BYTE(v)); return true; }
+    }
+    return false;
+}
+
+}  // namespace
+
+int paper_number(const std::string& name) {
+    static const struct { const char* name; int n; } kPapers[] = {
+        {"letter", DMPAPER_LETTER}, {"legal", DMPAPER_LEGAL}, {"a3", DMPAPER_A3}, {"a4", DMPAPER_A4},
+        {"a5", DMPAPER_A5}, {"b4", DMPAPER_B4}, {"b5", DMPAPER_B5},
+    };
+    const std::string l = lower(name);
+    for (const auto& p : kPapers)
+        if (l == p.name) return p.n;
+    double v;
+    return number(name, v) && v >= 1 && v <= 32767 && v == int(v) ? int(v) : 0;
+}
+
+bool parse_document(const std::string& text, const std::string& baseDir, Document& doc, std::string* err) {
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    PenSpec pen;
+    BrushSpec brush;
+    ClipSpec clip;
+    bool winding = false;
+    auto bad = [&](const std::string& why) {
+        if (err) *err = "line " + std::to_string(lineNo) + ": " + why;
+        return false;
+    };
+    auto path_of = [&](const std::string& f) { return f.empty() || f[0] == '/' ? f : baseDir + "/" + f; };
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        // A comment is a '#' standing alone as a word; "#RRGGBB" is a colour.
+        for (size_t hash = raw.find('#'); hash != std::string::npos; hash = raw.find('#', hash + 1)) {
+            const bool alone = (hash == 0 || std::isspace(static_cast<unsigned char>(raw[hash - 1]))) &&
+                               (hash + 1 == raw.size() || std::isspace(static_cast<unsigned char>(raw[hash + 1])));
+            if (alone) { raw.erase(hash); break; }
+        }
+        std::istringstream ls(raw);
+        std::vector<std::string> w;
+        for (std::string t; ls >> t;) w.push_back(t);
+        if (w.empty()) continue;
+        const std::string cmd = lower(w[0]);
+        std::vector<double> nums;
+        auto numbers = [&](size_t from) {
+            nums.clear();
+            for (size_t i = from; i < w.size(); ++i) {
+                double v;
+                if (!number(w[i], v)) return false;
+                nums.push_back(v);
+            }
+            return true;
+        };
+        if (cmd == "document") {
+            const size_t q1 = raw.find('"'), q2 = raw.rfind('"');
+            if (q1 == std::string::npos || q2 == q1) return bad("document needs a quoted name");
+            doc.name = raw.substr(q1 + 1, q2 - q1 - 1);
+        } else if (cmd == "paper") {
+            if (w.size() != 2 || !(doc.paper = paper_number(w[1]))) return bad("unknown paper");
+        } else if (cmd == "orientation") {
+            const std::string o = w.size() == 2 ? lower(w[1]) : "";
+            if (o == "portrait") doc.orientation = DMORIENT_PORTRAIT;
+            else if (o == "landscape") doc.orientation = DMORIENT_LANDSCAPE;
+            else return bad("orientation is portrait or landscape");
+        } else if (cmd == "page") {
+            if (w.size() != 1) return bad("page takes nothing");
+            doc.pages.emplace_back();
+            pen = PenSpec{};
+            brush = BrushSpec{};
+            clip = ClipSpec{};
+            winding = false;
+        } else if (cmd == "pen") {
+            if (w.size() == 2 && lower(w[1]) == "none") { pen = PenSpec{}; pen.none = true; continue; }
+            double width;
+            if (w.size() != 3 || !number(w[1], width) || width < 0 || !color(w[2], pen.color)) return bad("pen WIDTH COLOR or pen none");
+            pen.none = false;
+            pen.width = width;
+        } else if (cmd == "brush") {
+            const std::string k = w.size() > 1 ? lower(w[1]) : "";
+            if (w.size() == 2 && k == "none") { brush = BrushSpec{}; brush.kind = BrushSpec::None; continue; }
+            if (k == "hatch") {
+                static const char* const kHatches[] = {"horizontal", "vertical", "fdiagonal", "bdiagonal", "cross", "diagcross"};
+                BrushSpec b;
+                b.kind = BrushSpec::Hatch;
+                bool found = false;
+                for (ULONG i = 0; i < 6 && w.size() >= 4; ++i)
+                    if (lower(w[2]) == kHatches[i]) { b.hatch = i; found = true; }
+                if (!found || w.size() > 5 || !color(w[3], b.color) || (w.size() == 5 && !color(w[4], b.back)))
+                    return bad("brush hatch STYLE COLOR [BACKGROUND]");
+                brush = b;
+                continue;
+            }
+            if (k == "pattern") {
+                if (w.size() != 3) return bad("brush pattern FILE");
+                brush = BrushSpec{};
+                brush.kind = BrushSpec::Pattern;
+                brush.file = path_of(w[2]);
+                continue;
+            }
+            BrushSpec b;
+            if (w.size() != 2 || !color(w[1], b.color)) return bad("brush COLOR, brush hatch ..., brush pattern FILE or brush none");
+            brush = b;
+        } else if (cmd == "fill") {
+            const std::string m = w.size() == 2 ? lower(w[1]) : "";
+            if (m != "alternate" && m != "winding") return bad("fill alternate or fill winding");
+            winding = m == "winding";
+        } else if (cmd == "clip") {
+            const std::string k = w.size() > 1 ? lower(w[1]) : "";
+            ClipSpec c;
+            if (k == "none") {
+                if (w.size() != 2) return bad("clip none takes nothing");
+            } else if (k == "rect") {
+                if (!numbers(2) || nums.size() != 4) return bad("clip rect X1 Y1 X2 Y2");
+                c.kind = ClipSpec::Rect;
+                c.pts = nums;
+            } else if (k == "polygon") {
+                if (!numbers(2) || nums.size() < 6 || nums.size() % 2) return bad("clip polygon needs three or more points");
+                c.kind = ClipSpec::Path;
+                c.pts = nums;
+                c.winding = winding;
+            } else {
+                return bad("clip none, clip rect or clip polygon");
+            }
+            clip = c;
+        } else {
+            if (doc.pages.empty()) return bad("'" + w[0] + "' before the first page");
+            Item it;
+            it.pen = pen;
+            it.brush = brush;
+            it.clip = clip;
+            it.winding = winding;
+            it.line = lineNo;
+            if (cmd == "image") {
+                if (w.size() != 6 || !numbers(2) || nums[2] <= 0 || nums[3] <= 0) return bad("image FILE X Y WIDTH HEIGHT");
+                it.kind = Item::Image;
+                it.file = path_of(w[1]);
+                it.pts = nums;
+            } else if (cmd == "escape") {
+                char* end = nullptr;
+                if (w.size() < 2) return bad("escape CODE [HEX BYTES]");
+                it.escape = ULONG(std::strtoul(w[1].c_str(), &end, 0));
+                if (!end || *end) return bad("escape code is a number");
+                for (size_t i = 2; i < w.size(); ++i) {
+                    const unsigned long b = std::strtoul(w[i].c_str(), &end, 16);
+                    if (!end || *end || b > 255) return bad("escape data are hex bytes");
+                    it.data.push_back(BYTE(b));
+                }
+                it.kind = Item::Escape;
+            } else {
+                if (!numbers(1)) return bad("coordinates are numbers");
+                const size_t n = nums.size();
+                if (cmd == "line" && n == 4) it.kind = Item::Line;
+                else if (cmd == "rect" && n == 4) it.kind = Item::Rect;
+                else if (cmd == "ellipse" && n == 4) it.kind = Item::Ellipse;
+                else if (cmd == "polygon" && n >= 6 && n % 2 == 0) it.kind = Item::Polygon;
+                else if (cmd == "polyline" && n >= 4 && n % 2 == 0) it.kind = Item::Polyline;
+                else if (cmd == "bezier" && n >= 8 && (n - 2) % 6 == 0) it.kind = Item::Bezier;
+                else return bad("unknown command or wrong number of coordinates: " + w[0]);
+                it.pts = nums;
+            }
+            doc.pages.back().items.push_back(std::move(it));
+        }
+    }
+    if (doc.pages.empty()) return bad("the document has no page");
+    return true;
+}
+
+}  // namespace drvhost

@@ -1,0 +1,58 @@
+// The page description that `drvhost print` reads: pages of shapes, images and clips
+// in millimetres from the printable area's top-left corner, with the pen and brush in force.
+#pragma once
+#include "plat/types.h"
+
+#include <string>
+#include <vector>
+
+namespace drvhost {
+
+struct PenSpec {
+    bool none = false;
+    double width = 0;            // millimetres; 0 is the one-pixel cosmetic pen
+    COLORREF color = 0;
+};
+
+struct BrushSpec {
+    enum Kind { None, Solid, Hatch, Pattern } kind = Solid;
+    COLORREF color = RGB(255, 255, 255);
+    COLORREF back = RGB(255, 255, 255);   // hatch background
+    ULONG hatch = 0;
+    std::string file;                     // pattern image
+};
+
+struct ClipSpec {
+    enum Kind { None, Rect, Path } kind = None;
+    std::vector<double> pts;              // rectangle corners, or polygon points
+    bool winding = false;
+};
+
+struct Item {
+    enum Kind { Line, Rect, Polygon, Polyline, Bezier, Ellipse, Image, Escape } kind = Line;
+    std::vector<double> pts;              // millimetres, x then y
+    PenSpec pen;
+    BrushSpec brush;
+    bool winding = false;                 // fill mode of closed figures
+    ClipSpec clip;
+    std::string file;                     // image file
+    ULONG escape = 0;
+    std::vector<BYTE> data;               // escape input
+    int line = 0;                         // in the document, for messages
+};
+
+struct Page { std::vector<Item> items; };
+
+struct Document {
+    std::string name = "drvhost document";
+    int paper = 0;                        // DMPAPER_..., 0 keeps the queue's
+    int orientation = 0;                  // DMORIENT_..., 0 keeps the queue's
+    std::vector<Page> pages;
+};
+
+// Reads a document; image paths are taken relative to `baseDir`. On failure *err says which line.
+bool parse_document(const std::string& text, const std::string& baseDir, Document& doc, std::string* err);
+// A paper name (A4, letter...) or number as DMPAPER_...; 0 when unknown.
+int paper_number(const std::string& name);
+
+}  // namespace drvhost

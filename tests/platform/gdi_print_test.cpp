@@ -1,0 +1,147 @@
+// drvhost print against the recording graphics library: the DDI calls in the engine's order,
+// the objects they carry, and the engine drawing for a driver that hooks nothing.
+#include "support/fresh_state.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kBin = VARNEL_BIN_DIR;
+const std::string kSamples = std::string(VARNEL_SOURCE_DIR) + "/samples/print";
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class PrintTest : public testsupport::StateTest {
+protected:
+    void SetUp() override {
+        dir_ = state_.dir();
+        ASSERT_EQ(testsupport::run_command(kBin + "/drvhost install --name Rec --driver-dir " + kBin + "/../recdrv --port file:" +
+                                           dir_ + "/out.prn 2>/dev/null"), 0);
+    }
+    // Prints a document with the stub's surface kind; returns drvhost's exit status.
+    int print(const std::string& doc, const std::string& surface = "device", const std::string& extra = "") {
+        std::remove((dir_ + "/calls.log").c_str());
+        std::remove((dir_ + "/out.prn").c_str());
+        return testsupport::run_command("REC_DRV_SURFACE=" + surface + " REC_DRV_LOG=" + dir_ + "/calls.log " + kBin +
+                                        "/drvhost print Rec " + doc + " " + extra + " 2>" + dir_ + "/err.txt", &out_);
+    }
+    std::string calls() const { return slurp(dir_ + "/calls.log"); }
+    std::string port() const { return slurp(dir_ + "/out.prn"); }
+    std::string errors() const { return slurp(dir_ + "/err.txt"); }
+    std::string write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ + "/" + name) << text;
+        return dir_ + "/" + name;
+    }
+    std::string dir_, out_;
+};
+
+}  // namespace
+
+TEST_F(PrintTest, CallsTheDriverInTheEnginesOrder) {
+    ASSERT_EQ(print(kSamples + "/minimal.txt", "device", "--set copies=3 --set orientation=landscape"), 0) << errors();
+    EXPECT_EQ(calls(),
+              "DrvEnableDriver engine=30100\n"
+              "DrvEnablePDEV device=Rec orientation=2 paper=9 copies=3\n"
+              "DrvCompletePDEV same-hdev=1\n"
+              "DrvEnableSurface device\n"
+              "DrvStartDoc name=Minimal job=set\n"
+              "DrvStartPage 1\n"
+              "DrvBitBlt rop4=F0F0 rect=39,39,79,79 src=none brush=000000 clip=trivial\n"
+              "DrvSendPage 1\n"
+              "DrvEndDoc flags=0\n"
+              "DrvDisableSurface\n"
+              "DrvDisablePDEV\n"
+              "DrvDisableDriver\n");
+    // What the driver wrote went through the spooler to the queue's port.
+    EXPECT_EQ(port(), "JOB Minimal\nPAGE 1\nEND\n");
+}
+
+TEST_F(PrintTest, SampleDocumentBecomesTheseCalls) {
+    ASSERT_EQ(print(kSamples + "/shapes.txt"), 0) << errors();
+    EXPECT_EQ(calls(),
+              "DrvEnableDriver engine=30100\n"
+              "DrvEnablePDEV device=Rec orientation=1 paper=9 copies=1\n"
+              "DrvCompletePDEV same-hdev=1\n"
+              "DrvEnableSurface device\n"
+              "DrvStartDoc name=Shapes job=set\n"
+              "DrvStartPage 1\n"
+              "DrvLineTo 20,20-374,20 pen=000000 clip=trivial\n"
+              "DrvBitBlt rop4=F0F0 rect=20,39,118,98 src=none brush=FFD000 clip=trivial\n"
+              "DrvRealizeBrush hatch=4 pattern=8x8\n"
+              "DrvStrokeAndFillPath path=ML4Z pen=0000FF geometric brush=pattern(8x8 FF0000) mode=alternate clip=trivial\n"
+              "DrvStrokePath path=ML4 pen=0000FF geometric clip=trivial mix=0D0D\n"
+              "DrvStrokeAndFillPath path=ML5Z pen=0000FF geometric brush=008000 mode=winding clip=trivial\n"
+              "DrvStrokeAndFillPath path=ML5Z pen=0000FF geometric brush=008000 mode=alternate clip=trivial\n"
+              "DrvStrokePath path=MC4 pen=000000 geometric clip=trivial mix=0D0D\n"
+              "DrvStrokeAndFillPath path=MC13Z pen=000000 geometric brush=00FFFF mode=alternate clip=trivial\n"
+              "DrvSendPage 1\n"
+              "DrvStartPage 2\n"
+              "DrvFillPath path=MC13Z brush=FF00FF mode=alternate clip=rect mix=0D0D\n"
+              "DrvRealizeBrush hatch=6 pattern=8x8\n"
+              "DrvBitBlt rop4=F0F0 rect=197,20,394,217 src=none brush=pattern(8x8 000000) clip=complex\n"
+              "DrvStretchBlt mode=4 src=8x8 dest=39,295,118,374 clip=trivial\n"
+              "DrvBitBlt rop4=CCCC rect=197,295,205,303 src=bitmap brush=none clip=trivial\n"
+              "DrvEscape 8 in=4\n"
+              "DrvSendPage 2\n"
+              "DrvEndDoc flags=0\n"
+              "DrvDisableSurface\n"
+              "DrvDisablePDEV\n"
+              "DrvDisableDriver\n");
+    EXPECT_NE(out_.find("escape 0x8: 1"), std::string::npos) << out_;
+}
+
+TEST_F(PrintTest, EngineDrawsForADriverThatHooksNothing) {
+    ASSERT_EQ(print(kSamples + "/shapes.txt", "bitmap"), 0) << errors();
+    const std::string whole = port();
+    EXPECT_EQ(calls().find("DrvBitBlt"), std::string::npos);   // nothing hooked: the engine drew
+    // Banding through two half-page bands gives the same pictures, each escape made once.
+    ASSERT_EQ(print(kSamples + "/shapes.txt", "band"), 0) << errors();
+    EXPECT_TRUE(port() == whole) << "banded output differs from the whole-page output";
+    const std::string log = calls();
+    EXPECT_NE(log.find("DrvStartBanding\nDrvNextBand from y=0\nDrvNextBand from y=292\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("DrvEscape"), log.rfind("DrvEscape"));
+
+    // The minimal page: a black square from (39, 39) to (79, 79) on white, 413 pixels wide.
+    ASSERT_EQ(print(kSamples + "/minimal.txt", "bitmap"), 0) << errors();
+    const std::string all = port();
+    ASSERT_EQ(all.rfind("JOB Minimal\nP6\n", 0), 0u);
+    const std::string ppm = all.substr(12);
+    const size_t start = ppm.find("255\n") + 4;
+    auto pixel = [&](int x, int y) { return ppm.substr(start + (size_t(y) * 413 + size_t(x)) * 3, 3); };
+    EXPECT_EQ(ppm.substr(0, 12), "P6\n413 584\n2");
+    EXPECT_EQ(pixel(39, 39), std::string(3, '\0'));
+    EXPECT_EQ(pixel(78, 78), std::string(3, '\0'));
+    EXPECT_EQ(pixel(79, 79), std::string(3, '\xFF'));
+    EXPECT_EQ(pixel(38, 50), std::string(3, '\xFF'));
+}
+
+TEST_F(PrintTest, RefusesWhatItCannotPrint) {
+    struct Case { const char* what; std::string doc; std::string extra; int status; const char* message; };
+    const Case cases[] = {
+        {"no page", write("a.txt", "document \"x\"\n"), "", 1, "no page"},
+        {"drawing before a page", write("b.txt", "rect 1 2 3 4\npage\n"), "", 1, "line 1"},
+        {"wrong coordinates", write("c.txt", "page\nrect 1 2 3\n"), "", 1, "line 2"},
+        {"unknown colour", write("d.txt", "page\nbrush purple-ish\n"), "", 1, "line 2"},
+        {"missing picture", write("e.txt", "page\nimage none.png 0 0 10 10\n"), "", 1, "none.png"},
+        {"damaged picture", write("f.txt", "page\nimage bad.ppm 0 0 10 10\n"), "", 1, "bad.ppm"},
+        {"unknown setting", kSamples + "/minimal.txt", "--set speed=fast", 2, "unknown setting"},
+        {"bad setting value", kSamples + "/minimal.txt", "--set copies=none", 2, "bad setting"},
+    };
+    write("bad.ppm", "P6\n4 4\n255\nxx");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(print(c.doc, "device", c.extra), c.status);
+        EXPECT_NE(errors().find(c.message), std::string::npos) << errors();
+    }
+    EXPECT_EQ(testsupport::run_command(kBin + "/drvhost print NoSuchQueue " + kSamples + "/minimal.txt 2>/dev/null"), 1);
+    EXPECT_EQ(testsupport::run_command(kBin + "/drvhost print Rec 2>/dev/null"), 2);
+}

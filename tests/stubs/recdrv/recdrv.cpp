@@ -1,0 +1,339 @@
+// Recording graphics library: logs every DDI call it receives, one line each, to the file named
+// by REC_DRV_LOG, and writes a short record of the job to the port. REC_DRV_SURFACE picks the
+// surface: "device" (default; every drawing call hooked), "bitmap" (an engine bitmap with no
+// hooks: the engine draws, and each page goes to the port as a PPM picture) or "band" (the same
+// bitmap as two bands of half a page).
+#include "plat/ddi.h"
+#include "plat/spooler.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+void rec(const char* fmt, ...) {
+    const char* path = std::getenv("REC_DRV_LOG");
+    if (!path || !*path) return;
+    FILE* f = std::fopen(path, "a");
+    if (!f) return;
+    va_list ap;
+    va_start(ap, fmt);
+    std::vfprintf(f, fmt, ap);
+    va_end(ap);
+    std::fputc('\n', f);
+    std::fclose(f);
+}
+
+std::string mode() {
+    const char* m = std::getenv("REC_DRV_SURFACE");
+    return m && *m ? m : "device";
+}
+
+const char* clip_kind(CLIPOBJ* pco) {
+    if (!pco) return "none";
+    return pco->iDComplexity == DC_TRIVIAL ? "trivial" : pco->iDComplexity == DC_RECT ? "rect" : "complex";
+}
+
+std::string utf8(const WCHAR* w) {
+    std::string s;
+    for (; w && *w; ++w) s += *w < 0x80 ? char(*w) : '?';
+    return s;
+}
+
+constexpr ULONG kDpi = 50;
+
+struct Pdev {
+    HANDLE printer = nullptr;
+    HDEV hdev = nullptr;
+    HSURF surface = nullptr;
+    HPALETTE palette = nullptr;
+    SIZEL page{};
+    int pages = 0;
+    std::vector<BYTE> sheet;   // band mode: the page assembled from its bands
+};
+
+void put(Pdev* p, const void* data, size_t n) {
+    DWORD done = 0;
+    WritePrinter(p->printer, const_cast<void*>(data), DWORD(n), &done);
+}
+
+void put(Pdev* p, const std::string& s) { put(p, s.data(), s.size()); }
+
+// A page of the engine bitmap, as a PPM: the bitmap holds blue, green, red.
+void put_ppm(Pdev* p, const BYTE* bgr, LONG cx, LONG cy, LONG stride) {
+    put(p, "P6\n" + std::to_string(cx) + " " + std::to_string(cy) + "\n255\n");
+    std::vector<BYTE> row(size_t(cx) * 3);
+    for (LONG y = 0; y < cy; ++y) {
+        const BYTE* s = bgr + ptrdiff_t(y) * stride;
+        for (LONG x = 0; x < cx; ++x) { row[3 * x] = s[3 * x + 2]; row[3 * x + 1] = s[3 * x + 1]; row[3 * x + 2] = s[3 * x]; }
+        put(p, row.data(), row.size());
+    }
+}
+
+// Solid brushes carry their colour; others are realized on demand, as a driver must.
+std::string brush_text(BRUSHOBJ* pbo) {
+    if (!pbo) return "none";
+    char b[48];
+    if (pbo->iSolidColor != 0xFFFFFFFF) { std::snprintf(b, sizeof b, "%06X", pbo->iSolidColor); return b; }
+    const BYTE* rb = static_cast<const BYTE*>(BRUSHOBJ_pvGetRbrush(pbo));
+    std::snprintf(b, sizeof b, "pattern(%s)", rb ? reinterpret_cast<const char*>(rb) : "unrealized");
+    return b;
+}
+
+std::string path_text(PATHOBJ* ppo) {
+    std::string s;
+    PATHDATA pd;
+    PATHOBJ_vEnumStart(ppo);
+    BOOL more;
+    do {
+        more = PATHOBJ_bEnum(ppo, &pd);
+        if (!pd.count) break;
+        s += (pd.flags & PD_BEGINSUBPATH) ? "M" : "";
+        s += (pd.flags & PD_BEZIERS) ? "C" : "L";
+        s += std::to_string(pd.count);
+        s += (pd.flags & PD_CLOSEFIGURE) ? "Z" : "";
+    } while (more);
+    return s;
+}
+
+// ---- entries ---------------------------------------------------------------------------------
+
+DHPDEV EnablePDEV(DEVMODEW* pdm, LPWSTR, ULONG cPat, HSURF* phsurfPatterns, ULONG cjCaps, ULONG* pdevcaps, ULONG cjDevInfo,
+                  DEVINFO* pdi, HDEV hdev, LPWSTR pwszDeviceName, HANDLE hDriver) {
+    rec("DrvEnablePDEV device=%s orientation=%d paper=%d copies=%d", utf8(pwszDeviceName).c_str(),
+        pdm ? pdm->dmOrientation : 0, pdm ? pdm->dmPaperSize : 0, pdm ? pdm->dmCopies : 0);
+    auto* p = new Pdev;
+    p->printer = hDriver;
+    p->hdev = hdev;
+    // A4 at a coarse resolution keeps the pictures small.
+    p->page = SIZEL{LONG(210 * kDpi * 10 / 254), LONG(297 * kDpi * 10 / 254)};
+    if (pdm && pdm->dmOrientation == DMORIENT_LANDSCAPE) std::swap(p->page.cx, p->page.cy);
+    p->palette = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
+    GDIINFO gi{};
+    gi.ulVersion = GDI_DRIVER_VERSION;
+    gi.ulTechnology = DT_RASPRINTER;
+    gi.ulHorzRes = ULONG(p->page.cx);
+    gi.ulVertRes = ULONG(p->page.cy);
+    gi.ulLogPixelsX = gi.ulLogPixelsY = kDpi;
+    gi.cBitsPixel = 24;
+    gi.cPlanes = 1;
+    gi.szlPhysSize = p->page;
+    std::memcpy(pdevcaps, &gi, std::min<size_t>(cjCaps, sizeof gi));
+    DEVINFO di{};
+    di.flGraphicsCaps = GCAPS_BEZIERS | GCAPS_ALTERNATEFILL | GCAPS_WINDINGFILL;
+    di.iDitherFormat = BMF_24BPP;
+    di.hpalDefault = p->palette;
+    std::memcpy(pdi, &di, std::min<size_t>(cjDevInfo, sizeof di));
+    for (ULONG i = 0; i < cPat; ++i) phsurfPatterns[i] = nullptr;
+    return reinterpret_cast<DHPDEV>(p);
+}
+
+VOID CompletePDEV(DHPDEV dhpdev, HDEV hdev) {
+    rec("DrvCompletePDEV same-hdev=%d", reinterpret_cast<Pdev*>(dhpdev)->hdev == hdev);
+}
+
+HSURF EnableSurface(DHPDEV dhpdev) {
+    Pdev* p = reinterpret_cast<Pdev*>(dhpdev);
+    const std::string m = mode();
+    rec("DrvEnableSurface %s", m.c_str());
+    if (m == "device") {
+        p->surface = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(p), p->page, BMF_24BPP);
+        EngAssociateSurface(p->surface, p->hdev, HOOK_BITBLT | HOOK_STRETCHBLT | HOOK_TEXTOUT | HOOK_PAINT | HOOK_STROKEPATH |
+                                                     HOOK_FILLPATH | HOOK_STROKEANDFILLPATH | HOOK_LINETO | HOOK_COPYBITS |
+                                                     HOOK_STRETCHBLTROP | HOOK_GRADIENTFILL);
+        return p->surface;
+    }
+    SIZEL sz = p->page;
+    if (m == "band") sz.cy = (sz.cy + 1) / 2;
+    p->surface = reinterpret_cast<HSURF>(EngCreateBitmap(sz, 0, BMF_24BPP, BMF_TOPDOWN, nullptr));
+    EngAssociateSurface(p->surface, p->hdev, 0);
+    if (m == "band") EngMarkBandingSurface(p->surface);
+    return p->surface;
+}
+
+VOID DisableSurface(DHPDEV dhpdev) {
+    rec("DrvDisableSurface");
+    Pdev* p = reinterpret_cast<Pdev*>(dhpdev);
+    EngDeleteSurface(p->surface);
+    p->surface = nullptr;
+}
+
+VOID DisablePDEV(DHPDEV dhpdev) {
+    rec("DrvDisablePDEV");
+    Pdev* p = reinterpret_cast<Pdev*>(dhpdev);
+    EngDeletePalette(p->palette);
+    delete p;
+}
+
+VOID DisableDriver() { rec("DrvDisableDriver"); }
+
+Pdev* pdev_of(SURFOBJ* pso) { return reinterpret_cast<Pdev*>(pso->dhpdev); }
+
+BOOL StartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId) {
+    rec("DrvStartDoc name=%s job=%s", utf8(pwszDocName).c_str(), dwJobId ? "set" : "0");
+    put(pdev_of(pso), "JOB " + utf8(pwszDocName) + "\n");
+    return TRUE;
+}
+
+void erase(SURFOBJ* pso) {
+    if (!pso->pvBits) return;
+    RECTL all{0, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy};
+    EngEraseSurface(pso, &all, 0xFFFFFF);
+}
+
+BOOL StartPage(SURFOBJ* pso) {
+    Pdev* p = pdev_of(pso);
+    rec("DrvStartPage %d", ++p->pages);
+    erase(pso);
+    return TRUE;
+}
+
+BOOL SendPage(SURFOBJ* pso) {
+    Pdev* p = pdev_of(pso);
+    rec("DrvSendPage %d", p->pages);
+    if (pso->pvBits) put_ppm(p, static_cast<const BYTE*>(pso->pvScan0), pso->sizlBitmap.cx, pso->sizlBitmap.cy, pso->lDelta);
+    else put(p, "PAGE " + std::to_string(p->pages) + "\n");
+    return TRUE;
+}
+
+BOOL StartBanding(SURFOBJ* pso, POINTL* pptl) {
+    Pdev* p = pdev_of(pso);
+    rec("DrvStartBanding");
+    p->sheet.assign(size_t(p->page.cx) * 3 * size_t(p->page.cy), 0xFF);
+    erase(pso);
+    *pptl = POINTL{0, 0};
+    return TRUE;
+}
+
+BOOL NextBand(SURFOBJ* pso, POINTL* pptl) {
+    Pdev* p = pdev_of(pso);
+    rec("DrvNextBand from y=%d", pptl->y);
+    const LONG band = pso->sizlBitmap.cy;
+    for (LONG y = 0; y < band && pptl->y + y < p->page.cy; ++y)
+        std::memcpy(p->sheet.data() + size_t(pptl->y + y) * size_t(p->page.cx) * 3,
+                    static_cast<const BYTE*>(pso->pvScan0) + ptrdiff_t(y) * pso->lDelta, size_t(p->page.cx) * 3);
+    if (pptl->y + band >= p->page.cy) {
+        put_ppm(p, p->sheet.data(), p->page.cx, p->page.cy, p->page.cx * 3);
+        *pptl = POINTL{-1, -1};
+    } else {
+        *pptl = POINTL{0, pptl->y + band};
+        erase(pso);
+    }
+    return TRUE;
+}
+
+BOOL EndDoc(SURFOBJ* pso, FLONG fl) {
+    rec("DrvEndDoc flags=%u", fl);
+    put(pdev_of(pso), "END\n");
+    return TRUE;
+}
+
+ULONG Escape(SURFOBJ*, ULONG iEsc, ULONG cjIn, PVOID, ULONG, PVOID) {
+    rec("DrvEscape %u in=%u", iEsc, cjIn);
+    return iEsc == QUERYESCSUPPORT ? 1 : 0;
+}
+
+BOOL RealizeBrush(BRUSHOBJ* pbo, SURFOBJ*, SURFOBJ* psoPattern, SURFOBJ*, XLATEOBJ* pxlo, ULONG iHatch) {
+    rec("DrvRealizeBrush hatch=%u pattern=%dx%d", iHatch, psoPattern ? psoPattern->sizlBitmap.cx : 0,
+        psoPattern ? psoPattern->sizlBitmap.cy : 0);
+    char* rb = static_cast<char*>(BRUSHOBJ_pvAllocRbrush(pbo, 32));
+    if (!rb) return FALSE;
+    std::snprintf(rb, 32, "%dx%d %06X", psoPattern ? psoPattern->sizlBitmap.cx : 0, psoPattern ? psoPattern->sizlBitmap.cy : 0,
+                  XLATEOBJ_iXlate(pxlo, 0));
+    return TRUE;
+}
+
+BOOL BitBlt(SURFOBJ*, SURFOBJ* psoSrc, SURFOBJ*, CLIPOBJ* pco, XLATEOBJ*, RECTL* prclTrg, POINTL*, POINTL*, BRUSHOBJ* pbo,
+            POINTL*, ROP4 rop4) {
+    rec("DrvBitBlt rop4=%04X rect=%d,%d,%d,%d src=%s brush=%s clip=%s", rop4, prclTrg->left, prclTrg->top, prclTrg->right,
+        prclTrg->bottom, psoSrc ? "bitmap" : "none", brush_text(pbo).c_str(), clip_kind(pco));
+    return TRUE;
+}
+
+BOOL CopyBits(SURFOBJ*, SURFOBJ*, CLIPOBJ* pco, XLATEOBJ*, RECTL*, POINTL*) {
+    rec("DrvCopyBits clip=%s", clip_kind(pco));
+    return TRUE;
+}
+
+BOOL StretchBlt(SURFOBJ*, SURFOBJ* psoSrc, SURFOBJ*, CLIPOBJ* pco, XLATEOBJ*, COLORADJUSTMENT*, POINTL*, RECTL* prclDest,
+                RECTL*, POINTL*, ULONG iMode) {
+    rec("DrvStretchBlt mode=%u src=%dx%d dest=%d,%d,%d,%d clip=%s", iMode, psoSrc->sizlBitmap.cx, psoSrc->sizlBitmap.cy,
+        prclDest->left, prclDest->top, prclDest->right, prclDest->bottom, clip_kind(pco));
+    return TRUE;
+}
+
+BOOL StrokePath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ* pbo, POINTL*, LINEATTRS* pla, MIX mix) {
+    rec("DrvStrokePath path=%s pen=%s %s clip=%s mix=%04X", path_text(ppo).c_str(), brush_text(pbo).c_str(),
+        (pla->fl & LA_GEOMETRIC) ? "geometric" : "cosmetic", clip_kind(pco), mix);
+    return TRUE;
+}
+
+BOOL FillPath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL*, MIX mix, FLONG flOptions) {
+    rec("DrvFillPath path=%s brush=%s mode=%s clip=%s mix=%04X", path_text(ppo).c_str(), brush_text(pbo).c_str(),
+        flOptions & FP_WINDINGMODE ? "winding" : "alternate", clip_kind(pco), mix);
+    return TRUE;
+}
+
+BOOL StrokeAndFillPath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ* pboStroke, LINEATTRS* pla,
+                       BRUSHOBJ* pboFill, POINTL*, MIX, FLONG flOptions) {
+    rec("DrvStrokeAndFillPath path=%s pen=%s %s brush=%s mode=%s clip=%s", path_text(ppo).c_str(),
+        brush_text(pboStroke).c_str(), (pla->fl & LA_GEOMETRIC) ? "geometric" : "cosmetic", brush_text(pboFill).c_str(),
+        flOptions & FP_WINDINGMODE ? "winding" : "alternate", clip_kind(pco));
+    return TRUE;
+}
+
+BOOL LineTo(SURFOBJ*, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG x2, LONG y2, RECTL*, MIX) {
+    rec("DrvLineTo %d,%d-%d,%d pen=%s clip=%s", x1, y1, x2, y2, brush_text(pbo).c_str(), clip_kind(pco));
+    return TRUE;
+}
+
+BOOL Paint(SURFOBJ*, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL*, MIX) {
+    rec("DrvPaint brush=%s clip=%s", brush_text(pbo).c_str(), clip_kind(pco));
+    return TRUE;
+}
+
+BOOL GradientFill(SURFOBJ*, CLIPOBJ*, XLATEOBJ*, TRIVERTEX*, ULONG nVertex, PVOID, ULONG nMesh, RECTL*, POINTL*, ULONG ulMode) {
+    rec("DrvGradientFill vertices=%u mesh=%u mode=%u", nVertex, nMesh, ulMode);
+    return TRUE;
+}
+
+DRVFN kFns[] = {
+    {INDEX_DrvEnablePDEV, reinterpret_cast<PVOID>(&EnablePDEV)},
+    {INDEX_DrvCompletePDEV, reinterpret_cast<PVOID>(&CompletePDEV)},
+    {INDEX_DrvDisablePDEV, reinterpret_cast<PVOID>(&DisablePDEV)},
+    {INDEX_DrvEnableSurface, reinterpret_cast<PVOID>(&EnableSurface)},
+    {INDEX_DrvDisableSurface, reinterpret_cast<PVOID>(&DisableSurface)},
+    {INDEX_DrvDisableDriver, reinterpret_cast<PVOID>(&DisableDriver)},
+    {INDEX_DrvStartDoc, reinterpret_cast<PVOID>(&StartDoc)},
+    {INDEX_DrvStartPage, reinterpret_cast<PVOID>(&StartPage)},
+    {INDEX_DrvSendPage, reinterpret_cast<PVOID>(&SendPage)},
+    {INDEX_DrvStartBanding, reinterpret_cast<PVOID>(&StartBanding)},
+    {INDEX_DrvNextBand, reinterpret_cast<PVOID>(&NextBand)},
+    {INDEX_DrvEndDoc, reinterpret_cast<PVOID>(&EndDoc)},
+    {INDEX_DrvEscape, reinterpret_cast<PVOID>(&Escape)},
+    {INDEX_DrvRealizeBrush, reinterpret_cast<PVOID>(&RealizeBrush)},
+    {INDEX_DrvBitBlt, reinterpret_cast<PVOID>(&BitBlt)},
+    {INDEX_DrvCopyBits, reinterpret_cast<PVOID>(&CopyBits)},
+    {INDEX_DrvStretchBlt, reinterpret_cast<PVOID>(&StretchBlt)},
+    {INDEX_DrvStrokePath, reinterpret_cast<PVOID>(&StrokePath)},
+    {INDEX_DrvFillPath, reinterpret_cast<PVOID>(&FillPath)},
+    {INDEX_DrvStrokeAndFillPath, reinterpret_cast<PVOID>(&StrokeAndFillPath)},
+    {INDEX_DrvLineTo, reinterpret_cast<PVOID>(&LineTo)},
+    {INDEX_DrvPaint, reinterpret_cast<PVOID>(&Paint)},
+    {INDEX_DrvGradientFill, reinterpret_cast<PVOID>(&GradientFill)},
+};
+
+}  // namespace
+
+PLAT_EXPORT BOOL DrvEnableDriver(ULONG iEngineVersion, ULONG cj, DRVENABLEDATA* pded) {
+    rec("DrvEnableDriver engine=%X", iEngineVersion);
+    if (cj < sizeof(DRVENABLEDATA)) return FALSE;
+    pded->iDriverVersion = DDI_DRIVER_VERSION_NT5_01;
+    pded->c = sizeof kFns / sizeof kFns[0];
+    pded->pdrvfn = kFns;
+    return TRUE;
+}
