@@ -307,6 +307,17 @@ int fail(DWORD error) {
     return 0;
 }
 
+// No exception leaves an export: running out of memory inside is reported as the system does.
+template <class R, class F>
+R guarded(R onFail, F&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return onFail;
+    }
+}
+
 }  // namespace
 
 PLAT_EXPORT UINT GetACP() { return g_acp.load(); }
@@ -325,72 +336,76 @@ PLAT_EXPORT BOOL PlatSetACP(UINT codePage) {
 
 PLAT_EXPORT int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCCH lpMultiByteStr, int cbMultiByte,
                                     LPWSTR lpWideCharStr, int cchWideChar) {
-    if (!lpMultiByteStr || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 ||
-        (cchWideChar && !lpWideCharStr) ||
-        (cchWideChar && static_cast<const void*>(lpMultiByteStr) == static_cast<const void*>(lpWideCharStr)))
-        return fail(ERROR_INVALID_PARAMETER);
-    const Page page = resolve(CodePage);
-    if (page == Page::None) return fail(ERROR_INVALID_PARAMETER);
-    const DWORD allowed = page == Page::Utf8 ? DWORD(MB_ERR_INVALID_CHARS)
-                          : page == Page::Symbol ? 0u
-                          : DWORD(MB_PRECOMPOSED | MB_COMPOSITE | MB_USEGLYPHCHARS | MB_ERR_INVALID_CHARS);
-    if ((dwFlags & ~allowed) || ((dwFlags & MB_PRECOMPOSED) && (dwFlags & MB_COMPOSITE)))
-        return fail(ERROR_INVALID_FLAGS);
-    const size_t n = cbMultiByte == -1 ? std::strlen(lpMultiByteStr) + 1 : size_t(cbMultiByte);
-    std::u16string out;
-    if (DWORD err = decode(page, dwFlags, reinterpret_cast<const BYTE*>(lpMultiByteStr), n, out)) return fail(err);
-    if (out.size() > size_t(INT_MAX)) return fail(ERROR_INVALID_PARAMETER);
-    if (cchWideChar == 0) return int(out.size());
-    // A buffer that is too small is left as it was: no half-converted text.
-    if (out.size() > size_t(cchWideChar)) return fail(ERROR_INSUFFICIENT_BUFFER);
-    std::memcpy(lpWideCharStr, out.data(), out.size() * sizeof(WCHAR));
-    return int(out.size());
+    return guarded<int>(0, [&]() -> int {
+        if (!lpMultiByteStr || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 ||
+            (cchWideChar && !lpWideCharStr) ||
+            (cchWideChar && static_cast<const void*>(lpMultiByteStr) == static_cast<const void*>(lpWideCharStr)))
+            return fail(ERROR_INVALID_PARAMETER);
+        const Page page = resolve(CodePage);
+        if (page == Page::None) return fail(ERROR_INVALID_PARAMETER);
+        const DWORD allowed = page == Page::Utf8 ? DWORD(MB_ERR_INVALID_CHARS)
+                              : page == Page::Symbol ? 0u
+                              : DWORD(MB_PRECOMPOSED | MB_COMPOSITE | MB_USEGLYPHCHARS | MB_ERR_INVALID_CHARS);
+        if ((dwFlags & ~allowed) || ((dwFlags & MB_PRECOMPOSED) && (dwFlags & MB_COMPOSITE)))
+            return fail(ERROR_INVALID_FLAGS);
+        const size_t n = cbMultiByte == -1 ? std::strlen(lpMultiByteStr) + 1 : size_t(cbMultiByte);
+        std::u16string out;
+        if (DWORD err = decode(page, dwFlags, reinterpret_cast<const BYTE*>(lpMultiByteStr), n, out)) return fail(err);
+        if (out.size() > size_t(INT_MAX)) return fail(ERROR_INVALID_PARAMETER);
+        if (cchWideChar == 0) return int(out.size());
+        // A buffer that is too small is left as it was: no half-converted text.
+        if (out.size() > size_t(cchWideChar)) return fail(ERROR_INSUFFICIENT_BUFFER);
+        std::memcpy(lpWideCharStr, out.data(), out.size() * sizeof(WCHAR));
+        return int(out.size());
+    });
 }
 
 PLAT_EXPORT int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWCH lpWideCharStr, int cchWideChar,
                                     LPSTR lpMultiByteStr, int cbMultiByte, LPCCH lpDefaultChar,
                                     LPBOOL lpUsedDefaultChar) {
-    if (lpUsedDefaultChar) *lpUsedDefaultChar = FALSE;
-    if (!lpWideCharStr || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 ||
-        (cbMultiByte && !lpMultiByteStr) ||
-        (cbMultiByte && static_cast<const void*>(lpWideCharStr) == static_cast<const void*>(lpMultiByteStr)))
-        return fail(ERROR_INVALID_PARAMETER);
-    const Page page = resolve(CodePage);
-    if (page == Page::None) return fail(ERROR_INVALID_PARAMETER);
-    const bool bytePage = page == Page::Cp1252 || page == Page::Cp932;
-    // UTF-8 and Symbol have no default character to report.
-    if (!bytePage && (lpDefaultChar || lpUsedDefaultChar)) return fail(ERROR_INVALID_PARAMETER);
-    const DWORD allowed = page == Page::Utf8 ? DWORD(WC_ERR_INVALID_CHARS)
-                          : page == Page::Symbol ? 0u
-                          : DWORD(WC_COMPOSITECHECK | WC_DISCARDNS | WC_SEPCHARS | WC_DEFAULTCHAR | WC_NO_BEST_FIT_CHARS);
-    if (dwFlags & ~allowed) return fail(ERROR_INVALID_FLAGS);
+    return guarded<int>(0, [&]() -> int {
+        if (lpUsedDefaultChar) *lpUsedDefaultChar = FALSE;
+        if (!lpWideCharStr || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 ||
+            (cbMultiByte && !lpMultiByteStr) ||
+            (cbMultiByte && static_cast<const void*>(lpWideCharStr) == static_cast<const void*>(lpMultiByteStr)))
+            return fail(ERROR_INVALID_PARAMETER);
+        const Page page = resolve(CodePage);
+        if (page == Page::None) return fail(ERROR_INVALID_PARAMETER);
+        const bool bytePage = page == Page::Cp1252 || page == Page::Cp932;
+        // UTF-8 and Symbol have no default character to report.
+        if (!bytePage && (lpDefaultChar || lpUsedDefaultChar)) return fail(ERROR_INVALID_PARAMETER);
+        const DWORD allowed = page == Page::Utf8 ? DWORD(WC_ERR_INVALID_CHARS)
+                              : page == Page::Symbol ? 0u
+                              : DWORD(WC_COMPOSITECHECK | WC_DISCARDNS | WC_SEPCHARS | WC_DEFAULTCHAR | WC_NO_BEST_FIT_CHARS);
+        if (dwFlags & ~allowed) return fail(ERROR_INVALID_FLAGS);
 
-    EncodeOptions o;
-    o.bestFit = !(dwFlags & WC_NO_BEST_FIT_CHARS);
-    o.strict = (dwFlags & WC_ERR_INVALID_CHARS) != 0;
-    o.defaultChar = "?";
-    if (lpDefaultChar && lpDefaultChar[0]) {
-        const BYTE lead = BYTE(lpDefaultChar[0]);
-        if (page == Page::Cp932 && is_932_lead(lead) && is_932_trail(BYTE(lpDefaultChar[1])))
-            o.defaultChar.assign(lpDefaultChar, 2);
-        else
-            o.defaultChar.assign(lpDefaultChar, 1);
-    }
-    size_t n = 0;
-    if (cchWideChar == -1) {
-        while (lpWideCharStr[n]) ++n;
-        ++n;
-    } else {
-        n = size_t(cchWideChar);
-    }
-    std::string out;
-    if (DWORD err = encode(page, lpWideCharStr, n, o, out)) return fail(err);
-    if (out.size() > size_t(INT_MAX)) return fail(ERROR_INVALID_PARAMETER);
-    if (lpUsedDefaultChar) *lpUsedDefaultChar = o.usedDefault ? TRUE : FALSE;
-    if (cbMultiByte == 0) return int(out.size());
-    if (out.size() > size_t(cbMultiByte)) return fail(ERROR_INSUFFICIENT_BUFFER);
-    std::memcpy(lpMultiByteStr, out.data(), out.size());
-    return int(out.size());
+        EncodeOptions o;
+        o.bestFit = !(dwFlags & WC_NO_BEST_FIT_CHARS);
+        o.strict = (dwFlags & WC_ERR_INVALID_CHARS) != 0;
+        o.defaultChar = "?";
+        if (lpDefaultChar && lpDefaultChar[0]) {
+            const BYTE lead = BYTE(lpDefaultChar[0]);
+            if (page == Page::Cp932 && is_932_lead(lead) && is_932_trail(BYTE(lpDefaultChar[1])))
+                o.defaultChar.assign(lpDefaultChar, 2);
+            else
+                o.defaultChar.assign(lpDefaultChar, 1);
+        }
+        size_t n = 0;
+        if (cchWideChar == -1) {
+            while (lpWideCharStr[n]) ++n;
+            ++n;
+        } else {
+            n = size_t(cchWideChar);
+        }
+        std::string out;
+        if (DWORD err = encode(page, lpWideCharStr, n, o, out)) return fail(err);
+        if (out.size() > size_t(INT_MAX)) return fail(ERROR_INVALID_PARAMETER);
+        if (lpUsedDefaultChar) *lpUsedDefaultChar = o.usedDefault ? TRUE : FALSE;
+        if (cbMultiByte == 0) return int(out.size());
+        if (out.size() > size_t(cbMultiByte)) return fail(ERROR_INSUFFICIENT_BUFFER);
+        std::memcpy(lpMultiByteStr, out.data(), out.size());
+        return int(out.size());
+    });
 }
 
 PLAT_EXPORT BOOL IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar) {

@@ -3,10 +3,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <new>
-#include <unordered_map>
-#include <unordered_set>
+#include <set>
 
 namespace {
 
@@ -24,8 +24,9 @@ struct GlobalBlock {
 constexpr SIZE_T kMaxBlock = SIZE_T(1) << 46;
 
 std::mutex& global_mutex() { static std::mutex m; return m; }
-std::unordered_map<void*, GlobalBlock>& global_blocks() {
-    static auto* blocks = new std::unordered_map<void*, GlobalBlock>;   // outlives static destructors
+// Ordered maps, so that a block that moves changes its key without allocating.
+std::map<void*, GlobalBlock>& global_blocks() {
+    static auto* blocks = new std::map<void*, GlobalBlock>;   // outlives static destructors
     return *blocks;
 }
 
@@ -40,6 +41,17 @@ GlobalBlock* find_block(HGLOBAL h) {
     return it == blocks.end() ? nullptr : &it->second;
 }
 
+// False when the record itself cannot be kept; no exception leaves the platform.
+bool remember(void* handle, const GlobalBlock& b) {
+    try {
+        std::lock_guard<std::mutex> lock(global_mutex());
+        global_blocks().emplace(handle, b);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 HGLOBAL global_alloc(UINT uFlags, SIZE_T dwBytes) {
     if (dwBytes >= kMaxBlock) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -52,8 +64,11 @@ HGLOBAL global_alloc(UINT uFlags, SIZE_T dwBytes) {
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
         }
-        std::lock_guard<std::mutex> lock(global_mutex());
-        global_blocks()[p] = GlobalBlock{p, dwBytes, false, 0};
+        if (!remember(p, GlobalBlock{p, dwBytes, false, 0})) {
+            std::free(p);
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
         return p;
     }
     // A moveable block's handle is a token of its own so that it can never be
@@ -66,8 +81,12 @@ HGLOBAL global_alloc(UINT uFlags, SIZE_T dwBytes) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    std::lock_guard<std::mutex> lock(global_mutex());
-    global_blocks()[token] = GlobalBlock{data, dwBytes, true, 0};
+    if (!remember(token, GlobalBlock{data, dwBytes, true, 0})) {
+        std::free(token);
+        std::free(data);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     return token;
 }
 
@@ -185,38 +204,36 @@ HGLOBAL global_realloc(HGLOBAL h, SIZE_T dwBytes, UINT uFlags) {
         b->data = p;
         return h;
     }
-    GlobalBlock moved = *b;
-    moved.data = p;
-    global_blocks().erase(h);
-    global_blocks()[p] = moved;
+    auto node = global_blocks().extract(h);
+    node.key() = p;
+    node.mapped().data = p;
+    global_blocks().insert(std::move(node));
     return p;
 }
 
 // A private heap: its blocks and, when it was created with a maximum, the bytes in use.
 struct Heap {
     std::mutex m;
-    std::unordered_map<void*, size_t> blocks;
+    std::map<void*, size_t> blocks;
     size_t maximum = 0;   // 0: grows as needed
     size_t used = 0;
 };
 
 std::mutex& heaps_mutex() { static std::mutex m; return m; }
-std::unordered_set<Heap*>& heaps() {
-    static auto* all = new std::unordered_set<Heap*>;
+std::set<Heap*>& heaps() {
+    static auto* all = new std::set<Heap*>;
     return *all;
 }
+// The process heap lives in static storage and is never destroyed, so that code running
+// at exit can still free into it.
 Heap* process_heap() {
-    static Heap* h = [] {
-        Heap* p = new Heap;
-        std::lock_guard<std::mutex> lock(heaps_mutex());
-        heaps().insert(p);
-        return p;
-    }();
+    alignas(Heap) static unsigned char storage[sizeof(Heap)];
+    static Heap* h = new (storage) Heap;
     return h;
 }
 
 Heap* find_heap(HANDLE h) {
-    process_heap();
+    if (h == process_heap()) return process_heap();
     std::lock_guard<std::mutex> lock(heaps_mutex());
     auto it = heaps().find(static_cast<Heap*>(h));
     return it == heaps().end() ? nullptr : *it;
@@ -250,9 +267,14 @@ PLAT_EXPORT HANDLE HeapCreate(DWORD /*flOptions*/, SIZE_T dwInitialSize, SIZE_T 
         return nullptr;
     }
     h->maximum = dwMaximumSize;
-    process_heap();
-    std::lock_guard<std::mutex> lock(heaps_mutex());
-    heaps().insert(h);
+    try {
+        std::lock_guard<std::mutex> lock(heaps_mutex());
+        heaps().insert(h);
+    } catch (...) {
+        delete h;
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     return h;
 }
 
@@ -288,7 +310,13 @@ PLAT_EXPORT LPVOID HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    h->blocks[p] = dwBytes;
+    try {
+        h->blocks.emplace(p, dwBytes);
+    } catch (...) {
+        std::free(p);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     h->used += dwBytes;
     return p;
 }
@@ -325,8 +353,10 @@ PLAT_EXPORT LPVOID HeapReAlloc(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem, SIZE_T
         return nullptr;
     }
     if (dwFlags & HEAP_ZERO_MEMORY) std::memset(static_cast<BYTE*>(p) + old, 0, dwBytes - old);
-    h->blocks.erase(it);
-    h->blocks[p] = dwBytes;
+    auto node = h->blocks.extract(it);
+    node.key() = p;
+    node.mapped() = dwBytes;
+    h->blocks.insert(std::move(node));
     h->used += dwBytes - old;
     return p;
 }

@@ -70,9 +70,21 @@ struct Facts {
 std::mutex g_factsMutex;
 Facts g_facts;
 
-Facts facts() {
+template <class T>
+T fact(T Facts::*member) {
     std::lock_guard<std::mutex> lock(g_factsMutex);
-    return g_facts;
+    return g_facts.*member;
+}
+
+// No exception leaves an export: running out of memory inside is reported as the system does.
+template <class R, class F>
+R guarded(R onFail, F&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return onFail;
+    }
 }
 
 std::u16string default_computer_name() {
@@ -97,20 +109,20 @@ std::u16string default_user_name() {
 }
 
 std::u16string computer_name() {
-    Facts f = facts();
-    return f.computerName ? *f.computerName : default_computer_name();
+    const auto v = fact(&Facts::computerName);
+    return v ? *v : default_computer_name();
 }
 std::u16string user_name() {
-    Facts f = facts();
-    return f.userName ? *f.userName : default_user_name();
+    const auto v = fact(&Facts::userName);
+    return v ? *v : default_user_name();
 }
 std::u16string windows_dir() {
-    Facts f = facts();
-    return f.windowsDir ? *f.windowsDir : u"C:\\Windows";
+    const auto v = fact(&Facts::windowsDir);
+    return v ? *v : u"C:\\Windows";
 }
 std::u16string system_dir() {
-    Facts f = facts();
-    return f.systemDir ? *f.systemDir : u"C:\\Windows\\system32";
+    const auto v = fact(&Facts::systemDir);
+    return v ? *v : u"C:\\Windows\\system32";
 }
 
 bool parse_number(const std::u16string& s, ULONGLONG max, ULONGLONG& out) {
@@ -280,83 +292,85 @@ thread_local unsigned int t_randState = 1;
 }  // namespace
 
 PLAT_EXPORT BOOL PlatSetSystemFact(DWORD fact, LPCWSTR value) {
-    const std::optional<std::u16string> v = value ? std::optional<std::u16string>(plat::wstr(value)) : std::nullopt;
-    auto bad = [] {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    };
-    ULONGLONG n = 0;
-    if (fact == PLATFACT_ACP) {
-        if (!v) return PlatSetACP(1252);
-        if (!parse_number(*v, 0xFFFFFFFF, n)) return bad();
-        return PlatSetACP(UINT(n));
-    }
-    std::lock_guard<std::mutex> lock(g_factsMutex);
-    Facts& f = g_facts;
-    switch (fact) {
-    case PLATFACT_COMPUTER_NAME:
-        if (v && (v->empty() || v->size() > MAX_COMPUTERNAME_LENGTH)) return bad();
-        f.computerName = v;
-        return TRUE;
-    case PLATFACT_USER_NAME:
-        if (v && (v->empty() || v->size() > UNLEN)) return bad();
-        f.userName = v;
-        return TRUE;
-    case PLATFACT_SYSTEM_DIRECTORY:
-    case PLATFACT_WINDOWS_DIRECTORY:
-        if (v && (v->empty() || v->size() >= MAX_PATH)) return bad();
-        (fact == PLATFACT_SYSTEM_DIRECTORY ? f.systemDir : f.windowsDir) = v;
-        return TRUE;
-    case PLATFACT_VERSION: {
-        if (!v) {
-            f.major = 10; f.minor = 0; f.build = 19045;
+    return guarded<BOOL>(FALSE, [&]() -> BOOL {
+        const std::optional<std::u16string> v = value ? std::optional<std::u16string>(plat::wstr(value)) : std::nullopt;
+        auto bad = [] {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        };
+        ULONGLONG n = 0;
+        if (fact == PLATFACT_ACP) {
+            if (!v) return PlatSetACP(1252);
+            if (!parse_number(*v, 0xFFFFFFFF, n)) return bad();
+            return PlatSetACP(UINT(n));
+        }
+        std::lock_guard<std::mutex> lock(g_factsMutex);
+        Facts& f = g_facts;
+        switch (fact) {
+        case PLATFACT_COMPUTER_NAME:
+            if (v && (v->empty() || v->size() > MAX_COMPUTERNAME_LENGTH)) return bad();
+            f.computerName = v;
+            return TRUE;
+        case PLATFACT_USER_NAME:
+            if (v && (v->empty() || v->size() > UNLEN)) return bad();
+            f.userName = v;
+            return TRUE;
+        case PLATFACT_SYSTEM_DIRECTORY:
+        case PLATFACT_WINDOWS_DIRECTORY:
+            if (v && (v->empty() || v->size() >= MAX_PATH)) return bad();
+            (fact == PLATFACT_SYSTEM_DIRECTORY ? f.systemDir : f.windowsDir) = v;
+            return TRUE;
+        case PLATFACT_VERSION: {
+            if (!v) {
+                f.major = 10; f.minor = 0; f.build = 19045;
+                return TRUE;
+            }
+            ULONGLONG parts[3] = {0, 0, 0};
+            size_t count = 0, start = 0;
+            for (;;) {
+                const size_t dot = v->find(u'.', start);
+                const size_t len = dot == std::u16string::npos ? std::u16string::npos : dot - start;
+                if (count == 3 || !parse_number(v->substr(start, len), 0xFFFFFFFF, parts[count])) return bad();
+                ++count;
+                if (dot == std::u16string::npos) break;
+                start = dot + 1;
+            }
+            if (count < 2) return bad();
+            f.major = DWORD(parts[0]); f.minor = DWORD(parts[1]); f.build = DWORD(parts[2]);
             return TRUE;
         }
-        ULONGLONG parts[3] = {0, 0, 0};
-        size_t count = 0, start = 0;
-        for (;;) {
-            const size_t dot = v->find(u'.', start);
-            const size_t len = dot == std::u16string::npos ? std::u16string::npos : dot - start;
-            if (count == 3 || !parse_number(v->substr(start, len), 0xFFFFFFFF, parts[count])) return bad();
-            ++count;
-            if (dot == std::u16string::npos) break;
-            start = dot + 1;
+        case PLATFACT_USER_LCID:
+        case PLATFACT_SYSTEM_LCID:
+            if (!v) n = 0x0409;
+            else if (!parse_number(*v, 0xFFFFFFFF, n) || !find_locale(LCID(n))) return bad();
+            (fact == PLATFACT_USER_LCID ? f.userLcid : f.systemLcid) = LCID(n);
+            return TRUE;
+        case PLATFACT_UI_LANGUAGE:
+            if (!v) { f.uiLanguage.reset(); return TRUE; }
+            if (!parse_number(*v, 0xFFFF, n) || n == 0) return bad();
+            f.uiLanguage = LANGID(n);
+            return TRUE;
+        case PLATFACT_COUNTRY:
+            if (!v) { f.country.reset(); return TRUE; }
+            if (!parse_number(*v, 999, n) || n == 0) return bad();
+            f.country = int(n);
+            return TRUE;
+        case PLATFACT_MEASURE:
+            if (!v) { f.measure.reset(); return TRUE; }
+            if (!parse_number(*v, 1, n)) return bad();
+            f.measure = int(n);
+            return TRUE;
+        case PLATFACT_CLOCK: {
+            if (!v) { f.clock.reset(); return TRUE; }
+            ULONGLONG ticks;
+            if (!parse_clock(*v, ticks)) return bad();
+            f.clock = ticks;
+            return TRUE;
         }
-        if (count < 2) return bad();
-        f.major = DWORD(parts[0]); f.minor = DWORD(parts[1]); f.build = DWORD(parts[2]);
-        return TRUE;
-    }
-    case PLATFACT_USER_LCID:
-    case PLATFACT_SYSTEM_LCID:
-        if (!v) n = 0x0409;
-        else if (!parse_number(*v, 0xFFFFFFFF, n) || !find_locale(LCID(n))) return bad();
-        (fact == PLATFACT_USER_LCID ? f.userLcid : f.systemLcid) = LCID(n);
-        return TRUE;
-    case PLATFACT_UI_LANGUAGE:
-        if (!v) { f.uiLanguage.reset(); return TRUE; }
-        if (!parse_number(*v, 0xFFFF, n) || n == 0) return bad();
-        f.uiLanguage = LANGID(n);
-        return TRUE;
-    case PLATFACT_COUNTRY:
-        if (!v) { f.country.reset(); return TRUE; }
-        if (!parse_number(*v, 999, n) || n == 0) return bad();
-        f.country = int(n);
-        return TRUE;
-    case PLATFACT_MEASURE:
-        if (!v) { f.measure.reset(); return TRUE; }
-        if (!parse_number(*v, 1, n)) return bad();
-        f.measure = int(n);
-        return TRUE;
-    case PLATFACT_CLOCK: {
-        if (!v) { f.clock.reset(); return TRUE; }
-        ULONGLONG ticks;
-        if (!parse_clock(*v, ticks)) return bad();
-        f.clock = ticks;
-        return TRUE;
-    }
-    default:
-        return bad();
-    }
+        default:
+            return bad();
+        }
+    });
 }
 
 PLAT_EXPORT void PlatResetSystemFacts() {
@@ -377,127 +391,142 @@ PLAT_EXPORT BOOL GetVersionExW(LPOSVERSIONINFOW lpVersionInformation) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }
-    const Facts f = facts();
+    DWORD major, minor, build;
+    {
+        std::lock_guard<std::mutex> lock(g_factsMutex);
+        major = g_facts.major; minor = g_facts.minor; build = g_facts.build;
+    }
     std::memset(reinterpret_cast<BYTE*>(lpVersionInformation) + sizeof(DWORD), 0, size - sizeof(DWORD));
-    lpVersionInformation->dwMajorVersion = f.major;
-    lpVersionInformation->dwMinorVersion = f.minor;
-    lpVersionInformation->dwBuildNumber = f.build;
+    lpVersionInformation->dwMajorVersion = major;
+    lpVersionInformation->dwMinorVersion = minor;
+    lpVersionInformation->dwBuildNumber = build;
     lpVersionInformation->dwPlatformId = VER_PLATFORM_WIN32_NT;
     if (size == sizeof(OSVERSIONINFOEXW))
         reinterpret_cast<LPOSVERSIONINFOEXW>(lpVersionInformation)->wProductType = VER_NT_WORKSTATION;
     return TRUE;
 }
 
-PLAT_EXPORT UINT GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize) { return copy_or_size(system_dir(), lpBuffer, uSize); }
-PLAT_EXPORT UINT GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize) { return copy_or_size(windows_dir(), lpBuffer, uSize); }
+PLAT_EXPORT UINT GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize) {
+    return guarded<UINT>(0, [&] { return copy_or_size(system_dir(), lpBuffer, uSize); });
+}
+PLAT_EXPORT UINT GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize) {
+    return guarded<UINT>(0, [&] { return copy_or_size(windows_dir(), lpBuffer, uSize); });
+}
 
 PLAT_EXPORT BOOL GetComputerNameW(LPWSTR lpBuffer, LPDWORD nSize) {
-    if (!nSize) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    const std::u16string name = computer_name();
-    if (!lpBuffer || *nSize <= name.size()) {
-        *nSize = DWORD(name.size() + 1);
-        SetLastError(ERROR_BUFFER_OVERFLOW);
-        return FALSE;
-    }
-    std::memcpy(lpBuffer, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
-    *nSize = DWORD(name.size());
-    return TRUE;
+    return guarded<BOOL>(FALSE, [&]() -> BOOL {
+        if (!nSize) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        const std::u16string name = computer_name();
+        if (!lpBuffer || *nSize <= name.size()) {
+            *nSize = DWORD(name.size() + 1);
+            SetLastError(ERROR_BUFFER_OVERFLOW);
+            return FALSE;
+        }
+        std::memcpy(lpBuffer, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
+        *nSize = DWORD(name.size());
+        return TRUE;
+    });
 }
 
 PLAT_EXPORT BOOL GetUserNameW(LPWSTR lpBuffer, LPDWORD pcbBuffer) {
-    if (!pcbBuffer) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    const std::u16string name = user_name();
-    if (!lpBuffer || *pcbBuffer <= name.size()) {
+    return guarded<BOOL>(FALSE, [&]() -> BOOL {
+        if (!pcbBuffer) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        const std::u16string name = user_name();
+        if (!lpBuffer || *pcbBuffer <= name.size()) {
+            *pcbBuffer = DWORD(name.size() + 1);
+            SetLastError(ERROR_INSUFFICIENT_BUFFER);
+            return FALSE;
+        }
+        std::memcpy(lpBuffer, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
         *pcbBuffer = DWORD(name.size() + 1);
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return FALSE;
-    }
-    std::memcpy(lpBuffer, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
-    *pcbBuffer = DWORD(name.size() + 1);
-    return TRUE;
+        return TRUE;
+    });
 }
 
-PLAT_EXPORT LCID GetUserDefaultLCID() { return facts().userLcid; }
-PLAT_EXPORT LCID GetSystemDefaultLCID() { return facts().systemLcid; }
-PLAT_EXPORT LANGID GetUserDefaultLangID() { return LANGIDFROMLCID(facts().userLcid); }
+PLAT_EXPORT LCID GetUserDefaultLCID() { return fact(&Facts::userLcid); }
+PLAT_EXPORT LCID GetSystemDefaultLCID() { return fact(&Facts::systemLcid); }
+PLAT_EXPORT LANGID GetUserDefaultLangID() { return LANGIDFROMLCID(fact(&Facts::userLcid)); }
 PLAT_EXPORT LANGID GetUserDefaultUILanguage() {
-    const Facts f = facts();
-    return f.uiLanguage ? *f.uiLanguage : LANGIDFROMLCID(f.userLcid);
+    const std::optional<LANGID> ui = fact(&Facts::uiLanguage);
+    return ui ? *ui : LANGIDFROMLCID(fact(&Facts::userLcid));
 }
 
 PLAT_EXPORT int GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchData) {
-    if (cchData < 0 || (cchData > 0 && !lpLCData)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    const Facts f = facts();
-    LCID lcid = Locale;
-    if (lcid == LOCALE_USER_DEFAULT || lcid == LOCALE_NEUTRAL) lcid = f.userLcid;
-    else if (lcid == LOCALE_SYSTEM_DEFAULT) lcid = f.systemLcid;
-    const LocaleRow* row = find_locale(lcid);
-    if (!row) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    // The user's own settings replace the locale's for the user's locale only.
-    const bool overrides = !(LCType & LOCALE_NOUSEROVERRIDE) && lcid == f.userLcid;
-    const bool asNumber = (LCType & LOCALE_RETURN_NUMBER) != 0;
-    std::optional<DWORD> number;
-    std::u16string text;
-    switch (LCType & ~DWORD(LOCALE_NOUSEROVERRIDE | LOCALE_RETURN_NUMBER)) {
-    case LOCALE_ILANGUAGE: {
-        number = LANGIDFROMLCID(lcid);
-        static const char16_t hex[] = u"0123456789abcdef";
-        for (int shift = 12; shift >= 0; shift -= 4) text += hex[(*number >> shift) & 0xF];
-        break;
-    }
-    case LOCALE_ICOUNTRY: number = DWORD(overrides && f.country ? *f.country : row->country); break;
-    case LOCALE_IMEASURE: number = DWORD(overrides && f.measure ? *f.measure : row->measure); break;
-    case LOCALE_IDEFAULTANSICODEPAGE: number = row->ansiCp; break;
-    case LOCALE_IDEFAULTCODEPAGE: number = row->oemCp; break;
-    case LOCALE_SDECIMAL: text = row->decimal; break;
-    case LOCALE_STHOUSAND: text = row->thousand; break;
-    case LOCALE_SISO639LANGNAME: text = row->iso639; break;
-    case LOCALE_SISO3166CTRYNAME: text = row->iso3166; break;
-    default:
-        SetLastError(ERROR_INVALID_FLAGS);
-        return 0;
-    }
-    if (asNumber) {
-        if (!number) {
+    return guarded<int>(0, [&]() -> int {
+        if (cchData < 0 || (cchData > 0 && !lpLCData)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        const LCID userLcid = fact(&Facts::userLcid);
+        const std::optional<int> country = fact(&Facts::country), measure = fact(&Facts::measure);
+        LCID lcid = Locale;
+        if (lcid == LOCALE_USER_DEFAULT || lcid == LOCALE_NEUTRAL) lcid = userLcid;
+        else if (lcid == LOCALE_SYSTEM_DEFAULT) lcid = fact(&Facts::systemLcid);
+        const LocaleRow* row = find_locale(lcid);
+        if (!row) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        // The user's own settings replace the locale's for the user's locale only.
+        const bool overrides = !(LCType & LOCALE_NOUSEROVERRIDE) && lcid == userLcid;
+        const bool asNumber = (LCType & LOCALE_RETURN_NUMBER) != 0;
+        std::optional<DWORD> number;
+        std::u16string text;
+        switch (LCType & ~DWORD(LOCALE_NOUSEROVERRIDE | LOCALE_RETURN_NUMBER)) {
+        case LOCALE_ILANGUAGE: {
+            number = LANGIDFROMLCID(lcid);
+            static const char16_t hex[] = u"0123456789abcdef";
+            for (int shift = 12; shift >= 0; shift -= 4) text += hex[(*number >> shift) & 0xF];
+            break;
+        }
+        case LOCALE_ICOUNTRY: number = DWORD(overrides && country ? *country : row->country); break;
+        case LOCALE_IMEASURE: number = DWORD(overrides && measure ? *measure : row->measure); break;
+        case LOCALE_IDEFAULTANSICODEPAGE: number = row->ansiCp; break;
+        case LOCALE_IDEFAULTCODEPAGE: number = row->oemCp; break;
+        case LOCALE_SDECIMAL: text = row->decimal; break;
+        case LOCALE_STHOUSAND: text = row->thousand; break;
+        case LOCALE_SISO639LANGNAME: text = row->iso639; break;
+        case LOCALE_SISO3166CTRYNAME: text = row->iso3166; break;
+        default:
             SetLastError(ERROR_INVALID_FLAGS);
             return 0;
         }
-        // The number goes into the buffer as a DWORD, counted in characters.
-        constexpr int kUnits = sizeof(DWORD) / sizeof(WCHAR);
-        if (cchData == 0) return kUnits;
-        if (cchData < kUnits) {
+        if (asNumber) {
+            if (!number) {
+                SetLastError(ERROR_INVALID_FLAGS);
+                return 0;
+            }
+            // The number goes into the buffer as a DWORD, counted in characters.
+            constexpr int kUnits = sizeof(DWORD) / sizeof(WCHAR);
+            if (cchData == 0) return kUnits;
+            if (cchData < kUnits) {
+                SetLastError(ERROR_INSUFFICIENT_BUFFER);
+                return 0;
+            }
+            std::memcpy(lpLCData, &*number, sizeof(DWORD));
+            return kUnits;
+        }
+        if (number && text.empty()) {
+            for (DWORD v = *number; ; v /= 10) {
+                text.insert(text.begin(), char16_t('0' + v % 10));
+                if (v < 10) break;
+            }
+        }
+        const int needed = int(text.size() + 1);
+        if (cchData == 0) return needed;
+        if (cchData < needed) {
             SetLastError(ERROR_INSUFFICIENT_BUFFER);
             return 0;
         }
-        std::memcpy(lpLCData, &*number, sizeof(DWORD));
-        return kUnits;
-    }
-    if (number && text.empty()) {
-        for (DWORD v = *number; ; v /= 10) {
-            text.insert(text.begin(), char16_t('0' + v % 10));
-            if (v < 10) break;
-        }
-    }
-    const int needed = int(text.size() + 1);
-    if (cchData == 0) return needed;
-    if (cchData < needed) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return 0;
-    }
-    std::memcpy(lpLCData, text.c_str(), size_t(needed) * sizeof(WCHAR));
-    return needed;
+        std::memcpy(lpLCData, text.c_str(), size_t(needed) * sizeof(WCHAR));
+        return needed;
+    });
 }
 
 PLAT_EXPORT void GetSystemTime(LPSYSTEMTIME lpSystemTime) {
@@ -585,55 +614,59 @@ PLAT_EXPORT HRESULT CoCreateGuid(GUID* pguid) {
 }
 
 PLAT_EXPORT DWORD GetEnvironmentVariableW(LPCWSTR lpName, LPWSTR lpBuffer, DWORD nSize) {
-    if (!lpName) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    const std::optional<std::u16string> v = lookup_env(plat::wstr(lpName));
-    if (!v) {
-        SetLastError(ERROR_ENVVAR_NOT_FOUND);
-        return 0;
-    }
-    // An empty value reads as length 0 with no error, which tells it apart from a missing name.
-    if (v->empty() && lpBuffer && nSize > 0) {
-        lpBuffer[0] = 0;
-        SetLastError(ERROR_SUCCESS);
-        return 0;
-    }
-    return copy_or_size(*v, lpBuffer, nSize);
+    return guarded<DWORD>(0, [&]() -> DWORD {
+        if (!lpName) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        const std::optional<std::u16string> v = lookup_env(plat::wstr(lpName));
+        if (!v) {
+            SetLastError(ERROR_ENVVAR_NOT_FOUND);
+            return 0;
+        }
+        // An empty value reads as length 0 with no error, which tells it apart from a missing name.
+        if (v->empty() && lpBuffer && nSize > 0) {
+            lpBuffer[0] = 0;
+            SetLastError(ERROR_SUCCESS);
+            return 0;
+        }
+        return copy_or_size(*v, lpBuffer, nSize);
+    });
 }
 
 PLAT_EXPORT DWORD ExpandEnvironmentStringsW(LPCWSTR lpSrc, LPWSTR lpDst, DWORD nSize) {
-    if (!lpSrc) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    const std::u16string src = plat::wstr(lpSrc);
-    std::u16string out;
-    size_t i = 0;
-    while (i < src.size()) {
-        if (src[i] != u'%') {
-            out += src[i++];
-            continue;
+    return guarded<DWORD>(0, [&]() -> DWORD {
+        if (!lpSrc) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
         }
-        const size_t close = src.find(u'%', i + 1);
-        if (close == std::u16string::npos) {
-            out.append(src, i, std::u16string::npos);
-            break;
+        const std::u16string src = plat::wstr(lpSrc);
+        std::u16string out;
+        size_t i = 0;
+        while (i < src.size()) {
+            if (src[i] != u'%') {
+                out += src[i++];
+                continue;
+            }
+            const size_t close = src.find(u'%', i + 1);
+            if (close == std::u16string::npos) {
+                out.append(src, i, std::u16string::npos);
+                break;
+            }
+            // An unknown name stays as written, percent signs included.
+            const std::optional<std::u16string> v = lookup_env(src.substr(i + 1, close - i - 1));
+            if (v) {
+                out += *v;
+                i = close + 1;
+            } else {
+                out.append(src, i, close - i);
+                i = close;
+            }
         }
-        // An unknown name stays as written, percent signs included.
-        const std::optional<std::u16string> v = lookup_env(src.substr(i + 1, close - i - 1));
-        if (v) {
-            out += *v;
-            i = close + 1;
-        } else {
-            out.append(src, i, close - i);
-            i = close;
-        }
-    }
-    const DWORD needed = DWORD(out.size() + 1);
-    if (lpDst && nSize >= needed) std::memcpy(lpDst, out.c_str(), size_t(needed) * sizeof(WCHAR));
-    return needed;
+        const DWORD needed = DWORD(out.size() + 1);
+        if (lpDst && nSize >= needed) std::memcpy(lpDst, out.c_str(), size_t(needed) * sizeof(WCHAR));
+        return needed;
+    });
 }
 
 PLAT_EXPORT int PlatRand() noexcept {

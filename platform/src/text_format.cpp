@@ -327,6 +327,17 @@ void format(Sink<C>& out, const C* f, Args& args, bool literalRefused) {
     }
 }
 
+// No exception leaves an export; what was written so far stays, terminated.
+template <class C, class Args>
+bool format_noexcept(Sink<C>& out, const C* f, Args& args, bool literalRefused) noexcept {
+    try {
+        format(out, f, args, literalRefused);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 HRESULT check_cch(LPWSTR dest, size_t cch) {
     if (!dest || cch == 0 || cch > STRSAFE_MAX_CCH) return STRSAFE_E_INVALID_PARAMETER;
     return S_OK;
@@ -341,9 +352,10 @@ HRESULT vprintf_bounded(LPWSTR dest, size_t cch, LPCWSTR fmt, va_list ap) {
     Sink<WCHAR> out{dest, cch};
     VaArgs args;
     va_copy(args.ap, ap);
-    format(out, fmt, args, false);
+    const bool ok = format_noexcept(out, fmt, args, false);
     va_end(args.ap);
     out.finish();
+    if (!ok) return E_OUTOFMEMORY;
     return out.cut ? STRSAFE_E_INSUFFICIENT_BUFFER : S_OK;
 }
 
@@ -356,9 +368,10 @@ int vsprintf_1024(C* dest, const C* fmt, va_list ap) {
     Sink<C> out{dest, kWsprintfMax};
     VaArgs args;
     va_copy(args.ap, ap);
-    format(out, fmt, args, false);
+    const bool ok = format_noexcept(out, fmt, args, false);
     va_end(args.ap);
     out.finish();
+    if (!ok) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return int(out.n);
 }
 
@@ -412,8 +425,9 @@ PLAT_EXPORT HRESULT PlatFormatMessageText(LPWSTR pszDest, size_t cchDest, LPCWST
     }
     Sink<WCHAR> out{pszDest, cchDest};
     TypedArgs typed{args, cArgs};
-    format(out, pszFormat, typed, true);
+    const bool ok = format_noexcept(out, pszFormat, typed, true);
     out.finish();
+    if (!ok) return E_OUTOFMEMORY;
     return out.cut ? STRSAFE_E_INSUFFICIENT_BUFFER : S_OK;
 }
 

@@ -101,6 +101,17 @@ int compare_levels(const std::u16string& a, const std::u16string& b, bool ignore
     return 0;
 }
 
+// No exception leaves an export: running out of memory inside is reported as the system does.
+template <class R, class F>
+R guarded(R onFail, F&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return onFail;
+    }
+}
+
 int compare_w(LPCWSTR a, LPCWSTR b, bool ignoreCase) {
     if (!a || !b) return a == b ? 0 : (a ? 1 : -1);
     return compare_levels(std::u16string(a), std::u16string(b), ignoreCase);
@@ -204,10 +215,10 @@ PLAT_EXPORT LPWSTR lstrcatW(LPWSTR lpString1, LPCWSTR lpString2) {
     return lpString1;
 }
 
-PLAT_EXPORT int lstrcmpW(LPCWSTR lpString1, LPCWSTR lpString2) { return compare_w(lpString1, lpString2, false); }
-PLAT_EXPORT int lstrcmpiW(LPCWSTR lpString1, LPCWSTR lpString2) { return compare_w(lpString1, lpString2, true); }
-PLAT_EXPORT int lstrcmpA(LPCSTR lpString1, LPCSTR lpString2) { return compare_a(lpString1, lpString2, false); }
-PLAT_EXPORT int lstrcmpiA(LPCSTR lpString1, LPCSTR lpString2) { return compare_a(lpString1, lpString2, true); }
+PLAT_EXPORT int lstrcmpW(LPCWSTR lpString1, LPCWSTR lpString2) { return guarded(0, [&] { return compare_w(lpString1, lpString2, false); }); }
+PLAT_EXPORT int lstrcmpiW(LPCWSTR lpString1, LPCWSTR lpString2) { return guarded(0, [&] { return compare_w(lpString1, lpString2, true); }); }
+PLAT_EXPORT int lstrcmpA(LPCSTR lpString1, LPCSTR lpString2) { return guarded(0, [&] { return compare_a(lpString1, lpString2, false); }); }
+PLAT_EXPORT int lstrcmpiA(LPCSTR lpString1, LPCSTR lpString2) { return guarded(0, [&] { return compare_a(lpString1, lpString2, true); }); }
 
 PLAT_EXPORT int _wcsicmp(const WCHAR* string1, const WCHAR* string2) { return crt_icmp(string1, string2, SIZE_MAX); }
 PLAT_EXPORT int _wcsnicmp(const WCHAR* string1, const WCHAR* string2, size_t count) { return crt_icmp(string1, string2, count); }
