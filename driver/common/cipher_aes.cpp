@@ -21,19 +21,24 @@ constexpr BYTE gmul(BYTE a, BYTE b) {
 }
 
 // The S-box is derived from its definition (multiplicative inverse in GF(2^8), then the
-// affine map) rather than typed out, so no mistyped entry can hide in it.
+// affine map) rather than typed out, so no mistyped entry can hide in it. The inverses come
+// from powers of the generator 3, which keeps the work small enough for any compiler.
 constexpr std::array<BYTE, 256> make_sbox() {
-    std::array<BYTE, 256> s{};
-    for (int x = 0; x < 256; ++x) {
-        BYTE inv = 0;
-        for (int y = 1; y < 256 && x != 0; ++y)
-            if (gmul(BYTE(x), BYTE(y)) == 1) { inv = BYTE(y); break; }
+    std::array<BYTE, 256> exp{}, log{}, s{};
+    BYTE x = 1;
+    for (int i = 0; i < 255; ++i) {
+        exp[i] = x;
+        log[x] = BYTE(i);
+        x = BYTE(x ^ xtime(x));   // times 3
+    }
+    for (int v = 0; v < 256; ++v) {
+        const BYTE inv = v == 0 ? 0 : exp[(255 - log[v]) % 255];
         BYTE b = inv, r = inv;
         for (int i = 0; i < 4; ++i) {
             b = BYTE((b << 1) | (b >> 7));
             r ^= b;
         }
-        s[x] = BYTE(r ^ 0x63);
+        s[v] = BYTE(r ^ 0x63);
     }
     return s;
 }
