@@ -1,6 +1,7 @@
 // The DEVMODE image: layout, checksum and validity rule.
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,16 @@ TEST(DModeHeader, LongModelTagIsCutAndPlainSecretsAreCleared) {
     EXPECT_EQ(BYTE(blk->szQXUserName[0]), 0xEE);   // names are not secrets
     EXPECT_EQ(BYTE(blk->bAccountTrack), 0xEE);
     EXPECT_EQ(BYTE(blk->szQXSectionName[0]), 0xEE);
+}
+
+TEST(DModeImage, DumpShowsThePublicPartTrailerAndBlock) {
+    auto dm = valid_image();
+    dm->dm.dmDeviceName[0] = u'P';
+    dm->dm.dmCopies = 3;
+    const std::string s = DumpDriverDMode(*dm);
+    for (const char* line : {"dmDeviceName=\"P\"\n", "\ndmSpecVersion=1025\n", "\ndmFields=0x02003F0F\n",
+                             "\ndmCopies=3\n", "\ndwTrailer=0x28116119\n", "\ndwSize=19672\n", "\nnCopies=3\n"})
+        EXPECT_NE(s.find(line), std::string::npos) << line;
 }
 
 }  // namespace

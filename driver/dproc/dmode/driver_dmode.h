@@ -1,6 +1,8 @@
 // The driver's DEVMODE image: public part, private block and trailer, with the header values,
 // the checksum and the validity rule that every library applies to an image from elsewhere.
 #pragma once
+#include <string>
+
 #include "dproc/dmode/oemdev.h"
 
 #define OEMDEV_SIZE 19672u
@@ -77,3 +79,6 @@ DModeCheck CheckDriverDMode(const void* pv, DWORD cb, const char* pszModelTag, B
 inline BOOL IsValidDriverDMode(const DriverDMode* pdm, const char* pszModelTag, BOOL bCheckDriverVersion) {
     return pdm && CheckDriverDMode(pdm, sizeof *pdm, pszModelTag, bCheckDriverVersion) == DMODE_OK;
 }
+
+// The public part field by field, the trailer, then the private block as DumpOEMDev prints it.
+std::string DumpDriverDMode(const DriverDMode& dm);
