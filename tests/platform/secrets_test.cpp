@@ -77,6 +77,13 @@ TEST_F(SecretSettings, RefusesAFileOthersCanRead) {
     }
 }
 
+TEST_F(SecretSettings, RefusesAFileOfAnotherUser) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give the file away";
+    write("FallbackKeyText = \"11112222333344445555\"\n");
+    ASSERT_EQ(chown(path().c_str(), 65534, 65534), 0);
+    EXPECT_EQ(read(PLAT_SECRET_FALLBACK_KEY), err(ERROR_ACCESS_DENIED));
+}
+
 TEST_F(SecretSettings, RefusesALinkInPlaceOfTheFile) {
     std::string target = state_.dir() + "/elsewhere";
     std::ofstream(target) << "FallbackKeyText = \"11112222333344445555\"\n";
