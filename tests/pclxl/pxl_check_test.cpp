@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -225,4 +226,46 @@ TEST(PclXlCheck, CommandExitsWithTheVerdict) {
     EXPECT_NE(out.find("BeginSession"), std::string::npos);
     EXPECT_EQ(testsupport::run_command(std::string(VARNEL_BIN_DIR) + "/pxldump " + dir + "bad.pxl", &out), 1);
     EXPECT_NE(out.find("error at " + std::to_string(kEnvelope.size() + 11) + " "), std::string::npos) << out;
+}
+
+// Streams that another PCL XL writer made from the PostScript pages beside them (its pxlmono and
+// pxlcolor devices), with the traces they must give. Their quirks: a NUL ends the header comment,
+// PJL has spaces around '=', and delta rows come under a class 1.1 header (a warning, not a fault).
+TEST(PclXlCheck, AcceptsStreamsOfAnotherWriter) {
+    const std::string dir = std::string(VARNEL_SOURCE_DIR) + "/tests/pclxl/fixtures/";
+    for (const char* name : {"pxlmono_shapes", "pxlcolor_shapes", "pxlmono_delta", "pxlcolor_rle"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(dir + name + ".pxl", std::ios::binary);
+        const Bytes job((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(job.empty());
+        std::ifstream tin(dir + name + ".trace");
+        std::stringstream trace;
+        trace << tin.rdbuf();
+        const pclxl::Report r = pclxl::check_job(job);
+        EXPECT_TRUE(r.ok) << r.text();
+        EXPECT_EQ(r.text(), trace.str());
+    }
+}
+
+// The decoded pictures equal the grey levels the PostScript pages drew.
+TEST(PclXlCheck, DecodedRowsOfAnotherWriterMatchTheirSource) {
+    struct Case { const char* name; int (*value)(int x, int y); };
+    const Case cases[] = {
+        {"pxlmono_delta", [](int x, int y) { return (x + y) % 7 ? (x * 10 + (y / 3) * 60) & 255 : 255; }},
+        {"pxlcolor_rle", [](int x, int y) { return ((x / 6) * 60 + y * 5) & 255; }},
+    };
+    const std::string dir = std::string(VARNEL_SOURCE_DIR) + "/tests/pclxl/fixtures/";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ifstream in(dir + c.name + ".pxl", std::ios::binary);
+        const pclxl::Report r = pclxl::check_job(Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+        ASSERT_TRUE(r.ok) << r.text();
+        Bytes want;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 24; ++x) want.push_back(uint8_t(c.value(x, y)));
+        bool found = false;
+        for (const pclxl::Operator& o : r.ops)
+            if (o.row->tag == 0xB1) { EXPECT_EQ(o.rows, want); found = true; }
+        EXPECT_TRUE(found);
+    }
 }

@@ -538,7 +538,8 @@ private:
             r = Raster{};
             r.width = unsigned(o.num("SourceWidth"));
             r.height = unsigned(o.num("SourceHeight"));
-            r.bits = 1u << (2 * unsigned(o.num("ColorDepth")));   // e1Bit, e4Bit, e8Bit
+            static const unsigned kBits[] = {1, 4, 8};   // e1Bit, e4Bit, e8Bit
+            r.bits = kBits[unsigned(o.num("ColorDepth"))];
             r.indexed = o.num("ColorMapping") == 1;
             const Gs& g = gs();
             r.components = r.indexed ? 1 : unsigned(components(g.colorSpace));
@@ -688,12 +689,13 @@ private:
             break;
         }
         case 2:
-            if (cls_below(2, 0)) fail(o.offset, "IllegalAttributeValue", "JPEG compression needs class 2.0");
+            if (cls_below(2, 0)) warn(o.offset, "UnsupportedProtocol", "JPEG compression belongs to class 2.0");
             if (len < 4 || d[0] != 0xFF || d[1] != 0xD8 || d[len - 2] != 0xFF || d[len - 1] != 0xD9)
                 fail(start, "IllegalDataValue", "JPEG block does not run from SOI to EOI");
             break;
         case 3: {
-            if (cls_below(2, 1)) fail(o.offset, "IllegalAttributeValue", "delta-row compression needs class 2.1");
+            // Some writers send delta rows under an older class; a printer may refuse them, so only warn.
+            if (cls_below(2, 1)) warn(o.offset, "UnsupportedProtocol", "delta-row compression belongs to class 2.1");
             size_t i = 0;
             for (unsigned y = 0; y < rows; ++y) {
                 if (len - i < 2) fail(start + i, "IllegalDataLength", "row " + std::to_string(first + y) + " has no byte count");
