@@ -269,3 +269,31 @@ TEST(PclXlCheck, DecodedRowsOfAnotherWriterMatchTheirSource) {
         EXPECT_TRUE(found);
     }
 }
+
+// Damaged copies of real streams: whatever the bytes, the checker ends with a verdict and reads
+// nothing outside the job (run under the sanitizers in CI).
+TEST(PclXlCheck, SurvivesRandomDamage) {
+    const std::string dir = std::string(VARNEL_SOURCE_DIR) + "/tests/pclxl/fixtures/";
+    uint32_t seed = 12345;
+    auto next = [&]() { seed = seed * 1664525u + 1013904223u; return seed >> 8; };
+    for (const char* name : {"pxlmono_shapes", "pxlmono_delta", "pxlcolor_rle"}) {
+        std::ifstream in(dir + name + ".pxl", std::ios::binary);
+        const Bytes good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(good.empty());
+        for (int round = 0; round < 1500; ++round) {
+            Bytes j = good;
+            const int edits = 1 + int(next() % 4);
+            for (int e = 0; e < edits; ++e) {
+                const size_t at = next() % j.size();
+                switch (next() % 3) {
+                case 0: j[at] = uint8_t(next()); break;
+                case 1: j.erase(j.begin() + long(at)); break;
+                default: j.resize(at); break;
+                }
+                if (j.empty()) break;
+            }
+            const pclxl::Report r = pclxl::check_job(j);
+            if (!r.ok) { EXPECT_LE(r.error.offset, j.size()) << name << " round " << round; }
+        }
+    }
+}
