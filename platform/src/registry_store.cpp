@@ -115,7 +115,6 @@ bool read_node(Reader& r, Node& n, size_t depth, bool root) {
     if (root != n.name.empty()) return false;
     DWORD nv = r.u32();
     if (!r.ok || nv > r.left() / 10) return false;   // each value takes at least 10 bytes
-    n.values.reserve(nv);
     std::unordered_set<std::u16string> seen;
     for (DWORD i = 0; i < nv; ++i) {
         Value v;
@@ -130,10 +129,13 @@ bool read_node(Reader& r, Node& n, size_t depth, bool root) {
     }
     DWORD ns = r.u32();
     if (!r.ok || ns > r.left() / 10) return false;
-    n.subkeys.resize(ns);
+    // Grown as children are read, never sized from the count: a damaged count
+    // repeated down a deep chain must not cost memory before it is refuted.
     for (DWORD i = 0; i < ns; ++i) {
-        if (!read_node(r, n.subkeys[i], depth + 1, false)) return false;
-        if (i > 0 && !(fold(n.subkeys[i - 1].name) < fold(n.subkeys[i].name))) return false;   // sorted, unique
+        Node child;
+        if (!read_node(r, child, depth + 1, false)) return false;
+        if (i > 0 && !(fold(n.subkeys.back().name) < fold(child.name))) return false;   // sorted, unique
+        n.subkeys.push_back(std::move(child));
     }
     return true;
 }
