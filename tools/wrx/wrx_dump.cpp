@@ -538,7 +538,10 @@ public:
             }
             char name[33] = {};
             std::memcpy(name, s.szName, 32);
-            const Kind kind = kind_of(name, command);
+            Kind kind = kind_of(name, command);
+            // A section no reader is known for, with an entry chain, is a text list.
+            if (kind == Kind::Unknown && first != 0)
+                kind = Kind::Entries;
             std::string q;
             quote(q, name);
             print("section %s %s", q.c_str(), kind_name(kind));
