@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "common/cipher_setting.h"
 #include "common/feature_sections.h"
 #include "common/wrx_reader.h"
 #include "plat/win.h"
@@ -155,6 +156,8 @@ int AttachDeviceModel() {
     }
     ++g.refs;
     ReadRegistryKeySetting(file);
+    ResetUIEncryptionSetting();
+    LoadUIEncryptionSetting(wrx);
     if (g.model->CopyProtect == 256) LoadCopyProtectStrings(file);
     CloseWrxFile(wrx);
     return 1;
