@@ -103,8 +103,9 @@ TEST(WrxDump, SampleModelMatchesGoldenText)
         size_t next = 0;
         for (const std::string& block : wantBlocks) {
             size_t at = next;
-            while (at < gotBlocks.size() && gotBlocks[at].substr(0, gotBlocks[at].find('\n')) !=
-                                                 block.substr(0, block.find('\n')))
+            // Sections are matched by name; a changed kind, count or record then shows as a difference.
+            auto name_of = [](const std::string& b) { return b.substr(0, b.find('"', 9) + 1); };
+            while (at < gotBlocks.size() && name_of(gotBlocks[at]) != name_of(block))
                 ++at;
             if (at == gotBlocks.size()) {
                 ADD_FAILURE() << "missing from the dump, or out of order: " << block.substr(0, block.find('\n'));
@@ -128,8 +129,8 @@ TEST(WrxDump, SampleModelHasEveryContainerKind)
 {
     const std::string path = std::string(VARNEL_DRIVER_DIR) + "/VARNEL_D.WRX";
     const std::string text = dump(path, wrxdump::Form::Sectioned);
-    for (const char* kind : {" pairs\n", " range\n", " minmax\n", " entries\n", " option", " intray", " outpaper",
-                             " resolution", " paper", " tabpaper", " machineinfo\n", " number\n"})
+    for (const char* kind : {"\" pairs", "\" range", "\" minmax", "\" entries", "\" option", "\" intray",
+                             "\" outpaper", "\" resolution", "\" paper", "\" tabpaper", "\" machineinfo", "\" number"})
         EXPECT_NE(text.find(kind), std::string::npos) << kind;
     EXPECT_NE(dump(std::string(VARNEL_DRIVER_DIR) + "/VARNEL__.WRX", wrxdump::Form::Sectioned)
                   .find("\"Ver_driver\" text="), std::string::npos);

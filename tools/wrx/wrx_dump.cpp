@@ -545,6 +545,8 @@ public:
             std::string q;
             quote(q, name);
             print("section %s %s", q.c_str(), kind_name(kind));
+            if (count)
+                print(" count=%u", count);
             if (flags)
                 print(" flags=0x%x", flags);
             if (at >= header.dwChainLimit)
