@@ -135,6 +135,22 @@ TEST(DModeFields, PlainPasswordFieldsNeverTakeOrShowAValue) {
     EXPECT_NE(dump.find("\nszQXUserKey=<withheld>\n"), std::string::npos);
 }
 
+TEST(DModeFields, CipherTextIsNeitherSetFromTextNorShown) {
+    for (const char* key : {"szSecurePrintPass", "szFolderPass", "szServerPass", "szCopyGuardPass", "szAuthUserPass",
+                            "szAccountPass"}) {
+        SCOPED_TRACE(key);
+        auto b = zero_block();
+        const OemField* f = FindOemField(key);
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->flags & kOemCipher);
+        EXPECT_FALSE(SetOemFieldFromText(*b, *f, "abc"));
+        std::memcpy(reinterpret_cast<BYTE*>(b.get()) + f->off, "\x9A\x10zq", 4);
+        const std::string dump = DumpOEMDev(*b);
+        EXPECT_NE(dump.find("\n" + std::string(key) + "=<withheld>\n"), std::string::npos);
+        EXPECT_EQ(dump.find("zq"), std::string::npos);
+    }
+}
+
 TEST(DModeFields, DumpShowsSignedValuesEscapedTextAndNonZeroReservedRuns) {
     auto b = zero_block();
     b->ColorAdjustMFP.BalanceAll.nCyan = -5;

@@ -178,7 +178,7 @@ void SetOemFieldInt(OEMDEV& blk, const OemField& f, LONG v) {
 }
 
 bool SetOemFieldFromText(OEMDEV& blk, const OemField& f, const char* text) {
-    if (!text || (f.flags & kOemSecret)) return false;
+    if (!text || (f.flags & (kOemSecret | kOemCipher))) return false;
     if (is_integer(f.kind)) {
         SetOemFieldInt(blk, f, parse_decimal(text));
         return true;
@@ -217,7 +217,7 @@ std::string DumpOEMDev(const OEMDEV& blk) {
         }
         out += f.key;
         out += '=';
-        if (f.flags & kOemSecret) {
+        if (f.flags & (kOemSecret | kOemCipher)) {
             out += all_zero(p, f.cb) ? "\"\"" : "<withheld>";
         } else if (is_integer(f.kind)) {
             std::snprintf(buf, sizeof buf, f.kind == OemKind::U32 ? "%u" : "%d",

@@ -22,6 +22,9 @@ inline constexpr BYTE kOemNoKey = 0x01;
 // leaves it zero, readers of settings text drop its value, and dumps never show its content.
 // The passwords themselves travel as cipher text in szAuthUserPass and szAccountPass.
 inline constexpr BYTE kOemSecret = 0x02;
+// The field holds a password as cipher text: raw bytes with their count in a length field
+// beside them, not text. The installation's key turns it back, so it is never shown.
+inline constexpr BYTE kOemCipher = 0x04;
 
 struct OemField {
     const char* key;  // settings key; nullptr for a reserved run
@@ -43,13 +46,13 @@ void SetOemFieldInt(OEMDEV& blk, const OemField& f, LONG v);
 
 // A settings value read into a field: integers as a decimal number (leading digits, else 0)
 // truncated to the width; Ansi as raw bytes and Text as UTF-8, cut to width − 1 units and
-// terminated. Returns false (and changes nothing) for reserved rows, the handle, raw runs and
-// secret fields.
+// terminated. Returns false (and changes nothing) for reserved rows, the handle, raw runs,
+// secret fields and cipher text.
 bool SetOemFieldFromText(OEMDEV& blk, const OemField& f, const char* text);
 
 // One line per named field in offset order ("key=value\n"); reserved runs appear as
 // "reserved@<offset>=<hex>" only when they are not zero. Ansi bytes outside printable ASCII
-// appear as \xNN, UTF-16 text as UTF-8; secret fields show only whether they are empty.
+// appear as \xNN, UTF-16 text as UTF-8; secret and cipher fields show only whether they are empty.
 std::string DumpOEMDev(const OEMDEV& blk);
 
 }  // namespace dmode
