@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "common/cipher_sha256.h"
+#include "common/cipher_wipe.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 #include "common/cipher_setting.h"
 
 #include <cctype>
-#include <cstdio>
 #include <random>
 
 #include "common/cipher_keys.h"
