@@ -320,6 +320,9 @@ TEST_F(CipherSetting, WithoutUsableKeyMaterialTheFallbackKeyTextServes) {
     EXPECT_EQ(GetPrinterKeyText(none, &t), nullptr);
     EXPECT_EQ(GetPrinterKeyText(shorter, &t), nullptr);
     EXPECT_NE(GetPrinterKeyText(just, &t), nullptr);
+    UI_Encryption.EncKeyID = 1;   // table keys: no printer has a key text of its own
+    EXPECT_EQ(GetUIAesKeyText(just, &t), nullptr);
+    UI_Encryption.EncKeyID = 0;
 
     for (HANDLE h : {none, shorter}) {
         auto cipher = encrypt(h, "fallback");
