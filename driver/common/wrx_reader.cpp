@@ -17,6 +17,7 @@ HANDLE wrx_os_open(LPCWSTR pszPath)
 bool wrx_os_size(HANDLE h, DWORD* pcb)
 {
     DWORD dwHigh = 0;
+    SetLastError(NO_ERROR);
     const DWORD dwLow = GetFileSize(h, &dwHigh);
     if (dwLow == INVALID_FILE_SIZE && GetLastError() != NO_ERROR)
         return false;
