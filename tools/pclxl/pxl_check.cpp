@@ -106,6 +106,8 @@ bool accepts(const AttrRow* a, uint8_t tag) {
 
 struct Fault { Finding f; };
 
+constexpr uint64_t kMaxKeptRows = 16u << 20;
+
 class Checker {
 public:
     Checker(const uint8_t* p, size_t n, Report& r) : p_(p), n_(n), r_(r) {}
@@ -658,34 +660,43 @@ private:
         const size_t padded = (rowBytes + padTo - 1) / padTo * padTo;
         const uint8_t* d = p_ + start;
         o.rows.clear();
+        // A few bytes of delta rows or runs can stand for gigabytes of pixels; rows are kept only
+        // up to a bound, while the checking goes on over all of them.
+        const bool keep = uint64_t(rowBytes) * rows <= kMaxKeptRows;
         switch (mode) {
         case 0: {
             const size_t want = padded * rows;
             if (len < want) fail(start, "IllegalDataLength", "block of " + std::to_string(len) + " bytes for " + std::to_string(want));
             if (len > want) fail(start + want, "ExtraData", std::to_string(len - want) + " bytes after the last row");
-            for (unsigned y = 0; y < rows; ++y) o.rows.insert(o.rows.end(), d + y * padded, d + y * padded + rowBytes);
+            for (unsigned y = 0; keep && y < rows; ++y) o.rows.insert(o.rows.end(), d + y * padded, d + y * padded + rowBytes);
             break;
         }
         case 1: {
-            const size_t want = padded * rows;
+            const uint64_t want = uint64_t(padded) * rows;
+            const bool keepOut = want <= kMaxKeptRows;
             std::vector<uint8_t> out;
+            uint64_t made = 0;
             size_t i = 0;
-            while (out.size() < want) {
-                if (i >= len) fail(start + i, "IllegalDataLength", "RLE data ends after " + std::to_string(out.size()) + " of " + std::to_string(want) + " bytes");
+            while (made < want) {
+                if (i >= len) fail(start + i, "IllegalDataLength", "RLE data ends after " + std::to_string(made) + " of " + std::to_string(want) + " bytes");
                 const uint8_t c = d[i++];
                 if (c < 128) {
                     const size_t k = size_t(c) + 1;
                     if (len - i < k) fail(start + i, "IllegalDataLength", "literal run cut off");
-                    out.insert(out.end(), d + i, d + i + k);
+                    if (keepOut) out.insert(out.end(), d + i, d + i + k);
+                    made += k;
                     i += k;
                 } else if (c > 128) {
                     if (i >= len) fail(start + i, "IllegalDataLength", "repeat run cut off");
-                    out.insert(out.end(), size_t(257 - c), d[i++]);
+                    if (keepOut) out.insert(out.end(), size_t(257 - c), d[i]);
+                    made += size_t(257 - c);
+                    ++i;
                 }
-                if (out.size() > want) fail(start + i, "ExtraData", "RLE run expands past the block's rows");
+                if (made > want) fail(start + i, "ExtraData", "RLE run expands past the block's rows");
             }
             if (i < len) fail(start + i, "ExtraData", std::to_string(len - i) + " bytes after the last row");
-            for (unsigned y = 0; y < rows; ++y) o.rows.insert(o.rows.end(), out.begin() + long(y * padded), out.begin() + long(y * padded + rowBytes));
+            for (unsigned y = 0; keep && keepOut && y < rows; ++y)
+                o.rows.insert(o.rows.end(), out.begin() + long(y * padded), out.begin() + long(y * padded + rowBytes));
             break;
         }
         case 2:
@@ -725,7 +736,7 @@ private:
                     at += k;
                     i += k;
                 }
-                o.rows.insert(o.rows.end(), r.seed.begin(), r.seed.end());
+                if (keep) o.rows.insert(o.rows.end(), r.seed.begin(), r.seed.end());
             }
             if (i < len) fail(start + i, "ExtraData", std::to_string(len - i) + " bytes after the last row");
             break;

@@ -29,7 +29,7 @@ struct Operator {
     std::vector<Attribute> attrs;
     bool hasData = false;
     size_t dataOffset = 0, dataLength = 0;   // the embedded block's bytes (after FA/FB and length)
-    std::vector<uint8_t> rows;     // ReadImage, ReadRastPattern: the decoded rows, unpadded
+    std::vector<uint8_t> rows;     // ReadImage, ReadRastPattern: the decoded rows, unpadded (up to 16 MB)
     const Attribute* find(const char* name) const;   // the last value given, or null
     double num(const char* name, double dflt = 0) const;
 };
