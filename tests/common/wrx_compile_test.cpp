@@ -14,7 +14,7 @@ TEST(WrxCompile, OptionSectionLayout)
 {
     const Bytes b = compile("section Staple option flags=0x100 default=On\n"
                             "  Off name=\"Off\" value=0\n"
-                            "  On  name=\"On\" value=7 extra=\"LEFT\"\n");
+                            "  On  name=\"On\" value=010 extra=\"LEFT\"\n");
     const size_t sec = 8, list = sec + 52, table = list + 12, rec0 = table + 2 * 4, rec1 = rec0 + 148;
     EXPECT_EQ(u32(b, 4), b.size());                     // chain limit: end of the file
     EXPECT_EQ(text_at(b, sec), "Staple");
@@ -27,7 +27,7 @@ TEST(WrxCompile, OptionSectionLayout)
     EXPECT_EQ(u32(b, table), rec0);
     EXPECT_EQ(u32(b, table + 4), rec1);
     EXPECT_EQ(text_at(b, u32(b, rec0)), "Off");
-    EXPECT_EQ(u32(b, rec1 + 12), 7u);
+    EXPECT_EQ(u32(b, rec1 + 12), 10u);                  // decimal, not octal
     EXPECT_EQ(text_at(b, rec1 + 16), "LEFT");
     const size_t name = u32(b, rec1 + 8);
     EXPECT_EQ(std::memcmp(&b[name], "O\0n\0\0\0", 6), 0);   // UTF-16LE with its terminator

@@ -233,9 +233,12 @@ int64_t parse_number(const std::string& s, const Where& at, int64_t lo, int64_t 
 {
     if (s.empty())
         fail(at, "empty number");
+    // Decimal, or hexadecimal after 0x; a leading zero is not octal, as a model author would expect.
+    const size_t digits = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+    const bool hex = s.size() > digits + 1 && s[digits] == '0' && (s[digits + 1] == 'x' || s[digits + 1] == 'X');
     errno = 0;
     char* end = nullptr;
-    const long long v = std::strtoll(s.c_str(), &end, 0);
+    const long long v = std::strtoll(s.c_str(), &end, hex ? 16 : 10);
     if (errno != 0 || *end != 0)
         fail(at, "'" + s + "' is not a number");
     if (v < lo || v > hi)
