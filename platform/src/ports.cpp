@@ -212,7 +212,7 @@ DWORD find_port(const std::u16string& name, PortRec& out) {
 
 using namespace plat::spool;
 
-PLAT_EXPORT BOOL EnumPortsW(LPWSTR pName, DWORD Level, LPBYTE pPort, DWORD cbBuf, LPDWORD pcbNeeded,
+PLAT_EXPORT BOOL EnumPortsW(LPCWSTR pName, DWORD Level, LPBYTE pPort, DWORD cbBuf, LPDWORD pcbNeeded,
                             LPDWORD pcReturned) {
     return guarded<BOOL>(FALSE, [&]() -> BOOL {
         if (pName && *pName) { SetLastError(ERROR_INVALID_NAME); return FALSE; }

@@ -542,7 +542,7 @@ std::shared_ptr<Handle> printer_handle(HANDLE h) {
 using namespace plat::spool;
 namespace reg = plat::reg;
 
-PLAT_EXPORT BOOL OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW pDefault) {
+PLAT_EXPORT BOOL OpenPrinterW(LPCWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW pDefault) {
     return guarded<BOOL>(FALSE, [&]() -> BOOL {
         if (!phPrinter) return fail(ERROR_INVALID_PARAMETER);
         *phPrinter = nullptr;
@@ -641,7 +641,7 @@ PLAT_EXPORT DWORD SetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR p
                           [&] { return set_data(hPrinter, pKeyName, pValueName, Type, pData, cbData); });
 }
 
-PLAT_EXPORT DWORD DeletePrinterDataW(HANDLE hPrinter, LPWSTR pValueName) {
+PLAT_EXPORT DWORD DeletePrinterDataW(HANDLE hPrinter, LPCWSTR pValueName) {
     return guarded<DWORD>(ERROR_NOT_ENOUGH_MEMORY, [&] { return delete_data(hPrinter, nullptr, pValueName); });
 }
 
@@ -650,7 +650,7 @@ PLAT_EXPORT DWORD DeletePrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWST
     return guarded<DWORD>(ERROR_NOT_ENOUGH_MEMORY, [&] { return delete_data(hPrinter, pKeyName, pValueName); });
 }
 
-PLAT_EXPORT BOOL GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo, DWORD cbBuf,
+PLAT_EXPORT BOOL GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo, DWORD cbBuf,
                                    LPDWORD pcbNeeded) {
     return guarded<BOOL>(FALSE, [&]() -> BOOL {
         auto ph = printer_handle(hPrinter);
@@ -699,7 +699,7 @@ PLAT_EXPORT BOOL GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD L
     });
 }
 
-PLAT_EXPORT BOOL GetPrinterDriverDirectoryW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverDirectory,
+PLAT_EXPORT BOOL GetPrinterDriverDirectoryW(LPCWSTR pName, LPCWSTR pEnvironment, DWORD Level, LPBYTE pDriverDirectory,
                                             DWORD cbBuf, LPDWORD pcbNeeded) {
     return guarded<BOOL>(FALSE, [&]() -> BOOL {
         if (pName && *pName) return fail(ERROR_INVALID_NAME);   // only the local machine

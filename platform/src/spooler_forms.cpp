@@ -134,7 +134,7 @@ PLAT_EXPORT BOOL AddFormW(HANDLE hPrinter, DWORD Level, LPBYTE pForm) {
     });
 }
 
-PLAT_EXPORT BOOL SetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm) {
+PLAT_EXPORT BOOL SetFormW(HANDLE hPrinter, LPCWSTR pFormName, DWORD Level, LPBYTE pForm) {
     return guarded<BOOL>(FALSE, [&]() -> BOOL {
         if (DWORD e = may_change(hPrinter)) return fail(e);
         if (Level != 1) return fail(ERROR_INVALID_LEVEL);
@@ -154,7 +154,7 @@ PLAT_EXPORT BOOL SetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE
     });
 }
 
-PLAT_EXPORT BOOL DeleteFormW(HANDLE hPrinter, LPWSTR pFormName) {
+PLAT_EXPORT BOOL DeleteFormW(HANDLE hPrinter, LPCWSTR pFormName) {
     return guarded<BOOL>(FALSE, [&]() -> BOOL {
         if (DWORD e = may_change(hPrinter)) return fail(e);
         std::u16string name = plat::wstr(pFormName);
@@ -169,7 +169,7 @@ PLAT_EXPORT BOOL DeleteFormW(HANDLE hPrinter, LPWSTR pFormName) {
     });
 }
 
-PLAT_EXPORT BOOL GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm, DWORD cbBuf,
+PLAT_EXPORT BOOL GetFormW(HANDLE hPrinter, LPCWSTR pFormName, DWORD Level, LPBYTE pForm, DWORD cbBuf,
                           LPDWORD pcbNeeded) {
     return guarded<BOOL>(FALSE, [&]() -> BOOL {
         if (!handle_get(hPrinter)) return FALSE;
