@@ -252,3 +252,35 @@ PLAT_EXPORT BOOL EngGradientFill(SURFOBJ* psoDest, CLIPOBJ* pco, XLATEOBJ* pxlo,
     }
     return TRUE;
 }
+
+// ---- text ----------------------------------------------------------------------------------------
+
+namespace {
+void fill_rect(SURFOBJ* pso, CLIPOBJ* pco, const RECTL& r, const BrushReader& brush, BYTE rop) {
+    const ULONG fmask = format_mask(pso->iBitmapFormat);
+    for (const RECTL& c : clip_rects(pso, pco, r))
+        for (LONG y = c.top; y < c.bottom; ++y)
+            for (LONG x = c.left; x < c.right; ++x)
+                put_pixel(pso, x, y, rop3(rop, brush.at(x, y), 0, get_pixel(pso, x, y)) & fmask);
+}
+}  // namespace
+
+// The opaque box and the extra rectangles (underline, strike-out) of a string. Glyph images
+// come from the font engine's string and font objects, which this engine does not offer yet.
+PLAT_EXPORT BOOL EngTextOut(SURFOBJ* pso, STROBJ* /*pstro*/, FONTOBJ* /*pfo*/, CLIPOBJ* pco, RECTL* prclExtra,
+                            RECTL* prclOpaque, BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix) {
+    if (!has_bits(pso)) return fail("EngTextOut", "no target bitmap");
+    if (prclOpaque && pboOpaque) {
+        BrushReader back(pboOpaque, pptlOrg);
+        if (!back.valid()) return fail("EngTextOut", "no opaque brush");
+        fill_rect(pso, pco, ordered(*prclOpaque), back, 0xF0);
+    }
+    if (prclExtra && pboFore) {
+        BrushReader fore(pboFore, pptlOrg);
+        if (!fore.valid()) return fail("EngTextOut", "no foreground brush");
+        // The list ends with a rectangle of all zeros.
+        for (const RECTL* r = prclExtra; r->left || r->top || r->right || r->bottom; ++r)
+            fill_rect(pso, pco, ordered(*r), fore, mix_to_rop3(mix));
+    }
+    return TRUE;
+}

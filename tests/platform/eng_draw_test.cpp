@@ -326,3 +326,14 @@ TEST(EngStrokeAndFillPath, FillThenOutline) {
                                      FP_ALTERNATEMODE));
     EXPECT_EQ(b.text(), rows({"000000", "088888", "082228", "082228", "082228", "088888"}));
 }
+
+TEST(EngTextOut, OpaqueBoxAndExtraRectangles) {
+    Bitmap b(BMF_8BPP, 6, 4);
+    Brush fore(EngHostCreateSolidBrush(b.so(), 1, 0));
+    Brush back(EngHostCreateSolidBrush(b.so(), 5, 0));
+    RECTL opaque{0, 0, 6, 3};
+    RECTL extra[2] = {{1, 2, 5, 3}, {0, 0, 0, 0}};   // an underline, then the end of the list
+    STROBJ str{};
+    ASSERT_TRUE(EngTextOut(b.so(), &str, nullptr, nullptr, extra, &opaque, fore.pbo, back.pbo, nullptr, R2_COPYPEN));
+    EXPECT_EQ(b.text(), rows({"555555", "555555", "511115", "000000"}));
+}
