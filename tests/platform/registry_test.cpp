@@ -3,10 +3,12 @@
 #include "plat/win.h"
 #include "support/fresh_state.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -171,6 +173,41 @@ TEST_F(Registry, KeysOpenCreateEnumerateAndDelete) {
     ASSERT_EQ(RegOpenKeyW(HKEY_LOCAL_MACHINE, u"Software\\Tree\\", &k), ERROR_SUCCESS);
     RegCloseKey(k);
     RegCloseKey(parent);
+}
+
+// Writes values P0..P<n-1> one update at a time, racing the other writer.
+int child_writer(int argc, char** argv) {
+    if (argc < 2) return 2;
+    HKEY k = nullptr;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Race", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr))
+        return 3;
+    const int n = std::atoi(argv[1]);
+    for (int i = 0; i < n; ++i) {
+        std::string name = std::string(argv[0]) + std::to_string(i);
+        std::u16string w(name.begin(), name.end());
+        const DWORD v = DWORD(i);
+        if (RegSetValueExW(k, w.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4)) return 4;
+    }
+    RegCloseKey(k);
+    return 0;
+}
+const testsupport::ChildRegistrar kWriter("registry-writer", child_writer);
+
+TEST_F(Registry, ConcurrentProcessesLoseNoUpdate) {
+    int rcA = -1, rcB = -1;
+    std::thread a([&] { rcA = testsupport::run_child("registry-writer", {"A", "40"}); });
+    std::thread b([&] { rcB = testsupport::run_child("registry-writer", {"B", "40"}); });
+    a.join();
+    b.join();
+    ASSERT_EQ(rcA, 0);
+    ASSERT_EQ(rcB, 0);
+    HKEY k = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Race", 0, KEY_READ, &k), ERROR_SUCCESS);
+    DWORD count = 0;
+    WCHAR name[16];
+    for (DWORD cch = 16; RegEnumValueW(k, count, name, &cch, nullptr, nullptr, nullptr, nullptr) == 0; cch = 16) ++count;
+    EXPECT_EQ(count, 80u);
+    RegCloseKey(k);
 }
 
 DWORD crc32(const std::string& s, size_t from) {

@@ -295,6 +295,14 @@ TEST_F(Spooler, PrinterDataIsTheQueuesRegistryKey) {
     EXPECT_EQ(DeletePrinterDataW(admin_, const_cast<LPWSTR>(u"Private DevMode01")), 0u);
     EXPECT_EQ(GetPrinterDataW(admin_, u"Private DevMode01", nullptr, got, 8, &need), DWORD(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(DeletePrinterDataW(admin_, const_cast<LPWSTR>(u"Private DevMode01")), DWORD(ERROR_FILE_NOT_FOUND));
+    // The port monitor's key holds the device address that the Xcv channel reports.
+    std::u16string portKey = u"System\\CurrentControlSet\\Control\\Print\\Monitors\\Standard TCP/IP Port\\Ports\\" + port_;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, portKey.c_str(), 0, KEY_READ, &k), ERROR_SUCCESS);
+    WCHAR addr[32] = {};
+    cb = sizeof addr;
+    EXPECT_EQ(RegQueryValueExW(k, u"IPAddress", nullptr, nullptr, reinterpret_cast<BYTE*>(addr), &cb), ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(addr), u"192.0.2.7");
+    RegCloseKey(k);
     // A local queue has its key; a name that is no queue has none.
     EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print\\Printers\\srv,q", 0,
                             KEY_READ, &k), ERROR_FILE_NOT_FOUND);
