@@ -10,10 +10,11 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug 
   -DVARNEL_FUZZ=ON -DVARNEL_BENCH=OFF >/dev/null
 cmake --build build-fuzz --target fuzz_targets varnel_model
 
-# The WRX reader starts from the sample model's data files.
-seeds=build-fuzz/fuzz-corpus/wrx_reader_fuzz
-mkdir -p "$seeds"
-cp build-fuzz/driver/VARNEL_*.WRX "$seeds"/
+# Targets that read data files start from the sample model's.
+for name in wrx_reader_fuzz devmodel_fuzz; do
+  mkdir -p "build-fuzz/fuzz-corpus/$name"
+  cp build-fuzz/driver/VARNEL_*.WRX "build-fuzz/fuzz-corpus/$name"/
+done
 
 for target in build-fuzz/bin/*_fuzz; do
   name=$(basename "$target")
