@@ -115,6 +115,20 @@ TEST_F(DrvhostQueue, ErrorsSayWhatAndFail) {
         EXPECT_EQ(r.rc, c.rc) << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
     }
+
+    // A damaged store stops every command with a message, and stays as it was for inspection.
+    const std::string hive = state_.dir() + "/registry/machine.hive";
+    std::string image = read_file(hive);
+    ASSERT_GT(image.size(), 30u);
+    image[image.size() / 2] ^= 0x5A;
+    std::ofstream(hive, std::ios::binary | std::ios::trunc) << image;
+    for (const char* args : {"list", "data get Q IPAddress", "remove Q"}) {
+        SCOPED_TRACE(args);
+        Result r = drvhost(args);
+        EXPECT_EQ(r.rc, 1) << r.out;
+        EXPECT_NE(r.out.find("damaged"), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(read_file(hive), image);
 }
 
 TEST(DrvhostQueueNewUser, DefaultStateAndPortUnderHome) {
