@@ -1,6 +1,9 @@
 // The compiled-in default block and per-page row.
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -9,6 +12,7 @@
 #include "dproc/dmode/builtin_defaults.h"
 #include "dproc/dmode/driver_dmode.h"
 #include "dproc/dmode/oemdev_fields.h"
+#include "plat/error.h"
 
 namespace {
 
@@ -80,6 +84,36 @@ TEST(DModeDefaults, PerPageRowHoldsItsDefaultsAndZeroElsewhere) {
         if (!set[i]) {
             ASSERT_EQ(p[i], 0) << "offset " << i;
         }
+}
+
+TEST(DModeDefaults, StoredBlocksOnlyAtTheirExactLengthAndWithoutPlainPasswords) {
+    struct Store {
+        std::vector<BYTE> value;
+        static DWORD get(void* ctx, LPCWSTR name, DWORD*, BYTE* p, DWORD n, DWORD* needed) {
+            auto* s = static_cast<Store*>(ctx);
+            if (std::u16string(name) != u"DefaultOEMDEV" || s->value.empty()) return ERROR_FILE_NOT_FOUND;
+            *needed = DWORD(s->value.size());
+            if (s->value.size() > n) return ERROR_MORE_DATA;
+            std::memcpy(p, s->value.data(), s->value.size());
+            return ERROR_SUCCESS;
+        }
+    };
+    auto stored = std::make_unique<OEMDEV>(BuiltInDefaultOEMDev);
+    stored->nCopies = 7;
+    std::memcpy(stored->szQXUserKey, "secret", 7);
+    const BYTE* raw = reinterpret_cast<const BYTE*>(stored.get());
+    struct Case { size_t cb; bool used; };
+    for (const Case& c : {Case{19672, true}, Case{19671, false}, Case{19673, false}, Case{0, false}}) {
+        SCOPED_TRACE(c.cb);
+        Store s;
+        s.value.assign(raw, raw + std::min<size_t>(c.cb, sizeof *stored));
+        s.value.resize(c.cb, 0);
+        auto out = std::make_unique<OEMDEV>();
+        std::memset(out.get(), 0x33, sizeof *out);
+        EXPECT_EQ(LoadStoredOEMDev({&s, &Store::get, nullptr}, u"DefaultOEMDEV", out.get()), c.used);
+        EXPECT_EQ(out->nCopies, c.used ? 7 : 1);
+        EXPECT_EQ(out->szQXUserKey[0], 0);
+    }
 }
 
 }  // namespace

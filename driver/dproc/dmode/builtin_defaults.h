@@ -2,8 +2,14 @@
 // runs; the default builder overwrites part of them once per process.
 #pragma once
 #include "dproc/dmode/oemdev.h"
+#include "dproc/dmode/printer_data.h"
 
 extern OEMDEV BuiltInDefaultOEMDev;
+
+// A whole private block kept in printer data ("DefaultOEMDEV", "EasySetFirstOEMDev"): taken
+// only when the value is exactly one block long, else the built-in default. Either way the
+// plain password fields come back empty. Returns true when the stored value was used.
+bool LoadStoredOEMDev(const PrinterDataStore& store, LPCWSTR pszValueName, OEMDEV* pBlk);
 
 // One per-page list row (1,940 bytes). Only the offsets the default row sets are named here;
 // the row's full layout belongs to the per-page list store.

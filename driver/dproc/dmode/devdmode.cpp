@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "plat/error.h"
-#include "plat/spooler.h"
 
 namespace {
 
@@ -70,17 +69,6 @@ void ResetDevDModeImage(DevDMode* pdd) {
     pdd->nHeader2 = 0;
     std::memcpy(&pdd->ColorInfo, &kDeviceColorInfo, sizeof kDeviceColorInfo);
     ResetDevOptionImage(&pdd->Option);
-}
-
-PrinterDataStore PrinterDataOf(HANDLE hPrinter) {
-    return {hPrinter,
-            [](void* ctx, LPCWSTR name, DWORD* pType, BYTE* pData, DWORD nSize, DWORD* pcbNeeded) -> DWORD {
-                return GetPrinterDataW(static_cast<HANDLE>(ctx), name, pType, pData, nSize, pcbNeeded);
-            },
-            [](void* ctx, LPCWSTR name, DWORD Type, const BYTE* pData, DWORD cbData) -> DWORD {
-                // The spooler only reads the data; its signature predates const.
-                return SetPrinterDataW(static_cast<HANDLE>(ctx), name, Type, const_cast<BYTE*>(pData), cbData);
-            }};
 }
 
 bool DevDModeChunkName(UINT i, WCHAR (&name)[18]) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "dproc/dmode/printer_data.h"
 #include "plat/ddi.h"
 #include "plat/types.h"
 
@@ -115,18 +116,6 @@ extern DevOption BuiltInDefaultDevOption;
 // The default header (2, 7, 0 and the device's colour description) and the built-in array.
 void ResetDevDModeImage(DevDMode* pdd);
 void ResetDevOptionImage(DevOption* pdo);
-
-// Printer data as the chunk code sees it. get and set have the shape and results of
-// GetPrinterDataW and SetPrinterDataW on one printer (ERROR_SUCCESS, ERROR_FILE_NOT_FOUND,
-// ERROR_MORE_DATA with the needed size ...); tests put a map behind them.
-struct PrinterDataStore {
-    void* ctx;
-    DWORD (*get)(void* ctx, LPCWSTR pValueName, DWORD* pType, BYTE* pData, DWORD nSize, DWORD* pcbNeeded);
-    DWORD (*set)(void* ctx, LPCWSTR pValueName, DWORD Type, const BYTE* pData, DWORD cbData);
-};
-
-// The printer data of an open printer, through the spooler's GetPrinterDataW and SetPrinterDataW.
-PrinterDataStore PrinterDataOf(HANDLE hPrinter);
 
 // "Private DevMode01" ... "Private DevMode16" for i = 1 ... 16; false for any other number.
 bool DevDModeChunkName(UINT i, WCHAR (&name)[18]);
