@@ -266,13 +266,18 @@ PLAT_EXPORT BOOL EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColor) {
     RECTL r = ordered(*prcl);
     if (!intersect(r, RECTL{0, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy})) return TRUE;
     iColor &= format_mask(pso->iBitmapFormat);
-    for (LONG y = r.top; y < r.bottom; ++y) {
-        if (pso->iBitmapFormat == BMF_8BPP) {
-            std::memset(row(pso, y) + r.left, int(iColor), size_t(r.right - r.left));
-            continue;
-        }
-        for (LONG x = r.left; x < r.right; ++x) put_pixel(pso, x, y, iColor);
+    const ULONG bpp = format_bpp(pso->iBitmapFormat);
+    if (bpp < 8) {
+        for (LONG y = r.top; y < r.bottom; ++y)
+            for (LONG x = r.left; x < r.right; ++x) put_pixel(pso, x, y, iColor);
+        return TRUE;
     }
+    // Whole-byte pixels: the first row is written pixel by pixel, the others copied from it,
+    // since page-sized surfaces are erased at every page.
+    const size_t bytes = size_t(bpp / 8), span = size_t(r.right - r.left) * bytes;
+    for (LONG x = r.left; x < r.right; ++x) put_pixel(pso, x, r.top, iColor);
+    const BYTE* first = row(pso, r.top) + size_t(r.left) * bytes;
+    for (LONG y = r.top + 1; y < r.bottom; ++y) std::memcpy(row(pso, y) + size_t(r.left) * bytes, first, span);
     return TRUE;
 }
 
