@@ -5,6 +5,7 @@
 #include "plat/spooler.h"
 #include "plat/codepage.h"
 #include "plat/registry.h"
+#include "plat/sysinfo.h"
 #include "internal/handles.h"
 #include "internal/identity.h"
 #include "internal/spooler.h"
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 #include <unordered_map>
 
 namespace plat::spool {
@@ -503,14 +503,11 @@ DWORD take_devmode(const DEVMODEW* dm, std::string& out) {
 }
 
 std::u16string machine_name() {
-    char host[256] = {};
-    if (gethostname(host, sizeof host - 1) != 0 || !*host) std::snprintf(host, sizeof host, "localhost");
-    std::string h = host;
-    h = h.substr(0, h.find('.'));
-    if (h.size() > 15) h.resize(15);
-    for (char& c : h)
-        if (c >= 'a' && c <= 'z') c = char(c - 32);
-    return from_utf8(h);
+    // The name GetComputerNameW reports, so that a job's machine compares equal to it.
+    WCHAR buf[64] = {};
+    DWORD n = 64;
+    if (GetComputerNameW(buf, &n)) return std::u16string(buf, n);
+    return u"LOCALHOST";
 }
 
 Handle::~Handle() {

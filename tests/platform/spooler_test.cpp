@@ -178,7 +178,10 @@ TEST_F(Spooler, GettersFollowTheSizeProtocol) {
              auto* j = reinterpret_cast<const JOB_INFO_2W*>(b);
              EXPECT_EQ(j->JobId, job);
              EXPECT_EQ(std::u16string(j->pDocument), u"Doc");
-             EXPECT_EQ(std::u16string(j->pMachineName).rfind(u"\\\\", 0), 0u);
+             WCHAR machine[64];
+             DWORD cch = 64;
+             ASSERT_TRUE(GetComputerNameW(machine, &cch));
+             EXPECT_EQ(std::u16string(j->pMachineName), u"\\\\" + std::u16string(machine));
              EXPECT_TRUE(j->Status & JOB_STATUS_PRINTING);
          }},
         {"EnumJobsW 1", [&](LPBYTE b, DWORD c, LPDWORD n) { return EnumJobsW(admin_, 0, 10, 1, b, c, n, &count); },
