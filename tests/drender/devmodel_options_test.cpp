@@ -6,6 +6,9 @@
 #include "devmodel_fixture.h"
 #include "drender/devmodel/device_options.h"
 #include "drender/devmodel/model_state.h"
+#include "drender/devmodel/paper_queries.h"
+#include "plat/win.h"
+#include "support/fresh_state.h"
 
 using namespace devmodel;
 using devmodel_test::ModelFolder;
@@ -237,4 +240,97 @@ TEST_F(DevmodelAttach, SecurePrintForcingAndSelection) {
     EXPECT_FALSE(IsSecurePrintForcedWith(d.data(), list));
     EXPECT_EQ(GetModelFeatureFlag(9), 1);
     EXPECT_EQ(GetModelFeatureFlag(0), 0);
+}
+
+// The fixed-settings list as printer data of a real queue.
+class DevmodelFixSetting : public testsupport::StateTest {
+protected:
+    HANDLE printer_ = nullptr;
+    void SetUp() override {
+        PLAT_PRINTER_SETUP s{};
+        s.cbSize = sizeof s;
+        s.pPrinterName = u"Fixed Queue";
+        s.pDriverName = u"Varnel PCL XL";
+        s.pDriverDir = u"/opt/varnel";
+        s.pDriverFile = u"VARNEL_G.DLL";
+        s.pConfigFile = u"VARNEL_C.DLL";
+        s.pDataFile = u"VARNEL_D.WRX";
+        s.pHelpFile = u"VARNEL__.CHM";
+        const std::string out = state_.dir() + "/out.prn";
+        const std::u16string port = u"file:" + std::u16string(out.begin(), out.end());
+        s.pPortName = port.c_str();
+        ASSERT_TRUE(PlatInstallPrinter(&s));
+        PRINTER_DEFAULTSW d{nullptr, nullptr, PRINTER_ALL_ACCESS};
+        std::u16string name = u"Fixed Queue";
+        ASSERT_TRUE(OpenPrinterW(name.data(), &printer_, &d));
+    }
+    void TearDown() override {
+        if (printer_) ClosePrinter(printer_);
+        while (DeviceModelRefCount() > 0) DetachDeviceModel();
+        SetDeviceModelFolderForTest(nullptr);
+    }
+    void Store(std::vector<BYTE> data) {
+        ASSERT_EQ(SetPrinterDataW(printer_, u"DD-FixSetting", REG_BINARY, data.data(), DWORD(data.size())),
+                  DWORD(ERROR_SUCCESS));
+    }
+};
+
+TEST_F(DevmodelFixSetting, ReadsOnlyARecordOfItsOwnSize) {
+    BYTE list[kFixSettingSize];
+    EXPECT_FALSE(ReadFixSettingList(printer_, list));        // no value
+    std::vector<BYTE> data(kFixSettingSize, 0);
+    DWORD one = 1;
+    std::memcpy(data.data(), &one, 4);
+    std::memcpy(data.data() + 4, "OutputMethod", 12);
+    Store(data);
+    ASSERT_TRUE(ReadFixSettingList(printer_, list));
+    EXPECT_TRUE(HasFixSetting(list, "outputmethod"));
+    for (size_t size : {size_t(451), size_t(453), size_t(900)}) {
+        std::vector<BYTE> other(size, 0x41);
+        Store(other);
+        EXPECT_FALSE(ReadFixSettingList(printer_, list)) << size;
+        DWORD count;
+        std::memcpy(&count, list, 4);
+        EXPECT_EQ(count, 0u) << size;
+    }
+    // Secure print forced by the model, unless the administrator fixed the output method.
+    ModelFolder folder("fix_forced", WithSwitches("    FixSecurePrint = TYPE2\n"));
+    SetDeviceModelFolderForTest(folder.Folder().c_str());
+    ASSERT_EQ(AttachDeviceModel(), 1);
+    const auto chosen = DevOption({0, 1});
+    EXPECT_TRUE(IsSecurePrintForced(chosen.data(), printer_));
+    Store(data);
+    EXPECT_FALSE(IsSecurePrintForced(chosen.data(), printer_));
+}
+
+TEST_F(DevmodelAttach, BindingOnTheLongEdge) {
+    ModelFolder folder("attach_binding", WithSwitches("    FeedDirection = Enable\n") + R"(
+section PaperSize paper default=A4
+    A4 name="A4" value=9 width=2100 length=2970 half=1,0,0
+    A3 name="A3" value=8 width=2970 length=4200
+)");
+    SetDeviceModelFolderForTest(folder.Folder().c_str());
+    ASSERT_EQ(AttachDeviceModel(), 1);
+    JobPaper j{};
+    j.nPaperSize = 9;
+    j.nOutPaperSize = 356;
+    j.nBinding = 14;
+    // Landscape sheet of a paper with feed flag 2: edge 15, the short edge.
+    EXPECT_EQ(GetPaperBindingEdge(DeviceModel(), 9, 2, j), 15);
+    EXPECT_FALSE(IsBindingOnLongEdge(2, j));
+    const struct { BYTE code; LONG orientation; BOOL longEdge; } kCodes[] = {
+        {0, 1, TRUE}, {3, 2, TRUE}, {10, 1, TRUE}, {12, 1, TRUE}, {15, 1, TRUE}, {16, 2, FALSE},
+        {17, 1, FALSE}, {17, 2, TRUE}, {11, 1, FALSE},
+    };
+    for (const auto& c : kCodes) {
+        j.nBinding = c.code;
+        EXPECT_EQ(IsBindingOnLongEdge(c.orientation, j), c.longEdge) << int(c.code) << "/" << c.orientation;
+    }
+    // Booklets made by the printer bind on the left of a portrait sheet, whatever the paper says.
+    j.nDuplex = 3;
+    EXPECT_EQ(GetLayoutBindingEdge(9, 2, j), 17);
+    j.bLayout = 1;
+    EXPECT_EQ(GetLayoutBindingEdge(9, 2, j), 15);
+    j = JobPaper{};
+    EXPECT_EQ(GetLayoutBindingEdge(77, 1, j), 15);        // no entry
 }

@@ -1,10 +1,12 @@
 // Paper, sheet, size, scale and binding questions asked of a small model built in memory.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "drender/devmodel/device_options.h"
 #include "drender/devmodel/paper_queries.h"
+#include "dproc/dmode/oemdev.h"
 
 using namespace devmodel;
 
@@ -382,4 +384,35 @@ TEST(DevmodelPaper, CustomPaperLimits) {
     m->UseLongLengthPaper = 0;
     GetModelCustomPaperLimits(m.get(), &lo, &hi);
     EXPECT_EQ(hi.cy, 4570);
+}
+
+TEST(DevmodelPaper, JobViewOfThePrivateBlock) {
+    auto dm = std::make_unique<OEMDEV>();
+    std::memset(dm.get(), 0, sizeof(OEMDEV));
+    dm->nPaperSize = 9;
+    dm->sizPaper = {2100, 2970};
+    dm->rcMargin = {1, 2, 3, 4};
+    dm->nOutPaperSize = 359;
+    dm->sizOutUserDefPaperIN = {8500, 11000};
+    dm->InTrayPPFValue.nPPFIndex = 2;
+    dm->InTrayPPFValue.nPPFPaper = 8;
+    dm->InTrayPPFValue.nPPFFeedDirection = 1;
+    dm->nPPFOutPaperSize = 8;
+    dm->sizPPFOutPaper = {2970, 4200};
+    dm->nDuplex = 3;
+    dm->nLayoutMode = 10;
+    dm->bBackCover = 1;
+    const JobPaper j = JobPaperFromOemdev(*dm);
+    EXPECT_EQ(j.nPaperSize, 9);
+    EXPECT_EQ(j.sizPaper.cy, 2970);
+    EXPECT_EQ(j.rcMargin[3], 4);
+    EXPECT_EQ(j.nOutPaperSize, 359);
+    EXPECT_EQ(j.sizOutUserDefPaperIN.cy, 11000);
+    EXPECT_EQ(j.nPPFIndex, 2);
+    EXPECT_EQ(j.nPPFPaper, 8);
+    EXPECT_EQ(j.nPPFFeedDirection, 1);
+    EXPECT_EQ(j.sizPPFOutPaper.cy, 4200);
+    EXPECT_EQ(j.nDuplex, 3);
+    EXPECT_EQ(j.nLayoutMode, 10);
+    EXPECT_EQ(j.bBackCover, 1);
 }
