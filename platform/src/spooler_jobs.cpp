@@ -223,6 +223,8 @@ PLAT_EXPORT DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo
             id = dw(root, u"NextJobId", 1);
             if (id == 0 || id > 0x7FFFFFFF) id = 1;
             reg::Node& q = root.add_sub(r.name);
+            // Jobs of writers that died mid-document would otherwise stay in the table for good.
+            std::erase_if(q.subkeys, [](const reg::Node& j) { return !writer_alive(j); });
             while (q.sub(job_key(id))) id = id % 0x7FFFFFFF + 1;
             set_dw(root, u"NextJobId", id % 0x7FFFFFFF + 1);
             reg::Node& n = q.add_sub(job_key(id));

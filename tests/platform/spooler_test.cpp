@@ -508,6 +508,28 @@ TEST_F(Spooler, CancelFromAnotherHandleStopsTheWriter) {
     ClosePrinter(other);
 }
 
+// Starts a document and exits without ending it, as a crashed application would.
+int child_abandon(int, char**) {
+    HANDLE h = open_printer(kPrinter, PRINTER_ACCESS_USE);
+    DOC_INFO_1W di{const_cast<LPWSTR>(u"Lost"), nullptr, nullptr};
+    return h && StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&di)) ? 0 : 1;
+}
+const testsupport::ChildRegistrar kChildAbandon("abandon-job", child_abandon);
+
+TEST_F(Spooler, JobsOfDeadWritersAreNotListed) {
+    ASSERT_EQ(testsupport::run_child("abandon-job"), 0);
+    DWORD need = 0, count = 5;
+    EXPECT_TRUE(EnumJobsW(admin_, 0, 10, 1, nullptr, 0, &need, &count));
+    EXPECT_EQ(count, 0u);
+    DWORD job = start_doc(admin_);
+    ASSERT_NE(job, 0u);
+    std::vector<BYTE> buf(4096);
+    ASSERT_TRUE(EnumJobsW(admin_, 0, 10, 1, buf.data(), DWORD(buf.size()), &need, &count));
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(reinterpret_cast<JOB_INFO_1W*>(buf.data())->JobId, job);
+    EXPECT_TRUE(EndDocPrinter(admin_));
+}
+
 TEST_F(Spooler, JobReachesTcpPortOnLoopback) {
     int lfd = socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(lfd, 0);
