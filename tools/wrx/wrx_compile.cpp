@@ -1,6 +1,7 @@
 // Compiles the text sources of a printer model into the WRX layouts. The layouts are written
 // here from their own tables, not through the driver's reader, so that each checks the other.
 #include "wrx_compile.h"
+#include "wrx_rules.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -152,6 +153,7 @@ struct Model {
     Form form = Form::Sectioned;
     bool formSet = false;
     std::string constraintVersion;
+    RuleSet rules;
     std::vector<Section> sections;
 };
 
@@ -521,7 +523,9 @@ void parse_source(Model& m, const Source& src, const Options& options)
                 fail(at, "version given twice");
             m.constraintVersion = t[1].text;
         } else if (m.form == Form::Constraint) {
-            fail(at, "a constraint file takes only a version line so far");
+            std::string why;
+            if (!m.rules.add_line(text, *file, line, &why))
+                fail(at, why);
         } else {
             if (!current)
                 fail(at, "a record outside any section");
@@ -782,16 +786,7 @@ std::vector<uint8_t> write_sectioned(const Model& m)
 
 std::vector<uint8_t> write_constraint(const Model& m)
 {
-    // Header with empty tables; each table offset points just past the header.
-    std::vector<uint8_t> b(240, 0);
-    for (uint32_t field : {4u, 16u, 28u, 40u})
-        for (int i = 0; i < 4; ++i)
-            b[field + i] = uint8_t(240u >> (8 * i));
-    if (!m.constraintVersion.empty()) {
-        std::memcpy(&b[48], "Ver_Cst", 7);
-        std::memcpy(&b[112], m.constraintVersion.data(), m.constraintVersion.size());
-    }
-    return b;
+    return m.rules.write(m.constraintVersion);
 }
 
 }  // namespace
@@ -805,6 +800,9 @@ bool Compile(const std::vector<Source>& sources, const Options& options,
         for (size_t i = 0; i < sources.size(); ++i)
             parse_source(m, sources[i], options);
         check_defaults(m);
+        std::string why;
+        if (m.form == Form::Constraint && !m.rules.finish(&why))
+            throw Failure(why);
         *image = m.form == Form::Constraint ? write_constraint(m) : write_sectioned(m);
         return true;
     } catch (const Failure& f) {

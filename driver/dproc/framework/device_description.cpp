@@ -1,0 +1,49 @@
+// LoadDeviceDescription: one open VARNEL_D.WRX gives the model, the lists, the texts and the settings.
+#include <cstring>
+
+#include "common/wrx_reader.h"
+#include "dproc/devmodel/ui_device_model.h"
+#include "dproc/framework/device_description.h"
+#include "dproc/framework/module_path.h"
+#include "dproc/framework/msg_tables.h"
+#include "dproc/framework/option_names.h"
+#include "plat/win.h"
+
+void LoadDeviceDescriptionFromPath(LPCWSTR pszPath)
+{
+    ResetSectionLists();
+    ResetDescriptionSettings();
+    WrxFile* f = OpenWrxFile(pszPath);
+    if (!f)
+        return;   // nothing is loaded: every table keeps its built-in content
+    pUiDeviceModel = LoadDeviceModel(f);
+    if (!pUiDeviceModel) {
+        CloseWrxFile(f);
+        return;
+    }
+    LoadSectionLists(f, pUiDeviceModel);
+    for (int i = 0; i < MSGTBL_COUNT; ++i)
+        LoadMsgTable(f, kMsgTableSections[i], g_MsgTables.ahTable[i]);
+    LoadDescriptionSettings(f);
+    CloseWrxFile(f);
+    // Japanese models show their pages in the Japanese UI font.
+    if ((pUiDeviceModel->nCountry & 0x3FF) == 0x11) {
+        const WCHAR kFont[] = u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF";
+        std::memcpy(g_DescriptionSettings.szFontName, kFont, sizeof kFont);
+    }
+}
+
+void LoadDeviceDescription(HINSTANCE hInstance)
+{
+    WCHAR szPath[MAX_PATH];
+    ResetSectionLists();
+    ResetDescriptionSettings();
+    if (BuildSiblingPath(hInstance, u"VARNEL_D.WRX", szPath, MAX_PATH))
+        LoadDeviceDescriptionFromPath(szPath);
+}
+
+void ReleaseDeviceModel()
+{
+    FreeDeviceModelRecord();
+    pUiDeviceModel = nullptr;
+}

@@ -1,0 +1,74 @@
+// Attach and detach of VARNEL_U in their fixed order; no step reports a failure.
+#include <cstring>
+
+#include "dproc/devmodel/constraint_file.h"
+#include "dproc/devmodel/ui_device_model.h"
+#include "dproc/framework/ddproc_binding.h"
+#include "dproc/framework/device_description.h"
+#include "dproc/framework/module_path.h"
+#include "dproc/framework/msg_tables.h"
+#include "dproc/framework/perpage_rows.h"
+#include "dproc/framework/startup.h"
+#include "plat/win.h"
+
+FrameworkState g_Framework;
+WCHAR VersionCst[32] = u"5";
+
+namespace {
+
+HMODULE load_sibling(HINSTANCE hInstance, LPCWSTR pszName)
+{
+    WCHAR szPath[MAX_PATH];
+    return BuildSiblingPath(hInstance, pszName, szPath, MAX_PATH) ? LoadLibraryW(szPath) : nullptr;
+}
+
+void take_rule_version()
+{
+    const WCHAR kDefault[] = u"5";
+    std::memcpy(VersionCst, kDefault, sizeof kDefault);
+    if (!WrxTextEqual(g_ConstraintHeader.szVersionKey, "Ver_Cst"))
+        return;
+    char sz[32] = {};
+    std::memcpy(sz, g_ConstraintHeader.szVersion, 31);
+    WCHAR w[32] = {};
+    if (MultiByteToWideChar(CP_ACP, 0, sz, -1, w, 32) > 0)
+        std::memcpy(VersionCst, w, sizeof w);
+}
+
+}  // namespace
+
+void FrameworkAttach(HINSTANCE hInstance)
+{
+    g_Framework.hInstance = hInstance;
+    g_Framework.hImgRes = load_sibling(hInstance, u"VARNEL_R.DLL");
+    g_Framework.hDlgRes = load_sibling(hInstance, u"VARNEL_S.DLL");
+    InitializeCriticalSection(&g_Framework.csTrls);
+    g_Framework.bLockReady = TRUE;
+    // Without the tables every reader finds a null handle and shows empty texts.
+    AllocMsgTables();
+    LoadDeviceDescription(hInstance);
+    std::memset(&g_ConstraintHeader, 0, sizeof g_ConstraintHeader);
+    LoadConstraintFile(hInstance, &g_ConstraintHeader);
+    BindDDProcLib(hInstance);
+    AllocPerPageListRows(g_ConstraintHeader.nRules);
+    take_rule_version();
+}
+
+void FrameworkDetach()
+{
+    FreeMsgTables();
+    FreePerPageListRows();
+    if (g_Framework.bLockReady) {
+        EnterCriticalSection(&g_Framework.csTrls);
+        LeaveCriticalSection(&g_Framework.csTrls);
+        DeleteCriticalSection(&g_Framework.csTrls);
+        g_Framework.bLockReady = FALSE;
+    }
+    if (g_Framework.hImgRes) {
+        FreeLibrary(g_Framework.hImgRes);
+        g_Framework.hImgRes = nullptr;
+    }
+    FreeConstraintTables(&g_ConstraintHeader);
+    ReleaseDeviceModel();
+    UnbindDDProcLib();
+}
