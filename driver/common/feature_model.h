@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "plat/memory.h"
 #include "plat/types.h"
 
 namespace devmodel {
@@ -334,13 +335,13 @@ inline void CopyCutW(WCHAR* dst, size_t cch, const WCHAR* src) {
     dst[n] = 0;
 }
 
-// Zero-filled blocks of the model; they never leave the library that built them.
+// Zero-filled blocks of the model, from the global heap as every block of the driver.
 // count * size is checked, so a count read from the file cannot wrap the request.
 inline void* ModelAlloc(size_t count, size_t size) {
     if (size != 0 && count > SIZE_MAX / size) return nullptr;
-    return std::calloc(count ? count : 1, size);
+    return GlobalAlloc(GPTR, (count ? count : 1) * size);
 }
-inline void ModelFree(void* p) { std::free(p); }
+inline void ModelFree(void* p) { if (p) GlobalFree(p); }
 
 // Comparisons of description texts ignore the case of ASCII letters and cover the whole text.
 bool EqualNoCase(const char* a, const char* b);

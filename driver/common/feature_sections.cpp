@@ -385,7 +385,7 @@ void ReadAllInTray(const DescFile& f) {
 
 bool EndsWithLonger(const char* text, const char* tail) {
     const size_t a = std::strlen(text), b = std::strlen(tail);
-    return b > 0 && a > b && std::memcmp(text + a - b, tail, b) == 0;
+    return b > 0 && a > b && EqualNoCase(text + a - b, tail);
 }
 
 void ReadMediaTypeListTray(const DescFile& f, UiDeviceModel* m) {

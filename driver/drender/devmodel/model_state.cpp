@@ -1,6 +1,7 @@
 // The process's one device model: loading on first attach, a count of holders, and the tables loading fills.
 #include "drender/devmodel/model_state.h"
 
+#include <mutex>
 #include <string>
 
 #include "common/cipher_setting.h"
@@ -24,6 +25,9 @@ struct State {
     SeparatorPageSlot separators[kSeparatorSlots] = {};
 };
 State g;
+
+// PDEVs of different threads attach and detach; the count and the pointers change under this lock.
+std::mutex g_lock;
 
 void CopyW(WCHAR* dst, size_t cch, const char16_t* src) { CopyCutW(dst, cch, src); }
 
@@ -129,6 +133,7 @@ const WatermarkFaceTable& WatermarkFaces() { return g.faces; }
 const SeparatorPageSlot* SeparatorPageTable() { return g.separators; }
 
 int AttachDeviceModel() {
+    const std::lock_guard<std::mutex> hold(g_lock);
     if (g.model) {
         ++g.refs;
         return 1;
@@ -164,6 +169,7 @@ int AttachDeviceModel() {
 }
 
 void DetachDeviceModel() {
+    const std::lock_guard<std::mutex> hold(g_lock);
     if (g.refs <= 0) return;        // more detaches than attaches never drive the count below zero
     if (--g.refs == 0) DropModel();
 }
@@ -289,12 +295,14 @@ void LoadColorSettingCommands(ColorCommandList** lists) {
     Section s;
     if (file.OpenSection("ColorSettingCommand", &s)) {
         auto* rows = static_cast<ColorCommandList*>(ModelAlloc(size_t(s.cRecords) + 1, sizeof(ColorCommandList)));
+        DWORD n = 0;
         for (DWORD i = 0; rows && i < s.cRecords; ++i) {
             DWORD off;
             if (!file.RecordOffset(s, i, &off)) break;
             BYTE rec[40];
             file.Read(off, rec, sizeof rec);
-            std::memcpy(rows[i].szName, rec, 31);
+            std::memcpy(rows[n].szName, rec, 31);
+            if (!rows[n].szName[0]) continue;        // a nameless list would end the table early
             DWORD m, at;
             std::memcpy(&m, rec + 32, 4);
             std::memcpy(&at, rec + 36, 4);
@@ -302,6 +310,7 @@ void LoadColorSettingCommands(ColorCommandList** lists) {
             DWORD kept = 0;
             BYTE raw[64];
             while (kept < m && at + 64ull * (kept + 1) <= 0xFFFFFFFFull && file.Read(at + 64 * kept, raw, 64)) ++kept;
+            ColorCommandList& row = rows[n++];
             auto* cmds = static_cast<ColorCommand*>(ModelAlloc(size_t(kept) + 1, sizeof(ColorCommand)));
             if (!cmds) continue;            // this list stays null; the next record is read
             for (DWORD k = 0; k < kept; ++k) {
@@ -309,7 +318,7 @@ void LoadColorSettingCommands(ColorCommandList** lists) {
                 std::memcpy(cmds[k].szKey, raw, 31);
                 std::memcpy(cmds[k].szValue, raw + 32, 31);
             }
-            rows[i].pCommands = cmds;
+            row.pCommands = cmds;
         }
         *lists = rows;
     }
