@@ -145,3 +145,17 @@ TEST_F(PrintTest, RefusesWhatItCannotPrint) {
     EXPECT_EQ(testsupport::run_command(kBin + "/drvhost print NoSuchQueue " + kSamples + "/minimal.txt 2>/dev/null"), 1);
     EXPECT_EQ(testsupport::run_command(kBin + "/drvhost print Rec 2>/dev/null"), 2);
 }
+
+TEST_F(PrintTest, PngPictureIsStretchedOntoThePage) {
+    // 2 x 2 pixels (red, green / blue, white) stretched to 10 mm, 20 pixels at 50 dpi.
+    const std::string png = std::string(VARNEL_SOURCE_DIR) + "/tests/platform/fixtures/print_quadrants.png";
+    ASSERT_EQ(print(write("png.txt", "page\nimage " + png + " 0 0 10 10\n"), "bitmap"), 0) << errors();
+    const std::string all = port();
+    const size_t start = all.find("255\n") + 4;
+    auto pixel = [&](int x, int y) { return all.substr(start + (size_t(y) * 413 + size_t(x)) * 3, 3); };
+    EXPECT_EQ(pixel(2, 2), std::string("\xFF\x00\x00", 3));
+    EXPECT_EQ(pixel(17, 2), std::string("\x00\xFF\x00", 3));
+    EXPECT_EQ(pixel(2, 17), std::string("\x00\x00\xFF", 3));
+    EXPECT_EQ(pixel(17, 17), std::string("\xFF\xFF\xFF", 3));
+    EXPECT_EQ(pixel(25, 5), std::string("\xFF\xFF\xFF", 3));   // the page beyond the picture
+}
