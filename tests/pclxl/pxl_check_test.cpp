@@ -174,8 +174,15 @@ TEST(PclXlCheck, RejectsDamagedStreamsAtTheirOffset) {
          "MissingData", kGrayAndCursor.size() + 26 + 15 + 6},
         {"block starting at the wrong row", cat({img1, read_image(1, 1, 0), hex("FB 04 FF 00 00 00 B2")}),
          "IllegalAttributeValue", i1 + 14},
-        {"indexed image without a palette", hex("C0 01 F8 03 6A C0 01 F8 64 C0 00 F8 62 C1 08 00 F8 6C C1 01 00 F8 6B "
-                                                "D1 08 00 01 00 F8 67 B0"), "MissingPalette", 30},
+        {"indexed image without a palette", hex("C0 01 F8 03 6A D3 0A 00 0A 00 F8 4C 6B C0 01 F8 64 C0 00 F8 62 C1 08 00 "
+                                                "F8 6C C1 01 00 F8 6B D1 08 00 01 00 F8 67 B0"), "MissingPalette", 38},
+        {"image without a current point", cat({hex("C0 01 F8 03 6A"), begin_image(1)}), "CurrentCursorUndefined", 30},
+        {"line without a current point", hex("D1 01 00 01 00 F8 45 9B"), "CurrentCursorUndefined", 7},
+        {"text without a font", hex("C8 C0 01 41 F8 AB A8"), "NoCurrentFont", 6},
+        {"character of a font never downloaded", hex("C8 C0 01 41 F8 A8 52"), "FontUndefined", 6},
+        {"stream never defined", hex("C8 C0 01 53 F8 8B 5E"), "StreamUndefined", 6},
+        {"stream without its header", hex("C8 C0 01 53 F8 8B 5B C2 03 00 00 00 F8 8C 5C FB 03 41 42 43 5D "
+                                          "C8 C0 01 53 F8 8B 5E"), "UnsupportedBinding", 27},
         {"escape that is not a UEL", hex("1B 45"), "IllegalTag", 0},
         {"embedded data after a plain operator", hex("85 FB 01 00"), "IllegalTag", 1},
     };

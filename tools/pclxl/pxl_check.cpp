@@ -132,7 +132,12 @@ private:
     int major_ = 0, minor_ = 0;
     bool session_ = false, page_ = false, source_ = false, dataLE_ = true;
     ReadState rs_ = ReadState::None;
-    struct Gs { int colorSpace = 0; int paletteEntries = 0; int paletteComponents = 0; };
+    struct Gs { int colorSpace = 0; int paletteEntries = 0; int paletteComponents = 0; bool font = false; };
+    // Session resources by name: downloaded fonts and user streams (with their bytes so far).
+    std::set<std::string> fonts_;
+    std::map<std::string, std::string> streams_;
+    std::string defining_;          // the stream or font being read
+    bool cursor_ = false;           // the page has a current point
     std::vector<Gs> gs_;
     struct Raster {
         unsigned width = 0, height = 0, bits = 0, components = 0, next = 0;
@@ -488,9 +493,49 @@ private:
     void semantics(Operator& o) {
         const uint8_t t = o.row->tag;
         switch (t) {
-        case 0x41: session_ = true; source_ = false; break;
+        case 0x41: session_ = true; source_ = false; fonts_.clear(); streams_.clear(); break;
         case 0x42: session_ = false; source_ = false; break;
-        case 0x43: page_ = true; gs_.assign(1, Gs{}); break;
+        case 0x43: page_ = true; gs_.assign(1, Gs{}); cursor_ = false; break;
+        case 0x4F: {
+            const std::string name = o.find("FontName")->value.bytes;
+            if (!fonts_.insert(name).second) fail(o.offset, "FontNameAlreadyExists", "font \"" + name + "\" exists");
+            break;
+        }
+        case 0x52: {
+            const std::string name = o.find("FontName")->value.bytes;
+            if (!fonts_.count(name)) fail(o.offset, "FontUndefined", "BeginChar of font \"" + name + "\", which was not downloaded");
+            break;
+        }
+        case 0x55: {
+            const std::string name = o.find("FontName")->value.bytes;
+            if (!fonts_.erase(name)) warn(o.offset, "UndefinedFontNotRemoved", "font \"" + name + "\" was not downloaded");
+            break;
+        }
+        case 0x6F: gs().font = true; break;
+        case 0x5B: {
+            defining_ = o.find("StreamName")->value.bytes;
+            streams_[defining_].clear();
+            break;
+        }
+        case 0x5C: streams_[defining_].append(reinterpret_cast<const char*>(p_ + o.dataOffset), o.dataLength); break;
+        case 0x5E: case 0x5F: {
+            const std::string name = o.find("StreamName")->value.bytes;
+            auto it = streams_.find(name);
+            if (it == streams_.end()) fail(o.offset, "StreamUndefined", "no stream \"" + name + "\"");
+            if (t == 0x5F) { streams_.erase(it); break; }
+            // A stream carries its own header, checked when it runs.
+            const std::string& b = it->second;
+            if (b.empty() || (b[0] != '(' && b[0] != ')')) fail(o.offset, "UnsupportedBinding", "stream \"" + name + "\" has no binding byte");
+            if (b.size() < 16 || b.compare(1, 10, " HP-PCL XL")) fail(o.offset, "UnsupportedClassName", "stream \"" + name + "\" has no class name");
+            if (b.compare(11, 3, ";1;") && b.compare(11, 3, ";2;") && b.compare(11, 3, ";3;"))
+                fail(o.offset, "UnsupportedProtocol", "stream \"" + name + "\" names no known class");
+            if (b.find('\n', 14) == std::string::npos) fail(o.offset, "IllegalStreamHeader", "stream \"" + name + "\" header has no line feed");
+            break;
+        }
+        case 0x6B: cursor_ = true; break;
+        case 0x6C: case 0x9B: case 0x9D: case 0x93: case 0x95:
+            if (!cursor_) fail(o.offset, "CurrentCursorUndefined", std::string(o.row->name) + " without a current point");
+            break;
         case 0x44: page_ = false; gs_.clear(); break;
         case 0x48:
             if (source_) fail(o.offset, "DataSourceNotClosed", "OpenDataSource while a data source is open");
@@ -528,6 +573,8 @@ private:
             break;
         }
         case 0xA8: case 0xA9: {
+            if (!gs().font) fail(o.offset, "NoCurrentFont", std::string(o.row->name) + " without a font");
+            if (t == 0xA8 && !cursor_) fail(o.offset, "CurrentCursorUndefined", "Text without a current point");
             const size_t len = o.find("TextData")->value.nums.size();
             for (const char* s : {"XSpacingData", "YSpacingData"})
                 if (const Attribute* x = o.find(s); x && x->value.nums.size() != len)
@@ -536,6 +583,7 @@ private:
             break;
         }
         case 0xB0: case 0xB3: {
+            if (t == 0xB0 && !cursor_) fail(o.offset, "CurrentCursorUndefined", "BeginImage without a current point");
             Raster& r = raster_;
             r = Raster{};
             r.width = unsigned(o.num("SourceWidth"));
