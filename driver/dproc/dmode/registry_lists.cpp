@@ -1,0 +1,532 @@
+// The per-user printer key: reaching the caller's own hive, the key path of a printer, and the
+// lists kept under it. Everything read from the registry is treated as untrusted: counts are
+// capped at what the tables hold and every text read into a fixed field is terminated.
+#include "dproc/dmode/registry_lists.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "plat/win.h"
+
+namespace {
+
+const HANDLE kCurrentProcess = reinterpret_cast<HANDLE>(LONG_PTR(-1));
+const HANDLE kCurrentThread = reinterpret_cast<HANDLE>(LONG_PTR(-2));
+const WCHAR kDefaultVendor[] = u"Halvane";
+
+WCHAR g_szVendor[USER_KEY_VENDOR_CCH] = u"Halvane";
+
+size_t wlen(const WCHAR* p, size_t cap) {
+    size_t n = 0;
+    while (n < cap && p[n]) ++n;
+    return n;
+}
+
+// A spooler answer of any level, grown until it fits; empty on failure.
+std::vector<BYTE> printer_info(HANDLE hPrinter, DWORD level) {
+    std::vector<BYTE> buf(512);
+    for (int tries = 0; tries < 4; ++tries) {
+        DWORD need = 0;
+        if (GetPrinterW(hPrinter, level, buf.data(), DWORD(buf.size()), &need)) return buf;
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || need <= buf.size()) break;
+        buf.assign(need, 0);
+    }
+    return {};
+}
+
+std::u16string printer_name(HANDLE hPrinter) {
+    std::vector<BYTE> b = printer_info(hPrinter, 1);
+    if (b.empty()) return {};
+    PRINTER_INFO_1W i;
+    std::memcpy(&i, b.data(), sizeof i);
+    return i.pName ? std::u16string(i.pName) : std::u16string();
+}
+
+std::u16string strip_backslashes(const WCHAR* p) {
+    while (*p == u'\\') ++p;
+    return p;
+}
+
+// "Software\<vendor>\<driver>\<printer>" with the printer part as the caller gives it.
+std::u16string user_key(const std::u16string& driver, const std::u16string& printerPart) {
+    return u"Software\\" + std::u16string(g_szVendor) + u"\\" + driver + u"\\" + printerPart;
+}
+
+// The prefix for the keys reached directly under HKEY_CURRENT_USER.
+bool current_user_printer_key(HANDLE hPrinter, std::u16string* path) {
+    WCHAR driver[USER_KEY_NAME_CCH];
+    std::u16string name = printer_name(hPrinter);
+    if (name.empty() || !GetDriverNameByHandle(hPrinter, driver)) return false;
+    std::u16string part = strip_backslashes(name.c_str());
+    if (part.empty() || part.size() >= USER_KEY_NAME_CCH) return false;
+    *path = user_key(driver, part);
+    return true;
+}
+
+bool read_dword(HKEY hKey, LPCWSTR pszName, DWORD* pValue) {
+    DWORD v = 0, cb = sizeof v, type = 0;
+    if (RegQueryValueExW(hKey, pszName, nullptr, &type, reinterpret_cast<BYTE*>(&v), &cb) != ERROR_SUCCESS ||
+        cb != sizeof v)
+        return false;
+    *pValue = v;
+    return true;
+}
+
+bool write_dword(HKEY hKey, LPCWSTR pszName, DWORD v) {
+    return RegSetValueExW(hKey, pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v) == ERROR_SUCCESS;
+}
+
+// A binary value of exactly cb bytes; anything else leaves the destination as it was.
+bool read_exact(HKEY hKey, LPCWSTR pszName, void* pDest, DWORD cb) {
+    std::vector<BYTE> tmp(cb);
+    DWORD got = cb, type = 0;
+    if (RegQueryValueExW(hKey, pszName, nullptr, &type, tmp.data(), &got) != ERROR_SUCCESS || got != cb) return false;
+    std::memcpy(pDest, tmp.data(), cb);
+    return true;
+}
+
+void terminate_row(ISPageListData& r) {
+    r.szPageNumber[256] = 0;
+    r.TabText_szText[300] = 0;
+    r.TabText_szFontName[31] = 0;
+    r.PPF_szPPFName[63] = 0;
+    r.PPF_szPPFColorName[127] = 0;
+}
+
+std::u16string numbered(const WCHAR* prefix, DWORD n) {
+    char digits[16];
+    int len = 0;
+    do {
+        digits[len++] = char('0' + n % 10);
+        n /= 10;
+    } while (n);
+    std::u16string s = prefix;
+    while (len) s += char16_t(digits[--len]);
+    return s;
+}
+
+struct ProfileListNames {
+    const WCHAR* subKey;
+    const WCHAR* countName;
+    const WCHAR* prefix;
+};
+const ProfileListNames kRgbSource = {u"Printer Resident\\RGB Source Profiles", u"RGBScNum", u"RGBSc"};
+const ProfileListNames kSimulation = {u"Printer Resident\\Simulation Profiles", u"ICCSmNum", u"ICCSm"};
+const ProfileListNames kDestination = {u"Printer Resident\\Destination Profiles", u"DESTiNum", u"DESTi"};
+
+BOOL get_profiles(HANDLE hPrinter, const ProfileListNames& names, ProfileEntry** ppList, DWORD* pCount) {
+    if (!ppList || !pCount) return FALSE;
+    auto* list = static_cast<ProfileEntry*>(LocalAlloc(LPTR, PROFILE_LIST_MAX * sizeof(ProfileEntry)));
+    *ppList = list;
+    if (!list) return FALSE;
+    std::u16string path;
+    if (!current_user_printer_key(hPrinter, &path)) return TRUE;
+    path += u"\\";
+    path += names.subKey;
+    HKEY hKey = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &hKey) != ERROR_SUCCESS) return TRUE;
+    DWORD stored = 0;
+    if (read_dword(hKey, names.countName, &stored)) {
+        const DWORD wanted = stored > PROFILE_LIST_MAX ? PROFILE_LIST_MAX : stored;
+        DWORD read = 0;
+        while (read < wanted && read_exact(hKey, numbered(names.prefix, read).c_str(), &list[read], sizeof *list)) {
+            list[read].szProfileName[40] = 0;
+            list[read].szDownloadName[40] = 0;
+            ++read;
+        }
+        *pCount = read;
+    }
+    RegCloseKey(hKey);
+    return TRUE;
+}
+
+BOOL set_profiles(HANDLE hPrinter, const ProfileListNames& names, const ProfileEntry* pList, DWORD count) {
+    if (count && !pList) return FALSE;
+    std::u16string path;
+    if (!current_user_printer_key(hPrinter, &path)) return FALSE;
+    path += u"\\";
+    path += names.subKey;
+    HKEY hKey = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE, nullptr, &hKey, nullptr) != ERROR_SUCCESS)
+        return FALSE;
+    bool ok = write_dword(hKey, names.countName, count);
+    for (DWORD i = 0; ok && i < count; ++i)
+        ok = RegSetValueExW(hKey, numbered(names.prefix, i).c_str(), 0, REG_BINARY,
+                            reinterpret_cast<const BYTE*>(&pList[i]), sizeof *pList) == ERROR_SUCCESS;
+    RegCloseKey(hKey);
+    return ok;
+}
+
+// PaperProfileDefault, opened without creating it.
+HKEY open_paper_profile(HANDLE hPrinter, REGSAM sam) {
+    std::u16string path;
+    if (!current_user_printer_key(hPrinter, &path)) return nullptr;
+    path += u"\\PaperProfileDefault";
+    HKEY hKey = nullptr;
+    return RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, sam, &hKey) == ERROR_SUCCESS ? hKey : nullptr;
+}
+
+BOOL get_paper_profile(HANDLE hPrinter, LPCWSTR pszName, DWORD* pValue) {
+    if (!pValue) return FALSE;
+    HKEY hKey = open_paper_profile(hPrinter, KEY_READ);
+    if (!hKey) return FALSE;
+    const bool ok = read_dword(hKey, pszName, pValue);
+    RegCloseKey(hKey);
+    return ok;
+}
+
+BOOL set_paper_profile(HANDLE hPrinter, LPCWSTR pszName, DWORD v) {
+    HKEY hKey = open_paper_profile(hPrinter, KEY_SET_VALUE);
+    if (!hKey) return FALSE;
+    const bool ok = write_dword(hKey, pszName, v);
+    RegCloseKey(hKey);
+    return ok;
+}
+
+}  // namespace
+
+void SetUserKeyVendorWord(LPCWSTR pszVendor) {
+    const WCHAR* src = pszVendor && *pszVendor ? pszVendor : kDefaultVendor;
+    const size_t n = wlen(src, USER_KEY_VENDOR_CCH - 1);
+    std::memcpy(g_szVendor, src, n * sizeof(WCHAR));
+    g_szVendor[n] = 0;
+}
+
+LPCWSTR GetUserKeyVendorWord() { return g_szVendor; }
+
+BOOL GetPrinterNameByHandle(HANDLE hPrinter, LPWSTR pszBuf, DWORD cchBuf) {
+    if (!pszBuf || !cchBuf) return FALSE;
+    pszBuf[cchBuf - 1] = 0;
+    std::vector<BYTE> b = printer_info(hPrinter, 1);
+    if (b.empty()) return FALSE;
+    PRINTER_INFO_1W i;
+    std::memcpy(&i, b.data(), sizeof i);
+    if (!i.pName) return FALSE;
+    lstrcpynW(pszBuf, i.pName, int(cchBuf));
+    return TRUE;
+}
+
+BOOL GetDriverNameByHandle(HANDLE hPrinter, LPWSTR pszBuf) {
+    if (!pszBuf) return FALSE;
+    std::memset(pszBuf, 0, USER_KEY_NAME_CCH * sizeof(WCHAR));
+    std::vector<BYTE> buf(512);
+    for (int tries = 0; tries < 4; ++tries) {
+        DWORD need = 0;
+        if (GetPrinterDriverW(hPrinter, nullptr, 1, buf.data(), DWORD(buf.size()), &need)) {
+            DRIVER_INFO_1W i;
+            std::memcpy(&i, buf.data(), sizeof i);
+            if (!i.pName) return FALSE;
+            lstrcpynW(pszBuf, i.pName, USER_KEY_NAME_CCH);
+            return TRUE;
+        }
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || need <= buf.size()) break;
+        buf.assign(need, 0);
+    }
+    return FALSE;
+}
+
+BOOL IsRemotePrinter(HANDLE hPrinter) {
+    std::vector<BYTE> b = printer_info(hPrinter, 4);
+    if (b.empty()) return FALSE;
+    PRINTER_INFO_4W i;
+    std::memcpy(&i, b.data(), sizeof i);
+    if (!i.pPrinterName) return FALSE;
+    std::u16string name(i.pPrinterName, wlen(i.pPrinterName, USER_KEY_NAME_CCH - 1));
+    for (auto& c : name)
+        if (c == u'\\') c = u',';
+    const std::u16string path = u"System\\CurrentControlSet\\Control\\Print\\Printers\\" + name;
+    HKEY hKey = nullptr;
+    const LSTATUS e = RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &hKey);
+    if (e == ERROR_SUCCESS) RegCloseKey(hKey);
+    return e == ERROR_FILE_NOT_FOUND;
+}
+
+DWORD GetTokenUserSidText(HANDLE hToken, LPWSTR pszBuf, DWORD* pcch) {
+    if (!pcch) return ERROR_INVALID_PARAMETER;
+    DWORD need = 0;
+    if (!GetTokenInformation(hToken, TokenUser, nullptr, 0, &need) && GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+        return GetLastError();
+    if (need < sizeof(TOKEN_USER)) return ERROR_INVALID_DATA;
+    std::vector<BYTE> info(need);
+    if (!GetTokenInformation(hToken, TokenUser, info.data(), need, &need)) return GetLastError();
+    TOKEN_USER tu;
+    std::memcpy(&tu, info.data(), sizeof tu);
+    if (!IsValidSid(tu.User.Sid)) return ERROR_INVALID_SID;
+    std::u16string text;
+    LPWSTR converted = nullptr;
+    if (ConvertSidToStringSidW(tu.User.Sid, &converted) && converted) {
+        text = converted;
+        LocalFree(converted);
+    } else if (!FormatSidText(tu.User.Sid, &text)) {
+        return ERROR_INVALID_SID;
+    }
+    const DWORD cchNeed = DWORD(text.size() + 1);
+    const DWORD cchHave = *pcch;
+    *pcch = cchNeed;
+    if (!pszBuf || cchHave < cchNeed) return ERROR_INSUFFICIENT_BUFFER;
+    std::memcpy(pszBuf, text.c_str(), cchNeed * sizeof(WCHAR));
+    return ERROR_SUCCESS;
+}
+
+BOOL FormatSidText(const void* pSid, std::u16string* pText) {
+    const auto* b = static_cast<const BYTE*>(pSid);
+    if (!b || !pText || b[0] != SID_REVISION || b[1] > SID_MAX_SUB_AUTHORITIES) return FALSE;
+    char part[40];
+    std::string s = "S-1-";
+    if (b[2] || b[3]) {
+        std::snprintf(part, sizeof part, "0x%02hhx%02hhx%02hhx%02hhx%02hhx%02hhx", b[2], b[3], b[4], b[5], b[6], b[7]);
+    } else {
+        const unsigned long long auth =
+            (unsigned long long)b[4] << 24 | (unsigned long long)b[5] << 16 | (unsigned long long)b[6] << 8 | b[7];
+        std::snprintf(part, sizeof part, "%llu", auth);
+    }
+    s += part;
+    for (BYTE i = 0; i < b[1]; ++i) {
+        DWORD v;
+        std::memcpy(&v, b + 8 + 4 * size_t(i), 4);
+        std::snprintf(part, sizeof part, "-%u", unsigned(v));
+        s += part;
+    }
+    pText->assign(s.begin(), s.end());
+    return TRUE;
+}
+
+DWORD GetCallerSidText(std::u16string* pSid) {
+    HANDLE hToken = nullptr;
+    if (!OpenThreadToken(kCurrentThread, TOKEN_QUERY, FALSE, &hToken)) {
+        if (GetLastError() != ERROR_NO_TOKEN) return GetLastError();
+        if (!OpenProcessToken(kCurrentProcess, TOKEN_QUERY, &hToken)) return GetLastError();
+    }
+    DWORD cch = 0;
+    DWORD e = GetTokenUserSidText(hToken, nullptr, &cch);
+    if (e == ERROR_INSUFFICIENT_BUFFER && cch) {
+        std::vector<WCHAR> buf(cch);
+        e = GetTokenUserSidText(hToken, buf.data(), &cch);
+        if (e == ERROR_SUCCESS) pSid->assign(buf.data());
+    }
+    CloseHandle(hToken);
+    return e;
+}
+
+LSTATUS OpenUserRegistryKey(LPCWSTR pszSubKey, HKEY* phKey) {
+    if (!phKey) return ERROR_INVALID_PARAMETER;
+    *phKey = nullptr;
+    const std::u16string sub = pszSubKey ? pszSubKey : u"";
+    std::u16string sid;
+    if (GetCallerSidText(&sid) == ERROR_SUCCESS && !sid.empty()) {
+        const std::u16string path = sub.empty() ? sid : sid + u"\\" + sub;
+        return RegCreateKeyExW(HKEY_USERS, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                               nullptr, phKey, nullptr);
+    }
+    return RegCreateKeyExW(HKEY_CURRENT_USER, sub.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                           nullptr, phKey, nullptr);
+}
+
+DWORD GetUserKeyPrinterPath(LPCWSTR pszPrinter, LPWSTR pszBuf) {
+    if (!pszPrinter || !pszBuf) return ERROR_INVALID_PARAMETER;
+    const std::u16string name = strip_backslashes(pszPrinter);
+    static const std::u16string kCsr = u"CSR|";
+    if (name.compare(0, kCsr.size(), kCsr) != 0) {
+        if (name.size() > USER_KEY_NAME_CCH - 1) return ERROR_INSUFFICIENT_BUFFER;
+        std::memcpy(pszBuf, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
+        return ERROR_SUCCESS;
+    }
+    const std::u16string rest = name.substr(kCsr.size());
+    const size_t slash = rest.find(u'\\');
+    if (slash == std::u16string::npos) return ERROR_INVALID_PARAMETER;
+    if (slash > USER_KEY_NAME_CCH - 2) return ERROR_INSUFFICIENT_BUFFER;
+    const std::u16string server = rest.substr(0, slash), printer = rest.substr(slash + 1);
+    const std::u16string path =
+        u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Print\\Providers\\Client Side Rendering Print "
+        u"Provider\\Servers\\" + server + u"\\Printers\\" + printer;
+    HKEY hKey = nullptr;
+    if (LSTATUS e = RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &hKey)) return DWORD(e);
+    const size_t used = server.size() + 1;
+    std::memcpy(pszBuf, server.c_str(), server.size() * sizeof(WCHAR));
+    pszBuf[server.size()] = u'\\';
+    pszBuf[used] = 0;
+    // The value goes into the room left; one character stays for a terminator the store may not have.
+    DWORD cb = DWORD((USER_KEY_NAME_CCH - 1 - used) * sizeof(WCHAR)), type = 0;
+    const LSTATUS e = RegQueryValueExW(hKey, u"Printer Driver", nullptr, &type, reinterpret_cast<BYTE*>(pszBuf + used), &cb);
+    RegCloseKey(hKey);
+    if (e != ERROR_SUCCESS) {
+        pszBuf[used] = 0;
+        return DWORD(e);
+    }
+    if (type != REG_SZ) {
+        pszBuf[used] = 0;
+        return ERROR_INVALID_DATA;
+    }
+    pszBuf[used + cb / sizeof(WCHAR)] = 0;
+    return ERROR_SUCCESS;
+}
+
+BOOL BuildUserPrinterKeyPath(HANDLE hPrinter, std::u16string* pPath) {
+    if (!pPath) return FALSE;
+    WCHAR driver[USER_KEY_NAME_CCH];
+    std::u16string name = printer_name(hPrinter);
+    if (name.empty() || !GetDriverNameByHandle(hPrinter, driver)) return FALSE;
+    // A shared printer's leading backslashes would make an empty key level; the server and queue
+    // names become two levels instead.
+    const std::u16string part = strip_backslashes(name.c_str());
+    if (part.empty() || part.size() >= USER_KEY_NAME_CCH) return FALSE;
+    *pPath = user_key(driver, part);
+    return TRUE;
+}
+
+BOOL OpenUserPrinterKey(HANDLE hPrinter, HKEY* phKey) {
+    std::u16string path;
+    if (!phKey || !BuildUserPrinterKeyPath(hPrinter, &path)) return FALSE;
+    return OpenUserRegistryKey(path.c_str(), phKey) == ERROR_SUCCESS;
+}
+
+HKEY OpenInterSheetListKey(LPCWSTR pszPrinter, LPCWSTR pszDriver, int n) {
+    if (!pszDriver || !*pszDriver || n < 1 || n > INTERSHEET_LISTS) return nullptr;
+    WCHAR part[USER_KEY_NAME_CCH];
+    if (GetUserKeyPrinterPath(pszPrinter, part) != ERROR_SUCCESS || !part[0]) return nullptr;
+    const std::u16string path = user_key(pszDriver, part) + numbered(u"\\InterSheetList", DWORD(n));
+    HKEY hKey = nullptr;
+    return OpenUserRegistryKey(path.c_str(), &hKey) == ERROR_SUCCESS ? hKey : nullptr;
+}
+
+InterSheetList* LoadInterSheetList(LPCWSTR pszPrinter, LPCWSTR pszDriver, int n) {
+    auto* list = static_cast<InterSheetList*>(GlobalAlloc(GPTR, sizeof(InterSheetList)));
+    if (!list) return nullptr;
+    HKEY hKey = OpenInterSheetListKey(pszPrinter, pszDriver, n);
+    if (!hKey) return list;
+    DWORD cb = sizeof list->InterSheetListName, type = 0;
+    if (RegQueryValueExW(hKey, u"InterSheetListName", nullptr, &type, reinterpret_cast<BYTE*>(list->InterSheetListName),
+                         &cb) != ERROR_SUCCESS || type != REG_SZ)
+        std::memset(list->InterSheetListName, 0, sizeof list->InterSheetListName);
+    list->InterSheetListName[INTERSHEET_NAME_CCH - 1] = 0;
+    DWORD stored = 0;
+    if (!read_dword(hKey, u"ISPageListNum", &stored)) stored = 0;
+    if (stored > INTERSHEET_MAX_ROWS) stored = INTERSHEET_MAX_ROWS;
+    if (stored) {
+        auto* rows = static_cast<ISPageListData*>(GlobalAlloc(GPTR, size_t(stored) * sizeof(ISPageListData)));
+        if (!rows) {
+            RegCloseKey(hKey);
+            GlobalFree(list);
+            return nullptr;
+        }
+        DWORD read = 0;
+        while (read < stored && read_exact(hKey, numbered(u"ISPageListData", read + 1).c_str(), &rows[read], sizeof *rows)) {
+            terminate_row(rows[read]);
+            ++read;
+        }
+        list->ISPageListNum = read;
+        if (read) list->pRows = rows;
+        else GlobalFree(rows);
+    }
+    read_exact(hKey, u"TabSettingData1", list->TabSettingData1, INTERSHEET_TAB_BYTES);
+    read_exact(hKey, u"TabSettingData2", list->TabSettingData2, INTERSHEET_TAB_BYTES);
+    RegCloseKey(hKey);
+    return list;
+}
+
+BOOL SaveInterSheetList(LPCWSTR pszPrinter, LPCWSTR pszDriver, int n, const InterSheetList* pList) {
+    if (!pList || (pList->ISPageListNum && !pList->pRows)) return FALSE;
+    HKEY hKey = OpenInterSheetListKey(pszPrinter, pszDriver, n);
+    if (!hKey) return FALSE;
+    const size_t nameLen = wlen(pList->InterSheetListName, INTERSHEET_NAME_CCH - 1);
+    WCHAR name[INTERSHEET_NAME_CCH] = {};
+    std::memcpy(name, pList->InterSheetListName, nameLen * sizeof(WCHAR));
+    bool ok = RegSetValueExW(hKey, u"InterSheetListName", 0, REG_SZ, reinterpret_cast<const BYTE*>(name),
+                             DWORD((nameLen + 1) * sizeof(WCHAR))) == ERROR_SUCCESS;
+    for (DWORD i = 0; ok && i < pList->ISPageListNum; ++i)
+        ok = RegSetValueExW(hKey, numbered(u"ISPageListData", i + 1).c_str(), 0, REG_BINARY,
+                            reinterpret_cast<const BYTE*>(&pList->pRows[i]), sizeof(ISPageListData)) == ERROR_SUCCESS;
+    ok = ok && write_dword(hKey, u"ISPageListNum", pList->ISPageListNum);
+    ok = ok && RegSetValueExW(hKey, u"TabSettingData1", 0, REG_BINARY, pList->TabSettingData1, INTERSHEET_TAB_BYTES) ==
+                   ERROR_SUCCESS;
+    ok = ok && RegSetValueExW(hKey, u"TabSettingData2", 0, REG_BINARY, pList->TabSettingData2, INTERSHEET_TAB_BYTES) ==
+                   ERROR_SUCCESS;
+    RegCloseKey(hKey);
+    return ok;
+}
+
+void FreeInterSheetList(InterSheetList* pList) {
+    if (!pList) return;
+    if (pList->pRows) GlobalFree(pList->pRows);
+    GlobalFree(pList);
+}
+
+BOOL GetRGBSourceProfileList(HANDLE h, ProfileEntry** pp, DWORD* pc) { return get_profiles(h, kRgbSource, pp, pc); }
+BOOL GetSimulationProfileList(HANDLE h, ProfileEntry** pp, DWORD* pc) { return get_profiles(h, kSimulation, pp, pc); }
+BOOL GetDestinationProfileList(HANDLE h, ProfileEntry** pp, DWORD* pc) { return get_profiles(h, kDestination, pp, pc); }
+BOOL SetRGBSourceProfileList(HANDLE h, const ProfileEntry* p, DWORD c) { return set_profiles(h, kRgbSource, p, c); }
+BOOL SetSimulationProfileList(HANDLE h, const ProfileEntry* p, DWORD c) { return set_profiles(h, kSimulation, p, c); }
+BOOL SetDestinationProfileList(HANDLE h, const ProfileEntry* p, DWORD c) { return set_profiles(h, kDestination, p, c); }
+
+LONG GetExcelJobCtrl(HANDLE hPrinter, LONG lModelDefault) {
+    std::u16string path;
+    HKEY hKey = nullptr;
+    if (!current_user_printer_key(hPrinter, &path) || RegOpenKeyW(HKEY_CURRENT_USER, path.c_str(), &hKey) != ERROR_SUCCESS)
+        return lModelDefault;
+    DWORD v = 0;
+    const bool ok = read_dword(hKey, u"ExcelJobCtrl", &v);
+    RegCloseKey(hKey);
+    return ok ? LONG(v) : lModelDefault;
+}
+
+BOOL SetExcelJobCtrl(HANDLE hPrinter, DWORD dwValue) {
+    std::u16string path;
+    HKEY hKey = nullptr;
+    if (!current_user_printer_key(hPrinter, &path) || RegOpenKeyW(HKEY_CURRENT_USER, path.c_str(), &hKey) != ERROR_SUCCESS)
+        return FALSE;
+    const bool ok = write_dword(hKey, u"ExcelJobCtrl", dwValue);
+    RegCloseKey(hKey);
+    return ok;
+}
+
+BOOL InitPaperProfileDefault(HANDLE hPrinter, BOOL* pbPaper, BOOL* pbWidth, BOOL* pbHeight, BOOL* pbFeed) {
+    std::u16string path;
+    if (!current_user_printer_key(hPrinter, &path)) return FALSE;
+    path += u"\\PaperProfileDefault";
+    HKEY hKey = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE, nullptr, &hKey, nullptr) != ERROR_SUCCESS)
+        return FALSE;
+    const struct { LPCWSTR name; BOOL* flag; } values[] = {
+        {u"OutPaperSizeValue", pbPaper},
+        {u"OutCustomPaperSizeWidthValue", pbWidth},
+        {u"OutCustomPaperSizeHeightValue", pbHeight},
+        {u"FeedDirectionValue", pbFeed},
+    };
+    bool ok = true;
+    for (const auto& v : values) {
+        DWORD cur = 0;
+        if (read_dword(hKey, v.name, &cur)) continue;
+        if (!write_dword(hKey, v.name, 0)) ok = false;
+        else if (v.flag) *v.flag = TRUE;
+    }
+    RegCloseKey(hKey);
+    return ok;
+}
+
+BOOL GetOutPaperSizeDefault(HANDLE h, DWORD* p) { return get_paper_profile(h, u"OutPaperSizeValue", p); }
+BOOL GetFeedDirectionDefault(HANDLE h, DWORD* p) { return get_paper_profile(h, u"FeedDirectionValue", p); }
+BOOL GetOutCustomPaperWidthDefault(HANDLE h, DWORD* p) { return get_paper_profile(h, u"OutCustomPaperSizeWidthValue", p); }
+BOOL GetOutCustomPaperHeightDefault(HANDLE h, DWORD* p) {
+    return get_paper_profile(h, u"OutCustomPaperSizeHeightValue", p);
+}
+BOOL SetOutPaperSizeDefault(HANDLE h, DWORD v) { return set_paper_profile(h, u"OutPaperSizeValue", v); }
+BOOL SetFeedDirectionDefault(HANDLE h, DWORD v) { return set_paper_profile(h, u"FeedDirectionValue", v); }
+BOOL SetOutCustomPaperWidthDefault(HANDLE h, DWORD v) { return set_paper_profile(h, u"OutCustomPaperSizeWidthValue", v); }
+BOOL SetOutCustomPaperHeightDefault(HANDLE h, DWORD v) {
+    return set_paper_profile(h, u"OutCustomPaperSizeHeightValue", v);
+}
+
+DWORD CalcRegListChecksum(const void* pData, DWORD cbData) {
+    if (!pData) return 0;
+    const auto* b = static_cast<const BYTE*>(pData);
+    DWORD sum = cbData;
+    for (DWORD i = 0; i < cbData; i += 4) {
+        BYTE w[4] = {};
+        std::memcpy(w, b + i, cbData - i < 4 ? cbData - i : 4);
+        sum += DWORD(w[0]) | DWORD(w[1]) << 8 | DWORD(w[2]) << 16 | DWORD(w[3]) << 24;
+    }
+    return sum;
+}
