@@ -180,6 +180,8 @@ TEST(PclXlCheck, RejectsDamagedStreamsAtTheirOffset) {
         {"line without a current point", hex("D1 01 00 01 00 F8 45 9B"), "CurrentCursorUndefined", 7},
         {"text without a font", hex("C8 C0 01 41 F8 AB A8"), "NoCurrentFont", 6},
         {"character of a font never downloaded", hex("C8 C0 01 41 F8 A8 52"), "FontUndefined", 6},
+        {"brush of an undefined pattern", hex("C3 07 00 F8 08 63"), "RasterPatternUndefined", 0},
+        {"exterior clip under the winding rule", hex("C0 01 F8 53 62"), "ClipModeMismatch", 4},
         {"stream never defined", hex("C8 C0 01 53 F8 8B 5E"), "StreamUndefined", 6},
         {"stream without its header", hex("C8 C0 01 53 F8 8B 5B C2 03 00 00 00 F8 8C 5C FB 03 41 42 43 5D "
                                           "C8 C0 01 53 F8 8B 5E"), "UnsupportedBinding", 27},
@@ -303,4 +305,18 @@ TEST(PclXlCheck, SurvivesRandomDamage) {
             if (!r.ok) { EXPECT_LE(r.error.offset, j.size()) << name << " round " << round; }
         }
     }
+}
+
+TEST(PclXlCheck, PagePatternEndsWithItsPage) {
+    const Bytes define = hex("C0 01 F8 03 6A  C0 00 F8 64 C0 00 F8 62 C1 08 00 F8 6C C1 01 00 F8 6B D1 08 00 01 00 F8 67 "
+                             "C3 07 00 F8 69 C0 01 F8 68 B3  C1 00 00 F8 6D C1 01 00 F8 63 C0 00 F8 65 B4 FB 04 AA 00 00 00 B5");
+    const Bytes use = hex("C3 07 00 F8 08 63");
+    const pclxl::Report ok = pclxl::check_job(job(cat({define, use})));
+    EXPECT_TRUE(ok.ok) << ok.text();
+    const Bytes nextPage = hex("44 C0 00 F8 28 C0 02 F8 25 C0 00 F8 34 43 C0 01 F8 03 6A");
+    const Bytes body = cat({define, use, nextPage, use});
+    const pclxl::Report r = pclxl::check_job(job(body));
+    ASSERT_FALSE(r.ok);
+    EXPECT_EQ(r.error.name, "RasterPatternUndefined");
+    EXPECT_EQ(r.error.offset, kEnvelope.size() + kOpen.size() + body.size() - use.size());
 }

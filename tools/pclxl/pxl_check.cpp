@@ -3,6 +3,7 @@
 #include "pxl_check.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -138,6 +139,10 @@ private:
     std::map<std::string, std::string> streams_;
     std::string defining_;          // the stream or font being read
     bool cursor_ = false;           // the page has a current point
+    // Raster patterns by id with their persistence (0 temporary, 1 page, 2 session).
+    std::map<int, int> patterns_;
+    int patternId_ = 0, patternLife_ = 0;
+    int clipMode_ = 0;              // of the current graphics state: 0 non-zero winding, 1 even-odd
     std::vector<Gs> gs_;
     struct Raster {
         unsigned width = 0, height = 0, bits = 0, components = 0, next = 0;
@@ -493,9 +498,9 @@ private:
     void semantics(Operator& o) {
         const uint8_t t = o.row->tag;
         switch (t) {
-        case 0x41: session_ = true; source_ = false; fonts_.clear(); streams_.clear(); break;
+        case 0x41: session_ = true; source_ = false; fonts_.clear(); streams_.clear(); patterns_.clear(); break;
         case 0x42: session_ = false; source_ = false; break;
-        case 0x43: page_ = true; gs_.assign(1, Gs{}); cursor_ = false; break;
+        case 0x43: page_ = true; gs_.assign(1, Gs{}); cursor_ = false; clipMode_ = 0; break;
         case 0x4F: {
             const std::string name = o.find("FontName")->value.bytes;
             if (!fonts_.insert(name).second) fail(o.offset, "FontNameAlreadyExists", "font \"" + name + "\" exists");
@@ -536,7 +541,11 @@ private:
         case 0x6C: case 0x9B: case 0x9D: case 0x93: case 0x95:
             if (!cursor_) fail(o.offset, "CurrentCursorUndefined", std::string(o.row->name) + " without a current point");
             break;
-        case 0x44: page_ = false; gs_.clear(); break;
+        case 0x44:
+            page_ = false;
+            gs_.clear();
+            for (auto it = patterns_.begin(); it != patterns_.end();) it = it->second < 2 ? patterns_.erase(it) : std::next(it);
+            break;
         case 0x48:
             if (source_) fail(o.offset, "DataSourceNotClosed", "OpenDataSource while a data source is open");
             source_ = true;
@@ -547,7 +556,16 @@ private:
             source_ = false;
             break;
         case 0x61: gs_.push_back(gs()); break;
-        case 0x60: if (gs_.size() > 1) gs_.pop_back(); break;
+        case 0x60:
+            if (gs_.size() > 1) gs_.pop_back();
+            for (auto it = patterns_.begin(); it != patterns_.end();) it = it->second == 0 ? patterns_.erase(it) : std::next(it);
+            break;
+        case 0x7F: clipMode_ = int(o.num("ClipMode")); break;
+        case 0x62: case 0x67: case 0x68:
+            // The outside of a shape is only defined under the even-odd rule.
+            if (o.num("ClipRegion") == 1 && clipMode_ != 1)
+                fail(o.offset, "ClipModeMismatch", std::string(o.row->name) + " of the exterior under ClipMode eNonZeroWinding");
+            break;
         case 0x6A: {
             Gs& g = gs();
             g.colorSpace = int(o.num("ColorSpace", 2));
@@ -565,6 +583,8 @@ private:
         }
         case 0x63: case 0x79: {
             const Gs& g = gs();
+            if (const Attribute* id = o.find("PatternSelectID"); id && !patterns_.count(int(id->value.nums[0])))
+                fail(id->offset, "RasterPatternUndefined", "pattern " + num_text(id->value.nums[0]) + " is not defined");
             const bool rgb = o.find("RGBColor") != nullptr, grey = o.find("GrayLevel") != nullptr;
             if ((rgb || grey) && g.colorSpace == 0)
                 warn(o.offset, "ColorSpaceMismatch", std::string(o.row->name) + " before any SetColorSpace");
@@ -584,6 +604,7 @@ private:
         }
         case 0xB0: case 0xB3: {
             if (t == 0xB0 && !cursor_) fail(o.offset, "CurrentCursorUndefined", "BeginImage without a current point");
+            if (t == 0xB3) { patternId_ = int(o.num("PatternDefineID")); patternLife_ = int(o.num("PatternPersistence")); }
             Raster& r = raster_;
             r = Raster{};
             r.width = unsigned(o.num("SourceWidth"));
@@ -605,6 +626,7 @@ private:
         case 0xB2: case 0xB5:
             if (raster_.next != raster_.height)
                 fail(o.offset, "MissingData", std::to_string(raster_.next) + " of " + std::to_string(raster_.height) + " rows sent");
+            if (t == 0xB5) patterns_[patternId_] = patternLife_;
             break;
         default: break;
         }
