@@ -233,9 +233,10 @@ DWORD decode(Page page, DWORD flags, const BYTE* s, size_t n, std::u16string& ou
 }
 
 struct EncodeOptions {
-    bool bestFit;
-    bool strict;                 // UTF-8: unpaired surrogates fail instead of becoming U+FFFD
-    std::string defaultChar;
+    bool bestFit = true;
+    bool strict = false;         // UTF-8: unpaired surrogates fail instead of becoming U+FFFD
+    char defaultChar[2] = {'?', 0};  // one byte, or a double-byte pair in 932
+    size_t cbDefault = 1;
     bool usedDefault = false;
 };
 
@@ -294,7 +295,7 @@ DWORD encode(Page page, const char16_t* s, size_t n, EncodeOptions& o, std::stri
             put_code(out, WORD(code));
         } else {
             // A surrogate pair is one character and takes one default character.
-            out += o.defaultChar;
+            out.append(o.defaultChar, o.cbDefault);
             o.usedDefault = true;
             if (pair) ++i;
         }
@@ -382,13 +383,16 @@ PLAT_EXPORT int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWCH lpWideC
         EncodeOptions o;
         o.bestFit = !(dwFlags & WC_NO_BEST_FIT_CHARS);
         o.strict = (dwFlags & WC_ERR_INVALID_CHARS) != 0;
-        o.defaultChar = "?";
         if (lpDefaultChar && lpDefaultChar[0]) {
             const BYTE lead = BYTE(lpDefaultChar[0]);
             if (page == Page::Cp932 && is_932_lead(lead) && is_932_trail(BYTE(lpDefaultChar[1])))
-                o.defaultChar.assign(lpDefaultChar, 2);
-            else
-                o.defaultChar.assign(lpDefaultChar, 1);
+            {
+                o.defaultChar[0] = lpDefaultChar[0];
+                o.defaultChar[1] = lpDefaultChar[1];
+                o.cbDefault = 2;
+            } else {
+                o.defaultChar[0] = lpDefaultChar[0];
+            }
         }
         size_t n = 0;
         if (cchWideChar == -1) {

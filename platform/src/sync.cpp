@@ -160,7 +160,7 @@ struct ExitHook {
 
 bool MutexObj::try_take(pid_t tid, bool* wasAbandoned) {
     if (owner == tid) {
-        if (count == ULONG_MAX) return false;
+        if (count == 0xFFFFFFFFu) return false;  // the recursion count is 32 bits wide
         ++count;
         return true;
     }

@@ -1,6 +1,7 @@
 // System facts (settable), locale answers, clocks, process identity, environment and rand.
 #include "plat/codepage.h"
 #include "plat/sysinfo.h"
+#include "internal/identity.h"
 
 #include "internal/text.h"
 
@@ -112,9 +113,13 @@ std::u16string computer_name() {
     const auto v = fact(&Facts::computerName);
     return v ? *v : default_computer_name();
 }
+// A spooler thread serving a client answers with the client's name, as the
+// original does under impersonation; otherwise a name the host set wins.
 std::u16string user_name() {
-    const auto v = fact(&Facts::userName);
-    return v ? *v : default_user_name();
+    if (auto imp = plat::ident::impersonated()) return imp->user;
+    if (const auto v = fact(&Facts::userName)) return *v;
+    if (auto self = plat::ident::process(); self && !self->user.empty()) return self->user;
+    return default_user_name();
 }
 std::u16string windows_dir() {
     const auto v = fact(&Facts::windowsDir);

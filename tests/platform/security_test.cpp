@@ -73,6 +73,10 @@ TEST_F(Tokens, ImpersonatingThreadReachesTheClientsHive) {
         ASSERT_TRUE(OpenThreadToken(kThisThread, TOKEN_QUERY, TRUE, &t));
         aliceSid = sid_text_of(t);
         CloseHandle(t);
+        WCHAR who[64];
+        DWORD cch = 64;
+        ASSERT_TRUE(GetUserNameW(who, &cch));
+        EXPECT_EQ(std::u16string(who), u"alice-client");
 
         DWORD cb = 4, v = 0;
         HKEY k = nullptr;

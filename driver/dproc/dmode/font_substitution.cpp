@@ -14,7 +14,7 @@ namespace {
 
 void copy_name(CHAR (&dst)[32], const char* src) {
     std::memset(dst, 0, sizeof dst);
-    std::strncpy(dst, src, sizeof dst - 1);
+    std::memcpy(dst, src, strnlen(src, sizeof dst - 1));
 }
 
 void set_check_numbers(OEMDEV* pBlk) {
