@@ -146,7 +146,18 @@ int print(const Args& argsIn) {
         return 1;
     }
     for (size_t i = 0; i < doc.pages.size(); ++i) {
-        if (!dc.print_page(doc.pages[i], &err)) {
+        const Page& page = doc.pages[i];
+        if (page.paper || page.orientation) {
+            DEVMODEW& pd = *reinterpret_cast<DEVMODEW*>(dm.data());
+            if (page.paper) { pd.dmPaperSize = SHORT(page.paper); pd.dmFields |= DM_PAPERSIZE; }
+            if (page.orientation) { pd.dmOrientation = SHORT(page.orientation); pd.dmFields |= DM_ORIENTATION; }
+            if (!dc.reset(dm, &err)) {
+                std::fprintf(stderr, "drvhost print: page %zu: %s\n", i + 1, err.c_str());
+                dc.end_doc(true, nullptr);
+                return 1;
+            }
+        }
+        if (!dc.print_page(page, &err)) {
             std::fprintf(stderr, "drvhost print: page %zu: %s\n", i + 1, err.c_str());
             dc.end_doc(true, nullptr);
             return 1;

@@ -95,21 +95,34 @@ bool PrinterDC::open(const std::string& printer, const std::vector<BYTE>& devmod
 
     lib_ = LoadLibraryW(libPath.c_str());
     if (!lib_) return bad("cannot load the graphics library " + to_u8(libPath.c_str()) + " (error " + std::to_string(GetLastError()) + ")");
-    auto enable = reinterpret_cast<PFN_DrvEnableDriver>(GetProcAddress(lib_, "DrvEnableDriver"));
-    if (!enable) return bad(to_u8(libPath.c_str()) + " has no DrvEnableDriver");
+    auto enableDriver = reinterpret_cast<PFN_DrvEnableDriver>(GetProcAddress(lib_, "DrvEnableDriver"));
+    if (!enableDriver) return bad(to_u8(libPath.c_str()) + " has no DrvEnableDriver");
     DRVENABLEDATA ded{};
-    if (!enable(DDI_DRIVER_VERSION_NT5_01, sizeof ded, &ded)) return bad("DrvEnableDriver failed");
+    if (!enableDriver(DDI_DRIVER_VERSION_NT5_01, sizeof ded, &ded)) return bad("DrvEnableDriver failed");
     for (ULONG i = 0; i < ded.c; ++i)
         if (ded.pdrvfn[i].iFunc < 128) fns_[ded.pdrvfn[i].iFunc] = ded.pdrvfn[i].pfn;
-    hdev_ = EngHostCreateDevice(&ded);
 
+    port_ = port;
+    return enable(devmode, err);
+}
+
+// One PDEV with its surface, on a device of its own.
+bool PrinterDC::enable(const std::vector<BYTE>& devmode, std::string* err) {
+    auto bad = [&](const std::string& why) { if (err) *err = why; return false; };
+    DRVENABLEDATA ded{};
+    std::vector<DRVFN> table;
+    for (ULONG i = 0; i < 128; ++i)
+        if (fns_[i]) table.push_back(DRVFN{i, fns_[i]});
+    ded.c = ULONG(table.size());
+    ded.pdrvfn = table.data();
+    hdev_ = EngHostCreateDevice(&ded);
     auto enablePdev = reinterpret_cast<PFN_DrvEnablePDEV>(fn(INDEX_DrvEnablePDEV));
     auto complete = reinterpret_cast<PFN_DrvCompletePDEV>(fn(INDEX_DrvCompletePDEV));
     auto enableSurface = reinterpret_cast<PFN_DrvEnableSurface>(fn(INDEX_DrvEnableSurface));
     if (!enablePdev || !complete || !enableSurface) return bad("the driver lacks DrvEnablePDEV, DrvCompletePDEV or DrvEnableSurface");
     devmode_ = devmode;
     HSURF patterns[HS_DDI_MAX] = {};
-    pdev_ = enablePdev(devmode_.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(devmode_.data()), port.data(), HS_DDI_MAX,
+    pdev_ = enablePdev(devmode_.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(devmode_.data()), port_.data(), HS_DDI_MAX,
                        patterns, sizeof gdi_, reinterpret_cast<ULONG*>(&gdi_), sizeof devinfo_, &devinfo_, hdev_,
                        printerName_.data(), printer_);
     if (!pdev_) return bad("DrvEnablePDEV failed (error " + std::to_string(GetLastError()) + ")");
@@ -122,6 +135,50 @@ bool PrinterDC::open(const std::string& printer, const std::vector<BYTE>& devmod
     hooks_ = EngHostSurfaceHooks(surf_);
     banding_ = EngHostIsBandingSurface(surf_) != FALSE;
     if (!gdi_.ulLogPixelsX || !gdi_.ulLogPixelsY) return bad("the driver reports no resolution in GDIINFO");
+    return true;
+}
+
+bool PrinterDC::reset(const std::vector<BYTE>& devmode, std::string* err) {
+    auto resetPdev = reinterpret_cast<PFN_DrvResetPDEV>(fn(INDEX_DrvResetPDEV));
+    const HDEV oldHdev = hdev_;
+    const DHPDEV oldPdev = pdev_;
+    const HSURF oldSurf = surf_;
+    SURFOBJ* oldSo = so_;
+    const std::vector<BYTE> oldDevmode = devmode_;
+    const GDIINFO oldGdi = gdi_;
+    const DEVINFO oldDevinfo = devinfo_;
+    const FLONG oldHooks = hooks_;
+    const bool oldBanding = banding_;
+    auto restore = [&]() {
+        hdev_ = oldHdev; pdev_ = oldPdev; surf_ = oldSurf; so_ = oldSo; devmode_ = oldDevmode;
+        gdi_ = oldGdi; devinfo_ = oldDevinfo; hooks_ = oldHooks; banding_ = oldBanding;
+    };
+    // The new PDEV is made whole before the old one is touched, so that a failure leaves the
+    // DC as it was.
+    if (!enable(devmode, err)) {
+        disable();
+        restore();
+        return false;
+    }
+    if (resetPdev && !resetPdev(oldPdev, pdev_)) {
+        if (err) *err = "DrvResetPDEV failed";
+        disable();
+        restore();
+        return false;
+    }
+    const HDEV newHdev = hdev_;
+    const DHPDEV newPdev = pdev_;
+    const HSURF newSurf = surf_;
+    SURFOBJ* newSo = so_;
+    const std::vector<BYTE> newDevmode = devmode_;
+    const GDIINFO newGdi = gdi_;
+    const DEVINFO newDevinfo = devinfo_;
+    const FLONG newHooks = hooks_;
+    const bool newBanding = banding_;
+    restore();
+    disable();
+    hdev_ = newHdev; pdev_ = newPdev; surf_ = newSurf; so_ = newSo; devmode_ = newDevmode;
+    gdi_ = newGdi; devinfo_ = newDevinfo; hooks_ = newHooks; banding_ = newBanding;
     return true;
 }
 
@@ -178,6 +235,16 @@ bool PrinterDC::end_doc(bool abort, std::string* err) {
 
 void PrinterDC::close() {
     if (docOpen_) end_doc(true, nullptr);
+    disable();
+    if (lib_) {
+        if (auto f = reinterpret_cast<PFN_DrvDisableDriver>(fn(INDEX_DrvDisableDriver))) f();
+        FreeLibrary(lib_);
+        lib_ = nullptr;
+    }
+    if (printer_) { ClosePrinter(printer_); printer_ = nullptr; }
+}
+
+void PrinterDC::disable() {
     if (so_) { EngUnlockSurface(so_); so_ = nullptr; }
     if (surf_) {
         if (auto f = reinterpret_cast<PFN_DrvDisableSurface>(fn(INDEX_DrvDisableSurface))) f(pdev_);
@@ -187,13 +254,7 @@ void PrinterDC::close() {
         if (auto f = reinterpret_cast<PFN_DrvDisablePDEV>(fn(INDEX_DrvDisablePDEV))) f(pdev_);
         pdev_ = nullptr;
     }
-    if (lib_) {
-        if (auto f = reinterpret_cast<PFN_DrvDisableDriver>(fn(INDEX_DrvDisableDriver))) f();
-        FreeLibrary(lib_);
-        lib_ = nullptr;
-    }
     if (hdev_) { EngHostDeleteDevice(hdev_); hdev_ = nullptr; }
-    if (printer_) { ClosePrinter(printer_); printer_ = nullptr; }
 }
 
 LONG PrinterDC::escape(ULONG code, const std::vector<BYTE>& in, std::vector<BYTE>* out) {

@@ -21,6 +21,9 @@ public:
     // `devmode` is the job's DEVMODE (public part and driver part).
     bool open(const std::string& printer, const std::vector<BYTE>& devmode, std::string* err);
     bool start_doc(const std::string& name, std::string* err);
+    // ResetDC between two pages: a new PDEV and surface for `devmode`, the job handed over by
+    // DrvResetPDEV, then the old surface and PDEV disabled.
+    bool reset(const std::vector<BYTE>& devmode, std::string* err);
     bool print_page(const Page& page, std::string* err);
     bool end_doc(bool abort, std::string* err);
     // Disables surface, PDEV and driver and frees the library; safe to call twice.
@@ -34,6 +37,8 @@ public:
 private:
     struct Band { LONG x = 0, y = 0; bool first = true; };
     bool draw_page(const Page& page, Band band, std::string* err);
+    bool enable(const std::vector<BYTE>& devmode, std::string* err);
+    void disable();
     bool draw(const Item& it, Band band, std::string* err);
     PVOID fn(ULONG index) const { return index < 128 ? fns_[index] : nullptr; }
     bool hooked(FLONG hook) const { return (hooks_ & hook) != 0; }
@@ -47,6 +52,7 @@ private:
     SURFOBJ* so_ = nullptr;
     FLONG hooks_ = 0;
     bool banding_ = false;
+    std::u16string port_;
     GDIINFO gdi_{};
     DEVINFO devinfo_{};
     std::vector<BYTE> devmode_;

@@ -92,11 +92,14 @@ bool parse_document(const std::string& text, const std::string& baseDir, Documen
             if (q1 == std::string::npos || q2 == q1) return bad("document needs a quoted name");
             doc.name = raw.substr(q1 + 1, q2 - q1 - 1);
         } else if (cmd == "paper") {
-            if (w.size() != 2 || !(doc.paper = paper_number(w[1]))) return bad("unknown paper");
+            // Before the first page it is the document's; inside a page it resets the DC for that page.
+            int& paper = doc.pages.empty() ? doc.paper : doc.pages.back().paper;
+            if (w.size() != 2 || !(paper = paper_number(w[1]))) return bad("unknown paper");
         } else if (cmd == "orientation") {
+            int& orientation = doc.pages.empty() ? doc.orientation : doc.pages.back().orientation;
             const std::string o = w.size() == 2 ? lower(w[1]) : "";
-            if (o == "portrait") doc.orientation = DMORIENT_PORTRAIT;
-            else if (o == "landscape") doc.orientation = DMORIENT_LANDSCAPE;
+            if (o == "portrait") orientation = DMORIENT_PORTRAIT;
+            else if (o == "landscape") orientation = DMORIENT_LANDSCAPE;
             else return bad("orientation is portrait or landscape");
         } else if (cmd == "page") {
             if (w.size() != 1) return bad("page takes nothing");

@@ -41,7 +41,11 @@ struct Item {
     int line = 0;                         // in the document, for messages
 };
 
-struct Page { std::vector<Item> items; };
+struct Page {
+    std::vector<Item> items;
+    int paper = 0;                        // set inside the page's section: the DC is reset before it
+    int orientation = 0;
+};
 
 struct Document {
     std::string name = "drvhost document";

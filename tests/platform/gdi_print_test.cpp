@@ -159,3 +159,32 @@ TEST_F(PrintTest, PngPictureIsStretchedOntoThePage) {
     EXPECT_EQ(pixel(17, 17), std::string("\xFF\xFF\xFF", 3));
     EXPECT_EQ(pixel(25, 5), std::string("\xFF\xFF\xFF", 3));   // the page beyond the picture
 }
+
+TEST_F(PrintTest, PageOfAnotherOrientationResetsTheDc) {
+    const std::string doc = write("reset.txt", "document \"Reset\"\npage\npen none\nbrush black\nrect 0 0 1 1\n"
+                                               "page\norientation landscape\npen none\nbrush black\nrect 0 0 1 1\n");
+    ASSERT_EQ(print(doc), 0) << errors();
+    EXPECT_EQ(calls(),
+              "DrvEnableDriver engine=30100\n"
+              "DrvEnablePDEV device=Rec orientation=1 paper=9 copies=1\n"
+              "DrvCompletePDEV same-hdev=1\n"
+              "DrvEnableSurface device\n"
+              "DrvStartDoc name=Reset job=set\n"
+              "DrvStartPage 1\n"
+              "DrvBitBlt rop4=F0F0 rect=0,0,2,2 src=none brush=000000 clip=trivial\n"
+              "DrvSendPage 1\n"
+              "DrvEnablePDEV device=Rec orientation=2 paper=9 copies=1\n"
+              "DrvCompletePDEV same-hdev=1\n"
+              "DrvEnableSurface device\n"
+              "DrvResetPDEV pages=1\n"
+              "DrvDisableSurface\n"
+              "DrvDisablePDEV\n"
+              "DrvStartPage 2\n"
+              "DrvBitBlt rop4=F0F0 rect=0,0,2,2 src=none brush=000000 clip=trivial\n"
+              "DrvSendPage 2\n"
+              "DrvEndDoc flags=0\n"
+              "DrvDisableSurface\n"
+              "DrvDisablePDEV\n"
+              "DrvDisableDriver\n");
+    EXPECT_EQ(port(), "JOB Reset\nPAGE 1\nPAGE 2\nEND\n");
+}

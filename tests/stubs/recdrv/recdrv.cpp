@@ -171,6 +171,15 @@ VOID DisablePDEV(DHPDEV dhpdev) {
 
 VOID DisableDriver() { rec("DrvDisableDriver"); }
 
+// The job goes on in the new PDEV: its page count moves over.
+BOOL ResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
+    Pdev* o = reinterpret_cast<Pdev*>(dhpdevOld);
+    Pdev* n = reinterpret_cast<Pdev*>(dhpdevNew);
+    rec("DrvResetPDEV pages=%d", o->pages);
+    n->pages = o->pages;
+    return TRUE;
+}
+
 Pdev* pdev_of(SURFOBJ* pso) { return reinterpret_cast<Pdev*>(pso->dhpdev); }
 
 BOOL StartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId) {
@@ -308,6 +317,7 @@ DRVFN kFns[] = {
     {INDEX_DrvEnableSurface, reinterpret_cast<PVOID>(&EnableSurface)},
     {INDEX_DrvDisableSurface, reinterpret_cast<PVOID>(&DisableSurface)},
     {INDEX_DrvDisableDriver, reinterpret_cast<PVOID>(&DisableDriver)},
+    {INDEX_DrvResetPDEV, reinterpret_cast<PVOID>(&ResetPDEV)},
     {INDEX_DrvStartDoc, reinterpret_cast<PVOID>(&StartDoc)},
     {INDEX_DrvStartPage, reinterpret_cast<PVOID>(&StartPage)},
     {INDEX_DrvSendPage, reinterpret_cast<PVOID>(&SendPage)},
