@@ -51,7 +51,7 @@ enum class Keys : BYTE {
 LONG vocab_value(const Vocab* v, const char* prefix, const char* key)
 {
     char full[64];
-    for (; v->key; ++v) {
+    for (; v && v->key; ++v) {
         std::snprintf(full, sizeof full, "%s%s", prefix ? prefix : "", v->key);
         if (WrxTextEqual(full, key))
             return v->value;
