@@ -232,8 +232,13 @@ BOOL IsRemotePrinter(HANDLE hPrinter) {
     if (b.empty()) return FALSE;
     PRINTER_INFO_4W i;
     std::memcpy(&i, b.data(), sizeof i);
-    if (!i.pPrinterName) return FALSE;
-    std::u16string name(i.pPrinterName, wlen(i.pPrinterName, USER_KEY_NAME_CCH - 1));
+    return i.pPrinterName ? IsRemotePrinterName(i.pPrinterName) : FALSE;
+}
+
+BOOL IsRemotePrinterName(LPCWSTR pszPrinter) {
+    if (!pszPrinter) return FALSE;
+    // The machine's queue keys hold a printer's backslashes as commas.
+    std::u16string name(pszPrinter, wlen(pszPrinter, USER_KEY_NAME_CCH - 1));
     for (auto& c : name)
         if (c == u'\\') c = u',';
     const std::u16string path = u"System\\CurrentControlSet\\Control\\Print\\Printers\\" + name;
@@ -276,7 +281,7 @@ BOOL FormatSidText(const void* pSid, std::u16string* pText) {
     char part[40];
     std::string s = "S-1-";
     if (b[2] || b[3]) {
-        std::snprintf(part, sizeof part, "0x%02hhx%02hhx%02hhx%02hhx%02hhx%02hhx", b[2], b[3], b[4], b[5], b[6], b[7]);
+        std::snprintf(part, sizeof part, "0x%02X%02X%02X%02X%02X%02X", b[2], b[3], b[4], b[5], b[6], b[7]);
     } else {
         const unsigned long long auth =
             (unsigned long long)b[4] << 24 | (unsigned long long)b[5] << 16 | (unsigned long long)b[6] << 8 | b[7];

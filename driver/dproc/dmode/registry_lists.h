@@ -20,6 +20,8 @@ LPCWSTR GetUserKeyVendorWord();
 BOOL GetPrinterNameByHandle(HANDLE hPrinter, LPWSTR pszBuf, DWORD cchBuf);
 BOOL GetDriverNameByHandle(HANDLE hPrinter, LPWSTR pszBuf /* USER_KEY_NAME_CCH */);
 BOOL IsRemotePrinter(HANDLE hPrinter);
+// The same test on a printer name: no queue key of this machine under its comma form.
+BOOL IsRemotePrinterName(LPCWSTR pszPrinter);
 
 // SID text of the token's user. *pcch always receives the characters needed with the terminator.
 DWORD GetTokenUserSidText(HANDLE hToken, LPWSTR pszBuf, DWORD* pcch);
