@@ -380,7 +380,8 @@ void ApplyMain(UiDeviceModel* m, const FeatureRow& r) {
         m->NumberKind = Is(v, "Number") ? 1 : 0;
     } else if (Is(k, "PPS_TabPaperSetting") || Is(k, "FixSecurePrint")) {
         const LONG n = Is(v, "Disable") ? 0 : Is(v, "Enable") ? 1 : ParseTypeNumber(v);
-        (Is(k, "FixSecurePrint") ? m->FixSecurePrint : m->PPS_TabPaperSetting) = n;
+        if (Is(k, "FixSecurePrint")) m->FixSecurePrint = n;
+        else m->PPS_TabPaperSetting = n;
     } else if (Is(k, "SelectColorUI")) {
         if (Is(v, "ComboBox")) m->SelectColorUI = 1;
         else if (Is(v, "RadioButton")) m->SelectColorUI = 2;
@@ -389,9 +390,13 @@ void ApplyMain(UiDeviceModel* m, const FeatureRow& r) {
         if (Is(v, "TypeColor")) m->WatermarkColor = 1;
         else if (Is(v, "TypeMono")) m->WatermarkColor = 2;
     } else if (Is(k, "DateTimePageColor") || Is(k, "PPS_TabTextColor")) {
-        LONG& f = Is(k, "DateTimePageColor") ? m->DateTimePageColor : m->PPS_TabTextColor;
+        // Fields of the packed record are written by value, never through a reference.
+        const bool dateTime = Is(k, "DateTimePageColor");
+        LONG f = dateTime ? m->DateTimePageColor : m->PPS_TabTextColor;
         if (Is(v, "TypeColor")) f = 1;
         else if (Is(v, "Disable")) f = 0;
+        if (dateTime) m->DateTimePageColor = f;
+        else m->PPS_TabTextColor = f;
     } else if (Is(k, "PBCoverSize")) {
         m->PBCoverSize = Is(v, "Disable") ? 0 : 1;
     } else if (Is(k, "Rotate180")) {

@@ -65,30 +65,30 @@ std::vector<BYTE> DevOption(std::initializer_list<LONG> choices, SHORT fixFlag =
 TEST(DevmodelOptions, ValueListsFollowTheSwitches) {
     {
         Loaded l("opt_off", WithSwitches("    FixSecurePrint = Enable\n"));
-        ASSERT_NE(l.table, nullptr);
-        EXPECT_EQ(l.table->cOptions, 2u);
+        ASSERT_NE(+l.table, nullptr);
+        EXPECT_EQ(+l.table->cOptions, 2u);
         // The intermediate server is left out without InterimAuthenticSetting, and the values after it move up.
         EXPECT_EQ(l.Values(0), (std::vector<std::string>{"DevUserAuthentic_Off", "DevUserAuthentic_On"}));
-        EXPECT_EQ(l.table->pRows[0].pValues[1].nValue, 1);
-        EXPECT_EQ(l.table->anDefault[0], 1);
+        EXPECT_EQ(+l.table->pRows[0].pValues[1].nValue, 1);
+        EXPECT_EQ(+l.table->anDefault[0], 1);
         // FixSecurePrint 1: no value of OpFixSecurePrint is kept, so it can never be chosen.
         EXPECT_TRUE(l.Values(1).empty());
     }
     {
         Loaded l("opt_on", WithSwitches("    InterimAuthenticSetting = Enable\n    FixSecurePrint = TYPE2\n"));
-        ASSERT_NE(l.table, nullptr);
+        ASSERT_NE(+l.table, nullptr);
         EXPECT_EQ(l.Values(0).size(), 3u);
-        EXPECT_EQ(l.table->anDefault[0], 2);
+        EXPECT_EQ(+l.table->anDefault[0], 2);
         EXPECT_EQ(l.Values(1), (std::vector<std::string>{"DisOpFixSecurePrint", "EnaOpFixSecurePrint"}));
-        EXPECT_EQ(l.table->anDefault[1], 1);
+        EXPECT_EQ(+l.table->anDefault[1], 1);
     }
 }
 
 TEST(DevmodelOptions, MissingValueSectionFailsTheTable) {
     Loaded l("opt_missing", "section DeviceOption entries\n    OpNowhere text=\"x\"\n");
-    EXPECT_EQ(l.table, nullptr);
+    EXPECT_EQ(+l.table, nullptr);
     Loaded none("opt_none", "section Version entries\n    V text=\"1\"\n");
-    EXPECT_EQ(none.table, nullptr);
+    EXPECT_EQ(+none.table, nullptr);
 }
 
 TEST(DevmodelOptions, SeventyOptionsKeepSixtyFourDefaults) {
@@ -97,17 +97,17 @@ TEST(DevmodelOptions, SeventyOptionsKeepSixtyFourDefaults) {
     for (int i = 0; i < 70; ++i)
         src += "section Op" + std::to_string(i) + " entries default=B\n    A text=\"a\"\n    B text=\"b\"\n";
     Loaded l("opt_70", src);
-    ASSERT_NE(l.table, nullptr);
-    EXPECT_EQ(l.table->cOptions, 64u);
+    ASSERT_NE(+l.table, nullptr);
+    EXPECT_EQ(+l.table->cOptions, 64u);
     int rows = 0;
     for (const DeviceOptionDef* r = l.table->pRows; r->szKey[0]; ++r) ++rows;
     EXPECT_EQ(rows, 70);
-    EXPECT_EQ(l.table->anDefault[63], 1);
+    EXPECT_EQ(+l.table->anDefault[63], 1);
 }
 
 TEST(DevmodelOptions, SelectedValuesAndSecurePrint) {
     Loaded l("opt_secure", WithSwitches("    FixSecurePrint = TYPE2\n"));
-    ASSERT_NE(l.table, nullptr);
+    ASSERT_NE(+l.table, nullptr);
     const auto chosen = DevOption({0, 1});
     EXPECT_TRUE(IsDeviceOptionSelected(chosen.data(), l.table, "OpFixSecurePrint", "EnaOpFixSecurePrint"));
     EXPECT_FALSE(IsDeviceOptionSelected(chosen.data(), l.table, "opfixsecureprint", "EnaOpFixSecurePrint"));
@@ -174,7 +174,7 @@ section CPDE_String entries
     EXPECT_STREQ(cp[0].szKey, "CPDE_String3");
     EXPECT_EQ(std::u16string(cp[0].szText), u"Third");
     EXPECT_STREQ(cp[1].szKey, "CPDE_Custom");
-    EXPECT_EQ(cp[2].szKey[0], 0);
+    EXPECT_EQ(+cp[2].szKey[0], 0);
 
     // A second attach only counts: the file is not read again.
     std::filesystem::remove(folder.path);

@@ -44,7 +44,8 @@ public:
                 CopyCut(e.szShortName, 128, p.name);
                 CopyCut(e.szCommaName, 32, p.name);
             }
-            for (LONG& m : e.nMargin) m = p.margin;
+            const LONG margins[4] = {p.margin, p.margin, p.margin, p.margin};
+            std::memcpy(e.nMargin, margins, sizeof margins);     // the row is packed: no reference into it
             e.bMargins = 1;
             e.bFeed2 = p.feed2;
             e.bTraySelect = p.traySelect;
@@ -129,7 +130,7 @@ TEST(DevmodelPaper, FindPaperBySizePrefersTheClosest) {
     EXPECT_TRUE(FindPaperBySize(m.get(), 256, {2004, 3004}, &s, &id, key));
     EXPECT_EQ(id, 3);
     EXPECT_STREQ(key, "P3");
-    EXPECT_EQ(s.cx, 2005);
+    EXPECT_EQ(+s.cx, 2005);
     // An exact match stops the walk although a later entry is exact too.
     s = {2100, 2970};
     EXPECT_TRUE(FindPaperBySize(m.get(), 256, {2100, 2970}, &s, &id, key));
@@ -138,7 +139,7 @@ TEST(DevmodelPaper, FindPaperBySizePrefersTheClosest) {
     s = {1000, 1000};
     EXPECT_FALSE(FindPaperBySize(m.get(), 256, {1000, 1000}, &s, &id, key));
     EXPECT_EQ(id, 256);
-    EXPECT_EQ(s.cx, 1000);
+    EXPECT_EQ(+s.cx, 1000);
 }
 
 TEST(DevmodelPaper, SheetStepsOfBookletsAndLayouts) {
@@ -151,16 +152,16 @@ TEST(DevmodelPaper, SheetStepsOfBookletsAndLayouts) {
     PaperSizeInfo info;
     ASSERT_TRUE(GetOutputSheetPaper(m.get(), j, key, &id, &info, name));
     EXPECT_EQ(id, 256);
-    EXPECT_EQ(info.nWidth, 2100);
-    EXPECT_EQ(info.nLength, 2970);
+    EXPECT_EQ(+info.nWidth, 2100);
+    EXPECT_EQ(+info.nLength, 2970);
     EXPECT_STREQ(key, "UserPaper");
-    EXPECT_EQ(info.nMargin[0], 30);
+    EXPECT_EQ(+info.nMargin[0], 30);
     // With the sheet group of A4: A5.
     j = Job(9, 356);
     j.nDuplex = 4;
     ASSERT_TRUE(GetOutputSheetPaper(m.get(), j, key, &id, &info, name));
     EXPECT_EQ(id, 11);
-    EXPECT_EQ(info.nWidth, 1480);
+    EXPECT_EQ(+info.nWidth, 1480);
     EXPECT_STREQ(name, "A5");
     m->FullBleed = 1;
     j.nFullBleed = 1;
@@ -175,8 +176,8 @@ TEST(DevmodelPaper, SheetStepsOfBookletsAndLayouts) {
     j.nLayoutMode = 10;
     ASSERT_TRUE(GetOutputSheetPaper(m.get(), j, key, &id, &info, name));
     EXPECT_EQ(id, 256);
-    EXPECT_EQ(info.nWidth, 1050);       // (2970,4200) -> (2100,2970) -> (1485,2100) -> (1050,1485)
-    EXPECT_EQ(info.nLength, 1485);
+    EXPECT_EQ(+info.nWidth, 1050);       // (2970,4200) -> (2100,2970) -> (1485,2100) -> (1050,1485)
+    EXPECT_EQ(+info.nLength, 1485);
 }
 
 TEST(DevmodelPaper, OutputPaperSizeAndMargins) {
@@ -185,22 +186,22 @@ TEST(DevmodelPaper, OutputPaperSizeAndMargins) {
     LONG margins[4];
     JobPaper j = Job(9, 8);
     ASSERT_TRUE(GetOutputPaperSize(m.get(), j, &s, margins));
-    EXPECT_EQ(s.cx, 2970);
-    EXPECT_EQ(margins[0], 40);
+    EXPECT_EQ(+s.cx, 2970);
+    EXPECT_EQ(+margins[0], 40);
     j = Job(9, 358);
     ASSERT_TRUE(GetOutputPaperSize(m.get(), j, &s, margins));
-    EXPECT_EQ(s.cx, 2100);
-    EXPECT_EQ(margins[0], 11);      // the job's own margins
+    EXPECT_EQ(+s.cx, 2100);
+    EXPECT_EQ(+margins[0], 11);      // the job's own margins
     m->FullBleed = 1;
     j.nFullBleed = 1;
     ASSERT_TRUE(GetOutputPaperSize(m.get(), j, &s, margins));
-    EXPECT_EQ(margins[0], 0);
+    EXPECT_EQ(+margins[0], 0);
     j = Job(9, 77);
     EXPECT_FALSE(GetOutputPaperSize(m.get(), j, &s, margins));
     j = Job(9, 256);
     j.sizOutUserDefPaperMM = {1234, 2345};
     ASSERT_TRUE(GetOutputPaperSize(m.get(), j, &s, nullptr));
-    EXPECT_EQ(s.cx, 1234);
+    EXPECT_EQ(+s.cx, 1234);
 }
 
 TEST(DevmodelPaper, OutputPaperNameWithFullBleed) {
@@ -244,12 +245,12 @@ TEST(DevmodelPaper, CustomMediaSizes) {
     ASSERT_TRUE(GetCustomMediaSize(m.get(), j, {data.data(), DWORD(data.size())}, &index, &unit, &s));
     EXPECT_EQ(index, 1);
     EXPECT_EQ(unit, 1);
-    EXPECT_EQ(s.cx, (1000 * 1000 + 253) / 254);
-    EXPECT_EQ(s.cy, (297000 * 10 + 127) / 254);
+    EXPECT_EQ(+s.cx, (1000 * 1000 + 253) / 254);
+    EXPECT_EQ(+s.cy, (297000 * 10 + 127) / 254);
     j = Job(9, 513, {2100, 2970});
     ASSERT_TRUE(GetCustomMediaSize(m.get(), j, {data.data(), DWORD(data.size())}, &index, &unit, &s));
     EXPECT_EQ(unit, 0);
-    EXPECT_EQ(s.cx, 2100);
+    EXPECT_EQ(+s.cx, 2100);
     // Counts from printer data never reach past the 29 entries, and a negative count is refused.
     m->SetCustomPaper_Device = 1;
     users = 28;
@@ -267,7 +268,7 @@ TEST(DevmodelPaper, CustomMediaSizes) {
     j.byUnitOutUserDefPaper = 1;
     j.sizOutUserDefPaperIN = {8500, 11000};
     ASSERT_TRUE(GetCustomMediaSize(m.get(), j, {}, &index, &unit, &s));
-    EXPECT_EQ(s.cx, 8500);
+    EXPECT_EQ(+s.cx, 8500);
     EXPECT_EQ(unit, 1);
 }
 
@@ -377,13 +378,13 @@ TEST(DevmodelPaper, CustomPaperLimits) {
     m->nCustomMaxLength = 11000;
     Size32 lo, hi;
     GetModelCustomPaperLimits(m.get(), &lo, &hi);
-    EXPECT_EQ(lo.cx, 1000);
-    EXPECT_EQ(hi.cx, 3300);
-    EXPECT_EQ(lo.cy, 1500);         // the bound is the larger minimum
-    EXPECT_EQ(hi.cy, 11000);
+    EXPECT_EQ(+lo.cx, 1000);
+    EXPECT_EQ(+hi.cx, 3300);
+    EXPECT_EQ(+lo.cy, 1500);         // the bound is the larger minimum
+    EXPECT_EQ(+hi.cy, 11000);
     m->UseLongLengthPaper = 0;
     GetModelCustomPaperLimits(m.get(), &lo, &hi);
-    EXPECT_EQ(hi.cy, 4570);
+    EXPECT_EQ(+hi.cy, 4570);
 }
 
 TEST(DevmodelPaper, JobViewOfThePrivateBlock) {
@@ -403,16 +404,37 @@ TEST(DevmodelPaper, JobViewOfThePrivateBlock) {
     dm->nLayoutMode = 10;
     dm->bBackCover = 1;
     const JobPaper j = JobPaperFromOemdev(*dm);
-    EXPECT_EQ(j.nPaperSize, 9);
-    EXPECT_EQ(j.sizPaper.cy, 2970);
-    EXPECT_EQ(j.rcMargin[3], 4);
-    EXPECT_EQ(j.nOutPaperSize, 359);
-    EXPECT_EQ(j.sizOutUserDefPaperIN.cy, 11000);
-    EXPECT_EQ(j.nPPFIndex, 2);
-    EXPECT_EQ(j.nPPFPaper, 8);
-    EXPECT_EQ(j.nPPFFeedDirection, 1);
-    EXPECT_EQ(j.sizPPFOutPaper.cy, 4200);
-    EXPECT_EQ(j.nDuplex, 3);
-    EXPECT_EQ(j.nLayoutMode, 10);
-    EXPECT_EQ(j.bBackCover, 1);
+    EXPECT_EQ(+j.nPaperSize, 9);
+    EXPECT_EQ(+j.sizPaper.cy, 2970);
+    EXPECT_EQ(+j.rcMargin[3], 4);
+    EXPECT_EQ(+j.nOutPaperSize, 359);
+    EXPECT_EQ(+j.sizOutUserDefPaperIN.cy, 11000);
+    EXPECT_EQ(+j.nPPFIndex, 2);
+    EXPECT_EQ(+j.nPPFPaper, 8);
+    EXPECT_EQ(+j.nPPFFeedDirection, 1);
+    EXPECT_EQ(+j.sizPPFOutPaper.cy, 4200);
+    EXPECT_EQ(+j.nDuplex, 3);
+    EXPECT_EQ(+j.nLayoutMode, 10);
+    EXPECT_EQ(+j.bBackCover, 1);
+}
+
+TEST(DevmodelPaper, ProfileOutputPaper) {
+    PaperModel m(kPapers);
+    char key[32], name[128];
+    LONG id;
+    PaperSizeInfo info;
+    JobPaper j = Job(9, 359);
+    j.nPPFIndex = 1;
+    j.nPPFOutPaperSize = 8;
+    j.sizPPFOutPaper = {2971, 4201};        // the profile's own size is reported, not the entry's
+    ASSERT_TRUE(GetOutputPaperInfo(m.get(), j, key, &id, &info, name));
+    EXPECT_EQ(id, 359);
+    EXPECT_STREQ(key, "A3");
+    EXPECT_EQ(+info.nWidth, 2971);
+    j.nPPFOutPaperSize = 520;               // a user size: the custom entry describes it
+    ASSERT_TRUE(GetOutputPaperInfo(m.get(), j, key, &id, &info, name));
+    EXPECT_STREQ(key, "UserPaper");
+    EXPECT_EQ(+info.nLength, 4201);
+    j.nPPFOutPaperSize = 77;
+    EXPECT_FALSE(GetOutputPaperInfo(m.get(), j, key, &id, &info, name));
 }

@@ -110,13 +110,13 @@ TEST(DevmodelSections, ReadsListsWithTheirFilters) {
     ModelFolder folder("lists", kSource);
     OpenFile f(folder);
     ModelPtr m(f.file);
-    ASSERT_NE(m.m, nullptr);
+    ASSERT_NE(+m.m, nullptr);
 
-    EXPECT_EQ(m->PDLType[0], 3);
-    EXPECT_EQ(m->PDLType[1], 0);
-    EXPECT_EQ(m->PrintRateUnit, 4);
-    EXPECT_EQ(m->MachineEncryption, 2);
-    ASSERT_EQ(m->cMachineInfo, 2u);
+    EXPECT_EQ(+m->PDLType[0], 3);
+    EXPECT_EQ(+m->PDLType[1], 0);
+    EXPECT_EQ(+m->PrintRateUnit, 4);
+    EXPECT_EQ(+m->MachineEncryption, 2);
+    ASSERT_EQ(+m->cMachineInfo, 2u);
     EXPECT_STREQ(m->pMachineInfo[0].szName, "M1");
     EXPECT_STREQ(m->pMachineInfo[0].pEntries[0].szText, "2900");
 
@@ -125,39 +125,39 @@ TEST(DevmodelSections, ReadsListsWithTheirFilters) {
     ASSERT_EQ(papers.size(), 3u);
     EXPECT_STREQ(papers[0]->szShortName, "A4 plain");
     EXPECT_STREQ(papers[0]->szCommaName, "A4 bleed");
-    EXPECT_TRUE(papers[0]->sheet.bValid);
-    EXPECT_EQ(papers[0]->sheet.nId, 11);
+    EXPECT_TRUE(+papers[0]->sheet.bValid);
+    EXPECT_EQ(+papers[0]->sheet.nId, 11);
     EXPECT_STREQ(papers[0]->szSheetNameAfter, "A5 bleed");
-    EXPECT_EQ(papers[0]->nMargin[3], 43);
-    EXPECT_EQ(papers[0]->bFeed2, 1);
-    EXPECT_EQ(papers[0]->bTraySelect, 1);
-    EXPECT_FALSE(papers[1]->sheet.bValid);          // sheet id 0
+    EXPECT_EQ(+papers[0]->nMargin[3], 43);
+    EXPECT_EQ(+papers[0]->bFeed2, 1);
+    EXPECT_EQ(+papers[0]->bTraySelect, 1);
+    EXPECT_FALSE(+papers[1]->sheet.bValid);          // sheet id 0
     EXPECT_STREQ(papers[1]->szCommaName, "B5");
-    EXPECT_EQ(m->nCustomMinWidth, 900);
-    EXPECT_EQ(m->nCustomMaxLength, 12000);
-    EXPECT_EQ(m->nCustomMargin[2], 7);
+    EXPECT_EQ(+m->nCustomMinWidth, 900);
+    EXPECT_EQ(+m->nCustomMaxLength, 12000);
+    EXPECT_EQ(+m->nCustomMargin[2], 7);
 
     // Per-page output sizes: unknown keys and rows of value 0 are left out and the rest close up.
     const auto pps = Rows(m->pPerPageListOutPaperSize);
     ASSERT_EQ(pps.size(), 3u);
     EXPECT_STREQ(pps[0]->szKey, "PPSOutPaperSizeNoSet");
     EXPECT_STREQ(pps[1]->szKey, "A4");
-    EXPECT_EQ(pps[1]->nValue, 9);
+    EXPECT_EQ(+pps[1]->nValue, 9);
     EXPECT_EQ(Narrow(pps[1]->szName), "A4 out");
-    EXPECT_EQ(pps[2]->nValue, 256);
-    EXPECT_EQ(pps[2]->cbRow, sizeof(OptionItemB));
+    EXPECT_EQ(+pps[2]->nValue, 256);
+    EXPECT_EQ(+pps[2]->cbRow, sizeof(OptionItemB));
 
     const auto pb = Rows(m->pPBCoverSize);
     ASSERT_EQ(pb.size(), 2u);
-    EXPECT_EQ(pb[1]->nValue, 510);
-    EXPECT_EQ(pb[1]->wValue, 510);
+    EXPECT_EQ(+pb[1]->nValue, 510);
+    EXPECT_EQ(+pb[1]->wValue, 510);
 
     // Weight units are matched case-sensitively.
     const auto units = Rows(m->pWeightUnitDev);
     ASSERT_EQ(units.size(), 2u);
-    EXPECT_EQ(units[0]->nValue, 0);
-    EXPECT_EQ(units[0]->szName[0], 0);
-    EXPECT_EQ(units[1]->nValue, 2);
+    EXPECT_EQ(+units[0]->nValue, 0);
+    EXPECT_EQ(+units[0]->szName[0], 0);
+    EXPECT_EQ(+units[1]->nValue, 2);
     EXPECT_EQ(Narrow(units[1]->szName), "kg");
 
     // InTray: a record not marked present gives only its extra text; ALL_InTray fills the tray table.
@@ -166,7 +166,7 @@ TEST(DevmodelSections, ReadsListsWithTheirFilters) {
     EXPECT_STREQ(m->pInTray[1].szExtra, "T2");
     const InTrayRow* t2 = InTrayTable() + 3;
     EXPECT_STREQ(t2->szTrayKey, "InTray2");
-    EXPECT_EQ(t2->wSourceId, 300);
+    EXPECT_EQ(+t2->wSourceId, 300);
     EXPECT_STREQ(t2->szTrayText, "SECOND");
     EXPECT_EQ(InTrayTable()[2].szTrayText[0], 0);
 
@@ -174,74 +174,74 @@ TEST(DevmodelSections, ReadsListsWithTheirFilters) {
     ASSERT_EQ(media.size(), 1u);
     EXPECT_STREQ(media[0]->szKey, "MediaXInTray1");
     EXPECT_EQ(Narrow(media[0]->szName), "Media of tray 1");
-    EXPECT_EQ(media[0]->nValue, 257);
+    EXPECT_EQ(+media[0]->nValue, 257);
 
     const auto reso = Rows(m->pResolution);
     ASSERT_EQ(reso.size(), 2u);
-    EXPECT_EQ(reso[0]->wBitDepth, 24);
-    EXPECT_EQ(reso[1]->wBitDepth, 1);
-    EXPECT_EQ(reso[1]->nValue, 1);
+    EXPECT_EQ(+reso[0]->wBitDepth, 24);
+    EXPECT_EQ(+reso[1]->wBitDepth, 1);
+    EXPECT_EQ(+reso[1]->nValue, 1);
 
     const auto density = Rows(m->pNMEDensity);
-    EXPECT_EQ(density[0]->nValue, 3);
-    EXPECT_EQ(density[1]->nValue, 2);
-    EXPECT_EQ(m->NMEStartNumber.nMax, 50);          // NME2_StartNumber for DateTimePage_DlgType 3
+    EXPECT_EQ(+density[0]->nValue, 3);
+    EXPECT_EQ(+density[1]->nValue, 2);
+    EXPECT_EQ(+m->NMEStartNumber.nMax, 50);          // NME2_StartNumber for DateTimePage_DlgType 3
 
     const auto smoothing = Rows(m->pSmoothingOp);
-    EXPECT_EQ(smoothing[0]->nValue, 2);
-    EXPECT_EQ(smoothing[1]->nValue, 0);
-    EXPECT_EQ(m->bTwoColor, 1);
+    EXPECT_EQ(+smoothing[0]->nValue, 2);
+    EXPECT_EQ(+smoothing[1]->nValue, 0);
+    EXPECT_EQ(+m->bTwoColor, 1);
 
     const auto fcover = Rows(m->pFCoverTray);
-    EXPECT_EQ(fcover[0]->nValue, 259);
-    EXPECT_EQ(fcover[1]->nValue, 0);
+    EXPECT_EQ(+fcover[0]->nValue, 259);
+    EXPECT_EQ(+fcover[1]->nValue, 0);
     const auto pbTray = Rows(m->pPBCoverTray);
     ASSERT_EQ(pbTray.size(), 1u);
-    EXPECT_EQ(pbTray[0]->nValue, 2);
+    EXPECT_EQ(+pbTray[0]->nValue, 2);
     EXPECT_STREQ(pbTray[0]->szExtra, "SECOND");     // the tray text ALL_InTray gave
 
     const auto tabs = Rows(m->pTabPaperPaperSize);
     EXPECT_STREQ(tabs[0]->szPaperKey, "8half11Tab");
-    EXPECT_EQ(tabs[0]->bShortEdge, 1);
+    EXPECT_EQ(+tabs[0]->bShortEdge, 1);
     EXPECT_STREQ(tabs[1]->szPaperKey, "B5");
-    EXPECT_EQ(tabs[1]->bShortEdge, 0);
+    EXPECT_EQ(+tabs[1]->bShortEdge, 0);
 
     // Range corrections.
-    EXPECT_EQ(m->Zoom.nMax, 400);
-    EXPECT_EQ(m->Zoom.nMin, 25);
-    EXPECT_EQ(m->PPSRepeatIntervalNum.nMax, 1);
-    EXPECT_EQ(m->PerPageListCaptionSize.nMin, 1);
-    EXPECT_EQ(m->PIFInsertPage.nMin, 1);
-    EXPECT_EQ(m->PIFInsertPage.nMax, 5);
-    EXPECT_EQ(m->FCoverInsertPage.nMax, 1);
+    EXPECT_EQ(+m->Zoom.nMax, 400);
+    EXPECT_EQ(+m->Zoom.nMin, 25);
+    EXPECT_EQ(+m->PPSRepeatIntervalNum.nMax, 1);
+    EXPECT_EQ(+m->PerPageListCaptionSize.nMin, 1);
+    EXPECT_EQ(+m->PIFInsertPage.nMin, 1);
+    EXPECT_EQ(+m->PIFInsertPage.nMax, 5);
+    EXPECT_EQ(+m->FCoverInsertPage.nMax, 1);
 
     const auto covers = Rows(m->pFCover);
-    EXPECT_EQ(covers[0]->nValue, 5);
-    EXPECT_EQ(covers[1]->nValue, 0);
+    EXPECT_EQ(+covers[0]->nValue, 5);
+    EXPECT_EQ(+covers[1]->nValue, 0);
     const auto zoom = Rows(m->pZoomAuto);
-    EXPECT_EQ(zoom[0]->nValue, 0);
-    EXPECT_EQ(zoom[1]->nValue, 1);
-    EXPECT_EQ(zoom[1]->wIcon, 0);
+    EXPECT_EQ(+zoom[0]->nValue, 0);
+    EXPECT_EQ(+zoom[1]->nValue, 1);
+    EXPECT_EQ(+zoom[1]->wIcon, 0);
 
     // Lists the model always has.
     const auto corners = Rows(m->pCMCornerType);
     ASSERT_EQ(corners.size(), 3u);
     EXPECT_STREQ(corners[2]->szKey, "CM_CornerType_3");
-    EXPECT_EQ(corners[2]->nValue, 3);
+    EXPECT_EQ(+corners[2]->nValue, 3);
     EXPECT_EQ(Rows(m->pCMWithImposition).size(), 3u);
-    EXPECT_EQ(m->pOutputTray, nullptr);
+    EXPECT_EQ(+m->pOutputTray, nullptr);
 }
 
 TEST(DevmodelSections, WithoutAnySectionTheModelHoldsDefaults) {
     ModelFolder folder("empty", "section Version entries\n    V text=\"1\"\n");
     OpenFile f(folder);
     ModelPtr m(f.file);
-    ASSERT_NE(m.m, nullptr);
-    EXPECT_EQ(m->Collate, 1);
-    EXPECT_EQ(m->ChapterMaxCnt, 30);
-    EXPECT_EQ(m->Zoom.nMax, 400);
-    EXPECT_EQ(m->pPaperSize, nullptr);
-    for (const InTrayRow* t = InTrayTable(); t->szTrayKey[0]; ++t) EXPECT_EQ(t->szTrayText[0], 0) << t->szTrayKey;
+    ASSERT_NE(+m.m, nullptr);
+    EXPECT_EQ(+m->Collate, 1);
+    EXPECT_EQ(+m->ChapterMaxCnt, 30);
+    EXPECT_EQ(+m->Zoom.nMax, 400);
+    EXPECT_EQ(+m->pPaperSize, nullptr);
+    for (const InTrayRow* t = InTrayTable(); t->szTrayKey[0]; ++t) EXPECT_EQ(+t->szTrayText[0], 0) << t->szTrayKey;
     EXPECT_EQ(InTrayTable()[2].wSourceId, 257);
 }
 
@@ -272,20 +272,20 @@ section FeatureSetting pairs
         {"list count far beyond the file",
          [](ModelFolder& f) { f.PutU32(f.Find("OutputTray") + 52, 0xFFFFFFF0u); },
          [](const UiDeviceModel& m) {
-             ASSERT_NE(m.pOutputTray, nullptr);
+             ASSERT_NE(+m.pOutputTray, nullptr);
              EXPECT_STREQ(m.pOutputTray[1].szKey, "Out2");
          }},
         {"record table past the end",
          [](ModelFolder& f) { f.PutU32(f.Find("OutputTray") + 60, 0xFFFFFF00u); },
          [](const UiDeviceModel& m) {
-             ASSERT_NE(m.pOutputTray, nullptr);
-             EXPECT_EQ(m.pOutputTray[0].szKey[0], 0);
+             ASSERT_NE(+m.pOutputTray, nullptr);
+             EXPECT_EQ(+m.pOutputTray[0].szKey[0], 0);
          }},
         {"record offset past the end",
          [](ModelFolder& f) { f.PutU32(f.U32(f.Find("OutputTray") + 60), 0x7FFFFFFFu); },
          [](const UiDeviceModel& m) {
-             ASSERT_NE(m.pOutputTray, nullptr);
-             EXPECT_EQ(m.pOutputTray[0].szKey[0], 0);
+             ASSERT_NE(+m.pOutputTray, nullptr);
+             EXPECT_EQ(+m.pOutputTray[0].szKey[0], 0);
          }},
         {"entry chain that loops",
          [](ModelFolder& f) {
@@ -296,14 +296,14 @@ section FeatureSetting pairs
              f.PutU32(sec + 52, 1000000);
          },
          [](const UiDeviceModel& m) {
-             ASSERT_NE(m.pMediaTypeListTray, nullptr);
+             ASSERT_NE(+m.pMediaTypeListTray, nullptr);
              EXPECT_STREQ(m.pMediaTypeListTray[1].szKey, "BInTray2");
          }},
         {"machine entry count far beyond the file",
          [](ModelFolder& f) { f.PutU32(f.Find("M1") + 32, 0x10000000u); },
          [](const UiDeviceModel& m) {
-             ASSERT_NE(m.pMachineInfo, nullptr);
-             EXPECT_LT(m.pMachineInfo[0].cEntries, 1000u);
+             ASSERT_NE(+m.pMachineInfo, nullptr);
+             EXPECT_LT(+m.pMachineInfo[0].cEntries, 1000u);
          }},
         {"switch pair count far beyond the file",
          [](ModelFolder& f) {
@@ -311,13 +311,13 @@ section FeatureSetting pairs
              const uint32_t block = f.U32(f.U32(sec + 60));
              f.PutU32(block, 0xFFFFFFFFu);
          },
-         [](const UiDeviceModel& m) { EXPECT_EQ(m.TonerSave, 1); }},
+         [](const UiDeviceModel& m) { EXPECT_EQ(+m.TonerSave, 1); }},
         {"section chain that points back",
          [](ModelFolder& f) {
              const size_t sec = f.Find("InTray");
              f.PutU32(sec + 48, 8);
          },
-         [](const UiDeviceModel& m) { EXPECT_EQ(m.pOutputTray, nullptr); }},
+         [](const UiDeviceModel& m) { EXPECT_EQ(+m.pOutputTray, nullptr); }},
     };
     for (const Damage& d : kDamage) {
         SCOPED_TRACE(d.what);
@@ -326,7 +326,7 @@ section FeatureSetting pairs
         folder.Write();
         OpenFile f(folder);
         ModelPtr m(f.file);
-        ASSERT_NE(m.m, nullptr);
+        ASSERT_NE(+m.m, nullptr);
         d.check(*m.m);
     }
 }

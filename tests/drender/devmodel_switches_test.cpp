@@ -53,9 +53,9 @@ TEST(DevmodelSwitches, DefaultsWithoutAnyRow) {
         {"UseDeviceLinkProfile", 0}, {"PPS_PageNumLimitBreak", 0}, {"DPE_PN_ChapterNum", 1},
     };
     for (const auto& d : kDefaults) EXPECT_EQ(SwitchByKey(*m, d.key), d.value) << d.key;
-    EXPECT_EQ(m->FixUserNamePasswordTargetAuth, 0);
-    EXPECT_EQ(m->MyTab_Open, 0);
-    EXPECT_EQ(m->MyTab_Management, 0);
+    EXPECT_EQ(+m->FixUserNamePasswordTargetAuth, 0);
+    EXPECT_EQ(+m->MyTab_Open, 0);
+    EXPECT_EQ(+m->MyTab_Management, 0);
 }
 
 TEST(DevmodelSwitches, RulesPerKey) {
@@ -147,14 +147,14 @@ TEST(DevmodelSwitches, TargetAuthMaskAccumulates) {
 TEST(DevmodelSwitches, MyTabRights) {
     const auto m = ModelFrom({{"MyTab_Open", "on"}, {"MyTab_Open_User", "only"}, {"MyTab_Edit_Client", "ONLY"},
                               {"MyTab_Edit", "yes"}, {"MyTab_Management", "Enable"}});
-    EXPECT_EQ(m->MyTab_Open, 1);
-    EXPECT_EQ(m->MyTab_OpenInitial, 1);
-    EXPECT_EQ(m->MyTab_Open_User, 2);
-    EXPECT_EQ(m->MyTab_Open_UserInitial, 2);
-    EXPECT_EQ(m->MyTab_Open_Client, 0);
-    EXPECT_EQ(m->MyTab_Edit, 0);
-    EXPECT_EQ(m->MyTab_Edit_Client, 2);
-    EXPECT_EQ(m->MyTab_Management, 1);
+    EXPECT_EQ(+m->MyTab_Open, 1);
+    EXPECT_EQ(+m->MyTab_OpenInitial, 1);
+    EXPECT_EQ(+m->MyTab_Open_User, 2);
+    EXPECT_EQ(+m->MyTab_Open_UserInitial, 2);
+    EXPECT_EQ(+m->MyTab_Open_Client, 0);
+    EXPECT_EQ(+m->MyTab_Edit, 0);
+    EXPECT_EQ(+m->MyTab_Edit_Client, 2);
+    EXPECT_EQ(+m->MyTab_Management, 1);
 }
 
 TEST(DevmodelSwitches, ParsesTypeNumbersAndSignedInts) {

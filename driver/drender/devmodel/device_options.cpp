@@ -167,16 +167,19 @@ void GetModelCustomPaperLimits(const UiDeviceModel* m, Size32* minimum, Size32* 
     *minimum = {0, 0};
     *maximum = {0, 0};
     if (!m) return;
+    // Fields of the packed record are taken by value: the comparisons must not bind references to them.
     WORD minW = m->UserPaperWidth.nMin, maxW = m->UserPaperWidth.nMax;
     WORD minL = m->UserPaperLength.nMin, maxL = m->UserPaperLength.nMax;
     if (m->UseLongLengthPaper) {
-        minW = std::min(minW, m->LongPaperWidth.nMin);
-        maxW = std::max(maxW, m->LongPaperWidth.nMax);
-        minL = std::min(minL, m->LongPaperLength.nMin);
-        maxL = std::max(maxL, m->LongPaperLength.nMax);
+        minW = std::min<WORD>(minW, WORD(m->LongPaperWidth.nMin));
+        maxW = std::max<WORD>(maxW, WORD(m->LongPaperWidth.nMax));
+        minL = std::min<WORD>(minL, WORD(m->LongPaperLength.nMin));
+        maxL = std::max<WORD>(maxL, WORD(m->LongPaperLength.nMax));
     }
-    *minimum = {std::max<LONG>(m->nCustomMinWidth, minW), std::max<LONG>(m->nCustomMinLength, minL)};
-    *maximum = {std::min<LONG>(m->nCustomMaxWidth, maxW), std::min<LONG>(m->nCustomMaxLength, maxL)};
+    const LONG boundMinW = m->nCustomMinWidth, boundMinL = m->nCustomMinLength;
+    const LONG boundMaxW = m->nCustomMaxWidth, boundMaxL = m->nCustomMaxLength;
+    *minimum = {std::max<LONG>(boundMinW, minW), std::max<LONG>(boundMinL, minL)};
+    *maximum = {std::min<LONG>(boundMaxW, maxW), std::min<LONG>(boundMaxL, maxL)};
 }
 
 LONG GetModelFeatureFlag(LONG index) {

@@ -238,8 +238,9 @@ BOOL GetOutputPaperSize(const UiDeviceModel* model, const JobPaper& dm, Size32* 
     if (margins) std::fill(margins, margins + 4, 0);
     if (!model) return FALSE;
     const bool noMargins = model->FullBleed && dm.nFullBleed;
-    auto putMargins = [&](const LONG* m) {
-        if (margins && !noMargins) std::copy(m, m + 4, margins);
+    // The margins of a paper entry lie unaligned in its packed row: they are copied as bytes.
+    auto putMargins = [&](const void* m) {
+        if (margins && !noMargins) std::memcpy(margins, m, 4 * sizeof(LONG));
     };
     const LONG out = dm.nOutPaperSize;
     if (out != kOutSheetOfDoc) {
@@ -287,10 +288,8 @@ BOOL GetOutputPaperInfo(const UiDeviceModel* model, const JobPaper& dm, char* ou
         return TRUE;
     }
     const LONG paper = IsDocRelated(out) ? dm.nPaperSize : out;
-    const PaperEntry* e;
-    if (paper == kOutProfile) e = FindPaperEntry(model, ProfilePaper(dm));
-    else if (IsCustomPaperId(paper)) e = FindPaperEntry(model, kCustomPaper);
-    else e = FindPaperEntry(model, paper);
+    const LONG looked = paper == kOutProfile ? ProfilePaper(dm) : paper;
+    const PaperEntry* e = FindPaperEntry(model, IsCustomPaperId(looked) ? kCustomPaper : looked);
     if (!e) return FALSE;
     SetKey(outKey, e->szKey);
     if (outId) *outId = paper;
