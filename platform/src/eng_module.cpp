@@ -4,7 +4,9 @@
 #include "eng_internal.h"
 #include "internal/text.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <fstream>
 #include <string>
 
@@ -52,9 +54,9 @@ PLAT_EXPORT HANDLE EngLoadModule(LPWSTR pwsz) {
     m->data.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     if (f.bad()) { SetLastError(ERROR_READ_FAULT); return nullptr; }
     const auto& d = m->data;
-    for (size_t i = 0; i + sizeof kResSignature <= d.size(); i += 4) {
-        if (!std::memcmp(d.data() + i, kResSignature, sizeof kResSignature)) { m->resStart = i; break; }
-    }
+    // The stream may sit at any offset of the library; its entries are aligned from its own start.
+    const auto it = std::search(d.begin(), d.end(), std::begin(kResSignature), std::end(kResSignature));
+    if (it != d.end()) m->resStart = size_t(it - d.begin());
     return modules().add(std::move(m));
 }
 

@@ -185,10 +185,12 @@ std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.en
 }  // namespace
 
 TEST(EngModule, FindsResourcesInsideALibraryFile) {
-    std::vector<BYTE> file(64, 0x7F);   // stands for the code before the resources
-    add_entry(file, 0, 0, "");          // the stream's leading empty entry
-    add_entry(file, 10, 257, "font table");
-    add_entry(file, 10, 258, "xyz");
+    std::vector<BYTE> res;
+    add_entry(res, 0, 0, "");          // the stream's leading empty entry
+    add_entry(res, 10, 257, "font table");
+    add_entry(res, 10, 258, "xyz");
+    std::vector<BYTE> file(63, 0x7F);  // stands for the code before the resources, at an odd offset
+    file.insert(file.end(), res.begin(), res.end());
     std::u16string path = u16(write_file("eng_module_ok.dll", file));
     HANDLE h = EngLoadModule(path.data());
     ASSERT_NE(h, nullptr);
