@@ -438,3 +438,42 @@ TEST(DevmodelPaper, ProfileOutputPaper) {
     j.nPPFOutPaperSize = 77;
     EXPECT_FALSE(GetOutputPaperInfo(m.get(), j, key, &id, &info, name));
 }
+
+TEST(DevmodelPaper, OriginalSizeAnswers) {
+    PaperModel m(kPapers);
+    m->POD_OriginalSizeToPDL = 1;
+    m->POD_OriginalSizeToCustomPDL = 1;
+    const struct Case {
+        const char* what;
+        LONG paper, out, ppf, scale;
+        BYTE duplex, scaleAuto;
+        BOOL toPdl, toCustomPdl, bookletAuto;
+    } kCases[] = {
+        {"standard paper at 100 %", 9, 8, 0, 100, 0, 0, TRUE, FALSE, FALSE},
+        {"same as document", 9, 356, 0, 100, 0, 0, FALSE, FALSE, FALSE},
+        {"same as document with a profile", 9, 357, 1, 100, 0, 0, TRUE, FALSE, FALSE},
+        {"scaled", 9, 8, 0, 50, 0, 0, FALSE, FALSE, FALSE},
+        {"custom paper", 256, 8, 0, 100, 0, 0, FALSE, TRUE, FALSE},
+        {"user size", 515, 8, 0, 100, 0, 0, FALSE, TRUE, FALSE},
+        {"booklet scaled onto a sheet", 9, 8, 0, 100, 3, 1, FALSE, FALSE, TRUE},
+        {"booklet of a paper without sheet", 8, 8, 0, 100, 4, 1, TRUE, FALSE, FALSE},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        JobPaper j = Job(c.paper, c.out);
+        j.nPPFIndex = SHORT(c.ppf);
+        j.nScale = SHORT(c.scale);
+        j.nDuplex = c.duplex;
+        j.bScaleAuto = c.scaleAuto;
+        EXPECT_EQ(IsBookletAutoScale(m.get(), j), c.bookletAuto);
+        EXPECT_EQ(IsOriginalSizeToPDL(m.get(), j), c.toPdl);
+        EXPECT_EQ(IsOriginalSizeToCustomPDL(m.get(), j), c.toCustomPdl);
+    }
+    // Same-as-document output is the original size unless a sheet rule applies; 358 always is.
+    JobPaper j = Job(9, 356);
+    EXPECT_TRUE(IsOutputSizeOriginal(m.get(), j));
+    j.nDuplex = 3;
+    EXPECT_FALSE(IsOutputSizeOriginal(m.get(), j));
+    EXPECT_TRUE(IsOutputSizeOriginal(m.get(), Job(9, 358)));
+    EXPECT_FALSE(IsOutputSizeOriginal(m.get(), Job(9, 8)));
+}
