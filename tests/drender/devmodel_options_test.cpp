@@ -334,3 +334,34 @@ section PaperSize paper default=A4
     j = JobPaper{};
     EXPECT_EQ(GetLayoutBindingEdge(77, 1, j), 15);        // no entry
 }
+
+TEST_F(DevmodelAttach, ColorSettingCommandsPerJob) {
+    // Named command lists: 40-byte rows {name, count, entries}. The compiler has no kind of its own
+    // for them; its machine-information kind writes the same rows, and a list of one entry reads
+    // the same whatever the entry size.
+    ModelFolder folder("color_commands", R"(
+section ColorSettingCommand machineinfo
+    machine Vivid
+        Gamma = GAMMA22
+    machine Natural
+        Gamma = GAMMA18
+)");
+    SetDeviceModelFolderForTest(folder.Folder().c_str());
+    ColorCommandList* lists = nullptr;
+    LoadColorSettingCommands(&lists);
+    ASSERT_NE(lists, nullptr);
+    EXPECT_STREQ(lists[0].szName, "Vivid");
+    ASSERT_NE(lists[0].pCommands, nullptr);
+    EXPECT_STREQ(lists[0].pCommands[0].szKey, "Gamma");
+    EXPECT_STREQ(lists[0].pCommands[0].szValue, "GAMMA22");
+    EXPECT_EQ(lists[0].pCommands[1].szKey[0], 0);
+    EXPECT_STREQ(lists[1].pCommands[0].szValue, "GAMMA18");
+    EXPECT_EQ(lists[2].szName[0], 0);
+    // Without a SeparatorPage section the built-in separator texts stay.
+    EXPECT_STREQ(SeparatorPageTable()[0].szKey, "SeparatorPage(Start)");
+    EXPECT_EQ(+SeparatorPageTable()[0].nPoints, 48);
+    FreeColorSettingCommands(lists);
+    SetDeviceModelFolderForTest(u"/nonexistent/");
+    LoadColorSettingCommands(&lists);
+    EXPECT_EQ(lists, nullptr);
+}
