@@ -79,8 +79,14 @@ const BuiltIns g_builtIns;
 // The folder of the library, with its trailing separator.
 std::u16string LibraryFolder() {
     if (!g.testFolder.empty()) return g.testFolder;
+    HMODULE self = g.module;
+    // Before the entry point has handed its handle over, the library finds itself by an address of its own.
+    if (!self)
+        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCWSTR>(&AttachDeviceModel), &self);
+    if (!self) return {};
     WCHAR path[MAX_PATH + 1] = {};
-    const DWORD n = GetModuleFileNameW(g.module, path, MAX_PATH);
+    const DWORD n = GetModuleFileNameW(self, path, MAX_PATH);
     if (n == 0 || n >= MAX_PATH) return {};
     std::u16string p(path, n);
     const size_t cut = p.find_last_of(u"\\/");
