@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "dproc/dmode/registry_lists.h"
-#include "support/fresh_state.h"
+#include "dproc/user_printer_fixture.h"
 
 namespace {
 
@@ -24,32 +24,7 @@ bool user_key_exists(const std::u16string& sid, const std::u16string& path) {
     return true;
 }
 
-class UserKeys : public testsupport::StateTest {
-protected:
-    void SetUp() override {
-        SetUserKeyVendorWord(nullptr);
-        std::u16string dir(state_.dir().begin(), state_.dir().end());
-        port_ = u"file:" + dir + u"/out.prn";
-        PLAT_PRINTER_SETUP setup = {};
-        setup.cbSize = sizeof setup;
-        setup.pPrinterName = u"Lists Printer";
-        setup.pDriverName = u"D";
-        setup.pDriverDir = u"/nonexistent";
-        setup.pDriverFile = u"VARNEL_G.DLL";
-        setup.pConfigFile = u"VARNEL_C.DLL";
-        setup.pDataFile = u"VARNEL_D.WRX";
-        setup.pPortName = port_.c_str();
-        ASSERT_TRUE(PlatInstallPrinter(&setup)) << GetLastError();
-        PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-        ASSERT_TRUE(OpenPrinterW(u"Lists Printer", &h_, &defaults)) << GetLastError();
-    }
-    void TearDown() override {
-        ClosePrinter(h_);
-        SetUserKeyVendorWord(nullptr);
-    }
-    HANDLE h_ = nullptr;
-    std::u16string port_;
-};
+using UserKeys = UserPrinterTest;
 
 struct ListRows {
     InterSheetList list = {};
