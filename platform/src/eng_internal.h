@@ -204,8 +204,9 @@ private:
 struct Span { LONG y, x0, x1; };    // pixels x0 .. x1-1 of row y
 // Flattens the sub-paths (Béziers into lines) into closed polygons of 28.4 points.
 std::vector<std::vector<POINTFIX>> flatten(const std::vector<SubPath>& subs);
-// Pixels whose centres lie inside the polygons under the fill mode.
-std::vector<Span> fill_spans(const std::vector<std::vector<POINTFIX>>& polys, bool winding);
+// Pixels whose centres lie inside the polygons under the fill mode, within `limit` (a path far
+// larger than the surface costs no more than the surface).
+std::vector<Span> fill_spans(const std::vector<std::vector<POINTFIX>>& polys, bool winding, const RECTL& limit);
 
 // ---- colours ---------------------------------------------------------------------------------
 

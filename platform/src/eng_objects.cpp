@@ -164,7 +164,7 @@ PLAT_EXPORT BOOL EngHostClipSetPath(CLIPOBJ* pco, PATHOBJ* ppo, FLONG flMode, co
     if (!c || !p || !prclLimit) { SetLastError(ERROR_INVALID_PARAMETER); return FALSE; }
     const RECTL limit = ordered(*prclLimit);
     std::vector<RECTL> rows;
-    for (const Span& s : fill_spans(flatten(p->subs), flMode == FP_WINDINGMODE)) {
+    for (const Span& s : fill_spans(flatten(p->subs), flMode == FP_WINDINGMODE, limit)) {
         RECTL r{s.x0, s.y, s.x1, s.y + 1};
         if (intersect(r, limit)) rows.push_back(r);
     }

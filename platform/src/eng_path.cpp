@@ -56,7 +56,7 @@ std::vector<std::vector<POINTFIX>> flatten(const std::vector<SubPath>& subs) {
     return out;
 }
 
-std::vector<Span> fill_spans(const std::vector<std::vector<POINTFIX>>& polys, bool winding) {
+std::vector<Span> fill_spans(const std::vector<std::vector<POINTFIX>>& polys, bool winding, const RECTL& limit) {
     struct Edge { double x0, y0, x1, y1; int dir; };
     std::vector<Edge> edges;
     double ymin = 1e18, ymax = -1e18;
@@ -75,7 +75,8 @@ std::vector<Span> fill_spans(const std::vector<std::vector<POINTFIX>>& polys, bo
     std::vector<Span> spans;
     if (edges.empty()) return spans;
     // Pixel row y is sampled at its centre, y * 16 + 8 in 28.4.
-    const LONG y0 = LONG(std::ceil((ymin - 8) / 16.0)), y1 = LONG(std::ceil((ymax - 8) / 16.0));
+    const LONG y0 = std::max(limit.top, LONG(std::ceil((ymin - 8) / 16.0)));
+    const LONG y1 = std::min(limit.bottom, LONG(std::ceil((ymax - 8) / 16.0)));
     std::vector<std::pair<double, int>> xs;
     for (LONG y = y0; y < y1; ++y) {
         const double yc = double(y) * 16 + 8;
@@ -89,8 +90,8 @@ std::vector<Span> fill_spans(const std::vector<std::vector<POINTFIX>>& polys, bo
         for (size_t i = 0; i + 1 < xs.size(); ++i) {
             wind = winding ? wind + xs[i].second : (wind ^ 1);
             if (wind == 0) continue;
-            const LONG xa = LONG(std::ceil((xs[i].first - 8) / 16.0));
-            const LONG xb = LONG(std::ceil((xs[i + 1].first - 8) / 16.0));
+            const LONG xa = LONG(std::clamp(std::ceil((xs[i].first - 8) / 16.0), double(limit.left), double(limit.right)));
+            const LONG xb = LONG(std::clamp(std::ceil((xs[i + 1].first - 8) / 16.0), double(limit.left), double(limit.right)));
             if (xa < xb) {
                 if (!spans.empty() && spans.back().y == y && spans.back().x1 >= xa)
                     spans.back().x1 = std::max(spans.back().x1, xb);

@@ -48,8 +48,10 @@ void paint_spans(SURFOBJ* so, const std::vector<Span>& spans, CLIPOBJ* pco, cons
         }
 }
 
-// Pixels of a one-pixel line from a to b, b itself left out as GDI draws lines.
-void line_pixels(std::vector<POINTL>& out, LONG x0, LONG y0, LONG x1, LONG y1) {
+RECTL bounds_of(const SURFOBJ* so) { return RECTL{0, 0, so->sizlBitmap.cx, so->sizlBitmap.cy}; }
+
+// Bresenham steps from a up to b, b left out.
+void line_steps(std::vector<POINTL>& out, LONG x0, LONG y0, LONG x1, LONG y1) {
     const LONG dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
     const LONG sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     LONG err = dx + dy;
@@ -59,6 +61,32 @@ void line_pixels(std::vector<POINTL>& out, LONG x0, LONG y0, LONG x1, LONG y1) {
         if (e2 >= dy) { err += dy; x0 += sx; }
         if (e2 <= dx) { err += dx; y0 += sy; }
     }
+}
+
+// Pixels of a one-pixel line from a to b, b itself left out as GDI draws lines. A line reaching
+// far beyond `limit` is cut to it first, so that its length costs nothing outside the surface.
+void line_pixels(std::vector<POINTL>& out, LONG x0, LONG y0, LONG x1, LONG y1, const RECTL& limit) {
+    const RECTL box{limit.left - 1, limit.top - 1, limit.right + 1, limit.bottom + 1};
+    auto inside = [&](LONG x, LONG y) { return x >= box.left && x <= box.right && y >= box.top && y <= box.bottom; };
+    bool keepEnd = false;
+    if (!inside(x0, y0) || !inside(x1, y1)) {
+        double t0 = 0, t1 = 1;
+        const double dx = double(x1) - x0, dy = double(y1) - y0;
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {double(x0) - box.left, double(box.right) - x0, double(y0) - box.top, double(box.bottom) - y0};
+        for (int i = 0; i < 4; ++i) {
+            if (p[i] == 0) { if (q[i] < 0) return; continue; }
+            const double r = q[i] / p[i];
+            if (p[i] < 0) t0 = std::max(t0, r); else t1 = std::min(t1, r);
+        }
+        if (t0 > t1) return;
+        keepEnd = t1 < 1;   // the true end lies outside: the last pixel drawn here is not it
+        const LONG nx0 = LONG(std::lround(x0 + t0 * dx)), ny0 = LONG(std::lround(y0 + t0 * dy));
+        const LONG nx1 = LONG(std::lround(x0 + t1 * dx)), ny1 = LONG(std::lround(y0 + t1 * dy));
+        x0 = nx0; y0 = ny0; x1 = nx1; y1 = ny1;
+    }
+    line_steps(out, x0, y0, x1, y1);
+    if (keepEnd) out.push_back(POINTL{x1, y1});
 }
 
 void paint_pixels(SURFOBJ* so, const std::vector<POINTL>& px, CLIPOBJ* pco, const BrushReader& brush, BYTE rop) {
@@ -183,9 +211,9 @@ bool stroke(const char* fn, SURFOBJ* pso, Path* path, CLIPOBJ* pco, XFORMOBJ* px
         for (size_t f = 0; f < figs.size(); ++f) {
             const Poly& g = figs[f];
             for (size_t i = 0; i + 1 < g.size(); ++i)
-                line_pixels(px, to_pixel(g[i].x), to_pixel(g[i].y), to_pixel(g[i + 1].x), to_pixel(g[i + 1].y));
+                line_pixels(px, to_pixel(g[i].x), to_pixel(g[i].y), to_pixel(g[i + 1].x), to_pixel(g[i + 1].y), bounds_of(pso));
             if (closed[f] && g.size() > 1)
-                line_pixels(px, to_pixel(g.back().x), to_pixel(g.back().y), to_pixel(g[0].x), to_pixel(g[0].y));
+                line_pixels(px, to_pixel(g.back().x), to_pixel(g.back().y), to_pixel(g[0].x), to_pixel(g[0].y), bounds_of(pso));
         }
         paint_pixels(pso, px, pco, brush, rop);
         return true;
@@ -199,7 +227,7 @@ bool stroke(const char* fn, SURFOBJ* pso, Path* path, CLIPOBJ* pco, XFORMOBJ* px
     }
     w = std::max(w * 16, 16.0);   // never thinner than a pixel, as the device would print it
     const double limit = pla->eMiterLimit >= 1 ? pla->eMiterLimit : 10.0;
-    paint_spans(pso, fill_spans(outline(figs, closed, w, pla->iJoin, pla->iEndCap, limit), true), pco, brush, rop);
+    paint_spans(pso, fill_spans(outline(figs, closed, w, pla->iJoin, pla->iEndCap, limit), true, bounds_of(pso)), pco, brush, rop);
     return true;
 }
 
@@ -212,7 +240,7 @@ PLAT_EXPORT BOOL EngLineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, L
     BrushReader brush(pbo, nullptr);
     if (rop_uses_pat(rop) && !brush.valid()) return fail("EngLineTo", "no brush");
     std::vector<POINTL> px;
-    line_pixels(px, x1, y1, x2, y2);
+    line_pixels(px, x1, y1, x2, y2, bounds_of(pso));
     paint_pixels(pso, px, pco, brush, rop);
     return TRUE;
 }
@@ -224,7 +252,7 @@ PLAT_EXPORT BOOL EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ*
     const BYTE rop = mix_to_rop3(mix);
     BrushReader brush(pbo, pptlBrushOrg);
     if (rop_uses_pat(rop) && !brush.valid()) return fail("EngFillPath", "no brush");
-    paint_spans(pso, fill_spans(flatten(path->subs), (flOptions & FP_WINDINGMODE) != 0), pco, brush, rop);
+    paint_spans(pso, fill_spans(flatten(path->subs), (flOptions & FP_WINDINGMODE) != 0, bounds_of(pso)), pco, brush, rop);
     return TRUE;
 }
 

@@ -337,3 +337,14 @@ TEST(EngTextOut, OpaqueBoxAndExtraRectangles) {
     ASSERT_TRUE(EngTextOut(b.so(), &str, nullptr, nullptr, extra, &opaque, fore.pbo, back.pbo, nullptr, R2_COPYPEN));
     EXPECT_EQ(b.text(), rows({"555555", "555555", "511115", "000000"}));
 }
+
+TEST(EngLineTo, FarReachingDrawingCostsOnlyTheSurface) {
+    Bitmap b(BMF_8BPP, 4, 3);
+    Brush brush(EngHostCreateSolidBrush(b.so(), 2, 0));
+    // A line and a figure spanning a billion pixels come out as their part on the bitmap.
+    ASSERT_TRUE(EngLineTo(b.so(), nullptr, brush.pbo, -1000000000, 1, 1000000000, 1, nullptr, R2_COPYPEN));
+    PathObj p;
+    p.poly({POINTFIX{-100000000, 2 * 16}, POINTFIX{100000000, 2 * 16}, POINTFIX{100000000, 3 * 16}, POINTFIX{-100000000, 3 * 16}});
+    ASSERT_TRUE(EngFillPath(b.so(), p.ppo, nullptr, brush.pbo, nullptr, R2_COPYPEN, FP_ALTERNATEMODE));
+    EXPECT_EQ(b.text(), rows({"0000", "2222", "2222"}));
+}
