@@ -1,5 +1,6 @@
 // Device options, fixed settings and secure-print forcing, over compiled description files.
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "common/feature_sections.h"
@@ -364,4 +365,64 @@ section ColorSettingCommand machineinfo
     SetDeviceModelFolderForTest(u"/nonexistent/");
     LoadColorSettingCommands(&lists);
     EXPECT_EQ(lists, nullptr);
+}
+
+TEST(DevmodelOptions, ClassifiesCustomSizes) {
+    auto m = std::make_unique<UiDeviceModel>();
+    std::memset(m.get(), 0, sizeof(UiDeviceModel));
+    m->nCustomMinWidth = 900;
+    m->nCustomMaxWidth = 3300;
+    m->nCustomMinLength = 1400;
+    m->nCustomMaxLength = 12000;
+    m->UserPaperWidth = {1000, 3000};
+    m->UserPaperLength = {1480, 4570};
+    m->LongPaperWidth = {2100, 3000};
+    m->LongPaperLength = {4571, 12000};
+    m->LargePaperWidth = {2100, 3300};
+    m->LargePaperLength = {2970, 4830};
+    const struct { const char* what; LONG longOn, largeOn, width, length; int expected; } kCases[] = {
+        {"outside the bounds", 1, 1, 800, 2000, 0},
+        {"main range", 0, 0, 2100, 2970, 1},
+        {"main range, bounds included", 0, 0, 1000, 4570, 1},
+        {"long length without its switch", 0, 0, 2100, 6000, 0},
+        {"long length", 1, 0, 2100, 6000, 2},
+        {"large paper only", 0, 1, 3200, 4000, 3},
+        {"large and main: main", 0, 1, 2500, 3000, 1},
+        {"large and long", 1, 1, 2200, 4700, 2},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        m->UseLongLengthPaper = c.longOn;
+        m->UseLargeCustomPaper = c.largeOn;
+        EXPECT_EQ(ClassifyCustomPaperSize(m.get(), c.width, c.length), c.expected);
+    }
+}
+
+TEST(DevmodelOptions, PrintableWidthOfTheInstalledMachine) {
+    Loaded l("opmachine", R"(
+section MachineInfo machineinfo
+    machine C4500
+        PrintableWidth = 2900
+    machine C4500P
+        Finisher = None
+        PrintableWidthMM = 3000
+section DevInfo pairs
+    PrintableWidth = 2800
+section DeviceOption entries
+    OpMachine text="Machine"
+section OpMachine entries default=C4500X
+    C4500X text="C4500"
+    C4500P text="C4500P"
+    C9 text="Other"
+)");
+    ASSERT_NE(l.table, nullptr);
+    ASSERT_NE(l.model, nullptr);
+    ApplyOpMachineWidth(DevOption({0}).data(), l.table, l.model);     // "C4500X" matches "C4500" over 5 characters
+    EXPECT_EQ(+l.model->PrintableWidth, 2900);
+    ApplyOpMachineWidth(DevOption({1}).data(), l.table, l.model);     // the row of its own name, not "C4500"
+    EXPECT_EQ(+l.model->PrintableWidth, 3000);
+    ApplyOpMachineWidth(DevOption({2}).data(), l.table, l.model);     // no such machine: unchanged
+    EXPECT_EQ(+l.model->PrintableWidth, 3000);
+    ApplyOpMachineWidth(DevOption({7}).data(), l.table, l.model);     // a position past the list
+    EXPECT_EQ(+l.model->PrintableWidth, 3000);
 }

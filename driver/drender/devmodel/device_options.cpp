@@ -1,8 +1,11 @@
 // Installable device options, the printer's fixed settings, secure-print forcing, custom size limits, feature flags.
 #include "drender/devmodel/device_options.h"
 
+#include <strings.h>
+
 #include <algorithm>
 
+#include "common/feature_switches.h"
 #include "drender/devmodel/model_state.h"
 
 namespace devmodel {
@@ -180,6 +183,51 @@ void GetModelCustomPaperLimits(const UiDeviceModel* m, Size32* minimum, Size32* 
     const LONG boundMaxW = m->nCustomMaxWidth, boundMaxL = m->nCustomMaxLength;
     *minimum = {std::max<LONG>(boundMinW, minW), std::max<LONG>(boundMinL, minL)};
     *maximum = {std::min<LONG>(boundMaxW, maxW), std::min<LONG>(boundMaxL, maxL)};
+}
+
+int ClassifyCustomPaperSize(const UiDeviceModel* m, LONG width, LONG length) {
+    if (!m) return 0;
+    auto inside = [&](const URange16 w, const URange16 l) {
+        return width >= w.nMin && width <= w.nMax && length >= l.nMin && length <= l.nMax;
+    };
+    if (width < m->nCustomMinWidth || width > m->nCustomMaxWidth || length < m->nCustomMinLength ||
+        length > m->nCustomMaxLength)
+        return 0;
+    const bool a = inside(m->UserPaperWidth, m->UserPaperLength);
+    const bool b = m->UseLongLengthPaper && inside(m->LongPaperWidth, m->LongPaperLength);
+    const bool c = m->UseLargeCustomPaper && inside(m->LargePaperWidth, m->LargePaperLength);
+    if (c && !a) return b ? 2 : 3;
+    return b ? 2 : a ? 1 : 0;
+}
+
+void ApplyOpMachineWidth(const BYTE* devOption, const DeviceOptionTable* table, UiDeviceModel* m) {
+    if (!devOption || !table || !table->pRows || !m || !m->pMachineInfo) return;
+    const DeviceOptionDef* option = nullptr;
+    for (const DeviceOptionDef* r = table->pRows; r->szKey[0] && !option; ++r)
+        if (EqualNoCase(r->szKey, "OpMachine")) option = r;
+    LONG pos;
+    if (!option || !ChoiceOf(devOption, option->nIndex, &pos) || pos < 0) return;
+    const char* installed = nullptr;
+    LONG i = 0;
+    for (const OptionItemA* v = option->pValues; v && v->szKey[0]; ++v, ++i)
+        if (i == pos) installed = v->szKey;
+    if (!installed) return;
+    // Rows are matched over the shorter of the two names, so "C4500" would also answer for "C4500P":
+    // a row of exactly the installed name is preferred, and only without one does the shorter match count.
+    const MachineInfoRow* match = nullptr;
+    for (DWORD r = 0; r + 1 < m->cMachineInfo && !match; ++r)
+        if (EqualNoCase(m->pMachineInfo[r].szName, installed)) match = &m->pMachineInfo[r];
+    for (DWORD r = 0; r + 1 < m->cMachineInfo && !match; ++r) {
+        const MachineInfoRow& row = m->pMachineInfo[r];
+        const size_t n = std::min(std::strlen(row.szName), std::strlen(installed));
+        if (n != 0 && strncasecmp(row.szName, installed, n) == 0) match = &row;
+    }
+    if (!match || !match->pEntries) return;
+    for (DWORD e = 0; e + 1 < match->cEntries; ++e) {
+        if (strncasecmp(match->pEntries[e].szKey, "PrintableWidth", 14) != 0) continue;
+        m->PrintableWidth = ParseSignedInt(match->pEntries[e].szText);
+        return;
+    }
 }
 
 LONG GetModelFeatureFlag(LONG index) {

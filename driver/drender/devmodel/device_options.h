@@ -48,6 +48,10 @@ BOOL IsSecurePrintForcedWith(const BYTE* devOption, const BYTE* fixList);
 BOOL IsSecurePrintForced(const BYTE* devOption, HANDLE printer);
 
 void GetModelCustomPaperLimits(const UiDeviceModel* model, Size32* minimum, Size32* maximum);
+// 0 outside the custom bounds; 1 main range, 2 long-length range, 3 large-paper range.
+int ClassifyCustomPaperSize(const UiDeviceModel* model, LONG width, LONG length);
+// The printable width of the installed machine type, from its MachineInfo row.
+void ApplyOpMachineWidth(const BYTE* devOption, const DeviceOptionTable* table, UiDeviceModel* model);
 
 LONG GetModelFeatureFlag(LONG index);
 BOOL IsDriverBooklet(const JobPaper& dm);
