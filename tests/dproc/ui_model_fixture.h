@@ -57,8 +57,28 @@ inline std::string features(std::initializer_list<std::pair<const char*, const c
     return s;
 }
 
-// The compiler refuses a key given twice, so repeated keys are compiled under stand-in names
-// ("Key~2") and the pair slots are then renamed in the image.
+// The compiler refuses a key given twice, so a repeated key is written under a stand-in name
+// ("Key~2") and renamed in the compiled image.
+inline wrxtest::Bytes compile_with_repeats(const std::string& source)
+{
+    wrxtest::Bytes b = wrxtest::compile(source);
+    for (size_t t = source.find('~'); t != std::string::npos; t = source.find('~', t + 1)) {
+        size_t start = t;
+        while (start > 0 && source[start - 1] != ' ' && source[start - 1] != '\n')
+            --start;
+        size_t end = t;
+        while (end < source.size() && source[end] != ' ' && source[end] != '\n')
+            ++end;
+        const std::string key = source.substr(start, end - start);
+        for (size_t at = 0; at + key.size() < b.size(); ++at)
+            if (std::memcmp(&b[at], key.c_str(), key.size() + 1) == 0) {
+                std::memset(&b[at + (t - start)], 0, key.size() - (t - start));
+                break;
+            }
+    }
+    return b;
+}
+
 inline wrxtest::Bytes features_with_repeats(const std::vector<std::pair<const char*, const char*>>& pairs)
 {
     std::string source = "format sectioned\nsection FeatureSetting pairs\n";
@@ -71,18 +91,7 @@ inline wrxtest::Bytes features_with_repeats(const std::vector<std::pair<const ch
         keys.push_back(seen ? key + "~" + std::to_string(seen + 1) : key);
         source += "  " + keys.back() + " = \"" + v + "\"\n";
     }
-    wrxtest::Bytes b = wrxtest::compile(source);
-    for (const std::string& key : keys) {
-        const size_t tilde = key.find('~');
-        if (tilde == std::string::npos)
-            continue;
-        for (size_t at = 0; at + 32 <= b.size(); ++at)
-            if (std::memcmp(&b[at], key.c_str(), key.size() + 1) == 0) {
-                std::memset(&b[at + tilde], 0, key.size() - tilde);
-                break;
-            }
-    }
-    return b;
+    return compile_with_repeats(source);
 }
 
 }  // namespace uitest
