@@ -4,7 +4,6 @@
 // shared clear counter lets one call empty every user's entry at once.
 #include "dproc/dmode/level9_cache.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -33,14 +32,6 @@ Table& table() {
     return *t;
 }
 
-// Named objects live in the state directory; a process that switches it (the tests do) must reach
-// the new directory's objects, not keep the old ones.
-std::u16string place() {
-    const char* dir = std::getenv("PLAT_STATE_DIR");
-    std::string s = dir ? dir : "";
-    return std::u16string(s.begin(), s.end()) + u"|";
-}
-
 bool map_segment(const std::u16string& name, DWORD cb, Segment* pSeg) {
     HANDLE hMap = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, cb, name.c_str());
     if (!hMap) return false;
@@ -62,7 +53,7 @@ Segment* entry_for(const std::u16string& owner) {
         if (!((c >= u'0' && c <= u'9') || c == u'-' || c == u'S')) return nullptr;
     Table& t = table();
     std::lock_guard<std::mutex> g(t.lock);
-    const std::u16string key = place() + owner;
+    const std::u16string& key = owner;
     auto it = t.segments.find(key);
     if (it != t.segments.end()) return &it->second;
     Segment seg;
@@ -79,7 +70,7 @@ Segment* entry_for(const std::u16string& owner) {
 volatile LONG* clear_counter() {
     Table& t = table();
     std::lock_guard<std::mutex> g(t.lock);
-    const std::u16string key = place() + u"clear";
+    const std::u16string key = u"clear";
     auto it = t.segments.find(key);
     if (it == t.segments.end()) {
         Segment seg;
