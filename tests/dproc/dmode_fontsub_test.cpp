@@ -27,8 +27,9 @@ std::unique_ptr<OEMDEV> zero_block() {
 
 XLFontSubRecord rec(const char* tt, const char* prn) {
     XLFontSubRecord r = {};
-    std::strncpy(r.szTTFontName, tt, sizeof r.szTTFontName);
-    std::strncpy(r.szPrnFontName, prn, sizeof r.szPrnFontName);
+    // A name may fill its field with no terminator, as the records allow.
+    std::memcpy(r.szTTFontName, tt, strnlen(tt, sizeof r.szTTFontName));
+    std::memcpy(r.szPrnFontName, prn, strnlen(prn, sizeof r.szPrnFontName));
     return r;
 }
 

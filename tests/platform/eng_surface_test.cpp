@@ -2,6 +2,7 @@
 #include "plat/ddi.h"
 #include "eng_bitmap.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -189,8 +190,8 @@ TEST(EngModule, FindsResourcesInsideALibraryFile) {
     add_entry(res, 0, 0, "");          // the stream's leading empty entry
     add_entry(res, 10, 257, "font table");
     add_entry(res, 10, 258, "xyz");
-    std::vector<BYTE> file(63, 0x7F);  // stands for the code before the resources, at an odd offset
-    file.insert(file.end(), res.begin(), res.end());
+    std::vector<BYTE> file(63 + res.size(), 0x7F);  // 63 bytes stand for the code before the resources, at an odd offset
+    std::copy(res.begin(), res.end(), file.begin() + 63);
     std::u16string path = u16(write_file("eng_module_ok.dll", file));
     HANDLE h = EngLoadModule(path.data());
     ASSERT_NE(h, nullptr);
