@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "dproc/dmode/registry_lists.h"
+#include "common/wrx_files.h"
 #include "dproc/user_printer_fixture.h"
 
 namespace {
@@ -55,6 +56,30 @@ TEST_F(UserKeys, SharedPrinterNameGivesServerAndQueueLevelsInTheCallersHive) {
         RegCloseKey(h);
         EXPECT_TRUE(user_key_exists(sid, c.expectRoot)) << (c.vendor ? "vendor word from the model" : "default");
     }
+}
+
+TEST(UserKeyVendorWord, TakenFromTheDescriptionElseLeftAsItWas) {
+    struct Case {
+        const char* source;
+        BOOL found;
+        const WCHAR* word;
+    } cases[] = {
+        {"section RegistryKeySetting pairs width=256\n    VendorName = OrbelWorks\n", TRUE, u"OrbelWorks"},
+        {"section RegistryKeySetting pairs width=256\n    Other = x\n    vendorname = Lowcase\n", TRUE, u"Lowcase"},
+        {"section RegistryKeySetting pairs width=256\n    Other = x\n", FALSE, u"Halvane"},
+        {"section FeatureSetting pairs\n    Copies = 1\n", FALSE, u"Halvane"},
+    };
+    for (const Case& c : cases) {
+        SetUserKeyVendorWord(nullptr);
+        wrxtest::TempFile file(wrxtest::compile(std::string("format sectioned\n") + c.source));
+        wrxtest::WrxPtr f = wrxtest::open(file.path());
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(LoadUserKeyVendorWord(f.get()), c.found) << c.source;
+        EXPECT_EQ(std::u16string(GetUserKeyVendorWord()), c.word) << c.source;
+    }
+    SetUserKeyVendorWord(std::u16string(300, u'v').c_str());
+    EXPECT_EQ(std::u16string(GetUserKeyVendorWord()).size(), 256u);
+    SetUserKeyVendorWord(nullptr);
 }
 
 TEST_F(UserKeys, ImpersonatingThreadReachesTheClientsHiveNotTheSpoolers) {

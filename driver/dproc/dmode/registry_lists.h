@@ -16,6 +16,10 @@
 // is cut to 256 characters.
 void SetUserKeyVendorWord(LPCWSTR pszVendor);
 LPCWSTR GetUserKeyVendorWord();
+// Takes VendorName of section RegistryKeySetting of the open description; true when it was there.
+// Without it the word stays as it was.
+struct WrxFile;
+BOOL LoadUserKeyVendorWord(WrxFile* pFile);
 
 BOOL GetPrinterNameByHandle(HANDLE hPrinter, LPWSTR pszBuf, DWORD cchBuf);
 BOOL GetDriverNameByHandle(HANDLE hPrinter, LPWSTR pszBuf /* USER_KEY_NAME_CCH */);
