@@ -160,6 +160,38 @@ TEST_F(Level9, EntryOfAPeerThatDiedHoldingTheLockIsDropped) {
     EXPECT_EQ(query_mark(h_), u'B');
 }
 
+TEST_F(Level9, DamagedSharedEntryIsNeverTaken) {
+    std::u16string sid;
+    ASSERT_EQ(GetCallerSidText(&sid), 0u);
+    struct Case {
+        const char* what;
+        void (*damage)(Level9Cache*);
+    } cases[] = {
+        {"size past the entry", [](Level9Cache* e) { e->cbDevMode = 30000; }},
+        {"size unlike the DEVMODE's own", [](Level9Cache* e) { e->cbDevMode -= 1; }},
+        {"owner without terminator", [](Level9Cache* e) {
+             for (auto& c : e->szOwner) c = u'S';
+         }},
+        {"printer without terminator", [](Level9Cache* e) {
+             for (auto& c : e->szPrinter) c = u'p';
+         }},
+    };
+    for (const Case& c : cases) {
+        ClearLevel9Cache();
+        ASSERT_TRUE(set_devmode(h_, 9, devmode(u'A', 100)));
+        ASSERT_EQ(query_mark(h_), u'A');
+        ASSERT_TRUE(set_devmode(h_, 9, devmode(u'B', 100)));
+        HANDLE m = OpenFileMappingW(FILE_MAP_WRITE, FALSE, (u"Local\\VARNEL_U.Level9Cache." + sid).c_str());
+        ASSERT_NE(m, nullptr);
+        auto* e = static_cast<Level9Cache*>(MapViewOfFile(m, FILE_MAP_WRITE, 0, 0, sizeof(Level9Cache)));
+        ASSERT_NE(e, nullptr);
+        c.damage(e);
+        UnmapViewOfFile(e);
+        CloseHandle(m);
+        EXPECT_EQ(query_mark(h_), u'B') << c.what;
+    }
+}
+
 TEST_F(Level9, QueriesByCode) {
     std::vector<BYTE> l2(4096);
     DWORD need = 0;
