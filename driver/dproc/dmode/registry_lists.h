@@ -7,6 +7,7 @@
 
 #include "plat/win.h"
 #include "dproc/dmode/oemdev.h"   // ProfileEntry
+#include "dproc/framework/perpage_rows.h"
 
 #define USER_KEY_NAME_CCH 260        // driver name, printer name and printer path buffers
 #define USER_KEY_VENDOR_CCH 257      // vendor word and its terminator
@@ -48,7 +49,7 @@ BOOL OpenUserPrinterKey(HANDLE hPrinter, HKEY* phKey);
 #define INTERSHEET_LISTS 10
 #define INTERSHEET_NAME_CCH 17
 #define INTERSHEET_TAB_BYTES 40
-#define INTERSHEET_MAX_ROWS 256      // rows a list of the per-page tables can hold
+#define INTERSHEET_MAX_ROWS PERPAGE_SLOTS   // rows a list of the per-page tables can hold
 
 #pragma pack(push, 1)
 struct ISPageListData {
@@ -105,7 +106,7 @@ struct InterSheetList {
 };
 
 #pragma pack(pop)
-static_assert(sizeof(ISPageListData) == 1940);
+static_assert(sizeof(ISPageListData) == 1940 && sizeof(ISPageListData) == PERPAGE_ROW_BYTES);
 static_assert(offsetof(ISPageListData, TabText_szText) == 542 && offsetof(ISPageListData, nIndex) == 1240);
 static_assert(offsetof(ISPageListData, nOutPaperSize) == 1504 && offsetof(ISPageListData, PPF_szPPFName) == 1525);
 static_assert(offsetof(ISPageListData, PPF_nPPFHole) == 1931 && offsetof(ISPageListData, nPPSGlossyMode) == 1932);
