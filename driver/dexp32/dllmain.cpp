@@ -1,23 +1,14 @@
-// Entry point of VARNEL_G: process attach and detach.
+// Entry point of VARNEL_G: process attach keeps the module handle, from which the library finds its own folder.
+#include "dexp32/module_self.h"
 #include "plat/win.h"
 
 namespace {
 HINSTANCE g_hInstance = nullptr;
 }
 
+HINSTANCE GraphicsModuleHandle() { return g_hInstance; }
+
 PLAT_EXPORT BOOL DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID /*lpvReserved*/) {
-    switch (fdwReason) {
-    case DLL_PROCESS_ATTACH:
-        g_hInstance = hinstDLL;
-        break;
-    case DLL_PROCESS_DETACH:
-        g_hInstance = nullptr;
-        break;
-    default:
-        break;
-    }
+    if (fdwReason == DLL_PROCESS_ATTACH) g_hInstance = hinstDLL;
     return TRUE;
 }
-
-// Every sibling looks an export of this name up; it takes nothing and does nothing.
-PLAT_EXPORT INT_PTR SetChildInfo() { return 0; }

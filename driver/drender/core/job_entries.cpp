@@ -1,0 +1,161 @@
+// The document, page and band entries as far as the PDEV's own bookkeeping goes: counters, job-state bits,
+// band walking and the spool flushes. The job header, the page output and the job end are written by the
+// PCL XL sequencing, which joins at the marked places.
+#include <cstring>
+
+#include "drender/core/ddi_handlers.h"
+#include "drender/core/pdev_state.h"
+#include "drender/core/spool.h"
+#include "plat/win.h"
+
+namespace {
+
+constexpr size_t kJobHeaderDoneAt = 56278 - 56252;   // byte of sideValues
+
+XlPDEV* ValidSurface(SURFOBJ* pso) {
+    XlPDEV* pdev = PdevOf(pso);
+    if (IsValidPDEV(pdev)) return pdev;
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+}
+
+// An engine-managed surface is drawn into by the engine; each page and band starts on white.
+void EraseSurface(XlPDEV* pdev) {
+    if (pdev->Settings.nSurfaceKind != 1 || !pdev->hSurface) return;
+    if (SURFOBJ* so = EngLockSurface(pdev->hSurface)) {
+        EngEraseSurface(so, &pdev->BandGeo.rcErase, 0xFFFFFFFF);
+        EngUnlockSurface(so);
+    }
+}
+
+void KeepBandBits(XlPDEV* pdev) {
+    if (pdev->Settings.nSurfaceKind != 1 || !pdev->hSurface) return;
+    if (pdev->iBand >= 0 && pdev->iBand < kBandSlots && (pdev->Bands[pdev->iBand].fl & 1))
+        if (SURFOBJ* so = EngLockSurface(pdev->hSurface)) {
+            pdev->pvBandBits = so->pvBits;
+            EngUnlockSurface(so);
+        }
+}
+
+void BeginPageOutput(XlPDEV* pdev) {
+    if (pdev->nPageInDoc == 1) pdev->fJobState |= JOB_OPEN;   // the job header is written here
+    pdev->fJobState |= JOB_PAGE_OPEN;                          // and the page's BeginPage
+}
+
+void EndPageOutput(XlPDEV* pdev) {
+    pdev->fJobState &= ~DWORD(JOB_PAGE_OPEN);                  // EndPage is written here
+    pdev->fJobState |= JOB_PAGE_SENT;
+    FlushSpool(pdev);
+}
+
+}  // namespace
+
+BOOL XlDrvStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId) {
+    XlPDEV* pdev = ValidSurface(pso);
+    if (!pdev) return FALSE;
+    std::memset(pdev->szDocName, 0, sizeof pdev->szDocName);
+    for (size_t i = 0; pwszDocName && pwszDocName[i] && pwszDocName[i] != u'\n' && i < 259; ++i)
+        pdev->szDocName[i] = pwszDocName[i];
+    if (dwJobId) pdev->nLastJobId = LONG(dwJobId);
+    pdev->nJobId = LONG(dwJobId);
+    return TRUE;
+}
+
+BOOL XlDrvStartPage(SURFOBJ* pso) {
+    XlPDEV* pdev = ValidSurface(pso);
+    if (!pdev) return FALSE;
+    ++pdev->nPageInDoc, ++pdev->nPagesDoc, ++pdev->nPagesPDEV;
+    ResetPDEVState(pdev, pdev->pdmState, kPhaseStartPage);
+    if (pdev->bBanding) return TRUE;
+    BeginPageOutput(pdev);
+    pdev->iBand = 0;
+    pdev->ptlBand = POINTL{pdev->Bands[0].x, pdev->Bands[0].y};
+    EraseSurface(pdev);
+    return TRUE;
+}
+
+BOOL XlDrvSendPage(SURFOBJ* pso) {
+    XlPDEV* pdev = ValidSurface(pso);
+    if (!pdev) return FALSE;
+    if (!pdev->bBanding) {
+        KeepBandBits(pdev);
+        EraseSurface(pdev);
+        EndPageOutput(pdev);
+    }
+    return TRUE;
+}
+
+BOOL XlDrvStartBanding(SURFOBJ* pso, POINTL* pptl) {
+    XlPDEV* pdev = ValidSurface(pso);
+    if (!pdev) return FALSE;
+    pdev->iBand = 0;
+    pdev->ptlBand = POINTL{pdev->Bands[0].x, pdev->Bands[0].y};
+    if (pptl) *pptl = pdev->ptlBand;
+    EraseSurface(pdev);
+    return TRUE;
+}
+
+BOOL XlDrvNextBand(SURFOBJ* pso, POINTL* pptl) {
+    XlPDEV* pdev = ValidSurface(pso);
+    if (!pdev) return FALSE;
+    if (pdev->iBand == 0) BeginPageOutput(pdev);
+    KeepBandBits(pdev);
+    EraseSurface(pdev);
+    if (pdev->iBand + 1 >= pdev->nBands) {
+        EndPageOutput(pdev);
+        if (pptl) *pptl = POINTL{-1, -1};
+        return TRUE;
+    }
+    ++pdev->iBand;
+    pdev->ptlBand = POINTL{pdev->Bands[pdev->iBand].x, pdev->Bands[pdev->iBand].y};
+    if (pptl) *pptl = pdev->ptlBand;
+    return TRUE;
+}
+
+BOOL XlDrvEndDoc(SURFOBJ* pso, FLONG fl) {
+    XlPDEV* pdev = ValidSurface(pso);
+    if (!pdev) return FALSE;
+    if (fl & ED_ABORTDOC) pdev->fJobState |= JOB_ABORTED;
+    pdev->nLastJobId = 0;
+    pdev->sideValues[kJobHeaderDoneAt] = 0;
+    if (pdev->fJobState & JOB_OPEN) pdev->fJobState &= ~DWORD(JOB_OPEN);   // the job end is written here
+    FlushSpool(pdev);
+    pdev->nPageInDoc = 0;
+    pdev->nPagesDoc = 0;
+    pdev->fJobState = 0;
+    pdev->nCellCounter = 0;
+    pdev->bPageOpen = 0;
+    ResetPDEVState(pdev, pdev->pdmState, kPhaseEndDoc);
+    return TRUE;
+}
+
+BOOL XlDrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
+    XlPDEV* from = reinterpret_cast<XlPDEV*>(dhpdevOld);
+    XlPDEV* to = reinterpret_cast<XlPDEV*>(dhpdevNew);
+    if (!IsValidPDEV(from) || !IsValidPDEV(to)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (from->fJobState & JOB_PAGE_OPEN) {
+        from->fJobState &= ~DWORD(JOB_PAGE_OPEN);
+        from->fJobState |= JOB_PAGE_SENT;
+    }
+    FlushSpool(from);
+    to->fJobState = from->fJobState;
+    to->nPagesDoc = from->nPagesDoc;
+    to->nPagesPDEV = from->nPagesPDEV;
+    std::memcpy(to->szLogAddress, from->szLogAddress, sizeof to->szLogAddress);
+    if (from->szDocName[0]) std::memcpy(to->szDocName, from->szDocName, sizeof to->szDocName);
+    if (from->szDocName2[0]) std::memcpy(to->szDocName2, from->szDocName2, sizeof to->szDocName2);
+    if (from->nJobId) to->nJobId = from->nJobId;
+    to->nLastJobId = from->nLastJobId;
+    std::memcpy(to->AuthMiddleServer, from->AuthMiddleServer, sizeof to->AuthMiddleServer);
+    to->sideValues[kJobHeaderDoneAt] = from->sideValues[kJobHeaderDoneAt];
+    to->pInterSheetList = from->pInterSheetList;
+    return TRUE;
+}
+
+ULONG XlDrvEscape(SURFOBJ* pso, ULONG /*iEsc*/, ULONG /*cjIn*/, PVOID /*pvIn*/, ULONG /*cjOut*/, PVOID /*pvOut*/) {
+    if (!ValidSurface(pso)) return 0xFFFFFFFFu;
+    return 0;   // no escape is answered yet
+}

@@ -1,0 +1,19 @@
+// Signatures of the font entries of the graphics DDI, which the engine header does not carry yet.
+#pragma once
+#include "plat/ddi.h"
+
+struct IFIMETRICS;
+struct TTPOLYGONHEADER;
+typedef IFIMETRICS* PIFIMETRICS;
+
+#define FD_ERROR 0xFFFFFFFFu
+#define FO_GLYPHBITS 0x00000001u
+
+typedef PIFIMETRICS (*PFN_DrvQueryFont)(DHPDEV dhpdev, ULONG_PTR iFile, ULONG iFace, ULONG_PTR* pid);
+typedef PVOID (*PFN_DrvQueryFontTree)(DHPDEV dhpdev, ULONG_PTR iFile, ULONG iFace, ULONG iMode, ULONG_PTR* pid);
+typedef LONG (*PFN_DrvQueryFontData)(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH hg, GLYPHDATA* pgd, PVOID pv,
+                                     ULONG cjSize);
+typedef VOID (*PFN_DrvDestroyFont)(FONTOBJ* pfo);
+typedef ULONG (*PFN_DrvGetGlyphMode)(DHPDEV dhpdev, FONTOBJ* pfo);
+typedef LONG (*PFN_DrvQueryTrueTypeOutline)(DHPDEV dhpdev, FONTOBJ* pfo, HGLYPH hglyph, BOOL bMetricsOnly,
+                                            GLYPHDATA* pgldt, ULONG cjBuf, TTPOLYGONHEADER* ppoly);
