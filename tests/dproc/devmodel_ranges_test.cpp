@@ -77,9 +77,9 @@ TEST(DevmodelRanges, PlainListsKeepOrderValuesAndTheirEnd)
         "section SelectColor option\n  Mono name=\"m\" value=2\n"
         "section CM_CornerType entries\n  Odd text=\"o\"\n  CM_CornerType_3 text=\"3\"\n");
     const UiDeviceModel* p = m.model();
-    ASSERT_TRUE(p->pDoubleSides) << "a section with no records still gives a list";
+    ASSERT_TRUE(+p->pDoubleSides) << "a section with no records still gives a list";
     EXPECT_EQ(p->pDoubleSides->key[0], 0);
-    ASSERT_TRUE(p->pThinningArea);
+    ASSERT_TRUE(+p->pThinningArea);
     EXPECT_STREQ(p->pThinningArea[0].key, "TA_B");
     EXPECT_EQ(p->pThinningArea[0].value, 0);
     const auto* second = reinterpret_cast<const OptionItem*>(reinterpret_cast<const BYTE*>(p->pThinningArea) + p->pThinningArea->cb);
@@ -95,13 +95,13 @@ TEST(DevmodelRanges, PlainListsKeepOrderValuesAndTheirEnd)
     EXPECT_EQ(wu[1].head.value, 0) << "weight units match exactly";
     EXPECT_EQ(wu[1].head.name[0], 0) << "an unknown unit keeps no name";
     EXPECT_EQ(wu[1].head.iconId, OPTION_ICON_WARNING);
-    EXPECT_EQ(p->bTwoColorMode, 0);
+    EXPECT_EQ(+p->bTwoColorMode, 0);
     const auto* ct = reinterpret_cast<const PlainOptionItem*>(p->pCM_CornerType);
     EXPECT_EQ(ct[0].head.value, 1) << "an unknown key takes its 1-based position";
     EXPECT_EQ(ct[1].head.value, 3);
-    ASSERT_TRUE(p->pCM_WithImposition) << "built-in list without the section";
+    ASSERT_TRUE(+p->pCM_WithImposition) << "built-in list without the section";
     EXPECT_STREQ(p->pCM_WithImposition->key, "CM_WithImposition_Auto");
-    EXPECT_EQ(p->pJobRetention, nullptr);
+    EXPECT_EQ(+p->pJobRetention, nullptr);
 }
 
 // A list whose count runs past the file allocates only what the file can hold.
@@ -110,7 +110,7 @@ TEST(DevmodelRanges, DamagedListCountIsBoundedByTheFile)
     wrxtest::Bytes b = wrxtest::compile("format sectioned\nsection DoubleSides option\n  One name=\"1\" value=1\n");
     wrxtest::put32(b, 8 + 52, 0x7FFFFFFFu);   // the list count
     LoadedModel m(b);
-    ASSERT_TRUE(m.model()->pDoubleSides);
+    ASSERT_TRUE(+m.model()->pDoubleSides);
     EXPECT_STREQ(m.model()->pDoubleSides->key, "One");
 }
 

@@ -1389,7 +1389,7 @@ TEST(DevmodelSwitches, PairCountPastTheFileEndsTheWalk)
     ASSERT_TRUE(f);
     pUiDeviceModel = LoadDeviceModel(f.get());
     ASSERT_TRUE(pUiDeviceModel);
-    EXPECT_EQ(pUiDeviceModel->bTonerSave, 1);
+    EXPECT_EQ(+pUiDeviceModel->bTonerSave, 1);
     FreeDeviceModelRecord();
     pUiDeviceModel = nullptr;
 }

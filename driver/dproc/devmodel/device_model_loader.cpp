@@ -43,11 +43,6 @@ const size_t cModelListFields = sizeof kModelListFields / sizeof kModelListField
 
 namespace {
 
-OptionItem*& list_field(UiDeviceModel* m, size_t off)
-{
-    return *reinterpret_cast<OptionItem**>(reinterpret_cast<BYTE*>(m) + off);
-}
-
 // {maximum, minimum, default} of a range section; all zero when the section or its record is missing.
 void read_range(WrxFile* f, LPCSTR section, LONG t[3])
 {
@@ -56,16 +51,15 @@ void read_range(WrxFile* f, LPCSTR section, LONG t[3])
         ReadWrxRange(f, s + sizeof(WrxSection) + sizeof(WrxList), t);
 }
 
-// The {minimum, maximum} record of the pair sections.
-void read_minmax(WrxFile* f, LPCSTR section, SHORT* pMin, SHORT* pMax)
+// The {minimum, maximum} record of the pair sections; false when the section is missing.
+bool read_minmax(WrxFile* f, LPCSTR section, LONG mm[2])
 {
+    mm[0] = mm[1] = 0;
     const DWORD s = FindWrxSection(f, section);
     if (!s)
-        return;
-    LONG mm[2] = {0, 0};
-    ReadWrxBlock(f, s + sizeof(WrxSection) + sizeof(WrxList), sizeof mm, mm);
-    *pMin = SHORT(mm[0]);
-    *pMax = SHORT(mm[1]);
+        return false;
+    ReadWrxBlock(f, s + sizeof(WrxSection) + sizeof(WrxList), 2 * sizeof(LONG), mm);
+    return true;
 }
 
 // --- plain lists -------------------------------------------------------------------------------
@@ -130,7 +124,7 @@ void read_plain_list(WrxFile* f, UiDeviceModel* m, const PlainList& spec)
         return;
     const DWORD count = bounded_count(f, list);
     auto* rows = static_cast<PlainOptionItem*>(GlobalAlloc(GPTR, (SIZE_T(count) + 1) * sizeof(PlainOptionItem)));
-    list_field(m, spec.field) = rows ? &rows->head : nullptr;
+    SetModelList(m, spec.field, rows ? &rows->head : nullptr);
     if (!rows)
         return;
     for (DWORD i = 0; i < count; ++i) {
@@ -213,7 +207,7 @@ constexpr PlainList kWithImpositionList{"CM_WithImposition", AT(pCM_WithImpositi
 // A model without the crop-mark sections still offers the three standard choices.
 void builtin_list(UiDeviceModel* m, size_t field, const Fixed* choices)
 {
-    if (list_field(m, field))
+    if (GetModelList(m, field))
         return;
     auto* rows = static_cast<PlainOptionItem*>(GlobalAlloc(GPTR, 4 * sizeof(PlainOptionItem)));
     if (!rows)
@@ -225,7 +219,7 @@ void builtin_list(UiDeviceModel* m, size_t field, const Fixed* choices)
         it.value = choices[i].value;
         it.iconId = OPTION_ICON_WARNING;
     }
-    list_field(m, field) = &rows->head;
+    SetModelList(m, field, &rows->head);
 }
 
 // --- device facts ------------------------------------------------------------------------------
@@ -357,10 +351,15 @@ UiDeviceModel* LoadDeviceModel(WrxFile* f)
     m->nPBUserPaperWidthMin = SHORT(t[1]), m->nPBUserPaperWidthMax = SHORT(t[0]);
     read_range(f, "PB_UserPaper_Length", t);
     m->nPBUserPaperLengthMin = SHORT(t[1]), m->nPBUserPaperLengthMax = SHORT(t[0]);
-    read_minmax(f, "UserLongLengthPaper_Width", &m->nLongPaperWidthMin, &m->nLongPaperWidthMax);
-    read_minmax(f, "UserLongLengthPaper_Length", &m->nLongPaperLengthMin, &m->nLongPaperLengthMax);
-    read_minmax(f, "UserLargePaper_Width", &m->nLargePaperWidthMin, &m->nLargePaperWidthMax);
-    read_minmax(f, "UserLargePaper_Length", &m->nLargePaperLengthMin, &m->nLargePaperLengthMax);
+    LONG mm[2];
+    if (read_minmax(f, "UserLongLengthPaper_Width", mm))
+        m->nLongPaperWidthMin = SHORT(mm[0]), m->nLongPaperWidthMax = SHORT(mm[1]);
+    if (read_minmax(f, "UserLongLengthPaper_Length", mm))
+        m->nLongPaperLengthMin = SHORT(mm[0]), m->nLongPaperLengthMax = SHORT(mm[1]);
+    if (read_minmax(f, "UserLargePaper_Width", mm))
+        m->nLargePaperWidthMin = SHORT(mm[0]), m->nLargePaperWidthMax = SHORT(mm[1]);
+    if (read_minmax(f, "UserLargePaper_Length", mm))
+        m->nLargePaperLengthMin = SHORT(mm[0]), m->nLargePaperLengthMax = SHORT(mm[1]);
     read_range(f, m->nDateTimePage_DlgType == 3 || m->nDateTimePage_DlgType == 4 ? "NME2_StartNumber" : "NME_StartNumber", t);
     m->nNMEStartNumberMax = SHORT(t[0]), m->nNMEStartNumberMin = SHORT(t[1]);
 
@@ -447,9 +446,9 @@ void FreeDeviceModelRecord()
     if (!m)
         return;
     for (size_t i = 0; i < cModelListFields; ++i)
-        if (OptionItem*& p = list_field(m, kModelListFields[i].offset)) {
+        if (OptionItem* p = GetModelList(m, kModelListFields[i].offset)) {
             GlobalFree(p);
-            p = nullptr;
+            SetModelList(m, kModelListFields[i].offset, nullptr);
         }
     if (m->pMachineInfo) {
         for (LONG i = 0; i + 1 < m->nMachineInfoRows; ++i)

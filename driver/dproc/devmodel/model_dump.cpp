@@ -99,7 +99,7 @@ std::string DumpUiDeviceModel(const UiDeviceModel* m)
             appendf(s, "    \"%s\" = \"%s\"\n", chars(r.pItems[j].key, 32).c_str(), chars(r.pItems[j].text, 128).c_str());
     }
     for (size_t i = 0; i < cModelListFields; ++i) {
-        const OptionItem* p = *reinterpret_cast<OptionItem* const*>(reinterpret_cast<const BYTE*>(m) + kModelListFields[i].offset);
+        const OptionItem* p = GetModelList(m, kModelListFields[i].offset);
         if (!p)
             continue;   // lists the model does not have are left out, so the dump shows what was read
         appendf(s, "list %s:\n", kModelListFields[i].section);

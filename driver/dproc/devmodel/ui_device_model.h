@@ -1,6 +1,7 @@
 // The settings UI's model of the printer, built once per process from VARNEL_D.WRX.
 #pragma once
 #include <cstddef>
+#include <cstring>
 
 #include "common/wrx_reader.h"
 #include "plat/types.h"
@@ -185,6 +186,18 @@ struct ModelListField {
 };
 extern const ModelListField kModelListFields[];
 extern const size_t cModelListFields;
+
+// The record is packed, so a list field may sit unaligned: it is read and written by copy.
+inline OptionItem* GetModelList(const UiDeviceModel* m, size_t off)
+{
+    OptionItem* p;
+    std::memcpy(&p, reinterpret_cast<const BYTE*>(m) + off, sizeof p);
+    return p;
+}
+inline void SetModelList(UiDeviceModel* m, size_t off, OptionItem* p)
+{
+    std::memcpy(reinterpret_cast<BYTE*>(m) + off, &p, sizeof p);
+}
 
 // The one model of the process; null before loading, after a failed load and after release.
 extern UiDeviceModel* pUiDeviceModel;
