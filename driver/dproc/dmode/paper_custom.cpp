@@ -2,6 +2,7 @@
 #include "dproc/dmode/paper_custom.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "plat/win.h"
@@ -89,6 +90,15 @@ void fill_custom_row(PaperListEntry* r, const CustomPaperEntry& e, LPCSTR keywor
     r->nLengthUm = e.nLength;
     custom_margins(e, r->anMargin);
     r->nUnit = e.nUnit;
+}
+
+// A device paper's ANSI name in UTF-16, whole (the callers cut it to their field).
+std::array<WCHAR, 53> ansi_name(const char* name)
+{
+    std::array<WCHAR, 53> wide{};
+    if (MultiByteToWideChar(CP_ACP, 0, name, -1, wide.data(), int(wide.size())) <= 0) wide[0] = 0;
+    wide[52] = 0;
+    return wide;
 }
 
 }  // namespace
@@ -254,10 +264,7 @@ int AppendDevPaperEntries(const DevCustomPaperList& dev, UINT* pCount, PaperList
         char name[53];
         std::memcpy(name, d.szName, 52);
         name[52] = 0;
-        WCHAR wide[24] = {};
-        MultiByteToWideChar(CP_ACP, 0, name, -1, wide, 24);
-        wide[23] = 0;
-        copy_name(r.szName, wide, 23);
+        copy_name(r.szName, ansi_name(name).data(), 23);
         r.nWidth = d.nWidth;
         r.nLength = d.nLength;
         ++*pCount;
@@ -279,10 +286,7 @@ void AppendModelUserPapers(const PaperCatalog& cat, CustomPaperData* pRec, const
         char name[53];
         std::memcpy(name, d.szName, 52);
         name[52] = 0;
-        WCHAR wide[18] = {};
-        MultiByteToWideChar(CP_ACP, 0, name, -1, wide, 18);
-        wide[17] = 0;
-        copy_name(e.szName, wide, 17);
+        copy_name(e.szName, ansi_name(name).data(), 17);
         e.nWidth = d.nWidth * 100;
         e.nLength = d.nLength * 100;
         e.nPrintRight = e.nWidth;

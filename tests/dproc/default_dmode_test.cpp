@@ -1,0 +1,341 @@
+// The default private block built from a description's defaults, for the user's country and
+// measurement system: golden blocks over the sample model, and the steps' edge cases over small files.
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/wrx_files.h"
+#include "dproc/dmode/default_dmode.h"
+#include "dproc/dmode/oemdev_fields.h"
+#include "dproc/dmode/paper_catalog.h"
+#include "dproc/dmode/paper_country.h"
+#include "plat/win.h"
+
+namespace {
+
+using dmode::DefaultBuildSource;
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> v;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) v.push_back(l);
+    return v;
+}
+
+// The fields the builder changed from the compiled-in image, one "key=value" line each, then
+// the per-page row fields it writes.
+std::string changes(const OEMDEV& blk, const PerPageRowImage& row)
+{
+    const std::vector<std::string> before = lines_of(dmode::DumpOEMDev(BuiltInDefaultOEMDev));
+    const std::vector<std::string> after = lines_of(dmode::DumpOEMDev(blk));
+    std::string out;
+    for (size_t i = 0; i < after.size(); ++i)
+        if (i >= before.size() || before[i] != after[i]) out += after[i] + "\n";
+    const auto i32 = [&row](WORD off) { LONG v; std::memcpy(&v, row.ab + off, 4); return v; };
+    const auto i16 = [&row](WORD off) { SHORT v; std::memcpy(&v, row.ab + off, 2); return LONG(v); };
+    const auto u16 = [&row](WORD off) { WORD v; std::memcpy(&v, row.ab + off, 2); return LONG(v); };
+    const struct {
+        const char* name;
+        LONG value;
+    } rowFields[] = {
+        {"nPrintType", i32(dmode::DRO_nPrintType)}, {"nPaperSource", i32(PPR_nPaperSource)},
+        {"nFeedDirection", i32(dmode::DRO_nFeedDirection)}, {"nStaple", i16(PPR_nStaple)},
+        {"nStapleWidth", i32(PPR_nStapleWidth)}, {"TabText.dwSize", i32(PPR_TabText_dwSize)},
+        {"wInsertCount", u16(PPR_wInsertCount)}, {"nOutPaperSize", i16(dmode::DRO_nOutPaperSize)},
+        {"byPPS_UserPaperUnit", row.ab[dmode::DRO_byPPS_UserPaperUnit]},
+        {"sizPPS_UserPaperMM", i32(PPR_sizPPS_UserPaperMM)}, {"sizPPS_UserPaperMM.cy", i32(PPR_sizPPS_UserPaperMM + 4)},
+        {"sizPPS_UserPaperIN", i32(PPR_sizPPS_UserPaperIN)}, {"sizPPS_UserPaperIN.cy", i32(PPR_sizPPS_UserPaperIN + 4)},
+        {"nPPSGlossyMode", i32(PPR_nPPSGlossyMode)},
+    };
+    for (const auto& f : rowFields) out += std::string("row.") + f.name + "=" + std::to_string(f.value) + "\n";
+    return out;
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The user's locale for one test; the facts go back to their defaults afterwards.
+class Locale {
+public:
+    Locale(const char16_t* country, const char16_t* measure)
+    {
+        EXPECT_TRUE(PlatSetSystemFact(PLATFACT_COUNTRY, country));
+        EXPECT_TRUE(PlatSetSystemFact(PLATFACT_MEASURE, measure));
+    }
+    ~Locale() { PlatResetSystemFacts(); }
+};
+
+// The sample model's description and model, loaded as attach loads them.
+class SampleModel {
+public:
+    SampleModel() : file_(OpenWrxFile(u"" VARNEL_DRIVER_DIR "/VARNEL_D.WRX")) {}
+    ~SampleModel()
+    {
+        if (pUiDeviceModel) FreeDeviceModelRecord();
+        pUiDeviceModel = nullptr;
+        if (file_) CloseWrxFile(file_);
+    }
+    WrxFile* file() const { return file_; }
+
+private:
+    WrxFile* file_;
+};
+
+struct GoldenCase {
+    const char16_t* country;
+    const char16_t* measure;
+    const char* golden;
+    const char* paperKey;
+};
+
+class DefaultDModeGolden : public ::testing::TestWithParam<GoldenCase> {};
+
+// A fresh default block for a user of the country with that measurement system. Country 1 is
+// the only one the sample model's papers list; 81 falls back to the description's default paper.
+TEST_P(DefaultDModeGolden, MatchesGoldenBlock)
+{
+    const GoldenCase& c = GetParam();
+    Locale locale(c.country, c.measure);
+    SampleModel sample;
+    ASSERT_TRUE(sample.file());
+    pUiDeviceModel = LoadDeviceModel(sample.file());
+    ASSERT_TRUE(pUiDeviceModel);
+    dmode::PaperCatalog cat;
+    dmode::LoadPaperCatalog(sample.file(), pUiDeviceModel, &cat);
+    const LPCSTR key = dmode::GetCountryPaperKey(cat);
+    EXPECT_STREQ(key, c.paperKey);
+
+    OEMDEV blk = BuiltInDefaultOEMDev;
+    PerPageRowImage row = BuiltInDefaultPerPageRow;
+    dmode::BuildDefaultsInto({sample.file(), pUiDeviceModel, key, nullptr, nullptr}, &blk, &row);
+    const std::string got = changes(blk, row);
+    const std::string path = std::string(VARNEL_SOURCE_DIR) + "/tests/dproc/golden/" + c.golden;
+    if (const char* u = std::getenv("VARNEL_UPDATE_GOLDEN"); u && std::string(u) == "1") {
+        std::ofstream(path, std::ios::binary) << got;
+        return;
+    }
+    const std::string want = read_file(path);
+    EXPECT_EQ(want, got) << "set VARNEL_UPDATE_GOLDEN=1 to rewrite " << path << " after a deliberate change";
+}
+
+INSTANTIATE_TEST_SUITE_P(CountryAndMeasure, DefaultDModeGolden,
+                         ::testing::Values(GoldenCase{u"1", u"1", "default_dmode_c1_us.txt", "Letter"},
+                                           GoldenCase{u"1", u"0", "default_dmode_c1_metric.txt", "Letter"},
+                                           GoldenCase{u"81", u"1", "default_dmode_c81_us.txt", "A4"},
+                                           GoldenCase{u"81", u"0", "default_dmode_c81_metric.txt", "A4"}),
+                         [](const ::testing::TestParamInfo<GoldenCase>& i) {
+                             const std::string g = i.param.golden;   // default_dmode_<case>.txt
+                             return g.substr(14, g.size() - 18);
+                         });
+
+// ---- edge cases over small description files --------------------------------------------------
+
+// A block built from a small description and a model of switches only.
+struct Built {
+    OEMDEV blk;
+    PerPageRowImage row;
+};
+
+Built build(const std::string& source, const UiDeviceModel& model = UiDeviceModel{}, const char* countryKey = "")
+{
+    const wrxtest::Bytes image = wrxtest::compile("format sectioned\n" + source);
+    wrxtest::TempFile file(image);
+    wrxtest::WrxPtr wrx = wrxtest::open(file.path());
+    EXPECT_TRUE(wrx);
+    UiDeviceModel m = model;
+    Built b{BuiltInDefaultOEMDev, BuiltInDefaultPerPageRow};
+    dmode::BuildDefaultsInto({wrx.get(), &m, countryKey, nullptr, nullptr}, &b.blk, &b.row);
+    return b;
+}
+
+LONG field(const OEMDEV& blk, const char* key)
+{
+    const dmode::OemField* f = dmode::FindOemField(key);
+    EXPECT_TRUE(f) << key;
+    return f ? dmode::GetOemFieldInt(blk, *f) : -99999;
+}
+
+struct FieldCase {
+    const char* what;
+    std::string source;
+    const char* key;
+    LONG want;
+};
+
+class DefaultDModeSteps : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(DefaultDModeSteps, GiveTheField)
+{
+    const FieldCase& c = GetParam();
+    EXPECT_EQ(field(build(c.source).blk, c.key), c.want) << c.what;
+}
+
+const std::string kWeightUnits = "section MediaType_WeightUnitDoc option default=";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DefaultDModeSteps,
+    ::testing::Values(
+        FieldCase{"image shift 5 mm", "section ImgShiftPOD_FrontH range min=-30 max=30 default=5\n", "ImgShiftFronSide.nX", 50},
+        FieldCase{"its inch twin rounds half up", "section ImgShiftPOD_FrontH range min=-30 max=30 default=5\n",
+                  "ImgShiftFronSide.nX_Inch", 197},
+        FieldCase{"a negative shift truncates toward zero", "section ImgShiftPOD_BackV range min=-30 max=30 default=-5\n",
+                  "ImgShiftBackSide.nY_Inch", -196},
+        FieldCase{"binding margin keeps mm, twin in 1/100 inch", "section BindShift_Front range min=0 max=30 default=3\n",
+                  "nBindingUp_Inch", 12},
+        FieldCase{"density above 255 is clamped: black", "section WM_TextDensity range min=0 max=999 default=300\n",
+                  "WmkInfo.crColor", 0},
+        FieldCase{"density below 0 is clamped: white", "section WM_TextDensity range min=-99 max=255 default=-10\n",
+                  "WmkInfo.crColor", 0xFFFFFF},
+        FieldCase{"no density section on a mono device: grey", "", "WmkInfo.crColor", 0x808080},
+        FieldCase{"FontSubstitute with its flag clear downloads TrueType",
+                  "section FontSubstitute entries default=FontSubstituteON\n  FontSubstituteON text=\"on\"\n", "nTTFont", 1},
+        FieldCase{"FontSubstitute on with its flag set substitutes",
+                  "section FontSubstitute entries flags=0x100 default=FontSubstituteON\n  FontSubstituteON text=\"on\"\n",
+                  "nTTFont", 0},
+        FieldCase{"FontSubstitute off", "section FontSubstitute entries flags=0x100 default=FontSubstituteOFF\n"
+                                        "  FontSubstituteOFF text=\"off\"\n", "nTTFont", 1},
+        FieldCase{"no FontDownload section", "", "nFontDownLoad", 1},
+        FieldCase{"FontDownload flag clear", "section FontDownload entries default=BitmapDownload\n  BitmapDownload text=\"b\"\n",
+                  "nFontDownLoad", 1},
+        FieldCase{"FontDownload bitmap", "section FontDownload entries flags=0x100 default=BitmapDownload\n"
+                                         "  BitmapDownload text=\"b\"\n", "nFontDownLoad", 2},
+        FieldCase{"8 bits per pixel become 24", "section Resolution resolution default=R600\n"
+                                                "  R300 name=\"300\" xres=300 yres=300 reso=300 bpp=1\n"
+                                                "  R600 name=\"600\" xres=600 yres=600 reso=600 bpp=8\n", "nBitsPixel", 24},
+        FieldCase{"the resolution's position", "section Resolution resolution default=R600\n"
+                                               "  R300 name=\"300\" xres=300 yres=300 reso=300 bpp=1\n"
+                                               "  R600 name=\"600\" xres=600 yres=600 reso=600 bpp=8\n", "byResolution", 1},
+        FieldCase{"1 bit per pixel stays", "section Resolution resolution default=R300\n"
+                                           "  R300 name=\"300\" xres=300 yres=300 reso=300 bpp=1\n", "nBitsPixel", 1},
+        FieldCase{"weight unit in lower case leaves the field",
+                  kWeightUnits + "weightunit_g_m2\n  weightunit_g_m2 name=\"g\" value=0\n", "nWeightUnitDoc", LONG(BuiltInDefaultOEMDev.nWeightUnitDoc)},
+        FieldCase{"weight unit tag", kWeightUnits + "WeightUnit_Lb_Tagx500\n  WeightUnit_Lb_Tagx500 name=\"t\" value=0\n",
+                  "nWeightUnitDoc", 10},
+        FieldCase{"graphics key in lower case still matches",
+                  "section Graphics entries default=graph_matchimage\n  graph_matchimage text=\"i\"\n", "nColorGraphics", 1},
+        FieldCase{"any other graphics key gives 0", "section Graphics entries default=Other\n  Other text=\"o\"\n",
+                  "nColorGraphics", 0},
+        FieldCase{"output paper same as input copies the input size",
+                  "section PaperSize paper default=A3\n  A3 name=\"A3\" value=8 width=2970 length=4200 margins=1,2,3,4\n"
+                  "section OutPaperSize outpaper default=Same\n  Same name=\"s\" value=357 width=1 length=2\n",
+                  "sizOutPaper.cx", 2970},
+        FieldCase{"another output paper takes its own size",
+                  "section OutPaperSize outpaper default=A5\n  A5 name=\"A5\" value=11 width=1480 length=2100\n",
+                  "sizOutPaper.cy", 2100},
+        FieldCase{"cover modes when the printer prints the covers", "", "nFrontCoverMode", 4},
+        FieldCase{"no binding feature: automatic binding", "", "nBinding", 14},
+        FieldCase{"equal binding margins", "section BindShift_Front range min=0 max=30 default=2\n"
+                                           "section BindShift_Back range min=0 max=30 default=2\n", "bBindingSame", 1},
+        FieldCase{"a tray list's key becomes its tray code",
+                  "section FCoverTray entries default=FCover_Tray2\n  FCover_Tray2 text=\"2\"\n", "nFrontCoverTray", 258},
+        FieldCase{"print position key is exact", "section PrintPosition option default=prnpos_center\n"
+                                                 "  prnpos_center name=\"c\" value=1\n", "nPrintPosition",
+                  LONG(BuiltInDefaultOEMDev.nPrintPosition)},
+        FieldCase{"feed direction keeps the low 8 bits", "section FeedDirection option default=F\n  F name=\"f\" value=258\n",
+                  "nFeedDirection", 2}));
+
+TEST(DefaultDMode, WithoutAnySectionKeepsTheImageButTheFixedRules)
+{
+    const Built b = build("section Unrelated range min=0 max=1 default=0\n");
+    EXPECT_EQ(b.blk.sizInUserDefPaperMM.cx, BuiltInDefaultOEMDev.sizPaper.cx);
+    EXPECT_EQ(b.blk.sizServerPaper.cy, BuiltInDefaultOEMDev.sizPaper.cy);
+    EXPECT_EQ(b.blk.PTInfoAuto.tcPaperColorName[0], 0);
+    EXPECT_EQ(b.blk.nTTFont, 1);
+    EXPECT_EQ(b.blk.nFontDownLoad, 1);
+    EXPECT_EQ(b.blk.nBinding, 14);
+    EXPECT_EQ(b.blk.nFrontCoverMode, 4);
+    EXPECT_EQ(b.blk.nBackCoverMode, 4);
+    EXPECT_EQ(b.blk.WmkInfo.crColor, 0x808080);
+    EXPECT_EQ(b.blk.nPaperSize, BuiltInDefaultOEMDev.nPaperSize);
+    EXPECT_EQ(b.blk.nCopies, BuiltInDefaultOEMDev.nCopies);
+}
+
+TEST(DefaultDMode, SwitchesOfTheModelChooseBindingCoversAndCopyProtection)
+{
+    UiDeviceModel m{};
+    m.bBindingEdge4Bind = 1;
+    m.bFCoverPrintByDriver = 1;
+    m.nCopyProtect = 256;
+    m.bColorDevice = 1;
+    m.nDateTimePage_DlgType = 1;
+    const Built b = build("section CPDE_String entries default=CPDE_Custom\n  CPDE_Custom text=\"c\"\n"
+                          "section HFE_HeaderPosition entries default=HFE_HeaderRight\n  HFE_HeaderRight text=\"r\"\n",
+                          m);
+    EXPECT_EQ(b.blk.nBinding, b.blk.nOrientation == 1 ? 0 : 2);
+    EXPECT_EQ(b.blk.nFrontCoverMode, 1);
+    EXPECT_EQ(b.blk.nFixedStamp, 100);
+    EXPECT_EQ(b.blk.nHFE_HeaderPos, BuiltInDefaultOEMDev.nHFE_HeaderPos);   // not consulted for the driver's stamps
+    EXPECT_EQ(b.blk.DateTimePageNo.nPN_PrintCover, 1);
+    EXPECT_EQ(b.blk.WmkInfo.crColor, BuiltInDefaultOEMDev.WmkInfo.crColor);   // colour device, not mono watermark
+
+    UiDeviceModel t{};
+    t.nCopyProtect_DlgType = 3;
+    const Built s = build("section CPE_StringTYPE3_op entries default=CPE_MachineSetting3\n  CPE_MachineSetting3 text=\"m\"\n", t);
+    EXPECT_EQ(s.blk.nStampType, 1);
+    EXPECT_EQ(s.blk.nRecordStamp, 3);
+    EXPECT_EQ(s.blk.nFixedStamp, BuiltInDefaultOEMDev.nFixedStamp);
+}
+
+TEST(DefaultDMode, CountryKeyPicksThePaperElseTheDefaultRecord)
+{
+    const std::string papers = "section PaperSize paper default=A4\n"
+                               "  A4 name=\"A4\" value=9 width=2100 length=2970 margins_flag=1 margins=40,41,42,43\n"
+                               "  Letter name=\"L\" value=1 width=2159 length=2794 margins_flag=1 margins=50,51,52,53\n";
+    EXPECT_EQ(build(papers, {}, "letter").blk.nPaperSize, 1);
+    EXPECT_EQ(build(papers, {}, "letter").blk.rcMargin.bottom, 53);
+    EXPECT_EQ(build(papers, {}, "").blk.nPaperSize, 9);
+    EXPECT_EQ(build(papers, {}, "Tabloid").blk.nPaperSize, 9);
+    EXPECT_EQ(build(papers, {}, "").blk.sizInUserDefPaperIN.cx, 827);   // 1/100 inch without the MFP figure
+    UiDeviceModel mfp{};
+    mfp.bPaperFigureMFP = 1;
+    EXPECT_EQ(build(papers, mfp, "").blk.sizInUserDefPaperIN.cy, 11693);
+}
+
+TEST(DefaultDMode, PerPageRowTakesItsDefaults)
+{
+    const Built b = build("section PerPageListPaperSrc entries default=NoSuchTray\n  NoSuchTray text=\"x\"\n"
+                          "section PerPageListStapleWidth option default=W\n  W name=\"w\" value=0x1FFFF\n"
+                          "section PPSInsertPage range min=1 max=9 default=4\n"
+                          "section PerPageListPIInsert range min=1 max=9 default=7\n");
+    LONG src, width;
+    WORD insert;
+    std::memcpy(&src, b.row.ab + PPR_nPaperSource, 4);
+    std::memcpy(&width, b.row.ab + PPR_nStapleWidth, 4);
+    std::memcpy(&insert, b.row.ab + PPR_wInsertCount, 2);
+    EXPECT_EQ(src, 0);       // a key that names no tray of the list
+    EXPECT_EQ(width, -1);    // low 16 bits, sign-extended
+    EXPECT_EQ(insert, 7);    // the later section replaces the earlier one
+}
+
+TEST(DefaultDMode, DamagedDefaultOffsetsReadAsZero)
+{
+    wrxtest::Bytes image = wrxtest::compile("format sectioned\nsection Copies range min=1 max=9 default=5\n"
+                                            "section MediaType option default=M\n  M name=\"m\" value=3\n");
+    // Point the default record of MediaType past the end of the file.
+    wrxtest::TempFile ok(image);
+    wrxtest::WrxPtr f = wrxtest::open(ok.path());
+    const DWORD s = FindWrxSection(f.get(), "MediaType");
+    ASSERT_NE(s, 0u);
+    wrxtest::put32(image, s + 52 + 4, 0x7FFFFFF0);
+    wrxtest::TempFile bad(image);
+    wrxtest::WrxPtr g = wrxtest::open(bad.path());
+    UiDeviceModel m{};
+    OEMDEV blk = BuiltInDefaultOEMDev;
+    PerPageRowImage row = BuiltInDefaultPerPageRow;
+    dmode::BuildDefaultsInto({g.get(), &m, "", nullptr, nullptr}, &blk, &row);
+    EXPECT_EQ(blk.nMediaType, 0);
+    EXPECT_EQ(blk.nCopies, 5);
+}
+
+}  // namespace
