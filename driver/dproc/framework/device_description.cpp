@@ -22,6 +22,8 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath)
         return;
     }
     LoadSectionLists(f, pUiDeviceModel);
+    LoadPageNumPreviewText(f);
+    LoadVersionInfoTexts(f);
     for (int i = 0; i < MSGTBL_COUNT; ++i)
         LoadMsgTable(f, kMsgTableSections[i], g_MsgTables.ahTable[i]);
     LoadDescriptionSettings(f);

@@ -61,6 +61,9 @@ std::string DumpFrameworkState()
     s += "vendor \"" + DumpText(d.szVendorName, 256) + "\"\n";
     s += "consumables ordering " + std::to_string(d.bConsumablesOrdering) + "\n";
     s += "UI font \"" + DumpText(d.szFontName, 32) + "\"\n";
+    for (const auto& c : d.aszCopyright)
+        s += "version text \"" + DumpText(c, 91) + "\"\n";
+    s += "page-number preview \"" + DumpText(d.szPageNumPreview, WRX_MAX_STRINGW + 1) + "\"\n";
     s += "language tag \"" + DumpText(GetLanguageTag(), 64) + "\"\n";
     s += "per-page row slots " + std::to_string(g_PerPageRows.cSlots) + "\n";
     s += std::string("VARNEL_D ") + (g_DDProc.hLib ? "bound" : "not bound") + ":";

@@ -66,7 +66,11 @@ struct DescriptionSettings {
     WCHAR szVendorName[256];      // root word of the per-user registry key
     LONG  bConsumablesOrdering;
     WCHAR szFontName[32];         // UI font
+    WCHAR aszCopyright[3][91];    // the version dialog's three texts, 90 characters each
+    WCHAR szPageNumPreview[WRX_MAX_STRINGW + 1];   // page-count sample of the page-number stamps
 };
 extern DescriptionSettings g_DescriptionSettings;
 void ResetDescriptionSettings();
 void LoadDescriptionSettings(WrxFile* pFile);
+void LoadVersionInfoTexts(WrxFile* pFile);
+void LoadPageNumPreviewText(WrxFile* pFile);

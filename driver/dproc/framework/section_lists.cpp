@@ -253,3 +253,59 @@ void LoadDescriptionSettings(WrxFile* f)
         }
     }
 }
+
+namespace {
+
+// Calls fn(key, text) for each entry of a text section, in chain order.
+template <typename Fn>
+void walk_texts(WrxFile* f, const char* section, Fn fn)
+{
+    const DWORD dwSection = FindWrxSection(f, section);
+    WrxSection sec = {};
+    WrxList list = {};
+    if (!dwSection || !ReadWrxSectionHeader(f, dwSection, &sec) || !ReadWrxListHeader(f, dwSection + sizeof sec, &list))
+        return;
+    DWORD count = list.dwCount;
+    if (f->pbImage && count > f->cbImage / sizeof(WrxEntry))
+        count = f->cbImage / sizeof(WrxEntry);
+    DWORD dwEntry = sec.dwFirstEntry;
+    for (DWORD i = 0; i < count && dwEntry; ++i) {
+        WrxEntry e = {};
+        if (!ReadWrxEntry(f, dwEntry, &e))
+            break;
+        dwEntry = e.dwNext;
+        char key[WRX_MAX_STRINGA + 1] = {};
+        ReadWrxStringA(f, e.dwKey, key, sizeof key);
+        WCHAR text[WRX_MAX_STRINGW + 1] = {};
+        if (ReadWrxStringW(f, e.dwTextW, text, WRX_MAX_STRINGW + 1))
+            fn(key, text);
+    }
+}
+
+}  // namespace
+
+void LoadVersionInfoTexts(WrxFile* f)
+{
+    walk_texts(f, "Dlg_VersionInfo", [](const char* key, const WCHAR* text) {
+        static const char* const kKeys[3] = {"Copyright1", "Copyright2", "Copyright3"};
+        for (int i = 0; i < 3; ++i) {
+            char head[11] = {};
+            std::strncpy(head, key, 10);
+            if (std::strlen(key) >= 10 && WrxTextEqual(head, kKeys[i])) {
+                WCHAR* dest = g_DescriptionSettings.aszCopyright[i];
+                int n = 0;
+                for (; n < 90 && text[n]; ++n)
+                    dest[n] = text[n];
+                dest[n] = 0;
+            }
+        }
+    });
+}
+
+void LoadPageNumPreviewText(WrxFile* f)
+{
+    walk_texts(f, "DPE_PN_Preview", [](const char* key, const WCHAR* text) {
+        if (WrxTextEqual(key, "DPE_PN_Preview_PageNum"))
+            std::memcpy(g_DescriptionSettings.szPageNumPreview, text, sizeof g_DescriptionSettings.szPageNumPreview);
+    });
+}
