@@ -42,9 +42,11 @@ void DefaultPrivateBlock(OEMDEV& oem, const DEVMODEW* app) {
         }
 
     // The first listed resolution, or the one the caller names when the model lists it.
+    // The bit depth stays the default row's: naming a resolution does not change the colour of the job.
     const devmodel::ResolutionItem* reso = nullptr;
+    const devmodel::ResolutionItem* first = nullptr;
     devmodel::ForEachRow(model ? model->pResolution : nullptr, [&](const devmodel::ResolutionItem& r) {
-        if (!reso) reso = &r;
+        if (!first) first = reso = &r;
         if ((field(DM_PRINTQUALITY) || field(DM_YRESOLUTION)) && r.awReso[0] == WORD(app->dmPrintQuality) &&
             r.awReso[1] == WORD(app->dmYResolution))
             reso = &r;
@@ -53,7 +55,7 @@ void DefaultPrivateBlock(OEMDEV& oem, const DEVMODEW* app) {
     if (reso) {
         oem.byResolution = BYTE(reso->nValue);
         oem.nResoH = SHORT(reso->awReso[0]), oem.nResoV = SHORT(reso->awReso[1]), oem.nResoHV = SHORT(reso->awReso[2]);
-        oem.nBitsPixel = SHORT(reso->wBitDepth);
+        oem.nBitsPixel = SHORT(first->wBitDepth);
     }
     oem.nCopies = 1;
     if (field(DM_COPIES) && app->dmCopies >= 1 && (!model || app->dmCopies <= model->Copies.nMax || model->Copies.nMax <= 0))
