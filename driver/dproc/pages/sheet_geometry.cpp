@@ -108,7 +108,9 @@ int FindTrayPTInfo(SHORT k, const OEMDEV& b)
 int GetNupSheetLandscape(const OEMDEV& b)
 {
     const int n = nup_code(b);
-    if (n == 1 || n == 3) return b.nOrientation == 1 ? 0 : 1;
+    // 2-up and 6-up turn the sheet, as GetSheetOrientation does: a portrait document prints
+    // on a landscape sheet.
+    if (n == 1 || n == 3) return b.nOrientation == 1 ? 1 : 0;
     if (n >= 6 || n < 0) return -1;
     return b.nOrientation != 1 ? 1 : 0;
 }

@@ -1,0 +1,25 @@
+// What VARNEL_U's start-up makes of the default block and the paper tables, and the copies of
+// the default that fresh documents and the pages' Default buttons start from.
+#pragma once
+#include "common/wrx_reader.h"
+#include "dproc/devmodel/ui_device_model.h"
+#include "dproc/dmode/oemdev.h"
+#include "dproc/dmode/paper_catalog.h"
+
+namespace dmode {
+
+// Run once by the attach sequence on the open description, after the model is loaded: reads
+// the paper tables for the process, picks the user's country paper and builds the default
+// block and per-page row, the device-font list from VARNEL_F.DLL beside hSelf.
+void BuildProcessDefaults(WrxFile* pFile, UiDeviceModel* pModel, HMODULE hSelf);
+// At detach.
+void ReleaseProcessDefaults();
+
+// The paper tables read at attach; empty before and after.
+const PaperCatalog& ProcessPaperCatalog();
+
+// A copy of the default block with the calling user's country paper. The process-wide block
+// itself is not written after start-up, so threads of different users never see each other's paper.
+void GetCountryDefaultDMode(OEMDEV* pOut);
+
+}  // namespace dmode
