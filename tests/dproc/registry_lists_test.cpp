@@ -197,11 +197,11 @@ TEST_F(UserKeys, ShorterListSavedOverLongerReadsBackByItsCount) {
 
     InterSheetList* got = LoadInterSheetList(u"Lists Printer", u"D", 4);
     ASSERT_NE(got, nullptr);
-    EXPECT_EQ(got->ISPageListNum, 2u);
+    EXPECT_EQ(+got->ISPageListNum, 2u);
     EXPECT_EQ(std::u16string(got->InterSheetListName), u"Short");
     ASSERT_NE(got->pRows, nullptr);
-    EXPECT_EQ(got->pRows[1].nIndex, 101);
-    EXPECT_EQ(got->TabSettingData2[39], 0x5A);
+    EXPECT_EQ(+got->pRows[1].nIndex, 101);
+    EXPECT_EQ(+got->TabSettingData2[39], 0x5A);
     FreeInterSheetList(got);
 }
 
@@ -221,10 +221,10 @@ TEST_F(UserKeys, DamagedListValuesAreCappedCutAndTerminated) {
 
     InterSheetList* got = LoadInterSheetList(u"Lists Printer", u"D", 2);
     ASSERT_NE(got, nullptr);
-    EXPECT_EQ(got->ISPageListNum, 3u) << "the count of rows actually read";
-    EXPECT_EQ(got->InterSheetListName[0], 0) << "a name too long for its field is not taken";
+    EXPECT_EQ(+got->ISPageListNum, 3u) << "the count of rows actually read";
+    EXPECT_EQ(+got->InterSheetListName[0], 0) << "a name too long for its field is not taken";
     ASSERT_NE(got->pRows, nullptr);
-    EXPECT_EQ(got->pRows[2].szPageNumber[256], 0);
+    EXPECT_EQ(+got->pRows[2].szPageNumber[256], 0);
     FreeInterSheetList(got);
 
     // A row of the wrong size ends the rows there.
@@ -234,7 +234,7 @@ TEST_F(UserKeys, DamagedListValuesAreCappedCutAndTerminated) {
     RegCloseKey(h);
     got = LoadInterSheetList(u"Lists Printer", u"D", 2);
     ASSERT_NE(got, nullptr);
-    EXPECT_EQ(got->ISPageListNum, 1u);
+    EXPECT_EQ(+got->ISPageListNum, 1u);
     FreeInterSheetList(got);
 }
 
