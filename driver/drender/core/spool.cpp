@@ -52,6 +52,8 @@ BOOL WriteSpool(XlPDEV* pdev, const void* pv, DWORD cb) {
     if (!IsValidPDEV(pdev) || !pv) return FALSE;
     // An aborted job writes nothing more, and says so, until the document ends.
     if (pdev->fJobState & JOB_ABORTED) return FALSE;
+    // Without a surface there is no spool buffer, and no job to write to.
+    if (!pdev->apBuf[kSpoolSlot]) return FALSE;
     const BYTE* p = static_cast<const BYTE*>(pv);
     // A write that fills the buffer by itself goes straight through: the buffer then never holds the whole
     // capacity, and a flush never hands the spooler more than capacity - 1 bytes.

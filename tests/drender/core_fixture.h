@@ -1,0 +1,87 @@
+// Fixtures of the renderer core tests: a queue of the built driver in a fresh state, and bare PDEV records.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "drender/core/ddi_handlers.h"
+#include "drender/core/pdev.h"
+#include "drender/core/surface.h"
+#include "drender/devmodel/model_state.h"
+#include "plat/win.h"
+#include "support/fresh_state.h"
+
+namespace core_test {
+
+inline std::u16string Widen(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+inline std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A queue named "Core" of the driver in `driverDir`, printing into out.prn of the state folder; the
+// renderer's model is read from the built driver folder.
+class QueueTest : public testsupport::StateTest {
+protected:
+    void SetUp() override { Install(VARNEL_DRIVER_DIR); }
+    void TearDown() override {
+        if (printer_) ClosePrinter(printer_);
+        devmodel::SetDeviceModelFolderForTest(nullptr);
+    }
+    void Install(const std::string& driverDir) {
+        port_ = "file:" + state_.dir() + "/out.prn";
+        const std::u16string name = u"Core", dir = Widen(driverDir), port = Widen(port_);
+        PLAT_PRINTER_SETUP s{};
+        s.cbSize = sizeof s;
+        s.pPrinterName = name.c_str();
+        s.pDriverName = u"Varnel PCL XL";
+        s.pDriverDir = dir.c_str();
+        s.pDriverFile = u"VARNEL_G.DLL";
+        s.pConfigFile = u"VARNEL_C.DLL";
+        s.pDataFile = u"VARNEL_D.WRX";
+        s.pPortName = port.c_str();
+        ASSERT_TRUE(PlatInstallPrinter(&s)) << GetLastError();
+        ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer_, nullptr));
+        devmodel::SetDeviceModelFolderForTest(Widen(std::string(VARNEL_DRIVER_DIR) + "/").c_str());
+    }
+    // Enables a PDEV as the engine does; the GDIINFO and DEVINFO land in gdi_ and devinfo_.
+    XlPDEV* Enable(DEVMODEW* dm = nullptr) {
+        HSURF patterns[6];
+        for (HSURF& p : patterns) p = reinterpret_cast<HSURF>(1);
+        auto* pdev = reinterpret_cast<XlPDEV*>(XlDrvEnablePDEV(dm, const_cast<LPWSTR>(u"LPT9:"), 6, patterns,
+                                                                sizeof gdi_, reinterpret_cast<ULONG*>(&gdi_),
+                                                                sizeof devinfo_, &devinfo_, nullptr,
+                                                                const_cast<LPWSTR>(u"Core"), printer_));
+        if (pdev) {
+            for (HSURF p : patterns) EXPECT_EQ(p, nullptr);
+        }
+        return pdev;
+    }
+    HANDLE printer_ = nullptr;
+    std::string port_;
+    GDIINFO gdi_{};
+    DEVINFO devinfo_{};
+};
+
+// A bare PDEV record: markers, a 512-byte spool buffer, no printer.
+struct BarePdev {
+    XlPDEV* p;
+    BarePdev() {
+        p = static_cast<XlPDEV*>(GlobalAlloc(GPTR, sizeof(XlPDEV)));
+        p->wMarker = p->wMarker2 = kPdevMarker;
+        p->cbPDEV = kPdevSize;
+        p->pdmState = &p->dmState;
+        p->Settings.cbSpool = 512;
+        EXPECT_TRUE(AllocWorkBuffers(p));
+    }
+    ~BarePdev() {
+        DeleteSurface(p);
+        GlobalFree(p);
+    }
+};
+
+}  // namespace core_test
