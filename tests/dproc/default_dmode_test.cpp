@@ -11,10 +11,14 @@
 
 #include "common/wrx_files.h"
 #include "dproc/dmode/default_dmode.h"
+#include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/oemdev_fields.h"
 #include "dproc/dmode/paper_catalog.h"
 #include "dproc/dmode/paper_country.h"
 #include "plat/win.h"
+
+// The export, as another library reaches it.
+extern "C" DWORD Prc_GetDefaultInPaperKey(LPSTR pBuf, DWORD cbBuf, WrxFile* pFile);
 
 namespace {
 
@@ -336,6 +340,55 @@ TEST(DefaultDMode, DamagedDefaultOffsetsReadAsZero)
     dmode::BuildDefaultsInto({g.get(), &m, "", nullptr, nullptr}, &blk, &row);
     EXPECT_EQ(blk.nMediaType, 0);
     EXPECT_EQ(blk.nCopies, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// The start-up build writes the process-wide records; the test puts them back for the others.
+class ProcessDefaults : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedBlk_ = BuiltInDefaultOEMDev;
+        savedRow_ = BuiltInDefaultPerPageRow;
+    }
+    void TearDown() override
+    {
+        dmode::ReleaseProcessDefaults();
+        BuiltInDefaultOEMDev = savedBlk_;
+        BuiltInDefaultPerPageRow = savedRow_;
+        PlatResetSystemFacts();
+    }
+    OEMDEV savedBlk_;
+    PerPageRowImage savedRow_;
+};
+
+TEST_F(ProcessDefaults, BuiltOnceThenCopiedWithEachUsersCountryPaper)
+{
+    Locale us(u"1", u"1");
+    SampleModel sample;
+    ASSERT_TRUE(sample.file());
+    pUiDeviceModel = LoadDeviceModel(sample.file());
+    ASSERT_TRUE(pUiDeviceModel);
+    dmode::BuildProcessDefaults(sample.file(), pUiDeviceModel, nullptr);
+    EXPECT_EQ(BuiltInDefaultOEMDev.nPaperSize, 1);
+    EXPECT_EQ(pUiDeviceModel->nExcelJobCtrlDefault, 0);
+    EXPECT_EQ(Prc_GetDefaultInPaperKey(nullptr, 0, sample.file()), 7u);
+    char key[32];
+    EXPECT_EQ(Prc_GetDefaultInPaperKey(key, sizeof key, nullptr), 7u);
+    EXPECT_STREQ(key, "Letter");
+
+    // Another user's country: the copy gets A4, the process-wide block keeps Letter.
+    ASSERT_TRUE(PlatSetSystemFact(PLATFACT_COUNTRY, u"81"));
+    const OEMDEV before = BuiltInDefaultOEMDev;
+    OEMDEV copy{};
+    dmode::GetCountryDefaultDMode(&copy);
+    EXPECT_EQ(copy.nPaperSize, 9);
+    EXPECT_EQ(copy.sizInUserDefPaperIN.cx, 8268);
+    EXPECT_EQ(std::memcmp(&before, &BuiltInDefaultOEMDev, sizeof before), 0);
+    EXPECT_EQ(Prc_GetDefaultInPaperKey(key, sizeof key, nullptr), 1u);   // no country list holds 81
 }
 
 }  // namespace
