@@ -199,7 +199,7 @@ TEST_F(UserKeys, ShorterListSavedOverLongerReadsBackByItsCount) {
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(+got->ISPageListNum, 2u);
     EXPECT_EQ(std::u16string(got->InterSheetListName), u"Short");
-    ASSERT_NE(got->pRows, nullptr);
+    ASSERT_NE(+got->pRows, nullptr);
     EXPECT_EQ(+got->pRows[1].nIndex, 101);
     EXPECT_EQ(+got->TabSettingData2[39], 0x5A);
     FreeInterSheetList(got);
@@ -223,7 +223,7 @@ TEST_F(UserKeys, DamagedListValuesAreCappedCutAndTerminated) {
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(+got->ISPageListNum, 3u) << "the count of rows actually read";
     EXPECT_EQ(+got->InterSheetListName[0], 0) << "a name too long for its field is not taken";
-    ASSERT_NE(got->pRows, nullptr);
+    ASSERT_NE(+got->pRows, nullptr);
     EXPECT_EQ(+got->pRows[2].szPageNumber[256], 0);
     FreeInterSheetList(got);
 
