@@ -392,3 +392,97 @@ TEST_F(ProcessDefaults, BuiltOnceThenCopiedWithEachUsersCountryPaper)
 }
 
 }  // namespace
+
+namespace {
+
+// A "Watermark" section whose 80-byte records carry three texts and the placement numbers.
+// The compiler has no such record, so option records are patched into that shape.
+struct WatermarkFile {
+    wrxtest::Bytes image;
+    explicit WatermarkFile(const char* defaultKey)
+    {
+        image = wrxtest::compile(std::string("format sectioned\nsection Watermark option default=") + defaultKey +
+                                 "\n  WM_None name=\"None\" value=0\n  WM_Secret name=\"SECRET\" value=1\n");
+        wrxtest::TempFile tmp(image);
+        wrxtest::WrxPtr f = wrxtest::open(tmp.path());
+        const DWORD s = FindWrxSection(f.get(), "Watermark");
+        const DWORD table = wrxtest::u32(image, s + 52 + 8);
+        for (DWORD i = 0; i < 2; ++i) {
+            const DWORD rec = wrxtest::u32(image, table + 4 * i);
+            const DWORD name = wrxtest::u32(image, rec + 8);
+            for (size_t at = 16; at < 80; at += 4) wrxtest::put32(image, rec + at, 0);
+            wrxtest::put32(image, rec + 20, name);   // title
+            wrxtest::put32(image, rec + 32, name);   // text
+            wrxtest::put32(image, rec + 44, 0);      // no font name: the field keeps its own
+            const LONG numbers[] = {3, 40, 0x0000FF, 45, 100, -200, 1};
+            for (size_t k = 0; k < 7; ++k) wrxtest::put32(image, rec + 48 + 4 * k, DWORD(numbers[k]));
+        }
+    }
+};
+
+Built build_image(const wrxtest::Bytes& image, const UiDeviceModel& model)
+{
+    wrxtest::TempFile file(image);
+    wrxtest::WrxPtr wrx = wrxtest::open(file.path());
+    UiDeviceModel m = model;
+    Built b{BuiltInDefaultOEMDev, BuiltInDefaultPerPageRow};
+    dmode::BuildDefaultsInto({wrx.get(), &m, "", nullptr, nullptr}, &b.blk, &b.row);
+    return b;
+}
+
+TEST(DefaultDMode, WatermarkDefault)
+{
+    UiDeviceModel colour{};
+    colour.bColorDevice = 1;
+    const Built b = build_image(WatermarkFile("WM_Secret").image, colour);
+    EXPECT_EQ(b.blk.wWmkListPos, 1);
+    EXPECT_EQ(std::u16string(b.blk.WmkInfo.szWmkTitle), u"SECRET");
+    EXPECT_EQ(std::u16string(b.blk.WmkInfo.szWmkStr), u"SECRET");
+    EXPECT_EQ(std::memcmp(b.blk.WmkInfo.szFontName, BuiltInDefaultOEMDev.WmkInfo.szFontName, sizeof b.blk.WmkInfo.szFontName), 0);
+    EXPECT_EQ(b.blk.WmkInfo.nStyle, 3);
+    EXPECT_EQ(b.blk.WmkInfo.wSize, 40);
+    EXPECT_EQ(b.blk.WmkInfo.crColor, 0xFF);
+    EXPECT_EQ(b.blk.WmkInfo.nAngle, 45);
+    EXPECT_EQ(b.blk.WmkInfo.ptWmkPos.y, -200);
+    EXPECT_EQ(b.blk.WmkInfo.wFrame, 1);
+
+    EXPECT_EQ(build_image(WatermarkFile("WM_Secret").image, UiDeviceModel{}).blk.WmkInfo.crColor, 0x808080);   // mono
+
+    const Built none = build_image(WatermarkFile("WM_None").image, colour);
+    EXPECT_EQ(none.blk.wWmkListPos, 0);
+    EXPECT_EQ(none.blk.WmkInfo.nStyle, BuiltInDefaultOEMDev.WmkInfo.nStyle);
+    EXPECT_EQ(std::memcmp(none.blk.WmkInfo.szWmkTitle, BuiltInDefaultOEMDev.WmkInfo.szWmkTitle, sizeof none.blk.WmkInfo.szWmkTitle), 0);
+}
+
+TEST(DefaultDMode, ModelListsAndTraysFillTheirFields)
+{
+    // Rows of a model list as the list readers leave them: option heads walked by their size.
+    std::vector<PlainOptionItem> staple(3), trays(4);
+    const auto row = [](PlainOptionItem& r, const char* key, LONG value) {
+        r.head.cb = sizeof r;
+        std::strncpy(r.head.key, key, 31);
+        r.head.value = value;
+    };
+    row(staple[0], "StapleWidthStandard", 4);
+    row(staple[1], "StapleWidthWide", 9);
+    row(trays[0], "InTrayAuto", 7);
+    row(trays[1], "InTray1", 257);
+    row(trays[2], "InTray2", 258);
+    UiDeviceModel m{};
+    m.pStapleWidth = &staple[0].head;
+    m.pInTray = &trays[0].head;
+    const Built b = build("section StapleWidth option default=stapleWidthWide\n  stapleWidthWide name=\"w\" value=1\n"
+                          "section MediaType option default=Thick\n  Thick name=\"t\" value=6\n", m);
+    EXPECT_EQ(b.blk.nStapleWidth, 9);   // the model list's value, not the record's
+    EXPECT_EQ(b.blk.PTInfoEach[0].nValue, 257);
+    EXPECT_STREQ(b.blk.PTInfoEach[1].szKey, "InTray2");
+    EXPECT_EQ(b.blk.PTInfoEach[1].nPaperType2, 6);
+    EXPECT_EQ(b.blk.PTInfoEach[2].nValue, BuiltInDefaultOEMDev.PTInfoEach[2].nValue);
+
+    // A damaged list whose row claims no size ends the walk instead of looping.
+    staple[0].head.cb = 0;
+    EXPECT_EQ(build("section StapleWidth option default=StapleWidthWide\n  StapleWidthWide name=\"w\" value=1\n", m).blk.nStapleWidth,
+              BuiltInDefaultOEMDev.nStapleWidth);
+}
+
+}  // namespace
