@@ -3,13 +3,14 @@
 
 #include "common/wrx_reader.h"
 #include "dproc/devmodel/ui_device_model.h"
+#include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/framework/device_description.h"
 #include "dproc/framework/module_path.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/option_names.h"
 #include "plat/win.h"
 
-void LoadDeviceDescriptionFromPath(LPCWSTR pszPath)
+void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
 {
     ResetSectionLists();
     ResetDescriptionSettings();
@@ -21,6 +22,8 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath)
         CloseWrxFile(f);
         return;
     }
+    // The default block and the paper tables come from the same open file, once.
+    dmode::BuildProcessDefaults(f, pUiDeviceModel, hSelf);
     LoadSectionLists(f, pUiDeviceModel);
     LoadPageNumPreviewText(f);
     LoadVersionInfoTexts(f);
@@ -41,11 +44,12 @@ void LoadDeviceDescription(HINSTANCE hInstance)
     ResetSectionLists();
     ResetDescriptionSettings();
     if (BuildSiblingPath(hInstance, u"VARNEL_D.WRX", szPath, MAX_PATH))
-        LoadDeviceDescriptionFromPath(szPath);
+        LoadDeviceDescriptionFromPath(szPath, hInstance);
 }
 
 void ReleaseDeviceModel()
 {
+    dmode::ReleaseProcessDefaults();
     FreeDeviceModelRecord();
     pUiDeviceModel = nullptr;
 }

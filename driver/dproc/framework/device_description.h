@@ -3,6 +3,6 @@
 #include "plat/types.h"
 
 void LoadDeviceDescription(HINSTANCE hInstance);
-// The same on a description file of the caller's choice.
-void LoadDeviceDescriptionFromPath(LPCWSTR pszPath);
+// The same on a description file of the caller's choice; hSelf finds the font library beside it.
+void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf);
 void ReleaseDeviceModel();
