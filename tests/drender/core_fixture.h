@@ -15,6 +15,7 @@
 
 namespace core_test {
 
+inline DHPDEV Dh(XlPDEV* p) { return reinterpret_cast<DHPDEV>(p); }
 inline std::u16string Widen(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 inline std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
