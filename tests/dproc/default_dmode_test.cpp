@@ -22,6 +22,15 @@ extern "C" DWORD Prc_GetDefaultInPaperKey(LPSTR pBuf, DWORD cbBuf, WrxFile* pFil
 
 namespace {
 
+// The compiled-in records as they are before any code runs (they are constant-initialised, so
+// this copy is made before any test or start-up code can build them).
+const OEMDEV kImage = BuiltInDefaultOEMDev;
+const PerPageRowImage kRowImage = BuiltInDefaultPerPageRow;
+
+}  // namespace
+
+namespace {
+
 using dmode::DefaultBuildSource;
 
 std::vector<std::string> lines_of(const std::string& text)
@@ -36,7 +45,7 @@ std::vector<std::string> lines_of(const std::string& text)
 // the per-page row fields it writes.
 std::string changes(const OEMDEV& blk, const PerPageRowImage& row)
 {
-    const std::vector<std::string> before = lines_of(dmode::DumpOEMDev(BuiltInDefaultOEMDev));
+    const std::vector<std::string> before = lines_of(dmode::DumpOEMDev(kImage));
     const std::vector<std::string> after = lines_of(dmode::DumpOEMDev(blk));
     std::string out;
     for (size_t i = 0; i < after.size(); ++i)
@@ -120,8 +129,8 @@ TEST_P(DefaultDModeGolden, MatchesGoldenBlock)
     const LPCSTR key = dmode::GetCountryPaperKey(cat);
     EXPECT_STREQ(key, c.paperKey);
 
-    OEMDEV blk = BuiltInDefaultOEMDev;
-    PerPageRowImage row = BuiltInDefaultPerPageRow;
+    OEMDEV blk = kImage;
+    PerPageRowImage row = kRowImage;
     dmode::BuildDefaultsInto({sample.file(), pUiDeviceModel, key, nullptr, nullptr}, &blk, &row);
     const std::string got = changes(blk, row);
     const std::string path = std::string(VARNEL_SOURCE_DIR) + "/tests/dproc/golden/" + c.golden;
@@ -158,7 +167,7 @@ Built build(const std::string& source, const UiDeviceModel& model = UiDeviceMode
     wrxtest::WrxPtr wrx = wrxtest::open(file.path());
     EXPECT_TRUE(wrx);
     UiDeviceModel m = model;
-    Built b{BuiltInDefaultOEMDev, BuiltInDefaultPerPageRow};
+    Built b{kImage, kRowImage};
     dmode::BuildDefaultsInto({wrx.get(), &m, countryKey, nullptr, nullptr}, &b.blk, &b.row);
     return b;
 }
@@ -223,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"1 bit per pixel stays", "section Resolution resolution default=R300\n"
                                            "  R300 name=\"300\" xres=300 yres=300 reso=300 bpp=1\n", "nBitsPixel", 1},
         FieldCase{"weight unit in lower case leaves the field",
-                  kWeightUnits + "weightunit_g_m2\n  weightunit_g_m2 name=\"g\" value=0\n", "nWeightUnitDoc", LONG(BuiltInDefaultOEMDev.nWeightUnitDoc)},
+                  kWeightUnits + "weightunit_g_m2\n  weightunit_g_m2 name=\"g\" value=0\n", "nWeightUnitDoc", LONG(kImage.nWeightUnitDoc)},
         FieldCase{"weight unit tag", kWeightUnits + "WeightUnit_Lb_Tagx500\n  WeightUnit_Lb_Tagx500 name=\"t\" value=0\n",
                   "nWeightUnitDoc", 10},
         FieldCase{"graphics key in lower case still matches",
@@ -245,15 +254,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "section FCoverTray entries default=FCover_Tray2\n  FCover_Tray2 text=\"2\"\n", "nFrontCoverTray", 258},
         FieldCase{"print position key is exact", "section PrintPosition option default=prnpos_center\n"
                                                  "  prnpos_center name=\"c\" value=1\n", "nPrintPosition",
-                  LONG(BuiltInDefaultOEMDev.nPrintPosition)},
+                  LONG(kImage.nPrintPosition)},
         FieldCase{"feed direction keeps the low 8 bits", "section FeedDirection option default=F\n  F name=\"f\" value=258\n",
                   "nFeedDirection", 2}));
 
 TEST(DefaultDMode, WithoutAnySectionKeepsTheImageButTheFixedRules)
 {
     const Built b = build("section Unrelated range min=0 max=1 default=0\n");
-    EXPECT_EQ(b.blk.sizInUserDefPaperMM.cx, BuiltInDefaultOEMDev.sizPaper.cx);
-    EXPECT_EQ(b.blk.sizServerPaper.cy, BuiltInDefaultOEMDev.sizPaper.cy);
+    EXPECT_EQ(b.blk.sizInUserDefPaperMM.cx, kImage.sizPaper.cx);
+    EXPECT_EQ(b.blk.sizServerPaper.cy, kImage.sizPaper.cy);
     EXPECT_EQ(b.blk.PTInfoAuto.tcPaperColorName[0], 0);
     EXPECT_EQ(b.blk.nTTFont, 1);
     EXPECT_EQ(b.blk.nFontDownLoad, 1);
@@ -261,8 +270,8 @@ TEST(DefaultDMode, WithoutAnySectionKeepsTheImageButTheFixedRules)
     EXPECT_EQ(b.blk.nFrontCoverMode, 4);
     EXPECT_EQ(b.blk.nBackCoverMode, 4);
     EXPECT_EQ(b.blk.WmkInfo.crColor, 0x808080);
-    EXPECT_EQ(b.blk.nPaperSize, BuiltInDefaultOEMDev.nPaperSize);
-    EXPECT_EQ(b.blk.nCopies, BuiltInDefaultOEMDev.nCopies);
+    EXPECT_EQ(b.blk.nPaperSize, kImage.nPaperSize);
+    EXPECT_EQ(b.blk.nCopies, kImage.nCopies);
 }
 
 TEST(DefaultDMode, SwitchesOfTheModelChooseBindingCoversAndCopyProtection)
@@ -279,16 +288,16 @@ TEST(DefaultDMode, SwitchesOfTheModelChooseBindingCoversAndCopyProtection)
     EXPECT_EQ(b.blk.nBinding, b.blk.nOrientation == 1 ? 0 : 2);
     EXPECT_EQ(b.blk.nFrontCoverMode, 1);
     EXPECT_EQ(b.blk.nFixedStamp, 100);
-    EXPECT_EQ(b.blk.nHFE_HeaderPos, BuiltInDefaultOEMDev.nHFE_HeaderPos);   // not consulted for the driver's stamps
+    EXPECT_EQ(b.blk.nHFE_HeaderPos, kImage.nHFE_HeaderPos);   // not consulted for the driver's stamps
     EXPECT_EQ(b.blk.DateTimePageNo.nPN_PrintCover, 1);
-    EXPECT_EQ(b.blk.WmkInfo.crColor, BuiltInDefaultOEMDev.WmkInfo.crColor);   // colour device, not mono watermark
+    EXPECT_EQ(b.blk.WmkInfo.crColor, kImage.WmkInfo.crColor);   // colour device, not mono watermark
 
     UiDeviceModel t{};
     t.nCopyProtect_DlgType = 3;
     const Built s = build("section CPE_StringTYPE3_op entries default=CPE_MachineSetting3\n  CPE_MachineSetting3 text=\"m\"\n", t);
     EXPECT_EQ(s.blk.nStampType, 1);
     EXPECT_EQ(s.blk.nRecordStamp, 3);
-    EXPECT_EQ(s.blk.nFixedStamp, BuiltInDefaultOEMDev.nFixedStamp);
+    EXPECT_EQ(s.blk.nFixedStamp, kImage.nFixedStamp);
 }
 
 TEST(DefaultDMode, CountryKeyPicksThePaperElseTheDefaultRecord)
@@ -335,8 +344,8 @@ TEST(DefaultDMode, DamagedDefaultOffsetsReadAsZero)
     wrxtest::TempFile bad(image);
     wrxtest::WrxPtr g = wrxtest::open(bad.path());
     UiDeviceModel m{};
-    OEMDEV blk = BuiltInDefaultOEMDev;
-    PerPageRowImage row = BuiltInDefaultPerPageRow;
+    OEMDEV blk = kImage;
+    PerPageRowImage row = kRowImage;
     dmode::BuildDefaultsInto({g.get(), &m, "", nullptr, nullptr}, &blk, &row);
     EXPECT_EQ(blk.nMediaType, 0);
     EXPECT_EQ(blk.nCopies, 5);
@@ -353,6 +362,8 @@ protected:
     {
         savedBlk_ = BuiltInDefaultOEMDev;
         savedRow_ = BuiltInDefaultPerPageRow;
+        BuiltInDefaultOEMDev = kImage;   // as before the library's own start-up
+        BuiltInDefaultPerPageRow = kRowImage;
     }
     void TearDown() override
     {
@@ -425,7 +436,7 @@ Built build_image(const wrxtest::Bytes& image, const UiDeviceModel& model)
     wrxtest::TempFile file(image);
     wrxtest::WrxPtr wrx = wrxtest::open(file.path());
     UiDeviceModel m = model;
-    Built b{BuiltInDefaultOEMDev, BuiltInDefaultPerPageRow};
+    Built b{kImage, kRowImage};
     dmode::BuildDefaultsInto({wrx.get(), &m, "", nullptr, nullptr}, &b.blk, &b.row);
     return b;
 }
@@ -438,7 +449,7 @@ TEST(DefaultDMode, WatermarkDefault)
     EXPECT_EQ(b.blk.wWmkListPos, 1);
     EXPECT_EQ(std::u16string(b.blk.WmkInfo.szWmkTitle), u"SECRET");
     EXPECT_EQ(std::u16string(b.blk.WmkInfo.szWmkStr), u"SECRET");
-    EXPECT_EQ(std::memcmp(b.blk.WmkInfo.szFontName, BuiltInDefaultOEMDev.WmkInfo.szFontName, sizeof b.blk.WmkInfo.szFontName), 0);
+    EXPECT_EQ(std::memcmp(b.blk.WmkInfo.szFontName, kImage.WmkInfo.szFontName, sizeof b.blk.WmkInfo.szFontName), 0);
     EXPECT_EQ(b.blk.WmkInfo.nStyle, 3);
     EXPECT_EQ(b.blk.WmkInfo.wSize, 40);
     EXPECT_EQ(b.blk.WmkInfo.crColor, 0xFF);
@@ -450,8 +461,8 @@ TEST(DefaultDMode, WatermarkDefault)
 
     const Built none = build_image(WatermarkFile("WM_None").image, colour);
     EXPECT_EQ(none.blk.wWmkListPos, 0);
-    EXPECT_EQ(none.blk.WmkInfo.nStyle, BuiltInDefaultOEMDev.WmkInfo.nStyle);
-    EXPECT_EQ(std::memcmp(none.blk.WmkInfo.szWmkTitle, BuiltInDefaultOEMDev.WmkInfo.szWmkTitle, sizeof none.blk.WmkInfo.szWmkTitle), 0);
+    EXPECT_EQ(none.blk.WmkInfo.nStyle, kImage.WmkInfo.nStyle);
+    EXPECT_EQ(std::memcmp(none.blk.WmkInfo.szWmkTitle, kImage.WmkInfo.szWmkTitle, sizeof none.blk.WmkInfo.szWmkTitle), 0);
 }
 
 TEST(DefaultDMode, ModelListsAndTraysFillTheirFields)
@@ -477,12 +488,12 @@ TEST(DefaultDMode, ModelListsAndTraysFillTheirFields)
     EXPECT_EQ(b.blk.PTInfoEach[0].nValue, 257);
     EXPECT_STREQ(b.blk.PTInfoEach[1].szKey, "InTray2");
     EXPECT_EQ(b.blk.PTInfoEach[1].nPaperType2, 6);
-    EXPECT_EQ(b.blk.PTInfoEach[2].nValue, BuiltInDefaultOEMDev.PTInfoEach[2].nValue);
+    EXPECT_EQ(b.blk.PTInfoEach[2].nValue, kImage.PTInfoEach[2].nValue);
 
     // A damaged list whose row claims no size ends the walk instead of looping.
     staple[0].head.cb = 0;
     EXPECT_EQ(build("section StapleWidth option default=StapleWidthWide\n  StapleWidthWide name=\"w\" value=1\n", m).blk.nStapleWidth,
-              BuiltInDefaultOEMDev.nStapleWidth);
+              kImage.nStapleWidth);
 }
 
 }  // namespace
