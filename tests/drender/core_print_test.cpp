@@ -1,0 +1,47 @@
+// drvhost print through the built graphics library and renderer: the whole DDI sequence of a document.
+#include <cstdio>
+#include <string>
+
+#include "core_fixture.h"
+
+namespace {
+
+const std::string kBin = VARNEL_BIN_DIR;
+
+class DriverPrintTest : public testsupport::StateTest {
+protected:
+    void SetUp() override {
+        dir_ = state_.dir();
+        ASSERT_EQ(testsupport::run_command(kBin + "/drvhost install --name Xl --driver-dir " VARNEL_DRIVER_DIR
+                                           " --port file:" + dir_ + "/out.prn >/dev/null 2>&1"),
+                  0);
+    }
+    int Print(const std::string& text, std::string* out) {
+        const std::string doc = dir_ + "/doc.txt";
+        if (FILE* f = std::fopen(doc.c_str(), "w")) {
+            std::fputs(text.c_str(), f);
+            std::fclose(f);
+        }
+        return testsupport::run_command(kBin + "/drvhost print Xl " + doc + " 2>" + dir_ + "/err.txt", out);
+    }
+    std::string dir_;
+};
+
+}  // namespace
+
+TEST_F(DriverPrintTest, BlankDocumentsRunTheWholeSequence) {
+    struct Case { const char* what; const char* text; const char* says; };
+    const Case kCases[] = {
+        {"one blank page", "document \"Blank\"\npage\n", "printed 1 page of 'Blank' on 'Xl'"},
+        {"two landscape pages", "document \"Two\"\norientation landscape\npage\npage\n", "printed 2 pages of 'Two' on 'Xl'"},
+        {"a page reset to another paper", "document \"Reset\"\npage\npage\npaper A5\n", "printed 2 pages of 'Reset' on 'Xl'"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        std::string out;
+        EXPECT_EQ(Print(c.text, &out), 0) << core_test::Slurp(dir_ + "/err.txt");
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+        // The page content and the job's framing come with the page description writer.
+        EXPECT_EQ(core_test::Slurp(dir_ + "/out.prn"), "");
+    }
+}
