@@ -12,6 +12,7 @@
 #include "dproc/dmode/builtin_defaults.h"
 #include "dproc/dmode/paper_country.h"
 #include "dproc/dmode/paper_custom.h"
+#include "dproc/dmode/paper_lists.h"
 #include "dproc/dmode/paper_output.h"
 #include "plat/win.h"
 #include "support/fresh_state.h"
@@ -259,6 +260,54 @@ TEST_F(PaperLists, BuiltOverTheSpoolerForms)
         if (r.nPaperId & 0x1000) {
             EXPECT_EQ(r.bInRange, 1u);
         }
+}
+
+TEST_F(PaperLists, SheetListsTakeTheDevicePapersIntoTheRecord)
+{
+    Catalog c;
+    c.model().bSetCustomPaper_Device = 1;
+    c.model().nDeviceCustomPaperDlgOpen = 1;
+    DevCustomPaperList dev{};
+    dev.dwCount = 2;
+    for (UINT k = 0; k < 2; ++k) {
+        std::snprintf(dev.papers[k].szName, sizeof dev.papers[k].szName, "Tray paper %u", k + 1);
+        dev.papers[k].nWidth = 1000 + LONG(k);
+        dev.papers[k].nLength = 2000;
+        dev.papers[k].wId = WORD(521 + k);
+    }
+    ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"M-CustomPaperData"), REG_BINARY,
+                              reinterpret_cast<LPBYTE>(&dev), sizeof dev), DWORD(ERROR_SUCCESS));
+    CustomPaperData stored{};
+    stored.nCustom = 1;
+    std::memcpy(stored.entries[0].szName, u"Flyer", 12);
+    stored.entries[0].nWidth = 200000, stored.entries[0].nLength = 300000, stored.entries[0].nId = 512;
+    stored.entries[0].nPrintRight = 200000, stored.entries[0].nPrintBottom = 300000;
+    ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"CustomPaperData"), REG_BINARY,
+                              reinterpret_cast<LPBYTE>(&stored), sizeof stored), DWORD(ERROR_SUCCESS));
+
+    SheetPaperLists lists;
+    ASSERT_TRUE(InitDocPaperLists(*c, &lists, printer_, true, false));
+    EXPECT_FALSE(InitDocPaperLists(*c, &lists, printer_, true, false)) << "built once per sheet";
+    EXPECT_EQ(UserCount(lists.record), 2u);
+    CustomPaperData back{};
+    ASSERT_TRUE(GetPrinterCustomPaperData(PrinterDataOf(printer_), &back));
+    EXPECT_EQ(back.nCustom, 1);
+    EXPECT_EQ(back.nUser, 2);
+    EXPECT_EQ(back.entries[2].nWidth, 100100);
+
+    const PaperListEntry* in = find_row(lists.in, u"Tray paper 2");
+    ASSERT_TRUE(in);
+    EXPECT_STREQ(in->szKey, "CustomPaper");
+    EXPECT_EQ(in->nPaperId, 522);
+    const PaperListEntry* out = find_row(lists.out, u"Tray paper 1");
+    ASSERT_TRUE(out);
+    EXPECT_STREQ(out->szKey, "OutCustomPaper");
+    EXPECT_FALSE(find_row(lists.in, u"Half Sheet")) << "no forms unless asked";
+
+    FreeDocPaperLists(&lists);
+    EXPECT_TRUE(lists.in.empty());
+    EXPECT_TRUE(InitDocPaperLists(*c, &lists, printer_, true, true));
+    EXPECT_TRUE(find_row(lists.in, u"Half Sheet"));
 }
 
 // Printer data behind a map, as the spooler would answer.
