@@ -42,6 +42,10 @@ struct MachineInfoRow {
 };
 static_assert(sizeof(MachineInfoRow) == 44);
 
+#pragma pack(pop)
+
+// The model never leaves the process and each library builds its own, so its fields keep their
+// natural alignment: every page, rule and DEVMODE routine reads them directly, through pointers too.
 struct UiDeviceModel {
     // Switch block, filled by the FeatureSetting readers.
     LONG bSeparatePagePrint, bSeparatePageByDriver, bSeparator_HostName, bSeparator_AccessNum;
@@ -177,8 +181,6 @@ struct UiDeviceModel {
     OptionItem *pImageShiftPOD_PageSet, *pTabIndexInfo, *pCM_CornerType, *pCM_WithImposition;
 };
 
-#pragma pack(pop)
-
 // Where a list field of the model lives, for the code that frees and prints the lists.
 struct ModelListField {
     const char* section;
@@ -187,7 +189,7 @@ struct ModelListField {
 extern const ModelListField kModelListFields[];
 extern const size_t cModelListFields;
 
-// The record is packed, so a list field may sit unaligned: it is read and written by copy.
+// List fields by their place in the record, as the tables of list fields name them.
 inline OptionItem* GetModelList(const UiDeviceModel* m, size_t off)
 {
     OptionItem* p;
