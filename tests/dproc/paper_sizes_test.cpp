@@ -377,6 +377,36 @@ TEST(CustomPaperData, DamagedCountsAndSizesStayInsideTheTable)
     }
 }
 
+TEST(CustomPaperData, ExtremeStoredValuesStayInRange)
+{
+    Catalog c;
+    CustomPaperData rec{};
+    rec.nCustom = 2;
+    CustomPaperEntry& a = rec.entries[0];
+    a.nWidth = 0x7FFFFFFF, a.nLength = -5, a.nPrintRight = -0x7FFFFFFF, a.nPrintBottom = 0x7FFFFFFF, a.nId = 512;
+    CustomPaperEntry& b = rec.entries[1];
+    b.nPrintLeft = -400, b.nPrintTop = 0x7FFFFFFF, b.nId = 513;
+    const std::vector<PaperListEntry> in = BuildInPaperList(*c, &rec, nullptr, nullptr);
+    const PaperListEntry& ra = in[c->papers.size()];
+    EXPECT_EQ(ra.nWidthUm, 0x7FFFFFFF);
+    EXPECT_EQ(ra.nLengthUm, 0);
+    EXPECT_EQ(ra.anMargin[2], 42949672);   // (2^31 − 1 + 2^31 − 1) / 100, taken without overflow
+    EXPECT_EQ(ra.anMargin[3], 0);
+    const PaperListEntry& rb = in[c->papers.size() + 1];
+    EXPECT_EQ(rb.anMargin[0], 0);
+    EXPECT_EQ(rb.anMargin[1], 0x7FFFFFFF / 100);
+
+    DevCustomPaperList dev{};
+    dev.dwCount = 1;
+    dev.papers[0].nWidth = 0x7FFFFFFF;
+    dev.papers[0].nLength = -1;
+    dev.papers[0].wId = 521;
+    CustomPaperData user{};
+    AppendModelUserPapers(*c, &user, dev);
+    EXPECT_EQ(user.entries[0].nWidth, 0x7FFFFFFF);
+    EXPECT_EQ(user.entries[0].nLength, 0);
+}
+
 TEST(CustomPaperData, ShortOrMissingValuesGiveAnEmptyRecord)
 {
     MapStore missing;

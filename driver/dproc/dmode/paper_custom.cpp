@@ -69,13 +69,18 @@ Ranges scaled(Ranges r, LONG k) { return {r.wMin * k, r.wMax * k, r.lMin * k, r.
 
 // Margins of a stored custom paper in 0.1 mm: a printable area outside the sheet (damaged or
 // hand-made printer data) gives a margin of 0 rather than a negative one.
+// The differences are taken in 64 bits: stored coordinates of any value cannot overflow them.
 void custom_margins(const CustomPaperEntry& e, LONG m[4])
 {
-    m[0] = std::max<LONG>(0, e.nPrintLeft / 100);
-    m[1] = std::max<LONG>(0, e.nPrintTop / 100);
-    m[2] = std::max<LONG>(0, (e.nWidth - e.nPrintRight) / 100);
-    m[3] = std::max<LONG>(0, (e.nLength - e.nPrintBottom) / 100);
+    const auto tenths = [](LONGLONG um) { return LONG(std::clamp<LONGLONG>(um / 100, 0, 0x7FFFFFFF)); };
+    m[0] = tenths(e.nPrintLeft);
+    m[1] = tenths(e.nPrintTop);
+    m[2] = tenths(LONGLONG(e.nWidth) - e.nPrintRight);
+    m[3] = tenths(LONGLONG(e.nLength) - e.nPrintBottom);
 }
+
+// A stored size below zero reads as no size.
+LONG size_um(LONG v) { return v < 0 ? 0 : v; }
 
 void fill_custom_row(PaperListEntry* r, const CustomPaperEntry& e, LPCSTR keyword)
 {
@@ -84,10 +89,10 @@ void fill_custom_row(PaperListEntry* r, const CustomPaperEntry& e, LPCSTR keywor
     r->nValue = r->nPaperId = e.nId;
     r->wIcon = OPTION_ICON_WARNING;
     copy_name(r->szName, e.szName, 35);
-    r->nWidth = e.nWidth / 100;
-    r->nLength = e.nLength / 100;
-    r->nWidthUm = e.nWidth;
-    r->nLengthUm = e.nLength;
+    r->nWidthUm = size_um(e.nWidth);
+    r->nLengthUm = size_um(e.nLength);
+    r->nWidth = r->nWidthUm / 100;
+    r->nLength = r->nLengthUm / 100;
     custom_margins(e, r->anMargin);
     r->nUnit = e.nUnit;
 }
@@ -287,8 +292,9 @@ void AppendModelUserPapers(const PaperCatalog& cat, CustomPaperData* pRec, const
         std::memcpy(name, d.szName, 52);
         name[52] = 0;
         copy_name(e.szName, ansi_name(name).data(), 17);
-        e.nWidth = d.nWidth * 100;
-        e.nLength = d.nLength * 100;
+        // The device list is in 0.1 mm; a size too large for the record's unit is cut to its largest.
+        e.nWidth = LONG(std::clamp<LONGLONG>(LONGLONG(d.nWidth) * 100, 0, 0x7FFFFFFF));
+        e.nLength = LONG(std::clamp<LONGLONG>(LONGLONG(d.nLength) * 100, 0, 0x7FFFFFFF));
         e.nPrintRight = e.nWidth;
         e.nPrintBottom = e.nLength;
         e.nId = SHORT(d.wId);
