@@ -75,6 +75,30 @@ TEST(PaperCatalog, ReadsRowsLinksAndCountries)
     EXPECT_EQ(c->UserPaper()->nMaxLength, 12000);
     EXPECT_EQ(c->FindByKey("letter")->anCountry[0], 1);
     EXPECT_EQ(c->outPapers.size(), 2u);
+    EXPECT_STREQ(GetPaperSizeKeyword(*c, 11), "A5");
+    EXPECT_EQ(GetPaperSizeKeyword(*c, 77), nullptr);
+    EXPECT_STREQ(GetOutPaperSizeKeyword(*c, 8), "A3");
+    EXPECT_EQ(GetOutPaperSizeKeyword(*c, 9), nullptr);
+}
+
+TEST(PaperCatalog, DamagedTablesEndAtTheFile)
+{
+    wrxtest::Bytes image = wrxtest::compile(kPapers);
+    wrxtest::TempFile ok(image);
+    wrxtest::WrxPtr f = wrxtest::open(ok.path());
+    const DWORD s = FindWrxSection(f.get(), "PaperSize");
+    wrxtest::put32(image, s + 52, 0x7FFFFFFF);                       // a count far past the file
+    const DWORD table = wrxtest::u32(image, s + 52 + 8);
+    wrxtest::put32(image, table + 4, DWORD(image.size() + 1000));   // a record past the end
+    wrxtest::TempFile bad(image);
+    wrxtest::WrxPtr g = wrxtest::open(bad.path());
+    UiDeviceModel m{};
+    PaperCatalog cat;
+    LoadPaperCatalog(g.get(), &m, &cat);
+    ASSERT_GE(cat.papers.size(), 1u);
+    EXPECT_STREQ(cat.papers[0].szKey, "A3");
+    EXPECT_LE(cat.papers.size(), image.size() / 4);   // bounded by the file, not by the count
+    for (const PaperRow& r : cat.papers) EXPECT_NE(r.szKey[0], 0) << "keyless rows would end the lists";
 }
 
 TEST(PaperSizes, ClassifyCustomSizes)

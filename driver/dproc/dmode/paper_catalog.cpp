@@ -53,6 +53,25 @@ const PaperRow* PaperCatalog::FindByKey(LPCSTR key) const
     return nullptr;
 }
 
+const OutPaperRow* PaperCatalog::FindOutById(LONG id) const
+{
+    for (const OutPaperRow& r : outPapers)
+        if (r.nId == id) return &r;
+    return nullptr;
+}
+
+LPCSTR GetPaperSizeKeyword(const PaperCatalog& cat, LONG id)
+{
+    const PaperRow* r = cat.FindById(id);
+    return r ? r->szKey : nullptr;
+}
+
+LPCSTR GetOutPaperSizeKeyword(const PaperCatalog& cat, LONG id)
+{
+    const OutPaperRow* r = cat.FindOutById(id);
+    return r ? r->szKey : nullptr;
+}
+
 const PaperRow* PaperCatalog::UserPaper() const { return FindByKey("UserPaper"); }
 
 void LoadPaperCatalog(WrxFile* f, const UiDeviceModel* pModel, PaperCatalog* pCat)
@@ -80,7 +99,8 @@ void LoadPaperCatalog(WrxFile* f, const UiDeviceModel* pModel, PaperCatalog* pCa
             PaperRow r{};
             DWORD keyOff = 0;
             std::memcpy(&keyOff, rec, 4);
-            ReadWrxStringA(f, keyOff, r.szKey, sizeof r.szKey);
+            // A record without a key (damaged table) is left out: an empty key ends every list made from the rows.
+            if (!ReadWrxStringA(f, keyOff, r.szKey, sizeof r.szKey) || !r.szKey[0]) continue;
             ReadWrxStringW(f, i32_at(rec, 8), r.szName, 48);
             r.nId = i32_at(rec, 16);
             r.nWidth = i32_at(rec, 24);
@@ -109,7 +129,7 @@ void LoadPaperCatalog(WrxFile* f, const UiDeviceModel* pModel, PaperCatalog* pCa
             WrxOutPaperRecord rec{};
             ReadWrxFile(f, &rec, sizeof rec, off);
             OutPaperRow r{};
-            ReadWrxStringA(f, rec.dwKey, r.szKey, sizeof r.szKey);
+            if (!ReadWrxStringA(f, rec.dwKey, r.szKey, sizeof r.szKey) || !r.szKey[0]) continue;
             ReadWrxStringW(f, rec.dwName, r.szName, 48);
             r.nId = rec.lValue;
             r.nWidth = rec.lWidth;

@@ -62,7 +62,12 @@ struct PaperCatalog {
     const PaperRow* FindByKey(LPCSTR key) const;   // ASCII case ignored
     const PaperRow* UserPaper() const;              // the row keyed "UserPaper"
     const PaperRow* CustomSizeRow() const { return FindById(kPaperCustomSize); }
+    const OutPaperRow* FindOutById(LONG id) const;
 };
+
+// The keyword of a paper id in the input or output table; null when the table has no such id.
+LPCSTR GetPaperSizeKeyword(const PaperCatalog& cat, LONG id);
+LPCSTR GetOutPaperSizeKeyword(const PaperCatalog& cat, LONG id);
 
 // Reads the two paper tables of an open description. A missing section leaves its table empty;
 // a record table that runs past the end of the file ends the table there.
