@@ -2,6 +2,7 @@
 // being edited, the column being edited and the lists being edited.
 #pragma once
 #include "dproc/dmode/builtin_defaults.h"
+#include "dproc/dmode/registry_lists.h"
 
 namespace paperdlg {
 
@@ -29,7 +30,7 @@ extern LONG PerPageAction;
 
 // The lists the Per Page Setting dialogs edit, one per list number, and the current one.
 struct PerPageEditListSet {
-    void* lists[kPerPageLists];   // InterSheetList of each list number; null when missing
+    InterSheetList* lists[kPerPageLists];   // list n in slot n; null when missing
     LONG nCurrent;                // 0..9, -1 when none
 };
 extern PerPageEditListSet PerPageEditLists;
