@@ -288,10 +288,13 @@ void LoadVersionInfoTexts(WrxFile* f)
 {
     walk_texts(f, "Dlg_VersionInfo", [](const char* key, const WCHAR* text) {
         static const char* const kKeys[3] = {"Copyright1", "Copyright2", "Copyright3"};
+        if (std::strlen(key) < 10)
+            return;
+        char head[11];
+        std::memcpy(head, key, 10);   // the keys are told apart by their first ten characters
+        head[10] = 0;
         for (int i = 0; i < 3; ++i) {
-            char head[11] = {};
-            std::strncpy(head, key, 10);
-            if (std::strlen(key) >= 10 && WrxTextEqual(head, kKeys[i])) {
+            if (WrxTextEqual(head, kKeys[i])) {
                 WCHAR* dest = g_DescriptionSettings.aszCopyright[i];
                 int n = 0;
                 for (; n < 90 && text[n]; ++n)
