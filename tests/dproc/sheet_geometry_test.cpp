@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "dproc/dmode/builtin_defaults.h"
+#include "dproc/pages/paper_change_record.h"
 #include "dproc/pages/sheet_geometry.h"
 #include "dproc/paperdialogs/perpage_state.h"
 
@@ -139,6 +140,21 @@ TEST_F(Geometry, TrayRecordsAndNupSheet)
         b.bNup = c.bNup, b.nNup = c.nNup, b.nOrientation = c.o;
         EXPECT_EQ(GetNupSheetLandscape(b), c.want) << int(c.nNup);
     }
+}
+
+TEST(PaperChange, RecordsOnlyTheChangedControlsValue)
+{
+    OEMDEV b = BuiltInDefaultOEMDev;
+    b.nPaperSize = 9;
+    b.nOutPaperSize = 357;
+    PaperChangeRecord r{-1, -1};
+    RecordPaperChange(&r, 1296, b);
+    EXPECT_EQ(r.nPaperSizeBefore, -1);
+    RecordPaperChange(&r, kCtlPaperSize, b);
+    EXPECT_EQ(r.nPaperSizeBefore, 9);
+    EXPECT_EQ(r.nOutPaperSizeBefore, -1);
+    RecordPaperChange(&r, kCtlOutPaperSize, b);
+    EXPECT_EQ(r.nOutPaperSizeBefore, 357);
 }
 
 TEST(PerPageEdit, StartsFromTheDefaultRowAndResetsTheAction)
