@@ -220,8 +220,6 @@ const DRVFN DrvFnTable[kGraphicsTableEntries] = {
     {INDEX_DrvEscape, Fp(FwdDrvEscape)},
 };
 
-PVOID ForwardSlot(ULONG iFunc) { return iFunc < kSlotCount ? DdiForwardSlots[iFunc] : nullptr; }
-
 int LoadDdiFunctionTable() {
     WCHAR path[256] = {};
     if (!RendererPath(path)) return 0;

@@ -13,6 +13,3 @@ extern const DRVFN DrvFnTable[kGraphicsTableEntries];
 
 // Loads the renderer from this library's folder and binds the slots to its pairs; 1 when it handed out at least one.
 int LoadDdiFunctionTable();
-
-// Whether the renderer's function is bound for a DDI index (tests look at it).
-PVOID ForwardSlot(ULONG iFunc);

@@ -99,7 +99,8 @@ void FillDevInfo(DEVINFO* out, ULONG cb, XlPDEV* pdev) {
     if (DevOptionWord(pdev, kDevOptionEmfSpoolWord) == 0) {
         d.flGraphicsCaps |= GCAPS_DONTJOURNAL;
         const devmodel::UiDeviceModel* model = devmodel::DeviceModel();
-        // On a remote printer of an older system the journal is kept whatever the page adds itself.
+        // What the driver draws itself needs the journal dropped, except on a remote printer of a system
+        // before NT 6.0; the renderer cannot tell a remote printer yet, so there every printer counts as one.
         const bool local = IsVistaOrLater();
         const bool drawsOwn = oem.bWmk || HasPerPageListText(pdev) ||
                               (oem.bCopyProtect && model && model->CopyProtect == 256 && model->CopyProtect_DlgType == 1);
