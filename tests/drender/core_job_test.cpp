@@ -1,0 +1,84 @@
+// A job through the DDI entries: bytes handed to the sink between page start and page end reach the
+// queue's port at DrvSendPage, and an aborted job still ends cleanly.
+#include <string>
+
+#include "core_fixture.h"
+#include "drender/core/spool.h"
+
+namespace {
+
+using core_test::Dh;
+
+class JobTest : public core_test::QueueTest {
+protected:
+    void SetUp() override {
+        QueueTest::SetUp();
+        DRVENABLEDATA ded{};
+        hdev_ = EngHostCreateDevice(&ded);
+        pdev_ = Enable();
+        ASSERT_NE(pdev_, nullptr);
+        EngHostSetDevicePdev(hdev_, Dh(pdev_));
+        XlDrvCompletePDEV(Dh(pdev_), hdev_);
+        ASSERT_NE(XlDrvEnableSurface(Dh(pdev_)), nullptr);
+        so_.dhpdev = Dh(pdev_);
+    }
+    void TearDown() override {
+        if (pdev_) {
+            XlDrvDisableSurface(Dh(pdev_));
+            XlDrvDisablePDEV(Dh(pdev_));
+        }
+        if (hdev_) EngHostDeleteDevice(hdev_);
+        PlatSetPortFault(nullptr, 0, 0, 0);
+        QueueTest::TearDown();
+    }
+    DWORD StartJob() {
+        DOC_INFO_1W di{const_cast<LPWSTR>(u"Job"), nullptr, const_cast<LPWSTR>(u"RAW")};
+        const DWORD job = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&di));
+        EXPECT_NE(job, 0u);
+        EXPECT_TRUE(XlDrvStartDoc(&so_, const_cast<LPWSTR>(u"Job"), job));
+        return job;
+    }
+    XlPDEV* pdev_ = nullptr;
+    HDEV hdev_ = nullptr;
+    SURFOBJ so_{};
+};
+
+}  // namespace
+
+TEST_F(JobTest, BytesOfAPageReachThePortWhenThePageIsSent) {
+    StartJob();
+    ASSERT_TRUE(XlDrvStartPage(&so_));
+    EXPECT_EQ(pdev_->fJobState, DWORD(JOB_OPEN | JOB_PAGE_OPEN));
+    ASSERT_TRUE(XlWriteBytes(pdev_, "BeginPage", 9));
+    EXPECT_EQ(core_test::Slurp(state_.dir() + "/out.prn"), "");   // still in the spool buffer
+    ASSERT_TRUE(XlDrvSendPage(&so_));
+    EXPECT_EQ(pdev_->cbSpoolFill, 0u);
+    EXPECT_TRUE(pdev_->fJobState & JOB_BYTES_SENT);
+    EXPECT_TRUE(pdev_->fJobState & JOB_PAGE_SENT);
+    EXPECT_FALSE(pdev_->fJobState & JOB_PAGE_OPEN);
+    ASSERT_TRUE(XlWriteBytes(pdev_, "|End", 4));
+    ASSERT_TRUE(XlDrvEndDoc(&so_, 0));
+    ASSERT_TRUE(EndDocPrinter(printer_));
+    EXPECT_EQ(core_test::Slurp(state_.dir() + "/out.prn"), "BeginPage|End");
+    EXPECT_EQ(pdev_->fJobState, 0u);
+    EXPECT_EQ(pdev_->nPageInDoc, 0);
+    EXPECT_EQ(pdev_->nPagesPDEV, 1);
+}
+
+TEST_F(JobTest, AFailedWriteAbortsTheJobAndTheDocumentStillEnds) {
+    StartJob();
+    ASSERT_TRUE(PlatSetPortFault(core_test::Widen(port_).c_str(), 0, 100, ERROR_NOT_READY));
+    ASSERT_TRUE(XlDrvStartPage(&so_));
+    EXPECT_FALSE(XlWriteBytes(pdev_, std::string(600, 'p').data(), 600));
+    EXPECT_TRUE(pdev_->fJobState & JOB_ABORTED);
+    EXPECT_FALSE(XlWriteBytes(pdev_, "more", 4));
+    EXPECT_TRUE(XlDrvSendPage(&so_));
+    EXPECT_TRUE(XlDrvEndDoc(&so_, ED_ABORTDOC));
+    EXPECT_EQ(pdev_->fJobState, 0u);
+    EXPECT_EQ(pdev_->nPagesDoc, 0);
+    AbortPrinter(printer_);
+    // The next document writes again.
+    PlatSetPortFault(nullptr, 0, 0, 0);
+    StartJob();
+    EXPECT_TRUE(XlWriteBytes(pdev_, "again", 5));
+}
