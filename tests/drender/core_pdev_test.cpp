@@ -97,6 +97,8 @@ TEST_F(PdevTest, GdiInfoOfTheSamplePrinter) {
         EXPECT_EQ(gdi_.flRaster, 0u);
         EXPECT_EQ(gdi_.ulNumPalReg, 0u);
         EXPECT_EQ(pdev->cxPagePixels, LONG(c.res[0]));
+        EXPECT_EQ(pdev->nCellScale[0], 1000000);   // pages start unscaled
+        EXPECT_EQ(pdev->nImageCompress, 0);
         XlDrvDisablePDEV(core_test::Dh(pdev));
     }
 }

@@ -212,7 +212,12 @@ struct XlPDEV {
     WORD nCellCounter;              // 56,000
     BYTE reserved_56002[2];
     LONG bPageOpen;                 // 56,004
-    BYTE imposition[168];           // 56,008 cell origins, sizes, scale, cell order
+    POINTL ptCell[16];              // 56,008 origins of the cells of the sheet
+    LONG cxCell, cyCell;            // 56,136
+    LONG nCellScale[2];             // 56,144 millionths, 1,000,000 at enable
+    SIZEL szScaledPage;             // 56,152
+    LONG dxCentre, dyCentre;        // 56,160
+    PVOID pCellOrder;               // 56,168
     LONG nImageCompress;            // 56,176
     LONG nJpegSampling;             // 56,180
     LONG nJpegQuality;              // 56,184
@@ -290,7 +295,8 @@ XLPDEV_AT(curParams, 53828);        XLPDEV_AT(beginPageWork, 54348);    XLPDEV_A
 XLPDEV_AT(fPageMarks, 55920);       XLPDEV_AT(clipPathCache, 55924);    XLPDEV_AT(bPageEndDrawing, 55944);
 XLPDEV_AT(bTabSheet, 55948);        XLPDEV_AT(bPageDrawn, 55952);       XLPDEV_AT(cbFontMemUsed, 55956);
 XLPDEV_AT(nDrawnRects, 55968);      XLPDEV_AT(rcDrawn, 55972);          XLPDEV_AT(cxPagePixels, 55984);
-XLPDEV_AT(nCellCounter, 56000);     XLPDEV_AT(bPageOpen, 56004);        XLPDEV_AT(imposition, 56008);
+XLPDEV_AT(nCellCounter, 56000);     XLPDEV_AT(bPageOpen, 56004);        XLPDEV_AT(ptCell, 56008);
+XLPDEV_AT(nCellScale, 56144);     XLPDEV_AT(pCellOrder, 56168);
 XLPDEV_AT(nImageCompress, 56176);   XLPDEV_AT(hJpegLib, 56188);         XLPDEV_AT(bRecording, 56200);
 XLPDEV_AT(bFontsPerPage, 56204);    XLPDEV_AT(pPageBuf, 56208);         XLPDEV_AT(pJobStore, 56216);
 XLPDEV_AT(segments, 56224);         XLPDEV_AT(bSettingsChanged, 56300); XLPDEV_AT(nLastJobId, 56304);

@@ -117,6 +117,7 @@ int ResetPDEVState(XlPDEV* pdev, DModeState* state, int phase) {
     }
     if (phase == kPhasePdevEnable) {
         // Watermark lists, per-user values and the command file join here with their subsystems.
+        pdev->nCellScale[0] = pdev->nCellScale[1] = 1000000;
         pdev->bSettingsChanged = 0;
         pdev->nLastTabIndex = 0;
         pdev->bCancelled = 0;
