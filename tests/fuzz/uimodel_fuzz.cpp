@@ -1,0 +1,56 @@
+// Fuzz target: any bytes as VARNEL_U's device description (model, section lists, message tables,
+// settings, printed and freed) and as its constraint rule file (tables built, printed, freed).
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "common/wrx_reader.h"
+#include "dproc/devmodel/constraint_file.h"
+#include "dproc/devmodel/model_dump.h"
+#include "dproc/devmodel/ui_device_model.h"
+#include "dproc/framework/msg_tables.h"
+#include "dproc/framework/option_names.h"
+
+namespace {
+
+std::u16string write_file(const uint8_t* data, size_t size)
+{
+    static const std::string path = "/tmp/uimodel_fuzz_" + std::to_string(getpid()) + ".wrx";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return std::u16string();
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    return std::u16string(path.begin(), path.end());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::u16string path = write_file(data, size);
+    if (path.empty()) return 0;
+    std::string text;
+    ConstraintFileHeader h = {};
+    LoadConstraintFileFromPath(path.c_str(), &h);
+    text += DumpConstraintTables(h);
+    FreeConstraintTables(&h);
+
+    WrxFile* wrx = OpenWrxFile(path.c_str());
+    if (!wrx) return 0;
+    AllocMsgTables();
+    ResetSectionLists();
+    ResetDescriptionSettings();
+    pUiDeviceModel = LoadDeviceModel(wrx);
+    LoadSectionLists(wrx, pUiDeviceModel);
+    for (int i = 0; i < MSGTBL_COUNT; ++i)
+        LoadMsgTable(wrx, kMsgTableSections[i], g_MsgTables.ahTable[i]);
+    LoadDescriptionSettings(wrx);
+    LoadVersionInfoTexts(wrx);
+    LoadPageNumPreviewText(wrx);
+    CloseWrxFile(wrx);
+    text += DumpUiDeviceModel(pUiDeviceModel);
+    FreeDeviceModelRecord();
+    pUiDeviceModel = nullptr;
+    FreeMsgTables();
+    return text.empty() ? 0 : 0;
+}
