@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "plat/win.h"
@@ -172,4 +173,68 @@ TEST(GraphicsEntry, QueryDriverInfoAnswersUserModeOnly) {
     using Nothing = INT_PTR (*)();
     EXPECT_EQ(lib.Proc<Nothing>("GetFunctionTable")(), 0);
     EXPECT_EQ(lib.Proc<Nothing>("SetChildInfo")(), 0);
+}
+
+// Against the built renderer: every forwarded entry reaches it, which refuses the empty arguments with
+// ERROR_INVALID_PARAMETER where an empty slot would answer without a word.
+TEST(GraphicsEntry, EveryForwardedEntryReachesTheBuiltRenderer) {
+    const std::string path = kDriverDir + "/VARNEL_G.DLL";
+    HMODULE h = LoadLibraryW(std::u16string(path.begin(), path.end()).c_str());
+    ASSERT_NE(h, nullptr);
+    auto enable = reinterpret_cast<PFN_DrvEnableDriver>(GetProcAddress(h, "DrvEnableDriver"));
+    DRVENABLEDATA ded{};
+    ASSERT_TRUE(enable(DDI_DRIVER_VERSION_NT5_01, sizeof ded, &ded));
+    auto entry = [&](ULONG iFunc) -> PVOID {
+        for (ULONG i = 0; i < ded.c; ++i)
+            if (ded.pdrvfn[i].iFunc == iFunc) return ded.pdrvfn[i].pfn;
+        return nullptr;
+    };
+    using Call = std::function<void(PVOID)>;
+    struct Case { ULONG iFunc; Call call; };
+    POINTL ptl{};
+    const Case kCases[] = {
+        {INDEX_DrvResetPDEV, [](PVOID f) { reinterpret_cast<PFN_DrvResetPDEV>(f)(nullptr, nullptr); }},
+        {INDEX_DrvCompletePDEV, [](PVOID f) { reinterpret_cast<PFN_DrvCompletePDEV>(f)(nullptr, nullptr); }},
+        {INDEX_DrvDisablePDEV, [](PVOID f) { reinterpret_cast<PFN_DrvDisablePDEV>(f)(nullptr); }},
+        {INDEX_DrvEnableSurface, [](PVOID f) { reinterpret_cast<PFN_DrvEnableSurface>(f)(nullptr); }},
+        {INDEX_DrvDisableSurface, [](PVOID f) { reinterpret_cast<PFN_DrvDisableSurface>(f)(nullptr); }},
+        {INDEX_DrvBitBlt, [](PVOID f) { reinterpret_cast<PFN_DrvBitBlt>(f)(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0); }},
+        {INDEX_DrvStretchBlt, [](PVOID f) { reinterpret_cast<PFN_DrvStretchBlt>(f)(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0); }},
+        {INDEX_DrvCopyBits, [](PVOID f) { reinterpret_cast<PFN_DrvCopyBits>(f)(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); }},
+        {INDEX_DrvGradientFill, [](PVOID f) { reinterpret_cast<PFN_DrvGradientFill>(f)(nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr, nullptr, 0); }},
+        {INDEX_DrvStretchBltROP, [](PVOID f) { reinterpret_cast<PFN_DrvStretchBltROP>(f)(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0); }},
+        {INDEX_DrvTextOut, [](PVOID f) { reinterpret_cast<PFN_DrvTextOut>(f)(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0); }},
+        {INDEX_DrvGetGlyphMode, [](PVOID f) { reinterpret_cast<ULONG (*)(DHPDEV, FONTOBJ*)>(f)(nullptr, nullptr); }},
+        {INDEX_DrvRealizeBrush, [](PVOID f) { reinterpret_cast<PFN_DrvRealizeBrush>(f)(nullptr, nullptr, nullptr, nullptr, nullptr, 0); }},
+        {INDEX_DrvPaint, [](PVOID f) { reinterpret_cast<PFN_DrvPaint>(f)(nullptr, nullptr, nullptr, nullptr, 0); }},
+        {INDEX_DrvFillPath, [](PVOID f) { reinterpret_cast<PFN_DrvFillPath>(f)(nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0); }},
+        {INDEX_DrvStrokeAndFillPath, [](PVOID f) { reinterpret_cast<PFN_DrvStrokeAndFillPath>(f)(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0); }},
+        {INDEX_DrvLineTo, [](PVOID f) { reinterpret_cast<PFN_DrvLineTo>(f)(nullptr, nullptr, nullptr, 0, 0, 0, 0, nullptr, 0); }},
+        {INDEX_DrvStrokePath, [](PVOID f) { reinterpret_cast<PFN_DrvStrokePath>(f)(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0); }},
+        {INDEX_DrvStartDoc, [](PVOID f) { reinterpret_cast<PFN_DrvStartDoc>(f)(nullptr, nullptr, 0); }},
+        {INDEX_DrvStartPage, [](PVOID f) { reinterpret_cast<PFN_DrvStartPage>(f)(nullptr); }},
+        {INDEX_DrvSendPage, [](PVOID f) { reinterpret_cast<PFN_DrvSendPage>(f)(nullptr); }},
+        {INDEX_DrvEndDoc, [](PVOID f) { reinterpret_cast<PFN_DrvEndDoc>(f)(nullptr, 0); }},
+        {INDEX_DrvStartBanding, [&](PVOID f) { reinterpret_cast<PFN_DrvStartBanding>(f)(nullptr, &ptl); }},
+        {INDEX_DrvNextBand, [&](PVOID f) { reinterpret_cast<PFN_DrvNextBand>(f)(nullptr, &ptl); }},
+        {INDEX_DrvQueryFont, [](PVOID f) { reinterpret_cast<PVOID (*)(DHPDEV, ULONG_PTR, ULONG, ULONG_PTR*)>(f)(nullptr, 0, 1, nullptr); }},
+        {INDEX_DrvQueryFontTree, [](PVOID f) { reinterpret_cast<PVOID (*)(DHPDEV, ULONG_PTR, ULONG, ULONG, ULONG_PTR*)>(f)(nullptr, 0, 1, 3, nullptr); }},
+        {INDEX_DrvQueryFontData, [](PVOID f) { reinterpret_cast<LONG (*)(DHPDEV, FONTOBJ*, ULONG, HGLYPH, GLYPHDATA*, PVOID, ULONG)>(f)(nullptr, nullptr, 1, 0, nullptr, nullptr, 0); }},
+        {INDEX_DrvEscape, [](PVOID f) { reinterpret_cast<PFN_DrvEscape>(f)(nullptr, 1, 0, nullptr, 0, nullptr); }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.iFunc);
+        PVOID f = entry(c.iFunc);
+        ASSERT_NE(f, nullptr);
+        SetLastError(0);
+        c.call(f);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    }
+    // DrvEnablePDEV reaches the renderer too: without a printer it fails with the spooler's error.
+    SetLastError(0);
+    EXPECT_EQ(reinterpret_cast<PFN_DrvEnablePDEV>(entry(INDEX_DrvEnablePDEV))(nullptr, nullptr, 0, nullptr, 0, nullptr, 0,
+                                                                             nullptr, nullptr, nullptr, nullptr),
+              nullptr);
+    EXPECT_NE(GetLastError(), 0u);
+    FreeLibrary(h);
 }
