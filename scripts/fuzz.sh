@@ -11,7 +11,7 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug 
 cmake --build build-fuzz --target fuzz_targets varnel_model
 
 # Targets that read data files start from the sample model's.
-for name in wrx_reader_fuzz devmodel_fuzz; do
+for name in wrx_reader_fuzz devmodel_fuzz uimodel_fuzz; do
   mkdir -p "build-fuzz/fuzz-corpus/$name"
   cp build-fuzz/driver/VARNEL_*.WRX "build-fuzz/fuzz-corpus/$name"/
 done
