@@ -16,18 +16,36 @@ for name in wrx_reader_fuzz devmodel_fuzz uimodel_fuzz; do
   cp build-fuzz/driver/VARNEL_*.WRX "build-fuzz/fuzz-corpus/$name"/
 done
 
-for target in build-fuzz/bin/*_fuzz; do
+# The targets run side by side: each is bounded by its own time limit.
+run_one() {
+  local target=$1 name corpus log
   name=$(basename "$target")
   corpus=build-fuzz/fuzz-corpus/$name
-  mkdir -p "$corpus"
-  echo "== $name for ${seconds}s"
   log=build-fuzz/$name.log
+  mkdir -p "$corpus"
   if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       "$target" -max_total_time="$seconds" -max_len=16384 -timeout=20 -print_final_stats=1 \
-      -artifact_prefix=build-fuzz/ "$corpus" >"$log" 2>&1; then
-    tail -n 80 "$log"
-    echo "fuzz: $name failed; the input is in build-fuzz/ and the log in $log"
-    exit 1
+      -artifact_prefix="build-fuzz/$name-" "$corpus" >"$log" 2>&1; then
+    return 1
   fi
-  tail -n 6 "$log"
+}
+
+declare -A pids
+for target in build-fuzz/bin/*_fuzz; do
+  echo "== $(basename "$target") for ${seconds}s"
+  run_one "$target" &
+  pids[$target]=$!
 done
+failed=0
+for target in "${!pids[@]}"; do
+  name=$(basename "$target")
+  if wait "${pids[$target]}"; then
+    echo "-- $name"
+    tail -n 6 "build-fuzz/$name.log"
+  else
+    tail -n 80 "build-fuzz/$name.log"
+    echo "fuzz: $name failed; the input is in build-fuzz/ and the log in build-fuzz/$name.log"
+    failed=1
+  fi
+done
+exit "$failed"
