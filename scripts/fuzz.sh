@@ -16,6 +16,10 @@ for name in wrx_reader_fuzz devmodel_fuzz uimodel_fuzz; do
   cp build-fuzz/driver/VARNEL_*.WRX "build-fuzz/fuzz-corpus/$name"/
 done
 
+# The checker starts from real PCL XL streams.
+mkdir -p build-fuzz/fuzz-corpus/pxl_check_fuzz
+cp tests/pclxl/fixtures/*.pxl build-fuzz/fuzz-corpus/pxl_check_fuzz/ 2>/dev/null || true
+
 # The targets run side by side: each is bounded by its own time limit.
 run_one() {
   local target=$1 name corpus log
