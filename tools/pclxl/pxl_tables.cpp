@@ -32,7 +32,6 @@ const char* const kLineCap[] = {"eButtCap", "eRoundCap", "eSquareCap", "eTriangl
 const char* const kLineJoin[] = {"eMiterJoin", "eRoundJoin", "eBevelJoin", "eNoJoin"};
 const char* const kPersistence[] = {"eTempPattern", "ePagePattern", "eSessionPattern"};
 const char* const kTxMode[] = {"eOpaque", "eTransparent"};
-const char* const kCharSubMode[] = {"eNoSubstitution", "eVerticalSubstitution"};
 const char* const kWritingMode[] = {"eHorizontal", "eVertical"};
 const char* const kDeviceMatrix[] = {"eDeviceBest"};
 const char* const kZero[] = {"0"};
