@@ -261,17 +261,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DefaultDMode, WithoutAnySectionKeepsTheImageButTheFixedRules)
 {
     const Built b = build("section Unrelated range min=0 max=1 default=0\n");
-    EXPECT_EQ(b.blk.sizInUserDefPaperMM.cx, kImage.sizPaper.cx);
-    EXPECT_EQ(b.blk.sizServerPaper.cy, kImage.sizPaper.cy);
-    EXPECT_EQ(b.blk.PTInfoAuto.tcPaperColorName[0], 0);
-    EXPECT_EQ(b.blk.nTTFont, 1);
-    EXPECT_EQ(b.blk.nFontDownLoad, 1);
-    EXPECT_EQ(b.blk.nBinding, 14);
-    EXPECT_EQ(b.blk.nFrontCoverMode, 4);
-    EXPECT_EQ(b.blk.nBackCoverMode, 4);
-    EXPECT_EQ(b.blk.WmkInfo.crColor, 0x808080);
-    EXPECT_EQ(b.blk.nPaperSize, kImage.nPaperSize);
-    EXPECT_EQ(b.blk.nCopies, kImage.nCopies);
+    EXPECT_EQ(+b.blk.sizInUserDefPaperMM.cx, +kImage.sizPaper.cx);
+    EXPECT_EQ(+b.blk.sizServerPaper.cy, +kImage.sizPaper.cy);
+    EXPECT_EQ(+b.blk.PTInfoAuto.tcPaperColorName[0], 0);
+    EXPECT_EQ(+b.blk.nTTFont, 1);
+    EXPECT_EQ(+b.blk.nFontDownLoad, 1);
+    EXPECT_EQ(+b.blk.nBinding, 14);
+    EXPECT_EQ(+b.blk.nFrontCoverMode, 4);
+    EXPECT_EQ(+b.blk.nBackCoverMode, 4);
+    EXPECT_EQ(+b.blk.WmkInfo.crColor, 0x808080);
+    EXPECT_EQ(+b.blk.nPaperSize, +kImage.nPaperSize);
+    EXPECT_EQ(+b.blk.nCopies, +kImage.nCopies);
 }
 
 TEST(DefaultDMode, SwitchesOfTheModelChooseBindingCoversAndCopyProtection)
@@ -285,19 +285,19 @@ TEST(DefaultDMode, SwitchesOfTheModelChooseBindingCoversAndCopyProtection)
     const Built b = build("section CPDE_String entries default=CPDE_Custom\n  CPDE_Custom text=\"c\"\n"
                           "section HFE_HeaderPosition entries default=HFE_HeaderRight\n  HFE_HeaderRight text=\"r\"\n",
                           m);
-    EXPECT_EQ(b.blk.nBinding, b.blk.nOrientation == 1 ? 0 : 2);
-    EXPECT_EQ(b.blk.nFrontCoverMode, 1);
-    EXPECT_EQ(b.blk.nFixedStamp, 100);
-    EXPECT_EQ(b.blk.nHFE_HeaderPos, kImage.nHFE_HeaderPos);   // not consulted for the driver's stamps
-    EXPECT_EQ(b.blk.DateTimePageNo.nPN_PrintCover, 1);
-    EXPECT_EQ(b.blk.WmkInfo.crColor, kImage.WmkInfo.crColor);   // colour device, not mono watermark
+    EXPECT_EQ(+b.blk.nBinding, b.blk.nOrientation == 1 ? 0 : 2);
+    EXPECT_EQ(+b.blk.nFrontCoverMode, 1);
+    EXPECT_EQ(+b.blk.nFixedStamp, 100);
+    EXPECT_EQ(+b.blk.nHFE_HeaderPos, +kImage.nHFE_HeaderPos);   // not consulted for the driver's stamps
+    EXPECT_EQ(+b.blk.DateTimePageNo.nPN_PrintCover, 1);
+    EXPECT_EQ(+b.blk.WmkInfo.crColor, +kImage.WmkInfo.crColor);   // colour device, not mono watermark
 
     UiDeviceModel t{};
     t.nCopyProtect_DlgType = 3;
     const Built s = build("section CPE_StringTYPE3_op entries default=CPE_MachineSetting3\n  CPE_MachineSetting3 text=\"m\"\n", t);
-    EXPECT_EQ(s.blk.nStampType, 1);
-    EXPECT_EQ(s.blk.nRecordStamp, 3);
-    EXPECT_EQ(s.blk.nFixedStamp, kImage.nFixedStamp);
+    EXPECT_EQ(+s.blk.nStampType, 1);
+    EXPECT_EQ(+s.blk.nRecordStamp, 3);
+    EXPECT_EQ(+s.blk.nFixedStamp, +kImage.nFixedStamp);
 }
 
 TEST(DefaultDMode, CountryKeyPicksThePaperElseTheDefaultRecord)
@@ -305,14 +305,14 @@ TEST(DefaultDMode, CountryKeyPicksThePaperElseTheDefaultRecord)
     const std::string papers = "section PaperSize paper default=A4\n"
                                "  A4 name=\"A4\" value=9 width=2100 length=2970 margins_flag=1 margins=40,41,42,43\n"
                                "  Letter name=\"L\" value=1 width=2159 length=2794 margins_flag=1 margins=50,51,52,53\n";
-    EXPECT_EQ(build(papers, {}, "letter").blk.nPaperSize, 1);
-    EXPECT_EQ(build(papers, {}, "letter").blk.rcMargin.bottom, 53);
-    EXPECT_EQ(build(papers, {}, "").blk.nPaperSize, 9);
-    EXPECT_EQ(build(papers, {}, "Tabloid").blk.nPaperSize, 9);
-    EXPECT_EQ(build(papers, {}, "").blk.sizInUserDefPaperIN.cx, 827);   // 1/100 inch without the MFP figure
+    EXPECT_EQ(+(build(papers, {}, "letter").blk.nPaperSize), 1);
+    EXPECT_EQ(+(build(papers, {}, "letter").blk.rcMargin.bottom), 53);
+    EXPECT_EQ(+(build(papers, {}, "").blk.nPaperSize), 9);
+    EXPECT_EQ(+(build(papers, {}, "Tabloid").blk.nPaperSize), 9);
+    EXPECT_EQ(+(build(papers, {}, "").blk.sizInUserDefPaperIN.cx), 827);   // 1/100 inch without the MFP figure
     UiDeviceModel mfp{};
     mfp.bPaperFigureMFP = 1;
-    EXPECT_EQ(build(papers, mfp, "").blk.sizInUserDefPaperIN.cy, 11693);
+    EXPECT_EQ(+(build(papers, mfp, "").blk.sizInUserDefPaperIN.cy), 11693);
 }
 
 TEST(DefaultDMode, PerPageRowTakesItsDefaults)
@@ -347,8 +347,8 @@ TEST(DefaultDMode, DamagedDefaultOffsetsReadAsZero)
     OEMDEV blk = kImage;
     PerPageRowImage row = kRowImage;
     dmode::BuildDefaultsInto({g.get(), &m, "", nullptr, nullptr}, &blk, &row);
-    EXPECT_EQ(blk.nMediaType, 0);
-    EXPECT_EQ(blk.nCopies, 5);
+    EXPECT_EQ(+blk.nMediaType, 0);
+    EXPECT_EQ(+blk.nCopies, 5);
 }
 
 }  // namespace
@@ -384,8 +384,8 @@ TEST_F(ProcessDefaults, BuiltOnceThenCopiedWithEachUsersCountryPaper)
     pUiDeviceModel = LoadDeviceModel(sample.file());
     ASSERT_TRUE(pUiDeviceModel);
     dmode::BuildProcessDefaults(sample.file(), pUiDeviceModel, nullptr);
-    EXPECT_EQ(BuiltInDefaultOEMDev.nPaperSize, 1);
-    EXPECT_EQ(pUiDeviceModel->nExcelJobCtrlDefault, 0);
+    EXPECT_EQ(+BuiltInDefaultOEMDev.nPaperSize, 1);
+    EXPECT_EQ(+pUiDeviceModel->nExcelJobCtrlDefault, 0);
     EXPECT_EQ(Prc_GetDefaultInPaperKey(nullptr, 0, sample.file()), 7u);
     char key[32];
     EXPECT_EQ(Prc_GetDefaultInPaperKey(key, sizeof key, nullptr), 7u);
@@ -396,8 +396,8 @@ TEST_F(ProcessDefaults, BuiltOnceThenCopiedWithEachUsersCountryPaper)
     const OEMDEV before = BuiltInDefaultOEMDev;
     OEMDEV copy{};
     dmode::GetCountryDefaultDMode(&copy);
-    EXPECT_EQ(copy.nPaperSize, 9);
-    EXPECT_EQ(copy.sizInUserDefPaperIN.cx, 8268);
+    EXPECT_EQ(+copy.nPaperSize, 9);
+    EXPECT_EQ(+copy.sizInUserDefPaperIN.cx, 8268);
     EXPECT_EQ(std::memcmp(&before, &BuiltInDefaultOEMDev, sizeof before), 0);
     EXPECT_EQ(Prc_GetDefaultInPaperKey(key, sizeof key, nullptr), 1u);   // no country list holds 81
 }
@@ -446,22 +446,22 @@ TEST(DefaultDMode, WatermarkDefault)
     UiDeviceModel colour{};
     colour.bColorDevice = 1;
     const Built b = build_image(WatermarkFile("WM_Secret").image, colour);
-    EXPECT_EQ(b.blk.wWmkListPos, 1);
+    EXPECT_EQ(+b.blk.wWmkListPos, 1);
     EXPECT_EQ(std::u16string(b.blk.WmkInfo.szWmkTitle), u"SECRET");
     EXPECT_EQ(std::u16string(b.blk.WmkInfo.szWmkStr), u"SECRET");
     EXPECT_EQ(std::memcmp(b.blk.WmkInfo.szFontName, kImage.WmkInfo.szFontName, sizeof b.blk.WmkInfo.szFontName), 0);
-    EXPECT_EQ(b.blk.WmkInfo.nStyle, 3);
-    EXPECT_EQ(b.blk.WmkInfo.wSize, 40);
-    EXPECT_EQ(b.blk.WmkInfo.crColor, 0xFF);
-    EXPECT_EQ(b.blk.WmkInfo.nAngle, 45);
-    EXPECT_EQ(b.blk.WmkInfo.ptWmkPos.y, -200);
-    EXPECT_EQ(b.blk.WmkInfo.wFrame, 1);
+    EXPECT_EQ(+b.blk.WmkInfo.nStyle, 3);
+    EXPECT_EQ(+b.blk.WmkInfo.wSize, 40);
+    EXPECT_EQ(+b.blk.WmkInfo.crColor, 0xFF);
+    EXPECT_EQ(+b.blk.WmkInfo.nAngle, 45);
+    EXPECT_EQ(+b.blk.WmkInfo.ptWmkPos.y, -200);
+    EXPECT_EQ(+b.blk.WmkInfo.wFrame, 1);
 
-    EXPECT_EQ(build_image(WatermarkFile("WM_Secret").image, UiDeviceModel{}).blk.WmkInfo.crColor, 0x808080);   // mono
+    EXPECT_EQ(+(build_image(WatermarkFile("WM_Secret").image, UiDeviceModel{}).blk.WmkInfo.crColor), 0x808080);   // mono
 
     const Built none = build_image(WatermarkFile("WM_None").image, colour);
-    EXPECT_EQ(none.blk.wWmkListPos, 0);
-    EXPECT_EQ(none.blk.WmkInfo.nStyle, kImage.WmkInfo.nStyle);
+    EXPECT_EQ(+none.blk.wWmkListPos, 0);
+    EXPECT_EQ(+none.blk.WmkInfo.nStyle, +kImage.WmkInfo.nStyle);
     EXPECT_EQ(std::memcmp(none.blk.WmkInfo.szWmkTitle, kImage.WmkInfo.szWmkTitle, sizeof none.blk.WmkInfo.szWmkTitle), 0);
 }
 
@@ -484,15 +484,15 @@ TEST(DefaultDMode, ModelListsAndTraysFillTheirFields)
     m.pInTray = &trays[0].head;
     const Built b = build("section StapleWidth option default=stapleWidthWide\n  stapleWidthWide name=\"w\" value=1\n"
                           "section MediaType option default=Thick\n  Thick name=\"t\" value=6\n", m);
-    EXPECT_EQ(b.blk.nStapleWidth, 9);   // the model list's value, not the record's
-    EXPECT_EQ(b.blk.PTInfoEach[0].nValue, 257);
+    EXPECT_EQ(+b.blk.nStapleWidth, 9);   // the model list's value, not the record's
+    EXPECT_EQ(+b.blk.PTInfoEach[0].nValue, 257);
     EXPECT_STREQ(b.blk.PTInfoEach[1].szKey, "InTray2");
-    EXPECT_EQ(b.blk.PTInfoEach[1].nPaperType2, 6);
-    EXPECT_EQ(b.blk.PTInfoEach[2].nValue, kImage.PTInfoEach[2].nValue);
+    EXPECT_EQ(+b.blk.PTInfoEach[1].nPaperType2, 6);
+    EXPECT_EQ(+b.blk.PTInfoEach[2].nValue, +kImage.PTInfoEach[2].nValue);
 
     // A damaged list whose row claims no size ends the walk instead of looping.
     staple[0].head.cb = 0;
-    EXPECT_EQ(build("section StapleWidth option default=StapleWidthWide\n  StapleWidthWide name=\"w\" value=1\n", m).blk.nStapleWidth,
+    EXPECT_EQ(+(build("section StapleWidth option default=StapleWidthWide\n  StapleWidthWide name=\"w\" value=1\n", m).blk.nStapleWidth),
               kImage.nStapleWidth);
 }
 

@@ -69,11 +69,11 @@ TEST(PaperCatalog, ReadsRowsLinksAndCountries)
 {
     Catalog c;
     ASSERT_EQ(c->papers.size(), 5u);
-    EXPECT_EQ(c->nDefaultPaperValue, 9);
+    EXPECT_EQ(+c->nDefaultPaperValue, 9);
     EXPECT_TRUE(c->FindById(8)->bHalfValid);
     EXPECT_FALSE(c->FindById(11)->bHalfValid);
-    EXPECT_EQ(c->UserPaper()->nMaxLength, 12000);
-    EXPECT_EQ(c->FindByKey("letter")->anCountry[0], 1);
+    EXPECT_EQ(+(c->UserPaper()->nMaxLength), 12000);
+    EXPECT_EQ(+(c->FindByKey("letter")->anCountry[0]), 1);
     EXPECT_EQ(c->outPapers.size(), 2u);
     EXPECT_STREQ(GetPaperSizeKeyword(*c, 11), "A5");
     EXPECT_EQ(GetPaperSizeKeyword(*c, 77), nullptr);
@@ -98,7 +98,7 @@ TEST(PaperCatalog, DamagedTablesEndAtTheFile)
     ASSERT_GE(cat.papers.size(), 1u);
     EXPECT_STREQ(cat.papers[0].szKey, "A3");
     EXPECT_LE(cat.papers.size(), image.size() / 4);   // bounded by the file, not by the count
-    for (const PaperRow& r : cat.papers) EXPECT_NE(r.szKey[0], 0) << "keyless rows would end the lists";
+    for (const PaperRow& r : cat.papers) EXPECT_NE(+r.szKey[0], 0) << "keyless rows would end the lists";
 }
 
 TEST(PaperSizes, ClassifyCustomSizes)
@@ -127,17 +127,17 @@ TEST(PaperSizes, LimitsWidenByTheSwitchesAndStayInsideTheBounds)
     Catalog c;
     SIZE32 mn{}, mx{};
     GetCustomPaperLimits(*c, &mn, &mx);
-    EXPECT_EQ(mx.cx, 3000);
-    EXPECT_EQ(mx.cy, 4570);
+    EXPECT_EQ(+mx.cx, 3000);
+    EXPECT_EQ(+mx.cy, 4570);
     c.model().bUseLongLengthPaper = 1;
     GetCustomPaperLimits(*c, &mn, &mx);
-    EXPECT_EQ(mx.cx, 3200);
-    EXPECT_EQ(mx.cy, 12000);
+    EXPECT_EQ(+mx.cx, 3200);
+    EXPECT_EQ(+mx.cy, 12000);
     c.model().bUseLargeCustomPaper = 1;
     GetCustomPaperLimitsAll(*c, nullptr, &mx);
-    EXPECT_EQ(mx.cx, 3200);   // the large range's 3,300 is cut to the UserPaper bound
+    EXPECT_EQ(+mx.cx, 3200);   // the large range's 3,300 is cut to the UserPaper bound
     GetCustomPaperLimits(*c, &mn, nullptr);
-    EXPECT_EQ(mn.cx, 900);
+    EXPECT_EQ(+mn.cx, 900);
 }
 
 FORM_INFO_1W form(const char16_t* name, LONG cx, LONG cy)
@@ -190,7 +190,7 @@ TEST(PaperSizes, ExactMatchOutsideTheRangesShowsInTheInputListOnly)
     const std::vector<PaperListEntry> in = BuildInPaperList(*c, nullptr, &forms, nullptr);
     const std::vector<PaperListEntry> out = BuildOutPaperList(*c, nullptr, in, nullptr);
     EXPECT_EQ(in.size(), c->papers.size() + 2);
-    EXPECT_EQ(in[c->papers.size()].nPaperId, 0x1001);
+    EXPECT_EQ(+(in[c->papers.size()].nPaperId), 0x1001);
     EXPECT_EQ(out.size(), c->outPapers.size() + 1);
 }
 
@@ -253,24 +253,24 @@ TEST_F(PaperLists, BuiltOverTheSpoolerForms)
     e.nId = 512;
 
     const std::vector<PaperListEntry> in = BuildInPaperList(*c, &rec, &forms, nullptr);
-    EXPECT_EQ(in.back().szKey[0], 0);   // the end row
+    EXPECT_EQ(+(in.back().szKey[0]), 0);   // the end row
     EXPECT_STREQ(in[0].szKey, "A3");
     const PaperListEntry* flyer = find_row(in, u"Flyer");
     ASSERT_TRUE(flyer);
     EXPECT_STREQ(flyer->szKey, "CustomPaper");
-    EXPECT_EQ(flyer->nWidth, 2000);
-    EXPECT_EQ(flyer->anMargin[2], 0);
-    EXPECT_EQ(flyer->anMargin[3], 0);
+    EXPECT_EQ(+flyer->nWidth, 2000);
+    EXPECT_EQ(+flyer->anMargin[2], 0);
+    EXPECT_EQ(+flyer->anMargin[3], 0);
 
     const PaperListEntry* half = find_row(in, u"Half Sheet");
     ASSERT_TRUE(half);
     EXPECT_STREQ(half->szKey, "OutServerPaper");
-    EXPECT_EQ(half->nPaperId, LONG(forms.size() - 1) | 0x1000);   // second to last form, 1-based
-    EXPECT_EQ(half->bInRange, 1u);
-    EXPECT_EQ(half->anMargin[0], 50);                             // the custom size's margins
+    EXPECT_EQ(+half->nPaperId, LONG(forms.size() - 1) | 0x1000);   // second to last form, 1-based
+    EXPECT_EQ(+half->bInRange, 1u);
+    EXPECT_EQ(+half->anMargin[0], 50);                             // the custom size's margins
     const PaperListEntry* banner = find_row(in, u"Long Banner");
     ASSERT_TRUE(banner);
-    EXPECT_EQ(banner->bInRange, 1u);                              // long-length range
+    EXPECT_EQ(+banner->bInRange, 1u);                              // long-length range
     for (const PaperListEntry& r : in) {                          // the form named like the model's A4 is left out
         EXPECT_FALSE((r.nPaperId & 0x1000) && std::u16string(r.szName) == u"A4");
     }
@@ -282,7 +282,7 @@ TEST_F(PaperLists, BuiltOverTheSpoolerForms)
     EXPECT_TRUE(find_row(out, u"Half Sheet"));
     for (const PaperListEntry& r : out)
         if (r.nPaperId & 0x1000) {
-            EXPECT_EQ(r.bInRange, 1u);
+            EXPECT_EQ(+r.bInRange, 1u);
         }
 }
 
@@ -315,14 +315,14 @@ TEST_F(PaperLists, SheetListsTakeTheDevicePapersIntoTheRecord)
     EXPECT_EQ(UserCount(lists.record), 2u);
     CustomPaperData back{};
     ASSERT_TRUE(GetPrinterCustomPaperData(PrinterDataOf(printer_), &back));
-    EXPECT_EQ(back.nCustom, 1);
-    EXPECT_EQ(back.nUser, 2);
-    EXPECT_EQ(back.entries[2].nWidth, 100100);
+    EXPECT_EQ(+back.nCustom, 1);
+    EXPECT_EQ(+back.nUser, 2);
+    EXPECT_EQ(+back.entries[2].nWidth, 100100);
 
     const PaperListEntry* in = find_row(lists.in, u"Tray paper 2");
     ASSERT_TRUE(in);
     EXPECT_STREQ(in->szKey, "CustomPaper");
-    EXPECT_EQ(in->nPaperId, 522);
+    EXPECT_EQ(+in->nPaperId, 522);
     const PaperListEntry* out = find_row(lists.out, u"Tray paper 1");
     ASSERT_TRUE(out);
     EXPECT_STREQ(out->szKey, "OutCustomPaper");
@@ -396,8 +396,11 @@ TEST(CustomPaperData, DamagedCountsAndSizesStayInsideTheTable)
         c.model().nDeviceCustomPaperDlgOpen = 2;
         const std::vector<PaperListEntry> in = BuildInPaperList(*c, &rec, nullptr, nullptr);
         EXPECT_EQ(in.size(), c->papers.size() + k.wantCustom + k.wantUser + 1) << k.what;
-        for (const PaperListEntry& r : in)
-            for (LONG margin : r.anMargin) EXPECT_GE(margin, 0) << k.what;
+        for (const PaperListEntry& r : in) {
+            LONG margins[4];
+            std::memcpy(margins, r.anMargin, sizeof margins);   // the row is packed
+            for (LONG margin : margins) EXPECT_GE(margin, 0) << k.what;
+        }
     }
 }
 
@@ -412,13 +415,13 @@ TEST(CustomPaperData, ExtremeStoredValuesStayInRange)
     b.nPrintLeft = -400, b.nPrintTop = 0x7FFFFFFF, b.nId = 513;
     const std::vector<PaperListEntry> in = BuildInPaperList(*c, &rec, nullptr, nullptr);
     const PaperListEntry& ra = in[c->papers.size()];
-    EXPECT_EQ(ra.nWidthUm, 0x7FFFFFFF);
-    EXPECT_EQ(ra.nLengthUm, 0);
-    EXPECT_EQ(ra.anMargin[2], 42949672);   // (2^31 − 1 + 2^31 − 1) / 100, taken without overflow
-    EXPECT_EQ(ra.anMargin[3], 0);
+    EXPECT_EQ(+ra.nWidthUm, 0x7FFFFFFF);
+    EXPECT_EQ(+ra.nLengthUm, 0);
+    EXPECT_EQ(+ra.anMargin[2], 42949672);   // (2^31 − 1 + 2^31 − 1) / 100, taken without overflow
+    EXPECT_EQ(+ra.anMargin[3], 0);
     const PaperListEntry& rb = in[c->papers.size() + 1];
-    EXPECT_EQ(rb.anMargin[0], 0);
-    EXPECT_EQ(rb.anMargin[1], 0x7FFFFFFF / 100);
+    EXPECT_EQ(+rb.anMargin[0], 0);
+    EXPECT_EQ(+rb.anMargin[1], 0x7FFFFFFF / 100);
 
     DevCustomPaperList dev{};
     dev.dwCount = 1;
@@ -427,8 +430,8 @@ TEST(CustomPaperData, ExtremeStoredValuesStayInRange)
     dev.papers[0].wId = 521;
     CustomPaperData user{};
     AppendModelUserPapers(*c, &user, dev);
-    EXPECT_EQ(user.entries[0].nWidth, 0x7FFFFFFF);
-    EXPECT_EQ(user.entries[0].nLength, 0);
+    EXPECT_EQ(+user.entries[0].nWidth, 0x7FFFFFFF);
+    EXPECT_EQ(+user.entries[0].nLength, 0);
 }
 
 TEST(CustomPaperData, ShortOrMissingValuesGiveAnEmptyRecord)
@@ -437,10 +440,10 @@ TEST(CustomPaperData, ShortOrMissingValuesGiveAnEmptyRecord)
     CustomPaperData rec;
     std::memset(&rec, 0x55, sizeof rec);
     EXPECT_FALSE(GetPrinterCustomPaperData(missing.store(), &rec));
-    EXPECT_EQ(rec.nCustom, 0);
+    EXPECT_EQ(+rec.nCustom, 0);
     MapStore shortValue{u"CustomPaperData", std::vector<BYTE>(100, 0x7F), true};
     EXPECT_FALSE(GetPrinterCustomPaperData(shortValue.store(), &rec));
-    EXPECT_EQ(rec.nUser, 0);
+    EXPECT_EQ(+rec.nUser, 0);
     EXPECT_FALSE(GetPrinterCustomPaperData(shortValue.store(), nullptr));
 }
 
@@ -459,16 +462,16 @@ TEST(CustomPaperData, DevicePapersFillTheRecordExactly)
     m.value.assign(reinterpret_cast<BYTE*>(&dev), reinterpret_cast<BYTE*>(&dev) + sizeof dev);
     DevCustomPaperList loaded{};
     ASSERT_TRUE(LoadDevCustomPaperList(m.store(), &loaded));
-    EXPECT_EQ(loaded.dwCount, 20u);
+    EXPECT_EQ(+loaded.dwCount, 20u);
 
     CustomPaperData rec{};
     rec.nCustom = 9;
     AppendModelUserPapers(*c, &rec, loaded);
     EXPECT_EQ(CustomCount(rec) + UserCount(rec), 29u);
     const CustomPaperEntry& last = rec.entries[28];
-    EXPECT_EQ(last.nId, 540);
-    EXPECT_EQ(last.nWidth, 201900);
-    EXPECT_EQ(last.nPrintBottom, 300000);
+    EXPECT_EQ(+last.nId, 540);
+    EXPECT_EQ(+last.nWidth, 201900);
+    EXPECT_EQ(+last.nPrintBottom, 300000);
     EXPECT_EQ(std::u16string(rec.entries[9].szName).size(), 17u);   // cut to 17 characters
 
     rec.nCustom = 25;   // only four places left
@@ -505,9 +508,9 @@ TEST(CountryPaper, KeyByCountryElseDefault)
     OEMDEV blk = BuiltInDefaultOEMDev;
     blk.nOutPaperSize = 357;
     ApplyCountryPaper(*c, &blk);
-    EXPECT_EQ(blk.nPaperSize, 1);
-    EXPECT_EQ(blk.sizOutPaper.cx, 2159);
-    EXPECT_EQ(blk.sizInUserDefPaperIN.cx, 850);
+    EXPECT_EQ(+blk.nPaperSize, 1);
+    EXPECT_EQ(+blk.sizOutPaper.cx, 2159);
+    EXPECT_EQ(+blk.sizInUserDefPaperIN.cx, 850);
     EXPECT_EQ(std::memcmp(&before, &BuiltInDefaultOEMDev, sizeof before), 0) << "the process-wide default stays as it was";
 
     Catalog empty(Catalog::base_model(), "format sectioned\nsection Other range min=0 max=1 default=0\n");
@@ -573,17 +576,17 @@ TEST(OutputPaper, Dimensions)
     b.sizInUserDefPaperMM = {2100, 2970};
     SIZE32 s{};
     ASSERT_TRUE(GetPaperDimensions(*c, b, &s));
-    EXPECT_EQ(s.cx, 2970);
-    EXPECT_EQ(s.cy, 4200);
+    EXPECT_EQ(+s.cx, 2970);
+    EXPECT_EQ(+s.cy, 4200);
     b = block(9, 357);
     ASSERT_TRUE(GetPaperDimensions(*c, b, &s));
-    EXPECT_EQ(s.cx, 2100);
+    EXPECT_EQ(+s.cx, 2100);
     b = block(9, 77);   // a model id the table lacks
     EXPECT_FALSE(GetPaperDimensions(*c, b, &s));
     b = block(9, 0x1003);
     b.sizOutPaper = {1234, 2345};
     ASSERT_TRUE(GetPaperDimensions(*c, b, &s));
-    EXPECT_EQ(s.cy, 2345);
+    EXPECT_EQ(+s.cy, 2345);
 }
 
 TEST(OutputPaper, Folds)
@@ -595,9 +598,9 @@ TEST(OutputPaper, Folds)
     b.nDuplex = 3;
     b.sizOutPaper = {2970, 4200};
     ASSERT_TRUE(GetFoldedSheetArea(*c, &b, &a));
-    EXPECT_EQ(a.nWidth, 2100);
-    EXPECT_EQ(a.nLength, 2970);
-    EXPECT_EQ(a.anMargin[0], 30);
+    EXPECT_EQ(+a.nWidth, 2100);
+    EXPECT_EQ(+a.nLength, 2970);
+    EXPECT_EQ(+a.anMargin[0], 30);
     SHORT half = 0;
     ASSERT_TRUE(GetHalfPaperArea(*c, 8, true, b, &half, nullptr));
     EXPECT_EQ(half, 9);
@@ -607,17 +610,17 @@ TEST(OutputPaper, Folds)
     b.sizOutPaper = {2970, 4200};
     b.bMusenToji = 1;
     ASSERT_TRUE(GetFoldedSheetArea(*c, &b, &a));
-    EXPECT_EQ(a.nWidth, 2100);
-    EXPECT_EQ(a.nLength, 2970);
-    EXPECT_EQ(a.anMargin[3], 53);
-    EXPECT_EQ(b.sizOutPaper.cx, 2970);   // restored
+    EXPECT_EQ(+a.nWidth, 2100);
+    EXPECT_EQ(+a.nLength, 2970);
+    EXPECT_EQ(+a.anMargin[3], 53);
+    EXPECT_EQ(+b.sizOutPaper.cx, 2970);   // restored
     b.bMusenToji = 0;
     b.bLayout = 1;
     b.nLayoutMode = 10;
     ASSERT_TRUE(GetFoldedSheetArea(*c, &b, &a));
-    EXPECT_EQ(a.nWidth, 1050);
-    EXPECT_EQ(a.nLength, 1485);
-    EXPECT_EQ(b.sizOutPaper.cy, 4200);
+    EXPECT_EQ(+a.nWidth, 1050);
+    EXPECT_EQ(+a.nLength, 1485);
+    EXPECT_EQ(+b.sizOutPaper.cy, 4200);
 
     b = block(9, 357);
     EXPECT_FALSE(GetFoldedSheetArea(*c, &b, &a));

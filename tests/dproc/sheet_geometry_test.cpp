@@ -149,12 +149,12 @@ TEST(PaperChange, RecordsOnlyTheChangedControlsValue)
     b.nOutPaperSize = 357;
     PaperChangeRecord r{-1, -1};
     RecordPaperChange(&r, 1296, b);
-    EXPECT_EQ(r.nPaperSizeBefore, -1);
+    EXPECT_EQ(+r.nPaperSizeBefore, -1);
     RecordPaperChange(&r, kCtlPaperSize, b);
-    EXPECT_EQ(r.nPaperSizeBefore, 9);
-    EXPECT_EQ(r.nOutPaperSizeBefore, -1);
+    EXPECT_EQ(+r.nPaperSizeBefore, 9);
+    EXPECT_EQ(+r.nOutPaperSizeBefore, -1);
     RecordPaperChange(&r, kCtlOutPaperSize, b);
-    EXPECT_EQ(r.nOutPaperSizeBefore, 357);
+    EXPECT_EQ(+r.nOutPaperSizeBefore, 357);
 }
 
 TEST(PerPageEdit, StartsFromTheDefaultRowAndResetsTheAction)
@@ -163,14 +163,14 @@ TEST(PerPageEdit, StartsFromTheDefaultRowAndResetsTheAction)
     paperdlg::PerPageEditRow.nRow = 4;
     paperdlg::BeginPerPageEdit();
     EXPECT_EQ(std::memcmp(&paperdlg::PerPageEditRow.row, &BuiltInDefaultPerPageRow, sizeof BuiltInDefaultPerPageRow), 0);
-    EXPECT_EQ(paperdlg::PerPageEditRow.bChanged, 0);
-    EXPECT_EQ(paperdlg::PerPageEditRow.nRow, 0);
+    EXPECT_EQ(+(paperdlg::PerPageEditRow.bChanged), 0);
+    EXPECT_EQ(+(paperdlg::PerPageEditRow.nRow), 0);
     paperdlg::PerPageAction = 11;
     paperdlg::ResetPerPageAction(1610);
-    EXPECT_EQ(paperdlg::PerPageAction, 11);
+    EXPECT_EQ(+(paperdlg::PerPageAction), 11);
     paperdlg::ResetPerPageAction(1000);
-    EXPECT_EQ(paperdlg::PerPageAction, paperdlg::kNoPerPageAction);
-    EXPECT_EQ(paperdlg::PerPageEditLists.nCurrent, -1);
+    EXPECT_EQ(+(paperdlg::PerPageAction), paperdlg::kNoPerPageAction);
+    EXPECT_EQ(+(paperdlg::PerPageEditLists.nCurrent), -1);
 }
 
 }  // namespace

@@ -93,7 +93,9 @@ void fill_custom_row(PaperListEntry* r, const CustomPaperEntry& e, LPCSTR keywor
     r->nLengthUm = size_um(e.nLength);
     r->nWidth = r->nWidthUm / 100;
     r->nLength = r->nLengthUm / 100;
-    custom_margins(e, r->anMargin);
+    LONG margins[4];
+    custom_margins(e, margins);
+    std::memcpy(r->anMargin, margins, sizeof margins);   // the row is packed: no LONG* into it
     r->nUnit = e.nUnit;
 }
 
@@ -148,7 +150,7 @@ bool LoadDevCustomPaperList(const PrinterDataStore& store, DevCustomPaperList* p
     if (store.get(store.ctx, kDevCustomPaperData, &type, reinterpret_cast<BYTE*>(&list), sizeof list, &needed) != ERROR_SUCCESS ||
         needed != sizeof list)
         return false;
-    list.dwCount = std::min<DWORD>(list.dwCount, kDevPapers);
+    list.dwCount = std::min<DWORD>(DWORD(list.dwCount), kDevPapers);   // a copy: the record is packed
     *pList = list;
     return true;
 }
@@ -257,7 +259,7 @@ void MakeServerPaperEntry(const PaperCatalog& cat, PaperListEntry* r, const FORM
 int AppendDevPaperEntries(const DevCustomPaperList& dev, UINT* pCount, PaperListEntry* pList, LPCSTR keyword)
 {
     if (!pList) return -1;
-    const UINT n = std::min<UINT>(dev.dwCount, kDevPapers);
+    const UINT n = std::min<UINT>(UINT(dev.dwCount), kDevPapers);
     for (UINT k = 0; k < n; ++k) {
         const DevCustomPaper& d = dev.papers[k];
         PaperListEntry& r = pList[*pCount];
@@ -281,7 +283,7 @@ void AppendModelUserPapers(const PaperCatalog& cat, CustomPaperData* pRec, const
 {
     if (!pRec || (cat.pModel && cat.pModel->nDeviceCustomPaperDlgOpen == 2)) return;
     const UINT nc = CustomCount(*pRec);
-    const UINT n = std::min<UINT>({dev.dwCount, kDevPapers, kCustomPaperEntries - nc});
+    const UINT n = std::min<UINT>({UINT(dev.dwCount), kDevPapers, kCustomPaperEntries - nc});
     pRec->nCustom = SHORT(nc);
     pRec->nUser = SHORT(n);
     for (UINT k = 0; k < n; ++k) {
