@@ -1,5 +1,7 @@
 // The default private block built from a description's defaults, for the user's country and
 // measurement system: golden blocks over the sample model, and the steps' edge cases over small files.
+// Fields of the packed records are compared by value (unary +): the test macros would bind a
+// reference to a field that may sit at any address.
 #include <cstdlib>
 #include <cstring>
 #include <fstream>

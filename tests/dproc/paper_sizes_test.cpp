@@ -1,5 +1,7 @@
 // Paper vocabulary: custom size limits and classes, stored custom and device papers, spooler
 // forms in the paper lists, the country paper key, and the output paper with its folds.
+// Fields of the packed records are compared by value (unary +): the test macros would bind a
+// reference to a field that may sit at any address.
 #include <cstdio>
 #include <cstring>
 #include <utility>

@@ -1,5 +1,7 @@
 // Length conversions at their rounding edges, and the printed sheet's orientation, binding edge
 // and tray paper type.
+// Fields of the packed records are compared by value (unary +): the test macros would bind a
+// reference to a field that may sit at any address.
 #include <cstring>
 
 #include <gtest/gtest.h>
