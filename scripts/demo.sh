@@ -1,11 +1,26 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the driver, installs the sample printer and runs it.
+# Sets up the machine, builds the driver, installs the sample printer and prints a sample
+# document through the driver into a job file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)" >/dev/null
+
+# The demo keeps its own state (registry, queues) beside the build, not in the user's.
 export PLAT_STATE_DIR="${PLAT_STATE_DIR:-$PWD/out/state}"
 mkdir -p out
+job="$PWD/out/sample-job.prn"
+host=build/bin/drvhost
+
 echo "== the driver's libraries, each loaded as the system loads it"
-build/bin/drvhost list-libraries
+$host list-libraries
+
+echo "== installing the sample printer"
+$host remove "Varnel Sample" >/dev/null 2>&1 || true
+$host install --name "Varnel Sample" --driver-dir "$PWD/build/driver" --port "file:$job" --ip 127.0.0.1
+$host list
+
+echo "== printing samples/print/letter.txt through the driver"
+$host print "Varnel Sample" samples/print/letter.txt
+echo "job file: $job ($(stat -c %s "$job") bytes)"
