@@ -1,6 +1,7 @@
 // LoadDeviceModel: the switches, ranges, device facts and choice lists of the model, in the fixed order.
 #include <cstring>
 
+#include "dproc/devmodel/section_readers.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "plat/win.h"
 
@@ -437,6 +438,7 @@ UiDeviceModel* LoadDeviceModel(WrxFile* f)
     m->pCM_WithImposition = nullptr;
     read_plain_list(f, m, kWithImpositionList);
     builtin_list(m, AT(pCM_WithImposition), kWithImposition);
+    ReadFeatureSectionLists(f, m);
     return m;
 }
 
