@@ -1,9 +1,14 @@
 // LoadDeviceDescription: one open VARNEL_D.WRX gives the model, the lists, the texts and the settings.
 #include <cstring>
 
+#include "common/cipher_setting.h"
 #include "common/wrx_reader.h"
+#include "dproc/devmodel/device_options.h"
+#include "dproc/devmodel/media_types.h"
+#include "dproc/devmodel/model_versions.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dmode/default_dmode_attach.h"
+#include "dproc/dmode/registry_lists.h"
 #include "dproc/framework/device_description.h"
 #include "dproc/framework/module_path.h"
 #include "dproc/framework/msg_tables.h"
@@ -14,6 +19,8 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
 {
     ResetSectionLists();
     ResetDescriptionSettings();
+    ResetWeightUnitTexts();
+    ResetUIEncryptionSetting();
     WrxFile* f = OpenWrxFile(pszPath);
     if (!f)
         return;   // nothing is loaded: every table keeps its built-in content
@@ -27,6 +34,14 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
     LoadSectionLists(f, pUiDeviceModel);
     LoadPageNumPreviewText(f);
     LoadVersionInfoTexts(f);
+    LoadVersionStrings(f);
+    InitDefaultDevOption(f, nullptr);
+    g_pDeviceOptionDef = LoadDeviceOptionList(f, pUiDeviceModel);
+    LoadWeightUnitTexts(f, "MediaType_WeightUnit");
+    LoadMediaWeightUnitTexts(f, "MediaWeight_by_Unit", pUiDeviceModel->pMediaWeight);
+    g_pMediaTypeLists = BuildMediaTypeLists(f, pUiDeviceModel);
+    LoadUIEncryptionSetting(f);
+    LoadUserKeyVendorWord(f);
     for (int i = 0; i < MSGTBL_COUNT; ++i)
         LoadMsgTable(f, kMsgTableSections[i], g_MsgTables.ahTable[i]);
     LoadDescriptionSettings(f);
@@ -49,6 +64,10 @@ void LoadDeviceDescription(HINSTANCE hInstance)
 
 void ReleaseDeviceModel()
 {
+    FreeDeviceOptionList(g_pDeviceOptionDef);
+    g_pDeviceOptionDef = nullptr;
+    FreeMediaTypeLists(g_pMediaTypeLists);
+    g_pMediaTypeLists = nullptr;
     dmode::ReleaseProcessDefaults();
     FreeDeviceModelRecord();
     pUiDeviceModel = nullptr;

@@ -2,6 +2,8 @@
 #include <cstring>
 
 #include "dproc/devmodel/constraint_file.h"
+#include "dproc/devmodel/model_versions.h"
+#include "dproc/dmode/level9_cache.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/framework/ddproc_binding.h"
 #include "dproc/framework/device_description.h"
@@ -46,12 +48,15 @@ void FrameworkAttach(HINSTANCE hInstance)
     g_Framework.bLockReady = TRUE;
     // Without the tables every reader finds a null handle and shows empty texts.
     AllocMsgTables();
+    ResetVersionStrings();
     LoadDeviceDescription(hInstance);
     std::memset(&g_ConstraintHeader, 0, sizeof g_ConstraintHeader);
     LoadConstraintFile(hInstance, &g_ConstraintHeader);
     BindDDProcLib(hInstance);
     AllocPerPageListRows(g_ConstraintHeader.nRules);
     take_rule_version();
+    LoadDriverVersion(hInstance);
+    LoadCommandVersion(hInstance);
 }
 
 void FrameworkDetach()
@@ -71,4 +76,5 @@ void FrameworkDetach()
     FreeConstraintTables(&g_ConstraintHeader);
     ReleaseDeviceModel();
     UnbindDDProcLib();
+    ReleaseLevel9Cache();
 }

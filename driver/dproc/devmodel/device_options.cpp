@@ -1,0 +1,264 @@
+// Device options: "DeviceOption" names each installed option, whose own section lists its values.
+#include "dproc/devmodel/device_options.h"
+
+#include <cstring>
+
+#include "dproc/dmode/devdmode.h"
+#include "plat/win.h"
+
+DeviceOptionDef* g_pDeviceOptionDef;
+
+namespace {
+
+#pragma pack(push, 1)
+struct WrxDeviceOptionRecord {
+    DWORD dwKey, dwReserved, dwName;
+    LONG  lValue;
+    BYTE  abReserved[12];
+};
+#pragma pack(pop)
+static_assert(sizeof(WrxDeviceOptionRecord) == 28);
+
+struct PlainRow {
+    DWORD cb; char key[32]; LONG value; DWORD mark; WORD iconId; WCHAR name[48]; BYTE pad[2];
+};
+static_assert(sizeof(PlainRow) == 144);
+
+DWORD bounded_count(WrxFile* f, const WrxList& list)
+{
+    if (!f->pbImage)
+        return list.dwCount > 0x10000 ? 0 : list.dwCount;
+    if (list.dwTable >= f->cbImage)
+        return 0;
+    const DWORD inFile = (f->cbImage - list.dwTable) / 4;
+    return list.dwCount < inFile ? list.dwCount : inFile;
+}
+
+bool open_list(WrxFile* f, LPCSTR section, WrxList* list, DWORD* count)
+{
+    const DWORD s = FindWrxSection(f, section);
+    *list = {};
+    if (!s || !ReadWrxListHeader(f, s + sizeof(WrxSection), list))
+        return false;
+    *count = bounded_count(f, *list);
+    return true;
+}
+
+DWORD record_at(WrxFile* f, const WrxList& list, DWORD i)
+{
+    DWORD d = 0;
+    ReadWrxDword(f, list.dwTable + 4 * i, &d);
+    return d;
+}
+
+// Value field (offset 12) of the section's default record; false when there is none.
+bool default_value(WrxFile* f, LPCSTR section, LONG* pv)
+{
+    WrxList list;
+    DWORD count = 0;
+    if (!open_list(f, section, &list, &count) || !list.dwDefault)
+        return false;
+    DWORD v = 0;
+    if (!ReadWrxDword(f, list.dwDefault + 12, &v))
+        return false;
+    *pv = LONG(v);
+    return true;
+}
+
+// Filled at the first start-up: the compiled-in block that every later start-up begins from.
+DevOption g_pristine;
+bool g_havePristine;
+
+}  // namespace
+
+void RestoreBuiltInDevOption()
+{
+    if (!g_havePristine) {
+        std::memcpy(&g_pristine, &BuiltInDefaultDevOption, sizeof g_pristine);
+        g_havePristine = true;
+    }
+    std::memcpy(&BuiltInDefaultDevOption, &g_pristine, sizeof g_pristine);
+}
+
+OptionItem* LoadDeviceOptionValues(WrxFile* f, const UiDeviceModel* m, LPCSTR keyword, DWORD* pdwDefault)
+{
+    WrxList list;
+    DWORD count = 0;
+    if (!f || !keyword || !open_list(f, keyword, &list, &count))
+        return nullptr;
+    char defKey[292] = {};
+    GetWrxDefaultKey(f, keyword, defKey, sizeof defKey);
+    auto* rows = static_cast<PlainRow*>(GlobalAlloc(GPTR, (SIZE_T(count) + 1) * sizeof(PlainRow)));
+    if (!rows)
+        return nullptr;
+    const bool interim = m && m->bInterimAuthenticSetting;
+    const bool fixSecure = m && m->nFixSecurePrint == 2;
+    DWORD kept = 0;
+    for (DWORD i = 0; i < count; ++i) {
+        WrxDeviceOptionRecord r = {};
+        ReadWrxBlock(f, record_at(f, list, i), 16, &r);
+        PlainRow& row = rows[kept];
+        ReadWrxStringA(f, r.dwKey, row.key, sizeof row.key);
+        const bool drop = (!interim && WrxTextEqual(keyword, "DevUserAuthentication") &&
+                           WrxTextEqual(row.key, "DevUserAuthentic_InterSV")) ||
+                          (WrxTextEqual(keyword, "OpFixSecurePrint") && !fixSecure);
+        if (drop) {
+            std::memset(&row, 0, sizeof row);
+            continue;
+        }
+        row.cb = sizeof row;
+        row.value = LONG(kept);
+        row.iconId = OPTION_ICON_WARNING;
+        ReadWrxStringW(f, r.dwName, row.name, 48);
+        if (pdwDefault && defKey[0] && WrxTextEqual(row.key, defKey))
+            *pdwDefault = kept;
+        ++kept;
+    }
+    rows[kept].cb = sizeof(PlainRow);
+    return reinterpret_cast<OptionItem*>(rows);
+}
+
+void FreeDeviceOptionList(DeviceOptionDef* p)
+{
+    if (!p)
+        return;
+    for (DeviceOptionDef* r = p; r->key[0]; ++r)
+        if (r->pValues) {
+            GlobalFree(r->pValues);
+            r->pValues = nullptr;
+        }
+    GlobalFree(p);
+}
+
+DeviceOptionDef* LoadDeviceOptionList(WrxFile* f, const UiDeviceModel* m)
+{
+    DevOption& d = BuiltInDefaultDevOption;
+    d.dwDeviceOptionCount = 0;
+    std::memset(d.dwDeviceOptionIndex, 0, sizeof d.dwDeviceOptionIndex);
+    WrxList list;
+    DWORD count = 0;
+    if (!f || !open_list(f, "DeviceOption", &list, &count))
+        return nullptr;
+    auto* rows = static_cast<DeviceOptionDef*>(GlobalAlloc(GPTR, (SIZE_T(count) + 1) * sizeof(DeviceOptionDef)));
+    if (!rows)
+        return nullptr;
+    for (DWORD i = 0; i < count; ++i) {
+        WrxDeviceOptionRecord r = {};
+        ReadWrxBlock(f, record_at(f, list, i), sizeof r, &r);
+        DeviceOptionDef& o = rows[i];
+        o.cb = sizeof o;
+        ReadWrxStringA(f, r.dwKey, o.key, sizeof o.key);
+        o.value = LONG(i);
+        ReadWrxStringW(f, r.dwName, o.name, 48);
+        // Options past the 64 the block can hold still list their values, without a default.
+        o.pValues = LoadDeviceOptionValues(f, m, o.key, i < DEVDMODE_DEVICE_OPTIONS ? &d.dwDeviceOptionIndex[i] : nullptr);
+        if (!o.pValues || !o.key[0]) {
+            // An option without values (or without a keyword, which would end the list early and
+            // hide the rows after it from the release) makes the whole list unusable.
+            rows[count].cb = sizeof(DeviceOptionDef);
+            FreeDeviceOptionList(rows);
+            std::memset(d.dwDeviceOptionIndex, 0, sizeof d.dwDeviceOptionIndex);
+            return nullptr;
+        }
+    }
+    rows[count].cb = sizeof(DeviceOptionDef);
+    d.dwDeviceOptionCount = count < DEVDMODE_DEVICE_OPTIONS ? count : DEVDMODE_DEVICE_OPTIONS;
+    return rows;
+}
+
+BOOL IsDevOptionValue(const DWORD* idx, LPCSTR keyword, LPCSTR valueKey)
+{
+    if (!idx || !keyword || !valueKey)
+        return FALSE;
+    DWORD i = 0;
+    for (const DeviceOptionDef* o = g_pDeviceOptionDef; o && o->key[0]; ++o, ++i) {
+        if (!WrxTextEqual(o->key, keyword))
+            continue;
+        if (i >= DEVDMODE_DEVICE_OPTIONS)
+            return FALSE;
+        for (const OptionItem* v = o->pValues; v && v->key[0]; v = NextOptionItem(v))
+            if (WrxTextEqual(v->key, valueKey))
+                return DWORD(v->value) == idx[i];
+        return FALSE;
+    }
+    return FALSE;
+}
+
+void InitDefaultDevOption(WrxFile* f, LPCSTR pszPaperKey)
+{
+    RestoreBuiltInDevOption();
+    if (!f)
+        return;
+    const UiDeviceModel* m = pUiDeviceModel;
+    DevOption& d = BuiltInDefaultDevOption;
+    LONG paper = 0, type = 0, weight = 0, color = 0, punched = 0, v = 0;
+    bool paperFound = false;
+    WrxList list;
+    DWORD count = 0;
+    if (pszPaperKey && open_list(f, "PaperSize", &list, &count))
+        for (DWORD i = 0; i < count && !paperFound; ++i) {
+            const DWORD rec = record_at(f, list, i);
+            DWORD keyAt = 0, id = 0;
+            char key[292] = {};
+            ReadWrxDword(f, rec, &keyAt);
+            ReadWrxStringA(f, keyAt, key, sizeof key);
+            if (WrxTextEqual(key, pszPaperKey) && ReadWrxDword(f, rec + 16, &id))
+                paper = LONG(id), paperFound = true;
+        }
+    if (!paperFound && open_list(f, "PaperSize", &list, &count) && list.dwDefault) {
+        DWORD id = 0;
+        ReadWrxDword(f, list.dwDefault + 16, &id);
+        paper = LONG(id);
+    }
+    default_value(f, "MediaType", &type);
+    default_value(f, "MediaWeight", &weight);
+    default_value(f, "MediaColor", &color);
+    default_value(f, "MediaPrePunched", &punched);
+    for (TraySetting& t : d.TraySetting) {
+        if (SHORT(paper)) t.nPaperSize = SHORT(paper);
+        if (SHORT(type)) t.nPaperType = SHORT(type);
+        if (SHORT(weight)) t.nPaperWeight = SHORT(weight);
+        if (SHORT(color)) t.nPaperColor = SHORT(color);
+        if (BYTE(punched)) t.nPaperPrePunched = BYTE(punched);
+        std::memset(t.szMediaColorName, 0, sizeof t.szMediaColorName);
+    }
+    if (m && m->bUsePITrayDeviceInfo && m->pInTray) {
+        const SHORT autoTray = InTrayTable[0].nTrayCode;
+        DWORD n = 0;
+        for (const OptionItem* it = m->pInTray; it->key[0] && n < DEVDMODE_TRAYS; it = NextOptionItem(it)) {
+            if (it->value == autoTray)
+                continue;
+            if (!std::strncmp(it->key, "PITray", 6) || !std::strncmp(it->key, "PBTray", 6))
+                d.TraySetting[n].nPaperColor = -1;
+            ++n;
+        }
+    }
+    char unitKey[292] = {};
+    if (GetWrxDefaultKey(f, "MediaType_WeightUnitDev", unitKey, sizeof unitKey)) {
+        static const char* const kUnits[11] = {
+            "WeightUnit_g_m2", "WeightUnit_kg_46x1000", "WeightUnit_kg_Ax1000", "WeightUnit_kg_Bx1000",
+            "WeightUnit_kg_kikux1000", "WeightUnit_Lb_Bondx500", "WeightUnit_Lb_Bookx500",
+            "WeightUnit_Lb_Brstlx500", "WeightUnit_Lb_Cvrxl500", "WeightUnit_Lb_Indexx500", "WeightUnit_Lb_Tagx500"};
+        for (BYTE u = 0; u < 11; ++u)
+            if (!std::strcmp(unitKey, kUnits[u]))
+                d.nDevWeightUnit = u;
+    }
+    const struct {
+        const char* section;
+        SHORT DevOption::*field;
+    } kSettings[] = {
+        {"AutoAcquisition", &DevOption::nAutoAcquisition}, {"EMFSpool", &DevOption::nEMFSpool},
+        {"EncryptionKey", &DevOption::nEncryptionKey}, {"ConfirmFaxNumber", &DevOption::nConfirmFaxNumber},
+        {"PopupUserSettingDlg", &DevOption::nPopupUserSettingDlg},
+        {"SecurePrintModeChoice", &DevOption::nSecurePrintModeChoice}, {"Overlay_Shared", &DevOption::nOverlayShared},
+        {"OutputMethodPreserve", &DevOption::nOutputMethodPreserve}, {"ChkFixUserName", &DevOption::nChkFixUserName},
+        {"ChkFixPassword", &DevOption::nChkFixPassword},
+    };
+    for (const auto& s : kSettings)
+        if (default_value(f, s.section, &v))
+            d.*s.field = SHORT(v);
+    if (m && m->nFixSecurePrint == 2)
+        d.nFixSecurePrint = 0;
+    else if (m && m->nFixSecurePrint == 1 && default_value(f, "FixSecurePrint", &v))
+        d.nFixSecurePrint = SHORT(v);
+}
