@@ -1,0 +1,341 @@
+// DeviceCapabilities: the device-dependent library first, then the DEVMODE, the model and the
+// printer's papers, all papers of one call taken from one reading.
+#include "dproc/dmode/device_caps.h"
+
+#include <cstring>
+
+#include "dproc/devmodel/device_options.h"
+#include "dproc/devmodel/section_readers.h"
+#include "dproc/dmode/default_dmode_attach.h"
+#include "dproc/framework/ddproc_binding.h"
+#include "plat/win.h"
+
+namespace dmode {
+
+namespace {
+
+void CopyName(WCHAR (&dst)[kCapNameChars], const WCHAR* src, size_t cchMax)
+{
+    size_t n = 0;
+    while (n < cchMax && n < kCapNameChars - 1 && src && src[n]) ++n;
+    std::memcpy(dst, src, n * sizeof(WCHAR));
+    dst[n] = 0;
+}
+
+LONG Rounded16(LONG um) { return LONG(SHORT((um + 50) / 100)); }
+
+PaperEnumEntry MakeEntry(LONG id, PaperGroup g, const LONG (&margins)[4])
+{
+    PaperEnumEntry e{};
+    e.id = id;
+    e.group = g;
+    std::memcpy(e.anMargin, margins, sizeof e.anMargin);
+    return e;
+}
+
+void UserMargins(const PaperCatalog& cat, LONG (&m)[4])
+{
+    for (int i = 0; i < 4; ++i) m[i] = cat.pModel ? cat.pModel->UserPaperMargins[i] : 0;
+}
+
+void AddRecordEntry(PaperEnum* pe, const CustomPaperEntry& src, PaperGroup g, const LONG (&um)[4])
+{
+    PaperEnumEntry e = MakeEntry(src.nId, g, um);
+    CopyName(e.szName, src.szName, 36);
+    e.width = Rounded16(src.nWidth);
+    e.length = Rounded16(src.nLength);
+    pe->entries.push_back(e);
+}
+
+}  // namespace
+
+PaperEnum BuildPaperEnum(const PaperCatalog& cat, const OEMDEV& blk, const CustomPaperData* pRec,
+                         const DevCustomPaperList* pDev, const std::vector<FORM_INFO_1W>* pForms)
+{
+    PaperEnum pe;
+    const UiDeviceModel* m = cat.pModel;
+    LONG um[4];
+    UserMargins(cat, um);
+    for (const PaperRow& r : cat.papers) {
+        PaperEnumEntry e = MakeEntry(r.nId, kGroupModel, r.anMargin);
+        CopyName(e.szName, r.szName, 48);
+        if (r.nId == kPaperCustomSize) {
+            e.width = blk.sizInUserDefPaperMM.cx;
+            e.length = blk.sizInUserDefPaperMM.cy;
+        } else {
+            e.width = r.nWidth;
+            e.length = r.nLength;
+        }
+        pe.entries.push_back(e);
+    }
+    pe.M = UINT(pe.entries.size());
+    const UINT custom = pRec ? CustomCount(*pRec) : 0;
+    for (UINT i = 0; i < custom; ++i) AddRecordEntry(&pe, pRec->entries[i], kGroupCustom, um);
+    pe.C = custom;
+    if (m && m->bSetCustomPaper_Device) {
+        if (m->nDeviceCustomPaperDlgOpen == 2) {
+            const UINT user = pRec ? UserCount(*pRec) : 0;
+            for (UINT i = 0; i < user && custom + i < kCustomPaperEntries; ++i)
+                AddRecordEntry(&pe, pRec->entries[custom + i], kGroupUserOrDevice, um);
+        } else if (pDev) {
+            const UINT n = pDev->dwCount < kDevPapers ? UINT(pDev->dwCount) : kDevPapers;
+            for (UINT i = 0; i < n; ++i) {
+                const DevCustomPaper& d = pDev->papers[i];
+                PaperEnumEntry e = MakeEntry(d.wId, kGroupUserOrDevice, um);
+                CHAR name[sizeof d.szName + 1] = {};
+                std::memcpy(name, d.szName, sizeof d.szName);
+                WCHAR wide[kCapNameChars] = {};
+                MultiByteToWideChar(GetACP(), MB_PRECOMPOSED, name, -1, wide, kCapNameChars - 1);
+                CopyName(e.szName, wide, kCapNameChars);
+                e.width = d.nWidth;
+                e.length = d.nLength;
+                pe.entries.push_back(e);
+            }
+        }
+    }
+    pe.D = UINT(pe.entries.size()) - pe.M - pe.C;
+    if (pForms) {
+        for (size_t i = 0; i < pForms->size(); ++i) {
+            const FORM_INFO_1W& f = (*pForms)[i];
+            DWORD inRange = 0;
+            if (!IsServerFormUsable(cat, pRec, f, &inRange)) continue;
+            PaperEnumEntry e = MakeEntry(LONG(i + 1) | kPaperFormBit, kGroupForm, um);
+            CopyName(e.szName, f.pName, kCapNameChars);
+            e.width = Rounded16(f.Size.cx);
+            e.length = Rounded16(f.Size.cy);
+            pe.entries.push_back(e);
+        }
+    }
+    return pe;
+}
+
+PaperEnum ReadPaperEnum(const PaperCatalog& cat, const OEMDEV& blk, const DevOption* pdo, HANDLE hPrinter)
+{
+    HANDLE h = hPrinter ? hPrinter : blk.hPrinter;
+    const PrinterDataStore store = PrinterDataOf(h);
+    CustomPaperData rec;
+    const bool haveRec = h && GetPrinterCustomPaperData(store, &rec);
+    DevCustomPaperList dev;
+    const bool haveDev = h && LoadDevCustomPaperList(store, &dev);
+    std::vector<BYTE> formBuf;
+    std::vector<FORM_INFO_1W> forms;
+    const bool haveForms = h && pdo && pdo->nUseServerForm && EnumPrinterForms(h, &formBuf, &forms);
+    return BuildPaperEnum(cat, blk, haveRec ? &rec : nullptr, haveDev ? &dev : nullptr, haveForms ? &forms : nullptr);
+}
+
+LONG GetPaperIdAtIndex(const PaperEnum& pe, const OEMDEV& blk, LONG index)
+{
+    if (index < 0 || size_t(index) >= pe.entries.size()) return blk.nPaperSize;
+    return pe.entries[size_t(index)].id;
+}
+
+bool GetPaperNameAtIndex(const PaperEnum& pe, LONG index, LPWSTR pBuf, UINT cch)
+{
+    if (!pBuf || !cch || index < 0 || size_t(index) >= pe.entries.size()) return false;
+    const WCHAR* s = pe.entries[size_t(index)].szName;
+    UINT n = 0;
+    while (n + 1 < cch && s[n]) { pBuf[n] = s[n]; ++n; }
+    pBuf[n] = 0;
+    return true;
+}
+
+bool GetPaperSizeAtIndex(const PaperEnum& pe, LONG index, SIZE32* pSize)
+{
+    if (!pSize || index < 0 || size_t(index) >= pe.entries.size()) return false;
+    pSize->cx = pe.entries[size_t(index)].width;
+    pSize->cy = pe.entries[size_t(index)].length;
+    return true;
+}
+
+LONG GetPaperIndexOfId(const PaperEnum& pe, LONG id)
+{
+    // Each id is placed in the group the enumeration shows it in, so the position found always
+    // names the same paper as the lists do.
+    for (size_t i = 0; i < pe.entries.size(); ++i) {
+        const PaperEnumEntry& e = pe.entries[i];
+        if (e.id != id) continue;
+        if (e.group == kGroupModel || e.group == kGroupForm) return LONG(i);
+        if (id >= kPaperCustomFirst && id <= kPaperDeviceLast) return LONG(i);
+    }
+    return -1;
+}
+
+namespace {
+
+template <class Row, class F>
+void ForEachRow(const OptionItem* list, F fn)
+{
+    const BYTE* p = reinterpret_cast<const BYTE*>(list);
+    for (int guard = 0; p && guard < 4096; ++guard) {
+        OptionItem head;
+        std::memcpy(&head, p, sizeof head);
+        if (!head.key[0] || head.cb < sizeof(OptionItem)) return;
+        if (!fn(p, head)) return;
+        p += head.cb;
+    }
+}
+
+}  // namespace
+
+LONG GetResolutionList(const UiDeviceModel* pModel, LONG* pOut)
+{
+    if (!pModel) return 0;
+    std::vector<std::pair<LONG, LONG>> seen;
+    ForEachRow<ResolutionEntry>(pModel->pResolution, [&](const BYTE* p, const OptionItem& head) {
+        if (head.cb < sizeof(ResolutionEntry)) return false;
+        ResolutionEntry r;
+        std::memcpy(&r, p, sizeof r);
+        const std::pair<LONG, LONG> pr{r.nResoH, r.nResoV};
+        for (const auto& s : seen)
+            if (s == pr) return true;
+        seen.push_back(pr);
+        return true;
+    });
+    if (pOut)
+        for (size_t i = 0; i < seen.size(); ++i) {
+            pOut[2 * i] = seen[i].first;
+            pOut[2 * i + 1] = seen[i].second;
+        }
+    return LONG(seen.size());
+}
+
+bool GetPrintRate(const UiDeviceModel* pModel, LONG* pRate, LONG* pUnit)
+{
+    const LONG code = pModel ? pModel->nPrintRateUnit : 1;
+    if (pRate) *pRate = pModel ? pModel->nPrintRate : 0;
+    if (pUnit) *pUnit = (code >= 2 && code <= 4) ? code : 1;
+    return true;
+}
+
+bool GetPrintRatePPM(const UiDeviceModel* pModel, LONG* pPpm)
+{
+    if (pPpm) *pPpm = pModel ? pModel->nPrintRatePPM : 0;
+    return true;
+}
+
+namespace {
+
+LONG WriteNames(const PaperEnum& pe, void* pOut)
+{
+    if (pOut) {
+        WCHAR* w = static_cast<WCHAR*>(pOut);
+        for (size_t i = 0; i < pe.entries.size(); ++i)
+            std::memcpy(w + i * kCapNameChars, pe.entries[i].szName, sizeof pe.entries[i].szName);
+    }
+    return LONG(pe.entries.size());
+}
+
+LONG Extent(const PaperCatalog& cat, bool max, void* pOut)
+{
+    SIZE32 lo{}, hi{};
+    GetCustomPaperLimitsAll(cat, &lo, &hi);
+    const SIZE32 s = max ? hi : lo;
+    if (pOut) {
+        LONG v[2] = {s.cx, s.cy};
+        std::memcpy(pOut, v, sizeof v);
+    }
+    return LONG(DWORD(WORD(s.cx)) | (DWORD(WORD(s.cy)) << 16));
+}
+
+LONG MediaTypes(const UiDeviceModel* m, bool names, void* pOut)
+{
+    LONG n = 0;
+    if (!m) return 0;
+    ForEachRow<OptionItem>(m->pMediaType, [&](const BYTE*, const OptionItem& head) {
+        if (head.value == 0) return false;
+        if (pOut && names) {
+            WCHAR* w = static_cast<WCHAR*>(pOut) + size_t(n) * kCapNameChars;
+            std::memset(w, 0, kCapNameChars * sizeof(WCHAR));
+            for (UINT i = 0; i < 47 && head.name[i]; ++i) w[i] = head.name[i];
+        } else if (pOut) {
+            const DWORD v = DWORD(head.value);
+            std::memcpy(static_cast<BYTE*>(pOut) + size_t(n) * sizeof v, &v, sizeof v);
+        }
+        ++n;
+        return true;
+    });
+    return n;
+}
+
+}  // namespace
+
+LONG AnswerDeviceCapability(const PaperCatalog& cat, const DEVMODEW& dm, const OEMDEV& blk, const PaperEnum* pPapers,
+                            WORD index, void* pOut)
+{
+    const UiDeviceModel* m = cat.pModel;
+    static const PaperEnum kNone;
+    const PaperEnum& pe = pPapers ? *pPapers : kNone;
+    switch (index) {
+    case kDcFields: return LONG(dm.dmFields);
+    case kDcPapers:
+        if (pOut)
+            for (size_t i = 0; i < pe.entries.size(); ++i) {
+                const WORD id = WORD(pe.entries[i].id);
+                std::memcpy(static_cast<BYTE*>(pOut) + i * sizeof id, &id, sizeof id);
+            }
+        return LONG(pe.entries.size());
+    case kDcPaperSize:
+        if (pOut)
+            for (size_t i = 0; i < pe.entries.size(); ++i) {
+                const LONG v[2] = {pe.entries[i].width, pe.entries[i].length};
+                std::memcpy(static_cast<BYTE*>(pOut) + i * sizeof v, v, sizeof v);
+            }
+        return LONG(pe.entries.size());
+    case kDcMinExtent: return Extent(cat, false, pOut);
+    case kDcMaxExtent: return Extent(cat, true, pOut);
+    case kDcDuplex: return 1;
+    case kDcSize: return dm.dmSize;
+    case kDcExtra: return dm.dmDriverExtra;
+    case kDcVersion: return dm.dmSpecVersion;
+    case kDcDriver: return dm.dmDriverVersion;
+    case kDcEnumResolutions: return GetResolutionList(m, static_cast<LONG*>(pOut));
+    case kDcTrueType: return blk.nTTFont == 0 ? 4 : blk.nTTFont == 1 ? 2 : 0;
+    case kDcPaperNames:
+    case kDcMediaReady: return WriteNames(pe, pOut);
+    case kDcOrientation: return blk.bLandscape270 ? 270 : 90;
+    case kDcCopies: return m ? m->nCopiesMax : 0;
+    case kDcCollate: return 1;
+    case kDcPrintRate: {
+        LONG rate = 0, unit = 0;
+        GetPrintRate(m, &rate, &unit);
+        return rate;
+    }
+    case kDcPrintRateUnit: {
+        LONG rate = 0, unit = 0;
+        GetPrintRate(m, &rate, &unit);
+        return unit;
+    }
+    case kDcStaple: return m && m->bDevStaple ? 1 : 0;
+    case kDcPrintRatePPM: {
+        LONG ppm = 0;
+        GetPrintRatePPM(m, &ppm);
+        return ppm;
+    }
+    case kDcColorDevice: return m && m->bColorDevice ? 1 : 0;
+    case kDcMediaTypeNames: return MediaTypes(m, true, pOut);
+    case kDcMediaTypes: return MediaTypes(m, false, pOut);
+    default: return -1;
+    }
+}
+
+}  // namespace dmode
+
+PLAT_EXPORT LONG Prc_DeviceCapabilities(DEVMODEW* pdm, OEMDEV* pBlk, DevDMode* pdd, void*, WORD index, void* pOut,
+                                        HANDLE hPrinter)
+{
+    using namespace dmode;
+    if (!pdm || !pBlk) return -1;
+    const DevOption* pdo = pdd ? &pdd->Option : nullptr;
+    if (auto fn = reinterpret_cast<PFN_DDProcDeviceCapabilities>(g_DDProc.apfn[DDP_DDProc_DeviceCapabilities])) {
+        LONG result = -1;
+        if (fn(pUiDeviceModel, g_pDeviceOptionDef, pBlk, pdo, index, pOut, &result)) return result;
+    }
+    const PaperCatalog& cat = ProcessPaperCatalog();
+    switch (index) {
+    case kDcPapers: case kDcPaperSize: case kDcPaperNames: case kDcMediaReady: {
+        const PaperEnum pe = ReadPaperEnum(cat, *pBlk, pdo, hPrinter);
+        return AnswerDeviceCapability(cat, *pdm, *pBlk, &pe, index, pOut);
+    }
+    default: return AnswerDeviceCapability(cat, *pdm, *pBlk, nullptr, index, pOut);
+    }
+}
