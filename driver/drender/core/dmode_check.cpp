@@ -1,0 +1,495 @@
+// DEVMODE check and repair at PDEV creation.
+#include "drender/core/dmode_check.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "drender/core/dmode_check_cache.h"
+#include "drender/devmodel/device_options.h"
+#include "drender/devmodel/job_paper.h"
+#include "drender/devmodel/model_state.h"
+#include "drender/devmodel/paper_queries.h"
+
+namespace {
+
+constexpr WORD kSpecVersion = 0x401;
+constexpr DWORD kDevBlockBytes = 16104;
+constexpr DWORD kChunkBytes = 1024;
+constexpr DWORD kOutputMethodWord1 = 15248, kOutputMethodWord2 = 15250;   // within DevOption
+constexpr DWORD kDevOptionInBlock = kDevOptionInState - DRIVER_DMODE_WORK_DEVDMODE;
+
+std::u16string g_resetLibrary;
+
+void Seal(DModeState* st) {
+    st->dm.dwTrailer = DRIVER_DMODE_TRAILER;
+    st->dm.oem.dwCheckSum = DModeChecksum(&st->dm.oem);
+}
+
+// The device block in its 16 printer-data chunks; every read must succeed and the sizes add up exactly.
+BOOL ReadDeviceBlock(HANDLE printer, BYTE* dev) {
+    DWORD total = 0, off = 0;
+    for (int i = 1; i <= 16; ++i) {
+        WCHAR name[32];
+        const char* base = "Private DevMode";
+        int n = 0;
+        for (; base[n]; ++n) name[n] = WCHAR(base[n]);
+        name[n++] = WCHAR(u'0' + i / 10);
+        name[n++] = WCHAR(u'0' + i % 10);
+        name[n] = 0;
+        const DWORD want = kDevBlockBytes - off < kChunkBytes ? kDevBlockBytes - off : kChunkBytes;
+        DWORD type = 0, got = 0;
+        if (GetPrinterDataW(printer, name, &type, dev + off, want, &got) != ERROR_SUCCESS) return FALSE;
+        total += got;
+        off += want;
+    }
+    return total == kDevBlockBytes;
+}
+
+std::u16string ThisFolder() {
+    HMODULE self = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCWSTR>(&ThisFolder), &self))
+        return {};
+    WCHAR path[MAX_PATH + 1] = {};
+    const DWORD n = GetModuleFileNameW(self, path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return {};
+    std::u16string p(path, n);
+    const size_t cut = p.find_last_of(u"\\/");
+    return cut == std::u16string::npos ? std::u16string() : p.substr(0, cut + 1);
+}
+
+// Without the reset library a job still gets settings it can print with (a resolution, a paper of
+// some size) instead of zeros: the model's own defaults.
+void ModelDefaults(DModeState* st, const WCHAR* printerName) {
+    OEMDEV& oem = st->dm.oem;
+    std::memset(&st->dm, 0, sizeof st->dm);
+    std::memset(st->devDMode, 0, sizeof st->devDMode);
+    oem.dwSize = OEMDEV_SIZE;
+    std::memcpy(oem.dwSignature, "SPLX", 4);
+    oem.dwVersion = OEMDEV_VERSION;
+    oem.dwSize2 = OEMDEV_SIZE;
+    devmodel::CopyCut(oem.szModel, sizeof oem.szModel, kOemModelTag);
+    devmodel::CopyCut(oem.szPDL, sizeof oem.szPDL, kOemPdlTag);
+    const devmodel::UiDeviceModel* model = devmodel::DeviceModel();
+    oem.nOrientation = 1;
+    const devmodel::DefaultPaper& def = devmodel::DefaultInputPaper();
+    oem.nPaperSize = def.nPaperSize;
+    oem.sizPaper.cx = def.cx, oem.sizPaper.cy = def.cy;
+    oem.rcMargin.left = def.rcMargin[0], oem.rcMargin.top = def.rcMargin[1];
+    oem.rcMargin.right = def.rcMargin[2], oem.rcMargin.bottom = def.rcMargin[3];
+    // The first listed resolution.
+    const devmodel::ResolutionItem* reso = nullptr;
+    devmodel::ForEachRow(model ? model->pResolution : nullptr, [&](const devmodel::ResolutionItem& r) {
+        reso = &r;
+        return false;
+    });
+    if (reso) {
+        oem.byResolution = BYTE(reso->nValue);
+        oem.nResoH = SHORT(reso->awReso[0]), oem.nResoV = SHORT(reso->awReso[1]), oem.nResoHV = SHORT(reso->awReso[2]);
+        oem.nBitsPixel = SHORT(reso->wBitDepth);
+    }
+    oem.nCopies = 1;
+    DEVMODEW& d = st->dm.dm;
+    d.dmSpecVersion = kSpecVersion;
+    d.dmDriverVersion = DRIVER_DMODE_VERSION;
+    d.dmSize = sizeof(DEVMODEW);
+    d.dmDriverExtra = WORD(DRIVER_DMODE_EXTRA);
+    d.dmFields = DRIVER_DMODE_FIELDS;
+    SyncPublicDMode(st, printerName);
+}
+
+// The printer-interface library rebuilds the whole settings from the printer's defaults.
+void ResetSelf(DModeState* st, HANDLE printer, const WCHAR* printerName) {
+    const std::u16string path = g_resetLibrary.empty() ? ThisFolder() + u"VARNEL_C.DLL" : g_resetLibrary;
+    HMODULE lib = LoadLibraryW(path.c_str());
+    using ResetFn = BOOL (*)(DModeState*, HANDLE, const WCHAR*);
+    auto fn = lib ? reinterpret_cast<ResetFn>(GetProcAddress(lib, "_UdcResetSelfDMode")) : nullptr;
+    if (fn)
+        fn(st, printer, printerName);
+    else
+        ModelDefaults(st, printerName);
+    if (lib) FreeLibrary(lib);
+}
+
+const devmodel::UiDeviceModel* Model() { return devmodel::DeviceModel(); }
+
+template <typename Row>
+bool ListHasValue(const Row* list, LONG value) {
+    bool found = false;
+    devmodel::ForEachRow(list, [&](const Row& r) {
+        if (r.nValue == 0) return false;
+        if (r.nValue == value) found = true;
+        return !found;
+    });
+    return found;
+}
+
+// The per-user ExcelJobCtrl value, else the model's default.
+DWORD ExcelJobCtrl(HANDLE printer, const WCHAR* printerName) {
+    const devmodel::UiDeviceModel* m = Model();
+    DWORD value = m ? DWORD(m->ExcelJobCtrl) : 0;
+    std::vector<BYTE> di(2048);
+    DWORD need = 0;
+    if (!printerName || !GetPrinterDriverW(printer, nullptr, 1, di.data(), DWORD(di.size()), &need)) return value;
+    const auto* info = reinterpret_cast<const DRIVER_INFO_1W*>(di.data());
+    if (!info->pName) return value;
+    std::u16string name = printerName;
+    while (!name.empty() && name[0] == u'\\') name.erase(0, 1);
+    const std::u16string path = std::u16string(u"Software\\") + devmodel::VendorWord() + u"\\" + info->pName + u"\\" + name;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return value;
+    DWORD v = 0, type = 0, cb = sizeof v;
+    if (RegQueryValueExW(key, u"ExcelJobCtrl", nullptr, &type, reinterpret_cast<BYTE*>(&v), &cb) == ERROR_SUCCESS &&
+        type == REG_DWORD && cb == sizeof v)
+        value = v;
+    RegCloseKey(key);
+    return value;
+}
+
+bool IsExcelApp(const OEMDEV& oem) {
+    const char16_t* want = u"EXCEL.EXE";
+    for (int i = 0; i < 15; ++i) {
+        WCHAR a = oem.szAppName[i], b = want[i];
+        if (a >= u'a' && a <= u'z') a = WCHAR(a - 32);
+        if (a != b) return false;
+        if (!a) return true;
+    }
+    return true;
+}
+
+// 0 plain, 1 rotating, -1 no change (the booklet and automatic binding rules).
+int NupClass(const OEMDEV& oem) {
+    if (oem.bNup == 0) return 0;
+    if (oem.bNup != 1) return -1;
+    if (oem.nNup == 2 || oem.nNup == 4 || oem.nNup == 5) return 0;
+    if (oem.nNup == 1 || oem.nNup == 3) return 1;
+    return -1;
+}
+
+void FlipBooklet(OEMDEV& oem, LONG orientation) {
+    const int cls = NupClass(oem);
+    if (oem.nBinding == 14 || cls < 0) return;
+    const bool upright = (orientation == 1 && cls == 0) || (orientation == 2 && cls == 1);
+    if (upright) {
+        if (oem.nBinding == 17) oem.nBinding = 15;
+    } else if (oem.nBinding == 15 || oem.nBinding == 16) {
+        oem.nBinding = 17;
+    }
+}
+
+void ResolveAutoBinding(OEMDEV& oem, LONG request) {
+    oem.nDuplex = 2;
+    const int cls = NupClass(oem);
+    if (oem.nBinding != 14 || cls < 0) return;
+    const devmodel::UiDeviceModel* m = Model();
+    const devmodel::JobPaper job = devmodel::JobPaperFromOemdev(oem);
+    const LONG natural = devmodel::GetPaperBindingEdge(m, devmodel::GetEffectivePaperId(m, job),
+                                                       devmodel::GetPrintSheetOrientation(m, oem.nOrientation, job), job);
+    bool left = (request == 2 && oem.nOrientation == 1) || (request == 3 && oem.nOrientation == 2);
+    if (cls == 1) left = !left;
+    if (oem.bLayout) left = !left;
+    if (!left && natural == 15) oem.nBinding = 17;
+    else if (left && natural == 17) oem.nBinding = 15;
+}
+
+void SetFourEdgeBinding(OEMDEV& oem, LONG request) {
+    if (request != 2 && request != 3) return;
+    LONG code = oem.bNup ? oem.nNup : 0;
+    if (code >= 7 && code <= 9) code = 0;
+    if (code >= 6) return;
+    const bool rotating = code == 1 || code == 3;
+    const bool upright = (oem.nOrientation == 1 && !rotating) || (oem.nOrientation == 2 && rotating);
+    const BYTE pair = request == 2 ? (upright ? 0 : 2) : (upright ? 6 : 4);
+    if (oem.nBinding != pair && oem.nBinding != pair + 1) oem.nBinding = pair;
+}
+
+bool PaperSizeAndMargins(const OEMDEV& oem, bool output, LONG size[2], LONG margins[4]) {
+    const devmodel::UiDeviceModel* m = Model();
+    const LONG id = output ? oem.nOutPaperSize : oem.nPaperSize;
+    size[0] = output ? oem.sizOutPaper.cx : oem.sizPaper.cx;
+    size[1] = output ? oem.sizOutPaper.cy : oem.sizPaper.cy;
+    if (devmodel::IsCustomPaperId(id)) {
+        if (!m) return false;
+        for (int i = 0; i < 4; ++i) margins[i] = m->nCustomMargin[i];
+        return true;
+    }
+    const devmodel::PaperEntry* e = devmodel::FindPaperEntry(m, id);
+    if (!e) return false;
+    for (int i = 0; i < 4; ++i) margins[i] = e->nMargin[i];
+    return true;
+}
+
+// Lengths the later steps divide by are never 0: a custom size is held inside the model's custom range.
+void ClampCustomSize(LONG& cx, LONG& cy) {
+    devmodel::Size32 lo{}, hi{};
+    devmodel::GetModelCustomPaperLimits(Model(), &lo, &hi);
+    auto clamp = [](LONG v, LONG a, LONG b) {
+        if (b >= a && b > 0) v = v < a ? a : v > b ? b : v;
+        return v < 1 ? 1 : v > 32767 ? 32767 : v;
+    };
+    cx = clamp(cx, lo.cx, hi.cx);
+    cy = clamp(cy, lo.cy, hi.cy);
+}
+
+}  // namespace
+
+void SetDModeResetLibraryForTest(const WCHAR* path) { g_resetLibrary = path ? path : u""; }
+
+DWORD DModeChecksum(const OEMDEV* oem) {
+    if (!oem) return 0;
+    const BYTE* p = reinterpret_cast<const BYTE*>(oem);
+    DWORD sum = 0;
+    for (DWORD off = 0; off < OEMDEV_CHECKSUM_BYTES; off += 4) {
+        DWORD w;
+        std::memcpy(&w, p + off, 4);
+        sum += w;
+    }
+    return sum;
+}
+
+BOOL CheckDMode(const DEVMODEW* pdm, DWORD cb) {
+    if (!pdm || cb < sizeof(DEVMODEW)) return FALSE;
+    if (pdm->dmSpecVersion != kSpecVersion || pdm->dmSize != sizeof(DEVMODEW) || pdm->dmDriverExtra != DRIVER_DMODE_EXTRA)
+        return FALSE;
+    if (cb < DRIVER_DMODE_SIZE) return FALSE;
+    const auto* dm = reinterpret_cast<const DriverDMode*>(pdm);
+    if (dm->dwTrailer != DRIVER_DMODE_TRAILER || dm->oem.dwSize2 != OEMDEV_SIZE) return FALSE;
+    char model[17] = {}, pdl[17] = {};
+    std::memcpy(model, dm->oem.szModel, 16);
+    std::memcpy(pdl, dm->oem.szPDL, 16);
+    if (std::strcmp(model, kOemModelTag) != 0 || std::strcmp(pdl, kOemPdlTag) != 0) return FALSE;
+    return DModeChecksum(&dm->oem) == dm->oem.dwCheckSum;
+}
+
+BOOL LoadPrinterDMode(DModeState* st, HANDLE printer, const WCHAR* printerName) {
+    if (!st) return FALSE;
+    std::memset(&st->dm, 0, sizeof st->dm);
+    if (GetPrinterDefaultDMode(printer, reinterpret_cast<BYTE*>(&st->dm), sizeof st->dm) &&
+        CheckDMode(&st->dm.dm, sizeof st->dm) && ReadDeviceBlock(printer, st->devDMode))
+        return TRUE;
+    ResetSelf(st, printer, printerName);
+    Seal(st);
+    return TRUE;
+}
+
+LONG ComputeFitScale(const OEMDEV& oem) {
+    LONG in[2], inM[4];
+    if (!PaperSizeAndMargins(oem, false, in, inM)) return 100;
+    const LONG inW = in[0] - inM[0] - inM[2], inH = in[1] - inM[1] - inM[3];
+    LONG out[2], outM[4];
+    const devmodel::JobPaper job = devmodel::JobPaperFromOemdev(oem);
+    devmodel::PaperSizeInfo info{};
+    devmodel::PaperKey key{};
+    devmodel::PaperName pname{};
+    LONG id = 0;
+    if (devmodel::GetOutputSheetPaper(Model(), job, key, &id, &info, pname)) {
+        out[0] = info.nWidth - info.nMargin[0] - info.nMargin[2];
+        out[1] = info.nLength - info.nMargin[1] - info.nMargin[3];
+    } else if (PaperSizeAndMargins(oem, true, out, outM)) {
+        out[0] -= outM[0] + outM[2];
+        out[1] -= outM[1] + outM[3];
+    } else {
+        return 100;
+    }
+    // A printable size of nothing cannot be scaled to; the page then keeps its size.
+    if (inW <= 0 || inH <= 0 || out[0] <= 0 || out[1] <= 0) return 100;
+    const long long sx = (static_cast<long long>(out[0]) * 100 + inW / 2) / inW;
+    const long long sy = (static_cast<long long>(out[1]) * 100 + inH / 2) / inH;
+    const long long s = sx < sy ? sx : sy;
+    return LONG(s > 32767 ? 32767 : s < 1 ? 1 : s);
+}
+
+void MergeAppDMode(DModeState* st, const DEVMODEW* app, DWORD cbApp, HANDLE printer, const WCHAR* printerName) {
+    OEMDEV& oem = st->dm.oem;
+    const devmodel::UiDeviceModel* m = Model();
+    // Only fields inside the public part the application declares are read.
+    const DWORD cbPublic = app && cbApp >= offsetof(DEVMODEW, dmFields) + 4 ? (app->dmSize < cbApp ? app->dmSize : cbApp) : 0;
+    auto has = [&](DWORD bit, size_t end) { return cbPublic >= end && (app->dmFields & bit) != 0; };
+#define DM_END(f) (offsetof(DEVMODEW, f) + sizeof(DEVMODEW::f))
+
+    const bool excel = ExcelJobCtrl(printer, printerName) != 0 && IsExcelApp(oem);
+    if (cbPublic == 0) {
+        SyncPublicDMode(st, printerName);
+        return;
+    }
+    if (has(DM_ORIENTATION, DM_END(dmOrientation)) && (app->dmOrientation == 1 || app->dmOrientation == 2))
+        oem.nOrientation = BYTE(app->dmOrientation);
+
+    if (has(DM_PAPERSIZE, DM_END(dmPaperSize)) &&
+        (app->dmPaperSize != oem.nPaperSize || (app->dmPaperSize == devmodel::kCustomPaper && oem.nPaperSize == devmodel::kCustomPaper))) {
+        if (const devmodel::PaperEntry* e = devmodel::FindPaperEntry(m, app->dmPaperSize)) {
+            oem.nPaperSize = app->dmPaperSize;
+            LONG cx = e->nWidth, cy = e->nLength;
+            if (app->dmPaperSize == devmodel::kCustomPaper) {
+                devmodel::ApplyOpMachineWidth(st->devDMode + kDevOptionInBlock, devmodel::DeviceOptions(),
+                                              const_cast<devmodel::UiDeviceModel*>(m));
+                cx = cbPublic >= DM_END(dmPaperWidth) ? app->dmPaperWidth : 0;
+                cy = cbPublic >= DM_END(dmPaperLength) ? app->dmPaperLength : 0;
+                ClampCustomSize(cx, cy);
+            }
+            oem.sizPaper.cx = SHORT(cx), oem.sizPaper.cy = SHORT(cy);
+            oem.rcMargin.left = SHORT(e->nMargin[0]), oem.rcMargin.top = SHORT(e->nMargin[1]);
+            oem.rcMargin.right = SHORT(e->nMargin[2]), oem.rcMargin.bottom = SHORT(e->nMargin[3]);
+        }
+    }
+
+    if (has(DM_MEDIATYPE, DM_END(dmMediaType)) && m && ListHasValue(m->pMediaType, LONG(app->dmMediaType)))
+        oem.nMediaType = SHORT(app->dmMediaType);
+
+    if (has(DM_COPIES, DM_END(dmCopies))) {
+        const LONG most = m ? m->Copies.nMax : 1;
+        if (oem.bCollate) {
+            const LONG n = app->dmCopies < most ? app->dmCopies : most;
+            oem.nCopies = WORD(n <= 0 ? 1 : n);
+        } else {
+            oem.nCopies = WORD(app->dmCopies >= 1 && app->dmCopies <= most ? app->dmCopies : 1);
+        }
+    }
+
+    if (has(DM_DEFAULTSOURCE, DM_END(dmDefaultSource)) && m && ListHasValue(m->pInTray, app->dmDefaultSource))
+        oem.nDefaultSource = app->dmDefaultSource;
+
+    if (has(DM_DUPLEX, DM_END(dmDuplex)) || excel) {
+        const LONG req = cbPublic >= DM_END(dmDuplex) && (app->dmDuplex == 2 || app->dmDuplex == 3) ? app->dmDuplex : 1;
+        const bool special = (m && !devmodel::GetModelFeatureFlag(0) && (oem.nDuplex == 3 || oem.nDuplex == 4)) ||
+                             (m && m->AdhesiveBind && oem.bMusenToji);
+        if (excel) {
+            if (special) FlipBooklet(oem, oem.nOrientation);
+        } else if (special) {
+            if (req == 1)
+                oem.nDuplex = 1;
+            else
+                FlipBooklet(oem, cbPublic >= DM_END(dmOrientation) ? app->dmOrientation : oem.nOrientation);
+        } else if (oem.nDuplex != 3 && oem.nDuplex != 4) {
+            oem.nDuplex = BYTE(req == 1 ? 1 : 2);
+            if (m && m->BindingEdge == 1)
+                SetFourEdgeBinding(oem, req);
+            else if (req != 1)
+                ResolveAutoBinding(oem, req);
+        }
+    }
+
+    if ((has(DM_PRINTQUALITY, DM_END(dmPrintQuality)) || has(DM_YRESOLUTION, DM_END(dmYResolution))) && m &&
+        cbPublic >= DM_END(dmYResolution)) {
+        devmodel::ForEachRow(m->pResolution, [&](const devmodel::ResolutionItem& r) {
+            if (r.awReso[0] == WORD(app->dmPrintQuality) && r.awReso[1] == WORD(app->dmYResolution)) {
+                oem.nResoH = SHORT(r.awReso[0]);
+                oem.nResoV = SHORT(r.awReso[1]);
+                oem.nResoHV = SHORT(r.awReso[2]);
+            }
+            return true;
+        });
+    }
+
+    if (has(DM_COLLATE, DM_END(dmCollate)) && app->dmCollate == 1) oem.bCollate = 1;
+
+    // The output size falls back to the built-in paper when the input paper is no valid output size.
+    if (m) {
+        const LONG id = oem.nPaperSize;
+        bool invalid;
+        if (devmodel::IsCustomPaperId(id))
+            invalid = m->UseLargeCustomPaper && devmodel::ClassifyCustomPaperSize(m, oem.sizPaper.cx, oem.sizPaper.cy) == 3;
+        else
+            invalid = !ListHasValue(m->pOutPaperSize, id);
+        if (invalid && (oem.nOutPaperSize == devmodel::kOutSameAsDoc2 || oem.nOutPaperSize == devmodel::kOutSheetOfDoc)) {
+            const devmodel::DefaultPaper& def = devmodel::DefaultInputPaper();
+            oem.nOutPaperSize = def.nPaperSize;
+            oem.sizOutPaper.cx = SHORT(def.cx), oem.sizOutPaper.cy = SHORT(def.cy);
+            if (oem.bScaleAuto) oem.nScale = SHORT(ComputeFitScale(oem));
+        }
+    }
+
+    // No page may need more than 32,767 device pixels along an edge.
+    const DWORD px = (DWORD(WORD(oem.sizPaper.cx)) * DWORD(WORD(oem.nResoH)) + 127) / 254;
+    const DWORD py = (DWORD(WORD(oem.sizPaper.cy)) * DWORD(WORD(oem.nResoV)) + 127) / 254;
+    if ((px > 32767 || py > 32767) && m) {
+        bool done = false;
+        devmodel::ForEachRow(m->pResolution, [&](const devmodel::ResolutionItem& r) {
+            if ((DWORD(WORD(oem.sizPaper.cx)) * r.awReso[0] + 127) / 254 <= 32767 &&
+                (DWORD(WORD(oem.sizPaper.cy)) * r.awReso[1] + 127) / 254 <= 32767) {
+                oem.byResolution = BYTE(r.nValue);
+                oem.nResoH = SHORT(r.awReso[0]), oem.nResoV = SHORT(r.awReso[1]), oem.nResoHV = SHORT(r.awReso[2]);
+                oem.nBitsPixel = SHORT(r.wBitDepth);
+                done = true;
+            }
+            return !done;
+        });
+    }
+#undef DM_END
+    SyncPublicDMode(st, printerName);
+}
+
+void SyncPublicDMode(DModeState* st, const WCHAR* printerName) {
+    DEVMODEW& d = st->dm.dm;
+    const OEMDEV& oem = st->dm.oem;
+    const devmodel::UiDeviceModel* m = Model();
+    if (printerName) {
+        std::memset(d.dmDeviceName, 0, sizeof d.dmDeviceName);
+        for (int i = 0; printerName[i] && printerName[i] != u',' && i < 31; ++i) d.dmDeviceName[i] = printerName[i];
+    }
+    d.dmOrientation = oem.nOrientation;
+    d.dmPaperSize = oem.nPaperSize;
+    d.dmPaperWidth = oem.sizPaper.cx;
+    d.dmPaperLength = oem.sizPaper.cy;
+    d.dmScale = 100;
+    d.dmCopies = SHORT(oem.nCopies);
+    d.dmDefaultSource = oem.nDefaultSource;
+    d.dmPrintQuality = oem.nResoH;
+    d.dmYResolution = oem.nResoV;
+    d.dmColor = !m || m->dmColor == 1 ? DMCOLOR_COLOR : DMCOLOR_MONOCHROME;
+    if (d.dmFields & DM_DUPLEX) {
+        const devmodel::JobPaper job = devmodel::JobPaperFromOemdev(oem);
+        const bool longEdge = devmodel::IsBindingOnLongEdge(oem.nOrientation, job) != 0;
+        if (m && m->BindingEdge == 1) {
+            d.dmDuplex = oem.nDuplex == 3 || oem.nDuplex == 4 || (oem.nDuplex == 2 && longEdge) ? DMDUP_VERTICAL
+                         : oem.nDuplex == 2                                                  ? DMDUP_HORIZONTAL
+                                                                                             : DMDUP_SIMPLEX;
+        } else if (oem.nDuplex == 1) {
+            d.dmDuplex = DMDUP_SIMPLEX;
+        } else if (oem.nDuplex == 3 || oem.nDuplex == 4 || oem.bMusenToji) {
+            d.dmDuplex = DMDUP_VERTICAL;
+        } else if (oem.nDuplex == 2) {
+            d.dmDuplex = longEdge ? DMDUP_VERTICAL : DMDUP_HORIZONTAL;
+        }
+    }
+    d.dmCollate = DMCOLLATE_TRUE;
+    d.dmICMMethod = 1;   // no colour management by the system
+    d.dmICMIntent = 2;
+    d.dmMediaType = DWORD(oem.nMediaType);
+    if (const devmodel::PaperEntry* e = devmodel::FindPaperEntry(m, oem.nPaperSize)) {
+        std::memset(d.dmFormName, 0, sizeof d.dmFormName);
+        for (int i = 0; i < 31 && e->szName[i]; ++i) d.dmFormName[i] = e->szName[i];
+    }
+}
+
+BOOL BuildJobDMode(DModeState* target, const DEVMODEW* app, HANDLE printer, const WCHAR* printerName, DWORD flags) {
+    auto* scratch = static_cast<DModeState*>(GlobalAlloc(GPTR, sizeof(DModeState)));
+    if (!scratch) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+    LoadPrinterDMode(scratch, printer, printerName);
+    // Only as many bytes as the application's header declares are read from its DEVMODE.
+    const DWORD cbApp = app && app->dmSize >= offsetof(DEVMODEW, dmFields) + 4 ? DWORD(app->dmSize) + app->dmDriverExtra : 0;
+    if ((flags & (kMergeAppDMode | 0x8)) && cbApp) {
+        if (CheckDMode(app, cbApp)) {
+            const auto* dm = reinterpret_cast<const DriverDMode*>(app);
+            std::memcpy(&scratch->dm.oem, &dm->oem, sizeof(OEMDEV));
+            scratch->dm.dwTrailer = dm->dwTrailer;
+        }
+        MergeAppDMode(scratch, app, cbApp, printer, printerName);
+    }
+    if (flags & kCopyWhole) {
+        std::memcpy(target, scratch, sizeof(DModeState));
+        OEMDEV& oem = target->dm.oem;
+        WORD w1, w2;
+        std::memcpy(&w1, target->devDMode + kDevOptionInBlock + kOutputMethodWord1, 2);
+        std::memcpy(&w2, target->devDMode + kDevOptionInBlock + kOutputMethodWord2, 2);
+        if (oem.nOutputMethod == 3 && w1 == 0 && w2 == 0 && oem.szSecurePrintID[0] == 0) oem.nOutputMethod = 0;
+        if (devmodel::IsSecurePrintForced(scratch->devDMode + kDevOptionInBlock, printer)) oem.nOutputMethod = 3;
+        Seal(target);
+    }
+    GlobalFree(scratch);
+    return TRUE;
+}
