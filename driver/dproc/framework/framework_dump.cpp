@@ -1,5 +1,6 @@
 // Dump of the attached state: the model, the constraint tables, the message tables, the section
 // lists, the single settings and which VARNEL_D entry points are bound.
+#include "dproc/devmodel/lists_dump.h"
 #include <cstdio>
 
 #include "dproc/devmodel/model_dump.h"
@@ -23,6 +24,7 @@ void list(std::string& s, const char* name, const PlainOptionItem* rows)
 std::string DumpFrameworkState()
 {
     std::string s = DumpUiDeviceModel(pUiDeviceModel);
+    s += DumpModelLists();
     s += DumpConstraintTables(g_ConstraintHeader);
     s += "VersionCst \"" + DumpText(VersionCst, 32) + "\"\n";
     for (int t = 0; t < MSGTBL_COUNT; ++t) {
