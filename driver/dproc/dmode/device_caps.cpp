@@ -162,14 +162,21 @@ LONG GetPaperIndexOfId(const PaperEnum& pe, LONG id)
 
 namespace {
 
+// The part every list row starts with; rows are of several sizes, some shorter than OptionItem.
+struct RowHead {
+    DWORD cb;
+    char key[32];
+    LONG value;
+};
+
 template <class Row, class F>
 void ForEachRow(const OptionItem* list, F fn)
 {
     const BYTE* p = reinterpret_cast<const BYTE*>(list);
     for (int guard = 0; p && guard < 4096; ++guard) {
-        OptionItem head;
+        RowHead head;
         std::memcpy(&head, p, sizeof head);
-        if (!head.key[0] || head.cb < sizeof(OptionItem)) return;
+        if (!head.key[0] || head.cb < sizeof(Row)) return;
         if (!fn(p, head)) return;
         p += head.cb;
     }
@@ -181,8 +188,7 @@ LONG GetResolutionList(const UiDeviceModel* pModel, LONG* pOut)
 {
     if (!pModel) return 0;
     std::vector<std::pair<LONG, LONG>> seen;
-    ForEachRow<ResolutionEntry>(pModel->pResolution, [&](const BYTE* p, const OptionItem& head) {
-        if (head.cb < sizeof(ResolutionEntry)) return false;
+    ForEachRow<ResolutionEntry>(pModel->pResolution, [&](const BYTE* p, const RowHead&) {
         ResolutionEntry r;
         std::memcpy(&r, p, sizeof r);
         const std::pair<LONG, LONG> pr{r.nResoH, r.nResoV};
@@ -241,8 +247,10 @@ LONG MediaTypes(const UiDeviceModel* m, bool names, void* pOut)
 {
     LONG n = 0;
     if (!m) return 0;
-    ForEachRow<OptionItem>(m->pMediaType, [&](const BYTE*, const OptionItem& head) {
-        if (head.value == 0) return false;
+    ForEachRow<OptionItem>(m->pMediaType, [&](const BYTE* p, const RowHead& h) {
+        if (h.value == 0) return false;
+        OptionItem head;
+        std::memcpy(&head, p, sizeof head);
         if (pOut && names) {
             WCHAR* w = static_cast<WCHAR*>(pOut) + size_t(n) * kCapNameChars;
             std::memset(w, 0, kCapNameChars * sizeof(WCHAR));

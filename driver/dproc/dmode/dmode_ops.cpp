@@ -66,14 +66,21 @@ bool BookletState(const UiDeviceModel* m, const OEMDEV& b)
     return ((b.nDuplex == 3 || b.nDuplex == 4) && !(m && m->bBookletPrint)) || (b.bMusenToji && m && m->bAdhesiveBind);
 }
 
+// The part every list row starts with; rows are of several sizes, some shorter than OptionItem.
+struct RowHead {
+    DWORD cb;
+    char key[32];
+    LONG value;
+};
+
 template <class F>
-bool AnyRow(const OptionItem* list, F match)
+bool AnyRow(const OptionItem* list, DWORD cbMin, F match)
 {
     const BYTE* p = reinterpret_cast<const BYTE*>(list);
     for (int guard = 0; p && guard < 4096; ++guard) {
-        OptionItem head;
+        RowHead head;
         std::memcpy(&head, p, sizeof head);
-        if (!head.key[0] || head.cb < sizeof head) return false;
+        if (!head.key[0] || head.cb < cbMin || head.cb < sizeof head) return false;
         if (match(p, head)) return true;
         p += head.cb;
     }
@@ -82,7 +89,7 @@ bool AnyRow(const OptionItem* list, F match)
 
 bool ListHasValue(const OptionItem* list, LONG v)
 {
-    return AnyRow(list, [&](const BYTE*, const OptionItem& h) { return h.value == v; });
+    return AnyRow(list, sizeof(RowHead), [&](const BYTE*, const RowHead& h) { return h.value == v; });
 }
 
 int SetDuplex(DEVMODEW* pdm, SHORT v)
@@ -309,8 +316,7 @@ void MergeDModeFields(const PaperCatalog& cat, DEVMODEW* pDst, OEMDEV* pBlk, con
         pBlk->nDefaultSource = src.dmDefaultSource;
     if ((f & (DM_PRINTQUALITY | DM_YRESOLUTION)) && m &&
         (src.dmPrintQuality != pBlk->nResoH || src.dmYResolution != pBlk->nResoV)) {
-        AnyRow(m->pResolution, [&](const BYTE* p, const OptionItem& h) {
-            if (h.cb < sizeof(ResolutionEntry)) return true;
+        AnyRow(m->pResolution, sizeof(ResolutionEntry), [&](const BYTE* p, const RowHead&) {
             ResolutionEntry r;
             std::memcpy(&r, p, sizeof r);
             if (r.nResoH != src.dmPrintQuality || r.nResoV != src.dmYResolution) return false;

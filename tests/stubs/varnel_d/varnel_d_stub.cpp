@@ -13,6 +13,7 @@
 
 namespace {
 
+// Tray rows (256 bytes) and value rows (144) both start with an option row's head and name.
 template <class F>
 void ForEachItem(const void* list, F fn)
 {

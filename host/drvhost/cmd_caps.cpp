@@ -1,0 +1,239 @@
+// drvhost caps: what DeviceCapabilities tells applications about a queue, for one capability,
+// asked of the queue's own settings library.
+#include "command.h"
+#include "queue_text.h"
+
+#include "plat/win.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace drvhost {
+namespace {
+
+const char kUsage[] = "caps PRINTER INDEX   (INDEX: a number or a name such as DC_PAPERS)";
+
+struct Cap {
+    WORD index;
+    const char* name;
+};
+const Cap kCaps[] = {
+    {1, "DC_FIELDS"}, {2, "DC_PAPERS"}, {3, "DC_PAPERSIZE"}, {4, "DC_MINEXTENT"}, {5, "DC_MAXEXTENT"},
+    {6, "DC_BINS"}, {7, "DC_DUPLEX"}, {8, "DC_SIZE"}, {9, "DC_EXTRA"}, {10, "DC_VERSION"}, {11, "DC_DRIVER"},
+    {12, "DC_BINNAMES"}, {13, "DC_ENUMRESOLUTIONS"}, {14, "DC_FILEDEPENDENCIES"}, {15, "DC_TRUETYPE"},
+    {16, "DC_PAPERNAMES"}, {17, "DC_ORIENTATION"}, {18, "DC_COPIES"}, {19, "DC_BINADJUST"},
+    {20, "DC_EMF_COMPLIANT"}, {21, "DC_DATATYPE_PRODUCED"}, {22, "DC_COLLATE"}, {23, "DC_MANUFACTURER"},
+    {24, "DC_MODEL"}, {25, "DC_PERSONALITY"}, {26, "DC_PRINTRATE"}, {27, "DC_PRINTRATEUNIT"},
+    {28, "DC_PRINTERMEM"}, {29, "DC_MEDIAREADY"}, {30, "DC_STAPLE"}, {31, "DC_PRINTRATEPPM"},
+    {32, "DC_COLORDEVICE"}, {33, "DC_NUP"}, {34, "DC_MEDIATYPENAMES"}, {35, "DC_MEDIATYPES"},
+};
+
+constexpr DWORD kPrivateSize = 19672;    // the driver's private block
+constexpr DWORD kPrivateAt = 224;        // where it follows the public part
+constexpr DWORD kPrinterHandleAt = 64;   // the handle field of the private block
+constexpr DWORD kDeviceBlockSize = 16104;
+
+typedef LONG (*PFN_Caps)(DEVMODEW*, void*, void*, void*, WORD, void*, HANDLE);
+typedef LONG (*PFN_ResetDoc)(DEVMODEW*, void*, LONG_PTR, LPCWSTR);
+typedef LONG (*PFN_ResetDev)(void*);
+
+bool parse_index(const std::string& s, WORD* pIndex)
+{
+    for (const Cap& c : kCaps)
+        if (strcasecmp(c.name, s.c_str()) == 0 || strcasecmp(c.name + 3, s.c_str()) == 0) {
+            *pIndex = c.index;
+            return true;
+        }
+    char* end = nullptr;
+    const long v = std::strtol(s.c_str(), &end, 0);
+    if (s.empty() || *end || v < 0 || v > 0xFFFF) return false;
+    *pIndex = WORD(v);
+    return true;
+}
+
+const char* cap_name(WORD index)
+{
+    for (const Cap& c : kCaps)
+        if (c.index == index) return c.name;
+    return "unknown capability";
+}
+
+struct Session {
+    HANDLE printer = nullptr;
+    HMODULE lib = nullptr;
+    PFN_Caps caps = nullptr;
+    DEVMODEW dm{};
+    std::vector<BYTE> priv = std::vector<BYTE>(kPrivateSize, 0);
+    std::vector<BYTE> dev = std::vector<BYTE>(kDeviceBlockSize, 0);
+    ~Session()
+    {
+        if (lib) FreeLibrary(lib);
+        if (printer) ClosePrinter(printer);
+    }
+    LONG ask(WORD index, void* out) { return caps(&dm, priv.data(), dev.data(), nullptr, index, out, printer); }
+};
+
+bool open_session(const std::string& name, Session* s, std::string* err)
+{
+    std::u16string wname = to_u16(name);
+    if (!OpenPrinterW(wname.data(), &s->printer, nullptr)) {
+        s->printer = nullptr;
+        *err = "no printer '" + name + "' (error " + std::to_string(GetLastError()) + ")";
+        return false;
+    }
+    DWORD cb = 0;
+    GetPrinterDriverW(s->printer, nullptr, 2, nullptr, 0, &cb);
+    std::vector<BYTE> di(cb ? cb : 1);
+    if (!cb || !GetPrinterDriverW(s->printer, nullptr, 2, di.data(), cb, &cb)) {
+        *err = "the queue's driver cannot be read (error " + std::to_string(GetLastError()) + ")";
+        return false;
+    }
+    const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(di.data());
+    std::u16string path = info->pDriverPath ? info->pDriverPath : u"";
+    const size_t slash = path.find_last_of(u"/\\");
+    path = (slash == std::u16string::npos ? u"" : path.substr(0, slash + 1)) + u"VARNEL_U.DLL";
+    s->lib = LoadLibraryW(path.c_str());
+    if (!s->lib) {
+        *err = "cannot load " + to_u8(path.c_str()) + " (error " + std::to_string(GetLastError()) + ")";
+        return false;
+    }
+    s->caps = reinterpret_cast<PFN_Caps>(GetProcAddress(s->lib, "Prc_DeviceCapabilities"));
+    auto resetDoc = reinterpret_cast<PFN_ResetDoc>(GetProcAddress(s->lib, "Prc_ResetDocDMode"));
+    auto resetDev = reinterpret_cast<PFN_ResetDev>(GetProcAddress(s->lib, "Prc_ResetDevDMode"));
+    if (!s->caps || !resetDoc || !resetDev) {
+        *err = to_u8(path.c_str()) + " does not answer device capabilities";
+        return false;
+    }
+    // The queue's own settings when it has a whole driver DEVMODE, else the driver's defaults.
+    s->dm.dmSize = sizeof(DEVMODEW);
+    s->dm.dmDriverExtra = WORD(kPrivateSize + kPrivateAt - sizeof(DEVMODEW));
+    resetDoc(&s->dm, s->priv.data(), 0, wname.c_str());
+    resetDev(s->dev.data());
+    cb = 0;
+    GetPrinterW(s->printer, 2, nullptr, 0, &cb);
+    std::vector<BYTE> pi(cb ? cb : 1);
+    if (cb && GetPrinterW(s->printer, 2, pi.data(), cb, &cb)) {
+        const DEVMODEW* d = reinterpret_cast<const PRINTER_INFO_2W*>(pi.data())->pDevMode;
+        if (d && d->dmSize == sizeof(DEVMODEW) && DWORD(d->dmSize) + d->dmDriverExtra >= kPrivateAt + kPrivateSize) {
+            std::memcpy(&s->dm, d, sizeof(DEVMODEW));
+            std::memcpy(s->priv.data(), reinterpret_cast<const BYTE*>(d) + kPrivateAt, kPrivateSize);
+        }
+    }
+    std::memcpy(s->priv.data() + kPrinterHandleAt, &s->printer, sizeof s->printer);
+    return true;
+}
+
+std::string name_at(const std::vector<char16_t>& names, size_t i, size_t width)
+{
+    std::u16string n(&names[i * width], width);
+    n = n.substr(0, n.find(u'\0'));
+    return to_u8(n.c_str());
+}
+
+// Queries one list capability; its own count decides how much it wrote.
+template <class T>
+LONG list(Session& s, WORD index, size_t perEntry, std::vector<T>* out)
+{
+    const LONG n = s.ask(index, nullptr);
+    if (n <= 0) return n;
+    // Room for more entries than counted: the printer's papers may change between the two calls.
+    out->assign((size_t(n) + 64) * perEntry, T{});
+    const LONG got = s.ask(index, out->data());
+    return got < 0 ? got : std::min<LONG>(got, n + 64);
+}
+
+int show(Session& s, WORD index)
+{
+    std::printf("%s (%u):", cap_name(index), index);
+    switch (index) {
+    case 2: case 3: case 16: case 29: {
+        std::vector<WORD> ids;
+        std::vector<LONG> sizes;
+        std::vector<char16_t> names;
+        const LONG n = list(s, 2, 1, &ids);
+        const LONG ns = list(s, 3, 2, &sizes);
+        const LONG nn = list(s, index == 29 ? 29 : 16, 64, &names);
+        if (n < 0) { std::printf(" not supported\n"); return 0; }
+        std::printf(" %d papers\n", n);
+        for (LONG i = 0; i < n; ++i) {
+            std::printf("  %3d  id %-6u", i, ids[size_t(i)]);
+            if (i < ns) std::printf("  %7.1f x %7.1f mm", sizes[2 * size_t(i)] / 10.0, sizes[2 * size_t(i) + 1] / 10.0);
+            if (i < nn) std::printf("  %s", name_at(names, size_t(i), 64).c_str());
+            std::printf("\n");
+        }
+        return 0;
+    }
+    case 6: case 12: {
+        std::vector<WORD> bins;
+        std::vector<char16_t> names;
+        const LONG n = list(s, 6, 1, &bins);
+        const LONG nn = list(s, 12, 24, &names);
+        if (n < 0) { std::printf(" not supported (the device library does not answer it)\n"); return 0; }
+        std::printf(" %d trays\n", n);
+        for (LONG i = 0; i < n; ++i)
+            std::printf("  %3d  tray %-5u %s\n", i, bins[size_t(i)], i < nn ? name_at(names, size_t(i), 24).c_str() : "");
+        return 0;
+    }
+    case 13: {
+        std::vector<LONG> res;
+        const LONG n = list(s, 13, 2, &res);
+        if (n < 0) { std::printf(" not supported\n"); return 0; }
+        std::printf(" %d resolutions\n", n);
+        for (LONG i = 0; i < n; ++i) std::printf("  %d x %d dpi\n", res[2 * size_t(i)], res[2 * size_t(i) + 1]);
+        return 0;
+    }
+    case 34: case 35: {
+        std::vector<DWORD> types;
+        std::vector<char16_t> names;
+        const LONG n = list(s, 35, 1, &types);
+        const LONG nn = list(s, 34, 64, &names);
+        if (n < 0) { std::printf(" not supported\n"); return 0; }
+        std::printf(" %d media types\n", n);
+        for (LONG i = 0; i < n; ++i)
+            std::printf("  %3d  type %-5u %s\n", i, types[size_t(i)], i < nn ? name_at(names, size_t(i), 64).c_str() : "");
+        return 0;
+    }
+    case 4: case 5: {
+        LONG v[2] = {};
+        const LONG r = s.ask(index, v);
+        std::printf(" %.1f x %.1f mm (width x length; packed answer 0x%08X)\n", v[0] / 10.0, v[1] / 10.0, DWORD(r));
+        return 0;
+    }
+    default: {
+        const LONG r = s.ask(index, nullptr);
+        if (r == -1) std::printf(" not supported\n");
+        else if (index == 1) std::printf(" 0x%08X\n", DWORD(r));
+        else if (index == 15) std::printf(" %d%s\n", r, r == 4 ? " (device fonts)" : r == 2 ? " (downloaded)" : "");
+        else if (index == 27) std::printf(" %d (%s)\n", r, r == 1 ? "pages per minute" : r == 2 ? "characters per second"
+                                                      : r == 3 ? "lines per minute" : "inches per minute");
+        else std::printf(" %d\n", r);
+        return 0;
+    }
+    }
+}
+
+int caps(const Args& args)
+{
+    if (args.size() != 2) return usage_error(kUsage);
+    WORD index = 0;
+    if (!parse_index(args[1], &index)) {
+        std::fprintf(stderr, "drvhost caps: '%s' is not a capability; use a number or a name such as DC_PAPERS\n",
+                     args[1].c_str());
+        return 2;
+    }
+    Session s;
+    std::string err;
+    if (!open_session(args[0], &s, &err)) {
+        std::fprintf(stderr, "drvhost caps: %s\n", err.c_str());
+        return 1;
+    }
+    return show(s, index);
+}
+
+const Registrar kRegistrar({"caps", kUsage, caps});
+
+}  // namespace
+}  // namespace drvhost
