@@ -8,6 +8,7 @@
 
 #include "dproc/devmodel/device_options.h"
 #include "dproc/devmodel/media_types.h"
+#include "dproc/devmodel/model_lookups.h"
 #include "dproc/devmodel/model_versions.h"
 #include "dproc/devmodel/section_readers.h"
 #include "dproc/devmodel/static_option_vocabulary.h"
@@ -268,6 +269,12 @@ TEST(MediaTypeListsTest, SkipsSizeKeysAddsKnownUnknownsAndOrientations)
 
 // --- device options ----------------------------------------------------------------------------
 
+// The device-option tests write into the process's built-in block; each puts it back.
+class DeviceOptions : public ::testing::Test {
+protected:
+    void TearDown() override { RestoreBuiltInDevOption(); }
+};
+
 std::string option_sections(int n)
 {
     std::string s = "section DeviceOption entries\n";
@@ -278,7 +285,7 @@ std::string option_sections(int n)
     return s;
 }
 
-TEST(DeviceOptions, SeventyOptionsKeepSixtyFourDefaults)
+TEST_F(DeviceOptions, SeventyOptionsKeepSixtyFourDefaults)
 {
     LoadedModel m(option_sections(70));
     DeviceOptionDef* d = LoadDeviceOptionList(m.wrx(), m.model());
@@ -294,7 +301,7 @@ TEST(DeviceOptions, SeventyOptionsKeepSixtyFourDefaults)
     FreeDeviceOptionList(d);
 }
 
-TEST(DeviceOptions, MissingValueSectionGivesNoList)
+TEST_F(DeviceOptions, MissingValueSectionGivesNoList)
 {
     LoadedModel m("section DeviceOption entries\n  OpA text=\"A\"\n  OpB text=\"B\"\nsection OpA entries\n  X text=\"x\"\n");
     EXPECT_EQ(LoadDeviceOptionList(m.wrx(), m.model()), nullptr);
@@ -307,7 +314,9 @@ struct DropCase {
     const char* expect;
     DWORD defaultIndex;
 };
-class DeviceOptionDrops : public ::testing::TestWithParam<DropCase> {};
+class DeviceOptionDrops : public ::testing::TestWithParam<DropCase> {
+    void TearDown() override { RestoreBuiltInDevOption(); }
+};
 TEST_P(DeviceOptionDrops, ValuesKeptAndRenumbered)
 {
     const DropCase& c = GetParam();
@@ -330,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "First=0 DevUserAuthentic_InterSV=1 Last=2", 2},
                       DropCase{"", "OpOther", "First=0 DevUserAuthentic_InterSV=1 Last=2", 2}));
 
-TEST(DeviceOptions, DefaultsWrittenIntoTheBuiltInBlock)
+TEST_F(DeviceOptions, DefaultsWrittenIntoTheBuiltInBlock)
 {
     LoadedModel m("section PaperSize paper default=A4\n  A4 value=9 width=2100 length=2970\n  A3 value=8 width=2970 length=4200\n"
                   "section MediaColor option default=White\n  White value=0\n"
@@ -516,6 +525,88 @@ TEST(FindOEMDev, NoBlock)
         EXPECT_EQ(FindOEMDevPtr(b.dm()), nullptr);
         EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_DATA));
     }
+}
+
+}  // namespace
+
+// --- authentication texts ----------------------------------------------------------------------
+
+namespace {
+
+struct AuthCase {
+    LONG code;
+    const char* detail;
+    const char* expect;   // null: no text
+};
+const AuthCase kAuthCases[] = {
+    {0, nullptr, "m420"},
+    {1, nullptr, "m424"},
+    {6, "AuthServerBusy", "m424"},
+    {3, "authserverbusy", "Busy \nlater"},
+    {3, nullptr, "m422"},
+    {1, "AuthIllegalPassword", "m424"},
+    {3, "AuthServerError", "m431"},
+    {3, "AuthServerAuthFailure", "m431"},
+    {3, "AuthIllegalAccount", "m424"},   // message 425 has no text: the text of 424
+};
+
+class AuthMessages : public ::testing::TestWithParam<AuthCase> {};
+TEST_P(AuthMessages, FirstMatchingRow)
+{
+    LoadedModel m("section MessageStr entries\n  Msg420 text=\"m420\"\n  Msg424 text=\"m424\"\n  Msg422 text=\"m422\"\n"
+                  "  Msg431 text=\"m431\"\n  Msg433 text=\"Busy\\nlater\"\n  NoDigits text=\"zero\"\n");
+    ASSERT_TRUE(LoadAuthMessageStr(m.wrx()));
+    const WCHAR* t = GetAuthErrorMsg(GetParam().code, GetParam().detail);
+    if (GetParam().expect) {
+        ASSERT_TRUE(t);
+        EXPECT_EQ(narrow(t), GetParam().expect);
+    } else {
+        EXPECT_EQ(t, nullptr);
+    }
+    EXPECT_EQ(GetAuthMsgById(0), nullptr);
+    FreeAuthMessageStr();
+}
+INSTANTIATE_TEST_SUITE_P(Codes, AuthMessages, ::testing::ValuesIn(kAuthCases));
+
+TEST(AuthMessagesMissing, NoSectionNoTexts)
+{
+    LoadedModel m("section X pairs\n");
+    EXPECT_FALSE(LoadAuthMessageStr(m.wrx()));
+    EXPECT_EQ(GetAuthErrorMsg(0, nullptr), nullptr);
+}
+
+TEST(SettingOrigin, Words)
+{
+    EXPECT_EQ(GetSettingOriginCode("FactoryDefault"), 1);
+    EXPECT_EQ(GetSettingOriginCode("userdefined"), 2);
+    EXPECT_EQ(GetSettingOriginCode("Unidentified"), 3);
+    EXPECT_EQ(GetSettingOriginCode(""), 0);
+    EXPECT_EQ(GetSettingOriginCode(nullptr), 0);
+}
+
+TEST(AuthTests, DeviceOptionValuesAndSwitches)
+{
+    struct Restore {
+        ~Restore() { RestoreBuiltInDevOption(); }
+    } restore;
+    LoadedModel m("section FeatureSetting pairs\n  UserAuthentication = \"Enable\"\n"
+                  "section DeviceOption entries\n  DevUserAuthentication text=\"A\"\n"
+                  "section DevUserAuthentication entries\n  DevUserAuthentic_Dis text=\"off\"\n"
+                  "  DevUserAuthentic_On text=\"on\"\n  DevUserAuthentic_InterSV text=\"sv\"\n");
+    ASSERT_EQ(field(m.model(), "bUserAuthenticationSetting"), 1);
+    g_pDeviceOptionDef = LoadDeviceOptionList(m.wrx(), m.model());
+    ASSERT_TRUE(g_pDeviceOptionDef);
+    DWORD idx[64] = {};
+    EXPECT_FALSE(IsDevUserAuthOn(idx, nullptr));   // value 0: disabled
+    idx[0] = 1;
+    EXPECT_TRUE(IsDevUserAuthOn(idx, nullptr));
+    EXPECT_FALSE(IsDevAuthInterServer(idx, nullptr));
+    EXPECT_FALSE(IsDevAccountTrackOn(idx, nullptr));
+    idx[0] = 2;   // the intermediate server was dropped without its switch: no such value
+    EXPECT_TRUE(IsDevUserAuthOn(idx, nullptr));
+    EXPECT_FALSE(IsDevAuthInterServer(idx, nullptr));
+    FreeDeviceOptionList(g_pDeviceOptionDef);
+    g_pDeviceOptionDef = nullptr;
 }
 
 }  // namespace

@@ -65,18 +65,14 @@ bool default_value(WrxFile* f, LPCSTR section, LONG* pv)
     return true;
 }
 
-// Filled at the first start-up: the compiled-in block that every later start-up begins from.
-DevOption g_pristine;
-bool g_havePristine;
+// The compiled-in block (constant-initialised, so complete before this copy is taken) that every
+// start-up begins from and every release goes back to.
+const DevOption g_pristine = BuiltInDefaultDevOption;
 
 }  // namespace
 
 void RestoreBuiltInDevOption()
 {
-    if (!g_havePristine) {
-        std::memcpy(&g_pristine, &BuiltInDefaultDevOption, sizeof g_pristine);
-        g_havePristine = true;
-    }
     std::memcpy(&BuiltInDefaultDevOption, &g_pristine, sizeof g_pristine);
 }
 

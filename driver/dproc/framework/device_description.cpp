@@ -5,6 +5,7 @@
 #include "common/wrx_reader.h"
 #include "dproc/devmodel/device_options.h"
 #include "dproc/devmodel/media_types.h"
+#include "dproc/devmodel/model_lookups.h"
 #include "dproc/devmodel/model_versions.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dmode/default_dmode_attach.h"
@@ -34,6 +35,7 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
     LoadSectionLists(f, pUiDeviceModel);
     LoadPageNumPreviewText(f);
     LoadVersionInfoTexts(f);
+    LoadAuthMessageStr(f);
     LoadVersionStrings(f);
     InitDefaultDevOption(f, nullptr);
     g_pDeviceOptionDef = LoadDeviceOptionList(f, pUiDeviceModel);
@@ -64,8 +66,10 @@ void LoadDeviceDescription(HINSTANCE hInstance)
 
 void ReleaseDeviceModel()
 {
+    FreeAuthMessageStr();
     FreeDeviceOptionList(g_pDeviceOptionDef);
     g_pDeviceOptionDef = nullptr;
+    RestoreBuiltInDevOption();
     FreeMediaTypeLists(g_pMediaTypeLists);
     g_pMediaTypeLists = nullptr;
     dmode::ReleaseProcessDefaults();

@@ -1,0 +1,141 @@
+// Authentication result texts and tests, and the setting-origin words.
+#include "dproc/devmodel/model_lookups.h"
+
+#include <cstring>
+
+#include "dproc/devmodel/device_options.h"
+#include "plat/win.h"
+
+#define CODE 1
+#define KEY 2
+AuthMessageRow AuthMessageTable[AUTH_MESSAGE_ROWS] = {
+    {CODE, 0, nullptr, 420, nullptr},
+    {CODE, 1, nullptr, 424, nullptr},
+    {CODE, 6, nullptr, 424, nullptr},
+    {KEY, 0, "AuthIllegalAccount", 425, nullptr},
+    {KEY, 0, "AuthAccessDenied", 426, nullptr},
+    {KEY, 0, "AuthIllegalPassword", 427, nullptr},
+    {KEY, 0, "AuthServerSettingError", 428, nullptr},
+    {KEY, 0, "AuthDnsServerError", 429, nullptr},
+    {KEY, 0, "AuthServerNotFound", 430, nullptr},
+    {KEY, 0, "AuthServerAuthFailure", 431, nullptr},
+    {KEY, 0, "AuthServerBusy", 433, nullptr},
+    {KEY, 0, "AuthServerError", 431, nullptr},
+    {KEY, 0, "AuthNotAllowedAuthSetting", 434, nullptr},
+    {KEY, 0, "AuthNotFoundTrack", 435, nullptr},
+    {KEY, 0, "AuthAccessDeniedTrack", 436, nullptr},
+    {KEY, 0, "AuthIllegalPasswordTrack", 437, nullptr},
+    {KEY, 0, "AuthNotAllowedFunctionTrack", 424, nullptr},
+    {KEY, 0, "AuthServerErrorTrack", 424, nullptr},
+    {0, 0, nullptr, 422, nullptr},
+    {0, 0, nullptr, 8, nullptr},
+    {0, 0, nullptr, 442, nullptr},
+    {0, 0, nullptr, 350, nullptr},
+};
+#undef CODE
+#undef KEY
+
+void FreeAuthMessageStr()
+{
+    for (AuthMessageRow& r : AuthMessageTable)
+        if (r.pszText) {
+            GlobalFree(r.pszText);
+            r.pszText = nullptr;
+        }
+}
+
+BOOL LoadAuthMessageStr(WrxFile* f)
+{
+    FreeAuthMessageStr();
+    const DWORD s = f ? FindWrxSection(f, "MessageStr") : 0;
+    WrxSection sec = {};
+    WrxList list = {};
+    if (!s || !ReadWrxSectionHeader(f, s, &sec) || !ReadWrxListHeader(f, s + sizeof(WrxSection), &list))
+        return FALSE;
+    DWORD at = sec.dwFirstEntry;
+    const DWORD limit = f->pbImage ? f->cbImage / sizeof(WrxEntry) : list.dwCount;
+    for (DWORD n = 0; n < list.dwCount && n < limit && at; ++n) {
+        WrxEntry e = {};
+        if (!ReadWrxEntry(f, at, &e))
+            break;
+        char key[292] = {};
+        ReadWrxStringA(f, e.dwKey, key, sizeof key);
+        const char* digit = key;
+        while (*digit && !(*digit >= '0' && *digit <= '9'))
+            ++digit;
+        const LONG number = *digit ? ParseDecimalA(digit) : 0;
+        for (AuthMessageRow& r : AuthMessageTable) {
+            if (r.nMsgNo != number)
+                continue;
+            auto* text = static_cast<WCHAR*>(GlobalAlloc(GPTR, AUTH_MESSAGE_CCH * sizeof(WCHAR)));
+            if (!text) {
+                FreeAuthMessageStr();
+                return FALSE;
+            }
+            ReadWrxStringW(f, e.dwTextW, text, AUTH_MESSAGE_CCH);
+            // The escape \n becomes a blank and a line feed, so the text keeps its length.
+            for (WCHAR* p = text; p[0] && p[1]; ++p)
+                if (p[0] == u'\\' && p[1] == u'n')
+                    p[0] = u' ', p[1] = u'\n';
+            if (r.pszText)
+                GlobalFree(r.pszText);
+            r.pszText = text;
+        }
+        at = e.dwNext;
+    }
+    return TRUE;
+}
+
+const WCHAR* GetAuthMsgById(LONG nMsgNo)
+{
+    for (const AuthMessageRow& r : AuthMessageTable)
+        if (r.nMsgNo == nMsgNo)
+            return r.pszText;
+    return nullptr;
+}
+
+const WCHAR* GetAuthErrorMsg(LONG nCode, LPCSTR pszDetail)
+{
+    for (const AuthMessageRow& r : AuthMessageTable) {
+        if ((r.byMatch & 1) && r.nCode != nCode)
+            continue;
+        if ((r.byMatch & 2) && !(pszDetail && r.pszDetail && WrxTextEqual(pszDetail, r.pszDetail)))
+            continue;
+        return r.pszText ? r.pszText : GetAuthMsgById(424);
+    }
+    return nullptr;
+}
+
+BOOL IsDevUserAuthOn(const DWORD* idx, const void*)
+{
+    const UiDeviceModel* m = pUiDeviceModel;
+    if (!m || !m->bUserAuthenticationSetting)
+        return FALSE;
+    if (IsDevOptionValue(idx, "DevUserAuthentication", "DevUserAuthentic_Dis"))
+        return FALSE;
+    if (IsDevOptionValue(idx, "DevUserAuthentication", "DevUserAuthentic_InterSV"))
+        return m->bInterimAuthenticSetting ? TRUE : FALSE;
+    return TRUE;
+}
+
+BOOL IsDevAccountTrackOn(const DWORD* idx, const void*)
+{
+    const UiDeviceModel* m = pUiDeviceModel;
+    return m && m->bAccountTrackSetting && !IsDevOptionValue(idx, "DevAccountTrack", "DevAccountTrack_Dis");
+}
+
+BOOL IsDevAuthInterServer(const DWORD* idx, const void*)
+{
+    const UiDeviceModel* m = pUiDeviceModel;
+    return m && m->bInterimAuthenticSetting && IsDevOptionValue(idx, "DevUserAuthentication", "DevUserAuthentic_InterSV");
+}
+
+WORD GetSettingOriginCode(LPCSTR psz)
+{
+    if (!psz)
+        return 0;
+    if (WrxTextEqual(psz, "FactoryDefault")) return 1;
+    if (WrxTextEqual(psz, "UserDefined")) return 2;
+    if (WrxTextEqual(psz, "Unidentified")) return 3;
+    return 0;
+}
