@@ -1,4 +1,4 @@
-// The job settings a PDEV starts from: the caller's driver DEVMODE when it is one, else the model's defaults.
+// The job settings a PDEV starts from (built in dmode_check.cpp).
 #pragma once
 #include "drender/core/pdev.h"
 

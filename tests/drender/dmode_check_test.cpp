@@ -1,0 +1,285 @@
+// Job settings at PDEV creation: the validity rule of a driver DEVMODE, the printer's stored settings
+// and their repair by the settings reset, and the merge of an application's public fields.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core_fixture.h"
+#include "drender/core/dmode_check.h"
+#include "drender/core/dmode_check_cache.h"
+#include "drender/devmodel/model_state.h"
+
+namespace {
+
+using core_test::Widen;
+
+// A driver DEVMODE that passes every check, with the model's first resolution and an A4 page.
+DriverDMode ValidDMode() {
+    DriverDMode d;
+    std::memset(&d, 0, sizeof d);
+    d.dm.dmSpecVersion = 0x401;
+    d.dm.dmSize = sizeof(DEVMODEW);
+    d.dm.dmDriverExtra = WORD(DRIVER_DMODE_EXTRA);
+    d.dm.dmFields = DRIVER_DMODE_FIELDS;
+    d.oem.dwSize = d.oem.dwSize2 = OEMDEV_SIZE;
+    std::memcpy(d.oem.dwSignature, "SPLX", 4);
+    d.oem.dwVersion = OEMDEV_VERSION;
+    std::strcpy(d.oem.szModel, kOemModelTag);
+    std::strcpy(d.oem.szPDL, kOemPdlTag);
+    d.oem.nOrientation = 1;
+    d.oem.nPaperSize = 9;
+    d.oem.sizPaper.cx = 2100, d.oem.sizPaper.cy = 2970;
+    d.oem.nResoH = d.oem.nResoV = 600;
+    d.oem.nCopies = 1;
+    d.oem.nDuplex = 1;
+    d.dwTrailer = DRIVER_DMODE_TRAILER;
+    d.oem.dwCheckSum = DModeChecksum(&d.oem);
+    return d;
+}
+
+TEST(DModeCheck, EveryFieldOfTheRuleIsTested) {
+    const struct {
+        const char* name;
+        void (*damage)(DriverDMode&);
+        BOOL valid;
+    } cases[] = {
+        {"intact", [](DriverDMode&) {}, TRUE},
+        {"checksum off by one", [](DriverDMode& d) { d.oem.dwCheckSum += 1; }, FALSE},
+        {"signature damaged, checksum right", [](DriverDMode& d) { d.oem.dwSignature[0] = 'X'; d.oem.dwCheckSum = DModeChecksum(&d.oem); }, TRUE},
+        {"block version other", [](DriverDMode& d) { d.oem.dwVersion = 7; d.oem.dwCheckSum = DModeChecksum(&d.oem); }, TRUE},
+        {"spec version", [](DriverDMode& d) { d.dm.dmSpecVersion = 0x400; }, FALSE},
+        {"public size", [](DriverDMode& d) { d.dm.dmSize = 218; }, FALSE},
+        {"driver extra", [](DriverDMode& d) { d.dm.dmDriverExtra = 100; }, FALSE},
+        {"trailer", [](DriverDMode& d) { d.dwTrailer = 0; }, FALSE},
+        {"second size word", [](DriverDMode& d) { d.oem.dwSize2 = 100; d.oem.dwCheckSum = DModeChecksum(&d.oem); }, FALSE},
+        {"model tag", [](DriverDMode& d) { d.oem.szModel[0] = 'Y'; d.oem.dwCheckSum = DModeChecksum(&d.oem); }, FALSE},
+        {"PDL tag", [](DriverDMode& d) { std::strcpy(d.oem.szPDL, "PCL"); d.oem.dwCheckSum = DModeChecksum(&d.oem); }, FALSE},
+    };
+    for (const auto& c : cases) {
+        DriverDMode d = ValidDMode();
+        c.damage(d);
+        EXPECT_EQ(CheckDMode(&d.dm, sizeof d), c.valid) << c.name;
+    }
+    DriverDMode d = ValidDMode();
+    EXPECT_FALSE(CheckDMode(&d.dm, sizeof d - 1)) << "fewer bytes than the image";
+    EXPECT_FALSE(CheckDMode(nullptr, sizeof d));
+    EXPECT_EQ(DModeChecksum(nullptr), 0u);
+}
+
+std::string StubPath() { return std::string(VARNEL_BIN_DIR) + "/../tests/stubs/varnel_c/VARNEL_C.DLL"; }
+int Resets() {
+    const char* s = std::getenv("VARNEL_C_STUB_RESETS");
+    return s ? std::atoi(s) : 0;
+}
+
+class DModeQueueTest : public core_test::QueueTest {
+protected:
+    void SetUp() override {
+        QueueTest::SetUp();
+        ASSERT_EQ(devmodel::AttachDeviceModel(), 1);
+        PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+        ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Core"), &admin_, &all));
+        XlClearDModeCache();
+        stub_ = Widen(StubPath());
+        SetDModeResetLibraryForTest(stub_.c_str());
+    }
+    void TearDown() override {
+        SetDModeResetLibraryForTest(nullptr);
+        XlClearDModeCache();
+        if (admin_) ClosePrinter(admin_);
+        devmodel::DetachDeviceModel();
+        QueueTest::TearDown();
+    }
+    // Stores a DEVMODE as the user's and the device block in its 16 chunks, the last `lastChunk` bytes.
+    void Store(DriverDMode d, DWORD lastChunk = 744) {
+        PRINTER_INFO_9W i9{&d.dm};
+        ASSERT_TRUE(SetPrinterW(admin_, 9, reinterpret_cast<LPBYTE>(&i9), 0)) << GetLastError();
+        std::vector<BYTE> block(16104);
+        for (size_t i = 0; i < block.size(); ++i) block[i] = BYTE(i * 7);
+        for (int i = 1; i <= 16; ++i) {
+            std::u16string name = u"Private DevMode" + Widen(std::string(1, char('0' + i / 10)) + char('0' + i % 10));
+            const DWORD cb = i < 16 ? 1024 : lastChunk;
+            ASSERT_EQ(SetPrinterDataW(admin_, name.c_str(), REG_BINARY, block.data() + (i - 1) * 1024, cb), 0u);
+        }
+        block_ = block;
+    }
+    std::u16string stub_;
+    std::vector<BYTE> block_;
+    HANDLE admin_ = nullptr;
+};
+
+TEST_F(DModeQueueTest, StoredSettingsAreUsedOnlyWhenWholeAndValid) {
+    const struct {
+        const char* name;
+        bool damageChecksum;
+        DWORD lastChunk;
+        bool reset;
+    } cases[] = {
+        {"valid DEVMODE and a whole device block", false, 744, false},
+        {"device block one byte short", false, 743, true},
+        {"checksum off by one", true, 744, true},
+    };
+    for (const auto& c : cases) {
+        XlClearDModeCache();
+        DriverDMode d = ValidDMode();
+        d.oem.nCopies = 7;
+        d.oem.dwCheckSum = DModeChecksum(&d.oem) + (c.damageChecksum ? 1 : 0);
+        Store(d, c.lastChunk);
+        auto* st = static_cast<DModeState*>(GlobalAlloc(GPTR, sizeof(DModeState)));
+        const int before = Resets();
+        EXPECT_TRUE(LoadPrinterDMode(st, printer_, u"Core"));
+        EXPECT_EQ(Resets() - before, c.reset ? 1 : 0) << c.name;
+        EXPECT_TRUE(CheckDMode(&st->dm.dm, sizeof st->dm)) << c.name << ": sealed in every case";
+        if (!c.reset) {
+            EXPECT_EQ(st->dm.oem.nCopies, 7) << c.name;
+            EXPECT_EQ(std::memcmp(st->devDMode, block_.data(), block_.size()), 0) << c.name;
+        } else {
+            EXPECT_NE(st->dm.oem.nCopies, 7) << c.name << ": the printer's defaults";
+        }
+        GlobalFree(st);
+    }
+}
+
+TEST_F(DModeQueueTest, WithoutTheResetLibraryTheModelDefaultsApply) {
+    const std::u16string missing = Widen(state_.dir() + "/none/VARNEL_C.DLL");
+    SetDModeResetLibraryForTest(missing.c_str());
+    auto* st = static_cast<DModeState*>(GlobalAlloc(GPTR, sizeof(DModeState)));
+    EXPECT_TRUE(LoadPrinterDMode(st, printer_, u"Core"));
+    EXPECT_TRUE(CheckDMode(&st->dm.dm, sizeof st->dm));
+    EXPECT_GT(st->dm.oem.nResoH, 0) << "never a job of zero dots per inch";
+    EXPECT_GT(st->dm.oem.sizPaper.cx, 0);
+    GlobalFree(st);
+}
+
+struct MergeCase {
+    const char* name;
+    void (*app)(DriverDMode&);
+    void (*stored)(DriverDMode&);
+    void (*check)(const DModeState&, const devmodel::UiDeviceModel&);
+};
+
+TEST_F(DModeQueueTest, ApplicationFieldsMergeUnderTheModelsRules) {
+    DriverDMode probe = ValidDMode();
+    Store(probe);
+    {
+        auto* st = static_cast<DModeState*>(GlobalAlloc(GPTR, sizeof(DModeState)));
+        LoadPrinterDMode(st, printer_, u"Core");
+        GlobalFree(st);
+    }
+    const devmodel::UiDeviceModel* model = devmodel::DeviceModel();
+    ASSERT_NE(model, nullptr);
+    ASSERT_GT(model->Copies.nMax, 1);
+
+    const MergeCase cases[] = {
+        {"copies 0 with collation", [](DriverDMode& a) { a.dm.dmFields = DM_COPIES; a.dm.dmCopies = 0; },
+         [](DriverDMode& s) { s.oem.bCollate = 1; },
+         [](const DModeState& st, const devmodel::UiDeviceModel&) { EXPECT_EQ(st.dm.oem.nCopies, 1); }},
+        {"copies above the maximum, collated", [](DriverDMode& a) { a.dm.dmFields = DM_COPIES; a.dm.dmCopies = 32000; },
+         [](DriverDMode& s) { s.oem.bCollate = 1; },
+         [](const DModeState& st, const devmodel::UiDeviceModel& m) { EXPECT_EQ(st.dm.oem.nCopies, WORD(m.Copies.nMax)); }},
+        {"copies above the maximum, uncollated", [](DriverDMode& a) { a.dm.dmFields = DM_COPIES; a.dm.dmCopies = 32000; },
+         [](DriverDMode& s) { s.oem.bCollate = 0; },
+         [](const DModeState& st, const devmodel::UiDeviceModel&) { EXPECT_EQ(st.dm.oem.nCopies, 1); }},
+        {"custom paper 2100 x 2970",
+         [](DriverDMode& a) { a.dm.dmFields = DM_PAPERSIZE; a.dm.dmPaperSize = 256; a.dm.dmPaperWidth = 2100; a.dm.dmPaperLength = 2970; },
+         [](DriverDMode&) {},
+         [](const DModeState& st, const devmodel::UiDeviceModel& m) {
+             EXPECT_EQ(st.dm.oem.nPaperSize, 256);
+             EXPECT_EQ(st.dm.oem.sizPaper.cx, 2100);
+             EXPECT_EQ(st.dm.oem.sizPaper.cy, 2970);
+             EXPECT_EQ(st.dm.oem.rcMargin.left, m.nCustomMargin[0]);
+             EXPECT_EQ(st.dm.dm.dmPaperWidth, 2100) << "public fields follow the private block";
+         }},
+        {"custom paper of no size is held in the custom range",
+         [](DriverDMode& a) { a.dm.dmFields = DM_PAPERSIZE; a.dm.dmPaperSize = 256; a.dm.dmPaperWidth = 0; a.dm.dmPaperLength = -5; },
+         [](DriverDMode&) {},
+         [](const DModeState& st, const devmodel::UiDeviceModel& m) {
+             EXPECT_GE(st.dm.oem.sizPaper.cx, m.nCustomMinWidth > 0 ? m.nCustomMinWidth : 1);
+             EXPECT_GE(st.dm.oem.sizPaper.cy, m.nCustomMinLength > 0 ? m.nCustomMinLength : 1);
+         }},
+        {"a long custom paper at 600 dpi fits 16-bit pixels",
+         [](DriverDMode& a) { a.dm.dmFields = DM_PAPERSIZE; a.dm.dmPaperSize = 256; a.dm.dmPaperWidth = 2970; a.dm.dmPaperLength = 14000; },
+         [](DriverDMode& s) { s.oem.nResoH = s.oem.nResoV = 600; },
+         [](const DModeState& st, const devmodel::UiDeviceModel&) {
+             EXPECT_LE((DWORD(st.dm.oem.sizPaper.cy) * DWORD(st.dm.oem.nResoV) + 127) / 254, 32767u);
+         }},
+        {"unknown media type, source and paper are ignored",
+         [](DriverDMode& a) { a.dm.dmFields = DM_MEDIATYPE | DM_DEFAULTSOURCE | DM_PAPERSIZE; a.dm.dmMediaType = 9999; a.dm.dmDefaultSource = 9999; a.dm.dmPaperSize = 31000; },
+         [](DriverDMode& s) { s.oem.nMediaType = 3; s.oem.nDefaultSource = 7; },
+         [](const DModeState& st, const devmodel::UiDeviceModel&) {
+             EXPECT_EQ(st.dm.oem.nMediaType, 3);
+             EXPECT_EQ(st.dm.oem.nDefaultSource, 7);
+             EXPECT_EQ(st.dm.oem.nPaperSize, 9);
+         }},
+        {"orientation 3 is ignored, 2 is taken", [](DriverDMode& a) { a.dm.dmFields = DM_ORIENTATION; a.dm.dmOrientation = 2; },
+         [](DriverDMode&) {},
+         [](const DModeState& st, const devmodel::UiDeviceModel&) { EXPECT_EQ(st.dm.oem.nOrientation, 2); }},
+        {"an application block off by one keeps the printer's",
+         [](DriverDMode& a) { a.oem.nCopies = 5; a.oem.dwCheckSum = DModeChecksum(&a.oem) + 1; a.dm.dmFields = DM_COLLATE; a.dm.dmCollate = 1; },
+         [](DriverDMode& s) { s.oem.nCopies = 2; s.oem.bCollate = 0; },
+         [](const DModeState& st, const devmodel::UiDeviceModel&) {
+             EXPECT_EQ(st.dm.oem.nCopies, 2);
+             EXPECT_EQ(st.dm.oem.bCollate, 1) << "its public fields still merge";
+         }},
+        {"a valid application block replaces the printer's",
+         [](DriverDMode& a) { a.oem.nCopies = 5; a.oem.dwCheckSum = DModeChecksum(&a.oem); a.dm.dmFields = 0; },
+         [](DriverDMode& s) { s.oem.nCopies = 2; },
+         [](const DModeState& st, const devmodel::UiDeviceModel&) { EXPECT_EQ(st.dm.oem.nCopies, 5); }},
+    };
+    for (const MergeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        XlClearDModeCache();
+        DriverDMode stored = ValidDMode();
+        c.stored(stored);
+        stored.oem.dwCheckSum = DModeChecksum(&stored.oem);
+        Store(stored);
+        // The application's own block is the printer's unless the case changes it.
+        DriverDMode app = ValidDMode();
+        app.oem = stored.oem;
+        c.app(app);
+        auto* st = static_cast<DModeState*>(GlobalAlloc(GPTR, sizeof(DModeState)));
+        ASSERT_TRUE(BuildJobDMode(st, &app.dm, printer_, u"Core", kMergeAppDMode | kCopyWhole));
+        EXPECT_TRUE(CheckDMode(&st->dm.dm, sizeof st->dm));
+        c.check(*st, *model);
+        GlobalFree(st);
+    }
+}
+
+// A spreadsheet job (ExcelJobCtrl on, the application EXCEL.EXE in any case) keeps its duplex setting.
+TEST_F(DModeQueueTest, SpreadsheetJobsIgnoreTheirDuplexRequest) {
+    std::vector<BYTE> di(2048);
+    DWORD need = 0;
+    ASSERT_TRUE(GetPrinterDriverW(printer_, nullptr, 1, di.data(), DWORD(di.size()), &need));
+    const std::u16string path = std::u16string(u"Software\\") + devmodel::VendorWord() + u"\\" +
+                                reinterpret_cast<DRIVER_INFO_1W*>(di.data())->pName + u"\\Core";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), 0);
+    const struct {
+        const char* name;
+        DWORD ctrl;
+        const char16_t* app;
+        BYTE duplex;
+    } cases[] = {
+        {"spreadsheet", 1, u"excel.exe", 1},
+        {"rule off", 0, u"excel.exe", 2},
+        {"other application", 1, u"WORDPAD.EXE", 2},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(RegSetValueExW(key, u"ExcelJobCtrl", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&c.ctrl), 4), 0);
+        XlClearDModeCache();
+        Store(ValidDMode());
+        DriverDMode app = ValidDMode();
+        std::memcpy(app.oem.szAppName, c.app, (std::char_traits<char16_t>::length(c.app) + 1) * 2);
+        app.oem.dwCheckSum = DModeChecksum(&app.oem);
+        app.dm.dmFields = DM_DUPLEX;
+        app.dm.dmDuplex = 2;
+        auto* st = static_cast<DModeState*>(GlobalAlloc(GPTR, sizeof(DModeState)));
+        ASSERT_TRUE(BuildJobDMode(st, &app.dm, printer_, u"Core", kMergeAppDMode | kCopyWhole));
+        EXPECT_EQ(st->dm.oem.nDuplex, c.duplex) << c.name;
+        GlobalFree(st);
+    }
+    RegCloseKey(key);
+}
+
+}  // namespace
