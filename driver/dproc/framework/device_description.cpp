@@ -9,6 +9,7 @@
 #include "dproc/devmodel/model_versions.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dmode/default_dmode_attach.h"
+#include "dproc/dmode/paper_country.h"
 #include "dproc/dmode/registry_lists.h"
 #include "dproc/framework/device_description.h"
 #include "dproc/framework/module_path.h"
@@ -37,7 +38,10 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
     LoadVersionInfoTexts(f);
     LoadAuthMessageStr(f);
     LoadVersionStrings(f);
-    InitDefaultDevOption(f, nullptr);
+    // The trays start with the user's country paper, as the default block does.
+    char szCountryPaper[64] = {};
+    dmode::GetDefaultInPaperKey(dmode::ProcessPaperCatalog(), szCountryPaper, sizeof szCountryPaper);
+    InitDefaultDevOption(f, szCountryPaper[0] ? szCountryPaper : nullptr);
     g_pDeviceOptionDef = LoadDeviceOptionList(f, pUiDeviceModel);
     LoadWeightUnitTexts(f, "MediaType_WeightUnit");
     LoadMediaWeightUnitTexts(f, "MediaWeight_by_Unit", pUiDeviceModel->pMediaWeight);
