@@ -349,3 +349,55 @@ TEST(DeviceCapsStub, TraysLeftOutByTheirInstalledOptionAndTheStaplerUnit)
 #endif
 
 }  // namespace
+
+namespace {
+
+using namespace dmode;
+
+TEST(DeviceCapsAnswers, PrintRateOfTheSelectedMachine)
+{
+    UiDeviceModel model{};
+    model.nPrintRate = 30;
+    model.nPrintRateUnit = 7;   // not a unit: pages per minute
+    model.nPrintRatePPM = 31;
+    std::vector<MachineInfoItem> a(2), b(4);
+    std::strcpy(a[0].key, "PrintRate"), std::strcpy(a[0].text, "40");
+    std::strcpy(b[0].key, "PrintRate"), std::strcpy(b[0].text, "55");
+    std::strcpy(b[1].key, "printrateunit1"), std::strcpy(b[1].text, "lpm");
+    std::strcpy(b[2].key, "PrintRatePPM2"), std::strcpy(b[2].text, "60");
+    MachineInfoRow rows[2] = {};
+    std::strcpy(rows[0].name, "MachineA");
+    rows[0].cItems = 2, rows[0].pItems = a.data();
+    std::strcpy(rows[1].name, "MachineBLong");   // matched over the shorter name
+    rows[1].cItems = 4, rows[1].pItems = b.data();
+    model.nMachineInfoRows = 2;
+    model.pMachineInfo = rows;
+
+    std::vector<OptionItem> values(3);
+    std::strcpy(values[0].key, "MachineA"), values[0].value = 0, values[0].cb = sizeof(OptionItem);
+    std::strcpy(values[1].key, "MachineB"), values[1].value = 1, values[1].cb = sizeof(OptionItem);
+    DeviceOptionDef defs[2] = {};
+    defs[0].cb = sizeof defs[0];
+    std::strcpy(defs[0].key, "opmachine");
+    defs[0].pValues = values.data();
+    std::vector<BYTE> optBuf(sizeof(DevOption), 0);
+    DevOption* pdo = reinterpret_cast<DevOption*>(optBuf.data());
+
+    PaperCatalog cat;
+    cat.pModel = &model;
+    DEVMODEW dm{};
+    OEMDEV blk{};
+    auto ask = [&](WORD index, const DeviceOptionDef* d) { return AnswerDeviceCapability(cat, dm, blk, nullptr, index, nullptr, d, pdo); };
+    EXPECT_EQ(ask(kDcPrintRate, nullptr), 30);
+    EXPECT_EQ(ask(kDcPrintRateUnit, nullptr), 1);
+    EXPECT_EQ(ask(kDcPrintRatePPM, nullptr), 31);
+    pdo->dwDeviceOptionIndex[0] = 1;
+    EXPECT_EQ(ask(kDcPrintRate, defs), 55);
+    EXPECT_EQ(ask(kDcPrintRateUnit, defs), 3);
+    EXPECT_EQ(ask(kDcPrintRatePPM, defs), 60);
+    pdo->dwDeviceOptionIndex[0] = 0;
+    EXPECT_EQ(ask(kDcPrintRate, defs), 40);
+    EXPECT_EQ(ask(kDcPrintRatePPM, defs), 31) << "MachineA has no rate in pages per minute";
+}
+
+}  // namespace

@@ -2,7 +2,10 @@
 // printer's papers, all papers of one call taken from one reading.
 #include "dproc/dmode/device_caps.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <strings.h>
 
 #include "dproc/devmodel/device_options.h"
 #include "dproc/devmodel/section_readers.h"
@@ -205,17 +208,105 @@ LONG GetResolutionList(const UiDeviceModel* pModel, LONG* pOut)
     return LONG(seen.size());
 }
 
-bool GetPrintRate(const UiDeviceModel* pModel, LONG* pRate, LONG* pUnit)
+namespace {
+
+bool PrefixNoCase(const char* s, const char* prefix, size_t n)
 {
-    const LONG code = pModel ? pModel->nPrintRateUnit : 1;
-    if (pRate) *pRate = pModel ? pModel->nPrintRate : 0;
-    if (pUnit) *pUnit = (code >= 2 && code <= 4) ? code : 1;
+    for (size_t i = 0; i < n; ++i) {
+        if (!prefix[i]) return true;
+        if (!s[i] || std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    }
     return true;
 }
 
-bool GetPrintRatePPM(const UiDeviceModel* pModel, LONG* pPpm)
+// The key of the value selected for the device option "OpMachine"; false without one.
+bool SelectedMachine(const DeviceOptionDef* pDefs, const DevOption* pdo, char (&key)[33])
 {
-    if (pPpm) *pPpm = pModel ? pModel->nPrintRatePPM : 0;
+    if (!pDefs || !pdo) return false;
+    const BYTE* p = reinterpret_cast<const BYTE*>(pDefs);
+    for (DWORD row = 0; row < DEVDMODE_DEVICE_OPTIONS; ++row, p += sizeof(DeviceOptionDef)) {
+        DeviceOptionDef d;
+        std::memcpy(&d, p, sizeof d);
+        if (!d.key[0]) return false;
+        char name[33] = {};
+        std::memcpy(name, d.key, 32);
+        if (strcasecmp(name, "OpMachine") != 0) continue;
+        bool found = false;
+        ForEachRow<OptionItem>(d.pValues, [&](const BYTE*, const RowHead& v) {
+            if (v.value != LONG(pdo->dwDeviceOptionIndex[row])) return true;
+            std::memset(key, 0, sizeof key);
+            std::memcpy(key, v.key, 32);
+            found = true;
+            return false;
+        });
+        return found;
+    }
+    return false;
+}
+
+// Calls fn(item) for the items of each machine-information row named like the selected machine
+// (compared over the shorter name) until fn reports that a row took effect.
+template <class F>
+void ForMachineRows(const UiDeviceModel* m, const DeviceOptionDef* pDefs, const DevOption* pdo, F fn)
+{
+    char machine[33];
+    if (!m || !m->pMachineInfo || !SelectedMachine(pDefs, pdo, machine)) return;
+    for (LONG r = 0; r < m->nMachineInfoRows; ++r) {
+        const MachineInfoRow& row = m->pMachineInfo[r];
+        char name[33] = {};
+        std::memcpy(name, row.name, 32);
+        const size_t n = std::min(std::strlen(name), std::strlen(machine));
+        if (strncasecmp(name, machine, n) != 0) continue;
+        bool took = false;
+        for (DWORD i = 0; row.pItems && i + 1 < row.cItems; ++i) {
+            MachineInfoItem item = row.pItems[i];
+            item.key[31] = 0;
+            item.text[127] = 0;
+            took = fn(item) || took;
+        }
+        if (took) return;
+    }
+}
+
+}  // namespace
+
+bool GetPrintRate(const UiDeviceModel* pModel, const DeviceOptionDef* pDefs, const DevOption* pdo, LONG* pRate,
+                  LONG* pUnit)
+{
+    const LONG code = pModel ? pModel->nPrintRateUnit : 1;
+    LONG rate = pModel ? pModel->nPrintRate : 0;
+    LONG unit = (code >= 2 && code <= 4) ? code : 1;
+    ForMachineRows(pModel, pDefs, pdo, [&](const MachineInfoItem& it) {
+        if (std::strcmp(it.key, "PrintRate") == 0) {
+            rate = ParseDecimalA(it.text);
+            return true;
+        }
+        if (!PrefixNoCase(it.key, "PrintRateUnit", 13)) return false;
+        static const struct { const char* text; LONG unit; } kUnits[] = {{"CPS", 2}, {"LPM", 3}, {"IPM", 4}, {"PPM", 1}};
+        for (const auto& u : kUnits)
+            if (strcasecmp(it.text, u.text) == 0) {
+                unit = u.unit;
+                return true;
+            }
+        return false;
+    });
+    if (pRate) *pRate = rate;
+    if (pUnit) *pUnit = unit;
+    return true;
+}
+
+bool GetPrintRatePPM(const UiDeviceModel* pModel, const DeviceOptionDef* pDefs, const DevOption* pdo, LONG* pPpm)
+{
+    LONG ppm = pModel ? pModel->nPrintRatePPM : 0;
+    bool done = false;
+    ForMachineRows(pModel, pDefs, pdo, [&](const MachineInfoItem& it) {
+        if (done || !PrefixNoCase(it.key, "PrintRatePPM", 12)) return false;
+        ppm = ParseDecimalA(it.text);
+        done = true;
+        return true;
+    });
+    if (pPpm) *pPpm = ppm;
     return true;
 }
 
@@ -268,7 +359,7 @@ LONG MediaTypes(const UiDeviceModel* m, bool names, void* pOut)
 }  // namespace
 
 LONG AnswerDeviceCapability(const PaperCatalog& cat, const DEVMODEW& dm, const OEMDEV& blk, const PaperEnum* pPapers,
-                            WORD index, void* pOut)
+                            WORD index, void* pOut, const DeviceOptionDef* pDefs, const DevOption* pdo)
 {
     const UiDeviceModel* m = cat.pModel;
     static const PaperEnum kNone;
@@ -305,18 +396,18 @@ LONG AnswerDeviceCapability(const PaperCatalog& cat, const DEVMODEW& dm, const O
     case kDcCollate: return 1;
     case kDcPrintRate: {
         LONG rate = 0, unit = 0;
-        GetPrintRate(m, &rate, &unit);
+        GetPrintRate(m, pDefs, pdo, &rate, &unit);
         return rate;
     }
     case kDcPrintRateUnit: {
         LONG rate = 0, unit = 0;
-        GetPrintRate(m, &rate, &unit);
+        GetPrintRate(m, pDefs, pdo, &rate, &unit);
         return unit;
     }
     case kDcStaple: return m && m->bDevStaple ? 1 : 0;
     case kDcPrintRatePPM: {
         LONG ppm = 0;
-        GetPrintRatePPM(m, &ppm);
+        GetPrintRatePPM(m, pDefs, pdo, &ppm);
         return ppm;
     }
     case kDcColorDevice: return m && m->bColorDevice ? 1 : 0;
@@ -344,6 +435,6 @@ PLAT_EXPORT LONG Prc_DeviceCapabilities(DEVMODEW* pdm, OEMDEV* pBlk, DevDMode* p
         const PaperEnum pe = ReadPaperEnum(cat, *pBlk, pdo, hPrinter);
         return AnswerDeviceCapability(cat, *pdm, *pBlk, &pe, index, pOut);
     }
-    default: return AnswerDeviceCapability(cat, *pdm, *pBlk, nullptr, index, pOut);
+    default: return AnswerDeviceCapability(cat, *pdm, *pBlk, nullptr, index, pOut, g_pDeviceOptionDef, pdo);
     }
 }

@@ -8,6 +8,8 @@
 #include "dproc/dmode/paper_catalog.h"
 #include "dproc/dmode/paper_custom.h"
 
+struct DeviceOptionDef;
+
 namespace dmode {
 
 // Capability indexes as applications pass them.
@@ -57,12 +59,16 @@ LONG GetPaperIndexOfId(const PaperEnum& pe, LONG id);
 // Distinct {horizontal, vertical} pairs of the model's resolutions in table order; pOut (may be
 // null) receives two LONGs per pair.
 LONG GetResolutionList(const UiDeviceModel* pModel, LONG* pOut);
-bool GetPrintRate(const UiDeviceModel* pModel, LONG* pRate, LONG* pUnit);
-bool GetPrintRatePPM(const UiDeviceModel* pModel, LONG* pPpm);
+// The model's print rate, overridden by the machine information of the selected machine option
+// when the device-option list and the device options are given (either may be null).
+bool GetPrintRate(const UiDeviceModel* pModel, const DeviceOptionDef* pDefs, const DevOption* pdo, LONG* pRate,
+                  LONG* pUnit);
+bool GetPrintRatePPM(const UiDeviceModel* pModel, const DeviceOptionDef* pDefs, const DevOption* pdo, LONG* pPpm);
 
 // The answer with the device-dependent library left out; pOut may be null for the count.
 LONG AnswerDeviceCapability(const PaperCatalog& cat, const DEVMODEW& dm, const OEMDEV& blk, const PaperEnum* pPapers,
-                            WORD index, void* pOut);
+                            WORD index, void* pOut, const DeviceOptionDef* pDefs = nullptr,
+                            const DevOption* pdo = nullptr);
 
 // The device-dependent library's answer: (model, device-option list, private block, device
 // options, index, output, result). Non-zero when it answered.
