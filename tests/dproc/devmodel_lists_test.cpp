@@ -233,16 +233,43 @@ TEST(ModelLists, MediaWeightUnitKeysAndNames)
     EXPECT_FALSE(LoadMediaWeightUnitTexts(m.wrx(), "NoSection", m.model()->pMediaWeight));
 }
 
-TEST(ModelLists, DamagedCountAllocatesNoMoreThanTheFileHolds)
+struct DamageCase {
+    const char* what;
+    const char* source;
+    size_t field;
+};
+#define AT(f) offsetof(UiDeviceModel, f)
+const DamageCase kDamageCases[] = {
+    {"option list", "section Staple option\n  A value=1\n", AT(pStaple)},
+    {"papers", "section PaperSize paper\n  A4 value=9\n", AT(pPaperSize)},
+    {"trays", "section InTray intray\n  InTray1 value=257 flag=1\n", AT(pInTray)},
+    {"plain list", "section DoubleSides option\n  Simplex value=0\n", AT(pDoubleSides)},
+};
+#undef AT
+class DamagedCount : public ::testing::TestWithParam<DamageCase> {};
+// The list count follows the 52-byte section record at offset 8.
+TEST_P(DamagedCount, ACountBeyondTheFileMakesTheSectionMissing)
 {
-    wrxtest::Bytes b = wrxtest::compile("format sectioned\nsection Staple option\n  A value=1\n");
-    // The list count follows the 52-byte section record at offset 8.
-    const DWORD huge = 0x7FFFFFFF;
-    std::memcpy(&b[8 + 52], &huge, 4);
+    for (DWORD count : {0x7FFFFFFFu, 0xFFFFFFFFu, 1000u}) {
+        wrxtest::Bytes b = wrxtest::compile(std::string("format sectioned\n") + GetParam().source);
+        std::memcpy(&b[8 + 52], &count, 4);
+        LoadedModel m(b);
+        EXPECT_EQ(GetModelList(m.model(), GetParam().field), nullptr) << GetParam().what << " " << count;
+    }
+    wrxtest::Bytes b = wrxtest::compile(std::string("format sectioned\n") + GetParam().source);
     LoadedModel m(b);
-    size_t n = rows(m.model()->pStaple).size();
-    EXPECT_GE(n, 1u);
-    EXPECT_LT(n, b.size());
+    EXPECT_NE(GetModelList(m.model(), GetParam().field), nullptr) << GetParam().what;
+}
+INSTANTIATE_TEST_SUITE_P(Sections, DamagedCount, ::testing::ValuesIn(kDamageCases));
+
+TEST(DamagedCountMachineInfo, SectionCountsAsMissing)
+{
+    wrxtest::Bytes b = wrxtest::compile("format sectioned\nsection MachineInfo machineinfo\n  machine M\n    K = T\n");
+    const DWORD count = 0x40000000;
+    std::memcpy(&b[8 + 52], &count, 4);
+    LoadedModel m(b);
+    EXPECT_EQ(m.model()->pMachineInfo, nullptr);
+    EXPECT_EQ(m.model()->nMachineInfoRows, 0);
 }
 
 // --- tray report lists -------------------------------------------------------------------------
@@ -299,6 +326,16 @@ TEST_F(DeviceOptions, SeventyOptionsKeepSixtyFourDefaults)
     EXPECT_EQ(BuiltInDefaultDevOption.dwDeviceOptionIndex[63], 1u);
     EXPECT_EQ(keys(d[69].pValues), "V0=0 V1=1");
     FreeDeviceOptionList(d);
+}
+
+TEST_F(DeviceOptions, DamagedOptionCountGivesNoList)
+{
+    wrxtest::Bytes b = wrxtest::compile("format sectioned\n" + option_sections(1));
+    const DWORD count = 0x20000000;
+    std::memcpy(&b[8 + 52], &count, 4);
+    LoadedModel m(b);
+    EXPECT_EQ(LoadDeviceOptionList(m.wrx(), m.model()), nullptr);
+    EXPECT_EQ(BuiltInDefaultDevOption.dwDeviceOptionCount, 0u);
 }
 
 TEST_F(DeviceOptions, MissingValueSectionGivesNoList)

@@ -104,14 +104,13 @@ TEST(DevmodelRanges, PlainListsKeepOrderValuesAndTheirEnd)
     EXPECT_EQ(+p->pJobRetention, nullptr);
 }
 
-// A list whose count runs past the file allocates only what the file can hold.
-TEST(DevmodelRanges, DamagedListCountIsBoundedByTheFile)
+// A list whose count runs past the file is damaged: the section counts as missing.
+TEST(DevmodelRanges, DamagedListCountMakesTheSectionMissing)
 {
     wrxtest::Bytes b = wrxtest::compile("format sectioned\nsection DoubleSides option\n  One name=\"1\" value=1\n");
     wrxtest::put32(b, 8 + 52, 0x7FFFFFFFu);   // the list count
     LoadedModel m(b);
-    ASSERT_TRUE(+m.model()->pDoubleSides);
-    EXPECT_STREQ(m.model()->pDoubleSides->key, "One");
+    EXPECT_EQ(+m.model()->pDoubleSides, nullptr);
 }
 
 TEST(DevmodelRanges, ReleaseClearsAndASecondReleaseFreesNothing)

@@ -106,24 +106,12 @@ LONG digit_rule(LPCSTR key)
     return v % 10;   // the last number parsed starts at the key's last digit
 }
 
-// Number of table entries that lie inside the file: a damaged count never drives allocation.
-DWORD bounded_count(WrxFile* f, const WrxList& list)
-{
-    if (!f->pbImage)
-        return list.dwCount;
-    if (list.dwTable >= f->cbImage)
-        return 0;
-    const DWORD inFile = (f->cbImage - list.dwTable) / 4;
-    return list.dwCount < inFile ? list.dwCount : inFile;
-}
-
 void read_plain_list(WrxFile* f, UiDeviceModel* m, const PlainList& spec)
 {
-    const DWORD s = FindWrxSection(f, spec.section);
-    WrxList list = {};
-    if (!s || !ReadWrxListHeader(f, s + sizeof(WrxSection), &list))
+    WrxList list;
+    DWORD count = 0;
+    if (!OpenWrxRecordList(f, spec.section, &list, &count))
         return;
-    const DWORD count = bounded_count(f, list);
     auto* rows = static_cast<PlainOptionItem*>(GlobalAlloc(GPTR, (SIZE_T(count) + 1) * sizeof(PlainOptionItem)));
     SetModelList(m, spec.field, rows ? &rows->head : nullptr);
     if (!rows)
@@ -269,11 +257,10 @@ static_assert(sizeof(WrxMachineInfoRecord) == 40);
 
 void read_machine_info(WrxFile* f, UiDeviceModel* m)
 {
-    const DWORD s = FindWrxSection(f, "MachineInfo");
-    WrxList list = {};
-    if (!s || !ReadWrxListHeader(f, s + sizeof(WrxSection), &list))
+    WrxList list;
+    DWORD count = 0;
+    if (!OpenWrxRecordList(f, "MachineInfo", &list, &count))
         return;
-    const DWORD count = bounded_count(f, list);
     auto* rows = static_cast<MachineInfoRow*>(GlobalAlloc(GPTR, (SIZE_T(count) + 1) * sizeof(MachineInfoRow)));
     if (!rows)
         return;

@@ -24,24 +24,9 @@ struct PlainRow {
 };
 static_assert(sizeof(PlainRow) == 144);
 
-DWORD bounded_count(WrxFile* f, const WrxList& list)
-{
-    if (!f->pbImage)
-        return list.dwCount > 0x10000 ? 0 : list.dwCount;
-    if (list.dwTable >= f->cbImage)
-        return 0;
-    const DWORD inFile = (f->cbImage - list.dwTable) / 4;
-    return list.dwCount < inFile ? list.dwCount : inFile;
-}
-
 bool open_list(WrxFile* f, LPCSTR section, WrxList* list, DWORD* count)
 {
-    const DWORD s = FindWrxSection(f, section);
-    *list = {};
-    if (!s || !ReadWrxListHeader(f, s + sizeof(WrxSection), list))
-        return false;
-    *count = bounded_count(f, *list);
-    return true;
+    return OpenWrxRecordList(f, section, list, count) != FALSE;
 }
 
 DWORD record_at(WrxFile* f, const WrxList& list, DWORD i)

@@ -57,29 +57,9 @@ constexpr const char* kTrayListNames[] = {"FCoverTray", "BCoverTray", "SeparateP
                                           "PIFrontCover", "PIBackCover", "PerPageListPaperSrc", nullptr,
                                           "BannerPageTray"};
 
-// Entries of the section's record table that lie inside the file: a damaged count never
-// drives an allocation past what the file can hold.
-DWORD bounded_count(WrxFile* f, const WrxList& list)
-{
-    if (!f->pbImage)
-        return list.dwCount > 0x10000 ? 0 : list.dwCount;
-    if (list.dwTable >= f->cbImage)
-        return 0;
-    const DWORD inFile = (f->cbImage - list.dwTable) / 4;
-    return list.dwCount < inFile ? list.dwCount : inFile;
-}
-
-// The section's record table; false when the section is missing.
 bool open_list(WrxFile* f, LPCSTR section, WrxList* list, DWORD* count, DWORD* sectionAt = nullptr)
 {
-    const DWORD s = FindWrxSection(f, section);
-    *list = {};
-    if (!s || !ReadWrxListHeader(f, s + sizeof(WrxSection), list))
-        return false;
-    *count = bounded_count(f, *list);
-    if (sectionAt)
-        *sectionAt = s;
-    return true;
+    return OpenWrxRecordList(f, section, list, count, sectionAt) != FALSE;
 }
 
 DWORD record_at(WrxFile* f, const WrxList& list, DWORD i)
@@ -661,6 +641,31 @@ void read_pb_cover_tray(WrxFile* f, UiDeviceModel* m)
 }  // namespace
 
 InTrayTableRow InTrayTable[IN_TRAY_TABLE_ROWS + 1];
+
+BOOL WrxRecordCountFits(WrxFile* f, const WrxList& list)
+{
+    // Without an image the file size is unknown; a count no model comes near counts as damaged.
+    if (!f->pbImage)
+        return list.dwCount <= 0x10000;
+    if (list.dwCount == 0)
+        return TRUE;
+    return list.dwTable < f->cbImage && list.dwCount <= (f->cbImage - list.dwTable) / 4;
+}
+
+BOOL OpenWrxRecordList(WrxFile* f, LPCSTR section, WrxList* list, DWORD* count, DWORD* sectionAt)
+{
+    *list = {};
+    *count = 0;
+    const DWORD s = f ? FindWrxSection(f, section) : 0;
+    if (!s || !ReadWrxListHeader(f, s + sizeof(WrxSection), list) || !WrxRecordCountFits(f, *list)) {
+        *list = {};
+        return FALSE;
+    }
+    *count = list->dwCount;
+    if (sectionAt)
+        *sectionAt = s;
+    return TRUE;
+}
 
 void ResetInTrayTable()
 {
