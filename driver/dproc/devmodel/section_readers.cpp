@@ -150,11 +150,11 @@ void fill_name(WrxFile* f, DWORD at, WCHAR (&name)[N])
 
 // The common reader of the lists whose rows are the head, a name and (for most) the extra text.
 template <class Row, bool kExtra>
-void read_list(WrxFile* f, UiDeviceModel* m, OptionItem*& field, const ListSpec& spec)
+void read_list(WrxFile* f, UiDeviceModel* m, OptionItem*& field, const ListSpec& desc)
 {
     WrxList list;
     DWORD count = 0;
-    if (!open_list(f, spec.section, &list, &count))
+    if (!open_list(f, desc.section, &list, &count))
         return;
     Row* rows = alloc_rows<Row>(count);
     set_list(m, field, rows);
@@ -162,31 +162,31 @@ void read_list(WrxFile* f, UiDeviceModel* m, OptionItem*& field, const ListSpec&
         return;
     DWORD out = 0;
     for (DWORD i = 0; i < count; ++i) {
-        const RecordView v = read_record(f, spec.rec, record_at(f, list, i));
-        if (spec.stopAtZeroKey && !v.dwKey)
+        const RecordView v = read_record(f, desc.rec, record_at(f, list, i));
+        if (desc.stopAtZeroKey && !v.dwKey)
             break;
         Row& r = rows[out];
         r.cb = sizeof(Row);
         ReadWrxStringA(f, v.dwKey, r.key, sizeof r.key);
         fill_name<Row>(f, v.dwName, r.name);
-        switch (spec.rule) {
+        switch (desc.rule) {
         case Rule::File: r.value = v.value; break;
         case Rule::Position: r.value = LONG(i); break;
-        case Rule::Static: r.value = static_value(spec.table, r.key); break;
+        case Rule::Static: r.value = static_value(desc.table, r.key); break;
         case Rule::Tray: {
             SHORT code = 0;
-            r.value = GetTrayValueByListKey(spec.section, r.key, &code) ? code : 0;
+            r.value = GetTrayValueByListKey(desc.section, r.key, &code) ? code : 0;
             break;
         }
         case Rule::None: break;
         }
-        if (spec.icon)
+        if (desc.icon)
             r.iconId = OPTION_ICON_WARNING;
         if constexpr (kExtra)
             std::memcpy(r.extra, v.extra, sizeof r.extra);
         ++out;
     }
-    if (spec.endCb)
+    if (desc.endCb)
         rows[out].cb = sizeof(Row);
 }
 
