@@ -647,3 +647,41 @@ TEST(AuthTests, DeviceOptionValuesAndSwitches)
 }
 
 }  // namespace
+
+namespace {
+
+// Trays numbered past the automatic tray; the inserter and binder trays report no colour.
+TEST(DeviceOptionTrays, InserterTraysGetNoColourWhenTheDeviceReportsThem)
+{
+    struct Restore {
+        ~Restore() { RestoreBuiltInDevOption(); }
+    } restore;
+    LoadedModel m("section FeatureSetting pairs\n  UsePITrayDeviceInfo = \"Enable\"\n"
+                  "section InTray intray\n  InTrayAuto value=7 flag=1\n  InTray1 value=257 flag=1\n"
+                  "  PITray1 value=1001 flag=1\n  PBTray value=1100 flag=1\n  pitray2 value=1002 flag=1\n"
+                  "section MediaColor option default=White\n  White value=4\n");
+    pUiDeviceModel = m.model();
+    InitDefaultDevOption(m.wrx(), nullptr);
+    const DevOption& d = BuiltInDefaultDevOption;
+    EXPECT_EQ(d.TraySetting[0].nPaperColor, 4);    // InTray1
+    EXPECT_EQ(d.TraySetting[1].nPaperColor, -1);   // PITray1
+    EXPECT_EQ(d.TraySetting[2].nPaperColor, -1);   // PBTray
+    EXPECT_EQ(d.TraySetting[3].nPaperColor, 4);    // the prefix compares letter case
+}
+
+TEST(ModelLists, CollateTextsSplitAndPBCoverNames)
+{
+    LoadedModel m("section Collate intray\n  CollateOn value=1 flag=3 extra=\"0123456789012345678901234567890123456789012345678901234567890123ABC\"\n"
+                  "section PBCoverSize entries\n  PBCoverSizeUserPaper text=\"Custom cover\"\n");
+    const auto* c = reinterpret_cast<const CollateEntry*>(m.model()->pCollate);
+    EXPECT_EQ(c[0].dwEnable, 3u);
+    EXPECT_EQ(std::string(c[0].textA, 64), "0123456789012345678901234567890123456789012345678901234567890123");
+    EXPECT_STREQ(c[0].textB, "ABC");
+    EXPECT_EQ(c[1].cb, sizeof(CollateEntry));
+    const auto* p = reinterpret_cast<const PBCoverSizeEntry*>(m.model()->pPBCoverSize);
+    EXPECT_EQ(narrow(p[0].name), "Custom cover");
+    EXPECT_EQ(narrow(p[0].nameCopy), "Custom cover");
+    EXPECT_EQ(p[0].nValue16, 510);
+}
+
+}  // namespace
