@@ -283,3 +283,28 @@ TEST_F(DModeQueueTest, SpreadsheetJobsIgnoreTheirDuplexRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+// Spooler forms (ids with bit 0x1000) take the size the settings library reports; an id it does not list
+// changes nothing.
+TEST_F(DModeQueueTest, SpoolerFormsTakeTheReportedSize) {
+    const std::u16string ui = Widen(std::string(VARNEL_DRIVER_DIR) + "/VARNEL_U.DLL");
+    SetDModeUiLibraryForTest(ui.c_str());
+    Store(ValidDMode());
+    const SHORT ids[] = {SHORT(0x1000 | 0x7FF)};
+    for (SHORT id : ids) {
+        XlClearDModeCache();
+        DriverDMode app = ValidDMode();
+        app.dm.dmFields = DM_PAPERSIZE;
+        app.dm.dmPaperSize = id;
+        auto* st = static_cast<DModeState*>(GlobalAlloc(GPTR, sizeof(DModeState)));
+        ASSERT_TRUE(BuildJobDMode(st, &app.dm, printer_, u"Core", kMergeAppDMode | kCopyWhole));
+        EXPECT_EQ(st->dm.oem.nPaperSize, 9) << "a form the printer does not list is ignored";
+        EXPECT_EQ(st->dm.oem.sizPaper.cx, 2100);
+        GlobalFree(st);
+    }
+    SetDModeUiLibraryForTest(nullptr);
+}
+
+}  // namespace

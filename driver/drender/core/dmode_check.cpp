@@ -16,10 +16,12 @@ namespace {
 constexpr WORD kSpecVersion = 0x401;
 constexpr DWORD kDevBlockBytes = 16104;
 constexpr DWORD kChunkBytes = 1024;
+constexpr WORD kDcPapers = 2, kDcPaperSize = 3;   // the device-capability indices asked
 constexpr DWORD kOutputMethodWord1 = 15248, kOutputMethodWord2 = 15250;   // within DevOption
 constexpr DWORD kDevOptionInBlock = kDevOptionInState - DRIVER_DMODE_WORK_DEVDMODE;
 
 std::u16string g_resetLibrary;
+std::u16string g_uiLibrary;
 
 void Seal(DModeState* st) {
     st->dm.dwTrailer = DRIVER_DMODE_TRAILER;
@@ -113,6 +115,40 @@ void ResetSelf(DModeState* st, HANDLE printer, const WCHAR* printerName) {
 }
 
 const devmodel::UiDeviceModel* Model() { return devmodel::DeviceModel(); }
+
+// The size the settings library reports for a paper id of its list, spooler forms included.
+BOOL QueryFormSize(LONG id, DModeState* st, const WCHAR* printerName, LONG* cx, LONG* cy) {
+    const std::u16string path = g_uiLibrary.empty() ? ThisFolder() + u"VARNEL_U.DLL" : g_uiLibrary;
+    HMODULE ui = LoadLibraryW(path.c_str());
+    if (!ui) return FALSE;
+    using CapsFn = LONG (*)(DEVMODEW*, OEMDEV*, void*, void*, WORD, void*, HANDLE);
+    auto caps = reinterpret_cast<CapsFn>(GetProcAddress(ui, "Prc_DeviceCapabilities"));
+    HANDLE printer = nullptr;
+    BOOL found = FALSE;
+    if (caps && printerName && OpenPrinterW(const_cast<LPWSTR>(printerName), &printer, nullptr)) {
+        auto ask = [&](WORD what, void* out) { return caps(&st->dm.dm, &st->dm.oem, st->devDMode, nullptr, what, out, printer); };
+        // Counts beyond any real paper list are not believed.
+        const LONG nIds = ask(kDcPapers, nullptr);
+        const LONG nSizes = ask(kDcPaperSize, nullptr);
+        if (nIds > 0 && nSizes > 0 && nIds <= 4096 && nSizes <= 4096) {
+            std::vector<WORD> ids(size_t(nIds) + 1);
+            std::vector<POINT> sizes(size_t(nSizes) + 1);
+            if (ask(kDcPapers, ids.data()) > 0 && ask(kDcPaperSize, sizes.data()) > 0) {
+                const LONG n = nIds < nSizes ? nIds : nSizes;
+                for (LONG i = 0; i < n && !found; ++i)
+                    if (ids[size_t(i)] == WORD(id)) {
+                        *cx = SHORT(sizes[size_t(i)].x);
+                        *cy = SHORT(sizes[size_t(i)].y);
+                        found = TRUE;
+                    }
+            }
+        }
+        ClosePrinter(printer);
+    }
+    FreeLibrary(ui);
+    return found;
+}
+
 
 template <typename Row>
 bool ListHasValue(const Row* list, LONG value) {
@@ -235,6 +271,7 @@ void ClampCustomSize(LONG& cx, LONG& cy) {
 }  // namespace
 
 void SetDModeResetLibraryForTest(const WCHAR* path) { g_resetLibrary = path ? path : u""; }
+void SetDModeUiLibraryForTest(const WCHAR* path) { g_uiLibrary = path ? path : u""; }
 
 DWORD DModeChecksum(const OEMDEV* oem) {
     if (!oem) return 0;
@@ -331,6 +368,17 @@ void MergeAppDMode(DModeState* st, const DEVMODEW* app, DWORD cbApp, HANDLE prin
             oem.sizPaper.cx = SHORT(cx), oem.sizPaper.cy = SHORT(cy);
             oem.rcMargin.left = SHORT(e->nMargin[0]), oem.rcMargin.top = SHORT(e->nMargin[1]);
             oem.rcMargin.right = SHORT(e->nMargin[2]), oem.rcMargin.bottom = SHORT(e->nMargin[3]);
+        } else if (app->dmPaperSize & 0x1000) {
+            LONG cx = 0, cy = 0;
+            if (QueryFormSize(app->dmPaperSize, st, printerName, &cx, &cy)) {
+                ClampCustomSize(cx, cy);
+                oem.nPaperSize = app->dmPaperSize;
+                oem.sizPaper.cx = SHORT(cx), oem.sizPaper.cy = SHORT(cy);
+                if (devmodel::FindPaperEntry(m, devmodel::kCustomPaper) && m) {
+                    oem.rcMargin.left = SHORT(m->nCustomMargin[0]), oem.rcMargin.top = SHORT(m->nCustomMargin[1]);
+                    oem.rcMargin.right = SHORT(m->nCustomMargin[2]), oem.rcMargin.bottom = SHORT(m->nCustomMargin[3]);
+                }
+            }
         }
     }
 

@@ -12,3 +12,5 @@ LONG ComputeFitScale(const OEMDEV& oem);
 
 // The settings-reset library and its export; tests point this at a stand-in (null restores the default).
 void SetDModeResetLibraryForTest(const WCHAR* path);
+// The settings library asked for the sizes of spooler forms.
+void SetDModeUiLibraryForTest(const WCHAR* path);
