@@ -305,8 +305,9 @@ struct OptionDefs {
 
 TEST(DeviceCapsStub, TraysLeftOutByTheirInstalledOptionAndTheStaplerUnit)
 {
-    const HMODULE h = LoadLibraryW(reinterpret_cast<LPCWSTR>(std::u16string(
-        std::string(VARNEL_D_STUB_PATH).begin(), std::string(VARNEL_D_STUB_PATH).end()).c_str()));
+    const std::string path = VARNEL_D_STUB_PATH;
+    const std::u16string wpath(path.begin(), path.end());
+    const HMODULE h = LoadLibraryW(wpath.c_str());
     ASSERT_TRUE(h);
     const auto fn = reinterpret_cast<PFN_DDProcDeviceCapabilities>(GetProcAddress(h, "DDProc_DeviceCapabilities"));
     ASSERT_TRUE(fn);
