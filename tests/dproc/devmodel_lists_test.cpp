@@ -685,3 +685,22 @@ TEST(ModelLists, CollateTextsSplitAndPBCoverNames)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Vocabulary, DeviceStampModelsUseTheDeviceStampWords)
+{
+    const VocabTable* size = FindVocabTable("CPE_TextSize");
+    ASSERT_TRUE(size);
+    EXPECT_TRUE(FindVocabKey(size, "CPE_TextSize_Large"));
+    SetCopyProtectVocabulary(TRUE);
+    EXPECT_EQ(FindVocabKey(size, "CPE_TextSize_Large"), nullptr);
+    EXPECT_EQ(FindVocabKey(size, "CPDE_TextSize_Large")->value, 3);
+    EXPECT_EQ(FindVocabKey(FindVocabTable("CPE_StringTYPE3_op"), "CPDE_Custom")->value, 100);
+    EXPECT_EQ(FindVocabKey(FindVocabTable("CPE_CP_Color"), "CPDE_Magenta")->value, 6);
+    EXPECT_STREQ(FindVocabValue(FindVocabTable("CPE_CP_Placement"), 1)->key, "CPDE_Back");
+    SetCopyProtectVocabulary(FALSE);
+    EXPECT_STREQ(VocabRows(size)->key, "CPE_TextSize_Small");
+}
+
+}  // namespace

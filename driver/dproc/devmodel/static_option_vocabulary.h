@@ -29,3 +29,9 @@ const VocabTable* FindVocabTable(const char* section);
 const VocabRow* FindVocabKey(const VocabTable* table, const char* key);
 // First row with the value; null when none.
 const VocabRow* FindVocabValue(const VocabTable* table, LONG value);
+
+// The rows lookups see: the table's own, or the device-stamp vocabulary that replaced them.
+const VocabRow* VocabRows(const VocabTable* table);
+// Models whose copy-protect stamps are held by the device (CopyProtect 256) use the device-stamp
+// vocabulary in the copy-protect tables; FALSE puts the tables' own rows back.
+void SetCopyProtectVocabulary(BOOL bDeviceStamps);

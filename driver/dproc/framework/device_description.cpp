@@ -7,6 +7,7 @@
 #include "dproc/devmodel/media_types.h"
 #include "dproc/devmodel/model_lookups.h"
 #include "dproc/devmodel/model_versions.h"
+#include "dproc/devmodel/static_option_vocabulary.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/paper_country.h"
@@ -23,6 +24,7 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
     ResetDescriptionSettings();
     ResetWeightUnitTexts();
     ResetUIEncryptionSetting();
+    SetCopyProtectVocabulary(FALSE);
     WrxFile* f = OpenWrxFile(pszPath);
     if (!f)
         return;   // nothing is loaded: every table keeps its built-in content
@@ -36,6 +38,7 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
     LoadSectionLists(f, pUiDeviceModel);
     LoadPageNumPreviewText(f);
     LoadVersionInfoTexts(f);
+    SetCopyProtectVocabulary(pUiDeviceModel->nCopyProtect == 256);
     LoadAuthMessageStr(f);
     LoadVersionStrings(f);
     // The trays start with the user's country paper, as the default block does.
