@@ -8,7 +8,9 @@
 #include "core_fixture.h"
 #include "drender/core/dmode_check.h"
 #include "drender/core/dmode_check_cache.h"
+#include "drender/devmodel/job_paper.h"
 #include "drender/devmodel/model_state.h"
+#include "drender/devmodel/paper_queries.h"
 
 namespace {
 
@@ -305,6 +307,70 @@ TEST_F(DModeQueueTest, SpoolerFormsTakeTheReportedSize) {
         GlobalFree(st);
     }
     SetDModeUiLibraryForTest(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The user's cached DEVMODE answers until it is cleared, whatever the printer holds meanwhile.
+TEST_F(DModeQueueTest, TheCachedDevModeAnswersUntilCleared) {
+    DriverDMode first = ValidDMode();
+    first.oem.nCopies = 3;
+    first.oem.dwCheckSum = DModeChecksum(&first.oem);
+    Store(first);
+    DriverDMode got;
+    ASSERT_TRUE(GetPrinterDefaultDMode(printer_, reinterpret_cast<BYTE*>(&got), sizeof got));
+    EXPECT_EQ(got.oem.nCopies, 3);
+    DriverDMode second = first;
+    second.oem.nCopies = 4;
+    second.oem.dwCheckSum = DModeChecksum(&second.oem);
+    Store(second);
+    ASSERT_TRUE(GetPrinterDefaultDMode(printer_, reinterpret_cast<BYTE*>(&got), sizeof got));
+    EXPECT_EQ(got.oem.nCopies, 3) << "served from the cache";
+    XlClearDModeCache();
+    ASSERT_TRUE(GetPrinterDefaultDMode(printer_, reinterpret_cast<BYTE*>(&got), sizeof got));
+    EXPECT_EQ(got.oem.nCopies, 4);
+    BYTE small[100];
+    EXPECT_TRUE(GetPrinterDefaultDMode(printer_, small, sizeof small)) << "a short buffer takes what fits";
+}
+
+// A duplex request sets the binding: on a four-edge model into the pair of the requested edge (an upright
+// page binds long edges on 0/1, short edges on 6/7; a turned page on 2/3 and 4/5), elsewhere automatic
+// binding turns to the edge the paper binds on naturally.
+TEST_F(DModeQueueTest, DuplexRequestsSetTheBinding) {
+    const devmodel::UiDeviceModel* m = devmodel::DeviceModel();
+    const struct {
+        BYTE orientation, binding;
+        SHORT request;
+        BYTE fourEdge;
+    } cases[] = {
+        {1, 14, 2, 0}, {1, 1, 2, 1}, {1, 14, 3, 6}, {1, 7, 3, 7}, {2, 14, 2, 2}, {2, 0, 3, 4}, {2, 5, 3, 5},
+    };
+    for (const auto& c : cases) {
+        XlClearDModeCache();
+        DriverDMode stored = ValidDMode();
+        stored.oem.nOrientation = c.orientation;
+        stored.oem.nBinding = c.binding;
+        stored.oem.nDuplex = 1;
+        stored.oem.dwCheckSum = DModeChecksum(&stored.oem);
+        Store(stored);
+        DriverDMode app = stored;
+        app.dm.dmFields = DM_DUPLEX;
+        app.dm.dmDuplex = c.request;
+        auto* st = static_cast<DModeState*>(GlobalAlloc(GPTR, sizeof(DModeState)));
+        ASSERT_TRUE(BuildJobDMode(st, &app.dm, printer_, u"Core", kMergeAppDMode | kCopyWhole));
+        EXPECT_EQ(st->dm.oem.nDuplex, 2);
+        if (m->BindingEdge == 1) {
+            EXPECT_EQ(st->dm.oem.nBinding, c.fourEdge) << int(c.orientation) << " " << c.request << " " << int(c.binding);
+        } else if (c.binding == 14 && c.orientation == 1 && c.request == 2) {
+            const devmodel::JobPaper job = devmodel::JobPaperFromOemdev(stored.oem);
+            const LONG natural = devmodel::GetPaperBindingEdge(m, devmodel::GetEffectivePaperId(m, job),
+                                                               devmodel::GetPrintSheetOrientation(m, 1, job), job);
+            EXPECT_EQ(st->dm.oem.nBinding, natural == 17 ? 15 : 14) << "natural edge " << natural;
+        }
+        GlobalFree(st);
+    }
 }
 
 }  // namespace
