@@ -245,6 +245,34 @@ TEST(DModeBinding, OrientationRuleForEdgeBindings)
     }
 }
 
+TEST(DModeBinding, AutomaticBindingForADuplexRequest)
+{
+    // Without a paper row the automatic edge is the left one.
+    PaperCatalog cat;
+    struct Case { BYTE layout, nup, binding; SHORT d, o; BYTE after; };
+    const Case cases[] = {
+        {0, 0, 14, 2, 1, 14}, {0, 0, 14, 2, 2, 17}, {0, 0, 14, 3, 1, 17}, {0, 0, 14, 3, 2, 14},
+        {1, 0, 14, 2, 1, 17}, {1, 0, 14, 3, 2, 17}, {0, 1, 14, 2, 1, 17}, {0, 1, 14, 3, 2, 17},
+        {0, 0, 16, 3, 1, 16} /* an edge chosen by the user stays */, {0, 6, 14, 3, 1, 14} /* N-up without rule */,
+    };
+    for (const Case& c : cases) {
+        OEMDEV b{};
+        b.nPaperSize = 9;
+        b.nOrientation = BYTE(c.o);
+        b.bLayout = c.layout;
+        b.bNup = c.nup != 0;
+        b.nNup = c.nup;
+        b.nBinding = c.binding;
+        b.nDuplex = 1;
+        DEVMODEW src{};
+        src.dmDuplex = c.d;
+        src.dmOrientation = c.o;
+        EXPECT_EQ(AdjustAutoBindingForDuplex(cat, &b, src), 1);
+        EXPECT_EQ(+b.nDuplex, 2);
+        EXPECT_EQ(+b.nBinding, c.after) << int(c.layout) << "/" << int(c.nup) << "/" << c.d << "/" << c.o;
+    }
+}
+
 TEST(DModeOps, ResetsAndVersion)
 {
     EXPECT_EQ(Prc_GetDriverVersion(), 0x0100);
