@@ -1,5 +1,6 @@
 // Job settings at PDEV creation: the validity rule of a driver DEVMODE, the printer's stored settings
 // and their repair by the settings reset, and the merge of an application's public fields.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -371,6 +372,60 @@ TEST_F(DModeQueueTest, DuplexRequestsSetTheBinding) {
         }
         GlobalFree(st);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Second process: prints the copies of the DEVMODE the renderer's reader gives it, as another user when
+// one is named.
+int ChildReadCopies(int argc, char** argv) {
+    if (argc > 0) {
+        const std::string user = argv[0];
+        HANDLE token = PlatCreateUserToken(std::u16string(user.begin(), user.end()).c_str());
+        if (!token || !ImpersonatePrinterClient(token)) return 2;
+    }
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(const_cast<LPWSTR>(u"Core"), &h, nullptr)) return 3;
+    DriverDMode d;
+    std::memset(&d, 0, sizeof d);
+    const BOOL ok = GetPrinterDefaultDMode(h, reinterpret_cast<BYTE*>(&d), sizeof d);
+    ClosePrinter(h);
+    std::printf("%d", ok && CheckDMode(&d.dm, sizeof d) ? int(d.oem.nCopies) : -1);
+    return 0;
+}
+testsupport::ChildRegistrar regReadCopies("xl_dmode_read_copies", ChildReadCopies);
+
+// Second process that takes the caller's entry lock and dies holding it.
+int ChildDieHoldingLock(int, char**) {
+    HANDLE m = CreateMutexW(nullptr, FALSE, (u"Local\\VARNEL_X.DModeLock." + XlCallerSid()).c_str());
+    if (!m || WaitForSingleObject(m, 5000) != WAIT_OBJECT_0) return 3;
+    std::_Exit(0);
+}
+testsupport::ChildRegistrar regDie("xl_dmode_die_holding_lock", ChildDieHoldingLock);
+
+TEST_F(DModeQueueTest, TheCacheIsSharedAcrossProcessesButNotAcrossUsers) {
+    DriverDMode d = ValidDMode();
+    d.oem.nCopies = 3;
+    d.oem.dwCheckSum = DModeChecksum(&d.oem);
+    Store(d);
+    DriverDMode got;
+    ASSERT_TRUE(GetPrinterDefaultDMode(printer_, reinterpret_cast<BYTE*>(&got), sizeof got));
+    d.oem.nCopies = 4;
+    d.oem.dwCheckSum = DModeChecksum(&d.oem);
+    Store(d);
+
+    std::string out;
+    ASSERT_EQ(testsupport::run_child("xl_dmode_read_copies", {}, &out), 0);
+    EXPECT_EQ(out, "3") << "another process of the same user reads the cached entry";
+    out.clear();
+    ASSERT_EQ(testsupport::run_child("xl_dmode_read_copies", {"someone"}, &out), 0);
+    EXPECT_NE(out, "3") << "another user never sees this user's entry";
+
+    ASSERT_EQ(testsupport::run_child("xl_dmode_die_holding_lock"), 0);
+    ASSERT_TRUE(GetPrinterDefaultDMode(printer_, reinterpret_cast<BYTE*>(&got), sizeof got));
+    EXPECT_EQ(got.oem.nCopies, 4) << "an entry whose writer died is read again from the printer";
 }
 
 }  // namespace
