@@ -2,6 +2,7 @@
 // list answers never writing past their count, the fixed answers, and the stand-in device library.
 // Packed fields are read by value (unary +).
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -345,6 +346,18 @@ TEST(DeviceCapsStub, TraysLeftOutByTheirInstalledOptionAndTheStaplerUnit)
     EXPECT_EQ(fn(&model, pDefs, nullptr, pdo, kDcDuplex, nullptr, &r), 1);
     EXPECT_EQ(r, 1);
     EXPECT_EQ(fn(&model, pDefs, nullptr, pdo, kDcCopies, nullptr, &r), 0);
+
+    // Bound, the device library answers first; an index it leaves goes to the table.
+    const DDProcBinding saved = g_DDProc;
+    g_DDProc.apfn[DDP_DDProc_DeviceCapabilities] = reinterpret_cast<FARPROC>(fn);
+    DEVMODEW dm{};
+    OEMDEV blk{};
+    EXPECT_EQ(Prc_DeviceCapabilities(&dm, &blk, nullptr, nullptr, kDcBins, nullptr, nullptr), 0);
+    setenv("VARNEL_D_STUB_CAPS", "18=42|26=7", 1);
+    EXPECT_EQ(Prc_DeviceCapabilities(&dm, &blk, nullptr, nullptr, kDcCopies, nullptr, nullptr), 42);
+    unsetenv("VARNEL_D_STUB_CAPS");
+    EXPECT_EQ(Prc_DeviceCapabilities(&dm, &blk, nullptr, nullptr, kDcCollate, nullptr, nullptr), 1);
+    g_DDProc = saved;
     FreeLibrary(h);
 }
 #endif
