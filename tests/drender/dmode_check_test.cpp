@@ -83,6 +83,7 @@ protected:
         ASSERT_EQ(devmodel::AttachDeviceModel(), 1);
         PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
         ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Core"), &admin_, &all));
+        XlReleaseDModeCache();   // the shared sections of an earlier test's state are not this one's
         XlClearDModeCache();
         stub_ = Widen(StubPath());
         SetDModeResetLibraryForTest(stub_.c_str());
@@ -90,6 +91,7 @@ protected:
     void TearDown() override {
         SetDModeResetLibraryForTest(nullptr);
         XlClearDModeCache();
+        XlReleaseDModeCache();
         if (admin_) ClosePrinter(admin_);
         devmodel::DetachDeviceModel();
         QueueTest::TearDown();

@@ -144,6 +144,16 @@ std::u16string XlCallerSid() {
     return sid;
 }
 
+void XlReleaseDModeCache() {
+    std::lock_guard<std::mutex> g(TableLock());
+    for (auto& [owner, seg] : Table()) {
+        UnmapViewOfFile(seg.pView);
+        CloseHandle(seg.hMap);
+        CloseHandle(seg.hLock);
+    }
+    Table().clear();
+}
+
 void XlClearDModeCache() {
     Segment* s = EntryFor(XlCallerSid());
     if (!s) return;

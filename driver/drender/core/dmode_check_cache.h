@@ -14,3 +14,5 @@ BOOL GetPrinterDefaultDMode(HANDLE printer, BYTE* buf, DWORD cb);
 std::u16string XlCallerSid();
 // Empties the calling user's entry.
 void XlClearDModeCache();
+// Gives back this process's views and handles; for the library's detach.
+void XlReleaseDModeCache();
