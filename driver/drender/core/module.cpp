@@ -1,5 +1,6 @@
 // Entry point of VARNEL_X: the library holds one reference on the process's device model while it is attached.
 #include "drender/core/module.h"
+#include "drender/core/dmode_check_cache.h"
 #include "drender/devmodel/model_state.h"
 #include "plat/win.h"
 
@@ -20,6 +21,8 @@ PLAT_EXPORT BOOL DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID /*lpvReserv
         g_modelHeld = true;
         break;
     case DLL_PROCESS_DETACH:
+        // The default-DEVMODE cache's views live only while some process has the renderer loaded.
+        XlReleaseDModeCache();
         if (g_modelHeld) devmodel::DetachDeviceModel();
         g_modelHeld = false;
         g_hInstance = nullptr;
