@@ -179,6 +179,18 @@ TEST(PaperSizes, ServerForms)
     }
 }
 
+TEST(PaperSizes, DamagedHugeBoundsDoNotWrapIntoRefusals)
+{
+    // A damaged description's custom-size maxima: times 100 they pass the 32-bit range.
+    std::string source = kPapers;
+    const std::string sane = "maxwidth=3200 maxlength=12000";
+    source.replace(source.find(sane), sane.size(), "maxwidth=30000000 maxlength=30000000");
+    Catalog c(Catalog::base_model(), source.c_str());
+    DWORD inRange = 7;
+    EXPECT_TRUE(IsServerFormUsable(*c, nullptr, form(u"Half", 150000, 200000), &inRange));
+    EXPECT_EQ(inRange, 1u);
+}
+
 TEST(PaperSizes, ExactMatchOutsideTheRangesShowsInTheInputListOnly)
 {
     UiDeviceModel m = Catalog::base_model();

@@ -276,6 +276,8 @@ void read_machine_info(WrxFile* f, UiDeviceModel* m)
         DWORD cItems = r.cItems;
         if (f->pbImage)
             cItems = r.dwItems < f->cbImage ? (cItems < (f->cbImage - r.dwItems) / 160 ? cItems : (f->cbImage - r.dwItems) / 160) : 0;
+        else if (cItems > 0x10000)
+            cItems = 0x10000;   // read from the file itself: held to the same cap as its record counts
         auto* items = static_cast<MachineInfoItem*>(GlobalAlloc(GPTR, (SIZE_T(cItems) + 1) * sizeof(MachineInfoItem)));
         if (!items)
             continue;   // the row keeps no items

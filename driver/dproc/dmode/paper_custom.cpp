@@ -65,7 +65,16 @@ bool user_bounds(const PaperCatalog& cat, Ranges* pB)
     return true;
 }
 
-Ranges scaled(Ranges r, LONG k) { return {r.wMin * k, r.wMax * k, r.lMin * k, r.lMax * k}; }
+// Bounds from the model scaled to form units, in 64 bits: a damaged model's maximum times 100
+// must not wrap into a negative bound.
+struct WideRanges {
+    LONGLONG wMin, wMax, lMin, lMax;
+};
+WideRanges scaled(Ranges r, LONG k)
+{
+    return {LONGLONG(r.wMin) * k, LONGLONG(r.wMax) * k, LONGLONG(r.lMin) * k, LONGLONG(r.lMax) * k};
+}
+bool inside(LONG w, LONG l, const WideRanges& r) { return w >= r.wMin && w <= r.wMax && l >= r.lMin && l <= r.lMax; }
 
 // Margins of a stored custom paper in 0.1 mm: a printable area outside the sheet (damaged or
 // hand-made printer data) gives a margin of 0 rather than a negative one.

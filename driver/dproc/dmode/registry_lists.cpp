@@ -151,10 +151,13 @@ BOOL set_profiles(HANDLE hPrinter, const ProfileListNames& names, const ProfileE
     if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                         KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE, nullptr, &hKey, nullptr) != ERROR_SUCCESS)
         return FALSE;
-    bool ok = write_dword(hKey, names.countName, count);
+    // The count goes to 0 first and to its value last: a save that fails among the rows reads
+    // back as an empty list, never as new rows mixed with the old list's.
+    bool ok = write_dword(hKey, names.countName, 0);
     for (DWORD i = 0; ok && i < count; ++i)
         ok = RegSetValueExW(hKey, numbered(names.prefix, i).c_str(), 0, REG_BINARY,
                             reinterpret_cast<const BYTE*>(&pList[i]), sizeof *pList) == ERROR_SUCCESS;
+    if (ok) ok = write_dword(hKey, names.countName, count);
     RegCloseKey(hKey);
     return ok;
 }
@@ -438,8 +441,11 @@ BOOL SaveInterSheetList(LPCWSTR pszPrinter, LPCWSTR pszDriver, int n, const Inte
     const size_t nameLen = wlen(pList->InterSheetListName, INTERSHEET_NAME_CCH - 1);
     WCHAR name[INTERSHEET_NAME_CCH] = {};
     std::memcpy(name, pList->InterSheetListName, nameLen * sizeof(WCHAR));
-    bool ok = RegSetValueExW(hKey, u"InterSheetListName", 0, REG_SZ, reinterpret_cast<const BYTE*>(name),
-                             DWORD((nameLen + 1) * sizeof(WCHAR))) == ERROR_SUCCESS;
+    // As with the profile lists: the count is 0 while the rows change, so a save that fails
+    // part way reads back as an empty list rather than new rows under the old count.
+    bool ok = write_dword(hKey, u"ISPageListNum", 0);
+    ok = ok && RegSetValueExW(hKey, u"InterSheetListName", 0, REG_SZ, reinterpret_cast<const BYTE*>(name),
+                              DWORD((nameLen + 1) * sizeof(WCHAR))) == ERROR_SUCCESS;
     for (DWORD i = 0; ok && i < pList->ISPageListNum; ++i)
         ok = RegSetValueExW(hKey, numbered(u"ISPageListData", i + 1).c_str(), 0, REG_BINARY,
                             reinterpret_cast<const BYTE*>(&pList->pRows[i]), sizeof(ISPageListData)) == ERROR_SUCCESS;
