@@ -59,7 +59,13 @@ TEST_F(JobTest, BytesOfAPageReachThePortWhenThePageIsSent) {
     ASSERT_TRUE(XlWriteBytes(pdev_, "|End", 4));
     ASSERT_TRUE(XlDrvEndDoc(&so_, 0));
     ASSERT_TRUE(EndDocPrinter(printer_));
-    EXPECT_EQ(core_test::Slurp(state_.dir() + "/out.prn"), "BeginPage|End");
+    // The page's bytes sit inside the job's frame: after the stream header, before CloseDataSource and
+    // EndSession.
+    const std::string out = core_test::Slurp(state_.dir() + "/out.prn");
+    EXPECT_EQ(out.rfind(") HP-PCL XL;", 0), 0u) << out;
+    ASSERT_NE(out.find("BeginPage"), std::string::npos);
+    EXPECT_LT(out.find("BeginPage"), out.find("|End"));
+    EXPECT_EQ(out.substr(out.size() - 2), "\x49\x42");
     EXPECT_EQ(pdev_->fJobState, 0u);
     EXPECT_EQ(pdev_->nPageInDoc, 0);
     EXPECT_EQ(pdev_->nPagesPDEV, 1);
@@ -72,7 +78,8 @@ TEST_F(JobTest, AFailedWriteAbortsTheJobAndTheDocumentStillEnds) {
     EXPECT_FALSE(XlWriteBytes(pdev_, std::string(600, 'p').data(), 600));
     EXPECT_TRUE(pdev_->fJobState & JOB_ABORTED);
     EXPECT_FALSE(XlWriteBytes(pdev_, "more", 4));
-    EXPECT_TRUE(XlDrvSendPage(&so_));
+    // The page could not be written: the engine is told so, while the application's abort ends cleanly.
+    EXPECT_FALSE(XlDrvSendPage(&so_));
     EXPECT_TRUE(XlDrvEndDoc(&so_, ED_ABORTDOC));
     EXPECT_EQ(pdev_->fJobState, 0u);
     EXPECT_EQ(pdev_->nPagesDoc, 0);
@@ -81,4 +88,26 @@ TEST_F(JobTest, AFailedWriteAbortsTheJobAndTheDocumentStillEnds) {
     PlatSetPortFault(nullptr, 0, 0, 0);
     StartJob();
     EXPECT_TRUE(XlWriteBytes(pdev_, "again", 5));
+}
+
+TEST_F(JobTest, AFailedWriteIsReportedByEveryEntryThatWritesUntilTheDocumentEnds) {
+    StartJob();
+    ASSERT_TRUE(PlatSetPortFault(core_test::Widen(port_).c_str(), 0, 100, ERROR_NOT_READY));
+    ASSERT_TRUE(XlDrvStartPage(&so_));
+    EXPECT_FALSE(XlWriteBytes(pdev_, std::string(600, 'p').data(), 600));
+    EXPECT_FALSE(XlDrvSendPage(&so_));
+    EXPECT_FALSE(XlDrvEndDoc(&so_, 0));
+    EXPECT_EQ(pdev_->fJobState, 0u);   // the document still ends
+    AbortPrinter(printer_);
+    PlatSetPortFault(nullptr, 0, 0, 0);
+}
+
+TEST_F(JobTest, ACancelledJobIsNotAFailure) {
+    StartJob();
+    pdev_->bCancelled = 1;
+    ASSERT_TRUE(XlDrvStartPage(&so_));
+    EXPECT_TRUE(XlDrvSendPage(&so_));
+    EXPECT_TRUE(XlDrvEndDoc(&so_, 0));
+    pdev_->bCancelled = 0;
+    AbortPrinter(printer_);
 }

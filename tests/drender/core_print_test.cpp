@@ -41,7 +41,37 @@ TEST_F(DriverPrintTest, BlankDocumentsRunTheWholeSequence) {
         std::string out;
         EXPECT_EQ(Print(c.text, &out), 0) << core_test::Slurp(dir_ + "/err.txt");
         EXPECT_NE(out.find(c.says), std::string::npos) << out;
-        // The page content and the job's framing come with the page description writer.
-        EXPECT_EQ(core_test::Slurp(dir_ + "/out.prn"), "");
+        std::string trace;
+        EXPECT_EQ(testsupport::run_command(kBin + "/pxldump " + dir_ + "/out.prn", &trace), 0) << trace;
+    }
+}
+
+// The job's frame, traced by the checker: one header, each page from BeginPage to EndPage, one end. A job
+// whose pages share a tray names it on the first page only.
+TEST_F(DriverPrintTest, JobsTraceAsTheirGoldens) {
+    const char* const kHead =
+        "HEADER ) HP-PCL XL;2;1;\n"
+        "BeginSession UnitsPerMeasure=(600, 600) Measure=eInch ErrorReport=eErrorPage\n"
+        "OpenDataSource SourceType=eDefaultDataSource DataOrg=eBinaryLowByteFirst\n";
+    const char* const kA4 = "CustomMediaSizeUnits=eTenthsOfAMillimeter CustomMediaSize=(2100, 2970)";
+    const std::string first = std::string("BeginPage MediaSource=eAutoSelect Orientation=ePortraitOrientation ") +
+                              kA4 + "\nSetROP ROP3=204\nEndPage PageCopies=1\n";
+    const std::string next = std::string("BeginPage Orientation=ePortraitOrientation ") + kA4 +
+                             "\nSetPatternTxMode TxMode=eOpaque\nSetSourceTxMode TxMode=eOpaque\n"
+                             "SetROP ROP3=204\nEndPage PageCopies=1\n";
+    const std::string kEnd = "CloseDataSource\nEndSession\n";
+    struct Case { const char* what; const char* text; std::string trace; };
+    const Case kCases[] = {
+        {"a blank A4 page", "document \"Blank\"\npaper A4\npage\n", kHead + first + kEnd},
+        {"three A4 pages from one tray", "document \"Three\"\npaper A4\npage\npage\npage\n",
+         kHead + first + next + next + kEnd},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        std::string out;
+        ASSERT_EQ(Print(c.text, &out), 0) << core_test::Slurp(dir_ + "/err.txt");
+        std::string trace;
+        EXPECT_EQ(testsupport::run_command(kBin + "/pxldump " + dir_ + "/out.prn", &trace), 0);
+        EXPECT_EQ(trace, c.trace);
     }
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core_fixture.h"
+#include "drender/core/spool.h"
 
 namespace {
 
@@ -127,6 +128,8 @@ TEST_F(SurfaceTest, BandsAreWalkedInTableOrder) {
     EXPECT_EQ(pdev_->bBanding, 1);
     SURFOBJ so{};
     so.dhpdev = Dh(pdev_);
+    // No spooler job here: the page's bytes go to a sink that takes them.
+    SetSpoolWriterForTest([](HANDLE, LPVOID, DWORD cb, LPDWORD done) -> BOOL { *done = cb; return TRUE; });
     ASSERT_TRUE(XlDrvStartDoc(&so, const_cast<LPWSTR>(u"Bands\nsecond line"), 7));
     EXPECT_EQ(std::u16string(pdev_->szDocName), u"Bands");
     EXPECT_EQ(pdev_->nJobId, 7);
@@ -148,6 +151,7 @@ TEST_F(SurfaceTest, BandsAreWalkedInTableOrder) {
     EXPECT_EQ(pdev_->fJobState, 0u);
     EXPECT_EQ(pdev_->nPagesDoc, 0);
     EXPECT_EQ(pdev_->nPagesPDEV, 1);
+    SetSpoolWriterForTest(nullptr);
 }
 
 TEST_F(SurfaceTest, AnEngineBitmapIsMadeWhenTheSettingsAskForIt) {

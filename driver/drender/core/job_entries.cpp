@@ -1,16 +1,14 @@
-// The document, page and band entries as far as the PDEV's own bookkeeping goes: counters, job-state bits,
-// band walking and the spool flushes. The job header, the page output and the job end are written by the
-// PCL XL sequencing, which joins at the marked places.
+// The document, page and band entries: counters, job-state bits, band walking and the spool flushes, with
+// the job header at the first page, BeginPage and EndPage around each page and the job end.
 #include <cstring>
 
 #include "drender/core/ddi_handlers.h"
+#include "drender/core/job_stream.h"
 #include "drender/core/pdev_state.h"
 #include "drender/core/spool.h"
 #include "plat/win.h"
 
 namespace {
-
-constexpr size_t kJobHeaderDoneAt = 56278 - 56252;   // byte of sideValues
 
 XlPDEV* ValidSurface(SURFOBJ* pso) {
     XlPDEV* pdev = PdevOf(pso);
@@ -38,15 +36,24 @@ void KeepBandBits(XlPDEV* pdev) {
 }
 
 void BeginPageOutput(XlPDEV* pdev) {
-    if (pdev->nPageInDoc == 1) pdev->fJobState |= JOB_OPEN;   // the job header is written here
-    pdev->fJobState |= JOB_PAGE_OPEN;                          // and the page's BeginPage
+    if (pdev->nPageInDoc == 1) {
+        StartJob(pdev);
+        pdev->fJobState |= JOB_OPEN;
+    }
+    StartPageOutput(pdev);
+    pdev->fJobState &= ~DWORD(JOB_PAGE_SENT);
+    pdev->fJobState |= JOB_PAGE_OPEN;
 }
 
-void EndPageOutput(XlPDEV* pdev) {
-    pdev->fJobState &= ~DWORD(JOB_PAGE_OPEN);                  // EndPage is written here
+void FinishPageOutput(XlPDEV* pdev) {
+    EndPageOutput(pdev);
+    pdev->fJobState &= ~DWORD(JOB_PAGE_OPEN);
     pdev->fJobState |= JOB_PAGE_SENT;
     FlushSpool(pdev);
 }
+
+// A job the spooler stopped taking is reported; one the application or the user gave up is not a failure.
+bool WriteFailed(const XlPDEV* pdev) { return (pdev->fJobState & JOB_ABORTED) && !pdev->bCancelled; }
 
 }  // namespace
 
@@ -80,9 +87,9 @@ BOOL XlDrvSendPage(SURFOBJ* pso) {
     if (!pdev->bBanding) {
         KeepBandBits(pdev);
         EraseSurface(pdev);
-        EndPageOutput(pdev);
+        FinishPageOutput(pdev);
     }
-    return TRUE;
+    return WriteFailed(pdev) ? FALSE : TRUE;
 }
 
 BOOL XlDrvStartBanding(SURFOBJ* pso, POINTL* pptl) {
@@ -102,31 +109,36 @@ BOOL XlDrvNextBand(SURFOBJ* pso, POINTL* pptl) {
     KeepBandBits(pdev);
     EraseSurface(pdev);
     if (pdev->iBand + 1 >= pdev->nBands) {
-        EndPageOutput(pdev);
+        FinishPageOutput(pdev);
         if (pptl) *pptl = POINTL{-1, -1};
-        return TRUE;
+        return WriteFailed(pdev) ? FALSE : TRUE;
     }
     ++pdev->iBand;
     pdev->ptlBand = POINTL{pdev->Bands[pdev->iBand].x, pdev->Bands[pdev->iBand].y};
     if (pptl) *pptl = pdev->ptlBand;
-    return TRUE;
+    return WriteFailed(pdev) ? FALSE : TRUE;
 }
 
 BOOL XlDrvEndDoc(SURFOBJ* pso, FLONG fl) {
     XlPDEV* pdev = ValidSurface(pso);
     if (!pdev) return FALSE;
+    const bool failed = WriteFailed(pdev) && !(fl & ED_ABORTDOC);
     if (fl & ED_ABORTDOC) pdev->fJobState |= JOB_ABORTED;
     pdev->nLastJobId = 0;
-    pdev->sideValues[kJobHeaderDoneAt] = 0;
-    if (pdev->fJobState & JOB_OPEN) pdev->fJobState &= ~DWORD(JOB_OPEN);   // the job end is written here
+    SetJobHeaderDone(pdev, FALSE);
+    if (pdev->fJobState & JOB_OPEN) {
+        EndJob(pdev);
+        pdev->fJobState &= ~DWORD(JOB_OPEN);
+    }
     FlushSpool(pdev);
+    const bool failedAtEnd = failed || (WriteFailed(pdev) && !(fl & ED_ABORTDOC));
     pdev->nPageInDoc = 0;
     pdev->nPagesDoc = 0;
     pdev->fJobState = 0;
     pdev->nCellCounter = 0;
     pdev->bPageOpen = 0;
     ResetPDEVState(pdev, pdev->pdmState, kPhaseEndDoc);
-    return TRUE;
+    return failedAtEnd ? FALSE : TRUE;
 }
 
 BOOL XlDrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
@@ -137,6 +149,7 @@ BOOL XlDrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
         return FALSE;
     }
     if (from->fJobState & JOB_PAGE_OPEN) {
+        EndPageOutput(from);
         from->fJobState &= ~DWORD(JOB_PAGE_OPEN);
         from->fJobState |= JOB_PAGE_SENT;
     }
@@ -150,7 +163,10 @@ BOOL XlDrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
     if (from->nJobId) to->nJobId = from->nJobId;
     to->nLastJobId = from->nLastJobId;
     std::memcpy(to->AuthMiddleServer, from->AuthMiddleServer, sizeof to->AuthMiddleServer);
-    to->sideValues[kJobHeaderDoneAt] = from->sideValues[kJobHeaderDoneAt];
+    std::memcpy(to->sideValues, from->sideValues, sizeof to->sideValues);
+    to->bPageOpen = from->bPageOpen;
+    to->nCellCounter = from->nCellCounter;
+    to->wPageCopies = from->wPageCopies;
     to->pInterSheetList = from->pInterSheetList;
     return TRUE;
 }
