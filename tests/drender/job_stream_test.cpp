@@ -2,6 +2,8 @@
 // its size, and which MediaSize code a numbered paper takes.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "drender/core/job_stream.h"
 
 TEST(JobStream, EndPageCountsSidesSoOneSidedPagesEndOnASheetBoundary) {
@@ -43,4 +45,58 @@ TEST(JobStream, NumberedPapersTakeTheirMediaSizeCode) {
     struct Case { LONG v; BYTE code; };
     const Case kCases[] = {{0, 50}, {1, 51}, {9, 59}, {10, 140}, {19, 149}, {20, 200}, {29, 209}, {30, 80}};
     for (const Case& c : kCases) EXPECT_EQ(XlMediaSizeCode(c.v), c.code) << c.v;
+}
+
+TEST(JobStream, BindingEdgesOfOneClassShareASheet) {
+    struct Case { BYTE from, to; BOOL differs; };
+    const Case kCases[] = {
+        {1, 3, FALSE}, {3, 1, FALSE}, {4, 6, FALSE}, {5, 7, FALSE}, {0, 2, FALSE}, {2, 0, FALSE},
+        {1, 4, TRUE},  {0, 1, TRUE},  {5, 6, TRUE},  {8, 8, FALSE}, {8, 9, TRUE},  {14, 0, TRUE},
+    };
+    for (const Case& c : kCases) EXPECT_EQ(BindingClassDiffers(c.from, c.to), c.differs) << +c.from << "->" << +c.to;
+}
+
+TEST(JobStream, ASetUpChangeBreaksTheSheet) {
+    auto oldJob = std::make_unique<OEMDEV>();
+    oldJob->nPaperSize = 9;
+    oldJob->sizPaper = {2100, 2970};
+    oldJob->nDefaultSource = 7;
+    oldJob->nMediaType = 1;
+    oldJob->nDuplex = 2;
+    oldJob->nBinding = 1;
+    struct Case { const char* what; void (*change)(OEMDEV&); BOOL differs; };
+    const Case kCases[] = {
+        {"same set-up", [](OEMDEV&) {}, FALSE},
+        {"another paper", [](OEMDEV& j) { j.nPaperSize = 11; j.sizPaper = {1480, 2100}; }, TRUE},
+        {"another tray", [](OEMDEV& j) { j.nDefaultSource = 8; }, TRUE},
+        {"another media type", [](OEMDEV& j) { j.nMediaType = 2; }, TRUE},
+        {"media type left to the printer", [](OEMDEV& j) { j.nMediaType = 256; }, FALSE},
+        {"one-sided now", [](OEMDEV& j) { j.nDuplex = 1; }, TRUE},
+        {"binding on the same edge class", [](OEMDEV& j) { j.nBinding = 3; }, FALSE},
+        {"binding on another edge", [](OEMDEV& j) { j.nBinding = 4; }, TRUE},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        auto newJob = std::make_unique<OEMDEV>(*oldJob);
+        c.change(*newJob);
+        EXPECT_EQ(PageSetupDiffers(nullptr, *oldJob, *newJob), c.differs);
+    }
+}
+
+TEST(JobStream, AChangeBeforeABackSideLeavesItBlank) {
+    struct Case { const char* what; DWORD side; BOOL differs; DWORD sideAfter, totalAfter; BOOL request; };
+    const Case kCases[] = {
+        {"no change on a back side", 3, FALSE, 3, 10, FALSE},
+        {"change before a back side", 3, TRUE, 4, 12, FALSE},   // two copies of the blank side
+        {"change before a front side", 4, TRUE, 4, 10, TRUE},   // the next EndPage completes the sheet
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        XlSideValues v{};
+        v.nSheetSide = c.side;
+        v.dwSideTotal = 10;
+        EXPECT_EQ(BreakSheet(&v, c.differs, 2), c.request);
+        EXPECT_EQ(v.nSheetSide, c.sideAfter);
+        EXPECT_EQ(v.dwSideTotal, c.totalAfter);
+    }
 }

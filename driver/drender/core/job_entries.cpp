@@ -153,6 +153,7 @@ BOOL XlDrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
         from->fJobState &= ~DWORD(JOB_PAGE_OPEN);
         from->fJobState |= JOB_PAGE_SENT;
     }
+    TransferJobState(from, to);
     FlushSpool(from);
     to->fJobState = from->fJobState;
     to->nPagesDoc = from->nPagesDoc;
@@ -163,10 +164,6 @@ BOOL XlDrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
     if (from->nJobId) to->nJobId = from->nJobId;
     to->nLastJobId = from->nLastJobId;
     std::memcpy(to->AuthMiddleServer, from->AuthMiddleServer, sizeof to->AuthMiddleServer);
-    std::memcpy(to->sideValues, from->sideValues, sizeof to->sideValues);
-    to->bPageOpen = from->bPageOpen;
-    to->nCellCounter = from->nCellCounter;
-    to->wPageCopies = from->wPageCopies;
     to->pInterSheetList = from->pInterSheetList;
     return TRUE;
 }
