@@ -54,9 +54,11 @@ TEST_F(DriverPrintTest, JobsTraceAsTheirGoldens) {
         "BeginSession UnitsPerMeasure=(600, 600) Measure=eInch ErrorReport=eErrorPage\n"
         "OpenDataSource SourceType=eDefaultDataSource DataOrg=eBinaryLowByteFirst\n";
     const char* const kA4 = "CustomMediaSizeUnits=eTenthsOfAMillimeter CustomMediaSize=(2100, 2970)";
+    // The surface starts at the printable area: 4.2 mm in at 600 dpi.
+    const char* const kPlace = "\nSetPageOrigin PageOrigin=(99, 99)\nSetPageScale PageScale=(1, 1)";
     const std::string first = std::string("BeginPage MediaSource=eAutoSelect Orientation=ePortraitOrientation ") +
-                              kA4 + "\nSetROP ROP3=204\nEndPage PageCopies=1\n";
-    const std::string next = std::string("BeginPage Orientation=ePortraitOrientation ") + kA4 +
+                              kA4 + kPlace + "\nSetROP ROP3=204\nEndPage PageCopies=1\n";
+    const std::string next = std::string("BeginPage Orientation=ePortraitOrientation ") + kA4 + kPlace +
                              "\nSetPatternTxMode TxMode=eOpaque\nSetSourceTxMode TxMode=eOpaque\n"
                              "SetROP ROP3=204\nEndPage PageCopies=1\n";
     const std::string kEnd = "CloseDataSource\nEndSession\n";

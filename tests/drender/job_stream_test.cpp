@@ -100,3 +100,10 @@ TEST(JobStream, AChangeBeforeABackSideLeavesItBlank) {
         EXPECT_EQ(v.dwSideTotal, c.totalAfter);
     }
 }
+
+TEST(JobStream, TheZoomIsAPercentageOfTheZoomBaseInMillionths) {
+    struct Case { LONG percent, base, scale; };
+    const Case kCases[] = {{100, 100, 1000000}, {50, 100, 500000}, {100, 50, 2000000}, {33, 100, 330000},
+                           {0, 100, 1000000}, {100, 0, 1000000}};
+    for (const Case& c : kCases) EXPECT_EQ(XlZoomScale(c.percent, c.base), c.scale) << c.percent << "/" << c.base;
+}

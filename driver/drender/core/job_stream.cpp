@@ -210,11 +210,26 @@ void StartJob(XlPDEV* pdev) {
     SetJobHeaderDone(pdev, TRUE);
 }
 
+void SendPagePlacement(XlPDEV* pdev) {
+    // The surface begins at the printable area, so the page's origin is the paper's unprintable margin.
+    const PageGeometry& geo = pdev->PageGeo[1];
+    XlPutPageOrigin(pdev, XlClamp16(geo.xOffsetPx), XlClamp16(geo.yOffsetPx));
+    XlSetPageOrigin(pdev);
+    const LONG scale = XlZoomScale(JobOem(pdev).nScale, 100);
+    XlSetPageScale(pdev, scale, scale);
+}
+
+LONG XlZoomScale(LONG percent, LONG zoomBase) {
+    if (zoomBase <= 0 || percent <= 0) return 1000000;
+    return percent * 100 / zoomBase * 10000;
+}
+
 void StartPageOutput(XlPDEV* pdev) {
     pdev->fPageMarks = 0;
     const XlPageSetup page = CapturePageSetup(pdev);
     XlBeginPage(pdev, page);
     pdev->bPageOpen = 1;
+    SendPagePlacement(pdev);
     std::memset(pdev->curParams, 0, sizeof pdev->curParams);
     pdev->bPageDrawn = 0;
     XlSetFillMode(pdev, 0);

@@ -33,6 +33,11 @@ void ClearSideValues(XlPDEV* pdev);   // the values a job starts with
 BOOL IsJobHeaderDone(const XlPDEV* pdev);
 void SetJobHeaderDone(XlPDEV* pdev, BOOL done);
 
+// The page's origin and scale on the sheet, sent at the start of every page; the zoom in millionths for a
+// percentage of the page against the zoom base.
+void SendPagePlacement(XlPDEV* pdev);
+LONG XlZoomScale(LONG percent, LONG zoomBase);
+
 // The job's document-level framing.
 void StartJob(XlPDEV* pdev);
 void StartPageOutput(XlPDEV* pdev);
