@@ -111,3 +111,28 @@ TEST_F(JobTest, ACancelledJobIsNotAFailure) {
     pdev_->bCancelled = 0;
     AbortPrinter(printer_);
 }
+
+namespace {
+std::string g_wire;   // what the spooler received
+}  // namespace
+
+TEST_F(JobTest, EachDocumentOnAPdevWritesItsOwnHeaderAndEnd) {
+    g_wire.clear();
+    SetSpoolWriterForTest([](HANDLE, LPVOID pv, DWORD cb, LPDWORD done) -> BOOL {
+        g_wire.append(static_cast<const char*>(pv), cb);
+        *done = cb;
+        return TRUE;
+    });
+    for (int doc = 0; doc < 2; ++doc) {
+        StartJob();
+        ASSERT_TRUE(XlDrvStartPage(&so_));
+        ASSERT_TRUE(XlDrvSendPage(&so_));
+        ASSERT_TRUE(XlDrvEndDoc(&so_, 0));
+        ASSERT_TRUE(EndDocPrinter(printer_));
+    }
+    SetSpoolWriterForTest(nullptr);
+    const size_t second = g_wire.find(") HP-PCL XL;", 1);
+    ASSERT_NE(second, std::string::npos) << "one header for two documents";
+    EXPECT_EQ(g_wire.substr(second - 2, 2), "\x49\x42");   // the first job ended before the second began
+    EXPECT_EQ(g_wire.substr(g_wire.size() - 2), "\x49\x42");
+}
