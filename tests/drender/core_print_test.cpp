@@ -77,3 +77,31 @@ TEST_F(DriverPrintTest, JobsTraceAsTheirGoldens) {
         EXPECT_EQ(trace, c.trace);
     }
 }
+
+// The page's attributes follow the settings the job is printed with.
+TEST_F(DriverPrintTest, PagesCarryTheJobsSettings) {
+    struct Case { const char* what; const char* text; const char* set; const char* line; };
+    const Case kCases[] = {
+        {"three copies uncollated", "document \"C\"\npaper A4\npage\n", "--set copies=3", "EndPage PageCopies=3\n"},
+        {"collated copies are repeated by the printer", "document \"C\"\npaper A4\npage\n",
+         "--set copies=3 --set collate=1", "EndPage PageCopies=1\n"},
+        {"landscape", "document \"L\"\norientation landscape\npage\n", "",
+         "Orientation=eLandscapeOrientation CustomMediaSizeUnits=eTenthsOfAMillimeter CustomMediaSize=(2100, 2970)\n"},
+        {"a page reset to A5", "document \"R\"\npaper A4\npage\npage\npaper A5\n", "",
+         "BeginPage Orientation=ePortraitOrientation CustomMediaSizeUnits=eTenthsOfAMillimeter "
+         "CustomMediaSize=(1480, 2100)\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::string doc = dir_ + "/doc.txt";
+        if (FILE* f = std::fopen(doc.c_str(), "w")) {
+            std::fputs(c.text, f);
+            std::fclose(f);
+        }
+        std::string out;
+        ASSERT_EQ(testsupport::run_command(kBin + "/drvhost print Xl " + doc + " " + c.set + " 2>/dev/null", &out), 0);
+        std::string trace;
+        EXPECT_EQ(testsupport::run_command(kBin + "/pxldump " + dir_ + "/out.prn", &trace), 0) << trace;
+        EXPECT_NE(trace.find(c.line), std::string::npos) << trace;
+    }
+}
