@@ -310,3 +310,72 @@ void TransferJobState(XlPDEV* from, XlPDEV* to) {
         BreakSheet(&side, PageSetupDiffers(devmodel::DeviceModel(), JobOem(from), newJob), newJob.nCopies);
     StoreSideValues(to, side);
 }
+
+DWORD ParseDecimalString(const char* text) {
+    if (!text) return 0;
+    const size_t n = std::min<size_t>(std::strlen(text), 10);   // ten digits are all a 32-bit value holds
+    DWORD value = 0, power = 1;
+    for (size_t k = 0; k < n; ++k) {
+        const DWORD digit = DWORD(BYTE(text[n - 1 - k]) & 0x0F);
+        if (digit <= 9) value += digit * power;
+        power *= 10;
+    }
+    return value;
+}
+
+BOOL IsVendorUniqueCommand(const char* text) {
+    return text && std::strlen(text) > 3 && std::strncmp(text, "VDU/", 4) == 0;
+}
+
+void XlSendVendorUnique(XlPDEV* pdev, const char* command) {
+    if (!IsVendorUniqueCommand(command)) return;
+    XlSeq seq(pdev);
+    const char* p = command + 4;
+    for (;;) {
+        const char* under = std::strchr(p, '_');
+        const char* slash = under ? std::strchr(under + 1, '/') : nullptr;
+        if (!under || !slash) break;   // a field without its closing slash is ignored
+        const size_t cbCode = size_t(under - p), cbValue = size_t(slash - under - 1);
+        if (cbCode <= 3 && cbValue <= 31) {
+            char code[4] = {}, value[32] = {};
+            std::memcpy(code, p, cbCode);
+            std::memcpy(value, under + 1, cbValue);
+            switch (ParseDecimalString(code)) {
+            case 0xC2: seq.UInt32(ParseDecimalString(value)); break;
+            case 0xC8: seq.UByteArray(reinterpret_cast<const BYTE*>(value), WORD(cbValue)); break;
+            case 0xF8: seq.Attr(xl::Attr(BYTE(ParseDecimalString(value)))); break;
+            default: break;
+            }
+        }
+        p = slash + 1;
+    }
+    seq.Op(xl::Op::VendorUnique);
+}
+
+namespace {
+struct NamedValue { const char* name; BYTE value; };
+constexpr NamedValue kMediaSizeNames[] = {
+    {"eLetterPaper", 0}, {"eLegalPaper", 1}, {"eA4Paper", 2}, {"eExecPaper", 3}, {"eLedgerPaper", 4},
+    {"eA3Paper", 5}, {"eCOM10Envelope", 6}, {"eMonarchEnvelope", 7}, {"eC5Envelope", 8}, {"eDLEnvelope", 9},
+    {"eJB4Paper", 10}, {"eJB5Paper", 11}, {"eB5Envelope", 12}, {"eJPostcard", 14}, {"eJDoublePostcard", 15},
+    {"eA5Paper", 16}, {"eA6Paper", 17}, {"eJB6Paper", 18}, {"JIS16K", 20}, {"JISExec", 21},
+    {"e4x6inchPaper", 42}, {"e11x14inchPaper", 70}, {"eDK8Paper", 140}, {"eYoukei4Paper", 151},
+    {"eA3WidePaper", 185}, {"eSPFolio", 195}, {"eEnvelopeChou3", 196}, {"eEnvelopeChou4", 197}, {"eKAI_32", 198},
+    {"eKAI_16", 199}, {"eKAI_8", 200}, {"eC6Envelope", 202}, {"eISOB5Paper", 226}, {"eStatementPaper", 232},
+    {"eFolioPaper", 233}, {"eFoolscapPaper", 234}, {"eQuartoPaper", 235}, {"eUSGovtLetterPaper", 239},
+    {"e12x18inchPaper", 246},
+};
+constexpr NamedValue kMediaSourceNames[] = {
+    {"eAutoSelect", 1}, {"eManualFeed", 2}, {"eMultiPurposeTray", 3}, {"eUpperCassette", 4},
+    {"eLowerCassette", 5}, {"eEnvelopeTray", 6}, {"eThirdCassette", 7}, {"eTray5", 255},
+};
+template <size_t N> BYTE Lookup(const NamedValue (&table)[N], const char* name) {
+    if (!name) return 255;
+    for (const NamedValue& row : table)
+        if (std::strcmp(row.name, name) == 0) return row.value;
+    return 255;
+}
+}  // namespace
+
+BYTE XlMediaSizeValue(const char* name) { return Lookup(kMediaSizeNames, name); }
+BYTE XlMediaSourceValue(const char* name) { return Lookup(kMediaSourceNames, name); }

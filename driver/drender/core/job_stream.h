@@ -72,3 +72,12 @@ BOOL PageSetupDiffers(const devmodel::UiDeviceModel* model, const OEMDEV& oldJob
 BOOL BreakSheet(XlSideValues* side, BOOL setupDiffers, WORD newCopies);
 // The running job moves to the PDEV that replaces `from` between two pages.
 void TransferJobState(XlPDEV* from, XlPDEV* to);
+
+// Values of the BeginPage command options: a decimal text read digit by digit from the right (a character
+// counts by its low four bits), a vendor-unique command ("VDU/" and code_value/ fields) and the PCL XL
+// names of media sizes and sources (255 when not listed).
+DWORD ParseDecimalString(const char* text);
+BOOL IsVendorUniqueCommand(const char* text);
+void XlSendVendorUnique(XlPDEV* pdev, const char* command);
+BYTE XlMediaSizeValue(const char* name);
+BYTE XlMediaSourceValue(const char* name);
