@@ -82,7 +82,7 @@ TEST(ModelTrays, DisabledTrayIsLeftOutAndTheTraysAfterItStay)
     EXPECT_EQ(keys(m.model()->pInTray), "InTray1=257 InTray3=259");
     const auto* t = reinterpret_cast<const TrayOptionItem*>(m.model()->pInTray);
     EXPECT_STREQ(t[1].extra, "TRAY3");
-    EXPECT_EQ(t[2].cb, sizeof(TrayOptionItem));
+    EXPECT_EQ(+t[2].cb, sizeof(TrayOptionItem));
 }
 
 TEST(ModelTrays, AllInTrayGivesTheTrayListsTheirCodesAndCoverTrayTheText)
@@ -117,7 +117,7 @@ TEST(ModelTrays, MediaTypeListTrayRenamesByKeyEnding)
     const auto* t = reinterpret_cast<const TrayMediaEntry*>(m.model()->pMediaTypeList_Tray);
     EXPECT_EQ(narrow(t[1].name), "Second");
     EXPECT_EQ(narrow(t[0].name), "");
-    EXPECT_EQ(t[0].cb, 112u);
+    EXPECT_EQ(+t[0].cb, 112u);
 }
 
 // --- paper lists -------------------------------------------------------------------------------
@@ -132,18 +132,18 @@ TEST(ModelPapers, UserPaperBoundsHalfLinkAndTexts)
                   "margins_flag=1 margins=5,6,7,8 text=\"Custom\"\n");
     const UiDeviceModel* u = m.model();
     EXPECT_EQ(keys(u->pPaperSize), "A4=9 A5=11 UserPaper=256");
-    EXPECT_EQ(u->nUserPaperMinWidth, 900);
-    EXPECT_EQ(u->nUserPaperMaxLength, 12000);
-    EXPECT_EQ(u->UserPaperMargins[3], 8);
+    EXPECT_EQ(+u->nUserPaperMinWidth, 900);
+    EXPECT_EQ(+u->nUserPaperMaxLength, 12000);
+    EXPECT_EQ(+u->UserPaperMargins[3], 8);
     const auto* p = reinterpret_cast<const PaperEntry*>(u->pPaperSize);
     EXPECT_STREQ(p[0].textA, "A4");
     EXPECT_STREQ(p[0].textB, "a4");
-    EXPECT_EQ(p[0].bHalfValid, 1);
+    EXPECT_EQ(+p[0].bHalfValid, 1);
     EXPECT_STREQ(p[0].halfTextB, "a5");
-    EXPECT_EQ(p[0].countries[1], 33);
-    EXPECT_EQ(p[1].bHalfValid, 0);   // a zero id is no link
+    EXPECT_EQ(+p[0].countries[1], 33);
+    EXPECT_EQ(+p[1].bHalfValid, 0);   // a zero id is no link
     EXPECT_STREQ(p[2].textB, "Custom");
-    EXPECT_EQ(p[3].cb, sizeof(PaperEntry));
+    EXPECT_EQ(+p[3].cb, sizeof(PaperEntry));
 }
 
 TEST(ModelPapers, PerPageOutPaperKeepsKnownNonZeroSizesPacked)
@@ -169,12 +169,12 @@ TEST(ModelPapers, TabPaperKeys)
                   "  T9 value=9\n  T13 value=13\n  T77 value=77\n");
     const auto* t = reinterpret_cast<const TabPaperEntry*>(m.model()->pTabPaperPaperSize);
     EXPECT_STREQ(t[0].paperKey, "8half11Tab");
-    EXPECT_EQ(t[0].bShortTab, 1);
-    EXPECT_EQ(t[0].params[2], 3);
+    EXPECT_EQ(+t[0].bShortTab, 1);
+    EXPECT_EQ(+t[0].params[2], 3);
     EXPECT_STREQ(t[1].paperKey, "A4Tab");
     EXPECT_STREQ(t[2].paperKey, "B5");
     EXPECT_STREQ(t[3].paperKey, "");
-    EXPECT_EQ(t[3].bShortTab, 0);
+    EXPECT_EQ(+t[3].bShortTab, 0);
 }
 
 // --- value rules -------------------------------------------------------------------------------
@@ -213,10 +213,10 @@ TEST(ModelLists, ResolutionBitDepthsAndPositions)
                   "  R2 xres=1200 yres=1200 reso=1200 bpp=24\n  R3 xres=600 yres=600 reso=600 bpp=8\n");
     const auto* r = reinterpret_cast<const ResolutionEntry*>(m.model()->pResolution);
     EXPECT_EQ(keys(m.model()->pResolution), "R1=0 R2=1 R3=2");
-    EXPECT_EQ(r[0].nBitDepth, 1);
-    EXPECT_EQ(r[1].nBitDepth, 24);
-    EXPECT_EQ(r[2].nBitDepth, 24);
-    EXPECT_EQ(r[1].nResoH, 1200);
+    EXPECT_EQ(+r[0].nBitDepth, 1);
+    EXPECT_EQ(+r[1].nBitDepth, 24);
+    EXPECT_EQ(+r[2].nBitDepth, 24);
+    EXPECT_EQ(+r[1].nResoH, 1200);
 }
 
 TEST(ModelLists, MediaWeightUnitKeysAndNames)
@@ -288,7 +288,7 @@ TEST(MediaTypeListsTest, SkipsSizeKeysAddsKnownUnknownsAndOrientations)
     EXPECT_EQ(keys(l->apList[MTL_ORIENT]), "MediaTypeList_Landscape=2");
     EXPECT_EQ(keys(l->apList[MTL_HOLE]), "Punched=1 MediaTypeList_Hole_Unknown=255");
     EXPECT_EQ(keys(l->apList[MTL_TYPE]), "");   // an empty text adds no choice
-    EXPECT_EQ(l->apList[MTL_UNUSED], nullptr);
+    EXPECT_EQ(+l->apList[MTL_UNUSED], nullptr);
     FreeMediaTypeLists(l);
     FreeMediaTypeLists(nullptr);
     EXPECT_EQ(BuildMediaTypeLists(nullptr, m.model()), nullptr);
@@ -319,11 +319,11 @@ TEST_F(DeviceOptions, SeventyOptionsKeepSixtyFourDefaults)
     ASSERT_TRUE(d);
     int n = 0;
     for (const DeviceOptionDef* o = d; o->key[0]; ++o)
-        EXPECT_EQ(o->value, n++);
+        EXPECT_EQ(+o->value, n++);
     EXPECT_EQ(n, 70);
-    EXPECT_EQ(d[70].cb, 152u);
-    EXPECT_EQ(BuiltInDefaultDevOption.dwDeviceOptionCount, 64u);
-    EXPECT_EQ(BuiltInDefaultDevOption.dwDeviceOptionIndex[63], 1u);
+    EXPECT_EQ(+d[70].cb, 152u);
+    EXPECT_EQ(+BuiltInDefaultDevOption.dwDeviceOptionCount, 64u);
+    EXPECT_EQ(+BuiltInDefaultDevOption.dwDeviceOptionIndex[63], 1u);
     EXPECT_EQ(keys(d[69].pValues), "V0=0 V1=1");
     FreeDeviceOptionList(d);
 }
@@ -335,14 +335,14 @@ TEST_F(DeviceOptions, DamagedOptionCountGivesNoList)
     std::memcpy(&b[8 + 52], &count, 4);
     LoadedModel m(b);
     EXPECT_EQ(LoadDeviceOptionList(m.wrx(), m.model()), nullptr);
-    EXPECT_EQ(BuiltInDefaultDevOption.dwDeviceOptionCount, 0u);
+    EXPECT_EQ(+BuiltInDefaultDevOption.dwDeviceOptionCount, 0u);
 }
 
 TEST_F(DeviceOptions, MissingValueSectionGivesNoList)
 {
     LoadedModel m("section DeviceOption entries\n  OpA text=\"A\"\n  OpB text=\"B\"\nsection OpA entries\n  X text=\"x\"\n");
     EXPECT_EQ(LoadDeviceOptionList(m.wrx(), m.model()), nullptr);
-    EXPECT_EQ(BuiltInDefaultDevOption.dwDeviceOptionCount, 0u);
+    EXPECT_EQ(+BuiltInDefaultDevOption.dwDeviceOptionCount, 0u);
 }
 
 struct DropCase {
@@ -390,8 +390,8 @@ TEST_F(DeviceOptions, DefaultsWrittenIntoTheBuiltInBlock)
     EXPECT_EQ(d.TraySetting[4].nPaperSize, 8);
     EXPECT_EQ(d.TraySetting[17].nPaperWeight, 3);
     EXPECT_EQ(d.TraySetting[4].nPaperColor, colour);   // a zero default leaves the built-in colour
-    EXPECT_EQ(d.nDevWeightUnit, 5);
-    EXPECT_EQ(d.nEMFSpool, 1);
+    EXPECT_EQ(+d.nDevWeightUnit, 5);
+    EXPECT_EQ(+d.nEMFSpool, 1);
     InitDefaultDevOption(m.wrx(), "Tabloid");
     EXPECT_EQ(BuiltInDefaultDevOption.TraySetting[0].nPaperSize, 9);   // the section's default paper
     RestoreBuiltInDevOption();
@@ -507,7 +507,7 @@ TEST(Vocabulary, Lookups)
         if (FindVocabKey(&kVocabTables[t], "InterimDATCTZNone"))
             tz = &kVocabTables[t];
     ASSERT_TRUE(tz);
-    EXPECT_EQ(tz->cRows, 52u);
+    EXPECT_EQ(+tz->cRows, 52u);
     EXPECT_EQ(FindVocabKey(tz, "InterimDATCTZ-0030")->value, 65506);
     EXPECT_EQ(FindVocabKey(tz, "InterimDATCTZ-1130")->value, -720866);
     EXPECT_EQ(FindVocabKey(tz, "InterimDATCTZ+0530")->value, 327710);
@@ -674,10 +674,10 @@ TEST(ModelLists, CollateTextsSplitAndPBCoverNames)
     LoadedModel m("section Collate intray\n  CollateOn value=1 flag=3 extra=\"0123456789012345678901234567890123456789012345678901234567890123ABC\"\n"
                   "section PBCoverSize entries\n  PBCoverSizeUserPaper text=\"Custom cover\"\n");
     const auto* c = reinterpret_cast<const CollateEntry*>(m.model()->pCollate);
-    EXPECT_EQ(c[0].dwEnable, 3u);
+    EXPECT_EQ(+c[0].dwEnable, 3u);
     EXPECT_EQ(std::string(c[0].textA, 64), "0123456789012345678901234567890123456789012345678901234567890123");
     EXPECT_STREQ(c[0].textB, "ABC");
-    EXPECT_EQ(c[1].cb, sizeof(CollateEntry));
+    EXPECT_EQ(+c[1].cb, sizeof(CollateEntry));
     const auto* p = reinterpret_cast<const PBCoverSizeEntry*>(m.model()->pPBCoverSize);
     EXPECT_EQ(narrow(p[0].name), "Custom cover");
     EXPECT_EQ(narrow(p[0].nameCopy), "Custom cover");

@@ -137,10 +137,10 @@ TEST_F(DModeQueueTest, StoredSettingsAreUsedOnlyWhenWholeAndValid) {
         EXPECT_EQ(Resets() - before, c.reset ? 1 : 0) << c.name;
         EXPECT_TRUE(CheckDMode(&st->dm.dm, sizeof st->dm)) << c.name << ": sealed in every case";
         if (!c.reset) {
-            EXPECT_EQ(st->dm.oem.nCopies, 7) << c.name;
+            EXPECT_EQ(+st->dm.oem.nCopies, 7) << c.name;
             EXPECT_EQ(std::memcmp(st->devDMode, block_.data(), block_.size()), 0) << c.name;
         } else {
-            EXPECT_NE(st->dm.oem.nCopies, 7) << c.name << ": the printer's defaults";
+            EXPECT_NE(+st->dm.oem.nCopies, 7) << c.name << ": the printer's defaults";
         }
         GlobalFree(st);
     }
@@ -152,8 +152,8 @@ TEST_F(DModeQueueTest, WithoutTheResetLibraryTheModelDefaultsApply) {
     auto* st = static_cast<DModeState*>(GlobalAlloc(GPTR, sizeof(DModeState)));
     EXPECT_TRUE(LoadPrinterDMode(st, printer_, u"Core"));
     EXPECT_TRUE(CheckDMode(&st->dm.dm, sizeof st->dm));
-    EXPECT_GT(st->dm.oem.nResoH, 0) << "never a job of zero dots per inch";
-    EXPECT_GT(st->dm.oem.sizPaper.cx, 0);
+    EXPECT_GT(+st->dm.oem.nResoH, 0) << "never a job of zero dots per inch";
+    EXPECT_GT(+st->dm.oem.sizPaper.cx, 0);
     GlobalFree(st);
 }
 
@@ -174,34 +174,34 @@ TEST_F(DModeQueueTest, ApplicationFieldsMergeUnderTheModelsRules) {
     }
     const devmodel::UiDeviceModel* model = devmodel::DeviceModel();
     ASSERT_NE(model, nullptr);
-    ASSERT_GT(model->Copies.nMax, 1);
+    ASSERT_GT(+model->Copies.nMax, 1);
 
     const MergeCase cases[] = {
         {"copies 0 with collation", [](DriverDMode& a) { a.dm.dmFields = DM_COPIES; a.dm.dmCopies = 0; },
          [](DriverDMode& s) { s.oem.bCollate = 1; },
-         [](const DModeState& st, const devmodel::UiDeviceModel&) { EXPECT_EQ(st.dm.oem.nCopies, 1); }},
+         [](const DModeState& st, const devmodel::UiDeviceModel&) { EXPECT_EQ(+st.dm.oem.nCopies, 1); }},
         {"copies above the maximum, collated", [](DriverDMode& a) { a.dm.dmFields = DM_COPIES; a.dm.dmCopies = 32000; },
          [](DriverDMode& s) { s.oem.bCollate = 1; },
-         [](const DModeState& st, const devmodel::UiDeviceModel& m) { EXPECT_EQ(st.dm.oem.nCopies, WORD(m.Copies.nMax)); }},
+         [](const DModeState& st, const devmodel::UiDeviceModel& m) { EXPECT_EQ(+st.dm.oem.nCopies, WORD(m.Copies.nMax)); }},
         {"copies above the maximum, uncollated", [](DriverDMode& a) { a.dm.dmFields = DM_COPIES; a.dm.dmCopies = 32000; },
          [](DriverDMode& s) { s.oem.bCollate = 0; },
-         [](const DModeState& st, const devmodel::UiDeviceModel&) { EXPECT_EQ(st.dm.oem.nCopies, 1); }},
+         [](const DModeState& st, const devmodel::UiDeviceModel&) { EXPECT_EQ(+st.dm.oem.nCopies, 1); }},
         {"custom paper 2100 x 2970",
          [](DriverDMode& a) { a.dm.dmFields = DM_PAPERSIZE; a.dm.dmPaperSize = 256; a.dm.dmPaperWidth = 2100; a.dm.dmPaperLength = 2970; },
          [](DriverDMode&) {},
          [](const DModeState& st, const devmodel::UiDeviceModel& m) {
-             EXPECT_EQ(st.dm.oem.nPaperSize, 256);
-             EXPECT_EQ(st.dm.oem.sizPaper.cx, 2100);
-             EXPECT_EQ(st.dm.oem.sizPaper.cy, 2970);
-             EXPECT_EQ(st.dm.oem.rcMargin.left, m.nCustomMargin[0]);
-             EXPECT_EQ(st.dm.dm.dmPaperWidth, 2100) << "public fields follow the private block";
+             EXPECT_EQ(+st.dm.oem.nPaperSize, 256);
+             EXPECT_EQ(+st.dm.oem.sizPaper.cx, 2100);
+             EXPECT_EQ(+st.dm.oem.sizPaper.cy, 2970);
+             EXPECT_EQ(+st.dm.oem.rcMargin.left, +m.nCustomMargin[0]);
+             EXPECT_EQ(+st.dm.dm.dmPaperWidth, 2100) << "public fields follow the private block";
          }},
         {"custom paper of no size is held in the custom range",
          [](DriverDMode& a) { a.dm.dmFields = DM_PAPERSIZE; a.dm.dmPaperSize = 256; a.dm.dmPaperWidth = 0; a.dm.dmPaperLength = -5; },
          [](DriverDMode&) {},
          [](const DModeState& st, const devmodel::UiDeviceModel& m) {
-             EXPECT_GE(st.dm.oem.sizPaper.cx, m.nCustomMinWidth > 0 ? m.nCustomMinWidth : 1);
-             EXPECT_GE(st.dm.oem.sizPaper.cy, m.nCustomMinLength > 0 ? m.nCustomMinLength : 1);
+             EXPECT_GE(+st.dm.oem.sizPaper.cx, m.nCustomMinWidth > 0 ? m.nCustomMinWidth : 1);
+             EXPECT_GE(+st.dm.oem.sizPaper.cy, m.nCustomMinLength > 0 ? m.nCustomMinLength : 1);
          }},
         {"a long custom paper at 600 dpi fits 16-bit pixels",
          [](DriverDMode& a) { a.dm.dmFields = DM_PAPERSIZE; a.dm.dmPaperSize = 256; a.dm.dmPaperWidth = 2970; a.dm.dmPaperLength = 14000; },
@@ -213,24 +213,24 @@ TEST_F(DModeQueueTest, ApplicationFieldsMergeUnderTheModelsRules) {
          [](DriverDMode& a) { a.dm.dmFields = DM_MEDIATYPE | DM_DEFAULTSOURCE | DM_PAPERSIZE; a.dm.dmMediaType = 9999; a.dm.dmDefaultSource = 9999; a.dm.dmPaperSize = 31000; },
          [](DriverDMode& s) { s.oem.nMediaType = 3; s.oem.nDefaultSource = 7; },
          [](const DModeState& st, const devmodel::UiDeviceModel&) {
-             EXPECT_EQ(st.dm.oem.nMediaType, 3);
-             EXPECT_EQ(st.dm.oem.nDefaultSource, 7);
-             EXPECT_EQ(st.dm.oem.nPaperSize, 9);
+             EXPECT_EQ(+st.dm.oem.nMediaType, 3);
+             EXPECT_EQ(+st.dm.oem.nDefaultSource, 7);
+             EXPECT_EQ(+st.dm.oem.nPaperSize, 9);
          }},
         {"orientation 3 is ignored, 2 is taken", [](DriverDMode& a) { a.dm.dmFields = DM_ORIENTATION; a.dm.dmOrientation = 2; },
          [](DriverDMode&) {},
-         [](const DModeState& st, const devmodel::UiDeviceModel&) { EXPECT_EQ(st.dm.oem.nOrientation, 2); }},
+         [](const DModeState& st, const devmodel::UiDeviceModel&) { EXPECT_EQ(+st.dm.oem.nOrientation, 2); }},
         {"an application block off by one keeps the printer's",
          [](DriverDMode& a) { a.oem.nCopies = 5; a.oem.dwCheckSum = DModeChecksum(&a.oem) + 1; a.dm.dmFields = DM_COLLATE; a.dm.dmCollate = 1; },
          [](DriverDMode& s) { s.oem.nCopies = 2; s.oem.bCollate = 0; },
          [](const DModeState& st, const devmodel::UiDeviceModel&) {
-             EXPECT_EQ(st.dm.oem.nCopies, 2);
-             EXPECT_EQ(st.dm.oem.bCollate, 1) << "its public fields still merge";
+             EXPECT_EQ(+st.dm.oem.nCopies, 2);
+             EXPECT_EQ(+st.dm.oem.bCollate, 1) << "its public fields still merge";
          }},
         {"a valid application block replaces the printer's",
          [](DriverDMode& a) { a.oem.nCopies = 5; a.oem.dwCheckSum = DModeChecksum(&a.oem); a.dm.dmFields = 0; },
          [](DriverDMode& s) { s.oem.nCopies = 2; },
-         [](const DModeState& st, const devmodel::UiDeviceModel&) { EXPECT_EQ(st.dm.oem.nCopies, 5); }},
+         [](const DModeState& st, const devmodel::UiDeviceModel&) { EXPECT_EQ(+st.dm.oem.nCopies, 5); }},
     };
     for (const MergeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,7 +281,7 @@ TEST_F(DModeQueueTest, SpreadsheetJobsIgnoreTheirDuplexRequest) {
         app.dm.dmDuplex = 2;
         auto* st = static_cast<DModeState*>(GlobalAlloc(GPTR, sizeof(DModeState)));
         ASSERT_TRUE(BuildJobDMode(st, &app.dm, printer_, u"Core", kMergeAppDMode | kCopyWhole));
-        EXPECT_EQ(st->dm.oem.nDuplex, c.duplex) << c.name;
+        EXPECT_EQ(+st->dm.oem.nDuplex, +c.duplex) << c.name;
         GlobalFree(st);
     }
     RegCloseKey(key);
@@ -305,8 +305,8 @@ TEST_F(DModeQueueTest, SpoolerFormsTakeTheReportedSize) {
         app.dm.dmPaperSize = id;
         auto* st = static_cast<DModeState*>(GlobalAlloc(GPTR, sizeof(DModeState)));
         ASSERT_TRUE(BuildJobDMode(st, &app.dm, printer_, u"Core", kMergeAppDMode | kCopyWhole));
-        EXPECT_EQ(st->dm.oem.nPaperSize, 9) << "a form the printer does not list is ignored";
-        EXPECT_EQ(st->dm.oem.sizPaper.cx, 2100);
+        EXPECT_EQ(+st->dm.oem.nPaperSize, 9) << "a form the printer does not list is ignored";
+        EXPECT_EQ(+st->dm.oem.sizPaper.cx, 2100);
         GlobalFree(st);
     }
     SetDModeUiLibraryForTest(nullptr);
@@ -324,16 +324,16 @@ TEST_F(DModeQueueTest, TheCachedDevModeAnswersUntilCleared) {
     Store(first);
     DriverDMode got;
     ASSERT_TRUE(GetPrinterDefaultDMode(printer_, reinterpret_cast<BYTE*>(&got), sizeof got));
-    EXPECT_EQ(got.oem.nCopies, 3);
+    EXPECT_EQ(+got.oem.nCopies, 3);
     DriverDMode second = first;
     second.oem.nCopies = 4;
     second.oem.dwCheckSum = DModeChecksum(&second.oem);
     Store(second);
     ASSERT_TRUE(GetPrinterDefaultDMode(printer_, reinterpret_cast<BYTE*>(&got), sizeof got));
-    EXPECT_EQ(got.oem.nCopies, 3) << "served from the cache";
+    EXPECT_EQ(+got.oem.nCopies, 3) << "served from the cache";
     XlClearDModeCache();
     ASSERT_TRUE(GetPrinterDefaultDMode(printer_, reinterpret_cast<BYTE*>(&got), sizeof got));
-    EXPECT_EQ(got.oem.nCopies, 4);
+    EXPECT_EQ(+got.oem.nCopies, 4);
     BYTE small[100];
     EXPECT_TRUE(GetPrinterDefaultDMode(printer_, small, sizeof small)) << "a short buffer takes what fits";
 }
@@ -363,14 +363,14 @@ TEST_F(DModeQueueTest, DuplexRequestsSetTheBinding) {
         app.dm.dmDuplex = c.request;
         auto* st = static_cast<DModeState*>(GlobalAlloc(GPTR, sizeof(DModeState)));
         ASSERT_TRUE(BuildJobDMode(st, &app.dm, printer_, u"Core", kMergeAppDMode | kCopyWhole));
-        EXPECT_EQ(st->dm.oem.nDuplex, 2);
+        EXPECT_EQ(+st->dm.oem.nDuplex, 2);
         if (m->BindingEdge == 1) {
-            EXPECT_EQ(st->dm.oem.nBinding, c.fourEdge) << int(c.orientation) << " " << c.request << " " << int(c.binding);
+            EXPECT_EQ(+st->dm.oem.nBinding, +c.fourEdge) << int(c.orientation) << " " << c.request << " " << int(c.binding);
         } else if (c.binding == 14 && c.orientation == 1 && c.request == 2) {
             const devmodel::JobPaper job = devmodel::JobPaperFromOemdev(stored.oem);
             const LONG natural = devmodel::GetPaperBindingEdge(m, devmodel::GetEffectivePaperId(m, job),
                                                                devmodel::GetPrintSheetOrientation(m, 1, job), job);
-            EXPECT_EQ(st->dm.oem.nBinding, natural == 17 ? 15 : 14) << "natural edge " << natural;
+            EXPECT_EQ(+st->dm.oem.nBinding, natural == 17 ? 15 : 14) << "natural edge " << natural;
         }
         GlobalFree(st);
     }
@@ -427,7 +427,7 @@ TEST_F(DModeQueueTest, TheCacheIsSharedAcrossProcessesButNotAcrossUsers) {
 
     ASSERT_EQ(testsupport::run_child("xl_dmode_die_holding_lock"), 0);
     ASSERT_TRUE(GetPrinterDefaultDMode(printer_, reinterpret_cast<BYTE*>(&got), sizeof got));
-    EXPECT_EQ(got.oem.nCopies, 4) << "an entry whose writer died is read again from the printer";
+    EXPECT_EQ(+got.oem.nCopies, 4) << "an entry whose writer died is read again from the printer";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "dproc/dmode/level9_cache.h"
 
 #include <cstring>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -27,8 +28,17 @@ struct Table {
     std::map<std::u16string, Segment> segments;
 };
 
+// Made on first use and deleted only by ReleaseLevel9Cache at detach, not by static
+// destruction, which may run while views are still in use at exit.
+std::atomic<Table*> g_table{nullptr};
+
 Table& table() {
-    static auto* t = new Table;   // outlives static destruction: views may be in use at exit
+    Table* t = g_table.load(std::memory_order_acquire);
+    if (!t) {
+        Table* fresh = new Table;
+        if (g_table.compare_exchange_strong(t, fresh, std::memory_order_acq_rel)) t = fresh;
+        else delete fresh;
+    }
     return *t;
 }
 
@@ -174,12 +184,16 @@ void Level9CacheClear() {
 }
 
 void ReleaseLevel9Cache() {
-    Table& t = table();
-    std::lock_guard<std::mutex> g(t.lock);
-    for (auto& [key, seg] : t.segments) {
-        UnmapViewOfFile(seg.pView);
-        CloseHandle(seg.hMap);
-        if (seg.hLock) CloseHandle(seg.hLock);
+    // Detach runs under the loader lock: no other thread of this library is inside the cache.
+    Table* t = g_table.exchange(nullptr, std::memory_order_acq_rel);
+    if (!t) return;
+    {
+        std::lock_guard<std::mutex> g(t->lock);
+        for (auto& [key, seg] : t->segments) {
+            UnmapViewOfFile(seg.pView);
+            CloseHandle(seg.hMap);
+            if (seg.hLock) CloseHandle(seg.hLock);
+        }
     }
-    t.segments.clear();
+    delete t;
 }

@@ -36,13 +36,15 @@ struct Segment {
     HANDLE hLock = nullptr;
 };
 
-std::mutex& TableLock() {
-    static auto* m = new std::mutex;
-    return *m;
-}
+// The lock lives as long as the library; the table is made on first use and deleted only by
+// XlReleaseDModeCache at detach, not by static destruction, as views may be in use during exit.
+std::mutex g_tableLock;
+std::map<std::u16string, Segment>* g_table = nullptr;
+
+std::mutex& TableLock() { return g_tableLock; }
 std::map<std::u16string, Segment>& Table() {
-    static auto* t = new std::map<std::u16string, Segment>;   // views may be in use during exit
-    return *t;
+    if (!g_table) g_table = new std::map<std::u16string, Segment>;   // callers hold TableLock
+    return *g_table;
 }
 
 Segment* EntryFor(const std::u16string& owner) {
@@ -146,12 +148,14 @@ std::u16string XlCallerSid() {
 
 void XlReleaseDModeCache() {
     std::lock_guard<std::mutex> g(TableLock());
-    for (auto& [owner, seg] : Table()) {
+    if (!g_table) return;
+    for (auto& [owner, seg] : *g_table) {
         UnmapViewOfFile(seg.pView);
         CloseHandle(seg.hMap);
         CloseHandle(seg.hLock);
     }
-    Table().clear();
+    delete g_table;
+    g_table = nullptr;
 }
 
 void XlClearDModeCache() {
