@@ -1,6 +1,7 @@
 // drvhost list-libraries: the driver's libraries in a folder, each loaded as
 // the system loads it, with the one export every sibling looks up.
 #include "command.h"
+#include "queue_text.h"
 
 #include "plat/files.h"
 #include "plat/modules.h"
@@ -38,33 +39,6 @@ std::u16string widen(const std::string& s) {
     return w;
 }
 
-std::string narrow(const char16_t* w) {
-    std::string s;
-    for (; *w; ++w) {
-        char32_t cp = *w;
-        if (cp >= 0xD800 && cp < 0xDC00 && w[1] >= 0xDC00 && w[1] < 0xE000) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (w[1] - 0xDC00);
-            ++w;
-        }
-        if (cp < 0x80) {
-            s += char(cp);
-        } else if (cp < 0x800) {
-            s += char(0xC0 | (cp >> 6));
-            s += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            s += char(0xE0 | (cp >> 12));
-            s += char(0x80 | ((cp >> 6) & 0x3F));
-            s += char(0x80 | (cp & 0x3F));
-        } else {
-            s += char(0xF0 | (cp >> 18));
-            s += char(0x80 | ((cp >> 12) & 0x3F));
-            s += char(0x80 | ((cp >> 6) & 0x3F));
-            s += char(0x80 | (cp & 0x3F));
-        }
-    }
-    return s;
-}
-
 int list_libraries(const Args& argsIn) {
     Args args = argsIn;
     std::string dir = driver_dir(args);
@@ -80,7 +54,7 @@ int list_libraries(const Args& argsIn) {
         return 1;
     }
     do {
-        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(narrow(fd.cFileName));
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(to_u8(fd.cFileName));
     } while (FindNextFileW(find, &fd));
     FindClose(find);
 
@@ -102,7 +76,7 @@ int list_libraries(const Args& argsIn) {
         loaded.push_back(h);
         char16_t full[4096];
         DWORD n = GetModuleFileNameW(h, full, sizeof full / sizeof full[0]);
-        std::string shown = n > 0 && n < sizeof full / sizeof full[0] ? narrow(full) : path;
+        std::string shown = n > 0 && n < sizeof full / sizeof full[0] ? to_u8(full) : path;
         bool child = GetProcAddress(h, "SetChildInfo") != nullptr;
         std::printf("%-14s %-18s %-12s %s\n", name.c_str(), "loaded", child ? "yes" : "no", shown.c_str());
     }
