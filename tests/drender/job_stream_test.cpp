@@ -4,7 +4,9 @@
 
 #include <memory>
 
+#include "drender/core/job_handover.h"
 #include "drender/core/job_stream.h"
+#include "drender/core/page_placement.h"
 
 TEST(JobStream, EndPageCountsSidesSoOneSidedPagesEndOnASheetBoundary) {
     struct Case { const char* what; BYTE duplexSeen; DWORD counter; BOOL newSheet; DWORD step; };

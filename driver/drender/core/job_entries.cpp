@@ -141,33 +141,6 @@ BOOL XlDrvEndDoc(SURFOBJ* pso, FLONG fl) {
     return failedAtEnd ? FALSE : TRUE;
 }
 
-BOOL XlDrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
-    XlPDEV* from = reinterpret_cast<XlPDEV*>(dhpdevOld);
-    XlPDEV* to = reinterpret_cast<XlPDEV*>(dhpdevNew);
-    if (!IsValidPDEV(from) || !IsValidPDEV(to)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    if (from->fJobState & JOB_PAGE_OPEN) {
-        EndPageOutput(from);
-        from->fJobState &= ~DWORD(JOB_PAGE_OPEN);
-        from->fJobState |= JOB_PAGE_SENT;
-    }
-    TransferJobState(from, to);
-    FlushSpool(from);
-    to->fJobState = from->fJobState;
-    to->nPagesDoc = from->nPagesDoc;
-    to->nPagesPDEV = from->nPagesPDEV;
-    std::memcpy(to->szLogAddress, from->szLogAddress, sizeof to->szLogAddress);
-    if (from->szDocName[0]) std::memcpy(to->szDocName, from->szDocName, sizeof to->szDocName);
-    if (from->szDocName2[0]) std::memcpy(to->szDocName2, from->szDocName2, sizeof to->szDocName2);
-    if (from->nJobId) to->nJobId = from->nJobId;
-    to->nLastJobId = from->nLastJobId;
-    std::memcpy(to->AuthMiddleServer, from->AuthMiddleServer, sizeof to->AuthMiddleServer);
-    to->pInterSheetList = from->pInterSheetList;
-    return TRUE;
-}
-
 ULONG XlDrvEscape(SURFOBJ* pso, ULONG /*iEsc*/, ULONG /*cjIn*/, PVOID /*pvIn*/, ULONG /*cjOut*/, PVOID /*pvOut*/) {
     if (!ValidSurface(pso)) return 0xFFFFFFFFu;
     return 0;   // no escape is answered yet

@@ -1,6 +1,7 @@
 // The frame of a PCL XL job: header, pages and end. Every byte goes through the job's one byte sink, so the
 // spool buffer sees the job in the order written here.
 #include "drender/core/job_stream.h"
+#include "drender/core/page_placement.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -210,20 +211,6 @@ void StartJob(XlPDEV* pdev) {
     SetJobHeaderDone(pdev, TRUE);
 }
 
-void SendPagePlacement(XlPDEV* pdev) {
-    // The surface begins at the printable area, so the page's origin is the paper's unprintable margin.
-    const PageGeometry& geo = pdev->PageGeo[1];
-    XlPutPageOrigin(pdev, XlClamp16(geo.xOffsetPx), XlClamp16(geo.yOffsetPx));
-    XlSetPageOrigin(pdev);
-    const LONG scale = XlZoomScale(JobOem(pdev).nScale, 100);
-    XlSetPageScale(pdev, scale, scale);
-}
-
-LONG XlZoomScale(LONG percent, LONG zoomBase) {
-    if (zoomBase <= 0 || percent <= 0) return 1000000;
-    return percent * 100 / zoomBase * 10000;
-}
-
 void StartPageOutput(XlPDEV* pdev) {
     pdev->fPageMarks = 0;
     const XlPageSetup page = CapturePageSetup(pdev);
@@ -254,61 +241,6 @@ void EndJob(XlPDEV* pdev) {
     pdev->bPageOpen = 0;
     pdev->bSettingsChanged = 0;
     pdev->nCellCounter = 0;
-}
-
-BOOL BindingClassDiffers(BYTE oldBinding, BYTE newBinding) {
-    auto cls = [](BYTE b) -> int {
-        switch (b) {
-        case 0: case 2: return 0;
-        case 1: case 3: return 1;
-        case 4: case 6: return 4;
-        case 5: case 7: return 5;
-        default: return 100 + b;
-        }
-    };
-    return cls(oldBinding) != cls(newBinding);
-}
-
-BOOL PageSetupDiffers(const devmodel::UiDeviceModel* model, const OEMDEV& oldJob, const OEMDEV& newJob) {
-    LONG oldId = oldJob.nPaperSize, newId = newJob.nPaperSize;
-    LONG oldW = oldJob.sizPaper.cx, oldH = oldJob.sizPaper.cy, newW = newJob.sizPaper.cx, newH = newJob.sizPaper.cy;
-    if (model) {
-        char key[32] = {}, name[128] = {};
-        devmodel::PaperSizeInfo a{}, b{};
-        devmodel::GetOutputPaperInfo(model, devmodel::JobPaperFromOemdev(oldJob), key, &oldId, &a, name);
-        devmodel::GetOutputPaperInfo(model, devmodel::JobPaperFromOemdev(newJob), key, &newId, &b, name);
-        oldW = a.nWidth, oldH = a.nLength, newW = b.nWidth, newH = b.nLength;
-    }
-    if (oldId != newId || oldW != newW || oldH != newH) return TRUE;
-    if (oldJob.nMediaType != newJob.nMediaType && newJob.nMediaType != 256) return TRUE;
-    if (oldJob.nDefaultSource != newJob.nDefaultSource) return TRUE;
-    if (oldJob.nDuplex != newJob.nDuplex) return TRUE;
-    return BindingClassDiffers(oldJob.nBinding, newJob.nBinding);
-}
-
-BOOL BreakSheet(XlSideValues* side, BOOL setupDiffers, WORD newCopies) {
-    if (setupDiffers && (side->nSheetSide & 1)) {
-        side->dwSideTotal += newCopies;
-        side->nSheetSide += 1;
-        return FALSE;
-    }
-    return setupDiffers;
-}
-
-void TransferJobState(XlPDEV* from, XlPDEV* to) {
-    std::memcpy(to->sideValues, from->sideValues, sizeof to->sideValues);
-    to->bPageOpen = from->bPageOpen;
-    to->nCellCounter = from->nCellCounter;
-    to->wPageCopies = from->wPageCopies;
-    to->bRecording = from->bRecording;
-    to->bFontsPerPage = from->bFontsPerPage;
-    if (to->nJobId || !IsJobHeaderDone(from)) return;
-    if (to->bRecording) return;
-    XlSideValues side = LoadSideValues(to);
-    const OEMDEV& newJob = JobOem(to);
-    to->bSettingsChanged =
-        BreakSheet(&side, PageSetupDiffers(devmodel::DeviceModel(), JobOem(from), newJob), newJob.nCopies);
-    StoreSideValues(to, side);
 }
 
 DWORD ParseDecimalString(const char* text) {

@@ -33,11 +33,6 @@ void ClearSideValues(XlPDEV* pdev);   // the values a job starts with
 BOOL IsJobHeaderDone(const XlPDEV* pdev);
 void SetJobHeaderDone(XlPDEV* pdev, BOOL done);
 
-// The page's origin and scale on the sheet, sent at the start of every page; the zoom in millionths for a
-// percentage of the page against the zoom base.
-void SendPagePlacement(XlPDEV* pdev);
-LONG XlZoomScale(LONG percent, LONG zoomBase);
-
 // The job's document-level framing.
 void StartJob(XlPDEV* pdev);
 void StartPageOutput(XlPDEV* pdev);
@@ -61,17 +56,6 @@ WORD XlPageCopies(XlPDEV* pdev);
 
 // The PJL job header; empty until the job control language writer joins.
 void BuildPJLJobHeader(XlPDEV* pdev);
-
-// Whether a page with the new settings can share a sheet with the old one: paper, media type, tray,
-// duplex mode and the class of the binding edge.
-namespace devmodel { struct UiDeviceModel; }
-BOOL BindingClassDiffers(BYTE oldBinding, BYTE newBinding);
-BOOL PageSetupDiffers(const devmodel::UiDeviceModel* model, const OEMDEV& oldJob, const OEMDEV& newJob);
-// A change of set-up when the next page would fall on a back side leaves that side blank (counted once per
-// copy) and starts a new sheet; answers whether the new-sheet request stays for the next EndPage.
-BOOL BreakSheet(XlSideValues* side, BOOL setupDiffers, WORD newCopies);
-// The running job moves to the PDEV that replaces `from` between two pages.
-void TransferJobState(XlPDEV* from, XlPDEV* to);
 
 // Values of the BeginPage command options: a decimal text read digit by digit from the right (a character
 // counts by its low four bits), a vendor-unique command ("VDU/" and code_value/ fields) and the PCL XL
