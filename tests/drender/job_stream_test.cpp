@@ -1,12 +1,16 @@
 // The arithmetic of the job's frame: how far EndPage moves the side counter, what a custom page sends as
-// its size, and which MediaSize code a numbered paper takes.
+// its size, which MediaSize code a numbered paper takes, the binding margin, and the page set-up record.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "drender/core/job_handover.h"
 #include "drender/core/job_stream.h"
 #include "drender/core/page_placement.h"
+#include "xl_fixture.h"
 
 TEST(JobStream, EndPageCountsSidesSoOneSidedPagesEndOnASheetBoundary) {
     struct Case { const char* what; BYTE duplexSeen; DWORD counter; BOOL newSheet; DWORD step; };
@@ -108,4 +112,123 @@ TEST(JobStream, TheZoomIsAPercentageOfTheZoomBaseInMillionths) {
     const Case kCases[] = {{100, 100, 1000000}, {50, 100, 500000}, {100, 50, 2000000}, {33, 100, 330000},
                            {0, 100, 1000000}, {100, 0, 1000000}};
     for (const Case& c : kCases) EXPECT_EQ(XlZoomScale(c.percent, c.base), c.scale) << c.percent << "/" << c.base;
+}
+
+TEST(JobStream, FourEdgeModelsTellTheEdgesOfASideApartByTheFeedRotation) {
+    struct Case { LONG kind; BOOL portrait; BOOL fourEdges; BYTE rotation; LONG edge; };
+    const Case kCases[] = {
+        {2, TRUE, TRUE, 0, 0},  {2, TRUE, TRUE, 1, 1},  {3, TRUE, TRUE, 0, 1},  {3, TRUE, TRUE, 1, 0},
+        {4, TRUE, TRUE, 0, 7},  {4, TRUE, TRUE, 1, 6},  {5, TRUE, TRUE, 0, 6},  {5, TRUE, TRUE, 1, 7},
+        {0, FALSE, TRUE, 0, 2}, {0, FALSE, TRUE, 1, 3}, {1, FALSE, TRUE, 0, 3}, {1, FALSE, TRUE, 1, 2},
+        {6, FALSE, TRUE, 0, 5}, {6, FALSE, TRUE, 1, 4}, {7, FALSE, TRUE, 0, 4}, {7, FALSE, TRUE, 1, 5},
+        {0, TRUE, TRUE, 0, 0},  {2, FALSE, TRUE, 0, 2}, {15, TRUE, TRUE, 0, 15},   // kept as they are
+        {2, TRUE, FALSE, 0, 2}, {0, FALSE, FALSE, 1, 0},                          // two-edge models
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(XlBindingEdgeCode(c.kind, c.portrait, c.fourEdges, c.rotation), c.edge)
+            << "kind " << c.kind << (c.portrait ? " portrait" : " landscape") << " rotation " << +c.rotation;
+}
+
+TEST(JobStream, TheBindingMarginGrowsTheBoundSideAtTheOutputScale) {
+    struct Case { const char* what; LONG edge, margin, scale, amount; BOOL toWidth; };
+    const Case kCases[] = {
+        {"left edge at full size", 0, 10, 1000000, 100, TRUE},
+        {"top edge at full size", 2, 10, 1000000, 100, FALSE},
+        {"long-edge code", 16, 7, 1000000, 70, TRUE},
+        {"short-edge code", 17, 7, 1000000, 70, FALSE},
+        {"half size doubles it", 4, 10, 500000, 200, TRUE},
+        {"rounded to the nearest tenth", 0, 1, 3000000, 3, TRUE},
+        {"an edge that takes no margin", 8, 10, 1000000, 0, FALSE},
+        {"a scale of zero is full size, not a division by zero", 0, 10, 0, 100, TRUE},
+        {"a wide margin does not wrap", 0, 500, 1000000, 5000, TRUE},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        BOOL toWidth = 2;
+        EXPECT_EQ(XlBindingMargin(c.edge, c.margin, c.scale, &toWidth), c.amount);
+        EXPECT_EQ(toWidth, c.toWidth);
+    }
+}
+
+TEST(JobStream, PageParamsTravelBetweenThePageAndTheJobSettings) {
+    auto job = std::make_unique<OEMDEV>();
+    job->nPaperSize = 11;
+    job->sizPaper = {1480, 2100};
+    job->nOutPaperSize = 9;
+    job->sizOutPaper = {2100, 2970};
+    job->nMediaType = 3;
+    job->nDefaultSource = 257;
+    job->nOrientation = 2;
+    job->nScale = 71;
+    job->nBinding = 4;
+    job->bBinding = 1;
+    job->nBindingUp = 12;
+    job->nBindingDown = 8;
+    job->nDuplex = 2;
+    job->bRotate180 = 1;
+    job->wWmkListPos = 0x1234;
+    job->WmkInfo.szKey[0] = 'W';
+    job->nPageStampStartNum = -3;
+    job->nCopies = 5;   // not a page setting
+    PageParams p;
+    std::memset(&p, 0xAA, sizeof p);
+    CapturePageParams(*job, &p);
+    const BYTE* b = reinterpret_cast<const BYTE*>(&p);
+    // The record as it is stored with a recorded page: field by field, low byte first.
+    struct Field { size_t at; std::vector<BYTE> bytes; };
+    const Field kFields[] = {
+        {0, {11, 0, 0xC8, 0x05, 0x34, 0x08}}, {6, {9, 0, 0x34, 0x08, 0x9A, 0x0B}}, {12, {3, 0, 0x01, 0x01}},
+        {16, {2, 0, 71, 0}}, {20, {4, 1, 12, 0, 8, 0}}, {28, {2, 1}}, {44, {0x34, 0x12, 'W'}},
+        {512, {0xFD, 0xFF}},
+    };
+    for (const Field& f : kFields)
+        EXPECT_EQ(std::vector<BYTE>(b + f.at, b + f.at + f.bytes.size()), f.bytes) << "at " << f.at;
+    auto back = std::make_unique<OEMDEV>();
+    back->nCopies = 1;
+    ApplyPageParams(p, back.get());
+    EXPECT_EQ(back->nPaperSize, 11);
+    EXPECT_EQ(back->sizOutPaper.cy, 2970);
+    EXPECT_EQ(back->nDefaultSource, 257);
+    EXPECT_EQ(back->nBindingDown, 8);
+    EXPECT_EQ(back->WmkInfo.szKey[0], 'W');
+    EXPECT_EQ(back->nPageStampStartNum, -3);
+    EXPECT_EQ(back->nCopies, 1);
+}
+
+TEST(JobStream, APageStartingNowIsMarkedInItsRecord) {
+    core_test::BarePdev bare;
+    JobOem(bare.p).nPaperSize = 9;
+    struct Case { BOOL headerDone; BYTE mark; };
+    for (const Case c : {Case{FALSE, 0}, Case{TRUE, 1}}) {
+        SetJobHeaderDone(bare.p, c.headerDone);
+        PageParams p;
+        CapturePageSetup(bare.p, &p);
+        EXPECT_EQ(p.nPaperSize, 9);
+        EXPECT_EQ(p.bJobHeaderDone, c.mark);
+        EXPECT_EQ(p.bTabMark, 255);
+    }
+}
+
+TEST(JobStream, AOneSidedPageAfterATwoSidedFrontPageSkipsTheBackSide) {
+    core_test::BarePdev bare;
+    std::string wire;
+    xl_test::g_wire = &wire;
+    SetSpoolWriterForTest(xl_test::RecordWire);
+    OEMDEV& job = JobOem(bare.p);
+    job.nOrientation = 1;
+    struct Case { BYTE duplex; WORD copies; DWORD side, total; };
+    const Case kCases[] = {{2, 1, 1, 1}, {1, 2, 4, 7}, {1, 1, 6, 9}, {2, 1, 7, 10}, {2, 1, 8, 11}};
+    for (const Case& c : kCases) {
+        job.nDuplex = c.duplex;
+        PageParams p;
+        CapturePageSetup(bare.p, &p);
+        XlBeginPage(bare.p, p);
+        XlEndPage(bare.p, c.copies);
+        EXPECT_EQ(LoadSideValues(bare.p).nSheetSide, c.side) << "duplex " << +c.duplex;
+        EXPECT_EQ(LoadSideValues(bare.p).dwSideTotal, c.total);
+        EXPECT_EQ(LoadSideValues(bare.p).wLastCopies, c.copies);
+    }
+    FlushSpool(bare.p);
+    SetSpoolWriterForTest(nullptr);
+    xl_test::g_wire = nullptr;
 }

@@ -11,76 +11,70 @@
 #include "drender/core/xl_encoder.h"
 #include "drender/core/xl_state.h"
 #include "drender/devmodel/model_state.h"
+#include "drender/jobticket/command_tables.h"
+#include "common/feature_trays.h"
+#include "dproc/dmode/registry_lists.h"
 #include "drender/devmodel/paper_queries.h"
 
 namespace {
 
-// Byte positions inside the PDEV's side and set-up values (which begin at 56,252).
-constexpr size_t kLastTrayAt = 0, kLastMediaAt = 2, kOrientationAt = 4, kFirstOrientationAt = 6,
-                 kDuplexSeenAt = 8, kDuplexSentAt = 9, kLastCopiesAt = 10, kSideTotalAt = 12, kSheetSideAt = 16,
-                 kJobHeaderDoneAt = 26;
+// Byte positions inside the PDEV's side and set-up values (which begin at 56,252). The escape that hands the
+// PDEV to the printer-interface library carries them, so they stay where the PDEV's layout puts them.
+constexpr size_t kLastTrayAt = 0, kLastMediaAt = 2, kDuplexSeenAt = 4, kLastCopiesAt = 6, kDuplexSentAt = 8,
+                 kSideTotalAt = 12, kSheetSideAt = 16, kJobHeaderDoneAt = 26;
 constexpr size_t kClearedAtJobEnd = 16;   // 56,252 up to the side counter
+// The orientation memory: the first page's orientation (16 bits) and the sheet's (a byte), at 56,308.
+constexpr size_t kFirstOrientationAt = 0, kOrientationAt = 2;
 
-template <typename T> T Get(const XlPDEV* pdev, size_t at) {
+template <typename T> T Get(const BYTE* base, size_t at) {
     T v;
-    std::memcpy(&v, pdev->sideValues + at, sizeof v);
+    std::memcpy(&v, base + at, sizeof v);
     return v;
 }
-template <typename T> void Put(XlPDEV* pdev, size_t at, T v) { std::memcpy(pdev->sideValues + at, &v, sizeof v); }
+template <typename T> void Put(BYTE* base, size_t at, T v) { std::memcpy(base + at, &v, sizeof v); }
 
 constexpr LONG kRotate180ByDriver = 1;
 // No tray has been sent in this job yet: tray 0 is a tray like any other and must reach the first page.
 constexpr WORD kNoTraySent = 0xFFFF;
+constexpr WORD kNoMediaTypeSent = 0xFFFF;
 
 }  // namespace
 
 XlSideValues LoadSideValues(const XlPDEV* pdev) {
     XlSideValues v{};
-    v.wLastTray = Get<WORD>(pdev, kLastTrayAt);
-    v.wLastMediaType = Get<WORD>(pdev, kLastMediaAt);
-    v.byOrientation = Get<BYTE>(pdev, kOrientationAt);
-    v.wFirstOrientation = Get<WORD>(pdev, kFirstOrientationAt);
-    v.byLastDuplexSeen = Get<BYTE>(pdev, kDuplexSeenAt);
-    v.byLastDuplexSent = Get<BYTE>(pdev, kDuplexSentAt);
-    v.wLastCopies = Get<WORD>(pdev, kLastCopiesAt);
-    v.dwSideTotal = Get<DWORD>(pdev, kSideTotalAt);
-    v.nSheetSide = Get<DWORD>(pdev, kSheetSideAt);
+    v.wLastTray = Get<WORD>(pdev->sideValues, kLastTrayAt);
+    v.wLastMediaType = Get<WORD>(pdev->sideValues, kLastMediaAt);
+    v.byLastDuplexSeen = Get<BYTE>(pdev->sideValues, kDuplexSeenAt);
+    v.byLastDuplexSent = Get<BYTE>(pdev->sideValues, kDuplexSentAt);
+    v.wLastCopies = Get<WORD>(pdev->sideValues, kLastCopiesAt);
+    v.dwSideTotal = Get<DWORD>(pdev->sideValues, kSideTotalAt);
+    v.nSheetSide = Get<DWORD>(pdev->sideValues, kSheetSideAt);
+    v.wFirstOrientation = Get<WORD>(pdev->sheetOrientation, kFirstOrientationAt);
+    v.byOrientation = Get<BYTE>(pdev->sheetOrientation, kOrientationAt);
     return v;
 }
 
 void StoreSideValues(XlPDEV* pdev, const XlSideValues& v) {
-    Put(pdev, kLastTrayAt, v.wLastTray);
-    Put(pdev, kLastMediaAt, v.wLastMediaType);
-    Put(pdev, kOrientationAt, v.byOrientation);
-    Put(pdev, kFirstOrientationAt, v.wFirstOrientation);
-    Put(pdev, kDuplexSeenAt, v.byLastDuplexSeen);
-    Put(pdev, kDuplexSentAt, v.byLastDuplexSent);
-    Put(pdev, kLastCopiesAt, v.wLastCopies);
-    Put(pdev, kSideTotalAt, v.dwSideTotal);
-    Put(pdev, kSheetSideAt, v.nSheetSide);
+    Put(pdev->sideValues, kLastTrayAt, v.wLastTray);
+    Put(pdev->sideValues, kLastMediaAt, v.wLastMediaType);
+    Put(pdev->sideValues, kDuplexSeenAt, v.byLastDuplexSeen);
+    Put(pdev->sideValues, kDuplexSentAt, v.byLastDuplexSent);
+    Put(pdev->sideValues, kLastCopiesAt, v.wLastCopies);
+    Put(pdev->sideValues, kSideTotalAt, v.dwSideTotal);
+    Put(pdev->sideValues, kSheetSideAt, v.nSheetSide);
+    Put(pdev->sheetOrientation, kFirstOrientationAt, v.wFirstOrientation);
+    Put(pdev->sheetOrientation, kOrientationAt, v.byOrientation);
 }
 
 void ClearSideValues(XlPDEV* pdev) {
     std::memset(pdev->sideValues, 0, kClearedAtJobEnd);
-    Put<DWORD>(pdev, kSheetSideAt, 0);
+    Put<DWORD>(pdev->sideValues, kSheetSideAt, 0);
+    Put<WORD>(pdev->sheetOrientation, kFirstOrientationAt, 0);
+    Put<BYTE>(pdev->sheetOrientation, kOrientationAt, 0);
 }
 
 BOOL IsJobHeaderDone(const XlPDEV* pdev) { return pdev->sideValues[kJobHeaderDoneAt] != 0; }
 void SetJobHeaderDone(XlPDEV* pdev, BOOL done) { pdev->sideValues[kJobHeaderDoneAt] = done ? 1 : 0; }
-
-XlPageSetup CapturePageSetup(XlPDEV* pdev) {
-    const OEMDEV& oem = JobOem(pdev);
-    XlPageSetup p{};
-    p.nPaperSize = oem.nPaperSize;
-    p.cxPaper = oem.sizPaper.cx;
-    p.cyPaper = oem.sizPaper.cy;
-    p.nMediaType = oem.nMediaType;
-    p.nDefaultSource = oem.nDefaultSource;
-    p.nOrientation = oem.nOrientation;
-    p.nDuplex = oem.nDuplex;
-    p.bRotate180 = oem.bRotate180;
-    return p;
-}
 
 void BuildPJLJobHeader(XlPDEV*) {}
 
@@ -109,11 +103,20 @@ BYTE XlMediaSizeCode(LONG v) {
     return BYTE(50 + v);
 }
 
-BYTE XlPageOrientation(XlPDEV* pdev, const XlPageSetup& page) {
-    const BYTE o = page.nOrientation;
+BYTE XlPageOrientation(XlPDEV* pdev, const PageParams& page) {
+    BYTE o = page.nOrientation;
     XlSideValues v = LoadSideValues(pdev);
-    v.byOrientation = o;
-    v.wFirstOrientation = o;
+    if (devmodel::IsDriverImposition(devmodel::JobPaperFromOemdev(JobOem(pdev)))) {
+        // Pages placed several to a sheet share the sheet: its first page fixes the orientation.
+        if (v.wFirstOrientation == 0) {
+            v.wFirstOrientation = o;
+            v.byOrientation = o;
+        }
+        o = BYTE(v.wFirstOrientation);
+    } else {
+        v.wFirstOrientation = o;
+        v.byOrientation = o;
+    }
     StoreSideValues(pdev, v);
     const devmodel::UiDeviceModel* model = devmodel::DeviceModel();
     const bool reversed = model && model->Rotate180 == kRotate180ByDriver && page.bRotate180;
@@ -129,57 +132,350 @@ void XlBeginSession(XlPDEV* pdev) {
         .Op(xl::Op::BeginSession);
 }
 
-void XlBeginPage(XlPDEV* pdev, const XlPageSetup& page) {
-    const devmodel::UiDeviceModel* model = devmodel::DeviceModel();
-    XlSideValues side = LoadSideValues(pdev);
+const PageCommandOption* FindPageCommand(const char* name, const XlPDEV* pdev) {
+    if (!name || !pdev) return nullptr;
+    const auto* entry = static_cast<const CommandEntry*>(pdev->CmdTables[kCmdPageTable]);
+    for (; entry && entry->name[0]; ++entry)
+        if (std::strncmp(entry->name, name, sizeof entry->name) == 0)
+            return static_cast<const PageCommandOption*>(entry->options);
+    return nullptr;
+}
 
-    // Output paper and scale; a size the model does not know as a standard one goes out as a custom size.
-    bool custom = false;
-    LONG outId = page.nPaperSize;
-    LONG width = page.cxPaper, height = page.cyPaper;
-    if (model) {
-        const devmodel::JobPaper job = devmodel::JobPaperFromOemdev(JobOem(pdev));
-        char key[32] = {};
-        devmodel::PaperSizeInfo info{};
-        LONG scale = 1000000;
-        custom = devmodel::IsOriginalSizeToPDL(model, job) || devmodel::IsOriginalSizeToCustomPDL(model, job);
-        if (devmodel::GetOutputScale(model, job, key, &outId, &info, &scale)) custom = true;
-        if (info.nWidth > 0 && info.nLength > 0) width = info.nWidth, height = info.nLength;
-    }
-    if (outId == devmodel::kCustomPaper) custom = true;
+int FindPageOptionIndex(const PageCommandOption* options, const char* keyword) {
+    if (!options || !keyword) return -1;
+    for (int i = 0; options[i].name[0]; ++i)
+        if (std::strncmp(options[i].name, keyword, sizeof options[i].name) == 0) return i;
+    return -1;
+}
 
-    XlSeq seq(pdev);
-    const WORD tray = WORD(page.nDefaultSource);
-    if (tray != side.wLastTray) seq.UByte(1).Attr(xl::Attr::MediaSource);
-    side.wLastTray = tray;
-    StoreSideValues(pdev, side);
-    seq.UByte(XlPageOrientation(pdev, page)).Attr(xl::Attr::Orientation);
-    if (custom) {
-        WORD w = 0, h = 0;
-        XlClampCustomSize(width, height, model ? model->nCustomMaxLength : 0, &w, &h);
-        seq.UByte(2).Attr(xl::Attr::CustomMediaSizeUnits).UInt16XY(w, h).Attr(xl::Attr::CustomMediaSize);
-    } else {
-        // A standard paper whose name the printer is not told by a size option goes out by its size: the
-        // bare code of an unnamed paper is no MediaSize the printer knows.
-        const LONG v = outId >= 512 && outId <= 541 ? outId - 511 : 0;
-        if (v) {
-            seq.UByte(XlMediaSizeCode(v)).Attr(xl::Attr::MediaSize);
-        } else {
-            WORD w = 0, h = 0;
-            XlClampCustomSize(width, height, 0, &w, &h);
-            seq.UByte(2).Attr(xl::Attr::CustomMediaSizeUnits).UInt16XY(w, h).Attr(xl::Attr::CustomMediaSize);
+int FindPaperOptionIndex(const PageCommandOption* options, LONG paperId) {
+    const devmodel::PaperEntry* entry = devmodel::FindPaperEntry(devmodel::DeviceModel(), paperId);
+    return entry ? FindPageOptionIndex(options, entry->szKey) : -1;
+}
+
+LONG XlBindingEdgeCode(LONG kind, BOOL portrait, BOOL fourEdges, BYTE feedRotation) {
+    if (!fourEdges) return kind;
+    const LONG r = feedRotation == 0 ? 1 : 0;
+    if (portrait) {
+        switch (kind) {
+        case 2: return 1 - r;
+        case 3: return r;
+        case 4: return 6 + r;
+        case 5: return 6 + (1 - r);
+        default: return kind;
         }
     }
-    // Without a BeginPage command table no media type and no sides are sent; the duplex memory still follows.
-    side = LoadSideValues(pdev);
-    side.wLastMediaType = WORD(page.nMediaType);
+    switch (kind) {
+    case 0: return 2 + (1 - r);
+    case 1: return 2 + r;
+    case 6: return 4 + r;
+    case 7: return 4 + (1 - r);
+    default: return kind;
+    }
+}
+
+LONG XlBindingMargin(LONG edge, LONG margin, LONG scale, BOOL* toWidth) {
+    switch (edge) {
+    case 0: case 1: case 4: case 5: case 15: case 16: *toWidth = TRUE; break;
+    case 2: case 3: case 6: case 7: case 17: *toWidth = FALSE; break;
+    default: *toWidth = FALSE; return 0;
+    }
+    // A scale of 0 or below would divide by zero or turn the margin round; such a page is taken at full size.
+    // The product exceeds 32 bits for margins above 214 mm, so it is formed in 64 bits.
+    if (scale <= 0) scale = 1000000;
+    const long long amount = (static_cast<long long>(margin) * 10 * 1000000 + scale / 2) / scale;
+    return LONG(std::clamp<long long>(amount, 0, 0xFFFF));
+}
+
+namespace {
+
+enum class OptionKind { Number, VendorUnique, Name };
+
+// Digits up to the end or the first comma make a number; "VDU/" a vendor-unique command; the rest a name.
+OptionKind KindOf(const char* value) {
+    if (IsVendorUniqueCommand(value)) return OptionKind::VendorUnique;
+    for (const char* c = value; *c && *c != ','; ++c)
+        if (*c < '0' || *c > '9') return OptionKind::Name;
+    return OptionKind::Number;
+}
+
+// An option's value text, terminated even when the table's field is full.
+struct OptionValue {
+    char text[sizeof PageCommandOption::command + 1] = {};
+    explicit OptionValue(const PageCommandOption* option) {
+        if (option) std::memcpy(text, option->command, sizeof option->command);
+    }
+};
+
+const PageCommandOption* OptionOf(const PageCommandOption* list, int index) {
+    return list && index >= 0 ? &list[index] : nullptr;
+}
+
+// The keyword of a value in one of the model's lists of tray or media rows.
+const char* KeywordOf(const devmodel::OptionItemB* rows, LONG value) {
+    const char* found = nullptr;
+    devmodel::ForEachRow(rows, [&](const devmodel::OptionItemB& row) {
+        if (row.nValue != value) return true;
+        found = row.szKey;
+        return false;
+    });
+    return found;
+}
+
+WORD TraySourceId(const char* trayKey) {
+    for (const devmodel::InTrayRow* row = devmodel::InTrayTable(); row && row->szTrayKey[0]; ++row)
+        if (std::strcmp(row->szTrayKey, trayKey) == 0) return row->wSourceId;
+    return 0;
+}
+
+// The media type the tray holds on models that keep one per tray; other trays keep the page's.
+LONG TrayMediaType(const OEMDEV& job, SHORT tray, LONG mediaType) {
+    const LONG autoTray = TraySourceId("InTrayAuto"), firstTray = TraySourceId("InTray1");
+    if (tray == autoTray) return job.PTInfoAuto.nPaperType2;
+    const LONG k = LONG(tray) - firstTray;
+    if (firstTray && k >= 0 && k < LONG(sizeof job.PTInfoEach / sizeof job.PTInfoEach[0]))
+        return job.PTInfoEach[k].nPaperType2;
+    return mediaType;
+}
+
+// The leading signed decimal of a row's page text, after spaces.
+LONG RowPageNumber(const ISPageListData& row) {
+    size_t i = 0;
+    const size_t n = sizeof row.szPageNumber / sizeof row.szPageNumber[0];
+    while (i < n && row.szPageNumber[i] == u' ') ++i;
+    bool negative = false;
+    if (i < n && (row.szPageNumber[i] == u'-' || row.szPageNumber[i] == u'+')) negative = row.szPageNumber[i++] == u'-';
+    long long v = 0;
+    for (; i < n && row.szPageNumber[i] >= u'0' && row.szPageNumber[i] <= u'9'; ++i)
+        v = std::min<long long>(v * 10 + (row.szPageNumber[i] - u'0'), 0x7FFFFFFF);
+    return LONG(negative ? -v : v);
+}
+
+LONG TabSettingPaper(const InterSheetList& list, LONG setting) {
+    const BYTE* record = setting == 1 ? list.TabSettingData1 : setting == 2 ? list.TabSettingData2 : nullptr;
+    if (!record) return 0;
+    LONG paper;
+    std::memcpy(&paper, record, sizeof paper);   // the record's first word is its paper
+    return paper;
+}
+
+// Positions inside the tab-paper state at 56,344.
+constexpr size_t kTabPendingAt = 0, kTabRowIndexAt = 32;
+
+void CopyProtectPageStart(XlPDEV*) {}   // the copy-protect pattern's page start; nothing is drawn yet
+void CopyProtectPageEnd(XlPDEV*) {}     // and its page end
+
+}  // namespace
+
+LONG PerPageTabPaper(XlPDEV* pdev, const PageParams& page) {
+    const auto* list = static_cast<const InterSheetList*>(pdev->pInterSheetList);
+    if (!list || !list->pRows) return 0;
+    // The block of the escape holds at most the rows a list can have; a larger count is not read past them.
+    const DWORD rows = std::min<DWORD>(list->ISPageListNum, INTERSHEET_MAX_ROWS);
+    const devmodel::UiDeviceModel* model = devmodel::DeviceModel();
+    if (model && model->PPS_TabPaperSetting == 2) {
+        const LONG pending = Get<LONG>(pdev->tabState, kTabPendingAt);
+        const LONG index = Get<LONG>(pdev->tabState, kTabRowIndexAt);
+        if (pending && index >= 0 && DWORD(index) < rows) return TabSettingPaper(*list, list->pRows[index].fgUseTabPaper);
+        return 0;
+    }
+    DWORD n = LoadSideValues(pdev).nSheetSide;
+    if (page.nDuplex != 2) n /= 2;
+    for (DWORD i = 0; i < rows; ++i) {
+        const ISPageListData& row = list->pRows[i];
+        if (!row.fgUseTabPaper) continue;
+        const LONG number = RowPageNumber(row);
+        const bool text = row.TabText_szText[0] != 0;
+        const bool onPage = number == LONG(n + 1) && row.nPrintType != 0 && row.nPrintType != 4;
+        const bool onTabSheet = pdev->bTabSheet && text &&
+                                ((number == LONG(n) && row.nPrintType == 0) || (number == LONG(n + 1) && row.nPrintType == 4));
+        if (onPage || onTabSheet) return TabSettingPaper(*list, row.fgUseTabPaper);
+    }
+    return 0;
+}
+
+void XlBeginPage(XlPDEV* pdev, const PageParams& page) {
+    const devmodel::UiDeviceModel* model = devmodel::DeviceModel();
+    OEMDEV& oem = JobOem(pdev);
+
+    // The page's own settings stand in the job settings while its attributes are worked out, so that every
+    // question to the model sees this page.
+    const PageCommandOption* mediaCommand = FindPageCommand("BP_MediaType", pdev);
+    const bool sidesCommand = FindPageCommand("BP_DoubleSides", pdev) != nullptr;
+    const PageCommandOption* sizeCommand = FindPageCommand("BP_OutPaperSize", pdev);
+    PageParams jobPage;
+    CapturePageParams(oem, &jobPage);
+    StorePageParams(pdev->beginPageWork, page);
+    StorePageParams(pdev->beginPageWork + sizeof(PageParams), jobPage);
+    ApplyPageParams(page, &oem);
+    const devmodel::JobPaper job = devmodel::JobPaperFromOemdev(oem);
+
+    // Output paper and scale. Printing at the original size asks about the document's own paper.
+    const bool original = devmodel::IsOriginalSizeToPDL(model, job) || devmodel::IsOriginalSizeToCustomPDL(model, job);
+    devmodel::JobPaper asked = job;
+    if (original) {
+        asked.nOutPaperSize = job.nPaperSize;
+        asked.sizOutPaper = job.sizPaper;
+    }
+    char key[32] = {};
+    LONG outId = page.nPaperSize, scale = 1000000;
+    devmodel::PaperSizeInfo info{};
+    bool custom = original;
+    if (model && devmodel::GetOutputScale(model, asked, key, &outId, &info, &scale)) custom = true;
+    LONG width = page.cxPaper, height = page.cyPaper;
+    if (info.nWidth > 0 && info.nLength > 0) width = info.nWidth, height = info.nLength;
+
+    // Models that need a size option for every standard paper get any other paper as a custom size.
+    if (model && model->CustomMediaSizePDL) {
+        const LONG tested = outId == devmodel::kOutSameAsDoc1 || outId == devmodel::kOutSameAsDoc2 ? page.nPaperSize : outId;
+        if (!key[0] || FindPageOptionIndex(sizeCommand, key) < 0 || devmodel::IsCustomPaperId(tested)) custom = true;
+    }
+
+    // The binding margin enlarges the paper on the bound edge.
+    if (page.bBinding && model) {
+        LONG kind = page.nBinding, orientation = page.nOrientation;
+        if (devmodel::IsDriverImposition(job)) {
+            const BYTE sheet = LoadSideValues(pdev).byOrientation;
+            if (sheet) orientation = sheet;
+        }
+        if (kind == 14) kind = devmodel::GetLayoutBindingEdge(outId, orientation, job);
+        const LONG edge = XlBindingEdgeCode(kind, orientation == 1, model->BindingEdge == 1, oem.bLandscape270);
+        BOOL toWidth = FALSE;
+        const LONG margin = XlBindingMargin(edge, std::max<LONG>(page.nBindingUp, page.nBindingDown), scale, &toWidth);
+        LONG w = width, h = height;
+        (toWidth ? w : h) += margin;
+        char name[128] = {};
+        if (devmodel::MakeCustomPaperInfo(model, w, h, key, &outId, &info, name)) {
+            width = info.nWidth, height = info.nLength;
+        } else {
+            outId = devmodel::kCustomPaper;
+            width = w, height = h;
+        }
+        custom = true;
+    }
+
+    // The tray's option: a vendor-unique command goes out now, before the page's attributes.
+    const SHORT tray = page.nDefaultSource;
+    const PageCommandOption* trayOption = nullptr;
+    if (const char* trayKey = model ? KeywordOf(model->pInTray, tray) : nullptr) {
+        const PageCommandOption* trays = FindPageCommand("BP_InTray", pdev);
+        trayOption = OptionOf(trays, FindPageOptionIndex(trays, trayKey));
+    }
+    const OptionValue trayValue(trayOption);
+    const bool trayVendor = trayOption && KindOf(trayValue.text) == OptionKind::VendorUnique;
+    if (trayVendor) XlSendVendorUnique(pdev, trayValue.text);
+
+    // The size option: the per-page list's tab paper for this sheet, else the output paper's.
+    const PageCommandOption* sizeOption = nullptr;
+    if (oem.CoverMFP.bUsePerPageSet && pdev->pInterSheetList) {
+        if (const LONG paper = PerPageTabPaper(pdev, page)) {
+            sizeOption = OptionOf(sizeCommand, FindPaperOptionIndex(sizeCommand, paper));
+            if (sizeOption) {
+                outId = paper;
+                if (const devmodel::PaperEntry* e = devmodel::FindPaperEntry(model, paper)) width = e->nWidth, height = e->nLength;
+            }
+        }
+    }
+    if (!sizeOption && key[0]) sizeOption = OptionOf(sizeCommand, FindPageOptionIndex(sizeCommand, key));
+    const OptionValue sizeValue(sizeOption);
+    const bool sizeVendor = sizeOption && KindOf(sizeValue.text) == OptionKind::VendorUnique;
+    if (sizeVendor) XlSendVendorUnique(pdev, sizeValue.text);
+
+    // The media type: the tray's on models that keep one per tray, and its option.
+    LONG mediaType = page.nMediaType;
+    if (model && model->MediaTypeDetail) mediaType = TrayMediaType(oem, tray, mediaType);
+    const PageCommandOption* mediaOption = nullptr;
+    if (mediaCommand && model)
+        if (const char* mediaKey = KeywordOf(model->pMediaType, mediaType))
+            mediaOption = OptionOf(mediaCommand, FindPageOptionIndex(mediaCommand, mediaKey));
+    const OptionValue mediaValue(mediaOption);
+    const OptionKind mediaKind = KindOf(mediaValue.text);
+    if (mediaOption && mediaKind == OptionKind::VendorUnique) XlSendVendorUnique(pdev, mediaValue.text);
+
+    const BYTE orientation = XlPageOrientation(pdev, page);
+    XlSideValues side = LoadSideValues(pdev);
+    XlSeq seq(pdev);
+
+    if (WORD(tray) != side.wLastTray && !trayVendor) {
+        BYTE source = 1;
+        if (trayOption && KindOf(trayValue.text) == OptionKind::Number) source = BYTE(ParseDecimalString(trayValue.text));
+        else if (trayOption && !XlFindMediaSource(trayValue.text, &source)) source = 1;
+        seq.UByte(source).Attr(xl::Attr::MediaSource);
+    }
+    side.wLastTray = WORD(tray);
+
+    seq.UByte(orientation).Attr(xl::Attr::Orientation);
+
+    if (!sizeVendor) {
+        devmodel::Size32 minimum{}, maximum{};
+        devmodel::GetModelCustomPaperLimits(model, &minimum, &maximum);
+        WORD w = 0, h = 0;
+        XlClampCustomSize(width, height, custom ? maximum.cy : 0, &w, &h);
+        const LONG v = outId >= 512 && outId <= 541 ? outId - 511 : 0;
+        auto sendPaper = [&] {
+            // A standard paper without a size code of its own goes out by its size: MediaSize 50, the code
+            // of no numbered paper, is no size a printer knows.
+            if (custom || v == 0)
+                seq.UByte(2).Attr(xl::Attr::CustomMediaSizeUnits).UInt16XY(w, h).Attr(xl::Attr::CustomMediaSize);
+            else
+                seq.UByte(XlMediaSizeCode(v)).Attr(xl::Attr::MediaSize);
+        };
+        if (!sizeOption || outId == devmodel::kCustomPaper) {
+            sendPaper();
+        } else {
+            char first[33] = {}, second[33] = {};
+            const char* comma = std::strchr(sizeValue.text, ',');
+            const size_t cbFirst = comma ? size_t(comma - sizeValue.text) : std::strlen(sizeValue.text);
+            std::memcpy(first, sizeValue.text, std::min<size_t>(cbFirst, 32));
+            if (comma) std::memcpy(second, comma + 1, std::min<size_t>(std::strlen(comma + 1), 32));
+            const bool borderless = model && model->FullBleed && oem.nFullBleed && comma;
+            if (KindOf(sizeValue.text) == OptionKind::Name) {
+                BYTE code = 0;
+                if (XlFindMediaSize(first, &code))
+                    seq.UByte(borderless ? BYTE(ParseDecimalString(second)) : code).Attr(xl::Attr::MediaSize);
+                else
+                    sendPaper();
+            } else {
+                seq.UByte(BYTE(ParseDecimalString(borderless ? second : first))).Attr(xl::Attr::MediaSize);
+            }
+        }
+    }
+
+    if (WORD(mediaType) != side.wLastMediaType && mediaOption && mediaKind == OptionKind::Name)
+        seq.UByteArray(reinterpret_cast<const BYTE*>(mediaValue.text), WORD(std::strlen(mediaValue.text)))
+            .Attr(xl::Attr::MediaType);
+    side.wLastMediaType = WORD(mediaType);
+
     side.byLastDuplexSeen = page.nDuplex;
-    side.byLastDuplexSent = page.nDuplex;
+    if (!sidesCommand) {
+        side.byLastDuplexSent = page.nDuplex;
+    } else if (side.byLastDuplexSeen != side.byLastDuplexSent) {
+        side.byLastDuplexSent = side.byLastDuplexSeen;
+        if (page.nDuplex == 1) {
+            seq.UByte(0).Attr(xl::Attr::SimplexPageMode);
+        } else {
+            BYTE binding;
+            if (devmodel::IsDriverBooklet(job)) {
+                binding = side.byOrientation == 1 ? 0 : 1;
+            } else {
+                const bool portrait = page.nOrientation == 1;
+                const bool longEdge = devmodel::IsBindingOnLongEdge(page.nOrientation, job);
+                binding = portrait == longEdge ? 1 : 0;
+            }
+            seq.UByte(binding).Attr(xl::Attr::DuplexPageMode);
+        }
+    }
     StoreSideValues(pdev, side);
     seq.Op(xl::Op::BeginPage);
+    seq.Flush();
+
+    ApplyPageParams(LoadPageParams(pdev->beginPageWork + sizeof(PageParams)), &oem);
+    std::memset(pdev->beginPageWork, 0, sizeof pdev->beginPageWork);
+    CopyProtectPageStart(pdev);
 }
 
 void XlEndPage(XlPDEV* pdev, WORD copies) {
+    CopyProtectPageEnd(pdev);
     XlSideValues side = LoadSideValues(pdev);
     const DWORD step = XlSideStep(side.byLastDuplexSeen, side.nSheetSide, pdev->bSettingsChanged);
     side.nSheetSide += step;
@@ -196,6 +492,7 @@ void StartJob(XlPDEV* pdev) {
     pdev->wPageCopies = 0;
     XlSideValues side = LoadSideValues(pdev);
     side.wLastTray = kNoTraySent;
+    side.wLastMediaType = kNoMediaTypeSent;
     StoreSideValues(pdev, side);
     BuildPJLJobHeader(pdev);
     const devmodel::UiDeviceModel* model = devmodel::DeviceModel();
@@ -213,7 +510,9 @@ void StartJob(XlPDEV* pdev) {
 
 void StartPageOutput(XlPDEV* pdev) {
     pdev->fPageMarks = 0;
-    const XlPageSetup page = CapturePageSetup(pdev);
+    PageParams page;
+    CapturePageSetup(pdev, &page);
+    StorePageParams(pdev->pageSetup, page);
     XlBeginPage(pdev, page);
     pdev->bPageOpen = 1;
     SendPagePlacement(pdev);
@@ -237,6 +536,7 @@ void EndJob(XlPDEV* pdev) {
         pdev->bSettingsChanged = 0;
     }
     XlSeq(pdev).Op(xl::Op::CloseDataSource).Op(xl::Op::EndSession);
+    WriteJobTrailer(pdev);
     ClearSideValues(pdev);
     pdev->bPageOpen = 0;
     pdev->bSettingsChanged = 0;
@@ -301,13 +601,20 @@ constexpr NamedValue kMediaSourceNames[] = {
     {"eAutoSelect", 1}, {"eManualFeed", 2}, {"eMultiPurposeTray", 3}, {"eUpperCassette", 4},
     {"eLowerCassette", 5}, {"eEnvelopeTray", 6}, {"eThirdCassette", 7}, {"eTray5", 255},
 };
-template <size_t N> BYTE Lookup(const NamedValue (&table)[N], const char* name) {
-    if (!name) return 255;
+// A listed name may carry 255 itself ("eTray5"), so the answer says whether the name was found.
+template <size_t N> bool Lookup(const NamedValue (&table)[N], const char* name, BYTE* value) {
+    *value = 255;
+    if (!name) return false;
     for (const NamedValue& row : table)
-        if (std::strcmp(row.name, name) == 0) return row.value;
-    return 255;
+        if (std::strcmp(row.name, name) == 0) {
+            *value = row.value;
+            return true;
+        }
+    return false;
 }
 }  // namespace
 
-BYTE XlMediaSizeValue(const char* name) { return Lookup(kMediaSizeNames, name); }
-BYTE XlMediaSourceValue(const char* name) { return Lookup(kMediaSourceNames, name); }
+bool XlFindMediaSize(const char* name, BYTE* value) { return Lookup(kMediaSizeNames, name, value); }
+bool XlFindMediaSource(const char* name, BYTE* value) { return Lookup(kMediaSourceNames, name, value); }
+BYTE XlMediaSizeValue(const char* name) { BYTE v; XlFindMediaSize(name, &v); return v; }
+BYTE XlMediaSourceValue(const char* name) { BYTE v; XlFindMediaSource(name, &v); return v; }

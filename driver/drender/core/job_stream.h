@@ -1,29 +1,20 @@
 // What the job writes around its pages: the job header, BeginPage and EndPage with the page's set-up, and
 // the job end; and the per-job values that let a job send a tray or a media type only when it changes.
 #pragma once
+#include "drender/core/page_params.h"
 #include "drender/core/pdev.h"
 
-// The page's set-up as BeginPage reads it.
-struct XlPageSetup {
-    SHORT nPaperSize;
-    LONG cxPaper, cyPaper;          // 0.1 mm
-    SHORT nMediaType;
-    SHORT nDefaultSource;
-    BYTE nOrientation;              // 1 portrait, else landscape
-    BYTE nDuplex;                   // 1 one-sided
-    BYTE bRotate180;
-};
-XlPageSetup CapturePageSetup(XlPDEV* pdev);
+struct PageCommandOption;
 
 // The per-job values, inside the PDEV's side and set-up bytes.
 struct XlSideValues {
     WORD wLastTray;
     WORD wLastMediaType;
-    BYTE byOrientation;
-    WORD wFirstOrientation;
     BYTE byLastDuplexSeen;
     BYTE byLastDuplexSent;
     WORD wLastCopies;
+    WORD wFirstOrientation;         // orientation of the first page since the memory was cleared; 0 none
+    BYTE byOrientation;
     DWORD dwSideTotal;              // sides times copies, blank sides included
     DWORD nSheetSide;               // odd: the next page falls on a back side
 };
@@ -40,9 +31,25 @@ void EndPageOutput(XlPDEV* pdev);
 void EndJob(XlPDEV* pdev);
 
 void XlBeginSession(XlPDEV* pdev);
-void XlBeginPage(XlPDEV* pdev, const XlPageSetup& page);
+void XlBeginPage(XlPDEV* pdev, const PageParams& page);
 void XlEndPage(XlPDEV* pdev, WORD copies);
-BYTE XlPageOrientation(XlPDEV* pdev, const XlPageSetup& page);
+BYTE XlPageOrientation(XlPDEV* pdev, const PageParams& page);
+
+// The BeginPage command table: an entry's options by the entry's name, an option by its keyword, and the
+// option of a paper id by the paper's keyword in the model. -1 when there is none.
+const PageCommandOption* FindPageCommand(const char* name, const XlPDEV* pdev);
+int FindPageOptionIndex(const PageCommandOption* options, const char* keyword);
+int FindPaperOptionIndex(const PageCommandOption* options, LONG paperId);
+
+// The binding edge code a binding kind stands for on a page of this orientation: models that bind on four
+// edges tell the two edges of a side apart by the sheet's feed rotation.
+LONG XlBindingEdgeCode(LONG kind, BOOL portrait, BOOL fourEdges, BYTE feedRotation);
+// The binding margin added to the paper, in 0.1 mm at the output scale (millionths); 0 for an edge that
+// takes none. *toWidth tells which side of the paper grows.
+LONG XlBindingMargin(LONG edge, LONG margin, LONG scale, BOOL* toWidth);
+// The per-page list's paper for the sheet starting now, or 0: the tab paper of the pending tab row, or of
+// the first row that falls on this sheet.
+LONG PerPageTabPaper(XlPDEV* pdev, const PageParams& page);
 
 // Sides an EndPage advances the side counter by: a one-sided page always ends on a sheet boundary, and a
 // request for a new sheet skips the back side.
@@ -65,3 +72,5 @@ BOOL IsVendorUniqueCommand(const char* text);
 void XlSendVendorUnique(XlPDEV* pdev, const char* command);
 BYTE XlMediaSizeValue(const char* name);
 BYTE XlMediaSourceValue(const char* name);
+bool XlFindMediaSize(const char* name, BYTE* value);
+bool XlFindMediaSource(const char* name, BYTE* value);
