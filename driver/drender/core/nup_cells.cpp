@@ -1,0 +1,263 @@
+// Pages the driver itself puts several to a sheet: the output sheet's layout, the cells, the page shifts and the
+// binding values that all cells of a sheet share.
+#include "drender/core/nup_cells.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "drender/core/job_stream.h"
+#include "drender/core/page_geometry.h"
+#include "drender/core/page_placement.h"
+#include "drender/devmodel/device_options.h"
+#include "drender/devmodel/model_state.h"
+#include "drender/devmodel/paper_queries.h"
+
+namespace {
+
+// Positions inside the PDEV's side values (which begin at 56,252).
+constexpr size_t kFirstOrientationAt = 56276 - 56252, kFirstRotateAt = 56277 - 56252, kFirstBindingAt = 56280 - 56252;
+
+template <typename T> T Get(const XlPDEV* pdev, size_t at) {
+    T v;
+    std::memcpy(&v, pdev->sideValues + at, sizeof v);
+    return v;
+}
+template <typename T> void Put(XlPDEV* pdev, size_t at, T v) { std::memcpy(pdev->sideValues + at, &v, sizeof v); }
+
+// 0.1 mm to pixels as the printer's own tables round them: to whole thousandths of an inch first.
+LONG TenthsToPixels(LONG v, LONG dpi) { return LONG((LONGLONG(v) * 1000 + 127) / 254 * dpi / 1000); }
+
+LONG ClampLong(LONGLONG v) { return LONG(std::clamp<LONGLONG>(v, INT32_MIN, INT32_MAX)); }
+
+// A binding margin of m millimetres in pixels at dpi; a damaged negative margin shifts nothing.
+LONG MarginPixels(LONG dpi, LONG mm) {
+    if (dpi <= 0 || mm <= 0) return 0;
+    return ClampLong((LONGLONG(dpi) * mm * 10 + 253) / 254);
+}
+
+}  // namespace
+
+LONG GetDriverNup(const OEMDEV& oem) {
+    if (!oem.bNup) return 0;
+    if (oem.nNup >= 7 && oem.nNup <= 9) return 0;
+    return oem.nNup;
+}
+
+void CalcSheetLayout(PageGeometry* out, const DModeState* state, LONG orientation) {
+    const OEMDEV& oem = state->dm.oem;
+    const devmodel::UiDeviceModel* model = devmodel::DeviceModel();
+    const devmodel::JobPaper job = devmodel::JobPaperFromOemdev(oem);
+    const bool portrait = orientation == 1;
+    const bool borderless = IsBorderlessJob(oem) != FALSE;
+
+    devmodel::Size32 size{};
+    LONG margin[4] = {};
+    if (!devmodel::GetOutputPaperSize(model, job, &size, margin) || size.cx <= 0 || size.cy <= 0) {
+        // Without an output paper the model knows, the sheet is the document's own paper.
+        size = job.sizPaper;
+        std::copy(job.rcMargin, job.rcMargin + 4, margin);
+    }
+    if (borderless) std::fill(margin, margin + 4, 0);
+
+    PageGeometry g{};
+    g.cxPaper = portrait ? size.cx : size.cy;
+    g.cyPaper = portrait ? size.cy : size.cx;
+    g.cxPrintable = portrait ? size.cx - margin[0] - margin[2] : size.cy - margin[1] - margin[3];
+    g.cyPrintable = portrait ? size.cy - margin[1] - margin[3] : size.cx - margin[0] - margin[2];
+
+    const LONG resoH = oem.nResoH, resoV = oem.nResoV;
+    const LONG dpiW = portrait ? resoH : resoV, dpiH = portrait ? resoV : resoH;
+
+    // Pixel margins from the output paper's own description, keyed by the horizontal resolution first.
+    LONG pl = 0, pt = 0, pr = 0, pb = 0;
+    devmodel::PaperSizeInfo info{};
+    if (!borderless && devmodel::GetOutputPaperInfo(model, job, nullptr, nullptr, &info, nullptr)) {
+        bool keyed = false;
+        if (info.bKeyed)
+            for (const devmodel::KeyedMargin& k : info.keyed)
+                if (k.nKey == resoH) {
+                    pl = k.nLeft, pt = k.nTop, pr = k.nRight, pb = k.nBottom;
+                    keyed = true;
+                    break;
+                }
+        if (!keyed && info.bMargins) {
+            pl = TenthsToPixels(info.nMargin[0], resoH);
+            pt = TenthsToPixels(info.nMargin[1], resoH);
+            pr = TenthsToPixels(info.nMargin[2], resoH);
+            pb = TenthsToPixels(info.nMargin[3], resoH);
+        }
+    }
+
+    // Pixel size from the sheet paper's size table, else from the paper the job prints on.
+    LONG sheetId = 0;
+    const devmodel::PaperEntry* entry = nullptr;
+    if (devmodel::GetOutputSheetPaper(model, job, nullptr, &sheetId, nullptr, nullptr))
+        entry = devmodel::FindPaperEntry(model, devmodel::IsCustomPaperId(sheetId) ? devmodel::kCustomPaper : sheetId);
+    if (!entry) {
+        const LONG id = devmodel::GetEffectivePaperId(model, job);
+        entry = devmodel::FindPaperEntry(model, devmodel::IsCustomPaperId(id) ? devmodel::kCustomPaper : id);
+    }
+    LONG wpx = dpiW > 0 && g.cxPaper > 0 ? LONG(LONGLONG(dpiW) * g.cxPaper / 254) : 0;
+    LONG hpx = dpiH > 0 && g.cyPaper > 0 ? LONG(LONGLONG(dpiH) * g.cyPaper / 254) : 0;
+    if (entry && entry->tableA.nCount) {
+        for (const auto& row : entry->tableA.an) {
+            if (row[0] == dpiW && row[0] != 0) wpx = portrait ? row[1] : row[2];
+            if (row[0] == dpiH && row[0] != 0) hpx = portrait ? row[2] : row[1];
+        }
+    }
+    g.cxPaperPx = wpx;
+    g.cyPaperPx = hpx;
+    g.cxPrintablePx = portrait ? wpx - (pl + pr) : wpx - (pt + pb);
+    g.cyPrintablePx = portrait ? hpx - (pt + pb) : hpx - (pl + pr);
+    if (portrait) {
+        g.xOffsetPx = pl, g.yOffsetPx = pt;
+    } else if (oem.bLandscape270) {
+        g.xOffsetPx = pt, g.yOffsetPx = pr;
+    } else {
+        g.xOffsetPx = pb, g.yOffsetPx = pl;
+    }
+    *out = g;
+}
+
+LONG GetSheetOrientationInForce(XlPDEV* pdev) {
+    const XlSideValues side = LoadSideValues(pdev);
+    const devmodel::JobPaper job = devmodel::JobPaperFromOemdev(JobOem(pdev));
+    if (devmodel::IsDriverImposition(job) && side.wFirstOrientation != 0) return side.byOrientation == 1 ? 1 : 2;
+    return GetImposedOrientation(pdev);
+}
+
+BOOL IsBackSide(const XlPDEV* pdev) { return (LoadSideValues(pdev).nSheetSide & 1) ? TRUE : FALSE; }
+
+SheetFirstCell LoadSheetFirstCell(const XlPDEV* pdev) {
+    SheetFirstCell v{};
+    v.nOrientation = Get<BYTE>(pdev, kFirstOrientationAt);
+    v.bRotate180 = Get<BYTE>(pdev, kFirstRotateAt);
+    v.nBinding = Get<BYTE>(pdev, kFirstBindingAt);
+    v.bBinding = Get<BYTE>(pdev, kFirstBindingAt + 1);
+    v.nBindingUp = Get<SHORT>(pdev, kFirstBindingAt + 2);
+    v.nBindingDown = Get<SHORT>(pdev, kFirstBindingAt + 4);
+    v.bImgShift = Get<BYTE>(pdev, kFirstBindingAt + 6);
+    v.nBindingMode = Get<BYTE>(pdev, kFirstBindingAt + 7);
+    return v;
+}
+
+void StoreSheetFirstCell(XlPDEV* pdev, const SheetFirstCell& v) {
+    Put(pdev, kFirstOrientationAt, v.nOrientation);
+    Put(pdev, kFirstRotateAt, v.bRotate180);
+    Put(pdev, kFirstBindingAt, v.nBinding);
+    Put(pdev, kFirstBindingAt + 1, v.bBinding);
+    Put(pdev, kFirstBindingAt + 2, v.nBindingUp);
+    Put(pdev, kFirstBindingAt + 4, v.nBindingDown);
+    Put(pdev, kFirstBindingAt + 6, v.bImgShift);
+    Put(pdev, kFirstBindingAt + 7, v.nBindingMode);
+}
+
+void RememberSheetFirstCell(XlPDEV* pdev) {
+    const OEMDEV& oem = JobOem(pdev);
+    SheetFirstCell v{};
+    v.nOrientation = oem.nOrientation;
+    v.bRotate180 = oem.bRotate180;
+    v.nBinding = oem.nBinding;
+    v.bBinding = oem.bBinding;
+    v.nBindingUp = oem.nBindingUp;
+    v.nBindingDown = oem.nBindingDown;
+    v.bImgShift = oem.bImgShift;
+    v.nBindingMode = oem.nBindingMode;
+    StoreSheetFirstCell(pdev, v);
+}
+
+void GetImageShift(XlPDEV* pdev, const OEMDEV& oem, LONG* dx, LONG* dy) {
+    *dx = *dy = 0;
+    if (!oem.bImgShift || !devmodel::GetModelFeatureFlag(1)) return;
+    const ImgShiftSide& s = IsBackSide(pdev) ? oem.ImgShiftBackSide : oem.ImgShiftFronSide;
+    // The amounts are distances; a damaged negative one shifts nothing rather than wrapping.
+    const LONG reso = std::max<LONG>(oem.nResoH, 0);
+    const LONG x = ClampLong((LONGLONG(reso) * std::max<LONG>(s.nX, 0) + 253) / 254);
+    const LONG y = ClampLong((LONGLONG(reso) * std::max<LONG>(s.nY, 0) + 253) / 254);
+    *dx = s.byHShift == 0 ? -x : x;
+    *dy = s.byVShift == 0 ? -y : y;
+}
+
+void GetBindingMarginShift(XlPDEV* pdev, const OEMDEV& oem, LONG* dx, LONG* dy) {
+    *dx = *dy = 0;
+    if (!oem.bBinding) return;
+    if (oem.nBindingMode == 1) {
+        GetBindingShiftOffset(pdev, dx, dy);
+        return;
+    }
+    const devmodel::UiDeviceModel* model = devmodel::DeviceModel();
+    const devmodel::JobPaper job = devmodel::JobPaperFromOemdev(oem);
+    const bool imposed = devmodel::IsDriverImposition(job) != FALSE;
+    LONG code = imposed ? LoadSheetFirstCell(pdev).nBinding : oem.nBinding;
+    const LONG orientation = imposed ? GetSheetOrientationInForce(pdev) : (oem.nOrientation == 1 ? 1 : 2);
+    if (code == 14) code = devmodel::GetLayoutBindingEdge(devmodel::GetEffectivePaperId(model, job), orientation, job);
+    code = MapBindingEdge(orientation, oem.bLandscape270 == 0, code);
+    const bool back = IsBackSide(pdev) != FALSE;
+    const LONG shift = MarginPixels(oem.nResoH, back ? oem.nBindingDown : oem.nBindingUp);
+    const bool shrinking = !(model && model->POD_OriginalSizeToCustomPDL) || devmodel::IsBookletAutoScale(model, job);
+    switch (code) {
+    case 0: case 4: case 15:
+        if (!back) *dx += shift;
+        else if (shrinking) *dx -= shift;
+        break;
+    case 1: case 5: case 16:
+        if (back) *dx += shift;
+        else if (shrinking) *dx -= shift;
+        break;
+    case 2: case 6: case 17:
+        if (!back) *dy += shift;
+        else if (shrinking) *dy -= shift;
+        break;
+    case 3: case 7:
+        if (back) *dy += shift;
+        else if (shrinking) *dy -= shift;
+        break;
+    default: break;
+    }
+}
+
+void ComputeCells(XlPDEV* pdev) {
+    OEMDEV& oem = JobOem(pdev);
+    // The paper queries reach the printer through the handle kept in the private block.
+    oem.hPrinter = pdev->hPrinter;
+    const LONG o = GetSheetOrientationInForce(pdev);
+    PageGeometry sheet{};
+    CalcSheetLayout(&sheet, pdev->pdmState, o);
+    const LONG W = sheet.cxPaperPx, H = sheet.cyPaperPx, left = sheet.xOffsetPx, top = sheet.yOffsetPx;
+    const LONG right = W - sheet.cxPrintablePx - left, bottom = H - sheet.cyPrintablePx - top;
+    const ImpositionRow& row = GetImpositionRow(pdev);
+    const LONG columns = o == 1 ? row.nColumnsPortrait : row.nColumnsLandscape;
+    const LONG rows = o == 1 ? row.nRowsPortrait : row.nRowsLandscape;
+    const LONG mx = std::max(right, left), my = std::max(bottom, top);
+    pdev->cxCell = (W - 2 * mx) / columns;
+    pdev->cyCell = (H - 2 * my) / rows;
+
+    PageGeometry page{};
+    CalcPageGeometry(&page, nullptr, pdev->pdmState, o);
+    const LONG pw = page.cxPaperPx, ph = page.cyPaperPx, pw2 = page.cxPrintablePx, ph2 = page.cyPrintablePx;
+    const LONG code = devmodel::IsDriverBooklet(devmodel::JobPaperFromOemdev(oem)) ? 1 : GetDriverNup(oem);
+    // A page of no size cannot be scaled into a cell; it keeps the scale it had.
+    auto ratio = [](LONG cell, LONG size) { return size > 0 ? LONGLONG(cell) * 10000 / size * 100 : LONGLONG(INT32_MAX); };
+    LONGLONG s = -1;
+    LONG cx = 0, cy = 0;
+    if (code == 1 || code == 3) {
+        s = std::min(ratio(pdev->cxCell, ph), ratio(pdev->cyCell, pw));
+        cx = ClampLong(LONGLONG(ph2) * (s / 100) / 10000);
+        cy = ClampLong(LONGLONG(pw2) * (s / 100) / 10000);
+    } else if (code == 2 || code == 4 || code == 5) {
+        s = std::min(ratio(pdev->cxCell, pw), ratio(pdev->cyCell, ph));
+        cx = ClampLong(LONGLONG(pw2) * (s / 100) / 10000);
+        cy = ClampLong(LONGLONG(ph2) * (s / 100) / 10000);
+    }
+    if (s >= 0 && s < INT32_MAX) {
+        pdev->nCellScale[0] = pdev->nCellScale[1] = LONG(s);
+        pdev->szScaledPage.cx = cx;
+        pdev->szScaledPage.cy = cy;
+    }
+    pdev->dxCentre = (pdev->cxCell - pdev->szScaledPage.cx) / 2;
+    pdev->dyCentre = (pdev->cyCell - pdev->szScaledPage.cy) / 2;
+    for (LONG i = 0; i < row.nPages && i < 16; ++i) {
+        pdev->ptCell[i].x = left + (i % columns) * pdev->cxCell;
+        pdev->ptCell[i].y = top + ((i / columns) % rows) * pdev->cyCell;
+    }
+}

@@ -1,0 +1,20 @@
+// Operators that page placement writes around a page: graphics-state save and restore, the page's default
+// coordinate system and clip, and the rectangles and sources that mask or frame a page.
+#pragma once
+#include "drender/core/pdev.h"
+
+namespace xlpage {
+
+void PushGS(XlPDEV* pdev);
+void SetPageDefaultCTM(XlPDEV* pdev);
+void SetClipToPage(XlPDEV* pdev);
+void NewPath(XlPDEV* pdev);
+void PaintPath(XlPDEV* pdev);
+void RectanglePath(XlPDEV* pdev, SHORT left, SHORT top, SHORT right, SHORT bottom);
+void Rectangle(XlPDEV* pdev, SHORT left, SHORT top, SHORT right, SHORT bottom);
+// Brush sources, each sent only when the printer does not hold it already.
+void SetNullBrush(XlPDEV* pdev);
+// A grey job takes the first component as its grey level.
+void SetBrushColour(XlPDEV* pdev, const BYTE rgb[3]);
+
+}  // namespace xlpage

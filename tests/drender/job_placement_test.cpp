@@ -1,0 +1,404 @@
+// Where pages land on the sheet: the imposition table, sheet orientations, binding edges, zoom and fit scales,
+// binding shifts and shrinks, the cells of a four-up sheet, and the bytes of a poster tile and a page border.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "drender/core/job_stream.h"
+#include "drender/core/nup_cells.h"
+#include "drender/core/page_geometry.h"
+#include "drender/core/page_placement.h"
+#include "drender/devmodel/model_state.h"
+#include "xl_fixture.h"
+
+namespace {
+
+using xl_test::Bytes;
+using xl_test::Hex;
+
+// A bare PDEV with the sample model: an A4 portrait job at 600 dpi with 4.2 mm margins, printed on its own
+// paper. The model's switches are put back after each test.
+class PlacementTest : public xl_test::XlTest {
+protected:
+    void SetUp() override {
+        XlTest::SetUp();
+        devmodel::SetDeviceModelFolderForTest(core_test::Widen(std::string(VARNEL_DRIVER_DIR) + "/").c_str());
+        ASSERT_EQ(devmodel::AttachDeviceModel(), 1);
+        model_ = const_cast<devmodel::UiDeviceModel*>(devmodel::DeviceModel());
+        ASSERT_NE(model_, nullptr);
+        saved_ = *model_;
+        OEMDEV& job = Job();
+        job.nPaperSize = 9;
+        job.sizPaper = {2100, 2970};
+        job.rcMargin = {42, 42, 42, 42};
+        job.nOutPaperSize = 357;
+        job.sizOutPaper = {2100, 2970};
+        job.nScale = 100;
+        job.nOrientation = 1;
+        job.nDuplex = 1;
+        job.nResoH = job.nResoV = 600;
+        job.nColorMode = 2;
+        Geometry();
+    }
+    void TearDown() override {
+        if (model_) *model_ = saved_;
+        devmodel::DetachDeviceModel();
+        devmodel::SetDeviceModelFolderForTest(nullptr);
+        XlTest::TearDown();
+    }
+    OEMDEV& Job() { return JobOem(P()); }
+    // The page geometry the job's start computes, in every record.
+    void Geometry() {
+        CalcPageGeometry(&P()->PageGeo[0], nullptr, P()->pdmState, Job().nOrientation);
+        P()->PageGeo[1] = P()->PageGeo[2] = P()->PageGeo[0];
+    }
+    void Side(DWORD side) {
+        XlSideValues v = LoadSideValues(P());
+        v.nSheetSide = side;
+        StoreSideValues(P(), v);
+    }
+    devmodel::UiDeviceModel* model_ = nullptr;
+    devmodel::UiDeviceModel saved_{};
+};
+
+// Page geometry of the fixture's job: A4 at 600 dpi, 99 pixels of margin on every side.
+constexpr LONG kOffsetPx = 99;
+constexpr LONG kPrintableWidthPx = 4960 - 2 * kOffsetPx, kPrintableHeightPx = 7015 - 2 * kOffsetPx;
+
+}  // namespace
+
+TEST_F(PlacementTest, TheImpositionTableGivesPagesSheetOrientationAndGrid) {
+    struct Case {
+        const char* what;
+        BYTE bNup, nNup, nDuplex, orientation;
+        LONG pages, sheet, pdl, columns, rows;   // grid on the imposed sheet
+    };
+    const Case kCases[] = {
+        {"one page a side", 0, 0, 1, 1, 1, 1, 1, 1, 1},
+        {"two-up portrait page: landscape sheet, two columns", 1, 1, 1, 1, 2, 2, 2, 2, 1},
+        {"two-up landscape page: portrait sheet, two rows", 1, 1, 1, 2, 2, 1, 1, 1, 2},
+        {"four-up landscape page keeps its orientation", 1, 2, 1, 2, 4, 2, 2, 2, 2},
+        {"six-up portrait page turns", 1, 3, 1, 1, 6, 2, 2, 3, 2},
+        {"nine-up", 1, 4, 1, 1, 9, 1, 1, 3, 3},
+        {"sixteen-up landscape", 1, 5, 1, 2, 16, 2, 2, 4, 4},
+        {"booklet the driver imposes", 0, 0, 3, 1, 2, 2, 2, 2, 1},
+        {"the printer's own poster is not imposed", 1, 8, 1, 1, 1, 1, 1, 1, 1},
+        {"a damaged N-up code places the page alone", 1, 12, 1, 1, 1, 1, 1, 1, 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        OEMDEV& job = Job();
+        job.bNup = c.bNup, job.nNup = c.nNup, job.nDuplex = c.nDuplex, job.nOrientation = c.orientation;
+        const ImpositionRow& row = GetImpositionRow(P());
+        EXPECT_EQ(row.nPages, c.pages);
+        EXPECT_EQ(GetImposedOrientation(P()), c.sheet);
+        EXPECT_EQ(GetPdlOrientation(P()), c.pdl);
+        EXPECT_EQ(c.sheet == 1 ? row.nColumnsPortrait : row.nColumnsLandscape, c.columns);
+        EXPECT_EQ(c.sheet == 1 ? row.nRowsPortrait : row.nRowsLandscape, c.rows);
+    }
+}
+
+TEST_F(PlacementTest, FourEdgeBindingCodesFollowTheSheetsRotation) {
+    struct Case { LONG fourEdges, orientation; BOOL swap; LONG code, mapped; };
+    const Case kCases[] = {
+        {1, 1, TRUE, 2, 0}, {1, 1, FALSE, 2, 1}, {1, 1, TRUE, 3, 1}, {1, 1, FALSE, 3, 0},
+        {1, 1, TRUE, 4, 7}, {1, 1, FALSE, 4, 6}, {1, 1, TRUE, 5, 6}, {1, 1, FALSE, 5, 7},
+        {1, 1, TRUE, 0, 0}, {1, 1, TRUE, 15, 15},
+        {1, 2, TRUE, 0, 2}, {1, 2, FALSE, 0, 3}, {1, 2, TRUE, 1, 3}, {1, 2, FALSE, 1, 2},
+        {1, 2, TRUE, 6, 5}, {1, 2, FALSE, 6, 4}, {1, 2, TRUE, 7, 4}, {1, 2, FALSE, 7, 5},
+        {1, 2, TRUE, 2, 2}, {1, 2, TRUE, 17, 17},
+        {0, 1, TRUE, 2, 2}, {0, 2, TRUE, 0, 0},   // two-edge models keep every code
+    };
+    for (const Case& c : kCases) {
+        model_->BindingEdge = c.fourEdges;
+        EXPECT_EQ(MapBindingEdge(c.orientation, c.swap, c.code), c.mapped)
+            << "4Bind " << c.fourEdges << ", orientation " << c.orientation << ", swap " << c.swap << ", code " << c.code;
+    }
+}
+
+TEST_F(PlacementTest, LongEdgeBindingIsJudgedFromThePagesOwnSettings) {
+    BYTE params[520] = {};
+    const SHORT a4 = 9;
+    std::memcpy(params, &a4, sizeof a4);
+    params[16] = 1;   // portrait
+    struct Case { const char* what; BOOL only; BYTE binding; bool withParams; BOOL longEdge; };
+    const Case kCases[] = {
+        {"a long-edge code", FALSE, 0, true, TRUE},
+        {"a short-edge code", FALSE, 4, true, FALSE},
+        {"the flag alone answers no", TRUE, 0, true, FALSE},
+        {"no page settings", FALSE, 0, false, FALSE},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        params[20] = c.binding;
+        EXPECT_EQ(IsLongEdgeBindingFor(c.only, 1, c.withParams ? params : nullptr), c.longEdge);
+    }
+}
+
+TEST_F(PlacementTest, DocumentPapersComeFromTheModelOrTheJob) {
+    struct Case { const char* what; LONG id; SIZEL cx; BOOL found; SIZEL size; LONG margin; };
+    const Case kCases[] = {
+        {"a standard paper of the model", 9, {0, 0}, TRUE, {2100, 2970}, 42},
+        {"an id the model lacks", 999, {0, 0}, FALSE, {0, 0}, 0},
+        {"the user size takes the job's size and printable area", 256, {1000, 1500}, TRUE, {1000, 1500}, 42},
+        // The model has no entry under a numbered id, so its page geometry carries no margins.
+        {"a numbered custom size", 0x1001, {1200, 1800}, TRUE, {1200, 1800}, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        if (c.cx.cx) {
+            Job().nPaperSize = SHORT(c.id);
+            Job().sizPaper = {SHORT(c.cx.cx), SHORT(c.cx.cy)};
+        }
+        SIZEL size{-1, -1};
+        LONG margins[4] = {-1, -1, -1, -1};
+        EXPECT_EQ(GetDocPaperMetrics(P(), c.id, &size, margins), c.found);
+        EXPECT_EQ(size.cx, c.size.cx);
+        EXPECT_EQ(size.cy, c.size.cy);
+        for (LONG m : margins) EXPECT_EQ(m, c.margin);
+    }
+}
+
+TEST_F(PlacementTest, TheZoomBaseIsTheOutputPapersReduction) {
+    struct Case { const char* what; BYTE bNup, nNup; SHORT outPaper, docPaper; SIZE16 docSize; LONG base; };
+    const Case kCases[] = {
+        {"one page a side", 0, 0, 8, 9, {2100, 2970}, 100},
+        {"the output means the original size", 1, 2, 357, 9, {2100, 2970}, 100},
+        {"four-up on the same paper", 1, 2, 9, 9, {2100, 2970}, 100},
+        {"two-up of A4 onto A3", 1, 1, 8, 9, {2100, 2970}, 143},
+        {"a document without printable area keeps the page's size", 1, 2, 9, 256, {0, 0}, 100},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        OEMDEV& job = Job();
+        job.bNup = c.bNup, job.nNup = c.nNup, job.nOutPaperSize = c.outPaper;
+        job.nPaperSize = c.docPaper, job.sizPaper = c.docSize;
+        const LONG base = GetZoomBase(P());
+        EXPECT_EQ(base, c.base);
+        if (c.base == 100) {
+            EXPECT_EQ(XlZoomScale(100, base), 1000000);
+        }
+    }
+}
+
+TEST_F(PlacementTest, AFourUpPageIsScaledToAboutHalf) {
+    OEMDEV& job = Job();
+    job.bNup = 1, job.nNup = 2;
+    ComputeCells(P());
+    // Cells of (4,960 - 2 x 99) / 2 by (7,015 - 2 x 99) / 2; the width limits: 2,381 / 4,960 in whole hundredths
+    // of a percent.
+    EXPECT_EQ(P()->cxCell, 2381);
+    EXPECT_EQ(P()->cyCell, 3408);
+    EXPECT_EQ(P()->nCellScale[0], 480000);
+    EXPECT_EQ(P()->nCellScale[1], 480000);
+    EXPECT_EQ(P()->szScaledPage.cx, kPrintableWidthPx * 48 / 100);
+    EXPECT_EQ(P()->ptCell[1].x, kOffsetPx + 2381);
+    EXPECT_EQ(P()->ptCell[1].y, kOffsetPx);
+    EXPECT_EQ(P()->ptCell[2].y, kOffsetPx + 3408);
+    EXPECT_EQ(GetZoomBase(P()), 100);
+}
+
+TEST_F(PlacementTest, BindingShiftShrinksOnlyTheSideThatIsBound) {
+    // Printable 2,016 x 2,886 (0.1 mm) on the A4 sheet.
+    struct Case { const char* what; BYTE bBinding, mode, code; SHORT up, down; DWORD side; LONG scale; };
+    const Case kCases[] = {
+        {"10 mm on the left edge: width only", 1, 1, 15, 10, 0, 0, 950397},    // (1,916e6 + 1,008) / 2,016
+        {"10 mm on the top edge: height only", 1, 1, 17, 10, 0, 0, 965350},    // (2,786e6 + 1,443) / 2,886
+        {"a back side takes the back margin", 1, 1, 15, 10, 20, 1, 900794},    // (1,816e6 + 1,008) / 2,016
+        {"an edge that shrinks nothing", 1, 1, 10, 10, 0, 0, 1000000},
+        {"the shifting mode does not shrink", 1, 0, 15, 10, 0, 0, 1000000},
+        {"binding off", 0, 1, 15, 10, 0, 0, 1000000},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        OEMDEV& job = Job();
+        job.bBinding = c.bBinding, job.nBindingMode = c.mode, job.nBinding = c.code;
+        job.nBindingUp = c.up, job.nBindingDown = c.down;
+        Side(c.side);
+        EXPECT_EQ(GetBindingShiftScale(P()), c.scale);
+    }
+    // A margin wider than the printable area leaves a sliver of the page, never a zero or mirrored scale.
+    OEMDEV& job = Job();
+    job.bBinding = 1, job.nBindingMode = 1, job.nBinding = 15, job.nBindingUp = 300;
+    Side(0);
+    const LONG sliver = GetBindingShiftScale(P());
+    EXPECT_GT(sliver, 0);
+    EXPECT_LT(sliver, 1000);
+}
+
+TEST_F(PlacementTest, BindingMarginsMoveThePageToTheBoundEdge) {
+    // 10 mm at 600 dpi is 237 pixels, 20 mm 473.
+    struct Case {
+        const char* what;
+        BYTE mode, code;
+        SHORT up, down;
+        DWORD side;
+        LONG customPod;
+        LONG dx, dy;
+    };
+    const Case kCases[] = {
+        {"left edge, front", 0, 15, 10, 20, 0, 0, 237, 0},
+        {"left edge, back side takes the back margin and shrinks", 0, 15, 10, 20, 1, 0, -473, 0},
+        {"left edge, back side, original sizes sent: no shrinking shift", 0, 15, 10, 20, 1, 1, 0, 0},
+        {"right edge, front", 0, 16, 10, 20, 0, 0, -237, 0},
+        {"top edge, front", 0, 17, 10, 20, 0, 0, 0, 237},
+        {"top edge, back", 0, 17, 10, 20, 1, 0, 0, -473},
+        {"four-edge code 2 on a portrait page is the left edge", 0, 2, 10, 20, 0, 0, 237, 0},
+        // Shrinking mode: the shrunk page moves to the bound edge and is centred along it.
+        {"shrunk, left edge, front", 1, 15, 10, 10, 0, 0, 237, (kPrintableHeightPx - 95 * kPrintableHeightPx / 100) / 2},
+        {"shrunk, left edge, back", 1, 15, 10, 10, 1, 0, 0, (kPrintableHeightPx - 95 * kPrintableHeightPx / 100) / 2},
+        {"shrunk, top edge, front", 1, 17, 10, 10, 0, 0, (kPrintableWidthPx - 96 * kPrintableWidthPx / 100) / 2, 237},
+        {"shrunk, top edge, back", 1, 17, 10, 10, 1, 0, (kPrintableWidthPx - 96 * kPrintableWidthPx / 100) / 2, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        OEMDEV& job = Job();
+        job.bBinding = 1, job.nBindingMode = c.mode, job.nBinding = c.code;
+        job.nBindingUp = c.up, job.nBindingDown = c.down;
+        model_->POD_OriginalSizeToCustomPDL = c.customPod;
+        Side(c.side);
+        LONG dx = -1, dy = -1;
+        GetBindingMarginShift(P(), job, &dx, &dy);
+        EXPECT_EQ(dx, c.dx);
+        EXPECT_EQ(dy, c.dy);
+    }
+}
+
+TEST_F(PlacementTest, CellsOfASheetShareTheFirstCellsBinding) {
+    OEMDEV& job = Job();
+    job.bNup = 1, job.nNup = 2;
+    job.bBinding = 1, job.nBinding = 15, job.nBindingUp = 10;
+    struct Case { LONG page; SHORT upNow; LONG x2; };
+    const Case kCases[] = {
+        {0, 10, 237},   // first cell: its own margin, remembered
+        {1, 30, 237},   // the sheet's margin, not the changed one
+        {3, 30, 237},
+        {4, 30, 709},   // the next sheet remembers anew
+        {5, 10, 709},
+    };
+    for (const Case& c : kCases) {
+        job.nBindingUp = c.upNow;
+        LONG x1 = -1, y1 = -1, x2 = -1, y2 = -1;
+        GetPageShift(P(), c.page, &x1, &y1, &x2, &y2);
+        EXPECT_EQ(x2, c.x2) << "page " << c.page;
+        EXPECT_EQ(y2, 0) << "page " << c.page;
+        EXPECT_EQ(job.nBindingUp, c.upNow) << "page " << c.page << ": the job's own margin is put back";
+    }
+}
+
+TEST_F(PlacementTest, APlainPageStartsAtItsPrintableAreaUnscaled) {
+    SendPagePlacement(P(), 0);
+    EXPECT_EQ(Take(), Hex(R"(
+        D3 63 00 63 00 F8 2A 75               // SetPageOrigin (99, 99)
+        D5 00 00 80 3F 00 00 80 3F F8 2B 77   // SetPageScale (1.0, 1.0))"));
+    // The shrinking binding mode scales a second time, after the zoom.
+    OEMDEV& job = Job();
+    job.bBinding = 1, job.nBindingMode = 1, job.nBinding = 15, job.nBindingUp = 10;
+    SendPagePlacement(P(), 0);
+    const Bytes out = Take();
+    ASSERT_EQ(out.size(), 8u + 12u + 12u);
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + 8), Hex("D3 50 01 0D 01 F8 2A 75"));   // (99 + 237, 99 + 170)
+    EXPECT_EQ(Bytes(out.begin() + 20, out.end() - 2), Hex("D5 38 4D 73 3F 38 4D 73 3F F8"));   // 0.950397
+}
+
+TEST_F(PlacementTest, APosterPageIsCentredOnItsSheet) {
+    struct Case { const char* what; SHORT outPaper; };
+    const Case kCases[] = {{"on its own paper", 357}, {"enlarged onto A3", 8}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Job().nOutPaperSize = c.outPaper;
+        PageGeometry sheet{};
+        CalcSheetLayout(&sheet, P()->pdmState, 1);
+        LONG x = 0, y = 0, w = 0, h = 0;
+        GetPosterPlacement(P(), &x, &y, &w, &h);
+        EXPECT_LE(w, sheet.cxPrintablePx);
+        EXPECT_LE(h, sheet.cyPrintablePx);
+        EXPECT_GE(w, kPrintableWidthPx);
+        EXPECT_NEAR(2 * x + w, sheet.cxPaperPx, 2);
+        EXPECT_NEAR(2 * y + h, sheet.cyPaperPx, 2);
+    }
+}
+
+namespace {
+
+// A session with the page stream "P1" defined before the page starts.
+const Bytes kSessionWithStream = Hex(R"(
+    D1 58 02 58 02 F8 89 C0 00 F8 86 C0 02 F8 8F 41     // BeginSession
+    C0 00 F8 88 C0 01 F8 82 48                          // OpenDataSource
+    C8 C1 02 00 50 31 F8 8B 5B                          // BeginStream "P1"
+    C2 12 00 00 00 F8 8C 5C FB 12                       // ReadStream, 18 bytes
+    29 20 48 50 2D 50 43 4C 20 58 4C 3B 32 3B 31 3B 0A  //   ") HP-PCL XL;2;1;\n"
+    85                                                  //   NewPath
+    5D                                                  // EndStream
+    C0 00 F8 28 C0 02 F8 25 C0 00 F8 34 43              // BeginPage A4 portrait)");
+Bytes StreamJob(const Bytes& body) {
+    return xl_test::Cat({xl_test::kEnvelope, kSessionWithStream, body, xl_test::kClose, xl_test::kUel});
+}
+
+}  // namespace
+
+TEST_F(PlacementTest, APosterTileIsThePageEnlargedAndMovedWithTheRestPaintedWhite) {
+    // 2 x 2 poster, column 1, row 0, page printable area 4,000 x 6,000: tiles of 2,000 x 3,000 page units.
+    ASSERT_TRUE(DrawPosterTile(P(), 0, "P1", 2, 4000, 6000, 1, 0));
+    const Bytes tile = Take();
+    const Bytes golden = Hex(R"(
+        61                                     // PushGS
+        D5 00 00 00 40 00 00 00 40 F8 2B 77    // SetPageScale (2, 2)
+        D3 30 F8 00 00 F8 2A 75                // SetPageOrigin (-2000, 0): one tile width to the left
+        C8 C1 02 00 50 31 F8 8B 5E             // ExecStream "P1"
+        74                                     // SetPageDefaultCTM
+        C0 02 F8 03 6A                         // SetColorSpace RGB
+        C8 C1 03 00 FF FF FF F8 0B 63          // SetBrushSource white
+        C0 00 F8 2D 78  C0 00 F8 2D 7C         // transfer modes opaque
+        C0 F0 F8 2C 7B                         // SetROP 0xF0
+        C0 01 F8 46 6E                         // SetFillMode even-odd
+        85                                     // NewPath
+        C8 C1 03 00 FF FF FF F8 0B 79          // SetPenSource white
+        E3 00 00 00 00 9F 0F 6F 17 F8 42 A1    // RectanglePath (0, 0, 3999, 5999): the whole poster
+        E3 D0 07 00 00 9F 0F B7 0B F8 42 A1    // RectanglePath (2000, 0, 3999, 2999): the tile
+        86                                     // PaintPath: white between the two
+        60                                     // PopGS)");
+    EXPECT_EQ(tile, golden);
+    const pclxl::Report ok = pclxl::check_job(StreamJob(tile));
+    EXPECT_TRUE(ok.ok) << ok.text();
+    // The same tile with a stream the session never defined is refused by the checker.
+    Bytes twin = tile;
+    twin[1 + 12 + 8 + 4] = 'Q';   // the name's first letter
+    EXPECT_FALSE(pclxl::check_job(StreamJob(twin)).ok);
+}
+
+TEST_F(PlacementTest, ATileOutsideThePosterWritesNothing) {
+    struct Case { const char* what; const char* stream; LONG t, column, row; };
+    const Case kCases[] = {
+        {"no stream", nullptr, 2, 0, 0},
+        {"no tiles", "P1", 0, 0, 0},
+        {"a column past the last", "P1", 2, 2, 0},
+        {"a negative row", "P1", 3, 0, -1},
+        {"a scale beyond 32 bits", "P1", 5000, 0, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(DrawPosterTile(P(), 0, c.stream, c.t, 4000, 6000, c.column, c.row));
+        EXPECT_TRUE(Take().empty());
+    }
+}
+
+TEST_F(PlacementTest, APosterBorderIsDrawnOnlyWhenAsked) {
+    Job().nColorMode = 1;
+    DrawPageBorder(P(), 99, 99, 4762, 6817);
+    EXPECT_TRUE(Take().empty());
+    Job().nPosterMarginLine = 1;
+    DrawPageBorder(P(), 99, 99, 4762, 6817);
+    const Bytes border = Take();
+    EXPECT_EQ(border, Hex(R"(
+        61 69                                  // PushGS, SetClipToPage
+        D3 63 00 63 00 F8 2A 75                // SetPageOrigin (99, 99)
+        C0 01 F8 03 6A                         // SetColorSpace grey
+        C0 00 F8 46 6E                         // SetFillMode non-zero
+        C0 00 F8 09 79                         // SetPenSource black
+        C0 00 F8 04 63                         // SetBrushSource none
+        E3 00 00 00 00 99 12 A0 1A F8 42 A0    // Rectangle (0, 0, 4761, 6816)
+        86 60                                  // PaintPath, PopGS)"));
+    const pclxl::Report ok = pclxl::check_job(xl_test::Job(border));
+    EXPECT_TRUE(ok.ok) << ok.text();
+}
