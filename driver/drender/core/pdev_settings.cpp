@@ -5,6 +5,7 @@
 
 #include "drender/core/pdev_state.h"
 #include "drender/devmodel/model_state.h"
+#include "drender/jobticket/command_tables.h"
 #include "plat/win.h"
 
 namespace {
@@ -116,19 +117,21 @@ int ResetPDEVState(XlPDEV* pdev, DModeState* state, int phase) {
         pdev->wJobTicket2 = 0;
     }
     if (phase == kPhasePdevEnable) {
-        // Watermark lists, per-user values and the command file join here with their subsystems.
+        // Watermark lists and per-user values join here with their subsystems.
         pdev->nCellScale[0] = pdev->nCellScale[1] = 1000000;
         pdev->bSettingsChanged = 0;
         pdev->nLastTabIndex = 0;
         pdev->bCancelled = 0;
         pdev->bSkipReplay = 0;
         ReadCustomPaper(pdev);
+        LoadCommandFile(pdev);
         FreeColorCommands(pdev);
         devmodel::ColorCommandList* lists = nullptr;
         devmodel::LoadColorSettingCommands(&lists);
         pdev->CmdTables[3] = lists;
     }
     if (phase == kPhasePdevDisable) {
+        FreeCommandTables(pdev);
         FreeColorCommands(pdev);
         pdev->bCancelled = 0;
         pdev->bSkipReplay = 0;

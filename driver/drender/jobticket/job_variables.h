@@ -1,0 +1,22 @@
+// The job variables that command templates name, by name: the formatter that produces each.
+#pragma once
+#include "drender/jobticket/template_expand.h"
+
+// Which forms of its placeholder a variable answers; the other form drops the command.
+enum : BYTE { kPlainForm = 1, kApiForm = 2, kBothForms = kPlainForm | kApiForm };
+
+struct JobVariable {
+    const char* name;
+    VariableFormatter format;
+    BYTE forms;
+};
+// The variable named exactly `name`, or null.
+const JobVariable* FindJobVariable(const char* name);
+
+// Variables handed to handlers of their own, walked by name before the variables above; a row without
+// a handler runs nothing, as for a name no row carries. Ends with an empty name.
+struct SpecialVariable {
+    VariableFormatter handler;
+    const char* name;
+};
+extern const SpecialVariable SpecialVariableTable[];
