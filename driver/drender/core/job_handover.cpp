@@ -1,15 +1,167 @@
-// A running job moving to the PDEV that replaces the old one between two pages.
+// A running job moving to the PDEV that replaces the old one between two pages: its stores, counters and
+// sheet in progress, the user's identity values, and the sheet break that a change of set-up needs.
 #include "drender/core/job_handover.h"
 
+#include <cstddef>
 #include <cstring>
+#include <iterator>
+#include <memory>
 
 #include "drender/core/ddi_handlers.h"
 #include "drender/core/job_dmode.h"
 #include "drender/core/pdev_state.h"
 #include "drender/core/spool.h"
-#include "drender/core/job_stream.h"
+#include "drender/core/user_values.h"
+#include "drender/core/xl_state.h"
 #include "drender/devmodel/model_state.h"
 #include "drender/devmodel/paper_queries.h"
+
+namespace {
+
+struct Range { size_t at, cb; };
+#define PDEV_RANGE(first, end) Range{offsetof(XlPDEV, first), size_t(end) - offsetof(XlPDEV, first)}
+#define PDEV_FIELD(f) Range{offsetof(XlPDEV, f), sizeof(XlPDEV::f)}
+
+// What a job carries from page to page: its sheet in progress, the page store and its segments, the side
+// and set-up values, the tab-paper state, and what the print-time dialogs and escapes handed over.
+constexpr Range kJobState[] = {
+    PDEV_FIELD(nCellCounter),
+    PDEV_FIELD(bPageOpen),
+    PDEV_RANGE(ptCell, 56176),                 // cell origins and sizes, scales, centring, cell order
+    PDEV_FIELD(hJpegLib),
+    PDEV_FIELD(bRecording),
+    PDEV_FIELD(bFontsPerPage),
+    PDEV_RANGE(pPageBuf, 56252),               // the stores and the job and page segment lists
+    PDEV_RANGE(sideValues, 56298),             // through the 16-bit value at 56,296; the sheet side within
+    Range{56308, 3},                           // sheet orientation fixed (16 bits), sheet orientation
+    PDEV_FIELD(nLastTabIndex),
+    Range{56344, 32},                          // tab-paper flags and the values saved for a tab group
+    PDEV_FIELD(wPageCopies),
+    PDEV_FIELD(szJobIdent),
+    PDEV_FIELD(bCancelled),
+    PDEV_FIELD(szJobDate),
+    PDEV_FIELD(bSkipReplay),
+    PDEV_FIELD(cpTile),
+    PDEV_FIELD(szCallerCode),
+};
+static_assert(offsetof(XlPDEV, sheetOrientation) == 56308 && offsetof(XlPDEV, tabState) == 56344);
+static_assert(offsetof(XlPDEV, cpTile) == 59752 && offsetof(XlPDEV, sideValues) + 46 == 56298);
+
+#define OEM_FIELD(f) Range{offsetof(OEMDEV, f), sizeof(OEMDEV::f)}
+
+// The user of the job, whatever the new settings say.
+constexpr Range kUserAuth[] = {
+    OEM_FIELD(nUserAuthKind), OEM_FIELD(szAuthUserName), OEM_FIELD(szAuthUserPass), OEM_FIELD(nAuthUserPassLen),
+};
+// What the authentication dialog asked for: department, server and expense code. The department name is
+// 13 characters (26 bytes, the last two after the 12-character field of this layout); copying 13 bytes of
+// it would leave a name half old and half new.
+constexpr Range kAuthDialog[] = {
+    Range{17668, 26},
+    OEM_FIELD(szAccountPass),   OEM_FIELD(nAccountPassLen),
+    OEM_FIELD(nServerSetting),  OEM_FIELD(szTreeDomainName), OEM_FIELD(szExpenseCode),
+    OEM_FIELD(szServerPass),    OEM_FIELD(nServerPassLen),
+};
+static_assert(offsetof(OEMDEV, szAccountName) == 17668 && offsetof(OEMDEV, szAccountPass) == 17694);
+static_assert(offsetof(OEMDEV, szExpenseCode) == 8466 && sizeof(OEMDEV::szExpenseCode) == 18);
+
+// The settings a page may change inside a running job; every other setting stays the job's.
+constexpr Range kPageLevel[] = {
+    OEM_FIELD(nPaperSize),     OEM_FIELD(sizPaper),        OEM_FIELD(nOutPaperSize),     OEM_FIELD(sizOutPaper),
+    OEM_FIELD(nMediaType),     OEM_FIELD(nDefaultSource),  OEM_FIELD(nOrientation),      OEM_FIELD(nScale),
+    OEM_FIELD(bBinding),       OEM_FIELD(nBinding),        OEM_FIELD(bBindingSame),      OEM_FIELD(byBindingUnit),
+    OEM_FIELD(nBindingUp),     OEM_FIELD(nBindingDown),    OEM_FIELD(nBindingUp_Inch),   OEM_FIELD(nBindingDown_Inch),
+    OEM_FIELD(nBindingMode),   OEM_FIELD(bNup),            OEM_FIELD(nNup),              OEM_FIELD(nPageLayout),
+    OEM_FIELD(bPageBorder),    OEM_FIELD(nDuplex),         OEM_FIELD(bImgShift),         OEM_FIELD(byImageShiftUnit),
+    OEM_FIELD(bWmk),           OEM_FIELD(wWmkListPos),     OEM_FIELD(WmkInfo),
+};
+constexpr Range kOwnHandle[] = {OEM_FIELD(hPrinter)};
+constexpr Range kSecurePrint[] = {OEM_FIELD(szSecurePrintID), OEM_FIELD(szSecurePrintPass), OEM_FIELD(nSecurePrintPassLen)};
+static_assert(offsetof(OEMDEV, szSecurePrintID) == 5972 && offsetof(OEMDEV, nSecurePrintPassLen) == 6080);
+// Turning pages by 180 degrees is the printer's own setting on models that leave it to the printer.
+constexpr LONG kRotate180ByPrinter = 2;
+
+constexpr DWORD kPopupAuthenticDlgWord = 15244;   // in the device block's option array
+
+void CopyRanges(const void* from, void* to, const Range* ranges, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        std::memcpy(static_cast<BYTE*>(to) + ranges[i].at, static_cast<const BYTE*>(from) + ranges[i].at, ranges[i].cb);
+}
+template <size_t N> void CopyRanges(const void* from, void* to, const Range (&ranges)[N]) {
+    CopyRanges(from, to, ranges, N);
+}
+
+// Downloaded fonts do not outlive the PDEV that downloaded them: the font download list's XlRemoveAllFonts
+// joins here.
+void RemoveDownloadedFonts(XlPDEV*) {}
+// A recorded page must be complete before another PDEV records the next one: the page store's
+// AppendToLastPage joins here.
+void AppendToLastRecordedPage(XlPDEV*) {}
+// The items that end a sheet before its EndPage: the cell borders of the imposed pages and the tab
+// procedure or the tab texts of print types 1 and 3 join here with their subsystems.
+void SheetEndItems(XlPDEV*) {}
+// The tab texts of print type 0, printed on sheets of their own after a sheet: joins with the tab-paper text.
+void TabSheetsAfterSheet(XlPDEV*) {}
+
+// The sheet in progress on the old PDEV is finished there; the new PDEV goes on from the next sheet.
+void FinishImposedSheet(XlPDEV* from, XlPDEV* to) {
+    SheetEndItems(from);
+    XlEndPage(from, XlPageCopies(from));
+    ResetStateCache(to);
+    std::memcpy(to->tabState, from->tabState, sizeof to->tabState);
+    const XlSideValues oldSide = LoadSideValues(from);
+    XlSideValues side = LoadSideValues(to);
+    side.dwSideTotal = oldSide.dwSideTotal;
+    side.nSheetSide = oldSide.nSheetSide;
+    StoreSideValues(to, side);
+    from->bPageOpen = 0;
+    to->bPageOpen = 0;
+    TabSheetsAfterSheet(to);
+}
+
+// The blank-side rule on the new PDEV: see BreakSheet.
+void ApplyBlankSideRule(XlPDEV* to, BOOL setupDiffers) {
+    XlSideValues side = LoadSideValues(to);
+    to->bSettingsChanged = BreakSheet(&side, setupDiffers, JobOem(to).nCopies);
+    StoreSideValues(to, side);
+}
+
+// Whether the next page can go on the sheet in progress. The sheet in progress is laid out by the old
+// settings, so whether the driver imposes and how many pages a sheet takes are the old PDEV's.
+void BreakSheetAtHandOver(XlPDEV* from, XlPDEV* to) {
+    const OEMDEV& oldJob = JobOem(from);
+    const OEMDEV& newJob = JobOem(to);
+    const BOOL setup = PageSetupDiffers(devmodel::DeviceModel(), oldJob, newJob);
+    const BOOL imposition = ImpositionDiffers(oldJob, newJob);
+    const bool imposed = devmodel::IsDriverImposition(devmodel::JobPaperFromOemdev(oldJob)) != FALSE;
+    if (to->bRecording) {
+        // The replay lays out the sheets; a new imposition only starts its cell count afresh.
+        if (imposed && (setup || imposition)) to->nCellCounter = 0;
+        return;
+    }
+    to->bSettingsChanged = setup;
+    if (!imposed) {
+        ApplyBlankSideRule(to, setup);
+        return;
+    }
+    const LONG perSheet = HandOverPagesPerSheet(from);
+    if ((!setup && !imposition) || perSheet <= 0) return;
+    // A finished sheet may end on a front side just as one at its start may; either way a page of another
+    // set-up must not fall on the back of the old sheet.
+    if (to->nCellCounter % perSheet != 0) FinishImposedSheet(from, to);
+    ApplyBlankSideRule(to, setup);
+    to->nCellCounter = 0;
+}
+
+// The resources now belong to the new PDEV; the old one is disabled next and must not free them.
+void ReleaseMoved(XlPDEV* from) {
+    from->hJpegLib = nullptr;
+    from->pPageBuf = nullptr;
+    from->pJobStore = nullptr;
+    std::memset(from->segments, 0, sizeof from->segments);
+}
+
+}  // namespace
 
 BOOL BindingClassDiffers(BYTE oldBinding, BYTE newBinding) {
     auto cls = [](BYTE b) -> int {
@@ -41,6 +193,16 @@ BOOL PageSetupDiffers(const devmodel::UiDeviceModel* model, const OEMDEV& oldJob
     return BindingClassDiffers(oldJob.nBinding, newJob.nBinding);
 }
 
+BOOL ImpositionDiffers(const OEMDEV& oldJob, const OEMDEV& newJob) {
+    const int oldNup = oldJob.bNup ? oldJob.nNup : 0, newNup = newJob.bNup ? newJob.nNup : 0;
+    if (oldNup != newNup) return TRUE;
+    // Values outside the classes match only themselves.
+    auto layout = [](BYTE v) -> int { return v == 1 || v == 3 ? 1 : v == 0 || v == 2 ? 0 : 100 + v; };
+    if (layout(oldJob.nPageLayout) != layout(newJob.nPageLayout)) return TRUE;
+    auto order = [](BYTE v) -> int { return v == 1 || v == 3 ? 1 : v == 2 || v == 4 ? 2 : 100 + v; };
+    return order(oldJob.nBookletOrder) != order(newJob.nBookletOrder);
+}
+
 BOOL BreakSheet(XlSideValues* side, BOOL setupDiffers, WORD newCopies) {
     if (setupDiffers && (side->nSheetSide & 1)) {
         side->dwSideTotal += newCopies;
@@ -50,20 +212,48 @@ BOOL BreakSheet(XlSideValues* side, BOOL setupDiffers, WORD newCopies) {
     return setupDiffers;
 }
 
+LONG HandOverPagesPerSheet(XlPDEV* pdev) {
+    const devmodel::JobPaper job = devmodel::JobPaperFromOemdev(JobOem(pdev));
+    if (!devmodel::IsDriverImposition(job)) return 1;
+    if (devmodel::IsDriverBooklet(job)) return 2;
+    static constexpr LONG kPerSide[] = {1, 2, 4, 6, 9, 16};   // by the driver N-up code
+    const BYTE code = job.bNup ? job.nNup : 0;
+    return code < std::size(kPerSide) ? kPerSide[code] : 0;
+}
+
+void MergePageSettings(const devmodel::UiDeviceModel* model, const OEMDEV& job, OEMDEV* page) {
+    auto pageOwn = std::make_unique<OEMDEV>();
+    std::memcpy(pageOwn.get(), page, sizeof(OEMDEV));
+    std::memcpy(page, &job, sizeof(OEMDEV));
+    CopyRanges(pageOwn.get(), page, kPageLevel);
+    if (!model || model->Rotate180 != kRotate180ByPrinter) page->bRotate180 = pageOwn->bRotate180;
+    // The block's printer handle is the one its own PDEV was enabled with.
+    CopyRanges(pageOwn.get(), page, kOwnHandle);
+}
+
 void TransferJobState(XlPDEV* from, XlPDEV* to) {
-    std::memcpy(to->sideValues, from->sideValues, sizeof to->sideValues);
-    to->bPageOpen = from->bPageOpen;
-    to->nCellCounter = from->nCellCounter;
-    to->wPageCopies = from->wPageCopies;
-    to->bRecording = from->bRecording;
-    to->bFontsPerPage = from->bFontsPerPage;
-    if (to->nJobId || !IsJobHeaderDone(from)) return;
-    if (to->bRecording) return;
-    XlSideValues side = LoadSideValues(to);
-    const OEMDEV& newJob = JobOem(to);
-    to->bSettingsChanged =
-        BreakSheet(&side, PageSetupDiffers(devmodel::DeviceModel(), JobOem(from), newJob), newJob.nCopies);
-    StoreSideValues(to, side);
+    // A PDEV without a job of its own joins the running one between two pages of it.
+    const bool joinsJob = to->nJobId == 0 && IsJobHeaderDone(from);
+    if (joinsJob) {
+        RemoveDownloadedFonts(from);
+        if (from->bRecording) AppendToLastRecordedPage(from);
+    }
+    CopyRanges(from, to, kJobState);
+
+    const OEMDEV& oldJob = JobOem(from);
+    OEMDEV& newJob = JobOem(to);
+    CopyRanges(&oldJob, &newJob, kUserAuth);
+    SHORT popupAuth;
+    std::memcpy(&popupAuth, JobDevOption(from) + kPopupAuthenticDlgWord, sizeof popupAuth);
+    if (popupAuth != 0) CopyRanges(&oldJob, &newJob, kAuthDialog);
+    newJob.bCopyProtect = oldJob.bCopyProtect;
+    std::memcpy(JobDevOption(to), JobDevOption(from), devmodel::kDevOptionSize);
+
+    if (joinsJob) {
+        MergePageSettings(devmodel::DeviceModel(), oldJob, &newJob);
+        BreakSheetAtHandOver(from, to);
+    }
+    ReleaseMoved(from);
 }
 
 BOOL XlDrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
@@ -79,6 +269,10 @@ BOOL XlDrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
         from->fJobState |= JOB_PAGE_SENT;
     }
     TransferJobState(from, to);
+    if (from->nLastJobId && !to->nLastJobId) {
+        // The secure-print identity typed for this job stays with it.
+        CopyRanges(&JobOem(from), &JobOem(to), kSecurePrint);
+    }
     FlushSpool(from);
     to->fJobState = from->fJobState;
     to->nPagesDoc = from->nPagesDoc;
@@ -89,6 +283,10 @@ BOOL XlDrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
     if (from->nJobId) to->nJobId = from->nJobId;
     to->nLastJobId = from->nLastJobId;
     std::memcpy(to->AuthMiddleServer, from->AuthMiddleServer, sizeof to->AuthMiddleServer);
+    SetJobHeaderDone(to, IsJobHeaderDone(from));
+    // The per-page list is the job's: it is freed once, by the escape that ends it, through the new PDEV.
     to->pInterSheetList = from->pInterSheetList;
+    from->pInterSheetList = nullptr;
+    ReadUserOutputValues(to->hPrinter, &JobOem(to));
     return TRUE;
 }
