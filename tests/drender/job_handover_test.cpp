@@ -179,18 +179,6 @@ TEST(HandOver, ImpositionDiffersByNupCodeLayoutClassAndBookletOrderClass) {
     }
 }
 
-TEST(HandOver, PagesPerSheetFollowTheDriversNupCode) {
-    struct Case { BYTE bNup, nNup; LONG pages; };
-    const Case kCases[] = {{0, 2, 1}, {1, 0, 1}, {1, 1, 2}, {1, 2, 4}, {1, 3, 6}, {1, 4, 9}, {1, 5, 16},
-                           {1, 7, 1}, {1, 9, 1}, {1, 6, 0}, {1, 200, 0}};
-    for (const Case& c : kCases) {
-        BarePdev p;
-        JobOem(p.p).bNup = c.bNup;
-        JobOem(p.p).nNup = c.nNup;
-        EXPECT_EQ(HandOverPagesPerSheet(p.p), c.pages) << +c.bNup << "/" << +c.nNup;
-    }
-}
-
 TEST(HandOver, TheSheetBreaksOnlyWhereTheNewSetUpNeedsIt) {
     struct Case {
         const char* what;

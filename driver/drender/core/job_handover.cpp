@@ -4,11 +4,11 @@
 
 #include <cstddef>
 #include <cstring>
-#include <iterator>
 #include <memory>
 
 #include "drender/core/ddi_handlers.h"
 #include "drender/core/job_dmode.h"
+#include "drender/core/page_placement.h"
 #include "drender/core/pdev_state.h"
 #include "drender/core/spool.h"
 #include "drender/core/user_values.h"
@@ -97,8 +97,8 @@ void RemoveDownloadedFonts(XlPDEV*) {}
 // A recorded page must be complete before another PDEV records the next one: the page store's
 // AppendToLastPage joins here.
 void AppendToLastRecordedPage(XlPDEV*) {}
-// The items that end a sheet before its EndPage: the cell borders of the imposed pages and the tab
-// procedure or the tab texts of print types 1 and 3 join here with their subsystems.
+// The items that end a sheet before its EndPage (the last page's cell border is drawn at its own page
+// end): the tab procedure, or the tab texts of print types 1 and 3, join here with the tab-paper subsystem.
 void SheetEndItems(XlPDEV*) {}
 // The tab texts of print type 0, printed on sheets of their own after a sheet: joins with the tab-paper text.
 void TabSheetsAfterSheet(XlPDEV*) {}
@@ -144,7 +144,7 @@ void BreakSheetAtHandOver(XlPDEV* from, XlPDEV* to) {
         ApplyBlankSideRule(to, setup);
         return;
     }
-    const LONG perSheet = HandOverPagesPerSheet(from);
+    const LONG perSheet = GetImpositionRow(from).nPages;
     if ((!setup && !imposition) || perSheet <= 0) return;
     // A finished sheet may end on a front side just as one at its start may; either way a page of another
     // set-up must not fall on the back of the old sheet.
@@ -210,15 +210,6 @@ BOOL BreakSheet(XlSideValues* side, BOOL setupDiffers, WORD newCopies) {
         return FALSE;
     }
     return setupDiffers;
-}
-
-LONG HandOverPagesPerSheet(XlPDEV* pdev) {
-    const devmodel::JobPaper job = devmodel::JobPaperFromOemdev(JobOem(pdev));
-    if (!devmodel::IsDriverImposition(job)) return 1;
-    if (devmodel::IsDriverBooklet(job)) return 2;
-    static constexpr LONG kPerSide[] = {1, 2, 4, 6, 9, 16};   // by the driver N-up code
-    const BYTE code = job.bNup ? job.nNup : 0;
-    return code < std::size(kPerSide) ? kPerSide[code] : 0;
 }
 
 void MergePageSettings(const devmodel::UiDeviceModel* model, const OEMDEV& job, OEMDEV* page) {

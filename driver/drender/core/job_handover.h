@@ -15,9 +15,6 @@ BOOL ImpositionDiffers(const OEMDEV& oldJob, const OEMDEV& newJob);
 // A change of set-up when the next page would fall on a back side leaves that side blank (counted once per
 // copy) and starts a new sheet; answers whether the new-sheet request stays for the next EndPage.
 BOOL BreakSheet(XlSideValues* side, BOOL setupDiffers, WORD newCopies);
-// Pages on one side of a sheet the driver imposes: 1 without driver imposition, 0 for an N-up code that
-// lays out no sheet.
-LONG HandOverPagesPerSheet(XlPDEV* pdev);
 
 // The job's own settings with the page-level fields of `page`: what a PDEV that joins a running job
 // prints its pages with.
