@@ -2,13 +2,16 @@
 // binding shifts and shrinks, the cells of a four-up sheet, and the bytes of a poster tile and a page border.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "drender/core/job_stream.h"
 #include "drender/core/nup_cells.h"
 #include "drender/core/page_geometry.h"
 #include "drender/core/page_placement.h"
 #include "drender/devmodel/model_state.h"
+#include "drender/devmodel/paper_queries.h"
 #include "xl_fixture.h"
 
 namespace {
@@ -244,6 +247,7 @@ TEST_F(PlacementTest, BindingMarginsMoveThePageToTheBoundEdge) {
         {"top edge, front", 0, 17, 10, 20, 0, 0, 0, 237},
         {"top edge, back", 0, 17, 10, 20, 1, 0, 0, -473},
         {"four-edge code 2 on a portrait page is the left edge", 0, 2, 10, 20, 0, 0, 237, 0},
+        {"code 0, back side, original sizes sent: no horizontal shift", 0, 0, 10, 20, 1, 1, 0, 0},
         // Shrinking mode: the shrunk page moves to the bound edge and is centred along it.
         {"shrunk, left edge, front", 1, 15, 10, 10, 0, 0, 237, (kPrintableHeightPx - 95 * kPrintableHeightPx / 100) / 2},
         {"shrunk, left edge, back", 1, 15, 10, 10, 1, 0, 0, (kPrintableHeightPx - 95 * kPrintableHeightPx / 100) / 2},
@@ -401,4 +405,179 @@ TEST_F(PlacementTest, APosterBorderIsDrawnOnlyWhenAsked) {
         86 60                                  // PaintPath, PopGS)"));
     const pclxl::Report ok = pclxl::check_job(xl_test::Job(border));
     EXPECT_TRUE(ok.ok) << ok.text();
+}
+
+TEST(CellOrder, PagesFillTheCellsByThePageLayout) {
+    struct Case { const char* what; LONG code, layout, sheet; std::vector<BYTE> cells; };
+    const Case kCases[] = {
+        {"two-up left to right", 1, 0, 2, {0, 1}},
+        {"two-up right to left", 1, 3, 2, {1, 0}},
+        {"two-up layout 1 is right to left too", 1, 1, 2, {1, 0}},
+        {"four-up rows left to right", 2, 0, 1, {0, 1, 2, 3}},
+        {"four-up rows from the right", 2, 6, 1, {1, 0, 3, 2}},
+        {"four-up columns from the right", 2, 7, 1, {1, 3, 0, 2}},
+        {"nine-up down the columns", 4, 5, 1, {0, 3, 6, 1, 4, 7, 2, 5, 8}},
+        {"six-up on a portrait sheet: 2 x 3", 3, 5, 1, {0, 2, 4, 1, 3, 5}},
+        {"six-up on a landscape sheet: 3 x 2", 3, 5, 2, {0, 3, 1, 4, 2, 5}},
+        {"sixteen-up rows", 5, 0, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const BYTE* order = GetCellOrder(c.code, c.layout, c.sheet);
+        EXPECT_EQ(std::vector<BYTE>(order, order + c.cells.size()), c.cells);
+    }
+}
+
+namespace {
+
+// Cell placement on the fixture's job; BeginPage is the job frame's, so the bytes start with the placement.
+class CellTest : public PlacementTest {
+protected:
+    void SetUp() override {
+        PlacementTest::SetUp();
+        Job().bNup = 1;
+    }
+    void FixSheetOrientation(BYTE o) {
+        XlSideValues v = LoadSideValues(P());
+        v.wFirstOrientation = o;
+        v.byOrientation = o;
+        StoreSideValues(P(), v);
+    }
+    static bool Contains(const Bytes& out, const Bytes& part) {
+        return std::search(out.begin(), out.end(), part.begin(), part.end()) != out.end();
+    }
+};
+
+}  // namespace
+
+TEST_F(CellTest, FourUpCellsOnALandscapeSheetWithWideMargins) {
+    // The A4 entry with a pixel table (7,016 x 4,960 at 600 dpi) and 100-pixel margins.
+    auto* a4 = const_cast<devmodel::PaperEntry*>(devmodel::FindPaperEntry(model_, 9));
+    ASSERT_NE(a4, nullptr);
+    const devmodel::PaperEntry saved = *a4;
+    a4->bKeyed = 1;
+    a4->keyed[0] = {600, 100, 100, 100, 100};
+    a4->tableA.nCount = 1;
+    a4->tableA.an[0][0] = 600, a4->tableA.an[0][1] = 4960, a4->tableA.an[0][2] = 7016;
+    Job().nNup = 2;
+    Job().nOrientation = 2;
+    ComputeCells(P());
+    *a4 = saved;
+    EXPECT_EQ(P()->cxCell, 3408);
+    EXPECT_EQ(P()->cyCell, 2380);
+    EXPECT_EQ(P()->ptCell[0].x, 100);
+    EXPECT_EQ(P()->ptCell[1].x, 3508);
+    EXPECT_EQ(P()->ptCell[1].y, 100);
+    EXPECT_EQ(P()->ptCell[2].y, 2480);
+}
+
+TEST_F(CellTest, SixUpOnAFixedPortraitSheetUsesTwoColumnsOfThree) {
+    Job().nNup = 3;
+    FixSheetOrientation(1);
+    ComputeCells(P());
+    EXPECT_EQ(P()->ptCell[1].x, P()->ptCell[0].x + P()->cxCell);
+    EXPECT_EQ(P()->ptCell[2].x, P()->ptCell[0].x);
+    EXPECT_EQ(P()->ptCell[2].y, P()->ptCell[0].y + P()->cyCell);
+    EXPECT_EQ(P()->ptCell[5].y, P()->ptCell[0].y + 2 * P()->cyCell);
+}
+
+TEST_F(CellTest, APortraitPageTurnsOnTheLandscapeSheetOfSixUp) {
+    Job().nNup = 3;
+    FixSheetOrientation(2);
+    ASSERT_TRUE(PlaceImposedPage(P(), 0));
+    const Bytes out = Take();
+    const LONG sy = P()->szScaledPage.cy;
+    ASSERT_GT(sy, 0);
+    const Bytes turn = xl_test::Cat({Hex("D3 00 00"), {BYTE(sy), BYTE(sy >> 8)}, Hex("F8 2A 75  C3 5A 00 F8 29 76")});
+    EXPECT_TRUE(Contains(out, turn)) << "origin (0, sy), then a turn of 90 degrees";
+    // The first cell opens the sheet: no reset of the page's coordinate system.
+    EXPECT_EQ(out[0], 0xD3);
+    EXPECT_EQ(P()->bPageOpen, 1);
+    const pclxl::Report ok = pclxl::check_job(xl_test::Job(out));
+    EXPECT_TRUE(ok.ok) << ok.text();
+}
+
+TEST_F(CellTest, LaterCellsStartFromThePagesDefaultCoordinates) {
+    Job().nNup = 2;
+    ASSERT_TRUE(PlaceImposedPage(P(), 0));
+    Take();
+    ASSERT_TRUE(PlaceImposedPage(P(), 1));
+    const Bytes out = Take();
+    const Bytes reset = Hex("74  D5 00 00 80 3F 00 00 80 3F F8 2B 77");
+    ASSERT_GE(out.size(), reset.size());
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + LONG(reset.size())), reset);
+    // The second cell's origin: the cell's corner plus the centring.
+    const LONG x = P()->ptCell[1].x + P()->dxCentre, y = P()->ptCell[0].y + P()->dyCentre;
+    EXPECT_TRUE(Contains(out, xl_test::Cat({Hex("D3"), {BYTE(x), BYTE(x >> 8), BYTE(y), BYTE(y >> 8)}, Hex("F8 2A 75")})));
+    const pclxl::Report ok = pclxl::check_job(xl_test::Job(out));
+    EXPECT_TRUE(ok.ok) << ok.text();
+}
+
+TEST_F(CellTest, APageReversedAgainstItsSheetIsTurnedHalfWay) {
+    Job().nNup = 2;
+    model_->Rotate180 = 1;
+    const Bytes half = Hex("C3 B4 00 F8 29 76");
+    struct Case { LONG page; BYTE rotate; bool turned; };
+    const Case kCases[] = {{0, 0, false}, {1, 1, true}, {2, 0, false}, {3, 0, false}, {4, 1, false}, {5, 0, true}};
+    for (const Case& c : kCases) {
+        Job().bRotate180 = c.rotate;
+        ASSERT_TRUE(PlaceImposedPage(P(), c.page));
+        EXPECT_EQ(Contains(Take(), half), c.turned) << "page " << c.page;
+    }
+}
+
+TEST_F(CellTest, CellBordersFrameTheCellOrOnlyItsInnerEdges) {
+    Job().nNup = 2;
+    ASSERT_TRUE(PlaceImposedPage(P(), 0));
+    Take();
+    const SHORT cx = SHORT(P()->cxCell), cy = SHORT(P()->cyCell);
+    auto xy = [](SHORT x, SHORT y) { return Bytes{BYTE(x), BYTE(x >> 8), BYTE(y), BYTE(y >> 8)}; };
+
+    DrawCellBorders(P(), 1);
+    const Bytes whole = Take();
+    EXPECT_TRUE(Contains(whole, xl_test::Cat({Hex("E3"), xy(0, 0), xy(cx, cy), Hex("F8 42 A0")})));
+    EXPECT_TRUE(pclxl::check_job(xl_test::Job(whole)).ok);
+
+    Job().bPageBorder = 2;
+    DrawCellBorders(P(), 1);
+    const Bytes inner = Take();
+    // The first cell of four: its right and bottom edges only.
+    const Bytes edges = xl_test::Cat({Hex("85  D3"), xy(cx, 0), Hex("F8 4C 6B  D3"), xy(cx, cy), Hex("F8 45 9B  D3"),
+                                      xy(0, cy), Hex("F8 4C 6B  D3"), xy(cx, cy), Hex("F8 45 9B  86")});
+    EXPECT_TRUE(Contains(inner, edges));
+    EXPECT_FALSE(Contains(inner, Hex("F8 42 A0")));
+    const pclxl::Report ok = pclxl::check_job(xl_test::Job(inner));
+    EXPECT_TRUE(ok.ok) << ok.text();
+}
+
+TEST_F(PlacementTest, ABookletThePrinterImposesIsCentredInItsHalfSheet) {
+    model_->BookletPrint = 0;   // the printer imposes, on half sheets (A5 for this A4 job)
+    OEMDEV& job = Job();
+    job.nScale = 70;
+    const LONG scaledW = kPrintableWidthPx * 70 / 100, scaledH = kPrintableHeightPx * 70 / 100;
+    struct Case { const char* what; BYTE duplex, musen, scaleAuto; bool centred; };
+    const Case kCases[] = {
+        {"booklet", 3, 0, 0, true},
+        {"perfect binding", 1, 1, 0, true},
+        {"booklet fitted to the paper", 3, 0, 1, false},
+        {"plain two-sided", 2, 0, 0, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        job.nDuplex = c.duplex, job.bMusenToji = c.musen, job.bScaleAuto = c.scaleAuto;
+        PageGeometry sheet{};
+        CalcSheetLayout(&sheet, P()->pdmState, 1);
+        LONG x = 0, y = 0;
+        GetBookletCentring(P(), &x, &y);
+        EXPECT_EQ(P()->szScaledPage.cx, scaledW);
+        EXPECT_NEAR(2 * x + scaledW, sheet.cxPaperPx, 1);
+        EXPECT_NEAR(2 * y + scaledH, sheet.cyPaperPx, 1);
+        SendPagePlacement(P(), 0);
+        const Bytes out = Take();
+        const POINTS origin = c.centred ? POINTS{SHORT(x), SHORT(y)} : POINTS{SHORT(kOffsetPx), SHORT(kOffsetPx)};
+        const Bytes want = xl_test::Cat({Hex("D3"), {BYTE(origin.x), BYTE(origin.x >> 8), BYTE(origin.y), BYTE(origin.y >> 8)},
+                                         Hex("F8 2A 75")});
+        ASSERT_GE(out.size(), want.size());
+        EXPECT_EQ(Bytes(out.begin(), out.begin() + LONG(want.size())), want);
+    }
 }

@@ -25,6 +25,10 @@ void Rectangle(XlPDEV* pdev, SHORT left, SHORT top, SHORT right, SHORT bottom) {
     XlSeq(pdev).SInt16Box(left, top, right, bottom).Attr(Attr::BoundingBox).Op(Op::Rectangle);
 }
 
+void LinePathTo(XlPDEV* pdev, SHORT x, SHORT y) {
+    XlSeq(pdev).SInt16XY(x, y).Attr(Attr::EndPoint).Op(Op::LinePath);
+}
+
 void SetNullBrush(XlPDEV* pdev) {
     if (IsBrushSourceCached(pdev, 1, nullptr, 0)) return;
     XlSeq(pdev).UByte(0).Attr(Attr::NullBrush).Op(Op::SetBrushSource);

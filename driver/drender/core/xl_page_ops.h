@@ -12,6 +12,8 @@ void NewPath(XlPDEV* pdev);
 void PaintPath(XlPDEV* pdev);
 void RectanglePath(XlPDEV* pdev, SHORT left, SHORT top, SHORT right, SHORT bottom);
 void Rectangle(XlPDEV* pdev, SHORT left, SHORT top, SHORT right, SHORT bottom);
+// One straight segment from the current point.
+void LinePathTo(XlPDEV* pdev, SHORT x, SHORT y);
 // Brush sources, each sent only when the printer does not hold it already.
 void SetNullBrush(XlPDEV* pdev);
 // A grey job takes the first component as its grey level.
