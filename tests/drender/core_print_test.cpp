@@ -16,13 +16,13 @@ protected:
                                            " --port file:" + dir_ + "/out.prn >/dev/null 2>&1"),
                   0);
     }
-    int Print(const std::string& text, std::string* out) {
+    int Print(const std::string& text, std::string* out, const std::string& settings = "") {
         const std::string doc = dir_ + "/doc.txt";
         if (FILE* f = std::fopen(doc.c_str(), "w")) {
             std::fputs(text.c_str(), f);
             std::fclose(f);
         }
-        return testsupport::run_command(kBin + "/drvhost print Xl " + doc + " 2>" + dir_ + "/err.txt", out);
+        return testsupport::run_command(kBin + "/drvhost print Xl " + doc + " " + settings + " 2>" + dir_ + "/err.txt", out);
     }
     std::string dir_;
 };
@@ -46,8 +46,8 @@ TEST_F(DriverPrintTest, BlankDocumentsRunTheWholeSequence) {
     }
 }
 
-// The job's frame, traced by the checker: one header, each page from BeginPage to EndPage, one end. A job
-// whose pages share a tray names it on the first page only.
+// The job's frame, traced by the checker: one header, each page from BeginPage to EndPage, one end with the
+// PJL trailer. A job whose pages share a tray and a duplex mode names them on the first page only.
 TEST_F(DriverPrintTest, JobsTraceAsTheirGoldens) {
     const char* const kHead =
         "HEADER ) HP-PCL XL;2;1;\n"
@@ -56,22 +56,27 @@ TEST_F(DriverPrintTest, JobsTraceAsTheirGoldens) {
     const char* const kA4 = "CustomMediaSizeUnits=eTenthsOfAMillimeter CustomMediaSize=(2100, 2970)";
     // The surface starts at the printable area: 4.2 mm in at 600 dpi.
     const char* const kPlace = "\nSetPageOrigin PageOrigin=(99, 99)\nSetPageScale PageScale=(1, 1)";
-    const std::string first = std::string("BeginPage MediaSource=eAutoSelect Orientation=ePortraitOrientation ") +
-                              kA4 + kPlace + "\nSetROP ROP3=204\nEndPage PageCopies=1\n";
+    const auto firstPage = [&](const std::string& sides) {
+        return std::string("BeginPage MediaSource=eAutoSelect Orientation=ePortraitOrientation ") + kA4 + " " + sides +
+               kPlace + "\nSetROP ROP3=204\nEndPage PageCopies=1\n";
+    };
+    const std::string first = firstPage("SimplexPageMode=eSimplexFrontSide");
     const std::string next = std::string("BeginPage Orientation=ePortraitOrientation ") + kA4 + kPlace +
                              "\nSetPatternTxMode TxMode=eOpaque\nSetSourceTxMode TxMode=eOpaque\n"
                              "SetROP ROP3=204\nEndPage PageCopies=1\n";
-    const std::string kEnd = "CloseDataSource\nEndSession\n";
-    struct Case { const char* what; const char* text; std::string trace; };
+    const std::string kEnd = "CloseDataSource\nEndSession\nUEL\nPJL @PJL EOJ\nUEL\n";
+    struct Case { const char* what; const char* text; const char* settings; std::string trace; };
     const Case kCases[] = {
-        {"a blank A4 page", "document \"Blank\"\npaper A4\npage\n", kHead + first + kEnd},
-        {"three A4 pages from one tray", "document \"Three\"\npaper A4\npage\npage\npage\n",
+        {"a blank A4 page", "document \"Blank\"\npaper A4\npage\n", "", kHead + first + kEnd},
+        {"three A4 pages from one tray", "document \"Three\"\npaper A4\npage\npage\npage\n", "",
          kHead + first + next + next + kEnd},
+        {"three two-sided pages bound on the long edge", "document \"Duplex\"\npaper A4\npage\npage\npage\n",
+         "--set duplex=long", kHead + firstPage("DuplexPageMode=eDuplexVerticalBinding") + next + next + kEnd},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         std::string out;
-        ASSERT_EQ(Print(c.text, &out), 0) << core_test::Slurp(dir_ + "/err.txt");
+        ASSERT_EQ(Print(c.text, &out, c.settings), 0) << core_test::Slurp(dir_ + "/err.txt");
         std::string trace;
         EXPECT_EQ(testsupport::run_command(kBin + "/pxldump " + dir_ + "/out.prn", &trace), 0);
         EXPECT_EQ(trace, c.trace);
@@ -86,7 +91,12 @@ TEST_F(DriverPrintTest, PagesCarryTheJobsSettings) {
         {"collated copies are repeated by the printer", "document \"C\"\npaper A4\npage\n",
          "--set copies=3 --set collate=1", "EndPage PageCopies=1\n"},
         {"landscape", "document \"L\"\norientation landscape\npage\n", "",
-         "Orientation=eLandscapeOrientation CustomMediaSizeUnits=eTenthsOfAMillimeter CustomMediaSize=(2100, 2970)\n"},
+         "Orientation=eLandscapeOrientation CustomMediaSizeUnits=eTenthsOfAMillimeter CustomMediaSize=(2100, 2970) "
+         "SimplexPageMode=eSimplexFrontSide\n"},
+        {"a media type named by the command file", "document \"M\"\npaper A4\npage\npage\n", "--set mediatype=2",
+         "CustomMediaSize=(2100, 2970) MediaType=\"Recycled\" SimplexPageMode=eSimplexFrontSide\n"},
+        {"plain paper is left to the printer", "document \"M\"\npaper A4\npage\n", "--set mediatype=1",
+         "CustomMediaSize=(2100, 2970) SimplexPageMode=eSimplexFrontSide\n"},
         {"a page reset to A5", "document \"R\"\npaper A4\npage\npage\npaper A5\n", "",
          "BeginPage Orientation=ePortraitOrientation CustomMediaSizeUnits=eTenthsOfAMillimeter "
          "CustomMediaSize=(1480, 2100)\n"},
