@@ -303,6 +303,17 @@ TEST_F(PlacementTest, APlainPageStartsAtItsPrintableAreaUnscaled) {
     ASSERT_EQ(out.size(), 8u + 12u + 12u);
     EXPECT_EQ(Bytes(out.begin(), out.begin() + 8), Hex("D3 50 01 0D 01 F8 2A 75"));   // (99 + 237, 99 + 170)
     EXPECT_EQ(Bytes(out.begin() + 20, out.end() - 2), Hex("D5 38 4D 73 3F 38 4D 73 3F F8"));   // 0.950397
+
+    // A model that sends original sizes works the origin out on the document's paper and keeps the job's
+    // output paper.
+    job.bBinding = 0, job.nBindingMode = 0;
+    model_->POD_OriginalSizeToPDL = 1;
+    job.nOutPaperSize = 8;
+    job.sizOutPaper = {2970, 4200};
+    SendPagePlacement(P(), 0);
+    EXPECT_EQ(Take(), Hex("D3 63 00 63 00 F8 2A 75  D5 00 00 80 3F 00 00 80 3F F8 2B 77"));
+    EXPECT_EQ(job.nOutPaperSize, 8);
+    EXPECT_EQ(job.sizOutPaper.cy, 4200);
 }
 
 TEST_F(PlacementTest, APosterPageIsCentredOnItsSheet) {
@@ -579,5 +590,30 @@ TEST_F(PlacementTest, ABookletThePrinterImposesIsCentredInItsHalfSheet) {
                                          Hex("F8 2A 75")});
         ASSERT_GE(out.size(), want.size());
         EXPECT_EQ(Bytes(out.begin(), out.begin() + LONG(want.size())), want);
+    }
+}
+
+TEST_F(PlacementTest, TheSheetLayoutIsThatOfTheOutputPaper) {
+    struct Case {
+        const char* what;
+        SHORT outPaper, fullBleed;
+        LONG orientation;
+        PageGeometry want;
+    };
+    const Case kCases[] = {
+        {"the document's own paper", 357, 0, 1, {2100, 2970, 2016, 2886, 4960, 7015, 4762, 6817, 99, 99}},
+        {"A3 output", 8, 0, 1, {2970, 4200, 2886, 4116, 7015, 9921, 6817, 9723, 99, 99}},
+        {"A3 output, landscape", 8, 0, 2, {4200, 2970, 4116, 2886, 9921, 7015, 9723, 6817, 99, 99}},
+        {"borderless A3", 8, 1, 1, {2970, 4200, 2970, 4200, 7015, 9921, 7015, 9921, 0, 0}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Job().nOutPaperSize = c.outPaper;
+        Job().nFullBleed = c.fullBleed;
+        PageGeometry g{};
+        CalcSheetLayout(&g, P()->pdmState, c.orientation);
+        const LONG* got = &g.cxPaper;
+        const LONG* want = &c.want.cxPaper;
+        for (int i = 0; i < 10; ++i) EXPECT_EQ(got[i], want[i]) << "field " << i;
     }
 }

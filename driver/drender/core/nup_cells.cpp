@@ -302,9 +302,9 @@ LONG NupCodeOf(XlPDEV* pdev) {
 
 LONG PositionOnSheet(LONG pageIndex, LONG pages) { return pages > 0 ? ((pageIndex % pages) + pages) % pages : 0; }
 
+// The order of the job as it stands, never a table kept from an imposition of another size.
 const BYTE* CellOrderOf(XlPDEV* pdev) {
-    const BYTE* order = static_cast<const BYTE*>(pdev->pCellOrder);
-    return order ? order : kOrders.grid[0][0];
+    return GetCellOrder(NupCodeOf(pdev), JobOem(pdev).nPageLayout, GetSheetOrientationInForce(pdev));
 }
 
 // The page's image and binding shifts, added to an origin.
@@ -343,7 +343,7 @@ BOOL PlaceImposedPage(XlPDEV* pdev, LONG pageIndex) {
     oem.nOutPaperSize = outPaper;
     oem.sizOutPaper = outSize;
     oem.sizOutUserDefPaperMM = outUser;
-    pdev->pCellOrder = const_cast<BYTE*>(GetCellOrder(code, oem.nPageLayout, GetSheetOrientationInForce(pdev)));
+    pdev->pCellOrder = const_cast<BYTE*>(CellOrderOf(pdev));
     BeginCell(pdev, pageIndex);
     return TRUE;
 }
