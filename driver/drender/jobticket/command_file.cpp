@@ -82,10 +82,10 @@ Read ReadOptions(WrxFile* file, const TableKind& kind, DWORD count, DWORD at, BY
     for (DWORD j = 0; j < count; ++j) {
         BYTE rec[kOptionBytes];
         if (!ReadWhole(file, at, rec, sizeof rec)) return Read::Done;
+        if (rec[0] == 0) return Read::Done;
         const DWORD cbStored = LoadU32(rec + 32);
         // The stored length counts the NUL, so none is below 1.
         if (cbStored == 0) return Read::Damaged;
-        if (rec[0] == 0) return Read::Done;
         BYTE* option = options + SIZE_T(j) * kind.cbOption;
         const DWORD cb = cbStored < kind.cbText ? cbStored - 1 : kind.cbText - 1;
         if (cb && !ReadWhole(file, LoadU32(rec + 36), option + 32, cb)) {

@@ -52,9 +52,10 @@ struct CommandBuffers {
     }
 };
 
-}  // namespace
-
-DWORD UnquoteCommand(const char* templ, char* out, DWORD capacity) {
+// *pEnd is where the text stopped in the stored template: its closing quote, its NUL, or the first byte
+// that no longer fitted.
+DWORD Unquote(const char* templ, char* out, DWORD capacity, const char** pEnd) {
+    *pEnd = templ;
     if (!templ || !out) return 0;
     const char* s = templ;
     if (*s == '"') ++s;
@@ -66,10 +67,16 @@ DWORD UnquoteCommand(const char* templ, char* out, DWORD capacity) {
         }
         const char c = s[1];
         // A backslash at the very end escapes nothing: the text ends there.
-        if (c == 0) break;
+        if (c == 0) {
+            ++s;
+            break;
+        }
         if (c == 'x') {
             // Both digit positions are taken even when one is no digit; the terminator never is.
-            if (s[2] == 0 || s[3] == 0) break;
+            if (s[2] == 0 || s[3] == 0) {
+                s += s[2] == 0 ? 2 : 3;
+                break;
+            }
             const int hi = HexDigit(s[2]), lo = HexDigit(s[3]);
             out[n++] = char((hi < 0 ? 0 : hi << 4) | (lo < 0 ? 0 : lo));
             s += 4;
@@ -78,7 +85,15 @@ DWORD UnquoteCommand(const char* templ, char* out, DWORD capacity) {
         out[n++] = c == 'n' ? '\n' : c == 'r' ? '\r' : c;
         s += 2;
     }
+    *pEnd = s;
     return n;
+}
+
+}  // namespace
+
+DWORD UnquoteCommand(const char* templ, char* out, DWORD capacity) {
+    const char* end = nullptr;
+    return Unquote(templ, out, capacity, &end);
 }
 
 DWORD FindCommandOption(const CommandOption* options, const char* name) {
@@ -97,12 +112,14 @@ int WriteCommandTemplate(XlPDEV* pdev, const char* templ) {
     if (!pdev) return 0;
     CommandBuffers b;
     if (!b.ok()) return 0;
-    const DWORD n = UnquoteCommand(templ, b.unquoted, kValueCapacity);
+    const char* end = nullptr;
+    Unquote(templ, b.unquoted, kValueCapacity, &end);
 
-    // The flag stands behind the closing quote, which lies at least two characters past the text.
+    // Flags stand behind the closing quote. Escapes make the text shorter than it is stored, so the
+    // search starts at the quote itself: a slash inside the text is never taken for a flag.
     bool omit = false;
-    if (std::strlen(templ) > size_t(n) + 2) {
-        const char* slash = std::strchr(templ + n + 2, '/');
+    if (*end == '"') {
+        const char* slash = std::strchr(end + 1, '/');
         omit = slash && strncasecmp(slash, "/OMIT", 5) == 0;
     }
 

@@ -10,6 +10,8 @@ constexpr JobVariable kJobVariables[] = {
     {nullptr, nullptr, 0},
 };
 
+const JobVariable* g_variables = kJobVariables;
+
 }  // namespace
 
 const SpecialVariable SpecialVariableTable[] = {
@@ -21,7 +23,9 @@ const SpecialVariable SpecialVariableTable[] = {
 
 const JobVariable* FindJobVariable(const char* name) {
     if (!name) return nullptr;
-    for (const JobVariable* v = kJobVariables; v->name; ++v)
+    for (const JobVariable* v = g_variables; v->name; ++v)
         if (std::strcmp(v->name, name) == 0) return v;
     return nullptr;
 }
+
+void SetJobVariablesForTest(const JobVariable* table) { g_variables = table ? table : kJobVariables; }

@@ -12,6 +12,8 @@ struct JobVariable {
 };
 // The variable named exactly `name`, or null.
 const JobVariable* FindJobVariable(const char* name);
+// Tests put a table of their own (ended by a null name) in place of the variables; null restores them.
+void SetJobVariablesForTest(const JobVariable* table);
 
 // Variables handed to handlers of their own, walked by name before the variables above; a row without
 // a handler runs nothing, as for a name no row carries. Ends with an empty name.
