@@ -4,6 +4,7 @@
 
 #include "core_fixture.h"
 #include "drender/core/spool.h"
+#include "pxl_check.h"
 
 namespace {
 
@@ -135,4 +136,47 @@ TEST_F(JobTest, EachDocumentOnAPdevWritesItsOwnHeaderAndEnd) {
     ASSERT_NE(second, std::string::npos) << "one header for two documents";
     EXPECT_EQ(g_wire.substr(second - 2, 2), "\x49\x42");   // the first job ended before the second began
     EXPECT_EQ(g_wire.substr(g_wire.size() - 2), "\x49\x42");
+}
+
+// Pages the driver places several to a sheet share one BeginPage and one EndPage per sheet; a sheet left
+// partly filled ends with the job.
+TEST_F(JobTest, ImposedPagesShareTheirSheet) {
+    struct Case { const char* what; BYTE nup; int pages; size_t sheets; };
+    const Case kCases[] = {
+        {"one page a sheet", 0, 3, 3},
+        {"two-up, five pages", 1, 5, 3},
+        {"four-up, four pages", 2, 4, 1},
+        {"four-up, five pages", 2, 5, 2},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        g_wire.clear();
+        SetSpoolWriterForTest([](HANDLE, LPVOID pv, DWORD cb, LPDWORD done) -> BOOL {
+            g_wire.append(static_cast<const char*>(pv), cb);
+            *done = cb;
+            return TRUE;
+        });
+        OEMDEV& job = JobOem(pdev_);
+        job.bNup = c.nup ? 1 : 0;
+        job.nNup = c.nup;
+        StartJob();
+        for (int i = 0; i < c.pages; ++i) {
+            ASSERT_TRUE(XlDrvStartPage(&so_));
+            ASSERT_TRUE(XlDrvSendPage(&so_));
+        }
+        ASSERT_TRUE(XlDrvEndDoc(&so_, 0));
+        ASSERT_TRUE(EndDocPrinter(printer_));
+        SetSpoolWriterForTest(nullptr);
+        const pclxl::Report report = pclxl::check_job(reinterpret_cast<const uint8_t*>(g_wire.data()), g_wire.size());
+        EXPECT_TRUE(report.ok) << report.text();
+        size_t begins = 0, ends = 0;
+        for (const pclxl::Operator& op : report.ops) {
+            const std::string name = op.row ? op.row->name : "";
+            begins += name == "BeginPage";
+            ends += name == "EndPage";
+        }
+        EXPECT_EQ(begins, c.sheets) << report.text();
+        EXPECT_EQ(ends, c.sheets);
+        EXPECT_EQ(pdev_->nCellCounter, 0);
+    }
 }

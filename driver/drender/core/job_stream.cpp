@@ -1,6 +1,7 @@
 // The frame of a PCL XL job: header, pages and end. Every byte goes through the job's one byte sink, so the
 // spool buffer sees the job in the order written here.
 #include "drender/core/job_stream.h"
+#include "drender/core/nup_cells.h"
 #include "drender/core/page_placement.h"
 
 #include <algorithm>
@@ -508,14 +509,48 @@ void StartJob(XlPDEV* pdev) {
     SetJobHeaderDone(pdev, TRUE);
 }
 
+namespace {
+
+// Pages on one side of a sheet the driver imposes; 1 without driver imposition.
+LONG PagesPerSheet(XlPDEV* pdev, bool* imposed) {
+    *imposed = devmodel::IsDriverImposition(devmodel::JobPaperFromOemdev(JobOem(pdev))) != FALSE;
+    return *imposed ? GetImpositionRow(pdev).nPages : 1;
+}
+
+// The sheet is complete when the pages placed on it fill its cells.
+bool SheetFull(const XlPDEV* pdev, LONG perSheet) { return perSheet != 0 && pdev->nCellCounter % perSheet == 0; }
+
+void FinishSheet(XlPDEV* pdev) {
+    XlEndPage(pdev, XlPageCopies(pdev));
+    ResetStateCache(pdev);
+    pdev->bPageOpen = 0;
+    pdev->bSettingsChanged = 0;
+}
+
+}  // namespace
+
 void StartPageOutput(XlPDEV* pdev) {
     pdev->fPageMarks = 0;
-    PageParams page;
-    CapturePageSetup(pdev, &page);
-    StorePageParams(pdev->pageSetup, page);
-    XlBeginPage(pdev, page);
-    pdev->bPageOpen = 1;
-    SendPagePlacement(pdev);
+    bool imposed = false;
+    const LONG perSheet = PagesPerSheet(pdev, &imposed);
+    if (!imposed) {
+        PageParams page;
+        CapturePageSetup(pdev, &page);
+        StorePageParams(pdev->pageSetup, page);
+        XlBeginPage(pdev, page);
+        pdev->bPageOpen = 1;
+        SendPagePlacement(pdev);
+    } else {
+        // Pages the driver places several to a sheet: the sheet begins with its first page's set-up.
+        if (SheetFull(pdev, perSheet)) {
+            PageParams page;
+            CapturePageSetup(pdev, &page);
+            StorePageParams(pdev->curParams, page);
+            XlBeginPage(pdev, page);
+        }
+        PlaceImposedPage(pdev, pdev->nCellCounter);
+        pdev->nCellCounter = WORD(pdev->nCellCounter + 1);
+    }
     std::memset(pdev->curParams, 0, sizeof pdev->curParams);
     pdev->bPageDrawn = 0;
     XlSetFillMode(pdev, 0);
@@ -523,17 +558,25 @@ void StartPageOutput(XlPDEV* pdev) {
 }
 
 void EndPageOutput(XlPDEV* pdev) {
-    XlEndPage(pdev, XlPageCopies(pdev));
-    ResetStateCache(pdev);
-    pdev->bPageOpen = 0;
-    pdev->bSettingsChanged = 0;
+    bool imposed = false;
+    const LONG perSheet = PagesPerSheet(pdev, &imposed);
+    if (imposed) {
+        if (JobOem(pdev).bNupBorder_ui == 1) DrawCellBorders(pdev, pdev->nCellCounter);
+        if (!SheetFull(pdev, perSheet)) {
+            // The sheet takes more pages: it ends with its last cell, or at the job's end.
+            ResetStateCache(pdev);
+            return;
+        }
+    }
+    FinishSheet(pdev);
 }
 
 void EndJob(XlPDEV* pdev) {
-    if (!(pdev->fJobState & JOB_PAGE_SENT)) {
-        XlEndPage(pdev, XlPageCopies(pdev));
-        ResetStateCache(pdev);
-        pdev->bSettingsChanged = 0;
+    bool imposed = false;
+    const LONG perSheet = PagesPerSheet(pdev, &imposed);
+    if (perSheet != 0) {
+        if ((!imposed || SheetFull(pdev, perSheet)) && !(pdev->fJobState & JOB_PAGE_SENT)) FinishSheet(pdev);
+        else if (imposed && !SheetFull(pdev, perSheet)) FinishSheet(pdev);   // the empty cells stay blank
     }
     XlSeq(pdev).Op(xl::Op::CloseDataSource).Op(xl::Op::EndSession);
     WriteJobTrailer(pdev);
