@@ -2,6 +2,8 @@
 // and the output values a reset PDEV reads again.
 #include "drender/core/user_values.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -82,7 +84,7 @@ HKEY OpenUserPrinterSubKey(HANDLE printer, const char16_t* sub, bool* created) {
     path += sub;
     HKEY key = nullptr;
     DWORD disposition = 0;
-    if (OpenUserRegistryKey(path.c_str(), &key, &disposition) != ERROR_SUCCESS) return nullptr;
+    if (OpenUserRegistryKeyEx(path.c_str(), &key, &disposition) != ERROR_SUCCESS) return nullptr;
     *created = disposition == REG_CREATED_NEW_KEY;
     return key;
 }
@@ -156,7 +158,9 @@ DWORD GetTokenUserSidText(HANDLE token, LPWSTR buf, DWORD* pcch) {
     return ERROR_SUCCESS;
 }
 
-LSTATUS OpenUserRegistryKey(LPCWSTR subKey, HKEY* key, DWORD* disposition) {
+LSTATUS OpenUserRegistryKey(LPCWSTR subKey, HKEY* key) { return OpenUserRegistryKeyEx(subKey, key, nullptr); }
+
+LSTATUS OpenUserRegistryKeyEx(LPCWSTR subKey, HKEY* key, DWORD* disposition) {
     if (!key) return ERROR_INVALID_PARAMETER;
     *key = nullptr;
     const std::u16string sub = subKey ? subKey : u"";
@@ -230,4 +234,225 @@ void ReadUserOutputValues(HANDLE printer, OEMDEV* oem) {
     ReadText(printer, u"BoxNumber", u"BoxNumberValue", number, 17);
     std::memcpy(oem->szBoxFileName, fileName, sizeof fileName);
     std::memcpy(oem->szBoxNumber, number, sizeof number);
+}
+
+namespace {
+
+constexpr WCHAR kCsrPrefix[] = u"CSR|";
+constexpr size_t kCsrPrefixCch = 4;
+
+size_t Length(LPCWSTR s) {
+    size_t n = 0;
+    while (s[n]) ++n;
+    return n;
+}
+
+bool StartsWith(LPCWSTR s, LPCWSTR prefix, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (s[i] != prefix[i]) return false;
+    return true;
+}
+
+// A value of at most `cb` bytes; FALSE when it is missing or larger.
+bool ValueFits(HKEY key, LPCWSTR name, DWORD cb) {
+    std::vector<BYTE> tmp(cb ? cb : 1);
+    DWORD got = cb, type = 0;
+    return RegQueryValueExW(key, name, nullptr, &type, tmp.data(), &got) == ERROR_SUCCESS;
+}
+
+void EnsureValue(HANDLE printer, const char16_t* sub, const char16_t* name, DWORD cbRead, DWORD type,
+                 const void* data, DWORD cb) {
+    bool created = false;
+    Key k;
+    k.h = OpenUserPrinterSubKey(printer, sub, &created);
+    if (!k.h || ValueFits(k.h, name, cbRead)) return;
+    RegSetValueExW(k.h, name, 0, type, static_cast<const BYTE*>(data), cb);
+}
+
+std::u16string Numbered(const char16_t* stem, DWORD n) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%u", n);
+    std::u16string s = stem;
+    for (const char* p = digits; *p; ++p) s += char16_t(*p);
+    return s;
+}
+
+// A value of exactly cb bytes into out; anything else leaves out alone.
+bool ReadExact(HKEY key, LPCWSTR name, void* out, DWORD cb) {
+    std::vector<BYTE> tmp(cb);
+    DWORD got = cb, type = 0;
+    if (RegQueryValueExW(key, name, nullptr, &type, tmp.data(), &got) != ERROR_SUCCESS || got != cb) return false;
+    std::memcpy(out, tmp.data(), cb);
+    return true;
+}
+
+// At most cb bytes into out (zero-filled first); FALSE when missing or larger.
+bool ReadAtMost(HKEY key, LPCWSTR name, void* out, DWORD cb) {
+    std::vector<BYTE> tmp(cb, 0);
+    DWORD got = cb, type = 0;
+    if (RegQueryValueExW(key, name, nullptr, &type, tmp.data(), &got) != ERROR_SUCCESS) return false;
+    std::memset(out, 0, cb);
+    std::memcpy(out, tmp.data(), got);
+    return true;
+}
+
+template <size_t N> void Terminate(WCHAR (&text)[N]) { text[N - 1] = 0; }
+
+BOOL ReadPaperProfileDefault(HANDLE printer, const char16_t* name, DWORD* value) {
+    if (!value) return FALSE;
+    WCHAR printerName[kUserNameCch], driver[kUserNameCch];
+    if (!GetPrinterNameByHandle(printer, printerName, kUserNameCch) || !GetDriverNameByHandle(printer, driver))
+        return FALSE;
+    const WCHAR* p = printerName;
+    while (*p == u'\\') ++p;
+    const std::u16string path = std::u16string(u"Software\\") + devmodel::VendorWord() + u"\\" + driver + u"\\" + p +
+                                u"\\PaperProfileDefault";
+    Key k;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &k.h) != ERROR_SUCCESS) return FALSE;
+    DWORD v = 0;
+    if (!ReadExact(k.h, name, &v, sizeof v)) return FALSE;
+    *value = v;
+    return TRUE;
+}
+
+}  // namespace
+
+DWORD ResolvePrinterKeyName(LPCWSTR name, LPCWSTR computer, LPWSTR out, DWORD cch) {
+    if (!name || !out || !cch) return ERROR_INVALID_PARAMETER;
+    while (*name == u'\\') ++name;
+    const size_t n = Length(name);
+    const bool csr = n >= kCsrPrefixCch && StartsWith(name, kCsrPrefix, kCsrPrefixCch);
+    if (!csr) {
+        const size_t c = computer ? Length(computer) : 0;
+        if (!computer || (n > c && StartsWith(name, computer, c) && name[c] == u'\\')) {
+            if (n + 1 > cch) return ERROR_INSUFFICIENT_BUFFER;
+            std::memcpy(out, name, (n + 1) * sizeof(WCHAR));
+            return ERROR_SUCCESS;
+        }
+        if (c + n + 2 > cch) return ERROR_INSUFFICIENT_BUFFER;
+        std::memcpy(out, computer, c * sizeof(WCHAR));
+        out[c] = u'\\';
+        std::memcpy(out + c + 1, name, (n + 1) * sizeof(WCHAR));
+        return ERROR_SUCCESS;
+    }
+    const std::u16string rest(name + kCsrPrefixCch);
+    const size_t slash = rest.find(u'\\');
+    if (slash == std::u16string::npos) return ERROR_INVALID_PARAMETER;
+    if (slash + 2 > cch) return ERROR_INSUFFICIENT_BUFFER;
+    const std::u16string server = rest.substr(0, slash), printer = rest.substr(slash + 1);
+    const std::u16string path =
+        u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Print\\Providers\\Client Side Rendering Print "
+        u"Provider\\Servers\\" + server + u"\\Printers\\" + printer;
+    Key k;
+    if (const LSTATUS e = RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &k.h)) return DWORD(e);
+    std::memcpy(out, server.c_str(), server.size() * sizeof(WCHAR));
+    const size_t used = server.size() + 1;
+    out[used - 1] = u'\\';
+    out[used] = 0;
+    // One character stays for a terminator the stored text may lack.
+    DWORD cb = DWORD((cch - used - 1) * sizeof(WCHAR)), type = 0;
+    const LSTATUS e = RegQueryValueExW(k.h, u"Printer Driver", nullptr, &type, reinterpret_cast<BYTE*>(out + used), &cb);
+    if (e != ERROR_SUCCESS || type != REG_SZ) {
+        out[used] = 0;
+        return e != ERROR_SUCCESS ? DWORD(e) : DWORD(ERROR_INVALID_DATA);
+    }
+    out[used + cb / sizeof(WCHAR)] = 0;
+    return ERROR_SUCCESS;
+}
+
+DWORD ResolveJobPrinterName(LPCWSTR name, LPCWSTR machine, LPWSTR out) {
+    WCHAR computer[kUserNameCch] = {};
+    DWORD cch = kUserNameCch;
+    const bool haveComputer = GetComputerNameW(computer, &cch) != FALSE;
+    bool other = false;
+    if (machine && haveComputer) {
+        const size_t m = Length(machine), c = Length(computer);
+        other = m != c || !StartsWith(machine, computer, c);
+    }
+    return ResolvePrinterKeyName(name, other ? computer : nullptr, out, kUserNameCch);
+}
+
+void EnsureUserBoxValues(HANDLE printer) {
+    static const WCHAR kEmpty[] = u"";
+    static const WCHAR kNoName[] = u"NoName";
+    EnsureValue(printer, u"BoxName", u"BoxNameValue", 514, REG_SZ, kEmpty, sizeof kEmpty);
+    const devmodel::UiDeviceModel* model = devmodel::DeviceModel();
+    if (model && model->BoxFolderName_Default)
+        EnsureValue(printer, u"BoxFolderName", u"BoxFolderNameValue", 514, REG_SZ, kNoName, sizeof kNoName);
+    else
+        EnsureValue(printer, u"BoxFolderName", u"BoxFolderNameValue", 514, REG_SZ, kEmpty, sizeof kEmpty);
+    EnsureValue(printer, u"BoxFolderPassword", u"BoxFolderPasswordValue", 274, REG_BINARY, kEmpty, 0);
+}
+
+HKEY OpenInterSheetListKey(LPCWSTR machine, LPCWSTR printer, LPCWSTR driver, LONG list) {
+    if (!printer || !driver || !driver[0]) return nullptr;
+    while (*printer == u'\\') ++printer;
+    WCHAR resolved[kUserNameCch];
+    if (ResolveJobPrinterName(printer, machine, resolved) != ERROR_SUCCESS) return nullptr;
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", list);
+    std::u16string path = std::u16string(u"Software\\") + devmodel::VendorWord() + u"\\" + driver + u"\\" + resolved +
+                          u"\\InterSheetList";
+    for (const char* p = number; *p; ++p) path += char16_t(*p);
+    HKEY key = nullptr;
+    return OpenUserRegistryKey(path.c_str(), &key) == ERROR_SUCCESS ? key : nullptr;
+}
+
+InterSheetList* LoadJobInterSheetList(LPCWSTR machine, LPCWSTR printer, LPCWSTR driver, LONG list) {
+    auto* header = static_cast<InterSheetList*>(GlobalAlloc(GPTR, sizeof(InterSheetList)));
+    if (!header) return nullptr;
+    Key k;
+    k.h = OpenInterSheetListKey(machine, printer, driver, list);
+    if (!k.h) return header;
+    WCHAR name[INTERSHEET_NAME_CCH] = {};
+    if (ReadAtMost(k.h, u"InterSheetListName", name, sizeof name)) {
+        Terminate(name);
+        std::memcpy(header->InterSheetListName, name, sizeof name);
+    }
+    DWORD count = 0;
+    if (!ReadExact(k.h, u"ISPageListNum", &count, sizeof count)) count = 0;
+    // A stored count beyond what a list can hold is damage; only the rows a list can have are looked for.
+    if (count > INTERSHEET_MAX_ROWS) count = INTERSHEET_MAX_ROWS;
+    if (count) {
+        auto* rows = static_cast<ISPageListData*>(GlobalAlloc(GPTR, size_t(count) * sizeof(ISPageListData)));
+        if (!rows) {
+            GlobalFree(header);
+            return nullptr;
+        }
+        DWORD kept = 0;
+        for (DWORD i = 0; i < count; ++i) {
+            if (!ReadExact(k.h, Numbered(u"ISPageListData", i + 1).c_str(), &rows[kept], sizeof *rows)) break;
+            WORD mark;
+            std::memcpy(&mark, reinterpret_cast<const BYTE*>(&rows[kept]) + 1936, sizeof mark);
+            if (mark != 0) continue;   // a row the settings pages rejected
+            BYTE* row = reinterpret_cast<BYTE*>(&rows[kept]);
+            for (size_t end : {offsetof(ISPageListData, nPrintType), offsetof(ISPageListData, TabText_nTabPos),
+                               offsetof(ISPageListData, TabText_nStyle)})
+                std::memset(row + end - sizeof(WCHAR), 0, sizeof(WCHAR));   // every text ends inside its field
+            ++kept;
+        }
+        std::memset(&rows[kept], 0, (count - kept) * sizeof *rows);
+        std::memcpy(&header->ISPageListNum, &kept, sizeof kept);
+        if (kept) {
+            std::memcpy(&header->pRows, &rows, sizeof rows);
+        } else {
+            GlobalFree(rows);
+        }
+    }
+    ReadAtMost(k.h, u"TabSettingData1", header->TabSettingData1, sizeof header->TabSettingData1);
+    ReadAtMost(k.h, u"TabSettingData2", header->TabSettingData2, sizeof header->TabSettingData2);
+    return header;
+}
+
+BOOL GetOutPaperSizeDefault(HANDLE printer, DWORD* value) {
+    return ReadPaperProfileDefault(printer, u"OutPaperSizeValue", value);
+}
+BOOL GetFeedDirectionDefault(HANDLE printer, DWORD* value) {
+    return ReadPaperProfileDefault(printer, u"FeedDirectionValue", value);
+}
+BOOL GetOutCustomPaperWidthDefault(HANDLE printer, DWORD* value) {
+    return ReadPaperProfileDefault(printer, u"OutCustomPaperSizeWidthValue", value);
+}
+BOOL GetOutCustomPaperHeightDefault(HANDLE printer, DWORD* value) {
+    return ReadPaperProfileDefault(printer, u"OutCustomPaperSizeHeightValue", value);
 }

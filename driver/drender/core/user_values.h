@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dproc/dmode/oemdev.h"
+#include "dproc/dmode/registry_lists.h"
 #include "plat/win.h"
 
 inline constexpr DWORD kUserNameCch = 260;
@@ -13,7 +14,8 @@ DWORD GetTokenUserSidText(HANDLE token, LPWSTR buf, DWORD* pcch);
 // Creates or opens `subKey` with full access in HKEY_USERS\<SID> of the thread's user (the process's when
 // the thread does not impersonate); HKEY_CURRENT_USER when no SID can be had. Returns the registry error;
 // *disposition, when asked for, tells a new key from an existing one.
-LSTATUS OpenUserRegistryKey(LPCWSTR subKey, HKEY* key, DWORD* disposition = nullptr);
+LSTATUS OpenUserRegistryKey(LPCWSTR subKey, HKEY* key);
+LSTATUS OpenUserRegistryKeyEx(LPCWSTR subKey, HKEY* key, DWORD* disposition);
 
 // pName of the printer's level-1 information, at most cch - 1 characters.
 BOOL GetPrinterNameByHandle(HANDLE printer, LPWSTR buf, DWORD cch);
@@ -26,3 +28,29 @@ BOOL GetUserPrinterKeyPath(HANDLE printer, std::u16string* path);
 // that does not exist yet is created with 0 or an empty text first; a value that cannot be read leaves the
 // block's field as it was.
 void ReadUserOutputValues(HANDLE printer, OEMDEV* oem);
+
+// The printer name as the per-user keys of watermarks, forms and per-page lists use it: leading backslashes
+// skipped; a client-side-rendering name ("CSR|server\\printer") becomes the server and the printer's driver
+// key name; a name of another computer gets that computer's name in front. Returns a Win32 error code.
+DWORD ResolvePrinterKeyName(LPCWSTR name, LPCWSTR computer, LPWSTR out, DWORD cch);
+// ResolvePrinterKeyName with this computer's name when the job comes from another machine; out holds
+// kUserNameCch characters.
+DWORD ResolveJobPrinterName(LPCWSTR name, LPCWSTR machine, LPWSTR out);
+
+// The mailbox values the settings pages read back, written when they cannot be read: an empty box name,
+// "NoName" or an empty folder name (the model's BoxFolderName_Default), an empty folder password.
+void EnsureUserBoxValues(HANDLE printer);
+
+// "Software\<vendor>\<driver>\<printer>\InterSheetList<n>" of the user, created when missing; none when the
+// printer name cannot be resolved.
+HKEY OpenInterSheetListKey(LPCWSTR machine, LPCWSTR printer, LPCWSTR driver, LONG list);
+// The per-page list `list` as the job sees it: a zeroed header without the key; the rows the settings pages
+// marked as rejected are left out. None when memory runs out. The caller frees the rows and the header.
+InterSheetList* LoadJobInterSheetList(LPCWSTR machine, LPCWSTR printer, LPCWSTR driver, LONG list);
+
+// The user's default output paper, from HKEY_CURRENT_USER "...\PaperProfileDefault"; FALSE with *value
+// untouched when the key or the value is missing.
+BOOL GetOutPaperSizeDefault(HANDLE printer, DWORD* value);
+BOOL GetFeedDirectionDefault(HANDLE printer, DWORD* value);
+BOOL GetOutCustomPaperWidthDefault(HANDLE printer, DWORD* value);
+BOOL GetOutCustomPaperHeightDefault(HANDLE printer, DWORD* value);
