@@ -416,3 +416,24 @@ TEST(PageCommands, EntriesAndOptionsAreFoundByTheirExactNames) {
     EXPECT_EQ(FindPageOptionIndex(FindPageCommand("BP_InTray", bare.p), nullptr), -1);
     bare.p->CmdTables[kCmdPageTable] = nullptr;
 }
+
+TEST_F(BeginPageTest, TheDriverTurnsAPageByHalfATurnWhenTheModelLeavesItToTheDriver) {
+    struct Case { const char* what; LONG rotate; BYTE rotated, orientation; const char* bytes; };
+    const Case kCases[] = {
+        {"portrait", 1, 0, 1, "C0 00 F8 28"},
+        {"landscape", 1, 0, 2, "C0 01 F8 28"},
+        {"portrait turned by the driver", 1, 1, 1, "C0 02 F8 28"},
+        {"landscape turned by the driver", 1, 1, 2, "C0 03 F8 28"},
+        {"turned by the printer", 2, 1, 1, "C0 00 F8 28"},
+        {"not offered", 0, 1, 2, "C0 01 F8 28"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        model_->Rotate180 = c.rotate;
+        JobOem(P()).bRotate180 = c.rotated;
+        JobOem(P()).nOrientation = c.orientation;
+        const xl_test::Bytes out = Begin();
+        const xl_test::Bytes want = xl_test::Hex(c.bytes);
+        EXPECT_NE(std::search(out.begin(), out.end(), want.begin(), want.end()), out.end()) << testing::PrintToString(out);
+    }
+}

@@ -336,8 +336,9 @@ void XlBeginPage(XlPDEV* pdev, const PageParams& page) {
     if (page.bBinding && model) {
         LONG kind = page.nBinding, orientation = page.nOrientation;
         if (devmodel::IsDriverImposition(job)) {
+            // Pages placed on a sheet are bound as the sheet is: its remembered orientation, else the imposed one.
             const BYTE sheet = LoadSideValues(pdev).byOrientation;
-            if (sheet) orientation = sheet;
+            orientation = sheet ? sheet : GetImposedOrientation(pdev);
         }
         if (kind == 14) kind = devmodel::GetLayoutBindingEdge(outId, orientation, job);
         const LONG edge = XlBindingEdgeCode(kind, orientation == 1, model->BindingEdge == 1, oem.bLandscape270);
