@@ -1,5 +1,6 @@
 // Where pages land on the sheet: the imposition table, sheet orientations, binding edges, zoom and fit scales,
-// binding shifts and shrinks, the cells of a four-up sheet, and the bytes of a poster tile and a page border.
+// binding shifts and shrinks, booklet centring, the output sheet's layout, the cells of driver N-up sheets with
+// their order, turns and borders, and the bytes of a poster tile and a page border.
 #include <gtest/gtest.h>
 
 #include <algorithm>
