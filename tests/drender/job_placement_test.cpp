@@ -515,12 +515,13 @@ TEST_F(CellTest, LaterCellsStartFromThePagesDefaultCoordinates) {
     Take();
     ASSERT_TRUE(PlaceImposedPage(P(), 1));
     const Bytes out = Take();
-    const Bytes reset = Hex("74  D5 00 00 80 3F 00 00 80 3F F8 2B 77");
-    ASSERT_GE(out.size(), reset.size());
-    EXPECT_EQ(Bytes(out.begin(), out.begin() + LONG(reset.size())), reset);
-    // The second cell's origin: the cell's corner plus the centring.
-    const LONG x = P()->ptCell[1].x + P()->dxCentre, y = P()->ptCell[0].y + P()->dyCentre;
-    EXPECT_TRUE(Contains(out, xl_test::Cat({Hex("D3"), {BYTE(x), BYTE(x >> 8), BYTE(y), BYTE(y >> 8)}, Hex("F8 2A 75")})));
+    // Cells of 2,381 x 3,408 hold the page at 48 %: 2,285 x 3,272, centred by (48, 68).
+    EXPECT_EQ(out, Hex(R"(
+        74                                    // SetPageDefaultCTM
+        D5 00 00 80 3F 00 00 80 3F F8 2B 77   // SetPageScale (1, 1)
+        D3 E0 09 A7 00 F8 2A 75               // SetPageOrigin (99 + 2381 + 48, 99 + 68)
+        D5 90 C2 F5 3E 90 C2 F5 3E F8 2B 77   // SetPageScale (0.48, 0.48; the writer rounds up): the cell
+        D5 00 00 80 3F 00 00 80 3F F8 2B 77   // SetPageScale (1, 1): the zoom)"));
     const pclxl::Report ok = pclxl::check_job(xl_test::Job(out));
     EXPECT_TRUE(ok.ok) << ok.text();
 }
