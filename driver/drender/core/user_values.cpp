@@ -174,6 +174,18 @@ LSTATUS OpenUserRegistryKeyEx(LPCWSTR subKey, HKEY* key, DWORD* disposition) {
                            nullptr, key, disposition);
 }
 
+LSTATUS OpenExistingUserRegistryKey(LPCWSTR subKey, HKEY* key) {
+    if (!key) return ERROR_INVALID_PARAMETER;
+    *key = nullptr;
+    const std::u16string sub = subKey ? subKey : u"";
+    const std::u16string sid = CallerSidText();
+    if (!sid.empty()) {
+        const std::u16string path = sub.empty() ? sid : sid + u"\\" + sub;
+        return RegOpenKeyExW(HKEY_USERS, path.c_str(), 0, KEY_READ, key);
+    }
+    return RegOpenKeyExW(HKEY_CURRENT_USER, sub.c_str(), 0, KEY_READ, key);
+}
+
 BOOL GetPrinterNameByHandle(HANDLE printer, LPWSTR buf, DWORD cch) {
     if (!buf || !cch) return FALSE;
     buf[cch - 1] = 0;

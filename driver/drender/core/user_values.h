@@ -16,6 +16,8 @@ DWORD GetTokenUserSidText(HANDLE token, LPWSTR buf, DWORD* pcch);
 // *disposition, when asked for, tells a new key from an existing one.
 LSTATUS OpenUserRegistryKey(LPCWSTR subKey, HKEY* key);
 LSTATUS OpenUserRegistryKeyEx(LPCWSTR subKey, HKEY* key, DWORD* disposition);
+// The same key opened for reading only when it exists.
+LSTATUS OpenExistingUserRegistryKey(LPCWSTR subKey, HKEY* key);
 
 // pName of the printer's level-1 information, at most cch - 1 characters.
 BOOL GetPrinterNameByHandle(HANDLE printer, LPWSTR buf, DWORD cch);
