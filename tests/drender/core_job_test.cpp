@@ -141,12 +141,13 @@ TEST_F(JobTest, EachDocumentOnAPdevWritesItsOwnHeaderAndEnd) {
 // Pages the driver places several to a sheet share one BeginPage and one EndPage per sheet; a sheet left
 // partly filled ends with the job.
 TEST_F(JobTest, ImposedPagesShareTheirSheet) {
-    struct Case { const char* what; BYTE nup; int pages; size_t sheets; };
+    // Orientation of the sheets: 0 portrait, 1 landscape (a portrait document two-up lies on its side).
+    struct Case { const char* what; BYTE nup; int pages; size_t sheets; double orientation; };
     const Case kCases[] = {
-        {"one page a sheet", 0, 3, 3},
-        {"two-up, five pages", 1, 5, 3},
-        {"four-up, four pages", 2, 4, 1},
-        {"four-up, five pages", 2, 5, 2},
+        {"one page a sheet", 0, 3, 3, 0},
+        {"two-up, five pages", 1, 5, 3, 1},
+        {"four-up, four pages", 2, 4, 1, 0},
+        {"four-up, five pages", 2, 5, 2, 0},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -173,6 +174,9 @@ TEST_F(JobTest, ImposedPagesShareTheirSheet) {
         for (const pclxl::Operator& op : report.ops) {
             const std::string name = op.row ? op.row->name : "";
             begins += name == "BeginPage";
+            if (name == "BeginPage") {
+                EXPECT_EQ(op.num("Orientation", -1), c.orientation);
+            }
             ends += name == "EndPage";
         }
         EXPECT_EQ(begins, c.sheets) << report.text();

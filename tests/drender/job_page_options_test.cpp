@@ -281,8 +281,9 @@ TEST_F(BeginPageTest, DuplexBindingFollowsTheBoundEdge) {
         {"landscape, bound on a long edge", 2, 0, 2, 0, 0},
         {"landscape, bound on a short edge", 2, 17, 2, 0, 0},
         {"landscape, bound on the top", 2, 15, 2, 0, 1},
-        {"driver booklet, portrait", 1, 0, 3, 1, 0},
-        {"driver booklet, landscape", 2, 0, 3, 1, 1},
+        // A booklet the driver imposes lies two pages to a sheet: the sheet is turned against the document.
+        {"driver booklet of portrait pages: a landscape sheet", 1, 0, 3, 1, 1},
+        {"driver booklet of landscape pages: a portrait sheet", 2, 0, 3, 1, 0},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);

@@ -108,10 +108,11 @@ BYTE XlPageOrientation(XlPDEV* pdev, const PageParams& page) {
     BYTE o = page.nOrientation;
     XlSideValues v = LoadSideValues(pdev);
     if (devmodel::IsDriverImposition(devmodel::JobPaperFromOemdev(JobOem(pdev)))) {
-        // Pages placed several to a sheet share the sheet: its first page fixes the orientation.
+        // Pages placed several to a sheet share the sheet: its first page fixes the orientation, which is the
+        // sheet's as the imposition turns it, not the document page's.
         if (v.wFirstOrientation == 0) {
-            v.wFirstOrientation = o;
-            v.byOrientation = o;
+            v.wFirstOrientation = WORD(GetImposedOrientation(pdev));
+            v.byOrientation = BYTE(v.wFirstOrientation);
         }
         o = BYTE(v.wFirstOrientation);
     } else {
