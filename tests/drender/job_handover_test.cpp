@@ -484,3 +484,15 @@ TEST_F(HandOverQueueTest, AJoiningPdevPrintsWithTheJobsCopiesAndItsOwnTray) {
     EXPECT_EQ(+JobOem(new_).nDefaultSource, 2);
     EXPECT_EQ(+new_->bSettingsChanged, 1) << "another tray is another sheet";
 }
+
+TEST_F(HandOverQueueTest, APdevIsNotHandedToItself) {
+    EnableBoth();
+    int list = 0;
+    old_->pInterSheetList = &list;
+    old_->bRecording = 1;
+    SetLastError(0);
+    EXPECT_FALSE(XlDrvResetPDEV(Dh(old_), Dh(old_)));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_TRUE(old_->pInterSheetList == &list) << "the PDEV keeps what it has";
+    old_->pInterSheetList = nullptr;
+}

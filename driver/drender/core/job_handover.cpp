@@ -250,7 +250,8 @@ void TransferJobState(XlPDEV* from, XlPDEV* to) {
 BOOL XlDrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
     XlPDEV* from = reinterpret_cast<XlPDEV*>(dhpdevOld);
     XlPDEV* to = reinterpret_cast<XlPDEV*>(dhpdevNew);
-    if (!IsValidPDEV(from) || !IsValidPDEV(to)) {
+    // A PDEV handed to itself would give up its own stores to itself.
+    if (!IsValidPDEV(from) || !IsValidPDEV(to) || from == to) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
