@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,35 @@ section PJL_Encryption pairs
     ModelID  = 3
 )";
 
+// A table as text: "absent", or one line per entry, "name: option=text; option=text".
+std::string DumpTable(const XlPDEV* pdev, int t) {
+    const auto* e = static_cast<const CommandEntry*>(pdev->CmdTables[t]);
+    if (!e) return "absent";
+    std::string s;
+    for (; e->name[0]; ++e) {
+        s += std::string(e->name) + ":";
+        if (!e->options) {
+            s += " (no options)\n";
+            continue;
+        }
+        for (DWORD i = 0;; ++i) {
+            const char* name;
+            const char* text;
+            if (t == kCmdPageTable) {
+                const auto& o = static_cast<const PageCommandOption*>(e->options)[i];
+                name = o.name, text = o.command;
+            } else {
+                const auto& o = static_cast<const CommandOption*>(e->options)[i];
+                name = o.name, text = o.templ;
+            }
+            if (!name[0]) break;
+            s += std::string(i ? "; " : " ") + name + "=" + text;
+        }
+        s += "\n";
+    }
+    return s;
+}
+
 std::string g_wire;
 BOOL Recorder(HANDLE, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten) {
     g_wire.append(static_cast<const char*>(pBuf), cbBuf);
@@ -114,35 +144,8 @@ protected:
         SetCommandFileFolderForTest(f.Folder().c_str());
         LoadCommandFile(pdev ? pdev : pdev_.p);
     }
-    // A table as text: "absent", or one line per entry, "name: option=text; option=text".
-    static std::string Dump(const XlPDEV* pdev, int t) {
-        const auto* e = static_cast<const CommandEntry*>(pdev->CmdTables[t]);
-        if (!e) return "absent";
-        std::string s;
-        for (; e->name[0]; ++e) {
-            s += std::string(e->name) + ":";
-            if (!e->options) {
-                s += " (no options)\n";
-                continue;
-            }
-            for (DWORD i = 0;; ++i) {
-                const char* name;
-                const char* text;
-                if (t == kCmdPageTable) {
-                    const auto& o = static_cast<const PageCommandOption*>(e->options)[i];
-                    name = o.name, text = o.command;
-                } else {
-                    const auto& o = static_cast<const CommandOption*>(e->options)[i];
-                    name = o.name, text = o.templ;
-                }
-                if (!name[0]) break;
-                s += std::string(i ? "; " : " ") + name + "=" + text;
-            }
-            s += "\n";
-        }
-        return s;
-    }
     std::string Dump(int t) const { return Dump(pdev_.p, t); }
+    static std::string Dump(const XlPDEV* pdev, int t) { return DumpTable(pdev, t); }
     std::string Written() {
         FlushSpool(pdev_.p);
         return g_wire;
@@ -300,6 +303,42 @@ TEST_F(CommandFileTest, DamagedSectionsAreReadWithinTheFile) {
     }
 }
 
+// Any damage, however it lands, is read inside the file and inside the tables: every name and text that
+// reaches a table ends within its field, and the trailer can be written from what was read.
+TEST_F(CommandFileTest, RandomDamageStaysWithinTheFileAndTheTables) {
+    CommandFolder f(kSample, "random");
+    const std::vector<uint8_t> clean = f.image;
+    std::mt19937 rng(20261214);
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        f.image = clean;
+        for (int n = 1 + int(rng() % 6); n > 0; --n) {
+            const size_t at = rng() % (f.image.size() - 4);
+            switch (rng() % 3) {
+            case 0: f.image[at] = uint8_t(rng()); break;
+            case 1: f.PutU32(at & ~size_t(3), uint32_t(rng() % (f.image.size() + 64))); break;
+            default: f.PutU32(at & ~size_t(3), 0xFFFFFFFFu - rng() % 64); break;
+            }
+        }
+        if (rng() % 6 == 0) f.image.resize(rng() % f.image.size());
+        f.Write();
+        Load(f);
+        for (int t = kCmdPageTable; t <= kCmdEndTable; ++t) {
+            const auto* e = static_cast<const CommandEntry*>(pdev_.p->CmdTables[t]);
+            for (DWORD i = 0; e && e[i].name[0]; ++i) {
+                ASSERT_LT(strnlen(e[i].name, sizeof e[i].name), sizeof e[i].name);
+                ASSERT_LE(i, kMaxCommandEntries);
+            }
+            Dump(t);
+        }
+        g_wire.clear();
+        WriteJobTrailer(pdev_.p);
+        FlushSpool(pdev_.p);
+        EXPECT_LE(g_wire.size(), 2048u);
+        FreeCommandTables(pdev_.p);
+    }
+}
+
 TEST_F(CommandFileTest, NamesAndTextsAreCutToTheirFields) {
     const std::string name31 = "Abcdefghijklmnopqrstuvwxyz01234";
     const std::string templ(1023, 't'), page(600, 'p');
@@ -400,4 +439,24 @@ TEST(CommandOptionLookup, FindsTheFirstExactNameOrTheEndRecord) {
         SCOPED_TRACE(c.name ? c.name : "(null)");
         EXPECT_EQ(FindCommandOption(options, c.name), c.index);
     }
+}
+
+class CommandFileQueueTest : public core_test::QueueTest {
+protected:
+    void TearDown() override {
+        SetCommandFileFolderForTest(nullptr);
+        QueueTest::TearDown();
+    }
+};
+
+TEST_F(CommandFileQueueTest, APdevHoldsItsTablesFromEnableToDisable) {
+    CommandFolder f(kSample, "queue");
+    SetCommandFileFolderForTest(f.Folder().c_str());
+    XlPDEV* pdev = Enable();
+    ASSERT_NE(pdev, nullptr);
+    EXPECT_EQ(DumpTable(pdev, kCmdPageTable), kSamplePage);
+    EXPECT_EQ(DumpTable(pdev, kCmdStartTable), kSampleStart);
+    EXPECT_EQ(DumpTable(pdev, kCmdEndTable), kSampleEnd);
+    // The disable step gives the tables back (the leak checker of the sanitizer build watches it).
+    XlDrvDisablePDEV(core_test::Dh(pdev));
 }

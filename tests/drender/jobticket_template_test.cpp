@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "core_fixture.h"
@@ -174,30 +175,37 @@ TEST_F(TemplateTest, WritesTheCommandWithItsPlaceholdersExpanded) {
     EXPECT_EQ(Write("A%s{(Echo),-1,,}", &result), "AJonathan");
 }
 
-// Until the job cipher is there, a value the template wants encrypted never leaves in the clear.
-TEST_F(TemplateTest, AValueToBeEncryptedDropsTheCommand) {
+// The cipher field picks the kind by its first three letters; DES always gets 72 bytes of room. Which cipher
+// runs is the model's business (no model here: the value goes as it is).
+TEST_F(TemplateTest, CipherFieldsChooseTheKindAndTheDesLength) {
     struct Case { const char* templ; int cipher; DWORD limit; };
     const Case kCases[] = {
         {"P=%s{(Echo),10,,DES}", kCipherDes, 72},
         {"P=%s{(Echo),10,,des3}", kCipherDes, 72},
         {"P=%s{(Echo),-1,,AES}", kCipherAes, 1024},
         {"P=%s{(Echo),16,UTF8,aes}", kCipherAes, 16},
+        {"P=%s{(Echo),16,,DE}", kCipherNone, 16},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.templ);
         int result = -1;
-        EXPECT_EQ(Write(c.templ, &result), "");
-        EXPECT_EQ(result, 0);
+        EXPECT_EQ(Write(c.templ, &result), "P=Jonathan");
+        EXPECT_EQ(result, 1);
         EXPECT_EQ(g_seen.cipher, c.cipher);
         EXPECT_EQ(g_seen.limit, c.limit);
 
         char value[kValueCapacity] = {};
         ULONGLONG cb = 99;
         int cipher = -1;
-        EXPECT_EQ(ExpandPlaceholder(pdev_.p, c.templ, value, sizeof value, &cb, &cipher), 0);
+        EXPECT_EQ(ExpandPlaceholder(pdev_.p, c.templ, value, sizeof value, &cb, &cipher), 1);
         EXPECT_EQ(cipher, c.cipher);
-        EXPECT_EQ(cb, 0u);
-        EXPECT_EQ(std::string(value, 8), std::string(8, '\0'));   // the plain value is wiped
+        EXPECT_EQ(cb, 8u);
+        // Without a PDEV there is no key to encrypt with: the value is dropped, never sent plain.
+        cb = 99;
+        EXPECT_EQ(ExpandPlaceholder(nullptr, c.templ, value, sizeof value, &cb, &cipher), c.cipher ? 0 : 1);
+        if (c.cipher) {
+            EXPECT_EQ(std::string(value, 8), std::string(8, '\0'));
+        }
     }
 }
 
@@ -289,4 +297,30 @@ TEST(PutWideText, ConvertsToUtf8OrTheAnsiCodePage) {
     std::memset(out, '#', sizeof out);
     EXPECT_EQ(PutWideText(u"", 1, out, 6), 1);
     EXPECT_EQ(std::string(out, 8), std::string(6, '\0') + "##");
+}
+
+// Templates made of the characters that matter to the parser, of any length: whatever they hold, the
+// command stays within its buffer and nothing is read past the template's end.
+TEST_F(TemplateTest, ArbitraryTemplatesStayWithinTheirBuffers) {
+    static const char kAlphabet[] = "%s{}(),\\\"/xXAPIapiUTF8DESAESOMIT0123456789- EchoFillNobody";
+    const std::string pieces[] = {"%s{(Echo),-1,,}", "%s{(Fill),-1,,}", "%s{API(ApiOnly),5,UTF8,}", "\\x", "/OMIT",
+                                  "%s{(Echo),3,,DES}", "\\\"", "%s{("};
+    std::mt19937 rng(1214);
+    for (int round = 0; round < 2000; ++round) {
+        std::string templ;
+        const size_t length = rng() % 1600;
+        while (templ.size() < length) {
+            if (rng() % 4 == 0)
+                templ += pieces[rng() % std::size(pieces)];
+            else
+                templ += kAlphabet[rng() % (sizeof kAlphabet - 1)];
+        }
+        SCOPED_TRACE(templ);
+        int result = -1;
+        const std::string wire = Write(templ, &result);
+        ASSERT_LE(wire.size(), kCommandCapacity);
+        if (result == 0) {
+            ASSERT_EQ(wire, "");
+        }
+    }
 }

@@ -4,26 +4,18 @@
 
 #include "common/cipher_wipe.h"
 #include "drender/core/spool.h"
-#include "drender/devmodel/model_state.h"
 #include "drender/jobticket/command_tables.h"
+#include "drender/jobticket/job_cipher.h"
 #include "drender/jobticket/template_expand.h"
 #include "plat/win.h"
 
 namespace {
-
-// The model's machine cipher whose cipher texts go out as raw bytes, NULs included.
-constexpr BYTE kMachineCipherDes = 2;
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-BYTE MachineCipher() {
-    const devmodel::UiDeviceModel* m = devmodel::DeviceModel();
-    return m ? m->MachineEncryption : 0;
 }
 
 // The three buffers of one command, wiped before they go back: a value may be a password.
@@ -125,7 +117,7 @@ int WriteCommandTemplate(XlPDEV* pdev, const char* templ) {
 
     const char* from = b.unquoted;
     const char* p = std::strchr(from, '%');
-    int lastCipher = kCipherNone;
+    bool ciphered = false;
     while (p && std::strncmp(p, "%s{", 3) == 0) {
         if (!b.Append(from, ULONGLONG(p - from))) return 0;
         std::memset(b.value, 0, kValueCapacity);
@@ -135,7 +127,7 @@ int WriteCommandTemplate(XlPDEV* pdev, const char* templ) {
         if (result == 0) return 0;
         if (omit && b.value[0] == 0) return result;
         if (!b.Append(b.value, cbValue)) return 0;
-        lastCipher = cipher;
+        ciphered = ciphered || cipher != kCipherNone;
         const char* brace = std::strchr(p, '}');
         if (!brace) return 0;
         from = brace + 1;
@@ -143,9 +135,8 @@ int WriteCommandTemplate(XlPDEV* pdev, const char* templ) {
     }
     if (!b.Append(from, std::strlen(from))) return 0;
 
-    const DWORD cb = lastCipher != kCipherNone && MachineCipher() == kMachineCipherDes
-                         ? b.used
-                         : DWORD(strnlen(b.command, b.used));
+    // DES cipher texts go out as raw bytes, NULs included, wherever they stand in the command.
+    const DWORD cb = ciphered && MachineCipher() == kMachineCipherDes ? b.used : DWORD(strnlen(b.command, b.used));
     XlWriteBytes(pdev, b.command, cb);
     return 1;
 }

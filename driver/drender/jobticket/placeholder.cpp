@@ -1,11 +1,15 @@
 // One placeholder of a command template: its fields, the variable it names, and the length, encoding
 // and cipher it asks for.
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
 #include "common/cipher_wipe.h"
+#include "drender/devmodel/model_state.h"
+#include "drender/jobticket/job_cipher.h"
 #include "drender/jobticket/job_variables.h"
 #include "drender/jobticket/template_expand.h"
+#include "plat/win.h"
 
 namespace {
 
@@ -77,6 +81,38 @@ int Produce(XlPDEV* pdev, const Placeholder& ph, char* value, DWORD limit) {
     return 1;
 }
 
+// Encrypts the value in place; under the AES machine cipher the cipher bytes become upper-case
+// hexadecimal digits. *pcb is the length of the result.
+bool Encrypt(XlPDEV* pdev, int cipher, char* value, DWORD capacity, DWORD limit, ULONGLONG* pcb) {
+    if (!pdev) return false;
+    const BYTE machine = MachineCipher();
+    const int cbCipher =
+        EncryptJobValue(pdev->hPrinter, cipher, JobDevOption(pdev), devmodel::DeviceOptions(), value, limit);
+    if (machine != kMachineCipherAes && machine != kMachineCipherDes) {
+        // A model without a machine cipher sends its values as they are.
+        *pcb = ULONGLONG(cbCipher);
+        return true;
+    }
+    if (cbCipher <= 0) return false;
+    *pcb = ULONGLONG(cbCipher);
+    if (machine == kMachineCipherDes) return true;
+    // Two digits for each byte and the terminator of the last pair must fit the work buffer.
+    if (2 * DWORD(cbCipher) + 1 > kValueCapacity || 2 * DWORD(cbCipher) > capacity) return false;
+    char* work = static_cast<char*>(GlobalAlloc(GPTR, kValueCapacity));
+    if (!work) return false;
+    static const char kHex[] = "0123456789ABCDEF";
+    for (int i = 0; i < cbCipher; ++i) {
+        const BYTE b = BYTE(value[i]);
+        work[2 * i] = kHex[b >> 4];
+        work[2 * i + 1] = kHex[b & 15];
+    }
+    std::memcpy(value, work, std::min(capacity, kValueCapacity));
+    CipherWipe(work, kValueCapacity);
+    GlobalFree(work);
+    *pcb = 2 * ULONGLONG(cbCipher);
+    return true;
+}
+
 }  // namespace
 
 int ExpandPlaceholder(XlPDEV* pdev, const char* text, char* value, DWORD capacity, ULONGLONG* pcbValue,
@@ -96,12 +132,18 @@ int ExpandPlaceholder(XlPDEV* pdev, const char* text, char* value, DWORD capacit
     const DWORD limit = DWORD(ph.declared) < capacity ? DWORD(ph.declared) : capacity;
     const int result = Produce(pdev, ph, value, limit);
     if (result == 0) return 0;
-    const ULONGLONG cb = strnlen(value, capacity);
+    ULONGLONG cb = strnlen(value, capacity);
     if (ph.cipher != kCipherNone) {
-        // No job cipher is built into this renderer yet: a value meant for the printer's eyes only is
-        // never sent in the clear, so the command is dropped.
-        CipherWipe(value, capacity);
-        return 0;
+        // A value meant for the printer's eyes only goes out encrypted or not at all.
+        if (!Encrypt(pdev, ph.cipher, value, capacity, limit, &cb)) {
+            CipherWipe(value, capacity);
+            return 0;
+        }
+        // A cut would leave a cipher text no printer can read, and the command's end with it.
+        if (DWORD(ph.declared) < cb) {
+            CipherWipe(value, capacity);
+            return 0;
+        }
     }
     if (DWORD(ph.declared) < capacity) value[DWORD(ph.declared)] = 0;
     if (pcbValue) *pcbValue = cb;
