@@ -173,6 +173,7 @@ TEST(DesEncryptPadded, FillsTo64AndStaysInsideItsBuffer) {
 
 TEST_F(JobCipherTest, AesValuesGoOutAsHexadecimal) {
     Attach("AES");
+    const std::string kLong495(495, 'x'), kLong496(496, 'y');
     struct Case { const char* what; const char* templ; const char* value; size_t digits; int result; };
     const Case kCases[] = {
         {"a short value: one block", "%s{(Echo),-1,,AES}", "Jonathan", 32, 1},
@@ -182,6 +183,8 @@ TEST_F(JobCipherTest, AesValuesGoOutAsHexadecimal) {
         {"room for the cipher text", "%s{(Echo),32,,AES}", "Jonathan", 32, 1},
         {"no room for the cipher text", "A%s{(Echo),20,,AES}", "Jonathan", 0, 0},
         {"digits beyond the declared length", "A%s{(Echo),40,,AES}B", "Sixteen-chars!!!", 0, 0},
+        {"495 characters: 496 bytes, 992 digits", "%s{(Echo),-1,,AES}", kLong495.c_str(), 992, 1},
+        {"496 characters: 512 bytes, more digits than the buffer holds", "A%s{(Echo),-1,,AES}", kLong496.c_str(), 0, 0},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);

@@ -303,7 +303,7 @@ TEST(PutWideText, ConvertsToUtf8OrTheAnsiCodePage) {
 // command stays within its buffer and nothing is read past the template's end.
 TEST_F(TemplateTest, ArbitraryTemplatesStayWithinTheirBuffers) {
     static const char kAlphabet[] = "%s{}(),\\\"/xXAPIapiUTF8DESAESOMIT0123456789- EchoFillNobody";
-    const std::string pieces[] = {"%s{(Echo),-1,,}", "%s{(Fill),-1,,}", "%s{API(ApiOnly),5,UTF8,}", "\\x", "/OMIT",
+    const std::string fragments[] = {"%s{(Echo),-1,,}", "%s{(Fill),-1,,}", "%s{API(ApiOnly),5,UTF8,}", "\\x", "/OMIT",
                                   "%s{(Echo),3,,DES}", "\\\"", "%s{("};
     std::mt19937 rng(1214);
     for (int round = 0; round < 2000; ++round) {
@@ -311,7 +311,7 @@ TEST_F(TemplateTest, ArbitraryTemplatesStayWithinTheirBuffers) {
         const size_t length = rng() % 1600;
         while (templ.size() < length) {
             if (rng() % 4 == 0)
-                templ += pieces[rng() % std::size(pieces)];
+                templ += fragments[rng() % std::size(fragments)];
             else
                 templ += kAlphabet[rng() % (sizeof kAlphabet - 1)];
         }
