@@ -125,7 +125,8 @@ int WriteCommandTemplate(XlPDEV* pdev, const char* templ) {
         int cipher = kCipherNone;
         const int result = ExpandPlaceholder(pdev, p, b.value, kValueCapacity, &cbValue, &cipher);
         if (result == 0) return 0;
-        if (omit && b.value[0] == 0) return result;
+        // Empty by its length: a DES cipher text may begin with a zero byte.
+        if (omit && cbValue == 0) return result;
         if (!b.Append(b.value, cbValue)) return 0;
         ciphered = ciphered || cipher != kCipherNone;
         const char* brace = std::strchr(p, '}');
