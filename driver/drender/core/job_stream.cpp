@@ -273,7 +273,8 @@ LONG PerPageTabPaper(XlPDEV* pdev, const PageParams& page) {
     const auto* list = static_cast<const InterSheetList*>(pdev->pInterSheetList);
     if (!list || !list->pRows) return 0;
     // The block of the escape holds at most the rows a list can have; a larger count is not read past them.
-    const DWORD rows = std::min<DWORD>(list->ISPageListNum, INTERSHEET_MAX_ROWS);
+    const DWORD declared = list->ISPageListNum;   // by value: the packed field may sit unaligned
+    const DWORD rows = std::min<DWORD>(declared, INTERSHEET_MAX_ROWS);
     const devmodel::UiDeviceModel* model = devmodel::DeviceModel();
     if (model && model->PPS_TabPaperSetting == 2) {
         const LONG pending = Get<LONG>(pdev->tabState, kTabPendingAt);
