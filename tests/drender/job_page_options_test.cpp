@@ -89,7 +89,8 @@ private:
 
 const Options kTrays = {{"InTrayAuto", "eAutoSelect"}, {"InTray1", "eUpperCassette"}, {"InTray2", "5"},
                         {"InTray3", "eNoSuchTray"}, {"InTray4", "VDU/194_1/248_145/"}};
-const Options kPapers = {{"A4", "eA4Paper"}, {"A5", "eA5Paper,130"}, {"A3", "5"}, {"Letter", "eLetterPaper"}};
+const Options kPapers = {{"A4", "eA4Paper"}, {"A5", "eA5Paper,130"}, {"A3", "5"}, {"Letter", "eLetterPaper"},
+                         {"Ledger", "VDU/194_7/248_37/"}};
 const Options kMedia = {{"Plain", "12"}, {"Recycled", "Recycled"}, {"Thick1", "Heavy1"},
                         {"Coated", "VDU/200_GL/248_150/"}};
 
@@ -187,6 +188,14 @@ TEST_F(BeginPageTest, SizeOptionsNameTheMediaSize) {
         const xl_test::Bytes want = xl_test::Hex(c.bytes);
         EXPECT_NE(std::search(out.begin(), out.end(), want.begin(), want.end()), out.end()) << testing::PrintToString(out);
     }
+}
+
+TEST_F(BeginPageTest, AVendorUniqueSizeCommandStandsForTheMediaSize) {
+    OEMDEV& job = JobOem(P());
+    job.nPaperSize = 4;
+    job.sizPaper = {2794, 4318};
+    job.sizOutPaper = job.sizPaper;
+    EXPECT_EQ(Begin(), xl_test::Hex(std::string("C2 07 00 00 00  F8 25  46  ") + kAuto + kPortrait + "C0 00 F8 34 43"));
 }
 
 TEST_F(BeginPageTest, ACustomPaperIsHeldToTheModelsLargestCustomHeight) {
