@@ -207,9 +207,9 @@ TEST_F(WatermarkTest, TheJobsWatermarkFollowsItsListPosition) {
         EXPECT_EQ(GetWide(reinterpret_cast<BYTE*>(&job.WmkInfo) + offsetof(WMInfo, szWmkStr), 129), c.textAfter);
         EXPECT_EQ(reinterpret_cast<BYTE*>(&job.WmkInfo)[offsetof(WMInfo, szFontName)], c.fontByte);
         const XlWatermarkLists lists = LoadWatermarkListsOf(pdev);
-        EXPECT_EQ(lists.nPublic, 1u);
-        EXPECT_EQ(lists.nPrivate, 1u);
-        EXPECT_EQ(lists.nOrder, 2u);
+        EXPECT_EQ(+lists.nPublic, 1u);
+        EXPECT_EQ(+lists.nPrivate, 1u);
+        EXPECT_EQ(+lists.nOrder, 2u);
         FreeWatermarkLists(pdev);
         XlDrvDisablePDEV(core_test::Dh(pdev));
     }

@@ -186,17 +186,19 @@ void LoadWatermarkLists(XlPDEV* pdev) {
     XlWatermarkLists lists = LoadWatermarkListsOf(pdev);
     WCHAR driver[kUserNameCch] = {};
     GetDriverNameByHandle(pdev->hPrinter, driver);
-    if (!lists.pPublic) {
-        lists.nPublic = std::min(LoadPublicWatermarks(pdev->hPrinter, &lists.pPublic), kMaxPublicWatermarks);
-    }
-    if (!lists.pPrivate) {
-        lists.nPrivate = std::min(LoadUserWatermarks(pdev->szPrinterName, driver, &lists.pPrivate), kMaxPrivateWatermarks);
-    }
-    if (!lists.pOrder) {
-        lists.nOrder = std::min(LoadUserWatermarkOrder(pdev->szPrinterName, driver, lists.nPublic, lists.pPublic,
-                                                       lists.nPrivate, lists.pPrivate, &lists.pOrder),
-                                kMaxWatermarkOrder);
-    }
+    // The packed record's pointers sit off their alignment: each list is read into locals first.
+    WMInfo* pub = lists.pPublic;
+    WMInfo* priv = lists.pPrivate;
+    WMOrder* order = lists.pOrder;
+    DWORD nPub = lists.nPublic, nPriv = lists.nPrivate, nOrder = lists.nOrder;
+    if (!pub) nPub = std::min(LoadPublicWatermarks(pdev->hPrinter, &pub), kMaxPublicWatermarks);
+    if (!priv) nPriv = std::min(LoadUserWatermarks(pdev->szPrinterName, driver, &priv), kMaxPrivateWatermarks);
+    if (!order)
+        nOrder = std::min(LoadUserWatermarkOrder(pdev->szPrinterName, driver, nPub, pub, nPriv, priv, &order),
+                          kMaxWatermarkOrder);
+    lists.pPublic = pub, lists.nPublic = nPub;
+    lists.pPrivate = priv, lists.nPrivate = nPriv;
+    lists.pOrder = order, lists.nOrder = nOrder;
     StoreWatermarkListsOf(pdev, lists);
 }
 
