@@ -12,7 +12,9 @@
 #include "drender/core/job_handover.h"
 #include "drender/core/job_stream.h"
 #include "drender/core/user_values.h"
+#include "drender/core/spool.h"
 #include "drender/devmodel/model_state.h"
+#include "pxl_check.h"
 
 namespace {
 
@@ -495,4 +497,103 @@ TEST_F(HandOverQueueTest, APdevIsNotHandedToItself) {
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
     EXPECT_TRUE(old_->pInterSheetList == &list) << "the PDEV keeps what it has";
     old_->pInterSheetList = nullptr;
+}
+
+namespace {
+
+std::string g_wire;   // what the spooler received
+
+// A job printed through two PDEVs: the first prints some pages, then a reset hands the job to the second.
+class HandOverJobTest : public core_test::QueueTest {
+protected:
+    struct Device {
+        HDEV hdev = nullptr;
+        XlPDEV* pdev = nullptr;
+        SURFOBJ so{};
+        bool surface = false;
+    };
+    void TearDown() override {
+        for (Device* d : {&old_, &new_}) Close(d);
+        SetSpoolWriterForTest(nullptr);
+        QueueTest::TearDown();
+    }
+    void Open(Device* d) {
+        DRVENABLEDATA ded{};
+        d->hdev = EngHostCreateDevice(&ded);
+        d->pdev = Enable();
+        ASSERT_NE(d->pdev, nullptr);
+        EngHostSetDevicePdev(d->hdev, Dh(d->pdev));
+        XlDrvCompletePDEV(Dh(d->pdev), d->hdev);
+        ASSERT_NE(XlDrvEnableSurface(Dh(d->pdev)), nullptr);
+        d->surface = true;
+        d->so.dhpdev = Dh(d->pdev);
+    }
+    void Close(Device* d) {
+        if (d->pdev) {
+            if (d->surface) XlDrvDisableSurface(Dh(d->pdev));
+            XlDrvDisablePDEV(Dh(d->pdev));
+        }
+        if (d->hdev) EngHostDeleteDevice(d->hdev);
+        *d = Device{};
+    }
+    static void Pages(Device* d, int n) {
+        for (int i = 0; i < n; ++i) {
+            ASSERT_TRUE(XlDrvStartPage(&d->so));
+            ASSERT_TRUE(XlDrvSendPage(&d->so));
+        }
+    }
+    Device old_, new_;
+};
+
+}  // namespace
+
+TEST_F(HandOverJobTest, AResetKeepsFillingTheImposedSheetUnlessTheSetUpChanges) {
+    struct Case { const char* what; SHORT newTray; size_t sheets; };
+    const Case kCases[] = {
+        {"same paper, tray, duplex and binding: one four-up sheet", 0, 1},
+        {"another tray: the sheet is finished first", 1, 2},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        g_wire.clear();
+        SetSpoolWriterForTest([](HANDLE, LPVOID pv, DWORD cb, LPDWORD done) -> BOOL {
+            g_wire.append(static_cast<const char*>(pv), cb);
+            *done = cb;
+            return TRUE;
+        });
+        Open(&old_);
+        OEMDEV& first = JobOem(old_.pdev);
+        first.bNup = 1;
+        first.nNup = 2;
+        const SHORT tray = first.nDefaultSource;
+        DOC_INFO_1W di{const_cast<LPWSTR>(u"Job"), nullptr, const_cast<LPWSTR>(u"RAW")};
+        const DWORD job = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&di));
+        ASSERT_NE(job, 0u);
+        ASSERT_TRUE(XlDrvStartDoc(&old_.so, const_cast<LPWSTR>(u"Job"), job));
+        Pages(&old_, 2);
+        Open(&new_);
+        OEMDEV& second = JobOem(new_.pdev);
+        second.bNup = 1;
+        second.nNup = 2;
+        second.nDefaultSource = SHORT(tray + c.newTray);
+        ASSERT_TRUE(XlDrvResetPDEV(Dh(old_.pdev), Dh(new_.pdev)));
+        Close(&old_);
+        Pages(&new_, 2);
+        ASSERT_TRUE(XlDrvEndDoc(&new_.so, 0));
+        ASSERT_TRUE(EndDocPrinter(printer_));
+        Close(&new_);
+        SetSpoolWriterForTest(nullptr);
+        const pclxl::Report report = pclxl::check_job(reinterpret_cast<const uint8_t*>(g_wire.data()), g_wire.size());
+        EXPECT_TRUE(report.ok) << report.text();
+        size_t begins = 0, ends = 0, headers = 0;
+        for (const pclxl::Operator& op : report.ops) {
+            const std::string name = op.row ? op.row->name : "";
+            begins += name == "BeginPage";
+            ends += name == "EndPage";
+            headers += name == "BeginSession";
+        }
+        EXPECT_EQ(headers, 1u) << "the job goes on: no second header";
+        EXPECT_EQ(begins, c.sheets) << report.text();
+        EXPECT_EQ(ends, c.sheets);
+    }
 }
