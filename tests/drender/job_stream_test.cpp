@@ -232,3 +232,31 @@ TEST(JobStream, AOneSidedPageAfterATwoSidedFrontPageSkipsTheBackSide) {
     SetSpoolWriterForTest(nullptr);
     xl_test::g_wire = nullptr;
 }
+
+TEST(JobStream, ARecordedPageKeepsItsSetUpAndWritesNoBeginPage) {
+    core_test::BarePdev bare;
+    std::string wire;
+    xl_test::g_wire = &wire;
+    SetSpoolWriterForTest(xl_test::RecordWire);
+    OEMDEV& job = JobOem(bare.p);
+    job.nPaperSize = 11;
+    job.nOrientation = 2;
+    job.nDuplex = 2;
+    // The record stays for the replay only while recording; either way the page's duplex mode is the last seen.
+    struct Case { LONG recording; BYTE paperInRecord; bool beginPage; };
+    for (const Case c : {Case{1, 11, false}, Case{0, 0, true}}) {
+        XlSideValues side = LoadSideValues(bare.p);
+        side.byLastDuplexSeen = 1;
+        StoreSideValues(bare.p, side);
+        bare.p->bRecording = c.recording;
+        StartPageOutput(bare.p);
+        FlushSpool(bare.p);
+        EXPECT_EQ(LoadPageParams(bare.p->curParams).nPaperSize, c.paperInRecord) << "recording " << c.recording;
+        EXPECT_EQ(LoadSideValues(bare.p).byLastDuplexSeen, 2);
+        EXPECT_EQ(LoadSideValues(bare.p).byOrientation, 2);
+        EXPECT_EQ(wire.find('\x43') != std::string::npos, c.beginPage);
+        wire.clear();
+    }
+    SetSpoolWriterForTest(nullptr);
+    xl_test::g_wire = nullptr;
+}

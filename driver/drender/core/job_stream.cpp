@@ -536,7 +536,17 @@ void StartPageOutput(XlPDEV* pdev) {
     pdev->fPageMarks = 0;
     bool imposed = false;
     const LONG perSheet = PagesPerSheet(pdev, &imposed);
-    if (!imposed) {
+    if (pdev->bRecording) {
+        // A recorded page gets its BeginPage when it is replayed; it keeps its set-up for then.
+        PageParams page;
+        CapturePageSetup(pdev, &page);
+        StorePageParams(pdev->curParams, page);
+        XlPageOrientation(pdev, page);
+        XlSideValues side = LoadSideValues(pdev);
+        side.byLastDuplexSeen = page.nDuplex;
+        StoreSideValues(pdev, side);
+        if (imposed) pdev->nCellCounter = WORD(pdev->nCellCounter + 1);
+    } else if (!imposed) {
         PageParams page;
         CapturePageSetup(pdev, &page);
         StorePageParams(pdev->pageSetup, page);
@@ -554,7 +564,7 @@ void StartPageOutput(XlPDEV* pdev) {
         PlaceImposedPage(pdev, pdev->nCellCounter);
         pdev->nCellCounter = WORD(pdev->nCellCounter + 1);
     }
-    std::memset(pdev->curParams, 0, sizeof pdev->curParams);
+    if (!pdev->bRecording) std::memset(pdev->curParams, 0, sizeof pdev->curParams);
     pdev->bPageDrawn = 0;
     XlSetFillMode(pdev, 0);
     XlSelectROP(pdev, 0xCC);
