@@ -53,7 +53,7 @@ TEST_F(DriverPrintTest, JobsTraceAsTheirGoldens) {
         "HEADER ) HP-PCL XL;2;1;\n"
         "BeginSession UnitsPerMeasure=(600, 600) Measure=eInch ErrorReport=eErrorPage\n"
         "OpenDataSource SourceType=eDefaultDataSource DataOrg=eBinaryLowByteFirst\n";
-    const char* const kA4 = "CustomMediaSizeUnits=eTenthsOfAMillimeter CustomMediaSize=(2100, 2970)";
+    const char* const kA4 = "MediaSize=eA4Paper";
     // The surface starts at the printable area: 4.2 mm in at 600 dpi.
     const char* const kPlace = "\nSetPageOrigin PageOrigin=(99, 99)\nSetPageScale PageScale=(1, 1)";
     const auto firstPage = [&](const std::string& sides) {
@@ -91,15 +91,13 @@ TEST_F(DriverPrintTest, PagesCarryTheJobsSettings) {
         {"collated copies are repeated by the printer", "document \"C\"\npaper A4\npage\n",
          "--set copies=3 --set collate=1", "EndPage PageCopies=1\n"},
         {"landscape", "document \"L\"\norientation landscape\npage\n", "",
-         "Orientation=eLandscapeOrientation CustomMediaSizeUnits=eTenthsOfAMillimeter CustomMediaSize=(2100, 2970) "
-         "SimplexPageMode=eSimplexFrontSide\n"},
+         "Orientation=eLandscapeOrientation MediaSize=eA4Paper SimplexPageMode=eSimplexFrontSide\n"},
         {"a media type named by the command file", "document \"M\"\npaper A4\npage\npage\n", "--set mediatype=2",
-         "CustomMediaSize=(2100, 2970) MediaType=\"Recycled\" SimplexPageMode=eSimplexFrontSide\n"},
+         "MediaSize=eA4Paper MediaType=\"Recycled\" SimplexPageMode=eSimplexFrontSide\n"},
         {"plain paper is left to the printer", "document \"M\"\npaper A4\npage\n", "--set mediatype=1",
-         "CustomMediaSize=(2100, 2970) SimplexPageMode=eSimplexFrontSide\n"},
+         "MediaSize=eA4Paper SimplexPageMode=eSimplexFrontSide\n"},
         {"a page reset to A5", "document \"R\"\npaper A4\npage\npage\npaper A5\n", "",
-         "BeginPage Orientation=ePortraitOrientation CustomMediaSizeUnits=eTenthsOfAMillimeter "
-         "CustomMediaSize=(1480, 2100)\n"},
+         "BeginPage Orientation=ePortraitOrientation MediaSize=eA5Paper\n"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);

@@ -80,6 +80,11 @@ void ModelDefaults(DModeState* st, const WCHAR* printerName) {
     oem.sizPaper.cx = def.cx, oem.sizPaper.cy = def.cy;
     oem.rcMargin.left = def.rcMargin[0], oem.rcMargin.top = def.rcMargin[1];
     oem.rcMargin.right = def.rcMargin[2], oem.rcMargin.bottom = def.rcMargin[3];
+    // Printed on the document's own paper at full size, one-sided, as the built-in defaults have it.
+    oem.nOutPaperSize = devmodel::kOutSameAsDoc2;
+    oem.sizOutPaper.cx = def.cx, oem.sizOutPaper.cy = def.cy;
+    oem.nScale = 100;
+    oem.nDuplex = 1;
     // The first listed resolution.
     const devmodel::ResolutionItem* reso = nullptr;
     devmodel::ForEachRow(model ? model->pResolution : nullptr, [&](const devmodel::ResolutionItem& r) {
