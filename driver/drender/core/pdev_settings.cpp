@@ -4,6 +4,8 @@
 #include <strings.h>
 
 #include "drender/core/pdev_state.h"
+#include "drender/core/user_values.h"
+#include "drender/core/user_watermarks.h"
 #include "drender/devmodel/model_state.h"
 #include "drender/jobticket/command_tables.h"
 #include "plat/win.h"
@@ -117,13 +119,15 @@ int ResetPDEVState(XlPDEV* pdev, DModeState* state, int phase) {
         pdev->wJobTicket2 = 0;
     }
     if (phase == kPhasePdevEnable) {
-        // Watermark lists and per-user values join here with their subsystems.
         pdev->nCellScale[0] = pdev->nCellScale[1] = 1000000;
         pdev->bSettingsChanged = 0;
         pdev->nLastTabIndex = 0;
+        LoadWatermarkLists(pdev);
+        SelectJobWatermark(pdev, &state->dm.oem);
         pdev->bCancelled = 0;
         pdev->bSkipReplay = 0;
         ReadCustomPaper(pdev);
+        EnsureUserBoxValues(pdev->hPrinter);
         LoadCommandFile(pdev);
         FreeColorCommands(pdev);
         devmodel::ColorCommandList* lists = nullptr;
@@ -131,6 +135,7 @@ int ResetPDEVState(XlPDEV* pdev, DModeState* state, int phase) {
         pdev->CmdTables[3] = lists;
     }
     if (phase == kPhasePdevDisable) {
+        FreeWatermarkLists(pdev);
         FreeCommandTables(pdev);
         FreeColorCommands(pdev);
         pdev->bCancelled = 0;
