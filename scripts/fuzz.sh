@@ -15,6 +15,9 @@ for name in wrx_reader_fuzz devmodel_fuzz uimodel_fuzz; do
   mkdir -p "build-fuzz/fuzz-corpus/$name"
   cp build-fuzz/driver/VARNEL_*.WRX "build-fuzz/fuzz-corpus/$name"/
 done
+# The renderer's command file reader starts from the sample command file.
+mkdir -p build-fuzz/fuzz-corpus/command_file_fuzz
+cp build-fuzz/driver/VARNEL_M.WRX build-fuzz/fuzz-corpus/command_file_fuzz/
 
 # The checker starts from real PCL XL streams.
 mkdir -p build-fuzz/fuzz-corpus/pxl_check_fuzz
