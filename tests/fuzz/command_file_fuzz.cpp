@@ -1,11 +1,14 @@
 // Fuzz target: any bytes as the command file beside the renderer, read into a PDEV's command tables;
 // every start and end template is written through a spool that drops the bytes, then the job trailer,
 // and the tables are freed. Names and texts the reader keeps must be terminated inside their fields.
+// The sample device model is attached when it was built, so that ciphered placeholders go through the
+// machine cipher with invented key material and the key ids the command file names.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -13,7 +16,9 @@
 #include "drender/core/pdev.h"
 #include "drender/core/spool.h"
 #include "drender/core/surface.h"
+#include "drender/devmodel/model_state.h"
 #include "drender/jobticket/command_tables.h"
+#include "plat/secrets.h"
 #include "plat/win.h"
 
 namespace {
@@ -29,6 +34,17 @@ void Require(bool ok, const char* what) {
     std::abort();
 }
 
+// Invented key rows (key ids 1 and 7, the end row last) and orders; nothing here is real key material.
+const char kInventedKeys[] =
+    "DesKeyTable = 01 00 00 00 00 00 00 00 01 23 45 67 89 ab cd ef 07 00 00 00 00 00 00 00 13 34 57 79 9b bc df f1 "
+    "ff ff ff ff 00 00 00 00 0e 32 92 32 ea 6d 0d 73\n"
+    "DesKeyOrder = 07 06 05 04 03 02 01 00\n"
+    "AesSeedTable = 01 00 00 00 00 00 00 00 66 69 72 73 74 2d 73 65 65 64 2d 6f 66 2d 69 64 2d 6f 6e 65 "
+    "07 00 00 00 00 00 00 00 73 65 76 65 6e 2d 73 65 65 64 2d 61 62 63 64 65 66 67 68 69 "
+    "ff ff ff ff 00 00 00 00 66 61 6c 6c 62 61 63 6b 2d 73 65 65 64 2d 58 59 5a 2d 30 31\n"
+    "AesSeedOrder = 13 12 11 10 0f 0e 0d 0c 0b 0a 09 08 07 06 05 04 03 02 01 00\n"
+    "FallbackKeyText = \"90817263544536271809\"\n";
+
 bool Terminated(const char* field, size_t cb) { return std::memchr(field, 0, cb) != nullptr; }
 
 struct Setup {
@@ -40,6 +56,21 @@ struct Setup {
         dir = (std::filesystem::temp_directory_path() / ("command_file_fuzz_" + std::to_string(getpid()))).string() + "/";
         std::filesystem::create_directories(dir);
         file = dir + "VARNEL_M.WRX";
+        // A state folder of its own, holding only the invented keys.
+        const std::string state = dir + "state";
+        std::filesystem::create_directories(state);
+        setenv("PLAT_STATE_DIR", state.c_str(), 1);
+        const std::string secrets = state + "/" PLAT_SECRET_SETTINGS_FILE;
+        std::ofstream(secrets, std::ios::binary | std::ios::trunc) << kInventedKeys;
+        std::filesystem::permissions(secrets, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        // Only the description file: without the settings library beside it the model loads on its own.
+        const std::string model = dir + "model/";
+        std::filesystem::create_directories(model);
+        std::error_code ec;
+        std::filesystem::copy_file(VARNEL_DRIVER_DIR "/VARNEL_D.WRX", model + "VARNEL_D.WRX", ec);
+        const std::u16string modelFolder(model.begin(), model.end());
+        devmodel::SetDeviceModelFolderForTest(modelFolder.c_str());
+        if (!ec && !devmodel::AttachDeviceModel()) std::fprintf(stderr, "command_file_fuzz: the sample model did not load\n");
         const std::u16string folder(dir.begin(), dir.end());
         SetCommandFileFolderForTest(folder.c_str());
         SetSpoolWriterForTest(Discard);
