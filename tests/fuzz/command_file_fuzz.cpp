@@ -127,6 +127,31 @@ void ReadPageTable(const XlPDEV* pdev) {
 
 }  // namespace
 
+// The sample file has no placeholder, and one the parser takes ("%s{", a name in parentheses, three
+// commas, a brace) is rarely built from single mutations; a variant of the sample whose trailer and copy
+// count carry placeholders joins the first corpus folder. Each text keeps its stored length.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    const char* corpus = nullptr;
+    for (int i = 1; i < *argc && !corpus; ++i)
+        if ((*argv)[i][0] != '-' && std::filesystem::is_directory((*argv)[i])) corpus = (*argv)[i];
+    if (!corpus) return 0;
+    std::ifstream in(VARNEL_DRIVER_DIR "/VARNEL_M.WRX", std::ios::binary);
+    std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const struct {
+        std::string stored, placed;
+    } kSwaps[] = {
+        {"@PJL SET QTY=1", "@%s{(C),,,DES}"},
+        {"\\x1B%-12345X@PJL EOJ\\r\\n\\x1B%-12345X", "%s{(A),-1,,AES}%s{API(B),8,UTF8,}"},
+    };
+    for (const auto& swap : kSwaps) {
+        const size_t at = image.find(swap.stored + '\0');
+        if (at == std::string::npos || swap.placed.size() > swap.stored.size()) return 0;
+        image.replace(at, swap.stored.size(), swap.placed + std::string(swap.stored.size() - swap.placed.size(), '\0'));
+    }
+    std::ofstream(std::string(corpus) + "/sample-with-placeholders", std::ios::binary | std::ios::trunc) << image;
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Setup& s = Setup::Get();
     FILE* f = std::fopen(s.file.c_str(), "wb");
