@@ -168,7 +168,8 @@ TEST(SidText, TokenSidAndHandBuiltForms) {
         std::copy(c.auth, c.auth + 6, sid.begin() + 2);
         for (size_t i = 0; i < c.subs.size(); ++i) std::memcpy(&sid[8 + 4 * i], &c.subs[i], 4);
         std::u16string text;
-        ASSERT_TRUE(FormatSidText(sid.data(), &text));
+        ASSERT_TRUE(FormatSidText(sid.data(), DWORD(sid.size()), &text));
+        EXPECT_FALSE(FormatSidText(sid.data(), DWORD(sid.size() - 1), &text));
         EXPECT_EQ(std::string(text.begin(), text.end()), c.text);
     }
 

@@ -11,8 +11,6 @@
 
 namespace {
 
-const HANDLE kCurrentProcess = reinterpret_cast<HANDLE>(LONG_PTR(-1));
-const HANDLE kCurrentThread = reinterpret_cast<HANDLE>(LONG_PTR(-2));
 const WCHAR kDefaultVendor[] = u"Halvane";
 
 WCHAR g_szVendor[USER_KEY_VENDOR_CCH] = u"Halvane";
@@ -249,73 +247,6 @@ BOOL IsRemotePrinterName(LPCWSTR pszPrinter) {
     const LSTATUS e = RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &hKey);
     if (e == ERROR_SUCCESS) RegCloseKey(hKey);
     return e == ERROR_FILE_NOT_FOUND;
-}
-
-DWORD GetTokenUserSidText(HANDLE hToken, LPWSTR pszBuf, DWORD* pcch) {
-    if (!pcch) return ERROR_INVALID_PARAMETER;
-    DWORD need = 0;
-    if (!GetTokenInformation(hToken, TokenUser, nullptr, 0, &need) && GetLastError() != ERROR_INSUFFICIENT_BUFFER)
-        return GetLastError();
-    if (need < sizeof(TOKEN_USER)) return ERROR_INVALID_DATA;
-    std::vector<BYTE> info(need);
-    if (!GetTokenInformation(hToken, TokenUser, info.data(), need, &need)) return GetLastError();
-    TOKEN_USER tu;
-    std::memcpy(&tu, info.data(), sizeof tu);
-    if (!IsValidSid(tu.User.Sid)) return ERROR_INVALID_SID;
-    std::u16string text;
-    LPWSTR converted = nullptr;
-    if (ConvertSidToStringSidW(tu.User.Sid, &converted) && converted) {
-        text = converted;
-        LocalFree(converted);
-    } else if (!FormatSidText(tu.User.Sid, &text)) {
-        return ERROR_INVALID_SID;
-    }
-    const DWORD cchNeed = DWORD(text.size() + 1);
-    const DWORD cchHave = *pcch;
-    *pcch = cchNeed;
-    if (!pszBuf || cchHave < cchNeed) return ERROR_INSUFFICIENT_BUFFER;
-    std::memcpy(pszBuf, text.c_str(), cchNeed * sizeof(WCHAR));
-    return ERROR_SUCCESS;
-}
-
-BOOL FormatSidText(const void* pSid, std::u16string* pText) {
-    const auto* b = static_cast<const BYTE*>(pSid);
-    if (!b || !pText || b[0] != SID_REVISION || b[1] > SID_MAX_SUB_AUTHORITIES) return FALSE;
-    char part[40];
-    std::string s = "S-1-";
-    if (b[2] || b[3]) {
-        std::snprintf(part, sizeof part, "0x%02X%02X%02X%02X%02X%02X", b[2], b[3], b[4], b[5], b[6], b[7]);
-    } else {
-        const unsigned long long auth =
-            (unsigned long long)b[4] << 24 | (unsigned long long)b[5] << 16 | (unsigned long long)b[6] << 8 | b[7];
-        std::snprintf(part, sizeof part, "%llu", auth);
-    }
-    s += part;
-    for (BYTE i = 0; i < b[1]; ++i) {
-        DWORD v;
-        std::memcpy(&v, b + 8 + 4 * size_t(i), 4);
-        std::snprintf(part, sizeof part, "-%u", unsigned(v));
-        s += part;
-    }
-    pText->assign(s.begin(), s.end());
-    return TRUE;
-}
-
-DWORD GetCallerSidText(std::u16string* pSid) {
-    HANDLE hToken = nullptr;
-    if (!OpenThreadToken(kCurrentThread, TOKEN_QUERY, FALSE, &hToken)) {
-        if (GetLastError() != ERROR_NO_TOKEN) return GetLastError();
-        if (!OpenProcessToken(kCurrentProcess, TOKEN_QUERY, &hToken)) return GetLastError();
-    }
-    DWORD cch = 0;
-    DWORD e = GetTokenUserSidText(hToken, nullptr, &cch);
-    if (e == ERROR_INSUFFICIENT_BUFFER && cch) {
-        std::vector<WCHAR> buf(cch);
-        e = GetTokenUserSidText(hToken, buf.data(), &cch);
-        if (e == ERROR_SUCCESS) pSid->assign(buf.data());
-    }
-    CloseHandle(hToken);
-    return e;
 }
 
 LSTATUS OpenUserRegistryKey(LPCWSTR pszSubKey, HKEY* phKey) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "common/user_sid.h"
 #include "plat/win.h"
 #include "dproc/dmode/oemdev.h"   // ProfileEntry
 #include "dproc/framework/perpage_rows.h"
@@ -28,12 +29,6 @@ BOOL IsRemotePrinter(HANDLE hPrinter);
 // The same test on a printer name: no queue key of this machine under its comma form.
 BOOL IsRemotePrinterName(LPCWSTR pszPrinter);
 
-// SID text of the token's user. *pcch always receives the characters needed with the terminator.
-DWORD GetTokenUserSidText(HANDLE hToken, LPWSTR pszBuf, DWORD* pcch);
-// The standard text of a SID built by hand, for when the system's conversion is unavailable.
-BOOL FormatSidText(const void* pSid, std::u16string* pText);
-// SID text of the caller: the thread's token when it impersonates, else the process's.
-DWORD GetCallerSidText(std::u16string* pSid);
 // Creates or opens a key of the caller's own hive under HKEY_USERS, else under HKEY_CURRENT_USER.
 LSTATUS OpenUserRegistryKey(LPCWSTR pszSubKey, HKEY* phKey);
 

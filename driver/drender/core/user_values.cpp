@@ -12,57 +12,12 @@
 
 namespace {
 
-const HANDLE kCurrentProcess = reinterpret_cast<HANDLE>(LONG_PTR(-1));
-const HANDLE kCurrentThread = reinterpret_cast<HANDLE>(LONG_PTR(-2));
-
-// Closes the key whatever the reader does with it.
-struct Key {
-    HKEY h = nullptr;
-    Key() = default;
-    Key(const Key&) = delete;
-    Key& operator=(const Key&) = delete;
-    ~Key() {
-        if (h) RegCloseKey(h);
-    }
-};
 
 // The standard text of a SID, for when the system's conversion fails.
-bool FormatSid(const BYTE* sid, DWORD cbSid, std::u16string* text) {
-    if (cbSid < 8 || sid[0] != SID_REVISION || sid[1] > SID_MAX_SUB_AUTHORITIES || cbSid < 8u + 4u * sid[1])
-        return false;
-    char part[48];
-    std::string s = "S-1-";
-    const BYTE* a = sid + 2;
-    if (a[0] || a[1]) {
-        std::snprintf(part, sizeof part, "0x%02X%02X%02X%02X%02X%02X", a[0], a[1], a[2], a[3], a[4], a[5]);
-    } else {
-        const DWORD v = (DWORD(a[2]) << 24) | (DWORD(a[3]) << 16) | (DWORD(a[4]) << 8) | a[5];
-        std::snprintf(part, sizeof part, "%u", v);
-    }
-    s += part;
-    for (BYTE i = 0; i < sid[1]; ++i) {
-        DWORD sub;
-        std::memcpy(&sub, sid + 8 + 4 * i, sizeof sub);
-        std::snprintf(part, sizeof part, "-%u", sub);
-        s += part;
-    }
-    text->assign(s.begin(), s.end());
-    return true;
-}
-
 // SID text of the thread's user, else the process's; empty when neither token tells.
 std::u16string CallerSidText() {
-    HANDLE token = nullptr;
-    if (!OpenThreadToken(kCurrentThread, TOKEN_QUERY, FALSE, &token)) {
-        if (GetLastError() != ERROR_NO_TOKEN || !OpenProcessToken(kCurrentProcess, TOKEN_QUERY, &token)) return {};
-    }
     std::u16string sid;
-    DWORD cch = 0;
-    if (GetTokenUserSidText(token, nullptr, &cch) == ERROR_INSUFFICIENT_BUFFER && cch) {
-        std::vector<WCHAR> buf(cch);
-        if (GetTokenUserSidText(token, buf.data(), &cch) == ERROR_SUCCESS) sid.assign(buf.data());
-    }
-    CloseHandle(token);
+    if (GetCallerSidText(&sid) != ERROR_SUCCESS) sid.clear();
     return sid;
 }
 
@@ -93,7 +48,7 @@ HKEY OpenUserPrinterSubKey(HANDLE printer, const char16_t* sub, bool* created) {
 // refused by it, so a new value takes the byte form and both forms are read by their low byte.
 void ReadOutputMethod(HANDLE printer, BYTE* out) {
     bool created = false;
-    Key k;
+    UserKey k;
     k.h = OpenUserPrinterSubKey(printer, u"OutputMethod", &created);
     if (!k.h) return;
     if (created) {
@@ -111,7 +66,7 @@ void ReadOutputMethod(HANDLE printer, BYTE* out) {
 // A text of at most cch - 1 characters into a field of cch; a longer or mistyped value leaves the field.
 void ReadText(HANDLE printer, const char16_t* sub, const char16_t* name, WCHAR* field, DWORD cch) {
     bool created = false;
-    Key k;
+    UserKey k;
     k.h = OpenUserPrinterSubKey(printer, sub, &created);
     if (!k.h) return;
     if (created) {
@@ -128,35 +83,6 @@ void ReadText(HANDLE printer, const char16_t* sub, const char16_t* name, WCHAR* 
 }
 
 }  // namespace
-
-DWORD GetTokenUserSidText(HANDLE token, LPWSTR buf, DWORD* pcch) {
-    if (!pcch) return ERROR_INVALID_PARAMETER;
-    DWORD need = 0;
-    if (!GetTokenInformation(token, TokenUser, nullptr, 0, &need) && GetLastError() != ERROR_INSUFFICIENT_BUFFER)
-        return GetLastError();
-    if (need < sizeof(TOKEN_USER)) return ERROR_INVALID_DATA;
-    std::vector<BYTE> info(need);
-    if (!GetTokenInformation(token, TokenUser, info.data(), need, &need)) return GetLastError();
-    TOKEN_USER tu;
-    std::memcpy(&tu, info.data(), sizeof tu);
-    if (!IsValidSid(tu.User.Sid)) return ERROR_INVALID_SID;
-    std::u16string text;
-    LPWSTR converted = nullptr;
-    if (ConvertSidToStringSidW(tu.User.Sid, &converted) && converted) {
-        text = converted;
-        LocalFree(converted);
-    } else {
-        // The SID lies inside the answer; only the bytes after it there can belong to it.
-        const BYTE* sid = static_cast<const BYTE*>(tu.User.Sid);
-        const BYTE* end = info.data() + info.size();
-        if (sid < info.data() || sid >= end || !FormatSid(sid, DWORD(end - sid), &text)) return ERROR_INVALID_SID;
-    }
-    const DWORD cchNeed = DWORD(text.size() + 1), cchHave = *pcch;
-    *pcch = cchNeed;
-    if (!buf || cchHave < cchNeed) return ERROR_INSUFFICIENT_BUFFER;
-    std::memcpy(buf, text.c_str(), cchNeed * sizeof(WCHAR));
-    return ERROR_SUCCESS;
-}
 
 LSTATUS OpenUserRegistryKey(LPCWSTR subKey, HKEY* key) { return OpenUserRegistryKeyEx(subKey, key, nullptr); }
 
@@ -275,7 +201,7 @@ bool ValueFits(HKEY key, LPCWSTR name, DWORD cb) {
 void EnsureValue(HANDLE printer, const char16_t* sub, const char16_t* name, DWORD cbRead, DWORD type,
                  const void* data, DWORD cb) {
     bool created = false;
-    Key k;
+    UserKey k;
     k.h = OpenUserPrinterSubKey(printer, sub, &created);
     if (!k.h || ValueFits(k.h, name, cbRead)) return;
     RegSetValueExW(k.h, name, 0, type, static_cast<const BYTE*>(data), cb);
@@ -319,7 +245,7 @@ BOOL ReadPaperProfileDefault(HANDLE printer, const char16_t* name, DWORD* value)
     while (*p == u'\\') ++p;
     const std::u16string path = std::u16string(u"Software\\") + devmodel::VendorWord() + u"\\" + driver + u"\\" + p +
                                 u"\\PaperProfileDefault";
-    Key k;
+    UserKey k;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &k.h) != ERROR_SUCCESS) return FALSE;
     DWORD v = 0;
     if (!ReadExact(k.h, name, &v, sizeof v)) return FALSE;
@@ -355,7 +281,7 @@ DWORD ResolvePrinterKeyName(LPCWSTR name, LPCWSTR computer, LPWSTR out, DWORD cc
     const std::u16string path =
         u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Print\\Providers\\Client Side Rendering Print "
         u"Provider\\Servers\\" + server + u"\\Printers\\" + printer;
-    Key k;
+    UserKey k;
     if (const LSTATUS e = RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &k.h)) return DWORD(e);
     std::memcpy(out, server.c_str(), server.size() * sizeof(WCHAR));
     const size_t used = server.size() + 1;
@@ -413,7 +339,7 @@ HKEY OpenInterSheetListKey(LPCWSTR machine, LPCWSTR printer, LPCWSTR driver, LON
 InterSheetList* LoadJobInterSheetList(LPCWSTR machine, LPCWSTR printer, LPCWSTR driver, LONG list) {
     auto* header = static_cast<InterSheetList*>(GlobalAlloc(GPTR, sizeof(InterSheetList)));
     if (!header) return nullptr;
-    Key k;
+    UserKey k;
     k.h = OpenInterSheetListKey(machine, printer, driver, list);
     if (!k.h) return header;
     WCHAR name[INTERSHEET_NAME_CCH] = {};

@@ -3,14 +3,24 @@
 #pragma once
 #include <string>
 
+#include "common/user_sid.h"
 #include "dproc/dmode/oemdev.h"
 #include "dproc/dmode/registry_lists.h"
 #include "plat/win.h"
 
 inline constexpr DWORD kUserNameCch = 260;
 
-// SID text of the token's user. *pcch always receives the characters needed with the terminator.
-DWORD GetTokenUserSidText(HANDLE token, LPWSTR buf, DWORD* pcch);
+// An open registry key, closed whatever the reader does with it.
+struct UserKey {
+    HKEY h = nullptr;
+    UserKey() = default;
+    UserKey(const UserKey&) = delete;
+    UserKey& operator=(const UserKey&) = delete;
+    ~UserKey() {
+        if (h) RegCloseKey(h);
+    }
+};
+
 // Creates or opens `subKey` with full access in HKEY_USERS\<SID> of the thread's user (the process's when
 // the thread does not impersonate); HKEY_CURRENT_USER when no SID can be had. Returns the registry error;
 // *disposition, when asked for, tells a new key from an existing one.

@@ -13,16 +13,6 @@
 
 namespace {
 
-struct Key {
-    HKEY h = nullptr;
-    Key() = default;
-    Key(const Key&) = delete;
-    Key& operator=(const Key&) = delete;
-    ~Key() {
-        if (h) RegCloseKey(h);
-    }
-};
-
 std::u16string Widen(const char* s) { return std::u16string(s, s + std::strlen(s)); }
 
 std::u16string Numbered(const char* format, DWORD n) {
@@ -124,7 +114,7 @@ DWORD LoadUserWatermarks(LPCWSTR printerName, LPCWSTR driverName, WMInfo** out) 
     if (!out) return 0;
     *out = nullptr;
     if (!printerName || !driverName) return 0;
-    Key k;
+    UserKey k;
     if (OpenExistingUserRegistryKey(WatermarkKey(printerName, driverName).c_str(), &k.h) != ERROR_SUCCESS) return 0;
     DWORD count = 0, type = 0, cb = sizeof count;
     if (RegQueryValueExW(k.h, u"WMInfoCnt", nullptr, &type, reinterpret_cast<BYTE*>(&count), &cb) != ERROR_SUCCESS ||
@@ -154,7 +144,7 @@ DWORD LoadUserWatermarkOrder(LPCWSTR printerName, LPCWSTR driverName, DWORD nPub
     auto* order = static_cast<WMOrder*>(GlobalAlloc(GPTR, size_t(total) * sizeof(WMOrder)));
     if (!order) return 0;
     DWORD taken = 0;
-    Key k;
+    UserKey k;
     if (printerName && driverName &&
         OpenExistingUserRegistryKey((WatermarkKey(printerName, driverName) + u"\\WMOrder").c_str(), &k.h) ==
             ERROR_SUCCESS) {

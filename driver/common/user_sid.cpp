@@ -1,0 +1,81 @@
+#include "common/user_sid.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+const HANDLE kCurrentProcess = reinterpret_cast<HANDLE>(LONG_PTR(-1));
+const HANDLE kCurrentThread = reinterpret_cast<HANDLE>(LONG_PTR(-2));
+}  // namespace
+
+BOOL FormatSidText(const void* sid, DWORD cbSid, std::u16string* text) {
+    const auto* b = static_cast<const BYTE*>(sid);
+    if (!b || !text || cbSid < 8 || b[0] != SID_REVISION || b[1] > SID_MAX_SUB_AUTHORITIES ||
+        cbSid < 8u + 4u * b[1])
+        return FALSE;
+    char part[48];
+    std::string s = "S-1-";
+    const BYTE* a = b + 2;
+    if (a[0] || a[1]) {
+        std::snprintf(part, sizeof part, "0x%02X%02X%02X%02X%02X%02X", a[0], a[1], a[2], a[3], a[4], a[5]);
+    } else {
+        const DWORD v = (DWORD(a[2]) << 24) | (DWORD(a[3]) << 16) | (DWORD(a[4]) << 8) | a[5];
+        std::snprintf(part, sizeof part, "%u", unsigned(v));
+    }
+    s += part;
+    for (BYTE i = 0; i < b[1]; ++i) {
+        DWORD sub;
+        std::memcpy(&sub, b + 8 + 4 * size_t(i), sizeof sub);
+        std::snprintf(part, sizeof part, "-%u", unsigned(sub));
+        s += part;
+    }
+    text->assign(s.begin(), s.end());
+    return TRUE;
+}
+
+DWORD GetTokenUserSidText(HANDLE token, LPWSTR buf, DWORD* pcch) {
+    if (!pcch) return ERROR_INVALID_PARAMETER;
+    DWORD need = 0;
+    if (!GetTokenInformation(token, TokenUser, nullptr, 0, &need) && GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+        return GetLastError();
+    if (need < sizeof(TOKEN_USER)) return ERROR_INVALID_DATA;
+    std::vector<BYTE> info(need);
+    if (!GetTokenInformation(token, TokenUser, info.data(), need, &need)) return GetLastError();
+    TOKEN_USER tu;
+    std::memcpy(&tu, info.data(), sizeof tu);
+    if (!IsValidSid(tu.User.Sid)) return ERROR_INVALID_SID;
+    std::u16string text;
+    LPWSTR converted = nullptr;
+    if (ConvertSidToStringSidW(tu.User.Sid, &converted) && converted) {
+        text = converted;
+        LocalFree(converted);
+    } else {
+        // The SID lies inside the answer; only the bytes after it there can belong to it.
+        const BYTE* sid = static_cast<const BYTE*>(tu.User.Sid);
+        const BYTE* end = info.data() + info.size();
+        if (sid < info.data() || sid >= end || !FormatSidText(sid, DWORD(end - sid), &text)) return ERROR_INVALID_SID;
+    }
+    const DWORD cchNeed = DWORD(text.size() + 1), cchHave = *pcch;
+    *pcch = cchNeed;
+    if (!buf || cchHave < cchNeed) return ERROR_INSUFFICIENT_BUFFER;
+    std::memcpy(buf, text.c_str(), cchNeed * sizeof(WCHAR));
+    return ERROR_SUCCESS;
+}
+
+DWORD GetCallerSidText(std::u16string* sid) {
+    HANDLE token = nullptr;
+    if (!OpenThreadToken(kCurrentThread, TOKEN_QUERY, FALSE, &token)) {
+        if (GetLastError() != ERROR_NO_TOKEN) return GetLastError();
+        if (!OpenProcessToken(kCurrentProcess, TOKEN_QUERY, &token)) return GetLastError();
+    }
+    DWORD cch = 0;
+    DWORD e = GetTokenUserSidText(token, nullptr, &cch);
+    if (e == ERROR_INSUFFICIENT_BUFFER && cch) {
+        std::vector<WCHAR> buf(cch);
+        e = GetTokenUserSidText(token, buf.data(), &cch);
+        if (e == ERROR_SUCCESS) sid->assign(buf.data());
+    }
+    CloseHandle(token);
+    return e;
+}
