@@ -260,3 +260,23 @@ TEST(JobStream, ARecordedPageKeepsItsSetUpAndWritesNoBeginPage) {
     SetSpoolWriterForTest(nullptr);
     xl_test::g_wire = nullptr;
 }
+
+// Raster patterns are numbered per page: a pattern of the last page must not lend its id to the next one.
+TEST(JobStream, EveryPageStartsItsPatternNumberingAfresh) {
+    core_test::BarePdev bare;
+    std::string wire;
+    xl_test::g_wire = &wire;
+    SetSpoolWriterForTest(xl_test::RecordWire);
+    for (const LONG recording : {0, 1}) {
+        XlStateCacheRec& cache = XlCache(bare.p);
+        cache.nPatternId = 7;
+        std::memset(cache.patternCounters, 3, sizeof cache.patternCounters);
+        bare.p->bRecording = recording;
+        StartPageOutput(bare.p);
+        FlushSpool(bare.p);
+        EXPECT_EQ(+XlCache(bare.p).nPatternId, 1) << "recording " << recording;
+        for (BYTE n : XlCache(bare.p).patternCounters) EXPECT_EQ(+n, 0);
+    }
+    SetSpoolWriterForTest(nullptr);
+    xl_test::g_wire = nullptr;
+}

@@ -565,6 +565,10 @@ void StartPageOutput(XlPDEV* pdev) {
         pdev->nCellCounter = WORD(pdev->nCellCounter + 1);
     }
     if (!pdev->bRecording) std::memset(pdev->curParams, 0, sizeof pdev->curParams);
+    // Raster patterns are numbered per page: the brush starts again from the first id.
+    XlStateCacheRec& cache = XlCache(pdev);
+    cache.nPatternId = 1;
+    std::memset(cache.patternCounters, 0, sizeof cache.patternCounters);
     pdev->bPageDrawn = 0;
     XlSetFillMode(pdev, 0);
     XlSelectROP(pdev, 0xCC);
