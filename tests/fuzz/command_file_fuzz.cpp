@@ -1,8 +1,9 @@
 // Fuzz target: any bytes as the command file beside the renderer, read into a PDEV's command tables;
 // every start and end template is written through a spool that drops the bytes, then the job trailer,
 // and the tables are freed. Names and texts the reader keeps must be terminated inside their fields.
-// The sample device model is attached when it was built, so that ciphered placeholders go through the
-// machine cipher with invented key material and the key ids the command file names.
+// The sample device model is attached with its machine cipher or with the other one, or none is, so that
+// ciphered placeholders go through each machine cipher with invented key material and the key ids the
+// command file names.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -47,10 +48,24 @@ const char kInventedKeys[] =
 
 bool Terminated(const char* field, size_t cb) { return std::memchr(field, 0, cb) != nullptr; }
 
+enum Cipher { kNone, kAes, kDes };
+
 struct Setup {
     std::string dir;
     std::string file;
     XlPDEV* pdev = nullptr;
+    std::u16string models[3];   // folders of the sample model by the machine cipher it names
+    Cipher attached = kNone;
+
+    // The model stays attached while inputs ask for the same cipher.
+    void UseModel(Cipher c) {
+        if (c == attached) return;
+        if (attached != kNone) devmodel::DetachDeviceModel();
+        attached = kNone;
+        if (c == kNone) return;
+        devmodel::SetDeviceModelFolderForTest(models[c].c_str());
+        if (devmodel::AttachDeviceModel()) attached = c;
+    }
 
     Setup() {
         dir = (std::filesystem::temp_directory_path() / ("command_file_fuzz_" + std::to_string(getpid()))).string() + "/";
@@ -64,13 +79,21 @@ struct Setup {
         std::ofstream(secrets, std::ios::binary | std::ios::trunc) << kInventedKeys;
         std::filesystem::permissions(secrets, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         // Only the description file: without the settings library beside it the model loads on its own.
-        const std::string model = dir + "model/";
-        std::filesystem::create_directories(model);
-        std::error_code ec;
-        std::filesystem::copy_file(VARNEL_DRIVER_DIR "/VARNEL_D.WRX", model + "VARNEL_D.WRX", ec);
-        const std::u16string modelFolder(model.begin(), model.end());
-        devmodel::SetDeviceModelFolderForTest(modelFolder.c_str());
-        if (!ec && !devmodel::AttachDeviceModel()) std::fprintf(stderr, "command_file_fuzz: the sample model did not load\n");
+        // The second copy names another machine cipher, which the model takes for DES.
+        std::ifstream in(VARNEL_DRIVER_DIR "/VARNEL_D.WRX", std::ios::binary);
+        std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const char* name : {"aes", "des"}) {
+            const std::string model = dir + name + "/";
+            std::filesystem::create_directories(model);
+            if (name[0] == 'd') {
+                const std::string key("MachineEncryption");
+                const size_t at = image.find(key + '\0');
+                const size_t value = at == std::string::npos ? at : image.find("AES", at + key.size());
+                if (value != std::string::npos) image.replace(value, 3, "DES");
+            }
+            std::ofstream(model + "VARNEL_D.WRX", std::ios::binary | std::ios::trunc) << image;
+            models[name[0] == 'd' ? kDes : kAes] = std::u16string(model.begin(), model.end());
+        }
         const std::u16string folder(dir.begin(), dir.end());
         SetCommandFileFolderForTest(folder.c_str());
         SetSpoolWriterForTest(Discard);
@@ -148,7 +171,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         if (at == std::string::npos || swap.placed.size() > swap.stored.size()) return 0;
         image.replace(at, swap.stored.size(), swap.placed + std::string(swap.stored.size() - swap.placed.size(), '\0'));
     }
-    std::ofstream(std::string(corpus) + "/sample-with-placeholders", std::ios::binary | std::ios::trunc) << image;
+    // One variant for each machine cipher: the bytes behind the file's records only set its length.
+    for (int pad = 0; pad < 3; ++pad)
+        std::ofstream(std::string(corpus) + "/sample-with-placeholders-" + std::to_string((image.size() + pad) % 3),
+                      std::ios::binary | std::ios::trunc)
+            << image + std::string(size_t(pad), '\0');
     return 0;
 }
 
@@ -159,6 +186,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);
 
+    // The input's length picks the machine cipher: none, or the sample model naming AES or DES.
+    s.UseModel(Cipher(size % 3));
     XlPDEV* pdev = s.pdev;
     LoadCommandFile(pdev);
     ReadPageTable(pdev);
