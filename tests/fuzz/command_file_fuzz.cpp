@@ -3,7 +3,7 @@
 // and the tables are freed. Names and texts the reader keeps must be terminated inside their fields.
 // The sample device model is attached with its machine cipher or with the other one, or none is, so that
 // ciphered placeholders go through each machine cipher with invented key material and the key ids the
-// command file names.
+// command file names. Variables of the fuzzer's own give the placeholders values of every length.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +19,7 @@
 #include "drender/core/surface.h"
 #include "drender/devmodel/model_state.h"
 #include "drender/jobticket/command_tables.h"
+#include "drender/jobticket/job_variables.h"
 #include "plat/secrets.h"
 #include "plat/win.h"
 
@@ -45,6 +46,35 @@ const char kInventedKeys[] =
     "ff ff ff ff 00 00 00 00 66 61 6c 6c 62 61 63 6b 2d 73 65 65 64 2d 58 59 5a 2d 30 31\n"
     "AesSeedOrder = 13 12 11 10 0f 0e 0d 0c 0b 0a 09 08 07 06 05 04 03 02 01 00\n"
     "FallbackKeyText = \"90817263544536271809\"\n";
+
+// Stand-ins for the job's variables, longer than any value a placeholder takes: every byte of the limit,
+// an 8-bit text with doubled backslashes and bytes above 0x7F, a UTF-16 text with surrogate pairs.
+int FillVariable(XlPDEV*, int, int, int, char* out, DWORD limit) {
+    std::memset(out, 'F', limit);
+    return 1;
+}
+int TextVariable(XlPDEV*, int, int utf8, int, char* out, DWORD limit) {
+    static const std::string text = [] {
+        std::string t;
+        while (t.size() < 1200) t += "Ab\\\\\xE9\xC3\xA9\x80 ";
+        return t;
+    }();
+    return PutText(text.c_str(), utf8, out, limit);
+}
+int WideVariable(XlPDEV*, int, int utf8, int, char* out, DWORD limit) {
+    static const std::u16string text = [] {
+        std::u16string t;
+        while (t.size() < 1200) t += u"W\u00E9\u4E2D\U0001F600 ";
+        return t;
+    }();
+    return PutWideText(text.c_str(), utf8, out, limit);
+}
+const JobVariable kVariables[] = {
+    {"F", FillVariable, kBothForms},
+    {"T", TextVariable, kBothForms},
+    {"W", WideVariable, kPlainForm},
+    {nullptr, nullptr, 0},
+};
 
 bool Terminated(const char* field, size_t cb) { return std::memchr(field, 0, cb) != nullptr; }
 
@@ -97,6 +127,7 @@ struct Setup {
         const std::u16string folder(dir.begin(), dir.end());
         SetCommandFileFolderForTest(folder.c_str());
         SetSpoolWriterForTest(Discard);
+        SetJobVariablesForTest(kVariables);
         // A bare PDEV as the renderer's tests build one: markers, a small spool buffer, no printer.
         pdev = static_cast<XlPDEV*>(GlobalAlloc(GPTR, sizeof(XlPDEV)));
         Require(pdev != nullptr, "no PDEV");
@@ -163,8 +194,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     const struct {
         std::string stored, placed;
     } kSwaps[] = {
-        {"@PJL SET QTY=1", "@%s{(C),,,DES}"},
-        {"\\x1B%-12345X@PJL EOJ\\r\\n\\x1B%-12345X", "%s{(A),-1,,AES}%s{API(B),8,UTF8,}"},
+        {"@PJL SET QTY=1", "@%s{(F),,,DES}"},
+        {"\\x1B%-12345X@PJL EOJ\\r\\n\\x1B%-12345X", "%s{(T),99,,AES}%s{(W),-1,UTF8,}"},
     };
     for (const auto& swap : kSwaps) {
         const size_t at = image.find(swap.stored + '\0');
