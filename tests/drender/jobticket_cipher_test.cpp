@@ -211,16 +211,19 @@ TEST_F(JobCipherTest, ThePrintersStoredKeyStandsInWhenTheModelAllowsIt) {
     std::memcpy(dev + 14762, stored, sizeof stored);
     std::memcpy(dev + 14836, &length, 2);
 
-    struct Case { const char* what; bool switchOn; SHORT present; const char* keyText; LONG keyId; };
+    struct Case { const char* what; bool switchOn; SHORT present, length; const char* keyText; LONG keyId; };
     const Case kCases[] = {
-        {"switch on, key stored", true, 1, "printer-own-key", 0},
-        {"switch off", false, 1, "", 1},
-        {"no key stored", true, 0, "", 1},
+        {"switch on, key stored", true, 1, length, "printer-own-key", 0},
+        {"switch off", false, 1, length, "", 1},
+        {"no key stored", true, 0, length, "", 1},
+        // Cipher text that is not whole blocks does not decrypt: its bytes are no key text.
+        {"a stored key that does not decrypt", true, 1, 5, "", 1},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         Attach("AES", c.switchOn);
         std::memcpy(dev + 14760, &c.present, 2);
+        std::memcpy(dev + 14836, &c.length, 2);
         int result = -1;
         const std::string wire = Write("%s{(Echo),-1,,AES}", &result);
         EXPECT_EQ(result, 1);

@@ -177,7 +177,10 @@ int EncryptJobValue(HANDLE hPrinter, int /*cipherCode*/, const BYTE* devOption,
         }
         if (m && m->EncryptionKey && present != 0 && cbStored > 0) {
             std::memcpy(keyText, devOption + kDevKeyAt, sizeof keyText);
-            DecryptUIString(hPrinter, keyText, DWORD(std::min<SHORT>(cbStored, SHORT(sizeof keyText))), sizeof keyText);
+            // A key that does not decrypt leaves its cipher bytes behind; they are no key text.
+            if (DecryptUIString(hPrinter, keyText, DWORD(std::min<SHORT>(cbStored, SHORT(sizeof keyText))),
+                                sizeof keyText) == 0)
+                CipherWipe(keyText, sizeof keyText);
             keyText[sizeof keyText - 1] = 0;
             if (keyText[0]) key = 0;
         }
