@@ -2,6 +2,7 @@
 // breaks that stored texts carry as two backslashes.
 #include <cstring>
 
+#include "common/cipher_wipe.h"
 #include "drender/jobticket/template_expand.h"
 #include "plat/win.h"
 
@@ -35,7 +36,13 @@ DWORD WholeCharacters(const char* text, DWORD cb, DWORD limit, UINT codePage) {
 }
 
 // The work buffer of a conversion: three bytes per UTF-16 unit hold any character of either encoding.
-char* AllocWork(int cch) { return static_cast<char*>(GlobalAlloc(GPTR, SIZE_T(cch > 0 ? cch : 0) * 3 + 1)); }
+SIZE_T WorkBytes(int cch) { return SIZE_T(cch > 0 ? cch : 0) * 3 + 1; }
+char* AllocWork(int cch) { return static_cast<char*>(GlobalAlloc(GPTR, WorkBytes(cch))); }
+// The texts passed through here include passwords: no copy is left behind in freed memory.
+void FreeWork(void* work, SIZE_T cb) {
+    CipherWipe(work, cb);
+    GlobalFree(work);
+}
 
 // Converts into the work buffer, then copies what fits into out and terminates it when shorter.
 void ConvertAndCut(const WCHAR* text, int cch, char* work, char* out, DWORD limit, UINT codePage) {
@@ -52,7 +59,7 @@ int WideToUtf8Text(const WCHAR* text, int cch, char* out, DWORD limit) {
     std::memset(out, 0, limit);
     if (char* work = text ? AllocWork(cch) : nullptr) {
         ConvertAndCut(text, cch, work, out, limit, CP_UTF8);
-        GlobalFree(work);
+        FreeWork(work, WorkBytes(cch));
     }
     return 1;
 }
@@ -63,7 +70,7 @@ int WideToAnsiText(const WCHAR* text, int cch, char* out, DWORD limit, UINT code
     if (!work) return 0;
     std::memset(out, 0, limit);
     if (text) ConvertAndCut(text, cch, work, out, limit, codePage);
-    GlobalFree(work);
+    FreeWork(work, WorkBytes(text ? cch : 0));
     return 1;
 }
 
@@ -81,9 +88,9 @@ int PutText(const char* text, int utf8, char* out, DWORD limit) {
             if (bytes) {
                 ConvertAndCut(work, cch, bytes, out, limit, CP_UTF8);
                 len = DWORD(strnlen(out, limit));
-                GlobalFree(bytes);
+                FreeWork(bytes, WorkBytes(cch));
             }
-            GlobalFree(work);
+            FreeWork(work, (kWorkChars + 1) * sizeof(WCHAR));
         }
     } else {
         len = DWORD(strnlen(text, limit));
