@@ -162,6 +162,8 @@ TEST_F(WatermarkTest, TheStoredOrderIsCompletedWithTheWatermarksItDoesNotName) {
         {"repeated entries never overrun the list",
          {Order("B", 1, u"Beta"), Order("B", 1, u"Beta"), Order("B", 1, u"Beta")},
          {u"Beta", u"Beta", u"Beta", u"Alpha"}},
+        {"any non-zero public flag marks a public entry", {Order("B", 2, u"Beta")},
+         {u"Beta", u"Alpha", u"Mine", u"Other"}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);

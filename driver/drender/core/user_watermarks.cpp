@@ -55,9 +55,10 @@ bool MatchesAny(const WMOrder& order, const WMInfo* list, DWORD n) {
     return false;
 }
 
-bool NamedByAny(const WMInfo& watermark, const WMOrder* order, DWORD n, DWORD isPublic) {
+// Any non-zero flag marks a public entry, as when the stored entries were taken.
+bool NamedByAny(const WMInfo& watermark, const WMOrder* order, DWORD n, bool isPublic) {
     for (DWORD i = 0; i < n; ++i)
-        if (order[i].bPublic == isPublic && WatermarkOrderMatches(order[i], watermark)) return true;
+        if ((order[i].bPublic != 0) == isPublic && WatermarkOrderMatches(order[i], watermark)) return true;
     return false;
 }
 
@@ -161,9 +162,9 @@ DWORD LoadUserWatermarkOrder(LPCWSTR printerName, LPCWSTR driverName, DWORD nPub
     // The watermarks the stored order does not name follow it; entries naming one watermark twice must not
     // push the list past its room.
     for (DWORD i = 0; i < nPublic && taken < total; ++i)
-        if (!NamedByAny(pub[i], order, taken, 1)) order[taken++] = OrderFor(pub[i], 1);
+        if (!NamedByAny(pub[i], order, taken, true)) order[taken++] = OrderFor(pub[i], 1);
     for (DWORD i = 0; i < nPrivate && taken < total; ++i)
-        if (!NamedByAny(priv[i], order, taken, 0)) order[taken++] = OrderFor(priv[i], 0);
+        if (!NamedByAny(priv[i], order, taken, false)) order[taken++] = OrderFor(priv[i], 0);
     if (taken == 0) {
         GlobalFree(order);
         return 0;
