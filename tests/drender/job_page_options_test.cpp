@@ -12,6 +12,7 @@
 #include "dproc/dmode/registry_lists.h"
 #include "drender/core/job_stream.h"
 #include "drender/devmodel/model_state.h"
+#include "drender/devmodel/paper_queries.h"
 #include "drender/jobticket/command_tables.h"
 #include "xl_fixture.h"
 
@@ -365,19 +366,19 @@ TEST_F(BeginPageTest, APerPageTabRowChoosesThePaperOfItsSheet) {
         rows[i].nPrintType = 1;
         rows[i].fgUseTabPaper = i + 1;
     }
-    const LONG a5 = 11, letter = 1;
+    const LONG a5 = 11, a3 = 8;
     std::memcpy(list->TabSettingData1, &a5, sizeof a5);
-    std::memcpy(list->TabSettingData2, &letter, sizeof letter);
+    std::memcpy(list->TabSettingData2, &a3, sizeof a3);
     list->ISPageListNum = 2;
     list->pRows = rows.get();
     P()->pInterSheetList = list.get();
     JobOem(P()).CoverMFP.bUsePerPageSet = 1;
     struct Case { const char* what; LONG tabMode; DWORD side; LONG pending, row; const char* size; };
     const Case kCases[] = {
-        {"sheet 1: the second row's tab paper", 0, 0, 0, 0, "C0 00 F8 25"},   // Letter
+        {"sheet 1: the second row's tab paper", 0, 0, 0, 0, "C0 05 F8 25"},   // A3
         {"sheet 2: the first row's", 0, 2, 0, 0, "C0 10 F8 25"},              // A5
         {"sheet 4: no row, the job's paper", 0, 6, 0, 0, "C0 02 F8 25"},
-        {"tab texts by the driver: the pending row's", 2, 6, 1, 1, "C0 00 F8 25"},
+        {"tab texts by the driver: the pending row's", 2, 6, 1, 1, "C0 05 F8 25"},
         {"tab texts by the driver, nothing pending", 2, 0, 0, 1, "C0 02 F8 25"},
         {"tab texts by the driver, a row past the list", 2, 0, 1, 2, "C0 02 F8 25"},
     };
@@ -446,4 +447,46 @@ TEST_F(BeginPageTest, TheDriverTurnsAPageByHalfATurnWhenTheModelLeavesItToTheDri
         const xl_test::Bytes want = xl_test::Hex(c.bytes);
         EXPECT_NE(std::search(out.begin(), out.end(), want.begin(), want.end()), out.end()) << testing::PrintToString(out);
     }
+}
+
+// The tab-setting record names its paper 1 and 9 for the two tab papers; other values are paper ids.
+TEST_F(BeginPageTest, ATabSettingRecordNamesTheTabPapersByCodesOfItsOwn) {
+    std::vector<devmodel::PaperEntry> papers;
+    devmodel::ForEachRow(model_->pPaperSize, [&](const devmodel::PaperEntry& e) { papers.push_back(e); return true; });
+    struct Tab { const char* key; LONG id; };
+    for (const Tab t : {Tab{"TabLetter", 499}, Tab{"TabA4", 500}}) {
+        devmodel::PaperEntry e = papers.front();
+        devmodel::CopyCut(e.szKey, sizeof e.szKey, t.key);
+        e.nId = t.id;
+        papers.push_back(e);
+    }
+    papers.push_back(devmodel::PaperEntry{});
+    devmodel::PaperEntry* const ownPapers = model_->pPaperSize;
+    model_->pPaperSize = papers.data();
+    Options sizes = kPapers;
+    sizes.push_back({"TabLetter", "140"});
+    sizes.push_back({"TabA4", "151"});
+    Use({{"BP_InTray", kTrays}, {"BP_OutPaperSize", sizes}});
+
+    auto list = std::make_unique<InterSheetList>();
+    ISPageListData row;
+    std::memset(list.get(), 0, sizeof *list);
+    std::memset(&row, 0, sizeof row);
+    row.szPageNumber[0] = u'1';
+    row.nPrintType = 1;
+    row.fgUseTabPaper = 1;
+    list->ISPageListNum = 1;
+    list->pRows = &row;
+    P()->pInterSheetList = list.get();
+    JobOem(P()).CoverMFP.bUsePerPageSet = 1;
+    model_->PPS_TabPaperSetting = 0;
+    struct Case { LONG code; const char* size; };
+    for (const Case c : {Case{1, "C0 8C F8 25"}, Case{9, "C0 97 F8 25"}, Case{11, "C0 10 F8 25"}}) {
+        SCOPED_TRACE(c.code);
+        std::memcpy(list->TabSettingData1, &c.code, sizeof c.code);
+        const xl_test::Bytes out = Begin();
+        const xl_test::Bytes want = xl_test::Hex(c.size);
+        EXPECT_NE(std::search(out.begin(), out.end(), want.begin(), want.end()), out.end()) << testing::PrintToString(out);
+    }
+    model_->pPaperSize = ownPapers;
 }

@@ -253,11 +253,16 @@ LONG RowPageNumber(const ISPageListData& row) {
     return LONG(negative ? -v : v);
 }
 
+constexpr LONG kTabPaperId = 499, kTabPaperWideId = 500;
+
 LONG TabSettingPaper(const InterSheetList& list, LONG setting) {
     const BYTE* record = setting == 1 ? list.TabSettingData1 : setting == 2 ? list.TabSettingData2 : nullptr;
     if (!record) return 0;
     LONG paper;
     std::memcpy(&paper, record, sizeof paper);   // the record's first word is its paper
+    // The record names the two tab papers by codes of its own.
+    if (paper == 1) return kTabPaperId;
+    if (paper == 9) return kTabPaperWideId;
     return paper;
 }
 
