@@ -509,6 +509,32 @@ TEST_F(CellTest, APortraitPageTurnsOnTheLandscapeSheetOfSixUp) {
     EXPECT_TRUE(ok.ok) << ok.text();
 }
 
+TEST_F(CellTest, PagesTurnInTheirCellsByTheirFamilyAndOrientation) {
+    // Pages turned in their cell (two-up) and pages turned with the sheet (four-up) turn opposite ways; the
+    // origin moves to the corner the turned page starts from.
+    struct Case { const char* what; BYTE nup, page, sheet; bool turns, down; SHORT angle; };
+    const Case kCases[] = {
+        {"two-up portrait page on a landscape sheet", 1, 1, 2, true, true, 90},
+        {"two-up landscape page on a portrait sheet", 1, 2, 1, true, false, -90},
+        {"four-up portrait page on a landscape sheet", 2, 1, 2, true, false, -90},
+        {"four-up landscape page on a portrait sheet", 2, 2, 1, true, true, 90},
+        {"four-up page of the sheet's orientation", 2, 1, 1, false, false, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Job().nNup = c.nup, Job().nOrientation = c.page;
+        FixSheetOrientation(c.sheet);
+        ASSERT_TRUE(PlaceImposedPage(P(), 1));
+        const Bytes out = Take();
+        const SHORT x = c.down ? 0 : SHORT(P()->szScaledPage.cx), y = c.down ? SHORT(P()->szScaledPage.cy) : 0;
+        ASSERT_GT(P()->szScaledPage.cx, 0);
+        const Bytes turn = xl_test::Cat({Hex("D3"), {BYTE(x), BYTE(x >> 8), BYTE(y), BYTE(y >> 8)}, Hex("F8 2A 75 C3"),
+                                         {BYTE(c.angle), BYTE(c.angle >> 8)}, Hex("F8 29 76")});
+        EXPECT_EQ(Contains(out, turn), c.turns);
+        EXPECT_EQ(Contains(out, Hex("F8 29 76")), c.turns);
+    }
+}
+
 TEST_F(CellTest, LaterCellsStartFromThePagesDefaultCoordinates) {
     Job().nNup = 2;
     ASSERT_TRUE(PlaceImposedPage(P(), 0));
