@@ -280,3 +280,38 @@ TEST(JobStream, EveryPageStartsItsPatternNumberingAfresh) {
     SetSpoolWriterForTest(nullptr);
     xl_test::g_wire = nullptr;
 }
+
+// A recorded page is closed by the replay: neither its page end nor the job end writes an EndPage for it or
+// counts its sides.
+TEST(JobStream, ARecordedPageGetsNoEndPageWhenItEndsOrTheJobEnds) {
+    core_test::BarePdev bare;
+    std::string wire;
+    xl_test::g_wire = &wire;
+    SetSpoolWriterForTest(xl_test::RecordWire);
+    JobOem(bare.p).nOrientation = 1;
+    JobOem(bare.p).nDuplex = 1;
+    const std::string endPage = "\xF8\x31\x44";   // PageCopies, EndPage
+    // sides: the side counter after the page end, before the job end
+    struct Case { LONG recording; bool pageSent; bool endPage; DWORD sides; };
+    const Case kCases[] = {{1, true, false, 0}, {1, false, false, 0}, {0, true, true, 2}, {0, false, true, 0}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "recording " << c.recording << ", page sent " << c.pageSent);
+        ClearSideValues(bare.p);
+        bare.p->bRecording = c.recording;
+        StartPageOutput(bare.p);
+        if (c.pageSent) {
+            EndPageOutput(bare.p);
+            bare.p->fJobState |= JOB_PAGE_SENT;
+        } else {
+            bare.p->fJobState &= ~DWORD(JOB_PAGE_SENT);
+        }
+        const DWORD sides = LoadSideValues(bare.p).nSheetSide;
+        EndJob(bare.p);
+        FlushSpool(bare.p);
+        EXPECT_EQ(wire.find(endPage) != std::string::npos, c.endPage);
+        EXPECT_EQ(sides, c.sides);
+        wire.clear();
+    }
+    SetSpoolWriterForTest(nullptr);
+    xl_test::g_wire = nullptr;
+}

@@ -580,6 +580,11 @@ void StartPageOutput(XlPDEV* pdev) {
 }
 
 void EndPageOutput(XlPDEV* pdev) {
+    if (pdev->bRecording) {
+        // A recorded page has no BeginPage of its own yet; the replay closes the sheet it lands on.
+        ResetStateCache(pdev);
+        return;
+    }
     bool imposed = false;
     const LONG perSheet = PagesPerSheet(pdev, &imposed);
     if (imposed) {
@@ -596,7 +601,7 @@ void EndPageOutput(XlPDEV* pdev) {
 void EndJob(XlPDEV* pdev) {
     bool imposed = false;
     const LONG perSheet = PagesPerSheet(pdev, &imposed);
-    if (perSheet != 0) {
+    if (perSheet != 0 && !pdev->bRecording) {
         if ((!imposed || SheetFull(pdev, perSheet)) && !(pdev->fJobState & JOB_PAGE_SENT)) FinishSheet(pdev);
         else if (imposed && !SheetFull(pdev, perSheet)) FinishSheet(pdev);   // the empty cells stay blank
     }
