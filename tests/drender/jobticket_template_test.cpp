@@ -144,7 +144,7 @@ TEST_F(TemplateTest, WritesTheCommandWithItsPlaceholdersExpanded) {
         {"an unknown name with /OMIT", "\"A%s{(Nobody),-1,,}B\" /OMIT", "", 1},
         {"/OMIT keeps the variable's result", "\"A%s{(EmptyTwo),-1,,}\" /OMIT", "", 2},
         {"/OMIT with a value", "\"A%s{(Echo),-1,,}\" /OMIT", "AJonathan", 1},
-        {"the flag in lower case is no flag", "\"A%s{(Nobody),,,}\" /omit", "A", 1},
+        {"/OMIT in any letter case", "\"A%s{(Nobody),,,}\" /omit", "", 1},
         {"a flag behind escapes is found", "\"\\r\\n\\r\\nA/B%s{(Nobody),,,}\" /OMIT", "", 1},
         {"a slash inside the text is no flag", "\"\\x41\\x42\\x43/OMIT%s{(Nobody),,,}\"", "ABC/OMIT", 1},
         {"a percent sign of another kind ends the scan", "A%d %s{(Echo),-1,,}", "A%d %s{(Echo),-1,,}", 1},

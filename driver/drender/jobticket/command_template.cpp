@@ -112,7 +112,7 @@ int WriteCommandTemplate(XlPDEV* pdev, const char* templ) {
     bool omit = false;
     if (*end == '"') {
         const char* slash = std::strchr(end + 1, '/');
-        omit = slash && std::strncmp(slash, "/OMIT", 5) == 0;
+        omit = slash && strncasecmp(slash, "/OMIT", 5) == 0;
     }
 
     const char* from = b.unquoted;
