@@ -490,3 +490,31 @@ TEST_F(BeginPageTest, ATabSettingRecordNamesTheTabPapersByCodesOfItsOwn) {
     }
     model_->pPaperSize = ownPapers;
 }
+
+// A pending tab row gives its paper to the sheet that starts with it, and to no later one.
+TEST_F(BeginPageTest, APendingTabRowPassesWithTheSheetItStarts) {
+    auto list = std::make_unique<InterSheetList>();
+    ISPageListData row;
+    std::memset(list.get(), 0, sizeof *list);
+    std::memset(&row, 0, sizeof row);
+    row.nPrintType = 1;
+    row.fgUseTabPaper = 1;
+    const LONG a5 = 11, pending = 1, index = 0;
+    std::memcpy(list->TabSettingData1, &a5, sizeof a5);
+    list->ISPageListNum = 1;
+    list->pRows = &row;
+    P()->pInterSheetList = list.get();
+    JobOem(P()).CoverMFP.bUsePerPageSet = 1;
+    model_->PPS_TabPaperSetting = 2;
+    std::memcpy(P()->tabState, &pending, sizeof pending);
+    std::memcpy(P()->tabState + 32, &index, sizeof index);
+    for (const char* size : {"C0 10 F8 25", "C0 02 F8 25"}) {
+        SCOPED_TRACE(size);
+        StartPageOutput(P());
+        const xl_test::Bytes out = Take();
+        const xl_test::Bytes want = xl_test::Hex(size);
+        EXPECT_NE(std::search(out.begin(), out.end(), want.begin(), want.end()), out.end()) << testing::PrintToString(out);
+        EndPageOutput(P());
+        Take();
+    }
+}

@@ -537,6 +537,14 @@ void FinishSheet(XlPDEV* pdev) {
 
 }  // namespace
 
+namespace {
+// The pending tab row has given its paper to the BeginPage just written; the next page has its own.
+void ClearPendingTabRow(XlPDEV* pdev) {
+    const devmodel::UiDeviceModel* model = devmodel::DeviceModel();
+    if (model && model->PPS_TabPaperSetting == 2) Put<LONG>(pdev->tabState, kTabPendingAt, 0);
+}
+}  // namespace
+
 void StartPageOutput(XlPDEV* pdev) {
     pdev->fPageMarks = 0;
     bool imposed = false;
@@ -557,6 +565,7 @@ void StartPageOutput(XlPDEV* pdev) {
         StorePageParams(pdev->pageSetup, page);
         XlBeginPage(pdev, page);
         pdev->bPageOpen = 1;
+        ClearPendingTabRow(pdev);
         SendPagePlacement(pdev);
     } else {
         // Pages the driver places several to a sheet: the sheet begins with its first page's set-up.
@@ -565,6 +574,7 @@ void StartPageOutput(XlPDEV* pdev) {
             CapturePageSetup(pdev, &page);
             StorePageParams(pdev->curParams, page);
             XlBeginPage(pdev, page);
+            ClearPendingTabRow(pdev);
         }
         PlaceImposedPage(pdev, pdev->nCellCounter);
         pdev->nCellCounter = WORD(pdev->nCellCounter + 1);
