@@ -12,7 +12,6 @@
 #include "dproc/dmode/registry_lists.h"
 #include "drender/core/job_stream.h"
 #include "drender/devmodel/model_state.h"
-#include "drender/devmodel/paper_queries.h"
 #include "drender/jobticket/command_tables.h"
 #include "xl_fixture.h"
 
