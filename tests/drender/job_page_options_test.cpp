@@ -493,15 +493,15 @@ TEST_F(BeginPageTest, ATabSettingRecordNamesTheTabPapersByCodesOfItsOwn) {
 // A pending tab row gives its paper to the sheet that starts with it, and to no later one.
 TEST_F(BeginPageTest, APendingTabRowPassesWithTheSheetItStarts) {
     auto list = std::make_unique<InterSheetList>();
-    ISPageListData row;
+    auto row = std::make_unique<ISPageListData>();
     std::memset(list.get(), 0, sizeof *list);
-    std::memset(&row, 0, sizeof row);
-    row.nPrintType = 1;
-    row.fgUseTabPaper = 1;
+    std::memset(row.get(), 0, sizeof *row);
+    row->nPrintType = 1;
+    row->fgUseTabPaper = 1;
     const LONG a5 = 11, pending = 1, index = 0;
     std::memcpy(list->TabSettingData1, &a5, sizeof a5);
     list->ISPageListNum = 1;
-    list->pRows = &row;
+    list->pRows = row.get();
     P()->pInterSheetList = list.get();
     JobOem(P()).CoverMFP.bUsePerPageSet = 1;
     model_->PPS_TabPaperSetting = 2;
