@@ -1,5 +1,6 @@
 // Media-type lists of the device's tray report, weight-unit texts and "DD-FixSetting".
 #include "dproc/devmodel/media_types.h"
+#include "dproc/devmodel/entry_walk.h"
 
 #include <cstring>
 
@@ -58,26 +59,15 @@ constexpr const char* kSkippedSizes[] = {"UsePaperSize", "PaperSizeTwice", "UseP
 BOOL FindSectionEntryText(WrxFile* f, LPCSTR section, LPCSTR key, WCHAR name[48])
 {
     std::memset(name, 0, 48 * sizeof(WCHAR));
-    const DWORD s = f ? FindWrxSection(f, section) : 0;
-    WrxSection sec = {};
-    WrxList list = {};
-    if (!s || !ReadWrxSectionHeader(f, s, &sec) || !ReadWrxListHeader(f, s + sizeof(WrxSection), &list))
-        return FALSE;
-    DWORD at = sec.dwFirstEntry;
-    const DWORD limit = f->pbImage ? f->cbImage / sizeof(WrxEntry) : list.dwCount;
-    for (DWORD n = 0; n < list.dwCount && n < limit && at; ++n) {
-        WrxEntry e = {};
-        if (!ReadWrxEntry(f, at, &e))
-            break;
-        char k[292] = {};
-        ReadWrxStringA(f, e.dwKey, k, sizeof k);
-        if (WrxTextEqual(k, key)) {
-            ReadWrxStringW(f, e.dwTextW, name, 48);
-            return name[0] ? TRUE : FALSE;
-        }
-        at = e.dwNext;
-    }
-    return FALSE;
+    BOOL found = FALSE;
+    WalkSectionEntries(f, section, [&](const char* k, DWORD text) {
+        if (!WrxTextEqual(k, key))
+            return true;
+        ReadWrxStringW(f, text, name, 48);
+        found = name[0] ? TRUE : FALSE;
+        return false;
+    });
+    return found;
 }
 
 MediaTypeLists* BuildMediaTypeLists(WrxFile* f, const UiDeviceModel* m)
@@ -174,49 +164,29 @@ struct WeightInit {
     WeightInit() { ResetWeightUnitTexts(); }
 } g_weightInit;
 
-// Calls fn(key, text offset) for each entry of the section's chain; false when it is missing.
-template <class Fn>
-bool walk_entries(WrxFile* f, LPCSTR section, Fn fn)
-{
-    const DWORD s = f ? FindWrxSection(f, section) : 0;
-    WrxSection sec = {};
-    WrxList list = {};
-    if (!s || !ReadWrxSectionHeader(f, s, &sec) || !ReadWrxListHeader(f, s + sizeof(WrxSection), &list))
-        return false;
-    DWORD at = sec.dwFirstEntry;
-    const DWORD limit = f->pbImage ? f->cbImage / sizeof(WrxEntry) : list.dwCount;
-    for (DWORD n = 0; n < list.dwCount && n < limit && at; ++n) {
-        WrxEntry e = {};
-        if (!ReadWrxEntry(f, at, &e))
-            break;
-        char k[292] = {};
-        ReadWrxStringA(f, e.dwKey, k, sizeof k);
-        fn(k, e.dwTextW);
-        at = e.dwNext;
-    }
-    return true;
-}
 }  // namespace
 
 BOOL LoadWeightUnitTexts(WrxFile* f, LPCSTR section)
 {
-    return walk_entries(f, section, [f](const char* key, DWORD text) {
+    return WalkSectionEntries(f, section, [f](const char* key, DWORD text) {
         for (int u = 0; u < 11; ++u)
             if (!std::strcmp(WeightUnitTable[u].textKey, key))
                 ReadWrxStringW(f, text, WeightUnitTable[u].text, 48);
+        return true;
     });
 }
 
 BOOL LoadMediaWeightUnitTexts(WrxFile* f, LPCSTR section, OptionItem* pWeights)
 {
     auto* rows = reinterpret_cast<MediaWeightEntry*>(pWeights);
-    const bool found = walk_entries(f, section, [&](const char* key, DWORD text) {
+    const bool found = WalkSectionEntries(f, section, [&](const char* key, DWORD text) {
         for (MediaWeightEntry* r = rows; r && r->key[0]; ++r)
             for (int u = 0; u < 11; ++u)
                 if (!std::strcmp(r->units[u].key, key)) {
                     ReadWrxStringW(f, text, r->units[u].name, 48);
                     break;
                 }
+        return true;
     });
     if (!found)
         return FALSE;

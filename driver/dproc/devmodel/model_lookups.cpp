@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dproc/devmodel/device_options.h"
+#include "dproc/devmodel/entry_walk.h"
 #include "plat/win.h"
 
 #define CODE 1
@@ -47,41 +48,35 @@ void FreeAuthMessageStr()
 BOOL LoadAuthMessageStr(WrxFile* f)
 {
     FreeAuthMessageStr();
-    const DWORD s = f ? FindWrxSection(f, "MessageStr") : 0;
-    WrxSection sec = {};
-    WrxList list = {};
-    if (!s || !ReadWrxSectionHeader(f, s, &sec) || !ReadWrxListHeader(f, s + sizeof(WrxSection), &list))
-        return FALSE;
-    DWORD at = sec.dwFirstEntry;
-    const DWORD limit = f->pbImage ? f->cbImage / sizeof(WrxEntry) : list.dwCount;
-    for (DWORD n = 0; n < list.dwCount && n < limit && at; ++n) {
-        WrxEntry e = {};
-        if (!ReadWrxEntry(f, at, &e))
-            break;
-        char key[292] = {};
-        ReadWrxStringA(f, e.dwKey, key, sizeof key);
-        const char* digit = key;
-        while (*digit && !(*digit >= '0' && *digit <= '9'))
-            ++digit;
-        const LONG number = *digit ? ParseDecimalA(digit) : 0;
-        for (AuthMessageRow& r : AuthMessageTable) {
-            if (r.nMsgNo != number)
-                continue;
-            auto* text = static_cast<WCHAR*>(GlobalAlloc(GPTR, AUTH_MESSAGE_CCH * sizeof(WCHAR)));
-            if (!text) {
-                FreeAuthMessageStr();
-                return FALSE;
+    bool failed = false;
+    if (!WalkSectionEntries(f, "MessageStr", [&](const char* key, DWORD textAt) {
+            const char* digit = key;
+            while (*digit && !(*digit >= '0' && *digit <= '9'))
+                ++digit;
+            const LONG number = *digit ? ParseDecimalA(digit) : 0;
+            for (AuthMessageRow& r : AuthMessageTable) {
+                if (r.nMsgNo != number)
+                    continue;
+                auto* text = static_cast<WCHAR*>(GlobalAlloc(GPTR, AUTH_MESSAGE_CCH * sizeof(WCHAR)));
+                if (!text) {
+                    failed = true;
+                    return false;
+                }
+                ReadWrxStringW(f, textAt, text, AUTH_MESSAGE_CCH);
+                // The escape \n becomes a blank and a line feed, so the text keeps its length.
+                for (WCHAR* p = text; p[0] && p[1]; ++p)
+                    if (p[0] == u'\\' && p[1] == u'n')
+                        p[0] = u' ', p[1] = u'\n';
+                if (r.pszText)
+                    GlobalFree(r.pszText);
+                r.pszText = text;
             }
-            ReadWrxStringW(f, e.dwTextW, text, AUTH_MESSAGE_CCH);
-            // The escape \n becomes a blank and a line feed, so the text keeps its length.
-            for (WCHAR* p = text; p[0] && p[1]; ++p)
-                if (p[0] == u'\\' && p[1] == u'n')
-                    p[0] = u' ', p[1] = u'\n';
-            if (r.pszText)
-                GlobalFree(r.pszText);
-            r.pszText = text;
-        }
-        at = e.dwNext;
+            return true;
+        }))
+        return FALSE;
+    if (failed) {
+        FreeAuthMessageStr();
+        return FALSE;
     }
     return TRUE;
 }
