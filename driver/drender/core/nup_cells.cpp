@@ -421,7 +421,7 @@ void DrawCellBorders(XlPDEV* pdev, LONG pageIndex) {
 
     static const BYTE kBlack[3] = {0, 0, 0};
     XlSetColorSpace(pdev, oem.nColorMode == 1 ? 1 : 2, nullptr, 0);
-    xlpage::SetNullBrush(pdev);
+    XlSetBrushSource(pdev, nullptr, TRUE);
     XlSelectROP(pdev, 0xF0);
     xlpage::SetClipToPage(pdev);
     XlSetFillMode(pdev, 1);

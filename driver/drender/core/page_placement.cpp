@@ -430,7 +430,7 @@ BOOL DrawPosterTile(XlPDEV* pdev, LONG pageIndex, const char* stream, LONG t, LO
     static const BYTE kWhite[3] = {255, 255, 255};
     xlpage::SetPageDefaultCTM(pdev);
     XlSetColorSpace(pdev, oem.nColorMode == 1 ? 1 : 2, nullptr, 0);
-    xlpage::SetBrushColour(pdev, kWhite);
+    XlSetBrushSource(pdev, kWhite, FALSE);
     XlSelectROP(pdev, 0xF0);
     XlSetFillMode(pdev, 1);
     xlpage::NewPath(pdev);
@@ -454,7 +454,7 @@ void DrawPageBorder(XlPDEV* pdev, LONG x, LONG y, LONG width, LONG height) {
     XlSetColorSpace(pdev, oem.nColorMode == 1 ? 1 : 2, nullptr, 0);
     XlSetFillMode(pdev, 0);
     XlSetPenSource(pdev, kBlack, FALSE);
-    xlpage::SetNullBrush(pdev);
+    XlSetBrushSource(pdev, nullptr, TRUE);
     xlpage::Rectangle(pdev, 0, 0, XlClamp16(ClampLong(LONGLONG(width) - 1)), XlClamp16(ClampLong(LONGLONG(height) - 1)));
     xlpage::PaintPath(pdev);
     XlPopGS(pdev);

@@ -14,9 +14,5 @@ void RectanglePath(XlPDEV* pdev, SHORT left, SHORT top, SHORT right, SHORT botto
 void Rectangle(XlPDEV* pdev, SHORT left, SHORT top, SHORT right, SHORT bottom);
 // One straight segment from the current point.
 void LinePathTo(XlPDEV* pdev, SHORT x, SHORT y);
-// Brush sources, each sent only when the printer does not hold it already.
-void SetNullBrush(XlPDEV* pdev);
-// A grey job takes the first component as its grey level.
-void SetBrushColour(XlPDEV* pdev, const BYTE rgb[3]);
 
 }  // namespace xlpage

@@ -240,27 +240,50 @@ void XlSetColorSpace(XlPDEV* pdev, BYTE space, const BYTE* palette, WORD cbPalet
     c.bPaletteNonWhite = 0;
 }
 
-void XlSetPenSource(XlPDEV* pdev, const BYTE* colour, BOOL nullPen) {
+namespace {
+
+// Pens and brushes take the same three wire forms and are cached alike; they differ in their operator,
+// their "none" attribute and their cache slot.
+struct SourceKind {
+    Op op;
+    Attr none;
+    BOOL (*cached)(XlPDEV*, BYTE, const BYTE*, WORD);
+    void (*store)(XlPDEV*, BYTE, const BYTE*, WORD);
+    BYTE XlStateCacheRec::*white;
+};
+const SourceKind kPenSource{Op::SetPenSource, Attr::NullPen, IsPenSourceCached, StorePenSource,
+                            &XlStateCacheRec::bPenWhite};
+const SourceKind kBrushSource{Op::SetBrushSource, Attr::NullBrush, IsBrushSourceCached, StoreBrushSource,
+                              &XlStateCacheRec::bBrushWhite};
+
+void SendSource(XlPDEV* pdev, const SourceKind& k, const BYTE* colour, BOOL none) {
     XlStateCacheRec& c = XlCache(pdev);
-    if (nullPen) {
-        if (c.byPenKind == 1) return;
-        XlSeq(pdev).UByte(0).Attr(Attr::NullPen).Op(Op::SetPenSource);
-        StorePenSource(pdev, 1, nullptr, 0);
-        c.bPenWhite = 0;
+    if (none) {
+        if (k.cached(pdev, 1, nullptr, 0)) return;
+        XlSeq(pdev).UByte(0).Attr(k.none).Op(k.op);
+        k.store(pdev, 1, nullptr, 0);
+        c.*k.white = 0;
         return;
     }
     if (!colour) return;
     if (pdev->pdmState->dm.oem.nColorMode == 1) {
-        if (IsPenSourceCached(pdev, 2, colour, 1)) return;
-        XlSeq(pdev).UByte(colour[0]).Attr(Attr::GrayLevel).Op(Op::SetPenSource);
-        StorePenSource(pdev, 2, colour, 1);
-        c.bPenWhite = colour[0] == 255;
+        if (k.cached(pdev, 2, colour, 1)) return;
+        XlSeq(pdev).UByte(colour[0]).Attr(Attr::GrayLevel).Op(k.op);
+        k.store(pdev, 2, colour, 1);
+        c.*k.white = colour[0] == 255;
         return;
     }
-    if (IsPenSourceCached(pdev, 3, colour, 3)) return;
-    XlSeq(pdev).UByteArray(colour, 3).Attr(Attr::RGBColor).Op(Op::SetPenSource);
-    StorePenSource(pdev, 3, colour, 3);
-    c.bPenWhite = colour[0] == 255 && colour[1] == 255 && colour[2] == 255;
+    if (k.cached(pdev, 3, colour, 3)) return;
+    XlSeq(pdev).UByteArray(colour, 3).Attr(Attr::RGBColor).Op(k.op);
+    k.store(pdev, 3, colour, 3);
+    c.*k.white = colour[0] == 255 && colour[1] == 255 && colour[2] == 255;
+}
+
+}  // namespace
+
+void XlSetPenSource(XlPDEV* pdev, const BYTE* colour, BOOL nullPen) { SendSource(pdev, kPenSource, colour, nullPen); }
+void XlSetBrushSource(XlPDEV* pdev, const BYTE* colour, BOOL nullBrush) {
+    SendSource(pdev, kBrushSource, colour, nullBrush);
 }
 
 void StoreBrushSource(XlPDEV* pdev, BYTE kind, const BYTE* bytes, WORD cb) {

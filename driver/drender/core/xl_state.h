@@ -78,6 +78,7 @@ void XlSetLineDash(XlPDEV* pdev, const WORD* dashes, LONG count);
 void XlSetPenStyle(XlPDEV* pdev, LONG style, const WORD* dashes, LONG count);
 void XlSetColorSpace(XlPDEV* pdev, BYTE space, const BYTE* palette, WORD cbPalette);
 void XlSetPenSource(XlPDEV* pdev, const BYTE* colour, BOOL nullPen);
+void XlSetBrushSource(XlPDEV* pdev, const BYTE* colour, BOOL nullBrush);
 
 void StoreBrushSource(XlPDEV* pdev, BYTE kind, const BYTE* bytes, WORD cb);
 BOOL IsBrushSourceCached(XlPDEV* pdev, BYTE kind, const BYTE* bytes, WORD cb);
