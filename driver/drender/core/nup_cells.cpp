@@ -27,9 +27,6 @@ template <typename T> T Get(const XlPDEV* pdev, size_t at) {
 }
 template <typename T> void Put(XlPDEV* pdev, size_t at, T v) { std::memcpy(pdev->sideValues + at, &v, sizeof v); }
 
-// 0.1 mm to pixels as the printer's own tables round them: to whole thousandths of an inch first.
-LONG TenthsToPixels(LONG v, LONG dpi) { return LONG((LONGLONG(v) * 1000 + 127) / 254 * dpi / 1000); }
-
 LONG ClampLong(LONGLONG v) { return LONG(std::clamp<LONGLONG>(v, INT32_MIN, INT32_MAX)); }
 
 // A binding margin of m millimetres in pixels at dpi; a damaged negative margin shifts nothing.
@@ -72,24 +69,11 @@ void CalcSheetLayout(PageGeometry* out, const DModeState* state, LONG orientatio
     const LONG dpiW = portrait ? resoH : resoV, dpiH = portrait ? resoV : resoH;
 
     // Pixel margins from the output paper's own description, keyed by the horizontal resolution first.
-    LONG pl = 0, pt = 0, pr = 0, pb = 0;
+    LONG m[4] = {};
     devmodel::PaperSizeInfo info{};
-    if (!borderless && devmodel::GetOutputPaperInfo(model, job, nullptr, nullptr, &info, nullptr)) {
-        bool keyed = false;
-        if (info.bKeyed)
-            for (const devmodel::KeyedMargin& k : info.keyed)
-                if (k.nKey == resoH) {
-                    pl = k.nLeft, pt = k.nTop, pr = k.nRight, pb = k.nBottom;
-                    keyed = true;
-                    break;
-                }
-        if (!keyed && info.bMargins) {
-            pl = TenthsToPixels(info.nMargin[0], resoH);
-            pt = TenthsToPixels(info.nMargin[1], resoH);
-            pr = TenthsToPixels(info.nMargin[2], resoH);
-            pb = TenthsToPixels(info.nMargin[3], resoH);
-        }
-    }
+    if (!borderless && devmodel::GetOutputPaperInfo(model, job, nullptr, nullptr, &info, nullptr))
+        PaperPixelMargins(info, resoH, m);
+    const LONG pl = m[0], pt = m[1], pr = m[2], pb = m[3];
 
     // Pixel size from the sheet paper's size table, else from the paper the job prints on.
     LONG sheetId = 0;
@@ -102,12 +86,7 @@ void CalcSheetLayout(PageGeometry* out, const DModeState* state, LONG orientatio
     }
     LONG wpx = dpiW > 0 && g.cxPaper > 0 ? LONG(LONGLONG(dpiW) * g.cxPaper / 254) : 0;
     LONG hpx = dpiH > 0 && g.cyPaper > 0 ? LONG(LONGLONG(dpiH) * g.cyPaper / 254) : 0;
-    if (entry && entry->tableA.nCount) {
-        for (const auto& row : entry->tableA.an) {
-            if (row[0] == dpiW && row[0] != 0) wpx = portrait ? row[1] : row[2];
-            if (row[0] == dpiH && row[0] != 0) hpx = portrait ? row[2] : row[1];
-        }
-    }
+    PaperPixelSizeFromTable(entry, dpiW, dpiH, portrait, &wpx, &hpx);
     g.cxPaperPx = wpx;
     g.cyPaperPx = hpx;
     g.cxPrintablePx = portrait ? wpx - (pl + pr) : wpx - (pt + pb);

@@ -14,9 +14,6 @@ bool OneOf(LONG v, std::initializer_list<LONG> set) {
     return false;
 }
 
-// 0.1 mm to pixels as the printer's own tables round them: to whole thousandths of an inch first.
-LONG TenthsToPixels(LONG v, LONG dpi) { return LONG((LONGLONG(v) * 1000 + 127) / 254 * dpi / 1000); }
-
 }  // namespace
 
 BOOL IsBorderlessJob(const OEMDEV& oem) {
@@ -47,32 +44,13 @@ void CalcPageGeometry(PageGeometry* geo, BYTE* extra, const DModeState* state, L
     const LONG dpiW = portrait ? resoH : resoV, dpiH = portrait ? resoV : resoH;
 
     // Pixel margins: the paper's own table for the horizontal resolution, else its margins converted.
-    LONG pl = 0, pt = 0, pr = 0, pb = 0;
+    LONG m[4] = {};
     const devmodel::PaperEntry* entry = devmodel::FindPaperEntry(devmodel::DeviceModel(), oem.nPaperSize);
-    if (!borderless && entry) {
-        bool keyed = false;
-        if (entry->bKeyed)
-            for (const devmodel::KeyedMargin& k : entry->keyed)
-                if (k.nKey == resoH) {
-                    pl = k.nLeft, pt = k.nTop, pr = k.nRight, pb = k.nBottom;
-                    keyed = true;
-                    break;
-                }
-        if (!keyed && entry->bMargins) {
-            pl = TenthsToPixels(entry->nMargin[0], resoH);
-            pt = TenthsToPixels(entry->nMargin[1], resoH);
-            pr = TenthsToPixels(entry->nMargin[2], resoH);
-            pb = TenthsToPixels(entry->nMargin[3], resoH);
-        }
-    }
+    if (!borderless && entry) PaperPixelMargins(*entry, resoH, m);
+    const LONG pl = m[0], pt = m[1], pr = m[2], pb = m[3];
 
     LONG wpx = LONG(DWORD(dpiW) * DWORD(g.cxPaper) / 254u), hpx = LONG(DWORD(dpiH) * DWORD(g.cyPaper) / 254u);
-    if (entry && entry->tableA.nCount) {
-        for (const auto& row : entry->tableA.an) {
-            if (row[0] == dpiW && row[0] != 0) wpx = portrait ? row[1] : row[2];
-            if (row[0] == dpiH && row[0] != 0) hpx = portrait ? row[2] : row[1];
-        }
-    }
+    PaperPixelSizeFromTable(entry, dpiW, dpiH, portrait, &wpx, &hpx);
     g.cxPaperPx = wpx;
     g.cyPaperPx = hpx;
     g.cxPrintablePx = portrait ? wpx - (pl + pr) : wpx - (pt + pb);
@@ -87,4 +65,13 @@ void CalcPageGeometry(PageGeometry* geo, BYTE* extra, const DModeState* state, L
     }
     *geo = g;
     if (extra) std::memset(extra, 0, 16);
+}
+
+void PaperPixelSizeFromTable(const devmodel::PaperEntry* entry, LONG dpiW, LONG dpiH, bool portrait, LONG* wpx,
+                             LONG* hpx) {
+    if (!entry || !entry->tableA.nCount) return;
+    for (const auto& row : entry->tableA.an) {
+        if (row[0] == dpiW && row[0] != 0) *wpx = portrait ? row[1] : row[2];
+        if (row[0] == dpiH && row[0] != 0) *hpx = portrait ? row[2] : row[1];
+    }
 }
