@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 
+#include "drender/core/job_stream.h"
 #include "drender/core/nup_cells.h"
 #include "drender/core/page_geometry.h"
 #include "drender/core/xl_encoder.h"
@@ -161,23 +162,8 @@ BOOL IsLongEdgeBindingFor(BOOL onlyFlag, LONG orientation, const BYTE* params) {
 
 LONG MapBindingEdge(LONG orientation, BOOL swap, LONG code) {
     const devmodel::UiDeviceModel* model = devmodel::DeviceModel();
-    if (!model || !model->BindingEdge || code < 0 || code > 7) return code;
-    if (orientation == 1) {
-        switch (code) {
-        case 2: return swap ? 0 : 1;
-        case 3: return swap ? 1 : 0;
-        case 4: return swap ? 7 : 6;
-        case 5: return swap ? 6 : 7;
-        default: return code;
-        }
-    }
-    switch (code) {
-    case 0: return swap ? 2 : 3;
-    case 1: return swap ? 3 : 2;
-    case 6: return swap ? 5 : 4;
-    case 7: return swap ? 4 : 5;
-    default: return code;
-    }
+    // A swap is what a feed rotation of 0 means.
+    return XlBindingEdgeCode(code, orientation == 1, model && model->BindingEdge, swap ? 0 : 1);
 }
 
 BOOL GetDocPaperMetrics(XlPDEV* pdev, LONG paperId, SIZEL* size, LONG margins[4]) {
