@@ -197,37 +197,6 @@ void SetUserKeyVendorWord(LPCWSTR pszVendor) {
 
 LPCWSTR GetUserKeyVendorWord() { return g_szVendor; }
 
-BOOL GetPrinterNameByHandle(HANDLE hPrinter, LPWSTR pszBuf, DWORD cchBuf) {
-    if (!pszBuf || !cchBuf) return FALSE;
-    pszBuf[cchBuf - 1] = 0;
-    std::vector<BYTE> b = printer_info(hPrinter, 1);
-    if (b.empty()) return FALSE;
-    PRINTER_INFO_1W i;
-    std::memcpy(&i, b.data(), sizeof i);
-    if (!i.pName) return FALSE;
-    lstrcpynW(pszBuf, i.pName, int(cchBuf));
-    return TRUE;
-}
-
-BOOL GetDriverNameByHandle(HANDLE hPrinter, LPWSTR pszBuf) {
-    if (!pszBuf) return FALSE;
-    std::memset(pszBuf, 0, USER_KEY_NAME_CCH * sizeof(WCHAR));
-    std::vector<BYTE> buf(512);
-    for (int tries = 0; tries < 4; ++tries) {
-        DWORD need = 0;
-        if (GetPrinterDriverW(hPrinter, nullptr, 1, buf.data(), DWORD(buf.size()), &need)) {
-            DRIVER_INFO_1W i;
-            std::memcpy(&i, buf.data(), sizeof i);
-            if (!i.pName) return FALSE;
-            lstrcpynW(pszBuf, i.pName, USER_KEY_NAME_CCH);
-            return TRUE;
-        }
-        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || need <= buf.size()) break;
-        buf.assign(need, 0);
-    }
-    return FALSE;
-}
-
 BOOL IsRemotePrinter(HANDLE hPrinter) {
     std::vector<BYTE> b = printer_info(hPrinter, 4);
     if (b.empty()) return FALSE;
@@ -247,20 +216,6 @@ BOOL IsRemotePrinterName(LPCWSTR pszPrinter) {
     const LSTATUS e = RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &hKey);
     if (e == ERROR_SUCCESS) RegCloseKey(hKey);
     return e == ERROR_FILE_NOT_FOUND;
-}
-
-LSTATUS OpenUserRegistryKey(LPCWSTR pszSubKey, HKEY* phKey) {
-    if (!phKey) return ERROR_INVALID_PARAMETER;
-    *phKey = nullptr;
-    const std::u16string sub = pszSubKey ? pszSubKey : u"";
-    std::u16string sid;
-    if (GetCallerSidText(&sid) == ERROR_SUCCESS && !sid.empty()) {
-        const std::u16string path = sub.empty() ? sid : sid + u"\\" + sub;
-        return RegCreateKeyExW(HKEY_USERS, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                               nullptr, phKey, nullptr);
-    }
-    return RegCreateKeyExW(HKEY_CURRENT_USER, sub.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                           nullptr, phKey, nullptr);
 }
 
 DWORD GetUserKeyPrinterPath(LPCWSTR pszPrinter, LPWSTR pszBuf) {

@@ -5,12 +5,13 @@
 #include <cstddef>
 #include <string>
 
-#include "common/user_sid.h"
+#include "common/user_keys.h"
 #include "plat/win.h"
 #include "dproc/dmode/oemdev.h"   // ProfileEntry
 #include "dproc/framework/perpage_rows.h"
 
 #define USER_KEY_NAME_CCH 260        // driver name, printer name and printer path buffers
+static_assert(USER_KEY_NAME_CCH == kUserKeyNameCch);
 #define USER_KEY_VENDOR_CCH 257      // vendor word and its terminator
 
 // The vendor word that roots every per-user key; "Halvane" until the attach step hands over the
@@ -23,14 +24,9 @@ LPCWSTR GetUserKeyVendorWord();
 struct WrxFile;
 BOOL LoadUserKeyVendorWord(WrxFile* pFile);
 
-BOOL GetPrinterNameByHandle(HANDLE hPrinter, LPWSTR pszBuf, DWORD cchBuf);
-BOOL GetDriverNameByHandle(HANDLE hPrinter, LPWSTR pszBuf /* USER_KEY_NAME_CCH */);
 BOOL IsRemotePrinter(HANDLE hPrinter);
 // The same test on a printer name: no queue key of this machine under its comma form.
 BOOL IsRemotePrinterName(LPCWSTR pszPrinter);
-
-// Creates or opens a key of the caller's own hive under HKEY_USERS, else under HKEY_CURRENT_USER.
-LSTATUS OpenUserRegistryKey(LPCWSTR pszSubKey, HKEY* phKey);
 
 // The printer part of a per-user key path; resolves client-side-rendering names to the server
 // and the printer's driver key name.

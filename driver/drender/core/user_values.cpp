@@ -21,16 +21,6 @@ std::u16string CallerSidText() {
     return sid;
 }
 
-std::vector<BYTE> PrinterInfo1(HANDLE printer) {
-    DWORD need = 0;
-    if (!printer || GetPrinterW(printer, 1, nullptr, 0, &need) || GetLastError() != ERROR_INSUFFICIENT_BUFFER ||
-        need < sizeof(PRINTER_INFO_1W))
-        return {};
-    std::vector<BYTE> buf(need);
-    if (!GetPrinterW(printer, 1, buf.data(), need, &need)) return {};
-    return buf;
-}
-
 // A sub-key of the user's printer key, created when missing; *created tells whether it was.
 HKEY OpenUserPrinterSubKey(HANDLE printer, const char16_t* sub, bool* created) {
     std::u16string path;
@@ -84,22 +74,6 @@ void ReadText(HANDLE printer, const char16_t* sub, const char16_t* name, WCHAR* 
 
 }  // namespace
 
-LSTATUS OpenUserRegistryKey(LPCWSTR subKey, HKEY* key) { return OpenUserRegistryKeyEx(subKey, key, nullptr); }
-
-LSTATUS OpenUserRegistryKeyEx(LPCWSTR subKey, HKEY* key, DWORD* disposition) {
-    if (!key) return ERROR_INVALID_PARAMETER;
-    *key = nullptr;
-    const std::u16string sub = subKey ? subKey : u"";
-    const std::u16string sid = CallerSidText();
-    if (!sid.empty()) {
-        const std::u16string path = sub.empty() ? sid : sid + u"\\" + sub;
-        return RegCreateKeyExW(HKEY_USERS, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                               key, disposition);
-    }
-    return RegCreateKeyExW(HKEY_CURRENT_USER, sub.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                           nullptr, key, disposition);
-}
-
 LSTATUS OpenExistingUserRegistryKey(LPCWSTR subKey, HKEY* key) {
     if (!key) return ERROR_INVALID_PARAMETER;
     *key = nullptr;
@@ -110,36 +84,6 @@ LSTATUS OpenExistingUserRegistryKey(LPCWSTR subKey, HKEY* key) {
         return RegOpenKeyExW(HKEY_USERS, path.c_str(), 0, KEY_READ, key);
     }
     return RegOpenKeyExW(HKEY_CURRENT_USER, sub.c_str(), 0, KEY_READ, key);
-}
-
-BOOL GetPrinterNameByHandle(HANDLE printer, LPWSTR buf, DWORD cch) {
-    if (!buf || !cch) return FALSE;
-    buf[cch - 1] = 0;
-    const std::vector<BYTE> info = PrinterInfo1(printer);
-    if (info.empty()) return FALSE;
-    PRINTER_INFO_1W i1;
-    std::memcpy(&i1, info.data(), sizeof i1);
-    if (!i1.pName) return FALSE;
-    DWORD n = 0;
-    for (; n + 1 < cch && i1.pName[n]; ++n) buf[n] = i1.pName[n];
-    buf[n] = 0;
-    return TRUE;
-}
-
-BOOL GetDriverNameByHandle(HANDLE printer, LPWSTR buf) {
-    if (!buf) return FALSE;
-    std::memset(buf, 0, kUserNameCch * sizeof(WCHAR));
-    DWORD need = 0;
-    if (!printer || GetPrinterDriverW(printer, nullptr, 1, nullptr, 0, &need) ||
-        GetLastError() != ERROR_INSUFFICIENT_BUFFER || need < sizeof(DRIVER_INFO_1W))
-        return FALSE;
-    std::vector<BYTE> info(need);
-    if (!GetPrinterDriverW(printer, nullptr, 1, info.data(), need, &need)) return FALSE;
-    DRIVER_INFO_1W d1;
-    std::memcpy(&d1, info.data(), sizeof d1);
-    if (!d1.pName) return FALSE;
-    for (DWORD n = 0; n + 1 < kUserNameCch && d1.pName[n]; ++n) buf[n] = d1.pName[n];
-    return TRUE;
 }
 
 BOOL GetUserPrinterKeyPath(HANDLE printer, std::u16string* path) {

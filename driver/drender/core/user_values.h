@@ -3,12 +3,12 @@
 #pragma once
 #include <string>
 
-#include "common/user_sid.h"
+#include "common/user_keys.h"
 #include "dproc/dmode/oemdev.h"
 #include "dproc/dmode/registry_lists.h"
 #include "plat/win.h"
 
-inline constexpr DWORD kUserNameCch = 260;
+inline constexpr DWORD kUserNameCch = kUserKeyNameCch;
 
 // An open registry key, closed whatever the reader does with it.
 struct UserKey {
@@ -21,18 +21,9 @@ struct UserKey {
     }
 };
 
-// Creates or opens `subKey` with full access in HKEY_USERS\<SID> of the thread's user (the process's when
-// the thread does not impersonate); HKEY_CURRENT_USER when no SID can be had. Returns the registry error;
-// *disposition, when asked for, tells a new key from an existing one.
-LSTATUS OpenUserRegistryKey(LPCWSTR subKey, HKEY* key);
-LSTATUS OpenUserRegistryKeyEx(LPCWSTR subKey, HKEY* key, DWORD* disposition);
-// The same key opened for reading only when it exists.
+// The user key of OpenUserRegistryKey opened for reading only when it exists.
 LSTATUS OpenExistingUserRegistryKey(LPCWSTR subKey, HKEY* key);
 
-// pName of the printer's level-1 information, at most cch - 1 characters.
-BOOL GetPrinterNameByHandle(HANDLE printer, LPWSTR buf, DWORD cch);
-// pName of the printer's driver, in kUserNameCch characters.
-BOOL GetDriverNameByHandle(HANDLE printer, LPWSTR buf);
 // "Software\<vendor>\<driver>\<printer>" of an open printer; FALSE when a name cannot be had.
 BOOL GetUserPrinterKeyPath(HANDLE printer, std::u16string* path);
 

@@ -1,4 +1,4 @@
-#include "common/user_sid.h"
+#include "common/user_keys.h"
 
 #include <cstdio>
 #include <cstring>
@@ -78,4 +78,54 @@ DWORD GetCallerSidText(std::u16string* sid) {
     }
     CloseHandle(token);
     return e;
+}
+
+LSTATUS OpenUserRegistryKey(LPCWSTR subKey, HKEY* key) { return OpenUserRegistryKeyEx(subKey, key, nullptr); }
+
+LSTATUS OpenUserRegistryKeyEx(LPCWSTR subKey, HKEY* key, DWORD* disposition) {
+    if (!key) return ERROR_INVALID_PARAMETER;
+    *key = nullptr;
+    const std::u16string sub = subKey ? subKey : u"";
+    std::u16string sid;
+    if (GetCallerSidText(&sid) == ERROR_SUCCESS && !sid.empty()) {
+        const std::u16string path = sub.empty() ? sid : sid + u"\\" + sub;
+        return RegCreateKeyExW(HKEY_USERS, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                               key, disposition);
+    }
+    return RegCreateKeyExW(HKEY_CURRENT_USER, sub.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                           nullptr, key, disposition);
+}
+
+BOOL GetPrinterNameByHandle(HANDLE printer, LPWSTR buf, DWORD cch) {
+    if (!buf || !cch) return FALSE;
+    buf[cch - 1] = 0;
+    DWORD need = 0;
+    if (!printer || GetPrinterW(printer, 1, nullptr, 0, &need) || GetLastError() != ERROR_INSUFFICIENT_BUFFER ||
+        need < sizeof(PRINTER_INFO_1W))
+        return FALSE;
+    std::vector<BYTE> info(need);
+    if (!GetPrinterW(printer, 1, info.data(), need, &need)) return FALSE;
+    PRINTER_INFO_1W i1;
+    std::memcpy(&i1, info.data(), sizeof i1);
+    if (!i1.pName) return FALSE;
+    DWORD n = 0;
+    for (; n + 1 < cch && i1.pName[n]; ++n) buf[n] = i1.pName[n];
+    buf[n] = 0;
+    return TRUE;
+}
+
+BOOL GetDriverNameByHandle(HANDLE printer, LPWSTR buf) {
+    if (!buf) return FALSE;
+    std::memset(buf, 0, kUserKeyNameCch * sizeof(WCHAR));
+    DWORD need = 0;
+    if (!printer || GetPrinterDriverW(printer, nullptr, 1, nullptr, 0, &need) ||
+        GetLastError() != ERROR_INSUFFICIENT_BUFFER || need < sizeof(DRIVER_INFO_1W))
+        return FALSE;
+    std::vector<BYTE> info(need);
+    if (!GetPrinterDriverW(printer, nullptr, 1, info.data(), need, &need)) return FALSE;
+    DRIVER_INFO_1W d1;
+    std::memcpy(&d1, info.data(), sizeof d1);
+    if (!d1.pName) return FALSE;
+    for (DWORD n = 0; n + 1 < kUserKeyNameCch && d1.pName[n]; ++n) buf[n] = d1.pName[n];
+    return TRUE;
 }
