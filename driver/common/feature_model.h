@@ -322,6 +322,14 @@ struct UiDeviceModel {
 #undef DEVMODEL_OPTION_HEAD
 
 static_assert(offsetof(PaperEntry, szKey) == 4 && offsetof(PaperEntry, nId) == 36);
+// Consumers step through every list by its rows' size field, so each variant's size is part of its layout.
+static_assert(sizeof(PBCoverItem) == 240 && offsetof(PBCoverItem, wValue) == 238);
+static_assert(sizeof(ResolutionItem) == 118 && offsetof(ResolutionItem, awReso) == 110);
+static_assert(sizeof(TabPaperItem) == 190 && offsetof(TabPaperItem, szName) == 78);
+static_assert(sizeof(CollateItem) == 178 && offsetof(CollateItem, szText1) == 50);
+static_assert(sizeof(PaperTable) == 76 && sizeof(KeyedMargin) == 20 && sizeof(SheetGroup) == 48);
+static_assert(sizeof(PaperEntry) == 1682 && offsetof(PaperEntry, tableA) == 598);
+static_assert(sizeof(Range16) == 4 && sizeof(URange16) == 4 && sizeof(Range32) == 8);
 
 // Copies at most cch - 1 characters and always terminates, so a text longer than its field is cut.
 inline void CopyCut(char* dst, size_t cch, const char* src) {

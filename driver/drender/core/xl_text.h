@@ -1,5 +1,6 @@
 // Font download, font selection, the character state and the Text operator of the PCL XL writer.
 #pragma once
+#include <cstddef>
 #include "drender/core/pdev.h"
 
 #pragma pack(push, 1)
@@ -22,6 +23,9 @@ struct XlBitmapGlyph {
     WORD wSourceWidth;              // pixels of one source row
 };
 #pragma pack(pop)
+static_assert(sizeof(XlFontSelect) == 68 && offsetof(XlFontSelect, wSymbolSet) == 66);
+static_assert(sizeof(XlGlyphMetrics) == 14 && offsetof(XlGlyphMetrics, wGlyphId) == 12);
+static_assert(sizeof(XlBitmapGlyph) == 10 && offsetof(XlBitmapGlyph, wSourceWidth) == 8);
 
 void XlRemoveFont(XlPDEV* pdev, const char* fontName);
 void XlReadFontHeader(XlPDEV* pdev, const BYTE* header, WORD cb);
