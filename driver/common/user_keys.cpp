@@ -129,3 +129,11 @@ BOOL GetDriverNameByHandle(HANDLE printer, LPWSTR buf) {
     for (DWORD n = 0; n + 1 < kUserKeyNameCch && d1.pName[n]; ++n) buf[n] = d1.pName[n];
     return TRUE;
 }
+
+bool ReadExactValue(HKEY key, LPCWSTR name, void* out, DWORD cb) {
+    std::vector<BYTE> tmp(cb);
+    DWORD got = cb, type = 0;
+    if (RegQueryValueExW(key, name, nullptr, &type, tmp.data(), &got) != ERROR_SUCCESS || got != cb) return false;
+    std::memcpy(out, tmp.data(), cb);
+    return true;
+}

@@ -24,3 +24,6 @@ inline constexpr DWORD kUserKeyNameCch = 260;
 BOOL GetPrinterNameByHandle(HANDLE printer, LPWSTR buf, DWORD cch);
 // The driver's name by the printer's handle into kUserKeyNameCch characters.
 BOOL GetDriverNameByHandle(HANDLE printer, LPWSTR buf);
+
+// A registry value of exactly cb bytes into out; anything else (missing, shorter, longer) leaves out alone.
+bool ReadExactValue(HKEY key, LPCWSTR name, void* out, DWORD cb);

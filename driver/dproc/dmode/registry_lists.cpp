@@ -75,23 +75,6 @@ bool write_dword(HKEY hKey, LPCWSTR pszName, DWORD v) {
     return RegSetValueExW(hKey, pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v) == ERROR_SUCCESS;
 }
 
-// A binary value of exactly cb bytes; anything else leaves the destination as it was.
-bool read_exact(HKEY hKey, LPCWSTR pszName, void* pDest, DWORD cb) {
-    std::vector<BYTE> tmp(cb);
-    DWORD got = cb, type = 0;
-    if (RegQueryValueExW(hKey, pszName, nullptr, &type, tmp.data(), &got) != ERROR_SUCCESS || got != cb) return false;
-    std::memcpy(pDest, tmp.data(), cb);
-    return true;
-}
-
-void terminate_row(ISPageListData& r) {
-    r.szPageNumber[256] = 0;
-    r.TabText_szText[300] = 0;
-    r.TabText_szFontName[31] = 0;
-    r.PPF_szPPFName[63] = 0;
-    r.PPF_szPPFColorName[127] = 0;
-}
-
 std::u16string numbered(const WCHAR* prefix, DWORD n) {
     char digits[16];
     int len = 0;
@@ -128,7 +111,7 @@ BOOL get_profiles(HANDLE hPrinter, const ProfileListNames& names, ProfileEntry**
     if (read_dword(hKey, names.countName, &stored)) {
         const DWORD wanted = stored > PROFILE_LIST_MAX ? PROFILE_LIST_MAX : stored;
         DWORD read = 0;
-        while (read < wanted && read_exact(hKey, numbered(names.prefix, read).c_str(), &list[read], sizeof *list)) {
+        while (read < wanted && ReadExactValue(hKey, numbered(names.prefix, read).c_str(), &list[read], sizeof *list)) {
             list[read].szProfileName[40] = 0;
             list[read].szDownloadName[40] = 0;
             ++read;
@@ -306,16 +289,16 @@ InterSheetList* LoadInterSheetList(LPCWSTR pszPrinter, LPCWSTR pszDriver, int n)
             return nullptr;
         }
         DWORD read = 0;
-        while (read < stored && read_exact(hKey, numbered(u"ISPageListData", read + 1).c_str(), &rows[read], sizeof *rows)) {
-            terminate_row(rows[read]);
+        while (read < stored && ReadExactValue(hKey, numbered(u"ISPageListData", read + 1).c_str(), &rows[read], sizeof *rows)) {
+            TerminateRowTexts(rows[read]);
             ++read;
         }
         list->ISPageListNum = read;
         if (read) list->pRows = rows;
         else GlobalFree(rows);
     }
-    read_exact(hKey, u"TabSettingData1", list->TabSettingData1, INTERSHEET_TAB_BYTES);
-    read_exact(hKey, u"TabSettingData2", list->TabSettingData2, INTERSHEET_TAB_BYTES);
+    ReadExactValue(hKey, u"TabSettingData1", list->TabSettingData1, INTERSHEET_TAB_BYTES);
+    ReadExactValue(hKey, u"TabSettingData2", list->TabSettingData2, INTERSHEET_TAB_BYTES);
     RegCloseKey(hKey);
     return list;
 }

@@ -98,6 +98,15 @@ struct InterSheetList {
 
 #pragma pack(pop)
 static_assert(sizeof(ISPageListData) == 1940 && sizeof(ISPageListData) == PERPAGE_ROW_BYTES);
+
+// A stored row's texts may run to the end of their fields; each ends inside its field once read.
+inline void TerminateRowTexts(ISPageListData& r) {
+    r.szPageNumber[256] = 0;
+    r.TabText_szText[300] = 0;
+    r.TabText_szFontName[31] = 0;
+    r.PPF_szPPFName[63] = 0;
+    r.PPF_szPPFColorName[127] = 0;
+}
 static_assert(offsetof(ISPageListData, TabText_szText) == 542 && offsetof(ISPageListData, nIndex) == 1240);
 static_assert(offsetof(ISPageListData, nOutPaperSize) == 1504 && offsetof(ISPageListData, PPF_szPPFName) == 1525);
 static_assert(offsetof(ISPageListData, PPF_nPPFHole) == 1931 && offsetof(ISPageListData, nPPSGlossyMode) == 1932);

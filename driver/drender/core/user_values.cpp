@@ -159,15 +159,6 @@ std::u16string Numbered(const char16_t* stem, DWORD n) {
     return s;
 }
 
-// A value of exactly cb bytes into out; anything else leaves out alone.
-bool ReadExact(HKEY key, LPCWSTR name, void* out, DWORD cb) {
-    std::vector<BYTE> tmp(cb);
-    DWORD got = cb, type = 0;
-    if (RegQueryValueExW(key, name, nullptr, &type, tmp.data(), &got) != ERROR_SUCCESS || got != cb) return false;
-    std::memcpy(out, tmp.data(), cb);
-    return true;
-}
-
 // At most cb bytes into out (zero-filled first); FALSE when missing or larger.
 bool ReadAtMost(HKEY key, LPCWSTR name, void* out, DWORD cb) {
     std::vector<BYTE> tmp(cb, 0);
@@ -192,7 +183,7 @@ BOOL ReadPaperProfileDefault(HANDLE printer, const char16_t* name, DWORD* value)
     UserKey k;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &k.h) != ERROR_SUCCESS) return FALSE;
     DWORD v = 0;
-    if (!ReadExact(k.h, name, &v, sizeof v)) return FALSE;
+    if (!ReadExactValue(k.h, name, &v, sizeof v)) return FALSE;
     *value = v;
     return TRUE;
 }
@@ -292,7 +283,7 @@ InterSheetList* LoadJobInterSheetList(LPCWSTR machine, LPCWSTR printer, LPCWSTR 
         std::memcpy(header->InterSheetListName, name, sizeof name);
     }
     DWORD count = 0;
-    if (!ReadExact(k.h, u"ISPageListNum", &count, sizeof count)) count = 0;
+    if (!ReadExactValue(k.h, u"ISPageListNum", &count, sizeof count)) count = 0;
     // A stored count beyond what a list can hold is damage; only the rows a list can have are looked for.
     if (count > INTERSHEET_MAX_ROWS) count = INTERSHEET_MAX_ROWS;
     if (count) {
@@ -303,14 +294,11 @@ InterSheetList* LoadJobInterSheetList(LPCWSTR machine, LPCWSTR printer, LPCWSTR 
         }
         DWORD kept = 0;
         for (DWORD i = 0; i < count; ++i) {
-            if (!ReadExact(k.h, Numbered(u"ISPageListData", i + 1).c_str(), &rows[kept], sizeof *rows)) break;
+            if (!ReadExactValue(k.h, Numbered(u"ISPageListData", i + 1).c_str(), &rows[kept], sizeof *rows)) break;
             WORD mark;
             std::memcpy(&mark, reinterpret_cast<const BYTE*>(&rows[kept]) + 1936, sizeof mark);
             if (mark != 0) continue;   // a row the settings pages rejected
-            BYTE* row = reinterpret_cast<BYTE*>(&rows[kept]);
-            for (size_t end : {offsetof(ISPageListData, nPrintType), offsetof(ISPageListData, TabText_nTabPos),
-                               offsetof(ISPageListData, TabText_nStyle)})
-                std::memset(row + end - sizeof(WCHAR), 0, sizeof(WCHAR));   // every text ends inside its field
+            TerminateRowTexts(rows[kept]);
             ++kept;
         }
         std::memset(&rows[kept], 0, (count - kept) * sizeof *rows);
