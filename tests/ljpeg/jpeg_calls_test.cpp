@@ -57,10 +57,20 @@ TEST(JpegCalls, SizePassEqualsWritePassForEveryDepthAndSampling) {
     for (int bpp : {8, 16, 24, 32})
         for (int sampling : {0, 1, 2}) {
             SCOPED_TRACE(testing::Message() << bpp << " bits, sampling " << sampling);
-            const std::vector<BYTE> jpg = Encode(bpp == 8 ? grey : colour, bpp, 60, sampling);
+            const Picture& pic = bpp == 8 ? grey : colour;
+            const std::vector<BYTE> bits = ToBitmap(pic, bpp, true);
+            const std::vector<BYTE> jpg = EncodeBoth(Record(bits, pic.w, pic.h, bpp, 60, sampling, 1));
             ASSERT_FALSE(jpg.empty());
             EXPECT_EQ(jpg[0], 0xFF);
             EXPECT_EQ(jpg.back(), 0xD9);
+            // A roomier buffer holds the same bytes and reports their number, not its capacity.
+            std::vector<BYTE> roomy(jpg.size() + 100, 0xA5);
+            JpegEncodeInfo rec = Record(bits, pic.w, pic.h, bpp, 60, sampling, 1);
+            rec.pvDst = roomy.data();
+            rec.cbDst = DWORD(roomy.size());
+            ASSERT_EQ(Encoder()(&rec, JpegWritePass), 0);
+            EXPECT_EQ(rec.cbDst, jpg.size());
+            EXPECT_EQ(std::vector<BYTE>(roomy.begin(), roomy.begin() + long(jpg.size())), jpg);
         }
 }
 
