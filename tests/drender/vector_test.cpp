@@ -483,6 +483,36 @@ TEST_F(VectorTest, AWatermarkFillUsesTheCheckerboardAndLeavesTransferModesTransp
         << r.text();
 }
 
+TEST_F(VectorTest, PaintThatLeavesMarksIsNotedWhileBlankPagesAreDropped) {
+    Oem().bStopBlankPaper = 1;
+    PATHOBJ* square = Polyline({Fx(10, 10), Fx(60, 10), Fx(60, 60), Fx(10, 60)}, true);
+    PatternBrush white(8, 8, BMF_8BPP), inked(8, 8, BMF_8BPP);
+    ASSERT_TRUE(white.so && inked.so);
+    std::memset(white.so->pvBits, 0xFF, white.so->cjBits);
+    std::memset(inked.so->pvBits, 0xFF, inked.so->cjBits);
+    static_cast<BYTE*>(inked.so->pvScan0)[3] = 0x10;
+    auto pattern = [&](SURFOBJ* so) {
+        BRUSHOBJ* b = Solid(0);
+        b->iSolidColor = 0xFFFFFFFF;
+        EXPECT_TRUE(XlDrvRealizeBrush(b, &so_, so, nullptr, nullptr, HS_DDI_MAX));
+        return b;
+    };
+    struct Case { const char* what; BRUSHOBJ* brush; DWORD marks; };
+    const Case kCases[] = {
+        {"a white fill", Solid(RGB(255, 255, 255)), 0},
+        {"a black fill", Solid(0), 0x100 | 0x4 | 0x8},   // LineRelPath, CloseSubPath, PaintPath
+        {"an all-white picture", pattern(white.so), 0},
+        {"a picture with ink", pattern(inked.so), 0x100 | 0x4 | 0x8},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        P()->fPageMarks = 0;
+        ASSERT_TRUE(XlDrvFillPath(&so_, square, nullptr, c.brush, nullptr, R2_COPYPEN | (R2_COPYPEN << 8), FP_ALTERNATEMODE));
+        EXPECT_EQ(P()->fPageMarks, c.marks);
+    }
+    Take();
+}
+
 TEST_F(VectorTest, RandomDrawingGivesValidStreamsWithoutRepeatedState) {
     // State operators behind a cache; a pattern brush is defined and selected anew at every use.
     const std::set<std::string> cached = {"SetColorSpace", "SetPenSource", "SetPenWidth", "SetLineDash", "SetFillMode",
