@@ -16,6 +16,8 @@
 #include "common/feature_trays.h"
 #include "dproc/dmode/registry_lists.h"
 #include "drender/devmodel/paper_queries.h"
+#include "drender/vector/clip.h"
+#include "drender/vector/clip_page.h"
 
 namespace {
 
@@ -585,6 +587,10 @@ void StartPageOutput(XlPDEV* pdev) {
     cache.nPatternId = 1;
     std::memset(cache.patternCounters, 0, sizeof cache.patternCounters);
     pdev->bPageDrawn = 0;
+    // The new page's clip is the page: no clip sent on an earlier page is in force any more.
+    ForgetClipOnNewPage(pdev);
+    XlResetClip(pdev);
+    XlSetClipMode(pdev, 0);
     XlSetFillMode(pdev, 0);
     XlSelectROP(pdev, 0xCC);
 }

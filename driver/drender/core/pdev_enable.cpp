@@ -6,6 +6,7 @@
 #include "drender/core/pdev_state.h"
 #include "drender/devmodel/model_state.h"
 #include "drender/fonts/fonts.h"
+#include "drender/vector/clip.h"
 #include "plat/win.h"
 
 namespace {
@@ -52,6 +53,10 @@ DHPDEV XlDrvEnablePDEV(DEVMODEW* pdm, LPWSTR pwszLogAddress, ULONG cPat, HSURF* 
         if (pdev) {
             const DWORD err = GetLastError();
             ReleasePdevResources(pdev);
+    ForgetClipOnNewPage(pdev);
+    if (pdev->rcDrawn) GlobalFree(pdev->rcDrawn);
+    pdev->rcDrawn = nullptr;
+    pdev->nDrawnRects = 0;
             GlobalFree(pdev);
             SetLastError(err);
         }
