@@ -8,6 +8,7 @@
 
 #include "drender/core/ddi_handlers.h"
 #include "drender/core/pdev.h"
+#include "drender/core/pdev_state.h"
 #include "drender/core/surface.h"
 #include "drender/devmodel/model_state.h"
 #include "plat/win.h"
@@ -68,14 +69,11 @@ protected:
     DEVINFO devinfo_{};
 };
 
-// A bare PDEV record: markers, a 512-byte spool buffer, no printer.
+// A bare PDEV record as the driver allocates every PDEV, a 512-byte spool buffer, no printer.
 struct BarePdev {
     XlPDEV* p;
     BarePdev() {
-        p = static_cast<XlPDEV*>(GlobalAlloc(GPTR, sizeof(XlPDEV)));
-        p->wMarker = p->wMarker2 = kPdevMarker;
-        p->cbPDEV = kPdevSize;
-        p->pdmState = &p->dmState;
+        p = AllocPdevRecord();
         p->Settings.cbSpool = 512;
         EXPECT_TRUE(AllocWorkBuffers(p));
     }

@@ -56,14 +56,22 @@ TEST_F(DriverPrintTest, JobsTraceAsTheirGoldens) {
     const char* const kA4 = "MediaSize=eA4Paper";
     // The surface starts at the printable area: 4.2 mm in at 600 dpi.
     const char* const kPlace = "\nSetPageOrigin PageOrigin=(99, 99)\nSetPageScale PageScale=(1, 1)";
+    // A new PDEV knows nothing of the printer's state, so the first page sends its fill mode and both transfer
+    // modes; a later page starts from the page reset, which knows the fill mode a new page has.
     const auto firstPage = [&](const std::string& sides) {
         return std::string("BeginPage MediaSource=eAutoSelect Orientation=ePortraitOrientation ") + kA4 + " " + sides +
-               kPlace + "\nSetROP ROP3=204\nEndPage PageCopies=1\n";
+               kPlace +
+               "\nSetFillMode FillMode=eNonZeroWinding\nSetPatternTxMode TxMode=eOpaque\nSetSourceTxMode TxMode=eOpaque"
+               "\nSetROP ROP3=204\nEndPage PageCopies=1\n";
     };
     const std::string first = firstPage("SimplexPageMode=eSimplexFrontSide");
     const std::string next = std::string("BeginPage Orientation=ePortraitOrientation ") + kA4 + kPlace +
                              "\nSetPatternTxMode TxMode=eOpaque\nSetSourceTxMode TxMode=eOpaque\n"
                              "SetROP ROP3=204\nEndPage PageCopies=1\n";
+    // A ResetDC gives the job a new PDEV, which knows nothing of the printer's state either.
+    const std::string afterReset = std::string("BeginPage Orientation=ePortraitOrientation MediaSize=eA5Paper") + kPlace +
+                                   "\nSetFillMode FillMode=eNonZeroWinding\nSetPatternTxMode TxMode=eOpaque"
+                                   "\nSetSourceTxMode TxMode=eOpaque\nSetROP ROP3=204\nEndPage PageCopies=1\n";
     const std::string kEnd = "CloseDataSource\nEndSession\nUEL\nPJL @PJL EOJ\nUEL\n";
     struct Case { const char* what; const char* text; const char* settings; std::string trace; };
     const Case kCases[] = {
@@ -72,6 +80,8 @@ TEST_F(DriverPrintTest, JobsTraceAsTheirGoldens) {
          kHead + first + next + next + kEnd},
         {"three two-sided pages bound on the long edge", "document \"Duplex\"\npaper A4\npage\npage\npage\n",
          "--set duplex=long", kHead + firstPage("DuplexPageMode=eDuplexVerticalBinding") + next + next + kEnd},
+        {"a page after a reset to A5", "document \"R\"\npaper A4\npage\npage\npaper A5\n", "",
+         kHead + first + afterReset + kEnd},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
