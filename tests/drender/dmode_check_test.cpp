@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/devblock_chunks.h"
 #include "core_fixture.h"
 #include "drender/core/dmode_check.h"
 #include "drender/core/dmode_check_cache.h"
@@ -96,12 +97,16 @@ protected:
         devmodel::DetachDeviceModel();
         QueueTest::TearDown();
     }
-    // Stores a DEVMODE as the user's and the device block in its 16 chunks, the last `lastChunk` bytes.
-    void Store(DriverDMode d, DWORD lastChunk = 744) {
+    // Stores a DEVMODE as the user's and the device block, sealed, in its 16 chunks, the last `lastChunk`
+    // bytes; a torn block has one chunk of another write.
+    void Store(DriverDMode d, DWORD lastChunk = 744, bool torn = false) {
         PRINTER_INFO_9W i9{&d.dm};
         ASSERT_TRUE(SetPrinterW(admin_, 9, reinterpret_cast<LPBYTE>(&i9), 0)) << GetLastError();
         std::vector<BYTE> block(16104);
         for (size_t i = 0; i < block.size(); ++i) block[i] = BYTE(i * 7);
+        const DWORD seal = DevBlockSealOf(block.data());
+        std::memcpy(block.data() + 16100, &seal, 4);
+        if (torn) block[5 * 1024 + 17] ^= 1;
         for (int i = 1; i <= 16; ++i) {
             std::u16string name = u"Private DevMode" + Widen(std::string(1, char('0' + i / 10)) + char('0' + i % 10));
             const DWORD cb = i < 16 ? 1024 : lastChunk;
@@ -119,18 +124,20 @@ TEST_F(DModeQueueTest, StoredSettingsAreUsedOnlyWhenWholeAndValid) {
         const char* name;
         bool damageChecksum;
         DWORD lastChunk;
+        bool torn;
         bool reset;
     } cases[] = {
-        {"valid DEVMODE and a whole device block", false, 744, false},
-        {"device block one byte short", false, 743, true},
-        {"checksum off by one", true, 744, true},
+        {"valid DEVMODE and a whole device block", false, 744, false, false},
+        {"device block one byte short", false, 743, false, true},
+        {"checksum off by one", true, 744, false, true},
+        {"device block of two writes", false, 744, true, true},
     };
     for (const auto& c : cases) {
         XlClearDModeCache();
         DriverDMode d = ValidDMode();
         d.oem.nCopies = 7;
         d.oem.dwCheckSum = DModeChecksum(&d.oem) + (c.damageChecksum ? 1 : 0);
-        Store(d, c.lastChunk);
+        Store(d, c.lastChunk, c.torn);
         auto* st = static_cast<DModeState*>(GlobalAlloc(GPTR, sizeof(DModeState)));
         const int before = Resets();
         EXPECT_TRUE(LoadPrinterDMode(st, printer_, u"Core"));
