@@ -153,6 +153,36 @@ TEST_F(DModeQueueTest, StoredSettingsAreUsedOnlyWhenWholeAndValid) {
     }
 }
 
+// Neither the printer's stored DEVMODE nor the application's brings the keys in the clear into the job, and
+// the job's settings still pass the validity rule without them.
+TEST_F(DModeQueueTest, PlainTextKeysNeverReachTheJob) {
+    auto withKeys = [] {
+        DriverDMode d = ValidDMode();
+        std::strcpy(d.oem.szQXUserKey, "plainpw");
+        std::strcpy(d.oem.szQXSectionKey, "plainpw");
+        d.oem.dwCheckSum = DModeChecksum(&d.oem);
+        return d;
+    };
+    struct Case { const char* what; bool stored; bool app; };
+    const Case kCases[] = {{"the printer's DEVMODE", true, false}, {"the application's DEVMODE", false, true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        XlClearDModeCache();
+        Store(c.stored ? withKeys() : ValidDMode());
+        DriverDMode app = c.app ? withKeys() : ValidDMode();
+        auto* st = static_cast<DModeState*>(GlobalAlloc(GPTR, sizeof(DModeState)));
+        ASSERT_TRUE(BuildJobDMode(st, &app.dm, printer_, u"Core", kMergeAppDMode | kCopyWhole));
+        const std::string all(reinterpret_cast<const char*>(st), sizeof(DModeState));
+        EXPECT_EQ(all.find("plainpw"), std::string::npos);
+        EXPECT_TRUE(CheckDMode(&st->dm.dm, sizeof st->dm));
+        std::memset(st, 0, sizeof(DModeState));
+        ASSERT_TRUE(LoadPrinterDMode(st, printer_, u"Core"));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(st), sizeof(DModeState)).find("plainpw"), std::string::npos);
+        EXPECT_TRUE(CheckDMode(&st->dm.dm, sizeof st->dm));
+        GlobalFree(st);
+    }
+}
+
 TEST_F(DModeQueueTest, WithoutTheResetLibraryTheModelDefaultsApply) {
     const std::u16string missing = Widen(state_.dir() + "/none/VARNEL_C.DLL");
     SetDModeResetLibraryForTest(missing.c_str());

@@ -289,8 +289,13 @@ BOOL LoadPrinterDMode(DModeState* st, HANDLE printer, const WCHAR* printerName) 
     if (!st) return FALSE;
     std::memset(&st->dm, 0, sizeof st->dm);
     if (GetPrinterDefaultDMode(printer, reinterpret_cast<BYTE*>(&st->dm), sizeof st->dm) &&
-        CheckDMode(&st->dm.dm, sizeof st->dm) && ReadPrinterDevBlock(printer, st->devDMode) == ERROR_SUCCESS)
+        CheckDMode(&st->dm.dm, sizeof st->dm) && ReadPrinterDevBlock(printer, st->devDMode) == ERROR_SUCCESS) {
+        // A stored DEVMODE of an older build may still hold the keys in the clear; it was valid, so it
+        // stays valid without them.
+        ClearOEMDevPlainSecrets(&st->dm.oem);
+        Seal(st);
         return TRUE;
+    }
     ResetSelf(st, printer, printerName);
     Seal(st);
     return TRUE;
@@ -511,6 +516,7 @@ BOOL BuildJobDMode(DModeState* target, const DEVMODEW* app, HANDLE printer, cons
             const auto* dm = reinterpret_cast<const DriverDMode*>(app);
             std::memcpy(&scratch->dm.oem, &dm->oem, sizeof(OEMDEV));
             scratch->dm.dwTrailer = dm->dwTrailer;
+            ClearOEMDevPlainSecrets(&scratch->dm.oem);   // the job never carries the keys in the clear
         }
         MergeAppDMode(scratch, app, cbApp, printer, printerName);
     }
