@@ -2,11 +2,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "drender/core/ddi_handlers.h"
+#include "drender/core/job_dmode.h"
 #include "drender/core/pdev.h"
 #include "drender/core/pdev_state.h"
 #include "drender/core/surface.h"
@@ -68,6 +70,30 @@ protected:
     GDIINFO gdi_{};
     DEVINFO devinfo_{};
 };
+
+// A driver DEVMODE that passes every check, with the model's first resolution and an A4 page.
+inline DriverDMode ValidDMode() {
+    DriverDMode d;
+    std::memset(&d, 0, sizeof d);
+    d.dm.dmSpecVersion = 0x401;
+    d.dm.dmSize = sizeof(DEVMODEW);
+    d.dm.dmDriverExtra = WORD(DRIVER_DMODE_EXTRA);
+    d.dm.dmFields = DRIVER_DMODE_FIELDS;
+    d.oem.dwSize = d.oem.dwSize2 = OEMDEV_SIZE;
+    std::memcpy(d.oem.dwSignature, "SPLX", 4);
+    d.oem.dwVersion = OEMDEV_VERSION;
+    std::strcpy(d.oem.szModel, kOemModelTag);
+    std::strcpy(d.oem.szPDL, kOemPdlTag);
+    d.oem.nOrientation = 1;
+    d.oem.nPaperSize = 9;
+    d.oem.sizPaper.cx = 2100, d.oem.sizPaper.cy = 2970;
+    d.oem.nResoH = d.oem.nResoV = 600;
+    d.oem.nCopies = 1;
+    d.oem.nDuplex = 1;
+    d.dwTrailer = DRIVER_DMODE_TRAILER;
+    d.oem.dwCheckSum = DModeChecksum(&d.oem);
+    return d;
+}
 
 // A bare PDEV record as the driver allocates every PDEV, a 512-byte spool buffer, no printer.
 struct BarePdev {

@@ -1,6 +1,7 @@
 // drvhost print through the built graphics library and renderer: the whole DDI sequence of a document.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core_fixture.h"
 
@@ -122,4 +123,40 @@ TEST_F(DriverPrintTest, PagesCarryTheJobsSettings) {
         EXPECT_EQ(testsupport::run_command(kBin + "/pxldump " + dir_ + "/out.prn", &trace), 0) << trace;
         EXPECT_NE(trace.find(c.line), std::string::npos) << trace;
     }
+}
+
+// Settings that need the job's pages kept and replayed cannot be applied yet: the job prints its pages as
+// they come, and drvhost print names each such setting it went without.
+TEST_F(DriverPrintTest, SettingsThatNeedKeptPagesAreNamedWhenLeftOut) {
+    struct Case { const char* what; void (*set)(OEMDEV&); std::vector<std::string> notices; };
+    const Case kCases[] = {
+        {"plain pages", [](OEMDEV&) {}, {}},
+        {"a booklet", [](OEMDEV& o) { o.nDuplex = 3; }, {"booklet made by the driver"}},
+        {"a poster", [](OEMDEV& o) { o.bNup = 1; o.nNup = 8; }, {"poster"}},
+        {"two pages a sheet are no poster", [](OEMDEV& o) { o.bNup = 1; o.nNup = 2; }, {}},
+        {"blank pages left out", [](OEMDEV& o) { o.bStopBlankPaper = 1; }, {"blank-page removal"}},
+        {"a form made", [](OEMDEV& o) { o.nOverlay_Switch_op = 4; }, {"form creation"}},
+        {"an overlay printed", [](OEMDEV& o) { o.nOverlay_Switch_op = 2; o.nFormListPos = 0; }, {"overlay printing"}},
+        {"an overlay without a form", [](OEMDEV& o) { o.bOverlay = 1; o.nFormListPos = -1; }, {}},
+        {"several at once", [](OEMDEV& o) { o.nDuplex = 4; o.bStopBlankPaper = 1; o.bCreateForm = 1; },
+         {"booklet made by the driver", "blank-page removal", "form creation"}},
+    };
+    HANDLE admin = nullptr;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Xl"), &admin, &all));
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        DriverDMode d = core_test::ValidDMode();
+        c.set(d.oem);
+        d.oem.dwCheckSum = DModeChecksum(&d.oem);
+        PRINTER_INFO_8W i8{&d.dm};
+        ASSERT_TRUE(SetPrinterW(admin, 8, reinterpret_cast<LPBYTE>(&i8), 0)) << GetLastError();
+        std::string out;
+        ASSERT_EQ(Print("document \"K\"\npaper A4\npage\npage\n", &out), 0) << core_test::Slurp(dir_ + "/err.txt");
+        EXPECT_NE(out.find("printed 2 pages of 'K' on 'Xl'"), std::string::npos) << out;
+        std::string want;
+        for (const std::string& n : c.notices) want += "drvhost print: " + n + " not applied: the pages were printed as they came\n";
+        EXPECT_EQ(core_test::Slurp(dir_ + "/err.txt"), want);
+    }
+    ClosePrinter(admin);
 }

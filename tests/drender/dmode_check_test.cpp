@@ -18,29 +18,7 @@ namespace {
 
 using core_test::Widen;
 
-// A driver DEVMODE that passes every check, with the model's first resolution and an A4 page.
-DriverDMode ValidDMode() {
-    DriverDMode d;
-    std::memset(&d, 0, sizeof d);
-    d.dm.dmSpecVersion = 0x401;
-    d.dm.dmSize = sizeof(DEVMODEW);
-    d.dm.dmDriverExtra = WORD(DRIVER_DMODE_EXTRA);
-    d.dm.dmFields = DRIVER_DMODE_FIELDS;
-    d.oem.dwSize = d.oem.dwSize2 = OEMDEV_SIZE;
-    std::memcpy(d.oem.dwSignature, "SPLX", 4);
-    d.oem.dwVersion = OEMDEV_VERSION;
-    std::strcpy(d.oem.szModel, kOemModelTag);
-    std::strcpy(d.oem.szPDL, kOemPdlTag);
-    d.oem.nOrientation = 1;
-    d.oem.nPaperSize = 9;
-    d.oem.sizPaper.cx = 2100, d.oem.sizPaper.cy = 2970;
-    d.oem.nResoH = d.oem.nResoV = 600;
-    d.oem.nCopies = 1;
-    d.oem.nDuplex = 1;
-    d.dwTrailer = DRIVER_DMODE_TRAILER;
-    d.oem.dwCheckSum = DModeChecksum(&d.oem);
-    return d;
-}
+using core_test::ValidDMode;
 
 TEST(DModeCheck, EveryFieldOfTheRuleIsTested) {
     const struct {
