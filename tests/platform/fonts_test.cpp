@@ -65,7 +65,7 @@ Facts facts(const std::string& path, const std::u16string& chars) {
             std::vector<long> pts;
             for (std::string t; ls >> t;) { long x, y, on; std::sscanf(t.c_str(), "%ld,%ld,%ld", &x, &y, &on); pts.insert(pts.end(), {x, y, on}); }
             f.contours[key].push_back(pts);
-        } else if (kind == "table") { long o, l; ls >> key >> o >> l; f.tables[key] = {o, l}; }
+        } else if (kind == "table") { long o, l; ls >> key >> o >> l; key.resize(4, ' '); f.tables[key] = {o, l}; }
     }
     return f;
 }
