@@ -77,6 +77,8 @@ bool describe(FT_Face f, const std::string& path, LONG index, FaceInfo& fi, std:
     return true;
 }
 
+}  // namespace
+
 void scan_file(const std::string& path, std::vector<FaceInfo>& out) {
     std::lock_guard<std::mutex> g(library_mutex());
     FT_Face f = nullptr;
@@ -98,6 +100,8 @@ void scan_file(const std::string& path, std::vector<FaceInfo>& out) {
         FT_Done_Face(f);
     }
 }
+
+namespace {
 
 std::vector<FaceInfo> scan(const std::string& dirs) {
     std::vector<std::string> files;

@@ -51,6 +51,9 @@ struct FaceInfo {
 // The scan runs again when the setting changes; damaged files are left out with a trace line.
 std::vector<FaceInfo> installed();
 
+// The usable faces of one file, appended to `out`; a damaged file or face is left out with a trace line.
+void scan_file(const std::string& path, std::vector<FaceInfo>& out);
+
 // A file's bytes, shared by every realisation of its faces.
 std::shared_ptr<const std::vector<BYTE>> file_bytes(const std::string& path);
 
