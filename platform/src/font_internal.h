@@ -144,8 +144,11 @@ DWORD font_data(const std::vector<BYTE>& file, LONG index, DWORD table, DWORD of
 }  // namespace fnt
 
 namespace fnt {
-// Text metrics of a realisation in device pixels.
-void device_text_metrics(const Realized& r, TEXTMETRICW& tm);
+// Text metrics in device pixels of a face at an em height, `kx` and `ky` pixels a design unit.
+void text_metrics(const Match& m, const FaceMetrics& fm, double em, double kx, double ky, TEXTMETRICW& tm);
+inline void device_text_metrics(const Realized& r, TEXTMETRICW& tm) {
+    text_metrics(r.match(), r.metrics(), r.em(), r.kx(), r.ky(), tm);
+}
 // Glyph index of a character, 0 (the missing glyph) when the face lacks it.
 inline UINT glyph_or_default(const Realized& r, UINT ch) { return r.glyph_index(ch); }
 }  // namespace fnt

@@ -10,15 +10,12 @@
 
 namespace fnt {
 
-void device_text_metrics(const Realized& r, TEXTMETRICW& tm) {
-    const FaceMetrics& fm = r.metrics();
-    const Match& m = r.match();
-    const double kx = r.kx(), ky = r.ky();
+void text_metrics(const Match& m, const FaceMetrics& fm, double em, double kx, double ky, TEXTMETRICW& tm) {
     tm = TEXTMETRICW{};
     tm.tmAscent = LONG(std::lround(fm.win_ascent * ky));
     tm.tmDescent = LONG(std::lround(fm.win_descent * ky));
     tm.tmHeight = tm.tmAscent + tm.tmDescent;
-    tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - LONG(std::lround(r.em())));
+    tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - LONG(std::lround(em)));
     const int gap = fm.hhea_gap - ((fm.win_ascent + fm.win_descent) - (fm.hhea_ascent - fm.hhea_descent));
     tm.tmExternalLeading = std::max<LONG>(0, LONG(std::lround(gap * ky)));
     tm.tmAveCharWidth = LONG(std::lround(fm.avg_width * kx));
@@ -314,14 +311,17 @@ PLAT_EXPORT int EnumFontFamiliesExW(HDC hdc, LOGFONTW* lpLogfont, FONTENUMPROCW 
             ENUMLOGFONTEXW elf{};
             NEWTEXTMETRICEXW ntm{};
             LOGFONTW lf{};
-            lf.lfHeight = -16;
             lf.lfWeight = e.face.weight;
             lf.lfCharSet = cs;
             lf.lfItalic = e.face.italic;
             copy_name(lf.lfFaceName, LF_FACESIZE, e.name);
-            auto r = realize(lf, 1, 1);
-            if (!r) continue;
-            fnt::device_text_metrics(*r, ntm.ntmTm.tm);
+            // Described at an em of 16 pixels from the scan's numbers: no file is opened.
+            fnt::Match m;
+            m.face = e.face;
+            m.name = e.name;
+            m.charset = cs;
+            const double k = 16.0 / e.face.fm.upem;
+            fnt::text_metrics(m, e.face.fm, 16, k, k, ntm.ntmTm.tm);
             ntm.ntmTm.tm.tmCharSet = cs;
             lf.lfHeight = ntm.ntmTm.tm.tmHeight;
             lf.lfWidth = ntm.ntmTm.tm.tmAveCharWidth;
