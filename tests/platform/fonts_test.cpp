@@ -390,3 +390,36 @@ TEST(Fonts, EnumerationAndTheScan) {
     EXPECT_EQ(seen.size(), 5u) << "Liberation Sans, and Arial, Helvetica, MS Sans Serif, MS Shell Dlg of the table";
     ReleaseDC(nullptr, dc);
 }
+
+// A face of a collection: its tables, its data from its own directory on, and the whole collection.
+TEST(Fonts, FontDataOfACollectionMember) {
+    testsupport::FreshState st;
+    const std::string dir = st.dir() + "/fonts", ttc = dir + "/pair.ttc";
+    std::filesystem::create_directories(dir);
+    const std::string subset = std::string(VARNEL_SOURCE_DIR) + "/tests/platform/fixtures/subset.ttf";
+    std::string out;
+    ASSERT_EQ(testsupport::run_command("/usr/bin/python3 -c \"from fontTools.ttLib import TTFont, TTCollection\n"
+                                       "c = TTCollection(); c.fonts = [TTFont('" + subset + "'), TTFont('" + subset + "')]; c.save('" + ttc + "')\n"
+                                       "r = TTCollection('" + ttc + "').fonts[0].reader.tables['head']; print(r.offset, r.length)\"", &out), 0)
+        << "fontTools is needed (Debian package fonttools)";
+    long headAt = 0, headLen = 0;
+    std::istringstream(out) >> headAt >> headLen;
+    const std::string file = slurp(ttc);
+    ASSERT_GT(file.size(), 20u);
+    const DWORD member0 = DWORD(BYTE(file[12])) << 24 | DWORD(BYTE(file[13])) << 16 | DWORD(BYTE(file[14])) << 8 | BYTE(file[15]);
+    setenv("PLAT_FONT_DIRS", dir.c_str(), 1);
+    {
+        ScreenFont s(logfont(u"Liberation Sans", -20));
+        EXPECT_EQ(GetFontData(s.dc, 0x66637474, 0, nullptr, 0), file.size());
+        EXPECT_EQ(GetFontData(s.dc, 0, 0, nullptr, 0), file.size() - member0);
+        std::vector<char> head(static_cast<size_t>(headLen));
+        DWORD tag;
+        std::memcpy(&tag, "head", 4);
+        ASSERT_EQ(GetFontData(s.dc, tag, 0, head.data(), DWORD(head.size())), DWORD(headLen));
+        EXPECT_TRUE(std::memcmp(head.data(), file.data() + headAt, size_t(headLen)) == 0);
+        std::vector<char> whole(file.size());
+        ASSERT_EQ(GetFontData(s.dc, 0x66637474, 0, whole.data(), DWORD(whole.size())), file.size());
+        EXPECT_TRUE(std::memcmp(whole.data(), file.data(), file.size()) == 0);
+    }
+    unsetenv("PLAT_FONT_DIRS");
+}
