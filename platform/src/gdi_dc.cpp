@@ -50,6 +50,24 @@ std::shared_ptr<FontObj> font_of(HGDIOBJ h) {
     return p ? *p : nullptr;
 }
 
+// The font a DC starts with: a bold 16-pixel cell of a proportional sans face. It has a handle of
+// its own, so that selecting back what SelectObject returned restores it; deleting it does nothing.
+std::shared_ptr<FontObj> stock_font() {
+    static const std::shared_ptr<FontObj> f = [] {
+        auto o = std::make_shared<FontObj>();
+        o->lf.lfHeight = 16;
+        o->lf.lfWeight = FW_BOLD;
+        o->lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+        return o;
+    }();
+    return f;
+}
+
+HGDIOBJ stock_font_handle() {
+    static HGDIOBJ h = fonts().add(std::make_unique<std::shared_ptr<FontObj>>(stock_font()));
+    return h;
+}
+
 }  // namespace gdi
 
 using namespace gdi;
@@ -231,15 +249,15 @@ PLAT_EXPORT HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
     Dc* d = dc_of(hdc);
     auto f = font_of(h);
     if (!d || !f) { SetLastError(ERROR_INVALID_HANDLE); return nullptr; }
-    HGDIOBJ old = d->st.hfont;
+    HGDIOBJ old = d->st.hfont ? d->st.hfont : stock_font_handle();
     d->st.font = f;
     d->st.hfont = h;
-    // The stock font has no handle of its own here; selecting back to it is done by RestoreDC.
-    return old ? old : h;
+    return old;
 }
 
 PLAT_EXPORT BOOL DeleteObject(HGDIOBJ ho) {
     // A DC that still holds the font keeps its own reference to it.
+    if (ho && ho == stock_font_handle()) return TRUE;
     if (!fonts().remove(ho)) return bad_handle();
     return TRUE;
 }
@@ -271,14 +289,7 @@ std::shared_ptr<fnt::Realized> realize(const LOGFONTW& lf, double sx, double sy)
 }
 
 std::shared_ptr<fnt::Realized> dc_font(Dc* dc) {
-    static const std::shared_ptr<FontObj> kStock = [] {
-        auto f = std::make_shared<FontObj>();
-        f->lf.lfHeight = 16;
-        f->lf.lfWeight = FW_BOLD;
-        f->lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-        return f;
-    }();
-    const auto font = dc->st.font ? dc->st.font : kStock;
+    const auto font = dc->st.font ? dc->st.font : stock_font();
     const double sx = scale_x(dc), sy = scale_y(dc);
     if (dc->realized && dc->realizedFont == font && dc->realizedSx == sx && dc->realizedSy == sy) return dc->realized;
     dc->realized = realize(font->lf, sx, sy);

@@ -104,6 +104,8 @@ PLAT_EXPORT BOOL GetCharABCWidthsW(HDC hdc, UINT wFirst, UINT wLast, ABC* lpABC)
     Ctx x;
     if (!lpABC || wFirst > wLast || wLast > 0x10FFFF) { SetLastError(ERROR_INVALID_PARAMETER); return FALSE; }
     if (!context(hdc, x)) return FALSE;
+    // Widths by parts are a TrueType service; other outline faces refuse it.
+    if (x.font->match().face.cff) { SetLastError(ERROR_CALL_NOT_IMPLEMENTED); return FALSE; }
     for (UINT ch = wFirst; ch <= wLast; ++ch) {
         const UINT gi = x.font->glyph_index(ch);
         const LONG adv = x.font->advance_px(gi);

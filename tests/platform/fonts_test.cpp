@@ -301,6 +301,11 @@ TEST(Fonts, GlyphCases) {
         EXPECT_TRUE(fo->flFontType & FO_POSTSCRIPT);
         EXPECT_FALSE(fo->flFontType & FO_TYPE_TRUETYPE);
         EngHostDeleteFont(fo);
+        ScreenFont s(lf);
+        ABC abc;
+        EXPECT_FALSE(GetCharABCWidthsW(s.dc, 'A', 'A', &abc)) << "widths by parts are for TrueType faces";
+        SIZE ext{};
+        EXPECT_TRUE(GetTextExtentPoint32W(s.dc, u"A", 1, &ext));
     }
 }
 
@@ -328,6 +333,25 @@ TEST(Fonts, RequestsOutOfRangeFail) {
 TEST(Fonts, MappingModesAndSavedStates) {
     HDC dc = CreateCompatibleDC(nullptr);
     ASSERT_NE(dc, nullptr);
+    {   // Font objects: the LOGFONTW back, the DC's first font restored by the handle SelectObject returned.
+        const LOGFONTW lf = logfont(u"Courier New", -33);
+        HFONT f = CreateFontIndirectW(&lf);
+        LOGFONTW back{};
+        EXPECT_EQ(GetObjectW(f, sizeof back, &back), int(sizeof back));
+        EXPECT_EQ(std::memcmp(&back, &lf, sizeof lf), 0);
+        TEXTMETRICW before{}, during{}, after{};
+        GetTextMetricsW(dc, &before);
+        HGDIOBJ old = SelectObject(dc, f);
+        ASSERT_NE(old, nullptr);
+        GetTextMetricsW(dc, &during);
+        EXPECT_EQ(during.tmPitchAndFamily & TMPF_FIXED_PITCH, 0) << "a fixed-pitch face";
+        EXPECT_EQ(SelectObject(dc, old), HGDIOBJ(f));
+        GetTextMetricsW(dc, &after);
+        EXPECT_EQ(after.tmHeight, before.tmHeight);
+        EXPECT_TRUE(DeleteObject(f));
+        EXPECT_FALSE(DeleteObject(f));
+        EXPECT_EQ(GetObjectW(f, sizeof back, &back), 0);
+    }
     EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 96);
     EXPECT_EQ(SaveDC(dc), 1);
     SetMapMode(dc, MM_LOMETRIC);
