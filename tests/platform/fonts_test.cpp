@@ -278,6 +278,18 @@ TEST(Fonts, GlyphCases) {
         EXPECT_EQ(fo->flFontType & (FO_SIM_BOLD | FO_TYPE_TRUETYPE), ULONG(FO_SIM_BOLD | FO_TYPE_TRUETYPE));
         EngHostDeleteFont(fo);
     }
+    {   // A cell height gives the cell; a width sets the average character width.
+        ScreenFont cell(logfont(u"Arial", 30));
+        TEXTMETRICW tm{};
+        ASSERT_TRUE(GetTextMetricsW(cell.dc, &tm));
+        EXPECT_NEAR(tm.tmHeight, 30, 1);
+        EXPECT_GT(tm.tmInternalLeading, 0);
+        LOGFONTW lf = logfont(u"Arial", -30);
+        lf.lfWidth = 40;
+        ScreenFont wide(lf);
+        ASSERT_TRUE(GetTextMetricsW(wide.dc, &tm));
+        EXPECT_EQ(tm.tmAveCharWidth, 40);
+    }
     {   // Unknown faces fall back by pitch and family; a name filling all 32 units is read to its end.
         LOGFONTW lf = logfont(u"No Such Face", -20);
         lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;

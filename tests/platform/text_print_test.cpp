@@ -150,6 +150,11 @@ TEST_F(TextPrintTest, EngineDrawsTextForASurfaceThatDoesNotHookIt) {
     long dark = 0;
     for (size_t i = start; i + 2 < all.size(); i += 3) dark += static_cast<unsigned char>(all[i]) < 128;
     EXPECT_GT(dark, 100) << "an H of 28 pixels";
+    // Two half-page bands draw the same page.
+    ASSERT_EQ(print(kSamples + "/text.txt", "bitmap"), 0);
+    const std::string whole = slurp(dir_ + "/out.prn");
+    ASSERT_EQ(print(kSamples + "/text.txt", "band"), 0);
+    EXPECT_TRUE(slurp(dir_ + "/out.prn") == whole) << "banded text differs from the whole page";
 }
 
 TEST_F(TextPrintTest, RefusesWrongFontAndTextLines) {
