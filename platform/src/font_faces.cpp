@@ -32,6 +32,9 @@ std::mutex g_scanMutex;
 std::string g_scanDirs = "\x01";   // never a real setting: the first call scans
 std::vector<FaceInfo> g_faces;
 std::map<std::string, std::weak_ptr<const std::vector<BYTE>>> g_files;
+// The files read last stay loaded: fonts are made and dropped again and again for short texts.
+std::vector<std::shared_ptr<const std::vector<BYTE>>> g_recent;
+constexpr size_t kRecentFiles = 8;
 
 std::u16string ascii16(const char* s) {
     std::u16string r;
@@ -143,12 +146,21 @@ std::vector<FaceInfo> installed() {
 
 std::shared_ptr<const std::vector<BYTE>> file_bytes(const std::string& path) {
     std::lock_guard<std::mutex> g(g_scanMutex);
-    if (auto p = g_files[path].lock()) return p;
+    // A file replaced under the same name is read again: its size or its time tells.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    const auto time = std::filesystem::last_write_time(path, ec).time_since_epoch().count();
+    const std::string key = path + "|" + std::to_string(size) + "|" + std::to_string(time);
+    if (auto p = g_files[key].lock()) return p;
     std::ifstream in(path, std::ios::binary);
     if (!in) return nullptr;
     auto v = std::make_shared<std::vector<BYTE>>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad()) return nullptr;
-    g_files[path] = v;
+    g_files[key] = v;
+    if (g_files.size() > 64)
+        for (auto it = g_files.begin(); it != g_files.end();) it = it->second.expired() ? g_files.erase(it) : std::next(it);
+    if (g_recent.size() == kRecentFiles) g_recent.erase(g_recent.begin());
+    g_recent.push_back(v);
     return v;
 }
 

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/font_file_fuzz." + std::to_string(getpid()) + ".ttf";
+    // A name of its own for each input, so that nothing read for an earlier one is taken for it.
+    static unsigned long runs = 0;
+    const std::string path = "/tmp/font_file_fuzz." + std::to_string(getpid()) + "." + std::to_string(runs++) + ".ttf";
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
@@ -46,5 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)fnt::font_data(r->file(), face.index, tag, all, buf.data(), DWORD(buf.size()));
         }
     }
+    std::remove(path.c_str());
     return 0;
 }
