@@ -210,10 +210,24 @@ bool Realized::render(UINT gi, const FT_Matrix* extra, GlyphImage& img) const {
         std::lock_guard<std::mutex> g(library_mutex());
         if (FT_Outline_Get_Bitmap(library(), &o, &bm)) return false;
     }
-    img.left = LONG(x0);
-    img.top = -LONG(y1);
-    img.cx = LONG(w);
-    img.cy = LONG(h);
+    // The box rounded outward may hold blank rows or columns at its edges: the image keeps the ink only.
+    auto ink = [&](FT_Pos x, FT_Pos y) { return (img.bits[size_t(y) * pitch + size_t(x / 8)] & (0x80 >> (x % 8))) != 0; };
+    FT_Pos ix0 = w, iy0 = h, ix1 = -1, iy1 = -1;
+    for (FT_Pos y = 0; y < h; ++y)
+        for (FT_Pos x = 0; x < w; ++x)
+            if (ink(x, y)) { ix0 = std::min(ix0, x); ix1 = std::max(ix1, x); iy0 = std::min(iy0, y); iy1 = std::max(iy1, y); }
+    if (ix1 < 0) { img = GlyphImage{}; return true; }
+    const FT_Pos tw = ix1 - ix0 + 1, th = iy1 - iy0 + 1;
+    const LONG tpitch = LONG((tw + 31) / 32 * 4);
+    std::vector<BYTE> tight(size_t(tpitch) * size_t(th), 0);
+    for (FT_Pos y = 0; y < th; ++y)
+        for (FT_Pos x = 0; x < tw; ++x)
+            if (ink(ix0 + x, iy0 + y)) tight[size_t(y) * tpitch + size_t(x / 8)] |= BYTE(0x80 >> (x % 8));
+    img.bits = std::move(tight);
+    img.left = LONG(x0 + ix0);
+    img.top = -LONG(y1) + LONG(iy0);
+    img.cx = LONG(tw);
+    img.cy = LONG(th);
     return true;
 }
 

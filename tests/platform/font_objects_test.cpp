@@ -85,10 +85,10 @@ TEST(FontObjects, MetricsTransformAndGlyphBitsAsTheDriverReadsThem) {
     EXPECT_GT(gb->sizlBitmap.cx, 20);
     // An H's rows have ink at both stems and none between, each row a whole number of DWORDs.
     const LONG w = gb->sizlBitmap.cx, pitch = (w + 31) / 32 * 4;
-    for (LONG y : {gb->sizlBitmap.cy / 5, gb->sizlBitmap.cy * 4 / 5}) {   // above and below the bar
+    for (LONG y : {LONG(0), gb->sizlBitmap.cy / 5, gb->sizlBitmap.cy * 4 / 5, gb->sizlBitmap.cy - 1}) {   // off the bar
         const BYTE* row = gb->aj + y * pitch;
         auto ink = [&](LONG x) { return (row[x / 8] & (0x80 >> (x % 8))) != 0; };
-        EXPECT_TRUE(ink(1) && ink(w - 2)) << "row " << y;
+        EXPECT_TRUE(ink(0) && ink(w - 1)) << "row " << y << ": the bits are the ink's box";
         EXPECT_FALSE(ink(w / 2)) << "row " << y;
     }
     ASSERT_EQ(FONTOBJ_cGetGlyphs(f.fo, FO_PATHOBJ, 1, &h, reinterpret_cast<PVOID*>(&gd)), 1u);
