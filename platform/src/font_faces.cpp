@@ -24,7 +24,8 @@ FT_Library library() {
     return lib;
 }
 
-std::mutex& library_mutex() { static std::mutex m; return m; }
+// Never destroyed: fonts held by objects that outlive it at exit still close their faces under it.
+std::mutex& library_mutex() { static std::mutex* m = new std::mutex; return *m; }
 
 namespace {
 
