@@ -1,6 +1,7 @@
 // A printer device context as the graphics engine keeps it: the graphics library loaded by
 // path, its PDEV and surface, and the document's drawing turned into DDI calls and objects.
 #pragma once
+#include "engine_draw.h"
 #include "print_document.h"
 
 #include "plat/ddi.h"
@@ -35,7 +36,6 @@ public:
     const GDIINFO& gdiinfo() const { return gdi_; }
 
 private:
-    struct Band { LONG x = 0, y = 0; bool first = true; };
     bool draw_page(const Page& page, Band band, std::string* err);
     bool enable(const std::vector<BYTE>& devmode, std::string* err);
     void disable();

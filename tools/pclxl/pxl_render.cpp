@@ -512,7 +512,8 @@ private:
         const int orient = int(o.num("Orientation"));
         // The page is drawn as it reads: a landscape page lies on its long side.
         if (orient == 1 || orient == 3) std::swap(wmm, hmm);
-        const double w = std::round(wmm / 25.4 * dpi_), h = std::round(hmm / 25.4 * dpi_);
+        // Whole device pixels, as the driver counts its page: a part pixel at the edge is not printed.
+        const double w = std::floor(wmm / 25.4 * dpi_ + 1e-6), h = std::floor(hmm / 25.4 * dpi_ + 1e-6);
         if (!(w >= 1 && h >= 1) || w > 1e6 || h > 1e6 || w * h > double(opt_.maxPagePixels))
             refuse("page of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is beyond the page limit");
         page_.width = unsigned(w);
