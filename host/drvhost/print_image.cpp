@@ -98,6 +98,7 @@ bool save_picture(const std::string& path, const Picture& pic, std::string* err)
     img.width = pic.width;
     img.height = pic.height;
     img.format = PNG_FORMAT_RGB;
+    img.flags = PNG_IMAGE_FLAG_FAST;   // pages are large and mostly flat: speed matters more than size
     if (!png_image_write_to_file(&img, path.c_str(), 0, pic.rgb.data(), 0, nullptr)) return fail(err, path, std::string("PNG: ") + img.message);
     return true;
 }

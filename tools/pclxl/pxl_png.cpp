@@ -14,6 +14,7 @@ bool write_png(const std::string& path, const Bitmap& bmp, std::string* err) {
     img.width = bmp.width;
     img.height = bmp.height;
     img.format = PNG_FORMAT_RGB;
+    img.flags = PNG_IMAGE_FLAG_FAST;   // pages are large and mostly flat: speed matters more than size
     if (!png_image_write_to_file(&img, path.c_str(), 0, bmp.rgb.data(), 0, nullptr)) {
         if (err) *err = path + ": " + img.message;
         return false;
