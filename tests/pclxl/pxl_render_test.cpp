@@ -260,6 +260,30 @@ TEST(PclXlRender, MiterJoinsObeyTheLimit) {
     }
 }
 
+TEST(PclXlRender, ArcsEllipsesAndCurvesCloseWhereTheyShould) {
+    struct Case { const char* what; Bytes shape; std::vector<Probe> probes; };
+    // The arc runs counter-clockwise as the page is seen: from three o'clock up to twelve.
+    auto arcOp = [](uint8_t op) { return Pxl().box(0, 0, 200, 200, 0x42).xy(200, 100, 0x4F).xy(100, 0, 0x45).op(op).b; };
+    const Case cases[] = {
+        {"pie", arcOp(0x9E), {{150, 50, kBlack}, {110, 90, kBlack}, {50, 150, kWhite}, {150, 150, kWhite}, {50, 50, kWhite}}},
+        {"chord", arcOp(0x96), {{160, 40, kBlack}, {110, 90, kWhite}, {150, 150, kWhite}}},
+        {"ellipse", Pxl().box(0, 50, 200, 150, 0x42).op(0x98).b, {{100, 100, kBlack}, {195, 100, kBlack}, {100, 40, kWhite}, {10, 60, kWhite}}},
+        {"round rectangle", Pxl().box(20, 20, 180, 180, 0x42).uxy(60, 60, 0x44).op(0xA2).b,
+         {{100, 100, kBlack}, {25, 100, kBlack}, {24, 24, kWhite}, {40, 40, kBlack}}},
+        {"filled Bezier figure", Pxl().cursor(20, 180).xy(20, 20, 0x51).xy(180, 20, 0x52).xy(180, 180, 0x45).op(0x93).op(0x84).op(0x86).b,
+         {{100, 100, kBlack}, {100, 170, kBlack}, {100, 190, kWhite}, {25, 30, kWhite}}},
+        {"relative Bezier from its start", Pxl().cursor(20, 180).xy(0, -160, 0x51).xy(160, -160, 0x52).xy(160, 0, 0x45).op(0x95).op(0x84).op(0x86).b,
+         {{100, 100, kBlack}, {100, 190, kWhite}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pxl p;
+        p.no_pen().brush_gray(0);
+        p.b.insert(p.b.end(), c.shape.begin(), c.shape.end());
+        expect_pixels(render(job_of({p.b})), c.probes);
+    }
+}
+
 TEST(PclXlRender, RasterOperationAndColourSpaces) {
     Pxl p;
     p.no_pen().brush_gray(0).rect(0, 0, 100, 200);
