@@ -284,6 +284,16 @@ TEST(PclXlRender, ArcsEllipsesAndCurvesCloseWhereTheyShould) {
     }
 }
 
+TEST(PclXlRender, ScanLinesFillTheirRuns) {
+    // Two lines at y 10 and 11 from x 20: runs (5, 10) and (10, 20) cover 25-35 and 45-65.
+    Pxl p;
+    p.brush_gray(0).op(0xB6).u16(2, 0x73).op(0xB9);
+    Bytes d = {3};
+    for (uint8_t y : {10, 11}) d.insert(d.end(), {20, 0, y, 0, 2, 0, 0, 5, 10, 10, 20});
+    p.data(d).op(0xB8);
+    expect_pixels(render(job_of({p.b})), {{30, 10, kBlack}, {30, 11, kBlack}, {40, 10, kWhite}, {50, 11, kBlack}, {66, 10, kWhite}, {30, 12, kWhite}});
+}
+
 TEST(PclXlRender, RasterOperationAndColourSpaces) {
     Pxl p;
     p.no_pen().brush_gray(0).rect(0, 0, 100, 200);
@@ -428,8 +438,16 @@ TEST(PclXlRender, RefusesWhatWouldExhaustMemory) {
     img.cursor(0, 0).u8(0, 0x64).u8(2, 0x62).u16(60000, 0x6C).u16(60000, 0x6B).uxy(10, 10, 0x67).op(0xB0);
     // Delta rows of no change: a few bytes stand for 3.6 gigapixels.
     img.u16(0, 0x6D).u16(60000, 0x63).u8(3, 0x65).op(0xB1).data(Bytes(120000, 0)).op(0xB2);
+    pclxl::RenderOptions held;
+    held.maxHeldBytes = 100000;   // two clip masks of the 200 x 200 page
+    Pxl clips;
+    for (int i = 0; i < 3; ++i) clips.op(0x61).u8(0, 0x53).box(i, i, 100, 100, 0x42).op(0x68);
+    Pxl deep;
+    for (int i = 0; i < 1001; ++i) deep.op(0x61);
     const Case cases[] = {
         {"page beyond the limit", job_of({Bytes{}}), small, "page limit"},
+        {"clips held in pushed states", job_of({clips.b}), held, "exceed 100000 bytes"},
+        {"graphics states nested too deep", job_of({deep.b}), {}, "MaxGSLevelsExceeded"},
         {"image beyond the limit", job_of({img.b}, 2, 2), {}, "image limit"},
         {"damaged job", Bytes{'x'}, {}, "IllegalTag"},
     };

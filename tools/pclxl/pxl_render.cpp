@@ -20,6 +20,7 @@ struct RenderFault { std::string what; };
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int kMaxStreamDepth = 32;
+constexpr size_t kMaxGsDepth = 1000;
 
 // user -> device: (x a + y c + e, x b + y d + f)
 struct Mat {
@@ -157,6 +158,19 @@ private:
         Raster ras;
         unsigned next = 0;
     } img_;
+
+    // Bytes of clip masks and pattern tiles alive now; each is counted back when its last holder goes.
+    std::shared_ptr<uint64_t> held_ = std::make_shared<uint64_t>(0);
+
+    template <class T>
+    std::shared_ptr<T> hold(T* p, uint64_t bytes) {
+        if (*held_ + bytes > opt_.maxHeldBytes) {
+            delete p;
+            refuse("clips and patterns held at once exceed " + std::to_string(opt_.maxHeldBytes) + " bytes");
+        }
+        *held_ += bytes;
+        return std::shared_ptr<T>(p, [counter = held_, bytes](T* q) { *counter -= bytes; delete q; });
+    }
 
     Gs& gs() { return gs_.back(); }
     const Gs& gs() const { return gs_.back(); }
@@ -363,11 +377,39 @@ private:
         return Polys{f};
     }
 
+    // Runs of ScanLineRel, each one user unit high, painted with the brush.
+    void scan_lines(const uint8_t* data, const Operator& o) {
+        if (!o.hasData) return;
+        const uint8_t* d = data + o.dataOffset;
+        const size_t len = o.dataLength;
+        size_t i = 1;   // past the coordinate type, which the checker held to eSInt16
+        auto rd16 = [&](size_t at) { return dataLE_ ? unsigned(d[at] | d[at + 1] << 8) : unsigned(d[at] << 8 | d[at + 1]); };
+        Polys runs;
+        const unsigned lines = unsigned(o.num("NumberOfScanLines", 1));
+        for (unsigned l = 0; l < lines && len - i >= 7; ++l) {
+            double x = int16_t(rd16(i));
+            const double y = int16_t(rd16(i + 2));
+            const unsigned pairs = rd16(i + 4);
+            const bool wide = d[i + 6] == 2;
+            i += 7;
+            for (unsigned k = 0; k < pairs && len - i >= (wide ? 4u : 2u); ++k) {
+                const double u = wide ? rd16(i) : d[i], v = wide ? rd16(i + 2) : d[i + 1];
+                i += wide ? 4 : 2;
+                const double x0 = x + u, x1 = x + u + v;
+                runs.push_back(Figure{{dev({x0, y}), dev({x1, y}), dev({x1, y + 1}), dev({x0, y + 1})}, true});
+                x = x1;
+            }
+        }
+        fill(runs, false, gs().brush, gs().rop);
+    }
+
     // ---- clips -----------------------------------------------------------------------------------
 
     void set_clip(const Polys& figs, bool evenOdd, bool exterior, bool intersect) {
         Gs& g = gs();
-        auto m = std::make_shared<std::vector<uint8_t>>(size_t(page_.width) * page_.height, exterior ? 1 : 0);
+        const size_t n = size_t(page_.width) * page_.height;
+        auto m = hold(new std::vector<uint8_t>(), n);
+        m->assign(n, exterior ? 1 : 0);
         fill_spans(figs, evenOdd, int(page_.width), int(page_.height), [&](int y, int x0, int x1) {
             std::memset(m->data() + size_t(y) * page_.width + size_t(x0), exterior ? 0 : 1, size_t(x1 - x0));
         });
@@ -475,7 +517,8 @@ private:
     }
 
     void end_pattern() {
-        auto p = std::make_shared<Pattern>();
+        patterns_.erase(img_.id);   // its bytes are free again before the new tile is counted
+        auto p = hold(new Pattern(), img_.ras.rgb.size());
         p->tile = std::move(img_.ras);
         p->destW = img_.destW;
         p->destH = img_.destH;
@@ -576,7 +619,10 @@ private:
         Gs& g = gs();
         switch (t) {
         case 0x57: { const Mat m = g.ctm; g = Gs{}; g.ctm = m; break; }   // SetDefaultGS keeps the page's units
-        case 0x61: gs_.push_back(g); break;
+        case 0x61:
+            if (gs_.size() >= kMaxGsDepth) refuse("PushGS nested deeper than " + std::to_string(kMaxGsDepth) + " (MaxGSLevelsExceeded)");
+            gs_.push_back(g);
+            break;
         case 0x60: if (gs_.size() > 1) gs_.pop_back(); drop_patterns(1); break;
         case 0x6A:
             g.colorSpace = int(o.num("ColorSpace", 2));
@@ -678,6 +724,7 @@ private:
         case 0xB1: case 0xB4: read_raster(data, o); break;
         case 0xB2: end_image(); break;
         case 0xB5: end_pattern(); break;
+        case 0xB9: scan_lines(data, o); break;
         default: break;
         }
     }

@@ -23,6 +23,8 @@ struct RenderOptions {
     // Pages and images beyond these are refused rather than allocated.
     uint64_t maxPagePixels = uint64_t(300) << 20;
     uint64_t maxImagePixels = uint64_t(64) << 20;
+    // Clip masks and pattern tiles held at once (pushed graphics states keep theirs).
+    uint64_t maxHeldBytes = uint64_t(2) << 30;
     std::function<bool(const Bitmap& page, int number)> onPage;     // false stops the job
     std::function<bool(const Bitmap& image, int number)> onImage;   // each decoded image, source size
 };

@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     opt.dpi = 30;
     opt.maxPagePixels = 1 << 20;
     opt.maxImagePixels = 1 << 18;
+    opt.maxHeldBytes = 16 << 20;
     std::string err;
     (void)pclxl::render_job(data, size, opt, nullptr, &err);
     return 0;
