@@ -213,8 +213,12 @@ TEST(PclXlRender, ClipsLimitPainting) {
          {{100, 100, kWhite}, {20, 20, kBlack}, {160, 100, kBlack}}},
         {"ellipse path", Pxl().box(0, 0, 200, 200, 0x42).op(0x99).u8(0, 0x53).op(0x62).b,
          {{100, 100, kBlack}, {5, 5, kWhite}, {195, 195, kWhite}}},
-        {"two rectangles intersect", Pxl().u8(0, 0x53).box(0, 0, 120, 120, 0x42).op(0x68).u8(0, 0x53).box(80, 80, 200, 200, 0x42).op(0x68).b,
+        {"a rectangle replaces the clip", Pxl().u8(0, 0x53).box(0, 0, 120, 120, 0x42).op(0x68).u8(0, 0x53).box(80, 80, 200, 200, 0x42).op(0x68).b,
+         {{100, 100, kBlack}, {50, 50, kWhite}, {150, 150, kBlack}}},
+        {"a path intersects the clip", Pxl().u8(0, 0x53).box(0, 0, 120, 120, 0x42).op(0x68).box(80, 80, 200, 200, 0x42).op(0xA1).u8(0, 0x53).op(0x67).b,
          {{100, 100, kBlack}, {50, 50, kWhite}, {150, 150, kWhite}}},
+        {"the clip outline becomes the path", Pxl().u8(0, 0x53).box(50, 50, 150, 150, 0x42).op(0x68).op(0x80).op(0x69).u8(0, 0x53).op(0x62).b,
+         {{100, 100, kBlack}, {20, 20, kWhite}}},
         {"clip to page again", Pxl().u8(0, 0x53).box(50, 50, 150, 150, 0x42).op(0x68).op(0x69).b, {{20, 20, kBlack}}},
         {"clip dropped by PopGS", Pxl().op(0x61).u8(0, 0x53).box(50, 50, 150, 150, 0x42).op(0x68).op(0x60).b, {{20, 20, kBlack}}},
     };

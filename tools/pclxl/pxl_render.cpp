@@ -578,6 +578,12 @@ private:
         if (opt_.onPage && !opt_.onPage(page_, st_.pages)) refuse("stopped");
     }
 
+    // ---- text ------------------------------------------------------------------------------------
+
+    // Glyphs are not drawn yet: the downloaded font's characters will be filled here as paths
+    // (TrueType outlines) or painted as masks (bitmap characters) with the brush.
+    void text(const Operator&) { ++st_.textSkipped; }
+
     // ---- operators -------------------------------------------------------------------------------
 
     void op(const uint8_t* data, const Operator& o, int depth) {
@@ -612,7 +618,7 @@ private:
             ops(reinterpret_cast<const uint8_t*>(body.data()), r.ops, depth + 1);
             return;
         }
-        case 0xA8: case 0xA9: ++st_.textSkipped; return;
+        case 0xA8: case 0xA9: text(o); return;
         default: break;
         }
         if (!inPage_ || gs_.empty()) return;
@@ -671,7 +677,7 @@ private:
             break;
         }
         case 0x62: case 0x67: set_clip(path_, g.clipEvenOdd, o.num("ClipRegion") == 1, t == 0x67); path_.clear(); break;
-        case 0x68: set_clip(shape(o), false, o.num("ClipRegion") == 1, true); path_.clear(); break;
+        case 0x68: set_clip(shape(o), false, o.num("ClipRegion") == 1, false); path_.clear(); break;
         case 0x69: g.clip = nullptr; g.clipOutline = nullptr; break;
         case 0x80: {
             path_.clear();
