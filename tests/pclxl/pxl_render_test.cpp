@@ -371,6 +371,19 @@ TEST(PclXlRender, ImagesDecodeInEveryCompression) {
     EXPECT_NE(rb.err.find("JPEG"), std::string::npos) << rb.err;
 }
 
+TEST(PclXlRender, SourceTransparencyLeavesWhitePixelsOut) {
+    // A 1-bit image, black then white, over a red block.
+    struct Case { const char* what; uint8_t tx; uint32_t whiteHalf; };
+    for (const Case& c : {Case{"opaque", 0, kWhite}, Case{"transparent", 1, kRed}}) {
+        SCOPED_TRACE(c.what);
+        Pxl p;
+        p.rgb_space().no_pen().brush_rgb(255, 0, 0).rect(0, 0, 100, 20).gray_space().brush_gray(0).u8(c.tx, 0x2D).op(0x7C);
+        p.cursor(0, 0).u8(0, 0x64).u8(0, 0x62).u16(8, 0x6C).u16(1, 0x6B).uxy(80, 10, 0x67).op(0xB0);
+        p.u16(0, 0x6D).u16(1, 0x63).u8(0, 0x65).op(0xB1).data({0x0F, 0, 0, 0}).op(0xB2);
+        expect_pixels(render(job_of({p.b})), {{5, 5, kBlack}, {75, 5, c.whiteHalf}, {90, 5, kRed}});
+    }
+}
+
 TEST(PclXlRender, IndexedAndPackedPixels) {
     struct Case { const char* what; Bytes space; uint8_t mapping, depth; Bytes rows; uint32_t left, right; };
     const Case cases[] = {
