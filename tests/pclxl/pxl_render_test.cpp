@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -474,6 +475,24 @@ TEST(PclXlRender, RefusesWhatWouldExhaustMemory) {
         EXPECT_FALSE(r.ok);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
+}
+
+// A 6 x 4 inch page at 100 dpi with most features at once (also a seed of the renderer's fuzz target):
+// an even-odd star with a blue pen, a dashed round-capped red polyline, a miter-joined wedge, a
+// checker pattern block, a rectangle turned 30 degrees about (300, 300), an 8 x 8 RGB image and an
+// XOR bar across the page.
+TEST(PclXlRender, FeatureSampleDrawsAsDescribed) {
+    std::ifstream in(std::string(VARNEL_SOURCE_DIR) + "/tests/pclxl/fixtures/render_features.pxl", std::ios::binary);
+    const Bytes job((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const Rendered r = render(job);
+    expect_pixels(r, {{100, 100, kWhite},      // the star's centre under even-odd
+                      {100, 60, 0x008000},    // a point of the star
+                      {100, 202, kBlack},     // the XOR bar over white
+                      {300, 300, 0xFF8000},   // the turned rectangle's centre
+                      {250, 260, kWhite},     // beside it, inside its unturned box
+                      {25, 225, kBlack}, {35, 225, kWhite}});
+    EXPECT_EQ(r.pages[0].width, 600u);
+    EXPECT_EQ(r.images.size(), 1u);
 }
 
 TEST(PclXlRender, CommandWritesPagesAndImages) {
