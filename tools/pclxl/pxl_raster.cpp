@@ -39,7 +39,7 @@ void add_poly(Polys& out, std::vector<Pt> p) {
 }
 
 void add_circle(Polys& out, Pt c, double r) {
-    const int n = std::clamp(int(r * 2), 8, 64);
+    const int n = r * 2 < 8 || !(r == r) ? 8 : r * 2 > 64 ? 64 : int(r * 2);
     std::vector<Pt> p;
     for (int i = 0; i < n; ++i) {
         const double t = 2 * M_PI * i / n;
@@ -108,7 +108,8 @@ void stroke_piece(Polys& out, std::vector<Pt> p, bool closed, const PenShape& pe
 
 void flatten_bezier(Pt p0, Pt p1, Pt p2, Pt p3, std::vector<Pt>& out) {
     const double span = len(p1 - p0) + len(p2 - p1) + len(p3 - p2);
-    const int n = std::clamp(int(std::sqrt(std::isfinite(span) ? span : 0) * 2), 2, 256);
+    const double want = std::isfinite(span) ? std::sqrt(span) * 2 : 0;
+    const int n = want < 2 ? 2 : want > 256 ? 256 : int(want);
     for (int i = 1; i <= n; ++i) {
         const double t = double(i) / n, u = 1 - t;
         out.push_back(p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) + p3 * (t * t * t));

@@ -116,6 +116,9 @@ const Media kMedia[] = {
     {96, "DEFAULT", 215.9, 279.4},
 };
 
+// A device coordinate as a pixel index within [lo, hi]; far, infinite or NaN values land on a bound.
+int to_px(double v, int lo, int hi) { return v >= lo ? (v <= hi ? int(v) : hi) : lo; }
+
 double per_inch(int measure) { return measure == 1 ? 25.4 : measure == 2 ? 254 : 1; }
 
 class Renderer {
@@ -330,7 +333,7 @@ private:
         while (sweep <= 1e-12) sweep += 2 * M_PI;
         while (sweep > 2 * M_PI + 1e-12) sweep -= 2 * M_PI;
         const double k = std::sqrt(std::fabs(gs().ctm.det()));
-        const int n = std::clamp(int(sweep * std::max(rx, ry) * k / 4), 8, 1024);
+        const int n = to_px(sweep * std::max(rx, ry) * k / 4, 8, 1024);
         std::vector<Pt> pts;
         for (int i = 0; i <= n; ++i) {
             const double t = t0 + (clockwise ? 1 : -1) * sweep * i / n;
@@ -481,8 +484,8 @@ private:
             if (!decode_jpeg(data + o.dataOffset, o.dataLength, j, &err)) refuse("JPEG block: " + err);
             if (j.width != im.w) refuse("JPEG block " + std::to_string(j.width) + " pixels wide in an image of " + std::to_string(im.w));
             for (unsigned y = 0; y < std::min(rows, j.height); ++y) {
-                uint8_t* out = im.ras.rgb.data() + size_t(im.next + y) * im.w * 3;
                 if (im.next + y >= im.h) break;
+                uint8_t* out = im.ras.rgb.data() + size_t(im.next + y) * im.w * 3;
                 for (unsigned x = 0; x < im.w; ++x)
                     for (unsigned c = 0; c < 3; ++c) out[3 * x + c] = j.pixels[(size_t(y) * j.width + x) * j.components + (j.components == 3 ? c : 0)];
             }
@@ -503,8 +506,9 @@ private:
                                im.ctm.apply({im.at.x, im.at.y + im.destH}), im.ctm.apply({im.at.x + im.destW, im.at.y + im.destH})};
         double x0 = 1e18, y0 = 1e18, x1 = -1e18, y1 = -1e18;
         for (const Pt& c : corners) { x0 = std::min(x0, c.x); y0 = std::min(y0, c.y); x1 = std::max(x1, c.x); y1 = std::max(y1, c.y); }
-        const int px0 = std::max(0, int(std::floor(std::max(x0, -1.0)))), py0 = std::max(0, int(std::floor(std::max(y0, -1.0))));
-        const int px1 = int(std::min<double>(page_.width, std::ceil(x1))), py1 = int(std::min<double>(page_.height, std::ceil(y1)));
+        const int W = int(page_.width), H = int(page_.height);
+        const int px0 = to_px(std::floor(x0), 0, W), py0 = to_px(std::floor(y0), 0, H);
+        const int px1 = to_px(std::ceil(x1), 0, W), py1 = to_px(std::ceil(y1), 0, H);
         const Mat inv = im.ctm.inverse();
         const Gs& g = gs();
         for (int y = py0; y < py1; ++y)
