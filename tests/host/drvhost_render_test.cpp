@@ -78,10 +78,10 @@ TEST_F(DrvhostRender, DrawsTheShapesSampleWithTheEngine) {
 
 TEST_F(DrvhostRender, PagesHaveTheJobsSizeInEachOrientation) {
     struct Case { const char* what; const char* doc; unsigned w, h; };
+    // A small paper keeps the pictures small: the sanitizer build draws them too.
     const Case cases[] = {
-        {"A4 portrait", "paper A4\npage\n", 4960, 7015},
-        {"A4 landscape", "paper A4\norientation landscape\npage\n", 7015, 4960},
-        {"letter", "paper letter\npage\n", 5100, 6600},
+        {"A5 portrait", "paper A5\npage\n", 3496, 4960},
+        {"A5 landscape", "paper A5\norientation landscape\npage\n", 4960, 3496},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -495,6 +495,37 @@ TEST(PclXlRender, FeatureSampleDrawsAsDescribed) {
     EXPECT_EQ(r.images.size(), 1u);
 }
 
+// The comparison that tests of two renderers rely on: edges a little apart agree, anything else not.
+TEST(PngCompare, ForgivesOnlyEdgesThatBothPicturesHave) {
+    auto picture = [](int shift, bool line, bool speck) {
+        testsupport::RgbImage im;
+        im.width = im.height = 40;
+        im.rgb.assign(40 * 40 * 3, 255);
+        auto set = [&](unsigned x, unsigned y) { std::memset(im.rgb.data() + (size_t(y) * 40 + x) * 3, 0, 3); };
+        for (unsigned y = 10; y < 30; ++y)
+            for (unsigned x = unsigned(10 + shift); x < unsigned(20 + shift); ++x) set(x, y);
+        if (line) for (unsigned x = 5; x < 35; ++x) set(x, 35);
+        if (speck) set(30, 5);
+        return im;
+    };
+    struct Case { const char* what; testsupport::RgbImage b; bool agree; };
+    const testsupport::RgbImage a = picture(0, true, false);
+    const Case cases[] = {
+        {"the same picture", picture(0, true, false), true},
+        {"a block one pixel over", picture(1, true, false), true},
+        {"a block two pixels over", picture(2, true, false), true},
+        {"a block four pixels over", picture(4, true, false), false},
+        {"a thin line missing", picture(0, false, false), false},
+        {"a speck added", picture(0, true, true), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testsupport::ImageDiff d = testsupport::compare_images(a, c.b);
+        EXPECT_EQ(d.differing == 0, c.agree) << d.text();
+        EXPECT_FALSE(d.sizeMismatch);
+    }
+}
+
 TEST(PclXlRender, CommandWritesPagesAndImages) {
     testsupport::FreshState dir;
     const Rendered want = render(image_job(4, 2, 0, {0x00, 0x40, 0x80, 0xC0, 0x10, 0x50, 0x90, 0xD0}));

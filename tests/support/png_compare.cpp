@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include <png.h>
 
@@ -64,23 +65,29 @@ ImageDiff compare_images(const RgbImage& a, const RgbImage& b, int margin, int t
     ImageDiff d;
     const unsigned w = std::min(a.width, b.width), h = std::min(a.height, b.height);
     d.sizeMismatch = std::max(a.width, b.width) - w > unsigned(margin) || std::max(a.height, b.height) - h > unsigned(margin);
-    if (!w || !h) return d;
-    const Edges ea(a, w, h), eb(b, w, h);
-    for (unsigned y = 0; y < h; ++y)
+    d.compared = size_t(w) * h;
+    // The edge maps cost a pass over both pictures: they are made at the first difference only.
+    std::unique_ptr<Edges> ea, eb;
+    for (unsigned y = 0; y < h; ++y) {
+        if (!std::memcmp(a.at(0, y), b.at(0, y), size_t(w) * 3)) continue;
         for (unsigned x = 0; x < w; ++x) {
-            if (ea.near(x, y, margin) || eb.near(x, y, margin)) continue;
-            ++d.compared;
             const uint8_t* p = a.at(x, y);
             const uint8_t* q = b.at(x, y);
             bool differs = false;
             for (int c = 0; c < 3; ++c) differs |= std::abs(int(p[c]) - int(q[c])) > tolerance;
-            if (differs && !d.differing++) { d.firstX = x; d.firstY = y; }
+            if (!differs) continue;
+            if (!ea) { ea = std::make_unique<Edges>(a, w, h); eb = std::make_unique<Edges>(b, w, h); }
+            // Both pictures must have an edge there: a speck or a missing thin line is an edge of one only.
+            if (ea->near(x, y, margin) && eb->near(x, y, margin)) { ++d.forgiven; continue; }
+            if (!d.differing++) { d.firstX = x; d.firstY = y; }
         }
+    }
     return d;
 }
 
 std::string ImageDiff::text() const {
-    std::string s = std::to_string(differing) + " of " + std::to_string(compared) + " pixels away from edges differ";
+    std::string s = std::to_string(differing) + " of " + std::to_string(compared) + " pixels differ away from edges (" +
+                    std::to_string(forgiven) + " more near an edge)";
     if (differing) s += ", the first at (" + std::to_string(firstX) + ", " + std::to_string(firstY) + ")";
     if (sizeMismatch) s += "; the sizes differ by more than the margin";
     return s;

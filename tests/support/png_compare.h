@@ -18,14 +18,17 @@ bool read_png(const std::string& path, RgbImage& out, std::string* err);
 
 struct ImageDiff {
     bool sizeMismatch = false;         // the sizes differ by more than the margin
-    size_t compared = 0, differing = 0;
+    size_t compared = 0;               // pixels of the common area
+    size_t differing = 0;              // pixels that differ away from every edge
+    size_t forgiven = 0;               // pixels that differ within the margin of an edge
     unsigned firstX = 0, firstY = 0;   // of the first differing pixel, row by row
     std::string text() const;          // for a failing test
 };
 
-// Compares a and b over their common area. A pixel counts only when, in both pictures, every pixel
-// within `margin` of it has its colour (it lies `margin` pixels away from any edge); it differs when
-// a channel differs by more than `tolerance`.
+// Compares a and b over their common area. A pixel differs when a channel differs by more than
+// `tolerance`; it is forgiven when, in both pictures, a colour changes within `margin` of it (an edge
+// drawn a pixel or two apart by the two renderers), but not when only one picture has an edge there (a
+// speck, or a thin line that the other lacks).
 ImageDiff compare_images(const RgbImage& a, const RgbImage& b, int margin = 2, int tolerance = 0);
 
 }  // namespace testsupport
