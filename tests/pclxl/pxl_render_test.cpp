@@ -1,5 +1,6 @@
 // The PCL XL renderer: small hand-written streams whose pixels are checked at chosen points, the
 // raster operation table, the limits that keep memory bounded, and the pxldump command.
+#include "pxl_check.h"
 #include "pxl_render.h"
 #include "support/fresh_state.h"
 #include "support/png_compare.h"
@@ -382,6 +383,27 @@ TEST(PclXlRender, SourceTransparencyLeavesWhitePixelsOut) {
         p.cursor(0, 0).u8(0, 0x64).u8(0, 0x62).u16(8, 0x6C).u16(1, 0x6B).uxy(80, 10, 0x67).op(0xB0);
         p.u16(0, 0x6D).u16(1, 0x63).u8(0, 0x65).op(0xB1).data({0x0F, 0, 0, 0}).op(0xB2);
         expect_pixels(render(job_of({p.b})), {{5, 5, kBlack}, {75, 5, c.whiteHalf}, {90, 5, kRed}});
+    }
+}
+
+// The checker decodes JPEG blocks like the others: its rows are the picture's, and a picture of
+// another size than the block is a fault.
+TEST(PclXlCheck, JpegBlocksAreDecodedAndMustFitTheirBlock) {
+    std::vector<uint8_t> pic(16 * 8);
+    for (unsigned i = 0; i < pic.size(); ++i) pic[i] = i % 16 < 8 ? 40 : 200;
+    struct Case { const char* what; unsigned w, h; bool ok; };
+    const Case cases[] = {{"16 x 8 in a 16 x 8 block", 16, 8, true}, {"16 x 8 in a 16 x 9 block", 16, 9, false}, {"in a 17 wide image", 17, 8, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes j = image_job(c.w, c.h, 2, jpeg_of(16, 8, pic));
+        const pclxl::Report r = pclxl::check_job(j);
+        EXPECT_EQ(r.ok, c.ok) << r.text();
+        if (!c.ok) { EXPECT_EQ(r.error.name, "IllegalDataValue"); continue; }
+        for (const pclxl::Operator& o : r.ops) {
+            if (o.row->tag != 0xB1) continue;
+            ASSERT_EQ(o.rows.size(), pic.size());
+            for (size_t i = 0; i < pic.size(); ++i) EXPECT_NEAR(o.rows[i], pic[i], 6) << "pixel " << i;
+        }
     }
 }
 

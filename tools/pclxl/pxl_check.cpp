@@ -1,6 +1,7 @@
 // Reads a print job byte by byte: PJL lines, stream headers, then the tagged operator stream,
 // checking each operator's context, attributes and embedded data as the format states them.
 #include "pxl_check.h"
+#include "pxl_jpeg.h"
 
 #include <algorithm>
 #include <iterator>
@@ -809,6 +810,7 @@ private:
             if (cls_below(2, 0)) warn(o.offset, "UnsupportedProtocol", "JPEG compression belongs to class 2.0");
             if (len < 4 || d[0] != 0xFF || d[1] != 0xD8 || d[len - 2] != 0xFF || d[len - 1] != 0xD9)
                 fail(start, "IllegalDataValue", "JPEG block does not run from SOI to EOI");
+            jpeg_block(o, start, len, rows, keep);
             break;
         case 3: {
             // Some writers send delta rows under an older class; a printer may refuse them, so only warn.
@@ -850,6 +852,28 @@ private:
         default: break;
         }
         r.next += rows;
+    }
+
+    // A JPEG block is decoded whole: it must cover SourceWidth x BlockHeight pixels. Its rows are kept
+    // in the image's own layout (grey or RGB), a picture of the other kind converted as readers do.
+    void jpeg_block(Operator& o, size_t start, size_t len, unsigned rows, bool keep) {
+        const Raster& r = raster_;
+        if (r.indexed || r.bits != 8)
+            warn(o.offset, "IllegalAttributeValue", "JPEG block in an image that is not direct 8-bit");
+        JpegImage j;
+        std::string why;
+        if (!decode_jpeg(p_ + start, len, j, &why, kMaxKeptRows)) fail(start, "IllegalDataValue", "JPEG block: " + why);
+        if (j.width != r.width || j.height != rows)
+            fail(start, "IllegalDataValue", "JPEG of " + std::to_string(j.width) + " x " + std::to_string(j.height) + " pixels for a block of " +
+                 std::to_string(r.width) + " x " + std::to_string(rows));
+        if (!keep || r.indexed || r.bits != 8) return;
+        o.rows.reserve(size_t(j.width) * j.height * r.components);
+        for (size_t i = 0; i < size_t(j.width) * j.height; ++i) {
+            const uint8_t* px = j.pixels.data() + i * j.components;
+            if (r.components == j.components) o.rows.insert(o.rows.end(), px, px + j.components);
+            else if (r.components == 1) o.rows.push_back(uint8_t((px[0] * 299 + px[1] * 587 + px[2] * 114 + 500) / 1000));
+            else o.rows.insert(o.rows.end(), 3, px[0]);
+        }
     }
 
     void scanlines(const Operator& o, size_t start, size_t len) {

@@ -3,7 +3,6 @@
 #include "pxl_render.h"
 #include "pxl_check.h"
 #include "pxl_raster.h"
-#include "pxl_jpeg.h"
 
 #include <algorithm>
 #include <cmath>
@@ -474,24 +473,12 @@ private:
         }
     }
 
-    void read_raster(const uint8_t* data, const Operator& o) {
+    void read_raster(const Operator& o) {
         Image& im = img_;
         const unsigned rows = unsigned(o.num("BlockHeight"));
-        const int mode = int(o.num("CompressMode"));
-        if (mode == 2) {
-            JpegImage j;
-            std::string err;
-            if (!decode_jpeg(data + o.dataOffset, o.dataLength, j, &err)) refuse("JPEG block: " + err);
-            if (j.width != im.w) refuse("JPEG block " + std::to_string(j.width) + " pixels wide in an image of " + std::to_string(im.w));
-            for (unsigned y = 0; y < std::min(rows, j.height); ++y) {
-                if (im.next + y >= im.h) break;
-                uint8_t* out = im.ras.rgb.data() + size_t(im.next + y) * im.w * 3;
-                for (unsigned x = 0; x < im.w; ++x)
-                    for (unsigned c = 0; c < 3; ++c) out[3 * x + c] = j.pixels[(size_t(y) * j.width + x) * j.components + (j.components == 3 ? c : 0)];
-            }
-        } else if (rows) {
+        if (rows) {
             const size_t rowBytes = (size_t(im.w) * im.bits * im.comps + 7) / 8;
-            if (o.rows.size() < rowBytes * rows) refuse("image block of " + std::to_string(rows) + " rows is too large to decode");
+            if (o.rows.size() < rowBytes * rows) refuse("image block of " + std::to_string(rows) + " rows has no decoded rows (too large, or JPEG of indexed pixels)");
             for (unsigned y = 0; y < rows; ++y) put_row(im.next + y, o.rows.data() + size_t(y) * rowBytes, rowBytes);
         }
         im.next += rows;
@@ -731,7 +718,7 @@ private:
         }
         case 0xB0: begin_raster(o, false); break;
         case 0xB3: begin_raster(o, true); break;
-        case 0xB1: case 0xB4: read_raster(data, o); break;
+        case 0xB1: case 0xB4: read_raster(o); break;
         case 0xB2: end_image(); break;
         case 0xB5: end_pattern(); break;
         case 0xB9: scan_lines(data, o); break;
