@@ -407,6 +407,23 @@ TEST(PclXlCheck, JpegBlocksAreDecodedAndMustFitTheirBlock) {
     }
 }
 
+// A block that cjpeg made (also a seed of the fuzz targets): a 16 x 8 ramp, (x * 16 + y * 8) mod 256.
+TEST(PclXlCheck, JpegBlockOfAnotherEncoderDecodesToItsSource) {
+    std::ifstream in(std::string(VARNEL_SOURCE_DIR) + "/tests/pclxl/fixtures/render_jpeg.pxl", std::ios::binary);
+    const pclxl::Report r = pclxl::check_job(Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    ASSERT_TRUE(r.ok) << r.text();
+    bool found = false;
+    for (const pclxl::Operator& o : r.ops) {
+        if (o.row->tag != 0xB1) continue;
+        found = true;
+        ASSERT_EQ(o.rows.size(), 128u);
+        // The left 8 x 8 block: the right one holds the wrap from 255 to 0, where the coding rings.
+        for (unsigned y = 0; y < 8; ++y)
+            for (unsigned x = 0; x < 8; ++x) EXPECT_NEAR(o.rows[y * 16 + x], (x * 16 + y * 8) & 255, 12) << x << ", " << y;
+    }
+    EXPECT_TRUE(found);
+}
+
 TEST(PclXlRender, IndexedAndPackedPixels) {
     struct Case { const char* what; Bytes space; uint8_t mapping, depth; Bytes rows; uint32_t left, right; };
     const Case cases[] = {
