@@ -149,7 +149,6 @@ private:
     std::map<std::string, std::string> streams_;
     std::string defining_;
     struct Image {
-        bool pattern = false;
         unsigned w = 0, h = 0, bits = 8, comps = 1;
         bool indexed = false;
         std::vector<uint8_t> palette;
@@ -424,10 +423,9 @@ private:
 
     // ---- images and patterns ---------------------------------------------------------------------
 
-    void begin_raster(const Operator& o, bool pattern) {
+    void begin_raster(const Operator& o) {
         Image& im = img_;
         im = Image{};
-        im.pattern = pattern;
         im.w = unsigned(o.num("SourceWidth"));
         im.h = unsigned(o.num("SourceHeight"));
         if (uint64_t(im.w) * im.h > opt_.maxImagePixels)
@@ -716,8 +714,7 @@ private:
             }
             break;
         }
-        case 0xB0: begin_raster(o, false); break;
-        case 0xB3: begin_raster(o, true); break;
+        case 0xB0: case 0xB3: begin_raster(o); break;
         case 0xB1: case 0xB4: read_raster(o); break;
         case 0xB2: end_image(); break;
         case 0xB5: end_pattern(); break;
