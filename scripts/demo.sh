@@ -24,3 +24,7 @@ $host list
 echo "== printing samples/print/letter.txt through the driver"
 $host print "Varnel Sample" samples/print/letter.txt
 echo "job file: $job ($(stat -c %s "$job") bytes)"
+
+echo "== drawing the job's first page with pxldump, from the job file alone"
+build/bin/pxldump --render "$PWD/out/sample-page" "$job" | grep -E '^(wrote|drew)'
+echo "picture of page 1: $PWD/out/sample-page-1.png"

@@ -22,6 +22,8 @@ cp build-fuzz/driver/VARNEL_M.WRX build-fuzz/fuzz-corpus/command_file_fuzz/
 # The checker starts from real PCL XL streams.
 mkdir -p build-fuzz/fuzz-corpus/pxl_check_fuzz
 cp tests/pclxl/fixtures/*.pxl build-fuzz/fuzz-corpus/pxl_check_fuzz/ 2>/dev/null || true
+mkdir -p build-fuzz/fuzz-corpus/pxl_render_fuzz
+cp tests/pclxl/fixtures/*.pxl build-fuzz/fuzz-corpus/pxl_render_fuzz/ 2>/dev/null || true
 
 # The font engine starts from a small subset of a TrueType face.
 mkdir -p build-fuzz/fuzz-corpus/font_file_fuzz

@@ -1,5 +1,6 @@
 // drvhost print: prints a page description through the queue's driver into its port.
 #include "command.h"
+#include "job_devmode.h"
 #include "print_dc.h"
 #include "page_store_notice.h"
 #include "print_document.h"
@@ -18,6 +19,8 @@ namespace {
 
 const char kUsage[] = "print PRINTER DOCUMENT [--set KEY=VALUE ...]   (keys: orientation paper copies color duplex "
                       "resolution collate mediatype form)";
+
+}  // namespace
 
 // The queue's default DEVMODE, driver part included; a bare public one when the queue has none.
 std::vector<BYTE> queue_devmode(const std::string& printer) {
@@ -109,6 +112,38 @@ bool apply_setting(DEVMODEW& d, const std::string& kv, std::string* err) {
     return true;
 }
 
+bool document_devmode(const std::string& printer, const Document& doc, const std::vector<std::string>& sets,
+                       std::vector<BYTE>& dm, std::string* err) {
+    dm = queue_devmode(printer);
+    DEVMODEW& d = *reinterpret_cast<DEVMODEW*>(dm.data());
+    if (doc.paper) { d.dmPaperSize = SHORT(doc.paper); d.dmFields |= DM_PAPERSIZE; }
+    if (doc.orientation) { d.dmOrientation = SHORT(doc.orientation); d.dmFields |= DM_ORIENTATION; }
+    for (const std::string& s : sets)
+        if (!apply_setting(d, s, err)) return false;
+    return true;
+}
+
+void page_devmode(const Page& page, std::vector<BYTE>& dm) {
+    DEVMODEW& pd = *reinterpret_cast<DEVMODEW*>(dm.data());
+    if (page.paper) { pd.dmPaperSize = SHORT(page.paper); pd.dmFields |= DM_PAPERSIZE; }
+    if (page.orientation) { pd.dmOrientation = SHORT(page.orientation); pd.dmFields |= DM_ORIENTATION; }
+}
+
+bool read_document(const std::string& docPath, Document& doc, std::string* err) {
+    std::ifstream in(docPath);
+    if (!in) { if (err) *err = "cannot read " + docPath; return false; }
+    std::stringstream text;
+    text << in.rdbuf();
+    const size_t slash = docPath.rfind('/');
+    if (!parse_document(text.str(), slash == std::string::npos ? "." : docPath.substr(0, slash), doc, err)) {
+        if (err) *err = docPath + ": " + *err;
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
 int print(const Args& argsIn) {
     Args args = argsIn;
     std::vector<std::string> sets;
@@ -116,30 +151,18 @@ int print(const Args& argsIn) {
     if (args.size() != 2) return usage_error(kUsage);
     const std::string printer = args[0], docPath = args[1];
 
-    std::ifstream in(docPath);
-    if (!in) {
-        std::fprintf(stderr, "drvhost print: cannot read %s\n", docPath.c_str());
-        return 1;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    const size_t slash = docPath.rfind('/');
     Document doc;
     std::string err;
-    if (!parse_document(text.str(), slash == std::string::npos ? "." : docPath.substr(0, slash), doc, &err)) {
-        std::fprintf(stderr, "drvhost print: %s: %s\n", docPath.c_str(), err.c_str());
+    if (!read_document(docPath, doc, &err)) {
+        std::fprintf(stderr, "drvhost print: %s\n", err.c_str());
         return 1;
     }
 
-    std::vector<BYTE> dm = queue_devmode(printer);
-    DEVMODEW& d = *reinterpret_cast<DEVMODEW*>(dm.data());
-    if (doc.paper) { d.dmPaperSize = SHORT(doc.paper); d.dmFields |= DM_PAPERSIZE; }
-    if (doc.orientation) { d.dmOrientation = SHORT(doc.orientation); d.dmFields |= DM_ORIENTATION; }
-    for (const std::string& s : sets)
-        if (!apply_setting(d, s, &err)) {
-            std::fprintf(stderr, "drvhost print: %s\n", err.c_str());
-            return 2;
-        }
+    std::vector<BYTE> dm;
+    if (!document_devmode(printer, doc, sets, dm, &err)) {
+        std::fprintf(stderr, "drvhost print: %s\n", err.c_str());
+        return 2;
+    }
 
     PrinterDC dc;
     if (!dc.open(printer, dm, &err) || !dc.start_doc(doc.name, &err)) {
@@ -149,9 +172,7 @@ int print(const Args& argsIn) {
     for (size_t i = 0; i < doc.pages.size(); ++i) {
         const Page& page = doc.pages[i];
         if (page.paper || page.orientation) {
-            DEVMODEW& pd = *reinterpret_cast<DEVMODEW*>(dm.data());
-            if (page.paper) { pd.dmPaperSize = SHORT(page.paper); pd.dmFields |= DM_PAPERSIZE; }
-            if (page.orientation) { pd.dmOrientation = SHORT(page.orientation); pd.dmFields |= DM_ORIENTATION; }
+            page_devmode(page, dm);
             if (!dc.reset(dm, &err)) {
                 std::fprintf(stderr, "drvhost print: page %zu: %s\n", i + 1, err.c_str());
                 dc.end_doc(true, nullptr);

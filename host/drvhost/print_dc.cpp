@@ -2,7 +2,6 @@
 // entries in the order the graphics engine does, and builds the objects each drawing call carries,
 // drawing with the engine's own services where the surface does not hook a call.
 #include "print_dc.h"
-#include "print_image.h"
 #include "queue_text.h"
 
 #include "plat/modules.h"
@@ -18,54 +17,55 @@ namespace drvhost {
 
 namespace {
 
-// Objects of one drawing call, released when it returns.
-struct CallObjects {
-    CLIPOBJ* clip = EngCreateClip();
-    PATHOBJ* path = nullptr;
-    BRUSHOBJ* fill = nullptr;
-    BRUSHOBJ* pen = nullptr;
-    XLATEOBJ* xlate = nullptr;
-    XFORMOBJ* xform = nullptr;
-    HSURF bitmap = nullptr;
-    ~CallObjects() {
-        EngDeleteClip(clip);
-        if (path) EngDeletePath(path);
-        if (fill) EngHostDeleteBrush(fill);
-        if (pen) EngHostDeleteBrush(pen);
-        if (xlate) EngHostDeleteXlate(xlate);
-        if (xform) EngHostDeleteXform(xform);
-        if (bitmap) EngDeleteSurface(bitmap);
-    }
-};
-
-bool intersect_rect(RECTL& a, const RECTL& b) {
-    a.left = std::max(a.left, b.left);
-    a.top = std::max(a.top, b.top);
-    a.right = std::min(a.right, b.right);
-    a.bottom = std::min(a.bottom, b.bottom);
-    return a.left < a.right && a.top < a.bottom;
-}
-
 std::string hexu(ULONG v) { char b[16]; std::snprintf(b, sizeof b, "0x%X", v); return b; }
 
-// A picture as a top-down 24-bit engine bitmap, blue first as bitmaps store it.
-HSURF picture_bitmap(const Picture& pic) {
-    HSURF h = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{LONG(pic.width), LONG(pic.height)}, 0, BMF_24BPP,
-                                                      BMF_TOPDOWN, nullptr));
-    if (!h) return nullptr;
-    SURFOBJ* so = EngLockSurface(h);
-    for (uint32_t y = 0; y < pic.height; ++y) {
-        BYTE* row = static_cast<BYTE*>(so->pvScan0) + ptrdiff_t(y) * so->lDelta;
-        const uint8_t* src = pic.rgb.data() + size_t(y) * pic.width * 3;
-        for (uint32_t x = 0; x < pic.width; ++x) {
-            row[3 * x] = src[3 * x + 2];
-            row[3 * x + 1] = src[3 * x + 1];
-            row[3 * x + 2] = src[3 * x];
-        }
+// The driver's surface: each call goes to the driver when its surface hooks it, else to the engine.
+class DriverTarget : public EngineTarget {
+public:
+    DriverTarget(SURFOBJ* so, HPALETTE pal, const GDIINFO& gdi, PVOID const* fns, FLONG hooks)
+        : EngineTarget(so, pal, gdi.ulLogPixelsX, gdi.ulLogPixelsY, "print"), fns_(fns), hooks_(hooks) {}
+
+    BOOL bit_blt(SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* dst, POINTL* from, BRUSHOBJ* brush, POINTL* org,
+                 ROP4 rop) override {
+        auto f = reinterpret_cast<PFN_DrvBitBlt>(fns_[INDEX_DrvBitBlt]);
+        return hooked(HOOK_BITBLT) && f ? f(so, src, nullptr, clip, xlate, dst, from, nullptr, brush, org, rop)
+                                        : EngineTarget::bit_blt(src, clip, xlate, dst, from, brush, org, rop);
     }
-    EngUnlockSurface(so);
-    return h;
-}
+    BOOL stretch_blt(SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, COLORADJUSTMENT* ca, POINTL* ht, RECTL* dst, RECTL* srcRect,
+                     ULONG mode) override {
+        auto f = reinterpret_cast<PFN_DrvStretchBlt>(fns_[INDEX_DrvStretchBlt]);
+        return hooked(HOOK_STRETCHBLT) && f ? f(so, src, nullptr, clip, xlate, ca, ht, dst, srcRect, nullptr, mode)
+                                            : EngineTarget::stretch_blt(src, clip, xlate, ca, ht, dst, srcRect, mode);
+    }
+    BOOL fill_path(PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* org, MIX mix, FLONG mode) override {
+        auto f = reinterpret_cast<PFN_DrvFillPath>(fns_[INDEX_DrvFillPath]);
+        return hooked(HOOK_FILLPATH) && f ? f(so, path, clip, brush, org, mix, mode) : EngineTarget::fill_path(path, clip, brush, org, mix, mode);
+    }
+    BOOL stroke_path(PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* pen, POINTL* org, LINEATTRS* la, MIX mix) override {
+        auto f = reinterpret_cast<PFN_DrvStrokePath>(fns_[INDEX_DrvStrokePath]);
+        return hooked(HOOK_STROKEPATH) && f ? f(so, path, clip, xform, pen, org, la, mix)
+                                            : EngineTarget::stroke_path(path, clip, xform, pen, org, la, mix);
+    }
+    bool takes_stroke_and_fill() const override { return hooked(HOOK_STROKEANDFILLPATH) && fns_[INDEX_DrvStrokeAndFillPath]; }
+    BOOL stroke_and_fill_path(PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* pen, LINEATTRS* la, BRUSHOBJ* fill,
+                              POINTL* org, MIX mix, FLONG mode) override {
+        return reinterpret_cast<PFN_DrvStrokeAndFillPath>(fns_[INDEX_DrvStrokeAndFillPath])(so, path, clip, xform, pen, la, fill, org, mix, mode);
+    }
+    bool takes_line_to() const override { return hooked(HOOK_LINETO) && fns_[INDEX_DrvLineTo]; }
+    BOOL text_out(STROBJ* str, FONTOBJ* font, CLIPOBJ* clip, BRUSHOBJ* fore, POINTL* org, MIX mix) override {
+        auto f = reinterpret_cast<PFN_DrvTextOut>(fns_[INDEX_DrvTextOut]);
+        return hooked(HOOK_TEXTOUT) && f ? f(so, str, font, clip, nullptr, nullptr, fore, nullptr, org, mix)
+                                         : EngineTarget::text_out(str, font, clip, fore, org, mix);
+    }
+    BOOL line_to(CLIPOBJ* clip, BRUSHOBJ* pen, LONG x1, LONG y1, LONG x2, LONG y2, RECTL* bounds, MIX mix) override {
+        return reinterpret_cast<PFN_DrvLineTo>(fns_[INDEX_DrvLineTo])(so, clip, pen, x1, y1, x2, y2, bounds, mix);
+    }
+
+private:
+    bool hooked(FLONG hook) const { return (hooks_ & hook) != 0; }
+    PVOID const* fns_;
+    FLONG hooks_;
+};
 
 }  // namespace
 
@@ -245,7 +245,7 @@ void PrinterDC::close() {
 }
 
 void PrinterDC::disable() {
-    drop_fonts();
+    fonts_.reset();
     if (so_) { EngUnlockSurface(so_); so_ = nullptr; }
     if (surf_) {
         if (auto f = reinterpret_cast<PFN_DrvDisableSurface>(fn(INDEX_DrvDisableSurface))) f(pdev_);
@@ -274,8 +274,6 @@ bool PrinterDC::draw_page(const Page& page, Band band, std::string* err) {
 }
 
 bool PrinterDC::draw(const Item& it, Band band, std::string* err) {
-    const std::string where = "line " + std::to_string(it.line) + ": ";
-    if (it.kind == Item::Text) return draw_text(it, band, err);
     if (it.kind == Item::Escape) {
         // An escape reaches the driver when the application makes it, not once per band.
         if (!band.first) return true;
@@ -283,306 +281,12 @@ bool PrinterDC::draw(const Item& it, Band band, std::string* err) {
         std::printf("escape %s: %d\n", hexu(it.escape).c_str(), r);
         return true;
     }
-    const double sx = gdi_.ulLogPixelsX / 25.4, sy = gdi_.ulLogPixelsY / 25.4;
-    auto X = [&](double mm) { return mm * sx - band.x; };
-    auto Y = [&](double mm) { return mm * sy - band.y; };
-    auto fx = [](double px) { return FIX(std::lround(px * 16)); };
-    const RECTL surface{0, 0, so_->sizlBitmap.cx, so_->sizlBitmap.cy};
-    CallObjects o;
-
-    // Bounds of the drawing in device pixels, the pen's reach included.
-    const double reach = it.pen.none ? 0 : it.pen.width * sx / 2 + 1;
-    RECTL bounds{LONG(1) << 30, LONG(1) << 30, -(LONG(1) << 30), -(LONG(1) << 30)};
-    auto grow = [&](double x, double y) {
-        bounds.left = std::min(bounds.left, LONG(std::floor(x - reach)));
-        bounds.top = std::min(bounds.top, LONG(std::floor(y - reach)));
-        bounds.right = std::max(bounds.right, LONG(std::ceil(x + reach)) + 1);
-        bounds.bottom = std::max(bounds.bottom, LONG(std::ceil(y + reach)) + 1);
-    };
-    if (it.kind == Item::Image) {
-        grow(X(it.pts[0]), Y(it.pts[1]));
-        grow(X(it.pts[0] + it.pts[2]), Y(it.pts[1] + it.pts[3]));
-    } else {
-        for (size_t i = 0; i + 1 < it.pts.size(); i += 2) grow(X(it.pts[i]), Y(it.pts[i + 1]));
+    DriverTarget t(so_, devinfo_.hpalDefault, gdi_, fns_, hooks_);
+    if (it.kind == Item::Text) {
+        if (!fonts_) fonts_ = std::make_unique<FontCache>(hdev_, gdi_.ulLogPixelsX, gdi_.ulLogPixelsY);
+        return draw_text_item(t, *fonts_, it, band, err);
     }
-
-    // The clip the call carries: the user's clip within the surface, or trivial when the
-    // drawing lies inside the surface anyway.
-    if (it.clip.kind == ClipSpec::None) {
-        RECTL inside = bounds;
-        if (bounds.left >= 0 && bounds.top >= 0 && bounds.right <= surface.right && bounds.bottom <= surface.bottom)
-            EngHostClipSetTrivial(o.clip, &surface);
-        else if (!intersect_rect(inside, surface))
-            return true;   // nothing of it falls on this band
-        else
-            EngHostClipSetRects(o.clip, &surface, 1);
-    } else if (it.clip.kind == ClipSpec::Rect) {
-        RECTL r{LONG(std::lround(X(std::min(it.clip.pts[0], it.clip.pts[2])))), LONG(std::lround(Y(std::min(it.clip.pts[1], it.clip.pts[3])))),
-                LONG(std::lround(X(std::max(it.clip.pts[0], it.clip.pts[2])))), LONG(std::lround(Y(std::max(it.clip.pts[1], it.clip.pts[3]))))};
-        if (!intersect_rect(r, surface)) return true;
-        EngHostClipSetRects(o.clip, &r, 1);
-    } else {
-        PATHOBJ* cp = EngCreatePath();
-        PATHOBJ_bMoveTo(cp, POINTFIX{fx(X(it.clip.pts[0])), fx(Y(it.clip.pts[1]))});
-        std::vector<POINTFIX> rest;
-        for (size_t i = 2; i + 1 < it.clip.pts.size(); i += 2) rest.push_back(POINTFIX{fx(X(it.clip.pts[i])), fx(Y(it.clip.pts[i + 1]))});
-        PATHOBJ_bPolyLineTo(cp, rest.data(), ULONG(rest.size()));
-        PATHOBJ_bCloseFigure(cp);
-        EngHostClipSetPath(o.clip, cp, it.clip.winding ? FP_WINDINGMODE : FP_ALTERNATEMODE, &surface);
-        EngDeletePath(cp);
-        if (o.clip->rclBounds.left >= o.clip->rclBounds.right) return true;
-    }
-
-    const HPALETTE pal = devinfo_.hpalDefault;
-    // A transparent background leaves the page alone where a hatch has no line.
-    const MIX mix = MIX(it.mix) | (MIX(it.transparent ? R2_NOP : it.mix) << 8);
-    POINTL org{-band.x, -band.y};
-    const bool hasFill = it.brush.kind != BrushSpec::None && (it.kind == Item::Rect || it.kind == Item::Polygon || it.kind == Item::Ellipse);
-    const bool hasPen = !it.pen.none && it.kind != Item::Image;
-    if (hasFill) {
-        switch (it.brush.kind) {
-        case BrushSpec::Solid:
-            o.fill = EngHostCreateSolidBrush(so_, EngHostPaletteIndex(pal, it.brush.color), it.brush.color);
-            break;
-        case BrushSpec::Hatch:
-            o.fill = EngHostCreateHatchBrush(so_, it.brush.hatch, EngHostPaletteIndex(pal, it.brush.color),
-                                             EngHostPaletteIndex(pal, it.brush.back));
-            break;
-        case BrushSpec::Pattern: {
-            Picture pic;
-            std::string perr;
-            if (!load_picture(it.brush.file, pic, &perr)) { if (err) *err = where + perr; return false; }
-            o.bitmap = picture_bitmap(pic);
-            HPALETTE bgr = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
-            o.xlate = EngHostCreateXlate(bgr, pal);
-            EngDeletePalette(bgr);
-            SURFOBJ* ps = EngLockSurface(o.bitmap);
-            o.fill = EngHostCreatePatternBrush(so_, ps, o.xlate);
-            EngUnlockSurface(ps);
-            break;
-        }
-        default: break;
-        }
-        if (!o.fill) { if (err) *err = where + "the brush cannot be made"; return false; }
-    }
-    LINEATTRS la{};
-    // Dashes and gaps: multiples of the pen's width for wide pens, style units for the one-pixel pen.
-    static const LONG kStyles[5][6] = {{0}, {3, 1}, {1, 1}, {3, 1, 1, 1}, {3, 1, 1, 1, 1, 1}};
-    static const ULONG kStyleCounts[5] = {0, 2, 2, 4, 6};
-    FLOAT_LONG style[6];
-    if (hasPen) {
-        o.pen = EngHostCreateSolidBrush(so_, EngHostPaletteIndex(pal, it.pen.color), it.pen.color);
-        const XFORML id{1, 0, 0, 1, 0, 0};
-        o.xform = EngHostCreateXform(&id);
-        la.iJoin = JOIN_ROUND;
-        la.iEndCap = ENDCAP_ROUND;
-        la.eMiterLimit = 10;
-        if (it.pen.width > 0) {
-            la.fl = LA_GEOMETRIC;
-            la.elWidth.e = FLOATL(it.pen.width * sx);
-        } else {
-            la.elWidth.l = 1;
-        }
-        const int s = it.pen.style >= 0 && it.pen.style < 5 ? it.pen.style : 0;
-        if (kStyleCounts[s]) {
-            for (ULONG i = 0; i < kStyleCounts[s]; ++i) {
-                if (la.fl & LA_GEOMETRIC) style[i].e = FLOATL(kStyles[s][i] * std::max(1.0, it.pen.width * sx));
-                else style[i].l = kStyles[s][i];
-            }
-            la.fl |= LA_STYLED;
-            la.cstype = kStyleCounts[s];
-            la.pstyle = style;
-        }
-    }
-
-    auto report = [&](const char* call, BOOL ok) {
-        // The engine goes on with the document when a driver refuses one drawing call.
-        if (!ok) std::fprintf(stderr, "drvhost print: %s%s failed\n", where.c_str(), call);
-        return true;
-    };
-
-    if (it.kind == Item::Image) {
-        Picture pic;
-        std::string perr;
-        if (!load_picture(it.file, pic, &perr)) { if (err) *err = where + perr; return false; }
-        o.bitmap = picture_bitmap(pic);
-        HPALETTE bgr = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
-        o.xlate = EngHostCreateXlate(bgr, pal);
-        EngDeletePalette(bgr);
-        SURFOBJ* src = EngLockSurface(o.bitmap);
-        RECTL dst{LONG(std::lround(X(it.pts[0]))), LONG(std::lround(Y(it.pts[1]))),
-                  LONG(std::lround(X(it.pts[0] + it.pts[2]))), LONG(std::lround(Y(it.pts[1] + it.pts[3])))};
-        RECTL srcRect{0, 0, LONG(pic.width), LONG(pic.height)};
-        BOOL ok;
-        if (dst.right - dst.left == srcRect.right && dst.bottom - dst.top == srcRect.bottom) {
-            POINTL from{0, 0};
-            auto blt = reinterpret_cast<PFN_DrvBitBlt>(fn(INDEX_DrvBitBlt));
-            ok = hooked(HOOK_BITBLT) && blt ? blt(so_, src, nullptr, o.clip, o.xlate, &dst, &from, nullptr, nullptr, nullptr, 0xCCCC)
-                                            : EngBitBlt(so_, src, nullptr, o.clip, o.xlate, &dst, &from, nullptr, nullptr, nullptr, 0xCCCC);
-            report("BitBlt", ok);
-        } else {
-            COLORADJUSTMENT ca{sizeof ca, 0, 0, 10000, 10000, 10000, 0, 10000, 0, 0, 0, 0};
-            POINTL ht{0, 0};
-            auto stretch = reinterpret_cast<PFN_DrvStretchBlt>(fn(INDEX_DrvStretchBlt));
-            ok = hooked(HOOK_STRETCHBLT) && stretch
-                     ? stretch(so_, src, nullptr, o.clip, o.xlate, &ca, &ht, &dst, &srcRect, nullptr, HALFTONE)
-                     : EngStretchBlt(so_, src, nullptr, o.clip, o.xlate, &ca, &ht, &dst, &srcRect, nullptr, HALFTONE);
-            report("StretchBlt", ok);
-        }
-        EngUnlockSurface(src);
-        return true;
-    }
-
-    // An unbordered rectangle is a pattern block transfer, as GDI sends it.
-    if (it.kind == Item::Rect && !hasPen) {
-        if (!hasFill) return true;
-        RECTL r{LONG(std::lround(X(std::min(it.pts[0], it.pts[2])))), LONG(std::lround(Y(std::min(it.pts[1], it.pts[3])))),
-                LONG(std::lround(X(std::max(it.pts[0], it.pts[2])))), LONG(std::lround(Y(std::max(it.pts[1], it.pts[3]))))};
-        auto blt = reinterpret_cast<PFN_DrvBitBlt>(fn(INDEX_DrvBitBlt));
-        const BOOL ok = hooked(HOOK_BITBLT) && blt ? blt(so_, nullptr, nullptr, o.clip, nullptr, &r, nullptr, nullptr, o.fill, &org, 0xF0F0)
-                                                   : EngBitBlt(so_, nullptr, nullptr, o.clip, nullptr, &r, nullptr, nullptr, o.fill, &org, 0xF0F0);
-        return report("BitBlt", ok);
-    }
-    if (!hasPen && !hasFill) return true;
-
-    // A single cosmetic line goes to DrvLineTo when the driver hooks it.
-    if (it.kind == Item::Line && la.fl == 0 && hooked(HOOK_LINETO) && fn(INDEX_DrvLineTo)) {
-        RECTL b = bounds;
-        const BOOL ok = reinterpret_cast<PFN_DrvLineTo>(fn(INDEX_DrvLineTo))(
-            so_, o.clip, o.pen, LONG(std::lround(X(it.pts[0]))), LONG(std::lround(Y(it.pts[1]))),
-            LONG(std::lround(X(it.pts[2]))), LONG(std::lround(Y(it.pts[3]))), &b, mix);
-        return report("LineTo", ok);
-    }
-
-    o.path = EngCreatePath();
-    auto P = [&](size_t i) { return POINTFIX{fx(X(it.pts[i])), fx(Y(it.pts[i + 1]))}; };
-    switch (it.kind) {
-    case Item::Rect: {
-        PATHOBJ_bMoveTo(o.path, P(0));
-        POINTFIX q[3] = {POINTFIX{fx(X(it.pts[2])), fx(Y(it.pts[1]))}, P(2), POINTFIX{fx(X(it.pts[0])), fx(Y(it.pts[3]))}};
-        PATHOBJ_bPolyLineTo(o.path, q, 3);
-        PATHOBJ_bCloseFigure(o.path);
-        break;
-    }
-    case Item::Ellipse: {
-        // Four quarter arcs, each a cubic Bézier with the usual control distance.
-        const double cx = (X(it.pts[0]) + X(it.pts[2])) / 2, cy = (Y(it.pts[1]) + Y(it.pts[3])) / 2;
-        const double rx = std::fabs(X(it.pts[2]) - X(it.pts[0])) / 2, ry = std::fabs(Y(it.pts[3]) - Y(it.pts[1])) / 2;
-        const double k = 0.5522847498;
-        auto F = [&](double x, double y) { return POINTFIX{fx(x), fx(y)}; };
-        PATHOBJ_bMoveTo(o.path, F(cx + rx, cy));
-        POINTFIX q[12] = {F(cx + rx, cy + k * ry), F(cx + k * rx, cy + ry), F(cx, cy + ry),
-                          F(cx - k * rx, cy + ry), F(cx - rx, cy + k * ry), F(cx - rx, cy),
-                          F(cx - rx, cy - k * ry), F(cx - k * rx, cy - ry), F(cx, cy - ry),
-                          F(cx + k * rx, cy - ry), F(cx + rx, cy - k * ry), F(cx + rx, cy)};
-        PATHOBJ_bPolyBezierTo(o.path, q, 12);
-        PATHOBJ_bCloseFigure(o.path);
-        break;
-    }
-    case Item::Bezier: {
-        PATHOBJ_bMoveTo(o.path, P(0));
-        std::vector<POINTFIX> q;
-        for (size_t i = 2; i + 1 < it.pts.size(); i += 2) q.push_back(P(i));
-        PATHOBJ_bPolyBezierTo(o.path, q.data(), ULONG(q.size()));
-        break;
-    }
-    default: {
-        // One figure, or for a polygon with holes one closed figure per part.
-        std::vector<size_t> starts{0};
-        starts.insert(starts.end(), it.figures.begin(), it.figures.end());
-        starts.push_back(it.pts.size());
-        for (size_t f = 0; f + 1 < starts.size(); ++f) {
-            PATHOBJ_bMoveTo(o.path, P(starts[f]));
-            std::vector<POINTFIX> q;
-            for (size_t i = starts[f] + 2; i + 1 < starts[f + 1]; i += 2) q.push_back(P(i));
-            PATHOBJ_bPolyLineTo(o.path, q.data(), ULONG(q.size()));
-            if (it.kind == Item::Polygon) PATHOBJ_bCloseFigure(o.path);
-        }
-        break;
-    }
-    }
-    const FLONG fillMode = it.winding ? FP_WINDINGMODE : FP_ALTERNATEMODE;
-    auto fillPath = [&]() {
-        auto f = reinterpret_cast<PFN_DrvFillPath>(fn(INDEX_DrvFillPath));
-        return hooked(HOOK_FILLPATH) && f ? f(so_, o.path, o.clip, o.fill, &org, mix, fillMode)
-                                          : EngFillPath(so_, o.path, o.clip, o.fill, &org, mix, fillMode);
-    };
-    auto strokePath = [&]() {
-        auto f = reinterpret_cast<PFN_DrvStrokePath>(fn(INDEX_DrvStrokePath));
-        return hooked(HOOK_STROKEPATH) && f ? f(so_, o.path, o.clip, o.xform, o.pen, &org, &la, mix)
-                                            : EngStrokePath(so_, o.path, o.clip, o.xform, o.pen, &org, &la, mix);
-    };
-    if (hasFill && hasPen) {
-        auto f = reinterpret_cast<PFN_DrvStrokeAndFillPath>(fn(INDEX_DrvStrokeAndFillPath));
-        if (hooked(HOOK_STROKEANDFILLPATH) && f)
-            return report("StrokeAndFillPath", f(so_, o.path, o.clip, o.xform, o.pen, &la, o.fill, &org, mix, fillMode));
-        report("FillPath", fillPath());
-        return report("StrokePath", strokePath());
-    }
-    if (hasFill) return report("FillPath", fillPath());
-    return report("StrokePath", strokePath());
-}
-
-FONTOBJ* PrinterDC::font_for(const FontSpec& f) {
-    char key[320];
-    std::snprintf(key, sizeof key, "%s|%g|%d|%d|%g|%d", f.face.c_str(), f.size, f.bold, f.italic, f.angle, f.charset);
-    for (const auto& [k, fo] : fonts_)
-        if (k == key) return fo;
-    LOGFONTW lf{};
-    lf.lfHeight = -LONG(std::lround(f.size * gdi_.ulLogPixelsY / 72.0));
-    lf.lfWeight = f.bold ? FW_BOLD : FW_NORMAL;
-    lf.lfItalic = f.italic ? 1 : 0;
-    lf.lfEscapement = lf.lfOrientation = LONG(std::lround(f.angle * 10));
-    lf.lfCharSet = BYTE(f.charset);
-    const std::u16string face = to_u16(f.face);
-    std::memcpy(lf.lfFaceName, face.data(), std::min<size_t>(face.size(), LF_FACESIZE - 1) * sizeof(WCHAR));
-    FONTOBJ* fo = EngHostCreateFont(hdev_, &lf, gdi_.ulLogPixelsX, gdi_.ulLogPixelsY);
-    if (fo) fonts_.emplace_back(key, fo);
-    return fo;
-}
-
-void PrinterDC::drop_fonts() {
-    for (const auto& kf : fonts_) EngHostDeleteFont(kf.second);
-    fonts_.clear();
-}
-
-// The text's reference point is the top-left corner of its cell, as TextOut places it by default.
-bool PrinterDC::draw_text(const Item& it, Band band, std::string* err) {
-    const std::string where = "line " + std::to_string(it.line) + ": ";
-    FONTOBJ* fo = font_for(it.font);
-    if (!fo) { if (err) *err = where + "no font for '" + it.font.face + "' (error " + std::to_string(GetLastError()) + ")"; return false; }
-    const std::u16string text = to_u16(it.text);
-    if (text.empty()) return true;
-    const IFIMETRICS* ifi = FONTOBJ_pifi(fo);
-    LONG down[2] = {0, ifi->fwdWinAscender}, off[2] = {0, 0};
-    XFORMOBJ_bApplyXform(FONTOBJ_pxoGetXform(fo), XF_LTOL, 1, down, off);
-    const POINTL origin{LONG(std::lround(it.pts[0] * gdi_.ulLogPixelsX / 25.4)) - band.x + off[0],
-                        LONG(std::lround(it.pts[1] * gdi_.ulLogPixelsY / 25.4)) - band.y + off[1]};
-    STROBJ* so = EngHostCreateString(fo, text.data(), ULONG(text.size()), &origin);
-    if (!so) { if (err) *err = where + "the text cannot be laid out"; return false; }
-    CallObjects o;
-    const RECTL surface{0, 0, so_->sizlBitmap.cx, so_->sizlBitmap.cy};
-    RECTL inside = so->rclBkGround;
-    bool draw = true;
-    if (inside.left >= 0 && inside.top >= 0 && inside.right <= surface.right && inside.bottom <= surface.bottom)
-        EngHostClipSetTrivial(o.clip, &surface);
-    else if (!intersect_rect(inside, surface))
-        draw = false;   // nothing of it falls on this band
-    else
-        EngHostClipSetRects(o.clip, &surface, 1);
-    if (draw) {
-        const COLORREF color = it.pen.none ? RGB(0, 0, 0) : it.pen.color;
-        o.fill = EngHostCreateSolidBrush(so_, EngHostPaletteIndex(devinfo_.hpalDefault, color), color);
-        POINTL org{-band.x, -band.y};
-        const MIX mix = R2_COPYPEN | (R2_COPYPEN << 8);
-        auto textOut = reinterpret_cast<PFN_DrvTextOut>(fn(INDEX_DrvTextOut));
-        const BOOL ok = hooked(HOOK_TEXTOUT) && textOut
-                            ? textOut(so_, so, fo, o.clip, nullptr, nullptr, o.fill, nullptr, &org, mix)
-                            : EngTextOut(so_, so, fo, o.clip, nullptr, nullptr, o.fill, nullptr, &org, mix);
-        if (!ok) std::fprintf(stderr, "drvhost print: %sTextOut failed\n", where.c_str());
-    }
-    EngHostDeleteString(so);
-    return true;
+    return draw_item(t, it, band, err);
 }
 
 }  // namespace drvhost

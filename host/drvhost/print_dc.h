@@ -1,10 +1,12 @@
 // A printer device context as the graphics engine keeps it: the graphics library loaded by
 // path, its PDEV and surface, and the document's drawing turned into DDI calls and objects.
 #pragma once
+#include "engine_draw.h"
 #include "print_document.h"
 
 #include "plat/ddi.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,16 +37,10 @@ public:
     const GDIINFO& gdiinfo() const { return gdi_; }
 
 private:
-    struct Band { LONG x = 0, y = 0; bool first = true; };
     bool draw_page(const Page& page, Band band, std::string* err);
     bool enable(const std::vector<BYTE>& devmode, std::string* err);
     void disable();
     bool draw(const Item& it, Band band, std::string* err);
-    // Text: DrvTextOut, or EngTextOut when the surface does not hook it.
-    bool draw_text(const Item& it, Band band, std::string* err);
-    // The document's fonts realised for the PDEV, kept until it is disabled.
-    FONTOBJ* font_for(const FontSpec& f);
-    void drop_fonts();
     PVOID fn(ULONG index) const { return index < 128 ? fns_[index] : nullptr; }
     bool hooked(FLONG hook) const { return (hooks_ & hook) != 0; }
 
@@ -64,7 +60,8 @@ private:
     std::u16string printerName_;
     DWORD job_ = 0;
     bool docOpen_ = false;
-    std::vector<std::pair<std::string, FONTOBJ*>> fonts_;
+    // The document's fonts realised for the PDEV, kept until it is disabled.
+    std::unique_ptr<FontCache> fonts_;
 };
 
 }  // namespace drvhost

@@ -91,4 +91,16 @@ bool load_picture(const std::string& path, Picture& pic, std::string* err) {
     return fail(err, path, "neither PNG nor PPM");
 }
 
+bool save_picture(const std::string& path, const Picture& pic, std::string* err) {
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    img.width = pic.width;
+    img.height = pic.height;
+    img.format = PNG_FORMAT_RGB;
+    img.flags = PNG_IMAGE_FLAG_FAST;   // pages are large and mostly flat: speed matters more than size
+    if (!png_image_write_to_file(&img, path.c_str(), 0, pic.rgb.data(), 0, nullptr)) return fail(err, path, std::string("PNG: ") + img.message);
+    return true;
+}
+
 }  // namespace drvhost

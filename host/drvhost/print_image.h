@@ -13,5 +13,7 @@ struct Picture {
 
 // Reads a PNG or a binary/ASCII PPM (P6, P3). On failure *err names the file and the fault.
 bool load_picture(const std::string& path, Picture& pic, std::string* err);
+// Writes the picture as an RGB PNG.
+bool save_picture(const std::string& path, const Picture& pic, std::string* err);
 
 }  // namespace drvhost

@@ -1,9 +1,12 @@
 // The PCL XL checker: its tables, a well-formed job and its trace, decoded image rows, and a
 // table of damaged streams with the fault and the byte offset it must report.
+#include "job_file.h"
 #include "pxl_check.h"
 #include "support/fresh_state.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -224,7 +227,8 @@ TEST(PclXlCheck, RejectsDamagedEnvelopes) {
 }
 
 TEST(PclXlCheck, CommandExitsWithTheVerdict) {
-    const std::string dir = ::testing::TempDir();
+    testsupport::FreshState state;
+    const std::string dir = state.dir() + "/";
     const Bytes good = job(Bytes{});
     Bytes bad = good;
     bad[kEnvelope.size() + 11] = 0x45;   // BeginSession becomes an undefined operator
@@ -319,4 +323,57 @@ TEST(PclXlCheck, PagePatternEndsWithItsPage) {
     ASSERT_FALSE(r.ok);
     EXPECT_EQ(r.error.name, "RasterPatternUndefined");
     EXPECT_EQ(r.error.offset, kEnvelope.size() + kOpen.size() + body.size() - use.size());
+}
+
+// pxldump reads only regular files, whole and within a limit: a folder, a device, an empty file and
+// an oversize one are refused with a message naming the file, before any byte is taken as a job.
+TEST(PclXlCheck, CommandRefusesWhatIsNotAJobFile) {
+    testsupport::FreshState state;
+    const std::string empty = state.dir() + "/empty.pxl";
+    std::ofstream(empty).close();
+    struct Case { const char* what; std::string path; const char* says; };
+    const Case cases[] = {
+        {"a folder", state.dir(), "is a folder"},
+        {"an endless device", "/dev/zero", "is not a regular file"},
+        {"an empty file", empty, "is empty"},
+        {"a missing file", state.dir() + "/none.pxl", "No such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string out;
+        EXPECT_EQ(testsupport::run_command(std::string(VARNEL_BIN_DIR) + "/pxldump " + c.path + " 2>&1", &out), 2);
+        EXPECT_NE(out.find(c.path + ": " + c.says), std::string::npos) << out;
+    }
+    const std::string big = state.dir() + "/big.pxl";
+    std::ofstream(big, std::ios::binary) << std::string(100, '\x1B');
+    Bytes job;
+    std::string err;
+    EXPECT_FALSE(pclxl::read_job_file(big, job, &err, 99));
+    EXPECT_NE(err.find("beyond the limit of 99"), std::string::npos) << err;
+    EXPECT_TRUE(pclxl::read_job_file(big, job, &err, 100)) << err;
+    EXPECT_EQ(job.size(), 100u);
+}
+
+// A real32 attribute takes only finite numbers within what the attribute allows.
+TEST(PclXlCheck, Real32ValuesAreCheckedPerAttribute) {
+    auto r32 = [](float f) { uint32_t u; std::memcpy(&u, &f, 4); char b[16]; std::snprintf(b, sizeof b, "%02X %02X %02X %02X", u & 255, (u >> 8) & 255, (u >> 16) & 255, u >> 24); return std::string(b); };
+    auto scale = [&](float x, float y) { return hex("D5 " + r32(x) + " " + r32(y) + " F8 2B 77"); };
+    struct Case { const char* what; Bytes body; bool ok; };
+    const Case cases[] = {
+        {"PageScale 2, 0.5", scale(2, 0.5f), true},
+        {"PageScale NaN", scale(std::nanf(""), 1), false},
+        {"PageScale infinity", scale(1, INFINITY), false},
+        {"PageScale zero", scale(0, 1), false},
+        {"PageScale negative", scale(1, -2), false},
+        {"PageScale 1e30", scale(1e30f, 1), false},
+        {"PageScale as ubyte zero", hex("D0 00 01 F8 2B 77"), false},
+        {"GrayLevel NaN", cat({hex("C0 01 F8 03 6A C5 " + r32(std::nanf("")) + " F8 09 63")}), false},
+        {"CharScale 1e30", hex("D5 " + r32(1e30f) + " " + r32(1) + " F8 A4 65"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const pclxl::Report r = pclxl::check_job(job(c.body));
+        EXPECT_EQ(r.ok, c.ok) << r.text();
+        if (!c.ok) { EXPECT_EQ(r.error.name, "IllegalAttributeValue"); }
+    }
 }

@@ -1,6 +1,7 @@
 // Reads a print job byte by byte: PJL lines, stream headers, then the tagged operator stream,
 // checking each operator's context, attributes and embedded data as the format states them.
 #include "pxl_check.h"
+#include "pxl_jpeg.h"
 
 #include <algorithm>
 #include <iterator>
@@ -122,11 +123,26 @@ public:
         }
     }
 
+    // A user stream runs inside the session, with the data source open and, when it runs on a
+    // page, a current point and patterns that only the caller knows.
+    void run_stream(bool inPage) {
+        embedded_ = true;
+        inPage_ = inPage;
+        try {
+            if (!n_) fail(0, "UnsupportedBinding", "empty stream");
+            stream();
+        } catch (const Fault& f) {
+            r_.ok = false;
+            r_.error = f.f;
+        }
+    }
+
 private:
     const uint8_t* p_;
     size_t n_;
     size_t pos_ = 0;
     Report& r_;
+    bool embedded_ = false, inPage_ = false;
 
     // Stream state.
     bool le_ = true;
@@ -227,6 +243,11 @@ private:
         r_.trace.push_back("HEADER " + printable(hdr));
         pos_ = e + 1;
         session_ = page_ = source_ = false;
+        if (embedded_) {
+            session_ = source_ = true;
+            page_ = cursor_ = inPage_;
+            if (inPage_) gs_.assign(1, Gs{0, 0, 0, true});
+        }
         rs_ = ReadState::None;
         tokens();
     }
@@ -350,6 +371,10 @@ private:
             fail(pos_, "IllegalTag", "byte " + hex(b) + " is not a tag");
         }
         if (pending || !attrs.empty()) fail(n_, "IllegalOperatorSequence", "attributes without an operator at the end");
+        if (embedded_) {
+            if (rs_ != ReadState::None) fail(n_, "MissingData", std::string("the stream ends inside the ") + state_name(rs_) + " reading state");
+            return;
+        }
         if (session_) fail(n_, "MissingData", "the job ends inside an open session");
     }
 
@@ -457,6 +482,9 @@ private:
             if (v.size() < lo || v.size() > hi)
                 fail(a.offset, "IllegalArraySize", n + " has " + std::to_string(v.size()) + " elements");
         };
+        // No attribute takes a NaN or an infinity; an interpreter refuses them before any range.
+        if ((a.value.tag & 7) == R32)
+            for (double x : v) if (!std::isfinite(x)) bad("is not a finite number");
         if (n == "RGBColor") {
             size(3, 3);
             for (double x : v) if (x < 0 || x > (a.value.tag == (unsigned(Array) | unsigned(R32)) ? 1.0 : 255.0)) bad("component out of range");
@@ -484,6 +512,15 @@ private:
                 warn(a.offset, "IllegalMediaSize", "MediaSize " + num_text(v[0]) + " is not defined");
         } else if (n == "Orientation") {
             if (v[0] > 4) warn(a.offset, "IllegalOrientation", "Orientation " + num_text(v[0]) + " is not defined");
+        } else if (n == "PageScale") {
+            // A zero or negative scale folds the page onto a point or mirrors it; neither is drawable.
+            for (double x : v) if (x <= 0 || x > 32767) bad("out of the range above 0 to 32767");
+        } else if (n == "CharScale" || n == "CharShear") {
+            for (double x : v) if (x < -32768 || x > 32767) bad("out of -32768-32767");
+        } else if (n == "CharSize") {
+            if (v[0] <= 0 || v[0] > 65535) bad("out of the range above 0 to 65535");
+        } else if (n == "CustomMediaSize") {
+            for (double x : v) if (x <= 0 || x > 65535) bad("out of the range above 0 to 65535");
         } else if (n == "CharBoldValue") {
             if (v[0] < 0 || v[0] > 1) bad("out of 0.0-1.0");
         } else if (n == "CharAngle") {
@@ -583,7 +620,7 @@ private:
         }
         case 0x63: case 0x79: {
             const Gs& g = gs();
-            if (const Attribute* id = o.find("PatternSelectID"); id && !patterns_.count(int(id->value.nums[0])))
+            if (const Attribute* id = o.find("PatternSelectID"); id && !embedded_ && !patterns_.count(int(id->value.nums[0])))
                 fail(id->offset, "RasterPatternUndefined", "pattern " + num_text(id->value.nums[0]) + " is not defined");
             const bool rgb = o.find("RGBColor") != nullptr, grey = o.find("GrayLevel") != nullptr;
             if ((rgb || grey) && g.colorSpace == 0)
@@ -773,6 +810,7 @@ private:
             if (cls_below(2, 0)) warn(o.offset, "UnsupportedProtocol", "JPEG compression belongs to class 2.0");
             if (len < 4 || d[0] != 0xFF || d[1] != 0xD8 || d[len - 2] != 0xFF || d[len - 1] != 0xD9)
                 fail(start, "IllegalDataValue", "JPEG block does not run from SOI to EOI");
+            jpeg_block(o, start, len, rows, keep);
             break;
         case 3: {
             // Some writers send delta rows under an older class; a printer may refuse them, so only warn.
@@ -814,6 +852,28 @@ private:
         default: break;
         }
         r.next += rows;
+    }
+
+    // A JPEG block is decoded whole: it must cover SourceWidth x BlockHeight pixels. Its rows are kept
+    // in the image's own layout (grey or RGB), a picture of the other kind converted as readers do.
+    void jpeg_block(Operator& o, size_t start, size_t len, unsigned rows, bool keep) {
+        const Raster& r = raster_;
+        if (r.indexed || r.bits != 8)
+            warn(o.offset, "IllegalAttributeValue", "JPEG block in an image that is not direct 8-bit");
+        JpegImage j;
+        std::string why;
+        if (!decode_jpeg(p_ + start, len, j, &why, kMaxKeptRows)) fail(start, "IllegalDataValue", "JPEG block: " + why);
+        if (j.width != r.width || j.height != rows)
+            fail(start, "IllegalDataValue", "JPEG of " + std::to_string(j.width) + " x " + std::to_string(j.height) + " pixels for a block of " +
+                 std::to_string(r.width) + " x " + std::to_string(rows));
+        if (!keep || r.indexed || r.bits != 8) return;
+        o.rows.reserve(size_t(j.width) * j.height * r.components);
+        for (size_t i = 0; i < size_t(j.width) * j.height; ++i) {
+            const uint8_t* px = j.pixels.data() + i * j.components;
+            if (r.components == j.components) o.rows.insert(o.rows.end(), px, px + j.components);
+            else if (r.components == 1) o.rows.push_back(uint8_t((px[0] * 299 + px[1] * 587 + px[2] * 114 + 500) / 1000));
+            else o.rows.insert(o.rows.end(), 3, px[0]);
+        }
     }
 
     void scanlines(const Operator& o, size_t start, size_t len) {
@@ -906,6 +966,12 @@ std::string Report::text() const {
 Report check_job(const uint8_t* data, size_t size) {
     Report r;
     Checker(data, size, r).run();
+    return r;
+}
+
+Report check_stream(const uint8_t* data, size_t size, bool inPage) {
+    Report r;
+    Checker(data, size, r).run_stream(inPage);
     return r;
 }
 

@@ -52,5 +52,8 @@ struct Report {
 
 Report check_job(const uint8_t* data, size_t size);
 inline Report check_job(const std::vector<uint8_t>& job) { return check_job(job.data(), job.size()); }
+// The bytes of a user stream (its own header, then operators) as they run at ExecStream: inside a
+// session with the data source open, on a page or not. Fonts and patterns are the caller's to know.
+Report check_stream(const uint8_t* data, size_t size, bool inPage);
 
 }  // namespace pclxl

@@ -1,23 +1,76 @@
-// pxldump: checks a print job of PJL and PCL XL and prints its canonical trace.
+// pxldump: checks a print job of PJL and PCL XL and prints its canonical trace; on request it
+// also draws the pages (--render PREFIX) and writes the decoded images (--images PREFIX) as PNGs.
+#include "job_file.h"
 #include "pxl_check.h"
+#include "pxl_render.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <cstring>
+#include <string>
 #include <vector>
 
+namespace {
+
+const char kUsage[] = "usage: pxldump [--render PREFIX] [--images PREFIX] FILE\n"
+                      "  --render PREFIX   draw each page to PREFIX-<n>.png at the job's resolution\n"
+                      "  --images PREFIX   write each decoded image to PREFIX-<n>.png at its source size\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: pxldump FILE\n");
+    std::string renderPrefix, imagePrefix, file;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if ((a == "--render" || a == "--images") && i + 1 < argc) {
+            (a == "--render" ? renderPrefix : imagePrefix) = argv[++i];
+        } else if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (file.empty() && (a.empty() || a[0] != '-' || a == "-")) {
+            file = a;
+        } else {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+    }
+    if (file.empty()) {
+        std::fputs(kUsage, stderr);
         return 2;
     }
-    std::ifstream f(argv[1], std::ios::binary);
-    if (!f) {
-        std::fprintf(stderr, "pxldump: cannot open %s\n", argv[1]);
+    std::vector<uint8_t> job;
+    std::string err;
+    if (!pclxl::read_job_file(file, job, &err)) {
+        std::fprintf(stderr, "pxldump: %s\n", err.c_str());
         return 2;
     }
-    const std::vector<uint8_t> job((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     const pclxl::Report r = pclxl::check_job(job);
     std::fputs(r.text().c_str(), stdout);
-    return r.ok ? 0 : 1;
+    if (!r.ok) return 1;
+    if (renderPrefix.empty() && imagePrefix.empty()) return 0;
+
+    pclxl::RenderOptions opt;
+    bool written = true;
+    auto save = [&](const std::string& prefix, const pclxl::Bitmap& b, int n) {
+        const std::string path = prefix + "-" + std::to_string(n) + ".png";
+        std::string perr;
+        if (!pclxl::write_png(path, b, &perr)) {
+            std::fprintf(stderr, "pxldump: %s\n", perr.c_str());
+            written = false;
+            return false;
+        }
+        std::printf("wrote %s (%u x %u)\n", path.c_str(), b.width, b.height);
+        return true;
+    };
+    if (!renderPrefix.empty()) opt.onPage = [&](const pclxl::Bitmap& b, int n) { return save(renderPrefix, b, n); };
+    if (!imagePrefix.empty()) opt.onImage = [&](const pclxl::Bitmap& b, int n) { return save(imagePrefix, b, n); };
+    pclxl::RenderStats st;
+    if (!pclxl::render_job(job.data(), job.size(), opt, &st, &err)) {
+        if (written) std::fprintf(stderr, "pxldump: cannot draw the job: %s\n", err.c_str());
+        return 1;
+    }
+    std::printf("drew %d page%s at %g dpi, %d image%s", st.pages, st.pages == 1 ? "" : "s", st.dpi, st.images,
+                st.images == 1 ? "" : "s");
+    if (st.textSkipped) std::printf("; %d text operator%s not drawn (glyphs are not drawn yet)", st.textSkipped, st.textSkipped == 1 ? "" : "s");
+    std::printf("\n");
+    return 0;
 }
