@@ -55,6 +55,16 @@ const char* PunchWord(LONG count) {
     return "OFF";
 }
 
+// The staple word of a job staple mode, with the pitch the model may add to two-point stapling; null when
+// the model asks for a pitch the width does not name.
+const char* StapleWord(LONG mode, LONG width, bool pitch) {
+    if (mode == 3) return "LEFT1POINT";
+    if (mode == 4) return "RIGHT1POINT";
+    if (mode < 5 || mode > 7) return "OFF";
+    if (!pitch) return "ANY2POINT";
+    return width == 0 ? "ANY2POINTPITCH3" : width == 1 ? "ANY2POINTPITCH2" : width == 2 ? "ANY2POINTPITCH1" : nullptr;
+}
+
 const char* BindingWord(XlPDEV* pdev) {
     const OEMDEV& o = Oem(pdev);
     LONG e = o.nBinding;

@@ -75,6 +75,9 @@ const char* DateWord(LONG code);
 const char* TimeWord(LONG code);
 const char* PunchWord(LONG count);
 const char* BindingWord(XlPDEV* pdev);
+// The staple word of a job staple mode, with the pitch the model may add to two-point stapling; null when
+// the model asks for a pitch the width does not name.
+const char* StapleWord(LONG mode, LONG width, bool pitch);
 
 // The text of a media list's row with that value, through PutText: type, weight and colour lists compare
 // 16 bits and give "NOSET" when no row has it, the pre-punched list compares 8 bits and gives "OFF".
