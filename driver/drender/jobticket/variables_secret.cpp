@@ -67,8 +67,9 @@ bool InterimField(XlPDEV* pdev, DWORD at, DWORD cbField, DWORD lengthAt, char* t
     std::memcpy(&cb, c + lengthAt, sizeof cb);
     const DWORD cbCipher = cb < 0 ? 0 : DWORD(cb) > cbField ? cbField : DWORD(cb);
     SetLastError(ERROR_SUCCESS);
+    // A field with no stored length was never answered: its value is empty.
     const DWORD n = cbCipher ? DecryptUIStringByMode(pdev->hPrinter, reinterpret_cast<BYTE*>(text), cbCipher, cbField + 1)
-                             : DWORD(strnlen(text, cbField));
+                             : 0;
     if (n == 0 && GetLastError() != ERROR_SUCCESS) {
         CipherWipe(text, cbField + 1);
         return false;
