@@ -2,6 +2,7 @@
 #include "command.h"
 #include "print_dc.h"
 #include "print_document.h"
+#include "print_oem_settings.h"
 #include "queue_text.h"
 
 #include "plat/spooler.h"
@@ -16,7 +17,7 @@ namespace drvhost {
 namespace {
 
 const char kUsage[] = "print PRINTER DOCUMENT [--set KEY=VALUE ...]   (keys: orientation paper copies color duplex "
-                      "resolution collate mediatype form)";
+                      "resolution collate mediatype form oem.NAME)";
 
 // The queue's default DEVMODE, driver part included; a bare public one when the queue has none.
 std::vector<BYTE> queue_devmode(const std::string& printer) {
@@ -135,7 +136,8 @@ int print(const Args& argsIn) {
     if (doc.paper) { d.dmPaperSize = SHORT(doc.paper); d.dmFields |= DM_PAPERSIZE; }
     if (doc.orientation) { d.dmOrientation = SHORT(doc.orientation); d.dmFields |= DM_ORIENTATION; }
     for (const std::string& s : sets)
-        if (!apply_setting(d, s, &err)) {
+        if (is_oem_setting(s) ? !apply_oem_setting(dm, printer, s, &err)
+                              : !apply_setting(*reinterpret_cast<DEVMODEW*>(dm.data()), s, &err)) {
             std::fprintf(stderr, "drvhost print: %s\n", err.c_str());
             return 2;
         }

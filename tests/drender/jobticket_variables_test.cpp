@@ -236,6 +236,7 @@ TEST_F(VariablesTest, OutsideTextsStayInsideTheirCommand) {
         {"a UEL escape in the box name", 1252, &kBox, u"b\x1B%-12345X@PJL SET QTY=99",
          "@PJL SET BOXNAME=\"b %-12345X@PJL SET QTY=99\"\r\n"},
         {"C1 controls and a DEL", 1252, &kBox, u"x\x7F\x85y", "@PJL SET BOXNAME=\"x  y\"\r\n"},
+        {"a full-width quote the code page maps to a quote", 1252, &kJob, u"a\uFF02b", "@PJL JOB NAME=\"a'b\"\r\n"},
         {"two backslashes stay two", 1252, &kBox, u"a\\\\b", "@PJL SET BOXNAME=\"a\\\\b\"\r\n"},
         {"a 932 trail byte 0x5C before a backslash", 932, &kJob, u"\u8868\\",
          "@PJL JOB NAME=\"\x95\x5C\x5C\"\r\n"},

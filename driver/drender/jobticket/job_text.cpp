@@ -43,6 +43,15 @@ int PutOutsideText(const WCHAR* text, int cchMax, int utf8, char* out, DWORD lim
     std::memcpy(copy, text, SIZE_T(cch) * sizeof(WCHAR));
     CleanOutsideText(copy, cch);
     const int result = utf8 ? WideToUtf8Text(copy, cch, out, limit) : WideToAnsiText(copy, cch, out, limit, GetACP());
+    // A code page's best-fit mapping can turn a harmless character into a quote (a full-width quotation
+    // mark becomes '"'): the bytes are cleaned once more. No lead or trail byte of a double-byte character
+    // lies in the ranges replaced.
+    if (!utf8)
+        for (DWORD i = 0; i < limit && out[i]; ++i) {
+            const BYTE b = BYTE(out[i]);
+            if (b < 0x20 || b == 0x7F) out[i] = ' ';
+            else if (b == '"') out[i] = '\'';
+        }
     // Typed texts include account names and ids: no copy stays behind in freed memory.
     CipherWipe(copy, SIZE_T(cch + 1) * sizeof(WCHAR));
     GlobalFree(copy);
