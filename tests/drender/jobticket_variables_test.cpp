@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -283,32 +284,36 @@ std::string Python(const std::string& script) {
 // Values cut at their limit end on whole characters, byte for byte as Python's codecs encode the text.
 TEST_F(VariablesTest, CutsEndOnWholeCharactersAsPythonEncodes) {
     const std::u16string text = u"\u65E5\u672C\u8A9E\u30C6\u30AD\u30B9\u30C8abc\u8868";
+    const DWORD kLimits[] = {1, 4, 5, 7, 10, 13, 64};
+    // One line per encoding and limit: the hexadecimal bytes of the longest run of whole characters.
+    std::string limits;
+    for (DWORD l : kLimits) limits += (limits.empty() ? "" : ",") + std::to_string(l);
+    const std::string theirs = Python(
+        "t = \"\\u65e5\\u672c\\u8a9e\\u30c6\\u30ad\\u30b9\\u30c8abc\\u8868\"\n"
+        "for codec in (\"cp932\", \"utf-8\"):\n"
+        "    for limit in (" + limits + "):\n"
+        "        out = b\"\"\n"
+        "        for ch in t:\n"
+        "            b = ch.encode(codec)\n"
+        "            if len(out) + len(b) > limit: break\n"
+        "            out += b\n"
+        "        print(out.hex())");
+    ASSERT_TRUE(PlatSetACP(932));
+    SetWide(P()->szDocName, 260, text);
+    std::string mine;
     for (int utf8 = 0; utf8 <= 1; ++utf8)
-        for (DWORD limit : {1u, 4u, 5u, 7u, 10u, 13u, 64u}) {
-            SCOPED_TRACE(std::to_string(utf8) + " limit " + std::to_string(limit));
-            ASSERT_TRUE(PlatSetACP(932));
-            SetWide(P()->szDocName, 260, text);
-            const std::string templ = "%s{(JobName)," + std::to_string(limit) + "," + (utf8 ? "UTF8" : "") + ",}";
-            const auto [result, value] = Expand(templ);
+        for (DWORD limit : kLimits) {
+            const auto [result, value] =
+                Expand("%s{(JobName)," + std::to_string(limit) + "," + (utf8 ? "UTF8" : "") + ",}");
             EXPECT_EQ(result, 1);
-            const std::string codec = utf8 ? "utf-8" : "cp932";
-            const std::string theirs = Python(
-                "import sys\n"
-                "t = \"\\u65e5\\u672c\\u8a9e\\u30c6\\u30ad\\u30b9\\u30c8abc\\u8868\"\n"
-                "out = b\"\"\n"
-                "for ch in t:\n"
-                "    b = ch.encode(\"" + codec + "\")\n"
-                "    if len(out) + len(b) > " + std::to_string(limit) + ": break\n"
-                "    out += b\n"
-                "sys.stdout.write(out.hex())");
-            std::string mine;
             char b[3];
             for (unsigned char ch : value) {
                 std::snprintf(b, sizeof b, "%02x", ch);
                 mine += b;
             }
-            EXPECT_EQ(mine, theirs);
+            mine += "\n";
         }
+    EXPECT_EQ(mine, theirs);
 }
 
 // Stored passwords: decrypted, written as typed, dropped when they cannot be sent safely or decrypted.
@@ -360,14 +365,19 @@ TEST_F(VariablesTest, OpenSslDecryptsAnAesPasswordVariable) {
         return out.substr(0, 64);
     };
     const std::string key = sha(seed.substr(0, 10)), iv = sha(seed.substr(10, 10)).substr(0, 32);
-    std::string plain;
-    ASSERT_EQ(testsupport::run_command("printf '%s' '" + hex + "' | xxd -r -p | openssl enc -d -aes-256-cbc -nopad -K " +
-                                           key + " -iv " + iv + " | xxd -p | tr -d '\\n'",
-                                       &plain),
-              0);
+    const std::string in = state_.dir() + "/cipher.bin", out = state_.dir() + "/plain.bin";
+    {
+        std::ofstream f(in, std::ios::binary);
+        for (size_t i = 0; i + 1 < hex.size(); i += 2) f.put(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    }
+    std::string log;
+    ASSERT_EQ(testsupport::run_command("openssl enc -d -aes-256-cbc -nopad -K " + key + " -iv " + iv + " -in '" + in +
+                                           "' -out '" + out + "' 2>&1",
+                                       &log),
+              0)
+        << log;
+    std::string bytes = core_test::Slurp(out);
     // The fill bytes hold their count minus one; the text is what the user typed.
-    std::string bytes;
-    for (size_t i = 0; i + 1 < plain.size(); i += 2) bytes += char(std::stoi(plain.substr(i, 2), nullptr, 16));
     ASSERT_FALSE(bytes.empty());
     bytes.resize(bytes.size() - 1 - size_t(BYTE(bytes.back())));
     EXPECT_EQ(bytes, "Pa55\\\\word");
@@ -446,6 +456,91 @@ TEST_F(VariablesTest, TrayMediaLookUps) {
     Oem().PTInfoAuto.nPaperType2 = 77;
     EXPECT_EQ(GetMediaTypeIndex(m, Oem(), &index), 0);
     EXPECT_EQ(index, 0);
+}
+
+// The per-page parameter line and the tab bank setting of a one-row list.
+TEST_F(VariablesTest, PerPageLineAndTabBank) {
+    ISPageListData row{};
+    row.nPrintType = 3;
+    row.nPaperSource = 257;
+    row.fgStapleEnd = 1;
+    InterSheetList list{};
+    list.ISPageListNum = 1;
+    list.pRows = &row;
+    Oem().nDuplex = 1;
+    Oem().PTInfoEach[0].nValue = 257;
+    Oem().PTInfoEach[0].nPaperType2 = 1;
+    Oem().PTInfoEach[0].nPaperWeight = 1;
+    Oem().PTInfoEach[0].nPaperColor = 1;
+    char range[kValueCapacity] = "1-3";
+    char* ranges[] = {range};
+    DWORD modes[] = {3};
+    P()->jobTicket.pPerPageList = &list;
+    P()->jobTicket.apszPageRanges = ranges;
+    P()->jobTicket.anPerPageMode = modes;
+    EXPECT_EQ(Expand(Plain("PPSParam")),
+              std::make_pair(1, std::string("PRINT,LEFT,OFF,TRAY1,PLAIN,NORMAL,WHITE,OFF,NONE,OFF,OFF,END,1-3")));
+    row.fgStapleEnd = 2;
+    EXPECT_EQ(Expand(Plain("PPSParam")).second.substr(0, 12), "PRINT,LEFT,O");
+    EXPECT_NE(Expand(Plain("PPSParam")).second.find(",CONT,1-3"), std::string::npos);
+    // An entry index outside the list reads nothing.
+    P()->jobTicket.iPerPageEntry = 1;
+    EXPECT_EQ(Expand(Plain("PPSParam")).first, 0);
+    EXPECT_EQ(Expand(Plain("PPSInsertPages")).first, 0);
+    P()->jobTicket.iPerPageEntry = 0;
+
+    const LONG paperA3 = 8, kind3 = 3;
+    std::memcpy(list.TabSettingData1, &paperA3, 4);
+    std::memcpy(list.TabSettingData1 + 16, &kind3, 4);
+    row.fgUseTabPaper = 1;
+    row.nPaperSource = 258;
+    P()->pInterSheetList = &list;
+    P()->jobTicket.iTabBank = 1;
+    EXPECT_EQ(Expand(Plain("PPSTabBankSetting")), std::make_pair(1, std::string("TRAY2,A3,TAB3")));
+    EXPECT_EQ(Expand(Api("PPSTabBankSetting")), std::make_pair(1, std::string("TRAY2,A3,TAB3")));
+    P()->pInterSheetList = nullptr;
+    P()->jobTicket = {};
+}
+
+// Colour names typed by the user come from the user colour only, cleaned like every outside text.
+TEST_F(VariablesTest, UserColourNamesAndUserPapers) {
+    devmodel::OptionItemB colors[3] = {};
+    auto row = [](devmodel::OptionItemB& r, const char* key, LONG value, const char* extra) {
+        r.cbRow = sizeof r;
+        std::strcpy(r.szKey, key);
+        r.nValue = value;
+        std::strcpy(r.szExtra, extra);
+    };
+    row(colors[0], "MediaColorWhite", 1, "WHITE");
+    row(colors[1], "UserDefineColor", 9, "USER");
+    Model()->pMediaColor = colors;
+    Model()->MediaTypeDetail = 1;
+    Model()->PaperColorName = 1;
+    Oem().nDefaultSource = 257;
+    Oem().PTInfoEach[3].nValue = 257;
+    Oem().PTInfoEach[3].nPaperColor = 9;
+    SetWide(Oem().PTInfoEach[3].tcPaperColorName, 128, u"Rose \"deep\"\r\n");
+    EXPECT_EQ(Expand(Plain("MediaColorName")), std::make_pair(1, std::string("Rose 'deep'  ")));
+    EXPECT_EQ(Expand(Plain("MediaColor")), std::make_pair(1, std::string("USER")));
+    Oem().PTInfoEach[3].nPaperColor = 1;
+    EXPECT_EQ(Expand(Plain("MediaColorName")).first, 0);
+    Model()->PaperColorName = 0;
+    EXPECT_EQ(Expand(Plain("MediaColor")), std::make_pair(1, std::string("WHITE")));
+
+    EXPECT_EQ(IsUserPaperId(256), 1);
+    EXPECT_EQ(IsUserPaperId(9), 0);
+    PPFValue none{};
+    BYTE* rec = JobDevOption(P()) + 32 + 820 * 2;
+    const LONG tray = 258;
+    const SHORT custom = 256;
+    std::memcpy(rec, &tray, 4);
+    std::memcpy(rec + 4, &custom, 2);
+    EXPECT_EQ(IsCoverOnUserPaper(P(), none, 258), 1);
+    EXPECT_EQ(IsCoverOnUserPaper(P(), none, 259), 0);
+    PPFValue a4{};
+    a4.nPPFIndex = 2;
+    a4.nPPFPaper = 9;
+    EXPECT_EQ(IsCoverOnUserPaper(P(), a4, 258), 0);
 }
 
 }  // namespace
