@@ -116,7 +116,7 @@ const JobVariable kSecretVariables[] = {
     {"InpControlID", [](XlPDEV* pdev, int, int, int, char* out, DWORD limit) -> int {
          const BYTE* c = CurrentInterimControl(pdev);
          if (!c) return 0;
-         return PutOutsideAnsi(reinterpret_cast<const char*>(c), 32, 0, out, limit);
+         return PutOutsideAnsi(reinterpret_cast<const char*>(c), 259, 0, out, limit);   // inside the 440-byte record
      }, kPlainForm},
     {"InpControlType", [](XlPDEV* pdev, int, int, int, char* out, DWORD limit) -> int {
          const BYTE* c = CurrentInterimControl(pdev);
