@@ -84,6 +84,21 @@ public:
         const int r = ExpandPlaceholder(P(), placeholder.c_str(), value, sizeof value, &cb, &cipher);
         return {r, std::string(value, size_t(cb))};
     }
+    // Entry n of the custom papers: size in 0.001 mm, paper code, unit flag.
+    void SetCustom(LONG n, LONG width, LONG length, WORD code, SHORT unit) {
+        CustomPaperEntry e{};
+        e.nWidth = width;
+        e.nLength = length;
+        e.wPaperCode = code;
+        e.nUnit = unit;
+        std::memcpy(P()->CustomPaper + 4 + n * sizeof e, &e, sizeof e);
+    }
+    // Device tray record i: its tray code and paper.
+    void SetTrayRecord(DWORD i, LONG tray, SHORT paper) {
+        BYTE* rec = JobDevOption(P()) + 32 + 820 * i;
+        std::memcpy(rec, &tray, 4);
+        std::memcpy(rec + 4, &paper, 2);
+    }
     std::string Write(const std::string& templ, int* result = nullptr) {
         g_wire.clear();
         const int r = WriteCommandTemplate(P(), templ.c_str());
@@ -164,6 +179,43 @@ TEST_F(VariablesTest, RowsGiveTheirValuesAndDropTheWrongForm) {
         {"InpControlType unknown", [&](VariablesTest& t) { t.P()->AuthMiddleServer[40 + 32] = 7; }, Plain("InpControlType"), 0, ""},
         {"InpControlType date kind 5", [&](VariablesTest& t) { t.P()->AuthMiddleServer[40 + 32] = 4; t.P()->AuthMiddleServer[40 + 36] = 5; },
          Plain("InpControlType"), 0, ""},
+        {"CP_Pattern under the fixed-stamp model", [&](VariablesTest& t) { t.Model()->CopyProtect = 2; oem(t).bStamp = 1; oem(t).nFixedStamp = 101; oem(t).bTimeDate = 1; oem(t).nTimeFormat = 1; oem(t).bSerialNo = 1; },
+         Plain("CP_Pattern"), 1, "ARBITRARY,DATE,TIME,SERIALNUMBER,OFF,OFF,OFF,OFF"},
+        {"CP_Pattern2 numbering and job id", [&](VariablesTest& t) { oem(t).bStamp = 1; oem(t).bCopyProtect = 1; oem(t).bDistributionNumber = 1; oem(t).bJobNumber = 1; },
+         Plain("CP_Pattern2"), 1, "FIXED,NUMBERING,JOBID,OFF,OFF,OFF,OFF,OFF"},
+        {"CP_PatIdx of fixed stamp 3", [&](VariablesTest& t) { t.Model()->CopyProtect = 0; oem(t).bStamp = 1; oem(t).bCopyProtect = 1; oem(t).nFixedStamp = 3; },
+         Plain("CP_PatIdx"), 1, "2,0,0,0,0,0,0,0"},
+        {"CustomPaperNo of a device paper", [&](VariablesTest& t) { t.SetCustom(1, 210000, 297000, 525, 0); t.P()->jobTicket.iCustomPaperSel = 2; },
+         Plain("CustomPaperNo"), 1, "14"},
+        {"CustomPaperNo of a user paper", [&](VariablesTest& t) { t.SetCustom(1, 210000, 297000, 515, 0); t.P()->jobTicket.iCustomPaperSel = 2; },
+         Plain("CustomPaperNo"), 1, "2"},
+        {"CustomPaperWidth of a millimetre entry", [&](VariablesTest& t) { t.SetCustom(0, 210000, 297000, 512, 0); t.P()->jobTicket.iCustomPaperSel = 1; },
+         Plain("CustomPaperWidth"), 1, "2100"},
+        {"CustomPaperWidth of an inch entry", [&](VariablesTest& t) { t.SetCustom(0, 215900, 279400, 512, 1); t.P()->jobTicket.iCustomPaperSel = 1; },
+         Plain("CustomPaperWidth"), 1, "8500"},
+        {"CustomPaperUnit of an inch entry", [&](VariablesTest& t) { t.SetCustom(0, 215900, 279400, 512, 1); t.P()->jobTicket.iCustomPaperSel = 1; },
+         Plain("CustomPaperUnit"), 1, "I"},
+        {"FCoverPaperSize of the tray's A4", [&](VariablesTest& t) { t.SetTrayRecord(2, 258, 9); oem(t).nFrontCoverTray = 258; },
+         Plain("FCoverPaperSize"), 1, "A4"},
+        {"FCoverPaperSize of the user paper without profile", [&](VariablesTest& t) { t.SetTrayRecord(2, 258, 256); oem(t).nFrontCoverTray = 258; },
+         Plain("FCoverPaperSize"), 1, "AUTO"},
+        {"FCoverPaperSize of an unlisted paper", [&](VariablesTest& t) { t.SetTrayRecord(2, 258, 777); oem(t).nFrontCoverTray = 258; },
+         Plain("FCoverPaperSize"), 1, "AUTO"},
+        {"NumberingColor of dialog type 3", [&](VariablesTest& t) { t.Model()->DateTimePage_DlgType = 3; oem(t).DateTimePageNo.nNM_Color = 5; },
+         Plain("NumberingColor"), 1, "MAGENTA"},
+        {"NumberingColor otherwise", [&](VariablesTest& t) { t.Model()->DateTimePage_DlgType = 0; oem(t).nNumberingColor = 2; },
+         Plain("NumberingColor"), 1, "BLUE"},
+        {"SheetsOffset collated by copies", [&](VariablesTest& t) { oem(t).bCollate = 1; oem(t).bOffset_SortOn = 1; oem(t).Offset_SortOnCopies = 4; },
+         Plain("SheetsOffset"), 1, "4"},
+        {"ImgShiftMFP_FrontI in a layout", [&](VariablesTest& t) { t.Model()->ImageShiftType = 3; oem(t).bLayout = 1; oem(t).nDuplex = 1; oem(t).ImgShiftFronSide.nInterval = 57; },
+         Plain("ImgShiftMFP_FrontI"), 1, "5"},
+        {"ImgShiftMFP_FrontI at high precision", [&](VariablesTest& t) { t.Model()->ImageShiftType = 3; oem(t).bLayout = 1; oem(t).nDuplex = 1; oem(t).ImgShiftFronSide.nInterval = 57; oem(t).ImgShiftFronSide.bImgShiftPOD_Precision = 1; },
+         Plain("ImgShiftMFP_FrontI"), 1, "0"},
+        {"PBTray feeder", [&](VariablesTest& t) { oem(t).nCoverTray = 12; }, Plain("PBTray"), 1, "FEEDER,NOSET,NOSET,NOSET"},
+        {"PBTray post inserter", [&](VariablesTest& t) { oem(t).nCoverTray = 25; }, Plain("PBTray"), 1, "PITRAY5,NOSET,NOSET,NOSET"},
+        {"PBTray tray 0 reads no record", [&](VariablesTest& t) { oem(t).nCoverTray = 0; }, Plain("PBTray"), 1, "TRAY0,NOSET,NOSET,NOSET"},
+        {"PBPaperProfileSize of the user paper", [&](VariablesTest& t) { oem(t).PBCoverPPFValue.nPPFIndex = 510; oem(t).sizPB_UserPaperMM = {2100, 2970}; },
+         Plain("PBPaperProfileSize"), 1, "M,2100,2970"},
         {"InpControlType date kind 2", [&](VariablesTest& t) { t.P()->AuthMiddleServer[40 + 32] = 4; t.P()->AuthMiddleServer[40 + 36] = 2; },
          Plain("InpControlType"), 1, "DATEANDTIME2"},
     };
@@ -172,6 +224,8 @@ TEST_F(VariablesTest, RowsGiveTheirValuesAndDropTheWrongForm) {
         std::memset(&Oem(), 0, sizeof Oem());
         std::memset(&P()->jobTicket, 0, sizeof P()->jobTicket);
         std::memset(P()->AuthMiddleServer, 0, sizeof P()->AuthMiddleServer);
+        std::memset(P()->CustomPaper, 0, sizeof P()->CustomPaper);
+        std::memset(JobDevOption(P()) + 32, 0, 18 * 820);
         P()->iInterimControl = 0;
         *Model() = saved_;
         if (c.setup) c.setup(*this);
