@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core_fixture.h"
+#include "drender/jobticket/custom_papers.h"
 #include "drender/jobticket/job_names.h"
 #include "drender/jobticket/page_ranges.h"
 #include "drender/jobticket/template_expand.h"
@@ -141,6 +142,46 @@ TEST_F(JobNamesTest, ServiceAccountsGiveTheJobOwner) {
         EXPECT_EQ(std::string(utf8), c.name);
     }
     EndDocPrinter(printer_);
+}
+
+// The device's custom papers come from the printer's "M-CustomPaperData" behind the user's own.
+TEST_F(JobNamesTest, DeviceCustomPapersFromPrinterData) {
+    std::vector<BYTE> data(16 + 2 * sizeof(DeviceCustomPaperRecord), 0);
+    const LONG count = 2;
+    std::memcpy(data.data() + 4, &count, 4);
+    for (LONG i = 0; i < count; ++i) {
+        DeviceCustomPaperRecord r{};
+        std::snprintf(r.szName, sizeof r.szName, "Banner%d", int(i));
+        r.nWidth = 2970;
+        r.nLength = 9000 + i;
+        r.wPaperCode = WORD(521 + i);
+        std::memcpy(data.data() + 16 + i * sizeof r, &r, sizeof r);
+    }
+    // The settings pages write the value with the rights of an administrator.
+    PRINTER_DEFAULTSW admin{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE h = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Core"), &h, &admin));
+    ASSERT_EQ(SetPrinterDataW(h, u"M-CustomPaperData", REG_BINARY, data.data(), DWORD(data.size())),
+              DWORD(ERROR_SUCCESS));
+    ClosePrinter(h);
+    core_test::BarePdev pdev;
+    pdev.p->hPrinter = printer_;
+    const SHORT users = 3;
+    std::memcpy(pdev.p->CustomPaper, &users, 2);
+    LoadDeviceCustomPapers(pdev.p);
+    SHORT device = 0;
+    std::memcpy(&device, pdev.p->CustomPaper + 2, 2);
+    EXPECT_EQ(device, 2);
+    const CustomPaperEntry* e = CustomPaperAt(pdev.p, 4);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(std::u16string(e->szName), u"Banner1");
+    EXPECT_EQ(e->nLength, 900100);
+    EXPECT_EQ(e->wPaperCode, 522);
+    // Without a printer nothing is read.
+    core_test::BarePdev bare;
+    LoadDeviceCustomPapers(bare.p);
+    std::memcpy(&device, bare.p->CustomPaper + 2, 2);
+    EXPECT_EQ(device, 0);
 }
 
 }  // namespace
