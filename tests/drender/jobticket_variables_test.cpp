@@ -15,6 +15,7 @@
 #include "drender/devmodel/model_state.h"
 #include "drender/jobticket/command_tables.h"
 #include "drender/jobticket/custom_papers.h"
+#include "drender/jobticket/job_cipher.h"
 #include "drender/jobticket/job_names.h"
 #include "drender/jobticket/template_expand.h"
 #include "drender/jobticket/tray_media.h"
@@ -61,11 +62,15 @@ protected:
         // Key rows of the invented key material rather than a printer's own key: the PDEV has no printer.
         savedCipher_ = UI_Encryption;
         UI_Encryption = {UI_CIPHER_AES, 1, 0};
+        // The job cipher's key row as the sample command file names it, whatever an earlier test read.
+        savedJobCipher_ = g_JobCipher;
+        g_JobCipher = {1, 0};
     }
     void TearDown() override {
         // Switches a test changed go back before the model is let go.
         *Model() = saved_;
         UI_Encryption = savedCipher_;
+        g_JobCipher = savedJobCipher_;
         while (devmodel::DeviceModelRefCount() > 0) devmodel::DetachDeviceModel();
         devmodel::SetDeviceModelFolderForTest(nullptr);
         SetSpoolWriterForTest(nullptr);
@@ -111,6 +116,7 @@ protected:
     UINT acp_ = 1252;
     devmodel::UiDeviceModel saved_{};
     UIEncryption savedCipher_{};
+    JobCipherParams savedJobCipher_{};
     BarePdev pdev_;
 };
 
@@ -433,6 +439,7 @@ TEST_F(VariablesTest, OpenSslDecryptsAnAesPasswordVariable) {
     std::string bytes = core_test::Slurp(out);
     // The fill bytes hold their count minus one; the text is what the user typed.
     ASSERT_FALSE(bytes.empty());
+    ASSERT_LT(size_t(BYTE(bytes.back())), bytes.size()) << "the fill does not decrypt";
     bytes.resize(bytes.size() - 1 - size_t(BYTE(bytes.back())));
     EXPECT_EQ(bytes, "Pa55\\\\word");
 }
