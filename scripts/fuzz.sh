@@ -19,6 +19,12 @@ done
 mkdir -p build-fuzz/fuzz-corpus/command_file_fuzz
 cp build-fuzz/driver/VARNEL_M.WRX build-fuzz/fuzz-corpus/command_file_fuzz/
 
+# The job ticket's typed texts start from a per-page list with ranges and from a name holding a quote
+# and a line break.
+mkdir -p build-fuzz/fuzz-corpus/jobticket_text_fuzz
+printf '\x00\x02\x01\x21\x051-3,5\x20\x051,2-4' > build-fuzz/fuzz-corpus/jobticket_text_fuzz/ranges
+printf '\x01\x00\x40a\x00"\x00\r\x00\n\x00' > build-fuzz/fuzz-corpus/jobticket_text_fuzz/name
+
 # The checker starts from real PCL XL streams.
 mkdir -p build-fuzz/fuzz-corpus/pxl_check_fuzz
 cp tests/pclxl/fixtures/*.pxl build-fuzz/fuzz-corpus/pxl_check_fuzz/ 2>/dev/null || true

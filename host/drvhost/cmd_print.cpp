@@ -4,6 +4,7 @@
 #include "print_dc.h"
 #include "page_store_notice.h"
 #include "print_document.h"
+#include "print_oem_settings.h"
 #include "queue_text.h"
 
 #include "plat/spooler.h"
@@ -18,7 +19,7 @@ namespace drvhost {
 namespace {
 
 const char kUsage[] = "print PRINTER DOCUMENT [--set KEY=VALUE ...]   (keys: orientation paper copies color duplex "
-                      "resolution collate mediatype form)";
+                      "resolution collate mediatype form oem.NAME)";
 
 }  // namespace
 
@@ -118,8 +119,11 @@ bool document_devmode(const std::string& printer, const Document& doc, const std
     DEVMODEW& d = *reinterpret_cast<DEVMODEW*>(dm.data());
     if (doc.paper) { d.dmPaperSize = SHORT(doc.paper); d.dmFields |= DM_PAPERSIZE; }
     if (doc.orientation) { d.dmOrientation = SHORT(doc.orientation); d.dmFields |= DM_ORIENTATION; }
+    // A private setting may first give the DEVMODE its private block, which moves it.
     for (const std::string& s : sets)
-        if (!apply_setting(d, s, err)) return false;
+        if (is_oem_setting(s) ? !apply_oem_setting(dm, printer, s, err)
+                              : !apply_setting(*reinterpret_cast<DEVMODEW*>(dm.data()), s, err))
+            return false;
     return true;
 }
 

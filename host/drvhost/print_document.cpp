@@ -76,6 +76,47 @@ bool parse_font(const std::string& raw, FontSpec& out) {
 
 }  // namespace
 
+// The name between the first double quote of the line and the next one that is not escaped. Escapes let
+// a name hold what a real application's document names hold: \" a quote, \\ a backslash, \r and \n
+// line breaks, \xHH any byte.
+bool unquote_name(const std::string& line, std::string* name, std::string* why) {
+    const size_t q = line.find('"');
+    if (q == std::string::npos) return *why = "document needs a quoted name", false;
+    auto hex = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    std::string out;
+    for (size_t i = q + 1; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"') {
+            if (line.find_first_not_of(" \t\r", i + 1) != std::string::npos)
+                return *why = "document: text after the closing quote", false;
+            *name = out;
+            return true;
+        }
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (++i == line.size()) break;
+        switch (line[i]) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case 'r': out += '\r'; break;
+        case 'n': out += '\n'; break;
+        case 'x': {
+            if (i + 2 >= line.size() || hex(line[i + 1]) < 0 || hex(line[i + 2]) < 0)
+                return *why = "document: \\x needs two hexadecimal digits", false;
+            out += char(hex(line[i + 1]) * 16 + hex(line[i + 2]));
+            i += 2;
+            break;
+        }
+        default: return *why = std::string("document: unknown escape \\") + line[i], false;
+        }
+    }
+    return *why = "document: the name has no closing quote", false;
+}
+
 int paper_number(const std::string& name) {
     static const struct { const char* name; int n; } kPapers[] = {
         {"letter", DMPAPER_LETTER}, {"legal", DMPAPER_LEGAL}, {"a3", DMPAPER_A3}, {"a4", DMPAPER_A4},
@@ -128,9 +169,8 @@ bool parse_document(const std::string& text, const std::string& baseDir, Documen
             return true;
         };
         if (cmd == "document") {
-            const size_t q1 = raw.find('"'), q2 = raw.rfind('"');
-            if (q1 == std::string::npos || q2 == q1) return bad("document needs a quoted name");
-            doc.name = raw.substr(q1 + 1, q2 - q1 - 1);
+            std::string why;
+            if (!unquote_name(raw, &doc.name, &why)) return bad(why);
         } else if (cmd == "paper") {
             // Before the first page it is the document's; inside a page it resets the DC for that page.
             int& paper = doc.pages.empty() ? doc.paper : doc.pages.back().paper;

@@ -73,6 +73,9 @@ struct Document {
 
 // Reads a document; image paths are taken relative to `baseDir`. On failure *err says which line.
 bool parse_document(const std::string& text, const std::string& baseDir, Document& doc, std::string* err);
+// The quoted name of a `document` line with its escapes (\", \\, \r, \n, \xHH) turned into bytes; false
+// with *why when the quote is missing or an escape is unknown.
+bool unquote_name(const std::string& line, std::string* name, std::string* why);
 // A paper name (A4, letter...) or number as DMPAPER_...; 0 when unknown.
 int paper_number(const std::string& name);
 

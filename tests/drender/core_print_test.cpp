@@ -70,21 +70,24 @@ TEST_F(DriverPrintTest, JobsTraceAsTheirGoldens) {
     const std::string next = std::string("BeginPage Orientation=ePortraitOrientation ") + kA4 + kPlace +
                              "\nSetPatternTxMode TxMode=eOpaque\nSetSourceTxMode TxMode=eOpaque\n"
                              "SetROP ROP3=204\nEndPage PageCopies=1\n";
+    // The trailer names the job by its document name.
+    const auto end = [](const char* name) {
+        return std::string("CloseDataSource\nEndSession\nUEL\nPJL @PJL EOJ NAME = \"") + name + "\"\nUEL\n";
+    };
     // A ResetDC gives the job a new PDEV, which knows nothing of the printer's state either.
     const std::string afterReset = std::string("BeginPage Orientation=ePortraitOrientation MediaSize=eA5Paper") + kPlace +
                                    "\nSetClipMode ClipMode=eNonZeroWinding\nSetFillMode FillMode=eNonZeroWinding"
                                    "\nSetPatternTxMode TxMode=eOpaque"
                                    "\nSetSourceTxMode TxMode=eOpaque\nSetROP ROP3=204\nEndPage PageCopies=1\n";
-    const std::string kEnd = "CloseDataSource\nEndSession\nUEL\nPJL @PJL EOJ\nUEL\n";
     struct Case { const char* what; const char* text; const char* settings; std::string trace; };
     const Case kCases[] = {
-        {"a blank A4 page", "document \"Blank\"\npaper A4\npage\n", "", kHead + first + kEnd},
+        {"a blank A4 page", "document \"Blank\"\npaper A4\npage\n", "", kHead + first + end("Blank")},
         {"three A4 pages from one tray", "document \"Three\"\npaper A4\npage\npage\npage\n", "",
-         kHead + first + next + next + kEnd},
+         kHead + first + next + next + end("Three")},
         {"three two-sided pages bound on the long edge", "document \"Duplex\"\npaper A4\npage\npage\npage\n",
-         "--set duplex=long", kHead + firstPage("DuplexPageMode=eDuplexVerticalBinding") + next + next + kEnd},
+         "--set duplex=long", kHead + firstPage("DuplexPageMode=eDuplexVerticalBinding") + next + next + end("Duplex")},
         {"a page after a reset to A5", "document \"R\"\npaper A4\npage\npage\npaper A5\n", "",
-         kHead + first + afterReset + kEnd},
+         kHead + first + afterReset + end("R")},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);

@@ -231,12 +231,24 @@ TEST_F(JobCipherTest, ThePrintersStoredKeyStandsInWhenTheModelAllowsIt) {
     }
 }
 
-TEST_F(JobCipherTest, WithoutAMachineCipherValuesGoOutAsTheyAre) {
+// A template that asks for DES or AES never sends its value plain: without a machine cipher the printer
+// has no way to read it, so the command is dropped. A plain placeholder beside it changes nothing.
+TEST_F(JobCipherTest, WithoutAMachineCipherEncryptedValuesDropTheirCommand) {
     Attach("");
     EXPECT_EQ(MachineCipher(), kMachineCipherNone);
-    int result = -1;
-    EXPECT_EQ(Write("P=%s{(Echo),-1,,DES}", &result), "P=Jonathan");
-    EXPECT_EQ(result, 1);
+    struct Case { const char* templ; const char* wire; int result; };
+    const Case kCases[] = {
+        {"P=%s{(Echo),-1,,DES}", "", 0},
+        {"P=%s{(Echo),-1,,AES}", "", 0},
+        {"N=%s{(Echo),-1,,}P=%s{(Echo),-1,,AES}", "", 0},
+        {"N=%s{(Echo),-1,,}", "N=Jonathan", 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.templ);
+        int result = -1;
+        EXPECT_EQ(Write(c.templ, &result), c.wire);
+        EXPECT_EQ(result, c.result);
+    }
     char text[16] = "abc";
     EXPECT_EQ(EncryptJobValue(nullptr, kCipherAes, nullptr, nullptr, text, sizeof text), 3);
     EXPECT_EQ(EncryptJobValue(nullptr, kCipherAes, nullptr, nullptr, nullptr, 16), 0);

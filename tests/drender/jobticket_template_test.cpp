@@ -188,18 +188,19 @@ TEST_F(TemplateTest, CipherFieldsChooseTheKindAndTheDesLength) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.templ);
+        // No model is attached, so there is no machine cipher: a value asked encrypted drops its command.
         int result = -1;
-        EXPECT_EQ(Write(c.templ, &result), "P=Jonathan");
-        EXPECT_EQ(result, 1);
+        EXPECT_EQ(Write(c.templ, &result), c.cipher ? "" : "P=Jonathan");
+        EXPECT_EQ(result, c.cipher ? 0 : 1);
         EXPECT_EQ(g_seen.cipher, c.cipher);
         EXPECT_EQ(g_seen.limit, c.limit);
 
         char value[kValueCapacity] = {};
         ULONGLONG cb = 99;
         int cipher = -1;
-        EXPECT_EQ(ExpandPlaceholder(pdev_.p, c.templ, value, sizeof value, &cb, &cipher), 1);
+        EXPECT_EQ(ExpandPlaceholder(pdev_.p, c.templ, value, sizeof value, &cb, &cipher), c.cipher ? 0 : 1);
         EXPECT_EQ(cipher, c.cipher);
-        EXPECT_EQ(cb, 8u);
+        EXPECT_EQ(cb, c.cipher ? 0u : 8u);
         // Without a PDEV there is no key to encrypt with: the value is dropped, never sent plain.
         cb = 99;
         EXPECT_EQ(ExpandPlaceholder(nullptr, c.templ, value, sizeof value, &cb, &cipher), c.cipher ? 0 : 1);

@@ -416,8 +416,10 @@ void parse_body_line(Section& s, const std::vector<Token>& t, const Where& at)
             check_ascii(r.key, at, "name");
             if (r.key.empty() || r.key.size() > 31)
                 fail(at, "name must have 1 to 31 characters");
+            // A command table may name a command more than once: the renderer writes every entry of a name
+            // in turn (the job trailer is such a run).
             for (const Record& other : s.records)
-                if (equal_nocase(other.key, r.key))
+                if (s.kind != "commands" && equal_nocase(other.key, r.key))
                     fail(at, "'" + r.key + "' already given at line " + std::to_string(other.at.line));
             s.records.push_back(std::move(r));
             return;

@@ -120,6 +120,25 @@ struct XlSettings {
 };
 static_assert(sizeof(XlSettings) == 3156);
 
+struct InterSheetList;
+
+// What the job-ticket commands read while they are written: the per-page entry being written and the
+// texts the per-page handlers build for it, the custom paper and the tab bank the header writes next.
+struct JobTicketValues {
+    InterSheetList* pPerPageList;   // +0  working copy of the per-page list (or the escape's own list)
+    char** apszPageRanges;          // +8  one 514-byte page-range text per entry
+    DWORD* anPerPageMode;           // +16 one print mode per entry
+    SHORT iPerPageEntry;            // +24
+    SHORT iCustomPaperSel;          // +26 0 none, 1 to 29 an entry of CustomPaper
+    SHORT iTabBank;                 // +28 1 or 2
+    BYTE reserved_30[2];
+    const char* pszStartRow;        // +32 name of the start-table row being written, or null
+    BYTE reserved_40[908];
+};
+static_assert(sizeof(JobTicketValues) == 948);
+static_assert(offsetof(JobTicketValues, iPerPageEntry) == 24 && offsetof(JobTicketValues, iCustomPaperSel) == 26);
+static_assert(offsetof(JobTicketValues, iTabBank) == 28 && offsetof(JobTicketValues, pszStartRow) == 32);
+
 struct XlPDEV {
     WORD wMarker;                   // 0
     BYTE reserved_2[2];
@@ -262,7 +281,7 @@ struct XlPDEV {
     WORD wMarker2;                  // 62,360
     BYTE reserved_62362[6];
     PVOID CmdTables[4];             // 62,368 BeginPage, PJL_StartCommand, PJL_EndCommand, colour command lists
-    BYTE jobTicketValues[948];      // 62,400
+    JobTicketValues jobTicket;      // 62,400
     BYTE AuthMiddleServer[4472];    // 63,348
     WORD wJobTicket3;               // 67,820
     BYTE reserved_67822[2];
@@ -306,8 +325,11 @@ XLPDEV_AT(bOverlayStream, 56412);   XLPDEV_AT(bCancelled, 56416);       XLPDEV_A
 XLPDEV_AT(hFormFile, 56424);        XLPDEV_AT(szJobDate, 56432);        XLPDEV_AT(watermarkLists, 56444);
 XLPDEV_AT(CustomPaper, 56488);      XLPDEV_AT(wJobTicket2, 59394);      XLPDEV_AT(bSkipReplay, 59396);
 XLPDEV_AT(bBlankSide, 59748);       XLPDEV_AT(szCallerCode, 59760);     XLPDEV_AT(pDevFontTable, 59826);
-XLPDEV_AT(wMarker2, 62360);         XLPDEV_AT(CmdTables, 62368);        XLPDEV_AT(jobTicketValues, 62400);
+XLPDEV_AT(wMarker2, 62360);         XLPDEV_AT(CmdTables, 62368);        XLPDEV_AT(jobTicket, 62400);
 XLPDEV_AT(AuthMiddleServer, 63348); XLPDEV_AT(wJobTicket3, 67820);
+XLPDEV_AT(jobTicket.pPerPageList, 62400); XLPDEV_AT(jobTicket.apszPageRanges, 62408);
+XLPDEV_AT(jobTicket.anPerPageMode, 62416); XLPDEV_AT(jobTicket.iPerPageEntry, 62424);
+XLPDEV_AT(jobTicket.iCustomPaperSel, 62426); XLPDEV_AT(jobTicket.iTabBank, 62428);
 XLPDEV_AT(Settings.nDitherKind, 36048);  XLPDEV_AT(Settings.nColorKind, 37076);
 XLPDEV_AT(Settings.devColor, 38104);     XLPDEV_AT(Settings.caAdjust, 38236);
 XLPDEV_AT(Settings.nCopies, 39032);      XLPDEV_AT(Settings.cbSpool, 39036);

@@ -3,14 +3,31 @@
 
 #include <cstring>
 
+#include "drender/jobticket/job_names.h"
+#include "drender/jobticket/variable_sources.h"
+
 namespace {
 
-// Names are compared whole and with their letter case, one row after the other; the last row ends the table.
-constexpr JobVariable kJobVariables[] = {
+constexpr JobVariable kNameVariables[] = {
+    {"UserName", FormatUserNameVar, kBothForms},
+    {"JobName", FormatJobNameVar, kBothForms},
+    {"HostName", FormatHostNameVar, kBothForms},
     {nullptr, nullptr, 0},
 };
 
-const JobVariable* g_variables = kJobVariables;
+// Names are compared whole and with their letter case, group after group.
+const JobVariable* const kGroups[] = {kNameVariables,      kInPlaceVariables, kPaperVariables, kCoverVariables,
+                                      kFinishingVariables, kPerPageVariables, kSecretVariables};
+
+const JobVariable* g_testVariables = nullptr;
+
+const JobVariable* FindIn(const JobVariable* table, const char* name) {
+    for (const JobVariable* v = table; v->name; ++v)
+        if (std::strcmp(v->name, name) == 0) return v;
+    return nullptr;
+}
+
+constexpr char kIndexPrefix[] = "PPSIndex";
 
 }  // namespace
 
@@ -23,9 +40,18 @@ const SpecialVariable SpecialVariableTable[] = {
 
 const JobVariable* FindJobVariable(const char* name) {
     if (!name) return nullptr;
-    for (const JobVariable* v = g_variables; v->name; ++v)
-        if (std::strcmp(v->name, name) == 0) return v;
+    if (g_testVariables) return FindIn(g_testVariables, name);
+    for (const JobVariable* table : kGroups)
+        if (const JobVariable* v = FindIn(table, name)) return v;
     return nullptr;
 }
 
-void SetJobVariablesForTest(const JobVariable* table) { g_variables = table ? table : kJobVariables; }
+bool ProducePrefixVariable(XlPDEV* pdev, const char* name, int api, int utf8, char* out, DWORD limit, int* result) {
+    if (g_testVariables || !name || std::strncmp(name, kIndexPrefix, sizeof kIndexPrefix - 1) != 0) return false;
+    *result = api ? 0 : FormatPPSIndex(pdev, name, utf8, out, limit);
+    return true;
+}
+
+bool JobVariablesNeedPdev() { return g_testVariables == nullptr; }
+
+void SetJobVariablesForTest(const JobVariable* table) { g_testVariables = table; }

@@ -72,10 +72,13 @@ int Produce(XlPDEV* pdev, const Placeholder& ph, char* value, DWORD limit) {
             called = true;
         }
     if (called) return result;
+    // The job's own variables read the job settings; without them no value can be produced.
+    if (JobVariablesNeedPdev() && (!pdev || !pdev->pdmState)) return 0;
     if (const JobVariable* v = FindJobVariable(ph.name)) {
         if (!(v->forms & (ph.api ? kApiForm : kPlainForm))) return 0;
         return v->format(pdev, ph.api, ph.utf8, ph.cipher, value, limit);
     }
+    if (ProducePrefixVariable(pdev, ph.name, ph.api, ph.utf8, value, limit, &result)) return result;
     // A name no variable carries is written as nothing.
     value[0] = 0;
     return 1;
@@ -86,13 +89,11 @@ int Produce(XlPDEV* pdev, const Placeholder& ph, char* value, DWORD limit) {
 bool Encrypt(XlPDEV* pdev, int cipher, char* value, DWORD capacity, DWORD limit, ULONGLONG* pcb) {
     if (!pdev) return false;
     const BYTE machine = MachineCipher();
+    // A value the template wants encrypted never goes out plain: without a machine cipher it has no form
+    // the printer can take, and its command is dropped.
+    if (machine != kMachineCipherAes && machine != kMachineCipherDes) return false;
     const int cbCipher =
         EncryptJobValue(pdev->hPrinter, cipher, JobDevOption(pdev), devmodel::DeviceOptions(), value, limit);
-    if (machine != kMachineCipherAes && machine != kMachineCipherDes) {
-        // A model without a machine cipher sends its values as they are.
-        *pcb = ULONGLONG(cbCipher);
-        return true;
-    }
     if (cbCipher <= 0) return false;
     *pcb = ULONGLONG(cbCipher);
     if (machine == kMachineCipherDes) return true;

@@ -97,11 +97,19 @@ int PutText(const char* text, int utf8, char* out, DWORD limit) {
         std::memcpy(out, text, len);
     }
     if (len > 0 && len < limit) out[len] = 0;
-    for (DWORD i = 0; i + 1 < len; ++i)
+    // The step walks whole characters: a double-byte character whose trail byte is a backslash is never
+    // half of a pair. UTF-8 output has no such trail bytes.
+    const UINT acp = utf8 ? CP_UTF8 : GetACP();
+    for (DWORD i = 0; i + 1 < len; ++i) {
+        if (acp != CP_UTF8 && IsDBCSLeadByteEx(acp, BYTE(out[i]))) {
+            ++i;
+            continue;
+        }
         if (out[i] == '\\' && out[i + 1] == '\\') {
             out[i] = '\r';
             out[++i] = '\n';
         }
+    }
     return 1;
 }
 

@@ -1,0 +1,120 @@
+// Private settings of a print job set by name from the command line.
+#include "print_oem_settings.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "dproc/dmode/driver_dmode.h"
+#include "dproc/dmode/oemdev_fields.h"
+#include "plat/win.h"
+
+namespace drvhost {
+
+namespace {
+
+constexpr char kPrefix[] = "oem.";
+
+// An integer of the field's kind, in range: "-1" in a uint8 is refused rather than stored as 255.
+bool integer_in_range(dmode::OemKind kind, const std::string& text, LONG* value) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, 0);
+    if (errno || *end) return false;
+    long long lo = 0, hi = 0;
+    switch (kind) {
+    case dmode::OemKind::U8: lo = 0, hi = 0xFF; break;
+    case dmode::OemKind::I8: lo = -128, hi = 127; break;
+    case dmode::OemKind::U16: lo = 0, hi = 0xFFFF; break;
+    case dmode::OemKind::I16: lo = -32768, hi = 32767; break;
+    case dmode::OemKind::U32: lo = 0, hi = 0xFFFFFFFFll; break;
+    case dmode::OemKind::I32: lo = INT_MIN, hi = INT_MAX; break;
+    default: return false;
+    }
+    if (v < lo || v > hi) return false;
+    *value = LONG(v);
+    return true;
+}
+
+// A queue that has never stored settings hands out a bare public DEVMODE: the driver's settings library
+// (VARNEL_U beside the graphics library) fills a private block with its defaults for the printer, as it
+// does for an application that asks for the driver's settings. The public part stays as it was given.
+bool add_private_block(std::vector<BYTE>& devmode, const std::string& printer, std::string* why) {
+    std::u16string name(printer.begin(), printer.end());
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(name.data(), &h, nullptr)) return *why = "cannot open printer '" + printer + "'", false;
+    DWORD cb = 0;
+    GetPrinterDriverW(h, nullptr, 2, nullptr, 0, &cb);
+    std::vector<BYTE> info(cb ? cb : 1);
+    std::u16string path;
+    if (cb && GetPrinterDriverW(h, nullptr, 2, info.data(), cb, &cb)) {
+        const auto* di = reinterpret_cast<const DRIVER_INFO_2W*>(info.data());
+        if (di->pDriverPath) path = di->pDriverPath;
+    }
+    ClosePrinter(h);
+    const size_t slash = path.find_last_of(u"/\\");
+    if (slash == std::u16string::npos) return *why = "no driver folder for printer '" + printer + "'", false;
+    path = path.substr(0, slash + 1) + u"VARNEL_U.DLL";
+    HMODULE lib = LoadLibraryW(path.c_str());
+    using ResetFn = LONG (*)(DEVMODEW*, OEMDEV*, LONG_PTR, LPCWSTR);
+    auto reset = lib ? reinterpret_cast<ResetFn>(GetProcAddress(lib, "Prc_ResetDocDMode")) : nullptr;
+    if (!reset) {
+        if (lib) FreeLibrary(lib);
+        return *why = "the driver of printer '" + printer + "' gives no default private settings", false;
+    }
+    std::vector<BYTE> full(DRIVER_DMODE_SIZE, 0);
+    std::memcpy(full.data(), devmode.data(), sizeof(DEVMODEW));
+    auto* dm = reinterpret_cast<DriverDMode*>(full.data());
+    reset(&dm->dm, &dm->oem, 0, name.c_str());
+    FreeLibrary(lib);
+    std::memcpy(full.data(), devmode.data(), sizeof(DEVMODEW));
+    dm->dm.dmSize = sizeof(DEVMODEW);
+    dm->dm.dmDriverExtra = DRIVER_DMODE_EXTRA;
+    SealDriverDMode(dm);
+    devmode.swap(full);
+    return true;
+}
+
+}  // namespace
+
+bool is_oem_setting(const std::string& kv) { return kv.compare(0, sizeof kPrefix - 1, kPrefix) == 0; }
+
+bool apply_oem_setting(std::vector<BYTE>& devmode, const std::string& printer, const std::string& kv,
+                       std::string* err) {
+    auto bad = [&](const std::string& why) {
+        if (err) *err = why;
+        return false;
+    };
+    const size_t eq = kv.find('=');
+    if (eq == std::string::npos) return bad("'" + kv + "' needs =VALUE");
+    const std::string name = kv.substr(sizeof kPrefix - 1, eq - (sizeof kPrefix - 1)), value = kv.substr(eq + 1);
+    const dmode::OemField* f = dmode::FindOemField(name.c_str());
+    if (!f) return bad("unknown private setting '" + name + "'");
+    if (f->flags & (dmode::kOemNoKey | dmode::kOemSecret | dmode::kOemCipher))
+        return bad("private setting '" + name + "' cannot be set by name");
+    const auto* d = reinterpret_cast<const DEVMODEW*>(devmode.data());
+    if (devmode.size() < DRIVER_DMODE_SIZE || d->dmSize != sizeof(DEVMODEW) || d->dmDriverExtra != DRIVER_DMODE_EXTRA) {
+        std::string why;
+        if (!add_private_block(devmode, printer, &why)) return bad(why);
+    }
+    auto* dm = reinterpret_cast<DriverDMode*>(devmode.data());
+    switch (f->kind) {
+    case dmode::OemKind::Ansi:
+    case dmode::OemKind::Text:
+        if (!dmode::SetOemFieldFromText(dm->oem, *f, value.c_str()))
+            return bad("'" + value + "' is no value for private setting '" + name + "'");
+        break;
+    default: {
+        LONG v = 0;
+        if (!integer_in_range(f->kind, value, &v))
+            return bad("'" + value + "' is no value for private setting '" + name + "'");
+        dmode::SetOemFieldInt(dm->oem, *f, v);
+    }
+    }
+    dm->oem.dwCheckSum = CalcOEMDevChecksum(&dm->oem);
+    return true;
+}
+
+}  // namespace drvhost

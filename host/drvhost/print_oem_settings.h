@@ -1,0 +1,19 @@
+// `drvhost print --set oem.NAME=VALUE`: a field of the driver's private settings block, by the name the
+// settings file gives it.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "plat/types.h"
+
+namespace drvhost {
+
+// True when the setting names the private block ("oem." in front).
+bool is_oem_setting(const std::string& kv);
+// Sets the named field of the DEVMODE's private block and stamps its checksum again; a DEVMODE without the
+// block first gets the printer driver's default one. False with *err for an unknown name, a field the settings file does not carry, or a
+// value the field cannot hold.
+bool apply_oem_setting(std::vector<BYTE>& devmode, const std::string& printer, const std::string& kv,
+                       std::string* err);
+
+}  // namespace drvhost
