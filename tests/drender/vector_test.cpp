@@ -386,6 +386,11 @@ TEST_F(VectorTest, CoordinatesBeyondSixteenBitsAreHeldAtTheRangesEnd) {
         EXPECT_TRUE(Find(r, "LinePath")) << r.text();
     }
     P()->bPageEndDrawing = 0;
+    // A line's end points likewise.
+    ASSERT_TRUE(XlDrvLineTo(&so_, nullptr, Solid(0), 70000, 100, 10, -70000, nullptr, R2_COPYPEN | (R2_COPYPEN << 8)));
+    const pclxl::Report r = Read();
+    EXPECT_EQ(Lines(r, "SetCursor"), std::vector<std::string>{"SetCursor Point=(32767, 100)"});
+    EXPECT_EQ(Lines(r, "LinePath"), std::vector<std::string>{"LinePath EndPoint=(10, -32768)"});
 }
 
 TEST_F(VectorTest, FillRulesAndTheStrokeAndFillFallback) {

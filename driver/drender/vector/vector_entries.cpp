@@ -104,8 +104,9 @@ BOOL XlDrvLineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LO
     XlSetPen(pdev, &cosmetic, pbo, nullptr, 0);
     XlSetFillMode(pdev, 0);
     XlNewPath(pdev);
-    XlSetCursor(pdev, SHORT(x1), SHORT(y1));
-    const POINTS end{SHORT(x2), SHORT(y2)};
+    // End points beyond 16 bits are held at the range's end, as path points are.
+    XlSetCursor(pdev, XlClamp16(x1), XlClamp16(y1));
+    const POINTS end{XlClamp16(x2), XlClamp16(y2)};
     XlLinePath(pdev, 1, &end);
     XlPaintPath(pdev);
     if (Collecting(pdev) && PenMarks(pdev)) {
