@@ -147,7 +147,11 @@ BOOL XlDrvCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* px
         const ULONG white = pxlo ? XLATEOBJ_iXlate(pxlo, 0xFFFFFF) : 0xFFFFFF;
         return EngEraseSurface(psoDest, prclDest, white);
     }
-    if (!psoDest || psoDest->iType != STYPE_DEVICE) return FALSE;
+    if (!psoDest) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (psoDest->iType != STYPE_DEVICE) return FALSE;
     XlPDEV* pdev = PdevOf(psoDest);
     if (!IsValidPDEV(pdev)) return EngCopyBits(psoDest, psoSrc, pco, pxlo, prclDest, pptlSrc);
     if (Discarded(pdev)) return TRUE;
