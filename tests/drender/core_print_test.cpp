@@ -113,3 +113,24 @@ TEST_F(DriverPrintTest, PagesCarryTheJobsSettings) {
         EXPECT_NE(trace.find(c.line), std::string::npos) << trace;
     }
 }
+
+// The shapes sample through the built driver: each feature of its drawing shows in the checked trace.
+TEST_F(DriverPrintTest, TheShapesSampleDrawsItsFeatures) {
+    std::string out;
+    ASSERT_EQ(testsupport::run_command(kBin + "/drvhost print Xl " VARNEL_SOURCE_DIR "/samples/print/shapes.txt 2>" +
+                                       dir_ + "/err.txt", &out),
+              0)
+        << core_test::Slurp(dir_ + "/err.txt");
+    std::string trace;
+    ASSERT_EQ(testsupport::run_command(kBin + "/pxldump " + dir_ + "/out.prn", &trace), 0) << trace;
+    const char* const kFeatures[] = {
+        "SetLineDash LineDashStyle=[36, 12] DashOffset=0\n",       // the dashed one-pixel pen
+        "SetFillMode FillMode=eEvenOdd\n",                        // the hollow star and the hole
+        "BezierRelPath NumberOfPoints=12",                         // an ellipse of four curves
+        "SetColorSpace ColorSpace=eRGB PaletteDepth=e8Bit PaletteData=[255, 0, 0, 255, 255, 255]\n",  // red hatch
+        "SetPatternTxMode TxMode=eTransparent\n",                 // the transparent hatch
+        "SetROP ROP3=90\n",                                        // the XOR mix
+        "SetClipRectangle BoundingBox=(472, 472, 2362, 2362) ClipRegion=eInterior\n",   // clip rect 20 20 100 100
+    };
+    for (const char* f : kFeatures) EXPECT_NE(trace.find(f), std::string::npos) << f << "\n" << trace;
+}

@@ -320,6 +320,37 @@ TEST_F(VectorTest, PatternRowsGoInBlocksThatFitTheirLength) {
     }
 }
 
+TEST_F(VectorTest, DeepPatternsOfAGrayJobGoOutAsGrayLevels) {
+    Oem().nColorMode = 1;
+    struct Case { const char* what; BYTE printBlack; double level; };
+    const Case kCases[] = {{"gray", 0, 76}, {"print black", 1, 0}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        InvalidateStateCache(P());   // each case is read as a stream of its own
+        Oem().bPrintBlack = c.printBlack;
+        Oem().nPrintBlack = 1;
+        PatternBrush pat(4, 2, BMF_24BPP);
+        ASSERT_TRUE(pat.so);
+        for (LONG y = 0; y < 2; ++y) {
+            BYTE* row = static_cast<BYTE*>(pat.so->pvScan0) + y * pat.so->lDelta;
+            for (LONG x = 0; x < 4; ++x) row[3 * x] = 0, row[3 * x + 1] = 0, row[3 * x + 2] = 255;   // red
+        }
+        BRUSHOBJ* b = Solid(0);
+        b->iSolidColor = 0xFFFFFFFF;
+        ASSERT_TRUE(XlDrvRealizeBrush(b, &so_, pat.so, nullptr, nullptr, HS_DDI_MAX));
+        EXPECT_EQ(XlSetBrush(P(), b, 1), 1);
+        const pclxl::Report r = Read();
+        const pclxl::Operator* begin = Find(r, "BeginRastPattern");
+        ASSERT_TRUE(begin) << r.text();
+        EXPECT_EQ(begin->num("ColorDepth"), 2);     // e8Bit
+        EXPECT_EQ(begin->num("ColorMapping"), 0);   // eDirectPixel
+        const pclxl::Operator* read = Find(r, "ReadRastPattern");
+        ASSERT_TRUE(read);
+        ASSERT_EQ(read->rows.size(), 8u) << r.text();
+        for (BYTE v : read->rows) EXPECT_EQ(v, c.level);
+    }
+}
+
 TEST_F(VectorTest, UnusablePatternSurfacesFailTheRealization) {
     PatternBrush empty(0, 0, BMF_8BPP);
     PatternBrush odd(8, 8, BMF_8BPP);
@@ -430,6 +461,56 @@ TEST_F(VectorTest, ATransparentHatchSwitchesThePatternModeAroundItsDrawing) {
     ASSERT_GE(modes.size(), 2u) << r.text();
     EXPECT_EQ(modes.front(), "SetPatternTxMode TxMode=eTransparent");
     EXPECT_EQ(modes.back(), "SetPatternTxMode TxMode=eOpaque");
+}
+
+TEST_F(VectorTest, AWatermarkFillUsesTheCheckerboardAndLeavesTransferModesTransparent) {
+    P()->bPageEndDrawing = 1;
+    Oem().WmkInfo.bBkGrnd = 1;
+    Oem().WmkInfo.crColor = LONG(RGB(0, 0, 255));
+    XlSetBrush(P(), Solid(RGB(0, 0, 255)), 1);
+    P()->bPageEndDrawing = 0;
+    const pclxl::Report r = Read();
+    EXPECT_EQ(Lines(r, "SetColorSpace")[0], "SetColorSpace ColorSpace=eRGB PaletteDepth=e8Bit PaletteData=[0, 0, 255, 255, 255, 255]");
+    const pclxl::Operator* read = Find(r, "ReadRastPattern");
+    ASSERT_TRUE(read) << r.text();
+    EXPECT_EQ(read->dataLength, 44u);
+    EXPECT_EQ(read->num("CompressMode"), 3);
+    // Rows 1-4 F0 F0, 5-8 0F 0F, and again: 4 x 4 cells.
+    ASSERT_EQ(read->rows.size(), 32u);
+    for (size_t row = 0; row < 16; ++row) EXPECT_EQ(read->rows[2 * row], (row / 4) % 2 ? 0x0F : 0xF0) << row;
+    const std::vector<std::string> tail(r.trace.end() - 6, r.trace.end() - 4);
+    EXPECT_EQ(tail, (std::vector<std::string>{"SetPatternTxMode TxMode=eTransparent", "SetSourceTxMode TxMode=eTransparent"}))
+        << r.text();
+}
+
+TEST_F(VectorTest, PaintThatLeavesMarksIsNotedWhileBlankPagesAreDropped) {
+    Oem().bStopBlankPaper = 1;
+    PATHOBJ* square = Polyline({Fx(10, 10), Fx(60, 10), Fx(60, 60), Fx(10, 60)}, true);
+    PatternBrush white(8, 8, BMF_8BPP), inked(8, 8, BMF_8BPP);
+    ASSERT_TRUE(white.so && inked.so);
+    std::memset(white.so->pvBits, 0xFF, white.so->cjBits);
+    std::memset(inked.so->pvBits, 0xFF, inked.so->cjBits);
+    static_cast<BYTE*>(inked.so->pvScan0)[3] = 0x10;
+    auto pattern = [&](SURFOBJ* so) {
+        BRUSHOBJ* b = Solid(0);
+        b->iSolidColor = 0xFFFFFFFF;
+        EXPECT_TRUE(XlDrvRealizeBrush(b, &so_, so, nullptr, nullptr, HS_DDI_MAX));
+        return b;
+    };
+    struct Case { const char* what; BRUSHOBJ* brush; DWORD marks; };
+    const Case kCases[] = {
+        {"a white fill", Solid(RGB(255, 255, 255)), 0},
+        {"a black fill", Solid(0), 0x100 | 0x4 | 0x8},   // LineRelPath, CloseSubPath, PaintPath
+        {"an all-white picture", pattern(white.so), 0},
+        {"a picture with ink", pattern(inked.so), 0x100 | 0x4 | 0x8},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        P()->fPageMarks = 0;
+        ASSERT_TRUE(XlDrvFillPath(&so_, square, nullptr, c.brush, nullptr, R2_COPYPEN | (R2_COPYPEN << 8), FP_ALTERNATEMODE));
+        EXPECT_EQ(P()->fPageMarks, c.marks);
+    }
+    Take();
 }
 
 TEST_F(VectorTest, RandomDrawingGivesValidStreamsWithoutRepeatedState) {
