@@ -66,16 +66,28 @@ bool load_png(const std::string& path, Picture& pic, std::string* err) {
         png_image_free(&img);
         return fail(err, path, "PNG too large");
     }
-    img.format = PNG_FORMAT_RGB;
+    const bool indexed = (img.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
+    img.format = indexed ? PNG_FORMAT_RGB_COLORMAP : PNG_FORMAT_RGB;
     pic.width = img.width;
     pic.height = img.height;
-    pic.rgb.resize(PNG_IMAGE_SIZE(img));
+    std::vector<uint8_t>& out = indexed ? pic.index : pic.rgb;
+    out.resize(PNG_IMAGE_SIZE(img));
+    if (indexed) pic.palette.resize(PNG_IMAGE_COLORMAP_SIZE(img));
     // Transparent pixels are composed over white, as on paper.
     png_color white{255, 255, 255};
-    if (!png_image_finish_read(&img, &white, pic.rgb.data(), 0, nullptr)) {
+    if (!png_image_finish_read(&img, &white, out.data(), 0, indexed ? pic.palette.data() : nullptr)) {
         const std::string m = img.message;
         png_image_free(&img);
         return fail(err, path, "PNG: " + m);
+    }
+    if (indexed) {
+        pic.palette.resize(size_t(img.colormap_entries) * 3);
+        pic.rgb.resize(size_t(pic.width) * pic.height * 3);
+        for (size_t i = 0; i < pic.index.size(); ++i) {
+            // An index past the colours the file gave is drawn white, never read beyond the palette.
+            const size_t at = size_t(pic.index[i]) * 3;
+            for (int k = 0; k < 3; ++k) pic.rgb[i * 3 + k] = at + 2 < pic.palette.size() ? pic.palette[at + k] : 255;
+        }
     }
     return true;
 }

@@ -201,8 +201,10 @@ BOOL XlDrvStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLI
                                              HALFTONE, pbo, rop4);
             if (pco) Offset(&pco->rclBounds, d.left, d.top);
             if (!ok) return FALSE;
+            // The engine wrote the pixels through the call's translation already: they are the device's colours,
+            // red first, and go out as they are rather than through the source's translation a second time.
             const POINTL zero{0, 0};
-            SendSurfaceImage(pdev, pco, temp.so(), size, &zero, &d, pxlo, pca, pptlHTOrg, 0, nullptr, 0xCC, FALSE,
+            SendSurfaceImage(pdev, pco, temp.so(), size, &zero, &d, nullptr, pca, pptlHTOrg, 0, nullptr, 0xCC, FALSE,
                              FALSE);
             return ok;
         }
