@@ -474,6 +474,28 @@ TEST_F(ImageTest, TurnedDestinationsMirrorTheSource) {
     EXPECT_EQ(MirrorBitmapBits(&one, 0x10000, 0x10000, BMF_8BPP, 0x10000, kMirrorX), nullptr);
 }
 
+TEST_F(ImageTest, MaskedStretchesSendTheEnginesPictureWithItsZeroFill) {
+    // Where the mask is 0 the engine leaves the temporary bitmap alone: those pixels print black.
+    const Pic pic = MakePic(BMF_24BPP, 4, 2, 9);
+    Pic maskPic{4, 2, BMF_1BPP, {Hex("A0"), Hex("50")}};
+    RECTL dest{30, 40, 34, 42}, from{0, 0, 4, 2};
+    POINTL zero{0, 0};
+    ASSERT_TRUE(XlDrvStretchBltROP(&so_, Surface(pic), Surface(maskPic), nullptr, Trivial(), nullptr, nullptr, &dest, &from,
+                                   &zero, COLORONCOLOR, nullptr, 0xAACC));
+    std::vector<Bytes> want = pic.rows;
+    for (LONG y = 0; y < 2; ++y)
+        for (LONG x = 0; x < 4; ++x)
+            if (!((maskPic.rows[y][0] >> (7 - x)) & 1)) std::fill(want[y].begin() + 3 * x, want[y].begin() + 3 * x + 3, 0);
+    const pclxl::Report r = Read();
+    EXPECT_EQ(Rows(r, 12), want) << r.text();
+    EXPECT_EQ(Lines(r, "SetCursor"), std::vector<std::string>{"SetCursor Point=(30, 40)"});
+    // Without a device to tie the temporary bitmap to, the call goes the unmasked way.
+    P()->hdev = nullptr;
+    ASSERT_TRUE(XlDrvStretchBltROP(&so_, Surface(pic), Surface(maskPic), nullptr, nullptr, nullptr, nullptr, &dest, &from,
+                                   &zero, COLORONCOLOR, nullptr, 0xAACC));
+    EXPECT_EQ(Rows(Read(), 12), pic.rows);
+}
+
 TEST_F(ImageTest, GradientTrianglePrintsInsideItsTriangle) {
     TRIVERTEX v[3] = {{100, 100, 0xFF00, 0, 0, 0}, {160, 100, 0xFF00, 0, 0, 0}, {100, 140, 0xFF00, 0, 0, 0}};
     GRADIENT_TRIANGLE tri{0, 1, 2};

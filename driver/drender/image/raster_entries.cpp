@@ -186,7 +186,7 @@ BOOL XlDrvStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLI
                       std::max(prclDest->left, prclDest->right), std::max(prclDest->top, prclDest->bottom)};
         const SIZEL size{d.right - d.left, d.bottom - d.top};
         TempBitmap temp;
-        if (temp.Create(size, BMF_24BPP, 0, BMF_TOPDOWN, pdev->hdev)) {
+        if (temp.Create(size, BMF_24BPP, 0, BMF_TOPDOWN, true, pdev->hdev)) {
             // The engine draws the masked picture at the temporary bitmap's origin; the rectangles go back after.
             RECTL dest = *prclDest;
             Offset(&dest, -d.left, -d.top);
@@ -229,7 +229,7 @@ BOOL XlDrvGradientFill(SURFOBJ* psoDest, CLIPOBJ* pco, XLATEOBJ* pxlo, TRIVERTEX
     const SIZEL size{ext.right - ext.left, ext.bottom - ext.top};
     TempBitmap temp;
     if (size.cx <= 0 || size.cy <= 0 || size.cx > 0x1FFFFFFF ||
-        !temp.Create(size, BMF_32BPP, size.cx * 4, BMF_TOPDOWN, pdev->hdev))
+        !temp.Create(size, BMF_32BPP, size.cx * 4, BMF_TOPDOWN, true, pdev->hdev))
         return FALSE;
     RECTL all{0, 0, size.cx, size.cy};
     EngEraseSurface(temp.so(), &all, 0xFFFFFFFF);

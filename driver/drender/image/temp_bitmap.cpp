@@ -3,7 +3,7 @@
 
 #include "drender/image/image_writer.h"
 
-bool TempBitmap::Create(SIZEL size, ULONG format, LONG stride, FLONG flags, HDEV hdev) {
+bool TempBitmap::Create(SIZEL size, ULONG format, LONG stride, FLONG flags, bool associate, HDEV hdev) {
     Release();
     const LONG bits = BitsOfFormat(format);
     if (!bits || size.cx <= 0 || size.cy <= 0 || stride < 0) return false;
@@ -11,7 +11,7 @@ bool TempBitmap::Create(SIZEL size, ULONG format, LONG stride, FLONG flags, HDEV
     if (rowBytes * ULONGLONG(size.cy) > 0x7FFFFFFF) return false;
     hbm_ = EngCreateBitmap(size, stride, format, flags, nullptr);
     if (!hbm_) return false;
-    if ((hdev && !EngAssociateSurface(reinterpret_cast<HSURF>(hbm_), hdev, 0)) ||
+    if ((associate && !EngAssociateSurface(reinterpret_cast<HSURF>(hbm_), hdev, 0)) ||
         !(so_ = EngLockSurface(reinterpret_cast<HSURF>(hbm_)))) {
         Release();
         return false;

@@ -11,8 +11,9 @@ public:
     TempBitmap& operator=(const TempBitmap&) = delete;
 
     // A bitmap of `size` in `format`; `stride` 0 takes the engine's own. Its bytes are counted in 64 bits first,
-    // and one whose bytes would not fit 31 bits is refused. `hdev` non-null associates it with the device.
-    bool Create(SIZEL size, ULONG format, LONG stride, FLONG flags, HDEV hdev = nullptr);
+    // and one whose bytes would not fit 31 bits is refused. With `associate` it is tied to the device `hdev`, and
+    // fails when it cannot be.
+    bool Create(SIZEL size, ULONG format, LONG stride, FLONG flags, bool associate = false, HDEV hdev = nullptr);
     SURFOBJ* so() const { return so_; }
     void Release();
 
