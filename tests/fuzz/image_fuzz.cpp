@@ -37,8 +37,9 @@ const uint8_t kOpen[] = {0xD1, 0x58, 0x02, 0x58, 0x02, 0xF8, 0x89, 0xC0, 0x00, 0
                          0xC0, 0x02, 0xF8, 0x25, 0xC0, 0x00, 0xF8, 0x34, 0x43};
 const uint8_t kClose[] = {0xC1, 0x01, 0x00, 0xF8, 0x31, 0x44, 0x49, 0x42};
 
-// The sample model says whether delta rows may be sent; the JPEG library lies beside it.
-const bool g_model = [] {
+// The sample model says whether delta rows may be sent; the JPEG library lies beside it. Set up on the first
+// input, once the globals of the code under test exist.
+bool UseSampleModel() {
     static const std::u16string dir = [] {
         const std::string d = VARNEL_FUZZ_DRIVER_DIR "/";
         return std::u16string(d.begin(), d.end());
@@ -46,7 +47,7 @@ const bool g_model = [] {
     devmodel::SetDeviceModelFolderForTest(dir.c_str());
     SetJpegLibraryForTest(dir + u"VARNEL_J.DLL");
     return devmodel::AttachDeviceModel() == 1;
-}();
+}
 
 struct Input {
     const uint8_t* data;
@@ -57,7 +58,8 @@ struct Input {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 8) return 0;
+    static const bool model = UseSampleModel();
+    if (size < 8 || !model) return 0;
     Input in{data, size};
     std::string out;
     g_out = &out;
