@@ -664,6 +664,27 @@ TEST_F(ImageTest, NearWhiteRowsLeaveNoMark) {
     }
 }
 
+TEST(JpegMarks, NearWhiteByTheSourcesOwnPixels) {
+    struct Case { const char* what; WORD bits; Bytes rows; INT stride; bool marked; };
+    const Case kCases[] = {
+        {"16-bit white is 0x7FFF only", 16, Hex("FF 7F FF 7F  FF 7F FF 7F"), 4, false},
+        {"16-bit 0x7FFE", 16, Hex("FF 7F FE 7F  FF 7F FF 7F"), 4, true},
+        {"24-bit near white", 24, Hex("FE FE FE FF FE FF 00 00  FF FF FE FE FF FE 00 00"), 8, false},
+        {"24-bit (FE, FF, FF)", 24, Hex("FF FF FF FE FF FF 00 00  FF FF FF FF FF FF 00 00"), 8, true},
+        {"32-bit, the fourth byte aside", 32, Hex("FF FF FF 00 FE FE FE 12  FF FF FF 00 FF FF FF 00"), 8, false},
+        {"rows read upwards with a negative stride", 24, Hex("FF FF FF FF FF FF 00 00  00 00 00 FF FF FF 00 00"), -8, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        JpegEncodeInfo info{};
+        info.pvSrc = c.rows.data();
+        info.nWidth = 2;
+        info.nHeight = 2;
+        info.nStride = c.stride;
+        EXPECT_EQ(IsJpegSourceMarked(&info, c.bits) != 0, c.marked);
+    }
+}
+
 #if VARNEL_HAVE_LIBJPEG
 // A JPEG block decoded: width, height and the pixels as red, green, blue rows.
 struct Decoded { int w = 0, h = 0; Bytes rgb; };
