@@ -117,6 +117,11 @@ HSURF source_bitmap(const Picture& pic, int depth, bool bottomUp, HPALETTE* srcP
     SURFOBJ* so = EngLockSurface(h);
     for (uint32_t y = 0; y < pic.height; ++y) {
         BYTE* row = static_cast<BYTE*>(so->pvScan0) + ptrdiff_t(y) * so->lDelta;
+        if (depth == 24) {   // the common case, kept to one tight loop for full-page pictures
+            const uint8_t* p = pic.rgb.data() + size_t(y) * pic.width * 3;
+            for (uint32_t x = 0; x < pic.width; ++x, p += 3) row[3 * x] = p[2], row[3 * x + 1] = p[1], row[3 * x + 2] = p[0];
+            continue;
+        }
         for (uint32_t x = 0; x < pic.width; ++x) {
             const size_t i = size_t(y) * pic.width + x;
             const uint8_t* p = pic.rgb.data() + i * 3;

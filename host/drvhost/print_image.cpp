@@ -97,7 +97,13 @@ bool load_png(const std::string& path, Picture& pic, std::string* err) {
 bool load_picture(const std::string& path, Picture& pic, std::string* err) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return fail(err, path, "cannot open");
-    const std::vector<uint8_t> f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read at once: full-page pictures are tens of megabytes.
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (length < 0 || uint64_t(length) > kMaxPixels * 3 + 4096) return fail(err, path, "unreadable or too large");
+    std::vector<uint8_t> f(static_cast<size_t>(length));
+    if (!in.read(reinterpret_cast<char*>(f.data()), length)) return fail(err, path, "cannot be read");
     if (f.size() >= 8 && !std::memcmp(f.data(), "\x89PNG\r\n\x1a\n", 8)) return load_png(path, pic, err);
     if (f.size() >= 3 && f[0] == 'P' && (f[1] == '6' || f[1] == '3')) return load_ppm(path, f, pic, err);
     return fail(err, path, "neither PNG nor PPM");

@@ -48,15 +48,15 @@ void ConvertRowToRGB(const BYTE* src, BYTE* out, XLATEOBJ* xlate, DWORD flags, L
         }
         return;
     }
+    // The flags hold for the whole row: one plain loop per form, since full-page pictures pass here.
     const DWORD step = bitsPerPixel == 32 ? 4 : 3;
-    for (DWORD i = 0; i < count; ++i, src += step, out += 3) {
-        if (flags & kConvSwapRB) {
-            out[0] = src[2], out[1] = src[1], out[2] = src[0];
-        } else if (bitsPerPixel == 32 && (flags & kConvDrop4th)) {
-            out[0] = src[0], out[1] = src[1], out[2] = src[2];
-        } else {
+    if (flags & kConvSwapRB) {
+        for (DWORD i = 0; i < count; ++i, src += step, out += 3) out[0] = src[2], out[1] = src[1], out[2] = src[0];
+    } else if (bitsPerPixel == 32 && (flags & kConvDrop4th)) {
+        for (DWORD i = 0; i < count; ++i, src += step, out += 3) out[0] = src[0], out[1] = src[1], out[2] = src[2];
+    } else {
+        for (DWORD i = 0; i < count; ++i, src += step, out += 3)
             Put3(out, Xlate(xlate, ULONG(src[0] | (src[1] << 8) | (src[2] << 16))));
-        }
     }
 }
 
