@@ -23,6 +23,10 @@ cp build-fuzz/driver/VARNEL_M.WRX build-fuzz/fuzz-corpus/command_file_fuzz/
 mkdir -p build-fuzz/fuzz-corpus/pxl_check_fuzz
 cp tests/pclxl/fixtures/*.pxl build-fuzz/fuzz-corpus/pxl_check_fuzz/ 2>/dev/null || true
 
+# The font engine starts from a small subset of a TrueType face.
+mkdir -p build-fuzz/fuzz-corpus/font_file_fuzz
+cp tests/platform/fixtures/subset.ttf build-fuzz/fuzz-corpus/font_file_fuzz/
+
 # The targets run side by side: each is bounded by its own time limit.
 run_one() {
   local target=$1 name corpus log

@@ -346,6 +346,7 @@ void PrinterDC::close() {
 }
 
 void PrinterDC::disable() {
+    drop_fonts();
     if (so_) { EngUnlockSurface(so_); so_ = nullptr; }
     if (surf_) {
         if (auto f = reinterpret_cast<PFN_DrvDisableSurface>(fn(INDEX_DrvDisableSurface))) f(pdev_);
@@ -375,6 +376,7 @@ bool PrinterDC::draw_page(const Page& page, Band band, std::string* err) {
 
 bool PrinterDC::draw(const Item& it, Band band, std::string* err) {
     const std::string where = "line " + std::to_string(it.line) + ": ";
+    if (it.kind == Item::Text) return draw_text(it, band, err);
     if (it.kind == Item::Escape) {
         // An escape reaches the driver when the application makes it, not once per band.
         if (!band.first) return true;
@@ -665,6 +667,68 @@ bool PrinterDC::draw(const Item& it, Band band, std::string* err) {
     }
     if (hasFill) return report("FillPath", fillPath());
     return report("StrokePath", strokePath());
+}
+
+FONTOBJ* PrinterDC::font_for(const FontSpec& f) {
+    char key[320];
+    std::snprintf(key, sizeof key, "%s|%g|%d|%d|%g|%d", f.face.c_str(), f.size, f.bold, f.italic, f.angle, f.charset);
+    for (const auto& [k, fo] : fonts_)
+        if (k == key) return fo;
+    LOGFONTW lf{};
+    lf.lfHeight = -LONG(std::lround(f.size * gdi_.ulLogPixelsY / 72.0));
+    lf.lfWeight = f.bold ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = f.italic ? 1 : 0;
+    lf.lfEscapement = lf.lfOrientation = LONG(std::lround(f.angle * 10));
+    lf.lfCharSet = BYTE(f.charset);
+    const std::u16string face = to_u16(f.face);
+    std::memcpy(lf.lfFaceName, face.data(), std::min<size_t>(face.size(), LF_FACESIZE - 1) * sizeof(WCHAR));
+    FONTOBJ* fo = EngHostCreateFont(hdev_, &lf, gdi_.ulLogPixelsX, gdi_.ulLogPixelsY);
+    if (fo) fonts_.emplace_back(key, fo);
+    return fo;
+}
+
+void PrinterDC::drop_fonts() {
+    for (const auto& kf : fonts_) EngHostDeleteFont(kf.second);
+    fonts_.clear();
+}
+
+// The text's reference point is the top-left corner of its cell, as TextOut places it by default.
+bool PrinterDC::draw_text(const Item& it, Band band, std::string* err) {
+    const std::string where = "line " + std::to_string(it.line) + ": ";
+    FONTOBJ* fo = font_for(it.font);
+    if (!fo) { if (err) *err = where + "no font for '" + it.font.face + "' (error " + std::to_string(GetLastError()) + ")"; return false; }
+    const std::u16string text = to_u16(it.text);
+    if (text.empty()) return true;
+    const IFIMETRICS* ifi = FONTOBJ_pifi(fo);
+    LONG down[2] = {0, ifi->fwdWinAscender}, off[2] = {0, 0};
+    XFORMOBJ_bApplyXform(FONTOBJ_pxoGetXform(fo), XF_LTOL, 1, down, off);
+    const POINTL origin{LONG(std::lround(it.pts[0] * gdi_.ulLogPixelsX / 25.4)) - band.x + off[0],
+                        LONG(std::lround(it.pts[1] * gdi_.ulLogPixelsY / 25.4)) - band.y + off[1]};
+    STROBJ* so = EngHostCreateString(fo, text.data(), ULONG(text.size()), &origin);
+    if (!so) { if (err) *err = where + "the text cannot be laid out"; return false; }
+    CallObjects o;
+    const RECTL surface{0, 0, so_->sizlBitmap.cx, so_->sizlBitmap.cy};
+    RECTL inside = so->rclBkGround;
+    bool draw = true;
+    if (inside.left >= 0 && inside.top >= 0 && inside.right <= surface.right && inside.bottom <= surface.bottom)
+        EngHostClipSetTrivial(o.clip, &surface);
+    else if (!intersect_rect(inside, surface))
+        draw = false;   // nothing of it falls on this band
+    else
+        EngHostClipSetRects(o.clip, &surface, 1);
+    if (draw) {
+        const COLORREF color = it.pen.none ? RGB(0, 0, 0) : it.pen.color;
+        o.fill = EngHostCreateSolidBrush(so_, EngHostPaletteIndex(devinfo_.hpalDefault, color), color);
+        POINTL org{-band.x, -band.y};
+        const MIX mix = R2_COPYPEN | (R2_COPYPEN << 8);
+        auto textOut = reinterpret_cast<PFN_DrvTextOut>(fn(INDEX_DrvTextOut));
+        const BOOL ok = hooked(HOOK_TEXTOUT) && textOut
+                            ? textOut(so_, so, fo, o.clip, nullptr, nullptr, o.fill, nullptr, &org, mix)
+                            : EngTextOut(so_, so, fo, o.clip, nullptr, nullptr, o.fill, nullptr, &org, mix);
+        if (!ok) std::fprintf(stderr, "drvhost print: %sTextOut failed\n", where.c_str());
+    }
+    EngHostDeleteString(so);
+    return true;
 }
 
 }  // namespace drvhost

@@ -40,6 +40,11 @@ private:
     bool enable(const std::vector<BYTE>& devmode, std::string* err);
     void disable();
     bool draw(const Item& it, Band band, std::string* err);
+    // Text: DrvTextOut, or EngTextOut when the surface does not hook it.
+    bool draw_text(const Item& it, Band band, std::string* err);
+    // The document's fonts realised for the PDEV, kept until it is disabled.
+    FONTOBJ* font_for(const FontSpec& f);
+    void drop_fonts();
     PVOID fn(ULONG index) const { return index < 128 ? fns_[index] : nullptr; }
     bool hooked(FLONG hook) const { return (hooks_ & hook) != 0; }
 
@@ -59,6 +64,7 @@ private:
     std::u16string printerName_;
     DWORD job_ = 0;
     bool docOpen_ = false;
+    std::vector<std::pair<std::string, FONTOBJ*>> fonts_;
 };
 
 }  // namespace drvhost

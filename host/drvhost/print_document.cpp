@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -40,6 +41,42 @@ bool color(const std::string& w, COLORREF& c) {
     return false;
 }
 
+// font FACE SIZE [bold] [italic] [angle DEG] [charset N], the face quoted when it holds spaces.
+bool parse_font(const std::string& raw, FontSpec& out) {
+    std::string rest = raw.substr(raw.find_first_not_of(" \t"));
+    rest = rest.substr(4);
+    FontSpec f;
+    const size_t s = rest.find_first_not_of(" \t");
+    if (s == std::string::npos) return false;
+    if (rest[s] == '"') {
+        const size_t e = rest.find('"', s + 1);
+        if (e == std::string::npos || e == s + 1) return false;
+        f.face = rest.substr(s + 1, e - s - 1);
+        rest = rest.substr(e + 1);
+    } else {
+        std::istringstream one(rest);
+        one >> f.face;
+        rest = rest.substr(s + f.face.size());
+    }
+    std::istringstream ws(rest);
+    std::vector<std::string> w;
+    for (std::string t; ws >> t;) w.push_back(t);
+    if (w.empty() || !number(w[0], f.size) || f.size <= 0 || f.size > 1000) return false;
+    for (size_t i = 1; i < w.size(); ++i) {
+        const std::string k = lower(w[i]);
+        if (k == "bold") f.bold = true;
+        else if (k == "italic") f.italic = true;
+        else if (k == "angle" && i + 1 < w.size() && number(w[i + 1], f.angle) && std::fabs(f.angle) <= 360) ++i;
+        else if (k == "charset" && i + 1 < w.size()) {
+            double cs;
+            if (!number(w[++i], cs) || cs < 0 || cs > 255 || cs != int(cs)) return false;
+            f.charset = int(cs);
+        } else return false;
+    }
+    out = f;
+    return true;
+}
+
 }  // namespace
 
 int paper_number(const std::string& name) {
@@ -61,6 +98,7 @@ bool parse_document(const std::string& text, const std::string& baseDir, Documen
     PenSpec pen;
     BrushSpec brush;
     ClipSpec clip;
+    FontSpec font;
     bool winding = false;
     int mix = 13;
     bool transparent = false;
@@ -115,6 +153,9 @@ bool parse_document(const std::string& text, const std::string& baseDir, Documen
             winding = false;
             mix = 13;
             transparent = false;
+            font = FontSpec{};
+        } else if (cmd == "font") {
+            if (!parse_font(raw, font)) return bad("font FACE SIZE [bold] [italic] [angle DEG] [charset N]; a face with spaces is quoted");
         } else if (cmd == "pen") {
             if (w.size() == 2 && lower(w[1]) == "none") { pen = PenSpec{}; pen.none = true; continue; }
             static const char* const kStyles[] = {"solid", "dash", "dot", "dashdot", "dashdotdot"};
@@ -199,6 +240,22 @@ bool parse_document(const std::string& text, const std::string& baseDir, Documen
             it.mix = mix;
             it.transparent = transparent;
             it.line = lineNo;
+            if (cmd == "text") {
+                const size_t q1 = raw.find('"'), q2 = raw.rfind('"');
+                std::istringstream head(q1 == std::string::npos ? raw : raw.substr(0, q1));
+                std::string word;
+                double x, y;
+                std::string wx, wy;
+                head >> word >> wx >> wy;
+                if (q1 == std::string::npos || q2 == q1 || !number(wx, x) || !number(wy, y) || (head >> word))
+                    return bad("text X Y \"TEXT\"");
+                it.kind = Item::Text;
+                it.pts = {x, y};
+                it.font = font;
+                it.text = raw.substr(q1 + 1, q2 - q1 - 1);
+                doc.pages.back().items.push_back(std::move(it));
+                continue;
+            }
             if (cmd == "image") {
                 // Options follow the rectangle; negative sizes turn the picture around.
                 static const struct { const char* name; ULONG rop; } kRops[] = {

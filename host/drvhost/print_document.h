@@ -29,8 +29,19 @@ struct ClipSpec {
     bool winding = false;
 };
 
+// The font of the text that follows: a face name, its size in points, simulations asked for,
+// the baseline's angle in degrees (anticlockwise) and the character set.
+struct FontSpec {
+    std::string face = "Arial";
+    double size = 12;
+    bool bold = false;
+    bool italic = false;
+    double angle = 0;
+    int charset = 1;                      // DEFAULT_CHARSET
+};
+
 struct Item {
-    enum Kind { Line, Rect, Polygon, Polyline, Bezier, Ellipse, Image, Escape, Gradient } kind = Line;
+    enum Kind { Line, Rect, Polygon, Polyline, Bezier, Ellipse, Image, Escape, Text, Gradient } kind = Line;
     std::vector<double> pts;              // millimetres, x then y
     PenSpec pen;
     BrushSpec brush;
@@ -49,6 +60,8 @@ struct Item {
     ULONG escape = 0;
     std::vector<BYTE> data;               // escape input
     int line = 0;                         // in the document, for messages
+    FontSpec font;                        // text: its font
+    std::string text;                     // text: UTF-8, drawn in the pen's colour
 };
 
 struct Page {

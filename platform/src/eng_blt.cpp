@@ -265,15 +265,44 @@ void fill_rect(SURFOBJ* pso, CLIPOBJ* pco, const RECTL& r, const BrushReader& br
 }
 }  // namespace
 
-// The opaque box and the extra rectangles (underline, strike-out) of a string. Glyph images
-// come from the font engine's string and font objects, which this engine does not offer yet.
-PLAT_EXPORT BOOL EngTextOut(SURFOBJ* pso, STROBJ* /*pstro*/, FONTOBJ* /*pfo*/, CLIPOBJ* pco, RECTL* prclExtra,
+// The opaque box, the glyphs in the foreground brush, then the extra rectangles (underline,
+// strike-out) of a string.
+PLAT_EXPORT BOOL EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra,
                             RECTL* prclOpaque, BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix) {
     if (!has_bits(pso)) return fail("EngTextOut", "no target bitmap");
     if (prclOpaque && pboOpaque) {
         BrushReader back(pboOpaque, pptlOrg);
         if (!back.valid()) return fail("EngTextOut", "no opaque brush");
         fill_rect(pso, pco, ordered(*prclOpaque), back, 0xF0);
+    }
+    if (pstro && pfo && pstro->cGlyphs) {
+        BrushReader fore(pboFore, pptlOrg);
+        if (!fore.valid()) return fail("EngTextOut", "no foreground brush");
+        const BYTE rop = mix_to_rop3(mix);
+        const ULONG fmask = format_mask(pso->iBitmapFormat);
+        STROBJ_vEnumStart(pstro);
+        BOOL more;
+        do {
+            ULONG c = 0;
+            GLYPHPOS* gp = nullptr;
+            more = STROBJ_bEnum(pstro, &c, &gp);
+            for (ULONG i = 0; i < c; ++i) {
+                GLYPHDATA* gd = nullptr;
+                HGLYPH hg = gp[i].hg;
+                if (FONTOBJ_cGetGlyphs(pfo, FO_GLYPHBITS, 1, &hg, reinterpret_cast<PVOID*>(&gd)) != 1 || !gd) continue;
+                const GLYPHBITS* gb = gd->gdf.pgb;
+                const LONG x0 = gp[i].ptl.x + gb->ptlOrigin.x, y0 = gp[i].ptl.y + gb->ptlOrigin.y;
+                const LONG pitch = (gb->sizlBitmap.cx + 31) / 32 * 4;
+                const RECTL box{x0, y0, x0 + gb->sizlBitmap.cx, y0 + gb->sizlBitmap.cy};
+                for (const RECTL& r : clip_rects(pso, pco, box))
+                    for (LONG y = r.top; y < r.bottom; ++y) {
+                        const BYTE* row = gb->aj + ptrdiff_t(y - y0) * pitch;
+                        for (LONG x = r.left; x < r.right; ++x)
+                            if (row[(x - x0) >> 3] & (0x80 >> ((x - x0) & 7)))
+                                put_pixel(pso, x, y, rop3(rop, fore.at(x, y), 0, get_pixel(pso, x, y)) & fmask);
+                    }
+            }
+        } while (more);
     }
     if (prclExtra && pboFore) {
         BrushReader fore(pboFore, pptlOrg);

@@ -1,13 +1,6 @@
-// Signatures of the font entries of the graphics DDI, which the engine header does not carry yet.
+// Signatures of the font entries of the graphics DDI; the records are the engine header's.
 #pragma once
 #include "plat/ddi.h"
-
-struct IFIMETRICS;
-struct TTPOLYGONHEADER;
-typedef IFIMETRICS* PIFIMETRICS;
-
-#define FD_ERROR 0xFFFFFFFFu
-#define FO_GLYPHBITS 0x00000001u
 
 typedef PIFIMETRICS (*PFN_DrvQueryFont)(DHPDEV dhpdev, ULONG_PTR iFile, ULONG iFace, ULONG_PTR* pid);
 typedef PVOID (*PFN_DrvQueryFontTree)(DHPDEV dhpdev, ULONG_PTR iFile, ULONG iFace, ULONG iMode, ULONG_PTR* pid);

@@ -500,7 +500,7 @@ static_assert(sizeof(XLATEOBJ) == 24 && offsetof(XLATEOBJ, pulXlate) == 16);
 #define PAL_BGR 0x00000008
 #define PAL_CMYK 0x00000010
 
-// Text objects; their services come with the font engine.
+// Text objects; their records and services are in ddi_fonts.h.
 struct FONTOBJ {
     ULONG iUniq;            // +0
     ULONG iFace;            // +4
@@ -666,4 +666,6 @@ PLAT_EXPORT ULONG XLATEOBJ_cGetPalette(XLATEOBJ* pxlo, ULONG iPal, ULONG cPal, U
 PLAT_EXPORT ULONG XFORMOBJ_iGetXform(XFORMOBJ* pxo, XFORML* pxform);
 PLAT_EXPORT BOOL XFORMOBJ_bApplyXform(XFORMOBJ* pxo, ULONG iMode, ULONG cPoints, PVOID pvIn, PVOID pvOut);
 
+#include "plat/fonts.h"
+#include "plat/ddi_fonts.h"
 #include "plat/enghost.h"

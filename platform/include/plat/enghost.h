@@ -47,3 +47,13 @@ PLAT_EXPORT VOID EngHostDeleteBrush(BRUSHOBJ* pbo);
 // A world-to-device transform for XFORMOBJ.
 PLAT_EXPORT XFORMOBJ* EngHostCreateXform(const XFORML* pxf);
 PLAT_EXPORT VOID EngHostDeleteXform(XFORMOBJ* pxo);
+
+// Fonts. A logical font realised for a device at its resolution (lfHeight and lfWidth in the
+// device's pixels; dpiX against dpiY stretches the glyphs across); NULL when no face can be had.
+// Deleting it calls the driver's DrvDestroyFont, when the device has one, while pvConsumer is still set.
+PLAT_EXPORT FONTOBJ* EngHostCreateFont(HDEV hdev, const LOGFONTW* plf, ULONG dpiX, ULONG dpiY);
+PLAT_EXPORT VOID EngHostDeleteFont(FONTOBJ* pfo);
+// A run of text whose first glyph has its origin (on the baseline) at `ptlOrigin`; the glyphs
+// follow one another by their advances along the font's baseline.
+PLAT_EXPORT STROBJ* EngHostCreateString(FONTOBJ* pfo, LPCWSTR pwsz, ULONG cwc, const POINTL* ptlOrigin);
+PLAT_EXPORT VOID EngHostDeleteString(STROBJ* pstro);

@@ -16,6 +16,8 @@
 #include "plat/resources.h"
 #include "plat/user.h"
 #include "plat/gdi.h"
+#include "plat/gdi_dc.h"
+#include "plat/fonts.h"
 #include "plat/ddi.h"
 #include "plat/network.h"
 #include "plat/secrets.h"

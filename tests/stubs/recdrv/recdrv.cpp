@@ -310,6 +310,42 @@ BOOL GradientFill(SURFOBJ*, CLIPOBJ*, XLATEOBJ*, TRIVERTEX*, ULONG nVertex, PVOI
     return TRUE;
 }
 
+// The glyphs' origins (enumerated when the string carries none), the font's family and kind, and a
+// digest of the font file image the engine hands out.
+BOOL TextOut(SURFOBJ*, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL*, RECTL*, BRUSHOBJ* pboFore, BRUSHOBJ*, POINTL*, MIX) {
+    const IFIMETRICS* ifi = FONTOBJ_pifi(pfo);
+    std::string family = ifi ? utf8(reinterpret_cast<const WCHAR*>(reinterpret_cast<const BYTE*>(ifi) + ifi->dpwszFamilyName)) : "?";
+    std::string pos;
+    const bool given = pstro->pgp != nullptr;
+    if (given) {
+        for (ULONG i = 0; i < pstro->cGlyphs; ++i)
+            pos += (i ? " " : "") + std::to_string(pstro->pgp[i].ptl.x) + "," + std::to_string(pstro->pgp[i].ptl.y);
+    } else {
+        STROBJ_vEnumStart(pstro);
+        BOOL more;
+        ULONG n = 0;
+        do {
+            ULONG c = 0;
+            GLYPHPOS* gp = nullptr;
+            more = STROBJ_bEnum(pstro, &c, &gp);
+            for (ULONG i = 0; i < c; ++i, ++n) pos += (n ? " " : "") + std::to_string(gp[i].ptl.x) + "," + std::to_string(gp[i].ptl.y);
+        } while (more);
+    }
+    ULONG cj = 0;
+    const BYTE* file = static_cast<const BYTE*>(FONTOBJ_pvTrueTypeFontFile(pfo, &cj));
+    unsigned long long h = 1469598103934665603ull;   // FNV-1a
+    for (ULONG i = 0; file && i < cj; ++i) h = (h ^ file[i]) * 1099511628211ull;
+    char fileText[64];
+    if (file) std::snprintf(fileText, sizeof fileText, "%u:%016llx", cj, h);
+    else std::snprintf(fileText, sizeof fileText, "none");
+    rec("DrvTextOut text=%s glyphs=%u pgp=%s font=%s type=%X codepage=%u pos=%s file=%s brush=%s clip=%s", utf8(pstro->pwszOrg).c_str(),
+        pstro->cGlyphs, given ? "given" : "enumerated", family.c_str(), pfo->flFontType, STROBJ_dwGetCodePage(pstro), pos.c_str(),
+        fileText, brush_text(pboFore).c_str(), clip_kind(pco));
+    return TRUE;
+}
+
+VOID DestroyFont(FONTOBJ* pfo) { rec("DrvDestroyFont type=%X", pfo->flFontType); }
+
 DRVFN kFns[] = {
     {INDEX_DrvEnablePDEV, reinterpret_cast<PVOID>(&EnablePDEV)},
     {INDEX_DrvCompletePDEV, reinterpret_cast<PVOID>(&CompletePDEV)},
@@ -335,6 +371,8 @@ DRVFN kFns[] = {
     {INDEX_DrvLineTo, reinterpret_cast<PVOID>(&LineTo)},
     {INDEX_DrvPaint, reinterpret_cast<PVOID>(&Paint)},
     {INDEX_DrvGradientFill, reinterpret_cast<PVOID>(&GradientFill)},
+    {INDEX_DrvTextOut, reinterpret_cast<PVOID>(&TextOut)},
+    {INDEX_DrvDestroyFont, reinterpret_cast<PVOID>(&DestroyFont)},
 };
 
 }  // namespace

@@ -1,0 +1,302 @@
+// Screen and memory device contexts: saved states, device capabilities, mapping modes and the
+// selection of font objects.
+#include "gdi_internal.h"
+#include "eng_internal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace gdi {
+
+namespace {
+eng::Registry<Dc>& dcs() { static eng::Registry<Dc> r; return r; }
+eng::Registry<std::shared_ptr<FontObj>>& fonts() { static eng::Registry<std::shared_ptr<FontObj>> r; return r; }
+
+BOOL bad_param() { SetLastError(ERROR_INVALID_PARAMETER); return FALSE; }
+BOOL bad_handle() { SetLastError(ERROR_INVALID_HANDLE); return FALSE; }
+
+// The fixed modes map their unit to the screen's 96 pixels an inch, y growing up the page.
+bool fixed_extents(int mode, SIZE& w, SIZE& v) {
+    int units;
+    switch (mode) {
+    case MM_LOMETRIC: units = 254; break;
+    case MM_HIMETRIC: units = 2540; break;
+    case MM_LOENGLISH: units = 100; break;
+    case MM_HIENGLISH: units = 1000; break;
+    case MM_TWIPS: units = 1440; break;
+    default: return false;
+    }
+    w = SIZE{units, units};
+    v = SIZE{kScreenDpi, -kScreenDpi};
+    return true;
+}
+
+// Isotropic mode keeps one unit square: the larger of the two scales gives way.
+void fit_isotropic(DcState& s) {
+    if (s.mapMode != MM_ISOTROPIC || !s.wext.cx || !s.wext.cy) return;
+    const double ax = std::fabs(double(s.vext.cx) / s.wext.cx), ay = std::fabs(double(s.vext.cy) / s.wext.cy);
+    if (ax > ay) s.vext.cx = LONG(std::lround(s.vext.cx * ay / ax));
+    else if (ay > ax) s.vext.cy = LONG(std::lround(s.vext.cy * ax / ay));
+}
+}  // namespace
+
+Dc* dc_of(HDC h) { return dcs().find(h); }
+double scale_x(const Dc* dc) { return std::fabs(double(dc->st.vext.cx) / dc->st.wext.cx); }
+double scale_y(const Dc* dc) { return std::fabs(double(dc->st.vext.cy) / dc->st.wext.cy); }
+
+std::shared_ptr<FontObj> font_of(HGDIOBJ h) {
+    auto* p = fonts().find(h);
+    return p ? *p : nullptr;
+}
+
+// The font a DC starts with: a bold 16-pixel cell of a proportional sans face. It has a handle of
+// its own, so that selecting back what SelectObject returned restores it; deleting it does nothing.
+std::shared_ptr<FontObj> stock_font() {
+    static const std::shared_ptr<FontObj> f = [] {
+        auto o = std::make_shared<FontObj>();
+        o->lf.lfHeight = 16;
+        o->lf.lfWeight = FW_BOLD;
+        o->lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+        return o;
+    }();
+    return f;
+}
+
+HGDIOBJ stock_font_handle() {
+    static HGDIOBJ h = fonts().add(std::make_unique<std::shared_ptr<FontObj>>(stock_font()));
+    return h;
+}
+
+}  // namespace gdi
+
+using namespace gdi;
+
+PLAT_EXPORT HDC GetDC(HWND hWnd) {
+    // Windows are painted elsewhere; every window's DC here measures as the screen does.
+    (void)hWnd;
+    auto d = std::make_unique<Dc>();
+    return reinterpret_cast<HDC>(dcs().add(std::move(d)));
+}
+
+PLAT_EXPORT int ReleaseDC(HWND, HDC hDC) {
+    Dc* d = dc_of(hDC);
+    if (!d || !d->screen) return 0;
+    dcs().remove(d);
+    return 1;
+}
+
+PLAT_EXPORT HDC CreateCompatibleDC(HDC hdc) {
+    if (hdc && !dc_of(hdc)) { bad_handle(); return nullptr; }
+    auto d = std::make_unique<Dc>();
+    d->screen = false;
+    return reinterpret_cast<HDC>(dcs().add(std::move(d)));
+}
+
+PLAT_EXPORT BOOL DeleteDC(HDC hdc) {
+    Dc* d = dc_of(hdc);
+    if (!d || d->screen) return bad_handle();
+    dcs().remove(d);
+    return TRUE;
+}
+
+PLAT_EXPORT int SaveDC(HDC hdc) {
+    Dc* d = dc_of(hdc);
+    if (!d) { bad_handle(); return 0; }
+    d->saved.push_back(d->st);
+    return int(d->saved.size());
+}
+
+PLAT_EXPORT BOOL RestoreDC(HDC hdc, int n) {
+    Dc* d = dc_of(hdc);
+    if (!d) return bad_handle();
+    const int levels = int(d->saved.size());
+    const int target = n < 0 ? levels + n + 1 : n;   // the level to return to, 1-based
+    if (n == 0 || target < 1 || target > levels) return bad_param();
+    d->st = d->saved[size_t(target - 1)];
+    d->saved.resize(size_t(target - 1));
+    return TRUE;
+}
+
+PLAT_EXPORT int GetDeviceCaps(HDC hdc, int index) {
+    if (!dc_of(hdc)) { bad_handle(); return 0; }
+    switch (index) {
+    case DRIVERVERSION: return 0x4000;
+    case TECHNOLOGY: return DT_RASDISPLAY;
+    case HORZSIZE: return int(std::lround(kScreenCx * 25.4 / kScreenDpi));
+    case VERTSIZE: return int(std::lround(kScreenCy * 25.4 / kScreenDpi));
+    case HORZRES: case PHYSICALWIDTH: return kScreenCx;
+    case VERTRES: case PHYSICALHEIGHT: return kScreenCy;
+    case BITSPIXEL: return 32;
+    case PLANES: return 1;
+    case NUMCOLORS: return -1;
+    case LOGPIXELSX: case LOGPIXELSY: return kScreenDpi;
+    case ASPECTX: case ASPECTY: return 36;
+    case ASPECTXY: return 51;
+    case TEXTCAPS: return TC_CR_ANY | TC_SA_CONTIN | TC_EA_DOUBLE | TC_IA_ABLE | TC_UA_ABLE | TC_SO_ABLE | TC_RA_ABLE | TC_VA_ABLE;
+    case PHYSICALOFFSETX: case PHYSICALOFFSETY: case SIZEPALETTE: return 0;
+    default: return 0;
+    }
+}
+
+PLAT_EXPORT int SetMapMode(HDC hdc, int iMode) {
+    Dc* d = dc_of(hdc);
+    if (!d) { bad_handle(); return 0; }
+    if (iMode < MM_TEXT || iMode > MM_ANISOTROPIC) { bad_param(); return 0; }
+    const int old = d->st.mapMode;
+    DcState& s = d->st;
+    s.mapMode = iMode;
+    if (iMode == MM_TEXT) { s.wext = s.vext = SIZE{1, 1}; }
+    else if (!fixed_extents(iMode, s.wext, s.vext)) {
+        // Entering a free mode from a fixed one keeps the fixed mode's extents as a start.
+        if (old == MM_TEXT) { s.wext = s.vext = SIZE{1, 1}; }
+        fit_isotropic(s);
+    }
+    return old;
+}
+
+PLAT_EXPORT int GetMapMode(HDC hdc) {
+    Dc* d = dc_of(hdc);
+    if (!d) { bad_handle(); return 0; }
+    return d->st.mapMode;
+}
+
+namespace {
+BOOL set_ext(HDC hdc, int x, int y, SIZE* old, bool window) {
+    Dc* d = dc_of(hdc);
+    if (!d) return bad_handle();
+    SIZE& e = window ? d->st.wext : d->st.vext;
+    if (old) *old = e;
+    // Only the free modes take extents; the others ignore them and succeed.
+    if (d->st.mapMode != MM_ISOTROPIC && d->st.mapMode != MM_ANISOTROPIC) return TRUE;
+    if (!x || !y) return bad_param();
+    e = SIZE{x, y};
+    fit_isotropic(d->st);
+    return TRUE;
+}
+BOOL set_org(HDC hdc, int x, int y, POINT* old, bool window) {
+    Dc* d = dc_of(hdc);
+    if (!d) return bad_handle();
+    POINT& o = window ? d->st.worg : d->st.vorg;
+    if (old) *old = o;
+    o = POINT{x, y};
+    return TRUE;
+}
+}  // namespace
+
+PLAT_EXPORT BOOL SetWindowExtEx(HDC hdc, int x, int y, SIZE* lpsz) { return set_ext(hdc, x, y, lpsz, true); }
+PLAT_EXPORT BOOL SetViewportExtEx(HDC hdc, int x, int y, SIZE* lpsz) { return set_ext(hdc, x, y, lpsz, false); }
+PLAT_EXPORT BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* lppt) { return set_org(hdc, x, y, lppt, true); }
+PLAT_EXPORT BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* lppt) { return set_org(hdc, x, y, lppt, false); }
+
+PLAT_EXPORT BOOL GetWindowExtEx(HDC hdc, SIZE* p) {
+    Dc* d = dc_of(hdc);
+    if (!d || !p) return bad_param();
+    *p = d->st.wext;
+    return TRUE;
+}
+PLAT_EXPORT BOOL GetViewportExtEx(HDC hdc, SIZE* p) {
+    Dc* d = dc_of(hdc);
+    if (!d || !p) return bad_param();
+    *p = d->st.vext;
+    return TRUE;
+}
+PLAT_EXPORT BOOL GetWindowOrgEx(HDC hdc, POINT* p) {
+    Dc* d = dc_of(hdc);
+    if (!d || !p) return bad_param();
+    *p = d->st.worg;
+    return TRUE;
+}
+PLAT_EXPORT BOOL GetViewportOrgEx(HDC hdc, POINT* p) {
+    Dc* d = dc_of(hdc);
+    if (!d || !p) return bad_param();
+    *p = d->st.vorg;
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL LPtoDP(HDC hdc, POINT* lppt, int c) {
+    Dc* d = dc_of(hdc);
+    if (!d || (c > 0 && !lppt) || c < 0) return bad_param();
+    const DcState& s = d->st;
+    for (int i = 0; i < c; ++i) {
+        lppt[i].x = LONG(std::lround(double(lppt[i].x - s.worg.x) * s.vext.cx / s.wext.cx + s.vorg.x));
+        lppt[i].y = LONG(std::lround(double(lppt[i].y - s.worg.y) * s.vext.cy / s.wext.cy + s.vorg.y));
+    }
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL DPtoLP(HDC hdc, POINT* lppt, int c) {
+    Dc* d = dc_of(hdc);
+    if (!d || (c > 0 && !lppt) || c < 0) return bad_param();
+    const DcState& s = d->st;
+    for (int i = 0; i < c; ++i) {
+        lppt[i].x = LONG(std::lround(double(lppt[i].x - s.vorg.x) * s.wext.cx / s.vext.cx + s.worg.x));
+        lppt[i].y = LONG(std::lround(double(lppt[i].y - s.vorg.y) * s.wext.cy / s.vext.cy + s.worg.y));
+    }
+    return TRUE;
+}
+
+// ---- objects -------------------------------------------------------------------------------
+
+PLAT_EXPORT HFONT CreateFontIndirectW(const LOGFONTW* lplf) {
+    if (!lplf) { bad_param(); return nullptr; }
+    auto f = std::make_shared<FontObj>();
+    f->lf = *lplf;
+    return reinterpret_cast<HFONT>(fonts().add(std::make_unique<std::shared_ptr<FontObj>>(std::move(f))));
+}
+
+PLAT_EXPORT HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
+    Dc* d = dc_of(hdc);
+    auto f = font_of(h);
+    if (!d || !f) { SetLastError(ERROR_INVALID_HANDLE); return nullptr; }
+    HGDIOBJ old = d->st.hfont ? d->st.hfont : stock_font_handle();
+    d->st.font = f;
+    d->st.hfont = h;
+    return old;
+}
+
+PLAT_EXPORT BOOL DeleteObject(HGDIOBJ ho) {
+    // A DC that still holds the font keeps its own reference to it.
+    if (ho && ho == stock_font_handle()) return TRUE;
+    if (!fonts().remove(ho)) return bad_handle();
+    return TRUE;
+}
+
+PLAT_EXPORT int GetObjectW(HANDLE h, int c, LPVOID pv) {
+    auto f = font_of(h);
+    if (!f) { bad_handle(); return 0; }
+    if (!pv) return int(sizeof(LOGFONTW));
+    const int n = std::min<int>(c, int(sizeof(LOGFONTW)));
+    if (n <= 0) return 0;
+    std::memcpy(pv, &f->lf, size_t(n));
+    return n;
+}
+
+namespace gdi {
+
+std::shared_ptr<fnt::Realized> realize(const LOGFONTW& lf, double sx, double sy) {
+    fnt::Match m;
+    if (!fnt::match(lf, m)) return nullptr;
+    const fnt::FaceMetrics& fm = m.face.fm;
+    const double cell = double(fm.win_ascent + fm.win_descent);
+    double em;
+    if (lf.lfHeight < 0) em = -double(lf.lfHeight) * sy;
+    else if (lf.lfHeight > 0) em = lf.lfHeight * sy * fm.upem / (cell > 0 ? cell : fm.upem);
+    else em = 16.0 * fm.upem / (cell > 0 ? cell : fm.upem);   // the default: a 16-pixel cell
+    double xscale = sx / sy;
+    if (lf.lfWidth && fm.avg_width > 0) xscale = std::fabs(double(lf.lfWidth)) * sx / (fm.avg_width * em / fm.upem);
+    return fnt::Realized::create(m, em, xscale, lf.lfEscapement);
+}
+
+std::shared_ptr<fnt::Realized> dc_font(Dc* dc) {
+    const auto font = dc->st.font ? dc->st.font : stock_font();
+    const double sx = scale_x(dc), sy = scale_y(dc);
+    if (dc->realized && dc->realizedFont == font && dc->realizedSx == sx && dc->realizedSy == sy) return dc->realized;
+    dc->realized = realize(font->lf, sx, sy);
+    dc->realizedFont = font;
+    dc->realizedSx = sx;
+    dc->realizedSy = sy;
+    return dc->realized;
+}
+
+}  // namespace gdi
