@@ -61,6 +61,108 @@ HSURF picture_bitmap(const Picture& pic) {
     return h;
 }
 
+// A picture as a source bitmap of `depth` bits per pixel (0: the picture's own, 8 for an indexed PNG, else 24),
+// top-down or bottom-up, with the palette its pixels are read by. Indexed depths keep an indexed PNG's own
+// palette when it fits, else take a fixed one: black and white, the sixteen basic colours, or a 6x6x6 cube.
+HSURF source_bitmap(const Picture& pic, int depth, bool bottomUp, HPALETTE* srcPal) {
+    const bool own = !pic.palette.empty();
+    if (!depth) depth = own ? 8 : 24;
+    ULONG format = depth == 1 ? BMF_1BPP : depth == 4 ? BMF_4BPP : depth == 8 ? BMF_8BPP
+                 : depth == 16 ? BMF_16BPP : depth == 32 ? BMF_32BPP : BMF_24BPP;
+    HSURF h = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{LONG(pic.width), LONG(pic.height)}, 0, format,
+                                                      bottomUp ? 0 : BMF_TOPDOWN, nullptr));
+    if (!h) return nullptr;
+    std::vector<ULONG> colors;   // COLORREF of each index
+    const size_t ownCount = pic.palette.size() / 3;
+    const bool keepOwn = depth <= 8 && own && ownCount <= (size_t(1) << depth);
+    if (depth <= 8) {
+        if (keepOwn) {
+            for (size_t i = 0; i < ownCount; ++i)
+                colors.push_back(RGB(pic.palette[3 * i], pic.palette[3 * i + 1], pic.palette[3 * i + 2]));
+        } else if (depth == 1) {
+            colors = {RGB(0, 0, 0), RGB(255, 255, 255)};
+        } else if (depth == 4) {
+            colors = {RGB(0, 0, 0), RGB(128, 0, 0), RGB(0, 128, 0), RGB(128, 128, 0), RGB(0, 0, 128), RGB(128, 0, 128),
+                      RGB(0, 128, 128), RGB(192, 192, 192), RGB(128, 128, 128), RGB(255, 0, 0), RGB(0, 255, 0),
+                      RGB(255, 255, 0), RGB(0, 0, 255), RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
+        } else {
+            for (int r = 0; r < 6; ++r)
+                for (int g = 0; g < 6; ++g)
+                    for (int b = 0; b < 6; ++b) colors.push_back(RGB(r * 51, g * 51, b * 51));
+        }
+        colors.resize(size_t(1) << depth, RGB(255, 255, 255));
+        *srcPal = EngCreatePalette(PAL_INDEXED, ULONG(colors.size()), colors.data(), 0, 0, 0);
+    } else if (depth == 16) {
+        *srcPal = EngCreatePalette(PAL_BITFIELDS, 0, nullptr, 0x7C00, 0x03E0, 0x001F);
+    } else {
+        *srcPal = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
+    }
+    auto nearest = [&](const uint8_t* p) -> ULONG {
+        if (depth == 1) return (30 * p[0] + 59 * p[1] + 11 * p[2]) / 100 >= 128 ? 1 : 0;
+        if (depth == 8) return ULONG((p[0] * 5 + 127) / 255 * 36 + (p[1] * 5 + 127) / 255 * 6 + (p[2] * 5 + 127) / 255);
+        ULONG best = 0, bestD = ~0u;
+        for (ULONG i = 0; i < colors.size(); ++i) {
+            const int dr = p[0] - GetRValue(colors[i]), dg = p[1] - GetGValue(colors[i]), db = p[2] - GetBValue(colors[i]);
+            const ULONG d = ULONG(dr * dr + dg * dg + db * db);
+            if (d < bestD) best = i, bestD = d;
+        }
+        return best;
+    };
+    SURFOBJ* so = EngLockSurface(h);
+    for (uint32_t y = 0; y < pic.height; ++y) {
+        BYTE* row = static_cast<BYTE*>(so->pvScan0) + ptrdiff_t(y) * so->lDelta;
+        if (depth == 24) {   // the common case, kept to one tight loop for full-page pictures
+            const uint8_t* p = pic.rgb.data() + size_t(y) * pic.width * 3;
+            for (uint32_t x = 0; x < pic.width; ++x, p += 3) row[3 * x] = p[2], row[3 * x + 1] = p[1], row[3 * x + 2] = p[0];
+            continue;
+        }
+        for (uint32_t x = 0; x < pic.width; ++x) {
+            const size_t i = size_t(y) * pic.width + x;
+            const uint8_t* p = pic.rgb.data() + i * 3;
+            switch (depth) {
+            case 1: case 4: case 8: {
+                const ULONG v = keepOwn ? pic.index[i] : nearest(p);
+                const uint32_t bit = x * uint32_t(depth);
+                const int sh = 8 - depth - int(bit % 8);
+                row[bit / 8] = BYTE((row[bit / 8] & ~(((1 << depth) - 1) << sh)) | (v << sh));
+                break;
+            }
+            case 16: {
+                const unsigned v = unsigned(p[0] >> 3) << 10 | unsigned(p[1] >> 3) << 5 | unsigned(p[2] >> 3);
+                row[2 * x] = BYTE(v), row[2 * x + 1] = BYTE(v >> 8);
+                break;
+            }
+            case 32:
+                row[4 * x] = p[2], row[4 * x + 1] = p[1], row[4 * x + 2] = p[0], row[4 * x + 3] = 0;
+                break;
+            default:
+                row[3 * x] = p[2], row[3 * x + 1] = p[1], row[3 * x + 2] = p[0];
+                break;
+            }
+        }
+    }
+    EngUnlockSurface(so);
+    return h;
+}
+
+// A mask picture as one-bit rows: 1 where the picture is not white, the pixels that show the image.
+HSURF mask_bitmap(const Picture& pic) {
+    HSURF h = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{LONG(pic.width), LONG(pic.height)}, 0, BMF_1BPP,
+                                                      BMF_TOPDOWN, nullptr));
+    if (!h) return nullptr;
+    SURFOBJ* so = EngLockSurface(h);
+    for (uint32_t y = 0; y < pic.height; ++y) {
+        BYTE* row = static_cast<BYTE*>(so->pvScan0) + ptrdiff_t(y) * so->lDelta;
+        for (uint32_t x = 0; x < pic.width; ++x) {
+            const uint8_t* p = pic.rgb.data() + (size_t(y) * pic.width + x) * 3;
+            if (p[0] != 255 || p[1] != 255 || p[2] != 255) row[x / 8] |= BYTE(0x80 >> (x % 8));
+        }
+    }
+    EngUnlockSurface(so);
+    return h;
+}
+
+
 }  // namespace
 
 BOOL EngineTarget::bit_blt(SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* dst, POINTL* from, BRUSHOBJ* brush,
@@ -71,6 +173,17 @@ BOOL EngineTarget::bit_blt(SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* 
 BOOL EngineTarget::stretch_blt(SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, COLORADJUSTMENT* ca, POINTL* ht, RECTL* dst,
                                RECTL* srcRect, ULONG mode) {
     return EngStretchBlt(so, src, nullptr, clip, xlate, ca, ht, dst, srcRect, nullptr, mode);
+}
+
+BOOL EngineTarget::stretch_blt_rop(SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate, COLORADJUSTMENT* ca,
+                                   POINTL* ht, RECTL* dst, RECTL* srcRect, POINTL* maskAt, ULONG mode, BRUSHOBJ* brush,
+                                   DWORD rop4) {
+    return EngStretchBltROP(so, src, mask, clip, xlate, ca, ht, dst, srcRect, maskAt, mode, brush, rop4);
+}
+
+BOOL EngineTarget::gradient_fill(CLIPOBJ* clip, XLATEOBJ* xlate, TRIVERTEX* v, ULONG nv, PVOID mesh, ULONG nmesh,
+                                 RECTL* bounds, POINTL* dither, ULONG mode) {
+    return EngGradientFill(so, clip, xlate, v, nv, mesh, nmesh, bounds, dither, mode);
 }
 
 BOOL EngineTarget::fill_path(PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* org, MIX mix, FLONG mode) {
@@ -153,7 +266,7 @@ bool draw_item(EngineTarget& t, const Item& it, Band band, std::string* err) {
     CallObjects o;
 
     // Bounds of the drawing in device pixels, the pen's reach included.
-    const double reach = it.pen.none ? 0 : it.pen.width * sx / 2 + 1;
+    const double reach = it.pen.none || it.kind == Item::Image || it.kind == Item::Gradient ? 0 : it.pen.width * sx / 2 + 1;
     RECTL bounds{LONG(1) << 30, LONG(1) << 30, -(LONG(1) << 30), -(LONG(1) << 30)};
     auto grow = [&](double x, double y) {
         bounds.left = std::min(bounds.left, LONG(std::floor(x - reach)));
@@ -267,27 +380,66 @@ bool draw_item(EngineTarget& t, const Item& it, Band band, std::string* err) {
         Picture pic;
         std::string perr;
         if (!load_picture(it.file, pic, &perr)) { if (err) *err = where + perr; return false; }
-        o.bitmap = picture_bitmap(pic);
-        HPALETTE bgr = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
-        o.xlate = EngHostCreateXlate(bgr, pal);
-        EngDeletePalette(bgr);
+        HPALETTE srcPal = nullptr;
+        o.bitmap = source_bitmap(pic, it.depth, it.bottomUp, &srcPal);
+        if (!o.bitmap) { if (err) *err = where + it.file + ": the source bitmap cannot be made"; return false; }
+        o.xlate = EngHostCreateXlate(srcPal, pal);
+        EngDeletePalette(srcPal);
+        Picture maskPic;
+        HSURF maskBits = nullptr;
+        if (!it.mask.empty()) {
+            if (!load_picture(it.mask, maskPic, &perr)) { if (err) *err = where + perr; return false; }
+            if (maskPic.width != pic.width || maskPic.height != pic.height) {
+                if (err) *err = where + it.mask + ": the mask is not the picture's size";
+                return false;
+            }
+            maskBits = mask_bitmap(maskPic);
+        }
         SURFOBJ* src = EngLockSurface(o.bitmap);
+        SURFOBJ* mask = maskBits ? EngLockSurface(maskBits) : nullptr;
+        // A negative width or height turns the destination around: the picture is mirrored into it.
         RECTL dst{LONG(std::lround(X(it.pts[0]))), LONG(std::lround(Y(it.pts[1]))),
                   LONG(std::lround(X(it.pts[0] + it.pts[2]))), LONG(std::lround(Y(it.pts[1] + it.pts[3])))};
         RECTL srcRect{0, 0, LONG(pic.width), LONG(pic.height)};
+        const bool readsPattern = ((it.rop >> 4) & 0x0F) != (it.rop & 0x0F);
+        if (readsPattern && it.brush.kind == BrushSpec::Solid)
+            o.fill = EngHostCreateSolidBrush(t.so, EngHostPaletteIndex(pal, it.brush.color), it.brush.color);
+        const DWORD rop4 = mask ? 0xAA00 | it.rop : (it.rop << 8) | it.rop;
+        COLORADJUSTMENT ca{sizeof ca, 0, 0, 10000, 10000, 10000, 0, 10000, 0, 0, 0, 0};
+        POINTL ht{0, 0}, from{0, 0};
         BOOL ok;
-        if (dst.right - dst.left == srcRect.right && dst.bottom - dst.top == srcRect.bottom) {
-            POINTL from{0, 0};
-            ok = t.bit_blt(src, o.clip, o.xlate, &dst, &from, nullptr, nullptr, 0xCCCC);
+        const bool sameSize = dst.right - dst.left == srcRect.right && dst.bottom - dst.top == srcRect.bottom;
+        if (sameSize && !mask) {
+            ok = t.bit_blt(src, o.clip, o.xlate, &dst, &from, o.fill, &org, rop4);
             report("BitBlt", ok);
-        } else {
-            COLORADJUSTMENT ca{sizeof ca, 0, 0, 10000, 10000, 10000, 0, 10000, 0, 0, 0, 0};
-            POINTL ht{0, 0};
+        } else if (it.rop == 0xCC && !mask) {
             ok = t.stretch_blt(src, o.clip, o.xlate, &ca, &ht, &dst, &srcRect, HALFTONE);
             report("StretchBlt", ok);
+        } else {
+            ok = t.stretch_blt_rop(src, mask, o.clip, o.xlate, &ca, &ht, &dst, &srcRect, &from, HALFTONE, o.fill, rop4);
+            report("StretchBltROP", ok);
         }
+        if (mask) EngUnlockSurface(mask);
+        if (maskBits) EngDeleteSurface(maskBits);
         EngUnlockSurface(src);
         return true;
+    }
+
+    if (it.kind == Item::Gradient) {
+        std::vector<TRIVERTEX> v;
+        for (size_t i = 0; i < it.colors.size(); ++i) {
+            const COLORREF c = it.colors[i];
+            v.push_back(TRIVERTEX{LONG(std::lround(X(it.pts[2 * i]))), LONG(std::lround(Y(it.pts[2 * i + 1]))),
+                                  COLOR16(GetRValue(c) << 8), COLOR16(GetGValue(c) << 8), COLOR16(GetBValue(c) << 8), 0});
+        }
+        GRADIENT_TRIANGLE tri{0, 1, 2};
+        GRADIENT_RECT gr{0, 1};
+        void* mesh = it.gradientMode == GRADIENT_FILL_TRIANGLE ? static_cast<void*>(&tri) : static_cast<void*>(&gr);
+        RECTL ext{bounds.left, bounds.top, bounds.right - 1, bounds.bottom - 1};
+        // The engine hands gradients a translation from red-first colours to the device's.
+        o.xlate = EngHostCreateXlate(nullptr, pal);
+        const BOOL ok = t.gradient_fill(o.clip, o.xlate, v.data(), ULONG(v.size()), mesh, 1, &ext, &org, it.gradientMode);
+        return report("GradientFill", ok);
     }
 
     // An unbordered rectangle is a pattern block transfer, as GDI sends it.

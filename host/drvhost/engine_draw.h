@@ -26,6 +26,10 @@ public:
     virtual BOOL bit_blt(SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* dst, POINTL* from, BRUSHOBJ* brush, POINTL* org, ROP4 rop);
     virtual BOOL stretch_blt(SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, COLORADJUSTMENT* ca, POINTL* ht, RECTL* dst,
                              RECTL* srcRect, ULONG mode);
+    virtual BOOL stretch_blt_rop(SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate, COLORADJUSTMENT* ca, POINTL* ht,
+                                 RECTL* dst, RECTL* srcRect, POINTL* maskAt, ULONG mode, BRUSHOBJ* brush, DWORD rop4);
+    virtual BOOL gradient_fill(CLIPOBJ* clip, XLATEOBJ* xlate, TRIVERTEX* v, ULONG nv, PVOID mesh, ULONG nmesh, RECTL* bounds,
+                               POINTL* dither, ULONG mode);
     virtual BOOL fill_path(PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* org, MIX mix, FLONG mode);
     virtual BOOL stroke_path(PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* pen, POINTL* org, LINEATTRS* la, MIX mix);
     // Calls that only a driver takes whole; the engine draws them as a fill and a stroke, or a path.

@@ -37,6 +37,19 @@ public:
         return hooked(HOOK_STRETCHBLT) && f ? f(so, src, nullptr, clip, xlate, ca, ht, dst, srcRect, nullptr, mode)
                                             : EngineTarget::stretch_blt(src, clip, xlate, ca, ht, dst, srcRect, mode);
     }
+    BOOL stretch_blt_rop(SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate, COLORADJUSTMENT* ca, POINTL* ht,
+                         RECTL* dst, RECTL* srcRect, POINTL* maskAt, ULONG mode, BRUSHOBJ* brush, DWORD rop4) override {
+        auto f = reinterpret_cast<PFN_DrvStretchBltROP>(fns_[INDEX_DrvStretchBltROP]);
+        return hooked(HOOK_STRETCHBLTROP) && f
+                   ? f(so, src, mask, clip, xlate, ca, ht, dst, srcRect, maskAt, mode, brush, rop4)
+                   : EngineTarget::stretch_blt_rop(src, mask, clip, xlate, ca, ht, dst, srcRect, maskAt, mode, brush, rop4);
+    }
+    BOOL gradient_fill(CLIPOBJ* clip, XLATEOBJ* xlate, TRIVERTEX* v, ULONG nv, PVOID mesh, ULONG nmesh, RECTL* bounds,
+                       POINTL* dither, ULONG mode) override {
+        auto f = reinterpret_cast<PFN_DrvGradientFill>(fns_[INDEX_DrvGradientFill]);
+        return hooked(HOOK_GRADIENTFILL) && f ? f(so, clip, xlate, v, nv, mesh, nmesh, bounds, dither, mode)
+                                              : EngineTarget::gradient_fill(clip, xlate, v, nv, mesh, nmesh, bounds, dither, mode);
+    }
     BOOL fill_path(PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* org, MIX mix, FLONG mode) override {
         auto f = reinterpret_cast<PFN_DrvFillPath>(fns_[INDEX_DrvFillPath]);
         return hooked(HOOK_FILLPATH) && f ? f(so, path, clip, brush, org, mix, mode) : EngineTarget::fill_path(path, clip, brush, org, mix, mode);

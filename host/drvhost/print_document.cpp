@@ -1,6 +1,9 @@
 // Reads the page description of `drvhost print`, one command per line.
 #include "print_document.h"
 
+#include "plat/gdi.h"
+
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -294,10 +297,63 @@ bool parse_document(const std::string& text, const std::string& baseDir, Documen
                 continue;
             }
             if (cmd == "image") {
-                if (w.size() != 6 || !numbers(2) || nums[2] <= 0 || nums[3] <= 0) return bad("image FILE X Y WIDTH HEIGHT");
+                // Options follow the rectangle; negative sizes turn the picture around.
+                static const struct { const char* name; ULONG rop; } kRops[] = {
+                    {"srccopy", 0xCC}, {"srcpaint", 0xEE}, {"srcand", 0x88}, {"srcinvert", 0x66}, {"srcerase", 0x44},
+                    {"notsrccopy", 0x33}, {"notsrcerase", 0x11}, {"mergecopy", 0xC0}, {"mergepaint", 0xBB},
+                    {"patcopy", 0xF0}, {"patpaint", 0xFB}, {"patinvert", 0x5A}, {"dstinvert", 0x55},
+                    {"blackness", 0x00}, {"whiteness", 0xFF}};
+                std::vector<std::string> rect(w.begin(), w.begin() + std::min<size_t>(w.size(), 6));
+                std::vector<std::string> opts(w.begin() + long(rect.size()), w.end());
+                std::swap(w, rect);
+                if (w.size() != 6 || !numbers(2) || nums[2] == 0 || nums[3] == 0)
+                    return bad("image FILE X Y WIDTH HEIGHT [rop NAME] [depth N] [bottomup] [mask FILE]");
+                for (size_t i = 0; i < opts.size(); ++i) {
+                    const std::string o = lower(opts[i]);
+                    const bool hasValue = i + 1 < opts.size();
+                    if (o == "bottomup") {
+                        it.bottomUp = true;
+                    } else if (o == "rop" && hasValue) {
+                        const std::string name = lower(opts[++i]);
+                        bool found = false;
+                        for (const auto& r : kRops)
+                            if (name == r.name) it.rop = r.rop, found = true;
+                        if (!found) return bad("image rop: srccopy, srcpaint, srcand, srcinvert, srcerase, notsrccopy, "
+                                               "notsrcerase, mergecopy, mergepaint, patcopy, patpaint, patinvert, "
+                                               "dstinvert, blackness or whiteness");
+                    } else if (o == "depth" && hasValue) {
+                        const std::string d = opts[++i];
+                        if (d != "1" && d != "4" && d != "8" && d != "16" && d != "24" && d != "32")
+                            return bad("image depth is 1, 4, 8, 16, 24 or 32");
+                        it.depth = std::atoi(d.c_str());
+                    } else if (o == "mask" && hasValue) {
+                        it.mask = path_of(opts[++i]);
+                    } else {
+                        return bad("image options: rop NAME, depth N, bottomup, mask FILE");
+                    }
+                }
                 it.kind = Item::Image;
                 it.file = path_of(w[1]);
                 it.pts = nums;
+            } else if (cmd == "gradient") {
+                // Vertices as X Y COLOR; a rectangle's colours run across it, or down with the word "vertical".
+                const std::string k = w.size() > 1 ? lower(w[1]) : "";
+                const size_t n = k == "triangle" ? 3 : k == "rect" ? 2 : 0;
+                bool vertical = false;
+                if (k == "rect" && w.size() == 9 && lower(w[8]) == "vertical") vertical = true, w.pop_back();
+                if (!n || w.size() != 2 + 3 * n) return bad("gradient rect X1 Y1 COLOR X2 Y2 COLOR [vertical] or "
+                                                            "gradient triangle X Y COLOR X Y COLOR X Y COLOR");
+                for (size_t v = 0; v < n; ++v) {
+                    double x, y;
+                    COLORREF c;
+                    if (!number(w[2 + 3 * v], x) || !number(w[3 + 3 * v], y) || !color(w[4 + 3 * v], c))
+                        return bad("gradient vertices are X Y COLOR");
+                    it.pts.push_back(x);
+                    it.pts.push_back(y);
+                    it.colors.push_back(c);
+                }
+                it.kind = Item::Gradient;
+                it.gradientMode = n == 3 ? GRADIENT_FILL_TRIANGLE : vertical ? GRADIENT_FILL_RECT_V : GRADIENT_FILL_RECT_H;
             } else if (cmd == "escape") {
                 char* end = nullptr;
                 if (w.size() < 2) return bad("escape CODE [HEX BYTES]");

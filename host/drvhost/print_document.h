@@ -41,7 +41,7 @@ struct FontSpec {
 };
 
 struct Item {
-    enum Kind { Line, Rect, Polygon, Polyline, Bezier, Ellipse, Image, Escape, Text } kind = Line;
+    enum Kind { Line, Rect, Polygon, Polyline, Bezier, Ellipse, Image, Escape, Text, Gradient } kind = Line;
     std::vector<double> pts;              // millimetres, x then y
     PenSpec pen;
     BrushSpec brush;
@@ -51,6 +51,12 @@ struct Item {
     std::vector<size_t> figures;          // polygons: index in pts where each figure after the first starts
     ClipSpec clip;
     std::string file;                     // image file
+    ULONG rop = 0xCC;                     // images: the raster operation (ROP3)
+    int depth = 0;                        // images: bits per pixel of the source bitmap; 0 takes the picture's own
+    bool bottomUp = false;                // images: the source bitmap's rows run bottom-up
+    std::string mask;                     // images: a picture whose non-white pixels select the image
+    std::vector<COLORREF> colors;         // gradients: one colour per vertex
+    ULONG gradientMode = 0;               // GRADIENT_FILL_RECT_H, _RECT_V or _TRIANGLE
     ULONG escape = 0;
     std::vector<BYTE> data;               // escape input
     int line = 0;                         // in the document, for messages

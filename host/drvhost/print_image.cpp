@@ -66,16 +66,28 @@ bool load_png(const std::string& path, Picture& pic, std::string* err) {
         png_image_free(&img);
         return fail(err, path, "PNG too large");
     }
-    img.format = PNG_FORMAT_RGB;
+    const bool indexed = (img.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
+    img.format = indexed ? PNG_FORMAT_RGB_COLORMAP : PNG_FORMAT_RGB;
     pic.width = img.width;
     pic.height = img.height;
-    pic.rgb.resize(PNG_IMAGE_SIZE(img));
+    std::vector<uint8_t>& out = indexed ? pic.index : pic.rgb;
+    out.resize(PNG_IMAGE_SIZE(img));
+    if (indexed) pic.palette.resize(PNG_IMAGE_COLORMAP_SIZE(img));
     // Transparent pixels are composed over white, as on paper.
     png_color white{255, 255, 255};
-    if (!png_image_finish_read(&img, &white, pic.rgb.data(), 0, nullptr)) {
+    if (!png_image_finish_read(&img, &white, out.data(), 0, indexed ? pic.palette.data() : nullptr)) {
         const std::string m = img.message;
         png_image_free(&img);
         return fail(err, path, "PNG: " + m);
+    }
+    if (indexed) {
+        pic.palette.resize(size_t(img.colormap_entries) * 3);
+        pic.rgb.resize(size_t(pic.width) * pic.height * 3);
+        for (size_t i = 0; i < pic.index.size(); ++i) {
+            // An index past the colours the file gave is drawn white, never read beyond the palette.
+            const size_t at = size_t(pic.index[i]) * 3;
+            for (int k = 0; k < 3; ++k) pic.rgb[i * 3 + k] = at + 2 < pic.palette.size() ? pic.palette[at + k] : 255;
+        }
     }
     return true;
 }
@@ -85,7 +97,13 @@ bool load_png(const std::string& path, Picture& pic, std::string* err) {
 bool load_picture(const std::string& path, Picture& pic, std::string* err) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return fail(err, path, "cannot open");
-    const std::vector<uint8_t> f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read at once: full-page pictures are tens of megabytes.
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (length < 0 || uint64_t(length) > kMaxPixels * 3 + 4096) return fail(err, path, "unreadable or too large");
+    std::vector<uint8_t> f(static_cast<size_t>(length));
+    if (!in.read(reinterpret_cast<char*>(f.data()), length)) return fail(err, path, "cannot be read");
     if (f.size() >= 8 && !std::memcmp(f.data(), "\x89PNG\r\n\x1a\n", 8)) return load_png(path, pic, err);
     if (f.size() >= 3 && f[0] == 'P' && (f[1] == '6' || f[1] == '3')) return load_ppm(path, f, pic, err);
     return fail(err, path, "neither PNG nor PPM");

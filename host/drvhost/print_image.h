@@ -9,6 +9,9 @@ namespace drvhost {
 struct Picture {
     uint32_t width = 0, height = 0;
     std::vector<uint8_t> rgb;   // rows top to bottom, three bytes per pixel
+    // Indexed PNGs keep their palette: one index per pixel, rows top to bottom, and the colours as red, green, blue.
+    std::vector<uint8_t> index;
+    std::vector<uint8_t> palette;
 };
 
 // Reads a PNG or a binary/ASCII PPM (P6, P3). On failure *err names the file and the fault.
