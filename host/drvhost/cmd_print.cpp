@@ -164,12 +164,12 @@ int print(const Args& argsIn) {
         }
     }
     if (!dc.end_doc(false, &err)) {
-        std::fprintf(stderr, "drvhost print: %s\n", err.c_str());
+        std::fprintf(stderr, "drvhost print: job %u: %s\n", dc.job(), err.c_str());
         return 1;
     }
     dc.close();
-    std::printf("printed %zu page%s of '%s' on '%s'\n", doc.pages.size(), doc.pages.size() == 1 ? "" : "s",
-                doc.name.c_str(), printer.c_str());
+    std::printf("printed %zu page%s of '%s' on '%s' as job %u\n", doc.pages.size(), doc.pages.size() == 1 ? "" : "s",
+                doc.name.c_str(), printer.c_str(), dc.job());
     return 0;
 }
 

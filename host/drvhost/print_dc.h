@@ -33,6 +33,7 @@ public:
     LONG escape(ULONG code, const std::vector<BYTE>& in, std::vector<BYTE>* out);
 
     const GDIINFO& gdiinfo() const { return gdi_; }
+    DWORD job() const { return job_; }   // the spooler's id of the document, 0 before start_doc
 
 private:
     struct Band { LONG x = 0, y = 0; bool first = true; };

@@ -511,7 +511,7 @@ std::u16string machine_name() {
 }
 
 Handle::~Handle() {
-    if (conn) port::close(conn);
+    if (conn) ::close(conn->fd);
 }
 
 std::shared_ptr<Handle> handle_get(HANDLE h) {
@@ -590,13 +590,9 @@ PLAT_EXPORT BOOL ClosePrinter(HANDLE hPrinter) {
             h = std::move(it->second);
             t.map.erase(it);
         }
-        // A document left open is ended, as the system does when a handle goes.
+        // A document left open is ended when its handle goes; unfinished, it is not sent.
         std::lock_guard<std::mutex> g(h->lock);
-        if (h->jobId) {
-            if (h->conn) port::close(h->conn);
-            finish_job(h->name, h->jobId);
-            h->jobId = 0;
-        }
+        discard_job(*h);
         return TRUE;
     });
 }
