@@ -30,12 +30,13 @@ std::string read_file(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-BOOL install(const std::u16string& name, const std::u16string& port, const char16_t* ip = nullptr) {
+BOOL install(const std::u16string& name, const std::u16string& port, const char16_t* ip = nullptr,
+             const char16_t* driverDir = u"/opt/varnel") {
     PLAT_PRINTER_SETUP s{};
     s.cbSize = sizeof s;
     s.pPrinterName = name.c_str();
     s.pDriverName = u"Varnel PCL XL";
-    s.pDriverDir = u"/opt/varnel";
+    s.pDriverDir = driverDir;
     s.pDriverFile = u"VARNEL_G.DLL";
     s.pConfigFile = u"VARNEL_C.DLL";
     s.pDataFile = u"VARNEL_D.WRX";
@@ -648,6 +649,27 @@ TEST_F(Spooler, ADamagedJobTableIsSetAsideAndPrintingGoesOn) {
             EXPECT_EQ(read_file(e.path().string()), "VRGS\1\0\0 torn");
         }
     EXPECT_EQ(aside, 1);
+}
+
+// Installing the same driver from another folder for a second queue, or removing that queue,
+// leaves what the first queue loads as it was.
+TEST_F(Spooler, EachQueueKeepsTheDriverFolderItWasInstalledWith) {
+    auto driver_path = [](const char16_t* queue) {
+        HANDLE h = open_printer(queue, PRINTER_ACCESS_USE);
+        std::vector<BYTE> buf(4096);
+        DWORD need = 0;
+        std::u16string path;
+        if (h && GetPrinterDriverW(h, nullptr, 3, buf.data(), DWORD(buf.size()), &need))
+            path = reinterpret_cast<DRIVER_INFO_3W*>(buf.data())->pDriverPath;
+        if (h) ClosePrinter(h);
+        return path;
+    };
+    ASSERT_EQ(driver_path(kPrinter), u"/opt/varnel/VARNEL_G.DLL");
+    ASSERT_TRUE(install(u"Second Queue", port_, nullptr, u"/srv/other-varnel"));
+    EXPECT_EQ(driver_path(u"Second Queue"), u"/srv/other-varnel/VARNEL_G.DLL");
+    EXPECT_EQ(driver_path(kPrinter), u"/opt/varnel/VARNEL_G.DLL");
+    ASSERT_TRUE(PlatRemovePrinter(u"Second Queue"));
+    EXPECT_EQ(driver_path(kPrinter), u"/opt/varnel/VARNEL_G.DLL");
 }
 
 TEST_F(Spooler, JobReachesTcpPortOnLoopback) {

@@ -41,6 +41,7 @@ struct PrinterRec {
     std::u16string name, share, port, driver, comment, location, sepFile, printProcessor, datatype, parameters;
     DWORD attributes = 0, priority = 1, defaultPriority = 0, startTime = 0, untilTime = 0, status = 0;
     std::string devmode;   // the global default, empty when none
+    std::u16string driverDir;   // the driver folder given when this queue was installed
 };
 struct DriverRec {
     std::u16string name, dir, driverFile, configFile, dataFile, helpFile, monitor, datatype;
