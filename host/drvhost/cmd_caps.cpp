@@ -1,6 +1,7 @@
 // drvhost caps: what DeviceCapabilities tells applications about a queue, for one capability,
 // asked of the queue's own settings library.
 #include "command.h"
+#include "model_files.h"
 #include "queue_text.h"
 
 #include "plat/win.h"
@@ -226,7 +227,7 @@ int caps(const Args& args)
     }
     Session s;
     std::string err;
-    if (!open_session(args[0], &s, &err)) {
+    if (!check_model_files(args[0], &err) || !open_session(args[0], &s, &err)) {
         std::fprintf(stderr, "drvhost caps: %s\n", err.c_str());
         return 1;
     }

@@ -1,5 +1,6 @@
 // drvhost print: prints a page description through the queue's driver into its port.
 #include "command.h"
+#include "model_files.h"
 #include "print_dc.h"
 #include "print_document.h"
 #include "queue_text.h"
@@ -141,7 +142,7 @@ int print(const Args& argsIn) {
         }
 
     PrinterDC dc;
-    if (!dc.open(printer, dm, &err) || !dc.start_doc(doc.name, &err)) {
+    if (!check_model_files(printer, &err) || !dc.open(printer, dm, &err) || !dc.start_doc(doc.name, &err)) {
         std::fprintf(stderr, "drvhost print: %s\n", err.c_str());
         return 1;
     }
