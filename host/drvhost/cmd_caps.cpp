@@ -1,6 +1,7 @@
 // drvhost caps: what DeviceCapabilities tells applications about a queue, for one capability,
 // asked of the queue's own settings library.
 #include "command.h"
+#include "error_text.h"
 #include "model_files.h"
 #include "queue_text.h"
 
@@ -82,14 +83,14 @@ bool open_session(const std::string& name, Session* s, std::string* err)
     std::u16string wname = to_u16(name);
     if (!OpenPrinterW(wname.data(), &s->printer, nullptr)) {
         s->printer = nullptr;
-        *err = "no printer '" + name + "' (error " + std::to_string(GetLastError()) + ")";
+        *err = "no printer '" + name + "': " + error_text(GetLastError());
         return false;
     }
     DWORD cb = 0;
     GetPrinterDriverW(s->printer, nullptr, 2, nullptr, 0, &cb);
     std::vector<BYTE> di(cb ? cb : 1);
     if (!cb || !GetPrinterDriverW(s->printer, nullptr, 2, di.data(), cb, &cb)) {
-        *err = "the queue's driver cannot be read (error " + std::to_string(GetLastError()) + ")";
+        *err = "the queue's driver cannot be read: " + error_text(GetLastError());
         return false;
     }
     const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(di.data());
@@ -98,7 +99,7 @@ bool open_session(const std::string& name, Session* s, std::string* err)
     path = (slash == std::u16string::npos ? u"" : path.substr(0, slash + 1)) + u"VARNEL_U.DLL";
     s->lib = LoadLibraryW(path.c_str());
     if (!s->lib) {
-        *err = "cannot load " + to_u8(path.c_str()) + " (error " + std::to_string(GetLastError()) + ")";
+        *err = "cannot load " + to_u8(path.c_str()) + ": " + error_text(GetLastError(), to_u8(path.c_str()));
         return false;
     }
     s->caps = reinterpret_cast<PFN_Caps>(GetProcAddress(s->lib, "Prc_DeviceCapabilities"));
