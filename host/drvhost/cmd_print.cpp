@@ -1,5 +1,6 @@
 // drvhost print: prints a page description through the queue's driver into its port.
 #include "command.h"
+#include "file_read.h"
 #include "model_files.h"
 #include "print_dc.h"
 #include "print_document.h"
@@ -15,6 +16,9 @@
 
 namespace drvhost {
 namespace {
+
+// A page description is text; one this large is not one.
+constexpr size_t kMaxDocument = 16u << 20;
 
 const char kUsage[] = "print PRINTER DOCUMENT [--set KEY=VALUE ...]   (keys: orientation paper copies color duplex "
                       "resolution collate mediatype form)";
@@ -116,17 +120,16 @@ int print(const Args& argsIn) {
     if (args.size() != 2) return usage_error(kUsage);
     const std::string printer = args[0], docPath = args[1];
 
-    std::ifstream in(docPath);
-    if (!in) {
-        std::fprintf(stderr, "drvhost print: cannot read %s\n", docPath.c_str());
+    std::vector<uint8_t> bytes;
+    std::string err;
+    if (!read_user_file(docPath, kMaxDocument, bytes, &err)) {
+        std::fprintf(stderr, "drvhost print: %s\n", err.c_str());
         return 1;
     }
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::string text(bytes.begin(), bytes.end());
     const size_t slash = docPath.rfind('/');
     Document doc;
-    std::string err;
-    if (!parse_document(text.str(), slash == std::string::npos ? "." : docPath.substr(0, slash), doc, &err)) {
+    if (!parse_document(text, slash == std::string::npos ? "." : docPath.substr(0, slash), doc, &err)) {
         std::fprintf(stderr, "drvhost print: %s: %s\n", docPath.c_str(), err.c_str());
         return 1;
     }
