@@ -2,6 +2,7 @@
 #include "command.h"
 #include "file_read.h"
 #include "model_files.h"
+#include "print_settings_check.h"
 #include "print_dc.h"
 #include "print_document.h"
 #include "queue_text.h"
@@ -143,6 +144,10 @@ int print(const Args& argsIn) {
             std::fprintf(stderr, "drvhost print: %s\n", err.c_str());
             return 2;
         }
+    if (!sets.empty() && !check_print_settings(printer, sets, d, &err)) {
+        std::fprintf(stderr, "drvhost print: %s\n", err.c_str());
+        return 2;
+    }
 
     PrinterDC dc;
     if (!check_model_files(printer, &err) || !dc.open(printer, dm, &err) || !dc.start_doc(doc.name, &err)) {
