@@ -2,6 +2,7 @@
 #include "command.h"
 #include "file_read.h"
 #include "model_files.h"
+#include "print_refusals.h"
 #include "print_settings_check.h"
 #include "print_dc.h"
 #include "print_document.h"
@@ -177,6 +178,7 @@ int print(const Args& argsIn) {
         return 1;
     }
     dc.close();
+    if (!dc.refused().empty()) return report_refused(printer, doc.name, dc.job(), doc.pages.size(), dc.refused());
     std::printf("printed %zu page%s of '%s' on '%s' as job %u\n", doc.pages.size(), doc.pages.size() == 1 ? "" : "s",
                 doc.name.c_str(), printer.c_str(), dc.job());
     return 0;

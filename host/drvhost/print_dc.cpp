@@ -382,6 +382,7 @@ bool PrinterDC::draw(const Item& it, Band band, std::string* err) {
     auto report = [&](const char* call, BOOL ok) {
         // The engine goes on with the document when a driver refuses one drawing call.
         if (!ok) std::fprintf(stderr, "drvhost print: %s%s failed\n", where.c_str(), call);
+        if (!ok) refused_.push_back(where + call);
         return true;
     };
 

@@ -34,6 +34,8 @@ public:
 
     const GDIINFO& gdiinfo() const { return gdi_; }
     DWORD job() const { return job_; }   // the spooler's id of the document, 0 before start_doc
+    // Drawing calls the driver refused ("line 6: BitBlt"), which the document went on without.
+    const std::vector<std::string>& refused() const { return refused_; }
 
 private:
     struct Band { LONG x = 0, y = 0; bool first = true; };
@@ -60,6 +62,7 @@ private:
     std::u16string printerName_;
     DWORD job_ = 0;
     bool docOpen_ = false;
+    std::vector<std::string> refused_;
 };
 
 }  // namespace drvhost

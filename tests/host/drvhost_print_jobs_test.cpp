@@ -31,14 +31,14 @@ struct Doc {
     int pages;
     const char* orientation;
 };
-std::string pages(int n, const char* item) {
+std::string pages(int n) {
     std::string s;
-    for (int i = 0; i < n; ++i) s += std::string("page\n") + item + "\n";
+    for (int i = 0; i < n; ++i) s += "page\n";
     return s;
 }
 const Doc kDocs[] = {
-    {"portrait", "document \"Portrait\"\npaper A4\n" + pages(60, "rect 10 10 100 40"), 60, "ePortraitOrientation"},
-    {"landscape", "document \"Landscape\"\npaper Letter\norientation landscape\n" + pages(45, "ellipse 10 10 200 100"), 45,
+    {"portrait", "document \"Portrait\"\npaper A4\n" + pages(60), 60, "ePortraitOrientation"},
+    {"landscape", "document \"Landscape\"\npaper Letter\norientation landscape\n" + pages(45), 45,
      "eLandscapeOrientation"},
 };
 

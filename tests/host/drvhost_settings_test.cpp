@@ -23,8 +23,11 @@ protected:
         std::string ignored;
         return testsupport::run_command(kBin + "/drvhost " + args + " 2>&1", said ? said : &ignored);
     }
+    // A blank page: the page's size is what the job shows.
     int print(const std::string& set, std::string* said) {
-        return run("print Q '" VARNEL_SOURCE_DIR "/samples/print/minimal.txt' --set '" + set + "'", said);
+        const std::string doc = state_.dir() + "/blank.txt";
+        testsupport::run_command("printf 'document \"Blank\"\\npage\\n' > '" + doc + "'");
+        return run("print Q '" + doc + "' --set '" + set + "'", said);
     }
     // The job's first page size as the checker traces it.
     std::string media_size() {
