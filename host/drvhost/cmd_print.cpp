@@ -162,13 +162,13 @@ int print(const Args& argsIn) {
             if (page.paper) { pd.dmPaperSize = SHORT(page.paper); pd.dmFields |= DM_PAPERSIZE; }
             if (page.orientation) { pd.dmOrientation = SHORT(page.orientation); pd.dmFields |= DM_ORIENTATION; }
             if (!dc.reset(dm, &err)) {
-                std::fprintf(stderr, "drvhost print: page %zu: %s\n", i + 1, err.c_str());
+                std::fprintf(stderr, "drvhost print: job %u not sent: page %zu: %s\n", dc.job(), i + 1, err.c_str());
                 dc.end_doc(true, nullptr);
                 return 1;
             }
         }
         if (!dc.print_page(page, &err)) {
-            std::fprintf(stderr, "drvhost print: page %zu: %s\n", i + 1, err.c_str());
+            std::fprintf(stderr, "drvhost print: job %u not sent: page %zu: %s\n", dc.job(), i + 1, err.c_str());
             dc.end_doc(true, nullptr);
             return 1;
         }

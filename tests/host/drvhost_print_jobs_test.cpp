@@ -136,4 +136,24 @@ TEST_F(DrvhostPrintJobs, TwoPrintsAtOnceReachADeviceOneAfterTheOtherInSubmission
     }
 }
 
+// A print that fails after it started (a picture missing on page 2) sends nothing: the port's
+// file keeps the previous job, and the message names the job.
+TEST_F(DrvhostPrintJobs, AFailedPrintLeavesThePreviousJobInPlace) {
+    const std::string out = state_.dir() + "/out.prn";
+    ASSERT_EQ(testsupport::run_command(kBin + "/drvhost install --name Q --driver-dir '" VARNEL_DRIVER_DIR
+                                       "' --port 'file:" + out + "' >/dev/null 2>&1"),
+              0);
+    const std::string good = state_.dir() + "/good.txt", bad = state_.dir() + "/bad.txt";
+    std::ofstream(good) << "document \"Good\"\npage\n";
+    std::ofstream(bad) << "document \"Bad\"\npage\npage\nimage " << state_.dir() << "/missing.png 0 0 10 10\n";
+    std::string said;
+    ASSERT_EQ(testsupport::run_command(kBin + "/drvhost print Q '" + good + "' 2>&1", &said), 0) << said;
+    const std::string before = read_file(out);
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(testsupport::run_command(kBin + "/drvhost print Q '" + bad + "' 2>&1", &said), 1) << said;
+    EXPECT_NE(said.find("not sent: page 2: "), std::string::npos) << said;
+    EXPECT_NE(said.find("missing.png"), std::string::npos) << said;
+    EXPECT_TRUE(read_file(out) == before);
+}
+
 }  // namespace

@@ -585,6 +585,8 @@ TEST_F(Spooler, AJobThatDoesNotCompleteLeavesThePreviousFileAsItWas) {
         EXPECT_TRUE(EnumJobsW(admin_, 0, 10, 1, nullptr, 0, &need, &count));
         EXPECT_EQ(count, 0u);
     }
+    ASSERT_EQ(testsupport::run_child("abandon-job"), 0);   // a writer that dies mid-document
+    EXPECT_TRUE(read_file(outPath_) == kept);
     EXPECT_TRUE(std::filesystem::is_empty(state_.dir() + "/out.prn") == false);
     for (const auto& e : std::filesystem::directory_iterator(state_.dir()))   // no half-written job left beside it
         EXPECT_EQ(e.path().filename().string().find(".out.prn.part"), std::string::npos) << e.path();
