@@ -230,7 +230,7 @@ bool PrinterDC::end_doc(bool abort, std::string* err) {
         if (!ok && err) *err = "DrvEndDoc failed";
         return ok || abort;
     }
-    if (!EndDocPrinter(printer_)) { if (err) *err = "EndDocPrinter failed: " + error_text(GetLastError()); return false; }
+    if (!EndDocPrinter(printer_)) { if (err) *err = "the job did not reach port " + to_u8(port_.c_str()) + ": " + error_text(GetLastError()); return false; }
     return true;
 }
 

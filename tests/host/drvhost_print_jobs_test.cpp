@@ -156,4 +156,21 @@ TEST_F(DrvhostPrintJobs, AFailedPrintLeavesThePreviousJobInPlace) {
     EXPECT_TRUE(read_file(out) == before);
 }
 
+// A port that cannot take the job: the message names the job, the port and the system's reason.
+TEST_F(DrvhostPrintJobs, APortThatCannotTakeTheJobIsNamed) {
+    const std::string out = state_.dir() + "/no/such/folder/out.prn";
+    ASSERT_EQ(testsupport::run_command(kBin + "/drvhost install --name Q --driver-dir '" VARNEL_DRIVER_DIR
+                                       "' --port 'file:" + out + "' >/dev/null 2>&1"),
+              0);
+    const std::string doc = state_.dir() + "/doc.txt";
+    std::ofstream(doc) << "document \"One\"\npage\n";
+    std::string said;
+    EXPECT_EQ(testsupport::run_command(kBin + "/drvhost print Q '" + doc + "' 2>&1", &said), 1) << said;
+    EXPECT_NE(said.find("the job did not reach port file:" + out +
+                        ": The system cannot find the path specified. (error 3)"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("job 1"), std::string::npos) << said;
+}
+
 }  // namespace
