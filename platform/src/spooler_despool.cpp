@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <thread>
@@ -68,11 +67,6 @@ std::string queue_tag(const std::u16string& printer) {
     char b[32];
     std::snprintf(b, sizeof b, "spool/queue-%08x", h);
     return b;
-}
-
-bool writer_alive(const Node& n) {
-    DWORD pid = dw(n, u"Pid");
-    return pid == 0 || kill(pid_t(pid), 0) == 0 || errno != ESRCH;
 }
 
 void drop_record(Node& root, const std::u16string& printer, const std::u16string& key) {
@@ -186,7 +180,7 @@ DWORD await_delivery(const std::u16string& printer, DWORD id) {
         despool(printer);
         bool done = false;
         DWORD result = ERROR_SUCCESS;
-        jobs_edit([&](Node& root, bool& changed) -> DWORD {
+        const DWORD e = jobs_edit([&](Node& root, bool& changed) -> DWORD {
             Node* q = root.sub(printer);
             Node* n = q ? q->sub(job_key(id)) : nullptr;
             if (!n) {   // cancelled while it waited
@@ -215,6 +209,7 @@ DWORD await_delivery(const std::u16string& printer, DWORD id) {
             return ERROR_SUCCESS;
         });
         if (done) return result;
+        if (e) return e;   // the job table cannot be read or written: waiting would not end
         std::this_thread::sleep_for(std::chrono::milliseconds(round < 20 ? 5 : 25));
     }
 }

@@ -56,11 +56,6 @@ DWORD dw(const Node& n, const char16_t* name, DWORD fallback = 0) {
 void set_sz(Node& n, const char16_t* name, const std::u16string& s) { n.set_value(name, REG_SZ, reg::u16_bytes(s)); }
 void set_dw(Node& n, const char16_t* name, DWORD v) { n.set_value(name, REG_DWORD, reg::dword_bytes(v)); }
 
-// A job whose writing process has gone will never finish; it is not shown.
-bool writer_alive(const Node& n) {
-    DWORD pid = dw(n, u"Pid");
-    return pid == 0 || kill(pid_t(pid), 0) == 0 || errno != ESRCH;
-}
 
 JobRec job_from(const Node& n, const std::u16string& printer) {
     JobRec j;
@@ -160,6 +155,12 @@ bool cancelled(Handle& h) {
 }
 
 }  // namespace
+
+// A job whose writing process has gone will never finish; it is not shown.
+bool writer_alive(const Node& n) {
+    DWORD pid = dw(n, u"Pid");
+    return pid == 0 || kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+}
 
 DWORD load_jobs(const std::u16string& printer, std::vector<JobRec>& out) {
     out.clear();

@@ -118,6 +118,8 @@ struct JobRec {
     std::string devmode;
 };
 DWORD load_jobs(const std::u16string& printer, std::vector<JobRec>& out);
+// Whether the process writing a job record is still there (a job without a writer never ends).
+bool writer_alive(const reg::Node& job);
 void remove_printer_jobs(const std::u16string& printer);
 // Takes a finished or abandoned job out of the table.
 DWORD finish_job(const std::u16string& printer, DWORD id);
