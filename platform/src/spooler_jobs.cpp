@@ -56,7 +56,6 @@ DWORD dw(const Node& n, const char16_t* name, DWORD fallback = 0) {
 void set_sz(Node& n, const char16_t* name, const std::u16string& s) { n.set_value(name, REG_SZ, reg::u16_bytes(s)); }
 void set_dw(Node& n, const char16_t* name, DWORD v) { n.set_value(name, REG_DWORD, reg::dword_bytes(v)); }
 
-
 JobRec job_from(const Node& n, const std::u16string& printer) {
     JobRec j;
     j.id = DWORD(std::strtoul(to_utf8(n.name).c_str(), nullptr, 10));
@@ -225,18 +224,23 @@ PLAT_EXPORT DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo
                                   : !h->datatype.empty()       ? h->datatype
                                   : !r.datatype.empty()        ? r.datatype
                                                                : u"RAW";
-        // Jobs go to the port as they are written: only raw data can.
+        // The spooled bytes reach the port as they were written: only raw data can.
         if (!reg::same_name(datatype, u"RAW")) return fail(ERROR_INVALID_DATATYPE);
         const std::u16string output = plat::wstr(di.pOutputFile);
         if (output.empty() && !port::valid_name(r.port)) return fail(ERROR_UNKNOWN_PORT);
         auto me = plat::ident::current();
         DWORD id = 0;
+        std::vector<DWORD> dead;
         DWORD e = jobs_edit([&](reg::Node& root, bool& changed) -> DWORD {
             id = dw(root, u"NextJobId", 1);
             if (id == 0 || id > 0x7FFFFFFF) id = 1;
             reg::Node& q = root.add_sub(r.name);
             // Jobs of writers that died mid-document would otherwise stay in the table for good.
-            std::erase_if(q.subkeys, [](const reg::Node& j) { return !writer_alive(j); });
+            std::erase_if(q.subkeys, [&](const reg::Node& j) {
+                if (writer_alive(j)) return false;
+                dead.push_back(job_from(j, r.name).id);
+                return true;
+            });
             while (q.sub(job_key(id))) id = id % 0x7FFFFFFF + 1;
             set_dw(root, u"NextJobId", id % 0x7FFFFFFF + 1);
             reg::Node& n = q.add_sub(job_key(id));
@@ -261,6 +265,7 @@ PLAT_EXPORT DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo
             changed = true;
             return ERROR_SUCCESS;
         });
+        for (DWORD d : dead) unlink(spool_file(d).c_str());
         if (e) return fail(e);
         auto conn = std::make_unique<port::Conn>();
         conn->portName = r.port;

@@ -522,6 +522,13 @@ const testsupport::ChildRegistrar kChildAbandon("abandon-job", child_abandon);
 
 TEST_F(Spooler, JobsOfDeadWritersAreNotListed) {
     ASSERT_EQ(testsupport::run_child("abandon-job"), 0);
+    auto spooled = [&] {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(state_.dir() + "/spool"))
+            n += e.path().extension() == ".spl";
+        return n;
+    };
+    EXPECT_EQ(spooled(), 1);
     DWORD need = 0, count = 5;
     EXPECT_TRUE(EnumJobsW(admin_, 0, 10, 1, nullptr, 0, &need, &count));
     EXPECT_EQ(count, 0u);
@@ -531,7 +538,9 @@ TEST_F(Spooler, JobsOfDeadWritersAreNotListed) {
     ASSERT_TRUE(EnumJobsW(admin_, 0, 10, 1, buf.data(), DWORD(buf.size()), &need, &count));
     ASSERT_EQ(count, 1u);
     EXPECT_EQ(reinterpret_cast<JOB_INFO_1W*>(buf.data())->JobId, job);
+    EXPECT_EQ(spooled(), 1);   // the dead writer's spool file went with its record
     EXPECT_TRUE(EndDocPrinter(admin_));
+    EXPECT_EQ(spooled(), 0);
 }
 
 // However a job ends short of whole, the port's file keeps the last whole job.
