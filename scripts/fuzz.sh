@@ -79,7 +79,7 @@ report() {   # $1 target, $2 exit status
     failed=1
   fi
 }
-declare -A running
+declare -A running=()
 for target in "${targets[@]}"; do
   while [ "${#running[@]}" -ge "$slots" ]; do
     for t in "${!running[@]}"; do
