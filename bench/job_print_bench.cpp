@@ -13,7 +13,8 @@ constexpr int kPages = 100;
 
 std::string Run(const std::string& cmd) { return std::system(cmd.c_str()) == 0 ? "" : cmd; }
 
-void BM_PrintHundredPages(benchmark::State& state) {
+// Prints kPages pages, each made by `page(i)`, as one job per iteration.
+void PrintJob(benchmark::State& state, std::string (*page)(int)) {
     char tmpl[] = "/tmp/varnel-bench-XXXXXX";
     const char* dir = mkdtemp(tmpl);
     if (!dir) {
@@ -29,7 +30,7 @@ void BM_PrintHundredPages(benchmark::State& state) {
     }
     if (FILE* f = std::fopen((d + "/doc.txt").c_str(), "w")) {
         std::fputs("document \"Hundred\"\npaper A4\n", f);
-        for (int i = 0; i < kPages; ++i) std::fputs("page\n", f);
+        for (int i = 0; i < kPages; ++i) std::fputs(page(i).c_str(), f);
         std::fclose(f);
     }
     const std::string print = env + bin + " print Bench " + d + "/doc.txt >/dev/null 2>&1";
@@ -43,6 +44,17 @@ void BM_PrintHundredPages(benchmark::State& state) {
         benchmark::Counter(double(kPages) * double(state.iterations()), benchmark::Counter::kIsRate);
     Run("rm -rf " + d);
 }
+
+void BM_PrintHundredPages(benchmark::State& state) {
+    PrintJob(state, [](int) { return std::string("page\n"); });
+}
 BENCHMARK(BM_PrintHundredPages)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every page turns the paper: each one resets the device context, so a new PDEV loads the
+// driver's data again. The goal: within twice the plain job above.
+void BM_PrintHundredPagesAlternatingOrientation(benchmark::State& state) {
+    PrintJob(state, [](int i) { return std::string("page\norientation ") + (i % 2 ? "landscape\n" : "portrait\n"); });
+}
+BENCHMARK(BM_PrintHundredPagesAlternatingOrientation)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,5 +1,8 @@
-// Throughput of the PCL XL writer into a spool buffer whose spooler discards the bytes: state and text
-// operators per second (the caches defeated, so each call writes), and image bytes per second.
+// Throughput of the PCL XL writer into a spool buffer whose spooler copies the bytes into memory, as a
+// port's write would: state and text operators per second (the caches defeated, so each call writes),
+// and image bytes per second, counted from what reached the spooler.
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,7 +17,28 @@
 
 namespace {
 
-BOOL Discard(HANDLE, LPVOID, DWORD cb, LPDWORD written) {
+// The spooler's side: every byte is copied into a ring of memory, so a write costs what it would.
+struct Received {
+    std::vector<BYTE> ring = std::vector<BYTE>(1 << 20);
+    size_t at = 0;
+    uint64_t total = 0;
+};
+Received& received() {
+    static Received r;
+    return r;
+}
+BOOL CopyOut(HANDLE, LPVOID p, DWORD cb, LPDWORD written) {
+    Received& r = received();
+    const BYTE* b = static_cast<const BYTE*>(p);
+    for (DWORD left = cb; left;) {
+        const size_t n = std::min<size_t>(left, r.ring.size() - r.at);
+        std::memcpy(r.ring.data() + r.at, b, n);
+        r.at = (r.at + n) % r.ring.size();
+        b += n;
+        left -= DWORD(n);
+    }
+    r.total += cb;
+    benchmark::DoNotOptimize(r.ring.data());
     *written = cb;
     return TRUE;
 }
@@ -30,7 +54,7 @@ struct Pdev {
         p->nResoX = 600;
         AllocWorkBuffers(p);
         InvalidateStateCache(p);
-        SetSpoolWriterForTest(Discard);
+        SetSpoolWriterForTest(CopyOut);
     }
     ~Pdev() {
         InvalidateStateCache(p);
@@ -70,12 +94,21 @@ void BM_ImageBlocks(benchmark::State& state) {
     const WORD rows = 64;
     const DWORD stride = DWORD(state.range(0));
     std::vector<BYTE> block(stride * rows, 0x5A);
+    const uint64_t before = received().total;
     for (auto _ : state) {
         XlBeginImage(d.p, WORD(stride / 3), rows, 5, 0, RECTL{0, 0, LONG(stride / 3), rows});
         XlReadImage(d.p, block.data(), 0, rows, DWORD(block.size()), 0);
         XlEndImage(d.p);
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(block.size()));
+    FlushSpool(d.p);
+    // Figures only count when the image bytes did reach the spooler.
+    const uint64_t sent = received().total - before, image = uint64_t(state.iterations()) * block.size();
+    if (sent < image) {
+        state.SkipWithError(("the spooler received " + std::to_string(sent) + " of " + std::to_string(image) +
+                             " image bytes").c_str());
+        return;
+    }
+    state.SetBytesProcessed(int64_t(image));
 }
 BENCHMARK(BM_ImageBlocks)->Arg(12)->Arg(1200)->Arg(14400);
 

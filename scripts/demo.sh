@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" >/dev/null
+echo "== building the driver (the first build takes a few minutes)"
+bash scripts/build.sh . build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 # The demo keeps its own state (registry, queues) beside the build, not in the user's.
 export PLAT_STATE_DIR="${PLAT_STATE_DIR:-$PWD/out/state}"

@@ -1,9 +1,35 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang in build-fuzz and runs each for a bounded time
-# (FUZZ_SECONDS, 60 by default) from a seed corpus; a crash or sanitizer report fails the run.
+# Builds the fuzz targets with clang in build-fuzz and runs them from a seed corpus; a crash or
+# sanitizer report fails the run. All targets share one time budget (FUZZ_TOTAL_SECONDS, 600 by
+# default): at most FUZZ_JOBS (the processor count by default) run at a time, and each gets an
+# equal share, so the whole run stays within the budget however many targets there are.
+# FUZZ_SECONDS, when set, gives every target that time instead.
+# `fuzz.sh --plan NAME...` prints the share each named target would get, and builds nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds="${FUZZ_SECONDS:-60}"
+total="${FUZZ_TOTAL_SECONDS:-600}"
+slots="${FUZZ_JOBS:-$(nproc)}"
+[ "$slots" -ge 1 ] 2>/dev/null || slots=1
+
+# Seconds for each of $1 targets run $slots at a time within $total.
+share() {
+  local n=$1 rounds
+  if [ -n "${FUZZ_SECONDS:-}" ]; then echo "$FUZZ_SECONDS"; return; fi
+  rounds=$(( (n + slots - 1) / slots ))
+  [ "$rounds" -ge 1 ] || rounds=1
+  local s=$(( total / rounds ))
+  [ "$s" -ge 1 ] || s=1
+  echo "$s"
+}
+
+if [ "${1:-}" = "--plan" ]; then
+  shift
+  seconds=$(share "$#")
+  for name in "$@"; do echo "$name $seconds"; done
+  echo "fuzz: $# targets, $slots at a time, ${seconds}s each"
+  exit 0
+fi
+
 command -v clang++ >/dev/null || { echo "fuzz: clang is missing (Debian packages clang, libclang-rt-14-dev)"; exit 1; }
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
@@ -35,7 +61,7 @@ cp tests/pclxl/fixtures/*.pxl build-fuzz/fuzz-corpus/pxl_render_fuzz/ 2>/dev/nul
 mkdir -p build-fuzz/fuzz-corpus/font_file_fuzz
 cp tests/platform/fixtures/subset.ttf build-fuzz/fuzz-corpus/font_file_fuzz/
 
-# The targets run side by side: each is bounded by its own time limit.
+# At most $slots targets run side by side, each bounded by its share of the budget.
 run_one() {
   local target=$1 name corpus log
   name=$(basename "$target")
@@ -49,16 +75,14 @@ run_one() {
   fi
 }
 
-declare -A pids
-for target in build-fuzz/bin/*_fuzz; do
-  echo "== $(basename "$target") for ${seconds}s"
-  run_one "$target" &
-  pids[$target]=$!
-done
+targets=(build-fuzz/bin/*_fuzz)
+seconds=$(share "${#targets[@]}")
+echo "fuzz: ${#targets[@]} targets, $slots at a time, ${seconds}s each"
 failed=0
-for target in "${!pids[@]}"; do
-  name=$(basename "$target")
-  if wait "${pids[$target]}"; then
+report() {   # $1 target, $2 exit status
+  local name
+  name=$(basename "$1")
+  if [ "$2" -eq 0 ]; then
     echo "-- $name"
     tail -n 6 "build-fuzz/$name.log"
   else
@@ -66,5 +90,25 @@ for target in "${!pids[@]}"; do
     echo "fuzz: $name failed; the input is in build-fuzz/ and the log in build-fuzz/$name.log"
     failed=1
   fi
+}
+declare -A running=()
+for target in "${targets[@]}"; do
+  while [ "${#running[@]}" -ge "$slots" ]; do
+    for t in "${!running[@]}"; do
+      if ! kill -0 "${running[$t]}" 2>/dev/null; then
+        rc=0; wait "${running[$t]}" || rc=$?
+        report "$t" "$rc"
+        unset "running[$t]"
+      fi
+    done
+    [ "${#running[@]}" -ge "$slots" ] && sleep 1
+  done
+  echo "== $(basename "$target") for ${seconds}s"
+  run_one "$target" &
+  running[$target]=$!
+done
+for t in "${!running[@]}"; do
+  rc=0; wait "${running[$t]}" || rc=$?
+  report "$t" "$rc"
 done
 exit "$failed"

@@ -1,6 +1,9 @@
 // drvhost caps: what DeviceCapabilities tells applications about a queue, for one capability,
 // asked of the queue's own settings library.
 #include "command.h"
+#include "device_caps.h"
+#include "error_text.h"
+#include "model_files.h"
 #include "queue_text.h"
 
 #include "plat/win.h"
@@ -31,15 +34,6 @@ const Cap kCaps[] = {
     {32, "DC_COLORDEVICE"}, {33, "DC_NUP"}, {34, "DC_MEDIATYPENAMES"}, {35, "DC_MEDIATYPES"},
 };
 
-constexpr DWORD kPrivateSize = 19672;    // the driver's private block
-constexpr DWORD kPrivateAt = 224;        // where it follows the public part
-constexpr DWORD kPrinterHandleAt = 64;   // the handle field of the private block
-constexpr DWORD kDeviceBlockSize = 16104;
-
-typedef LONG (*PFN_Caps)(DEVMODEW*, void*, void*, void*, WORD, void*, HANDLE);
-typedef LONG (*PFN_ResetDoc)(DEVMODEW*, void*, LONG_PTR, LPCWSTR);
-typedef LONG (*PFN_ResetDev)(void*);
-
 bool parse_index(const std::string& s, WORD* pIndex)
 {
     for (const Cap& c : kCaps)
@@ -59,90 +53,6 @@ const char* cap_name(WORD index)
     for (const Cap& c : kCaps)
         if (c.index == index) return c.name;
     return "unknown capability";
-}
-
-struct Session {
-    HANDLE printer = nullptr;
-    HMODULE lib = nullptr;
-    PFN_Caps caps = nullptr;
-    DEVMODEW dm{};
-    std::vector<BYTE> priv = std::vector<BYTE>(kPrivateSize, 0);
-    std::vector<BYTE> dev = std::vector<BYTE>(kDeviceBlockSize, 0);
-    ~Session()
-    {
-        if (lib) FreeLibrary(lib);
-        if (printer) ClosePrinter(printer);
-    }
-    LONG ask(WORD index, void* out) { return caps(&dm, priv.data(), dev.data(), nullptr, index, out, printer); }
-};
-
-bool open_session(const std::string& name, Session* s, std::string* err)
-{
-    std::u16string wname = to_u16(name);
-    if (!OpenPrinterW(wname.data(), &s->printer, nullptr)) {
-        s->printer = nullptr;
-        *err = "no printer '" + name + "' (error " + std::to_string(GetLastError()) + ")";
-        return false;
-    }
-    DWORD cb = 0;
-    GetPrinterDriverW(s->printer, nullptr, 2, nullptr, 0, &cb);
-    std::vector<BYTE> di(cb ? cb : 1);
-    if (!cb || !GetPrinterDriverW(s->printer, nullptr, 2, di.data(), cb, &cb)) {
-        *err = "the queue's driver cannot be read (error " + std::to_string(GetLastError()) + ")";
-        return false;
-    }
-    const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(di.data());
-    std::u16string path = info->pDriverPath ? info->pDriverPath : u"";
-    const size_t slash = path.find_last_of(u"/\\");
-    path = (slash == std::u16string::npos ? u"" : path.substr(0, slash + 1)) + u"VARNEL_U.DLL";
-    s->lib = LoadLibraryW(path.c_str());
-    if (!s->lib) {
-        *err = "cannot load " + to_u8(path.c_str()) + " (error " + std::to_string(GetLastError()) + ")";
-        return false;
-    }
-    s->caps = reinterpret_cast<PFN_Caps>(GetProcAddress(s->lib, "Prc_DeviceCapabilities"));
-    auto resetDoc = reinterpret_cast<PFN_ResetDoc>(GetProcAddress(s->lib, "Prc_ResetDocDMode"));
-    auto resetDev = reinterpret_cast<PFN_ResetDev>(GetProcAddress(s->lib, "Prc_ResetDevDMode"));
-    if (!s->caps || !resetDoc || !resetDev) {
-        *err = to_u8(path.c_str()) + " does not answer device capabilities";
-        return false;
-    }
-    // The queue's own settings when it has a whole driver DEVMODE, else the driver's defaults.
-    s->dm.dmSize = sizeof(DEVMODEW);
-    s->dm.dmDriverExtra = WORD(kPrivateSize + kPrivateAt - sizeof(DEVMODEW));
-    resetDoc(&s->dm, s->priv.data(), 0, wname.c_str());
-    resetDev(s->dev.data());
-    cb = 0;
-    GetPrinterW(s->printer, 2, nullptr, 0, &cb);
-    std::vector<BYTE> pi(cb ? cb : 1);
-    if (cb && GetPrinterW(s->printer, 2, pi.data(), cb, &cb)) {
-        const DEVMODEW* d = reinterpret_cast<const PRINTER_INFO_2W*>(pi.data())->pDevMode;
-        if (d && d->dmSize == sizeof(DEVMODEW) && DWORD(d->dmSize) + d->dmDriverExtra >= kPrivateAt + kPrivateSize) {
-            std::memcpy(&s->dm, d, sizeof(DEVMODEW));
-            std::memcpy(s->priv.data(), reinterpret_cast<const BYTE*>(d) + kPrivateAt, kPrivateSize);
-        }
-    }
-    std::memcpy(s->priv.data() + kPrinterHandleAt, &s->printer, sizeof s->printer);
-    return true;
-}
-
-std::string name_at(const std::vector<char16_t>& names, size_t i, size_t width)
-{
-    std::u16string n(&names[i * width], width);
-    n = n.substr(0, n.find(u'\0'));
-    return to_u8(n.c_str());
-}
-
-// Queries one list capability; its own count decides how much it wrote.
-template <class T>
-LONG list(Session& s, WORD index, size_t perEntry, std::vector<T>* out)
-{
-    const LONG n = s.ask(index, nullptr);
-    if (n <= 0) return n;
-    // Room for more entries than counted: the printer's papers may change between the two calls.
-    out->assign((size_t(n) + 64) * perEntry, T{});
-    const LONG got = s.ask(index, out->data());
-    return got < 0 ? got : std::min<LONG>(got, n + 64);
 }
 
 int show(Session& s, WORD index)
@@ -226,7 +136,7 @@ int caps(const Args& args)
     }
     Session s;
     std::string err;
-    if (!open_session(args[0], &s, &err)) {
+    if (!check_model_files(args[0], &err) || !open_session(args[0], &s, &err)) {
         std::fprintf(stderr, "drvhost caps: %s\n", err.c_str());
         return 1;
     }

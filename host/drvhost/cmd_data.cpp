@@ -1,5 +1,6 @@
 // drvhost data: reads, sets and deletes a queue's printer data.
 #include "command.h"
+#include "file_read.h"
 #include "queue_text.h"
 
 #include "plat/registry.h"
@@ -13,6 +14,9 @@
 
 namespace drvhost {
 namespace {
+
+// Printer data values are settings, not documents.
+constexpr size_t kMaxValueFile = 16u << 20;
 
 const char kUsage[] = "data get NAME VALUE [--file F] | data set NAME VALUE (TEXT | --file F) | data delete NAME VALUE";
 
@@ -92,12 +96,11 @@ int data(const Args& argsIn) {
     DWORD type = REG_SZ;
     std::vector<BYTE> bytes;
     if (!file.empty()) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "drvhost data set: cannot read %s\n", file.c_str());
+        std::string err;
+        if (!read_user_file(file, kMaxValueFile, bytes, &err)) {
+            std::fprintf(stderr, "drvhost data set: %s\n", err.c_str());
             return 1;
         }
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         type = REG_BINARY;
     } else {
         std::u16string text = to_u16(args[3]);

@@ -50,7 +50,7 @@ int list_libraries(const Args& argsIn) {
     WIN32_FIND_DATAW fd;
     HANDLE find = FindFirstFileW(widen(dir + "/VARNEL_*.DLL").c_str(), &fd);
     if (find == INVALID_HANDLE_VALUE) {
-        std::fprintf(stderr, "drvhost: no driver libraries in %s (error %u)\n", dir.c_str(), GetLastError());
+        std::fprintf(stderr, "drvhost: no driver libraries in %s: %s\n", dir.c_str(), error_text(GetLastError()).c_str());
         return 1;
     }
     do {
@@ -66,10 +66,9 @@ int list_libraries(const Args& argsIn) {
         std::string path = dir + "/" + name;
         HMODULE h = LoadLibraryW(widen(path).c_str());
         if (!h) {
-            DWORD err = GetLastError();
-            char status[32];
-            std::snprintf(status, sizeof status, "failed (%u)", err);
-            std::printf("%-14s %-18s %-12s %s\n", name.c_str(), status, "-", path.c_str());
+            const DWORD err = GetLastError();
+            std::printf("%-14s %-18s %-12s %s: %s\n", name.c_str(), "failed", "-", path.c_str(),
+                        error_text(err, path).c_str());
             ++failures;
             continue;
         }

@@ -1,6 +1,10 @@
 // drvhost print: prints a page description through the queue's driver into its port.
 #include "command.h"
 #include "job_devmode.h"
+#include "file_read.h"
+#include "model_files.h"
+#include "print_refusals.h"
+#include "print_settings_check.h"
 #include "print_dc.h"
 #include "page_store_notice.h"
 #include "print_document.h"
@@ -17,6 +21,9 @@
 
 namespace drvhost {
 namespace {
+
+// A page description is text; one this large is not one.
+constexpr size_t kMaxDocument = 16u << 20;
 
 const char kUsage[] = "print PRINTER DOCUMENT [--set KEY=VALUE ...]   (keys: orientation paper copies color duplex "
                       "resolution collate mediatype form oem.NAME)";
@@ -124,7 +131,7 @@ bool document_devmode(const std::string& printer, const Document& doc, const std
         if (is_oem_setting(s) ? !apply_oem_setting(dm, printer, s, err)
                               : !apply_setting(*reinterpret_cast<DEVMODEW*>(dm.data()), s, err))
             return false;
-    return true;
+    return sets.empty() || check_print_settings(printer, sets, *reinterpret_cast<DEVMODEW*>(dm.data()), err);
 }
 
 void page_devmode(const Page& page, std::vector<BYTE>& dm) {
@@ -134,12 +141,11 @@ void page_devmode(const Page& page, std::vector<BYTE>& dm) {
 }
 
 bool read_document(const std::string& docPath, Document& doc, std::string* err) {
-    std::ifstream in(docPath);
-    if (!in) { if (err) *err = "cannot read " + docPath; return false; }
-    std::stringstream text;
-    text << in.rdbuf();
+    std::vector<uint8_t> bytes;
+    if (!read_user_file(docPath, kMaxDocument, bytes, err)) return false;
+    const std::string text(bytes.begin(), bytes.end());
     const size_t slash = docPath.rfind('/');
-    if (!parse_document(text.str(), slash == std::string::npos ? "." : docPath.substr(0, slash), doc, err)) {
+    if (!parse_document(text, slash == std::string::npos ? "." : docPath.substr(0, slash), doc, err)) {
         if (err) *err = docPath + ": " + *err;
         return false;
     }
@@ -169,7 +175,7 @@ int print(const Args& argsIn) {
     }
 
     PrinterDC dc;
-    if (!dc.open(printer, dm, &err) || !dc.start_doc(doc.name, &err)) {
+    if (!check_model_files(printer, &err) || !dc.open(printer, dm, &err) || !dc.start_doc(doc.name, &err)) {
         std::fprintf(stderr, "drvhost print: %s\n", err.c_str());
         return 1;
     }
@@ -178,25 +184,26 @@ int print(const Args& argsIn) {
         if (page.paper || page.orientation) {
             page_devmode(page, dm);
             if (!dc.reset(dm, &err)) {
-                std::fprintf(stderr, "drvhost print: page %zu: %s\n", i + 1, err.c_str());
+                std::fprintf(stderr, "drvhost print: job %u not sent: page %zu: %s\n", dc.job(), i + 1, err.c_str());
                 dc.end_doc(true, nullptr);
                 return 1;
             }
         }
         if (!dc.print_page(page, &err)) {
-            std::fprintf(stderr, "drvhost print: page %zu: %s\n", i + 1, err.c_str());
+            std::fprintf(stderr, "drvhost print: job %u not sent: page %zu: %s\n", dc.job(), i + 1, err.c_str());
             dc.end_doc(true, nullptr);
             return 1;
         }
     }
     if (!dc.end_doc(false, &err)) {
-        std::fprintf(stderr, "drvhost print: %s\n", err.c_str());
+        std::fprintf(stderr, "drvhost print: job %u: %s\n", dc.job(), err.c_str());
         return 1;
     }
     dc.close();
     report_settings_not_applied(dm);
-    std::printf("printed %zu page%s of '%s' on '%s'\n", doc.pages.size(), doc.pages.size() == 1 ? "" : "s",
-                doc.name.c_str(), printer.c_str());
+    if (!dc.refused().empty()) return report_refused(printer, doc.name, dc.job(), doc.pages.size(), dc.refused());
+    std::printf("printed %zu page%s of '%s' on '%s' as job %u\n", doc.pages.size(), doc.pages.size() == 1 ? "" : "s",
+                doc.name.c_str(), printer.c_str(), dc.job());
     return 0;
 }
 

@@ -249,8 +249,10 @@ bool draw_text_item(EngineTarget& t, FontCache& fonts, const Item& it, Band band
         o.fill = EngHostCreateSolidBrush(t.so, EngHostPaletteIndex(t.pal, color), color);
         POINTL org{-band.x, -band.y};
         const MIX mix = R2_COPYPEN | (R2_COPYPEN << 8);
-        if (!t.text_out(str, fo, o.clip, o.fill, &org, mix))
+        if (!t.text_out(str, fo, o.clip, o.fill, &org, mix)) {
             std::fprintf(stderr, "drvhost %s: %sTextOut failed\n", t.who, where.c_str());
+            if (t.refused) t.refused->push_back(where + "TextOut");
+        }
     }
     EngHostDeleteString(str);
     return true;
@@ -372,7 +374,10 @@ bool draw_item(EngineTarget& t, const Item& it, Band band, std::string* err) {
 
     auto report = [&](const char* call, BOOL ok) {
         // The engine goes on with the document when a driver refuses one drawing call.
-        if (!ok) std::fprintf(stderr, "drvhost %s: %s%s failed\n", t.who, where.c_str(), call);
+        if (!ok) {
+            std::fprintf(stderr, "drvhost %s: %s%s failed\n", t.who, where.c_str(), call);
+            if (t.refused) t.refused->push_back(where + call);
+        }
         return true;
     };
 

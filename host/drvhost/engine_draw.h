@@ -43,6 +43,8 @@ public:
     HPALETTE pal;           // of the surface: colours become its indices
     ULONG dpiX, dpiY;
     const char* who;        // the command, for messages
+    // Calls the target refused ("line 6: BitBlt"), which the page went on without; none kept when null.
+    std::vector<std::string>* refused = nullptr;
 };
 
 // The document's fonts realised for one device, kept until the device goes: a driver keeps what it

@@ -2,6 +2,7 @@
 // entries in the order the graphics engine does, and builds the objects each drawing call carries,
 // drawing with the engine's own services where the surface does not hook a call.
 #include "print_dc.h"
+#include "error_text.h"
 #include "queue_text.h"
 
 #include "plat/modules.h"
@@ -89,25 +90,25 @@ bool PrinterDC::open(const std::string& printer, const std::vector<BYTE>& devmod
     printerName_ = to_u16(printer);
     if (!OpenPrinterW(printerName_.data(), &printer_, nullptr)) {
         printer_ = nullptr;
-        return bad("no printer '" + printer + "' (error " + std::to_string(GetLastError()) + ")");
+        return bad("no printer '" + printer + "': " + error_text(GetLastError()));
     }
     DWORD cb = 0;
     GetPrinterDriverW(printer_, nullptr, 2, nullptr, 0, &cb);
     std::vector<BYTE> di(cb ? cb : 1);
     if (!cb || !GetPrinterDriverW(printer_, nullptr, 2, di.data(), cb, &cb))
-        return bad("the queue's driver cannot be read (error " + std::to_string(GetLastError()) + ")");
+        return bad("the queue's driver cannot be read: " + error_text(GetLastError()));
     const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(di.data());
     const std::u16string libPath = info->pDriverPath ? info->pDriverPath : u"";
     cb = 0;
     GetPrinterW(printer_, 2, nullptr, 0, &cb);
     std::vector<BYTE> pi(cb ? cb : 1);
     if (!cb || !GetPrinterW(printer_, 2, pi.data(), cb, &cb))
-        return bad("the queue cannot be read (error " + std::to_string(GetLastError()) + ")");
+        return bad("the queue cannot be read: " + error_text(GetLastError()));
     std::u16string port = reinterpret_cast<const PRINTER_INFO_2W*>(pi.data())->pPortName
                               ? reinterpret_cast<const PRINTER_INFO_2W*>(pi.data())->pPortName : u"";
 
     lib_ = LoadLibraryW(libPath.c_str());
-    if (!lib_) return bad("cannot load the graphics library " + to_u8(libPath.c_str()) + " (error " + std::to_string(GetLastError()) + ")");
+    if (!lib_) return bad("cannot load the graphics library " + to_u8(libPath.c_str()) + ": " + error_text(GetLastError(), to_u8(libPath.c_str())));
     auto enableDriver = reinterpret_cast<PFN_DrvEnableDriver>(GetProcAddress(lib_, "DrvEnableDriver"));
     if (!enableDriver) return bad(to_u8(libPath.c_str()) + " has no DrvEnableDriver");
     DRVENABLEDATA ded{};
@@ -138,11 +139,11 @@ bool PrinterDC::enable(const std::vector<BYTE>& devmode, std::string* err) {
     pdev_ = enablePdev(devmode_.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(devmode_.data()), port_.data(), HS_DDI_MAX,
                        patterns, sizeof gdi_, reinterpret_cast<ULONG*>(&gdi_), sizeof devinfo_, &devinfo_, hdev_,
                        printerName_.data(), printer_);
-    if (!pdev_) return bad("DrvEnablePDEV failed (error " + std::to_string(GetLastError()) + ")");
+    if (!pdev_) return bad("DrvEnablePDEV failed: " + error_text(GetLastError()));
     EngHostSetDevicePdev(hdev_, pdev_);
     complete(pdev_, hdev_);
     surf_ = enableSurface(pdev_);
-    if (!surf_) return bad("DrvEnableSurface failed (error " + std::to_string(GetLastError()) + ")");
+    if (!surf_) return bad("DrvEnableSurface failed: " + error_text(GetLastError()));
     so_ = EngLockSurface(surf_);
     if (!so_) return bad("the driver's surface is not an engine surface");
     hooks_ = EngHostSurfaceHooks(surf_);
@@ -199,11 +200,11 @@ bool PrinterDC::start_doc(const std::string& name, std::string* err) {
     std::u16string wname = to_u16(name), raw = u"RAW";
     DOC_INFO_1W di{wname.data(), nullptr, raw.data()};
     job_ = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&di));
-    if (!job_) { if (err) *err = "StartDocPrinter failed (error " + std::to_string(GetLastError()) + ")"; return false; }
+    if (!job_) { if (err) *err = "StartDocPrinter failed: " + error_text(GetLastError()); return false; }
     docOpen_ = true;
     auto startDoc = reinterpret_cast<PFN_DrvStartDoc>(fn(INDEX_DrvStartDoc));
     if (startDoc && !startDoc(so_, wname.data(), job_)) {
-        if (err) *err = "DrvStartDoc failed (error " + std::to_string(GetLastError()) + ")";
+        if (err) *err = "DrvStartDoc failed: " + error_text(GetLastError());
         return false;
     }
     return true;
@@ -242,7 +243,7 @@ bool PrinterDC::end_doc(bool abort, std::string* err) {
         if (!ok && err) *err = "DrvEndDoc failed";
         return ok || abort;
     }
-    if (!EndDocPrinter(printer_)) { if (err) *err = "EndDocPrinter failed (error " + std::to_string(GetLastError()) + ")"; return false; }
+    if (!EndDocPrinter(printer_)) { if (err) *err = "the job did not reach port " + to_u8(port_.c_str()) + ": " + error_text(GetLastError()); return false; }
     return true;
 }
 
@@ -295,6 +296,7 @@ bool PrinterDC::draw(const Item& it, Band band, std::string* err) {
         return true;
     }
     DriverTarget t(so_, devinfo_.hpalDefault, gdi_, fns_, hooks_);
+    t.refused = &refused_;
     if (it.kind == Item::Text) {
         if (!fonts_) fonts_ = std::make_unique<FontCache>(hdev_, gdi_.ulLogPixelsX, gdi_.ulLogPixelsY);
         return draw_text_item(t, *fonts_, it, band, err);

@@ -35,6 +35,9 @@ public:
     LONG escape(ULONG code, const std::vector<BYTE>& in, std::vector<BYTE>* out);
 
     const GDIINFO& gdiinfo() const { return gdi_; }
+    DWORD job() const { return job_; }   // the spooler's id of the document, 0 before start_doc
+    // Drawing calls the driver refused ("line 6: BitBlt"), which the document went on without.
+    const std::vector<std::string>& refused() const { return refused_; }
 
 private:
     bool draw_page(const Page& page, Band band, std::string* err);
@@ -62,6 +65,7 @@ private:
     bool docOpen_ = false;
     // The document's fonts realised for the PDEV, kept until it is disabled.
     std::unique_ptr<FontCache> fonts_;
+    std::vector<std::string> refused_;
 };
 
 }  // namespace drvhost

@@ -1,13 +1,12 @@
 // Reads pictures for `drvhost print`, refusing damaged or oversized files before allocating.
 #include "print_image.h"
+#include "file_read.h"
 
 #include <png.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 namespace drvhost {
@@ -16,6 +15,8 @@ namespace {
 
 // Larger pictures are not what a page description carries; refusing them bounds the allocation.
 constexpr uint64_t kMaxPixels = 64ull * 1024 * 1024;
+// The largest file that can hold such a picture: an ASCII PPM spends up to four bytes a sample.
+constexpr size_t kMaxPictureFile = size_t(kMaxPixels) * 3 * 4 + 4096;
 
 bool fail(std::string* err, const std::string& path, const std::string& why) {
     if (err) *err = path + ": " + why;
@@ -95,15 +96,8 @@ bool load_png(const std::string& path, Picture& pic, std::string* err) {
 }  // namespace
 
 bool load_picture(const std::string& path, Picture& pic, std::string* err) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail(err, path, "cannot open");
-    // Read at once: full-page pictures are tens of megabytes.
-    in.seekg(0, std::ios::end);
-    const std::streamoff length = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (length < 0 || uint64_t(length) > kMaxPixels * 3 + 4096) return fail(err, path, "unreadable or too large");
-    std::vector<uint8_t> f(static_cast<size_t>(length));
-    if (!in.read(reinterpret_cast<char*>(f.data()), length)) return fail(err, path, "cannot be read");
+    std::vector<uint8_t> f;
+    if (!read_user_file(path, kMaxPictureFile, f, err)) return false;
     if (f.size() >= 8 && !std::memcmp(f.data(), "\x89PNG\r\n\x1a\n", 8)) return load_png(path, pic, err);
     if (f.size() >= 3 && f[0] == 'P' && (f[1] == '6' || f[1] == '3')) return load_ppm(path, f, pic, err);
     return fail(err, path, "neither PNG nor PPM");

@@ -1,6 +1,7 @@
 // Text helpers the queue commands share: UTF-8 on the command line, UTF-16 for the spooler.
 #pragma once
 #include "plat/types.h"
+#include "error_text.h"
 
 #include <string>
 
@@ -66,7 +67,7 @@ inline std::string spool_error(DWORD e) {
     case 1796: return "the port is not valid (use file:PATH or tcp:HOST:PORT)";
     case 2: return "no such value";
     case 1015: case 1009: return "the state store is damaged; it has been left as it is";
-    default: return "error " + std::to_string(e);
+    default: return error_text(e);
     }
 }
 

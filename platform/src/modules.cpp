@@ -1,6 +1,7 @@
 // The module loader: libraries opened with dlopen, attached once through their
 // DllMain, reference-counted and detached on the last FreeLibrary.
 #include "plat/modules.h"
+#include "internal/elf_image.h"
 #include "internal/modules.h"
 #include "internal/paths.h"
 #include "internal/text.h"
@@ -193,6 +194,14 @@ HMODULE load(const std::string& requested, DWORD dwFlags) {
         return reinterpret_cast<HMODULE>(m);
     }
 
+    // A cut or damaged image would be mapped as it is and fault on first touch.
+    if (looks_like_elf(file)) {
+        if (std::string why = elf_image_fault(file); !why.empty()) {
+            trace("LoadLibrary: %s: %s\n", file, why.c_str());
+            SetLastError(ERROR_BAD_EXE_FORMAT);
+            return nullptr;
+        }
+    }
     void* dl = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!dl) {
         const char* why = dlerror();

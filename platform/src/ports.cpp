@@ -15,7 +15,9 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace plat::spool {
 
@@ -133,10 +135,16 @@ DWORD open(const std::u16string& portName, const std::u16string& outputFile, std
     auto c = std::make_unique<Conn>();
     c->portName = portName;
     if (!outputFile.empty() || portName.compare(0, 5, u"file:") == 0) {
-        std::string path = to_utf8(outputFile.empty() ? portName.substr(5) : outputFile);
-        // Each job replaces the file: it holds what the device would have received last.
-        c->fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        // Each job replaces the file: it holds what the device would have received last. The job
+        // is written beside it and renamed over it only once whole, so a job that fails or is
+        // cancelled midway leaves the previous one as it was.
+        c->path = to_utf8(outputFile.empty() ? portName.substr(5) : outputFile);
+        const size_t slash = c->path.rfind('/');
+        c->partPath = (slash == std::string::npos ? std::string() : c->path.substr(0, slash + 1)) + "." +
+                      c->path.substr(slash == std::string::npos ? 0 : slash + 1) + ".partXXXXXX";
+        c->fd = mkostemp(c->partPath.data(), O_CLOEXEC);
         if (c->fd < 0) return error_from(errno, false);
+        fchmod(c->fd, 0644);
     } else {
         std::string host, service;
         if (!split_tcp(portName, host, service)) return ERROR_UNKNOWN_PORT;
@@ -179,7 +187,42 @@ DWORD close(std::unique_ptr<Conn>& c) {
     if (c->tcp) shutdown(c->fd, SHUT_WR);
     else if (fsync(c->fd) != 0 && errno != EINVAL) e = error_from(errno, false);
     if (::close(c->fd) != 0 && !e) e = error_from(errno, c->tcp);
+    if (!c->partPath.empty()) {
+        if (!e && rename(c->partPath.c_str(), c->path.c_str()) != 0) e = error_from(errno, false);
+        if (e) unlink(c->partPath.c_str());
+    }
     c.reset();
+    return e;
+}
+
+void abandon(std::unique_ptr<Conn>& c) {
+    if (!c) return;
+    ::close(c->fd);
+    if (!c->partPath.empty()) unlink(c->partPath.c_str());
+    c.reset();
+}
+
+DWORD send_file(Conn& c, const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return ERROR_FILE_NOT_FOUND;
+    std::vector<BYTE> buf(1 << 16);
+    DWORD e = ERROR_SUCCESS;
+    for (;;) {
+        ssize_t n = ::read(fd, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) { e = ERROR_READ_FAULT; break; }
+        if (n == 0) break;
+        for (size_t off = 0; off < size_t(n);) {
+            ssize_t w = c.tcp ? ::send(c.fd, buf.data() + off, size_t(n) - off, MSG_NOSIGNAL)
+                              : ::write(c.fd, buf.data() + off, size_t(n) - off);
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) { e = error_from(errno, c.tcp); break; }
+            off += size_t(w);
+            c.sent += DWORD(w);
+        }
+        if (e) break;
+    }
+    ::close(fd);
     return e;
 }
 

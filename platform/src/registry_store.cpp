@@ -202,7 +202,7 @@ DWORD load(const std::string& path, Cached*& out) {
         } else {
             DWORD e = parse(image, fresh.root);
             if (e != ERROR_SUCCESS) {
-                std::fprintf(stderr, "platform: store %s is damaged (%zu bytes); left as it is\n", path.c_str(),
+                std::fprintf(stderr, "platform: store %s is damaged (%zu bytes)\n", path.c_str(),
                              image.size());
                 c.erase(path);
                 return e;

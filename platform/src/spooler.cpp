@@ -57,6 +57,7 @@ PrinterRec printer_from(const Node& n) {
     r.untilTime = dw(n, u"UntilTime");
     r.status = dw(n, u"Status");
     if (const reg::Value* v = n.value(u"Default DevMode")) r.devmode = v->data;
+    r.driverDir = sz(n, u"Driver Directory");
     return r;
 }
 
@@ -511,7 +512,7 @@ std::u16string machine_name() {
 }
 
 Handle::~Handle() {
-    if (conn) port::close(conn);
+    if (conn) ::close(conn->fd);
 }
 
 std::shared_ptr<Handle> handle_get(HANDLE h) {
@@ -590,13 +591,9 @@ PLAT_EXPORT BOOL ClosePrinter(HANDLE hPrinter) {
             h = std::move(it->second);
             t.map.erase(it);
         }
-        // A document left open is ended, as the system does when a handle goes.
+        // A document left open is ended when its handle goes; unfinished, it is not sent.
         std::lock_guard<std::mutex> g(h->lock);
-        if (h->jobId) {
-            if (h->conn) port::close(h->conn);
-            finish_job(h->name, h->jobId);
-            h->jobId = 0;
-        }
+        discard_job(*h);
         return TRUE;
     });
 }
@@ -659,6 +656,8 @@ PLAT_EXPORT BOOL GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWORD 
         DriverRec d;
         if (DWORD e = load_printer(ph->name, r)) return fail(e);
         if (DWORD e = load_driver(r.driver, d)) return fail(e);
+        // A later install of the same driver from another folder does not move this queue.
+        if (!r.driverDir.empty()) d.dir = r.driverDir;
         size_t rec = Level == 1 ? sizeof(DRIVER_INFO_1W) : Level == 2 ? sizeof(DRIVER_INFO_2W) : sizeof(DRIVER_INFO_3W);
         return pack_out(rec, pDriverInfo, cbBuf, pcbNeeded, [&](Packer& p) {
             if (Level == 1) {

@@ -140,6 +140,7 @@ PLAT_EXPORT BOOL PlatInstallPrinter(const PLAT_PRINTER_SETUP* s) {
             set_sz(q, u"Print Processor", r.printProcessor);
             set_sz(q, u"Datatype", r.datatype);
             set_sz(q, u"Parameters", r.parameters);
+            set_sz(q, u"Driver Directory", dir);
             q.set_value(u"Attributes", REG_DWORD, reg::dword_bytes(r.attributes));
             q.set_value(u"Priority", REG_DWORD, reg::dword_bytes(1));
             q.set_value(u"Default Priority", REG_DWORD, reg::dword_bytes(0));

@@ -1,6 +1,7 @@
-// Print jobs: a job is a record in the job table while its bytes go straight
-// to the port; another handle (or process) sees it through GetJobW and EnumJobsW
-// and may cancel it, which the writer notices at its next WritePrinter.
+// Print jobs: a job is a record in the job table while its bytes go to a spool
+// file of its own; another handle (or process) sees it through GetJobW and
+// EnumJobsW and may cancel it, which the writer notices at its next WritePrinter.
+// Once ended, the job waits for its turn at the port (spooler_despool.cpp).
 #include "plat/spooler.h"
 #include "internal/identity.h"
 #include "internal/spooler.h"
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace plat::spool {
@@ -20,12 +22,6 @@ using reg::Node;
 namespace {
 
 constexpr long long kCancelCheckMs = 50;
-
-std::u16string job_key(DWORD id) {
-    char b[16];
-    std::snprintf(b, sizeof b, "%08u", id);   // fixed width keeps the table's order numeric
-    return from_utf8(b);
-}
 
 long long now_ms() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -60,12 +56,6 @@ DWORD dw(const Node& n, const char16_t* name, DWORD fallback = 0) {
 void set_sz(Node& n, const char16_t* name, const std::u16string& s) { n.set_value(name, REG_SZ, reg::u16_bytes(s)); }
 void set_dw(Node& n, const char16_t* name, DWORD v) { n.set_value(name, REG_DWORD, reg::dword_bytes(v)); }
 
-// A job whose writing process has gone will never finish; it is not shown.
-bool writer_alive(const Node& n) {
-    DWORD pid = dw(n, u"Pid");
-    return pid == 0 || kill(pid_t(pid), 0) == 0 || errno != ESRCH;
-}
-
 JobRec job_from(const Node& n, const std::u16string& printer) {
     JobRec j;
     j.id = DWORD(std::strtoul(to_utf8(n.name).c_str(), nullptr, 10));
@@ -91,7 +81,7 @@ JobRec job_from(const Node& n, const std::u16string& printer) {
 }
 
 DWORD edit_job(const std::u16string& printer, DWORD id, const std::function<DWORD(Node&)>& fn) {
-    return reg::store_edit(reg::jobs_store(), [&](Node& root, bool& changed) -> DWORD {
+    return jobs_edit([&](Node& root, bool& changed) -> DWORD {
         Node* q = root.sub(printer);
         Node* n = q ? q->sub(job_key(id)) : nullptr;
         if (!n) return ERROR_INVALID_PARAMETER;
@@ -154,7 +144,7 @@ bool cancelled(Handle& h) {
     if (h.lastCancelCheck && t - h.lastCancelCheck < kCancelCheckMs) return false;
     h.lastCancelCheck = t;
     bool gone = false;
-    reg::store_view(reg::jobs_store(), [&](const Node& root) -> DWORD {
+    jobs_view([&](const Node& root) -> DWORD {
         const Node* q = root.sub(h.name);
         const Node* n = q ? q->sub(job_key(h.jobId)) : nullptr;
         gone = !n || (dw(*n, u"Status") & JOB_STATUS_DELETING);
@@ -165,9 +155,15 @@ bool cancelled(Handle& h) {
 
 }  // namespace
 
+// A job whose writing process has gone will never finish; it is not shown.
+bool writer_alive(const Node& n) {
+    DWORD pid = dw(n, u"Pid");
+    return pid == 0 || kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+}
+
 DWORD load_jobs(const std::u16string& printer, std::vector<JobRec>& out) {
     out.clear();
-    return reg::store_view(reg::jobs_store(), [&](const Node& root) -> DWORD {
+    return jobs_view([&](const Node& root) -> DWORD {
         if (const Node* q = root.sub(printer))
             for (const Node& n : q->subkeys)
                 if (writer_alive(n)) out.push_back(job_from(n, printer));
@@ -176,14 +172,29 @@ DWORD load_jobs(const std::u16string& printer, std::vector<JobRec>& out) {
 }
 
 void remove_printer_jobs(const std::u16string& printer) {
-    reg::store_edit(reg::jobs_store(), [&](Node& root, bool& changed) -> DWORD {
+    std::vector<DWORD> ids;
+    jobs_edit([&](Node& root, bool& changed) -> DWORD {
+        if (const Node* q = root.sub(printer))
+            for (const Node& n : q->subkeys) ids.push_back(job_from(n, printer).id);
         changed = root.remove_sub(printer);
         return ERROR_SUCCESS;
     });
+    for (DWORD id : ids) unlink(spool_file(id).c_str());
+}
+
+void discard_job(Handle& h) {
+    if (!h.jobId) return;
+    if (h.conn) ::close(h.conn->fd);
+    h.conn.reset();
+    unlink(spool_file(h.jobId).c_str());
+    finish_job(h.name, h.jobId);
+    h.jobId = 0;
+    h.jobError = 0;
+    despool(h.name);   // jobs queued behind this one may go now
 }
 
 DWORD finish_job(const std::u16string& printer, DWORD id) {
-    return reg::store_edit(reg::jobs_store(), [&](Node& root, bool& changed) -> DWORD {
+    return jobs_edit([&](Node& root, bool& changed) -> DWORD {
         Node* q = root.sub(printer);
         if (!q || !q->remove_sub(job_key(id))) return ERROR_SUCCESS;
         if (q->subkeys.empty()) root.remove_sub(printer);
@@ -213,18 +224,23 @@ PLAT_EXPORT DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo
                                   : !h->datatype.empty()       ? h->datatype
                                   : !r.datatype.empty()        ? r.datatype
                                                                : u"RAW";
-        // Jobs go to the port as they are written: only raw data can.
+        // The spooled bytes reach the port as they were written: only raw data can.
         if (!reg::same_name(datatype, u"RAW")) return fail(ERROR_INVALID_DATATYPE);
-        std::unique_ptr<port::Conn> conn;
-        if (DWORD e = port::open(r.port, plat::wstr(di.pOutputFile), conn)) return fail(e);
+        const std::u16string output = plat::wstr(di.pOutputFile);
+        if (output.empty() && !port::valid_name(r.port)) return fail(ERROR_UNKNOWN_PORT);
         auto me = plat::ident::current();
         DWORD id = 0;
-        DWORD e = reg::store_edit(reg::jobs_store(), [&](reg::Node& root, bool& changed) -> DWORD {
+        std::vector<DWORD> dead;
+        DWORD e = jobs_edit([&](reg::Node& root, bool& changed) -> DWORD {
             id = dw(root, u"NextJobId", 1);
             if (id == 0 || id > 0x7FFFFFFF) id = 1;
             reg::Node& q = root.add_sub(r.name);
             // Jobs of writers that died mid-document would otherwise stay in the table for good.
-            std::erase_if(q.subkeys, [](const reg::Node& j) { return !writer_alive(j); });
+            std::erase_if(q.subkeys, [&](const reg::Node& j) {
+                if (writer_alive(j)) return false;
+                dead.push_back(job_from(j, r.name).id);
+                return true;
+            });
             while (q.sub(job_key(id))) id = id % 0x7FFFFFFF + 1;
             set_dw(root, u"NextJobId", id % 0x7FFFFFFF + 1);
             reg::Node& n = q.add_sub(job_key(id));
@@ -236,6 +252,8 @@ PLAT_EXPORT DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo
             set_sz(n, u"PrintProcessor", r.printProcessor);
             set_sz(n, u"Parameters", r.parameters);
             set_sz(n, u"Driver", r.driver);
+            set_sz(n, u"Port", r.port);
+            set_sz(n, u"OutputFile", output);
             set_dw(n, u"Status", JOB_STATUS_PRINTING);
             set_dw(n, u"Priority", r.defaultPriority ? r.defaultPriority : 1);
             set_dw(n, u"Pid", DWORD(getpid()));
@@ -247,11 +265,18 @@ PLAT_EXPORT DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo
             changed = true;
             return ERROR_SUCCESS;
         });
-        if (e) {
-            port::close(conn);
-            return fail(e);
+        for (DWORD d : dead) unlink(spool_file(d).c_str());
+        if (e) return fail(e);
+        auto conn = std::make_unique<port::Conn>();
+        conn->portName = r.port;
+        conn->fd = ::open(spool_file(id).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (conn->fd < 0) {
+            const DWORD err = errno == ENOSPC ? ERROR_DISK_FULL : ERROR_CANTWRITE;
+            finish_job(r.name, id);
+            return fail(err);
         }
         h->jobId = id;
+        h->jobError = 0;
         h->conn = std::move(conn);
         h->lastCancelCheck = 0;
         return id;
@@ -266,12 +291,16 @@ PLAT_EXPORT BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD
         *pcWritten = 0;
         std::lock_guard<std::mutex> g(h->lock);
         if (!h->jobId) return fail(ERROR_SPL_NO_STARTDOC);
+        if (h->jobError) return fail(h->jobError);
         if (!h->conn || cancelled(*h)) {
-            port::close(h->conn);
+            if (h->conn) ::close(h->conn->fd);
+            h->conn.reset();
+            unlink(spool_file(h->jobId).c_str());
             return fail(ERROR_PRINT_CANCELLED);
         }
         DWORD written = 0;
         if (DWORD e = port::write(*h->conn, static_cast<const BYTE*>(pBuf), cbBuf, written)) {
+            h->jobError = e;
             edit_job(h->name, h->jobId, [&](reg::Node& n) -> DWORD {
                 set_dw(n, u"Status", dw(n, u"Status") | JOB_STATUS_ERROR);
                 return ERROR_SUCCESS;
@@ -288,11 +317,31 @@ static BOOL end_doc(HANDLE hPrinter, bool abort) {
     if (!h) return FALSE;
     std::lock_guard<std::mutex> g(h->lock);
     if (!h->jobId) return fail(ERROR_SPL_NO_STARTDOC);
-    DWORD e = port::close(h->conn);
-    finish_job(h->name, h->jobId);
+    const DWORD failed = h->jobError;
+    const bool wasCancelled = !h->conn;
+    if (abort || failed || wasCancelled) {
+        // An unfinished job never reaches the port: what the port holds stays as it was.
+        discard_job(*h);
+        return abort || !failed ? TRUE : fail(failed);
+    }
+    const DWORD id = h->jobId;
+    DWORD e = ::close(h->conn->fd) == 0 ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+    h->conn.reset();
+    if (e) {
+        discard_job(*h);
+        return fail(e);
+    }
     h->jobId = 0;
-    if (e && !abort) return fail(e);
-    return TRUE;
+    e = edit_job(h->name, id, [&](reg::Node& n) -> DWORD {
+        set_dw(n, u"Ready", 1);
+        return ERROR_SUCCESS;
+    });
+    if (e) {
+        unlink(spool_file(id).c_str());
+        return fail(e == ERROR_INVALID_PARAMETER ? DWORD(ERROR_PRINT_CANCELLED) : e);
+    }
+    e = await_delivery(h->name, id);
+    return e ? fail(e) : TRUE;
 }
 
 PLAT_EXPORT BOOL EndDocPrinter(HANDLE hPrinter) {

@@ -4,15 +4,43 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <unordered_set>
 
 namespace plat {
 
+namespace {
+
+// Folders this process has made or found. Every store access asks for its folder, and
+// asking the file system each time cost hundreds of failing mkdir calls per page.
+std::mutex& made_lock() { static auto* m = new std::mutex; return *m; }
+std::unordered_set<std::string>& made() { static auto* s = new std::unordered_set<std::string>; return *s; }
+
+}  // namespace
+
 bool make_dirs(const std::string& path, unsigned mode) {
     if (path.empty()) return false;
+    {
+        std::lock_guard<std::mutex> g(made_lock());
+        if (made().count(path)) return true;
+    }
+    if (!make_dirs_now(path, mode)) return false;
+    std::lock_guard<std::mutex> g(made_lock());
+    made().insert(path);
+    return true;
+}
+
+bool make_dirs_now(const std::string& path, unsigned mode) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
     std::string cur;
     size_t pos = 0;
     while (pos != std::string::npos) {
@@ -21,7 +49,6 @@ bool make_dirs(const std::string& path, unsigned mode) {
         if (cur.empty()) continue;
         if (mkdir(cur.c_str(), mode) != 0 && errno != EEXIST) return false;
     }
-    struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -49,26 +76,91 @@ std::string state_path(const std::string& relative) {
     return p;
 }
 
-// flock() locks belong to an open file description, so two threads of one
-// process that open the lock file separately still exclude each other.
-StoreLock::StoreLock(const std::string& path, bool exclusive) {
-    std::string lp = path + ".lock";
-    fd_ = open(lp.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) return;
-    while (flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0) {
-        if (errno != EINTR) {
-            close(fd_);
-            fd_ = -1;
+namespace {
+
+// A lock file is opened once per process and kept. flock() locks belong to an open file
+// description, which this process's threads then share: a reader-writer lock orders them
+// among themselves, and the file lock is taken by the first reader in and released by the
+// last one out, or held by the one writer.
+struct LockFile {
+    std::shared_mutex rw;
+    std::mutex m;
+    int fd = -1;
+    int readers = 0;
+    pid_t pid = 0;
+};
+std::mutex& lock_files_lock() { static auto* m = new std::mutex; return *m; }
+std::map<std::string, std::unique_ptr<LockFile>>& lock_files() {
+    static auto* f = new std::map<std::string, std::unique_ptr<LockFile>>;
+    return *f;
+}
+
+// This process's id, kept current across fork() without asking the kernel at every lock.
+pid_t self_pid() {
+    static pid_t pid = [] {
+        pthread_atfork(nullptr, nullptr, [] { pid = getpid(); });
+        return getpid();
+    }();
+    return pid;
+}
+
+LockFile* lock_file(const std::string& path) {
+    const pid_t me = self_pid();
+    std::lock_guard<std::mutex> g(lock_files_lock());
+    auto& slot = lock_files()[path];
+    if (!slot) slot = std::make_unique<LockFile>();
+    // A child made by fork() must not share its parent's open file description.
+    if (slot->fd < 0 || slot->pid != me) {
+        slot->fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        slot->pid = me;
+        slot->readers = 0;
+    }
+    return slot->fd < 0 ? nullptr : slot.get();
+}
+
+bool flock_retry(int fd, int op) {
+    while (flock(fd, op) != 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+
+}  // namespace
+
+StoreLock::StoreLock(const std::string& path, bool exclusive) : exclusive_(exclusive) {
+    LockFile* lf = lock_file(path + ".lock");
+    if (!lf) return;
+    if (exclusive) {
+        lf->rw.lock();
+        if (!flock_retry(lf->fd, LOCK_EX)) {
+            lf->rw.unlock();
             return;
         }
+    } else {
+        lf->rw.lock_shared();
+        std::lock_guard<std::mutex> g(lf->m);
+        if (lf->readers == 0 && !flock_retry(lf->fd, LOCK_SH)) {
+            lf->rw.unlock_shared();
+            return;
+        }
+        ++lf->readers;
     }
+    lf_ = lf;
+    fd_ = lf->fd;
 }
 
 StoreLock::~StoreLock() {
-    if (fd_ >= 0) {
-        flock(fd_, LOCK_UN);
-        close(fd_);
+    if (!lf_) return;
+    LockFile* lf = static_cast<LockFile*>(lf_);
+    if (exclusive_) {
+        flock(lf->fd, LOCK_UN);
+        lf->rw.unlock();
+        return;
     }
+    {
+        std::lock_guard<std::mutex> g(lf->m);
+        if (--lf->readers == 0) flock(lf->fd, LOCK_UN);
+    }
+    lf->rw.unlock_shared();
 }
 
 bool store_read(const std::string& path, std::string& out) {

@@ -143,7 +143,9 @@ TEST(WrxDump, DamagedFilesAreReportedNotFollowed)
     const DWORD second = u32(model, 8 + 48);
     const DWORD third = u32(model, second + 48);
     const struct { const char* what; std::function<void(Bytes&)> damage; const char* says; } cases[] = {
+        {"empty", [](Bytes& b) { b.clear(); }, "empty file"},
         {"cut inside the header", [](Bytes& b) { b.resize(5); }, "shorter than its header"},
+        {"cut after the header", [](Bytes& b) { b.resize(8); }, "cut after its header"},
         {"cut inside the first section record", [](Bytes& b) { b.resize(30); }, "section record at 0x8 is cut"},
         {"cut in the middle", [](Bytes& b) { b.resize(b.size() / 2); }, "is cut by the end"},
         {"a chain that loops back", [&](Bytes& b) { put32(b, third + 48, second); }, "points back to"},

@@ -54,7 +54,8 @@ TEST_F(DrvhostCaps, UsageAndMissingQueue)
         {"caps Q", 2, "usage: drvhost caps"},
         {"caps Q DC_NOTHING", 2, "not a capability"},
         {"caps Q 70000", 2, "not a capability"},
-        {"caps Nobody DC_PAPERS", 1, "no printer 'Nobody'"},
+        {"caps Nobody DC_PAPERS", 1, "no printer 'Nobody': The printer name is invalid. (error 1801)"},
+        {"print Nobody " VARNEL_SOURCE_DIR "/samples/print/minimal.txt", 1, "no printer 'Nobody': The printer name is invalid. (error 1801)"},
     };
     for (const Case& c : cases) {
         const Result r = drvhost(c.args);

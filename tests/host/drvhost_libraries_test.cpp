@@ -56,13 +56,22 @@ TEST(DrvhostLibraries, FailuresAreReportedAndFailTheCommand) {
     fs::create_directories(dir);
     fs::copy_file(fs::path(VARNEL_DRIVER_DIR) / "VARNEL_J.DLL", dir / "VARNEL_J.DLL");
     std::ofstream(dir / "VARNEL_Z.DLL") << "not a library";
+    // A library cut short, as an interrupted copy leaves it: refused before it is mapped.
+    fs::copy_file(fs::path(VARNEL_DRIVER_DIR) / "VARNEL_X.DLL", dir / "VARNEL_X.DLL");
+    fs::resize_file(dir / "VARNEL_X.DLL", fs::file_size(dir / "VARNEL_X.DLL") / 2);
 
     std::string out;
     int rc = testsupport::run_command(kDrvhost + " list-libraries --driver-dir '" + dir.string() + "' 2>&1", &out);
     EXPECT_EQ(rc, 1) << out;
     EXPECT_NE(out.find("VARNEL_J.DLL   loaded"), std::string::npos) << out;
-    EXPECT_NE(out.find("VARNEL_Z.DLL   failed (193)"), std::string::npos) << out;
-    EXPECT_NE(out.find("2 libraries, 1 failed to load"), std::string::npos) << out;
+    for (const char* bad : {"VARNEL_X.DLL", "VARNEL_Z.DLL"}) {
+        const std::string path = (dir / bad).string();
+        EXPECT_NE(out.find(std::string(bad) + "   failed             -            " + path + ": " + path +
+                           " is not a valid Win32 application. (error 193)"),
+                  std::string::npos)
+            << out;
+    }
+    EXPECT_NE(out.find("3 libraries, 2 failed to load"), std::string::npos) << out;
 
     const fs::path empty = fs::path(state.dir()) / "empty";
     fs::create_directories(empty);

@@ -106,7 +106,7 @@ TEST_F(DrvhostQueue, ErrorsSayWhatAndFail) {
         {"data get Nope IPAddress", 1, "no such printer"},
         {"data frob Q X", 2, "usage: drvhost data"},
         {"data set Q X", 2, "usage: drvhost data"},
-        {"data set Q X --file /nonexistent/file", 1, "cannot read"},
+        {"data set Q X --file /nonexistent/file", 1, "/nonexistent/file: No such file or directory"},
         {"list extra", 2, "usage: drvhost list"},
     };
     for (const Case& c : kCases) {

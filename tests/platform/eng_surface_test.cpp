@@ -1,6 +1,7 @@
 // Engine surfaces, palettes and modules: layouts the driver computes with, and refusals.
 #include "plat/ddi.h"
 #include "eng_bitmap.h"
+#include "support/fresh_state.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -175,17 +176,22 @@ void add_entry(std::vector<BYTE>& out, WORD type, WORD name, const std::string& 
     while (out.size() % 4) out.push_back(0);
 }
 
-std::string write_file(const std::string& name, const std::vector<BYTE>& bytes) {
-    const std::string path = ::testing::TempDir() + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return path;
-}
-
 std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+// Each case writes its module files in a folder of its own.
+class EngModule : public testsupport::StateTest {
+protected:
+    std::string write_file(const std::string& name, const std::vector<BYTE>& bytes) {
+        const std::string path = state_.dir() + "/" + name;
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return path;
+    }
+};
 
 }  // namespace
 
-TEST(EngModule, FindsResourcesInsideALibraryFile) {
+TEST_F(EngModule, FindsResourcesInsideALibraryFile) {
     std::vector<BYTE> res;
     add_entry(res, 0, 0, "");          // the stream's leading empty entry
     add_entry(res, 10, 257, "font table");
@@ -208,11 +214,48 @@ TEST(EngModule, FindsResourcesInsideALibraryFile) {
     EngFreeModule(h);
     EXPECT_EQ(EngFindResource(h, 258, 10, &cb), nullptr);
 
-    std::u16string missing = u16(::testing::TempDir() + "no_such_module.dll");
+    std::u16string missing = u16(state_.dir() + "/no_such_module.dll");
     EXPECT_EQ(EngLoadModule(missing.data()), nullptr);
+    std::u16string folder = u16(state_.dir());
+    EXPECT_EQ(EngLoadModule(folder.data()), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
 }
 
-TEST(EngModule, DamagedEntryEndsTheSearch) {
+// Every PDEV loads the same library: its bytes are read once per process and shared, and a
+// changed file is read again.
+TEST_F(EngModule, AFileIsReadOncePerProcessAndAgainWhenItChanges) {
+    std::vector<BYTE> res;
+    add_entry(res, 0, 0, "");
+    add_entry(res, 10, 1, "first");
+    std::u16string path = u16(write_file("shared.dll", res));
+    HANDLE a = EngLoadModule(path.data()), b = EngLoadModule(path.data());
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ULONG cb = 0;
+    const void* pa = EngFindResource(a, 1, 10, &cb);
+    ASSERT_NE(pa, nullptr);
+    EXPECT_EQ(EngFindResource(b, 1, 10, &cb), pa);
+    auto text = [&](HANDLE h) {
+        ULONG n = 0;
+        const char* p = static_cast<const char*>(EngFindResource(h, 1, 10, &n));
+        return p ? std::string(p, n) : std::string();
+    };
+    EngFreeModule(a);
+    EXPECT_EQ(text(b), "first");   // b keeps it
+
+    std::vector<BYTE> changed;
+    add_entry(changed, 0, 0, "");
+    add_entry(changed, 10, 1, "second!");
+    write_file("shared.dll", changed);
+    HANDLE c = EngLoadModule(path.data());
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(text(c), "second!");
+    EXPECT_EQ(text(b), "first");
+    EngFreeModule(b);
+    EngFreeModule(c);
+}
+
+TEST_F(EngModule, DamagedEntryEndsTheSearch) {
     std::vector<BYTE> file;
     add_entry(file, 0, 0, "");
     add_entry(file, 10, 1, "abcd");

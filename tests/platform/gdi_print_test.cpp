@@ -28,10 +28,11 @@ protected:
                                            dir_ + "/out.prn 2>/dev/null"), 0);
     }
     // Prints a document with the stub's surface kind; returns drvhost's exit status.
-    int print(const std::string& doc, const std::string& surface = "device", const std::string& extra = "") {
+    int print(const std::string& doc, const std::string& surface = "device", const std::string& extra = "",
+              const std::string& refuse = "") {
         std::remove((dir_ + "/calls.log").c_str());
         std::remove((dir_ + "/out.prn").c_str());
-        return testsupport::run_command("REC_DRV_SURFACE=" + surface + " REC_DRV_LOG=" + dir_ + "/calls.log " + kBin +
+        return testsupport::run_command("REC_DRV_REFUSE=" + refuse + " REC_DRV_SURFACE=" + surface + " REC_DRV_LOG=" + dir_ + "/calls.log " + kBin +
                                         "/drvhost print Rec " + doc + " " + extra + " 2>" + dir_ + "/err.txt", &out_);
     }
     std::string calls() const { return slurp(dir_ + "/calls.log"); }
@@ -207,4 +208,27 @@ TEST_F(PrintTest, PageOfAnotherOrientationResetsTheDc) {
               "DrvDisablePDEV\n"
               "DrvDisableDriver\n");
     EXPECT_EQ(port(), "JOB Reset\nPAGE 1\nPAGE 2\nEND\n");
+}
+
+// Drawing calls the driver refuses leave the job without them: the print names how many and which,
+// and does not report success.
+TEST_F(PrintTest, RefusedDrawingCallsAreNamedAndFailThePrint) {
+    struct Case { const char* refuse; int status; const char* says; };
+    const Case kCases[] = {
+        {"", 0, "printed 3 pages of 'Shapes'"},
+        {"BitBlt", 1, "3 pages of 'Shapes' sent to 'Rec' without 5 drawing calls the driver refused: line 11: BitBlt, "
+                      "line 34: BitBlt, line 37: BitBlt, line 58: BitBlt, line 68: BitBlt\n"},
+        {"StrokePath,StrokeAndFillPath", 1,
+         "without 15 drawing calls the driver refused: line 14: StrokeAndFillPath, line 16: StrokePath, "
+         "line 19: StrokeAndFillPath, line 21: StrokeAndFillPath, line 23: StrokePath, line 25: StrokeAndFillPath, "
+         "line 43: StrokePath, line 45: StrokePath, line 47: StrokePath, line 49: StrokePath, "
+         "line 54: StrokeAndFillPath, line 61: StrokeAndFillPath, line 63: StrokeAndFillPath, "
+         "line 72: StrokeAndFillPath, line 74: StrokeAndFillPath\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.refuse);
+        EXPECT_EQ(print(kSamples + "/shapes.txt", "device", "", c.refuse), c.status) << errors();
+        EXPECT_NE((out_ + errors()).find(c.says), std::string::npos) << out_ << errors();
+        EXPECT_NE(port(), "");   // the job itself went out
+    }
 }

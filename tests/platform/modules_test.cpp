@@ -9,8 +9,11 @@
 #include <climits>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <elf.h>
 #include <filesystem>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -165,6 +168,44 @@ TEST_F(Modules, LoadFailuresReportTheSystemsErrors) {
     }
     EXPECT_EQ(LoadLibraryW(nullptr), nullptr);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+}
+
+// A library cut short or with damaged headers is refused before it is mapped, never a crash.
+TEST_F(Modules, DamagedImagesAreRefusedBeforeTheyAreMapped) {
+    std::ifstream in(kCount, std::ios::binary);
+    const std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(image.size(), 4096u);
+    auto patched = [&](size_t off, const std::string& bytes) {
+        std::string s = image;
+        s.replace(off, bytes.size(), bytes);
+        return s;
+    };
+    Elf64_Ehdr eh;
+    std::memcpy(&eh, image.data(), sizeof eh);
+    struct Case { const char* what; std::string bytes; };
+    const Case cases[] = {
+        {"signature only", image.substr(0, 4)},
+        {"cut in the ELF header", image.substr(0, 40)},
+        {"cut in the program headers", image.substr(0, eh.e_phoff + sizeof(Elf64_Phdr) + 8)},
+        {"cut to half", image.substr(0, image.size() / 2)},
+        {"cut by one byte", image.substr(0, image.size() - 1)},
+        {"32-bit class", patched(EI_CLASS, std::string(1, char(ELFCLASS32)))},
+        {"another machine", patched(offsetof(Elf64_Ehdr, e_machine), std::string("\x28\x00", 2))},
+        {"program headers far past the end", patched(offsetof(Elf64_Ehdr, e_phoff), std::string("\0\0\0\0\0\0\0\x40", 8))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir_ + "/CUT.DLL";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        SetLastError(0);
+        EXPECT_EQ(LoadLibraryW(w(path).c_str()), nullptr);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_BAD_EXE_FORMAT));
+        EXPECT_EQ(LoadLibraryExW(w(path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE), nullptr);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_BAD_EXE_FORMAT));
+    }
+    HMODULE whole = LoadLibraryW(w(kCount).c_str());   // the undamaged image still loads
+    EXPECT_NE(whole, nullptr);
+    if (whole) FreeLibrary(whole);
 }
 
 TEST_F(Modules, NamesAreFoundWhateverTheirCaseAndSeparators) {

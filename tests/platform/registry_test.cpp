@@ -193,6 +193,16 @@ int child_writer(int argc, char** argv) {
 }
 const testsupport::ChildRegistrar kWriter("registry-writer", child_writer);
 
+DWORD race_values() {
+    HKEY k = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Race", 0, KEY_READ, &k) != ERROR_SUCCESS) return 0;
+    DWORD count = 0;
+    WCHAR name[16];
+    for (DWORD cch = 16; RegEnumValueW(k, count, name, &cch, nullptr, nullptr, nullptr, nullptr) == 0; cch = 16) ++count;
+    RegCloseKey(k);
+    return count;
+}
+
 TEST_F(Registry, ConcurrentProcessesLoseNoUpdate) {
     int rcA = -1, rcB = -1;
     std::thread a([&] { rcA = testsupport::run_child("registry-writer", {"A", "40"}); });
@@ -201,13 +211,35 @@ TEST_F(Registry, ConcurrentProcessesLoseNoUpdate) {
     b.join();
     ASSERT_EQ(rcA, 0);
     ASSERT_EQ(rcB, 0);
-    HKEY k = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Race", 0, KEY_READ, &k), ERROR_SUCCESS);
-    DWORD count = 0;
-    WCHAR name[16];
-    for (DWORD cch = 16; RegEnumValueW(k, count, name, &cch, nullptr, nullptr, nullptr, nullptr) == 0; cch = 16) ++count;
-    EXPECT_EQ(count, 80u);
-    RegCloseKey(k);
+    EXPECT_EQ(race_values(), 80u);
+}
+
+// The store's lock file is opened once per process and shared by its threads: threads of this
+// process, readers among them, and another process still take their turns.
+TEST_F(Registry, ConcurrentThreadsAndAProcessLoseNoUpdate) {
+    int rcChild = -1;
+    std::thread child([&] { rcChild = testsupport::run_child("registry-writer", {"C", "30"}); });
+    std::vector<std::thread> threads;
+    std::vector<int> rc(4, -1);
+    for (int t = 0; t < 3; ++t) {
+        threads.emplace_back([&, t] {
+            std::string prefix(1, char('T' + t));
+            char* argv[] = {prefix.data(), const_cast<char*>("30")};
+            rc[size_t(t)] = child_writer(2, argv);
+        });
+    }
+    threads.emplace_back([&] {   // a reader racing the writers
+        rc[3] = 0;
+        for (int i = 0; i < 200; ++i) {
+            HKEY k = nullptr;
+            if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Race", 0, KEY_READ, &k) == ERROR_SUCCESS) RegCloseKey(k);
+        }
+    });
+    for (auto& t : threads) t.join();
+    child.join();
+    EXPECT_EQ(rcChild, 0);
+    for (int r : rc) EXPECT_EQ(r, 0);
+    EXPECT_EQ(race_values(), 120u);
 }
 
 DWORD crc32(const std::string& s, size_t from) {

@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -29,12 +30,13 @@ std::string read_file(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-BOOL install(const std::u16string& name, const std::u16string& port, const char16_t* ip = nullptr) {
+BOOL install(const std::u16string& name, const std::u16string& port, const char16_t* ip = nullptr,
+             const char16_t* driverDir = u"/opt/varnel") {
     PLAT_PRINTER_SETUP s{};
     s.cbSize = sizeof s;
     s.pPrinterName = name.c_str();
     s.pDriverName = u"Varnel PCL XL";
-    s.pDriverDir = u"/opt/varnel";
+    s.pDriverDir = driverDir;
     s.pDriverFile = u"VARNEL_G.DLL";
     s.pConfigFile = u"VARNEL_C.DLL";
     s.pDataFile = u"VARNEL_D.WRX";
@@ -485,8 +487,10 @@ TEST_F(Spooler, PortFailureIsReportedNotSwallowed) {
     DWORD need = 0;
     ASSERT_TRUE(GetJobW(admin_, job, 1, buf.data(), DWORD(buf.size()), &need));
     EXPECT_TRUE(reinterpret_cast<JOB_INFO_1W*>(buf.data())->Status & JOB_STATUS_ERROR);
-    EXPECT_TRUE(EndDocPrinter(admin_));
-    EXPECT_EQ(read_file(outPath_).size(), 1000u);
+    // The failed job never reaches the port, and its end says so again.
+    EXPECT_FALSE(EndDocPrinter(admin_));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_WRITE_FAULT));
+    EXPECT_FALSE(std::filesystem::exists(outPath_));
 }
 
 TEST_F(Spooler, CancelFromAnotherHandleStopsTheWriter) {
@@ -518,6 +522,13 @@ const testsupport::ChildRegistrar kChildAbandon("abandon-job", child_abandon);
 
 TEST_F(Spooler, JobsOfDeadWritersAreNotListed) {
     ASSERT_EQ(testsupport::run_child("abandon-job"), 0);
+    auto spooled = [&] {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(state_.dir() + "/spool"))
+            n += e.path().extension() == ".spl";
+        return n;
+    };
+    EXPECT_EQ(spooled(), 1);
     DWORD need = 0, count = 5;
     EXPECT_TRUE(EnumJobsW(admin_, 0, 10, 1, nullptr, 0, &need, &count));
     EXPECT_EQ(count, 0u);
@@ -527,20 +538,156 @@ TEST_F(Spooler, JobsOfDeadWritersAreNotListed) {
     ASSERT_TRUE(EnumJobsW(admin_, 0, 10, 1, buf.data(), DWORD(buf.size()), &need, &count));
     ASSERT_EQ(count, 1u);
     EXPECT_EQ(reinterpret_cast<JOB_INFO_1W*>(buf.data())->JobId, job);
+    EXPECT_EQ(spooled(), 1);   // the dead writer's spool file went with its record
     EXPECT_TRUE(EndDocPrinter(admin_));
+    EXPECT_EQ(spooled(), 0);
+}
+
+// However a job ends short of whole, the port's file keeps the last whole job.
+TEST_F(Spooler, AJobThatDoesNotCompleteLeavesThePreviousFileAsItWas) {
+    const auto first = pattern(20000);
+    ASSERT_NE(start_doc(admin_), 0u);
+    ASSERT_TRUE(write_all(admin_, first, 4096));
+    ASSERT_TRUE(EndDocPrinter(admin_));
+    const std::string kept(first.begin(), first.end());
+    ASSERT_EQ(read_file(outPath_), kept);
+
+    struct Case {
+        const char* what;
+        std::function<void(HANDLE& h, DWORD job)> end;
+    };
+    const Case kEnds[] = {
+        {"aborted", [](HANDLE& h, DWORD) { EXPECT_TRUE(AbortPrinter(h)); }},
+        {"handle closed mid-document", [](HANDLE& h, DWORD) { ClosePrinter(h); h = nullptr; }},
+        {"cancelled from another handle",
+         [](HANDLE& h, DWORD job) {
+             HANDLE other = open_printer(kPrinter, PRINTER_ACCESS_USE);
+             ASSERT_TRUE(SetJobW(other, job, 0, nullptr, JOB_CONTROL_CANCEL));
+             ClosePrinter(other);
+             std::this_thread::sleep_for(std::chrono::milliseconds(80));
+             DWORD w = 0;
+             BYTE b = 0;
+             EXPECT_FALSE(WritePrinter(h, &b, 1, &w));
+             EndDocPrinter(h);
+         }},
+        {"port write failed",
+         [&](HANDLE& h, DWORD) {
+             ASSERT_TRUE(PlatSetPortFault(port_.c_str(), 0, 10, ERROR_DISK_FULL));
+             DWORD w = 0;
+             EXPECT_FALSE(WritePrinter(h, const_cast<BYTE*>(first.data()), 100, &w));
+             EXPECT_FALSE(EndDocPrinter(h));
+             EXPECT_EQ(GetLastError(), DWORD(ERROR_DISK_FULL));
+             PlatSetPortFault(nullptr, 0, 0, 0);
+         }},
+    };
+    for (const Case& c : kEnds) {
+        SCOPED_TRACE(c.what);
+        HANDLE h = open_printer(kPrinter, PRINTER_ACCESS_USE);
+        ASSERT_NE(h, nullptr);
+        const DWORD job = start_doc(h);
+        ASSERT_NE(job, 0u);
+        ASSERT_TRUE(write_all(h, pattern(3000), 1000));
+        c.end(h, job);
+        if (h) ClosePrinter(h);
+        EXPECT_TRUE(read_file(outPath_) == kept);
+        DWORD need = 0, count = 9;
+        EXPECT_TRUE(EnumJobsW(admin_, 0, 10, 1, nullptr, 0, &need, &count));
+        EXPECT_EQ(count, 0u);
+    }
+    ASSERT_EQ(testsupport::run_child("abandon-job"), 0);   // a writer that dies mid-document
+    EXPECT_TRUE(read_file(outPath_) == kept);
+    EXPECT_TRUE(std::filesystem::is_empty(state_.dir() + "/out.prn") == false);
+    for (const auto& e : std::filesystem::directory_iterator(state_.dir()))   // no half-written job left beside it
+        EXPECT_EQ(e.path().filename().string().find(".out.prn.part"), std::string::npos) << e.path();
+}
+
+// Two jobs to one queue from two handles: the one submitted first reaches the port first
+// even when the other ends first, and neither is mixed into the other.
+TEST_F(Spooler, JobsReachThePortWholeInSubmissionOrder) {
+    HANDLE second = open_printer(kPrinter, PRINTER_ACCESS_USE);
+    ASSERT_NE(second, nullptr);
+    const auto a = pattern(50000), b = std::vector<BYTE>(30000, 0x5A);
+    ASSERT_NE(start_doc(admin_), 0u);
+    ASSERT_TRUE(write_all(admin_, a, 5000));
+    ASSERT_NE(start_doc(second), 0u);
+    ASSERT_TRUE(write_all(second, b, 7000));
+    ASSERT_TRUE(EndDocPrinter(second));   // waits for the first, which this process still writes
+    ASSERT_TRUE(write_all(admin_, a, 3000));
+    ASSERT_TRUE(EndDocPrinter(admin_));
+    // The file holds the job delivered last: the second one, whole.
+    EXPECT_TRUE(read_file(outPath_) == std::string(b.begin(), b.end()));
+    DWORD need = 0, count = 9;
+    EXPECT_TRUE(EnumJobsW(admin_, 0, 10, 1, nullptr, 0, &need, &count));
+    EXPECT_EQ(count, 0u);
+    ClosePrinter(second);
+}
+
+// Prints one whole job of 40000 bytes 'C' to the queue.
+int child_print(int, char**) {
+    HANDLE h = open_printer(kPrinter, PRINTER_ACCESS_USE);
+    if (!h || !start_doc(h)) return 1;
+    if (!write_all(h, std::vector<BYTE>(40000, 'C'), 4000)) return 2;
+    return EndDocPrinter(h) && ClosePrinter(h) ? 0 : 3;
+}
+const testsupport::ChildRegistrar kChildPrint("print-job", child_print);
+
+TEST_F(Spooler, AJobOfAnotherProcessWaitsItsTurn) {
+    const auto a = pattern(60000);
+    ASSERT_NE(start_doc(admin_), 0u);
+    ASSERT_TRUE(write_all(admin_, std::vector<BYTE>(a.begin(), a.begin() + 30000), 5000));
+    int childRc = -1;
+    std::thread child([&] { childRc = testsupport::run_child("print-job"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));   // the child's job is whole and waiting
+    ASSERT_TRUE(write_all(admin_, std::vector<BYTE>(a.begin() + 30000, a.end()), 5000));
+    ASSERT_TRUE(EndDocPrinter(admin_));
+    child.join();
+    EXPECT_EQ(childRc, 0);
+    EXPECT_TRUE(read_file(outPath_) == std::string(40000, 'C'));
+}
+
+TEST_F(Spooler, ADamagedJobTableIsSetAsideAndPrintingGoesOn) {
+    std::filesystem::create_directories(state_.dir() + "/spool");
+    std::ofstream(state_.dir() + "/spool/jobs.store", std::ios::binary) << "VRGS\1\0\0 torn";
+    const auto data = pattern(1000);
+    ASSERT_NE(start_doc(admin_), 0u);
+    ASSERT_TRUE(write_all(admin_, data, 1000));
+    ASSERT_TRUE(EndDocPrinter(admin_));
+    EXPECT_TRUE(read_file(outPath_) == std::string(data.begin(), data.end()));
+    int aside = 0;
+    for (const auto& e : std::filesystem::directory_iterator(state_.dir() + "/spool"))
+        if (e.path().filename().string().rfind("jobs.store.damaged-", 0) == 0) {
+            ++aside;
+            EXPECT_EQ(read_file(e.path().string()), "VRGS\1\0\0 torn");
+        }
+    EXPECT_EQ(aside, 1);
+}
+
+// Installing the same driver from another folder for a second queue, or removing that queue,
+// leaves what the first queue loads as it was.
+TEST_F(Spooler, EachQueueKeepsTheDriverFolderItWasInstalledWith) {
+    auto driver_path = [](const char16_t* queue) {
+        HANDLE h = open_printer(queue, PRINTER_ACCESS_USE);
+        std::vector<BYTE> buf(4096);
+        DWORD need = 0;
+        std::u16string path;
+        if (h && GetPrinterDriverW(h, nullptr, 3, buf.data(), DWORD(buf.size()), &need))
+            path = reinterpret_cast<DRIVER_INFO_3W*>(buf.data())->pDriverPath;
+        if (h) ClosePrinter(h);
+        return path;
+    };
+    ASSERT_EQ(driver_path(kPrinter), u"/opt/varnel/VARNEL_G.DLL");
+    ASSERT_TRUE(install(u"Second Queue", port_, nullptr, u"/srv/other-varnel"));
+    EXPECT_EQ(driver_path(u"Second Queue"), u"/srv/other-varnel/VARNEL_G.DLL");
+    EXPECT_EQ(driver_path(kPrinter), u"/opt/varnel/VARNEL_G.DLL");
+    ASSERT_TRUE(PlatRemovePrinter(u"Second Queue"));
+    EXPECT_EQ(driver_path(kPrinter), u"/opt/varnel/VARNEL_G.DLL");
 }
 
 TEST_F(Spooler, JobReachesTcpPortOnLoopback) {
-    int lfd = socket(AF_INET, SOCK_STREAM, 0);
+    unsigned short portNumber = 0;
+    int lfd = testsupport::listen_loopback(1, &portNumber);
     ASSERT_GE(lfd, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(listen(lfd, 1), 0);
-    socklen_t len = sizeof a;
-    getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &len);
-    const std::u16string port = u"tcp:127.0.0.1:" + wide(std::to_string(ntohs(a.sin_port)));
+    const std::u16string port = u"tcp:127.0.0.1:" + wide(std::to_string(portNumber));
     ASSERT_TRUE(install(u"Net Queue", port));
 
     std::string received;
@@ -571,8 +718,10 @@ TEST_F(Spooler, JobReachesTcpPortOnLoopback) {
     EXPECT_EQ(std::u16string(host), u"127.0.0.1");
     ClosePrinter(xcv);
 
-    // With nothing listening the document cannot start, and says so.
-    EXPECT_EQ(start_doc(h), 0u);
+    // With nothing listening the spooled document cannot reach the port, and its end says so.
+    ASSERT_NE(start_doc(h), 0u);
+    EXPECT_TRUE(write_all(h, data, 4096));
+    EXPECT_FALSE(EndDocPrinter(h));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_READY));
     ClosePrinter(h);
 }

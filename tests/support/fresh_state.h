@@ -32,6 +32,9 @@ protected:
 // Runs a command line through /bin/sh and returns its exit status, stdout in *out.
 int run_command(const std::string& cmd, std::string* out = nullptr);
 
+// A listening TCP socket on a free loopback port, for a test's stand-in device; -1 on failure.
+int listen_loopback(int backlog, unsigned short* port);
+
 }  // namespace testsupport
 
 namespace testsupport {

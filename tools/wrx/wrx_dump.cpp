@@ -488,8 +488,10 @@ public:
     {
         WrxFileHeader header = {};
         print("%s file\n", command ? "command" : "sectioned");
+        // A model file always holds sections: an empty one, or a header alone, is what a cut
+        // copy or a failed write leaves, and the driver would run on built-in defaults from it.
         if (size_ == 0) {
-            print("empty\n");
+            damage("empty file: no header and no sections");
             return;
         }
         if (!inside(0, sizeof header)) {
@@ -506,8 +508,10 @@ public:
     {
         const DWORD cbSection = command ? sizeof(WrxCmdSection) : sizeof(WrxSection);
         DWORD at = sizeof header;
-        if (size_ == sizeof header)
+        if (size_ == sizeof header) {
+            damage("file of %u bytes is cut after its header: no sections", size_);
             return;
+        }
         for (;;) {
             if (!inside(at, cbSection)) {
                 damage("section record at 0x%x is cut by the end (0x%x)", at, size_);

@@ -6,7 +6,9 @@
 #include "plat/spooler.h"
 #include "internal/regstore.h"
 
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,6 +41,7 @@ struct PrinterRec {
     std::u16string name, share, port, driver, comment, location, sepFile, printProcessor, datatype, parameters;
     DWORD attributes = 0, priority = 1, defaultPriority = 0, startTime = 0, untilTime = 0, status = 0;
     std::string devmode;   // the global default, empty when none
+    std::u16string driverDir;   // the driver folder given when this queue was installed
 };
 struct DriverRec {
     std::u16string name, dir, driverFile, configFile, dataFile, helpFile, monitor, datatype;
@@ -69,6 +72,7 @@ struct Conn {
     bool tcp = false;
     std::u16string portName;
     DWORD sent = 0;
+    std::string path, partPath;   // a file port's target and the file the job is written to first
 };
 }  // namespace port
 
@@ -80,7 +84,8 @@ struct Handle {
     std::string devmode;       // from PRINTER_DEFAULTS
     std::mutex lock;           // guards the job state below
     DWORD jobId = 0;
-    std::unique_ptr<port::Conn> conn;
+    std::unique_ptr<port::Conn> conn;   // the job's spool file while it is written
+    DWORD jobError = 0;                 // the first failed write, which keeps the job from the port
     long long lastCancelCheck = 0;
     ~Handle();
 };
@@ -92,7 +97,12 @@ namespace port {
 DWORD open(const std::u16string& portName, const std::u16string& outputFile, std::unique_ptr<Conn>& out);
 // Writes what the port takes now; written may be below cb (a short write).
 DWORD write(Conn& c, const BYTE* p, DWORD cb, DWORD& written);
+// Ends the job at the port; a file port's job then replaces the previous one.
 DWORD close(std::unique_ptr<Conn>& c);
+// Drops an unfinished job: a file port keeps its previous contents.
+void abandon(std::unique_ptr<Conn>& c);
+// Sends a spooled job's whole file.
+DWORD send_file(Conn& c, const std::string& path);
 bool valid_name(const std::u16string& name);
 bool is_tcp(const std::u16string& name);
 std::u16string tcp_host(const std::u16string& name);
@@ -108,9 +118,30 @@ struct JobRec {
     std::string devmode;
 };
 DWORD load_jobs(const std::u16string& printer, std::vector<JobRec>& out);
+// Whether the process writing a job record is still there (a job without a writer never ends).
+bool writer_alive(const reg::Node& job);
 void remove_printer_jobs(const std::u16string& printer);
 // Takes a finished or abandoned job out of the table.
 DWORD finish_job(const std::u16string& printer, DWORD id);
+// Ends the handle's open document without sending it (the handle's lock is held).
+void discard_job(Handle& h);
+
+// The job table: a damaged one is set aside, named on stderr, and replaced by an empty one.
+DWORD jobs_view(const std::function<DWORD(const reg::Node&)>& fn);
+DWORD jobs_edit(const std::function<DWORD(reg::Node&, bool& changed)>& fn);
+// A job's key in its queue: fixed width keeps the table in submission order.
+inline std::u16string job_key(DWORD id) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%08u", id);
+    return std::u16string(b, b + std::strlen(b));
+}
+// Where a job's bytes wait for the port.
+std::string spool_file(DWORD id);
+// Sends every ended job of the queue whose turn has come, in submission order.
+void despool(const std::u16string& printer);
+// Waits until the job has reached the port and gives the port's answer; a job that waits
+// on one this process still writes is left for that one's end to send.
+DWORD await_delivery(const std::u16string& printer, DWORD id);
 
 // Lays records out at the start of a buffer and their strings after them. Run once
 // to measure (null base), then again to write.

@@ -10,9 +10,12 @@ namespace plat {
 std::string state_dir();
 // A path below the state directory; parent folders are created.
 std::string state_path(const std::string& relative);
+// Remembers the folders it has made, so it reaches the file system once per folder and process.
 bool make_dirs(const std::string& path, unsigned mode = 0700);
+// The same without the memory, for a folder that may have been removed since.
+bool make_dirs_now(const std::string& path, unsigned mode = 0700);
 
-// An advisory lock across processes and threads on `path` + ".lock".
+// An advisory lock across processes and threads on `path` + ".lock"; not reentrant.
 class StoreLock {
 public:
     StoreLock(const std::string& path, bool exclusive);
@@ -22,6 +25,8 @@ public:
     bool held() const { return fd_ >= 0; }
 private:
     int fd_ = -1;
+    bool exclusive_ = false;
+    void* lf_ = nullptr;   // the process's record of the lock file
 };
 
 // Whole-file read; false (errno kept) when the file cannot be read.

@@ -2,7 +2,8 @@
 // by REC_DRV_LOG, and writes a short record of the job to the port. REC_DRV_SURFACE picks the
 // surface: "device" (default; every drawing call hooked), "bitmap" (an engine bitmap with no
 // hooks: the engine draws, and each page goes to the port as a PPM picture) or "band" (the same
-// bitmap as two bands of half a page).
+// bitmap as two bands of half a page). REC_DRV_REFUSE lists drawing calls ("BitBlt,StrokePath")
+// that it answers FALSE, as a driver does that cannot render them.
 #include "plat/ddi.h"
 #include "plat/spooler.h"
 
@@ -26,6 +27,14 @@ void rec(const char* fmt, ...) {
     va_end(ap);
     std::fputc('\n', f);
     std::fclose(f);
+}
+
+// Whether REC_DRV_REFUSE names this call.
+bool refuse(const char* call) {
+    const char* list = std::getenv("REC_DRV_REFUSE");
+    if (!list) return false;
+    const std::string l = std::string(",") + list + ",";
+    return l.find(std::string(",") + call + ",") != std::string::npos;
 }
 
 std::string mode() {
@@ -260,7 +269,7 @@ BOOL BitBlt(SURFOBJ*, SURFOBJ* psoSrc, SURFOBJ*, CLIPOBJ* pco, XLATEOBJ*, RECTL*
             POINTL*, ROP4 rop4) {
     rec("DrvBitBlt rop4=%04X rect=%d,%d,%d,%d src=%s brush=%s clip=%s", rop4, prclTrg->left, prclTrg->top, prclTrg->right,
         prclTrg->bottom, psoSrc ? "bitmap" : "none", brush_text(pbo).c_str(), clip_kind(pco));
-    return TRUE;
+    return !refuse("BitBlt");
 }
 
 BOOL CopyBits(SURFOBJ*, SURFOBJ*, CLIPOBJ* pco, XLATEOBJ*, RECTL*, POINTL*) {
@@ -278,13 +287,13 @@ BOOL StretchBlt(SURFOBJ*, SURFOBJ* psoSrc, SURFOBJ*, CLIPOBJ* pco, XLATEOBJ*, CO
 BOOL StrokePath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ* pbo, POINTL*, LINEATTRS* pla, MIX mix) {
     rec("DrvStrokePath path=%s pen=%s %s clip=%s mix=%04X", path_text(ppo).c_str(), brush_text(pbo).c_str(),
         (pla->fl & LA_GEOMETRIC) ? "geometric" : "cosmetic", clip_kind(pco), mix);
-    return TRUE;
+    return !refuse("StrokePath");
 }
 
 BOOL FillPath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL*, MIX mix, FLONG flOptions) {
     rec("DrvFillPath path=%s brush=%s mode=%s clip=%s mix=%04X", path_text(ppo).c_str(), brush_text(pbo).c_str(),
         flOptions & FP_WINDINGMODE ? "winding" : "alternate", clip_kind(pco), mix);
-    return TRUE;
+    return !refuse("FillPath");
 }
 
 BOOL StrokeAndFillPath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ* pboStroke, LINEATTRS* pla,
@@ -292,7 +301,7 @@ BOOL StrokeAndFillPath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ
     rec("DrvStrokeAndFillPath path=%s pen=%s %s brush=%s mode=%s clip=%s", path_text(ppo).c_str(),
         brush_text(pboStroke).c_str(), (pla->fl & LA_GEOMETRIC) ? "geometric" : "cosmetic", brush_text(pboFill).c_str(),
         flOptions & FP_WINDINGMODE ? "winding" : "alternate", clip_kind(pco));
-    return TRUE;
+    return !refuse("StrokeAndFillPath");
 }
 
 BOOL LineTo(SURFOBJ*, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG x2, LONG y2, RECTL*, MIX) {
