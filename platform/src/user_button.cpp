@@ -98,14 +98,10 @@ void draw(HWND h, ButtonState* st, UINT action)
 
 LRESULT button_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
-    Window* w = win(h);
-    if (!w)
-        return 0;
-    if (!w->ctrl)
-        w->ctrl = std::make_unique<ButtonState>();
-    ButtonState* st = dynamic_cast<ButtonState*>(w->ctrl.get());
+    Window* w;
+    ButtonState* st = control_state<ButtonState>(h, &w);
     if (!st)
-        return DefWindowProcW(h, msg, wp, lp);
+        return w ? DefWindowProcW(h, msg, wp, lp) : 0;
     const DWORD type = w->style & BS_TYPEMASK;
     switch (msg) {
     case WM_GETDLGCODE:

@@ -5,6 +5,19 @@
 #include "plat/codepage.h"
 #include "user_internal.h"
 
+namespace user {
+
+void paint_plain(HWND h, UINT ctlColorMsg)
+{
+    PAINTSTRUCT ps;
+    BeginPaint(h, &ps);
+    if (const HWND parent = notify_target(h))
+        SendMessageW(parent, ctlColorMsg, WPARAM(ps.hdc), LPARAM(h));
+    EndPaint(h, &ps);
+}
+
+}  // namespace user
+
 using namespace user;
 
 PLAT_EXPORT LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp)

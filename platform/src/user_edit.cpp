@@ -10,11 +10,12 @@ namespace user {
 namespace {
 
 struct EditState : CtrlState {
+    explicit EditState(const Window* w) : password((w->style & ES_PASSWORD) ? u'*' : 0) {}
     DWORD anchor = 0, caret = 0;
     DWORD limit = 32767;
     bool modified = false;
     bool focused = false;
-    WCHAR password = 0;
+    WCHAR password;
     std::u16string undo;
     bool canUndo = false;
     WORD marginLeft = 0, marginRight = 0;
@@ -121,18 +122,10 @@ int char_width(const Window* w) { return std::max<int>(1, font_char_size(w->font
 
 LRESULT edit_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
-    Window* w = win(h);
-    if (!w)
-        return 0;
-    if (!w->ctrl) {
-        auto st = std::make_unique<EditState>();
-        if (w->style & ES_PASSWORD)
-            st->password = u'*';
-        w->ctrl = std::move(st);
-    }
-    EditState* st = dynamic_cast<EditState*>(w->ctrl.get());
+    Window* w;
+    EditState* st = control_state<EditState>(h, &w);
     if (!st)
-        return DefWindowProcW(h, msg, wp, lp);
+        return w ? DefWindowProcW(h, msg, wp, lp) : 0;
     const DWORD len = DWORD(w->text.size());
     switch (msg) {
     case WM_GETDLGCODE: {
@@ -195,6 +188,10 @@ LRESULT edit_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     case WM_KEYDOWN: {
         const bool shift = GetKeyState(VK_SHIFT) < 0;
+        // The field of a combo box leaves the list keys to its combo box.
+        if ((wp == VK_UP || wp == VK_DOWN || wp == VK_F4 || wp == VK_PRIOR || wp == VK_NEXT) && w->parent &&
+            win(w->parent) && win(w->parent)->cls->name == u"ComboBox")
+            return SendMessageW(w->parent, WM_KEYDOWN, wp, lp);
         switch (wp) {
         case VK_DELETE:
             if (w->style & ES_READONLY) {
@@ -385,15 +382,10 @@ LRESULT edit_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case WM_ENABLE:
         InvalidateRect(h, nullptr, TRUE);
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        BeginPaint(h, &ps);
-        const bool grey = (w->style & ES_READONLY) || (w->style & WS_DISABLED);
-        if (const HWND parent = notify_target(h))
-            SendMessageW(parent, grey ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, WPARAM(ps.hdc), LPARAM(h));
-        EndPaint(h, &ps);
+    case WM_PAINT:
+        // Read-only and disabled fields take a static's colours.
+        paint_plain(h, (w->style & (ES_READONLY | WS_DISABLED)) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
         return 0;
-    }
     default:
         return DefWindowProcW(h, msg, wp, lp);
     }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "plat/user.h"
@@ -79,6 +80,22 @@ template <class T> T* state(HWND h)
     return w ? dynamic_cast<T*>(w->ctrl.get()) : nullptr;
 }
 std::vector<HWND> top_level_windows();
+// A control's state, made on its first message. Null for a window that is gone or whose state
+// belongs to another class (a window handed to this procedure by subclassing).
+template <class T> T* control_state(HWND h, Window** out)
+{
+    Window* w = win(h);
+    *out = w;
+    if (!w)
+        return nullptr;
+    if (!w->ctrl) {
+        if constexpr (std::is_constructible_v<T, const Window*>)
+            w->ctrl = std::make_unique<T>(w);
+        else
+            w->ctrl = std::make_unique<T>();
+    }
+    return dynamic_cast<T*>(w->ctrl.get());
+}
 
 // Calls the window's procedure on this thread, keeping its record alive through the call.
 LRESULT call_proc(Window* w, UINT msg, WPARAM wp, LPARAM lp);
@@ -87,6 +104,9 @@ void notify_parent(HWND ctl, int code);
 // The window that receives a control's notifications: the parent, or for a combo box's list the
 // combo box.
 HWND notify_target(HWND ctl);
+// Paints a control that draws nothing of its own yet: its parent is asked for the colours with
+// ctlColorMsg (WM_CTLCOLOR*), then the window is valid again.
+void paint_plain(HWND h, UINT ctlColorMsg);
 
 // Focus, activation and capture of the calling thread.
 HWND set_focus(HWND h);

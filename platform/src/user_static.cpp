@@ -13,14 +13,10 @@ struct StaticState : CtrlState {
 
 LRESULT static_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
-    Window* w = win(h);
-    if (!w)
-        return 0;
-    if (!w->ctrl)
-        w->ctrl = std::make_unique<StaticState>();
-    StaticState* st = dynamic_cast<StaticState*>(w->ctrl.get());
+    Window* w;
+    StaticState* st = control_state<StaticState>(h, &w);
     if (!st)
-        return DefWindowProcW(h, msg, wp, lp);
+        return w ? DefWindowProcW(h, msg, wp, lp) : 0;
     const DWORD type = w->style & SS_TYPEMASK;
     const bool notify = w->style & SS_NOTIFY;
     switch (msg) {

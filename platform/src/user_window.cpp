@@ -500,6 +500,8 @@ PLAT_EXPORT HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windo
         }
         w->rc = RECT{x, y, x + std::max(cx, 0), y + std::max(cy, 0)};
         w->insets = nc_insets(style, exStyle);
+        // A window's own scroll bars start with the range 0 to 100; a scroll bar control's is empty.
+        w->hscroll.max = w->vscroll.max = 100;
         {
             std::lock_guard<std::recursive_mutex> g(t.lock);
             w->h = HWND(t.next);
