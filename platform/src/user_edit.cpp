@@ -130,6 +130,9 @@ LRESULT edit_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     switch (msg) {
     case WM_GETDLGCODE: {
         LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        // Enter and Escape close a dropped combo box list before they reach the dialog.
+        if (combobox_edit(w->parent) == h)
+            code |= SendMessageW(w->parent, WM_GETDLGCODE, wp, lp) & DLGC_WANTMESSAGE;
         if (multiline(w)) {
             code |= DLGC_WANTALLKEYS;
             // Enter goes to the dialog unless the field asks for it; Escape and Tab always do.
@@ -189,8 +192,9 @@ LRESULT edit_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case WM_KEYDOWN: {
         const bool shift = GetKeyState(VK_SHIFT) < 0;
         // The field of a combo box leaves the list keys to its combo box.
-        if ((wp == VK_UP || wp == VK_DOWN || wp == VK_F4 || wp == VK_PRIOR || wp == VK_NEXT) && w->parent &&
-            win(w->parent) && win(w->parent)->cls->name == u"ComboBox")
+        if ((wp == VK_UP || wp == VK_DOWN || wp == VK_F4 || wp == VK_PRIOR || wp == VK_NEXT || wp == VK_RETURN ||
+             wp == VK_ESCAPE) &&
+            combobox_edit(w->parent) == h)
             return SendMessageW(w->parent, WM_KEYDOWN, wp, lp);
         switch (wp) {
         case VK_DELETE:

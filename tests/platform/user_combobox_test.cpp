@@ -114,6 +114,19 @@ const std::vector<Case>& cases()
              SetFocus(GetDlgItem(GetParent(cb), kOther));
          },
          {{kDropDown, CBN_SETFOCUS}, {kDropDown, CBN_KILLFOCUS}}, CB_ERR, u""},
+        {"Enter in the field of a dropped box closes the list, not the dialog", kDropDown,
+         [](HWND cb) {
+             SetFocus(cb);
+             SendMessageW(cb, CB_SHOWDROPDOWN, TRUE, 0);
+             PostMessageW(GetFocus(), WM_KEYDOWN, VK_RETURN, 1);
+             const HWND dlg = GetParent(cb);
+             MSG m;
+             while (PeekMessageW(&m, nullptr, WM_KEYDOWN, WM_CHAR, PM_REMOVE))
+                 if (!IsDialogMessageW(dlg, &m))
+                     DispatchMessageW(&m);
+         },
+         {{kDropDown, CBN_SETFOCUS}, {kDropDown, CBN_DROPDOWN}, {kDropDown, CBN_SELENDOK}, {kDropDown, CBN_CLOSEUP}},
+         CB_ERR, u""},
         {"losing the focus while dropped cancels first", kDropList,
          [](HWND cb) {
              SetFocus(cb);

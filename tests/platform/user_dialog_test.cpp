@@ -283,3 +283,51 @@ TEST_F(DialogTest, AControlThatCannotBeMadeFailsTheDialogUnlessDsNoFailCreate)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace uitest;
+
+INT_PTR colour_proc(HWND h, UINT msg, WPARAM, LPARAM)
+{
+    switch (msg) {
+    case WM_CTLCOLORSTATIC:
+        return INT_PTR(0xB0B0);  // a brush handle, answered directly
+    case WM_USER + 5:
+        SetWindowLongPtrW(h, DWLP_MSGRESULT, 4321);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+TEST(DialogManager, ChildDialogsJoinTheTabOrderAndAnswersFollowTheirKind)
+{
+    DlgBuilder outer(WS_POPUP | WS_VISIBLE, u"Sheet", 200, 150);
+    outer.item(kEdit, 10, WS_TABSTOP, u"", 5, 5, 50, 12).item(kButton, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, u"OK", 5, 130, 50, 14);
+    HWND sheet = CreateDialogIndirectParamW(nullptr, outer.get(), nullptr, colour_proc, 0);
+    ASSERT_TRUE(sheet);
+    // A page: a child dialog with DS_CONTROL, placed between the edit and OK in z-order.
+    DlgBuilder page(WS_CHILD | WS_VISIBLE | DS_CONTROL | WS_CAPTION, u"Page", 150, 100);
+    page.item(kEdit, 20, WS_TABSTOP, u"", 5, 5, 50, 12).item(kButton, 21, BS_AUTOCHECKBOX | WS_TABSTOP, u"c", 5, 20, 50, 10);
+    HWND child = CreateDialogIndirectParamW(nullptr, page.get(), sheet, colour_proc, 0);
+    ASSERT_TRUE(child);
+    EXPECT_EQ(GetParent(child), sheet);
+    EXPECT_EQ(GetWindowLongW(child, GWL_STYLE) & WS_CAPTION, 0);  // DS_CONTROL drops the caption
+    EXPECT_EQ(GetWindowLongW(child, GWL_EXSTYLE) & WS_EX_CONTROLPARENT, LONG(WS_EX_CONTROLPARENT));
+    SetWindowPos(child, GetDlgItem(sheet, 10), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    HWND c = GetDlgItem(sheet, 10);
+    std::vector<HWND> order;
+    for (int i = 0; i < 4; ++i)
+        order.push_back(c = GetNextDlgTabItem(sheet, c, FALSE));
+    EXPECT_EQ(order, (std::vector<HWND>{GetDlgItem(child, 20), GetDlgItem(child, 21), GetDlgItem(sheet, IDOK),
+                                        GetDlgItem(sheet, 10)}));
+
+    EXPECT_EQ(SendMessageW(sheet, WM_CTLCOLORSTATIC, 0, LPARAM(GetDlgItem(sheet, 10))), 0xB0B0);
+    EXPECT_EQ(SendMessageW(sheet, WM_USER + 5, 0, 0), 4321);
+    EXPECT_EQ(SendMessageW(sheet, WM_USER + 6, 0, 0), 0);
+    DestroyWindow(sheet);
+    EXPECT_FALSE(IsWindow(child));
+}
+
+}  // namespace
