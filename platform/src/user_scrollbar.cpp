@@ -10,12 +10,13 @@ void ScrollValues::clamp()
 {
     if (max < min)
         max = min;
-    const UINT span = UINT(max - min) + 1;
-    if (page > span)
-        page = span;
-    const int hi = page ? max - int(page) + 1 : max;
-    pos = std::clamp(pos, min, std::max(min, hi));
-    track = std::clamp(track, min, std::max(min, hi));
+    // In 64 bits: a range may span the whole of int.
+    const long long span = (long long)max - min + 1;
+    if ((long long)page > span)
+        page = UINT(span);
+    const long long hi = std::max<long long>(min, page ? (long long)max - page + 1 : max);
+    pos = int(std::clamp<long long>(pos, min, hi));
+    track = int(std::clamp<long long>(track, min, hi));
 }
 
 namespace {
@@ -88,7 +89,7 @@ int part_at(HWND h, const ScrollValues& v, int along)
         return SB_LINEDOWN;
     const int track = std::max(1, length - 2 * arrow);
     const long long span = (long long)v.max - v.min + 1;
-    const int thumbAt = arrow + int((long long)(v.pos - v.min) * track / std::max<long long>(span, 1));
+    const int thumbAt = arrow + int(((long long)v.pos - v.min) * track / std::max<long long>(span, 1));
     return along < thumbAt ? SB_PAGEUP : SB_PAGEDOWN;
 }
 

@@ -1,5 +1,6 @@
 // Scroll bars: user actions report WM_HSCROLL / WM_VSCROLL and never move the bar; programmatic
 // changes report nothing and keep the position inside the range and page.
+#include <climits>
 #include <functional>
 
 #include "platform/ui_fixture.h"
@@ -92,6 +93,9 @@ TEST(ScrollBar, RangePageAndPositionStayConsistent)
     EXPECT_EQ(SetScrollPos(sb, SB_CTL, -5, TRUE), 90);
     EXPECT_EQ(GetScrollPos(sb, SB_CTL), 0);
     EXPECT_FALSE(SetScrollRange(sb, SB_CTL, 10, 5, FALSE));
+    // A range over the whole of int keeps the same rule without overflowing.
+    SCROLLINFO wide{sizeof wide, SIF_RANGE | SIF_PAGE | SIF_POS, INT_MIN, INT_MAX, 10, INT_MAX, 0};
+    EXPECT_EQ(SetScrollInfo(sb, SB_CTL, &wide, FALSE), INT_MAX - 9);
 
     SendMessageW(sb, SBM_SETPOS, 3, FALSE);
     PlatWindowState s;
