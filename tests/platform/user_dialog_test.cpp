@@ -331,3 +331,55 @@ TEST(DialogManager, ChildDialogsJoinTheTabOrderAndAnswersFollowTheirKind)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace uitest;
+
+// Destroys its dialog on the first notification from a control: the control is then gone in the
+// middle of its own message, which must end without touching it again.
+INT_PTR destroying_proc(HWND h, UINT msg, WPARAM, LPARAM lp)
+{
+    if ((msg == WM_COMMAND || msg == WM_VSCROLL) && lp) {
+        DestroyWindow(h);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST(DialogManager, ADialogDestroyedFromAControlsNotificationEndsCleanly)
+{
+    struct Row {
+        const char* what;
+        void (*act)(HWND dlg);
+    };
+    const Row rows[] = {
+        {"button click", [](HWND d) { SendMessageW(GetDlgItem(d, 1), BM_CLICK, 0, 0); }},
+        {"typed character", [](HWND d) { SendMessageW(GetDlgItem(d, 2), WM_CHAR, u'a', 1); }},
+        {"list click", [](HWND d) { SendMessageW(GetDlgItem(d, 3), WM_LBUTTONDBLCLK, 1, MAKELONG(1, 1)); }},
+        {"combo pick", [](HWND d) {
+             COMBOBOXINFO ci{sizeof ci, {}, {}, 0, nullptr, nullptr, nullptr};
+             GetComboBoxInfo(GetDlgItem(d, 4), &ci);
+             SendMessageW(ci.hwndList, WM_LBUTTONUP, 0, MAKELONG(1, 1));
+         }},
+        {"scroll key", [](HWND d) { SendMessageW(GetDlgItem(d, 5), WM_KEYDOWN, VK_DOWN, 0); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        DlgBuilder b(WS_POPUP | WS_VISIBLE, u"Doomed", 200, 150);
+        b.item(kButton, 1, BS_AUTOCHECKBOX, u"b", 5, 5, 50, 10)
+            .item(kEdit, 2, 0, u"", 5, 20, 50, 12)
+            .item(kListBox, 3, LBS_NOTIFY, u"", 5, 35, 50, 40)
+            .item(kComboBox, 4, CBS_DROPDOWNLIST, u"", 60, 5, 50, 60)
+            .item(kScrollBar, 5, SBS_VERT, u"", 120, 5, 10, 60);
+        HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, recording_proc, 0);
+        ASSERT_TRUE(dlg);
+        SendDlgItemMessageW(dlg, 3, LB_ADDSTRING, 0, LPARAM(u"x"));
+        SendDlgItemMessageW(dlg, 4, CB_ADDSTRING, 0, LPARAM(u"x"));
+        SetWindowLongPtrW(dlg, DWLP_DLGPROC, LONG_PTR(destroying_proc));
+        r.act(dlg);
+        EXPECT_FALSE(IsWindow(dlg));
+    }
+}
+
+}  // namespace
