@@ -134,8 +134,9 @@ MSG make_msg(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     return m;
 }
 
-// A due timer of this thread as a WM_TIMER message; its next due time moves on by one period.
-bool take_timer(HWND h, MSG* out)
+// A due timer of this thread as a WM_TIMER message; taking it moves its next due time on by one
+// period.
+bool take_timer(HWND h, MSG* out, bool remove)
 {
     Queues& qs = queues();
     std::lock_guard<std::mutex> g(qs.m);
@@ -144,7 +145,8 @@ bool take_timer(HWND h, MSG* out)
     for (Timer& t : qs.timers) {
         if (t.tid != tid || t.due > now || (h && t.h != h))
             continue;
-        t.due = now + std::max<UINT>(t.elapse, 1);
+        if (remove)
+            t.due = now + std::max<UINT>(t.elapse, 1);
         *out = make_msg(t.h, WM_TIMER, t.id, LPARAM(t.proc));
         return true;
     }
@@ -152,7 +154,7 @@ bool take_timer(HWND h, MSG* out)
 }
 
 // A window of this thread waiting to be painted, as a WM_PAINT message.
-bool take_paint(HWND h, MSG* out)
+bool take_paint(HWND h, MSG* out, bool remove)
 {
     const DWORD tid = GetCurrentThreadId();
     std::vector<HWND> stack = top_level_windows();
@@ -163,8 +165,9 @@ bool take_paint(HWND h, MSG* out)
         if (!w || w->tid != tid || !(w->style & WS_VISIBLE))
             continue;
         if (w->invalid && (!h || h == c || IsChild(h, c))) {
-            // Validated here so that a procedure which never calls BeginPaint cannot spin the loop.
-            w->invalid = false;
+            // Validated when taken, so that a procedure which never calls BeginPaint cannot spin the loop.
+            if (remove)
+                w->invalid = false;
             *out = make_msg(c, WM_PAINT, 0, 0);
             return true;
         }
@@ -203,9 +206,9 @@ bool peek(MSG* out, HWND h, UINT lo, UINT hi, bool remove)
     }
     const bool wantTimer = (lo == 0 && hi == 0) || (WM_TIMER >= lo && WM_TIMER <= hi);
     const bool wantPaint = (lo == 0 && hi == 0) || (WM_PAINT >= lo && WM_PAINT <= hi);
-    if (wantTimer && take_timer(h, out))
+    if (wantTimer && take_timer(h, out, remove))
         return true;
-    if (wantPaint && take_paint(h, out))
+    if (wantPaint && take_paint(h, out, remove))
         return true;
     return false;
 }

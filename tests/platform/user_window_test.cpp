@@ -229,6 +229,7 @@ TEST_F(WindowTest, TimersFireOnTheTestsClock)
     PlatAdvanceTimerClock(99);
     EXPECT_FALSE(PeekMessageW(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
     PlatAdvanceTimerClock(250);
+    ASSERT_TRUE(PeekMessageW(&m, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE));  // looking leaves it due
     ASSERT_TRUE(PeekMessageW(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
     EXPECT_EQ(m.hwnd, h);
     EXPECT_EQ(m.wParam, 3u);
