@@ -128,6 +128,8 @@ bool pump_one(HWND modalDialog);
 // Waits for a message on the calling thread's queue for at most ms of real time.
 bool wait_for_message(DWORD ms);
 void kill_window_timers(HWND h);
+// Drops the calling thread's queue as the thread ends.
+void forget_thread_queue();
 void reset_shell_calls();
 
 // The dialog font: its handle and its average character size in pixels. One place to change when

@@ -63,7 +63,9 @@ Queues& queues()
     return *q;
 }
 
-thread_local std::shared_ptr<Queue> t_queue;
+// Plain pointer: the queue is owned by the table, and a thread's windows may still be destroyed
+// (and send messages) while its other thread-local objects are going away.
+thread_local Queue* t_queue = nullptr;
 thread_local int t_inSend = 0;
 thread_local MSG t_last{};
 
@@ -85,7 +87,7 @@ std::shared_ptr<Queue> queue_of(DWORD tid, bool create)
 Queue& my_queue()
 {
     if (!t_queue)
-        t_queue = queue_of(GetCurrentThreadId(), true);
+        t_queue = queue_of(GetCurrentThreadId(), true).get();
     return *t_queue;
 }
 
@@ -239,7 +241,7 @@ bool send_across(Window* w, UINT msg, WPARAM wp, LPARAM lp, UINT timeoutMs, LRES
     s->wp = wp;
     s->lp = lp;
     my_queue();
-    s->from = t_queue;
+    s->from = queue_of(GetCurrentThreadId(), true);
     {
         std::lock_guard<std::mutex> g(target->m);
         target->sent.push_back(s);
@@ -300,6 +302,17 @@ bool pump_one(HWND modalDialog)
         DispatchMessageW(&m);
     }
     return true;
+}
+
+void forget_thread_queue()
+{
+    const DWORD tid = GetCurrentThreadId();
+    Queues& qs = queues();
+    std::lock_guard<std::mutex> g(qs.m);
+    qs.byThread.erase(tid);
+    t_queue = nullptr;
+    qs.timers.erase(std::remove_if(qs.timers.begin(), qs.timers.end(), [&](const Timer& t) { return t.tid == tid; }),
+                    qs.timers.end());
 }
 
 bool wait_for_message(DWORD ms)

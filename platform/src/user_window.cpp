@@ -204,6 +204,23 @@ LONG_PTR get_long(HWND h, int index, size_t size)
 
 void destroy_tree(HWND h);
 
+// The windows of a thread go with it, as on the original: nothing could answer a message sent
+// to them afterwards. The process's first thread is left alone, as its exit is the process's.
+struct ThreadWindows {
+    bool used = false;
+    ~ThreadWindows()
+    {
+        if (!used || GetCurrentThreadId() == GetCurrentProcessId())
+            return;
+        const DWORD tid = GetCurrentThreadId();
+        for (HWND t : top_level_windows())
+            if (Window* w = win(t); w && w->tid == tid)
+                DestroyWindow(t);
+        forget_thread_queue();
+    }
+};
+thread_local ThreadWindows t_windows;
+
 }  // namespace
 
 std::recursive_mutex& table_lock() { return table().lock; }
@@ -470,6 +487,7 @@ PLAT_EXPORT HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windo
         w->inst = inst;
         w->extra.assign(size_t(cls->cbWndExtra), 0);
         w->tid = GetCurrentThreadId();
+        t_windows.used = true;
         if (style & WS_CHILD) {
             w->parent = parent;
             w->id = LONG_PTR(menu);

@@ -215,6 +215,8 @@ TEST_F(WindowTest, SendingAcrossThreadsRunsOnTheOwnersThread)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
     release = true;
     idle.join();
+    EXPECT_FALSE(IsWindow(other));  // a thread's windows end with it
+    SendMessageW(HWND_BROADCAST, WM_NULL, 0, 0);  // and so cannot hold up a broadcast
 }
 
 int g_timerProcCalls;
