@@ -383,3 +383,35 @@ TEST(DialogManager, ADialogDestroyedFromAControlsNotificationEndsCleanly)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace uitest;
+
+TEST(DialogManager, BothTemplateFormsGiveTheSameDialog)
+{
+    std::vector<std::vector<RECT>> rects;
+    for (bool extended : {true, false}) {
+        SCOPED_TRACE(extended);
+        DlgBuilder b(WS_POPUP | WS_CAPTION, u"Form", 160, 80, extended);
+        b.item(kStatic, 10, SS_LEFT, u"Label", 5, 5, 40, 8)
+            .item(kEdit, 11, WS_TABSTOP | WS_BORDER, u"text", 50, 5, 60, 12, WS_EX_CLIENTEDGE)
+            .item(kButton, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, u"OK", 100, 60, 50, 14);
+        HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, recording_proc, 0);
+        ASSERT_TRUE(dlg);
+        EXPECT_EQ(text(dlg), u"Form");
+        EXPECT_EQ(text(GetDlgItem(dlg, 11)), u"text");
+        EXPECT_EQ(GetWindowLongW(GetDlgItem(dlg, 11), GWL_EXSTYLE) & WS_EX_CLIENTEDGE, LONG(WS_EX_CLIENTEDGE));
+        std::vector<RECT> r(3);
+        GetWindowRect(GetDlgItem(dlg, 10), &r[0]);
+        GetWindowRect(GetDlgItem(dlg, 11), &r[1]);
+        GetWindowRect(dlg, &r[2]);
+        rects.push_back(r);
+        DestroyWindow(dlg);
+    }
+    ASSERT_EQ(rects.size(), 2u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(std::memcmp(&rects[0][i], &rects[1][i], sizeof(RECT)), 0) << i;
+}
+
+}  // namespace
