@@ -88,6 +88,27 @@ void tab_order(HWND parent, std::vector<HWND>& out)
     }
 }
 
+HWND find_def_button(HWND dlg);
+
+// A push button that takes the focus is the default while it has it; any other control gives the
+// default back to the dialog's own default button.
+void follow_default(HWND dlg, HWND ctl)
+{
+    DialogState* st = state<DialogState>(dlg);
+    if (!st)
+        return;
+    const HWND shown = find_def_button(dlg);
+    const HWND target = (dlg_code(ctl) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))
+                            ? ctl
+                            : (st->defId ? GetDlgItem(dlg, st->defId) : nullptr);
+    if (shown == target)
+        return;
+    if (shown)
+        SendMessageW(shown, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+    if (target && (dlg_code(target) & DLGC_UNDEFPUSHBUTTON))
+        SendMessageW(target, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+}
+
 void set_dlg_focus(HWND dlg, HWND ctl)
 {
     if (!ctl)
@@ -95,7 +116,8 @@ void set_dlg_focus(HWND dlg, HWND ctl)
     if (dlg_code(ctl) & DLGC_HASSETSEL)
         SendMessageW(ctl, EM_SETSEL, 0, -1);
     SetFocus(ctl);
-    (void)dlg;
+    if (IsWindow(ctl) && ctl != dlg)
+        follow_default(dlg, ctl);
 }
 
 void restore_focus(HWND dlg, bool justActivate)
@@ -158,7 +180,7 @@ LRESULT default_dialog(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case DM_SETDEFID: {
         if (!st || st->ended)
             return FALSE;
-        const HWND old = st->defId ? GetDlgItem(h, st->defId) : find_def_button(h);
+        const HWND old = find_def_button(h);
         if (old && (dlg_code(old) & DLGC_DEFPUSHBUTTON))
             SendMessageW(old, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
         st->defId = WORD(wp);
@@ -169,11 +191,8 @@ LRESULT default_dialog(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case DM_GETDEFID: {
         if (!st || st->ended)
             return 0;
-        if (st->defId)
-            return MAKELONG(st->defId, DC_HASDEFID);
-        if (const HWND d = find_def_button(h))
-            return MAKELONG(WORD(GetDlgCtrlID(d)), DC_HASDEFID);
-        return 0;
+        // The dialog's own default, not a push button that holds it only while focused.
+        return st->defId ? MAKELONG(st->defId, DC_HASDEFID) : 0;
     }
     case WM_NEXTDLGCTL: {
         HWND next;
@@ -289,6 +308,8 @@ HWND create_dialog(HINSTANCE inst, const BYTE* bytes, size_t cb, HWND parent, DL
     }
     if (!IsWindow(dlg))
         return nullptr;
+    if (const HWND def = find_def_button(dlg))
+        sp->defId = WORD(GetDlgCtrlID(def));
     const HWND first = GetNextDlgTabItem(dlg, nullptr, FALSE);
     if (SendMessageW(dlg, WM_INITDIALOG, WPARAM(first), param)) {
         if (!(sp = state<DialogState>(dlg)))

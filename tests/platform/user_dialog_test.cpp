@@ -415,3 +415,30 @@ TEST(DialogManager, BothTemplateFormsGiveTheSameDialog)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace uitest;
+
+TEST(DialogManager, TheDefaultButtonFollowsTheFocusAmongPushButtons)
+{
+    DlgBuilder b(WS_POPUP | WS_VISIBLE, u"Default", 160, 80);
+    b.item(kEdit, 11, WS_TABSTOP, u"", 5, 5, 60, 12)
+        .item(kButton, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, u"OK", 50, 60, 50, 14)
+        .item(kButton, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, u"Cancel", 105, 60, 50, 14);
+    HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, recording_proc, 0);
+    ASSERT_TRUE(dlg);
+    const auto type = [&](int id) { return GetWindowLongW(GetDlgItem(dlg, id), GWL_STYLE) & BS_TYPEMASK; };
+    SendMessageW(dlg, WM_NEXTDLGCTL, WPARAM(GetDlgItem(dlg, IDCANCEL)), TRUE);
+    EXPECT_EQ(type(IDCANCEL), LONG(BS_DEFPUSHBUTTON));
+    EXPECT_EQ(type(IDOK), LONG(BS_PUSHBUTTON));
+    // The dialog's own default stays OK, and comes back when a control that is no button has the focus.
+    EXPECT_EQ(SendMessageW(dlg, DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID));
+    SendMessageW(dlg, WM_NEXTDLGCTL, 0, 0);  // Tab: round to the edit
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), 11);
+    EXPECT_EQ(type(IDCANCEL), LONG(BS_PUSHBUTTON));
+    EXPECT_EQ(type(IDOK), LONG(BS_DEFPUSHBUTTON));
+    DestroyWindow(dlg);
+}
+
+}  // namespace
