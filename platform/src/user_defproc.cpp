@@ -77,9 +77,12 @@ PLAT_EXPORT LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             SetFocus(h);
         return 0;
     case WM_HELP:
-        // Help asked of a child goes up to the window that can give it.
+        // Help asked of a child goes up to the window that can give it; a top-level window's
+        // owner comes next.
         if (w->parent)
             return SendMessageW(w->parent, WM_HELP, wp, lp);
+        if (w->owner && IsWindow(w->owner))
+            return SendMessageW(w->owner, WM_HELP, wp, lp);
         return 0;
     case WM_NOTIFYFORMAT:
         return 2;  // NFR_UNICODE

@@ -276,6 +276,7 @@ HWND create_dialog(HINSTANCE inst, const BYTE* bytes, size_t cb, HWND parent, DL
     if (!dlg)
         return nullptr;
     Window* w = win(dlg);
+    w->helpId = t.helpId;
     auto st = std::make_unique<DialogState>();
     st->modal = modal;
     st->templateId = templateId;
@@ -303,6 +304,8 @@ HWND create_dialog(HINSTANCE inst, const BYTE* bytes, size_t cb, HWND parent, DL
             DestroyWindow(dlg);
             return nullptr;
         }
+        if (Window* cw = win(c))
+            cw->helpId = it.helpId;
         if (font)
             SendMessageW(c, WM_SETFONT, WPARAM(font), 0);
     }

@@ -59,6 +59,7 @@ struct Window {
     RECT rc{};               // children: in the parent's client coordinates; others: screen
     RECT insets{};           // non-client thickness on each side
     LONG_PTR id = 0, userdata = 0;
+    DWORD helpId = 0;        // a template item's help context, reported with WM_HELP
     HINSTANCE inst = nullptr;
     std::vector<BYTE> extra;
     DWORD tid = 0;

@@ -454,6 +454,16 @@ PLAT_EXPORT BOOL TranslateMessage(const MSG* m)
     if (!m || (m->message != WM_KEYDOWN && m->message != WM_SYSKEYDOWN))
         return FALSE;
     const UINT vk = UINT(m->wParam);
+    // F1 asks the focused window for help; its DefWindowProcW passes the request up to a window
+    // that gives it.
+    if (vk == VK_F1 && m->message == WM_KEYDOWN && m->hwnd) {
+        if (Window* w = win(m->hwnd)) {
+            HELPINFO hi{sizeof(HELPINFO), HELPINFO_WINDOW, w->parent ? int(w->id) : 0, HANDLE(m->hwnd), w->helpId,
+                        m->pt};
+            SendMessageW(m->hwnd, WM_HELP, 0, LPARAM(&hi));
+            return TRUE;
+        }
+    }
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
     WCHAR c = 0;

@@ -49,12 +49,12 @@ public:
     }
 
     DlgBuilder& item(WORD cls, DWORD id, DWORD style, const std::u16string& text, short x, short y, short cx,
-                     short cy, DWORD exstyle = 0)
+                     short cy, DWORD exstyle = 0, DWORD helpId = 0)
     {
         while (bytes_.size() % 4)
             bytes_.push_back(0);
         if (extended_) {
-            dword(0);
+            dword(helpId);
             dword(exstyle);
             dword(style | WS_CHILD | WS_VISIBLE);
         } else {

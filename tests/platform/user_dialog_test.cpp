@@ -442,3 +442,47 @@ TEST(DialogManager, TheDefaultButtonFollowsTheFocusAmongPushButtons)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace uitest;
+
+HELPINFO g_help;
+int g_helps;
+
+TEST(DialogManager, F1AsksTheDialogForHelpWithTheControlsContext)
+{
+    PlatResetScript();
+    g_helps = 0;
+    DlgBuilder b(WS_POPUP | WS_CAPTION, u"Help", 160, 80);
+    b.item(kEdit, 11, WS_TABSTOP, u"", 5, 5, 60, 12, 0, 5011)
+        .item(kButton, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, u"OK", 50, 60, 50, 14);
+    PlatScriptOnDialog(0, u"Help");
+    PlatScriptKey(11, VK_F1);
+    PlatScriptClose(IDOK);
+    DialogBoxIndirectParamW(nullptr, b.get(), nullptr,
+                            [](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> INT_PTR {
+                                if (msg == WM_HELP) {
+                                    g_help = *reinterpret_cast<const HELPINFO*>(lp);
+                                    ++g_helps;
+                                    WinHelpW(h, u"VARNEL__.HLP", HELP_CONTEXTPOPUP, g_help.dwContextId);
+                                    return TRUE;
+                                }
+                                if (msg == WM_COMMAND && LOWORD(wp) == IDOK)
+                                    EndDialog(h, IDOK);
+                                return msg == WM_INITDIALOG;
+                            },
+                            0);
+    EXPECT_EQ(g_helps, 1);
+    EXPECT_EQ(g_help.iContextType, HELPINFO_WINDOW);
+    EXPECT_EQ(g_help.iCtrlId, 11);
+    EXPECT_EQ(g_help.dwContextId, 5011u);
+    PlatShellCall call;
+    ASSERT_GE(PlatGetShellCallCount(), 1u);
+    ASSERT_TRUE(PlatGetShellCall(PlatGetShellCallCount() - 1, &call, nullptr, 0, nullptr, 0));
+    EXPECT_EQ(call.dwData, 5011u);
+    PlatResetScript();
+    PlatResetInputState();
+}
+
+}  // namespace
