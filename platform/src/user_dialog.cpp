@@ -499,8 +499,7 @@ PLAT_EXPORT LRESULT DefDlgProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         r = proc(h, msg, wp, lp);
         --w->busy;
         if (w->gone) {
-            if (w->busy == 0)
-                delete w;
+            release(w);
             return r;
         }
     }

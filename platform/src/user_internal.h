@@ -100,6 +100,8 @@ template <class T> T* control_state(HWND h, Window** out)
 
 // Calls the window's procedure on this thread, keeping its record alive through the call.
 LRESULT call_proc(Window* w, UINT msg, WPARAM wp, LPARAM lp);
+// Frees a destroyed window's record once no call holds it (busy counts the calls).
+void release(Window* w);
 // WM_COMMAND to the control's parent with the control's id and the notification code.
 void notify_parent(HWND ctl, int code);
 // The window that receives a control's notifications: the parent, or for a combo box's list the

@@ -95,11 +95,6 @@ void unlink(Window* w)
     }
 }
 
-void release(Window* w)
-{
-    if (w->gone && w->busy == 0)
-        delete w;
-}
 
 LONG_PTR read_extra(const Window* w, int index, size_t size)
 {
@@ -224,6 +219,12 @@ thread_local ThreadWindows t_windows;
 }  // namespace
 
 std::recursive_mutex& table_lock() { return table().lock; }
+
+void release(Window* w)
+{
+    if (w->gone && w->busy == 0)
+        delete w;
+}
 
 Window* win(HWND h)
 {

@@ -8,8 +8,9 @@
 // A rule names a dialog by its template id (dialogs made from a template resource) or by its
 // caption as it stands once WM_INITDIALOG has run; the steps added after it run, one each time the
 // dialog's loop falls idle, so that the messages a step causes are handled before the next one.
-// Each rule is used by the first dialog that matches it. Boxes and dialogs that no step closes are
-// closed as a user pressing Enter would, then Escape; both are written to the log.
+// Each rule is used by the first dialog that matches it. A dialog that no step closes is closed as
+// a user pressing Enter would, then Escape, then ended with IDCANCEL, each written to the log; a box
+// that no step answers takes its default button.
 PLAT_EXPORT BOOL PlatScriptOnDialog(WORD wTemplateId, LPCWSTR pszCaption);
 // Focuses control nId and types the text over its whole contents, character by character (an
 // empty text clears it). In a combo box with an edit field, the field receives the characters.
