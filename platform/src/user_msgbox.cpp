@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "plat/user.h"
+#include "user_internal.h"
 
 namespace {
 
@@ -63,14 +64,21 @@ void copy_cut(LPWSTR pszDest, DWORD cchDest, const std::u16string& s)
 PLAT_EXPORT int MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType)
 {
     try {
+        // A script step waiting for this box comes before the queued answers.
+        int scripted = 0;
+        const bool fromScript = user::script_box_answer(&scripted);
         Boxes& b = boxes();
         std::lock_guard<std::mutex> g(b.lock);
         int answer = default_answer(uType);
-        if (!b.answers.empty()) {
+        if (fromScript) {
+            answer = scripted;
+        } else if (!b.answers.empty()) {
             answer = b.answers.front();
             b.answers.pop_front();
         }
         b.transcript.push_back(Shown{text_of(lpCaption), text_of(lpText), PlatMessageBoxRecord{uType, answer, hWnd}});
+        const std::string n = std::to_string(answer);
+        user::script_log(u"box " + std::u16string(n.begin(), n.end()) + u" '" + text_of(lpCaption) + u"'");
         return answer;
     } catch (const std::bad_alloc&) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);

@@ -1,4 +1,4 @@
-// Window-system calls the driver makes before the headless window system exists: message boxes.
+// The window system: message boxes here; windows, dialogs, controls and scripts in the headers below.
 #pragma once
 #include "plat/types.h"
 #include "plat/error.h"
@@ -55,3 +55,8 @@ struct PlatMessageBoxRecord {
 };
 PLAT_EXPORT BOOL PlatGetMessageBox(DWORD i, PlatMessageBoxRecord* pRecord, LPWSTR pszCaption, DWORD cchCaption,
                                    LPWSTR pszText, DWORD cchText);
+
+#include "plat/window.h"
+#include "plat/dialog.h"
+#include "plat/controls.h"
+#include "plat/uiscript.h"

@@ -1,0 +1,43 @@
+// Reader of dialog templates in both forms (DLGTEMPLATE and DLGTEMPLATEEX).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "plat/dialog.h"
+
+namespace user {
+
+// A class or caption field: a name, or an ordinal (the 0xFFFF form).
+struct NameOrOrd {
+    std::u16string name;
+    WORD ord = 0;
+    bool isOrd = false;
+};
+
+struct DlgItem {
+    DWORD helpId = 0, exstyle = 0, style = 0;
+    short x = 0, y = 0, cx = 0, cy = 0;
+    DWORD id = 0;
+    NameOrOrd cls, title;
+    const BYTE* data = nullptr;  // creation data, inside the caller's template
+    WORD cbData = 0;
+};
+
+struct DlgTemplate {
+    bool extended = false;
+    DWORD helpId = 0, exstyle = 0, style = 0;
+    short x = 0, y = 0, cx = 0, cy = 0;
+    NameOrOrd menu, cls;
+    std::u16string caption;
+    bool hasFont = false;
+    WORD points = 0, weight = 0;
+    BYTE italic = 0, charset = 0;
+    std::u16string face;
+    std::vector<DlgItem> items;
+};
+
+// Reads at most cb bytes; false, with a trace naming the field and the offset, when the template
+// is cut short or malformed.
+bool parse_dialog_template(const BYTE* p, size_t cb, DlgTemplate& out);
+
+}  // namespace user
