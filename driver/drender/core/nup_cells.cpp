@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "drender/core/job_stream.h"
+#include "drender/core/side_values.h"
 #include "drender/core/page_geometry.h"
 #include "drender/core/page_placement.h"
 #include "drender/core/xl_encoder.h"

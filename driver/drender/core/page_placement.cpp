@@ -7,7 +7,7 @@
 #include <iterator>
 #include <memory>
 
-#include "drender/core/job_stream.h"
+#include "drender/core/side_values.h"
 #include "drender/core/nup_cells.h"
 #include "drender/core/page_geometry.h"
 #include "drender/core/xl_encoder.h"
