@@ -642,6 +642,8 @@ TEST_F(PlacementTest, TheSheetLayoutIsThatOfTheOutputPaper) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         Job().nOutPaperSize = c.outPaper;
+        // An output paper comes with its size, by which the sheet's paper is found.
+        Job().sizOutPaper = c.outPaper == 8 ? SIZE16{2970, 4200} : SIZE16{2100, 2970};
         Job().nFullBleed = c.fullBleed;
         PageGeometry g{};
         CalcSheetLayout(&g, P()->pdmState, c.orientation);

@@ -43,10 +43,44 @@ LONG GetDriverNup(const OEMDEV& oem) {
     return oem.nNup;
 }
 
+namespace {
+
+// The output paper the sheet is laid out on, in a copy of the job's paper fields (the job's own stay as
+// they are): a paper the output list does not know takes the description's default output paper, and the
+// output paper (a paper profile's among them) is resolved to a paper of the model by its size.
+devmodel::JobPaper SheetPaper(const OEMDEV& oem, const devmodel::UiDeviceModel* model) {
+    devmodel::JobPaper job = devmodel::JobPaperFromOemdev(oem);
+    if (!model) return job;
+    const devmodel::DefaultPaper& builtIn = devmodel::DefaultInputPaper();
+    if (job.nOutPaperSize == devmodel::kOutSameAsDoc2 && !devmodel::IsCustomPaperId(job.nPaperSize) &&
+        !devmodel::GetOutPaperSizeKey(model, job.nPaperSize) && builtIn.nOutPaperSize != -1) {
+        job.nOutPaperSize = builtIn.nOutPaperSize;
+        if (builtIn.cxOut > 0 && builtIn.cyOut > 0) job.sizOutPaper = {builtIn.cxOut, builtIn.cyOut};
+    }
+    LONG id = 0, width = 0, length = 0;
+    devmodel::ResolveOutputPaper(model, devmodel::ProfileDefaults{}, job.nPPFIndex, job.nPPFPaper, job.sizPPFOutPaper,
+                                 job.nPaperSize, job.sizPaper, job.nOutPaperSize, job.sizOutPaper, job.nPaperSize, &id,
+                                 &width, &length);
+    devmodel::Size32 size{width, length};
+    char key[32] = {};
+    // A resolved paper without a size of its own (an output chosen by id alone) takes its entry's size.
+    if (size.cx <= 0 || size.cy <= 0)
+        if (const devmodel::PaperEntry* e = devmodel::FindPaperEntry(model, id)) size = {e->nWidth, e->nLength};
+    devmodel::FindPaperBySize(model, id, size, &size, &id, key);
+    if (id > 0 && size.cx > 0 && size.cy > 0) {
+        job.nOutPaperSize = SHORT(id);
+        job.sizOutPaper = size;
+        job.sizOutUserDefPaperMM = size;
+    }
+    return job;
+}
+
+}  // namespace
+
 void CalcSheetLayout(PageGeometry* out, const DModeState* state, LONG orientation) {
     const OEMDEV& oem = state->dm.oem;
     const devmodel::UiDeviceModel* model = devmodel::DeviceModel();
-    const devmodel::JobPaper job = devmodel::JobPaperFromOemdev(oem);
+    const devmodel::JobPaper job = SheetPaper(oem, model);
     const bool portrait = orientation == 1;
     const bool borderless = IsBorderlessJob(oem) != FALSE;
 

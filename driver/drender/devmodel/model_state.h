@@ -22,6 +22,8 @@ struct DefaultPaper {
     SHORT nPaperSize;
     SHORT cx, cy;               // 0.1 mm
     SHORT rcMargin[4];          // left, top, right, bottom
+    SHORT nOutPaperSize;        // the description's default output paper; -1 without one
+    SHORT cxOut, cyOut;         // its size, 0.1 mm
 };
 const DefaultPaper& DefaultInputPaper();
 
