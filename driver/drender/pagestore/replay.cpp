@@ -141,9 +141,10 @@ bool ReplayPosterPage(Replay& r, const PageParams& page, LONG position) {
             if (t > 1) DrawPosterTile(pdev, position, name, t, width, height, column, row);
             else XlExecStream(pdev, name);
             DrawPageBorder(pdev, x, y, width, height);
+            // The stream goes with the last tile that shows it: printers take RemoveStream inside a page only.
+            if (row == t - 1 && column == t - 1) XlRemoveStream(pdev, name);
             XlEndPage(pdev, r.copies);
         }
-    XlRemoveStream(pdev, name);
     return true;
 }
 
