@@ -652,3 +652,44 @@ TEST_F(PlacementTest, TheSheetLayoutIsThatOfTheOutputPaper) {
         for (int i = 0; i < 10; ++i) EXPECT_EQ(got[i], want[i]) << "field " << i;
     }
 }
+
+// The sheet's paper when the output paper is not a paper of its own: a document paper the output list does not
+// know takes the description's default output paper, and a paper profile's output paper is found by its size.
+TEST_F(PlacementTest, TheSheetPaperIsResolvedFromTheDefaultOutputOrTheProfile) {
+    const DModeState saved = *P()->pdmState;
+    struct Case {
+        const char* what;
+        SHORT paper, cx, cy;        // the document paper
+        SHORT defaultOut;           // the description's default output paper, -1 none
+        SHORT outPaper;
+        SHORT profilePaper, pcx, pcy;
+        LONG wantCx, wantCy;
+    };
+    const Case kCases[] = {
+        {"B5, not an output paper, takes the default output A4", 13, 1820, 2570, 9, 357, 0, 0, 0, 2100, 2970},
+        {"A5, an output paper, stays itself", 11, 1480, 2100, 9, 357, 0, 0, 0, 1480, 2100},
+        {"without a default output paper B5 stays itself", 13, 1820, 2570, -1, 357, 0, 0, 0, 1820, 2570},
+        {"the profile's A3", 9, 2100, 2970, 357, 359, 8, 2970, 4200, 2970, 4200},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        *P()->pdmState = saved;
+        devmodel::SetDefaultOutPaperForTest(c.defaultOut, 2100, 2970);
+        OEMDEV& job = Job();
+        job.nPaperSize = c.paper;
+        job.sizPaper = {c.cx, c.cy};
+        job.nOutPaperSize = c.outPaper;
+        job.sizOutPaper = {c.cx, c.cy};
+        job.InTrayPPFValue.nPPFIndex = c.profilePaper ? 1 : 0;
+        job.InTrayPPFValue.nPPFPaper = c.profilePaper;
+        job.sizPPFOutPaper = {c.pcx, c.pcy};
+        PageGeometry g{};
+        CalcSheetLayout(&g, P()->pdmState, 1);
+        EXPECT_EQ(g.cxPaper, c.wantCx);
+        EXPECT_EQ(g.cyPaper, c.wantCy);
+        // The job's own output paper is left as it was.
+        EXPECT_EQ(Job().nOutPaperSize, c.outPaper);
+    }
+    devmodel::SetDefaultOutPaperForTest(357, 2100, 2970);
+    *P()->pdmState = saved;
+}

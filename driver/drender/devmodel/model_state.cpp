@@ -135,6 +135,11 @@ const UiDeviceModel* DeviceModel() { return g.model; }
 const DeviceOptionTable* DeviceOptions() { return g.options; }
 LONG DeviceModelRefCount() { return g.refs; }
 const DefaultPaper& DefaultInputPaper() { return g.paper; }
+void SetDefaultOutPaperForTest(SHORT id, SHORT cx, SHORT cy) {
+    g.paper.nOutPaperSize = id;
+    g.paper.cxOut = cx;
+    g.paper.cyOut = cy;
+}
 const WCHAR* VendorWord() { return g.vendor; }
 const CopyProtectString* CopyProtectStringTable() { return g.copyProtect; }
 const WatermarkFaceTable& WatermarkFaces() { return g.faces; }

@@ -26,6 +26,8 @@ struct DefaultPaper {
     SHORT cxOut, cyOut;         // its size, 0.1 mm
 };
 const DefaultPaper& DefaultInputPaper();
+// Tests put another default output paper in place (-1: none); the next attach reads the description's again.
+void SetDefaultOutPaperForTest(SHORT id, SHORT cx, SHORT cy);
 
 // Vendor component of the per-user registry paths.
 const WCHAR* VendorWord();
