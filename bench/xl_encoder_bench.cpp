@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_pdev.h"
 #include "drender/core/spool.h"
 #include "drender/core/surface.h"
 #include "drender/core/xl_encoder.h"
@@ -14,30 +15,12 @@
 
 namespace {
 
-BOOL Discard(HANDLE, LPVOID, DWORD cb, LPDWORD written) {
-    *written = cb;
-    return TRUE;
-}
-
-struct Pdev {
-    XlPDEV* p;
-    Pdev() {
-        p = static_cast<XlPDEV*>(GlobalAlloc(GPTR, sizeof(XlPDEV)));
-        p->wMarker = p->wMarker2 = kPdevMarker;
-        p->cbPDEV = kPdevSize;
-        p->pdmState = &p->dmState;
-        p->Settings.cbSpool = 4096;
+struct Pdev : bench::BarePdev {
+    Pdev() : BarePdev(4096) {
         p->nResoX = 600;
-        AllocWorkBuffers(p);
         InvalidateStateCache(p);
-        SetSpoolWriterForTest(Discard);
     }
-    ~Pdev() {
-        InvalidateStateCache(p);
-        SetSpoolWriterForTest(nullptr);
-        DeleteSurface(p);
-        GlobalFree(p);
-    }
+    ~Pdev() { InvalidateStateCache(p); }
 };
 
 void BM_StateAndTextOperators(benchmark::State& state) {

@@ -498,3 +498,47 @@ TEST_F(RecordedJobTest, NoRectangleIsCollectedWhileAFormIsMadeOrOverlaysAreSwitc
         pdev_->nDrawnRects = 0;
     }
 }
+
+TEST_F(RecordedJobTest, AJobThatNeverEndsLeavesNoStoreBehindItsPdev) {
+    Job().nDuplex = 3;
+    DOC_INFO_1W di{const_cast<LPWSTR>(u"Job"), nullptr, const_cast<LPWSTR>(u"RAW")};
+    const DWORD job = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&di));
+    ASSERT_TRUE(XlDrvStartDoc(&so_, const_cast<LPWSTR>(u"Job"), job));
+    ASSERT_TRUE(XlDrvStartPage(&so_));
+    ASSERT_TRUE(XlDrvSendPage(&so_));
+    ASSERT_NE(pdev_->pJobStore, nullptr);
+    const std::string path = Utf8(static_cast<PageStore*>(pdev_->pJobStore)->szFileName);
+    EXPECT_TRUE(Exists(path));
+    XlDrvDisableSurface(core_test::Dh(pdev_));
+    XlDrvDisablePDEV(core_test::Dh(pdev_));
+    pdev_ = nullptr;
+    EXPECT_FALSE(Exists(path));
+    EndDocPrinter(printer_);
+}
+
+TEST(HandOver, BytesRecordedAfterAPageEndedJoinThatPage) {
+    core_test::BarePdev bare;
+    XlPDEV* p = bare.p;
+    p->pPageBuf = PageStoreCreate(1, kPageStoreMemory);
+    p->pJobStore = PageStoreCreate(1, kPageStoreMemory);   // a memory store holds the same bytes
+    p->bRecording = 1;
+    auto* buf = static_cast<PageStore*>(p->pPageBuf);
+    ASSERT_TRUE(PageStoreWrite(buf, 0, "page", 4));
+    RecordPageEnd(p, 0);
+    ASSERT_EQ(PageSegments(p).n, 1);
+    EXPECT_EQ(PageSegments(p).p[0].nLength, 4);
+    // Nothing recorded: nothing to join.
+    AppendToLastPage(p);
+    EXPECT_EQ(PageSegments(p).p[0].nLength, 4);
+    ASSERT_TRUE(PageStoreWrite(buf, 0, "+end", 4));
+    AppendToLastPage(p);
+    EXPECT_EQ(PageSegments(p).p[0].nLength, 8);
+    EXPECT_EQ(buf->cbLength, 0u);
+    char back[8] = {};
+    DWORD read = 0;
+    ASSERT_TRUE(PageStoreRead(static_cast<PageStore*>(p->pJobStore), 0, back, 8, &read));
+    EXPECT_EQ(std::string(back, read), "page+end");
+    ReleaseRecording(p);
+    EXPECT_EQ(p->pPageBuf, nullptr);
+    EXPECT_EQ(PageSegments(p).n, 0);
+}

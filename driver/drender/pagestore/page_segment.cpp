@@ -60,7 +60,8 @@ PageSegment* PageSegmentAppend(PageSegment* array, LONG count, const PageSegment
     // The bytes go first: a copy that fails leaves the list as it was.
     PageSegment last;
     if (!FillClone(seg, dest, page, &last)) return nullptr;
-    auto* grown = static_cast<PageSegment*>(GlobalAlloc(GPTR, (size_t(count) + 1) * sizeof(PageSegment)));
+    // Every entry is written below: the block needs no zero fill.
+    auto* grown = static_cast<PageSegment*>(GlobalAlloc(GMEM_FIXED, (size_t(count) + 1) * sizeof(PageSegment)));
     if (!grown) return nullptr;
     std::memcpy(grown, array, size_t(count) * sizeof(PageSegment));
     GlobalFree(array);

@@ -2,6 +2,7 @@
 #include "drender/pagestore/replay.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -55,6 +56,8 @@ void ApplyPage(XlPDEV* pdev, const PageParams& page) {
 
 // Two pages that cannot share a sheet: the set-up comparison of a running job, on the pages' own settings.
 bool SettingsDiffer(XlPDEV* pdev, const PageParams& a, const PageParams& b) {
+    // Pages of one set-up (the usual case) need no comparison of whole settings blocks.
+    if (std::memcmp(&a, &b, offsetof(PageParams, bJobHeaderDone)) == 0) return false;
     auto left = std::make_unique<OEMDEV>(JobOem(pdev));
     auto right = std::make_unique<OEMDEV>(JobOem(pdev));
     ApplyPageParams(a, left.get());
