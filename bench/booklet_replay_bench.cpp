@@ -1,10 +1,11 @@
 // One 100-page document printed in process through the renderer's page entries, live (two-sided) and as a
 // booklet the driver imposes (every page recorded into the page store, then replayed in sheet order at the
-// job's end). Each page carries 150 rectangles; the spooler takes the bytes and drops them.
-// Measured on a RelWithDebInfo build, in one run: live 0.76-0.80 ms, booklet 1.75-1.84 ms (about 2.3x) for
-// pages of bare rectangles, the cheapest content a page can have, so the recording's fixed cost per page
-// (a write to the job store's file, its read back, the sheet's settings) shows at its largest; about a quarter
-// of the booklet's time is the job store's file system calls. The goal is a booklet within 1.5x live.
+// job's end), with 150 and with 1,500 rectangles a page; the spooler takes the bytes and drops them.
+// Measured on a RelWithDebInfo build, in one run: 150 rectangles live 0.75 ms, booklet 1.71-1.76 ms (2.3x);
+// 1,500 rectangles live 5.67-5.69 ms, booklet 8.03-8.53 ms (1.41-1.50x). Bare rectangles are the cheapest
+// content a page can have, so the recording's fixed cost per page shows at its largest with small pages: the
+// job store's file writes, reads and deletion are a fifth of the booklet's time. The goal is a booklet
+// within 1.5x live.
 #include <cstring>
 #include <string>
 
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr int kPages = 100;
-constexpr int kShapes = 150;
 
 struct Pdev : bench::BarePdev {
     Pdev() : BarePdev(0x10000) {
@@ -37,7 +37,7 @@ struct Pdev : bench::BarePdev {
     }
 };
 
-bool PrintDocument(XlPDEV* pdev) {
+bool PrintDocument(XlPDEV* pdev, int shapes) {
     pdev->nJobId = 0x5EED;
     pdev->fJobState = 0;
     for (int k = 1; k <= kPages; ++k) {
@@ -45,7 +45,7 @@ bool PrintDocument(XlPDEV* pdev) {
         pdev->nPagesDoc = k;
         if (k == 1) StartJob(pdev);
         StartPageOutput(pdev);
-        for (int s = 0; s < kShapes; ++s)
+        for (int s = 0; s < shapes; ++s)
             XlSeq(pdev).SInt16Box(SHORT(s), SHORT(s), SHORT(200 + 20 * s), SHORT(300 + 30 * s))
                 .Attr(xl::Attr::BoundingBox).Op(xl::Op::Rectangle);
         pdev->fPageMarks |= 1;
@@ -60,7 +60,7 @@ bool PrintDocument(XlPDEV* pdev) {
     return replayed && !(pdev->fJobState & JOB_ABORTED);
 }
 
-// duplex 2: two-sided, printed live; duplex 3: a booklet, recorded and replayed.
+// Arguments: duplex 2 (two-sided, printed live) or 3 (a booklet, recorded and replayed), rectangles a page.
 void BM_HundredPages(benchmark::State& state) {
     const std::string folder = std::string(VARNEL_DRIVER_DIR) + "/";
     const std::u16string wide(folder.begin(), folder.end());
@@ -72,7 +72,7 @@ void BM_HundredPages(benchmark::State& state) {
     for (auto _ : state) {
         Pdev pdev;
         JobOem(pdev.p).nDuplex = BYTE(state.range(0));
-        if (!PrintDocument(pdev.p)) {
+        if (!PrintDocument(pdev.p, int(state.range(1)))) {
             state.SkipWithError("the job failed");
             break;
         }
@@ -81,6 +81,6 @@ void BM_HundredPages(benchmark::State& state) {
     state.counters["pages_per_s"] =
         benchmark::Counter(double(kPages) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_HundredPages)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HundredPages)->Args({2, 150})->Args({3, 150})->Args({2, 1500})->Args({3, 1500})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

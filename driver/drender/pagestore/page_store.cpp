@@ -143,6 +143,12 @@ BOOL PageStoreWrite(PageStore* s, DWORD offset, const void* bytes, DWORD count) 
     // A recording that would pass 4 GB fails instead of wrapping round to the store's start.
     if (!EndOf(offset, count, &end)) return FALSE;
     const BYTE* p = static_cast<const BYTE*>(bytes);
+    if (s->nKind != kPageStoreFile && end <= s->cbCapacity && offset / kPageStoreChunk == (end - 1) / kPageStoreChunk) {
+        // The common small write of a recording: within one chunk.
+        std::memcpy(s->ppChunks[offset / kPageStoreChunk] + offset % kPageStoreChunk, p, count);
+        if (end > s->cbLength) s->cbLength = end;
+        return TRUE;
+    }
     if (s->nKind == kPageStoreFile) {
         if (!Seek(s->hFile, offset)) return FALSE;
         for (DWORD done = 0; done < count;) {
@@ -188,6 +194,17 @@ BOOL PageStoreRead(PageStore* s, DWORD offset, void* buffer, DWORD count, DWORD*
 
 BOOL PageStoreCopy(PageStore* src, DWORD offset, PageStore* dst, DWORD destOffset, DWORD count) {
     if (!src || !dst || offset >= src->cbLength) return FALSE;
+    if (src->nKind != kPageStoreFile) {
+        // Memory chunks are written out where they lie, without a pass through a copy buffer.
+        DWORD done = 0;
+        for (const DWORD total = std::min(count, src->cbLength - offset); done < total;) {
+            const DWORD at = offset + done, in = at % kPageStoreChunk;
+            const DWORD n = std::min(total - done, kPageStoreChunk - in);
+            if (!PageStoreWrite(dst, destOffset + done, src->ppChunks[at / kPageStoreChunk] + in, n)) return FALSE;
+            done += n;
+        }
+        return done == count ? TRUE : FALSE;
+    }
     auto* buffer = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, kPageStoreChunk));
     if (!buffer) return FALSE;
     DWORD done = 0;
