@@ -176,6 +176,14 @@ TEST_F(StoreTest, AppendingASegmentCopiesItsBytesBeforeTheListGrows) {
     ASSERT_TRUE(PageStoreRead(job, 0, back, sizeof back, &read));
     EXPECT_EQ(std::string(back, read), "HDRpage onetwo");
 
+    // A job store the segment's signed start could not address fails the copy instead of wrapping.
+    PageStore* full = PageStoreCreate(1, kPageStoreMemory);
+    ASSERT_NE(full, nullptr);
+    full->cbLength = 0x7FFFFFFEu;   // three more bytes would pass 2 GB
+    EXPECT_EQ(PageSegmentAppend(list, 2, &seg, full, 3), nullptr);
+    full->cbLength = 0;
+    PageStoreRelease(full);
+
     // Bad lists give nothing and leave the list alone.
     EXPECT_EQ(PageSegmentAppend(nullptr, 1, &seg, nullptr, 3), nullptr);
     EXPECT_EQ(PageSegmentAppend(list, 0, &seg, nullptr, 3), nullptr);

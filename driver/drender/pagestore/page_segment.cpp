@@ -23,6 +23,8 @@ bool FillClone(const PageSegment* seg, PageStore* dest, DWORD page, PageSegment*
     out->nPage = page;
     if (!dest) return true;
     const DWORD at = dest->cbLength;
+    // The record keeps start and length as signed 32-bit values: a store they cannot address fails the copy.
+    if (seg->nLength < 0 || at > DWORD(0x7FFFFFFF - seg->nLength)) return false;
     if (seg->nLength > 0 &&
         !PageStoreCopy(seg->pStore, DWORD(seg->nStart), dest, at, DWORD(seg->nLength)))
         return false;
