@@ -550,3 +550,17 @@ TEST(HandOver, BytesRecordedAfterAPageEndedJoinThatPage) {
     EXPECT_EQ(p->pPageBuf, nullptr);
     EXPECT_EQ(PageSegments(p).n, 0);
 }
+
+TEST_F(RecordedJobTest, RecordedPagesOfTheDriversNupShareTheirSheets) {
+    struct Case { BYTE nup; int pages; Sheets want; };
+    const Case kCases[] = {{1, 3, {{1, 2}, {3}}}, {2, 5, {{1, 2, 3, 4}, {5}}}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(int(c.nup));
+        g_spool.clear();
+        Job().bStopBlankPaper = 1;
+        Job().bNup = 1;
+        Job().nNup = c.nup;
+        EXPECT_TRUE(Print(c.pages));
+        EXPECT_EQ(PagesOf(Sides()), c.want);
+    }
+}
