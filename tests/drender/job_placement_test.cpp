@@ -13,6 +13,7 @@
 #include "drender/core/page_placement.h"
 #include "drender/devmodel/model_state.h"
 #include "drender/devmodel/paper_queries.h"
+#include "drender/vector/clip_page.h"
 #include "xl_fixture.h"
 
 namespace {
@@ -540,8 +541,10 @@ TEST_F(CellTest, LaterCellsStartFromThePagesDefaultCoordinates) {
     ASSERT_TRUE(PlaceImposedPage(P(), 0));
     Take();
     ASSERT_TRUE(PlaceImposedPage(P(), 1));
+    XlResetClip(P());
     const Bytes out = Take();
-    // BeginCell ends with the page clip: the cell's box, then its intersection with the printable area.
+    // The cell, then the page clip its caller puts back: the cell's box, then its intersection with the
+    // printable area.
     // Cells of 2,381 x 3,408 hold the page at 48 %: 2,285 x 3,272, centred by (48, 68).
     EXPECT_EQ(out, Hex(R"(
         74                                    // SetPageDefaultCTM

@@ -506,6 +506,7 @@ void StartPageOutput(XlPDEV* pdev) {
         pdev->bPageOpen = 1;
         ClearPendingTabRow(pdev);
         SendPagePlacement(pdev);
+        if (!(JobOem(pdev).bNup && JobOem(pdev).nNup >= 7 && JobOem(pdev).nNup <= 9)) XlResetClip(pdev);
     } else {
         // Pages the driver places several to a sheet: the sheet begins with its first page's set-up.
         if (SheetFull(pdev, perSheet)) {
@@ -516,6 +517,7 @@ void StartPageOutput(XlPDEV* pdev) {
             ClearPendingTabRow(pdev);
         }
         PlaceImposedPage(pdev, pdev->nCellCounter);
+        XlResetClip(pdev);
         pdev->nCellCounter = WORD(pdev->nCellCounter + 1);
     }
     if (!pdev->bRecording) std::memset(pdev->curParams, 0, sizeof pdev->curParams);

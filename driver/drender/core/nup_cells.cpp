@@ -380,8 +380,8 @@ void BeginCell(XlPDEV* pdev, LONG pageIndex) {
         const LONG s = GetBindingShiftScale(pdev);
         XlSetPageScale(pdev, s, s);
     }
+    // The cell's clip is the caller's to put back at the page (XlResetClip), as after SendPagePlacement.
     XlCache(pdev).dwClipIsPage = 0;
-    ResetPlacementClip(pdev);
 }
 
 void SetCellOrigin(XlPDEV* pdev, LONG pageIndex) {

@@ -43,7 +43,8 @@ void ComputeCells(XlPDEV* pdev);
 // k-th page of a sheet. Two-up and driver booklets have a grid of 2 x 1; six-up one of 2 x 3 on a portrait sheet.
 const BYTE* GetCellOrder(LONG nupCode, LONG pageLayout, LONG sheetOrientation);
 
-// Places page `pageIndex` of the job in its cell; TRUE. Pages the driver does not impose are left alone.
+// Places page `pageIndex` of the job in its cell; TRUE. Pages the driver does not impose are left alone. The
+// caller then puts the page clip back at the cell's page (XlResetClip).
 BOOL PlaceImposedPage(XlPDEV* pdev, LONG pageIndex);
 void BeginCell(XlPDEV* pdev, LONG pageIndex);
 void SetCellOrigin(XlPDEV* pdev, LONG pageIndex);

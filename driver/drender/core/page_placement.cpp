@@ -16,7 +16,6 @@
 #include "drender/devmodel/device_options.h"
 #include "drender/devmodel/model_state.h"
 #include "drender/devmodel/paper_queries.h"
-#include "drender/vector/clip_page.h"
 
 namespace {
 
@@ -319,8 +318,6 @@ void GetBookletCentring(XlPDEV* pdev, LONG* x, LONG* y) {
     *y = my + ((H - 2 * my) / rows - pdev->szScaledPage.cy) / 2;
 }
 
-void ResetPlacementClip(XlPDEV* pdev) { XlResetClip(pdev); }
-
 void SendPagePlacement(XlPDEV* pdev, LONG pageIndex) {
     OEMDEV& oem = JobOem(pdev);
     const devmodel::UiDeviceModel* model = devmodel::DeviceModel();
@@ -350,7 +347,6 @@ void SendPagePlacement(XlPDEV* pdev, LONG pageIndex) {
         const LONG s = GetBindingShiftScale(pdev);
         XlSetPageScale(pdev, s, s);
     }
-    if (!(oem.nNup >= 7 && oem.nNup <= 9)) ResetPlacementClip(pdev);
 }
 
 void SendPagePlacement(XlPDEV* pdev) { SendPagePlacement(pdev, pdev->nCellCounter); }

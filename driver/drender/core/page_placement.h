@@ -39,11 +39,10 @@ void GetBindingShiftOffset(XlPDEV* pdev, LONG* x, LONG* y);
 void GetBookletCentring(XlPDEV* pdev, LONG* x, LONG* y);
 
 // The origin and scale of a page the driver does not place in a cell; the one-argument form is for the page
-// being started, the sheet's cell counter giving its index.
+// being started, the sheet's cell counter giving its index. The caller then puts the page clip back at the
+// whole page (the vector writer's XlResetClip), a poster's page excepted: placement stays below the clip code.
 void SendPagePlacement(XlPDEV* pdev, LONG pageIndex);
 void SendPagePlacement(XlPDEV* pdev);
-// The page clip back at the whole page, at the end of a placement.
-void ResetPlacementClip(XlPDEV* pdev);
 
 void GetPosterPlacement(XlPDEV* pdev, LONG* x, LONG* y, LONG* width, LONG* height);
 // One tile (column, row) of a t x t poster whose page was recorded as the stream `stream`; width and height

@@ -21,6 +21,7 @@
 #include "drender/devmodel/job_paper.h"
 #include "drender/devmodel/model_state.h"
 #include "drender/pagestore/recording.h"
+#include "drender/vector/clip_page.h"
 
 namespace {
 
@@ -80,7 +81,10 @@ bool ReplayImposedSheets(Replay& r, PageSegment* array, LONG count) {
         ApplyPage(pdev, array[s].params);
         XlBeginPage(pdev, array[s].params);
         const bool booklet = IsBooklet(pdev);
-        if (!booklet) SendPagePlacement(pdev);
+        if (!booklet) {
+            SendPagePlacement(pdev);
+            XlResetClip(pdev);
+        }
         LONG k = 0;
         for (; k < p && s + k < count; ++k) {
             const PageSegment& seg = array[s + k];
@@ -91,6 +95,7 @@ bool ReplayImposedSheets(Replay& r, PageSegment* array, LONG count) {
             ResetStateCache(pdev);
             if (booklet) {
                 PlaceImposedPage(pdev, pdev->nCellCounter);
+                XlResetClip(pdev);
                 pdev->nCellCounter = WORD(pdev->nCellCounter + 1);
             }
             if (!seg.pStore) continue;   // a blank filler
@@ -167,7 +172,10 @@ bool ReplayPageRun(Replay& r, LONG first, LONG end) {
         } else {
             if (nup && pdev->nCellCounter % p == 0) RememberSheetFirstCell(pdev);
             XlBeginPage(pdev, page);
-            if (!nup) SendPagePlacement(pdev);
+            if (!nup) {
+                SendPagePlacement(pdev);
+                XlResetClip(pdev);
+            }
         }
         LONG k = 0;
         for (; k < p && s + k < end; ++k) {
@@ -179,6 +187,7 @@ bool ReplayPageRun(Replay& r, LONG first, LONG end) {
             ResetStateCache(pdev);
             if (nup) {
                 PlaceImposedPage(pdev, pdev->nCellCounter);
+                XlResetClip(pdev);
                 pdev->nCellCounter = WORD(pdev->nCellCounter + 1);
             }
             PageStore* dest = poster ? static_cast<PageStore*>(pdev->pPageBuf) : nullptr;
