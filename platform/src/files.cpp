@@ -175,7 +175,10 @@ HANDLE create_file(const std::string& path, DWORD access, DWORD share, DWORD dis
     if ((acc & kRead) && (acc & kWrite)) oflags |= O_RDWR;
     else if (acc & kWrite) oflags |= O_WRONLY;
     else oflags |= O_RDONLY;
-    const mode_t mode = (flags & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+    // A temporary file is the creating user's own: nobody else may read what it holds.
+    const mode_t mode = (flags & FILE_ATTRIBUTE_READONLY)    ? 0444
+                        : (flags & FILE_ATTRIBUTE_TEMPORARY) ? 0600
+                                                             : 0666;
 
     int fd = -1;
     bool created = false;

@@ -13,6 +13,7 @@
 #include "drender/core/page_placement.h"
 #include "drender/devmodel/model_state.h"
 #include "drender/devmodel/paper_queries.h"
+#include "drender/vector/clip_page.h"
 #include "xl_fixture.h"
 
 namespace {
@@ -540,8 +541,10 @@ TEST_F(CellTest, LaterCellsStartFromThePagesDefaultCoordinates) {
     ASSERT_TRUE(PlaceImposedPage(P(), 0));
     Take();
     ASSERT_TRUE(PlaceImposedPage(P(), 1));
+    XlResetClip(P());
     const Bytes out = Take();
-    // BeginCell ends with the page clip: the cell's box, then its intersection with the printable area.
+    // The cell, then the page clip its caller puts back: the cell's box, then its intersection with the
+    // printable area.
     // Cells of 2,381 x 3,408 hold the page at 48 %: 2,285 x 3,272, centred by (48, 68).
     EXPECT_EQ(out, Hex(R"(
         74                                    // SetPageDefaultCTM
@@ -642,6 +645,8 @@ TEST_F(PlacementTest, TheSheetLayoutIsThatOfTheOutputPaper) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         Job().nOutPaperSize = c.outPaper;
+        // An output paper comes with its size, by which the sheet's paper is found.
+        Job().sizOutPaper = c.outPaper == 8 ? SIZE16{2970, 4200} : SIZE16{2100, 2970};
         Job().nFullBleed = c.fullBleed;
         PageGeometry g{};
         CalcSheetLayout(&g, P()->pdmState, c.orientation);
@@ -649,4 +654,45 @@ TEST_F(PlacementTest, TheSheetLayoutIsThatOfTheOutputPaper) {
         const LONG* want = &c.want.cxPaper;
         for (int i = 0; i < 10; ++i) EXPECT_EQ(got[i], want[i]) << "field " << i;
     }
+}
+
+// The sheet's paper when the output paper is not a paper of its own: a document paper the output list does not
+// know takes the description's default output paper, and a paper profile's output paper is found by its size.
+TEST_F(PlacementTest, TheSheetPaperIsResolvedFromTheDefaultOutputOrTheProfile) {
+    const DModeState saved = *P()->pdmState;
+    struct Case {
+        const char* what;
+        SHORT paper, cx, cy;        // the document paper
+        SHORT defaultOut;           // the description's default output paper, -1 none
+        SHORT outPaper;
+        SHORT profilePaper, pcx, pcy;
+        LONG wantCx, wantCy;
+    };
+    const Case kCases[] = {
+        {"Executive, not an output paper, takes the default output A4", 7, 1842, 2667, 9, 357, 0, 0, 0, 2100, 2970},
+        {"A5, an output paper, stays itself", 11, 1480, 2100, 9, 357, 0, 0, 0, 1480, 2100},
+        {"without a default output paper Executive stays itself", 7, 1842, 2667, -1, 357, 0, 0, 0, 1842, 2667},
+        {"the profile's A3", 9, 2100, 2970, 357, 359, 8, 2970, 4200, 2970, 4200},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        *P()->pdmState = saved;
+        devmodel::SetDefaultOutPaperForTest(c.defaultOut, 2100, 2970);
+        OEMDEV& job = Job();
+        job.nPaperSize = c.paper;
+        job.sizPaper = {c.cx, c.cy};
+        job.nOutPaperSize = c.outPaper;
+        job.sizOutPaper = {c.cx, c.cy};
+        job.InTrayPPFValue.nPPFIndex = c.profilePaper ? 1 : 0;
+        job.InTrayPPFValue.nPPFPaper = c.profilePaper;
+        job.sizPPFOutPaper = {c.pcx, c.pcy};
+        PageGeometry g{};
+        CalcSheetLayout(&g, P()->pdmState, 1);
+        EXPECT_EQ(g.cxPaper, c.wantCx);
+        EXPECT_EQ(g.cyPaper, c.wantCy);
+        // The job's own output paper is left as it was.
+        EXPECT_EQ(Job().nOutPaperSize, c.outPaper);
+    }
+    devmodel::SetDefaultOutPaperForTest(357, 2100, 2970);
+    *P()->pdmState = saved;
 }

@@ -10,6 +10,7 @@
 #include "drender/core/job_handover.h"
 #include "drender/core/job_stream.h"
 #include "drender/core/page_placement.h"
+#include "drender/pagestore/recording.h"
 #include "xl_fixture.h"
 
 TEST(JobStream, EndPageCountsSidesSoOneSidedPagesEndOnASheetBoundary) {
@@ -249,8 +250,11 @@ TEST(JobStream, ARecordedPageKeepsItsSetUpAndWritesNoBeginPage) {
         side.byLastDuplexSeen = 1;
         StoreSideValues(bare.p, side);
         bare.p->bRecording = c.recording;
+        // A recording job keeps its bytes in a page store, without which the job fails.
+        if (c.recording) bare.p->pPageBuf = PageStoreCreate(0, kPageStoreMemory);
         StartPageOutput(bare.p);
         FlushSpool(bare.p);
+        ReleaseRecording(bare.p);
         EXPECT_EQ(LoadPageParams(bare.p->curParams).nPaperSize, c.paperInRecord) << "recording " << c.recording;
         EXPECT_EQ(LoadSideValues(bare.p).byLastDuplexSeen, 2);
         EXPECT_EQ(LoadSideValues(bare.p).byOrientation, 2);
@@ -281,8 +285,8 @@ TEST(JobStream, EveryPageStartsItsPatternNumberingAfresh) {
     xl_test::g_wire = nullptr;
 }
 
-// A recorded page is closed by the replay: neither its page end nor the job end writes an EndPage for it or
-// counts its sides.
+// A recorded page is closed by the replay: neither its page end nor the job end writes an EndPage for it; its
+// page end counts its sides, so that the next page knows which side it falls on.
 TEST(JobStream, ARecordedPageGetsNoEndPageWhenItEndsOrTheJobEnds) {
     core_test::BarePdev bare;
     std::string wire;
@@ -293,11 +297,12 @@ TEST(JobStream, ARecordedPageGetsNoEndPageWhenItEndsOrTheJobEnds) {
     const std::string endPage = "\xF8\x31\x44";   // PageCopies, EndPage
     // sides: the side counter after the page end, before the job end
     struct Case { LONG recording; bool pageSent; bool endPage; DWORD sides; };
-    const Case kCases[] = {{1, true, false, 0}, {1, false, false, 0}, {0, true, true, 2}, {0, false, true, 0}};
+    const Case kCases[] = {{1, true, false, 2}, {1, false, false, 0}, {0, true, true, 2}, {0, false, true, 0}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << "recording " << c.recording << ", page sent " << c.pageSent);
         ClearSideValues(bare.p);
         bare.p->bRecording = c.recording;
+        if (c.recording) bare.p->pPageBuf = PageStoreCreate(0, kPageStoreMemory);
         StartPageOutput(bare.p);
         if (c.pageSent) {
             EndPageOutput(bare.p);
@@ -307,6 +312,7 @@ TEST(JobStream, ARecordedPageGetsNoEndPageWhenItEndsOrTheJobEnds) {
         }
         const DWORD sides = LoadSideValues(bare.p).nSheetSide;
         EndJob(bare.p);
+        ReleaseRecording(bare.p);
         FlushSpool(bare.p);
         EXPECT_EQ(wire.find(endPage) != std::string::npos, c.endPage);
         EXPECT_EQ(sides, c.sides);

@@ -6,6 +6,8 @@
 #include "drender/core/job_stream.h"
 #include "drender/core/pdev_state.h"
 #include "drender/core/spool.h"
+#include "drender/pagestore/blank_ratio.h"
+#include "drender/pagestore/replay.h"
 #include "plat/win.h"
 
 namespace {
@@ -89,6 +91,7 @@ BOOL XlDrvSendPage(SURFOBJ* pso) {
         EraseSurface(pdev);
         FinishPageOutput(pdev);
     }
+    ComputeBlankRatio(pdev);
     return WriteFailed(pdev) ? FALSE : TRUE;
 }
 
@@ -130,8 +133,10 @@ BOOL XlDrvEndDoc(SURFOBJ* pso, FLONG fl) {
         EndJob(pdev);
         pdev->fJobState &= ~DWORD(JOB_OPEN);
     }
+    // A recorded job goes out now, in its output order; one that cannot be read back fails.
+    const bool replayed = FinishRecordedJob(pdev) != FALSE;
     FlushSpool(pdev);
-    const bool failedAtEnd = failed || (WriteFailed(pdev) && !(fl & ED_ABORTDOC));
+    const bool failedAtEnd = failed || !replayed || (WriteFailed(pdev) && !(fl & ED_ABORTDOC));
     pdev->nPageInDoc = 0;
     pdev->nPagesDoc = 0;
     pdev->fJobState = 0;

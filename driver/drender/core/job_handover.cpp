@@ -15,6 +15,7 @@
 #include "drender/core/xl_state.h"
 #include "drender/devmodel/model_state.h"
 #include "drender/devmodel/paper_queries.h"
+#include "drender/pagestore/recording.h"
 
 namespace {
 
@@ -94,9 +95,6 @@ template <size_t N> void CopyRanges(const void* from, void* to, const Range (&ra
 // Downloaded fonts do not outlive the PDEV that downloaded them: the font download list's XlRemoveAllFonts
 // joins here.
 void RemoveDownloadedFonts(XlPDEV*) {}
-// A recorded page must be complete before another PDEV records the next one: the page store's
-// AppendToLastPage joins here.
-void AppendToLastRecordedPage(XlPDEV*) {}
 // The items that end a sheet before its EndPage (the last page's cell border is drawn at its own page
 // end): the tab procedure, or the tab texts of print types 1 and 3, join here with the tab-paper subsystem.
 void SheetEndItems(XlPDEV*) {}
@@ -227,7 +225,7 @@ void TransferJobState(XlPDEV* from, XlPDEV* to) {
     const bool joinsJob = to->nJobId == 0 && IsJobHeaderDone(from);
     if (joinsJob) {
         RemoveDownloadedFonts(from);
-        if (from->bRecording) AppendToLastRecordedPage(from);
+        if (from->bRecording) AppendToLastPage(from);   // the page is complete before another PDEV records
     }
     CopyRanges(from, to, kJobState);
 

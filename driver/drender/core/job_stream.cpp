@@ -16,18 +16,12 @@
 #include "common/feature_trays.h"
 #include "dproc/dmode/registry_lists.h"
 #include "drender/devmodel/paper_queries.h"
+#include "drender/pagestore/page_segment.h"
+#include "drender/pagestore/recording.h"
 #include "drender/vector/clip.h"
 #include "drender/vector/clip_page.h"
 
 namespace {
-
-// Byte positions inside the PDEV's side and set-up values (which begin at 56,252). The escape that hands the
-// PDEV to the printer-interface library carries them, so they stay where the PDEV's layout puts them.
-constexpr size_t kLastTrayAt = 0, kLastMediaAt = 2, kDuplexSeenAt = 4, kLastCopiesAt = 6, kDuplexSentAt = 8,
-                 kSideTotalAt = 12, kSheetSideAt = 16, kJobHeaderDoneAt = 26;
-constexpr size_t kClearedAtJobEnd = 16;   // 56,252 up to the side counter
-// The orientation memory: the first page's orientation (16 bits) and the sheet's (a byte), at 56,308.
-constexpr size_t kFirstOrientationAt = 0, kOrientationAt = 2;
 
 template <typename T> T Get(const BYTE* base, size_t at) {
     T v;
@@ -37,47 +31,8 @@ template <typename T> T Get(const BYTE* base, size_t at) {
 template <typename T> void Put(BYTE* base, size_t at, T v) { std::memcpy(base + at, &v, sizeof v); }
 
 constexpr LONG kRotate180ByDriver = 1;
-// No tray has been sent in this job yet: tray 0 is a tray like any other and must reach the first page.
-constexpr WORD kNoTraySent = 0xFFFF;
-constexpr WORD kNoMediaTypeSent = 0xFFFF;
 
 }  // namespace
-
-XlSideValues LoadSideValues(const XlPDEV* pdev) {
-    XlSideValues v{};
-    v.wLastTray = Get<WORD>(pdev->sideValues, kLastTrayAt);
-    v.wLastMediaType = Get<WORD>(pdev->sideValues, kLastMediaAt);
-    v.byLastDuplexSeen = Get<BYTE>(pdev->sideValues, kDuplexSeenAt);
-    v.byLastDuplexSent = Get<BYTE>(pdev->sideValues, kDuplexSentAt);
-    v.wLastCopies = Get<WORD>(pdev->sideValues, kLastCopiesAt);
-    v.dwSideTotal = Get<DWORD>(pdev->sideValues, kSideTotalAt);
-    v.nSheetSide = Get<DWORD>(pdev->sideValues, kSheetSideAt);
-    v.wFirstOrientation = Get<WORD>(pdev->sheetOrientation, kFirstOrientationAt);
-    v.byOrientation = Get<BYTE>(pdev->sheetOrientation, kOrientationAt);
-    return v;
-}
-
-void StoreSideValues(XlPDEV* pdev, const XlSideValues& v) {
-    Put(pdev->sideValues, kLastTrayAt, v.wLastTray);
-    Put(pdev->sideValues, kLastMediaAt, v.wLastMediaType);
-    Put(pdev->sideValues, kDuplexSeenAt, v.byLastDuplexSeen);
-    Put(pdev->sideValues, kDuplexSentAt, v.byLastDuplexSent);
-    Put(pdev->sideValues, kLastCopiesAt, v.wLastCopies);
-    Put(pdev->sideValues, kSideTotalAt, v.dwSideTotal);
-    Put(pdev->sideValues, kSheetSideAt, v.nSheetSide);
-    Put(pdev->sheetOrientation, kFirstOrientationAt, v.wFirstOrientation);
-    Put(pdev->sheetOrientation, kOrientationAt, v.byOrientation);
-}
-
-void ClearSideValues(XlPDEV* pdev) {
-    std::memset(pdev->sideValues, 0, kClearedAtJobEnd);
-    Put<DWORD>(pdev->sideValues, kSheetSideAt, 0);
-    Put<WORD>(pdev->sheetOrientation, kFirstOrientationAt, 0);
-    Put<BYTE>(pdev->sheetOrientation, kOrientationAt, 0);
-}
-
-BOOL IsJobHeaderDone(const XlPDEV* pdev) { return pdev->sideValues[kJobHeaderDoneAt] != 0; }
-void SetJobHeaderDone(XlPDEV* pdev, BOOL done) { pdev->sideValues[kJobHeaderDoneAt] = done ? 1 : 0; }
 
 void BuildPJLJobHeader(XlPDEV*) {}
 
@@ -85,13 +40,6 @@ WORD XlPageCopies(XlPDEV* pdev) {
     const OEMDEV& oem = JobOem(pdev);
     if (oem.bCollate) return 1;
     return oem.nCopies ? oem.nCopies : 1;
-}
-
-DWORD XlSideStep(BYTE lastDuplexSeen, DWORD sideCounter, BOOL newSheet) {
-    const bool odd = (sideCounter & 1) != 0;
-    if (lastDuplexSeen == 1) return odd ? 3 : 2;
-    if (newSheet) return odd ? 1 : 2;
-    return 1;
 }
 
 void XlClampCustomSize(LONG width, LONG height, LONG maxHeight, WORD* outWidth, WORD* outHeight) {
@@ -155,27 +103,6 @@ int FindPageOptionIndex(const PageCommandOption* options, const char* keyword) {
 int FindPaperOptionIndex(const PageCommandOption* options, LONG paperId) {
     const devmodel::PaperEntry* entry = devmodel::FindPaperEntry(devmodel::DeviceModel(), paperId);
     return entry ? FindPageOptionIndex(options, entry->szKey) : -1;
-}
-
-LONG XlBindingEdgeCode(LONG kind, BOOL portrait, BOOL fourEdges, BYTE feedRotation) {
-    if (!fourEdges) return kind;
-    const LONG r = feedRotation == 0 ? 1 : 0;
-    if (portrait) {
-        switch (kind) {
-        case 2: return 1 - r;
-        case 3: return r;
-        case 4: return 6 + r;
-        case 5: return 6 + (1 - r);
-        default: return kind;
-        }
-    }
-    switch (kind) {
-    case 0: return 2 + (1 - r);
-    case 1: return 2 + r;
-    case 6: return 4 + r;
-    case 7: return 4 + (1 - r);
-    default: return kind;
-    }
 }
 
 LONG XlBindingMargin(LONG edge, LONG margin, LONG scale, BOOL* toWidth) {
@@ -512,6 +439,7 @@ void XlEndPage(XlPDEV* pdev, WORD copies) {
 
 void StartJob(XlPDEV* pdev) {
     XlPutPageOrigin(pdev, 0, 0);
+    BeginJobRecording(pdev);
     if (IsJobHeaderDone(pdev)) return;
     pdev->wPageCopies = 0;
     XlSideValues side = LoadSideValues(pdev);
@@ -529,6 +457,8 @@ void StartJob(XlPDEV* pdev) {
         .UByte(0).Attr(xl::Attr::SourceType)
         .UByte(1).Attr(xl::Attr::DataOrg)
         .Op(xl::Op::OpenDataSource);
+    // A recorded job keeps its header apart: the replay sends it before the pages in their new order.
+    if (pdev->bRecording && pdev->pJobStore) CommitJobSegment(pdev, kSegJobHeader);
     SetJobHeaderDone(pdev, TRUE);
 }
 
@@ -538,6 +468,13 @@ namespace {
 LONG PagesPerSheet(XlPDEV* pdev, bool* imposed) {
     *imposed = devmodel::IsDriverImposition(devmodel::JobPaperFromOemdev(JobOem(pdev))) != FALSE;
     return *imposed ? GetImpositionRow(pdev).nPages : 1;
+}
+
+// The pages a side takes under driver imposition, 0 without it: what a recorded page end counts by.
+LONG ImposedPerSide(XlPDEV* pdev) {
+    bool imposed = false;
+    const LONG perSheet = PagesPerSheet(pdev, &imposed);
+    return imposed ? perSheet : 0;
 }
 
 // The sheet is complete when the pages placed on it fill its cells.
@@ -582,6 +519,7 @@ void StartPageOutput(XlPDEV* pdev) {
         pdev->bPageOpen = 1;
         ClearPendingTabRow(pdev);
         SendPagePlacement(pdev);
+        if (!(JobOem(pdev).bNup && JobOem(pdev).nNup >= 7 && JobOem(pdev).nNup <= 9)) XlResetClip(pdev);
     } else {
         // Pages the driver places several to a sheet: the sheet begins with its first page's set-up.
         if (SheetFull(pdev, perSheet)) {
@@ -592,6 +530,7 @@ void StartPageOutput(XlPDEV* pdev) {
             ClearPendingTabRow(pdev);
         }
         PlaceImposedPage(pdev, pdev->nCellCounter);
+        XlResetClip(pdev);
         pdev->nCellCounter = WORD(pdev->nCellCounter + 1);
     }
     if (!pdev->bRecording) std::memset(pdev->curParams, 0, sizeof pdev->curParams);
@@ -612,6 +551,7 @@ void EndPageOutput(XlPDEV* pdev) {
     if (pdev->bRecording) {
         // A recorded page has no BeginPage of its own yet; the replay closes the sheet it lands on.
         ResetStateCache(pdev);
+        RecordPageEnd(pdev, ImposedPerSide(pdev));
         return;
     }
     bool imposed = false;
@@ -628,6 +568,7 @@ void EndPageOutput(XlPDEV* pdev) {
 }
 
 void EndJob(XlPDEV* pdev) {
+    EndRecordingAtJobEnd(pdev, ImposedPerSide(pdev));
     bool imposed = false;
     const LONG perSheet = PagesPerSheet(pdev, &imposed);
     if (perSheet != 0 && !pdev->bRecording) {

@@ -3,26 +3,10 @@
 #pragma once
 #include "drender/core/page_params.h"
 #include "drender/core/pdev.h"
+#include "drender/core/side_values.h"
 
 struct PageCommandOption;
 
-// The per-job values, inside the PDEV's side and set-up bytes.
-struct XlSideValues {
-    WORD wLastTray;
-    WORD wLastMediaType;
-    BYTE byLastDuplexSeen;
-    BYTE byLastDuplexSent;
-    WORD wLastCopies;
-    WORD wFirstOrientation;         // orientation of the first page since the memory was cleared; 0 none
-    BYTE byOrientation;
-    DWORD dwSideTotal;              // sides times copies, blank sides included
-    DWORD nSheetSide;               // odd: the next page falls on a back side
-};
-XlSideValues LoadSideValues(const XlPDEV* pdev);
-void StoreSideValues(XlPDEV* pdev, const XlSideValues& v);
-void ClearSideValues(XlPDEV* pdev);   // the values a job starts with
-BOOL IsJobHeaderDone(const XlPDEV* pdev);
-void SetJobHeaderDone(XlPDEV* pdev, BOOL done);
 
 // The job's document-level framing.
 void StartJob(XlPDEV* pdev);
@@ -41,9 +25,6 @@ const PageCommandOption* FindPageCommand(const char* name, const XlPDEV* pdev);
 int FindPageOptionIndex(const PageCommandOption* options, const char* keyword);
 int FindPaperOptionIndex(const PageCommandOption* options, LONG paperId);
 
-// The binding edge code a binding kind stands for on a page of this orientation: models that bind on four
-// edges tell the two edges of a side apart by the sheet's feed rotation.
-LONG XlBindingEdgeCode(LONG kind, BOOL portrait, BOOL fourEdges, BYTE feedRotation);
 // The binding margin added to the paper, in 0.1 mm at the output scale (millionths); 0 for an edge that
 // takes none. *toWidth tells which side of the paper grows.
 LONG XlBindingMargin(LONG edge, LONG margin, LONG scale, BOOL* toWidth);
@@ -51,9 +32,6 @@ LONG XlBindingMargin(LONG edge, LONG margin, LONG scale, BOOL* toWidth);
 // the first row that falls on this sheet.
 LONG PerPageTabPaper(XlPDEV* pdev, const PageParams& page);
 
-// Sides an EndPage advances the side counter by: a one-sided page always ends on a sheet boundary, and a
-// request for a new sheet skips the back side.
-DWORD XlSideStep(BYTE lastDuplexSeen, DWORD sideCounter, BOOL newSheet);
 // A custom page's size as sent: the height held to the model's largest custom height.
 void XlClampCustomSize(LONG width, LONG height, LONG maxHeight, WORD* outWidth, WORD* outHeight);
 // The MediaSize code of a standard paper's size value.

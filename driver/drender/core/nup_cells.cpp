@@ -1,11 +1,11 @@
-// Pages the driver itself puts several to a sheet: the output sheet's layout, the cells, the page shifts and the
-// binding values that all cells of a sheet share.
+// Pages the driver itself puts several to a sheet: the cells, their scale, order, origins, turns and borders.
 #include "drender/core/nup_cells.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "drender/core/job_stream.h"
+#include "drender/core/sheet_layout.h"
+#include "drender/core/side_values.h"
 #include "drender/core/page_geometry.h"
 #include "drender/core/page_placement.h"
 #include "drender/core/xl_encoder.h"
@@ -17,186 +17,9 @@
 
 namespace {
 
-// Positions inside the PDEV's side values (which begin at 56,252).
-constexpr size_t kFirstOrientationAt = 56276 - 56252, kFirstRotateAt = 56277 - 56252, kFirstBindingAt = 56280 - 56252;
-
-template <typename T> T Get(const XlPDEV* pdev, size_t at) {
-    T v;
-    std::memcpy(&v, pdev->sideValues + at, sizeof v);
-    return v;
-}
-template <typename T> void Put(XlPDEV* pdev, size_t at, T v) { std::memcpy(pdev->sideValues + at, &v, sizeof v); }
-
 LONG ClampLong(LONGLONG v) { return LONG(std::clamp<LONGLONG>(v, INT32_MIN, INT32_MAX)); }
 
-// A binding margin of m millimetres in pixels at dpi; a damaged negative margin shifts nothing.
-LONG MarginPixels(LONG dpi, LONG mm) {
-    if (dpi <= 0 || mm <= 0) return 0;
-    return ClampLong((LONGLONG(dpi) * mm * 10 + 253) / 254);
-}
-
 }  // namespace
-
-LONG GetDriverNup(const OEMDEV& oem) {
-    if (!oem.bNup) return 0;
-    if (oem.nNup >= 7 && oem.nNup <= 9) return 0;
-    return oem.nNup;
-}
-
-void CalcSheetLayout(PageGeometry* out, const DModeState* state, LONG orientation) {
-    const OEMDEV& oem = state->dm.oem;
-    const devmodel::UiDeviceModel* model = devmodel::DeviceModel();
-    const devmodel::JobPaper job = devmodel::JobPaperFromOemdev(oem);
-    const bool portrait = orientation == 1;
-    const bool borderless = IsBorderlessJob(oem) != FALSE;
-
-    devmodel::Size32 size{};
-    LONG margin[4] = {};
-    if (!devmodel::GetOutputPaperSize(model, job, &size, margin) || size.cx <= 0 || size.cy <= 0) {
-        // Without an output paper the model knows, the sheet is the document's own paper.
-        size = job.sizPaper;
-        std::copy(job.rcMargin, job.rcMargin + 4, margin);
-    }
-    if (borderless) std::fill(margin, margin + 4, 0);
-
-    PageGeometry g{};
-    g.cxPaper = portrait ? size.cx : size.cy;
-    g.cyPaper = portrait ? size.cy : size.cx;
-    g.cxPrintable = portrait ? size.cx - margin[0] - margin[2] : size.cy - margin[1] - margin[3];
-    g.cyPrintable = portrait ? size.cy - margin[1] - margin[3] : size.cx - margin[0] - margin[2];
-
-    const LONG resoH = oem.nResoH, resoV = oem.nResoV;
-    const LONG dpiW = portrait ? resoH : resoV, dpiH = portrait ? resoV : resoH;
-
-    // Pixel margins from the output paper's own description, keyed by the horizontal resolution first.
-    LONG m[4] = {};
-    devmodel::PaperSizeInfo info{};
-    if (!borderless && devmodel::GetOutputPaperInfo(model, job, nullptr, nullptr, &info, nullptr))
-        PaperPixelMargins(info, resoH, m);
-    const LONG pl = m[0], pt = m[1], pr = m[2], pb = m[3];
-
-    // Pixel size from the sheet paper's size table, else from the paper the job prints on.
-    LONG sheetId = 0;
-    const devmodel::PaperEntry* entry = nullptr;
-    if (devmodel::GetOutputSheetPaper(model, job, nullptr, &sheetId, nullptr, nullptr))
-        entry = devmodel::FindPaperEntry(model, devmodel::IsCustomPaperId(sheetId) ? devmodel::kCustomPaper : sheetId);
-    if (!entry) {
-        const LONG id = devmodel::GetEffectivePaperId(model, job);
-        entry = devmodel::FindPaperEntry(model, devmodel::IsCustomPaperId(id) ? devmodel::kCustomPaper : id);
-    }
-    LONG wpx = dpiW > 0 && g.cxPaper > 0 ? LONG(LONGLONG(dpiW) * g.cxPaper / 254) : 0;
-    LONG hpx = dpiH > 0 && g.cyPaper > 0 ? LONG(LONGLONG(dpiH) * g.cyPaper / 254) : 0;
-    PaperPixelSizeFromTable(entry, dpiW, dpiH, portrait, &wpx, &hpx);
-    g.cxPaperPx = wpx;
-    g.cyPaperPx = hpx;
-    g.cxPrintablePx = portrait ? wpx - (pl + pr) : wpx - (pt + pb);
-    g.cyPrintablePx = portrait ? hpx - (pt + pb) : hpx - (pl + pr);
-    if (portrait) {
-        g.xOffsetPx = pl, g.yOffsetPx = pt;
-    } else if (oem.bLandscape270) {
-        g.xOffsetPx = pt, g.yOffsetPx = pr;
-    } else {
-        g.xOffsetPx = pb, g.yOffsetPx = pl;
-    }
-    *out = g;
-}
-
-LONG GetSheetOrientationInForce(XlPDEV* pdev) {
-    const XlSideValues side = LoadSideValues(pdev);
-    const devmodel::JobPaper job = devmodel::JobPaperFromOemdev(JobOem(pdev));
-    if (devmodel::IsDriverImposition(job) && side.wFirstOrientation != 0) return side.byOrientation == 1 ? 1 : 2;
-    return GetImposedOrientation(pdev);
-}
-
-BOOL IsBackSide(const XlPDEV* pdev) { return (LoadSideValues(pdev).nSheetSide & 1) ? TRUE : FALSE; }
-
-SheetFirstCell LoadSheetFirstCell(const XlPDEV* pdev) {
-    SheetFirstCell v{};
-    v.nOrientation = Get<BYTE>(pdev, kFirstOrientationAt);
-    v.bRotate180 = Get<BYTE>(pdev, kFirstRotateAt);
-    v.nBinding = Get<BYTE>(pdev, kFirstBindingAt);
-    v.bBinding = Get<BYTE>(pdev, kFirstBindingAt + 1);
-    v.nBindingUp = Get<SHORT>(pdev, kFirstBindingAt + 2);
-    v.nBindingDown = Get<SHORT>(pdev, kFirstBindingAt + 4);
-    v.bImgShift = Get<BYTE>(pdev, kFirstBindingAt + 6);
-    v.nBindingMode = Get<BYTE>(pdev, kFirstBindingAt + 7);
-    return v;
-}
-
-void StoreSheetFirstCell(XlPDEV* pdev, const SheetFirstCell& v) {
-    Put(pdev, kFirstOrientationAt, v.nOrientation);
-    Put(pdev, kFirstRotateAt, v.bRotate180);
-    Put(pdev, kFirstBindingAt, v.nBinding);
-    Put(pdev, kFirstBindingAt + 1, v.bBinding);
-    Put(pdev, kFirstBindingAt + 2, v.nBindingUp);
-    Put(pdev, kFirstBindingAt + 4, v.nBindingDown);
-    Put(pdev, kFirstBindingAt + 6, v.bImgShift);
-    Put(pdev, kFirstBindingAt + 7, v.nBindingMode);
-}
-
-void RememberSheetFirstCell(XlPDEV* pdev) {
-    const OEMDEV& oem = JobOem(pdev);
-    SheetFirstCell v{};
-    v.nOrientation = oem.nOrientation;
-    v.bRotate180 = oem.bRotate180;
-    v.nBinding = oem.nBinding;
-    v.bBinding = oem.bBinding;
-    v.nBindingUp = oem.nBindingUp;
-    v.nBindingDown = oem.nBindingDown;
-    v.bImgShift = oem.bImgShift;
-    v.nBindingMode = oem.nBindingMode;
-    StoreSheetFirstCell(pdev, v);
-}
-
-void GetImageShift(XlPDEV* pdev, const OEMDEV& oem, LONG* dx, LONG* dy) {
-    *dx = *dy = 0;
-    if (!oem.bImgShift || !devmodel::GetModelFeatureFlag(1)) return;
-    const ImgShiftSide& s = IsBackSide(pdev) ? oem.ImgShiftBackSide : oem.ImgShiftFronSide;
-    // The amounts are distances; a damaged negative one shifts nothing rather than wrapping.
-    const LONG reso = std::max<LONG>(oem.nResoH, 0);
-    const LONG x = ClampLong((LONGLONG(reso) * std::max<LONG>(s.nX, 0) + 253) / 254);
-    const LONG y = ClampLong((LONGLONG(reso) * std::max<LONG>(s.nY, 0) + 253) / 254);
-    *dx = s.byHShift == 0 ? -x : x;
-    *dy = s.byVShift == 0 ? -y : y;
-}
-
-void GetBindingMarginShift(XlPDEV* pdev, const OEMDEV& oem, LONG* dx, LONG* dy) {
-    *dx = *dy = 0;
-    if (!oem.bBinding) return;
-    if (oem.nBindingMode == 1) {
-        GetBindingShiftOffset(pdev, dx, dy);
-        return;
-    }
-    const devmodel::UiDeviceModel* model = devmodel::DeviceModel();
-    const devmodel::JobPaper job = devmodel::JobPaperFromOemdev(oem);
-    const bool imposed = devmodel::IsDriverImposition(job) != FALSE;
-    LONG code = imposed ? LoadSheetFirstCell(pdev).nBinding : oem.nBinding;
-    const LONG orientation = imposed ? GetSheetOrientationInForce(pdev) : (oem.nOrientation == 1 ? 1 : 2);
-    if (code == 14) code = devmodel::GetLayoutBindingEdge(devmodel::GetEffectivePaperId(model, job), orientation, job);
-    code = MapBindingEdge(orientation, oem.bLandscape270 == 0, code);
-    const bool back = IsBackSide(pdev) != FALSE;
-    const LONG shift = MarginPixels(oem.nResoH, back ? oem.nBindingDown : oem.nBindingUp);
-    const bool shrinking = !(model && model->POD_OriginalSizeToCustomPDL) || devmodel::IsBookletAutoScale(model, job);
-    switch (code) {
-    case 0: case 4: case 15:
-        if (!back) *dx += shift;
-        else if (shrinking) *dx -= shift;
-        break;
-    case 1: case 5: case 16:
-        if (back) *dx += shift;
-        else if (shrinking) *dx -= shift;
-        break;
-    case 2: case 6: case 17:
-        if (!back) *dy += shift;
-        else if (shrinking) *dy -= shift;
-        break;
-    case 3: case 7:
-        if (back) *dy += shift;
-        else if (shrinking) *dy -= shift;
-        break;
-    default: break;
-    }
-}
 
 void ComputeCells(XlPDEV* pdev) {
     OEMDEV& oem = JobOem(pdev);
@@ -346,8 +169,8 @@ void BeginCell(XlPDEV* pdev, LONG pageIndex) {
         const LONG s = GetBindingShiftScale(pdev);
         XlSetPageScale(pdev, s, s);
     }
+    // The cell's clip is the caller's to put back at the page (XlResetClip), as after SendPagePlacement.
     XlCache(pdev).dwClipIsPage = 0;
-    ResetPlacementClip(pdev);
 }
 
 void SetCellOrigin(XlPDEV* pdev, LONG pageIndex) {

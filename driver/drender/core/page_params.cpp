@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "drender/core/job_stream.h"
+#include "drender/core/side_values.h"
 
 void CapturePageParams(const OEMDEV& job, PageParams* out) {
     PageParams p{};

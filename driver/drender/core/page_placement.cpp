@@ -7,8 +7,8 @@
 #include <iterator>
 #include <memory>
 
-#include "drender/core/job_stream.h"
-#include "drender/core/nup_cells.h"
+#include "drender/core/side_values.h"
+#include "drender/core/sheet_layout.h"
 #include "drender/core/page_geometry.h"
 #include "drender/core/xl_encoder.h"
 #include "drender/core/xl_page_ops.h"
@@ -16,7 +16,6 @@
 #include "drender/devmodel/device_options.h"
 #include "drender/devmodel/model_state.h"
 #include "drender/devmodel/paper_queries.h"
-#include "drender/vector/clip_page.h"
 
 namespace {
 
@@ -26,6 +25,12 @@ devmodel::JobPaper Job(XlPDEV* pdev) { return devmodel::JobPaperFromOemdev(JobOe
 bool Imposed(XlPDEV* pdev) { return devmodel::IsDriverImposition(Job(pdev)) != FALSE; }
 LONG Orientation12(LONG o) { return o == 1 ? 1 : 2; }
 LONG ClampLong(LONGLONG v) { return LONG(std::clamp<LONGLONG>(v, INT32_MIN, INT32_MAX)); }
+
+// A binding margin of m millimetres in pixels at dpi; a damaged negative margin shifts nothing.
+LONG MarginPixels(LONG dpi, LONG mm) {
+    if (dpi <= 0 || mm <= 0) return 0;
+    return ClampLong((LONGLONG(dpi) * mm * 10 + 253) / 254);
+}
 
 // The ratio in millionths of a sheet length to a page length, whole percent hundredths first as the printer's
 // scale is figured; a page of no length is not scaled.
@@ -129,30 +134,6 @@ void ApplyParamsTo(OEMDEV& oem, const BYTE* p) {
 }
 
 }  // namespace
-
-const ImpositionRow& GetImpositionRow(XlPDEV* pdev) {
-    const OEMDEV& oem = JobOem(pdev);
-    if (devmodel::IsDriverBooklet(devmodel::JobPaperFromOemdev(oem))) return kBookletRow;
-    const LONG code = GetDriverNup(oem);
-    // A code the table does not know (a damaged setting) places the page alone on its side.
-    if (code < 0 || code >= LONG(std::size(kImpositionRows))) return kImpositionRows[0];
-    return kImpositionRows[code];
-}
-
-LONG GetPdlOrientation(XlPDEV* pdev) {
-    const OEMDEV& oem = JobOem(pdev);
-    const LONG code = GetDriverNup(oem);
-    const bool turned = code == 1 || code == 3 || devmodel::IsDriverBooklet(devmodel::JobPaperFromOemdev(oem));
-    const LONG o = Orientation12(oem.nOrientation);
-    return turned ? 3 - o : o;
-}
-
-LONG GetImposedOrientation(XlPDEV* pdev) {
-    const OEMDEV& oem = JobOem(pdev);
-    if (!Imposed(pdev)) return oem.nOrientation;
-    const ImpositionRow& row = GetImpositionRow(pdev);
-    return oem.nOrientation == 1 ? row.nOrientPortrait : row.nOrientLandscape;
-}
 
 BOOL IsLongEdgeBindingFor(BOOL onlyFlag, LONG orientation, const BYTE* params) {
     if (onlyFlag || !params) return FALSE;
@@ -319,8 +300,6 @@ void GetBookletCentring(XlPDEV* pdev, LONG* x, LONG* y) {
     *y = my + ((H - 2 * my) / rows - pdev->szScaledPage.cy) / 2;
 }
 
-void ResetPlacementClip(XlPDEV* pdev) { XlResetClip(pdev); }
-
 void SendPagePlacement(XlPDEV* pdev, LONG pageIndex) {
     OEMDEV& oem = JobOem(pdev);
     const devmodel::UiDeviceModel* model = devmodel::DeviceModel();
@@ -350,7 +329,6 @@ void SendPagePlacement(XlPDEV* pdev, LONG pageIndex) {
         const LONG s = GetBindingShiftScale(pdev);
         XlSetPageScale(pdev, s, s);
     }
-    if (!(oem.nNup >= 7 && oem.nNup <= 9)) ResetPlacementClip(pdev);
 }
 
 void SendPagePlacement(XlPDEV* pdev) { SendPagePlacement(pdev, pdev->nCellCounter); }
@@ -450,4 +428,54 @@ void DrawPageBorder(XlPDEV* pdev, LONG x, LONG y, LONG width, LONG height) {
 LONG XlZoomScale(LONG percent, LONG zoomBase) {
     if (zoomBase <= 0 || percent <= 0) return kUnscaled;
     return ClampLong(LONGLONG(percent) * 100 / zoomBase * 10000);
+}
+
+void GetImageShift(XlPDEV* pdev, const OEMDEV& oem, LONG* dx, LONG* dy) {
+    *dx = *dy = 0;
+    if (!oem.bImgShift || !devmodel::GetModelFeatureFlag(1)) return;
+    const ImgShiftSide& s = IsBackSide(pdev) ? oem.ImgShiftBackSide : oem.ImgShiftFronSide;
+    // The amounts are distances; a damaged negative one shifts nothing rather than wrapping.
+    const LONG reso = std::max<LONG>(oem.nResoH, 0);
+    const LONG x = ClampLong((LONGLONG(reso) * std::max<LONG>(s.nX, 0) + 253) / 254);
+    const LONG y = ClampLong((LONGLONG(reso) * std::max<LONG>(s.nY, 0) + 253) / 254);
+    *dx = s.byHShift == 0 ? -x : x;
+    *dy = s.byVShift == 0 ? -y : y;
+}
+
+void GetBindingMarginShift(XlPDEV* pdev, const OEMDEV& oem, LONG* dx, LONG* dy) {
+    *dx = *dy = 0;
+    if (!oem.bBinding) return;
+    if (oem.nBindingMode == 1) {
+        GetBindingShiftOffset(pdev, dx, dy);
+        return;
+    }
+    const devmodel::UiDeviceModel* model = devmodel::DeviceModel();
+    const devmodel::JobPaper job = devmodel::JobPaperFromOemdev(oem);
+    const bool imposed = devmodel::IsDriverImposition(job) != FALSE;
+    LONG code = imposed ? LoadSheetFirstCell(pdev).nBinding : oem.nBinding;
+    const LONG orientation = imposed ? GetSheetOrientationInForce(pdev) : (oem.nOrientation == 1 ? 1 : 2);
+    if (code == 14) code = devmodel::GetLayoutBindingEdge(devmodel::GetEffectivePaperId(model, job), orientation, job);
+    code = MapBindingEdge(orientation, oem.bLandscape270 == 0, code);
+    const bool back = IsBackSide(pdev) != FALSE;
+    const LONG shift = MarginPixels(oem.nResoH, back ? oem.nBindingDown : oem.nBindingUp);
+    const bool shrinking = !(model && model->POD_OriginalSizeToCustomPDL) || devmodel::IsBookletAutoScale(model, job);
+    switch (code) {
+    case 0: case 4: case 15:
+        if (!back) *dx += shift;
+        else if (shrinking) *dx -= shift;
+        break;
+    case 1: case 5: case 16:
+        if (back) *dx += shift;
+        else if (shrinking) *dx -= shift;
+        break;
+    case 2: case 6: case 17:
+        if (!back) *dy += shift;
+        else if (shrinking) *dy -= shift;
+        break;
+    case 3: case 7:
+        if (back) *dy += shift;
+        else if (shrinking) *dy -= shift;
+        break;
+    default: break;
+    }
 }

@@ -8,6 +8,7 @@
 #include "drender/devmodel/model_state.h"
 #include "drender/fonts/fonts.h"
 #include "drender/vector/clip.h"
+#include "drender/pagestore/recording.h"
 #include "plat/win.h"
 
 namespace {
@@ -118,6 +119,9 @@ VOID XlDrvDisablePDEV(DHPDEV dhpdev) {
     }
     ResetPDEVState(pdev, pdev->pdmState, kPhasePdevDisable);
     pdev->wDevFontState = 0;
+    // A job that never ended leaves its recording behind: the job store (the job header with its passwords
+    // among it) is deleted with the PDEV.
+    ReleaseRecording(pdev);
     ReleasePdevResources(pdev);
     HANDLE form;
     std::memcpy(&form, &pdev->hFormFile, sizeof form);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "drender/pagestore/page_store.h"
 #include "plat/spooler.h"
 #include "plat/win.h"
 
@@ -43,8 +44,18 @@ BYTE* SpoolArea(XlPDEV* pdev) {
 void SetSpoolWriterForTest(SpoolWriter writer) { g_writer = writer; }
 
 BOOL XlWriteBytes(XlPDEV* pdev, const void* pv, DWORD cb) {
-    // Recorded pages (kept for a later replay) take the bytes here once the page store exists.
-    return WriteSpool(pdev, pv, cb);
+    if (cb == 0) return TRUE;
+    if (!IsValidPDEV(pdev) || !pv) return FALSE;
+    if (!pdev->bRecording) return WriteSpool(pdev, pv, cb);
+    // A recorded job is kept for its replay at the end. Bytes it cannot keep (no store, or a store that would
+    // pass its 32-bit size) fail the job: a page silently missing from the replay would print wrong.
+    if (pdev->fJobState & JOB_ABORTED) return FALSE;
+    auto* store = static_cast<PageStore*>(pdev->pPageBuf);
+    if (!store || !PageStoreWrite(store, store->cbLength, pv, cb)) {
+        pdev->fJobState |= JOB_ABORTED;
+        return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL WriteSpool(XlPDEV* pdev, const void* pv, DWORD cb) {

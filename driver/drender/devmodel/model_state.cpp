@@ -7,6 +7,7 @@
 #include "common/cipher_setting.h"
 #include "common/feature_sections.h"
 #include "common/wrx_reader.h"
+#include "drender/devmodel/paper_queries.h"
 #include "plat/win.h"
 
 namespace devmodel {
@@ -67,6 +68,7 @@ void ResetBuiltInSeparators() {
 
 void ResetBuiltInTables() {
     g.paper = DefaultPaper{};
+    g.paper.nOutPaperSize = -1;
     CopyW(g.vendor, std::size(g.vendor), u"Halvane");
     ResetBuiltInCopyProtect();
     ResetBuiltInFaces();
@@ -133,10 +135,27 @@ const UiDeviceModel* DeviceModel() { return g.model; }
 const DeviceOptionTable* DeviceOptions() { return g.options; }
 LONG DeviceModelRefCount() { return g.refs; }
 const DefaultPaper& DefaultInputPaper() { return g.paper; }
+void SetDefaultOutPaperForTest(SHORT id, SHORT cx, SHORT cy) {
+    g.paper.nOutPaperSize = id;
+    g.paper.cxOut = cx;
+    g.paper.cyOut = cy;
+}
 const WCHAR* VendorWord() { return g.vendor; }
 const CopyProtectString* CopyProtectStringTable() { return g.copyProtect; }
 const WatermarkFaceTable& WatermarkFaces() { return g.faces; }
 const SeparatorPageSlot* SeparatorPageTable() { return g.separators; }
+
+// The default row of the output-paper list; "same as the input paper" rows take the input paper's size.
+static void ReadDefaultOutPaper(const DescFile& file) {
+    Section s;
+    if (!file.OpenSection("OutPaperSize", &s) || !s.list.dwDefault) return;
+    WrxOutPaperRecord rec{};
+    if (!file.Read(s.list.dwDefault, &rec, sizeof rec)) return;
+    g.paper.nOutPaperSize = SHORT(rec.lValue);
+    const bool sameAsInput = rec.lValue == kOutSameAsDoc2;
+    g.paper.cxOut = sameAsInput ? g.paper.cx : SHORT(rec.lWidth);
+    g.paper.cyOut = sameAsInput ? g.paper.cy : SHORT(rec.lLength);
+}
 
 int AttachDeviceModel() {
     const std::lock_guard<std::mutex> hold(g_lock);
@@ -157,6 +176,7 @@ int AttachDeviceModel() {
     DefaultPaperKeyFromUiLibrary(wrx, key);
     SHORT id;
     FindDefaultPaperId(file, g.model, key[0] ? key : nullptr, &id);
+    ReadDefaultOutPaper(file);
     g.options = BuildDeviceOptionTable(file, g.model);
     if (!g.options) {
         // Without its option table the model is of no use: it goes, so that no later attach

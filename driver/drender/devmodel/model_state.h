@@ -22,8 +22,12 @@ struct DefaultPaper {
     SHORT nPaperSize;
     SHORT cx, cy;               // 0.1 mm
     SHORT rcMargin[4];          // left, top, right, bottom
+    SHORT nOutPaperSize;        // the description's default output paper; -1 without one
+    SHORT cxOut, cyOut;         // its size, 0.1 mm
 };
 const DefaultPaper& DefaultInputPaper();
+// Tests put another default output paper in place (-1: none); the next attach reads the description's again.
+void SetDefaultOutPaperForTest(SHORT id, SHORT cx, SHORT cy);
 
 // Vendor component of the per-user registry paths.
 const WCHAR* VendorWord();

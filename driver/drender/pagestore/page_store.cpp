@@ -1,0 +1,220 @@
+// The page store: memory chunks that never move, or a temporary file private to the user.
+#include "drender/pagestore/page_store.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "plat/files.h"
+
+namespace {
+
+// Folders longer than this leave no room for the name in MAX_PATH units with its terminator.
+constexpr DWORD kMaxTempFolder = 246;
+// Names tried after the job's own one is taken by another file.
+constexpr DWORD kNameTries = 256;
+
+void FreeChunks(PageStore* s) {
+    if (s->ppChunks) {
+        for (WORD i = 0; i < s->nChunks; ++i) GlobalFree(s->ppChunks[i]);
+        GlobalFree(s->ppChunks);
+    }
+    s->ppChunks = nullptr;
+    s->nChunks = 0;
+    s->cbCapacity = 0;
+}
+
+// The end of a stretch, or false when it would pass the 32-bit address range.
+bool EndOf(DWORD offset, DWORD count, DWORD* end) {
+    if (count > 0xFFFFFFFFu - offset) return false;
+    *end = offset + count;
+    return true;
+}
+
+bool Seek(HANDLE h, DWORD offset) {
+    LARGE_INTEGER at{};
+    at.QuadPart = offset;
+    return SetFilePointerEx(h, at, nullptr, FILE_BEGIN) != FALSE;
+}
+
+// The job store holds the job header with its passwords: it is made new (never over another file) and
+// readable by its owner only. A name already taken moves on to the next id's name.
+bool CreateStoreFile(PageStore* s, DWORD id) {
+    for (DWORD k = 0; k < kNameTries; ++k) {
+        if (!MakePageStoreFileName(id + k, s->szFileName)) return false;
+        s->hFile = CreateFileW(s->szFileName, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_TEMPORARY, nullptr);
+        if (s->hFile != INVALID_HANDLE_VALUE) return true;
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+BOOL MakePageStoreFileName(DWORD id, WCHAR out[MAX_PATH]) {
+    WCHAR folder[MAX_PATH] = {};
+    const DWORD n = GetTempPathW(MAX_PATH, folder);
+    if (n == 0 || n > kMaxTempFolder) return FALSE;
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "tq%06x.tmp", unsigned(id & 0xFFFFFF));
+    std::memcpy(out, folder, n * sizeof(WCHAR));
+    size_t i = n;
+    for (const char* p = tail; *p; ++p) out[i++] = WCHAR(*p);
+    out[i] = 0;
+    return TRUE;
+}
+
+PageStore* PageStoreCreate(DWORD id, SHORT kind) {
+    auto* s = static_cast<PageStore*>(GlobalAlloc(GPTR, sizeof(PageStore)));
+    if (!s) return nullptr;
+    if (kind == kPageStoreFile) {
+        s->nKind = kPageStoreFile;
+        if (!CreateStoreFile(s, id)) {
+            GlobalFree(s);
+            return nullptr;
+        }
+        return s;
+    }
+    s->nKind = kPageStoreMemory;
+    s->ppChunks = static_cast<BYTE**>(GlobalAlloc(GPTR, sizeof(BYTE*)));
+    if (s->ppChunks) s->ppChunks[0] = static_cast<BYTE*>(GlobalAlloc(GPTR, kPageStoreChunk));
+    if (!s->ppChunks || !s->ppChunks[0]) {
+        if (s->ppChunks) GlobalFree(s->ppChunks);
+        GlobalFree(s);
+        return nullptr;
+    }
+    s->nChunks = 1;
+    s->cbCapacity = kPageStoreChunk;
+    return s;
+}
+
+void PageStoreReset(PageStore* s, BOOL keep) {
+    if (!s) return;
+    s->cbLength = 0;
+    if (s->nKind == kPageStoreFile) {
+        if (s->hFile == INVALID_HANDLE_VALUE || !s->hFile) return;
+        if (keep) {
+            if (Seek(s->hFile, 0)) SetEndOfFile(s->hFile);
+            return;
+        }
+        CloseHandle(s->hFile);
+        s->hFile = INVALID_HANDLE_VALUE;
+        DeleteFileW(s->szFileName);
+        return;
+    }
+    if (!keep) FreeChunks(s);
+}
+
+void PageStoreRelease(PageStore* s) {
+    if (!s) return;
+    PageStoreReset(s, FALSE);
+    GlobalFree(s);
+}
+
+BOOL PageStoreGrow(PageStore* s, DWORD size) {
+    if (!s || s->nKind == kPageStoreFile) return FALSE;
+    const ULONGLONG want = (ULONGLONG(size) + kPageStoreChunk - 1) / kPageStoreChunk;
+    // The count is 16 bits: a store that would need more chunks than it can count does not grow.
+    if (want > 0xFFFF) return FALSE;
+    const WORD count = std::max<WORD>(s->nChunks, WORD(want));
+    if (count == s->nChunks) return TRUE;
+    auto* table = static_cast<BYTE**>(GlobalAlloc(GPTR, count * sizeof(BYTE*)));
+    if (!table) return FALSE;
+    if (s->ppChunks) std::memcpy(table, s->ppChunks, s->nChunks * sizeof(BYTE*));
+    for (WORD i = s->nChunks; i < count; ++i) {
+        table[i] = static_cast<BYTE*>(GlobalAlloc(GPTR, kPageStoreChunk));
+        if (!table[i]) {
+            for (WORD j = s->nChunks; j < i; ++j) GlobalFree(table[j]);
+            GlobalFree(table);
+            return FALSE;
+        }
+    }
+    if (s->ppChunks) GlobalFree(s->ppChunks);
+    s->ppChunks = table;
+    s->nChunks = count;
+    s->cbCapacity = DWORD(count) * kPageStoreChunk;
+    return TRUE;
+}
+
+BOOL PageStoreWrite(PageStore* s, DWORD offset, const void* bytes, DWORD count) {
+    DWORD end = 0;
+    if (!s || !bytes || count == 0) return FALSE;
+    // A recording that would pass 4 GB fails instead of wrapping round to the store's start.
+    if (!EndOf(offset, count, &end)) return FALSE;
+    const BYTE* p = static_cast<const BYTE*>(bytes);
+    if (s->nKind != kPageStoreFile && end <= s->cbCapacity && offset / kPageStoreChunk == (end - 1) / kPageStoreChunk) {
+        // The common small write of a recording: within one chunk.
+        std::memcpy(s->ppChunks[offset / kPageStoreChunk] + offset % kPageStoreChunk, p, count);
+        if (end > s->cbLength) s->cbLength = end;
+        return TRUE;
+    }
+    if (s->nKind == kPageStoreFile) {
+        if (!Seek(s->hFile, offset)) return FALSE;
+        for (DWORD done = 0; done < count;) {
+            DWORD n = 0;
+            if (!WriteFile(s->hFile, p + done, count - done, &n, nullptr) || n == 0) return FALSE;
+            done += n;
+        }
+    } else {
+        if (end > s->cbCapacity && !PageStoreGrow(s, end)) return FALSE;
+        for (DWORD at = offset, done = 0; done < count;) {
+            const DWORD in = at % kPageStoreChunk, n = std::min(count - done, kPageStoreChunk - in);
+            std::memcpy(s->ppChunks[at / kPageStoreChunk] + in, p + done, n);
+            at += n, done += n;
+        }
+    }
+    s->cbLength = std::max(s->cbLength, end);
+    return TRUE;
+}
+
+BOOL PageStoreRead(PageStore* s, DWORD offset, void* buffer, DWORD count, DWORD* read) {
+    if (!s || !buffer || offset >= s->cbLength || count == 0) return FALSE;
+    BYTE* p = static_cast<BYTE*>(buffer);
+    DWORD done = 0;
+    if (s->nKind == kPageStoreFile) {
+        if (!Seek(s->hFile, offset)) return FALSE;
+        while (done < count) {
+            DWORD n = 0;
+            if (!ReadFile(s->hFile, p + done, count - done, &n, nullptr)) return FALSE;
+            if (n == 0) break;
+            done += n;
+        }
+    } else {
+        const DWORD total = std::min(count, s->cbLength - offset);
+        for (DWORD at = offset; done < total;) {
+            const DWORD in = at % kPageStoreChunk, n = std::min(total - done, kPageStoreChunk - in);
+            std::memcpy(p + done, s->ppChunks[at / kPageStoreChunk] + in, n);
+            at += n, done += n;
+        }
+    }
+    if (read) *read = done;
+    return TRUE;
+}
+
+BOOL PageStoreCopy(PageStore* src, DWORD offset, PageStore* dst, DWORD destOffset, DWORD count) {
+    if (!src || !dst || offset >= src->cbLength) return FALSE;
+    if (src->nKind != kPageStoreFile) {
+        // Memory chunks are written out where they lie, without a pass through a copy buffer.
+        DWORD done = 0;
+        for (const DWORD total = std::min(count, src->cbLength - offset); done < total;) {
+            const DWORD at = offset + done, in = at % kPageStoreChunk;
+            const DWORD n = std::min(total - done, kPageStoreChunk - in);
+            if (!PageStoreWrite(dst, destOffset + done, src->ppChunks[at / kPageStoreChunk] + in, n)) return FALSE;
+            done += n;
+        }
+        return done == count ? TRUE : FALSE;
+    }
+    auto* buffer = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, kPageStoreChunk));
+    if (!buffer) return FALSE;
+    DWORD done = 0;
+    while (done < count) {
+        DWORD n = 0;
+        if (!PageStoreRead(src, offset + done, buffer, std::min(count - done, kPageStoreChunk), &n) || n == 0 ||
+            !PageStoreWrite(dst, destOffset + done, buffer, n))
+            break;
+        done += n;
+    }
+    GlobalFree(buffer);
+    return done == count ? TRUE : FALSE;
+}
