@@ -6,7 +6,7 @@
 #include "print_refusals.h"
 #include "print_settings_check.h"
 #include "print_dc.h"
-#include "page_store_notice.h"
+#include "form_notice.h"
 #include "print_document.h"
 #include "print_oem_settings.h"
 #include "queue_text.h"

@@ -151,21 +151,21 @@ TEST_F(DriverPrintTest, TheShapesSampleDrawsItsFeatures) {
     for (const char* f : kFeatures) EXPECT_NE(trace.find(f), std::string::npos) << f << "\n" << trace;
 }
 
-// Settings that need the job's pages kept and replayed cannot be applied yet: the job prints its pages as
-// they come, and drvhost print names each such setting it went without.
-TEST_F(DriverPrintTest, SettingsThatNeedKeptPagesAreNamedWhenLeftOut) {
+// Settings that need overlay forms cannot be applied yet: drvhost print names each such setting it went
+// without and what became of the pages; the settings that only need the pages kept now print without a word.
+TEST_F(DriverPrintTest, SettingsThatNeedFormsAreNamedWhenLeftOut) {
+    const std::string kForm = "form creation not applied: no form file was written and no page was printed";
+    const std::string kOverlay = "overlay printing not applied: the pages were printed without the form";
     struct Case { const char* what; void (*set)(OEMDEV&); std::vector<std::string> notices; };
     const Case kCases[] = {
         {"plain pages", [](OEMDEV&) {}, {}},
-        {"a booklet", [](OEMDEV& o) { o.nDuplex = 3; }, {"booklet made by the driver"}},
-        {"a poster", [](OEMDEV& o) { o.bNup = 1; o.nNup = 8; }, {"poster"}},
-        {"two pages a sheet are no poster", [](OEMDEV& o) { o.bNup = 1; o.nNup = 2; }, {}},
-        {"blank pages left out", [](OEMDEV& o) { o.bStopBlankPaper = 1; }, {"blank-page removal"}},
-        {"a form made", [](OEMDEV& o) { o.nOverlay_Switch_op = 4; }, {"form creation"}},
-        {"an overlay printed", [](OEMDEV& o) { o.nOverlay_Switch_op = 2; o.nFormListPos = 0; }, {"overlay printing"}},
+        {"a booklet", [](OEMDEV& o) { o.nDuplex = 3; }, {}},
+        {"a poster", [](OEMDEV& o) { o.bNup = 1; o.nNup = 8; }, {}},
+        {"blank pages left out", [](OEMDEV& o) { o.bStopBlankPaper = 1; }, {}},
+        {"a form made", [](OEMDEV& o) { o.nOverlay_Switch_op = 4; }, {kForm}},
+        {"an overlay printed", [](OEMDEV& o) { o.nOverlay_Switch_op = 2; o.nFormListPos = 0; }, {kOverlay}},
         {"an overlay without a form", [](OEMDEV& o) { o.bOverlay = 1; o.nFormListPos = -1; }, {}},
-        {"several at once", [](OEMDEV& o) { o.nDuplex = 4; o.bStopBlankPaper = 1; o.bCreateForm = 1; },
-         {"booklet made by the driver", "blank-page removal", "form creation"}},
+        {"several at once", [](OEMDEV& o) { o.nDuplex = 4; o.bStopBlankPaper = 1; o.bCreateForm = 1; }, {kForm}},
     };
     HANDLE admin = nullptr;
     PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
@@ -181,7 +181,7 @@ TEST_F(DriverPrintTest, SettingsThatNeedKeptPagesAreNamedWhenLeftOut) {
         ASSERT_EQ(Print("document \"K\"\npaper A4\npage\npage\n", &out), 0) << core_test::Slurp(dir_ + "/err.txt");
         EXPECT_NE(out.find("printed 2 pages of 'K' on 'Xl'"), std::string::npos) << out;
         std::string want;
-        for (const std::string& n : c.notices) want += "drvhost print: " + n + " not applied: the pages were printed as they came\n";
+        for (const std::string& n : c.notices) want += "drvhost print: " + n + "\n";
         EXPECT_EQ(core_test::Slurp(dir_ + "/err.txt"), want);
     }
     ClosePrinter(admin);
