@@ -1,6 +1,7 @@
 // drvhost print: prints a page description through the queue's driver into its port.
 #include "command.h"
 #include "print_dc.h"
+#include "page_store_notice.h"
 #include "print_document.h"
 #include "print_oem_settings.h"
 #include "queue_text.h"
@@ -170,6 +171,7 @@ int print(const Args& argsIn) {
         return 1;
     }
     dc.close();
+    report_settings_not_applied(dm);
     std::printf("printed %zu page%s of '%s' on '%s'\n", doc.pages.size(), doc.pages.size() == 1 ? "" : "s",
                 doc.name.c_str(), printer.c_str());
     return 0;

@@ -332,7 +332,8 @@ bool PrinterDC::draw(const Item& it, Band band, std::string* err) {
     }
 
     const HPALETTE pal = devinfo_.hpalDefault;
-    const MIX mix = R2_COPYPEN | (R2_COPYPEN << 8);
+    // A transparent background leaves the page alone where a hatch has no line.
+    const MIX mix = MIX(it.mix) | (MIX(it.transparent ? R2_NOP : it.mix) << 8);
     POINTL org{-band.x, -band.y};
     const bool hasFill = it.brush.kind != BrushSpec::None && (it.kind == Item::Rect || it.kind == Item::Polygon || it.kind == Item::Ellipse);
     const bool hasPen = !it.pen.none && it.kind != Item::Image;
@@ -363,6 +364,10 @@ bool PrinterDC::draw(const Item& it, Band band, std::string* err) {
         if (!o.fill) { if (err) *err = where + "the brush cannot be made"; return false; }
     }
     LINEATTRS la{};
+    // Dashes and gaps: multiples of the pen's width for wide pens, style units for the one-pixel pen.
+    static const LONG kStyles[5][6] = {{0}, {3, 1}, {1, 1}, {3, 1, 1, 1}, {3, 1, 1, 1, 1, 1}};
+    static const ULONG kStyleCounts[5] = {0, 2, 2, 4, 6};
+    FLOAT_LONG style[6];
     if (hasPen) {
         o.pen = EngHostCreateSolidBrush(so_, EngHostPaletteIndex(pal, it.pen.color), it.pen.color);
         const XFORML id{1, 0, 0, 1, 0, 0};
@@ -375,6 +380,16 @@ bool PrinterDC::draw(const Item& it, Band band, std::string* err) {
             la.elWidth.e = FLOATL(it.pen.width * sx);
         } else {
             la.elWidth.l = 1;
+        }
+        const int s = it.pen.style >= 0 && it.pen.style < 5 ? it.pen.style : 0;
+        if (kStyleCounts[s]) {
+            for (ULONG i = 0; i < kStyleCounts[s]; ++i) {
+                if (la.fl & LA_GEOMETRIC) style[i].e = FLOATL(kStyles[s][i] * std::max(1.0, it.pen.width * sx));
+                else style[i].l = kStyles[s][i];
+            }
+            la.fl |= LA_STYLED;
+            la.cstype = kStyleCounts[s];
+            la.pstyle = style;
         }
     }
 
@@ -470,11 +485,17 @@ bool PrinterDC::draw(const Item& it, Band band, std::string* err) {
         break;
     }
     default: {
-        PATHOBJ_bMoveTo(o.path, P(0));
-        std::vector<POINTFIX> q;
-        for (size_t i = 2; i + 1 < it.pts.size(); i += 2) q.push_back(P(i));
-        PATHOBJ_bPolyLineTo(o.path, q.data(), ULONG(q.size()));
-        if (it.kind == Item::Polygon) PATHOBJ_bCloseFigure(o.path);
+        // One figure, or for a polygon with holes one closed figure per part.
+        std::vector<size_t> starts{0};
+        starts.insert(starts.end(), it.figures.begin(), it.figures.end());
+        starts.push_back(it.pts.size());
+        for (size_t f = 0; f + 1 < starts.size(); ++f) {
+            PATHOBJ_bMoveTo(o.path, P(starts[f]));
+            std::vector<POINTFIX> q;
+            for (size_t i = starts[f] + 2; i + 1 < starts[f + 1]; i += 2) q.push_back(P(i));
+            PATHOBJ_bPolyLineTo(o.path, q.data(), ULONG(q.size()));
+            if (it.kind == Item::Polygon) PATHOBJ_bCloseFigure(o.path);
+        }
         break;
     }
     }

@@ -100,6 +100,8 @@ bool parse_document(const std::string& text, const std::string& baseDir, Documen
     BrushSpec brush;
     ClipSpec clip;
     bool winding = false;
+    int mix = 13;
+    bool transparent = false;
     auto bad = [&](const std::string& why) {
         if (err) *err = "line " + std::to_string(lineNo) + ": " + why;
         return false;
@@ -148,10 +150,18 @@ bool parse_document(const std::string& text, const std::string& baseDir, Documen
             brush = BrushSpec{};
             clip = ClipSpec{};
             winding = false;
+            mix = 13;
+            transparent = false;
         } else if (cmd == "pen") {
             if (w.size() == 2 && lower(w[1]) == "none") { pen = PenSpec{}; pen.none = true; continue; }
+            static const char* const kStyles[] = {"solid", "dash", "dot", "dashdot", "dashdotdot"};
             double width;
-            if (w.size() != 3 || !number(w[1], width) || width < 0 || !color(w[2], pen.color)) return bad("pen WIDTH COLOR or pen none");
+            if (w.size() < 3 || w.size() > 4 || !number(w[1], width) || width < 0 || !color(w[2], pen.color))
+                return bad("pen WIDTH COLOR [STYLE] or pen none");
+            pen.style = -1;
+            for (int i = 0; i < 5; ++i)
+                if (w.size() == 3 || lower(w[3]) == kStyles[i]) { pen.style = i; break; }
+            if (pen.style < 0) return bad("pen styles: solid, dash, dot, dashdot, dashdotdot");
             pen.none = false;
             pen.width = width;
         } else if (cmd == "brush") {
@@ -179,6 +189,21 @@ bool parse_document(const std::string& text, const std::string& baseDir, Documen
             BrushSpec b;
             if (w.size() != 2 || !color(w[1], b.color)) return bad("brush COLOR, brush hatch ..., brush pattern FILE or brush none");
             brush = b;
+        } else if (cmd == "mix") {
+            // The binary raster operations R2_BLACK (1) to R2_WHITE (16), by their names.
+            static const char* const kMixes[] = {"black", "notmergepen", "masknotpen", "notcopypen", "maskpennot",
+                                                 "not", "xorpen", "notmaskpen", "maskpen", "notxorpen", "nop",
+                                                 "mergenotpen", "copypen", "mergepennot", "mergepen", "white"};
+            int found = 0;
+            for (int i = 0; i < 16 && w.size() == 2; ++i)
+                if (lower(w[1]) == kMixes[i]) found = i + 1;
+            if (!found) return bad("mix black, notmergepen, masknotpen, notcopypen, maskpennot, not, xorpen, notmaskpen, "
+                                   "maskpen, notxorpen, nop, mergenotpen, copypen, mergepennot, mergepen or white");
+            mix = found;
+        } else if (cmd == "background") {
+            const std::string m = w.size() == 2 ? lower(w[1]) : "";
+            if (m != "transparent" && m != "opaque") return bad("background transparent or background opaque");
+            transparent = m == "transparent";
         } else if (cmd == "fill") {
             const std::string m = w.size() == 2 ? lower(w[1]) : "";
             if (m != "alternate" && m != "winding") return bad("fill alternate or fill winding");
@@ -208,6 +233,8 @@ bool parse_document(const std::string& text, const std::string& baseDir, Documen
             it.brush = brush;
             it.clip = clip;
             it.winding = winding;
+            it.mix = mix;
+            it.transparent = transparent;
             it.line = lineNo;
             if (cmd == "image") {
                 if (w.size() != 6 || !numbers(2) || nums[2] <= 0 || nums[3] <= 0) return bad("image FILE X Y WIDTH HEIGHT");
@@ -226,6 +253,20 @@ bool parse_document(const std::string& text, const std::string& baseDir, Documen
                 }
                 it.kind = Item::Escape;
             } else {
+                // A polygon's figures are parted by "/": the later ones make holes or islands in the first.
+                if (cmd == "polygon") {
+                    std::vector<std::string> kept{w[0]};
+                    for (size_t i = 1; i < w.size(); ++i) {
+                        if (w[i] != "/") { kept.push_back(w[i]); continue; }
+                        const size_t at = kept.size() - 1;
+                        if (at == 0 || at % 2 || (it.figures.empty() ? at : at - it.figures.back()) < 6)
+                            return bad("each polygon figure needs three or more points");
+                        it.figures.push_back(at);
+                    }
+                    if (!it.figures.empty() && kept.size() - 1 - it.figures.back() < 6)
+                        return bad("each polygon figure needs three or more points");
+                    w = kept;
+                }
                 if (!numbers(1)) return bad("coordinates are numbers");
                 const size_t n = nums.size();
                 if (cmd == "line" && n == 4) it.kind = Item::Line;

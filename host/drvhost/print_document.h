@@ -12,6 +12,7 @@ struct PenSpec {
     bool none = false;
     double width = 0;            // millimetres; 0 is the one-pixel cosmetic pen
     COLORREF color = 0;
+    int style = 0;               // 0 solid, 1 dash, 2 dot, 3 dashdot, 4 dashdotdot
 };
 
 struct BrushSpec {
@@ -34,6 +35,9 @@ struct Item {
     PenSpec pen;
     BrushSpec brush;
     bool winding = false;                 // fill mode of closed figures
+    int mix = 13;                         // R2_ code of the foreground mix (13 copies the pen)
+    bool transparent = false;             // hatch gaps leave the page alone (background mix R2_NOP)
+    std::vector<size_t> figures;          // polygons: index in pts where each figure after the first starts
     ClipSpec clip;
     std::string file;                     // image file
     ULONG escape = 0;

@@ -327,7 +327,9 @@ HSURF copy_pattern(const SURFOBJ* src) {
     return reinterpret_cast<HSURF>(h);
 }
 
-// Hatches in 8 x 8 cells; a set bit is the background, as the standard hatch patterns have it.
+// Hatches in 8 x 8 cells, drawn as a clear bit is the foreground; the brush's table is handed over
+// background first, as a driver reads a hatch's colours (entry 1 the foreground, entry 0 the background),
+// so the cell bits are inverted on their way into the pattern.
 const BYTE kHatch[HS_DDI_MAX][8] = {
     {0xFF, 0xFF, 0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0xFF},   // HS_HORIZONTAL
     {0xF7, 0xF7, 0xF7, 0xF7, 0xF7, 0xF7, 0xF7, 0xF7},   // HS_VERTICAL
@@ -369,11 +371,11 @@ PLAT_EXPORT BRUSHOBJ* EngHostCreateHatchBrush(SURFOBJ* psoTarget, ULONG iHatch, 
     HBITMAP h = EngCreateBitmap(SIZEL{8, 8}, 4, BMF_1BPP, BMF_TOPDOWN, nullptr);
     if (!h) return nullptr;
     SURFOBJ* so = &surface_of(reinterpret_cast<HSURF>(h))->so;
-    for (LONG y = 0; y < 8; ++y) row(so, y)[0] = kHatch[iHatch][y];
+    for (LONG y = 0; y < 8; ++y) row(so, y)[0] = BYTE(~kHatch[iHatch][y]);
     Brush* b = new_brush(psoTarget);
     b->pattern = reinterpret_cast<HSURF>(h);
     b->iHatch = iHatch;
-    b->xlate = {iFore, iBack};
+    b->xlate = {iBack, iFore};
     return &b->bo;
 }
 

@@ -414,4 +414,49 @@ TEST(DeviceCapsAnswers, PrintRateOfTheSelectedMachine)
     EXPECT_EQ(ask(kDcPrintRatePPM, defs), 31) << "MachineA has no rate in pages per minute";
 }
 
+// The printable width follows the same row rule as the print rate: rows in order, names equal over the
+// shorter length in any letter case, and a matching row without a width lets the search go on.
+TEST(DeviceCapsAnswers, PrintableWidthOfTheSelectedMachine)
+{
+    std::vector<MachineInfoItem> none(2), p(2), exact(2);
+    std::strcpy(none[0].key, "Finisher"), std::strcpy(none[0].text, "None");
+    std::strcpy(p[0].key, "printablewidthMM"), std::strcpy(p[0].text, "3000");
+    std::strcpy(exact[0].key, "PrintableWidth"), std::strcpy(exact[0].text, "2900");
+    MachineInfoRow rows[3] = {};
+    std::strcpy(rows[0].name, "C45"), rows[0].cItems = 2, rows[0].pItems = none.data();
+    std::strcpy(rows[1].name, "C4500P"), rows[1].cItems = 2, rows[1].pItems = p.data();
+    std::strcpy(rows[2].name, "C4500"), rows[2].cItems = 2, rows[2].pItems = exact.data();
+    UiDeviceModel model{};
+    model.nMachineInfoRows = 3;
+    model.pMachineInfo = rows;
+
+    std::vector<OptionItem> values(5);
+    const char* const keys[4] = {"C4500X", "C4500P", "c4500", "C9"};
+    for (LONG i = 0; i < 4; ++i) std::strcpy(values[size_t(i)].key, keys[i]), values[size_t(i)].value = i, values[size_t(i)].cb = sizeof(OptionItem);
+    DeviceOptionDef defs[2] = {};
+    defs[0].cb = sizeof defs[0];
+    std::strcpy(defs[0].key, "OpMachine");
+    defs[0].pValues = values.data();
+    std::vector<BYTE> optBuf(sizeof(DevOption), 0);
+    DevOption* pdo = reinterpret_cast<DevOption*>(optBuf.data());
+
+    const struct { const char* what; DWORD selected; LONG width; } kCases[] = {
+        {"C4500X: C45 has no width, C4500P differs in its sixth letter, C4500 answers", 0, 2900},
+        {"C4500P: its own row comes first", 1, 3000},
+        {"c4500: C4500P matches over five letters before the row of the same name", 2, 3000},
+        {"no such machine: unchanged", 3, 2800},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        model.nPrintableWidth = 2800;
+        pdo->dwDeviceOptionIndex[0] = c.selected;
+        ApplyOpMachineWidth(pdo, defs, &model);
+        EXPECT_EQ(model.nPrintableWidth, c.width);
+    }
+    model.nPrintableWidth = 2800;
+    ApplyOpMachineWidth(pdo, nullptr, &model);
+    ApplyOpMachineWidth(nullptr, defs, &model);
+    EXPECT_EQ(model.nPrintableWidth, 2800);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "dproc/dmode/dmode_ops.h"
+#include "dproc/dmode/driver_dmode.h"
 
 namespace {
 
@@ -284,6 +285,32 @@ TEST(DModeOps, ResetsAndVersion)
     EXPECT_EQ(dd[4], 7);
     EXPECT_EQ(dd[sizeof(DevDMode) - 1], 0) << "the whole block is cleared first";
     EXPECT_EQ(Prc_ResetDocDMode(nullptr, nullptr, 0, nullptr), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The block merged into never keeps the keys in the clear, whichever fields the source names.
+TEST(DModeOps, MergeScrubsThePlainTextKeys)
+{
+    for (DWORD fields : {DWORD(0), DWORD(DM_ORIENTATION | DM_COPIES)}) {
+        SCOPED_TRACE(fields);
+        std::vector<BYTE> b(sizeof(OEMDEV), 0);
+        OEMDEV* blk = reinterpret_cast<OEMDEV*>(b.data());
+        InitOEMDevHeader(blk, kOemModelTag);
+        blk->nOrientation = 1;
+        blk->nCopies = 1;
+        std::strcpy(blk->szQXUserKey, "plainpw");
+        std::strcpy(blk->szQXSectionKey, "plainpw");
+        DEVMODEW dst{}, src{};
+        src.dmSize = sizeof src;
+        src.dmFields = fields;
+        src.dmOrientation = DMORIENT_LANDSCAPE;
+        src.dmCopies = 2;
+        Prc_MergeDMode(&dst, blk, 0, &src, nullptr, nullptr);
+        EXPECT_EQ(std::string(b.begin(), b.end()).find("plainpw"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -348,6 +348,54 @@ TEST_F(PaperLists, SheetListsTakeTheDevicePapersIntoTheRecord)
     EXPECT_TRUE(find_row(lists.in, u"Half Sheet"));
 }
 
+// Building a sheet's lists writes the record back with the device papers; a stored record that could not be
+// read is never written over, and one shorter than 2,904 bytes keeps its papers.
+TEST_F(PaperLists, AStoredRecordIsNeverErasedByTheListBuilder)
+{
+    Catalog c;
+    c.model().bSetCustomPaper_Device = 1;
+    c.model().nDeviceCustomPaperDlgOpen = 2;
+    CustomPaperData one{};
+    one.nCustom = 1;
+    std::memcpy(one.entries[0].szName, u"Flyer", 12);
+    one.entries[0].nWidth = 200000, one.entries[0].nLength = 300000, one.entries[0].nId = 512;
+    const BYTE* b = reinterpret_cast<const BYTE*>(&one);
+    const std::vector<BYTE> shorter(b, b + 4 + sizeof(CustomPaperEntry));
+    const std::vector<BYTE> longer(sizeof one + 8, 0x11);
+    struct Case { const char* what; const std::vector<BYTE>* stored; size_t storedAfter; UINT custom; };
+    const Case kCases[] = {
+        {"one custom paper in a shorter value", &shorter, sizeof one, 1},
+        {"a value longer than the record stays as stored", &longer, longer.size(), 0},
+        {"no record yet: an empty one is written", nullptr, sizeof one, 0},
+    };
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(k.what);
+        DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"CustomPaperData"));
+        if (k.stored) {
+            ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"CustomPaperData"), REG_BINARY,
+                                      const_cast<BYTE*>(k.stored->data()), DWORD(k.stored->size())), DWORD(ERROR_SUCCESS));
+        }
+        SheetPaperLists lists;
+        ASSERT_TRUE(InitDocPaperLists(*c, &lists, printer_, false, false));
+        EXPECT_EQ(CustomCount(lists.record), k.custom);
+        std::vector<BYTE> after(4096);
+        DWORD type = 0, cb = 0;
+        ASSERT_EQ(GetPrinterDataW(printer_, const_cast<LPWSTR>(u"CustomPaperData"), &type, after.data(), DWORD(after.size()), &cb),
+                  DWORD(ERROR_SUCCESS));
+        ASSERT_EQ(cb, k.storedAfter);
+        if (k.stored == &longer) {
+            EXPECT_EQ(std::vector<BYTE>(after.begin(), after.begin() + cb), longer);
+        } else {
+            CustomPaperData back{};
+            std::memcpy(&back, after.data(), sizeof back);
+            EXPECT_EQ(CustomCount(back), k.custom);
+            if (k.custom) {
+                EXPECT_EQ(std::u16string(back.entries[0].szName), u"Flyer");
+            }
+        }
+    }
+}
+
 // Printer data behind a map, as the spooler would answer.
 struct MapStore {
     MapStore() = default;
@@ -448,17 +496,35 @@ TEST(CustomPaperData, ExtremeStoredValuesStayInRange)
     EXPECT_EQ(+user.entries[0].nLength, 0);
 }
 
-TEST(CustomPaperData, ShortOrMissingValuesGiveAnEmptyRecord)
+// A stored record shorter than 2,904 bytes is read as far as it goes, zero-filled after; a missing or
+// longer value gives an empty record and says so.
+TEST(CustomPaperData, ShorterValuesAreReadZeroFilled)
 {
-    MapStore missing;
-    CustomPaperData rec;
-    std::memset(&rec, 0x55, sizeof rec);
-    EXPECT_FALSE(GetPrinterCustomPaperData(missing.store(), &rec));
-    EXPECT_EQ(+rec.nCustom, 0);
-    MapStore shortValue{u"CustomPaperData", std::vector<BYTE>(100, 0x7F), true};
-    EXPECT_FALSE(GetPrinterCustomPaperData(shortValue.store(), &rec));
-    EXPECT_EQ(+rec.nUser, 0);
-    EXPECT_FALSE(GetPrinterCustomPaperData(shortValue.store(), nullptr));
+    CustomPaperData one{};
+    one.nCustom = 1;
+    std::memcpy(one.entries[0].szName, u"Flyer", 12);
+    one.entries[0].nWidth = 200000, one.entries[0].nId = 512;
+    const BYTE* b = reinterpret_cast<const BYTE*>(&one);
+    const size_t withOne = 4 + sizeof(CustomPaperEntry);
+    struct Case { const char* what; MapStore m; DWORD rc; UINT custom; LONG width; };
+    const Case kCases[] = {
+        {"header and one entry", {u"CustomPaperData", std::vector<BYTE>(b, b + withOne), true}, ERROR_SUCCESS, 1, 200000},
+        {"cut inside the entry", {u"CustomPaperData", std::vector<BYTE>(b, b + 4 + 60), true}, ERROR_SUCCESS, 1, 0},
+        {"the whole record", {u"CustomPaperData", std::vector<BYTE>(b, b + sizeof one), true}, ERROR_SUCCESS, 1, 200000},
+        {"nothing stored", {}, ERROR_FILE_NOT_FOUND, 0, 0},
+        {"a byte longer than the record", {u"CustomPaperData", std::vector<BYTE>(sizeof one + 1, 0x7F), true}, ERROR_MORE_DATA, 0, 0},
+    };
+    for (Case c : kCases) {
+        SCOPED_TRACE(c.what);
+        CustomPaperData rec;
+        std::memset(&rec, 0x55, sizeof rec);
+        EXPECT_EQ(ReadPrinterCustomPaperData(c.m.store(), &rec), c.rc);
+        EXPECT_EQ(GetPrinterCustomPaperData(c.m.store(), &rec), c.rc == ERROR_SUCCESS);
+        EXPECT_EQ(CustomCount(rec), c.custom);
+        EXPECT_EQ(+rec.entries[0].nWidth, c.width);
+        EXPECT_EQ(+rec.entries[28].nId, 0) << "zero-filled past the stored bytes";
+    }
+    EXPECT_FALSE(GetPrinterCustomPaperData(MapStore{}.store(), nullptr));
 }
 
 TEST(CustomPaperData, DevicePapersFillTheRecordExactly)

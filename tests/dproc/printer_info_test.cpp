@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dproc/dmode/driver_dmode.h"
 #include "dproc/dmode/level9_cache.h"
 #include "dproc/dmode/printer_info.h"
 #include "dproc/user_printer_fixture.h"
@@ -25,6 +26,28 @@ std::vector<BYTE> devmode(char16_t mark, WORD extra) {
     std::memcpy(b.data(), &dm, sizeof dm);
     if (extra) b.back() = BYTE(mark);
     return b;
+}
+
+// A driver DEVMODE that passes the validity rule, its device name starting with `mark`, and `plain` in the
+// two fields that once held keys in the clear (the checksum covers it).
+std::vector<BYTE> driver_devmode(char16_t mark, const char* plain = "") {
+    std::vector<BYTE> b(sizeof(DriverDMode), 0);
+    auto* d = reinterpret_cast<DriverDMode*>(b.data());
+    d->dm.dmDeviceName[0] = mark;
+    d->dm.dmSpecVersion = DM_SPECVERSION;
+    d->dm.dmDriverVersion = DRIVER_DMODE_VERSION;
+    d->dm.dmSize = sizeof(DEVMODEW);
+    d->dm.dmDriverExtra = WORD(DRIVER_DMODE_EXTRA);
+    InitOEMDevHeader(&d->oem, kOemModelTag);
+    std::strncpy(d->oem.szQXUserKey, plain, sizeof d->oem.szQXUserKey - 1);
+    std::strncpy(d->oem.szQXSectionKey, plain, sizeof d->oem.szQXSectionKey - 1);
+    SealDriverDMode(d);
+    return b;
+}
+
+bool contains(const std::vector<BYTE>& b, const char* text) {
+    const std::string all(b.begin(), b.end());
+    return all.find(text) != std::string::npos;
 }
 
 bool set_devmode(HANDLE h, DWORD level, std::vector<BYTE> dm) {
@@ -96,9 +119,9 @@ protected:
 }  // namespace
 
 TEST_F(Level9, RepeatedQueryIsAnsweredFromTheCacheUntilCleared) {
-    ASSERT_TRUE(set_devmode(h_, 9, devmode(u'A', 100)));
+    ASSERT_TRUE(set_devmode(h_, 9, driver_devmode(u'A')));
     EXPECT_EQ(query_mark(h_), u'A');
-    ASSERT_TRUE(set_devmode(h_, 9, devmode(u'B', 100)));   // the spooler now holds another
+    ASSERT_TRUE(set_devmode(h_, 9, driver_devmode(u'B')));   // the spooler now holds another
     EXPECT_EQ(query_mark(h_), u'A') << "second query came from the cache";
     ClearLevel9Cache();
     EXPECT_EQ(query_mark(h_), u'B');
@@ -112,19 +135,27 @@ TEST_F(Level9, PrinterDefaultWithoutPerUserDevModeAndShortBuffers) {
     EXPECT_TRUE(std::equal(buf.begin(), buf.end(), want.begin())) << "the first bytes only";
 }
 
-TEST_F(Level9, OnlyDevModesWithinTheEntryAreCached) {
-    struct Case {
-        WORD extra;
-        bool cached;
-    } cases[] = {{20480 - 220, true}, {20480 - 220 + 1, false}};
-    for (const Case& c : cases) {
+// Only a DEVMODE that passes the validity rule is answered from the cache; any other is answered from the
+// spooler each time, whole even past the entry's size.
+TEST_F(Level9, OnlyValidDevModesAreAnsweredFromTheCache) {
+    struct Case { const char* what; std::vector<BYTE> dm; bool cached; };
+    std::vector<BYTE> damaged = driver_devmode(u'C');
+    reinterpret_cast<DriverDMode*>(damaged.data())->oem.dwCheckSum += 1;
+    const Case kCases[] = {
+        {"a driver DEVMODE", driver_devmode(u'V'), true},
+        {"another driver's DEVMODE within the entry", devmode(u'W', 20480 - 220), false},
+        {"a driver DEVMODE whose checksum is off by one", damaged, false},
+        {"a DEVMODE past the entry", devmode(u'L', 20480 - 220 + 1), false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
         ClearLevel9Cache();
-        ASSERT_TRUE(set_devmode(h_, 9, devmode(u'L', c.extra)));
+        ASSERT_TRUE(set_devmode(h_, 9, c.dm));
         std::vector<BYTE> buf(32768);
         ASSERT_TRUE(GetPrinterInfoDProc(h_, nullptr, buf.data(), DWORD(buf.size()), PIC_USER_DEVMODE));
-        EXPECT_EQ(buf[220 + c.extra - 1], BYTE('L')) << "returned whole either way";
+        EXPECT_EQ(std::vector<BYTE>(buf.begin(), buf.begin() + c.dm.size()), c.dm) << "returned whole either way";
         ASSERT_TRUE(set_devmode(h_, 9, devmode(u'M', 10)));
-        EXPECT_EQ(query_mark(h_), c.cached ? u'L' : u'M') << c.extra;
+        EXPECT_EQ(query_mark(h_), c.cached ? c.dm[0] : u'M');
     }
     // An entry whose own sizes disagree with what it holds is never taken.
     EXPECT_FALSE(IsCacheableDevMode(devmode(u'x', 10).data(), 229));
@@ -133,10 +164,39 @@ TEST_F(Level9, OnlyDevModesWithinTheEntryAreCached) {
     EXPECT_FALSE(IsCacheableDevMode(bad.data(), DWORD(bad.size())));
 }
 
+// The two fields that once held keys in the clear never leave the query, from the spooler or from the cache,
+// and the answer still passes the validity rule.
+TEST_F(Level9, PlainTextKeysNeverComeOut) {
+    ASSERT_TRUE(set_devmode(h_, 9, driver_devmode(u'P', "plainpw")));
+    for (const char* from : {"the spooler", "the cache"}) {
+        SCOPED_TRACE(from);
+        std::vector<BYTE> buf(sizeof(DriverDMode));
+        ASSERT_TRUE(GetPrinterInfoDProc(h_, nullptr, buf.data(), DWORD(buf.size()), PIC_USER_DEVMODE));
+        EXPECT_EQ(buf[0], BYTE('P'));
+        EXPECT_FALSE(contains(buf, "plainpw"));
+        EXPECT_EQ(CheckDriverDMode(buf.data(), DWORD(buf.size()), kOemModelTag, TRUE), DMODE_OK);
+    }
+    // An entry a peer filled with the keys in it is served without them.
+    std::u16string sid;
+    ASSERT_EQ(GetCallerSidText(&sid), 0u);
+    HANDLE m = OpenFileMappingW(FILE_MAP_WRITE, FALSE, (u"Local\\VARNEL_U.Level9Cache." + sid).c_str());
+    ASSERT_NE(m, nullptr);
+    auto* e = static_cast<Level9Cache*>(MapViewOfFile(m, FILE_MAP_WRITE, 0, 0, sizeof(Level9Cache)));
+    ASSERT_NE(e, nullptr);
+    const std::vector<BYTE> peer = driver_devmode(u'Q', "plainpw");
+    std::memcpy(e->abDevMode, peer.data(), peer.size());
+    UnmapViewOfFile(e);
+    CloseHandle(m);
+    std::vector<BYTE> buf(sizeof(DriverDMode));
+    ASSERT_TRUE(GetPrinterInfoDProc(h_, nullptr, buf.data(), DWORD(buf.size()), PIC_USER_DEVMODE));
+    EXPECT_EQ(buf[0], BYTE('Q'));
+    EXPECT_FALSE(contains(buf, "plainpw"));
+}
+
 TEST_F(Level9, AnotherUserIsNeverAnsweredFromThisUsersEntry) {
-    ASSERT_TRUE(set_devmode(h_, 9, devmode(u'A', 100)));
+    ASSERT_TRUE(set_devmode(h_, 9, driver_devmode(u'A')));
     ASSERT_EQ(query_mark(h_), u'A');
-    ASSERT_TRUE(set_devmode(h_, 9, devmode(u'B', 100)));
+    ASSERT_TRUE(set_devmode(h_, 9, driver_devmode(u'B')));
 
     // Same process, a thread serving another user.
     HANDLE token = PlatCreateUserToken(u"visitor");
@@ -153,9 +213,9 @@ TEST_F(Level9, AnotherUserIsNeverAnsweredFromThisUsersEntry) {
 }
 
 TEST_F(Level9, EntryOfAPeerThatDiedHoldingTheLockIsDropped) {
-    ASSERT_TRUE(set_devmode(h_, 9, devmode(u'A', 100)));
+    ASSERT_TRUE(set_devmode(h_, 9, driver_devmode(u'A')));
     ASSERT_EQ(query_mark(h_), u'A');
-    ASSERT_TRUE(set_devmode(h_, 9, devmode(u'B', 100)));
+    ASSERT_TRUE(set_devmode(h_, 9, driver_devmode(u'B')));
     ASSERT_EQ(testsupport::run_child("level9_die_holding_lock"), 0);
     EXPECT_EQ(query_mark(h_), u'B');
 }
@@ -175,12 +235,16 @@ TEST_F(Level9, DamagedSharedEntryIsNeverTaken) {
         {"printer without terminator", [](Level9Cache* e) {
              for (auto& c : e->szPrinter) c = u'p';
          }},
+        {"private block's checksum off by one", [](Level9Cache* e) {
+             reinterpret_cast<DriverDMode*>(e->abDevMode)->oem.dwCheckSum += 1;
+         }},
+        {"trailer lost", [](Level9Cache* e) { reinterpret_cast<DriverDMode*>(e->abDevMode)->dwTrailer = 0; }},
     };
     for (const Case& c : cases) {
         ClearLevel9Cache();
-        ASSERT_TRUE(set_devmode(h_, 9, devmode(u'A', 100)));
+        ASSERT_TRUE(set_devmode(h_, 9, driver_devmode(u'A')));
         ASSERT_EQ(query_mark(h_), u'A');
-        ASSERT_TRUE(set_devmode(h_, 9, devmode(u'B', 100)));
+        ASSERT_TRUE(set_devmode(h_, 9, driver_devmode(u'B')));
         HANDLE m = OpenFileMappingW(FILE_MAP_WRITE, FALSE, (u"Local\\VARNEL_U.Level9Cache." + sid).c_str());
         ASSERT_NE(m, nullptr);
         auto* e = static_cast<Level9Cache*>(MapViewOfFile(m, FILE_MAP_WRITE, 0, 0, sizeof(Level9Cache)));

@@ -2,12 +2,15 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "drender/core/ddi_handlers.h"
+#include "drender/core/job_dmode.h"
 #include "drender/core/pdev.h"
+#include "drender/core/pdev_state.h"
 #include "drender/core/surface.h"
 #include "drender/devmodel/model_state.h"
 #include "plat/win.h"
@@ -68,14 +71,35 @@ protected:
     DEVINFO devinfo_{};
 };
 
-// A bare PDEV record: markers, a 512-byte spool buffer, no printer.
+// A driver DEVMODE that passes every check, with the model's first resolution and an A4 page.
+inline DriverDMode ValidDMode() {
+    DriverDMode d;
+    std::memset(&d, 0, sizeof d);
+    d.dm.dmSpecVersion = 0x401;
+    d.dm.dmSize = sizeof(DEVMODEW);
+    d.dm.dmDriverExtra = WORD(DRIVER_DMODE_EXTRA);
+    d.dm.dmFields = DRIVER_DMODE_FIELDS;
+    d.oem.dwSize = d.oem.dwSize2 = OEMDEV_SIZE;
+    std::memcpy(d.oem.dwSignature, "SPLX", 4);
+    d.oem.dwVersion = OEMDEV_VERSION;
+    std::strcpy(d.oem.szModel, kOemModelTag);
+    std::strcpy(d.oem.szPDL, kOemPdlTag);
+    d.oem.nOrientation = 1;
+    d.oem.nPaperSize = 9;
+    d.oem.sizPaper.cx = 2100, d.oem.sizPaper.cy = 2970;
+    d.oem.nResoH = d.oem.nResoV = 600;
+    d.oem.nCopies = 1;
+    d.oem.nDuplex = 1;
+    d.dwTrailer = DRIVER_DMODE_TRAILER;
+    d.oem.dwCheckSum = DModeChecksum(&d.oem);
+    return d;
+}
+
+// A bare PDEV record as the driver allocates every PDEV, a 512-byte spool buffer, no printer.
 struct BarePdev {
     XlPDEV* p;
     BarePdev() {
-        p = static_cast<XlPDEV*>(GlobalAlloc(GPTR, sizeof(XlPDEV)));
-        p->wMarker = p->wMarker2 = kPdevMarker;
-        p->cbPDEV = kPdevSize;
-        p->pdmState = &p->dmState;
+        p = AllocPdevRecord();
         p->Settings.cbSpool = 512;
         EXPECT_TRUE(AllocWorkBuffers(p));
     }

@@ -1,6 +1,7 @@
 // drvhost print through the built graphics library and renderer: the whole DDI sequence of a document.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core_fixture.h"
 
@@ -56,9 +57,14 @@ TEST_F(DriverPrintTest, JobsTraceAsTheirGoldens) {
     const char* const kA4 = "MediaSize=eA4Paper";
     // The surface starts at the printable area: 4.2 mm in at 600 dpi.
     const char* const kPlace = "\nSetPageOrigin PageOrigin=(99, 99)\nSetPageScale PageScale=(1, 1)";
+    // A new PDEV knows nothing of the printer's state, so the first page sends its clip and fill modes and both transfer
+    // modes; a later page starts from the page reset, which knows the clip and fill modes a new page has.
     const auto firstPage = [&](const std::string& sides) {
         return std::string("BeginPage MediaSource=eAutoSelect Orientation=ePortraitOrientation ") + kA4 + " " + sides +
-               kPlace + "\nSetROP ROP3=204\nEndPage PageCopies=1\n";
+               kPlace +
+               "\nSetClipMode ClipMode=eNonZeroWinding\nSetFillMode FillMode=eNonZeroWinding\nSetPatternTxMode TxMode=eOpaque"
+               "\nSetSourceTxMode TxMode=eOpaque"
+               "\nSetROP ROP3=204\nEndPage PageCopies=1\n";
     };
     const std::string first = firstPage("SimplexPageMode=eSimplexFrontSide");
     const std::string next = std::string("BeginPage Orientation=ePortraitOrientation ") + kA4 + kPlace +
@@ -68,6 +74,11 @@ TEST_F(DriverPrintTest, JobsTraceAsTheirGoldens) {
     const auto end = [](const char* name) {
         return std::string("CloseDataSource\nEndSession\nUEL\nPJL @PJL EOJ NAME = \"") + name + "\"\nUEL\n";
     };
+    // A ResetDC gives the job a new PDEV, which knows nothing of the printer's state either.
+    const std::string afterReset = std::string("BeginPage Orientation=ePortraitOrientation MediaSize=eA5Paper") + kPlace +
+                                   "\nSetClipMode ClipMode=eNonZeroWinding\nSetFillMode FillMode=eNonZeroWinding"
+                                   "\nSetPatternTxMode TxMode=eOpaque"
+                                   "\nSetSourceTxMode TxMode=eOpaque\nSetROP ROP3=204\nEndPage PageCopies=1\n";
     struct Case { const char* what; const char* text; const char* settings; std::string trace; };
     const Case kCases[] = {
         {"a blank A4 page", "document \"Blank\"\npaper A4\npage\n", "", kHead + first + end("Blank")},
@@ -75,6 +86,8 @@ TEST_F(DriverPrintTest, JobsTraceAsTheirGoldens) {
          kHead + first + next + next + end("Three")},
         {"three two-sided pages bound on the long edge", "document \"Duplex\"\npaper A4\npage\npage\npage\n",
          "--set duplex=long", kHead + firstPage("DuplexPageMode=eDuplexVerticalBinding") + next + next + end("Duplex")},
+        {"a page after a reset to A5", "document \"R\"\npaper A4\npage\npage\npaper A5\n", "",
+         kHead + first + afterReset + end("R")},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -115,4 +128,61 @@ TEST_F(DriverPrintTest, PagesCarryTheJobsSettings) {
         EXPECT_EQ(testsupport::run_command(kBin + "/pxldump " + dir_ + "/out.prn", &trace), 0) << trace;
         EXPECT_NE(trace.find(c.line), std::string::npos) << trace;
     }
+}
+
+// The shapes sample through the built driver: each feature of its drawing shows in the checked trace.
+TEST_F(DriverPrintTest, TheShapesSampleDrawsItsFeatures) {
+    std::string out;
+    ASSERT_EQ(testsupport::run_command(kBin + "/drvhost print Xl " VARNEL_SOURCE_DIR "/samples/print/shapes.txt 2>" +
+                                       dir_ + "/err.txt", &out),
+              0)
+        << core_test::Slurp(dir_ + "/err.txt");
+    std::string trace;
+    ASSERT_EQ(testsupport::run_command(kBin + "/pxldump " + dir_ + "/out.prn", &trace), 0) << trace;
+    const char* const kFeatures[] = {
+        "SetLineDash LineDashStyle=[36, 12] DashOffset=0\n",       // the dashed one-pixel pen
+        "SetFillMode FillMode=eEvenOdd\n",                        // the hollow star and the hole
+        "BezierRelPath NumberOfPoints=12",                         // an ellipse of four curves
+        "SetColorSpace ColorSpace=eRGB PaletteDepth=e8Bit PaletteData=[255, 0, 0, 255, 255, 255]\n",  // red hatch
+        "SetPatternTxMode TxMode=eTransparent\n",                 // the transparent hatch
+        "SetROP ROP3=90\n",                                        // the XOR mix
+        "SetClipRectangle BoundingBox=(472, 472, 2362, 2362) ClipRegion=eInterior\n",   // clip rect 20 20 100 100
+    };
+    for (const char* f : kFeatures) EXPECT_NE(trace.find(f), std::string::npos) << f << "\n" << trace;
+}
+
+// Settings that need the job's pages kept and replayed cannot be applied yet: the job prints its pages as
+// they come, and drvhost print names each such setting it went without.
+TEST_F(DriverPrintTest, SettingsThatNeedKeptPagesAreNamedWhenLeftOut) {
+    struct Case { const char* what; void (*set)(OEMDEV&); std::vector<std::string> notices; };
+    const Case kCases[] = {
+        {"plain pages", [](OEMDEV&) {}, {}},
+        {"a booklet", [](OEMDEV& o) { o.nDuplex = 3; }, {"booklet made by the driver"}},
+        {"a poster", [](OEMDEV& o) { o.bNup = 1; o.nNup = 8; }, {"poster"}},
+        {"two pages a sheet are no poster", [](OEMDEV& o) { o.bNup = 1; o.nNup = 2; }, {}},
+        {"blank pages left out", [](OEMDEV& o) { o.bStopBlankPaper = 1; }, {"blank-page removal"}},
+        {"a form made", [](OEMDEV& o) { o.nOverlay_Switch_op = 4; }, {"form creation"}},
+        {"an overlay printed", [](OEMDEV& o) { o.nOverlay_Switch_op = 2; o.nFormListPos = 0; }, {"overlay printing"}},
+        {"an overlay without a form", [](OEMDEV& o) { o.bOverlay = 1; o.nFormListPos = -1; }, {}},
+        {"several at once", [](OEMDEV& o) { o.nDuplex = 4; o.bStopBlankPaper = 1; o.bCreateForm = 1; },
+         {"booklet made by the driver", "blank-page removal", "form creation"}},
+    };
+    HANDLE admin = nullptr;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Xl"), &admin, &all));
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        DriverDMode d = core_test::ValidDMode();
+        c.set(d.oem);
+        d.oem.dwCheckSum = DModeChecksum(&d.oem);
+        PRINTER_INFO_8W i8{&d.dm};
+        ASSERT_TRUE(SetPrinterW(admin, 8, reinterpret_cast<LPBYTE>(&i8), 0)) << GetLastError();
+        std::string out;
+        ASSERT_EQ(Print("document \"K\"\npaper A4\npage\npage\n", &out), 0) << core_test::Slurp(dir_ + "/err.txt");
+        EXPECT_NE(out.find("printed 2 pages of 'K' on 'Xl'"), std::string::npos) << out;
+        std::string want;
+        for (const std::string& n : c.notices) want += "drvhost print: " + n + " not applied: the pages were printed as they came\n";
+        EXPECT_EQ(core_test::Slurp(dir_ + "/err.txt"), want);
+    }
+    ClosePrinter(admin);
 }

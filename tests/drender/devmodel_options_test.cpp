@@ -398,14 +398,17 @@ TEST(DevmodelOptions, ClassifiesCustomSizes) {
     }
 }
 
+// Rows are tried in order and match over the shorter of the two names in any letter case; a matching row
+// without a width lets the search go on.
 TEST(DevmodelOptions, PrintableWidthOfTheInstalledMachine) {
     Loaded l("opmachine", R"(
 section MachineInfo machineinfo
+    machine C45
+        Finisher = None
+    machine C4500P
+        PrintableWidthMM = 3000
     machine C4500
         PrintableWidth = 2900
-    machine C4500P
-        Finisher = None
-        PrintableWidthMM = 3000
 section DevInfo pairs
     PrintableWidth = 2800
 section DeviceOption entries
@@ -413,16 +416,22 @@ section DeviceOption entries
 section OpMachine entries default=C4500X
     C4500X text="C4500"
     C4500P text="C4500P"
+    c4500 text="lower case"
     C9 text="Other"
 )");
     ASSERT_NE(l.table, nullptr);
     ASSERT_NE(l.model, nullptr);
-    ApplyOpMachineWidth(DevOption({0}).data(), l.table, l.model);     // "C4500X" matches "C4500" over 5 characters
-    EXPECT_EQ(+l.model->PrintableWidth, 2900);
-    ApplyOpMachineWidth(DevOption({1}).data(), l.table, l.model);     // the row of its own name, not "C4500"
-    EXPECT_EQ(+l.model->PrintableWidth, 3000);
-    ApplyOpMachineWidth(DevOption({2}).data(), l.table, l.model);     // no such machine: unchanged
-    EXPECT_EQ(+l.model->PrintableWidth, 3000);
-    ApplyOpMachineWidth(DevOption({7}).data(), l.table, l.model);     // a position past the list
-    EXPECT_EQ(+l.model->PrintableWidth, 3000);
+    const struct { const char* what; LONG position; LONG width; } kCases[] = {
+        {"C4500X: C45 has no width, C4500P differs in its sixth letter, C4500 answers", 0, 2900},
+        {"C4500P: its own row comes first", 1, 3000},
+        {"c4500: C4500P matches over five letters before the row of the same name", 2, 3000},
+        {"no such machine: unchanged", 3, 2800},
+        {"a position past the list: unchanged", 7, 2800},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        l.model->PrintableWidth = 2800;
+        ApplyOpMachineWidth(DevOption({c.position}).data(), l.table, l.model);
+        EXPECT_EQ(+l.model->PrintableWidth, c.width);
+    }
 }

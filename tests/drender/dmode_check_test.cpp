@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/devblock_chunks.h"
 #include "core_fixture.h"
 #include "drender/core/dmode_check.h"
 #include "drender/core/dmode_check_cache.h"
@@ -17,29 +18,7 @@ namespace {
 
 using core_test::Widen;
 
-// A driver DEVMODE that passes every check, with the model's first resolution and an A4 page.
-DriverDMode ValidDMode() {
-    DriverDMode d;
-    std::memset(&d, 0, sizeof d);
-    d.dm.dmSpecVersion = 0x401;
-    d.dm.dmSize = sizeof(DEVMODEW);
-    d.dm.dmDriverExtra = WORD(DRIVER_DMODE_EXTRA);
-    d.dm.dmFields = DRIVER_DMODE_FIELDS;
-    d.oem.dwSize = d.oem.dwSize2 = OEMDEV_SIZE;
-    std::memcpy(d.oem.dwSignature, "SPLX", 4);
-    d.oem.dwVersion = OEMDEV_VERSION;
-    std::strcpy(d.oem.szModel, kOemModelTag);
-    std::strcpy(d.oem.szPDL, kOemPdlTag);
-    d.oem.nOrientation = 1;
-    d.oem.nPaperSize = 9;
-    d.oem.sizPaper.cx = 2100, d.oem.sizPaper.cy = 2970;
-    d.oem.nResoH = d.oem.nResoV = 600;
-    d.oem.nCopies = 1;
-    d.oem.nDuplex = 1;
-    d.dwTrailer = DRIVER_DMODE_TRAILER;
-    d.oem.dwCheckSum = DModeChecksum(&d.oem);
-    return d;
-}
+using core_test::ValidDMode;
 
 TEST(DModeCheck, EveryFieldOfTheRuleIsTested) {
     const struct {
@@ -96,12 +75,16 @@ protected:
         devmodel::DetachDeviceModel();
         QueueTest::TearDown();
     }
-    // Stores a DEVMODE as the user's and the device block in its 16 chunks, the last `lastChunk` bytes.
-    void Store(DriverDMode d, DWORD lastChunk = 744) {
+    // Stores a DEVMODE as the user's and the device block, sealed, in its 16 chunks, the last `lastChunk`
+    // bytes; a torn block has one chunk of another write.
+    void Store(DriverDMode d, DWORD lastChunk = 744, bool torn = false) {
         PRINTER_INFO_9W i9{&d.dm};
         ASSERT_TRUE(SetPrinterW(admin_, 9, reinterpret_cast<LPBYTE>(&i9), 0)) << GetLastError();
         std::vector<BYTE> block(16104);
         for (size_t i = 0; i < block.size(); ++i) block[i] = BYTE(i * 7);
+        const DWORD seal = DevBlockSealOf(block.data());
+        std::memcpy(block.data() + 16100, &seal, 4);
+        if (torn) block[5 * 1024 + 17] ^= 1;
         for (int i = 1; i <= 16; ++i) {
             std::u16string name = u"Private DevMode" + Widen(std::string(1, char('0' + i / 10)) + char('0' + i % 10));
             const DWORD cb = i < 16 ? 1024 : lastChunk;
@@ -119,18 +102,20 @@ TEST_F(DModeQueueTest, StoredSettingsAreUsedOnlyWhenWholeAndValid) {
         const char* name;
         bool damageChecksum;
         DWORD lastChunk;
+        bool torn;
         bool reset;
     } cases[] = {
-        {"valid DEVMODE and a whole device block", false, 744, false},
-        {"device block one byte short", false, 743, true},
-        {"checksum off by one", true, 744, true},
+        {"valid DEVMODE and a whole device block", false, 744, false, false},
+        {"device block one byte short", false, 743, false, true},
+        {"checksum off by one", true, 744, false, true},
+        {"device block of two writes", false, 744, true, true},
     };
     for (const auto& c : cases) {
         XlClearDModeCache();
         DriverDMode d = ValidDMode();
         d.oem.nCopies = 7;
         d.oem.dwCheckSum = DModeChecksum(&d.oem) + (c.damageChecksum ? 1 : 0);
-        Store(d, c.lastChunk);
+        Store(d, c.lastChunk, c.torn);
         auto* st = static_cast<DModeState*>(GlobalAlloc(GPTR, sizeof(DModeState)));
         const int before = Resets();
         EXPECT_TRUE(LoadPrinterDMode(st, printer_, u"Core"));
@@ -142,6 +127,36 @@ TEST_F(DModeQueueTest, StoredSettingsAreUsedOnlyWhenWholeAndValid) {
         } else {
             EXPECT_NE(+st->dm.oem.nCopies, 7) << c.name << ": the printer's defaults";
         }
+        GlobalFree(st);
+    }
+}
+
+// Neither the printer's stored DEVMODE nor the application's brings the keys in the clear into the job, and
+// the job's settings still pass the validity rule without them.
+TEST_F(DModeQueueTest, PlainTextKeysNeverReachTheJob) {
+    auto withKeys = [] {
+        DriverDMode d = ValidDMode();
+        std::strcpy(d.oem.szQXUserKey, "plainpw");
+        std::strcpy(d.oem.szQXSectionKey, "plainpw");
+        d.oem.dwCheckSum = DModeChecksum(&d.oem);
+        return d;
+    };
+    struct Case { const char* what; bool stored; bool app; };
+    const Case kCases[] = {{"the printer's DEVMODE", true, false}, {"the application's DEVMODE", false, true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        XlClearDModeCache();
+        Store(c.stored ? withKeys() : ValidDMode());
+        DriverDMode app = c.app ? withKeys() : ValidDMode();
+        auto* st = static_cast<DModeState*>(GlobalAlloc(GPTR, sizeof(DModeState)));
+        ASSERT_TRUE(BuildJobDMode(st, &app.dm, printer_, u"Core", kMergeAppDMode | kCopyWhole));
+        const std::string all(reinterpret_cast<const char*>(st), sizeof(DModeState));
+        EXPECT_EQ(all.find("plainpw"), std::string::npos);
+        EXPECT_TRUE(CheckDMode(&st->dm.dm, sizeof st->dm));
+        std::memset(st, 0, sizeof(DModeState));
+        ASSERT_TRUE(LoadPrinterDMode(st, printer_, u"Core"));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(st), sizeof(DModeState)).find("plainpw"), std::string::npos);
+        EXPECT_TRUE(CheckDMode(&st->dm.dm, sizeof st->dm));
         GlobalFree(st);
     }
 }

@@ -517,3 +517,27 @@ TEST_F(BeginPageTest, APendingTabRowPassesWithTheSheetItStarts) {
         Take();
     }
 }
+
+// Tray and size numbers are bytes on the wire: a number of 256 or more from the command file names no tray
+// or size, so its attribute is left out rather than sent as the low byte (256 would become 0, 300 would be 44).
+TEST_F(BeginPageTest, NumbersBeyondAByteRefuseTheirOption) {
+    Use({{"BP_InTray", {{"InTrayAuto", "eAutoSelect"}, {"InTray1", "256"}, {"InTray2", "255"}}},
+         {"BP_OutPaperSize", {{"A4", "300"}, {"A5", "eA5Paper,256"}, {"A3", "255"}}}});
+    model_->FullBleed = 1;
+    struct Case { const char* what; SHORT tray; SHORT paper; SHORT cx, cy; const char* bytes; };
+    const Case kCases[] = {
+        {"tray 256 and size 300: neither attribute", 257, 9, 2100, 2970, "C0 00 F8 28  43"},
+        {"tray 255 and size 255 still fit", 258, 8, 2970, 4200, "C0 FF F8 26  C0 00 F8 28  C0 FF F8 25  43"},
+        {"a borderless code of 256 leaves the size out", 257, 11, 1480, 2100, "C0 00 F8 28  43"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        OEMDEV& job = JobOem(P());
+        job.nDefaultSource = c.tray;
+        job.nPaperSize = c.paper;
+        job.sizPaper = {c.cx, c.cy};
+        job.sizOutPaper = job.sizPaper;
+        job.nFullBleed = 1;
+        EXPECT_EQ(Begin(), xl_test::Hex(c.bytes));
+    }
+}

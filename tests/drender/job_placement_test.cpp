@@ -541,13 +541,18 @@ TEST_F(CellTest, LaterCellsStartFromThePagesDefaultCoordinates) {
     Take();
     ASSERT_TRUE(PlaceImposedPage(P(), 1));
     const Bytes out = Take();
+    // BeginCell ends with the page clip: the cell's box, then its intersection with the printable area.
     // Cells of 2,381 x 3,408 hold the page at 48 %: 2,285 x 3,272, centred by (48, 68).
     EXPECT_EQ(out, Hex(R"(
         74                                    // SetPageDefaultCTM
         D5 00 00 80 3F 00 00 80 3F F8 2B 77   // SetPageScale (1, 1)
         D3 E0 09 A7 00 F8 2A 75               // SetPageOrigin (99 + 2381 + 48, 99 + 68)
         D5 90 C2 F5 3E 90 C2 F5 3E F8 2B 77   // SetPageScale (0.48, 0.48; the writer rounds up): the cell
-        D5 00 00 80 3F 00 00 80 3F F8 2B 77   // SetPageScale (1, 1): the zoom)"));
+        D5 00 00 80 3F 00 00 80 3F F8 2B 77   // SetPageScale (1, 1): the zoom
+        E1 00 00 00 00 9A 12 A1 1A F8 42      // BoundingBox (0, 0, 4762, 6817): the page's printable extent
+        C0 00 F8 53 68                        // ClipRegion eInterior, SetClipRectangle
+        E1 00 00 00 00 9A 12 A1 1A F8 42 A1   // RectanglePath of the same box
+        C0 00 F8 53 67                        // ClipRegion eInterior, SetClipIntersect)"));
     const pclxl::Report ok = pclxl::check_job(xl_test::Job(out));
     EXPECT_TRUE(ok.ok) << ok.text();
 }

@@ -63,7 +63,7 @@ TEST_F(XlTest, ArrayOf300AndBlocksAroundTheShortForm) {
     const struct {
         DWORD cb;
         const char* intro;
-    } blocks[] = {{255, "FB FF"}, {256, "FA 00 01 00 00"}, {0, "FB 00"}};
+    } blocks[] = {{255, "FB FF"}, {256, "FA 00 01 00 00"}, {1, "FB 01"}};
     for (const auto& k : blocks) {
         std::vector<BYTE> data(k.cb, 0x55);
         XlReadImage(P(), data.data(), 0, 1, k.cb, 0);
@@ -121,3 +121,34 @@ TEST_F(XlTest, ClampHoldsCoordinatesAtTheEndsOfTheRange) {
 }
 
 }  // namespace
+
+// The destination size is a uint16 pair: sizes past its end are held there, never cut to their low bits.
+TEST_F(XlTest, ImageDestinationSizeIsClampedToItsTag) {
+    const struct {
+        const char* what;
+        RECTL dest;
+        const char* size;
+    } cases[] = {
+        {"fits", {0, 0, 600, 300}, "D1 58 02 2C 01"},
+        {"70,000 wide", {0, 0, 70000, 300}, "D1 FF FF 2C 01"},
+        {"65,536 long", {10, 0, 20, 65536}, "D1 0A 00 FF FF"},
+        {"turned inside out", {100, 100, 50, 40}, "D1 00 00 00 00"},
+        {"from one end of the range to the other", {LONG(0x80000000), 0, 0x7FFFFFFF, 1}, "D1 FF FF 01 00"},
+    };
+    for (const auto& c : cases) {
+        XlBeginImage(P(), 8, 8, 1, 0, c.dest);
+        const Bytes body = Take();
+        ASSERT_EQ(body.size(), 26u) << c.what;
+        EXPECT_EQ(Bytes(body.begin() + 18, body.begin() + 23), Hex(c.size)) << c.what;
+    }
+}
+
+// A block with no bytes would declare a length the stream never delivers; it is not written at all.
+TEST_F(XlTest, ReadImageWithoutDataWritesNothing) {
+    const BYTE row[4] = {1, 2, 3, 4};
+    XlReadImage(P(), nullptr, 0, 1, 4, 0);
+    XlReadImage(P(), row, 0, 1, 0, 0);
+    EXPECT_EQ(Take(), Bytes{});
+    XlReadImage(P(), row, 0, 1, 4, 0);
+    EXPECT_EQ(Take(), Hex("C1 00 00 F8 6D  C1 01 00 F8 63  C0 00 F8 65  B1 FB 04 01 02 03 04"));
+}

@@ -56,7 +56,6 @@ protected:
         g_wire = &wire_;
         SetSpoolWriterForTest(RecordWire);
         pdev_.p->nResoX = pdev_.p->nResoY = 600;
-        InvalidateStateCache(pdev_.p);
     }
     void TearDown() override {
         InvalidateStateCache(pdev_.p);

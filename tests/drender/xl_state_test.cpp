@@ -109,6 +109,33 @@ TEST_F(XlTest, RepeatedStateIsSentOnceUntilPopGS) {
     EXPECT_EQ(Take(), Cat({Hex("60"), first}));
 }
 
+// A PDEV as the driver allocates it knows nothing of the printer's state: the first paint sends its transfer
+// modes and ROP, and neither a ROP of 0 nor a pen width of 0 passes for one already sent.
+TEST_F(XlTest, ANewPdevStartsWithEveryCacheUnknown) {
+    core_test::BarePdev fresh;
+    XlSelectROP(fresh.p, 0);
+    XlSetPenWidth(fresh.p, 0);
+    XlSetFillMode(fresh.p, 0);
+    FlushSpool(fresh.p);
+    EXPECT_EQ(Bytes(wire_.begin(), wire_.end()), Hex(R"(
+        C0 00 F8 2D 78   // SetPatternTxMode eOpaque
+        C0 00 F8 2D 7C   // SetSourceTxMode eOpaque
+        C0 00 F8 2C 7B   // SetROP 0
+        C1 00 00 F8 4B 7A   // SetPenWidth 0
+        C0 00 F8 46 6E   // SetFillMode eNonZeroWinding)"));
+    wire_.clear();
+}
+
+// The widest pen shares its bits with the "unknown" marker and still reaches the stream after a reset.
+TEST_F(XlTest, PenWidth65535IsSentAfterInvalidation) {
+    for (auto reset : {InvalidateStateCache, ResetStateCache}) {
+        reset(P());
+        Take();
+        XlSetPenWidth(P(), 0xFFFF);
+        EXPECT_EQ(Take(), Hex("C1 FF FF F8 4B 7A"));
+    }
+}
+
 TEST_F(XlTest, CachesCompareWholeValues) {
     const WORD a[3] = {10, 20, 30}, b[3] = {10, 20, 31};
     XlSetLineDash(P(), a, 3);

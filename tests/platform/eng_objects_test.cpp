@@ -157,7 +157,7 @@ TEST(EngBrushObj, RealizationGoesToTheDriverOnce) {
 
     struct Case { const char* what; int kind; BOOL answer; ULONG hatch; LONG patCx; ULONG xlate1; bool realized; };
     const Case cases[] = {
-        {"hatch", 0, TRUE, HS_CROSS, 8, 0x00FF00, true},
+        {"hatch", 0, TRUE, HS_CROSS, 8, 0xFF0000, true},   // entry 1 is the foreground
         {"pattern", 1, TRUE, HS_DDI_MAX, 3, 1, true},
         {"solid", 2, TRUE, HS_DDI_MAX, 8, 1, true},
         {"refused", 1, FALSE, HS_DDI_MAX, 3, 1, false},

@@ -92,6 +92,21 @@ TEST_F(PrintTest, SampleDocumentBecomesTheseCalls) {
               "DrvBitBlt rop4=CCCC rect=197,295,205,303 src=bitmap brush=none clip=trivial\n"
               "DrvEscape 8 in=4\n"
               "DrvSendPage 2\n"
+              "DrvStartPage 3\n"
+              "DrvStrokePath path=ML2 pen=000000 cosmetic clip=trivial mix=0D0D\n"
+              "DrvStrokePath path=ML2 pen=000000 cosmetic clip=trivial mix=0D0D\n"
+              "DrvStrokePath path=ML2 pen=0000FF geometric clip=trivial mix=0D0D\n"
+              "DrvStrokePath path=ML2 pen=FF0000 geometric clip=trivial mix=0D0D\n"
+              "DrvStrokeAndFillPath path=ML4ZML4Z pen=000000 geometric brush=40A0FF mode=alternate clip=trivial\n"
+              "DrvBitBlt rop4=F0F0 rect=217,98,374,236 src=none brush=FFFF00 clip=trivial\n"
+              "DrvRealizeBrush hatch=5 pattern=8x8\n"
+              "DrvStrokeAndFillPath path=ML4Z pen=000000 geometric brush=pattern(8x8 FF0000) mode=alternate clip=trivial\n"
+              "DrvRealizeBrush hatch=5 pattern=8x8\n"
+              "DrvStrokeAndFillPath path=ML4Z pen=000000 geometric brush=pattern(8x8 FF0000) mode=alternate clip=trivial\n"
+              "DrvBitBlt rop4=F0F0 rect=39,276,374,295 src=none brush=000000 clip=trivial\n"
+              "DrvStrokeAndFillPath path=ML4Z pen=000000 geometric brush=008000 mode=alternate clip=trivial\n"
+              "DrvStrokeAndFillPath path=ML4Z pen=000000 geometric brush=008000 mode=alternate clip=trivial\n"
+              "DrvSendPage 3\n"
               "DrvEndDoc flags=0\n"
               "DrvDisableSurface\n"
               "DrvDisablePDEV\n"
@@ -135,6 +150,11 @@ TEST_F(PrintTest, RefusesWhatItCannotPrint) {
         {"damaged picture", write("f.txt", "page\nimage bad.ppm 0 0 10 10\n"), "", 1, "bad.ppm"},
         {"unknown setting", kSamples + "/minimal.txt", "--set speed=fast", 2, "unknown setting"},
         {"bad setting value", kSamples + "/minimal.txt", "--set copies=none", 2, "bad setting"},
+        {"unknown pen style", write("g.txt", "page\npen 1 black wavy\n"), "", 1, "pen styles"},
+        {"unknown mix", write("h.txt", "page\nmix sideways\n"), "", 1, "line 2: mix"},
+        {"unknown background", write("i.txt", "page\nbackground grey\n"), "", 1, "line 2: background"},
+        {"a hole of two points", write("j.txt", "page\npolygon 0 0 9 0 9 9 / 1 1 2 2\n"), "", 1, "three or more"},
+        {"a figure parted at its start", write("k.txt", "page\npolygon / 0 0 9 0 9 9\n"), "", 1, "three or more"},
     };
     write("bad.ppm", "P6\n4 4\n255\nxx");
     for (const Case& c : cases) {

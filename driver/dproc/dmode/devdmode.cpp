@@ -3,12 +3,10 @@
 
 #include <cstring>
 
+#include "common/devblock_chunks.h"
 #include "plat/error.h"
 
 namespace {
-
-constexpr DWORD kRegBinary = 3;  // REG_BINARY
-constexpr DWORD kSealedBytes = offsetof(DevDMode, dwChunkSeal);
 
 constexpr DevOption make_builtin_dev_option() {
     DevOption d{};
@@ -44,15 +42,6 @@ constexpr COLORINFO kDeviceColorInfo = {
     324, 248,             // CyanInYellowDye, MagentaInYellowDye
 };
 
-DWORD crc32(const BYTE* p, DWORD cb) {
-    DWORD crc = 0xFFFFFFFFu;
-    for (DWORD i = 0; i < cb; ++i) {
-        crc ^= p[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 }  // namespace
 
 constinit DevOption BuiltInDefaultDevOption = make_builtin_dev_option();
@@ -71,65 +60,18 @@ void ResetDevDModeImage(DevDMode* pdd) {
     ResetDevOptionImage(&pdd->Option);
 }
 
-bool DevDModeChunkName(UINT i, WCHAR (&name)[18]) {
-    if (i < 1 || i > DEVDMODE_CHUNKS) return false;
-    static constexpr char16_t kPrefix[] = u"Private DevMode";
-    std::memcpy(name, kPrefix, sizeof kPrefix - sizeof(WCHAR));
-    name[15] = WCHAR(u'0' + i / 10);
-    name[16] = WCHAR(u'0' + i % 10);
-    name[17] = 0;
-    return true;
-}
-
-DWORD DevDModeChunkSize(UINT i) {
-    if (i < 1 || i > DEVDMODE_CHUNKS) return 0;
-    const DWORD start = (i - 1) * DEVDMODE_CHUNK_SIZE;
-    return DEVDMODE_SIZE - start < DEVDMODE_CHUNK_SIZE ? DEVDMODE_SIZE - start : DEVDMODE_CHUNK_SIZE;
-}
-
-DWORD DevDModeSealOf(const DevDMode* pdd) {
-    return pdd ? crc32(reinterpret_cast<const BYTE*>(pdd), kSealedBytes) : 0;
-}
+bool DevDModeChunkName(UINT i, WCHAR (&name)[18]) { return DevBlockChunkName(i, name); }
+DWORD DevDModeChunkSize(UINT i) { return DevBlockChunkSize(i); }
+DWORD DevDModeSealOf(const DevDMode* pdd) { return pdd ? DevBlockSealOf(reinterpret_cast<const BYTE*>(pdd)) : 0; }
 
 DWORD ReadDevDModeChunks(const PrinterDataStore& store, DevDMode* pdd) {
     if (!pdd || !store.get) return ERROR_INVALID_PARAMETER;
-    // Assembled aside, so a refused block never reaches the caller's buffer.
-    DevDMode tmp;
-    BYTE* dst = reinterpret_cast<BYTE*>(&tmp);
-    DWORD got = 0;
-    for (UINT i = 1; i <= DEVDMODE_CHUNKS; ++i) {
-        WCHAR name[18];
-        DevDModeChunkName(i, name);
-        const DWORD want = DevDModeChunkSize(i);
-        DWORD type = 0, needed = 0;
-        const DWORD rc = store.get(store.ctx, name, &type, dst + got, want, &needed);
-        if (rc == ERROR_MORE_DATA) return ERROR_INVALID_DATA;  // a chunk longer than its share
-        if (rc != ERROR_SUCCESS) return rc;
-        if (needed != want) return ERROR_INVALID_DATA;          // a short chunk
-        got += needed;
-    }
-    if (got != DEVDMODE_SIZE) return ERROR_INVALID_DATA;
-    if (DevDModeSealOf(&tmp) != tmp.dwChunkSeal) return ERROR_FILE_NOT_FOUND;
-    std::memcpy(pdd, &tmp, sizeof tmp);
-    return ERROR_SUCCESS;
+    return ReadDevBlockChunks(store.ctx, store.get, reinterpret_cast<BYTE*>(pdd));
 }
 
 DWORD WriteDevDModeChunks(const PrinterDataStore& store, const DevDMode* pdd) {
     if (!pdd || !store.set) return ERROR_INVALID_PARAMETER;
-    DevDMode sealed;
-    std::memcpy(&sealed, pdd, sizeof sealed);
-    sealed.dwChunkSeal = DevDModeSealOf(&sealed);
-    const BYTE* src = reinterpret_cast<const BYTE*>(&sealed);
-    DWORD off = 0;
-    for (UINT i = 1; i <= DEVDMODE_CHUNKS; ++i) {
-        WCHAR name[18];
-        DevDModeChunkName(i, name);
-        const DWORD cb = DevDModeChunkSize(i);
-        const DWORD rc = store.set(store.ctx, name, kRegBinary, src + off, cb);
-        if (rc != ERROR_SUCCESS) return rc;
-        off += cb;
-    }
-    return ERROR_SUCCESS;
+    return WriteDevBlockChunks(store.ctx, store.set, reinterpret_cast<const BYTE*>(pdd));
 }
 
 bool LoadDefaultDevOption(const PrinterDataStore& store, DevOption* pdo) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "common/devblock_chunks.h"
 #include "dproc/dmode/printer_data.h"
 #include "plat/ddi.h"
 #include "plat/types.h"
@@ -108,6 +109,8 @@ static_assert(offsetof(DevDMode, ColorInfo) == 12 && offsetof(DevDMode, Option) 
 static_assert(offsetof(DevDMode, dwChunkSeal) == DEVDMODE_SIZE - 4);
 static_assert((DEVDMODE_CHUNKS - 1) * DEVDMODE_CHUNK_SIZE < DEVDMODE_SIZE &&
               DEVDMODE_CHUNKS * DEVDMODE_CHUNK_SIZE >= DEVDMODE_SIZE);
+static_assert(DEVDMODE_SIZE == kDevBlockSize && DEVDMODE_CHUNKS == kDevBlockChunks &&
+              offsetof(DevDMode, dwChunkSeal) == kDevBlockSealAt);
 
 // The compiled-in device-option array; the device description's defaults are written into it
 // once at start-up, after which it is read-only.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "common/machine_info.h"
 #include "dproc/devmodel/device_options.h"
 #include "dproc/devmodel/section_readers.h"
 #include "dproc/dmode/default_dmode_attach.h"
@@ -254,10 +255,7 @@ void ForMachineRows(const UiDeviceModel* m, const DeviceOptionDef* pDefs, const 
     if (!m || !m->pMachineInfo || !SelectedMachine(pDefs, pdo, machine)) return;
     for (LONG r = 0; r < m->nMachineInfoRows; ++r) {
         const MachineInfoRow& row = m->pMachineInfo[r];
-        char name[33] = {};
-        std::memcpy(name, row.name, 32);
-        const size_t n = std::min(std::strlen(name), std::strlen(machine));
-        if (strncasecmp(name, machine, n) != 0) continue;
+        if (!MachineRowMatches(row.name, machine)) continue;
         bool took = false;
         for (DWORD i = 0; row.pItems && i + 1 < row.cItems; ++i) {
             MachineInfoItem item = row.pItems[i];
@@ -294,6 +292,23 @@ bool GetPrintRate(const UiDeviceModel* pModel, const DeviceOptionDef* pDefs, con
     if (pRate) *pRate = rate;
     if (pUnit) *pUnit = unit;
     return true;
+}
+
+void ApplyOpMachineWidth(const DevOption* pdo, const DeviceOptionDef* pDefs, UiDeviceModel* pModel)
+{
+    char machine[33];
+    if (!pModel || !pModel->pMachineInfo || !SelectedMachine(pDefs, pdo, machine)) return;
+    static_assert(sizeof(MachineInfoItem) == kMachineItemBytes && offsetof(MachineInfoItem, text) == kMachineKeyChars);
+    // Rows in order: the first that answers sets the width.
+    for (LONG r = 0; r < pModel->nMachineInfoRows; ++r) {
+        const MachineInfoRow& row = pModel->pMachineInfo[r];
+        const MachineRowRef ref{row.name, reinterpret_cast<const BYTE*>(row.pItems), row.cItems};
+        LONG width = 0;
+        if (FindMachinePrintableWidth(&ref, 1, machine, &width)) {
+            pModel->nPrintableWidth = width;
+            return;
+        }
+    }
 }
 
 bool GetPrintRatePPM(const UiDeviceModel* pModel, const DeviceOptionDef* pDefs, const DevOption* pdo, LONG* pPpm)

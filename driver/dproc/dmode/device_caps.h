@@ -63,6 +63,10 @@ LONG GetResolutionList(const UiDeviceModel* pModel, LONG* pOut);
 // when the device-option list and the device options are given (either may be null).
 bool GetPrintRate(const UiDeviceModel* pModel, const DeviceOptionDef* pDefs, const DevOption* pdo, LONG* pRate,
                   LONG* pUnit);
+// The model's printable width for the machine selected by the device option "OpMachine", when a
+// MachineInfo row names one; called when the machine type may have changed. Nothing without the list,
+// the options or such a row.
+void ApplyOpMachineWidth(const DevOption* pdo, const DeviceOptionDef* pDefs, UiDeviceModel* pModel);
 bool GetPrintRatePPM(const UiDeviceModel* pModel, const DeviceOptionDef* pDefs, const DevOption* pdo, LONG* pPpm);
 
 // The answer with the device-dependent library left out; pOut may be null for the count.

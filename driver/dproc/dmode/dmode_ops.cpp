@@ -11,6 +11,7 @@
 #include "dproc/dmode/builtin_defaults.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/dmode_adjust.h"
+#include "dproc/dmode/driver_dmode.h"
 #include "dproc/dmode/paper_custom.h"
 #include "dproc/dmode/paper_output.h"
 #include "dproc/dmode/registry_lists.h"
@@ -404,6 +405,7 @@ PLAT_EXPORT void Prc_MergeDMode(DEVMODEW* pDst, OEMDEV* pBlk, LONG_PTR context, 
                                 LPCWSTR pszPrinter, const DevOption* pdo)
 {
     if (!pDst || !pBlk || !pSrc) return;
+    ScrubOEMDevSecrets(pBlk);
     const PaperCatalog& cat = ProcessPaperCatalog();
     std::vector<BYTE> local(sizeof(DevDMode), 0);
     DevDMode* pdd = reinterpret_cast<DevDMode*>(local.data());

@@ -28,10 +28,20 @@ void InitOEMDevHeader(OEMDEV* pBlk, const char* pszModelTag) {
     copy_tag(pBlk->szPDL, kOemPdlTag);
 }
 
-void ClearOEMDevPlainSecrets(OEMDEV* pBlk) {
+void ScrubOEMDevSecrets(OEMDEV* pBlk) {
     if (!pBlk) return;
-    std::memset(pBlk->szQXUserKey, 0, sizeof pBlk->szQXUserKey);
-    std::memset(pBlk->szQXSectionKey, 0, sizeof pBlk->szQXSectionKey);
+    const bool summed = CalcOEMDevChecksum(pBlk) == pBlk->dwCheckSum;
+    ClearOEMDevPlainSecrets(pBlk);
+    // A block that passed its checksum still passes it; a damaged one stays damaged.
+    if (summed) pBlk->dwCheckSum = CalcOEMDevChecksum(pBlk);
+}
+
+void ScrubDevModeSecrets(BYTE* pv, DWORD cb) {
+    if (!pv || cb < DRIVER_DMODE_SIZE) return;
+    DEVMODEW dm;
+    std::memcpy(&dm, pv, sizeof dm);
+    if (dm.dmSize != sizeof(DEVMODEW) || dm.dmDriverExtra != DRIVER_DMODE_EXTRA) return;
+    ScrubOEMDevSecrets(reinterpret_cast<OEMDEV*>(pv + offsetof(DriverDMode, oem)));
 }
 
 void SealDriverDMode(DriverDMode* pdm) {

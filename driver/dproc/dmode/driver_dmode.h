@@ -1,6 +1,7 @@
 // The driver's DEVMODE image: public part, private block and trailer, with the header values,
 // the checksum and the validity rule that every library applies to an image from elsewhere.
 #pragma once
+#include <cstring>
 #include <string>
 
 #include "dproc/dmode/oemdev.h"
@@ -52,7 +53,16 @@ void InitOEMDevHeader(OEMDEV* pBlk, const char* pszModelTag);
 // Zeroes the two fields that once held the user's and the account's passwords in the clear.
 // Every path that hands a block on or stores it runs this; the passwords belong in the cipher
 // fields szAuthUserPass and szAccountPass.
-void ClearOEMDevPlainSecrets(OEMDEV* pBlk);
+inline void ClearOEMDevPlainSecrets(OEMDEV* pBlk) {
+    if (!pBlk) return;
+    std::memset(pBlk->szQXUserKey, 0, sizeof pBlk->szQXUserKey);
+    std::memset(pBlk->szQXSectionKey, 0, sizeof pBlk->szQXSectionKey);
+}
+// The same on a block that comes in from outside: the checksum is renewed only when it was right before,
+// so the scrub never makes a damaged block pass the validity rule.
+void ScrubOEMDevSecrets(OEMDEV* pBlk);
+// The same for cb bytes that hold a whole driver DEVMODE (its public sizes say so); anything else is left alone.
+void ScrubDevModeSecrets(BYTE* pv, DWORD cb);
 
 // Writes the trailer and its reserved word, then a fresh checksum of the block.
 void SealDriverDMode(DriverDMode* pdm);

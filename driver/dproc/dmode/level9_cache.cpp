@@ -4,6 +4,8 @@
 // shared clear counter lets one call empty every user's entry at once.
 #include "dproc/dmode/level9_cache.h"
 
+#include "dproc/dmode/driver_dmode.h"
+
 #include <cstring>
 #include <atomic>
 #include <map>
@@ -134,7 +136,7 @@ BOOL IsCacheableDevMode(const void* pDevMode, DWORD cb) {
     return dmSize >= kMinPublic && dmSize <= sizeof(DEVMODEW) && DWORD(dmSize) + dmDriverExtra == cb;
 }
 
-BOOL Level9CacheLookup(LPCWSTR pszPrinter, const std::u16string& owner, BYTE* pBuf, DWORD cbBuf) {
+BOOL Level9CacheLookup(LPCWSTR pszPrinter, const std::u16string& owner, std::vector<BYTE>* pDevMode) {
     if (!pszPrinter) return FALSE;
     volatile LONG* clear = clear_counter();
     Segment* seg = entry_for(owner);
@@ -147,7 +149,13 @@ BOOL Level9CacheLookup(LPCWSTR pszPrinter, const std::u16string& owner, BYTE* pB
         !same_text(e->szPrinter, LEVEL9_CACHE_PRINTER_CCH, pszPrinter) || !IsCacheableDevMode(e->abDevMode, e->cbDevMode)) {
         return FALSE;
     }
-    if (pBuf && cbBuf) std::memcpy(pBuf, e->abDevMode, cbBuf < e->cbDevMode ? cbBuf : e->cbDevMode);
+    // The entry lives in memory every process of this user can write; what it holds is checked as any
+    // stored DEVMODE is, and one that fails is dropped rather than served again.
+    if (CheckDriverDMode(e->abDevMode, e->cbDevMode, kOemModelTag, TRUE) != DMODE_OK) {
+        e->dwValid = 0;
+        return FALSE;
+    }
+    if (pDevMode) pDevMode->assign(e->abDevMode, e->abDevMode + e->cbDevMode);
     return TRUE;
 }
 

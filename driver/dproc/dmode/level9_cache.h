@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "plat/win.h"
 
@@ -27,9 +28,10 @@ static_assert(offsetof(Level9Cache, szPrinter) == 400 && offsetof(Level9Cache, a
 // True when a DEVMODE's own sizes describe exactly cb bytes that a cache entry can hold.
 BOOL IsCacheableDevMode(const void* pDevMode, DWORD cb);
 
-// Copies min(cbBuf, the entry's size) bytes when the caller's entry holds this printer; false on
-// a miss, and whenever the entry cannot be reached or fails its checks.
-BOOL Level9CacheLookup(LPCWSTR pszPrinter, const std::u16string& owner, BYTE* pBuf, DWORD cbBuf);
+// Copies the whole DEVMODE out when the caller's entry holds this printer; false on a miss, and
+// whenever the entry cannot be reached or fails its checks. An entry that fails the DEVMODE validity
+// rule is dropped.
+BOOL Level9CacheLookup(LPCWSTR pszPrinter, const std::u16string& owner, std::vector<BYTE>* pDevMode);
 // The clear counter, read before asking the spooler: a clear that comes between that read and the
 // store then leaves the stored entry empty.
 DWORD Level9CacheClearCount();

@@ -130,19 +130,27 @@ UINT UserCount(const CustomPaperData& rec)
     return rec.nUser <= 0 ? 0 : std::min<UINT>(UINT(rec.nUser), room);
 }
 
-bool GetPrinterCustomPaperData(const PrinterDataStore& store, CustomPaperData* pRec)
+DWORD ReadPrinterCustomPaperData(const PrinterDataStore& store, CustomPaperData* pRec)
 {
-    if (!pRec) return false;
+    if (!pRec) return ERROR_INVALID_PARAMETER;
     std::memset(pRec, 0, sizeof *pRec);
+    if (!store.get) return ERROR_INVALID_PARAMETER;
     DWORD type = 0, needed = 0;
     CustomPaperData rec{};
-    if (store.get(store.ctx, kCustomPaperData, &type, reinterpret_cast<BYTE*>(&rec), sizeof rec, &needed) != ERROR_SUCCESS)
-        return false;
-    if (needed != sizeof rec) return false;   // a value of another length is not this record
+    const DWORD rc = store.get(store.ctx, kCustomPaperData, &type, reinterpret_cast<BYTE*>(&rec), sizeof rec, &needed);
+    if (rc != ERROR_SUCCESS) return rc;
+    if (needed > sizeof rec) return ERROR_INVALID_DATA;
+    // A shorter value (a record with fewer entries stored) is read as far as it goes; the zero-filled rest
+    // holds no further papers.
     rec.nCustom = SHORT(CustomCount(rec));
     rec.nUser = SHORT(UserCount(rec));
     *pRec = rec;
-    return true;
+    return ERROR_SUCCESS;
+}
+
+bool GetPrinterCustomPaperData(const PrinterDataStore& store, CustomPaperData* pRec)
+{
+    return ReadPrinterCustomPaperData(store, pRec) == ERROR_SUCCESS;
 }
 
 bool SetPrinterCustomPaperData(const PrinterDataStore& store, const CustomPaperData& rec)

@@ -71,8 +71,11 @@ struct PaperListEntry {
 static_assert(sizeof(PaperListEntry) == 164);
 #pragma pack(pop)
 
-// Zero-fills *pRec and reads the stored record; a value of any other length is refused whole,
-// and stored counts are brought inside the table. False when nothing usable was read.
+// Zero-fills *pRec and reads the stored record into it; a shorter value leaves the rest zero, and stored
+// counts are brought inside the table. Returns the read's error (ERROR_FILE_NOT_FOUND when nothing is
+// stored, ERROR_MORE_DATA for a value longer than the record); *pRec then stays all zero.
+DWORD ReadPrinterCustomPaperData(const PrinterDataStore& store, CustomPaperData* pRec);
+// The same as a flag: true when the record was read.
 bool GetPrinterCustomPaperData(const PrinterDataStore& store, CustomPaperData* pRec);
 bool SetPrinterCustomPaperData(const PrinterDataStore& store, const CustomPaperData& rec);
 // The same for the device's paper list; the count is capped at 20.

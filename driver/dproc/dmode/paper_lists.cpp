@@ -13,13 +13,15 @@ bool InitDocPaperLists(const PaperCatalog& cat, SheetPaperLists* p, HANDLE hPrin
     const PrinterDataStore store = PrinterDataOf(hPrinter);
     p->bUseRecord = sheetContext || (devicePapers && m->nDeviceCustomPaperDlgOpen == 2);
     std::memset(&p->record, 0, sizeof p->record);
-    if (p->bUseRecord) GetPrinterCustomPaperData(store, &p->record);
+    const DWORD read = p->bUseRecord ? ReadPrinterCustomPaperData(store, &p->record) : DWORD(ERROR_FILE_NOT_FOUND);
     std::memset(&p->devPapers, 0, sizeof p->devPapers);
     if (devicePapers) {
         LoadDevCustomPaperList(store, &p->devPapers);
         if (p->bUseRecord) {
             AppendModelUserPapers(cat, &p->record, p->devPapers);
-            SetPrinterCustomPaperData(store, p->record);
+            // A stored record that could not be read stays as it is: the empty one in its place would
+            // erase the papers it holds. Only a record that was read, or none at all, is written.
+            if (read == ERROR_SUCCESS || read == ERROR_FILE_NOT_FOUND) SetPrinterCustomPaperData(store, p->record);
         }
     }
     std::vector<BYTE> formBuffer;

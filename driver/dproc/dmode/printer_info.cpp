@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dproc/dmode/driver_dmode.h"
 #include "dproc/dmode/level9_cache.h"
 #include "dproc/dmode/registry_lists.h"
 
@@ -92,7 +93,16 @@ BOOL GetUserDevMode(HANDLE hPrinter, BYTE* pBuf, DWORD cbBuf, DWORD) {
     std::u16string owner;
     // Without the caller's identity the cache is neither read nor filled.
     const bool cacheable = GetCallerSidText(&owner) == ERROR_SUCCESS && !owner.empty() && name[0];
-    if (cacheable && Level9CacheLookup(name, owner, pBuf, cbBuf)) return TRUE;
+    // Every answer leaves without the plain-text key fields, whatever put them there.
+    auto hand_out = [&](std::vector<BYTE>& dm) {
+        ScrubDevModeSecrets(dm.data(), DWORD(dm.size()));
+        if (pBuf && cbBuf) std::memcpy(pBuf, dm.data(), cbBuf < dm.size() ? cbBuf : dm.size());
+    };
+    std::vector<BYTE> found;
+    if (cacheable && Level9CacheLookup(name, owner, &found)) {
+        hand_out(found);
+        return TRUE;
+    }
     const DWORD clearCount = cacheable ? Level9CacheClearCount() : 0;
 
     std::vector<BYTE> answer(32768);
@@ -116,8 +126,9 @@ BOOL GetUserDevMode(HANDLE hPrinter, BYTE* pBuf, DWORD cbBuf, DWORD) {
     }
     DWORD cb = 0;
     if (!devmode_in(answer, pdm, &cb)) return FALSE;
-    if (pBuf && cbBuf) std::memcpy(pBuf, pdm, cbBuf < cb ? cbBuf : cb);
-    if (cacheable) Level9CacheStore(name, owner, pdm, cb, clearCount);
+    found.assign(reinterpret_cast<const BYTE*>(pdm), reinterpret_cast<const BYTE*>(pdm) + cb);
+    hand_out(found);
+    if (cacheable) Level9CacheStore(name, owner, found.data(), cb, clearCount);
     return TRUE;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/devblock_chunks.h"
 #include "drender/core/dmode_check_cache.h"
 #include "drender/devmodel/device_options.h"
 #include "drender/devmodel/job_paper.h"
@@ -14,11 +15,11 @@
 namespace {
 
 constexpr WORD kSpecVersion = 0x401;
-constexpr DWORD kDevBlockBytes = 16104;
-constexpr DWORD kChunkBytes = 1024;
 constexpr WORD kDcPapers = 2, kDcPaperSize = 3;   // the device-capability indices asked
 constexpr DWORD kOutputMethodWord1 = 15248, kOutputMethodWord2 = 15250;   // within DevOption
 constexpr DWORD kDevOptionInBlock = kDevOptionInState - DRIVER_DMODE_WORK_DEVDMODE;
+
+static_assert(sizeof(DModeState::devDMode) == kDevBlockSize);
 
 std::u16string g_resetLibrary;
 std::u16string g_uiLibrary;
@@ -26,26 +27,6 @@ std::u16string g_uiLibrary;
 void Seal(DModeState* st) {
     st->dm.dwTrailer = DRIVER_DMODE_TRAILER;
     st->dm.oem.dwCheckSum = DModeChecksum(&st->dm.oem);
-}
-
-// The device block in its 16 printer-data chunks; every read must succeed and the sizes add up exactly.
-BOOL ReadDeviceBlock(HANDLE printer, BYTE* dev) {
-    DWORD total = 0, off = 0;
-    for (int i = 1; i <= 16; ++i) {
-        WCHAR name[32];
-        const char* base = "Private DevMode";
-        int n = 0;
-        for (; base[n]; ++n) name[n] = WCHAR(base[n]);
-        name[n++] = WCHAR(u'0' + i / 10);
-        name[n++] = WCHAR(u'0' + i % 10);
-        name[n] = 0;
-        const DWORD want = kDevBlockBytes - off < kChunkBytes ? kDevBlockBytes - off : kChunkBytes;
-        DWORD type = 0, got = 0;
-        if (GetPrinterDataW(printer, name, &type, dev + off, want, &got) != ERROR_SUCCESS) return FALSE;
-        total += got;
-        off += want;
-    }
-    return total == kDevBlockBytes;
 }
 
 std::u16string ThisFolder() {
@@ -308,8 +289,13 @@ BOOL LoadPrinterDMode(DModeState* st, HANDLE printer, const WCHAR* printerName) 
     if (!st) return FALSE;
     std::memset(&st->dm, 0, sizeof st->dm);
     if (GetPrinterDefaultDMode(printer, reinterpret_cast<BYTE*>(&st->dm), sizeof st->dm) &&
-        CheckDMode(&st->dm.dm, sizeof st->dm) && ReadDeviceBlock(printer, st->devDMode))
+        CheckDMode(&st->dm.dm, sizeof st->dm) && ReadPrinterDevBlock(printer, st->devDMode) == ERROR_SUCCESS) {
+        // A stored DEVMODE of an older build may still hold the keys in the clear; it was valid, so it
+        // stays valid without them.
+        ClearOEMDevPlainSecrets(&st->dm.oem);
+        Seal(st);
         return TRUE;
+    }
     ResetSelf(st, printer, printerName);
     Seal(st);
     return TRUE;
@@ -530,6 +516,7 @@ BOOL BuildJobDMode(DModeState* target, const DEVMODEW* app, HANDLE printer, cons
             const auto* dm = reinterpret_cast<const DriverDMode*>(app);
             std::memcpy(&scratch->dm.oem, &dm->oem, sizeof(OEMDEV));
             scratch->dm.dwTrailer = dm->dwTrailer;
+            ClearOEMDevPlainSecrets(&scratch->dm.oem);   // the job never carries the keys in the clear
         }
         MergeAppDMode(scratch, app, cbApp, printer, printerName);
     }

@@ -1,5 +1,5 @@
-// The drawing entries of the DDI table. Each checks its PDEV first; the PCL XL operators that draw the page
-// come with the vector, brush and raster code, and until then a drawing is refused rather than lost unseen.
+// The raster drawing entries of the DDI table. Each checks its PDEV first; the PCL XL operators that draw
+// them come with the raster code, and until then a drawing is refused rather than lost unseen.
 #include "drender/core/ddi_handlers.h"
 #include "drender/core/pdev.h"
 #include "plat/win.h"
@@ -28,17 +28,4 @@ BOOL XlDrvGradientFill(SURFOBJ* psoDest, CLIPOBJ*, XLATEOBJ*, TRIVERTEX*, ULONG,
 BOOL XlDrvStretchBltROP(SURFOBJ* psoDest, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*, RECTL*,
                         RECTL*, POINTL*, ULONG, BRUSHOBJ*, DWORD) {
     return NotYetDrawn(psoDest);
-}
-BOOL XlDrvRealizeBrush(BRUSHOBJ*, SURFOBJ* psoTarget, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG) {
-    return NotYetDrawn(psoTarget);
-}
-BOOL XlDrvPaint(SURFOBJ* pso, CLIPOBJ*, BRUSHOBJ*, POINTL*, MIX) { return NotYetDrawn(pso); }
-BOOL XlDrvFillPath(SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, BRUSHOBJ*, POINTL*, MIX, FLONG) { return NotYetDrawn(pso); }
-BOOL XlDrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, LINEATTRS*, BRUSHOBJ*, POINTL*, MIX,
-                            FLONG) {
-    return NotYetDrawn(pso);
-}
-BOOL XlDrvLineTo(SURFOBJ* pso, CLIPOBJ*, BRUSHOBJ*, LONG, LONG, LONG, LONG, RECTL*, MIX) { return NotYetDrawn(pso); }
-BOOL XlDrvStrokePath(SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*, LINEATTRS*, MIX) {
-    return NotYetDrawn(pso);
 }

@@ -16,6 +16,8 @@
 #include "common/feature_trays.h"
 #include "dproc/dmode/registry_lists.h"
 #include "drender/devmodel/paper_queries.h"
+#include "drender/vector/clip.h"
+#include "drender/vector/clip_page.h"
 
 namespace {
 
@@ -199,6 +201,16 @@ OptionKind KindOf(const char* value) {
     for (const char* c = value; *c && *c != ','; ++c)
         if (*c < '0' || *c > '9') return OptionKind::Name;
     return OptionKind::Number;
+}
+
+// A tray or size number of the command file as the byte its attribute takes. A number of 256 or more names
+// no tray or size the attribute can carry; cut to its low byte it would name another one, so the option
+// is refused and the page goes out without that attribute.
+bool OptionByte(const char* text, BYTE* value) {
+    const DWORD n = ParseDecimalString(text);
+    if (n > 0xFF) return false;
+    *value = BYTE(n);
+    return true;
 }
 
 // An option's value text, terminated even when the table's field is full.
@@ -407,9 +419,10 @@ void XlBeginPage(XlPDEV* pdev, const PageParams& page) {
 
     if (WORD(tray) != side.wLastTray && !trayVendor) {
         BYTE source = 1;
-        if (trayOption && KindOf(trayValue.text) == OptionKind::Number) source = BYTE(ParseDecimalString(trayValue.text));
+        bool refused = false;
+        if (trayOption && KindOf(trayValue.text) == OptionKind::Number) refused = !OptionByte(trayValue.text, &source);
         else if (trayOption && !XlFindMediaSource(trayValue.text, &source)) source = 1;
-        seq.UByte(source).Attr(xl::Attr::MediaSource);
+        if (!refused) seq.UByte(source).Attr(xl::Attr::MediaSource);
     }
     side.wLastTray = WORD(tray);
 
@@ -440,12 +453,14 @@ void XlBeginPage(XlPDEV* pdev, const PageParams& page) {
             const bool borderless = model && model->FullBleed && oem.nFullBleed && comma;
             if (KindOf(sizeValue.text) == OptionKind::Name) {
                 BYTE code = 0;
-                if (XlFindMediaSize(first, &code))
-                    seq.UByte(borderless ? BYTE(ParseDecimalString(second)) : code).Attr(xl::Attr::MediaSize);
-                else
+                if (XlFindMediaSize(first, &code)) {
+                    if (!borderless || OptionByte(second, &code)) seq.UByte(code).Attr(xl::Attr::MediaSize);
+                } else {
                     sendPaper();
+                }
             } else {
-                seq.UByte(BYTE(ParseDecimalString(borderless ? second : first))).Attr(xl::Attr::MediaSize);
+                BYTE code = 0;
+                if (OptionByte(borderless ? second : first, &code)) seq.UByte(code).Attr(xl::Attr::MediaSize);
             }
         }
     }
@@ -585,6 +600,10 @@ void StartPageOutput(XlPDEV* pdev) {
     cache.nPatternId = 1;
     std::memset(cache.patternCounters, 0, sizeof cache.patternCounters);
     pdev->bPageDrawn = 0;
+    // The new page's clip is the page: no clip sent on an earlier page is in force any more.
+    ForgetClipOnNewPage(pdev);
+    XlResetClip(pdev);
+    XlSetClipMode(pdev, 0);
     XlSetFillMode(pdev, 0);
     XlSelectROP(pdev, 0xCC);
 }

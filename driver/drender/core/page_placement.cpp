@@ -16,6 +16,7 @@
 #include "drender/devmodel/device_options.h"
 #include "drender/devmodel/model_state.h"
 #include "drender/devmodel/paper_queries.h"
+#include "drender/vector/clip_page.h"
 
 namespace {
 
@@ -318,7 +319,7 @@ void GetBookletCentring(XlPDEV* pdev, LONG* x, LONG* y) {
     *y = my + ((H - 2 * my) / rows - pdev->szScaledPage.cy) / 2;
 }
 
-void ResetPlacementClip(XlPDEV*) {}
+void ResetPlacementClip(XlPDEV* pdev) { XlResetClip(pdev); }
 
 void SendPagePlacement(XlPDEV* pdev, LONG pageIndex) {
     OEMDEV& oem = JobOem(pdev);

@@ -42,8 +42,7 @@ void GetBookletCentring(XlPDEV* pdev, LONG* x, LONG* y);
 // being started, the sheet's cell counter giving its index.
 void SendPagePlacement(XlPDEV* pdev, LONG pageIndex);
 void SendPagePlacement(XlPDEV* pdev);
-// The page clip back at the whole page, at the end of a placement. The clip emitters have not joined yet, so
-// nothing is sent.
+// The page clip back at the whole page, at the end of a placement.
 void ResetPlacementClip(XlPDEV* pdev);
 
 void GetPosterPlacement(XlPDEV* pdev, LONG* x, LONG* y, LONG* width, LONG* height);

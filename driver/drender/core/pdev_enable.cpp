@@ -4,8 +4,10 @@
 #include "drender/core/ddi_handlers.h"
 #include "drender/core/job_dmode.h"
 #include "drender/core/pdev_state.h"
+#include "drender/core/xl_state.h"
 #include "drender/devmodel/model_state.h"
 #include "drender/fonts/fonts.h"
+#include "drender/vector/clip.h"
 #include "plat/win.h"
 
 namespace {
@@ -43,6 +45,19 @@ void ReleasePdevResources(XlPDEV* pdev) {
 
 }  // namespace
 
+XlPDEV* AllocPdevRecord() {
+    auto* pdev = static_cast<XlPDEV*>(GlobalAlloc(GPTR, sizeof(XlPDEV)));
+    if (!pdev) return nullptr;
+    pdev->wMarker = kPdevMarker;
+    pdev->cbPDEV = kPdevSize;
+    pdev->pdmState = &pdev->dmState;
+    pdev->wMarker2 = kPdevMarker;
+    // Nothing has been sent yet, so no state of the printer is known: zeros would pass for a ROP, a pen
+    // width and transfer modes already sent.
+    InvalidateStateCache(pdev);
+    return pdev;
+}
+
 DHPDEV XlDrvEnablePDEV(DEVMODEW* pdm, LPWSTR pwszLogAddress, ULONG cPat, HSURF* phsurfPatterns, ULONG cjCaps,
                        ULONG* pdevcaps, ULONG cjDevInfo, DEVINFO* pdi, HDEV /*hdev*/, LPWSTR /*pwszDeviceName*/,
                        HANDLE hDriver) {
@@ -52,6 +67,10 @@ DHPDEV XlDrvEnablePDEV(DEVMODEW* pdm, LPWSTR pwszLogAddress, ULONG cPat, HSURF* 
         if (pdev) {
             const DWORD err = GetLastError();
             ReleasePdevResources(pdev);
+    ForgetClipOnNewPage(pdev);
+    if (pdev->rcDrawn) GlobalFree(pdev->rcDrawn);
+    pdev->rcDrawn = nullptr;
+    pdev->nDrawnRects = 0;
             GlobalFree(pdev);
             SetLastError(err);
         }
@@ -60,16 +79,12 @@ DHPDEV XlDrvEnablePDEV(DEVMODEW* pdm, LPWSTR pwszLogAddress, ULONG cPat, HSURF* 
     };
     WCHAR printerName[260] = {};
     if (!ReadPrinterName(hDriver, printerName)) return fail(nullptr);
-    auto* pdev = static_cast<XlPDEV*>(GlobalAlloc(GPTR, sizeof(XlPDEV)));
+    XlPDEV* pdev = AllocPdevRecord();
     if (!pdev) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return fail(nullptr);
     }
     if (!BuildJobDMode(&pdev->dmState, pdm, hDriver, printerName, kMergeFlags)) return fail(pdev);
-    pdev->wMarker = kPdevMarker;
-    pdev->cbPDEV = kPdevSize;
-    pdev->pdmState = &pdev->dmState;
-    pdev->wMarker2 = kPdevMarker;
     InitPDEVSettings(pdev, pdev->pdmState);
     if (!InitPDEVDevInfo(pdev, pdev->pdmState, hDriver, printerName, pwszLogAddress)) return fail(pdev);
     ResetPDEVState(pdev, pdev->pdmState, kPhasePdevEnable);

@@ -11,6 +11,9 @@ enum ResetPhase : int {
     kPhaseSurfaceDisable = 6,
 };
 
+// A zeroed PDEV record with its markers and its settings pointer, and the writer's state cache invalidated:
+// how every PDEV starts, the one a reset makes included.
+XlPDEV* AllocPdevRecord();
 void InitPDEVSettings(XlPDEV* pdev, const DModeState* state);
 int ResetPDEVState(XlPDEV* pdev, DModeState* state, int phase);
 void FillGdiInfo(GDIINFO* gdi, ULONG cb, XlPDEV* pdev);

@@ -104,18 +104,27 @@ BYTE XlColorDepthOf(LONG pixelFormat) {
     }
 }
 
+namespace {
+// A destination larger than the 16 bits of its tag is held at their end, not cut to its low bits.
+WORD ClampU16(long long v) { return WORD(v < 0 ? 0 : v > 0xFFFF ? 0xFFFF : v); }
+}  // namespace
+
 void XlBeginImage(XlPDEV* pdev, WORD srcWidth, WORD srcHeight, LONG pixelFormat, BYTE colorMapping,
                   const RECTL& dest) {
+    const WORD cx = ClampU16((long long)dest.right - dest.left), cy = ClampU16((long long)dest.bottom - dest.top);
     XlSeq(pdev)
         .UByte(colorMapping).Attr(Attr::ColorMapping)
         .UByte(XlColorDepthOf(pixelFormat)).Attr(Attr::ColorDepth)
         .UInt16(srcWidth).Attr(Attr::SourceWidth)
         .UInt16(srcHeight).Attr(Attr::SourceHeight)
-        .UInt16XY(WORD(dest.right - dest.left), WORD(dest.bottom - dest.top)).Attr(Attr::DestinationSize)
+        .UInt16XY(cx, cy).Attr(Attr::DestinationSize)
         .Op(Op::BeginImage);
 }
 
 void XlReadImage(XlPDEV* pdev, const BYTE* data, WORD startLine, WORD blockHeight, DWORD cbData, BYTE compressMode) {
+    // The block's length is declared before its bytes: a block without bytes would leave the printer
+    // reading the operators that follow as image data.
+    if (!data || cbData == 0) return;
     XlSeq(pdev)
         .UInt16(startLine).Attr(Attr::StartLine)
         .UInt16(blockHeight).Attr(Attr::BlockHeight)

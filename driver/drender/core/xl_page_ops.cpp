@@ -1,10 +1,10 @@
-// Operators that page placement writes around a page.
+// Operators that page placement writes around a page; the path operators are the vector writer's own.
 #include "drender/core/xl_page_ops.h"
 
 #include "drender/core/xl_encoder.h"
 #include "drender/core/xl_state.h"
+#include "drender/vector/path_ops.h"
 
-using xl::Attr;
 using xl::Op;
 
 namespace xlpage {
@@ -14,19 +14,20 @@ void SetPageDefaultCTM(XlPDEV* pdev) { XlPutOperator(pdev, Op::SetPageDefaultCTM
 
 void SetClipToPage(XlPDEV* pdev) { XlPutOperator(pdev, Op::SetClipToPage); }
 
-void NewPath(XlPDEV* pdev) { XlPutOperator(pdev, Op::NewPath); }
-void PaintPath(XlPDEV* pdev) { XlPutOperator(pdev, Op::PaintPath); }
+void NewPath(XlPDEV* pdev) { XlNewPath(pdev); }
+void PaintPath(XlPDEV* pdev) { XlPaintPath(pdev); }
 
 void RectanglePath(XlPDEV* pdev, SHORT left, SHORT top, SHORT right, SHORT bottom) {
-    XlSeq(pdev).SInt16Box(left, top, right, bottom).Attr(Attr::BoundingBox).Op(Op::RectanglePath);
+    XlRectanglePath(pdev, left, top, right, bottom);
 }
 
 void Rectangle(XlPDEV* pdev, SHORT left, SHORT top, SHORT right, SHORT bottom) {
-    XlSeq(pdev).SInt16Box(left, top, right, bottom).Attr(Attr::BoundingBox).Op(Op::Rectangle);
+    XlRectangle(pdev, left, top, right, bottom);
 }
 
 void LinePathTo(XlPDEV* pdev, SHORT x, SHORT y) {
-    XlSeq(pdev).SInt16XY(x, y).Attr(Attr::EndPoint).Op(Op::LinePath);
+    const POINTS end{x, y};
+    XlLinePath(pdev, 1, &end);
 }
 
 }  // namespace xlpage

@@ -178,7 +178,8 @@ void XlSetFillMode(XlPDEV* pdev, BYTE mode) {
 
 void XlSetPenWidth(XlPDEV* pdev, WORD width) {
     XlStateCacheRec& c = XlCache(pdev);
-    if (SHORT(width) == c.nLastPenWidth) return;
+    // 65,535 shares its bits with the "unknown" marker, so it is never taken as already sent.
+    if (width != 0xFFFF && SHORT(width) == c.nLastPenWidth) return;
     XlSeq(pdev).UInt16(width).Attr(Attr::PenWidth).Op(Op::SetPenWidth);
     c.nLastPenWidth = SHORT(width);
 }

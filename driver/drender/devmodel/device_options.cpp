@@ -4,8 +4,10 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstddef>
 
 #include "common/feature_switches.h"
+#include "common/machine_info.h"
 #include "drender/devmodel/model_state.h"
 
 namespace devmodel {
@@ -212,21 +214,16 @@ void ApplyOpMachineWidth(const BYTE* devOption, const DeviceOptionTable* table, 
     for (const OptionItemA* v = option->pValues; v && v->szKey[0]; ++v, ++i)
         if (i == pos) installed = v->szKey;
     if (!installed) return;
-    // Rows are matched over the shorter of the two names, so "C4500" would also answer for "C4500P":
-    // a row of exactly the installed name is preferred, and only without one does the shorter match count.
-    const MachineInfoRow* match = nullptr;
-    for (DWORD r = 0; r + 1 < m->cMachineInfo && !match; ++r)
-        if (EqualNoCase(m->pMachineInfo[r].szName, installed)) match = &m->pMachineInfo[r];
-    for (DWORD r = 0; r + 1 < m->cMachineInfo && !match; ++r) {
+    static_assert(sizeof(MachineInfoEntry) == kMachineItemBytes && offsetof(MachineInfoEntry, szText) == kMachineKeyChars);
+    // Rows in order: the first that answers sets the width.
+    for (DWORD r = 0; r + 1 < m->cMachineInfo; ++r) {
         const MachineInfoRow& row = m->pMachineInfo[r];
-        const size_t n = std::min(std::strlen(row.szName), std::strlen(installed));
-        if (n != 0 && strncasecmp(row.szName, installed, n) == 0) match = &row;
-    }
-    if (!match || !match->pEntries) return;
-    for (DWORD e = 0; e + 1 < match->cEntries; ++e) {
-        if (strncasecmp(match->pEntries[e].szKey, "PrintableWidth", 14) != 0) continue;
-        m->PrintableWidth = ParseSignedInt(match->pEntries[e].szText);
-        return;
+        const MachineRowRef ref{row.szName, reinterpret_cast<const BYTE*>(row.pEntries), row.cEntries};
+        LONG width = 0;
+        if (FindMachinePrintableWidth(&ref, 1, installed, &width)) {
+            m->PrintableWidth = width;
+            return;
+        }
     }
 }
 

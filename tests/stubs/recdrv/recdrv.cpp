@@ -252,7 +252,7 @@ BOOL RealizeBrush(BRUSHOBJ* pbo, SURFOBJ*, SURFOBJ* psoPattern, SURFOBJ*, XLATEO
     char* rb = static_cast<char*>(BRUSHOBJ_pvAllocRbrush(pbo, 32));
     if (!rb) return FALSE;
     std::snprintf(rb, 32, "%dx%d %06X", psoPattern ? psoPattern->sizlBitmap.cx : 0, psoPattern ? psoPattern->sizlBitmap.cy : 0,
-                  XLATEOBJ_iXlate(pxlo, 0));
+                  XLATEOBJ_iXlate(pxlo, iHatch < HS_DDI_MAX ? 1 : 0));   // a hatch's foreground is its entry 1
     return TRUE;
 }
 

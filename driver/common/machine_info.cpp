@@ -1,0 +1,44 @@
+// MachineInfo rows matched to the installed machine, and the printable width they give it.
+#include "common/machine_info.h"
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+#include "common/wrx_reader.h"
+
+namespace {
+
+// A fixed-width field as a terminated text.
+template <size_t N>
+void Terminated(char (&out)[N + 1], const char* field) {
+    std::memset(out, 0, sizeof out);
+    if (field) std::memcpy(out, field, strnlen(field, N));
+}
+
+}  // namespace
+
+bool MachineRowMatches(const char* rowName, const char* machine) {
+    if (!rowName || !machine) return false;
+    char name[kMachineNameChars + 1];
+    Terminated<kMachineNameChars>(name, rowName);
+    const size_t n = std::min(std::strlen(name), std::strlen(machine));
+    return strncasecmp(name, machine, n) == 0;
+}
+
+bool FindMachinePrintableWidth(const MachineRowRef* rows, size_t cRows, const char* machine, LONG* width) {
+    if (!rows || !machine) return false;
+    for (size_t r = 0; r < cRows; ++r) {
+        if (!MachineRowMatches(rows[r].name, machine) || !rows[r].items) continue;
+        for (DWORD i = 0; i + 1 < rows[r].cItems; ++i) {
+            const BYTE* item = rows[r].items + size_t(i) * kMachineItemBytes;
+            char key[kMachineKeyChars + 1], text[kMachineTextChars + 1];
+            Terminated<kMachineKeyChars>(key, reinterpret_cast<const char*>(item));
+            if (strncasecmp(key, "PrintableWidth", 14) != 0) continue;
+            Terminated<kMachineTextChars>(text, reinterpret_cast<const char*>(item + kMachineKeyChars));
+            if (width) *width = ParseDecimalA(text);
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,91 @@
+// Fuzz target: the input's bytes choose drawing calls through the vector entries of a bare PDEV (paths near
+// and far, clips, pens, hatch and picture brushes, mixes) in a gray or a colour job; the stream they write must
+// pass the PCL XL checker.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "drender/core/pdev.h"
+#include "drender/core/spool.h"
+#include "drender/core/surface.h"
+#include "drender/core/xl_state.h"
+#include "drender/vector/clip.h"
+#include "plat/win.h"
+#include "pxl_check.h"
+#include "vector_calls.h"
+
+namespace {
+
+std::string* g_out = nullptr;
+
+BOOL Keep(HANDLE, LPVOID p, DWORD cb, LPDWORD written) {
+    g_out->append(static_cast<const char*>(p), cb);
+    *written = cb;
+    return TRUE;
+}
+
+const char kHead[] = "\x1B%-12345X@PJL ENTER LANGUAGE=PCLXL\r\n) HP-PCL XL;2;1;\n";
+const uint8_t kOpen[] = {0xD1, 0x58, 0x02, 0x58, 0x02, 0xF8, 0x89, 0xC0, 0x00, 0xF8, 0x86, 0xC0, 0x02, 0xF8, 0x8F,
+                         0x41, 0xC0, 0x00, 0xF8, 0x88, 0xC0, 0x01, 0xF8, 0x82, 0x48, 0xC0, 0x00, 0xF8, 0x28,
+                         0xC0, 0x02, 0xF8, 0x25, 0xC0, 0x00, 0xF8, 0x34, 0x43};
+const uint8_t kClose[] = {0xC1, 0x01, 0x00, 0xF8, 0x31, 0x44, 0x49, 0x42};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    std::string out;
+    g_out = &out;
+    SetSpoolWriterForTest(Keep);
+    auto* pdev = static_cast<XlPDEV*>(GlobalAlloc(GPTR, sizeof(XlPDEV)));
+    if (!pdev) return 0;
+    pdev->wMarker = pdev->wMarker2 = kPdevMarker;
+    pdev->cbPDEV = kPdevSize;
+    pdev->pdmState = &pdev->dmState;
+    pdev->Settings.cbSpool = 512;
+    pdev->Settings.fVector = 0x60000;
+    pdev->nResoX = pdev->nResoY = 600;
+    pdev->Bands[0].fl = 1;
+    if (!AllocWorkBuffers(pdev)) std::abort();
+    OEMDEV& oem = pdev->pdmState->dm.oem;
+    oem.nColorMode = data[0] & 1;
+    oem.bPrintBlack = (data[0] >> 1) & 1;
+    oem.nPrintBlack = (data[0] >> 2) & 3;
+    oem.bStopBlankPaper = (data[0] >> 4) & 1;
+    oem.nColorPattern = (data[0] >> 5) & 1;
+    pdev->bPageEndDrawing = (data[0] >> 6) & 1;
+    ResetStateCache(pdev);
+    XlCache(pdev).dwClipIsPage = 1;
+
+    SURFOBJ so{};
+    so.dhpdev = reinterpret_cast<DHPDEV>(pdev);
+    size_t at = 1;
+    {
+        // Past the input's end every choice is 0, which ends in calls that draw little.
+        vector_calls::Caller caller(&so, [&](unsigned n) -> unsigned {
+            if (n == 0 || at >= size) return 0;
+            return data[at++] % n;
+        });
+        for (int i = 0; i < 64 && at < size; ++i) caller.Step();
+    }
+    FlushSpool(pdev);
+    ForgetClipOnNewPage(pdev);
+    InvalidateStateCache(pdev);
+    if (pdev->rcDrawn) GlobalFree(pdev->rcDrawn);
+    DeleteSurface(pdev);
+    GlobalFree(pdev);
+    SetSpoolWriterForTest(nullptr);
+
+    std::string job(kHead);
+    job.append(reinterpret_cast<const char*>(kOpen), sizeof kOpen);
+    job += out;
+    job.append(reinterpret_cast<const char*>(kClose), sizeof kClose);
+    job += "\x1B%-12345X";
+    const pclxl::Report r = pclxl::check_job(reinterpret_cast<const uint8_t*>(job.data()), job.size());
+    if (!r.ok) {
+        std::fprintf(stderr, "%s\n", r.text().c_str());
+        std::abort();
+    }
+    return 0;
+}
