@@ -82,13 +82,13 @@ int IsUserPaperId(LONG paperId) {
 }
 
 LONG ProfilePaper(XlPDEV* pdev, LONG paper) {
-    if (paper != 0 || !Switch(&devmodel::UiDeviceModel::PaperProfileDontCare)) return paper;
+    if (paper != 0 || !MODEL_SWITCH(PaperProfileDontCare)) return paper;
     DWORD v = 0;
     return GetOutPaperSizeDefault(pdev->hPrinter, &v) ? LONG(v) : paper;
 }
 
 LONG ProfileFeedDirection(XlPDEV* pdev, LONG feed) {
-    if (feed != 3 || !Switch(&devmodel::UiDeviceModel::PaperProfileDontCare)) return feed;
+    if (feed != 3 || !MODEL_SWITCH(PaperProfileDontCare)) return feed;
     DWORD v = 0;
     return GetFeedDirectionDefault(pdev->hPrinter, &v) ? LONG(v) : 0;
 }

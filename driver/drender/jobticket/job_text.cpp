@@ -28,9 +28,12 @@ void CleanOutsideText(WCHAR* text, int cch) {
 
 int PutOutsideText(const WCHAR* text, int cchMax, int utf8, char* out, DWORD limit) {
     if (!out) return 1;
+    // Texts of the packed settings blocks may start on an odd address: units are read as bytes.
+    const auto* bytes = reinterpret_cast<const BYTE*>(text);
+    auto unit = [&](int i) { return WCHAR(bytes[2 * i] | bytes[2 * i + 1] << 8); };
     int cch = 0;
     if (text)
-        while (cch < cchMax && cch < kMaxOutsideChars && text[cch]) ++cch;
+        while (cch < cchMax && cch < kMaxOutsideChars && unit(cch)) ++cch;
     if (cch == 0) {
         std::memset(out, 0, limit);
         return 1;

@@ -13,12 +13,9 @@ namespace jobvars {
 
 inline const devmodel::UiDeviceModel* Model() { return devmodel::DeviceModel(); }
 inline OEMDEV& Oem(XlPDEV* pdev) { return JobOem(pdev); }
-// A switch of the model, 0 without a model.
-template <typename T>
-T Switch(T devmodel::UiDeviceModel::*field) {
-    const devmodel::UiDeviceModel* m = Model();
-    return m ? m->*field : T{};
-}
+// A switch of the model, 0 without a model. Read by name: the packed record's fields may sit off their
+// natural alignment, which only a direct member access knows.
+#define MODEL_SWITCH(name) (::jobvars::Model() ? LONG(::jobvars::Model()->name) : 0)
 
 // The first row of a list whose value equals `value`, or null.
 template <typename Row>

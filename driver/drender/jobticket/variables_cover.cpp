@@ -103,7 +103,7 @@ int PaperMM(XlPDEV* pdev, int, int utf8, int, char* out, DWORD limit) {
     if (Selected(*s.ppf)) {
         v = (Width ? s.ppf->szPPFPaperSize.cx : s.ppf->szPPFPaperSize.cy) / 100;
         DWORD user = 0;
-        if (s.ppf->nPPFPaper == 0 && Switch(&UiDeviceModel::PaperProfileDontCare) &&
+        if (s.ppf->nPPFPaper == 0 && MODEL_SWITCH(PaperProfileDontCare) &&
             (Width ? GetOutCustomPaperWidthDefault(pdev->hPrinter, &user)
                    : GetOutCustomPaperHeightDefault(pdev->hPrinter, &user)))
             v = LONG(user);

@@ -18,7 +18,7 @@ namespace {
 
 int Staple(XlPDEV* pdev, int, int utf8, int, char* out, DWORD limit) {
     const OEMDEV& o = Oem(pdev);
-    const bool pitch = Switch(&UiDeviceModel::StapleWidth) != 0;
+    const bool pitch = MODEL_SWITCH(StapleWidth) != 0;
     if (!o.bStaple) return PutWord(o.bCenterStapleFold ? "CENTER" : "OFF", utf8, out, limit);
     if (pitch && o.nStapleWidth > 2) return PutWord("", utf8, out, limit);
     const char* w = StapleWord(o.nStapleMode, o.nStapleWidth, pitch);
@@ -33,7 +33,7 @@ int Chapter(XlPDEV* pdev, int, int utf8, int, char* out, DWORD limit) {
     WCHAR chapter[513] = {};
     std::memcpy(chapter, Oem(pdev).szChapterPage, sizeof Oem(pdev).szChapterPage);
     BuildChapterPageList(rows, rows ? list->ISPageListNum : 0, chapter, buf, limit,
-                         Switch(&UiDeviceModel::PPS_TabPaperSetting));
+                         MODEL_SWITCH(PPS_TabPaperSetting));
     const int result = PutWord(buf, utf8, out, limit);
     GlobalFree(buf);
     return result;
@@ -44,7 +44,7 @@ int ImgShiftInterval(XlPDEV* pdev, int, int utf8, int, char* out, DWORD limit) {
     const OEMDEV& o = Oem(pdev);
     const ImgShiftSide& side = Front ? o.ImgShiftFronSide : o.ImgShiftBackSide;
     const bool precise = o.ImgShiftFronSide.bImgShiftPOD_Precision != 0;
-    const LONG t = Switch(&UiDeviceModel::ImageShiftType);
+    const LONG t = MODEL_SWITCH(ImageShiftType);
     LONG v = side.nInterval;
     if (t == 2 || t == 3) {
         if (o.nDuplex == 3 || o.bMusenToji || (o.nDuplex == 4 && t == 3))
@@ -57,7 +57,7 @@ int ImgShiftInterval(XlPDEV* pdev, int, int utf8, int, char* out, DWORD limit) {
 
 const char* NumberingColor(XlPDEV* pdev) {
     const OEMDEV& o = Oem(pdev);
-    const LONG t = Switch(&UiDeviceModel::DateTimePage_DlgType);
+    const LONG t = MODEL_SWITCH(DateTimePage_DlgType);
     if (t == 3) {
         static const char* const kColors[] = {"BLACK", "RED", "BLUE", "GREEN", "YELLOW", "MAGENTA", "CYAN"};
         const SHORT c = o.DateTimePageNo.nNM_Color;
@@ -91,7 +91,7 @@ int Pattern(XlPDEV* pdev, int, int utf8, int, char* out, DWORD limit) {
     int n = 0;
     if (o.bStamp) {
         // This rewrite stays in the job settings: later commands see the stamp type the printer was sent.
-        if (Switch(&UiDeviceModel::CopyProtect) == 2) o.nStampType = o.nFixedStamp >= 101 ? 1 : 0;
+        if (MODEL_SWITCH(CopyProtect) == 2) o.nStampType = o.nFixedStamp >= 101 ? 1 : 0;
         if (o.nStampType == 1) w[n] = "ARBITRARY";
         else if (o.bCopyProtect) w[n] = "FIXED";
         ++n;
@@ -114,7 +114,7 @@ int PatternIndex(XlPDEV* pdev, int, int utf8, int, char* out, DWORD limit) {
     const OEMDEV& o = Oem(pdev);
     LONG v = 0;
     if (o.bCopyProtect && o.bStamp) {
-        if (Switch(&UiDeviceModel::CopyProtect) == 2)
+        if (MODEL_SWITCH(CopyProtect) == 2)
             v = o.nFixedStamp >= 101 ? o.nFixedStamp - 100 : o.nFixedStamp;
         else if (o.nStampType == 1)
             v = o.nRecordStamp;

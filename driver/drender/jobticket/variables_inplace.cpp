@@ -36,8 +36,8 @@ int CoverTrayMedia(XlPDEV* pdev, bool back, MediaList what, int api, int utf8, c
     const OEMDEV& o = Oem(pdev);
     const SHORT tray = back ? o.nBackCoverTray : o.nFrontCoverTray;
     const PPFValue& ppf = back ? o.BCoverPPFValue : o.FCoverPPFValue;
-    const LONG profileSwitch = back ? Switch(&devmodel::UiDeviceModel::BCover_PaperProfile)
-                                    : Switch(&devmodel::UiDeviceModel::FCover_PaperProfile);
+    const LONG profileSwitch = back ? MODEL_SWITCH(BCover_PaperProfile)
+                                    : MODEL_SWITCH(FCover_PaperProfile);
     if (profileSwitch == 0) {
         if (api) return 0;
         const devmodel::UiDeviceModel* m = Model();
@@ -62,9 +62,9 @@ int CoverTrayMedia(XlPDEV* pdev, bool back, MediaList what, int api, int utf8, c
     return PutMediaText(what, value, utf8, out, limit);
 }
 
-LONG ImageShiftType() { return Switch(&devmodel::UiDeviceModel::ImageShiftType); }
+LONG ImageShiftType() { return MODEL_SWITCH(ImageShiftType); }
 bool CopyProtectFixedEffect(const OEMDEV& o) {
-    return Switch(&devmodel::UiDeviceModel::CopyProtect) == 2 && o.nCSE_CopyProtectOp == 4;
+    return MODEL_SWITCH(CopyProtect) == 2 && o.nCSE_CopyProtectOp == 4;
 }
 
 const char* ContrastWord(LONG v) {
@@ -138,7 +138,7 @@ const JobVariable kInPlaceVariables[] = {
         return PutTrayText(JobTray(Oem(pdev).nBackCoverTray, Oem(pdev)), utf8, out, limit);),
     VAR("OHPOpTray", kPlainForm, return PutTrayText(Oem(pdev).nOHPTray, utf8, out, limit);),
     VAR("PaperProfile", kBothForms,
-        EMPTY_UNLESS(Switch(&devmodel::UiDeviceModel::EntryPaperType) == 2)
+        EMPTY_UNLESS(MODEL_SWITCH(EntryPaperType) == 2)
         return PutNumber(Oem(pdev).InTrayPPFValue.nPPFIndex, utf8, out, limit);),
     NUMBER("FCover_PaperProfile", Oem(pdev).FCoverPPFValue.nPPFIndex),
     NUMBER("BCover_PaperProfile", Oem(pdev).BCoverPPFValue.nPPFIndex),
@@ -237,7 +237,7 @@ const JobVariable kInPlaceVariables[] = {
     NUMBER("DPE_PN_ChapterNum", Oem(pdev).DateTimePageNo.nPN_ChapterNum),
     NUMBER("NumberingDensity", Oem(pdev).nNumberingDensity),
     VAR("NumberingStartNumber", kPlainForm,
-        const LONG t = Switch(&devmodel::UiDeviceModel::DateTimePage_DlgType);
+        const LONG t = MODEL_SWITCH(DateTimePage_DlgType);
         const OEMDEV& o = Oem(pdev);
         return PutNumber(t == 3 || t == 4 ? o.DateTimePageNo.nNM_StartNum : o.nNumberingStartNum, utf8, out, limit);),
     NUMBER("StartNumber", Oem(pdev).dwStartNumber),
@@ -307,8 +307,8 @@ const JobVariable kInPlaceVariables[] = {
 };
 
 int FormatPPSIndex(XlPDEV* pdev, const char* name, int utf8, char* out, DWORD limit) {
-    const LONG start = Switch(&devmodel::UiDeviceModel::PerPageStartIndexNum);
-    const LONG lines = Switch(&devmodel::UiDeviceModel::PPS_LVEditLines);
+    const LONG start = MODEL_SWITCH(PerPageStartIndexNum);
+    const LONG lines = MODEL_SWITCH(PPS_LVEditLines);
     const SHORT n = SHORT(start > 0 && start < lines ? DWORD(start) : ParseDecimalString(name + 8));
     const SHORT entry = pdev->jobTicket.iPerPageEntry;
     return PutNumber(SHORT(entry + (n >= 1 ? n : 1)), utf8, out, limit);

@@ -110,7 +110,7 @@ int OutPaperSizeUserPaper(XlPDEV* pdev, int, int utf8, int, char* out, DWORD lim
     const ISPageListData* e = CurrentEntry(pdev);
     if (!e || e->nOutPaperSize != devmodel::kCustomPaper) return 0;
     LONG cx = e->sizPPS_UserPaperMM_cx, cy = e->sizPPS_UserPaperMM_cy;
-    if (e->nPaperProFileInfoIndex != 0 && Switch(&UiDeviceModel::PaperProfileDontCare) && e->PPF_nPPFPaper == 0) {
+    if (e->nPaperProFileInfoIndex != 0 && MODEL_SWITCH(PaperProfileDontCare) && e->PPF_nPPFPaper == 0) {
         DWORD v = 0;
         if (GetOutCustomPaperWidthDefault(pdev->hPrinter, &v)) cx = LONG(v);
         if (GetOutCustomPaperHeightDefault(pdev->hPrinter, &v)) cy = LONG(v);
