@@ -79,8 +79,6 @@ void ClearSideValues(XlPDEV* pdev) {
 BOOL IsJobHeaderDone(const XlPDEV* pdev) { return pdev->sideValues[kJobHeaderDoneAt] != 0; }
 void SetJobHeaderDone(XlPDEV* pdev, BOOL done) { pdev->sideValues[kJobHeaderDoneAt] = done ? 1 : 0; }
 
-void BuildPJLJobHeader(XlPDEV*) {}
-
 WORD XlPageCopies(XlPDEV* pdev) {
     const OEMDEV& oem = JobOem(pdev);
     if (oem.bCollate) return 1;
