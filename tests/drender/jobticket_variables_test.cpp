@@ -15,6 +15,7 @@
 #include "drender/devmodel/model_state.h"
 #include "drender/jobticket/command_tables.h"
 #include "drender/jobticket/custom_papers.h"
+#include "drender/jobticket/job_cipher.h"
 #include "drender/jobticket/job_names.h"
 #include "drender/jobticket/template_expand.h"
 #include "drender/jobticket/tray_media.h"
@@ -61,11 +62,15 @@ protected:
         // Key rows of the invented key material rather than a printer's own key: the PDEV has no printer.
         savedCipher_ = UI_Encryption;
         UI_Encryption = {UI_CIPHER_AES, 1, 0};
+        // The job cipher's key row as the sample command file names it, whatever an earlier test read.
+        savedJobCipher_ = g_JobCipher;
+        g_JobCipher = {1, 0};
     }
     void TearDown() override {
         // Switches a test changed go back before the model is let go.
         *Model() = saved_;
         UI_Encryption = savedCipher_;
+        g_JobCipher = savedJobCipher_;
         while (devmodel::DeviceModelRefCount() > 0) devmodel::DetachDeviceModel();
         devmodel::SetDeviceModelFolderForTest(nullptr);
         SetSpoolWriterForTest(nullptr);
@@ -111,6 +116,7 @@ protected:
     UINT acp_ = 1252;
     devmodel::UiDeviceModel saved_{};
     UIEncryption savedCipher_{};
+    JobCipherParams savedJobCipher_{};
     BarePdev pdev_;
 };
 
@@ -216,6 +222,18 @@ TEST_F(VariablesTest, RowsGiveTheirValuesAndDropTheWrongForm) {
         {"PBTray tray 0 reads no record", [&](VariablesTest& t) { oem(t).nCoverTray = 0; }, Plain("PBTray"), 1, "TRAY0,NOSET,NOSET,NOSET"},
         {"PBPaperProfileSize of the user paper", [&](VariablesTest& t) { oem(t).PBCoverPPFValue.nPPFIndex = 510; oem(t).sizPB_UserPaperMM = {2100, 2970}; },
          Plain("PBPaperProfileSize"), 1, "M,2100,2970"},
+        {"FCoverPaperWidthM of a chosen profile", [&](VariablesTest& t) { oem(t).FCoverPPFValue.nPPFIndex = 3; oem(t).FCoverPPFValue.nPPFPaper = 9; oem(t).FCoverPPFValue.szPPFPaperSize = {210000, 297000}; },
+         Plain("FCoverPaperWidthM"), 1, "2100"},
+        {"FCoverPaperHeightM of a same-as-body tray", [&](VariablesTest& t) { t.SetTrayRecord(1, 257, 357); oem(t).nFrontCoverTray = 257; oem(t).sizPaper = {2100, 2970}; },
+         Plain("FCoverPaperHeightM"), 1, "2970"},
+        {"UserMediaName without an entry", nullptr, Plain("UserMediaName"), 0, ""},
+        {"UserMediaName typed with a quote", [&](VariablesTest& t) { oem(t).TrayEntryNameSetInfo.InTaryEntryName.nEntryNameIndex = 1; SetWide(oem(t).TrayEntryNameSetInfo.InTaryEntryName.szValueEntryName, 128, u"Gloss \"A\""); },
+         Plain("UserMediaName"), 1, "Gloss 'A'"},
+        {"MonoToneCrvImg", [&](VariablesTest& t) { SetWide(oem(t).MonoToneCrvImg.szName, 48, u"Curve1"); }, Plain("MonoToneCrvImg"), 1, "Curve1"},
+        {"PIFCoverPaperProFileID without profile", nullptr, Plain("PIFCoverPaperProFileID"), 0, ""},
+        {"PIFCoverMediaType of the chosen profile", [&](VariablesTest& t) { oem(t).CoverMFP.PIFCoverPPFValue.nPPFIndex = 1; oem(t).CoverMFP.PIFCoverPPFValue.nPPFType = 4; },
+         Plain("PIFCoverMediaType"), 1, "THICK2"},
+        {"FCoverInsertPages 1", [&](VariablesTest& t) { oem(t).FCoverInsertPageNum = 1; }, Plain("FCoverInsertPages"), 0, ""},
         {"InpControlType date kind 2", [&](VariablesTest& t) { t.P()->AuthMiddleServer[40 + 32] = 4; t.P()->AuthMiddleServer[40 + 36] = 2; },
          Plain("InpControlType"), 1, "DATEANDTIME2"},
     };
@@ -433,6 +451,7 @@ TEST_F(VariablesTest, OpenSslDecryptsAnAesPasswordVariable) {
     std::string bytes = core_test::Slurp(out);
     // The fill bytes hold their count minus one; the text is what the user typed.
     ASSERT_FALSE(bytes.empty());
+    ASSERT_LT(size_t(BYTE(bytes.back())), bytes.size()) << "the fill does not decrypt";
     bytes.resize(bytes.size() - 1 - size_t(BYTE(bytes.back())));
     EXPECT_EQ(bytes, "Pa55\\\\word");
 }
