@@ -128,7 +128,12 @@ void WritePerPageSettings(XlPDEV* pdev, DWORD row) {
     PerPageWork work(pdev);
     if (!work.Start()) return;
     const devmodel::UiDeviceModel* m = Model();
-    const auto on = [&](LONG devmodel::UiDeviceModel::*s) { return m && m->*s; };
+    // The model record is packed: a switch is copied out, never loaded through a misaligned pointer.
+    const auto on = [&](LONG devmodel::UiDeviceModel::*s) {
+        LONG v = 0;
+        if (m) std::memcpy(&v, &(m->*s), sizeof v);
+        return v != 0;
+    };
     work.ForEach([&](ISPageListData& e) {
         WriteStartOption(pdev, row, "PerPageSet");
         if (on(&devmodel::UiDeviceModel::PPS_InsertPage) && e.fgUseTabPaper == 0 && RowShort(e, kInsertCountAt) > 1)

@@ -39,7 +39,12 @@ struct HeaderWalk {
     void WriteSecret(const char* option) const {
         if (!hardened) Write(option);
     }
-    LONG Switch(LONG UiDeviceModel::*s) const { return model ? model->*s : 0; }
+    // The model record is packed: a switch is copied out, never loaded through a misaligned pointer.
+    LONG Switch(LONG UiDeviceModel::*s) const {
+        LONG v = 0;
+        if (model) std::memcpy(&v, &(model->*s), sizeof v);
+        return v;
+    }
     BOOL Selected(const char* option, const char* value) const {
         return devmodel::IsDeviceOptionSelected(devOption, devmodel::DeviceOptions(), option, value);
     }
