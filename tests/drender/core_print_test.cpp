@@ -126,6 +126,10 @@ TEST_F(DriverPrintTest, PagesCarryTheJobsSettings) {
          "MediaSize=eA4Paper SimplexPageMode=eSimplexFrontSide\n"},
         {"a page reset to A5", "document \"R\"\npaper A4\npage\npage\npaper A5\n", "",
          "BeginPage Orientation=ePortraitOrientation MediaSize=eA5Paper\n"},
+        {"a job kept in a box and printed", "document \"B\"\npage\n", "--set oem.nOutputMethod=8",
+         "PJL @PJL SET OUTPUTMETHOD = BOXANDPRINT\nPJL @PJL SET BOXNUMBER = \"\"\nPJL @PJL SET BOXFILENAME = \"\"\n"},
+        {"a header page from tray 2", "document \"H\"\npage\n", "--set oem.bBannerPage=1 --set oem.nBannerPageTray=258",
+         "PJL @PJL SET HEADERPAGE = ON\nPJL @PJL SET HEADERPAGETRAY = TRAY2\n"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
