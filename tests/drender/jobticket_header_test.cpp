@@ -442,7 +442,11 @@ TEST_F(HeaderTest, EmbeddedRowsByNumber) {
     SetRows(1, 1);
     EXPECT_EQ(Trace(), "Embeded_2 PerPageSet\nEmbeded_257 PerPageSet\nEmbeded_1 PerPageSet\n");
     Oem().CoverMFP.bUsePerPageSet = 0;
+    // A handler with nothing to do leaves the per-page state as it found it.
+    P()->jobTicket.pPerPageList = list_;
     EXPECT_EQ(Trace(), "");
+    EXPECT_EQ(P()->jobTicket.pPerPageList, list_);
+    P()->jobTicket.pPerPageList = nullptr;
 }
 
 // Each entry's "PerPageSet" sees that entry's values; the working copies are gone afterwards.

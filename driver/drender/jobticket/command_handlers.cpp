@@ -42,9 +42,12 @@ class PerPageWork {
 public:
     explicit PerPageWork(XlPDEV* pdev) : pdev_(pdev) {}
     ~PerPageWork() {
-        pdev_->jobTicket.pPerPageList = nullptr;
-        pdev_->jobTicket.apszPageRanges = nullptr;
-        pdev_->jobTicket.anPerPageMode = nullptr;
+        // Once the work began, nothing it hung on the PDEV outlives it, whether or not memory ran out.
+        if (begun_) {
+            pdev_->jobTicket.pPerPageList = nullptr;
+            pdev_->jobTicket.apszPageRanges = nullptr;
+            pdev_->jobTicket.anPerPageMode = nullptr;
+        }
         for (void* p : {static_cast<void*>(header_), static_cast<void*>(rows_), static_cast<void*>(texts_),
                         static_cast<void*>(ranges_), static_cast<void*>(modes_)})
             if (p) GlobalFree(p);
@@ -61,6 +64,7 @@ public:
         const DWORD declared = list->ISPageListNum;
         n_ = std::min(declared, PerPageRowLimit());
         if (n_ && !list->pRows) return false;
+        begun_ = true;
         const SIZE_T slots = SIZE_T(std::max<DWORD>(n_, 1));
         header_ = static_cast<InterSheetList*>(GlobalAlloc(GPTR, sizeof(InterSheetList)));
         rows_ = static_cast<ISPageListData*>(GlobalAlloc(GPTR, slots * sizeof(ISPageListData)));
@@ -94,6 +98,7 @@ public:
 
 private:
     XlPDEV* pdev_;
+    bool begun_ = false;
     DWORD n_ = 0;
     InterSheetList* header_ = nullptr;
     ISPageListData* rows_ = nullptr;
