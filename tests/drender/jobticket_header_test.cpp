@@ -256,6 +256,14 @@ TEST_F(HeaderTest, AuthenticatedUsers) {
         SCOPED_TRACE("public user");
         Oem().nUserAuthKind = 0;
         EXPECT_EQ(Options("UserAuthentication"), "PublicUser PublicUserPassword UserAuthSVType_None");
+        Model()->HardSecurityMode = 1;
+        const WORD on = 1;
+        std::memcpy(DevOption() + 15240, &on, 2);
+        EXPECT_EQ(Options("UserAuthentication"), "PublicUser UserAuthSVType_None");
+        SCOPED_TRACE("the model's switch alone does not harden");
+        std::memset(DevOption() + 15240, 0, 2);
+        EXPECT_EQ(Options("UserAuthentication"), "PublicUser PublicUserPassword UserAuthSVType_None");
+        Model()->HardSecurityMode = 0;
     }
     {
         SCOPED_TRACE("authentication disabled by the device");
