@@ -593,7 +593,14 @@ TEST_F(HeaderTest, SpecialPerPageVariables) {
     Oem().PTInfoEach[1].nValue = 258;
     Oem().PTInfoEach[1].nPaperType2 = 1;
     const std::string t = Build();
+    // A tab sheet on the same tray: the paper word names the tab, the tab word its bank's kind.
+    rows[0].fgUseTabPaper = 1;
+    const LONG kind = 3;
+    std::memcpy(list_->TabSettingData1 + 16, &kind, 4);
+    const std::string tab = Build();
     std::strcpy(thick->szKey, "Thick2");
+    EXPECT_EQ(tab.substr(0, tab.find("\r\n")),
+              "@PJL COMMENT PRINT,LEFT,OFF,TRAY1,TAB,THICK2,NONE,OFF,TAB3,OFF,OFF,CONT,1-2 ON 1");
     // Print, binding, duplex, tray, paper, weight, colour, "OFF", tab, staple, punch, end and pages; then the
     // pre-printed word and the insert count, which stays even at 1.
     // The API form of these variables gives no value: the second row's commands are dropped.
