@@ -51,6 +51,11 @@ mkdir -p build-fuzz/fuzz-corpus/jobticket_text_fuzz
 printf '\x00\x02\x01\x21\x051-3,5\x20\x051,2-4' > build-fuzz/fuzz-corpus/jobticket_text_fuzz/ranges
 printf '\x01\x00\x40a\x00"\x00\r\x00\n\x00' > build-fuzz/fuzz-corpus/jobticket_text_fuzz/name
 
+# The job header starts from a default job over each of its two command files.
+mkdir -p build-fuzz/fuzz-corpus/pjl_header_fuzz
+printf '\x00' > build-fuzz/fuzz-corpus/pjl_header_fuzz/entries
+printf '\x01' > build-fuzz/fuzz-corpus/pjl_header_fuzz/sample
+
 # The checker starts from real PCL XL streams.
 mkdir -p build-fuzz/fuzz-corpus/pxl_check_fuzz
 cp tests/pclxl/fixtures/*.pxl build-fuzz/fuzz-corpus/pxl_check_fuzz/ 2>/dev/null || true

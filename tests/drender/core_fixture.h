@@ -26,6 +26,25 @@ inline std::string Slurp(const std::string& path) {
     s << in.rdbuf();
     return s.str();
 }
+// The bytes the spooler was handed, for tests that read a job's wire (SetSpoolWriterForTest(RecordWire)).
+inline std::string& Wire() {
+    static std::string wire;
+    return wire;
+}
+inline BOOL RecordWire(HANDLE, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten) {
+    Wire().append(static_cast<const char*>(pBuf), cbBuf);
+    *pcWritten = cbBuf;
+    return TRUE;
+}
+// The user the platform names as the job's owner, in UTF-8 as the job header writes it.
+inline std::string UserName() {
+    WCHAR name[257] = {};
+    DWORD cch = 257;
+    if (!GetUserNameW(name, &cch)) return {};
+    char out[1024] = {};
+    WideCharToMultiByte(CP_UTF8, 0, name, -1, out, sizeof out - 1, nullptr, nullptr);
+    return out;
+}
 
 // A queue named "Core" of the driver in `driverDir`, printing into out.prn of the state folder; the
 // renderer's model is read from the built driver folder.

@@ -50,10 +50,22 @@ TEST_F(DriverPrintTest, BlankDocumentsRunTheWholeSequence) {
 // The job's frame, traced by the checker: one header, each page from BeginPage to EndPage, one end with the
 // PJL trailer. A job whose pages share a tray and a duplex mode names them on the first page only.
 TEST_F(DriverPrintTest, JobsTraceAsTheirGoldens) {
-    const char* const kHead =
+    const char* const kStream =
         "HEADER ) HP-PCL XL;2;1;\n"
         "BeginSession UnitsPerMeasure=(600, 600) Measure=eInch ErrorReport=eErrorPage\n"
         "OpenDataSource SourceType=eDefaultDataSource DataOrg=eBinaryLowByteFirst\n";
+    // Every job starts with the sample model's PJL header: the job's user and document names, the public user
+    // the model's authentication falls back to, plain printing, no header page and the colour adjustment.
+    const auto head = [&](const std::string& name) {
+        return "UEL\nPJL @PJL JOB\nPJL @PJL COMMENT VARNEL sample colour A3 printer\n"
+               "PJL @PJL SET USERNAME = \"" + core_test::UserName() + "\"\n"
+               "PJL @PJL SET JOBNAME = \"" + name + "\"\nPJL @PJL SET HOSTNAME = \"\"\n"
+               "PJL @PJL SET USERAUTHENTICATION = PUBLIC\nPJL @PJL SET AUTHENTICATIONSERVER = NONE\n"
+               "PJL @PJL SET DEPARTMENT = \"\"\nPJL @PJL SET HOLD = OFF\nPJL @PJL SET OUTPUTMETHOD = NORMAL\n"
+               "PJL @PJL SET HEADERPAGE = OFF\nPJL @PJL SET COLADJ_BRIGHTNESS = 0\nPJL @PJL SET COLADJ_CONTRAST = 0\n"
+               "PJL @PJL COMMENT OS = 64BIT\nPJL @PJL COMMENT DRIVERVERSION = 1.0\nPJL @PJL ENTER LANGUAGE = PCLXL\n" +
+               std::string(kStream);
+    };
     const char* const kA4 = "MediaSize=eA4Paper";
     // The surface starts at the printable area: 4.2 mm in at 600 dpi.
     const char* const kPlace = "\nSetPageOrigin PageOrigin=(99, 99)\nSetPageScale PageScale=(1, 1)";
@@ -81,13 +93,13 @@ TEST_F(DriverPrintTest, JobsTraceAsTheirGoldens) {
                                    "\nSetSourceTxMode TxMode=eOpaque\nSetROP ROP3=204\nEndPage PageCopies=1\n";
     struct Case { const char* what; const char* text; const char* settings; std::string trace; };
     const Case kCases[] = {
-        {"a blank A4 page", "document \"Blank\"\npaper A4\npage\n", "", kHead + first + end("Blank")},
+        {"a blank A4 page", "document \"Blank\"\npaper A4\npage\n", "", head("Blank") + first + end("Blank")},
         {"three A4 pages from one tray", "document \"Three\"\npaper A4\npage\npage\npage\n", "",
-         kHead + first + next + next + end("Three")},
+         head("Three") + first + next + next + end("Three")},
         {"three two-sided pages bound on the long edge", "document \"Duplex\"\npaper A4\npage\npage\npage\n",
-         "--set duplex=long", kHead + firstPage("DuplexPageMode=eDuplexVerticalBinding") + next + next + end("Duplex")},
+         "--set duplex=long", head("Duplex") + firstPage("DuplexPageMode=eDuplexVerticalBinding") + next + next + end("Duplex")},
         {"a page after a reset to A5", "document \"R\"\npaper A4\npage\npage\npaper A5\n", "",
-         kHead + first + afterReset + end("R")},
+         head("R") + first + afterReset + end("R")},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -114,6 +126,10 @@ TEST_F(DriverPrintTest, PagesCarryTheJobsSettings) {
          "MediaSize=eA4Paper SimplexPageMode=eSimplexFrontSide\n"},
         {"a page reset to A5", "document \"R\"\npaper A4\npage\npage\npaper A5\n", "",
          "BeginPage Orientation=ePortraitOrientation MediaSize=eA5Paper\n"},
+        {"a job kept in a box and printed", "document \"B\"\npage\n", "--set oem.nOutputMethod=8",
+         "PJL @PJL SET OUTPUTMETHOD = BOXANDPRINT\nPJL @PJL SET BOXNUMBER = \"\"\nPJL @PJL SET BOXFILENAME = \"\"\n"},
+        {"a header page from tray 2", "document \"H\"\npage\n", "--set oem.bBannerPage=1 --set oem.nBannerPageTray=258",
+         "PJL @PJL SET HEADERPAGE = ON\nPJL @PJL SET HEADERPAGETRAY = TRAY2\n"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);

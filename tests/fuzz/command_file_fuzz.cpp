@@ -13,6 +13,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bare_pdev.h"
 #include "drender/core/job_stream.h"
 #include "drender/core/pdev.h"
 #include "drender/core/spool.h"
@@ -128,14 +129,8 @@ struct Setup {
         SetCommandFileFolderForTest(folder.c_str());
         SetSpoolWriterForTest(Discard);
         SetJobVariablesForTest(kVariables);
-        // A bare PDEV as the renderer's tests build one: markers, a small spool buffer, no printer.
-        pdev = static_cast<XlPDEV*>(GlobalAlloc(GPTR, sizeof(XlPDEV)));
+        pdev = NewBarePdev();
         Require(pdev != nullptr, "no PDEV");
-        pdev->wMarker = pdev->wMarker2 = kPdevMarker;
-        pdev->cbPDEV = kPdevSize;
-        pdev->pdmState = &pdev->dmState;
-        pdev->Settings.cbSpool = 512;
-        Require(AllocWorkBuffers(pdev), "no work buffers");
         std::atexit([] {
             std::error_code ec;
             std::filesystem::remove_all(Get().dir, ec);
@@ -181,9 +176,9 @@ void ReadPageTable(const XlPDEV* pdev) {
 
 }  // namespace
 
-// The sample file has no placeholder, and one the parser takes ("%s{", a name in parentheses, three
-// commas, a brace) is rarely built from single mutations; a variant of the sample whose trailer and copy
-// count carry placeholders joins the first corpus folder. Each text keeps its stored length.
+// Few of the sample's templates carry placeholders, and one the parser takes ("%s{", a name in parentheses, three
+// commas, a brace) is rarely built from single mutations; a variant of the sample whose trailer and OS
+// line carry placeholders joins the first corpus folder. Each text keeps its stored length.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     const char* corpus = nullptr;
     for (int i = 1; i < *argc && !corpus; ++i)
@@ -194,7 +189,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     const struct {
         std::string stored, placed;
     } kSwaps[] = {
-        {"@PJL SET QTY=1", "@%s{(F),,,DES}"},
+        {"@PJL COMMENT OS = 64BIT\\r\\n", "@%s{(F),,,DES}"},
         {"\\x1B%-12345X@PJL EOJ\\r\\n\\x1B%-12345X", "%s{(T),99,,AES}%s{(W),-1,UTF8,}"},
     };
     for (const auto& swap : kSwaps) {

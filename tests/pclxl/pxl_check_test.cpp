@@ -53,7 +53,8 @@ Bytes read_image(int first, int rows, int mode) {
                std::to_string(mode) + " F8 65 B1");
 }
 
-Bytes job(const Bytes& body) { return cat({kEnvelope, kOpen, body, kClose, kUel}); }
+// A whole job: the envelope's JOB is ended by an EOJ behind the stream.
+Bytes job(const Bytes& body) { return cat({kEnvelope, kOpen, body, kClose, kUel, text("@PJL EOJ\r\n"), kUel}); }
 
 }  // namespace
 
@@ -77,8 +78,7 @@ TEST(PclXlCheck, WellFormedJobGivesItsTrace) {
     const Bytes body = cat({kGrayAndCursor, hex("C0 00 F8 05 79  C0 00 F8 09 63  E1 64 00 64 00 C8 00 C8 00 F8 42 A0"),
                             begin_image(2), read_image(0, 2, 0), hex("FB 08 AA 00 00 00 55 00 00 00 B2"),
                             hex("C1 01 00 F8 31")});
-    Bytes j = cat({job(body), text("@PJL EOJ\r\n"), kUel});
-    const pclxl::Report r = pclxl::check_job(j);
+    const pclxl::Report r = pclxl::check_job(job(body));
     ASSERT_TRUE(r.ok) << r.text();
     EXPECT_EQ(r.text(),
               "UEL\n"
@@ -375,5 +375,30 @@ TEST(PclXlCheck, Real32ValuesAreCheckedPerAttribute) {
         const pclxl::Report r = pclxl::check_job(job(c.body));
         EXPECT_EQ(r.ok, c.ok) << r.text();
         if (!c.ok) { EXPECT_EQ(r.error.name, "IllegalAttributeValue"); }
+    }
+}
+
+// The PJL frame around the stream, each rule beside a job that breaks it.
+TEST(PclXlCheck, PjlFrameOfAJob) {
+    const Bytes stream = cat({kOpen, kClose, kUel});
+    const Bytes eoj = cat({text("@PJL EOJ NAME = \"t\"\r\n"), kUel});
+    struct Case { const char* what; Bytes job; const char* error; };
+    const Case kCases[] = {
+        {"a whole job", cat({kEnvelope, stream, eoj}), ""},
+        {"a comment quotes freely", cat({kUel, text("@PJL COMMENT say \"hi\r\n"), kEnvelope, stream, eoj}), ""},
+        {"PJL before the UEL", cat({text("@PJL JOB\r\n"), kEnvelope, stream, eoj}), "MissingUEL"},
+        {"a string left open", cat({kUel, text("@PJL SET USERNAME = \"t\r\n"), kEnvelope, stream, eoj}), "UnclosedString"},
+        {"a stream without ENTER LANGUAGE", cat({kUel, text("@PJL JOB\r\n) HP-PCL XL;2;1;\n"), stream, eoj}),
+         "MissingEnterLanguage"},
+        {"a JOB without its EOJ", cat({kEnvelope, stream}), "MissingEOJ"},
+        {"two JOBs and one EOJ", cat({kUel, text("@PJL JOB\r\n"), kEnvelope, stream, eoj}), "MissingEOJ"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const pclxl::Report r = pclxl::check_job(c.job);
+        EXPECT_EQ(r.ok, c.error[0] == 0) << r.text();
+        if (!r.ok) {
+            EXPECT_EQ(r.error.name, c.error) << r.error.detail;
+        }
     }
 }

@@ -181,16 +181,40 @@ private:
 
     static constexpr const char* kUel = "\x1B%-12345X";
 
+    // The PJL frame: lines only after a UEL, a language entered before its stream, each JOB ended by an EOJ.
+    bool uelSeen_ = false;
+    bool pjlSinceUel_ = false;
+    std::vector<size_t> openJobs_;   // offsets of the JOB lines not yet ended
+
     void job() {
         while (pos_ < n_) {
-            if (at(kUel)) { r_.trace.push_back("UEL"); pos_ += 9; continue; }
-            if (at("@PJL")) { pjl_line(); continue; }
-            if (at(") HP-PCL XL") || at("( HP-PCL XL")) { stream(); continue; }
+            if (at(kUel)) { r_.trace.push_back("UEL"); pos_ += 9; uelSeen_ = true; pjlSinceUel_ = false; continue; }
+            if (at("@PJL")) {
+                if (!uelSeen_) fail(pos_, "MissingUEL", "a PJL line before the job's UEL");
+                pjl_line();
+                continue;
+            }
+            if (at(") HP-PCL XL") || at("( HP-PCL XL")) {
+                if (pjlSinceUel_) fail(pos_, "MissingEnterLanguage", "a stream after PJL lines without ENTER LANGUAGE");
+                stream();
+                continue;
+            }
             const uint8_t b = p_[pos_];
             // Line ends and form feeds between jobs carry nothing.
             if (b == '\r' || b == '\n' || b == '\f' || b == ' ' || b == '\t') { ++pos_; continue; }
             fail(pos_, "IllegalTag", "expected a UEL, a PJL line or a stream header, found byte " + hex(b));
         }
+        if (!openJobs_.empty()) fail(openJobs_.back(), "MissingEOJ", "a JOB that no EOJ ends");
+    }
+
+    // The command word of a PJL line: the first word after "@PJL", upper-cased.
+    static std::string pjl_command(const std::string& line) {
+        size_t i = 4;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        std::string w;
+        for (; i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '='; ++i)
+            w += char(std::toupper(static_cast<unsigned char>(line[i])));
+        return w;
     }
 
     static std::string hex(unsigned v) { char b[16]; std::snprintf(b, sizeof b, "0x%02X", v); return b; }
@@ -210,6 +234,16 @@ private:
         pos_ = e + 1;
         r_.pjl.push_back(line);
         r_.trace.push_back("PJL " + line);
+        pjlSinceUel_ = true;
+        const std::string command = pjl_command(line);
+        // A remark or an echo is free text; elsewhere a quote opens a string that the line must close.
+        if (command != "COMMENT" && command != "ECHO" && std::count(line.begin(), line.end(), '"') % 2 != 0)
+            fail(start, "UnclosedString", "a quoted string that its line does not close");
+        if (command == "JOB") openJobs_.push_back(start);
+        if (command == "EOJ") {
+            if (openJobs_.empty()) warn(start, "EOJWithoutJob", "an EOJ that no JOB began");
+            else openJobs_.pop_back();
+        }
         // ENTER LANGUAGE, with or without white space around '=', hands the next byte to the language.
         std::string up;
         for (char c : line) if (c != ' ' && c != '\t') up += char(std::toupper(static_cast<unsigned char>(c)));

@@ -34,7 +34,6 @@ constexpr LONG kRotate180ByDriver = 1;
 
 }  // namespace
 
-void BuildPJLJobHeader(XlPDEV*) {}
 
 WORD XlPageCopies(XlPDEV* pdev) {
     const OEMDEV& oem = JobOem(pdev);

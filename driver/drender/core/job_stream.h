@@ -39,7 +39,7 @@ BYTE XlMediaSizeCode(LONG v);
 // The copies each page is printed with: the printer repeats a collated job itself.
 WORD XlPageCopies(XlPDEV* pdev);
 
-// The PJL job header; empty until the job control language writer joins.
+// The PJL job header of the start table (written by the job ticket, drender/jobticket/pjl_header.cpp).
 void BuildPJLJobHeader(XlPDEV* pdev);
 
 // Values of the BeginPage command options: a decimal text read digit by digit from the right (a character

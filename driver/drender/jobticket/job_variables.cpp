@@ -32,9 +32,9 @@ constexpr char kIndexPrefix[] = "PPSIndex";
 }  // namespace
 
 const SpecialVariable SpecialVariableTable[] = {
-    {nullptr, "PPSParam2"},
-    {nullptr, "PPSMediaPrePrinted"},
-    {nullptr, "PPSInsertPage"},
+    {FormatPPSParam2, "PPSParam2"},
+    {FormatPPSMediaPrePrinted, "PPSMediaPrePrinted"},
+    {FormatPPSInsertPage, "PPSInsertPage"},
     {nullptr, ""},
 };
 

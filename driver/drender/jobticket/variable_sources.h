@@ -98,5 +98,18 @@ extern const JobVariable kCoverVariables[];
 extern const JobVariable kFinishingVariables[];
 extern const JobVariable kPerPageVariables[];
 extern const JobVariable kSecretVariables[];
+// The media classes of the per-page lines, ended by a row with an empty key.
+struct MediaClassRow {
+    char szKey[32];
+    char szPaper[32];
+    char szWeight[32];
+    char szColor[32];
+    char szPrePrinted[32];
+};
+extern const MediaClassRow MediaClassTable[];
+// The variables of the special table; the API form of each gives no value.
+int FormatPPSParam2(XlPDEV* pdev, int api, int utf8, int cipher, char* out, DWORD limit);
+int FormatPPSMediaPrePrinted(XlPDEV* pdev, int api, int utf8, int cipher, char* out, DWORD limit);
+int FormatPPSInsertPage(XlPDEV* pdev, int api, int utf8, int cipher, char* out, DWORD limit);
 // The per-page index rule for names that begin with "PPSIndex".
 int FormatPPSIndex(XlPDEV* pdev, const char* name, int utf8, char* out, DWORD limit);

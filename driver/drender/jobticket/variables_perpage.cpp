@@ -1,5 +1,6 @@
 // Job variables of the per-page entry being written and of the tab banks.
 #include <cstdio>
+#include <cstring>
 
 #include "drender/core/user_values.h"
 #include "drender/devmodel/paper_queries.h"
@@ -59,20 +60,57 @@ bool IsPostInserterTray(LONG tray) {
     return false;
 }
 
+// Fields 9 to 13 of both per-page lines: tab, staple and punch words, the staple end and the page ranges.
+struct PerPageTail {
+    char tab[16];
+    const char* staple;
+    const char* hole;
+    const char* end;
+    const char* ranges;
+};
+PerPageTail TailWords(XlPDEV* pdev, const ISPageListData& e, const InterSheetList& list) {
+    const UiDeviceModel* m = Model();
+    const OEMDEV& o = Oem(pdev);
+    PerPageTail t{};
+    TabWord(e.fgUseTabPaper == 0 ? 0 : TabKind(list, e.fgUseTabPaper), t.tab);
+    t.staple = EntryStapleWord(o, e, m && m->PPS_StapleWidth);
+    t.hole = "OFF";
+    if (m && m->PPS_HolePunch) {
+        const LONG count = e.nHolePunch == 255 ? (o.bPunch ? o.nPunchNum : 0) : e.nHolePunch == 1 ? o.nPunchNum : 0;
+        t.hole = e.nHolePunch == 255 || e.nHolePunch == 1 ? PunchWord(count) : "OFF";
+    }
+    t.end = e.fgStapleEnd == 1 ? "END" : "CONT";
+    const SHORT i = pdev->jobTicket.iPerPageEntry;
+    t.ranges = pdev->jobTicket.apszPageRanges ? pdev->jobTicket.apszPageRanges[i] : "";
+    if (!t.ranges) t.ranges = "";
+    return t;
+}
+
+DWORD EntryMode(XlPDEV* pdev) {
+    const SHORT i = pdev->jobTicket.iPerPageEntry;
+    return pdev->jobTicket.anPerPageMode ? pdev->jobTicket.anPerPageMode[i] : 0;
+}
+const char* DuplexWord(DWORD mode, const OEMDEV& o) {
+    if (mode == 2) return "ON";
+    if (mode == 3) return o.nDuplex == 1 ? "OFF" : "ON";
+    return "OFF";
+}
+LONG EntryTray(const OEMDEV& o, const ISPageListData& e) {
+    return e.nPaperSource == kSameAsJobTray ? o.nDefaultSource : e.nPaperSource;
+}
+
 int PPSParam(XlPDEV* pdev, int, int utf8, int, char* out, DWORD limit) {
     const ISPageListData* e = CurrentEntry(pdev);
     const InterSheetList* list = PerPageList(pdev);
     if (!e) return 0;
     const UiDeviceModel* m = Model();
     const OEMDEV& o = Oem(pdev);
-    const SHORT i = pdev->jobTicket.iPerPageEntry;
-    const DWORD mode = pdev->jobTicket.anPerPageMode ? pdev->jobTicket.anPerPageMode[i] : 0;
+    const DWORD mode = EntryMode(pdev);
     const char* print = "PRINT";
-    const char* duplex = "OFF";
-    if (mode == 2) duplex = "ON";
-    else if (mode == 3) duplex = o.nDuplex == 1 ? "OFF" : "ON";
-    else if (mode != 1) print = e->fgUseTabPaper != 0 && m && m->PPS_TabPaperSetting == 2 ? "PRINT" : "BLANK";
-    LONG tray = e->nPaperSource == kSameAsJobTray ? o.nDefaultSource : e->nPaperSource;
+    const char* duplex = DuplexWord(mode, o);
+    if (mode != 1 && mode != 2 && mode != 3)
+        print = e->fgUseTabPaper != 0 && m && m->PPS_TabPaperSetting == 2 ? "PRINT" : "BLANK";
+    LONG tray = EntryTray(o, *e);
     const devmodel::InTrayRow* t = TrayRow(tray);
     const char *type = "NOSET", *weight = "NOSET", *color = "NOSET", *punch = "OFF";
     if (!IsPostInserterTray(tray))
@@ -82,19 +120,10 @@ int PPSParam(XlPDEV* pdev, int, int utf8, int, char* out, DWORD limit) {
             color = ExtraByValue(m->pMediaColor, r->nPaperColor, "NOSET");
             punch = r->nPaperPrePunched ? "ON" : "OFF";
         }
-    char tab[16];
-    TabWord(e->fgUseTabPaper == 0 ? 0 : TabKind(*list, e->fgUseTabPaper), tab);
-    const char* staple = EntryStapleWord(o, *e, m && m->PPS_StapleWidth);
-    const char* hole = "OFF";
-    if (m && m->PPS_HolePunch) {
-        const LONG count = e->nHolePunch == 255 ? (o.bPunch ? o.nPunchNum : 0) : e->nHolePunch == 1 ? o.nPunchNum : 0;
-        hole = e->nHolePunch == 255 || e->nHolePunch == 1 ? PunchWord(count) : "OFF";
-    }
-    const char* ranges = pdev->jobTicket.apszPageRanges ? pdev->jobTicket.apszPageRanges[i] : "";
+    const PerPageTail w = TailWords(pdev, *e, *list);
     char line[1024];
     std::snprintf(line, sizeof line, "%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s", print, BindingWord(pdev), duplex,
-                  t ? t->szTrayText : "", type, weight, color, punch, tab, staple, hole,
-                  e->fgStapleEnd == 1 ? "END" : "CONT", ranges ? ranges : "");
+                  t ? t->szTrayText : "", type, weight, color, punch, w.tab, w.staple, w.hole, w.end, w.ranges);
     return PutWord(line, utf8, out, limit);
 }
 
@@ -191,6 +220,89 @@ int TabBankSetting(XlPDEV* pdev, int, int utf8, int, char* out, DWORD limit) {
 }
 
 }  // namespace
+
+// Which paper, weight, colour and pre-printed words the printer takes for a media type of the model.
+const MediaClassRow MediaClassTable[] = {
+    {"Plain", "PAPER", "NORMAL", "NONE", "OFF"},
+    {"Special", "SPECIAL", "NORMAL", "NONE", "OFF"},
+    {"Envelope", "ENVELOPE", "NORMAL", "NONE", "OFF"},
+    {"Letterhead", "LETTERHEAD", "NORMAL", "NONE", "OFF"},
+    {"OHP", "TRANSPARENCY", "NORMAL", "NONE", "OFF"},
+    {"SingleSided", "SINGLESIDEDONLY", "NORMAL", "NONE", "OFF"},
+    {"PlainPaper2nd", "PAPER", "NORMAL", "NONE", "ON"},
+    {"Thick1", "PAPER", "THICK", "NONE", "OFF"},
+    {"Thick2", "PAPER", "THICK2", "NONE", "OFF"},
+    {"Thick3", "PAPER", "THICK3", "NONE", "OFF"},
+    {"Thick4", "PAPER", "THICK4", "NONE", "OFF"},
+    {"Thick1_2nd", "PAPER", "THICK", "NONE", "ON"},
+    {"Thick2_2nd", "PAPER", "THICK2", "NONE", "ON"},
+    {"Thick3_2nd", "PAPER", "THICK3", "NONE", "ON"},
+    {"Thick4_2nd", "PAPER", "THICK4", "NONE", "ON"},
+    {"Color", "PAPER", "NORMAL", "OTHER", "OFF"},
+    {"Thick1Plus", "PAPER", "THICKPLUS", "NONE", "OFF"},
+    {"Thick1Plus_2nd", "PAPER", "THICKPLUS", "NONE", "ON"},
+    {"", "", "", "", ""},
+};
+static_assert(sizeof(MediaClassRow) == 160 && sizeof MediaClassTable / sizeof MediaClassTable[0] == 19);
+
+namespace {
+
+// The class row of the media loaded in the entry's tray: the key of the model's first media type with that
+// value, looked up exactly; null when either step finds nothing.
+const MediaClassRow* EntryMediaClass(XlPDEV* pdev, const ISPageListData& e) {
+    const UiDeviceModel* m = Model();
+    const SHORT type = GetTrayMediaType(m, SHORT(EntryTray(Oem(pdev), e)), Oem(pdev));
+    const devmodel::OptionItemB* row = nullptr;
+    devmodel::ForEachRow(m ? m->pMediaType : nullptr, [&](const devmodel::OptionItemB& r) {
+        if (SHORT(r.nValue) != type) return true;
+        row = &r;
+        return false;
+    });
+    if (!row) return nullptr;
+    for (const MediaClassRow* c = MediaClassTable; c->szKey[0]; ++c)
+        if (std::strncmp(c->szKey, row->szKey, sizeof c->szKey) == 0) return c;
+    return nullptr;
+}
+
+}  // namespace
+
+int FormatPPSParam2(XlPDEV* pdev, int api, int utf8, int, char* out, DWORD limit) {
+    if (api || !pdev || !pdev->pdmState) return 0;
+    const ISPageListData* e = CurrentEntry(pdev);
+    if (!e) return 0;
+    const OEMDEV& o = Oem(pdev);
+    const DWORD mode = EntryMode(pdev);
+    const devmodel::InTrayRow* t = TrayRow(EntryTray(o, *e));
+    const char *paper = "PAPER", *weight = "NORMAL", *color = "NONE";
+    if (const MediaClassRow* c = EntryMediaClass(pdev, *e)) {
+        paper = e->fgUseTabPaper != 0 ? "TAB" : c->szPaper;
+        weight = c->szWeight;
+        color = c->szColor;
+    }
+    const PerPageTail w = TailWords(pdev, *e, *PerPageList(pdev));
+    char line[1024];
+    std::snprintf(line, sizeof line, "%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s",
+                  mode >= 1 && mode <= 3 ? "PRINT" : "BLANK", BindingWord(pdev), DuplexWord(mode, o),
+                  t ? t->szTrayText : "", paper, weight, color, "OFF", w.tab, w.staple, w.hole, w.end, w.ranges);
+    return PutWord(line, utf8, out, limit);
+}
+
+int FormatPPSMediaPrePrinted(XlPDEV* pdev, int api, int utf8, int, char* out, DWORD limit) {
+    if (api || !pdev || !pdev->pdmState) return 0;
+    const ISPageListData* e = CurrentEntry(pdev);
+    if (!e) return 0;
+    const MediaClassRow* c = EntryMediaClass(pdev, *e);
+    return PutWord(c ? c->szPrePrinted : "OFF", utf8, out, limit);
+}
+
+int FormatPPSInsertPage(XlPDEV* pdev, int api, int utf8, int, char* out, DWORD limit) {
+    if (api || !pdev || !pdev->pdmState) return 0;
+    const ISPageListData* e = CurrentEntry(pdev);
+    if (!e) return 0;
+    SHORT n;
+    std::memcpy(&n, e->abDialogData, sizeof n);   // +1244 of the row
+    return PutNumber(n, utf8, out, limit);
+}
 
 const JobVariable kPerPageVariables[] = {
     {"PPSParam", PPSParam, kPlainForm},
