@@ -1,6 +1,7 @@
 // Attach and detach of VARNEL_U in their fixed order; no step reports a failure.
 #include <cstring>
 
+#include "dproc/constraint/feature_table.h"
 #include "dproc/devmodel/constraint_file.h"
 #include "dproc/devmodel/model_versions.h"
 #include "dproc/dmode/level9_cache.h"
@@ -54,6 +55,7 @@ void FrameworkAttach(HINSTANCE hInstance)
     LoadConstraintFile(hInstance, &g_ConstraintHeader);
     BindDDProcLib(hInstance);
     AllocPerPageListRows(g_ConstraintHeader.nRules);
+    AttachFeatureTable();
     take_rule_version();
     LoadDriverVersion(hInstance);
     LoadCommandVersion(hInstance);
@@ -74,6 +76,7 @@ void FrameworkDetach()
         g_Framework.hImgRes = nullptr;
     }
     FreeConstraintTables(&g_ConstraintHeader);
+    FreeFeatureTable();
     ReleaseDeviceModel();
     UnbindDDProcLib();
     ReleaseLevel9Cache();
