@@ -1,7 +1,7 @@
 // Attach and detach of VARNEL_U in their fixed order; no step reports a failure.
 #include <cstring>
 
-#include "dproc/constraint/feature_table.h"
+#include "dproc/constraint/rule_eval.h"
 #include "dproc/devmodel/constraint_file.h"
 #include "dproc/devmodel/model_versions.h"
 #include "dproc/dmode/level9_cache.h"
@@ -56,6 +56,7 @@ void FrameworkAttach(HINSTANCE hInstance)
     BindDDProcLib(hInstance);
     AllocPerPageListRows(g_ConstraintHeader.nRules);
     AttachFeatureTable();
+    BuildConstraintIndex(pConstraintRules, g_ConstraintHeader.nRules, g_pFeatureTable, pUiDeviceModel);
     take_rule_version();
     LoadDriverVersion(hInstance);
     LoadCommandVersion(hInstance);
@@ -75,6 +76,7 @@ void FrameworkDetach()
         FreeLibrary(g_Framework.hImgRes);
         g_Framework.hImgRes = nullptr;
     }
+    FreeConstraintIndex();
     FreeConstraintTables(&g_ConstraintHeader);
     FreeFeatureTable();
     ReleaseDeviceModel();
