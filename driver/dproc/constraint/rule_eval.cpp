@@ -346,16 +346,8 @@ BOOL CompareUserPaperSize(const FeatureRow* t, LONG row, LONG value, LONG op)
             }
             break;
         }
-    if (d == 0) return FALSE;
-    switch (op) {
-    case CST_EQ: return value == d;
-    case CST_NE: return value != d;
-    case CST_LT: return d < value;
-    case CST_GT: return d > value;
-    case CST_LE: case CST_LE2: return d <= value;
-    case CST_GE: case CST_GE2: return d >= value;
-    default: return FALSE;
-    }
+    // The paper's size stands where a condition has the bound value.
+    return d != 0 && holds(op, d, value);
 }
 
 BOOL AreBothCustomSizes(LONG row, LONG a, LONG b)
