@@ -169,7 +169,7 @@ TEST(FieldBinding, DeviceBlockFieldsAndDeviceOptions)
     std::strcpy(dev[2].key, "LCT");   // a repeated key binds the first entry
     g_FeatureRowIdx = {};
     g_pFeatureTable = BuildFeatureTable(g_UiBindingRows, dev);
-    std::vector<BYTE> blk(kDevBlockSize);
+    std::vector<BYTE> blk(DEVOPTION_SIZE);
     BindContext ctx{};
     BindFeatureFields(ctx, g_pFeatureTable, nullptr, blk.data(), dev);
     const FeatureRow* t = g_pFeatureTable;

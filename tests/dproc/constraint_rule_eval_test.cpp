@@ -362,3 +362,33 @@ TEST_F(RuleEval, UserPaperRulesGetASecondPass)
     EXPECT_EQ(res, 0) << "without the sheet's lists there is one pass";
     g_pFeatureTable[ps].Options = nullptr;
 }
+
+// Without registered papers a media condition compares the document's media as any other.
+TEST_F(RuleEval, MediaConditionsWithoutRegisteredPapersComparePlainly)
+{
+    uitest::LoadedModel m(uitest::features({{"EntryPaperName", "Off"}}) +
+                          "section MediaType option\n  Plain value=1\n  Transparency value=6\n");
+    ASSERT_TRUE(m.model());
+    FreeFeatureTable();
+    g_pFeatureTable = BuildFeatureTable(g_UiBindingRows, nullptr);
+    rules.add(CST_RULE_1022, {{"MediaType", "Transparency", CST_EQ}}, {0, CST_END});
+    rules.add(CST_RULE_1022, {{"MediaType", "Plain", CST_NE}}, {0, CST_END});
+    rules.index();
+    doc.nMediaType = 6;
+    bind();
+    LONG res;
+    for (LONG changed : {0, 1003}) {
+        SCOPED_TRACE(changed);
+        ASSERT_EQ(eval(0, &res, changed), EVAL_DONE);
+        EXPECT_EQ(res, 1);
+        ASSERT_EQ(eval(1, &res, changed), EVAL_DONE);
+        EXPECT_EQ(res, 1);
+    }
+    doc.nMediaType = 1;
+    ASSERT_EQ(eval(0, &res), EVAL_DONE);
+    EXPECT_EQ(res, 0);
+    ASSERT_EQ(eval(1, &res), EVAL_DONE);
+    EXPECT_EQ(res, 0);
+    FreeConstraintIndex();
+    FreeFeatureTable();
+}

@@ -279,7 +279,7 @@ void BindFeatureFields(const BindContext& ctx, FeatureRow* t, OEMDEV* pDoc, BYTE
                     MultiByteToWideChar(CP_ACP, 0, sz, -1, wk, 32);
                     wk[31] = 0;
                     if (std::memcmp(wk, r->Feature, sizeof wk) != 0 && !FeatureIs(r->Feature, sz)) continue;
-                    if (kDevOptionIndexOffset + 4 * (i + 1) > kDevBlockSize) break;
+                    if (kDevOptionIndexOffset + 4 * (i + 1) > DEVOPTION_SIZE) break;
                     r->Field = pDev + kDevOptionIndexOffset + 4 * i;
                     r->Width = FW_I32_NUMBER;
                     r->InDeviceBlock = 1;

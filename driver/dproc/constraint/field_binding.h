@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "dproc/constraint/feature_table.h"
+#include "dproc/dmode/devdmode.h"
 
 // A feature that always binds the same document field.
 struct DocFieldBinding {
@@ -21,7 +22,6 @@ enum : LONG {
 };
 
 inline constexpr size_t kDevOptionIndexOffset = 14976;   // dwDeviceOptionIndex in the device block
-inline constexpr size_t kDevBlockSize = 15828;
 
 // What a binding pass needs besides the blocks: the changed control, the page, and the paper
 // dialogs' state of Part-0 services that decide some media bindings.

@@ -416,7 +416,11 @@ LONG EvaluateRule(LONG t, LONG r, LONG n, BOOL bFilter, LONG* pFirstRow, LONG* p
     struct Free { LONG* a; BYTE* b; ~Free() { std::free(a); std::free(b); } } release{res, tested};
 
     const int passes = g_nSelectedDevOption == -1 && s && s->pPapers && s->pPapers->bBuilt && g_pConstraintIndex[r].PaperFlag ? 2 : 1;
-    const bool slotMode = !(t == 3014 || t == 3020 || t == 3023 || t == 1003 || t == 1086 || t == 1094 || t == 1610);
+    // Media conditions test the registered papers of the tray slots only on models that have
+    // registered papers: without them every slot would answer "differs", so a rule on one media
+    // type could never hold and a rule on "any other media" always would.
+    const bool slotMode = pUiDeviceModel && pUiDeviceModel->bEntryPaperName &&
+                          !(t == 3014 || t == 3020 || t == 3023 || t == 1003 || t == 1086 || t == 1094 || t == 1610);
     for (int pass = 0; pass < passes; ++pass) {
         for (LONG i = 0; i < n; ++i) res[i] = 1;
         std::memset(tested, 0, size_t(n ? n : 1) * 2);
