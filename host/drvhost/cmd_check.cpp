@@ -13,6 +13,7 @@
 #include "dproc/framework/startup.h"
 #include "plat/win.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -237,9 +238,15 @@ int check(const Args& argsIn)
     if (!devmodePath.empty()) {
         if (!read_devmode(devmodePath, dm.get())) return 2;
     } else {
+        // The public part as the spooler's default DEVMODE carries it, so that a saved copy
+        // passes the driver's own validity rule.
+        dm->dm.dmSpecVersion = DM_SPECVERSION;
+        dm->dm.dmDriverVersion = Prc_GetDriverVersion();
         dm->dm.dmSize = sizeof(DEVMODEW);
         dm->dm.dmDriverExtra = WORD(sizeof(DriverDMode) - sizeof(DEVMODEW));
+        std::memcpy(dm->dm.dmDeviceName, wname.c_str(), std::min<size_t>(wname.size(), 31) * sizeof(WCHAR));
         Prc_ResetDocDMode(&dm->dm, &dm->oem, 0, wname.c_str());
+        SealDriverDMode(dm.get());
         cb = 0;
         GetPrinterW(q.printer, 2, nullptr, 0, &cb);
         std::vector<BYTE> pi(cb ? cb : 1);
