@@ -15,6 +15,7 @@
 FeatureRowIndices g_FeatureRowIdx;
 LONG g_bPaperSizeTwice = 0;
 FeatureRow* g_pFeatureTable = nullptr;
+ULONG g_nFeatureTableBuild = 0;
 LONG g_nSelectedDevOption = -1;
 
 namespace {
@@ -251,6 +252,7 @@ FeatureRow* BuildFeatureTable(UiBindingRow* pRows, const DeviceOptionDef* pDev)
         n += WrxTextEqual(b->Feature, "OptionSetting") ? nDev : 1;
     FeatureRow* t = static_cast<FeatureRow*>(std::calloc(n + 1, sizeof(FeatureRow)));
     if (!t) return nullptr;
+    ++g_nFeatureTableBuild;
     LONG r = 0;
     for (const UiBindingRow* b = pRows; b->Feature[0]; ++b) {
         if (IsFeatureHiddenByModel(b)) continue;

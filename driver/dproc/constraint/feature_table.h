@@ -38,6 +38,8 @@ extern LONG g_bPaperSizeTwice;
 
 // The process's table; null before the build, after a failed build and after release.
 extern FeatureRow* g_pFeatureTable;
+// Counts the builds, so that what others work out per table is redone for a new one.
+extern ULONG g_nFeatureTableBuild;
 
 FeatureRow* BuildFeatureTable(UiBindingRow* pRows, const DeviceOptionDef* pDevOptions);
 // Frees the table and the option lists made for it from the built-in vocabulary.

@@ -1,6 +1,7 @@
 // The binding pass that runs before every constraint check, and the width-coded accessors.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "dproc/constraint/field_binding.h"
 #include "dproc/dmode/oemdev_fields.h"
@@ -171,7 +172,7 @@ void bind_dependent(Pass& p)
         {"ImgShiftMFP_BackO", "ImgShiftBackSide.nOffset", &UiDeviceModel::bImgShiftMFP_BackO},
     };
     for (const Shift& s : kShifts) {
-        if (s.sw && !(m && m->*s.sw)) continue;
+        if (!p.is(s.feature) || (s.sw && !(m && m->*s.sw))) continue;
         char key[48];
         std::snprintf(key, sizeof key, "%s%s", s.field, d.byImageShiftUnit == 0 ? "" : "_Inch");
         p.bind_if(s.feature, key, FW_I16);
@@ -230,6 +231,7 @@ void bind_dependent(Pass& p)
         };
         const bool all = std::strcmp(group, "MatchAll") == 0;
         for (const Adj& a : kAdj) {
+            if (!p.is(a.feature)) continue;
             char key[64];
             if (all) std::snprintf(key, sizeof key, "ColorAdjustMFP.%s", a.all);
             else std::snprintf(key, sizeof key, "ColorAdjustMFP.%s.%s", group, a.each);
@@ -251,23 +253,63 @@ void bind_dependent(Pass& p)
     }
 }
 
+// The fixed binding of each row and its 8-bit keyword, worked out once per table: the pass runs
+// before every check and would otherwise compare every row with every fixed keyword.
+struct RowPlan {
+    char  keyword[33];
+    LONG  fixedOff;     // offset in the private block; -1 none
+    LONG  fixedWidth;
+};
+std::vector<RowPlan> g_Plan;
+const FeatureRow* g_pPlanTable = nullptr;
+ULONG g_nPlanBuild = 0;
+
+void plan_rows(const FeatureRow* t)
+{
+    if (g_pPlanTable == t && g_nPlanBuild == g_nFeatureTableBuild) return;
+    g_Plan.clear();
+    for (const FeatureRow* r = t; r->Feature[0]; ++r) {
+        RowPlan pl{};
+        pl.fixedOff = -1;
+        if (WideCharToMultiByte(CP_ACP, 0, r->Feature, 32, pl.keyword, 32, nullptr, nullptr) <= 0) pl.keyword[0] = 0;
+        pl.keyword[32] = 0;
+        for (size_t i = 0; i < cDocFieldBindings; ++i)
+            if (WrxTextEqual(pl.keyword, kDocFieldBindings[i].feature))
+                if (const dmode::OemField* f = dmode::FindOemField(kDocFieldBindings[i].field)) {
+                    pl.fixedOff = f->off;
+                    pl.fixedWidth = kDocFieldBindings[i].width;
+                }
+        g_Plan.push_back(pl);
+    }
+    g_pPlanTable = t;
+    g_nPlanBuild = g_nFeatureTableBuild;
+}
+
 }  // namespace
 
 void BindFeatureFields(const BindContext& ctx, FeatureRow* t, OEMDEV* pDoc, BYTE* pDev, const DeviceOptionDef* pDevOptions)
 {
     if (!t) return;
+    plan_rows(t);
     for (FeatureRow* r = t; r->Feature[0]; ++r) r->Field = nullptr;
     const UiDeviceModel* m = pUiDeviceModel;
     if (m && m->bBindingEdge4Bind) SelectBindingEdgeFeature(m, pDoc);
     for (FeatureRow* r = t; r->Feature[0]; ++r) {
         Pass p{ctx, pDoc, m, r, {}};
-        if (WideCharToMultiByte(CP_ACP, 0, r->Feature, 32, p.w, 32, nullptr, nullptr) <= 0) continue;
-        p.w[32] = 0;
+        RowPlan& pl = g_Plan[size_t(r - t)];
+        // The binding-edge row changes its keyword between checks.
+        if (r->ControlId == kBindingEdgeControl &&
+            WideCharToMultiByte(CP_ACP, 0, r->Feature, 32, pl.keyword, 32, nullptr, nullptr) <= 0)
+            pl.keyword[0] = 0;
+        if (!pl.keyword[0]) continue;
+        std::memcpy(p.w, pl.keyword, sizeof p.w);
         if (pDoc && !r->ExternalOptions) {
             bind_dependent(p);
             // After the groups above, so that the mono brightness and contrast win.
-            for (size_t i = 0; i < cDocFieldBindings; ++i)
-                if (p.is(kDocFieldBindings[i].feature)) p.bind(kDocFieldBindings[i].field, kDocFieldBindings[i].width);
+            if (pl.fixedOff >= 0) {
+                r->Field = reinterpret_cast<BYTE*>(pDoc) + pl.fixedOff;
+                r->Width = pl.fixedWidth;
+            }
         }
         if (pDev) {
             if (r->IsDeviceOption) {
