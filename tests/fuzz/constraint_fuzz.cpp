@@ -5,28 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
+#include "fuzz_input_file.h"
 #include "dproc/constraint/rule_eval.h"
 #include "dproc/devmodel/constraint_file.h"
 
-namespace {
-
-std::u16string write_file(const uint8_t* data, size_t size)
-{
-    static const std::string path = "/tmp/constraint_fuzz_" + std::to_string(getpid()) + ".wrx";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return std::u16string();
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-    return std::u16string(path.begin(), path.end());
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::u16string path = write_file(data, size);
+    const std::u16string path = fuzzsupport::write_input_file("constraint_fuzz", data, size);
     if (path.empty()) return 0;
     ConstraintFileHeader h = {};
     LoadConstraintFileFromPath(path.c_str(), &h);
