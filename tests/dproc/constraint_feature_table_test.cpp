@@ -198,3 +198,21 @@ TEST(FeatureTable, BindingEdgeFollowsTheSheetOrientation)
     EXPECT_EQ(SelectBindingEdgeFeature(m.model(), nullptr), 0);
     EXPECT_FALSE(SetBindingEdgeFeature("BindingEdge"));
 }
+
+// The text tone curve has a list of its own; the image list has only two records, so a list
+// taken from its fourth record on would start past its end.
+TEST(FeatureTable, TextToneCurveHasItsOwnTable)
+{
+    pUiDeviceModel = nullptr;
+    TableGuard g;
+    const WORD txt = FindFeatureRowByKeyword(u"MonoToneCrvTxt");
+    const WORD img = FindFeatureRowByKeyword(u"MonoToneCrvImg");
+    ASSERT_NE(txt, 0xFFFF);
+    ASSERT_NE(img, 0xFFFF);
+    ASSERT_TRUE(g.t()[txt].Options);
+    EXPECT_NE(g.t()[txt].Options, g.t()[img].Options);
+    EXPECT_STREQ(g.t()[txt].Options->key, "MonoToneCrvTxt_NoSet");
+    const OptionItem* same = FindFeatureOption(u"MonoToneCrvTxt", "MonoToneCrvTxt_SameAsImage");
+    ASSERT_TRUE(same);
+    EXPECT_EQ(same->value, 1002);
+}
