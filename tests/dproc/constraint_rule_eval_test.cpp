@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dproc/constraint/perpage_fields.h"
 #include "dproc/constraint/rule_eval.h"
 #include "dproc/devmodel/media_types.h"
 #include "ui_model_fixture.h"
@@ -391,4 +392,24 @@ TEST_F(RuleEval, MediaConditionsWithoutRegisteredPapersComparePlainly)
     EXPECT_EQ(res, 0);
     FreeConstraintIndex();
     FreeFeatureTable();
+}
+
+// The per-page columns read the entry of a per-page list, not the DEVMODE.
+TEST_F(RuleEval, PerPageColumnsReadTheEntry)
+{
+    bind();
+    const WORD staple = FindFeatureRowByKeyword(u"PerPageListStaple");
+    ASSERT_NE(staple, 0xFFFF);
+    EXPECT_FALSE(g_pFeatureTable[staple].Field) << "no document field";
+    PerPageRowImage entry{};
+    BindPerPageFields(1610, &entry);
+    EXPECT_EQ(g_pFeatureTable[staple].Field, entry.ab + 526);
+    EXPECT_EQ(g_pFeatureTable[staple].Width, FW_I16);
+    const WORD src = FindFeatureRowByKeyword(u"PerPageListPaperSrc");
+    EXPECT_EQ(g_pFeatureTable[src].Field, entry.ab + 518);
+    EXPECT_EQ(g_pFeatureTable[src].Width, FW_I32_NUMBER);
+    BYTE* f = nullptr;
+    LONG w = 0;
+    EXPECT_FALSE(GetPerPageField(g_pFeatureTable[FindFeatureRowByKeyword(u"PerPageListMediaType")], &entry, &f, &w));
+    EXPECT_FALSE(GetPerPageField(g_pFeatureTable[FindFeatureRowByKeyword(u"Copies")], &entry, &f, &w));
 }
