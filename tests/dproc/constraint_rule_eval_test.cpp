@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dproc/constraint/perpage_fields.h"
 #include "dproc/constraint/rule_eval.h"
 #include "dproc/devmodel/media_types.h"
+#include "dproc/paperdialogs/paper_dlg_state.h"
+#include "dproc/paperdialogs/perpage_state.h"
 #include "ui_model_fixture.h"
 
 namespace {
@@ -412,4 +415,40 @@ TEST_F(RuleEval, PerPageColumnsReadTheEntry)
     LONG w = 0;
     EXPECT_FALSE(GetPerPageField(g_pFeatureTable[FindFeatureRowByKeyword(u"PerPageListMediaType")], &entry, &f, &w));
     EXPECT_FALSE(GetPerPageField(g_pFeatureTable[FindFeatureRowByKeyword(u"Copies")], &entry, &f, &w));
+}
+
+// On a per-page entry, a media condition compares the registered paper the entry names.
+TEST_F(RuleEval, PerPageEntryMediaComesFromItsRegisteredPaper)
+{
+    uitest::LoadedModel m(uitest::features({{"EntryPaperName", "Enable"}}) +
+                          "section MediaType option\n  Plain value=1\n  Transparency value=6\n");
+    ASSERT_TRUE(m.model());
+    FreeFeatureTable();
+    g_pFeatureTable = BuildFeatureTable(g_UiBindingRows, nullptr);
+    rules.add(CST_RULE_1025, {{"PerPageListMediaType", "Transparency", CST_EQ}}, {0, CST_END});
+    rules.index();
+    bind();
+    auto list = std::make_unique<paperdlg::EntryPaperList>();
+    list->cRows = 2;
+    list->rows[0] = {2, 1, 80, 0};
+    list->rows[1] = {3, 6, 120, 1};
+    paperdlg::g_pEntryPaperList = list.get();
+    paperdlg::BeginPerPageEdit();
+    struct Case { SHORT number; LONG result; };
+    const Case kCases[] = {{3, 1}, {2, 0}, {9, 0}, {-1, 0}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.number);
+        std::memcpy(paperdlg::PerPageEditRow.row.ab + paperdlg::PPE_nEntryPaperNumber, &c.number, 2);
+        LONG res;
+        ASSERT_EQ(eval(0, &res, 1610), EVAL_DONE);
+        EXPECT_EQ(res, c.result);
+        BYTE* f = nullptr;
+        LONG w = 0;
+        const bool bound = GetPerPageField(g_pFeatureTable[FindFeatureRowByKeyword(u"PerPageListMediaType")],
+                                           &paperdlg::PerPageEditRow.row, &f, &w);
+        EXPECT_EQ(bound, c.number == 3 || c.number == 2);
+    }
+    paperdlg::g_pEntryPaperList = nullptr;
+    FreeConstraintIndex();
+    FreeFeatureTable();
 }

@@ -8,6 +8,7 @@
 #include "dproc/dmode/paper_custom.h"
 #include "dproc/framework/ddproc_binding.h"
 #include "dproc/pages/sheet_geometry.h"
+#include "dproc/paperdialogs/paper_dlg_state.h"
 #include "plat/win.h"
 
 namespace {
@@ -101,7 +102,7 @@ void bind_media(Pass& p)
     const LONG autoValue = option_value(m->pInTray, "InTrayAuto", &bAutoKnown);
     const LONG t = d.nDefaultSource;
     char rec[24] = "PTInfoAuto";
-    bool bAuto = p.ctx.nPaperDlgMode == 1 || (bAutoKnown && t == autoValue);
+    bool bAuto = paperdlg::g_PaperDlgState.nMode == paperdlg::PDM_AUTO_TRAY || (bAutoKnown && t == autoValue);
     if (!bAuto) {
         int pos = 0, autos = 0;
         const OptionItem* o = m->pInTray;

@@ -29,7 +29,6 @@ struct BindContext {
     LONG  pageId;            // template id of the page under test; 0 none
     LONG  changedControl;    // 0 for a bind-only pass
     BOOL  bSheetPage;        // the page belongs to a property sheet of VARNEL_C
-    LONG  nPaperDlgMode;     // 1 auto-tray paper dialog, 2 a tray's paper dialog, 0 none
     BYTE* pCustomPaperSel;   // the selected CustomPaperEntry of the page's custom list, or null
 };
 

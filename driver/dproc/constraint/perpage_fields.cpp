@@ -1,5 +1,10 @@
 // The per-page list columns bound to one entry of a per-page list.
+#include <cstddef>
+#include <cstring>
+
 #include "dproc/constraint/perpage_fields.h"
+#include "dproc/paperdialogs/paper_dlg_state.h"
+#include "dproc/paperdialogs/perpage_state.h"
 
 namespace {
 
@@ -16,8 +21,24 @@ const Column kColumns[] = {
 BOOL GetPerPageField(const FeatureRow& row, PerPageRowImage* pEntry, BYTE** ppField, LONG* pWidth)
 {
     if (!pEntry) return FALSE;
-    // The media of the entry's registered paper comes from the sheet's entry-paper list, which
-    // the paper dialogs fill; without it those columns have no field.
+    // The media columns read the registered paper the entry names, from the sheet's list.
+    struct Media { const char* feature; size_t off; LONG width; };
+    static const Media kMedia[] = {
+        {"PerPageListMediaType", offsetof(paperdlg::EntryPaper, nMediaType), 5},
+        {"PerPageListMediaWeight", offsetof(paperdlg::EntryPaper, nMediaWeight), 5},
+        {"PerPageListMediaPrePunched", offsetof(paperdlg::EntryPaper, bPrePunched), 4},
+    };
+    for (const Media& m : kMedia) {
+        if (!FeatureIs(row.Feature, m.feature)) continue;
+        if (!pUiDeviceModel || !pUiDeviceModel->bEntryPaperName) return FALSE;
+        SHORT n;
+        std::memcpy(&n, pEntry->ab + paperdlg::PPE_nEntryPaperNumber, sizeof n);
+        const paperdlg::EntryPaper* ep = n == -1 ? nullptr : paperdlg::FindEntryPaperByNumber(paperdlg::g_pEntryPaperList, n);
+        if (!ep) return FALSE;
+        *ppField = reinterpret_cast<BYTE*>(const_cast<paperdlg::EntryPaper*>(ep)) + m.off;
+        *pWidth = m.width;
+        return TRUE;
+    }
     for (const Column& c : kColumns)
         if (FeatureIs(row.Feature, c.feature)) {
             static_assert(1932 + 4 <= PER_PAGE_ROW_SIZE);

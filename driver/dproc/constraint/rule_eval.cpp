@@ -5,6 +5,8 @@
 
 #include "dproc/constraint/rule_eval.h"
 #include "dproc/devmodel/media_types.h"
+#include "dproc/paperdialogs/paper_dlg_state.h"
+#include "dproc/paperdialogs/perpage_state.h"
 #include "plat/win.h"
 
 RuleGroup g_RuleGroups[4];
@@ -76,6 +78,14 @@ LONG slot_mask(LONG op, LONG value, BOOL* pPlain, int media)
     return (match_entry_paper(3014, op, value, pPlain, media) ? 1 : 0) +
            (match_entry_paper(3020, op, value, pPlain, media) ? 4 : 0) +
            (match_entry_paper(3023, op, value, pPlain, media) ? 8 : 0);
+}
+
+// The registered paper that the per-page entry under edit names, when the sheet's list holds it.
+const paperdlg::EntryPaper* entry_paper_under_edit()
+{
+    SHORT n;
+    std::memcpy(&n, paperdlg::PerPageEditRow.row.ab + paperdlg::PPE_nEntryPaperNumber, sizeof n);
+    return n == -1 ? nullptr : paperdlg::FindEntryPaperByNumber(paperdlg::g_pEntryPaperList, n);
 }
 
 bool holds(LONG op, LONG current, LONG value)
@@ -380,7 +390,7 @@ LONG EvaluateRule(LONG t, LONG r, LONG n, BOOL bFilter, LONG* pFirstRow, LONG* p
         if (k == 0xFFFF) return EVAL_NO_ROW;
         const WCHAR* w = tab[k].Feature;
         const bool media = is_media(w) || (FeatureIs(w, "InTray") && s && s->bPaperDlgOpen);
-        if (media && doc && s && doc->nDefaultSource != s->nSavedTray) {
+        if (media && doc && s && doc->nDefaultSource != paperdlg::g_PaperDlgState.nSavedTray) {
             const LONG tr = GetTargetRow(tab, FALSE, r);
             if (tr >= 0 && !is_media(tab[tr].Feature)) {
                 if (s->bPerPagePass) s->bTrayMismatch = TRUE;
@@ -456,6 +466,13 @@ LONG EvaluateRule(LONG t, LONG r, LONG n, BOOL bFilter, LONG* pFirstRow, LONG* p
                                                                  : GetMediaTypeSlotMask(c.nCompare, v & 0xFFFF, &plain);
                 if (plain && CompareCondition(i, r, field, v, row)) mask |= 0x80;
                 masks[i] = BYTE(mask);
+            } else if (const paperdlg::EntryPaper* ep = pass == 0 && t == 1610 ? entry_paper_under_edit() : nullptr;
+                       ep && FeatureIs(c.szFeature, "PerPageListMediaType")) {
+                res[i] = WORD(v) == WORD(ep->nMediaType);
+            } else if (ep && FeatureIs(c.szFeature, "PerPageListMediaWeight")) {
+                res[i] = WORD(v) == WORD(ep->nMediaWeight);
+            } else if (ep && FeatureIs(c.szFeature, "PerPageListMediaPrePunched")) {
+                res[i] = BYTE(v) == ep->bPrePunched;
             } else {
                 res[i] = CompareCondition(i, r, field, v, row);
             }

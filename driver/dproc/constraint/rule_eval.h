@@ -37,8 +37,8 @@ struct CheckState {
     const BYTE* pFixSetting = nullptr;                 // FIX_SETTING_SIZE bytes, or null
     const dmode::SheetPaperLists* pPapers = nullptr;   // null or unbuilt: no user-paper pass
     const dmode::PaperCatalog* pCatalog = nullptr;     // for the size classes of custom papers
-    BOOL    bPaperDlgOpen = FALSE;   // the Default Paper Setting dialog is open
-    SHORT   nSavedTray = 0;          // nDefaultSource when it opened
+    BOOL    bPaperDlgOpen = FALSE;   // the Default Paper Setting dialog is open (its saved tray:
+                                     // paperdlg::g_PaperDlgState)
     BOOL    bPerPagePass = FALSE;    // the per-page list checks evaluate
     BOOL    bTrayMismatch = FALSE;   // set by an evaluation for the per-page checks
 };
