@@ -58,6 +58,8 @@ LONG option_value(const OptionItem* list, const char* key, BOOL* pFound)
 
 void bind_media(Pass& p)
 {
+    // Every feature bound here is a media or paper-colour feature.
+    if (_strnicmp(p.w, "Media", 5) != 0 && _strnicmp(p.w, "PaperColorName", 14) != 0) return;
     const UiDeviceModel* m = p.m;
     const OEMDEV& d = *p.doc;
     if (!m || !m->bMediaTypeDetail) {
