@@ -195,6 +195,14 @@ const OptionItem* NextOption(const OptionItem* p)
     return reinterpret_cast<const OptionItem*>(reinterpret_cast<const BYTE*>(p) + p->cb);
 }
 
+void NarrowKeyword(const WCHAR* w, char out[33])
+{
+    WCHAR z[33] = {};
+    for (int i = 0; i < 32 && w[i]; ++i) z[i] = w[i];
+    std::memset(out, 0, 33);
+    if (WideCharToMultiByte(CP_ACP, 0, z, -1, out, 33, nullptr, nullptr) <= 0) out[0] = 0;
+}
+
 BOOL FeatureIs(const WCHAR* w, LPCSTR name)
 {
     for (int i = 0; i < 32; ++i) {
@@ -236,8 +244,8 @@ BOOL IsFeatureHiddenByModel(const UiBindingRow* b)
 BOOL IsFeatureKeywordHidden(const WCHAR* w)
 {
     UiBindingRow b{};
-    char sz[33] = {};
-    if (WideCharToMultiByte(CP_ACP, 0, w, 32, sz, 32, nullptr, nullptr) <= 0) sz[0] = 0;
+    char sz[33];
+    NarrowKeyword(w, sz);
     std::memcpy(b.Feature, sz, 32);
     b.Feature[31] = 0;
     return IsFeatureHiddenByModel(&b);
@@ -374,8 +382,9 @@ WORD FindFeatureRowByKeyword(const WCHAR* w)
 OptionItem* FindFeatureOption(const WCHAR* w, LPCSTR key)
 {
     const FeatureRow* t = g_pFeatureTable;
-    char f[33] = {};
-    if (!t || WideCharToMultiByte(CP_ACP, 0, w, 32, f, 32, nullptr, nullptr) <= 0) return nullptr;
+    char f[33];
+    NarrowKeyword(w, f);
+    if (!t || !f[0]) return nullptr;
     for (int i = 0; t[i].Feature[0]; ++i) {
         if (!FeatureIs(t[i].Feature, f)) continue;
         for (const OptionItem* o = t[i].Options; o && o->key[0]; o = NextOption(o))

@@ -61,6 +61,9 @@ OptionItem* FindFeatureOption(const WCHAR* pszFeature, LPCSTR pszOption);
 WORD FindFeatureRowForControl(LONG pageId, LONG controlId);
 LONG GetFeatureDisableFlag(LONG pageId, LONG controlId, const FeatureRow* pTable);
 
+// A wide keyword of at most 32 characters (ended by NUL or by its 32nd character) in the system
+// code page; empty when it does not convert.
+void NarrowKeyword(const WCHAR* pszKeyword, char out[33]);
 // Shared helpers of the engine: wide keyword compared with an 8-bit one, letter case ignored.
 BOOL FeatureIs(const WCHAR* pszFeature, LPCSTR pszName);
 // The n-th option of a list (chained by cb); null past the end.

@@ -274,8 +274,7 @@ void plan_rows(const FeatureRow* t)
     for (const FeatureRow* r = t; r->Feature[0]; ++r) {
         RowPlan pl{};
         pl.fixedOff = -1;
-        if (WideCharToMultiByte(CP_ACP, 0, r->Feature, 32, pl.keyword, 32, nullptr, nullptr) <= 0) pl.keyword[0] = 0;
-        pl.keyword[32] = 0;
+        NarrowKeyword(r->Feature, pl.keyword);
         for (size_t i = 0; i < cDocFieldBindings; ++i)
             if (WrxTextEqual(pl.keyword, kDocFieldBindings[i].feature))
                 if (const dmode::OemField* f = dmode::FindOemField(kDocFieldBindings[i].field)) {
@@ -301,9 +300,7 @@ void BindFeatureFields(const BindContext& ctx, FeatureRow* t, OEMDEV* pDoc, BYTE
         Pass p{ctx, pDoc, m, r, {}};
         RowPlan& pl = g_Plan[size_t(r - t)];
         // The binding-edge row changes its keyword between checks.
-        if (r->ControlId == kBindingEdgeControl &&
-            WideCharToMultiByte(CP_ACP, 0, r->Feature, 32, pl.keyword, 32, nullptr, nullptr) <= 0)
-            pl.keyword[0] = 0;
+        if (r->ControlId == kBindingEdgeControl) NarrowKeyword(r->Feature, pl.keyword);
         if (!pl.keyword[0]) continue;
         std::memcpy(p.w, pl.keyword, sizeof p.w);
         if (pDoc && !r->ExternalOptions) {

@@ -101,13 +101,6 @@ bool holds(LONG op, LONG current, LONG value)
     }
 }
 
-void narrow(const WCHAR* w, char out[33])
-{
-    std::memset(out, 0, 33);
-    WCHAR z[33] = {};
-    std::memcpy(z, w, 64);
-    if (WideCharToMultiByte(CP_ACP, 0, z, -1, out, 33, nullptr, nullptr) <= 0) out[0] = 0;
-}
 
 }  // namespace
 
@@ -299,7 +292,7 @@ BOOL CompareCondition(LONG c, LONG r, const BYTE* field, LONG value, LONG row)
     const CheckState* s = g_pCheckState;
     if (rule && s && s->pFixSetting && rule->nType == CST_RULE_1022) {
         char f[33];
-        narrow(rule->Target2.szFeature, f);
+        NarrowKeyword(rule->Target2.szFeature, f);
         if (f[0] && IsInFixSettingList(s->pFixSetting, f)) return FALSE;
     }
     if (!field || !rule || c < 0 || c >= rule->byCondCount) return FALSE;
