@@ -41,6 +41,9 @@ for name in wrx_reader_fuzz devmodel_fuzz uimodel_fuzz; do
   mkdir -p "build-fuzz/fuzz-corpus/$name"
   cp build-fuzz/driver/VARNEL_*.WRX "build-fuzz/fuzz-corpus/$name"/
 done
+# The constraint engine starts from the sample rule file.
+mkdir -p build-fuzz/fuzz-corpus/constraint_fuzz
+cp build-fuzz/driver/VARNEL_C.WRX build-fuzz/fuzz-corpus/constraint_fuzz/
 # The renderer's command file reader starts from the sample command file.
 mkdir -p build-fuzz/fuzz-corpus/command_file_fuzz
 cp build-fuzz/driver/VARNEL_M.WRX build-fuzz/fuzz-corpus/command_file_fuzz/

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "dproc/constraint/rule_eval.h"
+#include "dproc/dmode/builtin_defaults.h"
 #include "dproc/devmodel/constraint_file.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/framework/ddproc_binding.h"
@@ -89,7 +91,7 @@ TEST(FrameworkAttach, SampleModelTablesAndBindings)
     ASSERT_TRUE(+m->pDoubleSides);
     EXPECT_STREQ(m->pDoubleSides->key, "DoubleSidesOff");
 
-    EXPECT_EQ(g_ConstraintHeader.nRules, 5);
+    EXPECT_EQ(g_ConstraintHeader.nRules, 6);
     ASSERT_TRUE(pConstraintRules);
     EXPECT_EQ(pConstraintRules[1].pConds, pConstraintConds + 3);
     EXPECT_EQ(std::u16string(VersionCst), u"1.02");
@@ -107,6 +109,25 @@ TEST(FrameworkAttach, SampleModelTablesAndBindings)
     const DDProcBinding before = g_DDProc;
     BindDDProcLib(h);
     EXPECT_EQ(std::memcmp(&before, &g_DDProc, sizeof before), 0) << "a second binding changes nothing";
+
+    // Every sample rule names features and options the table knows, so each is evaluated on
+    // the default settings; with them the finishing and media rules do not hold.
+    ASSERT_TRUE(g_pFeatureTable);
+    ASSERT_EQ(IndexedRuleCount(), 6);
+    {
+        OEMDEV doc = BuiltInDefaultOEMDev;
+        CheckState state;
+        state.pDoc = &doc;
+        g_pCheckState = &state;
+        BindContext ctx{};
+        BindFeatureFields(ctx, g_pFeatureTable, &doc, nullptr, g_pDeviceOptionDef);
+        for (LONG r = 0; r < IndexedRuleCount(); ++r) {
+            LONG res = -1;
+            EXPECT_EQ(EvaluateRule(0, r, IndexedRule(r)->byCondCount, FALSE, nullptr, &res), EVAL_DONE) << r;
+            EXPECT_EQ(res, 0) << r;
+        }
+        g_pCheckState = nullptr;
+    }
 
     // What the driver believes about the sample printer, for a reviewer to read.
     const std::string text2 = DumpFrameworkState();
@@ -161,7 +182,7 @@ TEST(FrameworkAttach, WithoutDescriptionKeepsBuiltInDefaults)
     for (int i = 0; i < DDP_COUNT; ++i)
         EXPECT_EQ(g_DDProc.apfn[i], nullptr);
     EXPECT_EQ(g_PerPageRows.cSlots, 0u);
-    EXPECT_EQ(g_ConstraintHeader.nRules, 5);
+    EXPECT_EQ(g_ConstraintHeader.nRules, 6);
     WCHAR text[MSG_ENTRY_CCH] = {u'x'};
     GetMessageStr(420, text, MSG_ENTRY_CCH);
     EXPECT_EQ(text[0], 0);

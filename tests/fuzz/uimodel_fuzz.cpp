@@ -2,8 +2,8 @@
 // settings, printed and freed) and as its constraint rule file (tables built, printed, freed).
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
+#include "fuzz_input_file.h"
 #include "common/wrx_reader.h"
 #include "dproc/devmodel/constraint_file.h"
 #include "dproc/devmodel/model_dump.h"
@@ -11,23 +11,9 @@
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/option_names.h"
 
-namespace {
-
-std::u16string write_file(const uint8_t* data, size_t size)
-{
-    static const std::string path = "/tmp/uimodel_fuzz_" + std::to_string(getpid()) + ".wrx";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return std::u16string();
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-    return std::u16string(path.begin(), path.end());
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::u16string path = write_file(data, size);
+    const std::u16string path = fuzzsupport::write_input_file("uimodel_fuzz", data, size);
     if (path.empty()) return 0;
     std::string text;
     ConstraintFileHeader h = {};

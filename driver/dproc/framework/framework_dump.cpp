@@ -3,6 +3,7 @@
 #include "dproc/devmodel/lists_dump.h"
 #include <cstdio>
 
+#include "dproc/constraint/constraint_dump.h"
 #include "dproc/devmodel/model_dump.h"
 #include "dproc/framework/ddproc_binding.h"
 #include "dproc/framework/framework_dump.h"
@@ -26,6 +27,8 @@ std::string DumpFrameworkState()
     std::string s = DumpUiDeviceModel(pUiDeviceModel);
     s += DumpModelLists();
     s += DumpConstraintTables(g_ConstraintHeader);
+    s += DumpFeatureTable();
+    s += DumpConstraintIndex();
     s += "VersionCst \"" + DumpText(VersionCst, 32) + "\"\n";
     for (int t = 0; t < MSGTBL_COUNT; ++t) {
         s += std::string("messages ") + kMsgTableSections[t] + ":\n";

@@ -1,6 +1,7 @@
 // Attach and detach of VARNEL_U in their fixed order; no step reports a failure.
 #include <cstring>
 
+#include "dproc/constraint/rule_eval.h"
 #include "dproc/devmodel/constraint_file.h"
 #include "dproc/devmodel/model_versions.h"
 #include "dproc/dmode/level9_cache.h"
@@ -54,6 +55,8 @@ void FrameworkAttach(HINSTANCE hInstance)
     LoadConstraintFile(hInstance, &g_ConstraintHeader);
     BindDDProcLib(hInstance);
     AllocPerPageListRows(g_ConstraintHeader.nRules);
+    AttachFeatureTable();
+    BuildConstraintIndex(pConstraintRules, g_ConstraintHeader.nRules, g_pFeatureTable, pUiDeviceModel);
     take_rule_version();
     LoadDriverVersion(hInstance);
     LoadCommandVersion(hInstance);
@@ -73,7 +76,9 @@ void FrameworkDetach()
         FreeLibrary(g_Framework.hImgRes);
         g_Framework.hImgRes = nullptr;
     }
+    FreeConstraintIndex();
     FreeConstraintTables(&g_ConstraintHeader);
+    FreeFeatureTable();
     ReleaseDeviceModel();
     UnbindDDProcLib();
     ReleaseLevel9Cache();

@@ -1,0 +1,310 @@
+// drvhost check: which constraint rules hold for a queue's settings, evaluated as a settings
+// page would before it shows them, but without any window.
+#include "command.h"
+#include "queue_text.h"
+
+#include "dproc/constraint/rule_eval.h"
+#include "dproc/devmodel/media_types.h"
+#include "dproc/dmode/devdmode.h"
+#include "dproc/dmode/dmode_ops.h"
+#include "dproc/dmode/driver_dmode.h"
+#include "dproc/dmode/oemdev_fields.h"
+#include "dproc/framework/msg_tables.h"
+#include "dproc/framework/startup.h"
+#include "plat/win.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace drvhost {
+namespace {
+
+const char kUsage[] = "check PRINTER [--devmode FILE] [--set KEY=VALUE ...] [--save FILE]";
+
+std::string narrow(const WCHAR* w) { return to_u8(w, 32); }
+
+std::u16string widen32(const std::string& s)
+{
+    std::u16string w = to_u16(s);
+    if (w.size() > 31) w.resize(31);
+    w.resize(32, u'\0');
+    return w;
+}
+
+std::string message(MsgTableId table, LONG n)
+{
+    if (n <= 0 || n >= MSG_TABLE_ENTRIES) return "";
+    WCHAR buf[MSG_ENTRY_CCH] = {};
+    CopyMsgTableEntry(table, int(n), buf, MSG_ENTRY_CCH);
+    ExpandNewlineEscapes(buf);
+    std::string s = to_u8(buf);
+    for (char& c : s)
+        if (c == '\n' || c == '\r') c = ' ';
+    return s;
+}
+
+// The key of the option whose value the row's field holds; the number itself when none.
+std::string current_option(LONG row)
+{
+    const FeatureRow& r = g_pFeatureTable[row];
+    if (!r.Field) return "(not stored)";
+    const LONG v = ReadBoundValue(r.Field, row);
+    if (r.Kind != UIK_EDIT)
+        for (const OptionItem* o = r.Options; o && o->key[0]; o = NextOption(o))
+            if (o->value == v) return o->key;
+    return std::to_string(v);
+}
+
+const char* reason(LONG code)
+{
+    switch (code) {
+    case EVAL_NO_ROW: return "a feature or option it names is not in this model";
+    case EVAL_NO_LIST: return "a feature it names has no option list";
+    case EVAL_BAD_PROGRAM: return "its program is malformed (condition numbers or stack depth)";
+    case EVAL_NO_MEMORY: return "out of memory";
+    default: return "not evaluated";
+    }
+}
+
+const char* type_name(LONG type)
+{
+    switch (type) {
+    case CST_RULE_1022: return "document rule";
+    case CST_RULE_1023: return "option rule";
+    case CST_RULE_1024: return "hint rule";
+    case CST_RULE_1025: return "per-page rule";
+    default: return "rule";
+    }
+}
+
+void print_rule(LONG i, const ConstraintRule& r)
+{
+    std::printf("rule %d (%s) holds:", i, type_name(r.nType));
+    for (int c = 0; c < r.byCondCount; ++c) {
+        const ConstraintCond& cd = r.pConds[c];
+        const LONG row = GetConditionRow(i, c);
+        std::printf("%s %s%s%s", c ? "," : "", narrow(cd.szFeature).c_str(), cd.nCompare == CST_NE ? " is not " : " is ",
+                    cd.szOption[0] ? narrow(cd.szOption).c_str() : "set");
+        if (row >= 0) std::printf(" (now %s)", current_option(row).c_str());
+    }
+    std::printf("\n");
+    const LONG target = GetTargetRow(g_pFeatureTable, FALSE, i);
+    const std::string tf = narrow(r.Target.szFeature), t2 = narrow(r.Target2.szOption);
+    if (r.nType == CST_RULE_1022 && target >= 0)
+        std::printf("  %s is %s%s%s\n", tf.c_str(), current_option(target).c_str(),
+                    t2.empty() ? "" : ", prescribed ", t2.c_str());
+    else if (r.nType == CST_RULE_1023 && !tf.empty())
+        std::printf("  marks option %s of %s\n", t2.empty() ? "(any)" : t2.c_str(), tf.c_str());
+    else if (!tf.empty())
+        std::printf("  target %s%s%s\n", tf.c_str(), t2.empty() ? "" : " ", t2.c_str());
+    for (int p = 0; p < r.byActionCount && r.pActions; ++p) {
+        const ConstraintAction& a = r.pActions[p];
+        if (r.nType == CST_RULE_1024) { std::printf("  hint: %s\n", message(MSGTBL_HINT, a.nArg).c_str()); continue; }
+        switch (a.nAction) {
+        case CST_ACT_RESTRICT: std::printf("  restricts %s\n", tf.c_str()); break;
+        case CST_ACT_QUESTION: std::printf("  question: %s\n", message(MSGTBL_CHG, a.nArg).c_str()); break;
+        case CST_ACT_CHANGE: std::printf("  warning: %s\n", message(MSGTBL_CST, a.nArg).c_str()); break;
+        case CST_ACT_STOPICON: std::printf("  stop icon: %s\n", message(MSGTBL_TOOLCHIP, a.nArg).c_str()); break;
+        default: break;
+        }
+    }
+}
+
+struct Queue {
+    HANDLE printer = nullptr;
+    HMODULE lib = nullptr;
+    bool attached = false;
+    ~Queue()
+    {
+        g_pCheckState = nullptr;
+        EndOptionKeyCache();
+        if (attached) FrameworkDetach();
+        if (lib) FreeLibrary(lib);
+        if (printer) ClosePrinter(printer);
+    }
+};
+
+bool read_devmode(const std::string& path, DriverDMode* pdm)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "drvhost check: cannot read %s\n", path.c_str());
+        return false;
+    }
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() != sizeof(DriverDMode)) {
+        std::fprintf(stderr, "drvhost check: %s holds %zu bytes, a saved DEVMODE %zu\n", path.c_str(), bytes.size(),
+                     sizeof(DriverDMode));
+        return false;
+    }
+    const DModeCheck c = CheckDriverDMode(bytes.data(), DWORD(bytes.size()), kOemModelTag, FALSE);
+    if (c != DMODE_OK) {
+        std::fprintf(stderr, "drvhost check: %s is not a DEVMODE of this driver (test %d fails%s)\n", path.c_str(),
+                     int(c), c == DMODE_BAD_CHECKSUM ? ": checksum" : "");
+        return false;
+    }
+    std::memcpy(pdm, bytes.data(), sizeof *pdm);
+    return true;
+}
+
+// KEY=VALUE: a key of the private block with a number, or a feature with one of its options.
+bool apply_set(const std::string& kv, DriverDMode* pdm, BYTE* pDev)
+{
+    const size_t eq = kv.find('=');
+    if (eq == std::string::npos || eq == 0) {
+        std::fprintf(stderr, "drvhost check: --set wants KEY=VALUE, not '%s'\n", kv.c_str());
+        return false;
+    }
+    const std::string key = kv.substr(0, eq), value = kv.substr(eq + 1);
+    if (const dmode::OemField* f = dmode::FindOemField(key.c_str())) {
+        char* end = nullptr;
+        const long v = std::strtol(value.c_str(), &end, 0);
+        const bool integer = f->kind == dmode::OemKind::U8 || f->kind == dmode::OemKind::I8 ||
+                             f->kind == dmode::OemKind::U16 || f->kind == dmode::OemKind::I16 ||
+                             f->kind == dmode::OemKind::U32 || f->kind == dmode::OemKind::I32;
+        if (!integer || value.empty() || *end) {
+            std::fprintf(stderr, "drvhost check: %s takes a number here, not '%s'\n", key.c_str(), value.c_str());
+            return false;
+        }
+        dmode::SetOemFieldInt(pdm->oem, *f, LONG(v));
+        return true;
+    }
+    const std::u16string wk = widen32(key), wv = widen32(value);
+    const WORD row = FindFeatureRowByKeyword(wk.c_str());
+    if (row == 0xFFFF) {
+        std::fprintf(stderr, "drvhost check: '%s' is neither a settings key nor a feature of this model\n", key.c_str());
+        return false;
+    }
+    BindContext ctx{};
+    BindFeatureFields(ctx, g_pFeatureTable, &pdm->oem, pDev, g_pDeviceOptionDef);
+    const LONG idx = FindOptionIndex(wv.c_str(), row);
+    const LONG v = idx == OPT_NONE || IsCustomSizeClass(idx) ? OPT_NO_VALUE : OptionIndexToValue(row, idx);
+    if (v == OPT_NO_VALUE || v == OPT_NO_LIST) {
+        std::fprintf(stderr, "drvhost check: %s has no option '%s'\n", key.c_str(), value.c_str());
+        return false;
+    }
+    if (!g_pFeatureTable[row].Field || g_pFeatureTable[row].Width == FW_READ_ONLY) {
+        std::fprintf(stderr, "drvhost check: %s is not stored in the settings of this model\n", key.c_str());
+        return false;
+    }
+    WriteBoundValue(row, g_pFeatureTable[row].Field, v);
+    return true;
+}
+
+int check(const Args& argsIn)
+{
+    Args args = argsIn;
+    const std::string devmodePath = take_option(args, "--devmode");
+    const std::string savePath = take_option(args, "--save");
+    std::vector<std::string> sets;
+    for (std::string s; !(s = take_option(args, "--set")).empty();) sets.push_back(s);
+    if (args.size() != 1 || args[0].rfind("--", 0) == 0) return usage_error(kUsage);
+
+    Queue q;
+    std::u16string wname = to_u16(args[0]);
+    if (!OpenPrinterW(wname.data(), &q.printer, nullptr)) {
+        q.printer = nullptr;
+        std::fprintf(stderr, "drvhost check: no printer '%s' (error %u)\n", args[0].c_str(), GetLastError());
+        return 2;
+    }
+    DWORD cb = 0;
+    GetPrinterDriverW(q.printer, nullptr, 2, nullptr, 0, &cb);
+    std::vector<BYTE> di(cb ? cb : 1);
+    if (!cb || !GetPrinterDriverW(q.printer, nullptr, 2, di.data(), cb, &cb)) {
+        std::fprintf(stderr, "drvhost check: the queue's driver cannot be read (error %u)\n", GetLastError());
+        return 2;
+    }
+    std::u16string path = reinterpret_cast<const DRIVER_INFO_2W*>(di.data())->pDriverPath;
+    const size_t slash = path.find_last_of(u"/\\");
+    path = (slash == std::u16string::npos ? u"" : path.substr(0, slash + 1)) + u"VARNEL_U.DLL";
+    q.lib = LoadLibraryW(path.c_str());
+    if (!q.lib) {
+        std::fprintf(stderr, "drvhost check: cannot load %s (error %u)\n", to_u8(path.c_str()).c_str(), GetLastError());
+        return 2;
+    }
+    // The same start-up as the library's own, from its folder: model, rules, tables, index.
+    FrameworkAttach(q.lib);
+    q.attached = true;
+
+    auto dm = std::make_unique<DriverDMode>();
+    auto dev = std::make_unique<DevDMode>();
+    if (!devmodePath.empty()) {
+        if (!read_devmode(devmodePath, dm.get())) return 2;
+    } else {
+        // The public part as the spooler's default DEVMODE carries it, so that a saved copy
+        // passes the driver's own validity rule.
+        dm->dm.dmSpecVersion = DM_SPECVERSION;
+        dm->dm.dmDriverVersion = Prc_GetDriverVersion();
+        dm->dm.dmSize = sizeof(DEVMODEW);
+        dm->dm.dmDriverExtra = WORD(sizeof(DriverDMode) - sizeof(DEVMODEW));
+        std::memcpy(dm->dm.dmDeviceName, wname.c_str(), std::min<size_t>(wname.size(), 31) * sizeof(WCHAR));
+        Prc_ResetDocDMode(&dm->dm, &dm->oem, 0, wname.c_str());
+        SealDriverDMode(dm.get());
+        cb = 0;
+        GetPrinterW(q.printer, 2, nullptr, 0, &cb);
+        std::vector<BYTE> pi(cb ? cb : 1);
+        if (cb && GetPrinterW(q.printer, 2, pi.data(), cb, &cb)) {
+            const DEVMODEW* d = reinterpret_cast<const PRINTER_INFO_2W*>(pi.data())->pDevMode;
+            if (d && CheckDriverDMode(d, DWORD(d->dmSize) + d->dmDriverExtra, kOemModelTag, FALSE) == DMODE_OK)
+                std::memcpy(dm.get(), d, sizeof(DriverDMode));
+        }
+    }
+    Prc_ResetDevDMode(dev.get());
+    BYTE* pDev = reinterpret_cast<BYTE*>(&dev->Option);
+    BYTE fix[FIX_SETTING_SIZE] = {};
+    GetFixSettingData(q.printer, fix);
+
+    if (!g_pFeatureTable || !IndexedRuleCount()) {
+        std::fprintf(stderr, "drvhost check: the driver has no %s\n", g_pFeatureTable ? "constraint rules" : "feature table");
+        return 2;
+    }
+    for (const std::string& s : sets)
+        if (!apply_set(s, dm.get(), pDev)) return 2;
+
+    CheckState state;
+    state.pDoc = &dm->oem;
+    state.pDevOption = pDev;
+    state.pFixSetting = fix;
+    g_pCheckState = &state;
+    BeginOptionKeyCache();
+    BindContext ctx{};
+    BindFeatureFields(ctx, g_pFeatureTable, &dm->oem, pDev, g_pDeviceOptionDef);
+    int holding = 0, failed = 0;
+    for (LONG i = 0; i < IndexedRuleCount(); ++i) {
+        const ConstraintRule& r = *IndexedRule(i);
+        LONG res = 0;
+        const LONG code = EvaluateRule(0, i, r.byCondCount, FALSE, nullptr, &res);
+        if (code != EVAL_DONE) {
+            std::printf("rule %d (%s) cannot be evaluated: %s\n", i, type_name(r.nType), reason(code));
+            ++failed;
+        } else if (res) {
+            print_rule(i, r);
+            ++holding;
+        }
+    }
+    std::printf("%d of %d rules hold%s\n", holding, IndexedRuleCount(),
+                failed ? (", " + std::to_string(failed) + " cannot be evaluated").c_str() : "");
+
+    if (!savePath.empty()) {
+        SealDriverDMode(dm.get());
+        std::ofstream out(savePath, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(dm.get()), sizeof(DriverDMode));
+        if (!out.flush()) {
+            std::fprintf(stderr, "drvhost check: cannot write %s\n", savePath.c_str());
+            return 2;
+        }
+    }
+    return holding ? 1 : 0;
+}
+
+const Registrar kRegistrar({"check", kUsage, check});
+
+}  // namespace
+}  // namespace drvhost

@@ -1,0 +1,88 @@
+// drvhost check, tried as a user tries it on a freshly installed queue: no rule holds on the
+// defaults, a media change names the rules with their texts, and bad input is refused.
+#include "support/fresh_state.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kDrvhost = std::string(VARNEL_BIN_DIR) + "/drvhost";
+
+struct Result {
+    int rc;
+    std::string out;
+};
+Result drvhost(const std::string& args)
+{
+    Result r;
+    r.rc = testsupport::run_command(kDrvhost + " " + args + " 2>&1", &r.out);
+    return r;
+}
+
+using DrvhostCheck = testsupport::StateTest;
+
+TEST_F(DrvhostCheck, RulesOfTheSampleQueue)
+{
+    ASSERT_EQ(drvhost("install --name 'Varnel Sample' --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" + state_.dir() +
+                      "/job.prn'").rc, 0);
+    Result r = drvhost("check 'Varnel Sample'");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("0 of 6 rules hold"), std::string::npos) << r.out;
+
+    const std::string saved = state_.dir() + "/transparency.dm";
+    r = drvhost("check 'Varnel Sample' --set MediaType=Transparency --set Staple_op=StapleTopLeft --save '" + saved + "'");
+    EXPECT_EQ(r.rc, 1) << r.out;
+    for (const char* shown : {"rule 0 (document rule) holds", "Staple_op is StapleTopLeft, prescribed StapleOff",
+                              "question: Stapling is not available", "rule 4 (hint rule) holds",
+                              "hint: Stapling needs plain or recycled paper", "3 of 6 rules hold"})
+        EXPECT_NE(r.out.find(shown), std::string::npos) << shown << "\n" << r.out;
+
+    // The saved settings give the same answer, and settings keys change them by number.
+    r = drvhost("check 'Varnel Sample' --devmode '" + saved + "'");
+    EXPECT_EQ(r.rc, 1) << r.out;
+    EXPECT_NE(r.out.find("3 of 6 rules hold"), std::string::npos) << r.out;
+    r = drvhost("check 'Varnel Sample' --devmode '" + saved + "' --set nPaperSize=11");
+    EXPECT_NE(r.out.find("rule 3 (option rule) holds"), std::string::npos) << r.out;
+
+    std::vector<char> bytes;
+    {
+        std::ifstream in(saved, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_EQ(bytes.size(), 19904u);
+    struct Bad { const char* what; size_t size; size_t flip; const char* says; };
+    const Bad kBad[] = {
+        {"short", 100, 0, "holds 100 bytes"},
+        {"checksum", bytes.size(), 5000, "checksum"},
+    };
+    for (const Bad& b : kBad) {
+        SCOPED_TRACE(b.what);
+        std::vector<char> copy(bytes.begin(), bytes.begin() + long(b.size));
+        if (b.flip) copy[b.flip] ^= 0x55;
+        const std::string path = state_.dir() + "/bad.dm";
+        std::ofstream(path, std::ios::binary).write(copy.data(), long(copy.size()));
+        r = drvhost("check 'Varnel Sample' --devmode '" + path + "'");
+        EXPECT_EQ(r.rc, 2);
+        EXPECT_NE(r.out.find(b.says), std::string::npos) << r.out;
+    }
+
+    struct Usage { const char* args; const char* says; };
+    const Usage kUsage[] = {
+        {"check", "usage: drvhost check"},
+        {"check 'No Such Queue'", "no printer"},
+        {"check 'Varnel Sample' --set MediaType=Nothing", "has no option 'Nothing'"},
+        {"check 'Varnel Sample' --set NoSuchKey=1", "neither a settings key nor a feature"},
+        {"check 'Varnel Sample' --set nPaperSize=A4", "takes a number"},
+    };
+    for (const Usage& u : kUsage) {
+        r = drvhost(u.args);
+        EXPECT_EQ(r.rc, 2) << u.args;
+        EXPECT_NE(r.out.find(u.says), std::string::npos) << u.args << "\n" << r.out;
+    }
+}
+
+}  // namespace
