@@ -87,12 +87,25 @@ TEST(EngBitBlt, PatternBrushTilesFromTheBrushOrigin) {
     EXPECT_EQ(b.text(), rows({"39393", "93939", "39393"}));
 }
 
+// The lines go through the cell's first row and column, where a printer's hatch cell has them too.
 TEST(EngBitBlt, HatchBrushDrawsForegroundOnBackground) {
-    Bitmap b(BMF_8BPP, 8, 4);
-    Brush brush(EngHostCreateHatchBrush(b.so(), HS_HORIZONTAL, 1, 0));
-    RECTL r{0, 0, 8, 4};
-    ASSERT_TRUE(EngBitBlt(b.so(), nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, brush.pbo, nullptr, 0xF0F0));
-    EXPECT_EQ(b.text(), rows({"00000000", "00000000", "00000000", "11111111"}));
+    struct Case { ULONG hatch; std::string cell; };
+    const Case cases[] = {
+        {HS_HORIZONTAL, rows({"11111111", "00000000", "00000000", "00000000", "00000000", "00000000", "00000000", "00000000"})},
+        {HS_VERTICAL, rows({"10000000", "10000000", "10000000", "10000000", "10000000", "10000000", "10000000", "10000000"})},
+        {HS_FDIAGONAL, rows({"10000000", "01000000", "00100000", "00010000", "00001000", "00000100", "00000010", "00000001"})},
+        {HS_BDIAGONAL, rows({"00000001", "00000010", "00000100", "00001000", "00010000", "00100000", "01000000", "10000000"})},
+        {HS_CROSS, rows({"11111111", "10000000", "10000000", "10000000", "10000000", "10000000", "10000000", "10000000"})},
+        {HS_DIAGCROSS, rows({"10000001", "01000010", "00100100", "00011000", "00011000", "00100100", "01000010", "10000001"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hatch);
+        Bitmap b(BMF_8BPP, 8, 8);
+        Brush brush(EngHostCreateHatchBrush(b.so(), c.hatch, 1, 0));
+        RECTL r{0, 0, 8, 8};
+        ASSERT_TRUE(EngBitBlt(b.so(), nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, brush.pbo, nullptr, 0xF0F0));
+        EXPECT_EQ(b.text(), c.cell);
+    }
 }
 
 TEST(EngBitBlt, SourceThroughTranslationAndMask) {
