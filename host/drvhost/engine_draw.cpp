@@ -14,6 +14,16 @@ namespace drvhost {
 
 namespace {
 
+// The ROP4 of a pattern block transfer under a mix: each binary rop (R2_..., a truth table over pen and
+// destination) becomes the ternary rop that ignores the source; a block transfer has no mask, so both
+// bytes carry the foreground's.
+ROP4 pattern_rop4(MIX mix) {
+    const ULONG t = ((mix & 0xFF) - 1) & 0xF;
+    ULONG r = 0;
+    for (ULONG i = 0; i < 8; ++i) r |= ((t >> ((i >> 2) * 2 + (i & 1))) & 1) << i;
+    return r | r << 8;
+}
+
 // Objects of one drawing call, released when it returns.
 struct CallObjects {
     CLIPOBJ* clip = EngCreateClip();
@@ -295,7 +305,7 @@ bool draw_item(EngineTarget& t, const Item& it, Band band, std::string* err) {
         if (!hasFill) return true;
         RECTL r{LONG(std::lround(X(std::min(it.pts[0], it.pts[2])))), LONG(std::lround(Y(std::min(it.pts[1], it.pts[3])))),
                 LONG(std::lround(X(std::max(it.pts[0], it.pts[2])))), LONG(std::lround(Y(std::max(it.pts[1], it.pts[3]))))};
-        const BOOL ok = t.bit_blt(nullptr, o.clip, nullptr, &r, nullptr, o.fill, &org, 0xF0F0);
+        const BOOL ok = t.bit_blt(nullptr, o.clip, nullptr, &r, nullptr, o.fill, &org, pattern_rop4(mix));
         return report("BitBlt", ok);
     }
     if (!hasPen && !hasFill) return true;

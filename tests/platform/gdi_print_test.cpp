@@ -104,8 +104,8 @@ TEST_F(PrintTest, SampleDocumentBecomesTheseCalls) {
               "DrvRealizeBrush hatch=5 pattern=8x8\n"
               "DrvStrokeAndFillPath path=ML4Z pen=000000 geometric brush=pattern(8x8 FF0000) mode=alternate clip=trivial\n"
               "DrvBitBlt rop4=F0F0 rect=39,276,374,295 src=none brush=000000 clip=trivial\n"
-              "DrvStrokeAndFillPath path=ML4Z pen=000000 geometric brush=008000 mode=alternate clip=trivial\n"
-              "DrvStrokeAndFillPath path=ML4Z pen=000000 geometric brush=008000 mode=alternate clip=trivial\n"
+              "DrvBitBlt rop4=5A5A rect=79,256,197,315 src=none brush=008000 clip=trivial\n"   // mix xorpen
+              "DrvBitBlt rop4=AAAA rect=236,256,354,315 src=none brush=008000 clip=trivial\n"   // mix nop
               "DrvSendPage 3\n"
               "DrvEndDoc flags=0\n"
               "DrvDisableSurface\n"
