@@ -251,14 +251,15 @@ bool draw_item(EngineTarget& t, const Item& it, Band band, std::string* err) {
         la.eMiterLimit = 10;
         if (it.pen.width > 0) {
             la.fl = LA_GEOMETRIC;
-            la.elWidth.e = FLOATL(it.pen.width * sx);
+            // Whole device units, as an application's pen takes its width in whole logical units.
+            la.elWidth.e = FLOATL(std::max(1L, std::lround(it.pen.width * sx)));
         } else {
             la.elWidth.l = 1;
         }
         const int s = it.pen.style >= 0 && it.pen.style < 5 ? it.pen.style : 0;
         if (kStyleCounts[s]) {
             for (ULONG i = 0; i < kStyleCounts[s]; ++i) {
-                if (la.fl & LA_GEOMETRIC) style[i].e = FLOATL(kStyles[s][i] * std::max(1.0, it.pen.width * sx));
+                if (la.fl & LA_GEOMETRIC) style[i].e = FLOATL(kStyles[s][i]) * la.elWidth.e;
                 else style[i].l = kStyles[s][i];
             }
             la.fl |= LA_STYLED;

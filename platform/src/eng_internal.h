@@ -30,6 +30,7 @@ struct Surface {
     BOOL banding = FALSE;
     Device* device = nullptr;
     int locks = 0;
+    LONG styleX = 1, styleY = 1, styleDen = 1;   // GDIINFO's style step: one pixel per style unit unless told
 };
 
 // A path: points in 28.4 with per-point flags, split into sub-paths at enumeration.

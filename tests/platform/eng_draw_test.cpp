@@ -304,6 +304,44 @@ TEST(EngStrokePath, CosmeticAndGeometricPens) {
     }
 }
 
+// Styled lines: dashes and gaps alternate along the whole path, on from one segment to the next.
+TEST(EngStrokePath, StyledPensCutTheirDashes) {
+    struct Case { const char* what; FLONG fl; FLOAT_LONG style[2]; LONG den; std::string after; };
+    FLOAT_LONG geo[2], cos[2];
+    geo[0].e = 3, geo[1].e = 2;
+    cos[0].l = 2, cos[1].l = 1;
+    const Case cases[] = {
+        // A style unit is den / step pixels: 2, so 2 on and 1 off are 4 and 2 pixels.
+        {"cosmetic, by the device's style step", 0, {cos[0], cos[1]}, 2,
+         rows({"..........", "####..###.", "........#.", "..........", ".........."})},
+        {"cosmetic, starting with a gap", LA_STARTGAP, {cos[0], cos[1]}, 2,
+         rows({"..........", "....##....", "..........", "........#.", ".........."})},
+        {"geometric, in world units", LA_GEOMETRIC, {geo[0], geo[1]}, 1,
+         rows({"###..###..", "..........", "..........", ".......#..", ".........."})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bitmap b(BMF_1BPP, 10, 5);
+        ASSERT_TRUE(EngHostSetStyleStep(b.handle(), 1, 1, c.den));
+        Brush brush(EngHostCreateSolidBrush(b.so(), 1, 0));
+        PathObj p;
+        p.poly({fix(0, 1), fix(8, 1), fix(8, 4)}, false);
+        FLOAT_LONG style[2] = {c.style[0], c.style[1]};
+        LINEATTRS la{};
+        la.fl = c.fl | LA_STYLED;
+        if (c.fl & LA_GEOMETRIC) la.elWidth.e = 1; else la.elWidth.l = 1;
+        la.iEndCap = ENDCAP_BUTT;
+        la.iJoin = JOIN_MITER;
+        la.eMiterLimit = 10;
+        la.cstype = 2;
+        la.pstyle = style;
+        ASSERT_TRUE(EngStrokePath(b.so(), p.ppo, nullptr, nullptr, brush.pbo, nullptr, &la, R2_COPYPEN));
+        EXPECT_EQ(b.text(1), c.after);
+    }
+    Bitmap b(BMF_1BPP, 2, 2);
+    EXPECT_FALSE(EngHostSetStyleStep(b.handle(), 1, 0, 12));
+}
+
 TEST(EngLineTo, EndPointLeftOutAndClipped) {
     Bitmap b(BMF_8BPP, 6, 3);
     Brush brush(EngHostCreateSolidBrush(b.so(), 4, 0));
