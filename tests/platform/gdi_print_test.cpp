@@ -104,8 +104,8 @@ TEST_F(PrintTest, SampleDocumentBecomesTheseCalls) {
               "DrvRealizeBrush hatch=5 pattern=8x8\n"
               "DrvStrokeAndFillPath path=ML4Z pen=000000 geometric brush=pattern(8x8 FF0000) mode=alternate clip=trivial\n"
               "DrvBitBlt rop4=F0F0 rect=39,276,374,295 src=none brush=000000 clip=trivial\n"
-              "DrvBitBlt rop4=5A5A rect=79,256,197,315 src=none brush=008000 clip=trivial\n"   // mix xorpen
-              "DrvBitBlt rop4=AAAA rect=236,256,354,315 src=none brush=008000 clip=trivial\n"   // mix nop
+              "DrvFillPath path=ML4Z brush=008000 mode=alternate clip=trivial mix=0707\n"
+              "DrvFillPath path=ML4Z brush=008000 mode=alternate clip=trivial mix=0B0B\n"
               "DrvSendPage 3\n"
               "DrvEndDoc flags=0\n"
               "DrvDisableSurface\n"
@@ -207,4 +207,17 @@ TEST_F(PrintTest, PageOfAnotherOrientationResetsTheDc) {
               "DrvDisablePDEV\n"
               "DrvDisableDriver\n");
     EXPECT_EQ(port(), "JOB Reset\nPAGE 1\nPAGE 2\nEND\n");
+}
+
+// An unbordered rectangle's block transfer takes the raster operation of the mix in force.
+TEST_F(PrintTest, BlockTransferCarriesTheMix) {
+    const std::string doc = write("mix.txt", "page\npen none\nbrush black\nmix xorpen\nrect 0 0 1 1\nmix nop\nrect 0 0 1 1\n"
+                                             "mix notcopypen\nrect 0 0 1 1\nmix maskpen\nrect 0 0 1 1\nmix copypen\nrect 0 0 1 1\n");
+    ASSERT_EQ(print(doc), 0) << errors();
+    const std::string c = calls();
+    const size_t first = c.find("DrvBitBlt");
+    ASSERT_NE(first, std::string::npos) << c;
+    std::string rops;
+    for (size_t at = first; (at = c.find("rop4=", at)) != std::string::npos; at += 5) rops += c.substr(at + 5, 4) + " ";
+    EXPECT_EQ(rops, "5A5A AAAA 0F0F A0A0 F0F0 ");
 }
