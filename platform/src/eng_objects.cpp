@@ -106,8 +106,15 @@ BrushReader::BrushReader(BRUSHOBJ* pbo, const POINTL* org) {
     if (!pat || !has_bits(&pat->so)) return;
     pat_ = &pat->so;
     xl_ = &b->xlate;
+    hatch_ = b->iHatch < HS_DDI_MAX;
     isSolid_ = false;
     ok_ = true;
+}
+
+bool BrushReader::background(LONG x, LONG y) const {
+    if (!hatch_) return false;
+    const LONG w = pat_->sizlBitmap.cx, h = pat_->sizlBitmap.cy;
+    return get_pixel(pat_, ((x - ox_) % w + w) % w, ((y - oy_) % h + h) % h) == 0;   // entry 0: the background
 }
 
 ULONG BrushReader::at(LONG x, LONG y) const {

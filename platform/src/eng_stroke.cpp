@@ -30,7 +30,7 @@ private:
     std::vector<RECTL> rects_;
 };
 
-void paint_spans(SURFOBJ* so, const std::vector<Span>& spans, CLIPOBJ* pco, const BrushReader& brush, BYTE rop) {
+void paint_spans(SURFOBJ* so, const std::vector<Span>& spans, CLIPOBJ* pco, const BrushReader& brush, BYTE rop, BYTE back) {
     if (spans.empty()) return;
     RECTL box{spans[0].x0, spans[0].y, spans[0].x1, spans[0].y + 1};
     for (const Span& s : spans) {
@@ -44,7 +44,7 @@ void paint_spans(SURFOBJ* so, const std::vector<Span>& spans, CLIPOBJ* pco, cons
             if (s.y < r.top || s.y >= r.bottom) continue;
             const LONG x0 = std::max(s.x0, r.left), x1 = std::min(s.x1, r.right);
             for (LONG x = x0; x < x1; ++x)
-                put_pixel(so, x, s.y, rop3(rop, brush.at(x, s.y), 0, get_pixel(so, x, s.y)) & fmask);
+                put_pixel(so, x, s.y, rop3(brush.background(x, s.y) ? back : rop, brush.at(x, s.y), 0, get_pixel(so, x, s.y)) & fmask);
         }
 }
 
@@ -89,7 +89,7 @@ void line_pixels(std::vector<POINTL>& out, LONG x0, LONG y0, LONG x1, LONG y1, c
     if (keepEnd) out.push_back(POINTL{x1, y1});
 }
 
-void paint_pixels(SURFOBJ* so, const std::vector<POINTL>& px, CLIPOBJ* pco, const BrushReader& brush, BYTE rop) {
+void paint_pixels(SURFOBJ* so, const std::vector<POINTL>& px, CLIPOBJ* pco, const BrushReader& brush, BYTE rop, BYTE back) {
     if (px.empty()) return;
     RECTL box{px[0].x, px[0].y, px[0].x + 1, px[0].y + 1};
     for (const POINTL& p : px) {
@@ -100,7 +100,7 @@ void paint_pixels(SURFOBJ* so, const std::vector<POINTL>& px, CLIPOBJ* pco, cons
     const ULONG fmask = format_mask(so->iBitmapFormat);
     for (const POINTL& p : px)
         if (clip.has(p.x, p.y))
-            put_pixel(so, p.x, p.y, rop3(rop, brush.at(p.x, p.y), 0, get_pixel(so, p.x, p.y)) & fmask);
+            put_pixel(so, p.x, p.y, rop3(brush.background(p.x, p.y) ? back : rop, brush.at(p.x, p.y), 0, get_pixel(so, p.x, p.y)) & fmask);
 }
 
 LONG to_pixel(FIX v) { return (v + 8) >> 4; }
@@ -239,7 +239,7 @@ void cut_dashes(std::vector<Poly>& figs, std::vector<bool>& closed, const std::v
 
 bool stroke(const char* fn, SURFOBJ* pso, Path* path, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
             POINTL* pptlBrushOrg, LINEATTRS* pla, MIX mix) {
-    const BYTE rop = mix_to_rop3(mix);
+    const BYTE rop = mix_to_rop3(mix), back = mix_to_back_rop3(mix);
     BrushReader brush(pbo, pptlBrushOrg);
     if (rop_uses_pat(rop) && !brush.valid()) return fail(fn, "no brush");
     auto figs = flatten(path->subs);
@@ -279,13 +279,13 @@ bool stroke(const char* fn, SURFOBJ* pso, Path* path, CLIPOBJ* pco, XFORMOBJ* px
             if (closed[f] && g.size() > 1)
                 line_pixels(px, to_pixel(g.back().x), to_pixel(g.back().y), to_pixel(g[0].x), to_pixel(g[0].y), bounds_of(pso));
         }
-        paint_pixels(pso, px, pco, brush, rop);
+        paint_pixels(pso, px, pco, brush, rop, back);
         return true;
     }
     double w = pla->elWidth.e * scale;
     w = std::max(w * 16, 16.0);   // never thinner than a pixel, as the device would print it
     const double limit = pla->eMiterLimit >= 1 ? pla->eMiterLimit : 10.0;
-    paint_spans(pso, fill_spans(outline(figs, closed, w, pla->iJoin, pla->iEndCap, limit), true, bounds_of(pso)), pco, brush, rop);
+    paint_spans(pso, fill_spans(outline(figs, closed, w, pla->iJoin, pla->iEndCap, limit), true, bounds_of(pso)), pco, brush, rop, back);
     return true;
 }
 
@@ -294,12 +294,12 @@ bool stroke(const char* fn, SURFOBJ* pso, Path* path, CLIPOBJ* pco, XFORMOBJ* px
 PLAT_EXPORT BOOL EngLineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG x2, LONG y2,
                            RECTL* /*prclBounds*/, MIX mix) {
     if (!has_bits(pso)) return fail("EngLineTo", "no target bitmap");
-    const BYTE rop = mix_to_rop3(mix);
+    const BYTE rop = mix_to_rop3(mix), back = mix_to_back_rop3(mix);
     BrushReader brush(pbo, nullptr);
     if (rop_uses_pat(rop) && !brush.valid()) return fail("EngLineTo", "no brush");
     std::vector<POINTL> px;
     line_pixels(px, x1, y1, x2, y2, bounds_of(pso));
-    paint_pixels(pso, px, pco, brush, rop);
+    paint_pixels(pso, px, pco, brush, rop, back);
     return TRUE;
 }
 
@@ -307,10 +307,10 @@ PLAT_EXPORT BOOL EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ*
                              MIX mix, FLONG flOptions) {
     Path* path = paths().find(ppo);
     if (!has_bits(pso) || !path) return fail("EngFillPath", "no target bitmap or path");
-    const BYTE rop = mix_to_rop3(mix);
+    const BYTE rop = mix_to_rop3(mix), back = mix_to_back_rop3(mix);
     BrushReader brush(pbo, pptlBrushOrg);
     if (rop_uses_pat(rop) && !brush.valid()) return fail("EngFillPath", "no brush");
-    paint_spans(pso, fill_spans(flatten(path->subs), (flOptions & FP_WINDINGMODE) != 0, bounds_of(pso)), pco, brush, rop);
+    paint_spans(pso, fill_spans(flatten(path->subs), (flOptions & FP_WINDINGMODE) != 0, bounds_of(pso)), pco, brush, rop, back);
     return TRUE;
 }
 

@@ -144,8 +144,9 @@ TEST_F(DrvhostRender, EachDrawingFeatureOfTheJobMatchesTheEngine) {
         // Filled only: a printer strokes with a few raster operations and draws an XOR outline as a copy.
         {"XOR mix", "brush black\npen none\npolygon 10 40 120 40 120 50 10 50\nbrush green\nmix xorpen\n"
                     "polygon 30 30 90 30 90 60 30 60\nmix nop\npolygon 95 30 115 30 115 60 95 60\n"},
+        // A sparse hatch: the diagonal cross leaves no pixel far enough from an edge to tell.
         {"transparent hatch", "brush yellow\npen none\npolygon 10 10 120 10 120 60 10 60\npen 0.3 black\n"
-                              "brush hatch diagcross red\nrect 20 20 60 50\nbackground transparent\nrect 70 20 110 50\n"},
+                              "brush hatch cross red\nrect 20 20 60 50\nbackground transparent\nrect 70 20 110 50\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.feature);

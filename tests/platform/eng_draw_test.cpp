@@ -254,6 +254,28 @@ TEST(EngFillPath, AlternateAndWindingRules) {
     }
 }
 
+// A transparent background (R2_NOP in the mix's background byte) leaves the page where a hatch has no
+// line; the same mix's foreground still draws the lines.
+TEST(EngFillPath, HatchBackgroundTakesTheBackgroundMix) {
+    struct Case { const char* what; MIX mix; std::string after; };
+    const Case cases[] = {
+        {"opaque", R2_COPYPEN | R2_COPYPEN << 8, rows({"11111111", "22222222", "22222222"})},
+        {"transparent", R2_COPYPEN | R2_NOP << 8, rows({"11111111", "33333333", "33333333"})},
+        {"foreground only", R2_COPYPEN, rows({"11111111", "22222222", "22222222"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bitmap b(BMF_8BPP, 8, 3);
+        const char* const before[] = {"33333333", "33333333", "33333333"};
+        b.fill(before);
+        Brush brush(EngHostCreateHatchBrush(b.so(), HS_HORIZONTAL, 1, 2));
+        PathObj p;
+        p.poly({fix(0, 0), fix(8, 0), fix(8, 3), fix(0, 3)}, true);
+        ASSERT_TRUE(EngFillPath(b.so(), p.ppo, nullptr, brush.pbo, nullptr, c.mix, FP_ALTERNATEMODE));
+        EXPECT_EQ(b.text(), c.after);
+    }
+}
+
 TEST(EngFillPath, BezierFigureStaysInsideItsControlPolygon) {
     Bitmap b(BMF_8BPP, 10, 10);
     Brush brush(EngHostCreateSolidBrush(b.so(), 9, RGB(9, 9, 9)));
