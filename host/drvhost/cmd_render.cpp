@@ -28,6 +28,7 @@ bool render_page(const Page& page, const GDIINFO& g, const std::string& path, st
     }
     HSURF bmp = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{w, h}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr));
     if (!bmp) { if (err) *err = "no memory for the page bitmap"; return false; }
+    if (g.xStyleStep > 0 && g.yStyleStep > 0 && g.denStyleStep > 0) EngHostSetStyleStep(bmp, g.xStyleStep, g.yStyleStep, g.denStyleStep);
     SURFOBJ* so = EngLockSurface(bmp);
     for (LONG y = 0; y < h; ++y) std::memset(static_cast<BYTE*>(so->pvScan0) + ptrdiff_t(y) * so->lDelta, 0xFF, size_t(w) * 3);
     HPALETTE pal = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);

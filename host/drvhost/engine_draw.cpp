@@ -14,6 +14,16 @@ namespace drvhost {
 
 namespace {
 
+// The ROP4 of a pattern block transfer under a mix: each binary rop (R2_..., a truth table over pen and
+// destination) becomes the ternary rop that ignores the source; a block transfer has no mask, so both
+// bytes carry the foreground's.
+ROP4 pattern_rop4(MIX mix) {
+    const ULONG t = ((mix & 0xFF) - 1) & 0xF;
+    ULONG r = 0;
+    for (ULONG i = 0; i < 8; ++i) r |= ((t >> ((i >> 2) * 2 + (i & 1))) & 1) << i;
+    return r | r << 8;
+}
+
 // Objects of one drawing call, released when it returns.
 struct CallObjects {
     CLIPOBJ* clip = EngCreateClip();
@@ -356,14 +366,15 @@ bool draw_item(EngineTarget& t, const Item& it, Band band, std::string* err) {
         la.eMiterLimit = 10;
         if (it.pen.width > 0) {
             la.fl = LA_GEOMETRIC;
-            la.elWidth.e = FLOATL(it.pen.width * sx);
+            // Whole device units, as an application's pen takes its width in whole logical units.
+            la.elWidth.e = FLOATL(std::max(1L, std::lround(it.pen.width * sx)));
         } else {
             la.elWidth.l = 1;
         }
         const int s = it.pen.style >= 0 && it.pen.style < 5 ? it.pen.style : 0;
         if (kStyleCounts[s]) {
             for (ULONG i = 0; i < kStyleCounts[s]; ++i) {
-                if (la.fl & LA_GEOMETRIC) style[i].e = FLOATL(kStyles[s][i] * std::max(1.0, it.pen.width * sx));
+                if (la.fl & LA_GEOMETRIC) style[i].e = FLOATL(kStyles[s][i]) * la.elWidth.e;
                 else style[i].l = kStyles[s][i];
             }
             la.fl |= LA_STYLED;
@@ -452,7 +463,7 @@ bool draw_item(EngineTarget& t, const Item& it, Band band, std::string* err) {
         if (!hasFill) return true;
         RECTL r{LONG(std::lround(X(std::min(it.pts[0], it.pts[2])))), LONG(std::lround(Y(std::min(it.pts[1], it.pts[3])))),
                 LONG(std::lround(X(std::max(it.pts[0], it.pts[2])))), LONG(std::lround(Y(std::max(it.pts[1], it.pts[3]))))};
-        const BOOL ok = t.bit_blt(nullptr, o.clip, nullptr, &r, nullptr, o.fill, &org, 0xF0F0);
+        const BOOL ok = t.bit_blt(nullptr, o.clip, nullptr, &r, nullptr, o.fill, &org, pattern_rop4(mix));
         return report("BitBlt", ok);
     }
     if (!hasPen && !hasFill) return true;

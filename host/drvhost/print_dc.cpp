@@ -148,6 +148,9 @@ bool PrinterDC::enable(const std::vector<BYTE>& devmode, std::string* err) {
     if (!so_) return bad("the driver's surface is not an engine surface");
     hooks_ = EngHostSurfaceHooks(surf_);
     banding_ = EngHostIsBandingSurface(surf_) != FALSE;
+    // The engine steps a cosmetic styled line by the device's style step when the driver hands it one.
+    if (gdi_.xStyleStep > 0 && gdi_.yStyleStep > 0 && gdi_.denStyleStep > 0)
+        EngHostSetStyleStep(surf_, gdi_.xStyleStep, gdi_.yStyleStep, gdi_.denStyleStep);
     if (!gdi_.ulLogPixelsX || !gdi_.ulLogPixelsY) return bad("the driver reports no resolution in GDIINFO");
     return true;
 }

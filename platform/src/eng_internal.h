@@ -30,6 +30,7 @@ struct Surface {
     BOOL banding = FALSE;
     Device* device = nullptr;
     int locks = 0;
+    LONG styleX = 1, styleY = 1, styleDen = 1;   // GDIINFO's style step: one pixel per style unit unless told
 };
 
 // A path: points in 28.4 with per-point flags, split into sub-paths at enumeration.
@@ -164,6 +165,9 @@ inline BYTE mix_to_rop3(MIX mix) {
     return r;
 }
 
+// The background rop of a mix, for a hatch's background; a mix without one uses its foreground's.
+inline BYTE mix_to_back_rop3(MIX mix) { return mix_to_rop3(((mix >> 8) & 0xFF) ? (mix >> 8) & 0xFF : mix); }
+
 // ---- rectangles and clipping -----------------------------------------------------------------
 
 inline bool intersect(RECTL& a, const RECTL& b) {
@@ -190,7 +194,10 @@ public:
     BrushReader(BRUSHOBJ* pbo, const POINTL* org);
     bool valid() const { return ok_; }
     ULONG at(LONG x, LONG y) const;
+    // Whether (x, y) falls on a hatch's background, where the mix's background rop applies.
+    bool background(LONG x, LONG y) const;
 private:
+    bool hatch_ = false;
     bool ok_ = false;
     ULONG solid_ = 0;
     bool isSolid_ = true;

@@ -106,8 +106,15 @@ BrushReader::BrushReader(BRUSHOBJ* pbo, const POINTL* org) {
     if (!pat || !has_bits(&pat->so)) return;
     pat_ = &pat->so;
     xl_ = &b->xlate;
+    hatch_ = b->iHatch < HS_DDI_MAX;
     isSolid_ = false;
     ok_ = true;
+}
+
+bool BrushReader::background(LONG x, LONG y) const {
+    if (!hatch_) return false;
+    const LONG w = pat_->sizlBitmap.cx, h = pat_->sizlBitmap.cy;
+    return get_pixel(pat_, ((x - ox_) % w + w) % w, ((y - oy_) % h + h) % h) == 0;   // entry 0: the background
 }
 
 ULONG BrushReader::at(LONG x, LONG y) const {
@@ -329,13 +336,15 @@ HSURF copy_pattern(const SURFOBJ* src) {
 
 // Hatches in 8 x 8 cells, drawn as a clear bit is the foreground; the brush's table is handed over
 // background first, as a driver reads a hatch's colours (entry 1 the foreground, entry 0 the background),
-// so the cell bits are inverted on their way into the pattern.
+// so the cell bits are inverted on their way into the pattern. The lines run through the cell's first
+// row and column, where the diagonals start too: a printer's hatch cell puts its lines there as well,
+// so a page drawn here and the same page printed show their hatches in step.
 const BYTE kHatch[HS_DDI_MAX][8] = {
-    {0xFF, 0xFF, 0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0xFF},   // HS_HORIZONTAL
-    {0xF7, 0xF7, 0xF7, 0xF7, 0xF7, 0xF7, 0xF7, 0xF7},   // HS_VERTICAL
+    {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},   // HS_HORIZONTAL
+    {0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F},   // HS_VERTICAL
     {0x7F, 0xBF, 0xDF, 0xEF, 0xF7, 0xFB, 0xFD, 0xFE},   // HS_FDIAGONAL
     {0xFE, 0xFD, 0xFB, 0xF7, 0xEF, 0xDF, 0xBF, 0x7F},   // HS_BDIAGONAL
-    {0xF7, 0xF7, 0xF7, 0x00, 0xF7, 0xF7, 0xF7, 0xF7},   // HS_CROSS
+    {0x00, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F},   // HS_CROSS
     {0x7E, 0xBD, 0xDB, 0xE7, 0xE7, 0xDB, 0xBD, 0x7E},   // HS_DIAGCROSS
 };
 

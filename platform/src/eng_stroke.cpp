@@ -30,7 +30,7 @@ private:
     std::vector<RECTL> rects_;
 };
 
-void paint_spans(SURFOBJ* so, const std::vector<Span>& spans, CLIPOBJ* pco, const BrushReader& brush, BYTE rop) {
+void paint_spans(SURFOBJ* so, const std::vector<Span>& spans, CLIPOBJ* pco, const BrushReader& brush, BYTE rop, BYTE back) {
     if (spans.empty()) return;
     RECTL box{spans[0].x0, spans[0].y, spans[0].x1, spans[0].y + 1};
     for (const Span& s : spans) {
@@ -44,7 +44,7 @@ void paint_spans(SURFOBJ* so, const std::vector<Span>& spans, CLIPOBJ* pco, cons
             if (s.y < r.top || s.y >= r.bottom) continue;
             const LONG x0 = std::max(s.x0, r.left), x1 = std::min(s.x1, r.right);
             for (LONG x = x0; x < x1; ++x)
-                put_pixel(so, x, s.y, rop3(rop, brush.at(x, s.y), 0, get_pixel(so, x, s.y)) & fmask);
+                put_pixel(so, x, s.y, rop3(brush.background(x, s.y) ? back : rop, brush.at(x, s.y), 0, get_pixel(so, x, s.y)) & fmask);
         }
 }
 
@@ -89,7 +89,7 @@ void line_pixels(std::vector<POINTL>& out, LONG x0, LONG y0, LONG x1, LONG y1, c
     if (keepEnd) out.push_back(POINTL{x1, y1});
 }
 
-void paint_pixels(SURFOBJ* so, const std::vector<POINTL>& px, CLIPOBJ* pco, const BrushReader& brush, BYTE rop) {
+void paint_pixels(SURFOBJ* so, const std::vector<POINTL>& px, CLIPOBJ* pco, const BrushReader& brush, BYTE rop, BYTE back) {
     if (px.empty()) return;
     RECTL box{px[0].x, px[0].y, px[0].x + 1, px[0].y + 1};
     for (const POINTL& p : px) {
@@ -100,7 +100,7 @@ void paint_pixels(SURFOBJ* so, const std::vector<POINTL>& px, CLIPOBJ* pco, cons
     const ULONG fmask = format_mask(so->iBitmapFormat);
     for (const POINTL& p : px)
         if (clip.has(p.x, p.y))
-            put_pixel(so, p.x, p.y, rop3(rop, brush.at(p.x, p.y), 0, get_pixel(so, p.x, p.y)) & fmask);
+            put_pixel(so, p.x, p.y, rop3(brush.background(p.x, p.y) ? back : rop, brush.at(p.x, p.y), 0, get_pixel(so, p.x, p.y)) & fmask);
 }
 
 LONG to_pixel(FIX v) { return (v + 8) >> 4; }
@@ -197,15 +197,79 @@ std::vector<Poly> outline(const std::vector<Poly>& figs, const std::vector<bool>
     return out;
 }
 
+// A styled line cut into its dashes: `pattern` holds dash and gap lengths alternately (the first a
+// gap with LA_STARTGAP), in the units `step` measures a segment in; the style runs on across
+// segments and figures, as one pen draws them. Each dash is an open figure of its own.
+template <class Step>
+void cut_dashes(std::vector<Poly>& figs, std::vector<bool>& closed, const std::vector<double>& pattern, bool startGap,
+                Step step) {
+    double total = 0;
+    for (double d : pattern) total += d;
+    if (pattern.empty() || !(total > 0)) return;
+    std::vector<Poly> out;
+    size_t k = 0;
+    double left = pattern[0];
+    bool on = !startGap;
+    for (size_t f = 0; f < figs.size(); ++f) {
+        Poly g = figs[f];
+        if (closed[f] && g.size() > 1) g.push_back(g.front());
+        Poly cur;
+        if (on && !g.empty()) cur.push_back(g[0]);
+        for (size_t i = 0; i + 1 < g.size(); ++i) {
+            const V a{double(g[i].x), double(g[i].y)}, b{double(g[i + 1].x), double(g[i + 1].y)};
+            const double len = step(a, b);
+            double at = 0;
+            while (len - at > left) {
+                at += left;
+                const V p = a + (b - a) * (at / len);
+                if (on) { cur.push_back(fx(p)); out.push_back(std::move(cur)); cur.clear(); }
+                else cur.push_back(fx(p));
+                on = !on;
+                k = (k + 1) % pattern.size();
+                left = pattern[k];
+            }
+            left -= len - at;
+            if (on) cur.push_back(g[i + 1]);
+        }
+        if (on && cur.size() > 1) out.push_back(std::move(cur));
+    }
+    figs = std::move(out);
+    closed.assign(figs.size(), false);
+}
+
 bool stroke(const char* fn, SURFOBJ* pso, Path* path, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
             POINTL* pptlBrushOrg, LINEATTRS* pla, MIX mix) {
-    const BYTE rop = mix_to_rop3(mix);
+    const BYTE rop = mix_to_rop3(mix), back = mix_to_back_rop3(mix);
     BrushReader brush(pbo, pptlBrushOrg);
     if (rop_uses_pat(rop) && !brush.valid()) return fail(fn, "no brush");
-    const auto figs = flatten(path->subs);
+    auto figs = flatten(path->subs);
     std::vector<bool> closed;
     for (const SubPath& s : path->subs)
         if (!s.pts.empty()) closed.push_back(s.closed);
+    // Geometric widths and styles are in world units; the transform's area scale carries them to the device.
+    double scale = 1;
+    if (pxo) {
+        XFORML m;
+        XFORMOBJ_iGetXform(pxo, &m);
+        scale = std::sqrt(std::fabs(double(m.eM11) * m.eM22 - double(m.eM12) * m.eM21));
+    }
+    if ((pla->fl & LA_STYLED) && pla->pstyle && pla->cstype) {
+        std::vector<double> pattern;
+        for (ULONG i = 0; i < pla->cstype && i < 64; ++i)
+            pattern.push_back((pla->fl & LA_GEOMETRIC) ? double(pla->pstyle[i].e) * scale * 16 : double(pla->pstyle[i].l));
+        if (pla->fl & LA_GEOMETRIC) {
+            cut_dashes(figs, closed, pattern, (pla->fl & LA_STARTGAP) != 0, [](V a, V b) { return std::hypot(b.x - a.x, b.y - a.y); });
+        } else {
+            // A cosmetic line steps through its style by the device's style step for each pixel along
+            // its major axis.
+            const Surface* sf = surface_of(pso);
+            const double sx = sf ? double(sf->styleX) / sf->styleDen : 1, sy = sf ? double(sf->styleY) / sf->styleDen : 1;
+            cut_dashes(figs, closed, pattern, (pla->fl & LA_STARTGAP) != 0, [sx, sy](V a, V b) {
+                const double dx = std::fabs(b.x - a.x) / 16, dy = std::fabs(b.y - a.y) / 16;
+                return dx >= dy ? dx * sx : dy * sy;
+            });
+        }
+    }
     if (!(pla->fl & LA_GEOMETRIC)) {
         std::vector<POINTL> px;
         for (size_t f = 0; f < figs.size(); ++f) {
@@ -215,19 +279,13 @@ bool stroke(const char* fn, SURFOBJ* pso, Path* path, CLIPOBJ* pco, XFORMOBJ* px
             if (closed[f] && g.size() > 1)
                 line_pixels(px, to_pixel(g.back().x), to_pixel(g.back().y), to_pixel(g[0].x), to_pixel(g[0].y), bounds_of(pso));
         }
-        paint_pixels(pso, px, pco, brush, rop);
+        paint_pixels(pso, px, pco, brush, rop, back);
         return true;
     }
-    // Geometric widths are in world units; the transform's area scale carries them to the device.
-    double w = pla->elWidth.e;
-    if (pxo) {
-        XFORML m;
-        XFORMOBJ_iGetXform(pxo, &m);
-        w *= std::sqrt(std::fabs(double(m.eM11) * m.eM22 - double(m.eM12) * m.eM21));
-    }
+    double w = pla->elWidth.e * scale;
     w = std::max(w * 16, 16.0);   // never thinner than a pixel, as the device would print it
     const double limit = pla->eMiterLimit >= 1 ? pla->eMiterLimit : 10.0;
-    paint_spans(pso, fill_spans(outline(figs, closed, w, pla->iJoin, pla->iEndCap, limit), true, bounds_of(pso)), pco, brush, rop);
+    paint_spans(pso, fill_spans(outline(figs, closed, w, pla->iJoin, pla->iEndCap, limit), true, bounds_of(pso)), pco, brush, rop, back);
     return true;
 }
 
@@ -236,12 +294,12 @@ bool stroke(const char* fn, SURFOBJ* pso, Path* path, CLIPOBJ* pco, XFORMOBJ* px
 PLAT_EXPORT BOOL EngLineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG x2, LONG y2,
                            RECTL* /*prclBounds*/, MIX mix) {
     if (!has_bits(pso)) return fail("EngLineTo", "no target bitmap");
-    const BYTE rop = mix_to_rop3(mix);
+    const BYTE rop = mix_to_rop3(mix), back = mix_to_back_rop3(mix);
     BrushReader brush(pbo, nullptr);
     if (rop_uses_pat(rop) && !brush.valid()) return fail("EngLineTo", "no brush");
     std::vector<POINTL> px;
     line_pixels(px, x1, y1, x2, y2, bounds_of(pso));
-    paint_pixels(pso, px, pco, brush, rop);
+    paint_pixels(pso, px, pco, brush, rop, back);
     return TRUE;
 }
 
@@ -249,10 +307,10 @@ PLAT_EXPORT BOOL EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ*
                              MIX mix, FLONG flOptions) {
     Path* path = paths().find(ppo);
     if (!has_bits(pso) || !path) return fail("EngFillPath", "no target bitmap or path");
-    const BYTE rop = mix_to_rop3(mix);
+    const BYTE rop = mix_to_rop3(mix), back = mix_to_back_rop3(mix);
     BrushReader brush(pbo, pptlBrushOrg);
     if (rop_uses_pat(rop) && !brush.valid()) return fail("EngFillPath", "no brush");
-    paint_spans(pso, fill_spans(flatten(path->subs), (flOptions & FP_WINDINGMODE) != 0, bounds_of(pso)), pco, brush, rop);
+    paint_spans(pso, fill_spans(flatten(path->subs), (flOptions & FP_WINDINGMODE) != 0, bounds_of(pso)), pco, brush, rop, back);
     return TRUE;
 }
 

@@ -167,6 +167,15 @@ PLAT_EXPORT BOOL EngHostIsBandingSurface(HSURF hsurf) {
     return s ? s->banding : FALSE;
 }
 
+PLAT_EXPORT BOOL EngHostSetStyleStep(HSURF hsurf, LONG xStep, LONG yStep, LONG den) {
+    Surface* s = surface_of(hsurf);
+    if (!s || xStep <= 0 || yStep <= 0 || den <= 0) { SetLastError(ERROR_INVALID_PARAMETER); return FALSE; }
+    s->styleX = xStep;
+    s->styleY = yStep;
+    s->styleDen = den;
+    return TRUE;
+}
+
 // ---- surfaces ----------------------------------------------------------------------------------
 
 PLAT_EXPORT HBITMAP EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl, PVOID pvBits) {

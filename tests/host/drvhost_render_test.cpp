@@ -3,6 +3,7 @@
 #include "support/fresh_state.h"
 #include "support/png_compare.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -95,14 +96,66 @@ TEST_F(DrvhostRender, PagesHaveTheJobsSizeInEachOrientation) {
     }
 }
 
-// Enabled once the driver draws shapes: until then its job carries empty pages.
+// Waits for the driver's block transfers and images (the raster entries): until they draw, the
+// sample's unbordered rectangles, pattern block and pictures are missing from the job.
 TEST_F(DrvhostRender, DISABLED_DriverJobOfTheShapesSampleMatchesTheEngine) {
     render_both(VARNEL_SOURCE_DIR "/samples/print/shapes.txt");
-    for (int page = 1; page <= 2; ++page) {
+    int page = 1;
+    for (; std::FILE* f = std::fopen((dir_ + "/eng-" + std::to_string(page) + ".png").c_str(), "rb"); ++page) {
+        std::fclose(f);
         SCOPED_TRACE(page);
         const testsupport::ImageDiff d = testsupport::compare_images(load(dir_ + "/eng-" + std::to_string(page) + ".png"),
                                                                      load(dir_ + "/pxl-" + std::to_string(page) + ".png"));
         EXPECT_FALSE(d.sizeMismatch);
         EXPECT_EQ(d.differing, 0u) << d.text();
+    }
+    EXPECT_EQ(page - 1, 3);
+}
+
+// One drawing feature a document, so that a failure names the feature: the printer's drawing of the
+// driver's job agrees with the engine's drawing of the document but for pixels next to an edge.
+TEST_F(DrvhostRender, EachDrawingFeatureOfTheJobMatchesTheEngine) {
+    // A picture of four 8 x 8 cells, big enough that its inside is no edge.
+    if (FILE* f = std::fopen((dir_ + "/cells.ppm").c_str(), "wb")) {
+        std::fputs("P6 16 16 255\n", f);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                static const uint8_t kCells[4][3] = {{255, 0, 0}, {255, 255, 255}, {0, 0, 255}, {0, 160, 0}};
+                std::fwrite(kCells[(y / 8) * 2 + x / 8], 1, 3, f);
+            }
+        std::fclose(f);
+    }
+    struct Case { const char* feature; std::string body; };
+    const Case cases[] = {
+        {"fill rules", "brush green\npen none\nfill winding\npolygon 10 10 30 60 50 10 5 40 55 40\n"
+                       "fill alternate\npolygon 60 10 80 60 100 10 55 40 105 40\n"},
+        {"clip rectangle", "clip rect 20 20 60 60\nbrush magenta\npen none\nellipse 0 0 80 80\n"},
+        {"clip polygon", "clip polygon 70 20 110 20 90 60\nbrush blue\npen none\npolygon 60 10 120 10 120 70 60 70\n"},
+        {"hatch brushes", "pen 0.5 blue\nbrush hatch horizontal red\nrect 10 10 40 30\nbrush hatch vertical red\nrect 50 10 80 30\n"
+                          "brush hatch fdiagonal red\nrect 90 10 120 30\nbrush hatch bdiagonal green\nrect 10 40 40 60\n"
+                          "brush hatch cross green\nrect 50 40 80 60\nbrush hatch diagcross green\nrect 90 40 120 60\n"},
+        {"picture brush", "pen 0.3 black\nbrush pattern " + dir_ + "/cells.ppm\nrect 10 10 60 40\npolygon 70 10 120 10 95 60\n"},
+        {"wide pens", "brush none\npen 2 red\npolyline 10 10 60 60 110 10\npen 3 blue\nline 10 80 120 90\n"},
+        // The one-pixel pen's dashes are counted along the major axis on the engine and along the line
+        // on a printer: they agree on horizontal and vertical lines only.
+        {"dashed pens", "pen 0 black dash\nline 10 10 120 10\npen 0 black dot\nline 10 15 120 15\npen 0 black dashdot\n"
+                        "line 10 18 10 70\npen 1 blue dashdot\nline 10 22 120 22\npen 1.5 red dashdotdot\nline 10 30 120 30\n"
+                        "pen 1 green dash\nbrush none\npolygon 20 40 60 40 60 80 20 80\n"},
+        // Filled only: a printer strokes with a few raster operations and draws an XOR outline as a copy.
+        {"XOR mix", "brush black\npen none\npolygon 10 40 120 40 120 50 10 50\nbrush green\nmix xorpen\n"
+                    "polygon 30 30 90 30 90 60 30 60\nmix nop\npolygon 95 30 115 30 115 60 95 60\n"},
+        // A sparse hatch: the diagonal cross leaves no pixel far enough from an edge to tell.
+        {"transparent hatch", "brush yellow\npen none\npolygon 10 10 120 10 120 60 10 60\npen 0.3 black\n"
+                              "brush hatch cross red\nrect 20 20 60 50\nbackground transparent\nrect 70 20 110 50\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.feature);
+        render_both(write_doc("paper A5\npage\n" + c.body));
+        const testsupport::RgbImage eng = load(dir_ + "/eng-1.png"), pxl = load(dir_ + "/pxl-1.png");
+        const testsupport::ImageDiff d = testsupport::compare_images(eng, pxl);
+        EXPECT_FALSE(d.sizeMismatch);
+        EXPECT_EQ(d.differing, 0u) << d.text();
+        // Something was drawn: a blank page on both sides would agree too.
+        EXPECT_TRUE(std::any_of(pxl.rgb.begin(), pxl.rgb.end(), [](uint8_t v) { return v != 255; }));
     }
 }

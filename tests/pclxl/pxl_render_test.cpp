@@ -210,13 +210,13 @@ TEST(PclXlRender, ClipsLimitPainting) {
     struct Case { const char* what; Bytes clip; std::vector<Probe> probes; };
     const Case cases[] = {
         {"rectangle, interior", Pxl().u8(0, 0x53).box(50, 50, 150, 150, 0x42).op(0x68).b,
-         {{100, 100, kBlack}, {20, 20, kWhite}, {160, 100, kWhite}}},
+         {{100, 100, kBlack}, {20, 20, kWhite}, {160, 100, kWhite}, {52, 52, kBlack}, {147, 147, kBlack}}},
         {"rectangle, exterior", Pxl().u8(1, 0x54).op(0x7F).u8(1, 0x53).box(50, 50, 150, 150, 0x42).op(0x68).b,
          {{100, 100, kWhite}, {20, 20, kBlack}, {160, 100, kBlack}}},
         {"ellipse path", Pxl().box(0, 0, 200, 200, 0x42).op(0x99).u8(0, 0x53).op(0x62).b,
          {{100, 100, kBlack}, {5, 5, kWhite}, {195, 195, kWhite}}},
         {"a rectangle replaces the clip", Pxl().u8(0, 0x53).box(0, 0, 120, 120, 0x42).op(0x68).u8(0, 0x53).box(80, 80, 200, 200, 0x42).op(0x68).b,
-         {{100, 100, kBlack}, {50, 50, kWhite}, {150, 150, kBlack}}},
+         {{100, 100, kBlack}, {50, 50, kWhite}, {150, 150, kBlack}, {82, 82, kBlack}, {197, 197, kBlack}}},
         {"a path intersects the clip", Pxl().u8(0, 0x53).box(0, 0, 120, 120, 0x42).op(0x68).box(80, 80, 200, 200, 0x42).op(0xA1).u8(0, 0x53).op(0x67).b,
          {{100, 100, kBlack}, {50, 50, kWhite}, {150, 150, kWhite}}},
         {"the clip outline becomes the path", Pxl().u8(0, 0x53).box(50, 50, 150, 150, 0x42).op(0x68).op(0x80).op(0x69).u8(0, 0x53).op(0x62).b,

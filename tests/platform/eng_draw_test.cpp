@@ -87,12 +87,25 @@ TEST(EngBitBlt, PatternBrushTilesFromTheBrushOrigin) {
     EXPECT_EQ(b.text(), rows({"39393", "93939", "39393"}));
 }
 
+// The lines go through the cell's first row and column, where a printer's hatch cell has them too.
 TEST(EngBitBlt, HatchBrushDrawsForegroundOnBackground) {
-    Bitmap b(BMF_8BPP, 8, 4);
-    Brush brush(EngHostCreateHatchBrush(b.so(), HS_HORIZONTAL, 1, 0));
-    RECTL r{0, 0, 8, 4};
-    ASSERT_TRUE(EngBitBlt(b.so(), nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, brush.pbo, nullptr, 0xF0F0));
-    EXPECT_EQ(b.text(), rows({"00000000", "00000000", "00000000", "11111111"}));
+    struct Case { ULONG hatch; std::string cell; };
+    const Case cases[] = {
+        {HS_HORIZONTAL, rows({"11111111", "00000000", "00000000", "00000000", "00000000", "00000000", "00000000", "00000000"})},
+        {HS_VERTICAL, rows({"10000000", "10000000", "10000000", "10000000", "10000000", "10000000", "10000000", "10000000"})},
+        {HS_FDIAGONAL, rows({"10000000", "01000000", "00100000", "00010000", "00001000", "00000100", "00000010", "00000001"})},
+        {HS_BDIAGONAL, rows({"00000001", "00000010", "00000100", "00001000", "00010000", "00100000", "01000000", "10000000"})},
+        {HS_CROSS, rows({"11111111", "10000000", "10000000", "10000000", "10000000", "10000000", "10000000", "10000000"})},
+        {HS_DIAGCROSS, rows({"10000001", "01000010", "00100100", "00011000", "00011000", "00100100", "01000010", "10000001"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hatch);
+        Bitmap b(BMF_8BPP, 8, 8);
+        Brush brush(EngHostCreateHatchBrush(b.so(), c.hatch, 1, 0));
+        RECTL r{0, 0, 8, 8};
+        ASSERT_TRUE(EngBitBlt(b.so(), nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, brush.pbo, nullptr, 0xF0F0));
+        EXPECT_EQ(b.text(), c.cell);
+    }
 }
 
 TEST(EngBitBlt, SourceThroughTranslationAndMask) {
@@ -241,6 +254,28 @@ TEST(EngFillPath, AlternateAndWindingRules) {
     }
 }
 
+// A transparent background (R2_NOP in the mix's background byte) leaves the page where a hatch has no
+// line; the same mix's foreground still draws the lines.
+TEST(EngFillPath, HatchBackgroundTakesTheBackgroundMix) {
+    struct Case { const char* what; MIX mix; std::string after; };
+    const Case cases[] = {
+        {"opaque", R2_COPYPEN | R2_COPYPEN << 8, rows({"11111111", "22222222", "22222222"})},
+        {"transparent", R2_COPYPEN | R2_NOP << 8, rows({"11111111", "33333333", "33333333"})},
+        {"foreground only", R2_COPYPEN, rows({"11111111", "22222222", "22222222"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bitmap b(BMF_8BPP, 8, 3);
+        const char* const before[] = {"33333333", "33333333", "33333333"};
+        b.fill(before);
+        Brush brush(EngHostCreateHatchBrush(b.so(), HS_HORIZONTAL, 1, 2));
+        PathObj p;
+        p.poly({fix(0, 0), fix(8, 0), fix(8, 3), fix(0, 3)}, true);
+        ASSERT_TRUE(EngFillPath(b.so(), p.ppo, nullptr, brush.pbo, nullptr, c.mix, FP_ALTERNATEMODE));
+        EXPECT_EQ(b.text(), c.after);
+    }
+}
+
 TEST(EngFillPath, BezierFigureStaysInsideItsControlPolygon) {
     Bitmap b(BMF_8BPP, 10, 10);
     Brush brush(EngHostCreateSolidBrush(b.so(), 9, RGB(9, 9, 9)));
@@ -289,6 +324,44 @@ TEST(EngStrokePath, CosmeticAndGeometricPens) {
         ASSERT_TRUE(EngStrokePath(b.so(), p.ppo, nullptr, nullptr, brush.pbo, nullptr, &la, R2_COPYPEN));
         EXPECT_EQ(b.text(1), c.after);
     }
+}
+
+// Styled lines: dashes and gaps alternate along the whole path, on from one segment to the next.
+TEST(EngStrokePath, StyledPensCutTheirDashes) {
+    struct Case { const char* what; FLONG fl; FLOAT_LONG style[2]; LONG den; std::string after; };
+    FLOAT_LONG geo[2], cos[2];
+    geo[0].e = 3, geo[1].e = 2;
+    cos[0].l = 2, cos[1].l = 1;
+    const Case cases[] = {
+        // A style unit is den / step pixels: 2, so 2 on and 1 off are 4 and 2 pixels.
+        {"cosmetic, by the device's style step", 0, {cos[0], cos[1]}, 2,
+         rows({"..........", "####..###.", "........#.", "..........", ".........."})},
+        {"cosmetic, starting with a gap", LA_STARTGAP, {cos[0], cos[1]}, 2,
+         rows({"..........", "....##....", "..........", "........#.", ".........."})},
+        {"geometric, in world units", LA_GEOMETRIC, {geo[0], geo[1]}, 1,
+         rows({"###..###..", "..........", "..........", ".......#..", ".........."})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bitmap b(BMF_1BPP, 10, 5);
+        ASSERT_TRUE(EngHostSetStyleStep(b.handle(), 1, 1, c.den));
+        Brush brush(EngHostCreateSolidBrush(b.so(), 1, 0));
+        PathObj p;
+        p.poly({fix(0, 1), fix(8, 1), fix(8, 4)}, false);
+        FLOAT_LONG style[2] = {c.style[0], c.style[1]};
+        LINEATTRS la{};
+        la.fl = c.fl | LA_STYLED;
+        if (c.fl & LA_GEOMETRIC) la.elWidth.e = 1; else la.elWidth.l = 1;
+        la.iEndCap = ENDCAP_BUTT;
+        la.iJoin = JOIN_MITER;
+        la.eMiterLimit = 10;
+        la.cstype = 2;
+        la.pstyle = style;
+        ASSERT_TRUE(EngStrokePath(b.so(), p.ppo, nullptr, nullptr, brush.pbo, nullptr, &la, R2_COPYPEN));
+        EXPECT_EQ(b.text(1), c.after);
+    }
+    Bitmap b(BMF_1BPP, 2, 2);
+    EXPECT_FALSE(EngHostSetStyleStep(b.handle(), 1, 0, 12));
 }
 
 TEST(EngLineTo, EndPointLeftOutAndClipped) {

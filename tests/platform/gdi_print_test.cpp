@@ -105,8 +105,8 @@ TEST_F(PrintTest, SampleDocumentBecomesTheseCalls) {
               "DrvRealizeBrush hatch=5 pattern=8x8\n"
               "DrvStrokeAndFillPath path=ML4Z pen=000000 geometric brush=pattern(8x8 FF0000) mode=alternate clip=trivial\n"
               "DrvBitBlt rop4=F0F0 rect=39,276,374,295 src=none brush=000000 clip=trivial\n"
-              "DrvStrokeAndFillPath path=ML4Z pen=000000 geometric brush=008000 mode=alternate clip=trivial\n"
-              "DrvStrokeAndFillPath path=ML4Z pen=000000 geometric brush=008000 mode=alternate clip=trivial\n"
+              "DrvFillPath path=ML4Z brush=008000 mode=alternate clip=trivial mix=0707\n"
+              "DrvFillPath path=ML4Z brush=008000 mode=alternate clip=trivial mix=0B0B\n"
               "DrvSendPage 3\n"
               "DrvEndDoc flags=0\n"
               "DrvDisableSurface\n"
@@ -217,13 +217,12 @@ TEST_F(PrintTest, RefusedDrawingCallsAreNamedAndFailThePrint) {
     const Case kCases[] = {
         {"", 0, "printed 3 pages of 'Shapes'"},
         {"BitBlt", 1, "3 pages of 'Shapes' sent to 'Rec' without 5 drawing calls the driver refused: line 11: BitBlt, "
-                      "line 34: BitBlt, line 37: BitBlt, line 58: BitBlt, line 68: BitBlt\n"},
+                      "line 34: BitBlt, line 37: BitBlt, line 58: BitBlt, line 70: BitBlt\n"},
         {"StrokePath,StrokeAndFillPath", 1,
-         "without 15 drawing calls the driver refused: line 14: StrokeAndFillPath, line 16: StrokePath, "
+         "without 13 drawing calls the driver refused: line 14: StrokeAndFillPath, line 16: StrokePath, "
          "line 19: StrokeAndFillPath, line 21: StrokeAndFillPath, line 23: StrokePath, line 25: StrokeAndFillPath, "
          "line 43: StrokePath, line 45: StrokePath, line 47: StrokePath, line 49: StrokePath, "
-         "line 54: StrokeAndFillPath, line 61: StrokeAndFillPath, line 63: StrokeAndFillPath, "
-         "line 72: StrokeAndFillPath, line 74: StrokeAndFillPath\n"},
+         "line 54: StrokeAndFillPath, line 61: StrokeAndFillPath, line 63: StrokeAndFillPath\n"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.refuse);
@@ -231,4 +230,17 @@ TEST_F(PrintTest, RefusedDrawingCallsAreNamedAndFailThePrint) {
         EXPECT_NE((out_ + errors()).find(c.says), std::string::npos) << out_ << errors();
         EXPECT_NE(port(), "");   // the job itself went out
     }
+}
+
+// An unbordered rectangle's block transfer takes the raster operation of the mix in force.
+TEST_F(PrintTest, BlockTransferCarriesTheMix) {
+    const std::string doc = write("mix.txt", "page\npen none\nbrush black\nmix xorpen\nrect 0 0 1 1\nmix nop\nrect 0 0 1 1\n"
+                                             "mix notcopypen\nrect 0 0 1 1\nmix maskpen\nrect 0 0 1 1\nmix copypen\nrect 0 0 1 1\n");
+    ASSERT_EQ(print(doc), 0) << errors();
+    const std::string c = calls();
+    const size_t first = c.find("DrvBitBlt");
+    ASSERT_NE(first, std::string::npos) << c;
+    std::string rops;
+    for (size_t at = first; (at = c.find("rop4=", at)) != std::string::npos; at += 5) rops += c.substr(at + 5, 4) + " ";
+    EXPECT_EQ(rops, "5A5A AAAA 0F0F A0A0 F0F0 ");
 }

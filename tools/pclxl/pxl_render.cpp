@@ -347,7 +347,7 @@ private:
         f.closed = true;
         auto add = [&](const std::vector<Pt>& u) { for (const Pt& p : u) f.pts.push_back(dev(p)); };
         switch (o.row->tag) {
-        case 0xA0: case 0xA1: add({b0, {b1.x, b0.y}, b1, {b0.x, b1.y}}); break;
+        case 0xA0: case 0xA1: case 0x68: add({b0, {b1.x, b0.y}, b1, {b0.x, b1.y}}); break;
         case 0x98: case 0x99: add(arc(b0, b1, {}, {}, false, true)); break;
         case 0xA2: case 0xA3: {
             const Pt e = xy(o, "EllipseDimension");

@@ -15,6 +15,10 @@ PLAT_EXPORT VOID EngHostDeleteDevice(HDEV hdev);
 // What EngAssociateSurface and EngMarkBandingSurface recorded on a surface.
 PLAT_EXPORT FLONG EngHostSurfaceHooks(HSURF hsurf);
 PLAT_EXPORT BOOL EngHostIsBandingSurface(HSURF hsurf);
+// The device's style step (GDIINFO xStyleStep, yStyleStep, denStyleStep), by which cosmetic styled
+// lines drawn on the surface advance through their style array: a style unit is den / step pixels.
+// Without one a style unit is one pixel. FALSE for an unknown surface or a step that is not positive.
+PLAT_EXPORT BOOL EngHostSetStyleStep(HSURF hsurf, LONG xStep, LONG yStep, LONG den);
 
 // Palettes: a logical colour (COLORREF) as an index of the palette, and back.
 // A NULL palette is the RGB palette of COLORREF values.
