@@ -96,9 +96,9 @@ TEST_F(DrvhostRender, PagesHaveTheJobsSizeInEachOrientation) {
     }
 }
 
-// Waits for the driver's block transfers and images (the raster entries): until they draw, the
-// sample's unbordered rectangles, pattern block and pictures are missing from the job.
-TEST_F(DrvhostRender, DISABLED_DriverJobOfTheShapesSampleMatchesTheEngine) {
+// The whole shapes sample, every page: what the printer draws from the driver's job is what the engine draws
+// from the document, but within two pixels of an edge.
+TEST_F(DrvhostRender, DriverJobOfTheShapesSampleMatchesTheEngine) {
     render_both(VARNEL_SOURCE_DIR "/samples/print/shapes.txt");
     int page = 1;
     for (; std::FILE* f = std::fopen((dir_ + "/eng-" + std::to_string(page) + ".png").c_str(), "rb"); ++page) {
