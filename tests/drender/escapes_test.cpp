@@ -113,6 +113,13 @@ TEST_F(EscapeTest, EachCodeAgainstItsSizesAndTheFieldsItWrites) {
     Bytes name81 = Wide(std::u16string(81, u'N'), 81);
     Bytes userAuth(903, 0);
     std::memcpy(userAuth.data() + 1, name81.data(), name81.size());
+    Bytes stored(2248, 0);
+    stored[0] = 2;
+    std::memcpy(stored.data() + 2, u"User", 8);
+    const SHORT tooLong = 500;
+    std::memcpy(stored.data() + 246, &tooLong, 2);
+    stored[538] = 3;
+    std::memcpy(stored.data() + 540, u"Box", 6);
     Bytes docName = Wide(std::u16string(300, u'D'), 300);
     Bytes ident(30, '7');
     Bytes date = {'2', '0', '2', '6', '1', '2', '1', '4', 0};
@@ -174,6 +181,16 @@ TEST_F(EscapeTest, EachCodeAgainstItsSizesAndTheFieldsItWrites) {
              EXPECT_EQ(Units(JobOem(p).szAuthUserName, 81), std::u16string(80, u'N') + u'\0');
          }},
         {"user authentication short", 0x20015, Bytes(902, 0), 0, 0, {}},
+        {"the user's stored settings", 0x2000F, stored, 0, 1,
+         [](XlPDEV* p, const Bytes&) {
+             const OEMDEV& o = JobOem(p);
+             EXPECT_EQ(o.nUserAuthKind, 2);
+             EXPECT_EQ(Units(o.szAuthUserName, 5), std::u16string(u"User\0", 5));
+             EXPECT_EQ(o.nAuthUserPassLen, 81) << "a stored length is held to its field";
+             EXPECT_EQ(o.nOutputMethod, 3);
+             EXPECT_EQ(Units(o.szBoxFileName, 4), std::u16string(u"Box\0", 4));
+         }},
+        {"the user's stored settings short", 0x2000F, Bytes(2247, 0), 0, 0, {}},
         {"a 30-byte job identifier", 0x30007, ident, 0, 1,
          [](XlPDEV* p, const Bytes&) { EXPECT_EQ(std::string(p->szJobIdent, 27), std::string(26, '7') + '\0'); }},
         {"the job date", 0x30011, date, 0, 1,
