@@ -179,6 +179,8 @@ int print(const Args& argsIn) {
         std::fprintf(stderr, "drvhost print: %s\n", err.c_str());
         return 1;
     }
+    // The printer-interface library's escapes at StartDoc and before EndDoc, as the document places them.
+    for (const Item& it : doc.startEscapes) dc.run_escape(it);
     for (size_t i = 0; i < doc.pages.size(); ++i) {
         const Page& page = doc.pages[i];
         if (page.paper || page.orientation) {
@@ -195,6 +197,7 @@ int print(const Args& argsIn) {
             return 1;
         }
     }
+    for (const Item& it : doc.endEscapes) dc.run_escape(it);
     if (!dc.end_doc(false, &err)) {
         std::fprintf(stderr, "drvhost print: job %u: %s\n", dc.job(), err.c_str());
         return 1;

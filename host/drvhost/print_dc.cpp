@@ -275,13 +275,27 @@ void PrinterDC::disable() {
     if (hdev_) { EngHostDeleteDevice(hdev_); hdev_ = nullptr; }
 }
 
-LONG PrinterDC::escape(ULONG code, const std::vector<BYTE>& in, std::vector<BYTE>* out) {
+LONG PrinterDC::escape(ULONG code, const std::vector<BYTE>& in, ULONG cjOut, std::vector<BYTE>* out) {
     auto esc = reinterpret_cast<PFN_DrvEscape>(fn(INDEX_DrvEscape));
     if (!esc) return -1;
-    std::vector<BYTE> buf(256);
-    const ULONG r = esc(so_, code, ULONG(in.size()), in.empty() ? nullptr : const_cast<BYTE*>(in.data()), ULONG(buf.size()), buf.data());
+    std::vector<BYTE> buf(cjOut);
+    const ULONG r = esc(so_, code, ULONG(in.size()), in.empty() ? nullptr : const_cast<BYTE*>(in.data()), cjOut,
+                        buf.empty() ? nullptr : buf.data());
     if (out) *out = buf;
     return LONG(r);
+}
+
+void PrinterDC::run_escape(const Item& it) {
+    // Without `out` the application's usual 256-byte answer buffer is given and not shown.
+    std::vector<BYTE> out;
+    const LONG r = escape(it.escape, it.data, it.escapeOut < 0 ? 256 : ULONG(it.escapeOut), &out);
+    std::printf("escape %s: %d\n", hexu(it.escape).c_str(), r);
+    if (it.escapeOut <= 0) return;
+    for (size_t i = 0; i < out.size(); i += 32) {
+        std::printf("  %06zx", i);
+        for (size_t j = i; j < out.size() && j < i + 32; ++j) std::printf(" %02x", out[j]);
+        std::printf("\n");
+    }
 }
 
 bool PrinterDC::draw_page(const Page& page, Band band, std::string* err) {
@@ -294,8 +308,7 @@ bool PrinterDC::draw(const Item& it, Band band, std::string* err) {
     if (it.kind == Item::Escape) {
         // An escape reaches the driver when the application makes it, not once per band.
         if (!band.first) return true;
-        const LONG r = escape(it.escape, it.data, nullptr);
-        std::printf("escape %s: %d\n", hexu(it.escape).c_str(), r);
+        run_escape(it);
         return true;
     }
     DriverTarget t(so_, devinfo_.hpalDefault, gdi_, fns_, hooks_);

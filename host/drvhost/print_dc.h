@@ -31,8 +31,10 @@ public:
     // Disables surface, PDEV and driver and frees the library; safe to call twice.
     void close();
 
-    // ExtEscape: reaches DrvEscape; -1 when the driver has none.
-    LONG escape(ULONG code, const std::vector<BYTE>& in, std::vector<BYTE>* out);
+    // ExtEscape: reaches DrvEscape with an output of cjOut bytes; -1 when the driver has none.
+    LONG escape(ULONG code, const std::vector<BYTE>& in, ULONG cjOut, std::vector<BYTE>* out);
+    // An escape line: sent, and its result (and the output it asked for) printed.
+    void run_escape(const Item& it);
 
     const GDIINFO& gdiinfo() const { return gdi_; }
     DWORD job() const { return job_; }   // the spooler's id of the document, 0 before start_doc

@@ -132,6 +132,32 @@ int paper_number(const std::string& name) {
     return number(name, v) && v >= 1 && v <= 32767 && v == int(v) ? int(v) : 0;
 }
 
+namespace {
+
+// `escape CODE [HEX BYTES] [out N]`: the input bytes and, with `out`, the output size the driver is given.
+bool parse_escape(const std::vector<std::string>& w, Item& it) {
+    if (w.size() < 2) return false;
+    char* end = nullptr;
+    it.escape = ULONG(std::strtoul(w[1].c_str(), &end, 0));
+    if (!end || *end) return false;
+    size_t last = w.size();
+    if (last >= 4 && lower(w[last - 2]) == "out") {
+        const unsigned long n = std::strtoul(w[last - 1].c_str(), &end, 0);
+        if (!end || *end || n > (1ul << 20)) return false;
+        it.escapeOut = long(n);
+        last -= 2;
+    }
+    for (size_t i = 2; i < last; ++i) {
+        const unsigned long b = std::strtoul(w[i].c_str(), &end, 16);
+        if (!end || *end || b > 255) return false;
+        it.data.push_back(BYTE(b));
+    }
+    it.kind = Item::Escape;
+    return true;
+}
+
+}  // namespace
+
 bool parse_document(const std::string& text, const std::string& baseDir, Document& doc, std::string* err) {
     std::istringstream in(text);
     std::string raw;
@@ -184,6 +210,18 @@ bool parse_document(const std::string& text, const std::string& baseDir, Documen
             if (o == "portrait") orientation = DMORIENT_PORTRAIT;
             else if (o == "landscape") orientation = DMORIENT_LANDSCAPE;
             else return bad("orientation is portrait or landscape");
+        } else if (cmd == "escape") {
+            Item it;
+            it.line = lineNo;
+            if (!parse_escape(w, it)) return bad("escape CODE [HEX BYTES] [out N]");
+            if (doc.pages.empty()) doc.startEscapes.push_back(std::move(it));
+            else if (doc.ended) doc.endEscapes.push_back(std::move(it));
+            else doc.pages.back().items.push_back(std::move(it));
+        } else if (doc.ended) {
+            return bad("only escape lines follow 'end'");
+        } else if (cmd == "end") {
+            if (w.size() != 1 || doc.pages.empty()) return bad("end takes nothing and follows a page");
+            doc.ended = true;
         } else if (cmd == "page") {
             if (w.size() != 1) return bad("page takes nothing");
             doc.pages.emplace_back();
@@ -354,17 +392,6 @@ bool parse_document(const std::string& text, const std::string& baseDir, Documen
                 }
                 it.kind = Item::Gradient;
                 it.gradientMode = n == 3 ? GRADIENT_FILL_TRIANGLE : vertical ? GRADIENT_FILL_RECT_V : GRADIENT_FILL_RECT_H;
-            } else if (cmd == "escape") {
-                char* end = nullptr;
-                if (w.size() < 2) return bad("escape CODE [HEX BYTES]");
-                it.escape = ULONG(std::strtoul(w[1].c_str(), &end, 0));
-                if (!end || *end) return bad("escape code is a number");
-                for (size_t i = 2; i < w.size(); ++i) {
-                    const unsigned long b = std::strtoul(w[i].c_str(), &end, 16);
-                    if (!end || *end || b > 255) return bad("escape data are hex bytes");
-                    it.data.push_back(BYTE(b));
-                }
-                it.kind = Item::Escape;
             } else {
                 // A polygon's figures are parted by "/": the later ones make holes or islands in the first.
                 if (cmd == "polygon") {

@@ -59,6 +59,7 @@ struct Item {
     ULONG gradientMode = 0;               // GRADIENT_FILL_RECT_H, _RECT_V or _TRIANGLE
     ULONG escape = 0;
     std::vector<BYTE> data;               // escape input
+    long escapeOut = -1;                  // escape: the output size asked with `out N`; -1 without one
     int line = 0;                         // in the document, for messages
     FontSpec font;                        // text: its font
     std::string text;                     // text: UTF-8, drawn in the pen's colour
@@ -75,6 +76,9 @@ struct Document {
     int paper = 0;                        // DMPAPER_..., 0 keeps the queue's
     int orientation = 0;                  // DMORIENT_..., 0 keeps the queue's
     std::vector<Page> pages;
+    std::vector<Item> startEscapes;       // escape lines before the first page: sent after StartDoc
+    std::vector<Item> endEscapes;         // escape lines after `end`: sent before EndDoc
+    bool ended = false;                   // `end` was read: only escape lines may follow
 };
 
 // Reads a document; image paths are taken relative to `baseDir`. On failure *err says which line.

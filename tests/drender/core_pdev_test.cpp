@@ -209,7 +209,7 @@ TEST_F(PdevTest, EveryEntryRefusesARecordThatIsNoPdev) {
         SetLastError(0);
         EXPECT_TRUE(refused(!XlDrvResetPDEV(dh, dh)));
         SetLastError(0);
-        EXPECT_TRUE(refused(XlDrvEscape(&so, 0x10001, 0, nullptr, 0, nullptr) == 0xFFFFFFFFu));
+        EXPECT_TRUE(refused(XlDrvEscape(&so, 0x10001, 0, nullptr, 0, nullptr) == 0));
         SetLastError(0);
         EXPECT_TRUE(refused(XlDrvGetGlyphMode(dh, nullptr) == 0));
         SetLastError(0);

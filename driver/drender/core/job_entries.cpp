@@ -145,8 +145,3 @@ BOOL XlDrvEndDoc(SURFOBJ* pso, FLONG fl) {
     ResetPDEVState(pdev, pdev->pdmState, kPhaseEndDoc);
     return failedAtEnd ? FALSE : TRUE;
 }
-
-ULONG XlDrvEscape(SURFOBJ* pso, ULONG /*iEsc*/, ULONG /*cjIn*/, PVOID /*pvIn*/, ULONG /*cjOut*/, PVOID /*pvOut*/) {
-    if (!ValidSurface(pso)) return 0xFFFFFFFFu;
-    return 0;   // no escape is answered yet
-}

@@ -1,0 +1,373 @@
+// The private escapes of the renderer as the printer-interface library sends them: each code against its sizes
+// and the fields it writes, and the sequences around pages judged on the PCL XL checker's trace.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core_fixture.h"
+#include "dproc/dmode/registry_lists.h"
+#include "drender/core/spool.h"
+#include "drender/core/xl_encoder.h"
+#include "drender/devmodel/device_options.h"
+#include "drender/pagestore/page_segment.h"
+#include "plat/gdi.h"
+#include "pxl_check.h"
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+std::string g_out;
+BOOL Keep(HANDLE, LPVOID pv, DWORD cb, LPDWORD done) {
+    g_out.append(static_cast<const char*>(pv), cb);
+    *done = cb;
+    return TRUE;
+}
+
+template <typename T> Bytes Le(T v) {
+    Bytes b(sizeof v);
+    std::memcpy(b.data(), &v, sizeof v);
+    return b;
+}
+Bytes Wide(const std::u16string& s, size_t units) {
+    Bytes b(units * 2, 0);
+    std::memcpy(b.data(), s.data(), std::min(s.size(), units) * 2);
+    return b;
+}
+std::u16string Units(const void* p, size_t units) {
+    std::u16string s(units, u'\0');
+    std::memcpy(s.data(), p, units * 2);
+    return s;
+}
+
+// An enabled PDEV on a queue of the built driver with its surface, its spool bytes kept in g_out.
+class EscapeTest : public core_test::QueueTest {
+protected:
+    void SetUp() override {
+        QueueTest::SetUp();
+        DRVENABLEDATA ded{};
+        hdev_ = EngHostCreateDevice(&ded);
+        pdev_ = Enable();
+        ASSERT_NE(pdev_, nullptr);
+        EngHostSetDevicePdev(hdev_, core_test::Dh(pdev_));
+        XlDrvCompletePDEV(core_test::Dh(pdev_), hdev_);
+        ASSERT_NE(XlDrvEnableSurface(core_test::Dh(pdev_)), nullptr);
+        so_.dhpdev = core_test::Dh(pdev_);
+        g_out.clear();
+        SetSpoolWriterForTest(Keep);
+    }
+    void TearDown() override {
+        SetSpoolWriterForTest(nullptr);
+        if (pdev_) {
+            XlDrvDisableSurface(core_test::Dh(pdev_));
+            XlDrvDisablePDEV(core_test::Dh(pdev_));
+        }
+        if (hdev_) EngHostDeleteDevice(hdev_);
+        QueueTest::TearDown();
+    }
+    ULONG Esc(ULONG code, Bytes in, ULONG cjOut = 0, Bytes* out = nullptr) {
+        Bytes local;
+        Bytes& o = out ? *out : local;
+        o.assign(cjOut, 0xEE);
+        return XlDrvEscape(&so_, code, ULONG(in.size()), in.empty() ? nullptr : in.data(), cjOut,
+                           cjOut ? o.data() : nullptr);
+    }
+    OEMDEV& Job() { return JobOem(pdev_); }
+    void StartDoc() {
+        DOC_INFO_1W di{const_cast<LPWSTR>(u"Job"), nullptr, const_cast<LPWSTR>(u"RAW")};
+        const DWORD job = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&di));
+        ASSERT_TRUE(XlDrvStartDoc(&so_, const_cast<LPWSTR>(u"Job"), job));
+    }
+    BOOL EndDoc() {
+        const BOOL ended = XlDrvEndDoc(&so_, 0);
+        EndDocPrinter(printer_);
+        return ended;
+    }
+    static void Mark(XlPDEV* pdev, int page) {
+        XlSeq(pdev).UInt16(WORD(page)).Attr(xl::Attr::PenWidth).Op(xl::Op::SetPenWidth);
+        pdev->fPageMarks |= 1;
+    }
+    pclxl::Report Check() { return pclxl::check_job(reinterpret_cast<const uint8_t*>(g_out.data()), g_out.size()); }
+    std::vector<std::string> Ops() {
+        const pclxl::Report report = Check();
+        EXPECT_TRUE(report.ok) << report.text();
+        std::vector<std::string> ops;
+        for (const pclxl::Operator& op : report.ops) ops.push_back(op.row ? op.row->name : "?");
+        return ops;
+    }
+    XlPDEV* pdev_ = nullptr;
+    HDEV hdev_ = nullptr;
+    SURFOBJ so_{};
+};
+
+TEST_F(EscapeTest, EachCodeAgainstItsSizesAndTheFieldsItWrites) {
+    const Bytes header126(126, 0);
+    auto list = [](DWORD rows, DWORD given) {
+        Bytes b(126 + 1940 * size_t(given), 0);
+        std::memcpy(b.data() + 34, &rows, 4);
+        return b;
+    };
+    Bytes name81 = Wide(std::u16string(81, u'N'), 81);
+    Bytes userAuth(903, 0);
+    std::memcpy(userAuth.data() + 1, name81.data(), name81.size());
+    Bytes stored(2248, 0);
+    stored[0] = 2;
+    std::memcpy(stored.data() + 2, u"User", 8);
+    const SHORT tooLong = 500;
+    std::memcpy(stored.data() + 246, &tooLong, 2);
+    stored[538] = 3;
+    std::memcpy(stored.data() + 540, u"Box", 6);
+    Bytes docName = Wide(std::u16string(300, u'D'), 300);
+    Bytes ident(30, '7');
+    Bytes date = {'2', '0', '2', '6', '1', '2', '1', '4', 0};
+    Bytes caller = Wide(u"AB", 2);
+    struct Case {
+        const char* what;
+        ULONG code;
+        Bytes in;
+        ULONG cjOut;
+        ULONG want;
+        std::function<void(XlPDEV*, const Bytes&)> check;
+    };
+    const Case kCases[] = {
+        {"ask for QUERYESCSUPPORT", QUERYESCSUPPORT, Le<WORD>(8), 0, 1, {}},
+        {"ask for SETCOPYCOUNT", QUERYESCSUPPORT, Le<WORD>(17), 0, 1, {}},
+        {"ask for PASSTHROUGH", QUERYESCSUPPORT, Le<WORD>(19), 0, 0, {}},
+        {"ask for 20", QUERYESCSUPPORT, Le<WORD>(20), 0, 0, {}},
+        {"a private code cannot be asked", QUERYESCSUPPORT, Le<DWORD>(0x10001), 0, 0, {}},
+        {"ask with one byte", QUERYESCSUPPORT, Bytes{17}, 0, 0, {}},
+        {"copy count without input", SETCOPYCOUNT, {}, 4, 1,
+         [](XlPDEV* p, const Bytes& out) { EXPECT_EQ(std::memcmp(out.data(), &p->Settings.nCopies, 4), 0); }},
+        {"copy count set", SETCOPYCOUNT, Le<LONG>(5), 4, 1,
+         [](XlPDEV* p, const Bytes& out) {
+             EXPECT_EQ(p->Settings.nCopies, 5);
+             EXPECT_EQ(out[0], 5);
+         }},
+        {"image one byte short", 0x10001, {}, 67823, 0, {}},
+        {"image", 0x10001, {}, 67824, 1,
+         [](XlPDEV* p, const Bytes& out) {
+             EXPECT_EQ(std::memcmp(out.data() + 232, &JobOem(p), sizeof(OEMDEV)), 0);
+             EXPECT_EQ(std::memcmp(out.data() + 41272, &p->nJobId, 4), 0);
+         }},
+        {"image owning its settings", 0x10005, {}, 67824, 1,
+         [](XlPDEV*, const Bytes& out) {
+             const BYTE* own = out.data() + 8;
+             EXPECT_EQ(std::memcmp(out.data() + 36024, &own, sizeof own), 0);
+         }},
+        {"list: 3 rows announced, 2 given", 0x2000A, list(3, 2), 0, 0,
+         [](XlPDEV* p, const Bytes&) { EXPECT_EQ(p->pInterSheetList, nullptr); }},
+        {"list: more rows than a list holds", 0x2000A, list(INTERSHEET_MAX_ROWS + 1, INTERSHEET_MAX_ROWS + 1), 0, 0,
+         [](XlPDEV* p, const Bytes&) { EXPECT_EQ(p->pInterSheetList, nullptr); }},
+        {"list: a count whose size overflows 32 bits", 0x2000A, list(0x0221FE03, 0), 0, 0,
+         [](XlPDEV* p, const Bytes&) { EXPECT_EQ(p->pInterSheetList, nullptr); }},
+        {"list: 3 rows", 0x2000A, list(3, 3), 0, 1,
+         [](XlPDEV* p, const Bytes&) {
+             ASSERT_NE(p->pInterSheetList, nullptr);
+             const auto* l = static_cast<const InterSheetList*>(p->pInterSheetList);
+             EXPECT_EQ(reinterpret_cast<const BYTE*>(l->pRows), static_cast<const BYTE*>(p->pInterSheetList) + 126);
+             EXPECT_EQ(l->ISPageListNum, 3u);
+         }},
+        {"list held", 0x20010, {}, 4, 1, [](XlPDEV*, const Bytes& out) { EXPECT_EQ(out[0], 1); }},
+        {"list dropped", 0x2000E, {}, 0, 1, [](XlPDEV* p, const Bytes&) { EXPECT_EQ(p->pInterSheetList, nullptr); }},
+        {"list no longer held", 0x20010, {}, 4, 1, [](XlPDEV*, const Bytes& out) { EXPECT_EQ(out[0], 0); }},
+        {"list header short", 0x2000A, Bytes(125, 0), 0, 0, {}},
+        {"mark with index nPageSegs: the page being drawn", 0x2000D, Bytes{0, 0, 0, 0, 1}, 0, 1,
+         [](XlPDEV* p, const Bytes&) { EXPECT_EQ(p->curParams[515], 1); }},
+        {"a full 81-unit recipient name", 0x20015, userAuth, 0, 1,
+         [](XlPDEV* p, const Bytes&) {
+             EXPECT_EQ(Units(JobOem(p).szAuthUserName, 81), std::u16string(80, u'N') + u'\0');
+         }},
+        {"user authentication short", 0x20015, Bytes(902, 0), 0, 0, {}},
+        {"the user's stored settings", 0x2000F, stored, 0, 1,
+         [](XlPDEV* p, const Bytes&) {
+             const OEMDEV& o = JobOem(p);
+             EXPECT_EQ(o.nUserAuthKind, 2);
+             EXPECT_EQ(Units(o.szAuthUserName, 5), std::u16string(u"User\0", 5));
+             EXPECT_EQ(o.nAuthUserPassLen, 81) << "a stored length is held to its field";
+             EXPECT_EQ(o.nOutputMethod, 3);
+             EXPECT_EQ(Units(o.szBoxFileName, 4), std::u16string(u"Box\0", 4));
+         }},
+        {"the user's stored settings short", 0x2000F, Bytes(2247, 0), 0, 0, {}},
+        {"a 30-byte job identifier", 0x30007, ident, 0, 1,
+         [](XlPDEV* p, const Bytes&) { EXPECT_EQ(std::string(p->szJobIdent, 27), std::string(26, '7') + '\0'); }},
+        {"the job date", 0x30011, date, 0, 1,
+         [](XlPDEV* p, const Bytes&) { EXPECT_STREQ(p->szJobDate, "20261214"); }},
+        {"a 300-character document name", 0x40015, docName, 0, 1,
+         [](XlPDEV* p, const Bytes&) {
+             const std::u16string want = std::u16string(259, u'D') + u'\0';
+             EXPECT_EQ(Units(p->szDocName, 260), want);
+             EXPECT_EQ(Units(JobOem(p).szOutputFileName, 260), want);
+         }},
+        {"document name short", 0x40015, Bytes(519, 0), 0, 0, {}},
+        {"caller code of two characters", 0x70001, caller, 0, 1,
+         [](XlPDEV* p, const Bytes&) { EXPECT_EQ(Units(p->szCallerCode, 8), std::u16string(u"AB\0\0\0\0\0\0", 8)); }},
+        {"recorded page -1", 0x60001, Le<SHORT>(-1), 544, 0, {}},
+        {"recorded page nPageSegs", 0x60001, Le<SHORT>(0), 544, 0, {}},
+        {"recorded page into 520 bytes", 0x60001, Le<SHORT>(0), 520, 0, {}},
+        {"page-end drawing on", 0x20001, Le<LONG>(1), 0, 1,
+         [](XlPDEV* p, const Bytes&) { EXPECT_EQ(p->bPageEndDrawing, 1); }},
+        {"page-end drawing without its value", 0x20001, Bytes(3, 0), 0, 0,
+         [](XlPDEV* p, const Bytes&) { EXPECT_EQ(p->bPageEndDrawing, 1); }},
+        {"status before a cancel", 0x40003, {}, 4, 1, [](XlPDEV*, const Bytes& out) { EXPECT_EQ(out[0], 0); }},
+        {"dialog cancelled", 0x40002, {}, 0, 1, [](XlPDEV* p, const Bytes&) { EXPECT_EQ(p->bCancelled, 1); }},
+        {"status after a cancel", 0x40031, {}, 4, 1, [](XlPDEV*, const Bytes& out) { EXPECT_EQ(out[0], 1); }},
+        {"unlisted 0x10002", 0x10002, Bytes(8, 0), 8, 0, {}},
+        {"unlisted 0x20003", 0x20003, Bytes(8, 0), 8, 0, {}},
+        {"unlisted 0x30016", 0x30016, Bytes(8, 0), 8, 0, {}},
+        {"unlisted 0x40006", 0x40006, Bytes(8, 0), 8, 0, {}},
+        {"unlisted 0x50001", 0x50001, Bytes(8, 0), 8, 0, {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Bytes out;
+        EXPECT_EQ(Esc(c.code, c.in, c.cjOut, &out), c.want);
+        if (c.check) c.check(pdev_, out);
+    }
+}
+
+TEST_F(EscapeTest, AnInvalidPdevIsRefusedWithoutAResult) {
+    SURFOBJ none{};
+    SetLastError(0);
+    EXPECT_EQ(XlDrvEscape(&none, 0x40002, 0, nullptr, 0, nullptr), 0u);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(EscapeTest, AFixedOutputMethodIsNotTheUsersToChange) {
+    Job().nOutputMethod = 0;
+    EXPECT_EQ(Esc(0x30019, Le<DWORD>(0)), 1u);
+    EXPECT_EQ(Job().nOutputMethod, 0);
+    EXPECT_EQ(Esc(0x30019, Le<DWORD>(1)), 1u);
+    EXPECT_EQ(Job().nOutputMethod, 3);
+    Bytes fixed(devmodel::kFixSettingSize, 0);
+    fixed[0] = 1;
+    std::memcpy(fixed.data() + 4, "OutputMethod", 12);
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE admin = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Core"), &admin, &all));
+    EXPECT_EQ(SetPrinterDataW(admin, const_cast<LPWSTR>(u"DD-FixSetting"), REG_BINARY, fixed.data(), DWORD(fixed.size())),
+              DWORD(ERROR_SUCCESS));
+    ClosePrinter(admin);
+    Job().nOutputMethod = 0;
+    EXPECT_EQ(Esc(0x30019, Le<DWORD>(1)), 1u);
+    EXPECT_EQ(Job().nOutputMethod, 0);
+}
+
+// The dialogs hand back whole blocks; only a private block of this driver replaces the job's, and the
+// lengths the job header takes as byte counts stay inside their fields.
+TEST_F(EscapeTest, AReplacedPrivateBlockMustBeOursAndItsSecretLengthsFitTheirFields) {
+    const OEMDEV before = Job();
+    struct Case { const char* what; std::function<void(OEMDEV&)> damage; ULONG want; };
+    const Case kCases[] = {
+        {"size word", [](OEMDEV& o) { o.dwSize2 = 100; }, 0},
+        {"model tag", [](OEMDEV& o) { std::memset(o.szModel, 'X', sizeof o.szModel); }, 0},
+        {"language tag", [](OEMDEV& o) { o.szPDL[0] = 'Q'; }, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        OEMDEV block = before;
+        c.damage(block);
+        block.nCopies = 77;
+        Bytes in(sizeof block);
+        std::memcpy(in.data(), &block, sizeof block);
+        EXPECT_EQ(Esc(0x40004, in), c.want);
+        EXPECT_EQ(std::memcmp(&Job(), &before, sizeof before), 0);
+    }
+    OEMDEV block = before;
+    block.nAuthUserPassLen = 500;
+    block.nFolderPassLen = -3;
+    block.nCopies = 77;
+    Bytes in(sizeof block);
+    std::memcpy(in.data(), &block, sizeof block);
+    EXPECT_EQ(Esc(0x40010, in), 1u);
+    EXPECT_EQ(Job().nCopies, 77);
+    EXPECT_EQ(Job().nAuthUserPassLen, 81);
+    EXPECT_EQ(Job().nFolderPassLen, 0);
+    // Authentication values reach the image the library reads back.
+    Bytes image;
+    ASSERT_EQ(Esc(0x10001, {}, 67824, &image), 1u);
+    SHORT len;
+    std::memcpy(&len, image.data() + 232 + offsetof(OEMDEV, nAuthUserPassLen), 2);
+    EXPECT_EQ(len, 81);
+}
+
+TEST_F(EscapeTest, ThePageEndBracketWrapsItsDrawingInASavedGraphicsState) {
+    StartDoc();
+    ASSERT_TRUE(XlDrvStartPage(&so_));
+    Mark(pdev_, 1);
+    EXPECT_EQ(Esc(0x20001, Le<LONG>(1)), 1u);
+    EXPECT_EQ(Esc(0x60003, {}), 1u);
+    Mark(pdev_, 2);
+    EXPECT_EQ(Esc(0x60004, {}), 1u);
+    EXPECT_EQ(Esc(0x20001, Le<LONG>(0)), 1u);
+    XlDrvSendPage(&so_);
+    EXPECT_TRUE(EndDoc());
+    const std::vector<std::string> ops = Ops();
+    std::vector<std::string> around;
+    for (const std::string& op : ops)
+        if (op == "PushGS" || op == "PopGS" || op == "SetPenWidth") around.push_back(op);
+    const std::vector<std::string> want = {"SetPenWidth", "PushGS", "SetPenWidth", "PopGS"};
+    ASSERT_GE(around.size(), want.size());
+    EXPECT_EQ(std::vector<std::string>(around.end() - 4, around.end()), want);
+}
+
+TEST_F(EscapeTest, ACancelledJobSendsNothing) {
+    StartDoc();
+    EXPECT_EQ(Esc(0x40011, {}), 1u);
+    ASSERT_TRUE(XlDrvStartPage(&so_));
+    Mark(pdev_, 1);
+    XlDrvSendPage(&so_);
+    EXPECT_TRUE(EndDoc());
+    EXPECT_TRUE(g_out.empty()) << g_out.size() << " bytes";
+}
+
+// The blank-page check asks each recorded page for its drawn share; a job found blank is not replayed.
+TEST_F(EscapeTest, RecordedPagesAnswerTheirShareAndASkippedReplaySendsNoPage) {
+    std::memset(JobDevOption(pdev_) + kDevOptionEmfSpoolWord, 0, sizeof(WORD));
+    Job().bStopBlankPaper = 1;
+    StartDoc();
+    for (int k = 1; k <= 2; ++k) {
+        ASSERT_TRUE(XlDrvStartPage(&so_));
+        Mark(pdev_, k);
+        XlDrvSendPage(&so_);
+    }
+    const LONG recorded = PageSegments(pdev_).n;
+    ASSERT_EQ(recorded, 2);
+    for (SHORT i = 0; i < 2; ++i) {
+        Bytes out;
+        EXPECT_EQ(Esc(0x60001, Le<SHORT>(i), 544, &out), 1u);
+        EXPECT_EQ(std::memcmp(out.data(), &PageSegments(pdev_).p[i], 544), 0);
+    }
+    Bytes out;
+    EXPECT_EQ(Esc(0x60001, Le<SHORT>(2), 544, &out), 0u);
+    // A recorded page's mark for the replay.
+    EXPECT_EQ(Esc(0x2000D, Bytes{1, 0, 0, 0, 0}), 1u);
+    EXPECT_EQ(PageSegments(pdev_).p[1].params.bTabMark, 0);
+    EXPECT_EQ(Esc(0x60002, {}), 1u);
+    g_out.clear();
+    EXPECT_TRUE(EndDoc());
+    size_t pages = 0;
+    for (const std::string& op : Ops()) pages += op == "BeginPage";
+    EXPECT_EQ(pages, 0u);
+}
+
+// Spooled as EMF, nothing may wait for the user: the authentication popups go off, and only then.
+TEST_F(EscapeTest, AuthenticationGoesOffUnderEmfSpooling) {
+    BYTE* dev = JobDevOption(pdev_);
+    struct Case { WORD emf; WORD popupAfter; };
+    const Case kCases[] = {{1, 0}, {0, 1}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.emf);
+        const WORD on = 1;
+        std::memcpy(dev + kDevOptionEmfSpoolWord, &c.emf, 2);
+        std::memcpy(dev + 15244, &on, 2);
+        EXPECT_EQ(Esc(0x30014, {}), 1u);
+        WORD popup;
+        std::memcpy(&popup, dev + 15244, 2);
+        EXPECT_EQ(popup, c.popupAfter);
+    }
+}
+
+}  // namespace

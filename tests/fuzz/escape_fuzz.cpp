@@ -1,0 +1,113 @@
+// Fuzz target: the input's bytes choose private escape codes, their input and output sizes and the input bytes,
+// sent through DrvEscape to a bare PDEV with a page open and two pages recorded. Every buffer is exactly as
+// large as the size given, so a read or write past it is caught; the page's stream must pass the checker.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "drender/core/ddi_handlers.h"
+#include "drender/core/pdev.h"
+#include "drender/core/spool.h"
+#include "drender/core/surface.h"
+#include "drender/core/xl_state.h"
+#include "drender/pagestore/page_segment.h"
+#include "plat/win.h"
+#include "pxl_check.h"
+
+namespace {
+
+std::string* g_out = nullptr;
+
+BOOL Keep(HANDLE, LPVOID p, DWORD cb, LPDWORD written) {
+    g_out->append(static_cast<const char*>(p), cb);
+    *written = cb;
+    return TRUE;
+}
+
+const char kHead[] = "\x1B%-12345X@PJL ENTER LANGUAGE=PCLXL\r\n) HP-PCL XL;2;1;\n";
+const uint8_t kOpen[] = {0xD1, 0x58, 0x02, 0x58, 0x02, 0xF8, 0x89, 0xC0, 0x00, 0xF8, 0x86, 0xC0, 0x02, 0xF8, 0x8F,
+                         0x41, 0xC0, 0x00, 0xF8, 0x88, 0xC0, 0x01, 0xF8, 0x82, 0x48, 0xC0, 0x00, 0xF8, 0x28,
+                         0xC0, 0x02, 0xF8, 0x25, 0xC0, 0x00, 0xF8, 0x34, 0x43};
+const uint8_t kClose[] = {0xC1, 0x01, 0x00, 0xF8, 0x31, 0x44, 0x49, 0x42};
+
+// The listed codes and a few that are not; the drawing brackets are the harness's to pair.
+const ULONG kCodes[] = {8,       17,      0x10001, 0x10004, 0x10005, 0x20001, 0x20002, 0x20004, 0x20009, 0x2000A,
+                        0x2000D, 0x2000E, 0x2000F, 0x20010, 0x20011, 0x20012, 0x20013, 0x20014, 0x20015, 0x20016,
+                        0x30002, 0x30003, 0x30007, 0x30008, 0x3000E, 0x30011, 0x30014, 0x30015, 0x30018, 0x30019,
+                        0x40002, 0x40003, 0x40004, 0x40005, 0x40010, 0x40015, 0x40020, 0x40031, 0x60001, 0x60002,
+                        0x70001, 0x10002, 0x30016, 0x50001};
+constexpr ULONG kPushGS = 0x60003, kPopGS = 0x60004;
+// Sizes near the ones the codes need: the minima, one short of them, and small ones.
+const ULONG kSizes[] = {0, 1, 2, 4, 5, 8, 9, 26, 27, 125, 126, 451, 519, 520, 543, 544, 902, 903, 2247, 2248, 4471, 4472,
+                        15827, 15828, 19671, 19672, 67823, 67824, 126 + 1940, 126 + 2 * 1940};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    std::string out;
+    g_out = &out;
+    SetSpoolWriterForTest(Keep);
+    auto* pdev = static_cast<XlPDEV*>(GlobalAlloc(GPTR, sizeof(XlPDEV)));
+    if (!pdev) return 0;
+    pdev->wMarker = pdev->wMarker2 = kPdevMarker;
+    pdev->cbPDEV = kPdevSize;
+    pdev->pdmState = &pdev->dmState;
+    pdev->Settings.cbSpool = 512;
+    pdev->nResoX = pdev->nResoY = 600;
+    pdev->hFormFile = reinterpret_cast<HANDLE>(kNoFormFile);
+    if (!AllocWorkBuffers(pdev)) std::abort();
+    ResetStateCache(pdev);
+    // Two recorded pages, blank fillers without a store.
+    PageSegment seg;
+    PageParams params{};
+    PageSegmentInit(&seg, 1, nullptr, &params);
+    PageSegment* pages = PageSegmentAppend(nullptr, 0, &seg, nullptr, 1);
+    if (pages) {
+        PageSegment* two = PageSegmentAppend(pages, 1, &seg, nullptr, 2);
+        if (two) pages = two;
+        SetPageSegments(pdev, {pages, two ? 2 : 1});
+    }
+
+    SURFOBJ so{};
+    so.dhpdev = reinterpret_cast<DHPDEV>(pdev);
+    size_t at = 0;
+    auto next = [&]() -> unsigned { return at < size ? data[at++] : 0; };
+    int depth = 0;
+    for (int i = 0; i < 32 && at < size; ++i) {
+        const unsigned pick = next();
+        ULONG code = pick < 0xF0 ? kCodes[pick % std::size(kCodes)] : pick == 0xF0 ? kPushGS : kPopGS;
+        if (code == kPopGS && depth == 0) continue;
+        depth += code == kPushGS ? 1 : code == kPopGS ? -1 : 0;
+        const unsigned sizes = next();
+        const ULONG cjIn = kSizes[(sizes & 0x1F) % std::size(kSizes)];
+        const ULONG cjOut = kSizes[(sizes >> 3) % std::size(kSizes)] * ((sizes >> 7) & 1);
+        std::vector<BYTE> in(cjIn), outBuf(cjOut);
+        for (BYTE& b : in) b = BYTE(next());
+        XlDrvEscape(&so, code, cjIn, cjIn ? in.data() : nullptr, cjOut, cjOut ? outBuf.data() : nullptr);
+    }
+    for (; depth > 0; --depth) XlDrvEscape(&so, kPopGS, 0, nullptr, 0, nullptr);
+    FlushSpool(pdev);
+    XlDrvEscape(&so, 0x2000E, 0, nullptr, 0, nullptr);
+    const SegmentList left = PageSegments(pdev);
+    if (left.p) GlobalFree(left.p);
+    InvalidateStateCache(pdev);
+    DeleteSurface(pdev);
+    GlobalFree(pdev);
+    SetSpoolWriterForTest(nullptr);
+
+    std::string job(kHead);
+    job.append(reinterpret_cast<const char*>(kOpen), sizeof kOpen);
+    job += out;
+    job.append(reinterpret_cast<const char*>(kClose), sizeof kClose);
+    job += "\x1B%-12345X";
+    const pclxl::Report r = pclxl::check_job(reinterpret_cast<const uint8_t*>(job.data()), job.size());
+    if (!r.ok) {
+        std::fprintf(stderr, "%s\n", r.text().c_str());
+        std::abort();
+    }
+    return 0;
+}
