@@ -1,0 +1,28 @@
+// VARNEL_C's own model of the printer, read once at attach from VARNEL_D.WRX beside it, with the values
+// read in the same pass: the password cipher setting and the vendor word of the per-user keys.
+#pragma once
+#include "common/feature_model.h"
+#include "plat/types.h"
+
+struct WrxFile;
+
+#define CORE_VENDOR_CCH 128   // 127 characters and the terminator
+
+// Null until read, and again after FreeCoreDeviceModel.
+extern devmodel::UiDeviceModel* g_pCoreDeviceModel;
+
+// Reads VARNEL_D.WRX from VARNEL_C's folder; 1 when the model was built, 0 otherwise.
+int LoadCoreDeviceModel();
+// The same on a description file of the caller's choice.
+int LoadCoreDeviceModelFromPath(LPCWSTR pszPath);
+void FreeCoreDeviceModel();
+
+// Replaces the vendor word by the last "VendorName" of section "RegistryKeySetting", cut to 127
+// characters; a missing section or entry, or one with an empty or unconvertible text, keeps it.
+void ReadVendorName(WrxFile* pFile);
+// The spreadsheet job-control default of the model: always 0, whatever the description says.
+void ReadExcelJobCtrlDefault(WrxFile* pFile);
+
+// "Halvane" until the description names another.
+LPCWSTR GetCoreVendorName();
+void ResetCoreVendorName();
