@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/printer_key_name.h"
 #include "plat/win.h"
 
 namespace {
@@ -203,41 +204,7 @@ BOOL IsRemotePrinterName(LPCWSTR pszPrinter) {
 
 DWORD GetUserKeyPrinterPath(LPCWSTR pszPrinter, LPWSTR pszBuf) {
     if (!pszPrinter || !pszBuf) return ERROR_INVALID_PARAMETER;
-    const std::u16string name = strip_backslashes(pszPrinter);
-    static const std::u16string kCsr = u"CSR|";
-    if (name.compare(0, kCsr.size(), kCsr) != 0) {
-        if (name.size() > USER_KEY_NAME_CCH - 1) return ERROR_INSUFFICIENT_BUFFER;
-        std::memcpy(pszBuf, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
-        return ERROR_SUCCESS;
-    }
-    const std::u16string rest = name.substr(kCsr.size());
-    const size_t slash = rest.find(u'\\');
-    if (slash == std::u16string::npos) return ERROR_INVALID_PARAMETER;
-    if (slash > USER_KEY_NAME_CCH - 2) return ERROR_INSUFFICIENT_BUFFER;
-    const std::u16string server = rest.substr(0, slash), printer = rest.substr(slash + 1);
-    const std::u16string path =
-        u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Print\\Providers\\Client Side Rendering Print "
-        u"Provider\\Servers\\" + server + u"\\Printers\\" + printer;
-    HKEY hKey = nullptr;
-    if (LSTATUS e = RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &hKey)) return DWORD(e);
-    const size_t used = server.size() + 1;
-    std::memcpy(pszBuf, server.c_str(), server.size() * sizeof(WCHAR));
-    pszBuf[server.size()] = u'\\';
-    pszBuf[used] = 0;
-    // The value goes into the room left; one character stays for a terminator the store may not have.
-    DWORD cb = DWORD((USER_KEY_NAME_CCH - 1 - used) * sizeof(WCHAR)), type = 0;
-    const LSTATUS e = RegQueryValueExW(hKey, u"Printer Driver", nullptr, &type, reinterpret_cast<BYTE*>(pszBuf + used), &cb);
-    RegCloseKey(hKey);
-    if (e != ERROR_SUCCESS) {
-        pszBuf[used] = 0;
-        return DWORD(e);
-    }
-    if (type != REG_SZ) {
-        pszBuf[used] = 0;
-        return ERROR_INVALID_DATA;
-    }
-    pszBuf[used + cb / sizeof(WCHAR)] = 0;
-    return ERROR_SUCCESS;
+    return GetPrinterKeyName(pszPrinter, nullptr, pszBuf, USER_KEY_NAME_CCH);
 }
 
 BOOL BuildUserPrinterKeyPath(HANDLE hPrinter, std::u16string* pPath) {
