@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "dproc/dmode/oemdev.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/user_printer_key.h"
 
 #pragma pack(push, 1)
 struct UserAuthSetting {
