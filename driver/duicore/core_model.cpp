@@ -5,6 +5,7 @@
 #include "common/cipher_setting.h"
 #include "common/feature_sections.h"
 #include "common/module_path.h"
+#include "common/user_printer_key.h"
 #include "common/wrx_reader.h"
 #include "common/wrx_vendor_name.h"
 #include "duicore/ui_library.h"
@@ -26,6 +27,7 @@ bool take_vendor(const char* text, void* /*ctx*/) {
     std::memset(g_szVendorName, 0, sizeof g_szVendorName);
     std::memcpy(g_szVendorName, wide, (CORE_VENDOR_CCH - 1) * sizeof(WCHAR));
     g_szVendorName[CORE_VENDOR_CCH - 1] = 0;
+    SetUserKeyVendorWord(g_szVendorName);
     return true;
 }
 
@@ -36,6 +38,7 @@ LPCWSTR GetCoreVendorName() { return g_szVendorName; }
 void ResetCoreVendorName() {
     std::memset(g_szVendorName, 0, sizeof g_szVendorName);
     std::memcpy(g_szVendorName, kDefaultVendor, sizeof kDefaultVendor);
+    SetUserKeyVendorWord(g_szVendorName);
 }
 
 void ReadVendorName(WrxFile* pFile) { VisitWrxVendorNames(pFile, take_vendor, nullptr); }

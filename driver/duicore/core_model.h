@@ -23,6 +23,6 @@ void ReadVendorName(WrxFile* pFile);
 // The spreadsheet job-control default of the model: always 0, whatever the description says.
 void ReadExcelJobCtrlDefault(WrxFile* pFile);
 
-// "Halvane" until the description names another.
+// "Halvane" until the description names another; it also roots the per-user store's keys.
 LPCWSTR GetCoreVendorName();
 void ResetCoreVendorName();
