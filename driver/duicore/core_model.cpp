@@ -12,6 +12,7 @@
 #include "plat/win.h"
 
 devmodel::UiDeviceModel* g_pCoreDeviceModel = nullptr;
+devmodel::DeviceOptionTable* g_pCoreDeviceOptions = nullptr;
 
 namespace {
 
@@ -59,6 +60,7 @@ int LoadCoreDeviceModelFromPath(LPCWSTR pszPath) {
         CloseWrxFile(f);
         return 0;
     }
+    g_pCoreDeviceOptions = devmodel::BuildDeviceOptionTable(devmodel::DescFile(f), g_pCoreDeviceModel);
     LoadUIEncryptionSetting(f);
     ReadExcelJobCtrlDefault(f);
     ReadVendorName(f);
@@ -74,6 +76,8 @@ int LoadCoreDeviceModel() {
 }
 
 void FreeCoreDeviceModel() {
+    devmodel::FreeDeviceOptionTable(g_pCoreDeviceOptions);
+    g_pCoreDeviceOptions = nullptr;
     if (g_pCoreDeviceModel)
         devmodel::FreeDeviceModel(g_pCoreDeviceModel);
     g_pCoreDeviceModel = nullptr;

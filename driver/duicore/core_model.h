@@ -1,6 +1,7 @@
 // VARNEL_C's own model of the printer, read once at attach from VARNEL_D.WRX beside it, with the values
 // read in the same pass: the password cipher setting and the vendor word of the per-user keys.
 #pragma once
+#include "common/device_option_table.h"
 #include "common/feature_model.h"
 #include "plat/types.h"
 
@@ -10,6 +11,9 @@ struct WrxFile;
 
 // Null until read, and again after FreeCoreDeviceModel.
 extern devmodel::UiDeviceModel* g_pCoreDeviceModel;
+
+// The installed options of the description; null when the section is missing or does not load.
+extern devmodel::DeviceOptionTable* g_pCoreDeviceOptions;
 
 // Reads VARNEL_D.WRX from VARNEL_C's folder; 1 when the model was built, 0 otherwise.
 int LoadCoreDeviceModel();

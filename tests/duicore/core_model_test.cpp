@@ -34,10 +34,13 @@ TEST_F(CoreModel, SampleModelWithItsSettings) {
     EXPECT_EQ(g_pCoreDeviceModel->ExcelJobCtrl, 0);
     EXPECT_EQ(UI_Encryption.EncKeyID, 0) << "cipher setting read in the same pass";
     EXPECT_EQ(std::u16string(GetCoreVendorName()), u"Halvane");
+    ASSERT_NE(g_pCoreDeviceOptions, nullptr) << "the sample lists its installed options";
+    EXPECT_GT(g_pCoreDeviceOptions->cOptions, 0u);
     // A second load replaces the first without leaking it.
     ASSERT_EQ(LoadCoreDeviceModelFromPath(wrxtest::widen(kDriverDir + "/VARNEL_D.WRX").c_str()), 1);
     FreeCoreDeviceModel();
     EXPECT_EQ(g_pCoreDeviceModel, nullptr);
+    EXPECT_EQ(g_pCoreDeviceOptions, nullptr);
 }
 
 TEST_F(CoreModel, MissingOrDamagedDescriptionLeavesNoModel) {
