@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/auth_messages.h"
 #include "common/cipher_setting.h"
 #include "common/feature_sections.h"
 #include "common/module_path.h"
@@ -64,6 +65,7 @@ int LoadCoreDeviceModelFromPath(LPCWSTR pszPath) {
     LoadUIEncryptionSetting(f);
     ReadExcelJobCtrlDefault(f);
     ReadVendorName(f);
+    LoadAuthMessageStr(f);
     CloseWrxFile(f);
     return 1;
 }

@@ -1,5 +1,6 @@
 // VARNEL_C's own model of the printer, read once at attach from VARNEL_D.WRX beside it, with the values
-// read in the same pass: the password cipher setting and the vendor word of the per-user keys.
+// read in the same pass: its installed options, the password cipher setting, the vendor word of the per-user
+// keys and the authentication result texts (common/auth_messages.h).
 #pragma once
 #include "common/device_option_table.h"
 #include "common/feature_model.h"
@@ -19,6 +20,7 @@ extern devmodel::DeviceOptionTable* g_pCoreDeviceOptions;
 int LoadCoreDeviceModel();
 // The same on a description file of the caller's choice.
 int LoadCoreDeviceModelFromPath(LPCWSTR pszPath);
+// Frees the installed options and the model; the authentication texts go with FreeAuthMessageStr.
 void FreeCoreDeviceModel();
 
 // Replaces the vendor word by the last "VendorName" of section "RegistryKeySetting", cut to 127

@@ -1,5 +1,6 @@
 // Entry point of VARNEL_C: process attach and detach. Nothing that fails here is reported: the library
 // stays loaded with whatever could be set up, and each caller of a missing piece skips it.
+#include "common/auth_messages.h"
 #include "duicore/core_model.h"
 #include "duicore/ui_library.h"
 #include "plat/win.h"
@@ -32,6 +33,7 @@ PLAT_EXPORT BOOL DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID /*lpvReserv
         break;
     case DLL_PROCESS_DETACH:
         FreeCoreDeviceModel();
+        FreeAuthMessageStr();
         FreeUiProcLibrary();
         DeleteCriticalSection(&DeviceQueryLock);
         break;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/auth_messages.h"
 #include "common/cipher_setting.h"
 #include "common/wrx_files.h"
 #include "duicore/core_model.h"
@@ -22,6 +23,7 @@ protected:
     }
     void TearDown() override {
         FreeCoreDeviceModel();
+        FreeAuthMessageStr();
         ResetCoreVendorName();
         ResetUIEncryptionSetting();
     }
@@ -36,6 +38,8 @@ TEST_F(CoreModel, SampleModelWithItsSettings) {
     EXPECT_EQ(std::u16string(GetCoreVendorName()), u"Halvane");
     ASSERT_NE(g_pCoreDeviceOptions, nullptr) << "the sample lists its installed options";
     EXPECT_GT(g_pCoreDeviceOptions->cOptions, 0u);
+    ASSERT_NE(GetAuthMsgById(424), nullptr) << "authentication texts read in the same pass";
+    EXPECT_EQ(std::u16string(GetAuthMsgById(424)), u"The printer could not check the user. \nPrint the job again later.");
     // A second load replaces the first without leaking it.
     ASSERT_EQ(LoadCoreDeviceModelFromPath(wrxtest::widen(kDriverDir + "/VARNEL_D.WRX").c_str()), 1);
     FreeCoreDeviceModel();
