@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "common/cipher_setting.h"
-#include "dproc/dmode/user_store.h"
+#include "common/user_store.h"
 #include "dproc/user_printer_fixture.h"
 
 namespace {

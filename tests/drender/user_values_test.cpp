@@ -91,7 +91,7 @@ TEST_F(UserValuesTest, PrinterNamesTakeTheFormOfTheUsersKeys) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         std::vector<WCHAR> out(c.cch + 4, u'#');
-        EXPECT_EQ(ResolvePrinterKeyName(c.name, c.computer, out.data(), c.cch), c.error);
+        EXPECT_EQ(GetPrinterKeyName(c.name, c.computer, out.data(), c.cch), c.error);
         if (c.error == 0) {
             EXPECT_EQ(std::u16string(out.data()), c.out);
         }

@@ -3,7 +3,7 @@
 
 #include "common/wrx_reader.h"
 #include "dproc/devmodel/constraint_file.h"
-#include "dproc/framework/module_path.h"
+#include "common/module_path.h"
 #include "plat/win.h"
 
 ConstraintFileHeader g_ConstraintHeader;

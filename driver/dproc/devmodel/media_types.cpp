@@ -1,6 +1,6 @@
 // Media-type lists of the device's tray report, weight-unit texts and "DD-FixSetting".
 #include "dproc/devmodel/media_types.h"
-#include "dproc/devmodel/entry_walk.h"
+#include "common/entry_walk.h"
 
 #include <cstring>
 

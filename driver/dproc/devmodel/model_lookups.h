@@ -1,24 +1,9 @@
-// Texts of the device-authentication results, the authentication tests on the device options,
-// and the setting-origin words.
+// The authentication tests on the device options and the setting-origin words; the texts of the
+// device-authentication results are common/auth_messages.h.
 #pragma once
+#include "common/auth_messages.h"
 #include "common/wrx_reader.h"
 #include "plat/types.h"
-
-#define AUTH_MESSAGE_ROWS 22
-#define AUTH_MESSAGE_CCH 290
-struct AuthMessageRow {
-    BYTE        byMatch;    // bit 0: the device code must equal nCode; bit 1: the detail key must equal pszDetail
-    LONG        nCode;
-    const char* pszDetail;
-    LONG        nMsgNo;
-    WCHAR*      pszText;    // from "MessageStr"; null until loaded
-};
-extern AuthMessageRow AuthMessageTable[AUTH_MESSAGE_ROWS];
-
-BOOL LoadAuthMessageStr(WrxFile* pFile);
-void FreeAuthMessageStr();
-const WCHAR* GetAuthErrorMsg(LONG nCode, LPCSTR pszDetail);
-const WCHAR* GetAuthMsgById(LONG nMsgNo);
 
 BOOL IsDevUserAuthOn(const DWORD* pDevOptionIndex, const void* pUnused);
 BOOL IsDevAccountTrackOn(const DWORD* pDevOptionIndex, const void* pUnused);

@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "dproc/devmodel/ui_device_model.h"
-#include "dproc/framework/module_path.h"
+#include "common/module_path.h"
 #include "plat/win.h"
 
 WCHAR VersionBasic[32], VersionUISetup[32], VersionLocalize[32];

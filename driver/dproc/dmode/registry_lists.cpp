@@ -7,13 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#include "common/printer_key_name.h"
 #include "plat/win.h"
 
 namespace {
-
-const WCHAR kDefaultVendor[] = u"Halvane";
-
-WCHAR g_szVendor[USER_KEY_VENDOR_CCH] = u"Halvane";
 
 size_t wlen(const WCHAR* p, size_t cap) {
     size_t n = 0;
@@ -33,33 +30,9 @@ std::vector<BYTE> printer_info(HANDLE hPrinter, DWORD level) {
     return {};
 }
 
-std::u16string printer_name(HANDLE hPrinter) {
-    std::vector<BYTE> b = printer_info(hPrinter, 1);
-    if (b.empty()) return {};
-    PRINTER_INFO_1W i;
-    std::memcpy(&i, b.data(), sizeof i);
-    return i.pName ? std::u16string(i.pName) : std::u16string();
-}
-
-std::u16string strip_backslashes(const WCHAR* p) {
-    while (*p == u'\\') ++p;
-    return p;
-}
-
 // "Software\<vendor>\<driver>\<printer>" with the printer part as the caller gives it.
 std::u16string user_key(const std::u16string& driver, const std::u16string& printerPart) {
-    return u"Software\\" + std::u16string(g_szVendor) + u"\\" + driver + u"\\" + printerPart;
-}
-
-// The prefix for the keys reached directly under HKEY_CURRENT_USER.
-bool current_user_printer_key(HANDLE hPrinter, std::u16string* path) {
-    WCHAR driver[USER_KEY_NAME_CCH];
-    std::u16string name = printer_name(hPrinter);
-    if (name.empty() || !GetDriverNameByHandle(hPrinter, driver)) return false;
-    std::u16string part = strip_backslashes(name.c_str());
-    if (part.empty() || part.size() >= USER_KEY_NAME_CCH) return false;
-    *path = user_key(driver, part);
-    return true;
+    return u"Software\\" + std::u16string(GetUserKeyVendorWord()) + u"\\" + driver + u"\\" + printerPart;
 }
 
 bool read_dword(HKEY hKey, LPCWSTR pszName, DWORD* pValue) {
@@ -102,7 +75,7 @@ BOOL get_profiles(HANDLE hPrinter, const ProfileListNames& names, ProfileEntry**
     *ppList = list;
     if (!list) return FALSE;
     std::u16string path;
-    if (!current_user_printer_key(hPrinter, &path)) return TRUE;
+    if (!BuildUserPrinterKeyPath(hPrinter, &path)) return TRUE;
     path += u"\\";
     path += names.subKey;
     HKEY hKey = nullptr;
@@ -125,7 +98,7 @@ BOOL get_profiles(HANDLE hPrinter, const ProfileListNames& names, ProfileEntry**
 BOOL set_profiles(HANDLE hPrinter, const ProfileListNames& names, const ProfileEntry* pList, DWORD count) {
     if (count && !pList) return FALSE;
     std::u16string path;
-    if (!current_user_printer_key(hPrinter, &path)) return FALSE;
+    if (!BuildUserPrinterKeyPath(hPrinter, &path)) return FALSE;
     path += u"\\";
     path += names.subKey;
     HKEY hKey = nullptr;
@@ -146,7 +119,7 @@ BOOL set_profiles(HANDLE hPrinter, const ProfileListNames& names, const ProfileE
 // PaperProfileDefault, opened without creating it.
 HKEY open_paper_profile(HANDLE hPrinter, REGSAM sam) {
     std::u16string path;
-    if (!current_user_printer_key(hPrinter, &path)) return nullptr;
+    if (!BuildUserPrinterKeyPath(hPrinter, &path)) return nullptr;
     path += u"\\PaperProfileDefault";
     HKEY hKey = nullptr;
     return RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, sam, &hKey) == ERROR_SUCCESS ? hKey : nullptr;
@@ -171,15 +144,6 @@ BOOL set_paper_profile(HANDLE hPrinter, LPCWSTR pszName, DWORD v) {
 
 }  // namespace
 
-void SetUserKeyVendorWord(LPCWSTR pszVendor) {
-    const WCHAR* src = pszVendor && *pszVendor ? pszVendor : kDefaultVendor;
-    const size_t n = wlen(src, USER_KEY_VENDOR_CCH - 1);
-    std::memcpy(g_szVendor, src, n * sizeof(WCHAR));
-    g_szVendor[n] = 0;
-}
-
-LPCWSTR GetUserKeyVendorWord() { return g_szVendor; }
-
 BOOL IsRemotePrinter(HANDLE hPrinter) {
     std::vector<BYTE> b = printer_info(hPrinter, 4);
     if (b.empty()) return FALSE;
@@ -203,60 +167,7 @@ BOOL IsRemotePrinterName(LPCWSTR pszPrinter) {
 
 DWORD GetUserKeyPrinterPath(LPCWSTR pszPrinter, LPWSTR pszBuf) {
     if (!pszPrinter || !pszBuf) return ERROR_INVALID_PARAMETER;
-    const std::u16string name = strip_backslashes(pszPrinter);
-    static const std::u16string kCsr = u"CSR|";
-    if (name.compare(0, kCsr.size(), kCsr) != 0) {
-        if (name.size() > USER_KEY_NAME_CCH - 1) return ERROR_INSUFFICIENT_BUFFER;
-        std::memcpy(pszBuf, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
-        return ERROR_SUCCESS;
-    }
-    const std::u16string rest = name.substr(kCsr.size());
-    const size_t slash = rest.find(u'\\');
-    if (slash == std::u16string::npos) return ERROR_INVALID_PARAMETER;
-    if (slash > USER_KEY_NAME_CCH - 2) return ERROR_INSUFFICIENT_BUFFER;
-    const std::u16string server = rest.substr(0, slash), printer = rest.substr(slash + 1);
-    const std::u16string path =
-        u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Print\\Providers\\Client Side Rendering Print "
-        u"Provider\\Servers\\" + server + u"\\Printers\\" + printer;
-    HKEY hKey = nullptr;
-    if (LSTATUS e = RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &hKey)) return DWORD(e);
-    const size_t used = server.size() + 1;
-    std::memcpy(pszBuf, server.c_str(), server.size() * sizeof(WCHAR));
-    pszBuf[server.size()] = u'\\';
-    pszBuf[used] = 0;
-    // The value goes into the room left; one character stays for a terminator the store may not have.
-    DWORD cb = DWORD((USER_KEY_NAME_CCH - 1 - used) * sizeof(WCHAR)), type = 0;
-    const LSTATUS e = RegQueryValueExW(hKey, u"Printer Driver", nullptr, &type, reinterpret_cast<BYTE*>(pszBuf + used), &cb);
-    RegCloseKey(hKey);
-    if (e != ERROR_SUCCESS) {
-        pszBuf[used] = 0;
-        return DWORD(e);
-    }
-    if (type != REG_SZ) {
-        pszBuf[used] = 0;
-        return ERROR_INVALID_DATA;
-    }
-    pszBuf[used + cb / sizeof(WCHAR)] = 0;
-    return ERROR_SUCCESS;
-}
-
-BOOL BuildUserPrinterKeyPath(HANDLE hPrinter, std::u16string* pPath) {
-    if (!pPath) return FALSE;
-    WCHAR driver[USER_KEY_NAME_CCH];
-    std::u16string name = printer_name(hPrinter);
-    if (name.empty() || !GetDriverNameByHandle(hPrinter, driver)) return FALSE;
-    // A shared printer's leading backslashes would make an empty key level; the server and queue
-    // names become two levels instead.
-    const std::u16string part = strip_backslashes(name.c_str());
-    if (part.empty() || part.size() >= USER_KEY_NAME_CCH) return FALSE;
-    *pPath = user_key(driver, part);
-    return TRUE;
-}
-
-BOOL OpenUserPrinterKey(HANDLE hPrinter, HKEY* phKey) {
-    std::u16string path;
-    if (!phKey || !BuildUserPrinterKeyPath(hPrinter, &path)) return FALSE;
-    return OpenUserRegistryKey(path.c_str(), phKey) == ERROR_SUCCESS;
+    return GetPrinterKeyName(pszPrinter, nullptr, pszBuf, USER_KEY_NAME_CCH);
 }
 
 HKEY OpenInterSheetListKey(LPCWSTR pszPrinter, LPCWSTR pszDriver, int n) {
@@ -343,7 +254,7 @@ BOOL SetDestinationProfileList(HANDLE h, const ProfileEntry* p, DWORD c) { retur
 LONG GetExcelJobCtrl(HANDLE hPrinter, LONG lModelDefault) {
     std::u16string path;
     HKEY hKey = nullptr;
-    if (!current_user_printer_key(hPrinter, &path) || RegOpenKeyW(HKEY_CURRENT_USER, path.c_str(), &hKey) != ERROR_SUCCESS)
+    if (!BuildUserPrinterKeyPath(hPrinter, &path) || RegOpenKeyW(HKEY_CURRENT_USER, path.c_str(), &hKey) != ERROR_SUCCESS)
         return lModelDefault;
     DWORD v = 0;
     const bool ok = read_dword(hKey, u"ExcelJobCtrl", &v);
@@ -354,7 +265,7 @@ LONG GetExcelJobCtrl(HANDLE hPrinter, LONG lModelDefault) {
 BOOL SetExcelJobCtrl(HANDLE hPrinter, DWORD dwValue) {
     std::u16string path;
     HKEY hKey = nullptr;
-    if (!current_user_printer_key(hPrinter, &path) || RegOpenKeyW(HKEY_CURRENT_USER, path.c_str(), &hKey) != ERROR_SUCCESS)
+    if (!BuildUserPrinterKeyPath(hPrinter, &path) || RegOpenKeyW(HKEY_CURRENT_USER, path.c_str(), &hKey) != ERROR_SUCCESS)
         return FALSE;
     const bool ok = write_dword(hKey, u"ExcelJobCtrl", dwValue);
     RegCloseKey(hKey);
@@ -363,7 +274,7 @@ BOOL SetExcelJobCtrl(HANDLE hPrinter, DWORD dwValue) {
 
 BOOL InitPaperProfileDefault(HANDLE hPrinter, BOOL* pbPaper, BOOL* pbWidth, BOOL* pbHeight, BOOL* pbFeed) {
     std::u16string path;
-    if (!current_user_printer_key(hPrinter, &path)) return FALSE;
+    if (!BuildUserPrinterKeyPath(hPrinter, &path)) return FALSE;
     path += u"\\PaperProfileDefault";
     HKEY hKey = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,

@@ -6,19 +6,14 @@
 #include <string>
 
 #include "common/user_keys.h"
+#include "common/user_printer_key.h"
 #include "plat/win.h"
 #include "dproc/dmode/oemdev.h"   // ProfileEntry
 #include "dproc/framework/perpage_rows.h"
 
 #define USER_KEY_NAME_CCH 260        // driver name, printer name and printer path buffers
 static_assert(USER_KEY_NAME_CCH == kUserKeyNameCch);
-#define USER_KEY_VENDOR_CCH 257      // vendor word and its terminator
 
-// The vendor word that roots every per-user key; "Halvane" until the attach step hands over the
-// model's RegistryKeySetting VendorName. An empty or null word puts the default back; a longer one
-// is cut to 256 characters.
-void SetUserKeyVendorWord(LPCWSTR pszVendor);
-LPCWSTR GetUserKeyVendorWord();
 // Takes VendorName of section RegistryKeySetting of the open description; true when it was there.
 // Without it the word stays as it was.
 struct WrxFile;
@@ -31,9 +26,6 @@ BOOL IsRemotePrinterName(LPCWSTR pszPrinter);
 // The printer part of a per-user key path; resolves client-side-rendering names to the server
 // and the printer's driver key name.
 DWORD GetUserKeyPrinterPath(LPCWSTR pszPrinter, LPWSTR pszBuf /* USER_KEY_NAME_CCH */);
-// "Software\<vendor>\<driver>\<printer part>" of an open printer; false when a name is missing.
-BOOL BuildUserPrinterKeyPath(HANDLE hPrinter, std::u16string* pPath);
-BOOL OpenUserPrinterKey(HANDLE hPrinter, HKEY* phKey);
 
 // ---- per-page settings lists ----
 

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "dproc/framework/ddproc_binding.h"
-#include "dproc/framework/module_path.h"
+#include "common/module_path.h"
 #include "plat/win.h"
 
 const char* const kDDProcNames[DDP_COUNT] = {

@@ -13,7 +13,7 @@
 #include "dproc/dmode/paper_country.h"
 #include "dproc/dmode/registry_lists.h"
 #include "dproc/framework/device_description.h"
-#include "dproc/framework/module_path.h"
+#include "common/module_path.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/option_names.h"
 #include "plat/win.h"

@@ -8,7 +8,7 @@
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/framework/ddproc_binding.h"
 #include "dproc/framework/device_description.h"
-#include "dproc/framework/module_path.h"
+#include "common/module_path.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/perpage_rows.h"
 #include "dproc/framework/startup.h"

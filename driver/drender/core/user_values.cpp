@@ -120,21 +120,6 @@ void ReadUserOutputValues(HANDLE printer, OEMDEV* oem) {
 
 namespace {
 
-constexpr WCHAR kCsrPrefix[] = u"CSR|";
-constexpr size_t kCsrPrefixCch = 4;
-
-size_t Length(LPCWSTR s) {
-    size_t n = 0;
-    while (s[n]) ++n;
-    return n;
-}
-
-bool StartsWith(LPCWSTR s, LPCWSTR prefix, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-        if (s[i] != prefix[i]) return false;
-    return true;
-}
-
 // A value of at most `cb` bytes; FALSE when it is missing or larger.
 bool ValueFits(HKEY key, LPCWSTR name, DWORD cb) {
     std::vector<BYTE> tmp(cb ? cb : 1);
@@ -190,61 +175,6 @@ BOOL ReadPaperProfileDefault(HANDLE printer, const char16_t* name, DWORD* value)
 
 }  // namespace
 
-DWORD ResolvePrinterKeyName(LPCWSTR name, LPCWSTR computer, LPWSTR out, DWORD cch) {
-    if (!name || !out || !cch) return ERROR_INVALID_PARAMETER;
-    while (*name == u'\\') ++name;
-    const size_t n = Length(name);
-    const bool csr = n >= kCsrPrefixCch && StartsWith(name, kCsrPrefix, kCsrPrefixCch);
-    if (!csr) {
-        const size_t c = computer ? Length(computer) : 0;
-        if (!computer || (n > c && StartsWith(name, computer, c) && name[c] == u'\\')) {
-            if (n + 1 > cch) return ERROR_INSUFFICIENT_BUFFER;
-            std::memcpy(out, name, (n + 1) * sizeof(WCHAR));
-            return ERROR_SUCCESS;
-        }
-        if (c + n + 2 > cch) return ERROR_INSUFFICIENT_BUFFER;
-        std::memcpy(out, computer, c * sizeof(WCHAR));
-        out[c] = u'\\';
-        std::memcpy(out + c + 1, name, (n + 1) * sizeof(WCHAR));
-        return ERROR_SUCCESS;
-    }
-    const std::u16string rest(name + kCsrPrefixCch);
-    const size_t slash = rest.find(u'\\');
-    if (slash == std::u16string::npos) return ERROR_INVALID_PARAMETER;
-    if (slash + 2 > cch) return ERROR_INSUFFICIENT_BUFFER;
-    const std::u16string server = rest.substr(0, slash), printer = rest.substr(slash + 1);
-    const std::u16string path =
-        u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Print\\Providers\\Client Side Rendering Print "
-        u"Provider\\Servers\\" + server + u"\\Printers\\" + printer;
-    UserKey k;
-    if (const LSTATUS e = RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &k.h)) return DWORD(e);
-    std::memcpy(out, server.c_str(), server.size() * sizeof(WCHAR));
-    const size_t used = server.size() + 1;
-    out[used - 1] = u'\\';
-    out[used] = 0;
-    // One character stays for a terminator the stored text may lack.
-    DWORD cb = DWORD((cch - used - 1) * sizeof(WCHAR)), type = 0;
-    const LSTATUS e = RegQueryValueExW(k.h, u"Printer Driver", nullptr, &type, reinterpret_cast<BYTE*>(out + used), &cb);
-    if (e != ERROR_SUCCESS || type != REG_SZ) {
-        out[used] = 0;
-        return e != ERROR_SUCCESS ? DWORD(e) : DWORD(ERROR_INVALID_DATA);
-    }
-    out[used + cb / sizeof(WCHAR)] = 0;
-    return ERROR_SUCCESS;
-}
-
-DWORD ResolveJobPrinterName(LPCWSTR name, LPCWSTR machine, LPWSTR out) {
-    WCHAR computer[kUserNameCch] = {};
-    DWORD cch = kUserNameCch;
-    const bool haveComputer = GetComputerNameW(computer, &cch) != FALSE;
-    bool other = false;
-    if (machine && haveComputer) {
-        const size_t m = Length(machine), c = Length(computer);
-        other = m != c || !StartsWith(machine, computer, c);
-    }
-    return ResolvePrinterKeyName(name, other ? computer : nullptr, out, kUserNameCch);
-}
-
 void EnsureUserBoxValues(HANDLE printer) {
     static const WCHAR kEmpty[] = u"";
     static const WCHAR kNoName[] = u"NoName";
@@ -261,7 +191,7 @@ HKEY OpenInterSheetListKey(LPCWSTR machine, LPCWSTR printer, LPCWSTR driver, LON
     if (!printer || !driver || !driver[0]) return nullptr;
     while (*printer == u'\\') ++printer;
     WCHAR resolved[kUserNameCch];
-    if (ResolveJobPrinterName(printer, machine, resolved) != ERROR_SUCCESS) return nullptr;
+    if (GetJobPrinterKeyName(printer, machine, resolved) != ERROR_SUCCESS) return nullptr;
     char number[16];
     std::snprintf(number, sizeof number, "%d", list);
     std::u16string path = std::u16string(u"Software\\") + devmodel::VendorWord() + u"\\" + driver + u"\\" + resolved +

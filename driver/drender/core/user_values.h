@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "common/printer_key_name.h"
 #include "common/user_keys.h"
 #include "dproc/dmode/oemdev.h"
 #include "dproc/dmode/registry_lists.h"
@@ -31,14 +32,6 @@ BOOL GetUserPrinterKeyPath(HANDLE printer, std::u16string* path);
 // that does not exist yet is created with 0 or an empty text first; a value that cannot be read leaves the
 // block's field as it was.
 void ReadUserOutputValues(HANDLE printer, OEMDEV* oem);
-
-// The printer name as the per-user keys of watermarks, forms and per-page lists use it: leading backslashes
-// skipped; a client-side-rendering name ("CSR|server\\printer") becomes the server and the printer's driver
-// key name; a name of another computer gets that computer's name in front. Returns a Win32 error code.
-DWORD ResolvePrinterKeyName(LPCWSTR name, LPCWSTR computer, LPWSTR out, DWORD cch);
-// ResolvePrinterKeyName with this computer's name when the job comes from another machine; out holds
-// kUserNameCch characters.
-DWORD ResolveJobPrinterName(LPCWSTR name, LPCWSTR machine, LPWSTR out);
 
 // The mailbox values the settings pages read back, written when they cannot be read: an empty box name,
 // "NoName" or an empty folder name (the model's BoxFolderName_Default), an empty folder password.

@@ -33,7 +33,7 @@ std::u16string WatermarkKey(LPCWSTR printerName, LPCWSTR driverName) {
     while (*printerName == u'\\') ++printerName;
     WCHAR resolved[kUserNameCch];
     const WCHAR* name = printerName;
-    if (ResolvePrinterKeyName(printerName, nullptr, resolved, kUserNameCch) == ERROR_SUCCESS) name = resolved;
+    if (GetPrinterKeyName(printerName, nullptr, resolved, kUserNameCch) == ERROR_SUCCESS) name = resolved;
     return std::u16string(u"Software\\") + devmodel::VendorWord() + u"\\" + driverName + u"\\" + name;
 }
 

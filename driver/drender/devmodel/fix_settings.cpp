@@ -5,14 +5,6 @@
 
 namespace devmodel {
 
-BOOL ReadFixSettingList(HANDLE printer, BYTE list[kFixSettingSize]) {
-    std::memset(list, 0, kFixSettingSize);
-    BYTE data[kFixSettingSize];
-    DWORD type = 0, needed = 0;
-    if (GetPrinterDataW(printer, u"DD-FixSetting", &type, data, sizeof data, &needed) != ERROR_SUCCESS) return FALSE;
-    return ParseFixSettingList(data, needed, list);
-}
-
 BOOL IsSecurePrintForced(const BYTE* devOption, HANDLE printer) {
     BYTE list[kFixSettingSize];
     const bool hasList = ReadFixSettingList(printer, list);

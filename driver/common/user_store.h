@@ -7,6 +7,7 @@
 #include "dproc/dmode/oemdev.h"
 #include "dproc/dmode/registry_lists.h"
 #include "common/user_auth_record.h"
+#include "common/user_printer_key.h"
 
 
 #define USER_MIDDLE_SERVER_BYTES 4472   // one UserAuth_MiddleServer block

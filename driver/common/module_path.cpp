@@ -1,5 +1,5 @@
 // Sibling paths: every library and data file is looked for in the folder of the module that asks.
-#include "dproc/framework/module_path.h"
+#include "common/module_path.h"
 #include "plat/win.h"
 
 BOOL BuildSiblingPath(HMODULE hModule, LPCWSTR pszName, LPWSTR pszPath, DWORD cchPath)

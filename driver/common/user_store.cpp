@@ -1,7 +1,7 @@
 // The per-user authentication and output store: sub-keys of the user's printer key, the values in
 // them and the record they travel in. Stored texts and cipher lengths are untrusted: a text too long
 // for its field fails its read and leaves the field empty, and every text read is terminated.
-#include "dproc/dmode/user_store.h"
+#include "common/user_store.h"
 
 #include <cstdio>
 #include <cstring>

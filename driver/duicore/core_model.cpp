@@ -1,0 +1,86 @@
+#include "duicore/core_model.h"
+
+#include <cstring>
+
+#include "common/auth_messages.h"
+#include "common/cipher_setting.h"
+#include "common/feature_sections.h"
+#include "common/module_path.h"
+#include "common/user_printer_key.h"
+#include "common/wrx_reader.h"
+#include "common/wrx_vendor_name.h"
+#include "duicore/ui_library.h"
+#include "plat/win.h"
+
+devmodel::UiDeviceModel* g_pCoreDeviceModel = nullptr;
+devmodel::DeviceOptionTable* g_pCoreDeviceOptions = nullptr;
+
+namespace {
+
+const WCHAR kDefaultVendor[] = u"Halvane";
+WCHAR g_szVendorName[CORE_VENDOR_CCH] = u"Halvane";
+
+// Every match replaces the word, so the last one wins.
+bool take_vendor(const char* text, void* /*ctx*/) {
+    WCHAR wide[kWrxVendorTextBytes + 1] = {};
+    const int n = text[0] ? MultiByteToWideChar(CP_ACP, 0, text, -1, wide, kWrxVendorTextBytes + 1) : 0;
+    if (n <= 1)
+        return true;   // an empty name would leave the per-user key paths without their root
+    std::memset(g_szVendorName, 0, sizeof g_szVendorName);
+    std::memcpy(g_szVendorName, wide, (CORE_VENDOR_CCH - 1) * sizeof(WCHAR));
+    g_szVendorName[CORE_VENDOR_CCH - 1] = 0;
+    SetUserKeyVendorWord(g_szVendorName);
+    return true;
+}
+
+}  // namespace
+
+LPCWSTR GetCoreVendorName() { return g_szVendorName; }
+
+void ResetCoreVendorName() {
+    std::memset(g_szVendorName, 0, sizeof g_szVendorName);
+    std::memcpy(g_szVendorName, kDefaultVendor, sizeof kDefaultVendor);
+    SetUserKeyVendorWord(g_szVendorName);
+}
+
+void ReadVendorName(WrxFile* pFile) { VisitWrxVendorNames(pFile, take_vendor, nullptr); }
+
+void ReadExcelJobCtrlDefault(WrxFile* /*pFile*/) {
+    // Users without a value of their own are not subject to the spreadsheet duplex rule.
+    if (g_pCoreDeviceModel)
+        g_pCoreDeviceModel->ExcelJobCtrl = 0;
+}
+
+int LoadCoreDeviceModelFromPath(LPCWSTR pszPath) {
+    WrxFile* f = OpenWrxFile(pszPath);
+    if (!f)
+        return 0;
+    FreeCoreDeviceModel();
+    g_pCoreDeviceModel = devmodel::ParseDeviceModel(devmodel::DescFile(f));
+    if (!g_pCoreDeviceModel) {
+        CloseWrxFile(f);
+        return 0;
+    }
+    g_pCoreDeviceOptions = devmodel::BuildDeviceOptionTable(devmodel::DescFile(f), g_pCoreDeviceModel);
+    LoadUIEncryptionSetting(f);
+    ReadExcelJobCtrlDefault(f);
+    ReadVendorName(f);
+    LoadAuthMessageStr(f);
+    CloseWrxFile(f);
+    return 1;
+}
+
+int LoadCoreDeviceModel() {
+    WCHAR szPath[MAX_PATH];
+    if (!BuildSiblingPath(GetCoreModule(), u"VARNEL_D.WRX", szPath, MAX_PATH))
+        return 0;
+    return LoadCoreDeviceModelFromPath(szPath);
+}
+
+void FreeCoreDeviceModel() {
+    devmodel::FreeDeviceOptionTable(g_pCoreDeviceOptions);
+    g_pCoreDeviceOptions = nullptr;
+    if (g_pCoreDeviceModel)
+        devmodel::FreeDeviceModel(g_pCoreDeviceModel);
+    g_pCoreDeviceModel = nullptr;
+}
