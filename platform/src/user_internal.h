@@ -75,6 +75,8 @@ struct Window {
 std::recursive_mutex& table_lock();
 Window* win(HWND h);           // the live window, or null
 Window* win_checked(HWND h);   // same, with ERROR_INVALID_WINDOW_HANDLE when gone
+// The DC BeginPaint hands out: the picture's while one is being taken of the window, else NULL.
+HDC picture_dc(HWND h);
 template <class T> T* state(HWND h)
 {
     Window* w = win(h);
