@@ -141,6 +141,8 @@ void reset_shell_calls();
 // real fonts arrive.
 HFONT dialog_font(const std::u16string& face, int points, int weight, bool italic);
 SIZE font_char_size(HFONT font);
+// What a dialog font handle stands for; false for a handle that is not one.
+bool dialog_font_face(HFONT font, std::u16string& face, int& points, int& weight, bool& italic);
 
 // The standard classes' procedures.
 LRESULT button_proc(HWND, UINT, WPARAM, LPARAM);

@@ -9,6 +9,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -284,6 +285,22 @@ void paint_frame(HWND h, HDC dc, const PlatWindowState& s, const std::u16string&
     }
 }
 
+// A font to draw with for a window's font handle: the handle itself when it is a graphics font,
+// else the dialog font it stands for at the screen's 96 dpi (the caller deletes that one).
+HFONT text_font(HFONT font) {
+    if (!font || GetObjectType(font) == OBJ_FONT) return font;
+    std::u16string face;
+    int points = 0, weight = 0;
+    bool italic = false;
+    if (!dialog_font_face(font, face, points, weight, italic)) return nullptr;
+    LOGFONTW lf{};
+    lf.lfHeight = -LONG(std::lround(points * 96.0 / 72.0));
+    lf.lfWeight = weight;
+    lf.lfItalic = italic;
+    for (size_t i = 0; i < face.size() && i + 1 < LF_FACESIZE; ++i) lf.lfFaceName[i] = face[i];
+    return CreateFontIndirectW(&lf);
+}
+
 void paint_window(HWND h, HDC dc, POINT origin, bool top) {
     PlatWindowState s{};
     WCHAR buf[2048] = {};
@@ -303,11 +320,11 @@ void paint_window(HWND h, HDC dc, POINT origin, bool top) {
     ClientToScreen(h, &co);
     SetViewportOrgEx(dc, wo.x + co.x - s.rcWindow.left, wo.y + co.y - s.rcWindow.top, nullptr);
     IntersectClipRect(dc, 0, 0, s.rcClient.right, s.rcClient.bottom);
-    const HFONT font = HFONT(SendMessageW(h, WM_GETFONT, 0, 0));
-    if (font) SelectObject(dc, font);
-    else if (HWND p = GetParent(h)) {
-        if (HFONT pf = HFONT(SendMessageW(p, WM_GETFONT, 0, 0))) SelectObject(dc, pf);
-    }
+    HFONT font = HFONT(SendMessageW(h, WM_GETFONT, 0, 0));
+    if (!font)
+        if (HWND p = GetParent(h)) font = HFONT(SendMessageW(p, WM_GETFONT, 0, 0));
+    const HFONT drawn = text_font(font);
+    if (drawn) SelectObject(dc, drawn);
     const RECT c = s.rcClient;
     if (same_class(s.szClass, u"Button")) paint_button(h, dc, s, t, c);
     else if (same_class(s.szClass, u"Static")) paint_static(h, dc, s, t, c);
@@ -331,6 +348,7 @@ void paint_window(HWND h, HDC dc, POINT origin, bool top) {
         paint_window(*it, dc, POINT{clientOrigin.x + kr.left - co.x, clientOrigin.y + kr.top - co.y}, false);
     }
     RestoreDC(dc, saved);
+    if (drawn && drawn != font) DeleteObject(drawn);
 }
 
 void png_error_fn(png_structp p, png_const_charp) { longjmp(png_jmpbuf(p), 1); }
