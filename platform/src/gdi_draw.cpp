@@ -301,10 +301,18 @@ BOOL blt(Dc* dd, RECT dst, bool flipX, bool flipY, Dc* sd, double sx0, double sy
     if (!cv.bm) return TRUE;
     const Obj& brush = *dc_brush(dd);
     Bitmap* src = nullptr;
+    Bitmap snapshot;
     if (sd && eng::rop_uses_src(r3)) {
         const Canvas sc(sd);
         src = sc.bm;
         if (!src) return TRUE;
+        // A transfer within one bitmap reads the pixels as they were before it began.
+        if (src == cv.bm) {
+            snapshot = *src;
+            snapshot.own.assign(src->bits, src->bits + size_t(src->stride) * size_t(src->cy));
+            snapshot.bits = snapshot.own.data();
+            src = &snapshot;
+        }
     }
     const LONG dw = dst.right - dst.left, dh = dst.bottom - dst.top;
     if (dw <= 0 || dh <= 0) return TRUE;

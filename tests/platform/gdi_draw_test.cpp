@@ -182,6 +182,15 @@ TEST_F(GdiDraw, Rop3AgainstReference) {
     }
 }
 
+// Overlapping source and destination in one bitmap: the copy reads the picture as it was.
+TEST_F(GdiDraw, OverlappingBlitWithinOneBitmap) {
+    Mem m(6, 1);
+    SetPixel(m.dc, 0, 0, kBlack);
+    SetPixel(m.dc, 1, 0, kRed);
+    ASSERT_TRUE(BitBlt(m.dc, 1, 0, 4, 1, m.dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(m.ascii(), rows({"##r..."}));
+}
+
 TEST_F(GdiDraw, StretchModes) {
     // A 4x1 source: black, white, white, black, shrunk to 2x1 and stretched to 8x1.
     Mem src(4, 1);
