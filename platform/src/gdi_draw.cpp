@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <set>
 
 namespace gdi {
 
@@ -494,15 +495,14 @@ PLAT_EXPORT BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     Obj pen = *dc_pen(d);
     if ((pen.style & PS_STYLE_MASK) != PS_NULL && Stroke(cv, pen).device_width() <= 1) {
         // Each outline pixel once, so that a mix such as XOR leaves no doubled points.
-        std::vector<POINT> seen;
+        std::set<std::pair<LONG, LONG>> seen;
         const DcState& st = d->st;
         for (size_t i = 0; i < edge.size(); ++i) {
             const POINT a = edge[i], b = edge[(i + 1) % edge.size()];
             LONG dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y), sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
             LONG err = dx + dy, x = a.x, y = a.y;
             while (x != b.x || y != b.y) {
-                if (std::find_if(seen.begin(), seen.end(), [&](const POINT& q) { return q.x == x && q.y == y; }) == seen.end()) {
-                    seen.push_back(POINT{x, y});
+                if (seen.insert({x, y}).second) {
                     if (cv.visible(x, y)) cv.bm->put(x, y, mix2(st.rop2, to_px(pen.color), cv.bm->get(x, y)));
                 }
                 const LONG e2 = 2 * err;
