@@ -296,7 +296,8 @@ RECT dev_rect(const Dc* d, int l, int t, int r, int b) {
 
 // Block transfer with a ternary operation: the source (when given) sampled over its rectangle by
 // the stretch mode, the pattern from the destination's brush.
-BOOL blt(Dc* dd, RECT dst, bool flipX, bool flipY, Dc* sd, double sx0, double sy0, double sw, double sh, DWORD rop) {
+BOOL blt(Dc* dd, RECT dst, bool flipX, bool flipY, Dc* sd, double sx0, double sy0, double sw, double sh, DWORD rop,
+         ULONG transparent = 0xFFFFFFFFu) {
     const BYTE r3 = BYTE(rop >> 16);
     const Canvas cv(dd);
     if (!cv.bm) return TRUE;
@@ -362,6 +363,7 @@ BOOL blt(Dc* dd, RECT dst, bool flipX, bool flipY, Dc* sd, double sx0, double sy
                 else if (mode == COLORONCOLOR)
                     acc = convert(src->get(ax, ay));
                 s = acc;
+                if (s == transparent) return;
             }
             ULONG p = 0;
             if (eng::rop_uses_pat(r3) && !brush_at(brush, st, x, y, p)) p = 0;
@@ -595,4 +597,111 @@ PLAT_EXPORT BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hD
 
 PLAT_EXPORT BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
     return StretchBlt(hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
+}
+
+PLAT_EXPORT BOOL TransparentBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
+                                int wSrc, int hSrc, UINT crTransparent) {
+    Dc* d = dc_of(hdcDest);
+    Dc* s = dc_of(hdcSrc);
+    if (!d || !s) return bad_handle();
+    // Sizes are positive here: the call does not mirror.
+    if (wDest <= 0 || hDest <= 0 || wSrc <= 0 || hSrc <= 0 || !sane(POINT{xDest, yDest}) || !sane(POINT{wDest, hDest}) ||
+        !sane(POINT{xSrc, ySrc}) || !sane(POINT{wSrc, hSrc}))
+        return bad();
+    const RECT r = dev_rect(d, xDest, yDest, xDest + wDest, yDest + hDest);
+    const POINT sa = to_dev(s, xSrc, ySrc), sb = to_dev(s, xSrc + wSrc, ySrc + hSrc);
+    return blt(d, r, false, false, s, std::min(sa.x, sb.x), std::min(sa.y, sb.y), std::abs(sb.x - sa.x),
+               std::abs(sb.y - sa.y), SRCCOPY, to_px(crTransparent & 0xFFFFFF));
+}
+
+PLAT_EXPORT int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
+                              int SrcWidth, int SrcHeight, const VOID* lpBits, const BITMAPINFO* lpbmi, UINT iUsage,
+                              DWORD rop) {
+    if (!dc_of(hdc)) { bad_handle(); return 0; }
+    if (!lpBits || !lpbmi || iUsage != DIB_RGB_COLORS) { bad(); return 0; }
+    // The caller's bits become a DIB section of a memory DC for the time of the transfer.
+    const BITMAPINFOHEADER& h = lpbmi->bmiHeader;
+    HDC mem = CreateCompatibleDC(hdc);
+    void* bits = nullptr;
+    HBITMAP bm = CreateDIBSection(mem, lpbmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    int lines = 0;
+    if (bm) {
+        const LONG rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+        lines = SetDIBits(mem, bm, 0, UINT(rows), lpBits, lpbmi, DIB_RGB_COLORS);
+        HGDIOBJ old = SelectObject(mem, bm);
+        // The source rectangle counts rows from the bottom of a bottom-up DIB.
+        const int sy = h.biHeight > 0 ? int(rows) - ySrc - SrcHeight : ySrc;
+        if (lines <= 0 || !StretchBlt(hdc, xDest, yDest, DestWidth, DestHeight, mem, xSrc, sy, SrcWidth, SrcHeight, rop)) lines = 0;
+        SelectObject(mem, old);
+        DeleteObject(bm);
+    }
+    DeleteDC(mem);
+    return lines;
+}
+
+PLAT_EXPORT BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
+    Dc* d = dc_of(hdc);
+    if (!d) return bad_handle();
+    if (!sane(POINT{left, top}) || !sane(POINT{right, bottom}) || !sane(POINT{width, height})) return bad();
+    const Canvas cv(d);
+    const RECT r = dev_rect(d, left, top, right, bottom);
+    if (r.right - r.left < 2 || r.bottom - r.top < 2) return TRUE;
+    const double rx = std::min(std::abs(width * scale_x(d)), double(r.right - r.left)) / 2;
+    const double ry = std::min(std::abs(height * scale_y(d)), double(r.bottom - r.top)) / 2;
+    // The outline through the centres of the edge pixels, the corners quarter ellipses.
+    auto outline = [&](double inset) {
+        std::vector<POINTFIX> v;
+        const double l = r.left + inset, t = r.top + inset, rr = r.right - inset, b = r.bottom - inset;
+        const double ex = std::max(rx - inset, 0.0), ey = std::max(ry - inset, 0.0);
+        const double cx[4] = {rr - ex, l + ex, l + ex, rr - ex}, cy[4] = {t + ey, t + ey, b - ey, b - ey};
+        for (int q = 0; q < 4; ++q)
+            for (int i = 0; i <= 8; ++i) {
+                const double a = (q * 90 + i * 90.0 / 8) * kPi / 180;
+                v.push_back(POINTFIX{FIX(std::lround((cx[q] + ex * std::cos(a)) * 16)), FIX(std::lround((cy[q] - ey * std::sin(a)) * 16))});
+            }
+        return v;
+    };
+    fill_polys(cv, {outline(0.5)}, false, *dc_brush(d));
+    std::vector<POINT> edge;
+    for (const POINTFIX& p : outline(0.5)) {
+        const POINT q{LONG(std::floor(p.x / 16.0)), LONG(std::floor(p.y / 16.0))};
+        if (edge.empty() || q.x != edge.back().x || q.y != edge.back().y) edge.push_back(q);
+    }
+    Stroke(cv, *dc_pen(d)).path(edge, true);
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL DrawEdge(HDC hdc, RECT* qrc, UINT edge, UINT grfFlags) {
+    Dc* d = dc_of(hdc);
+    if (!d) return bad_handle();
+    if (!qrc) return bad();
+    // Outer then inner line: raised edges light above and left, sunken ones the other way round.
+    const COLORREF light = RGB(255, 255, 255), face = RGB(240, 240, 240), shadow = RGB(160, 160, 160), dark = RGB(105, 105, 105);
+    RECT r = *qrc;
+    auto side = [&](RECT s, COLORREF c) {
+        HBRUSH b = CreateSolidBrush(c);
+        FillRect(hdc, &s, b);
+        DeleteObject(b);
+    };
+    const struct { UINT raised, sunken; COLORREF hiR, loR, hiS, loS; } layers[2] = {
+        {BDR_RAISEDOUTER, BDR_SUNKENOUTER, face, dark, shadow, light},
+        {BDR_RAISEDINNER, BDR_SUNKENINNER, light, shadow, dark, face},
+    };
+    for (const auto& l : layers) {
+        if (!(edge & (l.raised | l.sunken))) continue;
+        const bool raised = (edge & l.raised) != 0;
+        const COLORREF hi = raised ? l.hiR : l.hiS, lo = raised ? l.loR : l.loS;
+        if (r.right <= r.left || r.bottom <= r.top) break;
+        if (grfFlags & BF_LEFT) side(RECT{r.left, r.top, r.left + 1, r.bottom}, hi);
+        if (grfFlags & BF_TOP) side(RECT{r.left, r.top, r.right, r.top + 1}, hi);
+        if (grfFlags & BF_RIGHT) side(RECT{r.right - 1, r.top, r.right, r.bottom}, lo);
+        if (grfFlags & BF_BOTTOM) side(RECT{r.left, r.bottom - 1, r.right, r.bottom}, lo);
+        if (grfFlags & BF_LEFT) ++r.left;
+        if (grfFlags & BF_TOP) ++r.top;
+        if (grfFlags & BF_RIGHT) --r.right;
+        if (grfFlags & BF_BOTTOM) --r.bottom;
+    }
+    if ((grfFlags & BF_MIDDLE) && r.right > r.left && r.bottom > r.top) side(r, face);
+    if (grfFlags & BF_ADJUST) *qrc = r;
+    return TRUE;
 }

@@ -191,6 +191,48 @@ TEST_F(GdiDraw, OverlappingBlitWithinOneBitmap) {
     EXPECT_EQ(m.ascii(), rows({"##r..."}));
 }
 
+TEST_F(GdiDraw, TransparentAndDibTransfers) {
+    // TransparentBlt leaves the destination where the source has the transparent colour.
+    Mem src(3, 1), dst(3, 1);
+    SetPixel(src.dc, 0, 0, kRed);
+    SetPixel(src.dc, 2, 0, kBlack);
+    RECT r{0, 0, 3, 1};
+    FillRect(dst.dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ASSERT_TRUE(TransparentBlt(dst.dc, 0, 0, 3, 1, src.dc, 0, 0, 3, 1, kWhite));
+    EXPECT_EQ(dst.ascii(), rows({"r##"}));
+    EXPECT_FALSE(TransparentBlt(dst.dc, 0, 0, -3, 1, src.dc, 0, 0, 3, 1, kWhite));
+
+    // StretchDIBits from a bottom-up 24-bit DIB of 2x2: its first row in memory is the bottom one.
+    BITMAPINFO bi{};
+    bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    const BYTE px[16] = {0, 0, 255, 0, 0, 0, 0, 0,          // bottom: red, black
+                         255, 255, 255, 255, 255, 255, 0, 0};  // top: white, white
+    Mem m(4, 4);
+    EXPECT_EQ(StretchDIBits(m.dc, 0, 0, 4, 4, 0, 0, 2, 2, px, &bi, DIB_RGB_COLORS, SRCCOPY), 2);
+    EXPECT_EQ(m.ascii(), rows({"....", "....", "rr##", "rr##"}));
+}
+
+TEST_F(GdiDraw, RoundRectAndEdges) {
+    Mem m(10, 8);
+    SelectObject(m.dc, GetStockObject(BLACK_BRUSH));
+    RoundRect(m.dc, 0, 0, 10, 8, 6, 6);
+    // Corners cut away, edges and middle covered.
+    EXPECT_EQ(GetPixel(m.dc, 0, 0), kWhite);
+    EXPECT_EQ(GetPixel(m.dc, 9, 7), kWhite);
+    EXPECT_EQ(GetPixel(m.dc, 5, 0), kBlack);
+    EXPECT_EQ(GetPixel(m.dc, 0, 4), kBlack);
+    EXPECT_EQ(GetPixel(m.dc, 5, 4), kBlack);
+
+    Mem e(6, 6);
+    RECT r{0, 0, 6, 6};
+    ASSERT_TRUE(DrawEdge(e.dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST));
+    EXPECT_EQ(r.left, 2);
+    EXPECT_EQ(r.bottom, 4);
+    EXPECT_EQ(GetPixel(e.dc, 0, 3), RGB(160, 160, 160));   // sunken: shadow above and left
+    EXPECT_EQ(GetPixel(e.dc, 5, 3), kWhite);               // light below and right
+    EXPECT_EQ(GetPixel(e.dc, 1, 3), RGB(105, 105, 105));
+}
+
 TEST_F(GdiDraw, StretchModes) {
     // A 4x1 source: black, white, white, black, shrunk to 2x1 and stretched to 8x1.
     Mem src(4, 1);
