@@ -279,6 +279,12 @@ std::vector<POINTFIX> fix_poly(const std::vector<POINT>& v) {
     return o;
 }
 
+// Adds a figure to the open path; a one-point figure is a pen position that later lines extend.
+void add_figure(Dc* d, std::vector<POINT> pts, bool closed) {
+    d->figures.push_back(std::move(pts));
+    d->figureClosed.push_back(closed);
+}
+
 BOOL bad() { SetLastError(ERROR_INVALID_PARAMETER); return FALSE; }
 BOOL bad_handle() { SetLastError(ERROR_INVALID_HANDLE); return FALSE; }
 
@@ -401,6 +407,7 @@ PLAT_EXPORT BOOL MoveToEx(HDC hdc, int x, int y, POINT* lppt) {
     if (!d) return bad_handle();
     if (lppt) *lppt = d->st.cur;
     d->st.cur = POINT{x, y};
+    if (d->pathOpen) add_figure(d, {to_dev(d, x, y)}, false);
     return TRUE;
 }
 
@@ -409,9 +416,14 @@ PLAT_EXPORT BOOL LineTo(HDC hdc, int x, int y) {
     if (!d) return bad_handle();
     const POINT pts[2] = {d->st.cur, POINT{x, y}};
     if (!sane(pts[1])) return bad();
+    d->st.cur = pts[1];
+    if (d->pathOpen) {
+        if (d->figures.empty() || d->figureClosed.back()) add_figure(d, {to_dev(d, pts[0].x, pts[0].y)}, false);
+        d->figures.back().push_back(to_dev(d, x, y));
+        return TRUE;
+    }
     const Canvas cv(d);
     Stroke(cv, *dc_pen(d)).path(dev_points(d, pts, 2), false);
-    d->st.cur = pts[1];
     return TRUE;
 }
 
@@ -420,6 +432,7 @@ PLAT_EXPORT BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
     if (!d) return bad_handle();
     if (!apt || cpt < 2 || cpt > kMaxPoints) return bad();
     for (int i = 0; i < cpt; ++i) if (!sane(apt[i])) return bad();
+    if (d->pathOpen) { add_figure(d, dev_points(d, apt, cpt), false); return TRUE; }
     const Canvas cv(d);
     Stroke(cv, *dc_pen(d)).path(dev_points(d, apt, cpt), false);
     return TRUE;
@@ -436,6 +449,10 @@ PLAT_EXPORT BOOL PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz)
     }
     if (total > kMaxPoints) return bad();
     for (long long i = 0; i < total; ++i) if (!sane(apt[i])) return bad();
+    if (d->pathOpen) {
+        for (int i = 0, at = 0; i < csz; at += asz[i++]) add_figure(d, dev_points(d, apt + at, asz[i]), true);
+        return TRUE;
+    }
     const Canvas cv(d);
     std::vector<std::vector<POINT>> figs;
     std::vector<std::vector<POINTFIX>> polys;
@@ -462,6 +479,10 @@ PLAT_EXPORT BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     if (!sane(POINT{left, top}) || !sane(POINT{right, bottom})) return bad();
     const Canvas cv(d);
     const RECT r = dev_rect(d, left, top, right, bottom);
+    if (d->pathOpen) {
+        add_figure(d, {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}}, true);
+        return TRUE;
+    }
     const Obj& pen = *dc_pen(d);
     if ((pen.style & PS_STYLE_MASK) == PS_NULL) {
         // Without a pen the area is a pixel smaller each way.
@@ -484,7 +505,7 @@ PLAT_EXPORT BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     if (r.right - r.left < 1 || r.bottom - r.top < 1) return TRUE;
     const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
     const double rx = (r.right - r.left) / 2.0, ry = (r.bottom - r.top) / 2.0;
-    fill_polys(cv, {circle_poly(cx, cy, rx - 0.5, ry - 0.5)}, false, *dc_brush(d));
+    if (!d->pathOpen) fill_polys(cv, {circle_poly(cx, cy, rx - 0.5, ry - 0.5)}, false, *dc_brush(d));
     // The outline runs through the centres of the outermost pixels.
     const int n = std::clamp(int(std::max(rx, ry) * 4), 8, 512);
     std::vector<POINT> edge;
@@ -494,6 +515,7 @@ PLAT_EXPORT BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
                       LONG(std::floor(cy - 0.5 + (ry - 0.5) * std::sin(a) + 0.5))};
         if (edge.empty() || p.x != edge.back().x || p.y != edge.back().y) edge.push_back(p);
     }
+    if (d->pathOpen) { add_figure(d, edge, true); return TRUE; }
     Obj pen = *dc_pen(d);
     if ((pen.style & PS_STYLE_MASK) != PS_NULL && Stroke(cv, pen).device_width() <= 1) {
         // Each outline pixel once, so that a mix such as XOR leaves no doubled points.
@@ -705,3 +727,73 @@ PLAT_EXPORT BOOL DrawEdge(HDC hdc, RECT* qrc, UINT edge, UINT grfFlags) {
     if (grfFlags & BF_ADJUST) *qrc = r;
     return TRUE;
 }
+
+namespace {
+Dc* path_dc(HDC hdc) {
+    Dc* d = dc_of(hdc);
+    if (!d) bad_handle();
+    return d;
+}
+
+// Draws the finished path and discards it; without one, fails as the original does.
+BOOL use_path(HDC hdc, bool fill, bool stroke) {
+    Dc* d = path_dc(hdc);
+    if (!d) return FALSE;
+    if (!d->pathDone) { SetLastError(ERROR_INVALID_PARAMETER); return FALSE; }
+    const Canvas cv(d);
+    if (fill) {
+        std::vector<std::vector<POINTFIX>> polys;
+        for (const auto& f : d->figures)
+            if (f.size() > 2) polys.push_back(fix_poly(f));
+        fill_polys(cv, polys, d->st.fillMode == WINDING, *dc_brush(d));
+    }
+    if (stroke) {
+        Stroke s(cv, *dc_pen(d));
+        for (size_t i = 0; i < d->figures.size(); ++i) s.path(d->figures[i], fill || d->figureClosed[i]);
+    }
+    d->figures.clear();
+    d->figureClosed.clear();
+    d->pathDone = false;
+    return TRUE;
+}
+}  // namespace
+
+PLAT_EXPORT BOOL BeginPath(HDC hdc) {
+    Dc* d = path_dc(hdc);
+    if (!d) return FALSE;
+    d->figures.clear();
+    d->figureClosed.clear();
+    d->pathOpen = true;
+    d->pathDone = false;
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL EndPath(HDC hdc) {
+    Dc* d = path_dc(hdc);
+    if (!d) return FALSE;
+    if (!d->pathOpen) { SetLastError(ERROR_INVALID_PARAMETER); return FALSE; }
+    d->pathOpen = false;
+    d->pathDone = true;
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL AbortPath(HDC hdc) {
+    Dc* d = path_dc(hdc);
+    if (!d) return FALSE;
+    d->pathOpen = d->pathDone = false;
+    d->figures.clear();
+    d->figureClosed.clear();
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL CloseFigure(HDC hdc) {
+    Dc* d = path_dc(hdc);
+    if (!d) return FALSE;
+    if (!d->pathOpen || d->figures.empty()) { SetLastError(ERROR_INVALID_PARAMETER); return FALSE; }
+    d->figureClosed.back() = true;
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL FillPath(HDC hdc) { return use_path(hdc, true, false); }
+PLAT_EXPORT BOOL StrokePath(HDC hdc) { return use_path(hdc, false, true); }
+PLAT_EXPORT BOOL StrokeAndFillPath(HDC hdc) { return use_path(hdc, true, true); }

@@ -37,6 +37,10 @@ struct Dc {
     // What the DC draws into: NULL for the screen, a stock 1x1 monochrome bitmap for a new memory DC.
     std::shared_ptr<Obj> bitmap;
     HGDIOBJ hbitmap = nullptr;
+    // The path between BeginPath and its use: figures in device pixels.
+    bool pathOpen = false, pathDone = false;
+    std::vector<std::vector<POINT>> figures;
+    std::vector<bool> figureClosed;
 };
 
 Dc* dc_of(HDC h);

@@ -233,6 +233,31 @@ TEST_F(GdiDraw, RoundRectAndEdges) {
     EXPECT_EQ(GetPixel(e.dc, 1, 3), RGB(105, 105, 105));
 }
 
+// A path collects figures without drawing; filling it under a clip covers only the clipped part.
+TEST_F(GdiDraw, ClippedPaths) {
+    Mem m(8, 6);
+    SelectObject(m.dc, GetStockObject(BLACK_BRUSH));
+    ASSERT_TRUE(BeginPath(m.dc));
+    MoveToEx(m.dc, 0, 0, nullptr);
+    LineTo(m.dc, 6, 0);
+    LineTo(m.dc, 6, 6);
+    LineTo(m.dc, 0, 6);
+    CloseFigure(m.dc);
+    ASSERT_TRUE(EndPath(m.dc));
+    EXPECT_EQ(m.ascii(), rows({"........", "........", "........", "........", "........", "........"}));
+    IntersectClipRect(m.dc, 2, 1, 8, 4);
+    ASSERT_TRUE(FillPath(m.dc));
+    EXPECT_EQ(m.ascii(), rows({"........", "..####..", "..####..", "..####..", "........", "........"}));
+    EXPECT_FALSE(FillPath(m.dc));   // the path is used up
+
+    Mem s(8, 6);
+    BeginPath(s.dc);
+    Rectangle(s.dc, 1, 1, 6, 5);
+    EndPath(s.dc);
+    ASSERT_TRUE(StrokePath(s.dc));
+    EXPECT_EQ(s.ascii(), rows({"........", ".#####..", ".#...#..", ".#...#..", ".#####..", "........"}));
+}
+
 TEST_F(GdiDraw, StretchModes) {
     // A 4x1 source: black, white, white, black, shrunk to 2x1 and stretched to 8x1.
     Mem src(4, 1);

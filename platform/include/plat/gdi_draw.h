@@ -222,6 +222,15 @@ PLAT_EXPORT int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int 
 PLAT_EXPORT BOOL TransparentBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
                                 int wSrc, int hSrc, UINT crTransparent);
 
+// Paths: between BeginPath and EndPath the line and shape calls add figures instead of drawing.
+PLAT_EXPORT BOOL BeginPath(HDC hdc);
+PLAT_EXPORT BOOL EndPath(HDC hdc);
+PLAT_EXPORT BOOL AbortPath(HDC hdc);
+PLAT_EXPORT BOOL CloseFigure(HDC hdc);
+PLAT_EXPORT BOOL FillPath(HDC hdc);
+PLAT_EXPORT BOOL StrokePath(HDC hdc);
+PLAT_EXPORT BOOL StrokeAndFillPath(HDC hdc);
+
 // Text, in the selected font and the text colour.
 PLAT_EXPORT BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c);
 PLAT_EXPORT BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWSTR lpString, UINT c,
