@@ -384,6 +384,7 @@ BOOL blt(Dc* dd, RECT dst, bool flipX, bool flipY, Dc* sd, double sx0, double sy
 using namespace gdi;
 
 PLAT_EXPORT COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
+    const Recorded rec(hdc, "SetPixel", {x, y, color});
     Dc* d = dc_of(hdc);
     if (!d) { bad_handle(); return CLR_INVALID; }
     const Canvas cv(d);
@@ -403,6 +404,7 @@ PLAT_EXPORT COLORREF GetPixel(HDC hdc, int x, int y) {
 }
 
 PLAT_EXPORT BOOL MoveToEx(HDC hdc, int x, int y, POINT* lppt) {
+    const Recorded rec(hdc, "MoveToEx", {x, y});
     Dc* d = dc_of(hdc);
     if (!d) return bad_handle();
     if (lppt) *lppt = d->st.cur;
@@ -412,6 +414,7 @@ PLAT_EXPORT BOOL MoveToEx(HDC hdc, int x, int y, POINT* lppt) {
 }
 
 PLAT_EXPORT BOOL LineTo(HDC hdc, int x, int y) {
+    const Recorded rec(hdc, "LineTo", {x, y});
     Dc* d = dc_of(hdc);
     if (!d) return bad_handle();
     const POINT pts[2] = {d->st.cur, POINT{x, y}};
@@ -428,6 +431,7 @@ PLAT_EXPORT BOOL LineTo(HDC hdc, int x, int y) {
 }
 
 PLAT_EXPORT BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
+    const Recorded rec(hdc, "Polyline", {cpt});
     Dc* d = dc_of(hdc);
     if (!d) return bad_handle();
     if (!apt || cpt < 2 || cpt > kMaxPoints) return bad();
@@ -439,6 +443,7 @@ PLAT_EXPORT BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
 }
 
 PLAT_EXPORT BOOL PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz) {
+    const Recorded rec(hdc, "PolyPolygon", {csz});
     Dc* d = dc_of(hdc);
     if (!d) return bad_handle();
     if (!apt || !asz || csz <= 0 || csz > kMaxPoints) return bad();
@@ -474,6 +479,7 @@ PLAT_EXPORT BOOL Polygon(HDC hdc, const POINT* apt, int cpt) {
 }
 
 PLAT_EXPORT BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+    const Recorded rec(hdc, "Rectangle", {left, top, right, bottom});
     Dc* d = dc_of(hdc);
     if (!d) return bad_handle();
     if (!sane(POINT{left, top}) || !sane(POINT{right, bottom})) return bad();
@@ -497,6 +503,7 @@ PLAT_EXPORT BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 PLAT_EXPORT BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+    const Recorded rec(hdc, "Ellipse", {left, top, right, bottom});
     Dc* d = dc_of(hdc);
     if (!d) return bad_handle();
     if (!sane(POINT{left, top}) || !sane(POINT{right, bottom})) return bad();
@@ -541,6 +548,7 @@ PLAT_EXPORT BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 PLAT_EXPORT int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+    const Recorded rec(hDC, "FillRect", lprc ? std::initializer_list<long long>{lprc->left, lprc->top, lprc->right, lprc->bottom} : std::initializer_list<long long>{});
     Dc* d = dc_of(hDC);
     if (!d) return bad_handle();
     // A small number is a system colour index plus one; those are the brushes of the standard look.
@@ -557,6 +565,7 @@ PLAT_EXPORT int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
 }
 
 PLAT_EXPORT int FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+    const Recorded rec(hDC, "FrameRect", lprc ? std::initializer_list<long long>{lprc->left, lprc->top, lprc->right, lprc->bottom} : std::initializer_list<long long>{});
     Dc* d = dc_of(hDC);
     if (!d) return bad_handle();
     if (!lprc || !obj_of(hbr, OBJ_BRUSH)) return bad();
@@ -570,11 +579,13 @@ PLAT_EXPORT int FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
 }
 
 PLAT_EXPORT BOOL InvertRect(HDC hDC, const RECT* lprc) {
+    const Recorded rec(hDC, "InvertRect", lprc ? std::initializer_list<long long>{lprc->left, lprc->top, lprc->right, lprc->bottom} : std::initializer_list<long long>{});
     if (!lprc) return bad();
     return PatBlt(hDC, lprc->left, lprc->top, lprc->right - lprc->left, lprc->bottom - lprc->top, DSTINVERT);
 }
 
 PLAT_EXPORT BOOL DrawFocusRect(HDC hDC, const RECT* lprc) {
+    const Recorded rec(hDC, "DrawFocusRect", lprc ? std::initializer_list<long long>{lprc->left, lprc->top, lprc->right, lprc->bottom} : std::initializer_list<long long>{});
     Dc* d = dc_of(hDC);
     if (!d) return bad_handle();
     if (!lprc) return bad();
@@ -591,6 +602,7 @@ PLAT_EXPORT BOOL DrawFocusRect(HDC hDC, const RECT* lprc) {
 }
 
 PLAT_EXPORT BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
+    const Recorded rec(hdc, "PatBlt", {x, y, w, h, rop});
     Dc* d = dc_of(hdc);
     if (!d) return bad_handle();
     if (eng::rop_uses_src(BYTE(rop >> 16))) return bad();
@@ -600,6 +612,7 @@ PLAT_EXPORT BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
 
 PLAT_EXPORT BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
                             int wSrc, int hSrc, DWORD rop) {
+    const Recorded rec(hdcDest, "StretchBlt", {xDest, yDest, wDest, hDest, xSrc, ySrc, wSrc, hSrc, rop});
     Dc* d = dc_of(hdcDest);
     if (!d) return bad_handle();
     const bool needSrc = eng::rop_uses_src(BYTE(rop >> 16));
@@ -618,6 +631,7 @@ PLAT_EXPORT BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hD
 }
 
 PLAT_EXPORT BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
+    const Recorded rec(hdc, "BitBlt", {x, y, cx, cy, x1, y1, rop});
     return StretchBlt(hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
 }
 
@@ -662,6 +676,7 @@ PLAT_EXPORT int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int 
 }
 
 PLAT_EXPORT BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
+    const Recorded rec(hdc, "RoundRect", {left, top, right, bottom, width, height});
     Dc* d = dc_of(hdc);
     if (!d) return bad_handle();
     if (!sane(POINT{left, top}) || !sane(POINT{right, bottom}) || !sane(POINT{width, height})) return bad();
@@ -694,6 +709,7 @@ PLAT_EXPORT BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, in
 }
 
 PLAT_EXPORT BOOL DrawEdge(HDC hdc, RECT* qrc, UINT edge, UINT grfFlags) {
+    const Recorded rec(hdc, "DrawEdge", qrc ? std::initializer_list<long long>{qrc->left, qrc->top, qrc->right, qrc->bottom, edge, grfFlags} : std::initializer_list<long long>{});
     Dc* d = dc_of(hdc);
     if (!d) return bad_handle();
     if (!qrc) return bad();
@@ -759,6 +775,7 @@ BOOL use_path(HDC hdc, bool fill, bool stroke) {
 }  // namespace
 
 PLAT_EXPORT BOOL BeginPath(HDC hdc) {
+    const Recorded rec(hdc, "BeginPath", {});
     Dc* d = path_dc(hdc);
     if (!d) return FALSE;
     d->figures.clear();
@@ -769,6 +786,7 @@ PLAT_EXPORT BOOL BeginPath(HDC hdc) {
 }
 
 PLAT_EXPORT BOOL EndPath(HDC hdc) {
+    const Recorded rec(hdc, "EndPath", {});
     Dc* d = path_dc(hdc);
     if (!d) return FALSE;
     if (!d->pathOpen) { SetLastError(ERROR_INVALID_PARAMETER); return FALSE; }
@@ -794,6 +812,6 @@ PLAT_EXPORT BOOL CloseFigure(HDC hdc) {
     return TRUE;
 }
 
-PLAT_EXPORT BOOL FillPath(HDC hdc) { return use_path(hdc, true, false); }
-PLAT_EXPORT BOOL StrokePath(HDC hdc) { return use_path(hdc, false, true); }
-PLAT_EXPORT BOOL StrokeAndFillPath(HDC hdc) { return use_path(hdc, true, true); }
+PLAT_EXPORT BOOL FillPath(HDC hdc) { const Recorded rec(hdc, "FillPath", {}); return use_path(hdc, true, false); }
+PLAT_EXPORT BOOL StrokePath(HDC hdc) { const Recorded rec(hdc, "StrokePath", {}); return use_path(hdc, false, true); }
+PLAT_EXPORT BOOL StrokeAndFillPath(HDC hdc) { const Recorded rec(hdc, "StrokeAndFillPath", {}); return use_path(hdc, true, true); }

@@ -3,6 +3,7 @@
 #include "font_internal.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace gdi {
@@ -41,6 +42,9 @@ struct Dc {
     bool pathOpen = false, pathDone = false;
     std::vector<std::vector<POINT>> figures;
     std::vector<bool> figureClosed;
+    // The calls made on the DC, one a line, while recording.
+    bool recording = false;
+    std::string calls;
 };
 
 Dc* dc_of(HDC h);

@@ -74,6 +74,16 @@ Bitmap* draw_target(Dc* d, std::vector<RECT>& clip);
 // Device pixel of a logical point.
 POINT to_dev(const Dc* d, LONG x, LONG y);
 
+// Notes a drawing call in the DC's record when it records; calls made inside another recorded
+// call (BitBlt through StretchBlt, DrawTextW through TextOutW) are not noted again.
+class Recorded {
+public:
+    Recorded(HDC hdc, const char* name, std::initializer_list<long long> args, const WCHAR* text = nullptr, int cch = 0);
+    ~Recorded();
+    Recorded(const Recorded&) = delete;
+    Recorded& operator=(const Recorded&) = delete;
+};
+
 // Region arithmetic on rectangle lists.
 std::vector<RECT> combine_rects(const std::vector<RECT>& a, const std::vector<RECT>& b, int mode);
 int region_kind(const std::vector<RECT>& r);

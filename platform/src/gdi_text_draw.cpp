@@ -42,6 +42,7 @@ using namespace gdi;
 
 PLAT_EXPORT BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWSTR lpString, UINT c,
                              const INT* lpDx) {
+    const Recorded rec(hdc, "ExtTextOutW", {x, y, options}, lpString, c <= 8192 ? int(c) : 0);
     Dc* d = dc_of(hdc);
     if (!d) { SetLastError(ERROR_INVALID_HANDLE); return FALSE; }
     if ((c && !lpString) || c > 8192 || ((options & (ETO_OPAQUE | ETO_CLIPPED)) && !lprect)) return bad();
@@ -124,6 +125,7 @@ std::u16string ellipsize(HDC hdc, std::u16string s, LONG w) {
 }  // namespace
 
 PLAT_EXPORT int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, RECT* lprc, UINT format) {
+    const Recorded rec(hdc, "DrawTextW", lprc ? std::initializer_list<long long>{lprc->left, lprc->top, lprc->right, lprc->bottom, format} : std::initializer_list<long long>{}, lpchText, cchText);
     Dc* d = dc_of(hdc);
     if (!d) { SetLastError(ERROR_INVALID_HANDLE); return 0; }
     if (!lprc || (!lpchText && cchText != 0)) { bad(); return 0; }

@@ -258,6 +258,27 @@ TEST_F(GdiDraw, ClippedPaths) {
     EXPECT_EQ(s.ascii(), rows({"........", ".#####..", ".#...#..", ".#...#..", ".#####..", "........"}));
 }
 
+// A screen DC draws nothing, but its record shows each call once with its logical arguments.
+TEST_F(GdiDraw, RecordedCalls) {
+    HDC dc = GetDC(nullptr);
+    ASSERT_TRUE(PlatRecordDcCalls(dc, TRUE));
+    Rectangle(dc, 1, 2, 30, 40);
+    MoveToEx(dc, 5, 6, nullptr);
+    LineTo(dc, 7, 8);
+    BitBlt(dc, 0, 0, 10, 10, dc, 2, 3, SRCCOPY);         // made through StretchBlt, noted once
+    const std::u16string t = u"Hi";
+    TextOutW(dc, 3, 4, t.c_str(), 2);
+    char buf[512];
+    const DWORD n = PlatGetDcCalls(dc, buf, sizeof buf);
+    EXPECT_EQ(std::string(buf), "Rectangle 1,2,30,40\nMoveToEx 5,6\nLineTo 7,8\nBitBlt 0,0,10,10,2,3,13369376\n"
+                                "ExtTextOutW 3,4,0 \"Hi\"\n");
+    EXPECT_EQ(n, std::string(buf).size());
+    PlatRecordDcCalls(dc, FALSE);
+    EXPECT_EQ(PlatGetDcCalls(dc, buf, sizeof buf), 0u);
+    EXPECT_EQ(PlatGetDcCalls(nullptr, buf, sizeof buf), 0u);
+    ReleaseDC(nullptr, dc);
+}
+
 TEST_F(GdiDraw, StretchModes) {
     // A 4x1 source: black, white, white, black, shrunk to 2x1 and stretched to 8x1.
     Mem src(4, 1);

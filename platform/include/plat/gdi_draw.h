@@ -231,6 +231,13 @@ PLAT_EXPORT BOOL FillPath(HDC hdc);
 PLAT_EXPORT BOOL StrokePath(HDC hdc);
 PLAT_EXPORT BOOL StrokeAndFillPath(HDC hdc);
 
+// Recording: from PlatRecordDcCalls(hdc, TRUE) the DC keeps each drawing call made on it with its
+// logical arguments, one line each ("Rectangle 1,2,30,40"), for tests of geometry without pixels;
+// FALSE stops and clears. PlatGetDcCalls copies the record (cut to cb - 1, NUL-ended) and returns
+// its full length; 0 with the error set for a bad DC.
+PLAT_EXPORT BOOL PlatRecordDcCalls(HDC hdc, BOOL bOn);
+PLAT_EXPORT DWORD PlatGetDcCalls(HDC hdc, LPSTR pszCalls, DWORD cb);
+
 // Text, in the selected font and the text colour.
 PLAT_EXPORT BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c);
 PLAT_EXPORT BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWSTR lpString, UINT c,
