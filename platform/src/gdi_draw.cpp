@@ -431,11 +431,11 @@ PLAT_EXPORT BOOL LineTo(HDC hdc, int x, int y) {
 }
 
 PLAT_EXPORT BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
-    const Recorded rec(hdc, "Polyline", {cpt});
     Dc* d = dc_of(hdc);
     if (!d) return bad_handle();
     if (!apt || cpt < 2 || cpt > kMaxPoints) return bad();
     for (int i = 0; i < cpt; ++i) if (!sane(apt[i])) return bad();
+    const Recorded rec(hdc, "Polyline", apt, cpt);
     if (d->pathOpen) { add_figure(d, dev_points(d, apt, cpt), false); return TRUE; }
     const Canvas cv(d);
     Stroke(cv, *dc_pen(d)).path(dev_points(d, apt, cpt), false);
@@ -443,7 +443,6 @@ PLAT_EXPORT BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
 }
 
 PLAT_EXPORT BOOL PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz) {
-    const Recorded rec(hdc, "PolyPolygon", {csz});
     Dc* d = dc_of(hdc);
     if (!d) return bad_handle();
     if (!apt || !asz || csz <= 0 || csz > kMaxPoints) return bad();
@@ -454,6 +453,8 @@ PLAT_EXPORT BOOL PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz)
     }
     if (total > kMaxPoints) return bad();
     for (long long i = 0; i < total; ++i) if (!sane(apt[i])) return bad();
+    // Noted once the points are known to be there.
+    const Recorded rec(hdc, "PolyPolygon", apt, total);
     if (d->pathOpen) {
         for (int i = 0, at = 0; i < csz; at += asz[i++]) add_figure(d, dev_points(d, apt + at, asz[i]), true);
         return TRUE;

@@ -79,6 +79,8 @@ POINT to_dev(const Dc* d, LONG x, LONG y);
 class Recorded {
 public:
     Recorded(HDC hdc, const char* name, std::initializer_list<long long> args, const WCHAR* text = nullptr, int cch = 0);
+    // A call with points: their count, then each point ("Polyline 2: 0,0 5,5").
+    Recorded(HDC hdc, const char* name, const POINT* pts, long long n);
     ~Recorded();
     Recorded(const Recorded&) = delete;
     Recorded& operator=(const Recorded&) = delete;

@@ -30,6 +30,18 @@ Recorded::Recorded(HDC hdc, const char* name, std::initializer_list<long long> a
     out += '\n';
 }
 
+Recorded::Recorded(HDC hdc, const char* name, const POINT* pts, long long n) {
+    if (t_depth++ != 0) return;
+    Dc* d = dc_of(hdc);
+    if (!d || !d->recording) return;
+    std::string& out = d->calls;
+    out += name;
+    out += ' ' + std::to_string(n) + ':';
+    // Points past the first thousand are left out of the note, not out of the drawing.
+    for (long long i = 0; pts && i < n && i < 1000; ++i) out += ' ' + std::to_string(pts[i].x) + ',' + std::to_string(pts[i].y);
+    out += '\n';
+}
+
 Recorded::~Recorded() { --t_depth; }
 
 }  // namespace gdi

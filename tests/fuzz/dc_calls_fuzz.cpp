@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     void* bits = nullptr;
     HBITMAP target = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ oldBm = SelectObject(dc, target);
+    PlatRecordDcCalls(dc, r.byte() & 1);
     std::vector<HGDIOBJ> made;   // handles the sequence made, deleted ones kept to be used again
     std::vector<bool> live;
     auto pick = [&]() -> HGDIOBJ {
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     };
     auto keep = [&](HGDIOBJ h) { if (h) { made.push_back(h); live.push_back(true); } };
     while (r.n) {
-        const uint8_t op = r.byte() % 24;
+        const uint8_t op = r.byte() % 26;
         const int a = r.coord(), b = r.coord(), c = r.coord(), d = r.coord();
         switch (op) {
         case 0: keep(CreatePen(r.small(), r.byte(), RGB(r.byte(), r.byte(), r.byte()))); break;
@@ -65,10 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 17: IntersectClipRect(dc, a, b, c, d); ExcludeClipRect(dc, b, a, d, c); break;
         case 18: SelectClipRgn(dc, HRGN(pick())); break;
         case 19: if (r.byte() & 1) SaveDC(dc); else RestoreDC(dc, r.small()); break;
+        case 24: BeginPath(dc); break;
+        case 25: EndPath(dc); if (r.byte() & 1) StrokeAndFillPath(dc); else StrokePath(dc); break;
         case 20: { const char16_t t[] = u"Fuzz text\r\nwith words"; SetTextAlign(dc, r.byte()); TextOutW(dc, a, b, t, r.byte() % 22); break; }
         case 21: { const char16_t t[] = u"A &prefix and words to break"; RECT rc{a, b, c, d}; DrawTextW(dc, t, r.small(), &rc, UINT(r.byte()) << 8 | r.byte()); break; }
         case 22: { BITMAPINFO q{}; q.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), r.small(), r.small(), 1, WORD(r.byte() % 33), BI_RGB, 0, 0, 0, 0, 0};
                    std::vector<uint8_t> buf(64 * 48 * 4); GetDIBits(dc, HBITMAP(pick()), r.byte(), r.byte(), buf.data(), &q, 0); break; }
+        case 23: { const POINT p[] = {{a, b}, {c, d}, {b, a}}; Polyline(dc, p, r.byte() % 4); RoundRect(dc, a, b, c, d, r.small(), r.small()); break; }
         default: { BYTE buf[256]; GetBitmapBits(HBITMAP(pick()), r.byte(), buf); GetObjectW(pick(), r.byte(), buf); break; }
         }
     }

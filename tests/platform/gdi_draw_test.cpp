@@ -265,12 +265,14 @@ TEST_F(GdiDraw, RecordedCalls) {
     Rectangle(dc, 1, 2, 30, 40);
     MoveToEx(dc, 5, 6, nullptr);
     LineTo(dc, 7, 8);
+    const POINT tri[] = {{0, 0}, {9, 0}, {0, 9}};
+    Polygon(dc, tri, 3);
     BitBlt(dc, 0, 0, 10, 10, dc, 2, 3, SRCCOPY);         // made through StretchBlt, noted once
     const std::u16string t = u"Hi";
     TextOutW(dc, 3, 4, t.c_str(), 2);
     char buf[512];
     const DWORD n = PlatGetDcCalls(dc, buf, sizeof buf);
-    EXPECT_EQ(std::string(buf), "Rectangle 1,2,30,40\nMoveToEx 5,6\nLineTo 7,8\nBitBlt 0,0,10,10,2,3,13369376\n"
+    EXPECT_EQ(std::string(buf), "Rectangle 1,2,30,40\nMoveToEx 5,6\nLineTo 7,8\nPolyPolygon 3: 0,0 9,0 0,9\nBitBlt 0,0,10,10,2,3,13369376\n"
                                 "ExtTextOutW 3,4,0 \"Hi\"\n");
     EXPECT_EQ(n, std::string(buf).size());
     PlatRecordDcCalls(dc, FALSE);
