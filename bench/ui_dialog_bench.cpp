@@ -2,6 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/ui_fixture.h"
+#include "plat/gdi_draw.h"
+#include "plat/picture.h"
 
 namespace {
 
@@ -58,5 +60,27 @@ void BM_HundredControlDialog(benchmark::State& state)
     }
 }
 BENCHMARK(BM_HundredControlDialog)->Unit(benchmark::kMillisecond);
+
+// Painting the same dialog into a picture, as a person asking to see it waits for.
+void BM_HundredControlPicture(benchmark::State& state)
+{
+    DlgBuilder b = hundred_controls();
+    HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, bench_proc, 0);
+    RECT r{};
+    GetWindowRect(dlg, &r);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bm = CreateCompatibleBitmap(GetDC(nullptr), r.right - r.left, r.bottom - r.top);
+    HGDIOBJ old = SelectObject(dc, bm);
+    for (auto _ : state)
+        if (!PlatPaintWindowPicture(dlg, dc)) {
+            state.SkipWithError("the dialog was not painted");
+            break;
+        }
+    SelectObject(dc, old);
+    DeleteObject(bm);
+    DeleteDC(dc);
+    DestroyWindow(dlg);
+}
+BENCHMARK(BM_HundredControlPicture)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Screen and memory device contexts: saved states, device capabilities, mapping modes and the
 // selection of font objects.
 #include "gdi_internal.h"
+#include "gdi_objects.h"
 #include "eng_internal.h"
 
 #include <algorithm>
@@ -248,6 +249,7 @@ PLAT_EXPORT HFONT CreateFontIndirectW(const LOGFONTW* lplf) {
 PLAT_EXPORT HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
     Dc* d = dc_of(hdc);
     auto f = font_of(h);
+    if (d && !f) return select_drawing_object(d, h);
     if (!d || !f) { SetLastError(ERROR_INVALID_HANDLE); return nullptr; }
     HGDIOBJ old = d->st.hfont ? d->st.hfont : stock_font_handle();
     d->st.font = f;
@@ -258,13 +260,14 @@ PLAT_EXPORT HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
 PLAT_EXPORT BOOL DeleteObject(HGDIOBJ ho) {
     // A DC that still holds the font keeps its own reference to it.
     if (ho && ho == stock_font_handle()) return TRUE;
+    if (delete_drawing_object(ho)) return TRUE;
     if (!fonts().remove(ho)) return bad_handle();
     return TRUE;
 }
 
 PLAT_EXPORT int GetObjectW(HANDLE h, int c, LPVOID pv) {
     auto f = font_of(h);
-    if (!f) { bad_handle(); return 0; }
+    if (!f) return get_drawing_object(h, c, pv);
     if (!pv) return int(sizeof(LOGFONTW));
     const int n = std::min<int>(c, int(sizeof(LOGFONTW)));
     if (n <= 0) return 0;

@@ -3,11 +3,13 @@
 #include "font_internal.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace gdi {
 
 struct FontObj { LOGFONTW lf{}; };
+struct Obj;   // pens, brushes, bitmaps and regions (gdi_objects.h)
 
 struct DcState {
     int mapMode = MM_TEXT;
@@ -15,6 +17,14 @@ struct DcState {
     POINT worg{0, 0}, vorg{0, 0};
     std::shared_ptr<FontObj> font;
     HGDIOBJ hfont = nullptr;       // the handle selected, NULL for the default font
+    std::shared_ptr<Obj> pen, brush;   // NULL: the stock black pen and white brush
+    HGDIOBJ hpen = nullptr, hbrush = nullptr;
+    COLORREF text = 0, bk = 0xFFFFFF;
+    int bkMode = 2, rop2 = 13, fillMode = 1, stretchMode = 1;
+    UINT align = 0;
+    POINT cur{0, 0};
+    bool clipped = false;
+    std::vector<RECT> clip;        // device pixels, when clipped
 };
 
 struct Dc {
@@ -25,9 +35,21 @@ struct Dc {
     std::shared_ptr<fnt::Realized> realized;
     std::shared_ptr<FontObj> realizedFont;
     double realizedSx = 0, realizedSy = 0;
+    // What the DC draws into: NULL for the screen, a stock 1x1 monochrome bitmap for a new memory DC.
+    std::shared_ptr<Obj> bitmap;
+    HGDIOBJ hbitmap = nullptr;
+    // The path between BeginPath and its use: figures in device pixels.
+    bool pathOpen = false, pathDone = false;
+    std::vector<std::vector<POINT>> figures;
+    std::vector<bool> figureClosed;
+    // The calls made on the DC, one a line, while recording.
+    bool recording = false;
+    std::string calls;
 };
 
 Dc* dc_of(HDC h);
+std::shared_ptr<FontObj> font_of(HGDIOBJ h);
+HGDIOBJ stock_font_handle();
 // Device pixels per logical unit, across and down.
 double scale_x(const Dc* dc);
 double scale_y(const Dc* dc);

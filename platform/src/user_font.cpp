@@ -61,4 +61,18 @@ SIZE font_char_size(HFONT font)
     return it == f.byHandle.end() ? SIZE{8, 16} : it->second.cell;
 }
 
+bool dialog_font_face(HFONT font, std::u16string& face, int& points, int& weight, bool& italic)
+{
+    Fonts& f = fonts();
+    std::lock_guard<std::mutex> g(f.m);
+    auto it = f.byHandle.find(uintptr_t(font));
+    if (it == f.byHandle.end())
+        return false;
+    face = it->second.face;
+    points = it->second.points;
+    weight = it->second.weight;
+    italic = it->second.italic;
+    return true;
+}
+
 }  // namespace user

@@ -75,6 +75,8 @@ struct Window {
 std::recursive_mutex& table_lock();
 Window* win(HWND h);           // the live window, or null
 Window* win_checked(HWND h);   // same, with ERROR_INVALID_WINDOW_HANDLE when gone
+// The DC BeginPaint hands out: the picture's while one is being taken of the window, else NULL.
+HDC picture_dc(HWND h);
 template <class T> T* state(HWND h)
 {
     Window* w = win(h);
@@ -139,6 +141,8 @@ void reset_shell_calls();
 // real fonts arrive.
 HFONT dialog_font(const std::u16string& face, int points, int weight, bool italic);
 SIZE font_char_size(HFONT font);
+// What a dialog font handle stands for; false for a handle that is not one.
+bool dialog_font_face(HFONT font, std::u16string& face, int& points, int& weight, bool& italic);
 
 // The standard classes' procedures.
 LRESULT button_proc(HWND, UINT, WPARAM, LPARAM);

@@ -475,7 +475,8 @@ PLAT_EXPORT HDC BeginPaint(HWND h, PAINTSTRUCT* ps)
     *ps = PAINTSTRUCT{};
     ps->rcPaint = RECT{0, 0, client_width(w), client_height(w)};
     w->invalid = false;
-    return nullptr;
+    ps->hdc = picture_dc(h);
+    return ps->hdc;
 }
 
 PLAT_EXPORT BOOL EndPaint(HWND, const PAINTSTRUCT*) { return TRUE; }

@@ -1,0 +1,245 @@
+// Drawing on screen and memory device contexts: pens, brushes, bitmaps and clip rectangles, the
+// line, shape, fill, block-transfer and text calls, drawn into the bitmap selected in the DC.
+#pragma once
+#include "plat/types.h"
+#include "plat/error.h"
+#include "plat/gdi.h"
+#include "plat/gdi_dc.h"
+
+#define CLR_INVALID 0xFFFFFFFFu
+
+// Pen styles.
+#define PS_SOLID 0
+#define PS_DASH 1
+#define PS_DOT 2
+#define PS_DASHDOT 3
+#define PS_DASHDOTDOT 4
+#define PS_NULL 5
+#define PS_INSIDEFRAME 6
+#define PS_STYLE_MASK 0x0000000F
+#define PS_ENDCAP_ROUND 0x00000000
+#define PS_ENDCAP_SQUARE 0x00000100
+#define PS_ENDCAP_FLAT 0x00000200
+#define PS_ENDCAP_MASK 0x00000F00
+#define PS_JOIN_ROUND 0x00000000
+#define PS_JOIN_BEVEL 0x00001000
+#define PS_JOIN_MITER 0x00002000
+#define PS_JOIN_MASK 0x0000F000
+#define PS_COSMETIC 0x00000000
+#define PS_GEOMETRIC 0x00010000
+#define PS_TYPE_MASK 0x000F0000
+
+// Brush styles.
+#define BS_SOLID 0
+#define BS_NULL 1
+#define BS_HOLLOW BS_NULL
+#define BS_HATCHED 2
+#define BS_PATTERN 3
+#ifndef HS_HORIZONTAL
+#define HS_HORIZONTAL 0
+#define HS_VERTICAL 1
+#define HS_FDIAGONAL 2
+#define HS_BDIAGONAL 3
+#define HS_CROSS 4
+#define HS_DIAGCROSS 5
+#endif
+
+// Stock objects.
+#define WHITE_BRUSH 0
+#define LTGRAY_BRUSH 1
+#define GRAY_BRUSH 2
+#define DKGRAY_BRUSH 3
+#define BLACK_BRUSH 4
+#define NULL_BRUSH 5
+#define HOLLOW_BRUSH NULL_BRUSH
+#define WHITE_PEN 6
+#define BLACK_PEN 7
+#define NULL_PEN 8
+#define SYSTEM_FONT 13
+#define DEFAULT_GUI_FONT 17
+#define DC_BRUSH 18
+#define DC_PEN 19
+
+// Object types (GetObjectType).
+#define OBJ_PEN 1
+#define OBJ_BRUSH 2
+#define OBJ_DC 3
+#define OBJ_FONT 6
+#define OBJ_BITMAP 7
+#define OBJ_REGION 8
+#define OBJ_MEMDC 10
+
+// Background modes.
+#define TRANSPARENT 1
+#define OPAQUE 2
+
+// Text alignment.
+#define TA_NOUPDATECP 0
+#define TA_UPDATECP 1
+#define TA_LEFT 0
+#define TA_RIGHT 2
+#define TA_CENTER 6
+#define TA_TOP 0
+#define TA_BOTTOM 8
+#define TA_BASELINE 24
+
+// ExtTextOutW options.
+#define ETO_OPAQUE 0x0002
+#define ETO_CLIPPED 0x0004
+
+// DrawTextW formats.
+#define DT_TOP 0x00000000
+#define DT_LEFT 0x00000000
+#define DT_CENTER 0x00000001
+#define DT_RIGHT 0x00000002
+#define DT_VCENTER 0x00000004
+#define DT_BOTTOM 0x00000008
+#define DT_WORDBREAK 0x00000010
+#define DT_SINGLELINE 0x00000020
+#define DT_EXPANDTABS 0x00000040
+#define DT_NOCLIP 0x00000100
+#define DT_CALCRECT 0x00000400
+#define DT_NOPREFIX 0x00000800
+#define DT_END_ELLIPSIS 0x00008000
+
+// Region results and combinations.
+#define RGN_ERROR 0
+#define NULLREGION 1
+#define SIMPLEREGION 2
+#define COMPLEXREGION 3
+#define RGN_AND 1
+#define RGN_OR 2
+#define RGN_XOR 3
+#define RGN_DIFF 4
+#define RGN_COPY 5
+
+#define DIB_RGB_COLORS 0
+
+// DrawEdge: edges and sides.
+#define BDR_RAISEDOUTER 0x0001
+#define BDR_SUNKENOUTER 0x0002
+#define BDR_RAISEDINNER 0x0004
+#define BDR_SUNKENINNER 0x0008
+#define EDGE_RAISED (BDR_RAISEDOUTER | BDR_RAISEDINNER)
+#define EDGE_SUNKEN (BDR_SUNKENOUTER | BDR_SUNKENINNER)
+#define EDGE_ETCHED (BDR_SUNKENOUTER | BDR_RAISEDINNER)
+#define EDGE_BUMP (BDR_RAISEDOUTER | BDR_SUNKENINNER)
+#define BF_LEFT 0x0001
+#define BF_TOP 0x0002
+#define BF_RIGHT 0x0004
+#define BF_BOTTOM 0x0008
+#define BF_RECT (BF_LEFT | BF_TOP | BF_RIGHT | BF_BOTTOM)
+#define BF_MIDDLE 0x0800
+#define BF_ADJUST 0x2000
+
+struct LOGPEN { UINT lopnStyle; POINT lopnWidth; COLORREF lopnColor; };
+struct LOGBRUSH { UINT lbStyle; COLORREF lbColor; ULONG_PTR lbHatch; };
+struct BITMAP {
+    LONG bmType;
+    LONG bmWidth;
+    LONG bmHeight;
+    LONG bmWidthBytes;
+    WORD bmPlanes;
+    WORD bmBitsPixel;
+    LPVOID bmBits;
+};
+struct DIBSECTION {
+    BITMAP dsBm;
+    BITMAPINFOHEADER dsBmih;
+    DWORD dsBitfields[3];
+    HANDLE dshSection;
+    DWORD dsOffset;
+};
+
+// Objects.
+PLAT_EXPORT HPEN CreatePen(int iStyle, int cWidth, COLORREF color);
+PLAT_EXPORT HPEN ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush, DWORD cStyle, const DWORD* pstyle);
+PLAT_EXPORT HBRUSH CreateSolidBrush(COLORREF color);
+PLAT_EXPORT HBRUSH CreateHatchBrush(int iHatch, COLORREF color);
+PLAT_EXPORT HBRUSH CreatePatternBrush(HBITMAP hbm);
+PLAT_EXPORT HBRUSH CreateBrushIndirect(const LOGBRUSH* plbrush);
+PLAT_EXPORT HGDIOBJ GetStockObject(int i);
+PLAT_EXPORT DWORD GetObjectType(HGDIOBJ h);
+PLAT_EXPORT HGDIOBJ GetCurrentObject(HDC hdc, UINT type);
+PLAT_EXPORT HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const VOID* lpBits);
+PLAT_EXPORT HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy);
+PLAT_EXPORT HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, VOID** ppvBits, HANDLE hSection,
+                                     DWORD offset);
+PLAT_EXPORT int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, BITMAPINFO* lpbmi, UINT usage);
+PLAT_EXPORT int SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const VOID* lpBits, const BITMAPINFO* lpbmi,
+                          UINT usage);
+PLAT_EXPORT LONG GetBitmapBits(HBITMAP hbit, LONG cb, LPVOID lpvBits);
+PLAT_EXPORT HRGN CreateRectRgn(int x1, int y1, int x2, int y2);
+PLAT_EXPORT HRGN CreateRectRgnIndirect(const RECT* lprect);
+PLAT_EXPORT int CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode);
+PLAT_EXPORT int GetRgnBox(HRGN hrgn, RECT* lprc);
+PLAT_EXPORT BOOL PtInRegion(HRGN hrgn, int x, int y);
+PLAT_EXPORT int SelectClipRgn(HDC hdc, HRGN hrgn);
+PLAT_EXPORT int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
+PLAT_EXPORT int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
+PLAT_EXPORT int GetClipBox(HDC hdc, RECT* lprect);
+
+// Attributes.
+PLAT_EXPORT COLORREF SetTextColor(HDC hdc, COLORREF color);
+PLAT_EXPORT COLORREF GetTextColor(HDC hdc);
+PLAT_EXPORT COLORREF SetBkColor(HDC hdc, COLORREF color);
+PLAT_EXPORT COLORREF GetBkColor(HDC hdc);
+PLAT_EXPORT int SetBkMode(HDC hdc, int mode);
+PLAT_EXPORT int GetBkMode(HDC hdc);
+PLAT_EXPORT int SetROP2(HDC hdc, int rop2);
+PLAT_EXPORT int GetROP2(HDC hdc);
+PLAT_EXPORT UINT SetTextAlign(HDC hdc, UINT align);
+PLAT_EXPORT UINT GetTextAlign(HDC hdc);
+PLAT_EXPORT int SetPolyFillMode(HDC hdc, int mode);
+PLAT_EXPORT int GetPolyFillMode(HDC hdc);
+PLAT_EXPORT int SetStretchBltMode(HDC hdc, int mode);
+PLAT_EXPORT int GetStretchBltMode(HDC hdc);
+
+// Drawing.
+PLAT_EXPORT COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
+PLAT_EXPORT COLORREF GetPixel(HDC hdc, int x, int y);
+PLAT_EXPORT BOOL MoveToEx(HDC hdc, int x, int y, POINT* lppt);
+PLAT_EXPORT BOOL LineTo(HDC hdc, int x, int y);
+PLAT_EXPORT BOOL Polyline(HDC hdc, const POINT* apt, int cpt);
+PLAT_EXPORT BOOL Polygon(HDC hdc, const POINT* apt, int cpt);
+PLAT_EXPORT BOOL PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz);
+PLAT_EXPORT BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
+PLAT_EXPORT BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
+PLAT_EXPORT int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
+PLAT_EXPORT int FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
+PLAT_EXPORT BOOL InvertRect(HDC hDC, const RECT* lprc);
+PLAT_EXPORT BOOL DrawFocusRect(HDC hDC, const RECT* lprc);
+PLAT_EXPORT BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
+PLAT_EXPORT BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
+PLAT_EXPORT BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
+                            int wSrc, int hSrc, DWORD rop);
+PLAT_EXPORT BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height);
+PLAT_EXPORT BOOL DrawEdge(HDC hdc, RECT* qrc, UINT edge, UINT grfFlags);
+PLAT_EXPORT int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
+                              int SrcWidth, int SrcHeight, const VOID* lpBits, const BITMAPINFO* lpbmi, UINT iUsage,
+                              DWORD rop);
+// Copies the source but for the pixels of colour crTransparent.
+PLAT_EXPORT BOOL TransparentBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
+                                int wSrc, int hSrc, UINT crTransparent);
+
+// Paths: between BeginPath and EndPath the line and shape calls add figures instead of drawing.
+PLAT_EXPORT BOOL BeginPath(HDC hdc);
+PLAT_EXPORT BOOL EndPath(HDC hdc);
+PLAT_EXPORT BOOL AbortPath(HDC hdc);
+PLAT_EXPORT BOOL CloseFigure(HDC hdc);
+PLAT_EXPORT BOOL FillPath(HDC hdc);
+PLAT_EXPORT BOOL StrokePath(HDC hdc);
+PLAT_EXPORT BOOL StrokeAndFillPath(HDC hdc);
+
+// Recording: from PlatRecordDcCalls(hdc, TRUE) the DC keeps each drawing call made on it with its
+// logical arguments, one line each ("Rectangle 1,2,30,40"), for tests of geometry without pixels;
+// FALSE stops and clears. PlatGetDcCalls copies the record (cut to cb - 1, NUL-ended) and returns
+// its full length; 0 with the error set for a bad DC.
+PLAT_EXPORT BOOL PlatRecordDcCalls(HDC hdc, BOOL bOn);
+PLAT_EXPORT DWORD PlatGetDcCalls(HDC hdc, LPSTR pszCalls, DWORD cb);
+
+// Text, in the selected font and the text colour.
+PLAT_EXPORT BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c);
+PLAT_EXPORT BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWSTR lpString, UINT c,
+                             const INT* lpDx);
+PLAT_EXPORT int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, RECT* lprc, UINT format);

@@ -1,0 +1,818 @@
+// Drawing into the bitmap a DC holds: lines with the pen and its mix, filled shapes with the brush,
+// block transfers with ternary raster operations, all within the DC's clip rectangles. Filled
+// areas use the engine's span filler, so a shape covers the pixels whose centres lie inside it.
+#include "gdi_objects.h"
+#include "eng_internal.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <set>
+
+namespace gdi {
+
+POINT to_dev(const Dc* d, LONG x, LONG y) {
+    const DcState& s = d->st;
+    return POINT{LONG(std::lround(double(x - s.worg.x) * s.vext.cx / s.wext.cx + s.vorg.x)),
+                 LONG(std::lround(double(y - s.worg.y) * s.vext.cy / s.wext.cy + s.vorg.y))};
+}
+
+Bitmap* draw_target(Dc* d, std::vector<RECT>& clip) {
+    clip.clear();
+    if (d->screen) return nullptr;   // the screen shows nothing here; drawing on it succeeds
+    auto o = d->bitmap ? d->bitmap : stock_obj(-1);
+    Bitmap* bm = o->bm.get();
+    const RECT all{0, 0, bm->cx, bm->cy};
+    clip = d->st.clipped ? combine_rects(d->st.clip, {all}, RGN_AND) : std::vector<RECT>{all};
+    return bm;
+}
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The pixels a call may touch: the bitmap's, within the DC's clip.
+struct Canvas {
+    Dc* dc = nullptr;
+    Bitmap* bm = nullptr;
+    std::vector<RECT> clip;
+
+    explicit Canvas(Dc* d) : dc(d) { bm = draw_target(d, clip); }
+    // Calls f(x) for each visible pixel of row y in [x0, x1).
+    template <class F> void span(LONG y, LONG x0, LONG x1, F&& f) const {
+        for (const RECT& r : clip) {
+            if (y < r.top || y >= r.bottom) continue;
+            const LONG a = std::max(x0, r.left), b = std::min(x1, r.right);
+            for (LONG x = a; x < b; ++x) f(x);
+        }
+    }
+    bool visible(LONG x, LONG y) const {
+        for (const RECT& r : clip)
+            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+        return false;
+    }
+    RECT bounds() const {
+        RECT b{0, 0, 0, 0};
+        for (size_t i = 0; i < clip.size(); ++i)
+            b = i == 0 ? clip[i] : RECT{std::min(b.left, clip[i].left), std::min(b.top, clip[i].top),
+                                        std::max(b.right, clip[i].right), std::max(b.bottom, clip[i].bottom)};
+        return b;
+    }
+};
+
+ULONG mix2(int rop2, ULONG p, ULONG d) {
+    const ULONG t = ULONG(rop2 - 1) & 0xF;
+    ULONG r = 0;
+    for (int i = 0; i < 4; ++i)
+        if ((t >> i) & 1) r |= ((i & 2) ? p : ~p) & ((i & 1) ? d : ~d);
+    return r & 0xFFFFFF;
+}
+
+// 8x8 hatch patterns, one byte a row, the high bit leftmost.
+const BYTE kHatch[6][8] = {
+    {0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00},   // horizontal
+    {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08},   // vertical
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},   // forward diagonal
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},   // backward diagonal
+    {0x08, 0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08},   // cross
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},   // diagonal cross
+};
+
+// A brush's colour at a device pixel; false where it leaves the pixel alone (a hatch's gaps
+// in transparent mode, a null brush).
+bool brush_at(const Obj& b, const DcState& st, LONG x, LONG y, ULONG& v) {
+    switch (b.style) {
+    case BS_SOLID: v = to_px(b.color); return true;
+    case BS_HATCHED: {
+        const bool ink = (kHatch[b.hatch][y & 7] & (0x80 >> (x & 7))) != 0;
+        if (ink) { v = to_px(b.color); return true; }
+        if (st.bkMode != OPAQUE) return false;
+        v = to_px(st.bk);
+        return true;
+    }
+    case BS_PATTERN: {
+        const Bitmap& p = *b.pattern;
+        v = p.get(((x % p.cx) + p.cx) % p.cx, ((y % p.cy) + p.cy) % p.cy);
+        // A monochrome pattern takes the DC's colours.
+        if (p.bpp == 1) v = v ? to_px(st.bk) : to_px(st.text);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+// Fills device polygons (points in 28.4) with the brush and the DC's mix.
+void fill_polys(const Canvas& cv, const std::vector<std::vector<POINTFIX>>& polys, bool winding, const Obj& brush) {
+    if (!cv.bm || brush.style == BS_NULL || cv.clip.empty()) return;
+    const RECT b = cv.bounds();
+    const auto spans = eng::fill_spans(polys, winding, RECTL{b.left, b.top, b.right, b.bottom});
+    const DcState& st = cv.dc->st;
+    for (const auto& s : spans)
+        cv.span(s.y, s.x0, s.x1, [&](LONG x) {
+            ULONG v;
+            if (brush_at(brush, st, x, s.y, v)) cv.bm->put(x, s.y, mix2(st.rop2, v, cv.bm->get(x, s.y)));
+        });
+}
+
+std::vector<POINTFIX> rect_poly(double l, double t, double r, double b) {
+    auto f = [](double v) { return FIX(std::lround(v * 16)); };
+    return {{f(l), f(t)}, {f(r), f(t)}, {f(r), f(b)}, {f(l), f(b)}};
+}
+
+std::vector<POINTFIX> circle_poly(double cx, double cy, double rx, double ry) {
+    const int n = std::clamp(int(std::max(rx, ry) * 2), 8, 256);
+    std::vector<POINTFIX> v;
+    v.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * kPi * i / n;
+        v.push_back(POINTFIX{FIX(std::lround((cx + rx * std::cos(a)) * 16)), FIX(std::lround((cy + ry * std::sin(a)) * 16))});
+    }
+    return v;
+}
+
+// The on and off lengths of a pen style, in pixels; empty for a solid pen.
+std::vector<LONG> dash_pattern(const Obj& pen) {
+    const LONG unit = std::max<LONG>(pen.width, 1);
+    const bool geometric = (pen.style & PS_TYPE_MASK) == PS_GEOMETRIC;
+    std::vector<LONG> p;
+    switch (pen.style & PS_STYLE_MASK) {
+    case PS_DASH: p = {18, 6}; break;
+    case PS_DOT: p = {3, 3}; break;
+    case PS_DASHDOT: p = {9, 6, 3, 6}; break;
+    case PS_DASHDOTDOT: p = {9, 3, 3, 3, 3, 3}; break;
+    case 7: for (DWORD d : pen.dashes) p.push_back(LONG(d)); return p;
+    default: return p;
+    }
+    if (geometric)
+        for (LONG& v : p) v = v * unit / 3;   // geometric dashes grow with the pen
+    return p;
+}
+
+struct Stroke {
+    const Canvas& cv;
+    const Obj& pen;
+    std::vector<LONG> dashes;
+    LONG dashLen = 0;
+    LONG phase = 0;                 // distance into the pattern, carried from segment to segment
+
+    Stroke(const Canvas& c, const Obj& p) : cv(c), pen(p), dashes(dash_pattern(p)) {
+        for (LONG v : dashes) dashLen += v;
+        if (dashLen <= 0) dashes.clear();
+    }
+    bool on(LONG at) const {
+        if (dashes.empty()) return true;
+        LONG m = at % dashLen;
+        for (size_t i = 0; i < dashes.size(); ++i) {
+            if (m < dashes[i]) return i % 2 == 0;
+            m -= dashes[i];
+        }
+        return true;
+    }
+    LONG device_width() const {
+        if (pen.width <= 1) return 1;
+        return std::max<LONG>(1, LONG(std::lround(pen.width * scale_x(cv.dc))));
+    }
+
+    // A one-pixel line from a to b, b itself left out, as the original draws it.
+    void thin(POINT a, POINT b) {
+        const DcState& st = cv.dc->st;
+        const LONG dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
+        const LONG sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+        LONG err = dx + dy, x = a.x, y = a.y;
+        const ULONG pc = to_px(pen.color), bk = to_px(st.bk);
+        while (x != b.x || y != b.y) {
+            const bool ink = on(phase++);
+            if ((ink || st.bkMode == OPAQUE) && cv.visible(x, y))
+                cv.bm->put(x, y, mix2(st.rop2, ink ? pc : bk, cv.bm->get(x, y)));
+            const LONG e2 = 2 * err;
+            if (e2 >= dy) { err += dy; x += sx; }
+            if (e2 <= dx) { err += dx; y += sy; }
+        }
+    }
+
+    // A wide line through the points as one area, so that a mix touches each pixel once.
+    void wide(const std::vector<POINT>& pts, bool closed) {
+        const double w = device_width() / 2.0;
+        const UINT cap = pen.style & PS_ENDCAP_MASK, join = pen.style & PS_JOIN_MASK;
+        std::vector<std::vector<POINTFIX>> polys;
+        auto piece = [&](double ax, double ay, double bx, double by, bool startCap, bool endCap) {
+            const double len = std::hypot(bx - ax, by - ay);
+            if (len <= 0) return;
+            double ux = (bx - ax) / len, uy = (by - ay) / len;
+            const double ext = cap == PS_ENDCAP_SQUARE ? w : 0;
+            const double sa = startCap ? ext : 0, eb = endCap ? ext : 0;
+            const double nx = -uy * w, ny = ux * w;
+            const double x0 = ax - ux * sa, y0 = ay - uy * sa, x1 = bx + ux * eb, y1 = by + uy * eb;
+            auto f = [](double v) { return FIX(std::lround(v * 16)); };
+            polys.push_back({{f(x0 + nx), f(y0 + ny)}, {f(x1 + nx), f(y1 + ny)}, {f(x1 - nx), f(y1 - ny)}, {f(x0 - nx), f(y0 - ny)}});
+            if (cap == PS_ENDCAP_ROUND) {
+                if (startCap) polys.push_back(circle_poly(ax, ay, w, w));
+                if (endCap) polys.push_back(circle_poly(bx, by, w, w));
+            }
+        };
+        // Pixel centres sit half a pixel in from the coordinates the caller gives.
+        auto px = [](const POINT& p) { return std::pair<double, double>(p.x + 0.5, p.y + 0.5); };
+        const size_t n = pts.size();
+        const size_t segs = closed ? n : n - 1;
+        double along = 0;
+        for (size_t i = 0; i < segs; ++i) {
+            auto [ax, ay] = px(pts[i]);
+            auto [bx, by] = px(pts[(i + 1) % n]);
+            const double len = std::hypot(bx - ax, by - ay);
+            if (dashes.empty()) {
+                piece(ax, ay, bx, by, !closed && i == 0, !closed && i + 1 == segs);
+            } else {
+                // Walk the pattern along the segment, each dash a piece with its own caps.
+                double t = 0;
+                while (t < len) {
+                    LONG m = LONG(std::fmod(along + t, double(dashLen)));
+                    size_t k = 0;
+                    while (k < dashes.size() && m >= dashes[k]) { m -= dashes[k]; ++k; }
+                    const double left = std::min(double(dashes[k % dashes.size()] - m), len - t);
+                    if (k % 2 == 0)
+                        piece(ax + (bx - ax) * t / len, ay + (by - ay) * t / len, ax + (bx - ax) * (t + left) / len,
+                              ay + (by - ay) * (t + left) / len, true, true);
+                    t += std::max(left, 1.0);
+                }
+            }
+            along += len;
+            const bool inner = closed || i + 1 < segs;
+            if (inner && dashes.empty()) {
+                if (join == PS_JOIN_ROUND) polys.push_back(circle_poly(bx, by, w, w));
+                else {
+                    // Bevel (and miter, drawn as a bevel): the triangle between the two sides.
+                    auto [cx, cy] = px(pts[(i + 2) % n]);
+                    const double l1 = std::hypot(bx - ax, by - ay), l2 = std::hypot(cx - bx, cy - by);
+                    if (l1 > 0 && l2 > 0) {
+                        const double n1x = -(by - ay) / l1 * w, n1y = (bx - ax) / l1 * w;
+                        const double n2x = -(cy - by) / l2 * w, n2y = (cx - bx) / l2 * w;
+                        auto f = [](double v) { return FIX(std::lround(v * 16)); };
+                        polys.push_back({{f(bx), f(by)}, {f(bx + n1x), f(by + n1y)}, {f(bx + n2x), f(by + n2y)}});
+                        polys.push_back({{f(bx), f(by)}, {f(bx - n1x), f(by - n1y)}, {f(bx - n2x), f(by - n2y)}});
+                    }
+                }
+            }
+        }
+        Obj solid;
+        solid.type = OBJ_BRUSH;
+        solid.color = pen.color;
+        fill_polys(cv, polys, true, solid);
+    }
+
+    void path(const std::vector<POINT>& pts, bool closed) {
+        if (!cv.bm || (pen.style & PS_STYLE_MASK) == PS_NULL || pts.size() < 2) return;
+        if (device_width() > 1) { wide(pts, closed); return; }
+        for (size_t i = 0; i + 1 < pts.size(); ++i) thin(pts[i], pts[i + 1]);
+        if (closed) thin(pts.back(), pts.front());
+    }
+};
+
+std::vector<POINT> dev_points(const Dc* d, const POINT* p, int n) {
+    std::vector<POINT> v(size_t(n > 0 ? n : 0));
+    for (int i = 0; i < n; ++i) v[size_t(i)] = to_dev(d, p[i].x, p[i].y);
+    return v;
+}
+
+std::vector<POINTFIX> fix_poly(const std::vector<POINT>& v) {
+    std::vector<POINTFIX> o;
+    for (const POINT& p : v) o.push_back(POINTFIX{FIX(p.x * 16), FIX(p.y * 16)});
+    return o;
+}
+
+// Adds a figure to the open path; a one-point figure is a pen position that later lines extend.
+void add_figure(Dc* d, std::vector<POINT> pts, bool closed) {
+    d->figures.push_back(std::move(pts));
+    d->figureClosed.push_back(closed);
+}
+
+BOOL bad() { SetLastError(ERROR_INVALID_PARAMETER); return FALSE; }
+BOOL bad_handle() { SetLastError(ERROR_INVALID_HANDLE); return FALSE; }
+
+// Points beyond this are refused, so no arithmetic on them overflows.
+constexpr LONG kMaxCoord = 1 << 26;
+bool sane(const POINT& p) { return std::abs(p.x) <= kMaxCoord && std::abs(p.y) <= kMaxCoord; }
+constexpr int kMaxPoints = 1 << 20;
+
+RECT dev_rect(const Dc* d, int l, int t, int r, int b) {
+    const POINT a = to_dev(d, l, t), c = to_dev(d, r, b);
+    return RECT{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
+}
+
+}  // namespace
+
+// Block transfer with a ternary operation: the source (when given) sampled over its rectangle by
+// the stretch mode, the pattern from the destination's brush.
+BOOL blt(Dc* dd, RECT dst, bool flipX, bool flipY, Dc* sd, double sx0, double sy0, double sw, double sh, DWORD rop,
+         ULONG transparent = 0xFFFFFFFFu) {
+    const BYTE r3 = BYTE(rop >> 16);
+    const Canvas cv(dd);
+    if (!cv.bm) return TRUE;
+    const Obj& brush = *dc_brush(dd);
+    Bitmap* src = nullptr;
+    Bitmap snapshot;
+    if (sd && eng::rop_uses_src(r3)) {
+        const Canvas sc(sd);
+        src = sc.bm;
+        if (!src) return TRUE;
+        // A transfer within one bitmap reads the pixels as they were before it began.
+        if (src == cv.bm) {
+            snapshot = *src;
+            snapshot.own.assign(src->bits, src->bits + size_t(src->stride) * size_t(src->cy));
+            snapshot.bits = snapshot.own.data();
+            src = &snapshot;
+        }
+    }
+    const LONG dw = dst.right - dst.left, dh = dst.bottom - dst.top;
+    if (dw <= 0 || dh <= 0) return TRUE;
+    const DcState& st = dd->st;
+    const ULONG text = to_px(st.text), bk = to_px(st.bk);
+    const bool srcMono = src && src->bpp == 1, dstMono = cv.bm->bpp == 1;
+    const int mode = sd ? sd->st.stretchMode : COLORONCOLOR;
+    const ULONG srcBk = sd ? to_px(sd->st.bk) : 0;
+    auto convert = [&](ULONG v) -> ULONG {
+        if (srcMono && !dstMono) return v ? bk : text;
+        if (!srcMono && dstMono) return v == srcBk ? 0xFFFFFF : 0;
+        return v;
+    };
+    for (LONG y = dst.top; y < dst.bottom; ++y) {
+        cv.span(y, dst.left, dst.right, [&](LONG x) {
+            ULONG s = 0;
+            if (src) {
+                LONG ix = x - dst.left, iy = y - dst.top;
+                if (flipX) ix = dw - 1 - ix;
+                if (flipY) iy = dh - 1 - iy;
+                const double fx0 = sx0 + ix * sw / dw, fx1 = sx0 + (ix + 1) * sw / dw;
+                const double fy0 = sy0 + iy * sh / dh, fy1 = sy0 + (iy + 1) * sh / dh;
+                LONG ax = LONG(std::floor(fx0)), bx = std::max(ax + 1, LONG(std::ceil(fx1)));
+                LONG ay = LONG(std::floor(fy0)), by = std::max(ay + 1, LONG(std::ceil(fy1)));
+                if (mode == COLORONCOLOR || (bx - ax == 1 && by - ay == 1)) {
+                    ax = LONG(std::floor((fx0 + fx1) / 2));
+                    ay = LONG(std::floor((fy0 + fy1) / 2));
+                    bx = ax + 1;
+                    by = ay + 1;
+                }
+                ax = std::max<LONG>(ax, 0); ay = std::max<LONG>(ay, 0);
+                bx = std::min(bx, src->cx); by = std::min(by, src->cy);
+                if (ax >= bx || ay >= by) return;   // outside the source: left alone
+                ULONG acc = mode == WHITEONBLACK ? 0 : 0xFFFFFF;
+                ULONG sum[3] = {0, 0, 0}, n = 0;
+                for (LONG v = ay; v < by; ++v)
+                    for (LONG u = ax; u < bx; ++u) {
+                        const ULONG p = convert(src->get(u, v));
+                        if (mode == WHITEONBLACK) acc |= p;
+                        else acc &= p;
+                        sum[0] += p & 0xFF; sum[1] += (p >> 8) & 0xFF; sum[2] += (p >> 16) & 0xFF;
+                        ++n;
+                    }
+                if (mode == HALFTONE)
+                    acc = (sum[0] / n) | (sum[1] / n) << 8 | (sum[2] / n) << 16;
+                else if (mode == COLORONCOLOR)
+                    acc = convert(src->get(ax, ay));
+                s = acc;
+                if (s == transparent) return;
+            }
+            ULONG p = 0;
+            if (eng::rop_uses_pat(r3) && !brush_at(brush, st, x, y, p)) p = 0;
+            cv.bm->put(x, y, eng::rop3(r3, p, s, cv.bm->get(x, y)) & 0xFFFFFF);
+        });
+    }
+    return TRUE;
+}
+
+}  // namespace gdi
+
+using namespace gdi;
+
+PLAT_EXPORT COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
+    const Recorded rec(hdc, "SetPixel", {x, y, color});
+    Dc* d = dc_of(hdc);
+    if (!d) { bad_handle(); return CLR_INVALID; }
+    const Canvas cv(d);
+    const POINT p = to_dev(d, x, y);
+    if (!cv.bm || !cv.visible(p.x, p.y)) return CLR_INVALID;
+    cv.bm->put(p.x, p.y, to_px(color));
+    return to_rgb(cv.bm->get(p.x, p.y));
+}
+
+PLAT_EXPORT COLORREF GetPixel(HDC hdc, int x, int y) {
+    Dc* d = dc_of(hdc);
+    if (!d) { bad_handle(); return CLR_INVALID; }
+    const Canvas cv(d);
+    const POINT p = to_dev(d, x, y);
+    if (!cv.bm || !cv.visible(p.x, p.y)) return CLR_INVALID;
+    return to_rgb(cv.bm->get(p.x, p.y));
+}
+
+PLAT_EXPORT BOOL MoveToEx(HDC hdc, int x, int y, POINT* lppt) {
+    const Recorded rec(hdc, "MoveToEx", {x, y});
+    Dc* d = dc_of(hdc);
+    if (!d) return bad_handle();
+    if (lppt) *lppt = d->st.cur;
+    d->st.cur = POINT{x, y};
+    if (d->pathOpen) add_figure(d, {to_dev(d, x, y)}, false);
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL LineTo(HDC hdc, int x, int y) {
+    const Recorded rec(hdc, "LineTo", {x, y});
+    Dc* d = dc_of(hdc);
+    if (!d) return bad_handle();
+    const POINT pts[2] = {d->st.cur, POINT{x, y}};
+    if (!sane(pts[1])) return bad();
+    d->st.cur = pts[1];
+    if (d->pathOpen) {
+        if (d->figures.empty() || d->figureClosed.back()) add_figure(d, {to_dev(d, pts[0].x, pts[0].y)}, false);
+        d->figures.back().push_back(to_dev(d, x, y));
+        return TRUE;
+    }
+    const Canvas cv(d);
+    Stroke(cv, *dc_pen(d)).path(dev_points(d, pts, 2), false);
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
+    Dc* d = dc_of(hdc);
+    if (!d) return bad_handle();
+    if (!apt || cpt < 2 || cpt > kMaxPoints) return bad();
+    for (int i = 0; i < cpt; ++i) if (!sane(apt[i])) return bad();
+    const Recorded rec(hdc, "Polyline", apt, cpt);
+    if (d->pathOpen) { add_figure(d, dev_points(d, apt, cpt), false); return TRUE; }
+    const Canvas cv(d);
+    Stroke(cv, *dc_pen(d)).path(dev_points(d, apt, cpt), false);
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz) {
+    Dc* d = dc_of(hdc);
+    if (!d) return bad_handle();
+    if (!apt || !asz || csz <= 0 || csz > kMaxPoints) return bad();
+    long long total = 0;
+    for (int i = 0; i < csz; ++i) {
+        if (asz[i] < 2) return bad();
+        total += asz[i];
+    }
+    if (total > kMaxPoints) return bad();
+    for (long long i = 0; i < total; ++i) if (!sane(apt[i])) return bad();
+    // Noted once the points are known to be there.
+    const Recorded rec(hdc, "PolyPolygon", apt, total);
+    if (d->pathOpen) {
+        for (int i = 0, at = 0; i < csz; at += asz[i++]) add_figure(d, dev_points(d, apt + at, asz[i]), true);
+        return TRUE;
+    }
+    const Canvas cv(d);
+    std::vector<std::vector<POINT>> figs;
+    std::vector<std::vector<POINTFIX>> polys;
+    const POINT* p = apt;
+    for (int i = 0; i < csz; ++i) {
+        figs.push_back(dev_points(d, p, asz[i]));
+        polys.push_back(fix_poly(figs.back()));
+        p += asz[i];
+    }
+    fill_polys(cv, polys, d->st.fillMode == WINDING, *dc_brush(d));
+    Stroke s(cv, *dc_pen(d));
+    for (const auto& f : figs) s.path(f, true);
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL Polygon(HDC hdc, const POINT* apt, int cpt) {
+    const INT n = cpt;
+    return PolyPolygon(hdc, apt, &n, 1);
+}
+
+PLAT_EXPORT BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+    const Recorded rec(hdc, "Rectangle", {left, top, right, bottom});
+    Dc* d = dc_of(hdc);
+    if (!d) return bad_handle();
+    if (!sane(POINT{left, top}) || !sane(POINT{right, bottom})) return bad();
+    const Canvas cv(d);
+    const RECT r = dev_rect(d, left, top, right, bottom);
+    if (d->pathOpen) {
+        add_figure(d, {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}}, true);
+        return TRUE;
+    }
+    const Obj& pen = *dc_pen(d);
+    if ((pen.style & PS_STYLE_MASK) == PS_NULL) {
+        // Without a pen the area is a pixel smaller each way.
+        fill_polys(cv, {rect_poly(r.left, r.top, r.right - 1, r.bottom - 1)}, false, *dc_brush(d));
+        return TRUE;
+    }
+    if (r.right - r.left < 2 || r.bottom - r.top < 2) return TRUE;
+    fill_polys(cv, {rect_poly(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1)}, false, *dc_brush(d));
+    const std::vector<POINT> edge = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
+    Stroke(cv, pen).path(edge, true);
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+    const Recorded rec(hdc, "Ellipse", {left, top, right, bottom});
+    Dc* d = dc_of(hdc);
+    if (!d) return bad_handle();
+    if (!sane(POINT{left, top}) || !sane(POINT{right, bottom})) return bad();
+    const Canvas cv(d);
+    const RECT r = dev_rect(d, left, top, right, bottom);
+    if (r.right - r.left < 1 || r.bottom - r.top < 1) return TRUE;
+    const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
+    const double rx = (r.right - r.left) / 2.0, ry = (r.bottom - r.top) / 2.0;
+    if (!d->pathOpen) fill_polys(cv, {circle_poly(cx, cy, rx - 0.5, ry - 0.5)}, false, *dc_brush(d));
+    // The outline runs through the centres of the outermost pixels.
+    const int n = std::clamp(int(std::max(rx, ry) * 4), 8, 512);
+    std::vector<POINT> edge;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * kPi * i / n;
+        const POINT p{LONG(std::floor(cx - 0.5 + (rx - 0.5) * std::cos(a) + 0.5)),
+                      LONG(std::floor(cy - 0.5 + (ry - 0.5) * std::sin(a) + 0.5))};
+        if (edge.empty() || p.x != edge.back().x || p.y != edge.back().y) edge.push_back(p);
+    }
+    if (d->pathOpen) { add_figure(d, edge, true); return TRUE; }
+    Obj pen = *dc_pen(d);
+    if ((pen.style & PS_STYLE_MASK) != PS_NULL && Stroke(cv, pen).device_width() <= 1) {
+        // Each outline pixel once, so that a mix such as XOR leaves no doubled points.
+        std::set<std::pair<LONG, LONG>> seen;
+        const DcState& st = d->st;
+        for (size_t i = 0; i < edge.size(); ++i) {
+            const POINT a = edge[i], b = edge[(i + 1) % edge.size()];
+            LONG dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y), sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+            LONG err = dx + dy, x = a.x, y = a.y;
+            while (x != b.x || y != b.y) {
+                if (seen.insert({x, y}).second) {
+                    if (cv.visible(x, y)) cv.bm->put(x, y, mix2(st.rop2, to_px(pen.color), cv.bm->get(x, y)));
+                }
+                const LONG e2 = 2 * err;
+                if (e2 >= dy) { err += dy; x += sx; }
+                if (e2 <= dx) { err += dx; y += sy; }
+            }
+        }
+    } else {
+        Stroke(cv, pen).path(edge, true);
+    }
+    return TRUE;
+}
+
+PLAT_EXPORT int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+    const Recorded rec(hDC, "FillRect", lprc ? std::initializer_list<long long>{lprc->left, lprc->top, lprc->right, lprc->bottom} : std::initializer_list<long long>{});
+    Dc* d = dc_of(hDC);
+    if (!d) return bad_handle();
+    // A small number is a system colour index plus one; those are the brushes of the standard look.
+    std::shared_ptr<Obj> brush = obj_of(hbr, OBJ_BRUSH);
+    if (!brush || !lprc) return bad();
+    const Canvas cv(d);
+    const RECT r = dev_rect(d, lprc->left, lprc->top, lprc->right, lprc->bottom);
+    // FillRect paints with the brush as it is, whatever the DC's mix.
+    const int rop = d->st.rop2;
+    d->st.rop2 = R2_COPYPEN;
+    fill_polys(cv, {rect_poly(r.left, r.top, r.right, r.bottom)}, false, *brush);
+    d->st.rop2 = rop;
+    return TRUE;
+}
+
+PLAT_EXPORT int FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+    const Recorded rec(hDC, "FrameRect", lprc ? std::initializer_list<long long>{lprc->left, lprc->top, lprc->right, lprc->bottom} : std::initializer_list<long long>{});
+    Dc* d = dc_of(hDC);
+    if (!d) return bad_handle();
+    if (!lprc || !obj_of(hbr, OBJ_BRUSH)) return bad();
+    const RECT& r = *lprc;
+    if (r.right <= r.left || r.bottom <= r.top) return TRUE;
+    const RECT sides[4] = {{r.left, r.top, r.right, r.top + 1}, {r.left, r.bottom - 1, r.right, r.bottom},
+                           {r.left, r.top + 1, r.left + 1, r.bottom - 1}, {r.right - 1, r.top + 1, r.right, r.bottom - 1}};
+    for (const RECT& s : sides)
+        if (s.left < s.right && s.top < s.bottom) FillRect(hDC, &s, hbr);
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL InvertRect(HDC hDC, const RECT* lprc) {
+    const Recorded rec(hDC, "InvertRect", lprc ? std::initializer_list<long long>{lprc->left, lprc->top, lprc->right, lprc->bottom} : std::initializer_list<long long>{});
+    if (!lprc) return bad();
+    return PatBlt(hDC, lprc->left, lprc->top, lprc->right - lprc->left, lprc->bottom - lprc->top, DSTINVERT);
+}
+
+PLAT_EXPORT BOOL DrawFocusRect(HDC hDC, const RECT* lprc) {
+    const Recorded rec(hDC, "DrawFocusRect", lprc ? std::initializer_list<long long>{lprc->left, lprc->top, lprc->right, lprc->bottom} : std::initializer_list<long long>{});
+    Dc* d = dc_of(hDC);
+    if (!d) return bad_handle();
+    if (!lprc) return bad();
+    const Canvas cv(d);
+    if (!cv.bm) return TRUE;
+    // A dotted frame, every other pixel inverted, so that drawing it twice takes it away.
+    const RECT r = dev_rect(d, lprc->left, lprc->top, lprc->right, lprc->bottom);
+    auto inv = [&](LONG x, LONG y) {
+        if (((x + y) & 1) == 0 && cv.visible(x, y)) cv.bm->put(x, y, ~cv.bm->get(x, y) & 0xFFFFFF);
+    };
+    for (LONG x = r.left; x < r.right; ++x) { inv(x, r.top); if (r.bottom - 1 > r.top) inv(x, r.bottom - 1); }
+    for (LONG y = r.top + 1; y < r.bottom - 1; ++y) { inv(r.left, y); if (r.right - 1 > r.left) inv(r.right - 1, y); }
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
+    const Recorded rec(hdc, "PatBlt", {x, y, w, h, rop});
+    Dc* d = dc_of(hdc);
+    if (!d) return bad_handle();
+    if (eng::rop_uses_src(BYTE(rop >> 16))) return bad();
+    const RECT r = dev_rect(d, x, y, x + w, y + h);
+    return blt(d, r, false, false, nullptr, 0, 0, 0, 0, rop);
+}
+
+PLAT_EXPORT BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
+                            int wSrc, int hSrc, DWORD rop) {
+    const Recorded rec(hdcDest, "StretchBlt", {xDest, yDest, wDest, hDest, xSrc, ySrc, wSrc, hSrc, rop});
+    Dc* d = dc_of(hdcDest);
+    if (!d) return bad_handle();
+    const bool needSrc = eng::rop_uses_src(BYTE(rop >> 16));
+    Dc* s = hdcSrc ? dc_of(hdcSrc) : nullptr;
+    if (needSrc && !s) return bad_handle();
+    if (!sane(POINT{xDest, yDest}) || !sane(POINT{wDest, hDest}) || !sane(POINT{xSrc, ySrc}) || !sane(POINT{wSrc, hSrc}))
+        return bad();
+    const POINT a = to_dev(d, xDest, yDest), b = to_dev(d, xDest + wDest, yDest + hDest);
+    POINT sa{xSrc, ySrc}, sb{xSrc + wSrc, ySrc + hSrc};
+    if (s) { sa = to_dev(s, sa.x, sa.y); sb = to_dev(s, sb.x, sb.y); }
+    // Opposite signs of the two widths (or heights) mirror the picture.
+    const bool flipX = (b.x < a.x) != (sb.x < sa.x), flipY = (b.y < a.y) != (sb.y < sa.y);
+    const RECT r{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    return blt(d, r, flipX, flipY, needSrc ? s : nullptr, std::min(sa.x, sb.x), std::min(sa.y, sb.y),
+               std::abs(sb.x - sa.x), std::abs(sb.y - sa.y), rop);
+}
+
+PLAT_EXPORT BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
+    const Recorded rec(hdc, "BitBlt", {x, y, cx, cy, x1, y1, rop});
+    return StretchBlt(hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
+}
+
+PLAT_EXPORT BOOL TransparentBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
+                                int wSrc, int hSrc, UINT crTransparent) {
+    Dc* d = dc_of(hdcDest);
+    Dc* s = dc_of(hdcSrc);
+    if (!d || !s) return bad_handle();
+    // Sizes are positive here: the call does not mirror.
+    if (wDest <= 0 || hDest <= 0 || wSrc <= 0 || hSrc <= 0 || !sane(POINT{xDest, yDest}) || !sane(POINT{wDest, hDest}) ||
+        !sane(POINT{xSrc, ySrc}) || !sane(POINT{wSrc, hSrc}))
+        return bad();
+    const RECT r = dev_rect(d, xDest, yDest, xDest + wDest, yDest + hDest);
+    const POINT sa = to_dev(s, xSrc, ySrc), sb = to_dev(s, xSrc + wSrc, ySrc + hSrc);
+    return blt(d, r, false, false, s, std::min(sa.x, sb.x), std::min(sa.y, sb.y), std::abs(sb.x - sa.x),
+               std::abs(sb.y - sa.y), SRCCOPY, to_px(crTransparent & 0xFFFFFF));
+}
+
+PLAT_EXPORT int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
+                              int SrcWidth, int SrcHeight, const VOID* lpBits, const BITMAPINFO* lpbmi, UINT iUsage,
+                              DWORD rop) {
+    if (!dc_of(hdc)) { bad_handle(); return 0; }
+    if (!lpBits || !lpbmi || iUsage != DIB_RGB_COLORS) { bad(); return 0; }
+    // The caller's bits become a DIB section of a memory DC for the time of the transfer.
+    const BITMAPINFOHEADER& h = lpbmi->bmiHeader;
+    HDC mem = CreateCompatibleDC(hdc);
+    void* bits = nullptr;
+    HBITMAP bm = CreateDIBSection(mem, lpbmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    int lines = 0;
+    if (bm) {
+        const LONG rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+        lines = SetDIBits(mem, bm, 0, UINT(rows), lpBits, lpbmi, DIB_RGB_COLORS);
+        HGDIOBJ old = SelectObject(mem, bm);
+        // The source rectangle counts rows from the bottom of a bottom-up DIB.
+        const int sy = h.biHeight > 0 ? int(rows) - ySrc - SrcHeight : ySrc;
+        if (lines <= 0 || !StretchBlt(hdc, xDest, yDest, DestWidth, DestHeight, mem, xSrc, sy, SrcWidth, SrcHeight, rop)) lines = 0;
+        SelectObject(mem, old);
+        DeleteObject(bm);
+    }
+    DeleteDC(mem);
+    return lines;
+}
+
+PLAT_EXPORT BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
+    const Recorded rec(hdc, "RoundRect", {left, top, right, bottom, width, height});
+    Dc* d = dc_of(hdc);
+    if (!d) return bad_handle();
+    if (!sane(POINT{left, top}) || !sane(POINT{right, bottom}) || !sane(POINT{width, height})) return bad();
+    const Canvas cv(d);
+    const RECT r = dev_rect(d, left, top, right, bottom);
+    if (r.right - r.left < 2 || r.bottom - r.top < 2) return TRUE;
+    const double rx = std::min(std::abs(width * scale_x(d)), double(r.right - r.left)) / 2;
+    const double ry = std::min(std::abs(height * scale_y(d)), double(r.bottom - r.top)) / 2;
+    // The outline through the centres of the edge pixels, the corners quarter ellipses.
+    auto outline = [&](double inset) {
+        std::vector<POINTFIX> v;
+        const double l = r.left + inset, t = r.top + inset, rr = r.right - inset, b = r.bottom - inset;
+        const double ex = std::max(rx - inset, 0.0), ey = std::max(ry - inset, 0.0);
+        const double cx[4] = {rr - ex, l + ex, l + ex, rr - ex}, cy[4] = {t + ey, t + ey, b - ey, b - ey};
+        for (int q = 0; q < 4; ++q)
+            for (int i = 0; i <= 8; ++i) {
+                const double a = (q * 90 + i * 90.0 / 8) * kPi / 180;
+                v.push_back(POINTFIX{FIX(std::lround((cx[q] + ex * std::cos(a)) * 16)), FIX(std::lround((cy[q] - ey * std::sin(a)) * 16))});
+            }
+        return v;
+    };
+    fill_polys(cv, {outline(0.5)}, false, *dc_brush(d));
+    std::vector<POINT> edge;
+    for (const POINTFIX& p : outline(0.5)) {
+        const POINT q{LONG(std::floor(p.x / 16.0)), LONG(std::floor(p.y / 16.0))};
+        if (edge.empty() || q.x != edge.back().x || q.y != edge.back().y) edge.push_back(q);
+    }
+    Stroke(cv, *dc_pen(d)).path(edge, true);
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL DrawEdge(HDC hdc, RECT* qrc, UINT edge, UINT grfFlags) {
+    const Recorded rec(hdc, "DrawEdge", qrc ? std::initializer_list<long long>{qrc->left, qrc->top, qrc->right, qrc->bottom, edge, grfFlags} : std::initializer_list<long long>{});
+    Dc* d = dc_of(hdc);
+    if (!d) return bad_handle();
+    if (!qrc) return bad();
+    // Outer then inner line: raised edges light above and left, sunken ones the other way round.
+    const COLORREF light = RGB(255, 255, 255), face = RGB(240, 240, 240), shadow = RGB(160, 160, 160), dark = RGB(105, 105, 105);
+    RECT r = *qrc;
+    auto side = [&](RECT s, COLORREF c) {
+        HBRUSH b = CreateSolidBrush(c);
+        FillRect(hdc, &s, b);
+        DeleteObject(b);
+    };
+    const struct { UINT raised, sunken; COLORREF hiR, loR, hiS, loS; } layers[2] = {
+        {BDR_RAISEDOUTER, BDR_SUNKENOUTER, face, dark, shadow, light},
+        {BDR_RAISEDINNER, BDR_SUNKENINNER, light, shadow, dark, face},
+    };
+    for (const auto& l : layers) {
+        if (!(edge & (l.raised | l.sunken))) continue;
+        const bool raised = (edge & l.raised) != 0;
+        const COLORREF hi = raised ? l.hiR : l.hiS, lo = raised ? l.loR : l.loS;
+        if (r.right <= r.left || r.bottom <= r.top) break;
+        if (grfFlags & BF_LEFT) side(RECT{r.left, r.top, r.left + 1, r.bottom}, hi);
+        if (grfFlags & BF_TOP) side(RECT{r.left, r.top, r.right, r.top + 1}, hi);
+        if (grfFlags & BF_RIGHT) side(RECT{r.right - 1, r.top, r.right, r.bottom}, lo);
+        if (grfFlags & BF_BOTTOM) side(RECT{r.left, r.bottom - 1, r.right, r.bottom}, lo);
+        if (grfFlags & BF_LEFT) ++r.left;
+        if (grfFlags & BF_TOP) ++r.top;
+        if (grfFlags & BF_RIGHT) --r.right;
+        if (grfFlags & BF_BOTTOM) --r.bottom;
+    }
+    if ((grfFlags & BF_MIDDLE) && r.right > r.left && r.bottom > r.top) side(r, face);
+    if (grfFlags & BF_ADJUST) *qrc = r;
+    return TRUE;
+}
+
+namespace {
+Dc* path_dc(HDC hdc) {
+    Dc* d = dc_of(hdc);
+    if (!d) bad_handle();
+    return d;
+}
+
+// Draws the finished path and discards it; without one, fails as the original does.
+BOOL use_path(HDC hdc, bool fill, bool stroke) {
+    Dc* d = path_dc(hdc);
+    if (!d) return FALSE;
+    if (!d->pathDone) { SetLastError(ERROR_INVALID_PARAMETER); return FALSE; }
+    const Canvas cv(d);
+    if (fill) {
+        std::vector<std::vector<POINTFIX>> polys;
+        for (const auto& f : d->figures)
+            if (f.size() > 2) polys.push_back(fix_poly(f));
+        fill_polys(cv, polys, d->st.fillMode == WINDING, *dc_brush(d));
+    }
+    if (stroke) {
+        Stroke s(cv, *dc_pen(d));
+        for (size_t i = 0; i < d->figures.size(); ++i) s.path(d->figures[i], fill || d->figureClosed[i]);
+    }
+    d->figures.clear();
+    d->figureClosed.clear();
+    d->pathDone = false;
+    return TRUE;
+}
+}  // namespace
+
+PLAT_EXPORT BOOL BeginPath(HDC hdc) {
+    const Recorded rec(hdc, "BeginPath", {});
+    Dc* d = path_dc(hdc);
+    if (!d) return FALSE;
+    d->figures.clear();
+    d->figureClosed.clear();
+    d->pathOpen = true;
+    d->pathDone = false;
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL EndPath(HDC hdc) {
+    const Recorded rec(hdc, "EndPath", {});
+    Dc* d = path_dc(hdc);
+    if (!d) return FALSE;
+    if (!d->pathOpen) { SetLastError(ERROR_INVALID_PARAMETER); return FALSE; }
+    d->pathOpen = false;
+    d->pathDone = true;
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL AbortPath(HDC hdc) {
+    Dc* d = path_dc(hdc);
+    if (!d) return FALSE;
+    d->pathOpen = d->pathDone = false;
+    d->figures.clear();
+    d->figureClosed.clear();
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL CloseFigure(HDC hdc) {
+    Dc* d = path_dc(hdc);
+    if (!d) return FALSE;
+    if (!d->pathOpen || d->figures.empty()) { SetLastError(ERROR_INVALID_PARAMETER); return FALSE; }
+    d->figureClosed.back() = true;
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL FillPath(HDC hdc) { const Recorded rec(hdc, "FillPath", {}); return use_path(hdc, true, false); }
+PLAT_EXPORT BOOL StrokePath(HDC hdc) { const Recorded rec(hdc, "StrokePath", {}); return use_path(hdc, false, true); }
+PLAT_EXPORT BOOL StrokeAndFillPath(HDC hdc) { const Recorded rec(hdc, "StrokeAndFillPath", {}); return use_path(hdc, true, true); }

@@ -1,0 +1,96 @@
+// Pens, brushes, bitmaps and regions behind their handles, shared by the object calls and the
+// drawing calls.
+#pragma once
+#include "gdi_internal.h"
+#include "plat/gdi_draw.h"
+
+#include <memory>
+#include <vector>
+
+namespace gdi {
+
+// Pixels as 0x00RRGGBB, whatever the storage: 1 bit (0 black, 1 white), 24 or 32 bits.
+struct Bitmap {
+    LONG cx = 0, cy = 0;
+    int bpp = 32;
+    LONG stride = 0;
+    bool bottomUp = false;         // DIB sections with a positive height
+    bool dib = false;
+    std::vector<BYTE> own;
+    BYTE* bits = nullptr;
+
+    BYTE* line(LONG y) const { return bits + ptrdiff_t(bottomUp ? cy - 1 - y : y) * stride; }
+    ULONG get(LONG x, LONG y) const {
+        const BYTE* p = line(y);
+        if (bpp == 1) return (p[x >> 3] & (0x80 >> (x & 7))) ? 0xFFFFFFu : 0;
+        p += x * (bpp / 8);
+        return ULONG(p[0]) | ULONG(p[1]) << 8 | ULONG(p[2]) << 16;
+    }
+    void put(LONG x, LONG y, ULONG v) {
+        BYTE* p = line(y);
+        if (bpp == 1) {
+            const bool white = ((v & 0xFF) + ((v >> 8) & 0xFF) + ((v >> 16) & 0xFF)) >= 384;
+            if (white) p[x >> 3] |= BYTE(0x80 >> (x & 7));
+            else p[x >> 3] &= BYTE(~(0x80 >> (x & 7)));
+            return;
+        }
+        p += x * (bpp / 8);
+        p[0] = BYTE(v);
+        p[1] = BYTE(v >> 8);
+        p[2] = BYTE(v >> 16);
+    }
+};
+
+struct Obj {
+    DWORD type = 0;                // OBJ_PEN, OBJ_BRUSH, OBJ_BITMAP, OBJ_REGION
+    bool stock = false;
+    // Pens and brushes.
+    UINT style = 0;                // PS_ or BS_ style
+    LONG width = 1;
+    COLORREF color = 0;
+    LONG hatch = 0;
+    std::vector<DWORD> dashes;     // a user style of ExtCreatePen
+    std::shared_ptr<Bitmap> pattern;
+    // Bitmaps.
+    std::shared_ptr<Bitmap> bm;
+    // Regions: non-overlapping rectangles.
+    std::vector<RECT> rects;
+};
+
+std::shared_ptr<Obj> obj_of(HGDIOBJ h, DWORD type = 0);   // type 0: any
+std::shared_ptr<Obj> stock_obj(int i);
+HGDIOBJ stock_handle(int i);
+// The DC's pen and brush, the stock ones when none was selected.
+std::shared_ptr<Obj> dc_pen(const Dc* d);
+std::shared_ptr<Obj> dc_brush(const Dc* d);
+
+// The SelectObject, DeleteObject and GetObjectW cases of pens, brushes, bitmaps and regions.
+HGDIOBJ select_drawing_object(Dc* d, HGDIOBJ h);
+bool delete_drawing_object(HGDIOBJ h);
+int get_drawing_object(HGDIOBJ h, int c, void* pv);
+
+// The bitmap a DC draws into (NULL for the screen) and its visible rectangles in device pixels.
+Bitmap* draw_target(Dc* d, std::vector<RECT>& clip);
+// Device pixel of a logical point.
+POINT to_dev(const Dc* d, LONG x, LONG y);
+
+// Notes a drawing call in the DC's record when it records; calls made inside another recorded
+// call (BitBlt through StretchBlt, DrawTextW through TextOutW) are not noted again.
+class Recorded {
+public:
+    Recorded(HDC hdc, const char* name, std::initializer_list<long long> args, const WCHAR* text = nullptr, int cch = 0);
+    // A call with points: their count, then each point ("Polyline 2: 0,0 5,5").
+    Recorded(HDC hdc, const char* name, const POINT* pts, long long n);
+    ~Recorded();
+    Recorded(const Recorded&) = delete;
+    Recorded& operator=(const Recorded&) = delete;
+};
+
+// Region arithmetic on rectangle lists.
+std::vector<RECT> combine_rects(const std::vector<RECT>& a, const std::vector<RECT>& b, int mode);
+int region_kind(const std::vector<RECT>& r);
+
+inline ULONG to_px(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+inline COLORREF to_rgb(ULONG p) { return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF); }
+
+}  // namespace gdi

@@ -1,0 +1,207 @@
+// Text drawn into a DC's bitmap: glyphs of the selected font in the text colour, placed by the
+// DC's alignment, over an opaque cell when asked; and DrawTextW's lines, breaks and ellipsis.
+#include "gdi_objects.h"
+#include "plat/fonts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace gdi {
+namespace {
+
+BOOL bad() { SetLastError(ERROR_INVALID_PARAMETER); return FALSE; }
+
+bool in(const std::vector<RECT>& clip, LONG x, LONG y) {
+    for (const RECT& r : clip)
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+    return false;
+}
+
+void fill(Bitmap* bm, const std::vector<RECT>& clip, const RECT& r, ULONG v) {
+    for (const RECT& c : clip) {
+        const LONG l = std::max(r.left, c.left), t = std::max(r.top, c.top);
+        const LONG rr = std::min(r.right, c.right), b = std::min(r.bottom, c.bottom);
+        for (LONG y = t; y < b; ++y)
+            for (LONG x = l; x < rr; ++x) bm->put(x, y, v);
+    }
+}
+
+// Device advances of the string: the caller's spacing (logical units) or the font's.
+std::vector<LONG> advances(Dc* d, fnt::Realized& f, LPCWSTR s, UINT c, const INT* dx) {
+    std::vector<LONG> a(c);
+    for (UINT i = 0; i < c; ++i)
+        a[i] = dx ? LONG(std::lround(dx[i] * scale_x(d))) : f.advance_px(f.glyph_index(s[i]));
+    return a;
+}
+
+}  // namespace
+}  // namespace gdi
+
+using namespace gdi;
+
+PLAT_EXPORT BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWSTR lpString, UINT c,
+                             const INT* lpDx) {
+    const Recorded rec(hdc, "ExtTextOutW", {x, y, options}, lpString, c <= 8192 ? int(c) : 0);
+    Dc* d = dc_of(hdc);
+    if (!d) { SetLastError(ERROR_INVALID_HANDLE); return FALSE; }
+    if ((c && !lpString) || c > 8192 || ((options & (ETO_OPAQUE | ETO_CLIPPED)) && !lprect)) return bad();
+    std::vector<RECT> clip;
+    Bitmap* bm = draw_target(d, clip);
+    auto font = dc_font(d);
+    if (!font) return FALSE;
+    RECT box{0, 0, 0, 0};
+    if (lprect) {
+        const POINT a = to_dev(d, lprect->left, lprect->top), b = to_dev(d, lprect->right, lprect->bottom);
+        box = RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    }
+    if (bm && (options & ETO_OPAQUE)) fill(bm, clip, box, to_px(d->st.bk));
+    if (options & ETO_CLIPPED) clip = combine_rects(clip, {box}, RGN_AND);
+
+    TEXTMETRICW tm;
+    fnt::device_text_metrics(*font, tm);
+    const auto adv = advances(d, *font, lpString, c, lpDx);
+    LONG width = 0;
+    for (LONG a : adv) width += a;
+    const UINT al = d->st.align;
+    const bool cp = (al & TA_UPDATECP) != 0;
+    POINT o = to_dev(d, cp ? d->st.cur.x : x, cp ? d->st.cur.y : y);
+    const LONG start = (al & TA_CENTER) == TA_CENTER ? o.x - width / 2 : (al & TA_RIGHT) ? o.x - width : o.x;
+    const LONG base = (al & TA_BASELINE) == TA_BASELINE ? o.y : (al & TA_BOTTOM) ? o.y - tm.tmDescent : o.y + tm.tmAscent;
+    if (cp && (al & TA_CENTER) != TA_CENTER) {
+        const LONG logical = LONG(std::lround(width / scale_x(d)));
+        d->st.cur.x += (al & TA_RIGHT) ? -logical : logical;
+    }
+    if (!bm) return TRUE;
+    if (d->st.bkMode == OPAQUE)
+        fill(bm, clip, RECT{start, base - tm.tmAscent, start + width, base + tm.tmDescent}, to_px(d->st.bk));
+    const ULONG ink = to_px(d->st.text);
+    LONG pen = start;
+    for (UINT i = 0; i < c; ++i) {
+        fnt::GlyphImage img;
+        if (font->render(font->glyph_index(lpString[i]), nullptr, img) && img.cx > 0) {
+            const LONG pitch = (img.cx + 31) / 32 * 4;
+            for (LONG gy = 0; gy < img.cy; ++gy)
+                for (LONG gx = 0; gx < img.cx; ++gx) {
+                    if (!(img.bits[size_t(gy * pitch + gx / 8)] & (0x80 >> (gx % 8)))) continue;
+                    const LONG px = pen + img.left + gx, py = base + img.top + gy;
+                    if (in(clip, px, py)) bm->put(px, py, ink);
+                }
+        }
+        pen += adv[i];
+    }
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) {
+    if (c < 0) return bad();
+    return ExtTextOutW(hdc, x, y, 0, nullptr, lpString, UINT(c), nullptr);
+}
+
+namespace {
+LONG text_width(HDC hdc, const std::u16string& s) {
+    SIZE sz{0, 0};
+    if (!s.empty()) GetTextExtentPoint32W(hdc, s.c_str(), int(s.size()), &sz);
+    return sz.cx;
+}
+
+// The text with its prefix marks taken out: "&&" stands for "&", a lone "&" marks a mnemonic.
+std::u16string strip_prefix(const std::u16string& s) {
+    std::u16string o;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == u'&' && i + 1 < s.size()) { o += s[++i]; continue; }
+        if (s[i] == u'&') continue;
+        o += s[i];
+    }
+    return o;
+}
+
+// Cuts the line to fit `w` with "..." at its end.
+std::u16string ellipsize(HDC hdc, std::u16string s, LONG w) {
+    if (text_width(hdc, s) <= w) return s;
+    while (!s.empty() && text_width(hdc, s + u"...") > w) s.pop_back();
+    return s + u"...";
+}
+}  // namespace
+
+PLAT_EXPORT int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, RECT* lprc, UINT format) {
+    const Recorded rec(hdc, "DrawTextW", lprc ? std::initializer_list<long long>{lprc->left, lprc->top, lprc->right, lprc->bottom, format} : std::initializer_list<long long>{}, lpchText, cchText);
+    Dc* d = dc_of(hdc);
+    if (!d) { SetLastError(ERROR_INVALID_HANDLE); return 0; }
+    if (!lprc || (!lpchText && cchText != 0)) { bad(); return 0; }
+    std::u16string text;
+    if (cchText < 0) { for (const WCHAR* p = lpchText; *p; ++p) text += char16_t(*p); }
+    else for (int i = 0; i < cchText; ++i) text += char16_t(lpchText[i]);
+    if (!(format & DT_NOPREFIX)) text = strip_prefix(text);
+    if (format & DT_EXPANDTABS) {
+        std::u16string o;
+        for (char16_t ch : text) o += ch == u'\t' ? std::u16string(8, u' ') : std::u16string(1, ch);
+        text = o;
+    }
+    TEXTMETRICW tm;
+    if (!GetTextMetricsW(hdc, &tm)) return 0;
+    const LONG width = lprc->right - lprc->left;
+
+    // Lines: hard breaks, then (with DT_WORDBREAK) words that go past the right edge.
+    std::vector<std::u16string> lines;
+    if (format & DT_SINGLELINE) {
+        std::u16string one;
+        for (char16_t ch : text) one += (ch == u'\r' || ch == u'\n') ? u' ' : ch;
+        lines.push_back(one);
+    } else {
+        std::u16string cur;
+        for (size_t i = 0; i <= text.size(); ++i) {
+            if (i == text.size() || text[i] == u'\n' || text[i] == u'\r') {
+                if (i < text.size() && text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+                if (!(format & DT_WORDBREAK)) { lines.push_back(cur); cur.clear(); continue; }
+                std::u16string line;
+                size_t p = 0;
+                while (p <= cur.size()) {
+                    size_t q = cur.find(u' ', p);
+                    if (q == std::u16string::npos) q = cur.size();
+                    const std::u16string word = cur.substr(p, q - p);
+                    const std::u16string tryLine = line.empty() ? word : line + u" " + word;
+                    if (!line.empty() && text_width(hdc, tryLine) > width) { lines.push_back(line); line = word; }
+                    else line = tryLine;
+                    p = q + 1;
+                }
+                lines.push_back(line);
+                cur.clear();
+                continue;
+            }
+            cur += text[i];
+        }
+    }
+    if (format & DT_END_ELLIPSIS)
+        for (auto& l : lines) l = ellipsize(hdc, l, width);
+
+    const LONG lineH = tm.tmHeight;
+    const LONG total = lineH * LONG(lines.size());
+    if (format & DT_CALCRECT) {
+        LONG w = 0;
+        for (const auto& l : lines) w = std::max(w, text_width(hdc, l));
+        lprc->right = lprc->left + w;
+        lprc->bottom = lprc->top + total;
+        return total;
+    }
+    LONG top = lprc->top;
+    if (format & DT_SINGLELINE) {
+        if (format & DT_VCENTER) top = lprc->top + (lprc->bottom - lprc->top - lineH) / 2;
+        else if (format & DT_BOTTOM) top = lprc->bottom - lineH;
+    }
+    const UINT oldAlign = SetTextAlign(hdc, TA_LEFT | TA_TOP);
+    int saved = 0;
+    if (!(format & DT_NOCLIP)) {
+        saved = SaveDC(hdc);
+        IntersectClipRect(hdc, lprc->left, lprc->top, lprc->right, lprc->bottom);
+    }
+    for (const auto& l : lines) {
+        const LONG w = text_width(hdc, l);
+        const LONG x = (format & DT_CENTER) ? lprc->left + (width - w) / 2 : (format & DT_RIGHT) ? lprc->right - w : lprc->left;
+        TextOutW(hdc, x, top, l.c_str(), int(l.size()));
+        top += lineH;
+    }
+    if (saved) RestoreDC(hdc, saved);
+    SetTextAlign(hdc, oldAlign);
+    return total;
+}

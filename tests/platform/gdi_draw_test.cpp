@@ -1,0 +1,460 @@
+// Drawing on memory DCs, checked pixel by pixel against small expected pictures and against a
+// plain reference computed in the test.
+#include "plat/win.h"
+#include "plat/gdi_draw.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0), kRed = RGB(255, 0, 0);
+
+// A memory DC holding a 32-bit DIB section of w x h, filled white.
+struct Mem {
+    HDC dc = nullptr;
+    HBITMAP bm = nullptr;
+    HGDIOBJ old = nullptr;
+    DWORD* bits = nullptr;
+    int w, h;
+    Mem(int w_, int h_) : w(w_), h(h_) {
+        dc = CreateCompatibleDC(nullptr);
+        BITMAPINFO bi{};
+        bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* p = nullptr;
+        bm = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
+        bits = static_cast<DWORD*>(p);
+        old = SelectObject(dc, bm);
+        RECT r{0, 0, w, h};
+        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    }
+    ~Mem() {
+        SelectObject(dc, old);
+        DeleteObject(bm);
+        DeleteDC(dc);
+    }
+    // The picture as rows of '#' (black), '.' (white), 'r' (red) and '?' for anything else, read
+    // from the bits themselves (GetPixel sees only what the clip lets through).
+    std::string ascii() const {
+        std::string s;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const DWORD c = bits[y * w + x] & 0xFFFFFF;
+                s += c == 0 ? '#' : c == 0xFFFFFF ? '.' : c == 0xFF0000 ? 'r' : '?';
+            }
+            s += '\n';
+        }
+        return s;
+    }
+};
+
+std::string rows(std::initializer_list<const char*> r) {
+    std::string s;
+    for (const char* l : r) (s += l) += '\n';
+    return s;
+}
+
+class GdiDraw : public ::testing::Test {};
+
+TEST_F(GdiDraw, ShapesCoverTheirPixels) {
+    struct Case { const char* name; void (*draw)(HDC); std::string want; };
+    const Case cases[] = {
+        {"rectangle: pen border, brush inside", [](HDC dc) {
+             SelectObject(dc, CreateSolidBrush(kRed));
+             Rectangle(dc, 1, 1, 6, 5);
+         }, rows({"........", ".#####..", ".#rrr#..", ".#rrr#..", ".#####..", "........"})},
+        {"rectangle without pen is a pixel smaller", [](HDC dc) {
+             SelectObject(dc, GetStockObject(NULL_PEN));
+             SelectObject(dc, GetStockObject(BLACK_BRUSH));
+             Rectangle(dc, 1, 1, 6, 5);
+         }, rows({"........", ".####...", ".####...", ".####...", "........", "........"})},
+        {"line leaves its last point", [](HDC dc) {
+             MoveToEx(dc, 0, 0, nullptr);
+             LineTo(dc, 5, 0);
+             LineTo(dc, 5, 3);
+         }, rows({"######..", ".....#..", ".....#..", "........", "........", "........"})},
+        {"diagonal line", [](HDC dc) {
+             MoveToEx(dc, 0, 0, nullptr);
+             LineTo(dc, 4, 4);
+         }, rows({"#.......", ".#......", "..#.....", "...#....", "........", "........"})},
+        {"fill rect ignores the mix", [](HDC dc) {
+             SetROP2(dc, R2_NOP);
+             RECT r{2, 1, 5, 3};
+             FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+         }, rows({"........", "..###...", "..###...", "........", "........", "........"})},
+        {"frame rect", [](HDC dc) {
+             RECT r{1, 1, 5, 5};
+             FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+         }, rows({"........", ".####...", ".#..#...", ".#..#...", ".####...", "........"})},
+        {"polygon, alternate fill leaves the hole", [](HDC dc) {
+             SelectObject(dc, GetStockObject(NULL_PEN));
+             SelectObject(dc, GetStockObject(BLACK_BRUSH));
+             const POINT p[] = {{0, 0}, {6, 0}, {6, 6}, {0, 6}, {0, 0}, {2, 2}, {4, 2}, {4, 4}, {2, 4}, {2, 2}};
+             Polygon(dc, p, 10);
+         }, rows({"######..", "######..", "##..##..", "##..##..", "######..", "######.."})},
+        {"polygon, winding fill fills the hole", [](HDC dc) {
+             SetPolyFillMode(dc, WINDING);
+             SelectObject(dc, GetStockObject(NULL_PEN));
+             SelectObject(dc, GetStockObject(BLACK_BRUSH));
+             const POINT p[] = {{0, 0}, {6, 0}, {6, 6}, {0, 6}, {0, 0}, {2, 2}, {4, 2}, {4, 4}, {2, 4}, {2, 2}};
+             Polygon(dc, p, 10);
+         }, rows({"######..", "######..", "######..", "######..", "######..", "######.."})},
+        {"clip rectangles", [](HDC dc) {
+             IntersectClipRect(dc, 1, 1, 7, 5);
+             ExcludeClipRect(dc, 3, 2, 5, 4);
+             RECT r{0, 0, 8, 6};
+             FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+         }, rows({"........", ".######.", ".##..##.", ".##..##.", ".######.", "........"})},
+        {"hatch brush, transparent background", [](HDC dc) {
+             SetBkMode(dc, TRANSPARENT);
+             RECT r{0, 0, 8, 6};
+             FillRect(dc, &r, CreateHatchBrush(HS_CROSS, kBlack));
+         }, rows({"....#...", "....#...", "....#...", "....#...", "########", "....#..."})},
+        {"dotted pen, opaque gaps in the background colour", [](HDC dc) {
+             SelectObject(dc, CreatePen(PS_DOT, 1, kBlack));
+             SetBkColor(dc, kRed);
+             MoveToEx(dc, 0, 0, nullptr);
+             LineTo(dc, 8, 0);
+         }, rows({"###rrr##", "........", "........", "........", "........", "........"})},
+        {"ellipse inside its box", [](HDC dc) {
+             SelectObject(dc, GetStockObject(BLACK_BRUSH));
+             Ellipse(dc, 0, 0, 6, 6);
+         }, rows({".####...", "######..", "######..", "######..", "######..", ".####...", })},
+    };
+    for (const Case& c : cases) {
+        Mem m(8, 6);
+        c.draw(m.dc);
+        EXPECT_EQ(m.ascii(), c.want) << c.name;
+    }
+}
+
+// Every binary mix against every pen/destination bit pair, compared with the truth table it names.
+TEST_F(GdiDraw, Rop2TruthTables) {
+    for (int rop = R2_BLACK; rop <= R2_WHITE; ++rop) {
+        Mem m(2, 2);
+        // Left column white, right column black; the top row drawn with a black pen, the bottom with white.
+        RECT r{1, 0, 2, 2};
+        FillRect(m.dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        SetROP2(m.dc, rop);
+        SelectObject(m.dc, GetStockObject(BLACK_PEN));
+        MoveToEx(m.dc, 0, 0, nullptr);
+        LineTo(m.dc, 2, 0);
+        SelectObject(m.dc, GetStockObject(WHITE_PEN));
+        MoveToEx(m.dc, 0, 1, nullptr);
+        LineTo(m.dc, 2, 1);
+        const int t = rop - 1;
+        auto want = [&](int p, int d) { return ((t >> (p * 2 + d)) & 1) ? kWhite : kBlack; };
+        EXPECT_EQ(GetPixel(m.dc, 0, 0), want(0, 1)) << rop;
+        EXPECT_EQ(GetPixel(m.dc, 1, 0), want(0, 0)) << rop;
+        EXPECT_EQ(GetPixel(m.dc, 0, 1), want(1, 1)) << rop;
+        EXPECT_EQ(GetPixel(m.dc, 1, 1), want(1, 0)) << rop;
+    }
+}
+
+// Ternary operations of BitBlt on a random-ish picture, against the bitwise formula per pixel.
+TEST_F(GdiDraw, Rop3AgainstReference) {
+    const DWORD rops[] = {SRCCOPY, SRCPAINT, SRCAND, SRCINVERT, SRCERASE, NOTSRCCOPY, NOTSRCERASE, MERGECOPY,
+                          MERGEPAINT, PATCOPY, PATPAINT, PATINVERT, DSTINVERT, BLACKNESS, WHITENESS, 0x00B8074A};
+    const COLORREF pat = RGB(0x30, 0xC0, 0x5A);
+    for (DWORD rop : rops) {
+        Mem src(4, 4), dst(4, 4);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) {
+                SetPixel(src.dc, x, y, RGB(x * 60, y * 70, (x * y * 37) & 0xFF));
+                SetPixel(dst.dc, x, y, RGB(255 - y * 50, x * 33, 0x99));
+            }
+        SelectObject(dst.dc, CreateSolidBrush(pat));
+        std::vector<COLORREF> before;
+        for (int y = 0; y < 4; ++y) for (int x = 0; x < 4; ++x) before.push_back(GetPixel(dst.dc, x, y));
+        ASSERT_TRUE(BitBlt(dst.dc, 0, 0, 4, 4, src.dc, 0, 0, rop));
+        const BYTE r = BYTE(rop >> 16);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) {
+                const DWORD p = pat, s = GetPixel(src.dc, x, y), d = before[size_t(y * 4 + x)];
+                DWORD want = 0;
+                for (int i = 0; i < 8; ++i)
+                    if ((r >> i) & 1) want |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+                EXPECT_EQ(GetPixel(dst.dc, x, y), want & 0xFFFFFF) << std::hex << rop << " at " << x << "," << y;
+            }
+    }
+}
+
+// Overlapping source and destination in one bitmap: the copy reads the picture as it was.
+TEST_F(GdiDraw, OverlappingBlitWithinOneBitmap) {
+    Mem m(6, 1);
+    SetPixel(m.dc, 0, 0, kBlack);
+    SetPixel(m.dc, 1, 0, kRed);
+    ASSERT_TRUE(BitBlt(m.dc, 1, 0, 4, 1, m.dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(m.ascii(), rows({"##r..."}));
+}
+
+TEST_F(GdiDraw, TransparentAndDibTransfers) {
+    // TransparentBlt leaves the destination where the source has the transparent colour.
+    Mem src(3, 1), dst(3, 1);
+    SetPixel(src.dc, 0, 0, kRed);
+    SetPixel(src.dc, 2, 0, kBlack);
+    RECT r{0, 0, 3, 1};
+    FillRect(dst.dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ASSERT_TRUE(TransparentBlt(dst.dc, 0, 0, 3, 1, src.dc, 0, 0, 3, 1, kWhite));
+    EXPECT_EQ(dst.ascii(), rows({"r##"}));
+    EXPECT_FALSE(TransparentBlt(dst.dc, 0, 0, -3, 1, src.dc, 0, 0, 3, 1, kWhite));
+
+    // StretchDIBits from a bottom-up 24-bit DIB of 2x2: its first row in memory is the bottom one.
+    BITMAPINFO bi{};
+    bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    const BYTE px[16] = {0, 0, 255, 0, 0, 0, 0, 0,          // bottom: red, black
+                         255, 255, 255, 255, 255, 255, 0, 0};  // top: white, white
+    Mem m(4, 4);
+    EXPECT_EQ(StretchDIBits(m.dc, 0, 0, 4, 4, 0, 0, 2, 2, px, &bi, DIB_RGB_COLORS, SRCCOPY), 2);
+    EXPECT_EQ(m.ascii(), rows({"....", "....", "rr##", "rr##"}));
+}
+
+TEST_F(GdiDraw, RoundRectAndEdges) {
+    Mem m(10, 8);
+    SelectObject(m.dc, GetStockObject(BLACK_BRUSH));
+    RoundRect(m.dc, 0, 0, 10, 8, 6, 6);
+    // Corners cut away, edges and middle covered.
+    EXPECT_EQ(GetPixel(m.dc, 0, 0), kWhite);
+    EXPECT_EQ(GetPixel(m.dc, 9, 7), kWhite);
+    EXPECT_EQ(GetPixel(m.dc, 5, 0), kBlack);
+    EXPECT_EQ(GetPixel(m.dc, 0, 4), kBlack);
+    EXPECT_EQ(GetPixel(m.dc, 5, 4), kBlack);
+
+    Mem e(6, 6);
+    RECT r{0, 0, 6, 6};
+    ASSERT_TRUE(DrawEdge(e.dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST));
+    EXPECT_EQ(r.left, 2);
+    EXPECT_EQ(r.bottom, 4);
+    EXPECT_EQ(GetPixel(e.dc, 0, 3), RGB(160, 160, 160));   // sunken: shadow above and left
+    EXPECT_EQ(GetPixel(e.dc, 5, 3), kWhite);               // light below and right
+    EXPECT_EQ(GetPixel(e.dc, 1, 3), RGB(105, 105, 105));
+}
+
+// A path collects figures without drawing; filling it under a clip covers only the clipped part.
+TEST_F(GdiDraw, ClippedPaths) {
+    Mem m(8, 6);
+    SelectObject(m.dc, GetStockObject(BLACK_BRUSH));
+    ASSERT_TRUE(BeginPath(m.dc));
+    MoveToEx(m.dc, 0, 0, nullptr);
+    LineTo(m.dc, 6, 0);
+    LineTo(m.dc, 6, 6);
+    LineTo(m.dc, 0, 6);
+    CloseFigure(m.dc);
+    ASSERT_TRUE(EndPath(m.dc));
+    EXPECT_EQ(m.ascii(), rows({"........", "........", "........", "........", "........", "........"}));
+    IntersectClipRect(m.dc, 2, 1, 8, 4);
+    ASSERT_TRUE(FillPath(m.dc));
+    EXPECT_EQ(m.ascii(), rows({"........", "..####..", "..####..", "..####..", "........", "........"}));
+    EXPECT_FALSE(FillPath(m.dc));   // the path is used up
+
+    Mem s(8, 6);
+    BeginPath(s.dc);
+    Rectangle(s.dc, 1, 1, 6, 5);
+    EndPath(s.dc);
+    ASSERT_TRUE(StrokePath(s.dc));
+    EXPECT_EQ(s.ascii(), rows({"........", ".#####..", ".#...#..", ".#...#..", ".#####..", "........"}));
+}
+
+// A screen DC draws nothing, but its record shows each call once with its logical arguments.
+TEST_F(GdiDraw, RecordedCalls) {
+    HDC dc = GetDC(nullptr);
+    ASSERT_TRUE(PlatRecordDcCalls(dc, TRUE));
+    Rectangle(dc, 1, 2, 30, 40);
+    MoveToEx(dc, 5, 6, nullptr);
+    LineTo(dc, 7, 8);
+    const POINT tri[] = {{0, 0}, {9, 0}, {0, 9}};
+    Polygon(dc, tri, 3);
+    BitBlt(dc, 0, 0, 10, 10, dc, 2, 3, SRCCOPY);         // made through StretchBlt, noted once
+    const std::u16string t = u"Hi";
+    TextOutW(dc, 3, 4, t.c_str(), 2);
+    char buf[512];
+    const DWORD n = PlatGetDcCalls(dc, buf, sizeof buf);
+    EXPECT_EQ(std::string(buf), "Rectangle 1,2,30,40\nMoveToEx 5,6\nLineTo 7,8\nPolyPolygon 3: 0,0 9,0 0,9\nBitBlt 0,0,10,10,2,3,13369376\n"
+                                "ExtTextOutW 3,4,0 \"Hi\"\n");
+    EXPECT_EQ(n, std::string(buf).size());
+    PlatRecordDcCalls(dc, FALSE);
+    EXPECT_EQ(PlatGetDcCalls(dc, buf, sizeof buf), 0u);
+    EXPECT_EQ(PlatGetDcCalls(nullptr, buf, sizeof buf), 0u);
+    ReleaseDC(nullptr, dc);
+}
+
+TEST_F(GdiDraw, StretchModes) {
+    // A 4x1 source: black, white, white, black, shrunk to 2x1 and stretched to 8x1.
+    Mem src(4, 1);
+    SetPixel(src.dc, 0, 0, kBlack);
+    SetPixel(src.dc, 3, 0, kBlack);
+    struct Case { int mode; int w; std::vector<COLORREF> want; };
+    const Case cases[] = {
+        {BLACKONWHITE, 2, {kBlack, kBlack}},
+        {WHITEONBLACK, 2, {kWhite, kWhite}},
+        {HALFTONE, 2, {RGB(127, 127, 127), RGB(127, 127, 127)}},
+        {COLORONCOLOR, 8, {kBlack, kBlack, kWhite, kWhite, kWhite, kWhite, kBlack, kBlack}},
+    };
+    for (const Case& c : cases) {
+        Mem dst(8, 1);
+        SetStretchBltMode(src.dc, c.mode);
+        ASSERT_TRUE(StretchBlt(dst.dc, 0, 0, c.w, 1, src.dc, 0, 0, 4, 1, SRCCOPY));
+        for (int x = 0; x < c.w; ++x) EXPECT_EQ(GetPixel(dst.dc, x, 0), c.want[size_t(x)]) << c.mode << " x=" << x;
+    }
+    // A negative destination width mirrors.
+    Mem dst(4, 1);
+    SetPixel(src.dc, 1, 0, kRed);
+    StretchBlt(dst.dc, 4, 0, -4, 1, src.dc, 0, 0, 4, 1, SRCCOPY);
+    EXPECT_EQ(GetPixel(dst.dc, 2, 0), kRed);
+}
+
+TEST_F(GdiDraw, WideAndDashedPens) {
+    Mem m(20, 10);
+    SelectObject(m.dc, CreatePen(PS_SOLID, 4, kBlack));
+    MoveToEx(m.dc, 2, 5, nullptr);
+    LineTo(m.dc, 17, 5);
+    // Four pixels across the line (the extra one above it), round ends reaching past the end points.
+    for (int y = 0; y < 10; ++y) EXPECT_EQ(GetPixel(m.dc, 10, y), (y >= 3 && y <= 6) ? kBlack : kWhite) << y;
+    EXPECT_EQ(GetPixel(m.dc, 1, 5), kBlack);
+    EXPECT_EQ(GetPixel(m.dc, 18, 5), kBlack);
+
+    // A flat-capped geometric dash: on 4*width/3... pieces with gaps in between.
+    Mem d(40, 6);
+    LOGBRUSH lb{BS_SOLID, kBlack, 0};
+    SelectObject(d.dc, ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT, 3, &lb, 0, nullptr));
+    MoveToEx(d.dc, 0, 3, nullptr);
+    LineTo(d.dc, 40, 3);
+    // Dashes of 18 and gaps of 6 (for a width of 3).
+    EXPECT_EQ(GetPixel(d.dc, 9, 3), kBlack);
+    EXPECT_EQ(GetPixel(d.dc, 20, 3), kWhite);
+    EXPECT_EQ(GetPixel(d.dc, 30, 3), kBlack);
+    EXPECT_EQ(GetPixel(d.dc, 9, 0), kWhite);
+}
+
+TEST_F(GdiDraw, BitmapsAndTheirBits) {
+    // A monochrome bitmap made from bits, read back and blitted in the DC's colours.
+    const BYTE mono[] = {0xA0, 0x00, 0x50, 0x00};   // rows of 16 bits: 1010..., 0101...
+    HBITMAP hb = CreateBitmap(4, 2, 1, 1, mono);
+    ASSERT_TRUE(hb);
+    BITMAP info{};
+    ASSERT_EQ(GetObjectW(hb, sizeof info, &info), int(sizeof info));
+    EXPECT_EQ(info.bmWidth, 4);
+    EXPECT_EQ(info.bmBitsPixel, 1);
+    EXPECT_EQ(info.bmWidthBytes, 2);
+    BYTE back[4] = {};
+    EXPECT_EQ(GetBitmapBits(hb, sizeof back, back), 4);
+    EXPECT_EQ(std::vector<BYTE>(back, back + 4), std::vector<BYTE>(mono, mono + 4));
+
+    HDC mdc = CreateCompatibleDC(nullptr);
+    SelectObject(mdc, hb);
+    Mem m(4, 2);
+    SetTextColor(m.dc, kRed);      // the 0 bits
+    SetBkColor(m.dc, kBlack);      // the 1 bits
+    BitBlt(m.dc, 0, 0, 4, 2, mdc, 0, 0, SRCCOPY);
+    EXPECT_EQ(m.ascii(), rows({"#r#r", "r#r#"}));
+    DeleteDC(mdc);
+    DeleteObject(hb);
+
+    // A DIB section's bits are the pixels; GetDIBits and SetDIBits move rows bottom up.
+    Mem d(3, 2);
+    SetPixel(d.dc, 0, 0, RGB(1, 2, 3));
+    EXPECT_EQ(d.bits[0], 0x010203u);
+    BITMAPINFO bi{};
+    bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 3, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    BYTE rowsBuf[2 * 12] = {};
+    EXPECT_EQ(GetDIBits(d.dc, d.bm, 0, 2, rowsBuf, &bi, DIB_RGB_COLORS), 2);
+    EXPECT_EQ(rowsBuf[12 + 0], 3);   // the top row is the last of a bottom-up DIB
+    EXPECT_EQ(rowsBuf[12 + 2], 1);
+    rowsBuf[3] = 0xFF;               // bottom row, second pixel, blue
+    EXPECT_EQ(SetDIBits(d.dc, d.bm, 0, 2, rowsBuf, &bi, DIB_RGB_COLORS), 2);
+    EXPECT_EQ(GetPixel(d.dc, 1, 1), RGB(0, 0, 255) | (GetPixel(d.dc, 1, 1) & 0x00FFFF));
+
+    BITMAPINFO q{};
+    q.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    EXPECT_EQ(GetDIBits(d.dc, d.bm, 0, 0, nullptr, &q, DIB_RGB_COLORS), 2);
+    EXPECT_EQ(q.bmiHeader.biWidth, 3);
+}
+
+TEST_F(GdiDraw, TextAlignment) {
+    // The same word drawn with each alignment lands where its extent says.
+    const std::u16string word = u"Hi";
+    struct Case { UINT align; int x; };
+    const Case cases[] = {{TA_LEFT | TA_TOP, 10}, {TA_CENTER | TA_TOP, 40}, {TA_RIGHT | TA_TOP, 70}};
+    for (const Case& c : cases) {
+        Mem m(80, 30);
+        SetBkMode(m.dc, TRANSPARENT);
+        SetTextAlign(m.dc, c.align);
+        ASSERT_TRUE(TextOutW(m.dc, c.x, 5, word.c_str(), int(word.size())));
+        SIZE sz{};
+        GetTextExtentPoint32W(m.dc, word.c_str(), int(word.size()), &sz);
+        const int left = c.align & TA_CENTER ? ((c.align & TA_CENTER) == TA_CENTER ? c.x - sz.cx / 2 : c.x - sz.cx) : c.x;
+        int inkL = 999, inkR = -1, inkT = 999;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 80; ++x)
+                if (GetPixel(m.dc, x, y) == kBlack) { inkL = std::min(inkL, x); inkR = std::max(inkR, x); inkT = std::min(inkT, y); }
+        ASSERT_GE(inkR, 0) << c.align;
+        EXPECT_GE(inkL, left) << c.align;
+        EXPECT_LE(inkL, left + 3) << c.align;
+        EXPECT_LT(inkR, left + sz.cx) << c.align;
+        EXPECT_GE(inkT, 5) << c.align;
+        EXPECT_LE(inkT, 9) << c.align;
+    }
+    // An opaque background fills the text's cell.
+    Mem m(80, 30);
+    SetBkColor(m.dc, kRed);
+    TextOutW(m.dc, 0, 0, word.c_str(), 2);
+    EXPECT_EQ(GetPixel(m.dc, 0, 0), kRed);
+}
+
+TEST_F(GdiDraw, DrawTextBreaksAndCuts) {
+    Mem m(200, 60);
+    const std::u16string text = u"one two three four five six";
+    RECT r{0, 0, 60, 0};
+    const int h = DrawTextW(m.dc, text.c_str(), -1, &r, DT_WORDBREAK | DT_CALCRECT);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(m.dc, &tm);
+    EXPECT_GT(h, tm.tmHeight);            // more than one line
+    EXPECT_LE(r.right, 60);
+    RECT one{0, 0, 50, 20};
+    DrawTextW(m.dc, text.c_str(), -1, &one, DT_SINGLELINE | DT_END_ELLIPSIS | DT_CALCRECT);
+    EXPECT_LE(one.right, 50);
+    // Nothing is drawn outside the rectangle unless asked.
+    RECT clip{0, 0, 30, 20};
+    DrawTextW(m.dc, text.c_str(), -1, &clip, DT_SINGLELINE);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 30; x < 200; ++x) ASSERT_EQ(GetPixel(m.dc, x, y), kWhite) << x << "," << y;
+}
+
+TEST_F(GdiDraw, BadInputFailsAndDrawsNothing) {
+    Mem m(4, 4);
+    HBRUSH b = CreateSolidBrush(kBlack);
+    DeleteObject(b);
+    RECT r{0, 0, 4, 4};
+    EXPECT_FALSE(FillRect(m.dc, &r, b));
+    EXPECT_FALSE(SelectObject(m.dc, b));
+    EXPECT_FALSE(Polyline(m.dc, nullptr, 3));
+    const POINT one[] = {{0, 0}};
+    EXPECT_FALSE(Polyline(m.dc, one, 1));
+    const INT counts[] = {1};
+    EXPECT_FALSE(PolyPolygon(m.dc, one, counts, 1));
+    EXPECT_FALSE(LineTo(nullptr, 1, 1));
+    EXPECT_FALSE(BitBlt(m.dc, 0, 0, 4, 4, nullptr, 0, 0, SRCCOPY));
+    EXPECT_FALSE(CreateBitmap(70000, 70000, 1, 32, nullptr));
+    EXPECT_FALSE(CreateBitmap(4, 4, 1, 8, nullptr));
+    EXPECT_FALSE(CreateHatchBrush(9, kBlack));
+    EXPECT_EQ(m.ascii(), rows({"....", "....", "....", "...."}));
+    // Stock objects survive deletion.
+    EXPECT_TRUE(DeleteObject(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(GetObjectType(GetStockObject(BLACK_BRUSH)), DWORD(OBJ_BRUSH));
+}
+
+TEST_F(GdiDraw, SaveAndRestoreKeepPenAndClip) {
+    Mem m(4, 4);
+    const int level = SaveDC(m.dc);
+    SelectObject(m.dc, GetStockObject(WHITE_PEN));
+    IntersectClipRect(m.dc, 0, 0, 1, 1);
+    RestoreDC(m.dc, level);
+    MoveToEx(m.dc, 0, 2, nullptr);
+    LineTo(m.dc, 4, 2);
+    EXPECT_EQ(m.ascii(), rows({"....", "....", "####", "...."}));
+}
+
+}  // namespace
