@@ -208,7 +208,7 @@ void WriteByObject(XlPDEV* pdev, const OEMDEV& o, DWORD row, int whole, WordOf w
     if (m == 0) return WriteStartOption(pdev, row, word(whole));
     if (m != 1) return;
     for (int k = firstObject; k < 3; ++k) {
-        char suffix[4];
+        char suffix[12];
         std::snprintf(suffix, sizeof suffix, "%d", k + 1);
         WriteStartOption(pdev, row, OptionName(word(k), suffix).text);
     }
