@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "plat/sysinfo.h"
+#include "comctl_internal.h"
 #include "user_internal.h"
 
 namespace user {
@@ -148,6 +149,10 @@ void run(HWND dlg, const Step& s)
             ok = combobox_user_select(c, s.n);
         else if (cls == u"ScrollBar")
             ok = scrollbar_user_drag(c, s.n);
+        else if (cls == TRACKBAR_CLASSW)
+            ok = trackbar_user_drag(c, s.n);
+        else if (cls == WC_TABCONTROLW)
+            ok = tab_user_select(c, s.n);
         if (!ok)
             script_log(u"select " + num(s.id) + u": no item " + num(s.n));
         return;

@@ -60,3 +60,4 @@ PLAT_EXPORT BOOL PlatGetMessageBox(DWORD i, PlatMessageBoxRecord* pRecord, LPWST
 #include "plat/dialog.h"
 #include "plat/controls.h"
 #include "plat/uiscript.h"
+#include "plat/commctrl.h"

@@ -1,0 +1,383 @@
+// Common controls: the notifications each sends for a user's action and for a change made by
+// code, pinned as sequences, and the values they keep.
+#include <functional>
+
+#include "platform/ui_fixture.h"
+
+namespace {
+
+using namespace uitest;
+
+enum { kField = 40, kUpDown, kTrack, kProgress, kTab };
+
+// One notification as the dialog saw it: WM_COMMAND (a = code), WM_NOTIFY (a = code; for
+// UDN_DELTAPOS b, c = iPos, iDelta) or a scroll message (a = code, b = position).
+struct Event {
+    UINT msg;
+    int id;
+    int a;
+    int b = 0;
+    int c = 0;
+    bool operator==(const Event& o) const { return msg == o.msg && id == o.id && a == o.a && b == o.b && c == o.c; }
+};
+std::ostream& operator<<(std::ostream& os, const Event& e)
+{
+    return os << "{" << e.msg << ", " << e.id << ", " << e.a << ", " << e.b << ", " << e.c << "}";
+}
+std::vector<Event> g_events;
+UINT g_refuse = 0;  // a WM_NOTIFY code the dialog answers TRUE to, once
+
+INT_PTR event_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
+{
+    switch (msg) {
+    case WM_COMMAND:
+        if (lp)
+            g_events.push_back(Event{msg, LOWORD(wp), HIWORD(wp)});
+        else if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL)
+            EndDialog(dlg, LOWORD(wp));
+        return TRUE;
+    case WM_NOTIFY: {
+        const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
+        Event e{msg, int(hdr->idFrom), int(hdr->code)};
+        if (hdr->code == UDN_DELTAPOS) {
+            const auto* ud = reinterpret_cast<const NMUPDOWN*>(lp);
+            e.b = ud->iPos;
+            e.c = ud->iDelta;
+        }
+        g_events.push_back(e);
+        if (g_refuse && hdr->code == g_refuse) {
+            g_refuse = 0;
+            SetWindowLongPtrW(dlg, DWLP_MSGRESULT, TRUE);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        g_events.push_back(Event{msg, GetDlgCtrlID(HWND(lp)), LOWORD(wp), SHORT(HIWORD(wp))});
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+DlgBuilder controls_template(DWORD udStyle)
+{
+    DlgBuilder b(WS_POPUP | WS_VISIBLE | WS_CAPTION, u"Common", 240, 160);
+    b.item(kEdit, kField, ES_AUTOHSCROLL, u"", 5, 5, 50, 12)
+        .item(UPDOWN_CLASSW, kUpDown, udStyle, u"", 55, 5, 10, 12)
+        .item(TRACKBAR_CLASSW, kTrack, TBS_AUTOTICKS, u"", 5, 25, 100, 15)
+        .item(PROGRESS_CLASSW, kProgress, 0, u"", 5, 45, 100, 10)
+        .item(WC_TABCONTROLW, kTab, 0, u"", 5, 60, 200, 90);
+    return b;
+}
+
+void add_tabs(HWND tab, std::initializer_list<const char16_t*> names)
+{
+    int i = 0;
+    for (const char16_t* n : names) {
+        TCITEMW ti{};
+        ti.mask = TCIF_TEXT | TCIF_PARAM;
+        ti.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(n));
+        ti.lParam = 100 + i;
+        ASSERT_EQ(SendMessageW(tab, TCM_INSERTITEMW, i, LPARAM(&ti)), i);
+        ++i;
+    }
+}
+
+struct Case {
+    const char* what;
+    DWORD udStyle;
+    std::function<void(HWND dlg)> act;
+    std::vector<Event> expected;
+    std::function<void(HWND dlg)> check = nullptr;
+};
+
+void click(HWND h, int x, int y)
+{
+    SendMessageW(h, WM_LBUTTONDOWN, 1, MAKELONG(x, y));
+    SendMessageW(h, WM_LBUTTONUP, 0, MAKELONG(x, y));
+}
+void key(HWND h, UINT vk)
+{
+    SendMessageW(h, WM_KEYDOWN, vk, 0);
+    SendMessageW(h, WM_KEYUP, vk, 0);
+}
+
+constexpr UINT kEnChange = EN_CHANGE, kEnUpdate = EN_UPDATE;
+constexpr DWORD kBuddy = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS;
+
+TEST(CommonControls, NotificationSequences)
+{
+    const int up = 1, down = 1000;  // y of a click on the up and the down arrow
+    const std::vector<Case> cases = {
+        {"up arrow: asks, writes the buddy (EN_CHANGE), reports the position, ends the scroll", kBuddy,
+         [&](HWND d) {
+             SendMessageW(GetDlgItem(d, kUpDown), UDM_SETRANGE32, 0, 10);
+             SendMessageW(GetDlgItem(d, kUpDown), UDM_SETPOS32, 0, 5);
+             g_events.clear();
+             click(GetDlgItem(d, kUpDown), 1, up);
+         },
+         {{WM_NOTIFY, kUpDown, int(UDN_DELTAPOS), 5, 1},
+          {WM_COMMAND, kField, int(kEnUpdate)},
+          {WM_COMMAND, kField, int(kEnChange)},
+          {WM_VSCROLL, kUpDown, SB_THUMBPOSITION, 6},
+          {WM_VSCROLL, kUpDown, SB_ENDSCROLL, 6}},
+         [](HWND d) { EXPECT_EQ(text(GetDlgItem(d, kField)), u"6"); }},
+        {"UDM_SETPOS32 only rewrites the buddy", kBuddy,
+         [](HWND d) { SendMessageW(GetDlgItem(d, kUpDown), UDM_SETPOS32, 0, 1234); },
+         {{WM_COMMAND, kField, int(kEnUpdate)},
+          {WM_COMMAND, kField, int(kEnChange)}},
+         [](HWND d) {
+             EXPECT_EQ(text(GetDlgItem(d, kField)), u"100");  // clamped to the default range 100..0
+         }},
+        {"a refused step changes nothing", kBuddy,
+         [&](HWND d) {
+             SendMessageW(GetDlgItem(d, kUpDown), UDM_SETRANGE32, 0, 10);
+             SendMessageW(GetDlgItem(d, kUpDown), UDM_SETPOS32, 0, 5);
+             g_events.clear();
+             g_refuse = UDN_DELTAPOS;
+             SendMessageW(GetDlgItem(d, kUpDown), WM_LBUTTONDOWN, 1, MAKELONG(1, down));
+         },
+         {{WM_NOTIFY, kUpDown, int(UDN_DELTAPOS), 5, -1}},
+         [](HWND d) { EXPECT_EQ(SendMessageW(GetDlgItem(d, kUpDown), UDM_GETPOS32, 0, 0), 5); }},
+        {"the default range runs from 100 down to 0: the up arrow lowers the value", kBuddy,
+         [&](HWND d) {
+             SendMessageW(GetDlgItem(d, kUpDown), UDM_SETPOS, 0, 50);
+             g_events.clear();
+             key(GetDlgItem(d, kUpDown), VK_UP);
+         },
+         {{WM_NOTIFY, kUpDown, int(UDN_DELTAPOS), 50, -1},
+          {WM_COMMAND, kField, int(kEnUpdate)},
+          {WM_COMMAND, kField, int(kEnChange)},
+          {WM_VSCROLL, kUpDown, SB_THUMBPOSITION, 49},
+          {WM_VSCROLL, kUpDown, SB_ENDSCROLL, 49}}},
+        {"UDS_WRAP wraps at the end; without it the end stops the step silently", kBuddy | UDS_WRAP,
+         [&](HWND d) {
+             SendMessageW(GetDlgItem(d, kUpDown), UDM_SETRANGE32, 0, 3);
+             SendMessageW(GetDlgItem(d, kUpDown), UDM_SETPOS32, 0, 3);
+             g_events.clear();
+             SendMessageW(GetDlgItem(d, kUpDown), WM_KEYDOWN, VK_UP, 0);
+         },
+         {{WM_NOTIFY, kUpDown, int(UDN_DELTAPOS), 3, -3},
+          {WM_COMMAND, kField, int(kEnUpdate)},
+          {WM_COMMAND, kField, int(kEnChange)},
+          {WM_VSCROLL, kUpDown, SB_THUMBPOSITION, 0}}},
+        {"the buddy's typed text is the position the next step starts from", kBuddy,
+         [&](HWND d) {
+             SendMessageW(GetDlgItem(d, kUpDown), UDM_SETRANGE32, 0, 5000);
+             SetWindowTextW(GetDlgItem(d, kField), u"1,499");
+             g_events.clear();
+             SendMessageW(GetDlgItem(d, kUpDown), WM_KEYDOWN, VK_UP, 0);
+         },
+         {{WM_NOTIFY, kUpDown, int(UDN_DELTAPOS), 1499, 1},
+          {WM_COMMAND, kField, int(kEnUpdate)},
+          {WM_COMMAND, kField, int(kEnChange)},
+          {WM_VSCROLL, kUpDown, SB_THUMBPOSITION, 1500}},
+         [](HWND d) { EXPECT_EQ(text(GetDlgItem(d, kField)), u"1,500"); }},
+        {"track bar keys move the thumb and report; code reports nothing", 0,
+         [](HWND d) {
+             const HWND tb = GetDlgItem(d, kTrack);
+             key(tb, VK_RIGHT);
+             key(tb, VK_NEXT);
+             SendMessageW(tb, TBM_SETPOS, TRUE, 90);
+             key(tb, VK_END);
+         },
+         {{WM_HSCROLL, kTrack, TB_LINEDOWN, 0},
+          {WM_HSCROLL, kTrack, TB_ENDTRACK, 0},
+          {WM_HSCROLL, kTrack, TB_PAGEDOWN, 0},
+          {WM_HSCROLL, kTrack, TB_ENDTRACK, 0},
+          {WM_HSCROLL, kTrack, TB_BOTTOM, 0},
+          {WM_HSCROLL, kTrack, TB_ENDTRACK, 0}},
+         [](HWND d) { EXPECT_EQ(SendMessageW(GetDlgItem(d, kTrack), TBM_GETPOS, 0, 0), 100); }},
+        {"progress bar: nothing to the parent", 0,
+         [](HWND d) {
+             const HWND pb = GetDlgItem(d, kProgress);
+             EXPECT_EQ(SendMessageW(pb, PBM_SETRANGE32, 0, 20), MAKELONG(0, 100));
+             SendMessageW(pb, PBM_SETSTEP, 15, 0);
+             EXPECT_EQ(SendMessageW(pb, PBM_STEPIT, 0, 0), 0);
+             EXPECT_EQ(SendMessageW(pb, PBM_STEPIT, 0, 0), 15);
+             EXPECT_EQ(SendMessageW(pb, PBM_GETPOS, 0, 0), 9);  // past the end starts again
+             EXPECT_EQ(SendMessageW(pb, PBM_SETPOS, 500, 0), 9);
+             EXPECT_EQ(SendMessageW(pb, PBM_GETPOS, 0, 0), 20);
+         },
+         {}},
+        {"tab click: asks, switches, reports", 0,
+         [](HWND d) {
+             const HWND tab = GetDlgItem(d, kTab);
+             add_tabs(tab, {u"General", u"Paper"});
+             RECT r;
+             ASSERT_TRUE(SendMessageW(tab, TCM_GETITEMRECT, 1, LPARAM(&r)));
+             click(tab, r.left + 2, r.top + 2);
+         },
+         {{WM_NOTIFY, kTab, int(TCN_SELCHANGING)}, {WM_NOTIFY, kTab, int(TCN_SELCHANGE)}},
+         [](HWND d) { EXPECT_EQ(SendMessageW(GetDlgItem(d, kTab), TCM_GETCURSEL, 0, 0), 1); }},
+        {"a refused TCN_SELCHANGING keeps the tab", 0,
+         [](HWND d) {
+             add_tabs(GetDlgItem(d, kTab), {u"General", u"Paper"});
+             g_refuse = TCN_SELCHANGING;
+             SendMessageW(GetDlgItem(d, kTab), WM_KEYDOWN, VK_RIGHT, 0);
+         },
+         {{WM_NOTIFY, kTab, int(TCN_KEYDOWN)}, {WM_NOTIFY, kTab, int(TCN_SELCHANGING)}},
+         [](HWND d) { EXPECT_EQ(SendMessageW(GetDlgItem(d, kTab), TCM_GETCURSEL, 0, 0), 0); }},
+        {"TCM_SETCURSEL notifies nothing", 0,
+         [](HWND d) {
+             add_tabs(GetDlgItem(d, kTab), {u"General", u"Paper", u"Finish"});
+             EXPECT_EQ(SendMessageW(GetDlgItem(d, kTab), TCM_SETCURSEL, 2, 0), 0);
+             EXPECT_EQ(SendMessageW(GetDlgItem(d, kTab), TCM_SETCURSEL, 3, 0), -1);
+         },
+         {},
+         [](HWND d) { EXPECT_EQ(SendMessageW(GetDlgItem(d, kTab), TCM_GETCURSEL, 0, 0), 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DlgBuilder b = controls_template(c.udStyle);
+        const HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, event_proc, 0);
+        ASSERT_TRUE(dlg);
+        g_events.clear();
+        g_refuse = 0;
+        c.act(dlg);
+        EXPECT_EQ(g_events, c.expected);
+        if (c.check)
+            c.check(dlg);
+        DestroyWindow(dlg);
+    }
+}
+
+TEST(CommonControls, UpDownBuddyAndValues)
+{
+    DlgBuilder b = controls_template(kBuddy);
+    const HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, event_proc, 0);
+    ASSERT_TRUE(dlg);
+    const HWND ud = GetDlgItem(dlg, kUpDown), edit = GetDlgItem(dlg, kField);
+    EXPECT_EQ(HWND(SendMessageW(ud, UDM_GETBUDDY, 0, 0)), edit);
+    // UDS_ALIGNRIGHT: the arrows sit at the right end of the field, which gives up their width.
+    RECT re, ru;
+    GetWindowRect(edit, &re);
+    GetWindowRect(ud, &ru);
+    EXPECT_EQ(ru.left, re.right);
+    EXPECT_EQ(ru.top, re.top);
+
+    SendMessageW(ud, UDM_SETRANGE, 0, MAKELONG(20, 0));
+    EXPECT_EQ(SendMessageW(ud, UDM_GETRANGE, 0, 0), MAKELONG(20, 0));
+    int lo = -1, hi = -1;
+    SendMessageW(ud, UDM_GETRANGE32, WPARAM(&lo), LPARAM(&hi));
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 20);
+
+    SetWindowTextW(edit, u"abc");
+    BOOL err = FALSE;
+    SendMessageW(ud, UDM_GETPOS32, 0, LPARAM(&err));
+    EXPECT_TRUE(err);
+    EXPECT_EQ(HIWORD(SendMessageW(ud, UDM_GETPOS, 0, 0)), 1);
+    SetWindowTextW(edit, u"17");
+    EXPECT_EQ(SendMessageW(ud, UDM_GETPOS32, 0, LPARAM(&err)), 17);
+    EXPECT_FALSE(err);
+
+    EXPECT_EQ(SendMessageW(ud, UDM_SETBASE, 16, 0), 10);
+    EXPECT_EQ(text(edit), u"0x11");
+    EXPECT_EQ(SendMessageW(ud, UDM_SETBASE, 7, 0), 0);  // neither 10 nor 16: refused
+
+    const UDACCEL accel[2] = {{0, 5}, {2, 10}};
+    EXPECT_TRUE(SendMessageW(ud, UDM_SETACCEL, 2, LPARAM(accel)));
+    UDACCEL got[4] = {};
+    EXPECT_EQ(SendMessageW(ud, UDM_GETACCEL, 4, LPARAM(got)), 2);
+    EXPECT_EQ(got[1].nInc, 10u);
+
+    PlatWindowState ws;
+    ASSERT_TRUE(PlatGetWindowState(ud, &ws, nullptr, 0));
+    EXPECT_EQ(ws.nSelected, 17);
+    DestroyWindow(dlg);
+
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
+    EXPECT_TRUE(InitCommonControlsEx(&icc));
+    icc.dwSize = 4;
+    EXPECT_FALSE(InitCommonControlsEx(&icc));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+}
+
+TEST(CommonControls, TabItemsAndGeometry)
+{
+    DlgBuilder b = controls_template(0);
+    const HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, event_proc, 0);
+    ASSERT_TRUE(dlg);
+    const HWND tab = GetDlgItem(dlg, kTab);
+    EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), -1);
+    add_tabs(tab, {u"General", u"Paper"});
+    EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), 0);  // the first tab becomes the current one
+
+    // Inserting before the current tab keeps the same tab current.
+    TCITEMW ti{};
+    ti.mask = TCIF_TEXT;
+    ti.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"Layout"));
+    EXPECT_EQ(SendMessageW(tab, TCM_INSERTITEMW, 0, LPARAM(&ti)), 0);
+    EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), 1);
+
+    WCHAR buf[4];
+    TCITEMW get{};
+    get.mask = TCIF_TEXT | TCIF_PARAM;
+    get.pszText = buf;
+    get.cchTextMax = 4;
+    ASSERT_TRUE(SendMessageW(tab, TCM_GETITEMW, 2, LPARAM(&get)));
+    EXPECT_EQ(std::u16string(buf), u"Pap");
+    EXPECT_EQ(get.lParam, 101);
+    EXPECT_FALSE(SendMessageW(tab, TCM_GETITEMW, 3, LPARAM(&get)));
+
+    // The display area and the window rectangle convert into each other.
+    RECT client;
+    GetClientRect(tab, &client);
+    RECT r = client;
+    SendMessageW(tab, TCM_ADJUSTRECT, FALSE, LPARAM(&r));
+    RECT tab1;
+    SendMessageW(tab, TCM_GETITEMRECT, 0, LPARAM(&tab1));
+    EXPECT_GE(r.top, tab1.bottom);
+    SendMessageW(tab, TCM_ADJUSTRECT, TRUE, LPARAM(&r));
+    EXPECT_EQ(r.top, client.top);
+    EXPECT_EQ(r.right, client.right);
+
+    PlatWindowState ws;
+    ASSERT_TRUE(PlatGetWindowState(tab, &ws, nullptr, 0));
+    EXPECT_EQ(ws.nItems, 3);
+    EXPECT_EQ(ws.nSelected, 1);
+    DestroyWindow(dlg);
+}
+
+TEST(CommonControls, ScriptStepsReachTheControls)
+{
+    PlatResetScript();
+    ASSERT_TRUE(PlatScriptOnDialog(0, u"Common"));
+    PlatScriptCall(
+        [](HWND d, void*) {
+            add_tabs(GetDlgItem(d, kTab), {u"General", u"Paper"});
+            SendMessageW(GetDlgItem(d, kUpDown), UDM_SETRANGE32, 0, 9);
+            g_events.clear();
+        },
+        nullptr);
+    PlatScriptKey(kUpDown, VK_UP);
+    PlatScriptSelect(kTrack, 30);
+    PlatScriptSelect(kTab, 1);
+    PlatScriptSelect(kTab, 5);
+    PlatScriptClose(IDCANCEL);
+    DlgBuilder b = controls_template(kBuddy);
+    g_events.clear();
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, b.get(), nullptr, event_proc, 0), IDCANCEL);
+    std::vector<Event> mine;
+    for (const Event& e : g_events)
+        if (e.msg != WM_COMMAND || e.a == int(kEnChange))
+            mine.push_back(e);
+    const std::vector<Event> expected = {
+        {WM_NOTIFY, kUpDown, int(UDN_DELTAPOS), 0, 1},
+        {WM_COMMAND, kField, int(kEnChange)},
+        {WM_VSCROLL, kUpDown, SB_THUMBPOSITION, 1},
+        {WM_VSCROLL, kUpDown, SB_ENDSCROLL, 1},
+        {WM_HSCROLL, kTrack, TB_THUMBTRACK, 30},
+        {WM_HSCROLL, kTrack, TB_THUMBPOSITION, 30},
+        {WM_HSCROLL, kTrack, TB_ENDTRACK, 0},
+        {WM_NOTIFY, kTab, int(TCN_SELCHANGING)},
+        {WM_NOTIFY, kTab, int(TCN_SELCHANGE)},
+    };
+    EXPECT_EQ(mine, expected);
+    EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+}
+
+}  // namespace
