@@ -153,6 +153,8 @@ void run(HWND dlg, const Step& s)
             ok = trackbar_user_drag(c, s.n);
         else if (cls == WC_TABCONTROLW)
             ok = tab_user_select(c, s.n);
+        else if (cls == WC_LISTVIEWW)
+            ok = listview_user_select(c, s.n);
         if (!ok)
             script_log(u"select " + num(s.id) + u": no item " + num(s.n));
         return;

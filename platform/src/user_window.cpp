@@ -50,6 +50,7 @@ const SystemClass kSystemClasses[] = {
     {TRACKBAR_CLASSW, 0x8011, trackbar_proc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 0},
     {PROGRESS_CLASSW, 0x8012, progress_proc, CS_HREDRAW | CS_VREDRAW, 0},
     {WC_TABCONTROLW, 0x8013, tab_proc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, 0},
+    {WC_LISTVIEWW, 0x8014, listview_proc, CS_DBLCLKS, 0},
 };
 
 void register_system_classes(Table& t)

@@ -1,5 +1,6 @@
 // Common controls: the notifications each sends for a user's action and for a change made by
 // code, pinned as sequences, and the values they keep.
+#include <algorithm>
 #include <functional>
 
 #include "platform/ui_fixture.h"
@@ -8,10 +9,11 @@ namespace {
 
 using namespace uitest;
 
-enum { kField = 40, kUpDown, kTrack, kProgress, kTab };
+enum { kField = 40, kUpDown, kTrack, kProgress, kTab, kList };
 
 // One notification as the dialog saw it: WM_COMMAND (a = code), WM_NOTIFY (a = code; for
-// UDN_DELTAPOS b, c = iPos, iDelta) or a scroll message (a = code, b = position).
+// UDN_DELTAPOS b, c = iPos, iDelta; for the list view's b = iItem, c = uNewState or, of
+// LVN_COLUMNCLICK, iSubItem) or a scroll message (a = code, b = position).
 struct Event {
     UINT msg;
     int id;
@@ -43,6 +45,10 @@ INT_PTR event_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
             const auto* ud = reinterpret_cast<const NMUPDOWN*>(lp);
             e.b = ud->iPos;
             e.c = ud->iDelta;
+        } else if (hdr->code <= LVN_FIRST && hdr->code > LVN_FIRST - 20) {
+            const auto* lv = reinterpret_cast<const NMLISTVIEW*>(lp);
+            e.b = lv->iItem;
+            e.c = hdr->code == LVN_COLUMNCLICK ? lv->iSubItem : int(lv->uNewState);
         }
         g_events.push_back(e);
         if (g_refuse && hdr->code == g_refuse) {
@@ -378,6 +384,270 @@ TEST(CommonControls, ScriptStepsReachTheControls)
     };
     EXPECT_EQ(mine, expected);
     EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+}
+
+// ---- List view --------------------------------------------------------------------
+
+HWND list_dialog(DWORD style, DWORD exStyle = 0)
+{
+    DlgBuilder b(WS_POPUP | WS_VISIBLE | WS_CAPTION, u"List", 240, 160);
+    b.item(WC_LISTVIEWW, kList, LVS_REPORT | style, u"", 5, 5, 220, 140);
+    const HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, event_proc, 0);
+    const HWND lv = GetDlgItem(dlg, kList);
+    SendMessageW(lv, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, exStyle);
+    const char16_t* heads[] = {u"Name", u"Size"};
+    for (int c = 0; c < 2; ++c) {
+        LVCOLUMNW col{};
+        col.mask = LVCF_TEXT | LVCF_WIDTH;
+        col.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(heads[c]));
+        col.cx = 100;
+        SendMessageW(lv, LVM_INSERTCOLUMNW, c, LPARAM(&col));
+    }
+    const char16_t* names[] = {u"Letter", u"A4", u"Legal"};
+    for (int i = 0; i < 3; ++i) {
+        LVITEMW it{};
+        it.mask = LVIF_TEXT | LVIF_PARAM;
+        it.iItem = i;
+        it.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(names[i]));
+        it.lParam = 10 * (3 - i);
+        SendMessageW(lv, LVM_INSERTITEMW, 0, LPARAM(&it));
+    }
+    return dlg;
+}
+
+LRESULT set_state(HWND lv, int i, UINT state, UINT mask)
+{
+    LVITEMW it{};
+    it.state = state;
+    it.stateMask = mask;
+    return SendMessageW(lv, LVM_SETITEMSTATE, WPARAM(i), LPARAM(&it));
+}
+
+constexpr int kChanging = int(LVN_ITEMCHANGING), kChanged = int(LVN_ITEMCHANGED);
+constexpr int kSel = LVIS_SELECTED, kFoc = LVIS_FOCUSED;
+
+struct ListCase {
+    const char* what;
+    DWORD style;
+    DWORD exStyle;
+    std::function<void(HWND lv)> act;
+    std::vector<Event> expected;
+    int selected;  // first selected item afterwards
+};
+
+TEST(ListView, EveryStateChangeIsAskedAndReported)
+{
+    const std::vector<ListCase> cases = {
+        {"selection by code", 0, 0, [](HWND lv) { set_state(lv, 1, kSel, kSel); },
+         {{WM_NOTIFY, kList, kChanging, 1, kSel}, {WM_NOTIFY, kList, kChanged, 1, kSel}}, 1},
+        {"a state already set changes nothing", 0, 0,
+         [](HWND lv) {
+             set_state(lv, 1, kSel, kSel);
+             g_events.clear();
+             set_state(lv, 1, kSel, kSel);
+         },
+         {}, 1},
+        {"single selection: the old item is deselected first", LVS_SINGLESEL, 0,
+         [](HWND lv) {
+             set_state(lv, 0, kSel, kSel);
+             g_events.clear();
+             set_state(lv, 2, kSel, kSel);
+         },
+         {{WM_NOTIFY, kList, kChanging, 0, 0},
+          {WM_NOTIFY, kList, kChanged, 0, 0},
+          {WM_NOTIFY, kList, kChanging, 2, kSel},
+          {WM_NOTIFY, kList, kChanged, 2, kSel}},
+         2},
+        {"a refused LVN_ITEMCHANGING keeps the state", 0, 0,
+         [](HWND lv) {
+             g_refuse = LVN_ITEMCHANGING;
+             EXPECT_FALSE(set_state(lv, 1, kSel, kSel));
+         },
+         {{WM_NOTIFY, kList, kChanging, 1, kSel}}, -1},
+        {"a click selects and focuses the row, then NM_CLICK", 0, 0,
+         [](HWND lv) {
+             set_state(lv, 0, kSel, kSel);
+             g_events.clear();
+             RECT r;
+             SendMessageW(lv, LVM_GETITEMRECT, 2, LPARAM(&r));
+             SendMessageW(lv, WM_LBUTTONDOWN, 1, MAKELONG(40, r.top + 1));
+         },
+         {{WM_NOTIFY, kList, kChanging, 0, 0},
+          {WM_NOTIFY, kList, kChanged, 0, 0},
+          {WM_NOTIFY, kList, kChanging, 2, kSel | kFoc},
+          {WM_NOTIFY, kList, kChanged, 2, kSel | kFoc},
+          {WM_NOTIFY, kList, int(NM_CLICK)}},
+         2},
+        {"a click on the header reports the column", 0, 0,
+         [](HWND lv) { SendMessageW(lv, WM_LBUTTONDOWN, 1, MAKELONG(150, 2)); },
+         {{WM_NOTIFY, kList, int(LVN_COLUMNCLICK), -1, 1}}, -1},
+        {"space toggles the focused item's check box", 0, LVS_EX_CHECKBOXES,
+         [](HWND lv) {
+             set_state(lv, 1, kFoc, kFoc);
+             g_events.clear();
+             SendMessageW(lv, WM_KEYDOWN, VK_SPACE, 0);
+             EXPECT_EQ(SendMessageW(lv, LVM_GETITEMSTATE, 1, LVIS_STATEIMAGEMASK), LRESULT(INDEXTOSTATEIMAGEMASK(2)));
+         },
+         {{WM_NOTIFY, kList, kChanging, 1, int(INDEXTOSTATEIMAGEMASK(2)) | kFoc},
+          {WM_NOTIFY, kList, kChanged, 1, int(INDEXTOSTATEIMAGEMASK(2)) | kFoc}},
+         -1},
+        {"insert and delete everything", 0, 0,
+         [](HWND lv) {
+             LVITEMW it{};
+             it.mask = LVIF_TEXT | LVIF_STATE;
+             it.iItem = 1;
+             it.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"B5"));
+             it.state = it.stateMask = kSel;
+             EXPECT_EQ(SendMessageW(lv, LVM_INSERTITEMW, 0, LPARAM(&it)), 1);
+             EXPECT_EQ(SendMessageW(lv, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED), 1);
+             SendMessageW(lv, LVM_DELETEALLITEMS, 0, 0);
+         },
+         {{WM_NOTIFY, kList, int(LVN_INSERTITEM), 1, 0},
+          {WM_NOTIFY, kList, kChanging, 1, kSel},
+          {WM_NOTIFY, kList, kChanged, 1, kSel},
+          {WM_NOTIFY, kList, int(LVN_DELETEALLITEMS), -1, 0},
+          {WM_NOTIFY, kList, int(LVN_DELETEITEM), 3, 0},
+          {WM_NOTIFY, kList, int(LVN_DELETEITEM), 2, 0},
+          {WM_NOTIFY, kList, int(LVN_DELETEITEM), 1, 0},
+          {WM_NOTIFY, kList, int(LVN_DELETEITEM), 0, 0}},
+         -1},
+    };
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HWND dlg = list_dialog(c.style, c.exStyle);
+        ASSERT_TRUE(dlg);
+        const HWND lv = GetDlgItem(dlg, kList);
+        g_events.clear();
+        g_refuse = 0;
+        c.act(lv);
+        EXPECT_EQ(g_events, c.expected);
+        PlatWindowState ws;
+        ASSERT_TRUE(PlatGetWindowState(lv, &ws, nullptr, 0));
+        EXPECT_EQ(ws.nSelected, c.selected);
+        DestroyWindow(dlg);
+    }
+}
+
+int by_param(LPARAM a, LPARAM b, LPARAM sign) { return int(sign) * (a < b ? -1 : a > b ? 1 : 0); }
+
+std::u16string item_text(HWND lv, int i, int sub)
+{
+    WCHAR buf[64] = {};
+    LVITEMW it{};
+    it.iSubItem = sub;
+    it.pszText = buf;
+    it.cchTextMax = 64;
+    SendMessageW(lv, LVM_GETITEMTEXTW, i, LPARAM(&it));
+    return buf;
+}
+
+int g_dispInfo = 0;
+int g_drawn = 0;
+INT_PTR dispinfo_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lp)->code == LVN_GETDISPINFOW) {
+        auto* di = reinterpret_cast<NMLVDISPINFOW*>(lp);
+        ++g_dispInfo;
+        std::u16string s = u"row" + std::u16string(1, char16_t(u'0' + di->item.iItem)) + u"." +
+                           std::u16string(1, char16_t(u'0' + di->item.iSubItem));
+        std::copy_n(s.c_str(), s.size() + 1, reinterpret_cast<char16_t*>(di->item.pszText));
+        return TRUE;
+    }
+    if (msg == WM_DRAWITEM && reinterpret_cast<const DRAWITEMSTRUCT*>(lp)->CtlType == ODT_LISTVIEW) {
+        ++g_drawn;
+        return TRUE;
+    }
+    return event_proc(dlg, msg, wp, lp);
+}
+
+TEST(ListView, SubItemsSortingCallbackTextAndOwnerDraw)
+{
+    const HWND dlg = list_dialog(LVS_OWNERDRAWFIXED);
+    ASSERT_TRUE(dlg);
+    SetWindowLongPtrW(dlg, DWLP_DLGPROC, LONG_PTR(dispinfo_proc));
+    const HWND lv = GetDlgItem(dlg, kList);
+    // In order: Letter, A4, Legal with data 30, 20, 10.
+    EXPECT_EQ(item_text(lv, 2, 0), u"Legal");
+    LVITEMW sub{};
+    sub.iSubItem = 1;
+    sub.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"8.5 x 14"));
+    EXPECT_TRUE(SendMessageW(lv, LVM_SETITEMTEXTW, 2, LPARAM(&sub)));
+    EXPECT_EQ(item_text(lv, 2, 1), u"8.5 x 14");
+
+    EXPECT_TRUE(SendMessageW(lv, LVM_SORTITEMS, 1, LPARAM(by_param)));
+    EXPECT_EQ(item_text(lv, 0, 0), u"Legal");
+    EXPECT_EQ(item_text(lv, 0, 1), u"8.5 x 14");  // sub-items travel with their row
+    EXPECT_EQ(item_text(lv, 2, 0), u"Letter");
+
+    LVFINDINFOW fi{};
+    fi.flags = LVFI_PARAM;
+    fi.lParam = 20;
+    EXPECT_EQ(SendMessageW(lv, LVM_FINDITEMW, WPARAM(-1), LPARAM(&fi)), 1);
+    fi.flags = LVFI_STRING | LVFI_PARTIAL;
+    fi.psz = reinterpret_cast<LPCWSTR>(u"Le");
+    EXPECT_EQ(SendMessageW(lv, LVM_FINDITEMW, 0, LPARAM(&fi)), 2);  // searched after item 0
+
+    // Text kept by the parent comes through LVN_GETDISPINFOW each time it is read.
+    sub.iSubItem = 1;
+    sub.pszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(lv, LVM_SETITEMTEXTW, 1, LPARAM(&sub));
+    g_dispInfo = 0;
+    EXPECT_EQ(item_text(lv, 1, 1), u"row1.1");
+    EXPECT_EQ(g_dispInfo, 1);
+
+    g_drawn = 0;
+    InvalidateRect(lv, nullptr, TRUE);
+    UpdateWindow(lv);
+    EXPECT_EQ(g_drawn, 3);
+
+    LVCOLUMNW col{};
+    WCHAR buf[16];
+    col.mask = LVCF_TEXT | LVCF_WIDTH;
+    col.pszText = buf;
+    col.cchTextMax = 16;
+    ASSERT_TRUE(SendMessageW(lv, LVM_GETCOLUMNW, 1, LPARAM(&col)));
+    EXPECT_EQ(std::u16string(buf), u"Size");
+    EXPECT_EQ(col.cx, 100);
+    DestroyWindow(dlg);
+}
+
+TEST(ListView, AScriptPicksARow)
+{
+    PlatResetScript();
+    ASSERT_TRUE(PlatScriptOnDialog(0, u"List"));
+    PlatScriptSelect(kList, 1);
+    PlatScriptSelect(kList, 7);
+    PlatScriptClose(IDOK);
+    DlgBuilder b(WS_POPUP | WS_VISIBLE | WS_CAPTION, u"List", 240, 160);
+    b.item(WC_LISTVIEWW, kList, LVS_REPORT, u"", 5, 5, 220, 140);
+    struct Seen {
+        int selected = -2;
+    };
+    static Seen seen;
+    const auto proc = [](HWND dlg, UINT msg, WPARAM wp, LPARAM lp) -> INT_PTR {
+        if (msg == WM_INITDIALOG) {
+            LVITEMW it{};
+            it.mask = LVIF_TEXT;
+            it.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"x"));
+            for (int i = 0; i < 3; ++i)
+                SendMessageW(GetDlgItem(dlg, kList), LVM_INSERTITEMW, 0, LPARAM(&it));
+            return TRUE;
+        }
+        if (msg == WM_COMMAND && LOWORD(wp) == IDOK)
+            seen.selected = int(SendMessageW(GetDlgItem(dlg, kList), LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
+        return event_proc(dlg, msg, wp, lp);
+    };
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, b.get(), nullptr, proc, 0), IDOK);
+    EXPECT_EQ(seen.selected, 1);
+    std::vector<std::u16string> lines;
+    for (DWORD i = 0; i < PlatGetScriptLogCount(); ++i) {
+        WCHAR buf[128];
+        PlatGetScriptLog(i, buf, 128);
+        lines.push_back(buf);
+    }
+    const std::vector<std::u16string> expected = {u"open 'List'", u"select 45 1", u"select 45 7",
+                                                  u"select 45: no item 7", u"close 1"};
+    EXPECT_EQ(lines, expected);
 }
 
 }  // namespace
