@@ -51,6 +51,8 @@ const SystemClass kSystemClasses[] = {
     {PROGRESS_CLASSW, 0x8012, progress_proc, CS_HREDRAW | CS_VREDRAW, 0},
     {WC_TABCONTROLW, 0x8013, tab_proc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, 0},
     {WC_LISTVIEWW, 0x8014, listview_proc, CS_DBLCLKS, 0},
+    {TOOLTIPS_CLASSW, 0x8015, tooltip_proc, CS_DBLCLKS | CS_SAVEBITS, 0},
+    {ANIMATE_CLASSW, 0x8016, animate_proc, CS_DBLCLKS, 0},
 };
 
 void register_system_classes(Table& t)

@@ -650,4 +650,113 @@ TEST(ListView, AScriptPicksARow)
     EXPECT_EQ(lines, expected);
 }
 
+// ---- Tooltips, animation, image lists ------------------------------------------------
+
+TEST(Tooltip, ToolsAreKeptByWindowAndIdAndOnlyTrackToolsTrack)
+{
+    const HWND owner = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    const HWND tt = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP, 0, 0, 0, 0, owner, nullptr,
+                                    nullptr, nullptr);
+    ASSERT_TRUE(tt);
+    TOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = owner;
+    ti.uId = UINT_PTR(owner);
+    ti.lpszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"Paper size"));
+    ti.lParam = 77;
+    EXPECT_TRUE(SendMessageW(tt, TTM_ADDTOOLW, 0, LPARAM(&ti)));
+    TOOLINFOW tr = ti;
+    tr.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    tr.uId = 9;
+    tr.cbSize = TTTOOLINFOW_V1_SIZE;  // the shorter form older callers pass
+    tr.lpszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"Tracked"));
+    EXPECT_TRUE(SendMessageW(tt, TTM_ADDTOOLW, 0, LPARAM(&tr)));
+    TOOLINFOW bad = ti;
+    bad.cbSize = 40;
+    EXPECT_FALSE(SendMessageW(tt, TTM_ADDTOOLW, 0, LPARAM(&bad)));
+    EXPECT_EQ(SendMessageW(tt, TTM_GETTOOLCOUNT, 0, 0), 2);
+
+    ti.lpszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"Form"));
+    SendMessageW(tt, TTM_UPDATETIPTEXTW, 0, LPARAM(&ti));
+    WCHAR buf[80] = {};
+    TOOLINFOW got{};
+    got.cbSize = sizeof got;
+    got.hwnd = owner;
+    got.uId = UINT_PTR(owner);
+    got.lpszText = buf;
+    ASSERT_TRUE(SendMessageW(tt, TTM_GETTOOLINFOW, 0, LPARAM(&got)));
+    EXPECT_EQ(std::u16string(buf), u"Form");
+    EXPECT_EQ(got.uFlags, UINT(TTF_IDISHWND | TTF_SUBCLASS));
+    EXPECT_EQ(got.lParam, 77);
+
+    // A tool without TTF_TRACK is not tracked.
+    SendMessageW(tt, TTM_TRACKACTIVATE, TRUE, LPARAM(&ti));
+    PlatWindowState ws;
+    ASSERT_TRUE(PlatGetWindowState(tt, &ws, nullptr, 0));
+    EXPECT_EQ(ws.nSelected, -1);
+    SendMessageW(tt, TTM_TRACKPOSITION, 0, MAKELONG(30, 40));
+    SendMessageW(tt, TTM_TRACKACTIVATE, TRUE, LPARAM(&tr));
+    ASSERT_TRUE(PlatGetWindowState(tt, &ws, nullptr, 0));
+    EXPECT_EQ(ws.nSelected, 1);
+
+    EXPECT_EQ(SendMessageW(tt, TTM_SETMAXTIPWIDTH, 0, 300), -1);
+    EXPECT_EQ(SendMessageW(tt, TTM_GETMAXTIPWIDTH, 0, 0), 300);
+    SendMessageW(tt, TTM_SETDELAYTIME, TTDT_AUTOMATIC, 1000);
+    EXPECT_EQ(SendMessageW(tt, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 10000);
+    EXPECT_EQ(SendMessageW(tt, TTM_GETDELAYTIME, TTDT_RESHOW, 0), 200);
+
+    SendMessageW(tt, TTM_DELTOOLW, 0, LPARAM(&ti));
+    EXPECT_EQ(SendMessageW(tt, TTM_GETTOOLCOUNT, 0, 0), 1);
+    ASSERT_TRUE(PlatGetWindowState(tt, &ws, nullptr, 0));
+    EXPECT_EQ(ws.nSelected, 0);  // the tracked tool moved up with the deletion
+    DestroyWindow(owner);
+}
+
+TEST(Animation, OpenPlayAndStopAreKept)
+{
+    const HWND an = CreateWindowExW(0, ANIMATE_CLASSW, nullptr, WS_POPUP | ACS_TRANSPARENT, 0, 0, 40, 40, nullptr,
+                                    nullptr, nullptr, nullptr);
+    ASSERT_TRUE(an);
+    EXPECT_FALSE(SendMessageW(an, ACM_PLAY, 1, MAKELONG(0, -1)));  // nothing open
+    EXPECT_TRUE(SendMessageW(an, ACM_OPENW, 0, LPARAM(MAKEINTRESOURCEW(150))));
+    EXPECT_FALSE(SendMessageW(an, ACM_ISPLAYING, 0, 0));
+    EXPECT_TRUE(SendMessageW(an, ACM_PLAY, WPARAM(-1), MAKELONG(0, -1)));
+    PlatWindowState ws;
+    ASSERT_TRUE(PlatGetWindowState(an, &ws, nullptr, 0));
+    EXPECT_EQ(ws.nSelected, 1);
+    EXPECT_TRUE(SendMessageW(an, ACM_STOP, 0, 0));
+    EXPECT_FALSE(SendMessageW(an, ACM_ISPLAYING, 0, 0));
+    SendMessageW(an, ACM_OPENW, 0, 0);  // closes
+    ASSERT_TRUE(PlatGetWindowState(an, &ws, nullptr, 0));
+    EXPECT_EQ(ws.nSelected, -1);
+    DestroyWindow(an);
+}
+
+TEST(ImageList, ImagesAndIconsAreCountedAndBadHandlesRefused)
+{
+    const HIMAGELIST il = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4);
+    ASSERT_TRUE(il);
+    HBITMAP bm = reinterpret_cast<HBITMAP>(uintptr_t(0x1234));
+    HICON ic = reinterpret_cast<HICON>(uintptr_t(0x5678));
+    EXPECT_EQ(ImageList_Add(il, bm, nullptr), 0);
+    EXPECT_EQ(ImageList_AddMasked(il, bm, 0xFF00FF), 1);
+    EXPECT_EQ(ImageList_AddIcon(il, ic), 2);
+    EXPECT_EQ(ImageList_ReplaceIcon(il, 0, ic), 0);
+    EXPECT_EQ(ImageList_ReplaceIcon(il, 5, ic), -1);
+    EXPECT_EQ(ImageList_GetImageCount(il), 3);
+    int cx = 0, cy = 0;
+    EXPECT_TRUE(ImageList_GetIconSize(il, &cx, &cy));
+    EXPECT_EQ(cx, 16);
+    EXPECT_FALSE(ImageList_Draw(il, 3, reinterpret_cast<HDC>(uintptr_t(1)), 0, 0, ILD_NORMAL));
+    EXPECT_TRUE(ImageList_Destroy(il));
+    EXPECT_FALSE(ImageList_Destroy(il));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(ImageList_Add(il, bm, nullptr), -1);
+    EXPECT_EQ(ImageList_Create(0, 16, 0, 1, 1), nullptr);
+
+    SetThemeAppProperties(STAP_ALLOW_NONCLIENT);
+    EXPECT_EQ(EnableThemeDialogTexture(nullptr, ETDT_ENABLETAB), E_INVALIDARG);
+}
+
 }  // namespace
