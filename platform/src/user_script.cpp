@@ -89,9 +89,22 @@ POINT centre(HWND h)
 }
 
 // A user can act only on what is shown and enabled; anything else is logged and skipped.
+// A control of the dialog, or else of a child dialog shown inside it (the current page of a
+// property sheet).
+HWND find_control(HWND dlg, int id)
+{
+    if (const HWND c = GetDlgItem(dlg, id))
+        return c;
+    for (HWND k = GetWindow(dlg, GW_CHILD); k; k = GetWindow(k, GW_HWNDNEXT))
+        if (is_dialog(k) && IsWindowVisible(k))
+            if (const HWND c = GetDlgItem(k, id))
+                return c;
+    return nullptr;
+}
+
 HWND reachable(HWND dlg, int id, const char16_t* what)
 {
-    const HWND c = GetDlgItem(dlg, id);
+    const HWND c = find_control(dlg, id);
     if (!c) {
         script_log(std::u16string(what) + u" " + num(id) + u": no such control");
         return nullptr;

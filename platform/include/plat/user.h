@@ -61,3 +61,4 @@ PLAT_EXPORT BOOL PlatGetMessageBox(DWORD i, PlatMessageBoxRecord* pRecord, LPWST
 #include "plat/controls.h"
 #include "plat/uiscript.h"
 #include "plat/commctrl.h"
+#include "plat/prsht.h"
