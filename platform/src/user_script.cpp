@@ -13,7 +13,7 @@ namespace user {
 
 namespace {
 
-enum class Kind { Type, Click, Select, Key, Answer, Call, Close };
+enum class Kind { Type, Click, Select, Key, Answer, Call, Close, Common };
 
 struct Step {
     Kind kind;
@@ -191,6 +191,9 @@ void run(HWND dlg, const Step& s)
     case Kind::Answer:
         script_log(u"box " + num(s.n) + u": no box was shown");
         return;
+    case Kind::Common:
+        script_log(u"common dialog: none was shown");
+        return;
     case Kind::Call:
         script_log(u"call");
         s.fn(dlg, s.pv);
@@ -310,9 +313,38 @@ bool script_box_answer(int* answer)
     return false;
 }
 
+bool script_common_answer(CommonAnswer* out)
+{
+    Script& sc = script();
+    std::lock_guard<std::recursive_mutex> g(sc.m);
+    const DWORD tid = GetCurrentThreadId();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto it = sc.runs.rbegin(); it != sc.runs.rend(); ++it) {
+            if (pass == 0 && it->tid != tid)
+                continue;
+            if (it->steps.empty() || it->steps.front().kind != Kind::Common)
+                continue;
+            const Step& st = it->steps.front();
+            out->kind = st.id;
+            out->path = st.text;
+            out->rgb = COLORREF(st.n);
+            it->steps.pop_front();
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace user
 
 using namespace user;
+
+PLAT_EXPORT BOOL PlatScriptAnswerFile(LPCWSTR path)
+{
+    return add_step(make(Kind::Common, path ? CommonAnswer::Path : CommonAnswer::Cancel, 0, path ? text_of(path) : u""));
+}
+
+PLAT_EXPORT BOOL PlatScriptAnswerColor(COLORREF rgb) { return add_step(make(Kind::Common, CommonAnswer::Color, int(rgb))); }
 
 PLAT_EXPORT BOOL PlatScriptOnDialog(WORD templateId, LPCWSTR caption)
 {

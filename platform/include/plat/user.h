@@ -62,3 +62,4 @@ PLAT_EXPORT BOOL PlatGetMessageBox(DWORD i, PlatMessageBoxRecord* pRecord, LPWST
 #include "plat/uiscript.h"
 #include "plat/commctrl.h"
 #include "plat/prsht.h"
+#include "plat/commdlg.h"
