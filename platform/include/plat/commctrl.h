@@ -1,5 +1,6 @@
-// The common controls: up-down, track bar, progress bar and tab control, with the WM_NOTIFY
-// records they send. Classes are there from the start; InitCommonControls* only confirms them.
+// The common controls: up-down, track bar, progress bar, tab control, list view, tooltips and
+// animation, with the WM_NOTIFY records they send; image lists; theme calls. The classes are there
+// from the start, so InitCommonControls* only confirms them.
 #pragma once
 #include "plat/window.h"
 
