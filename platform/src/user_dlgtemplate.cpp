@@ -152,6 +152,7 @@ bool parse_dialog_template(const BYTE* p, size_t cb, DlgTemplate& t)
         r.skip(extra, "item creation data");
         t.items.push_back(std::move(it));
     }
+    t.size = r.off();
     return r.ok();
 }
 

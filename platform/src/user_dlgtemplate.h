@@ -34,6 +34,7 @@ struct DlgTemplate {
     BYTE italic = 0, charset = 0;
     std::u16string face;
     std::vector<DlgItem> items;
+    size_t size = 0;  // bytes the template takes, its last item included
 };
 
 // Reads at most cb bytes; false, with a trace naming the field and the offset, when the template

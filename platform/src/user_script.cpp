@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "plat/sysinfo.h"
+#include "comctl_internal.h"
 #include "user_internal.h"
 
 namespace user {
 
 namespace {
 
-enum class Kind { Type, Click, Select, Key, Answer, Call, Close };
+enum class Kind { Type, Click, Select, Key, Answer, Call, Close, Common };
 
 struct Step {
     Kind kind;
@@ -88,9 +89,22 @@ POINT centre(HWND h)
 }
 
 // A user can act only on what is shown and enabled; anything else is logged and skipped.
+// A control of the dialog, or else of a child dialog shown inside it (the current page of a
+// property sheet).
+HWND find_control(HWND dlg, int id)
+{
+    if (const HWND c = GetDlgItem(dlg, id))
+        return c;
+    for (HWND k = GetWindow(dlg, GW_CHILD); k; k = GetWindow(k, GW_HWNDNEXT))
+        if (is_dialog(k) && IsWindowVisible(k))
+            if (const HWND c = GetDlgItem(k, id))
+                return c;
+    return nullptr;
+}
+
 HWND reachable(HWND dlg, int id, const char16_t* what)
 {
-    const HWND c = GetDlgItem(dlg, id);
+    const HWND c = find_control(dlg, id);
     if (!c) {
         script_log(std::u16string(what) + u" " + num(id) + u": no such control");
         return nullptr;
@@ -148,6 +162,12 @@ void run(HWND dlg, const Step& s)
             ok = combobox_user_select(c, s.n);
         else if (cls == u"ScrollBar")
             ok = scrollbar_user_drag(c, s.n);
+        else if (cls == TRACKBAR_CLASSW)
+            ok = trackbar_user_drag(c, s.n);
+        else if (cls == WC_TABCONTROLW)
+            ok = tab_user_select(c, s.n);
+        else if (cls == WC_LISTVIEWW)
+            ok = listview_user_select(c, s.n);
         if (!ok)
             script_log(u"select " + num(s.id) + u": no item " + num(s.n));
         return;
@@ -170,6 +190,9 @@ void run(HWND dlg, const Step& s)
     }
     case Kind::Answer:
         script_log(u"box " + num(s.n) + u": no box was shown");
+        return;
+    case Kind::Common:
+        script_log(u"common dialog: none was shown");
         return;
     case Kind::Call:
         script_log(u"call");
@@ -290,9 +313,38 @@ bool script_box_answer(int* answer)
     return false;
 }
 
+bool script_common_answer(CommonAnswer* out)
+{
+    Script& sc = script();
+    std::lock_guard<std::recursive_mutex> g(sc.m);
+    const DWORD tid = GetCurrentThreadId();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto it = sc.runs.rbegin(); it != sc.runs.rend(); ++it) {
+            if (pass == 0 && it->tid != tid)
+                continue;
+            if (it->steps.empty() || it->steps.front().kind != Kind::Common)
+                continue;
+            const Step& st = it->steps.front();
+            out->kind = st.id;
+            out->path = st.text;
+            out->rgb = COLORREF(st.n);
+            it->steps.pop_front();
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace user
 
 using namespace user;
+
+PLAT_EXPORT BOOL PlatScriptAnswerFile(LPCWSTR path)
+{
+    return add_step(make(Kind::Common, path ? CommonAnswer::Path : CommonAnswer::Cancel, 0, path ? text_of(path) : u""));
+}
+
+PLAT_EXPORT BOOL PlatScriptAnswerColor(COLORREF rgb) { return add_step(make(Kind::Common, CommonAnswer::Color, int(rgb))); }
 
 PLAT_EXPORT BOOL PlatScriptOnDialog(WORD templateId, LPCWSTR caption)
 {

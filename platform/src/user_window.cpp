@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "plat/sysinfo.h"
+#include "comctl_internal.h"
 #include "user_internal.h"
 
 namespace user {
@@ -45,6 +46,13 @@ const SystemClass kSystemClasses[] = {
     {u"ComboBox", 0x0085, combobox_proc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, 0},
     {u"ComboLBox", 0x8003, combolbox_proc, CS_DBLCLKS | CS_SAVEBITS, 0},
     {u"#32770", 0x8002, dialog_class_proc, CS_DBLCLKS | CS_SAVEBITS, DLGWINDOWEXTRA},
+    {UPDOWN_CLASSW, 0x8010, updown_proc, CS_HREDRAW | CS_VREDRAW, 0},
+    {TRACKBAR_CLASSW, 0x8011, trackbar_proc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 0},
+    {PROGRESS_CLASSW, 0x8012, progress_proc, CS_HREDRAW | CS_VREDRAW, 0},
+    {WC_TABCONTROLW, 0x8013, tab_proc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, 0},
+    {WC_LISTVIEWW, 0x8014, listview_proc, CS_DBLCLKS, 0},
+    {TOOLTIPS_CLASSW, 0x8015, tooltip_proc, CS_DBLCLKS | CS_SAVEBITS, 0},
+    {ANIMATE_CLASSW, 0x8016, animate_proc, CS_DBLCLKS, 0},
 };
 
 void register_system_classes(Table& t)

@@ -51,6 +51,22 @@ public:
     DlgBuilder& item(WORD cls, DWORD id, DWORD style, const std::u16string& text, short x, short y, short cx,
                      short cy, DWORD exstyle = 0, DWORD helpId = 0)
     {
+        return item(cls, u"", id, style, text, x, y, cx, cy, exstyle, helpId);
+    }
+    // An item of a class named in the template (the common controls).
+    DlgBuilder& item(const std::u16string& clsName, DWORD id, DWORD style, const std::u16string& text, short x,
+                     short y, short cx, short cy, DWORD exstyle = 0, DWORD helpId = 0)
+    {
+        return item(0, clsName, id, style, text, x, y, cx, cy, exstyle, helpId);
+    }
+
+    const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(bytes_.data()); }
+    std::vector<BYTE>& bytes() { return bytes_; }
+
+private:
+    DlgBuilder& item(WORD cls, const std::u16string& clsName, DWORD id, DWORD style, const std::u16string& text,
+                     short x, short y, short cx, short cy, DWORD exstyle, DWORD helpId)
+    {
         while (bytes_.size() % 4)
             bytes_.push_back(0);
         if (extended_) {
@@ -69,8 +85,12 @@ public:
             dword(id);
         else
             word(WORD(id));
-        word(0xFFFF);
-        word(cls);
+        if (clsName.empty()) {
+            word(0xFFFF);
+            word(cls);
+        } else {
+            str(clsName);
+        }
         str(text);
         word(0);  // no creation data
         ++count_;
@@ -78,10 +98,6 @@ public:
         return *this;
     }
 
-    const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(bytes_.data()); }
-    std::vector<BYTE>& bytes() { return bytes_; }
-
-private:
     void word(WORD v) { bytes_.insert(bytes_.end(), {BYTE(v), BYTE(v >> 8)}); }
     void dword(DWORD v)
     {

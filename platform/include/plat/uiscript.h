@@ -17,8 +17,8 @@ PLAT_EXPORT BOOL PlatScriptOnDialog(WORD wTemplateId, LPCWSTR pszCaption);
 PLAT_EXPORT BOOL PlatScriptType(int nId, LPCWSTR pszText);
 // Clicks control nId with the mouse (buttons, statics with SS_NOTIFY).
 PLAT_EXPORT BOOL PlatScriptClick(int nId);
-// Picks item iItem of a list box or combo box with the mouse; of a scroll bar, drags the thumb to
-// position iItem.
+// Picks item iItem of a list box, combo box or list view with the mouse; of a scroll bar or a
+// track bar, drags the thumb to position iItem; of a tab control, clicks tab iItem.
 PLAT_EXPORT BOOL PlatScriptSelect(int nId, int iItem);
 // Focuses control nId (the dialog for 0) and presses and releases the virtual key vk.
 PLAT_EXPORT BOOL PlatScriptKey(int nId, UINT vk);

@@ -60,3 +60,6 @@ PLAT_EXPORT BOOL PlatGetMessageBox(DWORD i, PlatMessageBoxRecord* pRecord, LPWST
 #include "plat/dialog.h"
 #include "plat/controls.h"
 #include "plat/uiscript.h"
+#include "plat/commctrl.h"
+#include "plat/prsht.h"
+#include "plat/commdlg.h"

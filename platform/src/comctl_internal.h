@@ -1,0 +1,26 @@
+// Shared by the common controls: their procedures, the WM_NOTIFY sender and the user actions the
+// script performs on them.
+#pragma once
+#include "plat/commctrl.h"
+#include "user_internal.h"
+
+namespace user {
+
+LRESULT updown_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT trackbar_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT progress_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT tab_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT listview_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT tooltip_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT animate_proc(HWND, UINT, WPARAM, LPARAM);
+
+// Fills the header with the control's handle, id and the code, and sends WM_NOTIFY to the window
+// that receives its notifications; returns that window's answer (0 without one).
+LRESULT send_notify(HWND ctl, NMHDR* hdr, UINT code);
+
+// User actions, as the mouse would do them.
+bool trackbar_user_drag(HWND tb, int pos);
+bool tab_user_select(HWND tab, int item);
+bool listview_user_select(HWND lv, int item);
+
+}  // namespace user

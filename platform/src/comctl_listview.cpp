@@ -1,0 +1,549 @@
+// The list view in report view: columns, rows with sub-items, item data and states. Every change
+// of an item's state, a user's or code's, asks the parent (LVN_ITEMCHANGING, which may refuse)
+// and reports it after (LVN_ITEMCHANGED), as code that keeps values through those side effects
+// expects.
+#include <algorithm>
+
+#include "comctl_internal.h"
+
+namespace user {
+
+namespace {
+
+struct LvItem {
+    std::vector<std::u16string> texts;  // by sub-item
+    std::vector<bool> callback;         // text asked of the parent through LVN_GETDISPINFOW
+    int image = 0;
+    LPARAM param = 0;
+    UINT state = 0;
+    int indent = 0;
+};
+
+struct LvColumn {
+    std::u16string text;
+    int fmt = LVCFMT_LEFT;
+    int cx = 0;
+    int subItem = 0;
+};
+
+struct ListViewState : CtrlState {
+    std::vector<LvItem> items;
+    std::vector<LvColumn> columns;
+    DWORD exStyle = 0;
+    HANDLE images[3] = {};
+    void describe(PlatWindowState& s) const override
+    {
+        s.nItems = int(items.size());
+        s.nSelected = -1;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].state & LVIS_SELECTED) {
+                s.nSelected = int(i);
+                break;
+            }
+    }
+    bool item(int i, std::u16string& text, ULONG_PTR& data, bool& sel) const override
+    {
+        if (i < 0 || i >= int(items.size()))
+            return false;
+        text = items[i].texts.empty() ? std::u16string() : items[i].texts[0];
+        data = ULONG_PTR(items[i].param);
+        sel = items[i].state & LVIS_SELECTED;
+        return true;
+    }
+};
+
+ListViewState* lv_state(HWND h) { return state<ListViewState>(h); }
+
+int header_height(const Window* w)
+{
+    return (w->style & LVS_NOCOLUMNHEADER) ? 0 : font_char_size(w->font).cy + 8;
+}
+int row_height(const Window* w) { return font_char_size(w->font).cy + 4; }
+
+LRESULT notify_item(HWND h, UINT code, int item, int sub, UINT newState, UINT oldState, UINT changed)
+{
+    NMLISTVIEW nm{};
+    nm.iItem = item;
+    nm.iSubItem = sub;
+    nm.uNewState = newState;
+    nm.uOldState = oldState;
+    nm.uChanged = changed;
+    if (ListViewState* st = lv_state(h); st && item >= 0 && item < int(st->items.size()))
+        nm.lParam = st->items[item].param;
+    return send_notify(h, &nm.hdr, code);
+}
+
+// One item's state through the parent; false when the parent refused or the item went away.
+bool change_state(HWND h, int i, UINT state, UINT mask)
+{
+    ListViewState* st = lv_state(h);
+    if (!st || i < 0 || i >= int(st->items.size()))
+        return false;
+    const UINT old = st->items[i].state;
+    const UINT now = (old & ~mask) | (state & mask);
+    if (now == old)
+        return true;
+    if (notify_item(h, LVN_ITEMCHANGING, i, 0, now, old, LVIF_STATE))
+        return false;
+    if (!(st = lv_state(h)) || i >= int(st->items.size()))
+        return false;
+    st->items[i].state = now;
+    InvalidateRect(h, nullptr, TRUE);
+    notify_item(h, LVN_ITEMCHANGED, i, 0, now, old, LVIF_STATE);
+    return true;
+}
+
+// Sets the state, keeping one focused item and, with LVS_SINGLESEL, one selected item: the others
+// lose theirs first, each change notified.
+bool set_state(HWND h, int i, UINT state, UINT mask)
+{
+    ListViewState* st = lv_state(h);
+    Window* w = win(h);
+    if (!st || !w)
+        return false;
+    UINT exclusive = 0;
+    if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED))
+        exclusive |= LVIS_FOCUSED;
+    if ((w->style & LVS_SINGLESEL) && (mask & LVIS_SELECTED) && (state & LVIS_SELECTED))
+        exclusive |= LVIS_SELECTED;
+    if (exclusive) {
+        for (int k = 0; st && k < int(st->items.size()); ++k, st = lv_state(h))
+            if (k != i && (st->items[k].state & exclusive))
+                change_state(h, k, 0, exclusive);
+    }
+    return change_state(h, i, state, mask);
+}
+
+// The text of sub-item sub, asking the parent when the item keeps none of its own.
+std::u16string item_text(HWND h, int i, int sub)
+{
+    ListViewState* st = lv_state(h);
+    if (!st || i < 0 || i >= int(st->items.size()))
+        return {};
+    const LvItem& it = st->items[i];
+    if (sub >= 0 && sub < int(it.callback.size()) && it.callback[sub]) {
+        WCHAR buf[260] = {};
+        NMLVDISPINFOW di{};
+        di.item.mask = LVIF_TEXT;
+        di.item.iItem = i;
+        di.item.iSubItem = sub;
+        di.item.lParam = it.param;
+        di.item.pszText = buf;
+        di.item.cchTextMax = 260;
+        send_notify(h, &di.hdr, LVN_GETDISPINFOW);
+        if (!di.item.pszText || di.item.pszText == LPSTR_TEXTCALLBACKW)
+            return {};
+        // The parent may answer with its own buffer; read no more than the caller's limit.
+        std::u16string s;
+        for (int k = 0; k < 259 && di.item.pszText[k]; ++k)
+            s += char16_t(di.item.pszText[k]);
+        return s;
+    }
+    return sub >= 0 && sub < int(it.texts.size()) ? it.texts[sub] : std::u16string();
+}
+
+void set_text(LvItem& it, int sub, LPCWSTR text)
+{
+    if (sub < 0)
+        return;
+    if (int(it.texts.size()) <= sub) {
+        it.texts.resize(sub + 1);
+        it.callback.resize(sub + 1);
+    }
+    it.callback[sub] = text == LPSTR_TEXTCALLBACKW;
+    it.texts[sub] = (text && !it.callback[sub]) ? text_of(text) : std::u16string();
+}
+
+int compare_text(const std::u16string& a, const std::u16string& b)
+{
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+int insert_item(HWND h, Window* w, ListViewState* st, const LVITEMW& src)
+{
+    LvItem it;
+    set_text(it, 0, (src.mask & LVIF_TEXT) ? src.pszText : nullptr);
+    if (src.mask & LVIF_IMAGE)
+        it.image = src.iImage;
+    if (src.mask & LVIF_PARAM)
+        it.param = src.lParam;
+    if (src.mask & LVIF_INDENT)
+        it.indent = src.iIndent;
+    if (st->exStyle & LVS_EX_CHECKBOXES)
+        it.state = INDEXTOSTATEIMAGEMASK(1);
+    // The states come through the notified path once the item is in.
+    const UINT state = (src.mask & LVIF_STATE) ? (src.state & src.stateMask) : 0;
+    int at = std::clamp(src.iItem, 0, int(st->items.size()));
+    if (w->style & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) {
+        const int dir = (w->style & LVS_SORTASCENDING) ? 1 : -1;
+        at = 0;
+        while (at < int(st->items.size()) && dir * compare_text(st->items[at].texts[0], it.texts[0]) <= 0)
+            ++at;
+    }
+    st->items.insert(st->items.begin() + at, std::move(it));
+    InvalidateRect(h, nullptr, TRUE);
+    notify_item(h, LVN_INSERTITEM, at, 0, 0, 0, 0);
+    if (state)
+        set_state(h, at, state, src.stateMask);
+    return at;
+}
+
+bool read_item(HWND h, ListViewState* st, LVITEMW& out)
+{
+    if (out.iItem < 0 || out.iItem >= int(st->items.size()))
+        return false;
+    if (out.mask & LVIF_TEXT) {
+        const std::u16string s = item_text(h, out.iItem, out.iSubItem);
+        if (!(st = lv_state(h)) || out.iItem >= int(st->items.size()))
+            return false;
+        if (out.pszText && out.cchTextMax > 0)
+            copy_text(s, out.pszText, out.cchTextMax);
+    }
+    const LvItem& it = st->items[out.iItem];
+    if (out.mask & LVIF_IMAGE)
+        out.iImage = it.image;
+    if (out.mask & LVIF_PARAM)
+        out.lParam = it.param;
+    if (out.mask & LVIF_STATE)
+        out.state = it.state & out.stateMask;
+    if (out.mask & LVIF_INDENT)
+        out.iIndent = it.indent;
+    return true;
+}
+
+bool write_item(HWND h, ListViewState* st, const LVITEMW& in)
+{
+    if (in.iItem < 0 || in.iItem >= int(st->items.size()))
+        return false;
+    LvItem& it = st->items[in.iItem];
+    if (in.mask & LVIF_TEXT)
+        set_text(it, in.iSubItem, in.pszText);
+    if (in.iSubItem == 0) {
+        if (in.mask & LVIF_IMAGE)
+            it.image = in.iImage;
+        if (in.mask & LVIF_PARAM)
+            it.param = in.lParam;
+        if (in.mask & LVIF_INDENT)
+            it.indent = in.iIndent;
+    }
+    InvalidateRect(h, nullptr, TRUE);
+    if (in.iSubItem == 0 && (in.mask & LVIF_STATE))
+        return set_state(h, in.iItem, in.state, in.stateMask);
+    return true;
+}
+
+int column_at(const ListViewState& st, int x)
+{
+    int left = 0;
+    for (int c = 0; c < int(st.columns.size()); ++c) {
+        if (x >= left && x < left + st.columns[c].cx)
+            return c;
+        left += st.columns[c].cx;
+    }
+    return -1;
+}
+
+void delete_item(HWND h, int i)
+{
+    notify_item(h, LVN_DELETEITEM, i, 0, 0, 0, 0);
+    if (ListViewState* st = lv_state(h); st && i < int(st->items.size()))
+        st->items.erase(st->items.begin() + i);
+    InvalidateRect(h, nullptr, TRUE);
+}
+
+void toggle_check(HWND h, int i)
+{
+    ListViewState* st = lv_state(h);
+    if (!st || !(st->exStyle & LVS_EX_CHECKBOXES) || i < 0 || i >= int(st->items.size()))
+        return;
+    const bool checked = (st->items[i].state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
+    change_state(h, i, INDEXTOSTATEIMAGEMASK(checked ? 1 : 2), LVIS_STATEIMAGEMASK);
+}
+
+}  // namespace
+
+bool listview_user_select(HWND lv, int item)
+{
+    ListViewState* st = lv_state(lv);
+    Window* w = win(lv);
+    if (!st || !w || (w->style & WS_DISABLED) || item < 0 || item >= int(st->items.size()))
+        return false;
+    // A plain click leaves only the clicked item selected.
+    for (int k = 0; (st = lv_state(lv)) && k < int(st->items.size()); ++k)
+        if (k != item && (st->items[k].state & LVIS_SELECTED))
+            change_state(lv, k, 0, LVIS_SELECTED);
+    set_state(lv, item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    NMHDR hdr{};
+    send_notify(lv, &hdr, NM_CLICK);
+    return true;
+}
+
+LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    Window* w;
+    ListViewState* st = control_state<ListViewState>(h, &w);
+    if (!st)
+        return w ? DefWindowProcW(h, msg, wp, lp) : 0;
+    const int count = int(st->items.size());
+    switch (msg) {
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_LBUTTONDOWN: {
+        const int x = SHORT(LOWORD(lp)), y = SHORT(HIWORD(lp));
+        const int head = header_height(w);
+        if (y < head) {
+            const int c = column_at(*st, x);
+            if (c >= 0 && !(w->style & LVS_NOSORTHEADER))
+                notify_item(h, LVN_COLUMNCLICK, -1, c, 0, 0, 0);
+            return 0;
+        }
+        const int row = (y - head) / std::max(1, row_height(w));
+        if (row >= count)
+            return 0;
+        // The box at the start of the row, when there are check boxes, toggles without selecting.
+        if ((st->exStyle & LVS_EX_CHECKBOXES) && x < 16) {
+            toggle_check(h, row);
+            return 0;
+        }
+        listview_user_select(h, row);
+        return 0;
+    }
+    case WM_KEYDOWN: {
+        int cur = int(SendMessageW(h, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED));
+        if (wp == VK_SPACE) {
+            toggle_check(h, cur);
+            return 0;
+        }
+        int next = cur;
+        if (wp == VK_DOWN)
+            next = std::min(cur + 1, count - 1);
+        else if (wp == VK_UP)
+            next = std::max(cur - 1, 0);
+        else if (wp == VK_HOME)
+            next = 0;
+        else if (wp == VK_END)
+            next = count - 1;
+        if (next >= 0 && next != cur)
+            listview_user_select(h, next);
+        return 0;
+    }
+    case LVM_INSERTITEMW:
+        if (!lp)
+            return -1;
+        return insert_item(h, w, st, *reinterpret_cast<const LVITEMW*>(lp));
+    case LVM_GETITEMW:
+        return lp && read_item(h, st, *reinterpret_cast<LVITEMW*>(lp));
+    case LVM_SETITEMW:
+        return lp && write_item(h, st, *reinterpret_cast<const LVITEMW*>(lp));
+    case LVM_GETITEMTEXTW: {
+        if (!lp || int(wp) < 0 || int(wp) >= count)
+            return 0;
+        auto* it = reinterpret_cast<LVITEMW*>(lp);
+        const std::u16string s = item_text(h, int(wp), it->iSubItem);
+        return it->pszText && it->cchTextMax > 0 ? copy_text(s, it->pszText, it->cchTextMax) : 0;
+    }
+    case LVM_SETITEMTEXTW: {
+        if (!lp || int(wp) < 0 || int(wp) >= count)
+            return FALSE;
+        const auto* it = reinterpret_cast<const LVITEMW*>(lp);
+        set_text(st->items[wp], it->iSubItem, it->pszText);
+        InvalidateRect(h, nullptr, TRUE);
+        return TRUE;
+    }
+    case LVM_SETITEMSTATE: {
+        if (!lp)
+            return FALSE;
+        const auto* it = reinterpret_cast<const LVITEMW*>(lp);
+        if (int(wp) == -1) {
+            bool ok = true;
+            for (int k = 0; (st = lv_state(h)) && k < int(st->items.size()); ++k)
+                ok = change_state(h, k, it->state, it->stateMask) && ok;
+            return ok;
+        }
+        return set_state(h, int(wp), it->state, it->stateMask);
+    }
+    case LVM_GETITEMSTATE:
+        return int(wp) >= 0 && int(wp) < count ? LRESULT(st->items[wp].state & UINT(lp)) : 0;
+    case LVM_GETNEXTITEM: {
+        const UINT want = UINT(lp) & (LVNI_FOCUSED | LVNI_SELECTED);
+        for (int k = std::max(-1, int(wp)) + 1; k < count; ++k) {
+            const UINT s = st->items[k].state;
+            if ((!(want & LVNI_FOCUSED) || (s & LVIS_FOCUSED)) && (!(want & LVNI_SELECTED) || (s & LVIS_SELECTED)))
+                return k;
+        }
+        return -1;
+    }
+    case LVM_GETSELECTEDCOUNT:
+        return std::count_if(st->items.begin(), st->items.end(),
+                             [](const LvItem& it) { return it.state & LVIS_SELECTED; });
+    case LVM_GETITEMCOUNT:
+        return count;
+    case LVM_DELETEITEM:
+        if (int(wp) < 0 || int(wp) >= count)
+            return FALSE;
+        delete_item(h, int(wp));
+        return TRUE;
+    case LVM_DELETEALLITEMS: {
+        // A parent that answers TRUE to LVN_DELETEALLITEMS wants no LVN_DELETEITEM for each.
+        const bool quiet = notify_item(h, LVN_DELETEALLITEMS, -1, 0, 0, 0, 0) != 0;
+        while ((st = lv_state(h)) && !st->items.empty()) {
+            if (quiet)
+                st->items.clear();
+            else
+                delete_item(h, int(st->items.size()) - 1);
+        }
+        InvalidateRect(h, nullptr, TRUE);
+        return TRUE;
+    }
+    case LVM_FINDITEMW: {
+        if (!lp)
+            return -1;
+        const auto* fi = reinterpret_cast<const LVFINDINFOW*>(lp);
+        const std::u16string want = (fi->flags & LVFI_STRING) && fi->psz ? text_of(fi->psz) : std::u16string();
+        for (int k = std::max(-1, int(wp)) + 1; k < count; ++k) {
+            const LvItem& it = st->items[k];
+            if (fi->flags & LVFI_PARAM) {
+                if (it.param == fi->lParam)
+                    return k;
+            } else if (fi->flags & LVFI_STRING) {
+                const std::u16string& t = it.texts.empty() ? std::u16string() : it.texts[0];
+                if ((fi->flags & LVFI_PARTIAL) ? t.compare(0, want.size(), want) == 0 : t == want)
+                    return k;
+            }
+        }
+        return -1;
+    }
+    case LVM_SORTITEMS: {
+        const auto cmp = reinterpret_cast<PFNLVCOMPARE>(lp);
+        if (!cmp)
+            return FALSE;
+        // The callback may send messages to the control; sort a copy and put it back whole.
+        std::vector<LvItem> items = st->items;
+        std::stable_sort(items.begin(), items.end(), [&](const LvItem& a, const LvItem& b) {
+            return cmp(a.param, b.param, LPARAM(wp)) < 0;
+        });
+        if ((st = lv_state(h))) {
+            st->items = std::move(items);
+            InvalidateRect(h, nullptr, TRUE);
+        }
+        return TRUE;
+    }
+    case LVM_INSERTCOLUMNW: {
+        if (!lp || int(wp) < 0)
+            return -1;
+        const auto* c = reinterpret_cast<const LVCOLUMNW*>(lp);
+        LvColumn col;
+        if ((c->mask & LVCF_TEXT) && c->pszText)
+            col.text = text_of(c->pszText);
+        if (c->mask & LVCF_FMT)
+            col.fmt = c->fmt;
+        if (c->mask & LVCF_WIDTH)
+            col.cx = c->cx;
+        const int at = std::min(int(wp), int(st->columns.size()));
+        col.subItem = (c->mask & LVCF_SUBITEM) ? c->iSubItem : at;
+        st->columns.insert(st->columns.begin() + at, std::move(col));
+        InvalidateRect(h, nullptr, TRUE);
+        return at;
+    }
+    case LVM_GETCOLUMNW: {
+        if (!lp || int(wp) < 0 || int(wp) >= int(st->columns.size()))
+            return FALSE;
+        auto* c = reinterpret_cast<LVCOLUMNW*>(lp);
+        const LvColumn& col = st->columns[wp];
+        if ((c->mask & LVCF_TEXT) && c->pszText)
+            copy_text(col.text, c->pszText, c->cchTextMax);
+        if (c->mask & LVCF_FMT)
+            c->fmt = col.fmt;
+        if (c->mask & LVCF_WIDTH)
+            c->cx = col.cx;
+        if (c->mask & LVCF_SUBITEM)
+            c->iSubItem = col.subItem;
+        return TRUE;
+    }
+    case LVM_SETCOLUMNW: {
+        if (!lp || int(wp) < 0 || int(wp) >= int(st->columns.size()))
+            return FALSE;
+        const auto* c = reinterpret_cast<const LVCOLUMNW*>(lp);
+        LvColumn& col = st->columns[wp];
+        if ((c->mask & LVCF_TEXT) && c->pszText)
+            col.text = text_of(c->pszText);
+        if (c->mask & LVCF_FMT)
+            col.fmt = c->fmt;
+        if (c->mask & LVCF_WIDTH)
+            col.cx = c->cx;
+        return TRUE;
+    }
+    case LVM_DELETECOLUMN:
+        if (int(wp) < 0 || int(wp) >= int(st->columns.size()))
+            return FALSE;
+        st->columns.erase(st->columns.begin() + wp);
+        return TRUE;
+    case LVM_GETCOLUMNWIDTH:
+        return int(wp) >= 0 && int(wp) < int(st->columns.size()) ? st->columns[wp].cx : 0;
+    case LVM_SETCOLUMNWIDTH:
+        if (int(wp) < 0 || int(wp) >= int(st->columns.size()))
+            return FALSE;
+        st->columns[wp].cx = std::max(0, int(SHORT(LOWORD(lp))));
+        return TRUE;
+    case LVM_GETHEADER:
+        return 0;
+    case LVM_GETITEMRECT: {
+        if (!lp || int(wp) < 0 || int(wp) >= count)
+            return FALSE;
+        const int top = header_height(w) + int(wp) * row_height(w);
+        *reinterpret_cast<RECT*>(lp) = RECT{0, top, client_width(w), top + row_height(w)};
+        return TRUE;
+    }
+    case LVM_ENSUREVISIBLE:
+        return int(wp) >= 0 && int(wp) < count;
+    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+        const DWORD old = st->exStyle;
+        const DWORD mask = wp ? DWORD(wp) : ~0u;
+        st->exStyle = (old & ~mask) | (DWORD(lp) & mask);
+        // Turning check boxes on gives every item an unchecked box; off takes them away.
+        if ((st->exStyle ^ old) & LVS_EX_CHECKBOXES)
+            for (LvItem& it : st->items)
+                it.state = (it.state & ~LVIS_STATEIMAGEMASK) |
+                           ((st->exStyle & LVS_EX_CHECKBOXES) ? INDEXTOSTATEIMAGEMASK(1) : 0);
+        InvalidateRect(h, nullptr, TRUE);
+        return old;
+    }
+    case LVM_GETEXTENDEDLISTVIEWSTYLE:
+        return st->exStyle;
+    case LVM_SETIMAGELIST: {
+        if (wp > LVSIL_STATE)
+            return 0;
+        const HANDLE old = st->images[wp];
+        st->images[wp] = HANDLE(lp);
+        return LRESULT(old);
+    }
+    case LVM_GETIMAGELIST:
+        return wp <= LVSIL_STATE ? LRESULT(st->images[wp]) : 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(h, &ps);
+        if (w->style & LVS_OWNERDRAWFIXED) {
+            // Owner-drawn rows: the parent draws each whole row.
+            for (int k = 0; (st = lv_state(h)) && k < int(st->items.size()); ++k) {
+                RECT r;
+                SendMessageW(h, LVM_GETITEMRECT, k, LPARAM(&r));
+                const UINT s = st->items[k].state;
+                DRAWITEMSTRUCT dis{ODT_LISTVIEW, UINT(w->id), UINT(k), ODA_DRAWENTIRE,
+                                   ((s & LVIS_SELECTED) ? UINT(ODS_SELECTED) : 0u) |
+                                       ((s & LVIS_FOCUSED) ? UINT(ODS_FOCUS) : 0u),
+                                   h, ps.hdc, r, ULONG_PTR(st->items[k].param)};
+                if (const HWND parent = notify_target(h))
+                    SendMessageW(parent, WM_DRAWITEM, WPARAM(w->id), LPARAM(&dis));
+            }
+        } else if (const HWND parent = notify_target(h)) {
+            SendMessageW(parent, WM_CTLCOLORLISTBOX, WPARAM(ps.hdc), LPARAM(h));
+        }
+        EndPaint(h, &ps);
+        return 0;
+    }
+    default:
+        return DefWindowProcW(h, msg, wp, lp);
+    }
+}
+
+}  // namespace user

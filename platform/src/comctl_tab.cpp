@@ -1,0 +1,242 @@
+// The tab control: one row of tabs over a display area. A user's choice asks the parent first
+// (TCN_SELCHANGING, which may refuse) and reports it after (TCN_SELCHANGE); a choice made by code
+// notifies nothing.
+#include <algorithm>
+
+#include "comctl_internal.h"
+
+namespace user {
+
+namespace {
+
+struct TabItem {
+    std::u16string text;
+    int image = -1;
+    LPARAM param = 0;
+    DWORD state = 0;
+};
+
+struct TabState : CtrlState {
+    std::vector<TabItem> items;
+    int cur = -1, focus = -1;
+    HANDLE imageList = nullptr;
+    HWND tooltips = nullptr;
+    void describe(PlatWindowState& s) const override
+    {
+        s.nSelected = cur;
+        s.nItems = int(items.size());
+    }
+    bool item(int i, std::u16string& text, ULONG_PTR& data, bool& sel) const override
+    {
+        if (i < 0 || i >= int(items.size()))
+            return false;
+        text = items[i].text;
+        data = ULONG_PTR(items[i].param);
+        sel = i == cur;
+        return true;
+    }
+};
+
+// Tabs run left to right along the top, each as wide as its text with a margin on both sides.
+int row_height(const Window* w) { return font_char_size(w->font).cy + 8; }
+
+RECT item_rect(const Window* w, const TabState& st, int i)
+{
+    const int cx = font_char_size(w->font).cx;
+    int x = 2;
+    for (int k = 0; k < i; ++k)
+        x += int(st.items[k].text.size()) * cx + 12;
+    return RECT{x, 2, x + int(st.items[i].text.size()) * cx + 12, 2 + row_height(w)};
+}
+
+int hit(const Window* w, const TabState& st, POINT pt)
+{
+    for (int i = 0; i < int(st.items.size()); ++i) {
+        const RECT r = item_rect(w, st, i);
+        if (pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom)
+            return i;
+    }
+    return -1;
+}
+
+void from_item(TabItem& it, const TCITEMW& ti)
+{
+    if ((ti.mask & TCIF_TEXT) && ti.pszText)
+        it.text = text_of(ti.pszText);
+    if (ti.mask & TCIF_IMAGE)
+        it.image = ti.iImage;
+    if (ti.mask & TCIF_PARAM)
+        it.param = ti.lParam;
+    if (ti.mask & TCIF_STATE)
+        it.state = (it.state & ~ti.dwStateMask) | (ti.dwState & ti.dwStateMask);
+}
+
+}  // namespace
+
+bool tab_user_select(HWND tab, int item)
+{
+    Window* w;
+    TabState* st = control_state<TabState>(tab, &w);
+    if (!st || (w->style & WS_DISABLED) || item < 0 || item >= int(st->items.size()))
+        return false;
+    if (item == st->cur)
+        return true;
+    NMHDR hdr{};
+    if (send_notify(tab, &hdr, TCN_SELCHANGING))
+        return true;  // the parent keeps the current tab
+    if (!(st = state<TabState>(tab)) || item >= int(st->items.size()))
+        return false;
+    st->cur = st->focus = item;
+    InvalidateRect(tab, nullptr, TRUE);
+    send_notify(tab, &hdr, TCN_SELCHANGE);
+    return true;
+}
+
+LRESULT tab_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    Window* w;
+    TabState* st = control_state<TabState>(h, &w);
+    if (!st)
+        return w ? DefWindowProcW(h, msg, wp, lp) : 0;
+    const int count = int(st->items.size());
+    switch (msg) {
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_LBUTTONDOWN: {
+        const int i = hit(w, *st, POINT{SHORT(LOWORD(lp)), SHORT(HIWORD(lp))});
+        if (i >= 0)
+            tab_user_select(h, i);
+        return 0;
+    }
+    case WM_KEYDOWN: {
+        NMTCKEYDOWN kd{};
+        kd.wVKey = WORD(wp);
+        kd.flags = UINT(lp);
+        send_notify(h, &kd.hdr, TCN_KEYDOWN);
+        if (!(st = state<TabState>(h)))
+            return 0;
+        if (wp == VK_LEFT && st->cur > 0)
+            tab_user_select(h, st->cur - 1);
+        else if (wp == VK_RIGHT && st->cur + 1 < int(st->items.size()))
+            tab_user_select(h, st->cur + 1);
+        return 0;
+    }
+    case TCM_INSERTITEMW: {
+        if (!lp || int(wp) < 0)
+            return -1;
+        const int at = std::min(int(wp), count);
+        TabItem it;
+        from_item(it, *reinterpret_cast<const TCITEMW*>(lp));
+        st->items.insert(st->items.begin() + at, std::move(it));
+        // The first tab is the current one; later ones keep the current tab where it was.
+        if (st->cur < 0)
+            st->cur = 0;
+        else if (at <= st->cur)
+            ++st->cur;
+        InvalidateRect(h, nullptr, TRUE);
+        return at;
+    }
+    case TCM_SETITEMW:
+        if (int(wp) < 0 || int(wp) >= count || !lp)
+            return FALSE;
+        from_item(st->items[wp], *reinterpret_cast<const TCITEMW*>(lp));
+        InvalidateRect(h, nullptr, TRUE);
+        return TRUE;
+    case TCM_GETITEMW: {
+        if (int(wp) < 0 || int(wp) >= count || !lp)
+            return FALSE;
+        auto* ti = reinterpret_cast<TCITEMW*>(lp);
+        const TabItem& it = st->items[wp];
+        if ((ti->mask & TCIF_TEXT) && ti->pszText)
+            copy_text(it.text, ti->pszText, ti->cchTextMax);
+        if (ti->mask & TCIF_IMAGE)
+            ti->iImage = it.image;
+        if (ti->mask & TCIF_PARAM)
+            ti->lParam = it.param;
+        if (ti->mask & TCIF_STATE)
+            ti->dwState = it.state & ti->dwStateMask;
+        return TRUE;
+    }
+    case TCM_DELETEITEM: {
+        if (int(wp) < 0 || int(wp) >= count)
+            return FALSE;
+        st->items.erase(st->items.begin() + wp);
+        if (int(wp) == st->cur)
+            st->cur = -1;
+        else if (int(wp) < st->cur)
+            --st->cur;
+        st->focus = st->cur;
+        InvalidateRect(h, nullptr, TRUE);
+        return TRUE;
+    }
+    case TCM_DELETEALLITEMS:
+        st->items.clear();
+        st->cur = st->focus = -1;
+        InvalidateRect(h, nullptr, TRUE);
+        return TRUE;
+    case TCM_GETITEMCOUNT:
+        return count;
+    case TCM_GETROWCOUNT:
+        return count ? 1 : 0;
+    case TCM_GETCURSEL:
+        return st->cur;
+    case TCM_SETCURSEL: {
+        if (int(wp) < 0 || int(wp) >= count)
+            return -1;
+        const int old = st->cur;
+        st->cur = st->focus = int(wp);
+        InvalidateRect(h, nullptr, TRUE);
+        return old;
+    }
+    case TCM_GETCURFOCUS:
+        return st->focus;
+    case TCM_SETCURFOCUS:
+        if (int(wp) >= 0 && int(wp) < count)
+            st->focus = int(wp);
+        return 0;
+    case TCM_GETITEMRECT:
+        if (int(wp) < 0 || int(wp) >= count || !lp)
+            return FALSE;
+        *reinterpret_cast<RECT*>(lp) = item_rect(w, *st, int(wp));
+        return TRUE;
+    case TCM_HITTEST: {
+        if (!lp)
+            return -1;
+        auto* ht = reinterpret_cast<TCHITTESTINFO*>(lp);
+        const int i = hit(w, *st, ht->pt);
+        ht->flags = i < 0 ? TCHT_NOWHERE : TCHT_ONITEMLABEL;
+        return i;
+    }
+    case TCM_ADJUSTRECT: {
+        // The display area lies below the row of tabs inside a thin frame; wp asks the other way.
+        if (!lp)
+            return 0;
+        RECT& r = *reinterpret_cast<RECT*>(lp);
+        const int s = wp ? -1 : 1;
+        r.left += s * 4;
+        r.right -= s * 4;
+        r.top += s * (row_height(w) + 4);
+        r.bottom -= s * 4;
+        return 0;
+    }
+    case TCM_SETIMAGELIST: {
+        const HANDLE old = st->imageList;
+        st->imageList = HANDLE(lp);
+        return LRESULT(old);
+    }
+    case TCM_GETIMAGELIST:
+        return LRESULT(st->imageList);
+    case TCM_SETTOOLTIPS:
+        st->tooltips = HWND(wp);
+        return 0;
+    case TCM_GETTOOLTIPS:
+        return LRESULT(st->tooltips);
+    case WM_PAINT:
+        paint_plain(h, WM_CTLCOLORSTATIC);
+        return 0;
+    default:
+        return DefWindowProcW(h, msg, wp, lp);
+    }
+}
+
+}  // namespace user

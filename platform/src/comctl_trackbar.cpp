@@ -1,0 +1,212 @@
+// The track bar: unlike a scroll bar it moves its own thumb on a user's action, then reports the
+// move with WM_HSCROLL / WM_VSCROLL. Positions set by code report nothing.
+#include <algorithm>
+
+#include "comctl_internal.h"
+
+namespace user {
+
+namespace {
+
+struct TrackState : CtrlState {
+    int min = 0, max = 100, pos = 0;
+    int line = 1, page = 20;
+    int selStart = 0, selEnd = 0;
+    std::vector<int> tics;
+    HWND buddyLeft = nullptr, buddyRight = nullptr;
+    bool dragging = false;
+    void describe(PlatWindowState& s) const override { s.nSelected = pos; }
+    int clamp(long long v) const { return int(std::clamp<long long>(v, min, std::max(min, max))); }
+};
+
+void report(HWND h, int code, int pos)
+{
+    Window* w = win(h);
+    if (!w)
+        return;
+    const bool thumb = code == TB_THUMBPOSITION || code == TB_THUMBTRACK;
+    if (const HWND parent = notify_target(h))
+        SendMessageW(parent, (w->style & TBS_VERT) ? WM_VSCROLL : WM_HSCROLL,
+                     MAKELONG(WORD(code), WORD(thumb ? pos : 0)), LPARAM(h));
+}
+
+void user_move(HWND h, TrackState* st, int code, long long to)
+{
+    const int old = st->pos;
+    st->pos = st->clamp(to);
+    if (st->pos != old)
+        InvalidateRect(h, nullptr, TRUE);
+    report(h, code, st->pos);
+}
+
+// Where along the channel a click fell, as a position.
+int pos_at(const Window* w, const TrackState& st, int along)
+{
+    const int length = std::max<int>(1, (w->style & TBS_VERT) ? client_height(w) : client_width(w));
+    return st.clamp(st.min + (long long)along * (st.max - st.min) / length);
+}
+
+}  // namespace
+
+bool trackbar_user_drag(HWND tb, int pos)
+{
+    Window* w;
+    TrackState* st = control_state<TrackState>(tb, &w);
+    if (!st || (w->style & WS_DISABLED) || pos < st->min || pos > st->max)
+        return false;
+    user_move(tb, st, TB_THUMBTRACK, pos);
+    if ((st = state<TrackState>(tb)))
+        user_move(tb, st, TB_THUMBPOSITION, pos);
+    report(tb, TB_ENDTRACK, 0);
+    return true;
+}
+
+LRESULT trackbar_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    Window* w;
+    TrackState* st = control_state<TrackState>(h, &w);
+    if (!st)
+        return w ? DefWindowProcW(h, msg, wp, lp) : 0;
+    switch (msg) {
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS;
+    case WM_KEYDOWN:
+        switch (wp) {
+        case VK_LEFT:
+        case VK_UP:
+            user_move(h, st, TB_LINEUP, (long long)st->pos - st->line);
+            break;
+        case VK_RIGHT:
+        case VK_DOWN:
+            user_move(h, st, TB_LINEDOWN, (long long)st->pos + st->line);
+            break;
+        case VK_PRIOR:
+            user_move(h, st, TB_PAGEUP, (long long)st->pos - st->page);
+            break;
+        case VK_NEXT:
+            user_move(h, st, TB_PAGEDOWN, (long long)st->pos + st->page);
+            break;
+        case VK_HOME:
+            user_move(h, st, TB_TOP, st->min);
+            break;
+        case VK_END:
+            user_move(h, st, TB_BOTTOM, st->max);
+            break;
+        default:
+            return 0;
+        }
+        return 0;
+    case WM_KEYUP:
+        if (wp == VK_LEFT || wp == VK_UP || wp == VK_RIGHT || wp == VK_DOWN || wp == VK_PRIOR || wp == VK_NEXT ||
+            wp == VK_HOME || wp == VK_END)
+            report(h, TB_ENDTRACK, 0);
+        return 0;
+    case WM_LBUTTONDOWN: {
+        // A click beside the thumb pages toward the click.
+        const int along = (w->style & TBS_VERT) ? SHORT(HIWORD(lp)) : SHORT(LOWORD(lp));
+        const int at = pos_at(w, *st, along);
+        if (at < st->pos)
+            user_move(h, st, TB_PAGEUP, std::max<long long>(at, (long long)st->pos - st->page));
+        else if (at > st->pos)
+            user_move(h, st, TB_PAGEDOWN, std::min<long long>(at, (long long)st->pos + st->page));
+        return 0;
+    }
+    case WM_LBUTTONUP:
+        report(h, TB_ENDTRACK, 0);
+        return 0;
+    case TBM_GETPOS:
+        return st->pos;
+    case TBM_SETPOS:
+        st->pos = st->clamp(int(lp));
+        if (wp)
+            InvalidateRect(h, nullptr, TRUE);
+        return 0;
+    case TBM_SETPOSNOTIFY:
+        st->pos = st->clamp(int(lp));
+        InvalidateRect(h, nullptr, TRUE);
+        report(h, TB_THUMBPOSITION, st->pos);
+        return 0;
+    case TBM_GETRANGEMIN:
+        return st->min;
+    case TBM_GETRANGEMAX:
+        return st->max;
+    case TBM_SETRANGE:
+        st->min = SHORT(LOWORD(lp));
+        st->max = SHORT(HIWORD(lp));
+        st->pos = st->clamp(st->pos);
+        st->page = std::max(1, (st->max - st->min) / 5);
+        return 0;
+    case TBM_SETRANGEMIN:
+    case TBM_SETRANGEMAX:
+        (msg == TBM_SETRANGEMIN ? st->min : st->max) = int(lp);
+        st->pos = st->clamp(st->pos);
+        st->page = std::max(1, (st->max - st->min) / 5);
+        return 0;
+    case TBM_SETLINESIZE: {
+        const int old = st->line;
+        st->line = int(lp);
+        return old;
+    }
+    case TBM_GETLINESIZE:
+        return st->line;
+    case TBM_SETPAGESIZE: {
+        const int old = st->page;
+        st->page = int(lp);
+        return old;
+    }
+    case TBM_GETPAGESIZE:
+        return st->page;
+    case TBM_SETTIC:
+        if (int(lp) < st->min || int(lp) > st->max)
+            return FALSE;
+        st->tics.insert(std::upper_bound(st->tics.begin(), st->tics.end(), int(lp)), int(lp));
+        return TRUE;
+    case TBM_SETTICFREQ:
+        if (w->style & TBS_AUTOTICKS) {
+            st->tics.clear();
+            for (long long v = (long long)st->min + std::max<int>(1, int(wp)); v < st->max; v += std::max<int>(1, int(wp)))
+                st->tics.push_back(int(v));
+        }
+        return 0;
+    case TBM_GETTIC:
+        return wp < st->tics.size() ? st->tics[wp] : -1;
+    case TBM_GETNUMTICS:
+        // The two ends count as tics.
+        return (w->style & TBS_NOTICKS) ? 0 : LRESULT(st->tics.size() + 2);
+    case TBM_CLEARTICS:
+        st->tics.clear();
+        return 0;
+    case TBM_SETSEL:
+        st->selStart = SHORT(LOWORD(lp));
+        st->selEnd = SHORT(HIWORD(lp));
+        return 0;
+    case TBM_SETSELSTART:
+        st->selStart = int(lp);
+        return 0;
+    case TBM_SETSELEND:
+        st->selEnd = int(lp);
+        return 0;
+    case TBM_GETSELSTART:
+        return st->selStart;
+    case TBM_GETSELEND:
+        return st->selEnd;
+    case TBM_CLEARSEL:
+        st->selStart = st->selEnd = 0;
+        return 0;
+    case TBM_SETBUDDY: {
+        HWND& slot = wp ? st->buddyLeft : st->buddyRight;
+        const HWND old = slot;
+        slot = HWND(lp);
+        return LRESULT(old);
+    }
+    case TBM_GETBUDDY:
+        return LRESULT(wp ? st->buddyLeft : st->buddyRight);
+    case WM_PAINT:
+        paint_plain(h, WM_CTLCOLORSTATIC);
+        return 0;
+    default:
+        return DefWindowProcW(h, msg, wp, lp);
+    }
+}
+
+}  // namespace user

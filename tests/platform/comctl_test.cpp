@@ -1,0 +1,762 @@
+// Common controls: the notifications each sends for a user's action and for a change made by
+// code, pinned as sequences, and the values they keep.
+#include <algorithm>
+#include <functional>
+
+#include "platform/ui_fixture.h"
+
+namespace {
+
+using namespace uitest;
+
+enum { kField = 40, kUpDown, kTrack, kProgress, kTab, kList };
+
+// One notification as the dialog saw it: WM_COMMAND (a = code), WM_NOTIFY (a = code; for
+// UDN_DELTAPOS b, c = iPos, iDelta; for the list view's b = iItem, c = uNewState or, of
+// LVN_COLUMNCLICK, iSubItem) or a scroll message (a = code, b = position).
+struct Event {
+    UINT msg;
+    int id;
+    int a;
+    int b = 0;
+    int c = 0;
+    bool operator==(const Event& o) const { return msg == o.msg && id == o.id && a == o.a && b == o.b && c == o.c; }
+};
+std::ostream& operator<<(std::ostream& os, const Event& e)
+{
+    return os << "{" << e.msg << ", " << e.id << ", " << e.a << ", " << e.b << ", " << e.c << "}";
+}
+std::vector<Event> g_events;
+UINT g_refuse = 0;  // a WM_NOTIFY code the dialog answers TRUE to, once
+
+INT_PTR event_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
+{
+    switch (msg) {
+    case WM_COMMAND:
+        if (lp)
+            g_events.push_back(Event{msg, LOWORD(wp), HIWORD(wp)});
+        else if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL)
+            EndDialog(dlg, LOWORD(wp));
+        return TRUE;
+    case WM_NOTIFY: {
+        const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
+        Event e{msg, int(hdr->idFrom), int(hdr->code)};
+        if (hdr->code == UDN_DELTAPOS) {
+            const auto* ud = reinterpret_cast<const NMUPDOWN*>(lp);
+            e.b = ud->iPos;
+            e.c = ud->iDelta;
+        } else if (hdr->code <= LVN_FIRST && hdr->code > LVN_FIRST - 20) {
+            const auto* lv = reinterpret_cast<const NMLISTVIEW*>(lp);
+            e.b = lv->iItem;
+            e.c = hdr->code == LVN_COLUMNCLICK ? lv->iSubItem : int(lv->uNewState);
+        }
+        g_events.push_back(e);
+        if (g_refuse && hdr->code == g_refuse) {
+            g_refuse = 0;
+            SetWindowLongPtrW(dlg, DWLP_MSGRESULT, TRUE);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        g_events.push_back(Event{msg, GetDlgCtrlID(HWND(lp)), LOWORD(wp), SHORT(HIWORD(wp))});
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+DlgBuilder controls_template(DWORD udStyle)
+{
+    DlgBuilder b(WS_POPUP | WS_VISIBLE | WS_CAPTION, u"Common", 240, 160);
+    b.item(kEdit, kField, ES_AUTOHSCROLL, u"", 5, 5, 50, 12)
+        .item(UPDOWN_CLASSW, kUpDown, udStyle, u"", 55, 5, 10, 12)
+        .item(TRACKBAR_CLASSW, kTrack, TBS_AUTOTICKS, u"", 5, 25, 100, 15)
+        .item(PROGRESS_CLASSW, kProgress, 0, u"", 5, 45, 100, 10)
+        .item(WC_TABCONTROLW, kTab, 0, u"", 5, 60, 200, 90);
+    return b;
+}
+
+void add_tabs(HWND tab, std::initializer_list<const char16_t*> names)
+{
+    int i = 0;
+    for (const char16_t* n : names) {
+        TCITEMW ti{};
+        ti.mask = TCIF_TEXT | TCIF_PARAM;
+        ti.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(n));
+        ti.lParam = 100 + i;
+        ASSERT_EQ(SendMessageW(tab, TCM_INSERTITEMW, i, LPARAM(&ti)), i);
+        ++i;
+    }
+}
+
+struct Case {
+    const char* what;
+    DWORD udStyle;
+    std::function<void(HWND dlg)> act;
+    std::vector<Event> expected;
+    std::function<void(HWND dlg)> check = nullptr;
+};
+
+void click(HWND h, int x, int y)
+{
+    SendMessageW(h, WM_LBUTTONDOWN, 1, MAKELONG(x, y));
+    SendMessageW(h, WM_LBUTTONUP, 0, MAKELONG(x, y));
+}
+void key(HWND h, UINT vk)
+{
+    SendMessageW(h, WM_KEYDOWN, vk, 0);
+    SendMessageW(h, WM_KEYUP, vk, 0);
+}
+
+constexpr UINT kEnChange = EN_CHANGE, kEnUpdate = EN_UPDATE;
+constexpr DWORD kBuddy = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS;
+
+TEST(CommonControls, NotificationSequences)
+{
+    const int up = 1, down = 1000;  // y of a click on the up and the down arrow
+    const std::vector<Case> cases = {
+        {"up arrow: asks, writes the buddy (EN_CHANGE), reports the position, ends the scroll", kBuddy,
+         [&](HWND d) {
+             SendMessageW(GetDlgItem(d, kUpDown), UDM_SETRANGE32, 0, 10);
+             SendMessageW(GetDlgItem(d, kUpDown), UDM_SETPOS32, 0, 5);
+             g_events.clear();
+             click(GetDlgItem(d, kUpDown), 1, up);
+         },
+         {{WM_NOTIFY, kUpDown, int(UDN_DELTAPOS), 5, 1},
+          {WM_COMMAND, kField, int(kEnUpdate)},
+          {WM_COMMAND, kField, int(kEnChange)},
+          {WM_VSCROLL, kUpDown, SB_THUMBPOSITION, 6},
+          {WM_VSCROLL, kUpDown, SB_ENDSCROLL, 6}},
+         [](HWND d) { EXPECT_EQ(text(GetDlgItem(d, kField)), u"6"); }},
+        {"UDM_SETPOS32 only rewrites the buddy", kBuddy,
+         [](HWND d) { SendMessageW(GetDlgItem(d, kUpDown), UDM_SETPOS32, 0, 1234); },
+         {{WM_COMMAND, kField, int(kEnUpdate)},
+          {WM_COMMAND, kField, int(kEnChange)}},
+         [](HWND d) {
+             EXPECT_EQ(text(GetDlgItem(d, kField)), u"100");  // clamped to the default range 100..0
+         }},
+        {"a refused step changes nothing", kBuddy,
+         [&](HWND d) {
+             SendMessageW(GetDlgItem(d, kUpDown), UDM_SETRANGE32, 0, 10);
+             SendMessageW(GetDlgItem(d, kUpDown), UDM_SETPOS32, 0, 5);
+             g_events.clear();
+             g_refuse = UDN_DELTAPOS;
+             SendMessageW(GetDlgItem(d, kUpDown), WM_LBUTTONDOWN, 1, MAKELONG(1, down));
+         },
+         {{WM_NOTIFY, kUpDown, int(UDN_DELTAPOS), 5, -1}},
+         [](HWND d) { EXPECT_EQ(SendMessageW(GetDlgItem(d, kUpDown), UDM_GETPOS32, 0, 0), 5); }},
+        {"the default range runs from 100 down to 0: the up arrow lowers the value", kBuddy,
+         [&](HWND d) {
+             SendMessageW(GetDlgItem(d, kUpDown), UDM_SETPOS, 0, 50);
+             g_events.clear();
+             key(GetDlgItem(d, kUpDown), VK_UP);
+         },
+         {{WM_NOTIFY, kUpDown, int(UDN_DELTAPOS), 50, -1},
+          {WM_COMMAND, kField, int(kEnUpdate)},
+          {WM_COMMAND, kField, int(kEnChange)},
+          {WM_VSCROLL, kUpDown, SB_THUMBPOSITION, 49},
+          {WM_VSCROLL, kUpDown, SB_ENDSCROLL, 49}}},
+        {"UDS_WRAP wraps at the end; without it the end stops the step silently", kBuddy | UDS_WRAP,
+         [&](HWND d) {
+             SendMessageW(GetDlgItem(d, kUpDown), UDM_SETRANGE32, 0, 3);
+             SendMessageW(GetDlgItem(d, kUpDown), UDM_SETPOS32, 0, 3);
+             g_events.clear();
+             SendMessageW(GetDlgItem(d, kUpDown), WM_KEYDOWN, VK_UP, 0);
+         },
+         {{WM_NOTIFY, kUpDown, int(UDN_DELTAPOS), 3, -3},
+          {WM_COMMAND, kField, int(kEnUpdate)},
+          {WM_COMMAND, kField, int(kEnChange)},
+          {WM_VSCROLL, kUpDown, SB_THUMBPOSITION, 0}}},
+        {"the buddy's typed text is the position the next step starts from", kBuddy,
+         [&](HWND d) {
+             SendMessageW(GetDlgItem(d, kUpDown), UDM_SETRANGE32, 0, 5000);
+             SetWindowTextW(GetDlgItem(d, kField), u"1,499");
+             g_events.clear();
+             SendMessageW(GetDlgItem(d, kUpDown), WM_KEYDOWN, VK_UP, 0);
+         },
+         {{WM_NOTIFY, kUpDown, int(UDN_DELTAPOS), 1499, 1},
+          {WM_COMMAND, kField, int(kEnUpdate)},
+          {WM_COMMAND, kField, int(kEnChange)},
+          {WM_VSCROLL, kUpDown, SB_THUMBPOSITION, 1500}},
+         [](HWND d) { EXPECT_EQ(text(GetDlgItem(d, kField)), u"1,500"); }},
+        {"track bar keys move the thumb and report; code reports nothing", 0,
+         [](HWND d) {
+             const HWND tb = GetDlgItem(d, kTrack);
+             key(tb, VK_RIGHT);
+             key(tb, VK_NEXT);
+             SendMessageW(tb, TBM_SETPOS, TRUE, 90);
+             key(tb, VK_END);
+         },
+         {{WM_HSCROLL, kTrack, TB_LINEDOWN, 0},
+          {WM_HSCROLL, kTrack, TB_ENDTRACK, 0},
+          {WM_HSCROLL, kTrack, TB_PAGEDOWN, 0},
+          {WM_HSCROLL, kTrack, TB_ENDTRACK, 0},
+          {WM_HSCROLL, kTrack, TB_BOTTOM, 0},
+          {WM_HSCROLL, kTrack, TB_ENDTRACK, 0}},
+         [](HWND d) { EXPECT_EQ(SendMessageW(GetDlgItem(d, kTrack), TBM_GETPOS, 0, 0), 100); }},
+        {"progress bar: nothing to the parent", 0,
+         [](HWND d) {
+             const HWND pb = GetDlgItem(d, kProgress);
+             EXPECT_EQ(SendMessageW(pb, PBM_SETRANGE32, 0, 20), MAKELONG(0, 100));
+             SendMessageW(pb, PBM_SETSTEP, 15, 0);
+             EXPECT_EQ(SendMessageW(pb, PBM_STEPIT, 0, 0), 0);
+             EXPECT_EQ(SendMessageW(pb, PBM_STEPIT, 0, 0), 15);
+             EXPECT_EQ(SendMessageW(pb, PBM_GETPOS, 0, 0), 9);  // past the end starts again
+             EXPECT_EQ(SendMessageW(pb, PBM_SETPOS, 500, 0), 9);
+             EXPECT_EQ(SendMessageW(pb, PBM_GETPOS, 0, 0), 20);
+         },
+         {}},
+        {"tab click: asks, switches, reports", 0,
+         [](HWND d) {
+             const HWND tab = GetDlgItem(d, kTab);
+             add_tabs(tab, {u"General", u"Paper"});
+             RECT r;
+             ASSERT_TRUE(SendMessageW(tab, TCM_GETITEMRECT, 1, LPARAM(&r)));
+             click(tab, r.left + 2, r.top + 2);
+         },
+         {{WM_NOTIFY, kTab, int(TCN_SELCHANGING)}, {WM_NOTIFY, kTab, int(TCN_SELCHANGE)}},
+         [](HWND d) { EXPECT_EQ(SendMessageW(GetDlgItem(d, kTab), TCM_GETCURSEL, 0, 0), 1); }},
+        {"a refused TCN_SELCHANGING keeps the tab", 0,
+         [](HWND d) {
+             add_tabs(GetDlgItem(d, kTab), {u"General", u"Paper"});
+             g_refuse = TCN_SELCHANGING;
+             SendMessageW(GetDlgItem(d, kTab), WM_KEYDOWN, VK_RIGHT, 0);
+         },
+         {{WM_NOTIFY, kTab, int(TCN_KEYDOWN)}, {WM_NOTIFY, kTab, int(TCN_SELCHANGING)}},
+         [](HWND d) { EXPECT_EQ(SendMessageW(GetDlgItem(d, kTab), TCM_GETCURSEL, 0, 0), 0); }},
+        {"TCM_SETCURSEL notifies nothing", 0,
+         [](HWND d) {
+             add_tabs(GetDlgItem(d, kTab), {u"General", u"Paper", u"Finish"});
+             EXPECT_EQ(SendMessageW(GetDlgItem(d, kTab), TCM_SETCURSEL, 2, 0), 0);
+             EXPECT_EQ(SendMessageW(GetDlgItem(d, kTab), TCM_SETCURSEL, 3, 0), -1);
+         },
+         {},
+         [](HWND d) { EXPECT_EQ(SendMessageW(GetDlgItem(d, kTab), TCM_GETCURSEL, 0, 0), 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DlgBuilder b = controls_template(c.udStyle);
+        const HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, event_proc, 0);
+        ASSERT_TRUE(dlg);
+        g_events.clear();
+        g_refuse = 0;
+        c.act(dlg);
+        EXPECT_EQ(g_events, c.expected);
+        if (c.check)
+            c.check(dlg);
+        DestroyWindow(dlg);
+    }
+}
+
+TEST(CommonControls, UpDownBuddyAndValues)
+{
+    DlgBuilder b = controls_template(kBuddy);
+    const HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, event_proc, 0);
+    ASSERT_TRUE(dlg);
+    const HWND ud = GetDlgItem(dlg, kUpDown), edit = GetDlgItem(dlg, kField);
+    EXPECT_EQ(HWND(SendMessageW(ud, UDM_GETBUDDY, 0, 0)), edit);
+    // UDS_ALIGNRIGHT: the arrows sit at the right end of the field, which gives up their width.
+    RECT re, ru;
+    GetWindowRect(edit, &re);
+    GetWindowRect(ud, &ru);
+    EXPECT_EQ(ru.left, re.right);
+    EXPECT_EQ(ru.top, re.top);
+
+    SendMessageW(ud, UDM_SETRANGE, 0, MAKELONG(20, 0));
+    EXPECT_EQ(SendMessageW(ud, UDM_GETRANGE, 0, 0), MAKELONG(20, 0));
+    int lo = -1, hi = -1;
+    SendMessageW(ud, UDM_GETRANGE32, WPARAM(&lo), LPARAM(&hi));
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 20);
+
+    SetWindowTextW(edit, u"abc");
+    BOOL err = FALSE;
+    SendMessageW(ud, UDM_GETPOS32, 0, LPARAM(&err));
+    EXPECT_TRUE(err);
+    EXPECT_EQ(HIWORD(SendMessageW(ud, UDM_GETPOS, 0, 0)), 1);
+    SetWindowTextW(edit, u"17");
+    EXPECT_EQ(SendMessageW(ud, UDM_GETPOS32, 0, LPARAM(&err)), 17);
+    EXPECT_FALSE(err);
+
+    EXPECT_EQ(SendMessageW(ud, UDM_SETBASE, 16, 0), 10);
+    EXPECT_EQ(text(edit), u"0x11");
+    EXPECT_EQ(SendMessageW(ud, UDM_SETBASE, 7, 0), 0);  // neither 10 nor 16: refused
+
+    const UDACCEL accel[2] = {{0, 5}, {2, 10}};
+    EXPECT_TRUE(SendMessageW(ud, UDM_SETACCEL, 2, LPARAM(accel)));
+    UDACCEL got[4] = {};
+    EXPECT_EQ(SendMessageW(ud, UDM_GETACCEL, 4, LPARAM(got)), 2);
+    EXPECT_EQ(got[1].nInc, 10u);
+
+    PlatWindowState ws;
+    ASSERT_TRUE(PlatGetWindowState(ud, &ws, nullptr, 0));
+    EXPECT_EQ(ws.nSelected, 17);
+    DestroyWindow(dlg);
+
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
+    EXPECT_TRUE(InitCommonControlsEx(&icc));
+    icc.dwSize = 4;
+    EXPECT_FALSE(InitCommonControlsEx(&icc));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+}
+
+TEST(CommonControls, TabItemsAndGeometry)
+{
+    DlgBuilder b = controls_template(0);
+    const HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, event_proc, 0);
+    ASSERT_TRUE(dlg);
+    const HWND tab = GetDlgItem(dlg, kTab);
+    EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), -1);
+    add_tabs(tab, {u"General", u"Paper"});
+    EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), 0);  // the first tab becomes the current one
+
+    // Inserting before the current tab keeps the same tab current.
+    TCITEMW ti{};
+    ti.mask = TCIF_TEXT;
+    ti.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"Layout"));
+    EXPECT_EQ(SendMessageW(tab, TCM_INSERTITEMW, 0, LPARAM(&ti)), 0);
+    EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), 1);
+
+    WCHAR buf[4];
+    TCITEMW get{};
+    get.mask = TCIF_TEXT | TCIF_PARAM;
+    get.pszText = buf;
+    get.cchTextMax = 4;
+    ASSERT_TRUE(SendMessageW(tab, TCM_GETITEMW, 2, LPARAM(&get)));
+    EXPECT_EQ(std::u16string(buf), u"Pap");
+    EXPECT_EQ(get.lParam, 101);
+    EXPECT_FALSE(SendMessageW(tab, TCM_GETITEMW, 3, LPARAM(&get)));
+
+    // The display area and the window rectangle convert into each other.
+    RECT client;
+    GetClientRect(tab, &client);
+    RECT r = client;
+    SendMessageW(tab, TCM_ADJUSTRECT, FALSE, LPARAM(&r));
+    RECT tab1;
+    SendMessageW(tab, TCM_GETITEMRECT, 0, LPARAM(&tab1));
+    EXPECT_GE(r.top, tab1.bottom);
+    SendMessageW(tab, TCM_ADJUSTRECT, TRUE, LPARAM(&r));
+    EXPECT_EQ(r.top, client.top);
+    EXPECT_EQ(r.right, client.right);
+
+    PlatWindowState ws;
+    ASSERT_TRUE(PlatGetWindowState(tab, &ws, nullptr, 0));
+    EXPECT_EQ(ws.nItems, 3);
+    EXPECT_EQ(ws.nSelected, 1);
+    DestroyWindow(dlg);
+}
+
+TEST(CommonControls, ScriptStepsReachTheControls)
+{
+    PlatResetScript();
+    ASSERT_TRUE(PlatScriptOnDialog(0, u"Common"));
+    PlatScriptCall(
+        [](HWND d, void*) {
+            add_tabs(GetDlgItem(d, kTab), {u"General", u"Paper"});
+            SendMessageW(GetDlgItem(d, kUpDown), UDM_SETRANGE32, 0, 9);
+            g_events.clear();
+        },
+        nullptr);
+    PlatScriptKey(kUpDown, VK_UP);
+    PlatScriptSelect(kTrack, 30);
+    PlatScriptSelect(kTab, 1);
+    PlatScriptSelect(kTab, 5);
+    PlatScriptClose(IDCANCEL);
+    DlgBuilder b = controls_template(kBuddy);
+    g_events.clear();
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, b.get(), nullptr, event_proc, 0), IDCANCEL);
+    std::vector<Event> mine;
+    for (const Event& e : g_events)
+        if (e.msg != WM_COMMAND || e.a == int(kEnChange))
+            mine.push_back(e);
+    const std::vector<Event> expected = {
+        {WM_NOTIFY, kUpDown, int(UDN_DELTAPOS), 0, 1},
+        {WM_COMMAND, kField, int(kEnChange)},
+        {WM_VSCROLL, kUpDown, SB_THUMBPOSITION, 1},
+        {WM_VSCROLL, kUpDown, SB_ENDSCROLL, 1},
+        {WM_HSCROLL, kTrack, TB_THUMBTRACK, 30},
+        {WM_HSCROLL, kTrack, TB_THUMBPOSITION, 30},
+        {WM_HSCROLL, kTrack, TB_ENDTRACK, 0},
+        {WM_NOTIFY, kTab, int(TCN_SELCHANGING)},
+        {WM_NOTIFY, kTab, int(TCN_SELCHANGE)},
+    };
+    EXPECT_EQ(mine, expected);
+    EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+}
+
+// ---- List view --------------------------------------------------------------------
+
+HWND list_dialog(DWORD style, DWORD exStyle = 0)
+{
+    DlgBuilder b(WS_POPUP | WS_VISIBLE | WS_CAPTION, u"List", 240, 160);
+    b.item(WC_LISTVIEWW, kList, LVS_REPORT | style, u"", 5, 5, 220, 140);
+    const HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, event_proc, 0);
+    const HWND lv = GetDlgItem(dlg, kList);
+    SendMessageW(lv, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, exStyle);
+    const char16_t* heads[] = {u"Name", u"Size"};
+    for (int c = 0; c < 2; ++c) {
+        LVCOLUMNW col{};
+        col.mask = LVCF_TEXT | LVCF_WIDTH;
+        col.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(heads[c]));
+        col.cx = 100;
+        SendMessageW(lv, LVM_INSERTCOLUMNW, c, LPARAM(&col));
+    }
+    const char16_t* names[] = {u"Letter", u"A4", u"Legal"};
+    for (int i = 0; i < 3; ++i) {
+        LVITEMW it{};
+        it.mask = LVIF_TEXT | LVIF_PARAM;
+        it.iItem = i;
+        it.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(names[i]));
+        it.lParam = 10 * (3 - i);
+        SendMessageW(lv, LVM_INSERTITEMW, 0, LPARAM(&it));
+    }
+    return dlg;
+}
+
+LRESULT set_state(HWND lv, int i, UINT state, UINT mask)
+{
+    LVITEMW it{};
+    it.state = state;
+    it.stateMask = mask;
+    return SendMessageW(lv, LVM_SETITEMSTATE, WPARAM(i), LPARAM(&it));
+}
+
+constexpr int kChanging = int(LVN_ITEMCHANGING), kChanged = int(LVN_ITEMCHANGED);
+constexpr int kSel = LVIS_SELECTED, kFoc = LVIS_FOCUSED;
+
+struct ListCase {
+    const char* what;
+    DWORD style;
+    DWORD exStyle;
+    std::function<void(HWND lv)> act;
+    std::vector<Event> expected;
+    int selected;  // first selected item afterwards
+};
+
+TEST(ListView, EveryStateChangeIsAskedAndReported)
+{
+    const std::vector<ListCase> cases = {
+        {"selection by code", 0, 0, [](HWND lv) { set_state(lv, 1, kSel, kSel); },
+         {{WM_NOTIFY, kList, kChanging, 1, kSel}, {WM_NOTIFY, kList, kChanged, 1, kSel}}, 1},
+        {"a state already set changes nothing", 0, 0,
+         [](HWND lv) {
+             set_state(lv, 1, kSel, kSel);
+             g_events.clear();
+             set_state(lv, 1, kSel, kSel);
+         },
+         {}, 1},
+        {"single selection: the old item is deselected first", LVS_SINGLESEL, 0,
+         [](HWND lv) {
+             set_state(lv, 0, kSel, kSel);
+             g_events.clear();
+             set_state(lv, 2, kSel, kSel);
+         },
+         {{WM_NOTIFY, kList, kChanging, 0, 0},
+          {WM_NOTIFY, kList, kChanged, 0, 0},
+          {WM_NOTIFY, kList, kChanging, 2, kSel},
+          {WM_NOTIFY, kList, kChanged, 2, kSel}},
+         2},
+        {"a refused LVN_ITEMCHANGING keeps the state", 0, 0,
+         [](HWND lv) {
+             g_refuse = LVN_ITEMCHANGING;
+             EXPECT_FALSE(set_state(lv, 1, kSel, kSel));
+         },
+         {{WM_NOTIFY, kList, kChanging, 1, kSel}}, -1},
+        {"a click selects and focuses the row, then NM_CLICK", 0, 0,
+         [](HWND lv) {
+             set_state(lv, 0, kSel, kSel);
+             g_events.clear();
+             RECT r;
+             SendMessageW(lv, LVM_GETITEMRECT, 2, LPARAM(&r));
+             SendMessageW(lv, WM_LBUTTONDOWN, 1, MAKELONG(40, r.top + 1));
+         },
+         {{WM_NOTIFY, kList, kChanging, 0, 0},
+          {WM_NOTIFY, kList, kChanged, 0, 0},
+          {WM_NOTIFY, kList, kChanging, 2, kSel | kFoc},
+          {WM_NOTIFY, kList, kChanged, 2, kSel | kFoc},
+          {WM_NOTIFY, kList, int(NM_CLICK)}},
+         2},
+        {"a click on the header reports the column", 0, 0,
+         [](HWND lv) { SendMessageW(lv, WM_LBUTTONDOWN, 1, MAKELONG(150, 2)); },
+         {{WM_NOTIFY, kList, int(LVN_COLUMNCLICK), -1, 1}}, -1},
+        {"space toggles the focused item's check box", 0, LVS_EX_CHECKBOXES,
+         [](HWND lv) {
+             set_state(lv, 1, kFoc, kFoc);
+             g_events.clear();
+             SendMessageW(lv, WM_KEYDOWN, VK_SPACE, 0);
+             EXPECT_EQ(SendMessageW(lv, LVM_GETITEMSTATE, 1, LVIS_STATEIMAGEMASK), LRESULT(INDEXTOSTATEIMAGEMASK(2)));
+         },
+         {{WM_NOTIFY, kList, kChanging, 1, int(INDEXTOSTATEIMAGEMASK(2)) | kFoc},
+          {WM_NOTIFY, kList, kChanged, 1, int(INDEXTOSTATEIMAGEMASK(2)) | kFoc}},
+         -1},
+        {"insert and delete everything", 0, 0,
+         [](HWND lv) {
+             LVITEMW it{};
+             it.mask = LVIF_TEXT | LVIF_STATE;
+             it.iItem = 1;
+             it.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"B5"));
+             it.state = it.stateMask = kSel;
+             EXPECT_EQ(SendMessageW(lv, LVM_INSERTITEMW, 0, LPARAM(&it)), 1);
+             EXPECT_EQ(SendMessageW(lv, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED), 1);
+             SendMessageW(lv, LVM_DELETEALLITEMS, 0, 0);
+         },
+         {{WM_NOTIFY, kList, int(LVN_INSERTITEM), 1, 0},
+          {WM_NOTIFY, kList, kChanging, 1, kSel},
+          {WM_NOTIFY, kList, kChanged, 1, kSel},
+          {WM_NOTIFY, kList, int(LVN_DELETEALLITEMS), -1, 0},
+          {WM_NOTIFY, kList, int(LVN_DELETEITEM), 3, 0},
+          {WM_NOTIFY, kList, int(LVN_DELETEITEM), 2, 0},
+          {WM_NOTIFY, kList, int(LVN_DELETEITEM), 1, 0},
+          {WM_NOTIFY, kList, int(LVN_DELETEITEM), 0, 0}},
+         -1},
+    };
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HWND dlg = list_dialog(c.style, c.exStyle);
+        ASSERT_TRUE(dlg);
+        const HWND lv = GetDlgItem(dlg, kList);
+        g_events.clear();
+        g_refuse = 0;
+        c.act(lv);
+        EXPECT_EQ(g_events, c.expected);
+        PlatWindowState ws;
+        ASSERT_TRUE(PlatGetWindowState(lv, &ws, nullptr, 0));
+        EXPECT_EQ(ws.nSelected, c.selected);
+        DestroyWindow(dlg);
+    }
+}
+
+int by_param(LPARAM a, LPARAM b, LPARAM sign) { return int(sign) * (a < b ? -1 : a > b ? 1 : 0); }
+
+std::u16string item_text(HWND lv, int i, int sub)
+{
+    WCHAR buf[64] = {};
+    LVITEMW it{};
+    it.iSubItem = sub;
+    it.pszText = buf;
+    it.cchTextMax = 64;
+    SendMessageW(lv, LVM_GETITEMTEXTW, i, LPARAM(&it));
+    return buf;
+}
+
+int g_dispInfo = 0;
+int g_drawn = 0;
+INT_PTR dispinfo_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lp)->code == LVN_GETDISPINFOW) {
+        auto* di = reinterpret_cast<NMLVDISPINFOW*>(lp);
+        ++g_dispInfo;
+        std::u16string s = u"row" + std::u16string(1, char16_t(u'0' + di->item.iItem)) + u"." +
+                           std::u16string(1, char16_t(u'0' + di->item.iSubItem));
+        std::copy_n(s.c_str(), s.size() + 1, reinterpret_cast<char16_t*>(di->item.pszText));
+        return TRUE;
+    }
+    if (msg == WM_DRAWITEM && reinterpret_cast<const DRAWITEMSTRUCT*>(lp)->CtlType == ODT_LISTVIEW) {
+        ++g_drawn;
+        return TRUE;
+    }
+    return event_proc(dlg, msg, wp, lp);
+}
+
+TEST(ListView, SubItemsSortingCallbackTextAndOwnerDraw)
+{
+    const HWND dlg = list_dialog(LVS_OWNERDRAWFIXED);
+    ASSERT_TRUE(dlg);
+    SetWindowLongPtrW(dlg, DWLP_DLGPROC, LONG_PTR(dispinfo_proc));
+    const HWND lv = GetDlgItem(dlg, kList);
+    // In order: Letter, A4, Legal with data 30, 20, 10.
+    EXPECT_EQ(item_text(lv, 2, 0), u"Legal");
+    LVITEMW sub{};
+    sub.iSubItem = 1;
+    sub.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"8.5 x 14"));
+    EXPECT_TRUE(SendMessageW(lv, LVM_SETITEMTEXTW, 2, LPARAM(&sub)));
+    EXPECT_EQ(item_text(lv, 2, 1), u"8.5 x 14");
+
+    EXPECT_TRUE(SendMessageW(lv, LVM_SORTITEMS, 1, LPARAM(by_param)));
+    EXPECT_EQ(item_text(lv, 0, 0), u"Legal");
+    EXPECT_EQ(item_text(lv, 0, 1), u"8.5 x 14");  // sub-items travel with their row
+    EXPECT_EQ(item_text(lv, 2, 0), u"Letter");
+
+    LVFINDINFOW fi{};
+    fi.flags = LVFI_PARAM;
+    fi.lParam = 20;
+    EXPECT_EQ(SendMessageW(lv, LVM_FINDITEMW, WPARAM(-1), LPARAM(&fi)), 1);
+    fi.flags = LVFI_STRING | LVFI_PARTIAL;
+    fi.psz = reinterpret_cast<LPCWSTR>(u"Le");
+    EXPECT_EQ(SendMessageW(lv, LVM_FINDITEMW, 0, LPARAM(&fi)), 2);  // searched after item 0
+
+    // Text kept by the parent comes through LVN_GETDISPINFOW each time it is read.
+    sub.iSubItem = 1;
+    sub.pszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(lv, LVM_SETITEMTEXTW, 1, LPARAM(&sub));
+    g_dispInfo = 0;
+    EXPECT_EQ(item_text(lv, 1, 1), u"row1.1");
+    EXPECT_EQ(g_dispInfo, 1);
+
+    g_drawn = 0;
+    InvalidateRect(lv, nullptr, TRUE);
+    UpdateWindow(lv);
+    EXPECT_EQ(g_drawn, 3);
+
+    LVCOLUMNW col{};
+    WCHAR buf[16];
+    col.mask = LVCF_TEXT | LVCF_WIDTH;
+    col.pszText = buf;
+    col.cchTextMax = 16;
+    ASSERT_TRUE(SendMessageW(lv, LVM_GETCOLUMNW, 1, LPARAM(&col)));
+    EXPECT_EQ(std::u16string(buf), u"Size");
+    EXPECT_EQ(col.cx, 100);
+    DestroyWindow(dlg);
+}
+
+TEST(ListView, AScriptPicksARow)
+{
+    PlatResetScript();
+    ASSERT_TRUE(PlatScriptOnDialog(0, u"List"));
+    PlatScriptSelect(kList, 1);
+    PlatScriptSelect(kList, 7);
+    PlatScriptClose(IDOK);
+    DlgBuilder b(WS_POPUP | WS_VISIBLE | WS_CAPTION, u"List", 240, 160);
+    b.item(WC_LISTVIEWW, kList, LVS_REPORT, u"", 5, 5, 220, 140);
+    struct Seen {
+        int selected = -2;
+    };
+    static Seen seen;
+    const auto proc = [](HWND dlg, UINT msg, WPARAM wp, LPARAM lp) -> INT_PTR {
+        if (msg == WM_INITDIALOG) {
+            LVITEMW it{};
+            it.mask = LVIF_TEXT;
+            it.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"x"));
+            for (int i = 0; i < 3; ++i)
+                SendMessageW(GetDlgItem(dlg, kList), LVM_INSERTITEMW, 0, LPARAM(&it));
+            return TRUE;
+        }
+        if (msg == WM_COMMAND && LOWORD(wp) == IDOK)
+            seen.selected = int(SendMessageW(GetDlgItem(dlg, kList), LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
+        return event_proc(dlg, msg, wp, lp);
+    };
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, b.get(), nullptr, proc, 0), IDOK);
+    EXPECT_EQ(seen.selected, 1);
+    std::vector<std::u16string> lines;
+    for (DWORD i = 0; i < PlatGetScriptLogCount(); ++i) {
+        WCHAR buf[128];
+        PlatGetScriptLog(i, buf, 128);
+        lines.push_back(buf);
+    }
+    const std::vector<std::u16string> expected = {u"open 'List'", u"select 45 1", u"select 45 7",
+                                                  u"select 45: no item 7", u"close 1"};
+    EXPECT_EQ(lines, expected);
+}
+
+// ---- Tooltips, animation, image lists ------------------------------------------------
+
+TEST(Tooltip, ToolsAreKeptByWindowAndIdAndOnlyTrackToolsTrack)
+{
+    const HWND owner = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    const HWND tt = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP, 0, 0, 0, 0, owner, nullptr,
+                                    nullptr, nullptr);
+    ASSERT_TRUE(tt);
+    TOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = owner;
+    ti.uId = UINT_PTR(owner);
+    ti.lpszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"Paper size"));
+    ti.lParam = 77;
+    EXPECT_TRUE(SendMessageW(tt, TTM_ADDTOOLW, 0, LPARAM(&ti)));
+    TOOLINFOW tr = ti;
+    tr.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    tr.uId = 9;
+    tr.cbSize = TTTOOLINFOW_V1_SIZE;  // the shorter form older callers pass
+    tr.lpszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"Tracked"));
+    EXPECT_TRUE(SendMessageW(tt, TTM_ADDTOOLW, 0, LPARAM(&tr)));
+    TOOLINFOW bad = ti;
+    bad.cbSize = 40;
+    EXPECT_FALSE(SendMessageW(tt, TTM_ADDTOOLW, 0, LPARAM(&bad)));
+    EXPECT_EQ(SendMessageW(tt, TTM_GETTOOLCOUNT, 0, 0), 2);
+
+    ti.lpszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"Form"));
+    SendMessageW(tt, TTM_UPDATETIPTEXTW, 0, LPARAM(&ti));
+    WCHAR buf[80] = {};
+    TOOLINFOW got{};
+    got.cbSize = sizeof got;
+    got.hwnd = owner;
+    got.uId = UINT_PTR(owner);
+    got.lpszText = buf;
+    ASSERT_TRUE(SendMessageW(tt, TTM_GETTOOLINFOW, 0, LPARAM(&got)));
+    EXPECT_EQ(std::u16string(buf), u"Form");
+    EXPECT_EQ(got.uFlags, UINT(TTF_IDISHWND | TTF_SUBCLASS));
+    EXPECT_EQ(got.lParam, 77);
+
+    // A tool without TTF_TRACK is not tracked.
+    SendMessageW(tt, TTM_TRACKACTIVATE, TRUE, LPARAM(&ti));
+    PlatWindowState ws;
+    ASSERT_TRUE(PlatGetWindowState(tt, &ws, nullptr, 0));
+    EXPECT_EQ(ws.nSelected, -1);
+    SendMessageW(tt, TTM_TRACKPOSITION, 0, MAKELONG(30, 40));
+    SendMessageW(tt, TTM_TRACKACTIVATE, TRUE, LPARAM(&tr));
+    ASSERT_TRUE(PlatGetWindowState(tt, &ws, nullptr, 0));
+    EXPECT_EQ(ws.nSelected, 1);
+
+    EXPECT_EQ(SendMessageW(tt, TTM_SETMAXTIPWIDTH, 0, 300), -1);
+    EXPECT_EQ(SendMessageW(tt, TTM_GETMAXTIPWIDTH, 0, 0), 300);
+    SendMessageW(tt, TTM_SETDELAYTIME, TTDT_AUTOMATIC, 1000);
+    EXPECT_EQ(SendMessageW(tt, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 10000);
+    EXPECT_EQ(SendMessageW(tt, TTM_GETDELAYTIME, TTDT_RESHOW, 0), 200);
+
+    SendMessageW(tt, TTM_DELTOOLW, 0, LPARAM(&ti));
+    EXPECT_EQ(SendMessageW(tt, TTM_GETTOOLCOUNT, 0, 0), 1);
+    ASSERT_TRUE(PlatGetWindowState(tt, &ws, nullptr, 0));
+    EXPECT_EQ(ws.nSelected, 0);  // the tracked tool moved up with the deletion
+    DestroyWindow(owner);
+}
+
+TEST(Animation, OpenPlayAndStopAreKept)
+{
+    const HWND an = CreateWindowExW(0, ANIMATE_CLASSW, nullptr, WS_POPUP | ACS_TRANSPARENT, 0, 0, 40, 40, nullptr,
+                                    nullptr, nullptr, nullptr);
+    ASSERT_TRUE(an);
+    EXPECT_FALSE(SendMessageW(an, ACM_PLAY, 1, MAKELONG(0, -1)));  // nothing open
+    EXPECT_TRUE(SendMessageW(an, ACM_OPENW, 0, LPARAM(MAKEINTRESOURCEW(150))));
+    EXPECT_FALSE(SendMessageW(an, ACM_ISPLAYING, 0, 0));
+    EXPECT_TRUE(SendMessageW(an, ACM_PLAY, WPARAM(-1), MAKELONG(0, -1)));
+    PlatWindowState ws;
+    ASSERT_TRUE(PlatGetWindowState(an, &ws, nullptr, 0));
+    EXPECT_EQ(ws.nSelected, 1);
+    EXPECT_TRUE(SendMessageW(an, ACM_STOP, 0, 0));
+    EXPECT_FALSE(SendMessageW(an, ACM_ISPLAYING, 0, 0));
+    SendMessageW(an, ACM_OPENW, 0, 0);  // closes
+    ASSERT_TRUE(PlatGetWindowState(an, &ws, nullptr, 0));
+    EXPECT_EQ(ws.nSelected, -1);
+    DestroyWindow(an);
+}
+
+TEST(ImageList, ImagesAndIconsAreCountedAndBadHandlesRefused)
+{
+    const HIMAGELIST il = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4);
+    ASSERT_TRUE(il);
+    HBITMAP bm = reinterpret_cast<HBITMAP>(uintptr_t(0x1234));
+    HICON ic = reinterpret_cast<HICON>(uintptr_t(0x5678));
+    EXPECT_EQ(ImageList_Add(il, bm, nullptr), 0);
+    EXPECT_EQ(ImageList_AddMasked(il, bm, 0xFF00FF), 1);
+    EXPECT_EQ(ImageList_AddIcon(il, ic), 2);
+    EXPECT_EQ(ImageList_ReplaceIcon(il, 0, ic), 0);
+    EXPECT_EQ(ImageList_ReplaceIcon(il, 5, ic), -1);
+    EXPECT_EQ(ImageList_GetImageCount(il), 3);
+    int cx = 0, cy = 0;
+    EXPECT_TRUE(ImageList_GetIconSize(il, &cx, &cy));
+    EXPECT_EQ(cx, 16);
+    EXPECT_FALSE(ImageList_Draw(il, 3, reinterpret_cast<HDC>(uintptr_t(1)), 0, 0, ILD_NORMAL));
+    EXPECT_TRUE(ImageList_Destroy(il));
+    EXPECT_FALSE(ImageList_Destroy(il));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(ImageList_Add(il, bm, nullptr), -1);
+    EXPECT_EQ(ImageList_Create(0, 16, 0, 1, 1), nullptr);
+
+    SetThemeAppProperties(STAP_ALLOW_NONCLIENT);
+    EXPECT_EQ(EnableThemeDialogTexture(nullptr, ETDT_ENABLETAB), E_INVALIDARG);
+}
+
+}  // namespace
