@@ -15,23 +15,10 @@
 #include "drender/core/xl_state.h"
 #include "drender/pagestore/page_segment.h"
 #include "plat/win.h"
+#include "fuzz_stream.h"
 #include "pxl_check.h"
 
 namespace {
-
-std::string* g_out = nullptr;
-
-BOOL Keep(HANDLE, LPVOID p, DWORD cb, LPDWORD written) {
-    g_out->append(static_cast<const char*>(p), cb);
-    *written = cb;
-    return TRUE;
-}
-
-const char kHead[] = "\x1B%-12345X@PJL ENTER LANGUAGE=PCLXL\r\n) HP-PCL XL;2;1;\n";
-const uint8_t kOpen[] = {0xD1, 0x58, 0x02, 0x58, 0x02, 0xF8, 0x89, 0xC0, 0x00, 0xF8, 0x86, 0xC0, 0x02, 0xF8, 0x8F,
-                         0x41, 0xC0, 0x00, 0xF8, 0x88, 0xC0, 0x01, 0xF8, 0x82, 0x48, 0xC0, 0x00, 0xF8, 0x28,
-                         0xC0, 0x02, 0xF8, 0x25, 0xC0, 0x00, 0xF8, 0x34, 0x43};
-const uint8_t kClose[] = {0xC1, 0x01, 0x00, 0xF8, 0x31, 0x44, 0x49, 0x42};
 
 // The listed codes and a few that are not; the drawing brackets are the harness's to pair.
 const ULONG kCodes[] = {8,       17,      0x10001, 0x10004, 0x10005, 0x20001, 0x20002, 0x20004, 0x20009, 0x2000A,
@@ -49,8 +36,8 @@ const ULONG kSizes[] = {0, 1, 2, 4, 5, 8, 9, 26, 27, 125, 126, 451, 519, 520, 54
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     std::string out;
-    g_out = &out;
-    SetSpoolWriterForTest(Keep);
+    fuzz_stream::Sink() = &out;
+    SetSpoolWriterForTest(fuzz_stream::Keep);
     auto* pdev = static_cast<XlPDEV*>(GlobalAlloc(GPTR, sizeof(XlPDEV)));
     if (!pdev) return 0;
     pdev->wMarker = pdev->wMarker2 = kPdevMarker;
@@ -99,15 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GlobalFree(pdev);
     SetSpoolWriterForTest(nullptr);
 
-    std::string job(kHead);
-    job.append(reinterpret_cast<const char*>(kOpen), sizeof kOpen);
-    job += out;
-    job.append(reinterpret_cast<const char*>(kClose), sizeof kClose);
-    job += "\x1B%-12345X";
-    const pclxl::Report r = pclxl::check_job(reinterpret_cast<const uint8_t*>(job.data()), job.size());
-    if (!r.ok) {
-        std::fprintf(stderr, "%s\n", r.text().c_str());
-        std::abort();
-    }
+    fuzz_stream::CheckPageBytes(out);
     return 0;
 }

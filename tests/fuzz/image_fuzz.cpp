@@ -19,23 +19,10 @@
 #include "drender/image/image_jpeg.h"
 #include "drender/vector/clip.h"
 #include "plat/win.h"
+#include "fuzz_stream.h"
 #include "pxl_check.h"
 
 namespace {
-
-std::string* g_out = nullptr;
-
-BOOL Keep(HANDLE, LPVOID p, DWORD cb, LPDWORD written) {
-    g_out->append(static_cast<const char*>(p), cb);
-    *written = cb;
-    return TRUE;
-}
-
-const char kHead[] = "\x1B%-12345X@PJL ENTER LANGUAGE=PCLXL\r\n) HP-PCL XL;2;1;\n";
-const uint8_t kOpen[] = {0xD1, 0x58, 0x02, 0x58, 0x02, 0xF8, 0x89, 0xC0, 0x00, 0xF8, 0x86, 0xC0, 0x02, 0xF8, 0x8F,
-                         0x41, 0xC0, 0x00, 0xF8, 0x88, 0xC0, 0x01, 0xF8, 0x82, 0x48, 0xC0, 0x00, 0xF8, 0x28,
-                         0xC0, 0x02, 0xF8, 0x25, 0xC0, 0x00, 0xF8, 0x34, 0x43};
-const uint8_t kClose[] = {0xC1, 0x01, 0x00, 0xF8, 0x31, 0x44, 0x49, 0x42};
 
 // The sample model says whether delta rows may be sent; the JPEG library lies beside it. Set up on the first
 // input, once the globals of the code under test exist.
@@ -62,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 8 || !model) return 0;
     Input in{data, size};
     std::string out;
-    g_out = &out;
-    SetSpoolWriterForTest(Keep);
+    fuzz_stream::Sink() = &out;
+    SetSpoolWriterForTest(fuzz_stream::Keep);
     auto* pdev = static_cast<XlPDEV*>(GlobalAlloc(GPTR, sizeof(XlPDEV)));
     if (!pdev) return 0;
     pdev->wMarker = pdev->wMarker2 = kPdevMarker;
@@ -163,16 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetSpoolWriterForTest(nullptr);
     EngHostDeleteDevice(hdev);
 
-    std::string job(kHead);
-    job.append(reinterpret_cast<const char*>(kOpen), sizeof kOpen);
-    job += out;
-    job.append(reinterpret_cast<const char*>(kClose), sizeof kClose);
-    job += "\x1B%-12345X";
-    const pclxl::Report r = pclxl::check_job(reinterpret_cast<const uint8_t*>(job.data()), job.size());
-    if (!r.ok) {
-        std::fprintf(stderr, "%s\n", r.text().c_str());
-        std::abort();
-    }
+    const pclxl::Report r = fuzz_stream::CheckPageBytes(out);
     // A colour copy of a 24-bit picture without translation, from inside it, in a lossless form: the decoded rows
     // are the source's rows, as the bytes lie in memory.
     const LONG dw = dest.right - dest.left, dh = dest.bottom - dest.top;
