@@ -2,8 +2,18 @@
 #include "drender/image/row_codec.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
+
+// The lowest address lands in the low byte, so the first differing byte is the lowest set one.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "Load64 expects a little-endian machine");
+inline uint64_t Load64(const BYTE* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
 
 // A replacement command: count - 1 in the top three bits, the offset below, 31 meaning "more follows".
 BYTE* PutCommand(BYTE* out, DWORD count, DWORD offset) {
@@ -100,11 +110,28 @@ DWORD DeltaRowEncode(const BYTE* row, const BYTE* seed, BYTE* out, DWORD cb) {
     BYTE* o = out;
     DWORD i = 0, lastEnd = 0;
     while (i < cb) {
-        if (row[i] == seed[i]) { ++i; continue; }
+        // Photographs change little from one row to the next: equal stretches are skipped eight bytes at a time.
+        while (i + 8 <= cb) {
+            const uint64_t x = Load64(row + i) ^ Load64(seed + i);
+            if (x) {
+                i += DWORD(__builtin_ctzll(x) >> 3);
+                break;
+            }
+            i += 8;
+        }
+        while (i < cb && row[i] == seed[i]) ++i;
+        if (i >= cb) break;
         DWORD n = 1;
-        while (n < 8 && i + n < cb && row[i + n] != seed[i + n]) ++n;
+        if (i + 8 <= cb) {
+            // The run of differing bytes ends at the first zero byte of the xor (at most eight bytes).
+            const uint64_t x = Load64(row + i) ^ Load64(seed + i);
+            const uint64_t zero = ~(((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7F7F7F7F7F7F7F7FULL) | x) & 0x8080808080808080ULL;
+            n = zero ? DWORD(__builtin_ctzll(zero) >> 3) : 8;
+        } else {
+            while (n < 8 && i + n < cb && row[i + n] != seed[i + n]) ++n;
+        }
         o = PutCommand(o, n, i - lastEnd);
-        std::copy(row + i, row + i + n, o);
+        std::memcpy(o, row + i, n);
         o += n;
         i += n;
         lastEnd = i;
