@@ -131,7 +131,8 @@ DWORD DeltaRowEncode(const BYTE* row, const BYTE* seed, BYTE* out, DWORD cb) {
             while (n < 8 && i + n < cb && row[i + n] != seed[i + n]) ++n;
         }
         o = PutCommand(o, n, i - lastEnd);
-        std::memcpy(o, row + i, n);
+        if (n == 8) std::memcpy(o, row + i, 8);   // the common full run as one word
+        else std::memcpy(o, row + i, n);
         o += n;
         i += n;
         lastEnd = i;
