@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/rgb_swap.h"
+
 namespace {
 
 ULONG Xlate(XLATEOBJ* xlate, ULONG c) { return xlate ? XLATEOBJ_iXlate(xlate, c) : c; }
@@ -63,9 +65,10 @@ void ConvertRowToRGB(const BYTE* src, BYTE* out, XLATEOBJ* xlate, DWORD flags, L
     const DWORD step = bitsPerPixel == 32 ? 4 : 3;
     // Every pixel but the last is moved as one four-byte word: its fourth byte is overwritten by the next pixel,
     // and the word read stays on the row because a further pixel follows.
-    if (flags & kConvSwapRB) {
-        for (DWORD i = 1; i < count; ++i, src += step, out += 3) Store32(out, __builtin_bswap32(Load32(src)) >> 8);
-        if (count) out[0] = src[2], out[1] = src[1], out[2] = src[0];
+    if ((flags & kConvSwapRB) && step == 3) {
+        SwapRedBlue(src, out, count);
+    } else if (flags & kConvSwapRB) {
+        for (DWORD i = 0; i < count; ++i, src += step, out += 3) out[0] = src[2], out[1] = src[1], out[2] = src[0];
     } else if (bitsPerPixel == 32 && (flags & kConvDrop4th)) {
         for (DWORD i = 1; i < count; ++i, src += step, out += 3) Store32(out, Load32(src));
         if (count) out[0] = src[0], out[1] = src[1], out[2] = src[2];
