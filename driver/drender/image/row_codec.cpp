@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -110,7 +113,19 @@ DWORD DeltaRowEncode(const BYTE* row, const BYTE* seed, BYTE* out, DWORD cb) {
     BYTE* o = out;
     DWORD i = 0, lastEnd = 0;
     while (i < cb) {
-        // Photographs change little from one row to the next: equal stretches are skipped eight bytes at a time.
+        // Photographs change little from one row to the next: equal stretches are skipped sixteen or eight bytes at a time.
+#ifdef __SSE2__
+        while (i + 16 <= cb) {
+            const __m128i eq = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)),
+                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(seed + i)));
+            const unsigned differ = ~unsigned(_mm_movemask_epi8(eq)) & 0xFFFFu;
+            if (differ) {
+                i += DWORD(__builtin_ctz(differ));
+                break;
+            }
+            i += 16;
+        }
+#endif
         while (i + 8 <= cb) {
             const uint64_t x = Load64(row + i) ^ Load64(seed + i);
             if (x) {
