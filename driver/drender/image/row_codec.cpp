@@ -146,8 +146,19 @@ DWORD DeltaRowEncode(const BYTE* row, const BYTE* seed, BYTE* out, DWORD cb) {
             while (n < 8 && i + n < cb && row[i + n] != seed[i + n]) ++n;
         }
         o = PutCommand(o, n, i - lastEnd);
-        if (n == 8) std::memcpy(o, row + i, 8);   // the common full run as one word
-        else std::memcpy(o, row + i, n);
+        // Runs are at most eight bytes: fixed-size moves (two overlapping words from four up) rather than a
+        // call with a variable length.
+        const BYTE* r = row + i;
+        if (n == 8) {
+            std::memcpy(o, r, 8);
+        } else if (n >= 4) {
+            std::memcpy(o, r, 4);
+            std::memcpy(o + n - 4, r + n - 4, 4);
+        } else {
+            o[0] = r[0];
+            if (n > 1) o[1] = r[1];
+            if (n > 2) o[2] = r[2];
+        }
         o += n;
         i += n;
         lastEnd = i;
