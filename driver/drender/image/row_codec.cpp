@@ -29,6 +29,23 @@ BYTE* PutCommand(BYTE* out, DWORD count, DWORD offset) {
     return out;
 }
 
+// The first index from i on where the rows differ, cb when none. Photographs change little from one row to the
+// next: equal stretches are skipped sixteen or eight bytes at a time.
+inline DWORD FirstDifference(const BYTE* row, const BYTE* seed, DWORD i, DWORD cb) {
+#ifdef __SSE2__
+    for (; i + 16 <= cb; i += 16) {
+        const __m128i eq = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(seed + i)));
+        const unsigned differ = ~unsigned(_mm_movemask_epi8(eq)) & 0xFFFFu;
+        if (differ) return i + DWORD(__builtin_ctz(differ));
+    }
+#endif
+    for (; i + 8 <= cb; i += 8)
+        if (const uint64_t x = Load64(row + i) ^ Load64(seed + i)) return i + DWORD(__builtin_ctzll(x) >> 3);
+    while (i < cb && row[i] == seed[i]) ++i;
+    return i;
+}
+
 bool NearWhiteTriple(const BYTE* p) {
     static const BYTE kWhite[6][3] = {{0xFF, 0xFF, 0xFF}, {0xFE, 0xFE, 0xFE}, {0xFF, 0xFE, 0xFF},
                                       {0xFE, 0xFE, 0xFF}, {0xFF, 0xFF, 0xFE}, {0xFE, 0xFF, 0xFE}};
@@ -113,28 +130,7 @@ DWORD DeltaRowEncode(const BYTE* row, const BYTE* seed, BYTE* out, DWORD cb) {
     BYTE* o = out;
     DWORD i = 0, lastEnd = 0;
     while (i < cb) {
-        // Photographs change little from one row to the next: equal stretches are skipped sixteen or eight bytes at a time.
-#ifdef __SSE2__
-        while (i + 16 <= cb) {
-            const __m128i eq = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)),
-                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(seed + i)));
-            const unsigned differ = ~unsigned(_mm_movemask_epi8(eq)) & 0xFFFFu;
-            if (differ) {
-                i += DWORD(__builtin_ctz(differ));
-                break;
-            }
-            i += 16;
-        }
-#endif
-        while (i + 8 <= cb) {
-            const uint64_t x = Load64(row + i) ^ Load64(seed + i);
-            if (x) {
-                i += DWORD(__builtin_ctzll(x) >> 3);
-                break;
-            }
-            i += 8;
-        }
-        while (i < cb && row[i] == seed[i]) ++i;
+        i = FirstDifference(row, seed, i, cb);
         if (i >= cb) break;
         DWORD n = 1;
         if (i + 8 <= cb) {
