@@ -3,6 +3,7 @@
 #include "engine_draw.h"
 #include "print_image.h"
 #include "queue_text.h"
+#include "common/rgb_swap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,7 +124,7 @@ HSURF source_bitmap(const Picture& pic, int depth, bool bottomUp, HPALETTE* srcP
         BYTE* row = static_cast<BYTE*>(so->pvScan0) + ptrdiff_t(y) * so->lDelta;
         if (depth == 24) {   // the common case, kept to one tight loop for full-page pictures
             const uint8_t* p = pic.rgb.data() + size_t(y) * pic.width * 3;
-            for (uint32_t x = 0; x < pic.width; ++x, p += 3) row[3 * x] = p[2], row[3 * x + 1] = p[1], row[3 * x + 2] = p[0];
+            SwapRedBlue(p, row, pic.width);
             continue;
         }
         for (uint32_t x = 0; x < pic.width; ++x) {

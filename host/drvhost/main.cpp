@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 
 namespace drvhost {
 
@@ -64,6 +65,10 @@ static void print_help() {
 }
 
 int main(int argc, char** argv) {
+    // A printed document's pictures and bitmaps are megabytes each and come one after another: keeping such blocks
+    // in the heap lets the next picture reuse the pages of the last instead of faulting in fresh ones every time.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     if (argc < 2 || !std::strcmp(argv[1], "help") || !std::strcmp(argv[1], "--help")) {
         print_help();
         return argc < 2 ? 2 : 0;

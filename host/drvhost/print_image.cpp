@@ -43,8 +43,9 @@ bool load_ppm(const std::string& path, const std::vector<uint8_t>& f, Picture& p
     if (maxv != 255) return fail(err, path, "only PPM with 8-bit samples (maximum 255) is read");
     pic.width = uint32_t(w);
     pic.height = uint32_t(h);
-    pic.rgb.resize(size_t(w * h * 3));
+    const size_t cbPixels = size_t(w * h * 3);
     if (ascii) {
+        pic.rgb.resize(cbPixels);
         for (uint8_t& s : pic.rgb) {
             uint64_t v;
             if (!next(v) || v > 255) return fail(err, path, "PPM sample missing or above 255");
@@ -53,8 +54,8 @@ bool load_ppm(const std::string& path, const std::vector<uint8_t>& f, Picture& p
         return true;
     }
     ++i;   // the single white space after the maximum
-    if (f.size() < i || f.size() - i < pic.rgb.size()) return fail(err, path, "PPM pixel data cut short");
-    std::memcpy(pic.rgb.data(), f.data() + i, pic.rgb.size());
+    if (f.size() < i || f.size() - i < cbPixels) return fail(err, path, "PPM pixel data cut short");
+    pic.rgb.assign(f.begin() + ptrdiff_t(i), f.begin() + ptrdiff_t(i + cbPixels));   // one copy, no zeroing first
     return true;
 }
 

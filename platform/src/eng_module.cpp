@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <iterator>
 #include <map>
@@ -99,8 +100,9 @@ std::shared_ptr<const Image> read_image(const std::string& path, DWORD& err) {
     }
     const auto& d = img->data;
     // The stream may sit at any offset of the library; its entries are aligned from its own start.
-    const auto at = std::search(d.begin(), d.end(), std::begin(kResSignature), std::end(kResSignature));
-    if (at != d.end()) img->resStart = size_t(at - d.begin());
+    // memmem rather than a plain search: the libraries are megabytes long and the signature starts with zeros.
+    const void* at = memmem(d.data(), d.size(), kResSignature, sizeof kResSignature);
+    if (at) img->resStart = size_t(static_cast<const BYTE*>(at) - d.data());
     images()[path] = CachedImage{key, img};
     return img;
 }

@@ -1,6 +1,7 @@
 // The row operations of the pattern and image writers: delta-row commands, grey conversion, near-white tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core_fixture.h"
@@ -48,6 +49,42 @@ TEST(DeltaRow, ReplacementCommandsCountTheUnchangedBytesBefore) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Delta(c.row, c.seed), c.want);
+    }
+}
+
+// Applies replacement commands to the seed, as the printer does.
+Bytes Apply(const Bytes& cmds, Bytes row) {
+    size_t at = 0;
+    for (size_t k = 0; k < cmds.size();) {
+        const DWORD count = (cmds[k] >> 5) + 1;
+        DWORD offset = cmds[k++] & 31;
+        if (offset == 31) {
+            BYTE more;
+            do offset += (more = cmds.at(k++)); while (more == 255);
+        }
+        at += offset;
+        for (DWORD j = 0; j < count; ++j) row.at(at++) = cmds.at(k++);
+    }
+    return row;
+}
+
+TEST(DeltaRow, ChangedRowsComeBackFromTheirCommands) {
+    // Changes of every length up to past eight, at every place near the row's ends and the 8- and 16-byte steps,
+    // on rows of lengths around those steps.
+    unsigned seedValue = 12345;
+    auto next = [&] { return seedValue = seedValue * 1103515245u + 12345u, seedValue >> 16; };
+    for (DWORD n : {1u, 3u, 8u, 15u, 16u, 17u, 31u, 33u, 64u, 100u}) {
+        for (int trial = 0; trial < 200; ++trial) {
+            Bytes seed(n), row;
+            for (BYTE& b : seed) b = BYTE(next());
+            row = seed;
+            for (unsigned changes = next() % 4 + 1; changes; --changes) {
+                const DWORD at = next() % n, len = std::min<DWORD>(next() % 11 + 1, n - at);
+                for (DWORD j = at; j < at + len; ++j) row[j] = BYTE(seed[j] + 1 + next() % 200);
+            }
+            SCOPED_TRACE(::testing::Message() << "length " << n << " trial " << trial);
+            EXPECT_EQ(Apply(Delta(row, seed), seed), row);
+        }
     }
 }
 

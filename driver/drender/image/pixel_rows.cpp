@@ -1,6 +1,11 @@
 // Pixel rows on their way to the printer.
 #include "drender/image/pixel_rows.h"
 
+#include <cstdint>
+#include <cstring>
+
+#include "common/rgb_swap.h"
+
 namespace {
 
 ULONG Xlate(XLATEOBJ* xlate, ULONG c) { return xlate ? XLATEOBJ_iXlate(xlate, c) : c; }
@@ -10,6 +15,14 @@ void Put3(BYTE* out, ULONG c) {
     out[1] = BYTE(c >> 8);
     out[2] = BYTE(c >> 16);
 }
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the row words expect a little-endian machine");
+uint32_t Load32(const BYTE* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+void Store32(BYTE* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
 }  // namespace
 
@@ -50,10 +63,15 @@ void ConvertRowToRGB(const BYTE* src, BYTE* out, XLATEOBJ* xlate, DWORD flags, L
     }
     // The flags hold for the whole row: one plain loop per form, since full-page pictures pass here.
     const DWORD step = bitsPerPixel == 32 ? 4 : 3;
-    if (flags & kConvSwapRB) {
+    // Every pixel but the last is moved as one four-byte word: its fourth byte is overwritten by the next pixel,
+    // and the word read stays on the row because a further pixel follows.
+    if ((flags & kConvSwapRB) && step == 3) {
+        SwapRedBlue(src, out, count);
+    } else if (flags & kConvSwapRB) {
         for (DWORD i = 0; i < count; ++i, src += step, out += 3) out[0] = src[2], out[1] = src[1], out[2] = src[0];
     } else if (bitsPerPixel == 32 && (flags & kConvDrop4th)) {
-        for (DWORD i = 0; i < count; ++i, src += step, out += 3) out[0] = src[0], out[1] = src[1], out[2] = src[2];
+        for (DWORD i = 1; i < count; ++i, src += step, out += 3) Store32(out, Load32(src));
+        if (count) out[0] = src[0], out[1] = src[1], out[2] = src[2];
     } else {
         for (DWORD i = 0; i < count; ++i, src += step, out += 3)
             Put3(out, Xlate(xlate, ULONG(src[0] | (src[1] << 8) | (src[2] << 16))));

@@ -2,8 +2,21 @@
 #include "drender/image/row_codec.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
+
+// The lowest address lands in the low byte, so the first differing byte is the lowest set one.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "Load64 expects a little-endian machine");
+inline uint64_t Load64(const BYTE* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
 
 // A replacement command: count - 1 in the top three bits, the offset below, 31 meaning "more follows".
 BYTE* PutCommand(BYTE* out, DWORD count, DWORD offset) {
@@ -14,6 +27,23 @@ BYTE* PutCommand(BYTE* out, DWORD count, DWORD offset) {
         *out++ = BYTE(offset);
     }
     return out;
+}
+
+// The first index from i on where the rows differ, cb when none. Photographs change little from one row to the
+// next: equal stretches are skipped sixteen or eight bytes at a time.
+inline DWORD FirstDifference(const BYTE* row, const BYTE* seed, DWORD i, DWORD cb) {
+#ifdef __SSE2__
+    for (; i + 16 <= cb; i += 16) {
+        const __m128i eq = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(seed + i)));
+        const unsigned differ = ~unsigned(_mm_movemask_epi8(eq)) & 0xFFFFu;
+        if (differ) return i + DWORD(__builtin_ctz(differ));
+    }
+#endif
+    for (; i + 8 <= cb; i += 8)
+        if (const uint64_t x = Load64(row + i) ^ Load64(seed + i)) return i + DWORD(__builtin_ctzll(x) >> 3);
+    while (i < cb && row[i] == seed[i]) ++i;
+    return i;
 }
 
 bool NearWhiteTriple(const BYTE* p) {
@@ -100,11 +130,31 @@ DWORD DeltaRowEncode(const BYTE* row, const BYTE* seed, BYTE* out, DWORD cb) {
     BYTE* o = out;
     DWORD i = 0, lastEnd = 0;
     while (i < cb) {
-        if (row[i] == seed[i]) { ++i; continue; }
+        i = FirstDifference(row, seed, i, cb);
+        if (i >= cb) break;
         DWORD n = 1;
-        while (n < 8 && i + n < cb && row[i + n] != seed[i + n]) ++n;
+        if (i + 8 <= cb) {
+            // The run of differing bytes ends at the first zero byte of the xor (at most eight bytes).
+            const uint64_t x = Load64(row + i) ^ Load64(seed + i);
+            const uint64_t zero = ~(((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7F7F7F7F7F7F7F7FULL) | x) & 0x8080808080808080ULL;
+            n = zero ? DWORD(__builtin_ctzll(zero) >> 3) : 8;
+        } else {
+            while (n < 8 && i + n < cb && row[i + n] != seed[i + n]) ++n;
+        }
         o = PutCommand(o, n, i - lastEnd);
-        std::copy(row + i, row + i + n, o);
+        // Runs are at most eight bytes: fixed-size moves (two overlapping words from four up) rather than a
+        // call with a variable length.
+        const BYTE* r = row + i;
+        if (n == 8) {
+            std::memcpy(o, r, 8);
+        } else if (n >= 4) {
+            std::memcpy(o, r, 4);
+            std::memcpy(o + n - 4, r + n - 4, 4);
+        } else {
+            o[0] = r[0];
+            if (n > 1) o[1] = r[1];
+            if (n > 2) o[2] = r[2];
+        }
         o += n;
         i += n;
         lastEnd = i;
