@@ -168,7 +168,7 @@ TEST_F(EscapeTest, EachCodeAgainstItsSizesAndTheFieldsItWrites) {
              ASSERT_NE(p->pInterSheetList, nullptr);
              const auto* l = static_cast<const InterSheetList*>(p->pInterSheetList);
              EXPECT_EQ(reinterpret_cast<const BYTE*>(l->pRows), static_cast<const BYTE*>(p->pInterSheetList) + 126);
-             EXPECT_EQ(l->ISPageListNum, 3u);
+             EXPECT_EQ(+l->ISPageListNum, 3u);   // a copy: the field is packed
          }},
         {"list held", 0x20010, {}, 4, 1, [](XlPDEV*, const Bytes& out) { EXPECT_EQ(out[0], 1); }},
         {"list dropped", 0x2000E, {}, 0, 1, [](XlPDEV* p, const Bytes&) { EXPECT_EQ(p->pInterSheetList, nullptr); }},

@@ -753,7 +753,7 @@ TEST_F(ImageTest, JpegImagesDecodeToTheirSource) {
                     if (std::abs(sx - 16) <= 2 || std::abs(sy - 12) <= 2) continue;
                     ASSERT_NEAR(got, want, 6) << x << "," << y << " component " << k;
                 }
-        EXPECT_EQ(P()->hJpegLib, nullptr);
+        EXPECT_EQ(+P()->hJpegLib, nullptr);   // a copy: the field is packed
     }
     // Without the library the image goes out losslessly.
     SetJpegLibraryForTest(u"/nonexistent/VARNEL_J.DLL");

@@ -103,7 +103,7 @@ TEST_F(StoreTest, MemoryStoresGrowByWholeChunksAndReadWhatWasWritten) {
     EXPECT_EQ(s->nChunks, 2);
     PageStoreReset(s, FALSE);
     EXPECT_EQ(s->nChunks, 0);
-    EXPECT_EQ(s->ppChunks, nullptr);
+    EXPECT_EQ(+s->ppChunks, nullptr);   // a copy: the field is packed
     GlobalFree(s);
 }
 
