@@ -127,6 +127,7 @@ struct PSHNOTIFY {
     LPARAM lParam;
 };
 typedef PSHNOTIFY* LPPSHNOTIFY;
+static_assert(sizeof(PSHNOTIFY) == 32 && offsetof(PSHNOTIFY, lParam) == 24);
 
 #define PSM_SETCURSEL (WM_USER + 101)
 #define PSM_REMOVEPAGE (WM_USER + 102)
