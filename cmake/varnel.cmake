@@ -28,3 +28,23 @@ function(varnel_test target folder)
     VARNEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# Compiles a resource script with llvm-rc and carries the compiled stream inside the library's
+# read-only data, where the platform's resource reader finds it by its leading empty entry.
+# Extra arguments are files the script pulls in (bitmaps, icons ...), so a change to one rebuilds it.
+find_program(VARNEL_LLVM_RC NAMES llvm-rc llvm-rc-14 REQUIRED)
+function(varnel_resources target rc_file)
+  get_filename_component(stem ${rc_file} NAME_WE)
+  get_filename_component(rc_dir ${rc_file} DIRECTORY)
+  set(res ${CMAKE_CURRENT_BINARY_DIR}/${target}_${stem}.res)
+  set(asm ${CMAKE_CURRENT_BINARY_DIR}/${target}_${stem}_res.S)
+  add_custom_command(OUTPUT ${res}
+    COMMAND ${VARNEL_LLVM_RC} /C 65001 /I ${rc_dir} /FO ${res} ${rc_file}
+    DEPENDS ${rc_file} ${ARGN}
+    COMMENT "Compiling resources ${stem}.rc for ${target}" VERBATIM)
+  file(WRITE ${asm}.in
+    "\t.section .rodata.varnel_resources,\"a\"\n\t.balign 16\n\t.incbin \"${res}\"\n\t.section .note.GNU-stack,\"\",@progbits\n")
+  configure_file(${asm}.in ${asm} COPYONLY)
+  set_source_files_properties(${asm} PROPERTIES OBJECT_DEPENDS ${res})
+  target_sources(${target} PRIVATE ${asm})
+endfunction()
