@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iconv.h>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -29,7 +30,7 @@ enum class Form { Sectioned, Command, Constraint };
 // Record kinds: one table per kind, fields at their offsets. A field of type Str* holds the
 // offset of a text that the compiler appends after the section's records.
 
-enum class FieldType { StrA, StrW, TextW, I32, I32Array, Chars };
+enum class FieldType { StrA, StrW, TextW, I32, I32Array, Chars, Chars932 };
 enum class KeyMode { Offset, Inline32, None };
 
 struct Field {
@@ -87,6 +88,10 @@ const std::vector<Kind>& record_kinds()
         {"number", 4, KeyMode::None, {
             {"value", FieldType::I32, 0, 0}}},
         {"machineinfo", 40, KeyMode::Inline32, {}},
+        {"userfont", 36, KeyMode::Inline32, {
+            {"enabled", FieldType::I32, 32, 0}}},
+        {"fontsub", 64, KeyMode::None, {
+            {"face", FieldType::Chars932, 0, 32}, {"device", FieldType::Chars, 32, 32}}},
     };
     return kinds;
 }
@@ -598,6 +603,24 @@ private:
     std::vector<uint8_t> b_;
 };
 
+std::string to_cp932(const std::string& text, const Where& at, const char* what)
+{
+    utf16(text, at);   // refuses text that is not UTF-8
+    const iconv_t cd = iconv_open("CP932", "UTF-8");
+    if (cd == iconv_t(-1))
+        fail(at, "no code page 932 converter for field '" + std::string(what) + "'");
+    std::string in = text, out(text.size() * 2 + 4, '\0');
+    char* pin = in.data();
+    char* pout = out.data();
+    size_t cbIn = in.size(), cbOut = out.size();
+    const size_t r = iconv(cd, &pin, &cbIn, &pout, &cbOut);
+    iconv_close(cd);
+    if (r == size_t(-1) || cbIn != 0)
+        fail(at, "field '" + std::string(what) + "' has a character code page 932 lacks");
+    out.resize(out.size() - cbOut);
+    return out;
+}
+
 void write_field(Image& img, uint32_t rec, const Field& f, const Token& v, const Where& at)
 {
     switch (f.type) {
@@ -628,6 +651,14 @@ void write_field(Image& img, uint32_t rec, const Field& f, const Token& v, const
             fail(at, std::string("field '") + f.name + "' holds at most " + std::to_string(f.count - 1) + " characters");
         img.put_chars(rec + f.offset, v.text, f.count);
         break;
+    case FieldType::Chars932: {
+        // Face names of a Japanese system, kept in its ANSI code page.
+        const std::string bytes = to_cp932(v.text, at, f.name);
+        if (bytes.size() > f.count - 1)
+            fail(at, std::string("field '") + f.name + "' holds at most " + std::to_string(f.count - 1) + " bytes");
+        img.put_chars(rec + f.offset, bytes, f.count);
+        break;
+    }
     case FieldType::StrA:
         check_ascii(v.text, at, f.name);
         if (v.text.size() > kMaxKey)
