@@ -12,6 +12,7 @@
 #define XLFONT_RES_GLYPHSET  260
 
 #define XLFONT_STYLES        4     // regular, bold, italic, bold italic
+#define XLFONT_MAX_FONTS     128   // 32 families
 #define XLFONT_NAME_BYTES    64
 
 #pragma pack(push, 1)

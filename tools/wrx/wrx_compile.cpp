@@ -1,13 +1,13 @@
 // Compiles the text sources of a printer model into the WRX layouts. The layouts are written
 // here from their own tables, not through the driver's reader, so that each checks the other.
 #include "wrx_compile.h"
+#include "wrx_codepage.h"
 #include "wrx_rules.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <iconv.h>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -606,18 +606,9 @@ private:
 std::string to_cp932(const std::string& text, const Where& at, const char* what)
 {
     utf16(text, at);   // refuses text that is not UTF-8
-    const iconv_t cd = iconv_open("CP932", "UTF-8");
-    if (cd == iconv_t(-1))
-        fail(at, "no code page 932 converter for field '" + std::string(what) + "'");
-    std::string in = text, out(text.size() * 2 + 4, '\0');
-    char* pin = in.data();
-    char* pout = out.data();
-    size_t cbIn = in.size(), cbOut = out.size();
-    const size_t r = iconv(cd, &pin, &cbIn, &pout, &cbOut);
-    iconv_close(cd);
-    if (r == size_t(-1) || cbIn != 0)
+    std::string out;
+    if (!wrxcp::convert("CP932", "UTF-8", text, &out))
         fail(at, "field '" + std::string(what) + "' has a character code page 932 lacks");
-    out.resize(out.size() - cbOut);
     return out;
 }
 
