@@ -14,7 +14,7 @@ namespace {
 
 // What the driver reads each section as. The file does not say; the readers know it by name.
 enum class Kind { Pairs, Range, MinMax, Entries, Option, InTray, OutPaper, Resolution, Paper, TabPaper,
-                  MachineInfo, Number, Commands, FontSub, Unknown };
+                  MachineInfo, Number, Commands, FontSub, UserFont, Unknown };
 
 struct KindName { Kind kind; const char* name; };
 const KindName kKindNames[] = {
@@ -22,7 +22,7 @@ const KindName kKindNames[] = {
     {Kind::Option, "option"}, {Kind::InTray, "intray"}, {Kind::OutPaper, "outpaper"},
     {Kind::Resolution, "resolution"}, {Kind::Paper, "paper"}, {Kind::TabPaper, "tabpaper"},
     {Kind::MachineInfo, "machineinfo"}, {Kind::Number, "number"}, {Kind::Commands, "commands"},
-    {Kind::FontSub, "fontsub"}, {Kind::Unknown, "unknown"},
+    {Kind::FontSub, "fontsub"}, {Kind::UserFont, "userfont"}, {Kind::Unknown, "unknown"},
 };
 
 struct SectionKind { const char* section; Kind kind; };
@@ -71,7 +71,7 @@ const SectionKind kSectionKinds[] = {
     {"UseICCU", Kind::Option}, {"MonoToneCrvImg", Kind::Option}, {"MonoToneCrvTxt", Kind::Option},
     {"MonoKeepTxtDensity", Kind::Option}, {"ZoomAuto", Kind::Option}, {"StapleWidth", Kind::Option},
     {"PerPageListStapleWidth", Kind::Option}, {"ImageShiftPOD_PageSet", Kind::Option},
-    {"XLFontSubList", Kind::FontSub},
+    {"XLFontSubList", Kind::FontSub}, {"XLUserDeviceFont", Kind::UserFont},
 };
 
 bool same_name(const char* a, const char* b)
@@ -149,6 +149,7 @@ const FieldDesc kEntryFields[] = {
     {"text", FType::StrW, offsetof(WrxEntry, dwTextW), 0},
 };
 const FieldDesc kNumberFields[] = {{"value", FType::I32, 0, 0}};
+const FieldDesc kUserFontFields[] = {{"enabled", FType::I32, 32, 0}};
 const FieldDesc kFontSubFields[] = {{"face", FType::Chars932, 0, 32}, {"device", FType::Chars, 32, 32}};
 
 template <size_t N>
@@ -159,6 +160,7 @@ struct RecordShape {
     DWORD size;
     bool keyOffset;    // the first DWORD is the key's offset
     std::vector<FieldDesc> fields;
+    bool keyInline = false;   // the record starts with its key, 32 bytes
 };
 
 const RecordShape* shape_of(Kind k)
@@ -173,6 +175,7 @@ const RecordShape* shape_of(Kind k)
         {Kind::Entries, sizeof(WrxEntry), true, fields(kEntryFields)},
         {Kind::Number, 4, false, fields(kNumberFields)},
         {Kind::FontSub, 64, false, fields(kFontSubFields)},
+        {Kind::UserFont, 36, false, fields(kUserFontFields), true},
     };
     for (const RecordShape& s : shapes)
         if (s.kind == k)
@@ -378,6 +381,8 @@ public:
             print("  ");
             if (shape->keyOffset)
                 print("%s", text_a(u32(rec.data()), "key").c_str());
+            else if (shape->keyInline)
+                print("%s", chars(rec.data(), 32).c_str());
             if (at == defaultOffset)
                 print(" (default)");
             record_fields(rec.data(), shape->fields);
