@@ -124,6 +124,11 @@ TEST(FontResources, EveryFontInTheLayoutOfItsTypes) {
         const std::string pcl(reinterpret_cast<const char*>(&r[next + 6]), cchName);
         EXPECT_EQ(pcl, row.pclNames[style]);
         EXPECT_EQ(u32(&r[next]) == 0, !fixed);
+        // The renderer reads record bytes 6-25 whatever the name's length: bytes 23 and 24 say
+        // "B" and "I" only for the simulated styles, never by what follows a shorter name.
+        ASSERT_LE(next + 26, r.size());
+        EXPECT_EQ(r[next + 23] == 'B', cchName >= 18 && pcl[17] == 'B');
+        EXPECT_EQ(r[next + 24] == 'I', cchName >= 19 && pcl[18] == 'I');
         next += 6 + ((cchName + 1) & ~1u);
         ASSERT_EQ(h.dwExtTextMetric, next);
         ASSERT_EQ(next + 52, r.size());
