@@ -69,6 +69,11 @@ cp tests/pclxl/fixtures/*.pxl build-fuzz/fuzz-corpus/pxl_render_fuzz/ 2>/dev/nul
 mkdir -p build-fuzz/fuzz-corpus/font_file_fuzz
 cp tests/platform/fixtures/subset.ttf build-fuzz/fuzz-corpus/font_file_fuzz/
 
+# The font library's user-font list starts from the sample description and one with such a list.
+mkdir -p build-fuzz/fuzz-corpus/user_font_fuzz
+cp build-fuzz/driver/VARNEL_D.WRX build-fuzz/fuzz-corpus/user_font_fuzz/
+build-fuzz/bin/wrxc -o build-fuzz/fuzz-corpus/user_font_fuzz/user_fonts.wrx tests/rindfnt/fixtures/user_fonts.wrxs
+
 # At most $slots targets run side by side, each bounded by its share of the budget.
 run_one() {
   local target=$1 name corpus log

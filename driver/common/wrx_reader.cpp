@@ -113,21 +113,17 @@ BOOL read_string_w(WrxFile* pFile, DWORD dwOffset, LPWSTR pszDest, DWORD cchDest
 
 }  // namespace
 
-WrxFile* OpenWrxFile(LPCWSTR pszPath)
-{
-    if (!pszPath)
-        return nullptr;
-    WrxFile* pFile = static_cast<WrxFile*>(std::calloc(1, sizeof(WrxFile)));
-    if (!pFile)
-        return nullptr;
-    for (size_t i = 0; i < MAX_PATH && pszPath[i]; ++i)
-        pFile->szPath[i] = pszPath[i];
+namespace {
 
-    pFile->hFile = wrx_os_open(pszPath);
-    if (pFile->hFile == INVALID_HANDLE_VALUE) {
-        std::free(pFile);
+// Reads the opened file whole into the new context; takes the handle over.
+WrxFile* wrx_attach(HANDLE hFile)
+{
+    WrxFile* pFile = static_cast<WrxFile*>(std::calloc(1, sizeof(WrxFile)));
+    if (!pFile) {
+        wrx_os_close(hFile);
         return nullptr;
     }
+    pFile->hFile = hFile;
 
     // Without a size or an image the context still works: every read then goes to the file.
     DWORD cbFile = 0;
@@ -155,6 +151,37 @@ WrxFile* OpenWrxFile(LPCWSTR pszPath)
     pFile->pbImage = pbImage;
     pFile->cbImage = cbFile;
     wrx_os_seek(pFile->hFile, 0);
+    return pFile;
+}
+
+}  // namespace
+
+WrxFile* OpenWrxFile(LPCWSTR pszPath)
+{
+    if (!pszPath)
+        return nullptr;
+    const HANDLE hFile = wrx_os_open(pszPath);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return nullptr;
+    WrxFile* pFile = wrx_attach(hFile);
+    if (pFile)
+        for (size_t i = 0; i < MAX_PATH && pszPath[i]; ++i)
+            pFile->szPath[i] = pszPath[i];
+    return pFile;
+}
+
+WrxFile* OpenWrxFileA(LPCSTR pszPath)
+{
+    if (!pszPath)
+        return nullptr;
+    const HANDLE hFile =
+        CreateFileA(pszPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return nullptr;
+    WrxFile* pFile = wrx_attach(hFile);
+    // The path is kept for the record only; one that does not convert is cut where it fails.
+    if (pFile)
+        MultiByteToWideChar(CP_ACP, 0, pszPath, -1, pFile->szPath, MAX_PATH);
     return pFile;
 }
 

@@ -153,6 +153,8 @@ struct WrxFile {
 };
 
 WrxFile* OpenWrxFile(LPCWSTR pszPath);
+// The same for a path in the ANSI code page.
+WrxFile* OpenWrxFileA(LPCSTR pszPath);
 void     CloseWrxFile(WrxFile* pFile);
 
 // Copies up to cbLength bytes at dwOffset; returns the count, 0 at or past the end,

@@ -1,9 +1,12 @@
 // Entry point of VARNEL_F: process attach and detach.
 #include "plat/win.h"
+#include "rindfnt/module_self.h"
 
 namespace {
 HINSTANCE g_hInstance = nullptr;
 }
+
+HINSTANCE FontLibraryInstance() { return g_hInstance; }
 
 PLAT_EXPORT BOOL DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID /*lpvReserved*/) {
     switch (fdwReason) {

@@ -1,5 +1,6 @@
 // Private settings of a print job set by name from the command line.
 #include "print_oem_settings.h"
+#include "error_text.h"
 
 #include <cerrno>
 #include <climits>
@@ -38,25 +39,20 @@ bool integer_in_range(dmode::OemKind kind, const std::string& text, LONG* value)
     return true;
 }
 
+}  // namespace
+
+std::u16string queue_driver_folder(const std::string& printer, std::string* why);
+
+namespace {
+
 // A queue that has never stored settings hands out a bare public DEVMODE: the driver's settings library
 // (VARNEL_U beside the graphics library) fills a private block with its defaults for the printer, as it
 // does for an application that asks for the driver's settings. The public part stays as it was given.
 bool add_private_block(std::vector<BYTE>& devmode, const std::string& printer, std::string* why) {
     std::u16string name(printer.begin(), printer.end());
-    HANDLE h = nullptr;
-    if (!OpenPrinterW(name.data(), &h, nullptr)) return *why = "cannot open printer '" + printer + "'", false;
-    DWORD cb = 0;
-    GetPrinterDriverW(h, nullptr, 2, nullptr, 0, &cb);
-    std::vector<BYTE> info(cb ? cb : 1);
-    std::u16string path;
-    if (cb && GetPrinterDriverW(h, nullptr, 2, info.data(), cb, &cb)) {
-        const auto* di = reinterpret_cast<const DRIVER_INFO_2W*>(info.data());
-        if (di->pDriverPath) path = di->pDriverPath;
-    }
-    ClosePrinter(h);
-    const size_t slash = path.find_last_of(u"/\\");
-    if (slash == std::u16string::npos) return *why = "no driver folder for printer '" + printer + "'", false;
-    path = path.substr(0, slash + 1) + u"VARNEL_U.DLL";
+    std::u16string path = queue_driver_folder(printer, why);
+    if (path.empty()) return false;
+    path += u"VARNEL_U.DLL";
     HMODULE lib = LoadLibraryW(path.c_str());
     using ResetFn = LONG (*)(DEVMODEW*, OEMDEV*, LONG_PTR, LPCWSTR);
     auto reset = lib ? reinterpret_cast<ResetFn>(GetProcAddress(lib, "Prc_ResetDocDMode")) : nullptr;
@@ -78,6 +74,34 @@ bool add_private_block(std::vector<BYTE>& devmode, const std::string& printer, s
 }
 
 }  // namespace
+
+std::u16string queue_driver_folder(const std::string& printer, std::string* why) {
+    std::u16string name(printer.begin(), printer.end());
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(name.data(), &h, nullptr)) return *why = "no printer '" + printer + "': " + error_text(GetLastError()), u"";
+    DWORD cb = 0;
+    GetPrinterDriverW(h, nullptr, 2, nullptr, 0, &cb);
+    std::vector<BYTE> info(cb ? cb : 1);
+    std::u16string path;
+    if (cb && GetPrinterDriverW(h, nullptr, 2, info.data(), cb, &cb)) {
+        const auto* di = reinterpret_cast<const DRIVER_INFO_2W*>(info.data());
+        if (di->pDriverPath) path = di->pDriverPath;
+    }
+    ClosePrinter(h);
+    const size_t slash = path.find_last_of(u"/\\");
+    if (slash == std::u16string::npos) return *why = "no driver folder for printer '" + printer + "'", u"";
+    return path.substr(0, slash + 1);
+}
+
+bool ensure_private_block(std::vector<BYTE>& devmode, const std::string& printer, std::string* err) {
+    const auto* d = reinterpret_cast<const DEVMODEW*>(devmode.data());
+    if (devmode.size() >= DRIVER_DMODE_SIZE && d->dmSize == sizeof(DEVMODEW) && d->dmDriverExtra == DRIVER_DMODE_EXTRA)
+        return true;
+    std::string why;
+    if (add_private_block(devmode, printer, &why)) return true;
+    if (err) *err = why;
+    return false;
+}
 
 bool is_oem_setting(const std::string& kv) { return kv.compare(0, sizeof kPrefix - 1, kPrefix) == 0; }
 

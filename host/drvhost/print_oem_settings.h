@@ -8,6 +8,12 @@
 
 namespace drvhost {
 
+// The folder of the queue's driver, with its trailing separator; empty with *why when the queue
+// cannot be opened or names no driver file.
+std::u16string queue_driver_folder(const std::string& printer, std::string* why);
+// Gives a DEVMODE without the driver's private block the printer driver's default one; true when it
+// has the block (already or now), false with *err when the driver gives none.
+bool ensure_private_block(std::vector<BYTE>& devmode, const std::string& printer, std::string* err);
 // True when the setting names the private block ("oem." in front).
 bool is_oem_setting(const std::string& kv);
 // Sets the named field of the DEVMODE's private block and stamps its checksum again; a DEVMODE without the

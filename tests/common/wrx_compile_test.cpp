@@ -123,6 +123,12 @@ TEST(WrxCompile, RefusesBadSourcesWithFileLineAndReason)
         {"format constraint\nsection A option\n", "test.wrxs:2: a constraint file has no sections"},
         {"section A option flags\n", "test.wrxs:1: expected name=value, found 'flags'"},
         {"section A option\n  K name2=\"y\"\n", "test.wrxs:2: a option record has no field 'name2'"},
+        {"section A fontsub\n  face=\"\xF0\x9F\x98\x80\" device=\"X\"\n",
+         "test.wrxs:2: field 'face' has a character code page 932 lacks"},
+        {"section A fontsub\n  face=\"\xE6\x98\x8E\xE6\x98\x8E\xE6\x98\x8E\xE6\x98\x8E\xE6\x98\x8E\xE6\x98\x8E"
+         "\xE6\x98\x8E\xE6\x98\x8E\xE6\x98\x8E\xE6\x98\x8E\xE6\x98\x8E\xE6\x98\x8E\xE6\x98\x8E\xE6\x98\x8E"
+         "\xE6\x98\x8E\xE6\x98\x8E\" device=\"X\"\n",
+         "test.wrxs:2: field 'face' holds at most 31 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);

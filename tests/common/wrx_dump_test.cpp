@@ -136,6 +136,26 @@ TEST(WrxDump, SampleModelHasEveryContainerKind)
                   .find("\"Ver_driver\" text="), std::string::npos);
 }
 
+// The font lists: substitution faces kept in code page 932 and shown in UTF-8, user font rows by name.
+TEST(WrxDump, FontListsPrintAsTheirSource)
+{
+    const Bytes image = compile("section XLFontSubList fontsub\n"
+                                "  face=\"\xEF\xBC\xAD\xEF\xBC\xB3 \xE6\x98\x8E\xE6\x9C\x9D\" device=\"HGMincho-Light\"\n"
+                                "section XLUserDeviceFont userfont\n"
+                                "  \"ITC Zapf Dingbats\" enabled=0\n  Arial enabled=1\n");
+    ASSERT_FALSE(image.empty());
+    // The face is stored as its code page 932 bytes.
+    const std::string bytes(image.begin(), image.end());
+    EXPECT_NE(bytes.find("\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9"), std::string::npos);
+    TempFile file(image);
+    const std::string text = dump(file.path(), wrxdump::Form::Sectioned);
+    for (const char* line : {"section \"XLFontSubList\" fontsub count=1\n",
+                             "face=\"\xEF\xBC\xAD\xEF\xBC\xB3 \xE6\x98\x8E\xE6\x9C\x9D\" device=\"HGMincho-Light\"\n",
+                             "section \"XLUserDeviceFont\" userfont count=2\n", "  \"ITC Zapf Dingbats\"\n",
+                             "  \"Arial\" enabled=1\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
+
 TEST(WrxDump, DamagedFilesAreReportedNotFollowed)
 {
     const Bytes model = read_bytes(std::string(VARNEL_DRIVER_DIR) + "/VARNEL_D.WRX");

@@ -268,7 +268,23 @@ TEST(WrxReader, MissingFileIsNull)
 {
     EXPECT_EQ(OpenWrxFile(u"/nonexistent/VARNEL_D.WRX"), nullptr);
     EXPECT_EQ(OpenWrxFile(nullptr), nullptr);
+    EXPECT_EQ(OpenWrxFileA("/nonexistent/VARNEL_D.WRX"), nullptr);
+    EXPECT_EQ(OpenWrxFileA(nullptr), nullptr);
     CloseWrxFile(nullptr);
+}
+
+// The 8-bit-path form reads the same file whole, as the wide form does.
+TEST(WrxReader, EightBitPathOpensTheSameFile)
+{
+    const Bytes image = compile("section FeatureSetting pairs\n  Any = Thing\n");
+    TempFile file(image);
+    WrxPtr wide = open(file.path());
+    WrxPtr narrow(OpenWrxFileA(file.path().c_str()));
+    ASSERT_TRUE(wide && narrow);
+    ASSERT_EQ(narrow->cbImage, image.size());
+    EXPECT_EQ(std::memcmp(narrow->pbImage, image.data(), image.size()), 0);
+    EXPECT_EQ(std::u16string(narrow->szPath), std::u16string(wide->szPath));
+    EXPECT_EQ(FindWrxSection(narrow.get(), "featuresetting"), FindWrxSection(wide.get(), "FeatureSetting"));
 }
 
 TEST(WrxReader, ParseDecimal)

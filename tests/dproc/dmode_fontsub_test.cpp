@@ -288,4 +288,50 @@ TEST_F(FontLibrary, WithoutTheSectionTheLibraryEmptiesTheList) {
     EXPECT_EQ(terms_(), 1);
 }
 
+// The real font library beside the sample model: the fixed pairs name families it lists, under
+// the numbers the fixed list gives, and the model's own list gives the same nine pairs.
+class RealFontLibrary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hLib_ = LoadLibraryW(widen(VARNEL_DRIVER_DIR "/VARNEL_F.DLL").c_str());
+        ASSERT_NE(hLib_, nullptr);
+    }
+    void TearDown() override {
+        if (hLib_) FreeLibrary(hLib_);
+    }
+    static void expect_fixed_pairs(const OEMDEV& b) {
+        auto fixed = zero_block();
+        SetBuiltInFontSubstitution(fixed.get());
+        ASSERT_EQ(b.SubFontEntryNum, fixed->SubFontEntryNum);
+        for (UINT i = 0; i < fixed->SubFontEntryNum; ++i) {
+            SCOPED_TRACE(fixed->SubPrnFontName[i]);
+            EXPECT_EQ(std::memcmp(b.SubTTFontName[i], fixed->SubTTFontName[i], 32), 0);
+            EXPECT_STREQ(b.SubPrnFontName[i], fixed->SubPrnFontName[i]);
+            EXPECT_EQ(b.bySubPrnFontIndex[i], fixed->bySubPrnFontIndex[i]);
+            EXPECT_EQ(b.SubTTFontNameNumber[i], fixed->SubTTFontNameNumber[i]);
+        }
+    }
+    HMODULE hLib_ = nullptr;
+};
+
+TEST_F(RealFontLibrary, TheFixedPairsNameItsFamilies) {
+    std::vector<XLFontSubRecord> recs;
+    for (const BuiltInFontSub& s : kBuiltInFontSubs) recs.push_back(rec(s.pszTTFontName, s.pszPrnFontName));
+    recs.push_back(rec("Garamond", "No Such Family"));
+    auto b = zero_block();
+    ASSERT_TRUE(LoadFontSubstitutionFromLibrary(b.get(), hLib_, u"VARNEL_F.DLL", source_of(recs)));
+    expect_fixed_pairs(*b);
+}
+
+TEST_F(RealFontLibrary, TheSampleModelsDefaultsCarryItsFamilies) {
+    WrxFile* f = OpenWrxFile(widen(VARNEL_DRIVER_DIR "/VARNEL_D.WRX").c_str());
+    ASSERT_NE(f, nullptr);
+    const OEMDEV saved = BuiltInDefaultOEMDev;
+    ClearFontSubstitution(&BuiltInDefaultOEMDev);
+    LoadDefaultFontSubstitution(hLib_, f, u"VARNEL_F.DLL");
+    expect_fixed_pairs(BuiltInDefaultOEMDev);
+    BuiltInDefaultOEMDev = saved;
+    CloseWrxFile(f);
+}
+
 }  // namespace

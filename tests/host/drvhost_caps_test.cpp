@@ -1,5 +1,6 @@
 // drvhost caps, tried as a user tries it on a freshly installed queue: names and numbers of
 // capabilities, papers with names and sizes, and clear failures.
+#include "drvhost_run.h"
 #include "support/fresh_state.h"
 
 #include <string>
@@ -8,18 +9,8 @@
 
 namespace {
 
-const std::string kDrvhost = std::string(VARNEL_BIN_DIR) + "/drvhost";
-
-struct Result {
-    int rc;
-    std::string out;
-};
-Result drvhost(const std::string& args)
-{
-    Result r;
-    r.rc = testsupport::run_command(kDrvhost + " " + args + " 2>&1", &r.out);
-    return r;
-}
+using drvhosttest::drvhost;
+using drvhosttest::Result;
 
 using DrvhostCaps = testsupport::StateTest;
 

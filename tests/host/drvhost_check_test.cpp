@@ -1,5 +1,6 @@
 // drvhost check, tried as a user tries it on a freshly installed queue: no rule holds on the
 // defaults, a media change names the rules with their texts, and bad input is refused.
+#include "drvhost_run.h"
 #include "support/fresh_state.h"
 
 #include <fstream>
@@ -10,18 +11,8 @@
 
 namespace {
 
-const std::string kDrvhost = std::string(VARNEL_BIN_DIR) + "/drvhost";
-
-struct Result {
-    int rc;
-    std::string out;
-};
-Result drvhost(const std::string& args)
-{
-    Result r;
-    r.rc = testsupport::run_command(kDrvhost + " " + args + " 2>&1", &r.out);
-    return r;
-}
+using drvhosttest::drvhost;
+using drvhosttest::Result;
 
 using DrvhostCheck = testsupport::StateTest;
 

@@ -1,6 +1,7 @@
 // Compiles the text sources of a printer model into the WRX layouts. The layouts are written
 // here from their own tables, not through the driver's reader, so that each checks the other.
 #include "wrx_compile.h"
+#include "wrx_codepage.h"
 #include "wrx_rules.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ enum class Form { Sectioned, Command, Constraint };
 // Record kinds: one table per kind, fields at their offsets. A field of type Str* holds the
 // offset of a text that the compiler appends after the section's records.
 
-enum class FieldType { StrA, StrW, TextW, I32, I32Array, Chars };
+enum class FieldType { StrA, StrW, TextW, I32, I32Array, Chars, Chars932 };
 enum class KeyMode { Offset, Inline32, None };
 
 struct Field {
@@ -87,6 +88,10 @@ const std::vector<Kind>& record_kinds()
         {"number", 4, KeyMode::None, {
             {"value", FieldType::I32, 0, 0}}},
         {"machineinfo", 40, KeyMode::Inline32, {}},
+        {"userfont", 36, KeyMode::Inline32, {
+            {"enabled", FieldType::I32, 32, 0}}},
+        {"fontsub", 64, KeyMode::None, {
+            {"face", FieldType::Chars932, 0, 32}, {"device", FieldType::Chars, 32, 32}}},
     };
     return kinds;
 }
@@ -598,6 +603,15 @@ private:
     std::vector<uint8_t> b_;
 };
 
+std::string to_cp932(const std::string& text, const Where& at, const char* what)
+{
+    utf16(text, at);   // refuses text that is not UTF-8
+    std::string out;
+    if (!wrxcp::convert("CP932", "UTF-8", text, &out))
+        fail(at, "field '" + std::string(what) + "' has a character code page 932 lacks");
+    return out;
+}
+
 void write_field(Image& img, uint32_t rec, const Field& f, const Token& v, const Where& at)
 {
     switch (f.type) {
@@ -628,6 +642,14 @@ void write_field(Image& img, uint32_t rec, const Field& f, const Token& v, const
             fail(at, std::string("field '") + f.name + "' holds at most " + std::to_string(f.count - 1) + " characters");
         img.put_chars(rec + f.offset, v.text, f.count);
         break;
+    case FieldType::Chars932: {
+        // Face names of a Japanese system, kept in its ANSI code page.
+        const std::string bytes = to_cp932(v.text, at, f.name);
+        if (bytes.size() > f.count - 1)
+            fail(at, std::string("field '") + f.name + "' holds at most " + std::to_string(f.count - 1) + " bytes");
+        img.put_chars(rec + f.offset, bytes, f.count);
+        break;
+    }
     case FieldType::StrA:
         check_ascii(v.text, at, f.name);
         if (v.text.size() > kMaxKey)

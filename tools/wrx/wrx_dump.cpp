@@ -1,6 +1,7 @@
 // Prints WRX files for people: every read goes through the driver's reader, every count and
 // offset is checked against the file before it is followed, and damage is named, not followed.
 #include "wrx_dump.h"
+#include "wrx_codepage.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -13,7 +14,7 @@ namespace {
 
 // What the driver reads each section as. The file does not say; the readers know it by name.
 enum class Kind { Pairs, Range, MinMax, Entries, Option, InTray, OutPaper, Resolution, Paper, TabPaper,
-                  MachineInfo, Number, Commands, Unknown };
+                  MachineInfo, Number, Commands, FontSub, UserFont, Unknown };
 
 struct KindName { Kind kind; const char* name; };
 const KindName kKindNames[] = {
@@ -21,7 +22,7 @@ const KindName kKindNames[] = {
     {Kind::Option, "option"}, {Kind::InTray, "intray"}, {Kind::OutPaper, "outpaper"},
     {Kind::Resolution, "resolution"}, {Kind::Paper, "paper"}, {Kind::TabPaper, "tabpaper"},
     {Kind::MachineInfo, "machineinfo"}, {Kind::Number, "number"}, {Kind::Commands, "commands"},
-    {Kind::Unknown, "unknown"},
+    {Kind::FontSub, "fontsub"}, {Kind::UserFont, "userfont"}, {Kind::Unknown, "unknown"},
 };
 
 struct SectionKind { const char* section; Kind kind; };
@@ -70,6 +71,7 @@ const SectionKind kSectionKinds[] = {
     {"UseICCU", Kind::Option}, {"MonoToneCrvImg", Kind::Option}, {"MonoToneCrvTxt", Kind::Option},
     {"MonoKeepTxtDensity", Kind::Option}, {"ZoomAuto", Kind::Option}, {"StapleWidth", Kind::Option},
     {"PerPageListStapleWidth", Kind::Option}, {"ImageShiftPOD_PageSet", Kind::Option},
+    {"XLFontSubList", Kind::FontSub}, {"XLUserDeviceFont", Kind::UserFont},
 };
 
 bool same_name(const char* a, const char* b)
@@ -93,7 +95,7 @@ const char* kind_name(Kind k)
 }
 
 // Fields of the records that the dumper prints by name; zero fields are left out.
-enum class FType { StrA, StrW, I32, I32Array, Chars };
+enum class FType { StrA, StrW, I32, I32Array, Chars, Chars932 };
 struct FieldDesc { const char* name; FType type; size_t offset; size_t count; };
 
 const FieldDesc kOptionFields[] = {
@@ -147,6 +149,8 @@ const FieldDesc kEntryFields[] = {
     {"text", FType::StrW, offsetof(WrxEntry, dwTextW), 0},
 };
 const FieldDesc kNumberFields[] = {{"value", FType::I32, 0, 0}};
+const FieldDesc kUserFontFields[] = {{"enabled", FType::I32, 32, 0}};
+const FieldDesc kFontSubFields[] = {{"face", FType::Chars932, 0, 32}, {"device", FType::Chars, 32, 32}};
 
 template <size_t N>
 std::vector<FieldDesc> fields(const FieldDesc (&a)[N]) { return std::vector<FieldDesc>(a, a + N); }
@@ -156,6 +160,7 @@ struct RecordShape {
     DWORD size;
     bool keyOffset;    // the first DWORD is the key's offset
     std::vector<FieldDesc> fields;
+    bool keyInline = false;   // the record starts with its key, 32 bytes
 };
 
 const RecordShape* shape_of(Kind k)
@@ -169,6 +174,8 @@ const RecordShape* shape_of(Kind k)
         {Kind::TabPaper, 48, true, fields(kTabPaperFields)},
         {Kind::Entries, sizeof(WrxEntry), true, fields(kEntryFields)},
         {Kind::Number, 4, false, fields(kNumberFields)},
+        {Kind::FontSub, 64, false, fields(kFontSubFields)},
+        {Kind::UserFont, 36, false, fields(kUserFontFields), true},
     };
     for (const RecordShape& s : shapes)
         if (s.kind == k)
@@ -294,6 +301,18 @@ public:
         return s;
     }
 
+    // A code page 932 text shown in UTF-8; bytes that do not convert are shown as they are.
+    static std::string chars932(const BYTE* p, size_t cap)
+    {
+        std::string out;
+        if (!wrxcp::convert("UTF-8", "CP932", std::string(reinterpret_cast<const char*>(p),
+                                                         strnlen(reinterpret_cast<const char*>(p), cap)), &out))
+            return chars(p, cap);
+        std::string s;
+        quote(s, out);
+        return s;
+    }
+
     static LONG i32(const BYTE* p) { LONG v; std::memcpy(&v, p, sizeof v); return v; }
     static DWORD u32(const BYTE* p) { DWORD v; std::memcpy(&v, p, sizeof v); return v; }
 
@@ -324,6 +343,9 @@ public:
             }
             case FType::Chars:
                 if (p[0]) print(" %s=%s", fd.name, chars(p, fd.count).c_str());
+                break;
+            case FType::Chars932:
+                if (p[0]) print(" %s=%s", fd.name, chars932(p, fd.count).c_str());
                 break;
             }
         }
@@ -359,6 +381,8 @@ public:
             print("  ");
             if (shape->keyOffset)
                 print("%s", text_a(u32(rec.data()), "key").c_str());
+            else if (shape->keyInline)
+                print("%s", chars(rec.data(), 32).c_str());
             if (at == defaultOffset)
                 print(" (default)");
             record_fields(rec.data(), shape->fields);

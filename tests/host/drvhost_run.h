@@ -1,0 +1,22 @@
+// Runs the built drvhost as a user would, its output and errors together.
+#pragma once
+#include <string>
+
+#include "support/fresh_state.h"
+
+namespace drvhosttest {
+
+struct Result {
+    int rc;
+    std::string out;
+};
+
+inline Result drvhost(const std::string& args)
+{
+    static const std::string kDrvhost = std::string(VARNEL_BIN_DIR) + "/drvhost";
+    Result r;
+    r.rc = testsupport::run_command(kDrvhost + " " + args + " 2>&1", &r.out);
+    return r;
+}
+
+}  // namespace drvhosttest
