@@ -1,0 +1,251 @@
+// The job header's rule tables: for each entry and deciding value, the options the header writes, in order,
+// under the gates of the model (PJL version, dialog types, device overlays, the copy-protect case).
+#include "header_fixture.h"
+
+#include <cstdlib>
+
+#include "drender/devmodel/job_paper.h"
+#include "drender/devmodel/paper_queries.h"
+#include "drender/jobticket/tray_media.h"
+
+using namespace header_test;
+
+namespace {
+
+using Set = void (*)(HeaderTest&);
+struct RuleCase {
+    const char* what;
+    Set set;
+    const char* row;
+    const char* options;   // blank-separated, in the order written; "" for nothing
+};
+
+// Colour pair lists as the description's ColorSettingCommand section gives them.
+devmodel::ColorCommand gPhoto[] = {{"Img_RGBProf", "Img_sRGB"}, {"Img_Edge", "Img_EdgeON"},
+                                   {"Img_RGBColorMatch", "Img_Photographic"}, {"", ""}};
+devmodel::ColorCommand gAuto[] = {{"Img_RGBProf", "Img_DeviceRGB"}, {"Text_Edge", "Text_EdgeOFF"},
+                                  {"Img_RGBGray", "Img_4Color"}, {"", ""}};
+devmodel::ColorCommandList gLists[] = {{"Color_Photo", gPhoto}, {"Color_Auto", gAuto}, {"", nullptr}};
+
+class RulesTest : public HeaderTest {
+protected:
+    void TearDown() override {
+        P()->CmdTables[3] = nullptr;
+        HeaderTest::TearDown();
+    }
+    // Each case starts from the job, the model and the public settings the test began with.
+    void Run(const RuleCase* cases, size_t n) {
+        const OEMDEV oem = Oem();
+        const devmodel::UiDeviceModel model = *Model();
+        const DEVMODEW pub = P()->pdmState->dm.dm;
+        for (size_t i = 0; i < n; ++i) {
+            const RuleCase& c = cases[i];
+            SCOPED_TRACE(std::string(c.row) + ": " + c.what);
+            Oem() = oem;
+            *Model() = model;
+            P()->pdmState->dm.dm = pub;
+            P()->CmdTables[3] = gLists;
+            c.set(*this);
+            EXPECT_EQ(Options(c.row), c.options);
+        }
+    }
+    template <size_t N>
+    void Run(const RuleCase (&cases)[N]) { Run(cases, N); }
+};
+
+#define SET(body) [](HeaderTest& t) { [[maybe_unused]] OEMDEV& o = t.Oem(); [[maybe_unused]] auto& m = *t.Model(); body; }
+
+// The driver prints the copy-protect pattern from the dialog of type 1.
+void DriverCopyProtect(HeaderTest& t) {
+    t.Model()->CopyProtect = 256;
+    t.Model()->CopyProtectDriverType = 1;
+    t.Model()->CopyProtect_DlgType = 1;
+    t.Oem().bCopyProtect = 1;
+}
+
+LONG ResolutionValue(const char* key) {
+    LONG v = -1;
+    devmodel::ForEachRow(devmodel::DeviceModel()->pResolution, [&](const devmodel::ResolutionItem& r) {
+        if (std::strcmp(r.szKey, key) == 0) v = r.nValue;
+        return v < 0;
+    });
+    return v;
+}
+
+}  // namespace
+
+TEST_F(RulesTest, ColourAndQualityRules) {
+    static const RuleCase kCases[] = {
+        {"colour", SET(o.nColorMode = 0), "SelectColor", "FullColor"},
+        {"grey", SET(o.nColorMode = 1), "SelectColor", "GrayScale"},
+        {"auto colour", SET(o.nColorMode = 4), "SelectColor", "FullColor"},
+        {"out of range", SET(o.nColorMode = 200), "SelectColor", "GrayScale"},
+        {"two colours", SET(o.nColorMode = 2), "SelectColorMFP", "2Color"},
+        {"forced colour", SET(o.nColorMode = 3), "SelectColorMFP", "ForcedFullColor"},
+        {"auto", SET(o.nColorMode = 4), "SelectColorMFP", "FullColor"},
+        {"grey", SET(o.nColorMode = 1), "SelectColorMFP", "GrayScale"},
+        {"black and cyan", SET(o.nColorMode = 2; o.nSelectTwoColors = 3), "TwoColors", "BlackCyan"},
+        {"unknown pair is red", SET(o.nColorMode = 2; o.nSelectTwoColors = 9), "TwoColors", "BlackRed"},
+        {"not two colours", SET(o.nColorMode = 0; o.nSelectTwoColors = 3), "TwoColors", ""},
+        {"DTP", SET(o.nColorMatch = 4), "ColorSetting", "Color_DTP"},
+        {"disabled", SET(o.nColorMatch = 9), "ColorSetting", "Color_Disable"},
+        {"above 9", SET(o.nColorMatch = 10), "ColorSetting", ""},
+        {"detail", SET(o.ColorAdjustMFP.nMatchSettings = 1), "QualityAdjustMode", "QAM_Detail"},
+        {"simple", SET(o.ColorAdjustMFP.nMatchSettings = 2), "QualityAdjustMode", "QAM_Simple"},
+        {"separation", SET(o.bColorSeparation = 5), "ColorSeparation", "ColorSeparationON"},
+        {"no separation", SET(o.bColorSeparation = 0), "ColorSeparation", "ColorSeparationOFF"},
+        {"listed resolution", SET(o.byResolution = BYTE(ResolutionValue("Reso1200"))), "Resolution", "Reso1200"},
+        {"unlisted resolution", SET(o.byResolution = 250), "Resolution", ""},
+        // Per-object settings: the job's own with custom matching, the pair list otherwise.
+        {"custom, device RGB", SET(o.nColorMatch = 8; o.nImageRGBColor = 0), "Img_RGBProf", "Img_DeviceRGB"},
+        {"custom, sRGB", SET(o.nColorMatch = 8; o.nImageRGBColor = 3), "Img_RGBProf", "Img_sRGB"},
+        {"photo list names sRGB", SET(o.nColorMatch = 2; o.nImageRGBColor = 0), "Img_RGBProf", "Img_sRGB"},
+        {"photo list lacks the pair", SET(o.nColorMatch = 2), "Text_RGBProf", ""},
+        {"web takes the auto list", SET(o.nColorMatch = 5), "Img_RGBProf", "Img_DeviceRGB"},
+        {"presentation has no list", SET(o.nColorMatch = 3), "Img_RGBProf", ""},
+        {"custom text black", SET(o.nColorMatch = 8; o.ColorChar.nMkBlack = 1), "Text_RGBGray", "Text_BandG"},
+        {"custom text black only", SET(o.nColorMatch = 8; o.ColorChar.nMkBlack = 2), "Text_RGBGray", "Text_BlackOnly"},
+        {"custom image detail", SET(o.nColorMatch = 8; o.ColorImage.nScreen = 1), "Img_Halftone", "Img_Detail"},
+        {"custom graph ultra", SET(o.nColorMatch = 8; o.ColorGraphics.nScreen = 0), "Graph_Halftone",
+         "Graph_UltraDetail"},
+        {"custom graph smooth", SET(o.nColorMatch = 8; o.ColorGraphics.nScreen = 7), "Graph_Halftone", "Graph_Smooth"},
+        {"custom text vivid", SET(o.nColorMatch = 8; o.ColorChar.nColorChg = 0), "Text_RGBColorMatch", "Text_Vivid"},
+        {"custom graph photographic", SET(o.nColorMatch = 8; o.ColorGraphics.nColorChg = 1), "Graph_RGBColorMatch",
+         "Graph_Photographic"},
+        {"custom graph 4 colour", SET(o.nColorMatch = 8; o.ColorGraphics.nMkBlack = 0), "Graph_RGBGray", "Graph_4Color"},
+        {"custom graph text match", SET(o.nColorMatch = 8; o.nColorGraphics = 0), "Graphics", "Graph_MatchText"},
+        {"custom graph device RGB", SET(o.nColorMatch = 8; o.nGraphicsRGBColor = 0), "Graph_RGBProf",
+         "Graph_DeviceRGB"},
+        {"custom text sRGB", SET(o.nColorMatch = 8; o.nCharRGBColor = 1), "Text_RGBProf", "Text_sRGB"},
+        {"custom text ultra", SET(o.nColorMatch = 8; o.ColorChar.nScreen = 0), "Text_Halftone", "Text_UltraDetail"},
+        {"custom profile none", SET(o.nColorMatch = 8; o.nCommonRGBColor = 0), "HPProfile", "HPProfile_None"},
+        {"custom profile sRGB", SET(o.nColorMatch = 8; o.nCommonRGBColor = 1), "HPProfile", "HPProfile_sRGB"},
+        {"no list at all", SET(o.nColorMatch = 0; t.P()->CmdTables[3] = nullptr), "Img_RGBProf", ""},
+        // The driver's copy protection decides the image rows first.
+        {"copy protect in black and white", SET(DriverCopyProtect(t); o.nCPE_CP_Color = 1; o.nColorMatch = 0),
+         "Img_RGBGray", "Img_BandG"},
+        {"copy protect in black and white, match as usual", SET(DriverCopyProtect(t); o.nCPE_CP_Color = 1;
+                                                               o.nColorMatch = 2),
+         "Img_RGBColorMatch", "Img_Photographic"},
+        {"copy protect in colour", SET(DriverCopyProtect(t); o.nCPE_CP_Color = 2; o.nColorMatch = 8;
+                                       o.ColorImage.nColorChg = 1),
+         "Img_RGBColorMatch", "Img_Vivid"},
+        {"copy protect in colour, grey as usual", SET(DriverCopyProtect(t); o.nCPE_CP_Color = 2; o.nColorMatch = 8;
+                                                     o.ColorImage.nMkBlack = 2),
+         "Img_RGBGray", "Img_BlackOnly"},
+        {"copy protect by the printer", SET(DriverCopyProtect(t); m.CopyProtect = 1; o.nCPE_CP_Color = 1;
+                                            o.nColorMatch = 8; o.ColorImage.nMkBlack = 0),
+         "Img_RGBGray", "Img_4Color"},
+        {"copy protect dialog 2", SET(DriverCopyProtect(t); m.CopyProtect_DlgType = 2; o.nCPE_CP_Color = 1;
+                                      o.nColorMatch = 8; o.ColorImage.nMkBlack = 0),
+         "Img_RGBGray", "Img_4Color"},
+        // Edges.
+        {"custom image edge", SET(o.nColorMatch = 8; o.bImageEdgeEnhance = 1), "Img_Edge", "Img_EdgeON"},
+        {"custom text edge off", SET(o.nColorMatch = 8; o.bCharEdgeEnhance = 0; o.bTonerSave = 1), "Text_Edge",
+         "Text_EdgeOFF"},
+        {"custom graph edge", SET(o.nColorMatch = 8; o.bGraphEdgeEnhance = 1), "Graph_Edge", "Graph_EdgeON"},
+        {"pair for the image edge", SET(o.nColorMatch = 2), "Img_Edge", "Img_EdgeON"},
+        {"list without the pair", SET(o.nColorMatch = 2; o.bTonerSave = 1), "Text_Edge", ""},
+        {"no list, toner save: text", SET(t.P()->CmdTables[3] = nullptr; o.bTonerSave = 1), "Text_Edge", "Text_EdgeON"},
+        {"no list, toner save: graphics", SET(t.P()->CmdTables[3] = nullptr; o.bTonerSave = 1), "Graph_Edge",
+         "Graph_EdgeON"},
+        {"no list, toner save: image", SET(t.P()->CmdTables[3] = nullptr; o.bTonerSave = 1), "Img_Edge", "Img_EdgeOFF"},
+        {"no list, no toner save", SET(t.P()->CmdTables[3] = nullptr; o.bTonerSave = 0), "Text_Edge", "Text_EdgeOFF"},
+        // Toner and density.
+        {"toner save wins", SET(o.bTonerSave = 1; o.bDraftPrint = 1), "TonerSave", "TonerSaveON"},
+        {"draft", SET(o.bTonerSave = 0; o.bDraftPrint = 1), "TonerSave", "DraftPrintON"},
+        {"neither", SET(o.bTonerSave = 0; o.bDraftPrint = 0), "TonerSave", "TonerSaveOFF"},
+        {"-6", SET(o.bTonerSave = 0; o.bDraftPrint = 0; o.nMonoDensity = -6), "LowDensity", "LowDensityLevel8"},
+        {"-5", SET(o.bTonerSave = 0; o.bDraftPrint = 0; o.nMonoDensity = -5), "LowDensity", "LowDensityLevel1"},
+        {"1", SET(o.bTonerSave = 0; o.bDraftPrint = 0; o.nMonoDensity = 1), "LowDensity", "LowDensityLevel7"},
+        {"-10", SET(o.bTonerSave = 0; o.bDraftPrint = 0; o.nMonoDensity = -10), "LowDensity", "LowDensityLevel12"},
+        {"2 is out of range", SET(o.bTonerSave = 0; o.bDraftPrint = 0; o.nMonoDensity = 2), "LowDensity",
+         "LowDensityLevel6"},
+        {"-11 is out of range", SET(o.bTonerSave = 0; o.bDraftPrint = 0; o.nMonoDensity = -11), "LowDensity",
+         "LowDensityLevel6"},
+        {"draft print", SET(o.bTonerSave = 0; o.bDraftPrint = 1; o.nMonoDensity = -6), "LowDensity", ""},
+        {"toner save", SET(o.bTonerSave = 1; o.bDraftPrint = 0; o.nMonoDensity = -6), "LowDensity", ""},
+        {"thinning off", SET(o.bThinning = 0; o.nThinning = 3), "Thinning", "ThinningOFF"},
+        {"level 3", SET(o.bThinning = 1; o.nThinning = 3), "Thinning", "ThinningLEVEL3"},
+        {"level 5", SET(o.bThinning = 1; o.nThinning = 5), "Thinning", ""},
+        {"level 0", SET(o.bThinning = 1; o.nThinning = 0), "Thinning", ""},
+        {"area all", SET(m.ThinningArea = 1; o.bThinning = 1; o.nThinningArea = 1), "ThinningArea", "ThinningArea_All"},
+        {"area text", SET(m.ThinningArea = 1; o.bThinning = 1; o.nThinningArea = 0), "ThinningArea", "ThinningArea_Text"},
+        {"area 2", SET(m.ThinningArea = 1; o.bThinning = 1; o.nThinningArea = 2), "ThinningArea", ""},
+        {"model without area", SET(m.ThinningArea = 0; o.bThinning = 1; o.nThinningArea = 1), "ThinningArea", ""},
+        {"thinning off", SET(m.ThinningArea = 1; o.bThinning = 0; o.nThinningArea = 1), "ThinningArea", ""},
+        {"on", SET(o.bPoint4Char = 1), "Point4Character", "Point4CharacterON"},
+        {"off", SET(o.bPoint4Char = 0), "Point4Character", "Point4CharacterOFF"},
+        {"on", SET(o.bDiminBarcode = 1), "DiminBarcode", "DiminBarcodeON"},
+        {"off", SET(o.bDiminBarcode = 0), "DiminBarcode", "DiminBarcodeOFF"},
+        {"off", SET(o.bSmoothing = 0; o.nSmoothing = 2), "Smoothing", "SmoothingOFF"},
+        {"type 2", SET(o.bSmoothing = 1; o.nSmoothing = 2), "Smoothing", "SmoothingType2"},
+        {"value 0", SET(o.bSmoothing = 1; o.nSmoothing = 0), "Smoothing", "SmoothingOFF"},
+        {"value 255 selects no auto", SET(o.bSmoothing = 1; o.nSmoothing = 255), "Smoothing", "SmoothingOFF"},
+        {"edge off", SET(m.EdgeType_op = 1; o.bEdgeType = 0; o.nEdgeType = 1), "EdgeType_op", "EdgeA"},
+        {"edge C", SET(m.EdgeType_op = 1; o.bEdgeType = 1; o.nEdgeType = 1), "EdgeType_op", "EdgeC"},
+        {"edge D", SET(m.EdgeType_op = 1; o.bEdgeType = 1; o.nEdgeType = 2), "EdgeType_op", "EdgeD"},
+        {"edge B", SET(m.EdgeType_op = 1; o.bEdgeType = 1; o.nEdgeType = 0), "EdgeType_op", "EdgeB"},
+        {"model without edges", SET(m.EdgeType_op = 0; o.bEdgeType = 1), "EdgeType_op", ""},
+        {"outline on", SET(m.Outline = 1; o.bEdgeType = 1), "EdgeType", "EdgeTypeON"},
+        {"outline off", SET(m.Outline = 1; o.bEdgeType = 0), "EdgeType", "EdgeTypeOFF"},
+        {"model without outline", SET(m.Outline = 0; o.bEdgeType = 1), "EdgeType", ""},
+        {"all, by trapping", SET(m.Outline = 1; o.bAutoTrapping = 1; o.nOutlineArea = 1), "OutlineArea",
+         "OutlineArea_All"},
+        {"text and graphics", SET(m.Outline = 1; o.bSmoothing = 1; o.nOutlineArea = 0), "OutlineArea",
+         "OutlineArea_TextAndGraphics"},
+        {"nothing treated", SET(m.Outline = 1; o.bSmoothing = 0; o.bThinning = 0; o.bEdgeType = 0; o.bAutoTrapping = 0),
+         "OutlineArea", ""},
+        {"photo", SET(o.ColorAdjustMFP.nMatchSettings = 1; o.ColorAdjustMFP.EachEtc.nMatchBalance = 3),
+         "ColAdj_MatchBalance", "Each_MB_Photo"},
+        {"auto", SET(o.ColorAdjustMFP.nMatchSettings = 1; o.ColorAdjustMFP.EachEtc.nMatchBalance = 1),
+         "ColAdj_MatchBalance", "Each_MB_Auto"},
+        {"negative", SET(o.ColorAdjustMFP.nMatchSettings = 1; o.ColorAdjustMFP.EachEtc.nMatchBalance = -1),
+         "ColAdj_MatchBalance", "Each_MB_Text"},
+        {"simple settings", SET(o.ColorAdjustMFP.nMatchSettings = 0; o.ColorAdjustMFP.EachEtc.nMatchBalance = 3),
+         "ColAdj_MatchBalance", ""},
+        {"photo", SET(o.ColorAdjustMFP.nMatchSettings = 1; o.ColorAdjustMFP.EachEtc.nScreenSmooth = 3),
+         "ColAdj_ScreenSmooth", "Each_SS_Photo"},
+        {"text", SET(o.ColorAdjustMFP.nMatchSettings = 1; o.ColorAdjustMFP.EachEtc.nScreenSmooth = 0),
+         "ColAdj_ScreenSmooth", "Each_SS_Text"},
+        // Monochrome screens and curves belong to the TYPE4 dialog.
+        {"TYPE4", SET(m.Dlg_ColorAdjust = 4; o.nMonoScrTxt = 2), "MonoScrTxt", "MonoScrTxt_SameAsImage"},
+        {"TYPE4, other", SET(m.Dlg_ColorAdjust = 4; o.nMonoScrTxt = -1), "MonoScrTxt", "MonoScrTxt_Screen1"},
+        {"TYPE3", SET(m.Dlg_ColorAdjust = 3; o.nMonoScrTxt = 2), "MonoScrTxt", ""},
+        {"stochastic", SET(m.Dlg_ColorAdjust = 4; o.nMonoScrImg = 2), "MonoScrImg", "MonoScrImg_Stochastic"},
+        {"screen 2", SET(m.Dlg_ColorAdjust = 4; o.nMonoScrImg = 1), "MonoScrImg", "MonoScrImg_Screen2"},
+        {"same as image", SET(m.Dlg_ColorAdjust = 4; o.MonoToneCrvTxt.nIndex = 1002), "MonoToneCrvTxt",
+         "MonoToneCrvTxt_SameAsImage"},
+        {"not set", SET(m.Dlg_ColorAdjust = 4; o.MonoToneCrvTxt.nIndex = 1000), "MonoToneCrvTxt",
+         "MonoToneCrvTxt_NoSet"},
+        {"image has no same-as", SET(m.Dlg_ColorAdjust = 4; o.MonoToneCrvImg.nIndex = 1002), "MonoToneCrvImg",
+         "MonoToneCrvImg_Other"},
+        {"image not set", SET(m.Dlg_ColorAdjust = 4; o.MonoToneCrvImg.nIndex = 1000), "MonoToneCrvImg",
+         "MonoToneCrvImg_NoSet"},
+        {"keep 3", SET(m.Dlg_ColorAdjust = 4; o.nMonoKeepTxtDensity = 3), "MonoKeepTxtDensity", "MonoKeepTxtDensity_3"},
+        {"keep 7", SET(m.Dlg_ColorAdjust = 4; o.nMonoKeepTxtDensity = 7), "MonoKeepTxtDensity", "MonoKeepTxtDensity_0"},
+        {"keep, TYPE1", SET(m.Dlg_ColorAdjust = 1; o.nMonoKeepTxtDensity = 3), "MonoKeepTxtDensity", ""},
+        {"position", SET(m.ColorAdjustUseICCU = 1; o.nUseICCU = 2), "UseICCU", "UseICCU_Pos"},
+        {"position and gradation", SET(m.ColorAdjustUseICCU = 1; o.nUseICCU = 1), "UseICCU", "UseICCU_PosAndGrad"},
+        {"none", SET(m.ColorAdjustUseICCU = 1; o.nUseICCU = 0), "UseICCU", "UseICCU_None"},
+        {"model without the unit", SET(m.ColorAdjustUseICCU = 0; o.nUseICCU = 1), "UseICCU", ""},
+    };
+    Run(kCases);
+}
+
+TEST_F(RulesTest, ColourPatchPositionIsASignedLiteralLine) {
+    struct Case { SHORT value; const char* line; };
+    const Case kCases[] = {
+        {SHORT(0xFFFD), "@PJL SET ICCUCOLORPATCHPOSITION = -3\n"},
+        {0, "@PJL SET ICCUCOLORPATCHPOSITION = 0\n"},
+        {32767, "@PJL SET ICCUCOLORPATCHPOSITION = 32767\n"},
+        {SHORT(0x8000), "@PJL SET ICCUCOLORPATCHPOSITION = -32768\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.line);
+        Oem().nColorPatchPosAdjust = c.value;
+        const std::string trace = Trace();
+        EXPECT_EQ(Count(trace, "ICCUCOLORPATCHPOSITION"), 1u);
+        EXPECT_NE(trace.find(c.line), std::string::npos);
+    }
+}
