@@ -249,3 +249,154 @@ TEST_F(RulesTest, ColourPatchPositionIsASignedLiteralLine) {
         EXPECT_NE(trace.find(c.line), std::string::npos);
     }
 }
+
+namespace {
+// The custom-paper block's two counts: the user's papers, then the device's behind them.
+void SetCustomCounts(HeaderTest& t, SHORT user, SHORT device) {
+    std::memcpy(t.P()->CustomPaper, &user, 2);
+    std::memcpy(t.P()->CustomPaper + 2, &device, 2);
+}
+}  // namespace
+
+TEST_F(RulesTest, PaperTrayMediaAndLayoutRules) {
+    static const RuleCase kCases[] = {
+        {"landscape", SET(o.nOrientation = 2), "Orientation", "Landscape"},
+        {"portrait", SET(o.nOrientation = 1), "Orientation", "Portrait"},
+        {"out of range", SET(o.nOrientation = 9), "Orientation", "Portrait"},
+        {"a standard paper", SET(o.nOutPaperSize = o.nPaperSize), "OutPaperSize", "OutPaperSize"},
+        // n + 1 commands, each naming the paper iCustomPaperSel selects (0: the block itself).
+        {"12 user and 3 device papers", SET(m.SetCustomPaper_Device = 1; SetCustomCounts(t, 12, 3)), "CustomPaper",
+         "0 1 2 3 4 5 6 7 8 9 10 11 12"},
+        {"device papers not taken", SET(m.SetCustomPaper_Device = 0; SetCustomCounts(t, 2, 3)), "CustomPaper", "0 1 2"},
+        {"no papers", SET(m.SetCustomPaper_Device = 1; SetCustomCounts(t, 0, 0)), "CustomPaper", "0"},
+        {"negative user count", SET(m.SetCustomPaper_Device = 1; SetCustomCounts(t, -5, 3)), "CustomPaper", "0"},
+        {"negative device count", SET(m.SetCustomPaper_Device = 1; SetCustomCounts(t, 2, -7)), "CustomPaper", "0"},
+        // A device count the block cannot hold names no entry past its 29.
+        {"device count past the block", SET(m.SetCustomPaper_Device = 1; SetCustomCounts(t, 9, 300)), "CustomPaper",
+         "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29"},
+        {"user count past the block", SET(m.SetCustomPaper_Device = 0; SetCustomCounts(t, 400, 0)), "CustomPaper",
+         "0 1 2 3 4 5 6 7 8 9"},
+        {"user media name", SET(), "UserMediaName", "UserMediaName"},
+        {"full bleed TYPE2", SET(m.FullBleed = 3; o.nFullBleed = 1), "FullBleed", "FullBleedON"},
+        {"full bleed TYPE2 off", SET(m.FullBleed = 3; o.nFullBleed = 0), "FullBleed", "FullBleedOFF"},
+        {"full bleed other type", SET(m.FullBleed = 1; o.nFullBleed = 1), "FullBleed", ""},
+        {"paper option", SET(m.PaperOption1 = 1; o.bPaperOption1 = 1), "PaperOption1", "PaperOption1ON"},
+        {"paper option off", SET(m.PaperOption1 = 1; o.bPaperOption1 = 0), "PaperOption1", "PaperOption1OFF"},
+        {"model without paper option", SET(m.PaperOption1 = 0; o.bPaperOption1 = 1), "PaperOption1", ""},
+        {"rect out", SET(o.bRectOutMode = 1), "RectOutMode", "RectOutModeON"},
+        {"rect out off", SET(o.bRectOutMode = 0), "RectOutMode", "RectOutModeOFF"},
+        {"print position by TYPE2", SET(m.PrintPosition = 2; o.nPrintPosition = 1), "PrintPositionSetting",
+         "PrnPos_Center"},
+        {"back edge", SET(m.PrintPosition = 2; o.nPrintPosition = 2), "PrintPositionSetting", "PrnPos_BackEdge"},
+        {"top edge", SET(m.PrintPosition = 2; o.nPrintPosition = 0), "PrintPositionSetting", "PrnPos_TopEdge"},
+        {"model without print position", SET(m.PrintPosition = 0; o.nPrintPosition = 1), "PrintPositionSetting", ""},
+        {"in tray", SET(), "InTray", "InTray"},
+        {"auto tray chains", SET(o.nDefaultSource = AutoTrayCode()), "TrayChain", "TrayChainYES"},
+        {"tray 1 does not", SET(o.nDefaultSource = 257), "TrayChain", "TrayChainNO"},
+        {"mapping", SET(), "TrayMapping", "TrayMappingOFF"},
+        {"media type", SET(), "MediaType", "MediaType"},
+        {"media weight", SET(), "MediaWeight", "MediaWeight"},
+        {"media colour", SET(), "MediaColor", "MediaColor"},
+        {"media colour name", SET(), "MediaColorName", "MediaColorName"},
+        {"thick 2 from the list", SET(m.MediaTypeDetail = 0; o.nMediaType = 4), "MediaType_cb", "Thick2"},
+        {"a type the list lacks", SET(m.MediaTypeDetail = 0; o.nMediaType = 99), "MediaType_cb", ""},
+        {"feed direction", SET(m.FeedDirection = 1), "FeedDirection", "FeedDirection"},
+        {"model without feed direction", SET(m.FeedDirection = 0), "FeedDirection", ""},
+        {"profile chosen", SET(o.InTrayPPFValue.nPPFIndex = 3), "PaperProfile", "PaperProfile"},
+        {"no profile", SET(o.InTrayPPFValue.nPPFIndex = 0), "PaperProfile", ""},
+        {"profile hole", SET(m.MediaTypeDetail = 1; m.EntryPaperType = 2; o.InTrayPPFValue.nPPFIndex = 1;
+                             o.InTrayPPFValue.nPPFHole = 1; o.nDefaultSource = 257),
+         "MediaPrepunched", "Punch_ON"},
+        {"auto tray record", SET(m.MediaTypeDetail = 1; m.EntryPaperType = 1; o.nDefaultSource = AutoTrayCode();
+                                 o.PTInfoAuto.nPaperPrePunched = 1),
+         "MediaPrepunched", "Punch_ON"},
+        {"tray record", SET(m.MediaTypeDetail = 1; m.EntryPaperType = 1; o.nDefaultSource = 258;
+                            o.PTInfoEach[3].nValue = 258; o.PTInfoEach[3].nPaperPrePunched = 1),
+         "MediaPrepunched", "Punch_ON"},
+        {"tray record not punched", SET(m.MediaTypeDetail = 1; m.EntryPaperType = 1; o.nDefaultSource = 258;
+                                        o.PTInfoEach[3].nValue = 258; o.PTInfoEach[3].nPaperPrePunched = 0),
+         "MediaPrepunched", "Punch_OFF"},
+        {"a tray no record names", SET(m.MediaTypeDetail = 1; m.EntryPaperType = 1; o.nDefaultSource = 999;
+                                       for (PTInfo& r : o.PTInfoEach) r.nPaperPrePunched = 1),
+         "MediaPrepunched", "Punch_OFF"},
+        {"model without media detail", SET(m.MediaTypeDetail = 0; o.PTInfoAuto.nPaperPrePunched = 1), "MediaPrepunched",
+         ""},
+        {"4 up", SET(o.bNup = 1; o.nNup = 2), "Nup", "4up"},
+        {"16 up", SET(o.bNup = 1; o.nNup = 5), "Nup", "16up"},
+        {"poster code", SET(o.bNup = 1; o.nNup = 8), "Nup", ""},
+        {"N-up off", SET(o.bNup = 0; o.nNup = 2), "Nup", ""},
+        {"unknown code", SET(o.bNup = 1; o.nNup = 6), "Nup", ""},
+        {"duplex 0", SET(o.nDuplex = 0), "Duplex", "DuplexON"},
+        {"simplex", SET(o.nDuplex = 1), "Duplex", "DuplexOFF"},
+        {"long edge", SET(o.nDuplex = 2), "Duplex", "DuplexON"},
+        {"printer booklet", SET(m.BookletPrint = 0; o.nDuplex = 3), "Duplex", "DuplexOFF"},
+        {"driver booklet", SET(m.BookletPrint = 1; o.nDuplex = 4), "Duplex", "DuplexON"},
+        {"repeat 4 in 1", SET(o.bLayout = 1; o.nLayoutMode = 7), "Layout", "LayoutRpt4in1"},
+        {"horizontal", SET(o.bLayout = 1; o.nLayoutMode = 9), "Layout", "LayoutNormal4in1Horizonal"},
+        {"repeat down", SET(o.bLayout = 1; o.nLayoutMode = 5), "Layout", "TwoRepeatR_D"},
+        {"mode 6", SET(o.bLayout = 1; o.nLayoutMode = 6), "Layout", "LayoutNormal2in1"},
+        {"printer booklet", SET(o.bLayout = 0; m.BookletPrint = 0; o.nDuplex = 3; o.bMusenToji = 1), "Layout",
+         "LayoutBooklet4in1"},
+        {"adhesive", SET(o.bLayout = 0; m.BookletPrint = 1; o.nDuplex = 3; o.bMusenToji = 1), "Layout", "LayoutAdhesive"},
+        {"normal", SET(o.bLayout = 0; o.nDuplex = 1; o.bMusenToji = 0), "Layout", "LayoutNormal"},
+        {"binding 3", SET(o.nBinding = 3), "BindingEdge", "LeftBinding"},
+        {"binding 5", SET(o.nBinding = 5), "BindingEdge", "RightBinding"},
+        {"binding 16", SET(o.nBinding = 16), "BindingEdge", "RightBinding"},
+        {"binding 6", SET(o.nBinding = 6), "BindingEdge", "TopBinding"},
+        {"binding 17", SET(o.nBinding = 17), "BindingEdge", "TopBinding"},
+        {"rotate by the printer", SET(m.Rotate180 = 2; o.bRotate180 = 1), "Rotate180", "Rotate180_ON"},
+        {"not rotated", SET(m.Rotate180 = 2; o.bRotate180 = 0), "Rotate180", "Rotate180_OFF"},
+        {"rotate by the driver", SET(m.Rotate180 = 1; o.bRotate180 = 1), "Rotate180", ""},
+        {"driver shifts", SET(m.ImageShiftPrint = 1; o.bImgShift = 1), "ImageShift", ""},
+        {"shift off", SET(m.ImageShiftPrint = 0; o.bImgShift = 0), "ImageShift", "ImageShiftOFF"},
+        {"no switch setup", SET(m.ImageShiftPrint = 0; m.ImageShift_SwitchSetup = 0; o.bImgShift = 1;
+                                o.nImgShiftSetting = 1),
+         "ImageShift", "ImgShiftMFP_Driver"},
+        {"printer setting", SET(m.ImageShiftPrint = 0; m.ImageShift_SwitchSetup = 1; o.bImgShift = 1;
+                                o.nImgShiftSetting = 1),
+         "ImageShift", "ImgShiftMFP_Printer"},
+        {"driver setting", SET(m.ImageShiftPrint = 0; m.ImageShift_SwitchSetup = 1; o.bImgShift = 1;
+                               o.nImgShiftSetting = 0),
+         "ImageShift", "ImgShiftMFP_Driver"},
+        {"precision, booklet", SET(m.ImageShiftType = 2; o.nDuplex = 3; o.ImgShiftFronSide.bImgShiftPOD_Precision = 1),
+         "ImgShiftPOD_Precision", "ImgShiftPOD_Precision_ON"},
+        {"precision, adhesive", SET(m.ImageShiftType = 2; o.nDuplex = 1; o.bMusenToji = 1), "ImgShiftPOD_Precision",
+         "ImgShiftPOD_Precision_OFF"},
+        {"precision, layout needs type 3", SET(m.ImageShiftType = 2; o.nDuplex = 1; o.bLayout = 1),
+         "ImgShiftPOD_Precision", ""},
+        {"precision, layout type 3", SET(m.ImageShiftType = 3; o.nDuplex = 1; o.bLayout = 1), "ImgShiftPOD_Precision",
+         "ImgShiftPOD_Precision_OFF"},
+        {"precision, duplex 4 type 3", SET(m.ImageShiftType = 3; o.nDuplex = 4), "ImgShiftPOD_Precision",
+         "ImgShiftPOD_Precision_OFF"},
+        {"precision, duplex 4 type 2", SET(m.ImageShiftType = 2; o.nDuplex = 4), "ImgShiftPOD_Precision", ""},
+        {"precision, type 1", SET(m.ImageShiftType = 1; o.nDuplex = 3), "ImgShiftPOD_Precision", ""},
+        {"page set all", SET(m.ImageShiftType = 3; o.nDuplex = 4; o.ImgShiftFronSide.bImgShiftPOD_Pageset = 1),
+         "ImageShiftPOD_PageSet", "ImageShiftPOD_PageSetAll"},
+        {"page set single", SET(m.ImageShiftType = 3; o.bMusenToji = 1; o.ImgShiftFronSide.bImgShiftPOD_Pageset = 2),
+         "ImageShiftPOD_PageSet", "ImageShiftPOD_PageSetSingle"},
+        {"page set, type 2", SET(m.ImageShiftType = 2; o.nDuplex = 4), "ImageShiftPOD_PageSet", ""},
+        {"page set, simplex", SET(m.ImageShiftType = 3; o.nDuplex = 1; o.bMusenToji = 0), "ImageShiftPOD_PageSet", ""},
+        {"tab shift", SET(o.bTABImageShift = 1), "TABImageShift", "TABImageShift_ON"},
+        {"no tab shift", SET(o.bTABImageShift = 0), "TABImageShift", "TABImageShift_OFF"},
+    };
+    Run(kCases);
+}
+
+// Binding 14 takes its edge from the layout query.
+TEST_F(RulesTest, LayoutBindingAsksThePaperQuery) {
+    Oem().nBinding = 14;
+    const devmodel::JobPaper jp = devmodel::JobPaperFromOemdev(Oem());
+    const LONG edge = devmodel::GetLayoutBindingEdge(devmodel::GetEffectivePaperId(Model(), jp), Oem().nOrientation, jp);
+    const char* want = (edge == 1 || edge == 5 || edge == 16)   ? "RightBinding"
+                       : (edge == 2 || edge == 6 || edge == 17) ? "TopBinding"
+                                                                : "LeftBinding";
+    EXPECT_EQ(Options("BindingEdge"), want);
+}
+
+// The last command leaves iCustomPaperSel at its count, for the variables after it.
+TEST_F(RulesTest, CustomPaperLeavesTheLastSelection) {
+    Model()->SetCustomPaper_Device = 1;
+    SetCustomCounts(*this, 12, 3);
+    Build();
+    EXPECT_EQ(P()->jobTicket.iCustomPaperSel, 12);
+}
