@@ -400,3 +400,270 @@ TEST_F(RulesTest, CustomPaperLeavesTheLastSelection) {
     Build();
     EXPECT_EQ(P()->jobTicket.iCustomPaperSel, 12);
 }
+
+TEST_F(RulesTest, FinishingCoverAndInsertRules) {
+    static const RuleCase kCases[] = {
+        {"collated by the application", SET(t.P()->pdmState->dm.dm.dmCollate = 1; o.bCollate = 0), "Collate",
+         "CollateON"},
+        {"collated by the settings", SET(t.P()->pdmState->dm.dm.dmCollate = 0; o.bCollate = 1), "Collate", "CollateON"},
+        {"not collated", SET(t.P()->pdmState->dm.dm.dmCollate = 0; o.bCollate = 0), "Collate", "CollateOFF"},
+        {"offset off", SET(o.bJobOffset = 0), "JobOffset", "JobOffsetOFF"},
+        {"uncollated", SET(o.bJobOffset = 1; o.bCollate = 0; o.bOffset_SortOn = 1), "JobOffset",
+         "JobOffsetON SheetsOffset"},
+        {"both sort flags", SET(o.bJobOffset = 1; o.bCollate = 1; o.bOffset_SortOn = 1; o.bOffset_SortOnSheetsCopies = 1),
+         "JobOffset", "JobOffsetON CopiesOffset"},
+        {"sheets and copies", SET(o.bJobOffset = 1; o.bCollate = 1; o.bOffset_SortOn = 0;
+                                  o.bOffset_SortOnSheetsCopies = 1),
+         "JobOffset", "JobOffsetON CopiesOffset SheetsOffset"},
+        {"collated, no sort flag", SET(o.bJobOffset = 1; o.bCollate = 1; o.bOffset_SortOn = 2;
+                                       o.bOffset_SortOnSheetsCopies = 0),
+         "JobOffset", "JobOffsetON SheetsOffset"},
+        {"output tray", SET(), "OutputTray", "OutputTray"},
+        {"face up, 1 to N", SET(o.nOutputMode = 3), "OutputOrder", "FaceUpOneN"},
+        {"face down, N to 1", SET(o.nOutputMode = 1), "OutputOrder", "FaceDownNOne"},
+        {"other", SET(o.nOutputMode = 0), "OutputOrder", "FaceDownOneN"},
+        {"arrangement", SET(m.PaperArrangement = 1), "PaperArrangement", "PaperArrangement"},
+        {"model without arrangement", SET(m.PaperArrangement = 0), "PaperArrangement", ""},
+        {"pile", SET(o.bPileMode = 1), "PileMode", "PileModeON"},
+        {"no pile", SET(o.bPileMode = 0), "PileMode", "PileModeOFF"},
+        {"tandem", SET(o.bTandem = 1), "Tandem", "TandemON"},
+        {"no tandem", SET(o.bTandem = 0), "Tandem", "TandemOFF"},
+        {"divided", SET(o.bPageLoop = 1), "DivideFinish", "DivideFinish"},
+        {"not divided", SET(o.bPageLoop = 0), "DivideFinish", ""},
+        {"chapters", SET(o.bChapterMode = 1; o.szChapterPage[0] = u'3'), "Chapter", "ChapterON"},
+        {"chapters without pages", SET(o.bChapterMode = 1; o.szChapterPage[0] = 0), "Chapter", "ChapterOFF"},
+        {"glossy", SET(m.GlossyMode = 1; o.bGlossyMode = 1), "GlossyMode", "GlossyModeON"},
+        {"not glossy", SET(m.GlossyMode = 1; o.bGlossyMode = 0), "GlossyMode", "GlossyModeOFF"},
+        {"model without glossy", SET(m.GlossyMode = 0; o.bGlossyMode = 1), "GlossyMode", ""},
+        {"listed staple", SET(o.bStaple = 1; o.nStapleMode = 3), "Staple", "StapleDoubleLeft"},
+        {"staple off", SET(o.bStaple = 0; o.nStapleMode = 3), "Staple", "StapleOFF"},
+        {"mode the list lacks", SET(o.bStaple = 1; o.nStapleMode = 9), "Staple", "StapleOFF"},
+        {"nothing", SET(o.bStaple = 0; o.bCenterStapleFold = 0), "Finish", "FinishNone"},
+        {"centre staple 4 pages", SET(o.bStaple = 0; o.bCenterStapleFold = 1; o.nCenterStapleCount = 1), "Finish",
+         "CenterStaple4P"},
+        {"centre staple", SET(o.bStaple = 0; o.bCenterStapleFold = 1; o.nCenterStapleCount = 2), "Finish",
+         "CenterStaple"},
+        {"left point", SET(o.bStaple = 1; o.nStapleMode = 3), "Finish", "FinishLeft1Point"},
+        {"right point", SET(o.bStaple = 1; o.nStapleMode = 4), "Finish", "FinishRight1Point"},
+        {"two points", SET(o.bStaple = 1; o.nStapleMode = 6), "Finish", "FinishAny2Point"},
+        {"saddle", SET(o.bStaple = 1; o.nStapleMode = 8), "Finish", "CenterStaple"},
+        {"mode 1", SET(o.bStaple = 1; o.nStapleMode = 1), "Finish", "FinishNone"},
+        {"narrow", SET(o.bStaple = 1; o.nStapleMode = 5; o.nStapleWidth = 2), "StapleWidth", "StapleWidthNarrow"},
+        {"middle", SET(o.bStaple = 1; o.nStapleMode = 7; o.nStapleWidth = 1), "StapleWidth", "StapleWidthMidlle"},
+        {"wide", SET(o.bStaple = 1; o.nStapleMode = 6; o.nStapleWidth = 0), "StapleWidth", "StapleWidthWide"},
+        {"one point", SET(o.bStaple = 1; o.nStapleMode = 3; o.nStapleWidth = 2), "StapleWidth", ""},
+        {"punch off", SET(o.bPunch = 0; o.nPunchNum = 1), "HolePunch", "HolePunchOFF"},
+        {"two holes", SET(o.bPunch = 1; o.nPunchNum = 6), "HolePunch", "TwoHoles"},
+        {"three holes", SET(o.bPunch = 1; o.nPunchNum = 7), "HolePunch", "ThreeHoles"},
+        {"four holes", SET(o.bPunch = 1; o.nPunchNum = 12), "HolePunch", "FourHoles"},
+        {"stream holes", SET(o.bPunch = 1; o.nPunchNum = 13), "HolePunch", "StreamHoles"},
+        {"double holes", SET(o.bPunch = 1; o.nPunchNum = 19), "HolePunch", "DoubleHoles"},
+        {"punch 20", SET(o.bPunch = 1; o.nPunchNum = 20), "HolePunch", "HolePunchOFF"},
+        {"punch 0", SET(o.bPunch = 1; o.nPunchNum = 0), "HolePunch", "HolePunchOFF"},
+        {"trim", SET(o.bTrim = 1), "Trim", "TrimON"},
+        {"no trim", SET(o.bTrim = 0), "Trim", "TrimOFF"},
+        {"erase", SET(o.bCenterErase = 1), "CenterErase", "CenterEraseON"},
+        {"erase 2", SET(o.bCenterErase = 2), "CenterErase", "CenterEraseOFF"},
+        {"no folding", SET(o.bFolding = 0; o.bCenterStapleFold = 0), "Folding", "FoldingOFF"},
+        {"centre staple folds", SET(o.bFolding = 0; o.bCenterStapleFold = 1; o.nFoldingMode = 8), "Folding",
+         "FoldCntrFoldIn"},
+        {"mode 0", SET(o.bFolding = 1; o.nFoldingMode = 0), "Folding", "HalfFoldIn"},
+        {"Z fold 2", SET(o.bFolding = 1; o.nFoldingMode = 1), "Folding", "Z_Fold2"},
+        {"gate out", SET(o.bFolding = 1; o.nFoldingMode = 12), "Folding", "GateFoldOut"},
+        {"Z fold", SET(o.bFolding = 1; o.nFoldingMode = 17), "Folding", "Z_Fold"},
+        {"mode 18", SET(o.bFolding = 1; o.nFoldingMode = 18), "Folding", "HalfFoldIn"},
+        {"square fold", SET(m.SetCenterStaple = 1; o.bCenterStapleFold = 1; o.bSquareFold = 1), "SquareFold",
+         "SquareFoldON"},
+        {"no square fold", SET(m.SetCenterStaple = 1; o.bCenterStapleFold = 1; o.bSquareFold = 0), "SquareFold",
+         "SquareFoldOFF"},
+        {"no centre staple", SET(m.SetCenterStaple = 1; o.bCenterStapleFold = 0; o.bSquareFold = 1), "SquareFold", ""},
+        {"model without", SET(m.SetCenterStaple = 0; o.bCenterStapleFold = 1; o.bSquareFold = 1), "SquareFold", ""},
+        {"weak 2", SET(m.SetCenterStaple = 1; o.bCenterStapleFold = 1; o.bSquareFold = 1; o.nSquareFoldSpin = -2),
+         "SquareFoldSpinScroll", "SquareFoldSpinScroll_WEAK2"},
+        {"strong", SET(m.SetCenterStaple = 1; o.bCenterStapleFold = 1; o.bSquareFold = 1; o.nSquareFoldSpin = 1),
+         "SquareFoldSpinScroll", "SquareFoldSpinScroll_STRONG"},
+        {"normal", SET(m.SetCenterStaple = 1; o.bCenterStapleFold = 1; o.bSquareFold = 1; o.nSquareFoldSpin = 3),
+         "SquareFoldSpinScroll", "SquareFoldSpinScroll_NORMAL"},
+        {"without square fold", SET(m.SetCenterStaple = 1; o.bCenterStapleFold = 1; o.bSquareFold = 0;
+                                    o.nSquareFoldSpin = 1),
+         "SquareFoldSpinScroll", ""},
+        {"split", SET(m.BookletSplit = 1; o.bBookletSplit = 1), "BookletSplit", "BookletSplit"},
+        {"not split", SET(m.BookletSplit = 1; o.bBookletSplit = 0), "BookletSplit", ""},
+        {"spread", SET(m.BookSpread = 1; o.bBookSpread = 1), "BookSpread", "BookSpreadON"},
+        {"no spread", SET(m.BookSpread = 1; o.bBookSpread = 0), "BookSpread", "BookSpreadOFF"},
+        {"model without spread", SET(m.BookSpread = 0; o.bBookSpread = 1), "BookSpread", ""},
+        {"perfect binding off", SET(o.bPerfectBinding = 0), "PerfectBindMode", "PBMode_OFF"},
+        {"profile 510", SET(o.bPerfectBinding = 1; o.nCoverMode = 3; m.EntryPaperType = 2; m.PBCoverSize = 1;
+                            o.PBCoverPPFValue.nPPFIndex = 510),
+         "PerfectBindMode", "PBMode_ON PBPaperSize"},
+        {"profile 4", SET(o.bPerfectBinding = 1; o.nCoverMode = 4; m.EntryPaperType = 2; m.PBCoverSize = 1;
+                          o.PBCoverPPFValue.nPPFIndex = 4),
+         "PerfectBindMode", "PBMode_ON PBPaperProfile PBPaperSize"},
+        {"no profile", SET(o.bPerfectBinding = 1; o.nCoverMode = 1; m.EntryPaperType = 2; m.PBCoverSize = 1;
+                           o.PBCoverPPFValue.nPPFIndex = 0),
+         "PerfectBindMode", "PBMode_ExceptNin1"},
+        {"cover size off", SET(o.bPerfectBinding = 1; o.nCoverMode = 3; m.EntryPaperType = 2; m.PBCoverSize = 0;
+                               o.PBCoverPPFValue.nPPFIndex = 4),
+         "PerfectBindMode", "PBMode_ON"},
+        {"entry paper name, tray 8", SET(o.bPerfectBinding = 1; o.nCoverMode = 1; m.EntryPaperType = 1;
+                                         m.EntryPaperName = 1; o.nCoverTray = 8),
+         "PerfectBindMode", "PBMode_ExceptNin1 PBUserMediaName"},
+        {"entry paper name, tray 9", SET(o.bPerfectBinding = 1; o.nCoverMode = 1; m.EntryPaperType = 1;
+                                         m.EntryPaperName = 1; o.nCoverTray = 9),
+         "PerfectBindMode", "PBMode_ExceptNin1"},
+        {"cover tray 11", SET(o.bPerfectBinding = 1; o.nCoverTray = 11), "PBUserMediaName", "PBUserMediaName"},
+        {"cover tray 12", SET(o.bPerfectBinding = 1; o.nCoverTray = 12), "PBUserMediaName", ""},
+        {"without binding", SET(o.bPerfectBinding = 0; o.nCoverTray = 1), "PBUserMediaName", ""},
+        {"crease off", SET(o.bPerfectBinding = 1; o.nPBCoverCrease = 0), "PBCoverCrease", "PBCoverCreaseOFF"},
+        {"crease on", SET(o.bPerfectBinding = 1; o.nPBCoverCrease = 1), "PBCoverCrease", ""},
+        {"gutter", SET(o.bPerfectBinding = 1; o.nPBCoverCrease = 1; o.nPBCoverCreaseSide = 1), "PBCoverCreaseSide",
+         "PBCoverCreaseSideGutter"},
+        {"spine", SET(o.bPerfectBinding = 1; o.nPBCoverCrease = 1; o.nPBCoverCreaseSide = 0), "PBCoverCreaseSide",
+         "PBCoverCreaseSideSpine"},
+        {"no crease side", SET(o.bPerfectBinding = 1; o.nPBCoverCrease = 0; o.nPBCoverCreaseSide = 1),
+         "PBCoverCreaseSide", ""},
+        {"ring", SET(o.bRingBinding = 1), "RingBindMode", "RBMode_ON"},
+        {"no ring", SET(o.bRingBinding = 0), "RingBindMode", "RBMode_OFF"},
+        {"front in", SET(o.bRingBinding = 1; o.nDuplex = 1; o.bRB_FrontFace = 1), "RB_FrontFace", "RB_FrontFaceIn"},
+        {"front out", SET(o.bRingBinding = 1; o.nDuplex = 2; o.bRB_FrontFace = 0), "RB_FrontFace", "RB_FrontFaceOut"},
+        {"front, booklet", SET(o.bRingBinding = 1; o.nDuplex = 3; o.bRB_FrontFace = 1), "RB_FrontFace", ""},
+        {"back in", SET(o.bRingBinding = 1; o.nDuplex = 1; o.bRB_BackFace = 1), "RB_BackFace", "RB_BackFaceIn"},
+        {"back, no ring", SET(o.bRingBinding = 0; o.nDuplex = 1; o.bRB_BackFace = 1), "RB_BackFace", ""},
+        {"slit all", SET(m.Slit = 1; o.bSlit = 1; o.nSlit = 1), "Slit", "Slit_All"},
+        {"slit cover", SET(m.Slit = 1; o.bSlit = 1; o.nSlit = 2), "Slit", "Slit_CoverOnly"},
+        {"slit 3", SET(m.Slit = 1; o.bSlit = 1; o.nSlit = 3), "Slit", "Slit_Off"},
+        {"slit off", SET(m.Slit = 1; o.bSlit = 0; o.nSlit = 1), "Slit", "Slit_Off"},
+        {"model without slit", SET(m.Slit = 0; o.bSlit = 1), "Slit", ""},
+        {"top position", SET(m.Slit = 1; o.bSlit = 1), "TopSlitPostion", "TopSlitPostionM"},
+        {"bottom position", SET(m.Slit = 1; o.bSlit = 1), "bottomSlitPostion", "BottomSlitPostionM"},
+        {"body position", SET(m.Slit = 1; o.bSlit = 1), "BodySlitPostion", "BodySlitPostionM"},
+        {"position, slit off", SET(m.Slit = 1; o.bSlit = 0), "BodySlitPostion", ""},
+        {"crease", SET(m.Crease = 1; o.bCrease = 1), "Crease", "CreaseON"},
+        {"no crease", SET(m.Crease = 1; o.bCrease = 0), "Crease", "CreaseOFF"},
+        {"model without crease", SET(m.Crease = 0; o.bCrease = 1), "Crease", ""},
+        {"three creases", SET(m.Crease = 1; o.bCrease = 1; o.nCreasePos = 2), "Crease_cb", "Crease_Tri"},
+        {"one crease", SET(m.Crease = 1; o.bCrease = 1; o.nCreasePos = 0), "Crease_cb", "Crease_One"},
+        {"crease off", SET(m.Crease = 1; o.bCrease = 0; o.nCreasePos = 2), "Crease_cb", ""},
+        {"one position", SET(m.Crease = 1; o.bCrease = 1), "Crease_One_Pos", "Crease_One_PosM"},
+        {"two position", SET(m.Crease = 1; o.bCrease = 1), "Crease_Two_Pos", "Crease_Two_PosM"},
+        {"three position", SET(m.Crease = 1; o.bCrease = 1), "Crease_Tri_Pos", "Crease_Tri_PosM"},
+        {"four position", SET(m.Crease = 1; o.bCrease = 1), "Crease_for_Pos", "Crease_for_PosM"},
+        {"four position, off", SET(m.Crease = 1; o.bCrease = 0), "Crease_for_Pos", ""},
+        {"inline finisher", SET(m.ExtFNSMode = 1; o.nExtFNSMode = 1), "ExtFNSMode",
+         "ExtFNSMode_Inline ExtFNSMode2_Inline"},
+        {"finisher off", SET(m.ExtFNSMode = 1; o.nExtFNSMode = 0), "ExtFNSMode", "ExtFNSMode_Off ExtFNSMode2_Off"},
+        {"model without", SET(m.ExtFNSMode = 0; o.nExtFNSMode = 1), "ExtFNSMode", ""},
+        // Covers: the options in the rule's order.
+        {"blank front cover", SET(o.bFrontCover = 1; m.FCoverPrint = 0; o.nFrontCoverMode = 4;
+                                  m.FBCover_InsertPage = 1; m.FeedDirection = 1; m.PPS_OutPaperSize = 1;
+                                  m.FCover_PaperProfile = 0; m.PaperColorName = 0),
+         "FrontCover", "Blank_Fcover_PJL FCover_InsertPage FCover_FeedDirection FCover_PaperSize"},
+        {"printed front cover", SET(o.bFrontCover = 1; m.FCoverPrint = 0; o.nFrontCoverMode = 5;
+                                    m.FBCover_InsertPage = 1; m.FeedDirection = 1; m.PPS_OutPaperSize = 0;
+                                    m.FCover_PaperProfile = 1; o.FCoverPPFValue.nPPFIndex = 2; m.PaperColorName = 1),
+         "FrontCover", "Print_Fcover_PJL FCover_PaperProfile FCover_FeedDirection FCover_MediaColorName"},
+        {"mode 3 still tells the rest", SET(o.bFrontCover = 1; m.FCoverPrint = 0; o.nFrontCoverMode = 3;
+                                            m.FBCover_InsertPage = 1; m.FeedDirection = 1; m.PPS_OutPaperSize = 0;
+                                            m.FCover_PaperProfile = 0; m.PaperColorName = 0),
+         "FrontCover", "FrontCoverOFF FCover_FeedDirection"},
+        {"the driver prints the cover", SET(o.bFrontCover = 1; m.FCoverPrint = 1; o.nFrontCoverMode = 4;
+                                            m.FeedDirection = 1),
+         "FrontCover", "FrontCoverOFF"},
+        {"no front cover", SET(o.bFrontCover = 0; m.FCoverPrint = 0; m.FeedDirection = 1), "FrontCover",
+         "FrontCoverOFF"},
+        {"blank back cover", SET(o.bBackCover = 1; m.BCoverPrint = 0; o.nBackCoverMode = 4; m.FBCover_InsertPage = 1;
+                                 m.FeedDirection = 0; m.PPS_OutPaperSize = 1; m.BCover_PaperProfile = 1;
+                                 o.BCoverPPFValue.nPPFIndex = 0; m.PaperColorName = 1),
+         "BackCover", "Blank_Bcover_PJL BCover_InsertPage BCover_MediaColorName BCover_PaperSize"},
+        {"back cover by the driver", SET(o.bBackCover = 1; m.BCoverPrint = 1), "BackCover", "BackCoverOFF"},
+        {"front media name", SET(o.bFrontCover = 1; m.FCoverPrint = 0), "FrontCoverUserMediaName",
+         "FrontCoverUserMediaName"},
+        {"front media name, driver cover", SET(o.bFrontCover = 1; m.FCoverPrint = 1), "FrontCoverUserMediaName", ""},
+        {"back media name", SET(o.bBackCover = 1; m.BCoverPrint = 0), "BackCoverUserMediaName",
+         "BackCoverUserMediaName"},
+        {"back media name, no cover", SET(o.bBackCover = 0; m.BCoverPrint = 0), "BackCoverUserMediaName", ""},
+        {"inserter tray 3", SET(m.PICover_PaperProfile = 0; o.CoverMFP.bPIFCover = 1; o.CoverMFP.nPIFCoverTray = 1003),
+         "PIFrontCover", "PIFTray3"},
+        {"inserter tray 0", SET(m.PICover_PaperProfile = 0; o.CoverMFP.bPIFCover = 1; o.CoverMFP.nPIFCoverTray = 0),
+         "PIFrontCover", "PIFTray1"},
+        {"inserter tray -1", SET(m.PICover_PaperProfile = 0; o.CoverMFP.bPIFCover = 1; o.CoverMFP.nPIFCoverTray = -1),
+         "PIFrontCover", "PIFTray1"},
+        {"no inserter cover", SET(m.PICover_PaperProfile = 0; o.CoverMFP.bPIFCover = 0), "PIFrontCover",
+         "PIFrontCoverOFF"},
+        {"inserter by profile", SET(m.PICover_PaperProfile = 1; o.CoverMFP.bPIFCover = 1), "PIFrontCover", ""},
+        {"back inserter tray 5", SET(m.PICover_PaperProfile = 0; o.CoverMFP.bPIBCover = 1; o.CoverMFP.nPIBCoverTray = 1005),
+         "PIBackCover", "PIBTray5"},
+        {"no back inserter cover", SET(m.PICover_PaperProfile = 0; o.CoverMFP.bPIBCover = 0), "PIBackCover",
+         "PIBackCoverOFF"},
+        {"inserter cover alone", SET(m.PICover_PaperProfile = 0; o.CoverMFP.bPIFCover = 1; m.FeedDirection = 1),
+         "PIFrontCover2", "PIFCover_PJL"},
+        {"inserter cover by profile", SET(m.PICover_PaperProfile = 1; o.CoverMFP.bPIFCover = 1; m.FeedDirection = 1;
+                                          m.PPS_OutPaperSize = 1; m.PaperColorName = 1),
+         "PIFrontCover2",
+         "PIFCover_PJL PIFCover_PaperProfile PIFCover_FeedDirection PIFCover_PaperSize PIFCover_MediaColorName"},
+        {"no inserter cover", SET(m.PICover_PaperProfile = 1; o.CoverMFP.bPIFCover = 0), "PIFrontCover2", ""},
+        {"back inserter by profile", SET(m.PICover_PaperProfile = 1; o.CoverMFP.bPIBCover = 1; m.FeedDirection = 0;
+                                         m.PPS_OutPaperSize = 1; m.PaperColorName = 0),
+         "PIBackCover2", "PIBCover_PJL PIBCover_PaperProfile PIBCover_PaperSize"},
+        {"two front pages", SET(o.CoverMFP.bPIFCover = 1; o.CoverMFP.nPIFCoverNum = 2), "PIFrontPage", "PIFrontPage"},
+        {"one front page", SET(o.CoverMFP.bPIFCover = 1; o.CoverMFP.nPIFCoverNum = 1), "PIFrontPage", ""},
+        {"two back pages", SET(o.CoverMFP.bPIBCover = 1; o.CoverMFP.nPIBCoverNum = 3), "PIBackPage", "PIBackPage"},
+        {"back pages, no cover", SET(o.CoverMFP.bPIBCover = 0; o.CoverMFP.nPIBCoverNum = 3), "PIBackPage", ""},
+        {"blank interleave", SET(o.bOHP = 1; m.OHPPrint = 0; o.nOHPMode = 1), "OHP_Interleave", "Blank_OHPInt"},
+        {"duplicate interleave", SET(o.bOHP = 1; m.OHPPrint = 0; o.nOHPMode = 2), "OHP_Interleave", "Duplicate_OHPInt"},
+        {"interleave mode 3", SET(o.bOHP = 1; m.OHPPrint = 0; o.nOHPMode = 3), "OHP_Interleave", "OHP_InterleaveOFF"},
+        {"the driver interleaves", SET(o.bOHP = 1; m.OHPPrint = 1; o.nOHPMode = 1), "OHP_Interleave",
+         "OHP_InterleaveOFF"},
+        {"repeat interval", SET(m.PPSRepeatInterval = 1; o.bPPSRepeatOn = 1), "PPSRepeatInterval",
+         "PPSRepeatInterval_ON"},
+        {"repeat interval off", SET(m.PPSRepeatInterval = 1; o.bPPSRepeatOn = 0), "PPSRepeatInterval", ""},
+        {"model without repeat", SET(m.PPSRepeatInterval = 0; o.bPPSRepeatOn = 1), "PPSRepeatInterval", ""},
+        {"tab ejection", SET(m.TabPaperEjection = 1; o.nTabPaperEjection = 1), "TabPaperEjection", "TabPaperEjectionON"},
+        {"tab ejection 2", SET(m.TabPaperEjection = 1; o.nTabPaperEjection = 2), "TabPaperEjection",
+         "TabPaperEjectionOFF"},
+        {"model without ejection", SET(m.TabPaperEjection = 0; o.nTabPaperEjection = 1), "TabPaperEjection", ""},
+    };
+    Run(kCases);
+}
+
+// "Collate" hands the job's copy count to every EndPage; "Chapter" hands the job's list to the chapter
+// commands; "TabIndexInfo" tells both tab banks.
+TEST_F(RulesTest, RulesThatLeaveValuesInThePdev) {
+    P()->pdmState->dm.dm.dmCollate = 1;
+    Oem().bCollate = 0;
+    Oem().nCopies = 3;
+    EXPECT_EQ(Options("Collate"), "CollateON");
+    EXPECT_EQ(P()->wPageCopies, 3);
+    P()->wPageCopies = 0;
+    P()->pdmState->dm.dm.dmCollate = 0;
+    EXPECT_EQ(Options("Collate"), "CollateOFF");
+    EXPECT_EQ(P()->wPageCopies, 0);
+
+    ISPageListData* rows = SetRows(2, 2);
+    Oem().bChapterMode = 1;
+    Oem().szChapterPage[0] = u'2';
+    Oem().CoverMFP.bUsePerPageSet = 0;   // no per-page handler runs after the chapter row
+    EXPECT_EQ(Options("Chapter"), "ChapterON");
+    EXPECT_EQ(static_cast<void*>(P()->jobTicket.pPerPageList), P()->pInterSheetList);
+
+    struct Case { const char* what; LONG model; BYTE ejection; BYTE perPage; DWORD tab; const char* options; };
+    const Case kCases[] = {
+        {"a tab row", 1, 1, 1, 1, "bank 1 bank 2"},
+        {"no tab row", 1, 1, 1, 0, ""},
+        {"model without", 0, 1, 1, 1, ""},
+        {"ejection off", 1, 2, 1, 1, ""},
+        {"per-page settings off", 1, 1, 0, 1, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Model()->TabIndexInfoPJL = c.model;
+        Oem().nTabPaperEjection = c.ejection;
+        Oem().CoverMFP.bUsePerPageSet = c.perPage;
+        rows[1].fgUseTabPaper = c.tab;
+        P()->jobTicket.iTabBank = 0;
+        EXPECT_EQ(Options("TabIndexInfo"), c.options);
+        if (c.options[0]) {
+            EXPECT_EQ(P()->jobTicket.iTabBank, 2);
+        }
+    }
+}
