@@ -667,3 +667,375 @@ TEST_F(RulesTest, RulesThatLeaveValuesInThePdev) {
         }
     }
 }
+
+TEST_F(RulesTest, StampNumberingCopyProtectAndOverlayRules) {
+    static const RuleCase kCases[] = {
+        // Date and time.
+        {"v1, stamp gate by number kind", SET(m.QXPJLVer = 1; m.HeaderFooterKind = 0; m.NumberKind = 1;
+                                              o.DateTimePageNo.bDateTime = 1; o.DateTimePageNo.nDT_PagetoPrint = 2),
+         "DateStamp", "DateStampFrntCvr"},
+        {"v1, all pages", SET(m.QXPJLVer = 1; m.HeaderFooterKind = 0; m.NumberKind = 1; o.DateTimePageNo.bDateTime = 1;
+                              o.DateTimePageNo.nDT_PagetoPrint = 1),
+         "DateStamp", "DateStampAllPages"},
+        {"v1, header-footer kind without header", SET(m.QXPJLVer = 1; m.HeaderFooterKind = 1; o.bHeadFooter = 0;
+                                                      o.DateTimePageNo.bDateTime = 1),
+         "DateStamp", "DateStampNone"},
+        {"v1, stamp off", SET(m.QXPJLVer = 1; m.HeaderFooterKind = 1; o.bHeadFooter = 1; o.DateTimePageNo.bDateTime = 0),
+         "DateStamp", "DateStampNone"},
+        {"v2", SET(m.QXPJLVer = 2; m.NumberKind = 1; o.DateTimePageNo.bDateTime = 1), "DateStamp", ""},
+        {"dialog 3", SET(m.QXPJLVer = 1; m.DateTimePage_DlgType = 3; o.DateTimePageNo.bDateTime = 1), "DPE_DateTime",
+         "DPE_DateTimeON"},
+        {"v2, off", SET(m.QXPJLVer = 2; m.DateTimePage_DlgType = 1; o.DateTimePageNo.bDateTime = 0), "DPE_DateTime",
+         "DPE_DateTimeOFF"},
+        {"v1, dialog 1", SET(m.QXPJLVer = 1; m.DateTimePage_DlgType = 1; o.DateTimePageNo.bDateTime = 1),
+         "DPE_DateTime", ""},
+        {"date format 3", SET(o.DateTimePageNo.bDateTime = 1; o.DPE_DateTime.wDateFormat = 3), "DateFormat",
+         "DateFormat_DDMYYYY"},
+        {"date format 0", SET(o.DateTimePageNo.bDateTime = 1; o.DPE_DateTime.wDateFormat = 0), "DateFormat",
+         "DateFormat_YYMMDD"},
+        {"date format, stamp off", SET(o.DateTimePageNo.bDateTime = 0; o.DPE_DateTime.wDateFormat = 3), "DateFormat",
+         ""},
+        {"time off", SET(o.DateTimePageNo.bDateTime = 1; o.DPE_DateTime.bTimeFormat = 0; o.DPE_DateTime.wTimeFormat = 1),
+         "TimeFormat", "TimeFormatOFF"},
+        {"time HHMM", SET(o.DateTimePageNo.bDateTime = 1; o.DPE_DateTime.bTimeFormat = 1; o.DPE_DateTime.wTimeFormat = 2),
+         "TimeFormat", "TimeFormat_HHMM"},
+        {"time format 3", SET(o.DateTimePageNo.bDateTime = 1; o.DPE_DateTime.bTimeFormat = 1;
+                              o.DPE_DateTime.wTimeFormat = 3),
+         "TimeFormat", ""},
+        {"Ming", SET(m.DateTimeFont = 1; o.DateTimePageNo.bDateTime = 1; o.DateTimePageNo.nDT_Font = 2), "DateTimeFont",
+         "DateTimeFont_Ming"},
+        {"Gothic", SET(m.DateTimeFont = 1; o.DateTimePageNo.bDateTime = 1; o.DateTimePageNo.nDT_Font = 1),
+         "DateTimeFont", "DateTimeFont_Gothic"},
+        {"model without fonts", SET(m.DateTimeFont = 0; o.DateTimePageNo.bDateTime = 1), "DateTimeFont", ""},
+        {"14 pt", SET(m.DateTimeFontSize = 1; o.DateTimePageNo.bDateTime = 1; o.DateTimePageNo.nDT_FontSize = 4),
+         "DateTimeFontSize", "DateTimeFontSize_14pt"},
+        {"8 pt", SET(m.DateTimeFontSize = 1; o.DateTimePageNo.bDateTime = 1; o.DateTimePageNo.nDT_FontSize = 9),
+         "DateTimeFontSize", "DateTimeFontSize_8pt"},
+        {"date, v2", SET(m.QXPJLVer = 2; o.DateTimePageNo.bDateTime = 1), "DPE_DateTimeDate", "DPE_DateTimeDate"},
+        {"date, v1", SET(m.QXPJLVer = 1; o.DateTimePageNo.bDateTime = 1), "DPE_DateTimeDate", ""},
+        {"time, v2", SET(m.QXPJLVer = 2; o.DateTimePageNo.bDateTime = 1), "DPE_DateTimeTime", "DPE_DateTimeTime"},
+        {"time, v2 off", SET(m.QXPJLVer = 2; o.DateTimePageNo.bDateTime = 0), "DPE_DateTimeTime", ""},
+        {"first page, dialog 4", SET(m.QXPJLVer = 1; m.DateTimePage_DlgType = 4; o.DateTimePageNo.bDateTime = 1;
+                                     o.DateTimePageNo.nDT_PagetoPrint = 2),
+         "DPE_DateTimePagetoPrint", "DPE_DateTime1stPageOnly"},
+        {"all pages, v2", SET(m.QXPJLVer = 2; m.DateTimePage_DlgType = 1; o.DateTimePageNo.bDateTime = 1;
+                              o.DateTimePageNo.nDT_PagetoPrint = 1),
+         "DPE_DateTimePagetoPrint", "DPE_DateTimeAllPages"},
+        {"v1, dialog 2", SET(m.QXPJLVer = 1; m.DateTimePage_DlgType = 2; o.DateTimePageNo.bDateTime = 1),
+         "DPE_DateTimePagetoPrint", ""},
+        {"bottom right", SET(m.QXPJLVer = 2; o.DateTimePageNo.bDateTime = 1; o.DateTimePageNo.nDT_Position = 9),
+         "DPE_DateTimePosition", "DPE_DateTimeBottomRight"},
+        {"top", SET(m.QXPJLVer = 2; o.DateTimePageNo.bDateTime = 1; o.DateTimePageNo.nDT_Position = 2),
+         "DPE_DateTimePosition", "DPE_DateTimeTop"},
+        {"top left", SET(m.QXPJLVer = 2; o.DateTimePageNo.bDateTime = 1; o.DateTimePageNo.nDT_Position = 1),
+         "DPE_DateTimePosition", "DPE_DateTimeTopLeft"},
+        {"outside", SET(m.DateTimePage_DlgType = 4; o.DateTimePageNo.bDateTime = 1; o.DateTimePageNo.bDT_PrintToOutside = 1),
+         "DPE_DT_PrintToOutside", "DPE_DT_PrintToOutside_ON"},
+        {"inside", SET(m.DateTimePage_DlgType = 4; o.DateTimePageNo.bDateTime = 1; o.DateTimePageNo.bDT_PrintToOutside = 0),
+         "DPE_DT_PrintToOutside", "DPE_DT_PrintToOutside_OFF"},
+        {"outside 2", SET(m.DateTimePage_DlgType = 4; o.DateTimePageNo.bDateTime = 1;
+                          o.DateTimePageNo.bDT_PrintToOutside = 2),
+         "DPE_DT_PrintToOutside", ""},
+        {"outside, dialog 3", SET(m.DateTimePage_DlgType = 3; o.DateTimePageNo.bDateTime = 1;
+                                  o.DateTimePageNo.bDT_PrintToOutside = 1),
+         "DPE_DT_PrintToOutside", ""},
+        {"dialog 4, stamp off", SET(m.DateTimePage_DlgType = 4; o.DateTimePageNo.bDateTime = 0;
+                                    o.DateTimePageNo.nDT_Color = 2),
+         "DPE_DateTimeColor", "DPE_DateTimeBlack"},
+        {"dialog 3, colour switch", SET(m.DateTimePage_DlgType = 3; m.DateTimePageColor = 1;
+                                        o.DateTimePageNo.bDateTime = 1; o.DateTimePageNo.nDT_Color = 4),
+         "DPE_DateTimeColor", "DPE_DateTimeBlue"},
+        {"dialog 3, no colour switch", SET(m.DateTimePage_DlgType = 3; m.DateTimePageColor = 0;
+                                           o.DateTimePageNo.bDateTime = 1; o.DateTimePageNo.nDT_Color = 4),
+         "DPE_DateTimeColor", ""},
+        {"dialog 1, v2", SET(m.DateTimePage_DlgType = 1; m.QXPJLVer = 2; o.DateTimePageNo.bDateTime = 1;
+                             o.DateTimePageNo.nDT_Color = 7),
+         "DPE_DateTimeColor", "DPE_DateTimeCyan"},
+        {"dialog 1, v2, colour 1", SET(m.DateTimePage_DlgType = 1; m.QXPJLVer = 2; o.DateTimePageNo.bDateTime = 1;
+                                       o.DateTimePageNo.nDT_Color = 1),
+         "DPE_DateTimeColor", "DPE_DateTimeBlack"},
+        {"dialog 1, v1", SET(m.DateTimePage_DlgType = 1; m.QXPJLVer = 1; o.DateTimePageNo.bDateTime = 1),
+         "DPE_DateTimeColor", ""},
+        // Page numbers.
+        {"page stamp, no front cover", SET(o.bHeadFooter = 1; o.bPageStamp = 1; o.nPageStampMode = 1), "PageStamp",
+         "PageStampNoFrntCvr"},
+        {"page stamp, all", SET(o.bHeadFooter = 1; o.bPageStamp = 1; o.nPageStampMode = 5), "PageStamp",
+         "PageStampAllPages"},
+        {"no stamp, v1", SET(m.QXPJLVer = 1; o.bHeadFooter = 1; o.bPageStamp = 0), "PageStamp", ""},
+        {"no stamp, v2", SET(m.QXPJLVer = 2; o.bHeadFooter = 0; o.bPageStamp = 1), "PageStamp", "PageStampNone"},
+        {"skip first", SET(m.DateTimePage_DlgType = 2; o.DateTimePageNo.bPageNo = 1; o.DateTimePageNo.nPN_PrintCover = 1),
+         "DPE_PageNumSkipPages", "DPE_PageNumSkip1st"},
+        {"skip none", SET(m.DateTimePage_DlgType = 4; o.DateTimePageNo.bPageNo = 1; o.DateTimePageNo.nPN_PrintCover = 0),
+         "DPE_PageNumSkipPages", "DPE_PageNumSkipNoPages"},
+        {"skip, dialog 1", SET(m.DateTimePage_DlgType = 1; o.DateTimePageNo.bPageNo = 1), "DPE_PageNumSkipPages", ""},
+        {"not on covers", SET(m.DateTimePage_DlgType = 1; o.DateTimePageNo.bPageNo = 1;
+                              o.DateTimePageNo.bPN_PrintCoverCK = 0),
+         "DPE_PageNumber", "DPE_PageNumPrintNotCover"},
+        {"back cover", SET(m.DateTimePage_DlgType = 3; o.DateTimePageNo.bPageNo = 1; o.DateTimePageNo.bPN_PrintCoverCK = 1;
+                           o.DateTimePageNo.nPN_PrintCover = 2),
+         "DPE_PageNumber", "DPE_PageNumPrintBCover"},
+        {"both covers", SET(m.DateTimePage_DlgType = 4; o.DateTimePageNo.bPageNo = 1; o.DateTimePageNo.bPN_PrintCoverCK = 1;
+                            o.DateTimePageNo.nPN_PrintCover = 1),
+         "DPE_PageNumber", "DPE_PageNumPrintFBCover"},
+        {"off, dialog 3", SET(m.DateTimePage_DlgType = 3; m.QXPJLVer = 1; o.DateTimePageNo.bPageNo = 0),
+         "DPE_PageNumber", "DPE_PageNumberOFF"},
+        {"off, dialog 1 v1", SET(m.DateTimePage_DlgType = 1; m.QXPJLVer = 1; o.DateTimePageNo.bPageNo = 0),
+         "DPE_PageNumber", ""},
+        {"off, dialog 1 v2", SET(m.DateTimePage_DlgType = 1; m.QXPJLVer = 2; o.DateTimePageNo.bPageNo = 0),
+         "DPE_PageNumber", "DPE_PageNumberOFF"},
+        {"dialog 2", SET(m.DateTimePage_DlgType = 2; o.DateTimePageNo.bPageNo = 1), "DPE_PageNumber", ""},
+        {"centre", SET(m.DateTimePage_DlgType = 3; o.DateTimePageNo.bPageNo = 1; o.DateTimePageNo.nPN_PrintNumPos = 5),
+         "DPE_PageNumPosition", "DPE_PageNumCenter"},
+        {"position, v1 dialog 1", SET(m.DateTimePage_DlgType = 1; m.QXPJLVer = 1; o.DateTimePageNo.bPageNo = 1),
+         "DPE_PageNumPosition", ""},
+        {"outside", SET(m.DateTimePage_DlgType = 4; o.DateTimePageNo.bPageNo = 1; o.DateTimePageNo.bPN_PrintToOutside = 1),
+         "DPE_PN_PrintToOutside", "DPE_PN_PrintToOutside_ON"},
+        {"outside, numbers off", SET(m.DateTimePage_DlgType = 4; o.DateTimePageNo.bPageNo = 0;
+                                     o.DateTimePageNo.bPN_PrintToOutside = 1),
+         "DPE_PN_PrintToOutside", ""},
+        {"dialog 3, v2, numbers on", SET(m.DateTimePage_DlgType = 3; m.QXPJLVer = 2; o.DateTimePageNo.bPageNo = 1;
+                                         o.DateTimePageNo.nPN_PrintNumColor = 6),
+         "DPE_PageNumColor", "DPE_PageNumMagenta"},
+        {"dialog 4, numbers on", SET(m.DateTimePage_DlgType = 4; o.DateTimePageNo.bPageNo = 1;
+                                     o.DateTimePageNo.nPN_PrintNumColor = 6),
+         "DPE_PageNumColor", "DPE_PageNumBlack"},
+        {"dialog 4, numbers off", SET(m.DateTimePage_DlgType = 4; o.DateTimePageNo.bPageNo = 0), "DPE_PageNumColor", ""},
+        {"dialog 2, v2", SET(m.DateTimePage_DlgType = 2; m.QXPJLVer = 2; o.DateTimePageNo.bPageNo = 1;
+                             o.DateTimePageNo.nPN_PrintNumColor = 2),
+         "DPE_PageNumColor", "DPE_PageNumRed"},
+        {"dialog 2, v1", SET(m.DateTimePage_DlgType = 2; m.QXPJLVer = 1; o.DateTimePageNo.bPageNo = 1), "DPE_PageNumColor",
+         ""},
+        {"format -n-", SET(m.PageNumberType = 2; o.DateTimePageNo.bPageNo = 1; o.DateTimePageNo.bPN_PageNumFormat = 3),
+         "DPE_PN_PageNumFormat", "DPE_PN_PageNum_-n-"},
+        {"format P n", SET(m.PageNumberType = 2; o.DateTimePageNo.bPageNo = 1; o.DateTimePageNo.bPN_PageNumFormat = 0),
+         "DPE_PN_PageNumFormat", "DPE_PN_PageNum_Pn"},
+        {"format, TYPE1", SET(m.PageNumberType = 1; o.DateTimePageNo.bPageNo = 1), "DPE_PN_PageNumFormat", ""},
+        {"page font Ming", SET(m.DPE_PN_Font = 1; o.DateTimePageNo.bPageNo = 1; o.DateTimePageNo.nPN_Font = 2),
+         "DPE_PN_Font", "DPE_PN_Font_Ming"},
+        {"page font, model without", SET(m.DPE_PN_Font = 0; o.DateTimePageNo.bPageNo = 1), "DPE_PN_Font", ""},
+        {"page font 12 pt", SET(m.DPE_PN_FontSize = 1; o.DateTimePageNo.bPageNo = 1; o.DateTimePageNo.nPN_FontSize = 3),
+         "DPE_PN_FontSize", "DPE_PN_FontSize_12pt"},
+        {"chapter number", SET(m.DPE_PN_ChapterNum = 1; m.PageNumberType = 2; o.DateTimePageNo.bPageNo = 1),
+         "DPE_PN_ChapterNum", "DPE_PN_ChapterNum"},
+        {"chapter number, TYPE1", SET(m.DPE_PN_ChapterNum = 1; m.PageNumberType = 1; o.DateTimePageNo.bPageNo = 1),
+         "DPE_PN_ChapterNum", ""},
+        // Numbering.
+        {"v2", SET(m.QXPJLVer = 2; m.HeaderFooterKind = 1; o.bHeadFooter = 1; o.bNumbering = 1), "Numbering", ""},
+        {"header-footer kind, watermark", SET(m.QXPJLVer = 1; m.HeaderFooterKind = 1; o.bHeadFooter = 1;
+                                              o.bNumbering = 1; o.nNumberingType = 1),
+         "Numbering", "WatermarkNumber"},
+        {"header-footer kind, front cover", SET(m.QXPJLVer = 1; m.HeaderFooterKind = 1; o.bHeadFooter = 1;
+                                                o.bNumbering = 1; o.nNumberingType = 0; o.nNumberingMode = 1),
+         "Numbering", "NumberingFrntCvr"},
+        {"header-footer kind, no header", SET(m.QXPJLVer = 1; m.HeaderFooterKind = 1; o.bHeadFooter = 0;
+                                              o.bNumbering = 1),
+         "Numbering", "NumberingNone"},
+        {"dialog 3 takes its own page choice", SET(m.QXPJLVer = 1; m.HeaderFooterKind = 0; m.DateTimePage_DlgType = 3;
+                                                   o.DateTimePageNo.bNumbering = 1; o.nNumberingType = 0;
+                                                   o.nNumberingMode = 1; o.DateTimePageNo.nNM_PagetoPrint = 2),
+         "Numbering", "NumberingAllPages"},
+        {"number kind", SET(m.QXPJLVer = 1; m.HeaderFooterKind = 0; m.DateTimePage_DlgType = 1; m.NumberKind = 1;
+                            o.bNumbering = 1; o.nNumberingType = 0; o.nNumberingMode = 1),
+         "Numbering", "NumberingFrntCvr"},
+        {"no kind", SET(m.QXPJLVer = 1; m.HeaderFooterKind = 0; m.DateTimePage_DlgType = 1; m.NumberKind = 0;
+                        o.bNumbering = 1),
+         "Numbering", "NumberingNone"},
+        {"numbering position", SET(o.DateTimePageNo.bNumbering = 1; o.DateTimePageNo.nNM_Position = 7),
+         "DPE_NumberingPosition", "DPE_NumberingBottomLeft"},
+        {"numbering position, off", SET(o.DateTimePageNo.bNumbering = 0; o.DateTimePageNo.nNM_Position = 7),
+         "DPE_NumberingPosition", ""},
+        {"numbering outside", SET(m.DateTimePage_DlgType = 4; o.DateTimePageNo.bNumbering = 1;
+                                  o.DateTimePageNo.bNM_PrintToOutside = 0),
+         "DPE_NM_PrintToOutside", "DPE_NM_PrintToOutside_OFF"},
+        {"numbering outside, dialog 3", SET(m.DateTimePage_DlgType = 3; o.DateTimePageNo.bNumbering = 1),
+         "DPE_NM_PrintToOutside", ""},
+        {"style N", SET(o.DateTimePageNo.bNumbering = 1; o.DateTimePageNo.nNM_Style = 3), "NME2_Style", "NME2_Style_N"},
+        {"style 000N", SET(o.DateTimePageNo.bNumbering = 1; o.DateTimePageNo.nNM_Style = 1), "NME2_Style",
+         "NME2_Style_000N"},
+        {"36 pt", SET(o.DateTimePageNo.bNumbering = 1; o.DateTimePageNo.nNM_FontSize = 6), "NME2_FontSize",
+         "NME2_FontSize_36pt"},
+        {"20 pt", SET(o.DateTimePageNo.bNumbering = 1; o.DateTimePageNo.nNM_FontSize = 5), "NME2_FontSize",
+         "NME2_FontSize_20pt"},
+        // Crop marks.
+        {"marks off", SET(m.CropMark = 1; o.bCropMark = 0), "Tombo", "TomboOFF"},
+        {"model without", SET(m.CropMark = 0; o.bCropMark = 1), "Tombo", ""},
+        {"centre marks", SET(m.CropMark = 1; o.bCropMark = 1; o.nCM_Position = 2; o.nCM_CornerType = 2;
+                             o.nCM_WithImposition = 2; o.bCM_WithDuplex = 1),
+         "Tombo", "CM_Position_Center CM_WithImposition_Page CM_OffsetX CM_OffsetY CM_WithDuplexON"},
+        {"corner marks", SET(m.CropMark = 1; o.bCropMark = 1; o.nCM_Position = 1; o.nCM_CornerType = 3;
+                             o.nCM_WithImposition = 1; o.bLayout = 1; o.nLayoutMode = 3),
+         "Tombo", "CM_Position_Corner CM_CornerType_3 CM_WithImposition_Page CM_CornerLength CM_OffsetX CM_OffsetY "
+                  "CM_WithDuplexOFF"},
+        {"corner and centre, sheet", SET(m.CropMark = 1; o.bCropMark = 1; o.nCM_Position = 3; o.nCM_CornerType = 0;
+                                         o.nCM_WithImposition = 3; o.bLayout = 1; o.nLayoutMode = 3),
+         "Tombo", "CM_Position_CornerCenter CM_CornerType_1 CM_WithImposition_Sheet CM_CornerLength CM_OffsetX "
+                  "CM_OffsetY CM_WithDuplexOFF"},
+        {"position 0, layout 7", SET(m.CropMark = 1; o.bCropMark = 1; o.nCM_Position = 0; o.nCM_WithImposition = 1;
+                                     o.bLayout = 1; o.nLayoutMode = 7),
+         "Tombo", "CM_Position_Corner CM_WithImposition_Sheet CM_OffsetX CM_OffsetY CM_WithDuplexOFF"},
+        // Copy protection and stamps.
+        {"active by a stamp", SET(o.bCopyProtect = 1; o.bStamp = 1), "CopyProtect", "CopyProtectON"},
+        {"on without elements", SET(o.bCopyProtect = 1; o.bStamp = 0; o.bTimeDate = 0; o.bSerialNo = 0;
+                                    o.bDistributionNumber = 0; o.bJobNumber = 0),
+         "CopyProtect", "CopyProtectOFF"},
+        {"password copy", SET(o.bCopyProtect = 1; o.bJobNumber = 1; o.nCSE_CopyProtectOp = 2), "CopyProtect_op",
+         "CP_PasswordCopy"},
+        {"copy guard", SET(o.bCopyProtect = 1; o.bJobNumber = 1; o.nCSE_CopyProtectOp = 0), "CopyProtect_op",
+         "CP_CopyGuard"},
+        {"op, inactive", SET(o.bCopyProtect = 0; o.bJobNumber = 1; o.nCSE_CopyProtectOp = 2), "CopyProtect_op", ""},
+        {"password", SET(o.bCopyProtect = 1; o.bSerialNo = 1; o.nCSE_CopyProtectOp = 2), "CSE_Password",
+         "CSE_Password"},
+        {"password, other op", SET(o.bCopyProtect = 1; o.bSerialNo = 1; o.nCSE_CopyProtectOp = 3), "CSE_Password", ""},
+        {"composite, v2", SET(m.QXPJLVer = 2; o.bCopyProtect = 1; o.bStamp = 1; o.bCompositeMethod = 1),
+         "CPE_CompositeMethod", "CPE_CopyProtect"},
+        {"stamp, v2", SET(m.QXPJLVer = 2; o.bCopyProtect = 1; o.bStamp = 1; o.bCompositeMethod = 0),
+         "CPE_CompositeMethod", "CPE_Stamp"},
+        {"composite, v1", SET(m.QXPJLVer = 1; o.bCopyProtect = 1; o.bStamp = 1), "CPE_CompositeMethod", ""},
+        {"pattern, v1", SET(m.QXPJLVer = 1; o.bCopyProtect = 0), "CP_Pattern", "CP_PatternON"},
+        {"pattern, active", SET(m.QXPJLVer = 2; o.bCopyProtect = 1; o.bTimeDate = 1), "CP_Pattern", "CP_PatternON"},
+        {"pattern, v2 inactive", SET(m.QXPJLVer = 2; o.bCopyProtect = 0), "CP_Pattern", ""},
+        {"pattern index, stamp", SET(m.QXPJLVer = 2; o.bCopyProtect = 1; o.bStamp = 1), "CP_PatternIndex",
+         "CP_PatternIndex"},
+        {"pattern index, date only", SET(m.QXPJLVer = 2; o.bCopyProtect = 1; o.bStamp = 0; o.bTimeDate = 1),
+         "CP_PatternIndex", ""},
+        {"pattern index, v1", SET(m.QXPJLVer = 1; o.bCopyProtect = 0), "CP_PatternIndex", "CP_PatternIndex"},
+        {"date alone", SET(m.QXPJLVer = 2; o.bCopyProtect = 1; o.bTimeDate = 1; o.bStamp = 0), "CP_DateTime",
+         "CP_DateTimeON"},
+        {"date off, v1", SET(m.QXPJLVer = 1; o.bCopyProtect = 1; o.bTimeDate = 0), "CP_DateTime", "CP_DateTimeOFF"},
+        {"date off, v2", SET(m.QXPJLVer = 2; o.bCopyProtect = 1; o.bTimeDate = 0), "CP_DateTime", ""},
+        {"stamp text", SET(m.QXPJLVer = 2; o.bCopyProtect = 1; o.bSerialNo = 1), "CP_StampText", "CP_StampTextON"},
+        {"stamp text off, v1", SET(m.QXPJLVer = 1; o.bCopyProtect = 0), "CP_StampText", "CP_StampTextOFF"},
+        {"stamp text off, v2", SET(m.QXPJLVer = 2; o.bCopyProtect = 0), "CP_StampText", ""},
+        {"8 digits", SET(m.QXPJLVer = 2; o.bCopyProtect = 1; o.bDistributionNumber = 1; o.bDigit = 0), "StartNumber",
+         "StartNumber8DigitFix"},
+        {"required digits", SET(m.QXPJLVer = 2; o.bCopyProtect = 1; o.bDistributionNumber = 1; o.bDigit = 1),
+         "StartNumber", "StartNumberRequireDigit"},
+        {"start number, v1", SET(m.QXPJLVer = 1; o.bCopyProtect = 1; o.bDistributionNumber = 1), "StartNumber", ""},
+        {"back pattern 8", SET(m.QXPJLVer = 1; m.CopyProtect = 1; o.bCopyProtect = 1; o.bStamp = 1;
+                               o.bCompositeMethod = 1; o.nBackPattern = 8),
+         "CPE_CP_Pattern", "CPE_CP_Pattern8"},
+        {"back pattern 9", SET(m.QXPJLVer = 1; m.CopyProtect = 1; o.bCopyProtect = 1; o.bStamp = 1;
+                               o.bCompositeMethod = 1; o.nBackPattern = 9),
+         "CPE_CP_Pattern", "CPE_CP_Pattern1"},
+        {"repeatable stamp on TYPE2", SET(m.QXPJLVer = 1; m.CopyProtect = 2; o.bCopyProtect = 1; o.bStamp = 1;
+                                          o.bCompositeMethod = 1; o.nCSE_CopyProtectOp = 4; o.nBackPattern = 3),
+         "CPE_CP_Pattern", ""},
+        {"other op on TYPE2", SET(m.QXPJLVer = 1; m.CopyProtect = 2; o.bCopyProtect = 1; o.bStamp = 1;
+                                  o.bCompositeMethod = 1; o.nCSE_CopyProtectOp = 3; o.nBackPattern = 3),
+         "CPE_CP_Pattern", "CPE_CP_Pattern3"},
+        {"stamp method", SET(m.QXPJLVer = 1; o.bCopyProtect = 1; o.bStamp = 1; o.bCompositeMethod = 0), "CPE_CP_Pattern",
+         ""},
+        // Header and footer (other PJL versions than 1).
+        {"on", SET(m.QXPJLVer = 2; o.bHeadFooter = 1), "HeaderFooter", "HeaderFooterON"},
+        {"off", SET(m.QXPJLVer = 2; o.bHeadFooter = 0), "HeaderFooter", "HeaderFooterOFF"},
+        {"v1", SET(m.QXPJLVer = 1; o.bHeadFooter = 1), "HeaderFooter", ""},
+        {"device setting", SET(m.QXPJLVer = 2; o.bHeadFooter = 1), "HFE_SelectDevSetting", "HFE_SelectDevSetting"},
+        {"device setting, off", SET(m.QXPJLVer = 2; o.bHeadFooter = 0), "HFE_SelectDevSetting", ""},
+        {"head number off", SET(m.QXPJLVer = 2; o.bHeadFooter = 1; o.bHFE_PrintHeader = 0), "HFE_HeadDistNum",
+         "HFE_HeadDistNumOFF"},
+        {"head fixed", SET(m.QXPJLVer = 2; o.bHeadFooter = 1; o.bHFE_PrintHeader = 1; o.bHFE_Digit = 0),
+         "HFE_HeadDistNum", "HFE_HeadDistNumFixed"},
+        {"head number only", SET(m.QXPJLVer = 2; o.bHeadFooter = 1; o.bHFE_PrintHeader = 1; o.bHFE_Digit = 1),
+         "HFE_HeadDistNum", "HFE_HeadDistNumNumOnly"},
+        {"head start", SET(m.QXPJLVer = 2; o.bHeadFooter = 1; o.bHFE_PrintHeader = 1), "HFE_HeadStartNum",
+         "HFE_HeadStartNum"},
+        {"head start, no header", SET(m.QXPJLVer = 2; o.bHeadFooter = 1; o.bHFE_PrintHeader = 0), "HFE_HeadStartNum",
+         ""},
+        {"foot number only", SET(m.QXPJLVer = 2; o.bHeadFooter = 1; o.bHFE_PrintFooter = 1; o.bHFE_Digit = 2),
+         "HFE_FootDistNum", "HFE_FootDistNumNumOnly"},
+        {"foot off", SET(m.QXPJLVer = 2; o.bHeadFooter = 1; o.bHFE_PrintFooter = 0), "HFE_FootDistNum",
+         "HFE_FootDistNumOFF"},
+        {"foot, v1", SET(m.QXPJLVer = 1; o.bHeadFooter = 1; o.bHFE_PrintFooter = 1), "HFE_FootDistNum", ""},
+        {"foot start", SET(m.QXPJLVer = 2; o.bHeadFooter = 1; o.bHFE_PrintFooter = 1), "HFE_FootStartNum",
+         "HFE_FootStartNum"},
+        {"first page", SET(m.QXPJLVer = 2; o.bHeadFooter = 1; o.nHFE_PagetoPrint = 1), "HFE_PagetoPrint",
+         "HFE_PagetoPrintFirstPage"},
+        {"all pages", SET(m.QXPJLVer = 2; o.bHeadFooter = 1; o.nHFE_PagetoPrint = 0), "HFE_PagetoPrint",
+         "HFE_PagetoPrintAllPages"},
+        {"yellow text", SET(m.QXPJLVer = 2; o.bHeadFooter = 1; o.nHFE_TextColor = 5), "HFE_TextColor",
+         "HFE_TextColorYellow"},
+        {"black text", SET(m.QXPJLVer = 2; o.bHeadFooter = 1; o.nHFE_TextColor = -1), "HFE_TextColor",
+         "HFE_TextColorBlack"},
+        {"header right, v1", SET(m.QXPJLVer = 1; o.bHeadFooter = 1; o.nHFE_HeaderPos = 3), "HFE_HeaderPosition",
+         "HFE_HeaderRight"},
+        {"header left", SET(o.bHeadFooter = 1; o.nHFE_HeaderPos = 0), "HFE_HeaderPosition", "HFE_HeaderLeft"},
+        {"footer centre", SET(o.bHeadFooter = 1; o.nHFE_FooterPos = 2), "HFE_FooterPosition", "HFE_FooterCenter"},
+        {"footer, off", SET(o.bHeadFooter = 0; o.nHFE_FooterPos = 2), "HFE_FooterPosition", ""},
+    };
+    Run(kCases);
+}
+
+namespace {
+void DeviceOverlay(HeaderTest& t) {
+    t.Model()->Overlay_DlgType = 2;
+    t.Oem().nOverlay_Switch_op = 3;
+}
+}  // namespace
+
+TEST_F(RulesTest, DeviceOverlayRules) {
+    static const RuleCase kCases[] = {
+        {"surface on", SET(DeviceOverlay(t); o.DevOvlInfo.bDevOvlSurfacePrint = 1), "DevOvlSurfacePrint",
+         "DevOvlSurfacePrint_ON"},
+        {"surface off", SET(DeviceOverlay(t); o.DevOvlInfo.bDevOvlSurfacePrint = 0), "DevOvlSurfacePrint",
+         "DevOvlSurfacePrint_OFF"},
+        {"no device overlay", SET(m.Overlay_DlgType = 2; o.nOverlay_Switch_op = 2; o.DevOvlInfo.bDevOvlSurfacePrint = 1),
+         "DevOvlSurfacePrint", ""},
+        {"software overlay type", SET(m.Overlay_DlgType = 1; o.nOverlay_Switch_op = 3;
+                                      o.DevOvlInfo.bDevOvlSurfacePrint = 1),
+         "DevOvlSurfacePrint", ""},
+        {"surface name", SET(DeviceOverlay(t); o.DevOvlInfo.bDevOvlSurfacePrint = 1), "DevOvlSurfaceSelName",
+         "DevOvlSurfaceSelName"},
+        {"surface name, off", SET(DeviceOverlay(t); o.DevOvlInfo.bDevOvlSurfacePrint = 0), "DevOvlSurfaceSelName", ""},
+        {"surface device setting", SET(DeviceOverlay(t); o.DevOvlInfo.bDevOvlSurfacePrint = 1;
+                                       o.DevOvlInfo.DevOvlSurface.nDevOvlColor = 0),
+         "DevOvlSurfaceSelColor", "DevOvlSurfaceDevSetting"},
+        {"surface cyan", SET(DeviceOverlay(t); o.DevOvlInfo.bDevOvlSurfacePrint = 1;
+                             o.DevOvlInfo.DevOvlSurface.nDevOvlColor = 8),
+         "DevOvlSurfaceSelColor", "DevOvlSurfaceCyan"},
+        {"surface colour 9", SET(DeviceOverlay(t); o.DevOvlInfo.bDevOvlSurfacePrint = 1;
+                                 o.DevOvlInfo.DevOvlSurface.nDevOvlColor = 9),
+         "DevOvlSurfaceSelColor", ""},
+        {"surface density", SET(DeviceOverlay(t); o.DevOvlInfo.bDevOvlSurfacePrint = 1), "DevOvlSurfaceSelDensity",
+         "DevOvlSurfaceSelDensity"},
+        {"surface front", SET(DeviceOverlay(t); o.DevOvlInfo.bDevOvlSurfacePrint = 1;
+                              o.DevOvlInfo.DevOvlSurface.nDevOvlPlacement = 2),
+         "DevOvlSurfaceSelPlacement", "DevOvlSurfaceFront"},
+        {"surface placement 3", SET(DeviceOverlay(t); o.DevOvlInfo.bDevOvlSurfacePrint = 1;
+                                    o.DevOvlInfo.DevOvlSurface.nDevOvlPlacement = 3),
+         "DevOvlSurfaceSelPlacement", ""},
+        {"back on", SET(DeviceOverlay(t); o.DevOvlInfo.bDevOvlBackPrint = 1), "DevOvlBackPrint", "DevOvlBackPrint_ON"},
+        {"back off", SET(DeviceOverlay(t); o.DevOvlInfo.bDevOvlBackPrint = 0), "DevOvlBackPrint", "DevOvlBackPrint_OFF"},
+        {"back name", SET(DeviceOverlay(t); o.DevOvlInfo.bDevOvlBackPrint = 1), "DevOvlBackSelName", "DevOvlBackSelName"},
+        {"back's own colour", SET(DeviceOverlay(t); o.DevOvlInfo.bDevOvlBackPrint = 1; o.DevOvlInfo.bDevOvlSameSurface = 0;
+                                  o.DevOvlInfo.DevOvlSurface.nDevOvlColor = 5; o.DevOvlInfo.DevOvlBack.nDevOvlColor = 3),
+         "DevOvlBackSelColor", "DevOvlBackRed"},
+        {"same as surface", SET(DeviceOverlay(t); o.DevOvlInfo.bDevOvlBackPrint = 1; o.DevOvlInfo.bDevOvlSameSurface = 1;
+                                o.DevOvlInfo.DevOvlSurface.nDevOvlColor = 5; o.DevOvlInfo.DevOvlBack.nDevOvlColor = 3),
+         "DevOvlBackSelColor", "DevOvlBackBlue"},
+        {"back colour 9", SET(DeviceOverlay(t); o.DevOvlInfo.bDevOvlBackPrint = 1; o.DevOvlInfo.bDevOvlSameSurface = 0;
+                              o.DevOvlInfo.DevOvlBack.nDevOvlColor = 9),
+         "DevOvlBackSelColor", ""},
+        {"back density", SET(DeviceOverlay(t); o.DevOvlInfo.bDevOvlBackPrint = 1), "DevOvlBackSelDensity",
+         "DevOvlBackSelDensity"},
+        {"back placement own", SET(DeviceOverlay(t); o.DevOvlInfo.bDevOvlBackPrint = 1; o.DevOvlInfo.bDevOvlSameSurface = 0;
+                                   o.DevOvlInfo.DevOvlSurface.nDevOvlPlacement = 2;
+                                   o.DevOvlInfo.DevOvlBack.nDevOvlPlacement = 1),
+         "DevOvlBackSelPlacement", "DevOvlBackBack"},
+        {"back placement same", SET(DeviceOverlay(t); o.DevOvlInfo.bDevOvlBackPrint = 1;
+                                    o.DevOvlInfo.bDevOvlSameSurface = 1; o.DevOvlInfo.DevOvlSurface.nDevOvlPlacement = 0;
+                                    o.DevOvlInfo.DevOvlBack.nDevOvlPlacement = 1),
+         "DevOvlBackSelPlacement", "DevOvlBackPlacement"},
+        {"back placement, back off", SET(DeviceOverlay(t); o.DevOvlInfo.bDevOvlBackPrint = 0), "DevOvlBackSelPlacement",
+         ""},
+        {"all pages", SET(DeviceOverlay(t); o.DevOvlInfo.bDevOvlBackPrint = 1; o.DevOvlInfo.nDevOvlPages = 0),
+         "DevOvlPages", "DevOvlAllPage"},
+        {"first page", SET(DeviceOverlay(t); o.DevOvlInfo.bDevOvlSurfacePrint = 1; o.DevOvlInfo.nDevOvlPages = 1),
+         "DevOvlPages", "DevOvlFirstPage"},
+        {"pages 2", SET(DeviceOverlay(t); o.DevOvlInfo.bDevOvlSurfacePrint = 1; o.DevOvlInfo.nDevOvlPages = 2),
+         "DevOvlPages", ""},
+        {"pages, neither side", SET(DeviceOverlay(t); o.DevOvlInfo.bDevOvlSurfacePrint = 0;
+                                    o.DevOvlInfo.bDevOvlBackPrint = 0),
+         "DevOvlPages", ""},
+    };
+    Run(kCases);
+}
