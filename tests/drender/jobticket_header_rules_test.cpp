@@ -2,7 +2,10 @@
 // under the gates of the model (PJL version, dialog types, device overlays, the copy-protect case).
 #include "header_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "drender/devmodel/job_paper.h"
 #include "drender/devmodel/paper_queries.h"
@@ -44,6 +47,7 @@ protected:
             Oem() = oem;
             *Model() = model;
             P()->pdmState->dm.dm = pub;
+            std::memset(P()->CustomPaper, 0, 4);
             P()->CmdTables[3] = gLists;
             c.set(*this);
             EXPECT_EQ(Options(c.row), c.options);
@@ -1038,4 +1042,102 @@ TEST_F(RulesTest, DeviceOverlayRules) {
          "DevOvlPages", ""},
     };
     Run(kCases);
+}
+
+namespace {
+
+// A finishing-heavy job on a model with every finisher.
+void FinishingProfile(HeaderTest& t) {
+    OEMDEV& o = t.Oem();
+    devmodel::UiDeviceModel& m = *t.Model();
+    t.P()->pdmState->dm.dm.dmCollate = 1;
+    o.nCopies = 4;
+    o.bJobOffset = 1, o.bCollate = 1, o.bOffset_SortOnSheetsCopies = 1;
+    o.nOutputMode = 2;
+    o.bStaple = 1, o.nStapleMode = 3, o.nStapleWidth = 1;
+    o.bPunch = 1, o.nPunchNum = 14;
+    o.bFolding = 1, o.nFoldingMode = 5;
+    o.bTrim = 1, o.bCenterErase = 1, o.bPileMode = 1, o.bPageLoop = 1;
+    o.bCenterStapleFold = 1, o.bSquareFold = 1, o.nSquareFoldSpin = -1;
+    m.SetCenterStaple = 1, m.Slit = 1, m.Crease = 1, m.ExtFNSMode = 1, m.BookSpread = 1, m.BookletSplit = 1;
+    o.bSlit = 1, o.nSlit = 2, o.bCrease = 1, o.nCreasePos = 1, o.nExtFNSMode = 1, o.bBookSpread = 1, o.bBookletSplit = 1;
+    o.bPerfectBinding = 1, o.nCoverMode = 3, o.nPBCoverCrease = 1, o.nPBCoverCreaseSide = 2, o.nCoverTray = 2;
+    m.EntryPaperType = 2, m.PBCoverSize = 1, o.PBCoverPPFValue.nPPFIndex = 5;
+    o.bRingBinding = 1, o.nDuplex = 1, o.bRB_FrontFace = 1;
+    m.FCoverPrint = 0, m.BCoverPrint = 0, m.FBCover_InsertPage = 1, m.FeedDirection = 1, m.PPS_OutPaperSize = 1;
+    o.bFrontCover = 1, o.nFrontCoverMode = 4, o.bBackCover = 1, o.nBackCoverMode = 5;
+    m.PICover_PaperProfile = 0;
+    o.CoverMFP.bPIFCover = 1, o.CoverMFP.nPIFCoverTray = 1002, o.CoverMFP.nPIFCoverNum = 2;
+    o.bOHP = 1, o.nOHPMode = 2, m.OHPPrint = 0;
+    m.TabPaperEjection = 1, o.nTabPaperEjection = 1;
+    m.SetCustomPaper_Device = 1;
+    SetCustomCounts(t, 2, 1);
+}
+
+// Custom colour matching with the printer's stamps, page numbers, copy protection, header and footer and
+// device overlays, on a model of PJL version 2 with the fourth date-time dialog.
+void StampProfile(HeaderTest& t) {
+    OEMDEV& o = t.Oem();
+    devmodel::UiDeviceModel& m = *t.Model();
+    m.QXPJLVer = 2, m.DateTimePage_DlgType = 4, m.Dlg_ColorAdjust = 4, m.ColorAdjustUseICCU = 1, m.CropMark = 1;
+    m.Overlay_DlgType = 2, m.PageNumberType = 2, m.DateTimeFont = 1, m.DPE_PN_FontSize = 1;
+    o.nColorMode = 2, o.nSelectTwoColors = 4, o.nColorMatch = 8;
+    o.nImageRGBColor = 1, o.ColorImage.nMkBlack = 1, o.ColorChar.nScreen = 1, o.nColorGraphics = 1;
+    o.bImageEdgeEnhance = 1, o.bThinning = 1, o.nThinning = 2, o.bSmoothing = 1, o.nSmoothing = 3;
+    o.nMonoScrImg = 2, o.MonoToneCrvTxt.nIndex = 1002, o.nUseICCU = 1, o.nColorPatchPosAdjust = -3;
+    o.DateTimePageNo.bDateTime = 1, o.DateTimePageNo.nDT_Position = 6, o.DateTimePageNo.nDT_Font = 2;
+    o.DPE_DateTime.wDateFormat = 2, o.DPE_DateTime.bTimeFormat = 1, o.DPE_DateTime.wTimeFormat = 1;
+    o.DateTimePageNo.bPageNo = 1, o.DateTimePageNo.bPN_PrintCoverCK = 1, o.DateTimePageNo.nPN_PrintCover = 2;
+    o.DateTimePageNo.nPN_PrintNumPos = 8, o.DateTimePageNo.bPN_PageNumFormat = 4, o.DateTimePageNo.nPN_FontSize = 2;
+    o.DateTimePageNo.bNumbering = 1, o.DateTimePageNo.nNM_Style = 4, o.DateTimePageNo.nNM_Position = 3;
+    o.bCopyProtect = 1, o.bStamp = 1, o.bTimeDate = 1, o.bDistributionNumber = 1, o.nCSE_CopyProtectOp = 2;
+    o.bCompositeMethod = 1;
+    o.bHeadFooter = 1, o.bHFE_PrintHeader = 1, o.bHFE_PrintFooter = 1, o.bHFE_Digit = 1, o.nHFE_TextColor = 3;
+    o.nHFE_HeaderPos = 2, o.nHFE_FooterPos = 3, o.bPageStamp = 1, o.nPageStampMode = 2;
+    o.nOverlay_Switch_op = 3, o.DevOvlInfo.bDevOvlSurfacePrint = 1, o.DevOvlInfo.DevOvlSurface.nDevOvlColor = 6;
+    o.DevOvlInfo.bDevOvlBackPrint = 1, o.DevOvlInfo.bDevOvlSameSurface = 1, o.DevOvlInfo.nDevOvlPages = 1;
+    o.bCropMark = 1, o.nCM_Position = 3, o.nCM_CornerType = 2, o.nCM_WithImposition = 2, o.bCM_WithDuplex = 1;
+}
+
+std::string ReadGolden(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+// Whole headers over the file of every entry for three kinds of job. Set VARNEL_UPDATE_GOLDEN=1 to rewrite
+// them after a deliberate change, and check each changed line against the rules before accepting it.
+TEST_F(RulesTest, HeadersTraceAsTheirGoldens) {
+    struct Profile { const char* name; Set set; };
+    const Profile kProfiles[] = {
+        {"defaults", SET()},
+        {"finishing", FinishingProfile},
+        {"stamps", StampProfile},
+    };
+    const OEMDEV oem = Oem();
+    const devmodel::UiDeviceModel model = *Model();
+    const DEVMODEW pub = P()->pdmState->dm.dm;
+    for (const Profile& p : kProfiles) {
+        SCOPED_TRACE(p.name);
+        Oem() = oem;
+        *Model() = model;
+        P()->pdmState->dm.dm = pub;
+        Model()->nCountry = 0x409;
+        SetCustomCounts(*this, 0, 0);
+        P()->CmdTables[3] = gLists;
+        p.set(*this);
+        const std::string trace = Trace();
+        const std::string golden = std::string(VARNEL_SOURCE_DIR) + "/tests/drender/pjl_header_" + p.name + ".golden";
+        if (std::getenv("VARNEL_UPDATE_GOLDEN")) {
+            std::ofstream(golden, std::ios::binary) << trace;
+            continue;
+        }
+        const std::string want = ReadGolden(golden);
+        size_t at = 0;
+        while (at < want.size() && at < trace.size() && want[at] == trace[at]) ++at;
+        const size_t line = at < want.size() ? size_t(std::count(want.begin(), want.begin() + long(at), '\n')) + 1 : 0;
+        EXPECT_TRUE(want == trace) << golden << " differs at line " << line << ":\n"
+                                   << trace.substr(at - std::min<size_t>(at, 80), 240);
+    }
 }
