@@ -227,6 +227,7 @@ constexpr HeaderRule kRules[] = {
     {"WithHeaderPage", NoRule},
 };
 
+// The entry names of every table of every group, taken together: a name given twice fails the build.
 template <typename... Row, size_t... N>
 constexpr bool NamesDistinct(const Row (&... tables)[N]) {
     const char* names[(N + ...)] = {};
