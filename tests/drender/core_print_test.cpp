@@ -55,14 +55,20 @@ TEST_F(DriverPrintTest, JobsTraceAsTheirGoldens) {
         "BeginSession UnitsPerMeasure=(600, 600) Measure=eInch ErrorReport=eErrorPage\n"
         "OpenDataSource SourceType=eDefaultDataSource DataOrg=eBinaryLowByteFirst\n";
     // Every job starts with the sample model's PJL header: the job's user and document names, the public user
-    // the model's authentication falls back to, plain printing, no header page and the colour adjustment.
-    const auto head = [&](const std::string& name) {
+    // the model's authentication falls back to, plain printing, no header page, the colour adjustment, then
+    // colour, paper and finishing. The job's copies are collated by the printer (the settings always say so).
+    const auto head = [&](const std::string& name, const char* duplex = "OFF") {
         return "UEL\nPJL @PJL JOB\nPJL @PJL COMMENT VARNEL sample colour A3 printer\n"
                "PJL @PJL SET USERNAME = \"" + core_test::UserName() + "\"\n"
                "PJL @PJL SET JOBNAME = \"" + name + "\"\nPJL @PJL SET HOSTNAME = \"\"\n"
                "PJL @PJL SET USERAUTHENTICATION = PUBLIC\nPJL @PJL SET AUTHENTICATIONSERVER = NONE\n"
                "PJL @PJL SET DEPARTMENT = \"\"\nPJL @PJL SET HOLD = OFF\nPJL @PJL SET OUTPUTMETHOD = NORMAL\n"
                "PJL @PJL SET HEADERPAGE = OFF\nPJL @PJL SET COLADJ_BRIGHTNESS = 0\nPJL @PJL SET COLADJ_CONTRAST = 0\n"
+               "PJL @PJL SET RENDERMODE = COLOR\nPJL @PJL SET COLORMATCHING = AUTO\nPJL @PJL SET IMAGERGBSOURCE = SRGB\n"
+               "PJL @PJL SET TEXTRGBSOURCE = SRGB\nPJL @PJL SET GRAPHICSRGBSOURCE = SRGB\nPJL @PJL SET RESOLUTION = 600\n"
+               "PJL @PJL SET ORIENTATION = PORTRAIT\nPJL @PJL SET PAPER = AUTO\nPJL @PJL SET DUPLEX = " + duplex + "\n"
+               "PJL @PJL SET COLLATE = ON\nPJL @PJL SET STAPLE = NONE\nPJL @PJL SET FINISH = NONE\n"
+               "PJL @PJL SET PUNCH = OFF\nPJL @PJL SET OUTBIN = AUTO\n"
                "PJL @PJL COMMENT OS = 64BIT\nPJL @PJL COMMENT DRIVERVERSION = 1.0\nPJL @PJL ENTER LANGUAGE = PCLXL\n" +
                std::string(kStream);
     };
@@ -97,7 +103,7 @@ TEST_F(DriverPrintTest, JobsTraceAsTheirGoldens) {
         {"three A4 pages from one tray", "document \"Three\"\npaper A4\npage\npage\npage\n", "",
          head("Three") + first + next + next + end("Three")},
         {"three two-sided pages bound on the long edge", "document \"Duplex\"\npaper A4\npage\npage\npage\n",
-         "--set duplex=long", head("Duplex") + firstPage("DuplexPageMode=eDuplexVerticalBinding") + next + next + end("Duplex")},
+         "--set duplex=long", head("Duplex", "ON") + firstPage("DuplexPageMode=eDuplexVerticalBinding") + next + next + end("Duplex")},
         {"a page after a reset to A5", "document \"R\"\npaper A4\npage\npage\npaper A5\n", "",
          head("R") + first + afterReset + end("R")},
     };
@@ -116,8 +122,10 @@ TEST_F(DriverPrintTest, PagesCarryTheJobsSettings) {
     struct Case { const char* what; const char* text; const char* set; const char* line; };
     const Case kCases[] = {
         {"three copies uncollated", "document \"C\"\npaper A4\npage\n", "--set copies=3", "EndPage PageCopies=3\n"},
-        {"collated copies are repeated by the printer", "document \"C\"\npaper A4\npage\n",
-         "--set copies=3 --set collate=1", "EndPage PageCopies=1\n"},
+        {"collated copies are counted by the printer", "document \"C\"\npaper A4\npage\n",
+         "--set copies=3 --set collate=1", "PJL @PJL SET COLLATE = ON\n"},
+        {"a staple and its finish", "document \"S\"\npage\n", "--set oem.bStaple=1 --set oem.nStapleMode=3",
+         "PJL @PJL SET STAPLE = LEFTDOUBLE\nPJL @PJL SET FINISH = LEFT1POINT\n"},
         {"landscape", "document \"L\"\norientation landscape\npage\n", "",
          "Orientation=eLandscapeOrientation MediaSize=eA4Paper SimplexPageMode=eSimplexFrontSide\n"},
         {"a media type named by the command file", "document \"M\"\npaper A4\npage\npage\n", "--set mediatype=2",
@@ -144,6 +152,25 @@ TEST_F(DriverPrintTest, PagesCarryTheJobsSettings) {
         EXPECT_EQ(testsupport::run_command(kBin + "/pxldump " + dir_ + "/out.prn", &trace), 0) << trace;
         EXPECT_NE(trace.find(c.line), std::string::npos) << trace;
     }
+}
+
+// A job the printer collates tells it so in its header, and every page goes out once with the job's copies.
+TEST_F(DriverPrintTest, CollatedCopiesAreSentWithEveryPage) {
+    std::string out;
+    ASSERT_EQ(Print("document \"C\"\npaper A4\npage\npage\n", &out, "--set copies=3 --set collate=1 --set oem.bCollate=0"),
+              0)
+        << core_test::Slurp(dir_ + "/err.txt");
+    std::string trace;
+    ASSERT_EQ(testsupport::run_command(kBin + "/pxldump " + dir_ + "/out.prn", &trace), 0) << trace;
+    EXPECT_NE(trace.find("PJL @PJL SET COLLATE = ON\n"), std::string::npos) << trace;
+    const std::string kThree = "EndPage PageCopies=3\n";
+    size_t pages = 0, copies = 0;
+    for (size_t at = trace.find("EndPage"); at != std::string::npos; at = trace.find("EndPage", at + 1)) {
+        ++pages;
+        copies += trace.compare(at, kThree.size(), kThree) == 0;
+    }
+    EXPECT_EQ(pages, 2u) << trace;
+    EXPECT_EQ(copies, pages) << trace;
 }
 
 // The shapes sample through the built driver: each feature of its drawing shows in the checked trace.

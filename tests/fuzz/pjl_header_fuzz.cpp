@@ -76,6 +76,9 @@ struct Setup {
         Require(pdev != nullptr, "no PDEV");
         list = static_cast<InterSheetList*>(GlobalAlloc(GPTR, sizeof(InterSheetList)));
         list->pRows = static_cast<ISPageListData*>(GlobalAlloc(GPTR, 8 * sizeof(ISPageListData)));
+        devmodel::ColorCommandList* colors = nullptr;
+        devmodel::LoadColorSettingCommands(&colors);
+        pdev->CmdTables[3] = colors;
         std::atexit([] {
             std::error_code ec;
             std::filesystem::remove_all(std::filesystem::path(getenv("PLAT_STATE_DIR")), ec);
@@ -96,6 +99,29 @@ struct Setup {
 
 // Job settings the header's rules read, by their offsets in the private block.
 constexpr uint32_t kOemBytes[] = {5971, 6178, 11812, 12412, 12414, 12415, 13765, 17160, 17420};
+// Ranges of the private block the colour, paper, finishing and stamp rules read: orientation to media,
+// copies and collation, N-up and chapters, duplex to the covers, inserts and tab paper, stamps to overlays,
+// colour, edges, outline and the finisher settings at the end.
+struct Range { uint32_t from, to; };
+constexpr Range kOemRanges[] = {{72, 136}, {5553, 5555}, {5681, 5683}, {5959, 5960}, {5966, 5972}, {8560, 8574},
+                                {9596, 9728}, {10148, 10160}, {10984, 10990}, {11812, 11836}, {12289, 12760},
+                                {13558, 13566}, {13764, 13870}, {14220, 14228}, {15266, 15270}, {17144, 17156},
+                                {19574, 19664}};
+// Model switches of those rules; each takes a small value, or 256 (a switch value the copy-protect case asks).
+using Switch = LONG devmodel::UiDeviceModel::*;
+using M = devmodel::UiDeviceModel;
+constexpr Switch kRuleSwitches[] = {
+    &M::ThinningArea, &M::EdgeType_op, &M::Outline, &M::Dlg_ColorAdjust, &M::ColorAdjustUseICCU, &M::CopyProtect,
+    &M::CopyProtectDriverType, &M::CopyProtect_DlgType, &M::SetCustomPaper_Device, &M::FullBleed, &M::PaperOption1,
+    &M::PrintPosition, &M::FeedDirection, &M::MediaTypeDetail, &M::EntryPaperType, &M::Rotate180,
+    &M::ImageShift_SwitchSetup, &M::ImageShiftType, &M::PaperArrangement, &M::GlossyMode, &M::SetCenterStaple,
+    &M::BookletSplit, &M::BookSpread, &M::PBCoverSize, &M::EntryPaperName, &M::Slit, &M::Crease, &M::ExtFNSMode,
+    &M::FCover_PaperProfile, &M::FBCover_InsertPage, &M::BCover_PaperProfile, &M::PICover_PaperProfile,
+    &M::PPSRepeatInterval, &M::TabPaperEjection, &M::TabIndexInfoPJL, &M::HeaderFooterKind, &M::NumberKind,
+    &M::DateTimePage_DlgType, &M::Overlay_DlgType, &M::DateTimeFont, &M::DateTimeFontSize, &M::DateTimePageColor,
+    &M::PageNumberType, &M::DPE_PN_Font, &M::DPE_PN_FontSize, &M::DPE_PN_ChapterNum, &M::CropMark, &M::BookletPrint,
+    &M::ImageShiftPrint, &M::FCoverPrint, &M::BCoverPrint, &M::OHPPrint,
+};
 
 }  // namespace
 
@@ -130,6 +156,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BYTE* oem = reinterpret_cast<BYTE*>(&JobOem(pdev));
     for (uint32_t at : kOemBytes) oem[at] = in.Byte();
     in.Bytes(&JobOem(pdev).ColorAdjustMFP, sizeof JobOem(pdev).ColorAdjustMFP);
+    for (const Range& r : kOemRanges) in.Bytes(oem + r.from, r.to - r.from);
+    pdev->pdmState->dm.dm.dmCollate = SHORT(in.Byte() % 3);
+    for (Switch sw : kRuleSwitches) {
+        const uint8_t b = in.Byte();
+        const LONG v = b >= 250 ? 256 : LONG(b % 5);
+        std::memcpy(&(model->*sw), &v, sizeof v);   // the model record is packed
+    }
+    // The custom-paper block's counts come from printer data: any value.
+    in.Bytes(pdev->CustomPaper, 4);
     BYTE* devOption = JobDevOption(pdev);
     for (uint32_t at : {15240u, 15248u}) devOption[at] = in.Byte();
     // Device options: the position of each of the first options.
@@ -159,8 +194,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_wire.clear();
     BuildPJLJobHeader(pdev);
     FlushSpool(pdev);
-    Require(!pdev->jobTicket.pPerPageList && !pdev->jobTicket.apszPageRanges && !pdev->jobTicket.anPerPageMode,
+    // The chapter rule hands the job's own list to the chapter commands; no working copy may be left.
+    Require((!pdev->jobTicket.pPerPageList || pdev->jobTicket.pPerPageList == pdev->pInterSheetList) &&
+                !pdev->jobTicket.apszPageRanges && !pdev->jobTicket.anPerPageMode,
             "per-page working copies left behind");
+    Require(pdev->jobTicket.iCustomPaperSel >= 0 && pdev->jobTicket.iCustomPaperSel <= 29,
+            "a custom paper past the block", std::to_string(pdev->jobTicket.iCustomPaperSel));
+    pdev->jobTicket.pPerPageList = nullptr;
+    pdev->jobTicket.iCustomPaperSel = 0;
     const std::string job = std::string("\x1B%-12345X@PJL JOB\r\n") + g_wire +
                             "@PJL ENTER LANGUAGE = PCLXL\r\n) HP-PCL XL;2;1;\n\x1B%-12345X@PJL EOJ\r\n\x1B%-12345X";
     // The sample's own header opens the job and enters the language itself.

@@ -92,6 +92,7 @@ const std::vector<Kind>& record_kinds()
             {"enabled", FieldType::I32, 32, 0}}},
         {"fontsub", 64, KeyMode::None, {
             {"face", FieldType::Chars932, 0, 32}, {"device", FieldType::Chars, 32, 32}}},
+        {"colorcommands", 40, KeyMode::Inline32, {}},
     };
     return kinds;
 }
@@ -411,7 +412,10 @@ void parse_body_line(Section& s, const std::vector<Token>& t, const Where& at)
         return;
     }
 
-    const char* opener = s.kind == "commands" ? "command" : s.kind == "machineinfo" ? "machine" : nullptr;
+    const char* opener = s.kind == "commands"        ? "command"
+                         : s.kind == "machineinfo"   ? "machine"
+                         : s.kind == "colorcommands" ? "list"
+                                                     : nullptr;
     if (opener) {
         if (t.size() == 2 && t[0].type == Token::Word && t[0].text == opener && t[1].type != Token::Eq) {
             Record r;
@@ -438,7 +442,7 @@ void parse_body_line(Section& s, const std::vector<Token>& t, const Where& at)
             check_ascii(item.text, at, "item text");
             if (item.key.empty() || item.key.size() > 31)
                 fail(at, "item key must have 1 to 31 characters");
-            const size_t cap = s.kind == "commands" ? kMaxCommandText : 127;
+            const size_t cap = s.kind == "commands" ? kMaxCommandText : s.kind == "colorcommands" ? 31 : 127;
             if (item.text.size() > cap)
                 fail(at, "item text longer than " + std::to_string(cap) + " characters");
             for (const Item& other : r.items)
@@ -773,14 +777,16 @@ uint32_t write_section(Image& img, const Section& s, Form form)
             deflt = rec;
         if (s.kind == "entries") {
             img.put32(rec + 12, i + 1 < count ? rec + k.size : 0);
-        } else if (s.kind == "machineinfo") {
+        } else if (s.kind == "machineinfo" || s.kind == "colorcommands") {
+            // Named lists of key and text items: 160-byte machine items, 64-byte colour command pairs.
+            const uint32_t width = s.kind == "machineinfo" ? 128 : 32;
             img.align(4);
-            const uint32_t items = img.reserve(size_t(160) * r.items.size(), r.at);
+            const uint32_t items = img.reserve(size_t(32 + width) * r.items.size(), r.at);
             img.put32(rec + 32, uint32_t(r.items.size()));
             img.put32(rec + 36, r.items.empty() ? 0 : items);
             for (size_t j = 0; j < r.items.size(); ++j) {
-                img.put_chars(items + 160 * uint32_t(j), r.items[j].key, 32);
-                img.put_chars(items + 160 * uint32_t(j) + 32, r.items[j].text, 128);
+                img.put_chars(items + (32 + width) * uint32_t(j), r.items[j].key, 32);
+                img.put_chars(items + (32 + width) * uint32_t(j) + 32, r.items[j].text, width);
             }
         }
     }

@@ -14,7 +14,7 @@ namespace {
 
 // What the driver reads each section as. The file does not say; the readers know it by name.
 enum class Kind { Pairs, Range, MinMax, Entries, Option, InTray, OutPaper, Resolution, Paper, TabPaper,
-                  MachineInfo, Number, Commands, FontSub, UserFont, Unknown };
+                  MachineInfo, Number, Commands, FontSub, UserFont, ColorCommands, Unknown };
 
 struct KindName { Kind kind; const char* name; };
 const KindName kKindNames[] = {
@@ -22,7 +22,8 @@ const KindName kKindNames[] = {
     {Kind::Option, "option"}, {Kind::InTray, "intray"}, {Kind::OutPaper, "outpaper"},
     {Kind::Resolution, "resolution"}, {Kind::Paper, "paper"}, {Kind::TabPaper, "tabpaper"},
     {Kind::MachineInfo, "machineinfo"}, {Kind::Number, "number"}, {Kind::Commands, "commands"},
-    {Kind::FontSub, "fontsub"}, {Kind::UserFont, "userfont"}, {Kind::Unknown, "unknown"},
+    {Kind::FontSub, "fontsub"}, {Kind::UserFont, "userfont"}, {Kind::ColorCommands, "colorcommands"},
+    {Kind::Unknown, "unknown"},
 };
 
 struct SectionKind { const char* section; Kind kind; };
@@ -45,6 +46,7 @@ const SectionKind kSectionKinds[] = {
     {"InTray", Kind::InTray}, {"ALL_InTray", Kind::InTray}, {"MediaType", Kind::InTray},
     {"Collate", Kind::InTray}, {"OutPaperSize", Kind::OutPaper}, {"Resolution", Kind::Resolution},
     {"PaperSize", Kind::Paper}, {"TabPaperPaperSize", Kind::TabPaper}, {"MachineInfo", Kind::MachineInfo},
+    {"ColorSettingCommand", Kind::ColorCommands},
     {"Country", Kind::Number},
     {"NME_Density", Kind::Entries}, {"MediaTypeList_Tray", Kind::Entries},
     {"PerPageListOutPaperSize", Kind::Entries}, {"FCoverTray", Kind::Entries},
@@ -439,8 +441,10 @@ public:
         }
     }
 
-    void machine_info(const std::vector<DWORD>& offsets)
+    // Named lists of a 32-byte key and a text of `width` bytes: machines (128) and colour command lists (32).
+    void named_items(const std::vector<DWORD>& offsets, const char* opener, DWORD width)
     {
+        const DWORD step = 32 + width;
         for (size_t i = 0; i < offsets.size(); ++i) {
             BYTE rec[40] = {};
             if (offsets[i] == 0 || !inside(offsets[i], sizeof rec)) {
@@ -448,16 +452,16 @@ public:
                 continue;
             }
             ReadWrxBlock(f_, offsets[i], sizeof rec, rec);
-            print("  machine %s\n", chars(rec, 32).c_str());
+            print("  %s %s\n", opener, chars(rec, 32).c_str());
             const DWORD n = u32(rec + 32), items = u32(rec + 36);
-            if (n && !inside(items, 160ull * n)) {
+            if (n && !inside(items, 1ull * step * n)) {
                 damage("%u items at 0x%x reach past the end (0x%x)", n, items, size_);
                 continue;
             }
             BYTE item[160];
             for (DWORD j = 0; j < n; ++j) {
-                ReadWrxBlock(f_, items + 160 * j, sizeof item, item);
-                print("    %s = %s\n", chars(item, 32).c_str(), chars(item + 32, 128).c_str());
+                ReadWrxBlock(f_, items + step * j, step, item);
+                print("    %s = %s\n", chars(item, 32).c_str(), chars(item + 32, width).c_str());
             }
         }
     }
@@ -626,7 +630,10 @@ public:
                 entry_chain(first, count, deflt);
             return;
         case Kind::MachineInfo:
-            machine_info(table(count, tableOffset));
+            named_items(table(count, tableOffset), "machine", 128);
+            return;
+        case Kind::ColorCommands:
+            named_items(table(count, tableOffset), "list", 32);
             return;
         case Kind::Commands:
             commands(table(count, tableOffset));

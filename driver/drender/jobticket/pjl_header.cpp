@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "drender/core/job_stream.h"
 #include "drender/core/spool.h"
@@ -12,6 +13,11 @@
 #include "drender/jobticket/command_handlers.h"
 #include "drender/jobticket/command_tables.h"
 #include "drender/jobticket/custom_papers.h"
+#include "drender/jobticket/header_rules_color.h"
+#include "drender/jobticket/header_rules_finishing.h"
+#include "drender/jobticket/header_rules_paper.h"
+#include "drender/jobticket/header_rules_stamps.h"
+#include "drender/jobticket/header_walk.h"
 #include "dproc/dmode/registry_lists.h"
 #include "plat/win.h"
 
@@ -21,34 +27,6 @@ using devmodel::UiDeviceModel;
 
 constexpr DWORD kHardSecurityModeAt = 15240;   // 16-bit device setting of the option array
 constexpr DWORD kHeaderPageBytes = 2048;
-
-// What every rule reads: the row being written and the conditions computed once before the walk.
-struct HeaderWalk {
-    XlPDEV* pdev;
-    OEMDEV& oem;
-    const BYTE* devOption;
-    const UiDeviceModel* model;
-    bool hardened;
-    const devmodel::ColorCommand* colors;   // the job's colour pair list, or null
-    DWORD row;
-
-    void Write(const char* option) const { WriteStartOption(pdev, row, option); }
-    template <typename... Names>
-    void WriteAll(Names... names) const { (Write(names), ...); }
-    // A secret typed by the user is left out of a hardened printer's header.
-    void WriteSecret(const char* option) const {
-        if (!hardened) Write(option);
-    }
-    // The model record is packed: a switch is copied out, never loaded through a misaligned pointer.
-    LONG Switch(LONG UiDeviceModel::*s) const {
-        LONG v = 0;
-        if (model) std::memcpy(&v, &(model->*s), sizeof v);
-        return v;
-    }
-    BOOL Selected(const char* option, const char* value) const {
-        return devmodel::IsDeviceOptionSelected(devOption, devmodel::DeviceOptions(), option, value);
-    }
-};
 
 // ---- A. job start and identification -------------------------------------------------------------
 
@@ -230,12 +208,7 @@ void RuleBannerPage(const HeaderWalk& w) {
 
 void NoRule(const HeaderWalk&) {}
 
-struct HeaderRule {
-    const char* entry;
-    void (*apply)(const HeaderWalk&);
-};
-// Entries are matched whole and with their letter case. Rows of colour, paper, finishing and stamps
-// join this table with their rules.
+// Entries are matched whole and with their letter case.
 constexpr HeaderRule kRules[] = {
     {"NonUI1", RuleNonUI1},
     {"JobName", RuleJobName},
@@ -253,16 +226,51 @@ constexpr HeaderRule kRules[] = {
     {"BannerPage", RuleBannerPage},
     {"WithHeaderPage", NoRule},
 };
-constexpr bool RulesDistinct() {
-    for (size_t i = 0; i < std::size(kRules); ++i)
+
+// The entry names of every table of every group, taken together: a name given twice fails the build.
+template <typename... Row, size_t... N>
+constexpr bool NamesDistinct(const Row (&... tables)[N]) {
+    const char* names[(N + ...)] = {};
+    size_t n = 0;
+    ((
+         [&] {
+             for (const auto& r : tables) names[n++] = r.entry;
+         }()),
+     ...);
+    for (size_t i = 0; i < n; ++i)
         for (size_t j = 0; j < i; ++j) {
-            const char *a = kRules[i].entry, *b = kRules[j].entry;
+            const char *a = names[i], *b = names[j];
             while (*a && *a == *b) ++a, ++b;
             if (*a == *b) return false;
         }
     return true;
 }
-static_assert(RulesDistinct(), "two rules for one entry name");
+static_assert(NamesDistinct(kRules, header_rules::kColorCodeRules, header_rules::kPaperCodeRules,
+                            header_rules::kFinishingCodeRules, header_rules::kStampCodeRules,
+                            header_rules::kColorValueRules, header_rules::kPerObjectRules,
+                            header_rules::kPaperValueRules, header_rules::kFinishingValueRules,
+                            header_rules::kStampValueRules),
+              "two rules for one entry name");
+
+bool SameEntry(const char* entry, const char* name) { return std::strncmp(entry, name, sizeof CommandEntry{}.name) == 0; }
+
+using CodeRules = std::span<const HeaderRule>;
+using ValueRules = std::span<const ValueRule>;
+
+// The names are distinct, so at most one rule of all the tables applies.
+void ApplyRules(const HeaderWalk& w, const char* name) {
+    for (CodeRules table : {CodeRules(kRules), CodeRules(header_rules::kColorCodeRules),
+                            CodeRules(header_rules::kPaperCodeRules), CodeRules(header_rules::kFinishingCodeRules),
+                            CodeRules(header_rules::kStampCodeRules)})
+        for (const HeaderRule& r : table)
+            if (SameEntry(r.entry, name)) return r.apply(w);
+    for (const ValueRule& r : header_rules::kPerObjectRules)
+        if (SameEntry(r.entry, name)) return ApplyPerObjectRule(w, r);
+    for (ValueRules table : {ValueRules(header_rules::kColorValueRules), ValueRules(header_rules::kPaperValueRules),
+                             ValueRules(header_rules::kFinishingValueRules), ValueRules(header_rules::kStampValueRules)})
+        for (const ValueRule& r : table)
+            if (SameEntry(r.entry, name)) return ApplyValueRule(w, r);
+}
 
 // Embeded_n runs handler n of the embedded commands; only the low 8 bits of n count.
 void RunEmbedded(XlPDEV* pdev, const char* name, DWORD row) {
@@ -347,8 +355,7 @@ void BuildPJLJobHeader(XlPDEV* pdev) {
         w.row = i;
         pdev->jobTicket.pszStartRow = name;
         RunEmbedded(pdev, name, i);
-        for (const HeaderRule& r : kRules)
-            if (std::strncmp(r.entry, name, sizeof table[i].name) == 0) r.apply(w);
+        ApplyRules(w, name);
         RunColorAdjust(pdev, name, i);
     }
     pdev->jobTicket.pszStartRow = nullptr;
