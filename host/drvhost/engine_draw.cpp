@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -80,8 +81,11 @@ HSURF source_bitmap(const Picture& pic, int depth, bool bottomUp, HPALETTE* srcP
     if (!depth) depth = own ? 8 : 24;
     ULONG format = depth == 1 ? BMF_1BPP : depth == 4 ? BMF_4BPP : depth == 8 ? BMF_8BPP
                  : depth == 16 ? BMF_16BPP : depth == 32 ? BMF_32BPP : BMF_24BPP;
+    // Deep rows are written whole below, their padding zeroed by hand: the engine need not zero a page first.
+    const bool wholeRows = depth >= 16;
     HSURF h = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{LONG(pic.width), LONG(pic.height)}, 0, format,
-                                                      bottomUp ? 0 : BMF_TOPDOWN, nullptr));
+                                                      (bottomUp ? 0 : BMF_TOPDOWN) | (wholeRows ? BMF_NOZEROINIT : 0),
+                                                      nullptr));
     if (!h) return nullptr;
     std::vector<ULONG> colors;   // COLORREF of each index
     const size_t ownCount = pic.palette.size() / 3;
@@ -120,8 +124,10 @@ HSURF source_bitmap(const Picture& pic, int depth, bool bottomUp, HPALETTE* srcP
         return best;
     };
     SURFOBJ* so = EngLockSurface(h);
+    const size_t cbRow = size_t(pic.width) * size_t(depth) / 8, cbStride = size_t(std::abs(so->lDelta));
     for (uint32_t y = 0; y < pic.height; ++y) {
         BYTE* row = static_cast<BYTE*>(so->pvScan0) + ptrdiff_t(y) * so->lDelta;
+        if (wholeRows) std::memset(row + cbRow, 0, cbStride - cbRow);
         if (depth == 24) {   // the common case, kept to one tight loop for full-page pictures
             const uint8_t* p = pic.rgb.data() + size_t(y) * pic.width * 3;
             SwapRedBlue(p, row, pic.width);
