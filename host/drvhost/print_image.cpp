@@ -24,8 +24,11 @@ bool fail(std::string* err, const std::string& path, const std::string& why) {
     return false;
 }
 
-// `f` holds the file's first bytes; the rest is read as needed, a binary picture's pixels straight into place.
-bool load_ppm(const std::string& path, UserFile& file, std::vector<uint8_t>& f, Picture& pic, std::string* err) {
+// `f` holds the file's first bytes; the rest is read as needed, a binary picture's pixels straight into place
+// or, with `leavePixels`, when the caller asks for them.
+bool load_ppm(const std::string& path, std::unique_ptr<UserFile> fileOwner, std::vector<uint8_t>& f, Picture& pic,
+              std::string* err, bool leavePixels) {
+    UserFile& file = *fileOwner;
     auto readRest = [&] {
         const size_t had = f.size();
         f.resize(size_t(file.size()));
@@ -78,13 +81,15 @@ bool load_ppm(const std::string& path, UserFile& file, std::vector<uint8_t>& f, 
     ++i;   // the single white space after the maximum
     auto cut = [&] { return fail(err, path, "PPM pixel data cut short"); };
     if (i > file.size() || file.size() - i < cbPixels) return cut();
+    f.erase(f.begin(), f.begin() + ptrdiff_t(std::min(f.size(), i)));
+    if (f.size() > cbPixels) f.resize(cbPixels);
+    auto stream = std::make_shared<PixelStream>(path, std::move(fileOwner), std::move(f));
+    if (leavePixels) {
+        pic.pixels = std::move(stream);
+        return true;
+    }
     pic.rgb.resize(cbPixels);
-    const size_t have = std::min(f.size() - std::min(f.size(), i), cbPixels);
-    if (have) std::memcpy(pic.rgb.data(), f.data() + i, have);
-    size_t got = 0;
-    if (have < cbPixels && !file.read(pic.rgb.data() + have, cbPixels - have, got, err)) return false;
-    if (have + got < cbPixels) return cut();
-    return true;
+    return stream->read(pic.rgb.data(), cbPixels, err);
 }
 
 bool load_png(const std::string& path, Picture& pic, std::string* err) {
@@ -128,16 +133,32 @@ bool load_png(const std::string& path, Picture& pic, std::string* err) {
 
 }  // namespace
 
-bool load_picture(const std::string& path, Picture& pic, std::string* err) {
-    UserFile file;
-    if (!file.open(path, kMaxPictureFile, err)) return false;
-    // The first bytes tell the kind; a binary PPM's pixels are then read where the picture keeps them.
-    std::vector<uint8_t> f(size_t(std::min<uint64_t>(file.size(), 4096)));
+PixelStream::PixelStream(std::string path, std::unique_ptr<UserFile> file, std::vector<uint8_t> head)
+    : path_(std::move(path)), file_(std::move(file)), head_(std::move(head)) {}
+
+PixelStream::~PixelStream() = default;
+
+bool PixelStream::read(uint8_t* dst, size_t n, std::string* err) {
+    const size_t fromHead = std::min(n, head_.size() - headAt_);
+    if (fromHead) std::memcpy(dst, head_.data() + headAt_, fromHead);
+    headAt_ += fromHead;
     size_t got = 0;
-    if (!file.read(f.data(), f.size(), got, err)) return false;
+    if (fromHead < n && !file_->read(dst + fromHead, n - fromHead, got, err)) return false;
+    if (fromHead + got < n) return fail(err, path_, "PPM pixel data cut short");
+    return true;
+}
+
+bool load_picture(const std::string& path, Picture& pic, std::string* err, bool leavePixels) {
+    auto file = std::make_unique<UserFile>();
+    if (!file->open(path, kMaxPictureFile, err)) return false;
+    // The first bytes tell the kind; a binary PPM's pixels are then read where the picture keeps them.
+    std::vector<uint8_t> f(size_t(std::min<uint64_t>(file->size(), 4096)));
+    size_t got = 0;
+    if (!file->read(f.data(), f.size(), got, err)) return false;
     f.resize(got);
     if (f.size() >= 8 && !std::memcmp(f.data(), "\x89PNG\r\n\x1a\n", 8)) return load_png(path, pic, err);
-    if (f.size() >= 3 && f[0] == 'P' && (f[1] == '6' || f[1] == '3')) return load_ppm(path, file, f, pic, err);
+    if (f.size() >= 3 && f[0] == 'P' && (f[1] == '6' || f[1] == '3'))
+        return load_ppm(path, std::move(file), f, pic, err, leavePixels);
     return fail(err, path, "neither PNG nor PPM");
 }
 

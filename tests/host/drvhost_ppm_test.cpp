@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,9 @@ protected:
     bool print(const std::string& picture, std::string& out) {
         const std::string pic = dir_ + "/pic.ppm", doc = dir_ + "/doc.txt";
         std::ofstream(pic, std::ios::binary) << picture;
-        std::ofstream(doc) << "document \"Pictures\"\npage\nimage " << pic << " 10 10 30 20\n";
+        // A 24-bit source reads the file in bands; other depths read it whole first.
+        std::ofstream(doc) << "document \"Pictures\"\npage\nimage " << pic << " 10 10 30 20\nimage " << pic
+                           << " 50 10 30 20 depth 8\nimage " << pic << " 90 10 30 20 bottomup\n";
         if (testsupport::run_command(kBin + "/drvhost print P " + doc + " 2>&1", &out) != 0) return false;
         std::ifstream job(dir_ + "/out.prn", std::ios::binary);
         std::stringstream s;
@@ -36,8 +39,8 @@ protected:
 };
 
 TEST_F(DrvhostPpm, HeadersAndPixelsReadAlikeOnEitherSideOfTheFirstBytes) {
-    for (const int w : {60, 10}) {   // 7,200 pixel bytes run past the first 4,096 bytes; 300 do not
-        const int h = w * 2 / 3;
+    // 7,200 pixel bytes run past the first 4,096 bytes; 300 do not; 2,000 x 70 is read in several bands and a part.
+    for (const auto& [w, h] : {std::pair{60, 40}, std::pair{10, 6}, std::pair{2000, 70}}) {
         std::string pixels, ascii;
         for (int i = 0; i < w * h * 3; ++i) {
             pixels += char((i * 37 + i / 90) & 0xFF);
