@@ -171,6 +171,18 @@ DWORD write(Conn& c, const BYTE* p, DWORD cb, DWORD& written) {
         }
     }
     if (take == 0) return ERROR_SUCCESS;
+    constexpr size_t kGather = 64 << 10;
+    if (c.gather) {
+        // A write that fails here fails the job; the bytes gathered before it are lost with it.
+        if (c.gathered.size() + take > kGather)
+            if (DWORD e = flush(c)) return e;
+        if (take < kGather) {
+            c.gathered.insert(c.gathered.end(), p, p + take);
+            written = take;
+            c.sent += written;
+            return ERROR_SUCCESS;
+        }
+    }
     for (;;) {
         ssize_t n = c.tcp ? ::send(c.fd, p, take, MSG_NOSIGNAL) : ::write(c.fd, p, take);
         if (n < 0 && errno == EINTR) continue;
@@ -179,6 +191,22 @@ DWORD write(Conn& c, const BYTE* p, DWORD cb, DWORD& written) {
         c.sent += written;
         return ERROR_SUCCESS;
     }
+}
+
+DWORD flush(Conn& c) {
+    size_t done = 0;
+    DWORD e = ERROR_SUCCESS;
+    while (done < c.gathered.size()) {
+        const ssize_t n = ::write(c.fd, c.gathered.data() + done, c.gathered.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            e = error_from(errno, false);
+            break;
+        }
+        done += size_t(n);
+    }
+    c.gathered.clear();
+    return e;
 }
 
 DWORD close(std::unique_ptr<Conn>& c) {
