@@ -118,44 +118,59 @@ DWORD DeltaRowEncodeFirst(const BYTE* row, BYTE* out, DWORD cb) {
 
 DWORD DeltaRowEncode(const BYTE* row, const BYTE* seed, BYTE* out, DWORD cb) {
     // Photographs change a byte here and there from one row to the next: hundreds of short commands a row. The
-    // differences of 64 bytes at a time are held as a bit mask, and each command is read off it with two bit scans
-    // instead of comparing the bytes again.
+    // differences of 64 bytes at a time are held as a bit mask, and the runs are taken from the mask of their
+    // first bytes one after the other; no command waits for the scans of the one before it.
     BYTE* o = out;
     BYTE* const outEnd = out + DeltaRowBound(cb);
     DWORD base = 0, lastEnd = 0;
     while (base < cb) {
         const DWORD len = std::min<DWORD>(64, cb - base);
-        uint64_t m = DifferenceMask(row + base, seed + base, len);
+        const uint64_t m = DifferenceMask(row + base, seed + base, len);
         DWORD next = base + len;
-        while (m) {
-            const DWORD p = DWORD(__builtin_ctzll(m));
+        for (uint64_t starts = m & ~(m << 1); starts; starts &= starts - 1) {
+            const DWORD p = DWORD(__builtin_ctzll(starts));
             const uint64_t equalAfter = ~(m >> p);
-            const DWORD run = equalAfter ? DWORD(__builtin_ctzll(equalAfter)) : 64 - p;
-            if (run < 8 && p + run == len && next < cb) {
-                next = base + p;   // the run may go on in the next bytes: the window starts again with it
-                break;
+            DWORD run = equalAfter ? DWORD(__builtin_ctzll(equalAfter)) : 64 - p;
+            if (p + run == len && next < cb && run % 8) {
+                // The run may go on in the next bytes: its whole commands go out, and its last part starts the
+                // next window.
+                run -= run % 8;
+                next = base + p + run;
+                starts = 0;   // the loop ends after this run
+                if (!run) break;
             }
-            const DWORD n = std::min<DWORD>(run, 8), i = base + p;
-            o = PutCommand(o, n, i - lastEnd);
-            // Runs are at most eight bytes: one eight-byte move while both the row and the output's bound have
-            // room for it (the bytes past the run are overwritten by what follows or lie past the returned
-            // length), else fixed-size moves rather than a call with a variable length.
-            const BYTE* r = row + i;
-            if (i + 8 <= cb && o + 8 <= outEnd) {
-                std::memcpy(o, r, 8);
-            } else if (n == 8) {
-                std::memcpy(o, r, 8);
-            } else if (n >= 4) {
-                std::memcpy(o, r, 4);
-                std::memcpy(o + n - 4, r + n - 4, 4);
-            } else {
-                o[0] = r[0];
-                if (n > 1) o[1] = r[1];
-                if (n > 2) o[2] = r[2];
+            DWORD i = base + p;
+            const DWORD gap = i - lastEnd;
+            if (run <= 8 && gap < 31 + 255 && i + 8 <= cb && o + 10 <= outEnd) {
+                // The common command without a branch on its sizes: the offset's one extension byte is written
+                // either way and kept only when needed, and eight bytes are moved whatever the run (the rest is
+                // overwritten by what follows or lies past the returned length).
+                o[0] = BYTE(((run - 1) << 5) | std::min<DWORD>(gap, 31));
+                o[1] = BYTE(gap - 31);
+                o += 1 + (gap >= 31);
+                std::memcpy(o, row + i, 8);
+                o += run;
+                lastEnd = i + run;
+                continue;
             }
-            o += n;
-            lastEnd = i + n;
-            m = p + n < 64 ? m & (~uint64_t(0) << (p + n)) : 0;
+            // Long runs go out eight bytes a command; near the row's or the output's end, fixed-size moves.
+            for (DWORD left = run; left;) {
+                const DWORD n = std::min<DWORD>(left, 8);
+                const BYTE* r = row + i;
+                o = PutCommand(o, n, i - lastEnd);
+                if (n == 8) {
+                    std::memcpy(o, r, 8);
+                } else if (n >= 4) {
+                    std::memcpy(o, r, 4);
+                    std::memcpy(o + n - 4, r + n - 4, 4);
+                } else {
+                    o[0] = r[0];
+                    if (n > 1) o[1] = r[1];
+                    if (n > 2) o[2] = r[2];
+                }
+                o += n, i += n, left -= n;
+                lastEnd = i;
+            }
         }
         base = next;
     }
