@@ -233,8 +233,31 @@ void abandon(std::unique_ptr<Conn>& c) {
 DWORD send_file(Conn& c, const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return ERROR_FILE_NOT_FOUND;
-    std::vector<BYTE> buf(1 << 16);
     DWORD e = ERROR_SUCCESS;
+    if (!c.tcp) {
+        // A file port takes the job by a copy within the kernel, a megabyte at a time, each put on its way to the
+        // disk as it comes so that the closing fsync finds little left to write. A file system that cannot copy
+        // so (or a copy refused before any byte) goes the read and write way below.
+        off_t done = 0;
+        for (;;) {
+            const ssize_t n = copy_file_range(fd, nullptr, c.fd, nullptr, size_t(1) << 20, 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                if (done == 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) break;
+                e = error_from(errno, false);
+                ::close(fd);
+                return e;
+            }
+            if (n == 0) {
+                ::close(fd);
+                return ERROR_SUCCESS;
+            }
+            sync_file_range(c.fd, done, n, SYNC_FILE_RANGE_WRITE);
+            done += n;
+            c.sent += DWORD(n);
+        }
+    }
+    std::vector<BYTE> buf(1 << 16);
     for (;;) {
         ssize_t n = ::read(fd, buf.data(), buf.size());
         if (n < 0 && errno == EINTR) continue;
