@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -47,6 +48,10 @@ void WritePicture(const std::string& path, int n) {
         }
         std::fwrite(row.data(), 1, row.size(), f);
     }
+    // On the disk before any timing: a hundred megabytes still being written back would slow whichever run
+    // comes first, and most one that waits for its own output to reach the disk.
+    std::fflush(f);
+    fsync(fileno(f));
     std::fclose(f);
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -75,13 +76,23 @@ HSURF picture_bitmap(const Picture& pic) {
 // A picture as a source bitmap of `depth` bits per pixel (0: the picture's own, 8 for an indexed PNG, else 24),
 // top-down or bottom-up, with the palette its pixels are read by. Indexed depths keep an indexed PNG's own
 // palette when it fits, else take a fixed one: black and white, the sixteen basic colours, or a 6x6x6 cube.
-HSURF source_bitmap(const Picture& pic, int depth, bool bottomUp, HPALETTE* srcPal) {
+// A picture whose pixels were left in its file is read here, a band of rows at a time into a buffer that stays in
+// the cache; `err` then says why a file that ends early gives no bitmap.
+HSURF source_bitmap(Picture& pic, int depth, bool bottomUp, HPALETTE* srcPal, std::string* err) {
     const bool own = !pic.palette.empty();
     if (!depth) depth = own ? 8 : 24;
+    if (pic.pixels && depth != 24) {
+        pic.rgb.resize(size_t(pic.width) * pic.height * 3);
+        if (!pic.pixels->read(pic.rgb.data(), pic.rgb.size(), err)) return nullptr;
+        pic.pixels.reset();
+    }
     ULONG format = depth == 1 ? BMF_1BPP : depth == 4 ? BMF_4BPP : depth == 8 ? BMF_8BPP
                  : depth == 16 ? BMF_16BPP : depth == 32 ? BMF_32BPP : BMF_24BPP;
+    // Deep rows are written whole below, their padding zeroed by hand: the engine need not zero a page first.
+    const bool wholeRows = depth >= 16;
     HSURF h = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{LONG(pic.width), LONG(pic.height)}, 0, format,
-                                                      bottomUp ? 0 : BMF_TOPDOWN, nullptr));
+                                                      (bottomUp ? 0 : BMF_TOPDOWN) | (wholeRows ? BMF_NOZEROINIT : 0),
+                                                      nullptr));
     if (!h) return nullptr;
     std::vector<ULONG> colors;   // COLORREF of each index
     const size_t ownCount = pic.palette.size() / 3;
@@ -120,10 +131,30 @@ HSURF source_bitmap(const Picture& pic, int depth, bool bottomUp, HPALETTE* srcP
         return best;
     };
     SURFOBJ* so = EngLockSurface(h);
+    const size_t cbRow = size_t(pic.width) * size_t(depth) / 8, cbStride = size_t(std::abs(so->lDelta));
+    const size_t bandRows = pic.pixels ? std::max<size_t>(1, (size_t(128) << 10) / cbRow) : 0;
+    PixelBytes band;
     for (uint32_t y = 0; y < pic.height; ++y) {
         BYTE* row = static_cast<BYTE*>(so->pvScan0) + ptrdiff_t(y) * so->lDelta;
+        if (wholeRows) std::memset(row + cbRow, 0, cbStride - cbRow);
         if (depth == 24) {   // the common case, kept to one tight loop for full-page pictures
-            const uint8_t* p = pic.rgb.data() + size_t(y) * pic.width * 3;
+            const uint8_t* p;
+            if (pic.pixels) {
+                const size_t at = y % bandRows;
+                if (!at) {
+                    band.resize(std::min<size_t>(bandRows, pic.height - y) * cbRow);
+                    if (!pic.pixels->read(band.data(), band.size(), err)) {
+                        EngUnlockSurface(so);
+                        EngDeleteSurface(h);
+                        EngDeletePalette(*srcPal);
+                        *srcPal = nullptr;
+                        return nullptr;
+                    }
+                }
+                p = band.data() + at * cbRow;
+            } else {
+                p = pic.rgb.data() + size_t(y) * pic.width * 3;
+            }
             SwapRedBlue(p, row, pic.width);
             continue;
         }
@@ -396,10 +427,14 @@ bool draw_item(EngineTarget& t, const Item& it, Band band, std::string* err) {
     if (it.kind == Item::Image) {
         Picture pic;
         std::string perr;
-        if (!load_picture(it.file, pic, &perr)) { if (err) *err = where + perr; return false; }
+        if (!load_picture(it.file, pic, &perr, true)) { if (err) *err = where + perr; return false; }
         HPALETTE srcPal = nullptr;
-        o.bitmap = source_bitmap(pic, it.depth, it.bottomUp, &srcPal);
-        if (!o.bitmap) { if (err) *err = where + it.file + ": the source bitmap cannot be made"; return false; }
+        perr.clear();
+        o.bitmap = source_bitmap(pic, it.depth, it.bottomUp, &srcPal, &perr);
+        if (!o.bitmap) {
+            if (err) *err = where + (perr.empty() ? it.file + ": the source bitmap cannot be made" : perr);
+            return false;
+        }
         o.xlate = EngHostCreateXlate(srcPal, pal);
         EngDeletePalette(srcPal);
         Picture maskPic;

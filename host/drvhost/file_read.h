@@ -13,4 +13,24 @@ namespace drvhost {
 // than `limit` bytes, or cannot be read.
 bool read_user_file(const std::string& path, size_t limit, std::vector<uint8_t>& out, std::string* err);
 
+// The same checks for a file read in parts (large pictures go straight to where their bytes are kept).
+class UserFile {
+public:
+    UserFile() = default;
+    UserFile(const UserFile&) = delete;
+    UserFile& operator=(const UserFile&) = delete;
+    ~UserFile();
+    // False with `err` as read_user_file gives it.
+    bool open(const std::string& path, size_t limit, std::string* err);
+    uint64_t size() const { return size_; }
+    // Reads up to `n` bytes into `dst`; `got` is less than `n` only at the file's end (a file cut while it is
+    // read holds what is there). False with `err` on a read error.
+    bool read(uint8_t* dst, size_t n, size_t& got, std::string* err);
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    uint64_t size_ = 0;
+};
+
 }  // namespace drvhost

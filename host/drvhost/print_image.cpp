@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -23,9 +24,22 @@ bool fail(std::string* err, const std::string& path, const std::string& why) {
     return false;
 }
 
-bool load_ppm(const std::string& path, const std::vector<uint8_t>& f, Picture& pic, std::string* err) {
-    size_t i = 2;
+// `f` holds the file's first bytes; the rest is read as needed, a binary picture's pixels straight into place
+// or, with `leavePixels`, when the caller asks for them.
+bool load_ppm(const std::string& path, std::unique_ptr<UserFile> fileOwner, std::vector<uint8_t>& f, Picture& pic,
+              std::string* err, bool leavePixels) {
+    UserFile& file = *fileOwner;
+    auto readRest = [&] {
+        const size_t had = f.size();
+        f.resize(size_t(file.size()));
+        size_t got = 0;
+        const bool ok = file.read(f.data() + had, f.size() - had, got, err);
+        f.resize(had + got);
+        return ok;
+    };
     const bool ascii = f[1] == '3';
+    if (ascii && !readRest()) return false;
+    size_t i = 2;
     auto next = [&](uint64_t& v) {
         while (i < f.size()) {
             if (f[i] == '#') { while (i < f.size() && f[i] != '\n') ++i; }
@@ -38,7 +52,18 @@ bool load_ppm(const std::string& path, const std::vector<uint8_t>& f, Picture& p
         return true;
     };
     uint64_t w, h, maxv;
-    if (!next(w) || !next(h) || !next(maxv)) return fail(err, path, "damaged PPM header");
+    auto header = [&] {
+        i = 2;
+        return next(w) && next(h) && next(maxv);
+    };
+    bool ok = header();
+    // A header that reached the end of the bytes at hand (long comments) may go on: it is read again from the
+    // whole file.
+    if ((!ok || i >= f.size()) && f.size() < file.size()) {
+        if (!readRest()) return false;
+        ok = header();
+    }
+    if (!ok) return fail(err, path, "damaged PPM header");
     if (!w || !h || w * h > kMaxPixels) return fail(err, path, "PPM of " + std::to_string(w) + "x" + std::to_string(h) + " pixels refused");
     if (maxv != 255) return fail(err, path, "only PPM with 8-bit samples (maximum 255) is read");
     pic.width = uint32_t(w);
@@ -54,9 +79,17 @@ bool load_ppm(const std::string& path, const std::vector<uint8_t>& f, Picture& p
         return true;
     }
     ++i;   // the single white space after the maximum
-    if (f.size() < i || f.size() - i < cbPixels) return fail(err, path, "PPM pixel data cut short");
-    pic.rgb.assign(f.begin() + ptrdiff_t(i), f.begin() + ptrdiff_t(i + cbPixels));   // one copy, no zeroing first
-    return true;
+    auto cut = [&] { return fail(err, path, "PPM pixel data cut short"); };
+    if (i > file.size() || file.size() - i < cbPixels) return cut();
+    f.erase(f.begin(), f.begin() + ptrdiff_t(std::min(f.size(), i)));
+    if (f.size() > cbPixels) f.resize(cbPixels);
+    auto stream = std::make_shared<PixelStream>(path, std::move(fileOwner), std::move(f));
+    if (leavePixels) {
+        pic.pixels = std::move(stream);
+        return true;
+    }
+    pic.rgb.resize(cbPixels);
+    return stream->read(pic.rgb.data(), cbPixels, err);
 }
 
 bool load_png(const std::string& path, Picture& pic, std::string* err) {
@@ -72,12 +105,16 @@ bool load_png(const std::string& path, Picture& pic, std::string* err) {
     img.format = indexed ? PNG_FORMAT_RGB_COLORMAP : PNG_FORMAT_RGB;
     pic.width = img.width;
     pic.height = img.height;
-    std::vector<uint8_t>& out = indexed ? pic.index : pic.rgb;
-    out.resize(PNG_IMAGE_SIZE(img));
-    if (indexed) pic.palette.resize(PNG_IMAGE_COLORMAP_SIZE(img));
+    if (indexed) {
+        pic.index.resize(PNG_IMAGE_SIZE(img));
+        pic.palette.resize(PNG_IMAGE_COLORMAP_SIZE(img));
+    } else {
+        pic.rgb.resize(PNG_IMAGE_SIZE(img));
+    }
     // Transparent pixels are composed over white, as on paper.
     png_color white{255, 255, 255};
-    if (!png_image_finish_read(&img, &white, out.data(), 0, indexed ? pic.palette.data() : nullptr)) {
+    if (!png_image_finish_read(&img, &white, indexed ? pic.index.data() : pic.rgb.data(), 0,
+                               indexed ? pic.palette.data() : nullptr)) {
         const std::string m = img.message;
         png_image_free(&img);
         return fail(err, path, "PNG: " + m);
@@ -96,11 +133,32 @@ bool load_png(const std::string& path, Picture& pic, std::string* err) {
 
 }  // namespace
 
-bool load_picture(const std::string& path, Picture& pic, std::string* err) {
-    std::vector<uint8_t> f;
-    if (!read_user_file(path, kMaxPictureFile, f, err)) return false;
+PixelStream::PixelStream(std::string path, std::unique_ptr<UserFile> file, std::vector<uint8_t> head)
+    : path_(std::move(path)), file_(std::move(file)), head_(std::move(head)) {}
+
+PixelStream::~PixelStream() = default;
+
+bool PixelStream::read(uint8_t* dst, size_t n, std::string* err) {
+    const size_t fromHead = std::min(n, head_.size() - headAt_);
+    if (fromHead) std::memcpy(dst, head_.data() + headAt_, fromHead);
+    headAt_ += fromHead;
+    size_t got = 0;
+    if (fromHead < n && !file_->read(dst + fromHead, n - fromHead, got, err)) return false;
+    if (fromHead + got < n) return fail(err, path_, "PPM pixel data cut short");
+    return true;
+}
+
+bool load_picture(const std::string& path, Picture& pic, std::string* err, bool leavePixels) {
+    auto file = std::make_unique<UserFile>();
+    if (!file->open(path, kMaxPictureFile, err)) return false;
+    // The first bytes tell the kind; a binary PPM's pixels are then read where the picture keeps them.
+    std::vector<uint8_t> f(size_t(std::min<uint64_t>(file->size(), 4096)));
+    size_t got = 0;
+    if (!file->read(f.data(), f.size(), got, err)) return false;
+    f.resize(got);
     if (f.size() >= 8 && !std::memcmp(f.data(), "\x89PNG\r\n\x1a\n", 8)) return load_png(path, pic, err);
-    if (f.size() >= 3 && f[0] == 'P' && (f[1] == '6' || f[1] == '3')) return load_ppm(path, f, pic, err);
+    if (f.size() >= 3 && f[0] == 'P' && (f[1] == '6' || f[1] == '3'))
+        return load_ppm(path, std::move(file), f, pic, err, leavePixels);
     return fail(err, path, "neither PNG nor PPM");
 }
 

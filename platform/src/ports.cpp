@@ -171,6 +171,18 @@ DWORD write(Conn& c, const BYTE* p, DWORD cb, DWORD& written) {
         }
     }
     if (take == 0) return ERROR_SUCCESS;
+    constexpr size_t kGather = 64 << 10;
+    if (c.gather) {
+        // A write that fails here fails the job; the bytes gathered before it are lost with it.
+        if (c.gathered.size() + take > kGather)
+            if (DWORD e = flush(c)) return e;
+        if (take < kGather) {
+            c.gathered.insert(c.gathered.end(), p, p + take);
+            written = take;
+            c.sent += written;
+            return ERROR_SUCCESS;
+        }
+    }
     for (;;) {
         ssize_t n = c.tcp ? ::send(c.fd, p, take, MSG_NOSIGNAL) : ::write(c.fd, p, take);
         if (n < 0 && errno == EINTR) continue;
@@ -179,6 +191,22 @@ DWORD write(Conn& c, const BYTE* p, DWORD cb, DWORD& written) {
         c.sent += written;
         return ERROR_SUCCESS;
     }
+}
+
+DWORD flush(Conn& c) {
+    size_t done = 0;
+    DWORD e = ERROR_SUCCESS;
+    while (done < c.gathered.size()) {
+        const ssize_t n = ::write(c.fd, c.gathered.data() + done, c.gathered.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            e = error_from(errno, false);
+            break;
+        }
+        done += size_t(n);
+    }
+    c.gathered.clear();
+    return e;
 }
 
 DWORD close(std::unique_ptr<Conn>& c) {
@@ -205,8 +233,31 @@ void abandon(std::unique_ptr<Conn>& c) {
 DWORD send_file(Conn& c, const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return ERROR_FILE_NOT_FOUND;
-    std::vector<BYTE> buf(1 << 16);
     DWORD e = ERROR_SUCCESS;
+    if (!c.tcp) {
+        // A file port takes the job by a copy within the kernel, a megabyte at a time, each put on its way to the
+        // disk as it comes so that the closing fsync finds little left to write. A file system that cannot copy
+        // so (or a copy refused before any byte) goes the read and write way below.
+        off_t done = 0;
+        for (;;) {
+            const ssize_t n = copy_file_range(fd, nullptr, c.fd, nullptr, size_t(1) << 20, 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                if (done == 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) break;
+                e = error_from(errno, false);
+                ::close(fd);
+                return e;
+            }
+            if (n == 0) {
+                ::close(fd);
+                return ERROR_SUCCESS;
+            }
+            sync_file_range(c.fd, done, n, SYNC_FILE_RANGE_WRITE);
+            done += n;
+            c.sent += DWORD(n);
+        }
+    }
+    std::vector<BYTE> buf(1 << 16);
     for (;;) {
         ssize_t n = ::read(fd, buf.data(), buf.size());
         if (n < 0 && errno == EINTR) continue;

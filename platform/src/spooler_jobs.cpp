@@ -269,6 +269,7 @@ PLAT_EXPORT DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo
         if (e) return fail(e);
         auto conn = std::make_unique<port::Conn>();
         conn->portName = r.port;
+        conn->gather = true;
         conn->fd = ::open(spool_file(id).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (conn->fd < 0) {
             const DWORD err = errno == ENOSPC ? ERROR_DISK_FULL : ERROR_CANTWRITE;
@@ -325,7 +326,8 @@ static BOOL end_doc(HANDLE hPrinter, bool abort) {
         return abort || !failed ? TRUE : fail(failed);
     }
     const DWORD id = h->jobId;
-    DWORD e = ::close(h->conn->fd) == 0 ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+    DWORD e = port::flush(*h->conn);
+    if (::close(h->conn->fd) != 0 && !e) e = ERROR_WRITE_FAULT;
     h->conn.reset();
     if (e) {
         discard_job(*h);

@@ -88,6 +88,50 @@ TEST(DeltaRow, ChangedRowsComeBackFromTheirCommands) {
     }
 }
 
+// The commands byte by byte: the first differing byte, up to eight differing bytes after it, the gap before.
+Bytes ReferenceDelta(const Bytes& row, const Bytes& seed) {
+    Bytes out;
+    size_t last = 0;
+    for (size_t i = 0; i < row.size();) {
+        if (row[i] == seed[i]) { ++i; continue; }
+        size_t n = 1;
+        while (n < 8 && i + n < row.size() && row[i + n] != seed[i + n]) ++n;
+        size_t gap = i - last;
+        out.push_back(BYTE(((n - 1) << 5) | std::min<size_t>(gap, 31)));
+        if (gap >= 31) {
+            for (gap -= 31; gap >= 255; gap -= 255) out.push_back(255);
+            out.push_back(BYTE(gap));
+        }
+        out.insert(out.end(), row.begin() + ptrdiff_t(i), row.begin() + ptrdiff_t(i + n));
+        i += n;
+        last = i;
+    }
+    return out;
+}
+
+TEST(DeltaRow, CommandsEqualTheByteByByteForm) {
+    // Sparse single bytes (as in photographs), runs across the 16- and 64-byte steps, long runs and long gaps.
+    unsigned seedValue = 777;
+    auto next = [&] { return seedValue = seedValue * 1103515245u + 12345u, seedValue >> 16; };
+    for (DWORD n : {1u, 15u, 63u, 64u, 65u, 127u, 128u, 129u, 200u, 4725u}) {
+        for (unsigned density : {0u, 2u, 20u, 60u, 100u}) {
+            for (int trial = 0; trial < 20; ++trial) {
+                Bytes seed(n), row;
+                for (BYTE& b : seed) b = BYTE(next());
+                row = seed;
+                for (DWORD j = 0; j < n; ++j)
+                    if (next() % 100 < density) row[j] = BYTE(row[j] ^ (1 + next() % 255));
+                for (DWORD edge = 64; edge < n; edge += 64) {   // a run ending on, at or past each 64-byte step
+                    const DWORD from = edge - std::min<DWORD>(edge, next() % 10), len = next() % 12;
+                    for (DWORD j = from; j < std::min<DWORD>(n, from + len); ++j) row[j] = BYTE(seed[j] ^ 0x5A);
+                }
+                SCOPED_TRACE(::testing::Message() << "length " << n << " density " << density << " trial " << trial);
+                ASSERT_EQ(Delta(row, seed), ReferenceDelta(row, seed));
+            }
+        }
+    }
+}
+
 TEST(DeltaRow, NoRowOutgrowsTheBound) {
     // Alternating and runs of eight are the densest command patterns.
     for (DWORD n : {1u, 7u, 8u, 9u, 63u, 64u, 1000u}) {

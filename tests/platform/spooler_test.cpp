@@ -458,6 +458,20 @@ TEST_F(Spooler, JobReachesFilePortByteForByte) {
     ASSERT_TRUE(EndDocPrinter(admin_));
     EXPECT_EQ(read_file(outPath_), std::string(data.begin(), data.end()));
 
+    // Small writes are gathered and large ones pass straight on: in any mix the bytes keep their order.
+    ASSERT_NE(start_doc(admin_), 0u);
+    size_t at = 0;
+    for (const size_t n : {1u, 65535u, 70000u, 3u, 65536u, 2000u, 65535u, 1u}) {
+        for (size_t done = 0; done < n;) {
+            DWORD w = 0;
+            ASSERT_TRUE(WritePrinter(admin_, const_cast<BYTE*>(data.data() + at + done), DWORD(n - done), &w));
+            done += w;
+        }
+        at += n;
+    }
+    ASSERT_TRUE(EndDocPrinter(admin_));
+    EXPECT_EQ(read_file(outPath_), std::string(data.begin(), data.begin() + ptrdiff_t(at)));
+
     // Short writes: the port takes 7 bytes a call, and the caller's loop still delivers all.
     ASSERT_TRUE(PlatSetPortFault(port_.c_str(), 7, 0, 0));
     const auto small = pattern(5000);

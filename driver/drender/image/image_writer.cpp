@@ -242,7 +242,10 @@ BOOL SendImage(XlPDEV* pdev, CLIPOBJ* clip, SURFOBJ* pso, SIZEL size, POINTL ori
                 encoded[0] = BYTE(n), encoded[1] = BYTE(n >> 8);
                 cbOut = n + 2;
                 rowMode = kCompressDeltaRow;
-                std::memcpy(seed, row, cbRow);
+                // A converted row becomes the next seed by trading buffers (both zero past cbRow) rather than by
+                // a copy of a page-wide row.
+                if (row == rowBuf && !indexed) std::swap(rowBuf, seed);
+                else std::memcpy(seed, row, cbRow);
                 deltaDone = true;
             }
         }

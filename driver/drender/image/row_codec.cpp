@@ -10,14 +10,6 @@
 
 namespace {
 
-// The lowest address lands in the low byte, so the first differing byte is the lowest set one.
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "Load64 expects a little-endian machine");
-inline uint64_t Load64(const BYTE* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-
 // A replacement command: count - 1 in the top three bits, the offset below, 31 meaning "more follows".
 BYTE* PutCommand(BYTE* out, DWORD count, DWORD offset) {
     *out++ = BYTE(((count - 1) << 5) | std::min<DWORD>(offset, 31));
@@ -29,21 +21,19 @@ BYTE* PutCommand(BYTE* out, DWORD count, DWORD offset) {
     return out;
 }
 
-// The first index from i on where the rows differ, cb when none. Photographs change little from one row to the
-// next: equal stretches are skipped sixteen or eight bytes at a time.
-inline DWORD FirstDifference(const BYTE* row, const BYTE* seed, DWORD i, DWORD cb) {
+// Bit k set where the rows differ at byte k, for k < len (at most 64).
+inline uint64_t DifferenceMask(const BYTE* row, const BYTE* seed, DWORD len) {
+    uint64_t m = 0;
+    DWORD k = 0;
 #ifdef __SSE2__
-    for (; i + 16 <= cb; i += 16) {
-        const __m128i eq = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)),
-                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(seed + i)));
-        const unsigned differ = ~unsigned(_mm_movemask_epi8(eq)) & 0xFFFFu;
-        if (differ) return i + DWORD(__builtin_ctz(differ));
+    for (; k + 16 <= len; k += 16) {
+        const __m128i eq = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(seed + k)));
+        m |= uint64_t(~unsigned(_mm_movemask_epi8(eq)) & 0xFFFFu) << k;
     }
 #endif
-    for (; i + 8 <= cb; i += 8)
-        if (const uint64_t x = Load64(row + i) ^ Load64(seed + i)) return i + DWORD(__builtin_ctzll(x) >> 3);
-    while (i < cb && row[i] == seed[i]) ++i;
-    return i;
+    for (; k < len; ++k) m |= uint64_t(row[k] != seed[k]) << k;
+    return m;
 }
 
 bool NearWhiteTriple(const BYTE* p) {
@@ -127,37 +117,62 @@ DWORD DeltaRowEncodeFirst(const BYTE* row, BYTE* out, DWORD cb) {
 }
 
 DWORD DeltaRowEncode(const BYTE* row, const BYTE* seed, BYTE* out, DWORD cb) {
+    // Photographs change a byte here and there from one row to the next: hundreds of short commands a row. The
+    // differences of 64 bytes at a time are held as a bit mask, and the runs are taken from the mask of their
+    // first bytes one after the other; no command waits for the scans of the one before it.
     BYTE* o = out;
-    DWORD i = 0, lastEnd = 0;
-    while (i < cb) {
-        i = FirstDifference(row, seed, i, cb);
-        if (i >= cb) break;
-        DWORD n = 1;
-        if (i + 8 <= cb) {
-            // The run of differing bytes ends at the first zero byte of the xor (at most eight bytes).
-            const uint64_t x = Load64(row + i) ^ Load64(seed + i);
-            const uint64_t zero = ~(((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7F7F7F7F7F7F7F7FULL) | x) & 0x8080808080808080ULL;
-            n = zero ? DWORD(__builtin_ctzll(zero) >> 3) : 8;
-        } else {
-            while (n < 8 && i + n < cb && row[i + n] != seed[i + n]) ++n;
+    BYTE* const outEnd = out + DeltaRowBound(cb);
+    DWORD base = 0, lastEnd = 0;
+    while (base < cb) {
+        const DWORD len = std::min<DWORD>(64, cb - base);
+        const uint64_t m = DifferenceMask(row + base, seed + base, len);
+        DWORD next = base + len;
+        for (uint64_t starts = m & ~(m << 1); starts; starts &= starts - 1) {
+            const DWORD p = DWORD(__builtin_ctzll(starts));
+            const uint64_t equalAfter = ~(m >> p);
+            DWORD run = equalAfter ? DWORD(__builtin_ctzll(equalAfter)) : 64 - p;
+            if (p + run == len && next < cb && run % 8) {
+                // The run may go on in the next bytes: its whole commands go out, and its last part starts the
+                // next window.
+                run -= run % 8;
+                next = base + p + run;
+                starts = 0;   // the loop ends after this run
+                if (!run) break;
+            }
+            DWORD i = base + p;
+            const DWORD gap = i - lastEnd;
+            if (run <= 8 && gap < 31 + 255 && i + 8 <= cb && o + 10 <= outEnd) {
+                // The common command without a branch on its sizes: the offset's one extension byte is written
+                // either way and kept only when needed, and eight bytes are moved whatever the run (the rest is
+                // overwritten by what follows or lies past the returned length).
+                o[0] = BYTE(((run - 1) << 5) | std::min<DWORD>(gap, 31));
+                o[1] = BYTE(gap - 31);
+                o += 1 + (gap >= 31);
+                std::memcpy(o, row + i, 8);
+                o += run;
+                lastEnd = i + run;
+                continue;
+            }
+            // Long runs go out eight bytes a command; near the row's or the output's end, fixed-size moves.
+            for (DWORD left = run; left;) {
+                const DWORD n = std::min<DWORD>(left, 8);
+                const BYTE* r = row + i;
+                o = PutCommand(o, n, i - lastEnd);
+                if (n == 8) {
+                    std::memcpy(o, r, 8);
+                } else if (n >= 4) {
+                    std::memcpy(o, r, 4);
+                    std::memcpy(o + n - 4, r + n - 4, 4);
+                } else {
+                    o[0] = r[0];
+                    if (n > 1) o[1] = r[1];
+                    if (n > 2) o[2] = r[2];
+                }
+                o += n, i += n, left -= n;
+                lastEnd = i;
+            }
         }
-        o = PutCommand(o, n, i - lastEnd);
-        // Runs are at most eight bytes: fixed-size moves (two overlapping words from four up) rather than a
-        // call with a variable length.
-        const BYTE* r = row + i;
-        if (n == 8) {
-            std::memcpy(o, r, 8);
-        } else if (n >= 4) {
-            std::memcpy(o, r, 4);
-            std::memcpy(o + n - 4, r + n - 4, 4);
-        } else {
-            o[0] = r[0];
-            if (n > 1) o[1] = r[1];
-            if (n > 2) o[2] = r[2];
-        }
-        o += n;
-        i += n;
-        lastEnd = i;
+        base = next;
     }
     return DWORD(o - out);
 }

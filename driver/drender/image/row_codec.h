@@ -10,7 +10,8 @@ inline DWORD DeltaRowBound(DWORD cb) { return cb + (cb + 7) / 8; }
 
 // The whole row as replacements, without a seed. Returns the bytes written to `out`.
 DWORD DeltaRowEncodeFirst(const BYTE* row, BYTE* out, DWORD cb);
-// The bytes of `row` that differ from `seed` as replacement commands. Returns the bytes written.
+// The bytes of `row` that differ from `seed` as replacement commands. Returns the length of the commands;
+// `out` holds DeltaRowBound(cb) bytes, and those past the returned length may be overwritten.
 DWORD DeltaRowEncode(const BYTE* row, const BYTE* seed, BYTE* out, DWORD cb);
 
 // Grey levels of the rectangle (origin, size) of `src` into the 8-bit `dst` at the same positions.

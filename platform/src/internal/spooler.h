@@ -73,6 +73,9 @@ struct Conn {
     std::u16string portName;
     DWORD sent = 0;
     std::string path, partPath;   // a file port's target and the file the job is written to first
+    // A spool file gathers a driver's small writes and writes them 64 KB at a time (flush before closing).
+    bool gather = false;
+    std::vector<BYTE> gathered;
 };
 }  // namespace port
 
@@ -97,6 +100,8 @@ namespace port {
 DWORD open(const std::u16string& portName, const std::u16string& outputFile, std::unique_ptr<Conn>& out);
 // Writes what the port takes now; written may be below cb (a short write).
 DWORD write(Conn& c, const BYTE* p, DWORD cb, DWORD& written);
+// Writes what a gathering connection holds; its error is the failed write's.
+DWORD flush(Conn& c);
 // Ends the job at the port; a file port's job then replaces the previous one.
 DWORD close(std::unique_ptr<Conn>& c);
 // Drops an unfinished job: a file port keeps its previous contents.
