@@ -167,21 +167,17 @@ TEST_F(DriverPrintTest, TheShapesSampleDrawsItsFeatures) {
     for (const char* f : kFeatures) EXPECT_NE(trace.find(f), std::string::npos) << f << "\n" << trace;
 }
 
-// Settings that need overlay forms cannot be applied yet: drvhost print names each such setting it went
-// without and what became of the pages; the settings that only need the pages kept now print without a word.
-TEST_F(DriverPrintTest, SettingsThatNeedFormsAreNamedWhenLeftOut) {
-    const std::string kForm = "form creation not applied: no form file was written and no page was printed";
-    const std::string kOverlay = "overlay printing not applied: the pages were printed without the form";
-    struct Case { const char* what; void (*set)(OEMDEV&); std::vector<std::string> notices; };
+// The settings that keep the pages for the job's end print without a word, forms among them; a form made by
+// one job (its file handed over as the printer-interface library does) prints under a later job's pages.
+TEST_F(DriverPrintTest, SettingsThatKeepPagesPrintWithoutAWordAndAFormMadePrintsLater) {
+    struct Case { const char* what; void (*set)(OEMDEV&); };
     const Case kCases[] = {
-        {"plain pages", [](OEMDEV&) {}, {}},
-        {"a booklet", [](OEMDEV& o) { o.nDuplex = 3; }, {}},
-        {"a poster", [](OEMDEV& o) { o.bNup = 1; o.nNup = 8; }, {}},
-        {"blank pages left out", [](OEMDEV& o) { o.bStopBlankPaper = 1; }, {}},
-        {"a form made", [](OEMDEV& o) { o.nOverlay_Switch_op = 4; }, {kForm}},
-        {"an overlay printed", [](OEMDEV& o) { o.nOverlay_Switch_op = 2; o.nFormListPos = 0; }, {kOverlay}},
-        {"an overlay without a form", [](OEMDEV& o) { o.bOverlay = 1; o.nFormListPos = -1; }, {}},
-        {"several at once", [](OEMDEV& o) { o.nDuplex = 4; o.bStopBlankPaper = 1; o.bCreateForm = 1; }, {kForm}},
+        {"plain pages", [](OEMDEV&) {}},
+        {"a booklet", [](OEMDEV& o) { o.nDuplex = 3; }},
+        {"a poster", [](OEMDEV& o) { o.bNup = 1; o.nNup = 8; }},
+        {"blank pages left out", [](OEMDEV& o) { o.bStopBlankPaper = 1; }},
+        {"a form made without a form file", [](OEMDEV& o) { o.nOverlay_Switch_op = 4; }},
+        {"an overlay of a form not listed", [](OEMDEV& o) { o.nOverlay_Switch_op = 2; o.nFormListPos = 40; }},
     };
     HANDLE admin = nullptr;
     PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
@@ -196,9 +192,31 @@ TEST_F(DriverPrintTest, SettingsThatNeedFormsAreNamedWhenLeftOut) {
         std::string out;
         ASSERT_EQ(Print("document \"K\"\npaper A4\npage\npage\n", &out), 0) << core_test::Slurp(dir_ + "/err.txt");
         EXPECT_NE(out.find("printed 2 pages of 'K' on 'Xl'"), std::string::npos) << out;
-        std::string want;
-        for (const std::string& n : c.notices) want += "drvhost print: " + n + "\n";
-        EXPECT_EQ(core_test::Slurp(dir_ + "/err.txt"), want);
+        EXPECT_EQ(core_test::Slurp(dir_ + "/err.txt"), "");
     }
+    DriverDMode d = core_test::ValidDMode();
+    d.oem.dwCheckSum = DModeChecksum(&d.oem);
+    PRINTER_INFO_8W i8{&d.dm};
+    ASSERT_TRUE(SetPrinterW(admin, 8, reinterpret_cast<LPBYTE>(&i8), 0)) << GetLastError();
     ClosePrinter(admin);
+
+    const std::string form = dir_ + "/letterhead.wfv";
+    std::string out;
+    ASSERT_EQ(Print("document \"F\"\npaper A4\npage\nline 10 10 100 10\n",
+                    &out, "--form-create " + form + " --set oem.nOverlay_Switch_op=1"), 0)
+        << core_test::Slurp(dir_ + "/err.txt");
+    const size_t listed = out.find("listed as Form");
+    ASSERT_NE(listed, std::string::npos) << out;
+    const int number = std::atoi(out.c_str() + listed + 14);
+    EXPECT_GT(core_test::Slurp(form).size(), 224u) << "the page behind the form's header";
+    ASSERT_EQ(Print("document \"L\"\npaper A4\npage\npage\n", &out,
+                    "--set oem.nOverlay_Switch_op=2 --set oem.nOverlay=2 --set oem.nFormListPos=" +
+                        std::to_string(number - 1)),
+              0)
+        << core_test::Slurp(dir_ + "/err.txt");
+    std::string trace;
+    ASSERT_EQ(testsupport::run_command(kBin + "/pxldump " + dir_ + "/out.prn", &trace), 0) << trace;
+    size_t runs = 0;
+    for (size_t at = trace.find("ExecStream"); at != std::string::npos; at = trace.find("ExecStream", at + 1)) ++runs;
+    EXPECT_EQ(runs, 2u) << trace;
 }

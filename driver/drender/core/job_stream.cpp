@@ -18,6 +18,7 @@
 #include "drender/devmodel/paper_queries.h"
 #include "drender/pagestore/page_segment.h"
 #include "drender/pagestore/recording.h"
+#include "drender/pagestore/tab_groups.h"
 #include "drender/vector/clip.h"
 #include "drender/vector/clip_page.h"
 
@@ -480,8 +481,9 @@ LONG ImposedPerSide(XlPDEV* pdev) {
 bool SheetFull(const XlPDEV* pdev, LONG perSheet) { return perSheet != 0 && pdev->nCellCounter % perSheet == 0; }
 
 void FinishSheet(XlPDEV* pdev) {
+    TabItemsAfterContent(pdev);
     XlEndPage(pdev, XlPageCopies(pdev));
-    ResetStateCache(pdev);
+    ResetPageState(pdev);
     pdev->bPageOpen = 0;
     pdev->bSettingsChanged = 0;
 }
@@ -511,6 +513,7 @@ void StartPageOutput(XlPDEV* pdev) {
         StoreSideValues(pdev, side);
         if (imposed) pdev->nCellCounter = WORD(pdev->nCellCounter + 1);
     } else if (!imposed) {
+        TabItemsBeforeSheet(pdev);
         PageParams page;
         CapturePageSetup(pdev, &page);
         StorePageParams(pdev->pageSetup, page);
@@ -522,6 +525,7 @@ void StartPageOutput(XlPDEV* pdev) {
     } else {
         // Pages the driver places several to a sheet: the sheet begins with its first page's set-up.
         if (SheetFull(pdev, perSheet)) {
+            TabItemsBeforeSheet(pdev);
             PageParams page;
             CapturePageSetup(pdev, &page);
             StorePageParams(pdev->curParams, page);
@@ -534,9 +538,7 @@ void StartPageOutput(XlPDEV* pdev) {
     }
     if (!pdev->bRecording) std::memset(pdev->curParams, 0, sizeof pdev->curParams);
     // Raster patterns are numbered per page: the brush starts again from the first id.
-    XlStateCacheRec& cache = XlCache(pdev);
-    cache.nPatternId = 1;
-    std::memset(cache.patternCounters, 0, sizeof cache.patternCounters);
+    XlResetPagePatterns(pdev);
     pdev->bPageDrawn = 0;
     // The new page's clip is the page: no clip sent on an earlier page is in force any more.
     ForgetClipOnNewPage(pdev);
@@ -573,6 +575,7 @@ void EndJob(XlPDEV* pdev) {
     if (perSheet != 0 && !pdev->bRecording) {
         if ((!imposed || SheetFull(pdev, perSheet)) && !(pdev->fJobState & JOB_PAGE_SENT)) FinishSheet(pdev);
         else if (imposed && !SheetFull(pdev, perSheet)) FinishSheet(pdev);   // the empty cells stay blank
+        TabItemsAfterJob(pdev);
     }
     XlSeq(pdev).Op(xl::Op::CloseDataSource).Op(xl::Op::EndSession);
     WriteJobTrailer(pdev);
