@@ -69,6 +69,10 @@ cp tests/pclxl/fixtures/*.pxl build-fuzz/fuzz-corpus/pxl_render_fuzz/ 2>/dev/nul
 mkdir -p build-fuzz/fuzz-corpus/font_file_fuzz
 cp tests/platform/fixtures/subset.ttf build-fuzz/fuzz-corpus/font_file_fuzz/
 
+# Form files start from a version-2 header with a little data behind it.
+mkdir -p build-fuzz/fuzz-corpus/form_file_fuzz
+{ printf 'WFV1\x02\x00\xe0\x00'; head -c 216 /dev/zero; printf 'form'; } > build-fuzz/fuzz-corpus/form_file_fuzz/v2
+
 # At most $slots targets run side by side, each bounded by its share of the budget.
 run_one() {
   local target=$1 name corpus log

@@ -16,7 +16,7 @@
 #include "drender/devmodel/model_state.h"
 #include "drender/devmodel/paper_queries.h"
 #include "drender/pagestore/recording.h"
-#include "drender/pagestore/tab_groups.h"
+#include "drender/pagestore/tab_texts.h"
 
 namespace {
 
@@ -98,10 +98,10 @@ template <size_t N> void CopyRanges(const void* from, void* to, const Range (&ra
 // joins here.
 void RemoveDownloadedFonts(XlPDEV*) {}
 // The items that end a sheet before its EndPage (the last page's cell border is drawn at its own page
-// end): the tab procedure; the tab texts of print types 1 and 3 join here with the tab-paper text.
+// end): the tab procedure, or the tab texts of print types 1 and 3.
 void SheetEndItems(XlPDEV* from) { TabItemsAfterContent(from); }
-// The tab texts of print type 0, printed on sheets of their own after a sheet: joins with the tab-paper text.
-void TabSheetsAfterSheet(XlPDEV*) {}
+// The tab texts of print type 0, printed on sheets of their own after a sheet.
+void TabSheetsAfterSheet(XlPDEV* to) { TabItemsAfterSheet(to); }
 
 // The sheet in progress on the old PDEV is finished there; the new PDEV goes on from the next sheet.
 void FinishImposedSheet(XlPDEV* from, XlPDEV* to) {

@@ -18,7 +18,7 @@
 #include "drender/devmodel/paper_queries.h"
 #include "drender/pagestore/page_segment.h"
 #include "drender/pagestore/recording.h"
-#include "drender/pagestore/tab_groups.h"
+#include "drender/pagestore/tab_texts.h"
 #include "drender/vector/clip.h"
 #include "drender/vector/clip_page.h"
 
@@ -486,6 +486,7 @@ void FinishSheet(XlPDEV* pdev) {
     ResetPageState(pdev);
     pdev->bPageOpen = 0;
     pdev->bSettingsChanged = 0;
+    TabItemsAfterSheet(pdev);
 }
 
 }  // namespace

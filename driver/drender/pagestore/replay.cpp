@@ -24,6 +24,7 @@
 #include "drender/forms/overlay.h"
 #include "drender/pagestore/recording.h"
 #include "drender/pagestore/tab_groups.h"
+#include "drender/pagestore/tab_texts.h"
 #include "drender/vector/clip_page.h"
 
 namespace {
@@ -71,9 +72,13 @@ bool SettingsDiffer(XlPDEV* pdev, const PageParams& a, const PageParams& b) {
 
 // The library's tab streams on a replayed side, by the mark the library left on its first page: 1 runs
 // "TABPROC" on the side before it ends, 0 "TABPROCPOST" on a sheet after it.
-bool TabMarked(const PageParams& page, BYTE mark) {
-    const LONG mode = TabPaperMode();
-    return (mode == 0 || mode == 1) && page.bTabMark == mark;
+bool TabMarked(const PageParams& page, BYTE mark) { return TabStreamsMode() && page.bTabMark == mark; }
+
+// A sheet's tab items before its BeginPage: the list's own tab sheets and the mark of the sheet's tab row.
+void BeginReplayedSheetTabs(XlPDEV* pdev, const PageParams& page) {
+    if (TabStreamsMode()) return;
+    TabItemsBeforeSheet(pdev, &page);
+    MarkTabTextSheet(pdev);
 }
 
 // The form goes under the content (laid 0, right after BeginPage) or over it (laid 1, before the side ends).
@@ -81,12 +86,15 @@ void OverlayLaid(XlPDEV* pdev, BYTE laying) {
     if (JobOem(pdev).nFormLaying == laying) ExecPageOverlay(pdev);
 }
 
-void EndReplayedSide(XlPDEV* pdev, const PageParams& page, WORD copies, bool settingsDone) {
+// A poster tile takes the list's tab texts before its sheet only; other sides also on the page and after it.
+void EndReplayedSide(XlPDEV* pdev, const PageParams& page, WORD copies, bool plainSide) {
     OverlayLaid(pdev, 1);
     if (TabMarked(page, 1)) RunTabProc(pdev);
+    if (plainSide && !TabStreamsMode()) TabItemsAfterContent(pdev, &page);
     XlEndPage(pdev, copies);
-    if (settingsDone) pdev->bSettingsChanged = 0;
+    if (plainSide) pdev->bSettingsChanged = 0;
     if (TabMarked(page, 0)) RunTabPostSheet(pdev);
+    if (plainSide) TabItemsAfterSheet(pdev, &page);
 }
 
 void BlankSide(XlPDEV* pdev, const PageParams& page, WORD copies) {
@@ -167,6 +175,7 @@ bool ReplayPosterPage(Replay& r, const PageParams& page, LONG position) {
     GetPosterPlacement(pdev, &x, &y, &width, &height);
     for (LONG row = 0; row < t; ++row)
         for (LONG column = 0; column < t; ++column) {
+            BeginReplayedSheetTabs(pdev, page);
             XlBeginPage(pdev, page);
             OverlayLaid(pdev, 0);
             SendPagePlacement(pdev);
@@ -195,6 +204,7 @@ bool ReplayPageRun(Replay& r, LONG first, LONG end) {
             pdev->bRecording = 1;
         } else {
             if (nup && pdev->nCellCounter % p == 0) RememberSheetFirstCell(pdev);
+            BeginReplayedSheetTabs(pdev, page);
             XlBeginPage(pdev, page);
             OverlayLaid(pdev, 0);
             if (!nup) {

@@ -25,8 +25,6 @@ constexpr char kTabProc[] = "TABPROC";
 constexpr char kTabProcPost[] = "TABPROCPOST";
 constexpr BYTE kPushGS = 0x61;
 
-void StoreTabRecordings(XlPDEV* pdev, const XlTabRecordings& r) { std::memcpy(pdev->tabRecordings, &r, sizeof r); }
-
 // The drawing from here on goes into a fresh memory store. Without one it goes where it went before.
 void RecordAside(XlPDEV* pdev, XlTabState& t, XlTabRecordings& r) {
     t.bSavedRecording = pdev->bRecording;
@@ -47,7 +45,7 @@ PageStore* EndAside(XlPDEV* pdev, XlTabState& t, XlTabRecordings& r) {
     pdev->pPageBuf = t.pSavedPageBuf;
     t.bSavedRecording = 0;
     t.pSavedPageBuf = nullptr;
-    r.fOpen &= ~kTabAsideStore;
+    r.fOpen = WORD(r.fOpen & ~kTabAsideStore);
     return aside;
 }
 
@@ -83,6 +81,8 @@ XlTabState LoadTabState(const XlPDEV* pdev) {
 
 void StoreTabState(XlPDEV* pdev, const XlTabState& t) { std::memcpy(pdev->tabState, &t, sizeof t); }
 
+void StoreTabRecordings(XlPDEV* pdev, const XlTabRecordings& r) { std::memcpy(pdev->tabRecordings, &r, sizeof r); }
+
 XlTabRecordings LoadTabRecordings(const XlPDEV* pdev) {
     XlTabRecordings r;
     std::memcpy(&r, pdev->tabRecordings, sizeof r);
@@ -94,23 +94,9 @@ LONG TabPaperMode() {
     return model ? model->PPS_TabPaperSetting : 0;
 }
 
-namespace {
-bool LibraryStreams() {
+bool TabStreamsMode() {
     const LONG mode = TabPaperMode();
     return mode == 0 || mode == 1;
-}
-}  // namespace
-
-void TabItemsBeforeSheet(XlPDEV* pdev) {
-    if (LibraryStreams()) FlushDeferredTabSheet(pdev);
-}
-
-void TabItemsAfterContent(XlPDEV* pdev) {
-    if (LibraryStreams()) RunTabProc(pdev);
-}
-
-void TabItemsAfterJob(XlPDEV* pdev) {
-    if (LibraryStreams()) RunTabPostSheet(pdev);
 }
 
 BOOL BeginTabGroup(XlPDEV* pdev) {
@@ -134,7 +120,7 @@ BOOL EndTabGroup(XlPDEV* pdev, const char* name) {
     XlRemoveAllFonts(pdev);
     XlTabState t = LoadTabState(pdev);
     PageStore* group = EndAside(pdev, t, r);
-    r.fOpen &= ~kTabGroupOpen;
+    r.fOpen = WORD(r.fOpen & ~kTabGroupOpen);
     StoreTabState(pdev, t);
     StoreTabRecordings(pdev, r);
     if (group) {
@@ -218,13 +204,13 @@ BOOL EndTabSheet(XlPDEV* pdev) {
     if (r.fOpen & kTabDeferOpen) {
         XlRemoveAllFonts(pdev);
         r.pDeferredSheet = EndAside(pdev, t, r);
-        r.fOpen &= ~kTabDeferOpen;
+        r.fOpen = WORD(r.fOpen & ~kTabDeferOpen);
         StoreTabState(pdev, t);
         StoreTabRecordings(pdev, r);
         return TRUE;
     }
     if (!(r.fOpen & kTabSheetOpen)) return FALSE;
-    r.fOpen &= ~kTabSheetOpen;
+    r.fOpen = WORD(r.fOpen & ~kTabSheetOpen);
     StoreTabRecordings(pdev, r);
     XlEndPage(pdev, XlPageCopies(pdev));
     ResetStateCache(pdev);
@@ -259,7 +245,7 @@ void CloseTabRecordings(XlPDEV* pdev) {
     if (r.fOpen & (kTabGroupOpen | kTabDeferOpen)) {
         XlTabState t = LoadTabState(pdev);
         PageStoreRelease(EndAside(pdev, t, r));
-        r.fOpen &= ~(kTabGroupOpen | kTabDeferOpen);
+        r.fOpen = WORD(r.fOpen & ~(kTabGroupOpen | kTabDeferOpen));
         StoreTabState(pdev, t);
     }
     PageStoreRelease(static_cast<PageStore*>(r.pDeferredSheet));

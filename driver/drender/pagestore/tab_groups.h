@@ -20,31 +20,30 @@ struct XlTabState {
     LONG iTabRow;                   // +32
 };
 // What is open at 56,320: a group or a deferred sheet being recorded into a store of its own, a tab sheet
-// begun on the printer, and a deferred sheet waiting for the next page.
+// begun on the printer, and a deferred sheet waiting for the next page; and where the tab texts' automatic
+// positions go on from.
 struct XlTabRecordings {
-    DWORD fOpen;                    // kTabGroupOpen | kTabSheetOpen | kTabDeferOpen | kTabAsideStore
+    WORD fOpen;                     // kTabGroupOpen | kTabSheetOpen | kTabDeferOpen | kTabAsideStore
     PVOID pDeferredSheet;           // PageStore* of a deferred sheet recorded and not yet written
-    BYTE reserved[4];
+    SHORT nLastTab[2];              // the last tab position printed on each of the list's two tab papers
+    BYTE reserved[2];
 };
 #pragma pack(pop)
 static_assert(sizeof(XlTabState) == sizeof(XlPDEV::tabState) && offsetof(XlTabState, iTabRow) == 32);
 static_assert(sizeof(XlTabRecordings) == sizeof(XlPDEV::tabRecordings));
 
-inline constexpr DWORD kTabGroupOpen = 1, kTabSheetOpen = 2, kTabDeferOpen = 4, kTabAsideStore = 8;
+inline constexpr WORD kTabGroupOpen = 1, kTabSheetOpen = 2, kTabDeferOpen = 4, kTabAsideStore = 8;
 
 XlTabState LoadTabState(const XlPDEV* pdev);
 void StoreTabState(XlPDEV* pdev, const XlTabState& state);
 XlTabRecordings LoadTabRecordings(const XlPDEV* pdev);
+void StoreTabRecordings(XlPDEV* pdev, const XlTabRecordings& r);
 
 // The model's tab-paper mode: 0 off, 1 the library's tab streams, 2 tab texts from the per-page list.
 LONG TabPaperMode();
 
-// The tab paper's items around a sheet in page sequencing: before its BeginPage the deferred tab sheet, after
-// its content (before EndPage) the pending "TABPROC" stream, in the modes that use the library's streams.
-void TabItemsBeforeSheet(XlPDEV* pdev);
-void TabItemsAfterContent(XlPDEV* pdev);
-// After the job's last sheet: the "TABPROCPOST" sheet still waiting.
-void TabItemsAfterJob(XlPDEV* pdev);
+// The model's tab paper is drawn by the library's streams (modes 0 and 1), not from the per-page list.
+bool TabStreamsMode();
 
 // Group begin: the library's drawing from here on is recorded into a store of its own. FALSE (nothing done)
 // while a group or a tab sheet is still open.
