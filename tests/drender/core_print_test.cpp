@@ -220,3 +220,24 @@ TEST_F(DriverPrintTest, SettingsThatKeepPagesPrintWithoutAWordAndAFormMadePrints
     for (size_t at = trace.find("ExecStream"); at != std::string::npos; at = trace.find("ExecStream", at + 1)) ++runs;
     EXPECT_EQ(runs, 2u) << trace;
 }
+
+// A document's per-page list reaches the renderer at StartDoc; the sample model draws its tab texts itself:
+// rows of print type 1 on their pages, the type-4 row on a sheet of its own before its page.
+TEST_F(DriverPrintTest, APageListsTabRowsPrintOnTheirPagesAndSheets) {
+    std::string out;
+    ASSERT_EQ(testsupport::run_command(kBin + "/drvhost print Xl " VARNEL_SOURCE_DIR "/samples/print/tabs.txt 2>" +
+                                           dir_ + "/err.txt",
+                                       &out),
+              0)
+        << core_test::Slurp(dir_ + "/err.txt");
+    EXPECT_NE(out.find("escape 0x2000A: 1"), std::string::npos) << out;
+    std::string trace;
+    ASSERT_EQ(testsupport::run_command(kBin + "/pxldump " + dir_ + "/out.prn", &trace), 0) << trace;
+    size_t pages = 0, origins = 0;
+    for (size_t at = trace.find("BeginPage"); at != std::string::npos; at = trace.find("BeginPage", at + 1)) ++pages;
+    for (size_t at = trace.find("SetPageOrigin"); at != std::string::npos; at = trace.find("SetPageOrigin", at + 1))
+        ++origins;
+    EXPECT_EQ(pages, 5u) << "four pages and the appendix's tab sheet\n" << trace;
+    EXPECT_GE(origins, 4u * 4u) << "each tab moves the origin to its strip and its corner and back";
+}
+
