@@ -37,6 +37,7 @@ bool read_page_list(const std::string& path, std::vector<BYTE>* block, std::stri
     InterSheetList header{};
     std::vector<ISPageListData> rows;
     int lineNo = 0;
+    ISPageListData style{};   // the text settings the next rows take
     auto bad = [&](const std::string& why) {
         *err = path + ": line " + std::to_string(lineNo) + ": " + why;
         return false;
@@ -54,6 +55,20 @@ bool read_page_list(const std::string& path, std::vector<BYTE>* block, std::stri
                 if (!whole_number(w[i + 1], &v[i])) return bad("tabpaper takes whole numbers");
             if (v[0] != 1 && v[0] != 2) return bad("tabpaper 1 or 2");
             std::memcpy(v[0] == 1 ? header.TabSettingData1 : header.TabSettingData2, v + 1, 10 * sizeof(LONG));
+        } else if (w[0] == "style") {
+            LONG v[5];
+            if (w.size() < 7) return bad("style SIZE ORIENT POSITIONV POSITIONH STYLE FACE");
+            for (size_t i = 0; i < 5; ++i)
+                if (!whole_number(w[i + 1], &v[i])) return bad("style takes whole numbers before the face");
+            style.TabText_dwSize = v[0];
+            style.TabText_nOrient = v[1];
+            style.TabText_nPositionV = v[2];
+            style.TabText_nPositionH = v[3];
+            style.TabText_nStyle = v[4];
+            std::string face = w[6];
+            for (size_t i = 7; i < w.size(); ++i) face += " " + w[i];
+            std::memset(style.TabText_szFontName, 0, sizeof style.TabText_szFontName);
+            if (!put_text(style.TabText_szFontName, to_u16(face))) return bad("a face name holds 31 characters");
         } else if (w[0] == "row") {
             LONG type = 0, paper = 0, position = 0;
             if (w.size() < 5 || !whole_number(w[2], &type) || !whole_number(w[3], &paper) ||
@@ -72,7 +87,7 @@ bool read_page_list(const std::string& path, std::vector<BYTE>* block, std::stri
                 if (at != std::string::npos) text = raw.substr(at);
             }
             for (size_t nl; (nl = text.find("\\n")) != std::string::npos;) text.replace(nl, 2, "\r\n");
-            ISPageListData r{};
+            ISPageListData r = style;
             r.nPrintType = type;
             r.fgUseTabPaper = paper;
             r.TabText_nTabPos = position;

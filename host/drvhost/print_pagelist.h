@@ -8,7 +8,8 @@
 
 namespace drvhost {
 
-// Lines of FILE: `tabpaper 1|2 PAPER WIDTH HEIGHT OFFSET TABS ABOVE BELOW GAP TEXTPOS EDGE` and
+// Lines of FILE: `tabpaper 1|2 PAPER WIDTH HEIGHT OFFSET TABS ABOVE BELOW GAP TEXTPOS EDGE`,
+// `style SIZE ORIENT POSITIONV POSITIONH STYLE FACE` (the text settings of the rows after it) and
 // `row PAGES PRINTTYPE TABPAPER POSITION [TEXT...]` (in the text, "\n" starts a new line). False with *err
 // naming the line that cannot be read.
 bool read_page_list(const std::string& path, std::vector<BYTE>* block, std::string* err);

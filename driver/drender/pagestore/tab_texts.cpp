@@ -15,6 +15,7 @@
 #include "drender/devmodel/model_state.h"
 #include "drender/devmodel/paper_queries.h"
 #include "drender/pagestore/tab_groups.h"
+#include "drender/vector/outline_text.h"
 #include "drender/vector/path_ops.h"
 
 namespace {
@@ -110,10 +111,23 @@ void MoveOrigin(XlPDEV* pdev, LONG x, LONG y) {
     XlSetPageOrigin(pdev);
 }
 
-// The row's text lines in the tab, as filled glyph outlines in 0.1 mm at the printer's resolution, turned by
-// the rotation kind (1 portrait, 2 landscape). The outline text drawing of the renderer joins here; until it
-// exists the tab carries its white strip only.
-void DrawTabTextLines(XlPDEV*, const ISPageListData&, const TabGeometry&, LONG, LONG, LONG) {}
+// The row's text lines in the tab, as filled glyph outlines in 0.1 mm at the printer's resolution.
+void DrawTabTextLines(XlPDEV* pdev, const ISPageListData& row, const TabGeometry& g, LONG xr, LONG yr, LONG x, LONG y) {
+    OutlineTextBox box{g.layoutB, g.portrait, g.rotated, g.W, g.L, g.tp->nTextPosition, xr, yr};
+    WCHAR text[sizeof row.TabText_szText / sizeof(WCHAR)];
+    std::memcpy(text, row.TabText_szText, sizeof text);
+    OutlineTextStyle style{};
+    style.text = text;
+    style.cch = sizeof text / sizeof(WCHAR);
+    style.nOrient = row.TabText_nOrient;
+    style.nPositionV = row.TabText_nPositionV;
+    style.nPositionH = row.TabText_nPositionH;
+    std::memcpy(style.face, row.TabText_szFontName, sizeof style.face);
+    style.face[31] = 0;
+    style.nStyle = row.TabText_nStyle;
+    style.dwSize = row.TabText_dwSize;
+    DrawOutlineTabText(pdev, box, style, x, y);
+}
 
 // One row's text in tab t of its tab paper, on the page or sheet in progress.
 void DrawTabText(XlPDEV* pdev, const ISPageListData& row, const TabGeometry& g, POINTL o, LONG t) {
@@ -140,7 +154,7 @@ void DrawTabText(XlPDEV* pdev, const ISPageListData& row, const TabGeometry& g, 
     MoveOrigin(pdev, Scale(f.x + o.x, xr), Scale(f.y + o.y, yr));
     const BYTE black[3] = {0, 0, 0};
     XlSetBrushSource(pdev, black, FALSE);
-    DrawTabTextLines(pdev, row, g, Scale(c.x - f.x - o.x, xr), Scale(c.y - f.y - o.y, yr), g.portrait ? 1 : 2);
+    DrawTabTextLines(pdev, row, g, xr, yr, Scale(c.x - f.x - o.x, xr), Scale(c.y - f.y - o.y, yr));
     MoveOrigin(pdev, Scale(-(f.x + o.x), xr), Scale(-(f.y + o.y), yr));
 }
 
