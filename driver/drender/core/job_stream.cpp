@@ -12,6 +12,7 @@
 #include "drender/core/xl_encoder.h"
 #include "drender/core/xl_state.h"
 #include "drender/devmodel/model_state.h"
+#include "drender/forms/copy_protect.h"
 #include "drender/jobticket/command_tables.h"
 #include "common/feature_trays.h"
 #include "dproc/dmode/registry_lists.h"
@@ -208,8 +209,9 @@ LONG TabSettingPaper(const InterSheetList& list, LONG setting) {
 // Positions inside the tab-paper state at 56,344.
 constexpr size_t kTabPendingAt = 0, kTabRowIndexAt = 32;
 
-void CopyProtectPageStart(XlPDEV*) {}   // the copy-protect pattern's page start; nothing is drawn yet
-void CopyProtectPageEnd(XlPDEV*) {}     // and its page end
+// The copy-protect pattern under the page's drawing at its start, or over it at its end.
+void CopyProtectPageStart(XlPDEV* pdev) { DrawCopyProtect(pdev, 1); }
+void CopyProtectPageEnd(XlPDEV* pdev) { DrawCopyProtect(pdev, 0); }
 
 }  // namespace
 
