@@ -109,4 +109,45 @@ TEST_F(OutlinePageTest, ATabTextIsDrawnAsFilledGlyphs) {
     EXPECT_EQ(paints, 3u) << "A, B and C; the empty line and the space draw nothing";
 }
 
+// Lines stack by their heights across the tab: with the text along a portrait tab (θ 90) each line of the
+// same letter starts one line height further across, the same letter at the same place along.
+TEST_F(OutlinePageTest, LinesStackByTheirHeight) {
+    LOGFONTW lf{};
+    HDC screen = GetDC(nullptr);
+    const bool face = FindFontByFaceName(screen, u"Liberation Sans", FALSE, &lf) != FALSE;
+    ReleaseDC(nullptr, screen);
+    if (!face) GTEST_SKIP() << "no Liberation Sans installed";
+    const std::u16string text = u"H\r\nH\r\nH";
+    OutlineTextStyle style{};
+    style.text = text.c_str();
+    style.cch = text.size();
+    style.nOrient = 1;
+    style.nPositionV = 0;
+    std::memcpy(style.face, u"Liberation Sans", 30);
+    style.dwSize = 12;
+    const OutlineTextBox box{false, true, false, 130, 500, 5, 600, 600};
+    StartDoc();
+    ASSERT_TRUE(XlDrvStartPage(&so_));
+    DrawOutlineTabText(pdev_, box, style, 2000, 1000);
+    XlDrvSendPage(&so_);
+    ASSERT_TRUE(EndDoc());
+    // The first cursor of each glyph (the one after a PaintPath, or the first of the page's glyphs).
+    std::vector<std::pair<double, double>> starts;
+    bool next = true;
+    for (const pclxl::Operator& op : Check().ops) {
+        const std::string name = op.row ? op.row->name : "";
+        if (name == "SetCursor" && next && op.find("Point")) {
+            starts.emplace_back(op.find("Point")->value.nums.at(0), op.find("Point")->value.nums.at(1));
+            next = false;
+        }
+        if (name == "PaintPath") next = true;
+    }
+    ASSERT_EQ(starts.size(), 3u);
+    const double step = starts[1].first - starts[0].first;
+    EXPECT_GT(step, 0);
+    EXPECT_EQ(starts[2].first - starts[1].first, step);
+    EXPECT_EQ(starts[0].second, starts[1].second);
+    EXPECT_EQ(starts[1].second, starts[2].second);
+}
+
 }  // namespace
