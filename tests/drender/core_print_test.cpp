@@ -1,9 +1,11 @@
 // drvhost print through the built graphics library and renderer: the whole DDI sequence of a document.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core_fixture.h"
+#include "support/png_compare.h"
 
 namespace {
 
@@ -239,5 +241,43 @@ TEST_F(DriverPrintTest, APageListsTabRowsPrintOnTheirPagesAndSheets) {
         ++origins;
     EXPECT_EQ(pages, 5u) << "four pages and the appendix's tab sheet\n" << trace;
     EXPECT_GE(origins, 4u * 4u) << "each tab moves the origin to its strip and its corner and back";
+}
+
+// The tab's text lies in its tab on the rendered page: layout A (strip along the right edge, tabs down it) and
+// layout B (strip along the bottom edge, tabs along it from the right), each at tab 2 of five.
+TEST_F(DriverPrintTest, TabTextInkLiesInItsTab) {
+    struct Case { const char* what; const char* tabpaper; LONG left, top, right, bottom; };   // the tab, 0.1 mm
+    const Case kCases[] = {
+        {"layout A", "tabpaper 1 1 2000 2970 1870 5 10 10 2 0 0", 1870, 658, 2000, 1196},
+        {"layout B", "tabpaper 1 1 2100 2970 2840 5 10 10 2 0 1", 1252, 2840, 1616, 2970},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::string list = dir_ + "/tab.list";
+        if (FILE* f = std::fopen(list.c_str(), "w")) {
+            std::fprintf(f, "%s\nstyle 12 1 1 1 1 Liberation Sans\nrow 1 1 1 2 Tab\n", c.tabpaper);
+            std::fclose(f);
+        }
+        std::string out;
+        ASSERT_EQ(Print("document \"T\"\npaper A4\npagelist " + list + "\npage\n", &out), 0)
+            << core_test::Slurp(dir_ + "/err.txt");
+        std::string trace;
+        ASSERT_EQ(testsupport::run_command(kBin + "/pxldump --render " + dir_ + "/tab " + dir_ + "/out.prn", &trace), 0);
+        testsupport::RgbImage page;
+        std::string err;
+        ASSERT_TRUE(testsupport::read_png(dir_ + "/tab-1.png", page, &err)) << err;
+        unsigned x0 = page.width, y0 = page.height, x1 = 0, y1 = 0;
+        for (unsigned y = 0; y < page.height; ++y)
+            for (unsigned x = 0; x < page.width; ++x)
+                if (page.at(x, y)[0] < 128) {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+        ASSERT_LE(x0, x1) << "no ink";
+        auto px = [](LONG v) { return unsigned(v * 600 / 254); };
+        EXPECT_GE(x0, px(c.left));
+        EXPECT_LE(x1, px(c.right));
+        EXPECT_GE(y0, px(c.top));
+        EXPECT_LE(y1, px(c.bottom));
+    }
 }
 
