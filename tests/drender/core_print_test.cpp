@@ -243,13 +243,17 @@ TEST_F(DriverPrintTest, APageListsTabRowsPrintOnTheirPagesAndSheets) {
     EXPECT_GE(origins, 4u * 4u) << "each tab moves the origin to its strip and its corner and back";
 }
 
-// The tab's text lies in its tab on the rendered page: layout A (strip along the right edge, tabs down it) and
-// layout B (strip along the bottom edge, tabs along it from the right), each at tab 2 of five.
+// The tab's text lies in its tab on the rendered page: layout A (strip along the right edge, tabs down it),
+// layout B (strip along the bottom edge, tabs along it from the right) and layout A turned to landscape, each
+// at tab 2 of five.
 TEST_F(DriverPrintTest, TabTextInkLiesInItsTab) {
-    struct Case { const char* what; const char* tabpaper; LONG left, top, right, bottom; };   // the tab, 0.1 mm
+    struct Case { const char* what; const char* orientation; const char* tabpaper; LONG left, top, right, bottom; };
+    // The tab on the rendered page, 0.1 mm. Turned to landscape (rotation byte 0) layout A's strip lies along
+    // the bottom edge, its tabs counted from the right.
     const Case kCases[] = {
-        {"layout A", "tabpaper 1 1 2000 2970 1870 5 10 10 2 0 0", 1870, 658, 2000, 1196},
-        {"layout B", "tabpaper 1 1 2100 2970 2840 5 10 10 2 0 1", 1252, 2840, 1616, 2970},
+        {"layout A", "portrait", "tabpaper 1 1 2000 2970 1870 5 10 10 2 0 0", 1870, 658, 2000, 1196},
+        {"layout B", "portrait", "tabpaper 1 1 2100 2970 2840 5 10 10 2 0 1", 1252, 2840, 1616, 2970},
+        {"layout A landscape", "landscape", "tabpaper 1 1 2000 2970 1870 5 10 10 2 0 0", 1774, 1870, 2312, 2000},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -259,7 +263,10 @@ TEST_F(DriverPrintTest, TabTextInkLiesInItsTab) {
             std::fclose(f);
         }
         std::string out;
-        ASSERT_EQ(Print("document \"T\"\npaper A4\npagelist " + list + "\npage\n", &out), 0)
+        ASSERT_EQ(Print("document \"T\"\npaper A4\norientation " + std::string(c.orientation) + "\npagelist " + list +
+                            "\npage\n",
+                        &out),
+                  0)
             << core_test::Slurp(dir_ + "/err.txt");
         std::string trace;
         ASSERT_EQ(testsupport::run_command(kBin + "/pxldump --render " + dir_ + "/tab " + dir_ + "/out.prn", &trace), 0);
