@@ -2,6 +2,7 @@
 // under or over the page's drawing as the job's method places them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -92,4 +93,43 @@ TEST_F(CopyProtectTest, TilesCoverThePrintableAreaUnderOrOverThePage) {
     EXPECT_EQ(PageRuns().count, 0u) << "no tile could be built";
 }
 
+// A tile made from a background pattern: the protect text drawn into it, recorded as an image and defined
+// once as "CP0", then run over the page; the stream and the page pass the checker, for both methods.
+TEST_F(CopyProtectTest, ATileFromItsPatternsIsDefinedOnceAndRunOverThePage) {
+    std::vector<BYTE> dots(8, 0);
+    dots[0] = 0x80;
+    dots[4] = 0x08;
+    const MonoBitmap background{8, 8, 1, dots.data()};
+    for (BYTE composite : {0, 1}) {
+        SCOPED_TRACE(int(composite));
+        Job().bCopyProtect = 1;
+        Job().bCompositeMethod = composite;
+        Job().nCPE_SS_Placement = Job().nCPE_CP_Placement = 0;
+        Job().nFixedStamp = 100;
+        std::memset(Job().szCPText, 0, sizeof Job().szCPText);
+        Job().nAngle = 1;
+        pdev_->cpTile[0] = pdev_->cpTile[1] = 0;
+        g_out.clear();
+        StartDoc();
+        ASSERT_TRUE(XlDrvStartPage(&so_));
+        ASSERT_TRUE(BuildCopyProtectTile(pdev_, background, nullptr, nullptr));
+        const LONG w = pdev_->cpTile[0], h = pdev_->cpTile[1];
+        EXPECT_GT(w, h) << "\"Copy Protect\" runs across a horizontal tile";
+        EXPECT_EQ(w % 8, 0);
+        EXPECT_EQ(h % 8, 0);
+        Mark(pdev_, 1);
+        XlDrvSendPage(&so_);
+        EXPECT_TRUE(EndDoc());
+        size_t defined = 0, runs = 0;
+        for (const std::string& op : Ops()) {
+            defined += op == "BeginStream";
+            runs += op == "ExecStream";
+        }
+        const PageGeometry& g = pdev_->PageGeo[2];
+        EXPECT_EQ(defined, 1u);
+        EXPECT_EQ(runs, size_t((g.cxPrintablePx + w - 1) / w) * size_t((g.cyPrintablePx + h - 1) / h));
+    }
+}
+
 }  // namespace
+
