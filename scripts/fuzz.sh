@@ -74,6 +74,10 @@ mkdir -p build-fuzz/fuzz-corpus/user_font_fuzz
 cp build-fuzz/driver/VARNEL_D.WRX build-fuzz/fuzz-corpus/user_font_fuzz/
 build-fuzz/bin/wrxc -o build-fuzz/fuzz-corpus/user_font_fuzz/user_fonts.wrx tests/rindfnt/fixtures/user_fonts.wrxs
 
+# Form files start from a version-2 header with a little data behind it.
+mkdir -p build-fuzz/fuzz-corpus/form_file_fuzz
+{ printf 'WFV1\x02\x00\xe0\x00'; head -c 216 /dev/zero; printf 'form'; } > build-fuzz/fuzz-corpus/form_file_fuzz/v2
+
 # At most $slots targets run side by side, each bounded by its share of the budget.
 run_one() {
   local target=$1 name corpus log

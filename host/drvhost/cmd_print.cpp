@@ -6,7 +6,7 @@
 #include "print_refusals.h"
 #include "print_settings_check.h"
 #include "print_dc.h"
-#include "form_notice.h"
+#include "print_forms.h"
 #include "print_document.h"
 #include "print_oem_settings.h"
 #include "queue_text.h"
@@ -25,7 +25,7 @@ namespace {
 // A page description is text; one this large is not one.
 constexpr size_t kMaxDocument = 16u << 20;
 
-const char kUsage[] = "print PRINTER DOCUMENT [--set KEY=VALUE ...]   (keys: orientation paper copies color duplex "
+const char kUsage[] = "print PRINTER DOCUMENT [--set KEY=VALUE ...] [--form-create FILE]   (keys: orientation paper copies color duplex "
                       "resolution collate mediatype form oem.NAME)";
 
 }  // namespace
@@ -158,6 +158,8 @@ int print(const Args& argsIn) {
     Args args = argsIn;
     std::vector<std::string> sets;
     for (std::string s; !(s = take_option(args, "--set")).empty();) sets.push_back(s);
+    // The form file of a job that makes a form (its settings ask for one) goes to the renderer at StartDoc.
+    const std::string formPath = take_option(args, "--form-create");
     if (args.size() != 2) return usage_error(kUsage);
     const std::string printer = args[0], docPath = args[1];
 
@@ -178,6 +180,20 @@ int print(const Args& argsIn) {
     if (!check_model_files(printer, &err) || !dc.open(printer, dm, &err) || !dc.start_doc(doc.name, &err)) {
         std::fprintf(stderr, "drvhost print: %s\n", err.c_str());
         return 1;
+    }
+    NewForm form;
+    if (!formPath.empty()) {
+        if (!make_form_file(printer, formPath, &form, &err)) {
+            std::fprintf(stderr, "drvhost print: %s\n", err.c_str());
+            dc.end_doc(true, nullptr);
+            return 1;
+        }
+        Item handOver;
+        handOver.kind = Item::Escape;
+        handOver.escape = 0x40001;
+        handOver.data.resize(8);
+        std::memcpy(handOver.data.data(), &form.file, sizeof form.file);
+        dc.run_escape(handOver);
     }
     // The printer-interface library's escapes at StartDoc and before EndDoc, as the document places them.
     for (const Item& it : doc.startEscapes) dc.run_escape(it);
@@ -203,7 +219,8 @@ int print(const Args& argsIn) {
         return 1;
     }
     dc.close();
-    report_settings_not_applied(dm);
+    if (!formPath.empty())
+        std::printf("form '%s' listed as Form%d (list position %d)\n", formPath.c_str(), form.number, form.number - 1);
     if (!dc.refused().empty()) return report_refused(printer, doc.name, dc.job(), doc.pages.size(), dc.refused());
     std::printf("printed %zu page%s of '%s' on '%s' as job %u\n", doc.pages.size(), doc.pages.size() == 1 ? "" : "s",
                 doc.name.c_str(), printer.c_str(), dc.job());

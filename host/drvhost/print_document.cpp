@@ -1,5 +1,6 @@
 // Reads the page description of `drvhost print`, one command per line.
 #include "print_document.h"
+#include "print_pagelist.h"
 
 #include "plat/gdi.h"
 
@@ -217,6 +218,16 @@ bool parse_document(const std::string& text, const std::string& baseDir, Documen
             if (doc.pages.empty()) doc.startEscapes.push_back(std::move(it));
             else if (doc.ended) doc.endEscapes.push_back(std::move(it));
             else doc.pages.back().items.push_back(std::move(it));
+        } else if (cmd == "pagelist") {
+            // The per-page list goes to the renderer at StartDoc, as the library sends the user's list.
+            if (w.size() != 2 || !doc.pages.empty()) return bad("pagelist FILE comes before the first page");
+            Item it;
+            it.line = lineNo;
+            it.kind = Item::Escape;
+            it.escape = 0x2000A;
+            std::string why;
+            if (!read_page_list(path_of(w[1]), &it.data, &why)) return bad(why);
+            doc.startEscapes.push_back(std::move(it));
         } else if (doc.ended) {
             return bad("only escape lines follow 'end'");
         } else if (cmd == "end") {

@@ -1,9 +1,11 @@
 // drvhost print through the built graphics library and renderer: the whole DDI sequence of a document.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core_fixture.h"
+#include "support/png_compare.h"
 
 namespace {
 
@@ -194,21 +196,17 @@ TEST_F(DriverPrintTest, TheShapesSampleDrawsItsFeatures) {
     for (const char* f : kFeatures) EXPECT_NE(trace.find(f), std::string::npos) << f << "\n" << trace;
 }
 
-// Settings that need overlay forms cannot be applied yet: drvhost print names each such setting it went
-// without and what became of the pages; the settings that only need the pages kept now print without a word.
-TEST_F(DriverPrintTest, SettingsThatNeedFormsAreNamedWhenLeftOut) {
-    const std::string kForm = "form creation not applied: no form file was written and no page was printed";
-    const std::string kOverlay = "overlay printing not applied: the pages were printed without the form";
-    struct Case { const char* what; void (*set)(OEMDEV&); std::vector<std::string> notices; };
+// The settings that keep the pages for the job's end print without a word, forms among them; a form made by
+// one job (its file handed over as the printer-interface library does) prints under a later job's pages.
+TEST_F(DriverPrintTest, SettingsThatKeepPagesPrintWithoutAWordAndAFormMadePrintsLater) {
+    struct Case { const char* what; void (*set)(OEMDEV&); };
     const Case kCases[] = {
-        {"plain pages", [](OEMDEV&) {}, {}},
-        {"a booklet", [](OEMDEV& o) { o.nDuplex = 3; }, {}},
-        {"a poster", [](OEMDEV& o) { o.bNup = 1; o.nNup = 8; }, {}},
-        {"blank pages left out", [](OEMDEV& o) { o.bStopBlankPaper = 1; }, {}},
-        {"a form made", [](OEMDEV& o) { o.nOverlay_Switch_op = 4; }, {kForm}},
-        {"an overlay printed", [](OEMDEV& o) { o.nOverlay_Switch_op = 2; o.nFormListPos = 0; }, {kOverlay}},
-        {"an overlay without a form", [](OEMDEV& o) { o.bOverlay = 1; o.nFormListPos = -1; }, {}},
-        {"several at once", [](OEMDEV& o) { o.nDuplex = 4; o.bStopBlankPaper = 1; o.bCreateForm = 1; }, {kForm}},
+        {"plain pages", [](OEMDEV&) {}},
+        {"a booklet", [](OEMDEV& o) { o.nDuplex = 3; }},
+        {"a poster", [](OEMDEV& o) { o.bNup = 1; o.nNup = 8; }},
+        {"blank pages left out", [](OEMDEV& o) { o.bStopBlankPaper = 1; }},
+        {"a form made without a form file", [](OEMDEV& o) { o.nOverlay_Switch_op = 4; }},
+        {"an overlay of a form not listed", [](OEMDEV& o) { o.nOverlay_Switch_op = 2; o.nFormListPos = 40; }},
     };
     HANDLE admin = nullptr;
     PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
@@ -223,9 +221,97 @@ TEST_F(DriverPrintTest, SettingsThatNeedFormsAreNamedWhenLeftOut) {
         std::string out;
         ASSERT_EQ(Print("document \"K\"\npaper A4\npage\npage\n", &out), 0) << core_test::Slurp(dir_ + "/err.txt");
         EXPECT_NE(out.find("printed 2 pages of 'K' on 'Xl'"), std::string::npos) << out;
-        std::string want;
-        for (const std::string& n : c.notices) want += "drvhost print: " + n + "\n";
-        EXPECT_EQ(core_test::Slurp(dir_ + "/err.txt"), want);
+        EXPECT_EQ(core_test::Slurp(dir_ + "/err.txt"), "");
     }
+    DriverDMode d = core_test::ValidDMode();
+    d.oem.dwCheckSum = DModeChecksum(&d.oem);
+    PRINTER_INFO_8W i8{&d.dm};
+    ASSERT_TRUE(SetPrinterW(admin, 8, reinterpret_cast<LPBYTE>(&i8), 0)) << GetLastError();
     ClosePrinter(admin);
+
+    const std::string form = dir_ + "/letterhead.wfv";
+    std::string out;
+    ASSERT_EQ(Print("document \"F\"\npaper A4\npage\nline 10 10 100 10\n",
+                    &out, "--form-create " + form + " --set oem.nOverlay_Switch_op=1"), 0)
+        << core_test::Slurp(dir_ + "/err.txt");
+    const size_t listed = out.find("listed as Form");
+    ASSERT_NE(listed, std::string::npos) << out;
+    const int number = std::atoi(out.c_str() + listed + 14);
+    EXPECT_GT(core_test::Slurp(form).size(), 224u) << "the page behind the form's header";
+    ASSERT_EQ(Print("document \"L\"\npaper A4\npage\npage\n", &out,
+                    "--set oem.nOverlay_Switch_op=2 --set oem.nOverlay=2 --set oem.nFormListPos=" +
+                        std::to_string(number - 1)),
+              0)
+        << core_test::Slurp(dir_ + "/err.txt");
+    std::string trace;
+    ASSERT_EQ(testsupport::run_command(kBin + "/pxldump " + dir_ + "/out.prn", &trace), 0) << trace;
+    size_t runs = 0;
+    for (size_t at = trace.find("ExecStream"); at != std::string::npos; at = trace.find("ExecStream", at + 1)) ++runs;
+    EXPECT_EQ(runs, 2u) << trace;
 }
+
+// A document's per-page list reaches the renderer at StartDoc; the sample model draws its tab texts itself:
+// rows of print type 1 on their pages, the type-4 row on a sheet of its own before its page.
+TEST_F(DriverPrintTest, APageListsTabRowsPrintOnTheirPagesAndSheets) {
+    std::string out;
+    ASSERT_EQ(testsupport::run_command(kBin + "/drvhost print Xl " VARNEL_SOURCE_DIR "/samples/print/tabs.txt 2>" +
+                                           dir_ + "/err.txt",
+                                       &out),
+              0)
+        << core_test::Slurp(dir_ + "/err.txt");
+    EXPECT_NE(out.find("escape 0x2000A: 1"), std::string::npos) << out;
+    std::string trace;
+    ASSERT_EQ(testsupport::run_command(kBin + "/pxldump " + dir_ + "/out.prn", &trace), 0) << trace;
+    size_t pages = 0, origins = 0;
+    for (size_t at = trace.find("BeginPage"); at != std::string::npos; at = trace.find("BeginPage", at + 1)) ++pages;
+    for (size_t at = trace.find("SetPageOrigin"); at != std::string::npos; at = trace.find("SetPageOrigin", at + 1))
+        ++origins;
+    EXPECT_EQ(pages, 5u) << "four pages and the appendix's tab sheet\n" << trace;
+    EXPECT_GE(origins, 4u * 4u) << "each tab moves the origin to its strip and its corner and back";
+}
+
+// The tab's text lies in its tab on the rendered page: layout A (strip along the right edge, tabs down it),
+// layout B (strip along the bottom edge, tabs along it from the right) and layout A turned to landscape, each
+// at tab 2 of five.
+TEST_F(DriverPrintTest, TabTextInkLiesInItsTab) {
+    struct Case { const char* what; const char* orientation; const char* tabpaper; LONG left, top, right, bottom; };
+    // The tab on the rendered page, 0.1 mm. Turned to landscape (rotation byte 0) layout A's strip lies along
+    // the bottom edge, its tabs counted from the right.
+    const Case kCases[] = {
+        {"layout A", "portrait", "tabpaper 1 1 2000 2970 1870 5 10 10 2 0 0", 1870, 658, 2000, 1196},
+        {"layout B", "portrait", "tabpaper 1 1 2100 2970 2840 5 10 10 2 0 1", 1252, 2840, 1616, 2970},
+        {"layout A landscape", "landscape", "tabpaper 1 1 2000 2970 1870 5 10 10 2 0 0", 1774, 1870, 2312, 2000},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::string list = dir_ + "/tab.list";
+        if (FILE* f = std::fopen(list.c_str(), "w")) {
+            std::fprintf(f, "%s\nstyle 12 1 1 1 1 Liberation Sans\nrow 1 1 1 2 Tab\n", c.tabpaper);
+            std::fclose(f);
+        }
+        std::string out;
+        ASSERT_EQ(Print("document \"T\"\npaper A4\norientation " + std::string(c.orientation) + "\npagelist " + list +
+                            "\npage\n",
+                        &out),
+                  0)
+            << core_test::Slurp(dir_ + "/err.txt");
+        std::string trace;
+        ASSERT_EQ(testsupport::run_command(kBin + "/pxldump --render " + dir_ + "/tab " + dir_ + "/out.prn", &trace), 0);
+        testsupport::RgbImage page;
+        std::string err;
+        ASSERT_TRUE(testsupport::read_png(dir_ + "/tab-1.png", page, &err)) << err;
+        unsigned x0 = page.width, y0 = page.height, x1 = 0, y1 = 0;
+        for (unsigned y = 0; y < page.height; ++y)
+            for (unsigned x = 0; x < page.width; ++x)
+                if (page.at(x, y)[0] < 128) {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+        ASSERT_LE(x0, x1) << "no ink";
+        auto px = [](LONG v) { return unsigned(v * 600 / 254); };
+        EXPECT_GE(x0, px(c.left));
+        EXPECT_LE(x1, px(c.right));
+        EXPECT_GE(y0, px(c.top));
+        EXPECT_LE(y1, px(c.bottom));
+    }
+}
+

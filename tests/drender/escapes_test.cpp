@@ -7,101 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "core_fixture.h"
+#include "escape_fixture.h"
 #include "dproc/dmode/registry_lists.h"
 #include "drender/core/spool.h"
 #include "drender/core/xl_encoder.h"
 #include "drender/devmodel/device_options.h"
 #include "drender/pagestore/page_segment.h"
+#include "drender/pagestore/tab_groups.h"
+#include "drender/core/side_values.h"
+#include "drender/core/xl_state.h"
 #include "plat/gdi.h"
 #include "pxl_check.h"
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
-
-std::string g_out;
-BOOL Keep(HANDLE, LPVOID pv, DWORD cb, LPDWORD done) {
-    g_out.append(static_cast<const char*>(pv), cb);
-    *done = cb;
-    return TRUE;
-}
-
-template <typename T> Bytes Le(T v) {
-    Bytes b(sizeof v);
-    std::memcpy(b.data(), &v, sizeof v);
-    return b;
-}
-Bytes Wide(const std::u16string& s, size_t units) {
-    Bytes b(units * 2, 0);
-    std::memcpy(b.data(), s.data(), std::min(s.size(), units) * 2);
-    return b;
-}
-std::u16string Units(const void* p, size_t units) {
-    std::u16string s(units, u'\0');
-    std::memcpy(s.data(), p, units * 2);
-    return s;
-}
-
-// An enabled PDEV on a queue of the built driver with its surface, its spool bytes kept in g_out.
-class EscapeTest : public core_test::QueueTest {
-protected:
-    void SetUp() override {
-        QueueTest::SetUp();
-        DRVENABLEDATA ded{};
-        hdev_ = EngHostCreateDevice(&ded);
-        pdev_ = Enable();
-        ASSERT_NE(pdev_, nullptr);
-        EngHostSetDevicePdev(hdev_, core_test::Dh(pdev_));
-        XlDrvCompletePDEV(core_test::Dh(pdev_), hdev_);
-        ASSERT_NE(XlDrvEnableSurface(core_test::Dh(pdev_)), nullptr);
-        so_.dhpdev = core_test::Dh(pdev_);
-        g_out.clear();
-        SetSpoolWriterForTest(Keep);
-    }
-    void TearDown() override {
-        SetSpoolWriterForTest(nullptr);
-        if (pdev_) {
-            XlDrvDisableSurface(core_test::Dh(pdev_));
-            XlDrvDisablePDEV(core_test::Dh(pdev_));
-        }
-        if (hdev_) EngHostDeleteDevice(hdev_);
-        QueueTest::TearDown();
-    }
-    ULONG Esc(ULONG code, Bytes in, ULONG cjOut = 0, Bytes* out = nullptr) {
-        Bytes local;
-        Bytes& o = out ? *out : local;
-        o.assign(cjOut, 0xEE);
-        return XlDrvEscape(&so_, code, ULONG(in.size()), in.empty() ? nullptr : in.data(), cjOut,
-                           cjOut ? o.data() : nullptr);
-    }
-    OEMDEV& Job() { return JobOem(pdev_); }
-    void StartDoc() {
-        DOC_INFO_1W di{const_cast<LPWSTR>(u"Job"), nullptr, const_cast<LPWSTR>(u"RAW")};
-        const DWORD job = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&di));
-        ASSERT_TRUE(XlDrvStartDoc(&so_, const_cast<LPWSTR>(u"Job"), job));
-    }
-    BOOL EndDoc() {
-        const BOOL ended = XlDrvEndDoc(&so_, 0);
-        EndDocPrinter(printer_);
-        return ended;
-    }
-    static void Mark(XlPDEV* pdev, int page) {
-        XlSeq(pdev).UInt16(WORD(page)).Attr(xl::Attr::PenWidth).Op(xl::Op::SetPenWidth);
-        pdev->fPageMarks |= 1;
-    }
-    pclxl::Report Check() { return pclxl::check_job(reinterpret_cast<const uint8_t*>(g_out.data()), g_out.size()); }
-    std::vector<std::string> Ops() {
-        const pclxl::Report report = Check();
-        EXPECT_TRUE(report.ok) << report.text();
-        std::vector<std::string> ops;
-        for (const pclxl::Operator& op : report.ops) ops.push_back(op.row ? op.row->name : "?");
-        return ops;
-    }
-    XlPDEV* pdev_ = nullptr;
-    HDEV hdev_ = nullptr;
-    SURFOBJ so_{};
-};
+using namespace escape_test;
 
 TEST_F(EscapeTest, EachCodeAgainstItsSizesAndTheFieldsItWrites) {
     const Bytes header126(126, 0);
@@ -214,6 +134,17 @@ TEST_F(EscapeTest, EachCodeAgainstItsSizesAndTheFieldsItWrites) {
         {"status before a cancel", 0x40003, {}, 4, 1, [](XlPDEV*, const Bytes& out) { EXPECT_EQ(out[0], 0); }},
         {"dialog cancelled", 0x40002, {}, 0, 1, [](XlPDEV* p, const Bytes&) { EXPECT_EQ(p->bCancelled, 1); }},
         {"status after a cancel", 0x40031, {}, 4, 1, [](XlPDEV*, const Bytes& out) { EXPECT_EQ(out[0], 1); }},
+        {"group begin without its name", 0x30004, {}, 0, 0, {}},
+        {"group end without a group", 0x30005, Bytes{'T', 0}, 0, 0, {}},
+        {"tab sheet end without a sheet", 0x30013, {}, 0, 0, {}},
+        {"post sheet without its stream", 0x30006, {}, 0, 1, [](XlPDEV* p, const Bytes&) { EXPECT_EQ(p->bTabSheet, 0); }},
+        {"the page counts as not drawn", 0x3000B, {}, 0, 1,
+         [](XlPDEV* p, const Bytes&) {
+             EXPECT_EQ(p->bPageDrawn, 0);
+             EXPECT_EQ(XlCache(p).nPatternId, 1);
+         }},
+        {"page reset", 0x3000C, {}, 0, 1, {}},
+        {"fonts removed", 0x3000D, {}, 0, 1, {}},
         {"unlisted 0x10002", 0x10002, Bytes(8, 0), 8, 0, {}},
         {"unlisted 0x20003", 0x20003, Bytes(8, 0), 8, 0, {}},
         {"unlisted 0x30016", 0x30016, Bytes(8, 0), 8, 0, {}},
@@ -368,6 +299,127 @@ TEST_F(EscapeTest, AuthenticationGoesOffUnderEmfSpooling) {
         std::memcpy(&popup, dev + 15244, 2);
         EXPECT_EQ(popup, c.popupAfter);
     }
+}
+
+// A "TABPROC" group: the tab drawing becomes a user stream defined on its page and run once at the page's
+// end, after the page's own content.
+TEST_F(EscapeTest, ATabProcGroupBecomesAUserStreamRunAfterItsPage) {
+    UseTabPaperMode(1);
+    StartDoc();
+    ASSERT_TRUE(XlDrvStartPage(&so_));
+    Mark(pdev_, 1);
+    EXPECT_EQ(Esc(0x30004, Name("TABPROC")), 1u);
+    EXPECT_EQ(Esc(0x30004, Name("TABPROC")), 0u) << "one group at a time";
+    TabDrawing(2);
+    EXPECT_EQ(Esc(0x30005, Name("TABPROC")), 1u);
+    EXPECT_EQ(Esc(0x20012, Le<LONG>(1)), 1u);
+    EXPECT_EQ(Esc(0x20011, Le<LONG>(1)), 1u);
+    Mark(pdev_, 3);
+    XlDrvSendPage(&so_);
+    EXPECT_EQ(LoadTabState(pdev_).bTabStream, 0) << "the stream runs once";
+    ASSERT_TRUE(XlDrvStartPage(&so_));
+    Mark(pdev_, 4);
+    XlDrvSendPage(&so_);
+    EXPECT_TRUE(EndDoc());
+    const std::vector<std::string> ops = Only(Ops(), {"BeginPage", "EndPage", "SetPenWidth", "PushGS", "PopGS",
+                                                      "BeginStream", "EndStream", "ExecStream", "RemoveStream"});
+    const std::vector<std::string> want = {"BeginPage", "SetPenWidth", "PushGS", "BeginStream", "EndStream", "PopGS",
+                                           "SetPenWidth", "ExecStream", "RemoveStream", "EndPage",
+                                           "BeginPage", "SetPenWidth", "EndPage"};
+    EXPECT_EQ(ops, want);
+    const std::vector<std::string> inner = StreamOps(0);
+    const std::vector<std::string> drawn = {"SetPageDefaultCTM", "SetClipToPage", "SetPageOrigin", "SetPenWidth",
+                                            "SetPageOrigin"};
+    EXPECT_EQ(Only(inner, {"SetPageDefaultCTM", "SetClipToPage", "SetPageOrigin", "SetPenWidth"}), drawn);
+}
+
+// "TABPROCPOST" prints on a sheet of its own after the page, which is not a side of the document; at the
+// job's end the sheet still waiting goes out after the last page.
+TEST_F(EscapeTest, ATabProcPostGroupPrintsOnASheetOfItsOwn) {
+    UseTabPaperMode(1);
+    StartDoc();
+    for (int k = 1; k <= 2; ++k) {
+        ASSERT_TRUE(XlDrvStartPage(&so_));
+        Mark(pdev_, k);
+        EXPECT_EQ(Esc(0x30004, Name("TABPROCPOST")), 1u);
+        TabDrawing(10 + k);
+        EXPECT_EQ(Esc(0x30005, Name("TABPROCPOST")), 1u);
+        EXPECT_EQ(Esc(0x20013, Le<LONG>(1)), 1u);
+        XlDrvSendPage(&so_);
+        if (k == 1) {
+            const DWORD side = LoadSideValues(pdev_).nSheetSide;
+            EXPECT_EQ(Esc(0x30006, {}), 1u);
+            EXPECT_EQ(LoadSideValues(pdev_).nSheetSide, side);
+            EXPECT_EQ(LoadTabState(pdev_).bTabPostSheet, 0);
+        }
+    }
+    EXPECT_TRUE(EndDoc());
+    const std::vector<std::string> want = {"BeginPage", "SetPenWidth", "EndPage", "BeginPage", "ExecStream",
+                                           "RemoveStream", "EndPage", "BeginPage", "SetPenWidth", "EndPage",
+                                           "BeginPage", "ExecStream", "RemoveStream", "EndPage"};
+    EXPECT_EQ(Only(Ops(), {"BeginPage", "EndPage", "SetPenWidth", "ExecStream", "RemoveStream"}), want);
+}
+
+// A tab sheet drawn while a page is still open is put aside and printed before the next page; one drawn
+// between pages prints at once.
+TEST_F(EscapeTest, TabSheetsPrintAtOnceOrBeforeTheNextPage) {
+    UseTabPaperMode(1);
+    StartDoc();
+    ASSERT_TRUE(XlDrvStartPage(&so_));
+    Mark(pdev_, 1);
+    EXPECT_EQ(Esc(0x20014, Le<LONG>(1)), 1u);
+    EXPECT_EQ(Esc(0x30012, {}), 1u);
+    EXPECT_EQ(Esc(0x30012, {}), 0u) << "one tab sheet at a time";
+    Mark(pdev_, 7);
+    EXPECT_EQ(Esc(0x30013, {}), 1u);
+    Mark(pdev_, 2);
+    XlDrvSendPage(&so_);
+    EXPECT_EQ(Esc(0x30012, {}), 0u) << "a deferred sheet still waits";
+    ASSERT_TRUE(XlDrvStartPage(&so_));
+    EXPECT_EQ(LoadTabState(pdev_).bTabDefer, 0);
+    Mark(pdev_, 3);
+    XlDrvSendPage(&so_);
+    const DWORD side = LoadSideValues(pdev_).nSheetSide;
+    EXPECT_EQ(Esc(0x30012, {}), 1u);
+    EXPECT_EQ(pdev_->bTabSheet, 1);
+    Mark(pdev_, 8);
+    EXPECT_EQ(Esc(0x30013, {}), 1u);
+    EXPECT_EQ(pdev_->bTabSheet, 0);
+    EXPECT_EQ(LoadSideValues(pdev_).nSheetSide, side);
+    EXPECT_TRUE(EndDoc());
+    const std::vector<std::string> want = {"BeginPage", "SetPenWidth", "SetPenWidth", "EndPage",
+                                           "BeginPage", "SetPenWidth", "EndPage",
+                                           "BeginPage", "SetPenWidth", "EndPage",
+                                           "BeginPage", "SetPenWidth", "EndPage"};
+    EXPECT_EQ(Only(Ops(), {"BeginPage", "EndPage", "SetPenWidth"}), want);
+}
+
+// Brackets left open by a program holding the DC: the job's own store comes back at EndDoc, and what was
+// recorded aside or the per-page list go with the PDEV, whether or not their ending escape came.
+TEST_F(EscapeTest, TabRecordingsLeftOpenEndWithTheJob) {
+    Job().bStopBlankPaper = 1;   // a recorded job: the group borrows the page store's slot
+    StartDoc();
+    ASSERT_TRUE(XlDrvStartPage(&so_));
+    Mark(pdev_, 1);
+    void* pageBuf = pdev_->pPageBuf;
+    ASSERT_NE(pageBuf, nullptr);
+    EXPECT_EQ(Esc(0x30004, Name("TABPROC")), 1u);
+    EXPECT_NE(pdev_->pPageBuf, pageBuf);
+    Mark(pdev_, 2);
+    XlDrvSendPage(&so_);
+    EXPECT_TRUE(EndDoc());
+    EXPECT_EQ(pdev_->pPageBuf, nullptr);
+    EXPECT_EQ(LoadTabRecordings(pdev_).fOpen, 0u);
+    EXPECT_TRUE(Check().ok) << Check().text();
+    // A group end after the job is refused: the store it would give back is gone.
+    EXPECT_EQ(Esc(0x30005, Name("TABPROC")), 0u);
+    EXPECT_EQ(pdev_->pPageBuf, nullptr);
+    Bytes list(126 + 1940, 0);
+    list[34] = 1;
+    EXPECT_EQ(Esc(0x2000A, list), 1u);
+    EXPECT_EQ(Esc(0x20014, Le<LONG>(1)), 1u);
+    EXPECT_EQ(Esc(0x30012, {}), 1u);
+    // Disabled without DELETEDC's escape and with a tab sheet recording: the leak checker sees the rest.
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ const std::vector<Span> kJobStateTaken = {
     {56208, 44},                             // stores and segment lists
     {56252, 46},                             // side and set-up values to 56,296, the sheet side among them
     {56308, 3},  {56316, 4},  {56344, 32},   // sheet orientation, last tab, tab flags and saved values
+    {56320, 16},                             // tab recordings open and the tab sheet put aside
     {56380, 2},  {56382, 27}, {56416, 4},    // page copies, job identifier, cancelled
     {56432, 9},  {59396, 4},  {59752, 8},    // job date, skip replay, copy-protect tile
     {59760, 16},                             // caller code

@@ -25,7 +25,9 @@ const ULONG kCodes[] = {8,       17,      0x10001, 0x10004, 0x10005, 0x20001, 0x
                         0x2000D, 0x2000E, 0x2000F, 0x20010, 0x20011, 0x20012, 0x20013, 0x20014, 0x20015, 0x20016,
                         0x30002, 0x30003, 0x30007, 0x30008, 0x3000E, 0x30011, 0x30014, 0x30015, 0x30018, 0x30019,
                         0x40002, 0x40003, 0x40004, 0x40005, 0x40010, 0x40015, 0x40020, 0x40031, 0x60001, 0x60002,
-                        0x70001, 0x10002, 0x30016, 0x50001};
+                        0x70001, 0x10002, 0x30016, 0x50001, 0x3000B, 0x3000C, 0x3000D};
+// Tab sheets (0x30012, 0x30013, 0x30006) write whole pages and tab groups (0x30004, 0x30005) bracket the
+// drawing as PushGS and PopGS do: both are left out, the harness checks one page with its brackets paired.
 constexpr ULONG kPushGS = 0x60003, kPopGS = 0x60004;
 // Sizes near the ones the codes need: the minima, one short of them, and small ones.
 const ULONG kSizes[] = {0, 1, 2, 4, 5, 8, 9, 26, 27, 125, 126, 451, 519, 520, 543, 544, 902, 903, 2247, 2248, 4471, 4472,

@@ -8,6 +8,7 @@
 #include "drender/core/spool.h"
 #include "drender/pagestore/blank_ratio.h"
 #include "drender/pagestore/replay.h"
+#include "drender/pagestore/tab_groups.h"
 #include "plat/win.h"
 
 namespace {
@@ -129,6 +130,8 @@ BOOL XlDrvEndDoc(SURFOBJ* pso, FLONG fl) {
     if (fl & ED_ABORTDOC) pdev->fJobState |= JOB_ABORTED;
     pdev->nLastJobId = 0;
     SetJobHeaderDone(pdev, FALSE);
+    // Tab drawing still recorded aside gives the job its own store back before the job ends.
+    CloseTabRecordings(pdev);
     if (pdev->fJobState & JOB_OPEN) {
         EndJob(pdev);
         pdev->fJobState &= ~DWORD(JOB_OPEN);

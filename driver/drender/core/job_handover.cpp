@@ -16,6 +16,7 @@
 #include "drender/devmodel/model_state.h"
 #include "drender/devmodel/paper_queries.h"
 #include "drender/pagestore/recording.h"
+#include "drender/pagestore/tab_texts.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ constexpr Range kJobState[] = {
     Range{56308, 3},                           // sheet orientation fixed (16 bits), sheet orientation
     PDEV_FIELD(nLastTabIndex),
     Range{56344, 32},                          // tab-paper flags and the values saved for a tab group
+    PDEV_FIELD(tabRecordings),                 // the tab recordings open and the tab sheet put aside
     PDEV_FIELD(wPageCopies),
     PDEV_FIELD(szJobIdent),
     PDEV_FIELD(bCancelled),
@@ -96,10 +98,10 @@ template <size_t N> void CopyRanges(const void* from, void* to, const Range (&ra
 // joins here.
 void RemoveDownloadedFonts(XlPDEV*) {}
 // The items that end a sheet before its EndPage (the last page's cell border is drawn at its own page
-// end): the tab procedure, or the tab texts of print types 1 and 3, join here with the tab-paper subsystem.
-void SheetEndItems(XlPDEV*) {}
-// The tab texts of print type 0, printed on sheets of their own after a sheet: joins with the tab-paper text.
-void TabSheetsAfterSheet(XlPDEV*) {}
+// end): the tab procedure, or the tab texts of print types 1 and 3.
+void SheetEndItems(XlPDEV* from) { TabItemsAfterContent(from); }
+// The tab texts of print type 0, printed on sheets of their own after a sheet.
+void TabSheetsAfterSheet(XlPDEV* to) { TabItemsAfterSheet(to); }
 
 // The sheet in progress on the old PDEV is finished there; the new PDEV goes on from the next sheet.
 void FinishImposedSheet(XlPDEV* from, XlPDEV* to) {
@@ -157,6 +159,7 @@ void ReleaseMoved(XlPDEV* from) {
     from->pPageBuf = nullptr;
     from->pJobStore = nullptr;
     std::memset(from->segments, 0, sizeof from->segments);
+    std::memset(from->tabRecordings, 0, sizeof from->tabRecordings);
 }
 
 }  // namespace

@@ -12,12 +12,14 @@
 #include "drender/core/xl_encoder.h"
 #include "drender/core/xl_state.h"
 #include "drender/devmodel/model_state.h"
+#include "drender/forms/copy_protect.h"
 #include "drender/jobticket/command_tables.h"
 #include "common/feature_trays.h"
 #include "dproc/dmode/registry_lists.h"
 #include "drender/devmodel/paper_queries.h"
 #include "drender/pagestore/page_segment.h"
 #include "drender/pagestore/recording.h"
+#include "drender/pagestore/tab_texts.h"
 #include "drender/vector/clip.h"
 #include "drender/vector/clip_page.h"
 
@@ -207,8 +209,9 @@ LONG TabSettingPaper(const InterSheetList& list, LONG setting) {
 // Positions inside the tab-paper state at 56,344.
 constexpr size_t kTabPendingAt = 0, kTabRowIndexAt = 32;
 
-void CopyProtectPageStart(XlPDEV*) {}   // the copy-protect pattern's page start; nothing is drawn yet
-void CopyProtectPageEnd(XlPDEV*) {}     // and its page end
+// The copy-protect pattern under the page's drawing at its start, or over it at its end.
+void CopyProtectPageStart(XlPDEV* pdev) { DrawCopyProtect(pdev, 1); }
+void CopyProtectPageEnd(XlPDEV* pdev) { DrawCopyProtect(pdev, 0); }
 
 }  // namespace
 
@@ -480,10 +483,12 @@ LONG ImposedPerSide(XlPDEV* pdev) {
 bool SheetFull(const XlPDEV* pdev, LONG perSheet) { return perSheet != 0 && pdev->nCellCounter % perSheet == 0; }
 
 void FinishSheet(XlPDEV* pdev) {
+    TabItemsAfterContent(pdev);
     XlEndPage(pdev, XlPageCopies(pdev));
-    ResetStateCache(pdev);
+    ResetPageState(pdev);
     pdev->bPageOpen = 0;
     pdev->bSettingsChanged = 0;
+    TabItemsAfterSheet(pdev);
 }
 
 }  // namespace
@@ -511,6 +516,7 @@ void StartPageOutput(XlPDEV* pdev) {
         StoreSideValues(pdev, side);
         if (imposed) pdev->nCellCounter = WORD(pdev->nCellCounter + 1);
     } else if (!imposed) {
+        TabItemsBeforeSheet(pdev);
         PageParams page;
         CapturePageSetup(pdev, &page);
         StorePageParams(pdev->pageSetup, page);
@@ -522,6 +528,7 @@ void StartPageOutput(XlPDEV* pdev) {
     } else {
         // Pages the driver places several to a sheet: the sheet begins with its first page's set-up.
         if (SheetFull(pdev, perSheet)) {
+            TabItemsBeforeSheet(pdev);
             PageParams page;
             CapturePageSetup(pdev, &page);
             StorePageParams(pdev->curParams, page);
@@ -534,9 +541,7 @@ void StartPageOutput(XlPDEV* pdev) {
     }
     if (!pdev->bRecording) std::memset(pdev->curParams, 0, sizeof pdev->curParams);
     // Raster patterns are numbered per page: the brush starts again from the first id.
-    XlStateCacheRec& cache = XlCache(pdev);
-    cache.nPatternId = 1;
-    std::memset(cache.patternCounters, 0, sizeof cache.patternCounters);
+    XlResetPagePatterns(pdev);
     pdev->bPageDrawn = 0;
     // The new page's clip is the page: no clip sent on an earlier page is in force any more.
     ForgetClipOnNewPage(pdev);
@@ -573,6 +578,7 @@ void EndJob(XlPDEV* pdev) {
     if (perSheet != 0 && !pdev->bRecording) {
         if ((!imposed || SheetFull(pdev, perSheet)) && !(pdev->fJobState & JOB_PAGE_SENT)) FinishSheet(pdev);
         else if (imposed && !SheetFull(pdev, perSheet)) FinishSheet(pdev);   // the empty cells stay blank
+        TabItemsAfterJob(pdev);
     }
     XlSeq(pdev).Op(xl::Op::CloseDataSource).Op(xl::Op::EndSession);
     WriteJobTrailer(pdev);

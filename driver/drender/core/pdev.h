@@ -252,7 +252,7 @@ struct XlPDEV {
     LONG nLastJobId;                // 56,304
     BYTE sheetOrientation[8];       // 56,308
     LONG nLastTabIndex;             // 56,316
-    BYTE reserved_56320[16];
+    BYTE tabRecordings[16];         // 56,320 tab recordings open, the deferred tab sheet held aside
     PVOID pInterSheetList;          // 56,336
     BYTE tabState[36];              // 56,344 tab-paper flags, saved values, tab row index
     WORD wPageCopies;               // 56,380
@@ -320,7 +320,7 @@ XLPDEV_AT(nImageCompress, 56176);   XLPDEV_AT(hJpegLib, 56188);         XLPDEV_A
 XLPDEV_AT(bFontsPerPage, 56204);    XLPDEV_AT(pPageBuf, 56208);         XLPDEV_AT(pJobStore, 56216);
 XLPDEV_AT(segments, 56224);         XLPDEV_AT(bSettingsChanged, 56300); XLPDEV_AT(nLastJobId, 56304);
 XLPDEV_AT(nLastTabIndex, 56316);    XLPDEV_AT(wPageCopies, 56380);      XLPDEV_AT(szJobIdent, 56382);
-    XLPDEV_AT(pInterSheetList, 56336);  XLPDEV_AT(tabState, 56344);
+    XLPDEV_AT(pInterSheetList, 56336);  XLPDEV_AT(tabState, 56344);     XLPDEV_AT(tabRecordings, 56320);
 XLPDEV_AT(bOverlayStream, 56412);   XLPDEV_AT(bCancelled, 56416);       XLPDEV_AT(iInterimControl, 56420);
 XLPDEV_AT(hFormFile, 56424);        XLPDEV_AT(szJobDate, 56432);        XLPDEV_AT(watermarkLists, 56444);
 XLPDEV_AT(CustomPaper, 56488);      XLPDEV_AT(wJobTicket2, 59394);      XLPDEV_AT(bSkipReplay, 59396);

@@ -9,6 +9,7 @@
 #include "drender/fonts/fonts.h"
 #include "drender/vector/clip.h"
 #include "drender/pagestore/recording.h"
+#include "drender/pagestore/tab_groups.h"
 #include "plat/win.h"
 
 namespace {
@@ -119,6 +120,10 @@ VOID XlDrvDisablePDEV(DHPDEV dhpdev) {
     }
     ResetPDEVState(pdev, pdev->pdmState, kPhasePdevDisable);
     pdev->wDevFontState = 0;
+    CloseTabRecordings(pdev);
+    // The per-page list ends with its DC: a library that never sent the escape ending it leaves it here.
+    if (pdev->pInterSheetList) GlobalFree(pdev->pInterSheetList);
+    pdev->pInterSheetList = nullptr;
     // A job that never ended leaves its recording behind: the job store (the job header with its passwords
     // among it) is deleted with the PDEV.
     ReleaseRecording(pdev);

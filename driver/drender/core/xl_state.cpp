@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "drender/core/font_download.h"
 #include "drender/core/xl_encoder.h"
 #include "drender/devmodel/device_options.h"
 #include "drender/devmodel/job_paper.h"
@@ -95,6 +96,18 @@ void ResetStateCache(XlPDEV* pdev) {
     c.charShear[0] = c.charShear[1] = unknown;
     c.charBold = unknown;
     c.charAngle = driverNup ? -1 : 0;
+}
+
+void XlResetPagePatterns(XlPDEV* pdev) {
+    XlStateCacheRec& cache = XlCache(pdev);
+    cache.nPatternId = 1;
+    std::memset(cache.patternCounters, 0, sizeof cache.patternCounters);
+}
+
+void ResetPageState(XlPDEV* pdev) {
+    // A job that downloads its fonts page by page starts every page without them.
+    if (pdev->pdmState->dm.oem.nFontDownLoad == 2) XlRemoveAllFonts(pdev);
+    ResetStateCache(pdev);
 }
 
 void XlSetPageOrigin(XlPDEV* pdev) {

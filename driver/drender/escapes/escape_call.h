@@ -37,3 +37,4 @@ std::span<const EscapeRow> StateEscapes();      // reads of the renderer's state
 std::span<const EscapeRow> JobValueEscapes();   // job identifier, date, document name, cancels, flags
 std::span<const EscapeRow> AuthEscapes();       // authentication, box and device-option values
 std::span<const EscapeRow> PageEscapes();       // per-page list, recorded pages and the drawing brackets
+std::span<const EscapeRow> TabEscapes();        // tab groups, tab sheets and the page resets around them

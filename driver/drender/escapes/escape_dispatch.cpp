@@ -8,7 +8,7 @@
 namespace {
 
 const EscapeRow* FindEscape(ULONG code) {
-    for (auto rows : {StateEscapes(), JobValueEscapes(), AuthEscapes(), PageEscapes()})
+    for (auto rows : {StateEscapes(), JobValueEscapes(), AuthEscapes(), PageEscapes(), TabEscapes()})
         for (const EscapeRow& row : rows)
             if (row.code == code) return &row;
     return nullptr;

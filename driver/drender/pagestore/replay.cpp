@@ -20,7 +20,11 @@
 #include "drender/devmodel/device_options.h"
 #include "drender/devmodel/job_paper.h"
 #include "drender/devmodel/model_state.h"
+#include "drender/forms/form_files.h"
+#include "drender/forms/overlay.h"
 #include "drender/pagestore/recording.h"
+#include "drender/pagestore/tab_groups.h"
+#include "drender/pagestore/tab_texts.h"
 #include "drender/vector/clip_page.h"
 
 namespace {
@@ -64,6 +68,33 @@ bool SettingsDiffer(XlPDEV* pdev, const PageParams& a, const PageParams& b) {
     ApplyPageParams(a, left.get());
     ApplyPageParams(b, right.get());
     return PageSetupDiffers(devmodel::DeviceModel(), *left, *right) != FALSE;
+}
+
+// The library's tab streams on a replayed side, by the mark the library left on its first page: 1 runs
+// "TABPROC" on the side before it ends, 0 "TABPROCPOST" on a sheet after it.
+bool TabMarked(const PageParams& page, BYTE mark) { return TabStreamsMode() && page.bTabMark == mark; }
+
+// A sheet's tab items before its BeginPage: the list's own tab sheets and the mark of the sheet's tab row.
+void BeginReplayedSheetTabs(XlPDEV* pdev, const PageParams& page) {
+    if (TabStreamsMode()) return;
+    TabItemsBeforeSheet(pdev, &page);
+    MarkTabTextSheet(pdev);
+}
+
+// The form goes under the content (laid 0, right after BeginPage) or over it (laid 1, before the side ends).
+void OverlayLaid(XlPDEV* pdev, BYTE laying) {
+    if (JobOem(pdev).nFormLaying == laying) ExecPageOverlay(pdev);
+}
+
+// A poster tile takes the list's tab texts before its sheet only; other sides also on the page and after it.
+void EndReplayedSide(XlPDEV* pdev, const PageParams& page, WORD copies, bool plainSide) {
+    OverlayLaid(pdev, 1);
+    if (TabMarked(page, 1)) RunTabProc(pdev);
+    if (plainSide && !TabStreamsMode()) TabItemsAfterContent(pdev, &page);
+    XlEndPage(pdev, copies);
+    if (plainSide) pdev->bSettingsChanged = 0;
+    if (TabMarked(page, 0)) RunTabPostSheet(pdev);
+    if (plainSide) TabItemsAfterSheet(pdev, &page);
 }
 
 void BlankSide(XlPDEV* pdev, const PageParams& page, WORD copies) {
@@ -144,14 +175,16 @@ bool ReplayPosterPage(Replay& r, const PageParams& page, LONG position) {
     GetPosterPlacement(pdev, &x, &y, &width, &height);
     for (LONG row = 0; row < t; ++row)
         for (LONG column = 0; column < t; ++column) {
+            BeginReplayedSheetTabs(pdev, page);
             XlBeginPage(pdev, page);
+            OverlayLaid(pdev, 0);
             SendPagePlacement(pdev);
             if (t > 1) DrawPosterTile(pdev, position, name, t, width, height, column, row);
             else XlExecStream(pdev, name);
             DrawPageBorder(pdev, x, y, width, height);
             // The stream goes with the last tile that shows it: printers take RemoveStream inside a page only.
             if (row == t - 1 && column == t - 1) XlRemoveStream(pdev, name);
-            XlEndPage(pdev, r.copies);
+            EndReplayedSide(pdev, page, r.copies, false);
         }
     return true;
 }
@@ -171,7 +204,9 @@ bool ReplayPageRun(Replay& r, LONG first, LONG end) {
             pdev->bRecording = 1;
         } else {
             if (nup && pdev->nCellCounter % p == 0) RememberSheetFirstCell(pdev);
+            BeginReplayedSheetTabs(pdev, page);
             XlBeginPage(pdev, page);
+            OverlayLaid(pdev, 0);
             if (!nup) {
                 SendPagePlacement(pdev);
                 XlResetClip(pdev);
@@ -202,8 +237,7 @@ bool ReplayPageRun(Replay& r, LONG first, LONG end) {
         if (poster) {
             if (!ReplayPosterPage(r, page, s - first)) return false;
         } else {
-            XlEndPage(pdev, r.copies);
-            pdev->bSettingsChanged = 0;
+            EndReplayedSide(pdev, page, r.copies, true);
         }
         s += std::max<LONG>(k, 1);
     }
@@ -256,6 +290,28 @@ bool ReplayBookletCovers(Replay& r, LONG n, LONG f, LONG backMode, LONG e) {
     const bool done = ReplayImposedSheets(r, covers, 4);
     pdev->bBlankSide = 0;
     return done;
+}
+
+// A form of the user's list as the user stream its sheets run.
+bool DefineOverlay(Replay& r, LONG position) {
+    auto* store = static_cast<PageStore*>(r.pdev->pPageBuf);
+    if (!store || !LoadFormForReplay(r.pdev, store, position)) return false;
+    PageSegment seg;
+    PageSegmentInit(&seg, 0, store, nullptr);
+    char name[16];
+    OverlayStreamName(position, name);
+    return DefineStreamFromSegment(r.pdev, &seg, name, r.buffer) != FALSE;
+}
+
+void DefineOverlays(Replay& r) {
+    XlPDEV* pdev = r.pdev;
+    pdev->bOverlayStream = 0;
+    if (!IsOverlayPrinted(pdev)) return;
+    OEMDEV& oem = JobOem(pdev);
+    if (DefineOverlay(r, oem.nFormListPos)) pdev->bOverlayStream = 1;
+    // A second form that cannot be had leaves every page with the first.
+    if (oem.bEnable2p && oem.nFormListPos2p != oem.nFormListPos && !DefineOverlay(r, oem.nFormListPos2p))
+        oem.bEnable2p = 0;
 }
 
 bool SendJobSegment(Replay& r, LONG index) {
@@ -334,6 +390,7 @@ BOOL ReplayJob(XlPDEV* pdev) {
     Replay r{pdev, buffer.get(), SheetCopies(pdev), pages.p};
     const bool header = HasHeaderSegment(pdev) != FALSE;
     if (header && !SendJobSegment(r, 0)) return FALSE;
+    DefineOverlays(r);
 
     if (n > 0) {
         pdev->nCellCounter = 0;
@@ -363,6 +420,7 @@ BOOL FinishRecordedJob(XlPDEV* pdev) {
         // A form being created is written as a form file by the forms code, not printed.
         if (!CommitJobSegment(pdev, kSegJobTrailer)) replayed = FALSE;
         else if (!IsFormCreation(pdev)) replayed = ReplayJob(pdev);
+        else WriteFormFile(pdev, PageSegments(pdev).n > 0 ? &PageSegments(pdev).p[0] : nullptr);
     }
     ReleaseRecording(pdev);
     ClearSideValues(pdev);
