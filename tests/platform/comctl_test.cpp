@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "plat/gdi_draw.h"
 #include "platform/ui_fixture.h"
 
 namespace {
@@ -733,27 +734,59 @@ TEST(Animation, OpenPlayAndStopAreKept)
     DestroyWindow(an);
 }
 
-TEST(ImageList, ImagesAndIconsAreCountedAndBadHandlesRefused)
+TEST(ImageList, PicturesAreCutFromStripsAndDrawnThroughTheirMask)
 {
-    const HIMAGELIST il = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4);
+    // A strip of two 2x2 pictures; magenta is the key colour of the first.
+    const uint32_t R = 0xFF0000, G = 0x00FF00, B = 0x0000FF, M = 0xFF00FF;
+    const uint32_t strip[] = {R, M, B, B, M, G, B, B};
+    const HBITMAP bm = CreateBitmap(4, 2, 1, 32, strip);
+    ASSERT_TRUE(bm);
+    const HIMAGELIST il = ImageList_Create(2, 2, ILC_COLOR32 | ILC_MASK, 4, 4);
     ASSERT_TRUE(il);
-    HBITMAP bm = reinterpret_cast<HBITMAP>(uintptr_t(0x1234));
+    EXPECT_EQ(ImageList_AddMasked(il, bm, RGB(255, 0, 255)), 0);
+    EXPECT_EQ(ImageList_GetImageCount(il), 2);
+    const HIMAGELIST plain = ImageList_Create(2, 2, ILC_COLOR32, 1, 1);
+    EXPECT_EQ(ImageList_AddMasked(plain, bm, RGB(255, 0, 255)), 0);  // no mask: the key stays a colour
+    const HIMAGELIST wide = ImageList_Create(8, 2, ILC_COLOR32, 1, 1);
+    EXPECT_EQ(ImageList_Add(wide, bm, nullptr), -1);  // narrower than one picture
+
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HBITMAP target = CreateBitmap(8, 2, 1, 32, nullptr);
+    const HGDIOBJ old = SelectObject(dc, target);
+    const RECT all{0, 0, 8, 2};
+    FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    EXPECT_TRUE(ImageList_Draw(il, 0, dc, 0, 0, ILD_NORMAL));
+    EXPECT_TRUE(ImageList_Draw(il, 0, dc, 2, 0, ILD_MASK));
+    EXPECT_TRUE(ImageList_Draw(plain, 0, dc, 4, 0, ILD_TRANSPARENT));
+    EXPECT_TRUE(ImageList_Draw(il, 1, dc, 6, 0, ILD_NORMAL));
+    const COLORREF W = RGB(255, 255, 255), K = 0, r = RGB(255, 0, 0), g = RGB(0, 255, 0), b = RGB(0, 0, 255),
+                   m = RGB(255, 0, 255);
+    const COLORREF expected[2][8] = {{r, W, K, W, r, m, b, b}, {W, g, W, K, m, g, b, b}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(GetPixel(dc, x, y), expected[y][x]) << x << "," << y;
+    SelectObject(dc, old);
+    DeleteObject(target);
+    DeleteDC(dc);
+
     HICON ic = reinterpret_cast<HICON>(uintptr_t(0x5678));
-    EXPECT_EQ(ImageList_Add(il, bm, nullptr), 0);
-    EXPECT_EQ(ImageList_AddMasked(il, bm, 0xFF00FF), 1);
     EXPECT_EQ(ImageList_AddIcon(il, ic), 2);
     EXPECT_EQ(ImageList_ReplaceIcon(il, 0, ic), 0);
     EXPECT_EQ(ImageList_ReplaceIcon(il, 5, ic), -1);
+    EXPECT_EQ(ImageList_Add(il, reinterpret_cast<HBITMAP>(uintptr_t(0x1234)), nullptr), -1);  // not a bitmap
     EXPECT_EQ(ImageList_GetImageCount(il), 3);
     int cx = 0, cy = 0;
     EXPECT_TRUE(ImageList_GetIconSize(il, &cx, &cy));
-    EXPECT_EQ(cx, 16);
+    EXPECT_EQ(cx, 2);
     EXPECT_FALSE(ImageList_Draw(il, 3, reinterpret_cast<HDC>(uintptr_t(1)), 0, 0, ILD_NORMAL));
+    for (HIMAGELIST l : {plain, wide})
+        EXPECT_TRUE(ImageList_Destroy(l));
     EXPECT_TRUE(ImageList_Destroy(il));
     EXPECT_FALSE(ImageList_Destroy(il));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
     EXPECT_EQ(ImageList_Add(il, bm, nullptr), -1);
     EXPECT_EQ(ImageList_Create(0, 16, 0, 1, 1), nullptr);
+    DeleteObject(bm);
 
     SetThemeAppProperties(STAP_ALLOW_NONCLIENT);
     EXPECT_EQ(EnableThemeDialogTexture(nullptr, ETDT_ENABLETAB), E_INVALIDARG);
