@@ -482,6 +482,15 @@ TEST(ListView, EveryStateChangeIsAskedAndReported)
         {"a click on the header reports the column", 0, 0,
          [](HWND lv) { SendMessageW(lv, WM_LBUTTONDOWN, 1, MAKELONG(150, 2)); },
          {{WM_NOTIFY, kList, int(LVN_COLUMNCLICK), -1, 1}}, -1},
+        {"a header whose buttons were taken away reports no click", 0, 0,
+         [](HWND lv) {
+             const HWND hd = HWND(SendMessageW(lv, LVM_GETHEADER, 0, 0));
+             SetWindowLongPtrW(hd, GWL_STYLE, GetWindowLongPtrW(hd, GWL_STYLE) & ~LONG_PTR(HDS_BUTTONS));
+             SendMessageW(lv, WM_LBUTTONDOWN, 1, MAKELONG(150, 2));
+         },
+         {}, -1},
+        {"LVS_NOSORTHEADER: no click either", LVS_NOSORTHEADER, 0,
+         [](HWND lv) { SendMessageW(lv, WM_LBUTTONDOWN, 1, MAKELONG(150, 2)); }, {}, -1},
         {"space toggles the focused item's check box", 0, LVS_EX_CHECKBOXES,
          [](HWND lv) {
              set_state(lv, 1, kFoc, kFoc);
@@ -610,6 +619,54 @@ TEST(ListView, SubItemsSortingCallbackTextAndOwnerDraw)
     EXPECT_EQ(std::u16string(buf), u"Size");
     EXPECT_EQ(col.cx, 100);
     DestroyWindow(dlg);
+}
+
+int row_top(HWND lv, int i)
+{
+    RECT r{};
+    SendMessageW(lv, LVM_GETITEMRECT, WPARAM(i), LPARAM(&r));
+    return r.top;
+}
+
+TEST(ListView, TheHeaderMirrorsTheColumnsAndCanBeHidden)
+{
+    const HWND dlg = list_dialog(0);
+    const HWND lv = GetDlgItem(dlg, kList);
+    const HWND hd = HWND(SendMessageW(lv, LVM_GETHEADER, 0, 0));
+    ASSERT_TRUE(IsWindow(hd));
+    EXPECT_EQ(GetParent(hd), lv);
+    EXPECT_EQ(SendMessageW(hd, HDM_GETITEMCOUNT, 0, 0), 2);
+    SendMessageW(lv, LVM_SETCOLUMNWIDTH, 0, MAKELONG(60, 0));
+    WCHAR text[16] = {};
+    HDITEMW it{};
+    it.mask = HDI_TEXT | HDI_WIDTH;
+    it.pszText = text;
+    it.cchTextMax = 16;
+    ASSERT_TRUE(SendMessageW(hd, HDM_GETITEMW, 1, LPARAM(&it)));
+    EXPECT_EQ(std::u16string(text), u"Size");
+    EXPECT_EQ(it.cxy, 100);
+    RECT r{};
+    ASSERT_TRUE(SendMessageW(hd, HDM_GETITEMRECT, 1, LPARAM(&r)));
+    EXPECT_EQ(r.left, 60);
+    EXPECT_EQ(r.right, 160);
+    EXPECT_GT(SendMessageW(hd, HDM_GETBITMAPMARGIN, 0, 0), 0);
+    const LRESULT narrow = SendMessageW(lv, LVM_GETSTRINGWIDTHW, 0, LPARAM(u"L"));
+    EXPECT_GT(narrow, 0);
+    EXPECT_GT(SendMessageW(lv, LVM_GETSTRINGWIDTHW, 0, LPARAM(u"Letter size")), narrow);
+
+    // Rows start under the header while it shows, at the top once it is hidden.
+    EXPECT_GT(row_top(lv, 0), 0);
+    ShowWindow(hd, SW_HIDE);
+    EXPECT_EQ(row_top(lv, 0), 0);
+    EXPECT_TRUE(SendMessageW(lv, LVM_DELETECOLUMN, 0, 0));
+    EXPECT_EQ(SendMessageW(hd, HDM_GETITEMCOUNT, 0, 0), 1);
+    DestroyWindow(dlg);
+
+    const HWND bare = list_dialog(LVS_NOCOLUMNHEADER);
+    const HWND blv = GetDlgItem(bare, kList);
+    EXPECT_FALSE(IsWindowVisible(HWND(SendMessageW(blv, LVM_GETHEADER, 0, 0))));
+    EXPECT_EQ(row_top(blv, 0), 0);
+    DestroyWindow(bare);
 }
 
 TEST(ListView, AScriptPicksARow)
