@@ -710,6 +710,135 @@ TEST(ListView, AScriptPicksARow)
 
 // ---- Tooltips, animation, image lists ------------------------------------------------
 
+// The window that owns the tools: it hears TTN_SHOW, TTN_POP and answers TTN_GETDISPINFOW.
+std::vector<std::string> g_tips;
+LRESULT tool_owner_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg != WM_NOTIFY)
+        return DefWindowProcW(h, msg, wp, lp);
+    auto* hdr = reinterpret_cast<NMHDR*>(lp);
+    const std::string id = std::to_string(hdr->idFrom);
+    if (hdr->code == TTN_GETDISPINFOW) {
+        g_tips.push_back("text? " + id);
+        reinterpret_cast<NMTTDISPINFOW*>(lp)->lpszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"From callback"));
+    } else if (hdr->code == TTN_SHOW) {
+        g_tips.push_back("show " + id);
+    } else if (hdr->code == TTN_POP) {
+        g_tips.push_back("pop " + id);
+    }
+    return 0;
+}
+
+std::u16string window_text(HWND h)
+{
+    WCHAR buf[64] = {};
+    GetWindowTextW(h, buf, 64);
+    return buf;
+}
+
+void pump()
+{
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&m);
+}
+
+TEST(Tooltip, TipsShowWhereTheMouseRestsOrWhereTrackedAndGoOnAClick)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = tool_owner_proc;
+    wc.lpszClassName = u"ToolOwner";
+    RegisterClassW(&wc);
+    const HWND owner = CreateWindowExW(0, u"ToolOwner", u"", WS_POPUP | WS_VISIBLE, 100, 100, 200, 200, nullptr,
+                                       nullptr, nullptr, nullptr);
+    const HWND icon = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE, 10, 10, 32, 32, owner, HMENU(5),
+                                      nullptr, nullptr);
+    const LONG_PTR iconProc = GetWindowLongPtrW(icon, GWLP_WNDPROC);
+    const HWND tt = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0,
+                                    owner, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(tt);
+    SendMessageW(tt, TTM_SETDELAYTIME, TTDT_INITIAL, 0);
+    SendMessageW(tt, TTM_SETMAXTIPWIDTH, 0, 1024);
+    TOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = owner;
+    ti.uId = UINT_PTR(icon);
+    ti.lpszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"Paper\r\nsize"));
+    ASSERT_TRUE(SendMessageW(tt, TTM_ADDTOOLW, 0, LPARAM(&ti)));
+    TOOLINFOW cb{};
+    cb.cbSize = sizeof cb;
+    cb.hwnd = owner;
+    cb.uId = 7;
+    cb.rect = RECT{50, 50, 80, 80};
+    cb.lpszText = LPSTR_TEXTCALLBACKW;
+    ASSERT_TRUE(SendMessageW(tt, TTM_ADDTOOLW, 0, LPARAM(&cb)));
+    const std::string iconId = std::to_string(UINT_PTR(icon));
+
+    // The icon's own mouse messages reach the tooltip through the subclass.
+    g_tips.clear();
+    SendMessageW(icon, WM_MOUSEMOVE, 0, MAKELONG(3, 3));
+    EXPECT_TRUE(IsWindowVisible(tt));
+    EXPECT_EQ(window_text(tt), u"Paper\r\nsize");
+    RECT two{}, one{};
+    GetWindowRect(tt, &two);
+    SendMessageW(icon, WM_LBUTTONDOWN, 1, MAKELONG(3, 3));
+    EXPECT_FALSE(IsWindowVisible(tt));
+
+    // A callback tool of the owner's area, relayed by the owner itself.
+    MSG m{owner, WM_MOUSEMOVE, 0, MAKELONG(60, 60), 0, {}};
+    SendMessageW(tt, TTM_RELAYEVENT, 0, LPARAM(&m));
+    EXPECT_EQ(window_text(tt), u"From callback");
+    GetWindowRect(tt, &one);
+    EXPECT_GT(two.bottom - two.top, one.bottom - one.top);  // two lines
+    EXPECT_EQ(one.left, 160);                                 // at the pointer, below it
+    EXPECT_EQ(one.top, 180);
+    m.lParam = MAKELONG(5, 5);  // outside every tool
+    SendMessageW(tt, TTM_RELAYEVENT, 0, LPARAM(&m));
+    EXPECT_FALSE(IsWindowVisible(tt));
+    const std::vector<std::string> hover = {"show " + iconId, "pop " + iconId, "text? 7", "show 7", "pop 7"};
+    EXPECT_EQ(g_tips, hover);
+
+    // A tracked tool shows where it is put and follows the position.
+    TOOLINFOW tr{};
+    tr.cbSize = sizeof tr;
+    tr.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    tr.hwnd = owner;
+    tr.uId = 9;
+    tr.lpszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"Plain paper"));
+    ASSERT_TRUE(SendMessageW(tt, TTM_ADDTOOLW, 0, LPARAM(&tr)));
+    SendMessageW(tt, TTM_TRACKPOSITION, 0, MAKELONG(300, 200));
+    SendMessageW(tt, TTM_TRACKACTIVATE, TRUE, LPARAM(&tr));
+    EXPECT_TRUE(IsWindowVisible(tt));
+    SendMessageW(tt, TTM_TRACKPOSITION, 0, MAKELONG(310, 220));
+    RECT r{};
+    GetWindowRect(tt, &r);
+    EXPECT_EQ(r.left, 310);
+    EXPECT_EQ(r.top, 220);
+    SendMessageW(icon, WM_MOUSEMOVE, 0, MAKELONG(3, 3));  // the tracked tip stays until deactivated
+    EXPECT_EQ(window_text(tt), u"Paper\r\nsize");
+    SendMessageW(tt, TTM_TRACKACTIVATE, FALSE, LPARAM(&tr));
+    SendMessageW(icon, WM_LBUTTONDOWN, 1, MAKELONG(3, 3));
+    EXPECT_FALSE(IsWindowVisible(tt));
+
+    // With an initial delay the tip waits for the timer.
+    SendMessageW(tt, TTM_SETDELAYTIME, TTDT_INITIAL, 500);
+    SendMessageW(icon, WM_MOUSEMOVE, 0, MAKELONG(4, 4));
+    pump();
+    EXPECT_FALSE(IsWindowVisible(tt));
+    PlatAdvanceTimerClock(500);
+    pump();
+    EXPECT_TRUE(IsWindowVisible(tt));
+    PlatAdvanceTimerClock(DWORD(SendMessageW(tt, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0)));
+    pump();
+    EXPECT_FALSE(IsWindowVisible(tt));
+
+    // The icon gets its own procedure back when the tooltip goes.
+    DestroyWindow(tt);
+    EXPECT_EQ(GetWindowLongPtrW(icon, GWLP_WNDPROC), iconProc);
+    DestroyWindow(owner);
+}
+
 TEST(Tooltip, ToolsAreKeptByWindowAndIdAndOnlyTrackToolsTrack)
 {
     const HWND owner = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);

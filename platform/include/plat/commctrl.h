@@ -582,6 +582,19 @@ static_assert(sizeof(TOOLINFOW) == 72 && offsetof(TOOLINFOW, lpszText) == 48);
 #define TTN_SHOW (TTN_FIRST - 1)
 #define TTN_POP (TTN_FIRST - 2)
 
+#define TTM_RELAYEVENT (WM_USER + 7)
+
+// Asked of the tool's window for a LPSTR_TEXTCALLBACKW tool; hdr.idFrom is the tool's id.
+struct NMTTDISPINFOW {
+    NMHDR hdr;
+    LPWSTR lpszText;
+    WCHAR szText[80];
+    HINSTANCE hinst;
+    int uFlags;
+    LPARAM lParam;
+};
+static_assert(sizeof(NMTTDISPINFOW) == 216 && offsetof(NMTTDISPINFOW, hinst) == 192);
+
 // ---- Animation ------------------------------------------------------------------
 #define ANIMATE_CLASSW u"SysAnimate32"
 
