@@ -1,9 +1,11 @@
 // Common controls: the notifications each sends for a user's action and for a change made by
 // code, pinned as sequences, and the values they keep.
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "plat/gdi_draw.h"
+#include "plat/picture.h"
 #include "platform/ui_fixture.h"
 
 namespace {
@@ -918,6 +920,122 @@ TEST(Animation, OpenPlayAndStopAreKept)
     ASSERT_TRUE(PlatGetWindowState(an, &ws, nullptr, 0));
     EXPECT_EQ(ws.nSelected, -1);
     DestroyWindow(an);
+}
+
+// A silent clip of 2x2 24-bit frames, each of one colour, written chunk by chunk.
+struct AviWriter {
+    static void u32(std::string& b, uint32_t v) { b.append(reinterpret_cast<const char*>(&v), 4); }
+    static std::string chunk(const char* id, const std::string& body)
+    {
+        std::string b(id, 4);
+        u32(b, uint32_t(body.size()));
+        b += body;
+        if (body.size() & 1)
+            b += '\0';
+        return b;
+    }
+    static std::string list(const char* type, const std::string& body) { return chunk("LIST", std::string(type, 4) + body); }
+    static std::string clip(int frames, const char* stream = "vids", uint32_t compression = BI_RGB, size_t frameBytes = 16)
+    {
+        std::string avih;
+        for (uint32_t v : {100000u, 0u, 0u, 0u, uint32_t(frames), 0u, 1u, 0u, 2u, 2u, 0u, 0u, 0u, 0u})
+            u32(avih, v);
+        std::string strh(stream, 4);
+        strh += "DIB ";
+        strh.resize(56, '\0');
+        BITMAPINFOHEADER bi{};
+        bi.biSize = sizeof bi;
+        bi.biWidth = 2;
+        bi.biHeight = 2;
+        bi.biPlanes = 1;
+        bi.biBitCount = 24;
+        bi.biCompression = compression;
+        const std::string strf(reinterpret_cast<const char*>(&bi), sizeof bi);
+        std::string movi;
+        for (int f = 0; f < frames; ++f) {
+            std::string px;
+            for (int k = 0; k < 2; ++k)
+                px += std::string("\x00\x00\xFF\x00\x00\xFF\x00\x00", 8);  // two red pixels, padded row
+            px[0] = char(f);  // frames differ
+            px.resize(frameBytes, '\0');
+            movi += chunk("00db", px);
+        }
+        const std::string riff = "AVI " + list("hdrl", chunk("avih", avih) + list("strl", chunk("strh", strh) + chunk("strf", strf))) +
+                                 list("movi", movi);
+        return chunk("RIFF", riff);
+    }
+};
+
+std::u16string write_clip(const std::string& bytes)
+{
+    const std::string path = testing::TempDir() + "clip.avi";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return std::u16string(path.begin(), path.end());
+}
+
+TEST(Animation, AClipFromAFilePlaysItsFramesAndTellsTheParent)
+{
+    DlgBuilder b(WS_POPUP | WS_VISIBLE | WS_CAPTION, u"Wait", 100, 60);
+    b.item(ANIMATE_CLASSW, 12345, ACS_TRANSPARENT, u"", 5, 5, 40, 40);
+    const HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, event_proc, 0);
+    const HWND an = GetDlgItem(dlg, 12345);
+    const std::u16string path = write_clip(AviWriter::clip(3));
+    ASSERT_TRUE(SendMessageW(an, ACM_OPENW, 0, LPARAM(path.c_str())));
+    PlatWindowState ws;
+    ASSERT_TRUE(PlatGetWindowState(an, &ws, nullptr, 0));
+    EXPECT_EQ(ws.nItems, 3);
+    {
+        // The first frame is painted at the control's corner.
+        const HDC dc = CreateCompatibleDC(nullptr);
+        const HBITMAP bm = CreateBitmap(100, 100, 1, 32, nullptr);
+        const HGDIOBJ old = SelectObject(dc, bm);
+        EXPECT_TRUE(PlatPaintWindowPicture(an, dc));
+        EXPECT_EQ(GetPixel(dc, 1, 1), RGB(255, 0, 0));
+        EXPECT_NE(GetPixel(dc, 3, 3), RGB(255, 0, 0));
+        SelectObject(dc, old);
+        DeleteObject(bm);
+        DeleteDC(dc);
+    }
+    EXPECT_FALSE(SendMessageW(an, ACM_PLAY, 1, MAKELONG(1, 3)));  // past the last frame
+    g_events.clear();
+    // Frames 1..2 twice: four frame times, then it stops by itself.
+    ASSERT_TRUE(SendMessageW(an, ACM_PLAY, 2, MAKELONG(1, -1)));
+    for (int t = 0; t < 3; ++t) {
+        PlatAdvanceTimerClock(100);
+        pump();
+        EXPECT_TRUE(SendMessageW(an, ACM_ISPLAYING, 0, 0)) << t;
+    }
+    PlatAdvanceTimerClock(100);
+    pump();
+    EXPECT_FALSE(SendMessageW(an, ACM_ISPLAYING, 0, 0));
+    const std::vector<Event> expected = {{WM_COMMAND, 12345, ACN_START}, {WM_COMMAND, 12345, ACN_STOP}};
+    EXPECT_EQ(g_events, expected);
+
+    // A damaged or unsuitable clip opens nothing.
+    std::string cut = AviWriter::clip(3);
+    cut.resize(cut.size() - 10);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } bad[] = {
+        {"not a RIFF file", "RIFX" + AviWriter::clip(1).substr(4)},
+        {"cut short", cut},
+        {"with sound", AviWriter::clip(1, "auds")},
+        {"a compression it cannot play", AviWriter::clip(1, "vids", 3)},
+        {"a frame smaller than the picture", AviWriter::clip(1, "vids", BI_RGB, 8)},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.what);
+        const std::u16string p = write_clip(c.bytes);
+        EXPECT_FALSE(SendMessageW(an, ACM_OPENW, 0, LPARAM(p.c_str())));
+        ASSERT_TRUE(PlatGetWindowState(an, &ws, nullptr, 0));
+        EXPECT_EQ(ws.nSelected, -1);
+    }
+    const std::u16string missing = path + u".none";
+    EXPECT_FALSE(SendMessageW(an, ACM_OPENW, 0, LPARAM(missing.c_str())));
+    DestroyWindow(dlg);
 }
 
 TEST(ImageList, PicturesAreCutFromStripsAndDrawnThroughTheirMask)

@@ -608,6 +608,10 @@ static_assert(sizeof(NMTTDISPINFOW) == 216 && offsetof(NMTTDISPINFOW, hinst) == 
 #define ACM_OPENW (WM_USER + 103)
 #define ACM_ISPLAYING (WM_USER + 104)
 
+// WM_COMMAND codes to the parent when a clip starts and stops playing.
+#define ACN_START 1
+#define ACN_STOP 2
+
 // ---- Image lists ----------------------------------------------------------------
 struct IMAGELIST_;
 typedef IMAGELIST_* HIMAGELIST;
