@@ -98,6 +98,54 @@ void header_item(HWND hd, UINT msg, int i, const LvColumn* col)
 }
 int row_height(const Window* w) { return font_char_size(w->font).cy + 4; }
 
+// Where item i sits in each view: report rows under the header; large icons in rows of cells of
+// an icon above two lines of label; small icons in rows of cells of an icon and a label; the list
+// in columns, top to bottom.
+RECT item_rect(const Window* w, int i)
+{
+    const SIZE ch = font_char_size(w->font);
+    const LONG width = std::max<LONG>(1, client_width(w));
+    switch (w->style & LVS_TYPEMASK) {
+    case LVS_ICON: {
+        const int cx = std::max<int>(GetSystemMetrics(SM_CXICON) + 2 * ch.cx, 12 * ch.cx);
+        const int cy = GetSystemMetrics(SM_CYICON) + 2 * ch.cy + 8;
+        const int perRow = std::max<int>(1, width / cx);
+        const int x = (i % perRow) * cx, y = (i / perRow) * cy;
+        return RECT{x, y, x + cx, y + cy};
+    }
+    case LVS_SMALLICON:
+    case LVS_LIST: {
+        const int cx = GetSystemMetrics(SM_CXSMICON) + 4 + 16 * ch.cx;
+        const int cy = std::max<int>(GetSystemMetrics(SM_CYSMICON), ch.cy) + 2;
+        int x, y;
+        if ((w->style & LVS_TYPEMASK) == LVS_SMALLICON) {
+            const int perRow = std::max<int>(1, width / cx);
+            x = (i % perRow) * cx;
+            y = (i / perRow) * cy;
+        } else {
+            const int perColumn = std::max<int>(1, client_height(w) / cy);
+            x = (i / perColumn) * cx;
+            y = (i % perColumn) * cy;
+        }
+        return RECT{x, y, x + cx, y + cy};
+    }
+    default: {
+        const int top = header_height(w) + i * row_height(w);
+        return RECT{0, top, LONG(width), top + row_height(w)};
+    }
+    }
+}
+
+int item_at(const Window* w, int count, POINT p)
+{
+    for (int i = 0; i < count; ++i) {
+        const RECT r = item_rect(w, i);
+        if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom)
+            return i;
+    }
+    return -1;
+}
+
 LRESULT notify_item(HWND h, UINT code, int item, int sub, UINT newState, UINT oldState, UINT changed)
 {
     NMLISTVIEW nm{};
@@ -349,11 +397,11 @@ LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
                 SendMessageW(st->header, WM_LBUTTONDOWN, wp, lp);
             return 0;
         }
-        const int row = (y - head) / std::max(1, row_height(w));
-        if (row >= count)
+        const int row = item_at(w, count, POINT{x, y});
+        if (row < 0)
             return 0;
-        // The box at the start of the row, when there are check boxes, toggles without selecting.
-        if ((st->exStyle & LVS_EX_CHECKBOXES) && x < 16) {
+        // The box at the start of the item, when there are check boxes, toggles without selecting.
+        if ((st->exStyle & LVS_EX_CHECKBOXES) && x - item_rect(w, row).left < 16) {
             toggle_check(h, row);
             return 0;
         }
@@ -546,9 +594,27 @@ LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case LVM_GETITEMRECT: {
         if (!lp || int(wp) < 0 || int(wp) >= count)
             return FALSE;
-        const int top = header_height(w) + int(wp) * row_height(w);
-        *reinterpret_cast<RECT*>(lp) = RECT{0, top, client_width(w), top + row_height(w)};
+        *reinterpret_cast<RECT*>(lp) = item_rect(w, int(wp));
         return TRUE;
+    }
+    case LVM_GETITEMPOSITION: {
+        if (!lp || int(wp) < 0 || int(wp) >= count)
+            return FALSE;
+        const RECT r = item_rect(w, int(wp));
+        *reinterpret_cast<POINT*>(lp) = POINT{r.left, r.top};
+        return TRUE;
+    }
+    case LVM_GETVIEW:
+        return (w->style & LVS_TYPEMASK);
+    case LVM_SETVIEW: {
+        if (wp > LV_VIEW_LIST)
+            return -1;
+        // The view is the style's type; the header shows in the report view only.
+        SetWindowLongPtrW(h, GWL_STYLE, (GetWindowLongPtrW(h, GWL_STYLE) & ~LONG_PTR(LVS_TYPEMASK)) | LONG_PTR(wp));
+        if ((st = lv_state(h)) && st->header)
+            ShowWindow(st->header, wp == LV_VIEW_DETAILS && !(w->style & LVS_NOCOLUMNHEADER) ? SW_SHOW : SW_HIDE);
+        InvalidateRect(h, nullptr, TRUE);
+        return 1;
     }
     case LVM_ENSUREVISIBLE:
         return int(wp) >= 0 && int(wp) < count;

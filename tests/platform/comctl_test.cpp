@@ -671,6 +671,46 @@ TEST(ListView, TheHeaderMirrorsTheColumnsAndCanBeHidden)
     DestroyWindow(bare);
 }
 
+TEST(ListView, IconAndListViewsLayItemsOutAndHitThem)
+{
+    const struct {
+        const char* name;
+        WPARAM view;
+        bool acrossFirst;  // the second item sits beside the first, not under it
+    } views[] = {{"icons", LV_VIEW_ICON, true}, {"small icons", LV_VIEW_SMALLICON, true}, {"list", LV_VIEW_LIST, false}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.name);
+        const HWND dlg = list_dialog(0);
+        const HWND lv = GetDlgItem(dlg, kList);
+        const HWND hd = HWND(SendMessageW(lv, LVM_GETHEADER, 0, 0));
+        EXPECT_EQ(SendMessageW(lv, LVM_SETVIEW, v.view, 0), 1);
+        EXPECT_EQ(SendMessageW(lv, LVM_GETVIEW, 0, 0), LRESULT(v.view));
+        EXPECT_FALSE(IsWindowVisible(hd));
+        RECT r0{}, r1{}, r2{};
+        SendMessageW(lv, LVM_GETITEMRECT, 0, LPARAM(&r0));
+        SendMessageW(lv, LVM_GETITEMRECT, 1, LPARAM(&r1));
+        SendMessageW(lv, LVM_GETITEMRECT, 2, LPARAM(&r2));
+        EXPECT_EQ(r0.top, 0);
+        EXPECT_EQ(r0.left, 0);
+        if (v.acrossFirst) {
+            EXPECT_EQ(r1.top, r0.top);
+            EXPECT_GE(r1.left, r0.right);
+        } else {
+            EXPECT_EQ(r1.left, r0.left);
+            EXPECT_GE(r1.top, r0.bottom);
+        }
+        POINT at{};
+        EXPECT_TRUE(SendMessageW(lv, LVM_GETITEMPOSITION, 2, LPARAM(&at)));
+        EXPECT_EQ(at.x, r2.left);
+        SendMessageW(lv, WM_LBUTTONDOWN, 1, MAKELONG((r2.left + r2.right) / 2, (r2.top + r2.bottom) / 2));
+        EXPECT_EQ(SendMessageW(lv, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED), 2);
+        SendMessageW(lv, LVM_SETVIEW, LV_VIEW_DETAILS, 0);
+        EXPECT_TRUE(IsWindowVisible(hd));
+        EXPECT_EQ(SendMessageW(lv, LVM_SETVIEW, 7, 0), -1);
+        DestroyWindow(dlg);
+    }
+}
+
 TEST(ListView, AScriptPicksARow)
 {
     PlatResetScript();
