@@ -279,7 +279,7 @@ LRESULT relay_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
             if (IsWindow(tip))
                 SendMessageW(tip, TTM_RELAYEVENT, 0, LPARAM(&m));
     }
-    return CallWindowProcW(sub.orig, hwnd, msg, wp, lp);
+    return sub.orig ? CallWindowProcW(sub.orig, hwnd, msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
 }
 
 HWND subclass_target(const Tool& t) { return (t.flags & TTF_IDISHWND) ? HWND(t.id) : t.hwnd; }
