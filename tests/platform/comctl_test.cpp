@@ -881,6 +881,33 @@ TEST(Tooltip, TipsShowWhereTheMouseRestsOrWhereTrackedAndGoOnAClick)
     DestroyWindow(owner);
 }
 
+TEST(Tooltip, ATabControlRelaysTheMouseToItsTooltip)
+{
+    const HWND dlg = CreateDialogIndirectParamW(nullptr, controls_template(0).get(), nullptr, event_proc, 0);
+    const HWND tab = GetDlgItem(dlg, kTab);
+    add_tabs(tab, {u"Basics", u"Layout"});
+    const HWND tt = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0,
+                                    dlg, nullptr, nullptr, nullptr);
+    SendMessageW(tt, TTM_SETDELAYTIME, TTDT_INITIAL, 0);
+    SendMessageW(tab, TCM_SETTOOLTIPS, WPARAM(tt), 0);
+    RECT r{};
+    ASSERT_TRUE(SendMessageW(tab, TCM_GETITEMRECT, 1, LPARAM(&r)));
+    TOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = tab;
+    ti.uId = 1;
+    ti.rect = r;
+    ti.lpszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"Page layout and N-up"));
+    ASSERT_TRUE(SendMessageW(tt, TTM_ADDTOOLW, 0, LPARAM(&ti)));
+    SendMessageW(tab, WM_MOUSEMOVE, 0, MAKELONG((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    EXPECT_TRUE(IsWindowVisible(tt));
+    EXPECT_EQ(window_text(tt), u"Page layout and N-up");
+    SendMessageW(tab, WM_MOUSEMOVE, 0, MAKELONG(r.left - 100, r.top));  // off the tab
+    EXPECT_FALSE(IsWindowVisible(tt));
+    DestroyWindow(tt);
+    DestroyWindow(dlg);
+}
+
 TEST(Tooltip, ToolsAreKeptByWindowAndIdAndOnlyTrackToolsTrack)
 {
     const HWND owner = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
