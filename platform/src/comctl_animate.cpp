@@ -1,20 +1,219 @@
-// The animation control: it keeps which clip was opened and whether and how it plays. No frame is
-// decoded in a headless session; the record is what a test looks at.
+// The animation control: it opens a silent AVI clip (a file named by path; a resource named by id is
+// kept as named), plays frames from..to on a timer at the clip's frame rate, a number of times or
+// until stopped, telling the parent ACN_START and ACN_STOP, and paints the current frame of an
+// uncompressed clip.
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "comctl_internal.h"
+#include "internal/paths.h"
+#include "plat/gdi.h"
+#include "plat/gdi_dc.h"
+#include "plat/gdi_draw.h"
 
 namespace user {
 
 namespace {
 
+constexpr UINT_PTR kFrameTimer = 1;
+constexpr size_t kMaxClip = 64u << 20;  // a clip larger than this is not an animation
+
+struct Clip {
+    std::vector<BYTE> data;                       // the whole file
+    std::vector<std::pair<size_t, size_t>> frames;  // offset and size of each frame's bits
+    std::vector<BYTE> format;                     // BITMAPINFOHEADER and colour table
+    DWORD usPerFrame = 0;
+    LONG cx = 0, cy = 0;
+    DWORD compression = BI_RGB;
+};
+
 struct AnimateState : CtrlState {
     LPCWSTR clip = nullptr;  // resource id, or null when closed
     std::u16string clipName;
+    bool opened = false;
+    Clip avi;                // frames of a clip read from a file; none for a resource by id
     bool playing = false;
-    int from = 0, to = -1;
+    int from = 0, to = -1, frame = 0;
     UINT repeat = 0;
-    // nSelected: 1 while playing, 0 when stopped, -1 with no clip.
-    void describe(PlatWindowState& s) const override { s.nSelected = (clip || !clipName.empty()) ? int(playing) : -1; }
+    // nSelected: 1 while playing, 0 when stopped, -1 with no clip; nItems: the clip's frames.
+    void describe(PlatWindowState& s) const override
+    {
+        s.nSelected = opened ? int(playing) : -1;
+        s.nItems = int(avi.frames.size());
+    }
 };
+
+DWORD le32(const BYTE* p)
+{
+    DWORD v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+bool is(const BYTE* p, const char* fourcc) { return std::memcmp(p, fourcc, 4) == 0; }
+
+// Walks the chunks of [at, end); every size is checked against the bytes that hold it.
+bool parse_list(Clip& c, size_t at, size_t end, bool* sawVideo)
+{
+    const BYTE* d = c.data.data();
+    while (at + 8 <= end) {
+        const DWORD size = le32(d + at + 4);
+        const size_t body = at + 8;
+        if (size > end - body)
+            return false;
+        if (is(d + at, "LIST")) {
+            if (size < 4 || !parse_list(c, body + 4, body + size, sawVideo))
+                return false;
+        } else if (is(d + at, "avih")) {
+            if (size < 40)
+                return false;
+            c.usPerFrame = le32(d + body);
+        } else if (is(d + at, "strh")) {
+            if (size < 8)
+                return false;
+            // Only a silent clip plays here: one video stream and nothing else.
+            if (!is(d + body, "vids") || *sawVideo)
+                return false;
+            *sawVideo = true;
+        } else if (is(d + at, "strf")) {
+            if (size < sizeof(BITMAPINFOHEADER))
+                return false;
+            c.format.assign(d + body, d + body + size);
+            BITMAPINFOHEADER bi;
+            std::memcpy(&bi, d + body, sizeof bi);
+            if (bi.biWidth <= 0 || bi.biWidth > 4096 || bi.biHeight == 0 || bi.biHeight > 4096 || bi.biHeight < -4096 ||
+                (bi.biCompression != BI_RGB && bi.biCompression != BI_RLE8))
+                return false;
+            c.cx = bi.biWidth;
+            c.cy = bi.biHeight < 0 ? -bi.biHeight : bi.biHeight;
+            c.compression = bi.biCompression;
+        } else if (d[at] >= '0' && d[at] <= '9' && d[at + 1] >= '0' && d[at + 1] <= '9' && d[at + 2] == 'd' &&
+                   (d[at + 3] == 'b' || d[at + 3] == 'c')) {
+            c.frames.emplace_back(body, size_t(size));
+        }
+        at = body + size + (size & 1);
+    }
+    return true;
+}
+
+bool parse_avi(Clip& c)
+{
+    const BYTE* d = c.data.data();
+    if (c.data.size() < 12 || !is(d, "RIFF") || !is(d + 8, "AVI "))
+        return false;
+    const size_t end = std::min(c.data.size(), size_t(le32(d + 4)) + 8);
+    bool video = false;
+    if (!parse_list(c, 12, end, &video) || !video || c.format.empty() || c.frames.empty())
+        return false;
+    // Uncompressed frames must hold the whole picture.
+    BITMAPINFOHEADER bi;
+    std::memcpy(&bi, c.format.data(), sizeof bi);
+    if (c.compression == BI_RGB) {
+        if (bi.biBitCount != 8 && bi.biBitCount != 24 && bi.biBitCount != 32)
+            return false;
+        const size_t need = (size_t(c.cx) * bi.biBitCount + 31) / 32 * 4 * size_t(c.cy);
+        for (const auto& f : c.frames)
+            if (f.second < need)
+                return false;
+    }
+    return true;
+}
+
+bool read_file(const std::string& path, std::vector<BYTE>& out)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    out.clear();
+    BYTE buf[65536];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0 && out.size() <= kMaxClip)
+        out.insert(out.end(), buf, buf + n);
+    close(fd);
+    return n == 0 && out.size() <= kMaxClip;
+}
+
+void stop(HWND h, AnimateState* st)
+{
+    KillTimer(h, kFrameTimer);
+    if (!st->playing)
+        return;
+    st->playing = false;
+    notify_parent(h, ACN_STOP);
+}
+
+void close_clip(HWND h, AnimateState* st)
+{
+    stop(h, st);
+    if (!(st = state<AnimateState>(h)))
+        return;
+    st->clip = nullptr;
+    st->clipName.clear();
+    st->opened = false;
+    st->avi = Clip{};
+    InvalidateRect(h, nullptr, TRUE);
+}
+
+// Starts frames from..to (-1: the last) a number of times (-1: until stopped).
+bool play(HWND h, AnimateState* st, UINT repeat, int from, int to)
+{
+    if (!st->opened)
+        return false;
+    const int last = st->avi.frames.empty() ? -1 : int(st->avi.frames.size()) - 1;
+    if (to < 0)
+        to = last;
+    if (last >= 0 && (from < 0 || from > last || to > last || from > to))
+        return false;
+    if (repeat == 0)
+        return true;
+    const bool was = st->playing;
+    st->repeat = repeat;
+    st->from = from;
+    st->to = to;
+    st->frame = from;
+    st->playing = true;
+    InvalidateRect(h, nullptr, TRUE);
+    if (!was)
+        notify_parent(h, ACN_START);
+    if (state<AnimateState>(h) && last >= 0)
+        SetTimer(h, kFrameTimer, std::max<UINT>(1, UINT(st->avi.usPerFrame / 1000)), nullptr);
+    return true;
+}
+
+void next_frame(HWND h, AnimateState* st)
+{
+    if (!st->playing)
+        return;
+    if (st->frame < st->to) {
+        ++st->frame;
+    } else {
+        if (st->repeat != UINT(-1) && --st->repeat == 0) {
+            stop(h, st);
+            return;
+        }
+        st->frame = st->from;
+    }
+    InvalidateRect(h, nullptr, TRUE);
+}
+
+void paint(HWND h, const Window* w, const AnimateState& st)
+{
+    PAINTSTRUCT ps;
+    const HDC dc = BeginPaint(h, &ps);
+    if (const HWND parent = notify_target(h))
+        SendMessageW(parent, WM_CTLCOLORSTATIC, WPARAM(dc), LPARAM(h));
+    const Clip& c = st.avi;
+    if (dc && st.opened && c.compression == BI_RGB && st.frame >= 0 && st.frame < int(c.frames.size())) {
+        int x = 0, y = 0;
+        if (w->style & ACS_CENTER) {
+            x = (client_width(w) - c.cx) / 2;
+            y = (client_height(w) - c.cy) / 2;
+        }
+        StretchDIBits(dc, x, y, c.cx, c.cy, 0, 0, c.cx, c.cy, c.data.data() + c.frames[st.frame].first,
+                      reinterpret_cast<const BITMAPINFO*>(c.format.data()), DIB_RGB_COLORS, SRCCOPY);
+    }
+    EndPaint(h, &ps);
+}
 
 }  // namespace
 
@@ -27,38 +226,41 @@ LRESULT animate_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     switch (msg) {
     case ACM_OPENW: {
         const auto* name = reinterpret_cast<LPCWSTR>(lp);
-        st->playing = false;
-        st->clip = nullptr;
-        st->clipName.clear();
-        if (!name)
+        close_clip(h, st);
+        if (!name || !(st = state<AnimateState>(h)))
             return TRUE;  // closes the clip
-        if (IS_INTRESOURCE(name))
+        if (IS_INTRESOURCE(name)) {
+            // A clip in the module's resources: kept as named; its frames come with the resource reader.
             st->clip = name;
-        else
+        } else {
+            Clip c;
+            if (!read_file(plat::native_path(name), c.data) || !parse_avi(c))
+                return FALSE;
             st->clipName = text_of(name);
-        if (w->style & ACS_AUTOPLAY) {
-            st->playing = true;
-            st->from = 0;
-            st->to = -1;
-            st->repeat = UINT(-1);
+            st->avi = std::move(c);
         }
+        st->opened = true;
+        InvalidateRect(h, nullptr, TRUE);
+        if (w->style & ACS_AUTOPLAY)
+            play(h, st, UINT(-1), 0, -1);
         return TRUE;
     }
     case ACM_PLAY:
-        if (!st->clip && st->clipName.empty())
-            return FALSE;
-        st->repeat = UINT(wp);
-        st->from = SHORT(LOWORD(lp));
-        st->to = SHORT(HIWORD(lp));
-        st->playing = true;
-        return TRUE;
+        return play(h, st, UINT(wp), SHORT(LOWORD(lp)), SHORT(HIWORD(lp)));
     case ACM_STOP:
-        st->playing = false;
+        stop(h, st);
         return TRUE;
     case ACM_ISPLAYING:
         return st->playing;
+    case WM_TIMER:
+        if (wp == kFrameTimer)
+            next_frame(h, st);
+        return 0;
+    case WM_DESTROY:
+        KillTimer(h, kFrameTimer);
+        return DefWindowProcW(h, msg, wp, lp);
     case WM_PAINT:
-        paint_plain(h, WM_CTLCOLORSTATIC);
+        paint(h, w, *st);
         return 0;
     default:
         return DefWindowProcW(h, msg, wp, lp);

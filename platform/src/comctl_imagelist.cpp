@@ -1,13 +1,28 @@
-// Image lists: sized lists of the bitmaps and icons they are given, kept as handles.
+// Image lists: pictures of one size cut from the bitmaps they are given, each with the pixels it
+// lets through when the list has a mask, drawn onto a device context on request.
+#include <cstdint>
 #include <mutex>
 #include <set>
 
 #include "comctl_internal.h"
+#include "plat/gdi.h"
+#include "plat/gdi_dc.h"
+#include "plat/gdi_draw.h"
+
+namespace {
+
+struct Picture {
+    std::vector<uint32_t> px;        // top-down 0x00RRGGBB, cx * cy
+    std::vector<uint8_t> clear;      // 1 where the mask lets the background through
+    HICON icon = nullptr;            // an icon slot: kept, not drawn (no icon bits in the platform)
+};
+
+}  // namespace
 
 struct IMAGELIST_ {
     int cx = 0, cy = 0;
     UINT flags = 0;
-    std::vector<HANDLE> images;
+    std::vector<Picture> images;
 };
 
 namespace user {
@@ -29,6 +44,89 @@ HIMAGELIST checked(HIMAGELIST h)
         return h;
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
+}
+
+// A bitmap's pixels, top-down; false when it is not a bitmap that can be read.
+bool read_pixels(HBITMAP hbm, int* cx, int* cy, std::vector<uint32_t>& out)
+{
+    BITMAP bm{};
+    if (!hbm || GetObjectW(hbm, sizeof bm, &bm) != int(sizeof bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0)
+        return false;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = bm.bmWidth;
+    bi.bmiHeader.biHeight = -bm.bmHeight;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    out.assign(size_t(bm.bmWidth) * size_t(bm.bmHeight), 0);
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const int rows = dc ? GetDIBits(dc, hbm, 0, UINT(bm.bmHeight), out.data(), &bi, DIB_RGB_COLORS) : 0;
+    if (dc)
+        DeleteDC(dc);
+    *cx = bm.bmWidth;
+    *cy = bm.bmHeight;
+    return rows == bm.bmHeight;
+}
+
+uint32_t rgb_of(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+
+// Cuts the strip into pictures of the list's width; the mask's white pixels, or the pixels of
+// the key colour, become clear and are blackened so that drawing can OR them over the background.
+int add_strip(HIMAGELIST l, HBITMAP image, HBITMAP mask, const COLORREF* key)
+{
+    int w, h;
+    std::vector<uint32_t> px, mpx;
+    if (!read_pixels(image, &w, &h, px)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    int mw = 0, mh = 0;
+    const bool haveMask = (l->flags & ILC_MASK) && mask && read_pixels(mask, &mw, &mh, mpx);
+    const int n = w / l->cx;
+    if (n <= 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    const int first = int(l->images.size());
+    for (int k = 0; k < n; ++k) {
+        Picture p;
+        p.px.assign(size_t(l->cx) * size_t(l->cy), 0);
+        p.clear.assign(p.px.size(), 0);
+        for (int y = 0; y < l->cy; ++y)
+            for (int x = 0; x < l->cx; ++x) {
+                const size_t at = size_t(y) * size_t(l->cx) + size_t(x);
+                const int sx = k * l->cx + x;
+                if (y >= h) {
+                    p.clear[at] = (l->flags & ILC_MASK) ? 1 : 0;
+                    continue;
+                }
+                const uint32_t v = px[size_t(y) * size_t(w) + size_t(sx)] & 0xFFFFFF;
+                bool clear = false;
+                if (l->flags & ILC_MASK) {
+                    if (key)
+                        clear = v == rgb_of(*key);
+                    else if (haveMask && sx < mw && y < mh)
+                        clear = (mpx[size_t(y) * size_t(mw) + size_t(sx)] & 0xFFFFFF) != 0;
+                }
+                p.clear[at] = clear;
+                p.px[at] = clear ? 0 : v;
+            }
+        l->images.push_back(std::move(p));
+    }
+    return first;
+}
+
+bool blit(HDC hdc, int x, int y, int cx, int cy, const std::vector<uint32_t>& bits, DWORD rop)
+{
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = cx;
+    bi.bmiHeader.biHeight = -cy;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    return StretchDIBits(hdc, x, y, cx, cy, 0, 0, cx, cy, bits.data(), &bi, DIB_RGB_COLORS, rop) != 0;
 }
 
 }  // namespace
@@ -68,28 +166,27 @@ PLAT_EXPORT BOOL ImageList_Destroy(HIMAGELIST himl)
     return TRUE;
 }
 
-PLAT_EXPORT int ImageList_Add(HIMAGELIST himl, HBITMAP hbmImage, HBITMAP)
+PLAT_EXPORT int ImageList_Add(HIMAGELIST himl, HBITMAP hbmImage, HBITMAP hbmMask)
 {
-    if (!checked(himl) || !hbmImage)
-        return -1;
-    himl->images.push_back(hbmImage);
-    return int(himl->images.size()) - 1;
+    return checked(himl) ? add_strip(himl, hbmImage, hbmMask, nullptr) : -1;
 }
 
-PLAT_EXPORT int ImageList_AddMasked(HIMAGELIST himl, HBITMAP hbmImage, COLORREF)
+PLAT_EXPORT int ImageList_AddMasked(HIMAGELIST himl, HBITMAP hbmImage, COLORREF crMask)
 {
-    return ImageList_Add(himl, hbmImage, nullptr);
+    return checked(himl) ? add_strip(himl, hbmImage, nullptr, &crMask) : -1;
 }
 
 PLAT_EXPORT int ImageList_ReplaceIcon(HIMAGELIST himl, int i, HICON hicon)
 {
     if (!checked(himl) || !hicon || i < -1 || i >= int(himl->images.size()))
         return -1;
+    Picture p;
+    p.icon = hicon;
     if (i == -1) {
-        himl->images.push_back(hicon);
+        himl->images.push_back(std::move(p));
         return int(himl->images.size()) - 1;
     }
-    himl->images[i] = hicon;
+    himl->images[i] = std::move(p);
     return i;
 }
 
@@ -118,9 +215,30 @@ PLAT_EXPORT BOOL ImageList_Remove(HIMAGELIST himl, int i)
     return TRUE;
 }
 
-PLAT_EXPORT BOOL ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int, int, UINT)
+PLAT_EXPORT BOOL ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, UINT fStyle)
 {
-    return checked(himl) && hdcDst && i >= 0 && i < int(himl->images.size());
+    if (!checked(himl) || !hdcDst || i < 0 || i >= int(himl->images.size())) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const Picture& p = himl->images[i];
+    if (p.icon)
+        return TRUE;
+    const int cx = himl->cx, cy = himl->cy;
+    const bool masked = himl->flags & ILC_MASK;
+    if (fStyle & ILD_MASK) {
+        // The mask itself: white where the picture is clear, black where it covers.
+        std::vector<uint32_t> m(p.clear.size());
+        for (size_t k = 0; k < m.size(); ++k)
+            m[k] = masked && p.clear[k] ? 0xFFFFFF : 0;
+        return blit(hdcDst, x, y, cx, cy, m, SRCCOPY);
+    }
+    if (!masked)
+        return blit(hdcDst, x, y, cx, cy, p.px, SRCCOPY);
+    std::vector<uint32_t> m(p.clear.size());
+    for (size_t k = 0; k < m.size(); ++k)
+        m[k] = p.clear[k] ? 0xFFFFFF : 0;
+    return blit(hdcDst, x, y, cx, cy, m, SRCAND) && blit(hdcDst, x, y, cx, cy, p.px, SRCPAINT);
 }
 
 // Themes are not drawn here: the calls are accepted and change nothing.

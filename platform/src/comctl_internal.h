@@ -13,6 +13,7 @@ LRESULT tab_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT listview_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT tooltip_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT animate_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT header_proc(HWND, UINT, WPARAM, LPARAM);
 
 // Fills the header with the control's handle, id and the code, and sends WM_NOTIFY to the window
 // that receives its notifications; returns that window's answer (0 without one).

@@ -5,6 +5,9 @@
 #include <algorithm>
 
 #include "comctl_internal.h"
+#include "plat/fonts.h"
+#include "plat/gdi_dc.h"
+#include "plat/gdi_draw.h"
 
 namespace user {
 
@@ -31,6 +34,7 @@ struct ListViewState : CtrlState {
     std::vector<LvColumn> columns;
     DWORD exStyle = 0;
     HANDLE images[3] = {};
+    HWND header = nullptr;  // over the report columns, mirroring them
     void describe(PlatWindowState& s) const override
     {
         s.nItems = int(items.size());
@@ -54,11 +58,93 @@ struct ListViewState : CtrlState {
 
 ListViewState* lv_state(HWND h) { return state<ListViewState>(h); }
 
+bool report_view(const Window* w) { return (w->style & LVS_TYPEMASK) == LVS_REPORT; }
+
+// The header's height while it shows: in report view, unless the list has none or its header was
+// hidden.
 int header_height(const Window* w)
 {
-    return (w->style & LVS_NOCOLUMNHEADER) ? 0 : font_char_size(w->font).cy + 8;
+    if (!report_view(w) || (w->style & LVS_NOCOLUMNHEADER))
+        return 0;
+    const ListViewState* st = dynamic_cast<const ListViewState*>(w->ctrl.get());
+    if (st && st->header && !(GetWindowLongPtrW(st->header, GWL_STYLE) & WS_VISIBLE))
+        return 0;
+    return font_char_size(w->font).cy + 8;
+}
+
+void make_header(HWND h, Window* w, ListViewState* st)
+{
+    const DWORD style = WS_CHILD | HDS_HORZ | ((w->style & LVS_NOSORTHEADER) ? 0 : HDS_BUTTONS) |
+                        (report_view(w) && !(w->style & LVS_NOCOLUMNHEADER) ? WS_VISIBLE : 0);
+    const HWND hd = CreateWindowExW(0, WC_HEADERW, nullptr, style, 0, 0, client_width(w), font_char_size(w->font).cy + 8,
+                                    h, nullptr, w->inst, nullptr);
+    if ((st = lv_state(h)))
+        st->header = hd;
+}
+
+// Column changes reach the header as the same change of its items.
+void header_item(HWND hd, UINT msg, int i, const LvColumn* col)
+{
+    if (!hd)
+        return;
+    HDITEMW it{};
+    if (col) {
+        it.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
+        it.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(col->text.c_str()));
+        it.cxy = col->cx;
+        it.fmt = (col->fmt & (LVCFMT_RIGHT | LVCFMT_CENTER)) | HDF_STRING;
+    }
+    SendMessageW(hd, msg, WPARAM(i), col ? LPARAM(&it) : 0);
 }
 int row_height(const Window* w) { return font_char_size(w->font).cy + 4; }
+
+// Where item i sits in each view: report rows under the header; large icons in rows of cells of
+// an icon above two lines of label; small icons in rows of cells of an icon and a label; the list
+// in columns, top to bottom.
+RECT item_rect(const Window* w, int i)
+{
+    const SIZE ch = font_char_size(w->font);
+    const LONG width = std::max<LONG>(1, client_width(w));
+    switch (w->style & LVS_TYPEMASK) {
+    case LVS_ICON: {
+        const int cx = std::max<int>(GetSystemMetrics(SM_CXICON) + 2 * ch.cx, 12 * ch.cx);
+        const int cy = GetSystemMetrics(SM_CYICON) + 2 * ch.cy + 8;
+        const int perRow = std::max<int>(1, width / cx);
+        const int x = (i % perRow) * cx, y = (i / perRow) * cy;
+        return RECT{x, y, x + cx, y + cy};
+    }
+    case LVS_SMALLICON:
+    case LVS_LIST: {
+        const int cx = GetSystemMetrics(SM_CXSMICON) + 4 + 16 * ch.cx;
+        const int cy = std::max<int>(GetSystemMetrics(SM_CYSMICON), ch.cy) + 2;
+        int x, y;
+        if ((w->style & LVS_TYPEMASK) == LVS_SMALLICON) {
+            const int perRow = std::max<int>(1, width / cx);
+            x = (i % perRow) * cx;
+            y = (i / perRow) * cy;
+        } else {
+            const int perColumn = std::max<int>(1, client_height(w) / cy);
+            x = (i / perColumn) * cx;
+            y = (i % perColumn) * cy;
+        }
+        return RECT{x, y, x + cx, y + cy};
+    }
+    default: {
+        const int top = header_height(w) + i * row_height(w);
+        return RECT{0, top, LONG(width), top + row_height(w)};
+    }
+    }
+}
+
+int item_at(const Window* w, int count, POINT p)
+{
+    for (int i = 0; i < count; ++i) {
+        const RECT r = item_rect(w, i);
+        if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom)
+            return i;
+    }
+    return -1;
+}
 
 LRESULT notify_item(HWND h, UINT code, int item, int sub, UINT newState, UINT oldState, UINT changed)
 {
@@ -232,17 +318,6 @@ bool write_item(HWND h, ListViewState* st, const LVITEMW& in)
     return true;
 }
 
-int column_at(const ListViewState& st, int x)
-{
-    int left = 0;
-    for (int c = 0; c < int(st.columns.size()); ++c) {
-        if (x >= left && x < left + st.columns[c].cx)
-            return c;
-        left += st.columns[c].cx;
-    }
-    return -1;
-}
-
 void delete_item(HWND h, int i)
 {
     notify_item(h, LVN_DELETEITEM, i, 0, 0, 0, 0);
@@ -288,20 +363,45 @@ LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     switch (msg) {
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_CREATE:
+        make_header(h, w, st);
+        return 0;
+    case WM_SETFONT:
+        if (st->header)
+            SendMessageW(st->header, WM_SETFONT, wp, lp);
+        return DefWindowProcW(h, msg, wp, lp);
+    case WM_NOTIFY: {
+        const auto* nm = reinterpret_cast<const NMHEADERW*>(lp);
+        if (nm && nm->hdr.hwndFrom == st->header && st->header && nm->hdr.code == HDN_ITEMCLICKW)
+            notify_item(h, LVN_COLUMNCLICK, -1, nm->iItem, 0, 0, 0);
+        return 0;
+    }
+    case LVM_GETSTRINGWIDTHW: {
+        if (!lp)
+            return 0;
+        const HDC dc = GetDC(h);
+        const HGDIOBJ old = SelectObject(dc, w->font ? HGDIOBJ(w->font) : GetStockObject(DEFAULT_GUI_FONT));
+        const std::u16string t = text_of(reinterpret_cast<LPCWSTR>(lp));
+        SIZE sz{};
+        GetTextExtentPoint32W(dc, reinterpret_cast<LPCWSTR>(t.c_str()), int(t.size()), &sz);
+        SelectObject(dc, old);
+        ReleaseDC(h, dc);
+        return sz.cx;
+    }
     case WM_LBUTTONDOWN: {
         const int x = SHORT(LOWORD(lp)), y = SHORT(HIWORD(lp));
         const int head = header_height(w);
         if (y < head) {
-            const int c = column_at(*st, x);
-            if (c >= 0 && !(w->style & LVS_NOSORTHEADER))
-                notify_item(h, LVN_COLUMNCLICK, -1, c, 0, 0, 0);
+            // The header takes the click and tells the list which column, if it has buttons.
+            if (st->header)
+                SendMessageW(st->header, WM_LBUTTONDOWN, wp, lp);
             return 0;
         }
-        const int row = (y - head) / std::max(1, row_height(w));
-        if (row >= count)
+        const int row = item_at(w, count, POINT{x, y});
+        if (row < 0)
             return 0;
-        // The box at the start of the row, when there are check boxes, toggles without selecting.
-        if ((st->exStyle & LVS_EX_CHECKBOXES) && x < 16) {
+        // The box at the start of the item, when there are check boxes, toggles without selecting.
+        if ((st->exStyle & LVS_EX_CHECKBOXES) && x - item_rect(w, row).left < 16) {
             toggle_check(h, row);
             return 0;
         }
@@ -442,6 +542,7 @@ LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         const int at = std::min(int(wp), int(st->columns.size()));
         col.subItem = (c->mask & LVCF_SUBITEM) ? c->iSubItem : at;
         st->columns.insert(st->columns.begin() + at, std::move(col));
+        header_item(st->header, HDM_INSERTITEMW, at, &st->columns[at]);
         InvalidateRect(h, nullptr, TRUE);
         return at;
     }
@@ -471,12 +572,14 @@ LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             col.fmt = c->fmt;
         if (c->mask & LVCF_WIDTH)
             col.cx = c->cx;
+        header_item(st->header, HDM_SETITEMW, int(wp), &col);
         return TRUE;
     }
     case LVM_DELETECOLUMN:
         if (int(wp) < 0 || int(wp) >= int(st->columns.size()))
             return FALSE;
         st->columns.erase(st->columns.begin() + wp);
+        header_item(st->header, HDM_DELETEITEM, int(wp), nullptr);
         return TRUE;
     case LVM_GETCOLUMNWIDTH:
         return int(wp) >= 0 && int(wp) < int(st->columns.size()) ? st->columns[wp].cx : 0;
@@ -484,15 +587,34 @@ LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         if (int(wp) < 0 || int(wp) >= int(st->columns.size()))
             return FALSE;
         st->columns[wp].cx = std::max(0, int(SHORT(LOWORD(lp))));
+        header_item(st->header, HDM_SETITEMW, int(wp), &st->columns[wp]);
         return TRUE;
     case LVM_GETHEADER:
-        return 0;
+        return LRESULT(st->header);
     case LVM_GETITEMRECT: {
         if (!lp || int(wp) < 0 || int(wp) >= count)
             return FALSE;
-        const int top = header_height(w) + int(wp) * row_height(w);
-        *reinterpret_cast<RECT*>(lp) = RECT{0, top, client_width(w), top + row_height(w)};
+        *reinterpret_cast<RECT*>(lp) = item_rect(w, int(wp));
         return TRUE;
+    }
+    case LVM_GETITEMPOSITION: {
+        if (!lp || int(wp) < 0 || int(wp) >= count)
+            return FALSE;
+        const RECT r = item_rect(w, int(wp));
+        *reinterpret_cast<POINT*>(lp) = POINT{r.left, r.top};
+        return TRUE;
+    }
+    case LVM_GETVIEW:
+        return (w->style & LVS_TYPEMASK);
+    case LVM_SETVIEW: {
+        if (wp > LV_VIEW_LIST)
+            return -1;
+        // The view is the style's type; the header shows in the report view only.
+        SetWindowLongPtrW(h, GWL_STYLE, (GetWindowLongPtrW(h, GWL_STYLE) & ~LONG_PTR(LVS_TYPEMASK)) | LONG_PTR(wp));
+        if ((st = lv_state(h)) && st->header)
+            ShowWindow(st->header, wp == LV_VIEW_DETAILS && !(w->style & LVS_NOCOLUMNHEADER) ? SW_SHOW : SW_HIDE);
+        InvalidateRect(h, nullptr, TRUE);
+        return 1;
     }
     case LVM_ENSUREVISIBLE:
         return int(wp) >= 0 && int(wp) < count;

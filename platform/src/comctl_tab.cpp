@@ -98,6 +98,13 @@ LRESULT tab_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     TabState* st = control_state<TabState>(h, &w);
     if (!st)
         return w ? DefWindowProcW(h, msg, wp, lp) : 0;
+    // The tooltip given with TCM_SETTOOLTIPS sees the mouse over the tabs, so that tips of the tabs show.
+    if (msg >= WM_MOUSEMOVE && msg <= WM_MOUSEWHEEL && st->tooltips && IsWindow(st->tooltips)) {
+        const MSG m{h, msg, wp, lp, 0, {}};
+        SendMessageW(st->tooltips, TTM_RELAYEVENT, 0, LPARAM(&m));
+        if (!(st = control_state<TabState>(h, &w)))
+            return 0;
+    }
     const int count = int(st->items.size());
     switch (msg) {
     case WM_GETDLGCODE:

@@ -150,6 +150,17 @@ void unlist(Module* m) {
     v.erase(std::remove(v.begin(), v.end(), m), v.end());
 }
 
+// System libraries whose exports the platform itself carries: a program that loads one by its
+// bare name gets the platform's own module, whose GetProcAddress finds them.
+bool is_platform_library(const std::string& name) {
+    static const char* const kNames[] = {"compstui.dll"};
+    for (const char* n : kNames)
+        if (iequal(name, n)) return true;
+    return false;
+}
+
+Module* module_for_address(const void* addr);
+
 PDLLMAIN entry_of(Module* m) {
     return reinterpret_cast<PDLLMAIN>(dlsym(m->dl, "DllMain"));
 }
@@ -172,6 +183,9 @@ HMODULE load(const std::string& requested, DWORD dwFlags) {
         if (Module* m = find_loaded(name, datafile)) {
             if (!m->pinned) ++m->refs;
             return reinterpret_cast<HMODULE>(m);
+        }
+        if (is_platform_library(name)) {
+            if (Module* m = module_for_address(reinterpret_cast<const void*>(&LoadLibraryW))) return reinterpret_cast<HMODULE>(m);
         }
         candidates.push_back(dir_name(L.host->path) + "/" + name);
         candidates.push_back(absolute_path(name));

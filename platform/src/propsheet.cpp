@@ -35,6 +35,10 @@ struct Sheet {
     bool applied = false;
     PFNPROPSHEETCALLBACK callback = nullptr;
     HWND tab = nullptr;
+    bool modeless = false;   // the sheet's window owns this record and its pages
+    bool closed = false;     // modeless: OK or Cancel ended it; the caller destroys the window
+    INT_PTR result = -1;     // modeless: what a modal sheet would have answered
+    DWORD wizButtons = PSWIZB_BACK | PSWIZB_NEXT;
 };
 
 constexpr short kButtonCx = 50, kButtonCy = 14, kGap = 4;
@@ -204,6 +208,69 @@ bool switch_to(HWND sheet, int i)
     return leave_current(sheet) && show_page(sheet, i);
 }
 
+bool wizard(const Sheet& s) { return s.flags & PSH_WIZARD; }
+
+// Ends the sheet: a modal one returns from PropertySheetW; a modeless one stays until its owner,
+// seeing no current page, destroys it.
+void finish(HWND sheet, INT_PTR result)
+{
+    Sheet* s = sheet_of(sheet);
+    if (!s)
+        return;
+    if (!s->modeless) {
+        EndDialog(sheet, result);
+        return;
+    }
+    s->closed = true;
+    s->result = result;
+    ShowWindow(sheet, SW_HIDE);
+}
+
+void show_wizard_buttons(HWND sheet, const Sheet& s)
+{
+    const DWORD b = s.wizButtons;
+    const bool finishShown = (s.flags & PSH_WIZARDHASFINISH) || (b & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH));
+    EnableWindow(GetDlgItem(sheet, IDD_PROPSHEET_BACK), (b & PSWIZB_BACK) != 0);
+    EnableWindow(GetDlgItem(sheet, IDD_PROPSHEET_NEXT), (b & PSWIZB_NEXT) != 0);
+    // Without PSH_WIZARDHASFINISH, Finish takes Next's place.
+    ShowWindow(GetDlgItem(sheet, IDD_PROPSHEET_NEXT),
+               (s.flags & PSH_WIZARDHASFINISH) || !(b & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) ? SW_SHOW : SW_HIDE);
+    ShowWindow(GetDlgItem(sheet, IDD_PROPSHEET_FINISH), finishShown ? SW_SHOW : SW_HIDE);
+    EnableWindow(GetDlgItem(sheet, IDD_PROPSHEET_FINISH), !(b & PSWIZB_DISABLEDFINISH));
+}
+
+// Back or Next: the page answers 0 for the page beside it, -1 to stay, or the template id of the
+// page to go to.
+void wizard_step(HWND sheet, int dir)
+{
+    Sheet* s = sheet_of(sheet);
+    if (!s || s->cur < 0)
+        return;
+    const LRESULT r =
+        tell_page(sheet, s->pages[s->cur].hwnd, dir < 0 ? PSN_WIZBACK : PSN_WIZNEXT, 0);
+    if (!(s = sheet_of(sheet)) || r == -1)
+        return;
+    int to = s->cur + dir;
+    if (r) {
+        to = -1;
+        for (int i = 0; i < int(s->pages.size()); ++i) {
+            const PROPSHEETPAGEW& psp = s->pages[i].hp->psp;
+            const LPCWSTR id = (psp.dwFlags & PSP_DLGINDIRECT) ? reinterpret_cast<LPCWSTR>(psp.pResource) : psp.pszTemplate;
+            if (LRESULT(id) == r)
+                to = i;
+        }
+    }
+    switch_to(sheet, to);
+}
+
+void wizard_finish(HWND sheet)
+{
+    Sheet* s = sheet_of(sheet);
+    if (!s || s->cur < 0 || tell_page(sheet, s->pages[s->cur].hwnd, PSN_WIZFINISH, 0))
+        return;
+    finish(sheet, 1);
+}
+
 bool apply(HWND sheet, bool closing)
 {
     if (!leave_current(sheet))
@@ -236,7 +303,24 @@ void cancel(HWND sheet)
     for (int i = 0; (s = sheet_of(sheet)) && i < int(s->pages.size()); ++i)
         tell_page(sheet, s->pages[i].hwnd, PSN_RESET, 0);
     if ((s = sheet_of(sheet)))
-        EndDialog(sheet, s->applied ? 1 : 0);
+        finish(sheet, s->applied ? 1 : 0);
+}
+
+void release_page(HPROPSHEETPAGE hp);
+
+// A modeless sheet frees its pages with its window, the pages' dialogs first.
+void destroy_modeless(HWND sheet)
+{
+    Sheet* s = sheet_of(sheet);
+    if (!s || !s->modeless)
+        return;
+    SetWindowLongPtrW(sheet, DWLP_USER, 0);
+    for (const Page& pg : s->pages)
+        if (IsWindow(pg.hwnd))
+            DestroyWindow(pg.hwnd);
+    for (const Page& pg : s->pages)
+        release_page(pg.hp);
+    delete s;
 }
 
 INT_PTR sheet_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
@@ -261,12 +345,19 @@ INT_PTR sheet_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         EnableWindow(GetDlgItem(h, IDD_PROPSHEET_APPLY), FALSE);
         if (s->flags & PSH_NOAPPLYNOW)
             ShowWindow(GetDlgItem(h, IDD_PROPSHEET_APPLY), SW_HIDE);
+        if (wizard(*s)) {
+            ShowWindow(s->tab, SW_HIDE);
+            show_wizard_buttons(h, *s);
+        }
         if (s->callback)
             s->callback(h, PSCB_INITIALIZED, 0);
-        if (!show_page(h, s->start) && !show_page(h, 0))
+        if (!show_page(h, s->start) && !show_page(h, 0) && !s->modeless)
             EndDialog(h, -1);
         return FALSE;
     }
+    case WM_DESTROY:
+        destroy_modeless(h);
+        return FALSE;
     case WM_NOTIFY: {
         const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
         if (!s || hdr->hwndFrom != s->tab)
@@ -283,7 +374,16 @@ INT_PTR sheet_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         switch (LOWORD(wp)) {
         case IDOK:
             if (apply(h, true))
-                EndDialog(h, 1);
+                finish(h, 1);
+            return TRUE;
+        case IDD_PROPSHEET_BACK:
+        case IDD_PROPSHEET_NEXT:
+            if (wizard(*s))
+                wizard_step(h, LOWORD(wp) == IDD_PROPSHEET_BACK ? -1 : 1);
+            return TRUE;
+        case IDD_PROPSHEET_FINISH:
+            if (wizard(*s))
+                wizard_finish(h);
             return TRUE;
         case IDCANCEL:
             cancel(h);
@@ -324,7 +424,10 @@ INT_PTR sheet_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case PSM_APPLY:
         return reply(h, apply(h, false));
     case PSM_PRESSBUTTON: {
-        const WORD id = wp == PSBTN_OK ? IDOK
+        const WORD id = wp == PSBTN_BACK     ? IDD_PROPSHEET_BACK
+                        : wp == PSBTN_NEXT   ? IDD_PROPSHEET_NEXT
+                        : wp == PSBTN_FINISH ? IDD_PROPSHEET_FINISH
+                        : wp == PSBTN_OK     ? IDOK
                         : wp == PSBTN_CANCEL ? IDCANCEL
                         : wp == PSBTN_APPLYNOW ? IDD_PROPSHEET_APPLY
                         : wp == PSBTN_HELP ? IDD_PROPSHEET_HELP
@@ -336,7 +439,15 @@ INT_PTR sheet_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case PSM_GETTABCONTROL:
         return reply(h, s ? LRESULT(s->tab) : 0);
     case PSM_GETCURRENTPAGEHWND:
-        return reply(h, s && s->cur >= 0 ? LRESULT(s->pages[s->cur].hwnd) : 0);
+        return reply(h, s && !s->closed && s->cur >= 0 ? LRESULT(s->pages[s->cur].hwnd) : 0);
+    case PSM_GETRESULT:
+        return reply(h, s && s->modeless && s->closed ? s->result : -1);
+    case PSM_SETWIZBUTTONS:
+        if (s && wizard(*s)) {
+            s->wizButtons = DWORD(lp);
+            show_wizard_buttons(h, *s);
+        }
+        return reply(h, 0);
     case PSM_QUERYSIBLINGS: {
         LRESULT r = 0;
         for (int i = 0; (s = sheet_of(h)) && i < int(s->pages.size()) && !r; ++i)
@@ -362,7 +473,7 @@ std::vector<BYTE> sheet_template(const Sheet& s, short pageCx, short pageCy)
     TemplateWriter t;
     t.dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_3DLOOK);
     t.dword(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT);
-    t.word(help ? 5 : 4);
+    t.word(WORD((help ? 5 : 4) + ((s.flags & PSH_WIZARD) ? 1 : 0)));
     for (short v : {short(0), short(0), cx, cy})
         t.word(WORD(v));
     t.word(0);  // menu
@@ -378,6 +489,13 @@ std::vector<BYTE> sheet_template(const Sheet& s, short pageCx, short pageCy)
     };
     if (help)
         button(IDD_PROPSHEET_HELP, u"Help", BS_PUSHBUTTON);
+    if (s.flags & PSH_WIZARD) {
+        button(IDCANCEL, u"Cancel", BS_PUSHBUTTON);
+        button(IDD_PROPSHEET_FINISH, u"Finish", BS_PUSHBUTTON);
+        button(IDD_PROPSHEET_NEXT, u"&Next >", BS_DEFPUSHBUTTON);
+        button(IDD_PROPSHEET_BACK, u"< &Back", BS_PUSHBUTTON);
+        return t.b;
+    }
     button(IDD_PROPSHEET_APPLY, u"&Apply", BS_PUSHBUTTON);
     button(IDCANCEL, u"Cancel", BS_PUSHBUTTON);
     button(IDOK, u"OK", BS_DEFPUSHBUTTON);
@@ -458,11 +576,15 @@ PLAT_EXPORT INT_PTR PropertySheetW(LPCPROPSHEETHEADERW ppsh)
         SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }
-    if (ppsh->dwFlags & (PSH_MODELESS | PSH_WIZARD)) {
-        SetLastError(ERROR_NOT_SUPPORTED);
+    // A modeless sheet lives as long as its window, which frees it.
+    Sheet* heap = (ppsh->dwFlags & PSH_MODELESS) ? new (std::nothrow) Sheet : nullptr;
+    if ((ppsh->dwFlags & PSH_MODELESS) && !heap) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return -1;
     }
-    Sheet s;
+    Sheet local;
+    Sheet& s = heap ? *heap : local;
+    s.modeless = heap != nullptr;
     s.flags = ppsh->dwFlags;
     if (ppsh->pszCaption && !IS_INTRESOURCE(ppsh->pszCaption))
         s.caption = text_of(ppsh->pszCaption);
@@ -511,12 +633,28 @@ PLAT_EXPORT INT_PTR PropertySheetW(LPCPROPSHEETHEADERW ppsh)
         std::vector<BYTE> t = sheet_template(s, cx, cy);
         if (s.callback)
             s.callback(nullptr, PSCB_PRECREATE, LPARAM(t.data()));
-        r = DialogBoxIndirectParamW(ppsh->hInstance, reinterpret_cast<const DLGTEMPLATE*>(t.data()), ppsh->hwndParent,
-                                    sheet_proc, LPARAM(&s));
+        if (s.modeless) {
+            const HWND h = CreateDialogIndirectParamW(ppsh->hInstance, reinterpret_cast<const DLGTEMPLATE*>(t.data()),
+                                                      ppsh->hwndParent, sheet_proc, LPARAM(&s));
+            if (h && s.cur >= 0) {
+                ShowWindow(h, SW_SHOW);
+                return INT_PTR(h);
+            }
+            // No page could be shown: the window, when made, takes the pages and the record.
+            if (h) {
+                DestroyWindow(h);
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return -1;
+            }
+        } else {
+            r = DialogBoxIndirectParamW(ppsh->hInstance, reinterpret_cast<const DLGTEMPLATE*>(t.data()),
+                                        ppsh->hwndParent, sheet_proc, LPARAM(&s));
+        }
     } else {
         SetLastError(ERROR_INVALID_PARAMETER);
     }
     for (const Page& pg : s.pages)
         release_page(pg.hp);
+    delete heap;
     return r;
 }

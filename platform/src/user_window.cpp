@@ -53,6 +53,7 @@ const SystemClass kSystemClasses[] = {
     {WC_LISTVIEWW, 0x8014, listview_proc, CS_DBLCLKS, 0},
     {TOOLTIPS_CLASSW, 0x8015, tooltip_proc, CS_DBLCLKS | CS_SAVEBITS, 0},
     {ANIMATE_CLASSW, 0x8016, animate_proc, CS_DBLCLKS, 0},
+    {WC_HEADERW, 0x8017, header_proc, CS_DBLCLKS, 0},
 };
 
 void register_system_classes(Table& t)

@@ -1,8 +1,11 @@
 // Common controls: the notifications each sends for a user's action and for a change made by
 // code, pinned as sequences, and the values they keep.
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
+#include "plat/gdi_draw.h"
+#include "plat/picture.h"
 #include "platform/ui_fixture.h"
 
 namespace {
@@ -481,6 +484,15 @@ TEST(ListView, EveryStateChangeIsAskedAndReported)
         {"a click on the header reports the column", 0, 0,
          [](HWND lv) { SendMessageW(lv, WM_LBUTTONDOWN, 1, MAKELONG(150, 2)); },
          {{WM_NOTIFY, kList, int(LVN_COLUMNCLICK), -1, 1}}, -1},
+        {"a header whose buttons were taken away reports no click", 0, 0,
+         [](HWND lv) {
+             const HWND hd = HWND(SendMessageW(lv, LVM_GETHEADER, 0, 0));
+             SetWindowLongPtrW(hd, GWL_STYLE, GetWindowLongPtrW(hd, GWL_STYLE) & ~LONG_PTR(HDS_BUTTONS));
+             SendMessageW(lv, WM_LBUTTONDOWN, 1, MAKELONG(150, 2));
+         },
+         {}, -1},
+        {"LVS_NOSORTHEADER: no click either", LVS_NOSORTHEADER, 0,
+         [](HWND lv) { SendMessageW(lv, WM_LBUTTONDOWN, 1, MAKELONG(150, 2)); }, {}, -1},
         {"space toggles the focused item's check box", 0, LVS_EX_CHECKBOXES,
          [](HWND lv) {
              set_state(lv, 1, kFoc, kFoc);
@@ -611,6 +623,94 @@ TEST(ListView, SubItemsSortingCallbackTextAndOwnerDraw)
     DestroyWindow(dlg);
 }
 
+int row_top(HWND lv, int i)
+{
+    RECT r{};
+    SendMessageW(lv, LVM_GETITEMRECT, WPARAM(i), LPARAM(&r));
+    return r.top;
+}
+
+TEST(ListView, TheHeaderMirrorsTheColumnsAndCanBeHidden)
+{
+    const HWND dlg = list_dialog(0);
+    const HWND lv = GetDlgItem(dlg, kList);
+    const HWND hd = HWND(SendMessageW(lv, LVM_GETHEADER, 0, 0));
+    ASSERT_TRUE(IsWindow(hd));
+    EXPECT_EQ(GetParent(hd), lv);
+    EXPECT_EQ(SendMessageW(hd, HDM_GETITEMCOUNT, 0, 0), 2);
+    SendMessageW(lv, LVM_SETCOLUMNWIDTH, 0, MAKELONG(60, 0));
+    WCHAR text[16] = {};
+    HDITEMW it{};
+    it.mask = HDI_TEXT | HDI_WIDTH;
+    it.pszText = text;
+    it.cchTextMax = 16;
+    ASSERT_TRUE(SendMessageW(hd, HDM_GETITEMW, 1, LPARAM(&it)));
+    EXPECT_EQ(std::u16string(text), u"Size");
+    EXPECT_EQ(it.cxy, 100);
+    RECT r{};
+    ASSERT_TRUE(SendMessageW(hd, HDM_GETITEMRECT, 1, LPARAM(&r)));
+    EXPECT_EQ(r.left, 60);
+    EXPECT_EQ(r.right, 160);
+    EXPECT_GT(SendMessageW(hd, HDM_GETBITMAPMARGIN, 0, 0), 0);
+    const LRESULT narrow = SendMessageW(lv, LVM_GETSTRINGWIDTHW, 0, LPARAM(u"L"));
+    EXPECT_GT(narrow, 0);
+    EXPECT_GT(SendMessageW(lv, LVM_GETSTRINGWIDTHW, 0, LPARAM(u"Letter size")), narrow);
+
+    // Rows start under the header while it shows, at the top once it is hidden.
+    EXPECT_GT(row_top(lv, 0), 0);
+    ShowWindow(hd, SW_HIDE);
+    EXPECT_EQ(row_top(lv, 0), 0);
+    EXPECT_TRUE(SendMessageW(lv, LVM_DELETECOLUMN, 0, 0));
+    EXPECT_EQ(SendMessageW(hd, HDM_GETITEMCOUNT, 0, 0), 1);
+    DestroyWindow(dlg);
+
+    const HWND bare = list_dialog(LVS_NOCOLUMNHEADER);
+    const HWND blv = GetDlgItem(bare, kList);
+    EXPECT_FALSE(IsWindowVisible(HWND(SendMessageW(blv, LVM_GETHEADER, 0, 0))));
+    EXPECT_EQ(row_top(blv, 0), 0);
+    DestroyWindow(bare);
+}
+
+TEST(ListView, IconAndListViewsLayItemsOutAndHitThem)
+{
+    const struct {
+        const char* name;
+        WPARAM view;
+        bool acrossFirst;  // the second item sits beside the first, not under it
+    } views[] = {{"icons", LV_VIEW_ICON, true}, {"small icons", LV_VIEW_SMALLICON, true}, {"list", LV_VIEW_LIST, false}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.name);
+        const HWND dlg = list_dialog(0);
+        const HWND lv = GetDlgItem(dlg, kList);
+        const HWND hd = HWND(SendMessageW(lv, LVM_GETHEADER, 0, 0));
+        EXPECT_EQ(SendMessageW(lv, LVM_SETVIEW, v.view, 0), 1);
+        EXPECT_EQ(SendMessageW(lv, LVM_GETVIEW, 0, 0), LRESULT(v.view));
+        EXPECT_FALSE(IsWindowVisible(hd));
+        RECT r0{}, r1{}, r2{};
+        SendMessageW(lv, LVM_GETITEMRECT, 0, LPARAM(&r0));
+        SendMessageW(lv, LVM_GETITEMRECT, 1, LPARAM(&r1));
+        SendMessageW(lv, LVM_GETITEMRECT, 2, LPARAM(&r2));
+        EXPECT_EQ(r0.top, 0);
+        EXPECT_EQ(r0.left, 0);
+        if (v.acrossFirst) {
+            EXPECT_EQ(r1.top, r0.top);
+            EXPECT_GE(r1.left, r0.right);
+        } else {
+            EXPECT_EQ(r1.left, r0.left);
+            EXPECT_GE(r1.top, r0.bottom);
+        }
+        POINT at{};
+        EXPECT_TRUE(SendMessageW(lv, LVM_GETITEMPOSITION, 2, LPARAM(&at)));
+        EXPECT_EQ(at.x, r2.left);
+        SendMessageW(lv, WM_LBUTTONDOWN, 1, MAKELONG((r2.left + r2.right) / 2, (r2.top + r2.bottom) / 2));
+        EXPECT_EQ(SendMessageW(lv, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED), 2);
+        SendMessageW(lv, LVM_SETVIEW, LV_VIEW_DETAILS, 0);
+        EXPECT_TRUE(IsWindowVisible(hd));
+        EXPECT_EQ(SendMessageW(lv, LVM_SETVIEW, 7, 0), -1);
+        DestroyWindow(dlg);
+    }
+}
+
 TEST(ListView, AScriptPicksARow)
 {
     PlatResetScript();
@@ -651,6 +751,162 @@ TEST(ListView, AScriptPicksARow)
 }
 
 // ---- Tooltips, animation, image lists ------------------------------------------------
+
+// The window that owns the tools: it hears TTN_SHOW, TTN_POP and answers TTN_GETDISPINFOW.
+std::vector<std::string> g_tips;
+LRESULT tool_owner_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg != WM_NOTIFY)
+        return DefWindowProcW(h, msg, wp, lp);
+    auto* hdr = reinterpret_cast<NMHDR*>(lp);
+    const std::string id = std::to_string(hdr->idFrom);
+    if (hdr->code == TTN_GETDISPINFOW) {
+        g_tips.push_back("text? " + id);
+        reinterpret_cast<NMTTDISPINFOW*>(lp)->lpszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"From callback"));
+    } else if (hdr->code == TTN_SHOW) {
+        g_tips.push_back("show " + id);
+    } else if (hdr->code == TTN_POP) {
+        g_tips.push_back("pop " + id);
+    }
+    return 0;
+}
+
+std::u16string window_text(HWND h)
+{
+    WCHAR buf[64] = {};
+    GetWindowTextW(h, buf, 64);
+    return buf;
+}
+
+void pump()
+{
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&m);
+}
+
+TEST(Tooltip, TipsShowWhereTheMouseRestsOrWhereTrackedAndGoOnAClick)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = tool_owner_proc;
+    wc.lpszClassName = u"ToolOwner";
+    RegisterClassW(&wc);
+    const HWND owner = CreateWindowExW(0, u"ToolOwner", u"", WS_POPUP | WS_VISIBLE, 100, 100, 200, 200, nullptr,
+                                       nullptr, nullptr, nullptr);
+    const HWND icon = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE, 10, 10, 32, 32, owner, HMENU(5),
+                                      nullptr, nullptr);
+    const LONG_PTR iconProc = GetWindowLongPtrW(icon, GWLP_WNDPROC);
+    const HWND tt = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0,
+                                    owner, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(tt);
+    SendMessageW(tt, TTM_SETDELAYTIME, TTDT_INITIAL, 0);
+    SendMessageW(tt, TTM_SETMAXTIPWIDTH, 0, 1024);
+    TOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = owner;
+    ti.uId = UINT_PTR(icon);
+    ti.lpszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"Paper\r\nsize"));
+    ASSERT_TRUE(SendMessageW(tt, TTM_ADDTOOLW, 0, LPARAM(&ti)));
+    TOOLINFOW cb{};
+    cb.cbSize = sizeof cb;
+    cb.hwnd = owner;
+    cb.uId = 7;
+    cb.rect = RECT{50, 50, 80, 80};
+    cb.lpszText = LPSTR_TEXTCALLBACKW;
+    ASSERT_TRUE(SendMessageW(tt, TTM_ADDTOOLW, 0, LPARAM(&cb)));
+    const std::string iconId = std::to_string(UINT_PTR(icon));
+
+    // The icon's own mouse messages reach the tooltip through the subclass.
+    g_tips.clear();
+    SendMessageW(icon, WM_MOUSEMOVE, 0, MAKELONG(3, 3));
+    EXPECT_TRUE(IsWindowVisible(tt));
+    EXPECT_EQ(window_text(tt), u"Paper\r\nsize");
+    RECT two{}, one{};
+    GetWindowRect(tt, &two);
+    SendMessageW(icon, WM_LBUTTONDOWN, 1, MAKELONG(3, 3));
+    EXPECT_FALSE(IsWindowVisible(tt));
+
+    // A callback tool of the owner's area, relayed by the owner itself.
+    MSG m{owner, WM_MOUSEMOVE, 0, MAKELONG(60, 60), 0, {}};
+    SendMessageW(tt, TTM_RELAYEVENT, 0, LPARAM(&m));
+    EXPECT_EQ(window_text(tt), u"From callback");
+    GetWindowRect(tt, &one);
+    EXPECT_GT(two.bottom - two.top, one.bottom - one.top);  // two lines
+    EXPECT_EQ(one.left, 160);                                 // at the pointer, below it
+    EXPECT_EQ(one.top, 180);
+    m.lParam = MAKELONG(5, 5);  // outside every tool
+    SendMessageW(tt, TTM_RELAYEVENT, 0, LPARAM(&m));
+    EXPECT_FALSE(IsWindowVisible(tt));
+    const std::vector<std::string> hover = {"show " + iconId, "pop " + iconId, "text? 7", "show 7", "pop 7"};
+    EXPECT_EQ(g_tips, hover);
+
+    // A tracked tool shows where it is put and follows the position.
+    TOOLINFOW tr{};
+    tr.cbSize = sizeof tr;
+    tr.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    tr.hwnd = owner;
+    tr.uId = 9;
+    tr.lpszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"Plain paper"));
+    ASSERT_TRUE(SendMessageW(tt, TTM_ADDTOOLW, 0, LPARAM(&tr)));
+    SendMessageW(tt, TTM_TRACKPOSITION, 0, MAKELONG(300, 200));
+    SendMessageW(tt, TTM_TRACKACTIVATE, TRUE, LPARAM(&tr));
+    EXPECT_TRUE(IsWindowVisible(tt));
+    SendMessageW(tt, TTM_TRACKPOSITION, 0, MAKELONG(310, 220));
+    RECT r{};
+    GetWindowRect(tt, &r);
+    EXPECT_EQ(r.left, 310);
+    EXPECT_EQ(r.top, 220);
+    SendMessageW(icon, WM_MOUSEMOVE, 0, MAKELONG(3, 3));  // the tracked tip stays until deactivated
+    EXPECT_EQ(window_text(tt), u"Paper\r\nsize");
+    SendMessageW(tt, TTM_TRACKACTIVATE, FALSE, LPARAM(&tr));
+    SendMessageW(icon, WM_LBUTTONDOWN, 1, MAKELONG(3, 3));
+    EXPECT_FALSE(IsWindowVisible(tt));
+
+    // With an initial delay the tip waits for the timer.
+    SendMessageW(tt, TTM_SETDELAYTIME, TTDT_INITIAL, 500);
+    SendMessageW(icon, WM_MOUSEMOVE, 0, MAKELONG(4, 4));
+    pump();
+    EXPECT_FALSE(IsWindowVisible(tt));
+    PlatAdvanceTimerClock(500);
+    pump();
+    EXPECT_TRUE(IsWindowVisible(tt));
+    PlatAdvanceTimerClock(DWORD(SendMessageW(tt, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0)));
+    pump();
+    EXPECT_FALSE(IsWindowVisible(tt));
+
+    // The icon gets its own procedure back when the tooltip goes.
+    DestroyWindow(tt);
+    EXPECT_EQ(GetWindowLongPtrW(icon, GWLP_WNDPROC), iconProc);
+    DestroyWindow(owner);
+}
+
+TEST(Tooltip, ATabControlRelaysTheMouseToItsTooltip)
+{
+    const HWND dlg = CreateDialogIndirectParamW(nullptr, controls_template(0).get(), nullptr, event_proc, 0);
+    const HWND tab = GetDlgItem(dlg, kTab);
+    add_tabs(tab, {u"Basics", u"Layout"});
+    const HWND tt = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0,
+                                    dlg, nullptr, nullptr, nullptr);
+    SendMessageW(tt, TTM_SETDELAYTIME, TTDT_INITIAL, 0);
+    SendMessageW(tab, TCM_SETTOOLTIPS, WPARAM(tt), 0);
+    RECT r{};
+    ASSERT_TRUE(SendMessageW(tab, TCM_GETITEMRECT, 1, LPARAM(&r)));
+    TOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = tab;
+    ti.uId = 1;
+    ti.rect = r;
+    ti.lpszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"Page layout and N-up"));
+    ASSERT_TRUE(SendMessageW(tt, TTM_ADDTOOLW, 0, LPARAM(&ti)));
+    SendMessageW(tab, WM_MOUSEMOVE, 0, MAKELONG((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    EXPECT_TRUE(IsWindowVisible(tt));
+    EXPECT_EQ(window_text(tt), u"Page layout and N-up");
+    SendMessageW(tab, WM_MOUSEMOVE, 0, MAKELONG(r.left - 100, r.top));  // off the tab
+    EXPECT_FALSE(IsWindowVisible(tt));
+    DestroyWindow(tt);
+    DestroyWindow(dlg);
+}
 
 TEST(Tooltip, ToolsAreKeptByWindowAndIdAndOnlyTrackToolsTrack)
 {
@@ -733,27 +989,175 @@ TEST(Animation, OpenPlayAndStopAreKept)
     DestroyWindow(an);
 }
 
-TEST(ImageList, ImagesAndIconsAreCountedAndBadHandlesRefused)
+// A silent clip of 2x2 24-bit frames, each of one colour, written chunk by chunk.
+struct AviWriter {
+    static void u32(std::string& b, uint32_t v) { b.append(reinterpret_cast<const char*>(&v), 4); }
+    static std::string chunk(const char* id, const std::string& body)
+    {
+        std::string b(id, 4);
+        u32(b, uint32_t(body.size()));
+        b += body;
+        if (body.size() & 1)
+            b += '\0';
+        return b;
+    }
+    static std::string list(const char* type, const std::string& body) { return chunk("LIST", std::string(type, 4) + body); }
+    static std::string clip(int frames, const char* stream = "vids", uint32_t compression = BI_RGB, size_t frameBytes = 16)
+    {
+        std::string avih;
+        for (uint32_t v : {100000u, 0u, 0u, 0u, uint32_t(frames), 0u, 1u, 0u, 2u, 2u, 0u, 0u, 0u, 0u})
+            u32(avih, v);
+        std::string strh(stream, 4);
+        strh += "DIB ";
+        strh.resize(56, '\0');
+        BITMAPINFOHEADER bi{};
+        bi.biSize = sizeof bi;
+        bi.biWidth = 2;
+        bi.biHeight = 2;
+        bi.biPlanes = 1;
+        bi.biBitCount = 24;
+        bi.biCompression = compression;
+        const std::string strf(reinterpret_cast<const char*>(&bi), sizeof bi);
+        std::string movi;
+        for (int f = 0; f < frames; ++f) {
+            std::string px;
+            for (int k = 0; k < 2; ++k)
+                px += std::string("\x00\x00\xFF\x00\x00\xFF\x00\x00", 8);  // two red pixels, padded row
+            px[0] = char(f);  // frames differ
+            px.resize(frameBytes, '\0');
+            movi += chunk("00db", px);
+        }
+        const std::string riff = "AVI " + list("hdrl", chunk("avih", avih) + list("strl", chunk("strh", strh) + chunk("strf", strf))) +
+                                 list("movi", movi);
+        return chunk("RIFF", riff);
+    }
+};
+
+std::u16string write_clip(const std::string& bytes)
 {
-    const HIMAGELIST il = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4);
+    const std::string path = testing::TempDir() + "clip.avi";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return std::u16string(path.begin(), path.end());
+}
+
+TEST(Animation, AClipFromAFilePlaysItsFramesAndTellsTheParent)
+{
+    DlgBuilder b(WS_POPUP | WS_VISIBLE | WS_CAPTION, u"Wait", 100, 60);
+    b.item(ANIMATE_CLASSW, 12345, ACS_TRANSPARENT, u"", 5, 5, 40, 40);
+    const HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, event_proc, 0);
+    const HWND an = GetDlgItem(dlg, 12345);
+    const std::u16string path = write_clip(AviWriter::clip(3));
+    ASSERT_TRUE(SendMessageW(an, ACM_OPENW, 0, LPARAM(path.c_str())));
+    PlatWindowState ws;
+    ASSERT_TRUE(PlatGetWindowState(an, &ws, nullptr, 0));
+    EXPECT_EQ(ws.nItems, 3);
+    {
+        // The first frame is painted at the control's corner.
+        const HDC dc = CreateCompatibleDC(nullptr);
+        const HBITMAP bm = CreateBitmap(100, 100, 1, 32, nullptr);
+        const HGDIOBJ old = SelectObject(dc, bm);
+        EXPECT_TRUE(PlatPaintWindowPicture(an, dc));
+        EXPECT_EQ(GetPixel(dc, 1, 1), RGB(255, 0, 0));
+        EXPECT_NE(GetPixel(dc, 3, 3), RGB(255, 0, 0));
+        SelectObject(dc, old);
+        DeleteObject(bm);
+        DeleteDC(dc);
+    }
+    EXPECT_FALSE(SendMessageW(an, ACM_PLAY, 1, MAKELONG(1, 3)));  // past the last frame
+    g_events.clear();
+    // Frames 1..2 twice: four frame times, then it stops by itself.
+    ASSERT_TRUE(SendMessageW(an, ACM_PLAY, 2, MAKELONG(1, -1)));
+    for (int t = 0; t < 3; ++t) {
+        PlatAdvanceTimerClock(100);
+        pump();
+        EXPECT_TRUE(SendMessageW(an, ACM_ISPLAYING, 0, 0)) << t;
+    }
+    PlatAdvanceTimerClock(100);
+    pump();
+    EXPECT_FALSE(SendMessageW(an, ACM_ISPLAYING, 0, 0));
+    const std::vector<Event> expected = {{WM_COMMAND, 12345, ACN_START}, {WM_COMMAND, 12345, ACN_STOP}};
+    EXPECT_EQ(g_events, expected);
+
+    // A damaged or unsuitable clip opens nothing.
+    std::string cut = AviWriter::clip(3);
+    cut.resize(cut.size() - 10);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } bad[] = {
+        {"not a RIFF file", "RIFX" + AviWriter::clip(1).substr(4)},
+        {"cut short", cut},
+        {"with sound", AviWriter::clip(1, "auds")},
+        {"a compression it cannot play", AviWriter::clip(1, "vids", 3)},
+        {"a frame smaller than the picture", AviWriter::clip(1, "vids", BI_RGB, 8)},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.what);
+        const std::u16string p = write_clip(c.bytes);
+        EXPECT_FALSE(SendMessageW(an, ACM_OPENW, 0, LPARAM(p.c_str())));
+        ASSERT_TRUE(PlatGetWindowState(an, &ws, nullptr, 0));
+        EXPECT_EQ(ws.nSelected, -1);
+    }
+    const std::u16string missing = path + u".none";
+    EXPECT_FALSE(SendMessageW(an, ACM_OPENW, 0, LPARAM(missing.c_str())));
+    DestroyWindow(dlg);
+}
+
+TEST(ImageList, PicturesAreCutFromStripsAndDrawnThroughTheirMask)
+{
+    // A strip of two 2x2 pictures; magenta is the key colour of the first.
+    const uint32_t R = 0xFF0000, G = 0x00FF00, B = 0x0000FF, M = 0xFF00FF;
+    const uint32_t strip[] = {R, M, B, B, M, G, B, B};
+    const HBITMAP bm = CreateBitmap(4, 2, 1, 32, strip);
+    ASSERT_TRUE(bm);
+    const HIMAGELIST il = ImageList_Create(2, 2, ILC_COLOR32 | ILC_MASK, 4, 4);
     ASSERT_TRUE(il);
-    HBITMAP bm = reinterpret_cast<HBITMAP>(uintptr_t(0x1234));
+    EXPECT_EQ(ImageList_AddMasked(il, bm, RGB(255, 0, 255)), 0);
+    EXPECT_EQ(ImageList_GetImageCount(il), 2);
+    const HIMAGELIST plain = ImageList_Create(2, 2, ILC_COLOR32, 1, 1);
+    EXPECT_EQ(ImageList_AddMasked(plain, bm, RGB(255, 0, 255)), 0);  // no mask: the key stays a colour
+    const HIMAGELIST wide = ImageList_Create(8, 2, ILC_COLOR32, 1, 1);
+    EXPECT_EQ(ImageList_Add(wide, bm, nullptr), -1);  // narrower than one picture
+
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HBITMAP target = CreateBitmap(8, 2, 1, 32, nullptr);
+    const HGDIOBJ old = SelectObject(dc, target);
+    const RECT all{0, 0, 8, 2};
+    FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    EXPECT_TRUE(ImageList_Draw(il, 0, dc, 0, 0, ILD_NORMAL));
+    EXPECT_TRUE(ImageList_Draw(il, 0, dc, 2, 0, ILD_MASK));
+    EXPECT_TRUE(ImageList_Draw(plain, 0, dc, 4, 0, ILD_TRANSPARENT));
+    EXPECT_TRUE(ImageList_Draw(il, 1, dc, 6, 0, ILD_NORMAL));
+    const COLORREF W = RGB(255, 255, 255), K = 0, r = RGB(255, 0, 0), g = RGB(0, 255, 0), b = RGB(0, 0, 255),
+                   m = RGB(255, 0, 255);
+    const COLORREF expected[2][8] = {{r, W, K, W, r, m, b, b}, {W, g, W, K, m, g, b, b}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(GetPixel(dc, x, y), expected[y][x]) << x << "," << y;
+    SelectObject(dc, old);
+    DeleteObject(target);
+    DeleteDC(dc);
+
     HICON ic = reinterpret_cast<HICON>(uintptr_t(0x5678));
-    EXPECT_EQ(ImageList_Add(il, bm, nullptr), 0);
-    EXPECT_EQ(ImageList_AddMasked(il, bm, 0xFF00FF), 1);
     EXPECT_EQ(ImageList_AddIcon(il, ic), 2);
     EXPECT_EQ(ImageList_ReplaceIcon(il, 0, ic), 0);
     EXPECT_EQ(ImageList_ReplaceIcon(il, 5, ic), -1);
+    EXPECT_EQ(ImageList_Add(il, reinterpret_cast<HBITMAP>(uintptr_t(0x1234)), nullptr), -1);  // not a bitmap
     EXPECT_EQ(ImageList_GetImageCount(il), 3);
     int cx = 0, cy = 0;
     EXPECT_TRUE(ImageList_GetIconSize(il, &cx, &cy));
-    EXPECT_EQ(cx, 16);
+    EXPECT_EQ(cx, 2);
     EXPECT_FALSE(ImageList_Draw(il, 3, reinterpret_cast<HDC>(uintptr_t(1)), 0, 0, ILD_NORMAL));
+    for (HIMAGELIST l : {plain, wide})
+        EXPECT_TRUE(ImageList_Destroy(l));
     EXPECT_TRUE(ImageList_Destroy(il));
     EXPECT_FALSE(ImageList_Destroy(il));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
     EXPECT_EQ(ImageList_Add(il, bm, nullptr), -1);
     EXPECT_EQ(ImageList_Create(0, 16, 0, 1, 1), nullptr);
+    DeleteObject(bm);
 
     SetThemeAppProperties(STAP_ALLOW_NONCLIENT);
     EXPECT_EQ(EnableThemeDialogTexture(nullptr, ETDT_ENABLETAB), E_INVALIDARG);

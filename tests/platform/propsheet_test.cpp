@@ -208,4 +208,194 @@ TEST(PropertySheet, BadHeadersAndPagesAreRefused)
     EXPECT_EQ(PropertySheetW(nullptr), -1);
 }
 
+
+// A wizard: page 1 skips to page 3 when asked, page 3 offers Finish and refuses it once.
+std::vector<std::string> g_wiz;
+bool g_skip = false;
+int g_refuseFinish = 0;
+const DLGTEMPLATE* g_page3 = nullptr;
+
+INT_PTR wizard_page(HWND page, UINT msg, WPARAM, LPARAM lp)
+{
+    if (msg == WM_INITDIALOG) {
+        SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<const PROPSHEETPAGEW*>(lp)->lParam);
+        return TRUE;
+    }
+    if (msg != WM_NOTIFY)
+        return FALSE;
+    const std::string p = page_name(page);
+    LRESULT r = 0;
+    switch (reinterpret_cast<const NMHDR*>(lp)->code) {
+    case PSN_SETACTIVE:
+        g_wiz.push_back(p + " setactive");
+        SendMessageW(GetParent(page), PSM_SETWIZBUTTONS, 0,
+                     p == "1" ? PSWIZB_NEXT : p == "2" ? PSWIZB_BACK | PSWIZB_NEXT : PSWIZB_BACK | PSWIZB_FINISH);
+        break;
+    case PSN_KILLACTIVE:
+        g_wiz.push_back(p + " killactive");
+        break;
+    case PSN_WIZNEXT:
+        g_wiz.push_back(p + " next");
+        r = p == "1" && g_skip ? LRESULT(g_page3) : 0;
+        break;
+    case PSN_WIZBACK:
+        g_wiz.push_back(p + " back");
+        break;
+    case PSN_WIZFINISH:
+        g_wiz.push_back(p + (g_refuseFinish ? " finish refused" : " finish"));
+        r = g_refuseFinish > 0;
+        g_refuseFinish -= r;
+        break;
+    case PSN_APPLY:
+        g_wiz.push_back(p + " apply");
+        break;
+    case PSN_RESET:
+        g_wiz.push_back(p + " reset");
+        break;
+    default:
+        return FALSE;
+    }
+    SetWindowLongPtrW(page, DWLP_MSGRESULT, r);
+    return TRUE;
+}
+
+struct ThreePages {
+    DlgBuilder t[3] = {{WS_CHILD, u"Welcome", 200, 120}, {WS_CHILD, u"Port", 200, 120}, {WS_CHILD, u"Done", 200, 120}};
+    HPROPSHEETPAGE pages[3] = {};
+    ThreePages(LPFNPSPCALLBACKW callback = nullptr)
+    {
+        for (int i = 0; i < 3; ++i) {
+            PROPSHEETPAGEW psp{};
+            psp.dwSize = sizeof psp;
+            psp.dwFlags = PSP_DLGINDIRECT | (callback ? PSP_USECALLBACK : 0);
+            psp.pResource = t[i].get();
+            psp.pfnDlgProc = wizard_page;
+            psp.pfnCallback = callback;
+            psp.lParam = i + 1;
+            pages[i] = CreatePropertySheetPageW(&psp);
+        }
+        g_page3 = t[2].get();
+    }
+    INT_PTR run(DWORD flags)
+    {
+        PROPSHEETHEADERW h{};
+        h.dwSize = sizeof h;
+        h.dwFlags = flags;
+        h.pszCaption = reinterpret_cast<LPCWSTR>(u"Setup");
+        h.nPages = 3;
+        h.phpage = pages;
+        return PropertySheetW(&h);
+    }
+};
+
+bool shown(HWND sheet, int id) { return IsWindowVisible(GetDlgItem(sheet, id)); }
+bool enabled(HWND sheet, int id) { return IsWindowEnabled(GetDlgItem(sheet, id)); }
+
+TEST(PropertySheet, AWizardStepsThroughItsPagesAndFinishesWhenThePageAgrees)
+{
+    struct Case {
+        const char* name;
+        bool skip;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"in order",
+         false,
+         {"1 setactive", "1 next", "1 killactive", "2 setactive", "2 back", "2 killactive", "1 setactive", "1 next",
+          "1 killactive", "2 setactive", "2 next", "2 killactive", "3 setactive", "3 finish refused", "3 finish"}},
+        // Page 1 names page 3's template; Back from there still goes to the page before it.
+        {"skipping",
+         true,
+         {"1 setactive", "1 next", "1 killactive", "3 setactive", "3 back", "3 killactive", "2 setactive", "2 back",
+          "2 killactive", "1 setactive", "1 next", "1 killactive", "3 setactive", "3 finish refused", "3 finish"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_wiz.clear();
+        g_skip = c.skip;
+        g_refuseFinish = 1;
+        PlatResetScript();
+        ASSERT_TRUE(PlatScriptOnDialog(0, u"Setup"));
+        PlatScriptCall(
+            [](HWND sheet, void*) {
+                EXPECT_FALSE(shown(sheet, IDD_PROPSHEET_TAB));
+                EXPECT_FALSE(shown(sheet, IDOK));
+                EXPECT_FALSE(enabled(sheet, IDD_PROPSHEET_BACK));
+                EXPECT_TRUE(enabled(sheet, IDD_PROPSHEET_NEXT));
+                EXPECT_FALSE(shown(sheet, IDD_PROPSHEET_FINISH));
+            },
+            nullptr);
+        PlatScriptClick(IDD_PROPSHEET_NEXT);
+        if (!c.skip) {
+            PlatScriptClick(IDD_PROPSHEET_BACK);
+            PlatScriptClick(IDD_PROPSHEET_NEXT);
+            PlatScriptClick(IDD_PROPSHEET_NEXT);
+        } else {
+            PlatScriptClick(IDD_PROPSHEET_BACK);
+            PlatScriptClick(IDD_PROPSHEET_BACK);
+            PlatScriptClick(IDD_PROPSHEET_NEXT);
+        }
+        PlatScriptCall(
+            [](HWND sheet, void*) {
+                // The last page offers Finish in Next's place.
+                EXPECT_TRUE(shown(sheet, IDD_PROPSHEET_FINISH));
+                EXPECT_FALSE(shown(sheet, IDD_PROPSHEET_NEXT));
+                EXPECT_TRUE(enabled(sheet, IDD_PROPSHEET_BACK));
+            },
+            nullptr);
+        PlatScriptClick(IDD_PROPSHEET_FINISH);
+        PlatScriptClick(IDD_PROPSHEET_FINISH);
+        ThreePages sheet;
+        EXPECT_EQ(sheet.run(PSH_WIZARD), 1);
+        EXPECT_EQ(g_wiz, c.log);
+        EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+    }
+}
+
+TEST(PropertySheet, AWizardCancelledResetsItsPages)
+{
+    g_wiz.clear();
+    g_skip = false;
+    PlatResetScript();
+    ASSERT_TRUE(PlatScriptOnDialog(0, u"Setup"));
+    PlatScriptClick(IDD_PROPSHEET_NEXT);
+    PlatScriptClose(IDCANCEL);
+    ThreePages sheet;
+    EXPECT_EQ(sheet.run(PSH_WIZARD), 0);
+    const std::vector<std::string> expected = {"1 setactive", "1 next",   "1 killactive",
+                                               "2 setactive", "1 reset", "2 reset"};
+    EXPECT_EQ(g_wiz, expected);
+}
+
+UINT wizard_callback(HWND, UINT msg, PROPSHEETPAGEW* psp)
+{
+    if (msg == PSPCB_RELEASE)
+        g_wiz.push_back(std::to_string(psp->lParam) + " released");
+    return 1;
+}
+
+TEST(PropertySheet, AModelessSheetAnswersItsResultAndFreesItsPagesWithItsWindow)
+{
+    g_wiz.clear();
+    PlatResetScript();
+    ThreePages pages(wizard_callback);
+    const HWND sheet = HWND(pages.run(PSH_MODELESS | PSH_NOAPPLYNOW));
+    ASSERT_TRUE(IsWindow(sheet));
+    EXPECT_TRUE(IsWindowVisible(sheet));
+    EXPECT_EQ(SendMessageW(sheet, PSM_GETRESULT, 0, 0), -1);  // still open
+    const HWND first = HWND(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    EXPECT_TRUE(IsWindow(first));
+    EXPECT_TRUE(SendMessageW(sheet, PSM_SETCURSEL, 2, 0));
+    SendMessageW(sheet, WM_COMMAND, IDOK, 0);
+    // The owner's loop sees no current page and destroys the sheet.
+    EXPECT_EQ(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(sheet, PSM_GETRESULT, 0, 0), 1);
+    EXPECT_TRUE(IsWindow(sheet));
+    DestroyWindow(sheet);
+    EXPECT_FALSE(IsWindow(first));
+    const std::vector<std::string> expected = {"1 setactive", "1 killactive", "3 setactive", "3 killactive", "1 apply",
+                                               "3 apply",     "1 released",   "2 released",  "3 released"};
+    EXPECT_EQ(g_wiz, expected);
+}
+
 }  // namespace

@@ -114,6 +114,9 @@ static_assert(sizeof(PROPSHEETHEADERW) == 96 && offsetof(PROPSHEETHEADERW, ppsp)
 #define PSN_APPLY (PSN_FIRST - 2)
 #define PSN_RESET (PSN_FIRST - 3)
 #define PSN_HELP (PSN_FIRST - 5)
+#define PSN_WIZBACK (PSN_FIRST - 6)
+#define PSN_WIZNEXT (PSN_FIRST - 7)
+#define PSN_WIZFINISH (PSN_FIRST - 8)
 #define PSN_QUERYCANCEL (PSN_FIRST - 9)
 
 #define PSNRET_NOERROR 0
@@ -137,23 +140,38 @@ static_assert(sizeof(PSHNOTIFY) == 32 && offsetof(PSHNOTIFY, lParam) == 24);
 #define PSM_QUERYSIBLINGS (WM_USER + 108)
 #define PSM_UNCHANGED (WM_USER + 109)
 #define PSM_APPLY (WM_USER + 110)
+#define PSM_SETWIZBUTTONS (WM_USER + 112)
 #define PSM_PRESSBUTTON (WM_USER + 113)
 #define PSM_GETTABCONTROL (WM_USER + 116)
 #define PSM_GETCURRENTPAGEHWND (WM_USER + 118)
+#define PSM_GETRESULT (WM_USER + 135)
 
+#define PSWIZB_BACK 0x00000001
+#define PSWIZB_NEXT 0x00000002
+#define PSWIZB_FINISH 0x00000004
+#define PSWIZB_DISABLEDFINISH 0x00000008
+
+#define PSBTN_BACK 0
+#define PSBTN_NEXT 1
+#define PSBTN_FINISH 2
 #define PSBTN_OK 3
 #define PSBTN_APPLYNOW 4
 #define PSBTN_CANCEL 5
 #define PSBTN_HELP 6
 
-// Ids of the sheet's own controls, for scripts: its tab control and the Apply and Help buttons
-// (OK and Cancel are IDOK and IDCANCEL).
+// Ids of the sheet's own controls, for scripts: its tab control, the Apply and Help buttons
+// (OK and Cancel are IDOK and IDCANCEL) and a wizard's Back, Next and Finish.
 #define IDD_PROPSHEET_TAB 0x3020
 #define IDD_PROPSHEET_APPLY 0x3021
 #define IDD_PROPSHEET_HELP 0x0009
+#define IDD_PROPSHEET_BACK 0x3023
+#define IDD_PROPSHEET_NEXT 0x3024
+#define IDD_PROPSHEET_FINISH 0x3025
 
 PLAT_EXPORT HPROPSHEETPAGE CreatePropertySheetPageW(LPCPROPSHEETPAGEW ppsp);
 PLAT_EXPORT BOOL DestroyPropertySheetPage(HPROPSHEETPAGE hpage);
-// Modal only: 1 when OK closed the sheet or an apply took place before Cancel, 0 when cancelled
-// without one, -1 on failure.
+// Modal: 1 when OK (a wizard's Finish) closed the sheet or an apply took place before Cancel, 0
+// when cancelled without one, -1 on failure. PSH_MODELESS: the sheet's window, which the caller
+// destroys once PSM_GETCURRENTPAGEHWND answers null; PSM_GETRESULT then gives the modal answer.
+// PSH_WIZARD: pages in order behind Back, Next and Finish instead of tabs.
 PLAT_EXPORT INT_PTR PropertySheetW(LPCPROPSHEETHEADERW ppsh);

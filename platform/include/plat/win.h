@@ -21,3 +21,4 @@
 #include "plat/ddi.h"
 #include "plat/network.h"
 #include "plat/secrets.h"
+#include "plat/compstui.h"
