@@ -166,15 +166,21 @@ void FreeFontCache(XlPDEV* pdev) {
     fs.iCurSlot = fs.iCurVariant = -1;
 }
 
+void ForgetFontSelection(XlPDEV* pdev) {
+    XlFontState& fs = FontState(pdev);
+    fs.dwLastFontKey = 0;
+    std::memset(fs.szLastFont, 0, sizeof fs.szLastFont);
+    fs.wCharSizeDp = 0;
+    fs.bySimCode = 0;
+}
+
 void XlRemoveAllFonts(XlPDEV* pdev) {
     XlFontState& fs = FontState(pdev);
     XlEndChar(pdev);
     for (WORD s = 0; s < fs.cSlotsUsed && fs.pSlots; ++s)
         for (WORD v = 0; v < fs.pSlots[s].cVariants; ++v) XlRemoveFont(pdev, fs.pSlots[s].szName);
     FreeFontCache(pdev);
-    fs.dwLastFontKey = 0;
-    std::memset(fs.szLastFont, 0, sizeof fs.szLastFont);
-    fs.bySimCode = 0;
+    ForgetFontSelection(pdev);
     XlStateCacheRec& c = XlCache(pdev);
     c.charScale[0] = c.charScale[1] = -1.0f;
     c.charShear[0] = c.charShear[1] = -1.0f;

@@ -18,3 +18,5 @@ int MarkCharSent(XlPDEV* pdev, FONTOBJ* pfo, WORD code, BOOL testOnly);
 void XlRemoveAllFonts(XlPDEV* pdev);
 // Frees the cache without a word to the printer (the job is over or the PDEV goes).
 void FreeFontCache(XlPDEV* pdev);
+// A new page knows no font: the next text selects its font again.
+void ForgetFontSelection(XlPDEV* pdev);
