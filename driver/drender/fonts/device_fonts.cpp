@@ -153,16 +153,23 @@ int LoadDeviceFont(XlPDEV* pdev, XlDeviceFont* entry, UINT index) {
     if (ifi->jWinCharSet == 0 || ifi->jWinCharSet == 2) entry->glyphSet = EngComputeGlyphSet(0, 0, 256);
     if (!FixedPitch(ifi) && ifi->chLastChar >= ifi->chFirstChar) {
         entry->widthBytes = WORD((ifi->chLastChar - ifi->chFirstChar + 2) * 2);
+        // The table holds one width per character; the entry past them stays 0.
+        const DWORD cbWidths = DWORD(entry->widthBytes) - 2;
+        if (widthAt && (widthAt > cbRes || cbRes - widthAt < cbWidths)) {
+            FreeEntry(*entry);
+            return 1;
+        }
         if (!entry->widths) {
             entry->widths = static_cast<WORD*>(GlobalAlloc(GPTR, entry->widthBytes));
-            // The table holds one width per character; the byte past them stays 0.
-            const DWORD cbWidths = DWORD(entry->widthBytes) - 2;
-            if (entry->widths && widthAt && widthAt <= cbRes && cbRes - widthAt >= cbWidths)
-                std::memcpy(entry->widths, res + widthAt, cbWidths);
+            if (entry->widths && widthAt) std::memcpy(entry->widths, res + widthAt, cbWidths);
         }
         if (!entry->widths) entry->widthBytes = 0;
     }
-    if (nameAt && nameAt <= cbRes && cbRes - nameAt >= kNameAt + 16) {
+    if (nameAt) {
+        if (nameAt > cbRes || cbRes - nameAt < kNameAt + 16) {
+            FreeEntry(*entry);
+            return 1;
+        }
         std::memcpy(entry->pclName, res + nameAt + kNameAt, 16);
         entry->pclName[16] = 0;
         const DWORD cbName = cbRes - nameAt;
