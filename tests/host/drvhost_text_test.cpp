@@ -91,3 +91,16 @@ TEST_F(DrvhostText, RebuiltFontsHoldTheSourceOutlinesAndAdvances) {
     ASSERT_EQ(testsupport::run_command(kPython + " " + dir_ + "/check.py " + dir_ + " 2>&1", &out), 0) << out;
     EXPECT_NE(out.find("differing 0"), std::string::npos) << out;
 }
+
+// The README's demo letter, text in three faces among drawing and pictures.
+TEST_F(DrvhostText, TheDemoLetterDrawsAsTheEngineDrawsIt) {
+    const std::string doc = VARNEL_SOURCE_DIR "/samples/print/letter.txt";
+    std::string out;
+    ASSERT_EQ(testsupport::run_command(kBin + "/drvhost render T " + doc + " " + dir_ + "/eng 2>&1", &out), 0) << out;
+    ASSERT_EQ(testsupport::run_command(kBin + "/drvhost print T " + doc + " 2>&1", &out), 0) << out;
+    ASSERT_EQ(testsupport::run_command(kBin + "/pxldump --render " + dir_ + "/pxl " + dir_ + "/out.prn 2>&1", &out), 0) << out;
+    EXPECT_EQ(out.find("not drawn"), std::string::npos) << out;
+    const testsupport::ImageDiff d = testsupport::compare_images(load(dir_ + "/eng-1.png"), load(dir_ + "/pxl-1.png"));
+    EXPECT_FALSE(d.sizeMismatch);
+    EXPECT_EQ(d.differing, 0u) << d.text();
+}
