@@ -249,6 +249,30 @@ TEST_F(TextOutTest, AnOpaqueBoxOfCopyPenPaintsWithPatternCopy) {
     EXPECT_EQ(All(r, "Rectangle").size(), 1u);
 }
 
+TEST_F(TextOutTest, AFullFontMemoryRemovesTheDownloadedFontsFirst) {
+    // Room for one font's header and a few characters, not for a second font.
+    P()->cbFontMemSize = 6000;
+    ASSERT_TRUE(Draw(Font(u"Arial", 100), u"ab"));
+    const Bytes first = Take();
+    EXPECT_GT(P()->cbFontMemUsed, 0u);
+    EXPECT_LT(P()->cbFontMemUsed, 6000u);
+    ASSERT_TRUE(Draw(Font(u"Times New Roman", 100), u"cd", {500, 800}));
+    job_ = Job(Cat({first, Take()}));
+    const pclxl::Report r = pclxl::check_job(job_);
+    ASSERT_TRUE(r.ok) << r.text();
+    const auto removed = All(r, "RemoveFont");
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(removed[0]->find("FontName")->value.bytes.substr(10), "Arial");
+    EXPECT_EQ(All(r, "BeginFontHeader").size(), 2u);
+    EXPECT_EQ(FontState(P()).cSlotsUsed, 1);
+    // The same text again finds its font and sends nothing more.
+    P()->cbFontMemSize = 0;
+    ASSERT_TRUE(Draw(fonts_.back(), u"cd", {500, 900}));
+    const Bytes again = Take();
+    job_ = Job(again);
+    EXPECT_EQ(Codes(pclxl::check_job(job_)), std::vector<unsigned>{});
+}
+
 TEST_F(TextOutTest, FontNamesCarryTheKeyAndTheFamily) {
     char name[64];
     MakeDownloadFontName(P(), 12345, 0, 0, "Arial", name);
