@@ -63,8 +63,13 @@ void Find(XlPDEV* pdev, const char* name, DWORD fontKey, BYTE style, DWORD glyph
 }  // namespace
 
 int MakeDownloadFontName(XlPDEV*, DWORD fontKey, BYTE, DWORD, const char* family, char (&name)[64]) {
-    std::snprintf(name, sizeof name, "BP%08ld%.*s", long(LONG(fontKey)), 64, family ? family : "");
-    name[63] = 0;
+    char key[24];
+    std::snprintf(key, sizeof key, "BP%08ld", long(LONG(fontKey)));
+    // The name is cut to 63 characters, the family's end going first.
+    size_t n = 0;
+    for (; key[n] && n < sizeof name - 1; ++n) name[n] = key[n];
+    for (size_t i = 0; family && family[i] && n < sizeof name - 1; ++i) name[n++] = family[i];
+    name[n] = 0;
     return 1;
 }
 

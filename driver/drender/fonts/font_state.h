@@ -5,8 +5,8 @@
 
 #include "drender/core/pdev.h"
 
-#pragma pack(push, 1)
 // One way of using a downloaded font: by font key (bitmaps) or by style and glyph-index text (outlines).
+// The cache's records live on the heap only, in their natural alignment.
 struct XlFontVariant {
     DWORD dwFontKey;                // bitmap variants; 0 for outlines
     BYTE byStyle;                   // 4 bold italic, 2 italic, 1 bold, 0
@@ -18,6 +18,7 @@ struct XlFontCacheSlot {
     WORD cVariants;
     XlFontVariant** ppVariants;
 };
+#pragma pack(push, 1)
 struct XlFontState {
     XlFontCacheSlot* pSlots;        // +0  room for cSlotsAlloc slots
     WORD cSlotsAlloc;               // +8
@@ -33,7 +34,7 @@ struct XlFontState {
 };
 #pragma pack(pop)
 static_assert(sizeof(XlFontState) == 90 && sizeof(XlFontState) <= sizeof(XlPDEV::fontState));
-static_assert(offsetof(XlFontState, szLastFont) == 22 && offsetof(XlFontCacheSlot, ppVariants) == 66);
+static_assert(offsetof(XlFontState, szLastFont) == 22 && offsetof(XlFontVariant, adwSent) % 4 == 0);
 
 inline XlFontState& FontState(XlPDEV* pdev) { return *reinterpret_cast<XlFontState*>(pdev->fontState); }
 
