@@ -37,9 +37,11 @@ protected:
 TEST_F(DrvhostText, TheTextSamplePrintsAndDrawsAsTheEngineDrawsIt) {
     const std::string doc = VARNEL_SOURCE_DIR "/samples/print/text.txt";
     struct Case { const char* what; const char* settings; };
+    // Faces of the substitution pairs would print in the printer's own fonts, which pxldump checks on the
+    // trace but does not draw: the comparisons download every face.
     const Case kCases[] = {
-        {"outlines", ""},
-        {"bitmaps", " --set oem.nFontDownLoad=2"},
+        {"outlines", " --set oem.nTTFont=1"},
+        {"bitmaps", " --set oem.nTTFont=1 --set oem.nFontDownLoad=2"},
     };
     std::string out;
     ASSERT_EQ(testsupport::run_command(kBin + "/drvhost render T " + doc + " " + dir_ + "/eng 2>&1", &out), 0) << out;
@@ -61,7 +63,10 @@ TEST_F(DrvhostText, TheTextSamplePrintsAndDrawsAsTheEngineDrawsIt) {
 
 TEST_F(DrvhostText, RebuiltFontsHoldTheSourceOutlinesAndAdvances) {
     std::string out;
-    ASSERT_EQ(testsupport::run_command(kBin + "/drvhost print T " VARNEL_SOURCE_DIR "/samples/print/text.txt 2>&1", &out), 0) << out;
+    ASSERT_EQ(testsupport::run_command(kBin + "/drvhost print T " VARNEL_SOURCE_DIR "/samples/print/text.txt --set oem.nTTFont=1 2>&1",
+                                       &out),
+              0)
+        << out;
     ASSERT_EQ(testsupport::run_command(kBin + "/pxldump --fonts " + dir_ + "/font " + dir_ + "/out.prn 2>&1", &out), 0) << out;
     EXPECT_NE(out.find("wrote " + dir_ + "/font-3.ttf"), std::string::npos) << out;
     ASSERT_EQ(testsupport::run_command(kPython + " -c 'import fontTools' 2>&1", &out), 0)
