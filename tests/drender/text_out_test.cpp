@@ -249,6 +249,21 @@ TEST_F(TextOutTest, AnOpaqueBoxOfCopyPenPaintsWithPatternCopy) {
     EXPECT_EQ(All(r, "Rectangle").size(), 1u);
 }
 
+TEST_F(TextOutTest, AnUnderlineIsTheFirstExtraRectangleInTheForegroundBrush) {
+    FONTOBJ* f = Font(u"Arial", 100);
+    const std::u16string s = u"Under";
+    const POINTL at{500, 500};
+    STROBJ* so = EngHostCreateString(f, reinterpret_cast<LPCWSTR>(s.c_str()), ULONG(s.size()), &at);
+    strings_.push_back(so);
+    RECTL extra[3] = {{500, 510, 800, 518}, {500, 530, 800, 538}, {}};
+    ASSERT_TRUE(XlDrvTextOut(&so_, so, f, nullptr, extra, nullptr, black_, white_, nullptr, R2_NOT | (R2_COPYPEN << 8)));
+    const pclxl::Report r = Read();
+    const auto rects = All(r, "Rectangle");
+    ASSERT_EQ(rects.size(), 1u);   // only the first rectangle of the list
+    EXPECT_EQ(rects[0]->find("BoundingBox")->value.nums, (std::vector<double>{500, 510, 800, 518}));
+    EXPECT_EQ(All(r, "SetROP")[0]->num("ROP3"), 0x55);   // R2_NOT: the destination inverted
+}
+
 TEST_F(TextOutTest, AFullFontMemoryRemovesTheDownloadedFontsFirst) {
     // Room for one font's header and a few characters, not for a second font.
     P()->cbFontMemSize = 6000;
