@@ -55,11 +55,14 @@ protected:
         fonts_.push_back(f);
         return f;
     }
-    BOOL Draw(FONTOBJ* f, const std::u16string& s, POINTL at = {500, 500}, RECTL* opaque = nullptr, MIX mix = 0x0D0D) {
+    STROBJ* String(FONTOBJ* f, const std::u16string& s, POINTL at) {
         STROBJ* so = EngHostCreateString(f, reinterpret_cast<LPCWSTR>(s.c_str()), ULONG(s.size()), &at);
         EXPECT_NE(so, nullptr);
         strings_.push_back(so);
-        return XlDrvTextOut(&so_, so, f, nullptr, nullptr, opaque, black_, white_, nullptr, mix);
+        return so;
+    }
+    BOOL Draw(FONTOBJ* f, const std::u16string& s, POINTL at = {500, 500}, RECTL* opaque = nullptr, MIX mix = 0x0D0D) {
+        return XlDrvTextOut(&so_, String(f, s, at), f, nullptr, nullptr, opaque, black_, white_, nullptr, mix);
     }
     pclxl::Report Read() {
         job_ = Job(Take());
@@ -200,10 +203,7 @@ TEST_F(TextOutTest, OneCharacterSendsNoSpacing) {
 
 TEST_F(TextOutTest, SpacingFollowsTheGlyphPositions) {
     FONTOBJ* f = Font(u"Arial", 100);
-    const std::u16string s = u"Wave";
-    const POINTL at{300, 400};
-    STROBJ* so = EngHostCreateString(f, reinterpret_cast<LPCWSTR>(s.c_str()), ULONG(s.size()), &at);
-    strings_.push_back(so);
+    STROBJ* so = String(f, u"Wave", {300, 400});
     SHORT* sp = XlBuildTextSpacing(P(), f, so, 0, FALSE);
     ASSERT_NE(sp, nullptr);
     for (ULONG i = 0; i + 1 < so->cGlyphs; ++i) {
@@ -251,10 +251,7 @@ TEST_F(TextOutTest, AnOpaqueBoxOfCopyPenPaintsWithPatternCopy) {
 
 TEST_F(TextOutTest, AnUnderlineIsTheFirstExtraRectangleInTheForegroundBrush) {
     FONTOBJ* f = Font(u"Arial", 100);
-    const std::u16string s = u"Under";
-    const POINTL at{500, 500};
-    STROBJ* so = EngHostCreateString(f, reinterpret_cast<LPCWSTR>(s.c_str()), ULONG(s.size()), &at);
-    strings_.push_back(so);
+    STROBJ* so = String(f, u"Under", {500, 500});
     RECTL extra[3] = {{500, 510, 800, 518}, {500, 530, 800, 538}, {}};
     ASSERT_TRUE(XlDrvTextOut(&so_, so, f, nullptr, extra, nullptr, black_, white_, nullptr, R2_NOT | (R2_COPYPEN << 8)));
     const pclxl::Report r = Read();
