@@ -68,6 +68,9 @@ cp tests/pclxl/fixtures/*.pxl build-fuzz/fuzz-corpus/pxl_render_fuzz/ 2>/dev/nul
 # The font engine starts from a small subset of a TrueType face.
 mkdir -p build-fuzz/fuzz-corpus/font_file_fuzz
 cp tests/platform/fixtures/subset.ttf build-fuzz/fuzz-corpus/font_file_fuzz/
+# The font download starts from the same subset.
+mkdir -p build-fuzz/fuzz-corpus/truetype_download_fuzz
+cp tests/platform/fixtures/subset.ttf build-fuzz/fuzz-corpus/truetype_download_fuzz/
 
 # The font library's user-font list starts from the sample description and one with such a list.
 mkdir -p build-fuzz/fuzz-corpus/user_font_fuzz

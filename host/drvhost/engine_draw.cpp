@@ -236,8 +236,9 @@ BOOL EngineTarget::stroke_path(PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, BR
     return EngStrokePath(so, path, clip, xform, pen, org, la, mix);
 }
 
-BOOL EngineTarget::text_out(STROBJ* str, FONTOBJ* font, CLIPOBJ* clip, BRUSHOBJ* fore, POINTL* org, MIX mix) {
-    return EngTextOut(so, str, font, clip, nullptr, nullptr, fore, nullptr, org, mix);
+BOOL EngineTarget::text_out(STROBJ* str, FONTOBJ* font, CLIPOBJ* clip, BRUSHOBJ* fore, POINTL* org, MIX mix,
+                            RECTL* extra, RECTL* opaque, BRUSHOBJ* back) {
+    return EngTextOut(so, str, font, clip, extra, opaque, fore, back, org, mix);
 }
 
 FONTOBJ* FontCache::font_for(const FontSpec& f) {
@@ -291,7 +292,21 @@ bool draw_text_item(EngineTarget& t, FontCache& fonts, const Item& it, Band band
         o.fill = EngHostCreateSolidBrush(t.so, EngHostPaletteIndex(t.pal, color), color);
         POINTL org{-band.x, -band.y};
         const MIX mix = R2_COPYPEN | (R2_COPYPEN << 8);
-        if (!t.text_out(str, fo, o.clip, o.fill, &org, mix)) {
+        // The underline bar: the font's underline position and thickness under a horizontal baseline.
+        RECTL extra[2] = {};
+        if (it.font.underline && it.font.angle == 0) {
+            LONG in[4] = {0, -ifi->fwdUnderscorePosition, 0, ifi->fwdUnderscoreSize}, at[4] = {};
+            XFORMOBJ_bApplyXform(FONTOBJ_pxoGetXform(fo), XF_LTOL, 2, in, at);
+            const LONG top = origin.y + at[1], thick = std::max<LONG>(1, std::labs(at[3]));
+            extra[0] = RECTL{str->rclBkGround.left, top, str->rclBkGround.right, top + thick};
+        }
+        BRUSHOBJ* back = nullptr;
+        if (it.textBox) back = EngHostCreateSolidBrush(t.so, EngHostPaletteIndex(t.pal, it.textBoxColor), it.textBoxColor);
+        RECTL box = str->rclBkGround;
+        const BOOL drawn = t.text_out(str, fo, o.clip, o.fill, &org, mix, extra[0].right > extra[0].left ? extra : nullptr,
+                                      back ? &box : nullptr, back);
+        if (back) EngHostDeleteBrush(back);
+        if (!drawn) {
             std::fprintf(stderr, "drvhost %s: %sTextOut failed\n", t.who, where.c_str());
             if (t.refused) t.refused->push_back(where + "TextOut");
         }

@@ -36,7 +36,9 @@ public:
     virtual bool takes_stroke_and_fill() const { return false; }
     virtual BOOL stroke_and_fill_path(PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, LINEATTRS*, BRUSHOBJ*, POINTL*, MIX, FLONG) { return FALSE; }
     virtual bool takes_line_to() const { return false; }
-    virtual BOOL text_out(STROBJ* str, FONTOBJ* font, CLIPOBJ* clip, BRUSHOBJ* fore, POINTL* org, MIX mix);
+    // `extra`: rectangles ending in an empty one (underlines); `opaque`: the box painted in `back` first.
+    virtual BOOL text_out(STROBJ* str, FONTOBJ* font, CLIPOBJ* clip, BRUSHOBJ* fore, POINTL* org, MIX mix,
+                          RECTL* extra = nullptr, RECTL* opaque = nullptr, BRUSHOBJ* back = nullptr);
     virtual BOOL line_to(CLIPOBJ*, BRUSHOBJ*, LONG, LONG, LONG, LONG, RECTL*, MIX) { return FALSE; }
 
     SURFOBJ* so;

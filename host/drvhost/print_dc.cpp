@@ -66,10 +66,11 @@ public:
         return reinterpret_cast<PFN_DrvStrokeAndFillPath>(fns_[INDEX_DrvStrokeAndFillPath])(so, path, clip, xform, pen, la, fill, org, mix, mode);
     }
     bool takes_line_to() const override { return hooked(HOOK_LINETO) && fns_[INDEX_DrvLineTo]; }
-    BOOL text_out(STROBJ* str, FONTOBJ* font, CLIPOBJ* clip, BRUSHOBJ* fore, POINTL* org, MIX mix) override {
+    BOOL text_out(STROBJ* str, FONTOBJ* font, CLIPOBJ* clip, BRUSHOBJ* fore, POINTL* org, MIX mix, RECTL* extra,
+                  RECTL* opaque, BRUSHOBJ* back) override {
         auto f = reinterpret_cast<PFN_DrvTextOut>(fns_[INDEX_DrvTextOut]);
-        return hooked(HOOK_TEXTOUT) && f ? f(so, str, font, clip, nullptr, nullptr, fore, nullptr, org, mix)
-                                         : EngineTarget::text_out(str, font, clip, fore, org, mix);
+        return hooked(HOOK_TEXTOUT) && f ? f(so, str, font, clip, extra, opaque, fore, back, org, mix)
+                                         : EngineTarget::text_out(str, font, clip, fore, org, mix, extra, opaque, back);
     }
     BOOL line_to(CLIPOBJ* clip, BRUSHOBJ* pen, LONG x1, LONG y1, LONG x2, LONG y2, RECTL* bounds, MIX mix) override {
         return reinterpret_cast<PFN_DrvLineTo>(fns_[INDEX_DrvLineTo])(so, clip, pen, x1, y1, x2, y2, bounds, mix);

@@ -67,6 +67,7 @@ bool parse_font(const std::string& raw, FontSpec& out) {
         const std::string k = lower(w[i]);
         if (k == "bold") f.bold = true;
         else if (k == "italic") f.italic = true;
+        else if (k == "underline") f.underline = true;
         else if (k == "angle" && i + 1 < w.size() && number(w[i + 1], f.angle) && std::fabs(f.angle) <= 360) ++i;
         else if (k == "charset" && i + 1 < w.size()) {
             double cs;
@@ -244,7 +245,8 @@ bool parse_document(const std::string& text, const std::string& baseDir, Documen
             transparent = false;
             font = FontSpec{};
         } else if (cmd == "font") {
-            if (!parse_font(raw, font)) return bad("font FACE SIZE [bold] [italic] [angle DEG] [charset N]; a face with spaces is quoted");
+            if (!parse_font(raw, font))
+                return bad("font FACE SIZE [bold] [italic] [underline] [angle DEG] [charset N]; a face with spaces is quoted");
         } else if (cmd == "pen") {
             if (w.size() == 2 && lower(w[1]) == "none") { pen = PenSpec{}; pen.none = true; continue; }
             static const char* const kStyles[] = {"solid", "dash", "dot", "dashdot", "dashdotdot"};
@@ -337,7 +339,13 @@ bool parse_document(const std::string& text, const std::string& baseDir, Documen
                 std::string wx, wy;
                 head >> word >> wx >> wy;
                 if (q1 == std::string::npos || q2 == q1 || !number(wx, x) || !number(wy, y) || (head >> word))
-                    return bad("text X Y \"TEXT\"");
+                    return bad("text X Y \"TEXT\" [box COLOR]");
+                std::istringstream tail(raw.substr(q2 + 1));
+                std::vector<std::string> tw;
+                for (std::string t; tail >> t;) tw.push_back(t);
+                if (!tw.empty() && (tw.size() != 2 || lower(tw[0]) != "box" || !color(tw[1], it.textBoxColor)))
+                    return bad("text X Y \"TEXT\" [box COLOR]");
+                it.textBox = !tw.empty();
                 it.kind = Item::Text;
                 it.pts = {x, y};
                 it.font = font;

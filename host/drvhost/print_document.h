@@ -38,6 +38,7 @@ struct FontSpec {
     bool italic = false;
     double angle = 0;
     int charset = 1;                      // DEFAULT_CHARSET
+    bool underline = false;               // a bar under the text, the font's underline (horizontal text)
 };
 
 struct Item {
@@ -63,6 +64,8 @@ struct Item {
     int line = 0;                         // in the document, for messages
     FontSpec font;                        // text: its font
     std::string text;                     // text: UTF-8, drawn in the pen's colour
+    bool textBox = false;                 // text: its cell filled first (an opaque background) in textBoxColor
+    COLORREF textBoxColor = RGB(255, 255, 255);
 };
 
 struct Page {

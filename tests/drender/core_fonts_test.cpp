@@ -1,4 +1,4 @@
-// The font entries while the printer offers no device fonts, and the mix to raster-operation table.
+// The font entries of an enabled PDEV outside its device-font table, and the mix to raster-operation table.
 #include "core_fixture.h"
 #include "drender/fonts/fonts.h"
 
@@ -12,11 +12,11 @@ TEST(FontEntries, MixesBecomeTernaryRasterOperations) {
 
 class FontQueryTest : public core_test::QueueTest {};
 
-TEST_F(FontQueryTest, WithoutDeviceFontsEveryQueryAnswersNone) {
+TEST_F(FontQueryTest, FacesOutsideTheTableAnswerNone) {
     XlPDEV* pdev = Enable();
     ASSERT_NE(pdev, nullptr);
     const DHPDEV dh = core_test::Dh(pdev);
-    for (ULONG face : {0u, 1u, 129u}) {
+    for (ULONG face : {0u, 129u}) {
         ULONG_PTR id = 99;
         EXPECT_EQ(XlDrvQueryFont(dh, 0, face, &id), nullptr);
         EXPECT_EQ(id, 0u);

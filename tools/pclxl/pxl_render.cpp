@@ -2,6 +2,7 @@
 // in device pixels, and paints spans through the clip with the ternary raster operation.
 #include "pxl_render.h"
 #include "pxl_check.h"
+#include "pxl_fonts.h"
 #include "pxl_raster.h"
 
 #include <algorithm>
@@ -89,6 +90,8 @@ struct Gs {
     bool srcTransparent = false, patTransparent = false;
     int colorSpace = 2;
     std::vector<uint8_t> palette;                         // RGB triples
+    std::string font;                                     // SetFont
+    double charSize = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0, angle = 0, bold = 0;
 };
 
 }  // namespace
@@ -569,9 +572,122 @@ private:
 
     // ---- text ------------------------------------------------------------------------------------
 
-    // Glyphs are not drawn yet: the downloaded font's characters will be filled here as paths
-    // (TrueType outlines) or painted as masks (bitmap characters) with the brush.
-    void text(const Operator&) { ++st_.textSkipped; }
+    std::map<std::string, DownloadedFont> fonts_;
+    std::map<std::string, std::unique_ptr<GlyphSource>> sources_;   // rebuilt on demand, dropped on change
+    std::string headerOf_, charsOf_;
+
+    void font_op(const uint8_t* data, const Operator& o) {
+        const std::string n = o.row->name;
+        const auto name = [&] { const Attribute* a = o.find("FontName"); return a ? a->value.bytes : std::string(); };
+        const std::string bytes = o.hasData ? std::string(reinterpret_cast<const char*>(data + o.dataOffset), o.dataLength)
+                                            : std::string();
+        if (n == "BeginFontHeader") { headerOf_ = name(); fonts_[headerOf_] = DownloadedFont{}; sources_.erase(headerOf_); }
+        else if (n == "ReadFontHeader") { fonts_[headerOf_].header += bytes; }
+        else if (n == "BeginChar") { charsOf_ = name(); }
+        else if (n == "ReadChar") {
+            auto it = fonts_.find(charsOf_);
+            if (it == fonts_.end()) return;
+            const unsigned code = unsigned(o.num("CharCode"));
+            if (code == 0xFFFF && bytes.size() >= 10 && uint8_t(bytes[1]) == 1 &&
+                (uint8_t(bytes[8]) || uint8_t(bytes[9])))
+                it->second.parts.emplace_back(code, bytes);   // a component under its own glyph ID
+            else
+                it->second.chars[code].data = bytes;
+            sources_.erase(charsOf_);
+        } else if (n == "RemoveFont") {
+            const std::string f = name();
+            if (opt_.onFont && fonts_.count(f) && fonts_[f].truetype()) opt_.onFont(f, fonts_[f]);
+            fonts_.erase(f);
+            sources_.erase(f);
+        }
+    }
+
+    void end_session_fonts() {
+        if (opt_.onFont)
+            for (const auto& [n, f] : fonts_)
+                if (f.truetype()) opt_.onFont(n, f);
+        fonts_.clear();
+        sources_.clear();
+    }
+
+    void paint_glyph(int x0, int y0, const GlyphImage& gi) {
+        const Gs& g = gs();
+        for (int y = 0; y < gi.height; ++y) {
+            const long py = long(y0) + gi.top + y;
+            if (py < 0 || py >= long(page_.height)) continue;
+            for (int x = 0; x < gi.width; ++x) {
+                const long px = long(x0) + gi.left + x;
+                if (px < 0 || px >= long(page_.width) || !gi.bits[size_t(y) * size_t(gi.width) + size_t(x)]) continue;
+                put(int(px), int(py), g.brush, g.rop, 0, false);
+            }
+        }
+    }
+
+    // Text: each character of the current font at the cursor, the cursor moved by the spacing given, else by
+    // the glyph's own advance.
+    void text(const Operator& o) {
+        if (o.row->tag != 0xA8 || !inPage_ || gs_.empty()) { ++st_.textSkipped; return; }
+        const Gs& g = gs();
+        auto fit = fonts_.find(g.font);
+        const Attribute* td = o.find("TextData");
+        if (fit == fonts_.end() || !td) { ++st_.textSkipped; return; }
+        const DownloadedFont& font = fit->second;
+        const Attribute* xsp = o.find("XSpacingData");
+        const Attribute* ysp = o.find("YSpacingData");
+        const double k = std::sqrt(std::fabs(g.ctm.det()));
+        const double em = g.charSize * k;
+        GlyphSource* src = nullptr;
+        if (font.truetype()) {
+            auto& s = sources_[g.font];
+            if (!s) {
+                std::string err;
+                const std::string file = rebuild_truetype(font, &err);
+                if (!file.empty()) s = GlyphSource::open(file, &err);
+            }
+            src = s.get();
+        }
+        const double a = g.angle * 3.14159265358979323846 / 180.0;
+        const double c = std::cos(a), sn = std::sin(a);
+        // Rotation after shear after scale, in the font's y-up space.
+        const double h[4] = {g.scaleX, g.shearX * g.scaleY, g.shearY * g.scaleX, g.scaleY};
+        const double m[4] = {c * h[0] - sn * h[2], c * h[1] - sn * h[3], sn * h[0] + c * h[2], sn * h[1] + c * h[3]};
+        for (size_t i = 0; i < td->value.nums.size(); ++i) {
+            const unsigned code = unsigned(td->value.nums[i]);
+            const Pt p = dev(cur_);
+            GlyphImage gi;
+            bool drawn = false;
+            auto ch = font.chars.find(code);
+            if (ch == font.chars.end()) ch = font.chars.find(0xFFFF);
+            if (ch != font.chars.end()) {
+                const std::string& d = ch->second.data;
+                if (src && d.size() >= 10 && uint8_t(d[1]) == 1) {
+                    drawn = src->render(unsigned(uint8_t(d[8]) << 8 | uint8_t(d[9])), em, m, g.bold, &gi);
+                } else if (font.bitmap() && d.size() >= 10 && uint8_t(d[1]) == 0) {
+                    const auto be = [&](size_t at) { return int(int16_t(uint16_t(uint8_t(d[at]) << 8 | uint8_t(d[at + 1])))); };
+                    gi.left = be(2), gi.top = -be(4);
+                    gi.width = be(6) & 0xFFFF, gi.height = be(8) & 0xFFFF;
+                    const size_t row = (size_t(gi.width) + 7) / 8;
+                    if (row * size_t(gi.height) <= d.size() - 10) {
+                        gi.bits.assign(size_t(gi.width) * size_t(gi.height), 0);
+                        for (int y = 0; y < gi.height; ++y)
+                            for (int x = 0; x < gi.width; ++x)
+                                gi.bits[size_t(y) * size_t(gi.width) + size_t(x)] =
+                                    (uint8_t(d[10 + size_t(y) * row + size_t(x) / 8]) >> (7 - x % 8)) & 1;
+                        drawn = true;
+                    }
+                }
+            }
+            if (drawn) paint_glyph(int(std::floor(p.x + 0.5)), int(std::floor(p.y + 0.5)), gi);
+            const bool spaced = (xsp && i < xsp->value.nums.size()) || (ysp && i < ysp->value.nums.size());
+            if (spaced) {
+                cur_.x += xsp && i < xsp->value.nums.size() ? xsp->value.nums[i] : 0;
+                cur_.y += ysp && i < ysp->value.nums.size() ? ysp->value.nums[i] : 0;
+            } else if (drawn && k > 0) {
+                cur_.x += gi.advX / k;
+                cur_.y += gi.advY / k;
+            }
+        }
+    }
 
     // ---- operators -------------------------------------------------------------------------------
 
@@ -590,7 +706,7 @@ private:
             st_.dpi = dpi_;
             return;
         }
-        case 0x42: patterns_.clear(); streams_.clear(); return;
+        case 0x42: patterns_.clear(); streams_.clear(); end_session_fonts(); return;
         case 0x48: dataLE_ = o.num("DataOrg") == 1; return;
         case 0x43: begin_page(o); return;
         case 0x44: end_page(); return;
@@ -608,6 +724,7 @@ private:
             return;
         }
         case 0xA8: case 0xA9: text(o); return;
+        case 0x4F: case 0x50: case 0x51: case 0x52: case 0x53: case 0x54: case 0x55: font_op(data, o); return;
         default: break;
         }
         if (!inPage_ || gs_.empty()) return;
@@ -619,6 +736,14 @@ private:
             gs_.push_back(g);
             break;
         case 0x60: if (gs_.size() > 1) gs_.pop_back(); drop_patterns(1); break;
+        case 0x6F:
+            if (const Attribute* f = o.find("FontName")) g.font = f->value.bytes;
+            g.charSize = o.num("CharSize");
+            break;
+        case 0x64: g.angle = o.num("CharAngle"); break;
+        case 0x65: { const Pt v = xy(o, "CharScale"); g.scaleX = v.x; g.scaleY = v.y; break; }
+        case 0x66: { const Pt v = xy(o, "CharShear"); g.shearX = v.x; g.shearY = v.y; break; }
+        case 0x7D: g.bold = o.num("CharBoldValue"); break;
         case 0x6A:
             g.colorSpace = int(o.num("ColorSpace", 2));
             g.palette.clear();

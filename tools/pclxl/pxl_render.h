@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "pxl_fonts.h"
+
 namespace pclxl {
 
 // Rows top to bottom, three bytes (R, G, B) per pixel.
@@ -27,11 +29,13 @@ struct RenderOptions {
     uint64_t maxHeldBytes = uint64_t(2) << 30;
     std::function<bool(const Bitmap& page, int number)> onPage;     // false stops the job
     std::function<bool(const Bitmap& image, int number)> onImage;   // each decoded image, source size
+    // Each downloaded TrueType font as it leaves: at RemoveFont and at the session's end.
+    std::function<void(const std::string& name, const DownloadedFont& font)> onFont;
 };
 
 struct RenderStats {
     int pages = 0, images = 0;
-    int textSkipped = 0;           // Text and TextPath operators, not drawn yet
+    int textSkipped = 0;           // TextPath operators, and Text in a font the job did not download
     double dpi = 0;
 };
 

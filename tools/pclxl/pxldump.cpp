@@ -1,5 +1,6 @@
 // pxldump: checks a print job of PJL and PCL XL and prints its canonical trace; on request it
-// also draws the pages (--render PREFIX) and writes the decoded images (--images PREFIX) as PNGs.
+// also draws the pages (--render PREFIX), writes the decoded images (--images PREFIX) as PNGs and rebuilds
+// the downloaded TrueType fonts as font files (--fonts PREFIX).
 #include "job_file.h"
 #include "pxl_check.h"
 #include "pxl_render.h"
@@ -11,18 +12,19 @@
 
 namespace {
 
-const char kUsage[] = "usage: pxldump [--render PREFIX] [--images PREFIX] FILE\n"
+const char kUsage[] = "usage: pxldump [--render PREFIX] [--images PREFIX] [--fonts PREFIX] FILE\n"
                       "  --render PREFIX   draw each page to PREFIX-<n>.png at the job's resolution\n"
-                      "  --images PREFIX   write each decoded image to PREFIX-<n>.png at its source size\n";
+                      "  --images PREFIX   write each decoded image to PREFIX-<n>.png at its source size\n"
+                      "  --fonts PREFIX    rebuild each downloaded TrueType font as PREFIX-<n>.ttf\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string renderPrefix, imagePrefix, file;
+    std::string renderPrefix, imagePrefix, fontPrefix, file;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if ((a == "--render" || a == "--images") && i + 1 < argc) {
-            (a == "--render" ? renderPrefix : imagePrefix) = argv[++i];
+        if ((a == "--render" || a == "--images" || a == "--fonts") && i + 1 < argc) {
+            (a == "--render" ? renderPrefix : a == "--images" ? imagePrefix : fontPrefix) = argv[++i];
         } else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
@@ -46,7 +48,7 @@ int main(int argc, char** argv) {
     const pclxl::Report r = pclxl::check_job(job);
     std::fputs(r.text().c_str(), stdout);
     if (!r.ok) return 1;
-    if (renderPrefix.empty() && imagePrefix.empty()) return 0;
+    if (renderPrefix.empty() && imagePrefix.empty() && fontPrefix.empty()) return 0;
 
     pclxl::RenderOptions opt;
     bool written = true;
@@ -63,6 +65,26 @@ int main(int argc, char** argv) {
     };
     if (!renderPrefix.empty()) opt.onPage = [&](const pclxl::Bitmap& b, int n) { return save(renderPrefix, b, n); };
     if (!imagePrefix.empty()) opt.onImage = [&](const pclxl::Bitmap& b, int n) { return save(imagePrefix, b, n); };
+    int fonts = 0;
+    if (!fontPrefix.empty())
+        opt.onFont = [&](const std::string& name, const pclxl::DownloadedFont& font) {
+            std::string ferr;
+            const std::string sfnt = pclxl::rebuild_truetype(font, &ferr);
+            if (sfnt.empty()) {
+                std::printf("font \"%s\" not rebuilt: %s\n", name.c_str(), ferr.c_str());
+                return;
+            }
+            const std::string path = fontPrefix + "-" + std::to_string(++fonts) + ".ttf";
+            FILE* f = std::fopen(path.c_str(), "wb");
+            const bool ok = f && std::fwrite(sfnt.data(), 1, sfnt.size(), f) == sfnt.size();
+            if (f && std::fclose(f) != 0) written = false;
+            if (!ok) {
+                std::fprintf(stderr, "pxldump: cannot write %s\n", path.c_str());
+                written = false;
+                return;
+            }
+            std::printf("wrote %s (font \"%s\", %zu characters)\n", path.c_str(), name.c_str(), font.chars.size());
+        };
     pclxl::RenderStats st;
     if (!pclxl::render_job(job.data(), job.size(), opt, &st, &err)) {
         if (written) std::fprintf(stderr, "pxldump: cannot draw the job: %s\n", err.c_str());
@@ -70,7 +92,7 @@ int main(int argc, char** argv) {
     }
     std::printf("drew %d page%s at %g dpi, %d image%s", st.pages, st.pages == 1 ? "" : "s", st.dpi, st.images,
                 st.images == 1 ? "" : "s");
-    if (st.textSkipped) std::printf("; %d text operator%s not drawn (glyphs are not drawn yet)", st.textSkipped, st.textSkipped == 1 ? "" : "s");
+    if (st.textSkipped) std::printf("; %d text operator%s not drawn (no downloaded font)", st.textSkipped, st.textSkipped == 1 ? "" : "s");
     std::printf("\n");
-    return 0;
+    return written ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include "drender/core/job_stream.h"
 #include "drender/core/pdev_state.h"
 #include "drender/core/spool.h"
+#include "drender/fonts/download_cache.h"
 #include "drender/pagestore/blank_ratio.h"
 #include "drender/pagestore/replay.h"
 #include "drender/pagestore/tab_groups.h"
@@ -146,5 +147,8 @@ BOOL XlDrvEndDoc(SURFOBJ* pso, FLONG fl) {
     pdev->nCellCounter = 0;
     pdev->bPageOpen = 0;
     ResetPDEVState(pdev, pdev->pdmState, kPhaseEndDoc);
+    // The printer forgets the job's fonts with the job.
+    FreeFontCache(pdev);
+    ForgetFontSelection(pdev);
     return failedAtEnd ? FALSE : TRUE;
 }

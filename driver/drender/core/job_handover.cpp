@@ -15,6 +15,7 @@
 #include "drender/core/xl_state.h"
 #include "drender/devmodel/model_state.h"
 #include "drender/devmodel/paper_queries.h"
+#include "drender/fonts/download_cache.h"
 #include "drender/pagestore/recording.h"
 #include "drender/pagestore/tab_texts.h"
 
@@ -94,9 +95,8 @@ template <size_t N> void CopyRanges(const void* from, void* to, const Range (&ra
     CopyRanges(from, to, ranges, N);
 }
 
-// Downloaded fonts do not outlive the PDEV that downloaded them: the font download list's XlRemoveAllFonts
-// joins here.
-void RemoveDownloadedFonts(XlPDEV*) {}
+// Downloaded fonts do not outlive the PDEV that downloaded them: the next PDEV knows nothing of them.
+void RemoveDownloadedFonts(XlPDEV* pdev) { XlRemoveAllFonts(pdev); }
 // The items that end a sheet before its EndPage (the last page's cell border is drawn at its own page
 // end): the tab procedure, or the tab texts of print types 1 and 3.
 void SheetEndItems(XlPDEV* from) { TabItemsAfterContent(from); }

@@ -6,6 +6,7 @@
 #include "drender/core/pdev_state.h"
 #include "drender/core/xl_state.h"
 #include "drender/devmodel/model_state.h"
+#include "drender/fonts/download_cache.h"
 #include "drender/fonts/fonts.h"
 #include "drender/vector/clip.h"
 #include "drender/pagestore/recording.h"
@@ -37,6 +38,7 @@ bool ReadPrinterName(HANDLE hPrinter, WCHAR (&name)[260]) {
 
 // What enable loaded and created beside the PDEV record itself.
 void ReleasePdevResources(XlPDEV* pdev) {
+    FreeFontCache(pdev);
     FreeDeviceFontTable(pdev);
     if (pdev->hPalette) EngDeletePalette(pdev->hPalette);
     pdev->hPalette = nullptr;
@@ -91,6 +93,8 @@ DHPDEV XlDrvEnablePDEV(DEVMODEW* pdm, LPWSTR pwszLogAddress, ULONG cPat, HSURF* 
     if (!InitPDEVDevInfo(pdev, pdev->pdmState, hDriver, printerName, pwszLogAddress)) return fail(pdev);
     ResetPDEVState(pdev, pdev->pdmState, kPhasePdevEnable);
     pdev->wDevFontState = 0;
+    FontState(pdev).byPrnFontCount = kDefaultPrnFontCount;
+    FontState(pdev).iCurSlot = FontState(pdev).iCurVariant = -1;
     LoadDeviceFontTable(pdev);
     pdev->cFonts = 0;
     pdev->BlockChain = BlockChainRec{};

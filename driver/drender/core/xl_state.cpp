@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "drender/core/font_download.h"
+#include "drender/fonts/download_cache.h"
 #include "drender/core/xl_encoder.h"
 #include "drender/devmodel/device_options.h"
 #include "drender/devmodel/job_paper.h"
@@ -96,6 +96,7 @@ void ResetStateCache(XlPDEV* pdev) {
     c.charShear[0] = c.charShear[1] = unknown;
     c.charBold = unknown;
     c.charAngle = driverNup ? -1 : 0;
+    ForgetFontSelection(pdev);
 }
 
 void XlResetPagePatterns(XlPDEV* pdev) {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "drender/core/font_download.h"
+#include "drender/fonts/download_cache.h"
 #include "drender/core/xl_state.h"
 #include "drender/escapes/escape_call.h"
 #include "drender/pagestore/tab_groups.h"

@@ -1,9 +1,11 @@
-// The font entries of the DDI table and the device-font table of a PDEV. The printer's own fonts are not
-// offered yet: the table stays empty, so every query answers as for a font that does not exist.
+// The font entries of the DDI table: queries of the printer's fonts, which GDI is never told of but the
+// text code asks all the same, and the release of what a download attached to a font.
 #include <cstring>
 
 #include "drender/core/ddi_handlers.h"
+#include "drender/fonts/device_fonts.h"
 #include "drender/fonts/fonts.h"
+#include "drender/fonts/truetype_file.h"
 #include "plat/win.h"
 
 namespace {
@@ -23,49 +25,35 @@ constexpr LONG kRop3OfMix[16] = {
 
 }  // namespace
 
-void LoadDeviceFontTable(XlPDEV* pdev) {
-    // No device font is loaded: the DEVINFO announces none and GDI asks for none.
-    pdev->pDevFontTable = nullptr;
-}
-
-void FreeDeviceFontTable(XlPDEV* pdev) {
-    if (pdev->pDevFontTable) GlobalFree(pdev->pDevFontTable);
-    pdev->pDevFontTable = nullptr;
-}
-
 LONG MixToRop3(ULONG mix) { return mix >= 1 && mix <= 16 ? kRop3OfMix[mix - 1] : -1; }
-
-BOOL XlDrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra, RECTL* prclOpaque,
-                  BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix) {
-    if (!IsValidPDEV(PdevOf(pso)))
-        return EngTextOut(pso, pstro, pfo, pco, prclExtra, prclOpaque, pboFore, pboOpaque, pptlOrg, mix);
-    // Text reaches the page with the text pipeline; until then it is refused rather than silently lost.
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
-}
 
 ULONG XlDrvGetGlyphMode(DHPDEV dhpdev, FONTOBJ* /*pfo*/) { return Valid(dhpdev) ? FO_GLYPHBITS : 0; }
 
-PIFIMETRICS XlDrvQueryFont(DHPDEV dhpdev, ULONG_PTR /*iFile*/, ULONG /*iFace*/, ULONG_PTR* pid) {
+PIFIMETRICS XlDrvQueryFont(DHPDEV dhpdev, ULONG_PTR /*iFile*/, ULONG iFace, ULONG_PTR* pid) {
     if (pid) *pid = 0;
-    Valid(dhpdev);
-    return nullptr;
+    XlPDEV* pdev = Valid(dhpdev);
+    XlDeviceFont* e = pdev ? DeviceFont(pdev, iFace) : nullptr;
+    return e ? e->ifi : nullptr;
 }
 
-PVOID XlDrvQueryFontTree(DHPDEV dhpdev, ULONG_PTR /*iFile*/, ULONG /*iFace*/, ULONG /*iMode*/, ULONG_PTR* pid) {
+PVOID XlDrvQueryFontTree(DHPDEV dhpdev, ULONG_PTR /*iFile*/, ULONG iFace, ULONG iMode, ULONG_PTR* pid) {
     if (pid) *pid = 0;
-    Valid(dhpdev);
-    return nullptr;
+    XlPDEV* pdev = Valid(dhpdev);
+    XlDeviceFont* e = pdev ? DeviceFont(pdev, iFace) : nullptr;
+    // The printer's fonts have no kerning pairs; only the glyph set is answered.
+    return e && iMode == 3 ? e->glyphSet : nullptr;
 }
 
-LONG XlDrvQueryFontData(DHPDEV dhpdev, FONTOBJ* /*pfo*/, ULONG /*iMode*/, HGLYPH /*hg*/, GLYPHDATA* /*pgd*/,
-                        PVOID /*pv*/, ULONG /*cjSize*/) {
-    Valid(dhpdev);
-    return LONG(FD_ERROR);
+LONG XlDrvQueryFontData(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH hg, GLYPHDATA* pgd, PVOID pv,
+                        ULONG /*cjSize*/) {
+    XlPDEV* pdev = Valid(dhpdev);
+    return pdev ? XlQueryDeviceFontData(pdev, pfo, iMode, hg, pgd, pv) : LONG(FD_ERROR);
 }
 
-VOID XlDrvDestroyFont(FONTOBJ* /*pfo*/) {
-    // Consumer records are attached by font downloads, which do not happen yet.
+VOID XlDrvDestroyFont(FONTOBJ* pfo) {
+    if (!pfo || !pfo->pvConsumer) return;
+    FreeTTFontRecord(static_cast<XlTTFontRecord*>(pfo->pvConsumer));
+    pfo->pvConsumer = nullptr;
 }
 
 LONG XlDrvQueryTrueTypeOutline(DHPDEV dhpdev, FONTOBJ* /*pfo*/, HGLYPH /*hglyph*/, BOOL /*bMetricsOnly*/,

@@ -7,6 +7,7 @@
 #include "drender/devmodel/device_options.h"
 #include "drender/devmodel/job_paper.h"
 #include "drender/devmodel/model_state.h"
+#include "drender/fonts/download_cache.h"
 #include "drender/pagestore/page_segment.h"
 
 namespace {
@@ -88,7 +89,8 @@ void AdvanceSheetSide(XlPDEV* pdev) {
 }
 
 void RecordPageEnd(XlPDEV* pdev, LONG perSheet) {
-    // Downloaded fonts would be removed here for pages recorded with bFontsPerPage, once fonts are downloaded.
+    // Pages that may go out in another order each carry their own fonts.
+    if (pdev->bFontsPerPage) XlRemoveAllFonts(pdev);
     const OEMDEV& oem = JobOem(pdev);
     const bool dropped = oem.bStopBlankPaper && pdev->fPageMarks == 0;
     if (!dropped) {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <new>
 
-#include "drender/core/font_download.h"
+#include "drender/fonts/download_cache.h"
 #include "drender/core/job_stream.h"
 #include "drender/core/page_params.h"
 #include "drender/core/side_values.h"

@@ -1,0 +1,34 @@
+// The printer's resident fonts as the PDEV knows them: a table of 128 entries made from the font library's
+// resources, and the glyph-data query over it.
+#pragma once
+#include <cstddef>
+
+#include "drender/core/pdev.h"
+
+#pragma pack(push, 1)
+struct XlDeviceFont {
+    IFIMETRICS* ifi;                // private copy (owned)
+    FD_GLYPHSET* glyphSet;          // handed out by the font-tree query (owned)
+    float lastXform[6];             // eM11, eM12, eM21, eM22, eDx, eDy of the last glyph-data query
+    WORD widthBytes;
+    WORD* widths;                   // advance widths in font units from chFirstChar (owned)
+    char pclName[20];               // at most 16 characters
+    WORD symbolSet;
+    BYTE boldSim;
+    BYTE italicSim;
+};
+#pragma pack(pop)
+static_assert(offsetof(XlDeviceFont, lastXform) == 16 && offsetof(XlDeviceFont, pclName) == 50);
+static_assert(sizeof(XlDeviceFont) == 74);
+
+// Resource type and layout of a font's metrics in the font library.
+inline constexpr WORD kFontIfiResType = 259;
+inline constexpr DWORD kFontIfiHeaderSize = 60;
+
+XlDeviceFont* DeviceFontTable(XlPDEV* pdev);
+// Entry of the 1-based face number, or null when out of range or not loaded.
+XlDeviceFont* DeviceFont(XlPDEV* pdev, ULONG iFace);
+int LoadDeviceFont(XlPDEV* pdev, XlDeviceFont* entry, UINT index);
+LONG XlQueryDeviceFontData(XlPDEV* pdev, FONTOBJ* pfo, ULONG iMode, HGLYPH hg, GLYPHDATA* pgd, PVOID pv);
+// The Euclidean length rounded up, without floating point.
+LONG IntVectorLength(LONG x, LONG y);

@@ -1,0 +1,127 @@
+// The device-font table read from resources in the font library's layout, and the font queries over it.
+#include <cstring>
+#include <string>
+
+#include "drender/core/ddi_handlers.h"
+#include "drender/fonts/device_fonts.h"
+#include "drender/fonts/font_state.h"
+#include "drender/fonts/fonts.h"
+#include "xl_fixture.h"
+
+namespace {
+
+using namespace xl_test;
+
+class DeviceFontTest : public XlTest {
+protected:
+    void SetUp() override {
+        XlTest::SetUp();
+        std::u16string path;
+        for (const char* p = DEVICE_FONT_FIXTURE; *p; ++p) path += char16_t(*p);
+        P()->hFontModule = EngLoadModule(const_cast<LPWSTR>(reinterpret_cast<const WCHAR*>(path.c_str())));
+        ASSERT_NE(P()->hFontModule, nullptr);
+    }
+    void TearDown() override {
+        FreeDeviceFontTable(P());
+        for (FONTOBJ* f : fonts_) EngHostDeleteFont(f);
+        if (P()->hFontModule) EngFreeModule(P()->hFontModule);
+        P()->hFontModule = nullptr;
+        XlTest::TearDown();
+    }
+    void Load(BYTE count) {
+        FreeDeviceFontTable(P());
+        FontState(P()).byPrnFontCount = count;
+        LoadDeviceFontTable(P());
+    }
+    DHPDEV Dh() { return core_test::Dh(P()); }
+    std::vector<FONTOBJ*> fonts_;
+};
+
+TEST_F(DeviceFontTest, TheCountOfTheSettingsBoundsTheTable) {
+    Load(200);
+    EXPECT_EQ(PrnFontCount(P()), 128u);
+    ULONG_PTR id = 7;
+    EXPECT_NE(XlDrvQueryFont(Dh(), 0, 1, &id), nullptr);
+    EXPECT_EQ(id, 0u);
+    for (ULONG face : {0u, 129u}) {
+        id = 7;
+        EXPECT_EQ(XlDrvQueryFont(Dh(), 0, face, &id), nullptr) << face;
+        EXPECT_EQ(id, 0u);
+    }
+    Load(0);
+    EXPECT_EQ(XlDrvQueryFont(Dh(), 0, 1, &id), nullptr);
+    EXPECT_EQ(DeviceFont(P(), 1), nullptr);
+}
+
+TEST_F(DeviceFontTest, EntriesTakeTheirNamesSimulationsAndSymbolSets) {
+    Load(128);
+    struct Case { ULONG face; const char* pcl; BYTE bold, italic; WORD symbolSet; bool widths; };
+    const Case kCases[] = {
+        {1, "Symbol          ", 0, 0, 629, true},     // a "B" record at a regular index: no simulation
+        {2, "Symbol          ", 1, 0, 629, true},
+        {3, "Symbol          ", 0, 1, 629, true},
+        {4, "Courier         ", 0, 0, 629, false},    // fixed pitch: no width table
+        {100, "Symbol          ", 0, 0, 629, true},
+        {101, "Symbol          ", 0, 0, 18540, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.face);
+        const XlDeviceFont* e = DeviceFont(P(), c.face);
+        ASSERT_NE(e, nullptr);
+        EXPECT_STREQ(e->pclName, c.pcl);
+        EXPECT_EQ(e->boldSim, c.bold);
+        EXPECT_EQ(e->italicSim, c.italic);
+        EXPECT_EQ(e->symbolSet, c.symbolSet);
+        EXPECT_EQ(e->widths != nullptr, c.widths);
+        EXPECT_EQ(e->ifi->fsType, 2);
+        EXPECT_EQ(e->ifi->fsSelection, FM_SEL_REGULAR);
+    }
+    EXPECT_EQ(DeviceFont(P(), 4)->ifi->flInfo, 0x00483038u);
+    EXPECT_EQ(DeviceFont(P(), 1)->ifi->flInfo, 0x00082038u);
+    EXPECT_EQ(DeviceFont(P(), 1)->ifi->panose.bWeight, 5);
+    EXPECT_EQ(DeviceFont(P(), 1)->ifi->panose.bSerifStyle, 11);
+    EXPECT_NE(XlDrvQueryFontTree(Dh(), 0, 1, 3, nullptr), nullptr);
+    EXPECT_EQ(XlDrvQueryFontTree(Dh(), 0, 1, 2, nullptr), nullptr);
+}
+
+TEST_F(DeviceFontTest, DamagedResourcesLeaveTheirFontsEmpty) {
+    Load(128);
+    const char* what[] = {"IFIMETRICS past the resource", "cjThis past the resource", "widths past the resource",
+                          "name record past the resource"};
+    for (ULONG face = 5; face <= 8; ++face) {
+        SCOPED_TRACE(what[face - 5]);
+        EXPECT_EQ(DeviceFont(P(), face), nullptr);
+        EXPECT_EQ(XlDrvQueryFont(Dh(), 0, face, nullptr), nullptr);
+    }
+    // Fonts the library does not have.
+    EXPECT_EQ(DeviceFont(P(), 9), nullptr);
+}
+
+TEST_F(DeviceFontTest, WidthsOfCodesOutsideTheTable) {
+    Load(128);
+    LOGFONTW lf{};
+    lf.lfHeight = -100;
+    const char16_t face[] = u"Symbol";
+    std::memcpy(lf.lfFaceName, face, sizeof face);
+    FONTOBJ* f = EngHostCreateFont(nullptr, &lf, 600, 600);
+    ASSERT_NE(f, nullptr);
+    fonts_.push_back(f);
+    f->iFace = 1;
+    POINTL in{4096, 0}, e{};
+    ASSERT_TRUE(XFORMOBJ_bApplyXform(FONTOBJ_pxoGetXform(f), XF_LTOFX, 1, &in, &e));
+    const auto width = [&](HGLYPH hg) {
+        GLYPHDATA gd{};
+        EXPECT_EQ(XlDrvQueryFontData(Dh(), f, 1, hg, &gd, nullptr, 0), 0);
+        return gd.fxD;
+    };
+    const auto expect = [&](LONG w) { return (LONG((LONGLONG(IntVectorLength(e.x, e.y)) * w) >> 12) + 8) & ~15; };
+    EXPECT_EQ(width(10), expect(250));    // below chFirstChar: the default character, the period
+    EXPECT_EQ(width(65), expect(465));
+    EXPECT_EQ(width(300), expect(500));   // beyond the 8-bit codes: the average width
+    EXPECT_EQ(XlDrvQueryFontData(Dh(), f, 3, 0, nullptr, nullptr, 0), LONG(sizeof(FD_DEVICEMETRICS)));
+    EXPECT_EQ(XlDrvQueryFontData(Dh(), f, 7, 0, nullptr, nullptr, 0), LONG(FD_ERROR));
+    f->iFace = 129;
+    EXPECT_EQ(XlDrvQueryFontData(Dh(), f, 1, 65, nullptr, nullptr, 0), LONG(FD_ERROR));
+}
+
+}  // namespace
