@@ -12,9 +12,9 @@
 namespace gdi {
 
 POINT to_dev(const Dc* d, LONG x, LONG y) {
-    const DcState& s = d->st;
-    return POINT{LONG(std::lround(double(x - s.worg.x) * s.vext.cx / s.wext.cx + s.vorg.x)),
-                 LONG(std::lround(double(y - s.worg.y) * s.vext.cy / s.wext.cy + s.vorg.y))};
+    double dx = x, dy = y;
+    lp_to_dp(d->st, dx, dy);
+    return POINT{LONG(std::lround(dx)), LONG(std::lround(dy))};
 }
 
 Bitmap* draw_target(Dc* d, std::vector<RECT>& clip) {
@@ -442,6 +442,60 @@ PLAT_EXPORT BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
     return TRUE;
 }
 
+namespace {
+
+// Closed figures in device pixels: filled with the brush by the fill mode (along `fill` when it is
+// given, finer than whole pixels) and outlined with the pen, or added to the open path.
+BOOL draw_polys(Dc* d, const std::vector<std::vector<POINT>>& figs, const std::vector<std::vector<POINTFIX>>* fill = nullptr) {
+    if (d->pathOpen) {
+        for (const auto& f : figs) add_figure(d, f, true);
+        return TRUE;
+    }
+    const Canvas cv(d);
+    std::vector<std::vector<POINTFIX>> polys;
+    if (fill) polys = *fill;
+    else for (const auto& f : figs) polys.push_back(fix_poly(f));
+    fill_polys(cv, polys, d->st.fillMode == WINDING, *dc_brush(d));
+    Stroke s(cv, *dc_pen(d));
+    for (const auto& f : figs) s.path(f, true);
+    return TRUE;
+}
+
+// A shape whose rectangle a turning world transform no longer keeps upright, carried to the
+// device point by point: its four corners, or (ellipse) points round it, whose area keeps half a
+// pixel inside the outline as an upright ellipse's does.
+BOOL draw_turned(Dc* d, int l, int t, int r, int b, bool ellipse) {
+    std::vector<POINT> fig;
+    std::vector<POINTFIX> area;
+    auto put = [&](double x, double y, double shrinkTo, double cx, double cy) {
+        lp_to_dp(d->st, x, y);
+        if (shrinkTo > 0) {
+            const double len = std::hypot(x - cx, y - cy);
+            if (len > 0.5) area.push_back(POINTFIX{FIX(std::lround((cx + (x - cx) * (len - 0.5) / len) * 16)),
+                                                   FIX(std::lround((cy + (y - cy) * (len - 0.5) / len) * 16))});
+        } else {
+            area.push_back(POINTFIX{FIX(std::lround(x * 16)), FIX(std::lround(y * 16))});
+        }
+        const POINT p{LONG(std::lround(x)), LONG(std::lround(y))};
+        if (fig.empty() || p.x != fig.back().x || p.y != fig.back().y) fig.push_back(p);
+    };
+    if (!ellipse) {
+        put(l, t, 0, 0, 0); put(r, t, 0, 0, 0); put(r, b, 0, 0, 0); put(l, b, 0, 0, 0);
+    } else {
+        const double cx = (l + r) / 2.0, cy = (t + b) / 2.0, rx = (r - l) / 2.0, ry = (b - t) / 2.0;
+        double dcx = cx, dcy = cy;
+        lp_to_dp(d->st, dcx, dcy);
+        const double reach = std::max(std::fabs(rx) * scale_x(d), std::fabs(ry) * scale_y(d));
+        const int n = std::clamp(int(reach * 2), 8, 256);
+        for (int i = 0; i < n; ++i) put(cx + rx * std::cos(2 * kPi * i / n), cy + ry * std::sin(2 * kPi * i / n), 1, dcx, dcy);
+    }
+    if (fig.size() < 2 || area.size() < 3) return TRUE;
+    const std::vector<std::vector<POINTFIX>> fill{area};
+    return draw_polys(d, {fig}, &fill);
+}
+
+}  // namespace
+
 PLAT_EXPORT BOOL PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz) {
     Dc* d = dc_of(hdc);
     if (!d) return bad_handle();
@@ -455,23 +509,9 @@ PLAT_EXPORT BOOL PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz)
     for (long long i = 0; i < total; ++i) if (!sane(apt[i])) return bad();
     // Noted once the points are known to be there.
     const Recorded rec(hdc, "PolyPolygon", apt, total);
-    if (d->pathOpen) {
-        for (int i = 0, at = 0; i < csz; at += asz[i++]) add_figure(d, dev_points(d, apt + at, asz[i]), true);
-        return TRUE;
-    }
-    const Canvas cv(d);
     std::vector<std::vector<POINT>> figs;
-    std::vector<std::vector<POINTFIX>> polys;
-    const POINT* p = apt;
-    for (int i = 0; i < csz; ++i) {
-        figs.push_back(dev_points(d, p, asz[i]));
-        polys.push_back(fix_poly(figs.back()));
-        p += asz[i];
-    }
-    fill_polys(cv, polys, d->st.fillMode == WINDING, *dc_brush(d));
-    Stroke s(cv, *dc_pen(d));
-    for (const auto& f : figs) s.path(f, true);
-    return TRUE;
+    for (int i = 0, at = 0; i < csz; at += asz[i++]) figs.push_back(dev_points(d, apt + at, asz[i]));
+    return draw_polys(d, figs);
 }
 
 PLAT_EXPORT BOOL Polygon(HDC hdc, const POINT* apt, int cpt) {
@@ -484,6 +524,7 @@ PLAT_EXPORT BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     Dc* d = dc_of(hdc);
     if (!d) return bad_handle();
     if (!sane(POINT{left, top}) || !sane(POINT{right, bottom})) return bad();
+    if (world_turns(d->st)) return draw_turned(d, left, top, right, bottom, false);
     const Canvas cv(d);
     const RECT r = dev_rect(d, left, top, right, bottom);
     if (d->pathOpen) {
@@ -508,6 +549,7 @@ PLAT_EXPORT BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     Dc* d = dc_of(hdc);
     if (!d) return bad_handle();
     if (!sane(POINT{left, top}) || !sane(POINT{right, bottom})) return bad();
+    if (world_turns(d->st)) return draw_turned(d, left, top, right, bottom, true);
     const Canvas cv(d);
     const RECT r = dev_rect(d, left, top, right, bottom);
     if (r.right - r.left < 1 || r.bottom - r.top < 1) return TRUE;

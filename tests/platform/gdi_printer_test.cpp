@@ -1,0 +1,205 @@
+// Printer DCs made by CreateDCW on a queue of the recording graphics library, whose folder also
+// holds a configuration library that logs its document events into the same log: the events
+// interleave with the DDI calls in the engine's order, a failure or a cancel stops the job before
+// anything reaches the port, and calls out of order or on the wrong DC fail with nothing sent.
+#include "support/fresh_state.h"
+
+#include "plat/win.h"
+#include "plat/enghost_dc.h"
+#include "plat/printdc.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kBin = VARNEL_BIN_DIR;
+const std::string kSamples = std::string(VARNEL_SOURCE_DIR) + "/samples/print";
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class PrinterDcTest : public testsupport::StateTest {
+protected:
+    void SetUp() override {
+        dir_ = state_.dir();
+        ASSERT_EQ(testsupport::run_command(kBin + "/drvhost install --name Rec --driver-dir " + kBin + "/../recdrv --port file:" +
+                                           dir_ + "/out.prn 2>/dev/null"),
+                  0);
+        log_ = dir_ + "/calls.log";
+        setenv("REC_DRV_LOG", log_.c_str(), 1);
+        setenv("DOC_EVENT_LOG", log_.c_str(), 1);
+    }
+    void TearDown() override {
+        for (const char* v : {"REC_DRV_LOG", "DOC_EVENT_LOG", "DOC_EVENT_FAIL", "DOC_EVENT_CANCEL", "REC_DRV_SURFACE"}) unsetenv(v);
+    }
+    // drvhost print of a document; its exit status.
+    int print(const std::string& doc) {
+        std::remove(log_.c_str());
+        std::remove((dir_ + "/out.prn").c_str());
+        return testsupport::run_command(kBin + "/drvhost print Rec " + doc + " >" + dir_ + "/said.txt 2>&1");
+    }
+    std::string calls() const { return slurp(log_); }
+    std::string port() const { return slurp(dir_ + "/out.prn"); }
+    std::string said() const { return slurp(dir_ + "/said.txt"); }
+    std::string dir_, log_;
+};
+
+TEST_F(PrinterDcTest, DocumentEventsArriveAroundTheDriversCalls) {
+    ASSERT_EQ(print(kSamples + "/minimal.txt"), 0) << said();
+    EXPECT_EQ(calls(),
+              "DrvDocumentEvent CREATEDCPRE printer=set hdc=none device=Rec devmode=set ic=0\n"
+              "DrvEnableDriver engine=30100\n"
+              "DrvEnablePDEV device=Rec orientation=1 paper=9 copies=1\n"
+              "DrvCompletePDEV same-hdev=1\n"
+              "DrvEnableSurface device\n"
+              "DrvDocumentEvent CREATEDCPOST printer=set hdc=set\n"
+              "DrvDocumentEvent STARTDOC printer=set hdc=set name=Minimal\n"
+              "DrvStartDoc name=Minimal job=set\n"
+              "DrvDocumentEvent STARTDOCPOST printer=set hdc=set job=set\n"
+              "DrvDocumentEvent STARTPAGE printer=set hdc=set\n"
+              "DrvStartPage 1\n"
+              "DrvBitBlt rop4=F0F0 rect=39,39,79,79 src=none brush=000000 clip=trivial\n"
+              "DrvDocumentEvent ENDPAGE printer=set hdc=set\n"
+              "DrvSendPage 1\n"
+              "DrvDocumentEvent ENDDOC printer=set hdc=set\n"
+              "DrvEndDoc flags=0\n"
+              "DrvDocumentEvent ENDDOCPOST printer=set hdc=set\n"
+              "DrvDocumentEvent DELETEDC printer=set hdc=set\n"
+              "DrvDisableSurface\n"
+              "DrvDisablePDEV\n"
+              "DrvDisableDriver\n");
+    EXPECT_EQ(port(), "JOB Minimal\nPAGE 1\nEND\n");
+}
+
+TEST_F(PrinterDcTest, ResetAndEscapesAreAnnounced) {
+    std::ofstream(dir_ + "/doc.txt") << "document \"Two\"\npage\nescape 8 0F 00 00 00\npage\norientation landscape\n";
+    ASSERT_EQ(print(dir_ + "/doc.txt"), 0) << said();
+    const std::string log = calls();
+    EXPECT_NE(log.find("DrvDocumentEvent ESCAPE printer=set hdc=set code=8 in=4\nDrvEscape 8 in=4\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("DrvSendPage 1\n"
+                       "DrvDocumentEvent RESETDCPRE printer=set hdc=set orientation=2\n"
+                       "DrvEnablePDEV device=Rec orientation=2 paper=9 copies=1\n"
+                       "DrvCompletePDEV same-hdev=1\n"
+                       "DrvEnableSurface device\n"
+                       "DrvResetPDEV pages=1\n"
+                       "DrvDisableSurface\n"
+                       "DrvDisablePDEV\n"
+                       "DrvDocumentEvent RESETDCPOST printer=set hdc=set\n"
+                       "DrvDocumentEvent STARTPAGE printer=set hdc=set\n"
+                       "DrvStartPage 2\n"),
+              std::string::npos)
+        << log;
+}
+
+// A refusal at StartDoc, or a cancel the configuration library makes through the spooler once the
+// job exists, stops the job: the print fails and the port receives nothing.
+TEST_F(PrinterDcTest, FailureOrCancelAtStartDocSendsNothing) {
+    struct Case { const char* var; const char* event; bool driverStarted; };
+    for (const Case& c : {Case{"DOC_EVENT_FAIL", "STARTDOC", false}, Case{"DOC_EVENT_FAIL", "STARTDOCPOST", true},
+                          Case{"DOC_EVENT_CANCEL", "STARTDOCPOST", true}}) {
+        SCOPED_TRACE(std::string(c.var) + "=" + c.event);
+        setenv(c.var, c.event, 1);
+        EXPECT_EQ(print(kSamples + "/minimal.txt"), 1);
+        unsetenv(c.var);
+        EXPECT_NE(said().find("StartDoc failed"), std::string::npos) << said();
+        const std::string log = calls();
+        EXPECT_EQ(log.find("DrvStartDoc") != std::string::npos, c.driverStarted) << log;
+        EXPECT_EQ(log.find("DrvStartPage"), std::string::npos) << log;
+        EXPECT_EQ(port(), "");
+    }
+}
+
+TEST_F(PrinterDcTest, FailureAtCreateDcMakesNoDc) {
+    setenv("DOC_EVENT_FAIL", "CREATEDCPRE", 1);
+    SetLastError(0);
+    EXPECT_EQ(CreateDCW(nullptr, u"Rec", nullptr, nullptr), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_CANCELLED));
+    EXPECT_EQ(calls(), "DrvDocumentEvent CREATEDCPRE printer=set hdc=none device=Rec devmode=none ic=0\n");
+}
+
+TEST_F(PrinterDcTest, CapsComeFromTheDriversGdiInfo) {
+    HDC dc = CreateDCW(nullptr, u"Rec", nullptr, nullptr);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 50);
+    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 413);   // A4 at 50 dpi
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALHEIGHT), 584);
+    EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 24);
+    EXPECT_TRUE(DeleteDC(dc));
+}
+
+TEST_F(PrinterDcTest, CallsOutOfOrderFailAndSendNothing) {
+    SetLastError(0);
+    EXPECT_EQ(CreateDCW(nullptr, u"Nobody", nullptr, nullptr), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PRINTER_NAME));
+    EXPECT_EQ(CreateDCW(nullptr, nullptr, nullptr, nullptr), nullptr);
+
+    HDC dc = CreateDCW(nullptr, u"Rec", nullptr, nullptr);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(StartPage(dc), SP_ERROR);   // no document yet
+    EXPECT_EQ(EndPage(dc), SP_ERROR);
+    EXPECT_EQ(EndDoc(dc), SP_ERROR);
+    EXPECT_EQ(StartDocW(dc, nullptr), SP_ERROR);
+    DOCINFOW di{int(sizeof(DOCINFOW)), u"Left open", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(dc, &di), 0);
+    EXPECT_EQ(StartDocW(dc, &di), SP_ERROR);   // one document at a time
+    ASSERT_EQ(StartPage(dc), 1);
+    EXPECT_EQ(ResetDCW(dc, nullptr), nullptr);   // only between pages
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(ExtEscape(dc, 8, -1, nullptr, 0, nullptr), -1);
+    EXPECT_EQ(ExtEscape(dc, 8, 4, nullptr, 0, nullptr), -1);
+    // A DC deleted with its document open aborts the job.
+    EXPECT_TRUE(DeleteDC(dc));
+    EXPECT_EQ(port(), "");
+    EXPECT_NE(calls().find("DrvEndDoc flags=1\n"), std::string::npos) << calls();
+    EXPECT_EQ(StartPage(dc), SP_ERROR);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(ExtEscape(dc, 8, 0, nullptr, 0, nullptr), -1);
+
+    // A memory DC has no driver to take escapes, nor a document.
+    HDC mem = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(ExtEscape(mem, 8, 0, nullptr, 0, nullptr), 0);
+    EXPECT_EQ(StartDocW(mem, &di), SP_ERROR);
+    EXPECT_FALSE(EngHostDcDraw(mem, [](HDC, const ENGHOST_PAGE*, PVOID) { return TRUE; }, nullptr));
+    DeleteDC(mem);
+}
+
+// The engine hands a host its drawing: at once on a surface that does not band, once per band at
+// EndPage on one that does, with the band's origin.
+TEST_F(PrinterDcTest, HostDrawingReachesEachBand) {
+    setenv("REC_DRV_SURFACE", "band", 1);
+    HDC dc = CreateDCW(nullptr, u"Rec", nullptr, nullptr);
+    ASSERT_NE(dc, nullptr);
+    DOCINFOW di{int(sizeof(DOCINFOW)), u"Bands", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(dc, &di), 0);
+    std::vector<std::string> seen;
+    auto note = [](HDC, const ENGHOST_PAGE* pg, PVOID pv) -> BOOL {
+        static_cast<std::vector<std::string>*>(pv)->push_back(std::to_string(pg->ptlBand.y) + (pg->bFirstBand ? " first" : ""));
+        return pg->pso && pg->pGdiInfo->ulLogPixelsX == 50;
+    };
+    EXPECT_FALSE(EngHostDcDraw(dc, note, &seen));   // no page open
+    ASSERT_EQ(StartPage(dc), 1);
+    ASSERT_TRUE(EngHostDcDraw(dc, note, &seen));
+    EXPECT_TRUE(seen.empty());
+    ASSERT_EQ(EndPage(dc), 1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"0 first", "292"}));
+    // A drawing that fails fails its page.
+    ASSERT_EQ(StartPage(dc), 1);
+    ASSERT_TRUE(EngHostDcDraw(dc, [](HDC, const ENGHOST_PAGE*, PVOID) -> BOOL { return FALSE; }, nullptr));
+    EXPECT_EQ(EndPage(dc), SP_ERROR);
+    EXPECT_EQ(AbortDoc(dc), 1);
+    EXPECT_TRUE(DeleteDC(dc));
+    EXPECT_EQ(port(), "");
+}
+
+}  // namespace
