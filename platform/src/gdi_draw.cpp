@@ -2,6 +2,7 @@
 // block transfers with ternary raster operations, all within the DC's clip rectangles. Filled
 // areas use the engine's span filler, so a shape covers the pixels whose centres lie inside it.
 #include "gdi_objects.h"
+#include "gdi_printer.h"
 #include "eng_internal.h"
 
 #include <algorithm>
@@ -425,6 +426,7 @@ PLAT_EXPORT BOOL LineTo(HDC hdc, int x, int y) {
         d->figures.back().push_back(to_dev(d, x, y));
         return TRUE;
     }
+    if (d->printer) return printer_path(d, {dev_points(d, pts, 2)}, false);
     const Canvas cv(d);
     Stroke(cv, *dc_pen(d)).path(dev_points(d, pts, 2), false);
     return TRUE;
@@ -437,6 +439,7 @@ PLAT_EXPORT BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
     for (int i = 0; i < cpt; ++i) if (!sane(apt[i])) return bad();
     const Recorded rec(hdc, "Polyline", apt, cpt);
     if (d->pathOpen) { add_figure(d, dev_points(d, apt, cpt), false); return TRUE; }
+    if (d->printer) return printer_path(d, {dev_points(d, apt, cpt)}, false);
     const Canvas cv(d);
     Stroke(cv, *dc_pen(d)).path(dev_points(d, apt, cpt), false);
     return TRUE;
@@ -451,6 +454,7 @@ BOOL draw_polys(Dc* d, const std::vector<std::vector<POINT>>& figs, const std::v
         for (const auto& f : figs) add_figure(d, f, true);
         return TRUE;
     }
+    if (d->printer) return printer_path(d, figs, true);
     const Canvas cv(d);
     std::vector<std::vector<POINTFIX>> polys;
     if (fill) polys = *fill;
@@ -524,7 +528,8 @@ PLAT_EXPORT BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     Dc* d = dc_of(hdc);
     if (!d) return bad_handle();
     if (!sane(POINT{left, top}) || !sane(POINT{right, bottom})) return bad();
-    if (world_turns(d->st)) return draw_turned(d, left, top, right, bottom, false);
+    // A printer's driver takes the shape as a path, as it takes a turned one.
+    if (world_turns(d->st) || (d->printer && !d->pathOpen)) return draw_turned(d, left, top, right, bottom, false);
     const Canvas cv(d);
     const RECT r = dev_rect(d, left, top, right, bottom);
     if (d->pathOpen) {
@@ -549,7 +554,7 @@ PLAT_EXPORT BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     Dc* d = dc_of(hdc);
     if (!d) return bad_handle();
     if (!sane(POINT{left, top}) || !sane(POINT{right, bottom})) return bad();
-    if (world_turns(d->st)) return draw_turned(d, left, top, right, bottom, true);
+    if (world_turns(d->st) || (d->printer && !d->pathOpen)) return draw_turned(d, left, top, right, bottom, true);
     const Canvas cv(d);
     const RECT r = dev_rect(d, left, top, right, bottom);
     if (r.right - r.left < 1 || r.bottom - r.top < 1) return TRUE;
@@ -597,8 +602,9 @@ PLAT_EXPORT int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
     // A small number is a system colour index plus one; those are the brushes of the standard look.
     std::shared_ptr<Obj> brush = obj_of(hbr, OBJ_BRUSH);
     if (!brush || !lprc) return bad();
-    const Canvas cv(d);
     const RECT r = dev_rect(d, lprc->left, lprc->top, lprc->right, lprc->bottom);
+    if (d->printer) return printer_blt(d, r, PATCOPY, brush.get());
+    const Canvas cv(d);
     // FillRect paints with the brush as it is, whatever the DC's mix.
     const int rop = d->st.rop2;
     d->st.rop2 = R2_COPYPEN;
@@ -650,6 +656,7 @@ PLAT_EXPORT BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
     if (!d) return bad_handle();
     if (eng::rop_uses_src(BYTE(rop >> 16))) return bad();
     const RECT r = dev_rect(d, x, y, x + w, y + h);
+    if (d->printer) return printer_blt(d, r, rop, nullptr);
     return blt(d, r, false, false, nullptr, 0, 0, 0, 0, rop);
 }
 

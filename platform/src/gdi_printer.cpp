@@ -2,7 +2,7 @@
 // graphics library and enables its driver, PDEV and surface; the document and page calls reach its
 // DDI entries in the order the engine makes them, and the queue's configuration library hears of
 // each step through DrvDocumentEvent when it exports that entry.
-#include "gdi_internal.h"
+#include "gdi_printer.h"
 #include "eng_internal.h"
 
 #include "plat/enghost.h"
@@ -12,6 +12,7 @@
 #include "plat/spooler.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -40,7 +41,7 @@ struct PrinterDc {
     DWORD job = 0;
     bool docOpen = false, pageOpen = false;
     // A banding surface's page: drawn once per band at EndPage.
-    std::vector<std::pair<PFN_EngHostDraw, PVOID>> journal;
+    std::vector<std::function<BOOL(const ENGHOST_PAGE&)>> journal;
     PFN_EngHostDeviceGone gone = nullptr;
     PVOID goneCtx = nullptr;
 
@@ -211,9 +212,8 @@ bool job_cancelled(PrinterDc* p) {
     return (reinterpret_cast<const JOB_INFO_1W*>(buf.data())->Status & JOB_STATUS_DELETING) != 0;
 }
 
-BOOL play(PrinterDc* p, HDC hdc, PFN_EngHostDraw f, PVOID pv, POINTL band, bool first) {
-    const ENGHOST_PAGE page{p->so, p->hdev, &p->gdi, &p->devinfo, p->fns, p->hooks, band, first};
-    return f(hdc, &page, pv);
+ENGHOST_PAGE page_of(PrinterDc* p, POINTL band, bool first) {
+    return ENGHOST_PAGE{p->so, p->hdev, &p->gdi, &p->devinfo, p->fns, p->hooks, band, first};
 }
 
 }  // namespace
@@ -398,7 +398,7 @@ PLAT_EXPORT int EndPage(HDC hdc) {
     if (!p->pageOpen) { SetLastError(ERROR_INVALID_PARAMETER); return SP_ERROR; }
     if (doc_event(p, hdc, DOCUMENTEVENT_ENDPAGE) == DOCUMENTEVENT_FAILURE) { SetLastError(ERROR_CANCELLED); return SP_ERROR; }
     p->pageOpen = false;
-    std::vector<std::pair<PFN_EngHostDraw, PVOID>> journal;
+    std::vector<std::function<BOOL(const ENGHOST_PAGE&)>> journal;
     journal.swap(p->journal);
     SetLastError(0);
     if (!p->banding) {
@@ -414,8 +414,9 @@ PLAT_EXPORT int EndPage(HDC hdc) {
     // A driver that never ends its bands would keep the engine drawing forever.
     for (int bands = 0; band.x != -1 || band.y != -1; ++bands) {
         if (bands > 100000) { SetLastError(ERROR_INVALID_DATA); return SP_ERROR; }
-        for (const auto& [f, pv] : journal)
-            if (!play(p, hdc, f, pv, band, bands == 0)) {
+        const ENGHOST_PAGE page = page_of(p, band, bands == 0);
+        for (const auto& draw : journal)
+            if (!draw(page)) {
                 if (!GetLastError()) SetLastError(ERROR_GEN_FAILURE);
                 return SP_ERROR;
             }
@@ -473,15 +474,20 @@ PLAT_EXPORT int Escape(HDC hdc, int iEscape, int cjIn, LPCSTR pvIn, LPVOID) {
     return ExtEscape(hdc, iEscape, cjIn, pvIn, 0, nullptr);
 }
 
-PLAT_EXPORT BOOL EngHostDcDraw(HDC hdc, PFN_EngHostDraw pfn, PVOID pv) {
-    PrinterDc* p = printer_of(hdc);
+BOOL gdi::printer_play(Dc* d, std::function<BOOL(const ENGHOST_PAGE&)> draw) {
+    PrinterDc* p = d ? d->printer.get() : nullptr;
     if (!p) return fail(ERROR_INVALID_HANDLE);
-    if (!pfn || !p->pageOpen) return fail(ERROR_INVALID_PARAMETER);
+    if (!p->pageOpen) return fail(ERROR_INVALID_PARAMETER);
     if (p->banding) {
-        p->journal.emplace_back(pfn, pv);
+        p->journal.push_back(std::move(draw));
         return TRUE;
     }
-    return play(p, hdc, pfn, pv, POINTL{0, 0}, true);
+    return draw(page_of(p, POINTL{0, 0}, true));
+}
+
+PLAT_EXPORT BOOL EngHostDcDraw(HDC hdc, PFN_EngHostDraw pfn, PVOID pv) {
+    if (!pfn) return fail(ERROR_INVALID_PARAMETER);
+    return printer_play(dc_of(hdc), [hdc, pfn, pv](const ENGHOST_PAGE& page) { return pfn(hdc, &page, pv); });
 }
 
 PLAT_EXPORT BOOL EngHostDcGdiInfo(HDC hdc, GDIINFO* pgi) {

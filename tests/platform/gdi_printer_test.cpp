@@ -7,6 +7,7 @@
 #include "plat/win.h"
 #include "plat/enghost_dc.h"
 #include "plat/printdc.h"
+#include "plat/gdi_draw.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -200,6 +201,52 @@ TEST_F(PrinterDcTest, HostDrawingReachesEachBand) {
     EXPECT_EQ(AbortDoc(dc), 1);
     EXPECT_TRUE(DeleteDC(dc));
     EXPECT_EQ(port(), "");
+}
+
+// Drawing calls on a printer DC reach the driver as the engine's objects: rectangles painted by a
+// raster operation as DrvBitBlt, shapes and lines as paths (the palette's index of each colour), in
+// device pixels of the page.
+TEST_F(PrinterDcTest, DrawingCallsBecomeTheDriversCalls) {
+    HDC dc = CreateDCW(nullptr, u"Rec", nullptr, nullptr);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_FALSE(Rectangle(dc, 0, 0, 4, 4));   // no page to draw on
+    DOCINFOW di{int(sizeof(DOCINFOW)), u"Shapes", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(dc, &di), 0);
+    ASSERT_EQ(StartPage(dc), 1);
+    std::remove(log_.c_str());
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    const RECT r{1, 2, 11, 12};
+    EXPECT_TRUE(FillRect(dc, &r, red));
+    EXPECT_TRUE(PatBlt(dc, 5, 5, 10, 10, BLACKNESS));
+    SelectObject(dc, red);
+    EXPECT_TRUE(Rectangle(dc, 10, 10, 20, 30));
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    const POINT tri[3] = {{0, 0}, {10, 0}, {0, 10}};
+    EXPECT_TRUE(Polygon(dc, tri, 3));
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    EXPECT_TRUE(Polyline(dc, tri, 3));
+    MoveToEx(dc, 3, 4, nullptr);
+    EXPECT_TRUE(LineTo(dc, 30, 4));
+    // The page's mapping applies: two device pixels a logical unit.
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, 1, 1, nullptr);
+    SetViewportExtEx(dc, 2, 2, nullptr);
+    EXPECT_TRUE(PatBlt(dc, 1, 1, 2, 2, WHITENESS));
+    ASSERT_EQ(EndPage(dc), 1);
+    EXPECT_EQ(calls(),
+              "DrvBitBlt rop4=F0F0 rect=1,2,11,12 src=none brush=FF0000 clip=trivial\n"
+              "DrvBitBlt rop4=0000 rect=5,5,15,15 src=none brush=none clip=trivial\n"
+              "DrvFillPath path=ML4Z brush=FF0000 mode=alternate clip=trivial mix=0D0D\n"
+              "DrvStrokePath path=ML4Z pen=000000 cosmetic clip=trivial mix=0D0D\n"
+              "DrvFillPath path=ML3Z brush=FF0000 mode=alternate clip=trivial mix=0D0D\n"
+              "DrvStrokePath path=ML3 pen=000000 cosmetic clip=trivial mix=0D0D\n"
+              "DrvStrokePath path=ML2 pen=000000 cosmetic clip=trivial mix=0D0D\n"
+              "DrvBitBlt rop4=FFFF rect=2,2,6,6 src=none brush=none clip=trivial\n"
+              "DrvDocumentEvent ENDPAGE printer=set hdc=set\n"
+              "DrvSendPage 1\n");
+    EXPECT_EQ(EndDoc(dc), 1);
+    EXPECT_TRUE(DeleteDC(dc));
+    DeleteObject(red);
 }
 
 }  // namespace

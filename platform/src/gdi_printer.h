@@ -1,0 +1,22 @@
+// Drawing on a printer DC's page: what the drawing calls hand over and when it is drawn.
+#pragma once
+#include "gdi_internal.h"
+
+#include "plat/enghost_dc.h"
+
+#include <functional>
+#include <vector>
+
+namespace gdi {
+
+struct Obj;
+
+// Draws on the DC's open page: at once on a surface that does not band, else on each band at
+// EndPage. FALSE with nothing drawn when no page is open.
+BOOL printer_play(Dc* d, std::function<BOOL(const ENGHOST_PAGE&)> draw);
+// Figures in device pixels: filled with the DC's brush when closed, and outlined with its pen.
+BOOL printer_path(Dc* d, std::vector<std::vector<POINT>> figs, bool closed);
+// A rectangle in device pixels painted by a raster operation with `brush`, or the DC's brush.
+BOOL printer_blt(Dc* d, RECT r, DWORD rop3, const Obj* brush);
+
+}  // namespace gdi

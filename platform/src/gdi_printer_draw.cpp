@@ -1,0 +1,156 @@
+// Drawing calls on a printer DC: each becomes the engine objects a driver receives (a path, a
+// brush, a clip) and goes to the driver's entry when its surface hooks the call, else to the
+// engine's own. Shapes are kept in device pixels and drawn on the page, or on each band of it.
+#include "gdi_objects.h"
+#include "gdi_printer.h"
+#include "eng_internal.h"
+
+#include "plat/enghost.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace gdi {
+
+namespace {
+
+// The engine objects of one call, freed together.
+struct CallObjects {
+    CLIPOBJ* clip = EngCreateClip();
+    PATHOBJ* path = nullptr;
+    BRUSHOBJ* fill = nullptr;
+    BRUSHOBJ* pen = nullptr;
+    XFORMOBJ* xform = nullptr;
+    ~CallObjects() {
+        EngDeleteClip(clip);
+        if (path) EngDeletePath(path);
+        if (fill) EngHostDeleteBrush(fill);
+        if (pen) EngHostDeleteBrush(pen);
+        if (xform) EngHostDeleteXform(xform);
+    }
+};
+
+// What a call needs from the DC at the time it was made.
+struct Attrs {
+    Obj brush, pen;
+    bool hasBrush = false, hasPen = false;
+    LONG penPx = 0;                 // 0: a cosmetic one-pixel pen
+    MIX mix = R2_COPYPEN | (R2_COPYPEN << 8);
+    bool winding = false;
+    bool clipped = false;
+    std::vector<RECT> clip;
+};
+
+template <class F> F entry(const ENGHOST_PAGE& pg, ULONG i) { return reinterpret_cast<F>(pg.apfn[i]); }
+bool hooked(const ENGHOST_PAGE& pg, FLONG hook) { return (pg.flHooks & hook) != 0; }
+
+// The brush of an object on the page's surface; NULL for a kind a driver is not handed here.
+BRUSHOBJ* make_brush(const ENGHOST_PAGE& pg, const Obj& o) {
+    const HPALETTE pal = pg.pDevInfo->hpalDefault;
+    if (o.style == BS_SOLID) return EngHostCreateSolidBrush(pg.pso, EngHostPaletteIndex(pal, o.color), o.color);
+    if (o.style == BS_HATCHED && o.hatch >= 0 && o.hatch < HS_DDI_MAX)
+        return EngHostCreateHatchBrush(pg.pso, ULONG(o.hatch), EngHostPaletteIndex(pal, o.color), EngHostPaletteIndex(pal, RGB(255, 255, 255)));
+    return nullptr;
+}
+
+// The band's part of the call's clip, in the band's pixels.
+void set_clip(const ENGHOST_PAGE& pg, const Attrs& a, CLIPOBJ* clip) {
+    const RECTL surface{0, 0, pg.pso->sizlBitmap.cx, pg.pso->sizlBitmap.cy};
+    if (!a.clipped) { EngHostClipSetTrivial(clip, &surface); return; }
+    std::vector<RECTL> rects;
+    for (const RECT& r : a.clip) {
+        RECTL b{std::max<LONG>(r.left - pg.ptlBand.x, 0), std::max<LONG>(r.top - pg.ptlBand.y, 0), std::min<LONG>(r.right - pg.ptlBand.x, surface.right),
+                std::min<LONG>(r.bottom - pg.ptlBand.y, surface.bottom)};
+        if (b.left < b.right && b.top < b.bottom) rects.push_back(b);
+    }
+    EngHostClipSetRects(clip, rects.data(), ULONG(rects.size()));
+}
+
+Attrs attrs_of(const Dc* d, const Obj* brush) {
+    Attrs a;
+    a.brush = brush ? *brush : *dc_brush(d);
+    a.pen = *dc_pen(d);
+    a.hasBrush = a.brush.style != BS_NULL;
+    a.hasPen = (a.pen.style & PS_STYLE_MASK) != PS_NULL;
+    if ((a.pen.style & PS_TYPE_MASK) == PS_GEOMETRIC || a.pen.width > 1)
+        a.penPx = std::max<LONG>(1, LONG(std::lround(a.pen.width * scale_x(d))));
+    a.mix = MIX(d->st.rop2 | (d->st.rop2 << 8));
+    a.winding = d->st.fillMode == 2;   // WINDING
+    a.clipped = d->st.clipped;
+    a.clip = d->st.clip;
+    return a;
+}
+
+BOOL play_path(const ENGHOST_PAGE& pg, const std::vector<std::vector<POINT>>& figs, bool closed, const Attrs& a) {
+    CallObjects o;
+    set_clip(pg, a, o.clip);
+    o.path = EngCreatePath();
+    for (const auto& f : figs) {
+        if (f.empty()) continue;
+        auto fix = [&](const POINT& p) { return POINTFIX{FIX((p.x - pg.ptlBand.x) * 16), FIX((p.y - pg.ptlBand.y) * 16)}; };
+        PATHOBJ_bMoveTo(o.path, fix(f[0]));
+        std::vector<POINTFIX> rest;
+        for (size_t i = 1; i < f.size(); ++i) rest.push_back(fix(f[i]));
+        if (!rest.empty()) PATHOBJ_bPolyLineTo(o.path, rest.data(), ULONG(rest.size()));
+        if (closed) PATHOBJ_bCloseFigure(o.path);
+    }
+    POINTL org{-pg.ptlBand.x, -pg.ptlBand.y};
+    const FLONG mode = a.winding ? FP_WINDINGMODE : FP_ALTERNATEMODE;
+    BOOL ok = TRUE;
+    if (closed && a.hasBrush) {
+        o.fill = make_brush(pg, a.brush);
+        if (!o.fill) { SetLastError(ERROR_NOT_SUPPORTED); return FALSE; }
+        auto f = entry<PFN_DrvFillPath>(pg, INDEX_DrvFillPath);
+        ok = hooked(pg, HOOK_FILLPATH) && f ? f(pg.pso, o.path, o.clip, o.fill, &org, a.mix, mode)
+                                            : EngFillPath(pg.pso, o.path, o.clip, o.fill, &org, a.mix, mode);
+    }
+    if (ok && a.hasPen) {
+        o.pen = EngHostCreateSolidBrush(pg.pso, EngHostPaletteIndex(pg.pDevInfo->hpalDefault, a.pen.color), a.pen.color);
+        const XFORML id{1, 0, 0, 1, 0, 0};
+        o.xform = EngHostCreateXform(&id);
+        LINEATTRS la{};
+        la.iJoin = JOIN_ROUND;
+        la.iEndCap = ENDCAP_ROUND;
+        la.eMiterLimit = 10;
+        if (a.penPx > 0) { la.fl = LA_GEOMETRIC; la.elWidth.e = FLOATL(a.penPx); }
+        else la.elWidth.l = 1;
+        auto f = entry<PFN_DrvStrokePath>(pg, INDEX_DrvStrokePath);
+        ok = hooked(pg, HOOK_STROKEPATH) && f ? f(pg.pso, o.path, o.clip, o.xform, o.pen, &org, &la, a.mix)
+                                              : EngStrokePath(pg.pso, o.path, o.clip, o.xform, o.pen, &org, &la, a.mix);
+    }
+    return ok;
+}
+
+BOOL play_blt(const ENGHOST_PAGE& pg, RECT r, DWORD rop3, const Attrs& a) {
+    CallObjects o;
+    set_clip(pg, a, o.clip);
+    RECTL dst{r.left - pg.ptlBand.x, r.top - pg.ptlBand.y, r.right - pg.ptlBand.x, r.bottom - pg.ptlBand.y};
+    if (dst.left >= dst.right || dst.top >= dst.bottom) return TRUE;
+    const BYTE code = BYTE(rop3 >> 16);
+    if (eng::rop_uses_pat(code)) {
+        o.fill = make_brush(pg, a.brush);
+        if (!o.fill) { SetLastError(ERROR_NOT_SUPPORTED); return FALSE; }
+    }
+    POINTL org{-pg.ptlBand.x, -pg.ptlBand.y};
+    const ROP4 rop4 = ROP4(code) << 8 | code;
+    auto f = entry<PFN_DrvBitBlt>(pg, INDEX_DrvBitBlt);
+    return hooked(pg, HOOK_BITBLT) && f ? f(pg.pso, nullptr, nullptr, o.clip, nullptr, &dst, nullptr, nullptr, o.fill, &org, rop4)
+                                        : EngBitBlt(pg.pso, nullptr, nullptr, o.clip, nullptr, &dst, nullptr, nullptr, o.fill, &org, rop4);
+}
+
+}  // namespace
+
+BOOL printer_path(Dc* d, std::vector<std::vector<POINT>> figs, bool closed) {
+    Attrs a = attrs_of(d, nullptr);
+    if (!closed) a.hasBrush = false;
+    if (!a.hasBrush && !a.hasPen) return TRUE;
+    return printer_play(d, [figs = std::move(figs), closed, a](const ENGHOST_PAGE& pg) { return play_path(pg, figs, closed, a); });
+}
+
+BOOL printer_blt(Dc* d, RECT r, DWORD rop3, const Obj* brush) {
+    Attrs a = attrs_of(d, brush);
+    return printer_play(d, [r, rop3, a](const ENGHOST_PAGE& pg) { return play_blt(pg, r, rop3, a); });
+}
+
+}  // namespace gdi
