@@ -60,6 +60,7 @@ BOOL printer_dc_delete(HDC hdc);
 int printer_dc_caps(const Dc* d, int index);
 std::shared_ptr<FontObj> font_of(HGDIOBJ h);
 HGDIOBJ stock_font_handle();
+std::shared_ptr<FontObj> stock_font();
 // A logical point in device pixels: world transform, then the page's mapping; and back.
 void lp_to_dp(const DcState& s, double& x, double& y);
 bool dp_to_lp(const DcState& s, double& x, double& y);

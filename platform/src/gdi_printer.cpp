@@ -44,6 +44,9 @@ struct PrinterDc {
     std::vector<std::function<BOOL(const ENGHOST_PAGE&)>> journal;
     PFN_EngHostDeviceGone gone = nullptr;
     PVOID goneCtx = nullptr;
+    // Fonts realised on the device for the DC's own text calls: a driver keeps what it hangs on a
+    // font between calls, so the same font object must come back each time.
+    std::vector<std::pair<std::string, FONTOBJ*>> fonts;
 
     PVOID fn(ULONG i) const { return i < ENGHOST_DRV_ENTRIES ? fns[i] : nullptr; }
     template <class F> F entry(ULONG i) const { return reinterpret_cast<F>(fn(i)); }
@@ -80,6 +83,8 @@ std::vector<BYTE> devmode_bytes(const DEVMODEW* dm) {
 
 void disable(PrinterDc* p) {
     if (p->hdev && p->gone) p->gone(p->hdev, p->goneCtx);
+    for (const auto& kf : p->fonts) EngHostDeleteFont(kf.second);
+    p->fonts.clear();
     if (p->so) { EngUnlockSurface(p->so); p->so = nullptr; }
     if (p->surf) {
         if (auto f = p->entry<PFN_DrvDisableSurface>(INDEX_DrvDisableSurface)) f(p->pdev);
@@ -217,6 +222,15 @@ ENGHOST_PAGE page_of(PrinterDc* p, POINTL band, bool first) {
 }
 
 }  // namespace
+
+FONTOBJ* printer_font(PrinterDc* p, const LOGFONTW& lf) {
+    const std::string key(reinterpret_cast<const char*>(&lf), sizeof lf);
+    for (const auto& [k, fo] : p->fonts)
+        if (k == key) return fo;
+    FONTOBJ* fo = EngHostCreateFont(p->hdev, &lf, p->gdi.ulLogPixelsX, p->gdi.ulLogPixelsY);
+    if (fo) p->fonts.emplace_back(key, fo);
+    return fo;
+}
 
 BOOL printer_dc_delete(HDC hdc) {
     Dc* d = dc_of(hdc);

@@ -5,11 +5,20 @@
 #include "plat/enghost_dc.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace gdi {
 
 struct Obj;
+struct PrinterDc;
+
+// The font realised on the DC's device at its resolution, kept until the device goes; NULL when
+// no face can be had.
+FONTOBJ* printer_font(PrinterDc* p, const LOGFONTW& lf);
+// A run of text whose first glyph has its origin on the baseline at `origin` (device pixels), in
+// the DC's text colour, within `clipTo` as well when given.
+BOOL printer_text(Dc* d, const LOGFONTW& lf, std::u16string text, POINT origin, const RECT* clipTo);
 
 // Draws on the DC's open page: at once on a surface that does not band, else on each band at
 // EndPage. FALSE with nothing drawn when no page is open.

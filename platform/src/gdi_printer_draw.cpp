@@ -139,7 +139,40 @@ BOOL play_blt(const ENGHOST_PAGE& pg, RECT r, DWORD rop3, const Attrs& a) {
                                         : EngBitBlt(pg.pso, nullptr, nullptr, o.clip, nullptr, &dst, nullptr, nullptr, o.fill, &org, rop4);
 }
 
+BOOL play_text(const ENGHOST_PAGE& pg, PrinterDc* p, const LOGFONTW& lf, const std::u16string& text, POINT at, COLORREF color,
+               const Attrs& a) {
+    FONTOBJ* fo = printer_font(p, lf);
+    if (!fo) return FALSE;
+    const POINTL origin{at.x - pg.ptlBand.x, at.y - pg.ptlBand.y};
+    STROBJ* str = EngHostCreateString(fo, text.data(), ULONG(text.size()), &origin);
+    if (!str) { SetLastError(ERROR_INVALID_DATA); return FALSE; }
+    CallObjects o;
+    set_clip(pg, a, o.clip);
+    o.fill = EngHostCreateSolidBrush(pg.pso, EngHostPaletteIndex(pg.pDevInfo->hpalDefault, color), color);
+    POINTL org{-pg.ptlBand.x, -pg.ptlBand.y};
+    const MIX mix = R2_COPYPEN | (R2_COPYPEN << 8);
+    auto f = entry<PFN_DrvTextOut>(pg, INDEX_DrvTextOut);
+    const BOOL ok = hooked(pg, HOOK_TEXTOUT) && f ? f(pg.pso, str, fo, o.clip, nullptr, nullptr, o.fill, nullptr, &org, mix)
+                                                 : EngTextOut(pg.pso, str, fo, o.clip, nullptr, nullptr, o.fill, nullptr, &org, mix);
+    EngHostDeleteString(str);
+    return ok;
+}
+
 }  // namespace
+
+BOOL printer_text(Dc* d, const LOGFONTW& lf, std::u16string text, POINT origin, const RECT* clipTo) {
+    Attrs a = attrs_of(d, nullptr);
+    if (clipTo) {
+        const RECT all{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
+        a.clip = combine_rects(a.clipped ? a.clip : std::vector<RECT>{all}, {*clipTo}, RGN_AND);
+        a.clipped = true;
+    }
+    std::shared_ptr<PrinterDc> p = d->printer;
+    const COLORREF color = d->st.text;
+    return printer_play(d, [p, lf, text = std::move(text), origin, color, a](const ENGHOST_PAGE& pg) {
+        return play_text(pg, p.get(), lf, text, origin, color, a);
+    });
+}
 
 BOOL printer_path(Dc* d, std::vector<std::vector<POINT>> figs, bool closed) {
     Attrs a = attrs_of(d, nullptr);

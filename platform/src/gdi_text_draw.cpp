@@ -1,6 +1,7 @@
 // Text drawn into a DC's bitmap: glyphs of the selected font in the text colour, placed by the
 // DC's alignment, over an opaque cell when asked; and DrawTextW's lines, breaks and ellipsis.
 #include "gdi_objects.h"
+#include "gdi_printer.h"
 #include "plat/fonts.h"
 
 #include <algorithm>
@@ -71,6 +72,21 @@ PLAT_EXPORT BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lp
     if (cp && (al & TA_CENTER) != TA_CENTER) {
         const LONG logical = LONG(std::lround(width / scale_x(d)));
         d->st.cur.x += (al & TA_RIGHT) ? -logical : logical;
+    }
+    if (d->printer) {
+        // The driver lays out and draws the glyphs of the font realised on its device.
+        if (options & ETO_OPAQUE) {
+            Obj cell;
+            cell.type = OBJ_BRUSH;
+            cell.style = BS_SOLID;
+            cell.color = d->st.bk;
+            if (!printer_blt(d, box, PATCOPY, &cell)) return FALSE;
+        }
+        if (!c) return TRUE;
+        LOGFONTW lf = (d->st.font ? d->st.font : stock_font())->lf;
+        lf.lfHeight = LONG(std::lround(lf.lfHeight * scale_y(d)));
+        lf.lfWidth = LONG(std::lround(lf.lfWidth * scale_x(d)));
+        return printer_text(d, lf, std::u16string(lpString, c), POINT{start, base}, (options & ETO_CLIPPED) ? &box : nullptr);
     }
     if (!bm) return TRUE;
     if (d->st.bkMode == OPAQUE)

@@ -249,4 +249,41 @@ TEST_F(PrinterDcTest, DrawingCallsBecomeTheDriversCalls) {
     DeleteObject(red);
 }
 
+// Text on a printer DC is the driver's DrvTextOut with a font realised on its device, the same font
+// object for each call in it, destroyed before the device goes.
+TEST_F(PrinterDcTest, TextBecomesTheDriversTextOut) {
+    HDC dc = CreateDCW(nullptr, u"Rec", nullptr, nullptr);
+    ASSERT_NE(dc, nullptr);
+    DOCINFOW di{int(sizeof(DOCINFOW)), u"Text", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(dc, &di), 0);
+    ASSERT_EQ(StartPage(dc), 1);
+    std::remove(log_.c_str());
+    LOGFONTW lf{};
+    lf.lfHeight = -20;
+    const std::u16string face = u"Liberation Sans";
+    face.copy(lf.lfFaceName, face.size());
+    HFONT font = CreateFontIndirectW(&lf);
+    SelectObject(dc, font);
+    SetTextColor(dc, RGB(0, 0, 255));
+    EXPECT_TRUE(TextOutW(dc, 10, 20, u"Hi", 2));
+    const RECT cell{0, 0, 40, 40};
+    EXPECT_TRUE(ExtTextOutW(dc, 10, 60, ETO_CLIPPED, &cell, u"Yo", 2, nullptr));
+    ASSERT_EQ(EndPage(dc), 1);
+    EXPECT_EQ(EndDoc(dc), 1);
+    EXPECT_TRUE(DeleteDC(dc));
+    DeleteObject(font);
+    const std::string log = calls();
+    const size_t first = log.find("DrvTextOut text=Hi glyphs=2 ");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_NE(log.find("brush=0000FF clip=trivial\n", first), std::string::npos) << log;
+    const size_t second = log.find("DrvTextOut text=Yo glyphs=2 ");
+    ASSERT_NE(second, std::string::npos) << log;
+    EXPECT_NE(log.find("clip=rect\n", second), std::string::npos) << log;
+    // One font for both calls, destroyed before the surface goes.
+    const size_t destroyed = log.find("DrvDestroyFont");
+    ASSERT_NE(destroyed, std::string::npos) << log;
+    EXPECT_EQ(log.find("DrvDestroyFont", destroyed + 1), std::string::npos) << log;
+    EXPECT_LT(destroyed, log.find("DrvDisableSurface")) << log;
+}
+
 }  // namespace
