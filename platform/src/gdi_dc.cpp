@@ -102,14 +102,12 @@ HGDIOBJ stock_font_handle() {
 
 using namespace gdi;
 
-PLAT_EXPORT HDC GetDC(HWND hWnd) {
-    // Windows are painted elsewhere; every window's DC here measures as the screen does.
-    (void)hWnd;
+HDC gdi::screen_dc() {
     auto d = std::make_unique<Dc>();
     return reinterpret_cast<HDC>(dcs().add(std::move(d)));
 }
 
-PLAT_EXPORT int ReleaseDC(HWND, HDC hDC) {
+int gdi::release_screen_dc(HDC hDC) {
     Dc* d = dc_of(hDC);
     if (!d || !d->screen) return 0;
     dcs().remove(d);

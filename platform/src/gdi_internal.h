@@ -55,6 +55,9 @@ struct Dc {
 
 Dc* dc_of(HDC h);
 HDC add_dc(std::unique_ptr<Dc> d);
+// A DC that measures as the screen does and draws nothing, and its release.
+HDC screen_dc();
+int release_screen_dc(HDC hdc);
 // A printer DC's part of DeleteDC: its last document event, the job aborted, the driver let go.
 BOOL printer_dc_delete(HDC hdc);
 int printer_dc_caps(const Dc* d, int index);
