@@ -12,10 +12,16 @@
 
 namespace gdi {
 
+// A device coordinate far past any bitmap is held at a bound every later sum stays inside.
+LONG device_long(double v) {
+    constexpr double kBound = 1 << 27;
+    return LONG(std::lround(std::clamp(v, -kBound, kBound)));
+}
+
 POINT to_dev(const Dc* d, LONG x, LONG y) {
     double dx = x, dy = y;
     lp_to_dp(d->st, dx, dy);
-    return POINT{LONG(std::lround(dx)), LONG(std::lround(dy))};
+    return POINT{device_long(dx), device_long(dy)};
 }
 
 Bitmap* draw_target(Dc* d, std::vector<RECT>& clip) {
@@ -473,6 +479,8 @@ BOOL draw_turned(Dc* d, int l, int t, int r, int b, bool ellipse) {
     std::vector<POINTFIX> area;
     auto put = [&](double x, double y, double shrinkTo, double cx, double cy) {
         lp_to_dp(d->st, x, y);
+        x = double(device_long(x));
+        y = double(device_long(y));
         if (shrinkTo > 0) {
             const double len = std::hypot(x - cx, y - cy);
             if (len > 0.5) area.push_back(POINTFIX{FIX(std::lround((cx + (x - cx) * (len - 0.5) / len) * 16)),

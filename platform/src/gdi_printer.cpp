@@ -148,7 +148,7 @@ void close(PrinterDc* p) {
 }
 
 // Opens the queue and reads its libraries' paths and its port.
-BOOL open_queue(PrinterDc* p, LPCWSTR device, std::u16string& driverPath, std::u16string& configPath) {
+BOOL open_queue(PrinterDc* p, LPCWSTR device, std::u16string& driverName, std::u16string& driverPath, std::u16string& configPath) {
     if (!OpenPrinterW(device, &p->printer, nullptr)) { p->printer = nullptr; return FALSE; }
     p->name = device;
     DWORD cb = 0;
@@ -156,6 +156,7 @@ BOOL open_queue(PrinterDc* p, LPCWSTR device, std::u16string& driverPath, std::u
     std::vector<BYTE> di(cb ? cb : 1);
     if (!cb || !GetPrinterDriverW(p->printer, nullptr, 2, di.data(), cb, &cb)) return FALSE;
     const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(di.data());
+    driverName = info->pName ? info->pName : u"";
     driverPath = info->pDriverPath ? info->pDriverPath : u"";
     configPath = info->pConfigFile ? info->pConfigFile : u"";
     cb = 0;
@@ -278,8 +279,8 @@ PLAT_EXPORT HDC CreateDCW(LPCWSTR, LPCWSTR pszDevice, LPCWSTR, const DEVMODEW* p
     if (!pszDevice || !*pszDevice) { SetLastError(ERROR_INVALID_PARAMETER); return nullptr; }
     auto pd = std::make_shared<PrinterDc>();
     PrinterDc* p = pd.get();
-    std::u16string driverPath, configPath;
-    if (!open_queue(p, pszDevice, driverPath, configPath)) {
+    std::u16string driverName, driverPath, configPath;
+    if (!open_queue(p, pszDevice, driverName, driverPath, configPath)) {
         const DWORD e = GetLastError();
         close(p);
         SetLastError(e);
@@ -287,7 +288,6 @@ PLAT_EXPORT HDC CreateDCW(LPCWSTR, LPCWSTR pszDevice, LPCWSTR, const DEVMODEW* p
     }
     load_config(p, configPath);
     std::vector<BYTE> devmode = devmode_bytes(pdm);
-    std::u16string driverName = driverPath;
     DOCEVENT_CREATEDCPRE pre{driverName.data(), p->name.data(), devmode.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(devmode.data()), FALSE};
     DEVMODEW* chosen = nullptr;
     if (doc_event(p, nullptr, DOCUMENTEVENT_CREATEDCPRE, sizeof pre, &pre, sizeof chosen, &chosen) == DOCUMENTEVENT_FAILURE) {
