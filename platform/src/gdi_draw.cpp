@@ -814,6 +814,13 @@ BOOL use_path(HDC hdc, bool fill, bool stroke) {
     Dc* d = path_dc(hdc);
     if (!d) return FALSE;
     if (!d->pathDone) { SetLastError(ERROR_INVALID_PARAMETER); return FALSE; }
+    if (d->printer) {
+        BOOL ok = printer_use_path(d, std::move(d->figures), std::move(d->figureClosed), fill, stroke);
+        d->figures.clear();
+        d->figureClosed.clear();
+        d->pathDone = false;
+        return ok;
+    }
     const Canvas cv(d);
     if (fill) {
         std::vector<std::vector<POINTFIX>> polys;

@@ -82,23 +82,25 @@ Attrs attrs_of(const Dc* d, const Obj* brush) {
     return a;
 }
 
-BOOL play_path(const ENGHOST_PAGE& pg, const std::vector<std::vector<POINT>>& figs, bool closed, const Attrs& a) {
+BOOL play_path(const ENGHOST_PAGE& pg, const std::vector<std::vector<POINT>>& figs, const std::vector<bool>& closed, const Attrs& a) {
     CallObjects o;
     set_clip(pg, a, o.clip);
     o.path = EngCreatePath();
-    for (const auto& f : figs) {
+    bool anyClosed = false;
+    for (size_t k = 0; k < figs.size(); ++k) {
+        const auto& f = figs[k];
         if (f.empty()) continue;
         auto fix = [&](const POINT& p) { return POINTFIX{FIX((p.x - pg.ptlBand.x) * 16), FIX((p.y - pg.ptlBand.y) * 16)}; };
         PATHOBJ_bMoveTo(o.path, fix(f[0]));
         std::vector<POINTFIX> rest;
         for (size_t i = 1; i < f.size(); ++i) rest.push_back(fix(f[i]));
         if (!rest.empty()) PATHOBJ_bPolyLineTo(o.path, rest.data(), ULONG(rest.size()));
-        if (closed) PATHOBJ_bCloseFigure(o.path);
+        if (closed[k]) { PATHOBJ_bCloseFigure(o.path); anyClosed = true; }
     }
     POINTL org{-pg.ptlBand.x, -pg.ptlBand.y};
     const FLONG mode = a.winding ? FP_WINDINGMODE : FP_ALTERNATEMODE;
     BOOL ok = TRUE;
-    if (closed && a.hasBrush) {
+    if (anyClosed && a.hasBrush) {
         o.fill = make_brush(pg, a.brush);
         if (!o.fill) { SetLastError(ERROR_NOT_SUPPORTED); return FALSE; }
         auto f = entry<PFN_DrvFillPath>(pg, INDEX_DrvFillPath);
@@ -174,11 +176,20 @@ BOOL printer_text(Dc* d, const LOGFONTW& lf, std::u16string text, POINT origin, 
     });
 }
 
-BOOL printer_path(Dc* d, std::vector<std::vector<POINT>> figs, bool closed) {
+BOOL printer_use_path(Dc* d, std::vector<std::vector<POINT>> figs, std::vector<bool> closed, bool fill, bool stroke) {
     Attrs a = attrs_of(d, nullptr);
-    if (!closed) a.hasBrush = false;
+    a.hasBrush = a.hasBrush && fill;
+    a.hasPen = a.hasPen && stroke;
+    if (fill) closed.assign(figs.size(), true);
     if (!a.hasBrush && !a.hasPen) return TRUE;
-    return printer_play(d, [figs = std::move(figs), closed, a](const ENGHOST_PAGE& pg) { return play_path(pg, figs, closed, a); });
+    return printer_play(d, [figs = std::move(figs), closed = std::move(closed), a](const ENGHOST_PAGE& pg) {
+        return play_path(pg, figs, closed, a);
+    });
+}
+
+BOOL printer_path(Dc* d, std::vector<std::vector<POINT>> figs, bool closed) {
+    const std::vector<bool> each(figs.size(), closed);
+    return printer_use_path(d, std::move(figs), each, closed, true);
 }
 
 BOOL printer_blt(Dc* d, RECT r, DWORD rop3, const Obj* brush) {

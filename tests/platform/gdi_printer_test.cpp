@@ -286,4 +286,37 @@ TEST_F(PrinterDcTest, TextBecomesTheDriversTextOut) {
     EXPECT_LT(destroyed, log.find("DrvDisableSurface")) << log;
 }
 
+// A path made on a printer DC reaches the driver whole when it is used: filled figures all closed,
+// a stroked open figure left open.
+TEST_F(PrinterDcTest, PathsReachTheDriverWhole) {
+    HDC dc = CreateDCW(nullptr, u"Rec", nullptr, nullptr);
+    ASSERT_NE(dc, nullptr);
+    DOCINFOW di{int(sizeof(DOCINFOW)), u"Paths", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(dc, &di), 0);
+    ASSERT_EQ(StartPage(dc), 1);
+    std::remove(log_.c_str());
+    auto figures = [](HDC h) {
+        BeginPath(h);
+        MoveToEx(h, 0, 0, nullptr);
+        LineTo(h, 10, 0);
+        LineTo(h, 10, 10);
+        Rectangle(h, 20, 20, 30, 30);
+        EndPath(h);
+    };
+    figures(dc);
+    EXPECT_TRUE(StrokeAndFillPath(dc));
+    figures(dc);
+    EXPECT_TRUE(StrokePath(dc));
+    EXPECT_FALSE(FillPath(dc));   // the path was used
+    ASSERT_EQ(EndPage(dc), 1);
+    EXPECT_EQ(calls(),
+              "DrvFillPath path=ML3ZML4Z brush=FFFFFF mode=alternate clip=trivial mix=0D0D\n"
+              "DrvStrokePath path=ML3ZML4Z pen=000000 cosmetic clip=trivial mix=0D0D\n"
+              "DrvStrokePath path=ML3ML4Z pen=000000 cosmetic clip=trivial mix=0D0D\n"
+              "DrvDocumentEvent ENDPAGE printer=set hdc=set\n"
+              "DrvSendPage 1\n");
+    EXPECT_EQ(EndDoc(dc), 1);
+    EXPECT_TRUE(DeleteDC(dc));
+}
+
 }  // namespace
