@@ -50,6 +50,14 @@ protected:
         return testsupport::run_command(kBin + "/drvhost print Rec " + doc + " >" + dir_ + "/said.txt 2>&1");
     }
     std::string calls() const { return slurp(log_); }
+    // A printer DC with a document and a page open, the log emptied of what came before.
+    HDC page_dc(const char16_t* doc) {
+        HDC dc = CreateDCW(nullptr, u"Rec", nullptr, nullptr);
+        DOCINFOW di{int(sizeof(DOCINFOW)), doc, nullptr, nullptr, 0};
+        if (!dc || StartDocW(dc, &di) <= 0 || StartPage(dc) != 1) return nullptr;
+        std::remove(log_.c_str());
+        return dc;
+    }
     std::string port() const { return slurp(dir_ + "/out.prn"); }
     std::string said() const { return slurp(dir_ + "/said.txt"); }
     std::string dir_, log_;
@@ -252,12 +260,8 @@ TEST_F(PrinterDcTest, DrawingCallsBecomeTheDriversCalls) {
 // Text on a printer DC is the driver's DrvTextOut with a font realised on its device, the same font
 // object for each call in it, destroyed before the device goes.
 TEST_F(PrinterDcTest, TextBecomesTheDriversTextOut) {
-    HDC dc = CreateDCW(nullptr, u"Rec", nullptr, nullptr);
+    HDC dc = page_dc(u"Text");
     ASSERT_NE(dc, nullptr);
-    DOCINFOW di{int(sizeof(DOCINFOW)), u"Text", nullptr, nullptr, 0};
-    ASSERT_GT(StartDocW(dc, &di), 0);
-    ASSERT_EQ(StartPage(dc), 1);
-    std::remove(log_.c_str());
     LOGFONTW lf{};
     lf.lfHeight = -20;
     const std::u16string face = u"Liberation Sans";
@@ -289,12 +293,8 @@ TEST_F(PrinterDcTest, TextBecomesTheDriversTextOut) {
 // A path made on a printer DC reaches the driver whole when it is used: filled figures all closed,
 // a stroked open figure left open.
 TEST_F(PrinterDcTest, PathsReachTheDriverWhole) {
-    HDC dc = CreateDCW(nullptr, u"Rec", nullptr, nullptr);
+    HDC dc = page_dc(u"Paths");
     ASSERT_NE(dc, nullptr);
-    DOCINFOW di{int(sizeof(DOCINFOW)), u"Paths", nullptr, nullptr, 0};
-    ASSERT_GT(StartDocW(dc, &di), 0);
-    ASSERT_EQ(StartPage(dc), 1);
-    std::remove(log_.c_str());
     auto figures = [](HDC h) {
         BeginPath(h);
         MoveToEx(h, 0, 0, nullptr);
