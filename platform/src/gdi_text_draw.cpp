@@ -36,6 +36,66 @@ std::vector<LONG> advances(Dc* d, fnt::Realized& f, LPCWSTR s, UINT c, const INT
     return a;
 }
 
+// A glyph's contours added to the DC's open path as closed figures in device pixels, its origin on
+// the baseline at (ox, oy): curves are cut into short lines, as the path keeps only lines.
+void glyph_figures(Dc* d, const fnt::Realized& f, UINT gi, LONG ox, LONG oy) {
+    std::vector<FT_Vector> pts;
+    std::vector<char> tags;
+    std::vector<short> contours;
+    if (!f.outline(gi, nullptr, pts, tags, contours)) return;
+    using Pt = std::pair<double, double>;
+    auto at = [&](size_t i) { return Pt(ox + pts[i].x / 64.0, oy - pts[i].y / 64.0); };
+    auto mid = [](Pt a, Pt b) { return Pt((a.first + b.first) / 2, (a.second + b.second) / 2); };
+    constexpr int kSteps = 8;
+    size_t start = 0;
+    for (short last : contours) {
+        if (last < 0 || size_t(last) >= pts.size() || size_t(last) < start) break;
+        const size_t n = size_t(last) - start + 1;
+        auto tag = [&](size_t k) { return tags[start + k % n] & 3; };   // 1 on the curve, 0 conic, 2 cubic
+        auto pt = [&](size_t k) { return at(start + k % n); };
+        // Start on a point of the curve: the first one, or between two conic controls.
+        size_t first = 0;
+        while (first < n && tag(first) != 1) ++first;
+        Pt cur = first < n ? pt(first) : mid(pt(0), pt(1));
+        if (first == n) first = 0;
+        std::vector<POINT> fig;
+        auto put = [&](Pt p) {
+            const POINT q{LONG(std::lround(p.first)), LONG(std::lround(p.second))};
+            if (fig.empty() || q.x != fig.back().x || q.y != fig.back().y) fig.push_back(q);
+        };
+        put(cur);
+        for (size_t k = 1; k <= n;) {
+            const size_t i = first + k;
+            if (tag(i) == 1) { cur = pt(i); put(cur); ++k; continue; }
+            if (tag(i) == 0) {
+                const Pt c = pt(i);
+                const Pt end = tag(i + 1) == 1 ? pt(i + 1) : mid(c, pt(i + 1));
+                for (int t = 1; t <= kSteps; ++t) {
+                    const double u = double(t) / kSteps, v = 1 - u;
+                    put(Pt(v * v * cur.first + 2 * u * v * c.first + u * u * end.first,
+                           v * v * cur.second + 2 * u * v * c.second + u * u * end.second));
+                }
+                cur = end;
+                k += tag(i + 1) == 1 ? 2 : 1;
+                continue;
+            }
+            const Pt c1 = pt(i), c2 = pt(i + 1), end = pt(i + 2);
+            for (int t = 1; t <= kSteps; ++t) {
+                const double u = double(t) / kSteps, v = 1 - u;
+                put(Pt(v * v * v * cur.first + 3 * v * v * u * c1.first + 3 * v * u * u * c2.first + u * u * u * end.first,
+                       v * v * v * cur.second + 3 * v * v * u * c1.second + 3 * v * u * u * c2.second + u * u * u * end.second));
+            }
+            cur = end;
+            k += 3;
+        }
+        if (fig.size() > 2) {
+            d->figures.push_back(std::move(fig));
+            d->figureClosed.push_back(true);
+        }
+        start = size_t(last) + 1;
+    }
+}
+
 }  // namespace
 }  // namespace gdi
 
@@ -72,6 +132,15 @@ PLAT_EXPORT BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lp
     if (cp && (al & TA_CENTER) != TA_CENTER) {
         const LONG logical = LONG(std::lround(width / scale_x(d)));
         d->st.cur.x += (al & TA_RIGHT) ? -logical : logical;
+    }
+    if (d->pathOpen) {
+        // Inside a path the glyphs' outlines become its figures.
+        LONG pen = start;
+        for (UINT i = 0; i < c; ++i) {
+            glyph_figures(d, *font, font->glyph_index(lpString[i]), pen, base);
+            pen += adv[i];
+        }
+        return TRUE;
     }
     if (d->printer) {
         // The driver lays out and draws the glyphs of the font realised on its device.

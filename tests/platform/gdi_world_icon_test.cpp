@@ -1,5 +1,5 @@
-// World transforms on memory DCs (points, shapes that turn, mapping back) and icons drawn with
-// DrawIconEx through their masks, checked on small pictures drawn by hand.
+// World transforms on memory DCs (points, shapes that turn, mapping back), text outlines in paths,
+// and icons drawn with DrawIconEx through their masks, checked on small pictures drawn by hand.
 #include "plat/win.h"
 #include "plat/gdi_draw.h"
 #include "plat/gdi_icon.h"
@@ -114,6 +114,40 @@ TEST(GdiWorld, TurnedCircleCoversTheSamePixels) {
     }
     EXPECT_GT(inked, 150);
     EXPECT_LE(differ, 16) << turned.ascii();   // only edge pixels may round the other way
+}
+
+// Text inside a path becomes its glyphs' outlines: filled, they cover what the text itself inks,
+// but for the edge pixels the two round differently; the hole of an "O" stays empty.
+TEST(GdiPathText, GlyphOutlinesFillLikeTheText) {
+    Mem drawn(60, 50), filled(60, 50);
+    LOGFONTW lf{};
+    lf.lfHeight = -40;
+    const std::u16string face = u"Liberation Sans";
+    face.copy(lf.lfFaceName, face.size());
+    HFONT font = CreateFontIndirectW(&lf);
+    for (Mem* m : {&drawn, &filled}) {
+        SelectObject(m->dc, font);
+        SetBkMode(m->dc, TRANSPARENT);
+        SelectObject(m->dc, GetStockObject(NULL_PEN));
+        SelectObject(m->dc, GetStockObject(BLACK_BRUSH));
+    }
+    ASSERT_TRUE(TextOutW(drawn.dc, 5, 2, u"O", 1));
+    ASSERT_TRUE(BeginPath(filled.dc));
+    ASSERT_TRUE(TextOutW(filled.dc, 5, 2, u"O", 1));
+    ASSERT_TRUE(EndPath(filled.dc));
+    EXPECT_EQ(filled.ascii().find('#'), std::string::npos) << "a path draws nothing until it is used";
+    ASSERT_TRUE(FillPath(filled.dc));
+    int inked = 0, differ = 0;
+    for (int i = 0; i < 60 * 50; ++i) {
+        const bool a = (drawn.bits[i] & 0xFFFFFF) == 0, b = (filled.bits[i] & 0xFFFFFF) == 0;
+        inked += a;
+        differ += a != b;
+    }
+    EXPECT_GT(inked, 200);
+    EXPECT_LT(differ, inked / 3) << filled.ascii() << drawn.ascii();
+    // The middle of the O is its hole.
+    EXPECT_EQ(filled.bits[25 * 60 + 5 + 14] & 0xFFFFFF, 0xFFFFFFu) << filled.ascii();
+    DeleteObject(font);
 }
 
 // A 4x4 icon: the mask keeps the left column (1 bits) and clears the rest, the image puts red in
