@@ -12,6 +12,9 @@
 
 namespace gdi {
 
+// Lines longer than this are cut to the bitmap before they are walked.
+constexpr LONG kLongLine = 1 << 16;
+
 // A device coordinate far past any bitmap is held at a bound every later sum stays inside.
 LONG device_long(double v) {
     constexpr double kBound = 1 << 27;
@@ -166,6 +169,8 @@ struct Stroke {
         for (LONG v : dashes) dashLen += v;
         if (dashLen <= 0) dashes.clear();
     }
+    // Moves along the pattern by n pixels not drawn; only the place within the pattern matters.
+    void skip(LONG n) { phase = dashLen > 0 ? LONG((static_cast<long long>(phase) + n) % dashLen) : 0; }
     bool on(LONG at) const {
         if (dashes.empty()) return true;
         LONG m = at % dashLen;
@@ -183,6 +188,33 @@ struct Stroke {
     // A one-pixel line from a to b, b itself left out, as the original draws it.
     void thin(POINT a, POINT b) {
         const DcState& st = cv.dc->st;
+        // A line far longer than any bitmap is first cut to the part near the visible pixels, so
+        // that a huge scale does not walk millions of pixels nobody sees; the dashes keep their phase.
+        const LONG steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+        if (steps > kLongLine) {
+            const RECT vis = cv.bounds();
+            double t0 = 0, t1 = 1;
+            const double px = a.x, py = a.y, qx = double(b.x) - a.x, qy = double(b.y) - a.y;
+            auto cut = [&](double p, double q) {   // keeps t where p*t <= q
+                if (p == 0) return q >= 0;
+                const double t = q / p;
+                if (p < 0) t0 = std::max(t0, t);
+                else t1 = std::min(t1, t);
+                return t0 <= t1;
+            };
+            constexpr double m = 2;
+            if (!cut(-qx, px - (vis.left - m)) || !cut(qx, (vis.right + m) - px) || !cut(-qy, py - (vis.top - m)) ||
+                !cut(qy, (vis.bottom + m) - py)) {
+                skip(steps);
+                return;
+            }
+            const POINT na{LONG(std::lround(px + qx * t0)), LONG(std::lround(py + qy * t0))};
+            const POINT nb{LONG(std::lround(px + qx * t1)), LONG(std::lround(py + qy * t1))};
+            skip(LONG(t0 * steps));
+            if (na.x == nb.x && na.y == nb.y) return;
+            a = na;
+            b = nb;
+        }
         const LONG dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
         const LONG sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
         LONG err = dx + dy, x = a.x, y = a.y;
@@ -195,6 +227,7 @@ struct Stroke {
             if (e2 >= dy) { err += dy; x += sx; }
             if (e2 <= dx) { err += dx; y += sy; }
         }
+        skip(0);   // the phase stays small however many segments follow
     }
 
     // A wide line through the points as one area, so that a mix touches each pixel once.

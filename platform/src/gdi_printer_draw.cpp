@@ -36,6 +36,7 @@ struct Attrs {
     Obj brush, pen;
     bool hasBrush = false, hasPen = false;
     LONG penPx = 0;                 // 0: a cosmetic one-pixel pen
+    std::vector<FLOAT_LONG> dashes; // dashes and gaps: style units, or pixels of a geometric pen
     MIX mix = R2_COPYPEN | (R2_COPYPEN << 8);
     bool winding = false;
     bool clipped = false;
@@ -75,6 +76,19 @@ Attrs attrs_of(const Dc* d, const Obj* brush) {
     a.hasPen = (a.pen.style & PS_STYLE_MASK) != PS_NULL;
     if ((a.pen.style & PS_TYPE_MASK) == PS_GEOMETRIC || a.pen.width > 1)
         a.penPx = std::max<LONG>(1, LONG(std::lround(a.pen.width * scale_x(d))));
+    // Dashes in style units for a cosmetic pen, in multiples of the width for a geometric one; a wide
+    // pen of CreatePen stays solid, as it does on the screen.
+    static const LONG kStyles[5][6] = {{0}, {3, 1}, {1, 1}, {3, 1, 1, 1}, {3, 1, 1, 1, 1, 1}};
+    static const int kStyleCounts[5] = {0, 2, 2, 4, 6};
+    const UINT st = a.pen.style & PS_STYLE_MASK;
+    const bool geometric = (a.pen.style & PS_TYPE_MASK) == PS_GEOMETRIC;
+    if (st >= 1 && st <= 4 && (geometric || a.penPx == 0))
+        for (int i = 0; i < kStyleCounts[st]; ++i) {
+            FLOAT_LONG v;
+            if (a.penPx > 0) v.e = FLOATL(kStyles[st][i] * a.penPx);
+            else v.l = kStyles[st][i];
+            a.dashes.push_back(v);
+        }
     a.mix = MIX(d->st.rop2 | (d->st.rop2 << 8));
     a.winding = d->st.fillMode == 2;   // WINDING
     a.clipped = d->st.clipped;
@@ -117,6 +131,12 @@ BOOL play_path(const ENGHOST_PAGE& pg, const std::vector<std::vector<POINT>>& fi
         la.eMiterLimit = 10;
         if (a.penPx > 0) { la.fl = LA_GEOMETRIC; la.elWidth.e = FLOATL(a.penPx); }
         else la.elWidth.l = 1;
+        std::vector<FLOAT_LONG> style = a.dashes;
+        if (!style.empty()) {
+            la.fl |= LA_STYLED;
+            la.cstype = ULONG(style.size());
+            la.pstyle = style.data();
+        }
         auto f = entry<PFN_DrvStrokePath>(pg, INDEX_DrvStrokePath);
         ok = hooked(pg, HOOK_STROKEPATH) && f ? f(pg.pso, o.path, o.clip, o.xform, o.pen, &org, &la, a.mix)
                                               : EngStrokePath(pg.pso, o.path, o.clip, o.xform, o.pen, &org, &la, a.mix);

@@ -319,4 +319,34 @@ TEST_F(PrinterDcTest, PathsReachTheDriverWhole) {
     EXPECT_TRUE(DeleteDC(dc));
 }
 
+// On a surface the driver does not hook, the engine draws the printer DC's calls: a dashed cosmetic
+// pen leaves gaps (three pixels on, one off), a solid one none, in the page the driver sends.
+TEST_F(PrinterDcTest, EngineDrawsDashedPensOnAnUnhookedSurface) {
+    setenv("REC_DRV_SURFACE", "bitmap", 1);
+    HDC dc = page_dc(u"Dashes");
+    ASSERT_NE(dc, nullptr);
+    HPEN dash = CreatePen(PS_DASH, 1, RGB(0, 0, 0));
+    SelectObject(dc, dash);
+    MoveToEx(dc, 0, 10, nullptr);
+    LineTo(dc, 40, 10);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    MoveToEx(dc, 0, 20, nullptr);
+    LineTo(dc, 40, 20);
+    ASSERT_EQ(EndPage(dc), 1);
+    ASSERT_EQ(EndDoc(dc), 1);
+    EXPECT_TRUE(DeleteDC(dc));
+    DeleteObject(dash);
+    const std::string job = port();
+    const size_t header = job.find("P6\n413 584\n255\n");
+    ASSERT_NE(header, std::string::npos) << job.substr(0, 40);
+    const size_t pixels = header + std::string("P6\n413 584\n255\n").size();
+    auto row = [&](int y) {
+        std::string r;
+        for (int x = 0; x < 40; ++x) r += job[pixels + (size_t(y) * 413 + size_t(x)) * 3] == 0 ? '#' : '.';
+        return r;
+    };
+    EXPECT_EQ(row(20), std::string(40, '#'));
+    EXPECT_EQ(row(10), "###.###.###.###.###.###.###.###.###.###.") << row(10);
+}
+
 }  // namespace
