@@ -374,7 +374,9 @@ BOOL blt(Dc* dd, RECT dst, bool flipX, bool flipY, Dc* sd, double sx0, double sy
         if (!srcMono && dstMono) return v == srcBk ? 0xFFFFFF : 0;
         return v;
     };
-    for (LONG y = dst.top; y < dst.bottom; ++y) {
+    // Rows the clip shows are the only ones visited, however far the rectangle reaches.
+    const RECT vis = cv.bounds();
+    for (LONG y = std::max(dst.top, vis.top), ye = std::min(dst.bottom, vis.bottom); y < ye; ++y) {
         cv.span(y, dst.left, dst.right, [&](LONG x) {
             ULONG s = 0;
             if (src) {
@@ -686,8 +688,16 @@ PLAT_EXPORT BOOL DrawFocusRect(HDC hDC, const RECT* lprc) {
     auto inv = [&](LONG x, LONG y) {
         if (((x + y) & 1) == 0 && cv.visible(x, y)) cv.bm->put(x, y, ~cv.bm->get(x, y) & 0xFFFFFF);
     };
-    for (LONG x = r.left; x < r.right; ++x) { inv(x, r.top); if (r.bottom - 1 > r.top) inv(x, r.bottom - 1); }
-    for (LONG y = r.top + 1; y < r.bottom - 1; ++y) { inv(r.left, y); if (r.right - 1 > r.left) inv(r.right - 1, y); }
+    // Only the visible stretch of each edge is walked; the dots keep their places.
+    const RECT vis = cv.bounds();
+    for (LONG x = std::max(r.left, vis.left), xe = std::min(r.right, vis.right); x < xe; ++x) {
+        inv(x, r.top);
+        if (r.bottom - 1 > r.top) inv(x, r.bottom - 1);
+    }
+    for (LONG y = std::max(r.top + 1, vis.top), ye = std::min(r.bottom - 1, vis.bottom); y < ye; ++y) {
+        inv(r.left, y);
+        if (r.right - 1 > r.left) inv(r.right - 1, y);
+    }
     return TRUE;
 }
 

@@ -161,10 +161,18 @@ PLAT_EXPORT BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lp
     if (d->st.bkMode == OPAQUE)
         fill(bm, clip, RECT{start, base - tm.tmAscent, start + width, base + tm.tmDescent}, to_px(d->st.bk));
     const ULONG ink = to_px(d->st.text);
+    // A glyph whose cell, overhangs included, lies wholly outside the clip is not rendered at all.
+    RECT vis{0, 0, 0, 0};
+    for (size_t i = 0; i < clip.size(); ++i)
+        vis = i == 0 ? clip[i] : RECT{std::min(vis.left, clip[i].left), std::min(vis.top, clip[i].top),
+                                      std::max(vis.right, clip[i].right), std::max(vis.bottom, clip[i].bottom)};
+    const long long reach = (long long)tm.tmHeight + tm.tmMaxCharWidth;
+    const bool rowSeen = base + reach > vis.top && base - reach < vis.bottom;
     LONG pen = start;
     for (UINT i = 0; i < c; ++i) {
         fnt::GlyphImage img;
-        if (font->render(font->glyph_index(lpString[i]), nullptr, img) && img.cx > 0) {
+        const bool seen = rowSeen && !clip.empty() && pen + adv[i] + reach > vis.left && pen - reach < vis.right;
+        if (seen && font->render(font->glyph_index(lpString[i]), nullptr, img) && img.cx > 0) {
             const LONG pitch = (img.cx + 31) / 32 * 4;
             for (LONG gy = 0; gy < img.cy; ++gy)
                 for (LONG gx = 0; gx < img.cx; ++gx) {
