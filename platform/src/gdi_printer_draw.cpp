@@ -55,17 +55,17 @@ BRUSHOBJ* make_brush(const ENGHOST_PAGE& pg, const Obj& o) {
     return nullptr;
 }
 
-// The band's part of the call's clip, in the band's pixels.
-void set_clip(const ENGHOST_PAGE& pg, const Attrs& a, CLIPOBJ* clip) {
+// The band's part of the call's clip, in the band's pixels; false when nothing of it is on this band.
+bool set_clip(const ENGHOST_PAGE& pg, const Attrs& a, CLIPOBJ* clip) {
     const RECTL surface{0, 0, pg.pso->sizlBitmap.cx, pg.pso->sizlBitmap.cy};
-    if (!a.clipped) { EngHostClipSetTrivial(clip, &surface); return; }
+    if (!a.clipped) return EngHostClipSetTrivial(clip, &surface) != FALSE;
     std::vector<RECTL> rects;
     for (const RECT& r : a.clip) {
         RECTL b{std::max<LONG>(r.left - pg.ptlBand.x, 0), std::max<LONG>(r.top - pg.ptlBand.y, 0), std::min<LONG>(r.right - pg.ptlBand.x, surface.right),
                 std::min<LONG>(r.bottom - pg.ptlBand.y, surface.bottom)};
         if (b.left < b.right && b.top < b.bottom) rects.push_back(b);
     }
-    EngHostClipSetRects(clip, rects.data(), ULONG(rects.size()));
+    return !rects.empty() && EngHostClipSetRects(clip, rects.data(), ULONG(rects.size()));
 }
 
 Attrs attrs_of(const Dc* d, const Obj* brush) {
@@ -98,7 +98,7 @@ Attrs attrs_of(const Dc* d, const Obj* brush) {
 
 BOOL play_path(const ENGHOST_PAGE& pg, const std::vector<std::vector<POINT>>& figs, const std::vector<bool>& closed, const Attrs& a) {
     CallObjects o;
-    set_clip(pg, a, o.clip);
+    if (!set_clip(pg, a, o.clip)) return TRUE;   // the clip shows nothing of this band
     o.path = EngCreatePath();
     bool anyClosed = false;
     for (size_t k = 0; k < figs.size(); ++k) {
@@ -146,7 +146,7 @@ BOOL play_path(const ENGHOST_PAGE& pg, const std::vector<std::vector<POINT>>& fi
 
 BOOL play_blt(const ENGHOST_PAGE& pg, RECT r, DWORD rop3, const Attrs& a) {
     CallObjects o;
-    set_clip(pg, a, o.clip);
+    if (!set_clip(pg, a, o.clip)) return TRUE;   // the clip shows nothing of this band
     RECTL dst{r.left - pg.ptlBand.x, r.top - pg.ptlBand.y, r.right - pg.ptlBand.x, r.bottom - pg.ptlBand.y};
     if (dst.left >= dst.right || dst.top >= dst.bottom) return TRUE;
     const BYTE code = BYTE(rop3 >> 16);
@@ -163,13 +163,13 @@ BOOL play_blt(const ENGHOST_PAGE& pg, RECT r, DWORD rop3, const Attrs& a) {
 
 BOOL play_text(const ENGHOST_PAGE& pg, PrinterDc* p, const LOGFONTW& lf, const std::u16string& text, POINT at, COLORREF color,
                const Attrs& a) {
+    CallObjects o;
+    if (!set_clip(pg, a, o.clip)) return TRUE;   // the clip shows nothing of this band
     FONTOBJ* fo = printer_font(p, lf);
     if (!fo) return FALSE;
     const POINTL origin{at.x - pg.ptlBand.x, at.y - pg.ptlBand.y};
     STROBJ* str = EngHostCreateString(fo, text.data(), ULONG(text.size()), &origin);
     if (!str) { SetLastError(ERROR_INVALID_DATA); return FALSE; }
-    CallObjects o;
-    set_clip(pg, a, o.clip);
     o.fill = EngHostCreateSolidBrush(pg.pso, EngHostPaletteIndex(pg.pDevInfo->hpalDefault, color), color);
     POINTL org{-pg.ptlBand.x, -pg.ptlBand.y};
     const MIX mix = R2_COPYPEN | (R2_COPYPEN << 8);

@@ -291,7 +291,7 @@ TEST_F(PrinterDcTest, TextBecomesTheDriversTextOut) {
 }
 
 // A path made on a printer DC reaches the driver whole when it is used: filled figures all closed,
-// a stroked open figure left open.
+// a stroked open figure left open; the DC's clip goes with each call.
 TEST_F(PrinterDcTest, PathsReachTheDriverWhole) {
     HDC dc = page_dc(u"Paths");
     ASSERT_NE(dc, nullptr);
@@ -303,15 +303,23 @@ TEST_F(PrinterDcTest, PathsReachTheDriverWhole) {
         Rectangle(h, 20, 20, 30, 30);
         EndPath(h);
     };
+    // A clip that shows nothing makes no call; one rectangle makes a rect clip.
+    const RECT any{0, 0, 50, 50};
+    ASSERT_NE(IntersectClipRect(dc, 0, 0, 5, 5), RGN_ERROR);
+    ASSERT_NE(ExcludeClipRect(dc, 0, 0, 5, 5), RGN_ERROR);
+    EXPECT_TRUE(FillRect(dc, &any, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))));
+    SelectClipRgn(dc, nullptr);
+    ASSERT_NE(IntersectClipRect(dc, 0, 0, 40, 40), RGN_ERROR);
     figures(dc);
     EXPECT_TRUE(StrokeAndFillPath(dc));
+    SelectClipRgn(dc, nullptr);
     figures(dc);
     EXPECT_TRUE(StrokePath(dc));
     EXPECT_FALSE(FillPath(dc));   // the path was used
     ASSERT_EQ(EndPage(dc), 1);
     EXPECT_EQ(calls(),
-              "DrvFillPath path=ML3ZML4Z brush=FFFFFF mode=alternate clip=trivial mix=0D0D\n"
-              "DrvStrokePath path=ML3ZML4Z pen=000000 cosmetic clip=trivial mix=0D0D\n"
+              "DrvFillPath path=ML3ZML4Z brush=FFFFFF mode=alternate clip=rect mix=0D0D\n"
+              "DrvStrokePath path=ML3ZML4Z pen=000000 cosmetic clip=rect mix=0D0D\n"
               "DrvStrokePath path=ML3ML4Z pen=000000 cosmetic clip=trivial mix=0D0D\n"
               "DrvDocumentEvent ENDPAGE printer=set hdc=set\n"
               "DrvSendPage 1\n");
