@@ -340,11 +340,36 @@ RECT dev_rect(const Dc* d, int l, int t, int r, int b) {
 
 }  // namespace
 
+// A transfer onto a printer DC: without a source, a painted rectangle; with one, the source's pixels
+// under its rectangle copied out and handed to the driver with the destination (turned round for a
+// mirrored transfer).
+BOOL printer_transfer(Dc* dd, RECT dst, bool flipX, bool flipY, Dc* sd, double sx0, double sy0, double sw, double sh, DWORD rop) {
+    if (!sd || !eng::rop_uses_src(BYTE(rop >> 16))) return printer_blt(dd, dst, rop, nullptr);
+    const Canvas sc(sd);
+    if (!sc.bm) return TRUE;
+    const LONG x0 = std::max<LONG>(0, LONG(std::floor(sx0))), y0 = std::max<LONG>(0, LONG(std::floor(sy0)));
+    const LONG x1 = std::min<LONG>(sc.bm->cx, LONG(std::ceil(sx0 + sw))), y1 = std::min<LONG>(sc.bm->cy, LONG(std::ceil(sy0 + sh)));
+    if (x1 <= x0 || y1 <= y0 || dst.right <= dst.left || dst.bottom <= dst.top) return TRUE;
+    SourcePixels px;
+    px.cx = x1 - x0;
+    px.cy = y1 - y0;
+    px.px.resize(size_t(px.cx) * size_t(px.cy));
+    for (LONG y = y0; y < y1; ++y)
+        for (LONG x = x0; x < x1; ++x) px.px[size_t(y - y0) * size_t(px.cx) + size_t(x - x0)] = sc.bm->get(x, y);
+    RECTL to{dst.left, dst.top, dst.right, dst.bottom};
+    if (flipX) std::swap(to.left, to.right);
+    if (flipY) std::swap(to.top, to.bottom);
+    const RECTL from{LONG(std::lround(sx0)) - x0, LONG(std::lround(sy0)) - y0, LONG(std::lround(sx0 + sw)) - x0,
+                     LONG(std::lround(sy0 + sh)) - y0};
+    return printer_copy(dd, to, std::move(px), from, rop);
+}
+
 // Block transfer with a ternary operation: the source (when given) sampled over its rectangle by
 // the stretch mode, the pattern from the destination's brush.
 BOOL blt(Dc* dd, RECT dst, bool flipX, bool flipY, Dc* sd, double sx0, double sy0, double sw, double sh, DWORD rop,
          ULONG transparent = 0xFFFFFFFFu) {
     const BYTE r3 = BYTE(rop >> 16);
+    if (dd->printer && transparent == 0xFFFFFFFFu) return printer_transfer(dd, dst, flipX, flipY, sd, sx0, sy0, sw, sh, rop);
     const Canvas cv(dd);
     if (!cv.bm) return TRUE;
     const Obj& brush = *dc_brush(dd);

@@ -28,6 +28,14 @@ BOOL printer_path(Dc* d, std::vector<std::vector<POINT>> figs, bool closed);
 // A path's figures, each closed or open, filled and (or) stroked as FillPath, StrokePath and
 // StrokeAndFillPath ask; a filled path's figures are all closed.
 BOOL printer_use_path(Dc* d, std::vector<std::vector<POINT>> figs, std::vector<bool> closed, bool fill, bool stroke);
+// Pixels copied from a source bitmap (0x00RRGGBB, rows top-down) for a transfer to the page.
+struct SourcePixels {
+    LONG cx = 0, cy = 0;
+    std::vector<ULONG> px;
+};
+// The source's rectangle `from` (in the copy's pixels) transferred onto `dst` (device pixels,
+// left > right or top > bottom to mirror) by a raster operation that reads the source.
+BOOL printer_copy(Dc* d, RECTL dst, SourcePixels src, RECTL from, DWORD rop3);
 // A rectangle in device pixels painted by a raster operation with `brush`, or the DC's brush.
 BOOL printer_blt(Dc* d, RECT r, DWORD rop3, const Obj* brush);
 

@@ -180,7 +180,60 @@ BOOL play_text(const ENGHOST_PAGE& pg, PrinterDc* p, const LOGFONTW& lf, const s
     return ok;
 }
 
+BOOL play_copy(const ENGHOST_PAGE& pg, RECTL dst, const SourcePixels& src, RECTL from, DWORD rop3, const Attrs& a) {
+    CallObjects o;
+    if (!set_clip(pg, a, o.clip)) return TRUE;   // the clip shows nothing of this band
+    HSURF bits = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{src.cx, src.cy}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr));
+    SURFOBJ* so = bits ? EngLockSurface(bits) : nullptr;
+    if (!so) {
+        if (bits) EngDeleteSurface(bits);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+    for (LONG y = 0; y < src.cy; ++y) {
+        BYTE* row = static_cast<BYTE*>(so->pvScan0) + ptrdiff_t(y) * so->lDelta;
+        for (LONG x = 0; x < src.cx; ++x) {
+            const ULONG v = src.px[size_t(y) * size_t(src.cx) + size_t(x)];
+            row[3 * x] = BYTE(v), row[3 * x + 1] = BYTE(v >> 8), row[3 * x + 2] = BYTE(v >> 16);
+        }
+    }
+    HPALETTE pal = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
+    XLATEOBJ* xlate = EngHostCreateXlate(pal, pg.pDevInfo->hpalDefault);
+    dst.left -= pg.ptlBand.x, dst.right -= pg.ptlBand.x, dst.top -= pg.ptlBand.y, dst.bottom -= pg.ptlBand.y;
+    const BYTE code = BYTE(rop3 >> 16);
+    POINTL org{-pg.ptlBand.x, -pg.ptlBand.y};
+    BOOL ok;
+    const bool sameSize = dst.right - dst.left == from.right - from.left && dst.bottom - dst.top == from.bottom - from.top;
+    if (sameSize) {
+        if (eng::rop_uses_pat(code)) o.fill = make_brush(pg, a.brush);
+        POINTL at{from.left, from.top};
+        const ROP4 rop4 = ROP4(code) << 8 | code;
+        auto f = entry<PFN_DrvBitBlt>(pg, INDEX_DrvBitBlt);
+        ok = hooked(pg, HOOK_BITBLT) && f ? f(pg.pso, so, nullptr, o.clip, xlate, &dst, &at, nullptr, o.fill, &org, rop4)
+                                          : EngBitBlt(pg.pso, so, nullptr, o.clip, xlate, &dst, &at, nullptr, o.fill, &org, rop4);
+    } else if (code == 0xCC) {
+        auto f = entry<PFN_DrvStretchBlt>(pg, INDEX_DrvStretchBlt);
+        ok = hooked(pg, HOOK_STRETCHBLT) && f ? f(pg.pso, so, nullptr, o.clip, xlate, nullptr, nullptr, &dst, &from, nullptr, COLORONCOLOR)
+                                              : EngStretchBlt(pg.pso, so, nullptr, o.clip, xlate, nullptr, nullptr, &dst, &from, nullptr, COLORONCOLOR);
+    } else {
+        SetLastError(ERROR_NOT_SUPPORTED);   // a stretched transfer that mixes: not handed to a driver here
+        ok = FALSE;
+    }
+    EngHostDeleteXlate(xlate);
+    EngDeletePalette(pal);
+    EngUnlockSurface(so);
+    EngDeleteSurface(bits);
+    return ok;
+}
+
 }  // namespace
+
+BOOL printer_copy(Dc* d, RECTL dst, SourcePixels src, RECTL from, DWORD rop3) {
+    Attrs a = attrs_of(d, nullptr);
+    return printer_play(d, [dst, src = std::move(src), from, rop3, a](const ENGHOST_PAGE& pg) {
+        return play_copy(pg, dst, src, from, rop3, a);
+    });
+}
 
 BOOL printer_text(Dc* d, const LOGFONTW& lf, std::u16string text, POINT origin, const RECT* clipTo) {
     Attrs a = attrs_of(d, nullptr);

@@ -50,6 +50,14 @@ protected:
         return testsupport::run_command(kBin + "/drvhost print Rec " + doc + " >" + dir_ + "/said.txt 2>&1");
     }
     std::string calls() const { return slurp(log_); }
+    // Ends the page, the document and the DC; what the page sent, from page_dc on.
+    std::string finish(HDC dc) {
+        EXPECT_EQ(EndPage(dc), 1);
+        const std::string log = calls();
+        EXPECT_EQ(EndDoc(dc), 1);
+        EXPECT_TRUE(DeleteDC(dc));
+        return log;
+    }
     // A printer DC with a document and a page open, the log emptied of what came before.
     HDC page_dc(const char16_t* doc) {
         HDC dc = CreateDCW(nullptr, u"Rec", nullptr, nullptr);
@@ -240,8 +248,7 @@ TEST_F(PrinterDcTest, DrawingCallsBecomeTheDriversCalls) {
     SetWindowExtEx(dc, 1, 1, nullptr);
     SetViewportExtEx(dc, 2, 2, nullptr);
     EXPECT_TRUE(PatBlt(dc, 1, 1, 2, 2, WHITENESS));
-    ASSERT_EQ(EndPage(dc), 1);
-    EXPECT_EQ(calls(),
+    EXPECT_EQ(finish(dc),
               "DrvBitBlt rop4=F0F0 rect=1,2,11,12 src=none brush=FF0000 clip=trivial\n"
               "DrvBitBlt rop4=0000 rect=5,5,15,15 src=none brush=none clip=trivial\n"
               "DrvFillPath path=ML4Z brush=FF0000 mode=alternate clip=trivial mix=0D0D\n"
@@ -252,8 +259,6 @@ TEST_F(PrinterDcTest, DrawingCallsBecomeTheDriversCalls) {
               "DrvBitBlt rop4=FFFF rect=2,2,6,6 src=none brush=none clip=trivial\n"
               "DrvDocumentEvent ENDPAGE printer=set hdc=set\n"
               "DrvSendPage 1\n");
-    EXPECT_EQ(EndDoc(dc), 1);
-    EXPECT_TRUE(DeleteDC(dc));
     DeleteObject(red);
 }
 
@@ -316,15 +321,12 @@ TEST_F(PrinterDcTest, PathsReachTheDriverWhole) {
     figures(dc);
     EXPECT_TRUE(StrokePath(dc));
     EXPECT_FALSE(FillPath(dc));   // the path was used
-    ASSERT_EQ(EndPage(dc), 1);
-    EXPECT_EQ(calls(),
+    EXPECT_EQ(finish(dc),
               "DrvFillPath path=ML3ZML4Z brush=FFFFFF mode=alternate clip=rect mix=0D0D\n"
               "DrvStrokePath path=ML3ZML4Z pen=000000 cosmetic clip=rect mix=0D0D\n"
               "DrvStrokePath path=ML3ML4Z pen=000000 cosmetic clip=trivial mix=0D0D\n"
               "DrvDocumentEvent ENDPAGE printer=set hdc=set\n"
               "DrvSendPage 1\n");
-    EXPECT_EQ(EndDoc(dc), 1);
-    EXPECT_TRUE(DeleteDC(dc));
 }
 
 // On a surface the driver does not hook, the engine draws the printer DC's calls: a dashed cosmetic
@@ -355,6 +357,39 @@ TEST_F(PrinterDcTest, EngineDrawsDashedPensOnAnUnhookedSurface) {
     };
     EXPECT_EQ(row(20), std::string(40, '#'));
     EXPECT_EQ(row(10), "###.###.###.###.###.###.###.###.###.###.") << row(10);
+}
+
+// Transfers from a memory DC onto a printer DC hand the driver a copy of the source's pixels: same
+// size as DrvBitBlt, stretched (or mirrored) as DrvStretchBlt, a DIB's bits the same way.
+TEST_F(PrinterDcTest, TransfersHandTheDriverTheSourcePixels) {
+    HDC mem = CreateCompatibleDC(nullptr);
+    HBITMAP bm = CreateBitmap(4, 2, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(mem, bm);
+    const RECT all{0, 0, 4, 2};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(mem, &all, red);
+    HDC dc = page_dc(u"Pictures");
+    ASSERT_NE(dc, nullptr);
+    EXPECT_TRUE(BitBlt(dc, 10, 10, 4, 2, mem, 0, 0, SRCCOPY));
+    EXPECT_TRUE(StretchBlt(dc, 20, 20, 8, 4, mem, 0, 0, 4, 2, SRCCOPY));
+    EXPECT_TRUE(StretchBlt(dc, 20, 20, -8, 4, mem, 0, 0, 4, 2, SRCCOPY));   // mirrored
+    BITMAPINFO bi{};
+    bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 2, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    const DWORD dib[4] = {0xFF0000, 0xFF0000, 0x0000FF, 0x0000FF};
+    EXPECT_EQ(StretchDIBits(dc, 0, 0, 6, 6, 0, 0, 2, 2, dib, &bi, DIB_RGB_COLORS, SRCCOPY), 2);
+    EXPECT_TRUE(BitBlt(dc, 0, 0, 2, 2, nullptr, 0, 0, BLACKNESS));
+    EXPECT_EQ(finish(dc),
+              "DrvBitBlt rop4=CCCC rect=10,10,14,12 src=bitmap brush=none clip=trivial\n"
+              "DrvStretchBlt mode=3 src=4x2 dest=20,20,28,24 clip=trivial\n"
+              "DrvStretchBlt mode=3 src=4x2 dest=20,20,12,24 clip=trivial\n"
+              "DrvStretchBlt mode=3 src=2x2 dest=0,0,6,6 clip=trivial\n"
+              "DrvBitBlt rop4=0000 rect=0,0,2,2 src=none brush=none clip=trivial\n"
+              "DrvDocumentEvent ENDPAGE printer=set hdc=set\n"
+              "DrvSendPage 1\n");
+    SelectObject(mem, old);
+    DeleteObject(bm);
+    DeleteObject(red);
+    DeleteDC(mem);
 }
 
 }  // namespace
