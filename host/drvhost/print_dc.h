@@ -1,10 +1,12 @@
-// A printer device context as the graphics engine keeps it: the graphics library loaded by
-// path, its PDEV and surface, and the document's drawing turned into DDI calls and objects.
+// A document played on the platform's printer device context: the queue's DC made by CreateDCW,
+// its document and page calls, and each page's items drawn onto the driver's surface as the
+// graphics engine hands it over.
 #pragma once
 #include "engine_draw.h"
 #include "print_document.h"
 
 #include "plat/ddi.h"
+#include "plat/enghost_dc.h"
 
 #include <memory>
 #include <string>
@@ -19,19 +21,17 @@ public:
     PrinterDC(const PrinterDC&) = delete;
     PrinterDC& operator=(const PrinterDC&) = delete;
 
-    // Opens the queue, loads its graphics library and enables driver, PDEV and surface.
-    // `devmode` is the job's DEVMODE (public part and driver part).
+    // Makes the queue's printer DC. `devmode` is the job's DEVMODE (public part and driver part).
     bool open(const std::string& printer, const std::vector<BYTE>& devmode, std::string* err);
     bool start_doc(const std::string& name, std::string* err);
-    // ResetDC between two pages: a new PDEV and surface for `devmode`, the job handed over by
-    // DrvResetPDEV, then the old surface and PDEV disabled.
+    // ResetDC between two pages.
     bool reset(const std::vector<BYTE>& devmode, std::string* err);
     bool print_page(const Page& page, std::string* err);
     bool end_doc(bool abort, std::string* err);
-    // Disables surface, PDEV and driver and frees the library; safe to call twice.
+    // Deletes the DC; safe to call twice.
     void close();
 
-    // ExtEscape: reaches DrvEscape with an output of cjOut bytes; -1 when the driver has none.
+    // ExtEscape with an output of cjOut bytes.
     LONG escape(ULONG code, const std::vector<BYTE>& in, ULONG cjOut, std::vector<BYTE>* out);
     // An escape line: sent, and its result (and the output it asked for) printed.
     void run_escape(const Item& it);
@@ -42,30 +42,20 @@ public:
     const std::vector<std::string>& refused() const { return refused_; }
 
 private:
-    bool draw_page(const Page& page, Band band, std::string* err);
-    bool enable(const std::vector<BYTE>& devmode, std::string* err);
-    void disable();
-    bool draw(const Item& it, Band band, std::string* err);
-    PVOID fn(ULONG index) const { return index < 128 ? fns_[index] : nullptr; }
-    bool hooked(FLONG hook) const { return (hooks_ & hook) != 0; }
+    struct ItemDraw { PrinterDC* dc; const Item* item; };
+    static BOOL draw_callback(HDC hdc, const ENGHOST_PAGE* page, PVOID pv);
+    static VOID device_gone(HDEV hdev, PVOID pv);
+    bool draw(const Item& it, const ENGHOST_PAGE& page, std::string* err);
 
-    HANDLE printer_ = nullptr;
-    HMODULE lib_ = nullptr;
-    PVOID fns_[128] = {};
-    HDEV hdev_ = nullptr;
-    DHPDEV pdev_ = nullptr;
-    HSURF surf_ = nullptr;
-    SURFOBJ* so_ = nullptr;
-    FLONG hooks_ = 0;
-    bool banding_ = false;
-    std::u16string port_;
+    HDC hdc_ = nullptr;
     GDIINFO gdi_{};
-    DEVINFO devinfo_{};
-    std::vector<BYTE> devmode_;
-    std::u16string printerName_;
+    std::string printer_;
     DWORD job_ = 0;
     bool docOpen_ = false;
-    // The document's fonts realised for the PDEV, kept until it is disabled.
+    // The items of the page being drawn, each handed to the engine with its own context.
+    std::vector<ItemDraw> pageItems_;
+    std::string drawErr_;   // why an item could not be drawn
+    // The document's fonts realised for the DC's device, kept until the device goes.
     std::unique_ptr<FontCache> fonts_;
     std::vector<std::string> refused_;
 };

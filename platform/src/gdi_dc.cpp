@@ -4,6 +4,8 @@
 #include "gdi_objects.h"
 #include "eng_internal.h"
 
+#include "plat/gdi_draw.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -43,8 +45,35 @@ void fit_isotropic(DcState& s) {
 }  // namespace
 
 Dc* dc_of(HDC h) { return dcs().find(h); }
-double scale_x(const Dc* dc) { return std::fabs(double(dc->st.vext.cx) / dc->st.wext.cx); }
-double scale_y(const Dc* dc) { return std::fabs(double(dc->st.vext.cy) / dc->st.wext.cy); }
+HDC add_dc(std::unique_ptr<Dc> d) { return reinterpret_cast<HDC>(dcs().add(std::move(d))); }
+double scale_x(const Dc* dc) {
+    const XFORM& w = dc->st.world;
+    return std::fabs(double(dc->st.vext.cx) / dc->st.wext.cx) * std::hypot(double(w.eM11), double(w.eM12));
+}
+double scale_y(const Dc* dc) {
+    const XFORM& w = dc->st.world;
+    return std::fabs(double(dc->st.vext.cy) / dc->st.wext.cy) * std::hypot(double(w.eM21), double(w.eM22));
+}
+
+void lp_to_dp(const DcState& s, double& x, double& y) {
+    const XFORM& w = s.world;
+    const double wx = x * w.eM11 + y * w.eM21 + w.eDx, wy = x * w.eM12 + y * w.eM22 + w.eDy;
+    x = (wx - s.worg.x) * s.vext.cx / s.wext.cx + s.vorg.x;
+    y = (wy - s.worg.y) * s.vext.cy / s.wext.cy + s.vorg.y;
+}
+
+bool dp_to_lp(const DcState& s, double& x, double& y) {
+    const double wx = (x - s.vorg.x) * s.wext.cx / s.vext.cx + s.worg.x, wy = (y - s.vorg.y) * s.wext.cy / s.vext.cy + s.worg.y;
+    const XFORM& w = s.world;
+    const double det = double(w.eM11) * w.eM22 - double(w.eM12) * w.eM21;
+    if (det == 0) return false;
+    const double ux = wx - w.eDx, uy = wy - w.eDy;
+    x = (ux * w.eM22 - uy * w.eM21) / det;
+    y = (uy * w.eM11 - ux * w.eM12) / det;
+    return true;
+}
+
+bool world_turns(const DcState& s) { return s.world.eM12 != 0 || s.world.eM21 != 0; }
 
 std::shared_ptr<FontObj> font_of(HGDIOBJ h) {
     auto* p = fonts().find(h);
@@ -73,14 +102,12 @@ HGDIOBJ stock_font_handle() {
 
 using namespace gdi;
 
-PLAT_EXPORT HDC GetDC(HWND hWnd) {
-    // Windows are painted elsewhere; every window's DC here measures as the screen does.
-    (void)hWnd;
+HDC gdi::screen_dc() {
     auto d = std::make_unique<Dc>();
     return reinterpret_cast<HDC>(dcs().add(std::move(d)));
 }
 
-PLAT_EXPORT int ReleaseDC(HWND, HDC hDC) {
+int gdi::release_screen_dc(HDC hDC) {
     Dc* d = dc_of(hDC);
     if (!d || !d->screen) return 0;
     dcs().remove(d);
@@ -97,6 +124,7 @@ PLAT_EXPORT HDC CreateCompatibleDC(HDC hdc) {
 PLAT_EXPORT BOOL DeleteDC(HDC hdc) {
     Dc* d = dc_of(hdc);
     if (!d || d->screen) return bad_handle();
+    if (d->printer) printer_dc_delete(hdc);
     dcs().remove(d);
     return TRUE;
 }
@@ -120,7 +148,9 @@ PLAT_EXPORT BOOL RestoreDC(HDC hdc, int n) {
 }
 
 PLAT_EXPORT int GetDeviceCaps(HDC hdc, int index) {
-    if (!dc_of(hdc)) { bad_handle(); return 0; }
+    const Dc* d = dc_of(hdc);
+    if (!d) { bad_handle(); return 0; }
+    if (d->printer) return printer_dc_caps(d, index);
     switch (index) {
     case DRIVERVERSION: return 0x4000;
     case TECHNOLOGY: return DT_RASDISPLAY;
@@ -218,10 +248,10 @@ PLAT_EXPORT BOOL GetViewportOrgEx(HDC hdc, POINT* p) {
 PLAT_EXPORT BOOL LPtoDP(HDC hdc, POINT* lppt, int c) {
     Dc* d = dc_of(hdc);
     if (!d || (c > 0 && !lppt) || c < 0) return bad_param();
-    const DcState& s = d->st;
     for (int i = 0; i < c; ++i) {
-        lppt[i].x = LONG(std::lround(double(lppt[i].x - s.worg.x) * s.vext.cx / s.wext.cx + s.vorg.x));
-        lppt[i].y = LONG(std::lround(double(lppt[i].y - s.worg.y) * s.vext.cy / s.wext.cy + s.vorg.y));
+        double x = lppt[i].x, y = lppt[i].y;
+        lp_to_dp(d->st, x, y);
+        lppt[i] = POINT{LONG(std::lround(x)), LONG(std::lround(y))};
     }
     return TRUE;
 }
@@ -229,11 +259,91 @@ PLAT_EXPORT BOOL LPtoDP(HDC hdc, POINT* lppt, int c) {
 PLAT_EXPORT BOOL DPtoLP(HDC hdc, POINT* lppt, int c) {
     Dc* d = dc_of(hdc);
     if (!d || (c > 0 && !lppt) || c < 0) return bad_param();
-    const DcState& s = d->st;
     for (int i = 0; i < c; ++i) {
-        lppt[i].x = LONG(std::lround(double(lppt[i].x - s.vorg.x) * s.wext.cx / s.vext.cx + s.worg.x));
-        lppt[i].y = LONG(std::lround(double(lppt[i].y - s.vorg.y) * s.wext.cy / s.vext.cy + s.worg.y));
+        double x = lppt[i].x, y = lppt[i].y;
+        if (!dp_to_lp(d->st, x, y)) return bad_param();
+        lppt[i] = POINT{LONG(std::lround(x)), LONG(std::lround(y))};
     }
+    return TRUE;
+}
+
+// ---- world transform -----------------------------------------------------------------------
+
+PLAT_EXPORT int SetGraphicsMode(HDC hdc, int iMode) {
+    Dc* d = dc_of(hdc);
+    if (!d) { bad_handle(); return 0; }
+    if (iMode != GM_COMPATIBLE && iMode != GM_ADVANCED) { bad_param(); return 0; }
+    // Back to the compatible mode only once the world is the identity again.
+    const XFORM& w = d->st.world;
+    if (iMode == GM_COMPATIBLE && (w.eM11 != 1 || w.eM12 != 0 || w.eM21 != 0 || w.eM22 != 1 || w.eDx != 0 || w.eDy != 0)) {
+        bad_param();
+        return 0;
+    }
+    const int old = d->st.graphicsMode;
+    d->st.graphicsMode = iMode;
+    return old;
+}
+
+PLAT_EXPORT int GetGraphicsMode(HDC hdc) {
+    Dc* d = dc_of(hdc);
+    if (!d) { bad_handle(); return 0; }
+    return d->st.graphicsMode;
+}
+
+namespace {
+// A transform every point of which stays a point: finite, and not flattening the plane.
+bool usable(const XFORM& x) {
+    for (FLOAT f : {x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy})
+        if (!std::isfinite(f)) return false;
+    return double(x.eM11) * x.eM22 - double(x.eM12) * x.eM21 != 0;
+}
+}  // namespace
+
+PLAT_EXPORT BOOL CombineTransform(XFORM* lpxfOut, const XFORM* lpxf1, const XFORM* lpxf2) {
+    if (!lpxfOut || !lpxf1 || !lpxf2) return bad_param();
+    const XFORM a = *lpxf1, b = *lpxf2;   // the output may be either input
+    XFORM o;
+    o.eM11 = a.eM11 * b.eM11 + a.eM12 * b.eM21;
+    o.eM12 = a.eM11 * b.eM12 + a.eM12 * b.eM22;
+    o.eM21 = a.eM21 * b.eM11 + a.eM22 * b.eM21;
+    o.eM22 = a.eM21 * b.eM12 + a.eM22 * b.eM22;
+    o.eDx = a.eDx * b.eM11 + a.eDy * b.eM21 + b.eDx;
+    o.eDy = a.eDx * b.eM12 + a.eDy * b.eM22 + b.eDy;
+    *lpxfOut = o;
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL SetWorldTransform(HDC hdc, const XFORM* lpxf) {
+    Dc* d = dc_of(hdc);
+    if (!d) return bad_handle();
+    if (!lpxf || d->st.graphicsMode != GM_ADVANCED || !usable(*lpxf)) return bad_param();
+    d->st.world = *lpxf;
+    d->realized.reset();   // text is drawn at the new scale
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL GetWorldTransform(HDC hdc, XFORM* lpxf) {
+    Dc* d = dc_of(hdc);
+    if (!d) return bad_handle();
+    if (!lpxf) return bad_param();
+    *lpxf = d->st.world;
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL ModifyWorldTransform(HDC hdc, const XFORM* lpxf, DWORD mode) {
+    Dc* d = dc_of(hdc);
+    if (!d) return bad_handle();
+    if (d->st.graphicsMode != GM_ADVANCED) return bad_param();
+    XFORM w = d->st.world;
+    switch (mode) {
+    case MWT_IDENTITY: w = XFORM{1, 0, 0, 1, 0, 0}; break;
+    case MWT_LEFTMULTIPLY: if (!lpxf) return bad_param(); CombineTransform(&w, lpxf, &w); break;
+    case MWT_RIGHTMULTIPLY: if (!lpxf) return bad_param(); CombineTransform(&w, &w, lpxf); break;
+    default: return bad_param();
+    }
+    if (!usable(w)) return bad_param();
+    d->st.world = w;
+    d->realized.reset();
     return TRUE;
 }
 

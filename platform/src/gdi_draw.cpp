@@ -2,6 +2,7 @@
 // block transfers with ternary raster operations, all within the DC's clip rectangles. Filled
 // areas use the engine's span filler, so a shape covers the pixels whose centres lie inside it.
 #include "gdi_objects.h"
+#include "gdi_printer.h"
 #include "eng_internal.h"
 
 #include <algorithm>
@@ -11,10 +12,19 @@
 
 namespace gdi {
 
+// Lines longer than this are cut to the bitmap before they are walked.
+constexpr LONG kLongLine = 1 << 16;
+
+// A device coordinate far past any bitmap is held at a bound every later sum stays inside.
+LONG device_long(double v) {
+    constexpr double kBound = 1 << 27;
+    return LONG(std::lround(std::clamp(v, -kBound, kBound)));
+}
+
 POINT to_dev(const Dc* d, LONG x, LONG y) {
-    const DcState& s = d->st;
-    return POINT{LONG(std::lround(double(x - s.worg.x) * s.vext.cx / s.wext.cx + s.vorg.x)),
-                 LONG(std::lround(double(y - s.worg.y) * s.vext.cy / s.wext.cy + s.vorg.y))};
+    double dx = x, dy = y;
+    lp_to_dp(d->st, dx, dy);
+    return POINT{device_long(dx), device_long(dy)};
 }
 
 Bitmap* draw_target(Dc* d, std::vector<RECT>& clip) {
@@ -159,6 +169,8 @@ struct Stroke {
         for (LONG v : dashes) dashLen += v;
         if (dashLen <= 0) dashes.clear();
     }
+    // Moves along the pattern by n pixels not drawn; only the place within the pattern matters.
+    void skip(LONG n) { phase = dashLen > 0 ? LONG((static_cast<long long>(phase) + n) % dashLen) : 0; }
     bool on(LONG at) const {
         if (dashes.empty()) return true;
         LONG m = at % dashLen;
@@ -176,6 +188,33 @@ struct Stroke {
     // A one-pixel line from a to b, b itself left out, as the original draws it.
     void thin(POINT a, POINT b) {
         const DcState& st = cv.dc->st;
+        // A line far longer than any bitmap is first cut to the part near the visible pixels, so
+        // that a huge scale does not walk millions of pixels nobody sees; the dashes keep their phase.
+        const LONG steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+        if (steps > kLongLine) {
+            const RECT vis = cv.bounds();
+            double t0 = 0, t1 = 1;
+            const double px = a.x, py = a.y, qx = double(b.x) - a.x, qy = double(b.y) - a.y;
+            auto cut = [&](double p, double q) {   // keeps t where p*t <= q
+                if (p == 0) return q >= 0;
+                const double t = q / p;
+                if (p < 0) t0 = std::max(t0, t);
+                else t1 = std::min(t1, t);
+                return t0 <= t1;
+            };
+            constexpr double m = 2;
+            if (!cut(-qx, px - (vis.left - m)) || !cut(qx, (vis.right + m) - px) || !cut(-qy, py - (vis.top - m)) ||
+                !cut(qy, (vis.bottom + m) - py)) {
+                skip(steps);
+                return;
+            }
+            const POINT na{LONG(std::lround(px + qx * t0)), LONG(std::lround(py + qy * t0))};
+            const POINT nb{LONG(std::lround(px + qx * t1)), LONG(std::lround(py + qy * t1))};
+            skip(LONG(t0 * steps));
+            if (na.x == nb.x && na.y == nb.y) return;
+            a = na;
+            b = nb;
+        }
         const LONG dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
         const LONG sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
         LONG err = dx + dy, x = a.x, y = a.y;
@@ -188,6 +227,7 @@ struct Stroke {
             if (e2 >= dy) { err += dy; x += sx; }
             if (e2 <= dx) { err += dx; y += sy; }
         }
+        skip(0);   // the phase stays small however many segments follow
     }
 
     // A wide line through the points as one area, so that a mix touches each pixel once.
@@ -300,11 +340,36 @@ RECT dev_rect(const Dc* d, int l, int t, int r, int b) {
 
 }  // namespace
 
+// A transfer onto a printer DC: without a source, a painted rectangle; with one, the source's pixels
+// under its rectangle copied out and handed to the driver with the destination (turned round for a
+// mirrored transfer).
+BOOL printer_transfer(Dc* dd, RECT dst, bool flipX, bool flipY, Dc* sd, double sx0, double sy0, double sw, double sh, DWORD rop) {
+    if (!sd || !eng::rop_uses_src(BYTE(rop >> 16))) return printer_blt(dd, dst, rop, nullptr);
+    const Canvas sc(sd);
+    if (!sc.bm) return TRUE;
+    const LONG x0 = std::max<LONG>(0, LONG(std::floor(sx0))), y0 = std::max<LONG>(0, LONG(std::floor(sy0)));
+    const LONG x1 = std::min<LONG>(sc.bm->cx, LONG(std::ceil(sx0 + sw))), y1 = std::min<LONG>(sc.bm->cy, LONG(std::ceil(sy0 + sh)));
+    if (x1 <= x0 || y1 <= y0 || dst.right <= dst.left || dst.bottom <= dst.top) return TRUE;
+    SourcePixels px;
+    px.cx = x1 - x0;
+    px.cy = y1 - y0;
+    px.px.resize(size_t(px.cx) * size_t(px.cy));
+    for (LONG y = y0; y < y1; ++y)
+        for (LONG x = x0; x < x1; ++x) px.px[size_t(y - y0) * size_t(px.cx) + size_t(x - x0)] = sc.bm->get(x, y);
+    RECTL to{dst.left, dst.top, dst.right, dst.bottom};
+    if (flipX) std::swap(to.left, to.right);
+    if (flipY) std::swap(to.top, to.bottom);
+    const RECTL from{LONG(std::lround(sx0)) - x0, LONG(std::lround(sy0)) - y0, LONG(std::lround(sx0 + sw)) - x0,
+                     LONG(std::lround(sy0 + sh)) - y0};
+    return printer_copy(dd, to, std::move(px), from, rop);
+}
+
 // Block transfer with a ternary operation: the source (when given) sampled over its rectangle by
 // the stretch mode, the pattern from the destination's brush.
 BOOL blt(Dc* dd, RECT dst, bool flipX, bool flipY, Dc* sd, double sx0, double sy0, double sw, double sh, DWORD rop,
          ULONG transparent = 0xFFFFFFFFu) {
     const BYTE r3 = BYTE(rop >> 16);
+    if (dd->printer && transparent == 0xFFFFFFFFu) return printer_transfer(dd, dst, flipX, flipY, sd, sx0, sy0, sw, sh, rop);
     const Canvas cv(dd);
     if (!cv.bm) return TRUE;
     const Obj& brush = *dc_brush(dd);
@@ -334,7 +399,9 @@ BOOL blt(Dc* dd, RECT dst, bool flipX, bool flipY, Dc* sd, double sx0, double sy
         if (!srcMono && dstMono) return v == srcBk ? 0xFFFFFF : 0;
         return v;
     };
-    for (LONG y = dst.top; y < dst.bottom; ++y) {
+    // Rows the clip shows are the only ones visited, however far the rectangle reaches.
+    const RECT vis = cv.bounds();
+    for (LONG y = std::max(dst.top, vis.top), ye = std::min(dst.bottom, vis.bottom); y < ye; ++y) {
         cv.span(y, dst.left, dst.right, [&](LONG x) {
             ULONG s = 0;
             if (src) {
@@ -425,6 +492,7 @@ PLAT_EXPORT BOOL LineTo(HDC hdc, int x, int y) {
         d->figures.back().push_back(to_dev(d, x, y));
         return TRUE;
     }
+    if (d->printer) return printer_path(d, {dev_points(d, pts, 2)}, false);
     const Canvas cv(d);
     Stroke(cv, *dc_pen(d)).path(dev_points(d, pts, 2), false);
     return TRUE;
@@ -437,10 +505,68 @@ PLAT_EXPORT BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
     for (int i = 0; i < cpt; ++i) if (!sane(apt[i])) return bad();
     const Recorded rec(hdc, "Polyline", apt, cpt);
     if (d->pathOpen) { add_figure(d, dev_points(d, apt, cpt), false); return TRUE; }
+    if (d->printer) return printer_path(d, {dev_points(d, apt, cpt)}, false);
     const Canvas cv(d);
     Stroke(cv, *dc_pen(d)).path(dev_points(d, apt, cpt), false);
     return TRUE;
 }
+
+namespace {
+
+// Closed figures in device pixels: filled with the brush by the fill mode (along `fill` when it is
+// given, finer than whole pixels) and outlined with the pen, or added to the open path.
+BOOL draw_polys(Dc* d, const std::vector<std::vector<POINT>>& figs, const std::vector<std::vector<POINTFIX>>* fill = nullptr) {
+    if (d->pathOpen) {
+        for (const auto& f : figs) add_figure(d, f, true);
+        return TRUE;
+    }
+    if (d->printer) return printer_path(d, figs, true);
+    const Canvas cv(d);
+    std::vector<std::vector<POINTFIX>> polys;
+    if (fill) polys = *fill;
+    else for (const auto& f : figs) polys.push_back(fix_poly(f));
+    fill_polys(cv, polys, d->st.fillMode == WINDING, *dc_brush(d));
+    Stroke s(cv, *dc_pen(d));
+    for (const auto& f : figs) s.path(f, true);
+    return TRUE;
+}
+
+// A shape whose rectangle a turning world transform no longer keeps upright, carried to the
+// device point by point: its four corners, or (ellipse) points round it, whose area keeps half a
+// pixel inside the outline as an upright ellipse's does.
+BOOL draw_turned(Dc* d, int l, int t, int r, int b, bool ellipse) {
+    std::vector<POINT> fig;
+    std::vector<POINTFIX> area;
+    auto put = [&](double x, double y, double shrinkTo, double cx, double cy) {
+        lp_to_dp(d->st, x, y);
+        x = double(device_long(x));
+        y = double(device_long(y));
+        if (shrinkTo > 0) {
+            const double len = std::hypot(x - cx, y - cy);
+            if (len > 0.5) area.push_back(POINTFIX{FIX(std::lround((cx + (x - cx) * (len - 0.5) / len) * 16)),
+                                                   FIX(std::lround((cy + (y - cy) * (len - 0.5) / len) * 16))});
+        } else {
+            area.push_back(POINTFIX{FIX(std::lround(x * 16)), FIX(std::lround(y * 16))});
+        }
+        const POINT p{LONG(std::lround(x)), LONG(std::lround(y))};
+        if (fig.empty() || p.x != fig.back().x || p.y != fig.back().y) fig.push_back(p);
+    };
+    if (!ellipse) {
+        put(l, t, 0, 0, 0); put(r, t, 0, 0, 0); put(r, b, 0, 0, 0); put(l, b, 0, 0, 0);
+    } else {
+        const double cx = (l + r) / 2.0, cy = (t + b) / 2.0, rx = (r - l) / 2.0, ry = (b - t) / 2.0;
+        double dcx = cx, dcy = cy;
+        lp_to_dp(d->st, dcx, dcy);
+        const double reach = std::max(std::fabs(rx) * scale_x(d), std::fabs(ry) * scale_y(d));
+        const int n = std::clamp(int(reach * 2), 8, 256);
+        for (int i = 0; i < n; ++i) put(cx + rx * std::cos(2 * kPi * i / n), cy + ry * std::sin(2 * kPi * i / n), 1, dcx, dcy);
+    }
+    if (fig.size() < 2 || area.size() < 3) return TRUE;
+    const std::vector<std::vector<POINTFIX>> fill{area};
+    return draw_polys(d, {fig}, &fill);
+}
+
+}  // namespace
 
 PLAT_EXPORT BOOL PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz) {
     Dc* d = dc_of(hdc);
@@ -455,23 +581,9 @@ PLAT_EXPORT BOOL PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz)
     for (long long i = 0; i < total; ++i) if (!sane(apt[i])) return bad();
     // Noted once the points are known to be there.
     const Recorded rec(hdc, "PolyPolygon", apt, total);
-    if (d->pathOpen) {
-        for (int i = 0, at = 0; i < csz; at += asz[i++]) add_figure(d, dev_points(d, apt + at, asz[i]), true);
-        return TRUE;
-    }
-    const Canvas cv(d);
     std::vector<std::vector<POINT>> figs;
-    std::vector<std::vector<POINTFIX>> polys;
-    const POINT* p = apt;
-    for (int i = 0; i < csz; ++i) {
-        figs.push_back(dev_points(d, p, asz[i]));
-        polys.push_back(fix_poly(figs.back()));
-        p += asz[i];
-    }
-    fill_polys(cv, polys, d->st.fillMode == WINDING, *dc_brush(d));
-    Stroke s(cv, *dc_pen(d));
-    for (const auto& f : figs) s.path(f, true);
-    return TRUE;
+    for (int i = 0, at = 0; i < csz; at += asz[i++]) figs.push_back(dev_points(d, apt + at, asz[i]));
+    return draw_polys(d, figs);
 }
 
 PLAT_EXPORT BOOL Polygon(HDC hdc, const POINT* apt, int cpt) {
@@ -484,6 +596,8 @@ PLAT_EXPORT BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     Dc* d = dc_of(hdc);
     if (!d) return bad_handle();
     if (!sane(POINT{left, top}) || !sane(POINT{right, bottom})) return bad();
+    // A printer's driver takes the shape as a path, as it takes a turned one.
+    if (world_turns(d->st) || (d->printer && !d->pathOpen)) return draw_turned(d, left, top, right, bottom, false);
     const Canvas cv(d);
     const RECT r = dev_rect(d, left, top, right, bottom);
     if (d->pathOpen) {
@@ -508,6 +622,7 @@ PLAT_EXPORT BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     Dc* d = dc_of(hdc);
     if (!d) return bad_handle();
     if (!sane(POINT{left, top}) || !sane(POINT{right, bottom})) return bad();
+    if (world_turns(d->st) || (d->printer && !d->pathOpen)) return draw_turned(d, left, top, right, bottom, true);
     const Canvas cv(d);
     const RECT r = dev_rect(d, left, top, right, bottom);
     if (r.right - r.left < 1 || r.bottom - r.top < 1) return TRUE;
@@ -555,8 +670,9 @@ PLAT_EXPORT int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
     // A small number is a system colour index plus one; those are the brushes of the standard look.
     std::shared_ptr<Obj> brush = obj_of(hbr, OBJ_BRUSH);
     if (!brush || !lprc) return bad();
-    const Canvas cv(d);
     const RECT r = dev_rect(d, lprc->left, lprc->top, lprc->right, lprc->bottom);
+    if (d->printer) return printer_blt(d, r, PATCOPY, brush.get());
+    const Canvas cv(d);
     // FillRect paints with the brush as it is, whatever the DC's mix.
     const int rop = d->st.rop2;
     d->st.rop2 = R2_COPYPEN;
@@ -597,8 +713,16 @@ PLAT_EXPORT BOOL DrawFocusRect(HDC hDC, const RECT* lprc) {
     auto inv = [&](LONG x, LONG y) {
         if (((x + y) & 1) == 0 && cv.visible(x, y)) cv.bm->put(x, y, ~cv.bm->get(x, y) & 0xFFFFFF);
     };
-    for (LONG x = r.left; x < r.right; ++x) { inv(x, r.top); if (r.bottom - 1 > r.top) inv(x, r.bottom - 1); }
-    for (LONG y = r.top + 1; y < r.bottom - 1; ++y) { inv(r.left, y); if (r.right - 1 > r.left) inv(r.right - 1, y); }
+    // Only the visible stretch of each edge is walked; the dots keep their places.
+    const RECT vis = cv.bounds();
+    for (LONG x = std::max(r.left, vis.left), xe = std::min(r.right, vis.right); x < xe; ++x) {
+        inv(x, r.top);
+        if (r.bottom - 1 > r.top) inv(x, r.bottom - 1);
+    }
+    for (LONG y = std::max(r.top + 1, vis.top), ye = std::min(r.bottom - 1, vis.bottom); y < ye; ++y) {
+        inv(r.left, y);
+        if (r.right - 1 > r.left) inv(r.right - 1, y);
+    }
     return TRUE;
 }
 
@@ -608,6 +732,7 @@ PLAT_EXPORT BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
     if (!d) return bad_handle();
     if (eng::rop_uses_src(BYTE(rop >> 16))) return bad();
     const RECT r = dev_rect(d, x, y, x + w, y + h);
+    if (d->printer) return printer_blt(d, r, rop, nullptr);
     return blt(d, r, false, false, nullptr, 0, 0, 0, 0, rop);
 }
 
@@ -757,6 +882,13 @@ BOOL use_path(HDC hdc, bool fill, bool stroke) {
     Dc* d = path_dc(hdc);
     if (!d) return FALSE;
     if (!d->pathDone) { SetLastError(ERROR_INVALID_PARAMETER); return FALSE; }
+    if (d->printer) {
+        BOOL ok = printer_use_path(d, std::move(d->figures), std::move(d->figureClosed), fill, stroke);
+        d->figures.clear();
+        d->figureClosed.clear();
+        d->pathDone = false;
+        return ok;
+    }
     const Canvas cv(d);
     if (fill) {
         std::vector<std::vector<POINTFIX>> polys;

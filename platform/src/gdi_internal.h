@@ -10,9 +10,13 @@ namespace gdi {
 
 struct FontObj { LOGFONTW lf{}; };
 struct Obj;   // pens, brushes, bitmaps and regions (gdi_objects.h)
+struct PrinterDc;   // the driver's device behind a printer DC (gdi_printer.cpp)
 
 struct DcState {
     int mapMode = MM_TEXT;
+    // World space before the page's mapping; only GM_ADVANCED lets it differ from the identity.
+    int graphicsMode = 1;
+    XFORM world{1, 0, 0, 1, 0, 0};
     SIZE wext{1, 1}, vext{1, 1};
     POINT worg{0, 0}, vorg{0, 0};
     std::shared_ptr<FontObj> font;
@@ -45,11 +49,26 @@ struct Dc {
     // The calls made on the DC, one a line, while recording.
     bool recording = false;
     std::string calls;
+    // Set on a printer DC only.
+    std::shared_ptr<PrinterDc> printer;
 };
 
 Dc* dc_of(HDC h);
+HDC add_dc(std::unique_ptr<Dc> d);
+// A DC that measures as the screen does and draws nothing, and its release.
+HDC screen_dc();
+int release_screen_dc(HDC hdc);
+// A printer DC's part of DeleteDC: its last document event, the job aborted, the driver let go.
+BOOL printer_dc_delete(HDC hdc);
+int printer_dc_caps(const Dc* d, int index);
 std::shared_ptr<FontObj> font_of(HGDIOBJ h);
 HGDIOBJ stock_font_handle();
+std::shared_ptr<FontObj> stock_font();
+// A logical point in device pixels: world transform, then the page's mapping; and back.
+void lp_to_dp(const DcState& s, double& x, double& y);
+bool dp_to_lp(const DcState& s, double& x, double& y);
+// Whether the world transform turns or shears, so that a rectangle no longer stays one.
+bool world_turns(const DcState& s);
 // Device pixels per logical unit, across and down.
 double scale_x(const Dc* dc);
 double scale_y(const Dc* dc);

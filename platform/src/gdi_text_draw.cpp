@@ -1,6 +1,7 @@
 // Text drawn into a DC's bitmap: glyphs of the selected font in the text colour, placed by the
 // DC's alignment, over an opaque cell when asked; and DrawTextW's lines, breaks and ellipsis.
 #include "gdi_objects.h"
+#include "gdi_printer.h"
 #include "plat/fonts.h"
 
 #include <algorithm>
@@ -33,6 +34,66 @@ std::vector<LONG> advances(Dc* d, fnt::Realized& f, LPCWSTR s, UINT c, const INT
     for (UINT i = 0; i < c; ++i)
         a[i] = dx ? LONG(std::lround(dx[i] * scale_x(d))) : f.advance_px(f.glyph_index(s[i]));
     return a;
+}
+
+// A glyph's contours added to the DC's open path as closed figures in device pixels, its origin on
+// the baseline at (ox, oy): curves are cut into short lines, as the path keeps only lines.
+void glyph_figures(Dc* d, const fnt::Realized& f, UINT gi, LONG ox, LONG oy) {
+    std::vector<FT_Vector> pts;
+    std::vector<char> tags;
+    std::vector<short> contours;
+    if (!f.outline(gi, nullptr, pts, tags, contours)) return;
+    using Pt = std::pair<double, double>;
+    auto at = [&](size_t i) { return Pt(ox + pts[i].x / 64.0, oy - pts[i].y / 64.0); };
+    auto mid = [](Pt a, Pt b) { return Pt((a.first + b.first) / 2, (a.second + b.second) / 2); };
+    constexpr int kSteps = 8;
+    size_t start = 0;
+    for (short last : contours) {
+        if (last < 0 || size_t(last) >= pts.size() || size_t(last) < start) break;
+        const size_t n = size_t(last) - start + 1;
+        auto tag = [&](size_t k) { return tags[start + k % n] & 3; };   // 1 on the curve, 0 conic, 2 cubic
+        auto pt = [&](size_t k) { return at(start + k % n); };
+        // Start on a point of the curve: the first one, or between two conic controls.
+        size_t first = 0;
+        while (first < n && tag(first) != 1) ++first;
+        Pt cur = first < n ? pt(first) : mid(pt(0), pt(1));
+        if (first == n) first = 0;
+        std::vector<POINT> fig;
+        auto put = [&](Pt p) {
+            const POINT q{LONG(std::lround(p.first)), LONG(std::lround(p.second))};
+            if (fig.empty() || q.x != fig.back().x || q.y != fig.back().y) fig.push_back(q);
+        };
+        put(cur);
+        for (size_t k = 1; k <= n;) {
+            const size_t i = first + k;
+            if (tag(i) == 1) { cur = pt(i); put(cur); ++k; continue; }
+            if (tag(i) == 0) {
+                const Pt c = pt(i);
+                const Pt end = tag(i + 1) == 1 ? pt(i + 1) : mid(c, pt(i + 1));
+                for (int t = 1; t <= kSteps; ++t) {
+                    const double u = double(t) / kSteps, v = 1 - u;
+                    put(Pt(v * v * cur.first + 2 * u * v * c.first + u * u * end.first,
+                           v * v * cur.second + 2 * u * v * c.second + u * u * end.second));
+                }
+                cur = end;
+                k += tag(i + 1) == 1 ? 2 : 1;
+                continue;
+            }
+            const Pt c1 = pt(i), c2 = pt(i + 1), end = pt(i + 2);
+            for (int t = 1; t <= kSteps; ++t) {
+                const double u = double(t) / kSteps, v = 1 - u;
+                put(Pt(v * v * v * cur.first + 3 * v * v * u * c1.first + 3 * v * u * u * c2.first + u * u * u * end.first,
+                       v * v * v * cur.second + 3 * v * v * u * c1.second + 3 * v * u * u * c2.second + u * u * u * end.second));
+            }
+            cur = end;
+            k += 3;
+        }
+        if (fig.size() > 2) {
+            d->figures.push_back(std::move(fig));
+            d->figureClosed.push_back(true);
+        }
+        start = size_t(last) + 1;
+    }
 }
 
 }  // namespace
@@ -72,14 +133,46 @@ PLAT_EXPORT BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lp
         const LONG logical = LONG(std::lround(width / scale_x(d)));
         d->st.cur.x += (al & TA_RIGHT) ? -logical : logical;
     }
+    if (d->pathOpen) {
+        // Inside a path the glyphs' outlines become its figures.
+        LONG pen = start;
+        for (UINT i = 0; i < c; ++i) {
+            glyph_figures(d, *font, font->glyph_index(lpString[i]), pen, base);
+            pen += adv[i];
+        }
+        return TRUE;
+    }
+    if (d->printer) {
+        // The driver lays out and draws the glyphs of the font realised on its device.
+        if (options & ETO_OPAQUE) {
+            Obj cell;
+            cell.type = OBJ_BRUSH;
+            cell.style = BS_SOLID;
+            cell.color = d->st.bk;
+            if (!printer_blt(d, box, PATCOPY, &cell)) return FALSE;
+        }
+        if (!c) return TRUE;
+        LOGFONTW lf = (d->st.font ? d->st.font : stock_font())->lf;
+        lf.lfHeight = LONG(std::lround(lf.lfHeight * scale_y(d)));
+        lf.lfWidth = LONG(std::lround(lf.lfWidth * scale_x(d)));
+        return printer_text(d, lf, std::u16string(lpString, c), POINT{start, base}, (options & ETO_CLIPPED) ? &box : nullptr);
+    }
     if (!bm) return TRUE;
     if (d->st.bkMode == OPAQUE)
         fill(bm, clip, RECT{start, base - tm.tmAscent, start + width, base + tm.tmDescent}, to_px(d->st.bk));
     const ULONG ink = to_px(d->st.text);
+    // A glyph whose cell, overhangs included, lies wholly outside the clip is not rendered at all.
+    RECT vis{0, 0, 0, 0};
+    for (size_t i = 0; i < clip.size(); ++i)
+        vis = i == 0 ? clip[i] : RECT{std::min(vis.left, clip[i].left), std::min(vis.top, clip[i].top),
+                                      std::max(vis.right, clip[i].right), std::max(vis.bottom, clip[i].bottom)};
+    const long long reach = (long long)tm.tmHeight + tm.tmMaxCharWidth;
+    const bool rowSeen = base + reach > vis.top && base - reach < vis.bottom;
     LONG pen = start;
     for (UINT i = 0; i < c; ++i) {
         fnt::GlyphImage img;
-        if (font->render(font->glyph_index(lpString[i]), nullptr, img) && img.cx > 0) {
+        const bool seen = rowSeen && !clip.empty() && pen + adv[i] + reach > vis.left && pen - reach < vis.right;
+        if (seen && font->render(font->glyph_index(lpString[i]), nullptr, img) && img.cx > 0) {
             const LONG pitch = (img.cx + 31) / 32 * 4;
             for (LONG gy = 0; gy < img.cy; ++gy)
                 for (LONG gx = 0; gx < img.cx; ++gx) {

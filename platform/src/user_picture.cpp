@@ -2,6 +2,7 @@
 // control keeps, owner-drawn items by their parent's WM_DRAWITEM, windows of other classes by their
 // own WM_PAINT (BeginPaint hands them the picture's DC); and the picture written as a PNG.
 #include "user_internal.h"
+#include "gdi_internal.h"
 #include "plat/gdi_draw.h"
 #include "plat/fonts.h"
 #include "plat/picture.h"
@@ -388,6 +389,18 @@ HDC picture_dc(HWND h) {
     return it == g_painting->end() ? nullptr : it->second;
 }
 }  // namespace user
+
+// While a window paints itself into a picture, its DC draws there as BeginPaint's does; at any
+// other time the window is on no screen, and its DC measures without drawing.
+PLAT_EXPORT HDC GetDC(HWND hWnd) {
+    if (HDC pic = hWnd ? user::picture_dc(hWnd) : nullptr) return pic;
+    return gdi::screen_dc();
+}
+
+PLAT_EXPORT int ReleaseDC(HWND hWnd, HDC hDC) {
+    if (hWnd && hDC && user::picture_dc(hWnd) == hDC) return 1;   // the picture's DC stays
+    return gdi::release_screen_dc(hDC);
+}
 
 PLAT_EXPORT BOOL PlatPaintWindowPicture(HWND hWnd, HDC hdc) {
     if (!win_checked(hWnd)) return FALSE;

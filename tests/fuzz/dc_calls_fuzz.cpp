@@ -2,6 +2,7 @@
 // handles included, either fail cleanly or draw inside the bitmap.
 #include "plat/win.h"
 #include "plat/gdi_draw.h"
+#include "plat/gdi_icon.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     };
     auto keep = [&](HGDIOBJ h) { if (h) { made.push_back(h); live.push_back(true); } };
     while (r.n) {
-        const uint8_t op = r.byte() % 26;
+        const uint8_t op = r.byte() % 28;
         const int a = r.coord(), b = r.coord(), c = r.coord(), d = r.coord();
         switch (op) {
         case 0: keep(CreatePen(r.small(), r.byte(), RGB(r.byte(), r.byte(), r.byte()))); break;
@@ -73,6 +74,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 22: { BITMAPINFO q{}; q.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), r.small(), r.small(), 1, WORD(r.byte() % 33), BI_RGB, 0, 0, 0, 0, 0};
                    std::vector<uint8_t> buf(64 * 48 * 4); GetDIBits(dc, HBITMAP(pick()), r.byte(), r.byte(), buf.data(), &q, 0); break; }
         case 23: { const POINT p[] = {{a, b}, {c, d}, {b, a}}; Polyline(dc, p, r.byte() % 4); RoundRect(dc, a, b, c, d, r.small(), r.small()); break; }
+        case 26: {
+            // Any matrix, large factors included; refused ones leave the last.
+            auto f = [&]() { return FLOAT(r.small()) * (r.byte() & 0x80 ? 4096.0f : 0.125f); };
+            const XFORM x{f(), f(), f(), f(), FLOAT(a), FLOAT(b)};
+            SetGraphicsMode(dc, GM_ADVANCED);
+            if (r.byte() & 1) SetWorldTransform(dc, &x); else ModifyWorldTransform(dc, &x, r.byte() % 4);
+            break;
+        }
+        case 27: {
+            const ICONINFO ii{TRUE, 0, 0, HBITMAP(pick()), r.byte() & 1 ? HBITMAP(pick()) : nullptr};
+            HICON icon = CreateIconIndirect(&ii);
+            DrawIconEx(dc, a, b, icon, c, d, 0, r.byte() & 1 ? HBRUSH(pick()) : nullptr, r.byte() % 32);
+            DestroyIcon(icon);
+            break;
+        }
         default: { BYTE buf[256]; GetBitmapBits(HBITMAP(pick()), r.byte(), buf); GetObjectW(pick(), r.byte(), buf); break; }
         }
     }

@@ -118,4 +118,55 @@ TEST_F(WindowPicture, BadArgumentsFail) {
     DestroyWindow(dlg);
 }
 
+// A window of the program's own class that paints through GetDC(hwnd) rather than BeginPaint draws
+// into the picture at its client area; outside painting its DC draws nowhere and is released.
+LRESULT CALLBACK getdc_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg != WM_PAINT) return DefWindowProcW(h, msg, wp, lp);
+    HDC dc = GetDC(h);
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    const RECT r{2, 3, 12, 8};
+    FillRect(dc, &r, blue);
+    DeleteObject(blue);
+    ReleaseDC(h, dc);
+    return 0;
+}
+
+TEST_F(WindowPicture, GetDcOfAPaintingWindowDrawsIntoItsPicture) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = getdc_proc;
+    wc.lpszClassName = u"GetDcPainter";
+    ASSERT_TRUE(RegisterClassW(&wc));
+    HWND w = CreateWindowExW(0, u"GetDcPainter", u"", WS_POPUP, 0, 0, 30, 20, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    POINT client{0, 0};
+    ClientToScreen(w, &client);
+    RECT wr{};
+    GetWindowRect(w, &wr);
+    const int ox = client.x - wr.left, oy = client.y - wr.top;   // the client area within the picture
+
+    HDC mem = CreateCompatibleDC(nullptr);
+    HBITMAP bm = CreateBitmap(30, 20, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(mem, bm);
+    const RECT all{0, 0, 30, 20};
+    FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ASSERT_TRUE(PlatPaintWindowPicture(w, mem));
+    EXPECT_EQ(GetPixel(mem, ox + 2, oy + 3), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(mem, ox + 11, oy + 7), RGB(0, 0, 255));
+    EXPECT_NE(GetPixel(mem, ox + 12, oy + 8), RGB(0, 0, 255));
+
+    // Outside painting: a DC that measures and draws nothing, released once.
+    HDC idle = GetDC(w);
+    ASSERT_NE(idle, nullptr);
+    EXPECT_NE(idle, mem);
+    EXPECT_EQ(GetDeviceCaps(idle, LOGPIXELSX), 96);
+    EXPECT_EQ(ReleaseDC(w, idle), 1);
+    EXPECT_EQ(ReleaseDC(w, idle), 0);
+
+    SelectObject(mem, old);
+    DeleteObject(bm);
+    DeleteDC(mem);
+    DestroyWindow(w);
+    UnregisterClassW(u"GetDcPainter", nullptr);
+}
+
 }  // namespace

@@ -243,3 +243,17 @@ PLAT_EXPORT BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c);
 PLAT_EXPORT BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWSTR lpString, UINT c,
                              const INT* lpDx);
 PLAT_EXPORT int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, RECT* lprc, UINT format);
+
+// World transforms (applied before the page's mapping), in the advanced graphics mode only.
+#define GM_COMPATIBLE 1
+#define GM_ADVANCED 2
+#define MWT_IDENTITY 1
+#define MWT_LEFTMULTIPLY 2
+#define MWT_RIGHTMULTIPLY 3
+PLAT_EXPORT int SetGraphicsMode(HDC hdc, int iMode);
+PLAT_EXPORT int GetGraphicsMode(HDC hdc);
+PLAT_EXPORT BOOL SetWorldTransform(HDC hdc, const XFORM* lpxf);
+PLAT_EXPORT BOOL GetWorldTransform(HDC hdc, XFORM* lpxf);
+PLAT_EXPORT BOOL ModifyWorldTransform(HDC hdc, const XFORM* lpxf, DWORD mode);
+// lpxf1 then lpxf2.
+PLAT_EXPORT BOOL CombineTransform(XFORM* lpxfOut, const XFORM* lpxf1, const XFORM* lpxf2);

@@ -6,6 +6,7 @@
 // that it answers FALSE, as a driver does that cannot render them.
 #include "plat/ddi.h"
 #include "plat/spooler.h"
+#include "../stub_log.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -17,16 +18,10 @@
 namespace {
 
 void rec(const char* fmt, ...) {
-    const char* path = std::getenv("REC_DRV_LOG");
-    if (!path || !*path) return;
-    FILE* f = std::fopen(path, "a");
-    if (!f) return;
     va_list ap;
     va_start(ap, fmt);
-    std::vfprintf(f, fmt, ap);
+    stub_log_line("REC_DRV_LOG", fmt, ap);
     va_end(ap);
-    std::fputc('\n', f);
-    std::fclose(f);
 }
 
 // Whether REC_DRV_REFUSE names this call.

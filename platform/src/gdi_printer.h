@@ -1,0 +1,42 @@
+// Drawing on a printer DC's page: what the drawing calls hand over and when it is drawn.
+#pragma once
+#include "gdi_internal.h"
+
+#include "plat/enghost_dc.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace gdi {
+
+struct Obj;
+struct PrinterDc;
+
+// The font realised on the DC's device at its resolution, kept until the device goes; NULL when
+// no face can be had.
+FONTOBJ* printer_font(PrinterDc* p, const LOGFONTW& lf);
+// A run of text whose first glyph has its origin on the baseline at `origin` (device pixels), in
+// the DC's text colour, within `clipTo` as well when given.
+BOOL printer_text(Dc* d, const LOGFONTW& lf, std::u16string text, POINT origin, const RECT* clipTo);
+
+// Draws on the DC's open page: at once on a surface that does not band, else on each band at
+// EndPage. FALSE with nothing drawn when no page is open.
+BOOL printer_play(Dc* d, std::function<BOOL(const ENGHOST_PAGE&)> draw);
+// Figures in device pixels: filled with the DC's brush when closed, and outlined with its pen.
+BOOL printer_path(Dc* d, std::vector<std::vector<POINT>> figs, bool closed);
+// A path's figures, each closed or open, filled and (or) stroked as FillPath, StrokePath and
+// StrokeAndFillPath ask; a filled path's figures are all closed.
+BOOL printer_use_path(Dc* d, std::vector<std::vector<POINT>> figs, std::vector<bool> closed, bool fill, bool stroke);
+// Pixels copied from a source bitmap (0x00RRGGBB, rows top-down) for a transfer to the page.
+struct SourcePixels {
+    LONG cx = 0, cy = 0;
+    std::vector<ULONG> px;
+};
+// The source's rectangle `from` (in the copy's pixels) transferred onto `dst` (device pixels,
+// left > right or top > bottom to mirror) by a raster operation that reads the source.
+BOOL printer_copy(Dc* d, RECTL dst, SourcePixels src, RECTL from, DWORD rop3);
+// A rectangle in device pixels painted by a raster operation with `brush`, or the DC's brush.
+BOOL printer_blt(Dc* d, RECT r, DWORD rop3, const Obj* brush);
+
+}  // namespace gdi

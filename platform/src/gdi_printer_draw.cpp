@@ -1,0 +1,273 @@
+// Drawing calls on a printer DC: each becomes the engine objects a driver receives (a path, a
+// brush, a clip) and goes to the driver's entry when its surface hooks the call, else to the
+// engine's own. Shapes are kept in device pixels and drawn on the page, or on each band of it.
+#include "gdi_objects.h"
+#include "gdi_printer.h"
+#include "eng_internal.h"
+
+#include "plat/enghost.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace gdi {
+
+namespace {
+
+// The engine objects of one call, freed together.
+struct CallObjects {
+    CLIPOBJ* clip = EngCreateClip();
+    PATHOBJ* path = nullptr;
+    BRUSHOBJ* fill = nullptr;
+    BRUSHOBJ* pen = nullptr;
+    XFORMOBJ* xform = nullptr;
+    ~CallObjects() {
+        EngDeleteClip(clip);
+        if (path) EngDeletePath(path);
+        if (fill) EngHostDeleteBrush(fill);
+        if (pen) EngHostDeleteBrush(pen);
+        if (xform) EngHostDeleteXform(xform);
+    }
+};
+
+// What a call needs from the DC at the time it was made.
+struct Attrs {
+    Obj brush, pen;
+    bool hasBrush = false, hasPen = false;
+    LONG penPx = 0;                 // 0: a cosmetic one-pixel pen
+    std::vector<FLOAT_LONG> dashes; // dashes and gaps: style units, or pixels of a geometric pen
+    MIX mix = R2_COPYPEN | (R2_COPYPEN << 8);
+    bool winding = false;
+    bool clipped = false;
+    std::vector<RECT> clip;
+};
+
+template <class F> F entry(const ENGHOST_PAGE& pg, ULONG i) { return reinterpret_cast<F>(pg.apfn[i]); }
+bool hooked(const ENGHOST_PAGE& pg, FLONG hook) { return (pg.flHooks & hook) != 0; }
+
+// The brush of an object on the page's surface; NULL for a kind a driver is not handed here.
+BRUSHOBJ* make_brush(const ENGHOST_PAGE& pg, const Obj& o) {
+    const HPALETTE pal = pg.pDevInfo->hpalDefault;
+    if (o.style == BS_SOLID) return EngHostCreateSolidBrush(pg.pso, EngHostPaletteIndex(pal, o.color), o.color);
+    if (o.style == BS_HATCHED && o.hatch >= 0 && o.hatch < HS_DDI_MAX)
+        return EngHostCreateHatchBrush(pg.pso, ULONG(o.hatch), EngHostPaletteIndex(pal, o.color), EngHostPaletteIndex(pal, RGB(255, 255, 255)));
+    return nullptr;
+}
+
+// The band's part of the call's clip, in the band's pixels; false when nothing of it is on this band.
+bool set_clip(const ENGHOST_PAGE& pg, const Attrs& a, CLIPOBJ* clip) {
+    const RECTL surface{0, 0, pg.pso->sizlBitmap.cx, pg.pso->sizlBitmap.cy};
+    if (!a.clipped) return EngHostClipSetTrivial(clip, &surface) != FALSE;
+    std::vector<RECTL> rects;
+    for (const RECT& r : a.clip) {
+        RECTL b{std::max<LONG>(r.left - pg.ptlBand.x, 0), std::max<LONG>(r.top - pg.ptlBand.y, 0), std::min<LONG>(r.right - pg.ptlBand.x, surface.right),
+                std::min<LONG>(r.bottom - pg.ptlBand.y, surface.bottom)};
+        if (b.left < b.right && b.top < b.bottom) rects.push_back(b);
+    }
+    return !rects.empty() && EngHostClipSetRects(clip, rects.data(), ULONG(rects.size()));
+}
+
+Attrs attrs_of(const Dc* d, const Obj* brush) {
+    Attrs a;
+    a.brush = brush ? *brush : *dc_brush(d);
+    a.pen = *dc_pen(d);
+    a.hasBrush = a.brush.style != BS_NULL;
+    a.hasPen = (a.pen.style & PS_STYLE_MASK) != PS_NULL;
+    if ((a.pen.style & PS_TYPE_MASK) == PS_GEOMETRIC || a.pen.width > 1)
+        a.penPx = std::max<LONG>(1, LONG(std::lround(a.pen.width * scale_x(d))));
+    // Dashes in style units for a cosmetic pen, in multiples of the width for a geometric one; a wide
+    // pen of CreatePen stays solid, as it does on the screen.
+    static const LONG kStyles[5][6] = {{0}, {3, 1}, {1, 1}, {3, 1, 1, 1}, {3, 1, 1, 1, 1, 1}};
+    static const int kStyleCounts[5] = {0, 2, 2, 4, 6};
+    const UINT st = a.pen.style & PS_STYLE_MASK;
+    const bool geometric = (a.pen.style & PS_TYPE_MASK) == PS_GEOMETRIC;
+    if (st >= 1 && st <= 4 && (geometric || a.penPx == 0))
+        for (int i = 0; i < kStyleCounts[st]; ++i) {
+            FLOAT_LONG v;
+            if (a.penPx > 0) v.e = FLOATL(kStyles[st][i] * a.penPx);
+            else v.l = kStyles[st][i];
+            a.dashes.push_back(v);
+        }
+    a.mix = MIX(d->st.rop2 | (d->st.rop2 << 8));
+    a.winding = d->st.fillMode == 2;   // WINDING
+    a.clipped = d->st.clipped;
+    a.clip = d->st.clip;
+    return a;
+}
+
+BOOL play_path(const ENGHOST_PAGE& pg, const std::vector<std::vector<POINT>>& figs, const std::vector<bool>& closed, const Attrs& a) {
+    CallObjects o;
+    if (!set_clip(pg, a, o.clip)) return TRUE;   // the clip shows nothing of this band
+    o.path = EngCreatePath();
+    bool anyClosed = false;
+    for (size_t k = 0; k < figs.size(); ++k) {
+        const auto& f = figs[k];
+        if (f.empty()) continue;
+        auto fix = [&](const POINT& p) { return POINTFIX{FIX((p.x - pg.ptlBand.x) * 16), FIX((p.y - pg.ptlBand.y) * 16)}; };
+        PATHOBJ_bMoveTo(o.path, fix(f[0]));
+        std::vector<POINTFIX> rest;
+        for (size_t i = 1; i < f.size(); ++i) rest.push_back(fix(f[i]));
+        if (!rest.empty()) PATHOBJ_bPolyLineTo(o.path, rest.data(), ULONG(rest.size()));
+        if (closed[k]) { PATHOBJ_bCloseFigure(o.path); anyClosed = true; }
+    }
+    POINTL org{-pg.ptlBand.x, -pg.ptlBand.y};
+    const FLONG mode = a.winding ? FP_WINDINGMODE : FP_ALTERNATEMODE;
+    BOOL ok = TRUE;
+    if (anyClosed && a.hasBrush) {
+        o.fill = make_brush(pg, a.brush);
+        if (!o.fill) { SetLastError(ERROR_NOT_SUPPORTED); return FALSE; }
+        auto f = entry<PFN_DrvFillPath>(pg, INDEX_DrvFillPath);
+        ok = hooked(pg, HOOK_FILLPATH) && f ? f(pg.pso, o.path, o.clip, o.fill, &org, a.mix, mode)
+                                            : EngFillPath(pg.pso, o.path, o.clip, o.fill, &org, a.mix, mode);
+    }
+    if (ok && a.hasPen) {
+        o.pen = EngHostCreateSolidBrush(pg.pso, EngHostPaletteIndex(pg.pDevInfo->hpalDefault, a.pen.color), a.pen.color);
+        const XFORML id{1, 0, 0, 1, 0, 0};
+        o.xform = EngHostCreateXform(&id);
+        LINEATTRS la{};
+        la.iJoin = JOIN_ROUND;
+        la.iEndCap = ENDCAP_ROUND;
+        la.eMiterLimit = 10;
+        if (a.penPx > 0) { la.fl = LA_GEOMETRIC; la.elWidth.e = FLOATL(a.penPx); }
+        else la.elWidth.l = 1;
+        std::vector<FLOAT_LONG> style = a.dashes;
+        if (!style.empty()) {
+            la.fl |= LA_STYLED;
+            la.cstype = ULONG(style.size());
+            la.pstyle = style.data();
+        }
+        auto f = entry<PFN_DrvStrokePath>(pg, INDEX_DrvStrokePath);
+        ok = hooked(pg, HOOK_STROKEPATH) && f ? f(pg.pso, o.path, o.clip, o.xform, o.pen, &org, &la, a.mix)
+                                              : EngStrokePath(pg.pso, o.path, o.clip, o.xform, o.pen, &org, &la, a.mix);
+    }
+    return ok;
+}
+
+BOOL play_blt(const ENGHOST_PAGE& pg, RECT r, DWORD rop3, const Attrs& a) {
+    CallObjects o;
+    if (!set_clip(pg, a, o.clip)) return TRUE;   // the clip shows nothing of this band
+    RECTL dst{r.left - pg.ptlBand.x, r.top - pg.ptlBand.y, r.right - pg.ptlBand.x, r.bottom - pg.ptlBand.y};
+    if (dst.left >= dst.right || dst.top >= dst.bottom) return TRUE;
+    const BYTE code = BYTE(rop3 >> 16);
+    if (eng::rop_uses_pat(code)) {
+        o.fill = make_brush(pg, a.brush);
+        if (!o.fill) { SetLastError(ERROR_NOT_SUPPORTED); return FALSE; }
+    }
+    POINTL org{-pg.ptlBand.x, -pg.ptlBand.y};
+    const ROP4 rop4 = ROP4(code) << 8 | code;
+    auto f = entry<PFN_DrvBitBlt>(pg, INDEX_DrvBitBlt);
+    return hooked(pg, HOOK_BITBLT) && f ? f(pg.pso, nullptr, nullptr, o.clip, nullptr, &dst, nullptr, nullptr, o.fill, &org, rop4)
+                                        : EngBitBlt(pg.pso, nullptr, nullptr, o.clip, nullptr, &dst, nullptr, nullptr, o.fill, &org, rop4);
+}
+
+BOOL play_text(const ENGHOST_PAGE& pg, PrinterDc* p, const LOGFONTW& lf, const std::u16string& text, POINT at, COLORREF color,
+               const Attrs& a) {
+    CallObjects o;
+    if (!set_clip(pg, a, o.clip)) return TRUE;   // the clip shows nothing of this band
+    FONTOBJ* fo = printer_font(p, lf);
+    if (!fo) return FALSE;
+    const POINTL origin{at.x - pg.ptlBand.x, at.y - pg.ptlBand.y};
+    STROBJ* str = EngHostCreateString(fo, text.data(), ULONG(text.size()), &origin);
+    if (!str) { SetLastError(ERROR_INVALID_DATA); return FALSE; }
+    o.fill = EngHostCreateSolidBrush(pg.pso, EngHostPaletteIndex(pg.pDevInfo->hpalDefault, color), color);
+    POINTL org{-pg.ptlBand.x, -pg.ptlBand.y};
+    const MIX mix = R2_COPYPEN | (R2_COPYPEN << 8);
+    auto f = entry<PFN_DrvTextOut>(pg, INDEX_DrvTextOut);
+    const BOOL ok = hooked(pg, HOOK_TEXTOUT) && f ? f(pg.pso, str, fo, o.clip, nullptr, nullptr, o.fill, nullptr, &org, mix)
+                                                 : EngTextOut(pg.pso, str, fo, o.clip, nullptr, nullptr, o.fill, nullptr, &org, mix);
+    EngHostDeleteString(str);
+    return ok;
+}
+
+BOOL play_copy(const ENGHOST_PAGE& pg, RECTL dst, const SourcePixels& src, RECTL from, DWORD rop3, const Attrs& a) {
+    CallObjects o;
+    if (!set_clip(pg, a, o.clip)) return TRUE;   // the clip shows nothing of this band
+    HSURF bits = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{src.cx, src.cy}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr));
+    SURFOBJ* so = bits ? EngLockSurface(bits) : nullptr;
+    if (!so) {
+        if (bits) EngDeleteSurface(bits);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+    for (LONG y = 0; y < src.cy; ++y) {
+        BYTE* row = static_cast<BYTE*>(so->pvScan0) + ptrdiff_t(y) * so->lDelta;
+        for (LONG x = 0; x < src.cx; ++x) {
+            const ULONG v = src.px[size_t(y) * size_t(src.cx) + size_t(x)];
+            row[3 * x] = BYTE(v), row[3 * x + 1] = BYTE(v >> 8), row[3 * x + 2] = BYTE(v >> 16);
+        }
+    }
+    HPALETTE pal = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
+    XLATEOBJ* xlate = EngHostCreateXlate(pal, pg.pDevInfo->hpalDefault);
+    dst.left -= pg.ptlBand.x, dst.right -= pg.ptlBand.x, dst.top -= pg.ptlBand.y, dst.bottom -= pg.ptlBand.y;
+    const BYTE code = BYTE(rop3 >> 16);
+    POINTL org{-pg.ptlBand.x, -pg.ptlBand.y};
+    BOOL ok;
+    const bool sameSize = dst.right - dst.left == from.right - from.left && dst.bottom - dst.top == from.bottom - from.top;
+    if (sameSize) {
+        if (eng::rop_uses_pat(code)) o.fill = make_brush(pg, a.brush);
+        POINTL at{from.left, from.top};
+        const ROP4 rop4 = ROP4(code) << 8 | code;
+        auto f = entry<PFN_DrvBitBlt>(pg, INDEX_DrvBitBlt);
+        ok = hooked(pg, HOOK_BITBLT) && f ? f(pg.pso, so, nullptr, o.clip, xlate, &dst, &at, nullptr, o.fill, &org, rop4)
+                                          : EngBitBlt(pg.pso, so, nullptr, o.clip, xlate, &dst, &at, nullptr, o.fill, &org, rop4);
+    } else if (code == 0xCC) {
+        auto f = entry<PFN_DrvStretchBlt>(pg, INDEX_DrvStretchBlt);
+        ok = hooked(pg, HOOK_STRETCHBLT) && f ? f(pg.pso, so, nullptr, o.clip, xlate, nullptr, nullptr, &dst, &from, nullptr, COLORONCOLOR)
+                                              : EngStretchBlt(pg.pso, so, nullptr, o.clip, xlate, nullptr, nullptr, &dst, &from, nullptr, COLORONCOLOR);
+    } else {
+        SetLastError(ERROR_NOT_SUPPORTED);   // a stretched transfer that mixes: not handed to a driver here
+        ok = FALSE;
+    }
+    EngHostDeleteXlate(xlate);
+    EngDeletePalette(pal);
+    EngUnlockSurface(so);
+    EngDeleteSurface(bits);
+    return ok;
+}
+
+}  // namespace
+
+BOOL printer_copy(Dc* d, RECTL dst, SourcePixels src, RECTL from, DWORD rop3) {
+    Attrs a = attrs_of(d, nullptr);
+    return printer_play(d, [dst, src = std::move(src), from, rop3, a](const ENGHOST_PAGE& pg) {
+        return play_copy(pg, dst, src, from, rop3, a);
+    });
+}
+
+BOOL printer_text(Dc* d, const LOGFONTW& lf, std::u16string text, POINT origin, const RECT* clipTo) {
+    Attrs a = attrs_of(d, nullptr);
+    if (clipTo) {
+        const RECT all{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
+        a.clip = combine_rects(a.clipped ? a.clip : std::vector<RECT>{all}, {*clipTo}, RGN_AND);
+        a.clipped = true;
+    }
+    std::shared_ptr<PrinterDc> p = d->printer;
+    const COLORREF color = d->st.text;
+    return printer_play(d, [p, lf, text = std::move(text), origin, color, a](const ENGHOST_PAGE& pg) {
+        return play_text(pg, p.get(), lf, text, origin, color, a);
+    });
+}
+
+BOOL printer_use_path(Dc* d, std::vector<std::vector<POINT>> figs, std::vector<bool> closed, bool fill, bool stroke) {
+    Attrs a = attrs_of(d, nullptr);
+    a.hasBrush = a.hasBrush && fill;
+    a.hasPen = a.hasPen && stroke;
+    if (fill) closed.assign(figs.size(), true);
+    if (!a.hasBrush && !a.hasPen) return TRUE;
+    return printer_play(d, [figs = std::move(figs), closed = std::move(closed), a](const ENGHOST_PAGE& pg) {
+        return play_path(pg, figs, closed, a);
+    });
+}
+
+BOOL printer_path(Dc* d, std::vector<std::vector<POINT>> figs, bool closed) {
+    const std::vector<bool> each(figs.size(), closed);
+    return printer_use_path(d, std::move(figs), each, closed, true);
+}
+
+BOOL printer_blt(Dc* d, RECT r, DWORD rop3, const Obj* brush) {
+    Attrs a = attrs_of(d, brush);
+    return printer_play(d, [r, rop3, a](const ENGHOST_PAGE& pg) { return play_blt(pg, r, rop3, a); });
+}
+
+}  // namespace gdi
