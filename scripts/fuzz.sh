@@ -69,6 +69,10 @@ cp tests/pclxl/fixtures/*.pxl build-fuzz/fuzz-corpus/pxl_render_fuzz/ 2>/dev/nul
 mkdir -p build-fuzz/fuzz-corpus/font_file_fuzz
 cp tests/platform/fixtures/subset.ttf build-fuzz/fuzz-corpus/font_file_fuzz/
 
+# The resource index starts from the resource tests' own compiled script.
+mkdir -p build-fuzz/fuzz-corpus/resource_stream_fuzz
+llvm-rc /C 65001 /FO build-fuzz/fuzz-corpus/resource_stream_fuzz/fixture.res tests/platform/fixtures/resource_library.rc
+
 # At most $slots targets run side by side, each bounded by its share of the budget.
 run_one() {
   local target=$1 name corpus log
