@@ -10,8 +10,16 @@
 namespace testsupport {
 
 // The sheet's result (1 after OK), or -2 when the page cannot be made; `made` says whether a
-// dialog captioned `pageCaption` was opened.
+// dialog captioned `pageCaption` was opened as a child of the sheet, without a frame of its own.
 inline INT_PTR run_template_page(HINSTANCE inst, int id, DLGPROC proc, const char16_t* pageCaption, bool* made) {
+    struct Seen {
+        bool child = false;
+    } seen;
+    auto look = [](HWND sheet, void* pv) {
+        const HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+        const LONG_PTR style = page ? GetWindowLongPtrW(page, GWL_STYLE) : 0;
+        static_cast<Seen*>(pv)->child = (style & WS_CHILD) && !(style & WS_CAPTION) && GetParent(page) == sheet;
+    };
     PROPSHEETPAGEW psp{};
     psp.dwSize = sizeof psp;
     psp.hInstance = inst;
@@ -27,6 +35,7 @@ inline INT_PTR run_template_page(HINSTANCE inst, int id, DLGPROC proc, const cha
     psh.phpage = &hp;
     PlatResetScript();
     PlatScriptOnDialog(0, u"Template page");
+    PlatScriptCall(look, &seen);
     PlatScriptClose(IDOK);
     const INT_PTR r = PropertySheetW(&psh);
     *made = false;
@@ -35,6 +44,7 @@ inline INT_PTR run_template_page(HINSTANCE inst, int id, DLGPROC proc, const cha
         PlatGetScriptLog(i, line, 160);
         *made = *made || std::u16string(line).find(pageCaption) != std::u16string::npos;
     }
+    *made = *made && seen.child;
     PlatResetScript();
     return r;
 }
