@@ -68,9 +68,11 @@ bool read_dib(const BYTE* p, size_t cb, bool withMask, Dib& d) {
     default:
         return false;
     }
-    if (d.nColors * 4 > cb - off) return false;
+    // Deeper pictures may still carry a table (a palette hint for the display); the rows follow it.
+    const size_t table = d.bpp <= 8 ? d.nColors : h.biClrUsed;
+    if (table > (cb - off) / 4) return false;
     d.colors = p + off;
-    off += d.nColors * 4;
+    off += table * 4;
     d.stride = (size_t(d.cx) * size_t(d.bpp) + 31) / 32 * 4;
     const size_t image = d.stride * size_t(d.cy);
     if (image > cb - off) return false;

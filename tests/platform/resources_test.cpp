@@ -157,6 +157,14 @@ TEST_F(Resources, BitmapsLoadAsDeviceBitmapsThatGetObjectAndGetDIBitsDescribe) {
     EXPECT_EQ(four[1] & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(four[2] & 0xFFFFFF, 0x0000FFu);
     EXPECT_EQ(four[3] & 0xFFFFFF, 0xFFFFFFu);
+    // A deep picture with a palette hint: the row comes after the hint.
+    HBITMAP deep = LoadBitmapW(mod_, MAKEINTRESOURCEW(4));
+    ASSERT_NE(deep, nullptr);
+    bi.bmiHeader.biWidth = 1;
+    bi.bmiHeader.biHeight = -1;
+    ASSERT_EQ(GetDIBits(dc, deep, 0, 1, four, &bi, DIB_RGB_COLORS), 1);
+    EXPECT_EQ(four[0] & 0xFFFFFF, 0x102030u);
+    DeleteObject(deep);
     DeleteDC(dc);
     DeleteObject(strip);
     DeleteObject(colours);
