@@ -160,6 +160,11 @@ class Templates(unittest.TestCase):
                 for it, (_, _, state) in zip(items, want[tid]):
                     self.assertEqual(bool(it["style"] & WS_DISABLED), state == "disabled", it["id"])
                     self.assertEqual(not it["style"] & WS_VISIBLE, state == "hidden", it["id"])
+        # The preview panel and the summary under it sit where the pages draw them.
+        for tid in (200, 201, 202, 203, 204, 205, 206, 800):
+            rects = {i["id"]: i["rect"] for i in self.dialogs[tid][1]["items"]}
+            self.assertEqual(rects[1236 if tid == 205 else 1235], (7, 9, 159, 134), tid)
+            self.assertEqual(rects[1123], (7, 145, 159, 74), tid)
         basics = self.dialogs[200][1]["items"]
         self.assertEqual((basics[0]["id"], basics[-1]["id"], basics[-1]["text"]), (1199, 3010, "EntryNameSelect..."))
         self.assertEqual(self.dialogs[800][1]["items"][-1]["text"], "Entry Name Select...")

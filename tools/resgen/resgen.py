@@ -425,13 +425,23 @@ def script_r(out):
 
 
 def layout(t):
-    """Positions for the controls a template does not place: columns of rows, 14 units a row."""
+    """Positions for the controls a template does not place: columns of rows, 16 units a row, right
+    of the controls that are placed (the preview panel of the pages) when room is left there."""
     free = [c for c in t["controls"] if c["place"] is None]
+    placed = [c["place"] for c in t["controls"] if c["place"] is not None]
+    left = 7
+    if placed and free:
+        right = max(x + w for x, _, w, _ in placed) + 6
+        if t["w"] - right >= 100:
+            left = right
     rows = max(1, (t["h"] - 14) // 16)
     cols = max(1, -(-len(free) // rows))
-    width = max(8, (t["w"] - 14) // cols - 4)
+    width = max(8, (t["w"] - left - 7) // cols - 4)
     for k, c in enumerate(free):
-        c["place"] = (7 + (k // rows) * (width + 4), 7 + (k % rows) * 16, width, 12)
+        x, y = left + (k // rows) * (width + 4), 7 + (k % rows) * 16
+        # A drop-down list's height includes its list.
+        h = min(100, t["h"] - y) if c["kind"] == "combo box" else 12
+        c["place"] = (x, y, width, h)
 
 
 def dialog_script(tid, t):
