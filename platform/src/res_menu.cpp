@@ -1,5 +1,6 @@
 // Menus made from a module's menu templates, and the queries the driver's context menus use.
-// The template is read within its resource's size; one that runs past it loads nothing.
+// The template is read whole first (within its resource's size); one that runs past it loads nothing.
+#include "internal/res_parse.h"
 #include "internal/resources.h"
 
 #include <algorithm>
@@ -38,40 +39,19 @@ void destroy(Menu* m) {
     delete m;
 }
 
-WORD load16(const BYTE* p) { WORD v; std::memcpy(&v, p, 2); return v; }
-
-// Reads one level of items up to the one marked last; false when the template is cut.
-// Nesting is bounded so that a crafted template cannot exhaust the stack.
-bool read_items(const BYTE* p, size_t cb, size_t& off, Menu* m, int depth) {
-    if (depth > 16) return false;
-    while (true) {
-        if (cb - off < 2) return false;
+// The menu objects of a template's items.
+void build(Menu* m, const std::vector<plat::res::MenuItem>& items) {
+    for (const auto& src : items) {
         Item it;
-        const WORD flags = load16(p + off);
-        off += 2;
-        it.flags = flags & ~UINT(MF_END);
-        if (!(flags & MF_POPUP)) {
-            if (cb - off < 2) return false;
-            it.id = load16(p + off);
-            off += 2;
-        }
-        while (true) {
-            if (cb - off < 2) return false;
-            const WORD c = load16(p + off);
-            off += 2;
-            if (!c) break;
-            it.text.push_back(char16_t(c));
-        }
-        if (!(flags & MF_POPUP) && !it.id && it.text.empty()) it.flags |= MF_SEPARATOR;
-        if (flags & MF_POPUP) {
+        it.flags = src.flags;
+        it.id = src.id;
+        it.text = src.text;
+        if (src.popup) {
             it.sub = new Menu;
             menus().insert(it.sub);
-            m->items.push_back(it);
-            if (!read_items(p, cb, off, it.sub, depth + 1)) return false;
-        } else {
-            m->items.push_back(it);
+            build(it.sub, src.items);
         }
-        if (flags & MF_END) return true;
+        m->items.push_back(std::move(it));
     }
 }
 
@@ -91,20 +71,15 @@ PLAT_EXPORT HMENU LoadMenuW(HINSTANCE hInstance, LPCWSTR lpMenuName) {
     DWORD cb = 0;
     const BYTE* p = plat::res::find_bytes(hInstance, lpMenuName, RT_MENU, &cb);
     if (!p) return nullptr;
-    // Version 0 and no extra header: the standard form (the extended form is not used here).
-    if (cb < 4 || load16(p) != 0) {
+    std::vector<plat::res::MenuItem> items;
+    if (!plat::res::read_menu(p, cb, items)) {
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return nullptr;
     }
-    size_t off = 4 + load16(p + 2);
     std::lock_guard<std::recursive_mutex> g(menu_lock());
     auto* m = new Menu;
     menus().insert(m);
-    if (off > cb || !read_items(p, cb, off, m, 0)) {
-        destroy(m);
-        SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
-        return nullptr;
-    }
+    build(m, items);
     return reinterpret_cast<HMENU>(m);
 }
 

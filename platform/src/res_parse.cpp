@@ -141,6 +141,48 @@ bool read_group(const BYTE* p, size_t cb, bool cursor, std::vector<GroupRow>& ro
 
 namespace {
 
+constexpr UINT kPopup = 0x10, kEnd = 0x80, kSeparator = 0x800;
+
+// One level of items up to the one marked last.
+bool read_items(const BYTE* p, size_t cb, size_t& off, std::vector<MenuItem>& out, int depth) {
+    if (depth > 16) return false;
+    while (true) {
+        if (cb - off < 2) return false;
+        MenuItem it;
+        const WORD flags = load16(p + off);
+        off += 2;
+        it.flags = flags & ~kEnd;
+        it.popup = flags & kPopup;
+        if (!it.popup) {
+            if (cb - off < 2) return false;
+            it.id = load16(p + off);
+            off += 2;
+        }
+        while (true) {
+            if (cb - off < 2) return false;
+            const WORD c = load16(p + off);
+            off += 2;
+            if (!c) break;
+            it.text.push_back(char16_t(c));
+        }
+        if (!it.popup && !it.id && it.text.empty()) it.flags |= kSeparator;
+        if (it.popup && !read_items(p, cb, off, it.items, depth + 1)) return false;
+        out.push_back(std::move(it));
+        if (flags & kEnd) return true;
+    }
+}
+
+}  // namespace
+
+bool read_menu(const BYTE* p, size_t cb, std::vector<MenuItem>& items) {
+    // Version 0 and its header's extra size: the standard form.
+    if (cb < 4 || load16(p) != 0) return false;
+    size_t off = 4 + size_t(load16(p + 2));
+    return off <= cb && read_items(p, cb, off, items, 0);
+}
+
+namespace {
+
 // A chunk: four-letter code and size, its data after the eight-byte head, padded to even.
 struct Chunk {
     char id[4];

@@ -1,6 +1,6 @@
 // The resource stream's index and the readers of what it finds: any bytes give an index whose
-// entries lie inside the bytes, and every string block, icon or cursor group, picture, template
-// and clip either fails cleanly or hands back pieces that lie inside its own resource.
+// entries lie inside the bytes, and every string block, icon or cursor group, picture, template,
+// menu and clip either fails cleanly or hands back pieces that lie inside its own resource.
 #include "internal/res_index.h"
 #include "internal/res_parse.h"
 #include "user_dlgtemplate.h"
@@ -53,6 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 dib_pixel(d, 0, 0);
                 dib_pixel(d, d.cx - 1, d.cy - 1);
             }
+            break;
+        }
+        case 4: {
+            std::vector<MenuItem> items;
+            read_menu(p, e.size, items);
             break;
         }
         case 5: {

@@ -5,6 +5,7 @@
 #include "plat/types.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace plat::res {
@@ -42,6 +43,17 @@ struct GroupRow {
     WORD id = 0;
 };
 bool read_group(const BYTE* p, size_t cb, bool cursor, std::vector<GroupRow>& rows);
+
+// One item of a standard menu template; a pop-up carries its items.
+struct MenuItem {
+    UINT flags = 0;   // MF_ flags without MF_END; MF_SEPARATOR for an empty item without id
+    UINT id = 0;
+    std::u16string text;
+    bool popup = false;
+    std::vector<MenuItem> items;
+};
+// False when the template is cut short, nests deeper than 16 levels or is not the standard form.
+bool read_menu(const BYTE* p, size_t cb, std::vector<MenuItem>& items);
 
 // An uncompressed clip: its frames, each a packed picture of the stream's format.
 struct Clip {
