@@ -46,6 +46,12 @@ bool open_clip(AnimateState& st, HINSTANCE inst, LPCWSTR name) {
     return true;
 }
 
+// The parent learns when a clip starts and stops playing.
+void notify(HWND h, WORD code) {
+    if (const HWND parent = GetParent(h))
+        SendMessageW(parent, WM_COMMAND, WPARAM(MAKELONG(WORD(GetDlgCtrlID(h)), code)), LPARAM(h));
+}
+
 void start(HWND h, AnimateState& st, UINT repeat, int from, int to) {
     st.repeat = repeat;
     st.from = std::clamp(from, 0, st.frames - 1);
@@ -54,11 +60,15 @@ void start(HWND h, AnimateState& st, UINT repeat, int from, int to) {
     st.shown = 1;
     st.playing = true;
     SetTimer(h, kFrameTimer, st.msPerFrame, nullptr);
+    notify(h, ACN_START);
 }
 
 void stop(HWND h, AnimateState& st) {
-    st.playing = false;
     KillTimer(h, kFrameTimer);
+    if (st.playing) {
+        st.playing = false;
+        notify(h, ACN_STOP);
+    }
 }
 
 }  // namespace

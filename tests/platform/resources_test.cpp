@@ -317,9 +317,24 @@ void advance(DWORD ms) {
     while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
 }
 
+std::vector<WORD> g_clipNotes;
+
+LRESULT CALLBACK clip_parent(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_COMMAND && LOWORD(wp) == 77) g_clipNotes.push_back(HIWORD(wp));
+    return DefWindowProcW(h, msg, wp, lp);
+}
+
 TEST_F(Resources, AClipOpensByIdAndStepsThroughItsFramesOnTheTimer) {
-    const HWND an = CreateWindowExW(0, ANIMATE_CLASSW, nullptr, WS_POPUP, 0, 0, 40, 40, nullptr, nullptr, nullptr,
-                                    nullptr);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = clip_parent;
+    wc.lpszClassName = u"ClipParent";
+    RegisterClassW(&wc);
+    const HWND parent = CreateWindowExW(0, u"ClipParent", nullptr, WS_POPUP, 0, 0, 80, 80, nullptr, nullptr, nullptr,
+                                        nullptr);
+    ASSERT_TRUE(parent);
+    g_clipNotes.clear();
+    const HWND an = CreateWindowExW(0, ANIMATE_CLASSW, nullptr, WS_CHILD, 0, 0, 40, 40, parent,
+                                    reinterpret_cast<HMENU>(77), nullptr, nullptr);
     ASSERT_TRUE(an);
     ASSERT_TRUE(SendMessageW(an, ACM_OPENW, WPARAM(mod_), LPARAM(MAKEINTRESOURCEW(11141))));
     PlatWindowState ws;
@@ -338,12 +353,13 @@ TEST_F(Resources, AClipOpensByIdAndStepsThroughItsFramesOnTheTimer) {
     EXPECT_TRUE(SendMessageW(an, ACM_ISPLAYING, 0, 0));
     advance(50);
     EXPECT_FALSE(SendMessageW(an, ACM_ISPLAYING, 0, 0));
+    EXPECT_EQ(g_clipNotes, (std::vector<WORD>{ACN_START, ACN_STOP}));
     // A clip whose header and frames disagree, and one of a module that has none, are refused.
     EXPECT_FALSE(SendMessageW(an, ACM_OPENW, WPARAM(mod_), LPARAM(MAKEINTRESOURCEW(11142))));
     EXPECT_FALSE(SendMessageW(an, ACM_OPENW, WPARAM(mod_), LPARAM(MAKEINTRESOURCEW(11143))));
     ASSERT_TRUE(PlatGetWindowState(an, &ws, nullptr, 0));
     EXPECT_EQ(ws.nSelected, -1);
-    DestroyWindow(an);
+    DestroyWindow(parent);
 }
 
 }  // namespace

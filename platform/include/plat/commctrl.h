@@ -536,6 +536,9 @@ static_assert(sizeof(TOOLINFOW) == 72 && offsetof(TOOLINFOW, lpszText) == 48);
 #define ACM_STOP (WM_USER + 102)
 #define ACM_OPENW (WM_USER + 103)
 #define ACM_ISPLAYING (WM_USER + 104)
+// Sent to the parent in WM_COMMAND.
+#define ACN_START 1
+#define ACN_STOP 2
 
 // ---- Image lists ----------------------------------------------------------------
 struct IMAGELIST_;
