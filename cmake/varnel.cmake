@@ -30,7 +30,8 @@ function(varnel_test target folder)
 endfunction()
 
 # Compiles a resource script with llvm-rc and carries the compiled stream inside the library's
-# read-only data, where the platform's resource reader finds it by its leading empty entry.
+# read-only data, where the platform's resource reader finds it by its leading empty entry; eight
+# zero bytes after it end it.
 # Extra arguments are files the script pulls in (bitmaps, icons ...), so a change to one rebuilds it.
 find_program(VARNEL_LLVM_RC NAMES llvm-rc llvm-rc-14 REQUIRED)
 function(varnel_resources target rc_file)
@@ -43,7 +44,7 @@ function(varnel_resources target rc_file)
     DEPENDS ${rc_file} ${ARGN}
     COMMENT "Compiling resources ${stem}.rc for ${target}" VERBATIM)
   file(WRITE ${asm}.in
-    "\t.section .rodata.varnel_resources,\"a\"\n\t.balign 16\n\t.incbin \"${res}\"\n\t.section .note.GNU-stack,\"\",@progbits\n")
+    "\t.section .rodata.varnel_resources,\"a\"\n\t.balign 16\n\t.incbin \"${res}\"\n\t.zero 8\n\t.section .note.GNU-stack,\"\",@progbits\n")
   configure_file(${asm}.in ${asm} COPYONLY)
   set_source_files_properties(${asm} PROPERTIES OBJECT_DEPENDS ${res})
   target_sources(${target} PRIVATE ${asm})

@@ -81,6 +81,10 @@ build-fuzz/bin/wrxc -o build-fuzz/fuzz-corpus/user_font_fuzz/user_fonts.wrx test
 mkdir -p build-fuzz/fuzz-corpus/form_file_fuzz
 { printf 'WFV1\x02\x00\xe0\x00'; head -c 216 /dev/zero; printf 'form'; } > build-fuzz/fuzz-corpus/form_file_fuzz/v2
 
+# The resource index starts from the resource tests' own compiled script.
+mkdir -p build-fuzz/fuzz-corpus/resource_stream_fuzz
+llvm-rc /C 65001 /FO build-fuzz/fuzz-corpus/resource_stream_fuzz/fixture.res tests/platform/fixtures/resource_library.rc
+
 # At most $slots targets run side by side, each bounded by its share of the budget.
 run_one() {
   local target=$1 name corpus log

@@ -1,13 +1,16 @@
-// The animation control: it opens a silent AVI clip (a file named by path; a resource named by id is
-// kept as named), plays frames from..to on a timer at the clip's frame rate, a number of times or
-// until stopped, telling the parent ACN_START and ACN_STOP, and paints the current frame of an
-// uncompressed clip.
+// The animation control: it opens a silent AVI clip (a module's resource named by id, or a file named
+// by path), plays frames from..to on a timer at the clip's frame rate, a number of times or until
+// stopped, telling the parent ACN_START and ACN_STOP, and paints the current frame of an uncompressed
+// clip.
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "comctl_internal.h"
 #include "internal/paths.h"
+#include "internal/res_parse.h"
+#include "internal/resources.h"
 #include "plat/gdi.h"
 #include "plat/gdi_dc.h"
 #include "plat/gdi_draw.h"
@@ -32,15 +35,19 @@ struct AnimateState : CtrlState {
     LPCWSTR clip = nullptr;  // resource id, or null when closed
     std::u16string clipName;
     bool opened = false;
-    Clip avi;                // frames of a clip read from a file; none for a resource by id
+    Clip avi;                // the open clip's bytes and frames
     bool playing = false;
     int from = 0, to = -1, frame = 0;
     UINT repeat = 0;
-    // nSelected: 1 while playing, 0 when stopped, -1 with no clip; nItems: the clip's frames.
+    DWORD shown = 0;         // frames shown since the last ACM_PLAY
+    // nSelected: 1 while playing, 0 when stopped, -1 with no clip; nItems: the clip's frames;
+    // dwSelStart: the frame shown; dwSelEnd: frames shown since play began.
     void describe(PlatWindowState& s) const override
     {
         s.nSelected = opened ? int(playing) : -1;
         s.nItems = int(avi.frames.size());
+        s.dwSelStart = DWORD(frame);
+        s.dwSelEnd = shown;
     }
 };
 
@@ -133,6 +140,26 @@ bool read_file(const std::string& path, std::vector<BYTE>& out)
     return n == 0 && out.size() <= kMaxClip;
 }
 
+// The clip `name` of `inst`'s resources, checked by the resource reader (header and frames agree) and
+// then walked as a file's bytes are, so that it paints the same way.
+bool read_resource_clip(HINSTANCE inst, LPCWSTR name, Clip& c)
+{
+    DWORD cb = 0;
+    const BYTE* p = plat::res::find_bytes(inst, name, u"AVI", &cb);
+    plat::res::Clip checked;
+    if (!p || !plat::res::read_clip(p, cb, checked) || checked.frames.empty())
+        return false;
+    c.data.assign(p, p + cb);
+    if (parse_avi(c))
+        return true;
+    // A clip the painter does not take still plays: its frames are counted, none is drawn.
+    c = Clip{};
+    c.usPerFrame = checked.usPerFrame;
+    c.compression = DWORD(-1);
+    c.frames.assign(checked.frames.size(), {0, 0});
+    return true;
+}
+
 void stop(HWND h, AnimateState* st)
 {
     KillTimer(h, kFrameTimer);
@@ -171,6 +198,7 @@ bool play(HWND h, AnimateState* st, UINT repeat, int from, int to)
     st->from = from;
     st->to = to;
     st->frame = from;
+    st->shown = 1;
     st->playing = true;
     InvalidateRect(h, nullptr, TRUE);
     if (!was)
@@ -193,6 +221,7 @@ void next_frame(HWND h, AnimateState* st)
         }
         st->frame = st->from;
     }
+    ++st->shown;
     InvalidateRect(h, nullptr, TRUE);
 }
 
@@ -230,8 +259,11 @@ LRESULT animate_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         if (!name || !(st = state<AnimateState>(h)))
             return TRUE;  // closes the clip
         if (IS_INTRESOURCE(name)) {
-            // A clip in the module's resources: kept as named; its frames come with the resource reader.
+            Clip c;
+            if (!read_resource_clip(wp ? reinterpret_cast<HINSTANCE>(wp) : w->inst, name, c))
+                return FALSE;
             st->clip = name;
+            st->avi = std::move(c);
         } else {
             Clip c;
             if (!read_file(plat::native_path(name), c.data) || !parse_avi(c))

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "comctl_internal.h"
+#include "internal/resources.h"
 #include "user_dlgtemplate.h"
 
 struct PSP_ {
@@ -551,6 +552,11 @@ PLAT_EXPORT HPROPSHEETPAGE CreatePropertySheetPageW(LPCPROPSHEETPAGEW ppsp)
             return nullptr;
         }
         p->templ = as_child(reinterpret_cast<const BYTE*>(ppsp->pResource), cb);
+    } else {
+        // A template of the module's resources is taken now, as the sheet sizes itself by its pages.
+        DWORD cb = 0;
+        if (const BYTE* t = plat::res::find_bytes(ppsp->hInstance, ppsp->pszTemplate, RT_DIALOG, &cb))
+            p->templ = as_child(t, cb);
     }
     if ((p->psp.dwFlags & PSP_USEREFPARENT) && p->psp.pcRefParent)
         ++*p->psp.pcRefParent;

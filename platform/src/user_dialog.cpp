@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "internal/resources.h"
 #include "plat/codepage.h"
 #include "user_dlgtemplate.h"
 #include "user_internal.h"
@@ -418,11 +419,13 @@ INT_PTR dialog_box(HINSTANCE inst, const BYTE* bytes, size_t cb, HWND parent, DL
     return result;
 }
 
-// Dialog resources come with the resource support; until then only templates in memory exist.
-const BYTE* find_template(HINSTANCE, LPCWSTR, size_t*)
+// A template of the module's resources; its size bounds the reader.
+const BYTE* find_template(HINSTANCE inst, LPCWSTR name, size_t* cb)
 {
-    SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
-    return nullptr;
+    DWORD size = 0;
+    const BYTE* t = plat::res::find_bytes(inst, name, RT_DIALOG, &size);
+    *cb = size;
+    return t;
 }
 
 bool parse_int(const std::u16string& s, bool isSigned, long long* out)

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "user_internal.h"
+#include "internal/resources.h"
 
 namespace {
 
@@ -159,11 +160,12 @@ PLAT_EXPORT void PlatSetSysColor(int i, DWORD rgb)
     in.colours[i] = rgb;
 }
 
-// The system cursors are fixed handles made from their ordinals; cursors of a module come with
-// the resource support.
+// The system cursors are fixed handles made from their ordinals.
 PLAT_EXPORT HCURSOR LoadCursorW(HINSTANCE inst, LPCWSTR name)
 {
-    if (inst || !IS_INTRESOURCE(name) || uintptr_t(name) < 32512 || uintptr_t(name) > 32651) {
+    if (inst)
+        return load_module_cursor(inst, name);
+    if (!IS_INTRESOURCE(name) || uintptr_t(name) < 32512 || uintptr_t(name) > 32651) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
     }

@@ -278,8 +278,8 @@ TEST_F(DialogTest, AControlThatCannotBeMadeFailsTheDialogUnlessDsNoFailCreate)
         }
     }
     EXPECT_EQ(DialogBoxIndirectParamW(nullptr, nullptr, nullptr, outer_proc, 0), -1);
-    EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(100), nullptr, outer_proc, 0), -1);
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_TYPE_NOT_FOUND));
+    EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(100), nullptr, outer_proc, 0), -1);  // the program has no resources
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_DATA_NOT_FOUND));
 }
 
 }  // namespace

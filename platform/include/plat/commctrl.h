@@ -614,6 +614,9 @@ static_assert(sizeof(NMTTDISPINFOW) == 216 && offsetof(NMTTDISPINFOW, hinst) == 
 #define ACM_STOP (WM_USER + 102)
 #define ACM_OPENW (WM_USER + 103)
 #define ACM_ISPLAYING (WM_USER + 104)
+// Sent to the parent in WM_COMMAND.
+#define ACN_START 1
+#define ACN_STOP 2
 
 // WM_COMMAND codes to the parent when a clip starts and stops playing.
 #define ACN_START 1

@@ -3,15 +3,8 @@
 #include "plat/types.h"
 #include "plat/error.h"
 #include "plat/gdi_draw.h"
+#include "plat/iconinfo.h"
 
-struct ICONINFO {
-    BOOL fIcon;          // FALSE: a cursor, with its hot spot
-    DWORD xHotspot;
-    DWORD yHotspot;
-    HBITMAP hbmMask;     // without a colour bitmap: the AND mask above the XOR image, twice the height
-    HBITMAP hbmColor;
-};
-static_assert(sizeof(ICONINFO) == 32 && offsetof(ICONINFO, hbmMask) == 16);
 
 #define DI_MASK 0x0001
 #define DI_IMAGE 0x0002

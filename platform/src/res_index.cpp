@@ -1,0 +1,212 @@
+// The index of a compiled resource stream and the per-process cache of the module files that
+// carry one. Resource libraries carry their resources as the standard compiled stream, so a
+// module is searched for that stream's leading empty entry and the entries are read from there.
+#include "internal/res_index.h"
+#include "plat/error.h"
+#include "plat/text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plat::res {
+
+namespace {
+
+// Library files are a few megabytes; anything far larger is not one.
+constexpr off_t kMaxModule = off_t(1) << 28;
+
+const BYTE kResSignature[16] = {0, 0, 0, 0, 0x20, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0};
+
+DWORD load32(const BYTE* p) { DWORD v; std::memcpy(&v, p, 4); return v; }
+WORD load16(const BYTE* p) { WORD v; std::memcpy(&v, p, 2); return v; }
+
+// Reads one name-or-id field of an entry header; false when it runs past `end`.
+bool read_name(const BYTE* base, size_t& off, size_t end, ResName& out) {
+    if (end - off < 2) return false;
+    if (load16(base + off) == 0xFFFF) {
+        if (end - off < 4) return false;
+        out.id = load16(base + off + 2);
+        off += 4;
+        return true;
+    }
+    out.id = -1;
+    while (true) {
+        if (end - off < 2) return false;
+        const WORD c = load16(base + off);
+        off += 2;
+        if (!c) break;
+        out.text.push_back(char16_t(c));
+    }
+    // Compilers store names upper-cased; a stream from elsewhere is matched the same way.
+    if (!out.text.empty()) CharUpperBuffW(out.text.data(), DWORD(out.text.size()));
+    return true;
+}
+
+bool entry_less(const ResEntry& a, const ResEntry& b) {
+    if (int c = compare(a.type, b.type)) return c < 0;
+    if (int c = compare(a.name, b.name)) return c < 0;
+    return a.order < b.order;
+}
+
+struct FileKey {
+    dev_t dev;
+    ino_t ino;
+    off_t size;
+    long long mtimeNs, ctimeNs;
+    bool operator==(const FileKey&) const = default;
+};
+struct CachedImage {
+    FileKey key;
+    std::shared_ptr<const ResImage> image;
+};
+std::mutex& image_lock() { static auto* m = new std::mutex; return *m; }
+std::map<std::string, CachedImage>& images() { static auto* c = new std::map<std::string, CachedImage>; return *c; }
+
+}  // namespace
+
+int compare(const ResName& a, const ResName& b) {
+    const bool an = a.id < 0, bn = b.id < 0;
+    if (an != bn) return an ? 1 : -1;
+    if (!an) return a.id < b.id ? -1 : a.id > b.id ? 1 : 0;
+    return a.text.compare(b.text) < 0 ? -1 : a.text == b.text ? 0 : 1;
+}
+
+ResName name_of(LPCWSTR name) {
+    ResName r;
+    if (IS_INTRESOURCE(name)) {
+        r.id = long(ULONG_PTR(name));
+        return r;
+    }
+    std::u16string s(name);
+    if (s.size() > 1 && s[0] == u'#') {
+        long v = 0;
+        bool digits = s.size() <= 6;
+        for (size_t i = 1; i < s.size() && digits; ++i) {
+            if (s[i] < u'0' || s[i] > u'9') digits = false;
+            else v = v * 10 + (s[i] - u'0');
+        }
+        if (digits && v <= 0xFFFF) {
+            r.id = v;
+            return r;
+        }
+    }
+    if (!s.empty()) CharUpperBuffW(s.data(), DWORD(s.size()));
+    r.text = std::move(s);
+    return r;
+}
+
+std::pair<size_t, size_t> ResIndex::range(const ResName& type) const {
+    auto lo = std::partition_point(entries.begin(), entries.end(),
+                                   [&](const ResEntry& e) { return compare(e.type, type) < 0; });
+    auto hi = std::partition_point(lo, entries.end(), [&](const ResEntry& e) { return compare(e.type, type) == 0; });
+    return {size_t(lo - entries.begin()), size_t(hi - entries.begin())};
+}
+
+std::pair<size_t, size_t> ResIndex::range(const ResName& type, const ResName& name) const {
+    auto [a, b] = range(type);
+    auto first = entries.begin() + ptrdiff_t(a), last = entries.begin() + ptrdiff_t(b);
+    auto lo = std::partition_point(first, last, [&](const ResEntry& e) { return compare(e.name, name) < 0; });
+    auto hi = std::partition_point(lo, last, [&](const ResEntry& e) { return compare(e.name, name) == 0; });
+    return {size_t(lo - entries.begin()), size_t(hi - entries.begin())};
+}
+
+void build_index(const BYTE* base, size_t off, size_t end, ResIndex& out) {
+    out = ResIndex{};
+    size_t order = 0;
+    while (end - off >= 8) {
+        const DWORD cbData = load32(base + off), cbHeader = load32(base + off + 4);
+        // Eight zero bytes close a stream embedded in a library, before whatever data follows it.
+        if (!cbData && !cbHeader) break;
+        ResEntry e;
+        size_t p = off + 8;
+        bool ok = cbHeader >= 16 && cbHeader <= end - off && cbData <= end - off - cbHeader;
+        if (ok) {
+            const size_t hend = off + cbHeader;
+            ok = read_name(base, p, hend, e.type) && read_name(base, p, hend, e.name);
+            p = off + ((p - off + 3) & ~size_t(3));   // the tail is aligned within the entry
+            // DataVersion, MemoryFlags, LanguageId, Version, Characteristics follow the names.
+            ok = ok && p <= hend && hend - p >= 16;
+            if (ok) e.lang = load16(base + p + 6);
+        }
+        if (!ok) {
+            // A damaged entry ends the stream: what follows cannot be located.
+            out.damaged = true;
+            out.damageAt = off;
+            break;
+        }
+        // The leading empty entry (type 0) is the stream's signature, not a resource.
+        if (!(e.type.id == 0 && e.name.id == 0 && cbData == 0)) {
+            e.data = off + cbHeader;
+            e.size = cbData;
+            e.order = order++;
+            out.entries.push_back(std::move(e));
+        }
+        const size_t next = size_t(cbHeader) + ((size_t(cbData) + 3) & ~size_t(3));
+        if (next > end - off) break;
+        off += next;
+    }
+    std::sort(out.entries.begin(), out.entries.end(), entry_less);
+}
+
+std::shared_ptr<const ResImage> image_of_file(const std::string& path, DWORD& err) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) { err = errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND; return nullptr; }
+    struct Closer { int fd; ~Closer() { close(fd); } } closer{fd};
+    struct stat st;
+    if (fstat(fd, &st) != 0) { err = ERROR_READ_FAULT; return nullptr; }
+    if (!S_ISREG(st.st_mode)) { err = ERROR_ACCESS_DENIED; return nullptr; }
+    if (st.st_size > kMaxModule) { err = ERROR_BAD_FORMAT; return nullptr; }
+    const FileKey key{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec,
+                      st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec};
+    std::lock_guard<std::mutex> g(image_lock());
+    auto it = images().find(path);
+    if (it != images().end() && it->second.key == key) return it->second.image;
+    auto img = std::make_shared<ResImage>();
+    img->data.resize(size_t(st.st_size));
+    for (size_t done = 0; done < img->data.size();) {
+        ssize_t n = pread(fd, img->data.data() + done, img->data.size() - done, off_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) { err = ERROR_READ_FAULT; return nullptr; }   // cut while it was read
+        done += size_t(n);
+    }
+    const auto& d = img->data;
+    // The stream may sit at any offset of the library; its entries are aligned from its own start.
+    // memmem rather than a plain search: the libraries are megabytes long and the signature starts with zeros.
+    // The same bytes may also stand in the library's code or data: a start whose very first entry
+    // is unreadable is not the stream, and the search goes on after it.
+    for (size_t from = 0; from < d.size();) {
+        const void* at = memmem(d.data() + from, d.size() - from, kResSignature, sizeof kResSignature);
+        if (!at) break;
+        const size_t start = size_t(static_cast<const BYTE*>(at) - d.data());
+        // The leading entry's data version, version and characteristics are zero.
+        static const BYTE kZeros[8] = {};
+        if (d.size() - start < 32 || std::memcmp(d.data() + start + 16, kZeros, 4) ||
+            std::memcmp(d.data() + start + 24, kZeros, 8)) {
+            from = start + 1;
+            continue;
+        }
+        ResIndex x;
+        build_index(d.data(), start, d.size(), x);
+        if (x.damaged && x.entries.empty()) {
+            from = start + 1;
+            continue;
+        }
+        if (x.damaged)
+            std::fprintf(stderr, "resources: %s: entry at %#zx cannot be read; the %zu entries before it can\n",
+                         path.c_str(), x.damageAt, x.entries.size());
+        img->resStart = start;
+        img->index = std::move(x);
+        break;
+    }
+    images()[path] = CachedImage{key, img};
+    return img;
+}
+
+}  // namespace plat::res

@@ -1,0 +1,141 @@
+// Menus made from a module's menu templates, and the queries the driver's context menus use.
+// The template is read whole first (within its resource's size); one that runs past it loads nothing.
+#include "internal/res_parse.h"
+#include "internal/resources.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Menu;
+struct Item {
+    UINT flags = 0;
+    UINT id = 0;
+    std::u16string text;
+    Menu* sub = nullptr;
+};
+struct Menu {
+    std::vector<Item> items;
+};
+
+std::recursive_mutex& menu_lock() { static auto* m = new std::recursive_mutex; return *m; }
+std::set<Menu*>& menus() { static auto* s = new std::set<Menu*>; return *s; }
+
+Menu* menu_of(HMENU h) {
+    auto* m = reinterpret_cast<Menu*>(h);
+    return menus().count(m) ? m : nullptr;
+}
+
+void destroy(Menu* m) {
+    for (Item& i : m->items)
+        if (i.sub) destroy(i.sub);
+    menus().erase(m);
+    delete m;
+}
+
+// The menu objects of a template's items.
+void build(Menu* m, const std::vector<plat::res::MenuItem>& items) {
+    for (const auto& src : items) {
+        Item it;
+        it.flags = src.flags;
+        it.id = src.id;
+        it.text = src.text;
+        if (src.popup) {
+            it.sub = new Menu;
+            menus().insert(it.sub);
+            build(it.sub, src.items);
+        }
+        m->items.push_back(std::move(it));
+    }
+}
+
+const Item* item_of(Menu* m, UINT which, UINT flags) {
+    if (flags & MF_BYPOSITION) return which < m->items.size() ? &m->items[which] : nullptr;
+    for (const Item& i : m->items) {
+        if (!i.sub && i.id == which) return &i;
+        if (i.sub)
+            if (const Item* r = item_of(i.sub, which, flags)) return r;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+PLAT_EXPORT HMENU LoadMenuW(HINSTANCE hInstance, LPCWSTR lpMenuName) {
+    DWORD cb = 0;
+    const BYTE* p = plat::res::find_bytes(hInstance, lpMenuName, RT_MENU, &cb);
+    if (!p) return nullptr;
+    std::vector<plat::res::MenuItem> items;
+    if (!plat::res::read_menu(p, cb, items)) {
+        SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+        return nullptr;
+    }
+    std::lock_guard<std::recursive_mutex> g(menu_lock());
+    auto* m = new Menu;
+    menus().insert(m);
+    build(m, items);
+    return reinterpret_cast<HMENU>(m);
+}
+
+PLAT_EXPORT BOOL DestroyMenu(HMENU hMenu) {
+    std::lock_guard<std::recursive_mutex> g(menu_lock());
+    Menu* m = menu_of(hMenu);
+    if (!m) {
+        SetLastError(ERROR_INVALID_MENU_HANDLE);
+        return FALSE;
+    }
+    destroy(m);
+    return TRUE;
+}
+
+PLAT_EXPORT int GetMenuItemCount(HMENU hMenu) {
+    std::lock_guard<std::recursive_mutex> g(menu_lock());
+    Menu* m = menu_of(hMenu);
+    if (!m) {
+        SetLastError(ERROR_INVALID_MENU_HANDLE);
+        return -1;
+    }
+    return int(m->items.size());
+}
+
+PLAT_EXPORT HMENU GetSubMenu(HMENU hMenu, int nPos) {
+    std::lock_guard<std::recursive_mutex> g(menu_lock());
+    Menu* m = menu_of(hMenu);
+    if (!m || nPos < 0 || size_t(nPos) >= m->items.size()) return nullptr;
+    return reinterpret_cast<HMENU>(m->items[size_t(nPos)].sub);
+}
+
+PLAT_EXPORT UINT GetMenuItemID(HMENU hMenu, int nPos) {
+    std::lock_guard<std::recursive_mutex> g(menu_lock());
+    Menu* m = menu_of(hMenu);
+    if (!m || nPos < 0 || size_t(nPos) >= m->items.size() || m->items[size_t(nPos)].sub) return UINT(-1);
+    return m->items[size_t(nPos)].id;
+}
+
+PLAT_EXPORT int GetMenuStringW(HMENU hMenu, UINT uIDItem, LPWSTR lpString, int cchMax, UINT flags) {
+    std::lock_guard<std::recursive_mutex> g(menu_lock());
+    Menu* m = menu_of(hMenu);
+    const Item* i = m ? item_of(m, uIDItem, flags) : nullptr;
+    if (!i) return 0;
+    const int len = int(i->text.size());
+    if (!lpString || cchMax <= 0) return len;
+    const int n = std::min(len, cchMax - 1);
+    std::memcpy(lpString, i->text.data(), size_t(n) * sizeof(WCHAR));
+    lpString[n] = 0;
+    return n;
+}
+
+PLAT_EXPORT UINT GetMenuState(HMENU hMenu, UINT uId, UINT uFlags) {
+    std::lock_guard<std::recursive_mutex> g(menu_lock());
+    Menu* m = menu_of(hMenu);
+    const Item* i = m ? item_of(m, uId, uFlags) : nullptr;
+    if (!i) return UINT(-1);
+    if (i->sub) return (UINT(i->sub->items.size()) << 8) | (i->flags & 0xFF);
+    return i->flags;
+}
