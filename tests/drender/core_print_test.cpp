@@ -115,12 +115,14 @@ TEST_F(DriverPrintTest, JobsTraceAsTheirGoldens) {
 TEST_F(DriverPrintTest, PagesCarryTheJobsSettings) {
     struct Case { const char* what; const char* text; const char* set; const char* line; };
     const Case kCases[] = {
-        {"three copies uncollated", "document \"C\"\npaper A4\npage\n", "--set copies=3", "EndPage PageCopies=3\n"},
+        {"three copies uncollated", "document \"C\"\npaper A4\npage\n", "--set copies=3 --set oem.bCollate=0", "EndPage PageCopies=3\n"},
         {"collated copies are repeated by the printer", "document \"C\"\npaper A4\npage\n",
          "--set copies=3 --set collate=1", "EndPage PageCopies=1\n"},
         {"landscape", "document \"L\"\norientation landscape\npage\n", "",
          "Orientation=eLandscapeOrientation MediaSize=eA4Paper SimplexPageMode=eSimplexFrontSide\n"},
-        {"a media type named by the command file", "document \"M\"\npaper A4\npage\npage\n", "--set mediatype=2",
+        // The sample model keeps a media type per tray; the automatic tray's is the page's.
+        {"a media type named by the command file", "document \"M\"\npaper A4\npage\npage\n",
+         "--set mediatype=2 --set oem.PTInfoAuto.nPaperType2=2",
          "MediaSize=eA4Paper MediaType=\"Recycled\" SimplexPageMode=eSimplexFrontSide\n"},
         {"plain paper is left to the printer", "document \"M\"\npaper A4\npage\n", "--set mediatype=1",
          "MediaSize=eA4Paper SimplexPageMode=eSimplexFrontSide\n"},

@@ -1,0 +1,37 @@
+// What the spooler hands a printer's configuration library: DEVMODE conversion modes, printer events and
+// the header of a document-properties request without a sheet.
+#pragma once
+#include "plat/spooler.h"
+
+// DrvConvertDevMode modes.
+#define CDM_CONVERT 0x01
+#define CDM_CONVERT351 0x02
+#define CDM_DRIVER_DEFAULT 0x04
+
+// DrvPrinterEvent event codes.
+#define PRINTER_EVENT_ADD_CONNECTION 1
+#define PRINTER_EVENT_DELETE_CONNECTION 2
+#define PRINTER_EVENT_INITIALIZE 3
+#define PRINTER_EVENT_DELETE 4
+#define PRINTER_EVENT_CACHE_REFRESH 5
+#define PRINTER_EVENT_ATTRIBUTES_CHANGED 6
+#define PRINTER_EVENT_CONFIGURATION_CHANGE 7
+
+// fMode bits of a document-properties request.
+#ifndef DM_UPDATE
+#define DM_UPDATE 1
+#define DM_COPY 2
+#define DM_PROMPT 4
+#define DM_MODIFY 8
+#endif
+
+struct DOCUMENTPROPERTYHEADER {
+    WORD cbSize;
+    WORD Reserved;
+    HANDLE hPrinter;
+    LPWSTR pszPrinterName;
+    LPDEVMODEW pdmIn;
+    LPDEVMODEW pdmOut;
+    DWORD cbOut;
+    DWORD fMode;
+};

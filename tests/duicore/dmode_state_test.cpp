@@ -1,0 +1,233 @@
+// VARNEL_C's DEVMODE lifecycle against an installed queue and the real VARNEL_U: the conversion and default
+// requests with their errors, foreign and damaged DEVMODEs, a torn device block, the administrator's
+// first-use block, and the capabilities answered through the merged state.
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/devblock_chunks.h"
+#include "core_printer_fixture.h"
+#include "duicore/dmode_state.h"
+
+namespace {
+
+constexpr WORD kDcPapers = 2, kDcDriver = 11;
+
+std::unique_ptr<DriverDMode> NewDMode() { return std::make_unique<DriverDMode>(); }
+
+class CoreDMode : public CorePrinterTest {
+protected:
+    // The driver default, as an application would get it.
+    std::unique_ptr<DriverDMode> Default() {
+        auto d = NewDMode();
+        LONG cb = sizeof *d;
+        EXPECT_TRUE(DrvConvertDevMode(const_cast<LPWSTR>(kPrinter), nullptr, &d->dm, &cb, CDM_DRIVER_DEFAULT));
+        return d;
+    }
+    // Stores d as the user's DEVMODE of the printer and a whole device block.
+    void Store(const DriverDMode& d) {
+        DriverDMode copy = d;
+        PRINTER_INFO_9W i9{&copy.dm};
+        ASSERT_TRUE(SetPrinterW(admin_, 9, reinterpret_cast<LPBYTE>(&i9), 0)) << GetLastError();
+        auto st = std::make_unique<DModeState>();
+        ASSERT_TRUE(_UdcResetSelfDMode(st.get(), admin_, kPrinter));
+        ASSERT_TRUE(SaveDevDModeToPrinter(st.get(), admin_, kPrinter));
+        ClearUserDModeCache();
+    }
+};
+
+TEST_F(CoreDMode, ConvertRequestsAndTheirErrors) {
+    auto out = NewDMode();
+    auto in = Default();
+    LPWSTR name = const_cast<LPWSTR>(kPrinter);
+    const struct {
+        const char* what;
+        LPWSTR printer;
+        bool in, out, count;
+        LONG cb;
+        DWORD mode;
+        BOOL ok;
+        DWORD error;
+        LONG cbAfter;
+    } cases[] = {
+        {"default without an output", name, false, false, true, 19904, CDM_DRIVER_DEFAULT, FALSE, ERROR_INSUFFICIENT_BUFFER, 19904},
+        {"default with a short count", name, false, true, true, 100, CDM_DRIVER_DEFAULT, FALSE, ERROR_INSUFFICIENT_BUFFER, 19904},
+        {"default without a count", name, false, true, false, 0, CDM_DRIVER_DEFAULT, FALSE, ERROR_INVALID_PARAMETER, 0},
+        {"default of an unknown printer", const_cast<LPWSTR>(u"Nobody"), false, true, true, 19904, CDM_DRIVER_DEFAULT, FALSE, ERROR_INVALID_PARAMETER, 19904},
+        {"default", name, false, true, true, 30000, CDM_DRIVER_DEFAULT, TRUE, 0, 19904},
+        {"convert with a short count", name, true, true, true, 19903, CDM_CONVERT, FALSE, ERROR_INSUFFICIENT_BUFFER, 19903},
+        {"convert without an input", name, false, true, true, 19904, CDM_CONVERT, FALSE, ERROR_INVALID_PARAMETER, 19904},
+        {"convert", name, true, true, true, 20000, CDM_CONVERT, TRUE, 0, 19904},
+        {"the old conversion", name, true, true, true, 19904, CDM_CONVERT351, FALSE, ERROR_INVALID_PARAMETER, 19904},
+        {"an unknown mode", name, true, true, true, 19904, 9, FALSE, ERROR_INVALID_PARAMETER, 19904},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LONG cb = c.cb;
+        SetLastError(0);
+        const BOOL ok = DrvConvertDevMode(c.printer, c.in ? &in->dm : nullptr, c.out ? &out->dm : nullptr,
+                                          c.count ? &cb : nullptr, c.mode);
+        EXPECT_EQ(ok, c.ok);
+        if (!c.ok) { EXPECT_EQ(GetLastError(), c.error); }
+        if (c.count) { EXPECT_EQ(cb, c.cbAfter); }
+        if (c.ok) { EXPECT_TRUE(IsValidDriverDMode(&out->dm)); }
+    }
+}
+
+TEST_F(CoreDMode, DefaultCarriesTheHeaderAndTheCallersName) {
+    auto d = Default();
+    EXPECT_EQ(d->dm.dmSpecVersion, 0x401);
+    EXPECT_EQ(d->dm.dmSize, 220);
+    EXPECT_EQ(d->dm.dmDriverExtra, 19684);
+    EXPECT_EQ(d->dm.dmDriverVersion, DRIVER_DMODE_VERSION);
+    EXPECT_EQ(d->dwTrailer, DRIVER_DMODE_TRAILER);
+    EXPECT_EQ(std::string(d->oem.szModel), "XR7700_7");
+    EXPECT_EQ(d->oem.dwCheckSum, ComputeOEMDevChecksum(&d->oem));
+    EXPECT_EQ(ComputeOEMDevChecksum(nullptr), 0u);
+    WCHAR app[16];
+    GetCallerAppName(app);
+    EXPECT_NE(app[0], 0);
+    EXPECT_EQ(std::memcmp(d->oem.szAppName, app, sizeof app), 0);
+    EXPECT_EQ(d->oem.dwAppVersion, 0u) << "a program without a version block";
+}
+
+// What an application's DEVMODE contributes: its private block only when it passes the validity rule, and
+// its public fields in every case.
+TEST_F(CoreDMode, ForeignAndDamagedDEVMODEsGiveOnlyTheirPublicFields) {
+    auto base = Default();
+    base->oem.nCopies = 1;
+    base->oem.dwCheckSum = ComputeOEMDevChecksum(&base->oem);
+    Store(*base);
+    const struct {
+        const char* what;
+        void (*make)(DriverDMode&);
+        bool privateTaken;
+    } cases[] = {
+        {"our own", [](DriverDMode&) {}, true},
+        {"checksum off by one", [](DriverDMode& d) { d.oem.dwCheckSum += 1; }, false},
+        {"another driver's model tag", [](DriverDMode& d) { std::strcpy(d.oem.szModel, "OTHER"); d.oem.dwCheckSum = ComputeOEMDevChecksum(&d.oem); }, false},
+        {"another driver version", [](DriverDMode& d) { d.dm.dmDriverVersion += 1; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto in = Default();
+        in->oem.byEasySetState = 0x5A;   // a private field no public field maps to
+        in->oem.dwCheckSum = ComputeOEMDevChecksum(&in->oem);
+        in->dm.dmFields = DM_COPIES;
+        in->dm.dmCopies = 3;
+        c.make(*in);
+        auto out = NewDMode();
+        LONG cb = sizeof *out;
+        ASSERT_TRUE(DrvConvertDevMode(const_cast<LPWSTR>(kPrinter), &in->dm, &out->dm, &cb, CDM_CONVERT));
+        EXPECT_TRUE(IsValidDriverDMode(&out->dm));
+        EXPECT_EQ(out->oem.byEasySetState == 0x5A, c.privateTaken);
+        EXPECT_EQ(+out->oem.nCopies, 3) << "the public copies are merged";
+        EXPECT_EQ(out->dm.dmCopies, 3);
+    }
+}
+
+// A foreign DEVMODE that declares no private bytes, into an output that declares none either: the output keeps
+// its own private bytes. With DrvConvertDevMode's count they are resealed; without a count (document properties
+// without a sheet) nothing past the output's declared size is written.
+TEST_F(CoreDMode, AnOutputWithItsOwnPrivateBytesKeepsThem) {
+    DEVMODEW in{};
+    in.dmSpecVersion = 0x401;
+    in.dmSize = sizeof in;
+    in.dmFields = DM_COPIES;
+    in.dmCopies = 2;
+    for (const bool counted : {true, false}) {
+        SCOPED_TRACE(counted ? "with a count" : "without a count");
+        auto out = NewDMode();
+        out->dm.dmSize = sizeof(DEVMODEW);
+        std::memset(&out->oem, 0xEE, sizeof out->oem);
+        const DriverDMode before = *out;
+        if (counted) {
+            LONG cb = sizeof *out;
+            ASSERT_TRUE(DrvConvertDevMode(const_cast<LPWSTR>(kPrinter), &in, &out->dm, &cb, CDM_CONVERT));
+            EXPECT_EQ(out->oem.dwCheckSum, ComputeOEMDevChecksum(&out->oem));
+            EXPECT_EQ(std::memcmp(&out->oem, &before.oem, offsetof(OEMDEV, szAppName)), 0);
+        } else {
+            DOCUMENTPROPERTYHEADER h{};
+            h.cbSize = sizeof h;
+            h.hPrinter = admin_;
+            h.pszPrinterName = const_cast<LPWSTR>(kPrinter);
+            h.pdmIn = &in;
+            h.pdmOut = &out->dm;
+            h.cbOut = 19904;
+            h.fMode = DM_COPY;
+            EXPECT_EQ(ApplyDocPropsNoUI(&h), 1);
+            EXPECT_EQ(std::memcmp(reinterpret_cast<BYTE*>(out.get()) + sizeof(DEVMODEW),
+                                  reinterpret_cast<const BYTE*>(&before) + sizeof(DEVMODEW), sizeof before - sizeof(DEVMODEW)), 0)
+                << "not a byte past the declared 220";
+        }
+        EXPECT_EQ(out->dm.dmCopies, 2);
+    }
+    DOCUMENTPROPERTYHEADER size{};
+    size.cbOut = 19904;
+    EXPECT_EQ(ApplyDocPropsNoUI(&size), 19904);
+}
+
+TEST_F(CoreDMode, StoredStateIsTakenOnlyWhole) {
+    auto stored = Default();
+    stored->oem.byEasySetState = 0x33;
+    stored->oem.dwCheckSum = ComputeOEMDevChecksum(&stored->oem);
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "16 chunks" : "15 of 16 chunks");
+        Store(*stored);
+        if (!whole) { ASSERT_EQ(DeletePrinterDataW(admin_, u"Private DevMode16"), DWORD(ERROR_SUCCESS)); }
+        ClearUserDModeCache();
+        auto st = std::make_unique<DModeState>();
+        EXPECT_EQ(LoadPrinterDModeState(st.get(), admin_, kPrinter), 1);
+        EXPECT_TRUE(IsValidDriverDMode(&st->dm.dm));
+        EXPECT_EQ(st->dm.oem.byEasySetState == 0x33, whole) << "a missing chunk resets the DEVMODE too";
+    }
+}
+
+TEST_F(CoreDMode, FirstUseBlockIsConsumedOnlyByAnAdministrator) {
+    std::vector<BYTE> first(OEMDEV_SIZE, 0);
+    auto readSize = [&] {
+        DWORD type = 0, needed = 0;
+        std::vector<BYTE> buf(OEMDEV_SIZE);
+        GetPrinterDataW(admin_, u"EasySetFirstOEMDev", &type, buf.data(), DWORD(buf.size()), &needed);
+        return needed;
+    };
+    for (const bool administrator : {false, true}) {
+        SCOPED_TRACE(administrator ? "administrator" : "ordinary user");
+        ASSERT_EQ(SetPrinterDataW(admin_, u"EasySetFirstOEMDev", REG_BINARY, first.data(), OEMDEV_SIZE), DWORD(ERROR_SUCCESS));
+        HANDLE token = administrator ? nullptr : PlatCreateUserToken(u"visitor");
+        if (token) { ASSERT_TRUE(ImpersonatePrinterClient(token)); }
+        auto out = NewDMode();
+        LONG cb = sizeof *out;
+        EXPECT_TRUE(DrvConvertDevMode(const_cast<LPWSTR>(kPrinter), nullptr, &out->dm, &cb, CDM_DRIVER_DEFAULT));
+        if (token) RevertToPrinterSelf();
+        EXPECT_EQ(readSize(), administrator ? 1u : OEMDEV_SIZE);
+    }
+}
+
+TEST_F(CoreDMode, CapabilitiesAnswerThroughTheMergedState) {
+    auto d = Default();
+    EXPECT_EQ(DrvDeviceCapabilities(admin_, const_cast<LPWSTR>(kPrinter), kDcDriver, nullptr, &d->dm), DWORD(0x0100));
+    const DWORD papers = DrvDeviceCapabilities(admin_, const_cast<LPWSTR>(kPrinter), kDcPapers, nullptr, nullptr);
+    EXPECT_GT(LONG(papers), 0);
+    std::vector<WORD> ids(papers);
+    EXPECT_EQ(DrvDeviceCapabilities(admin_, const_cast<LPWSTR>(kPrinter), kDcPapers, ids.data(), &d->dm), papers);
+}
+
+TEST_F(CoreDMode, TheSpoolersDefaultIsSetOnlyWhenMissing) {
+    auto d = Default();
+    d->oem.byEasySetState = 0x44;
+    d->oem.dwCheckSum = ComputeOEMDevChecksum(&d->oem);
+    EXPECT_EQ(SetPrinterDefaultDModeIfNone(admin_, d.get()), 1);
+    auto other = Default();
+    EXPECT_EQ(SetPrinterDefaultDModeIfNone(admin_, other.get()), 1);
+    DWORD needed = 0;
+    GetPrinterW(admin_, 8, nullptr, 0, &needed);
+    std::vector<BYTE> buf(needed);
+    ASSERT_TRUE(GetPrinterW(admin_, 8, buf.data(), needed, &needed));
+    const auto* i8 = reinterpret_cast<const PRINTER_INFO_8W*>(buf.data());
+    ASSERT_TRUE(i8->pDevMode);
+    EXPECT_EQ(reinterpret_cast<const DriverDMode*>(i8->pDevMode)->oem.byEasySetState, 0x44);
+}
+
+}  // namespace
