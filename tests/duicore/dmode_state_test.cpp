@@ -212,6 +212,10 @@ TEST_F(CoreDMode, CapabilitiesAnswerThroughTheMergedState) {
     EXPECT_GT(LONG(papers), 0);
     std::vector<WORD> ids(papers);
     EXPECT_EQ(DrvDeviceCapabilities(admin_, const_cast<LPWSTR>(kPrinter), kDcPapers, ids.data(), &d->dm), papers);
+    // Applications reach the same answers through the spooler.
+    EXPECT_EQ(DeviceCapabilitiesW(kPrinter, nullptr, kDcPapers, nullptr, nullptr), LONG(papers));
+    EXPECT_EQ(DeviceCapabilitiesW(kPrinter, nullptr, kDcDriver, nullptr, &d->dm), 0x0100);
+    EXPECT_EQ(DeviceCapabilitiesW(u"Nobody", nullptr, kDcDriver, nullptr, nullptr), -1);
 }
 
 TEST_F(CoreDMode, TheSpoolersDefaultIsSetOnlyWhenMissing) {

@@ -173,6 +173,15 @@ TEST_F(CoreAddress, WsdLocationFromBothRegistries) {
 
 TEST_F(CoreAddress, TcpPortIsStoredAndALocalPortNever) {
     Install(u"Net", u"tcp:127.0.0.1:9100");
+    {
+        HANDLE net = nullptr;
+        ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Net"), &net, nullptr));
+        WCHAR v[64] = {};
+        DWORD type = 0, needed = 0;
+        EXPECT_EQ(GetPrinterDataW(net, u"IPAddress", &type, reinterpret_cast<BYTE*>(v), sizeof v, &needed), DWORD(ERROR_SUCCESS));
+        EXPECT_EQ(N(v), "127.0.0.1") << "stored by the set-up the spooler ran at installation";
+        ClosePrinter(net);
+    }
     EXPECT_EQ(BuildXcvPortName(nullptr, u"LPT1:"), u",XcvPort LPT1:");
     EXPECT_EQ(BuildXcvPortName(u"\\\\srv", u"P"), u"\\\\srv\\,XcvPort P");
     char buf[NET_ADDRESS_CB] = {};

@@ -45,6 +45,15 @@ TEST_F(CoreEvents, EventCodes) {
 }
 
 TEST_F(CoreEvents, InitializeRunsTheSetUpOnceAndFlagsIt) {
+    // The spooler ran the set-up when it installed the queue.
+    DWORD installed = 0;
+    EXPECT_EQ(Data(u"InitializeData", &installed), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(installed, 1u);
+    // A queue whose set-up never ran, as a property sheet may find it.
+    ASSERT_EQ(DeletePrinterDataW(admin_, u"InitializeData"), DWORD(ERROR_SUCCESS));
+    ASSERT_EQ(DeletePrinterDataW(admin_, u"Private DevMode01"), DWORD(ERROR_SUCCESS));
+    std::vector<BYTE> block(kDevBlockSize);
+    EXPECT_NE(ReadPrinterDevBlock(admin_, block.data()), DWORD(ERROR_SUCCESS));
     EXPECT_EQ(Data(u"InitializeData"), DWORD(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(IsPrinterInitialized(kPrinter), 0);
     DWORD flag = 9;
@@ -54,7 +63,6 @@ TEST_F(CoreEvents, InitializeRunsTheSetUpOnceAndFlagsIt) {
     EXPECT_EQ(Data(u"InitializeData", &flag), DWORD(ERROR_SUCCESS));
     EXPECT_EQ(flag, 1u);
     EXPECT_EQ(IsPrinterInitialized(kPrinter), 1);
-    std::vector<BYTE> block(kDevBlockSize);
     EXPECT_EQ(ReadPrinterDevBlock(admin_, block.data()), DWORD(ERROR_SUCCESS)) << "the device block is stored";
     EXPECT_EQ(Data(u"DriverAPI_DDAProc"), DWORD(ERROR_FILE_NOT_FOUND)) << "the sample model has no driver API";
     EXPECT_EQ(IsPrinterInitialized(u"Nobody"), 1);

@@ -35,3 +35,8 @@ struct DOCUMENTPROPERTYHEADER {
     DWORD cbOut;
     DWORD fMode;
 };
+
+// What the queue's configuration library answers for one capability (its DrvDeviceCapabilities); -1 when the
+// queue or the library cannot answer.
+PLAT_EXPORT int DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD fwCapability, LPWSTR pOutput,
+                                    const DEVMODEW* pDevMode);
