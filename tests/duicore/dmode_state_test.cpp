@@ -9,6 +9,9 @@
 #include "common/devblock_chunks.h"
 #include "core_printer_fixture.h"
 #include "duicore/dmode_state.h"
+#include "duicore/user_settings.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -232,6 +235,50 @@ TEST_F(CoreDMode, TheSpoolersDefaultIsSetOnlyWhenMissing) {
     const auto* i8 = reinterpret_cast<const PRINTER_INFO_8W*>(buf.data());
     ASSERT_TRUE(i8->pDevMode);
     EXPECT_EQ(reinterpret_cast<const DriverDMode*>(i8->pDevMode)->oem.byEasySetState, 0x44);
+}
+
+}  // namespace
+
+namespace {
+
+// In a process whose executable is EXCEL.EXE: 1 when the driver default has DM_DUPLEX, 0 when not, else an
+// error code above 1.
+int ExcelDefaultChild(int, char**) {
+    const std::string dir = VARNEL_DRIVER_DIR;
+    const std::u16string wdir(dir.begin(), dir.end());
+    const HMODULE core = LoadLibraryW((wdir + u"/VARNEL_C.DLL").c_str());
+    if (!core) return 10;
+    SetCoreModule(core);
+    if (LoadCoreDeviceModelFromPath((wdir + u"/VARNEL_D.WRX").c_str()) != 1) return 11;
+    if (!IsSpreadsheetCaller()) return 12;
+    auto d = std::make_unique<DriverDMode>();
+    LONG cb = sizeof *d;
+    if (!DrvConvertDevMode(const_cast<LPWSTR>(u"Core"), nullptr, &d->dm, &cb, CDM_DRIVER_DEFAULT)) return 13;
+    return (d->dm.dmFields & DM_DUPLEX) ? 1 : 0;
+}
+const testsupport::ChildRegistrar kExcelChild("excel-default", ExcelDefaultChild);
+
+TEST_F(CoreDMode, TheSpreadsheetLosesDuplexOnlyWhenItsUserSaysSo) {
+    EXPECT_FALSE(IsSpreadsheetCaller());
+    // This program again, under the spreadsheet's executable name.
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    self[n] = 0;
+    const std::string excel = state_.dir() + "/EXCEL.EXE";
+    ASSERT_EQ(testsupport::run_command("cp '" + std::string(self) + "' '" + excel + "'"), 0);
+    const struct { const char* what; int value; int duplex; } cases[] = {
+        {"no value: the model's default 0", -1, 1},
+        {"the user's switch off", 0, 1},
+        {"the user's switch on", 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.value >= 0) { ASSERT_TRUE(SetExcelJobCtrl(admin_, DWORD(c.value))); }
+        EXPECT_EQ(testsupport::run_command("'" + excel + "' --child excel-default"), c.duplex);
+    }
+    auto d = Default();
+    EXPECT_TRUE(d->dm.dmFields & DM_DUPLEX) << "any other program keeps it";
 }
 
 }  // namespace
