@@ -12,6 +12,7 @@
 #include "duicore/core_model.h"
 #include "duicore/ui_proc.h"
 #include "duicore/user_settings.h"
+#include "plat/version.h"
 #include "plat/win.h"
 
 namespace {
@@ -291,8 +292,18 @@ void GetCallerAppName(WCHAR (&out)[16]) {
 }
 
 DWORD GetCallerAppVersion() {
-    // The platform gives programs no version block yet; every caller is version 0 until it does.
-    return 0;
+    WCHAR path[520] = {};
+    if (!GetModuleFileNameW(nullptr, path, 519)) return 0;
+    DWORD handle = 0;
+    const DWORD cb = GetFileVersionInfoSizeW(path, &handle);
+    if (!cb) return 0;
+    std::vector<BYTE> block(cb);
+    void* fixed = nullptr;
+    UINT len = 0;
+    if (!GetFileVersionInfoW(path, handle, cb, block.data()) || !VerQueryValueW(block.data(), u"\\", &fixed, &len) ||
+        len < sizeof(VS_FIXEDFILEINFO))
+        return 0;
+    return HIWORD(static_cast<const VS_FIXEDFILEINFO*>(fixed)->dwProductVersionMS);
 }
 
 PLAT_EXPORT BOOL DrvConvertDevMode(LPWSTR pPrinterName, LPDEVMODEW pdmIn, LPDEVMODEW pdmOut, LONG* pcbNeeded,

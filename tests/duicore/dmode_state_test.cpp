@@ -11,7 +11,10 @@
 #include "duicore/dmode_state.h"
 #include "duicore/user_settings.h"
 
+#include <fstream>
 #include <unistd.h>
+
+#include "support/version_block.h"
 
 namespace {
 
@@ -242,7 +245,7 @@ TEST_F(CoreDMode, TheSpoolersDefaultIsSetOnlyWhenMissing) {
 namespace {
 
 // In a process whose executable is EXCEL.EXE: 1 when the driver default has DM_DUPLEX, 0 when not, else an
-// error code above 1.
+// error code above 1 (14: the DEVMODE does not name the program and its version).
 int ExcelDefaultChild(int, char**) {
     const std::string dir = VARNEL_DRIVER_DIR;
     const std::u16string wdir(dir.begin(), dir.end());
@@ -254,6 +257,7 @@ int ExcelDefaultChild(int, char**) {
     auto d = std::make_unique<DriverDMode>();
     LONG cb = sizeof *d;
     if (!DrvConvertDevMode(const_cast<LPWSTR>(u"Core"), nullptr, &d->dm, &cb, CDM_DRIVER_DEFAULT)) return 13;
+    if (d->oem.dwAppVersion != 7 || std::u16string(d->oem.szAppName) != u"EXCEL.EXE") return 14;
     return (d->dm.dmFields & DM_DUPLEX) ? 1 : 0;
 }
 const testsupport::ChildRegistrar kExcelChild("excel-default", ExcelDefaultChild);
@@ -267,6 +271,8 @@ TEST_F(CoreDMode, TheSpreadsheetLosesDuplexOnlyWhenItsUserSaysSo) {
     self[n] = 0;
     const std::string excel = state_.dir() + "/EXCEL.EXE";
     ASSERT_EQ(testsupport::run_command("cp '" + std::string(self) + "' '" + excel + "'"), 0);
+    // Its version block says product version 7, which every DEVMODE it gets records.
+    std::ofstream(excel, std::ios::binary | std::ios::app) << testsupport::VersionResourceStream(0x00070000);
     const struct { const char* what; int value; int duplex; } cases[] = {
         {"no value: the model's default 0", -1, 1},
         {"the user's switch off", 0, 1},
