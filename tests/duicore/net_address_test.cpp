@@ -212,3 +212,48 @@ TEST_F(CoreAddress, TcpPortIsStoredAndALocalPortNever) {
 }
 
 }  // namespace
+
+namespace {
+
+// A network port that names no address: the search falls back to the copy in the printer data, by the size
+// protocol, and only when asked to.
+TEST_F(CoreAddress, NetworkPortWithoutAddressFallsBackToThePrinterData) {
+    Install(u"Bare", u"tcp:127.0.0.1:9100");
+    // The monitor's record of the port loses its address.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, Monitor(u"Standard TCP/IP Port", u"tcp:127.0.0.1:9100").c_str(), 0,
+                            KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteValueW(key, u"IPAddress"), ERROR_SUCCESS);
+    RegCloseKey(key);
+    HANDLE h = nullptr;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Bare"), &h, &all));
+    const struct { const char* what; size_t length; BOOL useData; int found; } cases[] = {
+        {"none stored", 0, TRUE, 0},
+        {"from the port alone", 9, FALSE, 0},
+        {"the stored copy", 9, TRUE, 1},
+        {"259 bytes fit", 259, TRUE, 1},
+        {"a value past its 520 bytes is not read", 260, TRUE, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::u16string stored(c.length, u'7');
+        if (!c.length) {
+            DeletePrinterDataW(h, u"IPAddress");
+        } else {
+            ASSERT_EQ(SetPrinterDataW(h, u"IPAddress", REG_SZ, reinterpret_cast<BYTE*>(const_cast<WCHAR*>(stored.c_str())),
+                                      DWORD((stored.size() + 1) * 2)), DWORD(ERROR_SUCCESS));
+        }
+        char buf[NET_ADDRESS_CB];
+        std::memset(buf, 'x', sizeof buf);
+        DWORD cb = 0;
+        SetLastError(0);
+        EXPECT_EQ(GetPrinterNetAddressEx(h, c.useData, buf, &cb), c.found);
+        if (c.found) { EXPECT_EQ(cb, c.length + 1); }
+        if (c.found) { EXPECT_EQ(std::string(buf), std::string(c.length, '7')); }
+    }
+    EXPECT_EQ(StorePrinterIPAddress(u"Bare"), 0) << "the port gives nothing, so the stored value stays";
+    ClosePrinter(h);
+}
+
+}  // namespace
