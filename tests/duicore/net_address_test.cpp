@@ -95,7 +95,19 @@ TEST(CoreUrlHost, SizeProtocol) {
             EXPECT_EQ(buf[0], 'x') << "the buffer is left untouched";
         }
     }
+    // Measured in the ANSI code page's bytes: 200 characters of two bytes each do not fit.
+    ASSERT_TRUE(PlatSetACP(932));
+    const std::u16string wide = u"\\\\" + std::u16string(200, u'\u3042') + u"\\q";
+    char buf[NET_ADDRESS_CB];
+    std::memset(buf, 'x', sizeof buf);
     DWORD cb = 0;
+    SetLastError(0);
+    EXPECT_EQ(GetUncServerName(wide.c_str(), buf, &cb), 1);
+    EXPECT_EQ(cb, 401u);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(buf[0], 'x');
+    PlatSetACP(1252);
+    cb = 0;
     SetLastError(0);
     EXPECT_EQ(GetUncServerName(u"\\\\server", nullptr, &cb), 1) << "no buffer";
     EXPECT_EQ(cb, 7u);
