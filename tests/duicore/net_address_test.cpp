@@ -269,3 +269,44 @@ TEST_F(CoreAddress, NetworkPortWithoutAddressFallsBackToThePrinterData) {
 }
 
 }  // namespace
+
+namespace {
+
+// A device port: its monitor has no address, the Xcv channel names the device, and the device registry holds
+// its location; Windows 8 and later read one key, Vista and 7 walk the other.
+TEST_F(CoreAddress, WsdPortThroughTheXcvChannelOnBothSystems) {
+    Install(u"Wsd", u"tcp:device.invalid:9100");
+    const std::u16string port = Monitor(u"Standard TCP/IP Port", u"tcp:device.invalid:9100");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, port.c_str(), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteValueW(key, u"IPAddress"), ERROR_SUCCESS);
+    RegCloseKey(key);
+    SetValue(port, u"DeviceID", u"uuid:abcd");
+    SetValue(u"SYSTEM\\CurrentControlSet\\Enum\\SWD\\DAFWSDProvider\\uuid:abcd", u"LocationInformation",
+             u"http://[fe80::1]:5357/new");
+    SetValue(u"SYSTEM\\CurrentControlSet\\Enum\\uuid:abcd\\UMB\\dev", u"Class", u"WSDPrintDevice");
+    SetValue(u"SYSTEM\\CurrentControlSet\\Enum\\uuid:abcd\\UMB\\dev", u"LocationInformation", u"http://[fe80::2]:5357/old");
+    const struct { const char* version; const char* address; } cases[] = {
+        {"10.0.19045", "fe80::1"}, {"6.1.7601", "fe80::2"}, {"5.1.2600", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        ASSERT_TRUE(PlatSetSystemFact(PLATFACT_VERSION, W(c.version).c_str()));
+        char buf[NET_ADDRESS_CB] = {};
+        DWORD cb = 0;
+        EXPECT_EQ(GetXcvIPAddress(BuildXcvPortName(nullptr, u"tcp:device.invalid:9100").c_str(), buf, &cb),
+                  c.address[0] ? 1 : 0);
+        EXPECT_EQ(std::string(buf), c.address);
+    }
+    PlatSetSystemFact(PLATFACT_VERSION, nullptr);
+    EXPECT_EQ(StorePrinterIPAddress(u"Wsd"), 1);
+    HANDLE h = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Wsd"), &h, nullptr));
+    WCHAR v[64] = {};
+    DWORD type = 0, needed = 0;
+    EXPECT_EQ(GetPrinterDataW(h, u"IPAddress", &type, reinterpret_cast<BYTE*>(v), sizeof v, &needed), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(N(v), "fe80::1");
+    ClosePrinter(h);
+}
+
+}  // namespace
