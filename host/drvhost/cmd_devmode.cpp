@@ -1,4 +1,4 @@
-// drvhost devmode: a queue's DEVMODE, or what its configuration library makes of an application's DEVMODE
+// drvhost devmode: a queue's DEVMODE (its driver's default when it has none of its own), or what its configuration library makes of an application's DEVMODE
 // read from a file (CDM_CONVERT), shown field by field with the check of its private block.
 #include "command.h"
 #include "config_library.h"
@@ -75,23 +75,10 @@ int devmode(const Args& argsIn) {
     if (in.empty()) {
         result = queue_devmode(to_u16(args[0]));
         if (result.empty()) {
-            // A queue without settings of its own prints with its driver's default.
-            if (!open_config_library(args[0], &c, &err)) {
-                std::fprintf(stderr, "drvhost devmode: %s\n", err.c_str());
-                return 1;
-            }
-            const auto convert = reinterpret_cast<ConvertFn>(c.get("DrvConvertDevMode"));
-            LONG cb = 0;
-            if (!convert || convert(c.name.data(), nullptr, nullptr, &cb, CDM_DRIVER_DEFAULT) || cb <= 0 || cb > (1 << 20)) {
-                std::fprintf(stderr, "drvhost devmode: the configuration library gives no default DEVMODE\n");
-                return 1;
-            }
-            result.assign(size_t(cb), 0);
-            if (!convert(c.name.data(), nullptr, reinterpret_cast<DEVMODEW*>(result.data()), &cb, CDM_DRIVER_DEFAULT)) {
-                std::fprintf(stderr, "drvhost devmode: %s\n", error_text(GetLastError()).c_str());
-                return 1;
-            }
-            std::printf("(the driver's default: the queue has no DEVMODE of its own)\n");
+            // The spooler answers a queue without settings with its driver's default, so only a queue whose
+            // driver gives none has nothing to show.
+            std::fprintf(stderr, "drvhost devmode: '%s' has no DEVMODE\n", args[0].c_str());
+            return 1;
         }
     } else {
         std::vector<uint8_t> file;

@@ -35,11 +35,40 @@ Fn export_of(const std::u16string& driver, const char* name) {
     return reinterpret_cast<Fn>(driver_export(driver, name));
 }
 
+thread_local int t_depth = 0;
+
+struct Depth {
+    Depth() { ++t_depth; }
+    ~Depth() { --t_depth; }
+};
+
 }  // namespace
 
 FARPROC driver_export(const std::u16string& driver, const char* name) {
     const HMODULE h = library_of_driver(driver);
     return h ? GetProcAddress(h, name) : nullptr;
+}
+
+std::string driver_default(const PrinterRec& r) {
+    // The library's own questions to the spooler while it builds the default get the spooler's own answer.
+    if (t_depth) return {};
+    Depth in;
+    const DWORD saved = GetLastError();
+    using ConvertFn = BOOL (*)(LPWSTR, LPDEVMODEW, LPDEVMODEW, LONG*, DWORD);
+    const auto convert = export_of<ConvertFn>(r.driver, "DrvConvertDevMode");
+    std::string out;
+    LONG cb = 0;
+    LPWSTR name = const_cast<LPWSTR>(r.name.c_str());
+    if (convert && !convert(name, nullptr, nullptr, &cb, CDM_DRIVER_DEFAULT) && cb >= LONG(sizeof(DEVMODEW)) &&
+        cb <= 0x100000) {
+        std::string buf(size_t(cb), '\0');
+        auto* dm = reinterpret_cast<DEVMODEW*>(buf.data());
+        if (convert(name, nullptr, dm, &cb, CDM_DRIVER_DEFAULT) && dm->dmSize == sizeof(DEVMODEW) &&
+            size_t(dm->dmSize) + dm->dmDriverExtra <= buf.size())
+            out = buf.substr(0, size_t(dm->dmSize) + dm->dmDriverExtra);
+    }
+    SetLastError(saved);
+    return out;
 }
 
 bool printer_event(const std::u16string& printer, int event) {

@@ -118,7 +118,7 @@ TEST_F(DriverPrintTest, PagesCarryTheJobsSettings) {
         {"three copies uncollated", "document \"C\"\npaper A4\npage\n", "--set copies=3 --set oem.bCollate=0", "EndPage PageCopies=3\n"},
         {"collated copies are repeated by the printer", "document \"C\"\npaper A4\npage\n",
          "--set copies=3 --set collate=1", "EndPage PageCopies=1\n"},
-        {"landscape", "document \"L\"\norientation landscape\npage\n", "",
+        {"landscape", "document \"L\"\npaper A4\norientation landscape\npage\n", "",
          "Orientation=eLandscapeOrientation MediaSize=eA4Paper SimplexPageMode=eSimplexFrontSide\n"},
         // The sample model keeps a media type per tray; the automatic tray's is the page's.
         {"a media type named by the command file", "document \"M\"\npaper A4\npage\npage\n",

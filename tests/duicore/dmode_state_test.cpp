@@ -225,19 +225,41 @@ TEST_F(CoreDMode, CapabilitiesAnswerThroughTheMergedState) {
 }
 
 TEST_F(CoreDMode, TheSpoolersDefaultIsSetOnlyWhenMissing) {
-    auto d = Default();
-    d->oem.byEasySetState = 0x44;
-    d->oem.dwCheckSum = ComputeOEMDevChecksum(&d->oem);
-    EXPECT_EQ(SetPrinterDefaultDModeIfNone(admin_, d.get()), 1);
+    auto marked = Default();
+    marked->oem.byEasySetState = 0x44;
+    marked->oem.dwCheckSum = ComputeOEMDevChecksum(&marked->oem);
+    auto globalDefault = [](HANDLE h) {
+        DWORD needed = 0;
+        GetPrinterW(h, 8, nullptr, 0, &needed);
+        std::vector<BYTE> buf(needed);
+        const DEVMODEW* dm = nullptr;
+        if (needed && GetPrinterW(h, 8, buf.data(), needed, &needed)) dm = reinterpret_cast<const PRINTER_INFO_8W*>(buf.data())->pDevMode;
+        return dm ? int(reinterpret_cast<const DriverDMode*>(dm)->oem.byEasySetState) : -1;
+    };
+    // A queue of this driver always has one: the spooler answers the driver's default.
+    EXPECT_EQ(SetPrinterDefaultDModeIfNone(admin_, marked.get()), 1);
+    EXPECT_NE(globalDefault(admin_), 0x44);
+    // A queue whose driver gives none gets the given DEVMODE, and keeps it afterwards.
+    PLAT_PRINTER_SETUP s{};
+    s.cbSize = sizeof s;
+    s.pPrinterName = u"Plain";
+    s.pDriverName = u"No configuration";
+    s.pDriverDir = u"/nonexistent";
+    s.pDriverFile = u"VARNEL_G.DLL";
+    s.pConfigFile = u"VARNEL_C.DLL";
+    s.pDataFile = u"VARNEL_D.WRX";
+    s.pPortName = u"file:/dev/null";
+    ASSERT_TRUE(PlatInstallPrinter(&s));
+    HANDLE plain = nullptr;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Plain"), &plain, &all));
+    EXPECT_EQ(globalDefault(plain), -1);
+    EXPECT_EQ(SetPrinterDefaultDModeIfNone(plain, marked.get()), 1);
+    EXPECT_EQ(globalDefault(plain), 0x44);
     auto other = Default();
-    EXPECT_EQ(SetPrinterDefaultDModeIfNone(admin_, other.get()), 1);
-    DWORD needed = 0;
-    GetPrinterW(admin_, 8, nullptr, 0, &needed);
-    std::vector<BYTE> buf(needed);
-    ASSERT_TRUE(GetPrinterW(admin_, 8, buf.data(), needed, &needed));
-    const auto* i8 = reinterpret_cast<const PRINTER_INFO_8W*>(buf.data());
-    ASSERT_TRUE(i8->pDevMode);
-    EXPECT_EQ(reinterpret_cast<const DriverDMode*>(i8->pDevMode)->oem.byEasySetState, 0x44);
+    EXPECT_EQ(SetPrinterDefaultDModeIfNone(plain, other.get()), 1);
+    EXPECT_EQ(globalDefault(plain), 0x44);
+    ClosePrinter(plain);
 }
 
 }  // namespace

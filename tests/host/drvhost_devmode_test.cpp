@@ -42,7 +42,6 @@ TEST_F(DrvhostDevmode, TheQueuesDevmodeAndAConversion) {
     const std::string dir = state_.dir();
     Result r = drvhost("devmode P --out '" + dir + "/d.bin'");
     ASSERT_EQ(r.rc, 0) << r.out;
-    EXPECT_TRUE(Has(r, "the driver's default")) << r.out;
     EXPECT_TRUE(Has(r, "dmSize=220\n")) << r.out;
     EXPECT_TRUE(Has(r, "private block: valid")) << r.out;
 
