@@ -110,7 +110,10 @@ int devmode(const Args& argsIn) {
         }
         std::printf("input: %zu bytes, private block: %s\n", declared,
                     check_text(CheckDriverDMode(file.data(), DWORD(file.size()), kOemModelTag, TRUE)));
-        result.assign(DRIVER_DMODE_SIZE, 0);
+        // The output starts as the queue's DEVMODE, as an application's buffer holds its current settings: an
+        // input that brings no private block of this driver leaves those private bytes in place.
+        result = queue_devmode(c.name);
+        result.resize(DRIVER_DMODE_SIZE, 0);
         LONG cb = LONG(result.size());
         if (!convert(c.name.data(), reinterpret_cast<DEVMODEW*>(file.data()), reinterpret_cast<DEVMODEW*>(result.data()),
                      &cb, CDM_CONVERT)) {

@@ -55,9 +55,13 @@ TEST_F(DrvhostDevmode, TheQueuesDevmodeAndAConversion) {
     damaged[224 + 100] ^= 1;
     std::ofstream(dir + "/bad.bin", std::ios::binary) << damaged;
     std::ofstream(dir + "/tiny.bin", std::ios::binary) << bytes.substr(0, 100);
+    std::string publicOnly = bytes.substr(0, 220);
+    publicOnly[70] = publicOnly[71] = 0;   // dmDriverExtra 0
+    std::ofstream(dir + "/public.bin", std::ios::binary) << publicOnly;
     const struct { const char* file; int rc; const char* text; } cases[] = {
         {"d.bin", 0, "input: 19904 bytes, private block: valid"},
         {"bad.bin", 0, "input: 19904 bytes, private block: checksum does not match"},
+        {"public.bin", 0, "input: 220 bytes, private block: no private block of this driver (sizes)"},
         {"tiny.bin", 1, "its sizes declare 19904 bytes, the file holds 100"},
         {"none.bin", 1, "none.bin"},
     };
