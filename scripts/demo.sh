@@ -22,7 +22,9 @@ $host install --name "Varnel Sample" --driver-dir "$PWD/build/driver" --port "fi
 $host list
 
 echo "== printing samples/print/letter.txt through the driver"
-$host print "Varnel Sample" samples/print/letter.txt
+# The letter's faces go to the printer as downloaded fonts rather than printer fonts, so that the job
+# file alone holds everything its picture shows.
+$host print "Varnel Sample" samples/print/letter.txt --set oem.nTTFont=1
 echo "job file: $job ($(stat -c %s "$job") bytes)"
 
 echo "== drawing the job's first page with pxldump, from the job file alone"

@@ -1,5 +1,5 @@
 // drvhost caps: what DeviceCapabilities tells applications about a queue, for one capability,
-// asked of the queue's own settings library.
+// asked through the spooler of the queue's driver.
 #include "command.h"
 #include "device_caps.h"
 #include "error_text.h"

@@ -10,6 +10,7 @@ namespace drvhost {
 bool open_session(const std::string& name, Session* s, std::string* err)
 {
     std::u16string wname = to_u16(name);
+    s->name = wname;
     if (!OpenPrinterW(wname.data(), &s->printer, nullptr)) {
         s->printer = nullptr;
         *err = "no printer '" + name + "': " + error_text(GetLastError());
@@ -52,6 +53,7 @@ bool open_session(const std::string& name, Session* s, std::string* err)
         if (d && d->dmSize == sizeof(DEVMODEW) && DWORD(d->dmSize) + d->dmDriverExtra >= kPrivateAt + kPrivateSize) {
             std::memcpy(&s->dm, d, sizeof(DEVMODEW));
             std::memcpy(s->priv.data(), reinterpret_cast<const BYTE*>(d) + kPrivateAt, kPrivateSize);
+            s->queueDm.assign(reinterpret_cast<const BYTE*>(d), reinterpret_cast<const BYTE*>(d) + d->dmSize + d->dmDriverExtra);
         }
     }
     std::memcpy(s->priv.data() + kPrinterHandleAt, &s->printer, sizeof s->printer);

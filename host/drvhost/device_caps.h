@@ -2,6 +2,7 @@
 // queue's own settings (or the driver's defaults when it has none).
 #pragma once
 #include "plat/win.h"
+#include "plat/winddiui.h"
 
 #include <algorithm>
 #include <string>
@@ -37,7 +38,14 @@ struct Session {
         if (lib) FreeLibrary(lib);
         if (printer) ClosePrinter(printer);
     }
-    LONG ask(WORD index, void* out) { return caps(&dm, priv.data(), dev.data(), nullptr, index, out, printer); }
+    std::u16string name;              // the queue, as applications name it to the spooler
+    std::vector<BYTE> queueDm;        // the queue's whole driver DEVMODE, empty when it has none
+    // Asked through the spooler, which hands the question to the queue's driver.
+    LONG ask(WORD index, void* out)
+    {
+        return DeviceCapabilitiesW(name.c_str(), nullptr, index, static_cast<LPWSTR>(out),
+                                   queueDm.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(queueDm.data()));
+    }
 };
 
 // Opens the queue and its settings library; false with `err` naming what failed.

@@ -1,6 +1,7 @@
 // Ports: "file:PATH" writes a job into a file, "tcp:HOST:PORT" sends it over a
 // raw TCP connection. Their monitors' records live in the machine hive, where
-// the driver's own port search also looks; the Xcv channel answers "IPAddress".
+// the driver's own port search also looks; the Xcv channel answers "IPAddress",
+// and "DeviceID" for a port whose record names its device.
 #include "plat/spooler.h"
 #include "internal/spooler.h"
 #include "internal/text.h"
@@ -109,6 +110,7 @@ PortRec port_from(const Node& n, const std::u16string& monitor) {
     r.name = n.name;
     r.monitor = monitor;
     if (const reg::Value* v = n.value(u"IPAddress")) r.address = reg::bytes_u16(v->data);
+    if (const reg::Value* v = n.value(u"DeviceID")) r.deviceId = reg::bytes_u16(v->data);
     r.net = monitor == kTcpMonitor;
     return r;
 }
@@ -349,17 +351,22 @@ PLAT_EXPORT BOOL XcvDataW(HANDLE hXcv, PCWSTR pszDataName, PBYTE, DWORD, PBYTE p
         *pcbOutputNeeded = 0;
         PortRec r;
         if (DWORD e = find_port(h->name, r)) { *pdwStatus = e; return TRUE; }
-        if (plat::wstr(pszDataName) != u"IPAddress" || !r.net || r.address.empty()) {
+        // "IPAddress" of a network port that has one; "DeviceID" of a port that names its device.
+        const std::u16string datum = plat::wstr(pszDataName);
+        const std::u16string* answer = datum == u"IPAddress" && r.net ? &r.address
+                                       : datum == u"DeviceID"        ? &r.deviceId
+                                                                     : nullptr;
+        if (!answer || answer->empty()) {
             *pdwStatus = ERROR_INVALID_PARAMETER;
             return TRUE;
         }
-        DWORD need = DWORD((r.address.size() + 1) * 2);
+        DWORD need = DWORD((answer->size() + 1) * 2);
         *pcbOutputNeeded = need;
         if (!pOutputData || cbOutputData < need) {
             *pdwStatus = ERROR_INSUFFICIENT_BUFFER;
             return TRUE;
         }
-        std::memcpy(pOutputData, r.address.c_str(), need);
+        std::memcpy(pOutputData, answer->c_str(), need);
         *pdwStatus = ERROR_SUCCESS;
         return TRUE;
     });

@@ -9,6 +9,7 @@
 #include "internal/handles.h"
 #include "internal/identity.h"
 #include "internal/spooler.h"
+#include "internal/spooler_config.h"
 #include "internal/state.h"
 #include "internal/text.h"
 
@@ -220,6 +221,8 @@ BOOL get_printer(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPD
         return fail(ERROR_INVALID_LEVEL);
     PrinterRec r;
     if (DWORD e = load_printer(ph->name, r)) return fail(e);
+    // A queue without settings of its own answers its driver's default.
+    if (!ansi && r.devmode.empty() && (Level == 2 || Level == 8)) r.devmode = config::driver_default(r);
     if (ansi) {
         std::string name = narrow(r.name), desc = narrow(r.name + u"," + r.driver + u"," + r.location),
                     comment = narrow(r.comment);
@@ -301,6 +304,7 @@ BOOL get_printer(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPD
     default: {
         std::string dm;
         if (DWORD e = load_user_devmode(r.name, dm)) return fail(e);
+        if (dm.empty() && r.devmode.empty()) dm = config::driver_default(r);
         return pack_out(sizeof(PRINTER_INFO_9W), pPrinter, cbBuf, pcbNeeded, [&](Packer& p) {
             PRINTER_INFO_9W i{};
             i.pDevMode = p.devmode(dm);

@@ -3,6 +3,8 @@
 #include "plat/spooler.h"
 #include "internal/identity.h"
 #include "internal/spooler.h"
+#include "internal/spooler_config.h"
+#include "plat/winddiui.h"
 #include "internal/state.h"
 #include "internal/text.h"
 
@@ -86,6 +88,7 @@ PLAT_EXPORT BOOL PlatInstallPrinter(const PLAT_PRINTER_SETUP* s) {
         // whose Xcv channel and registry key report that address.
         const bool tcp = port::is_tcp(port) || !ip.empty();
         const std::u16string address = !ip.empty() ? ip : port::tcp_host(port);
+        bool driverAgain = false;
         DWORD e = reg::store_edit(reg::machine_store(), [&](reg::Node& root, bool& changed) -> DWORD {
             // Each step walks from the root again: adding a key may move its siblings.
             if (const reg::Node* printers = root.walk(printers_path()); printers && printers->sub(name))
@@ -93,6 +96,7 @@ PLAT_EXPORT BOOL PlatInstallPrinter(const PLAT_PRINTER_SETUP* s) {
 
             reg::Node* d = &root;
             for (const auto& p : drivers_path()) d = &d->add_sub(p);
+            driverAgain = d->sub(driver) != nullptr;
             d = &d->add_sub(driver);
             set_sz(*d, u"Driver Directory", dir);
             set_sz(*d, u"Driver", plat::wstr(s->pDriverFile));
@@ -156,6 +160,9 @@ PLAT_EXPORT BOOL PlatInstallPrinter(const PLAT_PRINTER_SETUP* s) {
         if (!link_driver_folder(plat::to_utf8(dir)))
             std::fprintf(stderr, "platform: cannot link the driver folder %s under %s/drivers/x64\n",
                          plat::to_utf8(dir).c_str(), plat::state_dir().c_str());
+        // The configuration library learns of its driver installed again and of the new queue.
+        if (driverAgain) config::upgrade_printers(driver);
+        config::printer_event(name, PRINTER_EVENT_INITIALIZE);
         return TRUE;
     });
 }

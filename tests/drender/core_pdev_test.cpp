@@ -50,7 +50,19 @@ bool SystemIsVistaOrLater() {
     return GetVersionExW(&v) && v.dwMajorVersion >= 6;
 }
 
-class PdevTest : public QueueTest {};
+// The cases describe the sample printer under the renderer's own defaults: the device block that the queue's
+// set-up stored at installation is taken away, so the renderer resets the settings itself.
+class PdevTest : public QueueTest {
+protected:
+    void SetUp() override {
+        QueueTest::SetUp();
+        HANDLE admin = nullptr;
+        PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+        ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Core"), &admin, &all));
+        DeletePrinterDataW(admin, u"Private DevMode01");
+        ClosePrinter(admin);
+    }
+};
 
 }  // namespace
 

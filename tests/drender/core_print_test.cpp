@@ -68,7 +68,8 @@ TEST_F(DriverPrintTest, JobsTraceAsTheirGoldens) {
                "PJL @PJL SET HEADERPAGE = OFF\nPJL @PJL SET COLADJ_BRIGHTNESS = 0\nPJL @PJL SET COLADJ_CONTRAST = 0\n"
                "PJL @PJL SET RENDERMODE = COLOR\nPJL @PJL SET COLORMATCHING = AUTO\nPJL @PJL SET IMAGERGBSOURCE = SRGB\n"
                "PJL @PJL SET TEXTRGBSOURCE = SRGB\nPJL @PJL SET GRAPHICSRGBSOURCE = SRGB\nPJL @PJL SET RESOLUTION = 600\n"
-               "PJL @PJL SET ORIENTATION = PORTRAIT\nPJL @PJL SET PAPER = AUTO\nPJL @PJL SET DUPLEX = " + duplex + "\n"
+               "PJL @PJL SET ORIENTATION = PORTRAIT\nPJL @PJL SET PAPER = AUTO\nPJL @PJL SET MEDIASOURCE = AUTO\n"
+               "PJL @PJL SET MEDIATYPE = PLAIN\nPJL @PJL SET DUPLEX = " + duplex + "\n"
                "PJL @PJL SET COLLATE = ON\nPJL @PJL SET STAPLE = NONE\nPJL @PJL SET FINISH = NONE\n"
                "PJL @PJL SET PUNCH = OFF\nPJL @PJL SET OUTBIN = AUTO\n"
                "PJL @PJL COMMENT OS = 64BIT\nPJL @PJL COMMENT DRIVERVERSION = 1.0\nPJL @PJL ENTER LANGUAGE = PCLXL\n" +
@@ -123,14 +124,16 @@ TEST_F(DriverPrintTest, JobsTraceAsTheirGoldens) {
 TEST_F(DriverPrintTest, PagesCarryTheJobsSettings) {
     struct Case { const char* what; const char* text; const char* set; const char* line; };
     const Case kCases[] = {
-        {"three copies uncollated", "document \"C\"\npaper A4\npage\n", "--set copies=3", "EndPage PageCopies=3\n"},
+        {"three copies uncollated", "document \"C\"\npaper A4\npage\n", "--set copies=3 --set oem.bCollate=0", "EndPage PageCopies=3\n"},
         {"collated copies are counted by the printer", "document \"C\"\npaper A4\npage\n",
          "--set copies=3 --set collate=1", "PJL @PJL SET COLLATE = ON\n"},
         {"a staple and its finish", "document \"S\"\npage\n", "--set oem.bStaple=1 --set oem.nStapleMode=3",
          "PJL @PJL SET STAPLE = LEFTDOUBLE\nPJL @PJL SET FINISH = LEFT1POINT\n"},
-        {"landscape", "document \"L\"\norientation landscape\npage\n", "",
+        {"landscape", "document \"L\"\npaper A4\norientation landscape\npage\n", "",
          "Orientation=eLandscapeOrientation MediaSize=eA4Paper SimplexPageMode=eSimplexFrontSide\n"},
-        {"a media type named by the command file", "document \"M\"\npaper A4\npage\npage\n", "--set mediatype=2",
+        // The sample model keeps a media type per tray; the automatic tray's is the page's.
+        {"a media type named by the command file", "document \"M\"\npaper A4\npage\npage\n",
+         "--set mediatype=2 --set oem.PTInfoAuto.nPaperType2=2",
          "MediaSize=eA4Paper MediaType=\"Recycled\" SimplexPageMode=eSimplexFrontSide\n"},
         {"plain paper is left to the printer", "document \"M\"\npaper A4\npage\n", "--set mediatype=1",
          "MediaSize=eA4Paper SimplexPageMode=eSimplexFrontSide\n"},

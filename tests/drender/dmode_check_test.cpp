@@ -49,11 +49,8 @@ TEST(DModeCheck, EveryFieldOfTheRuleIsTested) {
     EXPECT_EQ(DModeChecksum(nullptr), 0u);
 }
 
-std::string StubPath() { return std::string(VARNEL_BIN_DIR) + "/../tests/stubs/varnel_c/VARNEL_C.DLL"; }
-int Resets() {
-    const char* s = std::getenv("VARNEL_C_STUB_RESETS");
-    return s ? std::atoi(s) : 0;
-}
+// The built printer-interface library, whose reset rebuilds the settings through the built settings library.
+std::string CorePath() { return std::string(VARNEL_DRIVER_DIR) + "/VARNEL_C.DLL"; }
 
 class DModeQueueTest : public core_test::QueueTest {
 protected:
@@ -64,8 +61,8 @@ protected:
         ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Core"), &admin_, &all));
         XlReleaseDModeCache();   // the shared sections of an earlier test's state are not this one's
         XlClearDModeCache();
-        stub_ = Widen(StubPath());
-        SetDModeResetLibraryForTest(stub_.c_str());
+        core_ = Widen(CorePath());
+        SetDModeResetLibraryForTest(core_.c_str());
     }
     void TearDown() override {
         SetDModeResetLibraryForTest(nullptr);
@@ -92,7 +89,7 @@ protected:
         }
         block_ = block;
     }
-    std::u16string stub_;
+    std::u16string core_;
     std::vector<BYTE> block_;
     HANDLE admin_ = nullptr;
 };
@@ -117,9 +114,9 @@ TEST_F(DModeQueueTest, StoredSettingsAreUsedOnlyWhenWholeAndValid) {
         d.oem.dwCheckSum = DModeChecksum(&d.oem) + (c.damageChecksum ? 1 : 0);
         Store(d, c.lastChunk, c.torn);
         auto* st = static_cast<DModeState*>(GlobalAlloc(GPTR, sizeof(DModeState)));
-        const int before = Resets();
         EXPECT_TRUE(LoadPrinterDMode(st, printer_, u"Core"));
-        EXPECT_EQ(Resets() - before, c.reset ? 1 : 0) << c.name;
+        // The reset rebuilds the device block too, so the stored one is kept only without it.
+        EXPECT_EQ(std::memcmp(st->devDMode, block_.data(), block_.size()) != 0, c.reset) << c.name;
         EXPECT_TRUE(CheckDMode(&st->dm.dm, sizeof st->dm)) << c.name << ": sealed in every case";
         if (!c.reset) {
             EXPECT_EQ(+st->dm.oem.nCopies, 7) << c.name;

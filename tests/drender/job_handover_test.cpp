@@ -384,6 +384,8 @@ TEST_F(HandOverQueueTest, StoredValuesOfEveryFormAreReadOrLeftAlone) {
 TEST_F(HandOverQueueTest, MissingKeysAreCreatedWithZeroAndEmptyTexts) {
     EnableBoth();
     const std::u16string sid = OwnSid();
+    // The queue's set-up at installation read the user's store and left its keys; here they are missing.
+    for (const char16_t* sub : {u"OutputMethod", u"BoxFileName", u"BoxNumber"}) RegDeleteKeyW(HKEY_USERS, UserKey(sid, sub).c_str());
     JobOem(new_).nOutputMethod = 3;
     SetField(JobOem(new_).szBoxFileName, 31, u"From the settings");
     SetField(JobOem(new_).szBoxNumber, 17, u"77");

@@ -40,7 +40,9 @@ protected:
     void render_both(const std::string& doc) {
         std::string out;
         ASSERT_EQ(testsupport::run_command(kBin + "/drvhost render R " + doc + " " + dir_ + "/eng 2>&1", &out), 0) << out;
-        ASSERT_EQ(testsupport::run_command(kBin + "/drvhost print R " + doc + " 2>/dev/null", &out), 0) << out;
+        // The driver's defaults enlarge fill patterns fourfold for the device; the engine draws them as they are.
+        ASSERT_EQ(testsupport::run_command(kBin + "/drvhost print R " + doc + " --set oem.nColorPattern=0 2>/dev/null", &out), 0)
+            << out;
         ASSERT_EQ(testsupport::run_command(kBin + "/pxldump --render " + dir_ + "/pxl " + dir_ + "/out.prn 2>&1", &out), 0) << out;
     }
     std::string dir_;

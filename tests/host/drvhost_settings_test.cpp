@@ -75,7 +75,7 @@ const std::map<int, std::string> kMediaOfPaper = {
     {1, "MediaSize=eLetterPaper"}, {4, "MediaSize=eLedgerPaper"}, {5, "MediaSize=eLegalPaper"},
     {8, "MediaSize=eA3Paper"},     {9, "MediaSize=eA4Paper"},     {11, "MediaSize=eA5Paper"},
     {12, "MediaSize=eJB4Paper"},   {13, "MediaSize=eJB5Paper"},
-    {256, "CustomMediaSize=(900, 1480)"},   // the custom paper's default size, 0.1 mm
+    {256, "CustomMediaSize=(2159, 2794)"},   // the custom paper's size in the driver's default, 0.1 mm
 };
 
 TEST_F(DrvhostSettings, EveryListedPaperPrintsAtItsOwnSize) {

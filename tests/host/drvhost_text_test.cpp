@@ -102,7 +102,9 @@ TEST_F(DrvhostText, TheDemoLetterDrawsAsTheEngineDrawsIt) {
     const std::string doc = VARNEL_SOURCE_DIR "/samples/print/letter.txt";
     std::string out;
     ASSERT_EQ(testsupport::run_command(kBin + "/drvhost render T " + doc + " " + dir_ + "/eng 2>&1", &out), 0) << out;
-    ASSERT_EQ(testsupport::run_command(kBin + "/drvhost print T " + doc + " 2>&1", &out), 0) << out;
+    // Printer fonts are the printer's to draw, so the letter's faces are downloaded for the job alone to show
+    // them; hatches keep the engine's size.
+    ASSERT_EQ(testsupport::run_command(kBin + "/drvhost print T " + doc + " --set oem.nTTFont=1 --set oem.nColorPattern=0 2>&1", &out), 0) << out;
     ASSERT_EQ(testsupport::run_command(kBin + "/pxldump --render " + dir_ + "/pxl " + dir_ + "/out.prn 2>&1", &out), 0) << out;
     EXPECT_EQ(out.find("not drawn"), std::string::npos) << out;
     const testsupport::ImageDiff d = testsupport::compare_images(load(dir_ + "/eng-1.png"), load(dir_ + "/pxl-1.png"));

@@ -3,14 +3,9 @@
 
 #include <cstring>
 
-DWORD CalcOEMDevChecksum(const OEMDEV* pBlk) {
-    if (!pBlk) return 0;
-    const BYTE* p = reinterpret_cast<const BYTE*>(pBlk);
-    DWORD sum = 0;
-    for (DWORD off = 0; off < OEMDEV_CHECKSUM_BYTES; off += 4)
-        sum += DWORD(p[off]) | DWORD(p[off + 1]) << 8 | DWORD(p[off + 2]) << 16 | DWORD(p[off + 3]) << 24;
-    return sum;
-}
+#include "common/oemdev_checksum.h"
+
+DWORD CalcOEMDevChecksum(const OEMDEV* pBlk) { return OEMDevChecksumOf(pBlk); }
 
 static void copy_tag(CHAR (&dst)[16], const char* src) {
     std::memset(dst, 0, sizeof dst);

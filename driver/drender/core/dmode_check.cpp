@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/devblock_chunks.h"
+#include "common/oemdev_checksum.h"
 #include "drender/core/dmode_check_cache.h"
 #include "drender/devmodel/device_options.h"
 #include "drender/devmodel/job_paper.h"
@@ -259,17 +260,7 @@ void ClampCustomSize(LONG& cx, LONG& cy) {
 void SetDModeResetLibraryForTest(const WCHAR* path) { g_resetLibrary = path ? path : u""; }
 void SetDModeUiLibraryForTest(const WCHAR* path) { g_uiLibrary = path ? path : u""; }
 
-DWORD DModeChecksum(const OEMDEV* oem) {
-    if (!oem) return 0;
-    const BYTE* p = reinterpret_cast<const BYTE*>(oem);
-    DWORD sum = 0;
-    for (DWORD off = 0; off < OEMDEV_CHECKSUM_BYTES; off += 4) {
-        DWORD w;
-        std::memcpy(&w, p + off, 4);
-        sum += w;
-    }
-    return sum;
-}
+DWORD DModeChecksum(const OEMDEV* oem) { return OEMDevChecksumOf(oem); }
 
 BOOL CheckDMode(const DEVMODEW* pdm, DWORD cb) {
     if (!pdm || cb < sizeof(DEVMODEW)) return FALSE;

@@ -51,6 +51,7 @@ struct DriverRec {
 };
 struct PortRec {
     std::u16string name, monitor, address;
+    std::u16string deviceId;   // a device port's id in the device registry, empty for others
     bool net = false;
 };
 

@@ -1,0 +1,30 @@
+// VARNEL_C's search for the printer's network address from its port, and the copy it keeps in the printer
+// data for the times the port gives none. Answers are ANSI text; every source follows one size protocol.
+#pragma once
+#include <string>
+
+#include "plat/win.h"
+
+#define NET_ADDRESS_CB 260   // 259 bytes of address and the terminator
+
+// 1 with the address in buf and its size (terminator included) in *pcb; 1, the needed size and
+// ERROR_INSUFFICIENT_BUFFER when it does not fit or there is no buffer; 0 without an address.
+int GetPrinterNetAddressEx(HANDLE hPrinter, BOOL bUsePrinterData, char* buf, DWORD* pcb);
+int StorePrinterIPAddress(LPCWSTR pszPrinter);
+
+int GetPrinterPortAddress(LPCWSTR pszServer, char* buf, DWORD* pcb, HANDLE hPrinter, int* pNetPort);
+int IsNetAttachedPort(LPCWSTR pszPort, LPCWSTR pszServer);
+int GetPortNetAddress(LPCWSTR pszServer, LPCWSTR pszPort, char* buf, DWORD* pcb);
+std::u16string BuildXcvPortName(LPCWSTR pszServer, LPCWSTR pszPort);
+int GetXcvIPAddress(LPCWSTR pszXcvName, char* buf, DWORD* pcb);
+int GetWsdHostFromSwd(HANDLE hXcv, WCHAR* out, DWORD cch);
+int GetWsdHostFromEnum(HANDLE hXcv, WCHAR* out, DWORD cch);
+// The two registry lookups of a device id, as the Xcv channel names it.
+int WsdHostFromSwdKey(LPCWSTR pszDeviceId, WCHAR* out, DWORD cch);
+int WsdHostFromEnumKeys(LPCWSTR pszDeviceId, WCHAR* out, DWORD cch);
+int GetHostFromUrl(LPCWSTR pszUrl, WCHAR* out, DWORD cch);
+// The hand parser that GetHostFromUrl falls back to when the system's URL cracker is missing.
+int ParseUrlHost(LPCWSTR pszUrl, WCHAR* out, DWORD cch);
+int GetMonitorPortAddress(LPCWSTR pszPort, char* buf, DWORD* pcb);
+int GetIppUrlHost(LPCWSTR pszPort, char* buf, DWORD* pcb);
+int GetUncServerName(LPCWSTR pszPort, char* buf, DWORD* pcb);

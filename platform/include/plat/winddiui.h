@@ -1,0 +1,26 @@
+// What the spooler hands a printer's configuration library: DEVMODE conversion modes, printer events and
+// the header of a document-properties request without a sheet.
+#pragma once
+#include "plat/compstui.h"
+#include "plat/spooler.h"
+
+// DrvConvertDevMode modes.
+#define CDM_CONVERT 0x01
+#define CDM_CONVERT351 0x02
+#define CDM_DRIVER_DEFAULT 0x04
+
+// DrvPrinterEvent event codes.
+#define PRINTER_EVENT_ADD_CONNECTION 1
+#define PRINTER_EVENT_DELETE_CONNECTION 2
+#define PRINTER_EVENT_INITIALIZE 3
+#define PRINTER_EVENT_DELETE 4
+#define PRINTER_EVENT_CACHE_REFRESH 5
+#define PRINTER_EVENT_ATTRIBUTES_CHANGED 6
+#define PRINTER_EVENT_CONFIGURATION_CHANGE 7
+
+// The fMode bits and the document-properties header are the common property sheet's.
+
+// What the queue's configuration library answers for one capability (its DrvDeviceCapabilities); -1 when the
+// queue or the library cannot answer.
+PLAT_EXPORT int DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD fwCapability, LPWSTR pOutput,
+                                    const DEVMODEW* pDevMode);

@@ -1,0 +1,169 @@
+// The spooler's printer events and upgrade: which codes are taken, the install set-up and its flag, the
+// companion copies by their times and under the spooler's own identity.
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "common/devblock_chunks.h"
+#include "core_printer_fixture.h"
+#include "duicore/dmode_state.h"
+#include "duicore/printer_events.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CoreEvents : public CorePrinterTest {
+protected:
+    DWORD Data(LPCWSTR name, DWORD* value = nullptr) {
+        DWORD type = 0, v = 0, needed = 0;
+        const DWORD e = GetPrinterDataW(admin_, name, &type, reinterpret_cast<BYTE*>(&v), sizeof v, &needed);
+        if (value) *value = v;
+        return e;
+    }
+};
+
+TEST_F(CoreEvents, EventCodes) {
+    const struct { INT event; BOOL ok; } cases[] = {
+        {PRINTER_EVENT_ADD_CONNECTION, TRUE}, {PRINTER_EVENT_DELETE_CONNECTION, TRUE},
+        {PRINTER_EVENT_ATTRIBUTES_CHANGED, TRUE}, {PRINTER_EVENT_CACHE_REFRESH, TRUE},
+        {PRINTER_EVENT_DELETE, FALSE}, {PRINTER_EVENT_CONFIGURATION_CHANGE, FALSE}, {0, FALSE}, {99, FALSE},
+    };
+    for (const auto& c : cases) {
+        SetLastError(0);
+        EXPECT_EQ(DrvPrinterEvent(const_cast<LPWSTR>(kPrinter), c.event, 0, 0), c.ok) << c.event;
+        if (!c.ok) { EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER)) << c.event; }
+    }
+    BYTE info[16] = {1};
+    EXPECT_TRUE(DrvUpgradePrinter(1, info));
+    SetLastError(0);
+    EXPECT_FALSE(DrvUpgradePrinter(2, info));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(DrvUpgradePrinter(1, nullptr));
+}
+
+TEST_F(CoreEvents, InitializeRunsTheSetUpOnceAndFlagsIt) {
+    // The spooler ran the set-up when it installed the queue.
+    DWORD installed = 0;
+    EXPECT_EQ(Data(u"InitializeData", &installed), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(installed, 1u);
+    // A queue whose set-up never ran, as a property sheet may find it.
+    ASSERT_EQ(DeletePrinterDataW(admin_, u"InitializeData"), DWORD(ERROR_SUCCESS));
+    ASSERT_EQ(DeletePrinterDataW(admin_, u"Private DevMode01"), DWORD(ERROR_SUCCESS));
+    std::vector<BYTE> block(kDevBlockSize);
+    EXPECT_NE(ReadPrinterDevBlock(admin_, block.data()), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(Data(u"InitializeData"), DWORD(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(IsPrinterInitialized(kPrinter), 0);
+    DWORD flag = 9;
+    EXPECT_EQ(Data(u"InitializeData", &flag), DWORD(ERROR_SUCCESS)) << "created as 0 by the sheet's check";
+    EXPECT_EQ(flag, 0u);
+    ASSERT_TRUE(DrvPrinterEvent(const_cast<LPWSTR>(kPrinter), PRINTER_EVENT_INITIALIZE, 0, 0));
+    EXPECT_EQ(Data(u"InitializeData", &flag), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(flag, 1u);
+    EXPECT_EQ(IsPrinterInitialized(kPrinter), 1);
+    EXPECT_EQ(ReadPrinterDevBlock(admin_, block.data()), DWORD(ERROR_SUCCESS)) << "the device block is stored";
+    EXPECT_EQ(Data(u"DriverAPI_DDAProc"), DWORD(ERROR_FILE_NOT_FOUND)) << "the sample model has no driver API";
+    EXPECT_EQ(IsPrinterInitialized(u"Nobody"), 1);
+    EXPECT_EQ(SetPrinterInitialized(u"Nobody"), 0);
+}
+
+// Companion files: source beside VARNEL_C, destinations in the system's folders (here under the state folder).
+class CoreCompanions : public CoreEvents {
+protected:
+    void SetUp() override {
+        CoreEvents::SetUp();
+        root_ = state_.dir();
+        for (const char* d : {"/drv", "/sys", "/win"}) fs::create_directories(root_ + d);
+        fs::copy_file(std::string(VARNEL_DRIVER_DIR) + "/VARNEL_C.DLL", root_ + "/drv/VARNEL_C.DLL");
+        copy_ = LoadLibraryW(Wide(root_ + "/drv/VARNEL_C.DLL").c_str());
+        ASSERT_TRUE(copy_);
+        SetCoreModule(copy_);
+        ASSERT_TRUE(PlatSetSystemFact(PLATFACT_SYSTEM_DIRECTORY, Wide(root_ + "/sys").c_str()));
+        ASSERT_TRUE(PlatSetSystemFact(PLATFACT_WINDOWS_DIRECTORY, Wide(root_ + "/win").c_str()));
+        Write("/drv/VRNDrvAPIIF.DLL", "new library");
+        Write("/drv/VRNDrvAPIW64.EXE", "new program");
+    }
+    void TearDown() override {
+        PlatSetSystemFact(PLATFACT_SYSTEM_DIRECTORY, nullptr);
+        PlatSetSystemFact(PLATFACT_WINDOWS_DIRECTORY, nullptr);
+        SetCoreModule(core_);
+        if (copy_) FreeLibrary(copy_);
+        CoreEvents::TearDown();
+    }
+    void Write(const std::string& rel, const std::string& text) { std::ofstream(root_ + rel, std::ios::binary) << text; }
+    std::string Read(const std::string& rel) {
+        std::ifstream f(root_ + rel, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+    void Age(const std::string& rel, int seconds) {
+        const auto p = root_ + rel;
+        fs::last_write_time(p, fs::last_write_time(p) + std::chrono::seconds(seconds));
+    }
+    std::string root_;
+    HMODULE copy_ = nullptr;
+};
+
+TEST_F(CoreCompanions, CopiedByTheirLastWriteTimes) {
+    const struct { const char* what; bool exists; int destAge; bool copied; } cases[] = {
+        {"missing destination", false, 0, true},
+        {"same time", true, 0, true},
+        {"older destination", true, -100, true},
+        {"newer destination", true, 100, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(root_ + "/sys/VRNDrvAPIIF.DLL");
+        if (c.exists) {
+            Write("/sys/VRNDrvAPIIF.DLL", "old");
+            fs::last_write_time(root_ + "/sys/VRNDrvAPIIF.DLL", fs::last_write_time(root_ + "/drv/VRNDrvAPIIF.DLL"));
+            if (c.destAge) Age("/sys/VRNDrvAPIIF.DLL", c.destAge);
+        }
+        EXPECT_EQ(CopyCompanionFile(copy_, u"VRNDrvAPIIF.DLL", CF_SYSTEM, u"VRNDrvAPIIF.DLL"), 1);
+        EXPECT_EQ(Read("/sys/VRNDrvAPIIF.DLL"), c.copied ? "new library" : "old");
+    }
+    EXPECT_EQ(CopyCompanionFile(copy_, u"NONE.DLL", CF_SYSTEM, u"NONE.DLL"), 0) << "no source";
+    EXPECT_EQ(CopyCompanionFile(copy_, u"VRNDrvAPIIF.DLL", CF_SYSTEM32, u"VRNDrvAPIIF.DLL"), 0)
+        << "no 32-bit system folder here";
+}
+
+TEST_F(CoreCompanions, OnlyForModelsWithTheDriverApi) {
+    for (const LONG dapi : {0, 1}) {
+        SCOPED_TRACE(dapi);
+        fs::remove(root_ + "/sys/VRNDrvAPIIF.DLL");
+        fs::remove(root_ + "/win/VRNDrvAPIW64.EXE");
+        g_pCoreDeviceModel->DAPI_PrintSupport = dapi;
+        BYTE info[8] = {};
+        EXPECT_FALSE(DrvUpgradePrinter(2, info)) << "copies for every level, TRUE only for level 1";
+        EXPECT_EQ(fs::exists(root_ + "/sys/VRNDrvAPIIF.DLL"), dapi == 1);
+        EXPECT_EQ(Read("/win/VRNDrvAPIW64.EXE"), dapi ? "new program" : "");
+    }
+}
+
+TEST_F(CoreCompanions, CacheRefreshCopiesAsTheSpoolerAndGivesTheIdentityBack) {
+    g_pCoreDeviceModel->DAPI_PrintSupport = 1;
+    HANDLE visitor = PlatCreateUserToken(u"visitor");
+    ASSERT_TRUE(visitor);
+    ASSERT_TRUE(ImpersonatePrinterClient(visitor));
+    EXPECT_TRUE(DrvPrinterEvent(const_cast<LPWSTR>(kPrinter), PRINTER_EVENT_CACHE_REFRESH, 0, 0));
+    HANDLE back = RevertToPrinterSelf();
+    EXPECT_TRUE(back) << "the client's identity is restored after the copies";
+    if (back) CloseHandle(back);
+    EXPECT_EQ(Read("/sys/VRNDrvAPIIF.DLL"), "new library");
+}
+
+TEST_F(CoreCompanions, InstallWithTheDriverApiNamesItsProcedures) {
+    g_pCoreDeviceModel->DAPI_PrintSupport = 1;
+    EXPECT_EQ(_UduPrinterEventInitialize(kPrinter), 1);
+    WCHAR name[64] = {};
+    DWORD type = 0, needed = 0;
+    ASSERT_EQ(GetPrinterDataW(admin_, u"DriverAPI_DDAProc", &type, reinterpret_cast<BYTE*>(name), sizeof name, &needed),
+              DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(type, DWORD(REG_SZ));
+    EXPECT_EQ(needed, 42u);
+    EXPECT_EQ(std::u16string(name), u"@*Sub*(DAPIIFNM).DLL");
+    EXPECT_EQ(Read("/sys/VRNDrvAPIIF.DLL"), "new library");
+}
+
+}  // namespace
