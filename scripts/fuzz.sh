@@ -32,7 +32,7 @@ fi
 
 command -v clang++ >/dev/null || { echo "fuzz: clang is missing (Debian packages clang, libclang-rt-14-dev)"; exit 1; }
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
   -DVARNEL_FUZZ=ON -DVARNEL_BENCH=OFF >/dev/null
 cmake --build build-fuzz --target fuzz_targets varnel_model
 

@@ -24,6 +24,11 @@ void on_error(j_common_ptr cinfo) {
 
 void on_message(j_common_ptr) {}   // warnings are not printed by a library
 
+// The decoder's frame holds no string of its own, so that nothing but plain data lives across the jump.
+[[gnu::noinline]] void say(std::string* err, const char* text) {
+    if (err) *err = text;
+}
+
 }  // namespace
 
 bool decode_jpeg(const uint8_t* data, size_t size, JpegImage& out, std::string* err, uint64_t maxPixels) {
@@ -37,7 +42,7 @@ bool decode_jpeg(const uint8_t* data, size_t size, JpegImage& out, std::string* 
     if (setjmp(e.jump)) {
         jpeg_destroy_decompress(&cinfo);
         out = JpegImage{};
-        if (err) *err = e.message;
+        say(err, e.message);
         return false;
     }
     jpeg_create_decompress(&cinfo);
@@ -45,13 +50,16 @@ bool decode_jpeg(const uint8_t* data, size_t size, JpegImage& out, std::string* 
     jpeg_read_header(&cinfo, TRUE);
     if (cinfo.num_components != 1 && cinfo.num_components != 3) {
         jpeg_destroy_decompress(&cinfo);
-        if (err) *err = std::to_string(cinfo.num_components) + " components";
+        std::snprintf(e.message, sizeof e.message, "%d components", cinfo.num_components);
+        say(err, e.message);
         return false;
     }
     cinfo.out_color_space = cinfo.num_components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     if (uint64_t(cinfo.image_width) * cinfo.image_height > maxPixels) {
         jpeg_destroy_decompress(&cinfo);
-        if (err) *err = std::to_string(cinfo.image_width) + " x " + std::to_string(cinfo.image_height) + " pixels is too large";
+        std::snprintf(e.message, sizeof e.message, "%u x %u pixels is too large", unsigned(cinfo.image_width),
+                      unsigned(cinfo.image_height));
+        say(err, e.message);
         return false;
     }
     jpeg_start_decompress(&cinfo);

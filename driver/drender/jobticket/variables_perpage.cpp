@@ -53,7 +53,7 @@ bool IsPostInserterTray(LONG tray) {
     const devmodel::InTrayRow* t = TrayRow(tray);
     if (!t) return false;
     for (int k = 1; k <= 5; ++k) {
-        char key[16];
+        char key[24];
         std::snprintf(key, sizeof key, "PITray%d", k);
         if (devmodel::EqualNoCase(t->szTrayKey, key)) return true;
     }
