@@ -198,6 +198,21 @@ section CPDE_String entries
     EXPECT_EQ(DeviceModelRefCount(), 0);
 }
 
+// The vendor word roots the per-user keys: the renderer must cut it where the settings pages do, or it
+// reads the user's values under other keys than they were written.
+TEST_F(DevmodelAttach, LongVendorNamesAreCutTo127Characters) {
+    for (const size_t n : {size_t(1), size_t(127), size_t(128), size_t(200), size_t(255)}) {
+        std::string name(n, 'v');
+        name[0] = 'V';
+        ModelFolder folder("attach_vendor", WithSwitches("") + "section RegistryKeySetting pairs width=256\n    VendorName = " + name + "\n");
+        SetDeviceModelFolderForTest(folder.Folder().c_str());
+        ASSERT_EQ(AttachDeviceModel(), 1) << n;
+        const std::string want = name.substr(0, 127);
+        EXPECT_EQ(std::u16string(VendorWord()), std::u16string(want.begin(), want.end())) << n;
+        DetachDeviceModel();
+    }
+}
+
 TEST_F(DevmodelAttach, WithoutOptionTableNoModelStays) {
     ModelFolder folder("attach_noopt", "section FeatureSetting pairs\n    TonerSave = Enable\n");
     SetDeviceModelFolderForTest(folder.Folder().c_str());
