@@ -415,6 +415,38 @@ TEST(DevmodelOptions, ClassifiesCustomSizes) {
 
 // Rows are tried in order and match over the shorter of the two names in any letter case; a matching row
 // without a width lets the search go on.
+// Font memory and the cipher family read their items through the same look-up as the printable width.
+TEST(DevmodelOptions, MachineItemsComeFromTheMachinesOwnRowFirst) {
+    Loaded l("machineitems", R"(
+section MachineInfo machineinfo
+    machine C45
+        FontMemorySize = 100
+        EncryptionKey = FamilyC45
+    machine C4500
+        FontMemorySize = 200
+    machine C4500P
+        EncryptionKey = FamilyC4P
+section DeviceOption entries
+    OpMachine text="Machine"
+section OpMachine entries default=C4500
+    C4500 text="C4500"
+)");
+    ASSERT_NE(l.model, nullptr);
+    const struct { const char* machine; const char* key; size_t n; const char* text; } kCases[] = {
+        {"C4500", "FontMemorySize", 14, "200"},     // not C45's, which comes first in the file
+        {"c4500", "FontMemorySize", 14, "200"},
+        {"C45", "FontMemorySize", 14, "100"},
+        {"C4500", "EncryptionKey", 13, "FamilyC45"},  // its own row has none: the near rows in file order
+        {"C4", "FontMemorySize", 14, "100"},
+        {"C9", "FontMemorySize", 14, nullptr},
+    };
+    for (const auto& c : kCases) {
+        char text[129];
+        EXPECT_EQ(MachineItemText(l.model, c.machine, c.key, c.n, text), c.text != nullptr) << c.machine << c.key;
+        EXPECT_STREQ(text, c.text ? c.text : "") << c.machine << c.key;
+    }
+}
+
 TEST(DevmodelOptions, PrintableWidthOfTheInstalledMachine) {
     Loaded l("opmachine", R"(
 section MachineInfo machineinfo
@@ -439,7 +471,7 @@ section OpMachine entries default=C4500X
     const struct { const char* what; LONG position; LONG width; } kCases[] = {
         {"C4500X: C45 has no width, C4500P differs in its sixth letter, C4500 answers", 0, 2900},
         {"C4500P: its own row comes first", 1, 3000},
-        {"c4500: C4500P matches over five letters before the row of the same name", 2, 3000},
+        {"c4500: the row of the same name wins over C4500P, which matches over five letters first", 2, 2900},
         {"no such machine: unchanged", 3, 2800},
         {"a position past the list: unchanged", 7, 2800},
     };
