@@ -213,6 +213,17 @@ TEST_F(DevmodelAttach, LongVendorNamesAreCutTo127Characters) {
     }
 }
 
+TEST_F(DevmodelAttach, WithoutADefaultPaperRecordTheDefaultIdIsZero) {
+    ModelFolder folder("attach_nodefault", WithSwitches("") + R"(
+section PaperSize paper
+    A3 name="A3" value=8 width=2970 length=4200
+    A4 name="A4" value=9 width=2100 length=2970
+)");
+    SetDeviceModelFolderForTest(folder.Folder().c_str());
+    ASSERT_EQ(AttachDeviceModel(), 1);
+    EXPECT_EQ(DefaultInputPaper().nPaperSize, 0);
+}
+
 TEST_F(DevmodelAttach, WithoutOptionTableNoModelStays) {
     ModelFolder folder("attach_noopt", "section FeatureSetting pairs\n    TonerSave = Enable\n");
     SetDeviceModelFolderForTest(folder.Folder().c_str());

@@ -215,8 +215,8 @@ int FindDefaultPaperId(const DescFile& file, const UiDeviceModel* model, const c
         }
     }
     if (!chosen) chosen = s.list.dwDefault;
-    LONG value = 0;
-    file.Read(chosen + 16, &value, 4);
+    LONG value = 0;                  // without a default record the id stays 0, as for any record not read
+    if (chosen) file.Read(chosen + 16, &value, 4);
     *id = SHORT(value);
     g.paper.nPaperSize = *id;
     if (model) ForEachRow(model->pPaperSize, [&](const PaperEntry& e) {
