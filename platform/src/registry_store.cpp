@@ -374,6 +374,7 @@ DWORD store_view(const std::string& store, const std::function<DWORD(const Node&
     std::string path = state_path(store);
     StoreLock lock(path, false);
     if (!lock.held()) return ERROR_CANTREAD;
+    sweep_stale_temps(path);
     std::lock_guard<std::mutex> g(cache_lock());
     Cached* c = nullptr;
     if (DWORD e = load(path, c)) return e;
@@ -384,6 +385,7 @@ DWORD store_edit(const std::string& store, const std::function<DWORD(Node&, bool
     std::string path = state_path(store);
     StoreLock lock(path, true);
     if (!lock.held()) return ERROR_CANTWRITE;
+    sweep_stale_temps(path);
     std::lock_guard<std::mutex> g(cache_lock());
     Cached* c = nullptr;
     if (DWORD e = load(path, c)) return e;

@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <pwd.h>
@@ -182,6 +184,27 @@ bool store_read(const std::string& path, std::string& out) {
     }
     close(fd);
     return true;
+}
+
+void sweep_stale_temps(const std::string& path) {
+    static auto* lock = new std::mutex;
+    static auto* swept = new std::unordered_set<std::string>;
+    {
+        std::lock_guard<std::mutex> g(*lock);
+        if (!swept->insert(path).second) return;
+    }
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string stem = path.substr(slash == std::string::npos ? 0 : slash + 1) + ".tmp";
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    while (dirent* e = readdir(d)) {
+        // Exactly the names store_write_atomic makes: the store's name, ".tmp" and six characters.
+        if (std::strlen(e->d_name) != stem.size() + 6 || std::strncmp(e->d_name, stem.c_str(), stem.size()) != 0)
+            continue;
+        unlink((dir + "/" + e->d_name).c_str());     // a folder that cannot be written keeps them: harmless
+    }
+    closedir(d);
 }
 
 bool store_write_atomic(const std::string& path, const std::string& data, unsigned mode) {

@@ -4,6 +4,11 @@
 #include "support/fresh_state.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -307,5 +312,33 @@ TEST_F(Registry, DamagedStoreIsReportedAndLeftIntact) {
     EXPECT_EQ(out, 42u);
     RegCloseKey(k);
 }
+
+// A writer killed between making its temporary copy and renaming it leaves the copy behind: the next
+// process to use the store removes it under the store's lock, and it is never taken for the store.
+TEST_F(Registry, TemporaryCopiesOfAKilledWriterAreRemoved) {
+    HKEY k = create(HKEY_LOCAL_MACHINE, u"Software\\Keep");
+    const DWORD v = 42;
+    ASSERT_EQ(RegSetValueExW(k, u"Answer", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4), ERROR_SUCCESS);
+    RegCloseKey(k);
+    // Left by writers of an earlier process; a file of another name beside the store stays.
+    for (const char* tail : {".tmpAb12Cd", ".tmpzzzzzz"}) write_file(hive() + tail, read_file(hive()) + "torn");
+    write_file(hive() + ".keep", "mine");
+    ASSERT_EQ(testsupport::run_child("reg_read_answer"), 42);
+    EXPECT_FALSE(std::filesystem::exists(hive() + ".tmpAb12Cd"));
+    EXPECT_FALSE(std::filesystem::exists(hive() + ".tmpzzzzzz"));
+    EXPECT_TRUE(std::filesystem::exists(hive() + ".keep"));
+}
+
+// Reads Software\Keep "Answer" of the machine hive; its value is the exit code, 100 + the error otherwise.
+int child_reg_read_answer(int, char**) {
+    HKEY k = nullptr;
+    LSTATUS e = RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Keep", 0, KEY_READ, &k);
+    if (e != ERROR_SUCCESS) return int(100 + (e % 100));
+    DWORD out = 0, cb = 4;
+    e = RegQueryValueExW(k, u"Answer", nullptr, nullptr, reinterpret_cast<BYTE*>(&out), &cb);
+    RegCloseKey(k);
+    return e == ERROR_SUCCESS ? int(out) : int(100 + (e % 100));
+}
+const testsupport::ChildRegistrar kRegReadAnswer("reg_read_answer", child_reg_read_answer);
 
 }  // namespace

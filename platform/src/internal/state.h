@@ -34,5 +34,8 @@ bool store_read(const std::string& path, std::string& out);
 // Temporary file in the same folder, flushed, then renamed over `path`, so a
 // reader sees the old or the new contents and never a torn file. Mode 0600.
 bool store_write_atomic(const std::string& path, const std::string& data, unsigned mode = 0600);
+// Removes the temporary copies that writers killed before their rename left beside `path`. Called with
+// the store's lock held, so no writer of this store is at work; once per store and process.
+void sweep_stale_temps(const std::string& path);
 
 }  // namespace plat
