@@ -211,7 +211,15 @@ bool store_write_atomic(const std::string& path, const std::string& data, unsign
     std::string tmpl = path + ".tmpXXXXXX";
     int fd = mkstemp(tmpl.data());
     if (fd < 0) return false;
-    fchmod(fd, mode);
+    // A rewrite keeps the store its owner's, with its mode: root acting on a user's folder must not
+    // leave the user a file they can no longer read.
+    struct stat old;
+    if (stat(path.c_str(), &old) == 0) {
+        if (old.st_uid != geteuid() || old.st_gid != getegid()) (void)fchown(fd, old.st_uid, old.st_gid);
+        fchmod(fd, old.st_mode & 07777);
+    } else {
+        fchmod(fd, mode);
+    }
     size_t done = 0;
     while (done < data.size()) {
         ssize_t n = write(fd, data.data() + done, data.size() - done);

@@ -341,4 +341,26 @@ int child_reg_read_answer(int, char**) {
 }
 const testsupport::ChildRegistrar kRegReadAnswer("reg_read_answer", child_reg_read_answer);
 
+// Another user (root, say) writing the store keeps it its owner's, with its mode.
+TEST_F(Registry, ARewriteKeepsTheStoresOwnerAndMode) {
+    HKEY k = create(HKEY_LOCAL_MACHINE, u"Software\\Keep");
+    const DWORD v = 42;
+    ASSERT_EQ(RegSetValueExW(k, u"Answer", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4), ERROR_SUCCESS);
+    ASSERT_EQ(chmod(hive().c_str(), 0640), 0);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(hive().c_str(), 4321, 4322), 0);
+    }
+    const DWORD w = 7;
+    ASSERT_EQ(RegSetValueExW(k, u"Other", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&w), 4), ERROR_SUCCESS);
+    RegCloseKey(k);
+    struct stat st{};
+    ASSERT_EQ(stat(hive().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 4321u);
+        EXPECT_EQ(st.st_gid, 4322u);
+    }
+}
+
 }  // namespace
