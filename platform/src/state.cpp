@@ -114,10 +114,25 @@ LockFile* lock_file(const std::string& path) {
     // A child made by fork() must not share its parent's open file description.
     if (slot->fd < 0 || slot->pid != me) {
         slot->fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        // flock() needs no write access: in a folder this process may only read, the lock file
+        // opens for reading, and the writes that need the folder fail there with its reason.
+        if (slot->fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+            const int e = errno;
+            slot->fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (slot->fd < 0) errno = e;
+        }
         slot->pid = me;
         slot->readers = 0;
     }
     return slot->fd < 0 ? nullptr : slot.get();
+}
+
+// Whether the folder of `lockPath` can only be read, so that no lock file can be made there and none
+// is needed: nobody can write a store in it.
+bool read_only_folder(const std::string& lockPath) {
+    const size_t slash = lockPath.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : lockPath.substr(0, slash);
+    return access(dir.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
 }
 
 bool flock_retry(int fd, int op) {
@@ -130,7 +145,12 @@ bool flock_retry(int fd, int op) {
 
 StoreLock::StoreLock(const std::string& path, bool exclusive) : exclusive_(exclusive) {
     LockFile* lf = lock_file(path + ".lock");
-    if (!lf) return;
+    if (!lf) {
+        error_ = errno;
+        // A reader in a folder it cannot write, without a lock file there, reads unlocked.
+        if (!exclusive && read_only_folder(path + ".lock")) free_ = true;
+        return;
+    }
     if (exclusive) {
         lf->rw.lock();
         if (!flock_retry(lf->fd, LOCK_EX)) {

@@ -363,4 +363,35 @@ TEST_F(Registry, ARewriteKeepsTheStoresOwnerAndMode) {
     }
 }
 
+// In a state folder that cannot be written, the stores still read; a write fails as access denied.
+// The child sees the folder through a read-only mount of its own; 77 when it cannot make one.
+int child_reg_read_only(int, char**) {
+    const char* state = std::getenv("PLAT_STATE_DIR");
+    if (!state || unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount(state, state, nullptr, MS_BIND, nullptr) != 0 ||
+        mount(nullptr, state, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+        return 77;
+    const int got = child_reg_read_answer(0, nullptr);
+    if (got != 42) return got;
+    HKEY k = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Keep", 0, KEY_ALL_ACCESS, &k) != ERROR_SUCCESS) return 50;
+    const DWORD w = 7;
+    const LSTATUS e = RegSetValueExW(k, u"Other", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&w), 4);
+    RegCloseKey(k);
+    return e == ERROR_ACCESS_DENIED ? 0 : 51;
+}
+const testsupport::ChildRegistrar kRegReadOnly("reg_read_only", child_reg_read_only);
+
+TEST_F(Registry, AReadOnlyStateFolderStillReads) {
+    HKEY k = create(HKEY_LOCAL_MACHINE, u"Software\\Keep");
+    const DWORD v = 42;
+    ASSERT_EQ(RegSetValueExW(k, u"Answer", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4), ERROR_SUCCESS);
+    RegCloseKey(k);
+    // The lock file is what a reader must not need to create or open for writing.
+    std::filesystem::remove(hive() + ".lock");
+    const int rc = testsupport::run_child("reg_read_only");
+    if (rc == 77) GTEST_SKIP() << "no mount namespace for a read-only folder here";
+    EXPECT_EQ(rc, 0);
+}
+
 }  // namespace

@@ -22,9 +22,13 @@ public:
     ~StoreLock();
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
-    bool held() const { return fd_ >= 0; }
+    bool held() const { return fd_ >= 0 || free_; }
+    // errno of the failure when not held.
+    int error() const { return error_; }
 private:
     int fd_ = -1;
+    int error_ = 0;
+    bool free_ = false;     // a read in a folder nobody can write: no lock to take
     bool exclusive_ = false;
     void* lf_ = nullptr;   // the process's record of the lock file
 };
