@@ -5,8 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstring>
@@ -367,10 +365,7 @@ TEST_F(Registry, ARewriteKeepsTheStoresOwnerAndMode) {
 // The child sees the folder through a read-only mount of its own; 77 when it cannot make one.
 int child_reg_read_only(int, char**) {
     const char* state = std::getenv("PLAT_STATE_DIR");
-    if (!state || unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount(state, state, nullptr, MS_BIND, nullptr) != 0 ||
-        mount(nullptr, state, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
-        return 77;
+    if (!state || !testsupport::private_mount(state, "")) return 77;
     const int got = child_reg_read_answer(0, nullptr);
     if (got != 42) return got;
     HKEY k = nullptr;

@@ -8,8 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -184,11 +182,7 @@ TEST(SharedMemory, Errors) {
 // system over the folder of the named objects, in a mount namespace of its own; 77 when it cannot.
 int child_shm_full(int, char**) {
     const char* state = std::getenv("PLAT_STATE_DIR");
-    if (!state || unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return 77;
-    const std::string dir = std::string(state) + "/objects/mapping";
-    std::filesystem::create_directories(dir);
-    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") != 0) return 77;
+    if (!state || !testsupport::private_mount(std::string(state) + "/objects/mapping", "64k")) return 77;
     HANDLE h = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 1 << 20, kName);
     if (h) return 1;        // never touched: on the old code that is where the process died
     if (GetLastError() != ERROR_DISK_FULL) return 2;
