@@ -26,7 +26,7 @@ while ((SECONDS < end)); do
     esac
     "$drvhost" "${cmd[@]}" >/dev/null 2>&1 &
     pid=$!
-    sleep "0.0$((RANDOM % 40))"
+    sleep "$(printf '0.%03d' $((RANDOM % 200)))"     # 0 to 0.199 s
     kill -9 "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     # The next command: every store it touches must read.
