@@ -339,25 +339,27 @@ void ReadOutPaperSize(const DescFile& f, UiDeviceModel* m) {
     m->pOutPaperSize = rows;
 }
 
-// Tray records (MediaType, InTray): key, name and value only from records marked present in InTray.
+// Tray records (MediaType, InTray). In InTray a record not marked present is left out and the rest
+// packed, as the settings library does: an empty row in the middle would end the list for every
+// reader, and a later tray the application chose would be lost in the DEVMODE merge.
 OptionItemB* ReadTrayRecords(const DescFile& f, const char* section, bool presentOnly) {
     Section s;
     if (!f.OpenSection(section, &s)) return nullptr;
     OptionItemB* rows = AllocRows<OptionItemB>(s.cRecords);
     if (!rows) return nullptr;
     BYTE rec[156];
+    DWORD out = 0;
     for (DWORD i = 0; i < s.cRecords; ++i) {
         DWORD off;
         f.RecordOffset(s, i, &off);
         f.Read(off, rec, sizeof rec);
-        OptionItemB& r = rows[i];
+        if (presentOnly && !I32(rec, 24)) continue;
+        OptionItemB& r = rows[out++];
         r.cbRow = sizeof r;
-        if (!presentOnly || I32(rec, 24)) {
-            r.wIcon = kOptionIcon;
-            f.ReadKey(U32(rec, 0), r.szKey, sizeof r.szKey);
-            f.ReadText(U32(rec, 8), r.szName, 32);
-            r.nValue = I32(rec, 12);
-        }
+        r.wIcon = kOptionIcon;
+        f.ReadKey(U32(rec, 0), r.szKey, sizeof r.szKey);
+        f.ReadText(U32(rec, 8), r.szName, 32);
+        r.nValue = I32(rec, 12);
         std::memcpy(r.szExtra, rec + 28, 127);
     }
     return rows;

@@ -26,19 +26,36 @@ bool MachineRowMatches(const char* rowName, const char* machine) {
     return strncasecmp(name, machine, n) == 0;
 }
 
-bool FindMachinePrintableWidth(const MachineRowRef* rows, size_t cRows, const char* machine, LONG* width) {
-    if (!rows || !machine) return false;
-    for (size_t r = 0; r < cRows; ++r) {
-        if (!MachineRowMatches(rows[r].name, machine) || !rows[r].items) continue;
-        for (DWORD i = 0; i + 1 < rows[r].cItems; ++i) {
+bool MachineRowIsExact(const char* rowName, const char* machine) {
+    if (!rowName || !machine) return false;
+    char name[kMachineNameChars + 1];
+    Terminated<kMachineNameChars>(name, rowName);
+    return strcasecmp(name, machine) == 0;
+}
+
+bool FindMachineItem(const MachineRowRef* rows, size_t cRows, const char* machine, const char* keyPrefix,
+                     size_t keyPrefixChars, char (&text)[kMachineTextChars + 1]) {
+    std::memset(text, 0, sizeof text);
+    if (!rows || !machine || !keyPrefix) return false;
+    bool found = false;
+    VisitMachineRows(cRows, [&](size_t r) { return rows[r].name; }, machine, [&](size_t r) {
+        for (DWORD i = 0; rows[r].items && i + 1 < rows[r].cItems; ++i) {
             const BYTE* item = rows[r].items + size_t(i) * kMachineItemBytes;
-            char key[kMachineKeyChars + 1], text[kMachineTextChars + 1];
+            char key[kMachineKeyChars + 1];
             Terminated<kMachineKeyChars>(key, reinterpret_cast<const char*>(item));
-            if (strncasecmp(key, "PrintableWidth", 14) != 0) continue;
+            if (strncasecmp(key, keyPrefix, keyPrefixChars) != 0) continue;
             Terminated<kMachineTextChars>(text, reinterpret_cast<const char*>(item + kMachineKeyChars));
-            if (width) *width = ParseDecimalA(text);
+            found = true;
             return true;
         }
-    }
-    return false;
+        return false;
+    });
+    return found;
+}
+
+bool FindMachinePrintableWidth(const MachineRowRef* rows, size_t cRows, const char* machine, LONG* width) {
+    char text[kMachineTextChars + 1];
+    if (!FindMachineItem(rows, cRows, machine, "PrintableWidth", 14, text)) return false;
+    if (width) *width = ParseDecimalA(text);
+    return true;
 }

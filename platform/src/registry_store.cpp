@@ -11,6 +11,7 @@
 //     u16 name length (UTF-16 units), name,
 //     u32 value count, each: u16 name length, name, u32 type, u32 data size, data,
 //     u32 subkey count, each a node.
+#include "internal/paths.h"
 #include "internal/regstore.h"
 #include "internal/state.h"
 #include "internal/text.h"
@@ -374,6 +375,7 @@ DWORD store_view(const std::string& store, const std::function<DWORD(const Node&
     std::string path = state_path(store);
     StoreLock lock(path, false);
     if (!lock.held()) return ERROR_CANTREAD;
+    sweep_stale_temps(path);
     std::lock_guard<std::mutex> g(cache_lock());
     Cached* c = nullptr;
     if (DWORD e = load(path, c)) return e;
@@ -383,7 +385,8 @@ DWORD store_view(const std::string& store, const std::function<DWORD(const Node&
 DWORD store_edit(const std::string& store, const std::function<DWORD(Node&, bool& changed)>& fn) {
     std::string path = state_path(store);
     StoreLock lock(path, true);
-    if (!lock.held()) return ERROR_CANTWRITE;
+    if (!lock.held()) return lock.error() ? error_from_errno(lock.error(), path) : ERROR_CANTWRITE;
+    sweep_stale_temps(path);
     std::lock_guard<std::mutex> g(cache_lock());
     Cached* c = nullptr;
     if (DWORD e = load(path, c)) return e;
@@ -396,8 +399,12 @@ DWORD store_edit(const std::string& store, const std::function<DWORD(Node&, bool
     }
     std::string image = serialize(c->root);
     if (image.size() > kMaxStore || !store_write_atomic(path, image)) {
+        const int err = errno;
         cache().erase(path);
-        return image.size() > kMaxStore ? ERROR_NOT_ENOUGH_MEMORY : ERROR_CANTWRITE;
+        if (image.size() > kMaxStore) return ERROR_NOT_ENOUGH_MEMORY;
+        // What stopped the write (a full disk, a folder that cannot be written), not only that it failed.
+        return err == ENOSPC || err == EDQUOT || err == EACCES || err == EROFS || err == EPERM
+                   ? error_from_errno(err, path) : ERROR_CANTWRITE;
     }
     if (!signature_of(path, c->sig)) cache().erase(path);
     return ERROR_SUCCESS;

@@ -6,6 +6,7 @@
 #include "internal/paths.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <sys/mman.h>
@@ -106,8 +107,13 @@ PLAT_EXPORT HANDLE CreateFileMappingW(HANDLE hFile, LPSECURITY_ATTRIBUTES, DWORD
     }
     if (fresh) {
         // A new object starts zeroed, whatever an earlier one left in the file.
-        if (ftruncate(obj->fd, 0) != 0 || ftruncate(obj->fd, off_t(size)) != 0) {
-            DWORD e = error_from_errno(errno);
+        // Its space is reserved now: a file only sized would fault in the first process to touch a page
+        // the disk has no room for, with no word of why.
+        int err = 0;
+        if (ftruncate(obj->fd, 0) != 0 || ftruncate(obj->fd, off_t(size)) != 0) err = errno;
+        else err = posix_fallocate(obj->fd, 0, off_t(size));
+        if (err != 0) {
+            DWORD e = error_from_errno(err);
             g.unlock();
             obj.reset();
             SetLastError(e);

@@ -116,12 +116,12 @@ void despool(const std::u16string& printer) {
                 const bool ready = dw(n, u"Ready") != 0;
                 if (n.value(u"Delivered")) {
                     // Its writer collects the outcome, unless it went on without waiting or died.
-                    if (dw(n, u"Detached") || !writer_alive(n)) {
+                    if (dw(n, u"Detached") || !writer_alive(n, printer)) {
                         it = q->subkeys.erase(it);
                         changed = true;
                         continue;
                     }
-                } else if (!writer_alive(n) || (ready && (status & JOB_STATUS_DELETING))) {
+                } else if (!writer_alive(n, printer) || (ready && (status & JOB_STATUS_DELETING))) {
                     // A writer that died never finishes its job; a cancelled one is not sent.
                     dead.push_back(job_id(n));
                     it = q->subkeys.erase(it);

@@ -12,6 +12,8 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
+#include <set>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -156,8 +158,21 @@ bool cancelled(Handle& h) {
 }  // namespace
 
 // A job whose writing process has gone will never finish; it is not shown.
-bool writer_alive(const Node& n) {
+// Jobs this process gave up on whose record it could not remove (a full disk, say). Their writer lives
+// on, so they count as jobs of a dead writer: never listed, and dropped at the table's next change.
+std::mutex& orphans_lock() { static auto* m = new std::mutex; return *m; }
+std::set<std::pair<std::u16string, DWORD>>& orphans() {
+    static auto* s = new std::set<std::pair<std::u16string, DWORD>>;
+    return *s;
+}
+bool orphaned(const std::u16string& printer, DWORD id) {
+    std::lock_guard<std::mutex> g(orphans_lock());
+    return orphans().count({printer, id}) != 0;
+}
+
+bool writer_alive(const Node& n, const std::u16string& printer) {
     DWORD pid = dw(n, u"Pid");
+    if (pid == DWORD(getpid()) && orphaned(printer, job_from(n, printer).id)) return false;
     return pid == 0 || kill(pid_t(pid), 0) == 0 || errno != ESRCH;
 }
 
@@ -166,7 +181,7 @@ DWORD load_jobs(const std::u16string& printer, std::vector<JobRec>& out) {
     return jobs_view([&](const Node& root) -> DWORD {
         if (const Node* q = root.sub(printer))
             for (const Node& n : q->subkeys)
-                if (writer_alive(n)) out.push_back(job_from(n, printer));
+                if (writer_alive(n, printer)) out.push_back(job_from(n, printer));
         return ERROR_SUCCESS;
     });
 }
@@ -194,13 +209,17 @@ void discard_job(Handle& h) {
 }
 
 DWORD finish_job(const std::u16string& printer, DWORD id) {
-    return jobs_edit([&](Node& root, bool& changed) -> DWORD {
+    const DWORD e = jobs_edit([&](Node& root, bool& changed) -> DWORD {
         Node* q = root.sub(printer);
         if (!q || !q->remove_sub(job_key(id))) return ERROR_SUCCESS;
         if (q->subkeys.empty()) root.remove_sub(printer);
         changed = true;
         return ERROR_SUCCESS;
     });
+    std::lock_guard<std::mutex> g(orphans_lock());
+    if (e) orphans().insert({printer, id});
+    else orphans().erase({printer, id});
+    return e;
 }
 
 }  // namespace plat::spool
@@ -237,7 +256,7 @@ PLAT_EXPORT DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo
             reg::Node& q = root.add_sub(r.name);
             // Jobs of writers that died mid-document would otherwise stay in the table for good.
             std::erase_if(q.subkeys, [&](const reg::Node& j) {
-                if (writer_alive(j)) return false;
+                if (writer_alive(j, r.name)) return false;
                 dead.push_back(job_from(j, r.name).id);
                 return true;
             });
@@ -267,6 +286,12 @@ PLAT_EXPORT DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo
         });
         for (DWORD d : dead) unlink(spool_file(d).c_str());
         if (e) return fail(e);
+        {
+            // The dropped records, and the number the new job took, are no longer anyone's orphans.
+            std::lock_guard<std::mutex> g(orphans_lock());
+            for (DWORD d : dead) orphans().erase({r.name, d});
+            orphans().erase({r.name, id});
+        }
         auto conn = std::make_unique<port::Conn>();
         conn->portName = r.port;
         conn->gather = true;
@@ -340,6 +365,7 @@ static BOOL end_doc(HANDLE hPrinter, bool abort) {
     });
     if (e) {
         unlink(spool_file(id).c_str());
+        finish_job(h->name, id);      // a record that cannot be marked ready is nobody's job any more
         return fail(e == ERROR_INVALID_PARAMETER ? DWORD(ERROR_PRINT_CANCELLED) : e);
     }
     e = await_delivery(h->name, id);

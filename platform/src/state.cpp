@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <pwd.h>
@@ -112,10 +114,25 @@ LockFile* lock_file(const std::string& path) {
     // A child made by fork() must not share its parent's open file description.
     if (slot->fd < 0 || slot->pid != me) {
         slot->fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        // flock() needs no write access: in a folder this process may only read, the lock file
+        // opens for reading, and the writes that need the folder fail there with its reason.
+        if (slot->fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+            const int e = errno;
+            slot->fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (slot->fd < 0) errno = e;
+        }
         slot->pid = me;
         slot->readers = 0;
     }
     return slot->fd < 0 ? nullptr : slot.get();
+}
+
+// Whether the folder of `lockPath` can only be read, so that no lock file can be made there and none
+// is needed: nobody can write a store in it.
+bool read_only_folder(const std::string& lockPath) {
+    const size_t slash = lockPath.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : lockPath.substr(0, slash);
+    return access(dir.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
 }
 
 bool flock_retry(int fd, int op) {
@@ -128,7 +145,12 @@ bool flock_retry(int fd, int op) {
 
 StoreLock::StoreLock(const std::string& path, bool exclusive) : exclusive_(exclusive) {
     LockFile* lf = lock_file(path + ".lock");
-    if (!lf) return;
+    if (!lf) {
+        error_ = errno;
+        // A reader in a folder it cannot write, without a lock file there, reads unlocked.
+        if (!exclusive && read_only_folder(path + ".lock")) free_ = true;
+        return;
+    }
     if (exclusive) {
         lf->rw.lock();
         if (!flock_retry(lf->fd, LOCK_EX)) {
@@ -184,11 +206,40 @@ bool store_read(const std::string& path, std::string& out) {
     return true;
 }
 
+void sweep_stale_temps(const std::string& path) {
+    static auto* lock = new std::mutex;
+    static auto* swept = new std::unordered_set<std::string>;
+    {
+        std::lock_guard<std::mutex> g(*lock);
+        if (!swept->insert(path).second) return;
+    }
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string stem = path.substr(slash == std::string::npos ? 0 : slash + 1) + ".tmp";
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    while (dirent* e = readdir(d)) {
+        // Exactly the names store_write_atomic makes: the store's name, ".tmp" and six characters.
+        if (std::strlen(e->d_name) != stem.size() + 6 || std::strncmp(e->d_name, stem.c_str(), stem.size()) != 0)
+            continue;
+        unlink((dir + "/" + e->d_name).c_str());     // a folder that cannot be written keeps them: harmless
+    }
+    closedir(d);
+}
+
 bool store_write_atomic(const std::string& path, const std::string& data, unsigned mode) {
     std::string tmpl = path + ".tmpXXXXXX";
     int fd = mkstemp(tmpl.data());
     if (fd < 0) return false;
-    fchmod(fd, mode);
+    // A rewrite keeps the store its owner's, with its mode: root acting on a user's folder must not
+    // leave the user a file they can no longer read.
+    struct stat old;
+    if (stat(path.c_str(), &old) == 0) {
+        if (old.st_uid != geteuid() || old.st_gid != getegid()) (void)fchown(fd, old.st_uid, old.st_gid);
+        fchmod(fd, old.st_mode & 07777);
+    } else {
+        fchmod(fd, mode);
+    }
     size_t done = 0;
     while (done < data.size()) {
         ssize_t n = write(fd, data.data() + done, data.size() - done);

@@ -443,7 +443,7 @@ TEST(DeviceCapsAnswers, PrintableWidthOfTheSelectedMachine)
     const struct { const char* what; DWORD selected; LONG width; } kCases[] = {
         {"C4500X: C45 has no width, C4500P differs in its sixth letter, C4500 answers", 0, 2900},
         {"C4500P: its own row comes first", 1, 3000},
-        {"c4500: C4500P matches over five letters before the row of the same name", 2, 3000},
+        {"c4500: the row of the same name wins over C4500P, which matches over five letters first", 2, 2900},
         {"no such machine: unchanged", 3, 2800},
     };
     for (const auto& c : kCases) {

@@ -6,6 +6,8 @@
 
 #include "core_fixture.h"
 #include "drender/core/job_dmode.h"
+#include "drender/core/user_values.h"
+#include "drender/devmodel/model_state.h"
 #include "drender/fonts/font_ddi.h"
 
 namespace {
@@ -111,6 +113,41 @@ TEST_F(PdevTest, GdiInfoOfTheSamplePrinter) {
         EXPECT_EQ(pdev->cxPagePixels, LONG(c.res[0]));
         EXPECT_EQ(pdev->nCellScale[0], 1000000);   // pages start unscaled
         EXPECT_EQ(pdev->nImageCompress, 0);
+        XlDrvDisablePDEV(core_test::Dh(pdev));
+    }
+}
+
+// A per-page list whose row carries a tab text is drawn by the driver, as a watermark is: the journal
+// goes where the system allows it.
+TEST_F(PdevTest, APerPageListWithATabTextCountsAsDrawnByTheDriver) {
+    ASSERT_EQ(devmodel::AttachDeviceModel(), 1);
+    const std::u16string key = std::u16string(u"Software\\") + devmodel::VendorWord() + u"\\Varnel PCL XL\\Core\\InterSheetList3";
+    devmodel::DetachDeviceModel();
+    const bool vista = SystemIsVistaOrLater();
+    struct Case { const char* what; BYTE usePerPage; bool text; bool journal; };
+    const Case kCases[] = {
+        {"a row with a tab and its text", 1, true, !vista},
+        {"a row with a tab but no text", 1, false, true},
+        {"per-page settings off", 0, true, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        HKEY k = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr), 0);
+        const DWORD one = 1;
+        ASSERT_EQ(RegSetValueExW(k, u"ISPageListNum", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), 0);
+        ISPageListData row{};
+        row.fgUseTabPaper = 1;
+        if (c.text) std::memcpy(row.TabText_szText, u"Tab", sizeof u"Tab");
+        ASSERT_EQ(RegSetValueExW(k, u"ISPageListData1", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&row), sizeof row), 0);
+        RegCloseKey(k);
+        DriverDMode dm = SealedDevmode(1, 24, 0);
+        dm.oem.CoverMFP.bUsePerPageSet = c.usePerPage;
+        dm.oem.CoverMFP.nPerPageList = 3;
+        dm.oem.dwCheckSum = DModeChecksum(&dm.oem);
+        XlPDEV* pdev = Enable(&dm.dm);
+        ASSERT_NE(pdev, nullptr);
+        EXPECT_EQ((devinfo_.flGraphicsCaps & GCAPS_DONTJOURNAL) != 0, c.journal);
         XlDrvDisablePDEV(core_test::Dh(pdev));
     }
 }

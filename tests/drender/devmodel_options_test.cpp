@@ -198,6 +198,32 @@ section CPDE_String entries
     EXPECT_EQ(DeviceModelRefCount(), 0);
 }
 
+// The vendor word roots the per-user keys: the renderer must cut it where the settings pages do, or it
+// reads the user's values under other keys than they were written.
+TEST_F(DevmodelAttach, LongVendorNamesAreCutTo127Characters) {
+    for (const size_t n : {size_t(1), size_t(127), size_t(128), size_t(200), size_t(255)}) {
+        std::string name(n, 'v');
+        name[0] = 'V';
+        ModelFolder folder("attach_vendor", WithSwitches("") + "section RegistryKeySetting pairs width=256\n    VendorName = " + name + "\n");
+        SetDeviceModelFolderForTest(folder.Folder().c_str());
+        ASSERT_EQ(AttachDeviceModel(), 1) << n;
+        const std::string want = name.substr(0, 127);
+        EXPECT_EQ(std::u16string(VendorWord()), std::u16string(want.begin(), want.end())) << n;
+        DetachDeviceModel();
+    }
+}
+
+TEST_F(DevmodelAttach, WithoutADefaultPaperRecordTheDefaultIdIsZero) {
+    ModelFolder folder("attach_nodefault", WithSwitches("") + R"(
+section PaperSize paper
+    A3 name="A3" value=8 width=2970 length=4200
+    A4 name="A4" value=9 width=2100 length=2970
+)");
+    SetDeviceModelFolderForTest(folder.Folder().c_str());
+    ASSERT_EQ(AttachDeviceModel(), 1);
+    EXPECT_EQ(DefaultInputPaper().nPaperSize, 0);
+}
+
 TEST_F(DevmodelAttach, WithoutOptionTableNoModelStays) {
     ModelFolder folder("attach_noopt", "section FeatureSetting pairs\n    TonerSave = Enable\n");
     SetDeviceModelFolderForTest(folder.Folder().c_str());
@@ -400,6 +426,38 @@ TEST(DevmodelOptions, ClassifiesCustomSizes) {
 
 // Rows are tried in order and match over the shorter of the two names in any letter case; a matching row
 // without a width lets the search go on.
+// Font memory and the cipher family read their items through the same look-up as the printable width.
+TEST(DevmodelOptions, MachineItemsComeFromTheMachinesOwnRowFirst) {
+    Loaded l("machineitems", R"(
+section MachineInfo machineinfo
+    machine C45
+        FontMemorySize = 100
+        EncryptionKey = FamilyC45
+    machine C4500
+        FontMemorySize = 200
+    machine C4500P
+        EncryptionKey = FamilyC4P
+section DeviceOption entries
+    OpMachine text="Machine"
+section OpMachine entries default=C4500
+    C4500 text="C4500"
+)");
+    ASSERT_NE(l.model, nullptr);
+    const struct { const char* machine; const char* key; size_t n; const char* text; } kCases[] = {
+        {"C4500", "FontMemorySize", 14, "200"},     // not C45's, which comes first in the file
+        {"c4500", "FontMemorySize", 14, "200"},
+        {"C45", "FontMemorySize", 14, "100"},
+        {"C4500", "EncryptionKey", 13, "FamilyC45"},  // its own row has none: the near rows in file order
+        {"C4", "FontMemorySize", 14, "100"},
+        {"C9", "FontMemorySize", 14, nullptr},
+    };
+    for (const auto& c : kCases) {
+        char text[129];
+        EXPECT_EQ(MachineItemText(l.model, c.machine, c.key, c.n, text), c.text != nullptr) << c.machine << c.key;
+        EXPECT_STREQ(text, c.text ? c.text : "") << c.machine << c.key;
+    }
+}
+
 TEST(DevmodelOptions, PrintableWidthOfTheInstalledMachine) {
     Loaded l("opmachine", R"(
 section MachineInfo machineinfo
@@ -424,7 +482,7 @@ section OpMachine entries default=C4500X
     const struct { const char* what; LONG position; LONG width; } kCases[] = {
         {"C4500X: C45 has no width, C4500P differs in its sixth letter, C4500 answers", 0, 2900},
         {"C4500P: its own row comes first", 1, 3000},
-        {"c4500: C4500P matches over five letters before the row of the same name", 2, 3000},
+        {"c4500: the row of the same name wins over C4500P, which matches over five letters first", 2, 2900},
         {"no such machine: unchanged", 3, 2800},
         {"a position past the list: unchanged", 7, 2800},
     };

@@ -65,6 +65,7 @@ section MediaType_WeightUnitDev option
 section InTray intray
     InTray1 name="Tray 1" value=257 flag=1 extra="T1"
     InTray2 name="Tray 2" value=258 flag=0 extra="T2"
+    InTray3 name="Tray 3" value=259 flag=1 extra="T3"
 section ALL_InTray intray
     InTray2 value=300 flag=1 extra="SECOND"
 section MediaTypeList_Tray entries
@@ -160,10 +161,15 @@ TEST(DevmodelSections, ReadsListsWithTheirFilters) {
     EXPECT_EQ(+units[1]->nValue, 2);
     EXPECT_EQ(Narrow(units[1]->szName), "kg");
 
-    // InTray: a record not marked present gives only its extra text; ALL_InTray fills the tray table.
+    // InTray: a record not marked present is left out and the trays after it kept; ALL_InTray fills
+    // the tray table.
     const auto trays = Rows(m->pInTray);
-    ASSERT_EQ(trays.size(), 1u);            // the second row has no key and ends the list for its readers
-    EXPECT_STREQ(m->pInTray[1].szExtra, "T2");
+    ASSERT_EQ(trays.size(), 2u);
+    EXPECT_STREQ(trays[0]->szKey, "InTray1");
+    EXPECT_STREQ(trays[1]->szKey, "InTray3");
+    EXPECT_EQ(+trays[1]->nValue, 259);
+    EXPECT_EQ(Narrow(trays[1]->szName), "Tray 3");
+    EXPECT_STREQ(trays[1]->szExtra, "T3");
     const InTrayRow* t2 = InTrayTable() + 3;
     EXPECT_STREQ(t2->szTrayKey, "InTray2");
     EXPECT_EQ(+t2->wSourceId, 300);
@@ -171,7 +177,8 @@ TEST(DevmodelSections, ReadsListsWithTheirFilters) {
     EXPECT_EQ(InTrayTable()[2].szTrayText[0], 0);
 
     const auto media = Rows(m->pMediaTypeListTray);
-    ASSERT_EQ(media.size(), 1u);
+    ASSERT_EQ(media.size(), 2u);            // one row per tray; the third tray's is not renamed
+    EXPECT_STREQ(media[1]->szKey, "InTray3");
     EXPECT_STREQ(media[0]->szKey, "MediaXInTray1");
     EXPECT_EQ(Narrow(media[0]->szName), "Media of tray 1");
     EXPECT_EQ(+media[0]->nValue, 257);

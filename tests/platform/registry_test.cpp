@@ -4,6 +4,9 @@
 #include "support/fresh_state.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -306,6 +309,84 @@ TEST_F(Registry, DamagedStoreIsReportedAndLeftIntact) {
     EXPECT_EQ(RegQueryValueExW(k, u"Answer", nullptr, nullptr, reinterpret_cast<BYTE*>(&out), &cb), ERROR_SUCCESS);
     EXPECT_EQ(out, 42u);
     RegCloseKey(k);
+}
+
+// A writer killed between making its temporary copy and renaming it leaves the copy behind: the next
+// process to use the store removes it under the store's lock, and it is never taken for the store.
+TEST_F(Registry, TemporaryCopiesOfAKilledWriterAreRemoved) {
+    HKEY k = create(HKEY_LOCAL_MACHINE, u"Software\\Keep");
+    const DWORD v = 42;
+    ASSERT_EQ(RegSetValueExW(k, u"Answer", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4), ERROR_SUCCESS);
+    RegCloseKey(k);
+    // Left by writers of an earlier process; a file of another name beside the store stays.
+    for (const char* tail : {".tmpAb12Cd", ".tmpzzzzzz"}) write_file(hive() + tail, read_file(hive()) + "torn");
+    write_file(hive() + ".keep", "mine");
+    ASSERT_EQ(testsupport::run_child("reg_read_answer"), 42);
+    EXPECT_FALSE(std::filesystem::exists(hive() + ".tmpAb12Cd"));
+    EXPECT_FALSE(std::filesystem::exists(hive() + ".tmpzzzzzz"));
+    EXPECT_TRUE(std::filesystem::exists(hive() + ".keep"));
+}
+
+// Reads Software\Keep "Answer" of the machine hive; its value is the exit code, 100 + the error otherwise.
+int child_reg_read_answer(int, char**) {
+    HKEY k = nullptr;
+    LSTATUS e = RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Keep", 0, KEY_READ, &k);
+    if (e != ERROR_SUCCESS) return int(100 + (e % 100));
+    DWORD out = 0, cb = 4;
+    e = RegQueryValueExW(k, u"Answer", nullptr, nullptr, reinterpret_cast<BYTE*>(&out), &cb);
+    RegCloseKey(k);
+    return e == ERROR_SUCCESS ? int(out) : int(100 + (e % 100));
+}
+const testsupport::ChildRegistrar kRegReadAnswer("reg_read_answer", child_reg_read_answer);
+
+// Another user (root, say) writing the store keeps it its owner's, with its mode.
+TEST_F(Registry, ARewriteKeepsTheStoresOwnerAndMode) {
+    HKEY k = create(HKEY_LOCAL_MACHINE, u"Software\\Keep");
+    const DWORD v = 42;
+    ASSERT_EQ(RegSetValueExW(k, u"Answer", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4), ERROR_SUCCESS);
+    ASSERT_EQ(chmod(hive().c_str(), 0640), 0);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(hive().c_str(), 4321, 4322), 0);
+    }
+    const DWORD w = 7;
+    ASSERT_EQ(RegSetValueExW(k, u"Other", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&w), 4), ERROR_SUCCESS);
+    RegCloseKey(k);
+    struct stat st{};
+    ASSERT_EQ(stat(hive().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 4321u);
+        EXPECT_EQ(st.st_gid, 4322u);
+    }
+}
+
+// In a state folder that cannot be written, the stores still read; a write fails as access denied.
+// The child sees the folder through a read-only mount of its own; 77 when it cannot make one.
+int child_reg_read_only(int, char**) {
+    const char* state = std::getenv("PLAT_STATE_DIR");
+    if (!state || !testsupport::private_mount(state, "")) return 77;
+    const int got = child_reg_read_answer(0, nullptr);
+    if (got != 42) return got;
+    HKEY k = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Keep", 0, KEY_ALL_ACCESS, &k) != ERROR_SUCCESS) return 50;
+    const DWORD w = 7;
+    const LSTATUS e = RegSetValueExW(k, u"Other", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&w), 4);
+    RegCloseKey(k);
+    return e == ERROR_ACCESS_DENIED ? 0 : 51;
+}
+const testsupport::ChildRegistrar kRegReadOnly("reg_read_only", child_reg_read_only);
+
+TEST_F(Registry, AReadOnlyStateFolderStillReads) {
+    HKEY k = create(HKEY_LOCAL_MACHINE, u"Software\\Keep");
+    const DWORD v = 42;
+    ASSERT_EQ(RegSetValueExW(k, u"Answer", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4), ERROR_SUCCESS);
+    RegCloseKey(k);
+    // The lock file is what a reader must not need to create or open for writing.
+    std::filesystem::remove(hive() + ".lock");
+    const int rc = testsupport::run_child("reg_read_only");
+    if (rc == 77) GTEST_SKIP() << "no mount namespace for a read-only folder here";
+    EXPECT_EQ(rc, 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "plat/files.h"
 #include "support/fresh_state.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -174,6 +175,34 @@ TEST(SharedMemory, Errors) {
         EXPECT_TRUE(UnmapViewOfFile(v));
     EXPECT_FALSE(UnmapViewOfFile(whole));
     for (HANDLE h : {rw, ro, anon}) CloseHandle(h);
+}
+
+// A mapping made on a full disk: its space is reserved when it is made, so the call fails with "disk
+// full" instead of handing out memory that faults when first touched. The child mounts a 64 KB file
+// system over the folder of the named objects, in a mount namespace of its own; 77 when it cannot.
+int child_shm_full(int, char**) {
+    const char* state = std::getenv("PLAT_STATE_DIR");
+    if (!state || !testsupport::private_mount(std::string(state) + "/objects/mapping", "64k")) return 77;
+    HANDLE h = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 1 << 20, kName);
+    if (h) return 1;        // never touched: on the old code that is where the process died
+    if (GetLastError() != ERROR_DISK_FULL) return 2;
+    // A mapping that fits is still made, and the failed one left nothing that stands in its way.
+    h = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 8192, kName);
+    if (!h) return 3;
+    char* p = static_cast<char*>(MapViewOfFile(h, FILE_MAP_WRITE, 0, 0, 0));
+    if (!p) return 4;
+    std::memset(p, 1, 8192);
+    UnmapViewOfFile(p);
+    CloseHandle(h);
+    return 0;
+}
+const testsupport::ChildRegistrar kShmFull("shm_full", child_shm_full);
+
+TEST(SharedMemory, NoSpaceForTheObjectFailsTheCallAsDiskFull) {
+    testsupport::FreshState state;
+    const int rc = testsupport::run_child("shm_full");
+    if (rc == 77) GTEST_SKIP() << "no mount namespace for a small file system here";
+    EXPECT_EQ(rc, 0);
 }
 
 }  // namespace

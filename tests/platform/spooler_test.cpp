@@ -557,6 +557,48 @@ TEST_F(Spooler, JobsOfDeadWritersAreNotListed) {
     EXPECT_EQ(spooled(), 0);
 }
 
+// A job whose end fails on a full disk, where even its record cannot be removed: the writer lives on,
+// but the record is dropped, never listed and gone from the table at its next change. The child runs
+// the spool folder on a 128 KB file system of its own, filled before the job ends; 77 when it cannot.
+int child_full_disk_job(int, char**) {
+    const char* state = std::getenv("PLAT_STATE_DIR");
+    const std::string spool = std::string(state ? state : "") + "/spool";
+    if (!state || !testsupport::private_mount(spool, "128k")) return 77;
+    HANDLE h = open_printer(kPrinter, PRINTER_ACCESS_USE);
+    if (!h) return 10;
+    auto jobs = [&] {
+        DWORD need = 0, count = 99;
+        std::vector<BYTE> buf(4096);
+        return EnumJobsW(h, 0, 10, 1, buf.data(), DWORD(buf.size()), &need, &count) ? int(count) : -1;
+    };
+    DOC_INFO_1W di{const_cast<LPWSTR>(u"Full"), nullptr, nullptr};
+    if (!StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&di))) return 11;
+    std::vector<BYTE> data(3000, 'x');
+    DWORD w = 0;
+    if (!WritePrinter(h, data.data(), DWORD(data.size()), &w)) return 12;
+    const std::string filler = spool + "/filler";
+    {
+        std::ofstream f(filler, std::ios::binary);
+        const std::string block(4096, 'f');
+        for (int i = 0; i < 64 && f; ++i) f.write(block.data(), std::streamsize(block.size())), f.flush();
+    }
+    if (EndDocPrinter(h)) return 13;     // the disk is full: the end cannot succeed
+    std::filesystem::remove(filler);
+    if (jobs() != 0) return 14;          // the dead record is not listed
+    if (!StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&di))) return 15;
+    if (jobs() != 1) return 16;
+    if (!WritePrinter(h, data.data(), 10, &w) || !EndDocPrinter(h)) return 17;
+    ClosePrinter(h);
+    return 0;
+}
+const testsupport::ChildRegistrar kChildFullDiskJob("full-disk-job", child_full_disk_job);
+
+TEST_F(Spooler, AJobWhoseEndFailsOnAFullDiskLeavesNoRecord) {
+    const int rc = testsupport::run_child("full-disk-job");
+    if (rc == 77) GTEST_SKIP() << "no mount namespace for a small file system here";
+    EXPECT_EQ(rc, 0);
+}
+
 // However a job ends short of whole, the port's file keeps the last whole job.
 TEST_F(Spooler, AJobThatDoesNotCompleteLeavesThePreviousFileAsItWas) {
     const auto first = pattern(20000);

@@ -32,6 +32,12 @@ protected:
 // Runs a command line through /bin/sh and returns its exit status, stdout in *out.
 int run_command(const std::string& cmd, std::string* out = nullptr);
 
+// For a child that needs a file system of its own (a full disk, a read-only folder): moves the process
+// into a mount namespace whose mounts nobody else sees, and mounts a tmpfs of `size` ("64k") on the
+// folder `dir` (made first), or, with an empty size, `dir` again read-only. False where the system
+// allows neither; such tests skip.
+bool private_mount(const std::string& dir, const char* size);
+
 // A listening TCP socket on a free loopback port, for a test's stand-in device; -1 on failure.
 int listen_loopback(int backlog, unsigned short* port);
 

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 #include "common/machine_info.h"
 #include "dproc/devmodel/device_options.h"
@@ -253,9 +254,9 @@ void ForMachineRows(const UiDeviceModel* m, const DeviceOptionDef* pDefs, const 
 {
     char machine[33];
     if (!m || !m->pMachineInfo || !SelectedMachine(pDefs, pdo, machine)) return;
-    for (LONG r = 0; r < m->nMachineInfoRows; ++r) {
+    const size_t cRows = m->nMachineInfoRows > 0 ? size_t(m->nMachineInfoRows) : 0;
+    VisitMachineRows(cRows, [&](size_t r) { return m->pMachineInfo[r].name; }, machine, [&](size_t r) {
         const MachineInfoRow& row = m->pMachineInfo[r];
-        if (!MachineRowMatches(row.name, machine)) continue;
         bool took = false;
         for (DWORD i = 0; row.pItems && i + 1 < row.cItems; ++i) {
             MachineInfoItem item = row.pItems[i];
@@ -263,8 +264,8 @@ void ForMachineRows(const UiDeviceModel* m, const DeviceOptionDef* pDefs, const 
             item.text[127] = 0;
             took = fn(item) || took;
         }
-        if (took) return;
-    }
+        return took;
+    });
 }
 
 }  // namespace
@@ -299,16 +300,13 @@ void ApplyOpMachineWidth(const DevOption* pdo, const DeviceOptionDef* pDefs, UiD
     char machine[33];
     if (!pModel || !pModel->pMachineInfo || !SelectedMachine(pDefs, pdo, machine)) return;
     static_assert(sizeof(MachineInfoItem) == kMachineItemBytes && offsetof(MachineInfoItem, text) == kMachineKeyChars);
-    // Rows in order: the first that answers sets the width.
+    std::vector<MachineRowRef> rows;
     for (LONG r = 0; r < pModel->nMachineInfoRows; ++r) {
         const MachineInfoRow& row = pModel->pMachineInfo[r];
-        const MachineRowRef ref{row.name, reinterpret_cast<const BYTE*>(row.pItems), row.cItems};
-        LONG width = 0;
-        if (FindMachinePrintableWidth(&ref, 1, machine, &width)) {
-            pModel->nPrintableWidth = width;
-            return;
-        }
+        rows.push_back({row.name, reinterpret_cast<const BYTE*>(row.pItems), row.pItems ? row.cItems : 0});
     }
+    LONG width = 0;
+    if (FindMachinePrintableWidth(rows.data(), rows.size(), machine, &width)) pModel->nPrintableWidth = width;
 }
 
 bool GetPrintRatePPM(const UiDeviceModel* pModel, const DeviceOptionDef* pDefs, const DevOption* pdo, LONG* pPpm)

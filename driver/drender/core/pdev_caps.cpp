@@ -1,10 +1,14 @@
 // The GDIINFO and DEVINFO a PDEV reports: resolution and printable page, colour format, fonts and capabilities.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "common/user_keys.h"
 #include "drender/core/pdev_state.h"
+#include "drender/core/user_values.h"
 #include "drender/devmodel/device_options.h"
 #include "drender/devmodel/model_state.h"
+#include "drender/pagestore/tab_texts.h"
 #include "plat/win.h"
 
 namespace {
@@ -80,9 +84,31 @@ void FillGdiInfo(GDIINFO* out, ULONG cb, XlPDEV* pdev) {
 }
 
 BOOL HasPerPageListText(XlPDEV* pdev) {
-    // The per-page list texts live in the user's store; until the renderer reads it, a list counts as without text.
-    (void)pdev;
-    return FALSE;
+    if (!pdev || !JobOem(pdev).CoverMFP.bUsePerPageSet) return FALSE;
+    // The list lies under the machine the job came from; before the job exists the printer's own is meant.
+    std::vector<BYTE> job;
+    const WCHAR* machine = nullptr;
+    DWORD cb = 0;
+    if (pdev->nJobId) {
+        GetJobW(pdev->hPrinter, DWORD(pdev->nJobId), 1, nullptr, 0, &cb);
+        job.resize(std::max<DWORD>(cb, sizeof(JOB_INFO_1W)));
+        if (cb && GetJobW(pdev->hPrinter, DWORD(pdev->nJobId), 1, job.data(), DWORD(job.size()), &cb)) {
+            machine = reinterpret_cast<const JOB_INFO_1W*>(job.data())->pMachineName;
+            while (machine && *machine == u'\\') ++machine;
+        }
+    }
+    WCHAR printer[kUserNameCch], driver[kUserNameCch];
+    if (!GetPrinterNameByHandle(pdev->hPrinter, printer, kUserNameCch) || !GetDriverNameByHandle(pdev->hPrinter, driver))
+        return FALSE;
+    InterSheetList* list = LoadJobInterSheetList(machine, printer, driver, JobOem(pdev).CoverMFP.nPerPageList);
+    const BOOL has = HasTabText(list);
+    if (list) {
+        ISPageListData* rows;
+        std::memcpy(&rows, &list->pRows, sizeof rows);      // the packed field may sit unaligned
+        if (rows) GlobalFree(rows);
+        GlobalFree(list);
+    }
+    return has;
 }
 
 void FillDevInfo(DEVINFO* out, ULONG cb, XlPDEV* pdev) {

@@ -6,6 +6,7 @@
 #include "drender/core/pdev_state.h"
 #include "drender/core/user_values.h"
 #include "drender/core/user_watermarks.h"
+#include "drender/devmodel/device_options.h"
 #include "drender/devmodel/model_state.h"
 #include "drender/jobticket/command_tables.h"
 #include "plat/win.h"
@@ -28,16 +29,8 @@ DWORD MachineFontMemory(XlPDEV* pdev) {
     for (const devmodel::OptionItemA* v = option->pValues; v && v->szKey[0]; ++v, ++i)
         if (i == pos) installed = v->szKey;
     if (!installed) return 0;
-    for (DWORD r = 0; r + 1 < m->cMachineInfo; ++r) {
-        const devmodel::MachineInfoRow& row = m->pMachineInfo[r];
-        const size_t n = std::min(std::strlen(row.szName), std::strlen(installed));
-        if (n == 0 || strncasecmp(row.szName, installed, n) != 0 || !row.pEntries) continue;
-        for (DWORD e = 0; e + 1 < row.cEntries; ++e)
-            if (strncasecmp(row.pEntries[e].szKey, "FontMemorySize", 14) == 0)
-                return DWORD(std::strtoul(row.pEntries[e].szText, nullptr, 10));
-        return 0;
-    }
-    return 0;
+    char text[129];
+    return devmodel::MachineItemText(m, installed, "FontMemorySize", 14, text) ? DWORD(std::strtoul(text, nullptr, 10)) : 0;
 }
 
 LONG CompressionMode(BYTE code) {

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <vector>
 
 #include "common/feature_switches.h"
 #include "common/machine_info.h"
+#include "common/wrx_reader.h"
 #include "drender/devmodel/model_state.h"
 
 namespace devmodel {
@@ -78,17 +81,23 @@ void ApplyOpMachineWidth(const BYTE* devOption, const DeviceOptionTable* table, 
     for (const OptionItemA* v = option->pValues; v && v->szKey[0]; ++v, ++i)
         if (i == pos) installed = v->szKey;
     if (!installed) return;
+    char text[kMachineTextChars + 1];
+    if (MachineItemText(m, installed, "PrintableWidth", 14, text)) m->PrintableWidth = ParseDecimalA(text);
+}
+
+bool MachineItemText(const UiDeviceModel* m, const char* machine, const char* keyPrefix, size_t keyPrefixChars,
+                     char (&text)[129]) {
     static_assert(sizeof(MachineInfoEntry) == kMachineItemBytes && offsetof(MachineInfoEntry, szText) == kMachineKeyChars);
-    // Rows in order: the first that answers sets the width.
+    static_assert(sizeof text == kMachineTextChars + 1);
+    std::memset(text, 0, sizeof text);
+    if (!m || !m->pMachineInfo || m->cMachineInfo < 1) return false;
+    std::vector<MachineRowRef> rows;
+    rows.reserve(m->cMachineInfo - 1);
     for (DWORD r = 0; r + 1 < m->cMachineInfo; ++r) {
         const MachineInfoRow& row = m->pMachineInfo[r];
-        const MachineRowRef ref{row.szName, reinterpret_cast<const BYTE*>(row.pEntries), row.cEntries};
-        LONG width = 0;
-        if (FindMachinePrintableWidth(&ref, 1, installed, &width)) {
-            m->PrintableWidth = width;
-            return;
-        }
+        rows.push_back({row.szName, reinterpret_cast<const BYTE*>(row.pEntries), row.pEntries ? row.cEntries : 0});
     }
+    return FindMachineItem(rows.data(), rows.size(), machine, keyPrefix, keyPrefixChars, text);
 }
 
 LONG GetModelFeatureFlag(LONG index) {

@@ -17,6 +17,10 @@ void GetModelCustomPaperLimits(const UiDeviceModel* model, Size32* minimum, Size
 int ClassifyCustomPaperSize(const UiDeviceModel* model, LONG width, LONG length);
 // The printable width of the installed machine type, from its MachineInfo row.
 void ApplyOpMachineWidth(const BYTE* devOption, const DeviceOptionTable* table, UiDeviceModel* model);
+// The text of the machine's first MachineInfo item whose key begins with the keyPrefixChars characters of
+// keyPrefix, its rows taken in the one order of VisitMachineRows (the exact name first). False when none.
+bool MachineItemText(const UiDeviceModel* model, const char* machine, const char* keyPrefix, size_t keyPrefixChars,
+                     char (&text)[129]);
 
 LONG GetModelFeatureFlag(LONG index);
 BOOL IsDriverBooklet(const JobPaper& dm);

@@ -215,8 +215,8 @@ int FindDefaultPaperId(const DescFile& file, const UiDeviceModel* model, const c
         }
     }
     if (!chosen) chosen = s.list.dwDefault;
-    LONG value = 0;
-    file.Read(chosen + 16, &value, 4);
+    LONG value = 0;                  // without a default record the id stays 0, as for any record not read
+    if (chosen) file.Read(chosen + 16, &value, 4);
     *id = SHORT(value);
     g.paper.nPaperSize = *id;
     if (model) ForEachRow(model->pPaperSize, [&](const PaperEntry& e) {
@@ -308,8 +308,12 @@ void ReadRegistryKeySetting(const DescFile& file) {
         std::memcpy(key, raw, 32);
         std::memcpy(value, raw + 32, 256);
         if (!EqualNoCase(key, "VendorName")) continue;
+        // Converted whole, then cut to 127 characters as the settings pages cut it: a name too long for
+        // the word must still root the same per-user keys, never fall back to an empty word.
+        WCHAR wide[257] = {};
+        AnsiToWide(value, -1, wide, int(sizeof wide));
         std::memset(g.vendor, 0, sizeof g.vendor);
-        AnsiToWide(value, -1, g.vendor, int(sizeof g.vendor));
+        std::memcpy(g.vendor, wide, (std::size(g.vendor) - 1) * sizeof(WCHAR));
     }
 }
 

@@ -100,17 +100,9 @@ INT LookupKeyParams(const FamilyKeyRow* table, const BYTE* devOption, const devm
                     INT* keyId, INT* modelId) {
     INT key = g_JobCipher.EncKeyID, model = g_JobCipher.ModelID;
     if (const char* machine = InstalledMachine(devOption, options)) {
-        const char* tag = machine;
-        const devmodel::UiDeviceModel* m = devmodel::DeviceModel();
-        for (DWORD r = 0; m && m->pMachineInfo && r + 1 < m->cMachineInfo && tag == machine; ++r) {
-            const devmodel::MachineInfoRow& row = m->pMachineInfo[r];
-            if (!AgreeShorter(row.szName, machine) || !row.pEntries) continue;
-            for (DWORD e = 0; e + 1 < row.cEntries; ++e)
-                if (strncasecmp(row.pEntries[e].szKey, "EncryptionKey", 13) == 0) {
-                    tag = row.pEntries[e].szText;
-                    break;
-                }
-        }
+        char family[129];
+        const char* tag = devmodel::MachineItemText(devmodel::DeviceModel(), machine, "EncryptionKey", 13, family)
+                              ? family : machine;
         for (const FamilyKeyRow* f = table; f->tag; ++f)
             if (AgreeShorter(f->tag, tag)) {
                 key = f->keyId, model = f->modelId;

@@ -125,7 +125,8 @@ struct JobRec {
 };
 DWORD load_jobs(const std::u16string& printer, std::vector<JobRec>& out);
 // Whether the process writing a job record is still there (a job without a writer never ends).
-bool writer_alive(const reg::Node& job);
+// A record this process gave up on but could not remove counts as one without its writer.
+bool writer_alive(const reg::Node& job, const std::u16string& printer);
 void remove_printer_jobs(const std::u16string& printer);
 // Takes a finished or abandoned job out of the table.
 DWORD finish_job(const std::u16string& printer, DWORD id);

@@ -22,9 +22,13 @@ public:
     ~StoreLock();
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
-    bool held() const { return fd_ >= 0; }
+    bool held() const { return fd_ >= 0 || free_; }
+    // errno of the failure when not held.
+    int error() const { return error_; }
 private:
     int fd_ = -1;
+    int error_ = 0;
+    bool free_ = false;     // a read in a folder nobody can write: no lock to take
     bool exclusive_ = false;
     void* lf_ = nullptr;   // the process's record of the lock file
 };
@@ -34,5 +38,8 @@ bool store_read(const std::string& path, std::string& out);
 // Temporary file in the same folder, flushed, then renamed over `path`, so a
 // reader sees the old or the new contents and never a torn file. Mode 0600.
 bool store_write_atomic(const std::string& path, const std::string& data, unsigned mode = 0600);
+// Removes the temporary copies that writers killed before their rename left beside `path`. Called with
+// the store's lock held, so no writer of this store is at work; once per store and process.
+void sweep_stale_temps(const std::string& path);
 
 }  // namespace plat
