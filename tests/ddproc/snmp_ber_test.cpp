@@ -2,6 +2,7 @@
 // lies inside the datagram.
 #include "ddproc/device/snmp_api.h"
 #include "ddproc/device/snmp_ber.h"
+#include "ddproc/snmp_replies.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,7 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
-
-const BYTE kCommunity[] = {'p', 'u', 'b', 'l', 'i', 'c'};
+using namespace snmp_replies;
 
 struct Bind {
     SnmpVarBind b{};
@@ -30,25 +29,6 @@ Bytes request_for(const char* oid, LONG id) {
     Bind bind(oid);
     SnmpVarBindList list{&bind.b, 1};
     return SnmpBuildRequest(kCommunity, sizeof(kCommunity), id, SNMP_PDU_GET, list);
-}
-
-// A GetResponse for sysObjectID.0 made of the given pieces, each already encoded.
-Bytes element(BYTE tag, const Bytes& contents) { return BerEncode(tag, contents.size(), contents.data()).bytes; }
-Bytes cat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-const Bytes kSysObjectIdName = {0x06, 0x08, 0x2B, 0x06, 0x01, 0x02, 0x01, 0x01, 0x02, 0x00};
-Bytes response(const Bytes& value, LONG id = 257, const Bytes& name = kSysObjectIdName, BYTE status = 0,
-               const Bytes& community = Bytes(kCommunity, kCommunity + 6)) {
-    BerBuffer idb = BerEncode(ASN_SEQUENCE, 0, nullptr);
-    BerAppendInteger(idb, id);
-    Bytes idBytes(idb.bytes.begin() + 2, idb.bytes.end());
-    Bytes pdu = cat({idBytes, {0x02, 0x01, status, 0x02, 0x01, 0x00},
-                     element(ASN_SEQUENCE, element(ASN_SEQUENCE, cat({name, value})))});
-    return element(ASN_SEQUENCE, cat({{0x02, 0x01, 0x00}, element(ASN_OCTETSTRING, community),
-                                      element(SNMP_PDU_RESPONSE, pdu)}));
 }
 
 struct Decoded {
