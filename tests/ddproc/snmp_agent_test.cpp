@@ -333,6 +333,22 @@ TEST_F(SnmpAgent, OverlaysAndProfiles) {
     set_value(OVERLAY(3, 1), "string\nForm1");
 }
 
+TEST_F(SnmpAgent, DrvhostPrintsTheAnswersButNotTheCommunity) {
+    const std::string drvhost = std::string(VARNEL_BIN_DIR) + "/drvhost";
+    const std::string base = drvhost + " device snmp 127.0.0.1 --driver-dir " VARNEL_DRIVER_DIR " --port " +
+                             std::to_string(port_) + " --community ";
+    std::string out = run(base + kTestCommunity + " 2>&1");
+    EXPECT_NE(out.find("answers"), std::string::npos) << out;
+    EXPECT_NE(out.find("OpMemory         640MB"), std::string::npos) << out;
+    EXPECT_NE(out.find("Consumable2      percent        25%  colour FFFF00"), std::string::npos) << out;
+    EXPECT_NE(out.find("Form1  \"First\"  OvlForm_HDD"), std::string::npos) << out;
+    EXPECT_EQ(out.find(kTestCommunity), std::string::npos) << out;
+    // Silence from a wrong community is told in words, and the community still not shown.
+    out = run(base + "n0t-this-one 2>&1");
+    EXPECT_NE(out.find("no reply"), std::string::npos) << out;
+    EXPECT_EQ(out.find("n0t-this-one"), std::string::npos) << out;
+}
+
 // Plays the agent on a loopback port: counts requests and answers each with the given datagrams.
 class Responder {
 public:
