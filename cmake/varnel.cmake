@@ -22,8 +22,6 @@ function(varnel_test target folder)
   add_executable(${target} ${srcs})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/driver)
   target_link_libraries(${target} PRIVATE test_support platform GTest::gtest GTest::gmock ${ARGN})
-  # Every test file includes the test framework, whose headers cost more to compile than most tests.
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
   target_compile_definitions(${target} PRIVATE
     VARNEL_DRIVER_DIR="${VARNEL_DRIVER_DIR}"
     VARNEL_BIN_DIR="${CMAKE_BINARY_DIR}/bin"

@@ -85,6 +85,11 @@ mkdir -p build-fuzz/fuzz-corpus/form_file_fuzz
 mkdir -p build-fuzz/fuzz-corpus/resource_stream_fuzz
 llvm-rc /C 65001 /FO build-fuzz/fuzz-corpus/resource_stream_fuzz/fixture.res tests/platform/fixtures/resource_library.rc
 
+# The SNMP reply decoder starts from a GetResponse carrying a Gauge32 for sysObjectID.0.
+mkdir -p build-fuzz/fuzz-corpus/snmp_reply_fuzz
+printf '\x30\x2c\x02\x01\x00\x04\x06public\xa2\x1f\x02\x02\x01\x01\x02\x01\x00\x02\x01\x00\x30\x13\x30\x11\x06\x08\x2b\x06\x01\x02\x01\x01\x02\x00\x42\x05\x00\x80\x00\x00\x01' \
+  > build-fuzz/fuzz-corpus/snmp_reply_fuzz/gauge
+
 # At most $slots targets run side by side, each bounded by its share of the budget.
 run_one() {
   local target=$1 name corpus log

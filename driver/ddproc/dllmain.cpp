@@ -1,4 +1,5 @@
 // Entry point of VARNEL_D: process attach and detach.
+#include "ddproc/device/snmp_api.h"
 #include "plat/win.h"
 
 namespace {
@@ -9,8 +10,10 @@ PLAT_EXPORT BOOL DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID /*lpvReserv
     switch (fdwReason) {
     case DLL_PROCESS_ATTACH:
         g_hInstance = hinstDLL;
+        BindSnmpApi();
         break;
     case DLL_PROCESS_DETACH:
+        UnbindSnmpApi();
         g_hInstance = nullptr;
         break;
     default:

@@ -1,5 +1,6 @@
 // The common property sheet UI under a script: the order in which it calls a sheet function,
 // the results its pages report at apply, and what it does when the function fails.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -88,8 +89,10 @@ LONG sheet_function(PPROPSHEETUI_INFO info, LPARAM lp)
     }
     case PROPSHEETUI_REASON_SET_RESULT: {
         const auto* sr = reinterpret_cast<const SETRESULT_INFO*>(lp);
-        r.log.push_back(std::string("set result ") + (sr->hSetResult == r.added[0] ? "first " : "other ") +
-                        std::to_string(sr->Result) + " user " + std::to_string(info->UserData));
+        char line[96];
+        std::snprintf(line, sizeof line, "set result %s %lld user %llu", sr->hSetResult == r.added[0] ? "first" : "other",
+                      static_cast<long long>(sr->Result), static_cast<unsigned long long>(info->UserData));
+        r.log.push_back(line);
         info->Result = ULONG_PTR(sr->Result);
         return 1;
     }
