@@ -9,6 +9,7 @@
 #include "dproc/devmodel/model_versions.h"
 #include "dproc/devmodel/static_option_vocabulary.h"
 #include "dproc/devmodel/ui_device_model.h"
+#include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/paper_country.h"
 #include "dproc/dmode/registry_lists.h"
@@ -24,6 +25,7 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
     ResetDescriptionSettings();
     ResetWeightUnitTexts();
     ResetUIEncryptionSetting();
+    ResetDispStringTables();
     SetCopyProtectVocabulary(FALSE);
     WrxFile* f = OpenWrxFile(pszPath);
     if (!f)
@@ -35,6 +37,7 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
     }
     // The default block and the paper tables come from the same open file, once.
     dmode::BuildProcessDefaults(f, pUiDeviceModel, hSelf);
+    LoadDispStringTables(f);
     LoadSectionLists(f, pUiDeviceModel);
     LoadPageNumPreviewText(f);
     LoadVersionInfoTexts(f);
