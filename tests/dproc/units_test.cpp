@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "dproc/devmodel/media_types.h"
+#include "dproc/devmodel/ui_device_model.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/uitext/short_texts.h"
 #include "dproc/uitext/units.h"
@@ -264,6 +267,72 @@ TEST(ShortStrings, CopiesJoinsAndSplits)
     SplitCommaPair(longText.c_str(), first, second);
     EXPECT_EQ(lstrlenW(first), 259);
     EXPECT_EQ(lstrlenW(second), 95);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditDialog, PageNumberSampleFromTheSheetsBlock)
+{
+    auto sheet = std::make_unique<SheetState>();
+    std::memset(sheet.get(), 0, sizeof(SheetState));
+    sheet->pWorkState = sheet->abWorkState;
+    PROPSHEETPAGEW page = {};
+    page.lParam = reinterpret_cast<LPARAM>(sheet.get());
+    OEMDEV* blk = GetSheetDocDMode(&page);
+    blk->DateTimePageNo.bPN_PageNumFormat = 3;
+    blk->DateTimePageNo.nPN_StartNum = 7;
+    SetPageNumberSample(hDlg, &page, 50);
+    EXPECT_EQ(text(), "-7-");
+    SetWindowTextW(hEdit, u"kept");
+    SetPageNumberSample(hDlg, nullptr, 50);   // no context: no block
+    EXPECT_EQ(text(), "kept");
+}
+
+TEST_F(EditDialog, WeightUnitTipOfTheShownEntry)
+{
+    const HWND hCombo = CreateWindowExW(0, u"ComboBox", u"", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 50, 80, hDlg,
+                                        HMENU(60), nullptr, nullptr);
+    OptionItem item = {};
+    std::memcpy(item.key, "WeightUnit_Lb_Bondx500", 23);
+    const char16_t kText[] = u"lb (Bond)";
+    WCHAR saved[48];
+    std::memcpy(saved, WeightUnitTable[5].text, sizeof saved);
+    std::memcpy(WeightUnitTable[5].text, kText, sizeof kText);
+    WCHAR out[48] = u"stale";
+    EXPECT_FALSE(GetWeightUnitTipText(hDlg, 60, out)) << "no entry shown";
+    SendMessageW(hCombo, CB_ADDSTRING, 0, LPARAM(u"Bond"));
+    SendMessageW(hCombo, CB_SETITEMDATA, 0, LPARAM(&item));
+    SendMessageW(hCombo, CB_SETCURSEL, 0, 0);
+    EXPECT_TRUE(GetWeightUnitTipText(hDlg, 60, out));
+    EXPECT_EQ(narrow(out), "lb (Bond)");
+    std::memcpy(item.key, "WeightUnit_none\0", 16);
+    WCHAR out2[48] = u"stale";
+    EXPECT_TRUE(GetWeightUnitTipText(hDlg, 60, out2)) << "no row matches: still 1";
+    EXPECT_EQ(narrow(out2), "stale");
+    std::memcpy(WeightUnitTable[5].text, saved, sizeof saved);
+}
+
+TEST(MessageChecks, EntryPresenceAndNumberConversion)
+{
+    ASSERT_TRUE(AllocMsgTables());
+    EXPECT_FALSE(HasMessageStr());
+    auto put = [](int n, const char16_t* text) {
+        auto* p = static_cast<WCHAR*>(GlobalLock(g_MsgTables.ahTable[MSGTBL_MESSAGE]));
+        std::memcpy(p + n * MSG_ENTRY_CCH, text, (std::char_traits<char16_t>::length(text) + 1) * 2);
+        GlobalUnlock(g_MsgTables.ahTable[MSGTBL_MESSAGE]);
+    };
+    put(96, u"x");
+    put(10, u"%d pages");
+    put(11, u"100%");
+    put(12, u"%s");
+    EXPECT_TRUE(HasMessageStr());
+    EXPECT_TRUE(MessageStrHasNumber(10));
+    EXPECT_FALSE(MessageStrHasNumber(11));
+    EXPECT_FALSE(MessageStrHasNumber(12));
+    EXPECT_FALSE(MessageStrHasNumber(5000));
+    FreeMsgTables();
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // message checks and small string services.
 #include <cstring>
 
+#include "dproc/devmodel/media_types.h"
+#include "dproc/devmodel/ui_device_model.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/option_names.h"
 #include "dproc/uitext/short_texts.h"
@@ -82,6 +84,39 @@ void FormatNumberingSample(const OEMDEV* pBlk, LPWSTR pszOut)
         StringCchPrintfW(pszOut, SAMPLE_TEXT_CCH, u"%04d", first);
         break;
     }
+}
+
+void SetPageNumberSample(HWND hDlg, PageContext ctx, INT nCtrlId)
+{
+    const OEMDEV* pBlk = GetSheetDocDMode(ctx);
+    if (!pBlk)
+        return;
+    WCHAR sz[SAMPLE_TEXT_CCH] = {};
+    FormatPageNumberSample(pBlk, sz);
+    SetDlgItemTextW(hDlg, nCtrlId, sz);
+}
+
+BOOL GetWeightUnitTipText(HWND hDlg, INT nComboId, LPWSTR pszOut)
+{
+    if (!pszOut || (pUiDeviceModel && pUiDeviceModel->nDlg_DefaultMediaType == 1))
+        return FALSE;
+    const HWND hCombo = GetDlgItem(hDlg, nComboId);
+    const LRESULT sel = hCombo ? SendMessageW(hCombo, CB_GETCURSEL, 0, 0) : CB_ERR;
+    if (sel == CB_ERR)
+        return FALSE;
+    const LRESULT data = SendMessageW(hCombo, CB_GETITEMDATA, WPARAM(sel), 0);
+    if (data == CB_ERR || data == 0)
+        return FALSE;
+    const auto* item = reinterpret_cast<const OptionItem*>(data);
+    char key[sizeof item->key + 1] = {};
+    std::memcpy(key, item->key, sizeof item->key);
+    for (const WeightUnitRow& row : WeightUnitTable) {
+        if (row.unitKey[0] && std::strcmp(row.unitKey, key) == 0) {
+            lstrcpynW(pszOut, row.text, 48);
+            break;
+        }
+    }
+    return TRUE;
 }
 
 void SetDlgItemDispNumber(HWND hDlg, LPCSTR pszKey, int cchKey, const DispString* pTable, INT nNumber,

@@ -3,6 +3,7 @@
 #pragma once
 #include "dproc/dispstr/disp_string.h"
 #include "dproc/dmode/oemdev.h"
+#include "dproc/pagectx/page_context.h"
 #include "plat/types.h"
 
 #define SAMPLE_TEXT_CCH 260
@@ -11,6 +12,10 @@ void FilterNumericEdit(HWND hDlg, INT nCtrlId, LPCWSTR pszText, BOOL bAllowMinus
 
 void FormatPageNumberSample(const OEMDEV* pBlk, LPWSTR pszOut);
 void FormatNumberingSample(const OEMDEV* pBlk, LPWSTR pszOut);
+void SetPageNumberSample(HWND hDlg, PageContext ctx, INT nCtrlId);
+// The weight unit of the media-type combo's shown entry, at most 47 characters; 0 when the model
+// shows no weight units or the combo shows no entry.
+BOOL GetWeightUnitTipText(HWND hDlg, INT nComboId, LPWSTR pszOut);
 // The first record whose key begins with the given key's first cchKey characters gives the format.
 void SetDlgItemDispNumber(HWND hDlg, LPCSTR pszKey, int cchKey, const DispString* pTable, INT nNumber,
                           INT nCtrlId, BOOL bPlain);
