@@ -158,6 +158,8 @@ TEST(DispStringLookup, SingleTextFromTheLibrarysDescription)
         {"property_0", "ViewPaper", TRUE, u"Paper View"},
         {"Property_0", "ViewPape", FALSE, u"untouched"},
         {"No_Such_Section", "ViewPaper", FALSE, u"untouched"},
+        {"Property_1", "Prop_Basic", TRUE, u"Basics"},      // a page title, as VARNEL_C asks for it
+        {"Property_11", "Prop_Settings", TRUE, u"Settings"},
     };
     for (auto& c : kCases) {
         SCOPED_TRACE(c.key);

@@ -15,7 +15,11 @@ namespace {
 
 std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
-class EnvTests : public testsupport::StateTest {};
+// The facts are process-wide: each case puts them back for the tests that follow.
+class EnvTests : public testsupport::StateTest {
+protected:
+    void TearDown() override { PlatResetSystemFacts(); }
+};
 
 TEST_F(EnvTests, VersionKinds)
 {

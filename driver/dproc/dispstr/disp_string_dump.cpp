@@ -1,0 +1,38 @@
+// Dump of the display-string tables: each loaded table's records with their ids, then the hand-on texts.
+#include "dproc/dispstr/disp_string_dump.h"
+#include "dproc/dispstr/disp_string_tables.h"
+#include <cstring>
+
+#include "dproc/devmodel/model_dump.h"
+
+namespace {
+
+void text(std::string& s, const char* name, const WCHAR* t, size_t cch)
+{
+    s += std::string("  ") + name + " \"" + DumpText(t, cch) + "\"\n";
+}
+
+}  // namespace
+
+std::string DumpDispStringTables()
+{
+    std::string s;
+    for (int i = 0; i < kDispStringLoadCount; ++i) {
+        s += std::string("display strings ") + kDispStringLoads[i].section + ":\n";
+        for (const DispString* r = kDispStringLoads[i].table; r->ctrlIds[0] != 0; ++r) {
+            std::string ids;
+            for (int k = 0; k < DISPSTR_MAX_IDS && r->ctrlIds[k] != 0; ++k)
+                ids += (k ? "," : "") + std::to_string(r->ctrlIds[k]);
+            s += "  " + std::string(r->key, strnlen(r->key, DISPSTR_KEY_CB)) + " [" + ids + "] \"" +
+                 DumpText(r->text, DISPSTR_TEXT_CCH) + "\"\n";
+        }
+    }
+    s += "hand-on texts:\n";
+    text(s, "preset default", g_HandOn.szPresetDefault, 32);
+    text(s, "preset untitled", g_HandOn.szPresetUntitled, 32);
+    text(s, "create-form title", g_HandOn.szCreateOvlFormTitle, HANDON_CCH);
+    text(s, "import-form title", g_HandOn.szImportOvlFormTitle, HANDON_CCH);
+    text(s, "printer font not used", g_HandOn.szPrinterFontNotUse, HANDON_CCH);
+    text(s, "version label", g_HandOn.szVersionLabel, HANDON_CCH);
+    return s;
+}
