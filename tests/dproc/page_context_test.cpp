@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "dproc/dmode/builtin_defaults.h"
+#include "dproc/pagectx/nup_tables.h"
 #include "dproc/pagectx/page_context.h"
 #include "plat/win.h"
 #include "user_printer_fixture.h"
@@ -189,6 +190,38 @@ TEST_F(PageContextPrinter, DefaultDevOptionAtItsExactSize)
         else
             EXPECT_EQ(std::memcmp(pdo, &BuiltInDefaultDevOption, sizeof(DevOption)), 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+class NupTables : public testsupport::StateTest {
+protected:
+    void TearDown() override { PlatResetSystemFacts(); }
+};
+
+TEST_F(NupTables, TableByContextKindAndVersion)
+{
+    Sheet sh;
+    Sheet host;
+    reinterpret_cast<BYTE*>(host.s.get())[0] = 1;
+    reinterpret_cast<BYTE*>(host.s.get())[1] = 1;
+    struct { const char16_t* version; PageContext ctx; const NupOptionItem* want; } kCases[] = {
+        {u"10.0.19045", nullptr, nullptr},
+        {u"10.0.19045", &sh.page, g_NupNameTable},
+        {u"4.0.1381", &sh.page, g_NupNameTable},
+        {u"10.0.19045", &host.page, g_NupNameTable},
+        {u"4.0.1381", &host.page, g_NupStdTable},
+    };
+    for (auto& c : kCases) {
+        ASSERT_TRUE(PlatSetSystemFact(PLATFACT_VERSION, c.version));
+        EXPECT_EQ(GetSheetNupTable(c.ctx), c.want);
+    }
+    EXPECT_STREQ(g_NupStdTable[7].head.key, "4x4");
+    EXPECT_EQ(g_NupStdTable[7].head.value, 9);
+    EXPECT_EQ(g_NupShortTables[0][4].dwStringId, 64870u);
+    EXPECT_EQ(g_NupShortTables[0][5].head.key[0], 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dproc/devmodel/model_dump.h"
+#include "dproc/pagectx/nup_tables.h"
 
 namespace {
 
@@ -34,5 +35,9 @@ std::string DumpDispStringTables()
     text(s, "import-form title", g_HandOn.szImportOvlFormTitle, HANDON_CCH);
     text(s, "printer font not used", g_HandOn.szPrinterFontNotUse, HANDON_CCH);
     text(s, "version label", g_HandOn.szVersionLabel, HANDON_CCH);
+    s += "N-up names:\n";
+    for (const NupOptionItem* r = g_NupNameTable; r->head.key[0]; ++r)
+        s += "  " + std::string(r->head.key) + " " + std::to_string(r->head.value) + " id " +
+             std::to_string(r->dwStringId) + " \"" + DumpText(r->head.name, 48) + "\"\n";
     return s;
 }
