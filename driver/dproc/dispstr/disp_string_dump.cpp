@@ -5,6 +5,7 @@
 
 #include "dproc/devmodel/model_dump.h"
 #include "dproc/pagectx/nup_tables.h"
+#include "dproc/watermark/wm_fonts.h"
 
 namespace {
 
@@ -39,5 +40,9 @@ std::string DumpDispStringTables()
     for (const NupOptionItem* r = g_NupNameTable; r->head.key[0]; ++r)
         s += "  " + std::string(r->head.key) + " " + std::to_string(r->head.value) + " id " +
              std::to_string(r->dwStringId) + " \"" + DumpText(r->head.name, 48) + "\"\n";
+    s += "watermark fonts " + std::to_string(g_WMFonts.nNames) + ", default \"" +
+         DumpText(g_WMFonts.szDefault, WM_FONT_CCH) + "\":\n";
+    for (int i = 0; i < g_WMFonts.nNames; ++i)
+        s += "  \"" + DumpText(g_WMFonts.aszName[i], WM_FONT_CCH) + "\"\n";
     return s;
 }

@@ -11,6 +11,7 @@
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/pagectx/nup_tables.h"
+#include "dproc/watermark/wm_fonts.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/paper_country.h"
 #include "dproc/dmode/registry_lists.h"
@@ -28,6 +29,7 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
     ResetUIEncryptionSetting();
     ResetDispStringTables();
     ResetNupTables();
+    ResetWMFonts();
     SetCopyProtectVocabulary(FALSE);
     WrxFile* f = OpenWrxFile(pszPath);
     if (!f)
@@ -41,6 +43,7 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
     dmode::BuildProcessDefaults(f, pUiDeviceModel, hSelf);
     LoadDispStringTables(f);
     LoadNupTables(f);
+    LoadWMFonts(f);
     LoadSectionLists(f, pUiDeviceModel);
     LoadPageNumPreviewText(f);
     LoadVersionInfoTexts(f);
