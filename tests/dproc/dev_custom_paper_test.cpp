@@ -73,6 +73,11 @@ TEST(DevCustomPaper, LongNameIsCutAndUnterminatedItemIsBounded)
     in = items({{sixty.c_str(), 1}});
     BuildDevCustomPaperList(in.data());
     EXPECT_EQ(std::string(g_DevCustomPaperList.papers[0].szName), sixty.substr(0, 51));
+    // Two long names equal in their kept 51 characters are one name in the list.
+    const std::string other = sixty.substr(0, 55) + "qqqqq";
+    in = items({{sixty.c_str(), 1}, {other.c_str(), 2}});
+    BuildDevCustomPaperList(in.data());
+    EXPECT_EQ(g_DevCustomPaperList.dwCount, 1u);
 }
 
 TEST(DevCustomPaper, TraySlots)

@@ -47,6 +47,9 @@ void BuildDevCustomPaperList(const DevCustomPaperItem* pItems)
             continue;
         char name[129];
         item_name(it, name);
+        // Names are compared as the list stores them: two long names that differ only past the
+        // 51 kept characters would otherwise give two entries of one name.
+        name[sizeof l.papers[0].szName - 1] = 0;
         if (has_entry(l, name))
             continue;
         dmode::DevCustomPaper& e = l.papers[l.dwCount];
