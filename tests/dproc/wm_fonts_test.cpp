@@ -1,9 +1,10 @@
-// Watermark font names: index order, the cap of 32, the default key, and a missing section.
+// Watermark font names and factory watermarks: index order, the caps, the default key and the None entry.
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "common/wrx_files.h"
+#include "dproc/watermark/factory_watermarks.h"
 #include "dproc/watermark/wm_fonts.h"
 
 namespace {
@@ -44,6 +45,68 @@ TEST(WMFonts, MissingSectionKeepsTheBuiltInDefault)
     EXPECT_FALSE(LoadWMFonts(f.get()));
     EXPECT_EQ(g_WMFonts.nNames, 0);
     EXPECT_EQ(std::u16string(g_WMFonts.szDefault), u"Arial");
+}
+
+}  // namespace
+
+namespace {
+
+std::string watermark_source(int n, int noneAt)
+{
+    std::string s = "format sectioned\nsection Watermark watermark\n";
+    for (int i = 1; i <= n; ++i) {
+        if (i == noneAt)
+            s += "  wm_none title=\"Nothing\"\n";
+        else
+            s += "  W" + std::to_string(i) + " title=\"T" + std::to_string(i) + "\" text=\"S\" font=\"F\" style=2 size=" +
+                 std::to_string(i) + " angle=-45 pos=10,-20 frame=3 flags=65793\n";
+    }
+    return s;
+}
+
+TEST(FactoryWatermarks, FirstTwentyEntriesAndTheNoneLabel)
+{
+    struct { const char* what; int n, noneAt, want; const char16_t* label; } kCases[] = {
+        {"three, no None entry", 3, 0, 3, u"<None>"},
+        {"None entry in the middle (case ignored)", 4, 2, 3, u"Nothing"},
+        {"twenty-five entries keep the first twenty", 25, 0, 20, u"<None>"},
+        {"None among the first twenty counts", 25, 5, 19, u"Nothing"},
+        {"None past the first twenty is not read", 25, 22, 20, u"<None>"},
+    };
+    for (auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ResetFactoryWatermarks();
+        wrxtest::TempFile file(wrxtest::compile(watermark_source(c.n, c.noneAt)));
+        auto f = wrxtest::open(file.path());
+        EXPECT_TRUE(LoadFactoryWatermarks(f.get(), 0x123456));
+        EXPECT_EQ(g_FactoryWatermarks.nInfo, c.want);
+        EXPECT_EQ(std::u16string(g_FactoryWatermarks.szNoneLabel), c.label);
+    }
+    const WMInfo& m = g_FactoryWatermarks.aInfo[0];
+    EXPECT_STREQ(m.szKey, "W1");
+    EXPECT_EQ(std::u16string(m.szWmkTitle), u"T1");
+    EXPECT_EQ(std::u16string(m.szFontName), u"F");
+    EXPECT_EQ(m.nStyle, 2);
+    EXPECT_EQ(m.wSize, 1);
+    EXPECT_EQ(m.nAngle, -45);
+    EXPECT_EQ(m.ptWmkPos.x, 10);
+    EXPECT_EQ(m.ptWmkPos.y, -20);
+    EXPECT_EQ(m.wFrame, 3);
+    EXPECT_EQ(m.crColor, 0x123456);
+    EXPECT_EQ(m.bBkGrnd, 1);       // 65793 = 0x010101
+    EXPECT_EQ(m.bFstPg, 1);
+    EXPECT_EQ(m.bMultiStamp, 1);
+    EXPECT_EQ(m.ptStrPOS.x, 0);
+}
+
+TEST(FactoryWatermarks, MissingSectionKeepsNone)
+{
+    ResetFactoryWatermarks();
+    wrxtest::TempFile file(wrxtest::compile("format sectioned\nsection Other entries\n  A text=\"a\"\n"));
+    auto f = wrxtest::open(file.path());
+    EXPECT_FALSE(LoadFactoryWatermarks(f.get(), 0));
+    EXPECT_EQ(g_FactoryWatermarks.nInfo, 0);
+    EXPECT_EQ(std::u16string(g_FactoryWatermarks.szNoneLabel), u"<None>");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "dproc/devmodel/model_dump.h"
 #include "dproc/pagectx/nup_tables.h"
+#include "dproc/watermark/factory_watermarks.h"
 #include "dproc/watermark/wm_fonts.h"
 
 namespace {
@@ -44,5 +45,16 @@ std::string DumpDispStringTables()
          DumpText(g_WMFonts.szDefault, WM_FONT_CCH) + "\":\n";
     for (int i = 0; i < g_WMFonts.nNames; ++i)
         s += "  \"" + DumpText(g_WMFonts.aszName[i], WM_FONT_CCH) + "\"\n";
+    const FactoryWatermarks& w = g_FactoryWatermarks;
+    s += "factory watermarks " + std::to_string(w.nInfo) + ", none label \"" + DumpText(w.szNoneLabel, 32) + "\":\n";
+    for (int i = 0; i < w.nInfo; ++i) {
+        const WMInfo& m = w.aInfo[i];
+        s += "  " + std::string(m.szKey, strnlen(m.szKey, sizeof m.szKey)) + " \"" + DumpText(m.szWmkTitle, 32) +
+             "\" \"" + DumpText(m.szWmkStr, 129) + "\" font \"" + DumpText(m.szFontName, 32) + "\" style " +
+             std::to_string(m.nStyle) + " size " + std::to_string(m.wSize) + " colour " + std::to_string(m.crColor) +
+             " angle " + std::to_string(m.nAngle) + " pos " + std::to_string(m.ptWmkPos.x) + "," +
+             std::to_string(m.ptWmkPos.y) + " frame " + std::to_string(m.wFrame) + " flags " +
+             std::to_string(m.bBkGrnd) + std::to_string(m.bFstPg) + std::to_string(m.bMultiStamp) + "\n";
+    }
     return s;
 }

@@ -11,7 +11,9 @@
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/pagectx/nup_tables.h"
+#include "dproc/watermark/factory_watermarks.h"
 #include "dproc/watermark/wm_fonts.h"
+#include "dproc/dmode/builtin_defaults.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/paper_country.h"
 #include "dproc/dmode/registry_lists.h"
@@ -30,6 +32,7 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
     ResetDispStringTables();
     ResetNupTables();
     ResetWMFonts();
+    ResetFactoryWatermarks();
     SetCopyProtectVocabulary(FALSE);
     WrxFile* f = OpenWrxFile(pszPath);
     if (!f)
@@ -44,6 +47,7 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
     LoadDispStringTables(f);
     LoadNupTables(f);
     LoadWMFonts(f);
+    LoadFactoryWatermarks(f, BuiltInDefaultOEMDev.WmkInfo.crColor);
     LoadSectionLists(f, pUiDeviceModel);
     LoadPageNumPreviewText(f);
     LoadVersionInfoTexts(f);
