@@ -1,4 +1,5 @@
 // Watermark font names and factory watermarks: index order, the caps, the default key and the None entry.
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -84,8 +85,11 @@ TEST(FactoryWatermarks, FirstTwentyEntriesAndTheNoneLabel)
     }
     const WMInfo& m = g_FactoryWatermarks.aInfo[0];
     EXPECT_STREQ(m.szKey, "W1");
-    EXPECT_EQ(std::u16string(m.szWmkTitle), u"T1");
-    EXPECT_EQ(std::u16string(m.szFontName), u"F");
+    WCHAR title[32], font[32];   // the packed record's texts may sit at odd addresses
+    std::memcpy(title, m.szWmkTitle, sizeof title);
+    std::memcpy(font, m.szFontName, sizeof font);
+    EXPECT_EQ(std::u16string(title), u"T1");
+    EXPECT_EQ(std::u16string(font), u"F");
     EXPECT_EQ(m.nStyle, 2);
     EXPECT_EQ(m.wSize, 1);
     EXPECT_EQ(m.nAngle, -45);

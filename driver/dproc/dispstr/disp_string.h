@@ -9,13 +9,13 @@
 #define DISPSTR_NO_CTRL  (-1)  // the text is the program's own, no control shows it
 #define DISPSTR_OUT_CCH  290   // every single-text lookup fills this many units at most
 
-#pragma pack(push, 1)
+// Natural layout already has no gaps; left unpacked so that the text stays 2-byte aligned for the
+// window functions.
 struct DispString {
     INT   ctrlIds[DISPSTR_MAX_IDS];   // +0   ends at the first 0 or after 15
     WCHAR text[DISPSTR_TEXT_CCH];     // +60  empty until loaded
     char  key[DISPSTR_KEY_CB];        // +188
 };
-#pragma pack(pop)
 static_assert(sizeof(DispString) == 220);
 static_assert(offsetof(DispString, text) == 60 && offsetof(DispString, key) == 188);
 

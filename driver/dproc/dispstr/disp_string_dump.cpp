@@ -49,8 +49,13 @@ std::string DumpDispStringTables()
     s += "factory watermarks " + std::to_string(w.nInfo) + ", none label \"" + DumpText(w.szNoneLabel, 32) + "\":\n";
     for (int i = 0; i < w.nInfo; ++i) {
         const WMInfo& m = w.aInfo[i];
-        s += "  " + std::string(m.szKey, strnlen(m.szKey, sizeof m.szKey)) + " \"" + DumpText(m.szWmkTitle, 32) +
-             "\" \"" + DumpText(m.szWmkStr, 129) + "\" font \"" + DumpText(m.szFontName, 32) + "\" style " +
+        // The packed record's texts may sit at odd addresses.
+        WCHAR title[32], str[129], font[32];
+        std::memcpy(title, m.szWmkTitle, sizeof title);
+        std::memcpy(str, m.szWmkStr, sizeof str);
+        std::memcpy(font, m.szFontName, sizeof font);
+        s += "  " + std::string(m.szKey, strnlen(m.szKey, sizeof m.szKey)) + " \"" + DumpText(title, 32) +
+             "\" \"" + DumpText(str, 129) + "\" font \"" + DumpText(font, 32) + "\" style " +
              std::to_string(m.nStyle) + " size " + std::to_string(m.wSize) + " colour " + std::to_string(m.crColor) +
              " angle " + std::to_string(m.nAngle) + " pos " + std::to_string(m.ptWmkPos.x) + "," +
              std::to_string(m.ptWmkPos.y) + " frame " + std::to_string(m.wFrame) + " flags " +

@@ -57,9 +57,14 @@ BOOL LoadFactoryWatermarks(WrxFile* f, LONG crDefault)
         WMInfo& m = w.aInfo[w.nInfo++];
         std::memset(&m, 0, sizeof m);
         std::memcpy(m.szKey, key, sizeof m.szKey - 1);
-        ReadWrxStringW(f, u32_at(rec + 20), m.szWmkTitle, 32);
-        ReadWrxStringW(f, u32_at(rec + 32), m.szWmkStr, 129);
-        ReadWrxStringW(f, u32_at(rec + 44), m.szFontName, 32);
+        // The packed record's texts may sit at odd addresses: read into aligned buffers, then copy.
+        WCHAR title[32] = {}, text[129] = {}, font[32] = {};
+        ReadWrxStringW(f, u32_at(rec + 20), title, 32);
+        ReadWrxStringW(f, u32_at(rec + 32), text, 129);
+        ReadWrxStringW(f, u32_at(rec + 44), font, 32);
+        std::memcpy(m.szWmkTitle, title, sizeof title);
+        std::memcpy(m.szWmkStr, text, sizeof text);
+        std::memcpy(m.szFontName, font, sizeof font);
         m.nStyle = SHORT(u16_at(rec + 48));
         m.wSize = u16_at(rec + 52);
         m.crColor = crDefault;
