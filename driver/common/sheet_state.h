@@ -83,6 +83,7 @@ struct SheetPage {
     WCHAR   szTitle[48];      // empty: the template's caption
 };
 
+// The blocks are 8-aligned: the pages view them as the DEVMODE code's records.
 struct SheetState {
     BYTE        bContextKind;     // CONTEXT_KIND_SHEET
     BYTE        bSheetMarker;     // SHEET_MARKER_*; the accessors ignore it
@@ -96,18 +97,18 @@ struct SheetState {
     DWORD       dwSheetKind;      // SheetKind
     BYTE*       pWorkState;       // -> abWorkState
     HANDLE      hHeap;
-    BYTE        abWorkState[SHEET_DMODESTATE_SIZE];
+    alignas(8) BYTE abWorkState[SHEET_DMODESTATE_SIZE];
     HANDLE      ahPages[SHEET_MAX_PAGES];
     void*       pfnComPropSheet;
     HANDLE      hComPropSheet;
-    BYTE        abPreviewOEMDev[SHEET_OEMDEV_SIZE];
+    alignas(8) BYTE abPreviewOEMDev[SHEET_OEMDEV_SIZE];
     DWORD       bPreviewFrozen;
-    BYTE        abDefaultOEMDev[SHEET_OEMDEV_SIZE];
-    BYTE        abBackupOEMDev[SHEET_OEMDEV_SIZE];
+    alignas(8) BYTE abDefaultOEMDev[SHEET_OEMDEV_SIZE];
+    alignas(8) BYTE abBackupOEMDev[SHEET_OEMDEV_SIZE];
     DWORD       bStdItems;        // always 0 in a SheetState
     SheetWorkArea work;
     BidiInitInfo  bidi;
-    BYTE        abDefaultDevOption[SHEET_DEVOPTION_SIZE];
+    alignas(8) BYTE abDefaultDevOption[SHEET_DEVOPTION_SIZE];
     SheetState* pSelf2;
 };
 static_assert(offsetof(SheetState, bContextKind) == 0 && offsetof(SheetState, bSheetMarker) == 1);

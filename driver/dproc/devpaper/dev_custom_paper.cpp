@@ -5,7 +5,8 @@
 #include "dproc/devpaper/dev_custom_paper.h"
 #include "plat/win.h"
 
-dmode::DevCustomPaperList g_DevCustomPaperList;
+// Aligned so that the tray slots, which the code reaches through references, sit on their natural boundary.
+alignas(8) dmode::DevCustomPaperList g_DevCustomPaperList;
 
 namespace {
 
