@@ -130,8 +130,11 @@ TEST(InterSheetRows, CloneDeleteAndTabPaper)
     InterSheetList* l = make_list({0, 0, 1});
     InterSheetList* c = CloneInterSheetList(l);
     ASSERT_TRUE(c);
-    EXPECT_NE(c->pRows, l->pRows);
-    EXPECT_EQ(c->ISPageListNum, 3u);
+    // The record is packed: its members are read into values before the checks take references.
+    const ISPageListData* cRows = c->pRows;
+    const ISPageListData* lRows = l->pRows;
+    EXPECT_NE(cRows, lRows);
+    EXPECT_EQ(DWORD(c->ISPageListNum), 3u);
     EXPECT_EQ(std::memcmp(c->pRows, l->pRows, 3 * sizeof(ISPageListData)), 0);
     EXPECT_TRUE(InterSheetListUsesTabPaper(c));
 
@@ -142,14 +145,14 @@ TEST(InterSheetRows, CloneDeleteAndTabPaper)
     };
     for (auto& d : kDeletes) {
         DeleteInterSheetRow(c, d.n);
-        EXPECT_EQ(c->ISPageListNum, d.count);
+        EXPECT_EQ(DWORD(c->ISPageListNum), d.count);
         EXPECT_EQ(c->pRows[0].nIndex, d.first);
         EXPECT_EQ(c->pRows[c->ISPageListNum - 1].nIndex, d.last);
     }
     EXPECT_FALSE(InterSheetListUsesTabPaper(c)) << "the tab-paper row was deleted";
     EXPECT_TRUE(InterSheetListUsesTabPaper(l));
     DeleteInterSheetRow(c, 0);
-    EXPECT_EQ(c->ISPageListNum, 0u);
+    EXPECT_EQ(DWORD(c->ISPageListNum), 0u);
     EXPECT_FALSE(InterSheetListUsesTabPaper(c)) << "no rows";
     FreeInterSheetList(c);
     FreeInterSheetList(l);

@@ -219,8 +219,8 @@ TEST_F(NupTables, TableByContextKindAndVersion)
         EXPECT_EQ(GetSheetNupTable(c.ctx), c.want);
     }
     EXPECT_STREQ(g_NupStdTable[7].head.key, "4x4");
-    EXPECT_EQ(g_NupStdTable[7].head.value, 9);
-    EXPECT_EQ(g_NupShortTables[0][4].dwStringId, 64870u);
+    EXPECT_EQ(+g_NupStdTable[7].head.value, 9);   // packed rows: read as values
+    EXPECT_EQ(+g_NupShortTables[0][4].dwStringId, 64870u);
     EXPECT_EQ(g_NupShortTables[0][5].head.key[0], 0);
 }
 

@@ -90,17 +90,17 @@ TEST(FactoryWatermarks, FirstTwentyEntriesAndTheNoneLabel)
     std::memcpy(font, m.szFontName, sizeof font);
     EXPECT_EQ(std::u16string(title), u"T1");
     EXPECT_EQ(std::u16string(font), u"F");
-    EXPECT_EQ(m.nStyle, 2);
-    EXPECT_EQ(m.wSize, 1);
-    EXPECT_EQ(m.nAngle, -45);
-    EXPECT_EQ(m.ptWmkPos.x, 10);
-    EXPECT_EQ(m.ptWmkPos.y, -20);
-    EXPECT_EQ(m.wFrame, 3);
-    EXPECT_EQ(m.crColor, 0x123456);
-    EXPECT_EQ(m.bBkGrnd, 1);       // 65793 = 0x010101
-    EXPECT_EQ(m.bFstPg, 1);
-    EXPECT_EQ(m.bMultiStamp, 1);
-    EXPECT_EQ(m.ptStrPOS.x, 0);
+    EXPECT_EQ(+m.nStyle, 2);
+    EXPECT_EQ(+m.wSize, 1);
+    EXPECT_EQ(+m.nAngle, -45);
+    EXPECT_EQ(+m.ptWmkPos.x, 10);
+    EXPECT_EQ(+m.ptWmkPos.y, -20);
+    EXPECT_EQ(+m.wFrame, 3);
+    EXPECT_EQ(+m.crColor, 0x123456);
+    EXPECT_EQ(+m.bBkGrnd, 1);       // 65793 = 0x010101
+    EXPECT_EQ(+m.bFstPg, 1);
+    EXPECT_EQ(+m.bMultiStamp, 1);
+    EXPECT_EQ(+m.ptStrPOS.x, 0);
 }
 
 TEST(FactoryWatermarks, MissingSectionKeepsNone)
