@@ -10,6 +10,10 @@
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/option_names.h"
+#include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/pagectx/nup_tables.h"
+#include "dproc/watermark/factory_watermarks.h"
+#include "dproc/watermark/wm_fonts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -33,6 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadDescriptionSettings(wrx);
     LoadVersionInfoTexts(wrx);
     LoadPageNumPreviewText(wrx);
+    ResetDispStringTables();
+    LoadDispStringTables(wrx);
+    LoadNupTables(wrx);
+    LoadWMFonts(wrx);
+    LoadFactoryWatermarks(wrx, 0);
     CloseWrxFile(wrx);
     text += DumpUiDeviceModel(pUiDeviceModel);
     FreeDeviceModelRecord();

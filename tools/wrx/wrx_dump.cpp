@@ -14,7 +14,7 @@ namespace {
 
 // What the driver reads each section as. The file does not say; the readers know it by name.
 enum class Kind { Pairs, Range, MinMax, Entries, Option, InTray, OutPaper, Resolution, Paper, TabPaper,
-                  MachineInfo, Number, Commands, FontSub, UserFont, ColorCommands, Unknown };
+                  MachineInfo, Number, Commands, FontSub, UserFont, ColorCommands, Watermark, Unknown };
 
 struct KindName { Kind kind; const char* name; };
 const KindName kKindNames[] = {
@@ -23,6 +23,7 @@ const KindName kKindNames[] = {
     {Kind::Resolution, "resolution"}, {Kind::Paper, "paper"}, {Kind::TabPaper, "tabpaper"},
     {Kind::MachineInfo, "machineinfo"}, {Kind::Number, "number"}, {Kind::Commands, "commands"},
     {Kind::FontSub, "fontsub"}, {Kind::UserFont, "userfont"}, {Kind::ColorCommands, "colorcommands"},
+    {Kind::Watermark, "watermark"},
     {Kind::Unknown, "unknown"},
 };
 
@@ -45,7 +46,7 @@ const SectionKind kSectionKinds[] = {
     {"UserLargePaper_Width", Kind::MinMax}, {"UserLargePaper_Length", Kind::MinMax},
     {"InTray", Kind::InTray}, {"ALL_InTray", Kind::InTray}, {"MediaType", Kind::InTray},
     {"Collate", Kind::InTray}, {"OutPaperSize", Kind::OutPaper}, {"Resolution", Kind::Resolution},
-    {"PaperSize", Kind::Paper}, {"TabPaperPaperSize", Kind::TabPaper}, {"MachineInfo", Kind::MachineInfo},
+    {"PaperSize", Kind::Paper}, {"TabPaperPaperSize", Kind::TabPaper}, {"Watermark", Kind::Watermark}, {"MachineInfo", Kind::MachineInfo},
     {"ColorSettingCommand", Kind::ColorCommands},
     {"Country", Kind::Number},
     {"NME_Density", Kind::Entries}, {"MediaTypeList_Tray", Kind::Entries},
@@ -146,6 +147,12 @@ const FieldDesc kTabPaperFields[] = {
     {"name", FType::StrW, 8, 0}, {"value", FType::I32, 12, 0}, {"params", FType::I32Array, 16, 3},
     {"text", FType::Chars, 28, 20},
 };
+// The factory watermarks; the three flag bytes at 76 read as one little-endian word.
+const FieldDesc kWatermarkFields[] = {
+    {"title", FType::StrW, 20, 0}, {"text", FType::StrW, 32, 0}, {"font", FType::StrW, 44, 0},
+    {"style", FType::I32, 48, 0}, {"size", FType::I32, 52, 0}, {"angle", FType::I32, 60, 0},
+    {"pos", FType::I32Array, 64, 2}, {"frame", FType::I32, 72, 0}, {"flags", FType::I32, 76, 0},
+};
 const FieldDesc kEntryFields[] = {
     {"text8", FType::StrA, offsetof(WrxEntry, dwTextA), 0},
     {"text", FType::StrW, offsetof(WrxEntry, dwTextW), 0},
@@ -174,6 +181,7 @@ const RecordShape* shape_of(Kind k)
         {Kind::Resolution, sizeof(WrxResolutionRecord), true, fields(kResolutionFields)},
         {Kind::Paper, 1136, true, fields(kPaperFields)},
         {Kind::TabPaper, 48, true, fields(kTabPaperFields)},
+        {Kind::Watermark, 80, true, fields(kWatermarkFields)},
         {Kind::Entries, sizeof(WrxEntry), true, fields(kEntryFields)},
         {Kind::Number, 4, false, fields(kNumberFields)},
         {Kind::FontSub, 64, false, fields(kFontSubFields)},

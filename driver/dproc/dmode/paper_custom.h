@@ -39,7 +39,7 @@ struct DevCustomPaper {          // one paper fetched from the device
     CHAR  szName[52];            // +4   ANSI
     LONG  nWidth;                // +56  0.1 mm
     LONG  nLength;               // +60
-    BYTE  abReserved2[40];       // +64
+    DWORD adwTrays[10];          // +64  trays 1-20 that hold the paper; 0 = free slot
     WORD  wId;                   // +104 from 521
     BYTE  abReserved3[6];        // +106
 };

@@ -9,6 +9,11 @@
 #include "dproc/devmodel/model_versions.h"
 #include "dproc/devmodel/static_option_vocabulary.h"
 #include "dproc/devmodel/ui_device_model.h"
+#include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/pagectx/nup_tables.h"
+#include "dproc/watermark/factory_watermarks.h"
+#include "dproc/watermark/wm_fonts.h"
+#include "dproc/dmode/builtin_defaults.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/paper_country.h"
 #include "dproc/dmode/registry_lists.h"
@@ -24,6 +29,10 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
     ResetDescriptionSettings();
     ResetWeightUnitTexts();
     ResetUIEncryptionSetting();
+    ResetDispStringTables();
+    ResetNupTables();
+    ResetWMFonts();
+    ResetFactoryWatermarks();
     SetCopyProtectVocabulary(FALSE);
     WrxFile* f = OpenWrxFile(pszPath);
     if (!f)
@@ -35,6 +44,10 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
     }
     // The default block and the paper tables come from the same open file, once.
     dmode::BuildProcessDefaults(f, pUiDeviceModel, hSelf);
+    LoadDispStringTables(f);
+    LoadNupTables(f);
+    LoadWMFonts(f);
+    LoadFactoryWatermarks(f, BuiltInDefaultOEMDev.WmkInfo.crColor);
     LoadSectionLists(f, pUiDeviceModel);
     LoadPageNumPreviewText(f);
     LoadVersionInfoTexts(f);

@@ -5,6 +5,7 @@
 
 #include "dproc/constraint/constraint_dump.h"
 #include "dproc/devmodel/model_dump.h"
+#include "dproc/dispstr/disp_string_dump.h"
 #include "dproc/framework/ddproc_binding.h"
 #include "dproc/framework/framework_dump.h"
 #include "dproc/framework/msg_tables.h"
@@ -29,6 +30,7 @@ std::string DumpFrameworkState()
     s += DumpConstraintTables(g_ConstraintHeader);
     s += DumpFeatureTable();
     s += DumpConstraintIndex();
+    s += DumpDispStringTables();
     s += "VersionCst \"" + DumpText(VersionCst, 32) + "\"\n";
     for (int t = 0; t < MSGTBL_COUNT; ++t) {
         s += std::string("messages ") + kMsgTableSections[t] + ":\n";

@@ -1,0 +1,114 @@
+// The per-sheet records that VARNEL_C makes and VARNEL_U's pages edit through their page context.
+// Both libraries are built from this one header; the records never leave the process.
+#pragma once
+#include <cstddef>
+
+#include "plat/types.h"
+
+// Blocks whose layouts belong to the DEVMODE code; here they are only sized.
+#define SHEET_OEMDEV_SIZE        19672u
+#define SHEET_DEVOPTION_SIZE     15828u
+#define SHEET_DMODESTATE_SIZE    36016u
+#define SHEET_DMODESTATE_OEMDEV  224u      // the private block behind the public DEVMODE and 4 bytes
+#define SHEET_DMODESTATE_DEVOPT  20044u    // the device part's option array
+#define SHEET_WORKAREA_SIZE      525450u
+#define SHEET_MAX_PAGES          20
+
+// The first bytes of a context record.
+#define CONTEXT_KIND_SHEET       0         // first byte of a SheetState
+#define SHEET_MARKER_DOCUMENT    0
+#define SHEET_MARKER_PRINTER     1
+
+enum SheetKind : DWORD { SHEET_DOC = 0, SHEET_DOC_ADVANCED = 1, SHEET_DEFAULTS = 2, SHEET_PRINTER = 3 };
+
+// Header of the standalone work block that print-time pop-ups get instead of a sheet's.
+#define POPUP_DLG_TAG     (DWORD('P') | DWORD('P') << 8 | DWORD('O') << 16 | DWORD('P') << 24)
+#define POPUP_DLG_VERSION 1u
+struct PopupDlgContext {
+    DWORD dwTag;       // +0 POPUP_DLG_TAG
+    DWORD dwVersion;   // +4 POPUP_DLG_VERSION
+    DWORD cParams;     // +8 not 0
+};
+static_assert(sizeof(PopupDlgContext) == 12);
+
+#define BIDI_MAX_OPTIONS 64
+#define BIDI_TRAYS       18
+#define BIDI_TRAY_SIZE   820
+struct BidiInitInfo {
+    DWORD bAcquired;                          // 1 when the device answered
+    DWORD nOptionCount;
+    LONG  anSelected[BIDI_MAX_OPTIONS];       // selected index of each DeviceOption row
+    BYTE  abTrays[BIDI_TRAYS][BIDI_TRAY_SIZE];   // the device option block's tray format
+};
+static_assert(sizeof(BidiInitInfo) == 8 + 4 * BIDI_MAX_OPTIONS + BIDI_TRAYS * BIDI_TRAY_SIZE);
+
+#define SHEET_DEV_PASSWORD_RECORD 76
+#define SHEET_DEV_PASSWORD_CCH    73
+#define SHEET_INTER_LISTS         10
+
+#pragma pack(push, 1)
+struct SheetWorkArea {
+    // Filled by VARNEL_C when it makes the sheet.
+    LONG  nExcelJobCtrl;                      // +0    the user's value, as VARNEL_U's pages read it
+    DWORD bShowMyTab;                         // +4
+    DWORD bMyTabOnly;                         // +8
+    DWORD cbHeaderFooterList;                 // +12
+    BYTE* pHeaderFooterList;                  // +16
+    DWORD cbOverlayList;                      // +24
+    BYTE* pOverlayList;                       // +28
+    void* pTRLSCom;                           // +36
+    BYTE  abDevPasswordRecord[SHEET_DEV_PASSWORD_RECORD];   // +44 cipher length in the last two bytes
+    WCHAR szDevPassword[SHEET_DEV_PASSWORD_CCH];             // +120
+    // VARNEL_U's.
+    char  szDeviceAddress[64];                // +266
+    void* pPaperFormRows;                     // +330 rows of a form name and a paper id
+    DWORD nPaperFormRows;                     // +338
+    void* apInterSheetList[SHEET_INTER_LISTS];   // +342 per-page setting lists 0-9, null until loaded
+    void* pMyTabContext;                      // +422 null while the My Tab page is not live
+    DWORD bDefaultPaperDlg;                   // +430 1 while the Default Paper Setting dialog is open
+    PopupDlgContext popup;                    // +434 set only in a standalone block
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 446];   // +446 for the pages that come later
+};
+#pragma pack(pop)
+static_assert(sizeof(SheetWorkArea) == SHEET_WORKAREA_SIZE);
+static_assert(offsetof(SheetWorkArea, szDevPassword) == 120 && offsetof(SheetWorkArea, szDeviceAddress) == 266);
+static_assert(offsetof(SheetWorkArea, apInterSheetList) == 342 && offsetof(SheetWorkArea, popup) == 434);
+
+struct SheetPage {
+    void*   pfnPageProc;      // the page thunk
+    DWORD   dwTemplateId;     // dialog template in VARNEL_S
+    HMODULE hTemplateModule;
+    WORD    wIconId;          // not used
+    DWORD   dwFlags;          // bit 0 Help button, bit 2 template module set
+    WCHAR   szTitle[48];      // empty: the template's caption
+};
+
+// The blocks are 8-aligned: the pages view them as the DEVMODE code's records.
+struct SheetState {
+    BYTE        bContextKind;     // CONTEXT_KIND_SHEET
+    BYTE        bSheetMarker;     // SHEET_MARKER_*; the accessors ignore it
+    SheetState* pSelf;
+    DWORD       cbSize;
+    LONG        nPages;
+    SheetPage   aPages[SHEET_MAX_PAGES];
+    HANDLE      hPrinter;
+    WCHAR       szPrinterName[260];
+    DWORD       bPermitted;
+    DWORD       dwSheetKind;      // SheetKind
+    BYTE*       pWorkState;       // -> abWorkState
+    HANDLE      hHeap;
+    alignas(8) BYTE abWorkState[SHEET_DMODESTATE_SIZE];
+    HANDLE      ahPages[SHEET_MAX_PAGES];
+    void*       pfnComPropSheet;
+    HANDLE      hComPropSheet;
+    alignas(8) BYTE abPreviewOEMDev[SHEET_OEMDEV_SIZE];
+    DWORD       bPreviewFrozen;
+    alignas(8) BYTE abDefaultOEMDev[SHEET_OEMDEV_SIZE];
+    alignas(8) BYTE abBackupOEMDev[SHEET_OEMDEV_SIZE];
+    DWORD       bStdItems;        // always 0 in a SheetState
+    SheetWorkArea work;
+    BidiInitInfo  bidi;
+    alignas(8) BYTE abDefaultDevOption[SHEET_DEVOPTION_SIZE];
+    SheetState* pSelf2;
+};
+static_assert(offsetof(SheetState, bContextKind) == 0 && offsetof(SheetState, bSheetMarker) == 1);

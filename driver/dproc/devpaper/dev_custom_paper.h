@@ -1,0 +1,31 @@
+// The device's custom papers with the trays that hold them, kept in printer data for the paper
+// lists, and the operations of the per-page setting lists that the dialogs edit.
+#pragma once
+#include "dproc/dmode/paper_custom.h"
+#include "dproc/dmode/registry_lists.h"
+#include "plat/types.h"
+
+#define DEV_CUSTOM_ITEMS     20
+#define DEV_CUSTOM_FIRST_ID  521
+#define DEV_CUSTOM_TRAYS     10
+
+#pragma pack(push, 1)
+struct DevCustomPaperItem {      // as the device query delivers it, 20 in a 2,800-byte buffer
+    char szName[128];            // +0   used when not empty
+    LONG nLength;                // +128
+    LONG nWidth;                 // +132
+    LONG nOrderKey;              // +136
+};
+#pragma pack(pop)
+static_assert(sizeof(DevCustomPaperItem) == 140);
+
+extern dmode::DevCustomPaperList g_DevCustomPaperList;
+
+// pItems: DEV_CUSTOM_ITEMS items, or null for an empty list.
+void BuildDevCustomPaperList(const DevCustomPaperItem* pItems);
+BOOL AssignDevCustomPaperTray(int nTray, LPCSTR pszName);
+BOOL SaveDevCustomPaperList(HANDLE hPrinter);
+
+InterSheetList* CloneInterSheetList(const InterSheetList* pList);
+void DeleteInterSheetRow(InterSheetList* pList, DWORD n);
+BOOL InterSheetListUsesTabPaper(const InterSheetList* pList);

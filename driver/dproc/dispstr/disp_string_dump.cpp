@@ -1,0 +1,65 @@
+// Dump of the display-string tables: each loaded table's records with their ids, then the hand-on texts.
+#include "dproc/dispstr/disp_string_dump.h"
+#include "dproc/dispstr/disp_string_tables.h"
+#include <cstring>
+
+#include "dproc/devmodel/model_dump.h"
+#include "dproc/pagectx/nup_tables.h"
+#include "dproc/watermark/factory_watermarks.h"
+#include "dproc/watermark/wm_fonts.h"
+
+namespace {
+
+void text(std::string& s, const char* name, const WCHAR* t, size_t cch)
+{
+    s += std::string("  ") + name + " \"" + DumpText(t, cch) + "\"\n";
+}
+
+}  // namespace
+
+std::string DumpDispStringTables()
+{
+    std::string s;
+    for (int i = 0; i < kDispStringLoadCount; ++i) {
+        s += std::string("display strings ") + kDispStringLoads[i].section + ":\n";
+        for (const DispString* r = kDispStringLoads[i].table; r->ctrlIds[0] != 0; ++r) {
+            std::string ids;
+            for (int k = 0; k < DISPSTR_MAX_IDS && r->ctrlIds[k] != 0; ++k)
+                ids += (k ? "," : "") + std::to_string(r->ctrlIds[k]);
+            s += "  " + std::string(r->key, strnlen(r->key, DISPSTR_KEY_CB)) + " [" + ids + "] \"" +
+                 DumpText(r->text, DISPSTR_TEXT_CCH) + "\"\n";
+        }
+    }
+    s += "hand-on texts:\n";
+    text(s, "preset default", g_HandOn.szPresetDefault, 32);
+    text(s, "preset untitled", g_HandOn.szPresetUntitled, 32);
+    text(s, "create-form title", g_HandOn.szCreateOvlFormTitle, HANDON_CCH);
+    text(s, "import-form title", g_HandOn.szImportOvlFormTitle, HANDON_CCH);
+    text(s, "printer font not used", g_HandOn.szPrinterFontNotUse, HANDON_CCH);
+    text(s, "version label", g_HandOn.szVersionLabel, HANDON_CCH);
+    s += "N-up names:\n";
+    for (const NupOptionItem* r = g_NupNameTable; r->head.key[0]; ++r)
+        s += "  " + std::string(r->head.key) + " " + std::to_string(r->head.value) + " id " +
+             std::to_string(r->dwStringId) + " \"" + DumpText(r->head.name, 48) + "\"\n";
+    s += "watermark fonts " + std::to_string(g_WMFonts.nNames) + ", default \"" +
+         DumpText(g_WMFonts.szDefault, WM_FONT_CCH) + "\":\n";
+    for (int i = 0; i < g_WMFonts.nNames; ++i)
+        s += "  \"" + DumpText(g_WMFonts.aszName[i], WM_FONT_CCH) + "\"\n";
+    const FactoryWatermarks& w = g_FactoryWatermarks;
+    s += "factory watermarks " + std::to_string(w.nInfo) + ", none label \"" + DumpText(w.szNoneLabel, 32) + "\":\n";
+    for (int i = 0; i < w.nInfo; ++i) {
+        const WMInfo& m = w.aInfo[i];
+        // The packed record's texts may sit at odd addresses.
+        WCHAR title[32], str[129], font[32];
+        std::memcpy(title, m.szWmkTitle, sizeof title);
+        std::memcpy(str, m.szWmkStr, sizeof str);
+        std::memcpy(font, m.szFontName, sizeof font);
+        s += "  " + std::string(m.szKey, strnlen(m.szKey, sizeof m.szKey)) + " \"" + DumpText(title, 32) +
+             "\" \"" + DumpText(str, 129) + "\" font \"" + DumpText(font, 32) + "\" style " +
+             std::to_string(m.nStyle) + " size " + std::to_string(m.wSize) + " colour " + std::to_string(m.crColor) +
+             " angle " + std::to_string(m.nAngle) + " pos " + std::to_string(m.ptWmkPos.x) + "," +
+             std::to_string(m.ptWmkPos.y) + " frame " + std::to_string(m.wFrame) + " flags " +
+             std::to_string(m.bBkGrnd) + std::to_string(m.bFstPg) + std::to_string(m.bMultiStamp) + "\n";
+    }
+    return s;
+}

@@ -1,0 +1,171 @@
+// The registry of display-string tables loaded at attach, the common-items table, and the texts
+// that a load hands on to tables outside the display-string records.
+#include <cstring>
+
+#include "dproc/dispstr/disp_string_tables.h"
+#include "plat/win.h"
+
+DispString g_DispProperty0[P0_COUNT + 1] = {
+    {{1130}, {}, "ViewPrinter"},
+    {{1130}, {}, "ViewPaper"},
+    {{1130}, {}, "ViewCover"},
+    {{1130}, {}, "ViewOverlay"},
+    {{1130}, {}, "ViewWatermark"},
+    {{1130}, {}, "ViewQuality"},
+    {{1201}, {}, "PrinterInfoBT"},
+    {{1131}, {}, "EasySet"},
+    {{-1}, {}, "EasySetDefaults"},
+    {{-1}, {}, "EasySetUntitled"},
+    {{1133}, {}, "SaveEasySet"},
+    {{1134}, {}, "EditEasySet"},
+    {{1}, {}, "OK"},
+    {{2}, {}, "Cancel"},
+    {{1032}, {}, "Default"},
+    {{9}, {}, "Help"},
+    {{3150}, {}, "DefaultMediaType"},
+    {{3010}, {}, "EntryNameSelect"},
+    {},
+};
+
+HandOnTexts g_HandOn;
+
+// In the order of the attach sequence. A page's or dialog's table joins here with the work that builds it.
+const DispStringLoad kDispStringLoads[] = {
+    {"Property_0", g_DispProperty0},
+};
+const int kDispStringLoadCount = int(sizeof kDispStringLoads / sizeof kDispStringLoads[0]);
+
+namespace {
+
+struct HandOnRow {
+    const char* section;
+    const char* key;
+    WCHAR* dest;
+    DWORD cch;
+    const char16_t* builtin;   // null: empty until a load gives it
+};
+
+// Sections whose hand-on texts come only from records that no control shows.
+const char* const kProgramTextSections[] = {
+    "Dlg_PerPageSetting", "Dlg_TabPaperSettings", "Dlg_ManageOvlForm", "Dlg_ManageProfile",
+    "Dlg_PaperSourceTraySetting",
+};
+
+#define H(sec, key, dest, text) {sec, key, dest, sizeof(dest) / sizeof(WCHAR), text}
+const HandOnRow kHandOn[] = {
+    H("Property_0", "EasySetDefaults", g_HandOn.szPresetDefault, u"Default"),
+    H("Property_0", "EasySetUntitled", g_HandOn.szPresetUntitled, u"Untitled"),
+    H("Dlg_PerPageSetting", "PerPageListNum", g_HandOn.aszPerPageColumn[0], nullptr),
+    H("Dlg_PerPageSetting", "PerPageListPrintType", g_HandOn.aszPerPageColumn[1], nullptr),
+    H("Dlg_PerPageSetting", "PerPageListTabPaper", g_HandOn.aszPerPageColumn[2], nullptr),
+    H("Dlg_PerPageSetting", "PerPageListPaperSrc", g_HandOn.aszPerPageColumn[3], nullptr),
+    H("Dlg_PerPageSetting", "PPSListEntryPaperName", g_HandOn.aszPerPageColumn[4], nullptr),
+    H("Dlg_PerPageSetting", "PerPageListOutPaperSize", g_HandOn.aszPerPageColumn[5], nullptr),
+    H("Dlg_PerPageSetting", "PerPageListPaperProfile", g_HandOn.aszPerPageColumn[6], nullptr),
+    H("Dlg_PerPageSetting", "PerPageListFeedDirection", g_HandOn.aszPerPageColumn[7], nullptr),
+    H("Dlg_PerPageSetting", "PerPageListStaple", g_HandOn.aszPerPageColumn[8], nullptr),
+    H("Dlg_PerPageSetting", "PerPageListStapleWidth", g_HandOn.aszPerPageColumn[9], nullptr),
+    H("Dlg_PerPageSetting", "PerPageListStapleEnd", g_HandOn.aszPerPageColumn[10], nullptr),
+    H("Dlg_PerPageSetting", "PerPageListHolePunch", g_HandOn.aszPerPageColumn[11], nullptr),
+    H("Dlg_PerPageSetting", "PerPageListGlossyMode", g_HandOn.aszPerPageColumn[12], nullptr),
+    H("Dlg_PerPageSetting", "PerPageListCaption", g_HandOn.aszPerPageColumn[13], nullptr),
+    H("Dlg_PerPageSetting", "PerPageListCapPos", g_HandOn.aszPerPageColumn[14], nullptr),
+    H("Dlg_PerPageSetting", "PPSListInsertPage", g_HandOn.aszPerPageColumn[15], nullptr),
+    H("Dlg_PerPageSetting", "PPList_PrintTypeStart", g_HandOn.aszPerPageView[0], nullptr),
+    H("Dlg_PerPageSetting", "PPList_PrintTypeEnd", g_HandOn.aszPerPageView[1], nullptr),
+    H("Dlg_PerPageSetting", "PPView_PrintType", g_HandOn.aszPerPageView[2], nullptr),
+    H("Dlg_PerPageSetting", "PPView_TabPosition", g_HandOn.aszPerPageView[3], nullptr),
+    H("Dlg_PerPageSetting", "PPView_PageNumber", g_HandOn.aszPerPageView[4], nullptr),
+    H("Dlg_TabPaperSettings", "TabPaperViewTopSpace", g_HandOn.aszTabPaperView[0], nullptr),
+    H("Dlg_TabPaperSettings", "TabPaperViewBtmSpace", g_HandOn.aszTabPaperView[1], nullptr),
+    H("Dlg_TabPaperSettings", "TabPaperViewGap", g_HandOn.aszTabPaperView[2], nullptr),
+    H("Dlg_TabPaperSettings", "TabPaperViewTextPos", g_HandOn.aszTabPaperView[3], nullptr),
+    H("Dlg_TabPaperSettings", "PPView_TabPositionNUM", g_HandOn.aszTabPaperView[4], nullptr),
+    H("Dlg_CreateOvlForm", "Dlg_CreateOvlForm", g_HandOn.szCreateOvlFormTitle, u"Create New Overlay Form File"),
+    H("Dlg_ImportOvlForm", "Dlg_ImportOvlForm", g_HandOn.szImportOvlFormTitle, u"Import Overlay Form File"),
+    H("Dlg_ManageOvlForm", "OvlForm_FileNameList", g_HandOn.aszOvlFormColumn[0], u"File Name"),
+    H("Dlg_ManageOvlForm", "OvlForm_FormNameList", g_HandOn.aszOvlFormColumn[1], u"Overlay Name"),
+    H("Dlg_ManageOvlForm", "OvlForm_LocationList", g_HandOn.aszOvlFormColumn[2], u"Location"),
+    H("Dlg_OverlayInfo", "OvlInfo_FormName", g_HandOn.aszOvlInfoLabel[0], u"Overlay Name:"),
+    H("Dlg_OverlayInfo", "OvlInfo_FileName", g_HandOn.aszOvlInfoLabel[1], u"File Name:"),
+    H("Dlg_OverlayInfo", "OvlInfo_Folder", g_HandOn.aszOvlInfoLabel[2], u"Folder:"),
+    H("Dlg_OverlayInfo", "OvlInfo_Paper", g_HandOn.aszOvlInfoLabel[3], u"Paper Size:"),
+    H("Dlg_OverlayInfo", "OvlInfo_Orientation", g_HandOn.aszOvlInfoLabel[4], u"Orientation:"),
+    H("Dlg_OverlayInfo", "OvlInfo_Color", g_HandOn.aszOvlInfoLabel[5], u"Color:"),
+    H("Dlg_OverlayInfo", "OvlInfo_Resolution", g_HandOn.aszOvlInfoLabel[6], u"Resolution:"),
+    H("Dlg_OverlayInfo", "OvlInfo_FirstPage", g_HandOn.aszOvlInfoLabel[7], u"FirstPage"),
+    H("Dlg_OverlayInfo", "OvlInfo_OtherPages", g_HandOn.aszOvlInfoLabel[8], u"OtherPages"),
+    H("Dlg_ManageProfile", "Prof_RGBColor", g_HandOn.aszProfileKind[0], u"RGB Color"),
+    H("Dlg_ManageProfile", "Prof_Simulation", g_HandOn.aszProfileKind[1], u"Simulation"),
+    H("Dlg_ManageProfile", "Prof_Destination", g_HandOn.aszProfileKind[2], u"Destination"),
+    H("Dlg_ManageProfile", "Prof_FileNameList", g_HandOn.aszProfileColumn[0], nullptr),
+    H("Dlg_ManageProfile", "Prof_ProfNameList", g_HandOn.aszProfileColumn[1], nullptr),
+    H("Dlg_ManageProfile", "Prof_LocationList", g_HandOn.aszProfileColumn[2], nullptr),
+    H("Dlg_FontSetting", "PrinterFontNotUse", g_HandOn.szPrinterFontNotUse, u"<Not use>"),
+    H("Dlg_VersionInfo", "Version_Driver", g_HandOn.szVersionLabel, u"Version"),
+    H("Dlg_PaperSourceTraySetting", "MediaTypeList_Tray", g_HandOn.aszMediaTypeColumn[0], nullptr),
+    H("Dlg_PaperSourceTraySetting", "MediaTypeList_PaperPrf", g_HandOn.aszMediaTypeColumn[1], nullptr),
+    H("Dlg_PaperSourceTraySetting", "MediaTypeList_Size", g_HandOn.aszMediaTypeColumn[2], nullptr),
+    H("Dlg_PaperSourceTraySetting", "MediaTypeList_Orient", g_HandOn.aszMediaTypeColumn[3], nullptr),
+    H("Dlg_PaperSourceTraySetting", "MediaTypeList_EPN", g_HandOn.aszMediaTypeColumn[4], nullptr),
+    H("Dlg_PaperSourceTraySetting", "MediaTypeList_Type", g_HandOn.aszMediaTypeColumn[5], nullptr),
+    H("Dlg_PaperSourceTraySetting", "MediaTypeList_Weight", g_HandOn.aszMediaTypeColumn[6], nullptr),
+    H("Dlg_PaperSourceTraySetting", "MediaTypeList_Color", g_HandOn.aszMediaTypeColumn[7], nullptr),
+    H("Dlg_PaperSourceTraySetting", "MediaTypeList_ColorName", g_HandOn.aszMediaTypeColumn[8], nullptr),
+    H("Dlg_PaperSourceTraySetting", "MediaTypeList_Hole", g_HandOn.aszMediaTypeColumn[9], nullptr),
+};
+#undef H
+
+void set_text(WCHAR* dest, DWORD cch, const char16_t* src)
+{
+    std::memset(dest, 0, cch * sizeof(WCHAR));
+    for (DWORD i = 0; src && i + 1 < cch && src[i]; ++i)
+        dest[i] = src[i];
+}
+
+bool program_texts_only(LPCSTR pszSection)
+{
+    for (const char* s : kProgramTextSections)
+        if (std::strcmp(s, pszSection) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void ResetDispStringTables()
+{
+    for (int i = 0; i < kDispStringLoadCount; ++i)
+        for (DispString* r = kDispStringLoads[i].table; r->ctrlIds[0] != 0 || r->key[0]; ++r)
+            std::memset(r->text, 0, sizeof r->text);
+    for (const HandOnRow& h : kHandOn)
+        set_text(h.dest, h.cch, h.builtin);
+}
+
+void HandOnDispStrings(LPCSTR pszSection, const DispString* pTable)
+{
+    if (!pszSection || !pTable)
+        return;
+    const bool onlyProgram = program_texts_only(pszSection);
+    for (const HandOnRow& h : kHandOn) {
+        if (std::strcmp(h.section, pszSection) != 0)
+            continue;
+        for (const DispString* r = pTable; r->ctrlIds[0] != 0; ++r) {
+            if (!r->text[0] || (onlyProgram && r->ctrlIds[0] != DISPSTR_NO_CTRL))
+                continue;
+            if (std::strncmp(r->key, h.key, DISPSTR_KEY_CB) == 0) {
+                set_text(h.dest, h.cch, r->text);
+                break;
+            }
+        }
+    }
+}
+
+void LoadDispStringTables(WrxFile* f)
+{
+    for (int i = 0; i < kDispStringLoadCount; ++i) {
+        const DispStringLoad& l = kDispStringLoads[i];
+        if (LoadDispStringTable(f, l.section, l.table))
+            HandOnDispStrings(l.section, l.table);
+    }
+}

@@ -1,0 +1,48 @@
+// The display-string tables that VARNEL_U loads at attach, their load order, and the texts that
+// some loads hand on to other tables.
+#pragma once
+#include "dproc/dispstr/disp_string.h"
+
+// Property_0: the items every property page shares.
+enum Property0Record {
+    P0_VIEW_PRINTER = 0, P0_VIEW_PAPER, P0_VIEW_COVER, P0_VIEW_OVERLAY, P0_VIEW_WATERMARK, P0_VIEW_QUALITY,
+    P0_PRINTER_INFO, P0_EASY_SET, P0_EASY_SET_DEFAULTS, P0_EASY_SET_UNTITLED, P0_SAVE_EASY_SET,
+    P0_EDIT_EASY_SET, P0_OK, P0_CANCEL, P0_DEFAULT, P0_HELP, P0_DEFAULT_MEDIA_TYPE, P0_ENTRY_NAME_SELECT,
+    P0_COUNT
+};
+extern DispString g_DispProperty0[P0_COUNT + 1];
+
+// Texts that other tables take from a loaded section; each holds its built-in English text until then.
+#define HANDON_CCH 64
+struct HandOnTexts {
+    WCHAR szPresetDefault[32];       // names of the built-in presets, at most 31 characters
+    WCHAR szPresetUntitled[32];
+    WCHAR aszPerPageColumn[16][HANDON_CCH];
+    WCHAR aszPerPageView[5][HANDON_CCH];
+    WCHAR aszTabPaperView[5][HANDON_CCH];
+    WCHAR szCreateOvlFormTitle[HANDON_CCH];
+    WCHAR szImportOvlFormTitle[HANDON_CCH];
+    WCHAR aszOvlFormColumn[3][HANDON_CCH];
+    WCHAR aszOvlInfoLabel[9][HANDON_CCH];
+    WCHAR aszProfileKind[3][HANDON_CCH];
+    WCHAR aszProfileColumn[3][HANDON_CCH];
+    WCHAR szPrinterFontNotUse[HANDON_CCH];
+    WCHAR szVersionLabel[HANDON_CCH];
+    WCHAR aszMediaTypeColumn[10][HANDON_CCH];
+};
+extern HandOnTexts g_HandOn;
+
+// One load of the attach sequence: a section into a table, then its hand-on texts.
+struct DispStringLoad {
+    const char* section;
+    DispString* table;
+};
+extern const DispStringLoad kDispStringLoads[];
+extern const int kDispStringLoadCount;
+
+// Empties every registered table's texts and puts the hand-on texts back to English.
+void ResetDispStringTables();
+// The loads of the registry in order, each followed by its hand-on texts.
+void LoadDispStringTables(WrxFile* pFile);
+// The hand-on step alone, for a table just loaded from pszSection.
+void HandOnDispStrings(LPCSTR pszSection, const DispString* pTable);

@@ -1,0 +1,80 @@
+// Factory watermarks read at attach from the description's 80-byte watermark records.
+#include <cstring>
+
+#include "dproc/devmodel/ui_device_model.h"
+#include "dproc/watermark/factory_watermarks.h"
+
+FactoryWatermarks g_FactoryWatermarks;
+
+namespace {
+
+constexpr DWORD kRecordSize = 80;
+
+DWORD u32_at(const BYTE* p) { DWORD v; std::memcpy(&v, p, 4); return v; }
+WORD u16_at(const BYTE* p) { WORD v; std::memcpy(&v, p, 2); return v; }
+
+void set_label(const char16_t* text)
+{
+    std::memset(g_FactoryWatermarks.szNoneLabel, 0, sizeof g_FactoryWatermarks.szNoneLabel);
+    for (int i = 0; i < 31 && text[i]; ++i)
+        g_FactoryWatermarks.szNoneLabel[i] = text[i];
+}
+
+struct Init {
+    Init() { ResetFactoryWatermarks(); }
+} g_init;
+
+}  // namespace
+
+void ResetFactoryWatermarks()
+{
+    std::memset(&g_FactoryWatermarks, 0, sizeof g_FactoryWatermarks);
+    set_label(u"<None>");
+}
+
+BOOL LoadFactoryWatermarks(WrxFile* f, LONG crDefault)
+{
+    const DWORD s = f ? FindWrxSection(f, "Watermark") : 0;
+    WrxList list = {};
+    if (!s || !ReadWrxListHeader(f, s + sizeof(WrxSection), &list))
+        return FALSE;
+    FactoryWatermarks& w = g_FactoryWatermarks;
+    w.nInfo = 0;
+    for (DWORD i = 0; i < list.dwCount && i < FACTORY_WM_MAX; ++i) {
+        DWORD off = 0;
+        BYTE rec[kRecordSize] = {};
+        // A missing index slot ends the list; bytes past the end of the file read as zero.
+        if (!ReadWrxDword(f, list.dwTable + 4 * i, &off) || !off || !ReadWrxBlock(f, off, kRecordSize, rec))
+            break;
+        char key[WRX_MAX_STRINGA + 1] = {};
+        ReadWrxStringA(f, u32_at(rec), key, sizeof key);
+        if (WrxTextEqual(key, "WM_None")) {
+            WCHAR title[32] = {};
+            ReadWrxStringW(f, u32_at(rec + 20), title, 32);
+            set_label(title);
+            continue;
+        }
+        WMInfo& m = w.aInfo[w.nInfo++];
+        std::memset(&m, 0, sizeof m);
+        std::memcpy(m.szKey, key, sizeof m.szKey - 1);
+        // The packed record's texts may sit at odd addresses: read into aligned buffers, then copy.
+        WCHAR title[32] = {}, text[129] = {}, font[32] = {};
+        ReadWrxStringW(f, u32_at(rec + 20), title, 32);
+        ReadWrxStringW(f, u32_at(rec + 32), text, 129);
+        ReadWrxStringW(f, u32_at(rec + 44), font, 32);
+        std::memcpy(m.szWmkTitle, title, sizeof title);
+        std::memcpy(m.szWmkStr, text, sizeof text);
+        std::memcpy(m.szFontName, font, sizeof font);
+        m.nStyle = SHORT(u16_at(rec + 48));
+        m.wSize = u16_at(rec + 52);
+        m.crColor = crDefault;
+        m.nAngle = SHORT(u16_at(rec + 60));
+        m.ptWmkPos.x = LONG(u32_at(rec + 64));
+        m.ptWmkPos.y = LONG(u32_at(rec + 68));
+        m.wFrame = u16_at(rec + 72);
+        m.bBkGrnd = rec[76];
+        m.bFstPg = rec[77];
+        m.bMultiStamp = rec[78];
+    }
+    return TRUE;
+}

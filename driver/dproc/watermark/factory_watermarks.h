@@ -1,0 +1,17 @@
+// The factory watermarks that the description offers, and the label of the "no watermark" choice.
+#pragma once
+#include "common/wrx_reader.h"
+#include "dproc/dmode/oemdev.h"
+
+#define FACTORY_WM_MAX 20
+
+struct FactoryWatermarks {
+    WMInfo aInfo[FACTORY_WM_MAX];
+    int    nInfo;
+    WCHAR  szNoneLabel[32];   // the title of entry WM_None; built-in "<None>"
+};
+extern FactoryWatermarks g_FactoryWatermarks;
+
+void ResetFactoryWatermarks();
+// Section Watermark: its first 20 entries in index order. FALSE when the section is missing.
+BOOL LoadFactoryWatermarks(WrxFile* pFile, LONG crDefault);
