@@ -11,6 +11,7 @@
 #include "common/user_store.h"
 #include "dproc/security/middle_server_form.h"
 #include "plat/win.h"
+#include "security_fixture.h"
 #include "user_printer_fixture.h"
 
 namespace {
@@ -71,14 +72,7 @@ protected:
         RegCloseKey(k);
         return v;
     }
-    bool exists(LPCWSTR name)
-    {
-        HKEY k;
-        EXPECT_TRUE(OpenMiddleServerKey(h_, &k));
-        const bool found = RegQueryValueExW(k, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-        RegCloseKey(k);
-        return found;
-    }
+    bool exists(LPCWSTR name) { return securitytest::HasMiddleServerValue(h_, name); }
     void write_value(LPCWSTR name, const std::vector<BYTE>& v)
     {
         HKEY k;

@@ -13,6 +13,7 @@
 #include "dproc/security/middle_server_form.h"
 #include "dproc/security/update_check.h"
 #include "plat/win.h"
+#include "security_fixture.h"
 #include "user_printer_fixture.h"
 
 namespace {
@@ -54,14 +55,7 @@ protected:
         TRLSCom_Delete(com);
         return ok;
     }
-    bool has(LPCWSTR name)
-    {
-        HKEY k;
-        EXPECT_TRUE(OpenMiddleServerKey(h_, &k));
-        const bool found = RegQueryValueExW(k, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-        RegCloseKey(k);
-        return found;
-    }
+    bool has(LPCWSTR name) { return securitytest::HasMiddleServerValue(h_, name); }
     std::string cached_version()
     {
         std::vector<BYTE> form(kMssBytes);
@@ -176,12 +170,12 @@ class AuthMapping : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        add(auth_, {"DevUserAuthentic_Dis", "DevUserAuthentic_GeneralSV", "DevUserAuthentic_Engin", "DevUserAuthentic_InterSV"});
-        add(track_, {"DevAccountTrack_Dis", "DevAccountTrack_Ena"});
+        securitytest::AddOptionRows(auth_, {"DevUserAuthentic_Dis", "DevUserAuthentic_GeneralSV", "DevUserAuthentic_Engin", "DevUserAuthentic_InterSV"});
+        securitytest::AddOptionRows(track_, {"DevAccountTrack_Dis", "DevAccountTrack_Ena"});
         std::memset(defs_, 0, sizeof defs_);
-        def(defs_[0], "OpMachine", nullptr);
-        def(defs_[1], "devuserauthentication", auth_.data());
-        def(defs_[2], "DevAccountTrack", track_.data());
+        securitytest::SetOptionDef(defs_[0], "OpMachine", nullptr);
+        securitytest::SetOptionDef(defs_[1], "devuserauthentication", auth_.data());
+        securitytest::SetOptionDef(defs_[2], "DevAccountTrack", track_.data());
         savedDefs_ = g_pDeviceOptionDef;
         g_pDeviceOptionDef = defs_;
         savedModel_ = pUiDeviceModel;
@@ -192,24 +186,6 @@ protected:
     {
         g_pDeviceOptionDef = savedDefs_;
         pUiDeviceModel = savedModel_;
-    }
-    static void add(std::vector<PlainOptionItem>& list, std::initializer_list<const char*> keys)
-    {
-        LONG v = 0;
-        for (const char* k : keys) {
-            PlainOptionItem it{};
-            it.head.cb = OPTION_ITEM_PLAIN_CB;
-            std::strcpy(it.head.key, k);
-            it.head.value = v++;
-            list.push_back(it);
-        }
-        list.push_back(PlainOptionItem{});
-    }
-    static void def(DeviceOptionDef& d, const char* key, PlainOptionItem* values)
-    {
-        d.cb = sizeof d;
-        std::strcpy(d.key, key);
-        d.pValues = values ? &values->head : nullptr;
     }
     std::vector<PlainOptionItem> auth_, track_;
     DeviceOptionDef defs_[4];

@@ -14,6 +14,7 @@
 #include "dproc/security/device_api_version.h"
 #include "dproc/security/trls_api.h"
 #include "plat/win.h"
+#include "security_fixture.h"
 
 namespace {
 
@@ -59,11 +60,11 @@ class VersionModel : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        add_option(machines_, {"M1", "M2"});
-        add_option(phases_, {"Ph1", "Ph2", "Ph3", "Ph4"});
+        securitytest::AddOptionRows(machines_, {"M1", "M2"});
+        securitytest::AddOptionRows(phases_, {"Ph1", "Ph2", "Ph3", "Ph4"});
         std::memset(defs_, 0, sizeof defs_);
-        set_def(defs_[0], "OpMachine", machines_.data());
-        set_def(defs_[1], "OpMachinePhase", phases_.data());
+        securitytest::SetOptionDef(defs_[0], "OpMachine", machines_.data());
+        securitytest::SetOptionDef(defs_[1], "OpMachinePhase", phases_.data());
         std::memset(items_, 0, sizeof items_);
         std::strcpy(items_[0][0].key, "Other");
         std::strcpy(items_[0][1].key, "TRLSVersion");
@@ -78,24 +79,6 @@ protected:
         std::memset(&model_, 0, sizeof model_);
         model_.nMachineInfoRows = 2;
         model_.pMachineInfo = rows_;
-    }
-    static void add_option(std::vector<PlainOptionItem>& list, std::initializer_list<const char*> keys)
-    {
-        LONG v = 0;
-        for (const char* k : keys) {
-            PlainOptionItem it{};
-            it.head.cb = OPTION_ITEM_PLAIN_CB;
-            std::strcpy(it.head.key, k);
-            it.head.value = v++;
-            list.push_back(it);
-        }
-        list.push_back(PlainOptionItem{});
-    }
-    static void set_def(DeviceOptionDef& d, const char* key, PlainOptionItem* values)
-    {
-        d.cb = sizeof d;
-        std::strcpy(d.key, key);
-        d.pValues = &values->head;
     }
     std::vector<PlainOptionItem> machines_, phases_;
     DeviceOptionDef defs_[3];

@@ -116,22 +116,6 @@ LONG load_i32(const BYTE* p) { LONG v; std::memcpy(&v, p, 4); return v; }
 void store_i16(BYTE* p, SHORT v) { std::memcpy(p, &v, 2); }
 void store_i32(BYTE* p, LONG v) { std::memcpy(p, &v, 4); }
 
-// Encrypts a plain text of at most cbPlain bytes (need not be terminated) into an enc-byte field.
-// A text that cannot be encrypted leaves the field empty rather than in the clear.
-void put_cipher(HANDLE hPrinter, const char* pPlain, size_t cbPlain, BYTE* pField, DWORD enc, BYTE* pLen)
-{
-    std::memset(pField, 0, enc);
-    const size_t cch = strnlen(pPlain, cbPlain);
-    std::memcpy(pField, pPlain, cch < enc - 1 ? cch : enc - 1);
-    const DWORD cb = EncryptUIStringByMode(hPrinter, reinterpret_cast<char*>(pField), enc);
-    if (cb == 0 || cb > enc) {
-        CipherWipe(pField, enc);
-        store_i16(pLen, 0);
-        return;
-    }
-    store_i16(pLen, SHORT(cb));
-}
-
 // Decrypts a field into buf (cbBuf, terminated); the caller checked the length against the field.
 void get_plain(HANDLE hPrinter, const BYTE* pField, DWORD enc, SHORT len, char* buf, size_t cbBuf)
 {
@@ -173,21 +157,21 @@ void encode_fields(HANDLE h, const BYTE* item, BYTE* rec, const Field* p, size_t
         const Field& f = p[i];
         char sz[32];
         switch (f.kind) {
-        case F::Text: put_cipher(h, reinterpret_cast<const char*>(item + f.form), f.size, rec + f.rec, f.enc, rec + f.len); break;
+        case F::Text: PutCipherText(h, reinterpret_cast<const char*>(item + f.form), f.size, rec + f.rec, f.enc, rec + f.len); break;
         case F::Byte: rec[f.rec] = item[f.form]; break;
         case F::Int32: std::memcpy(rec + f.rec, item + f.form, 4); break;
         case F::LongText: std::snprintf(sz, sizeof sz, "%ld", long(load_i32(item + f.form))); goto put;
         case F::ChoiceText: std::snprintf(sz, sizeof sz, "%d", item[f.form]); goto put;
         case F::YearText: std::snprintf(sz, sizeof sz, "%d", load_i16(item + f.form)); goto put;
-        put: put_cipher(h, sz, sizeof sz, rec + f.rec, f.enc, rec + f.len); break;
+        put: PutCipherText(h, sz, sizeof sz, rec + f.rec, f.enc, rec + f.len); break;
         case F::Options: {
             const BYTE count = item[f.form] < kMssMaxOptions ? item[f.form] : BYTE(kMssMaxOptions);
             rec[f.rec] = count;
             for (DWORD o = 0; o < count; ++o) {
                 const BYTE* opt = item + f.form + 1 + o * kItOptionBytes;
                 BYTE* s = rec + f.rec + 2 + o * kSlotBytes;
-                put_cipher(h, reinterpret_cast<const char*>(opt), 32, s, 50, s + 50);
-                put_cipher(h, reinterpret_cast<const char*>(opt + 32), 136, s + 52, 146, s + 198);
+                PutCipherText(h, reinterpret_cast<const char*>(opt), 32, s, 50, s + 50);
+                PutCipherText(h, reinterpret_cast<const char*>(opt + 32), 136, s + 52, 146, s + 198);
             }
             break;
         }
@@ -235,6 +219,21 @@ DWORD used_items(SHORT count) { return count <= 0 ? 0 : DWORD(count) < kMssMaxIt
 
 }  // namespace
 
+// A text that cannot be encrypted is never left in the clear.
+void PutCipherText(HANDLE hPrinter, const char* pPlain, size_t cbPlain, BYTE* pField, DWORD enc, BYTE* pLen)
+{
+    std::memset(pField, 0, enc);
+    const size_t cch = strnlen(pPlain, cbPlain);
+    std::memcpy(pField, pPlain, cch < enc - 1 ? cch : enc - 1);
+    const DWORD cb = EncryptUIStringByMode(hPrinter, reinterpret_cast<char*>(pField), enc);
+    if (cb == 0 || cb > enc) {
+        CipherWipe(pField, enc);
+        store_i16(pLen, 0);
+        return;
+    }
+    store_i16(pLen, SHORT(cb));
+}
+
 void SaveControlInfo(HANDLE hPrinter, DWORD dwRevision, const BYTE* pSetting)
 {
     if (!pSetting)
@@ -259,7 +258,7 @@ void SaveControlInfo(HANDLE hPrinter, DWORD dwRevision, const BYTE* pSetting)
         const Layout l = type_layout(item[kItType]);
         encode_fields(hPrinter, item, ci, l.p, l.n);
     }
-    put_cipher(hPrinter, reinterpret_cast<const char*>(pSetting + kMssVersion), 32, r + kCiVersion, 49, r + kCiVersionLen);
+    PutCipherText(hPrinter, reinterpret_cast<const char*>(pSetting + kMssVersion), 32, r + kCiVersion, 49, r + kCiVersionLen);
     RegSetValueExW(hKey, u"ControlInfo", 0, REG_BINARY, r, kCiBytes);
     RegCloseKey(hKey);
 }

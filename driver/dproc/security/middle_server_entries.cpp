@@ -5,8 +5,6 @@
 #include <memory>
 #include <new>
 
-#include "common/cipher_setting.h"
-#include "common/cipher_wipe.h"
 #include "common/user_store.h"
 #include "dproc/security/middle_server_form.h"
 #include "plat/win.h"
@@ -16,21 +14,10 @@ namespace {
 SHORT load_i16(const BYTE* p) { SHORT v; std::memcpy(&v, p, 2); return v; }
 LONG load_i32(const BYTE* p) { LONG v; std::memcpy(&v, p, 4); return v; }
 
-// An encrypted value of an entry; the text is cut to the field, and one that cannot be encrypted is
-// stored empty rather than in the clear.
+// An encrypted value of an entry, at its field with its length beside it.
 void put_value(HANDLE hPrinter, BYTE* pEntry, DWORD at, DWORD enc, DWORD lenAt, const char* pText, size_t cbText)
 {
-    char* field = reinterpret_cast<char*>(pEntry + at);
-    std::memset(field, 0, enc);
-    const size_t cch = strnlen(pText, cbText);
-    std::memcpy(field, pText, cch < enc - 1 ? cch : enc - 1);
-    DWORD cb = EncryptUIStringByMode(hPrinter, field, enc);
-    if (cb == 0 || cb > enc) {
-        CipherWipe(field, enc);
-        cb = 0;
-    }
-    const SHORT len = SHORT(cb);
-    std::memcpy(pEntry + lenAt, &len, 2);
+    PutCipherText(hPrinter, pText, cbText, pEntry + at, enc, pEntry + lenAt);
 }
 
 LONG clamp(LONG v, LONG lo, LONG hi) { return v < lo ? lo : v > hi ? hi : v; }

@@ -51,5 +51,8 @@ void FreeMiddleServerItemList(MiddleServerItemNode* pHead);
 const BYTE* FindMiddleServerEntry(const BYTE* pItem, const BYTE* pEntries);
 BOOL BuildDefaultEntries(HANDLE hPrinter, const BYTE* pSetting, const MiddleServerItemNode* pList, BYTE* pEntries);
 BOOL ResetMiddleServerEntries(HANDLE hPrinter, const BYTE* pSetting);
+// Encrypts a plain text of at most cbPlain bytes (need not be terminated) into an enc-byte field and
+// stores its 16-bit cipher length at pLen; a text that cannot be encrypted leaves the field empty.
+void PutCipherText(HANDLE hPrinter, const char* pPlain, size_t cbPlain, BYTE* pField, DWORD enc, BYTE* pLen);
 // 30 for 16..45, -30 for -45..-16, else 0.
 int RoundZoneMinutes(const char* pszText);
