@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "dproc/dmode/devdmode.h"
+#include "dproc/framework/startup.h"
 #include "dproc/security/device_api_version.h"
 #include "dproc/security/trls_api.h"
 #include "plat/win.h"
@@ -168,6 +170,30 @@ TEST(FormLanguage, TableFollowsIsoCodes)
     EXPECT_EQ(kFormLanguageCount, kFirst + want.size() + 1);
     for (const char* c : {"he", "id", "yi"})
         EXPECT_TRUE(std::find(got.begin(), got.end(), c) != got.end()) << c;
+}
+
+}  // namespace
+
+namespace {
+
+std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+// The sample model names a two-phase list for C4500 and one version for C4500P.
+TEST(DeviceApiVersion, SampleModel)
+{
+    const HMODULE h = LoadLibraryW(wide(std::string(VARNEL_DRIVER_DIR) + "/VARNEL_U.DLL").c_str());
+    ASSERT_TRUE(h);
+    FrameworkAttach(h);
+    ASSERT_TRUE(pUiDeviceModel);
+    EXPECT_EQ(GetOpMachineCount(), 2);
+    EXPECT_EQ(GetOpMachinePhaseCount(), 2);
+    DevOption dev = BuiltInDefaultDevOption;
+    EXPECT_STREQ(GetOpMachineKeyword(dev.dwDeviceOptionIndex, g_pDeviceOptionDef), "C4500");
+    EXPECT_EQ(GetDeviceApiVersion(pUiDeviceModel, dev.dwDeviceOptionIndex, g_pDeviceOptionDef), 4.0);
+    EXPECT_EQ(GetMachineDeviceApiVersion(pUiDeviceModel, g_pDeviceOptionDef, "C4500", "Phase2"), 5.0);
+    EXPECT_EQ(GetMachineDeviceApiVersion(pUiDeviceModel, g_pDeviceOptionDef, "C4500P", "Phase2"), 4.2);
+    FrameworkDetach();
+    FreeLibrary(h);
 }
 
 }  // namespace
