@@ -298,3 +298,33 @@ TEST(FormLanguage, Codes)
 }
 
 }  // namespace
+
+namespace {
+
+// VARNEL_U in a folder beside the stand-in binds it at attach and reaches it through its exports.
+TEST(TrlsBinding, LibraryBindsTheStandInBesideItAtAttach)
+{
+    const std::string dir = VARNEL_STANDINS_DIR;
+    const HMODULE u = LoadLibraryW(wide(dir + "/VARNEL_U.DLL").c_str());
+    ASSERT_TRUE(u) << GetLastError();
+    const HMODULE o = LoadLibraryW(wide(dir + "/VARNEL_O.DLL").c_str());  // the same instance, counted once more
+    ASSERT_TRUE(o);
+    auto log = reinterpret_cast<const char* (*)()>(GetProcAddress(o, "StubO_Log"));
+    auto clear = reinterpret_cast<void (*)()>(GetProcAddress(o, "StubO_ClearLog"));
+    auto warmUp = reinterpret_cast<void (*)()>(GetProcAddress(u, "TRLS_AccessWarmUp"));
+    auto create = reinterpret_cast<void* (*)()>(GetProcAddress(u, "TRLSCom_Create"));
+    auto remove = reinterpret_cast<BOOL (*)(void*)>(GetProcAddress(u, "TRLSCom_Delete"));
+    auto sizeHF = reinterpret_cast<DWORD (*)()>(GetProcAddress(u, "TRLS_Sizeof_HeaderFooter"));
+    ASSERT_TRUE(log && clear && warmUp && create && remove && sizeHF);
+    clear();
+    warmUp();
+    EXPECT_EQ(std::string(log()), "TRLSAccessWarmUp()\n");
+    void* com = create();
+    ASSERT_TRUE(com);
+    EXPECT_TRUE(remove(com));
+    EXPECT_EQ(sizeHF(), 20004u);
+    FreeLibrary(o);
+    FreeLibrary(u);
+}
+
+}  // namespace
