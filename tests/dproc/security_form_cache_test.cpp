@@ -321,3 +321,27 @@ TEST(ZoneMinutes, Rounding)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FormText, Utf8AndWide)
+{
+    struct Case { std::string utf8; DWORD cbBuffer; std::u16string wide; std::string back; };
+    const Case kCases[] = {
+        {"Abteilung \xC3\x9C" "bersicht", 64, u"Abteilung \u00DCbersicht", "Abteilung \xC3\x9C" "bersicht"},
+        {"abcdef", 8, u"abc", "abc"},                                                  // size/2 - 1 characters
+        {std::string(300, 'x'), 1000, std::u16string(260, u'x'), std::string(260, 'x')}, // at most 260
+        {"", 8, u"", ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.utf8.substr(0, 20));
+        std::vector<WCHAR> buf(c.cbBuffer / 2, u'#');
+        Utf8ToWide(c.utf8.c_str(), buf.data(), c.cbBuffer);
+        EXPECT_EQ(std::u16string(buf.data()), c.wide);
+        char back[780];
+        WideToUtf8(buf.data(), back);
+        EXPECT_EQ(std::string(back), c.back);
+    }
+}
+
+}  // namespace

@@ -206,3 +206,30 @@ BOOL ResetMiddleServerEntries(HANDLE hPrinter, const BYTE* pSetting)
     SetInterimUITmp(hPrinter, nullptr, entries.get());
     return TRUE;
 }
+
+void Utf8ToWide(const char* pszText, WCHAR* pBuffer, DWORD cbBuffer)
+{
+    if (!pBuffer || cbBuffer < sizeof(WCHAR))
+        return;
+    DWORD cch = cbBuffer / 2 - 1;
+    if (cch > 260)
+        cch = 260;
+    // A text longer than the buffer is cut rather than refused, as the dialog shows what fits.
+    const int need = pszText ? MultiByteToWideChar(CP_UTF8, 0, pszText, -1, nullptr, 0) : 0;
+    std::unique_ptr<WCHAR[]> w(need > 0 ? new (std::nothrow) WCHAR[size_t(need)]() : nullptr);
+    DWORD len = 0;
+    if (w && MultiByteToWideChar(CP_UTF8, 0, pszText, -1, w.get(), need) > 0)
+        while (len < cch && w[len])
+            ++len;
+    if (len)
+        std::memcpy(pBuffer, w.get(), len * sizeof(WCHAR));
+    pBuffer[len] = 0;
+}
+
+void WideToUtf8(LPCWSTR pszText, char* pBuffer)
+{
+    constexpr int kBytes = 780;
+    std::memset(pBuffer, 0, kBytes);
+    if (pszText && WideCharToMultiByte(CP_UTF8, 0, pszText, -1, pBuffer, kBytes - 1, nullptr, nullptr) <= 0)
+        pBuffer[0] = 0;
+}

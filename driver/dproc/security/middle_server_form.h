@@ -56,3 +56,8 @@ BOOL ResetMiddleServerEntries(HANDLE hPrinter, const BYTE* pSetting);
 void PutCipherText(HANDLE hPrinter, const char* pPlain, size_t cbPlain, BYTE* pField, DWORD enc, BYTE* pLen);
 // 30 for 16..45, -30 for -45..-16, else 0.
 int RoundZoneMinutes(const char* pszText);
+
+// The form's UTF-8 texts for the dialog: at most 260 characters and at most cbBuffer/2 - 1, always
+// terminated; and back into a 780-byte buffer (three bytes for each of 260 characters).
+void Utf8ToWide(const char* pszText, WCHAR* pBuffer, DWORD cbBuffer);
+void WideToUtf8(LPCWSTR pszText, char* pBuffer /* 780 bytes */);
