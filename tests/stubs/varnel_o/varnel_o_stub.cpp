@@ -38,8 +38,10 @@ class Call {
 public:
     explicit Call(const std::string& line)
     {
-        if (g_inside.fetch_add(1) != 0)
+        if (g_inside.fetch_add(1) != 0) {
             g_overlaps.fetch_add(1);
+            overlapped_ = true;
+        }
         {
             std::lock_guard<std::mutex> l(g_mu);
             g_log += line + "\n";
@@ -49,9 +51,15 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
     ~Call() { g_inside.fetch_sub(1); }
+private:
+    bool overlapped_ = false;
+public:
     // The answer for a call of this name: its result, and for 4 the script's detail text.
+    // A call that overlapped another fails with a code no caller expects.
     int result(const char* name)
     {
+        if (overlapped_)
+            return 99;
         const int r = geti((std::string(name) + ".result").c_str(), 0);
         if (r == 4) {
             const std::string d = get((std::string(name) + ".detail").c_str(), "detail");
