@@ -118,6 +118,19 @@ TEST_F(UpdateCheck, Cases)
          "cap.type=Device\n", TRUE, false, "(none)", 1, true, 1},
         {"forced check, fetch fails", true, [&] { cached(); SetMiddleServerUpdateFlag(h_, nullptr, 2); },
          "cap.type=MiddleServer\ncap.revision=6\nTRLSGetMiddleServerSetting.result=7\n", TRUE, true, "(none)", 1, true, 1},
+        // A cut cache keeps RenewalFlag, so the revision looks unchanged and ResetFlag keeps the answers;
+        // the form saved by this check must survive the forced check's clean-up.
+        {"forced check, cut cache, same revision, reset set", true,
+         [&] {
+             cached();
+             HKEY k;
+             OpenMiddleServerKey(h_, &k);
+             const std::vector<BYTE> cut(kCiBytes - 1, 0);
+             RegSetValueExW(k, u"ControlInfo", 0, REG_BINARY, cut.data(), DWORD(cut.size()));
+             RegCloseKey(k);
+             SetMiddleServerUpdateFlag(h_, nullptr, 2);
+         },
+         kMiddle, TRUE, true, "v1", 1, true, 1},
         {"forced check, form current", true, [&] { cached(); SetMiddleServerUpdateFlag(h_, nullptr, 2); },
          kMiddle, TRUE, true, "v1", 1, true, 1},
     };
