@@ -59,6 +59,11 @@ mkdir -p build-fuzz/fuzz-corpus/pjl_header_fuzz
 printf '\x00' > build-fuzz/fuzz-corpus/pjl_header_fuzz/entries
 printf '\x01' > build-fuzz/fuzz-corpus/pjl_header_fuzz/sample
 
+# The cached middle-server form starts from a record header, the version lists from a model's list.
+mkdir -p build-fuzz/fuzz-corpus/controlinfo_fuzz
+printf '\x01QXCI\x00\x00\x00\x00\xcd\xcc\xcc\xcc\xcc\x0cI@\x05\x00\x00\x00Form' > build-fuzz/fuzz-corpus/controlinfo_fuzz/record
+printf '\x00VERSION_4_0, VERSION_5_0' > build-fuzz/fuzz-corpus/controlinfo_fuzz/versions
+
 # The checker starts from real PCL XL streams.
 mkdir -p build-fuzz/fuzz-corpus/pxl_check_fuzz
 cp tests/pclxl/fixtures/*.pxl build-fuzz/fuzz-corpus/pxl_check_fuzz/ 2>/dev/null || true

@@ -12,6 +12,7 @@
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/perpage_rows.h"
 #include "dproc/framework/startup.h"
+#include "dproc/security/trls_api.h"
 #include "plat/win.h"
 
 FrameworkState g_Framework;
@@ -47,6 +48,7 @@ void FrameworkAttach(HINSTANCE hInstance)
     g_Framework.hDlgRes = load_sibling(hInstance, u"VARNEL_S.DLL");
     InitializeCriticalSection(&g_Framework.csTrls);
     g_Framework.bLockReady = TRUE;
+    LoadTRLSLibrary(hInstance);
     // Without the tables every reader finds a null handle and shows empty texts.
     AllocMsgTables();
     ResetVersionStrings();
@@ -66,6 +68,7 @@ void FrameworkDetach()
 {
     FreeMsgTables();
     FreePerPageListRows();
+    UnloadTRLSLibrary();
     if (g_Framework.bLockReady) {
         EnterCriticalSection(&g_Framework.csTrls);
         LeaveCriticalSection(&g_Framework.csTrls);

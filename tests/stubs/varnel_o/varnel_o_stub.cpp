@@ -1,0 +1,222 @@
+// A device web service in a library: every entry point answers from a script of key=value lines that
+// the test sets, logs its name and arguments, overwrites its detail buffer and notes any overlap.
+#include <atomic>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "dproc/security/trls_api.h"
+
+namespace {
+
+std::mutex g_mu;                        // guards the script and the log, not the calls
+std::map<std::string, std::string> g_script;
+std::string g_log;
+std::atomic<int> g_inside{0};
+std::atomic<int> g_overlaps{0};
+char g_detail[256];
+int g_access_token;
+
+std::string get(const char* key, const char* def = "")
+{
+    std::lock_guard<std::mutex> l(g_mu);
+    auto it = g_script.find(key);
+    return it == g_script.end() ? def : it->second;
+}
+int geti(const char* key, int def) { const std::string s = get(key, ""); return s.empty() ? def : std::atoi(s.c_str()); }
+
+// Entered by every entry point: logs the call, stalls as the script says so that two callers would
+// overlap, and leaves the detail buffer different from what the previous call left.
+class Call {
+public:
+    explicit Call(const std::string& line)
+    {
+        if (g_inside.fetch_add(1) != 0) {
+            g_overlaps.fetch_add(1);
+            overlapped_ = true;
+        }
+        {
+            std::lock_guard<std::mutex> l(g_mu);
+            g_log += line + "\n";
+        }
+        std::snprintf(g_detail, sizeof g_detail, "after %s", line.c_str());
+        if (int ms = geti("delay_ms", 0))
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+    ~Call() { g_inside.fetch_sub(1); }
+private:
+    bool overlapped_ = false;
+public:
+    // The answer for a call of this name: its result, and for 4 the script's detail text.
+    // A call that overlapped another fails with a code no caller expects.
+    int result(const char* name)
+    {
+        if (overlapped_)
+            return 99;
+        const int r = geti((std::string(name) + ".result").c_str(), 0);
+        if (r == 4) {
+            const std::string d = get((std::string(name) + ".detail").c_str(), "detail");
+            std::snprintf(g_detail, sizeof g_detail, "%s", d.c_str());
+        }
+        return r;
+    }
+};
+
+std::string fmt(const char* f, ...) __attribute__((format(printf, 1, 2)));
+std::string fmt(const char* f, ...)
+{
+    char buf[512];
+    va_list ap;
+    va_start(ap, f);
+    std::vsnprintf(buf, sizeof buf, f, ap);
+    va_end(ap);
+    return buf;
+}
+
+// A device may fill a field to its end without a terminator; the script can ask for that.
+void put_text(char* dst, size_t cb, const std::string& s) { std::memcpy(dst, s.data(), s.size() < cb ? s.size() : cb); }
+
+}  // namespace
+
+#define STUB_EXPORT extern "C" __attribute__((visibility("default")))
+
+// Test controls.
+STUB_EXPORT void StubO_SetScript(const char* text)
+{
+    std::lock_guard<std::mutex> l(g_mu);
+    g_script.clear();
+    std::istringstream in(text ? text : "");
+    for (std::string line; std::getline(in, line);) {
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos)
+            g_script[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+}
+STUB_EXPORT void StubO_SetItem(const char* key, const char* value)
+{
+    std::lock_guard<std::mutex> l(g_mu);
+    g_script[key] = value;
+}
+STUB_EXPORT const char* StubO_Log()
+{
+    static std::string copy;
+    std::lock_guard<std::mutex> l(g_mu);
+    copy = g_log;
+    return copy.c_str();
+}
+STUB_EXPORT void StubO_ClearLog()
+{
+    std::lock_guard<std::mutex> l(g_mu);
+    g_log.clear();
+    g_overlaps = 0;
+}
+STUB_EXPORT int StubO_Overlaps() { return g_overlaps.load(); }
+
+// The library's own entry points.
+STUB_EXPORT int TRLSConfigurationCheck(double ver, double drv, const char* addr, TRLSDeviceConfig* cfg)
+{
+    Call c(fmt("TRLSConfigurationCheck(%.1f,%.1f,%s)", ver, drv, addr ? addr : "(null)"));
+    std::memset(cfg, 0, sizeof *cfg);
+    cfg->wPort = WORD(geti("config.port", 443));
+    cfg->bSecure = BYTE(geti("config.secure", 1));
+    cfg->bRefused = BYTE(geti("config.refused", 0));
+    cfg->dwDriverPassword = DWORD(geti("config.driverpw", 0));
+    return c.result("TRLSConfigurationCheck");
+}
+STUB_EXPORT void TRLSAccessWarmUp() { Call c("TRLSAccessWarmUp()"); }
+STUB_EXPORT void* TRLSAccessInit(double ver, int a, int b, const char* addr, WORD port, BYTE secure)
+{
+    Call c(fmt("TRLSAccessInit(%.1f,%d,%d,%s,%u,%u)", ver, a, b, addr ? addr : "(null)", port, secure));
+    return geti("access", 1) ? &g_access_token : nullptr;
+}
+STUB_EXPORT void TRLSAccessEnd(void* h) { Call c(fmt("TRLSAccessEnd(%s)", h ? "h" : "null")); }
+STUB_EXPORT void TRLSLogout(void* h) { Call c(fmt("TRLSLogout(%s)", h ? "h" : "null")); }
+// The detail is whatever the last call left; asking for it is not a call that changes it.
+STUB_EXPORT const char* TRLSGetErrorDetail(void*)
+{
+    if (g_inside.fetch_add(1) != 0)
+        g_overlaps.fetch_add(1);
+    g_inside.fetch_sub(1);
+    return g_detail;
+}
+STUB_EXPORT int TRLSGetAuthCapability(void* h, TRLSAuthCapability* cap)
+{
+    Call c(fmt("TRLSGetAuthCapability(%s)", h ? "h" : "null"));
+    std::memset(cap, 0, sizeof *cap);
+    put_text(cap->szAuthType, sizeof cap->szAuthType, get("cap.type", "None"));
+    put_text(cap->szAccountTrack, sizeof cap->szAccountTrack, get("cap.track", "None"));
+    cap->dwFormRevision = DWORD(geti("cap.revision", 0));
+    cap->bAnonymous = BYTE(geti("cap.anonymous", 0));
+    return c.result("TRLSGetAuthCapability");
+}
+STUB_EXPORT int TRLSLogin(void* h, const void* login, const void* entries, void* items)
+{
+    Call c(fmt("TRLSLogin(%s,%s,%s,%s)", h ? "h" : "null", login ? "login" : "null", entries ? "entries" : "null", items ? "items" : "null"));
+    return c.result("TRLSLogin");
+}
+STUB_EXPORT int TRLSGetDeviceInfo() { Call c("TRLSGetDeviceInfo()"); return 0; }
+STUB_EXPORT int TRLSGetDeviceInfoDetail() { Call c("TRLSGetDeviceInfoDetail()"); return 0; }
+STUB_EXPORT int TRLSGetPrinterEncryptionSetting(void* h, BYTE* rec)
+{
+    Call c(fmt("TRLSGetPrinterEncryptionSetting(%s)", h ? "h" : "null"));
+    std::memset(rec, 0, 64);
+    put_text(reinterpret_cast<char*>(rec), 32, get("key.origin", "FactoryDefault"));
+    put_text(reinterpret_cast<char*>(rec) + 32, 32, get("key.text", ""));
+    return c.result("TRLSGetPrinterEncryptionSetting");
+}
+STUB_EXPORT int TRLSGetDevicePermanentSetting(void* h, int kind, void*)
+{
+    Call c(fmt("TRLSGetDevicePermanentSetting(%s,%d)", h ? "h" : "null", kind));
+    return c.result("TRLSGetDevicePermanentSetting");
+}
+STUB_EXPORT int TRLSGetFileInfo(void* h, int kind, const DWORD* req, void*)
+{
+    Call c(fmt("TRLSGetFileInfo(%s,%d,%u,%u,%u)", h ? "h" : "null", kind, req[0], req[1], req[2]));
+    return c.result("TRLSGetFileInfo");
+}
+STUB_EXPORT int TRLSGetMiddleServerSetting(void* h, const char* lang, void* out)
+{
+    Call c(fmt("TRLSGetMiddleServerSetting(%s,%s)", h ? "h" : "null", lang));
+    std::memset(out, 0, kMiddleServerSettingBytes);
+    auto* p = static_cast<char*>(out);
+    put_text(p, 32, get("mss.name", "Form"));
+    const short n = short(geti("mss.items", 1));
+    std::memcpy(p + 32, &n, 2);
+    for (int i = 0; i < n && i < 100; ++i) {
+        char* item = p + 36 + 9028 * i;
+        put_text(item + 1, 64, fmt("Label %d", i + 1));
+        put_text(item + 321, 32, fmt("key%d", i + 1));
+        item[363] = 1;  // text
+        put_text(item + 364, 256, fmt("default %d", i + 1));
+        item[620] = 1;
+    }
+    put_text(p + 902836, 32, get("mss.version", "v1"));
+    return c.result("TRLSGetMiddleServerSetting");
+}
+STUB_EXPORT int TRLSGetAbbrConfiguration() { Call c("TRLSGetAbbrConfiguration()"); return 0; }
+#ifndef VARNEL_O_WITHOUT_ABBR
+STUB_EXPORT int TRLSGetAbbr() { Call c("TRLSGetAbbr()"); return 0; }
+#endif
+STUB_EXPORT int TRLSGetPrinterEncryptionSettingForDriver(void* h, const char* pw, BYTE* rec)
+{
+    Call c(fmt("TRLSGetPrinterEncryptionSettingForDriver(%s,%s)", h ? "h" : "null", pw && *pw ? "password" : "empty"));
+    std::memset(rec, 0, 64);
+    return c.result("TRLSGetPrinterEncryptionSettingForDriver");
+}
+STUB_EXPORT int TRLSGetDevicePermanentSettingForDriver(void* h, const char* pw, int kind, void*)
+{
+    Call c(fmt("TRLSGetDevicePermanentSettingForDriver(%s,%s,%d)", h ? "h" : "null", pw && *pw ? "password" : "empty", kind));
+    return c.result("TRLSGetDevicePermanentSettingForDriver");
+}
+STUB_EXPORT int TRLSGetFileInfoForDriver(void* h, const char* pw, int kind, const DWORD* req, void*)
+{
+    Call c(fmt("TRLSGetFileInfoForDriver(%s,%s,%d,%u)", h ? "h" : "null", pw && *pw ? "password" : "empty", kind, req[2]));
+    return c.result("TRLSGetFileInfoForDriver");
+}
