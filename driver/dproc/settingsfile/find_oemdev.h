@@ -5,4 +5,4 @@
 // The first private block behind the public part whose header (size, "SPLX", version 1) matches
 // and whose whole 19,672 bytes lie inside dmDriverExtra; null with the thread's last error set
 // (ERROR_INVALID_PARAMETER for a null DEVMODE, ERROR_INVALID_DATA otherwise).
-extern "C" PLAT_EXPORT BYTE* FindOEMDevPtr(DEVMODEW* pDevMode);
+PLAT_EXPORT BYTE* FindOEMDevPtr(DEVMODEW* pDevMode);
