@@ -264,8 +264,8 @@ TEST_F(SettingFile, DamagedFilesFailCleanly)
         bool loads;
         DWORD err;
     } cases[] = {
-        {"empty", "", false, ERROR_NO_UNICODE_TRANSLATION},
-        {"mark only", "\xEF\xBB\xBF", false, ERROR_NO_UNICODE_TRANSLATION},
+        {"empty", "", false, ERROR_INVALID_PARAMETER},
+        {"mark only", "\xEF\xBB\xBF", false, ERROR_INVALID_PARAMETER},
         {"leading zero", std::string("\0[S]\r\nk=1", 9), false, ERROR_INVALID_PARAMETER},
         {"mark then zero", std::string("\xEF\xBB\xBF\0k", 5), false, ERROR_INVALID_PARAMETER},
         {"malformed UTF-8", "[S]\r\nk=\xC3\x28\xFF\xE2\x82\r\n", true, 0},

@@ -95,11 +95,8 @@ SettingDoc* LoadSettingDoc(LPCWSTR path)
         return nullptr;
     }
     size_t skip = size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
+    // An empty file, or the mark alone, is nothing to convert: the conversion refuses it.
     const int cbText = int(size - skip);
-    if (cbText == 0) {  // empty, or the mark alone: nothing converts
-        SetLastError(ERROR_NO_UNICODE_TRANSLATION);
-        return nullptr;
-    }
     std::u16string wide(size_t(size) + 1, u'\0');
     const int n = MultiByteToWideChar(CP_UTF8, 0, reinterpret_cast<const char*>(bytes.data() + skip), cbText,
                                       wide.data(), int(wide.size()));
