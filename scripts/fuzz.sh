@@ -81,6 +81,14 @@ build-fuzz/bin/wrxc -o build-fuzz/fuzz-corpus/user_font_fuzz/user_fonts.wrx test
 mkdir -p build-fuzz/fuzz-corpus/form_file_fuzz
 { printf 'WFV1\x02\x00\xe0\x00'; head -c 216 /dev/zero; printf 'form'; } > build-fuzz/fuzz-corpus/form_file_fuzz/v2
 
+# Settings files start from a small file with each section kind and escapes; the profile reader
+# from an initialisation file with a comment, a quoted value and a key without a value.
+mkdir -p build-fuzz/fuzz-corpus/settings_doc_fuzz build-fuzz/fuzz-corpus/profile_fuzz
+printf '\xef\xbb\xbf[DriverInfo]\r\nmodel="M \\"x\\""\r\nversionnum=1\r\n\r\n[OEMDEV]\r\nnCopies=3\r\nnOutPaperSize=357\r\nPTInfoEach[2].szKey="a\\nb"\r\n;c\r\n' \
+  > build-fuzz/fuzz-corpus/settings_doc_fuzz/file
+printf '; c\r\n[Main]\r\nName = "Q" \r\nCount=42\r\nEmpty\r\n\r\n[Other]\r\nk=v\r\n' \
+  > build-fuzz/fuzz-corpus/profile_fuzz/ini
+
 # At most $slots targets run side by side, each bounded by its share of the budget.
 run_one() {
   local target=$1 name corpus log
