@@ -76,6 +76,10 @@ TEST(OemdevKeys, EveryKeyNamesAFieldOfItsWidth)
             EXPECT_EQ(f->kind, dmode::OemKind::Ansi);
         } else {
             EXPECT_TRUE(IsIntKind(f->kind));
+            const bool keySigned = k.kind == OemKeyKind::I8 || k.kind == OemKeyKind::I16 || k.kind == OemKeyKind::I32;
+            const bool fieldSigned =
+                f->kind == dmode::OemKind::I8 || f->kind == dmode::OemKind::I16 || f->kind == dmode::OemKind::I32;
+            EXPECT_EQ(keySigned, fieldSigned);
         }
         // Image-shift keys appear once in each group; nothing else repeats.
         if (!(k.when & (settingsfile::kGroupA | settingsfile::kGroupB))) {
