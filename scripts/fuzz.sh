@@ -95,6 +95,14 @@ mkdir -p build-fuzz/fuzz-corpus/snmp_reply_fuzz
 printf '\x30\x2c\x02\x01\x00\x04\x06public\xa2\x1f\x02\x02\x01\x01\x02\x01\x00\x02\x01\x00\x30\x13\x30\x11\x06\x08\x2b\x06\x01\x02\x01\x01\x02\x00\x42\x05\x00\x80\x00\x00\x01' \
   > build-fuzz/fuzz-corpus/snmp_reply_fuzz/gauge
 
+# Settings files start from a small file with each section kind and escapes; the profile reader
+# from an initialisation file with a comment, a quoted value and a key without a value.
+mkdir -p build-fuzz/fuzz-corpus/settings_doc_fuzz build-fuzz/fuzz-corpus/profile_fuzz
+printf '\xef\xbb\xbf[DriverInfo]\r\nmodel="M \\"x\\""\r\nversionnum=1\r\n\r\n[OEMDEV]\r\nnCopies=3\r\nnOutPaperSize=357\r\nPTInfoEach[2].szKey="a\\nb"\r\n;c\r\n' \
+  > build-fuzz/fuzz-corpus/settings_doc_fuzz/file
+printf '; c\r\n[Main]\r\nName = "Q" \r\nCount=42\r\nEmpty\r\n\r\n[Other]\r\nk=v\r\n' \
+  > build-fuzz/fuzz-corpus/profile_fuzz/ini
+
 # At most $slots targets run side by side, each bounded by its share of the budget.
 run_one() {
   local target=$1 name corpus log

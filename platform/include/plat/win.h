@@ -22,3 +22,4 @@
 #include "plat/network.h"
 #include "plat/secrets.h"
 #include "plat/compstui.h"
+#include "plat/profile.h"

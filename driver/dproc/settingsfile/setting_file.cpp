@@ -1,0 +1,142 @@
+// Loading and saving a settings document as a UTF-8 file with a byte-order mark.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dproc/settingsfile/setting_doc.h"
+
+namespace {
+
+BOOL WriteFileFully(HANDLE h, const BYTE* p, DWORD cb)
+{
+    while (cb) {
+        DWORD done = 0;
+        if (!WriteFile(h, p, cb, &done, nullptr)) return FALSE;
+        if (!done) {
+            SetLastError(ERROR_WRITE_FAULT);
+            return FALSE;
+        }
+        p += done;
+        cb -= done;
+    }
+    return TRUE;
+}
+
+BOOL ReadFileFully(HANDLE h, BYTE* p, DWORD cb)
+{
+    while (cb) {
+        DWORD done = 0;
+        if (!ReadFile(h, p, cb, &done, nullptr)) return FALSE;
+        if (!done) {  // the file shrank under us
+            SetLastError(ERROR_HANDLE_EOF);
+            return FALSE;
+        }
+        p += done;
+        cb -= done;
+    }
+    return TRUE;
+}
+
+// The UTF-8 file image: the mark, then the text.
+bool RenderFileBytes(const SettingDoc* doc, std::vector<BYTE>* out)
+{
+    DWORD cb = 0;
+    WCHAR* text = SettingDocToText(doc, &cb);
+    if (!text) return false;
+    const int cch = int(cb / sizeof(WCHAR));
+    out->assign({0xEF, 0xBB, 0xBF});
+    bool ok = true;
+    if (cch) {
+        const int n = WideCharToMultiByte(CP_UTF8, 0, text, cch, nullptr, 0, nullptr, nullptr);
+        ok = n > 0;
+        if (ok) {
+            out->resize(3 + size_t(n));
+            ok = WideCharToMultiByte(CP_UTF8, 0, text, cch, reinterpret_cast<char*>(out->data() + 3), n, nullptr,
+                                     nullptr) == n;
+            if (ok && out->size() > 3 && out->back() == 0) out->pop_back();
+        }
+    }
+    const DWORD err = GetLastError();
+    GlobalFree(text);
+    SetLastError(err);
+    return ok;
+}
+
+}  // namespace
+
+SettingDoc* LoadSettingDoc(LPCWSTR path)
+{
+    if (!path || !*path) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return nullptr;
+    DWORD high = 0;
+    const DWORD size = GetFileSize(h, &high);
+    if (size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) {
+        const DWORD err = GetLastError();
+        CloseHandle(h);
+        SetLastError(err);
+        return nullptr;
+    }
+    // A settings file is text of a few hundred kilobytes; anything past 2 GB is not one.
+    if (high || size > 0x7FFFFFF0u) {
+        CloseHandle(h);
+        SetLastError(ERROR_INVALID_DATA);
+        return nullptr;
+    }
+    std::vector<BYTE> bytes(size);
+    const BOOL read = ReadFileFully(h, bytes.data(), size);
+    const DWORD readErr = GetLastError();
+    CloseHandle(h);
+    if (!read) {
+        SetLastError(readErr);
+        return nullptr;
+    }
+    size_t skip = size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
+    // An empty file, or the mark alone, is nothing to convert: the conversion refuses it.
+    const int cbText = int(size - skip);
+    std::u16string wide(size_t(size) + 1, u'\0');
+    const int n = MultiByteToWideChar(CP_UTF8, 0, reinterpret_cast<const char*>(bytes.data() + skip), cbText,
+                                      wide.data(), int(wide.size()));
+    if (n <= 0) return nullptr;
+    DWORD cch = 0;
+    while (cch < DWORD(n) && wide[cch]) ++cch;
+    if (!cch) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return ParseSettingDoc(wide.data(), cch);
+}
+
+BOOL SaveSettingDoc(const SettingDoc* doc, LPCWSTR path)
+{
+    if (!doc || !path || !*path) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::vector<BYTE> bytes;
+    if (!RenderFileBytes(doc, &bytes)) return FALSE;
+    // The new text goes into a file beside the target and replaces it only once it is complete
+    // on disk: a full disk or a write error must never leave a shortened settings file.
+    std::u16string tmp(path);
+    tmp.append(u".new");
+    HANDLE h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return FALSE;
+    BOOL ok = WriteFileFully(h, bytes.data(), DWORD(bytes.size())) && FlushFileBuffers(h);
+    DWORD err = GetLastError();
+    if (!CloseHandle(h) && ok) {
+        ok = FALSE;
+        err = GetLastError();
+    }
+    if (ok && !MoveFileExW(tmp.c_str(), path, MOVEFILE_REPLACE_EXISTING)) {
+        ok = FALSE;
+        err = GetLastError();
+    }
+    if (!ok) {
+        DeleteFileW(tmp.c_str());
+        SetLastError(err);
+    }
+    return ok;
+}

@@ -1,0 +1,335 @@
+// The settings document: parsing and rendering as tables of texts, typed values, files on disk
+// (marks, damage, a save whose write fails part way).
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "dproc/settingsfile/setting_doc.h"
+#include "support/fresh_state.h"
+
+namespace {
+
+struct DocDeleter {
+    void operator()(SettingDoc* d) const { FreeSettingDoc(d); }
+};
+using Doc = std::unique_ptr<SettingDoc, DocDeleter>;
+
+Doc Parse(const std::u16string& s) { return Doc(ParseSettingDoc(s.data(), DWORD(s.size()))); }
+
+std::u16string Render(const SettingDoc* d)
+{
+    DWORD cb = 0;
+    WCHAR* t = SettingDocToText(d, &cb);
+    EXPECT_NE(t, nullptr);
+    std::u16string s(t, cb / 2);
+    GlobalFree(t);
+    return s;
+}
+
+// Sections and lines as "[name]" then kind:key=value per line, for comparing structure.
+std::u16string Shape(const SettingDoc* d)
+{
+    std::u16string s;
+    for (const SettingSection* sec = d->first; sec; sec = sec->next) {
+        s += u"[" + std::u16string(sec->name) + u"]";
+        for (const SettingLine* l = sec->first; l; l = l->next) {
+            s += char16_t(u'0' + l->kind);
+            s += l->kind == SETTING_LINE_COMMENT ? std::u16string(u"#") + l->text
+                                                 : std::u16string(l->key) + u"=" + l->value;
+            s += u"|";
+        }
+    }
+    return s;
+}
+
+std::u16string U16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+TEST(SettingDoc, ParsesAndRenders)
+{
+    struct Case {
+        const char* what;
+        std::u16string text, shape, rendered;
+    };
+    const Case cases[] = {
+        {"five lines", u"a=1\r\n[S]\r\n k = v \r\n\r\n;note", u"[]1a=1|[S]1k=v|2=|0#;note|",
+         u"a=1\r\n\r\n[S]\r\n k = v \r\n\r\n;note\r\n"},
+        {"last line without CR LF", u"[S]\r\nk=v", u"[S]1k=v|", u"[S]\r\nk=v\r\n"},
+        {"final CR LF adds no line", u"[S]\r\nk=v\r\n", u"[S]1k=v|", u"[S]\r\nk=v\r\n"},
+        {"lone CR and LF stay in the line", u"[S]\r\nk=a\rb\nc\r\n", u"[S]1k=a\rb\nc|",
+         u"[S]\r\nk=a\rb\nc\r\n"},
+        {"text behind the header", u"[S]x\r\nk=v", u"[S]1k=v|", u"[S]\r\nk=v\r\n"},
+        {"empty brackets are a key line", u"[]", u"[]1[]=|", u"[]\r\n"},
+        {"open bracket alone is a key line", u"[", u"[]1[=|", u"[\r\n"},
+        {"k=a=b", u"[S]\r\nk=a=b", u"[S]1k=a=b|", u"[S]\r\nk=a=b\r\n"},
+        {"leading equals sign is blank", u"[S]\r\n=v", u"[S]2=v|", u"[S]\r\n=v\r\n"},
+        {"blanks only are a key", u"[S]\r\n \t", u"[S]1 \t=|", u"[S]\r\n \t\r\n"},
+        {"comment after blanks", u"  ;c=1", u"[]0#  ;c=1|", u"  ;c=1\r\n"},
+        {"empty line between sections kept once", u"[A]\r\nk=1\r\n\r\n[B]\r\nk=2", u"[A]1k=1|2=|[B]1k=2|",
+         u"[A]\r\nk=1\r\n\r\n[B]\r\nk=2\r\n"},
+        {"empty section after key section", u"[A]\r\nk=1\r\n[B]\r\n[C]\r\nk=2", u"[A]1k=1|[B][C]1k=2|",
+         u"[A]\r\nk=1\r\n\r\n[B]\r\n[C]\r\nk=2\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Doc d = Parse(c.text);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(Shape(d.get()), c.shape);
+        EXPECT_EQ(Render(d.get()), c.rendered);
+    }
+}
+
+TEST(SettingDoc, CutsLongKeysAndNamesButNotTheLine)
+{
+    const std::u16string longKey(1500, u'k'), longName(300, u'n');
+    Doc d = Parse(u"[" + longName + u"]\r\n" + longKey + u"=v");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(std::u16string(d->first->name), longName.substr(0, 255));
+    EXPECT_EQ(std::u16string(d->first->first->key), longKey.substr(0, 1023));
+    EXPECT_EQ(std::u16string(d->first->first->text), longKey + u"=v");
+}
+
+TEST(SettingDoc, RefusesEmptyText)
+{
+    SetLastError(0);
+    EXPECT_EQ(ParseSettingDoc(u"x", 0), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(ParseSettingDoc(nullptr, 3), nullptr);
+}
+
+TEST(SettingDoc, DuplicatesUseTheFirstAndPutsReplaceInPlace)
+{
+    Doc d = Parse(u"[S]\r\nk=1\r\nk=2\r\nz=0\r\n[S]\r\nk=3");
+    ASSERT_TRUE(d);
+    LONG v = 0;
+    ASSERT_TRUE(GetSettingInt(d.get(), u"S", u"k", &v));
+    EXPECT_EQ(v, 1);
+    ASSERT_TRUE(PutSettingInt(d.get(), u"S", u"k", 9));
+    ASSERT_TRUE(PutSettingInt(d.get(), u"S", u"new", 4));
+    ASSERT_TRUE(PutSettingInt(d.get(), u"T", u"t", 5));
+    EXPECT_EQ(Render(d.get()), u"[S]\r\nk=9\r\nk=2\r\nz=0\r\nnew=4\r\n\r\n[S]\r\nk=3\r\n\r\n[T]\r\nt=5\r\n");
+}
+
+TEST(SettingDoc, ValuesAndArguments)
+{
+    Doc d(CreateSettingDoc());
+    ASSERT_TRUE(d);
+    SetLastError(0);
+    EXPECT_FALSE(PutSettingValue(d.get(), u"S", u"k", u""));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(PutSettingValue(d.get(), u"", u"k", u"1"));
+    EXPECT_FALSE(PutSettingValue(d.get(), u"S", nullptr, u"1"));
+    EXPECT_EQ(d->first, nullptr) << "a refused put adds nothing";
+
+    ASSERT_TRUE(PutSettingString(d.get(), u"S", u"e", u""));
+    EXPECT_TRUE(HasSettingValue(d.get(), u"S", u"e"));
+    WCHAR buf[8] = u"keep";
+    ASSERT_TRUE(GetSettingString(d.get(), u"S", u"e", buf, 8));
+    EXPECT_EQ(std::u16string(buf), u"");
+
+    Doc bare = Parse(u"[S]\r\nk=\r\n");
+    EXPECT_FALSE(HasSettingValue(bare.get(), u"S", u"k"));
+    EXPECT_FALSE(HasSettingValue(bare.get(), u"S", u""));
+    LONG v = 7;
+    ASSERT_TRUE(GetSettingInt(bare.get(), u"S", u"k", &v));
+    EXPECT_EQ(v, 0);
+    WCHAR keep[8] = u"keep";
+    ASSERT_TRUE(GetSettingString(bare.get(), u"S", u"k", keep, 8));
+    EXPECT_EQ(std::u16string(keep), u"keep");
+    EXPECT_FALSE(GetSettingValue(bare.get(), u"S", u"k", nullptr, keep, 0));
+    EXPECT_FALSE(HasSettingValue(nullptr, u"S", u"k"));
+}
+
+TEST(SettingDoc, IntegersReadAsLeadingDecimalDigits)
+{
+    const struct {
+        const char16_t* raw;
+        LONG want;
+    } cases[] = {{u"12abc", 12}, {u"-7", -7}, {u"abc", 0}, {u"0x10", 0}, {u" +5", 5}, {u"2147483647", 2147483647}};
+    for (const auto& c : cases) {
+        Doc d = Parse(u"[S]\r\nk=" + std::u16string(c.raw));
+        LONG v = 99;
+        ASSERT_TRUE(GetSettingInt(d.get(), u"S", u"k", &v));
+        EXPECT_EQ(v, c.want) << std::string(c.raw, c.raw + std::char_traits<char16_t>::length(c.raw));
+    }
+    Doc d(CreateSettingDoc());
+    ASSERT_TRUE(PutSettingInt(d.get(), u"S", u"k", -2147483647 - 1));
+    EXPECT_EQ(Render(d.get()), u"[S]\r\nk=-2147483648\r\n");
+}
+
+TEST(SettingDoc, StringsRoundTripWithEscapes)
+{
+    const std::u16string texts[] = {
+        u"plain", u"line\nfeed\rreturn", u"\"quoted\" and 'single'", u"back\\slash\\", u"\u00e9\u4e2d\U0001F600",
+        // 1,021 characters give 1,023 with the quotes.
+        std::u16string(1021, u'x'),
+        // 340 escapes and one character: 681 characters, 683 quoted.
+        std::u16string(340, u'\n') + u"z",
+    };
+    for (const std::u16string& t : texts) {
+        Doc d(CreateSettingDoc());
+        ASSERT_TRUE(PutSettingString(d.get(), u"S", u"k", t.c_str()));
+        std::u16string buf(1100, u'?');
+        ASSERT_TRUE(GetSettingString(d.get(), u"S", u"k", buf.data(), DWORD(buf.size())));
+        EXPECT_EQ(std::u16string(buf.c_str()), t);
+    }
+    Doc d = Parse(u"[S]\r\nk=\"a\\qb\\\"\r\nraw=plain\r\nq=\"");
+    WCHAR buf[16];
+    ASSERT_TRUE(GetSettingString(d.get(), u"S", u"k", buf, 16));
+    EXPECT_EQ(std::u16string(buf), u"ab") << "unknown escape dropped, trailing backslash dropped";
+    ASSERT_TRUE(GetSettingString(d.get(), u"S", u"raw", buf, 16));
+    EXPECT_EQ(std::u16string(buf), u"plain");
+    ASSERT_TRUE(GetSettingString(d.get(), u"S", u"q", buf, 16));
+    EXPECT_EQ(std::u16string(buf), u"");
+}
+
+TEST(SettingDoc, ValuesAreCutToTheBuffer)
+{
+    Doc d = Parse(u"[S]\r\nk=\"abcdef\"\r\nr=abcdef");
+    WCHAR buf[6] = {u'?', u'?', u'?', u'?', u'?', u'?'};
+    WCHAR guard[2] = {u'G', u'G'};
+    ASSERT_TRUE(GetSettingString(d.get(), u"S", u"k", buf, 4));
+    EXPECT_EQ(std::u16string(buf), u"abc");
+    EXPECT_EQ(buf[4], u'?');
+    ASSERT_TRUE(GetSettingValue(d.get(), u"S", u"r", nullptr, buf, 3));
+    EXPECT_EQ(std::u16string(buf), u"ab");
+    EXPECT_EQ(guard[0], u'G');
+}
+
+TEST(SettingDoc, AnsiStrings)
+{
+    Doc d(CreateSettingDoc());
+    ASSERT_TRUE(PutSettingAnsiString(d.get(), u"S", u"k", "caf\xe9"));
+    char buf[8];
+    ASSERT_TRUE(GetSettingAnsiString(d.get(), u"S", u"k", buf, 8));
+    EXPECT_STREQ(buf, "caf\xe9");
+    SetLastError(0);
+    EXPECT_FALSE(GetSettingAnsiString(d.get(), u"S", u"k", buf, 3));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
+    ASSERT_TRUE(GetSettingAnsiString(d.get(), u"S", u"missing", buf, 8));
+    EXPECT_STREQ(buf, "");
+}
+
+class SettingFile : public testsupport::StateTest {
+protected:
+    std::string Path(const char* name) const { return state_.dir() + "/" + name; }
+    static void WriteBytes(const std::string& p, const std::string& bytes)
+    {
+        std::ofstream(p, std::ios::binary) << bytes;
+    }
+    static std::string ReadBytes(const std::string& p)
+    {
+        std::ifstream f(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+    static bool Exists(const std::string& p)
+    {
+        struct stat st;
+        return stat(p.c_str(), &st) == 0;
+    }
+};
+
+TEST_F(SettingFile, SavesWithMarkAndLoadsWithOrWithout)
+{
+    Doc d(CreateSettingDoc());
+    const std::u16string text = u"\u00e9\u4e2d\uffee\U0001F600";
+    ASSERT_TRUE(PutSettingString(d.get(), u"S\u4e2d", u"k", text.c_str()));
+    const std::string p = Path("a.txt");
+    ASSERT_TRUE(SaveSettingDoc(d.get(), U16(p).c_str()));
+    const std::string bytes = ReadBytes(p);
+    EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(bytes.substr(3, 5), "[S\xE4\xB8\xAD");
+    EXPECT_FALSE(Exists(p + ".new"));
+
+    for (const std::string& file : {bytes, bytes.substr(3)}) {
+        WriteBytes(p, file);
+        Doc back(LoadSettingDoc(U16(p).c_str()));
+        ASSERT_TRUE(back);
+        WCHAR buf[32];
+        ASSERT_TRUE(GetSettingString(back.get(), u"S\u4e2d", u"k", buf, 32));
+        EXPECT_EQ(std::u16string(buf), text);
+        EXPECT_EQ(Render(back.get()), Render(d.get()));
+    }
+}
+
+TEST_F(SettingFile, DamagedFilesFailCleanly)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool loads;
+        DWORD err;
+    } cases[] = {
+        {"empty", "", false, ERROR_INVALID_PARAMETER},
+        {"mark only", "\xEF\xBB\xBF", false, ERROR_INVALID_PARAMETER},
+        {"leading zero", std::string("\0[S]\r\nk=1", 9), false, ERROR_INVALID_PARAMETER},
+        {"mark then zero", std::string("\xEF\xBB\xBF\0k", 5), false, ERROR_INVALID_PARAMETER},
+        {"malformed UTF-8", "[S]\r\nk=\xC3\x28\xFF\xE2\x82\r\n", true, 0},
+        {"zero inside ends the text", std::string("[S]\r\nk=1\0j=2", 12), true, 0},
+        {"one long line", std::string(300000, 'k') + "=" + std::string(70000, 'v'), true, 0},
+        {"lone CRs", std::string(5000, '\r'), true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string p = Path("bad.txt");
+        WriteBytes(p, c.bytes);
+        SetLastError(0);
+        Doc d(LoadSettingDoc(U16(p).c_str()));
+        EXPECT_EQ(bool(d), c.loads);
+        if (!c.loads) {
+            EXPECT_EQ(GetLastError(), c.err);
+        }
+        if (d) {
+            WCHAR buf[4];
+            EXPECT_TRUE(GetSettingString(d.get(), u"S", u"k", buf, 4));
+            LONG v;
+            EXPECT_TRUE(GetSettingInt(d.get(), u"S", u"j", &v));
+            EXPECT_EQ(v, 0);
+        }
+    }
+    SetLastError(0);
+    EXPECT_EQ(LoadSettingDoc(U16(Path("missing.txt")).c_str()), nullptr);
+    EXPECT_NE(GetLastError(), DWORD(0));
+    EXPECT_EQ(LoadSettingDoc(u""), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+}
+
+// A write that fails part way (the file-size limit of the process stands in for a full disk)
+// leaves the previous file as it was and nothing beside it.
+TEST_F(SettingFile, FailedSaveKeepsTheOldFile)
+{
+    const std::string p = Path("keep.txt");
+    const std::string old = "\xEF\xBB\xBF[S]\r\nk=1\r\n";
+    WriteBytes(p, old);
+    Doc d(CreateSettingDoc());
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(PutSettingInt(d.get(), u"S", (u"key" + U16(std::to_string(i))).c_str(), i));
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 512;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    SetLastError(0);
+    const BOOL ok = SaveSettingDoc(d.get(), U16(p).c_str());
+    const DWORD err = GetLastError();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(ok);
+    EXPECT_NE(err, DWORD(0));
+    EXPECT_EQ(ReadBytes(p), old);
+    EXPECT_FALSE(Exists(p + ".new"));
+
+    // A target that cannot be replaced: the rename fails and the written file goes too.
+    const std::string dir = Path("adir");
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    EXPECT_FALSE(SaveSettingDoc(d.get(), U16(dir).c_str()));
+    EXPECT_FALSE(Exists(dir + ".new"));
+}
+
+}  // namespace
