@@ -8,13 +8,13 @@
 #include "plat/gdi.h"
 #include "plat/gdi_dc.h"
 #include "plat/gdi_draw.h"
+#include "plat/gdi_icon.h"
 
 namespace {
 
 struct Picture {
     std::vector<uint32_t> px;        // top-down 0x00RRGGBB, cx * cy
     std::vector<uint8_t> clear;      // 1 where the mask lets the background through
-    HICON icon = nullptr;            // an icon slot: kept, not drawn (no icon bits in the platform)
 };
 
 }  // namespace
@@ -117,6 +117,42 @@ int add_strip(HIMAGELIST l, HBITMAP image, HBITMAP mask, const COLORREF* key)
     return first;
 }
 
+// One part of an icon (DI_MASK or DI_IMAGE) laid down alone at the list's size, read back.
+bool icon_part(HICON icon, int cx, int cy, UINT part, std::vector<uint32_t>& out)
+{
+    const HBITMAP bm = CreateBitmap(cx, cy, 1, 32, nullptr);
+    const HDC dc = bm ? CreateCompatibleDC(nullptr) : nullptr;
+    bool ok = false;
+    if (dc) {
+        const HGDIOBJ old = SelectObject(dc, bm);
+        ok = DrawIconEx(dc, 0, 0, icon, cx, cy, 0, nullptr, part) != FALSE;
+        SelectObject(dc, old);
+        DeleteDC(dc);
+    }
+    int w = 0, h = 0;
+    ok = ok && read_pixels(bm, &w, &h, out) && w == cx && h == cy;
+    if (bm)
+        DeleteObject(bm);
+    return ok;
+}
+
+// An icon as a picture: its AND mask's white pixels are clear, the others take the icon's colour.
+// Pixels an icon would invert (white mask over a coloured image) stay clear: a picture cannot invert.
+bool picture_of_icon(HIMAGELIST l, HICON icon, Picture& p)
+{
+    std::vector<uint32_t> mask, color;
+    if (!icon_part(icon, l->cx, l->cy, DI_MASK, mask) || !icon_part(icon, l->cx, l->cy, DI_IMAGE, color))
+        return false;
+    p.px.assign(mask.size(), 0);
+    p.clear.assign(mask.size(), 0);
+    for (size_t k = 0; k < mask.size(); ++k) {
+        const bool clear = (mask[k] & 0xFFFFFF) != 0;
+        p.clear[k] = clear && (l->flags & ILC_MASK);
+        p.px[k] = clear ? 0 : color[k] & 0xFFFFFF;
+    }
+    return true;
+}
+
 bool blit(HDC hdc, int x, int y, int cx, int cy, const std::vector<uint32_t>& bits, DWORD rop)
 {
     BITMAPINFO bi{};
@@ -181,7 +217,10 @@ PLAT_EXPORT int ImageList_ReplaceIcon(HIMAGELIST himl, int i, HICON hicon)
     if (!checked(himl) || !hicon || i < -1 || i >= int(himl->images.size()))
         return -1;
     Picture p;
-    p.icon = hicon;
+    if (!picture_of_icon(himl, hicon, p)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
     if (i == -1) {
         himl->images.push_back(std::move(p));
         return int(himl->images.size()) - 1;
@@ -222,8 +261,6 @@ PLAT_EXPORT BOOL ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int y
         return FALSE;
     }
     const Picture& p = himl->images[i];
-    if (p.icon)
-        return TRUE;
     const int cx = himl->cx, cy = himl->cy;
     const bool masked = himl->flags & ILC_MASK;
     if (fStyle & ILD_MASK) {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "plat/gdi_draw.h"
+#include "plat/gdi_icon.h"
 #include "plat/picture.h"
 #include "platform/ui_fixture.h"
 
@@ -1100,6 +1101,74 @@ TEST(Animation, AClipFromAFilePlaysItsFramesAndTellsTheParent)
     DestroyWindow(dlg);
 }
 
+// A 2x2 icon: red, (clear), green, white; its image is black where the mask lets through.
+HICON colour_icon()
+{
+    const uint32_t px[] = {0xFF0000, 0, 0x00FF00, 0xFFFFFF};
+    const uint8_t andBits[] = {0x40, 0, 0x00, 0};   // 1-bit rows padded to 16 bits
+    const HBITMAP color = CreateBitmap(2, 2, 1, 32, px), mask = CreateBitmap(2, 2, 1, 1, andBits);
+    ICONINFO ii{TRUE, 0, 0, mask, color};
+    const HICON ic = CreateIconIndirect(&ii);
+    DeleteObject(color);
+    DeleteObject(mask);
+    return ic;
+}
+
+// A monochrome 2x2 icon: AND rows {01, 00}, XOR rows {10, 00}: white, (clear), black, black.
+HICON mono_icon()
+{
+    const uint8_t bits[] = {0x40, 0, 0x00, 0, 0x80, 0, 0x00, 0};
+    const HBITMAP mask = CreateBitmap(2, 4, 1, 1, bits);
+    ICONINFO ii{TRUE, 0, 0, mask, nullptr};
+    const HICON ic = CreateIconIndirect(&ii);
+    DeleteObject(mask);
+    return ic;
+}
+
+TEST(ImageList, IconsAddedToAListDrawThroughTheirMask)
+{
+    const COLORREF W = RGB(255, 255, 255), K = 0, r = RGB(255, 0, 0), g = RGB(0, 255, 0), b = RGB(0, 0, 255);
+    struct Case {
+        const char* name;
+        HICON (*make)();
+        int size;   // the list's picture size
+        UINT flags;
+        std::vector<COLORREF> want;   // rows of `size` pixels, over a blue background
+    };
+    const Case cases[] = {
+        {"masked list keeps the background where the icon is clear", colour_icon, 2, ILC_COLOR32 | ILC_MASK,
+         {r, b, g, W}},
+        {"a list without a mask paints the clear pixel black", colour_icon, 2, ILC_COLOR32, {r, K, g, W}},
+        {"a monochrome icon takes its image from the mask's lower half", mono_icon, 2, ILC_COLOR32 | ILC_MASK,
+         {W, b, K, K}},
+        {"the icon is scaled to the list's size", colour_icon, 4, ILC_COLOR32 | ILC_MASK,
+         {r, r, b, b, r, r, b, b, g, g, W, W, g, g, W, W}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HICON ic = c.make();
+        ASSERT_TRUE(ic);
+        const HIMAGELIST il = ImageList_Create(c.size, c.size, c.flags, 1, 1);
+        EXPECT_EQ(ImageList_AddIcon(il, ic), 0);
+        DestroyIcon(ic);   // the list keeps its own picture
+        const HDC dc = CreateCompatibleDC(nullptr);
+        const HBITMAP target = CreateBitmap(c.size, c.size, 1, 32, nullptr);
+        const HGDIOBJ old = SelectObject(dc, target);
+        const RECT all{0, 0, c.size, c.size};
+        const HBRUSH blue = CreateSolidBrush(b);
+        FillRect(dc, &all, blue);
+        EXPECT_TRUE(ImageList_Draw(il, 0, dc, 0, 0, ILD_NORMAL));
+        for (int y = 0; y < c.size; ++y)
+            for (int x = 0; x < c.size; ++x)
+                EXPECT_EQ(GetPixel(dc, x, y), c.want[size_t(y * c.size + x)]) << x << "," << y;
+        SelectObject(dc, old);
+        DeleteObject(blue);
+        DeleteObject(target);
+        DeleteDC(dc);
+        ImageList_Destroy(il);
+    }
+}
+
 TEST(ImageList, PicturesAreCutFromStripsAndDrawnThroughTheirMask)
 {
     // A strip of two 2x2 pictures; magenta is the key colour of the first.
@@ -1135,7 +1204,8 @@ TEST(ImageList, PicturesAreCutFromStripsAndDrawnThroughTheirMask)
     DeleteObject(target);
     DeleteDC(dc);
 
-    HICON ic = reinterpret_cast<HICON>(uintptr_t(0x5678));
+    const HICON ic = colour_icon();
+    EXPECT_EQ(ImageList_AddIcon(il, reinterpret_cast<HICON>(uintptr_t(0x5678))), -1);  // not an icon
     EXPECT_EQ(ImageList_AddIcon(il, ic), 2);
     EXPECT_EQ(ImageList_ReplaceIcon(il, 0, ic), 0);
     EXPECT_EQ(ImageList_ReplaceIcon(il, 5, ic), -1);
@@ -1153,6 +1223,7 @@ TEST(ImageList, PicturesAreCutFromStripsAndDrawnThroughTheirMask)
     EXPECT_EQ(ImageList_Add(il, bm, nullptr), -1);
     EXPECT_EQ(ImageList_Create(0, 16, 0, 1, 1), nullptr);
     DeleteObject(bm);
+    DestroyIcon(ic);
 
     SetThemeAppProperties(STAP_ALLOW_NONCLIENT);
     EXPECT_EQ(EnableThemeDialogTexture(nullptr, ETDT_ENABLETAB), E_INVALIDARG);
