@@ -335,6 +335,65 @@ void toggle_check(HWND h, int i)
     change_state(h, i, INDEXTOSTATEIMAGEMASK(checked ? 1 : 2), LVIS_STATEIMAGEMASK);
 }
 
+void fill_rect(HDC dc, RECT r, COLORREF c)
+{
+    const HBRUSH b = CreateSolidBrush(c);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+}
+
+// The icon views' items: the picture from the view's image list (the large one for icons, the small
+// one otherwise) and the label, under the icon in the icon view and beside it in the others; a
+// selected item's label on the highlight.
+void paint_icon_items(HWND h, HDC dc)
+{
+    Window* w = win(h);
+    ListViewState* st = lv_state(h);
+    if (!w || !st)
+        return;
+    const RECT client{0, 0, LONG(client_width(w)), LONG(client_height(w))};
+    fill_rect(dc, client, GetSysColor(COLOR_WINDOW));
+    const bool large = (w->style & LVS_TYPEMASK) == LVS_ICON;
+    const HIMAGELIST il = HIMAGELIST(st->images[large ? LVSIL_NORMAL : LVSIL_SMALL]);
+    int icx = 0, icy = 0;
+    if (!il || !ImageList_GetIconSize(il, &icx, &icy))
+        icx = icy = 0;
+    SetBkMode(dc, TRANSPARENT);
+    for (int i = 0; (st = lv_state(h)) && i < int(st->items.size()); ++i) {
+        const RECT cell = item_rect(w, i);
+        const int image = st->items[i].image;
+        const bool selected = st->items[i].state & LVIS_SELECTED;
+        RECT label = cell;
+        if (large) {
+            if (icx)
+                ImageList_Draw(il, image, dc, cell.left + (cell.right - cell.left - icx) / 2, cell.top + 2, ILD_NORMAL);
+            label.top = cell.top + 2 + std::max(icy, GetSystemMetrics(SM_CYICON)) + 2;
+        } else {
+            if (icx)
+                ImageList_Draw(il, image, dc, cell.left + 2, cell.top + (cell.bottom - cell.top - icy) / 2, ILD_NORMAL);
+            label.left = cell.left + 2 + std::max(icx, GetSystemMetrics(SM_CXSMICON)) + 2;
+        }
+        const std::u16string text = item_text(h, i, 0);  // may ask the parent, which may change the list
+        const UINT fmt = large ? DT_CENTER | DT_WORDBREAK | DT_END_ELLIPSIS
+                               : DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
+        if (selected) {
+            RECT box = label;
+            DrawTextW(dc, text.c_str(), int(text.size()), &box, fmt | DT_CALCRECT);
+            if (large) {
+                const LONG width = box.right - box.left;
+                box.left = label.left + (label.right - label.left - width) / 2;
+                box.right = box.left + width;
+            } else {
+                box.top = label.top;
+                box.bottom = label.bottom;
+            }
+            fill_rect(dc, box, GetSysColor(COLOR_HIGHLIGHT));
+        }
+        SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        DrawTextW(dc, text.c_str(), int(text.size()), &label, fmt);
+    }
+}
+
 }  // namespace
 
 bool listview_user_select(HWND lv, int item)
@@ -657,8 +716,11 @@ LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
                 if (const HWND parent = notify_target(h))
                     SendMessageW(parent, WM_DRAWITEM, WPARAM(w->id), LPARAM(&dis));
             }
-        } else if (const HWND parent = notify_target(h)) {
-            SendMessageW(parent, WM_CTLCOLORLISTBOX, WPARAM(ps.hdc), LPARAM(h));
+        } else {
+            if (const HWND parent = notify_target(h))
+                SendMessageW(parent, WM_CTLCOLORLISTBOX, WPARAM(ps.hdc), LPARAM(h));
+            if (!report_view(w))
+                paint_icon_items(h, ps.hdc);
         }
         EndPaint(h, &ps);
         return 0;

@@ -712,6 +712,92 @@ TEST(ListView, IconAndListViewsLayItemsOutAndHitThem)
     }
 }
 
+// A list of two size x size pictures, each one solid colour.
+HIMAGELIST solid_list(int size, COLORREF first, COLORREF second)
+{
+    const HIMAGELIST il = ImageList_Create(size, size, ILC_COLOR32, 2, 2);
+    std::vector<uint32_t> px(size_t(2 * size * size));
+    const auto rgb = [](COLORREF c) { return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c); };
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < 2 * size; ++x)
+            px[size_t(y * 2 * size + x)] = rgb(x < size ? first : second);
+    const HBITMAP bm = CreateBitmap(2 * size, size, 1, 32, px.data());
+    ImageList_Add(il, bm, nullptr);
+    DeleteObject(bm);
+    return il;
+}
+
+TEST(ListView, IconViewsPaintTheirPicturesAndLabels)
+{
+    const COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0), blue = RGB(0, 0, 255), yellow = RGB(255, 255, 0);
+    const struct {
+        const char* name;
+        WPARAM view;
+        int size;                      // of the pictures that view draws
+        COLORREF first, second;        // its pictures; the other list's colours must not show
+        COLORREF absent1, absent2;
+    } views[] = {
+        {"icons use the normal list", LV_VIEW_ICON, 12, red, green, blue, yellow},
+        {"small icons use the small list", LV_VIEW_SMALLICON, 6, blue, yellow, red, green},
+        {"the list uses the small list", LV_VIEW_LIST, 6, blue, yellow, red, green},
+    };
+    const HIMAGELIST large = solid_list(12, red, green), small = solid_list(6, blue, yellow);
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.name);
+        const HWND dlg = list_dialog(0);
+        const HWND lv = GetDlgItem(dlg, kList);
+        SendMessageW(lv, LVM_SETVIEW, v.view, 0);
+        SendMessageW(lv, LVM_SETIMAGELIST, LVSIL_NORMAL, LPARAM(large));
+        SendMessageW(lv, LVM_SETIMAGELIST, LVSIL_SMALL, LPARAM(small));
+        for (int i = 0; i < 2; ++i) {
+            LVITEMW it{};
+            it.mask = LVIF_IMAGE;
+            it.iItem = i;
+            it.iImage = i;
+            SendMessageW(lv, LVM_SETITEMW, 0, LPARAM(&it));
+        }
+        set_state(lv, 2, LVIS_SELECTED, LVIS_SELECTED);
+
+        const HDC dc = CreateCompatibleDC(nullptr);
+        const HBITMAP bm = CreateBitmap(600, 400, 1, 32, nullptr);
+        const HGDIOBJ old = SelectObject(dc, bm);
+        ASSERT_TRUE(PlatPaintWindowPicture(lv, dc));
+        RECT wr{};
+        GetWindowRect(lv, &wr);
+        POINT co{0, 0};
+        ClientToScreen(lv, &co);
+        // Counts the pixels of a colour, and the dark (text) ones, in an item's cell.
+        const auto count = [&](int item, COLORREF c) {
+            RECT r{};
+            SendMessageW(lv, LVM_GETITEMRECT, item, LPARAM(&r));
+            int n = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) {
+                    const COLORREF p = GetPixel(dc, x + co.x - wr.left, y + co.y - wr.top);
+                    n += c == CLR_INVALID ? (GetRValue(p) < 80 && GetGValue(p) < 80 && GetBValue(p) < 80) : p == c;
+                }
+            return n;
+        };
+        EXPECT_EQ(count(0, v.first), v.size * v.size);
+        EXPECT_EQ(count(1, v.second), v.size * v.size);
+        EXPECT_EQ(count(0, v.second), 0);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(count(i, v.absent1) + count(i, v.absent2), 0) << i;
+            if (i < 2) {
+                EXPECT_GT(count(i, CLR_INVALID), 0) << "label of " << i;
+            }
+        }
+        EXPECT_GT(count(2, GetSysColor(COLOR_HIGHLIGHT)), 0);  // the selected label
+        EXPECT_EQ(count(0, GetSysColor(COLOR_HIGHLIGHT)), 0);
+        SelectObject(dc, old);
+        DeleteObject(bm);
+        DeleteDC(dc);
+        DestroyWindow(dlg);
+    }
+    ImageList_Destroy(large);
+    ImageList_Destroy(small);
+}
+
 TEST(ListView, AScriptPicksARow)
 {
     PlatResetScript();
