@@ -21,6 +21,8 @@ struct TabState : CtrlState {
     int cur = -1, focus = -1;
     HANDLE imageList = nullptr;
     HWND tooltips = nullptr;
+    HWND ownTips = nullptr;  // made for TCS_TOOLTIPS; destroyed with the control
+    int tipTools = 0;        // tools it holds, one per tab, by the tab's index
     void describe(PlatWindowState& s) const override
     {
         s.nSelected = cur;
@@ -71,6 +73,32 @@ void from_item(TabItem& it, const TCITEMW& ti)
         it.state = (it.state & ~ti.dwStateMask) | (ti.dwState & ti.dwStateMask);
 }
 
+// The own tooltip's tools follow the tabs: one per tab over its rectangle, its text asked of the
+// parent (through the control) when it shows.
+void sync_tips(HWND h)
+{
+    Window* w;
+    TabState* st = control_state<TabState>(h, &w);
+    if (!st || !st->ownTips || !IsWindow(st->ownTips))
+        return;
+    const HWND tt = st->ownTips;
+    TOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = h;
+    for (int i = 0; i < st->tipTools; ++i) {
+        ti.uId = UINT_PTR(i);
+        SendMessageW(tt, TTM_DELTOOLW, 0, LPARAM(&ti));
+    }
+    st->tipTools = 0;
+    ti.lpszText = LPSTR_TEXTCALLBACKW;
+    for (int i = 0; i < int(st->items.size()); ++i) {
+        ti.uId = UINT_PTR(i);
+        ti.rect = item_rect(w, *st, i);
+        if (SendMessageW(tt, TTM_ADDTOOLW, 0, LPARAM(&ti)))
+            st->tipTools = i + 1;
+    }
+}
+
 }  // namespace
 
 bool tab_user_select(HWND tab, int item)
@@ -107,6 +135,36 @@ LRESULT tab_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     const int count = int(st->items.size());
     switch (msg) {
+    case WM_CREATE:
+        if (w->style & TCS_TOOLTIPS) {
+            const HWND tt = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP, 0, 0, 0, 0, h,
+                                            nullptr, w->inst, nullptr);
+            if ((st = state<TabState>(h)))
+                st->tooltips = st->ownTips = tt;
+        }
+        return 0;
+    case WM_DESTROY:
+        if (st->ownTips) {
+            const HWND tt = st->ownTips;
+            st->ownTips = nullptr;
+            if (st->tooltips == tt)
+                st->tooltips = nullptr;
+            DestroyWindow(tt);
+        }
+        return DefWindowProcW(h, msg, wp, lp);
+    case WM_SETFONT: {
+        const LRESULT r = DefWindowProcW(h, msg, wp, lp);
+        sync_tips(h);
+        return r;
+    }
+    case WM_NOTIFY: {
+        // The tab tips' texts are the parent's to give.
+        const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
+        if (hdr && hdr->code == TTN_GETDISPINFOW)
+            if (const HWND parent = notify_target(h))
+                return SendMessageW(parent, WM_NOTIFY, wp, lp);
+        return 0;
+    }
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_LBUTTONDOWN: {
@@ -141,6 +199,7 @@ LRESULT tab_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         else if (at <= st->cur)
             ++st->cur;
         InvalidateRect(h, nullptr, TRUE);
+        sync_tips(h);
         return at;
     }
     case TCM_SETITEMW:
@@ -148,6 +207,7 @@ LRESULT tab_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             return FALSE;
         from_item(st->items[wp], *reinterpret_cast<const TCITEMW*>(lp));
         InvalidateRect(h, nullptr, TRUE);
+        sync_tips(h);
         return TRUE;
     case TCM_GETITEMW: {
         if (int(wp) < 0 || int(wp) >= count || !lp)
@@ -174,12 +234,14 @@ LRESULT tab_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             --st->cur;
         st->focus = st->cur;
         InvalidateRect(h, nullptr, TRUE);
+        sync_tips(h);
         return TRUE;
     }
     case TCM_DELETEALLITEMS:
         st->items.clear();
         st->cur = st->focus = -1;
         InvalidateRect(h, nullptr, TRUE);
+        sync_tips(h);
         return TRUE;
     case TCM_GETITEMCOUNT:
         return count;

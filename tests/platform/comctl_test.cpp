@@ -995,6 +995,79 @@ TEST(Tooltip, ATabControlRelaysTheMouseToItsTooltip)
     DestroyWindow(dlg);
 }
 
+// Answers the tab tips' TTN_GETDISPINFOW with "tip <index>" and records which tab was asked.
+INT_PTR tab_tip_proc(HWND, UINT msg, WPARAM, LPARAM lp)
+{
+    if (msg != WM_NOTIFY)
+        return FALSE;
+    auto* di = reinterpret_cast<NMTTDISPINFOW*>(lp);
+    if (di->hdr.code != TTN_GETDISPINFOW)
+        return FALSE;
+    g_events.push_back(Event{msg, int(di->hdr.idFrom), int(di->hdr.code)});
+    const std::u16string t = u"tip " + std::u16string(1, char16_t(u'0' + di->hdr.idFrom));
+    std::copy(t.begin(), t.end(), di->szText);
+    di->szText[t.size()] = 0;
+    return TRUE;
+}
+
+TEST(Tooltip, ATabControlWithTooltipsMakesItsOwnAndAsksItsParentForTheTexts)
+{
+    const struct {
+        const char* name;
+        std::function<void(HWND tab)> change;  // after the tabs "Basics", "Paper and quality", "Finishing"
+        int hover;                             // the tab to rest on
+        const char16_t* tip;                   // what shows there; null: nothing
+    } cases[] = {
+        {"each tab has its tip", nullptr, 1, u"tip 1"},
+        {"the last tab too", nullptr, 2, u"tip 2"},
+        {"the tips move with the tabs after a deletion", [](HWND tab) { SendMessageW(tab, TCM_DELETEITEM, 0, 0); }, 0,
+         u"tip 0"},
+        {"a widened tab's tip covers its new place",
+         [](HWND tab) {
+             TCITEMW ti{};
+             ti.mask = TCIF_TEXT;
+             ti.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"Basic settings of the job"));
+             SendMessageW(tab, TCM_SETITEMW, 0, LPARAM(&ti));
+         },
+         1, u"tip 1"},
+        {"no tabs, no tips", [](HWND tab) { SendMessageW(tab, TCM_DELETEALLITEMS, 0, 0); }, -1, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DlgBuilder b(WS_POPUP | WS_VISIBLE | WS_CAPTION, u"Tabs", 240, 160);
+        b.item(WC_TABCONTROLW, kTab, TCS_TOOLTIPS, u"", 5, 5, 220, 140);
+        const HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, tab_tip_proc, 0);
+        const HWND tab = GetDlgItem(dlg, kTab);
+        const HWND tt = HWND(SendMessageW(tab, TCM_GETTOOLTIPS, 0, 0));
+        ASSERT_TRUE(IsWindow(tt));
+        WCHAR cls[64] = {};
+        GetClassNameW(tt, cls, 64);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(cls)), u"tooltips_class32");
+        SendMessageW(tt, TTM_SETDELAYTIME, TTDT_INITIAL, 0);
+        add_tabs(tab, {u"Basics", u"Paper and quality", u"Finishing"});
+        if (c.change)
+            c.change(tab);
+        g_events.clear();
+        RECT r{};
+        if (c.hover >= 0)
+            ASSERT_TRUE(SendMessageW(tab, TCM_GETITEMRECT, c.hover, LPARAM(&r)));
+        else
+            r = RECT{2, 2, 40, 20};  // where the first tab was
+        SendMessageW(tab, WM_MOUSEMOVE, 0, MAKELONG((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        EXPECT_EQ(IsWindowVisible(tt) != FALSE, c.tip != nullptr);
+        if (c.tip) {
+            EXPECT_EQ(window_text(tt), c.tip);
+            EXPECT_EQ(g_events, (std::vector<Event>{{WM_NOTIFY, c.hover, int(TTN_GETDISPINFOW)}}));
+        }
+        DestroyWindow(dlg);
+        EXPECT_FALSE(IsWindow(tt));  // went with the control
+    }
+    // Without the style there is no tooltip until one is given.
+    const HWND dlg = CreateDialogIndirectParamW(nullptr, controls_template(0).get(), nullptr, event_proc, 0);
+    EXPECT_EQ(SendMessageW(GetDlgItem(dlg, kTab), TCM_GETTOOLTIPS, 0, 0), 0);
+    DestroyWindow(dlg);
+}
+
 TEST(Tooltip, ToolsAreKeptByWindowAndIdAndOnlyTrackToolsTrack)
 {
     const HWND owner = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
