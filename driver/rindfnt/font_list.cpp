@@ -135,8 +135,8 @@ PLAT_EXPORT INT InitXLFontData(INT kind) {
     const int iType = kind ? XLFONT_RES_PFM : XLFONT_RES_IFI;
     DWORD cResources = 0;
     ULONG cb = 0;
-    // The renderer's device-font table holds 128 fonts; ids beyond it are not asked for.
-    while (cResources < XLFONT_MAX_FONTS && res.find(iType, cResources + 1, &cb)) ++cResources;
+    // Ids are counted up to the first one missing (resource ids end at 0xFFFF, so the walk ends).
+    while (res.find(iType, cResources + 1, &cb)) ++cResources;
     const DWORD cSlots = (cResources + 1) / XLFONT_STYLES;
     auto* pTable = static_cast<XlFontFamily*>(std::calloc(cSlots ? cSlots : 1, sizeof(XlFontFamily)));
     if (!pTable) return 0;

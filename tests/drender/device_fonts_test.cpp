@@ -97,6 +97,48 @@ TEST_F(DeviceFontTest, DamagedResourcesLeaveTheirFontsEmpty) {
     EXPECT_EQ(DeviceFont(P(), 9), nullptr);
 }
 
+// The Japanese fonts of the real font library hand out its glyph set with working run pointers: each
+// character maps to its Shift-JIS handle (the preferred one where code page 932 has two).
+TEST_F(DeviceFontTest, JapaneseFontsCarryTheLibraryGlyphSet) {
+    EngFreeModule(P()->hFontModule);
+    const std::string path = std::string(VARNEL_DRIVER_DIR) + "/VARNEL_F.DLL";
+    std::u16string w(path.begin(), path.end());
+    P()->hFontModule = EngLoadModule(reinterpret_cast<LPWSTR>(w.data()));
+    ASSERT_NE(P()->hFontModule, nullptr);
+    Load(128);
+    const XlDeviceFont* e = DeviceFont(P(), 113);
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->ifi->jWinCharSet, 128);
+    const auto* gs = static_cast<const FD_GLYPHSET*>(XlDrvQueryFontTree(Dh(), 0, 113, 3, nullptr));
+    ASSERT_EQ(gs, e->glyphSet);
+    ASSERT_NE(gs, nullptr);
+    EXPECT_EQ(gs->flAccel, 1u);
+    EXPECT_EQ(gs->cGlyphsSupported, 7484u);
+    ASSERT_EQ(gs->cRuns, 4247u);
+    auto handle = [&](WCHAR c) -> long {
+        for (ULONG i = 0; i < gs->cRuns; ++i) {
+            const WCRUN& r = gs->awcrun[i];
+            if (c >= r.wcLow && c < r.wcLow + r.cGlyphs) return long(r.phg[c - r.wcLow]);
+        }
+        return -1;
+    };
+    struct Case { const char* what; WCHAR c; long handle; };
+    const Case kCases[] = {
+        {"ASCII", u'A', 0x41},
+        {"half-width katakana", 0xFF71, 0xB1},
+        {"hiragana", 0x3042, 0x82A0},
+        {"the JIS X 0208 code of a doubled character", 0x2235, 0x81E6},
+        {"lead byte 0x87 rather than 0xFA", 0x2160, 0x8754},
+        {"0xFA.. rather than 0xED..", 0x7E8A, 0xFA5C},
+        {"a control character", 0x0007, -1},
+        {"the private-use area", 0xE000, -1},
+        {"outside code page 932", 0x0100, -1},
+    };
+    for (const Case& c : kCases) EXPECT_EQ(handle(c.c), c.handle) << c.what;
+    // A Western font of the same library keeps the computed set.
+    EXPECT_NE(XlDrvQueryFontTree(Dh(), 0, 1, 3, nullptr), gs);
+}
+
 TEST_F(DeviceFontTest, WidthsOfCodesOutsideTheTable) {
     Load(128);
     LOGFONTW lf{};

@@ -362,6 +362,9 @@ TEST_F(TextOutTest, JapaneseRunsPrintInThePrinterFontUnlessTheyHoldPrivateCharac
     const Case kCases[] = {
         {"kana", u"MS Gothic", u"\u3042\u3044", true, false},
         {"a private character", u"MS Gothic", u"\u3042\uE000", false, false},
+        {"a control character", u"MS Gothic", u"\u3042\u0007", false, false},
+        {"a character outside code page 932", u"MS Gothic", u"\u3042\u0100", false, false},
+        {"a code page 932 extension", u"MS Gothic", u"\u2460\uFF71", true, false},
         {"a vertical face", u"@MS Gothic", u"\u3042", true, true},
     };
     for (const Case& c : kCases) {

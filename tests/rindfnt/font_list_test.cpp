@@ -52,7 +52,11 @@ TEST(FontList, WithoutTheSectionEveryFamilyInResourceOrder) {
     ASSERT_TRUE(lib.ok());
     for (INT kind : {0, 1}) {
         SCOPED_TRACE(kind);
-        ASSERT_EQ(lib.init(kind), 1);
+        // The count walks to the first missing id; asking for it must stay silent (callers keep stderr clean).
+        testing::internal::CaptureStderr();
+        const INT ok = lib.init(kind);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        ASSERT_EQ(ok, 1);
         const auto l = listed(lib, kind);
         ASSERT_EQ(l.size(), 32u);
         for (size_t i = 0; i < 32; ++i) {

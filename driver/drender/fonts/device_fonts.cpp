@@ -3,6 +3,7 @@
 // checked against its size, and a font whose resource does not hold together stays empty.
 #include "drender/fonts/device_fonts.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -87,6 +88,51 @@ void FreeEntry(XlDeviceFont& e) {
     e.ifi = nullptr;
 }
 
+// The Japanese fonts' glyph set, stored with 8-byte runs whose last field is the byte offset of the run's
+// handles in the resource; the copy gets working handle pointers. Null when the resource is missing or does
+// not hold together (the fonts then answer no glyph set).
+FD_GLYPHSET* LoadJapaneseGlyphSet(HANDLE module) {
+    ULONG cb = 0;
+    const BYTE* res = static_cast<const BYTE*>(EngFindResource(module, kGlyphSetResId, kGlyphSetResType, &cb));
+    if (!res || cb < 16) return nullptr;
+    const DWORD glyphs = Load32(res + 8), runs = Load32(res + 12);
+    const size_t runTableEnd = 16 + size_t(runs) * 8;
+    if (runs == 0 || runs > 0x10000 || glyphs > 0x10000 || runTableEnd > cb) return nullptr;
+    const size_t handlesAt = offsetof(FD_GLYPHSET, awcrun) + size_t(runs) * sizeof(WCRUN);
+    const size_t total = handlesAt + size_t(glyphs) * sizeof(HGLYPH);
+    auto* gs = static_cast<FD_GLYPHSET*>(GlobalAlloc(GPTR, total));
+    if (!gs) return nullptr;
+    gs->cjThis = ULONG(total);
+    gs->flAccel = 1;
+    gs->cGlyphsSupported = glyphs;
+    gs->cRuns = runs;
+    HGLYPH* out = reinterpret_cast<HGLYPH*>(reinterpret_cast<BYTE*>(gs) + handlesAt);
+    size_t used = 0;
+    for (DWORD i = 0; i < runs; ++i) {
+        const BYTE* rec = res + 16 + size_t(i) * 8;
+        WORD low, count;
+        std::memcpy(&low, rec, 2);
+        std::memcpy(&count, rec + 2, 2);
+        const DWORD at = Load32(rec + 4);
+        const size_t bytes = size_t(count) * 4;
+        if (count == 0 || size_t(low) + count > 0x10000 || used + count > glyphs || at < runTableEnd || at > cb ||
+            cb - at < bytes) {
+            GlobalFree(gs);
+            return nullptr;
+        }
+        gs->awcrun[i].wcLow = low;
+        gs->awcrun[i].cGlyphs = count;
+        gs->awcrun[i].phg = out + used;
+        std::memcpy(out + used, res + at, bytes);
+        used += count;
+    }
+    if (used != glyphs) {
+        GlobalFree(gs);
+        return nullptr;
+    }
+    return gs;
+}
+
 LONG Round16(LONG v) { return (v + 8) & ~15; }
 
 bool Xform(XFORMOBJ* pxo, ULONG mode, LONG x, LONG y, POINTL* out) {
@@ -151,6 +197,7 @@ int LoadDeviceFont(XlPDEV* pdev, XlDeviceFont* entry, UINT index) {
     ifi->panose.bWeight = BYTE(ifi->usWinWeight / 100 + 1);
     ifi->panose.bProportion = FixedPitch(ifi) ? 9 : 0;
     if (ifi->jWinCharSet == 0 || ifi->jWinCharSet == 2) entry->glyphSet = EngComputeGlyphSet(0, 0, 256);
+    else if (ifi->jWinCharSet == 128) entry->glyphSet = LoadJapaneseGlyphSet(pdev->hFontModule);
     if (!FixedPitch(ifi) && ifi->chLastChar >= ifi->chFirstChar) {
         entry->widthBytes = WORD((ifi->chLastChar - ifi->chFirstChar + 2) * 2);
         // The table holds one width per character; the entry past them stays 0.

@@ -24,6 +24,9 @@ static_assert(sizeof(XlDeviceFont) == 74);
 // Resource type and layout of a font's metrics in the font library.
 inline constexpr WORD kFontIfiResType = 259;
 inline constexpr DWORD kFontIfiHeaderSize = 60;
+// The glyph set of the Japanese (character set 128) fonts.
+inline constexpr WORD kGlyphSetResType = 260;
+inline constexpr int kGlyphSetResId = 1;
 
 XlDeviceFont* DeviceFontTable(XlPDEV* pdev);
 // Entry of the 1-based face number, or null when out of range or not loaded.

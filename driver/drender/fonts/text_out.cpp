@@ -11,6 +11,7 @@
 #include "drender/fonts/device_fonts.h"
 #include "drender/fonts/download_cache.h"
 #include "drender/fonts/font_download.h"
+#include "drender/fonts/prn_sjis_char.h"
 #include "drender/fonts/fonts.h"
 #include "drender/fonts/text_layout.h"
 #include "drender/fonts/text_output.h"
@@ -45,15 +46,6 @@ bool WesternChar(WCHAR c) {
     return false;
 }
 
-// A character the Japanese printer fonts print: one code page 932 gives it, outside the user-defined area.
-bool JapanesePrintable(WCHAR c) {
-    if (c >= 0xE000 && c <= 0xF8FF) return false;
-    char mb[4] = {};
-    BOOL lost = FALSE;
-    const int n = WideCharToMultiByte(932, 0, &c, 1, mb, sizeof mb, nullptr, &lost);
-    return n > 0 && !lost;
-}
-
 LONG ByteSum(const char* s) {
     LONG sum = 0;
     for (size_t i = 0; i < 32 && s[i]; ++i) sum += BYTE(s[i]);
@@ -78,7 +70,7 @@ bool Repertoire(const STROBJ* pstro, DWORD codePage, BYTE charSet) {
     for (ULONG i = 0; i < pstro->cGlyphs; ++i) {
         const WCHAR c = pstro->pwszOrg[i];
         if (charSet == 128) {
-            if (!JapanesePrintable(c)) return false;
+            if (!IsPrnSjisChar(c)) return false;
         } else if (charSet == 2) {
             char b = 0;
             if (WideCharToMultiByte(CP_SYMBOL, 0, &c, 1, &b, 1, nullptr, nullptr) != 1 || b == 0) return false;
