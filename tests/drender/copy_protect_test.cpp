@@ -120,6 +120,11 @@ TEST_F(CopyProtectTest, TilesCoverThePrintableAreaUnderOrOverThePage) {
         EXPECT_EQ(r.count, tiles);
         EXPECT_EQ(placement == 1 ? r.first < r.drawnFrom : r.first >= r.drawnTo, true) << "under the drawing, or over it";
     }
+    pdev_->cpTile[0] = pdev_->cpTile[1] = tile;
+    pdev_->bBlankSide = 1;
+    g_out.clear();
+    EXPECT_EQ(PageRuns().count, 0u) << "an empty side written by the replay";
+    pdev_->bBlankSide = 0;
     pdev_->cpTile[0] = pdev_->cpTile[1] = 0;
     g_out.clear();
     EXPECT_EQ(PageRuns().count, 0u) << "no tile could be built";

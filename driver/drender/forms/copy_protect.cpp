@@ -139,6 +139,8 @@ BOOL DrawCopyProtect(XlPDEV* pdev, LONG placement) {
     if (!model || model->CopyProtect != kCopyProtectByDriver || !oem.bCopyProtect) return FALSE;
     const LONG active = oem.bCompositeMethod ? oem.nCPE_CP_Placement : oem.nCPE_SS_Placement;
     if (active != placement) return FALSE;
+    // An empty side the replay writes stays empty.
+    if (pdev->bBlankSide) return FALSE;
     if (pdev->cpTile[0] == 0) BuildCopyProtectStream(pdev);
     const LONG tileW = pdev->cpTile[0], tileH = pdev->cpTile[1];
     if (tileW <= 0 || tileH <= 0) return FALSE;
