@@ -8,6 +8,7 @@
 
 #include "drender/forms/copy_protect.h"
 #include "escape_fixture.h"
+#include "plat/modules.h"
 
 namespace {
 
@@ -36,6 +37,37 @@ TEST(CopyProtectPattern, PatternsRepeatOverTheTargetAndOddWidthsAreRefused) {
         OrTilePattern(target, c.pattern, c.type);
         EXPECT_EQ(bits, c.want);
     }
+}
+
+// VARNEL_D carries the fourteen patterns as 1-bit pictures a whole number of bytes wide; an id it lacks and a
+// picture of more than one bit per pixel are refused with nothing kept.
+TEST(CopyProtectPattern, TheDeviceLibraryCarriesItsPatterns) {
+    HMODULE d = LoadLibraryW(reinterpret_cast<LPCWSTR>(u"" VARNEL_DRIVER_DIR "/VARNEL_D.DLL"));
+    HMODULE r = LoadLibraryW(reinterpret_cast<LPCWSTR>(u"" VARNEL_DRIVER_DIR "/VARNEL_R.DLL"));
+    ASSERT_TRUE(d && r);
+    for (UINT id : {1001u, 1002u, 1003u, 1004u, 1005u, 1006u, 1011u, 1012u, 1013u, 1014u, 1015u, 1016u, 1017u, 1018u}) {
+        SCOPED_TRACE(id);
+        MonoBitmap bm{};
+        const LONG n = LoadPatternBitmap(d, &bm, id);
+        ASSERT_GT(n, 0);
+        EXPECT_EQ(n, bm.rowBytes * bm.height);
+        EXPECT_EQ(bm.width % 8, 0);
+        EXPECT_GE(bm.rowBytes, bm.width / 8);
+        bool ink = false, paper = false;
+        for (LONG i = 0; i < n; ++i) ink |= bm.bits[i] != 0xFF, paper |= bm.bits[i] != 0;
+        EXPECT_TRUE(ink && paper) << "a pattern of dots";
+        GlobalFree(bm.bits);
+    }
+    struct Case { const char* what; HMODULE module; UINT id; };
+    const Case kRefused[] = {{"an id it lacks", d, 1010}, {"four bits deep", r, 178}, {"no library", nullptr, 1011}};
+    for (const Case& c : kRefused) {
+        SCOPED_TRACE(c.what);
+        MonoBitmap bm{1, 1, 1, nullptr};
+        EXPECT_EQ(LoadPatternBitmap(c.module, &bm, c.id), 0);
+        EXPECT_EQ(bm.bits, nullptr);
+    }
+    FreeLibrary(r);
+    FreeLibrary(d);
 }
 
 class CopyProtectTest : public EscapeTest {
@@ -88,6 +120,11 @@ TEST_F(CopyProtectTest, TilesCoverThePrintableAreaUnderOrOverThePage) {
         EXPECT_EQ(r.count, tiles);
         EXPECT_EQ(placement == 1 ? r.first < r.drawnFrom : r.first >= r.drawnTo, true) << "under the drawing, or over it";
     }
+    pdev_->cpTile[0] = pdev_->cpTile[1] = tile;
+    pdev_->bBlankSide = 1;
+    g_out.clear();
+    EXPECT_EQ(PageRuns().count, 0u) << "an empty side written by the replay";
+    pdev_->bBlankSide = 0;
     pdev_->cpTile[0] = pdev_->cpTile[1] = 0;
     g_out.clear();
     EXPECT_EQ(PageRuns().count, 0u) << "no tile could be built";

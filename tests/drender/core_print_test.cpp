@@ -318,3 +318,42 @@ TEST_F(DriverPrintTest, TabTextInkLiesInItsTab) {
     }
 }
 
+
+// Copy protection through the built driver: the tile is made from VARNEL_D's patterns, defined once before its
+// first run, and its image carries ink across the tile in the method's colour.
+TEST_F(DriverPrintTest, CopyProtectionPrintsItsTileOverThePage) {
+    struct Case { const char* what; const char* set; bool magenta; };
+    const Case kCases[] = {
+        {"simple, under the page", "--set oem.bCopyProtect=1 --set oem.nCPE_SS_Placement=1", false},
+        {"composite magenta, over the page",
+         "--set oem.bCopyProtect=1 --set oem.bCompositeMethod=1 --set oem.nCPE_CP_Placement=0 --set oem.nCPE_CP_Color=6",
+         true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        std::string out;
+        ASSERT_EQ(Print("document \"CP\"\npage\n", &out, c.set), 0) << core_test::Slurp(dir_ + "/err.txt");
+        std::string trace;
+        ASSERT_EQ(testsupport::run_command(kBin + "/pxldump --images " + dir_ + "/cp " + dir_ + "/out.prn", &trace), 0)
+            << trace;
+        const size_t defined = trace.find("BeginStream StreamName=\"CP0\"");
+        ASSERT_NE(defined, std::string::npos) << trace.substr(0, 4000);
+        EXPECT_EQ(trace.find("BeginStream StreamName=\"CP0\"", defined + 1), std::string::npos) << "defined once";
+        EXPECT_LT(defined, trace.find("ExecStream StreamName=\"CP0\""));
+        testsupport::RgbImage page;
+        std::string err;
+        ASSERT_TRUE(testsupport::read_png(dir_ + "/cp-1.png", page, &err)) << err;
+        // Ink in each quarter of the tile, and of the method's colour.
+        size_t quarters[4] = {}, wrongColour = 0;
+        for (unsigned y = 0; y < page.height; ++y)
+            for (unsigned x = 0; x < page.width; ++x) {
+                const auto* p = page.at(x, y);
+                if (p[0] == 255 && p[1] == 255 && p[2] == 255) continue;
+                ++quarters[(y * 2 / page.height) * 2 + x * 2 / page.width];
+                const bool magenta = p[0] > 128 && p[1] < 128 && p[2] > 128;
+                wrongColour += magenta != c.magenta;
+            }
+        for (size_t q : quarters) EXPECT_GT(q, 100u);
+        EXPECT_EQ(wrongColour, 0u);
+    }
+}

@@ -17,6 +17,9 @@
 #include "plat/ddi.h"
 #include "plat/fonts.h"
 #include "plat/gdi_dc.h"
+#include "plat/gdi_draw.h"
+#include "plat/modules.h"
+#include "plat/resources.h"
 #include "drender/core/xl_state.h"
 #include "drender/devmodel/model_state.h"
 #include "drender/vector/clip_page.h"
@@ -25,6 +28,7 @@ namespace {
 
 constexpr BYTE kPushGS = 0x61, kSetPageDefaultCTM = 0x74;
 constexpr char kStream[] = "CP0";
+constexpr size_t kMaxTileBytes = 32u << 20;
 
 // The built-in latent patterns, for a set whose bitmap cannot be had.
 BYTE BuiltIn(int type, LONG row, LONG column) {
@@ -58,9 +62,75 @@ void OrTilePattern(MonoBitmap& target, const MonoBitmap* pattern, int type) {
         for (LONG c = 0; c < target.rowBytes; ++c) target.bits[r * target.rowBytes + c] |= BuiltIn(type, r, c);
 }
 
-void BuildCopyProtectStream(XlPDEV*) {
-    // The background pattern comes from the device-dependent library's bitmap resources; until bitmap
-    // resources can be loaded there is no background, and a job without one gets no copy protection.
+LONG LoadPatternBitmap(HMODULE module, MonoBitmap* out, UINT id) {
+    *out = MonoBitmap{};
+    HBITMAP hbm = module ? LoadBitmapW(module, MAKEINTRESOURCEW(id)) : nullptr;
+    if (!hbm) return 0;
+    BITMAP bm{};
+    LONG got = 0;
+    BYTE* bits = nullptr;
+    if (GetObjectW(hbm, sizeof bm, &bm) == int(sizeof bm) && bm.bmBitsPixel == 1 && bm.bmPlanes == 1 &&
+        bm.bmWidth > 0 && bm.bmHeight > 0 && bm.bmWidthBytes >= (bm.bmWidth + 7) / 8 &&
+        size_t(bm.bmWidthBytes) * size_t(bm.bmHeight) <= kMaxTileBytes) {
+        const LONG bytes = bm.bmWidthBytes * bm.bmHeight;
+        bits = static_cast<BYTE*>(GlobalAlloc(GPTR, size_t(bytes)));
+        if (bits && GetBitmapBits(hbm, bytes, bits) == bytes) got = bytes;
+    }
+    DeleteObject(hbm);
+    if (got == 0) {
+        if (bits) GlobalFree(bits);
+        return 0;
+    }
+    *out = MonoBitmap{bm.bmWidth, bm.bmHeight, bm.bmWidthBytes, bits};
+    return got;
+}
+
+namespace {
+
+// The device-dependent library sits beside the renderer under a name of the same length.
+HMODULE LoadDeviceLibrary() {
+    HMODULE self = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCWSTR>(&LoadDeviceLibrary), &self))
+        return nullptr;
+    WCHAR path[MAX_PATH + 1] = {};
+    const DWORD n = GetModuleFileNameW(self, path, MAX_PATH);
+    constexpr char16_t kName[] = u"VARNEL_D.DLL";
+    constexpr DWORD kLen = sizeof kName / sizeof kName[0] - 1;
+    if (n < kLen || n >= MAX_PATH) return nullptr;
+    std::memcpy(path + (n - kLen), kName, sizeof kName);
+    return LoadLibraryW(path);
+}
+
+// A latent set by colour: the chosen id, then its colour twin, then the black one; at most three tries.
+LONG LoadLatentSet(HMODULE module, MonoBitmap* out, UINT black, LONG colour) {
+    const UINT magenta = black + 1, cyan = black + 2;
+    const UINT first = colour == 6 ? magenta : colour == 7 ? cyan : black;
+    const UINT twin = first == magenta ? cyan : first == cyan ? magenta : black;
+    for (UINT id : {first, twin, black})
+        if (LONG n = LoadPatternBitmap(module, out, id)) return n;
+    return 0;
+}
+
+UINT BackgroundId(LONG choice) { return choice >= 2 && choice <= 8 ? UINT(1010 + choice) : 1011u; }
+
+}  // namespace
+
+void BuildCopyProtectStream(XlPDEV* pdev) {
+    HMODULE module = LoadDeviceLibrary();
+    if (!module) return;
+    const OEMDEV& oem = JobOem(pdev);
+    MonoBitmap setA{}, setB{}, background{};
+    if (oem.bCompositeMethod) {
+        LoadLatentSet(module, &setA, 1001, oem.nCPE_CP_Color);
+        LoadLatentSet(module, &setB, 1004, oem.nCPE_CP_Color);
+    }
+    LoadPatternBitmap(module, &background, BackgroundId(oem.nBackPattern));
+    FreeLibrary(module);
+    if (background.bits)
+        BuildCopyProtectTile(pdev, background, setA.bits ? &setA : nullptr, setB.bits ? &setB : nullptr);
+    for (BYTE* bits : {setA.bits, setB.bits, background.bits})
+        if (bits) GlobalFree(bits);
 }
 
 BOOL DrawCopyProtect(XlPDEV* pdev, LONG placement) {
@@ -69,6 +139,8 @@ BOOL DrawCopyProtect(XlPDEV* pdev, LONG placement) {
     if (!model || model->CopyProtect != kCopyProtectByDriver || !oem.bCopyProtect) return FALSE;
     const LONG active = oem.bCompositeMethod ? oem.nCPE_CP_Placement : oem.nCPE_SS_Placement;
     if (active != placement) return FALSE;
+    // An empty side the replay writes stays empty.
+    if (pdev->bBlankSide) return FALSE;
     if (pdev->cpTile[0] == 0) BuildCopyProtectStream(pdev);
     const LONG tileW = pdev->cpTile[0], tileH = pdev->cpTile[1];
     if (tileW <= 0 || tileH <= 0) return FALSE;
@@ -92,7 +164,6 @@ namespace {
 
 constexpr LONG kCustomTextId = 100;
 constexpr ULONG kWhite = 0xFFFFFF;
-constexpr size_t kMaxTileBytes = 32u << 20;
 
 ULONG ColourOf(LONG code) { return code == 6 ? 0xFF00FF : code == 7 ? 0xFFFF00 : 0x000000; }
 

@@ -9,8 +9,8 @@ inline constexpr LONG kCopyProtectByDriver = 256;   // the model's CopyProtect o
 // At BeginPage (placement 1, under the drawing) and EndPage (0, over it): the tiles when the job's method
 // places them there. 1 when placed, 0 when nothing was to be placed or no tile could be had.
 BOOL DrawCopyProtect(XlPDEV* pdev, LONG placement);
-// The tile's stream and size; without the pattern bitmaps of the device-dependent library nothing is built
-// and the tile size stays 0.
+// The tile's stream and size from the pattern bitmaps of the device-dependent library beside the renderer;
+// without its background pattern nothing is built and the tile size stays 0.
 void BuildCopyProtectStream(XlPDEV* pdev);
 
 // A monochrome bitmap as the pattern steps combine them: rows top to bottom, a set bit a set pixel.
@@ -23,6 +23,9 @@ struct MonoBitmap {
 // (1 for the first latent set, 2 for the second); with neither nothing changes. A pattern narrower than 8
 // pixels, not a multiple of 8 wide or without rows is refused (nothing changes): its repeat is counted in
 // whole bytes.
+// A 1-bit bitmap resource of `module` as a pattern; its bits come from GlobalAlloc, for the caller to free.
+// The byte count of the bits, 0 (and an empty record) when it cannot be loaded or is not 1 bit deep.
+LONG LoadPatternBitmap(HMODULE module, MonoBitmap* out, UINT id);
 void OrTilePattern(MonoBitmap& target, const MonoBitmap* pattern, int type);
 
 // The protect text drawn into a text bitmap and its inverse, each as wide as the text and two text heights
