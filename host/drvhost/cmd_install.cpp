@@ -1,6 +1,7 @@
 // drvhost install: a queue for the driver in a folder, on a file or TCP port.
 #include "command.h"
 #include "queue_text.h"
+#include "state_folder.h"
 
 #include "plat/spooler.h"
 
@@ -20,12 +21,6 @@ constexpr char16_t kDriverName[] = u"Varnel PCL XL";
 constexpr char16_t kDependentFiles[] =
     u"VARNEL_U.DLL\0VARNEL_X.DLL\0VARNEL_J.DLL\0VARNEL_F.DLL\0VARNEL_R.DLL\0VARNEL_S.DLL\0"
     u"VARNEL_C.WRX\0VARNEL_M.WRX\0VARNEL__.WRX\0";
-
-std::string state_folder() {
-    if (const char* e = std::getenv("PLAT_STATE_DIR"); e && *e) return e;
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : "/tmp") + "/.local/state/varnel-platform";
-}
 
 bool make_folder(const std::string& path) {
     for (size_t p = path.find('/', 1);; p = path.find('/', p + 1)) {

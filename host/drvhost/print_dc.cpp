@@ -2,6 +2,7 @@
 // document and page calls, and each page's items drawn onto the driver's surface that the engine
 // hands over (at once, or once per band on a banding surface).
 #include "print_dc.h"
+#include "state_folder.h"
 #include "error_text.h"
 #include "queue_text.h"
 
@@ -121,7 +122,10 @@ bool PrinterDC::open(const std::string& printer, const std::vector<BYTE>& devmod
     hdc_ = CreateDCW(nullptr, name.data(), nullptr, devmode_of(devmode));
     if (!hdc_) {
         const DWORD e = GetLastError();
-        if (err) *err = (e == ERROR_INVALID_PRINTER_NAME ? "no printer '" : "no printer DC on '") + printer + "': " + error_text(e);
+        const std::string why = e == ERROR_INVALID_PRINTER_NAME ? "" : state_folder_problem();
+        if (err)
+            *err = (e == ERROR_INVALID_PRINTER_NAME ? "no printer '" : "no printer DC on '") + printer + "': " +
+                   (why.empty() ? "" : why + ": ") + error_text(e);
         return false;
     }
     EngHostDcOnDeviceGone(hdc_, &PrinterDC::device_gone, this);
@@ -133,7 +137,13 @@ bool PrinterDC::start_doc(const std::string& name, std::string* err) {
     const std::u16string wname = to_u16(name);
     DOCINFOW di{int(sizeof(DOCINFOW)), wname.data(), nullptr, u"RAW", 0};
     const int job = StartDocW(hdc_, &di);
-    if (job <= 0) { if (err) *err = "StartDoc failed: " + error_text(GetLastError()); return false; }
+    if (job <= 0) {
+        const DWORD e = GetLastError();
+        // The spooler's own code rarely says the cause when the state folder is what refuses the job.
+        const std::string why = state_folder_problem();
+        if (err) *err = "StartDoc failed: " + (why.empty() ? "" : why + ": ") + error_text(e);
+        return false;
+    }
     job_ = DWORD(job);
     docOpen_ = true;
     return true;
@@ -148,7 +158,9 @@ bool PrinterDC::reset(const std::vector<BYTE>& devmode, std::string* err) {
 
 bool PrinterDC::print_page(const Page& page, std::string* err) {
     auto bad = [&](const char* call) {
-        if (err) *err = !drawErr_.empty() ? drawErr_ : std::string(call) + " failed: " + error_text(GetLastError());
+        const DWORD e = GetLastError();
+        const std::string why = drawErr_.empty() ? state_folder_problem() : "";
+        if (err) *err = !drawErr_.empty() ? drawErr_ : std::string(call) + " failed: " + (why.empty() ? "" : why + ": ") + error_text(e);
         return false;
     };
     drawErr_.clear();
@@ -168,7 +180,10 @@ bool PrinterDC::end_doc(bool abort, std::string* err) {
     docOpen_ = false;
     if (abort) return AbortDoc(hdc_) > 0;
     if (EndDoc(hdc_) > 0) return true;
-    if (err) *err = "the job did not reach port " + queue_port(printer_) + ": " + error_text(GetLastError());
+    const DWORD e = GetLastError();
+    // The spooled copy of the job may be what found no room, rather than the port.
+    const std::string why = state_folder_problem();
+    if (err) *err = "the job did not reach port " + queue_port(printer_) + ": " + (why.empty() ? "" : why + ": ") + error_text(e);
     return false;
 }
 

@@ -37,7 +37,9 @@ bool list_form(const std::string& printer, const std::u16string& path, int* numb
     std::u16string name = to_u16(printer);
     HANDLE h = nullptr;
     if (!OpenPrinterW(name.data(), &h, nullptr)) {
-        *err = "no printer '" + printer + "'";
+        const DWORD e = GetLastError();
+        *err = e == ERROR_INVALID_PRINTER_NAME ? "no printer '" + printer + "'"
+                                               : "printer '" + printer + "' cannot be opened: " + spool_error(e);
         return false;
     }
     take_vendor_word(h);

@@ -2,6 +2,7 @@
 #pragma once
 #include "plat/types.h"
 #include "error_text.h"
+#include "state_folder.h"
 
 #include <string>
 
@@ -61,7 +62,16 @@ inline std::string to_u8(const char16_t* w, size_t n = std::u16string::npos) {
 // The system's message for the spooler errors a user meets here.
 inline std::string spool_error(DWORD e) {
     switch (e) {
-    case 5: return "access denied (only the owner of the state directory administers printers)";
+    case 5: {
+        // A folder nobody may write is not a question of ownership; say which folder it is.
+        const std::string why = state_folder_problem();
+        return why.empty() ? "access denied (only the owner of the state directory administers printers)"
+                           : "access denied: " + why;
+    }
+    case 112: {
+        const std::string why = state_folder_problem();
+        return why.empty() ? "the disk is full (state folder " + state_folder() + ")" : why;
+    }
     case 1801: return "no such printer";
     case 1802: return "a printer of that name already exists";
     case 1796: return "the port is not valid (use file:PATH or tcp:HOST:PORT)";

@@ -152,6 +152,18 @@ TEST_F(PdevTest, APerPageListWithATabTextCountsAsDrawnByTheDriver) {
     }
 }
 
+// Before NT 6.0 only a remote printer keeps the journal for what the driver draws itself; the sample queue
+// is one of this machine.
+TEST_F(PdevTest, ALocalPrinterOfAnOlderSystemDropsTheJournalForAWatermark) {
+    ASSERT_TRUE(PlatSetSystemFact(PLATFACT_VERSION, u"5.1.2600"));
+    DriverDMode dm = SealedDevmode(1, 24, 1);
+    XlPDEV* pdev = Enable(&dm.dm);
+    PlatSetSystemFact(PLATFACT_VERSION, nullptr);
+    ASSERT_NE(pdev, nullptr);
+    EXPECT_EQ(devinfo_.flGraphicsCaps & GCAPS_DONTJOURNAL, 0u);
+    XlDrvDisablePDEV(core_test::Dh(pdev));
+}
+
 TEST_F(PdevTest, DevInfoOfTheSamplePrinter) {
     DEVMODEW dm = PublicA4(DMORIENT_PORTRAIT);
     XlPDEV* pdev = Enable(&dm);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/printer_key_name.h"
+#include "common/remote_printer.h"
 #include "plat/win.h"
 
 namespace {
@@ -152,18 +153,7 @@ BOOL IsRemotePrinter(HANDLE hPrinter) {
     return i.pPrinterName ? IsRemotePrinterName(i.pPrinterName) : FALSE;
 }
 
-BOOL IsRemotePrinterName(LPCWSTR pszPrinter) {
-    if (!pszPrinter) return FALSE;
-    // The machine's queue keys hold a printer's backslashes as commas.
-    std::u16string name(pszPrinter, wlen(pszPrinter, USER_KEY_NAME_CCH - 1));
-    for (auto& c : name)
-        if (c == u'\\') c = u',';
-    const std::u16string path = u"System\\CurrentControlSet\\Control\\Print\\Printers\\" + name;
-    HKEY hKey = nullptr;
-    const LSTATUS e = RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &hKey);
-    if (e == ERROR_SUCCESS) RegCloseKey(hKey);
-    return e == ERROR_FILE_NOT_FOUND;
-}
+BOOL IsRemotePrinterName(LPCWSTR pszPrinter) { return PrinterNameIsRemote(pszPrinter); }
 
 DWORD GetUserKeyPrinterPath(LPCWSTR pszPrinter, LPWSTR pszBuf) {
     if (!pszPrinter || !pszBuf) return ERROR_INVALID_PARAMETER;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/remote_printer.h"
 #include "common/user_keys.h"
 #include "drender/core/pdev_state.h"
 #include "drender/core/user_values.h"
@@ -20,6 +21,11 @@ bool IsVistaOrLater() {
     OSVERSIONINFOW v{};
     v.dwOSVersionInfoSize = sizeof v;
     return GetVersionExW(&v) && v.dwMajorVersion >= 6;
+}
+
+bool PrinterIsRemote(XlPDEV* pdev) {
+    WCHAR printer[kUserNameCch];
+    return GetPrinterNameByHandle(pdev->hPrinter, printer, kUserNameCch) && PrinterNameIsRemote(printer);
 }
 
 WORD DevOptionWord(XlPDEV* pdev, DWORD off) {
@@ -126,8 +132,8 @@ void FillDevInfo(DEVINFO* out, ULONG cb, XlPDEV* pdev) {
         d.flGraphicsCaps |= GCAPS_DONTJOURNAL;
         const devmodel::UiDeviceModel* model = devmodel::DeviceModel();
         // What the driver draws itself needs the journal dropped, except on a remote printer of a system
-        // before NT 6.0; the renderer cannot tell a remote printer yet, so there every printer counts as one.
-        const bool local = IsVistaOrLater();
+        // before NT 6.0.
+        const bool local = IsVistaOrLater() || !PrinterIsRemote(pdev);
         const bool drawsOwn = oem.bWmk || HasPerPageListText(pdev) ||
                               (oem.bCopyProtect && model && model->CopyProtect == 256 && model->CopyProtect_DlgType == 1);
         if (local && drawsOwn) d.flGraphicsCaps &= ~FLONG(GCAPS_DONTJOURNAL);
