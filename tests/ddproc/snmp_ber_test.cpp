@@ -122,7 +122,7 @@ TEST(SnmpTextToOid, DottedDecimal) {
         if (!c.ok) continue;
         EXPECT_EQ(std::vector<UINT>(oid.ids, oid.ids + oid.idLength), c.arcs) << c.text;
         FbSnmpOidFree(&oid);
-        EXPECT_EQ(oid.ids, nullptr);
+        EXPECT_EQ(static_cast<UINT*>(oid.ids), nullptr);
     }
     std::string many = "1.3";
     for (int i = 0; i < 127; ++i) many += ".1";
@@ -149,7 +149,7 @@ TEST(SnmpReplyDecoding, ValuesOfEachType) {
     d = decode(response({0x06, 0x03, 0x2B, 0x86, 0x01}));
     ASSERT_EQ(d.result, SnmpReply::Ok);
     EXPECT_EQ(d.value.asnType, ASN_OBJECTIDENTIFIER);
-    EXPECT_EQ(d.value.asnValue.object.idLength, 3u);
+    EXPECT_EQ(+d.value.asnValue.object.idLength, 3u);
 
     d = decode(response({0x05, 0x00}, 257, kSysObjectIdName, 2));
     ASSERT_EQ(d.result, SnmpReply::Ok);

@@ -270,14 +270,14 @@ TEST(OemdevSection, ReadingGates)
         Doc d = Parse(OemdevText(c.text));
         const BYTE restore[8] = {c.restore[0], c.restore[1], c.restore[2]};
         ASSERT_TRUE(SerializeOEMDev(FALSE, d.get(), 1, blk.get(), restore, c.fixed ? fix : nullptr));
-        EXPECT_EQ(blk->nOrientation, c.orientation);
-        EXPECT_EQ(blk->nPaperSize, c.paperSize);
-        EXPECT_EQ(blk->rcMargin.bottom, c.marginBottom);
-        EXPECT_EQ(blk->nCopies, c.copies);
-        EXPECT_EQ(blk->nMediaType, c.mediaType);
-        EXPECT_EQ(blk->PTInfoAuto.nValue, c.auto0Value);
-        EXPECT_EQ(blk->nColorMode, c.colorMode);
-        EXPECT_EQ(blk->nColorMatch, c.colorMatch);
+        EXPECT_EQ(+blk->nOrientation, c.orientation);
+        EXPECT_EQ(+blk->nPaperSize, c.paperSize);
+        EXPECT_EQ(+blk->rcMargin.bottom, c.marginBottom);
+        EXPECT_EQ(+blk->nCopies, c.copies);
+        EXPECT_EQ(+blk->nMediaType, c.mediaType);
+        EXPECT_EQ(+blk->PTInfoAuto.nValue, c.auto0Value);
+        EXPECT_EQ(+blk->nColorMode, c.colorMode);
+        EXPECT_EQ(+blk->nColorMatch, c.colorMatch);
     }
 }
 
@@ -294,16 +294,16 @@ TEST(OemdevSection, ReadingTransformsAndForeignKeys)
     SetLastError(0);
     EXPECT_FALSE(SerializeOEMDev(FALSE, d.get(), 1, blk.get(), nullptr, nullptr)) << "the over-long ansi text";
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
-    EXPECT_EQ(blk->ColorAdjustMFP.MatchAll.nBrightness, -56);
-    EXPECT_EQ(blk->ColorAdjustMFP.MatchAll.nContrast, -3);
-    EXPECT_EQ(blk->nScale, 4464);
-    EXPECT_EQ(blk->sizOutPaper.cx, 2100);
-    EXPECT_EQ(blk->sizOutPaper.cy, 2970);
-    EXPECT_EQ(blk->ImgShiftFronSide.nX, 12) << "group A read on a type-1 model";
-    EXPECT_EQ(blk->ImgShiftFronSide.nInterval2, 0) << "group B ignored on a type-1 model";
-    EXPECT_EQ(blk->sizServerPaper.cx, 1);
-    EXPECT_EQ(blk->nCopies, 0);
-    EXPECT_EQ(blk->szQXUserKey[0], 0) << "a password is never taken from text";
+    EXPECT_EQ(+blk->ColorAdjustMFP.MatchAll.nBrightness, -56);
+    EXPECT_EQ(+blk->ColorAdjustMFP.MatchAll.nContrast, -3);
+    EXPECT_EQ(+blk->nScale, 4464);
+    EXPECT_EQ(+blk->sizOutPaper.cx, 2100);
+    EXPECT_EQ(+blk->sizOutPaper.cy, 2970);
+    EXPECT_EQ(+blk->ImgShiftFronSide.nX, 12) << "group A read on a type-1 model";
+    EXPECT_EQ(+blk->ImgShiftFronSide.nInterval2, 0) << "group B ignored on a type-1 model";
+    EXPECT_EQ(+blk->sizServerPaper.cx, 1);
+    EXPECT_EQ(+blk->nCopies, 0);
+    EXPECT_EQ(+blk->szQXUserKey[0], 0) << "a password is never taken from text";
     EXPECT_STREQ(blk->PTInfoAuto.szKey, "old") << "a text too long for its field leaves it alone";
 
     // Without an OEMDEV section only the output size follows the paper.
@@ -312,7 +312,7 @@ TEST(OemdevSection, ReadingTransformsAndForeignKeys)
     other->sizPaper.cx = 5;
     Doc empty = Parse(u"[Else]\r\nx=1");
     ASSERT_TRUE(SerializeOEMDev(FALSE, empty.get(), 1, other.get(), nullptr, nullptr));
-    EXPECT_EQ(other->sizOutPaper.cx, 5);
+    EXPECT_EQ(+other->sizOutPaper.cx, 5);
 }
 
 TEST(DriverInfoSection, RoundTripAndFactoryFill)
