@@ -2,6 +2,7 @@
 // turned into pixels at the end; the origin moves around each tab so the text is drawn at the tab's corner.
 #include "drender/pagestore/tab_texts.h"
 
+#include <cstdint>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -273,10 +274,15 @@ void DrawTabTexts(XlPDEV* pdev, BOOL ownSheet, const PageParams& page, WORD copi
         if (!tp || tp->nNumberOfTab <= 0) continue;
         const LONG n = tp->nNumberOfTab;
         TabGeometry g{tp, 0, 0, portrait, rotated, tp->lTabEdge != 0};
-        const LONG spaces = 10 * ((n - 1) * tp->nGap + tp->nSpaceBelow + tp->nSpaceAbove);
-        g.W = (g.layoutB ? tp->cy : tp->cx) - tp->ofsHorzTab;
-        g.L = ((g.layoutB ? tp->cx : tp->cy) - spaces) / n;
-        if (g.L <= 0) continue;
+        // The record's sizes come from the per-page list, outside input: sums and products are taken wide, and
+        // a tab whose length or width does not fit the page's coordinates places nothing.
+        using Wide = __int128;
+        const Wide spaces = Wide(10) * (Wide(n - 1) * tp->nGap + Wide(tp->nSpaceBelow) + tp->nSpaceAbove);
+        const Wide width = Wide(g.layoutB ? tp->cy : tp->cx) - tp->ofsHorzTab;
+        const Wide length = (Wide(g.layoutB ? tp->cx : tp->cy) - spaces) / n;
+        if (length <= 0 || length > INT32_MAX || width < INT32_MIN || width > INT32_MAX) continue;
+        g.W = LONG(width);
+        g.L = LONG(length);
         XlTabRecordings rec = LoadTabRecordings(pdev);
         const LONG last = rec.nLastTab[k - 1];
         LONG t = row.TabText_nTabPos;
