@@ -25,7 +25,7 @@ using ConvertFn = BOOL (*)(LPWSTR, LPDEVMODEW, LPDEVMODEW, LONG*, DWORD);
 const char* check_text(DModeCheck c) {
     switch (c) {
     case DMODE_OK: return "valid";
-    case DMODE_BAD_SPEC_VERSION: return "not a DEVMODE of this specification version";
+    case DMODE_BAD_SPEC_VERSION: return "dmSpecVersion is not 0x401";
     case DMODE_BAD_DRIVER_VERSION: return "of another driver version";
     case DMODE_BAD_SIZES: return "no private block of this driver (sizes)";
     case DMODE_BAD_TRAILER: return "trailer missing";
