@@ -33,6 +33,8 @@ endfunction()
 # read-only data, where the platform's resource reader finds it by its leading empty entry; eight
 # zero bytes after it end it.
 # Extra arguments are files the script pulls in (bitmaps, icons ...), so a change to one rebuilds it.
+# The script's path goes after "--": llvm-rc reads a leading slash as an option, so a tree under
+# /check or /c... would otherwise lose its input file.
 find_program(VARNEL_LLVM_RC NAMES llvm-rc llvm-rc-14 REQUIRED)
 function(varnel_resources target rc_file)
   get_filename_component(stem ${rc_file} NAME_WE)
@@ -40,7 +42,7 @@ function(varnel_resources target rc_file)
   set(res ${CMAKE_CURRENT_BINARY_DIR}/${target}_${stem}.res)
   set(asm ${CMAKE_CURRENT_BINARY_DIR}/${target}_${stem}_res.S)
   add_custom_command(OUTPUT ${res}
-    COMMAND ${VARNEL_LLVM_RC} /C 65001 /I ${rc_dir} /FO ${res} ${rc_file}
+    COMMAND ${VARNEL_LLVM_RC} /C 65001 /I ${rc_dir} /FO ${res} -- ${rc_file}
     DEPENDS ${rc_file} ${ARGN}
     COMMENT "Compiling resources ${stem}.rc for ${target}" VERBATIM)
   file(WRITE ${asm}.in

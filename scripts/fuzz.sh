@@ -88,7 +88,7 @@ mkdir -p build-fuzz/fuzz-corpus/form_file_fuzz
 
 # The resource index starts from the resource tests' own compiled script.
 mkdir -p build-fuzz/fuzz-corpus/resource_stream_fuzz
-llvm-rc /C 65001 /FO build-fuzz/fuzz-corpus/resource_stream_fuzz/fixture.res tests/platform/fixtures/resource_library.rc
+llvm-rc /C 65001 /FO build-fuzz/fuzz-corpus/resource_stream_fuzz/fixture.res -- tests/platform/fixtures/resource_library.rc
 
 # The SNMP reply decoder starts from a GetResponse carrying a Gauge32 for sysObjectID.0.
 mkdir -p build-fuzz/fuzz-corpus/snmp_reply_fuzz
