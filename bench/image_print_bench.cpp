@@ -8,10 +8,11 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
+
+#include "bench_jobs.h"
 
 namespace {
 
@@ -19,11 +20,6 @@ constexpr int kPictures = 10, kW = 1575, kH = 2268;   // 200 x 288 mm at 200 dpi
 constexpr double kPt = 72.0 / 25.4;
 constexpr double kPageH = 297.0, kMargin = 4.2;
 
-bool Run(const std::string& cmd) { return std::system(cmd.c_str()) == 0; }
-double FileSize(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 ? double(st.st_size) : 0.0;
-}
 
 const char kHeader[] = "P6\n1575 2268\n255\n";
 
@@ -55,11 +51,9 @@ void WritePicture(const std::string& path, int n) {
     std::fclose(f);
 }
 
-struct Folder {
-    std::string d;
-    Folder() {
-        char tmpl[] = "/tmp/varnel-ibench-XXXXXX";
-        if (const char* dir = mkdtemp(tmpl)) d = dir;
+// The pictures, the driver's document and the PostScript, written once per run.
+struct Folder : bench::ScratchFolder {
+    Folder() : ScratchFolder("ibench") {
         if (d.empty()) return;
         std::string txt = "document \"Image bench\"\npaper A4\n", ps = "%!PS-Adobe-3.0\n<< /PageSize [595 842] >> setpagedevice\n";
         char buf[512];
@@ -75,50 +69,22 @@ struct Folder {
                           288 * kPt, kW * 3, kW, kH, kW, kH, kH);
             ps += buf;
         }
-        for (const auto& [name, text] : {std::pair{"/doc.txt", txt}, std::pair{"/doc.ps", ps}})
-            if (FILE* f = std::fopen((d + name).c_str(), "w")) {
-                std::fputs(text.c_str(), f);
-                std::fclose(f);
-            }
-    }
-    ~Folder() {
-        if (!d.empty() && !std::getenv("VARNEL_BENCH_KEEP")) Run("rm -rf " + d);
+        Write("doc.txt", txt);
+        Write("doc.ps", ps);
     }
 };
 
 void BM_PicturesThroughTheDriver(benchmark::State& state) {
     Folder f;
-    const std::string bin = std::string(VARNEL_DRIVER_DIR) + "/../bin/drvhost", env = "PLAT_STATE_DIR=" + f.d + " ";
-    if (f.d.empty() || !Run(env + bin + " install --name IBench --driver-dir " VARNEL_DRIVER_DIR " --port file:" + f.d +
-                            "/out.prn >/dev/null 2>&1")) {
-        state.SkipWithError("drvhost install failed (is the driver built?)");
-        return;
-    }
-    for (auto _ : state)
-        if (!Run(env + bin + " print IBench " + f.d + "/doc.txt >/dev/null 2>&1")) {
-            state.SkipWithError("drvhost print failed");
-            break;
-        }
-    state.counters["job_bytes"] = FileSize(f.d + "/out.prn");
-    state.counters["pages_per_s"] = benchmark::Counter(double(kPictures) * double(state.iterations()), benchmark::Counter::kIsRate);
+    bench::PrintThroughDriver(state, f, "IBench", kPictures);
 }
 BENCHMARK(BM_PicturesThroughTheDriver)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void BM_PicturesThroughGhostscript(benchmark::State& state) {
-    if (!Run("command -v gs >/dev/null 2>&1")) {
-        state.SkipWithError("gs is missing (Debian package ghostscript)");
-        return;
-    }
+    if (!bench::HaveGhostscript(state)) return;
     Folder f;
-    const std::string gs = "gs -q -dNOPAUSE -dBATCH -dSAFER --permit-file-read=" + f.d + "/ -sDEVICE=pxlcolor -r600 -dCompressMode=" +
-                           std::to_string(state.range(0)) + " -sOutputFile=" + f.d + "/out.pxl " + f.d + "/doc.ps >/dev/null 2>&1";
-    for (auto _ : state)
-        if (!Run(gs)) {
-            state.SkipWithError("gs failed");
-            break;
-        }
-    state.counters["job_bytes"] = FileSize(f.d + "/out.pxl");
-    state.counters["pages_per_s"] = benchmark::Counter(double(kPictures) * double(state.iterations()), benchmark::Counter::kIsRate);
+    bench::PrintThroughGhostscript(state, f, "--permit-file-read=" + f.d + "/ -dCompressMode=" + std::to_string(state.range(0)),
+                                   kPictures);
 }
 // 3: delta row, 2: JPEG.
 BENCHMARK(BM_PicturesThroughGhostscript)->Arg(3)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -7,9 +7,10 @@
 #include <cstdlib>
 #include <random>
 #include <string>
-#include <sys/stat.h>
 
 #include <benchmark/benchmark.h>
+
+#include "bench_jobs.h"
 
 namespace {
 
@@ -17,11 +18,6 @@ constexpr int kPages = 100, kShapes = 150;
 constexpr double kPt = 72.0 / 25.4;                 // PostScript points per millimetre
 constexpr double kPageH = 297.0, kMargin = 4.2;     // A4; drvhost measures from the printable area
 
-bool Run(const std::string& cmd) { return std::system(cmd.c_str()) == 0; }
-double FileSize(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 ? double(st.st_size) : 0.0;
-}
 
 // Writes the document both ways; the PostScript draws what drvhost draws, in points from the page's corner.
 void Generate(const std::string& txt, const std::string& ps) {
@@ -113,52 +109,17 @@ void Generate(const std::string& txt, const std::string& ps) {
     std::fclose(p);
 }
 
-struct Folder {
-    std::string d;
-    Folder() {
-        char tmpl[] = "/tmp/varnel-vbench-XXXXXX";
-        if (const char* dir = mkdtemp(tmpl)) d = dir;
-    }
-    ~Folder() {
-        if (!d.empty() && !std::getenv("VARNEL_BENCH_KEEP")) Run("rm -rf " + d);
-    }
-};
-
 void BM_VectorPagesThroughTheDriver(benchmark::State& state) {
-    Folder f;
-    const std::string bin = std::string(VARNEL_DRIVER_DIR) + "/../bin/drvhost", env = "PLAT_STATE_DIR=" + f.d + " ";
-    if (f.d.empty() || !Run(env + bin + " install --name VBench --driver-dir " VARNEL_DRIVER_DIR " --port file:" + f.d +
-                            "/out.prn >/dev/null 2>&1")) {
-        state.SkipWithError("drvhost install failed (is the driver built?)");
-        return;
-    }
-    Generate(f.d + "/doc.txt", f.d + "/doc.ps");
-    for (auto _ : state)
-        if (!Run(env + bin + " print VBench " + f.d + "/doc.txt >/dev/null 2>&1")) {
-            state.SkipWithError("drvhost print failed");
-            break;
-        }
-    state.counters["job_bytes"] = FileSize(f.d + "/out.prn");
-    state.counters["pages_per_s"] = benchmark::Counter(double(kPages) * double(state.iterations()), benchmark::Counter::kIsRate);
+    bench::ScratchFolder f("vbench");
+    bench::PrintThroughDriver(state, f, "VBench", kPages, [&] { Generate(f.d + "/doc.txt", f.d + "/doc.ps"); });
 }
 BENCHMARK(BM_VectorPagesThroughTheDriver)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_VectorPagesThroughGhostscript(benchmark::State& state) {
-    if (!Run("command -v gs >/dev/null 2>&1")) {
-        state.SkipWithError("gs is missing (Debian package ghostscript)");
-        return;
-    }
-    Folder f;
+    if (!bench::HaveGhostscript(state)) return;
+    bench::ScratchFolder f("vbench");
     Generate(f.d + "/doc.txt", f.d + "/doc.ps");
-    const std::string gs = "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pxlcolor -r600 -sOutputFile=" + f.d + "/out.pxl " +
-                           f.d + "/doc.ps >/dev/null 2>&1";
-    for (auto _ : state)
-        if (!Run(gs)) {
-            state.SkipWithError("gs failed");
-            break;
-        }
-    state.counters["job_bytes"] = FileSize(f.d + "/out.pxl");
-    state.counters["pages_per_s"] = benchmark::Counter(double(kPages) * double(state.iterations()), benchmark::Counter::kIsRate);
+    bench::PrintThroughGhostscript(state, f, "", kPages);
 }
 BENCHMARK(BM_VectorPagesThroughGhostscript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
