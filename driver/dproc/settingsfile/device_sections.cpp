@@ -89,7 +89,8 @@ void PutHex(SettingDoc* doc, LPCWSTR key, const BYTE* bytes, DWORD cb, Outcome* 
 {
     WCHAR text[2 * kCommunityNameBytes + 1];
     static_assert(kCommunityNameBytes >= kTrellisPassBytes);
-    if (BytesToHexText(bytes, cb, text, sizeof text / sizeof text[0])) out->Check(PutSettingString(doc, kAcqSec, key, text));
+    if (BytesToHexText(bytes, cb, text, sizeof text / sizeof text[0]))
+        out->Check(PutSettingString(doc, kAcqSec, key, text));
 }
 
 // The bytes of a key's hexadecimal text; 0 (and the key's failure) when the text is empty, odd,
@@ -193,7 +194,8 @@ BOOL SerializeAcquisitionSetting(BOOL bWrite, SettingDoc* doc, HANDLE hPrinter, 
         BYTE community[kCommunityNameBytes];
         DWORD cb = 0;
         // No stored community writes no key: an empty text would fail on reading.
-        if (hPrinter && ReadSnmpCommunityName(hPrinter, community, &cb) && cb) PutHex(doc, kCommunityKey, community, cb, &out);
+        if (hPrinter && ReadSnmpCommunityName(hPrinter, community, &cb) && cb)
+            PutHex(doc, kCommunityKey, community, cb, &out);
         return out.Result();
     }
     // Reading keeps the values in the set; nothing reaches the printer before the header is checked.

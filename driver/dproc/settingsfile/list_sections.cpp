@@ -231,7 +231,8 @@ BOOL SerializeOverlayFormList(BOOL bWrite, SettingDoc* doc, SettingSet* set, con
     }
     if (!set->pForms) count = 0;
     if (OverlayDlgType() == 0)
-        SerializeEntries(bWrite, doc, kSec, u"Form", set->pForms, sizeof(OverlayFormEntry), count, kFormDeviceKeys, &out);
+        SerializeEntries(bWrite, doc, kSec, u"Form", set->pForms, sizeof(OverlayFormEntry), count, kFormDeviceKeys,
+                         &out);
     else
         SerializeEntries(bWrite, doc, kSec, u"Form", set->pForms, sizeof(OverlayFormEntry), count, kFormPathKeys, &out);
     return out.Result();
@@ -288,6 +289,7 @@ BOOL SerializeWatermarkOrder(BOOL bWrite, SettingDoc* doc, SettingSet* set, cons
             return out.Result();
         count = set->nOrder;
     }
-    if (set->pOrder) SerializeEntries(bWrite, doc, kSec, u"WMOrder", set->pOrder, sizeof(WMOrder), count, kOrderKeys, &out);
+    if (set->pOrder)
+        SerializeEntries(bWrite, doc, kSec, u"WMOrder", set->pOrder, sizeof(WMOrder), count, kOrderKeys, &out);
     return out.Result();
 }
