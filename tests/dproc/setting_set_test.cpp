@@ -326,7 +326,9 @@ TEST_F(SettingSetTest, FullSetRoundTripsThroughAFile)
                              "print(','.join(order))\n"
                              "print(bytes.fromhex(vals[('AcquistionSetting', 'TrellisDrvUserPass')]).hex())\n"
                              "print(vals[('InterSheet3', 'TabPaper1[j].nPaperSize')] != "
-                             "vals[('InterSheet3', 'TabPaper[j].nPaperSize')])\n";
+                             "vals[('InterSheet3', 'TabPaper[j].nPaperSize')])\n"
+                             "print(vals[('InterSheet3', 'ISPerPage1.nPrintType')], "
+                             "vals[('Watermark_Public', 'WMInfo2.szWmkTitle')], vals[('DeviceOption', 'OptionCount')])\n";
     std::string out;
     ASSERT_EQ(testsupport::run_command("python3 '" + script + "' '" + std::string(path.begin(), path.end()) + "' 2>&1",
                                        &out), 0) << out;
@@ -337,7 +339,7 @@ TEST_F(SettingSetTest, FullSetRoundTripsThroughAFile)
         std::snprintf(two, sizeof two, "%02x", b);
         hex += two;
     }
-    EXPECT_EQ(out, order + "\n" + hex + "\nTrue\n");
+    EXPECT_EQ(out, order + "\n" + hex + "\nTrue\n21 Title 2 5\n");
 }
 
 TEST_F(SettingSetTest, OverlayEntriesFollowTheModelsOverlayKind)
