@@ -103,6 +103,14 @@ printf '\xef\xbb\xbf[DriverInfo]\r\nmodel="M \\"x\\""\r\nversionnum=1\r\n\r\n[OE
 printf '; c\r\n[Main]\r\nName = "Q" \r\nCount=42\r\nEmpty\r\n\r\n[Other]\r\nk=v\r\n' \
   > build-fuzz/fuzz-corpus/profile_fuzz/ini
 
+# Settings sets start from a text with list, watermark and device sections, and from a preset record
+# (mode byte 1) whose header gives eight bytes of text.
+mkdir -p build-fuzz/fuzz-corpus/settings_set_fuzz
+printf '\x00[\x00I\x00n\x00t\x00e\x00r\x00S\x00h\x00e\x00e\x00t\x001\x00]\x00\r\x00\n\x00I\x00S\x00P\x00e\x00r\x00P\x00a\x00g\x00e\x00N\x00u\x00m\x00=\x002\x00\r\x00\n\x00[\x00V\x00i\x00e\x00w\x00m\x00a\x00r\x00k\x00]\x00\r\x00\n\x00V\x00i\x00e\x00w\x00m\x00a\x00r\x00k\x00=\x001\x00\r\x00\n\x00' \
+  > build-fuzz/fuzz-corpus/settings_set_fuzz/text
+{ printf '\x01QXES\x01\x00\x00\x00'; head -c 770 /dev/zero | tr '\0' '\1'; head -c 10 /dev/zero; printf '\x08\x00\x00\x00[\x00a\x00]\x00\n\x00'; } \
+  > build-fuzz/fuzz-corpus/settings_set_fuzz/preset
+
 # At most $slots targets run side by side, each bounded by its share of the budget.
 run_one() {
   local target=$1 name corpus log

@@ -13,20 +13,13 @@
 #include "dproc/dmode/oemdev_fields.h"
 #include "dproc/settingsfile/oemdev_keys.h"
 #include "dproc/settingsfile/oemdev_section.h"
+#include "setting_doc_fixture.h"
 #include "support/fresh_state.h"
 
 namespace {
 
 using settingsfile::OemKey;
 using settingsfile::OemKeyKind;
-
-struct DocDeleter {
-    void operator()(SettingDoc* d) const { FreeSettingDoc(d); }
-};
-using Doc = std::unique_ptr<SettingDoc, DocDeleter>;
-
-Doc Parse(const std::u16string& s) { return Doc(ParseSettingDoc(s.data(), DWORD(s.size()))); }
-std::u16string U16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 // Installs a model with the switches a case needs and puts the process's model back afterwards.
 class ModelScope {

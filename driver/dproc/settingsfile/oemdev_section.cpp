@@ -10,49 +10,25 @@
 #include "dproc/dmode/oemdev_fields.h"
 #include "dproc/pages/sheet_geometry.h"
 #include "dproc/settingsfile/oemdev_keys.h"
+#include "dproc/settingsfile/setting_fields.h"
 
 namespace {
 
 using settingsfile::OemKey;
 using settingsfile::OemKeyKind;
 
-// Walks every key, remembering the last failure's code: a section writer tries them all.
-struct Outcome {
-    DWORD lastErr = 0;
-    bool failed = false;
-    void Check(BOOL ok)
-    {
-        if (!ok) {
-            failed = true;
-            lastErr = GetLastError();
-        }
-    }
-    BOOL Result() const
-    {
-        if (!failed) return TRUE;
-        SetLastError(lastErr);
-        return FALSE;
-    }
-};
+using settingsfile::Outcome;
 
 std::u16string Widen(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
-// A WCHAR text field inside a packed record, through a copy: the field may sit at an odd offset.
 void PutText(SettingDoc* doc, LPCWSTR sec, LPCWSTR key, const void* field, size_t cch, Outcome* out)
 {
-    std::u16string text(cch, u'\0');
-    std::memcpy(text.data(), field, cch * sizeof(WCHAR));
-    text.resize(std::u16string(text.c_str()).size());  // up to the terminator, or cch if none
-    out->Check(PutSettingString(doc, sec, key, text.c_str()));
+    settingsfile::PutField(doc, sec, key, OemKeyKind::Text, WORD(cch), static_cast<const BYTE*>(field), out);
 }
 
 void GetText(const SettingDoc* doc, LPCWSTR sec, LPCWSTR key, void* field, size_t cch, Outcome* out)
 {
-    std::u16string buf(cch, u'\0');
-    std::memcpy(buf.data(), field, cch * sizeof(WCHAR));
-    const BOOL ok = GetSettingString(doc, sec, key, buf.data(), DWORD(cch));
-    out->Check(ok);
-    if (ok) std::memcpy(field, buf.data(), cch * sizeof(WCHAR));
+    settingsfile::GetField(doc, sec, key, OemKeyKind::Text, WORD(cch), static_cast<BYTE*>(field), out);
 }
 
 constexpr LPCWSTR kDriverInfo = u"DriverInfo";
@@ -163,24 +139,6 @@ bool TakesPart(const OemKey& k, BOOL bWrite, DWORD form, const BYTE* restore, co
     return true;
 }
 
-LONG ReadInt(const BYTE* p, OemKeyKind kind)
-{
-    switch (kind) {
-    case OemKeyKind::I8: return static_cast<signed char>(*p);
-    case OemKeyKind::U8: return *p;
-    case OemKeyKind::I16: { SHORT v; std::memcpy(&v, p, 2); return v; }
-    case OemKeyKind::U16: { WORD v; std::memcpy(&v, p, 2); return v; }
-    default: { LONG v; std::memcpy(&v, p, 4); return v; }
-    }
-}
-
-// Values out of the field's range keep their low bits.
-void StoreInt(BYTE* p, UINT width, LONG v)
-{
-    const DWORD u = DWORD(v);
-    for (UINT i = 0; i < width; ++i) p[i] = BYTE(u >> (8 * i));
-}
-
 struct BoundKey {
     const OemKey* key;
     const dmode::OemField* field;  // null when the block has no such field
@@ -200,44 +158,18 @@ const std::vector<BoundKey>& BoundKeys()
 
 void WriteKey(SettingDoc* doc, const BoundKey& b, const BYTE* p, Outcome* out)
 {
-    const OemKey& k = *b.key;
-    LPCWSTR key = b.wkey.c_str();
-    if (k.kind == OemKeyKind::Text) {
-        PutText(doc, kOemdev, key, p, k.cch, out);
-    } else if (k.kind == OemKeyKind::Ansi) {
-        // A field that once held a password in the clear keeps its key but never its content.
-        if (b.field->flags & dmode::kOemSecret) {
-            out->Check(PutSettingString(doc, kOemdev, key, u""));
-            return;
-        }
-        std::string text(reinterpret_cast<const char*>(p), k.cch);
-        text.resize(std::strlen(text.c_str()));
-        out->Check(PutSettingAnsiString(doc, kOemdev, key, text.c_str()));
-    } else {
-        out->Check(PutSettingInt(doc, kOemdev, key, ReadInt(p, k.kind)));
+    // A field that once held a password in the clear keeps its key but never its content.
+    if (b.key->kind == OemKeyKind::Ansi && (b.field->flags & dmode::kOemSecret)) {
+        out->Check(PutSettingString(doc, kOemdev, b.wkey.c_str(), u""));
+        return;
     }
+    settingsfile::PutField(doc, kOemdev, b.wkey.c_str(), b.key->kind, b.key->cch, p, out);
 }
 
 void ReadKey(const SettingDoc* doc, const BoundKey& b, BYTE* p, Outcome* out)
 {
-    const OemKey& k = *b.key;
-    LPCWSTR key = b.wkey.c_str();
-    if (!HasSettingValue(doc, kOemdev, key)) return;
-    if (k.kind == OemKeyKind::Text) {
-        GetText(doc, kOemdev, key, p, k.cch, out);
-    } else if (k.kind == OemKeyKind::Ansi) {
-        if (b.field->flags & dmode::kOemSecret) return;
-        // Converted aside: a text too long for its field leaves the field as it was.
-        std::vector<char> buf(k.cch, 0);
-        const BOOL ok = GetSettingAnsiString(doc, kOemdev, key, buf.data(), k.cch);
-        out->Check(ok);
-        if (ok) std::memcpy(p, buf.data(), k.cch);
-    } else {
-        LONG v = 0;
-        const BOOL ok = GetSettingInt(doc, kOemdev, key, &v);
-        out->Check(ok);
-        if (ok) StoreInt(p, settingsfile::OemKeyWidth(k), v);
-    }
+    if (b.key->kind == OemKeyKind::Ansi && (b.field->flags & dmode::kOemSecret)) return;
+    settingsfile::GetField(doc, kOemdev, b.wkey.c_str(), b.key->kind, b.key->cch, p, out);
 }
 
 }  // namespace

@@ -3,15 +3,10 @@
 #pragma once
 #include <cstddef>
 
+#include "dproc/dmode/wm_order.h"
 #include "drender/core/pdev.h"
 
 #pragma pack(push, 1)
-// One entry of the user's display order, as the settings pages store it.
-struct WMOrder {
-    CHAR szKey[32];                 // +0  a public watermark's key; empty for a private one
-    DWORD bPublic;                  // +32 1 public, 0 private
-    WCHAR szName[32];               // +36 the watermark's title
-};
 // The PDEV's three lists, each allocated once per PDEV.
 struct XlWatermarkLists {
     WMInfo* pPublic;                // +0
@@ -23,12 +18,7 @@ struct XlWatermarkLists {
     BYTE reserved[8];               // +36
 };
 #pragma pack(pop)
-static_assert(sizeof(WMOrder) == 100 && offsetof(WMOrder, szName) == 36);
 static_assert(sizeof(XlWatermarkLists) == sizeof(XlPDEV::watermarkLists));
-
-inline constexpr DWORD kMaxPublicWatermarks = 30;
-inline constexpr DWORD kMaxPrivateWatermarks = 20;
-inline constexpr DWORD kMaxWatermarkOrder = 50;
 
 XlWatermarkLists LoadWatermarkListsOf(const XlPDEV* pdev);
 void StoreWatermarkListsOf(XlPDEV* pdev, const XlWatermarkLists& lists);
