@@ -193,6 +193,33 @@ TEST(DispStringHandOn, PresetNamesFollowProperty0AndKeepEnglishWithoutIt)
     EXPECT_EQ(std::u16string(g_DispProperty0[P0_OK].text), u"");
 }
 
+TEST(DispStringHandOn, SectionsWithoutTheirTableStillHandOnTheirTexts)
+{
+    ResetDispStringTables();
+    wrxtest::TempFile file(wrxtest::compile(
+        "format sectioned\n"
+        "section Dlg_CreateOvlForm entries\n  dlg_createovlform text=\"Neues Formular\"\n"
+        "section Dlg_FontSetting entries\n  PrinterFontNotUse text=\"<Keine>\"\n"
+        "section Dlg_PerPageSetting entries\n  PerPageListNum text=\"Nr.\"\n  PPView_PageNumber text=\"Seite\"\n"
+        "section Dlg_PaperSourceTraySetting entries\n  MediaTypeList_Hole text=\"Lochung\"\n"
+        "section Dlg_ManageOvlForm entries\n  OvlForm_LocationList text=\"\"\n"));
+    auto f = wrxtest::open(file.path());
+    LoadDispStringTables(f.get());
+    struct { const WCHAR* dest; const char16_t* want; } kCases[] = {
+        {g_HandOn.szCreateOvlFormTitle, u"Neues Formular"},   // key case ignored by the load
+        {g_HandOn.szPrinterFontNotUse, u"<Keine>"},
+        {g_HandOn.aszPerPageColumn[0], u"Nr."},
+        {g_HandOn.aszPerPageView[4], u"Seite"},
+        {g_HandOn.aszMediaTypeColumn[9], u"Lochung"},
+        {g_HandOn.aszOvlFormColumn[2], u"Location"},          // an empty text keeps the English one
+        {g_HandOn.szImportOvlFormTitle, u"Import Overlay Form File"},   // section missing
+    };
+    for (auto& c : kCases)
+        EXPECT_EQ(std::u16string(c.dest), c.want);
+    ResetDispStringTables();
+    EXPECT_EQ(std::u16string(g_HandOn.szCreateOvlFormTitle), u"Create New Overlay Form File");
+}
+
 TEST(DispStringFormat, ItemNumbersThroughTheCheckedFormatter)
 {
     struct { const char16_t* format; const char16_t* want; } kCases[] = {

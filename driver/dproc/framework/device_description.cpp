@@ -10,6 +10,7 @@
 #include "dproc/devmodel/static_option_vocabulary.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/optnames/static_option_names.h"
 #include "dproc/pagectx/nup_tables.h"
 #include "dproc/watermark/factory_watermarks.h"
 #include "dproc/watermark/wm_fonts.h"
@@ -34,6 +35,11 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
     ResetWMFonts();
     ResetFactoryWatermarks();
     SetCopyProtectVocabulary(FALSE);
+    ResetStaticOptionNames();
+    ResetDestinationNames();
+    ResetOverlayNoneLabel();
+    ResetRangeLimits();
+    ResetPerPageItemTable();
     WrxFile* f = OpenWrxFile(pszPath);
     if (!f)
         return;   // nothing is loaded: every table keeps its built-in content
@@ -44,14 +50,20 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
     }
     // The default block and the paper tables come from the same open file, once.
     dmode::BuildProcessDefaults(f, pUiDeviceModel, hSelf);
-    LoadDispStringTables(f);
+    // Display strings and option names fill tables of their own, so each kind runs in its own order.
+    LoadDispStringTables(f, pUiDeviceModel);
     LoadNupTables(f);
+    SetCopyProtectVocabulary(pUiDeviceModel->nCopyProtect == 256);
+    LoadStaticOptionNames(f, pUiDeviceModel);
+    LoadPerPageItemTable(f, pUiDeviceModel);
+    LoadRangeLimits(f);
+    LoadOverlayNoneLabel(f);
     LoadWMFonts(f);
     LoadFactoryWatermarks(f, BuiltInDefaultOEMDev.WmkInfo.crColor);
+    SetDefaultWatermarkSettings(BuiltInDefaultOEMDev.WmkInfo.crColor, g_WMFonts.szDefault);
     LoadSectionLists(f, pUiDeviceModel);
     LoadPageNumPreviewText(f);
     LoadVersionInfoTexts(f);
-    SetCopyProtectVocabulary(pUiDeviceModel->nCopyProtect == 256);
     LoadAuthMessageStr(f);
     LoadVersionStrings(f);
     // The trays start with the user's country paper, as the default block does.
