@@ -12,6 +12,8 @@
 #include "dproc/devmodel/device_options.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/devmodel/section_readers.h"
+#include "dproc/optnames/default_tab_paper.h"
 #include "dproc/optnames/static_option_names.h"
 #include "dproc/ui_model_fixture.h"
 
@@ -337,6 +339,42 @@ TEST_F(StaticOptionNames, RangeLimitsAreScaledAsTheirFieldsNeed)
         EXPECT_EQ(r->nMax, c.hi) << c.section;
     }
     EXPECT_EQ(FindRangeLimit("Copies"), nullptr);
+}
+
+TEST(DefaultTabPaper, TakesTheCountryPaperWhenTheModelOffersItAsTabPaper)
+{
+    TabPaperEntry rows[3] = {};
+    const struct { const char* key; LONG value; LONG params[3]; LONG shortTab; } kRows[] = {
+        {"A4Tab", 9, {2230, 2970, 1950}, 0}, {"8half11Tab", 1, {2230, 2794, 2150}, 1}};
+    for (int i = 0; i < 2; ++i) {
+        rows[i].cb = sizeof(TabPaperEntry);
+        std::strcpy(rows[i].key, kRows[i].key);
+        rows[i].value = kRows[i].value;
+        std::memcpy(rows[i].params, kRows[i].params, sizeof rows[i].params);
+        rows[i].bShortTab = kRows[i].shortTab;
+    }
+    auto model = std::make_unique<UiDeviceModel>();
+    model->pTabPaperPaperSize = reinterpret_cast<OptionItem*>(rows);
+    struct {
+        const UiDeviceModel* m; LONG country;
+        LONG paper, cx, cy, ofs, tabs, above, below, gap, pos, edge;
+    } kCases[] = {
+        {model.get(), 9, 9, 2230, 2970, 1950, 5, 34, 34, 10, 0, 0},
+        {model.get(), 1, 1, 2230, 2794, 2150, 5, 15, 15, 5, 0, 1},
+        {model.get(), 8, 9, 2100, 2970, 1860, 5, 34, 34, 10, 0, 0},   // not a tab paper: built-in
+        {nullptr, 1, 9, 2100, 2970, 1860, 5, 34, 34, 10, 0, 0},
+    };
+    for (const auto& c : kCases) {
+        ResetDefaultTabPaper();
+        SetDefaultTabPaper(c.m, c.country);
+        const TabPaper& t = g_DefaultTabPaper;
+        const LONG got[] = {t.nPaperSize, t.sizPaper.cx, t.sizPaper.cy, t.ofsHorzTab, t.nNumberOfTab,
+                            t.nSpaceAbove, t.nSpaceBelow, t.nGap, t.nTextPosition, t.lTabEdge};
+        const LONG want[] = {c.paper, c.cx, c.cy, c.ofs, c.tabs, c.above, c.below, c.gap, c.pos, c.edge};
+        for (size_t i = 0; i < sizeof got / sizeof got[0]; ++i)
+            EXPECT_EQ(got[i], want[i]) << "country " << c.country << " field " << i;
+    }
+    ResetDefaultTabPaper();
 }
 
 }  // namespace

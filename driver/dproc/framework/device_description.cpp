@@ -10,6 +10,7 @@
 #include "dproc/devmodel/static_option_vocabulary.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/optnames/default_tab_paper.h"
 #include "dproc/optnames/static_option_names.h"
 #include "dproc/pagectx/nup_tables.h"
 #include "dproc/watermark/factory_watermarks.h"
@@ -40,6 +41,7 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
     ResetOverlayNoneLabel();
     ResetRangeLimits();
     ResetPerPageItemTable();
+    ResetDefaultTabPaper();
     WrxFile* f = OpenWrxFile(pszPath);
     if (!f)
         return;   // nothing is loaded: every table keeps its built-in content
@@ -80,6 +82,12 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
         LoadMsgTable(f, kMsgTableSections[i], g_MsgTables.ahTable[i]);
     LoadDescriptionSettings(f);
     CloseWrxFile(f);
+    // New per-page lists start with the country's paper as their tab paper when the model has it.
+    {
+        static OEMDEV country;   // a whole block: too large for the loader thread's stack frame
+        dmode::GetCountryDefaultDMode(&country);
+        SetDefaultTabPaper(pUiDeviceModel, country.nPaperSize);
+    }
     // Japanese models show their pages in the Japanese UI font.
     if ((pUiDeviceModel->nCountry & 0x3FF) == 0x11) {
         const WCHAR kFont[] = u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF";

@@ -14,6 +14,7 @@
 #include "dproc/framework/option_names.h"
 #include "dproc/devmodel/device_options.h"
 #include "dproc/framework/perpage_rows.h"
+#include "dproc/optnames/default_tab_paper.h"
 #include "dproc/optnames/static_option_names.h"
 #include "dproc/framework/startup.h"
 
@@ -65,6 +66,12 @@ void option_names(std::string& s)
         s += "destination names " + std::to_string(k) + ":\n";
         s += DumpOptionList(&GetDestinationNames(k)->head);
     }
+    const TabPaper& tp = g_DefaultTabPaper;
+    s += "default tab paper " + std::to_string(tp.nPaperSize) + " " + std::to_string(tp.sizPaper.cx) + "x" +
+         std::to_string(tp.sizPaper.cy) + " offset " + std::to_string(tp.ofsHorzTab) + " tabs " +
+         std::to_string(tp.nNumberOfTab) + " spaces " + std::to_string(tp.nSpaceAbove) + "," +
+         std::to_string(tp.nSpaceBelow) + "," + std::to_string(tp.nGap) + "," + std::to_string(tp.nTextPosition) +
+         " short edge " + std::to_string(tp.lTabEdge) + "\n";
     s += "overlay none label \"" + DumpText(g_szOverlayNoneLabel, OVL_NONE_LABEL_CCH) + "\"\n";
     s += "range limits:\n";
     for (size_t i = 0; i < cRangeLimits; ++i)
