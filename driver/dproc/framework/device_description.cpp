@@ -42,6 +42,7 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
     ResetRangeLimits();
     ResetPerPageItemTable();
     ResetDefaultTabPaper();
+    SetCopyProtectFontName(nullptr);
     WrxFile* f = OpenWrxFile(pszPath);
     if (!f)
         return;   // nothing is loaded: every table keeps its built-in content
@@ -63,6 +64,8 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
     LoadWMFonts(f);
     LoadFactoryWatermarks(f, BuiltInDefaultOEMDev.WmkInfo.crColor);
     SetDefaultWatermarkSettings(BuiltInDefaultOEMDev.WmkInfo.crColor, g_WMFonts.szDefault);
+    if (pUiDeviceModel->nCopyProtect == 256)   // stamps drawn by the driver start in the watermark font
+        SetCopyProtectFontName(g_WMFonts.szDefault);
     LoadSectionLists(f, pUiDeviceModel);
     LoadPageNumPreviewText(f);
     LoadVersionInfoTexts(f);

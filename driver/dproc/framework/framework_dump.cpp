@@ -72,6 +72,7 @@ void option_names(std::string& s)
          std::to_string(tp.nNumberOfTab) + " spaces " + std::to_string(tp.nSpaceAbove) + "," +
          std::to_string(tp.nSpaceBelow) + "," + std::to_string(tp.nGap) + "," + std::to_string(tp.nTextPosition) +
          " short edge " + std::to_string(tp.lTabEdge) + "\n";
+    s += "copy-protect font \"" + DumpText(g_szCopyProtectFontName, CP_FONT_CCH) + "\"\n";
     s += "overlay none label \"" + DumpText(g_szOverlayNoneLabel, OVL_NONE_LABEL_CCH) + "\"\n";
     s += "range limits:\n";
     for (size_t i = 0; i < cRangeLimits; ++i)

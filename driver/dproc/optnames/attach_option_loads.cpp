@@ -503,6 +503,17 @@ void LoadOverlayNoneLabel(WrxFile* f)
     });
 }
 
+// ---- copy-protect font
+
+WCHAR g_szCopyProtectFontName[CP_FONT_CCH];
+
+void SetCopyProtectFontName(const WCHAR* pszFont)
+{
+    std::memset(g_szCopyProtectFontName, 0, sizeof g_szCopyProtectFontName);
+    for (int i = 0; pszFont && i + 1 < CP_FONT_CCH && pszFont[i]; ++i)
+        g_szCopyProtectFontName[i] = pszFont[i];
+}
+
 // ---- range limits
 
 RangeLimit g_RangeLimits[] = {

@@ -53,6 +53,12 @@ extern WCHAR g_szOverlayNoneLabel[OVL_NONE_LABEL_CCH];
 void ResetOverlayNoneLabel();
 void LoadOverlayNoneLabel(WrxFile* pFile);
 
+// The font the copy-protect stamps of a driver-drawn model start with: the default watermark font
+// once the description is loaded; empty for other models.
+#define CP_FONT_CCH 32
+extern WCHAR g_szCopyProtectFontName[CP_FONT_CCH];
+void SetCopyProtectFontName(const WCHAR* pszFont);
+
 // Lower and upper limits of the edit fields whose ranges the description gives.
 struct RangeLimit {
     const char* section;
