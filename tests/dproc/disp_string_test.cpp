@@ -1,6 +1,7 @@
 // Display-string tables: which record a section's entry fills, what the two appliers set on a
 // dialog, the single-text lookups, and the texts handed on from a load.
 #include <cstring>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -129,6 +130,25 @@ TEST(DispStringApply, CommonFormSkipsTheOtherViewCaptionsAndTabStops)
     EXPECT_FALSE(dlg.tabstop(1115));
     EXPECT_FALSE(dlg.tabstop(1112));
     EXPECT_TRUE(dlg.tabstop(1));
+}
+
+TEST(DispStringApply, NoTabListHoldsTheIconsOnceAndEnds)
+{
+    std::set<int> seen;
+    for (const INT* p = kNoTabStopCtrlIds; *p != -1; ++p) {
+        EXPECT_GT(*p, 0);
+        EXPECT_TRUE(seen.insert(*p).second) << *p << " twice";
+    }
+    const int kFirst[] = {1115, 1110, 1108, 1140, 2504, 2260, 1111, 2242, 1195, 1112};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(kNoTabStopCtrlIds[i], kFirst[i]);
+    for (int id : {3159, 13818, 3818, 1929, 1203})   // an icon listed twice, the last icons, a picture
+        EXPECT_TRUE(seen.count(id)) << id;
+    FakeDialog dlg({3818, 1203, 1011});
+    ReplaceDlgDispStringCmn(dlg.hDlg, g_DispProperty0);
+    EXPECT_FALSE(dlg.tabstop(3818));
+    EXPECT_FALSE(dlg.tabstop(1203));
+    EXPECT_TRUE(dlg.tabstop(1011)) << "an edit field keeps its place in the Tab order";
 }
 
 TEST(DispStringLookup, ByKeyCountsCase)
