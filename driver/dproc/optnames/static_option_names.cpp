@@ -56,7 +56,6 @@ DWORD row_size(const VocabTable& t)
 void fill(size_t i, const VocabRow* rows)
 {
     Store& s = store();
-    const VocabTable& t = kVocabTables[i];
     size_t n = 0;
     while (rows[n].key)
         ++n;
@@ -67,10 +66,9 @@ void fill(size_t i, const VocabRow* rows)
         it->cb = cb;
         std::strncpy(it->key, rows[r].key, sizeof it->key - 1);
         it->value = rows[r].value;
-        if (cb >= 146)   // N-up image id or copy-protect machine stamp, behind the plain row
+        if (cb == 146)   // the copy-protect machine-stamp mark, behind the plain row
             std::memcpy(reinterpret_cast<BYTE*>(it) + 144, &rows[r].extra, sizeof(WORD));
     }
-    (void)t;
 }
 
 struct Init {
