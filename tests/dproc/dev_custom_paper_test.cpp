@@ -111,6 +111,43 @@ TEST_F(DevCustomPaperPrinter, SavedRecordReadsBack)
     EXPECT_FALSE(SaveDevCustomPaperList(nullptr));
 }
 
+TEST_F(DevCustomPaperPrinter, LoadAnswersZeroOrMinusOne)
+{
+    auto in = items({{"A", 1}, {"B", 2}, {"C", 3}});
+    BuildDevCustomPaperList(in.data());
+    ASSERT_TRUE(SaveDevCustomPaperList(h_));
+    dmode::DevCustomPaperList back;
+    std::memset(&back, 0xAB, sizeof back);
+    EXPECT_EQ(LoadDevCustomPaperList(h_, &back), 0);
+    EXPECT_EQ(std::memcmp(&back, &g_DevCustomPaperList, sizeof back), 0);
+    EXPECT_EQ(LoadDevCustomPaperList(nullptr, &back), -1);
+    EXPECT_EQ(LoadDevCustomPaperList(h_, nullptr), -1);
+
+    // A shorter stored value (one entry) fills the front; the first two words are cleared before.
+    const DWORD cbShort = 12 + sizeof(dmode::DevCustomPaper);
+    dmode::DevCustomPaperList stored = g_DevCustomPaperList;
+    stored.dwCount = 1;
+    ASSERT_EQ(SetPrinterDataW(h_, u"M-CustomPaperData", REG_BINARY, reinterpret_cast<LPBYTE>(&stored), cbShort),
+              DWORD(ERROR_SUCCESS));
+    std::memset(&back, 0xAB, sizeof back);
+    EXPECT_EQ(LoadDevCustomPaperList(h_, &back), 0);
+    EXPECT_EQ(back.dwCount, 1u);
+    EXPECT_STREQ(back.papers[0].szName, "A");
+    EXPECT_EQ(reinterpret_cast<const BYTE*>(&back.papers[1])[0], 0xAB) << "the rest is the caller's";
+
+    // A damaged count never sends the readers past the twenty entries; a value too long fails.
+    stored.dwCount = 500;
+    ASSERT_EQ(SetPrinterDataW(h_, u"M-CustomPaperData", REG_BINARY, reinterpret_cast<LPBYTE>(&stored), sizeof stored),
+              DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(LoadDevCustomPaperList(h_, &back), 0);
+    EXPECT_EQ(back.dwCount, DWORD(DEV_CUSTOM_ITEMS));
+    BYTE tooLong[sizeof stored + 4] = {};
+    ASSERT_EQ(SetPrinterDataW(h_, u"M-CustomPaperData", REG_BINARY, tooLong, sizeof tooLong), DWORD(ERROR_SUCCESS));
+    back.dwCount = 7;
+    EXPECT_EQ(LoadDevCustomPaperList(h_, &back), -1);
+    EXPECT_EQ(back.dwCount, 0u);
+}
+
 InterSheetList* make_list(std::initializer_list<LONG> tabs)
 {
     auto* l = static_cast<InterSheetList*>(GlobalAlloc(GPTR, sizeof(InterSheetList)));

@@ -1,6 +1,7 @@
 // Display-string tables: which record a section's entry fills, what the two appliers set on a
 // dialog, the single-text lookups, and the texts handed on from a load.
 #include <cstring>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -131,6 +132,25 @@ TEST(DispStringApply, CommonFormSkipsTheOtherViewCaptionsAndTabStops)
     EXPECT_TRUE(dlg.tabstop(1));
 }
 
+TEST(DispStringApply, NoTabListHoldsTheIconsOnceAndEnds)
+{
+    std::set<int> seen;
+    for (const INT* p = kNoTabStopCtrlIds; *p != -1; ++p) {
+        EXPECT_GT(*p, 0);
+        EXPECT_TRUE(seen.insert(*p).second) << *p << " twice";
+    }
+    const int kFirst[] = {1115, 1110, 1108, 1140, 2504, 2260, 1111, 2242, 1195, 1112};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(kNoTabStopCtrlIds[i], kFirst[i]);
+    for (int id : {3159, 13818, 3818, 1929, 1203})   // an icon listed twice, the last icons, a picture
+        EXPECT_TRUE(seen.count(id)) << id;
+    FakeDialog dlg({3818, 1203, 1011});
+    ReplaceDlgDispStringCmn(dlg.hDlg, g_DispProperty0);
+    EXPECT_FALSE(dlg.tabstop(3818));
+    EXPECT_FALSE(dlg.tabstop(1203));
+    EXPECT_TRUE(dlg.tabstop(1011)) << "an edit field keeps its place in the Tab order";
+}
+
 TEST(DispStringLookup, ByKeyCountsCase)
 {
     DispString table[] = {{{-1}, {}, "Title"}, {{5}, {}, "title"}, {}};
@@ -191,6 +211,33 @@ TEST(DispStringHandOn, PresetNamesFollowProperty0AndKeepEnglishWithoutIt)
     EXPECT_EQ(std::u16string(g_HandOn.aszPerPageColumn[8]), u"");
     ResetDispStringTables();
     EXPECT_EQ(std::u16string(g_DispProperty0[P0_OK].text), u"");
+}
+
+TEST(DispStringHandOn, SectionsWithoutTheirTableStillHandOnTheirTexts)
+{
+    ResetDispStringTables();
+    wrxtest::TempFile file(wrxtest::compile(
+        "format sectioned\n"
+        "section Dlg_CreateOvlForm entries\n  dlg_createovlform text=\"Neues Formular\"\n"
+        "section Dlg_FontSetting entries\n  PrinterFontNotUse text=\"<Keine>\"\n"
+        "section Dlg_PerPageSetting entries\n  PerPageListNum text=\"Nr.\"\n  PPView_PageNumber text=\"Seite\"\n"
+        "section Dlg_PaperSourceTraySetting entries\n  MediaTypeList_Hole text=\"Lochung\"\n"
+        "section Dlg_ManageOvlForm entries\n  OvlForm_LocationList text=\"\"\n"));
+    auto f = wrxtest::open(file.path());
+    LoadDispStringTables(f.get());
+    struct { const WCHAR* dest; const char16_t* want; } kCases[] = {
+        {g_HandOn.szCreateOvlFormTitle, u"Neues Formular"},   // key case ignored by the load
+        {g_HandOn.szPrinterFontNotUse, u"<Keine>"},
+        {g_HandOn.aszPerPageColumn[0], u"Nr."},
+        {g_HandOn.aszPerPageView[4], u"Seite"},
+        {g_HandOn.aszMediaTypeColumn[9], u"Lochung"},
+        {g_HandOn.aszOvlFormColumn[2], u"Location"},          // an empty text keeps the English one
+        {g_HandOn.szImportOvlFormTitle, u"Import Overlay Form File"},   // section missing
+    };
+    for (auto& c : kCases)
+        EXPECT_EQ(std::u16string(c.dest), c.want);
+    ResetDispStringTables();
+    EXPECT_EQ(std::u16string(g_HandOn.szCreateOvlFormTitle), u"Create New Overlay Form File");
 }
 
 TEST(DispStringFormat, ItemNumbersThroughTheCheckedFormatter)

@@ -11,6 +11,7 @@
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/option_names.h"
 #include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/optnames/static_option_names.h"
 #include "dproc/pagectx/nup_tables.h"
 #include "dproc/watermark/factory_watermarks.h"
 #include "dproc/watermark/wm_fonts.h"
@@ -38,8 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadVersionInfoTexts(wrx);
     LoadPageNumPreviewText(wrx);
     ResetDispStringTables();
-    LoadDispStringTables(wrx);
+    LoadDispStringTables(wrx, pUiDeviceModel);
     LoadNupTables(wrx);
+    SetCopyProtectVocabulary(pUiDeviceModel && pUiDeviceModel->nCopyProtect == 256);
+    LoadStaticOptionNames(wrx, pUiDeviceModel);
+    LoadPerPageItemTable(wrx, pUiDeviceModel);
+    ResetDestinationNames();
+    for (int kind : {1, 2, 3, 4})
+        LoadDestinationNames(wrx, kind);
+    LoadRangeLimits(wrx);
+    LoadOverlayNoneLabel(wrx);
     LoadWMFonts(wrx);
     LoadFactoryWatermarks(wrx, 0);
     CloseWrxFile(wrx);

@@ -89,6 +89,22 @@ BOOL SaveDevCustomPaperList(HANDLE hPrinter)
                            sizeof g_DevCustomPaperList) == ERROR_SUCCESS;
 }
 
+LONG LoadDevCustomPaperList(HANDLE hPrinter, dmode::DevCustomPaperList* pList)
+{
+    if (!hPrinter || !pList)
+        return -1;
+    pList->dwReserved = 0;
+    pList->dwCount = 0;
+    DWORD type = 0, needed = 0;
+    if (GetPrinterDataW(hPrinter, u"M-CustomPaperData", &type, reinterpret_cast<LPBYTE>(pList), sizeof *pList,
+                        &needed) != ERROR_SUCCESS)
+        return -1;
+    // The count is the readers' bound over the 20 entries: a damaged one must not send them past.
+    if (pList->dwCount > DEV_CUSTOM_ITEMS)
+        pList->dwCount = DEV_CUSTOM_ITEMS;
+    return 0;
+}
+
 InterSheetList* CloneInterSheetList(const InterSheetList* pList)
 {
     if (!pList)

@@ -25,6 +25,9 @@ extern dmode::DevCustomPaperList g_DevCustomPaperList;
 void BuildDevCustomPaperList(const DevCustomPaperItem* pItems);
 BOOL AssignDevCustomPaperTray(int nTray, LPCSTR pszName);
 BOOL SaveDevCustomPaperList(HANDLE hPrinter);
+// 0 when the printer's stored list was read into pList, -1 for a null argument or a failed read.
+// The first two words are cleared first; a shorter stored value fills only the front of pList.
+LONG LoadDevCustomPaperList(HANDLE hPrinter, dmode::DevCustomPaperList* pList);
 
 InterSheetList* CloneInterSheetList(const InterSheetList* pList);
 void DeleteInterSheetRow(InterSheetList* pList, DWORD n);

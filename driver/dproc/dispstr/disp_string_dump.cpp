@@ -8,19 +8,12 @@
 #include "dproc/watermark/factory_watermarks.h"
 #include "dproc/watermark/wm_fonts.h"
 
-namespace {
-
-void text(std::string& s, const char* name, const WCHAR* t, size_t cch)
-{
-    s += std::string("  ") + name + " \"" + DumpText(t, cch) + "\"\n";
-}
-
-}  // namespace
-
 std::string DumpDispStringTables()
 {
     std::string s;
     for (int i = 0; i < kDispStringLoadCount; ++i) {
+        if (!kDispStringLoads[i].table)
+            continue;
         s += std::string("display strings ") + kDispStringLoads[i].section + ":\n";
         for (const DispString* r = kDispStringLoads[i].table; r->ctrlIds[0] != 0; ++r) {
             std::string ids;
@@ -31,12 +24,9 @@ std::string DumpDispStringTables()
         }
     }
     s += "hand-on texts:\n";
-    text(s, "preset default", g_HandOn.szPresetDefault, 32);
-    text(s, "preset untitled", g_HandOn.szPresetUntitled, 32);
-    text(s, "create-form title", g_HandOn.szCreateOvlFormTitle, HANDON_CCH);
-    text(s, "import-form title", g_HandOn.szImportOvlFormTitle, HANDON_CCH);
-    text(s, "printer font not used", g_HandOn.szPrinterFontNotUse, HANDON_CCH);
-    text(s, "version label", g_HandOn.szVersionLabel, HANDON_CCH);
+    HandOnInfo h;
+    for (int i = 0; GetHandOnInfo(i, &h); ++i)
+        s += std::string("  ") + h.section + "/" + h.key + " \"" + DumpText(h.text, h.cch) + "\"\n";
     s += "N-up names:\n";
     for (const NupOptionItem* r = g_NupNameTable; r->head.key[0]; ++r)
         s += "  " + std::string(r->head.key) + " " + std::to_string(r->head.value) + " id " +
@@ -47,6 +37,12 @@ std::string DumpDispStringTables()
         s += "  \"" + DumpText(g_WMFonts.aszName[i], WM_FONT_CCH) + "\"\n";
     const FactoryWatermarks& w = g_FactoryWatermarks;
     s += "factory watermarks " + std::to_string(w.nInfo) + ", none label \"" + DumpText(w.szNoneLabel, 32) + "\":\n";
+    {
+        WCHAR font[32];
+        std::memcpy(font, w.DefaultSettings.szFontName, sizeof font);
+        s += "  default settings: colour " + std::to_string(w.DefaultSettings.crColor) + " font \"" +
+             DumpText(font, 32) + "\"\n";
+    }
     for (int i = 0; i < w.nInfo; ++i) {
         const WMInfo& m = w.aInfo[i];
         // The packed record's texts may sit at odd addresses.

@@ -2,6 +2,7 @@
 // that a load hands on to tables outside the display-string records.
 #include <cstring>
 
+#include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "plat/win.h"
 
@@ -29,9 +30,116 @@ DispString g_DispProperty0[P0_COUNT + 1] = {
 
 HandOnTexts g_HandOn;
 
-// In the order of the attach sequence. A page's or dialog's table joins here with the work that builds it.
+// Every display-string load of the attach sequence, in its order. A row without a table still
+// hands its texts on; a page's or dialog's table takes its row's place with the work that builds it.
 const DispStringLoad kDispStringLoads[] = {
-    {"Property_0", g_DispProperty0},
+    {"Property_0", g_DispProperty0, DSL_ALWAYS},
+    {"Dlg_SaveEasySet", nullptr, DSL_ALWAYS},
+    {"Dlg_SaveEasySet2", nullptr, DSL_ALWAYS},
+    {"Dlg_EditEasySet", nullptr, DSL_ALWAYS},
+    {"Dlg_EasySetOpt", nullptr, DSL_ALWAYS},
+    {"Dlg_ImportEasySet", nullptr, DSL_ALWAYS},
+    {"Dlg_ExportEasySet", nullptr, DSL_ALWAYS},
+    {"Dlg_DefaultMediaType", nullptr, DSL_ALWAYS},
+    {"Property_MT1", nullptr, DSL_ALWAYS},
+    {"Dlg_MyTab_Setting", nullptr, DSL_ALWAYS},
+    {"PgBar_MyTab_Waiting", nullptr, DSL_ALWAYS},
+    {"MyTab_Right_Menu", nullptr, DSL_ALWAYS},
+    {"Dlg_MyTab_Management", nullptr, DSL_ALWAYS},
+    {"Dlg_OffsetSetting", nullptr, DSL_ALWAYS},
+    {"Property_1", nullptr, DSL_ALWAYS},
+    {"Dlg_UserPaper", nullptr, DSL_ALWAYS},
+    {"Dlg_PB_UserPaper", nullptr, DSL_ALWAYS},
+    {"Dlg_PPS_UserPaper", nullptr, DSL_ALWAYS},
+    {"Dlg_MediaTypeAuto", nullptr, DSL_ALWAYS},
+    {"Dlg_MediaType", nullptr, DSL_ALWAYS},
+    {"Dlg_UserSetting", nullptr, DSL_ALWAYS},
+    {"Dlg_DocFileName", nullptr, DSL_ALWAYS},
+    {"Dlg_AuthenticationSetting", nullptr, DSL_ALWAYS},
+    {"Dlg_AuthenticationSVSetting", nullptr, DSL_ALWAYS},
+    {"Dlg_InterimAuthenticSetting", nullptr, DSL_ALWAYS},
+    {"Property_2", nullptr, DSL_ALWAYS},
+    {"Dlg_SetNupStyle", nullptr, DSL_ALWAYS},
+    {"Property_2", nullptr, DSL_ALWAYS},
+    {"Dlg_SetBookletStyle", nullptr, DSL_ALWAYS},
+    {"Dlg_SetBindShift", nullptr, DSL_ALWAYS},
+    {"Dlg_SetImgShiftMFP", nullptr, DSL_ALWAYS},
+    {"ImgShiftPOD_Tab1", nullptr, DSL_ALWAYS},
+    {"ImgShiftPOD_Tab2", nullptr, DSL_ALWAYS},
+    {"Dlg_SetImgShiftPOD", nullptr, DSL_ALWAYS},
+    {"Dlg_PrintPosition", nullptr, DSL_ALWAYS},
+    {"Property_12", nullptr, DSL_ALWAYS},
+    {"Dlg_RingBinding", nullptr, DSL_ALWAYS},
+    {"Dlg_PerfectBinding", nullptr, DSL_ALWAYS},
+    {"Dlg_TABImageShift", nullptr, DSL_ALWAYS},
+    {"Dlg_PrintTypeDetail", nullptr, DSL_ALWAYS},
+    {"Property_2", nullptr, DSL_ALWAYS},
+    {"Dlg_SetCenterStaple", nullptr, DSL_ALWAYS},
+    {"Dlg_CreaseSetting", nullptr, DSL_ALWAYS},
+    {"Dlg_SlitSetting", nullptr, DSL_ALWAYS},
+    {"Property_3", nullptr, DSL_ALWAYS},
+    {"Dlg_PerPageSetting", nullptr, DSL_ALWAYS},
+    {"Dlg_PerPageEditListName", nullptr, DSL_ALWAYS},
+    {"Dlg_PerPagePunch", nullptr, DSL_ALWAYS},
+    {"Dlg_PerPageStaple", nullptr, DSL_ALWAYS},
+    {"Dlg_TabPaperSettings", nullptr, DSL_ALWAYS},
+    {"Dlg_TabTextDetails", nullptr, DSL_ALWAYS},
+    {"Property_4", nullptr, DSL_ALWAYS},
+    {"Dlg_CropMark", nullptr, DSL_CROP_MARK},
+    {"Dlg_HeaderFooter", nullptr, DSL_ALWAYS},
+    {"Dlg_HeaderFooterEdit", nullptr, DSL_ALWAYS},
+    {"Dlg_NumberingEdit", nullptr, DSL_ALWAYS},
+    {"Dlg_CopyProtect", nullptr, DSL_ALWAYS},
+    {"Dlg_CopyProtectDrvEdit", nullptr, DSL_CP_DRIVER},
+    {"Dlg_CopyProtectEdit", nullptr, DSL_CP_NOT_DRIVER},
+    {"Dlg_CopyProtect2Edit", nullptr, DSL_CP_NOT_DRIVER},
+    {"Dlg_CreateOvlForm", nullptr, DSL_ALWAYS},
+    {"Dlg_ImportOvlForm", nullptr, DSL_ALWAYS},
+    {"Dlg_ManageOvlForm", nullptr, DSL_ALWAYS},
+    {"Dlg_OverlayInfo", nullptr, DSL_ALWAYS},
+    {"Dlg_DevOverlayInfo", nullptr, DSL_ALWAYS},
+    {"Dlg_DevOvlDevFile", nullptr, DSL_ALWAYS},
+    {"Dlg_Watermark", nullptr, DSL_ALWAYS},
+    {"Dlg_DateTimeFormat", nullptr, DSL_ALWAYS},
+    {"Dlg_DateTimePageEdit", nullptr, DSL_ALWAYS},
+    {"Dlg_NumberingEdit2", nullptr, DSL_ALWAYS},
+    {"Dlg_PageNumStartNum", nullptr, DSL_ALWAYS},
+    {"Dlg_CPE_CP_ColorSetting", nullptr, DSL_CP_NOT_DRIVER},
+    {"Dlg_CPE_SS_ColorSetting", nullptr, DSL_CP_NOT_DRIVER},
+    {"Dlg_CSE_CP_ColorSetting", nullptr, DSL_CP_TYPE2},
+    {"Dlg_DistributionNumEdit", nullptr, DSL_ALWAYS},
+    {"Property_6", nullptr, DSL_ALWAYS},
+    {"Dlg_ColorAdjust", nullptr, DSL_COLOR_ADJUST},
+    {"Dlg_ColorAdjust_T1", nullptr, DSL_COLOR_ADJUST},
+    {"Dlg_ICM", nullptr, DSL_ALWAYS},
+    {"Dlg_ColorSetting", nullptr, DSL_ALWAYS},
+    {"Dlg_ManageProfile", nullptr, DSL_ALWAYS},
+    {"Dlg_Outline", nullptr, DSL_ALWAYS},
+    {"Dlg_ColorAdjust", nullptr, DSL_ALWAYS},
+    {"Dlg_ColorConfDetail", nullptr, DSL_ALWAYS},
+    {"Dlg_ColorAdjust", nullptr, DSL_ALWAYS},
+    {"Dlg_ColorAdjust_T1", nullptr, DSL_ALWAYS},
+    {"Dlg_FontSetting", nullptr, DSL_ALWAYS},
+    {"Property_Other", nullptr, DSL_ALWAYS},
+    {"Dlg_VersionInfo", nullptr, DSL_ALWAYS},
+    {"Pop_ChkBlankRatio", nullptr, DSL_ALWAYS},
+    {"Dlg_Overlay_SharedFolder", nullptr, DSL_ALWAYS},
+    {"Dlg_Overlay_SharedFolderEdit", nullptr, DSL_ALWAYS},
+    {"Dlg_EntryNameSelect", nullptr, DSL_ALWAYS},
+    {"Dlg_UpdatePaperProFile", nullptr, DSL_ALWAYS},
+    {"Dlg_DeviceCustomPaper", nullptr, DSL_ALWAYS},
+    {"Property_13", nullptr, DSL_ALWAYS},
+    {"Dlg_UserAuthenticationSetting", nullptr, DSL_ALWAYS},
+    {"Dlg_AccountTrackSetting", nullptr, DSL_ALWAYS},
+    {"Dlg_EmailAddressSetting", nullptr, DSL_ALWAYS},
+    {"Property_10", nullptr, DSL_ALWAYS},
+    {"Dlg_PaperSourceTraySetting", nullptr, DSL_ALWAYS},
+    {"Dlg_PaperSourceTraySetting", nullptr, DSL_ALWAYS},
+    {"Dlg_AcquisitionSetting", nullptr, DSL_ALWAYS},
+    {"Property_11", nullptr, DSL_ALWAYS},
+    {"Dlg_SecurePrintSetting", nullptr, DSL_ALWAYS},
+    {"Dlg_AuthenticSetting", nullptr, DSL_ALWAYS},
+    {"Dlg_CustomPaper", nullptr, DSL_ALWAYS},
 };
 const int kDispStringLoadCount = int(sizeof kDispStringLoads / sizeof kDispStringLoads[0]);
 
@@ -133,10 +241,18 @@ bool program_texts_only(LPCSTR pszSection)
 
 }  // namespace
 
+BOOL GetHandOnInfo(int i, HandOnInfo* pInfo)
+{
+    if (i < 0 || size_t(i) >= sizeof kHandOn / sizeof kHandOn[0] || !pInfo)
+        return FALSE;
+    *pInfo = {kHandOn[i].section, kHandOn[i].key, kHandOn[i].dest, kHandOn[i].cch};
+    return TRUE;
+}
+
 void ResetDispStringTables()
 {
     for (int i = 0; i < kDispStringLoadCount; ++i)
-        for (DispString* r = kDispStringLoads[i].table; r->ctrlIds[0] != 0 || r->key[0]; ++r)
+        for (DispString* r = kDispStringLoads[i].table; r && (r->ctrlIds[0] != 0 || r->key[0]); ++r)
             std::memset(r->text, 0, sizeof r->text);
     for (const HandOnRow& h : kHandOn)
         set_text(h.dest, h.cch, h.builtin);
@@ -161,11 +277,56 @@ void HandOnDispStrings(LPCSTR pszSection, const DispString* pTable)
     }
 }
 
-void LoadDispStringTables(WrxFile* f)
+namespace {
+
+bool load_runs(DispStringLoadCond cond, const UiDeviceModel* m)
+{
+    if (cond == DSL_ALWAYS)
+        return true;
+    if (!m)
+        return false;
+    switch (cond) {
+    case DSL_CROP_MARK: return m->bCropMark != 0;
+    case DSL_CP_DRIVER: return m->nCopyProtect == 256;
+    case DSL_CP_NOT_DRIVER: return m->nCopyProtect != 256;
+    case DSL_CP_TYPE2: return m->nCopyProtect == 2;
+    case DSL_COLOR_ADJUST: return m->bDlg_ColorAdjust != 0;
+    default: return false;
+    }
+}
+
+// The records a section hands on, as a table of program texts: what the dialog's own table holds
+// for those keys until that table exists.
+#define HANDON_SCRATCH_ROWS 32
+int handon_scratch(LPCSTR pszSection, DispString (&t)[HANDON_SCRATCH_ROWS + 1])
+{
+    std::memset(t, 0, sizeof t);
+    int n = 0;
+    for (const HandOnRow& h : kHandOn) {
+        if (n == HANDON_SCRATCH_ROWS || std::strcmp(h.section, pszSection) != 0)
+            continue;
+        t[n].ctrlIds[0] = DISPSTR_NO_CTRL;
+        std::strncpy(t[n].key, h.key, DISPSTR_KEY_CB - 1);
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+void LoadDispStringTables(WrxFile* f, const UiDeviceModel* pModel)
 {
     for (int i = 0; i < kDispStringLoadCount; ++i) {
         const DispStringLoad& l = kDispStringLoads[i];
-        if (LoadDispStringTable(f, l.section, l.table))
-            HandOnDispStrings(l.section, l.table);
+        if (!load_runs(l.cond, pModel))
+            continue;
+        if (l.table) {
+            if (LoadDispStringTable(f, l.section, l.table))
+                HandOnDispStrings(l.section, l.table);
+            continue;
+        }
+        DispString scratch[HANDON_SCRATCH_ROWS + 1];
+        if (handon_scratch(l.section, scratch) && LoadDispStringTable(f, l.section, scratch))
+            HandOnDispStrings(l.section, scratch);
     }
 }

@@ -32,17 +32,40 @@ struct HandOnTexts {
 };
 extern HandOnTexts g_HandOn;
 
-// One load of the attach sequence: a section into a table, then its hand-on texts.
+// Model switches that decide whether a load runs.
+enum DispStringLoadCond : BYTE {
+    DSL_ALWAYS,
+    DSL_CROP_MARK,        // the model's CropMark switch is on
+    DSL_CP_DRIVER,        // CopyProtect is Driver
+    DSL_CP_NOT_DRIVER,
+    DSL_CP_TYPE2,         // CopyProtect is TYPE2
+    DSL_COLOR_ADJUST,     // the model's Dlg_ColorAdjust setting is on
+};
+
+// One load of the attach sequence: a section into a table, then its hand-on texts. A null table
+// loads only the texts that the section hands on.
 struct DispStringLoad {
     const char* section;
     DispString* table;
+    DispStringLoadCond cond;
 };
 extern const DispStringLoad kDispStringLoads[];
 extern const int kDispStringLoadCount;
 
+// The i-th hand-on destination with the section and key that feed it; FALSE past the last.
+struct HandOnInfo {
+    const char*  section;
+    const char*  key;
+    const WCHAR* text;
+    DWORD        cch;
+};
+BOOL GetHandOnInfo(int i, HandOnInfo* pInfo);
+
 // Empties every registered table's texts and puts the hand-on texts back to English.
 void ResetDispStringTables();
-// The loads of the registry in order, each followed by its hand-on texts.
-void LoadDispStringTables(WrxFile* pFile);
+// The loads of the registry in order, each followed by its hand-on texts. Without a model only the
+// unconditional loads run.
+struct UiDeviceModel;
+void LoadDispStringTables(WrxFile* pFile, const UiDeviceModel* pModel = nullptr);
 // The hand-on step alone, for a table just loaded from pszSection.
 void HandOnDispStrings(LPCSTR pszSection, const DispString* pTable);

@@ -10,6 +10,8 @@
 #include "dproc/devmodel/static_option_vocabulary.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/optnames/default_tab_paper.h"
+#include "dproc/optnames/static_option_names.h"
 #include "dproc/pagectx/nup_tables.h"
 #include "dproc/watermark/factory_watermarks.h"
 #include "dproc/watermark/wm_fonts.h"
@@ -34,6 +36,13 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
     ResetWMFonts();
     ResetFactoryWatermarks();
     SetCopyProtectVocabulary(FALSE);
+    ResetStaticOptionNames();
+    ResetDestinationNames();
+    ResetOverlayNoneLabel();
+    ResetRangeLimits();
+    ResetPerPageItemTable();
+    ResetDefaultTabPaper();
+    SetCopyProtectFontName(nullptr);
     WrxFile* f = OpenWrxFile(pszPath);
     if (!f)
         return;   // nothing is loaded: every table keeps its built-in content
@@ -44,14 +53,22 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
     }
     // The default block and the paper tables come from the same open file, once.
     dmode::BuildProcessDefaults(f, pUiDeviceModel, hSelf);
-    LoadDispStringTables(f);
+    // Display strings and option names fill tables of their own, so each kind runs in its own order.
+    LoadDispStringTables(f, pUiDeviceModel);
     LoadNupTables(f);
+    SetCopyProtectVocabulary(pUiDeviceModel->nCopyProtect == 256);
+    LoadStaticOptionNames(f, pUiDeviceModel);
+    LoadPerPageItemTable(f, pUiDeviceModel);
+    LoadRangeLimits(f);
+    LoadOverlayNoneLabel(f);
     LoadWMFonts(f);
     LoadFactoryWatermarks(f, BuiltInDefaultOEMDev.WmkInfo.crColor);
+    SetDefaultWatermarkSettings(BuiltInDefaultOEMDev.WmkInfo.crColor, g_WMFonts.szDefault);
+    if (pUiDeviceModel->nCopyProtect == 256)   // stamps drawn by the driver start in the watermark font
+        SetCopyProtectFontName(g_WMFonts.szDefault);
     LoadSectionLists(f, pUiDeviceModel);
     LoadPageNumPreviewText(f);
     LoadVersionInfoTexts(f);
-    SetCopyProtectVocabulary(pUiDeviceModel->nCopyProtect == 256);
     LoadAuthMessageStr(f);
     LoadVersionStrings(f);
     // The trays start with the user's country paper, as the default block does.
@@ -68,6 +85,12 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
         LoadMsgTable(f, kMsgTableSections[i], g_MsgTables.ahTable[i]);
     LoadDescriptionSettings(f);
     CloseWrxFile(f);
+    // New per-page lists start with the country's paper as their tab paper when the model has it.
+    {
+        static OEMDEV country;   // a whole block: too large for the loader thread's stack frame
+        dmode::GetCountryDefaultDMode(&country);
+        SetDefaultTabPaper(pUiDeviceModel, country.nPaperSize);
+    }
     // Japanese models show their pages in the Japanese UI font.
     if ((pUiDeviceModel->nCountry & 0x3FF) == 0x11) {
         const WCHAR kFont[] = u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF";

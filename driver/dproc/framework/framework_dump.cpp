@@ -2,6 +2,8 @@
 // lists, the single settings and which VARNEL_D entry points are bound.
 #include "dproc/devmodel/lists_dump.h"
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 
 #include "dproc/constraint/constraint_dump.h"
 #include "dproc/devmodel/model_dump.h"
@@ -10,7 +12,10 @@
 #include "dproc/framework/framework_dump.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/option_names.h"
+#include "dproc/devmodel/device_options.h"
 #include "dproc/framework/perpage_rows.h"
+#include "dproc/optnames/default_tab_paper.h"
+#include "dproc/optnames/static_option_names.h"
 #include "dproc/framework/startup.h"
 
 namespace {
@@ -23,6 +28,60 @@ void list(std::string& s, const char* name, const PlainOptionItem* rows)
 
 }  // namespace
 
+namespace {
+
+bool any_name(const OptionItem* t, DWORD cb)
+{
+    for (const BYTE* p = reinterpret_cast<const BYTE*>(t); t && cb && reinterpret_cast<const OptionItem*>(p)->key[0]; p += cb)
+        if (reinterpret_cast<const OptionItem*>(p)->name[0])
+            return true;
+    return false;
+}
+
+// The option-name tables that the description named, the N-up orders, destinations and limits.
+void option_names(std::string& s)
+{
+    for (size_t i = 0; i < cVocabTables; ++i) {
+        const OptionItem* t = GetStaticOptionTable(i);
+        const DWORD cb = StaticOptionRowSize(i);
+        if (!any_name(t, cb))
+            continue;
+        const char* sec = kVocabTables[i].sections[0] ? kVocabTables[i].sections[0] : kVocabTables[i].rows[0].key;
+        s += std::string("option names ") + sec + " (" + std::to_string(cb) + "-byte rows):\n";
+        for (const BYTE* p = reinterpret_cast<const BYTE*>(t); reinterpret_cast<const OptionItem*>(p)->key[0]; p += cb) {
+            const auto* r = reinterpret_cast<const OptionItem*>(p);
+            WCHAR name[48];
+            std::memcpy(name, r->name, sizeof name);
+            s += "  " + std::string(r->key) + " " + std::to_string(r->value) + " \"" + DumpText(name, 48) + "\"\n";
+        }
+    }
+    s += "per-page items:\n";
+    for (const DeviceOptionDef* d = GetPerPageItemTable(); d->key[0]; ++d) {
+        WCHAR n[48];
+        std::memcpy(n, d->name, sizeof n);
+        s += std::string("  ") + d->key + " " + std::to_string(d->value) + " \"" + DumpText(n, 48) + "\" choices " +
+             (d->pValues ? d->pValues->key : "-") + "\n";
+    }
+    for (int k : {1, 2, 4}) {
+        s += "destination names " + std::to_string(k) + ":\n";
+        s += DumpOptionList(&GetDestinationNames(k)->head);
+    }
+    const TabPaper& tp = g_DefaultTabPaper;
+    s += "default tab paper " + std::to_string(tp.nPaperSize) + " " + std::to_string(tp.sizPaper.cx) + "x" +
+         std::to_string(tp.sizPaper.cy) + " offset " + std::to_string(tp.ofsHorzTab) + " tabs " +
+         std::to_string(tp.nNumberOfTab) + " spaces " + std::to_string(tp.nSpaceAbove) + "," +
+         std::to_string(tp.nSpaceBelow) + "," + std::to_string(tp.nGap) + "," + std::to_string(tp.nTextPosition) +
+         " short edge " + std::to_string(tp.lTabEdge) + "\n";
+    s += "copy-protect font \"" + DumpText(g_szCopyProtectFontName, CP_FONT_CCH) + "\"\n";
+    s += "overlay none label \"" + DumpText(g_szOverlayNoneLabel, OVL_NONE_LABEL_CCH) + "\"\n";
+    s += "range limits:\n";
+    for (size_t i = 0; i < cRangeLimits; ++i)
+        s += std::string("  ") + g_RangeLimits[i].section + " " + std::to_string(g_RangeLimits[i].nMin) + " " +
+             std::to_string(g_RangeLimits[i].nMax) + "\n";
+}
+
+}  // namespace
+
 std::string DumpFrameworkState()
 {
     std::string s = DumpUiDeviceModel(pUiDeviceModel);
@@ -31,6 +90,7 @@ std::string DumpFrameworkState()
     s += DumpFeatureTable();
     s += DumpConstraintIndex();
     s += DumpDispStringTables();
+    option_names(s);
     s += "VersionCst \"" + DumpText(VersionCst, 32) + "\"\n";
     for (int t = 0; t < MSGTBL_COUNT; ++t) {
         s += std::string("messages ") + kMsgTableSections[t] + ":\n";

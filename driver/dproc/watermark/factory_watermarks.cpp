@@ -78,3 +78,13 @@ BOOL LoadFactoryWatermarks(WrxFile* f, LONG crDefault)
     }
     return TRUE;
 }
+
+void SetDefaultWatermarkSettings(LONG crDefault, const WCHAR* pszFont)
+{
+    WMInfo& d = g_FactoryWatermarks.DefaultSettings;
+    d.crColor = crDefault;
+    WCHAR font[32] = {};
+    for (int i = 0; pszFont && i < 31 && pszFont[i]; ++i)
+        font[i] = pszFont[i];
+    std::memcpy(d.szFontName, font, sizeof font);
+}
