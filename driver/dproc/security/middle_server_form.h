@@ -41,6 +41,8 @@ BOOL SetMiddleServerResetFlag(HANDLE hPrinter, DWORD dwValue);
 DWORD GetMiddleServerUpdateFlag(HANDLE hPrinter);
 BOOL DeleteMiddleServerValue(HANDLE hPrinter, LPCWSTR pszName);
 
+// The record in memory (kCiBytes at pRecord), as SaveControlInfo stores it.
+void EncodeControlInfo(HANDLE hPrinter, DWORD dwRevision, const BYTE* pSetting, BYTE* pRecord);
 void SaveControlInfo(HANDLE hPrinter, DWORD dwRevision, const BYTE* pSetting);
 BOOL LoadControlInfo(HANDLE hPrinter, BYTE* pSetting /* kMssBytes or null */);
 // The record in memory: the same checks and decoding without the registry (1 decoded, 0 refused).
