@@ -179,6 +179,14 @@ TEST_F(CoreUserAuth, OutputMethodByBoxModeForcedSecurePrintAndPreserveSwitch) {
         EXPECT_EQ(LoadCoreUserAuthSetting(h_, blk_.get(), option_.get()), c.result) << c.what;
         EXPECT_EQ(blk_->nOutputMethod, c.expect) << c.what;
     }
+
+    // Without a model (VARNEL_D.WRX missing or damaged) there is no box mode and nothing forces secure print.
+    FreeCoreDeviceModel();
+    option_->nFixSecurePrint = 1;
+    option_->nOutputMethodPreserve = 1;
+    blk_->nOutputMethod = 6;
+    EXPECT_FALSE(LoadCoreUserAuthSetting(h_, blk_.get(), option_.get()));
+    EXPECT_EQ(blk_->nOutputMethod, kCoreDefaultOutputMethod);
 }
 
 // A user who never opened the settings pages: the defaults, the empty sub-keys left behind, and the block's own
