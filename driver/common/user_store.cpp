@@ -289,8 +289,8 @@ BOOL LoadUserAuthSetting(HANDLE hPrinter, LPCWSTR pszVendor, OEMDEV* pBlk, const
     bool ok = ReadUserAuthentication(hPrinter, pszVendor, &rec);
     ok = ReadUserAccountTrack(hPrinter, pszVendor, &rec) && ok;
     ok = ReadUserSecurePrint(hPrinter, pszVendor, &rec) && ok;
-    // A model without boxes wants no box values, so their absence is no failure.
-    bool box = true;
+    // A model without a box mode reads no box or output-method value, so the record is not complete.
+    bool box = false;
     if (pModel->nBoxSave == 1) box = ReadUserBoxType1(hPrinter, pszVendor, &rec);
     else if (pModel->nBoxSave == 2) box = ReadUserBoxType2(hPrinter, pszVendor, &rec);
     if (pModel->bForceSecurePrint) rec.nOutputMethod = 3;

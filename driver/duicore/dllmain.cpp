@@ -3,6 +3,7 @@
 #include "common/auth_messages.h"
 #include "duicore/core_model.h"
 #include "duicore/ui_library.h"
+#include "plat/commctrl.h"
 #include "plat/win.h"
 
 // Held while the job identifier is made and while the document sheet's start-up device query runs.
@@ -26,6 +27,11 @@ PLAT_EXPORT BOOL DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID /*lpvReserv
     switch (fdwReason) {
     case DLL_PROCESS_ATTACH:
         SetCoreModule(hinstDLL);
+        InitCommonControls();
+        {
+            INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES};
+            InitCommonControlsEx(&icc);
+        }
         AllowThemes();
         BindUiExports();
         LoadCoreDeviceModel();

@@ -162,10 +162,7 @@ PLAT_EXPORT int _UduPrinterEventInitialize(LPCWSTR pszPrinter) {
     if (auto* st = static_cast<DModeState*>(GlobalAlloc(GPTR, sizeof(DModeState)))) {
         _UdcResetSelfDMode(st, h, pszPrinter);
         st->dm.dwTrailer = DRIVER_DMODE_TRAILER;
-        const BOOL force = devmodel::MustForceSecurePrintFor(
-            g_pCoreDeviceModel, reinterpret_cast<const BYTE*>(&st->dev.Option), g_pCoreDeviceOptions, h);
-        const UserAuthModel model = CoreUserAuthModel(force, FALSE, 0);
-        LoadUserAuthSetting(h, GetCoreVendorName(), &st->dm.oem, &model);
+        LoadCoreUserAuthSetting(h, &st->dm.oem, &st->dev.Option);
         InitPrinterDeviceInfo(h, pszPrinter, st);
         SaveDevDModeToPrinter(st, h, pszPrinter);
         GlobalFree(st);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/device_option_table.h"
 #include "duicore/core_model.h"
 
 namespace {
@@ -51,4 +52,12 @@ UserAuthModel CoreUserAuthModel(BOOL bForceSecurePrint, BOOL bOutputMethodPreser
     m.bOutputMethodPreserve = bOutputMethodPreserve;
     m.nDefaultOutputMethod = nDefaultOutputMethod;
     return m;
+}
+
+BOOL LoadCoreUserAuthSetting(HANDLE hPrinter, OEMDEV* pBlk, const DevOption* pOption) {
+    if (!pBlk || !pOption) return FALSE;
+    const BOOL force = devmodel::MustForceSecurePrintFor(g_pCoreDeviceModel, reinterpret_cast<const BYTE*>(pOption),
+                                                         g_pCoreDeviceOptions, hPrinter);
+    const UserAuthModel model = CoreUserAuthModel(force, pOption->nOutputMethodPreserve != 0, kCoreDefaultOutputMethod);
+    return LoadUserAuthSetting(hPrinter, GetCoreVendorName(), pBlk, &model);
 }

@@ -1,6 +1,7 @@
 // The middle server's form cache: save and load through the registry, the records it refuses, and
 // the default answers a new form starts with.
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -310,6 +311,45 @@ TEST_F(FormCache, FormWithoutItemsLeavesNoAnswers)
     EXPECT_TRUE(ResetMiddleServerEntries(h_, f.b.data()));
     EXPECT_FALSE(exists(u"InterimUI"));
     EXPECT_FALSE(exists(u"InterimUITmp"));
+}
+
+// Ids in form order from the dialog's counters; a text item that shows nothing still takes its ids.
+TEST(FormControlIds, CountersRunInFormOrder)
+{
+    struct Case { LONG type; UINT value, label, group; };
+    const Case kCases[] = {
+        {1, 1500, 1000, 0},      // input style 0: no controls, ids all the same
+        {1, 1501, 1001, 0},
+        {3, 2500, 1002, 1002},   // first choice even, the second the next odd id
+        {3, 2502, 1003, 1003},
+        {4, 3000, 1004, 1013},   // ten label ids: captions, separators, group box
+        {5, 1015, 1014, 0},      // label and value both from the label counter
+        {6, 3500, 1016, 0},
+        {2, 2000, 1017, 0},
+        {7, 0, 0, 0},            // hidden: no ids
+        {9, 4500, 1018, 0},
+        {10, 5000, 1019, 0},
+        {4, 3006, 1020, 1029},
+        {8, 0, 0, 0},
+        {1, 1502, 1030, 0},
+    };
+    std::vector<MiddleServerItemNode> nodes(std::size(kCases));
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        nodes[i].nType = kCases[i].type;
+        nodes[i].idValue = 77;
+        nodes[i].pNext = i + 1 < nodes.size() ? &nodes[i + 1] : nullptr;
+    }
+    AssignMiddleServerControlIds(nodes.data());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(nodes[i].idValue, kCases[i].value);
+        EXPECT_EQ(nodes[i].idLabel, kCases[i].label);
+        EXPECT_EQ(nodes[i].idGroup, kCases[i].group);
+    }
+    // A second dialog starts the counters afresh.
+    AssignMiddleServerControlIds(&nodes[2]);
+    EXPECT_EQ(nodes[2].idValue, 2500u);
+    EXPECT_EQ(nodes[2].idLabel, 1000u);
 }
 
 TEST(ZoneMinutes, Rounding)

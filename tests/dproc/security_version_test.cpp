@@ -122,6 +122,28 @@ TEST_F(VersionModel, ConfiguredMachineFromTheDevOption)
     EXPECT_EQ(FindOpMachinePhaseIndex(defs_, nullptr), -1);
 }
 
+TEST_F(VersionModel, OpMachineOptionTextByPosition)
+{
+    machines_[0].head.name[0] = u'A';
+    machines_[1].head.name[0] = u'B';
+    struct Case { const DeviceOptionDef* list; int pos; const WCHAR* text; };
+    const Case kCases[] = {
+        {defs_, 0, u"A"}, {defs_, 1, u"B"},
+        {defs_, 2, nullptr},       // past the last option
+        {defs_, -1, nullptr},
+        {defs_ + 1, 0, nullptr},   // a list without the OpMachine row
+        {nullptr, 0, nullptr},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.pos);
+        const WCHAR* got = GetOpMachineOptionText(c.list, c.pos);
+        if (!c.text)
+            EXPECT_EQ(got, nullptr);
+        else
+            EXPECT_EQ(std::u16string(got ? got : u"(null)"), c.text);
+    }
+}
+
 TEST_F(VersionModel, UnterminatedVersionTextIsNotRead)
 {
     std::memset(items_[1][0].text, 'V', sizeof items_[1][0].text);

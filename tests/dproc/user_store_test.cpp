@@ -190,10 +190,10 @@ TEST_F(UserStore, BoxTypeAndOutputMethodRules) {
     EXPECT_FALSE(has_value(u"BoxFileName", u"BoxFileNameValue"));
     EXPECT_TRUE(has_value(u"BoxName", u"BoxNameValue"));
 
-    // A model without boxes wants no box value, so a complete store still loads as complete.
+    // A model without a box mode reads no box or output-method value: even a complete store is not read whole.
     UserAuthModel none = {0, FALSE, FALSE, 1};
     ASSERT_TRUE(SaveUserAuthSetting(h_, nullptr, blk_.get(), &none));
-    EXPECT_TRUE(LoadUserAuthSetting(h_, nullptr, blk_.get(), &none));
+    EXPECT_FALSE(LoadUserAuthSetting(h_, nullptr, blk_.get(), &none));
 
     struct Case {
         BOOL preserve, force;

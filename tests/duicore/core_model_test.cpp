@@ -9,6 +9,7 @@
 #include "common/cipher_setting.h"
 #include "common/wrx_files.h"
 #include "duicore/core_model.h"
+#include "plat/codepage.h"
 
 namespace {
 
@@ -90,6 +91,42 @@ TEST_F(CoreModel, VendorWordFromTheDescription) {
         ReadVendorName(f.get());
         EXPECT_EQ(std::u16string(GetCoreVendorName()), c.word) << c.what;
     }
+}
+
+// The vendor word is an 8-bit text in the system's code page. Expected texts as Python's cp1252 and cp932
+// codecs decode the same bytes.
+TEST_F(CoreModel, VendorWordInTheSystemCodePage) {
+    const UINT before = GetACP();
+    struct Case {
+        UINT acp;
+        std::string bytes;
+        std::u16string word;
+    } cases[] = {
+        {1252, "Caf\xe9 Z\xfcrich", u"Caf\u00e9 Z\u00fcrich"},
+        {932, "\x83I\x83\x8b\x83x\x83\x8b\x88\xf3\x8d\xfc", u"\u30aa\u30eb\u30d9\u30eb\u5370\u5237"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.acp);
+        ASSERT_TRUE(PlatSetACP(c.acp));
+        ResetCoreVendorName();
+        // The compiler takes ASCII only: a placeholder of the same length is overwritten with the bytes.
+        const std::string placeholder(c.bytes.size(), 'Q');
+        wrxtest::Bytes image = wrxtest::compile("format sectioned\nsection RegistryKeySetting pairs width=256\n"
+                                                "    VendorName = \"" + placeholder + "\"\n");
+        size_t patched = 0;
+        for (size_t i = 0; i + placeholder.size() <= image.size(); ++i)
+            if (std::memcmp(&image[i], placeholder.data(), placeholder.size()) == 0) {
+                std::memcpy(&image[i], c.bytes.data(), c.bytes.size());
+                ++patched;
+            }
+        ASSERT_EQ(patched, 1u);
+        wrxtest::TempFile file(image);
+        wrxtest::WrxPtr f = wrxtest::open(file.path());
+        ASSERT_NE(f, nullptr);
+        ReadVendorName(f.get());
+        EXPECT_EQ(std::u16string(GetCoreVendorName()), c.word);
+    }
+    PlatSetACP(before);
 }
 
 }  // namespace

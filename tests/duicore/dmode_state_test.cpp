@@ -11,6 +11,7 @@
 #include "duicore/dmode_state.h"
 #include "duicore/user_settings.h"
 
+#include <algorithm>
 #include <fstream>
 #include <unistd.h>
 
@@ -172,6 +173,33 @@ TEST_F(CoreDMode, AnOutputWithItsOwnPrivateBytesKeepsThem) {
     DOCUMENTPROPERTYHEADER size{};
     size.cbOut = 19904;
     EXPECT_EQ(ApplyDocPropsNoUI(&size), 19904);
+}
+
+// The two fields that once held passwords in the clear never leave VARNEL_C filled, whether they came in with
+// the application's DEVMODE or with the one the printer keeps, and what leaves still passes the validity rule.
+TEST_F(CoreDMode, PlainTextKeysNeverComeOut) {
+    auto filled = Default();
+    std::strcpy(filled->oem.szQXUserKey, "plainpw");
+    std::strcpy(filled->oem.szQXSectionKey, "plainpw");
+    filled->oem.dwCheckSum = ComputeOEMDevChecksum(&filled->oem);
+    ASSERT_TRUE(IsValidDriverDMode(&filled->dm));
+    const auto clean = [](const DriverDMode& d) {
+        const auto* b = reinterpret_cast<const char*>(&d);
+        return std::search(b, b + sizeof d, "plainpw", "plainpw" + 7) == b + sizeof d;
+    };
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "the printer's DEVMODE" : "the application's DEVMODE");
+        if (stored) Store(*filled);
+        auto out = NewDMode();
+        LONG cb = sizeof *out;
+        if (stored)
+            ASSERT_TRUE(DrvConvertDevMode(const_cast<LPWSTR>(kPrinter), nullptr, &out->dm, &cb, CDM_DRIVER_DEFAULT));
+        else
+            ASSERT_TRUE(DrvConvertDevMode(const_cast<LPWSTR>(kPrinter), &filled->dm, &out->dm, &cb, CDM_CONVERT));
+        EXPECT_TRUE(clean(*out));
+        EXPECT_TRUE(IsValidDriverDMode(&out->dm));
+        EXPECT_EQ(out->oem.dwCheckSum, ComputeOEMDevChecksum(&out->oem));
+    }
 }
 
 TEST_F(CoreDMode, StoredStateIsTakenOnlyWhole) {

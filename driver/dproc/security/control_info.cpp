@@ -234,17 +234,9 @@ void PutCipherText(HANDLE hPrinter, const char* pPlain, size_t cbPlain, BYTE* pF
     store_i16(pLen, SHORT(cb));
 }
 
-void SaveControlInfo(HANDLE hPrinter, DWORD dwRevision, const BYTE* pSetting)
+void EncodeControlInfo(HANDLE hPrinter, DWORD dwRevision, const BYTE* pSetting, BYTE* r)
 {
-    if (!pSetting)
-        return;
-    std::unique_ptr<BYTE[]> rec(new (std::nothrow) BYTE[kCiBytes]());
-    if (!rec)
-        return;
-    HKEY hKey;
-    if (!OpenMiddleServerKey(hPrinter, &hKey))
-        return;
-    BYTE* r = rec.get();
+    std::memset(r, 0, kCiBytes);
     std::memcpy(r, "QXCI", 4);
     std::memcpy(r + 8, &kCiInterface, 8);
     store_i32(r + 16, LONG(dwRevision));
@@ -259,7 +251,20 @@ void SaveControlInfo(HANDLE hPrinter, DWORD dwRevision, const BYTE* pSetting)
         encode_fields(hPrinter, item, ci, l.p, l.n);
     }
     PutCipherText(hPrinter, reinterpret_cast<const char*>(pSetting + kMssVersion), 32, r + kCiVersion, 49, r + kCiVersionLen);
-    RegSetValueExW(hKey, u"ControlInfo", 0, REG_BINARY, r, kCiBytes);
+}
+
+void SaveControlInfo(HANDLE hPrinter, DWORD dwRevision, const BYTE* pSetting)
+{
+    if (!pSetting)
+        return;
+    std::unique_ptr<BYTE[]> rec(new (std::nothrow) BYTE[kCiBytes]());
+    if (!rec)
+        return;
+    HKEY hKey;
+    if (!OpenMiddleServerKey(hPrinter, &hKey))
+        return;
+    EncodeControlInfo(hPrinter, dwRevision, pSetting, rec.get());
+    RegSetValueExW(hKey, u"ControlInfo", 0, REG_BINARY, rec.get(), kCiBytes);
     RegCloseKey(hKey);
 }
 

@@ -102,6 +102,18 @@ void FreeDeviceApiVersionList(DeviceApiVersionEntry* pList)
 int GetOpMachineCount() { return count_values(find_row(g_pDeviceOptionDef, "OpMachine")); }
 int GetOpMachinePhaseCount() { return count_values(find_row(g_pDeviceOptionDef, "OpMachinePhase")); }
 
+LPCWSTR GetOpMachineOptionText(const DeviceOptionDef* pList, int nPos)
+{
+    if (nPos < 0)
+        return nullptr;
+    const DeviceOptionDef* o = find_row(pList, "OpMachine");
+    int i = 0;
+    for (const OptionItem* v = o ? o->pValues : nullptr; v && v->key[0]; v = NextOptionItem(v), ++i)
+        if (i == nPos)
+            return v->name;
+    return nullptr;
+}
+
 const char* GetOpMachineKeyword(const DWORD* pDevOption, const DeviceOptionDef* pList)
 {
     return selected_keyword(pDevOption, pList, "OpMachine");

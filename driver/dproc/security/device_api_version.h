@@ -17,6 +17,8 @@ void FreeDeviceApiVersionList(DeviceApiVersionEntry* pList);
 
 int GetOpMachineCount();
 int GetOpMachinePhaseCount();
+// Display name of the OpMachine option at position nPos (0 first); null when the row or the position is missing.
+LPCWSTR GetOpMachineOptionText(const DeviceOptionDef* pList, int nPos);
 const char* GetOpMachineKeyword(const DWORD* pDevOption, const DeviceOptionDef* pList);
 const char* GetOpMachinePhaseKeyword(const DWORD* pDevOption, const DeviceOptionDef* pList);
 int FindOpMachinePhaseIndex(const DeviceOptionDef* pList, const char* pszPhase);

@@ -135,6 +135,7 @@ BOOL BuildMiddleServerItemList(const BYTE* pSetting, MiddleServerItemNode** ppHe
         *ppTail = n;
         ppTail = &n->pNext;
     }
+    AssignMiddleServerControlIds(*ppHead);
     return TRUE;
 }
 
@@ -144,6 +145,36 @@ void FreeMiddleServerItemList(MiddleServerItemNode* p)
         MiddleServerItemNode* next = p->pNext;
         delete p;
         p = next;
+    }
+}
+
+void AssignMiddleServerControlIds(MiddleServerItemNode* p)
+{
+    UINT label = 1000, text = 1500, number = 2000, choice = 2500, dateTime = 3000, list = 3500, ext9 = 4500,
+         ext10 = 5000;
+    for (; p; p = p->pNext) {
+        p->idValue = p->idLabel = p->idGroup = 0;
+        switch (p->nType) {
+        case 1: p->idLabel = label++; p->idValue = text++; break;
+        case 2: p->idLabel = label++; p->idValue = number++; break;
+        case 3:
+            p->idLabel = p->idGroup = label++;
+            p->idValue = choice;
+            choice += 2;
+            break;
+        case 4:
+            p->idLabel = label;
+            p->idGroup = label + 9;
+            label += 10;
+            p->idValue = dateTime;
+            dateTime += 6;
+            break;
+        case 5: p->idLabel = label; p->idValue = label + 1; label += 2; break;
+        case 6: p->idLabel = label++; p->idValue = list++; break;
+        case 9: p->idLabel = label++; p->idValue = ext9++; break;
+        case 10: p->idLabel = label++; p->idValue = ext10++; break;
+        default: break;
+        }
     }
 }
 

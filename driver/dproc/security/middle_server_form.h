@@ -26,7 +26,7 @@ inline constexpr DWORD kEntBytes = 4472, kEntName = 4, kEntCount = 36, kEntFirst
 
 struct MiddleServerItemNode {
     LONG nType;
-    UINT idValue, idLabel, idGroup;      // the dialog's controls; 0 until it lays them out
+    UINT idValue, idLabel, idGroup;      // the dialog's controls (AssignMiddleServerControlIds); 0 for none
     const char* pszLabel;
     const BYTE* pItem;
     const BYTE* pData;                   // types 1-6, 9 and 10
@@ -41,6 +41,8 @@ BOOL SetMiddleServerResetFlag(HANDLE hPrinter, DWORD dwValue);
 DWORD GetMiddleServerUpdateFlag(HANDLE hPrinter);
 BOOL DeleteMiddleServerValue(HANDLE hPrinter, LPCWSTR pszName);
 
+// The record in memory (kCiBytes at pRecord), as SaveControlInfo stores it.
+void EncodeControlInfo(HANDLE hPrinter, DWORD dwRevision, const BYTE* pSetting, BYTE* pRecord);
 void SaveControlInfo(HANDLE hPrinter, DWORD dwRevision, const BYTE* pSetting);
 BOOL LoadControlInfo(HANDLE hPrinter, BYTE* pSetting /* kMssBytes or null */);
 // The record in memory: the same checks and decoding without the registry (1 decoded, 0 refused).
@@ -48,6 +50,13 @@ BOOL DecodeControlInfo(HANDLE hPrinter, const BYTE* pRecord, DWORD cbRecord, BYT
 
 BOOL BuildMiddleServerItemList(const BYTE* pSetting, MiddleServerItemNode** ppHead);
 void FreeMiddleServerItemList(MiddleServerItemNode* pHead);
+// Hands out the dialog's control ids in form order from counters that start afresh for every dialog:
+// labels 1000 (one per item, two for a fixed text: label and value, ten for a date-time: six captions, three
+// separators and the group box that carries the label), text edits 1500, number edits 2000, choice buttons
+// 2500 (two per item, the value id is the first), date-time fields 3000 (six per item, the value id is the
+// year), lists 3500, extended texts 4500 (type 9) and 5000 (type 10). A choice's group box is its label.
+// Items of types 7 and 8 show nothing and take no ids.
+void AssignMiddleServerControlIds(MiddleServerItemNode* pHead);
 const BYTE* FindMiddleServerEntry(const BYTE* pItem, const BYTE* pEntries);
 BOOL BuildDefaultEntries(HANDLE hPrinter, const BYTE* pSetting, const MiddleServerItemNode* pList, BYTE* pEntries);
 BOOL ResetMiddleServerEntries(HANDLE hPrinter, const BYTE* pSetting);
