@@ -5,9 +5,6 @@
 #include "duicore/ui_library.h"
 #include "plat/win.h"
 
-// Held while the job identifier is made and while the document sheet's start-up device query runs.
-CRITICAL_SECTION DeviceQueryLock;
-
 namespace {
 
 // Lets the UI library's pages draw as the system's current theme does.
