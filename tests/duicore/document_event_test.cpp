@@ -26,13 +26,6 @@ namespace {
 
 const std::string kBin = VARNEL_BIN_DIR;
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 // The lines of a log that are private escapes or calls into the stand-ins (the DDI calls left out).
@@ -120,9 +113,9 @@ protected:
     std::string Event(int ev, ULONG cbIn = 0, PVOID pvIn = nullptr) {
         std::remove(log_.c_str());
         EXPECT_EQ(DrvDocumentEvent(printer_, dc_, ev, cbIn, pvIn, 0, nullptr), DOCUMENTEVENT_SUCCESS);
-        return trace(slurp(log_));
+        return trace(testsupport::read_whole_file(log_));
     }
-    std::string Log() { return slurp(log_); }
+    std::string Log() { return testsupport::read_whole_file(log_); }
     HKEY JobKey() {
         HKEY h = nullptr;
         EXPECT_TRUE(OpenJobUserRegKey(printer_, 0, &h));
