@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/auth_messages.h"
 #include "common/user_printer_key.h"
 #include "common/user_store.h"
 #include "duicore/core_model.h"
@@ -347,6 +348,14 @@ TEST_F(DocEventTest, AuthenticationEdgeCases) {
             PlatMessageBoxRecord r{};
             ASSERT_TRUE(PlatGetMessageBox(0, &r, caption, 64, text, 512));
             EXPECT_TRUE(r.uType & MB_ICONINFORMATION) << c.name;
+            // The failure text, then the closing line: 442 without the dialog, 350 (Yes/No) in its loop.
+            const std::u16string shown = text;
+            const auto text_of = [](const WCHAR* t) { return std::u16string(t ? t : u""); };
+            const std::u16string expected =
+                text_of(GetAuthErrorMsg(5, "AuthIllegalPassword")) + u"\n" + text_of(GetAuthMsgById(c.popup ? 350 : 442));
+            EXPECT_EQ(shown, expected) << c.name;
+            EXPECT_EQ(std::u16string(caption), text_of(GetAuthMsgById(8))) << c.name;
+            EXPECT_EQ((r.uType & MB_YESNO) != 0, c.popup != 0) << c.name;
         }
     }
 }
@@ -459,6 +468,65 @@ TEST_F(DocEventTest, DevOptAuthTypeOnlyForEmfSpool) {
         Event(DOCUMENTEVENT_STARTDOC);
         const std::string t = Event(DOCUMENTEVENT_STARTPAGE);
         EXPECT_EQ(t.find("0x20016") != std::string::npos, c.sent) << c.modelEmf << c.deviceEmf << "\n" << t;
+    }
+}
+
+TEST_F(DocEventTest, SecureAndBoxFolderPopups) {
+    constexpr DWORD kOutputMethod = 5971, kSecureId = 5972, kSecurePassSwitch = 15254;
+    struct Case {
+        const char* name;
+        WORD devicePopup;      // DevOption PopupUserSettingDlg
+        LONG modelPopup;       // the model's PopupUserSettingDlg
+        BYTE output;
+        bool idSet;
+        const char* script;
+        const char* expect;    // the pop-ups shown and the escapes they lead to
+    } cases[] = {
+        {"the device asks, secure print: shown, cancel", 1, 0, 3, false, "Popup_UserSettingSecurityDlg 2\n",
+         "Popup_UserSettingSecurityDlg -> 2\n0x40011\n"},
+        {"the device asks, another output: not shown", 1, 0, 0, false, "", ""},
+        {"the driver asks for a missing ID: shown, OK", 0, 1, 3, false, "", "Popup_UserSettingSecurityDlg -> 1\n0x40010\n"},
+        {"the ID is there and no password is needed", 0, 1, 3, true, "", ""},
+        {"the driver does not ask", 0, 0, 3, false, "", ""},
+    };
+    for (const Case& c : cases) {
+        record.assign(kJobRecordSize, 0);
+        Word(kDo + kDoPopupUserSettingDlg, c.devicePopup);
+        Word(kDo + kSecurePassSwitch, 0);
+        Byte(kOem + kOutputMethod, c.output);
+        if (c.idSet) Byte(kOem + kSecureId, 'A');
+        g_pCoreDeviceModel->PopupUserSettingDlg = c.modelPopup;
+        g_pCoreDeviceModel->SecurePrintId = 1;
+        Script(std::string("GetCompanyName 1 Halvane\n") + c.script);
+        Dc();
+        const std::string t = Event(DOCUMENTEVENT_STARTDOC);
+        std::string seen;
+        std::istringstream in(t);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("Popup_UserSetting", 0) == 0) seen += line + "\n";
+            if (line.rfind("DrvEscape 0x40011", 0) == 0 || line.rfind("DrvEscape 0x40010", 0) == 0) seen += line.substr(10, 7) + "\n";
+        }
+        EXPECT_EQ(seen, c.expect) << c.name << "\n" << t;
+    }
+    // The box folder's pop-up: output to a box, no default folder name, a stored one shorter than the rule's
+    // minimum.
+    g_pCoreDeviceModel->PopupUserSettingDlg = 0;
+    g_pCoreDeviceModel->BoxSave = 2;
+    g_pCoreDeviceModel->BoxFolderName_Default = 0;
+    struct BoxCase {
+        BYTE output;
+        const char* rule;
+        bool shown;
+    } boxes[] = {{7, "1 3-8", true}, {7, "1 2-8", false}, {0, "1 3-8", false}, {20, "1 3-8", true}};
+    for (const BoxCase& b : boxes) {
+        // An OK of the pop-up stores the job's (empty) folder name, so each case starts from its own.
+        ASSERT_TRUE(SetUserBoxFolderNameValue(printer_, GetUserKeyVendorWord(), u"ab"));
+        record.assign(kJobRecordSize, 0);
+        Byte(kOem + kOutputMethod, b.output);
+        Script(std::string("GetCompanyName 1 Halvane\nPrc_GetTBLimitInfo ") + b.rule + "\n");
+        Dc();
+        const std::string t = Event(DOCUMENTEVENT_STARTDOC);
+        EXPECT_EQ(t.find("Popup_UserSettingDlgT2 -> 1") != std::string::npos, b.shown) << int(b.output) << b.rule << "\n" << t;
     }
 }
 

@@ -72,14 +72,24 @@ bool setup() {
     if (!PlatInstallPrinter(&s) || !OpenPrinterW(const_cast<LPWSTR>(u"Fuzz"), &g_printer, nullptr)) return false;
     g_dc = CreateDCW(nullptr, u"Fuzz", nullptr, nullptr);
     PlatSetPrinterDcTrace(&check_size, nullptr);
+    std::atexit([] {
+        PlatSetPrinterDcTrace(nullptr, nullptr);
+        if (g_dc) DeleteDC(g_dc);
+        ClosePrinter(g_printer);
+    });
     return g_dc != nullptr;
 }
 
 }  // namespace
 
+// The queue, the DC and the model live for the whole run: made before the first input, so that what they
+// hold is not taken for a leak of an input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (!setup()) std::abort();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = setup();
-    if (!ready) std::abort();
     static const char16_t* const kJobValues[] = {u"UserAuthSet", u"UserAuth", u"UserAuth_MiddleServer", u"UserSettingSet",
                                                  u"UserSettingInfo", u"DriverJobId", u"DevOptAuthType",
                                                  u"FixSecuerePrintFlag"};

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr DWORD kMessageCch = 260;
-
 // The switches of the model and the device options that decide what the authentication does.
 struct AuthSwitches {
     bool interim = false;        // the model's InterimAuthenticSetting
@@ -52,6 +50,17 @@ void reset_choice(HANDLE hPrinter, OEMDEV* pBlk) {
 void store_update_count(HANDLE hPrinter) {
     DWORD count = 0;
     GetMiddleServerUpdateCount(hPrinter, GetUserKeyVendorWord(), &count);
+    SetMiddleServerLastUpdateCount(hPrinter, GetUserKeyVendorWord(), count);
+}
+
+// The middle server's settings changed since the last job ("UpdateCount" moved on): the choice starts empty
+// once, and the count is remembered.
+void reset_on_new_count(HANDLE hPrinter, OEMDEV* pBlk) {
+    DWORD count = 0, last = 0;
+    GetMiddleServerUpdateCount(hPrinter, GetUserKeyVendorWord(), &count);
+    GetMiddleServerLastUpdateCount(hPrinter, GetUserKeyVendorWord(), &last);
+    if (count == last) return;
+    reset_choice(hPrinter, pBlk);
     SetMiddleServerLastUpdateCount(hPrinter, GetUserKeyVendorWord(), count);
 }
 
@@ -129,9 +138,7 @@ int AuthenticateAtPrintStart(TRLSCom* pCom, BYTE* devOption, HMODULE hUi, HANDLE
 
     const LPCWSTR vendor = GetUserKeyVendorWord();
     BYTE storedType = 0;
-    DWORD lastCount = 0;
     GetUserAuthType(hPrinter, vendor, &storedType);
-    GetMiddleServerLastUpdateCount(hPrinter, vendor, &lastCount);
 
     const WORD autoAcq = DevOptionWord(devOption, kDoAutoAcquisition);
     const WORD verifyOn = DevOptionWord(devOption, kDoVerifyAuthentic);
@@ -158,12 +165,7 @@ int AuthenticateAtPrintStart(TRLSCom* pCom, BYTE* devOption, HMODULE hUi, HANDLE
         if (storedType == 4 && !s.middleServer) {
             if (deviceType != 0) reset_choice(hPrinter, pBlk);
         } else if (storedType == 4 && s.middleServer) {
-            DWORD count = 0;
-            GetMiddleServerUpdateCount(hPrinter, vendor, &count);
-            if (count != lastCount) {
-                reset_choice(hPrinter, pBlk);
-                SetMiddleServerLastUpdateCount(hPrinter, vendor, count);
-            }
+            reset_on_new_count(hPrinter, pBlk);
         } else if (storedType != 4 && s.middleServer) {
             reset_choice(hPrinter, pBlk);
             store_update_count(hPrinter);
@@ -211,9 +213,7 @@ int RunPrintAuthentication(HANDLE hPrinter, HDC hdc, TRLSCom* pCom, char* pszAdd
         UiInstance ui;
         if (ui) {
             const LPCWSTR vendor = GetUserKeyVendorWord();
-            DWORD lastCount = 0;
             BYTE storedType = 0;
-            GetMiddleServerLastUpdateCount(hPrinter, vendor, &lastCount);
             GetUserAuthType(hPrinter, vendor, &storedType);
             WCHAR name[260];
             if (GetPrinterNameText(hPrinter, name)) {
@@ -223,12 +223,7 @@ int RunPrintAuthentication(HANDLE hPrinter, HDC hdc, TRLSCom* pCom, char* pszAdd
             const AuthSwitches s = switches_of(devOption);
             if (s.interim) {
                 if (storedType == 4 && s.middleServer) {
-                    DWORD count = 0;
-                    GetMiddleServerUpdateCount(hPrinter, vendor, &count);
-                    if (count != lastCount) {
-                        reset_choice(hPrinter, oem);
-                        SetMiddleServerLastUpdateCount(hPrinter, vendor, count);
-                    }
+                    reset_on_new_count(hPrinter, oem);
                 } else if ((storedType == 4) != s.middleServer) {
                     reset_choice(hPrinter, oem);
                     store_update_count(hPrinter);
