@@ -103,6 +103,13 @@ printf '\xef\xbb\xbf[DriverInfo]\r\nmodel="M \\"x\\""\r\nversionnum=1\r\n\r\n[OE
 printf '; c\r\n[Main]\r\nName = "Q" \r\nCount=42\r\nEmpty\r\n\r\n[Other]\r\nk=v\r\n' \
   > build-fuzz/fuzz-corpus/profile_fuzz/ini
 
+# The hand-over starts from whole values: "UserAuthSet" 1 with a 903-byte "UserAuth", and a 4,472-byte
+# "InterimUI" with its two counters.
+mkdir -p build-fuzz/fuzz-corpus/handover_fuzz
+{ printf '\x80\x04\x00\x01\x00\x00\x00\x01\x87\x03'; head -c 903 /dev/zero; } > build-fuzz/fuzz-corpus/handover_fuzz/auth
+{ printf '\x08\x78\x11'; head -c 4472 /dev/zero; printf '\x8a\x04\x00\x07\x00\x00\x00\x8b\x04\x00\x06\x00\x00\x00'; } \
+  > build-fuzz/fuzz-corpus/handover_fuzz/middle
+
 # At most $slots targets run side by side, each bounded by its share of the budget.
 run_one() {
   local target=$1 name corpus log

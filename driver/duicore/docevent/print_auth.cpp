@@ -101,9 +101,10 @@ void GetDeviceAddressText(HANDLE hPrinter, const BYTE* devOption, char* out) {
     std::memset(out, 0, 260);
     const BYTE mode = devOption[kDoDestCustomize];
     if (mode == 0) {
-        DWORD cb = 260;
+        DWORD cb = NET_ADDRESS_CB;
         char buf[NET_ADDRESS_CB] = {};
-        if (hPrinter && GetPrinterNetAddressEx(hPrinter, TRUE, buf, &cb) && GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+        // An address that does not fit comes back with its needed size, larger than the buffer.
+        if (hPrinter && GetPrinterNetAddressEx(hPrinter, TRUE, buf, &cb) && cb <= NET_ADDRESS_CB) {
             buf[259] = 0;
             std::memcpy(out, buf, 260);
         }
