@@ -179,6 +179,16 @@ TEST_F(DocEventTest, EachEventSendsItsEscapes) {
         {"the low 16 bits count", 0x10000 | DOCUMENTEVENT_DELETEDC, "DrvEscape 0x2000e in=0 out=0 -> 1\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(Event(c.event), c.trace) << c.name;
+    // A later page only reads the record: the hand-over went with the first.
+    DOCINFOW di{int(sizeof(DOCINFOW)), u"Doc", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(dc_, &di), 0);
+    ASSERT_EQ(StartPage(dc_), 1);
+    ASSERT_EQ(EndPage(dc_), 1);
+    EXPECT_EQ(Event(DOCUMENTEVENT_STARTPAGE), "DrvEscape 0x10001 in=0 out=67824 -> 1\n");
+    // STARTDOCPOST of a job that goes on asks the cancel flag twice and stops there.
+    DWORD id = 1;
+    EXPECT_EQ(Event(DOCUMENTEVENT_STARTDOCPOST, 4, &id), "DrvEscape 0x40003 in=0 out=4 -> 1\nDrvEscape 0x40012 in=0 out=4 -> 1\n");
+    EXPECT_EQ(EndDoc(dc_), 1);
 }
 
 TEST_F(DocEventTest, UnhandledEventsSendNothing) {
