@@ -112,6 +112,13 @@ printf '\x00[\x00I\x00n\x00t\x00e\x00r\x00S\x00h\x00e\x00e\x00t\x001\x00]\x00\r\
 { printf '\x01QXES\x01\x00\x00\x00'; head -c 770 /dev/zero | tr '\0' '\1'; head -c 10 /dev/zero; printf '\x08\x00\x00\x00[\x00a\x00]\x00\n\x00'; } \
   > build-fuzz/fuzz-corpus/settings_set_fuzz/preset
 
+# The hand-over starts from whole values: "UserAuthSet" 1 with a 903-byte "UserAuth", and a 4,472-byte
+# "InterimUI" with its two counters.
+mkdir -p build-fuzz/fuzz-corpus/handover_fuzz
+{ printf '\x80\x04\x00\x01\x00\x00\x00\x01\x87\x03'; head -c 903 /dev/zero; } > build-fuzz/fuzz-corpus/handover_fuzz/auth
+{ printf '\x08\x78\x11'; head -c 4472 /dev/zero; printf '\x8a\x04\x00\x07\x00\x00\x00\x8b\x04\x00\x06\x00\x00\x00'; } \
+  > build-fuzz/fuzz-corpus/handover_fuzz/middle
+
 # At most $slots targets run side by side, each bounded by its share of the budget.
 run_one() {
   local target=$1 name corpus log

@@ -285,6 +285,18 @@ BOOL WriteUserBoxType2(HANDLE hPrinter, LPCWSTR, const UserAuthSetting* r) {
 BOOL LoadUserAuthSetting(HANDLE hPrinter, LPCWSTR pszVendor, OEMDEV* pBlk, const UserAuthModel* pModel) {
     if (!pBlk || !pModel) return FALSE;
     UserAuthSetting rec;
+    const BOOL result = ReadUserAuthSettingRecord(hPrinter, pszVendor, pBlk, pModel, &rec);
+    ApplyUserAuthSetting(pBlk, &rec);
+    if (pModel->bOutputMethodPreserve) pBlk->nOutputMethod = rec.nOutputMethod;
+    std::memcpy(pBlk->szBoxFileName, rec.szBoxFileName, sizeof pBlk->szBoxFileName);
+    std::memcpy(pBlk->szBoxNumber, rec.szBoxNumber, sizeof pBlk->szBoxNumber);
+    std::memset(&rec, 0, sizeof rec);   // cipher texts do not outlive the call
+    return result;
+}
+
+BOOL ReadUserAuthSettingRecord(HANDLE hPrinter, LPCWSTR pszVendor, const OEMDEV* pBlk, const UserAuthModel* pModel,
+                               UserAuthSetting* pRec) {
+    UserAuthSetting& rec = *pRec;
     InitUserAuthSetting(&rec, pModel);
     bool ok = ReadUserAuthentication(hPrinter, pszVendor, &rec);
     ok = ReadUserAccountTrack(hPrinter, pszVendor, &rec) && ok;
@@ -316,11 +328,6 @@ BOOL LoadUserAuthSetting(HANDLE hPrinter, LPCWSTR pszVendor, OEMDEV* pBlk, const
             result = false;
         }
     }
-    ApplyUserAuthSetting(pBlk, &rec);
-    if (pModel->bOutputMethodPreserve) pBlk->nOutputMethod = rec.nOutputMethod;
-    std::memcpy(pBlk->szBoxFileName, rec.szBoxFileName, sizeof pBlk->szBoxFileName);
-    std::memcpy(pBlk->szBoxNumber, rec.szBoxNumber, sizeof pBlk->szBoxNumber);
-    std::memset(&rec, 0, sizeof rec);   // cipher texts do not outlive the call
     return result;
 }
 

@@ -46,6 +46,10 @@ void CopyDModeToUserAuth(UserAuthSetting* pRec, const OEMDEV* pBlk);
 void InitUserAuthSetting(UserAuthSetting* pRec, const UserAuthModel* pModel);
 
 BOOL LoadUserAuthSetting(HANDLE hPrinter, LPCWSTR pszVendor, OEMDEV* pBlk, const UserAuthModel* pModel);
+// The record LoadUserAuthSetting applies: the defaults, then each stored value; the block gives the HDD-save and
+// document-name switches that are not stored. TRUE when every value was read.
+BOOL ReadUserAuthSettingRecord(HANDLE hPrinter, LPCWSTR pszVendor, const OEMDEV* pBlk, const UserAuthModel* pModel,
+                               UserAuthSetting* pRec);
 BOOL SaveUserAuthSetting(HANDLE hPrinter, LPCWSTR pszVendor, const OEMDEV* pBlk, const UserAuthModel* pModel);
 
 BOOL ReadUserAuthentication(HANDLE hPrinter, LPCWSTR pszVendor, UserAuthSetting* pRec);

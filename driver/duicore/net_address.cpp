@@ -327,8 +327,6 @@ int GetPortNetAddress(LPCWSTR pszServer, LPCWSTR pszPort, char* buf, DWORD* pcb)
     return GetUncServerName(pszPort, buf, pcb);
 }
 
-namespace {
-// A level of the printer's information in a buffer of its own; empty when it cannot be read.
 std::vector<BYTE> PrinterInfo(HANDLE hPrinter, DWORD level) {
     DWORD needed = 0;
     GetPrinterW(hPrinter, level, nullptr, 0, &needed);
@@ -336,7 +334,6 @@ std::vector<BYTE> PrinterInfo(HANDLE hPrinter, DWORD level) {
     if (!needed || !GetPrinterW(hPrinter, level, buf.data(), needed, &needed)) buf.clear();
     return buf;
 }
-}  // namespace
 
 int GetPrinterPortAddress(LPCWSTR pszServer, char* buf, DWORD* pcb, HANDLE hPrinter, int* pNetPort) {
     const std::vector<BYTE> i5 = PrinterInfo(hPrinter, 5);

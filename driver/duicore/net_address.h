@@ -2,6 +2,7 @@
 // data for the times the port gives none. Answers are ANSI text; every source follows one size protocol.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "plat/win.h"
 
@@ -11,6 +12,8 @@
 // ERROR_INSUFFICIENT_BUFFER when it does not fit or there is no buffer; 0 without an address.
 int GetPrinterNetAddressEx(HANDLE hPrinter, BOOL bUsePrinterData, char* buf, DWORD* pcb);
 int StorePrinterIPAddress(LPCWSTR pszPrinter);
+// A level of the printer's information in a buffer of its own; empty when it cannot be read.
+std::vector<BYTE> PrinterInfo(HANDLE hPrinter, DWORD level);
 
 int GetPrinterPortAddress(LPCWSTR pszServer, char* buf, DWORD* pcb, HANDLE hPrinter, int* pNetPort);
 int IsNetAttachedPort(LPCWSTR pszPort, LPCWSTR pszServer);

@@ -6,6 +6,7 @@
 #include "print_refusals.h"
 #include "print_settings_check.h"
 #include "print_dc.h"
+#include "print_events.h"
 #include "print_forms.h"
 #include "print_document.h"
 #include "print_oem_settings.h"
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace drvhost {
@@ -25,8 +27,8 @@ namespace {
 // A page description is text; one this large is not one.
 constexpr size_t kMaxDocument = 16u << 20;
 
-const char kUsage[] = "print PRINTER DOCUMENT [--set KEY=VALUE ...] [--form-create FILE]   (keys: orientation paper copies color duplex "
-                      "resolution collate mediatype form oem.NAME)";
+const char kUsage[] = "print PRINTER DOCUMENT [--set KEY=VALUE ...] [--form-create FILE] [--script FILE] [--events]   (keys: "
+                      "orientation paper copies color duplex resolution collate mediatype form oem.NAME)";
 
 }  // namespace
 
@@ -160,6 +162,9 @@ int print(const Args& argsIn) {
     for (std::string s; !(s = take_option(args, "--set")).empty();) sets.push_back(s);
     // The form file of a job that makes a form (its settings ask for one) goes to the renderer at StartDoc.
     const std::string formPath = take_option(args, "--form-create");
+    // The user's answers to the job's message boxes and pop-ups; the events and escapes the job goes through.
+    const std::string scriptPath = take_option(args, "--script");
+    const bool listEvents = take_flag(args, "--events");
     if (args.size() != 2) return usage_error(kUsage);
     const std::string printer = args[0], docPath = args[1];
 
@@ -169,6 +174,13 @@ int print(const Args& argsIn) {
         std::fprintf(stderr, "drvhost print: %s\n", err.c_str());
         return 1;
     }
+
+    if (!scriptPath.empty() && !load_answer_script(scriptPath, &err)) {
+        std::fprintf(stderr, "drvhost print: %s\n", err.c_str());
+        return 2;
+    }
+    std::unique_ptr<EventListing> listing;
+    if (listEvents) listing = std::make_unique<EventListing>();
 
     std::vector<BYTE> dm;
     if (!document_devmode(printer, doc, sets, dm, &err)) {

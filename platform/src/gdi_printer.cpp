@@ -67,9 +67,13 @@ PrinterDc* printer_of(HDC hdc) {
     return d ? d->printer.get() : nullptr;
 }
 
+PFN_PlatPrinterDcTrace g_trace = nullptr;
+void* g_traceArg = nullptr;
+
 // The configuration library's answer to an event; SUCCESS when it takes none.
 int doc_event(PrinterDc* p, HDC hdc, int ev, ULONG cbIn = 0, PVOID pvIn = nullptr, ULONG cbOut = 0, PVOID pvOut = nullptr) {
     if (!p->event) return DOCUMENTEVENT_SUCCESS;
+    if (g_trace) g_trace(g_traceArg, PLAT_DCTRACE_EVENT, ev, cbIn, cbOut, 0);
     return p->event(p->printer, hdc, ev, cbIn, pvIn, cbOut, pvOut);
 }
 
@@ -479,8 +483,14 @@ PLAT_EXPORT int ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, in
         return -1;
     }
     auto esc = p->entry<PFN_DrvEscape>(INDEX_DrvEscape);
-    if (!esc) return 0;
-    return int(esc(p->so, ULONG(iEscape), ULONG(cjInput), const_cast<char*>(lpInData), ULONG(cjOutput), lpOutData));
+    const int r = esc ? int(esc(p->so, ULONG(iEscape), ULONG(cjInput), const_cast<char*>(lpInData), ULONG(cjOutput), lpOutData)) : 0;
+    if (g_trace) g_trace(g_traceArg, PLAT_DCTRACE_ESCAPE, iEscape, ULONG(cjInput), ULONG(cjOutput), r);
+    return r;
+}
+
+PLAT_EXPORT void PlatSetPrinterDcTrace(PFN_PlatPrinterDcTrace pfn, void* pv) {
+    g_trace = pfn;
+    g_traceArg = pv;
 }
 
 PLAT_EXPORT int Escape(HDC hdc, int iEscape, int cjIn, LPCSTR pvIn, LPVOID) {

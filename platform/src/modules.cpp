@@ -7,6 +7,7 @@
 #include "internal/text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -161,6 +162,38 @@ bool is_platform_library(const std::string& name) {
 
 Module* module_for_address(const void* addr);
 
+// System libraries the platform also carries, but which a program can tell loaded from not loaded (the job
+// identifier asks GetModuleHandleW whether netapi32.dll is in the process): each load by bare name gets a
+// module of that name over the platform's own object, counted and let go like any other.
+bool is_platform_alias(const std::string& name) {
+    static const char* const kNames[] = {"netapi32.dll", "kernel32.dll"};
+    for (const char* n : kNames)
+        if (iequal(name, n)) return true;
+    return false;
+}
+
+HMODULE load_platform_alias(const std::string& name) {
+    Module* platform = module_for_address(reinterpret_cast<const void*>(&LoadLibraryW));
+    if (!platform) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    void* dl = dlopen(platform->path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!dl) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    std::string lower = name;
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    auto* m = new Module;
+    m->path = dir_name(platform->path) + "/" + lower;
+    m->dl = dl;
+    m->lm = platform->lm;
+    m->refs = 1;
+    loader().modules.push_back(m);
+    return reinterpret_cast<HMODULE>(m);
+}
+
 PDLLMAIN entry_of(Module* m) {
     return reinterpret_cast<PDLLMAIN>(dlsym(m->dl, "DllMain"));
 }
@@ -184,6 +217,7 @@ HMODULE load(const std::string& requested, DWORD dwFlags) {
             if (!m->pinned) ++m->refs;
             return reinterpret_cast<HMODULE>(m);
         }
+        if (is_platform_alias(name)) return load_platform_alias(name);
         if (is_platform_library(name)) {
             if (Module* m = module_for_address(reinterpret_cast<const void*>(&LoadLibraryW))) return reinterpret_cast<HMODULE>(m);
         }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sched.h>
@@ -50,6 +52,13 @@ int listen_loopback(int backlog, unsigned short* port) {
     }
     *port = ntohs(a.sin_port);
     return fd;
+}
+
+std::string read_whole_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 int run_command(const std::string& cmd, std::string* out) {

@@ -32,6 +32,9 @@ protected:
 // Runs a command line through /bin/sh and returns its exit status, stdout in *out.
 int run_command(const std::string& cmd, std::string* out = nullptr);
 
+// The whole file as bytes; empty when it cannot be read.
+std::string read_whole_file(const std::string& path);
+
 // For a child that needs a file system of its own (a full disk, a read-only folder): moves the process
 // into a mount namespace whose mounts nobody else sees, and mounts a tmpfs of `size` ("64k") on the
 // folder `dir` (made first), or, with an empty size, `dir` again read-only. False where the system

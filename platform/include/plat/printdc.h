@@ -66,6 +66,13 @@ static_assert(sizeof(DOCEVENT_ESCAPE) == 16);
 // The configuration library's entry.
 typedef int (*PFN_DrvDocumentEvent)(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn, ULONG cbOut, PVOID pvOut);
 
+// A host's view of the traffic of its printer DCs: each document event as the configuration library is
+// told of it (before its answer), and each escape with the driver's answer. NULL stops the view.
+#define PLAT_DCTRACE_EVENT 0
+#define PLAT_DCTRACE_ESCAPE 1
+typedef void (*PFN_PlatPrinterDcTrace)(void* pv, int kind, int code, ULONG cbIn, ULONG cbOut, int result);
+PLAT_EXPORT void PlatSetPrinterDcTrace(PFN_PlatPrinterDcTrace pfn, void* pv);
+
 // pszDevice names the queue; pszDriver and pszPort are taken from the queue whatever they say.
 // A NULL DEVMODE leaves the driver its own defaults.
 PLAT_EXPORT HDC CreateDCW(LPCWSTR pszDriver, LPCWSTR pszDevice, LPCWSTR pszPort, const DEVMODEW* pdm);

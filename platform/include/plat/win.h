@@ -23,3 +23,4 @@
 #include "plat/secrets.h"
 #include "plat/compstui.h"
 #include "plat/profile.h"
+#include "plat/netbios.h"

@@ -73,7 +73,7 @@ void cancel(HANDLE printer, HDC hdc, ULONG cbIn, PVOID pvIn) {
 
 }  // namespace
 
-extern "C" PLAT_EXPORT int DrvDocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn, ULONG cbOut, PVOID pvOut) {
+PLAT_EXPORT int DrvDocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn, ULONG cbOut, PVOID pvOut) {
     (void)cbOut;
     (void)pvOut;
     const char* name = iEsc > 0 && iEsc < int(sizeof kNames / sizeof *kNames) ? kNames[iEsc] : "?";

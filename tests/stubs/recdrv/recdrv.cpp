@@ -58,6 +58,11 @@ struct Pdev {
     SIZEL page{};
     int pages = 0;
     std::vector<BYTE> sheet;   // band mode: the page assembled from its bands
+    // What the private escapes of the printer-interface library find, as the renderer keeps it.
+    DWORD jobId = 0;
+    LONG docPages = 0;
+    LONG cancelled = 0;
+    DWORD hasList = 0;
 };
 
 void put(Pdev* p, const void* data, size_t n) {
@@ -188,7 +193,10 @@ Pdev* pdev_of(SURFOBJ* pso) { return reinterpret_cast<Pdev*>(pso->dhpdev); }
 
 BOOL StartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId) {
     rec("DrvStartDoc name=%s job=%s", utf8(pwszDocName).c_str(), dwJobId ? "set" : "0");
-    put(pdev_of(pso), "JOB " + utf8(pwszDocName) + "\n");
+    Pdev* p = pdev_of(pso);
+    p->jobId = dwJobId;
+    p->docPages = 0;
+    put(p, "JOB " + utf8(pwszDocName) + "\n");
     return TRUE;
 }
 
@@ -201,6 +209,7 @@ void erase(SURFOBJ* pso) {
 BOOL StartPage(SURFOBJ* pso) {
     Pdev* p = pdev_of(pso);
     rec("DrvStartPage %d", ++p->pages);
+    ++p->docPages;
     erase(pso);
     return TRUE;
 }
@@ -245,9 +254,84 @@ BOOL EndDoc(SURFOBJ* pso, FLONG fl) {
     return TRUE;
 }
 
-ULONG Escape(SURFOBJ*, ULONG iEsc, ULONG cjIn, PVOID, ULONG, PVOID) {
-    rec("DrvEscape %u in=%u", iEsc, cjIn);
-    return iEsc == QUERYESCSUPPORT ? 1 : 0;
+// The private escapes' block sizes, as the renderer takes them: input, output.
+struct PrivateSize {
+    ULONG code, in, out;
+};
+constexpr PrivateSize kPrivate[] = {
+    {0x10001, 0, 67824}, {0x10004, 0, 1},      {0x20001, 4, 0},      {0x20002, 4, 0},     {0x20004, 4, 0},
+    {0x20009, 4, 0},     {0x2000a, 126, 0},    {0x2000d, 5, 0},      {0x2000e, 0, 0},     {0x2000f, 2248, 0},
+    {0x20010, 0, 4},     {0x20011, 4, 0},      {0x20012, 4, 0},      {0x20013, 4, 0},     {0x20014, 4, 0},
+    {0x20015, 903, 0},   {0x20016, 4, 0},      {0x30002, 0, 0},      {0x30003, 0, 0},     {0x30004, 8, 0},
+    {0x30005, 8, 0},     {0x30006, 0, 0},      {0x30007, 27, 0},     {0x30011, 9, 0},     {0x30012, 0, 0},
+    {0x30013, 0, 0},     {0x30014, 0, 0},      {0x30015, 19672, 0},  {0x30018, 451, 0},   {0x30019, 4, 0},
+    {0x40001, 8, 0},     {0x40002, 0, 0},      {0x40003, 0, 4},      {0x40004, 19672, 0}, {0x40005, 4472, 0},
+    {0x40010, 19672, 0}, {0x40011, 0, 0},      {0x40012, 0, 4},      {0x40013, 0, 0},     {0x40015, 520, 0},
+    {0x40020, 15828, 0}, {0x40030, 0, 0},      {0x40031, 0, 4},      {0x60001, 2, 544},   {0x60002, 0, 0},
+    {0x60003, 0, 0},     {0x60004, 0, 0},
+};
+
+// REC_DRV_ESCAPE_FAIL lists codes ("0x20015,0x30007") the stand-in answers 0.
+bool escape_refused(ULONG code) {
+    const char* list = std::getenv("REC_DRV_ESCAPE_FAIL");
+    if (!list) return false;
+    char own[16];
+    std::snprintf(own, sizeof own, "0x%x", code);
+    const std::string l = std::string(",") + list + ",";
+    return l.find(std::string(",") + own + ",") != std::string::npos;
+}
+
+// The job record: the bytes of the file REC_DRV_RECORD names (the rest zero), with the job's own counters
+// at their places; REC_DRV_RECORD=none answers no record.
+bool job_record(const Pdev* p, BYTE* out) {
+    const char* path = std::getenv("REC_DRV_RECORD");
+    if (path && std::string(path) == "none") return false;
+    std::memset(out, 0, 67824);
+    if (path && *path) {
+        if (FILE* f = std::fopen(path, "rb")) {
+            const size_t n = std::fread(out, 1, 67824, f);
+            (void)n;
+            std::fclose(f);
+        }
+    }
+    const LONG job = LONG(p->jobId);
+    std::memcpy(out + 41272, &job, 4);
+    std::memcpy(out + 42856, &p->docPages, 4);
+    std::memcpy(out + 56416, &p->cancelled, 4);
+    return true;
+}
+
+ULONG private_escape(Pdev* p, ULONG code, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut) {
+    const PrivateSize* size = nullptr;
+    for (const PrivateSize& s : kPrivate)
+        if (s.code == code) size = &s;
+    if (!size || cjIn < size->in || (size->in && !pvIn) || cjOut < size->out || (size->out && !pvOut) ||
+        escape_refused(code))
+        return 0;
+    switch (code) {
+    case 0x10001: return job_record(p, static_cast<BYTE*>(pvOut)) ? 1 : 0;
+    case 0x2000a: p->hasList = 1; return 1;
+    case 0x2000e: p->hasList = 0; return 1;
+    case 0x20010: std::memcpy(pvOut, &p->hasList, 4); return 1;
+    case 0x40002: case 0x40011: case 0x40013: case 0x40030: p->cancelled = 1; return 1;
+    case 0x40003: case 0x40012: case 0x40031: std::memcpy(pvOut, &p->cancelled, 4); return 1;
+    default: return 1;
+    }
+}
+
+ULONG Escape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut) {
+    if (iEsc < 0x10000) {
+        rec("DrvEscape %u in=%u", iEsc, cjIn);
+        return iEsc == QUERYESCSUPPORT ? 1 : 0;
+    }
+    const ULONG r = pso ? private_escape(pdev_of(pso), iEsc, cjIn, pvIn, cjOut, pvOut) : 0;
+    // The job identifier and date are texts; the log shows them.
+    if ((iEsc == 0x30007 || iEsc == 0x30011) && r)
+        rec("DrvEscape 0x%x in=%u out=%u -> %u text=%.*s", iEsc, cjIn, cjOut, r, int(strnlen(static_cast<const char*>(pvIn), cjIn)),
+            static_cast<const char*>(pvIn));
+    else
+        rec("DrvEscape 0x%x in=%u out=%u -> %u", iEsc, cjIn, cjOut, r);
+    return r;
 }
 
 BOOL RealizeBrush(BRUSHOBJ* pbo, SURFOBJ*, SURFOBJ* psoPattern, SURFOBJ*, XLATEOBJ* pxlo, ULONG iHatch) {

@@ -1,0 +1,302 @@
+#include "duicore/docevent/user_handover.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/cipher_setting.h"
+#include "common/device_option_table.h"
+#include "common/printer_key_name.h"
+#include "common/user_printer_key.h"
+#include "common/user_store.h"
+#include "duicore/core_model.h"
+#include "duicore/docevent/job_identifier.h"
+#include "duicore/docevent/private_escape.h"
+#include "duicore/docevent/ui_instance.h"
+#include "duicore/ui_library.h"
+#include "duicore/user_settings.h"
+
+namespace {
+
+constexpr DWORD kDoSecurePrintPass = 15254;   // 16-bit: the job needs a secure-print password
+
+void copy_bytes(BYTE* out, DWORD outAt, const OEMDEV* pBlk, DWORD from, DWORD cb) {
+    std::memcpy(out + outAt, reinterpret_cast<const BYTE*>(pBlk) + from, cb);
+}
+
+// UTF-16 text of at most cchMax characters, terminated inside the target field.
+void copy_text(BYTE* out, DWORD outAt, const OEMDEV* pBlk, DWORD from, DWORD cchMax) {
+    const BYTE* src = reinterpret_cast<const BYTE*>(pBlk) + from;
+    for (DWORD i = 0; i < cchMax; ++i) {
+        WCHAR c;
+        std::memcpy(&c, src + 2 * i, 2);
+        if (!c) break;
+        std::memcpy(out + outAt + 2 * i, &c, 2);
+    }
+}
+
+// GetCompanyName of the VARNEL_U bound at attach: the vendor of the registry path. False when missing.
+bool company_name(WCHAR (&name)[260]) {
+    const HMODULE h = GetUiProcLibrary();
+    auto get = h ? reinterpret_cast<BOOL (*)(LPWSTR, DWORD)>(GetProcAddress(h, "GetCompanyName")) : nullptr;
+    if (!get) return false;
+    name[0] = 0;
+    get(name, 260);
+    name[259] = 0;
+    return true;
+}
+
+UserAuthModel model_for(HANDLE hPrinter, const BYTE* devOption) {
+    const BOOL force = g_pCoreDeviceModel &&
+        devmodel::MustForceSecurePrintFor(g_pCoreDeviceModel, devOption, g_pCoreDeviceOptions, hPrinter);
+    return CoreUserAuthModel(force, FALSE, 0);
+}
+
+struct Key {
+    HKEY h = nullptr;
+    ~Key() {
+        if (h) RegCloseKey(h);
+    }
+};
+
+LSTATUS set_value(HKEY h, LPCWSTR name, DWORD type, const void* data, DWORD cb) {
+    if (!h) return ERROR_INVALID_HANDLE;
+    return RegSetValueExW(h, name, 0, type, static_cast<const BYTE*>(data), cb);
+}
+
+LSTATUS set_dword(HKEY h, LPCWSTR name, DWORD v) { return set_value(h, name, REG_DWORD, &v, 4); }
+
+}  // namespace
+
+void BuildUserAuth(const OEMDEV* pBlk, BYTE* out) {
+    std::memset(out, 0, kUserAuthBytes);
+    copy_bytes(out, 0, pBlk, 17420, 1);
+    copy_text(out, 1, pBlk, 17422, 80);
+    copy_bytes(out, 163, pBlk, 17584, 81);
+    copy_bytes(out, 244, pBlk, 17666, 2);
+    copy_text(out, 246, pBlk, 17668, 12);
+    copy_bytes(out, 272, pBlk, 17694, 73);
+    copy_bytes(out, 345, pBlk, 17768, 2);
+    copy_bytes(out, 347, pBlk, 8302, 2);
+    copy_text(out, 349, pBlk, 8304, 80);
+    copy_text(out, 511, pBlk, 8466, 8);
+    copy_bytes(out, 529, pBlk, 8484, 73);
+    copy_bytes(out, 602, pBlk, 8558, 2);
+}
+
+LONG DevOptAuthTypeOf(const BYTE* devOption) {
+    const devmodel::DeviceOptionTable* t = g_pCoreDeviceOptions;
+    if (!t || !t->pRows) return -1;
+    for (const devmodel::DeviceOptionDef* r = t->pRows; r->szKey[0]; ++r) {
+        if (std::strcmp(r->szKey, "DevUserAuthentication") != 0) continue;
+        LONG pos = -1;
+        devmodel::DeviceOptionChoice(devOption, r->nIndex, &pos);
+        return pos;
+    }
+    return -1;
+}
+
+BOOL OpenJobUserRegKey(HANDLE hPrinter, LONG nJobId, HKEY* phKey) {
+    *phKey = nullptr;
+    WCHAR printer[kUserKeyNameCch], driver[kUserKeyNameCch], keyName[kUserKeyNameCch];
+    if (!GetPrinterNameByHandle(hPrinter, printer, kUserKeyNameCch) || !GetDriverNameByHandle(hPrinter, driver))
+        return FALSE;
+    // The computer that sent the job, when the spooler knows it.
+    std::u16string machine;
+    DWORD cb = 0;
+    if (nJobId > 0) {
+        GetJobW(hPrinter, DWORD(nJobId), 1, nullptr, 0, &cb);
+        if (cb) {
+            std::vector<BYTE> job(cb);
+            if (GetJobW(hPrinter, DWORD(nJobId), 1, job.data(), cb, &cb)) {
+                if (LPCWSTR m = reinterpret_cast<const JOB_INFO_1W*>(job.data())->pMachineName) machine = m;
+            }
+        }
+    }
+    if (GetJobPrinterKeyName(printer, machine.empty() ? nullptr : machine.c_str(), keyName) != ERROR_SUCCESS) {
+        const WCHAR* p = printer;
+        while (*p == u'\\') ++p;
+        std::u16string(p).copy(keyName, kUserKeyNameCch - 1);
+        keyName[std::min<size_t>(std::u16string(p).size(), kUserKeyNameCch - 1)] = 0;
+    }
+    std::u16string path = u"Software\\";
+    path += GetUserKeyVendorWord();
+    path += u"\\";
+    path += driver;
+    path += u"\\";
+    path += keyName;
+    return OpenUserRegistryKey(path.c_str(), phKey) == ERROR_SUCCESS;
+}
+
+int SendUserSettingRecord(HANDLE hPrinter, HDC hdc) {
+    WCHAR vendor[260];
+    if (!company_name(vendor)) return 1;
+    JobRecord rec;
+    if (!rec.Read(hdc)) return 1;
+    UserAuthSetting setting;
+    const UserAuthModel model = model_for(hPrinter, rec.devOption());
+    ReadUserAuthSettingRecord(hPrinter, vendor, rec.oem(), &model, &setting);
+    PrivateEscape(hdc, ESC_USER_SETTING, &setting, sizeof setting, nullptr, 0);
+    std::memset(&setting, 0, sizeof setting);
+    return 1;
+}
+
+int RunUserSettingPopup(HANDLE hPrinter, HDC hdc) {
+    JobRecord rec;
+    if (!rec.Read(hdc)) return -1;
+    if (!g_pCoreDeviceModel || g_pCoreDeviceModel->BoxSave != 2) return 1;
+    UiInstance ui;
+    if (!ui) return 5;
+    OEMDEV* oem = rec.oem();
+    // The rule of the box folder name's edit field: {kind, minimum, maximum}.
+    LONG minLength = 0;
+    if (auto rule = ui.Find<const LONG* (*)(int)>("Prc_GetTBLimitInfo")) {
+        if (const LONG* limits = rule(3763)) minLength = limits[1];
+    }
+    WCHAR folder[USER_BOX_TEXT_BYTES / 2] = {};
+    const bool stored = GetUserBoxFolderNameValue(hPrinter, GetUserKeyVendorWord(), folder) != 0;
+    folder[USER_BOX_TEXT_BYTES / 2 - 1] = 0;
+    const BYTE method = oem->nOutputMethod;
+    if (method != 7 && method != 8 && !(method >= 19 && method <= 21)) return 1;
+    LONG len = 0;
+    while (folder[len]) ++len;
+    if (g_pCoreDeviceModel->BoxFolderName_Default || (stored && len >= minLength)) return 1;
+    auto popup = ui.Find<int (*)(void*)>("Popup_UserSettingDlgT2");
+    if (!popup) return 2;
+    HANDLE holder[1] = {hPrinter};
+    void* param[3] = {oem, rec.devOption(), holder};
+    const int result = popup(param);
+    if (result == 1) {
+        SetUserBoxNameValue(hPrinter, GetUserKeyVendorWord(), oem->szBoxName);
+        SetUserBoxFolderNameValue(hPrinter, GetUserKeyVendorWord(), oem->szBoxFolderName);
+        SetUserBoxFolderPassValue(hPrinter, GetUserKeyVendorWord(), reinterpret_cast<const BYTE*>(oem->szFolderPass),
+                                  oem->nFolderPassLen);
+    }
+    return result;
+}
+
+BOOL IsSecurePrintDataMissing(HANDLE hPrinter, const BYTE* devOption, const OEMDEV* pBlk) {
+    const devmodel::UiDeviceModel* m = g_pCoreDeviceModel;
+    if (!m || !m->PopupUserSettingDlg || DevOptionWord(devOption, kDoPopupUserSettingDlg) != 0) return FALSE;
+    if (!devmodel::MustForceSecurePrintFor(m, devOption, g_pCoreDeviceOptions, hPrinter) && pBlk->nOutputMethod != 3)
+        return FALSE;
+    if (m->SecurePrintId && pBlk->szSecurePrintID[0] == 0) return TRUE;
+    if (DevOptionWord(devOption, kDoSecurePrintPass) == 0) return FALSE;
+    // The stored length is checked against the field before the text is decrypted in a copy.
+    BYTE plain[sizeof pBlk->szSecurePrintPass + 1] = {};
+    const SHORT n = pBlk->nSecurePrintPassLen;
+    if (n <= 0 || size_t(n) > sizeof pBlk->szSecurePrintPass) return TRUE;
+    std::memcpy(plain, pBlk->szSecurePrintPass, size_t(n));
+    const DWORD cch = DecryptUIString(hPrinter, plain, DWORD(n), sizeof plain);
+    const bool empty = cch == 0 || plain[0] == 0;
+    std::memset(plain, 0, sizeof plain);
+    return empty ? TRUE : FALSE;
+}
+
+int RunSecureSettingPopup(HANDLE hPrinter, HDC hdc) {
+    JobRecord rec;
+    if (!rec.Read(hdc)) return -1;
+    UiInstance ui;
+    if (!ui) return 5;
+    OEMDEV* oem = rec.oem();
+    BYTE* devOption = rec.devOption();
+    bool show = false;
+    if (DevOptionWord(devOption, kDoPopupUserSettingDlg) == 1) {
+        if (oem->nOutputMethod == 3) {
+            show = true;
+        } else if (g_pCoreDeviceModel &&
+                   devmodel::MustForceSecurePrintFor(g_pCoreDeviceModel, devOption, g_pCoreDeviceOptions, hPrinter)) {
+            oem->nOutputMethod = 3;
+            show = true;
+        }
+    } else if (IsSecurePrintDataMissing(hPrinter, devOption, oem)) {
+        oem->nOutputMethod = 3;
+        show = true;
+    }
+    if (!show) return 5;
+    auto popup = ui.Find<int (*)(void*)>("Popup_UserSettingSecurityDlg");
+    if (!popup) return 2;
+    HANDLE holder[1] = {hPrinter};
+    void* param[3] = {oem, devOption, holder};
+    const int result = popup(param);
+    if (result == 1) PrivateEscape(hdc, ESC_SECURE_OEMDEV, oem, sizeof(OEMDEV), nullptr, 0);
+    return result;
+}
+
+LSTATUS SaveJobHandOver(HANDLE hPrinter, HDC hdc) {
+    WCHAR vendor[260];
+    if (!company_name(vendor)) return ERROR_PROC_NOT_FOUND;
+    JobRecord rec;
+    if (!rec.Read(hdc)) return ERROR_NOT_READY;
+    BYTE userAuth[kUserAuthBytes];
+    BuildUserAuth(rec.oem(), userAuth);
+    std::vector<BYTE> middle(kMiddleServerBytes, 0);
+    if (!GetInterimUITmp(hPrinter, vendor, middle.data())) std::fill(middle.begin(), middle.end(), 0);
+
+    Key key;
+    OpenJobUserRegKey(hPrinter, rec.JobId(), &key.h);
+    const bool wroteAuth = set_value(key.h, u"UserAuth", REG_BINARY, userAuth, kUserAuthBytes) == ERROR_SUCCESS;
+    const bool wroteMiddle =
+        set_value(key.h, u"UserAuth_MiddleServer", REG_BINARY, middle.data(), kMiddleServerBytes) == ERROR_SUCCESS;
+    set_dword(key.h, u"UserAuthSet", wroteAuth || wroteMiddle ? 1 : 0);
+    std::memset(userAuth, 0, sizeof userAuth);
+
+    bool wroteSetting = false;
+    if (PrivateEscapeQuery(hdc, ESC_CANCEL_FLAG2) == 0) {
+        UserAuthSetting setting;
+        std::memset(&setting, 0, sizeof setting);
+        CopyDModeToUserAuth(&setting, rec.oem());
+        const UserAuthModel model = model_for(hPrinter, rec.devOption());
+        if (model.nBoxSave == 1) ReadUserBoxType1(hPrinter, vendor, &setting);
+        else if (model.nBoxSave == 2) ReadUserBoxType2(hPrinter, vendor, &setting);
+        wroteSetting = set_value(key.h, u"UserSettingInfo", REG_BINARY, &setting, sizeof setting) == ERROR_SUCCESS;
+        std::memset(&setting, 0, sizeof setting);
+    }
+    set_dword(key.h, u"UserSettingSet", wroteSetting ? 1 : 0);
+    set_value(key.h, u"DriverJobId", REG_BINARY, CurrentJobId, kJobIdBytes);
+    set_dword(key.h, u"DevOptAuthType", DWORD(DevOptAuthTypeOf(rec.devOption())));
+    const BOOL fixed = g_pCoreDeviceModel && devmodel::MustForceSecurePrintFor(g_pCoreDeviceModel, rec.devOption(),
+                                                                                g_pCoreDeviceOptions, hPrinter);
+    return set_dword(key.h, u"FixSecuerePrintFlag", fixed ? 1 : 0);
+}
+
+int RestoreJobHandOver(HANDLE hPrinter, HDC hdc) {
+    WCHAR vendor[260];
+    if (!company_name(vendor)) return 1;
+    JobRecord rec;
+    if (!rec.Read(hdc)) return 1;
+    Key key;
+    if (!OpenJobUserRegKey(hPrinter, rec.JobId(), &key.h)) return 1;
+    DWORD flag = 0;
+    if (ReadExactValue(key.h, u"UserAuthSet", &flag, 4) && flag) {
+        BYTE userAuth[kUserAuthBytes];
+        if (ReadExactValue(key.h, u"UserAuth", userAuth, kUserAuthBytes) &&
+            PrivateEscape(hdc, ESC_USER_AUTH, userAuth, kUserAuthBytes, nullptr, 0) <= 0)
+            return 1;
+        std::vector<BYTE> middle(kMiddleServerBytes);
+        if (ReadExactValue(key.h, u"UserAuth_MiddleServer", middle.data(), kMiddleServerBytes) &&
+            PrivateEscape(hdc, ESC_MIDDLE_SERVER, middle.data(), kMiddleServerBytes, nullptr, 0) <= 0)
+            return 1;
+    }
+    flag = 0;
+    if (ReadExactValue(key.h, u"UserSettingSet", &flag, 4) && flag) {
+        UserAuthSetting setting;
+        if (ReadExactValue(key.h, u"UserSettingInfo", &setting, sizeof setting) &&
+            PrivateEscape(hdc, ESC_USER_SETTING, &setting, sizeof setting, nullptr, 0) <= 0)
+            return 1;
+    }
+    char jobId[kJobIdBytes];
+    if (ReadExactValue(key.h, u"DriverJobId", jobId, kJobIdBytes)) {
+        jobId[kJobIdBytes - 1] = 0;
+        if (PrivateEscape(hdc, ESC_JOB_ID, jobId, kJobIdBytes, nullptr, 0) <= 0) return 1;
+    }
+    if (g_pCoreDeviceModel && g_pCoreDeviceModel->EMFSpool && DevOptionWord(rec.devOption(), kDoEmfSpool)) {
+        DWORD type;
+        if (ReadExactValue(key.h, u"DevOptAuthType", &type, 4) && PrivateEscapeValue(hdc, ESC_DEV_OPT_AUTH_TYPE, type) <= 0)
+            return 1;
+    }
+    DWORD fixed;
+    if (ReadExactValue(key.h, u"FixSecuerePrintFlag", &fixed, 4)) PrivateEscapeValue(hdc, ESC_FIX_SECURE_PRINT, fixed);
+    return 1;
+}

@@ -1,0 +1,28 @@
+// The user's remembered settings at print time: the record sent at STARTDOC, the box-folder and secure-print
+// pop-ups, and the hand-over values saved in the user's printer key at STARTDOC and sent again at the first
+// STARTPAGE, so that a rendering instance that saw no pop-up still gets them.
+#pragma once
+#include "common/user_auth_record.h"
+#include "plat/win.h"
+
+class JobRecord;
+
+// The 903-byte block of escape 0x20015, built from the job's private block; every other byte zero.
+void BuildUserAuth(const OEMDEV* pBlk, BYTE* pOut);
+
+// The user's printer key at print time: the printer part is that of the job's computer when another
+// computer sent the job (the record's DrvStartDoc job identifier tells). Created when missing.
+BOOL OpenJobUserRegKey(HANDLE hPrinter, LONG nJobId, HKEY* phKey);
+
+int SendUserSettingRecord(HANDLE hPrinter, HDC hdc);
+int RunUserSettingPopup(HANDLE hPrinter, HDC hdc);
+int RunSecureSettingPopup(HANDLE hPrinter, HDC hdc);
+LSTATUS SaveJobHandOver(HANDLE hPrinter, HDC hdc);
+int RestoreJobHandOver(HANDLE hPrinter, HDC hdc);
+
+// Whether the job must ask for its secure-print data: the model pops up user settings, the device does not,
+// secure print is the job's output, and the ID or the password it needs is empty.
+BOOL IsSecurePrintDataMissing(HANDLE hPrinter, const BYTE* pDevOption, const OEMDEV* pBlk);
+
+// Value index of DevUserAuthentication in the device options; -1 when the list has no such option.
+LONG DevOptAuthTypeOf(const BYTE* pDevOption);

@@ -1,0 +1,82 @@
+#include "print_events.h"
+
+#include "file_read.h"
+
+#include "plat/win.h"
+#include "plat/printdc.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+namespace drvhost {
+namespace {
+
+const char* event_name(int ev) {
+    static const char* const kNames[] = {"?", "CREATEDCPRE", "CREATEDCPOST", "RESETDCPRE", "RESETDCPOST", "STARTDOC",
+                                         "STARTPAGE", "ENDPAGE", "ENDDOC", "ABORTDOC", "DELETEDC", "ESCAPE",
+                                         "ENDDOCPOST", "STARTDOCPOST", "QUERYFILTER"};
+    return ev > 0 && ev < int(sizeof kNames / sizeof kNames[0]) ? kNames[ev] : "?";
+}
+
+void show(void*, int kind, int code, ULONG cbIn, ULONG cbOut, int result) {
+    if (kind == PLAT_DCTRACE_EVENT) {
+        // An escape is listed with its answer; the event GDI sends for it would only repeat it.
+        if (code == DOCUMENTEVENT_ESCAPE) return;
+        std::printf("event %s in=%lu out=%lu\n", event_name(code), static_cast<unsigned long>(cbIn),
+                    static_cast<unsigned long>(cbOut));
+    } else {
+        std::printf("  escape 0x%X in=%lu out=%lu -> %d\n", static_cast<unsigned>(code), static_cast<unsigned long>(cbIn),
+                    static_cast<unsigned long>(cbOut), result);
+    }
+    std::fflush(stdout);
+}
+
+int box_answer(const std::string& word) {
+    if (word == "ok") return IDOK;
+    if (word == "cancel") return IDCANCEL;
+    if (word == "yes") return IDYES;
+    if (word == "no") return IDNO;
+    char* end = nullptr;
+    const long n = std::strtol(word.c_str(), &end, 10);
+    return !word.empty() && *end == 0 && n > 0 && n < 100 ? int(n) : 0;
+}
+
+}  // namespace
+
+EventListing::EventListing() { PlatSetPrinterDcTrace(&show, nullptr); }
+EventListing::~EventListing() { PlatSetPrinterDcTrace(nullptr, nullptr); }
+
+bool load_answer_script(const std::string& path, std::string* err) {
+    std::vector<uint8_t> bytes;
+    if (!read_user_file(path, 1u << 20, bytes, err)) return false;
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    std::vector<int> boxes;
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream words(line);
+        std::string name, value, extra;
+        if (!(words >> name)) continue;
+        const bool box = name == "box";
+        words >> value;
+        char* end = nullptr;
+        const long n = value.empty() ? 0 : std::strtol(value.c_str(), &end, 10);
+        const bool ok = box ? box_answer(value) != 0 && !(words >> extra)
+                            : !value.empty() && *end == 0 && n >= INT_MIN && n <= INT_MAX;
+        if (!ok) {
+            if (err) *err = path + ":" + std::to_string(number) + ": expected 'box ok|cancel|yes|no|N' or 'EXPORT NUMBER [TEXT]'";
+            return false;
+        }
+        if (box) boxes.push_back(box_answer(value));
+    }
+    for (int b : boxes) PlatScriptMessageBoxAnswer(b);
+    char full[PATH_MAX];
+    if (realpath(path.c_str(), full)) setenv("UI_STUB_SCRIPT", full, 1);
+    return true;
+}
+
+}  // namespace drvhost

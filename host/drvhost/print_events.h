@@ -1,0 +1,22 @@
+// drvhost print's view of the job's document events and escapes (--events), and the answers it gives in the
+// user's place (--script): message boxes, and the print-time pop-ups of a VARNEL_U stand-in.
+#pragma once
+#include <string>
+
+namespace drvhost {
+
+// Lists each document event and each escape with its sizes and result on stdout until the object ends.
+class EventListing {
+public:
+    EventListing();
+    ~EventListing();
+    EventListing(const EventListing&) = delete;
+    EventListing& operator=(const EventListing&) = delete;
+};
+
+// Reads the answers: "box ok|cancel|yes|no|N" queues a message-box answer; "NAME VALUE [TEXT]" is an answer of
+// the VARNEL_U export NAME, handed to a stand-in through UI_STUB_SCRIPT; '#' starts a comment. False with
+// the line that is wrong in *err.
+bool load_answer_script(const std::string& path, std::string* err);
+
+}  // namespace drvhost

@@ -1,0 +1,543 @@
+// VARNEL_C's document events against the recording renderer (which answers the private escapes) and the
+// VARNEL_U stand-in (which answers the print-time exports from a script): the escapes of each event, the job
+// identifier and date, the authentication cases, the cancel path and the hand-over of the user's values.
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/auth_messages.h"
+#include "common/user_printer_key.h"
+#include "common/user_store.h"
+#include "duicore/core_model.h"
+#include "duicore/docevent/document_event.h"
+#include "duicore/docevent/job_identifier.h"
+#include "duicore/docevent/private_escape.h"
+#include "duicore/docevent/user_handover.h"
+#include "duicore/ui_library.h"
+#include "plat/printdc.h"
+#include "plat/win.h"
+#include "support/fresh_state.h"
+
+namespace {
+
+const std::string kBin = VARNEL_BIN_DIR;
+
+std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+// The lines of a log that are private escapes or calls into the stand-ins (the DDI calls left out).
+std::string trace(const std::string& log) {
+    std::istringstream in(log);
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("DrvEscape 0x", 0) == 0 || line.rfind("Drv", 0) != 0) out += line + "\n";
+    return out;
+}
+
+constexpr DWORD kOem = kRecordOemDevAt, kDo = kRecordDevOptionAt;
+
+class DocEventTest : public testsupport::StateTest {
+protected:
+    static void SetUpTestSuite() { InitializeCriticalSection(&DeviceQueryLock); }
+    static void TearDownTestSuite() { DeleteCriticalSection(&DeviceQueryLock); }
+
+    void SetUp() override {
+        const std::string dir = state_.dir();
+        log_ = dir + "/calls.log";
+        script_ = dir + "/ui.script";
+        record_ = dir + "/record.bin";
+        setenv("REC_DRV_LOG", log_.c_str(), 1);
+        setenv("UI_STUB_LOG", log_.c_str(), 1);
+        setenv("UI_STUB_SCRIPT", script_.c_str(), 1);
+        setenv("REC_DRV_RECORD", record_.c_str(), 1);
+        record.assign(kJobRecordSize, 0);
+        SetUserKeyVendorWord(nullptr);
+        ui_ = LoadLibraryW(wide(kBin + "/../uistub/VARNEL_U.DLL").c_str());
+        ASSERT_TRUE(ui_) << GetLastError();
+        SetCoreModule(ui_);
+        BindUiExports();
+        ASSERT_EQ(LoadCoreDeviceModelFromPath(wide(std::string(VARNEL_DRIVER_DIR) + "/VARNEL_D.WRX").c_str()), 1);
+        // A plain model unless a case says otherwise: no authentication, no boxes, no remote adjustments.
+        g_pCoreDeviceModel->UserAuthentication = 0;
+        g_pCoreDeviceModel->AccountTrackSetting = 0;
+        g_pCoreDeviceModel->InterimAuthenticSetting = 0;
+        g_pCoreDeviceModel->BoxSave = 0;
+        g_pCoreDeviceModel->PopupUserSettingDlg = 0;
+        const std::u16string drv = wide(kBin + "/../recdrv");
+        const std::u16string port = wide("file:" + dir + "/out.prn");
+        PLAT_PRINTER_SETUP s{};
+        s.cbSize = sizeof s;
+        s.pPrinterName = u"Docs";
+        s.pDriverName = u"Varnel PCL XL";
+        s.pDriverDir = drv.c_str();
+        s.pDriverFile = u"VARNEL_G.DLL";
+        s.pConfigFile = u"VARNEL_C.DLL";
+        s.pDataFile = u"VARNEL_D.WRX";
+        s.pPortName = port.c_str();
+        ASSERT_TRUE(PlatInstallPrinter(&s)) << GetLastError();
+        ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Docs"), &printer_, nullptr));
+        // 12:05:09.250 UTC on 3 November; one adapter.
+        PlatSetSystemFact(PLATFACT_CLOCK, u"2025-11-03 12:05:09.250");
+        const PLAT_NETBIOS_ADAPTER a{3, {0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F}, FALSE, FALSE};
+        PlatSetNetbiosAdapters(&a, 1);
+        PlatResetMessageBoxes();
+    }
+    void TearDown() override {
+        if (dc_) DeleteDC(dc_);
+        if (printer_) ClosePrinter(printer_);
+        PlatSetNetbiosAdapters(nullptr, 0);
+        PlatResetSystemFacts();
+        FreeCoreDeviceModel();
+        FreeUiProcLibrary();
+        SetCoreModule(nullptr);
+        if (ui_) FreeLibrary(ui_);
+        SetUserKeyVendorWord(nullptr);
+        for (const char* v : {"REC_DRV_LOG", "UI_STUB_LOG", "UI_STUB_SCRIPT", "REC_DRV_RECORD", "REC_DRV_ESCAPE_FAIL"})
+            unsetenv(v);
+    }
+
+    void Script(const std::string& text) { std::ofstream(script_) << text; }
+    void Word(DWORD at, WORD v) { std::memcpy(record.data() + at, &v, 2); }
+    void Byte(DWORD at, BYTE v) { record[at] = v; }
+    void WriteRecord() { std::ofstream(record_, std::ios::binary).write(reinterpret_cast<const char*>(record.data()), record.size()); }
+    // A printer DC whose renderer answers with `record`; the log emptied.
+    HDC Dc() {
+        WriteRecord();
+        if (!dc_) dc_ = CreateDCW(nullptr, u"Docs", nullptr, nullptr);
+        std::remove(log_.c_str());
+        return dc_;
+    }
+    std::string Event(int ev, ULONG cbIn = 0, PVOID pvIn = nullptr) {
+        std::remove(log_.c_str());
+        EXPECT_EQ(DrvDocumentEvent(printer_, dc_, ev, cbIn, pvIn, 0, nullptr), DOCUMENTEVENT_SUCCESS);
+        return trace(testsupport::read_whole_file(log_));
+    }
+    std::string Log() { return testsupport::read_whole_file(log_); }
+    HKEY JobKey() {
+        HKEY h = nullptr;
+        EXPECT_TRUE(OpenJobUserRegKey(printer_, 0, &h));
+        return h;
+    }
+    DWORD Dword(LPCWSTR name) {
+        HKEY h = JobKey();
+        DWORD v = 0xFFFFFFFF;
+        ReadExactValue(h, name, &v, 4);
+        RegCloseKey(h);
+        return v;
+    }
+
+    std::vector<BYTE> record;
+    HANDLE printer_ = nullptr;
+    HDC dc_ = nullptr;
+    HMODULE ui_ = nullptr;
+    std::string log_, script_, record_;
+};
+
+const char kStartDoc[] =
+    "DrvEscape 0x10001 in=0 out=67824 -> 1\n"                                   // form-creation test
+    "DrvEscape 0x30007 in=27 out=0 -> 1 text=001B2C3D4E5F0B030C050900FA\n"
+    "BdcSetNotifyPrint 001B2C3D4E5F0B030C050900FA Docs\n"
+    "DrvEscape 0x30011 in=9 out=0 -> 1 text=20251103\n"
+    "TRLSCom_Create\n"
+    "DrvEscape 0x10001 in=0 out=67824 -> 1\n"                                   // user-setting record
+    "DrvEscape 0x2000f in=2248 out=0 -> 1\n"
+    "DrvEscape 0x10001 in=0 out=67824 -> 1\n"                                   // authentication
+    "Bidi_PrintStart_GetAuthCapability  -> 0\n"
+    "Bidi_PrintStart_GetEncryptionKey -> 1\n"
+    "DrvEscape 0x40004 in=19672 out=0 -> 1\n"
+    "DrvEscape 0x40020 in=15828 out=0 -> 1\n"
+    "DrvEscape 0x10001 in=0 out=67824 -> 1\n"                                   // envelope check
+    "CheckEnvelopeFusingUnitDepend 0 -> 1\n"
+    "DrvEscape 0x10001 in=0 out=67824 -> 1\n"                                   // box folder pop-up
+    "DrvEscape 0x10001 in=0 out=67824 -> 1\n"                                   // secure-print pop-up
+    "TRLSCom_Delete\n"
+    "DrvEscape 0x10001 in=0 out=67824 -> 1\n"                                   // hand-over
+    "DrvEscape 0x40012 in=0 out=4 -> 1\n";
+
+TEST_F(DocEventTest, EachEventSendsItsEscapes) {
+    Script("GetCompanyName 1 Halvane\n");
+    Dc();
+    struct Case {
+        const char* name;
+        int event;
+        const char* trace;
+    } cases[] = {
+        {"STARTDOC", DOCUMENTEVENT_STARTDOC, kStartDoc},
+        {"STARTPAGE, first page", DOCUMENTEVENT_STARTPAGE,
+         "DrvEscape 0x10001 in=0 out=67824 -> 1\n"
+         "DrvEscape 0x10001 in=0 out=67824 -> 1\n"
+         "DrvEscape 0x20015 in=903 out=0 -> 1\n"
+         "DrvEscape 0x40005 in=4472 out=0 -> 1\n"
+         "DrvEscape 0x2000f in=2248 out=0 -> 1\n"
+         "DrvEscape 0x30007 in=27 out=0 -> 1 text=001B2C3D4E5F0B030C050900FA\n"
+         "DrvEscape 0x30019 in=4 out=0 -> 1\n"},
+        {"DELETEDC", DOCUMENTEVENT_DELETEDC, "DrvEscape 0x2000e in=0 out=0 -> 1\n"},
+        {"the low 16 bits count", 0x10000 | DOCUMENTEVENT_DELETEDC, "DrvEscape 0x2000e in=0 out=0 -> 1\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Event(c.event), c.trace) << c.name;
+    // A later page only reads the record: the hand-over went with the first.
+    DOCINFOW di{int(sizeof(DOCINFOW)), u"Doc", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(dc_, &di), 0);
+    ASSERT_EQ(StartPage(dc_), 1);
+    ASSERT_EQ(EndPage(dc_), 1);
+    EXPECT_EQ(Event(DOCUMENTEVENT_STARTPAGE), "DrvEscape 0x10001 in=0 out=67824 -> 1\n");
+    // STARTDOCPOST of a job that goes on asks the cancel flag twice and stops there.
+    DWORD id = 1;
+    EXPECT_EQ(Event(DOCUMENTEVENT_STARTDOCPOST, 4, &id), "DrvEscape 0x40003 in=0 out=4 -> 1\nDrvEscape 0x40012 in=0 out=4 -> 1\n");
+    EXPECT_EQ(EndDoc(dc_), 1);
+}
+
+TEST_F(DocEventTest, UnhandledEventsSendNothing) {
+    Dc();
+    for (int ev : {DOCUMENTEVENT_CREATEDCPRE, DOCUMENTEVENT_CREATEDCPOST, DOCUMENTEVENT_RESETDCPRE, DOCUMENTEVENT_ABORTDOC,
+                   DOCUMENTEVENT_ESCAPE, DOCUMENTEVENT_ENDDOCPOST, DOCUMENTEVENT_QUERYFILTER, DOCUMENTEVENT_LAST, 0, -1})
+        EXPECT_EQ(Event(ev), "") << ev;
+}
+
+TEST_F(DocEventTest, WithoutRecordStartDocSendsIdAndDateAndStopsAtEnvelopeCheck) {
+    setenv("REC_DRV_RECORD", "none", 1);
+    Script("GetCompanyName 1 Halvane\n");
+    Dc();
+    EXPECT_EQ(Event(DOCUMENTEVENT_STARTDOC),
+              "DrvEscape 0x10001 in=0 out=67824 -> 0\n"
+              "DrvEscape 0x30007 in=27 out=0 -> 1 text=001B2C3D4E5F0B030C050900FA\n"
+              "BdcSetNotifyPrint 001B2C3D4E5F0B030C050900FA Docs\n"
+              "DrvEscape 0x30011 in=9 out=0 -> 1 text=20251103\n"
+              "TRLSCom_Create\n"
+              "DrvEscape 0x10001 in=0 out=67824 -> 0\n"
+              "DrvEscape 0x10001 in=0 out=67824 -> 0\n"
+              "DrvEscape 0x10001 in=0 out=67824 -> 0\n"
+              "TRLSCom_Delete\n");
+    EXPECT_EQ(PlatGetMessageBoxCount(), 0u);
+}
+
+TEST_F(DocEventTest, AuthenticationCancelMarksTheJobAndCancelsItAtStartDocPost) {
+    g_pCoreDeviceModel->UserAuthentication = 1;
+    Word(kDo + kDoPopupAuthenticDlg, 1);
+    Script("GetCompanyName 1 Halvane\nPopup_UserAuthenticDlg 2\n");
+    HDC dc = Dc();
+    const std::string start = Event(DOCUMENTEVENT_STARTDOC);
+    EXPECT_NE(start.find("Popup_UserAuthenticDlg -> 2\nDrvEscape 0x40020 in=15828 out=0 -> 1\nDrvEscape 0x40002 in=0 out=0 -> 1\nTRLSCom_Delete\n"),
+              std::string::npos) << start;
+    EXPECT_EQ(start.find("CheckEnvelope"), std::string::npos);
+    EXPECT_EQ(start.find("Popup_UserSetting"), std::string::npos);
+    // The hand-over is saved all the same, without the user settings.
+    EXPECT_EQ(Dword(u"UserAuthSet"), 1u);
+    EXPECT_EQ(Dword(u"UserSettingSet"), 0u);
+    DOCINFOW di{int(sizeof(DOCINFOW)), u"Doc", nullptr, nullptr, 0};
+    const int job = StartDocW(dc, &di);
+    ASSERT_GT(job, 0);
+    DWORD id = DWORD(job);
+    // A short identifier block cancels nothing; the whole one cancels the spooler's job.
+    EXPECT_EQ(Event(DOCUMENTEVENT_STARTDOCPOST, 2, &id), "DrvEscape 0x40003 in=0 out=4 -> 1\nDrvEscape 0x40012 in=0 out=4 -> 1\n");
+    DWORD cb = 0;
+    GetJobW(printer_, id, 1, nullptr, 0, &cb);
+    ASSERT_GT(cb, 0u);
+    std::vector<BYTE> info(cb);
+    ASSERT_TRUE(GetJobW(printer_, id, 1, info.data(), cb, &cb));
+    EXPECT_FALSE(reinterpret_cast<JOB_INFO_1W*>(info.data())->Status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED));
+    Event(DOCUMENTEVENT_STARTDOCPOST, 4, &id);
+    cb = 0;
+    GetJobW(printer_, id, 1, nullptr, 0, &cb);
+    if (cb) {
+        info.resize(cb);
+        if (GetJobW(printer_, id, 1, info.data(), cb, &cb)) {
+            EXPECT_TRUE(reinterpret_cast<JOB_INFO_1W*>(info.data())->Status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED));
+        }
+    }
+}
+
+TEST_F(DocEventTest, FormCreationJobShowsNoPopup) {
+    g_pCoreDeviceModel->UserAuthentication = 1;
+    g_pCoreDeviceModel->Overlay_DlgType = 2;
+    Word(kDo + kDoPopupAuthenticDlg, 1);
+    Byte(kOem + 12726, 1);   // Ovl_Host_Create
+    Script("GetCompanyName 1 Halvane\n");
+    Dc();
+    const std::string start = Event(DOCUMENTEVENT_STARTDOC);
+    EXPECT_EQ(start.find("Popup_"), std::string::npos) << start;
+    EXPECT_EQ(start.find("CheckEnvelope"), std::string::npos) << start;
+}
+
+TEST_F(DocEventTest, JobIdentifierParts) {
+    Dc();
+    struct Case {
+        const char* name;
+        std::vector<PLAT_NETBIOS_ADAPTER> adapters;
+        bool netapiLoaded;
+        const char* prefix;   // null: the ACDE48 fallback
+    } cases[] = {
+        {"first adapter that answers, numbers sorted", {{7, {1, 2, 3, 4, 5, 6}, FALSE, FALSE}, {2, {0xA, 0xB, 0xC, 0xD, 0xE, 0xF}, FALSE, TRUE},
+                                                       {5, {0x10, 0x20, 0x30, 0x40, 0x50, 0x60}, FALSE, FALSE}}, false, "102030405060"},
+        {"no adapter", {}, false, nullptr},
+        {"a reset that fails ends the search", {{0, {1, 2, 3, 4, 5, 6}, TRUE, FALSE}}, false, nullptr},
+        {"netapi32 already loaded", {{0, {1, 2, 3, 4, 5, 6}, FALSE, FALSE}}, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        const PLAT_NETBIOS_ADAPTER none{};
+        PlatSetNetbiosAdapters(c.adapters.empty() ? &none : c.adapters.data(), DWORD(c.adapters.size()));
+        HMODULE held = c.netapiLoaded ? LoadLibraryW(u"netapi32.dll") : nullptr;
+        std::memset(CurrentJobId, 0, sizeof CurrentJobId);
+        EXPECT_EQ(MakeJobIdentifier(printer_, dc_), 1);
+        if (held) FreeLibrary(held);
+        const std::string id = CurrentJobId;
+        ASSERT_EQ(id.size(), 26u) << c.name;
+        EXPECT_EQ(id.substr(12), "0B030C050900FA") << c.name;
+        if (c.prefix) {
+            EXPECT_EQ(id.substr(0, 12), c.prefix) << c.name;
+        } else {
+            EXPECT_EQ(id.substr(0, 6), "ACDE48") << c.name;
+            EXPECT_LE(std::stoul(id.substr(6, 6), nullptr, 16), 0x7FFFul) << c.name;
+        }
+        EXPECT_EQ(CurrentJobId[26], 0) << c.name;
+    }
+    // The library the identifier loads is let go again: the next job asks the adapters.
+    EXPECT_EQ(GetModuleHandleW(u"netapi32.dll"), nullptr);
+}
+
+TEST_F(DocEventTest, JobDateIsEightDigitsAndAZero) {
+    PlatSetSystemFact(PLATFACT_CLOCK, u"2024-03-09 10:00:00");
+    Dc();
+    SendJobDate(printer_, dc_);
+    EXPECT_EQ(trace(Log()), "DrvEscape 0x30011 in=9 out=0 -> 1 text=20240309\n");
+}
+
+// The device options of the authentication cases: the address typed in the options.
+void typed_address(std::vector<BYTE>& record, const char* text) {
+    record[kDo + kDoDestCustomize] = 2;
+    for (size_t i = 0; text[i]; ++i) record[kDo + kDoCustomAddress + 2 * i] = BYTE(text[i]);
+}
+
+TEST_F(DocEventTest, AuthenticationEdgeCases) {
+    g_pCoreDeviceModel->UserAuthentication = 1;
+    struct Case {
+        const char* name;
+        WORD popup, verify;
+        const char* address;
+        const char* script;
+        const char* expect;   // the stand-in's calls, in order
+        int boxes;
+        bool cancelled;
+    } cases[] = {
+        {"an empty address turns verification off", 1, 1, "", "",
+         "Bidi_PrintStart_GetAuthCapability  -> 0\nPopup_UserAuthenticDlg -> 1\nBidi_PrintStart_GetEncryptionKey -> 1\n", 0, false},
+        {"no dialog, a failed verification: one message and cancel", 0, 1, "192.0.2.7",
+         "Bidi_PrintStart_VerifyAndEncryptKey 5 AuthIllegalPassword\n",
+         "Bidi_PrintStart_GetAuthCapability  -> 0\nBidi_PrintStart_VerifyAndEncryptKey 192.0.2.7 middle=0 -> 5\n", 1, true},
+        {"no dialog, accepted", 0, 1, "192.0.2.7", "",
+         "Bidi_PrintStart_GetAuthCapability  -> 0\nBidi_PrintStart_VerifyAndEncryptKey 192.0.2.7 middle=0 -> 0\n", 0, false},
+        {"dialog, failed then accepted after Yes", 1, 1, "192.0.2.7",
+         "Bidi_PrintStart_VerifyAndEncryptKey 5 AuthIllegalPassword\nBidi_PrintStart_VerifyAndEncryptKey 0\n",
+         "Bidi_PrintStart_GetAuthCapability  -> 0\nPopup_UserAuthenticDlg -> 1\n"
+         "Bidi_PrintStart_VerifyAndEncryptKey 192.0.2.7 middle=0 -> 5\nPopup_UserAuthenticDlg -> 1\n"
+         "Bidi_PrintStart_VerifyAndEncryptKey 192.0.2.7 middle=0 -> 0\n", 1, false},
+    };
+    for (const Case& c : cases) {
+        record.assign(kJobRecordSize, 0);
+        Word(kDo + kDoPopupAuthenticDlg, c.popup);
+        Word(kDo + kDoVerifyAuthentic, c.verify);
+        typed_address(record, c.address);
+        Script(std::string("GetCompanyName 1 Halvane\nCheckEnvelopeFusingUnitDepend 1\n") + c.script);
+        PlatResetMessageBoxes();
+        PlatScriptMessageBoxAnswer(IDYES);
+        Dc();
+        const std::string start = Event(DOCUMENTEVENT_STARTDOC);
+        std::string calls;
+        std::istringstream in(start);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("Bidi_", 0) == 0 || line.rfind("Popup_UserAuth", 0) == 0) calls += line + "\n";
+        EXPECT_EQ(calls, c.expect) << c.name;
+        EXPECT_EQ(PlatGetMessageBoxCount(), DWORD(c.boxes)) << c.name;
+        EXPECT_EQ(start.find("0x40002") != std::string::npos, c.cancelled) << c.name << "\n" << start;
+        if (c.boxes) {
+            WCHAR caption[64], text[512];
+            PlatMessageBoxRecord r{};
+            ASSERT_TRUE(PlatGetMessageBox(0, &r, caption, 64, text, 512));
+            EXPECT_TRUE(r.uType & MB_ICONINFORMATION) << c.name;
+            // The failure text, then the closing line: 442 without the dialog, 350 (Yes/No) in its loop.
+            const std::u16string shown = text;
+            const auto text_of = [](const WCHAR* t) { return std::u16string(t ? t : u""); };
+            const std::u16string expected =
+                text_of(GetAuthErrorMsg(5, "AuthIllegalPassword")) + u"\n" + text_of(GetAuthMsgById(c.popup ? 350 : 442));
+            EXPECT_EQ(shown, expected) << c.name;
+            EXPECT_EQ(std::u16string(caption), text_of(GetAuthMsgById(8))) << c.name;
+            EXPECT_EQ((r.uType & MB_YESNO) != 0, c.popup != 0) << c.name;
+        }
+    }
+}
+
+TEST_F(DocEventTest, MiddleServerBookkeeping) {
+    g_pCoreDeviceModel->UserAuthentication = 1;
+    g_pCoreDeviceModel->InterimAuthenticSetting = 1;
+    const LPCWSTR vendor = GetUserKeyVendorWord();
+    // DevUserAuthentication on its second value, through the middle server.
+    const LONG interSv = 1;
+    LONG index = -1;
+    for (devmodel::DeviceOptionDef* r = g_pCoreDeviceOptions->pRows; r->szKey[0]; ++r) {
+        if (std::string(r->szKey) != "DevUserAuthentication") continue;
+        index = r->nIndex;
+        // The sample's model lists the middle server only with its interim switch on, which it has off.
+        std::strcpy(r->pValues[1].szKey, "DevUserAuthentic_InterSV");
+    }
+    ASSERT_GE(index, 0);
+    std::memcpy(record.data() + kDo + 14976 + 4 * index, &interSv, 4);
+    struct Case {
+        const char* name;
+        DWORD storedType, update, last;
+        bool reset;
+    } cases[] = {
+        {"unchanged count keeps the choice", 4, 7, 7, false},
+        {"changed count resets once and stores it", 4, 8, 7, true},
+        {"a switch to the middle server resets", 2, 7, 7, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(SetUserAuthType(printer_, vendor, c.storedType));
+        ASSERT_TRUE(SetUserType(printer_, vendor, 3));
+        ASSERT_TRUE(SetMiddleServerUpdateCount(printer_, vendor, c.update));
+        ASSERT_TRUE(SetMiddleServerLastUpdateCount(printer_, vendor, c.last));
+        Script("GetCompanyName 1 Halvane\n");
+        Dc();
+        Event(DOCUMENTEVENT_STARTDOC);
+        HKEY auth = nullptr;
+        ASSERT_TRUE(OpenUserAuthKey(printer_, &auth));
+        DWORD userType = 99;
+        ReadExactValue(auth, u"UserType", &userType, 4);
+        RegCloseKey(auth);
+        EXPECT_EQ(userType, c.reset ? 0u : 3u) << c.name;
+        DWORD last = 0;
+        GetMiddleServerLastUpdateCount(printer_, vendor, &last);
+        EXPECT_EQ(last, c.reset ? c.update : c.last) << c.name;
+    }
+}
+
+TEST_F(DocEventTest, MiddleServerCapabilityWritesAuthTypeBeforeTheDialog) {
+    g_pCoreDeviceModel->UserAuthentication = 1;
+    g_pCoreDeviceModel->InterimAuthenticSetting = 1;
+    Word(kDo + kDoAutoAcquisition, 1);
+    Word(kDo + kDoPopupAuthenticDlg, 1);
+    Script("GetCompanyName 1 Halvane\nBidi_PrintStart_GetAuthCapability 1 MiddleServer@192.0.2.7\nPopup_UserAuthenticDlg 2\n");
+    Dc();
+    Event(DOCUMENTEVENT_STARTDOC);
+    BYTE type = 0;
+    ASSERT_TRUE(GetUserAuthType(printer_, GetUserKeyVendorWord(), &type));
+    EXPECT_EQ(type, 4);
+}
+
+TEST_F(DocEventTest, HandOverRestoreSkipsWhatCannotBeReadAndStopsAtAFailedEscape) {
+    Script("GetCompanyName 1 Halvane\n");
+    Dc();
+    Event(DOCUMENTEVENT_STARTDOC);
+    struct Case {
+        const char* name;
+        const char* refuse;
+        std::vector<std::pair<const char16_t*, DWORD>> dwords;   // values rewritten before the restore
+        bool shortUserAuth;
+        const char* expect;
+    } cases[] = {
+        {"UserAuthSet 0 begins with the user settings", nullptr, {{u"UserAuthSet", 0}, {u"UserSettingSet", 1}}, false,
+         "0x2000f 0x30007 0x30019 "},
+        {"a value of another size is skipped", nullptr, {{u"UserAuthSet", 1}, {u"UserSettingSet", 0}}, true,
+         "0x40005 0x30007 0x30019 "},
+        {"a failed escape stops the restore", "0x40005", {{u"UserAuthSet", 1}, {u"UserSettingSet", 1}}, false, "0x40005 "},
+    };
+    for (const Case& c : cases) {
+        HKEY h = JobKey();
+        for (const auto& d : c.dwords) RegSetValueExW(h, d.first, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&d.second), 4);
+        if (c.shortUserAuth) {
+            BYTE b[902] = {};
+            RegSetValueExW(h, u"UserAuth", 0, REG_BINARY, b, sizeof b);
+        }
+        RegCloseKey(h);
+        if (c.refuse) setenv("REC_DRV_ESCAPE_FAIL", c.refuse, 1);
+        const std::string t = Event(DOCUMENTEVENT_STARTPAGE);
+        unsetenv("REC_DRV_ESCAPE_FAIL");
+        std::string codes;
+        std::istringstream in(t);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("DrvEscape 0x", 0) == 0 && line.rfind("DrvEscape 0x10001", 0) != 0) codes += line.substr(10, 7) + " ";
+        EXPECT_EQ(codes, c.expect) << c.name << "\n" << t;
+    }
+}
+
+TEST_F(DocEventTest, DevOptAuthTypeOnlyForEmfSpool) {
+    Script("GetCompanyName 1 Halvane\n");
+    struct Case {
+        LONG modelEmf;
+        WORD deviceEmf;
+        bool sent;
+    } cases[] = {{1, 1, true}, {0, 1, false}, {1, 0, false}};
+    for (const Case& c : cases) {
+        g_pCoreDeviceModel->EMFSpool = c.modelEmf;
+        record.assign(kJobRecordSize, 0);
+        Word(kDo + kDoEmfSpool, c.deviceEmf);
+        Dc();
+        Event(DOCUMENTEVENT_STARTDOC);
+        const std::string t = Event(DOCUMENTEVENT_STARTPAGE);
+        EXPECT_EQ(t.find("0x20016") != std::string::npos, c.sent) << c.modelEmf << c.deviceEmf << "\n" << t;
+    }
+}
+
+TEST_F(DocEventTest, SecureAndBoxFolderPopups) {
+    constexpr DWORD kOutputMethod = 5971, kSecureId = 5972, kSecurePassSwitch = 15254;
+    struct Case {
+        const char* name;
+        WORD devicePopup;      // DevOption PopupUserSettingDlg
+        LONG modelPopup;       // the model's PopupUserSettingDlg
+        BYTE output;
+        bool idSet;
+        const char* script;
+        const char* expect;    // the pop-ups shown and the escapes they lead to
+    } cases[] = {
+        {"the device asks, secure print: shown, cancel", 1, 0, 3, false, "Popup_UserSettingSecurityDlg 2\n",
+         "Popup_UserSettingSecurityDlg -> 2\n0x40011\n"},
+        {"the device asks, another output: not shown", 1, 0, 0, false, "", ""},
+        {"the driver asks for a missing ID: shown, OK", 0, 1, 3, false, "", "Popup_UserSettingSecurityDlg -> 1\n0x40010\n"},
+        {"the ID is there and no password is needed", 0, 1, 3, true, "", ""},
+        {"the driver does not ask", 0, 0, 3, false, "", ""},
+    };
+    for (const Case& c : cases) {
+        record.assign(kJobRecordSize, 0);
+        Word(kDo + kDoPopupUserSettingDlg, c.devicePopup);
+        Word(kDo + kSecurePassSwitch, 0);
+        Byte(kOem + kOutputMethod, c.output);
+        if (c.idSet) Byte(kOem + kSecureId, 'A');
+        g_pCoreDeviceModel->PopupUserSettingDlg = c.modelPopup;
+        g_pCoreDeviceModel->SecurePrintId = 1;
+        Script(std::string("GetCompanyName 1 Halvane\n") + c.script);
+        Dc();
+        const std::string t = Event(DOCUMENTEVENT_STARTDOC);
+        std::string seen;
+        std::istringstream in(t);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("Popup_UserSetting", 0) == 0) seen += line + "\n";
+            if (line.rfind("DrvEscape 0x40011", 0) == 0 || line.rfind("DrvEscape 0x40010", 0) == 0) seen += line.substr(10, 7) + "\n";
+        }
+        EXPECT_EQ(seen, c.expect) << c.name << "\n" << t;
+    }
+    // The box folder's pop-up: output to a box, no default folder name, a stored one shorter than the rule's
+    // minimum.
+    g_pCoreDeviceModel->PopupUserSettingDlg = 0;
+    g_pCoreDeviceModel->BoxSave = 2;
+    g_pCoreDeviceModel->BoxFolderName_Default = 0;
+    struct BoxCase {
+        BYTE output;
+        const char* rule;
+        bool shown;
+    } boxes[] = {{7, "1 3-8", true}, {7, "1 2-8", false}, {0, "1 3-8", false}, {20, "1 3-8", true}};
+    for (const BoxCase& b : boxes) {
+        // An OK of the pop-up stores the job's (empty) folder name, so each case starts from its own.
+        ASSERT_TRUE(SetUserBoxFolderNameValue(printer_, GetUserKeyVendorWord(), u"ab"));
+        record.assign(kJobRecordSize, 0);
+        Byte(kOem + kOutputMethod, b.output);
+        Script(std::string("GetCompanyName 1 Halvane\nPrc_GetTBLimitInfo ") + b.rule + "\n");
+        Dc();
+        const std::string t = Event(DOCUMENTEVENT_STARTDOC);
+        EXPECT_EQ(t.find("Popup_UserSettingDlgT2 -> 1") != std::string::npos, b.shown) << int(b.output) << b.rule << "\n" << t;
+    }
+}
+
+}  // namespace
