@@ -501,7 +501,8 @@ TEST(ListView, EveryStateChangeIsAskedAndReported)
              SendMessageW(lv, WM_KEYDOWN, VK_SPACE, 0);
              EXPECT_EQ(SendMessageW(lv, LVM_GETITEMSTATE, 1, LVIS_STATEIMAGEMASK), LRESULT(INDEXTOSTATEIMAGEMASK(2)));
          },
-         {{WM_NOTIFY, kList, kChanging, 1, int(INDEXTOSTATEIMAGEMASK(2)) | kFoc},
+         {{WM_NOTIFY, kList, int(LVN_KEYDOWN), 0, 0},
+          {WM_NOTIFY, kList, kChanging, 1, int(INDEXTOSTATEIMAGEMASK(2)) | kFoc},
           {WM_NOTIFY, kList, kChanged, 1, int(INDEXTOSTATEIMAGEMASK(2)) | kFoc}},
          -1},
         {"insert and delete everything", 0, 0,
@@ -757,6 +758,7 @@ TEST(ListView, IconViewsPaintTheirPicturesAndLabels)
             SendMessageW(lv, LVM_SETITEMW, 0, LPARAM(&it));
         }
         set_state(lv, 2, LVIS_SELECTED, LVIS_SELECTED);
+        SetFocus(lv);  // the selection shows while the list has the focus
 
         const HDC dc = CreateCompatibleDC(nullptr);
         const HBITMAP bm = CreateBitmap(600, 400, 1, 32, nullptr);
@@ -1386,6 +1388,251 @@ TEST(ImageList, PicturesAreCutFromStripsAndDrawnThroughTheirMask)
 
     SetThemeAppProperties(STAP_ALLOW_NONCLIENT);
     EXPECT_EQ(EnableThemeDialogTexture(nullptr, ETDT_ENABLETAB), E_INVALIDARG);
+}
+
+}  // namespace
+
+namespace {
+
+// The list's parent for the painting cases: answers I_IMAGECALLBACK pictures with picture 1 and,
+// when asked to, custom-draws: row 1's text green, row 2 left to the parent (drawn as nothing).
+bool g_customDraw = false;
+INT_PTR paint_parent(HWND dlg, UINT msg, WPARAM, LPARAM lp)
+{
+    if (msg != WM_NOTIFY)
+        return FALSE;
+    auto* hdr = reinterpret_cast<NMHDR*>(lp);
+    LRESULT r = 0;
+    if (hdr->code == LVN_GETDISPINFOW) {
+        auto* di = reinterpret_cast<NMLVDISPINFOW*>(lp);
+        if (di->item.mask & LVIF_IMAGE)
+            di->item.iImage = 1;
+        return TRUE;
+    }
+    if (hdr->code == NM_CUSTOMDRAW && g_customDraw) {
+        auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(lp);
+        if (cd->nmcd.dwDrawStage == CDDS_PREPAINT)
+            r = CDRF_NOTIFYITEMDRAW;
+        else if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT && cd->nmcd.dwItemSpec == 1)
+            cd->clrText = RGB(0, 160, 0);
+        else if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT && cd->nmcd.dwItemSpec == 2)
+            r = CDRF_SKIPDEFAULT;
+    } else {
+        return FALSE;
+    }
+    SetWindowLongPtrW(dlg, DWLP_MSGRESULT, r);
+    return TRUE;
+}
+
+// The list painted into a bitmap; counts pixels by client rectangle.
+struct Shot {
+    HWND lv;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bm = CreateBitmap(600, 400, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, bm);
+    POINT at{};
+    explicit Shot(HWND list) : lv(list)
+    {
+        EXPECT_TRUE(PlatPaintWindowPicture(lv, dc));
+        RECT wr{};
+        GetWindowRect(lv, &wr);
+        POINT co{0, 0};
+        ClientToScreen(lv, &co);
+        at = POINT{co.x - wr.left, co.y - wr.top};
+    }
+    ~Shot()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bm);
+        DeleteDC(dc);
+    }
+    // Pixels of colour c (CLR_INVALID: dark ones) in the part of row `item` between x0 and x1.
+    int count(int item, int x0, int x1, COLORREF c) const
+    {
+        RECT r{};
+        SendMessageW(lv, LVM_GETITEMRECT, item, LPARAM(&r));
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const COLORREF p = GetPixel(dc, x + at.x, y + at.y);
+                n += c == CLR_INVALID ? (GetRValue(p) < 80 && GetGValue(p) < 80 && GetBValue(p) < 80) : p == c;
+            }
+        return n;
+    }
+};
+
+TEST(ListView, TheReportViewPaintsRowsSubItemsPicturesAndSelection)
+{
+    const COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0), blue = RGB(0, 0, 255), yellow = RGB(255, 255, 0);
+    const COLORREF hl = GetSysColor(COLOR_HIGHLIGHT), face = GetSysColor(COLOR_BTNFACE);
+    const COLORREF teal = RGB(0, 128, 128), drawn = RGB(0, 160, 0);
+    struct Case {
+        const char* what;
+        DWORD style, exStyle;
+        bool focus;
+        void (*setup)(HWND lv);
+        void (*check)(const Shot& s);
+    };
+    static COLORREF s_hl, s_face, s_red, s_green, s_blue, s_yellow, s_teal, s_drawn;
+    s_hl = hl, s_face = face, s_red = red, s_green = green, s_blue = blue, s_yellow = yellow, s_teal = teal;
+    s_drawn = drawn;
+    const Case cases[] = {
+        {"texts of every column; the list's background colour around them", 0, 0, false,
+         [](HWND lv) {
+             LVITEMW it{};
+             it.iSubItem = 1;
+             it.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"8.5 x 11"));
+             SendMessageW(lv, LVM_SETITEMTEXTW, 0, LPARAM(&it));
+             EXPECT_TRUE(SendMessageW(lv, LVM_SETBKCOLOR, 0, s_teal));
+         },
+         [](const Shot& s) {
+             EXPECT_EQ(SendMessageW(s.lv, LVM_GETBKCOLOR, 0, 0), LRESULT(s_teal));
+             EXPECT_GT(s.count(0, 0, 100, CLR_INVALID), 0);
+             EXPECT_GT(s.count(0, 100, 200, CLR_INVALID), 0);  // the sub-item
+             EXPECT_EQ(s.count(1, 100, 200, CLR_INVALID), 0);  // none given
+             EXPECT_GT(s.count(1, 100, 200, s_teal), 0);
+         }},
+        {"a selected, focused row of a focused list: label on the highlight and a focus box", 0, 0, true,
+         [](HWND lv) { set_state(lv, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED); },
+         [](const Shot& s) {
+             EXPECT_GT(s.count(1, 0, 100, s_hl), 0);
+             EXPECT_GT(s.count(1, 0, 100, s_hl ^ 0xFFFFFF), 0);  // the dotted box over it
+             EXPECT_EQ(s.count(1, 100, 200, s_hl), 0);           // the sub-item stays plain
+             EXPECT_EQ(s.count(0, 0, 200, s_hl), 0);
+         }},
+        {"full-row selection takes the sub-items", 0, LVS_EX_FULLROWSELECT, true,
+         [](HWND lv) { set_state(lv, 1, LVIS_SELECTED, LVIS_SELECTED); },
+         [](const Shot& s) { EXPECT_GT(s.count(1, 100, 200, s_hl), 0); }},
+        {"without the focus the selection does not show", 0, 0, false,
+         [](HWND lv) { set_state(lv, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED); },
+         [](const Shot& s) {
+             EXPECT_EQ(s.count(1, 0, 200, s_hl), 0);
+             EXPECT_EQ(s.count(1, 0, 100, s_hl ^ 0xFFFFFF), 0);
+         }},
+        {"LVS_SHOWSELALWAYS shows it dimmed", LVS_SHOWSELALWAYS, 0, false,
+         [](HWND lv) { set_state(lv, 1, LVIS_SELECTED, LVIS_SELECTED); },
+         [](const Shot& s) {
+             EXPECT_EQ(s.count(1, 0, 200, s_hl), 0);
+             EXPECT_GT(s.count(1, 0, 100, s_face), 0);
+         }},
+        {"text and text background colours", 0, 0, false,
+         [](HWND lv) {
+             SendMessageW(lv, LVM_SETTEXTCOLOR, 0, s_red);
+             SendMessageW(lv, LVM_SETTEXTBKCOLOR, 0, s_yellow);
+         },
+         [](const Shot& s) {
+             EXPECT_EQ(SendMessageW(s.lv, LVM_GETTEXTBKCOLOR, 0, 0), LRESULT(s_yellow));
+             EXPECT_GT(s.count(0, 0, 100, s_red), 0);
+             EXPECT_GT(s.count(0, 0, 100, s_yellow), 0);
+         }},
+        {"small pictures: given, asked of the parent, and with an overlay", 0, 0, false,
+         [](HWND lv) {
+             const HIMAGELIST il = solid_list(6, s_blue, s_yellow);
+             ImageList_SetOverlayImage(il, 1, 1);
+             SendMessageW(lv, LVM_SETIMAGELIST, LVSIL_SMALL, LPARAM(il));
+             const int images[] = {0, I_IMAGECALLBACK, 0};
+             for (int i = 0; i < 3; ++i) {
+                 LVITEMW it{};
+                 it.mask = LVIF_IMAGE | LVIF_STATE;
+                 it.iItem = i;
+                 it.iImage = images[i];
+                 it.state = i == 2 ? INDEXTOOVERLAYMASK(1) : 0;
+                 it.stateMask = LVIS_OVERLAYMASK;
+                 SendMessageW(lv, LVM_SETITEMW, 0, LPARAM(&it));
+             }
+         },
+         [](const Shot& s) {
+             EXPECT_EQ(s.count(0, 0, 20, s_blue), 36);
+             EXPECT_EQ(s.count(1, 0, 20, s_yellow), 36);  // from the parent
+             EXPECT_EQ(s.count(2, 0, 20, s_yellow), 36);  // the overlay over picture 0
+             EXPECT_EQ(s.count(2, 0, 20, s_blue), 0);
+             ImageList_Destroy(HIMAGELIST(SendMessageW(s.lv, LVM_GETIMAGELIST, LVSIL_SMALL, 0)));
+         }},
+        {"check boxes: the checked one is filled", 0, LVS_EX_CHECKBOXES, false,
+         [](HWND lv) { set_state(lv, 1, INDEXTOSTATEIMAGEMASK(2), LVIS_STATEIMAGEMASK); },
+         [](const Shot& s) {
+             EXPECT_GT(s.count(0, 0, 16, CLR_INVALID), 0);
+             EXPECT_GT(s.count(1, 0, 16, CLR_INVALID), s.count(0, 0, 16, CLR_INVALID));
+         }},
+        {"a state image list draws the state's picture", 0, 0, false,
+         [](HWND lv) {
+             SendMessageW(lv, LVM_SETIMAGELIST, LVSIL_STATE, LPARAM(solid_list(6, s_red, s_green)));
+             set_state(lv, 0, INDEXTOSTATEIMAGEMASK(2), LVIS_STATEIMAGEMASK);
+         },
+         [](const Shot& s) {
+             EXPECT_EQ(s.count(0, 0, 20, s_green), 36);
+             EXPECT_EQ(s.count(1, 0, 20, s_green) + s.count(1, 0, 20, s_red), 0);  // state 0: nothing
+             ImageList_Destroy(HIMAGELIST(SendMessageW(s.lv, LVM_GETIMAGELIST, LVSIL_STATE, 0)));
+         }},
+        {"custom draw changes a row's colour and draws another itself", 0, 0, false,
+         [](HWND) { g_customDraw = true; },
+         [](const Shot& s) {
+             g_customDraw = false;
+             EXPECT_GT(s.count(1, 0, 100, s_drawn), 0);
+             EXPECT_EQ(s.count(0, 0, 100, s_drawn), 0);
+             EXPECT_EQ(s.count(2, 0, 200, CLR_INVALID), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DlgBuilder b(WS_POPUP | WS_VISIBLE | WS_CAPTION, u"List", 240, 160);
+        b.item(WC_LISTVIEWW, kList, LVS_REPORT | c.style, u"", 5, 5, 220, 140);
+        const HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, paint_parent, 0);
+        const HWND lv = GetDlgItem(dlg, kList);
+        SendMessageW(lv, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, c.exStyle);
+        for (int col = 0; col < 2; ++col) {
+            LVCOLUMNW lc{};
+            lc.mask = LVCF_WIDTH;
+            lc.cx = 100;
+            SendMessageW(lv, LVM_INSERTCOLUMNW, col, LPARAM(&lc));
+        }
+        for (const char16_t* name : {u"Letter", u"A4", u"Legal"}) {
+            LVITEMW it{};
+            it.mask = LVIF_TEXT;
+            it.iItem = 99;
+            it.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(name));
+            SendMessageW(lv, LVM_INSERTITEMW, 0, LPARAM(&it));
+        }
+        c.setup(lv);
+        if (c.focus)
+            SetFocus(lv);
+        {
+            Shot shot(lv);
+            c.check(shot);
+        }
+        DestroyWindow(dlg);
+    }
+}
+
+int CALLBACK by_name_length(LPARAM a, LPARAM b, LPARAM lv)
+{
+    WCHAR ta[32] = {}, tb[32] = {};
+    LVITEMW it{};
+    it.cchTextMax = 32;
+    it.pszText = ta;
+    SendMessageW(HWND(lv), LVM_GETITEMTEXTW, a, LPARAM(&it));
+    it.pszText = tb;
+    SendMessageW(HWND(lv), LVM_GETITEMTEXTW, b, LPARAM(&it));
+    return int(std::u16string(ta).size()) - int(std::u16string(tb).size());
+}
+
+TEST(ListView, SortItemsExComparesItemsByTheirPlaces)
+{
+    const HWND dlg = list_dialog(0);
+    const HWND lv = GetDlgItem(dlg, kList);
+    EXPECT_TRUE(SendMessageW(lv, LVM_SORTITEMSEX, WPARAM(lv), LPARAM(by_name_length)));
+    std::vector<std::u16string> names;
+    for (int i = 0; i < 3; ++i) {
+        WCHAR t[32] = {};
+        LVITEMW it{};
+        it.cchTextMax = 32;
+        it.pszText = t;
+        SendMessageW(lv, LVM_GETITEMTEXTW, i, LPARAM(&it));
+        names.push_back(t);
+    }
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"A4", u"Legal", u"Letter"}));
+    EXPECT_FALSE(SendMessageW(lv, LVM_SORTITEMSEX, 0, 0));
+    DestroyWindow(dlg);
 }
 
 }  // namespace
