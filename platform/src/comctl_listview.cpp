@@ -345,8 +345,12 @@ bool write_item(HWND h, ListViewState* st, const LVITEMW& in)
     return true;
 }
 
+void end_edit(HWND h, bool keep);
+
 void delete_item(HWND h, int i)
 {
+    if (ListViewState* st = lv_state(h); st && st->editItem == i)
+        end_edit(h, false);
     notify_item(h, LVN_DELETEITEM, i, 0, 0, 0, 0);
     if (ListViewState* st = lv_state(h); st && i < int(st->items.size()))
         st->items.erase(st->items.begin() + i);
@@ -586,6 +590,125 @@ void paint_items(HWND h, Window* w, HDC dc)
         custom_draw(h, cd, CDDS_POSTPAINT, dc, client, 0, 0, 0);
 }
 
+// Label editing: an edit control over the label; Enter or leaving it keeps the text when the
+// parent agrees (LVN_ENDLABELEDITW answered TRUE), Escape drops it.
+WNDPROC g_editClassProc = nullptr;  // the edit class's procedure, under the label editor's
+
+void end_edit(HWND h, bool keep)
+{
+    ListViewState* st = lv_state(h);
+    if (!st || !st->edit)
+        return;
+    const HWND e = st->edit;
+    const int i = st->editItem;
+    st->edit = nullptr;
+    st->editItem = -1;
+    WCHAR buf[260] = {};
+    GetWindowTextW(e, buf, 260);
+    const bool hadFocus = GetFocus() == e;
+    DestroyWindow(e);
+    if (hadFocus && IsWindow(h))
+        SetFocus(h);
+    if (!(st = lv_state(h)) || i < 0 || i >= int(st->items.size()))
+        return;
+    NMLVDISPINFOW di{};
+    di.item.mask = LVIF_TEXT;
+    di.item.iItem = i;
+    di.item.lParam = st->items[i].param;
+    di.item.pszText = keep ? buf : nullptr;
+    di.item.cchTextMax = 260;
+    const LRESULT agreed = send_notify(h, &di.hdr, LVN_ENDLABELEDITW);
+    // A label the parent keeps itself (LPSTR_TEXTCALLBACKW) stays the parent's.
+    if (keep && agreed && (st = lv_state(h)) && i < int(st->items.size()) &&
+        !(!st->items[i].callback.empty() && st->items[i].callback[0])) {
+        set_text(st->items[i], 0, buf);
+        InvalidateRect(h, nullptr, TRUE);
+    }
+}
+
+LRESULT label_edit_proc(HWND e, UINT msg, WPARAM wp, LPARAM lp)
+{
+    const HWND lv = GetParent(e);
+    switch (msg) {
+    case WM_GETDLGCODE:
+        return DLGC_WANTALLKEYS;
+    case WM_KEYDOWN:
+        if (wp == VK_RETURN || wp == VK_ESCAPE) {
+            end_edit(lv, wp == VK_RETURN);
+            return 0;
+        }
+        break;
+    case WM_KILLFOCUS: {
+        const LRESULT r = CallWindowProcW(g_editClassProc, e, msg, wp, lp);
+        if (const ListViewState* st = lv_state(lv); st && st->edit == e)
+            end_edit(lv, true);
+        return r;
+    }
+    default:
+        break;
+    }
+    return CallWindowProcW(g_editClassProc, e, msg, wp, lp);
+}
+
+// The rectangle of item i's label: in the report view the first column after its pictures.
+RECT label_rect(HWND h, Window* w, int i)
+{
+    ListViewState* st = lv_state(h);
+    RECT r = item_rect(w, i);
+    if (!report_view(w))
+        return r;
+    const HIMAGELIST il = HIMAGELIST(st->images[LVSIL_SMALL]);
+    int icx = 0, icy = 0;
+    if (il && ImageList_GetIconSize(il, &icx, &icy))
+        r.left += icx + 2;
+    if (st->images[LVSIL_STATE] || (st->exStyle & LVS_EX_CHECKBOXES))
+        r.left += 16;
+    if (!st->columns.empty())
+        r.right = std::max(r.left + 20, LONG(st->columns[0].cx));
+    return r;
+}
+
+HWND begin_edit(HWND h, Window* w, int i)
+{
+    end_edit(h, true);
+    ListViewState* st = lv_state(h);
+    if (!st || i < 0 || i >= int(st->items.size()))
+        return nullptr;
+    const std::u16string text = item_text(h, i, 0);
+    if (!(st = lv_state(h)) || i >= int(st->items.size()))
+        return nullptr;
+    WCHAR buf[260] = {};
+    copy_text(text, buf, 260);
+    NMLVDISPINFOW di{};
+    di.item.mask = LVIF_TEXT;
+    di.item.iItem = i;
+    di.item.lParam = st->items[i].param;
+    di.item.pszText = buf;
+    di.item.cchTextMax = 260;
+    if (send_notify(h, &di.hdr, LVN_BEGINLABELEDITW) || !(st = lv_state(h)) || i >= int(st->items.size()))
+        return nullptr;
+    const RECT r = label_rect(h, w, i);
+    const HWND e = CreateWindowExW(0, WC_EDITW, reinterpret_cast<LPCWSTR>(text.c_str()),
+                                   WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, r.left, r.top, r.right - r.left,
+                                   r.bottom - r.top, h, nullptr, w->inst, nullptr);
+    if (!e)
+        return nullptr;
+    SendMessageW(e, WM_SETFONT, WPARAM(w->font), FALSE);
+    const auto old = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(e, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&label_edit_proc)));
+    if (!g_editClassProc)
+        g_editClassProc = old;
+    if (!(st = lv_state(h))) {
+        DestroyWindow(e);
+        return nullptr;
+    }
+    st->edit = e;
+    st->editItem = i;
+    SendMessageW(e, EM_SETSEL, 0, -1);
+    SetFocus(e);
+    return e;
+}
+
 }  // namespace
 
 bool listview_user_select(HWND lv, int item)
@@ -651,6 +774,13 @@ LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         const int row = item_at(w, count, POINT{x, y});
         if (row < 0)
             return 0;
+        // A click on the label of the item that is already selected and focused edits it.
+        const UINT was = st->items[row].state;
+        if ((w->style & LVS_EDITLABELS) && GetFocus() == h && (was & LVIS_SELECTED) && (was & LVIS_FOCUSED) &&
+            x >= label_rect(h, w, row).left) {
+            begin_edit(h, w, row);
+            return 0;
+        }
         // The box at the start of the item, when there are check boxes, toggles without selecting.
         if ((st->exStyle & LVS_EX_CHECKBOXES) && x - item_rect(w, row).left < 16) {
             toggle_check(h, row);
@@ -668,6 +798,10 @@ LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         int cur = int(SendMessageW(h, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED));
         if (wp == VK_SPACE) {
             toggle_check(h, cur);
+            return 0;
+        }
+        if (wp == VK_F2 && (w->style & LVS_EDITLABELS)) {
+            begin_edit(h, w, cur);
             return 0;
         }
         int next = cur;
@@ -769,6 +903,13 @@ LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         }
         return -1;
     }
+    case LVM_EDITLABELW:
+        return LRESULT(begin_edit(h, w, int(wp)));
+    case LVM_GETEDITCONTROL:
+        return LRESULT(st->edit);
+    case LVM_CANCELEDITLABEL:
+        end_edit(h, false);
+        return 0;
     case LVM_GETBKCOLOR:
         return color_or(st->bk, COLOR_WINDOW);
     case LVM_SETBKCOLOR:

@@ -1636,3 +1636,138 @@ TEST(ListView, SortItemsExComparesItemsByTheirPlaces)
 }
 
 }  // namespace
+
+namespace {
+
+// The parent of the label-editing cases: logs the two notifications (with the text offered at the
+// end, "null" for a cancelled edit) and answers them as the case says.
+std::vector<std::string> g_edits;
+bool g_refuseBegin = false, g_acceptEnd = true;
+INT_PTR edit_parent(HWND dlg, UINT msg, WPARAM, LPARAM lp)
+{
+    if (msg != WM_NOTIFY)
+        return FALSE;
+    const auto* di = reinterpret_cast<const NMLVDISPINFOW*>(lp);
+    LRESULT r;
+    if (di->hdr.code == LVN_BEGINLABELEDITW) {
+        g_edits.push_back("begin " + std::to_string(di->item.iItem));
+        r = g_refuseBegin;
+    } else if (di->hdr.code == LVN_ENDLABELEDITW) {
+        std::string t;
+        for (const WCHAR* p = di->item.pszText; p && *p; ++p)
+            t += char(*p);
+        g_edits.push_back("end " + std::to_string(di->item.iItem) + " " + (di->item.pszText ? t : "null"));
+        r = g_acceptEnd;
+    } else {
+        return FALSE;
+    }
+    SetWindowLongPtrW(dlg, DWLP_MSGRESULT, r);
+    return TRUE;
+}
+
+std::u16string row_text(HWND lv, int i)
+{
+    WCHAR t[64] = {};
+    LVITEMW it{};
+    it.cchTextMax = 64;
+    it.pszText = t;
+    SendMessageW(lv, LVM_GETITEMTEXTW, i, LPARAM(&it));
+    return t;
+}
+
+TEST(ListView, LabelsAreEditedInPlaceAndKeptWhenTheParentAgrees)
+{
+    struct Case {
+        const char* what;
+        bool refuseBegin, acceptEnd;
+        void (*act)(HWND lv, HWND edit);  // edit: what LVM_EDITLABELW on row 1 gave, unless null here
+        std::vector<std::string> log;
+        std::u16string after;  // row 1's text
+        bool startsByMessage = true;
+    };
+    const auto enter = [](HWND, HWND e) {
+        SetWindowTextW(e, u"B5");
+        SendMessageW(e, WM_KEYDOWN, VK_RETURN, 0);
+    };
+    const Case cases[] = {
+        {"Enter keeps the text the parent agrees to", false, true, enter, {"begin 1", "end 1 B5"}, u"B5"},
+        {"the parent refuses the new text", false, false, enter, {"begin 1", "end 1 B5"}, u"A4"},
+        {"Escape drops it", false, true,
+         [](HWND, HWND e) {
+             SetWindowTextW(e, u"B5");
+             SendMessageW(e, WM_KEYDOWN, VK_ESCAPE, 0);
+         },
+         {"begin 1", "end 1 null"}, u"A4"},
+        {"the focus leaving the edit keeps it", false, true,
+         [](HWND lv, HWND e) {
+             SetWindowTextW(e, u"C6");
+             SetFocus(GetParent(lv));
+         },
+         {"begin 1", "end 1 C6"}, u"C6"},
+        {"deleting the row cancels the edit", false, true,
+         [](HWND lv, HWND) { SendMessageW(lv, LVM_DELETEITEM, 1, 0); }, {"begin 1", "end 1 null"}, u"Legal"},
+        {"a parent that refuses to begin: no edit", true, true, [](HWND, HWND) {}, {"begin 1"}, u"A4"},
+        {"F2 edits the focused row", false, true,
+         [](HWND lv, HWND) {
+             set_state(lv, 1, LVIS_FOCUSED, LVIS_FOCUSED);
+             SendMessageW(lv, WM_KEYDOWN, VK_F2, 0);
+             const HWND e = HWND(SendMessageW(lv, LVM_GETEDITCONTROL, 0, 0));
+             SetWindowTextW(e, u"D7");
+             SendMessageW(e, WM_KEYDOWN, VK_RETURN, 0);
+         },
+         {"begin 1", "end 1 D7"}, u"D7", false},
+        {"a click on the selected, focused row edits it", false, true,
+         [](HWND lv, HWND) {
+             SetFocus(lv);
+             set_state(lv, 1, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+             RECT r{};
+             SendMessageW(lv, LVM_GETITEMRECT, 1, LPARAM(&r));
+             SendMessageW(lv, WM_LBUTTONDOWN, 1, MAKELONG(40, r.top + 2));
+             const HWND e = HWND(SendMessageW(lv, LVM_GETEDITCONTROL, 0, 0));
+             SetWindowTextW(e, u"E8");
+             SendMessageW(e, WM_KEYDOWN, VK_RETURN, 0);
+         },
+         {"begin 1", "end 1 E8"}, u"E8", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DlgBuilder b(WS_POPUP | WS_VISIBLE | WS_CAPTION, u"List", 240, 160);
+        b.item(WC_LISTVIEWW, kList, LVS_REPORT | LVS_EDITLABELS, u"", 5, 5, 220, 140);
+        const HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, edit_parent, 0);
+        const HWND lv = GetDlgItem(dlg, kList);
+        LVCOLUMNW lc{};
+        lc.mask = LVCF_WIDTH;
+        lc.cx = 100;
+        SendMessageW(lv, LVM_INSERTCOLUMNW, 0, LPARAM(&lc));
+        for (const char16_t* name : {u"Letter", u"A4", u"Legal"}) {
+            LVITEMW it{};
+            it.mask = LVIF_TEXT;
+            it.iItem = 99;
+            it.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(name));
+            SendMessageW(lv, LVM_INSERTITEMW, 0, LPARAM(&it));
+        }
+        g_edits.clear();
+        g_refuseBegin = c.refuseBegin;
+        g_acceptEnd = c.acceptEnd;
+        HWND e = nullptr;
+        if (c.startsByMessage) {
+            e = HWND(SendMessageW(lv, LVM_EDITLABELW, 1, 0));
+            EXPECT_EQ(e != nullptr, !c.refuseBegin);
+            if (e) {
+                EXPECT_EQ(HWND(SendMessageW(lv, LVM_GETEDITCONTROL, 0, 0)), e);
+                EXPECT_EQ(GetFocus(), e);
+                WCHAR t[16] = {};
+                GetWindowTextW(e, t, 16);
+                EXPECT_EQ(std::u16string(t), u"A4");
+            }
+        }
+        if (e || !c.startsByMessage)
+            c.act(lv, e);
+        EXPECT_EQ(g_edits, c.log);
+        EXPECT_EQ(row_text(lv, 1), c.after);
+        EXPECT_EQ(SendMessageW(lv, LVM_GETEDITCONTROL, 0, 0), 0);
+        DestroyWindow(dlg);
+    }
+}
+
+}  // namespace
