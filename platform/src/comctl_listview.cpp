@@ -441,9 +441,17 @@ void paint_row(HWND h, Window* w, HDC dc, int i, const ItemLook& look)
         icx = icy = 0;
     const bool full = st->exStyle & LVS_EX_FULLROWSELECT;
     const int ncols = std::max<int>(1, int(st->columns.size()));
+    // Columns lie in the header's order.
+    std::vector<int> order(size_t(ncols), 0);
+    for (int c = 0; c < ncols; ++c)
+        order[c] = c;
+    if (st->header && !st->columns.empty())
+        SendMessageW(st->header, HDM_GETORDERARRAY, WPARAM(ncols), LPARAM(order.data()));
     RECT focusBox{};
+    bool first = true;
     int x = 0;
-    for (int c = 0; c < ncols && (st = lv_state(h)) && i < int(st->items.size()); ++c) {
+    for (int place = 0; place < ncols && (st = lv_state(h)) && i < int(st->items.size()); ++place) {
+        const int c = std::clamp(order[place], 0, ncols - 1);
         const bool none = st->columns.empty();
         const int cx = none ? int(client_width(w)) : st->columns[c].cx;
         const int sub = none ? 0 : st->columns[c].subItem;
@@ -467,10 +475,12 @@ void paint_row(HWND h, Window* w, HDC dc, int i, const ItemLook& look)
         const UINT align = (fmt & LVCFMT_RIGHT) ? DT_RIGHT : (fmt & LVCFMT_CENTER) ? DT_CENTER : DT_LEFT;
         const bool highlight = look.selected && (sub == 0 || full);
         draw_label(dc, t, label, align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS, look, highlight, false);
-        if (sub == 0)
-            focusBox = label;
-        else if (full)
-            focusBox.right = label.right;
+        if (sub == 0 || first)
+            focusBox = sub == 0 ? label : RECT{label.left, label.top, label.left, label.bottom};
+        if (full)
+            focusBox = RECT{std::min(focusBox.left, label.left), row.top, std::max(focusBox.right, label.right),
+                            row.bottom};
+        first = false;
     }
     if (!(st = lv_state(h)))
         return;
@@ -746,9 +756,30 @@ LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return DefWindowProcW(h, msg, wp, lp);
     case WM_NOTIFY: {
         const auto* nm = reinterpret_cast<const NMHEADERW*>(lp);
-        if (nm && nm->hdr.hwndFrom == st->header && st->header && nm->hdr.code == HDN_ITEMCLICKW)
+        if (!nm || !st->header || nm->hdr.hwndFrom != st->header)
+            return 0;
+        if (nm->hdr.code == HDN_ITEMCLICKW) {
             notify_item(h, LVN_COLUMNCLICK, -1, nm->iItem, 0, 0, 0);
-        return 0;
+            return 0;
+        }
+        // A column resized through the header takes the new width.
+        if (nm->hdr.code == HDN_ITEMCHANGEDW && nm->pitem && (nm->pitem->mask & HDI_WIDTH) && nm->iItem >= 0 &&
+            nm->iItem < int(st->columns.size())) {
+            st->columns[nm->iItem].cx = nm->pitem->cxy;
+            InvalidateRect(h, nullptr, TRUE);
+        }
+        // The header's other news goes on to the list's parent, which may refuse what is asked.
+        const HWND parent = notify_target(h);
+        return parent ? SendMessageW(parent, WM_NOTIFY, wp, lp) : 0;
+    }
+    case LVM_SETCOLUMNORDERARRAY:
+    case LVM_GETCOLUMNORDERARRAY: {
+        const LRESULT r = st->header ? SendMessageW(st->header, msg == LVM_SETCOLUMNORDERARRAY ? HDM_SETORDERARRAY
+                                                                                             : HDM_GETORDERARRAY,
+                                                    wp, lp)
+                                     : FALSE;
+        InvalidateRect(h, nullptr, TRUE);
+        return r;
     }
     case LVM_GETSTRINGWIDTHW: {
         if (!lp)
@@ -1056,6 +1087,11 @@ LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         const DWORD old = st->exStyle;
         const DWORD mask = wp ? DWORD(wp) : ~0u;
         st->exStyle = (old & ~mask) | (DWORD(lp) & mask);
+        if (st->header) {
+            const LONG_PTR hs = GetWindowLongPtrW(st->header, GWL_STYLE);
+            SetWindowLongPtrW(st->header, GWL_STYLE,
+                              (st->exStyle & LVS_EX_HEADERDRAGDROP) ? hs | HDS_DRAGDROP : hs & ~LONG_PTR(HDS_DRAGDROP));
+        }
         // Turning check boxes on gives every item an unchecked box; off takes them away.
         if ((st->exStyle ^ old) & LVS_EX_CHECKBOXES)
             for (LvItem& it : st->items)

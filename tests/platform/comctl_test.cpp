@@ -1446,6 +1446,7 @@ struct Shot {
         DeleteObject(bm);
         DeleteDC(dc);
     }
+    COLORREF pixel(int x, int y) const { return GetPixel(dc, x + at.x, y + at.y); }
     // Pixels of colour c (CLR_INVALID: dark ones) in the part of row `item` between x0 and x1.
     int count(int item, int x0, int x1, COLORREF c) const
     {
@@ -1454,7 +1455,7 @@ struct Shot {
         int n = 0;
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = x0; x < x1; ++x) {
-                const COLORREF p = GetPixel(dc, x + at.x, y + at.y);
+                const COLORREF p = pixel(x, y);
                 n += c == CLR_INVALID ? (GetRValue(p) < 80 && GetGValue(p) < 80 && GetBValue(p) < 80) : p == c;
             }
         return n;
@@ -1768,6 +1769,229 @@ TEST(ListView, LabelsAreEditedInPlaceAndKeptWhenTheParentAgrees)
         EXPECT_EQ(SendMessageW(lv, LVM_GETEDITCONTROL, 0, 0), 0);
         DestroyWindow(dlg);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The header's parent: logs each notification as "name item value" (the width, or the place for
+// HDN_ENDDRAG) and refuses the code held in g_headerRefuse.
+std::vector<std::string> g_head;
+UINT g_headerRefuse = 0;
+INT_PTR header_parent(HWND dlg, UINT msg, WPARAM, LPARAM lp)
+{
+    if (msg != WM_NOTIFY)
+        return FALSE;
+    const auto* nm = reinterpret_cast<const NMHEADERW*>(lp);
+    const struct {
+        UINT code;
+        const char* name;
+    } names[] = {{HDN_ITEMCLICKW, "click"},     {HDN_ITEMCHANGINGW, "changing"}, {HDN_ITEMCHANGEDW, "changed"},
+                 {HDN_BEGINTRACKW, "begintrack"}, {HDN_TRACKW, "track"},        {HDN_ENDTRACKW, "endtrack"},
+                 {HDN_BEGINDRAG, "begindrag"},   {HDN_ENDDRAG, "enddrag"},       {HDN_DIVIDERDBLCLICKW, "dblclick"},
+                 {LVN_COLUMNCLICK, "columnclick"}};
+    for (const auto& n : names)
+        if (n.code == nm->hdr.code) {
+            std::string line = std::string(n.name) + " " + std::to_string(nm->iItem);
+            if (nm->hdr.code != LVN_COLUMNCLICK && nm->pitem)
+                line += " " + std::to_string(nm->hdr.code == HDN_ENDDRAG ? nm->pitem->iOrder : nm->pitem->cxy);
+            g_head.push_back(line);
+        }
+    const bool refuse = g_headerRefuse && nm->hdr.code == g_headerRefuse;
+    SetWindowLongPtrW(dlg, DWLP_MSGRESULT, refuse);
+    return TRUE;
+}
+
+void mouse(HWND h, UINT msg, int x) { SendMessageW(h, msg, msg == WM_MOUSEMOVE ? 0 : 1, MAKELONG(x, 3)); }
+
+TEST(Header, DividersResizeItemsDragsMoveThemAndTheParentMayRefuse)
+{
+    struct Case {
+        const char* what;
+        DWORD style;
+        UINT refuse;
+        void (*act)(HWND hd);
+        std::vector<std::string> log;
+        int width0;               // item 0's width after
+        std::vector<int> order;   // after
+    };
+    const Case cases[] = {
+        {"a divider dragged resizes the item before it", HDS_BUTTONS, 0,
+         [](HWND hd) {
+             mouse(hd, WM_LBUTTONDOWN, 81);
+             mouse(hd, WM_MOUSEMOVE, 100);
+             mouse(hd, WM_LBUTTONUP, 120);
+         },
+         {"begintrack 0 80", "track 0 100", "endtrack 0 120", "changing 0 120", "changed 0 120"}, 120, {0, 1, 2}},
+        {"a refused begin leaves it", HDS_BUTTONS, HDN_BEGINTRACKW,
+         [](HWND hd) {
+             mouse(hd, WM_LBUTTONDOWN, 79);
+             mouse(hd, WM_MOUSEMOVE, 100);
+             mouse(hd, WM_LBUTTONUP, 100);
+         },
+         {"begintrack 0 80"}, 80, {0, 1, 2}},
+        {"a refused change keeps the width", HDS_BUTTONS, HDN_ITEMCHANGINGW,
+         [](HWND hd) {
+             mouse(hd, WM_LBUTTONDOWN, 80);
+             mouse(hd, WM_LBUTTONUP, 50);
+         },
+         {"begintrack 0 80", "endtrack 0 50", "changing 0 50"}, 80, {0, 1, 2}},
+        {"a click inside an item is a click", HDS_BUTTONS, 0,
+         [](HWND hd) { mouse(hd, WM_LBUTTONDOWN, 120); }, {"click 1"}, 80, {0, 1, 2}},
+        {"a double click on a divider", HDS_BUTTONS, 0, [](HWND hd) { mouse(hd, WM_LBUTTONDBLCLK, 160); },
+         {"dblclick 1"}, 80, {0, 1, 2}},
+        {"with drag and drop, a press without moving is a click when released", HDS_BUTTONS | HDS_DRAGDROP, 0,
+         [](HWND hd) {
+             mouse(hd, WM_LBUTTONDOWN, 20);
+             mouse(hd, WM_MOUSEMOVE, 22);
+             mouse(hd, WM_LBUTTONUP, 22);
+         },
+         {"click 0"}, 80, {0, 1, 2}},
+        {"an item dragged over the last takes its place", HDS_BUTTONS | HDS_DRAGDROP, 0,
+         [](HWND hd) {
+             mouse(hd, WM_LBUTTONDOWN, 20);
+             mouse(hd, WM_MOUSEMOVE, 100);
+             mouse(hd, WM_LBUTTONUP, 200);
+         },
+         {"begindrag 0", "enddrag 0 2"}, 80, {1, 2, 0}},
+        {"a refused drop keeps the order", HDS_BUTTONS | HDS_DRAGDROP, HDN_ENDDRAG,
+         [](HWND hd) {
+             mouse(hd, WM_LBUTTONDOWN, 20);
+             mouse(hd, WM_MOUSEMOVE, 100);
+             mouse(hd, WM_LBUTTONUP, 200);
+         },
+         {"begindrag 0", "enddrag 0 2"}, 80, {0, 1, 2}},
+        {"without drag and drop a drag is nothing", HDS_BUTTONS, 0,
+         [](HWND hd) {
+             mouse(hd, WM_LBUTTONDOWN, 20);
+             mouse(hd, WM_MOUSEMOVE, 100);
+             mouse(hd, WM_LBUTTONUP, 200);
+         },
+         {"click 0"}, 80, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DlgBuilder b(WS_POPUP | WS_VISIBLE | WS_CAPTION, u"Head", 240, 60);
+        b.item(WC_HEADERW, kList, c.style, u"", 0, 0, 220, 12);
+        const HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, header_parent, 0);
+        const HWND hd = GetDlgItem(dlg, kList);
+        for (int i = 0; i < 3; ++i) {
+            HDITEMW it{};
+            it.mask = HDI_WIDTH | HDI_TEXT;
+            it.cxy = 80;
+            it.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"Col"));
+            SendMessageW(hd, HDM_INSERTITEMW, i, LPARAM(&it));
+        }
+        g_head.clear();
+        g_headerRefuse = c.refuse;
+        c.act(hd);
+        EXPECT_EQ(g_head, c.log);
+        HDITEMW it{};
+        it.mask = HDI_WIDTH;
+        SendMessageW(hd, HDM_GETITEMW, 0, LPARAM(&it));
+        EXPECT_EQ(it.cxy, c.width0);
+        int order[3] = {};
+        EXPECT_TRUE(SendMessageW(hd, HDM_GETORDERARRAY, 3, LPARAM(order)));
+        EXPECT_EQ(std::vector<int>(order, order + 3), c.order);
+        EXPECT_EQ(GetCapture(), nullptr);
+        DestroyWindow(dlg);
+    }
+    g_headerRefuse = 0;
+}
+
+TEST(Header, OrderArraysItemRectsAndPicturesLeftOrRightOfTheText)
+{
+    DlgBuilder b(WS_POPUP | WS_VISIBLE | WS_CAPTION, u"Head", 240, 60);
+    b.item(WC_HEADERW, kList, HDS_BUTTONS, u"", 0, 0, 220, 14);
+    const HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, header_parent, 0);
+    const HWND hd = GetDlgItem(dlg, kList);
+    const COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0);
+    const HIMAGELIST il = solid_list(6, red, green);
+    EXPECT_EQ(SendMessageW(hd, HDM_SETIMAGELIST, 0, LPARAM(il)), 0);
+    const int fmts[] = {HDF_STRING | HDF_IMAGE, HDF_STRING | HDF_IMAGE | HDF_BITMAP_ON_RIGHT, HDF_STRING};
+    for (int i = 0; i < 3; ++i) {
+        HDITEMW it{};
+        it.mask = HDI_WIDTH | HDI_TEXT | HDI_FORMAT | HDI_IMAGE;
+        it.cxy = 100;
+        it.fmt = fmts[i];
+        it.iImage = i == 0 ? 0 : 1;
+        it.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"Size"));
+        SendMessageW(hd, HDM_INSERTITEMW, i, LPARAM(&it));
+    }
+    // Bad order arrays are refused; a good one moves the rectangles.
+    const int dup[3] = {0, 0, 1}, good[3] = {2, 0, 1};
+    EXPECT_FALSE(SendMessageW(hd, HDM_SETORDERARRAY, 3, LPARAM(dup)));
+    EXPECT_FALSE(SendMessageW(hd, HDM_SETORDERARRAY, 2, LPARAM(good)));
+    EXPECT_TRUE(SendMessageW(hd, HDM_SETORDERARRAY, 3, LPARAM(good)));
+    RECT r{};
+    SendMessageW(hd, HDM_GETITEMRECT, 0, LPARAM(&r));
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(SendMessageW(hd, HDM_ORDERTOINDEX, 0, 0), 2);
+    HDITEMW q{};
+    q.mask = HDI_ORDER;
+    SendMessageW(hd, HDM_GETITEMW, 1, LPARAM(&q));
+    EXPECT_EQ(q.iOrder, 2);
+
+    const Shot shot(hd);
+    // The first and last x of a colour's pixels in an item's cell.
+    const auto span = [&](int left, COLORREF c) {
+        int lo = 1000, hi = -1;
+        for (int y = 0; y < 14 * 2; ++y)
+            for (int x = left; x < left + 100; ++x)
+                if (shot.pixel(x, y) == c) {
+                    lo = std::min(lo, x - left);
+                    hi = std::max(hi, x - left);
+                }
+        return std::pair<int, int>{lo, hi};
+    };
+    const int margin = int(SendMessageW(hd, HDM_GETBITMAPMARGIN, 0, 0));
+    EXPECT_EQ(span(100, red), (std::pair<int, int>{margin, margin + 5}));  // item 0: at the left
+    const auto right = span(200, green);                                   // item 1: after its text
+    EXPECT_GT(right.first, margin + 6 + 10);
+    EXPECT_EQ(right.second - right.first, 5);
+    EXPECT_EQ(span(0, red).second + span(0, green).second, -2);  // item 2: no picture
+    DestroyWindow(dlg);
+    ImageList_Destroy(il);
+}
+
+TEST(Header, AListViewsColumnsFollowItsHeader)
+{
+    DlgBuilder b(WS_POPUP | WS_VISIBLE | WS_CAPTION, u"List", 240, 160);
+    b.item(WC_LISTVIEWW, kList, LVS_REPORT, u"", 5, 5, 220, 140);
+    const HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, header_parent, 0);
+    const HWND lv = GetDlgItem(dlg, kList);
+    for (int c = 0; c < 2; ++c) {
+        LVCOLUMNW col{};
+        col.mask = LVCF_WIDTH;
+        col.cx = 100;
+        SendMessageW(lv, LVM_INSERTCOLUMNW, c, LPARAM(&col));
+    }
+    const HWND hd = HWND(SendMessageW(lv, LVM_GETHEADER, 0, 0));
+    g_head.clear();
+    mouse(hd, WM_LBUTTONDOWN, 100);
+    mouse(hd, WM_LBUTTONUP, 60);
+    EXPECT_EQ(SendMessageW(lv, LVM_GETCOLUMNWIDTH, 0, 0), 60);
+    // The header's news reaches the list's parent, the click as a column click.
+    mouse(hd, WM_LBUTTONDOWN, 90);
+    const std::vector<std::string> log = {"begintrack 0 100", "endtrack 0 60", "changing 0 60", "changed 0 60",
+                                          "columnclick -1"};
+    EXPECT_EQ(g_head, log);
+    // A refused resize through the header leaves the column as it was.
+    g_headerRefuse = HDN_BEGINTRACKW;
+    mouse(hd, WM_LBUTTONDOWN, 60);
+    mouse(hd, WM_LBUTTONUP, 10);
+    g_headerRefuse = 0;
+    EXPECT_EQ(SendMessageW(lv, LVM_GETCOLUMNWIDTH, 0, 0), 60);
+    // Column order goes through the header; drag and drop follows the extended style.
+    const int order[2] = {1, 0};
+    EXPECT_TRUE(SendMessageW(lv, LVM_SETCOLUMNORDERARRAY, 2, LPARAM(order)));
+    int back[2] = {};
+    EXPECT_TRUE(SendMessageW(lv, LVM_GETCOLUMNORDERARRAY, 2, LPARAM(back)));
+    EXPECT_EQ(back[0], 1);
+    SendMessageW(lv, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_HEADERDRAGDROP, LVS_EX_HEADERDRAGDROP);
+    EXPECT_TRUE(GetWindowLongPtrW(hd, GWL_STYLE) & HDS_DRAGDROP);
+    DestroyWindow(dlg);
 }
 
 }  // namespace

@@ -342,6 +342,8 @@ static_assert(sizeof(NMTCKEYDOWN) == 32);
 #define HDS_HORZ 0x0000
 #define HDS_BUTTONS 0x0002
 #define HDS_HIDDEN 0x0008
+#define HDS_DRAGDROP 0x0040
+#define HDS_FULLDRAG 0x0080
 
 #define HDI_WIDTH 0x0001
 #define HDI_TEXT 0x0002
@@ -353,7 +355,14 @@ static_assert(sizeof(NMTCKEYDOWN) == 32);
 #define HDF_LEFT 0x0000
 #define HDF_RIGHT 0x0001
 #define HDF_CENTER 0x0002
+#define HDF_JUSTIFYMASK 0x0003
+#define HDF_SORTDOWN 0x0200
+#define HDF_SORTUP 0x0400
+#define HDF_IMAGE 0x0800
+#define HDF_BITMAP_ON_RIGHT 0x1000
+#define HDF_BITMAP 0x2000
 #define HDF_STRING 0x4000
+#define HDF_OWNERDRAW 0x8000
 
 struct HDITEMW {
     UINT mask;
@@ -376,6 +385,11 @@ static_assert(sizeof(HDITEMW) == 72 && offsetof(HDITEMW, lParam) == 32 && offset
 #define HDM_GETITEMCOUNT (HDM_FIRST + 0)
 #define HDM_DELETEITEM (HDM_FIRST + 2)
 #define HDM_GETITEMRECT (HDM_FIRST + 7)
+#define HDM_SETIMAGELIST (HDM_FIRST + 8)
+#define HDM_GETIMAGELIST (HDM_FIRST + 9)
+#define HDM_ORDERTOINDEX (HDM_FIRST + 15)
+#define HDM_GETORDERARRAY (HDM_FIRST + 17)
+#define HDM_SETORDERARRAY (HDM_FIRST + 18)
 #define HDM_INSERTITEMW (HDM_FIRST + 10)
 #define HDM_GETITEMW (HDM_FIRST + 11)
 #define HDM_SETITEMW (HDM_FIRST + 12)
@@ -384,6 +398,17 @@ static_assert(sizeof(HDITEMW) == 72 && offsetof(HDITEMW, lParam) == 32 && offset
 
 #define HDN_FIRST (0U - 300U)
 #define HDN_ITEMCLICKW (HDN_FIRST - 22)
+// Asked first (a nonzero answer refuses): HDN_ITEMCHANGINGW before any change of an item,
+// HDN_BEGINTRACKW before a divider is dragged, HDN_BEGINDRAG and HDN_ENDDRAG (pitem->iOrder the
+// place it is dropped at) around moving an item.
+#define HDN_ITEMCHANGINGW (HDN_FIRST - 20)
+#define HDN_ITEMCHANGEDW (HDN_FIRST - 21)
+#define HDN_DIVIDERDBLCLICKW (HDN_FIRST - 25)
+#define HDN_BEGINTRACKW (HDN_FIRST - 26)
+#define HDN_ENDTRACKW (HDN_FIRST - 27)
+#define HDN_TRACKW (HDN_FIRST - 28)
+#define HDN_BEGINDRAG (HDN_FIRST - 10)
+#define HDN_ENDDRAG (HDN_FIRST - 11)
 
 struct NMHEADERW {
     NMHDR hdr;
@@ -537,6 +562,8 @@ typedef int (*PFNLVCOMPARE)(LPARAM, LPARAM, LPARAM);
 #define LVM_SETCOLUMNWIDTH (LVM_FIRST + 30)
 #define LVM_GETHEADER (LVM_FIRST + 31)
 #define LVM_GETSTRINGWIDTHW (LVM_FIRST + 87)
+#define LVM_SETCOLUMNORDERARRAY (LVM_FIRST + 58)
+#define LVM_GETCOLUMNORDERARRAY (LVM_FIRST + 59)
 #define LVM_GETITEMPOSITION (LVM_FIRST + 16)
 #define LVM_SETVIEW (LVM_FIRST + 142)
 #define LVM_GETVIEW (LVM_FIRST + 143)
