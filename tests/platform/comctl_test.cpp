@@ -1995,3 +1995,51 @@ TEST(Header, AListViewsColumnsFollowItsHeader)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TabControl, TabsPaintTheirPicturesAndTheCurrentTabStandsOut)
+{
+    DlgBuilder b(WS_POPUP | WS_VISIBLE | WS_CAPTION, u"Tabs", 240, 120);
+    b.item(WC_TABCONTROLW, kTab, 0, u"", 5, 5, 200, 90);
+    const HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, event_proc, 0);
+    const HWND tab = GetDlgItem(dlg, kTab);
+    const COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0);
+    const HIMAGELIST il = solid_list(6, red, green);
+    const int images[] = {0, -1, 1};
+    for (int i = 0; i < 3; ++i) {
+        TCITEMW ti{};
+        ti.mask = TCIF_TEXT | TCIF_IMAGE;
+        ti.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"Paper"));
+        ti.iImage = images[i];
+        SendMessageW(tab, TCM_INSERTITEMW, i, LPARAM(&ti));
+    }
+    RECT before{};
+    SendMessageW(tab, TCM_GETITEMRECT, 0, LPARAM(&before));
+    EXPECT_EQ(SendMessageW(tab, TCM_SETIMAGELIST, 0, LPARAM(il)), 0);
+    RECT r[3]{};
+    for (int i = 0; i < 3; ++i)
+        SendMessageW(tab, TCM_GETITEMRECT, i, LPARAM(&r[i]));
+    EXPECT_EQ(r[0].right - r[0].left, before.right - before.left + 10);  // room for the picture
+    EXPECT_EQ(r[1].right - r[1].left, before.right - before.left);       // no picture
+    SendMessageW(tab, TCM_SETCURSEL, 1, 0);
+    const Shot shot(tab);
+    const auto count = [&](const RECT& cell, COLORREF c) {
+        int n = 0;
+        for (int y = cell.top; y < cell.bottom; ++y)
+            for (int x = cell.left; x < cell.right; ++x)
+                n += c == CLR_INVALID ? GetRValue(shot.pixel(x, y)) < 80 && GetGValue(shot.pixel(x, y)) < 80
+                                      : shot.pixel(x, y) == c;
+        return n;
+    };
+    EXPECT_EQ(count(r[0], red), 36);
+    EXPECT_EQ(count(r[2], green), 36);
+    EXPECT_EQ(count(r[1], red) + count(r[1], green), 0);
+    for (const RECT& cell : r)
+        EXPECT_GT(count(cell, CLR_INVALID), 0);  // the text
+    EXPECT_GT(count(r[1], GetSysColor(COLOR_WINDOW)), count(r[0], GetSysColor(COLOR_WINDOW)));
+    DestroyWindow(dlg);
+    ImageList_Destroy(il);
+}
+
+}  // namespace
