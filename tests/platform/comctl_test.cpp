@@ -2043,3 +2043,62 @@ TEST(TabControl, TabsPaintTheirPicturesAndTheCurrentTabStandsOut)
 }
 
 }  // namespace
+
+namespace {
+
+// The parent of the custom-draw button: logs the stages and draws the button red itself; the
+// owner-drawn button logs whether it was given a device context.
+std::vector<std::string> g_draws;
+INT_PTR draw_parent(HWND dlg, UINT msg, WPARAM, LPARAM lp)
+{
+    if (msg == WM_DRAWITEM) {
+        const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+        g_draws.push_back(std::string("drawitem ") + std::to_string(dis->itemAction) + (dis->hDC ? " dc" : " no dc"));
+        return TRUE;
+    }
+    if (msg != WM_NOTIFY || reinterpret_cast<const NMHDR*>(lp)->code != NM_CUSTOMDRAW)
+        return FALSE;
+    const auto* cd = reinterpret_cast<const NMCUSTOMDRAW*>(lp);
+    g_draws.push_back("custom " + std::to_string(cd->dwDrawStage) + " " + std::to_string(cd->uItemState));
+    LRESULT r = CDRF_NOTIFYPOSTPAINT;
+    if (cd->dwDrawStage == CDDS_PREPAINT && cd->hdr.idFrom == IDOK) {
+        const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        FillRect(cd->hdc, &cd->rc, red);
+        DeleteObject(red);
+        r = CDRF_SKIPDEFAULT;
+    }
+    SetWindowLongPtrW(dlg, DWLP_MSGRESULT, r);
+    return TRUE;
+}
+
+TEST(CommonControls, ButtonsOfferTheirPaintingToTheParent)
+{
+    DlgBuilder b(WS_POPUP | WS_VISIBLE | WS_CAPTION, u"Buttons", 200, 80);
+    b.item(kButton, IDOK, BS_DEFPUSHBUTTON, u"Edit", 5, 5, 50, 14)
+        .item(kButton, IDCANCEL, BS_AUTOCHECKBOX, u"Both", 5, 25, 50, 14)
+        .item(kButton, 300, BS_GROUPBOX, u"Group", 5, 45, 50, 14)
+        .item(kButton, 301, BS_OWNERDRAW, u"Own", 60, 5, 50, 14);
+    const HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, draw_parent, 0);
+    SendDlgItemMessageW(dlg, IDCANCEL, BM_SETCHECK, BST_CHECKED, 0);
+    g_draws.clear();
+    const Shot ok(GetDlgItem(dlg, IDOK));
+    RECT rc{};
+    GetClientRect(GetDlgItem(dlg, IDOK), &rc);
+    EXPECT_EQ(ok.pixel(rc.right / 2, rc.bottom / 2), RGB(255, 0, 0));
+    { const Shot check(GetDlgItem(dlg, IDCANCEL)); }
+    { const Shot group(GetDlgItem(dlg, 300)); }
+    { const Shot own(GetDlgItem(dlg, 301)); }
+    // Focus changes reach the owner with a device context too.
+    SetFocus(GetDlgItem(dlg, 301));
+    const std::vector<std::string> expected = {
+        "custom 1 " + std::to_string(CDIS_DEFAULT),  // skipped: no post-paint
+        "custom 1 " + std::to_string(CDIS_CHECKED),
+        "custom 2 " + std::to_string(CDIS_CHECKED),
+        "drawitem 1 dc",
+        "drawitem 4 dc",
+    };
+    EXPECT_EQ(g_draws, expected);
+    DestroyWindow(dlg);
+}
+
+}  // namespace
