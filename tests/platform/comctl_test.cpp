@@ -2102,3 +2102,80 @@ TEST(CommonControls, ButtonsOfferTheirPaintingToTheParent)
 }
 
 }  // namespace
+
+namespace {
+
+// A silent 4x2 clip of RLE8 frames over the colours black, red and green.
+std::string rle8_clip(const std::vector<std::string>& frames)
+{
+    std::string avih;
+    for (uint32_t v : {100000u, 0u, 0u, 0u, uint32_t(frames.size()), 0u, 1u, 0u, 4u, 2u, 0u, 0u, 0u, 0u})
+        AviWriter::u32(avih, v);
+    std::string strh("vidsRLE ", 8);
+    strh.resize(56, '\0');
+    BITMAPINFOHEADER bi{};
+    bi.biSize = sizeof bi;
+    bi.biWidth = 4;
+    bi.biHeight = 2;
+    bi.biPlanes = 1;
+    bi.biBitCount = 8;
+    bi.biCompression = BI_RLE8;
+    bi.biClrUsed = 3;
+    std::string strf(reinterpret_cast<const char*>(&bi), sizeof bi);
+    strf += std::string("\x00\x00\x00\x00\x00\x00\xFF\x00\x00\xFF\x00\x00", 12);  // black, red, green
+    std::string movi;
+    for (const std::string& f : frames)
+        movi += AviWriter::chunk("00dc", f);
+    const std::string riff =
+        "AVI " +
+        AviWriter::list("hdrl", AviWriter::chunk("avih", avih) +
+                                    AviWriter::list("strl", AviWriter::chunk("strh", strh) + AviWriter::chunk("strf", strf))) +
+        AviWriter::list("movi", movi);
+    return AviWriter::chunk("RIFF", riff);
+}
+
+TEST(Animation, RunLengthFramesPaintEachOnTheOnesBefore)
+{
+    using B = std::string;
+    // Frame 0: the bottom row red (a run), the top row green, green, red, red (literal); the end.
+    const B first("\x04\x01\x00\x00\x00\x04\x02\x02\x01\x01\x00\x01", 12);
+    // Frame 1: a move to the top row's second pixel, one black pixel there, the end.
+    const B second("\x00\x02\x01\x01\x01\x00\x00\x01", 8);
+    // Frame 2: damaged: a run past the row's end, a move far past it and a pixel there, a literal
+    // longer than the frame.
+    const B damaged("\x0A\x02\x00\x02\xC8\x00\x01\x01\x00\x06\x02", 11);
+    struct Case {
+        const char* what;
+        int frame;
+        const char* top;     // the top row's colours: r red, g green, k black
+        const char* bottom;
+    };
+    const Case cases[] = {
+        {"the first frame", 0, "ggrr", "rrrr"},
+        {"the second frame changes one pixel of the first", 1, "gkrr", "rrrr"},
+        {"going back decodes from the start", 0, "ggrr", "rrrr"},
+        {"a damaged frame changes nothing outside the picture", 2, "gkrr", "gggg"},
+    };
+    DlgBuilder b(WS_POPUP | WS_VISIBLE | WS_CAPTION, u"Wait", 100, 60);
+    b.item(ANIMATE_CLASSW, 12345, ACS_TRANSPARENT, u"", 5, 5, 40, 40);
+    const HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, event_proc, 0);
+    const HWND an = GetDlgItem(dlg, 12345);
+    const std::u16string path = write_clip(rle8_clip({first, second, damaged}));
+    ASSERT_TRUE(SendMessageW(an, ACM_OPENW, 0, LPARAM(path.c_str())));
+    const auto colour = [](char k) {
+        return k == 'r' ? RGB(255, 0, 0) : k == 'g' ? RGB(0, 255, 0) : RGB(0, 0, 0);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(SendMessageW(an, ACM_PLAY, 1, MAKELONG(c.frame, c.frame)));
+        const Shot shot(an);
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(shot.pixel(x, 0), colour(c.top[x])) << x;
+            EXPECT_EQ(shot.pixel(x, 1), colour(c.bottom[x])) << x;
+        }
+        SendMessageW(an, ACM_STOP, 0, 0);
+    }
+    DestroyWindow(dlg);
+}
+
+}  // namespace
