@@ -2179,3 +2179,61 @@ TEST(Animation, RunLengthFramesPaintEachOnTheOnesBefore)
 }
 
 }  // namespace
+
+#include "plat/actctx.h"
+
+namespace {
+
+TEST(ActivationContext, ContextsAreCountedAndActivatedInOrderWithoutOtherEffect)
+{
+    ACTCTXW bad{};
+    bad.cbSize = 40;
+    bad.lpSource = reinterpret_cast<LPCWSTR>(u"app.manifest");
+    EXPECT_EQ(CreateActCtxW(&bad), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    ACTCTXW none{};
+    none.cbSize = sizeof none;  // neither a file nor a module
+    EXPECT_EQ(CreateActCtxW(&none), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateActCtxW(nullptr), INVALID_HANDLE_VALUE);
+
+    // A module's manifest resource, as an isolation-aware library names its own.
+    ACTCTXW ac{};
+    ac.cbSize = sizeof ac;
+    ac.dwFlags = ACTCTX_FLAG_HMODULE_VALID | ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    ac.hModule = GetModuleHandleW(nullptr);
+    ac.lpResourceName = MAKEINTRESOURCEW(2);
+    const HANDLE a = CreateActCtxW(&ac), b = CreateActCtxW(&ac);
+    ASSERT_NE(a, INVALID_HANDLE_VALUE);
+    ASSERT_NE(b, INVALID_HANDLE_VALUE);
+    HANDLE cur = INVALID_HANDLE_VALUE;
+    EXPECT_TRUE(GetCurrentActCtx(&cur));
+    EXPECT_EQ(cur, nullptr);
+    ULONG_PTR ca = 0, cb = 0, cc = 0;
+    ASSERT_TRUE(ActivateActCtx(a, &ca));
+    ASSERT_TRUE(ActivateActCtx(b, &cb));
+    EXPECT_TRUE(GetCurrentActCtx(&cur));
+    EXPECT_EQ(cur, b);
+    ReleaseActCtx(cur);
+    // Only the latest activation comes off, unless forced with those over it.
+    EXPECT_FALSE(DeactivateActCtx(0, ca));
+    EXPECT_TRUE(DeactivateActCtx(0, cb));
+    EXPECT_FALSE(DeactivateActCtx(0, cb));  // gone
+    ASSERT_TRUE(ActivateActCtx(b, &cc));
+    EXPECT_TRUE(DeactivateActCtx(DEACTIVATE_ACTCTX_FLAG_FORCE_EARLY_DEACTIVATION, ca));
+    EXPECT_TRUE(GetCurrentActCtx(&cur));
+    EXPECT_EQ(cur, nullptr);
+    EXPECT_FALSE(DeactivateActCtx(0, cc));
+    // An activation holds its context: released while active, it stays until deactivated.
+    ASSERT_TRUE(ActivateActCtx(a, &ca));
+    ReleaseActCtx(a);
+    EXPECT_TRUE(GetCurrentActCtx(&cur));
+    EXPECT_EQ(cur, a);
+    ReleaseActCtx(cur);
+    EXPECT_TRUE(DeactivateActCtx(0, ca));
+    EXPECT_FALSE(ActivateActCtx(a, &ca));  // freed now
+    ReleaseActCtx(b);
+    EXPECT_FALSE(ActivateActCtx(b, &cb));
+    EXPECT_FALSE(ActivateActCtx(nullptr, nullptr));
+}
+
+}  // namespace
