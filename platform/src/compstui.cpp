@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "plat/resources.h"
 #include "user_internal.h"
 
 namespace user {
@@ -158,9 +159,13 @@ std::u16string sheet_caption(const PROPSHEETUI_INFO_HEADER& h)
     if (h.pTitle && !IS_INTRESOURCE(h.pTitle)) {
         title = text_of(h.pTitle);
     } else if (h.pTitle) {
-        // Ids of other modules wait for the string loader; until then such a title is empty.
-        if (const char16_t* s = own_string(reinterpret_cast<ULONG_PTR>(h.pTitle)))
+        // The service's own strings first, then the caller's module's.
+        const ULONG_PTR id = reinterpret_cast<ULONG_PTR>(h.pTitle);
+        WCHAR buf[256] = {};
+        if (const char16_t* s = own_string(id))
             title = s;
+        else if (LoadStringW(h.hInst, UINT(id), buf, 256) > 0)
+            title = text_of(buf);
     }
     if (h.Flags & PSUIHDRF_PROPTITLE)
         title = title.empty() ? std::u16string(u"Properties") : title + u" Properties";

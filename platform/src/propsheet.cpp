@@ -233,12 +233,27 @@ int index_of_page(const Sheet& s, HPROPSHEETPAGE hp)
     return -1;
 }
 
+// A page's tab text: its title, given as text or as a string of its module, else its template's
+// caption.
+std::u16string page_title(const PSP_& p)
+{
+    const PROPSHEETPAGEW& psp = p.psp;
+    if ((psp.dwFlags & PSP_USETITLE) && psp.pszTitle) {
+        if (!IS_INTRESOURCE(psp.pszTitle))
+            return text_of(psp.pszTitle);
+        WCHAR buf[256] = {};
+        if (LoadStringW(psp.hInstance, UINT(reinterpret_cast<ULONG_PTR>(psp.pszTitle)), buf, 256) > 0)
+            return text_of(buf);
+    }
+    DlgTemplate t;
+    if (!p.templ.empty() && parse_dialog_template(p.templ.data(), p.templ.size(), t))
+        return t.caption;
+    return {};
+}
+
 void insert_tab(const Sheet& s, int i)
 {
-    const PROPSHEETPAGEW& psp = s.pages[i].hp->psp;
-    std::u16string title;
-    if ((psp.dwFlags & PSP_USETITLE) && psp.pszTitle && !IS_INTRESOURCE(psp.pszTitle))
-        title = text_of(psp.pszTitle);
+    const std::u16string title = page_title(*s.pages[i].hp);
     TCITEMW ti{};
     ti.mask = TCIF_TEXT;
     ti.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(title.c_str()));
