@@ -305,6 +305,36 @@ TEST_F(Resources, PageTabsReadTheirTitlesFromTheModuleOrTheTemplate) {
     EXPECT_EQ(tabs[1], u"fifteen");
 }
 
+// The common property sheet UI reads a title given by id from the module the sheet function names.
+HMODULE g_titleModule = nullptr;
+LONG titled_sheet(PPROPSHEETUI_INFO info, LPARAM lp) {
+    if (info->Reason == PROPSHEETUI_REASON_INIT) {
+        PROPSHEETPAGEW psp{};
+        psp.dwSize = sizeof psp;
+        psp.hInstance = g_titleModule;
+        psp.pszTemplate = MAKEINTRESOURCEW(200);
+        psp.pfnDlgProc = closing_proc;
+        return info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_HPROPSHEETPAGE,
+                                     LPARAM(CreatePropertySheetPageW(&psp)), 0) ? 1 : -1;
+    }
+    if (info->Reason == PROPSHEETUI_REASON_GET_INFO_HEADER) {
+        auto* h = reinterpret_cast<PPROPSHEETUI_INFO_HEADER>(lp);
+        h->Flags = PSUIHDRF_PROPTITLE;
+        h->hInst = g_titleModule;
+        h->pTitle = reinterpret_cast<LPWSTR>(MAKEINTRESOURCEW(15));
+    }
+    return 1;
+}
+
+TEST_F(Resources, TheSheetUIReadsATitleIdFromTheCallersModule) {
+    g_titleModule = mod_;
+    PlatResetScript();
+    ASSERT_TRUE(PlatScriptOnDialog(0, u"fifteen Properties"));
+    PlatScriptClose(IDOK);
+    EXPECT_EQ(CommonPropertySheetUIW(nullptr, titled_sheet, 0, nullptr), CPSUI_OK);
+    EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+}
+
 // A copy of the library with one entry's data size pointing far past the file: the entries
 // before it are still found, the ones after it fail as missing data, nothing is read past the file.
 TEST(ResourceDamage, AnEntryRunningPastTheModuleEndsTheIndex) {
