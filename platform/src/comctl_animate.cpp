@@ -36,6 +36,8 @@ struct AnimateState : CtrlState {
     std::u16string clipName;
     bool opened = false;
     Clip avi;                // the open clip's bytes and frames
+    std::vector<BYTE> canvas;  // an RLE8 clip's picture as decoded up to frame `decoded`
+    int decoded = -1;
     bool playing = false;
     int from = 0, to = -1, frame = 0;
     UINT repeat = 0;
@@ -178,6 +180,8 @@ void close_clip(HWND h, AnimateState* st)
     st->clipName.clear();
     st->opened = false;
     st->avi = Clip{};
+    st->canvas.clear();
+    st->decoded = -1;
     InvalidateRect(h, nullptr, TRUE);
 }
 
@@ -225,21 +229,121 @@ void next_frame(HWND h, AnimateState* st)
     InvalidateRect(h, nullptr, TRUE);
 }
 
-void paint(HWND h, const Window* w, const AnimateState& st)
+// Applies one RLE8 frame to an 8-bit bottom-up picture: runs, literal runs, line ends, moves and
+// the end of the picture. A frame changes only the pixels it names, so frames build on the ones
+// before them. Codes past the frame's bytes or outside the picture are cut off there.
+void decode_rle8(const BYTE* src, size_t n, LONG cx, LONG cy, std::vector<BYTE>& dst)
+{
+    const size_t stride = (size_t(cx) + 3) & ~size_t(3);
+    LONG x = 0, y = 0;
+    const auto put = [&](BYTE v) {
+        if (x >= 0 && x < cx && y >= 0 && y < cy)
+            dst[size_t(y) * stride + size_t(x)] = v;
+        ++x;
+    };
+    for (size_t i = 0; i + 1 < n && y < cy;) {
+        const BYTE count = src[i], value = src[i + 1];
+        i += 2;
+        if (count) {
+            for (int k = 0; k < count && x < cx; ++k)
+                put(value);
+            continue;
+        }
+        if (value == 0) {
+            x = 0;
+            ++y;
+        } else if (value == 1) {
+            return;
+        } else if (value == 2) {
+            if (i + 1 >= n)
+                return;
+            x += src[i];
+            y += src[i + 1];
+            i += 2;
+        } else {
+            if (i + value > n)
+                return;
+            for (int k = 0; k < value; ++k)
+                put(src[i + k]);
+            i += value + (value & 1);
+        }
+    }
+}
+
+// The picture of an RLE8 clip at frame f: decoded on from the last frame shown, or from the start
+// when going back.
+bool rle8_picture(AnimateState& st, int f)
+{
+    const Clip& c = st.avi;
+    BITMAPINFOHEADER bi;
+    if (c.format.size() < sizeof bi || c.cx <= 0 || c.cy <= 0)
+        return false;
+    std::memcpy(&bi, c.format.data(), sizeof bi);
+    if (bi.biBitCount != 8)
+        return false;
+    const size_t bytes = ((size_t(c.cx) + 3) & ~size_t(3)) * size_t(c.cy);
+    if (st.decoded > f || st.canvas.size() != bytes) {
+        st.canvas.assign(bytes, 0);
+        st.decoded = -1;
+    }
+    for (int k = st.decoded + 1; k <= f; ++k)
+        decode_rle8(c.data.data() + c.frames[k].first, c.frames[k].second, c.cx, c.cy, st.canvas);
+    st.decoded = f;
+    return true;
+}
+
+void paint(HWND h, const Window* w, AnimateState& st)
 {
     PAINTSTRUCT ps;
     const HDC dc = BeginPaint(h, &ps);
     if (const HWND parent = notify_target(h))
         SendMessageW(parent, WM_CTLCOLORSTATIC, WPARAM(dc), LPARAM(h));
     const Clip& c = st.avi;
-    if (dc && st.opened && c.compression == BI_RGB && st.frame >= 0 && st.frame < int(c.frames.size())) {
+    const bool rle = c.compression == BI_RLE8;
+    if (dc && st.opened && (c.compression == BI_RGB || rle) && st.frame >= 0 && st.frame < int(c.frames.size()) &&
+        (!rle || rle8_picture(st, st.frame))) {
         int x = 0, y = 0;
         if (w->style & ACS_CENTER) {
             x = (client_width(w) - c.cx) / 2;
             y = (client_height(w) - c.cy) / 2;
         }
-        StretchDIBits(dc, x, y, c.cx, c.cy, 0, 0, c.cx, c.cy, c.data.data() + c.frames[st.frame].first,
-                      reinterpret_cast<const BITMAPINFO*>(c.format.data()), DIB_RGB_COLORS, SRCCOPY);
+        // The decoded picture goes out in 32-bit colour through the clip's colour table; an index
+        // past the table's end is black.
+        std::vector<BYTE> format = c.format;
+        std::vector<DWORD> px;
+        if (rle) {
+            const auto* head = reinterpret_cast<const BITMAPINFOHEADER*>(c.format.data());
+            const size_t offset = std::min<size_t>(head->biSize, c.format.size());
+            const size_t entries = (c.format.size() - offset) / sizeof(RGBQUAD);
+            const size_t stride = (size_t(c.cx) + 3) & ~size_t(3);
+            px.resize(size_t(c.cx) * size_t(c.cy));
+            for (LONG y = 0; y < c.cy; ++y)
+                for (LONG x = 0; x < c.cx; ++x) {
+                    const BYTE k = st.canvas[size_t(y) * stride + size_t(x)];
+                    RGBQUAD q{};
+                    if (k < entries)
+                        std::memcpy(&q, c.format.data() + offset + k * sizeof(RGBQUAD), sizeof q);
+                    px[size_t(y) * size_t(c.cx) + size_t(x)] = DWORD(q.rgbRed) << 16 | DWORD(q.rgbGreen) << 8 | q.rgbBlue;
+                }
+            format.assign(sizeof(BITMAPINFOHEADER), 0);
+            auto* bi = reinterpret_cast<BITMAPINFOHEADER*>(format.data());
+            *bi = *head;
+            bi->biSize = sizeof(BITMAPINFOHEADER);
+            bi->biBitCount = 32;
+            bi->biCompression = BI_RGB;
+            bi->biSizeImage = 0;
+            bi->biClrUsed = 0;
+        } else {
+            // A colour table shorter than the depth asks for is read as black past its end.
+            format.resize(std::max(format.size(), sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD)), 0);
+            auto* bi = reinterpret_cast<BITMAPINFOHEADER*>(format.data());
+            if (bi->biClrUsed > 256 || bi->biSize != sizeof(BITMAPINFOHEADER))
+                bi->biClrUsed = 0;
+            bi->biSize = sizeof(BITMAPINFOHEADER);
+        }
+        StretchDIBits(dc, x, y, c.cx, c.cy, 0, 0, c.cx, c.cy,
+                      rle ? static_cast<const void*>(px.data()) : c.data.data() + c.frames[st.frame].first,
+                      reinterpret_cast<const BITMAPINFO*>(format.data()), DIB_RGB_COLORS, SRCCOPY);
     }
     EndPaint(h, &ps);
 }

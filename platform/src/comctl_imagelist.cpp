@@ -23,6 +23,7 @@ struct IMAGELIST_ {
     int cx = 0, cy = 0;
     UINT flags = 0;
     std::vector<Picture> images;
+    int overlay[16] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};  // by overlay number
 };
 
 namespace user {
@@ -260,22 +261,43 @@ PLAT_EXPORT BOOL ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int y
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const Picture& p = himl->images[i];
     const int cx = himl->cx, cy = himl->cy;
     const bool masked = himl->flags & ILC_MASK;
     if (fStyle & ILD_MASK) {
         // The mask itself: white where the picture is clear, black where it covers.
+        const Picture& p = himl->images[i];
         std::vector<uint32_t> m(p.clear.size());
         for (size_t k = 0; k < m.size(); ++k)
             m[k] = masked && p.clear[k] ? 0xFFFFFF : 0;
         return blit(hdcDst, x, y, cx, cy, m, SRCCOPY);
     }
-    if (!masked)
-        return blit(hdcDst, x, y, cx, cy, p.px, SRCCOPY);
-    std::vector<uint32_t> m(p.clear.size());
-    for (size_t k = 0; k < m.size(); ++k)
-        m[k] = p.clear[k] ? 0xFFFFFF : 0;
-    return blit(hdcDst, x, y, cx, cy, m, SRCAND) && blit(hdcDst, x, y, cx, cy, p.px, SRCPAINT);
+    const auto draw = [&](const Picture& p) {
+        if (!masked)
+            return blit(hdcDst, x, y, cx, cy, p.px, SRCCOPY);
+        std::vector<uint32_t> m(p.clear.size());
+        for (size_t k = 0; k < m.size(); ++k)
+            m[k] = p.clear[k] ? 0xFFFFFF : 0;
+        return blit(hdcDst, x, y, cx, cy, m, SRCAND) && blit(hdcDst, x, y, cx, cy, p.px, SRCPAINT);
+    };
+    if (!draw(himl->images[i]))
+        return FALSE;
+    // An overlay named in the style is drawn over the picture, through its own mask.
+    const int over = himl->overlay[(fStyle & ILD_OVERLAYMASK) >> 8];
+    if ((fStyle & ILD_OVERLAYMASK) && over >= 0 && over < int(himl->images.size()))
+        return draw(himl->images[over]);
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL ImageList_SetOverlayImage(HIMAGELIST himl, int iImage, int iOverlay)
+{
+    if (!checked(himl))
+        return FALSE;
+    if (iOverlay < 1 || iOverlay > 15 || iImage < -1 || iImage >= int(himl->images.size())) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    himl->overlay[iOverlay] = iImage;
+    return TRUE;
 }
 
 // Themes are not drawn here: the calls are accepted and change nothing.

@@ -19,6 +19,10 @@ LRESULT header_proc(HWND, UINT, WPARAM, LPARAM);
 // that receives its notifications; returns that window's answer (0 without one).
 LRESULT send_notify(HWND ctl, NMHDR* hdr, UINT code);
 
+// A push button, check box or radio button offers a stage of its painting to its parent
+// (NM_CUSTOMDRAW); CDRF_DODEFAULT for the other kinds.
+LRESULT button_custom_draw(HWND h, HDC dc, DWORD stage);
+
 // User actions, as the mouse would do them.
 bool trackbar_user_drag(HWND tb, int pos);
 bool tab_user_select(HWND tab, int item);

@@ -35,6 +35,10 @@ struct ListViewState : CtrlState {
     DWORD exStyle = 0;
     HANDLE images[3] = {};
     HWND header = nullptr;  // over the report columns, mirroring them
+    COLORREF bk = CLR_DEFAULT, text = CLR_DEFAULT, textBk = CLR_DEFAULT;  // CLR_DEFAULT: the system's
+    HWND edit = nullptr;    // the label being edited
+    int editItem = -1;
+    WNDPROC editProc = nullptr;
     void describe(PlatWindowState& s) const override
     {
         s.nItems = int(items.size());
@@ -228,6 +232,26 @@ std::u16string item_text(HWND h, int i, int sub)
     return sub >= 0 && sub < int(it.texts.size()) ? it.texts[sub] : std::u16string();
 }
 
+// The item's picture, asking the parent for one given as I_IMAGECALLBACK; the parent's
+// LVIF_DI_SETITEM keeps its answer.
+int item_image(HWND h, int i)
+{
+    ListViewState* st = lv_state(h);
+    if (!st || i < 0 || i >= int(st->items.size()))
+        return -1;
+    if (st->items[i].image != I_IMAGECALLBACK)
+        return st->items[i].image;
+    NMLVDISPINFOW di{};
+    di.item.mask = LVIF_IMAGE;
+    di.item.iItem = i;
+    di.item.lParam = st->items[i].param;
+    di.item.iImage = I_IMAGECALLBACK;
+    send_notify(h, &di.hdr, LVN_GETDISPINFOW);
+    if ((di.item.mask & LVIF_DI_SETITEM) && (st = lv_state(h)) && i < int(st->items.size()))
+        st->items[i].image = di.item.iImage;
+    return di.item.iImage;
+}
+
 void set_text(LvItem& it, int sub, LPCWSTR text)
 {
     if (sub < 0)
@@ -285,9 +309,12 @@ bool read_item(HWND h, ListViewState* st, LVITEMW& out)
         if (out.pszText && out.cchTextMax > 0)
             copy_text(s, out.pszText, out.cchTextMax);
     }
+    if (out.mask & LVIF_IMAGE) {
+        out.iImage = item_image(h, out.iItem);
+        if (!(st = lv_state(h)) || out.iItem >= int(st->items.size()))
+            return false;
+    }
     const LvItem& it = st->items[out.iItem];
-    if (out.mask & LVIF_IMAGE)
-        out.iImage = it.image;
     if (out.mask & LVIF_PARAM)
         out.lParam = it.param;
     if (out.mask & LVIF_STATE)
@@ -318,8 +345,12 @@ bool write_item(HWND h, ListViewState* st, const LVITEMW& in)
     return true;
 }
 
+void end_edit(HWND h, bool keep);
+
 void delete_item(HWND h, int i)
 {
+    if (ListViewState* st = lv_state(h); st && st->editItem == i)
+        end_edit(h, false);
     notify_item(h, LVN_DELETEITEM, i, 0, 0, 0, 0);
     if (ListViewState* st = lv_state(h); st && i < int(st->items.size()))
         st->items.erase(st->items.begin() + i);
@@ -342,56 +373,350 @@ void fill_rect(HDC dc, RECT r, COLORREF c)
     DeleteObject(b);
 }
 
-// The icon views' items: the picture from the view's image list (the large one for icons, the small
-// one otherwise) and the label, under the icon in the icon view and beside it in the others; a
-// selected item's label on the highlight.
-void paint_icon_items(HWND h, HDC dc)
+COLORREF color_or(COLORREF c, int sys) { return c == CLR_DEFAULT ? GetSysColor(sys) : c; }
+
+bool has_focus(HWND h, const ListViewState* st)
 {
-    Window* w = win(h);
+    const HWND f = GetFocus();
+    return f && (f == h || (st->edit && f == st->edit));
+}
+
+// The state picture at x, centred in the height given: the state list's, or with check boxes and no
+// such list a box, filled inside when checked. Answers the width it takes.
+int draw_state(HDC dc, const ListViewState* st, UINT state, int x, int top, int height)
+{
+    const int index = int((state & LVIS_STATEIMAGEMASK) >> 12);
+    const HIMAGELIST sl = HIMAGELIST(st->images[LVSIL_STATE]);
+    int cx = 0, cy = 0;
+    if (sl && ImageList_GetIconSize(sl, &cx, &cy)) {
+        if (index > 0)
+            ImageList_Draw(sl, index - 1, dc, x, top + (height - cy) / 2, ILD_NORMAL);
+        return cx;
+    }
+    if (!(st->exStyle & LVS_EX_CHECKBOXES))
+        return 0;
+    const int box = std::max(5, std::min(13, height - 2));
+    const int y = top + (height - box) / 2;
+    const HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWTEXT));
+    RECT r{x + 1, y, x + 1 + box, y + box};
+    fill_rect(dc, r, GetSysColor(COLOR_WINDOW));
+    FrameRect(dc, &r, frame);
+    if (index == 2) {
+        r = RECT{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3};
+        FillRect(dc, &r, frame);
+    }
+    DeleteObject(frame);
+    return 16;
+}
+
+// What painting an item needs besides the item: its colours, which the parent may change through
+// custom draw, and whether selection and focus show.
+struct ItemLook {
+    COLORREF text, textBk;  // textBk CLR_NONE or CLR_DEFAULT: the list's background shows
+    bool selected, focused, active;
+};
+
+void draw_label(HDC dc, const std::u16string& t, RECT r, UINT fmt, const ItemLook& look, bool highlight, bool box)
+{
+    if (highlight)
+        fill_rect(dc, r, GetSysColor(look.active ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+    else if (look.textBk != CLR_NONE && look.textBk != CLR_DEFAULT)
+        fill_rect(dc, r, look.textBk);
+    SetTextColor(dc, highlight && look.active ? GetSysColor(COLOR_HIGHLIGHTTEXT) : look.text);
+    RECT inner{r.left + 2, r.top, r.right - 2, r.bottom};
+    DrawTextW(dc, t.c_str(), int(t.size()), &inner, fmt);
+    if (box)
+        DrawFocusRect(dc, &r);
+}
+
+// A report row: the first column holds the state picture, the small picture (with its overlay)
+// after the indent, and the label; the other columns their sub-items' texts.
+void paint_row(HWND h, Window* w, HDC dc, int i, const ItemLook& look)
+{
     ListViewState* st = lv_state(h);
-    if (!w || !st)
+    const RECT row = item_rect(w, i);
+    const HIMAGELIST il = HIMAGELIST(st->images[LVSIL_SMALL]);
+    int icx = 0, icy = 0;
+    if (!il || !ImageList_GetIconSize(il, &icx, &icy))
+        icx = icy = 0;
+    const bool full = st->exStyle & LVS_EX_FULLROWSELECT;
+    const int ncols = std::max<int>(1, int(st->columns.size()));
+    // Columns lie in the header's order.
+    std::vector<int> order(size_t(ncols), 0);
+    for (int c = 0; c < ncols; ++c)
+        order[c] = c;
+    if (st->header && !st->columns.empty())
+        SendMessageW(st->header, HDM_GETORDERARRAY, WPARAM(ncols), LPARAM(order.data()));
+    RECT focusBox{};
+    bool first = true;
+    int x = 0;
+    for (int place = 0; place < ncols && (st = lv_state(h)) && i < int(st->items.size()); ++place) {
+        const int c = std::clamp(order[place], 0, ncols - 1);
+        const bool none = st->columns.empty();
+        const int cx = none ? int(client_width(w)) : st->columns[c].cx;
+        const int sub = none ? 0 : st->columns[c].subItem;
+        const int fmt = none ? LVCFMT_LEFT : st->columns[c].fmt;
+        RECT label{x, row.top, x + cx, row.bottom};
+        x += cx;
+        if (sub == 0) {
+            const UINT state = st->items[i].state;
+            label.left += st->items[i].indent * std::max(icx, 1);
+            label.left += draw_state(dc, st, state, label.left, row.top, row.bottom - row.top);
+            if (icx) {
+                const int image = item_image(h, i);
+                if (image >= 0)
+                    ImageList_Draw(il, image, dc, label.left, row.top + (row.bottom - row.top - icy) / 2,
+                                   ILD_NORMAL | (state & LVIS_OVERLAYMASK));
+                label.left += icx + 2;
+            }
+        }
+        label.left = std::min(label.left, label.right);
+        const std::u16string t = item_text(h, i, sub);  // may ask the parent
+        const UINT align = (fmt & LVCFMT_RIGHT) ? DT_RIGHT : (fmt & LVCFMT_CENTER) ? DT_CENTER : DT_LEFT;
+        const bool highlight = look.selected && (sub == 0 || full);
+        draw_label(dc, t, label, align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS, look, highlight, false);
+        if (sub == 0 || first)
+            focusBox = sub == 0 ? label : RECT{label.left, label.top, label.left, label.bottom};
+        if (full)
+            focusBox = RECT{std::min(focusBox.left, label.left), row.top, std::max(focusBox.right, label.right),
+                            row.bottom};
+        first = false;
+    }
+    if (!(st = lv_state(h)))
         return;
-    const RECT client{0, 0, LONG(client_width(w)), LONG(client_height(w))};
-    fill_rect(dc, client, GetSysColor(COLOR_WINDOW));
+    if (st->exStyle & LVS_EX_GRIDLINES) {
+        const COLORREF grid = GetSysColor(COLOR_BTNFACE);
+        fill_rect(dc, RECT{0, row.bottom - 1, x, row.bottom}, grid);
+        int gx = 0;
+        for (const LvColumn& col : st->columns) {
+            gx += col.cx;
+            fill_rect(dc, RECT{gx - 1, row.top, gx, row.bottom}, grid);
+        }
+    }
+    if (look.focused && look.active)
+        DrawFocusRect(dc, &focusBox);
+}
+
+// An item of the icon views: the picture from the view's image list (the large one for icons, the
+// small one otherwise) with its overlay and, before it, the state picture; the label under the icon
+// in the icon view and beside it in the others.
+void paint_icon_item(HWND h, Window* w, HDC dc, int i, const ItemLook& look)
+{
+    ListViewState* st = lv_state(h);
     const bool large = (w->style & LVS_TYPEMASK) == LVS_ICON;
     const HIMAGELIST il = HIMAGELIST(st->images[large ? LVSIL_NORMAL : LVSIL_SMALL]);
     int icx = 0, icy = 0;
     if (!il || !ImageList_GetIconSize(il, &icx, &icy))
         icx = icy = 0;
+    const RECT cell = item_rect(w, i);
+    const UINT state = st->items[i].state;
+    const int image = item_image(h, i);
+    if (!(st = lv_state(h)) || i >= int(st->items.size()))
+        return;
+    RECT label = cell;
+    if (large) {
+        const int ix = cell.left + (cell.right - cell.left - icx) / 2;
+        draw_state(dc, st, state, ix - 16, cell.top + 2, std::max(icy, 16));
+        if (icx && image >= 0)
+            ImageList_Draw(il, image, dc, ix, cell.top + 2, ILD_NORMAL | (state & LVIS_OVERLAYMASK));
+        label.top = cell.top + 2 + std::max(icy, GetSystemMetrics(SM_CYICON)) + 2;
+    } else {
+        int x = cell.left + 2;
+        x += draw_state(dc, st, state, x, cell.top, cell.bottom - cell.top);
+        if (icx && image >= 0)
+            ImageList_Draw(il, image, dc, x, cell.top + (cell.bottom - cell.top - icy) / 2,
+                           ILD_NORMAL | (state & LVIS_OVERLAYMASK));
+        label.left = x + std::max(icx, GetSystemMetrics(SM_CXSMICON)) + 2;
+    }
+    const std::u16string text = item_text(h, i, 0);  // may ask the parent, which may change the list
+    const UINT fmt = large ? DT_CENTER | DT_WORDBREAK | DT_END_ELLIPSIS
+                           : DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
+    // The label's own box: as wide as the text, under the icon or beside it.
+    RECT box = label;
+    DrawTextW(dc, text.c_str(), int(text.size()), &box, fmt | DT_CALCRECT);
+    box.right += 4;
+    if (large) {
+        const LONG width = std::min<LONG>(box.right - box.left, label.right - label.left);
+        box.left = label.left + (label.right - label.left - width) / 2;
+        box.right = box.left + width;
+    } else {
+        box.right = std::min(box.right, label.right);
+        box.top = label.top;
+        box.bottom = label.bottom;
+    }
+    draw_label(dc, text, box, fmt, look, look.selected, look.focused && look.active);
+}
+
+LRESULT custom_draw(HWND h, NMLVCUSTOMDRAW& cd, DWORD stage, HDC dc, RECT rc, int item, UINT state, LPARAM param)
+{
+    cd.nmcd.dwDrawStage = stage;
+    cd.nmcd.hdc = dc;
+    cd.nmcd.rc = rc;
+    cd.nmcd.dwItemSpec = DWORD_PTR(item);
+    cd.nmcd.uItemState = ((state & LVIS_SELECTED) ? CDIS_SELECTED : 0) | ((state & LVIS_FOCUSED) ? CDIS_FOCUS : 0);
+    cd.nmcd.lItemlParam = param;
+    return send_notify(h, &cd.nmcd.hdr, NM_CUSTOMDRAW);
+}
+
+// The whole list: its background, then each item, the parent asked first through custom draw
+// (which may draw an item itself or change its colours).
+void paint_items(HWND h, Window* w, HDC dc)
+{
+    ListViewState* st = lv_state(h);
+    const RECT client{0, 0, LONG(client_width(w)), LONG(client_height(w))};
+    if (st->bk != CLR_NONE)
+        fill_rect(dc, client, color_or(st->bk, COLOR_WINDOW));
+    NMLVCUSTOMDRAW cd{};
+    const LRESULT pre = custom_draw(h, cd, CDDS_PREPAINT, dc, client, 0, 0, 0);
+    if (pre & CDRF_SKIPDEFAULT)
+        return;
     SetBkMode(dc, TRANSPARENT);
     for (int i = 0; (st = lv_state(h)) && i < int(st->items.size()); ++i) {
-        const RECT cell = item_rect(w, i);
-        const int image = st->items[i].image;
-        const bool selected = st->items[i].state & LVIS_SELECTED;
-        RECT label = cell;
-        if (large) {
-            if (icx)
-                ImageList_Draw(il, image, dc, cell.left + (cell.right - cell.left - icx) / 2, cell.top + 2, ILD_NORMAL);
-            label.top = cell.top + 2 + std::max(icy, GetSystemMetrics(SM_CYICON)) + 2;
-        } else {
-            if (icx)
-                ImageList_Draw(il, image, dc, cell.left + 2, cell.top + (cell.bottom - cell.top - icy) / 2, ILD_NORMAL);
-            label.left = cell.left + 2 + std::max(icx, GetSystemMetrics(SM_CXSMICON)) + 2;
+        const LvItem& it = st->items[i];
+        ItemLook look{color_or(st->text, COLOR_WINDOWTEXT), st->textBk, (it.state & LVIS_SELECTED) != 0,
+                      (it.state & LVIS_FOCUSED) != 0, has_focus(h, st)};
+        look.selected = look.selected && (look.active || (w->style & LVS_SHOWSELALWAYS));
+        LRESULT item = 0;
+        if (pre & CDRF_NOTIFYITEMDRAW) {
+            cd.clrText = look.text;
+            cd.clrTextBk = look.textBk;
+            cd.iSubItem = 0;
+            item = custom_draw(h, cd, CDDS_ITEMPREPAINT, dc, item_rect(w, i), i, it.state, it.param);
+            look.text = cd.clrText;
+            look.textBk = cd.clrTextBk;
+            if (!(st = lv_state(h)) || i >= int(st->items.size()))
+                return;
         }
-        const std::u16string text = item_text(h, i, 0);  // may ask the parent, which may change the list
-        const UINT fmt = large ? DT_CENTER | DT_WORDBREAK | DT_END_ELLIPSIS
-                               : DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
-        if (selected) {
-            RECT box = label;
-            DrawTextW(dc, text.c_str(), int(text.size()), &box, fmt | DT_CALCRECT);
-            if (large) {
-                const LONG width = box.right - box.left;
-                box.left = label.left + (label.right - label.left - width) / 2;
-                box.right = box.left + width;
-            } else {
-                box.top = label.top;
-                box.bottom = label.bottom;
-            }
-            fill_rect(dc, box, GetSysColor(COLOR_HIGHLIGHT));
+        if (!(item & CDRF_SKIPDEFAULT)) {
+            if (report_view(w))
+                paint_row(h, w, dc, i, look);
+            else
+                paint_icon_item(h, w, dc, i, look);
         }
-        SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-        DrawTextW(dc, text.c_str(), int(text.size()), &label, fmt);
+        if ((item & CDRF_NOTIFYPOSTPAINT) && (st = lv_state(h)) && i < int(st->items.size()))
+            custom_draw(h, cd, CDDS_ITEMPOSTPAINT, dc, item_rect(w, i), i, st->items[i].state, st->items[i].param);
     }
+    if ((pre & CDRF_NOTIFYPOSTPAINT) && lv_state(h))
+        custom_draw(h, cd, CDDS_POSTPAINT, dc, client, 0, 0, 0);
+}
+
+// Label editing: an edit control over the label; Enter or leaving it keeps the text when the
+// parent agrees (LVN_ENDLABELEDITW answered TRUE), Escape drops it.
+WNDPROC g_editClassProc = nullptr;  // the edit class's procedure, under the label editor's
+
+void end_edit(HWND h, bool keep)
+{
+    ListViewState* st = lv_state(h);
+    if (!st || !st->edit)
+        return;
+    const HWND e = st->edit;
+    const int i = st->editItem;
+    st->edit = nullptr;
+    st->editItem = -1;
+    WCHAR buf[260] = {};
+    GetWindowTextW(e, buf, 260);
+    const bool hadFocus = GetFocus() == e;
+    DestroyWindow(e);
+    if (hadFocus && IsWindow(h))
+        SetFocus(h);
+    if (!(st = lv_state(h)) || i < 0 || i >= int(st->items.size()))
+        return;
+    NMLVDISPINFOW di{};
+    di.item.mask = LVIF_TEXT;
+    di.item.iItem = i;
+    di.item.lParam = st->items[i].param;
+    di.item.pszText = keep ? buf : nullptr;
+    di.item.cchTextMax = 260;
+    const LRESULT agreed = send_notify(h, &di.hdr, LVN_ENDLABELEDITW);
+    // A label the parent keeps itself (LPSTR_TEXTCALLBACKW) stays the parent's.
+    if (keep && agreed && (st = lv_state(h)) && i < int(st->items.size()) &&
+        !(!st->items[i].callback.empty() && st->items[i].callback[0])) {
+        set_text(st->items[i], 0, buf);
+        InvalidateRect(h, nullptr, TRUE);
+    }
+}
+
+LRESULT label_edit_proc(HWND e, UINT msg, WPARAM wp, LPARAM lp)
+{
+    const HWND lv = GetParent(e);
+    switch (msg) {
+    case WM_GETDLGCODE:
+        return DLGC_WANTALLKEYS;
+    case WM_KEYDOWN:
+        if (wp == VK_RETURN || wp == VK_ESCAPE) {
+            end_edit(lv, wp == VK_RETURN);
+            return 0;
+        }
+        break;
+    case WM_KILLFOCUS: {
+        const LRESULT r = CallWindowProcW(g_editClassProc, e, msg, wp, lp);
+        if (const ListViewState* st = lv_state(lv); st && st->edit == e)
+            end_edit(lv, true);
+        return r;
+    }
+    default:
+        break;
+    }
+    return CallWindowProcW(g_editClassProc, e, msg, wp, lp);
+}
+
+// The rectangle of item i's label: in the report view the first column after its pictures.
+RECT label_rect(HWND h, Window* w, int i)
+{
+    ListViewState* st = lv_state(h);
+    RECT r = item_rect(w, i);
+    if (!report_view(w))
+        return r;
+    const HIMAGELIST il = HIMAGELIST(st->images[LVSIL_SMALL]);
+    int icx = 0, icy = 0;
+    if (il && ImageList_GetIconSize(il, &icx, &icy))
+        r.left += icx + 2;
+    if (st->images[LVSIL_STATE] || (st->exStyle & LVS_EX_CHECKBOXES))
+        r.left += 16;
+    if (!st->columns.empty())
+        r.right = std::max(r.left + 20, LONG(st->columns[0].cx));
+    return r;
+}
+
+HWND begin_edit(HWND h, Window* w, int i)
+{
+    end_edit(h, true);
+    ListViewState* st = lv_state(h);
+    if (!st || i < 0 || i >= int(st->items.size()))
+        return nullptr;
+    const std::u16string text = item_text(h, i, 0);
+    if (!(st = lv_state(h)) || i >= int(st->items.size()))
+        return nullptr;
+    WCHAR buf[260] = {};
+    copy_text(text, buf, 260);
+    NMLVDISPINFOW di{};
+    di.item.mask = LVIF_TEXT;
+    di.item.iItem = i;
+    di.item.lParam = st->items[i].param;
+    di.item.pszText = buf;
+    di.item.cchTextMax = 260;
+    if (send_notify(h, &di.hdr, LVN_BEGINLABELEDITW) || !(st = lv_state(h)) || i >= int(st->items.size()))
+        return nullptr;
+    const RECT r = label_rect(h, w, i);
+    const HWND e = CreateWindowExW(0, WC_EDITW, reinterpret_cast<LPCWSTR>(text.c_str()),
+                                   WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, r.left, r.top, r.right - r.left,
+                                   r.bottom - r.top, h, nullptr, w->inst, nullptr);
+    if (!e)
+        return nullptr;
+    SendMessageW(e, WM_SETFONT, WPARAM(w->font), FALSE);
+    const auto old = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(e, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&label_edit_proc)));
+    if (!g_editClassProc)
+        g_editClassProc = old;
+    if (!(st = lv_state(h))) {
+        DestroyWindow(e);
+        return nullptr;
+    }
+    st->edit = e;
+    st->editItem = i;
+    SendMessageW(e, EM_SETSEL, 0, -1);
+    SetFocus(e);
+    return e;
 }
 
 }  // namespace
@@ -431,9 +756,30 @@ LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return DefWindowProcW(h, msg, wp, lp);
     case WM_NOTIFY: {
         const auto* nm = reinterpret_cast<const NMHEADERW*>(lp);
-        if (nm && nm->hdr.hwndFrom == st->header && st->header && nm->hdr.code == HDN_ITEMCLICKW)
+        if (!nm || !st->header || nm->hdr.hwndFrom != st->header)
+            return 0;
+        if (nm->hdr.code == HDN_ITEMCLICKW) {
             notify_item(h, LVN_COLUMNCLICK, -1, nm->iItem, 0, 0, 0);
-        return 0;
+            return 0;
+        }
+        // A column resized through the header takes the new width.
+        if (nm->hdr.code == HDN_ITEMCHANGEDW && nm->pitem && (nm->pitem->mask & HDI_WIDTH) && nm->iItem >= 0 &&
+            nm->iItem < int(st->columns.size())) {
+            st->columns[nm->iItem].cx = nm->pitem->cxy;
+            InvalidateRect(h, nullptr, TRUE);
+        }
+        // The header's other news goes on to the list's parent, which may refuse what is asked.
+        const HWND parent = notify_target(h);
+        return parent ? SendMessageW(parent, WM_NOTIFY, wp, lp) : 0;
+    }
+    case LVM_SETCOLUMNORDERARRAY:
+    case LVM_GETCOLUMNORDERARRAY: {
+        const LRESULT r = st->header ? SendMessageW(st->header, msg == LVM_SETCOLUMNORDERARRAY ? HDM_SETORDERARRAY
+                                                                                             : HDM_GETORDERARRAY,
+                                                    wp, lp)
+                                     : FALSE;
+        InvalidateRect(h, nullptr, TRUE);
+        return r;
     }
     case LVM_GETSTRINGWIDTHW: {
         if (!lp)
@@ -459,6 +805,13 @@ LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         const int row = item_at(w, count, POINT{x, y});
         if (row < 0)
             return 0;
+        // A click on the label of the item that is already selected and focused edits it.
+        const UINT was = st->items[row].state;
+        if ((w->style & LVS_EDITLABELS) && GetFocus() == h && (was & LVIS_SELECTED) && (was & LVIS_FOCUSED) &&
+            x >= label_rect(h, w, row).left) {
+            begin_edit(h, w, row);
+            return 0;
+        }
         // The box at the start of the item, when there are check boxes, toggles without selecting.
         if ((st->exStyle & LVS_EX_CHECKBOXES) && x - item_rect(w, row).left < 16) {
             toggle_check(h, row);
@@ -468,9 +821,18 @@ LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     }
     case WM_KEYDOWN: {
+        NMLVKEYDOWN kd{};
+        kd.wVKey = WORD(wp);
+        send_notify(h, &kd.hdr, LVN_KEYDOWN);
+        if (!(st = lv_state(h)))
+            return 0;
         int cur = int(SendMessageW(h, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED));
         if (wp == VK_SPACE) {
             toggle_check(h, cur);
+            return 0;
+        }
+        if (wp == VK_F2 && (w->style & LVS_EDITLABELS)) {
+            begin_edit(h, w, cur);
             return 0;
         }
         int next = cur;
@@ -571,6 +933,50 @@ LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             }
         }
         return -1;
+    }
+    case LVM_EDITLABELW:
+        return LRESULT(begin_edit(h, w, int(wp)));
+    case LVM_GETEDITCONTROL:
+        return LRESULT(st->edit);
+    case LVM_CANCELEDITLABEL:
+        end_edit(h, false);
+        return 0;
+    case LVM_GETBKCOLOR:
+        return color_or(st->bk, COLOR_WINDOW);
+    case LVM_SETBKCOLOR:
+        st->bk = COLORREF(lp);
+        InvalidateRect(h, nullptr, TRUE);
+        return TRUE;
+    case LVM_GETTEXTCOLOR:
+        return color_or(st->text, COLOR_WINDOWTEXT);
+    case LVM_SETTEXTCOLOR:
+        st->text = COLORREF(lp);
+        InvalidateRect(h, nullptr, TRUE);
+        return TRUE;
+    case LVM_GETTEXTBKCOLOR:
+        return st->textBk;
+    case LVM_SETTEXTBKCOLOR:
+        st->textBk = COLORREF(lp);
+        InvalidateRect(h, nullptr, TRUE);
+        return TRUE;
+    case LVM_SORTITEMSEX: {
+        const auto cmp = reinterpret_cast<PFNLVCOMPARE>(lp);
+        if (!cmp)
+            return FALSE;
+        // The callback compares items by their places before the sort, which it may read back
+        // from the list while it works: the list changes only once the order is known.
+        std::vector<int> order(count);
+        for (int k = 0; k < count; ++k)
+            order[k] = k;
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return cmp(a, b, LPARAM(wp)) < 0; });
+        if (!(st = lv_state(h)) || int(st->items.size()) != count)
+            return FALSE;
+        std::vector<LvItem> items;
+        for (int k : order)
+            items.push_back(st->items[k]);
+        st->items = std::move(items);
+        InvalidateRect(h, nullptr, TRUE);
+        return TRUE;
     }
     case LVM_SORTITEMS: {
         const auto cmp = reinterpret_cast<PFNLVCOMPARE>(lp);
@@ -681,6 +1087,11 @@ LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         const DWORD old = st->exStyle;
         const DWORD mask = wp ? DWORD(wp) : ~0u;
         st->exStyle = (old & ~mask) | (DWORD(lp) & mask);
+        if (st->header) {
+            const LONG_PTR hs = GetWindowLongPtrW(st->header, GWL_STYLE);
+            SetWindowLongPtrW(st->header, GWL_STYLE,
+                              (st->exStyle & LVS_EX_HEADERDRAGDROP) ? hs | HDS_DRAGDROP : hs & ~LONG_PTR(HDS_DRAGDROP));
+        }
         // Turning check boxes on gives every item an unchecked box; off takes them away.
         if ((st->exStyle ^ old) & LVS_EX_CHECKBOXES)
             for (LvItem& it : st->items)
@@ -719,8 +1130,8 @@ LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         } else {
             if (const HWND parent = notify_target(h))
                 SendMessageW(parent, WM_CTLCOLORLISTBOX, WPARAM(ps.hdc), LPARAM(h));
-            if (!report_view(w))
-                paint_icon_items(h, ps.hdc);
+            if (lv_state(h))
+                paint_items(h, w, ps.hdc);
         }
         EndPaint(h, &ps);
         return 0;

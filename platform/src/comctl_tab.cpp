@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "comctl_internal.h"
+#include "plat/gdi_dc.h"
+#include "plat/gdi_draw.h"
 
 namespace user {
 
@@ -42,13 +44,77 @@ struct TabState : CtrlState {
 // Tabs run left to right along the top, each as wide as its text with a margin on both sides.
 int row_height(const Window* w) { return font_char_size(w->font).cy + 8; }
 
+// A tab with a picture from the control's image list is wider by the picture and a gap.
+int picture_width(const TabState& st, int i)
+{
+    int cx = 0, cy = 0;
+    if (st.items[i].image < 0 || !st.imageList || !ImageList_GetIconSize(HIMAGELIST(st.imageList), &cx, &cy))
+        return 0;
+    return cx + 4;
+}
+
+int tab_width(const Window* w, const TabState& st, int i)
+{
+    return int(st.items[i].text.size()) * font_char_size(w->font).cx + 12 + picture_width(st, i);
+}
+
 RECT item_rect(const Window* w, const TabState& st, int i)
 {
-    const int cx = font_char_size(w->font).cx;
     int x = 2;
     for (int k = 0; k < i; ++k)
-        x += int(st.items[k].text.size()) * cx + 12;
-    return RECT{x, 2, x + int(st.items[i].text.size()) * cx + 12, 2 + row_height(w)};
+        x += tab_width(w, st, k);
+    return RECT{x, 2, x + tab_width(w, st, i), 2 + row_height(w)};
+}
+
+void fill(HDC dc, RECT r, int sysColor)
+{
+    const HBRUSH b = CreateSolidBrush(GetSysColor(sysColor));
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+}
+
+// The face, the frame of the display area, then each tab: framed, the current one on the window
+// colour and joined to the area below, its picture at the left and its text after it; the focus box
+// on the focused tab while the control has the focus.
+void paint(HWND h, Window* w, HDC dc)
+{
+    const TabState* st = state<TabState>(h);
+    const LONG cw = client_width(w), ch = client_height(w);
+    fill(dc, RECT{0, 0, cw, ch}, COLOR_BTNFACE);
+    const HBRUSH edge = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
+    const int top = 2 + row_height(w);
+    if (!(w->style & TCS_BUTTONS)) {
+        RECT area{0, top, cw, ch};
+        FrameRect(dc, &area, edge);
+    }
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    const HGDIOBJ oldFont = SelectObject(dc, w->font ? HGDIOBJ(w->font) : GetStockObject(DEFAULT_GUI_FONT));
+    const HIMAGELIST il = HIMAGELIST(st->imageList);
+    for (int i = 0; i < int(st->items.size()); ++i) {
+        RECT r = item_rect(w, *st, i);
+        const bool cur = i == st->cur;
+        if (cur)
+            fill(dc, RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom + 1}, COLOR_WINDOW);
+        FrameRect(dc, &r, edge);
+        if (cur)
+            fill(dc, RECT{r.left + 1, r.bottom - 1, r.right - 1, r.bottom + 1}, COLOR_WINDOW);
+        RECT text{r.left + 6, r.top, r.right - 6, r.bottom};
+        if (const int pw = picture_width(*st, i)) {
+            int cx = 0, cy = 0;
+            ImageList_GetIconSize(il, &cx, &cy);
+            ImageList_Draw(il, st->items[i].image, dc, text.left, r.top + (r.bottom - r.top - cy) / 2, ILD_NORMAL);
+            text.left += pw;
+        }
+        const std::u16string& t = st->items[i].text;
+        DrawTextW(dc, t.c_str(), int(t.size()), &text, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
+        if (i == st->focus && GetFocus() == h) {
+            RECT box{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3};
+            DrawFocusRect(dc, &box);
+        }
+    }
+    SelectObject(dc, oldFont);
+    DeleteObject(edge);
 }
 
 int hit(const Window* w, const TabState& st, POINT pt)
@@ -291,6 +357,8 @@ LRESULT tab_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case TCM_SETIMAGELIST: {
         const HANDLE old = st->imageList;
         st->imageList = HANDLE(lp);
+        InvalidateRect(h, nullptr, TRUE);
+        sync_tips(h);  // the tabs' widths may have changed
         return LRESULT(old);
     }
     case TCM_GETIMAGELIST:
@@ -300,9 +368,16 @@ LRESULT tab_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     case TCM_GETTOOLTIPS:
         return LRESULT(st->tooltips);
-    case WM_PAINT:
-        paint_plain(h, WM_CTLCOLORSTATIC);
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(h, &ps);
+        if (const HWND parent = notify_target(h))
+            SendMessageW(parent, WM_CTLCOLORSTATIC, WPARAM(ps.hdc), LPARAM(h));
+        if (state<TabState>(h))
+            paint(h, w, ps.hdc);
+        EndPaint(h, &ps);
         return 0;
+    }
     default:
         return DefWindowProcW(h, msg, wp, lp);
     }

@@ -9,40 +9,137 @@
 #include <mutex>
 #include <vector>
 
+#include "plat/resources.h"
 #include "user_internal.h"
 
 namespace user {
 namespace {
 
-// What the service returns for an added page; the sheet function keeps it and names it again
-// when it reports a result.
-struct CpsPage {
-    HPROPSHEETPAGE hp = nullptr;
-};
-
-struct Group {
+// What the service hands out: a page added to the sheet, or a group, which is a sheet function with
+// the pages and groups it added in turn. The sheet itself is the first group; a function added
+// through the service (CPSFUNC_ADD_PFNPROPSHEETUIW) is a group under the one that added it.
+struct Node {
+    Node* parent = nullptr;
+    HPROPSHEETPAGE hp = nullptr;  // a page; null for a group
     PFNPROPSHEETUI fn = nullptr;
     PROPSHEETUI_INFO info{};
-    std::vector<std::unique_ptr<CpsPage>> pages;
-    bool running = false;  // the sheet has taken its pages
+    bool live = false;  // a group whose INIT succeeded: it hears DESTROY
 };
 
-// Groups alive, so that a stale or foreign handle given to the service is refused.
-std::mutex g_lock;
-std::vector<Group*> g_groups;
+struct Root {
+    std::vector<std::unique_ptr<Node>> nodes;  // the sheet's group first; then in the order added
+    bool running = false;                      // the sheet has taken the pages
+    HWND sheet = nullptr;                      // its window while it runs
+    HPROPSHEETPAGE start = nullptr;
+};
 
-Group* live_group(HANDLE h)
+// Sheets alive, so that a stale or foreign handle given to the service is refused.
+std::mutex g_lock;
+std::vector<Root*> g_roots;
+// The sheet being started on this thread, to learn its window.
+thread_local Root* t_starting = nullptr;
+
+Root* root_of(HANDLE h, Node** node)
 {
     std::lock_guard<std::mutex> g(g_lock);
-    auto it = std::find(g_groups.begin(), g_groups.end(), static_cast<Group*>(h));
-    return it == g_groups.end() ? nullptr : *it;
+    for (Root* r : g_roots)
+        for (const auto& n : r->nodes)
+            if (n.get() == h) {
+                *node = n.get();
+                return r;
+            }
+    return nullptr;
 }
 
-bool owns(const Group& g, HANDLE h)
+bool under(const Node* n, const Node* group)
 {
-    if (h == &g)
-        return true;
-    return std::any_of(g.pages.begin(), g.pages.end(), [h](const auto& p) { return p.get() == h; });
+    for (; n; n = n->parent)
+        if (n == group)
+            return true;
+    return false;
+}
+
+int page_count(const Root& r, const Node* group)
+{
+    int n = 0;
+    for (const auto& x : r.nodes)
+        n += x->hp && under(x.get(), group);
+    return n;
+}
+
+LONG call(Node& g, WORD reason, LPARAM lp)
+{
+    g.info.Reason = reason;
+    return g.fn(&g.info, lp);
+}
+
+// Takes a page or group and all under it out of the sheet: groups hear DESTROY (the inner ones
+// first), pages are freed, or removed from the running sheet, which frees them.
+void remove_tree(Root& r, Node* top, bool ok)
+{
+    for (size_t i = r.nodes.size(); i-- > 0;) {
+        if (i >= r.nodes.size())
+            continue;
+        Node* n = r.nodes[i].get();
+        if (!under(n, top))
+            continue;
+        if (!n->hp && n->live) {
+            n->live = false;
+            call(*n, PROPSHEETUI_REASON_DESTROY, ok);
+        }
+    }
+    std::vector<std::unique_ptr<Node>> gone;
+    for (auto it = r.nodes.begin(); it != r.nodes.end();) {
+        if (under(it->get(), top)) {
+            gone.push_back(std::move(*it));
+            it = r.nodes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& n : gone) {
+        if (!n->hp)
+            continue;
+        if (r.start == n->hp)
+            r.start = nullptr;
+        if (r.running && r.sheet)
+            SendMessageW(r.sheet, PSM_REMOVEPAGE, 0, LPARAM(n->hp));
+        else if (!r.running)
+            DestroyPropertySheetPage(n->hp);
+    }
+}
+
+LONG_PTR com_prop_sheet(HANDLE, UINT, LPARAM, LPARAM);
+
+Node* add_group(Root& r, Node& parent, PFNPROPSHEETUI fn, LPARAM init)
+{
+    r.nodes.push_back(std::make_unique<Node>());
+    Node* g = r.nodes.back().get();
+    g->parent = &parent;
+    g->fn = fn;
+    g->info.cbSize = sizeof g->info;
+    g->info.Version = PROPSHEETUI_INFO_VERSION;
+    g->info.hComPropSheet = g;
+    g->info.pfnComPropSheet = com_prop_sheet;
+    g->info.lParamInit = init;
+    if (call(*g, PROPSHEETUI_REASON_INIT, init) > 0) {
+        g->live = true;
+        return g;
+    }
+    // The function undid its own work; what it added is still ours to take back.
+    remove_tree(r, g, false);
+    return nullptr;
+}
+
+Node* add_page(Root& r, Node& parent, HPROPSHEETPAGE hp)
+{
+    // A running sheet takes the page at once; the handle still names it for the service.
+    if (r.running && (!r.sheet || !SendMessageW(r.sheet, PSM_ADDPAGE, 0, LPARAM(hp))))
+        return nullptr;
+    r.nodes.push_back(std::make_unique<Node>());
+    r.nodes.back()->parent = &parent;
+    r.nodes.back()->hp = hp;
+    return r.nodes.back().get();
 }
 
 // The service's strings of its own, named by id in an info header.
@@ -62,9 +159,13 @@ std::u16string sheet_caption(const PROPSHEETUI_INFO_HEADER& h)
     if (h.pTitle && !IS_INTRESOURCE(h.pTitle)) {
         title = text_of(h.pTitle);
     } else if (h.pTitle) {
-        // Ids of other modules wait for the string loader; until then such a title is empty.
-        if (const char16_t* s = own_string(reinterpret_cast<ULONG_PTR>(h.pTitle)))
+        // The service's own strings first, then the caller's module's.
+        const ULONG_PTR id = reinterpret_cast<ULONG_PTR>(h.pTitle);
+        WCHAR buf[256] = {};
+        if (const char16_t* s = own_string(id))
             title = s;
+        else if (LoadStringW(h.hInst, UINT(id), buf, 256) > 0)
+            title = text_of(buf);
     }
     if (h.Flags & PSUIHDRF_PROPTITLE)
         title = title.empty() ? std::u16string(u"Properties") : title + u" Properties";
@@ -73,34 +174,92 @@ std::u16string sheet_caption(const PROPSHEETUI_INFO_HEADER& h)
 
 LONG_PTR com_prop_sheet(HANDLE hComPropSheet, UINT function, LPARAM lParam1, LPARAM lParam2)
 {
-    Group* g = live_group(hComPropSheet);
-    if (!g) {
+    Node* g = nullptr;
+    Root* r = root_of(hComPropSheet, &g);
+    if (!r || g->hp) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
+    // Handles given as the argument must be the group's own or under it.
+    Node* arg = nullptr;
+    const auto own = [&](LPARAM h) {
+        Node* n = nullptr;
+        arg = (h && root_of(HANDLE(h), &n) == r && under(n, g)) ? n : nullptr;
+        return arg != nullptr;
+    };
     switch (function) {
-    case CPSFUNC_ADD_HPROPSHEETPAGE: {
-        const auto hp = reinterpret_cast<HPROPSHEETPAGE>(lParam1);
-        // The modal sheet takes its pages when it starts; one added later could never be shown.
-        if (!hp || g->running || g->pages.size() >= MAXPROPPAGES) {
+    case CPSFUNC_ADD_HPROPSHEETPAGE:
+    case CPSFUNC_ADD_PROPSHEETPAGEW: {
+        if (!lParam1 || page_count(*r, r->nodes.front().get()) >= MAXPROPPAGES) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return 0;
         }
-        g->pages.push_back(std::make_unique<CpsPage>(CpsPage{hp}));
-        return LONG_PTR(g->pages.back().get());
+        const bool made = function == CPSFUNC_ADD_PROPSHEETPAGEW;
+        const HPROPSHEETPAGE hp =
+            made ? CreatePropertySheetPageW(reinterpret_cast<LPCPROPSHEETPAGEW>(lParam1)) : HPROPSHEETPAGE(lParam1);
+        if (!hp)
+            return 0;
+        Node* n = add_page(*r, *g, hp);
+        if (!n) {
+            if (made)
+                DestroyPropertySheetPage(hp);
+            SetLastError(ERROR_INVALID_PARAMETER);
+        }
+        return LONG_PTR(n);
     }
-    case CPSFUNC_SET_RESULT: {
-        const auto h = reinterpret_cast<HANDLE>(lParam1);
-        if (!owns(*g, h)) {
+    case CPSFUNC_ADD_PFNPROPSHEETUIW:
+        if (!lParam1) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        return LONG_PTR(add_group(*r, *g, reinterpret_cast<PFNPROPSHEETUI>(lParam1), lParam2));
+    case CPSFUNC_DELETE_HCOMPROPSHEET:
+        if (!own(lParam1) || arg == g || !arg->parent) {
             SetLastError(ERROR_INVALID_HANDLE);
             return 0;
         }
-        SETRESULT_INFO sr{};
-        sr.cbSize = sizeof sr;
-        sr.hSetResult = h;
-        sr.Result = lParam2;
-        g->info.Reason = PROPSHEETUI_REASON_SET_RESULT;
-        g->fn(&g->info, LPARAM(&sr));
+        remove_tree(*r, arg, false);
+        return 1;
+    case CPSFUNC_GET_PAGECOUNT:
+        if (lParam1 && !own(lParam1)) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return 0;
+        }
+        return page_count(*r, lParam1 ? arg : g);
+    case CPSFUNC_SET_HSTARTPAGE: {
+        if (!own(lParam1)) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return 0;
+        }
+        // A group names its first page.
+        HPROPSHEETPAGE hp = arg->hp;
+        for (size_t i = 0; !hp && i < r->nodes.size(); ++i)
+            if (r->nodes[i]->hp && under(r->nodes[i].get(), arg))
+                hp = r->nodes[i]->hp;
+        if (!hp) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        if (r->running)
+            return r->sheet && SendMessageW(r->sheet, PSM_SETCURSEL, 0, LPARAM(hp));
+        r->start = hp;
+        return 1;
+    }
+    case CPSFUNC_SET_RESULT: {
+        if (!own(lParam1)) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return 0;
+        }
+        // The group hears the result, and each group above it hears it in turn, from the group
+        // under it.
+        HANDLE from = arg;
+        for (Node* n = g; n; from = n, n = n->parent) {
+            SETRESULT_INFO sr{};
+            sr.cbSize = sizeof sr;
+            sr.hSetResult = from;
+            sr.Result = lParam2;
+            call(*n, PROPSHEETUI_REASON_SET_RESULT, LPARAM(&sr));
+        }
         return 1;
     }
     default:
@@ -110,23 +269,24 @@ LONG_PTR com_prop_sheet(HANDLE hComPropSheet, UINT function, LPARAM lParam1, LPA
 }
 
 struct Registered {
-    Group& g;
-    explicit Registered(Group& grp) : g(grp)
+    Root& r;
+    explicit Registered(Root& root) : r(root)
     {
         std::lock_guard<std::mutex> l(g_lock);
-        g_groups.push_back(&g);
+        g_roots.push_back(&r);
     }
     ~Registered()
     {
         std::lock_guard<std::mutex> l(g_lock);
-        g_groups.erase(std::remove(g_groups.begin(), g_groups.end(), &g), g_groups.end());
+        g_roots.erase(std::remove(g_roots.begin(), g_roots.end(), &r), g_roots.end());
     }
 };
 
-LONG call(Group& g, WORD reason, LPARAM lp)
+int sheet_started(HWND sheet, UINT msg, LPARAM)
 {
-    g.info.Reason = reason;
-    return g.fn(&g.info, lp);
+    if (msg == PSCB_INITIALIZED && t_starting)
+        t_starting->sheet = sheet;
+    return 0;
 }
 
 }  // namespace
@@ -140,23 +300,33 @@ PLAT_EXPORT LONG CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSh
         SetLastError(ERROR_INVALID_PARAMETER);
         return ERR_CPSUI_INVALID_PDATA;
     }
-    Group g;
+    Root r;
+    r.nodes.push_back(std::make_unique<Node>());
+    Node& g = *r.nodes.front();
     g.fn = pfnPropSheetUI;
     g.info.cbSize = sizeof g.info;
     g.info.Version = PROPSHEETUI_INFO_VERSION;
     g.info.hComPropSheet = &g;
     g.info.pfnComPropSheet = com_prop_sheet;
     g.info.lParamInit = lParam;
-    Registered reg(g);
+    Registered reg(r);
 
     if (call(g, PROPSHEETUI_REASON_INIT, lParam) <= 0) {
-        // The function undid its own work; the pages it added are still ours to free.
-        for (const auto& p : g.pages)
-            DestroyPropertySheetPage(p->hp);
+        // The function undid its own work; the pages and groups it added are still ours.
+        remove_tree(r, &g, false);
         return ERR_CPSUI_GETLASTERROR;
     }
-    if (g.pages.empty()) {
-        call(g, PROPSHEETUI_REASON_DESTROY, FALSE);
+    g.live = true;
+    std::vector<HPROPSHEETPAGE> hps;
+    UINT start = 0;
+    for (const auto& n : r.nodes)
+        if (n->hp) {
+            if (n->hp == r.start)
+                start = UINT(hps.size());
+            hps.push_back(n->hp);
+        }
+    if (hps.empty()) {
+        remove_tree(r, &g, false);
         return ERR_CPSUI_NO_PROPSHEETPAGE;
     }
 
@@ -167,12 +337,10 @@ PLAT_EXPORT LONG CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSh
         hdr = PROPSHEETUI_INFO_HEADER{sizeof hdr, 0, nullptr, hWndOwner, nullptr, {}};
     const std::u16string caption = sheet_caption(hdr);
 
-    std::vector<HPROPSHEETPAGE> hps;
-    for (const auto& p : g.pages)
-        hps.push_back(p->hp);
     PROPSHEETHEADERW psh{};
     psh.dwSize = sizeof psh;
-    psh.dwFlags = (hdr.Flags & PSUIHDRF_NOAPPLYNOW) ? PSH_NOAPPLYNOW : 0;
+    psh.dwFlags = PSH_USECALLBACK | ((hdr.Flags & PSUIHDRF_NOAPPLYNOW) ? PSH_NOAPPLYNOW : 0);
+    psh.pfnCallback = sheet_started;
     if (hdr.Flags & PSUIHDRF_USEHICON) {
         psh.dwFlags |= PSH_USEHICON;
         psh.hIcon = hdr.hIcon;
@@ -185,12 +353,25 @@ PLAT_EXPORT LONG CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSh
     psh.pszCaption = reinterpret_cast<LPCWSTR>(caption.c_str());
     psh.nPages = UINT(hps.size());
     psh.phpage = hps.data();
-    g.running = true;
-    // The sheet frees every page it was given, whatever its end.
+    psh.nStartPage = start;
+    r.running = true;
+    // The sheet frees every page it was given or took later, whatever its end.
+    Root* const outer = t_starting;
+    t_starting = &r;
     const INT_PTR shown = PropertySheetW(&psh);
     const DWORD err = GetLastError();
+    t_starting = outer;
+    // The pages went with the sheet; the service now refuses to add or remove any.
+    r.sheet = nullptr;
 
-    call(g, PROPSHEETUI_REASON_DESTROY, shown > 0);
+    // Inner groups first, the sheet's own function last.
+    for (size_t i = r.nodes.size(); i-- > 0;) {
+        Node& n = *r.nodes[i];
+        if (n.fn && n.live) {
+            n.live = false;
+            call(n, PROPSHEETUI_REASON_DESTROY, shown > 0);
+        }
+    }
     if (pResult)
         *pResult = DWORD(g.info.Result);
     if (shown < 0) {

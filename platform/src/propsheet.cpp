@@ -211,6 +211,55 @@ bool switch_to(HWND sheet, int i)
 
 bool wizard(const Sheet& s) { return s.flags & PSH_WIZARD; }
 
+// A page's name among its sheet's: its template's resource id, or the in-memory template's address.
+LPARAM page_id(const PROPSHEETPAGEW& psp)
+{
+    return (psp.dwFlags & PSP_DLGINDIRECT) ? LPARAM(psp.pResource) : LPARAM(psp.pszTemplate);
+}
+
+int index_of_id(const Sheet& s, LPARAM id)
+{
+    for (int i = 0; i < int(s.pages.size()); ++i)
+        if (page_id(s.pages[i].hp->psp) == id)
+            return i;
+    return -1;
+}
+
+int index_of_page(const Sheet& s, HPROPSHEETPAGE hp)
+{
+    for (int i = 0; i < int(s.pages.size()); ++i)
+        if (s.pages[i].hp == hp)
+            return i;
+    return -1;
+}
+
+// A page's tab text: its title, given as text or as a string of its module, else its template's
+// caption.
+std::u16string page_title(const PSP_& p)
+{
+    const PROPSHEETPAGEW& psp = p.psp;
+    if ((psp.dwFlags & PSP_USETITLE) && psp.pszTitle) {
+        if (!IS_INTRESOURCE(psp.pszTitle))
+            return text_of(psp.pszTitle);
+        WCHAR buf[256] = {};
+        if (LoadStringW(psp.hInstance, UINT(reinterpret_cast<ULONG_PTR>(psp.pszTitle)), buf, 256) > 0)
+            return text_of(buf);
+    }
+    DlgTemplate t;
+    if (!p.templ.empty() && parse_dialog_template(p.templ.data(), p.templ.size(), t))
+        return t.caption;
+    return {};
+}
+
+void insert_tab(const Sheet& s, int i)
+{
+    const std::u16string title = page_title(*s.pages[i].hp);
+    TCITEMW ti{};
+    ti.mask = TCIF_TEXT;
+    ti.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(title.c_str()));
+    SendMessageW(s.tab, TCM_INSERTITEMW, i, LPARAM(&ti));
+}
+
 // Ends the sheet: a modal one returns from PropertySheetW; a modeless one stays until its owner,
 // seeing no current page, destroys it.
 void finish(HWND sheet, INT_PTR result)
@@ -253,13 +302,7 @@ void wizard_step(HWND sheet, int dir)
         return;
     int to = s->cur + dir;
     if (r) {
-        to = -1;
-        for (int i = 0; i < int(s->pages.size()); ++i) {
-            const PROPSHEETPAGEW& psp = s->pages[i].hp->psp;
-            const LPCWSTR id = (psp.dwFlags & PSP_DLGINDIRECT) ? reinterpret_cast<LPCWSTR>(psp.pResource) : psp.pszTemplate;
-            if (LRESULT(id) == r)
-                to = i;
-        }
+        to = index_of_id(*s, LPARAM(r));
     }
     switch_to(sheet, to);
 }
@@ -324,6 +367,37 @@ void destroy_modeless(HWND sheet)
     delete s;
 }
 
+// Takes page i out of the sheet and frees it; the current page gives way to the one after it (or
+// before it) without being asked, as it is going in any case.
+bool remove_page(HWND sheet, int i)
+{
+    Sheet* s = sheet_of(sheet);
+    if (!s || i < 0 || i >= int(s->pages.size()))
+        return false;
+    if (s->cur == i) {
+        const int other = i + 1 < int(s->pages.size()) ? i + 1 : i - 1;
+        if (other < 0 || !show_page(sheet, other)) {
+            if ((s = sheet_of(sheet)))
+                s->cur = -1;
+        }
+        if (!(s = sheet_of(sheet)) || i >= int(s->pages.size()))
+            return false;
+    }
+    const Page pg = s->pages[i];
+    s->pages.erase(s->pages.begin() + i);
+    s->changed.erase(std::remove(s->changed.begin(), s->changed.end(), pg.hwnd), s->changed.end());
+    if (s->cur > i)
+        --s->cur;
+    SendMessageW(s->tab, TCM_DELETEITEM, i, 0);
+    if (s->cur >= 0)
+        SendMessageW(s->tab, TCM_SETCURSEL, s->cur, 0);
+    EnableWindow(GetDlgItem(sheet, IDD_PROPSHEET_APPLY), !s->changed.empty());
+    if (IsWindow(pg.hwnd))
+        DestroyWindow(pg.hwnd);
+    release_page(pg.hp);
+    return true;
+}
+
 INT_PTR sheet_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
     Sheet* s = sheet_of(h);
@@ -333,16 +407,8 @@ INT_PTR sheet_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         SetWindowLongPtrW(h, DWLP_USER, LONG_PTR(s));
         SetWindowTextW(h, reinterpret_cast<LPCWSTR>(s->caption.c_str()));
         s->tab = GetDlgItem(h, IDD_PROPSHEET_TAB);
-        for (int i = 0; i < int(s->pages.size()); ++i) {
-            const PROPSHEETPAGEW& psp = s->pages[i].hp->psp;
-            std::u16string title;
-            if ((psp.dwFlags & PSP_USETITLE) && psp.pszTitle && !IS_INTRESOURCE(psp.pszTitle))
-                title = text_of(psp.pszTitle);
-            TCITEMW ti{};
-            ti.mask = TCIF_TEXT;
-            ti.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(title.c_str()));
-            SendMessageW(s->tab, TCM_INSERTITEMW, i, LPARAM(&ti));
-        }
+        for (int i = 0; i < int(s->pages.size()); ++i)
+            insert_tab(*s, i);
         EnableWindow(GetDlgItem(h, IDD_PROPSHEET_APPLY), FALSE);
         if (s->flags & PSH_NOAPPLYNOW)
             ShowWindow(GetDlgItem(h, IDD_PROPSHEET_APPLY), SW_HIDE);
@@ -415,13 +481,37 @@ INT_PTR sheet_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case PSM_SETCURSEL: {
         if (!s)
             return FALSE;
-        int i = int(wp);
-        if (lp)
-            for (int k = 0; k < int(s->pages.size()); ++k)
-                if (s->pages[k].hp == HPROPSHEETPAGE(lp))
-                    i = k;
+        const int i = lp ? index_of_page(*s, HPROPSHEETPAGE(lp)) : int(wp);
         return reply(h, switch_to(h, i));
     }
+    case PSM_SETCURSELID:
+        return reply(h, s && switch_to(h, index_of_id(*s, lp)));
+    case PSM_HWNDTOINDEX: {
+        int i = -1;
+        for (int k = 0; s && wp && k < int(s->pages.size()); ++k)
+            if (s->pages[k].hwnd == HWND(wp))
+                i = k;
+        return reply(h, i);
+    }
+    case PSM_INDEXTOHWND:
+        return reply(h, s && int(wp) >= 0 && int(wp) < int(s->pages.size()) ? LRESULT(s->pages[wp].hwnd) : 0);
+    case PSM_PAGETOINDEX:
+        return reply(h, s ? index_of_page(*s, HPROPSHEETPAGE(lp)) : -1);
+    case PSM_INDEXTOPAGE:
+        return reply(h, s && int(wp) >= 0 && int(wp) < int(s->pages.size()) ? LRESULT(s->pages[wp].hp) : 0);
+    case PSM_IDTOINDEX:
+        return reply(h, s ? index_of_id(*s, lp) : -1);
+    case PSM_INDEXTOID:
+        return reply(h, s && int(wp) >= 0 && int(wp) < int(s->pages.size()) ? page_id(s->pages[wp].hp->psp) : 0);
+    case PSM_ADDPAGE:
+        // The sheet owns the page from here on, as it owns those it started with.
+        if (!s || !lp || s->closed || index_of_page(*s, HPROPSHEETPAGE(lp)) >= 0)
+            return reply(h, FALSE);
+        s->pages.push_back(Page{HPROPSHEETPAGE(lp), nullptr});
+        insert_tab(*s, int(s->pages.size()) - 1);
+        return reply(h, TRUE);
+    case PSM_REMOVEPAGE:
+        return reply(h, remove_page(h, lp ? (s ? index_of_page(*s, HPROPSHEETPAGE(lp)) : -1) : int(wp)));
     case PSM_APPLY:
         return reply(h, apply(h, false));
     case PSM_PRESSBUTTON: {

@@ -1,5 +1,6 @@
 // The button class: push buttons, check boxes, radio buttons, group boxes and owner-drawn buttons.
-#include "user_internal.h"
+#include "comctl_internal.h"
+#include "plat/gdi_dc.h"
 
 namespace user {
 
@@ -76,14 +77,17 @@ void clicked(HWND h, ButtonState* st)
         notify_parent(h, BN_CLICKED);
 }
 
-void draw(HWND h, ButtonState* st, UINT action)
+// The owner draws on the device context given, or on the button's own when it draws outside
+// WM_PAINT (focus and press changes).
+void draw(HWND h, ButtonState* st, UINT action, HDC dc = nullptr)
 {
     Window* w = win(h);
     const HWND parent = notify_target(h);
     if (!w || !parent)
         return;
+    const HDC own = dc ? nullptr : GetDC(h);
     const bool focused = st->focused;
-    DRAWITEMSTRUCT dis{ODT_BUTTON, UINT(w->id), 0, action, 0, h, nullptr,
+    DRAWITEMSTRUCT dis{ODT_BUTTON, UINT(w->id), 0, action, 0, h, dc ? dc : own,
                        RECT{0, 0, client_width(w), client_height(w)}, 0};
     if (st->pushed)
         dis.itemState |= ODS_SELECTED;
@@ -92,9 +96,28 @@ void draw(HWND h, ButtonState* st, UINT action)
     if (w->style & WS_DISABLED)
         dis.itemState |= ODS_DISABLED;
     SendMessageW(parent, WM_DRAWITEM, WPARAM(w->id), LPARAM(&dis));
+    if (own)
+        ReleaseDC(h, own);
 }
 
 }  // namespace
+
+LRESULT button_custom_draw(HWND h, HDC dc, DWORD stage)
+{
+    Window* w;
+    ButtonState* st = control_state<ButtonState>(h, &w);
+    const DWORD type = w ? w->style & BS_TYPEMASK : BS_OWNERDRAW;
+    if (!st || type == BS_OWNERDRAW || type == BS_GROUPBOX)
+        return CDRF_DODEFAULT;
+    NMCUSTOMDRAW cd{};
+    cd.dwDrawStage = stage;
+    cd.hdc = dc;
+    cd.rc = RECT{0, 0, client_width(w), client_height(w)};
+    cd.uItemState = (st->pushed ? CDIS_SELECTED : 0) | (st->focused ? CDIS_FOCUS : 0) |
+                    ((w->style & WS_DISABLED) ? CDIS_DISABLED : 0) | (st->check == BST_CHECKED ? CDIS_CHECKED : 0) |
+                    (type == BS_DEFPUSHBUTTON ? CDIS_DEFAULT : 0);
+    return send_notify(h, &cd.hdr, NM_CUSTOMDRAW);
+}
 
 LRESULT button_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
@@ -180,7 +203,10 @@ LRESULT button_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         PAINTSTRUCT ps;
         BeginPaint(h, &ps);
         if (type == BS_OWNERDRAW)
-            draw(h, st, ODA_DRAWENTIRE);
+            draw(h, st, ODA_DRAWENTIRE, ps.hdc);
+        else if ((button_custom_draw(h, ps.hdc, CDDS_PREPAINT) & (CDRF_SKIPDEFAULT | CDRF_NOTIFYPOSTPAINT)) ==
+                 CDRF_NOTIFYPOSTPAINT)
+            button_custom_draw(h, ps.hdc, CDDS_POSTPAINT);
         EndPaint(h, &ps);
         return 0;
     }

@@ -1,7 +1,7 @@
 // Pictures of windows: each window painted into a memory DC in the classic look from the state its
 // control keeps, owner-drawn items by their parent's WM_DRAWITEM, windows of other classes by their
 // own WM_PAINT (BeginPaint hands them the picture's DC); and the picture written as a PNG.
-#include "user_internal.h"
+#include "comctl_internal.h"
 #include "gdi_internal.h"
 #include "plat/gdi_draw.h"
 #include "plat/fonts.h"
@@ -102,7 +102,17 @@ void check_box(HDC dc, RECT box, int check, bool radio, bool enabled) {
     DeleteObject(p);
 }
 
+void paint_button_face(HWND h, HDC dc, const PlatWindowState& s, const std::u16string& t, RECT c);
+
+// The parent may paint the button itself (custom draw) or hear when it has been painted.
 void paint_button(HWND h, HDC dc, const PlatWindowState& s, const std::u16string& t, RECT c) {
+    const LRESULT pre = user::button_custom_draw(h, dc, CDDS_PREPAINT);
+    if (pre & CDRF_SKIPDEFAULT) return;
+    paint_button_face(h, dc, s, t, c);
+    if (pre & CDRF_NOTIFYPOSTPAINT) user::button_custom_draw(h, dc, CDDS_POSTPAINT);
+}
+
+void paint_button_face(HWND h, HDC dc, const PlatWindowState& s, const std::u16string& t, RECT c) {
     const DWORD type = s.dwStyle & BS_TYPEMASK;
     const COLORREF ink = s.bEnabled ? kText : kGrayText;
     switch (type) {

@@ -501,7 +501,8 @@ TEST(ListView, EveryStateChangeIsAskedAndReported)
              SendMessageW(lv, WM_KEYDOWN, VK_SPACE, 0);
              EXPECT_EQ(SendMessageW(lv, LVM_GETITEMSTATE, 1, LVIS_STATEIMAGEMASK), LRESULT(INDEXTOSTATEIMAGEMASK(2)));
          },
-         {{WM_NOTIFY, kList, kChanging, 1, int(INDEXTOSTATEIMAGEMASK(2)) | kFoc},
+         {{WM_NOTIFY, kList, int(LVN_KEYDOWN), 0, 0},
+          {WM_NOTIFY, kList, kChanging, 1, int(INDEXTOSTATEIMAGEMASK(2)) | kFoc},
           {WM_NOTIFY, kList, kChanged, 1, int(INDEXTOSTATEIMAGEMASK(2)) | kFoc}},
          -1},
         {"insert and delete everything", 0, 0,
@@ -757,6 +758,7 @@ TEST(ListView, IconViewsPaintTheirPicturesAndLabels)
             SendMessageW(lv, LVM_SETITEMW, 0, LPARAM(&it));
         }
         set_state(lv, 2, LVIS_SELECTED, LVIS_SELECTED);
+        SetFocus(lv);  // the selection shows while the list has the focus
 
         const HDC dc = CreateCompatibleDC(nullptr);
         const HBITMAP bm = CreateBitmap(600, 400, 1, 32, nullptr);
@@ -1386,6 +1388,852 @@ TEST(ImageList, PicturesAreCutFromStripsAndDrawnThroughTheirMask)
 
     SetThemeAppProperties(STAP_ALLOW_NONCLIENT);
     EXPECT_EQ(EnableThemeDialogTexture(nullptr, ETDT_ENABLETAB), E_INVALIDARG);
+}
+
+}  // namespace
+
+namespace {
+
+// The list's parent for the painting cases: answers I_IMAGECALLBACK pictures with picture 1 and,
+// when asked to, custom-draws: row 1's text green, row 2 left to the parent (drawn as nothing).
+bool g_customDraw = false;
+INT_PTR paint_parent(HWND dlg, UINT msg, WPARAM, LPARAM lp)
+{
+    if (msg != WM_NOTIFY)
+        return FALSE;
+    auto* hdr = reinterpret_cast<NMHDR*>(lp);
+    LRESULT r = 0;
+    if (hdr->code == LVN_GETDISPINFOW) {
+        auto* di = reinterpret_cast<NMLVDISPINFOW*>(lp);
+        if (di->item.mask & LVIF_IMAGE)
+            di->item.iImage = 1;
+        return TRUE;
+    }
+    if (hdr->code == NM_CUSTOMDRAW && g_customDraw) {
+        auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(lp);
+        if (cd->nmcd.dwDrawStage == CDDS_PREPAINT)
+            r = CDRF_NOTIFYITEMDRAW;
+        else if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT && cd->nmcd.dwItemSpec == 1)
+            cd->clrText = RGB(0, 160, 0);
+        else if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT && cd->nmcd.dwItemSpec == 2)
+            r = CDRF_SKIPDEFAULT;
+    } else {
+        return FALSE;
+    }
+    SetWindowLongPtrW(dlg, DWLP_MSGRESULT, r);
+    return TRUE;
+}
+
+// The list painted into a bitmap; counts pixels by client rectangle.
+struct Shot {
+    HWND lv;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bm = CreateBitmap(600, 400, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, bm);
+    POINT at{};
+    explicit Shot(HWND list) : lv(list)
+    {
+        EXPECT_TRUE(PlatPaintWindowPicture(lv, dc));
+        RECT wr{};
+        GetWindowRect(lv, &wr);
+        POINT co{0, 0};
+        ClientToScreen(lv, &co);
+        at = POINT{co.x - wr.left, co.y - wr.top};
+    }
+    ~Shot()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bm);
+        DeleteDC(dc);
+    }
+    COLORREF pixel(int x, int y) const { return GetPixel(dc, x + at.x, y + at.y); }
+    // Pixels of colour c (CLR_INVALID: dark ones) in the part of row `item` between x0 and x1.
+    int count(int item, int x0, int x1, COLORREF c) const
+    {
+        RECT r{};
+        SendMessageW(lv, LVM_GETITEMRECT, item, LPARAM(&r));
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const COLORREF p = pixel(x, y);
+                n += c == CLR_INVALID ? (GetRValue(p) < 80 && GetGValue(p) < 80 && GetBValue(p) < 80) : p == c;
+            }
+        return n;
+    }
+};
+
+TEST(ListView, TheReportViewPaintsRowsSubItemsPicturesAndSelection)
+{
+    const COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0), blue = RGB(0, 0, 255), yellow = RGB(255, 255, 0);
+    const COLORREF hl = GetSysColor(COLOR_HIGHLIGHT), face = GetSysColor(COLOR_BTNFACE);
+    const COLORREF teal = RGB(0, 128, 128), drawn = RGB(0, 160, 0);
+    struct Case {
+        const char* what;
+        DWORD style, exStyle;
+        bool focus;
+        void (*setup)(HWND lv);
+        void (*check)(const Shot& s);
+    };
+    static COLORREF s_hl, s_face, s_red, s_green, s_blue, s_yellow, s_teal, s_drawn;
+    s_hl = hl, s_face = face, s_red = red, s_green = green, s_blue = blue, s_yellow = yellow, s_teal = teal;
+    s_drawn = drawn;
+    const Case cases[] = {
+        {"texts of every column; the list's background colour around them", 0, 0, false,
+         [](HWND lv) {
+             LVITEMW it{};
+             it.iSubItem = 1;
+             it.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"8.5 x 11"));
+             SendMessageW(lv, LVM_SETITEMTEXTW, 0, LPARAM(&it));
+             EXPECT_TRUE(SendMessageW(lv, LVM_SETBKCOLOR, 0, s_teal));
+         },
+         [](const Shot& s) {
+             EXPECT_EQ(SendMessageW(s.lv, LVM_GETBKCOLOR, 0, 0), LRESULT(s_teal));
+             EXPECT_GT(s.count(0, 0, 100, CLR_INVALID), 0);
+             EXPECT_GT(s.count(0, 100, 200, CLR_INVALID), 0);  // the sub-item
+             EXPECT_EQ(s.count(1, 100, 200, CLR_INVALID), 0);  // none given
+             EXPECT_GT(s.count(1, 100, 200, s_teal), 0);
+         }},
+        {"a selected, focused row of a focused list: label on the highlight and a focus box", 0, 0, true,
+         [](HWND lv) { set_state(lv, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED); },
+         [](const Shot& s) {
+             EXPECT_GT(s.count(1, 0, 100, s_hl), 0);
+             EXPECT_GT(s.count(1, 0, 100, s_hl ^ 0xFFFFFF), 0);  // the dotted box over it
+             EXPECT_EQ(s.count(1, 100, 200, s_hl), 0);           // the sub-item stays plain
+             EXPECT_EQ(s.count(0, 0, 200, s_hl), 0);
+         }},
+        {"full-row selection takes the sub-items", 0, LVS_EX_FULLROWSELECT, true,
+         [](HWND lv) { set_state(lv, 1, LVIS_SELECTED, LVIS_SELECTED); },
+         [](const Shot& s) { EXPECT_GT(s.count(1, 100, 200, s_hl), 0); }},
+        {"without the focus the selection does not show", 0, 0, false,
+         [](HWND lv) { set_state(lv, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED); },
+         [](const Shot& s) {
+             EXPECT_EQ(s.count(1, 0, 200, s_hl), 0);
+             EXPECT_EQ(s.count(1, 0, 100, s_hl ^ 0xFFFFFF), 0);
+         }},
+        {"LVS_SHOWSELALWAYS shows it dimmed", LVS_SHOWSELALWAYS, 0, false,
+         [](HWND lv) { set_state(lv, 1, LVIS_SELECTED, LVIS_SELECTED); },
+         [](const Shot& s) {
+             EXPECT_EQ(s.count(1, 0, 200, s_hl), 0);
+             EXPECT_GT(s.count(1, 0, 100, s_face), 0);
+         }},
+        {"text and text background colours", 0, 0, false,
+         [](HWND lv) {
+             SendMessageW(lv, LVM_SETTEXTCOLOR, 0, s_red);
+             SendMessageW(lv, LVM_SETTEXTBKCOLOR, 0, s_yellow);
+         },
+         [](const Shot& s) {
+             EXPECT_EQ(SendMessageW(s.lv, LVM_GETTEXTBKCOLOR, 0, 0), LRESULT(s_yellow));
+             EXPECT_GT(s.count(0, 0, 100, s_red), 0);
+             EXPECT_GT(s.count(0, 0, 100, s_yellow), 0);
+         }},
+        {"small pictures: given, asked of the parent, and with an overlay", 0, 0, false,
+         [](HWND lv) {
+             const HIMAGELIST il = solid_list(6, s_blue, s_yellow);
+             ImageList_SetOverlayImage(il, 1, 1);
+             SendMessageW(lv, LVM_SETIMAGELIST, LVSIL_SMALL, LPARAM(il));
+             const int images[] = {0, I_IMAGECALLBACK, 0};
+             for (int i = 0; i < 3; ++i) {
+                 LVITEMW it{};
+                 it.mask = LVIF_IMAGE | LVIF_STATE;
+                 it.iItem = i;
+                 it.iImage = images[i];
+                 it.state = i == 2 ? INDEXTOOVERLAYMASK(1) : 0;
+                 it.stateMask = LVIS_OVERLAYMASK;
+                 SendMessageW(lv, LVM_SETITEMW, 0, LPARAM(&it));
+             }
+         },
+         [](const Shot& s) {
+             EXPECT_EQ(s.count(0, 0, 20, s_blue), 36);
+             EXPECT_EQ(s.count(1, 0, 20, s_yellow), 36);  // from the parent
+             EXPECT_EQ(s.count(2, 0, 20, s_yellow), 36);  // the overlay over picture 0
+             EXPECT_EQ(s.count(2, 0, 20, s_blue), 0);
+             ImageList_Destroy(HIMAGELIST(SendMessageW(s.lv, LVM_GETIMAGELIST, LVSIL_SMALL, 0)));
+         }},
+        {"check boxes: the checked one is filled", 0, LVS_EX_CHECKBOXES, false,
+         [](HWND lv) { set_state(lv, 1, INDEXTOSTATEIMAGEMASK(2), LVIS_STATEIMAGEMASK); },
+         [](const Shot& s) {
+             EXPECT_GT(s.count(0, 0, 16, CLR_INVALID), 0);
+             EXPECT_GT(s.count(1, 0, 16, CLR_INVALID), s.count(0, 0, 16, CLR_INVALID));
+         }},
+        {"a state image list draws the state's picture", 0, 0, false,
+         [](HWND lv) {
+             SendMessageW(lv, LVM_SETIMAGELIST, LVSIL_STATE, LPARAM(solid_list(6, s_red, s_green)));
+             set_state(lv, 0, INDEXTOSTATEIMAGEMASK(2), LVIS_STATEIMAGEMASK);
+         },
+         [](const Shot& s) {
+             EXPECT_EQ(s.count(0, 0, 20, s_green), 36);
+             EXPECT_EQ(s.count(1, 0, 20, s_green) + s.count(1, 0, 20, s_red), 0);  // state 0: nothing
+             ImageList_Destroy(HIMAGELIST(SendMessageW(s.lv, LVM_GETIMAGELIST, LVSIL_STATE, 0)));
+         }},
+        {"custom draw changes a row's colour and draws another itself", 0, 0, false,
+         [](HWND) { g_customDraw = true; },
+         [](const Shot& s) {
+             g_customDraw = false;
+             EXPECT_GT(s.count(1, 0, 100, s_drawn), 0);
+             EXPECT_EQ(s.count(0, 0, 100, s_drawn), 0);
+             EXPECT_EQ(s.count(2, 0, 200, CLR_INVALID), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DlgBuilder b(WS_POPUP | WS_VISIBLE | WS_CAPTION, u"List", 240, 160);
+        b.item(WC_LISTVIEWW, kList, LVS_REPORT | c.style, u"", 5, 5, 220, 140);
+        const HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, paint_parent, 0);
+        const HWND lv = GetDlgItem(dlg, kList);
+        SendMessageW(lv, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, c.exStyle);
+        for (int col = 0; col < 2; ++col) {
+            LVCOLUMNW lc{};
+            lc.mask = LVCF_WIDTH;
+            lc.cx = 100;
+            SendMessageW(lv, LVM_INSERTCOLUMNW, col, LPARAM(&lc));
+        }
+        for (const char16_t* name : {u"Letter", u"A4", u"Legal"}) {
+            LVITEMW it{};
+            it.mask = LVIF_TEXT;
+            it.iItem = 99;
+            it.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(name));
+            SendMessageW(lv, LVM_INSERTITEMW, 0, LPARAM(&it));
+        }
+        c.setup(lv);
+        if (c.focus)
+            SetFocus(lv);
+        {
+            Shot shot(lv);
+            c.check(shot);
+        }
+        DestroyWindow(dlg);
+    }
+}
+
+int CALLBACK by_name_length(LPARAM a, LPARAM b, LPARAM lv)
+{
+    WCHAR ta[32] = {}, tb[32] = {};
+    LVITEMW it{};
+    it.cchTextMax = 32;
+    it.pszText = ta;
+    SendMessageW(HWND(lv), LVM_GETITEMTEXTW, a, LPARAM(&it));
+    it.pszText = tb;
+    SendMessageW(HWND(lv), LVM_GETITEMTEXTW, b, LPARAM(&it));
+    return int(std::u16string(ta).size()) - int(std::u16string(tb).size());
+}
+
+TEST(ListView, SortItemsExComparesItemsByTheirPlaces)
+{
+    const HWND dlg = list_dialog(0);
+    const HWND lv = GetDlgItem(dlg, kList);
+    EXPECT_TRUE(SendMessageW(lv, LVM_SORTITEMSEX, WPARAM(lv), LPARAM(by_name_length)));
+    std::vector<std::u16string> names;
+    for (int i = 0; i < 3; ++i) {
+        WCHAR t[32] = {};
+        LVITEMW it{};
+        it.cchTextMax = 32;
+        it.pszText = t;
+        SendMessageW(lv, LVM_GETITEMTEXTW, i, LPARAM(&it));
+        names.push_back(t);
+    }
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"A4", u"Legal", u"Letter"}));
+    EXPECT_FALSE(SendMessageW(lv, LVM_SORTITEMSEX, 0, 0));
+    DestroyWindow(dlg);
+}
+
+}  // namespace
+
+namespace {
+
+// The parent of the label-editing cases: logs the two notifications (with the text offered at the
+// end, "null" for a cancelled edit) and answers them as the case says.
+std::vector<std::string> g_edits;
+bool g_refuseBegin = false, g_acceptEnd = true;
+INT_PTR edit_parent(HWND dlg, UINT msg, WPARAM, LPARAM lp)
+{
+    if (msg != WM_NOTIFY)
+        return FALSE;
+    const auto* di = reinterpret_cast<const NMLVDISPINFOW*>(lp);
+    LRESULT r;
+    if (di->hdr.code == LVN_BEGINLABELEDITW) {
+        g_edits.push_back("begin " + std::to_string(di->item.iItem));
+        r = g_refuseBegin;
+    } else if (di->hdr.code == LVN_ENDLABELEDITW) {
+        std::string t;
+        for (const WCHAR* p = di->item.pszText; p && *p; ++p)
+            t += char(*p);
+        g_edits.push_back("end " + std::to_string(di->item.iItem) + " " + (di->item.pszText ? t : "null"));
+        r = g_acceptEnd;
+    } else {
+        return FALSE;
+    }
+    SetWindowLongPtrW(dlg, DWLP_MSGRESULT, r);
+    return TRUE;
+}
+
+std::u16string row_text(HWND lv, int i)
+{
+    WCHAR t[64] = {};
+    LVITEMW it{};
+    it.cchTextMax = 64;
+    it.pszText = t;
+    SendMessageW(lv, LVM_GETITEMTEXTW, i, LPARAM(&it));
+    return t;
+}
+
+TEST(ListView, LabelsAreEditedInPlaceAndKeptWhenTheParentAgrees)
+{
+    struct Case {
+        const char* what;
+        bool refuseBegin, acceptEnd;
+        void (*act)(HWND lv, HWND edit);  // edit: what LVM_EDITLABELW on row 1 gave, unless null here
+        std::vector<std::string> log;
+        std::u16string after;  // row 1's text
+        bool startsByMessage = true;
+    };
+    const auto enter = [](HWND, HWND e) {
+        SetWindowTextW(e, u"B5");
+        SendMessageW(e, WM_KEYDOWN, VK_RETURN, 0);
+    };
+    const Case cases[] = {
+        {"Enter keeps the text the parent agrees to", false, true, enter, {"begin 1", "end 1 B5"}, u"B5"},
+        {"the parent refuses the new text", false, false, enter, {"begin 1", "end 1 B5"}, u"A4"},
+        {"Escape drops it", false, true,
+         [](HWND, HWND e) {
+             SetWindowTextW(e, u"B5");
+             SendMessageW(e, WM_KEYDOWN, VK_ESCAPE, 0);
+         },
+         {"begin 1", "end 1 null"}, u"A4"},
+        {"the focus leaving the edit keeps it", false, true,
+         [](HWND lv, HWND e) {
+             SetWindowTextW(e, u"C6");
+             SetFocus(GetParent(lv));
+         },
+         {"begin 1", "end 1 C6"}, u"C6"},
+        {"deleting the row cancels the edit", false, true,
+         [](HWND lv, HWND) { SendMessageW(lv, LVM_DELETEITEM, 1, 0); }, {"begin 1", "end 1 null"}, u"Legal"},
+        {"a parent that refuses to begin: no edit", true, true, [](HWND, HWND) {}, {"begin 1"}, u"A4"},
+        {"F2 edits the focused row", false, true,
+         [](HWND lv, HWND) {
+             set_state(lv, 1, LVIS_FOCUSED, LVIS_FOCUSED);
+             SendMessageW(lv, WM_KEYDOWN, VK_F2, 0);
+             const HWND e = HWND(SendMessageW(lv, LVM_GETEDITCONTROL, 0, 0));
+             SetWindowTextW(e, u"D7");
+             SendMessageW(e, WM_KEYDOWN, VK_RETURN, 0);
+         },
+         {"begin 1", "end 1 D7"}, u"D7", false},
+        {"a click on the selected, focused row edits it", false, true,
+         [](HWND lv, HWND) {
+             SetFocus(lv);
+             set_state(lv, 1, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+             RECT r{};
+             SendMessageW(lv, LVM_GETITEMRECT, 1, LPARAM(&r));
+             SendMessageW(lv, WM_LBUTTONDOWN, 1, MAKELONG(40, r.top + 2));
+             const HWND e = HWND(SendMessageW(lv, LVM_GETEDITCONTROL, 0, 0));
+             SetWindowTextW(e, u"E8");
+             SendMessageW(e, WM_KEYDOWN, VK_RETURN, 0);
+         },
+         {"begin 1", "end 1 E8"}, u"E8", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DlgBuilder b(WS_POPUP | WS_VISIBLE | WS_CAPTION, u"List", 240, 160);
+        b.item(WC_LISTVIEWW, kList, LVS_REPORT | LVS_EDITLABELS, u"", 5, 5, 220, 140);
+        const HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, edit_parent, 0);
+        const HWND lv = GetDlgItem(dlg, kList);
+        LVCOLUMNW lc{};
+        lc.mask = LVCF_WIDTH;
+        lc.cx = 100;
+        SendMessageW(lv, LVM_INSERTCOLUMNW, 0, LPARAM(&lc));
+        for (const char16_t* name : {u"Letter", u"A4", u"Legal"}) {
+            LVITEMW it{};
+            it.mask = LVIF_TEXT;
+            it.iItem = 99;
+            it.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(name));
+            SendMessageW(lv, LVM_INSERTITEMW, 0, LPARAM(&it));
+        }
+        g_edits.clear();
+        g_refuseBegin = c.refuseBegin;
+        g_acceptEnd = c.acceptEnd;
+        HWND e = nullptr;
+        if (c.startsByMessage) {
+            e = HWND(SendMessageW(lv, LVM_EDITLABELW, 1, 0));
+            EXPECT_EQ(e != nullptr, !c.refuseBegin);
+            if (e) {
+                EXPECT_EQ(HWND(SendMessageW(lv, LVM_GETEDITCONTROL, 0, 0)), e);
+                EXPECT_EQ(GetFocus(), e);
+                WCHAR t[16] = {};
+                GetWindowTextW(e, t, 16);
+                EXPECT_EQ(std::u16string(t), u"A4");
+            }
+        }
+        if (e || !c.startsByMessage)
+            c.act(lv, e);
+        EXPECT_EQ(g_edits, c.log);
+        EXPECT_EQ(row_text(lv, 1), c.after);
+        EXPECT_EQ(SendMessageW(lv, LVM_GETEDITCONTROL, 0, 0), 0);
+        DestroyWindow(dlg);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The header's parent: logs each notification as "name item value" (the width, or the place for
+// HDN_ENDDRAG) and refuses the code held in g_headerRefuse.
+std::vector<std::string> g_head;
+UINT g_headerRefuse = 0;
+INT_PTR header_parent(HWND dlg, UINT msg, WPARAM, LPARAM lp)
+{
+    if (msg != WM_NOTIFY)
+        return FALSE;
+    const auto* nm = reinterpret_cast<const NMHEADERW*>(lp);
+    const struct {
+        UINT code;
+        const char* name;
+    } names[] = {{HDN_ITEMCLICKW, "click"},     {HDN_ITEMCHANGINGW, "changing"}, {HDN_ITEMCHANGEDW, "changed"},
+                 {HDN_BEGINTRACKW, "begintrack"}, {HDN_TRACKW, "track"},        {HDN_ENDTRACKW, "endtrack"},
+                 {HDN_BEGINDRAG, "begindrag"},   {HDN_ENDDRAG, "enddrag"},       {HDN_DIVIDERDBLCLICKW, "dblclick"},
+                 {LVN_COLUMNCLICK, "columnclick"}};
+    for (const auto& n : names)
+        if (n.code == nm->hdr.code) {
+            std::string line = std::string(n.name) + " " + std::to_string(nm->iItem);
+            if (nm->hdr.code != LVN_COLUMNCLICK && nm->pitem)
+                line += " " + std::to_string(nm->hdr.code == HDN_ENDDRAG ? nm->pitem->iOrder : nm->pitem->cxy);
+            g_head.push_back(line);
+        }
+    const bool refuse = g_headerRefuse && nm->hdr.code == g_headerRefuse;
+    SetWindowLongPtrW(dlg, DWLP_MSGRESULT, refuse);
+    return TRUE;
+}
+
+void mouse(HWND h, UINT msg, int x) { SendMessageW(h, msg, msg == WM_MOUSEMOVE ? 0 : 1, MAKELONG(x, 3)); }
+
+TEST(Header, DividersResizeItemsDragsMoveThemAndTheParentMayRefuse)
+{
+    struct Case {
+        const char* what;
+        DWORD style;
+        UINT refuse;
+        void (*act)(HWND hd);
+        std::vector<std::string> log;
+        int width0;               // item 0's width after
+        std::vector<int> order;   // after
+    };
+    const Case cases[] = {
+        {"a divider dragged resizes the item before it", HDS_BUTTONS, 0,
+         [](HWND hd) {
+             mouse(hd, WM_LBUTTONDOWN, 81);
+             mouse(hd, WM_MOUSEMOVE, 100);
+             mouse(hd, WM_LBUTTONUP, 120);
+         },
+         {"begintrack 0 80", "track 0 100", "endtrack 0 120", "changing 0 120", "changed 0 120"}, 120, {0, 1, 2}},
+        {"a refused begin leaves it", HDS_BUTTONS, HDN_BEGINTRACKW,
+         [](HWND hd) {
+             mouse(hd, WM_LBUTTONDOWN, 79);
+             mouse(hd, WM_MOUSEMOVE, 100);
+             mouse(hd, WM_LBUTTONUP, 100);
+         },
+         {"begintrack 0 80"}, 80, {0, 1, 2}},
+        {"a refused change keeps the width", HDS_BUTTONS, HDN_ITEMCHANGINGW,
+         [](HWND hd) {
+             mouse(hd, WM_LBUTTONDOWN, 80);
+             mouse(hd, WM_LBUTTONUP, 50);
+         },
+         {"begintrack 0 80", "endtrack 0 50", "changing 0 50"}, 80, {0, 1, 2}},
+        {"a click inside an item is a click", HDS_BUTTONS, 0,
+         [](HWND hd) { mouse(hd, WM_LBUTTONDOWN, 120); }, {"click 1"}, 80, {0, 1, 2}},
+        {"a double click on a divider", HDS_BUTTONS, 0, [](HWND hd) { mouse(hd, WM_LBUTTONDBLCLK, 160); },
+         {"dblclick 1"}, 80, {0, 1, 2}},
+        {"with drag and drop, a press without moving is a click when released", HDS_BUTTONS | HDS_DRAGDROP, 0,
+         [](HWND hd) {
+             mouse(hd, WM_LBUTTONDOWN, 20);
+             mouse(hd, WM_MOUSEMOVE, 22);
+             mouse(hd, WM_LBUTTONUP, 22);
+         },
+         {"click 0"}, 80, {0, 1, 2}},
+        {"an item dragged over the last takes its place", HDS_BUTTONS | HDS_DRAGDROP, 0,
+         [](HWND hd) {
+             mouse(hd, WM_LBUTTONDOWN, 20);
+             mouse(hd, WM_MOUSEMOVE, 100);
+             mouse(hd, WM_LBUTTONUP, 200);
+         },
+         {"begindrag 0", "enddrag 0 2"}, 80, {1, 2, 0}},
+        {"a refused drop keeps the order", HDS_BUTTONS | HDS_DRAGDROP, HDN_ENDDRAG,
+         [](HWND hd) {
+             mouse(hd, WM_LBUTTONDOWN, 20);
+             mouse(hd, WM_MOUSEMOVE, 100);
+             mouse(hd, WM_LBUTTONUP, 200);
+         },
+         {"begindrag 0", "enddrag 0 2"}, 80, {0, 1, 2}},
+        {"without drag and drop a drag is nothing", HDS_BUTTONS, 0,
+         [](HWND hd) {
+             mouse(hd, WM_LBUTTONDOWN, 20);
+             mouse(hd, WM_MOUSEMOVE, 100);
+             mouse(hd, WM_LBUTTONUP, 200);
+         },
+         {"click 0"}, 80, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DlgBuilder b(WS_POPUP | WS_VISIBLE | WS_CAPTION, u"Head", 240, 60);
+        b.item(WC_HEADERW, kList, c.style, u"", 0, 0, 220, 12);
+        const HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, header_parent, 0);
+        const HWND hd = GetDlgItem(dlg, kList);
+        for (int i = 0; i < 3; ++i) {
+            HDITEMW it{};
+            it.mask = HDI_WIDTH | HDI_TEXT;
+            it.cxy = 80;
+            it.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"Col"));
+            SendMessageW(hd, HDM_INSERTITEMW, i, LPARAM(&it));
+        }
+        g_head.clear();
+        g_headerRefuse = c.refuse;
+        c.act(hd);
+        EXPECT_EQ(g_head, c.log);
+        HDITEMW it{};
+        it.mask = HDI_WIDTH;
+        SendMessageW(hd, HDM_GETITEMW, 0, LPARAM(&it));
+        EXPECT_EQ(it.cxy, c.width0);
+        int order[3] = {};
+        EXPECT_TRUE(SendMessageW(hd, HDM_GETORDERARRAY, 3, LPARAM(order)));
+        EXPECT_EQ(std::vector<int>(order, order + 3), c.order);
+        EXPECT_EQ(GetCapture(), nullptr);
+        DestroyWindow(dlg);
+    }
+    g_headerRefuse = 0;
+}
+
+TEST(Header, OrderArraysItemRectsAndPicturesLeftOrRightOfTheText)
+{
+    DlgBuilder b(WS_POPUP | WS_VISIBLE | WS_CAPTION, u"Head", 240, 60);
+    b.item(WC_HEADERW, kList, HDS_BUTTONS, u"", 0, 0, 220, 14);
+    const HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, header_parent, 0);
+    const HWND hd = GetDlgItem(dlg, kList);
+    const COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0);
+    const HIMAGELIST il = solid_list(6, red, green);
+    EXPECT_EQ(SendMessageW(hd, HDM_SETIMAGELIST, 0, LPARAM(il)), 0);
+    const int fmts[] = {HDF_STRING | HDF_IMAGE, HDF_STRING | HDF_IMAGE | HDF_BITMAP_ON_RIGHT, HDF_STRING};
+    for (int i = 0; i < 3; ++i) {
+        HDITEMW it{};
+        it.mask = HDI_WIDTH | HDI_TEXT | HDI_FORMAT | HDI_IMAGE;
+        it.cxy = 100;
+        it.fmt = fmts[i];
+        it.iImage = i == 0 ? 0 : 1;
+        it.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"Size"));
+        SendMessageW(hd, HDM_INSERTITEMW, i, LPARAM(&it));
+    }
+    // Bad order arrays are refused; a good one moves the rectangles.
+    const int dup[3] = {0, 0, 1}, good[3] = {2, 0, 1};
+    EXPECT_FALSE(SendMessageW(hd, HDM_SETORDERARRAY, 3, LPARAM(dup)));
+    EXPECT_FALSE(SendMessageW(hd, HDM_SETORDERARRAY, 2, LPARAM(good)));
+    EXPECT_TRUE(SendMessageW(hd, HDM_SETORDERARRAY, 3, LPARAM(good)));
+    RECT r{};
+    SendMessageW(hd, HDM_GETITEMRECT, 0, LPARAM(&r));
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(SendMessageW(hd, HDM_ORDERTOINDEX, 0, 0), 2);
+    HDITEMW q{};
+    q.mask = HDI_ORDER;
+    SendMessageW(hd, HDM_GETITEMW, 1, LPARAM(&q));
+    EXPECT_EQ(q.iOrder, 2);
+
+    const Shot shot(hd);
+    // The first and last x of a colour's pixels in an item's cell.
+    const auto span = [&](int left, COLORREF c) {
+        int lo = 1000, hi = -1;
+        for (int y = 0; y < 14 * 2; ++y)
+            for (int x = left; x < left + 100; ++x)
+                if (shot.pixel(x, y) == c) {
+                    lo = std::min(lo, x - left);
+                    hi = std::max(hi, x - left);
+                }
+        return std::pair<int, int>{lo, hi};
+    };
+    const int margin = int(SendMessageW(hd, HDM_GETBITMAPMARGIN, 0, 0));
+    EXPECT_EQ(span(100, red), (std::pair<int, int>{margin, margin + 5}));  // item 0: at the left
+    const auto right = span(200, green);                                   // item 1: after its text
+    EXPECT_GT(right.first, margin + 6 + 10);
+    EXPECT_EQ(right.second - right.first, 5);
+    EXPECT_EQ(span(0, red).second + span(0, green).second, -2);  // item 2: no picture
+    DestroyWindow(dlg);
+    ImageList_Destroy(il);
+}
+
+TEST(Header, AListViewsColumnsFollowItsHeader)
+{
+    DlgBuilder b(WS_POPUP | WS_VISIBLE | WS_CAPTION, u"List", 240, 160);
+    b.item(WC_LISTVIEWW, kList, LVS_REPORT, u"", 5, 5, 220, 140);
+    const HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, header_parent, 0);
+    const HWND lv = GetDlgItem(dlg, kList);
+    for (int c = 0; c < 2; ++c) {
+        LVCOLUMNW col{};
+        col.mask = LVCF_WIDTH;
+        col.cx = 100;
+        SendMessageW(lv, LVM_INSERTCOLUMNW, c, LPARAM(&col));
+    }
+    const HWND hd = HWND(SendMessageW(lv, LVM_GETHEADER, 0, 0));
+    g_head.clear();
+    mouse(hd, WM_LBUTTONDOWN, 100);
+    mouse(hd, WM_LBUTTONUP, 60);
+    EXPECT_EQ(SendMessageW(lv, LVM_GETCOLUMNWIDTH, 0, 0), 60);
+    // The header's news reaches the list's parent, the click as a column click.
+    mouse(hd, WM_LBUTTONDOWN, 90);
+    const std::vector<std::string> log = {"begintrack 0 100", "endtrack 0 60", "changing 0 60", "changed 0 60",
+                                          "columnclick -1"};
+    EXPECT_EQ(g_head, log);
+    // A refused resize through the header leaves the column as it was.
+    g_headerRefuse = HDN_BEGINTRACKW;
+    mouse(hd, WM_LBUTTONDOWN, 60);
+    mouse(hd, WM_LBUTTONUP, 10);
+    g_headerRefuse = 0;
+    EXPECT_EQ(SendMessageW(lv, LVM_GETCOLUMNWIDTH, 0, 0), 60);
+    // Column order goes through the header; drag and drop follows the extended style.
+    const int order[2] = {1, 0};
+    EXPECT_TRUE(SendMessageW(lv, LVM_SETCOLUMNORDERARRAY, 2, LPARAM(order)));
+    int back[2] = {};
+    EXPECT_TRUE(SendMessageW(lv, LVM_GETCOLUMNORDERARRAY, 2, LPARAM(back)));
+    EXPECT_EQ(back[0], 1);
+    SendMessageW(lv, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_HEADERDRAGDROP, LVS_EX_HEADERDRAGDROP);
+    EXPECT_TRUE(GetWindowLongPtrW(hd, GWL_STYLE) & HDS_DRAGDROP);
+    DestroyWindow(dlg);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TabControl, TabsPaintTheirPicturesAndTheCurrentTabStandsOut)
+{
+    DlgBuilder b(WS_POPUP | WS_VISIBLE | WS_CAPTION, u"Tabs", 240, 120);
+    b.item(WC_TABCONTROLW, kTab, 0, u"", 5, 5, 200, 90);
+    const HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, event_proc, 0);
+    const HWND tab = GetDlgItem(dlg, kTab);
+    const COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0);
+    const HIMAGELIST il = solid_list(6, red, green);
+    const int images[] = {0, -1, 1};
+    for (int i = 0; i < 3; ++i) {
+        TCITEMW ti{};
+        ti.mask = TCIF_TEXT | TCIF_IMAGE;
+        ti.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"Paper"));
+        ti.iImage = images[i];
+        SendMessageW(tab, TCM_INSERTITEMW, i, LPARAM(&ti));
+    }
+    RECT before{};
+    SendMessageW(tab, TCM_GETITEMRECT, 0, LPARAM(&before));
+    EXPECT_EQ(SendMessageW(tab, TCM_SETIMAGELIST, 0, LPARAM(il)), 0);
+    RECT r[3]{};
+    for (int i = 0; i < 3; ++i)
+        SendMessageW(tab, TCM_GETITEMRECT, i, LPARAM(&r[i]));
+    EXPECT_EQ(r[0].right - r[0].left, before.right - before.left + 10);  // room for the picture
+    EXPECT_EQ(r[1].right - r[1].left, before.right - before.left);       // no picture
+    SendMessageW(tab, TCM_SETCURSEL, 1, 0);
+    const Shot shot(tab);
+    const auto count = [&](const RECT& cell, COLORREF c) {
+        int n = 0;
+        for (int y = cell.top; y < cell.bottom; ++y)
+            for (int x = cell.left; x < cell.right; ++x)
+                n += c == CLR_INVALID ? GetRValue(shot.pixel(x, y)) < 80 && GetGValue(shot.pixel(x, y)) < 80
+                                      : shot.pixel(x, y) == c;
+        return n;
+    };
+    EXPECT_EQ(count(r[0], red), 36);
+    EXPECT_EQ(count(r[2], green), 36);
+    EXPECT_EQ(count(r[1], red) + count(r[1], green), 0);
+    for (const RECT& cell : r)
+        EXPECT_GT(count(cell, CLR_INVALID), 0);  // the text
+    EXPECT_GT(count(r[1], GetSysColor(COLOR_WINDOW)), count(r[0], GetSysColor(COLOR_WINDOW)));
+    DestroyWindow(dlg);
+    ImageList_Destroy(il);
+}
+
+}  // namespace
+
+namespace {
+
+// The parent of the custom-draw button: logs the stages and draws the button red itself; the
+// owner-drawn button logs whether it was given a device context.
+std::vector<std::string> g_draws;
+INT_PTR draw_parent(HWND dlg, UINT msg, WPARAM, LPARAM lp)
+{
+    if (msg == WM_DRAWITEM) {
+        const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+        g_draws.push_back(std::string("drawitem ") + std::to_string(dis->itemAction) + (dis->hDC ? " dc" : " no dc"));
+        return TRUE;
+    }
+    if (msg != WM_NOTIFY || reinterpret_cast<const NMHDR*>(lp)->code != NM_CUSTOMDRAW)
+        return FALSE;
+    const auto* cd = reinterpret_cast<const NMCUSTOMDRAW*>(lp);
+    g_draws.push_back("custom " + std::to_string(cd->dwDrawStage) + " " + std::to_string(cd->uItemState));
+    LRESULT r = CDRF_NOTIFYPOSTPAINT;
+    if (cd->dwDrawStage == CDDS_PREPAINT && cd->hdr.idFrom == IDOK) {
+        const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        FillRect(cd->hdc, &cd->rc, red);
+        DeleteObject(red);
+        r = CDRF_SKIPDEFAULT;
+    }
+    SetWindowLongPtrW(dlg, DWLP_MSGRESULT, r);
+    return TRUE;
+}
+
+TEST(CommonControls, ButtonsOfferTheirPaintingToTheParent)
+{
+    DlgBuilder b(WS_POPUP | WS_VISIBLE | WS_CAPTION, u"Buttons", 200, 80);
+    b.item(kButton, IDOK, BS_DEFPUSHBUTTON, u"Edit", 5, 5, 50, 14)
+        .item(kButton, IDCANCEL, BS_AUTOCHECKBOX, u"Both", 5, 25, 50, 14)
+        .item(kButton, 300, BS_GROUPBOX, u"Group", 5, 45, 50, 14)
+        .item(kButton, 301, BS_OWNERDRAW, u"Own", 60, 5, 50, 14);
+    const HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, draw_parent, 0);
+    SendDlgItemMessageW(dlg, IDCANCEL, BM_SETCHECK, BST_CHECKED, 0);
+    g_draws.clear();
+    const Shot ok(GetDlgItem(dlg, IDOK));
+    RECT rc{};
+    GetClientRect(GetDlgItem(dlg, IDOK), &rc);
+    EXPECT_EQ(ok.pixel(rc.right / 2, rc.bottom / 2), RGB(255, 0, 0));
+    { const Shot check(GetDlgItem(dlg, IDCANCEL)); }
+    { const Shot group(GetDlgItem(dlg, 300)); }
+    { const Shot own(GetDlgItem(dlg, 301)); }
+    // Focus changes reach the owner with a device context too.
+    SetFocus(GetDlgItem(dlg, 301));
+    const std::vector<std::string> expected = {
+        "custom 1 " + std::to_string(CDIS_DEFAULT),  // skipped: no post-paint
+        "custom 1 " + std::to_string(CDIS_CHECKED),
+        "custom 2 " + std::to_string(CDIS_CHECKED),
+        "drawitem 1 dc",
+        "drawitem 4 dc",
+    };
+    EXPECT_EQ(g_draws, expected);
+    DestroyWindow(dlg);
+}
+
+}  // namespace
+
+namespace {
+
+// A silent 4x2 clip of RLE8 frames over the colours black, red and green.
+std::string rle8_clip(const std::vector<std::string>& frames)
+{
+    std::string avih;
+    for (uint32_t v : {100000u, 0u, 0u, 0u, uint32_t(frames.size()), 0u, 1u, 0u, 4u, 2u, 0u, 0u, 0u, 0u})
+        AviWriter::u32(avih, v);
+    std::string strh("vidsRLE ", 8);
+    strh.resize(56, '\0');
+    BITMAPINFOHEADER bi{};
+    bi.biSize = sizeof bi;
+    bi.biWidth = 4;
+    bi.biHeight = 2;
+    bi.biPlanes = 1;
+    bi.biBitCount = 8;
+    bi.biCompression = BI_RLE8;
+    bi.biClrUsed = 3;
+    std::string strf(reinterpret_cast<const char*>(&bi), sizeof bi);
+    strf += std::string("\x00\x00\x00\x00\x00\x00\xFF\x00\x00\xFF\x00\x00", 12);  // black, red, green
+    std::string movi;
+    for (const std::string& f : frames)
+        movi += AviWriter::chunk("00dc", f);
+    const std::string riff =
+        "AVI " +
+        AviWriter::list("hdrl", AviWriter::chunk("avih", avih) +
+                                    AviWriter::list("strl", AviWriter::chunk("strh", strh) + AviWriter::chunk("strf", strf))) +
+        AviWriter::list("movi", movi);
+    return AviWriter::chunk("RIFF", riff);
+}
+
+TEST(Animation, RunLengthFramesPaintEachOnTheOnesBefore)
+{
+    using B = std::string;
+    // Frame 0: the bottom row red (a run), the top row green, green, red, red (literal); the end.
+    const B first("\x04\x01\x00\x00\x00\x04\x02\x02\x01\x01\x00\x01", 12);
+    // Frame 1: a move to the top row's second pixel, one black pixel there, the end.
+    const B second("\x00\x02\x01\x01\x01\x00\x00\x01", 8);
+    // Frame 2: damaged: a run past the row's end, a move far past it and a pixel there, a literal
+    // longer than the frame.
+    const B damaged("\x0A\x02\x00\x02\xC8\x00\x01\x01\x00\x06\x02", 11);
+    struct Case {
+        const char* what;
+        int frame;
+        const char* top;     // the top row's colours: r red, g green, k black
+        const char* bottom;
+    };
+    const Case cases[] = {
+        {"the first frame", 0, "ggrr", "rrrr"},
+        {"the second frame changes one pixel of the first", 1, "gkrr", "rrrr"},
+        {"going back decodes from the start", 0, "ggrr", "rrrr"},
+        {"a damaged frame changes nothing outside the picture", 2, "gkrr", "gggg"},
+    };
+    DlgBuilder b(WS_POPUP | WS_VISIBLE | WS_CAPTION, u"Wait", 100, 60);
+    b.item(ANIMATE_CLASSW, 12345, ACS_TRANSPARENT, u"", 5, 5, 40, 40);
+    const HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, event_proc, 0);
+    const HWND an = GetDlgItem(dlg, 12345);
+    const std::u16string path = write_clip(rle8_clip({first, second, damaged}));
+    ASSERT_TRUE(SendMessageW(an, ACM_OPENW, 0, LPARAM(path.c_str())));
+    const auto colour = [](char k) {
+        return k == 'r' ? RGB(255, 0, 0) : k == 'g' ? RGB(0, 255, 0) : RGB(0, 0, 0);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(SendMessageW(an, ACM_PLAY, 1, MAKELONG(c.frame, c.frame)));
+        const Shot shot(an);
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(shot.pixel(x, 0), colour(c.top[x])) << x;
+            EXPECT_EQ(shot.pixel(x, 1), colour(c.bottom[x])) << x;
+        }
+        SendMessageW(an, ACM_STOP, 0, 0);
+    }
+    DestroyWindow(dlg);
+}
+
+}  // namespace
+
+#include "plat/actctx.h"
+
+namespace {
+
+TEST(ActivationContext, ContextsAreCountedAndActivatedInOrderWithoutOtherEffect)
+{
+    ACTCTXW bad{};
+    bad.cbSize = 40;
+    bad.lpSource = reinterpret_cast<LPCWSTR>(u"app.manifest");
+    EXPECT_EQ(CreateActCtxW(&bad), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    ACTCTXW none{};
+    none.cbSize = sizeof none;  // neither a file nor a module
+    EXPECT_EQ(CreateActCtxW(&none), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateActCtxW(nullptr), INVALID_HANDLE_VALUE);
+
+    // A module's manifest resource, as an isolation-aware library names its own.
+    ACTCTXW ac{};
+    ac.cbSize = sizeof ac;
+    ac.dwFlags = ACTCTX_FLAG_HMODULE_VALID | ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    ac.hModule = GetModuleHandleW(nullptr);
+    ac.lpResourceName = MAKEINTRESOURCEW(2);
+    const HANDLE a = CreateActCtxW(&ac), b = CreateActCtxW(&ac);
+    ASSERT_NE(a, INVALID_HANDLE_VALUE);
+    ASSERT_NE(b, INVALID_HANDLE_VALUE);
+    HANDLE cur = INVALID_HANDLE_VALUE;
+    EXPECT_TRUE(GetCurrentActCtx(&cur));
+    EXPECT_EQ(cur, nullptr);
+    ULONG_PTR ca = 0, cb = 0, cc = 0;
+    ASSERT_TRUE(ActivateActCtx(a, &ca));
+    ASSERT_TRUE(ActivateActCtx(b, &cb));
+    EXPECT_TRUE(GetCurrentActCtx(&cur));
+    EXPECT_EQ(cur, b);
+    ReleaseActCtx(cur);
+    // Only the latest activation comes off, unless forced with those over it.
+    EXPECT_FALSE(DeactivateActCtx(0, ca));
+    EXPECT_TRUE(DeactivateActCtx(0, cb));
+    EXPECT_FALSE(DeactivateActCtx(0, cb));  // gone
+    ASSERT_TRUE(ActivateActCtx(b, &cc));
+    EXPECT_TRUE(DeactivateActCtx(DEACTIVATE_ACTCTX_FLAG_FORCE_EARLY_DEACTIVATION, ca));
+    EXPECT_TRUE(GetCurrentActCtx(&cur));
+    EXPECT_EQ(cur, nullptr);
+    EXPECT_FALSE(DeactivateActCtx(0, cc));
+    // An activation holds its context: released while active, it stays until deactivated.
+    ASSERT_TRUE(ActivateActCtx(a, &ca));
+    ReleaseActCtx(a);
+    EXPECT_TRUE(GetCurrentActCtx(&cur));
+    EXPECT_EQ(cur, a);
+    ReleaseActCtx(cur);
+    EXPECT_TRUE(DeactivateActCtx(0, ca));
+    EXPECT_FALSE(ActivateActCtx(a, &ca));  // freed now
+    ReleaseActCtx(b);
+    EXPECT_FALSE(ActivateActCtx(b, &cb));
+    EXPECT_FALSE(ActivateActCtx(nullptr, nullptr));
 }
 
 }  // namespace

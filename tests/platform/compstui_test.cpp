@@ -222,3 +222,137 @@ TEST(CommonPropertySheet, TheServiceRefusesForeignHandles)
 }
 
 }  // namespace
+
+namespace {
+
+// A sheet function that adds a page of its own and a nested function with two pages; the nested
+// pages report their results to the nested function, which the outer one hears of in turn.
+struct Nested {
+    std::vector<std::string> log;
+    HANDLE inner = nullptr;
+    HANDLE innerPages[2] = {};
+    HANDLE ownPage = nullptr;
+    DlgBuilder t[3] = {{WS_CHILD, u"Own", 200, 120}, {WS_CHILD, u"Inner A", 200, 120}, {WS_CHILD, u"Inner B", 200, 120}};
+};
+Nested* g_nested = nullptr;
+
+HPROPSHEETPAGE make_page(const DLGTEMPLATE* t, DLGPROC proc, LPARAM lp)
+{
+    PROPSHEETPAGEW psp{};
+    psp.dwSize = sizeof psp;
+    psp.dwFlags = PSP_DLGINDIRECT;
+    psp.pResource = t;
+    psp.pfnDlgProc = proc;
+    psp.lParam = lp;
+    return CreatePropertySheetPageW(&psp);
+}
+
+INT_PTR inner_page(HWND page, UINT msg, WPARAM, LPARAM lp)
+{
+    if (msg == WM_INITDIALOG)
+        SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<const PROPSHEETPAGEW*>(lp)->lParam);
+    if (msg == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lp)->code == PSN_APPLY) {
+        const auto* info = reinterpret_cast<const PROPSHEETUI_INFO*>(GetWindowLongPtrW(page, DWLP_USER));
+        info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_SET_RESULT, LPARAM(g_nested->innerPages[0]), 5);
+    }
+    return FALSE;
+}
+
+std::string who(HANDLE h)
+{
+    Nested& n = *g_nested;
+    return h == n.inner ? "inner" : h == n.innerPages[0] ? "inner page" : h == n.ownPage ? "own page" : "other";
+}
+
+LONG inner_function(PPROPSHEETUI_INFO info, LPARAM lp)
+{
+    Nested& n = *g_nested;
+    switch (info->Reason) {
+    case PROPSHEETUI_REASON_INIT:
+        n.log.push_back("inner init " + std::to_string(lp));
+        for (int i = 0; i < 2; ++i)
+            n.innerPages[i] = HANDLE(info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_HPROPSHEETPAGE,
+                                                           LPARAM(make_page(n.t[1 + i].get(), inner_page, LPARAM(info))), 0));
+        return n.innerPages[1] ? 1 : -1;
+    case PROPSHEETUI_REASON_SET_RESULT: {
+        const auto* sr = reinterpret_cast<const SETRESULT_INFO*>(lp);
+        n.log.push_back("inner result from " + who(sr->hSetResult) + " " + std::to_string(sr->Result));
+        return 1;
+    }
+    case PROPSHEETUI_REASON_DESTROY:
+        n.log.push_back("inner destroy " + std::to_string(lp));
+        return 1;
+    default:
+        return 1;
+    }
+}
+
+LONG outer_function(PPROPSHEETUI_INFO info, LPARAM lp)
+{
+    Nested& n = *g_nested;
+    const PFNCOMPROPSHEET svc = info->pfnComPropSheet;
+    const HANDLE me = info->hComPropSheet;
+    switch (info->Reason) {
+    case PROPSHEETUI_REASON_INIT: {
+        n.ownPage = HANDLE(svc(me, CPSFUNC_ADD_HPROPSHEETPAGE, LPARAM(make_page(n.t[0].get(), inner_page, 0)), 0));
+        // A page added and taken back again before the sheet runs.
+        const HANDLE spare = HANDLE(svc(me, CPSFUNC_ADD_HPROPSHEETPAGE, LPARAM(make_page(n.t[0].get(), inner_page, 0)), 0));
+        n.inner = HANDLE(svc(me, CPSFUNC_ADD_PFNPROPSHEETUIW, LPARAM(inner_function), 17));
+        EXPECT_NE(n.inner, nullptr);
+        EXPECT_EQ(svc(me, CPSFUNC_GET_PAGECOUNT, 0, 0), 4);
+        EXPECT_EQ(svc(me, CPSFUNC_DELETE_HCOMPROPSHEET, LPARAM(spare), 0), 1);
+        EXPECT_EQ(svc(me, CPSFUNC_GET_PAGECOUNT, 0, 0), 3);
+        EXPECT_EQ(svc(me, CPSFUNC_GET_PAGECOUNT, LPARAM(n.inner), 0), 2);
+        EXPECT_EQ(svc(me, CPSFUNC_DELETE_HCOMPROPSHEET, LPARAM(me), 0), 0);  // not itself
+        // The sheet opens on the nested function's first page.
+        EXPECT_EQ(svc(me, CPSFUNC_SET_HSTARTPAGE, LPARAM(n.inner), 0), 1);
+        n.log.push_back("outer init");
+        return 1;
+    }
+    case PROPSHEETUI_REASON_GET_INFO_HEADER:
+        reinterpret_cast<PPROPSHEETUI_INFO_HEADER>(lp)->pTitle = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"Nest"));
+        return 1;
+    case PROPSHEETUI_REASON_SET_RESULT: {
+        const auto* sr = reinterpret_cast<const SETRESULT_INFO*>(lp);
+        n.log.push_back("outer result from " + who(sr->hSetResult) + " " + std::to_string(sr->Result));
+        info->Result = ULONG_PTR(sr->Result);
+        return 1;
+    }
+    case PROPSHEETUI_REASON_DESTROY:
+        n.log.push_back("outer destroy " + std::to_string(lp));
+        return 1;
+    default:
+        return 1;
+    }
+}
+
+TEST(CommonPropertySheet, ANestedSheetFunctionAddsItsPagesAndHearsTheirResultsFirst)
+{
+    Nested n;
+    g_nested = &n;
+    PlatResetScript();
+    ASSERT_TRUE(PlatScriptOnDialog(0, u"Nest"));
+    PlatScriptCall(
+        [](HWND sheet, void*) {
+            const HWND page = HWND(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+            EXPECT_EQ(SendMessageW(sheet, PSM_HWNDTOINDEX, WPARAM(page), 0), 1);  // the start page
+            EXPECT_EQ(SendMessageW(HWND(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)), TCM_GETITEMCOUNT, 0, 0), 3);
+        },
+        nullptr);
+    PlatScriptClose(IDOK);
+    DWORD result = 0;
+    EXPECT_EQ(CommonPropertySheetUIW(nullptr, outer_function, 0, &result), CPSUI_OK);
+    EXPECT_EQ(result, 5u);
+    const std::vector<std::string> expected = {
+        "inner init 17",
+        "outer init",
+        "inner result from inner page 5",  // the start page applies
+        "outer result from inner 5",
+        "inner destroy 1",
+        "outer destroy 1",
+    };
+    EXPECT_EQ(n.log, expected);
+    g_nested = nullptr;
+}
+
+}  // namespace

@@ -399,3 +399,83 @@ TEST(PropertySheet, AModelessSheetAnswersItsResultAndFreesItsPagesWithItsWindow)
 }
 
 }  // namespace
+
+namespace {
+
+int tab_count(HWND sheet)
+{
+    return int(SendMessageW(HWND(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)), TCM_GETITEMCOUNT, 0, 0));
+}
+
+TEST(PropertySheet, PagesAreFoundByIndexIdAndHandleAddedAndRemovedWhileOpen)
+{
+    g_wiz.clear();
+    PlatResetScript();
+    ThreePages pages(wizard_callback);
+    const HPROPSHEETPAGE second = pages.pages[1];
+    const HWND sheet = HWND(pages.run(PSH_MODELESS | PSH_NOAPPLYNOW));
+    ASSERT_TRUE(IsWindow(sheet));
+    const LPARAM id3 = LPARAM(pages.t[2].get());
+    // By id: the page is made on the way, and found again by its window.
+    EXPECT_TRUE(SendMessageW(sheet, PSM_SETCURSELID, 0, id3));
+    const HWND third = HWND(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    ASSERT_TRUE(IsWindow(third));
+    struct Case {
+        UINT msg;
+        WPARAM wp;
+        LPARAM lp;
+        LRESULT want;
+    };
+    const Case cases[] = {
+        {PSM_HWNDTOINDEX, WPARAM(third), 0, 2},
+        {PSM_HWNDTOINDEX, WPARAM(sheet), 0, -1},
+        {PSM_INDEXTOHWND, 2, 0, LRESULT(third)},
+        {PSM_INDEXTOHWND, 1, 0, 0},  // not made yet
+        {PSM_INDEXTOHWND, 7, 0, 0},
+        {PSM_IDTOINDEX, 0, id3, 2},
+        {PSM_IDTOINDEX, 0, 12345, -1},
+        {PSM_INDEXTOID, 2, 0, id3},
+        {PSM_PAGETOINDEX, 0, LPARAM(second), 1},
+        {PSM_INDEXTOPAGE, 1, 0, LRESULT(second)},
+        {PSM_SETCURSELID, 0, 12345, FALSE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SendMessageW(sheet, c.msg, c.wp, c.lp), c.want) << std::hex << c.msg << " " << c.wp;
+
+    // A page added later gets its tab and is shown like the others.
+    DlgBuilder extra{WS_CHILD, u"Extra", 200, 120};
+    PROPSHEETPAGEW psp{};
+    psp.dwSize = sizeof psp;
+    psp.dwFlags = PSP_DLGINDIRECT | PSP_USECALLBACK;
+    psp.pResource = extra.get();
+    psp.pfnDlgProc = wizard_page;
+    psp.pfnCallback = wizard_callback;
+    psp.lParam = 4;
+    const HPROPSHEETPAGE fourth = CreatePropertySheetPageW(&psp);
+    EXPECT_TRUE(SendMessageW(sheet, PSM_ADDPAGE, 0, LPARAM(fourth)));
+    EXPECT_FALSE(SendMessageW(sheet, PSM_ADDPAGE, 0, LPARAM(fourth)));  // already in
+    EXPECT_EQ(tab_count(sheet), 4);
+    EXPECT_EQ(SendMessageW(sheet, PSM_PAGETOINDEX, 0, LPARAM(fourth)), 3);
+
+    // Removing the current page shows the next one without asking the page that goes.
+    g_wiz.clear();
+    EXPECT_TRUE(SendMessageW(sheet, PSM_REMOVEPAGE, 2, 0));
+    EXPECT_FALSE(IsWindow(third));
+    EXPECT_EQ(tab_count(sheet), 3);
+    const HWND now = HWND(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    EXPECT_EQ(SendMessageW(sheet, PSM_HWNDTOINDEX, WPARAM(now), 0), 2);
+    EXPECT_EQ(SendMessageW(HWND(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)), TCM_GETCURSEL, 0, 0), 2);
+    // By handle, the handle wins over the index; a page no longer there is refused.
+    EXPECT_TRUE(SendMessageW(sheet, PSM_REMOVEPAGE, 0, LPARAM(second)));
+    EXPECT_FALSE(SendMessageW(sheet, PSM_REMOVEPAGE, 5, 0));
+    EXPECT_EQ(tab_count(sheet), 2);
+    EXPECT_EQ(SendMessageW(sheet, PSM_HWNDTOINDEX, WPARAM(now), 0), 1);
+    const std::vector<std::string> removed = {"4 setactive", "3 released", "2 released"};
+    EXPECT_EQ(g_wiz, removed);
+    g_wiz.clear();
+    DestroyWindow(sheet);
+    const std::vector<std::string> rest = {"1 released", "4 released"};
+    EXPECT_EQ(g_wiz, rest);
+}
+
+}  // namespace

@@ -262,6 +262,79 @@ TEST_F(Resources, TemplatesOpenByIdAsDialogsAndPages) {
     EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_NAME_NOT_FOUND));
 }
 
+// Tab texts: a page without a title shows its template's caption; a title given as a string id
+// is the page module's string.
+TEST_F(Resources, PageTabsReadTheirTitlesFromTheModuleOrTheTemplate) {
+    std::u16string tabs[2];
+    PlatResetScript();
+    ASSERT_TRUE(PlatScriptOnDialog(0, u"Sheet"));
+    PlatScriptCall(
+        [](HWND sheet, void* pv) {
+            const HWND tab = HWND(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+            for (int i = 0; i < 2; ++i) {
+                WCHAR t[64] = {};
+                TCITEMW ti{};
+                ti.mask = TCIF_TEXT;
+                ti.pszText = t;
+                ti.cchTextMax = 64;
+                SendMessageW(tab, TCM_GETITEMW, i, LPARAM(&ti));
+                static_cast<std::u16string*>(pv)[i] = t;
+            }
+        },
+        tabs);
+    PlatScriptClose(IDCANCEL);
+    HPROPSHEETPAGE pages[2];
+    for (int i = 0; i < 2; ++i) {
+        PROPSHEETPAGEW psp{};
+        psp.dwSize = sizeof psp;
+        psp.dwFlags = i ? PSP_USETITLE : 0;
+        psp.hInstance = mod_;
+        psp.pszTemplate = MAKEINTRESOURCEW(200);
+        psp.pszTitle = MAKEINTRESOURCEW(15);
+        psp.pfnDlgProc = closing_proc;
+        pages[i] = CreatePropertySheetPageW(&psp);
+        ASSERT_NE(pages[i], nullptr);
+    }
+    PROPSHEETHEADERW psh{};
+    psh.dwSize = sizeof psh;
+    psh.pszCaption = u"Sheet";
+    psh.nPages = 2;
+    psh.phpage = pages;
+    EXPECT_EQ(PropertySheetW(&psh), 0);
+    EXPECT_EQ(tabs[0], u"Basics");
+    EXPECT_EQ(tabs[1], u"fifteen");
+}
+
+// The common property sheet UI reads a title given by id from the module the sheet function names.
+HMODULE g_titleModule = nullptr;
+LONG titled_sheet(PPROPSHEETUI_INFO info, LPARAM lp) {
+    if (info->Reason == PROPSHEETUI_REASON_INIT) {
+        PROPSHEETPAGEW psp{};
+        psp.dwSize = sizeof psp;
+        psp.hInstance = g_titleModule;
+        psp.pszTemplate = MAKEINTRESOURCEW(200);
+        psp.pfnDlgProc = closing_proc;
+        return info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_HPROPSHEETPAGE,
+                                     LPARAM(CreatePropertySheetPageW(&psp)), 0) ? 1 : -1;
+    }
+    if (info->Reason == PROPSHEETUI_REASON_GET_INFO_HEADER) {
+        auto* h = reinterpret_cast<PPROPSHEETUI_INFO_HEADER>(lp);
+        h->Flags = PSUIHDRF_PROPTITLE;
+        h->hInst = g_titleModule;
+        h->pTitle = reinterpret_cast<LPWSTR>(MAKEINTRESOURCEW(15));
+    }
+    return 1;
+}
+
+TEST_F(Resources, TheSheetUIReadsATitleIdFromTheCallersModule) {
+    g_titleModule = mod_;
+    PlatResetScript();
+    ASSERT_TRUE(PlatScriptOnDialog(0, u"fifteen Properties"));
+    PlatScriptClose(IDOK);
+    EXPECT_EQ(CommonPropertySheetUIW(nullptr, titled_sheet, 0, nullptr), CPSUI_OK);
+    EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+}
+
 // A copy of the library with one entry's data size pointing far past the file: the entries
 // before it are still found, the ones after it fail as missing data, nothing is read past the file.
 TEST(ResourceDamage, AnEntryRunningPastTheModuleEndsTheIndex) {

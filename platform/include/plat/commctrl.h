@@ -60,6 +60,61 @@ static_assert(sizeof(NMHDR) == 24);
 #define NM_CUSTOMDRAW (NM_FIRST - 12)
 #define NM_RELEASEDCAPTURE (NM_FIRST - 16)
 
+// Custom draw: a control about to paint asks its parent (NM_CUSTOMDRAW), which may draw instead
+// (CDRF_SKIPDEFAULT) or ask to hear of the end of painting and of each item.
+#define CDDS_PREPAINT 0x00000001
+#define CDDS_POSTPAINT 0x00000002
+#define CDDS_PREERASE 0x00000003
+#define CDDS_POSTERASE 0x00000004
+#define CDDS_ITEM 0x00010000
+#define CDDS_ITEMPREPAINT (CDDS_ITEM | CDDS_PREPAINT)
+#define CDDS_ITEMPOSTPAINT (CDDS_ITEM | CDDS_POSTPAINT)
+#define CDDS_SUBITEM 0x00020000
+#define CDRF_DODEFAULT 0x00000000
+#define CDRF_NEWFONT 0x00000002
+#define CDRF_SKIPDEFAULT 0x00000004
+#define CDRF_NOTIFYPOSTPAINT 0x00000010
+#define CDRF_NOTIFYITEMDRAW 0x00000020
+#define CDRF_NOTIFYSUBITEMDRAW 0x00000020
+#define CDRF_NOTIFYPOSTERASE 0x00000040
+#define CDIS_SELECTED 0x0001
+#define CDIS_GRAYED 0x0002
+#define CDIS_DISABLED 0x0004
+#define CDIS_CHECKED 0x0008
+#define CDIS_FOCUS 0x0010
+#define CDIS_DEFAULT 0x0020
+#define CDIS_HOT 0x0040
+
+struct NMCUSTOMDRAW {
+    NMHDR hdr;
+    DWORD dwDrawStage;
+    HDC hdc;
+    RECT rc;
+    DWORD_PTR dwItemSpec;
+    UINT uItemState;
+    LPARAM lItemlParam;
+};
+typedef NMCUSTOMDRAW* LPNMCUSTOMDRAW;
+static_assert(sizeof(NMCUSTOMDRAW) == 80 && offsetof(NMCUSTOMDRAW, hdc) == 32 && offsetof(NMCUSTOMDRAW, rc) == 40 &&
+              offsetof(NMCUSTOMDRAW, lItemlParam) == 72);
+
+// The list view's: the colours of the item being drawn, which the parent may change.
+struct NMLVCUSTOMDRAW {
+    NMCUSTOMDRAW nmcd;
+    COLORREF clrText;
+    COLORREF clrTextBk;
+    int iSubItem;
+    DWORD dwItemType;
+    COLORREF clrFace;
+    int iIconEffect;
+    int iIconPhase;
+    int iPartId;
+    int iStateId;
+    RECT rcText;
+    UINT uAlign;
+};
+static_assert(sizeof(NMLVCUSTOMDRAW) == 136 && offsetof(NMLVCUSTOMDRAW, clrText) == 80);
+
 // ---- Up-down --------------------------------------------------------------------
 #define UPDOWN_CLASSW u"msctls_updown32"
 #define UD_MAXVAL 0x7fff
@@ -287,6 +342,8 @@ static_assert(sizeof(NMTCKEYDOWN) == 32);
 #define HDS_HORZ 0x0000
 #define HDS_BUTTONS 0x0002
 #define HDS_HIDDEN 0x0008
+#define HDS_DRAGDROP 0x0040
+#define HDS_FULLDRAG 0x0080
 
 #define HDI_WIDTH 0x0001
 #define HDI_TEXT 0x0002
@@ -298,7 +355,14 @@ static_assert(sizeof(NMTCKEYDOWN) == 32);
 #define HDF_LEFT 0x0000
 #define HDF_RIGHT 0x0001
 #define HDF_CENTER 0x0002
+#define HDF_JUSTIFYMASK 0x0003
+#define HDF_SORTDOWN 0x0200
+#define HDF_SORTUP 0x0400
+#define HDF_IMAGE 0x0800
+#define HDF_BITMAP_ON_RIGHT 0x1000
+#define HDF_BITMAP 0x2000
 #define HDF_STRING 0x4000
+#define HDF_OWNERDRAW 0x8000
 
 struct HDITEMW {
     UINT mask;
@@ -321,6 +385,11 @@ static_assert(sizeof(HDITEMW) == 72 && offsetof(HDITEMW, lParam) == 32 && offset
 #define HDM_GETITEMCOUNT (HDM_FIRST + 0)
 #define HDM_DELETEITEM (HDM_FIRST + 2)
 #define HDM_GETITEMRECT (HDM_FIRST + 7)
+#define HDM_SETIMAGELIST (HDM_FIRST + 8)
+#define HDM_GETIMAGELIST (HDM_FIRST + 9)
+#define HDM_ORDERTOINDEX (HDM_FIRST + 15)
+#define HDM_GETORDERARRAY (HDM_FIRST + 17)
+#define HDM_SETORDERARRAY (HDM_FIRST + 18)
 #define HDM_INSERTITEMW (HDM_FIRST + 10)
 #define HDM_GETITEMW (HDM_FIRST + 11)
 #define HDM_SETITEMW (HDM_FIRST + 12)
@@ -329,6 +398,17 @@ static_assert(sizeof(HDITEMW) == 72 && offsetof(HDITEMW, lParam) == 32 && offset
 
 #define HDN_FIRST (0U - 300U)
 #define HDN_ITEMCLICKW (HDN_FIRST - 22)
+// Asked first (a nonzero answer refuses): HDN_ITEMCHANGINGW before any change of an item,
+// HDN_BEGINTRACKW before a divider is dragged, HDN_BEGINDRAG and HDN_ENDDRAG (pitem->iOrder the
+// place it is dropped at) around moving an item.
+#define HDN_ITEMCHANGINGW (HDN_FIRST - 20)
+#define HDN_ITEMCHANGEDW (HDN_FIRST - 21)
+#define HDN_DIVIDERDBLCLICKW (HDN_FIRST - 25)
+#define HDN_BEGINTRACKW (HDN_FIRST - 26)
+#define HDN_ENDTRACKW (HDN_FIRST - 27)
+#define HDN_TRACKW (HDN_FIRST - 28)
+#define HDN_BEGINDRAG (HDN_FIRST - 10)
+#define HDN_ENDDRAG (HDN_FIRST - 11)
 
 struct NMHEADERW {
     NMHDR hdr;
@@ -459,6 +539,16 @@ static_assert(sizeof(LVFINDINFOW) == 40);
 typedef int (*PFNLVCOMPARE)(LPARAM, LPARAM, LPARAM);
 
 #define LVM_FIRST 0x1000
+#define LVM_GETBKCOLOR (LVM_FIRST + 0)
+#define LVM_SETBKCOLOR (LVM_FIRST + 1)
+#define LVM_GETEDITCONTROL (LVM_FIRST + 24)
+#define LVM_GETTEXTCOLOR (LVM_FIRST + 35)
+#define LVM_SETTEXTCOLOR (LVM_FIRST + 36)
+#define LVM_GETTEXTBKCOLOR (LVM_FIRST + 37)
+#define LVM_SETTEXTBKCOLOR (LVM_FIRST + 38)
+#define LVM_SORTITEMSEX (LVM_FIRST + 81)
+#define LVM_EDITLABELW (LVM_FIRST + 118)
+#define LVM_CANCELEDITLABEL (LVM_FIRST + 179)
 #define LVM_GETIMAGELIST (LVM_FIRST + 2)
 #define LVM_SETIMAGELIST (LVM_FIRST + 3)
 #define LVM_GETITEMCOUNT (LVM_FIRST + 4)
@@ -472,6 +562,8 @@ typedef int (*PFNLVCOMPARE)(LPARAM, LPARAM, LPARAM);
 #define LVM_SETCOLUMNWIDTH (LVM_FIRST + 30)
 #define LVM_GETHEADER (LVM_FIRST + 31)
 #define LVM_GETSTRINGWIDTHW (LVM_FIRST + 87)
+#define LVM_SETCOLUMNORDERARRAY (LVM_FIRST + 58)
+#define LVM_GETCOLUMNORDERARRAY (LVM_FIRST + 59)
 #define LVM_GETITEMPOSITION (LVM_FIRST + 16)
 #define LVM_SETVIEW (LVM_FIRST + 142)
 #define LVM_GETVIEW (LVM_FIRST + 143)
@@ -504,6 +596,15 @@ typedef int (*PFNLVCOMPARE)(LPARAM, LPARAM, LPARAM);
 #define LVN_COLUMNCLICK (LVN_FIRST - 8)
 #define LVN_GETDISPINFOW (LVN_FIRST - 77)
 #define LVN_KEYDOWN (LVN_FIRST - 55)
+#define LVN_BEGINLABELEDITW (LVN_FIRST - 75)
+#define LVN_ENDLABELEDITW (LVN_FIRST - 76)
+
+struct NMLVKEYDOWN {
+    NMHDR hdr;
+    WORD wVKey;
+    UINT flags;
+};
+static_assert(sizeof(NMLVKEYDOWN) == 32 && offsetof(NMLVKEYDOWN, flags) == 28);
 
 struct NMLISTVIEW {
     NMHDR hdr;
@@ -642,6 +743,8 @@ typedef IMAGELIST_* HIMAGELIST;
 #define ILD_IMAGE 0x00000020
 #define ILD_BLEND25 0x00000002
 #define ILD_BLEND50 0x00000004
+#define ILD_OVERLAYMASK 0x00000F00
+#define INDEXTOOVERLAYMASK(i) ((i) << 8)
 #define ILD_FOCUS ILD_BLEND25
 #define ILD_SELECTED ILD_BLEND50
 
@@ -658,6 +761,9 @@ PLAT_EXPORT BOOL ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy);
 PLAT_EXPORT BOOL ImageList_Remove(HIMAGELIST himl, int i);
 // Checks the image and the device context; the picture itself is not drawn yet.
 PLAT_EXPORT BOOL ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, UINT fStyle);
+// Overlay iOverlay (1..15), drawn over a picture given INDEXTOOVERLAYMASK(iOverlay), is picture
+// iImage of the same list (-1: none).
+PLAT_EXPORT BOOL ImageList_SetOverlayImage(HIMAGELIST himl, int iImage, int iOverlay);
 
 // ---- Themes and activation contexts: accepted, without effect ---------------------
 #define STAP_ALLOW_NONCLIENT 0x00000001
