@@ -322,38 +322,85 @@ TEST_F(DriverPrintTest, TabTextInkLiesInItsTab) {
 // Copy protection through the built driver: the tile is made from VARNEL_D's patterns, defined once before its
 // first run, and its image carries ink across the tile in the method's colour.
 TEST_F(DriverPrintTest, CopyProtectionPrintsItsTileOverThePage) {
-    struct Case { const char* what; const char* set; bool magenta; };
+    struct Case { const char* what; const char* set; bool magenta; bool under; };
     const Case kCases[] = {
-        {"simple, under the page", "--set oem.bCopyProtect=1 --set oem.nCPE_SS_Placement=1", false},
+        {"simple, under the page", "--set oem.bCopyProtect=1 --set oem.bCompositeMethod=0 --set oem.nCPE_SS_Placement=1", false,
+         true},
         {"composite magenta, over the page",
          "--set oem.bCopyProtect=1 --set oem.bCompositeMethod=1 --set oem.nCPE_CP_Placement=0 --set oem.nCPE_CP_Color=6",
-         true},
+         true, false},
     };
+    // A white block on the page: the tiles under the page vanish there, those over it show.
+    const double kMm = 600 / 25.4;
+    const int kBlock[4] = {int(20 * kMm), int(20 * kMm), int(60 * kMm), int(60 * kMm)};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         std::string out;
-        ASSERT_EQ(Print("document \"CP\"\npage\n", &out, c.set), 0) << core_test::Slurp(dir_ + "/err.txt");
+        ASSERT_EQ(Print("document \"CP\"\npaper A5\npage\npen none\nbrush white\nrect 20 20 60 60\n", &out, c.set), 0)
+            << core_test::Slurp(dir_ + "/err.txt");
         std::string trace;
-        ASSERT_EQ(testsupport::run_command(kBin + "/pxldump --images " + dir_ + "/cp " + dir_ + "/out.prn", &trace), 0)
+        ASSERT_EQ(testsupport::run_command(kBin + "/pxldump --images " + dir_ + "/cp --render " + dir_ + "/page " + dir_ +
+                                               "/out.prn", &trace),
+                  0)
             << trace;
         const size_t defined = trace.find("BeginStream StreamName=\"CP0\"");
         ASSERT_NE(defined, std::string::npos) << trace.substr(0, 4000);
         EXPECT_EQ(trace.find("BeginStream StreamName=\"CP0\"", defined + 1), std::string::npos) << "defined once";
         EXPECT_LT(defined, trace.find("ExecStream StreamName=\"CP0\""));
-        testsupport::RgbImage page;
+        // Under the page: the tiles come before the block's drawing; over it, after.
+        const size_t firstTile = trace.find("ExecStream StreamName=\"CP0\""), block = trace.find("\nRectangle ");
+        ASSERT_NE(block, std::string::npos);
+        EXPECT_EQ(firstTile < block, c.under);
+        int left = -1, top = -1;
+        const size_t origin = trace.find("SetPageDefaultCTM\nSetPageOrigin PageOrigin=(");
+        ASSERT_NE(origin, std::string::npos);
+        ASSERT_EQ(std::sscanf(trace.c_str() + origin, "SetPageDefaultCTM\nSetPageOrigin PageOrigin=(%d, %d)", &left, &top), 2);
+
+        testsupport::RgbImage tile, page;
         std::string err;
-        ASSERT_TRUE(testsupport::read_png(dir_ + "/cp-1.png", page, &err)) << err;
+        ASSERT_TRUE(testsupport::read_png(dir_ + "/cp-1.png", tile, &err)) << err;
+        ASSERT_TRUE(testsupport::read_png(dir_ + "/page-1.png", page, &err)) << err;
         // Ink in each quarter of the tile, and of the method's colour.
         size_t quarters[4] = {}, wrongColour = 0;
-        for (unsigned y = 0; y < page.height; ++y)
-            for (unsigned x = 0; x < page.width; ++x) {
-                const auto* p = page.at(x, y);
+        for (unsigned y = 0; y < tile.height; ++y)
+            for (unsigned x = 0; x < tile.width; ++x) {
+                const auto* p = tile.at(x, y);
                 if (p[0] == 255 && p[1] == 255 && p[2] == 255) continue;
-                ++quarters[(y * 2 / page.height) * 2 + x * 2 / page.width];
+                ++quarters[(y * 2 / tile.height) * 2 + x * 2 / tile.width];
                 const bool magenta = p[0] > 128 && p[1] < 128 && p[2] > 128;
                 wrongColour += magenta != c.magenta;
             }
         for (size_t q : quarters) EXPECT_GT(q, 100u);
         EXPECT_EQ(wrongColour, 0u);
+        // Where the ink lands on the page: the tile repeated from the printable area's top left, the last tiles
+        // running past its edges, nothing above or left of it; on a white paper the tile's own colours.
+        ASSERT_GT(tile.width, 0u);
+        ASSERT_GT(tile.height, 0u);
+        size_t outside = 0, differ = 0, inked = 0, blockInk = 0;
+        const int px0 = left + kBlock[0], py0 = top + kBlock[1], px1 = left + kBlock[2], py1 = top + kBlock[3];
+        for (unsigned y = 0; y < page.height; ++y)
+            for (unsigned x = 0; x < page.width; ++x) {
+                const auto* p = page.at(x, y);
+                const bool white = p[0] == 255 && p[1] == 255 && p[2] == 255;
+                if (int(x) < left || int(y) < top) {
+                    outside += !white;
+                    continue;
+                }
+                const int bx = int(x), by = int(y);
+                const bool inBlock = bx > px0 + 2 && bx < px1 - 2 && by > py0 + 2 && by < py1 - 2;
+                const bool nearBlock = bx >= px0 - 2 && bx <= px1 + 2 && by >= py0 - 2 && by <= py1 + 2;
+                if (inBlock && c.under) {
+                    blockInk += !white;
+                    continue;
+                }
+                if (nearBlock && !inBlock) continue;
+                const auto* want = tile.at(unsigned(bx - left) % tile.width, unsigned(by - top) % tile.height);
+                differ += p[0] != want[0] || p[1] != want[1] || p[2] != want[2];
+                inked += !white;
+            }
+        EXPECT_EQ(outside, 0u) << "ink above or left of the printable area";
+        EXPECT_EQ(differ, 0u) << "pixels that are not the tile's";
+        EXPECT_GT(inked, size_t(page.width) * page.height / 20) << "the rendered page carries the tiles' ink";
+        EXPECT_EQ(blockInk, 0u) << "the page's white block covers the tiles under it";
     }
 }
