@@ -274,7 +274,7 @@ TEST_F(DriverPrintTest, APageListsTabRowsPrintOnTheirPagesAndSheets) {
 }
 
 // The tab's text lies in its tab on the rendered page: layout A (strip along the right edge, tabs down it),
-// layout B (strip along the bottom edge, tabs along it from the right) and layout A turned to landscape, each
+// layout B (strip along the bottom edge, tabs along it from the right) and both turned to landscape, each
 // at tab 2 of five.
 TEST_F(DriverPrintTest, TabTextInkLiesInItsTab) {
     struct Case { const char* what; const char* orientation; const char* tabpaper; LONG left, top, right, bottom; };
@@ -284,6 +284,8 @@ TEST_F(DriverPrintTest, TabTextInkLiesInItsTab) {
         {"layout A", "portrait", "tabpaper 1 1 2000 2970 1870 5 10 10 2 0 0", 1870, 658, 2000, 1196},
         {"layout B", "portrait", "tabpaper 1 1 2100 2970 2840 5 10 10 2 0 1", 1252, 2840, 1616, 2970},
         {"layout A landscape", "landscape", "tabpaper 1 1 2000 2970 1870 5 10 10 2 0 0", 1774, 1870, 2312, 2000},
+        // Layout B turned (rotation byte 0): its strip lies along the right edge, tabs counted from the top.
+        {"layout B landscape", "landscape", "tabpaper 1 1 2100 2970 2840 5 10 10 2 0 1", 2840, 484, 2970, 848},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
