@@ -321,6 +321,28 @@ TEST_F(DriverPrintTest, TabTextInkLiesInItsTab) {
 }
 
 
+// Text as an application lays it out with ExtTextOut: given widths become the spacing sent (10 mm is 236 dots at
+// 600 dpi; one width for all or one each, the last repeating), and glyph indices of the font go as they are.
+TEST_F(DriverPrintTest, GivenSpacingAndGlyphIndicesReachThePrinter) {
+    std::string out;
+    ASSERT_EQ(Print("document \"S\"\npage\nfont Arial 12\ntext 10 10 \"ABC\" spacing 10\n"
+                    "text 10 30 \"ABC\" spacing 5 10\nglyphs 10 50 36 37 38\ntext 10 70 \"ABC\"\n",
+                    &out),
+              0)
+        << core_test::Slurp(dir_ + "/err.txt");
+    std::string trace;
+    ASSERT_EQ(testsupport::run_command(kBin + "/pxldump " + dir_ + "/out.prn", &trace), 0) << trace;
+    std::vector<std::string> texts;
+    for (size_t at = trace.find("\nText "); at != std::string::npos; at = trace.find("\nText ", at + 1))
+        texts.push_back(trace.substr(at + 1, trace.find('\n', at + 1) - at - 1));
+    ASSERT_EQ(texts.size(), 4u) << trace;
+    // Liberation Sans, Arial's stand-in, numbers A, B and C 36, 37 and 38; at 12 points they advance 67 dots.
+    EXPECT_EQ(texts[0], "Text TextData=\"ABC\" XSpacingData=[236, 236, 0]");
+    EXPECT_EQ(texts[1], "Text TextData=\"ABC\" XSpacingData=[118, 236, 0]");
+    EXPECT_EQ(texts[2], "Text TextData=[36, 37, 38] XSpacingData=[67, 67, 0]");
+    EXPECT_EQ(texts[3], "Text TextData=\"ABC\" XSpacingData=[67, 67, 0]");
+}
+
 // Copy protection through the built driver: the tile is made from VARNEL_D's patterns, defined once before its
 // first run, and its image carries ink across the tile in the method's colour.
 TEST_F(DriverPrintTest, CopyProtectionPrintsItsTileOverThePage) {
