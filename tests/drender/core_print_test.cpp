@@ -253,6 +253,26 @@ TEST_F(DriverPrintTest, SettingsThatKeepPagesPrintWithoutAWordAndAFormMadePrints
     EXPECT_EQ(runs, 2u) << trace;
 }
 
+// A form file that cannot be made stops the job before anything is sent, and says why.
+TEST_F(DriverPrintTest, AFormThatCannotBeMadeSaysWhy) {
+    struct Case { const char* what; std::string path; std::string says; };
+    const Case kCases[] = {
+        {"a folder that does not exist", dir_ + "/no/such/form.wfv",
+         "cannot create form file '" + dir_ + "/no/such/form.wfv': The system cannot find the path specified. (error 3)"},
+        {"a path longer than the list holds", dir_ + "/" + std::string(300, 'f'), "is empty or longer than 259 characters"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        std::remove((dir_ + "/out.prn").c_str());
+        std::string out;
+        EXPECT_EQ(Print("document \"F\"\npage\n", &out, "--form-create " + c.path), 1);
+        const std::string err = core_test::Slurp(dir_ + "/err.txt");
+        EXPECT_NE(err.find("drvhost print: "), std::string::npos) << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(core_test::Slurp(dir_ + "/out.prn"), "") << "no job reached the port";
+    }
+}
+
 // A document's per-page list reaches the renderer at StartDoc; the sample model draws its tab texts itself:
 // rows of print type 1 on their pages, the type-4 row on a sheet of its own before its page.
 TEST_F(DriverPrintTest, APageListsTabRowsPrintOnTheirPagesAndSheets) {
