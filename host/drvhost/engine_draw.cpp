@@ -268,14 +268,19 @@ bool draw_text_item(EngineTarget& t, FontCache& fonts, const Item& it, Band band
     const std::string where = "line " + std::to_string(it.line) + ": ";
     FONTOBJ* fo = fonts.font_for(it.font);
     if (!fo) { if (err) *err = where + "no font for '" + it.font.face + "' (error " + std::to_string(GetLastError()) + ")"; return false; }
-    const std::u16string text = to_u16(it.text);
+    const std::u16string text = it.glyphIndices ? it.glyphUnits : to_u16(it.text);
     if (text.empty()) return true;
     const IFIMETRICS* ifi = FONTOBJ_pifi(fo);
     LONG down[2] = {0, ifi->fwdWinAscender}, off[2] = {0, 0};
     XFORMOBJ_bApplyXform(FONTOBJ_pxoGetXform(fo), XF_LTOL, 1, down, off);
     const POINTL origin{LONG(std::lround(it.pts[0] * t.dpiX / 25.4)) - band.x + off[0],
                         LONG(std::lround(it.pts[1] * t.dpiY / 25.4)) - band.y + off[1]};
-    STROBJ* str = EngHostCreateString(fo, text.data(), ULONG(text.size()), &origin);
+    // Given spacing is along the baseline, in the device's pixels across (as ExtTextOut's widths are).
+    std::vector<LONG> dx;
+    for (size_t i = 0; i < text.size() && !it.spacing.empty(); ++i)
+        dx.push_back(LONG(std::lround(it.spacing[it.spacing.size() == 1 ? 0 : std::min(i, it.spacing.size() - 1)] * t.dpiX / 25.4)));
+    STROBJ* str = EngHostCreateStringEx(fo, text.data(), ULONG(text.size()), &origin, dx.empty() ? nullptr : dx.data(),
+                                        it.glyphIndices ? SO_GLYPHINDEX_TEXTOUT : 0);
     if (!str) { if (err) *err = where + "the text cannot be laid out"; return false; }
     CallObjects o;
     const RECTL surface{0, 0, t.so->sizlBitmap.cx, t.so->sizlBitmap.cy};

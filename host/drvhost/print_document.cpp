@@ -331,6 +331,25 @@ bool parse_document(const std::string& text, const std::string& baseDir, Documen
             it.mix = mix;
             it.transparent = transparent;
             it.line = lineNo;
+            if (cmd == "glyphs") {
+                // Glyph indices of the font in force, as an application hands them to ExtTextOut.
+                double x, y;
+                if (w.size() < 4 || !number(w[1], x) || !number(w[2], y)) return bad("glyphs X Y INDEX [INDEX ...]");
+                std::u16string units;
+                for (size_t k = 3; k < w.size(); ++k) {
+                    double g;
+                    if (!number(w[k], g) || g < 0 || g > 65535 || g != double(LONG(g)))
+                        return bad("glyphs X Y INDEX [INDEX ...]: indices from 0 to 65535");
+                    units += char16_t(LONG(g));
+                }
+                it.kind = Item::Text;
+                it.pts = {x, y};
+                it.font = font;
+                it.glyphIndices = true;
+                it.glyphUnits = units;
+                doc.pages.back().items.push_back(std::move(it));
+                continue;
+            }
             if (cmd == "text") {
                 const size_t q1 = raw.find('"'), q2 = raw.rfind('"');
                 std::istringstream head(q1 == std::string::npos ? raw : raw.substr(0, q1));
@@ -343,9 +362,21 @@ bool parse_document(const std::string& text, const std::string& baseDir, Documen
                 std::istringstream tail(raw.substr(q2 + 1));
                 std::vector<std::string> tw;
                 for (std::string t; tail >> t;) tw.push_back(t);
-                if (!tw.empty() && (tw.size() != 2 || lower(tw[0]) != "box" || !color(tw[1], it.textBoxColor)))
-                    return bad("text X Y \"TEXT\" [box COLOR]");
-                it.textBox = !tw.empty();
+                size_t k = 0;
+                if (k < tw.size() && lower(tw[k]) == "box") {
+                    if (k + 1 >= tw.size() || !color(tw[k + 1], it.textBoxColor)) return bad("text X Y \"TEXT\" [box COLOR]");
+                    it.textBox = true;
+                    k += 2;
+                }
+                if (k < tw.size() && lower(tw[k]) == "spacing") {
+                    for (++k; k < tw.size(); ++k) {
+                        double mm;
+                        if (!number(tw[k], mm) || mm < 0 || mm > 1000) break;
+                        it.spacing.push_back(mm);
+                    }
+                    if (it.spacing.empty()) return bad("text ... spacing MM [MM ...]: millimetres from 0 to 1000");
+                }
+                if (k != tw.size()) return bad("text X Y \"TEXT\" [box COLOR] [spacing MM [MM ...]]");
                 it.kind = Item::Text;
                 it.pts = {x, y};
                 it.font = font;

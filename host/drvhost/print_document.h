@@ -66,6 +66,9 @@ struct Item {
     std::string text;                     // text: UTF-8, drawn in the pen's colour
     bool textBox = false;                 // text: its cell filled first (an opaque background) in textBoxColor
     COLORREF textBoxColor = RGB(255, 255, 255);
+    std::vector<double> spacing;          // text: mm from each character to the next (one for all, or one each)
+    bool glyphIndices = false;            // text: drawn from glyphUnits, the font's glyph indices (`glyphs`)
+    std::u16string glyphUnits;
 };
 
 struct Page {

@@ -10,6 +10,7 @@
 #include "dproc/dmode/registry_lists.h"
 #include "plat/files.h"
 #include "plat/registry.h"
+#include "error_text.h"
 #include "plat/spooler.h"
 #include "queue_text.h"
 
@@ -79,7 +80,7 @@ bool make_form_file(const std::string& printer, const std::string& path, NewForm
     HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        *err = "cannot create form file '" + path + "'";
+        *err = "cannot create form file '" + path + "': " + error_text(GetLastError());
         return false;
     }
     BYTE header[kHeaderSize] = {'W', 'F', 'V', '1', 2, 0, BYTE(kHeaderSize), 0};

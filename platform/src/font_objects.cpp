@@ -347,8 +347,17 @@ PLAT_EXPORT FD_GLYPHSET* FONTOBJ_pfdg(FONTOBJ* pfo) {
 // ---- strings -------------------------------------------------------------------------------
 
 PLAT_EXPORT STROBJ* EngHostCreateString(FONTOBJ* pfo, LPCWSTR pwsz, ULONG cwc, const POINTL* ptlOrigin) {
+    return EngHostCreateStringEx(pfo, pwsz, cwc, ptlOrigin, nullptr, 0);
+}
+
+PLAT_EXPORT STROBJ* EngHostCreateStringEx(FONTOBJ* pfo, LPCWSTR pwsz, ULONG cwc, const POINTL* ptlOrigin, const LONG* pdx,
+                                          FLONG fl) {
     FontObject* f = font_of(pfo);
-    if (!f || (cwc && !pwsz) || !ptlOrigin || cwc > 0x10000) { SetLastError(ERROR_INVALID_PARAMETER); return nullptr; }
+    if (!f || (cwc && !pwsz) || !ptlOrigin || cwc > 0x10000 || (fl & ~FLONG(SO_GLYPHINDEX_TEXTOUT))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    const bool glyphIndex = (fl & SO_GLYPHINDEX_TEXTOUT) != 0;
     auto s = std::make_unique<StringObject>();
     s->font = f;
     s->text.assign(pwsz ? pwsz : u"", cwc);
@@ -360,12 +369,12 @@ PLAT_EXPORT STROBJ* EngHostCreateString(FONTOBJ* pfo, LPCWSTR pwsz, ULONG cwc, c
     bool equal = true;
     LONG firstAdv = -1;
     for (ULONG i = 0; i < cwc; ++i) {
-        const UINT gi = r.glyph_index(s->text[i]);
+        const UINT gi = glyphIndex ? UINT(s->text[i]) : r.glyph_index(s->text[i]);
         GLYPHPOS gp{};
         gp.hg = gi;
         gp.ptl = POINTL{ptlOrigin->x + LONG(std::lround(along * c)), ptlOrigin->y - LONG(std::lround(along * sn))};
         s->gp.push_back(gp);
-        const LONG adv = r.advance_px(gi);
+        const LONG adv = pdx ? pdx[i] : r.advance_px(gi);
         if (firstAdv < 0) firstAdv = adv;
         equal = equal && adv == firstAdv;
         along += adv;
@@ -380,7 +389,7 @@ PLAT_EXPORT STROBJ* EngHostCreateString(FONTOBJ* pfo, LPCWSTR pwsz, ULONG cwc, c
     }
     STROBJ& so = s->so;
     so.cGlyphs = cwc;
-    so.flAccel = SO_FLAG_DEFAULT_PLACEMENT | (r.angle() == 0 ? SO_HORIZONTAL : 0);
+    so.flAccel = (pdx ? 0 : SO_FLAG_DEFAULT_PLACEMENT) | (r.angle() == 0 ? SO_HORIZONTAL : 0) | fl;
     so.ulCharInc = (r.match().face.fixed && equal && r.angle() == 0 && cwc) ? ULONG(firstAdv) : 0;
     so.rclBkGround = RECTL{LONG(std::floor(*std::min_element(xs, xs + 4))), LONG(std::floor(*std::min_element(ys, ys + 4))),
                            LONG(std::ceil(*std::max_element(xs, xs + 4))), LONG(std::ceil(*std::max_element(ys, ys + 4)))};

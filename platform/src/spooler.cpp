@@ -515,6 +515,19 @@ std::u16string machine_name() {
     return u"LOCALHOST";
 }
 
+// A queue named with this computer's name in front ("\\\\HOST\\Queue") is the local queue, as the spooler has it;
+// a queue of any other computer stays unknown here.
+std::u16string local_queue_name(const std::u16string& name) {
+    const std::u16string prefix = u"\\\\" + machine_name() + u"\\";
+    if (name.size() <= prefix.size()) return name;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        const char16_t a = name[i], b = prefix[i];
+        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+        if (lower(a) != lower(b)) return name;
+    }
+    return name.substr(prefix.size());
+}
+
 Handle::~Handle() {
     if (conn) ::close(conn->fd);
 }
@@ -560,6 +573,7 @@ PLAT_EXPORT BOOL OpenPrinterW(LPCWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTE
             h->name = pr.name;
         } else {
             PrinterRec r;
+            name = local_queue_name(name);
             if (!valid_printer_name(name)) return fail(ERROR_INVALID_PRINTER_NAME);
             if (DWORD e = load_printer(name, r)) return fail(e);
             h->name = r.name;

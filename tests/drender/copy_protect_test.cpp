@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drender/forms/copy_protect.h"
@@ -68,6 +69,52 @@ TEST(CopyProtectPattern, TheDeviceLibraryCarriesItsPatterns) {
     }
     FreeLibrary(r);
     FreeLibrary(d);
+}
+
+// A library lacking the chosen latent pattern gives its colour twin, then the black one, then none (the
+// tile then takes the built-in pattern of the set). The fixture holds only 1003, 1004 and 1011.
+TEST(CopyProtectPattern, ALatentSetFallsBackToItsTwinThenToBlack) {
+    HMODULE lib = LoadLibraryW(reinterpret_cast<LPCWSTR>(u"" LATENT_FIXTURE));
+    ASSERT_NE(lib, nullptr);
+    struct Case { const char* what; UINT black; LONG colour; UINT loads; };
+    const Case kCases[] = {
+        {"set A magenta: its cyan twin", 1001, 6, 1003},
+        {"set A cyan: itself", 1001, 7, 1003},
+        {"set A black: none", 1001, 0, 0},
+        {"set B magenta: black after both colours", 1004, 6, 1004},
+        {"set B cyan: black", 1004, 7, 1004},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        MonoBitmap got{};
+        const LONG n = LoadLatentSet(lib, &got, c.black, c.colour);
+        if (c.loads == 0) {
+            EXPECT_EQ(n, 0);
+            EXPECT_EQ(got.bits, nullptr);
+            continue;
+        }
+        MonoBitmap want{};
+        ASSERT_EQ(LoadPatternBitmap(lib, &want, c.loads), n);
+        ASSERT_GT(n, 0);
+        EXPECT_EQ(std::memcmp(got.bits, want.bits, size_t(n)), 0);
+        GlobalFree(got.bits);
+        GlobalFree(want.bits);
+    }
+    // The comparison tells the ids apart: in the real library each loaded id differs from those it stands in for.
+    HMODULE d = LoadLibraryW(reinterpret_cast<LPCWSTR>(u"" VARNEL_DRIVER_DIR "/VARNEL_D.DLL"));
+    ASSERT_NE(d, nullptr);
+    for (const auto& [loaded, other] : {std::pair{1003u, 1001u}, {1003u, 1002u}, {1004u, 1005u}, {1004u, 1006u}}) {
+        MonoBitmap a{}, b{};
+        ASSERT_GT(LoadPatternBitmap(d, &a, loaded), 0);
+        ASSERT_GT(LoadPatternBitmap(d, &b, other), 0);
+        const bool same = a.rowBytes * a.height == b.rowBytes * b.height &&
+                          std::memcmp(a.bits, b.bits, size_t(a.rowBytes * a.height)) == 0;
+        EXPECT_FALSE(same) << loaded << " and " << other;
+        GlobalFree(a.bits);
+        GlobalFree(b.bits);
+    }
+    FreeLibrary(d);
+    FreeLibrary(lib);
 }
 
 class CopyProtectTest : public EscapeTest {

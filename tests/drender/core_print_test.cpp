@@ -253,6 +253,26 @@ TEST_F(DriverPrintTest, SettingsThatKeepPagesPrintWithoutAWordAndAFormMadePrints
     EXPECT_EQ(runs, 2u) << trace;
 }
 
+// A form file that cannot be made stops the job before anything is sent, and says why.
+TEST_F(DriverPrintTest, AFormThatCannotBeMadeSaysWhy) {
+    struct Case { const char* what; std::string path; std::string says; };
+    const Case kCases[] = {
+        {"a folder that does not exist", dir_ + "/no/such/form.wfv",
+         "cannot create form file '" + dir_ + "/no/such/form.wfv': The system cannot find the path specified. (error 3)"},
+        {"a path longer than the list holds", dir_ + "/" + std::string(300, 'f'), "is empty or longer than 259 characters"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        std::remove((dir_ + "/out.prn").c_str());
+        std::string out;
+        EXPECT_EQ(Print("document \"F\"\npage\n", &out, "--form-create " + c.path), 1);
+        const std::string err = core_test::Slurp(dir_ + "/err.txt");
+        EXPECT_NE(err.find("drvhost print: "), std::string::npos) << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(core_test::Slurp(dir_ + "/out.prn"), "") << "no job reached the port";
+    }
+}
+
 // A document's per-page list reaches the renderer at StartDoc; the sample model draws its tab texts itself:
 // rows of print type 1 on their pages, the type-4 row on a sheet of its own before its page.
 TEST_F(DriverPrintTest, APageListsTabRowsPrintOnTheirPagesAndSheets) {
@@ -274,7 +294,7 @@ TEST_F(DriverPrintTest, APageListsTabRowsPrintOnTheirPagesAndSheets) {
 }
 
 // The tab's text lies in its tab on the rendered page: layout A (strip along the right edge, tabs down it),
-// layout B (strip along the bottom edge, tabs along it from the right) and layout A turned to landscape, each
+// layout B (strip along the bottom edge, tabs along it from the right) and both turned to landscape, each
 // at tab 2 of five.
 TEST_F(DriverPrintTest, TabTextInkLiesInItsTab) {
     struct Case { const char* what; const char* orientation; const char* tabpaper; LONG left, top, right, bottom; };
@@ -284,6 +304,8 @@ TEST_F(DriverPrintTest, TabTextInkLiesInItsTab) {
         {"layout A", "portrait", "tabpaper 1 1 2000 2970 1870 5 10 10 2 0 0", 1870, 658, 2000, 1196},
         {"layout B", "portrait", "tabpaper 1 1 2100 2970 2840 5 10 10 2 0 1", 1252, 2840, 1616, 2970},
         {"layout A landscape", "landscape", "tabpaper 1 1 2000 2970 1870 5 10 10 2 0 0", 1774, 1870, 2312, 2000},
+        // Layout B turned (rotation byte 0): its strip lies along the right edge, tabs counted from the top.
+        {"layout B landscape", "landscape", "tabpaper 1 1 2100 2970 2840 5 10 10 2 0 1", 2840, 484, 2970, 848},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -319,41 +341,110 @@ TEST_F(DriverPrintTest, TabTextInkLiesInItsTab) {
 }
 
 
+// Text as an application lays it out with ExtTextOut: given widths become the spacing sent (10 mm is 236 dots at
+// 600 dpi; one width for all or one each, the last repeating), and glyph indices of the font go as they are.
+TEST_F(DriverPrintTest, GivenSpacingAndGlyphIndicesReachThePrinter) {
+    std::string out;
+    ASSERT_EQ(Print("document \"S\"\npage\nfont Arial 12\ntext 10 10 \"ABC\" spacing 10\n"
+                    "text 10 30 \"ABC\" spacing 5 10\nglyphs 10 50 36 37 38\ntext 10 70 \"ABC\"\n",
+                    &out),
+              0)
+        << core_test::Slurp(dir_ + "/err.txt");
+    std::string trace;
+    ASSERT_EQ(testsupport::run_command(kBin + "/pxldump " + dir_ + "/out.prn", &trace), 0) << trace;
+    std::vector<std::string> texts;
+    for (size_t at = trace.find("\nText "); at != std::string::npos; at = trace.find("\nText ", at + 1))
+        texts.push_back(trace.substr(at + 1, trace.find('\n', at + 1) - at - 1));
+    ASSERT_EQ(texts.size(), 4u) << trace;
+    // Liberation Sans, Arial's stand-in, numbers A, B and C 36, 37 and 38; at 12 points they advance 67 dots.
+    EXPECT_EQ(texts[0], "Text TextData=\"ABC\" XSpacingData=[236, 236, 0]");
+    EXPECT_EQ(texts[1], "Text TextData=\"ABC\" XSpacingData=[118, 236, 0]");
+    EXPECT_EQ(texts[2], "Text TextData=[36, 37, 38] XSpacingData=[67, 67, 0]");
+    EXPECT_EQ(texts[3], "Text TextData=\"ABC\" XSpacingData=[67, 67, 0]");
+}
+
 // Copy protection through the built driver: the tile is made from VARNEL_D's patterns, defined once before its
 // first run, and its image carries ink across the tile in the method's colour.
 TEST_F(DriverPrintTest, CopyProtectionPrintsItsTileOverThePage) {
-    struct Case { const char* what; const char* set; bool magenta; };
+    struct Case { const char* what; const char* set; bool magenta; bool under; };
     const Case kCases[] = {
-        {"simple, under the page", "--set oem.bCopyProtect=1 --set oem.nCPE_SS_Placement=1", false},
+        {"simple, under the page", "--set oem.bCopyProtect=1 --set oem.bCompositeMethod=0 --set oem.nCPE_SS_Placement=1", false,
+         true},
         {"composite magenta, over the page",
          "--set oem.bCopyProtect=1 --set oem.bCompositeMethod=1 --set oem.nCPE_CP_Placement=0 --set oem.nCPE_CP_Color=6",
-         true},
+         true, false},
     };
+    // A white block on the page: the tiles under the page vanish there, those over it show.
+    const double kMm = 600 / 25.4;
+    const int kBlock[4] = {int(20 * kMm), int(20 * kMm), int(60 * kMm), int(60 * kMm)};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         std::string out;
-        ASSERT_EQ(Print("document \"CP\"\npage\n", &out, c.set), 0) << core_test::Slurp(dir_ + "/err.txt");
+        ASSERT_EQ(Print("document \"CP\"\npaper A5\npage\npen none\nbrush white\nrect 20 20 60 60\n", &out, c.set), 0)
+            << core_test::Slurp(dir_ + "/err.txt");
         std::string trace;
-        ASSERT_EQ(testsupport::run_command(kBin + "/pxldump --images " + dir_ + "/cp " + dir_ + "/out.prn", &trace), 0)
+        ASSERT_EQ(testsupport::run_command(kBin + "/pxldump --images " + dir_ + "/cp --render " + dir_ + "/page " + dir_ +
+                                               "/out.prn", &trace),
+                  0)
             << trace;
         const size_t defined = trace.find("BeginStream StreamName=\"CP0\"");
         ASSERT_NE(defined, std::string::npos) << trace.substr(0, 4000);
         EXPECT_EQ(trace.find("BeginStream StreamName=\"CP0\"", defined + 1), std::string::npos) << "defined once";
         EXPECT_LT(defined, trace.find("ExecStream StreamName=\"CP0\""));
-        testsupport::RgbImage page;
+        // Under the page: the tiles come before the block's drawing; over it, after.
+        const size_t firstTile = trace.find("ExecStream StreamName=\"CP0\""), block = trace.find("\nRectangle ");
+        ASSERT_NE(block, std::string::npos);
+        EXPECT_EQ(firstTile < block, c.under);
+        int left = -1, top = -1;
+        const size_t origin = trace.find("SetPageDefaultCTM\nSetPageOrigin PageOrigin=(");
+        ASSERT_NE(origin, std::string::npos);
+        ASSERT_EQ(std::sscanf(trace.c_str() + origin, "SetPageDefaultCTM\nSetPageOrigin PageOrigin=(%d, %d)", &left, &top), 2);
+
+        testsupport::RgbImage tile, page;
         std::string err;
-        ASSERT_TRUE(testsupport::read_png(dir_ + "/cp-1.png", page, &err)) << err;
+        ASSERT_TRUE(testsupport::read_png(dir_ + "/cp-1.png", tile, &err)) << err;
+        ASSERT_TRUE(testsupport::read_png(dir_ + "/page-1.png", page, &err)) << err;
         // Ink in each quarter of the tile, and of the method's colour.
         size_t quarters[4] = {}, wrongColour = 0;
-        for (unsigned y = 0; y < page.height; ++y)
-            for (unsigned x = 0; x < page.width; ++x) {
-                const auto* p = page.at(x, y);
+        for (unsigned y = 0; y < tile.height; ++y)
+            for (unsigned x = 0; x < tile.width; ++x) {
+                const auto* p = tile.at(x, y);
                 if (p[0] == 255 && p[1] == 255 && p[2] == 255) continue;
-                ++quarters[(y * 2 / page.height) * 2 + x * 2 / page.width];
+                ++quarters[(y * 2 / tile.height) * 2 + x * 2 / tile.width];
                 const bool magenta = p[0] > 128 && p[1] < 128 && p[2] > 128;
                 wrongColour += magenta != c.magenta;
             }
         for (size_t q : quarters) EXPECT_GT(q, 100u);
         EXPECT_EQ(wrongColour, 0u);
+        // Where the ink lands on the page: the tile repeated from the printable area's top left, the last tiles
+        // running past its edges, nothing above or left of it; on a white paper the tile's own colours.
+        ASSERT_GT(tile.width, 0u);
+        ASSERT_GT(tile.height, 0u);
+        size_t outside = 0, differ = 0, inked = 0, blockInk = 0;
+        const int px0 = left + kBlock[0], py0 = top + kBlock[1], px1 = left + kBlock[2], py1 = top + kBlock[3];
+        for (unsigned y = 0; y < page.height; ++y)
+            for (unsigned x = 0; x < page.width; ++x) {
+                const auto* p = page.at(x, y);
+                const bool white = p[0] == 255 && p[1] == 255 && p[2] == 255;
+                if (int(x) < left || int(y) < top) {
+                    outside += !white;
+                    continue;
+                }
+                const int bx = int(x), by = int(y);
+                const bool inBlock = bx > px0 + 2 && bx < px1 - 2 && by > py0 + 2 && by < py1 - 2;
+                const bool nearBlock = bx >= px0 - 2 && bx <= px1 + 2 && by >= py0 - 2 && by <= py1 + 2;
+                if (inBlock && c.under) {
+                    blockInk += !white;
+                    continue;
+                }
+                if (nearBlock && !inBlock) continue;
+                const auto* want = tile.at(unsigned(bx - left) % tile.width, unsigned(by - top) % tile.height);
+                differ += p[0] != want[0] || p[1] != want[1] || p[2] != want[2];
+                inked += !white;
+            }
+        EXPECT_EQ(outside, 0u) << "ink above or left of the printable area";
+        EXPECT_EQ(differ, 0u) << "pixels that are not the tile's";
+        EXPECT_GT(inked, size_t(page.width) * page.height / 20) << "the rendered page carries the tiles' ink";
+        EXPECT_EQ(blockInk, 0u) << "the page's white block covers the tiles under it";
     }
 }

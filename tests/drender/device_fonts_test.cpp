@@ -1,6 +1,7 @@
 // The device-font table read from resources in the font library's layout, and the font queries over it.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "drender/core/ddi_handlers.h"
 #include "drender/fonts/device_fonts.h"
@@ -137,6 +138,57 @@ TEST_F(DeviceFontTest, JapaneseFontsCarryTheLibraryGlyphSet) {
     for (const Case& c : kCases) EXPECT_EQ(handle(c.c), c.handle) << c.what;
     // A Western font of the same library keeps the computed set.
     EXPECT_NE(XlDrvQueryFontTree(Dh(), 0, 1, 3, nullptr), gs);
+}
+
+// The glyph set's resource as the font library stores it: a 16-byte head whose last two words count the
+// handles and the runs, 8-byte runs (first character, count, byte offset of their handles), then the handles.
+// A resource that does not hold together gives no glyph set, however it fails.
+TEST(DeviceFontGlyphSet, ADamagedResourceGivesNoGlyphSet) {
+    struct Run { WORD low, count; DWORD at; };
+    const auto build = [](DWORD glyphs, std::vector<Run> runs, size_t handles) {
+        std::vector<BYTE> b(16 + runs.size() * 8 + handles * 4, 0);
+        std::memcpy(b.data() + 8, &glyphs, 4);
+        const DWORD n = DWORD(runs.size());
+        std::memcpy(b.data() + 12, &n, 4);
+        for (size_t i = 0; i < runs.size(); ++i) std::memcpy(b.data() + 16 + i * 8, &runs[i], 8);
+        for (size_t i = 0; i < handles; ++i) {
+            const DWORD h = DWORD(0x8140 + i);
+            std::memcpy(b.data() + 16 + runs.size() * 8 + i * 4, &h, 4);
+        }
+        return b;
+    };
+    // Two runs: 'A' and 'B', then one hiragana; the handles start at byte 32.
+    const std::vector<BYTE> whole = build(3, {{0x41, 2, 32}, {0x3042, 1, 40}}, 3);
+    FD_GLYPHSET* gs = GlyphSetFromResource(whole.data(), ULONG(whole.size()));
+    ASSERT_NE(gs, nullptr);
+    EXPECT_EQ(gs->cGlyphsSupported, 3u);
+    ASSERT_EQ(gs->cRuns, 2u);
+    EXPECT_EQ(gs->awcrun[0].phg[1], 0x8141u);
+    EXPECT_EQ(gs->awcrun[1].wcLow, 0x3042);
+    EXPECT_EQ(gs->awcrun[1].phg[0], 0x8142u);
+    GlobalFree(gs);
+
+    struct Case { const char* what; std::vector<BYTE> bytes; ULONG cb; DWORD runCount = 0; };
+    const auto cut = [&](size_t n) { return std::vector<BYTE>(whole.begin(), whole.begin() + long(n)); };
+    const Case kCases[] = {
+        {"shorter than its head", cut(15), 15},
+        {"the last handle cut off", cut(whole.size() - 1), ULONG(whole.size() - 1)},
+        {"no runs", build(0, {}, 0), 16},
+        {"more runs than the resource holds", build(3, {{0x41, 3, 24}}, 3), 0, 1000},
+        {"handles inside the run table", build(3, {{0x41, 3, 16}}, 3), 0},
+        {"handles past the end", build(3, {{0x41, 3, 4000}}, 3), 0},
+        {"a run of no characters", build(3, {{0x41, 0, 24}, {0x42, 3, 32}}, 3), 0},
+        {"characters past U+FFFF", build(3, {{0xFFFE, 3, 24}}, 3), 0},
+        {"more handles in the runs than counted", build(2, {{0x41, 3, 24}}, 3), 0},
+        {"fewer handles in the runs than counted", build(4, {{0x41, 3, 24}}, 4), 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        std::vector<BYTE> bytes = c.bytes;
+        if (c.runCount) std::memcpy(bytes.data() + 12, &c.runCount, 4);
+        const ULONG cb = c.cb ? c.cb : ULONG(bytes.size());
+        EXPECT_EQ(GlyphSetFromResource(bytes.data(), cb), nullptr);
+    }
 }
 
 TEST_F(DeviceFontTest, WidthsOfCodesOutsideTheTable) {

@@ -38,9 +38,9 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     // The user's list entry "Form<number>" of the queue, where the settings pages put it.
-    static void List(LONG number, const std::string& path) {
-        const std::u16string key =
-            std::u16string(u"Software\\") + devmodel::VendorWord() + u"\\Varnel PCL XL\\Core";
+    // `printer` is the key's tail: driver name and printer name.
+    static void List(LONG number, const std::string& path, const std::u16string& printer = u"Varnel PCL XL\\Core") {
+        const std::u16string key = std::u16string(u"Software\\") + devmodel::VendorWord() + u"\\" + printer;
         HKEY h = nullptr;
         ASSERT_EQ(OpenUserRegistryKey(key.c_str(), &h), ERROR_SUCCESS);
         const std::u16string value = u"Form" + core_test::Widen(std::to_string(number));
@@ -113,6 +113,33 @@ TEST_F(FormTest, OnlyWholeFormHeadersLoad) {
     }
     EXPECT_EQ(LoadFormForReplay(pdev_, store, 5), FALSE) << "a position the list does not hold";
     PageStoreRelease(store);
+}
+
+// A printer named with its server keeps its list under the server and printer names, the driver's name asked
+// of the server's queue; a server this computer cannot reach gives no driver name, no key and no form.
+TEST_F(FormTest, APrinterOfAnotherComputerIsLookedUpUnderItsServerQualifiedName) {
+    WCHAR host[64] = {};
+    DWORD cch = 64;
+    ASSERT_TRUE(GetComputerNameW(host, &cch));
+    const std::u16string server(host, cch);
+    List(1, "/forms/local.wfv");
+    List(1, "/forms/remote.wfv", u"Varnel PCL XL\\" + server + u"\\Core");
+    struct Case { std::u16string printer; const char* path; };
+    const Case kCases[] = {
+        {u"Core", "/forms/local.wfv"},
+        {u"\\\\Core", "/forms/local.wfv"},
+        {u"\\\\" + server + u"\\Core", "/forms/remote.wfv"},
+        {u"\\\\elsewhere\\Core", nullptr},
+        {u"Other", nullptr},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.printer.begin(), c.printer.end()));
+        WCHAR path[kFormPathBytes / sizeof(WCHAR)] = {};
+        EXPECT_EQ(GetFormFilePath(c.printer.c_str(), 1, path), c.path ? TRUE : FALSE);
+        if (c.path) {
+            EXPECT_EQ(std::u16string(path), core_test::Widen(c.path));
+        }
+    }
 }
 
 // A form made from one job's first page prints under a later job on the sheets nOverlay picks.

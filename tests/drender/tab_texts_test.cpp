@@ -2,6 +2,7 @@
 // their own, and the records that place nothing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,14 +28,14 @@ struct Row {
 class TabTextTest : public EscapeTest {
 protected:
     // The list as the library hands it over by escape, its first tab paper a set of `tabs` tabs.
-    void Hand(const std::vector<Row>& rows, LONG tabs = 5, LONG cy = 2970) {
+    void Hand(const std::vector<Row>& rows, LONG tabs = 5, LONG cy = 2970, LONG gap = 2) {
         Bytes block(126 + 1940 * rows.size(), 0);
         const DWORD n = DWORD(rows.size());
         std::memcpy(block.data() + 34, &n, 4);
         TabPaperRecord tp{};
         tp.nPaperSize = 1;
         tp.cx = 2230, tp.cy = cy, tp.ofsHorzTab = 2100, tp.nNumberOfTab = tabs;
-        tp.nSpaceAbove = 10, tp.nSpaceBelow = 10, tp.nGap = 2;
+        tp.nSpaceAbove = 10, tp.nSpaceBelow = 10, tp.nGap = gap;
         std::memcpy(block.data() + 46, &tp, sizeof tp);
         for (size_t i = 0; i < rows.size(); ++i) {
             ISPageListData r{};
@@ -106,13 +107,21 @@ TEST_F(TabTextTest, OwnSheetsAreNoSidesOfTheJob) {
     EXPECT_EQ(strips, 4u) << "each row's strip blanked on the page and on its own sheet";
 }
 
-// A record without tabs or with tabs of no length places nothing and divides by nothing.
+// A record without tabs or with tabs of no length places nothing and divides by nothing; nor does one whose
+// sizes add up past LONG (in 32 bits the gaps below wrap to a tab of ordinary length).
 TEST_F(TabTextTest, ATabSetWithoutTabsPlacesNothing) {
-    struct Case { const char* what; LONG tabs; LONG cy; };
-    for (const Case& c : {Case{"no tabs", 0, 2970}, Case{"negative tabs", -3, 2970}, Case{"no length", 5, 100}}) {
+    struct Case { const char* what; LONG tabs; LONG cy; LONG gap; };
+    const Case kCases[] = {
+        {"no tabs", 0, 2970, 2},
+        {"negative tabs", -3, 2970, 2},
+        {"no length", 5, 100, 2},
+        {"gaps that overflow LONG", 5, 2970, INT32_MIN},
+        {"gaps longer than LONG", 2, 2970, INT32_MAX},
+    };
+    for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         EscapeTest::Esc(0x2000E, {});
-        Hand({{u"1"}}, c.tabs, c.cy);
+        Hand({{u"1"}}, c.tabs, c.cy, c.gap);
         g_out.clear();
         DrawTabTexts(pdev_, TRUE, PageSetUp(), 1, 1, 1);
         EXPECT_TRUE(g_out.empty());

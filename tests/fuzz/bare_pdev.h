@@ -2,6 +2,7 @@
 #pragma once
 #include "drender/core/pdev.h"
 #include "drender/core/surface.h"
+#include "drender/core/xl_state.h"
 #include "plat/win.h"
 
 // Null when memory runs out.
@@ -15,4 +16,11 @@ inline XlPDEV* NewBarePdev() {
     if (AllocWorkBuffers(pdev)) return pdev;
     GlobalFree(pdev);
     return nullptr;
+}
+
+// The state cache, the surface and the PDEV itself; what a target hung on it is the target's to free first.
+inline void FreeBarePdev(XlPDEV* pdev) {
+    InvalidateStateCache(pdev);
+    DeleteSurface(pdev);
+    GlobalFree(pdev);
 }

@@ -15,6 +15,7 @@
 #include "drender/core/xl_state.h"
 #include "drender/pagestore/page_segment.h"
 #include "plat/win.h"
+#include "bare_pdev.h"
 #include "fuzz_stream.h"
 #include "pxl_check.h"
 
@@ -40,15 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string out;
     fuzz_stream::Sink() = &out;
     SetSpoolWriterForTest(fuzz_stream::Keep);
-    auto* pdev = static_cast<XlPDEV*>(GlobalAlloc(GPTR, sizeof(XlPDEV)));
-    if (!pdev) return 0;
-    pdev->wMarker = pdev->wMarker2 = kPdevMarker;
-    pdev->cbPDEV = kPdevSize;
-    pdev->pdmState = &pdev->dmState;
-    pdev->Settings.cbSpool = 512;
+    XlPDEV* pdev = NewBarePdev();
+    if (!pdev) std::abort();
     pdev->nResoX = pdev->nResoY = 600;
     pdev->hFormFile = reinterpret_cast<HANDLE>(kNoFormFile);
-    if (!AllocWorkBuffers(pdev)) std::abort();
     ResetStateCache(pdev);
     // Two recorded pages, blank fillers without a store.
     PageSegment seg;
@@ -83,9 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     XlDrvEscape(&so, 0x2000E, 0, nullptr, 0, nullptr);
     const SegmentList left = PageSegments(pdev);
     if (left.p) GlobalFree(left.p);
-    InvalidateStateCache(pdev);
-    DeleteSurface(pdev);
-    GlobalFree(pdev);
+    FreeBarePdev(pdev);
     SetSpoolWriterForTest(nullptr);
 
     fuzz_stream::CheckPageBytes(out);

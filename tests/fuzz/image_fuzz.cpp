@@ -19,6 +19,7 @@
 #include "drender/image/image_jpeg.h"
 #include "drender/vector/clip.h"
 #include "plat/win.h"
+#include "bare_pdev.h"
 #include "fuzz_stream.h"
 #include "pxl_check.h"
 
@@ -51,15 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string out;
     fuzz_stream::Sink() = &out;
     SetSpoolWriterForTest(fuzz_stream::Keep);
-    auto* pdev = static_cast<XlPDEV*>(GlobalAlloc(GPTR, sizeof(XlPDEV)));
-    if (!pdev) return 0;
-    pdev->wMarker = pdev->wMarker2 = kPdevMarker;
-    pdev->cbPDEV = kPdevSize;
-    pdev->pdmState = &pdev->dmState;
-    pdev->Settings.cbSpool = 512;
+    XlPDEV* pdev = NewBarePdev();
+    if (!pdev) std::abort();
     pdev->nResoX = pdev->nResoY = 600;
     pdev->Bands[0].fl = 1;
-    if (!AllocWorkBuffers(pdev)) std::abort();
     OEMDEV& oem = pdev->pdmState->dm.oem;
     oem.nColorMode = in.Pick(2);
     oem.bPrintBlack = in.Pick(2);
@@ -143,10 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FlushSpool(pdev);
     ForgetClipOnNewPage(pdev);
-    InvalidateStateCache(pdev);
     if (pdev->rcDrawn) GlobalFree(pdev->rcDrawn);
-    DeleteSurface(pdev);
-    GlobalFree(pdev);
+    FreeBarePdev(pdev);
     SetSpoolWriterForTest(nullptr);
     EngHostDeleteDevice(hdev);
 

@@ -54,9 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (LONG p = 1; p <= 6; ++p) DrawTabTexts(pdev, FALSE, page, 1, -1, p);
         FlushSpool(pdev);
         pdev->pInterSheetList = nullptr;
-        InvalidateStateCache(pdev);
-        DeleteSurface(pdev);
-        GlobalFree(pdev);
+        FreeBarePdev(pdev);
     }
     SetSpoolWriterForTest(nullptr);
     return 0;

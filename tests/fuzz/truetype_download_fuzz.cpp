@@ -12,6 +12,7 @@
 #include "drender/core/xl_text.h"
 #include "drender/fonts/font_download.h"
 #include "drender/fonts/truetype_file.h"
+#include "bare_pdev.h"
 #include "fuzz_stream.h"
 #include "plat/win.h"
 
@@ -19,14 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string out;
     fuzz_stream::Sink() = &out;
     SetSpoolWriterForTest(fuzz_stream::Keep);
-    auto* pdev = static_cast<XlPDEV*>(GlobalAlloc(GPTR, sizeof(XlPDEV)));
-    if (!pdev) return 0;
-    pdev->wMarker = pdev->wMarker2 = kPdevMarker;
-    pdev->cbPDEV = kPdevSize;
-    pdev->pdmState = &pdev->dmState;
-    pdev->Settings.cbSpool = 512;
+    XlPDEV* pdev = NewBarePdev();
+    if (!pdev) std::abort();
     pdev->nResoX = pdev->nResoY = 600;
-    if (!AllocWorkBuffers(pdev)) std::abort();
     InvalidateStateCache(pdev);
 
     TtImage image{data, DWORD(size), 0};
@@ -48,9 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FlushSpool(pdev);
     FreeTTFontRecord(static_cast<XlTTFontRecord*>(fo.pvConsumer));
     FreeTTFontRecord(static_cast<XlTTFontRecord*>(byIndex.pvConsumer));
-    InvalidateStateCache(pdev);
-    DeleteSurface(pdev);
-    GlobalFree(pdev);
+    FreeBarePdev(pdev);
     SetSpoolWriterForTest(nullptr);
     fuzz_stream::CheckPageBytes(out);
     return 0;

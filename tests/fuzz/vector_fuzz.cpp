@@ -12,6 +12,7 @@
 #include "drender/core/xl_state.h"
 #include "drender/vector/clip.h"
 #include "plat/win.h"
+#include "bare_pdev.h"
 #include "fuzz_stream.h"
 #include "pxl_check.h"
 #include "vector_calls.h"
@@ -21,16 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string out;
     fuzz_stream::Sink() = &out;
     SetSpoolWriterForTest(fuzz_stream::Keep);
-    auto* pdev = static_cast<XlPDEV*>(GlobalAlloc(GPTR, sizeof(XlPDEV)));
-    if (!pdev) return 0;
-    pdev->wMarker = pdev->wMarker2 = kPdevMarker;
-    pdev->cbPDEV = kPdevSize;
-    pdev->pdmState = &pdev->dmState;
-    pdev->Settings.cbSpool = 512;
+    XlPDEV* pdev = NewBarePdev();
+    if (!pdev) std::abort();
     pdev->Settings.fVector = 0x60000;
     pdev->nResoX = pdev->nResoY = 600;
     pdev->Bands[0].fl = 1;
-    if (!AllocWorkBuffers(pdev)) std::abort();
     OEMDEV& oem = pdev->pdmState->dm.oem;
     oem.nColorMode = data[0] & 1;
     oem.bPrintBlack = (data[0] >> 1) & 1;
@@ -54,10 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FlushSpool(pdev);
     ForgetClipOnNewPage(pdev);
-    InvalidateStateCache(pdev);
     if (pdev->rcDrawn) GlobalFree(pdev->rcDrawn);
-    DeleteSurface(pdev);
-    GlobalFree(pdev);
+    FreeBarePdev(pdev);
     SetSpoolWriterForTest(nullptr);
 
     fuzz_stream::CheckPageBytes(out);

@@ -824,11 +824,18 @@ TEST_F(Spooler, Level2AndControlsChangeTheQueue) {
 
 TEST_F(Spooler, OpenRefusesUnknownNamesAndHandles) {
     HANDLE h = nullptr;
-    std::u16string names[] = {u"Nope", u"Test Queue\\x", u",XcvPort nothing"};
+    std::u16string names[] = {u"Nope", u"Test Queue\\x", u",XcvPort nothing", u"\\\\elsewhere\\" + std::u16string(kPrinter)};
     for (auto& n : names) {
         EXPECT_FALSE(OpenPrinterW(n.data(), &h, nullptr));
         EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PRINTER_NAME));
     }
+    // This computer's own name in front names the local queue.
+    WCHAR host[64] = {};
+    DWORD cch = 64;
+    ASSERT_TRUE(GetComputerNameW(host, &cch));
+    const std::u16string qualified = u"\\\\" + std::u16string(host, cch) + u"\\" + kPrinter;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(qualified.c_str()), &h, nullptr));
+    ClosePrinter(h);
     DWORD need = 0;
     EXPECT_FALSE(GetPrinterW(reinterpret_cast<HANDLE>(0x1234), 1, nullptr, 0, &need));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));

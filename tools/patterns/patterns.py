@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes VARNEL_D's resource script and the monochrome copy-protect patterns it pulls in.
 
-Usage: patterns.py OUT_DIR
+Usage: patterns.py OUT_DIR [ID ...]
+
+With ids, only those patterns are written (a library that lacks the others, for tests).
 
 A set bit (palette entry 1, white) leaves paper; a clear bit takes ink. The latent pairs carry the
 same share of ink in dots of two sizes, so that the two read alike on the original and apart on a
@@ -79,12 +81,17 @@ def write(path, data):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: patterns.py OUT_DIR")
+    if len(sys.argv) < 2:
+        sys.exit("usage: patterns.py OUT_DIR [ID ...]")
     out = sys.argv[1]
+    wanted = {int(a) for a in sys.argv[2:]} or set(PATTERNS)
+    if not wanted <= set(PATTERNS):
+        sys.exit(f"no pattern {sorted(wanted - set(PATTERNS))}")
     os.makedirs(os.path.join(out, "art"), exist_ok=True)
     lines_ = ["// Written by tools/patterns/patterns.py: the copy-protect patterns.", ""]
     for ident, rows in sorted(PATTERNS.items()):
+        if ident not in wanted:
+            continue
         if len(rows[0]) % 8 or any(len(r) != len(rows[0]) for r in rows):
             sys.exit(f"pattern {ident}: width must be a multiple of 8")
         write(os.path.join(out, "art", f"p{ident}.bmp"), bmp(rows))

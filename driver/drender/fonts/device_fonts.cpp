@@ -94,6 +94,20 @@ void FreeEntry(XlDeviceFont& e) {
 FD_GLYPHSET* LoadJapaneseGlyphSet(HANDLE module) {
     ULONG cb = 0;
     const BYTE* res = static_cast<const BYTE*>(EngFindResource(module, kGlyphSetResId, kGlyphSetResType, &cb));
+    return GlyphSetFromResource(res, cb);
+}
+
+
+LONG Round16(LONG v) { return (v + 8) & ~15; }
+
+bool Xform(XFORMOBJ* pxo, ULONG mode, LONG x, LONG y, POINTL* out) {
+    POINTL in{x, y};
+    return XFORMOBJ_bApplyXform(pxo, mode, 1, &in, out) != FALSE;
+}
+
+}  // namespace
+
+FD_GLYPHSET* GlyphSetFromResource(const BYTE* res, ULONG cb) {
     if (!res || cb < 16) return nullptr;
     const DWORD glyphs = Load32(res + 8), runs = Load32(res + 12);
     const size_t runTableEnd = 16 + size_t(runs) * 8;
@@ -132,15 +146,6 @@ FD_GLYPHSET* LoadJapaneseGlyphSet(HANDLE module) {
     }
     return gs;
 }
-
-LONG Round16(LONG v) { return (v + 8) & ~15; }
-
-bool Xform(XFORMOBJ* pxo, ULONG mode, LONG x, LONG y, POINTL* out) {
-    POINTL in{x, y};
-    return XFORMOBJ_bApplyXform(pxo, mode, 1, &in, out) != FALSE;
-}
-
-}  // namespace
 
 LONG IntVectorLength(LONG x, LONG y) {
     const LONGLONG ax = std::llabs(x), ay = std::llabs(y);

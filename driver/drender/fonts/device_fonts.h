@@ -27,6 +27,10 @@ inline constexpr DWORD kFontIfiHeaderSize = 60;
 // The glyph set of the Japanese (character set 128) fonts.
 inline constexpr WORD kGlyphSetResType = 260;
 inline constexpr int kGlyphSetResId = 1;
+// The glyph set held in such a resource of `cb` bytes, with working run pointers (GlobalAlloc'd, the caller's);
+// null when it does not hold together: runs and handles past the resource, more handles than it counts,
+// characters past U+FFFF.
+FD_GLYPHSET* GlyphSetFromResource(const BYTE* res, ULONG cb);
 
 XlDeviceFont* DeviceFontTable(XlPDEV* pdev);
 // Entry of the 1-based face number, or null when out of range or not loaded.

@@ -85,6 +85,15 @@ LONG LoadPatternBitmap(HMODULE module, MonoBitmap* out, UINT id) {
     return got;
 }
 
+LONG LoadLatentSet(HMODULE module, MonoBitmap* out, UINT black, LONG colour) {
+    const UINT magenta = black + 1, cyan = black + 2;
+    const UINT first = colour == 6 ? magenta : colour == 7 ? cyan : black;
+    const UINT twin = first == magenta ? cyan : first == cyan ? magenta : black;
+    for (UINT id : {first, twin, black})
+        if (LONG n = LoadPatternBitmap(module, out, id)) return n;
+    return 0;
+}
+
 namespace {
 
 // The device-dependent library sits beside the renderer under a name of the same length.
@@ -100,16 +109,6 @@ HMODULE LoadDeviceLibrary() {
     if (n < kLen || n >= MAX_PATH) return nullptr;
     std::memcpy(path + (n - kLen), kName, sizeof kName);
     return LoadLibraryW(path);
-}
-
-// A latent set by colour: the chosen id, then its colour twin, then the black one; at most three tries.
-LONG LoadLatentSet(HMODULE module, MonoBitmap* out, UINT black, LONG colour) {
-    const UINT magenta = black + 1, cyan = black + 2;
-    const UINT first = colour == 6 ? magenta : colour == 7 ? cyan : black;
-    const UINT twin = first == magenta ? cyan : first == cyan ? magenta : black;
-    for (UINT id : {first, twin, black})
-        if (LONG n = LoadPatternBitmap(module, out, id)) return n;
-    return 0;
 }
 
 UINT BackgroundId(LONG choice) { return choice >= 2 && choice <= 8 ? UINT(1010 + choice) : 1011u; }

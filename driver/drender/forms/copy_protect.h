@@ -19,13 +19,16 @@ struct MonoBitmap {
     LONG rowBytes;
     BYTE* bits;
 };
+// A 1-bit bitmap resource of `module` as a pattern; its bits come from GlobalAlloc, for the caller to free.
+// The byte count of the bits, 0 (and an empty record) when it cannot be loaded or is not 1 bit deep.
+LONG LoadPatternBitmap(HMODULE module, MonoBitmap* out, UINT id);
+// A latent set by colour (`black` is the set's first id): the chosen id, then its colour twin, then the black
+// one; the byte count of the one loaded, 0 when none loads.
+LONG LoadLatentSet(HMODULE module, MonoBitmap* out, UINT black, LONG colour);
 // ORs the pattern, repeated over the target, into the target; without a pattern the built-in one of `type`
 // (1 for the first latent set, 2 for the second); with neither nothing changes. A pattern narrower than 8
 // pixels, not a multiple of 8 wide or without rows is refused (nothing changes): its repeat is counted in
 // whole bytes.
-// A 1-bit bitmap resource of `module` as a pattern; its bits come from GlobalAlloc, for the caller to free.
-// The byte count of the bits, 0 (and an empty record) when it cannot be loaded or is not 1 bit deep.
-LONG LoadPatternBitmap(HMODULE module, MonoBitmap* out, UINT id);
 void OrTilePattern(MonoBitmap& target, const MonoBitmap* pattern, int type);
 
 // The protect text drawn into a text bitmap and its inverse, each as wide as the text and two text heights

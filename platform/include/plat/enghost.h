@@ -60,4 +60,9 @@ PLAT_EXPORT VOID EngHostDeleteFont(FONTOBJ* pfo);
 // A run of text whose first glyph has its origin (on the baseline) at `ptlOrigin`; the glyphs
 // follow one another by their advances along the font's baseline.
 PLAT_EXPORT STROBJ* EngHostCreateString(FONTOBJ* pfo, LPCWSTR pwsz, ULONG cwc, const POINTL* ptlOrigin);
+// As EngHostCreateString, as an application's ExtTextOut hands text over: with `pdx` each glyph is placed that
+// many pixels after the one before it (no default placement); with SO_GLYPHINDEX_TEXTOUT in `fl` the units of
+// `pwsz` are glyph indices of the font.
+PLAT_EXPORT STROBJ* EngHostCreateStringEx(FONTOBJ* pfo, LPCWSTR pwsz, ULONG cwc, const POINTL* ptlOrigin, const LONG* pdx,
+                                          FLONG fl);
 PLAT_EXPORT VOID EngHostDeleteString(STROBJ* pstro);
