@@ -17,6 +17,7 @@
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/paper_country.h"
 #include "dproc/dmode/registry_lists.h"
+#include "dproc/devmodel/edit_item_rules.h"
 #include "dproc/framework/device_description.h"
 #include "common/module_path.h"
 #include "dproc/framework/msg_tables.h"
@@ -54,6 +55,7 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
     SetCopyProtectVocabulary(pUiDeviceModel->nCopyProtect == 256);
     LoadAuthMessageStr(f);
     LoadVersionStrings(f);
+    LoadEditItemRules(f, pUiDeviceModel);
     // The trays start with the user's country paper, as the default block does.
     char szCountryPaper[64] = {};
     dmode::GetDefaultInPaperKey(dmode::ProcessPaperCatalog(), szCountryPaper, sizeof szCountryPaper);
@@ -90,6 +92,7 @@ void ReleaseDeviceModel()
     FreeDeviceOptionList(g_pDeviceOptionDef);
     g_pDeviceOptionDef = nullptr;
     RestoreBuiltInDevOption();
+    FreeEditItemRules();
     FreeMediaTypeLists(g_pMediaTypeLists);
     g_pMediaTypeLists = nullptr;
     dmode::ReleaseProcessDefaults();
