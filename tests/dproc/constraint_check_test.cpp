@@ -312,6 +312,61 @@ TEST_F(CheckPage, StopIconsMoveHideAndCarryTooltips)
     DestroyWindow(tip);
 }
 
+TEST_F(CheckPage, AValueAlreadyPrescribedAsksNothing)
+{
+    set(staple, u"StapleOff");
+    set(media, u"Transparency");
+    EXPECT_EQ(DoConstraints(FALSE, dlg, nullptr, IDC_MEDIA, -1, nullptr), CHECK_STANDS);
+    EXPECT_EQ(PlatGetMessageBoxCount(), 0u);
+    EXPECT_EQ(g_pFeatureTable[staple].PendingValue, -1);
+}
+
+TEST_F(CheckPage, WithMessagesOffTheValueIsAppliedWithoutAsking)
+{
+    GetSheetDevOption(&psp)->nDisplayConstMsg = 0;
+    set(staple, u"StapleDoubleTop");
+    set(media, u"Transparency");
+    EXPECT_EQ(DoConstraints(FALSE, dlg, nullptr, IDC_MEDIA, -1, nullptr), CHECK_STANDS);
+    EXPECT_EQ(PlatGetMessageBoxCount(), 0u);
+    EXPECT_EQ(get(staple), value_of(staple, u"StapleOff"));
+}
+
+TEST_F(CheckPage, WithADeviceOptionPickedOnlyItsOwnRulesRestrict)
+{
+    set(media, u"Transparency");
+    EXPECT_EQ(DoConstraints(FALSE, dlg, nullptr, 0, 0, nullptr), CHECK_STANDS);
+    EXPECT_EQ(g_pFeatureTable[staple].Disabled, 0);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_STAPLE)));
+    EXPECT_EQ(DoConstraints(FALSE, dlg, nullptr, 0, -1, nullptr), CHECK_STANDS);
+    EXPECT_EQ(g_pFeatureTable[staple].Disabled, 1);
+}
+
+TEST_F(CheckPage, AStopRuleWhoseControlIsNotOnThePageLeavesItsFlag)
+{
+    DestroyWindow(GetDlgItem(dlg, IDC_STAPLE));
+    set(media, u"Plain");
+    g_pFeatureTable[staple].Disabled = 1;
+    EXPECT_EQ(DoConstraints(FALSE, dlg, nullptr, IDC_MEDIA, -1, nullptr), CHECK_STANDS);
+    EXPECT_EQ(g_pFeatureTable[staple].Disabled, 1);
+}
+
+TEST_F(CheckPage, OptionRulesMarkTheirOptionsUntilTheyStopHolding)
+{
+    const LONG paper = row_of(u"PaperSize");
+    ASSERT_GE(paper, 0);
+    OptionItem* doubleTop = OptionAt(g_pFeatureTable[staple].Options, FindOptionIndex(u"StapleDoubleTop", staple));
+    ASSERT_TRUE(doubleTop);
+    set(paper, u"A5");
+    EXPECT_EQ(DoConstraints(FALSE, dlg, nullptr, 0, -1, nullptr), CHECK_STANDS);
+    EXPECT_EQ(doubleTop->mark, 1u);
+    EXPECT_TRUE(IsOptionMarked(doubleTop));
+    set(paper, u"A4");
+    EXPECT_EQ(DoConstraints(FALSE, dlg, nullptr, 1000, -1, nullptr), CHECK_STANDS);
+    EXPECT_EQ(doubleTop->mark, 0u);
+    EXPECT_EQ(DoConstraints(FALSE, dlg, nullptr, 0, -1, nullptr), CHECK_STANDS);
+    EXPECT_EQ(doubleTop->mark, 0u);
+}
+
 // Hints of type-1024 rules go to the pages of their first condition's feature, after the fixed hint.
 class HintPage : public CheckPage {
 protected:
