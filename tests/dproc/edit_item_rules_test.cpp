@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../platform/ui_fixture.h"
 #include "common/wrx_files.h"
 #include "dproc/devmodel/edit_item_rules.h"
 #include "dproc/framework/msg_tables.h"
@@ -252,6 +253,112 @@ TEST_F(EditItemLoad, ItemTextCheckUsesTheNamedItemsOwnRule)
         SCOPED_TRACE(std::string(c.item));
         EXPECT_EQ(IsValidItemText(c.item, c.text.c_str(), c.limit), c.valid);
     }
+}
+
+// The checks of a page's edit field while the user types and before the value is applied.
+class EditItemField : public EditItemLoad {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(AllocMsgTables());
+        PlatResetMessageBoxes();
+        auto* p = static_cast<WCHAR*>(GlobalLock(g_MsgTables.ahTable[MSGTBL_MESSAGE]));
+        for (auto [n, text] : {std::pair<int, const char16_t*>{1, u"Paper name"}, {2, u"Use\\n"}, {3, u"[%s...%s]"},
+                               {5, u"Length"}, {6, u"Name length: "}, {7, u"%d to %d"}}) {
+            std::u16string t = text;
+            std::memcpy(p + n * MSG_ENTRY_CCH, t.c_str(), (t.size() + 1) * sizeof(WCHAR));
+        }
+        GlobalUnlock(g_MsgTables.ahTable[MSGTBL_MESSAGE]);
+    }
+    void TearDown() override
+    {
+        EditItemLoad::TearDown();
+        FreeMsgTables();
+        PlatResetMessageBoxes();
+    }
+    static std::vector<BYTE> with_messages(std::vector<BYTE> v)
+    {
+        // check kind stays; caption 1, text 2, range formats 3 and 3; length check 114 with 5, 6, 7.
+        const size_t g = v.size() - 40;
+        const LONG group[10] = {LONG(v[g]) | LONG(v[g + 1]) << 8, 1, 2, 3, 3, EDIT_CHECK_LENGTH, 5, 6, 7, 0};
+        std::memcpy(v.data() + g, group, sizeof group);
+        return v;
+    }
+    std::u16string text(HWND d, int id)
+    {
+        WCHAR t[128] = {};
+        GetDlgItemTextW(d, id, t, 128);
+        return t;
+    }
+};
+
+TEST_F(EditItemField, TypingFiltersAndCutsInPlace)
+{
+    RuleSpec name;
+    name.checkKind = EDIT_CHECK_FILTER;
+    name.maxLen = 6;
+    name.tags[2] = EDIT_TAG_FORBIDDEN;
+    name.blocks[2] = {'*', 0};
+    load({{"Paper_Name", rule_bytes(name)}});
+    uitest::DlgBuilder b(WS_POPUP, u"Paper", 200, 100);
+    b.item(uitest::kEdit, 1553, ES_AUTOHSCROLL, u"", 5, 5, 100, 12);
+    uitest::ControlDialog d(b);
+    SetDlgItemTextW(d.dlg(), 1553, u"ab*c");
+    SendDlgItemMessageW(d.dlg(), 1553, EM_SETSEL, 3, 3);
+    EXPECT_EQ(CheckEditItemInput(d.dlg(), 1553, 64), 1);
+    EXPECT_EQ(text(d.dlg(), 1553), u"abc");
+    DWORD start = 9, stop = 9;
+    SendDlgItemMessageW(d.dlg(), 1553, EM_GETSEL, WPARAM(&start), LPARAM(&stop));
+    EXPECT_EQ(start, 2u) << "the caret stays after the character before the removed one";
+    SetDlgItemTextW(d.dlg(), 1553, u"abcdefgh");
+    EXPECT_EQ(CheckEditItemInput(d.dlg(), 1553, 64), 1);
+    EXPECT_EQ(text(d.dlg(), 1553), u"abcdef");
+    EXPECT_EQ(PlatGetMessageBoxCount(), 0u);
+}
+
+TEST_F(EditItemField, ApplyingChecksRangeAndLengthWithMessages)
+{
+    RuleSpec number;
+    number.lenKind = EDIT_LEN_NONE;
+    number.minValue = 1004;
+    number.maxValue = 1005;
+    RuleSpec free;   // both bounds open: no value check, the length check applies
+    free.minLen = 2;
+    free.maxLen = 4;
+    load({{"BoxNum", with_messages(rule_bytes(number))}, {"BoxFileName", with_messages(rule_bytes(free))}});
+    uitest::DlgBuilder b(WS_POPUP, u"Box", 200, 100);
+    b.item(uitest::kEdit, 1419, 0, u"", 5, 5, 100, 12).item(uitest::kEdit, 1421, 0, u"", 5, 20, 100, 12);
+    uitest::ControlDialog d(b);
+    // 100.4 to 100.5 mm shown in whole millimetres: 100 and 101 pass, their neighbours do not.
+    for (const char16_t* ok : {u"100", u"101"}) {
+        SetDlgItemTextW(d.dlg(), 1419, ok);
+        EXPECT_EQ(CheckEditItemValue(d.dlg(), 1419, FALSE, UNIT_MM10, UNIT_MM, 64), 1);
+    }
+    SetDlgItemTextW(d.dlg(), 1419, u"102");
+    EXPECT_EQ(CheckEditItemValue(d.dlg(), 1419, FALSE, UNIT_MM10, UNIT_MM, 64), 0);
+    SetDlgItemTextW(d.dlg(), 1419, u"99");
+    EXPECT_EQ(CheckEditItemValue(d.dlg(), 1419, FALSE, UNIT_MM10, UNIT_MM, 64), 0);
+    ASSERT_EQ(PlatGetMessageBoxCount(), 2u);
+    PlatMessageBoxRecord rec{};
+    WCHAR cap[64], msg[256];
+    ASSERT_TRUE(PlatGetMessageBox(0, &rec, cap, 64, msg, 256));
+    EXPECT_EQ(std::u16string(cap), u"Paper name");
+    EXPECT_EQ(std::u16string(msg), u"Use \n[100(100.4)...101(100.5)]");
+    EXPECT_EQ(rec.uType & MB_ICONWARNING, MB_ICONWARNING);
+    EXPECT_EQ(GetFocus(), GetDlgItem(d.dlg(), 1419));
+
+    SetDlgItemTextW(d.dlg(), 1421, u"abcdef");
+    EXPECT_EQ(CheckEditItemValue(d.dlg(), 1421, FALSE, 0, 0, 64), 0);
+    ASSERT_TRUE(PlatGetMessageBox(2, &rec, cap, 64, msg, 256));
+    EXPECT_EQ(std::u16string(cap), u"Length");
+    EXPECT_EQ(std::u16string(msg), u"Name length: 2 to 4");
+    SetDlgItemTextW(d.dlg(), 1421, u"abc");
+    EXPECT_EQ(CheckEditItemValue(d.dlg(), 1421, FALSE, 0, 0, 64), 1);
+    EXPECT_EQ(PlatGetMessageBoxCount(), 3u);
+
+    // The range label of a spin field, in the unit the user sees.
+    SetEditItemRangeText(d.dlg(), 1419, 0, 1421, UNIT_MM10, UNIT_MM10);
+    EXPECT_EQ(text(d.dlg(), 1421), u"mm [100.4...100.5]");
 }
 
 // Texts of the data file are formats: a conversion they do not expect prints as it stands.

@@ -5,8 +5,6 @@
 #include <initializer_list>
 
 #include "dproc/devmodel/edit_item_rules.h"
-#include "dproc/dmode/default_dmode_attach.h"
-#include "dproc/dmode/paper_custom.h"
 #include "dproc/framework/msg_tables.h"
 #include "plat/win.h"
 
@@ -288,13 +286,16 @@ void LoadEditItemRules(WrxFile* f, const UiDeviceModel*)
         const DWORD end = s.dwNext > sec && s.dwNext <= f->cbImage ? s.dwNext : f->cbImage;
         if (sec > f->cbImage || f->cbImage - sec < kRuleDataOffset) continue;
         e->pRule = read_rule(f->pbImage, sec + kRuleDataOffset, end);
-        if (e->pRule && (e->nCtrlId == 1555 || e->nCtrlId == 1559)) {
-            SIZE32 lo{}, hi{};
-            dmode::GetCustomPaperLimits(dmode::ProcessPaperCatalog(), &lo, &hi);
-            e->pRule->nMinValue = e->nCtrlId == 1555 ? lo.cx : lo.cy;
-            e->pRule->nMaxValue = e->nCtrlId == 1555 ? hi.cx : hi.cy;
-        }
     }
+}
+
+void SetEditItemValueRange(LONG id, LONG lo, LONG hi)
+{
+    for (EditItemEntry* e = EditItemTable; e->szItem[0]; ++e)
+        if (e->nCtrlId == id && e->pRule) {
+            e->pRule->nMinValue = lo;
+            e->pRule->nMaxValue = hi;
+        }
 }
 
 const EditItemRule* GetEditItemRule(LONG id)

@@ -26,6 +26,8 @@ enum : LONG { ROUND_MIN = 1, ROUND_MAX = 2, ROUND_NEAREST = 0 };
 
 void LoadEditItemRules(WrxFile* pFile, const UiDeviceModel* pModel);
 void FreeEditItemRules();
+// The custom paper's width and length fields take their range from the model's paper limits.
+void SetEditItemValueRange(LONG nCtrlId, LONG nMin, LONG nMax);
 const EditItemRule* GetEditItemRule(LONG nCtrlId);
 
 void SetEditItemLimit(HWND hDlg, int nCtrlId, LONG nDefault);
