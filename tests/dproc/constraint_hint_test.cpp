@@ -159,6 +159,43 @@ TEST_F(FixedHint, EntriesByPageAndSettings)
     EXPECT_EQ(compose(208), u"");
 }
 
+// The preview's tips take the watermark title as an argument of their format: a conversion the
+// format does not expect prints as it stands.
+TEST_F(FixedHint, PreviewTipsFormatTheWatermarkTitle)
+{
+    auto* p = static_cast<WCHAR*>(GlobalLock(g_MsgTables.ahTable[MSGTBL_VIEWTIPS]));
+    const std::u16string a = u"Watermark %s on %d pages", b = u"Preview";
+    std::memcpy(p + 151 * MSG_ENTRY_CCH, a.c_str(), (a.size() + 1) * sizeof(WCHAR));
+    std::memcpy(p + 3 * MSG_ENTRY_CCH, b.c_str(), (b.size() + 1) * sizeof(WCHAR));
+    GlobalUnlock(g_MsgTables.ahTable[MSGTBL_VIEWTIPS]);
+    std::memcpy(GetSheetDocDMode(&page)->WmkInfo.szWmkTitle, u"Draft", 12);
+
+    uitest::DlgBuilder bld(WS_POPUP, u"Page", 200, 100);
+    bld.item(uitest::kStatic, IDC_PREVIEW, 0, u"", 20, 10, 100, 60);
+    uitest::ControlDialog d(bld);
+    SetWindowLongPtrW(d.dlg(), DWLP_USER, reinterpret_cast<LONG_PTR>(&page));
+    HWND tip = CreateToolTipWnd(d.dlg());
+    ASSERT_TRUE(tip);
+    const RECT area = {1, 2, 30, 40};
+    const int entries[] = {3, 151};
+    SetPreviewToolTip(d.dlg(), tip, &area, entries, 2);
+    ASSERT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+    TOOLINFOW ti = {};
+    WCHAR text[400] = {};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = d.dlg();
+    ASSERT_TRUE(SendMessageW(tip, TTM_GETTOOLINFOW, 0, LPARAM(&ti)));
+    ti.lpszText = text;
+    SendMessageW(tip, TTM_GETTEXTW, 400, LPARAM(&ti));
+    EXPECT_EQ(std::u16string(text), u"Preview\r\nWatermark Draft on %d pages");
+    RECT prev;
+    ASSERT_TRUE(GetCtrlClientRect(d.dlg(), IDC_PREVIEW, &prev));
+    EXPECT_EQ(ti.rect.left, prev.left + 1);
+    EXPECT_EQ(ti.rect.bottom, prev.top + 40);
+    EXPECT_EQ(SendMessageW(tip, TTM_GETMAXTIPWIDTH, 0, 0), 1024);
+    DestroyWindow(tip);
+}
+
 TEST(WindowUtils, EnablingNeverShowsAHiddenControl)
 {
     uitest::DlgBuilder b(WS_POPUP, u"Page", 200, 100);

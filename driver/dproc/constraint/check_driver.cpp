@@ -143,6 +143,7 @@ void mark_options(HWND hPage, LONG ctrl, BOOL bDeviceSheet, CheckBuffers& b)
         if (!rule || T < 0) continue;
         const LONG idx = rule->Target2.szOption[0] ? FindOptionIndex(rule->Target2.szOption, T) : OPT_ANY;
         if (idx == OPT_NONE) continue;
+        ClearPerPageResults();
         if (g_pFeatureTable[T].Kind == UIK_PERPAGE_COLUMN)
             BindPerPageFields(ctrl, &paperdlg::PerPageEditRow.row);
         LONG holds = 0;

@@ -28,6 +28,7 @@ void MarkFeatureOption(LPCSTR, LPCSTR, BOOL) {}
 
 void CollectStopIconRuleTexts(HWND, LONG, BOOL, StopIconRow*) {}
 
+void ClearPerPageResults() {}
 BOOL IsCurrentPerPageEntryInConflict() { return FALSE; }
 BOOL AskPerPageConflict(HWND) { return TRUE; }
 LONG CheckPerPageLists(HWND, LONG, BOOL) { return 0; }

@@ -32,6 +32,7 @@ void MarkFeatureOption(LPCSTR pszFeature, LPCSTR pszOption, BOOL bMark);
 void CollectStopIconRuleTexts(HWND hPage, LONG nCtrlId, BOOL bDeviceSheet, StopIconRow* pTable);
 
 // Per-page list conflicts.
+void ClearPerPageResults();
 BOOL IsCurrentPerPageEntryInConflict();
 // 0 when the user refuses the entry change.
 BOOL AskPerPageConflict(HWND hPage);
