@@ -13,6 +13,7 @@
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/devmodel/static_option_vocabulary.h"
 #include "dproc/dmode/builtin_defaults.h"
+#include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/devdmode.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/startup.h"
@@ -365,6 +366,36 @@ TEST_F(CheckPage, OptionRulesMarkTheirOptionsUntilTheyStopHolding)
     EXPECT_EQ(doubleTop->mark, 0u);
     EXPECT_EQ(DoConstraints(FALSE, dlg, nullptr, 0, -1, nullptr), CHECK_STANDS);
     EXPECT_EQ(doubleTop->mark, 0u);
+}
+
+TEST_F(CheckPage, CustomSizeMarksGoToTheOptionsOfThatClass)
+{
+    const LONG paper = row_of(u"PaperSize");
+    ASSERT_GE(paper, 0);
+    OEMDEV* d = GetSheetDocDMode(&psp);
+    d->sizInUserDefPaperMM.cx = 2100;   // A4 as a custom size: the ordinary custom class
+    d->sizInUserDefPaperMM.cy = 2970;
+    CheckState st;
+    st.pDoc = d;
+    st.pCatalog = &dmode::ProcessPaperCatalog();
+    CheckState* const outer = g_pCheckState;
+    g_pCheckState = &st;
+    ASSERT_EQ(UserPaperClassOf(paper, 256), 1);
+    // "UserPaper" names the class as a keyword, so the option is found by its paper code.
+    OptionItem *user = nullptr, *a4 = OptionAt(g_pFeatureTable[paper].Options, FindOptionIndex(u"A4", paper));
+    for (LONG n = 0; OptionAt(g_pFeatureTable[paper].Options, n) && !user; ++n)
+        if (OptionAt(g_pFeatureTable[paper].Options, n)->value == 256) user = OptionAt(g_pFeatureTable[paper].Options, n);
+    ASSERT_TRUE(user && a4);
+    user->mark = a4->mark = 0;
+    SetUserPaperClassMarks(dlg, paper, OPT_USER_LARGE_PAPER, 1);
+    EXPECT_EQ(user->mark, 0u);
+    SetUserPaperClassMarks(dlg, paper, OPT_USER_PAPER, 1);
+    EXPECT_EQ(user->mark, 1u);
+    EXPECT_EQ(a4->mark, 0u) << "a model paper has no custom class";
+    SetUserPaperClassMarks(dlg, staple, OPT_USER_PAPER, 1);   // only the paper-size rows take marks
+    SetUserPaperClassMarks(dlg, paper, OPT_USER_PAPER, 0);
+    EXPECT_EQ(user->mark, 0u);
+    g_pCheckState = outer;
 }
 
 // Hints of type-1024 rules go to the pages of their first condition's feature, after the fixed hint.
