@@ -45,6 +45,7 @@ static_assert(sizeof(BidiInitInfo) == 8 + 4 * BIDI_MAX_OPTIONS + BIDI_TRAYS * BI
 #define SHEET_DEV_PASSWORD_RECORD 76
 #define SHEET_DEV_PASSWORD_CCH    73
 #define SHEET_INTER_LISTS         10
+#define SHEET_FIX_SETTING_SIZE    452
 
 #pragma pack(push, 1)
 struct SheetWorkArea {
@@ -67,12 +68,19 @@ struct SheetWorkArea {
     void* pMyTabContext;                      // +422 null while the My Tab page is not live
     DWORD bDefaultPaperDlg;                   // +430 1 while the Default Paper Setting dialog is open
     PopupDlgContext popup;                    // +434 set only in a standalone block
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 446];   // +446 for the pages that come later
+    // The constraint check's view of the sheet.
+    void* pPaperLists;                        // +446 dmode::SheetPaperLists of the sheet, or null
+    DWORD bPaperListsBound;                   // +454 1 while the sheet's own paper lists are bound
+    DWORD dwStateFlags;                       // +458 0x80: a check wrote an edit field
+    DWORD bPerPageCheck;                      // +462 the next check runs the per-page list checks
+    BYTE  abFixSetting[SHEET_FIX_SETTING_SIZE];   // +466 "DD-FixSetting": count, 7 pairs of 32 + 32 chars
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 466 - SHEET_FIX_SETTING_SIZE];   // for the pages that come later
 };
 #pragma pack(pop)
 static_assert(sizeof(SheetWorkArea) == SHEET_WORKAREA_SIZE);
 static_assert(offsetof(SheetWorkArea, szDevPassword) == 120 && offsetof(SheetWorkArea, szDeviceAddress) == 266);
 static_assert(offsetof(SheetWorkArea, apInterSheetList) == 342 && offsetof(SheetWorkArea, popup) == 434);
+static_assert(offsetof(SheetWorkArea, pPaperLists) == 446 && offsetof(SheetWorkArea, abFixSetting) == 466);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

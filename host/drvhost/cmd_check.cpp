@@ -1,5 +1,6 @@
 // drvhost check: which constraint rules hold for a queue's settings, evaluated as a settings
 // page would before it shows them, but without any window.
+#include "check_page.h"
 #include "command.h"
 #include "queue_text.h"
 
@@ -26,7 +27,8 @@
 namespace drvhost {
 namespace {
 
-const char kUsage[] = "check PRINTER [--devmode FILE] [--set KEY=VALUE ...] [--save FILE]";
+const char kUsage[] =
+    "check PRINTER [--devmode FILE] [--set KEY=VALUE ...] [--save FILE] [--page ID --change FEATURE=OPTION [--answer yes|no]]";
 
 std::string narrow(const WCHAR* w) { return to_u8(w, 32); }
 
@@ -205,7 +207,22 @@ int check(const Args& argsIn)
     const std::string savePath = take_option(args, "--save");
     std::vector<std::string> sets;
     for (std::string s; !(s = take_option(args, "--set")).empty();) sets.push_back(s);
+    const std::string pageText = take_option(args, "--page");
+    const std::string change = take_option(args, "--change");
+    const std::string answer = take_option(args, "--answer");
     if (args.size() != 1 || args[0].rfind("--", 0) == 0) return usage_error(kUsage);
+    PageCheckRequest page;
+    if (!pageText.empty() || !change.empty() || !answer.empty()) {
+        char* end = nullptr;
+        page.pageId = LONG(std::strtol(pageText.c_str(), &end, 10));
+        const size_t eq = change.find('=');
+        if (pageText.empty() || *end || page.pageId <= 0 || eq == std::string::npos || eq == 0 ||
+            (!answer.empty() && answer != "yes" && answer != "no"))
+            return usage_error(kUsage);
+        page.feature = change.substr(0, eq);
+        page.option = change.substr(eq + 1);
+        page.answer = answer == "yes" ? IDYES : answer == "no" ? IDNO : 0;
+    }
 
     Queue q;
     std::u16string wname = to_u16(args[0]);
@@ -267,6 +284,15 @@ int check(const Args& argsIn)
     }
     for (const std::string& s : sets)
         if (!apply_set(s, dm.get(), pDev)) return 2;
+
+    if (page.pageId) {
+        page.printer = q.printer;
+        page.printerName = wname;
+        page.dm = dm.get();
+        page.dev = dev.get();
+        page.fixSetting = fix;
+        return RunPageCheck(page);
+    }
 
     CheckState state;
     state.pDoc = &dm->oem;

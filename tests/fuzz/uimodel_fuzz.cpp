@@ -6,6 +6,7 @@
 #include "fuzz_input_file.h"
 #include "common/wrx_reader.h"
 #include "dproc/devmodel/constraint_file.h"
+#include "dproc/devmodel/edit_item_rules.h"
 #include "dproc/devmodel/model_dump.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/framework/msg_tables.h"
@@ -51,6 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadOverlayNoneLabel(wrx);
     LoadWMFonts(wrx);
     LoadFactoryWatermarks(wrx, 0);
+    LoadEditItemRules(wrx, pUiDeviceModel);
+    for (const EditItemEntry* e = EditItemTable; e->szItem[0]; ++e)
+        IsValidItemText(e->szItem, u"Sample \u3042 text*", 64);
+    FreeEditItemRules();
     CloseWrxFile(wrx);
     text += DumpUiDeviceModel(pUiDeviceModel);
     FreeDeviceModelRecord();

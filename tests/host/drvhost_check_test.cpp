@@ -76,4 +76,46 @@ TEST_F(DrvhostCheck, RulesOfTheSampleQueue)
     }
 }
 
+// One change on a headless page: the question and its answer, the prescribed value, the hint.
+TEST_F(DrvhostCheck, AChangeOnAPage)
+{
+    ASSERT_EQ(drvhost("install --name 'Varnel Sample' --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" + state_.dir() +
+                      "/job.prn'").rc, 0);
+    const std::string transparency = "check 'Varnel Sample' --set Staple_op=StapleTopLeft --page 100 --change MediaType=Transparency";
+    const std::string box = "box \"Change settings\": The following settings will be changed:  Stapling is not available "
+                            "with the selected paper.  Switch stapling off?";
+    Result r = drvhost(transparency + " --answer no");
+    EXPECT_EQ(r.rc, 1) << r.out;
+    for (const std::string& shown : {std::string("result 100 (refused"), box + " [No]"})
+        EXPECT_NE(r.out.find(shown), std::string::npos) << shown << "\n" << r.out;
+    EXPECT_EQ(r.out.find("\nchanged "), std::string::npos) << r.out;
+
+    r = drvhost(transparency + " --answer yes");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    for (const std::string& shown : {std::string("result 199 (the change stands)"), box + " [Yes]",
+                                      std::string("changed MediaType: Plain -> Transparency"),
+                                      std::string("changed Staple_op: StapleTopLeft -> StapleOff"),
+                                      std::string("icons: none shown")})
+        EXPECT_NE(r.out.find(shown), std::string::npos) << shown << "\n" << r.out;
+
+    r = drvhost("check 'Varnel Sample' --set Staple_op=StapleTopLeft --page 100 --change MediaType=Thick1");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(r.out.find("box "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("hint: Stapling needs plain or recycled paper."), std::string::npos) << r.out;
+
+    struct Usage { const char* args; const char* says; };
+    const Usage kUsage[] = {
+        {"check 'Varnel Sample' --page 110 --change MediaType=Plain", "page 110 has no control for 'MediaType'"},
+        {"check 'Varnel Sample' --page 100 --change MediaType=Nothing", "has no option 'Nothing'"},
+        {"check 'Varnel Sample' --page 100 --change MediaType", "usage: drvhost check"},
+        {"check 'Varnel Sample' --page x --change MediaType=Plain", "usage: drvhost check"},
+        {"check 'Varnel Sample' --page 100 --change MediaType=Plain --answer maybe", "usage: drvhost check"},
+    };
+    for (const Usage& u : kUsage) {
+        r = drvhost(u.args);
+        EXPECT_EQ(r.rc, 2) << u.args;
+        EXPECT_NE(r.out.find(u.says), std::string::npos) << u.args << "\n" << r.out;
+    }
+}
+
 }  // namespace

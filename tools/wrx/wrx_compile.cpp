@@ -5,6 +5,9 @@
 #include "wrx_rules.h"
 
 #include <algorithm>
+#include <cctype>
+#include <climits>
+#include <iterator>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -103,7 +106,14 @@ const std::vector<Kind>& record_kinds()
 }
 
 // The containers that are not a list of records of one kind.
-const char* const kOtherKinds[] = {"pairs", "range", "minmax", "commands"};
+const char* const kOtherKinds[] = {"pairs", "range", "minmax", "commands", "edititem"};
+
+// Numbers of an edit-field rule, in the order they are stored (section line attributes).
+const char* const kEditNumbers[] = {"len", "minlen", "maxlen", "min", "max", "check", "caption", "text",
+                                    "rangefmt", "rangefmtinch", "lencheck", "lencaption", "lentext", "lenfmt"};
+constexpr size_t kEditNumberCount = sizeof kEditNumbers / sizeof kEditNumbers[0];
+// Character classes of an edit-field rule: ASCII letters, digits, other single-byte, double-byte.
+const char* const kEditClasses[] = {"letters", "digits", "other", "double"};
 
 // ---------------------------------------------------------------------------------------------
 // Source model.
@@ -158,6 +168,11 @@ struct Section {
     uint32_t pairWidth = 32;
     std::vector<Item> pairs;
     std::vector<Record> records;
+    // edititem: numbers (bounds default to none) and the class blocks {tag, bytes}.
+    int32_t edit[kEditNumberCount] = {104, 0, 0, int32_t(0x80000000u), int32_t(0x80000000u), 115, 0, 0, 0, 0, 0, 0, 0, 0};
+    int32_t editTag[4] = {0, 0, 0, 0};
+    std::string editData[4];
+    uint32_t editCount[4] = {0, 0, 0, 0};
 };
 
 struct Model {
@@ -375,6 +390,10 @@ void parse_section_line(Model& m, const std::vector<Token>& t, const Where& at, 
                    m.form == Form::Sectioned) {
             s.hasDefault = true;
             s.defaultKey = a.value.text;
+        } else if (s.kind == "edititem" &&
+                   std::find(std::begin(kEditNumbers), std::end(kEditNumbers), a.name) != std::end(kEditNumbers)) {
+            s.edit[std::find(std::begin(kEditNumbers), std::end(kEditNumbers), a.name) - std::begin(kEditNumbers)] =
+                parse_i32(a.value, at);
         } else if (s.kind == "pairs" && a.name == "width") {
             const int64_t w = parse_number(a.value.text, at, 2, 4096);
             s.pairWidth = uint32_t(w);
@@ -399,6 +418,50 @@ void parse_body_line(Section& s, const std::vector<Token>& t, const Where& at)
     const Kind* k = s.recordKind;
     if (s.kind == "range" || s.kind == "minmax")
         fail(at, "a " + s.kind + " section takes its values on the section line");
+
+    if (s.kind == "edititem") {
+        // CLASS allow|forbid "CHARACTERS"
+        if (t.size() != 3 || t[0].type != Token::Word || t[1].type != Token::Word || t[2].type == Token::Eq)
+            fail(at, "expected: letters|digits|other|double allow|forbid \"CHARACTERS\"");
+        const auto c = std::find(std::begin(kEditClasses), std::end(kEditClasses), t[0].text);
+        if (c == std::end(kEditClasses))
+            fail(at, "unknown character class '" + t[0].text + "'");
+        if (t[1].text != "allow" && t[1].text != "forbid")
+            fail(at, "expected allow or forbid, not '" + t[1].text + "'");
+        const size_t k = size_t(c - std::begin(kEditClasses));
+        if (s.editTag[k])
+            fail(at, "class '" + t[0].text + "' already given");
+        s.editTag[k] = t[1].text == "allow" ? 107 : 108;
+        const std::string& text = t[2].text;
+        if (k <= 1) {
+            for (char ch : text)
+                if (k == 0 ? !std::isalpha(static_cast<unsigned char>(ch)) : !std::isdigit(static_cast<unsigned char>(ch)))
+                    fail(at, "'" + std::string(1, ch) + "' is not of class " + t[0].text);
+            s.editData[k] = text;
+            s.editCount[k] = uint32_t(text.size());
+        } else if (k == 2) {
+            for (char16_t u : utf16(text, at)) {
+                if (u >= 256 || std::isalnum(int(u)))
+                    fail(at, "class other holds single-byte characters that are neither letters nor digits");
+                s.editData[k] += char(u & 0xFF);
+                s.editData[k] += char(u >> 8);
+            }
+            s.editCount[k] = uint32_t(s.editData[k].size() / 2);
+        } else {
+            utf16(text, at);   // refuses text that is not UTF-8
+            std::string dbcs;
+            if (!wrxcp::convert("CP932", "UTF-8", text, &dbcs))
+                fail(at, "class double has a character code page 932 lacks");
+            if (dbcs.size() % 2)
+                fail(at, "class double holds double-byte characters only");
+            for (size_t i = 0; i < dbcs.size(); i += 2)
+                if (static_cast<unsigned char>(dbcs[i]) < 0x81)
+                    fail(at, "class double holds double-byte characters only");
+            s.editData[k] = dbcs;
+            s.editCount[k] = uint32_t(dbcs.size() / 2);
+        }
+        return;
+    }
 
     if (s.kind == "pairs") {
         if (t.size() != 3 || t[1].type != Token::Eq)
@@ -707,6 +770,23 @@ uint32_t write_section(Image& img, const Section& s, Form form)
         img.put32(r + 36, uint32_t(s.range[0]));
         img.put32(r + 40, uint32_t(s.range[1]));
         img.put32(r + 44, uint32_t(s.range[2]));
+        put_list(0, 0, 0);
+        return sec;
+    }
+    if (s.kind == "edititem") {
+        // A range record grown by the length kind and limits, the class blocks and two message groups.
+        const uint32_t r = img.reserve(48, at);
+        for (int i = 0; i < 5; ++i)
+            img.put32(r + 24 + 4 * uint32_t(i), uint32_t(s.edit[i]));
+        for (int c = 0; c < 4; ++c) {
+            const uint32_t b = img.reserve(8 + s.editData[c].size(), at);
+            img.put32(b, uint32_t(s.editTag[c]));
+            img.put32(b + 4, s.editCount[c]);
+            img.put_chars(b + 8, s.editData[c], uint32_t(s.editData[c].size()));
+        }
+        const uint32_t g = img.reserve(40, at);
+        for (size_t i = 5; i < kEditNumberCount; ++i)
+            img.put32(g + 4 * uint32_t(i - 5), uint32_t(s.edit[i]));
         put_list(0, 0, 0);
         return sec;
     }

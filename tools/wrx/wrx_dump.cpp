@@ -14,7 +14,7 @@ namespace {
 
 // What the driver reads each section as. The file does not say; the readers know it by name.
 enum class Kind { Pairs, Range, MinMax, Entries, Option, InTray, OutPaper, Resolution, Paper, TabPaper,
-                  MachineInfo, Number, Commands, FontSub, UserFont, ColorCommands, Watermark, Unknown };
+                  MachineInfo, Number, Commands, FontSub, UserFont, ColorCommands, Watermark, EditItem, Unknown };
 
 struct KindName { Kind kind; const char* name; };
 const KindName kKindNames[] = {
@@ -23,7 +23,7 @@ const KindName kKindNames[] = {
     {Kind::Resolution, "resolution"}, {Kind::Paper, "paper"}, {Kind::TabPaper, "tabpaper"},
     {Kind::MachineInfo, "machineinfo"}, {Kind::Number, "number"}, {Kind::Commands, "commands"},
     {Kind::FontSub, "fontsub"}, {Kind::UserFont, "userfont"}, {Kind::ColorCommands, "colorcommands"},
-    {Kind::Watermark, "watermark"},
+    {Kind::Watermark, "watermark"}, {Kind::EditItem, "edititem"},
     {Kind::Unknown, "unknown"},
 };
 
@@ -37,7 +37,7 @@ const SectionKind kSectionKinds[] = {
     {"ColAdj_Brightness", Kind::Range}, {"ColAdj_Contrast", Kind::Range},
     {"DPE_PageNumStartPage", Kind::Range}, {"DPE_PageNumStartNum", Kind::Range}, {"Zoom", Kind::Range},
     {"CPE_StartNumber", Kind::Range}, {"PIFInsertPage", Kind::Range}, {"PIBInsertPage", Kind::Range},
-    {"PerPageNumber", Kind::Range}, {"PerPageListPIInsert", Kind::Range},
+    {"PerPageNumber", Kind::Range}, {"PerPageListPIInsert", Kind::Range}, {"TABImageShift", Kind::Range},
     {"PerPageListCaptionSize", Kind::Range}, {"PPSRepeatIntervalNum", Kind::Range},
     {"FCover_InsertPage", Kind::Range}, {"BCover_InsertPage", Kind::Range},
     {"CM_CornerLength", Kind::Range}, {"CM_OffsetX", Kind::Range}, {"CM_OffsetY", Kind::Range},
@@ -75,6 +75,21 @@ const SectionKind kSectionKinds[] = {
     {"MonoKeepTxtDensity", Kind::Option}, {"ZoomAuto", Kind::Option}, {"StapleWidth", Kind::Option},
     {"PerPageListStapleWidth", Kind::Option}, {"ImageShiftPOD_PageSet", Kind::Option},
     {"XLFontSubList", Kind::FontSub}, {"XLUserDeviceFont", Kind::UserFont},
+    // Edit-field input rules; items whose section is a range record in the sample stay out of this list.
+    {"Paper_Name", Kind::EditItem}, {"SecurePrintId", Kind::EditItem}, {"SecPassword", Kind::EditItem},
+    {"BoxFileName", Kind::EditItem}, {"BoxNum", Kind::EditItem},
+    {"ImgShiftPrn_FrontH", Kind::EditItem}, {"ImgShiftPrn_FrontV", Kind::EditItem},
+    {"ImgShiftPrn_BackH", Kind::EditItem}, {"ImgShiftPrn_BackV", Kind::EditItem}, {"RecipientUserName", Kind::EditItem},
+    {"RecipientPassword", Kind::EditItem}, {"DepartmentName", Kind::EditItem}, {"DepartmentPassword", Kind::EditItem},
+    {"PerPageEditListName", Kind::EditItem}, {"PerPageCaption", Kind::EditItem}, {"WM_String", Kind::EditItem},
+    {"SaveEasy_Name", Kind::EditItem}, {"SaveEasy_Comment", Kind::EditItem}, {"DestPrinterName", Kind::EditItem},
+    {"EncryptionKey_op", Kind::EditItem}, {"Prof_FileName", Kind::EditItem}, {"Prof_ProfName", Kind::EditItem},
+    {"OvlForm_FileName", Kind::EditItem}, {"OvlForm_FormName", Kind::EditItem}, {"PBSpinWidth", Kind::EditItem},
+    {"TABImageShiftValue", Kind::EditItem},
+    {"CSE_Password", Kind::EditItem}, {"CSE_CP_Density", Kind::EditItem},
+    {"SnmpReadCommunityName", Kind::EditItem}, {"TRLSDriverUserPassword", Kind::EditItem},
+    {"DocFileName", Kind::EditItem}, {"BoxName", Kind::EditItem}, {"BoxFolderName", Kind::EditItem},
+    {"BoxFolderPassword", Kind::EditItem}, {"PaperColorName", Kind::EditItem}, {"PaperColorNameAuto", Kind::EditItem},
 };
 
 bool same_name(const char* a, const char* b)
@@ -512,6 +527,49 @@ public:
         }
     }
 
+    // An edit-field rule: numbers, then each class block with its characters, then the messages.
+    void edit_item(DWORD at)
+    {
+        static const char* const kClass[] = {"letters", "digits", "other", "double"};
+        BYTE fixed[48];
+        if (!inside(at, sizeof fixed)) {
+            damage("edit rule at 0x%x is cut by the end (0x%x)", at, size_);
+            return;
+        }
+        ReadWrxBlock(f_, at, sizeof fixed, fixed);
+        print("  len=%d minlen=%d maxlen=%d min=%d max=%d\n", i32(fixed + 24), i32(fixed + 28), i32(fixed + 32),
+              i32(fixed + 36), i32(fixed + 40));
+        at += sizeof fixed;
+        for (int c = 0; c < 4; ++c) {
+            BYTE head[8];
+            if (!inside(at, sizeof head)) {
+                damage("edit rule block %d at 0x%x is cut by the end (0x%x)", c, at, size_);
+                return;
+            }
+            ReadWrxBlock(f_, at, sizeof head, head);
+            const DWORD n = u32(head + 4), cb = c >= 2 ? 2 * n : n;
+            if (n > size_ || !inside(at + 8, cb)) {
+                damage("edit rule block %d: %u characters past the end (0x%x)", c, n, size_);
+                return;
+            }
+            std::vector<BYTE> d(cb);
+            if (cb) ReadWrxBlock(f_, at + 8, cb, d.data());
+            print("  %s tag=%d count=%u", kClass[c], i32(head), n);
+            for (DWORD i = 0; i < cb; ++i) print(" %02x", d[i]);
+            print("\n");
+            at += 8 + cb;
+        }
+        BYTE groups[40];
+        if (!inside(at, sizeof groups)) {
+            damage("edit rule messages at 0x%x are cut by the end (0x%x)", at, size_);
+            return;
+        }
+        ReadWrxBlock(f_, at, sizeof groups, groups);
+        print("  check=%d messages=%d,%d,%d,%d lencheck=%d messages=%d,%d,%d\n", i32(groups), i32(groups + 4),
+              i32(groups + 8), i32(groups + 12), i32(groups + 16), i32(groups + 20), i32(groups + 24), i32(groups + 28),
+              i32(groups + 32));
+    }
+
     Kind kind_of(const char* name, bool command) const
     {
         for (const SectionKind& sk : kSectionKinds)
@@ -616,6 +674,9 @@ public:
                 print("  min=%d max=%d default=%d\n", r[1], r[0], r[2]);
             return;
         }
+        case Kind::EditItem:
+            edit_item(after);
+            return;
         case Kind::MinMax: {
             LONG r[2] = {0, 0};
             if (!inside(after, sizeof r))

@@ -203,6 +203,18 @@ void NarrowKeyword(const WCHAR* w, char out[33])
     if (WideCharToMultiByte(CP_ACP, 0, z, -1, out, 33, nullptr, nullptr) <= 0) out[0] = 0;
 }
 
+BOOL KeywordsEqualNoCase(const WCHAR* a, const WCHAR* b)
+{
+    for (int i = 0; i < 32; ++i) {
+        WCHAR x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = WCHAR(x + 32);
+        if (y >= 'A' && y <= 'Z') y = WCHAR(y + 32);
+        if (x != y) return FALSE;
+        if (!x) return TRUE;
+    }
+    return TRUE;
+}
+
 BOOL FeatureIs(const WCHAR* w, LPCSTR name)
 {
     for (int i = 0; i < 32; ++i) {

@@ -66,6 +66,8 @@ LONG GetFeatureDisableFlag(LONG pageId, LONG controlId, const FeatureRow* pTable
 void NarrowKeyword(const WCHAR* pszKeyword, char out[33]);
 // Shared helpers of the engine: wide keyword compared with an 8-bit one, letter case ignored.
 BOOL FeatureIs(const WCHAR* pszFeature, LPCSTR pszName);
+// Two wide keywords of at most 32 characters, letter case ignored.
+BOOL KeywordsEqualNoCase(const WCHAR* a, const WCHAR* b);
 // The n-th option of a list (chained by cb); null past the end.
 const OptionItem* NextOption(const OptionItem* p);
 

@@ -27,18 +27,6 @@ bool wide_equal(const WCHAR* a, const WCHAR* b)
     return true;
 }
 
-bool wide_equal_nocase(const WCHAR* a, const WCHAR* b)
-{
-    for (int i = 0; i < 32; ++i) {
-        WCHAR x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = WCHAR(x + 32);
-        if (y >= 'A' && y <= 'Z') y = WCHAR(y + 32);
-        if (x != y) return false;
-        if (!x) return true;
-    }
-    return true;
-}
-
 bool is_custom_size(LONG v) { return v == 256 || (v >= 512 && v <= 541) || (v & 0x1000); }
 bool is_user_paper(LONG v) { return (v >= 512 && v <= 541) || (v & 0x1000); }
 
@@ -396,7 +384,7 @@ LONG EvaluateRule(LONG t, LONG r, LONG n, BOOL bFilter, LONG* pFirstRow, LONG* p
             const bool epn = pUiDeviceModel && pUiDeviceModel->bEntryPaperName;
             for (LONG i = 0; i < n && !concerned; ++i) {
                 const WCHAR* cf = rule->pConds[i].szFeature;
-                if (wide_equal_nocase(cf, w)) concerned = true;
+                if (KeywordsEqualNoCase(cf, w)) concerned = true;
                 else if (epn && media && FeatureIs(w, "MediaType"))
                     concerned = (FeatureIs(cf, "MediaWeight") && !FeatureIs(rule->Target.szFeature, "MediaWeight")) ||
                                 (FeatureIs(cf, "MediaPrePunched") && !FeatureIs(rule->Target.szFeature, "MediaPrePunched"));

@@ -17,8 +17,10 @@
 #include "dproc/watermark/wm_fonts.h"
 #include "dproc/dmode/builtin_defaults.h"
 #include "dproc/dmode/default_dmode_attach.h"
+#include "dproc/dmode/paper_custom.h"
 #include "dproc/dmode/paper_country.h"
 #include "dproc/dmode/registry_lists.h"
+#include "dproc/devmodel/edit_item_rules.h"
 #include "dproc/framework/device_description.h"
 #include "common/module_path.h"
 #include "dproc/framework/msg_tables.h"
@@ -71,6 +73,13 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
     LoadVersionInfoTexts(f);
     LoadAuthMessageStr(f);
     LoadVersionStrings(f);
+    LoadEditItemRules(f, pUiDeviceModel);
+    {
+        SIZE32 lo{}, hi{};
+        dmode::GetCustomPaperLimits(dmode::ProcessPaperCatalog(), &lo, &hi);
+        SetEditItemValueRange(1555, lo.cx, hi.cx);   // "UserPaper_Width"
+        SetEditItemValueRange(1559, lo.cy, hi.cy);   // "UserPaper_Length"
+    }
     // The trays start with the user's country paper, as the default block does.
     char szCountryPaper[64] = {};
     dmode::GetDefaultInPaperKey(dmode::ProcessPaperCatalog(), szCountryPaper, sizeof szCountryPaper);
@@ -113,6 +122,7 @@ void ReleaseDeviceModel()
     FreeDeviceOptionList(g_pDeviceOptionDef);
     g_pDeviceOptionDef = nullptr;
     RestoreBuiltInDevOption();
+    FreeEditItemRules();
     FreeMediaTypeLists(g_pMediaTypeLists);
     g_pMediaTypeLists = nullptr;
     dmode::ReleaseProcessDefaults();

@@ -11,6 +11,8 @@
 #include "common/module_path.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/perpage_rows.h"
+#include "dproc/constraint/check_driver.h"
+#include "dproc/constraint/hint_panel.h"
 #include "dproc/framework/startup.h"
 #include "dproc/security/trls_api.h"
 #include "plat/win.h"
@@ -51,6 +53,7 @@ void FrameworkAttach(HINSTANCE hInstance)
     LoadTRLSLibrary(hInstance);
     // Without the tables every reader finds a null handle and shows empty texts.
     AllocMsgTables();
+    AllocHintTable();
     ResetVersionStrings();
     LoadDeviceDescription(hInstance);
     std::memset(&g_ConstraintHeader, 0, sizeof g_ConstraintHeader);
@@ -67,6 +70,8 @@ void FrameworkAttach(HINSTANCE hInstance)
 void FrameworkDetach()
 {
     FreeMsgTables();
+    FreeHintTable();
+    FreeMarkedOptions();
     FreePerPageListRows();
     UnloadTRLSLibrary();
     if (g_Framework.bLockReady) {

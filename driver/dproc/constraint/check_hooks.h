@@ -1,0 +1,43 @@
+// Steps of the constraint check that the conflict resolution, the device-option dependencies, the
+// stop-icon conditions and the per-page list checks fill in. Each stands here so that the check
+// runs its steps in their order; until its owner is built it finds nothing.
+#pragma once
+#include "dproc/constraint/hint_panel.h"
+#include "dproc/dmode/builtin_defaults.h"
+#include "plat/types.h"
+
+// Conflict resolution: the warnings a change causes and the fixed family conflicts.
+BOOL CheckChangeWarning(HWND hPage, LONG nCtrlId, BOOL bDeviceSheet, LPWSTR pszText, DWORD cchText);
+BOOL CheckFixedConflicts(HWND hPage, LONG nCtrlId, LPWSTR pszText, DWORD cchText, BOOL bMessage);
+// 101 when the warning refused the change.
+LONG ShowChangeWarning(HWND hPage, LONG nCtrlId, LONG nRow, LONG nIndex, LPWSTR pszText);
+void ResetLayoutOptionMarks(HWND hPage);
+
+// Device-option dependencies: settings forced by the installed options.
+struct ForcedSetting;
+struct ForcedSettingList {
+    ForcedSetting* pFirst = nullptr;
+};
+void CheckFixedSettingsOnShow(HWND hPage, LONG nCtrlId);
+BOOL NeedsDependencyCheck(LONG nCtrlId);
+BOOL CheckDeviceOptionDependencies(HWND hPage, LONG nCtrlId, ForcedSettingList* pList, LPWSTR pszText, DWORD cchText,
+                                   BOOL bShowMessages, BOOL* pbChanged);
+BOOL CheckImpliedSettings(HWND hPage, LONG nCtrlId, ForcedSettingList* pList, LPWSTR pszText, DWORD cchText,
+                          BOOL bShowMessages, BOOL* pbChanged);
+void ApplyForcedSettings(HWND hPage, ForcedSettingList* pList);
+void FreeForcedSettings(ForcedSettingList* pList);
+void MarkFeatureOption(LPCSTR pszFeature, LPCSTR pszOption, BOOL bMark);
+
+// Stop-icon conditions: the tooltip texts of the icons that the rules and fixed conditions show.
+void CollectStopIconRuleTexts(HWND hPage, LONG nCtrlId, BOOL bDeviceSheet, StopIconRow* pTable);
+
+// Per-page list conflicts.
+void ClearPerPageResults();
+BOOL IsCurrentPerPageEntryInConflict();
+// 0 when the user refuses the entry change.
+BOOL AskPerPageConflict(HWND hPage);
+LONG CheckPerPageLists(HWND hPage, LONG nCtrlId, BOOL bMark);
+void ShowPerPageNotice(HWND hPage);
+LONG CheckPerPageEntryRules(HWND hPage, LONG nCtrlId, PerPageRowImage* pEntry, HWND hDlg, BOOL* pbChanged,
+                            LONG nEntry, LONG nList, LONG nFlags, BOOL* pbStaple);
+LONG CheckPerPageEntryDevice(HWND hPage, LONG nCtrlId, PerPageRowImage* pEntry, LONG nKind);

@@ -1,0 +1,603 @@
+// Edit-field input rules: the loader over the item sections, unit conversion, the character filter,
+// length counting and cutting, the checks of the pages and the two exports.
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "dproc/devmodel/edit_item_rules.h"
+#include "dproc/framework/msg_tables.h"
+#include "plat/win.h"
+
+EditItemEntry EditItemTable[kEditItemRows + 1] = {
+    {"Paper_Name", 1553, nullptr},           {"UserPaper_Width", 1555, nullptr},
+    {"UserPaper_Length", 1559, nullptr},     {"Copies", 1011, nullptr},
+    {"SecurePrintId", 1424, nullptr},        {"SecPassword", 2027, nullptr},
+    {"BoxFileName", 1421, nullptr},          {"BoxNum", 1419, nullptr},
+    {"BindShift_Front", 1362, nullptr},      {"BindShift_Back", 1365, nullptr},
+    {"ImgShiftPrn_FrontH", 1258, nullptr},   {"ImgShiftPrn_FrontV", 1269, nullptr},
+    {"ImgShiftPrn_BackH", 1265, nullptr},    {"ImgShiftPrn_BackV", 1363, nullptr},
+    {"RecipientUserName", 1874, nullptr},    {"RecipientPassword", 2028, nullptr},
+    {"DepartmentName", 1870, nullptr},       {"DepartmentPassword", 2029, nullptr},
+    {"PerPageEditListName", 1626, nullptr},  {"PerPageNumber", 1614, nullptr},
+    {"PerPageCaption", 1146, nullptr},       {"WM_String", 1678, nullptr},
+    {"SaveEasy_Name", 1901, nullptr},        {"SaveEasy_Comment", 1906, nullptr},
+    {"DestPrinterName", 1857, nullptr},      {"EncryptionKey_op", 2188, nullptr},
+    {"Prof_FileName", 1543, nullptr},        {"Prof_ProfName", 1545, nullptr},
+    {"OvlForm_FileName", 1572, nullptr},     {"OvlForm_FormName", 1574, nullptr},
+    {"PBSpinWidth", 2319, nullptr},          {"TABImageShiftValue", 2325, nullptr},
+    {"BookletSplit_Unit", 3741, nullptr},    {"CPE_CP_Density", 2095, nullptr},
+    {"CPE_SS_Density", 2109, nullptr},       {"CSE_Password", 3174, nullptr},
+    {"CSE_CP_Density", 3216, nullptr},       {"SnmpReadCommunityName", 3476, nullptr},
+    {"TRLSDriverUserPassword", 3282, nullptr}, {"DocFileName", 3364, nullptr},
+    {"BoxName", 3759, nullptr},              {"BoxFolderName", 3763, nullptr},
+    {"BoxFolderPassword", 3767, nullptr},    {"PaperColorName", 13811, nullptr},
+    {"PaperColorNameAuto", 13817, nullptr},  {"", 0, nullptr},
+};
+
+namespace {
+
+constexpr DWORD kRuleDataOffset = 64;   // section record and list header
+constexpr DWORD kFixedPart = 48;
+constexpr int kTextCch = 1024;
+
+DWORD rd32(const BYTE* p)
+{
+    DWORD v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+void free_rule(EditItemRule* r)
+{
+    if (!r) return;
+    for (EditCharBlock& b : r->aBlocks) std::free(b.pData);
+    std::free(r);
+}
+
+// Reads one rule from [at, end); null when the section does not hold all of it.
+EditItemRule* read_rule(const BYTE* img, DWORD at, DWORD end)
+{
+    if (at > end || end - at < kFixedPart) return nullptr;
+    auto* r = static_cast<EditItemRule*>(std::calloc(1, sizeof(EditItemRule)));
+    if (!r) return nullptr;
+    std::memcpy(r, img + at, kFixedPart);
+    DWORD off = at + kFixedPart;
+    for (int c = 0; c < 4; ++c) {
+        if (end - off < 8) { free_rule(r); return nullptr; }
+        EditCharBlock& b = r->aBlocks[c];
+        b.nTag = LONG(rd32(img + off));
+        b.nCount = rd32(img + off + 4);
+        off += 8;
+        const uint64_t cb = uint64_t(b.nCount) * (c >= 2 ? 2 : 1);
+        if (cb > end - off) { b.nCount = 0; free_rule(r); return nullptr; }
+        if (cb) {
+            b.pData = static_cast<BYTE*>(std::malloc(size_t(cb)));
+            if (!b.pData) { b.nCount = 0; free_rule(r); return nullptr; }
+            std::memcpy(b.pData, img + off, size_t(cb));
+        }
+        off += DWORD(cb);
+    }
+    if (end - off < 40) { free_rule(r); return nullptr; }
+    std::memcpy(&r->nCheckKind, img + off, 40);
+    return r;
+}
+
+LONG wlen(LPCWSTR p)
+{
+    LONG n = 0;
+    if (p) while (p[n]) ++n;
+    return n;
+}
+
+bool is_unit(LONG u) { return u >= UNIT_MM && u <= UNIT_IN1000; }
+
+// num / den of a magnitude with the rounding of a bound.
+int64_t divide(int64_t num, int64_t den, LONG rounding)
+{
+    if (rounding == ROUND_MIN) return (num + den - 1) / den;
+    if (rounding == ROUND_MAX) return num / den;
+    return (num + den / 2) / den;
+}
+
+bool ascii_digits(LPCWSTR p)
+{
+    if (!p || !*p) return false;
+    for (; *p; ++p)
+        if (*p < u'0' || *p > u'9') return false;
+    return true;
+}
+
+// Decimal text with up to `decimals` decimals, times 10^decimals; blanks, sign, digits, point.
+LONG parse_fixed(LPCWSTR p, int decimals)
+{
+    while (*p == u' ' || *p == u'\t') ++p;
+    bool neg = false;
+    if (*p == u'-' || *p == u'+') neg = *p++ == u'-';
+    int64_t v = 0;
+    for (; *p >= u'0' && *p <= u'9'; ++p) v = v < 100000000000LL ? v * 10 + (*p - u'0') : v;
+    int d = 0;
+    if (*p == u'.')
+        for (++p; *p >= u'0' && *p <= u'9'; ++p)
+            if (d < decimals) { v = v * 10 + (*p - u'0'); ++d; }
+    for (; d < decimals; ++d) v *= 10;
+    if (v > 0x7FFFFFFF) v = 0x7FFFFFFF;
+    return LONG(neg ? -v : v);
+}
+
+void fmt(LPWSTR out, DWORD cch, LPCWSTR f, std::initializer_list<PlatFmtArg> args)
+{
+    PlatFormatMessageText(out, cch, f, args.begin(), args.size());
+}
+
+void fixed(LONG v, int decimals, LPWSTR out, DWORD cch)
+{
+    const LONG div = decimals == 1 ? 10 : decimals == 2 ? 100 : 1000;
+    const int64_t m = v < 0 ? -int64_t(v) : v;
+    const LPCWSTR f = decimals == 1 ? u"%s%d.%01d" : decimals == 2 ? u"%s%d.%02d" : u"%s%d.%03d";
+    fmt(out, cch, f, {PlatFmtWStr(v < 0 ? u"-" : u""), PlatFmtInt(INT(m / div)), PlatFmtInt(INT(m % div))});
+}
+
+EditItemRule* rule_by_name(LPCSTR name)
+{
+    for (EditItemEntry* e = EditItemTable; e->szItem[0]; ++e)
+        if (name && lstrcmpiA(e->szItem, name) == 0) return e->pRule;
+    return nullptr;
+}
+
+bool block_has(const EditCharBlock& b, int cls, WCHAR ch, const BYTE dbcs[2])
+{
+    for (DWORD i = 0; i < b.nCount && b.pData; ++i) {
+        if (cls <= 1 && b.pData[i] == BYTE(ch)) return true;
+        if (cls == 2) {
+            WCHAR u;
+            std::memcpy(&u, b.pData + 2 * i, 2);
+            if (u == ch) return true;
+        }
+        if (cls == 3 && b.pData[2 * i] == dbcs[0] && b.pData[2 * i + 1] == dbcs[1]) return true;
+    }
+    return false;
+}
+
+int class_of(WCHAR c)
+{
+    if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) return 0;
+    if (c >= u'0' && c <= u'9') return 1;
+    return c < 256 ? 2 : 3;
+}
+
+// The character would be removed by the rule's class blocks.
+bool filtered_out(const EditItemRule& r, WCHAR c)
+{
+    const int cls = class_of(c);
+    const EditCharBlock& b = r.aBlocks[cls];
+    if (b.nTag != EDIT_TAG_ALLOWED && b.nTag != EDIT_TAG_FORBIDDEN) return false;
+    BYTE dbcs[2] = {0, 0};
+    if (cls == 3) {
+        char a[4] = {};
+        const int n = WideCharToMultiByte(CP_ACP, 0, &c, 1, a, 4, nullptr, nullptr);
+        if (n == 2) { dbcs[0] = BYTE(a[0]); dbcs[1] = BYTE(a[1]); }
+        else if (n == 1) dbcs[1] = BYTE(a[0]);
+    }
+    const bool listed = block_has(b, cls, c, dbcs);
+    return b.nTag == EDIT_TAG_ALLOWED ? !listed : listed;
+}
+
+LONG count_in(LONG kind, LPCWSTR t)
+{
+    if (kind == EDIT_LEN_ANSI) return AnsiLength(t);
+    if (kind == EDIT_LEN_UTF8) return Utf8Length(t);
+    return wlen(t);
+}
+
+// The text of the control, wide and ANSI.
+void read_texts(HWND hDlg, int id, WCHAR* w, char* a)
+{
+    w[0] = 0;
+    a[0] = 0;
+    GetDlgItemTextW(hDlg, id, w, kTextCch);
+    WideCharToMultiByte(CP_ACP, 0, w, -1, a, kTextCch * 2, nullptr, nullptr);
+}
+
+void put_back(HWND hDlg, int id, LPCWSTR text, LONG caretShift)
+{
+    HWND h = GetDlgItem(hDlg, id);
+    if (!h) return;
+    DWORD start = 0, stop = 0;
+    SendMessageW(h, EM_GETSEL, WPARAM(&start), LPARAM(&stop));
+    SetWindowTextW(h, text);
+    const LONG len = wlen(text);
+    LONG s = LONG(start) - caretShift;
+    if (s < 0) s = 0;
+    if (s > len) s = len;
+    SendMessageW(h, EM_SETSEL, WPARAM(s), LPARAM(s));
+}
+
+void bounds_in_unit(const EditItemRule& r, LONG ru, LONG du, LONG* lo, LONG* hi)
+{
+    *lo = r.nMinValue;
+    *hi = r.nMaxValue;
+    if (*lo != EDIT_NO_BOUND) ConvertUnitValue(ru, du, ROUND_MIN, lo);
+    if (*hi != EDIT_NO_BOUND) ConvertUnitValue(ru, du, ROUND_MAX, hi);
+}
+
+void show_box(HWND hDlg, int id, int caption, LPWSTR text)
+{
+    ExpandNewlineEscapes(text);
+    WCHAR cap[MSG_ENTRY_CCH] = {};
+    GetMessageStr(caption, cap, MSG_ENTRY_CCH);
+    MessageBoxW(hDlg, text, cap, MB_ICONWARNING);
+    if (HWND h = GetDlgItem(hDlg, id)) SendMessageW(hDlg, WM_NEXTDLGCTL, WPARAM(h), TRUE);
+}
+
+// The text check while typing and (kind 113) before applying; 0 when a message was shown.
+LONG text_check(HWND hDlg, int id, const EditItemRule& r, BOOL bDecimal, LONG ru, LONG du, LONG limit)
+{
+    if (r.nCheckKind == EDIT_CHECK_NONE) return 1;
+    LONG kind = r.nLenKind, minLen = 0;
+    if (kind >= EDIT_LEN_CHARS && kind <= EDIT_LEN_UTF8) {
+        minLen = r.nMinLen;
+        if (r.nMaxLen < limit) limit = r.nMaxLen;
+    } else {
+        kind = EDIT_LEN_NONE;
+    }
+    WCHAR w[kTextCch];
+    char a[kTextCch * 2];
+    read_texts(hDlg, id, w, a);
+    if (w[0] && a[0]) {
+        int cw = int(wlen(w)), ca = int(std::strlen(a)), removed = 0;
+        if (FilterItemChars(&r, a, &ca, w, &cw, &removed)) {
+            if (r.nCheckKind == EDIT_CHECK_FILTER) put_back(hDlg, id, w, removed);
+            else if (r.nCheckKind == EDIT_CHECK_MESSAGE) return ShowEditItemRangeError(hDlg, id, ru, du, &r);
+        } else if (r.nCheckKind == EDIT_CHECK_MESSAGE && ((!bDecimal && ascii_digits(w)) || bDecimal)) {
+            const LONG v = ParseValueByUnit(w, du);
+            LONG lo, hi;
+            bounds_in_unit(r, ru, du, &lo, &hi);
+            if ((lo != EDIT_NO_BOUND && v < lo) || (hi != EDIT_NO_BOUND && v > hi))
+                return ShowEditItemRangeError(hDlg, id, ru, du, &r);
+        }
+    }
+    if (!w[0] && r.nCheckKind == EDIT_CHECK_MESSAGE && minLen > 0) return ShowEditItemRangeError(hDlg, id, ru, du, &r);
+    if (kind != EDIT_LEN_NONE && limit >= 0 && count_in(kind, w) > limit) {
+        CutItemText(kind, w, limit);
+        put_back(hDlg, id, w, 0);
+    }
+    return 1;
+}
+
+}  // namespace
+
+void FreeEditItemRules()
+{
+    for (EditItemEntry* e = EditItemTable; e->szItem[0]; ++e) {
+        free_rule(e->pRule);
+        e->pRule = nullptr;
+    }
+}
+
+void LoadEditItemRules(WrxFile* f, const UiDeviceModel*)
+{
+    FreeEditItemRules();
+    if (!f || !f->pbImage) return;
+    for (EditItemEntry* e = EditItemTable; e->szItem[0]; ++e) {
+        const DWORD sec = FindWrxSection(f, e->szItem);
+        WrxSection s;
+        if (!sec || !ReadWrxSectionHeader(f, sec, &s)) continue;
+        // The item's data ends where the next section starts; counts past it leave the item without a rule.
+        const DWORD end = s.dwNext > sec && s.dwNext <= f->cbImage ? s.dwNext : f->cbImage;
+        if (sec > f->cbImage || f->cbImage - sec < kRuleDataOffset) continue;
+        e->pRule = read_rule(f->pbImage, sec + kRuleDataOffset, end);
+    }
+}
+
+void SetEditItemValueRange(LONG id, LONG lo, LONG hi)
+{
+    for (EditItemEntry* e = EditItemTable; e->szItem[0]; ++e)
+        if (e->nCtrlId == id && e->pRule) {
+            e->pRule->nMinValue = lo;
+            e->pRule->nMaxValue = hi;
+        }
+}
+
+const EditItemRule* GetEditItemRule(LONG id)
+{
+    for (const EditItemEntry* e = EditItemTable; e->szItem[0]; ++e)
+        if (e->nCtrlId == id) return e->pRule;
+    return nullptr;
+}
+
+const EditItemRule* Prc_GetTBLimitInfo(LONG id) { return GetEditItemRule(id); }
+BOOL Prc_TBLimit_CheckString(LPCSTR item, LPCWSTR text, LONG limit) { return IsValidItemText(item, text, limit); }
+
+void ConvertUnitValue(LONG from, LONG to, LONG rounding, LONG* pv)
+{
+    if (!pv || from == to || !is_unit(from) || !is_unit(to)) return;
+    const bool neg = *pv < 0;
+    // A negative value is converted by its magnitude, so its rounding direction is mirrored.
+    LONG rnd = rounding;
+    if (neg && rounding == ROUND_MIN) rnd = ROUND_MAX;
+    else if (neg && rounding == ROUND_MAX) rnd = ROUND_MIN;
+    const int64_t m = neg ? -int64_t(*pv) : int64_t(*pv);
+    int64_t r = m;
+    switch (from * 10 + to) {
+    case 12: r = m * 10; break;
+    case 21: r = (m + 5) / 10; break;
+    case 13: r = divide(m * 1000, 254, rnd); break;
+    case 14: r = divide(m * 10000, 254, rnd); break;
+    case 23: r = divide(m * 100, 254, rnd); break;
+    case 24: r = divide(m * 1000, 254, rnd); break;
+    case 31: r = divide(m * 254, 1000, rnd); break;
+    case 32: r = divide(m * 254, 100, rnd); break;
+    case 34: r = m * 10; break;
+    case 41: r = divide(m * 254, 10000, rnd); break;
+    case 42: r = divide(m * 254, 1000, rnd); break;
+    case 43: r = divide(m, 10, rnd); break;
+    default: break;
+    }
+    if (r > 0x7FFFFFFF) r = 0x7FFFFFFF;
+    *pv = LONG(neg ? -r : r);
+}
+
+LONG ParseValueByUnit(LPCWSTR t, LONG du)
+{
+    if (!t) return 0;
+    switch (du) {
+    case UNIT_MM: return parse_fixed(t, 2) / 100;
+    case UNIT_MM10: return parse_fixed(t, 2) / 10;
+    case UNIT_IN100: return parse_fixed(t, 2);
+    case UNIT_IN1000: return parse_fixed(t, 3);
+    default: return parse_fixed(t, 0);
+    }
+}
+
+BOOL FormatValueByUnit(LONG v, LONG ru, LONG du, LPWSTR out, DWORD cch)
+{
+    if (!out || !cch) return FALSE;
+    out[0] = 0;
+    if (!is_unit(du)) {
+        if (ru == UNIT_IN1000) return FALSE;
+        fmt(out, cch, u"%d", {PlatFmtInt(v)});
+        return TRUE;
+    }
+    const LONG target = du == UNIT_MM || du == UNIT_MM10 ? UNIT_MM10 : du;
+    ConvertUnitValue(ru, target, ROUND_NEAREST, &v);
+    fixed(v, target == UNIT_MM10 ? 1 : target == UNIT_IN100 ? 2 : 3, out, cch);
+    return TRUE;
+}
+
+void FormatRangeBound(LONG bound, BOOL bMax, LONG ru, LONG du, LPWSTR out, DWORD cch)
+{
+    if (!out || !cch) return;
+    if (bound == EDIT_NO_BOUND) {
+        fmt(out, cch, u" ", {});
+        return;
+    }
+    const LONG rounding = bMax ? ROUND_MAX : ROUND_MIN;
+    LONG v = bound;
+    switch (du) {
+    case UNIT_MM: {
+        ConvertUnitValue(ru, UNIT_MM, rounding, &v);
+        LONG tenths = bound;
+        ConvertUnitValue(ru, UNIT_MM10, rounding, &tenths);
+        const bool inexact = bMax ? int64_t(v) * 10 > tenths : int64_t(v) * 10 < tenths;
+        if (!inexact) {
+            fmt(out, cch, u"%d", {PlatFmtInt(v)});
+        } else {
+            WCHAR t[32];
+            fixed(tenths, 1, t, 32);
+            fmt(out, cch, u"%d(%s)", {PlatFmtInt(v), PlatFmtWStr(t)});
+        }
+        return;
+    }
+    case UNIT_MM10: ConvertUnitValue(ru, du, rounding, &v); fixed(v, 1, out, cch); return;
+    case UNIT_IN100: ConvertUnitValue(ru, du, rounding, &v); fixed(v, 2, out, cch); return;
+    case UNIT_IN1000: ConvertUnitValue(ru, du, rounding, &v); fixed(v, 3, out, cch); return;
+    default: fmt(out, cch, u"%d", {PlatFmtInt(bound)}); return;
+    }
+}
+
+void ComposeRangeMessage(const EditItemRule* r, LONG ru, LONG du, LPWSTR out, DWORD cch)
+{
+    if (!out || !cch) return;
+    out[0] = 0;
+    if (!r) return;
+    WCHAR lo[48], hi[48], text[MSG_ENTRY_CCH] = {}, f[MSG_ENTRY_CCH] = {};
+    FormatRangeBound(r->nMinValue, FALSE, ru, du, lo, 48);
+    FormatRangeBound(r->nMaxValue, TRUE, ru, du, hi, 48);
+    GetMessageStr(int(r->nTextMsg), text, MSG_ENTRY_CCH);
+    const bool inch = du == UNIT_IN100 || du == UNIT_IN1000;
+    GetMessageStr(int(inch ? r->nRangeFmtInchMsg : r->nRangeFmtMsg), f, MSG_ENTRY_CCH);
+    // The format comes from the data file: its conversions are checked against the two texts.
+    WCHAR range[MSG_ENTRY_CCH + 96] = {};
+    fmt(range, MSG_ENTRY_CCH + 96, f, {PlatFmtWStr(lo), PlatFmtWStr(hi)});
+    lstrcpynW(out, text, int(cch));
+    const LONG used = wlen(out);
+    if (DWORD(used) + 1 < cch) lstrcpynW(out + used, range, int(cch - DWORD(used)));
+}
+
+void ComposeLengthMessage(const EditItemRule* r, LONG minLen, LONG maxLen, LPWSTR out, DWORD cch)
+{
+    if (!out || !cch) return;
+    out[0] = 0;
+    if (!r) return;
+    WCHAR text[MSG_ENTRY_CCH] = {}, f[MSG_ENTRY_CCH] = {};
+    GetMessageStr(int(r->nLenTextMsg), text, MSG_ENTRY_CCH);
+    lstrcpynW(out, text, int(cch));
+    if (!r->nLenCaptionMsg) return;
+    GetMessageStr(int(r->nLenFmtMsg), f, MSG_ENTRY_CCH);
+    WCHAR lens[MSG_ENTRY_CCH + 32] = {};
+    fmt(lens, MSG_ENTRY_CCH + 32, f, {PlatFmtInt(minLen), PlatFmtInt(maxLen)});
+    const LONG used = wlen(out);
+    if (DWORD(used) + 1 < cch) lstrcpynW(out + used, lens, int(cch - DWORD(used)));
+}
+
+LONG ShowEditItemRangeError(HWND hDlg, int id, LONG ru, LONG du, const EditItemRule* r)
+{
+    WCHAR text[2 * MSG_ENTRY_CCH + 96];
+    ComposeRangeMessage(r, ru, du, text, DWORD(sizeof text / sizeof text[0]));
+    show_box(hDlg, id, r ? int(r->nCaptionMsg) : 0, text);
+    return 0;
+}
+
+LONG ShowEditItemLengthError(HWND hDlg, int id, LONG minLen, LONG maxLen, const EditItemRule* r)
+{
+    WCHAR text[2 * MSG_ENTRY_CCH + 32];
+    ComposeLengthMessage(r, minLen, maxLen, text, DWORD(sizeof text / sizeof text[0]));
+    show_box(hDlg, id, r ? int(r->nLenCaptionMsg) : 0, text);
+    return 0;
+}
+
+BOOL FilterItemChars(const EditItemRule* r, LPSTR a, int* pca, LPWSTR w, int* pcw, int* pRemoved)
+{
+    if (pRemoved) *pRemoved = 0;
+    if (!r || !w || !pcw) return FALSE;
+    int o = 0, removed = 0;
+    for (int i = 0; i < *pcw && w[i]; ++i) {
+        if (filtered_out(*r, w[i])) ++removed;
+        else w[o++] = w[i];
+    }
+    w[o] = 0;
+    *pcw = o;
+    // The ANSI text is the wide one with the same characters taken out.
+    if (a && pca) {
+        const int n = WideCharToMultiByte(CP_ACP, 0, w, o, a, *pca + 1, nullptr, nullptr);
+        a[n > 0 ? n : 0] = 0;
+        *pca = n > 0 ? n : 0;
+    }
+    if (pRemoved) *pRemoved = removed;
+    return removed > 0;
+}
+
+LONG Utf8Length(LPCWSTR t)
+{
+    LONG n = 0;
+    for (int i = 0; t && t[i] && i < 1024; ++i)
+        n += t[i] < 0x80 ? 1 : t[i] < 0x800 ? 2 : 3;   // a lone surrogate converts to a 3-byte replacement
+    return n;
+}
+
+LONG AnsiLength(LPCWSTR t)
+{
+    LONG n = 0;
+    for (int i = 0; t && t[i]; ++i) {
+        char a[4];
+        const int k = WideCharToMultiByte(CP_ACP, 0, t + i, 1, a, 4, nullptr, nullptr);
+        n += k > 0 && IsDBCSLeadByte(BYTE(a[0])) ? 2 : 1;
+    }
+    return n;
+}
+
+LONG CutItemText(LONG kind, LPWSTR t, LONG limit)
+{
+    if (!t) return 0;
+    LONG used = 0, i = 0;
+    for (; t[i]; ++i) {
+        LONG w = 1;
+        if (kind == EDIT_LEN_ANSI) {
+            char a[4];
+            const int k = WideCharToMultiByte(CP_ACP, 0, t + i, 1, a, 4, nullptr, nullptr);
+            w = k > 0 && IsDBCSLeadByte(BYTE(a[0])) ? 2 : 1;
+        } else if (kind == EDIT_LEN_UTF8) {
+            w = t[i] < 0x80 ? 1 : t[i] < 0x800 ? 2 : 3;
+        }
+        if (used + w > limit) break;
+        used += w;
+    }
+    t[i] = 0;
+    return i;
+}
+
+BOOL IsValidItemText(LPCSTR item, LPCWSTR text, LONG limit)
+{
+    const EditItemRule* r = rule_by_name(item);
+    if (!r || r->nCheckKind == EDIT_CHECK_NONE) return TRUE;
+    WCHAR w[kTextCch] = {};
+    if (text) lstrcpynW(w, text, 1024);
+    const LONG kind = r->nLenKind == EDIT_LEN_CHARS || r->nLenKind == EDIT_LEN_ANSI ? r->nLenKind : EDIT_LEN_NONE;
+    if (r->nMaxLen < limit) limit = r->nMaxLen;
+    for (int i = 0; w[i]; ++i)
+        if (filtered_out(*r, w[i])) return FALSE;
+    if (kind == EDIT_LEN_NONE) return TRUE;
+    const LONG n = count_in(kind, w);
+    return n <= limit && (r->nMinLen <= 0 || n >= r->nMinLen);
+}
+
+void SetEditItemLimit(HWND hDlg, int id, LONG deflt)
+{
+    const EditItemRule* r = GetEditItemRule(id);
+    if (r) {
+        if (r->nLenKind != EDIT_LEN_NONE) SendDlgItemMessageW(hDlg, id, EM_LIMITTEXT, WPARAM(r->nMaxLen), 0);
+    } else if (deflt > 0) {
+        SendDlgItemMessageW(hDlg, id, EM_LIMITTEXT, WPARAM(deflt), 0);
+    }
+}
+
+void SetEditItemRangeText(HWND hDlg, int edit, int spin, int label, LONG ru, LONG du)
+{
+    const EditItemRule* r = GetEditItemRule(edit);
+    if (!r) return;
+    LONG lo = r->nMinValue, hi = r->nMaxValue;
+    ConvertUnitValue(ru, du, ROUND_MIN, &lo);
+    ConvertUnitValue(ru, du, ROUND_MAX, &hi);
+    WCHAR a[32], b[32];
+    LPCWSTR prefix = u"";
+    switch (du) {
+    case UNIT_MM: prefix = u"mm "; fmt(a, 32, u"%d", {PlatFmtInt(lo)}); fmt(b, 32, u"%d", {PlatFmtInt(hi)}); break;
+    case UNIT_MM10: prefix = u"mm "; fixed(lo, 1, a, 32); fixed(hi, 1, b, 32); break;
+    case UNIT_IN100: prefix = u"inch "; fixed(lo, 2, a, 32); fixed(hi, 2, b, 32); break;
+    case UNIT_IN1000: prefix = u"inch "; fixed(lo, 3, a, 32); fixed(hi, 3, b, 32); break;
+    default: fmt(a, 32, u"%d", {PlatFmtInt(lo)}); fmt(b, 32, u"%d", {PlatFmtInt(hi)}); break;
+    }
+    const LONG la = wlen(a), lb = wlen(b);
+    SendDlgItemMessageW(hDlg, edit, EM_LIMITTEXT, WPARAM(la > lb ? la : lb), 0);
+    SendDlgItemMessageW(hDlg, spin, UDM_SETRANGE32, WPARAM(lo), LPARAM(hi));
+    WCHAR text[96];
+    fmt(text, 96, u"%s[%s...%s]", {PlatFmtWStr(prefix), PlatFmtWStr(a), PlatFmtWStr(b)});
+    SetDlgItemTextW(hDlg, label, text);
+}
+
+LONG CheckEditItemInput(HWND hDlg, int id, LONG limit)
+{
+    const EditItemRule* r = GetEditItemRule(id);
+    if (r && r->nCheckKind == EDIT_CHECK_FILTER) text_check(hDlg, id, *r, FALSE, 0, 0, limit);
+    return 1;
+}
+
+LONG CheckEditItemInputEx(HWND hDlg, int id, BOOL bDecimal, LONG ru, LONG du)
+{
+    const EditItemRule* r = GetEditItemRule(id);
+    if (r && r->nCheckKind == EDIT_CHECK_FILTER) text_check(hDlg, id, *r, bDecimal, ru, du, 31);
+    return 1;
+}
+
+LONG CheckEditItemValue(HWND hDlg, int id, BOOL bDecimal, LONG ru, LONG du, LONG limit)
+{
+    const EditItemRule* r = GetEditItemRule(id);
+    if (!r) return 1;
+    WCHAR w[kTextCch];
+    char a[kTextCch * 2];
+    if (r->nLenCheckKind == EDIT_CHECK_LENGTH && !bDecimal &&
+        (r->nMinValue == EDIT_NO_BOUND || r->nMaxValue == EDIT_NO_BOUND)) {
+        const LONG lim = r->nMaxLen < limit ? r->nMaxLen : limit;
+        const LONG minLen = r->nMaxLen ? r->nMinLen : 0;
+        if (r->nLenKind >= EDIT_LEN_CHARS && r->nLenKind <= EDIT_LEN_UTF8) {
+            read_texts(hDlg, id, w, a);
+            const LONG n = count_in(r->nLenKind, w);
+            if (n < minLen || n > lim) return ShowEditItemLengthError(hDlg, id, minLen, lim, r);
+        }
+    }
+    if (r->nCheckKind == EDIT_CHECK_MESSAGE) return text_check(hDlg, id, *r, bDecimal, ru, du, limit);
+    if (r->nCheckKind == EDIT_CHECK_NONE) return 1;
+    // Silent range correction: a value out of range becomes the bound it passed.
+    read_texts(hDlg, id, w, a);
+    if (!w[0] || !a[0]) return 1;
+    int cw = int(wlen(w)), ca = int(std::strlen(a)), removed = 0;
+    if (FilterItemChars(r, a, &ca, w, &cw, &removed)) return 1;
+    if (!bDecimal && !ascii_digits(w)) return 1;
+    const LONG v = ParseValueByUnit(w, du);
+    LONG lo, hi;
+    bounds_in_unit(*r, ru, du, &lo, &hi);
+    WCHAR t[48];
+    if (lo != EDIT_NO_BOUND && v < lo && FormatValueByUnit(r->nMinValue, ru, du, t, 48)) put_back(hDlg, id, t, 0);
+    else if (hi != EDIT_NO_BOUND && v > hi && FormatValueByUnit(r->nMaxValue, ru, du, t, 48)) put_back(hDlg, id, t, 0);
+    return 1;
+}

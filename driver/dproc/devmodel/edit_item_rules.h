@@ -1,0 +1,59 @@
+// Input rules of the edit fields: length, characters and range of each item, loaded from the
+// model, and the checks the pages run while the user types and before a value is applied.
+#pragma once
+#include "common/edit_item_rule.h"
+#include "common/wrx_reader.h"
+#include "dproc/devmodel/ui_device_model.h"
+
+struct EditItemEntry {
+    char          szItem[64];
+    LONG          nCtrlId;
+    EditItemRule* pRule;
+};
+inline constexpr size_t kEditItemRows = 45;
+// The rows in table order, then an end row with an empty name and control 0.
+extern EditItemEntry EditItemTable[kEditItemRows + 1];
+
+enum : LONG {
+    EDIT_LEN_CHARS = 101, EDIT_LEN_ANSI = 102, EDIT_LEN_UTF8 = 103, EDIT_LEN_NONE = 104,
+    EDIT_TAG_ALLOWED = 107, EDIT_TAG_FORBIDDEN = 108,
+    EDIT_CHECK_FILTER = 112, EDIT_CHECK_MESSAGE = 113, EDIT_CHECK_LENGTH = 114, EDIT_CHECK_NONE = 115,
+};
+// Units of numeric fields; others are plain numbers.
+enum : LONG { UNIT_MM = 1, UNIT_MM10 = 2, UNIT_IN100 = 3, UNIT_IN1000 = 4 };
+// Rounding of ConvertUnitValue.
+enum : LONG { ROUND_MIN = 1, ROUND_MAX = 2, ROUND_NEAREST = 0 };
+
+void LoadEditItemRules(WrxFile* pFile, const UiDeviceModel* pModel);
+void FreeEditItemRules();
+// The custom paper's width and length fields take their range from the model's paper limits.
+void SetEditItemValueRange(LONG nCtrlId, LONG nMin, LONG nMax);
+const EditItemRule* GetEditItemRule(LONG nCtrlId);
+
+void SetEditItemLimit(HWND hDlg, int nCtrlId, LONG nDefault);
+void SetEditItemRangeText(HWND hDlg, int nEdit, int nSpin, int nLabel, LONG nRuleUnit, LONG nDispUnit);
+LONG CheckEditItemInput(HWND hDlg, int nCtrlId, LONG nLimit);
+LONG CheckEditItemInputEx(HWND hDlg, int nCtrlId, BOOL bDecimal, LONG nRuleUnit, LONG nDispUnit);
+LONG CheckEditItemValue(HWND hDlg, int nCtrlId, BOOL bDecimal, LONG nRuleUnit, LONG nDispUnit, LONG nLimit);
+BOOL IsValidItemText(LPCSTR pszItem, LPCWSTR pszText, LONG nLimit);
+LONG ShowEditItemRangeError(HWND hDlg, int nCtrlId, LONG nRuleUnit, LONG nDispUnit, const EditItemRule* pRule);
+LONG ShowEditItemLengthError(HWND hDlg, int nCtrlId, LONG nMinLen, LONG nMaxLen, const EditItemRule* pRule);
+
+void ConvertUnitValue(LONG nFrom, LONG nTo, LONG nRounding, LONG* pValue);
+LONG ParseValueByUnit(LPCWSTR pszText, LONG nDispUnit);
+BOOL FormatValueByUnit(LONG nValue, LONG nRuleUnit, LONG nDispUnit, LPWSTR pszOut, DWORD cchOut);
+// A bound of the range message in the display unit (a single blank for no bound).
+void FormatRangeBound(LONG nBound, BOOL bMaximum, LONG nRuleUnit, LONG nDispUnit, LPWSTR pszOut, DWORD cchOut);
+// The range message's text: entry nTextMsg and the range format filled with both bounds.
+void ComposeRangeMessage(const EditItemRule* pRule, LONG nRuleUnit, LONG nDispUnit, LPWSTR pszOut, DWORD cchOut);
+void ComposeLengthMessage(const EditItemRule* pRule, LONG nMinLen, LONG nMaxLen, LPWSTR pszOut, DWORD cchOut);
+BOOL FilterItemChars(const EditItemRule* pRule, LPSTR pszAnsi, int* pcchAnsi, LPWSTR pszWide, int* pcchWide, int* pnRemoved);
+LONG Utf8Length(LPCWSTR pszText);
+// ANSI bytes of a text, a character with a lead byte counting 2.
+LONG AnsiLength(LPCWSTR pszText);
+// Cuts the text at the last whole character that keeps it within the limit in the kind's unit;
+// returns the number of characters kept.
+LONG CutItemText(LONG nLenKind, LPWSTR pszText, LONG nLimit);
+
+PLAT_EXPORT const EditItemRule* Prc_GetTBLimitInfo(LONG nCtrlId);
+PLAT_EXPORT BOOL Prc_TBLimit_CheckString(LPCSTR pszItem, LPCWSTR pszText, LONG nLimit);

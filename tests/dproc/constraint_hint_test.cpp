@@ -1,0 +1,229 @@
+// Hint texts and their ids, the stop-icon table, 8.3 names, the fixed hints of the pages, and the
+// enable and repaint services the check uses, without a constraint check.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "../platform/ui_fixture.h"
+#include "dproc/constraint/hint_panel.h"
+#include "dproc/dmode/builtin_defaults.h"
+#include "dproc/framework/msg_tables.h"
+#include "dproc/framework/window_utils.h"
+#include "plat/win.h"
+
+namespace {
+
+TEST(HintText, AppendsWithALineBreakAndCutsToTheBuffer)
+{
+    struct Case { const char* what; std::u16string start; DWORD cap; const char16_t* text; std::u16string out; };
+    const Case kCases[] = {
+        {"into an empty buffer", u"", 16, u"abc", u"abc"},
+        {"after a text", u"abc", 16, u"def", u"abc\r\ndef"},
+        {"cut after the break", u"abc", 8, u"defgh", u"abc\r\nde"},
+        {"cut inside the break", u"abcdef", 8, u"x", u"abcdef\r"},
+        {"cut on an empty buffer", u"", 4, u"abcdef", u"abc"},
+        {"an empty text still breaks the line", u"abc", 16, u"", u"abc\r\n"},
+        {"a null text", u"", 16, nullptr, u""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        WCHAR buf[32] = {};
+        std::memcpy(buf, c.start.c_str(), c.start.size() * sizeof(WCHAR));
+        AppendHintText(buf, c.cap, c.text);
+        EXPECT_EQ(std::u16string(buf), c.out);
+    }
+    // A buffer full to its last unit is terminated before anything is added.
+    WCHAR full[4] = {u'a', u'b', u'c', u'd'};
+    AppendHintText(full, 4, u"x");
+    EXPECT_EQ(std::u16string(full, 3), u"abc");
+    EXPECT_EQ(full[3], 0);
+}
+
+TEST(HintText, DialogIdsAndTheirHintRows)
+{
+    const std::map<LONG, LONG> kMapped = {{100, 200}, {101, 201}, {110, 202}, {2288, 203}, {104, 204}, {105, 205},
+                                          {187, 206}, {156, 207}, {157, 208}, {132, 132}, {3154, 3154}};
+    for (const auto& [given, mapped] : kMapped) {
+        EXPECT_EQ(MapHintDialogId(given), mapped) << given;
+    }
+    EXPECT_EQ(HintTableIdFor(2286, 2286), 126);
+    EXPECT_EQ(HintTableIdFor(2287, 2287), 126);
+    EXPECT_EQ(HintTableIdFor(2516, 2516), 127);   // without a model the overlay manager is not of type 2
+    EXPECT_EQ(HintTableIdFor(2225, 2225), 210);
+    EXPECT_EQ(HintTableIdFor(157, 208), 208);
+}
+
+TEST(StopIcons, TableShape)
+{
+    std::map<LONG, int> count;
+    size_t rows = 0;
+    for (const StopIconRow* r = g_StopIconTable; r->nCtrlId; ++r, ++rows) {
+        ++count[r->nCtrlId];
+        const bool special = r->nCtrlId == 1929 || r->nCtrlId == 2226 || r->nCtrlId == 2231 || r->nCtrlId == 2232 ||
+                             r->nCtrlId == 2233;
+        if (!special) {
+            EXPECT_EQ(r->wImage, 202) << r->nCtrlId;
+            EXPECT_EQ(r->wMask, 203) << r->nCtrlId;
+        }
+    }
+    EXPECT_EQ(rows, kStopIconRowCount);
+    EXPECT_EQ(g_StopIconTable[0].nCtrlId, 1115);
+    EXPECT_EQ(g_StopIconTable[kStopIconRowCount - 1].nCtrlId, 3818);
+    for (const auto& [id, n] : count) {
+        EXPECT_EQ(n, id == 3159 || id == 3308 || id == 3311 ? 2 : 1) << id;
+    }
+    EXPECT_EQ(FindStopIconRow(g_StopIconTable, 1929)->wImage, 403);
+    EXPECT_EQ(FindStopIconRow(g_StopIconTable, 1929)->wMask, 404);
+    EXPECT_EQ(FindStopIconRow(g_StopIconTable, 2232)->wImage, 405);
+    EXPECT_EQ(FindStopIconRow(g_StopIconTable, 2232)->wMask, 406);
+    EXPECT_EQ(FindStopIconRow(g_StopIconTable, 4242), nullptr);
+}
+
+TEST(HintNames, EightDotThreeNames)
+{
+    const UINT saved = GetACP();
+    PlatSetACP(932);
+    struct Case { std::u16string name; BOOL valid; };
+    const Case kCases[] = {
+        {u"abc.txt", TRUE},
+        {u"\u3042\u3044\u3046\u3048.tx", TRUE},   // four double-byte characters count 8
+        {u"abcdefgh.txt", TRUE},
+        {u"abcdefghi.txt", FALSE},
+        {u"abc.text", FALSE},
+        {u"abcdef", FALSE},
+        {u"a.b.c", FALSE},
+        {u"", FALSE},
+        {u".txt", FALSE},
+        {u"abc.", FALSE},
+        {u"a*b.txt", FALSE},
+        {u"a+b.txt", FALSE},
+        {u"\u3042\u3044\u3046\u3048\u304A.tx", FALSE},   // ten bytes
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(IsValid83FileName(c.name.c_str()), c.valid) << std::string(c.name.begin(), c.name.end());
+    }
+    PlatSetACP(saved);
+}
+
+// The fixed hints of a page, composed from the hint table's entries.
+class FixedHint : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(AllocMsgTables());
+        page.lParam = reinterpret_cast<LPARAM>(sheet.get());
+        std::memset(sheet.get(), 0, sizeof(SheetState));
+        sheet->pWorkState = sheet->abWorkState;
+        for (auto [n, text] : {std::pair<int, const char16_t*>{75, u"Booklet."}, {54, u"First."}, {55, u"Second."},
+                               {130, u"Covers."}})
+            put(n, text);
+    }
+    void TearDown() override { FreeMsgTables(); }
+    static void put(int n, const std::u16string& s)
+    {
+        auto* p = static_cast<WCHAR*>(GlobalLock(g_MsgTables.ahTable[MSGTBL_HINT]));
+        std::memcpy(p + n * MSG_ENTRY_CCH, s.c_str(), (s.size() + 1) * sizeof(WCHAR));
+        GlobalUnlock(g_MsgTables.ahTable[MSGTBL_HINT]);
+    }
+    std::u16string compose(LONG id, BOOL* added = nullptr)
+    {
+        WCHAR buf[kHintTextCch] = {};
+        const BOOL r = ComposeDialogHint(nullptr, &page, id, buf);
+        if (added) *added = r;
+        return buf;
+    }
+    std::unique_ptr<SheetState> sheet = std::make_unique<SheetState>();
+    PROPSHEETPAGEW page = {};
+};
+
+TEST_F(FixedHint, EntriesByPageAndSettings)
+{
+    OEMDEV* d = GetSheetDocDMode(&page);
+    BOOL added = FALSE;
+    EXPECT_EQ(compose(101, &added), u"");
+    EXPECT_FALSE(added);
+    d->nDuplex = 3;
+    EXPECT_EQ(compose(101, &added), u"Booklet.");
+    EXPECT_TRUE(added);
+    EXPECT_EQ(compose(199), u"First.\r\nSecond.");
+    EXPECT_EQ(compose(112), u"");
+    d->bNup = 1;
+    d->bBackCover = 1;
+    EXPECT_EQ(compose(112), u"Covers.");
+    // A conditional entry without text adds nothing, not even a line.
+    EXPECT_EQ(compose(3154, &added), u"");
+    EXPECT_FALSE(added);
+    EXPECT_EQ(compose(208), u"");
+}
+
+// The preview's tips take the watermark title as an argument of their format: a conversion the
+// format does not expect prints as it stands.
+TEST_F(FixedHint, PreviewTipsFormatTheWatermarkTitle)
+{
+    auto* p = static_cast<WCHAR*>(GlobalLock(g_MsgTables.ahTable[MSGTBL_VIEWTIPS]));
+    const std::u16string a = u"Watermark %s on %d pages", b = u"Preview";
+    std::memcpy(p + 151 * MSG_ENTRY_CCH, a.c_str(), (a.size() + 1) * sizeof(WCHAR));
+    std::memcpy(p + 3 * MSG_ENTRY_CCH, b.c_str(), (b.size() + 1) * sizeof(WCHAR));
+    GlobalUnlock(g_MsgTables.ahTable[MSGTBL_VIEWTIPS]);
+    std::memcpy(GetSheetDocDMode(&page)->WmkInfo.szWmkTitle, u"Draft", 12);
+
+    uitest::DlgBuilder bld(WS_POPUP, u"Page", 200, 100);
+    bld.item(uitest::kStatic, IDC_PREVIEW, 0, u"", 20, 10, 100, 60);
+    uitest::ControlDialog d(bld);
+    SetWindowLongPtrW(d.dlg(), DWLP_USER, reinterpret_cast<LONG_PTR>(&page));
+    HWND tip = CreateToolTipWnd(d.dlg());
+    ASSERT_TRUE(tip);
+    const RECT area = {1, 2, 30, 40};
+    const int entries[] = {3, 151};
+    SetPreviewToolTip(d.dlg(), tip, &area, entries, 2);
+    ASSERT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+    TOOLINFOW ti = {};
+    WCHAR text[400] = {};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = d.dlg();
+    ASSERT_TRUE(SendMessageW(tip, TTM_GETTOOLINFOW, 0, LPARAM(&ti)));
+    ti.lpszText = text;
+    SendMessageW(tip, TTM_GETTEXTW, 400, LPARAM(&ti));
+    EXPECT_EQ(std::u16string(text), u"Preview\r\nWatermark Draft on %d pages");
+    RECT prev;
+    ASSERT_TRUE(GetCtrlClientRect(d.dlg(), IDC_PREVIEW, &prev));
+    EXPECT_EQ(ti.rect.left, prev.left + 1);
+    EXPECT_EQ(ti.rect.bottom, prev.top + 40);
+    EXPECT_EQ(SendMessageW(tip, TTM_GETMAXTIPWIDTH, 0, 0), 1024);
+    DestroyWindow(tip);
+}
+
+TEST(WindowUtils, EnablingNeverShowsAHiddenControl)
+{
+    uitest::DlgBuilder b(WS_POPUP, u"Page", 200, 100);
+    b.item(uitest::kButton, 10, 0, u"shown", 5, 5, 50, 12).item(uitest::kButton, 11, 0, u"hidden", 5, 20, 50, 12);
+    uitest::ControlDialog d(b);
+    HWND shown = d.item(10), hidden = d.item(11);
+    ShowWindow(hidden, SW_HIDE);
+    EnableWindow(hidden, TRUE);
+    EnableWndIfVisible(hidden, TRUE);
+    EXPECT_FALSE(GetWindowLongW(hidden, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_FALSE(IsWindowEnabled(hidden));
+    EnableWindow(shown, FALSE);
+    EnableWndIfVisible(shown, TRUE);
+    EXPECT_TRUE(IsWindowEnabled(shown));
+    EXPECT_TRUE(GetWindowLongW(shown, GWL_STYLE) & WS_VISIBLE);
+    EnableWndIfVisible(shown, FALSE);
+    EXPECT_FALSE(IsWindowEnabled(shown));
+    EnableWndIfVisible(nullptr, TRUE);
+
+    // A control the page drew itself leaves the page's update region.
+    RECT rc;
+    ASSERT_TRUE(GetCtrlClientRect(d.dlg(), 10, &rc));
+    ValidateRect(d.dlg(), nullptr);
+    InvalidateRect(d.dlg(), &rc, FALSE);
+    ValidateCtrlRect(nullptr, d.dlg(), 10);
+    EXPECT_FALSE(GetUpdateRect(d.dlg(), nullptr, FALSE));
+    ValidateCtrlRect(nullptr, d.dlg(), 4242);   // a missing control changes nothing
+    ValidateCtrlRect(nullptr, nullptr, 10);
+}
+
+}  // namespace
