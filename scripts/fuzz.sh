@@ -96,6 +96,11 @@ mkdir -p build-fuzz/fuzz-corpus/snmp_reply_fuzz
 printf '\x30\x2c\x02\x01\x00\x04\x06public\xa2\x1f\x02\x02\x01\x01\x02\x01\x00\x02\x01\x00\x30\x13\x30\x11\x06\x08\x2b\x06\x01\x02\x01\x01\x02\x00\x42\x05\x00\x80\x00\x00\x01' \
   > build-fuzz/fuzz-corpus/snmp_reply_fuzz/gauge
 
+# The bidirectional answers start from the sample model's switches and the supported model's name.
+mkdir -p build-fuzz/fuzz-corpus/bidi_answers_fuzz
+printf '\x05\x00\x01\x00\x03\x00\x06\x00\x01\x00\x04\x00\x01\x00\x19\x9f\x01\x00\x01\x00\x01\x00\x02\x00\x01\x00\x7e\x00\x02\x00' \
+  > build-fuzz/fuzz-corpus/bidi_answers_fuzz/name
+
 # Settings files start from a small file with each section kind and escapes; the profile reader
 # from an initialisation file with a comment, a quoted value and a key without a value.
 mkdir -p build-fuzz/fuzz-corpus/settings_doc_fuzz build-fuzz/fuzz-corpus/profile_fuzz

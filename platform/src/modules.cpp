@@ -154,7 +154,7 @@ void unlist(Module* m) {
 // System libraries whose exports the platform itself carries: a program that loads one by its
 // bare name gets the platform's own module, whose GetProcAddress finds them.
 bool is_platform_library(const std::string& name) {
-    static const char* const kNames[] = {"compstui.dll"};
+    static const char* const kNames[] = {"compstui.dll", "kernel32.dll", "ws2_32.dll", "wsock32.dll"};
     for (const char* n : kNames)
         if (iequal(name, n)) return true;
     return false;

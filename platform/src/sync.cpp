@@ -2,6 +2,7 @@
 // with other processes through a locked file), semaphores; critical sections,
 // interlocked operations and thread-local slots.
 #include "plat/sync.h"
+#include "plat/sysinfo.h"
 #include "internal/handles.h"
 #include "internal/named.h"
 #include "internal/text.h"
@@ -590,6 +591,10 @@ PLAT_EXPORT void Sleep(DWORD dwMilliseconds) {
         for (;;) pause();
     }
     if (dwMilliseconds == 0) {
+        sched_yield();
+        return;
+    }
+    if (PlatAdvanceTestTicks(dwMilliseconds)) {
         sched_yield();
         return;
     }

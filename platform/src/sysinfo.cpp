@@ -5,6 +5,7 @@
 
 #include "internal/text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -66,6 +67,7 @@ struct Facts {
     std::optional<LANGID> uiLanguage;
     std::optional<int> country, measure;
     std::optional<ULONGLONG> clock;   // frozen UTC ticks
+    std::optional<ULONGLONG> ticks;   // the test's tick clock, in ms
 };
 
 std::mutex g_factsMutex;
@@ -372,6 +374,11 @@ PLAT_EXPORT BOOL PlatSetSystemFact(DWORD fact, LPCWSTR value) {
             f.clock = ticks;
             return TRUE;
         }
+        case PLATFACT_TICKS:
+            if (!v) { f.ticks.reset(); return TRUE; }
+            if (!parse_number(*v, 0xFFFFFFFFFFFFFFFFull, n)) return bad();
+            f.ticks = n;
+            return TRUE;
         default:
             return bad();
         }
@@ -575,7 +582,19 @@ PLAT_EXPORT BOOL SystemTimeToFileTime(const SYSTEMTIME* lpSystemTime, LPFILETIME
     return TRUE;
 }
 
-PLAT_EXPORT ULONGLONG GetTickCount64() { return monotonic_ticks(CLOCK_BOOTTIME) / 10000; }
+PLAT_EXPORT ULONGLONG GetTickCount64() {
+    {
+        std::lock_guard<std::mutex> lock(g_factsMutex);
+        if (g_facts.ticks) return *g_facts.ticks;
+    }
+    return monotonic_ticks(CLOCK_BOOTTIME) / 10000;
+}
+PLAT_EXPORT BOOL PlatAdvanceTestTicks(DWORD dwMilliseconds) {
+    std::lock_guard<std::mutex> lock(g_factsMutex);
+    if (!g_facts.ticks) return FALSE;
+    *g_facts.ticks += dwMilliseconds;
+    return TRUE;
+}
 PLAT_EXPORT DWORD GetTickCount() { return DWORD(GetTickCount64()); }
 
 PLAT_EXPORT BOOL QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount) {
@@ -680,3 +699,40 @@ PLAT_EXPORT int PlatRand() noexcept {
 }
 
 PLAT_EXPORT void PlatSrand(unsigned int seed) noexcept { t_randState = seed; }
+
+namespace {
+std::mutex g_debugMutex;
+std::u16string g_debugText;
+constexpr size_t kDebugKeep = 32768;   // characters
+
+void keep_debug_text(std::u16string text) {
+    std::lock_guard<std::mutex> lock(g_debugMutex);
+    if (!g_debugText.empty()) g_debugText += u'\n';
+    g_debugText += text;
+    if (g_debugText.size() > kDebugKeep) g_debugText.erase(0, g_debugText.size() - kDebugKeep);
+}
+}  // namespace
+
+PLAT_EXPORT void OutputDebugStringW(LPCWSTR lpOutputString) {
+    if (!lpOutputString) return;
+    guarded<int>(0, [&] { keep_debug_text(std::u16string(lpOutputString)); return 0; });
+}
+PLAT_EXPORT void OutputDebugStringA(LPCSTR lpOutputString) {
+    if (!lpOutputString) return;
+    guarded<int>(0, [&] {
+        std::u16string w;
+        for (const char* p = lpOutputString; *p; ++p) w += char16_t(BYTE(*p));
+        keep_debug_text(std::move(w));
+        return 0;
+    });
+}
+PLAT_EXPORT DWORD PlatTakeDebugOutput(LPWSTR lpBuffer, DWORD cchBuffer) {
+    std::lock_guard<std::mutex> lock(g_debugMutex);
+    const DWORD len = DWORD(g_debugText.size());
+    if (!lpBuffer || cchBuffer == 0) return len;
+    const DWORD n = std::min<DWORD>(len, cchBuffer - 1);
+    std::memcpy(lpBuffer, g_debugText.data(), n * sizeof(WCHAR));
+    lpBuffer[n] = 0;
+    g_debugText.clear();
+    return len;
+}

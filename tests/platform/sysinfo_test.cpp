@@ -1,6 +1,7 @@
 // System facts and their setters, locale answers, time conversions, environment and rand.
 #include "plat/codepage.h"
 #include "plat/sysinfo.h"
+#include "plat/sync.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -101,6 +102,7 @@ TEST_F(SysInfo, FactsRefuseValuesOutOfRange) {
         {PLATFACT_CLOCK, u"2026-02-30 00:00:00"},
         {PLATFACT_CLOCK, u"2026-12-14 25:00:00"},
         {PLATFACT_CLOCK, u"yesterday"},
+        {PLATFACT_TICKS, u"soon"},
         {999, u"1"},
     };
     for (const Case& c : cases) {
@@ -362,4 +364,30 @@ TEST_F(SysInfo, EnvironmentLookupAndExpansion) {
     }
     unsetenv("VARNEL_TEST_DIR");
     unsetenv("VARNEL_EMPTY");
+}
+
+// Both tests leave the facts at their defaults: the tick clock is released before each returns.
+TEST(SysInfoTicks, TestTickClockMovesOnlyBySleep) {
+    ASSERT_TRUE(PlatSetSystemFact(PLATFACT_TICKS, u"0xFFFFFF00"));
+    EXPECT_EQ(GetTickCount64(), 0xFFFFFF00ull);
+    const auto before = std::chrono::steady_clock::now();
+    Sleep(60000);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+    // The 64-bit count runs on past the 32-bit wrap; the 32-bit one wraps.
+    EXPECT_EQ(GetTickCount64(), 0xFFFFFF00ull + 60000);
+    EXPECT_EQ(GetTickCount(), DWORD(0xFFFFFF00ull + 60000));
+    ASSERT_TRUE(PlatSetSystemFact(PLATFACT_TICKS, nullptr));
+    EXPECT_FALSE(PlatAdvanceTestTicks(10));
+}
+
+TEST(SysInfoDebugOutput, KeptUntilTaken) {
+    WCHAR text[64];
+    PlatTakeDebugOutput(text, 64);
+    OutputDebugStringW(u"first");
+    OutputDebugStringA("second");
+    OutputDebugStringW(nullptr);
+    EXPECT_EQ(PlatTakeDebugOutput(nullptr, 0), 12u);
+    EXPECT_EQ(PlatTakeDebugOutput(text, 8), 12u);   // cut to the buffer, and taken
+    EXPECT_EQ(std::u16string(text), u"first\ns");
+    EXPECT_EQ(PlatTakeDebugOutput(nullptr, 0), 0u);
 }

@@ -26,6 +26,7 @@ enum PlatSystemFact : DWORD {
     PLATFACT_MEASURE = 10,          // the user's own LOCALE_IMEASURE ("0" metric, "1" US); default none
     PLATFACT_ACP = 11,              // the ANSI code page, as PlatSetACP
     PLATFACT_CLOCK = 12,            // "YYYY-MM-DD hh:mm:ss[.mmm]" UTC, frozen; default: the real clock
+    PLATFACT_TICKS = 13,            // tick count in ms that only Sleep advances; default: the real ticks
 };
 
 // FALSE with ERROR_INVALID_PARAMETER for an unknown fact or a value out of its range.
@@ -120,6 +121,17 @@ PLAT_EXPORT BOOL FileTimeToSystemTime(const FILETIME* lpFileTime, LPSYSTEMTIME l
 PLAT_EXPORT BOOL SystemTimeToFileTime(const SYSTEMTIME* lpSystemTime, LPFILETIME lpFileTime);
 PLAT_EXPORT DWORD GetTickCount();
 PLAT_EXPORT ULONGLONG GetTickCount64();
+// A test's tick clock (PLATFACT_TICKS): while it is set, Sleep moves it on instead of waiting.
+// TRUE when it was set and has moved.
+PLAT_EXPORT BOOL PlatAdvanceTestTicks(DWORD dwMilliseconds);
+
+// ---- Debugger output ------------------------------------------------------------
+// No debugger listens here: the texts are kept (up to 64 KiB, oldest dropped) for the tests.
+PLAT_EXPORT void OutputDebugStringW(LPCWSTR lpOutputString);
+PLAT_EXPORT void OutputDebugStringA(LPCSTR lpOutputString);
+// Copies what was written since the last call (texts joined by newlines), clears it and returns
+// its length; with a null buffer or 0 only the length is returned and nothing is cleared.
+PLAT_EXPORT DWORD PlatTakeDebugOutput(LPWSTR lpBuffer, DWORD cchBuffer);
 PLAT_EXPORT BOOL QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount);
 PLAT_EXPORT BOOL QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency);
 
