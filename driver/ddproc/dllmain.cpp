@@ -1,5 +1,6 @@
 // Entry point of VARNEL_D: process attach and detach.
 #include "ddproc/device/snmp_api.h"
+#include "ddproc/model/ddproc_model.h"
 #include "plat/win.h"
 
 namespace {
@@ -11,9 +12,11 @@ PLAT_EXPORT BOOL DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID /*lpvReserv
     case DLL_PROCESS_ATTACH:
         g_hInstance = hinstDLL;
         BindSnmpApi();
+        LoadDDProcModel(hinstDLL);
         break;
     case DLL_PROCESS_DETACH:
         UnbindSnmpApi();
+        FreeDDProcModel();
         g_hInstance = nullptr;
         break;
     default:
