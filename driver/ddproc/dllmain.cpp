@@ -1,6 +1,7 @@
 // Entry point of VARNEL_D: process attach and detach.
 #include "ddproc/device/snmp_api.h"
 #include "ddproc/model/ddproc_model.h"
+#include "ddproc/picture/printer_view.h"
 #include "plat/win.h"
 
 namespace {
@@ -13,6 +14,7 @@ PLAT_EXPORT BOOL DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID /*lpvReserv
         g_hInstance = hinstDLL;
         BindSnmpApi();
         LoadDDProcModel(hinstDLL);
+        SetPrinterViewModule(hinstDLL);
         break;
     case DLL_PROCESS_DETACH:
         UnbindSnmpApi();
