@@ -1,6 +1,7 @@
 // drvhost device snmp: asks a printer over SNMP, through VARNEL_D's exports as the settings
 // library calls them, whether it answers and what it holds. The community is never printed.
 #include "command.h"
+#include "device_picture.h"
 #include "error_text.h"
 
 #include "ddproc/device/mib_queries.h"
@@ -18,7 +19,8 @@ namespace drvhost {
 namespace {
 
 const char kUsage[] =
-    "device snmp ADDRESS --community TEXT [--port N] [--driver-dir DIR]  (--port: the agent's port on a loopback address)";
+    "device snmp ADDRESS --community TEXT [--port N] [--driver-dir DIR]  (--port: the agent's port on a loopback address)\n"
+    "       device picture PRINTER OUT.png [--tray KEYWORD] [--driver-dir DIR]";
 
 // The client's own code for silence reads better in words than as an unknown system error.
 std::string reason(DWORD err) {
@@ -143,6 +145,7 @@ int snmp(Args args) {
 
 int device(const Args& argsIn) {
     Args args = argsIn;
+    if (!args.empty() && args[0] == "picture") return device_picture(Args(args.begin() + 1, args.end()));
     if (args.empty() || args[0] != "snmp") return usage_error(kUsage);
     args.erase(args.begin());
     return snmp(args);
