@@ -1,5 +1,6 @@
 // Entry point of VARNEL_D: process attach and detach.
 #include "ddproc/device/snmp_api.h"
+#include "ddproc/model/dd_defaults.h"
 #include "ddproc/model/ddproc_model.h"
 #include "ddproc/picture/printer_view.h"
 #include "plat/win.h"
@@ -13,6 +14,7 @@ PLAT_EXPORT BOOL DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID /*lpvReserv
     case DLL_PROCESS_ATTACH:
         g_hInstance = hinstDLL;
         BindSnmpApi();
+        SetDDProcDefaultsModule(hinstDLL);
         LoadDDProcModel(hinstDLL);
         SetPrinterViewModule(hinstDLL);
         break;

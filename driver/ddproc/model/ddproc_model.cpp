@@ -1,4 +1,5 @@
 #include "ddproc/model/ddproc_model.h"
+#include "ddproc/model/dd_defaults.h"
 
 #include <cstring>
 
@@ -244,6 +245,7 @@ BOOL LoadDDProcModelFromFile(WrxFile* f)
     // The edit-field rules of the media dialogs come from the constraint code's reader once it is
     // shared; until then VARNEL_D holds none (DdLoadEditItemRules).
     DdLoadEditItemRules(f, g_state.pModel);
+    DdBuildDefaultBlock(f, g_state.pModel);
     LoadDDProcTables(f, &g_state.tables);
     return TRUE;
 }
