@@ -101,3 +101,61 @@ TEST(PrinterViewOptionsRead, SelectedItemsAnyCase)
 }
 
 }  // namespace
+
+#include "plat/gdi_dc.h"
+#include "plat/gdi_draw.h"
+#include "plat/modules.h"
+#include "plat/win.h"
+
+namespace {
+
+// A 24-bit DIB of 720 x 260 pixels, white, with the picture drawn in the rectangle.
+std::vector<BYTE> draw_at(const RECT& rc, const PrinterViewData& d)
+{
+    constexpr int W = 720, H = 260;
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = W;
+    bi.bmiHeader.biHeight = -H;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    HDC hdc = CreateCompatibleDC(nullptr);
+    void* bits = nullptr;
+    HBITMAP hbm = CreateDIBSection(hdc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::vector<BYTE> out;
+    if (hbm && bits) {
+        HGDIOBJ old = SelectObject(hdc, hbm);
+        std::memset(bits, 0xFF, size_t(W) * H * 3);
+        DrawPrinterView(hdc, &rc, &d);
+        SelectObject(hdc, old);
+        out.assign(static_cast<BYTE*>(bits), static_cast<BYTE*>(bits) + size_t(W) * H * 3);
+    }
+    DeleteObject(hbm);
+    DeleteDC(hdc);
+    return out;
+}
+
+TEST(PrinterView, AMovedRectangleShowsTheSamePictureMoved)
+{
+    const HMODULE h = LoadLibraryA(VARNEL_DRIVER_DIR "/VARNEL_D.DLL");
+    ASSERT_TRUE(h);
+    SetPrinterViewModule(h);
+    PrinterViewData d = {};
+    const std::vector<BYTE> a = draw_at({0, 0, 640, 200}, d);
+    const std::vector<BYTE> b = draw_at({40, 30, 680, 230}, d);
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    size_t ink = 0, differ = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 640 * 3; ++x) {
+            const BYTE pa = a[size_t(y) * 720 * 3 + x], pb = b[size_t(y + 30) * 720 * 3 + 40 * 3 + x];
+            ink += pa != 0xFF;
+            differ += pa != pb;
+        }
+    EXPECT_GT(ink, 0u) << "the body and finisher layers leave ink";
+    EXPECT_EQ(differ, 0u);
+    SetPrinterViewModule(nullptr);
+    FreeLibrary(h);
+}
+
+}  // namespace
