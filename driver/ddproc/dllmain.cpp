@@ -1,4 +1,5 @@
 // Entry point of VARNEL_D: process attach and detach.
+#include "common/module_path.h"
 #include "ddproc/device/snmp_api.h"
 #include "ddproc/model/dd_defaults.h"
 #include "ddproc/model/ddproc_model.h"
@@ -7,6 +8,7 @@
 
 namespace {
 HINSTANCE g_hInstance = nullptr;
+HMODULE g_hTemplates = nullptr;   // VARNEL_S: the dialog templates
 }
 
 PLAT_EXPORT BOOL DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID /*lpvReserved*/) {
@@ -15,11 +17,18 @@ PLAT_EXPORT BOOL DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID /*lpvReserv
         g_hInstance = hinstDLL;
         BindSnmpApi();
         SetDDProcDefaultsModule(hinstDLL);
+        {
+            // A missing VARNEL_S is not checked: the dialogs that need its templates fail later.
+            WCHAR szPath[MAX_PATH];
+            if (BuildSiblingPath(hinstDLL, u"VARNEL_S.DLL", szPath, MAX_PATH)) g_hTemplates = LoadLibraryW(szPath);
+        }
         LoadDDProcModel(hinstDLL);
         SetPrinterViewModule(hinstDLL);
         break;
     case DLL_PROCESS_DETACH:
         UnbindSnmpApi();
+        if (g_hTemplates) FreeLibrary(g_hTemplates);
+        g_hTemplates = nullptr;
         FreeDDProcModel();
         g_hInstance = nullptr;
         break;

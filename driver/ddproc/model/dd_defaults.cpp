@@ -6,6 +6,8 @@
 #include "common/module_path.h"
 #include "common/wrx_reader.h"
 #include "plat/win.h"
+#include "plat/files.h"
+#include "plat/sysinfo.h"
 #include "plat/window.h"
 
 namespace {
@@ -98,4 +100,26 @@ void EnableDlgItemIfShown(HWND hDlg, int id, BOOL bFlag)
     HWND h = GetDlgItem(hDlg, id);
     if (!h) return;
     EnableWindow(h, bFlag && IsWindowVisible(h) ? TRUE : FALSE);
+}
+
+namespace {
+constexpr LRESULT kHitCaption = 2;   // WM_NCHITTEST's answer for a window's caption
+}
+
+LRESULT ShowContextHelp(HWND hWnd, UINT uCommand, ULONG_PTR dwData)
+{
+    WCHAR szHlp[MAX_PATH], szChm[MAX_PATH];
+    const bool haveHlp = g_hModule && BuildSiblingPath(g_hModule, u"VARNEL__.HLP", szHlp, MAX_PATH);
+    const bool haveChm = g_hModule && BuildSiblingPath(g_hModule, u"VARNEL__.CHM", szChm, MAX_PATH);
+    OSVERSIONINFOW vi = {};
+    vi.dwOSVersionInfoSize = sizeof vi;
+    const bool beforeVista = GetVersionExW(&vi) && (vi.dwPlatformId != VER_PLATFORM_WIN32_NT || vi.dwMajorVersion < 6);
+    if (beforeVista && haveHlp && GetFileAttributesW(szHlp) != INVALID_FILE_ATTRIBUTES) {
+        const LRESULT hit = SendMessageW(hWnd, WM_NCHITTEST, 0, LPARAM(GetMessagePos()));
+        if (hit == kHitCaption) return hit;
+        WinHelpW(hWnd, szHlp, uCommand, dwData);
+        return 0;
+    }
+    if (uCommand == HELP_CONTEXT && haveChm) HtmlHelpW(hWnd, szChm, HH_HELP_CONTEXT, dwData);
+    return 0;
 }

@@ -24,3 +24,6 @@ PLAT_EXPORT void* DDProc_FeatureNameValuePtr();
 void FocusDefaultButton(HWND hDlg);
 void EnableDlgItemIfShown(HWND hDlg, int id, BOOL bFlag);
 void SetDDProcDefaultsModule(HMODULE hModule);
+// Help beside VARNEL_D: the old help file before Windows Vista when it exists, else the HTML help file
+// for HELP_CONTEXT only.
+LRESULT ShowContextHelp(HWND hWnd, UINT uCommand, ULONG_PTR dwData);
