@@ -41,6 +41,9 @@ for name in wrx_reader_fuzz devmodel_fuzz uimodel_fuzz; do
   mkdir -p "build-fuzz/fuzz-corpus/$name"
   cp build-fuzz/driver/VARNEL_*.WRX "build-fuzz/fuzz-corpus/$name"/
 done
+# VARNEL_D's model readers start from the sample description.
+mkdir -p build-fuzz/fuzz-corpus/ddproc_model_fuzz
+cp build-fuzz/driver/VARNEL_D.WRX build-fuzz/fuzz-corpus/ddproc_model_fuzz/
 # The constraint engine starts from the sample rule file.
 mkdir -p build-fuzz/fuzz-corpus/constraint_fuzz
 cp build-fuzz/driver/VARNEL_C.WRX build-fuzz/fuzz-corpus/constraint_fuzz/

@@ -1,9 +1,14 @@
 // Entry point of VARNEL_D: process attach and detach.
+#include "common/module_path.h"
 #include "ddproc/device/snmp_api.h"
+#include "ddproc/model/dd_defaults.h"
+#include "ddproc/model/ddproc_model.h"
+#include "ddproc/picture/printer_view.h"
 #include "plat/win.h"
 
 namespace {
 HINSTANCE g_hInstance = nullptr;
+HMODULE g_hTemplates = nullptr;   // VARNEL_S: the dialog templates
 }
 
 PLAT_EXPORT BOOL DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID /*lpvReserved*/) {
@@ -11,9 +16,20 @@ PLAT_EXPORT BOOL DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID /*lpvReserv
     case DLL_PROCESS_ATTACH:
         g_hInstance = hinstDLL;
         BindSnmpApi();
+        SetDDProcDefaultsModule(hinstDLL);
+        {
+            // A missing VARNEL_S is not checked: the dialogs that need its templates fail later.
+            WCHAR szPath[MAX_PATH];
+            if (BuildSiblingPath(hinstDLL, u"VARNEL_S.DLL", szPath, MAX_PATH)) g_hTemplates = LoadLibraryW(szPath);
+        }
+        LoadDDProcModel(hinstDLL);
+        SetPrinterViewModule(hinstDLL);
         break;
     case DLL_PROCESS_DETACH:
         UnbindSnmpApi();
+        if (g_hTemplates) FreeLibrary(g_hTemplates);
+        g_hTemplates = nullptr;
+        FreeDDProcModel();
         g_hInstance = nullptr;
         break;
     default:

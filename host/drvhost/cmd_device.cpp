@@ -2,6 +2,7 @@
 // library calls them, whether it answers and what it holds. The community is never printed.
 #include "command.h"
 #include "cmd_device_bidi.h"
+#include "device_picture.h"
 #include "error_text.h"
 
 #include "ddproc/device/mib_queries.h"
@@ -20,7 +21,8 @@ namespace {
 
 const char kUsage[] =
     "device snmp ADDRESS --community TEXT [--port N] [--driver-dir DIR]  (--port: the agent's port on a loopback address)\n"
-    "       drvhost device bidi ADDRESS [--community TEXT] [--driver-dir DIR]";
+    "       device bidi ADDRESS [--community TEXT] [--driver-dir DIR]\n"
+    "       device picture PRINTER OUT.png [--tray KEYWORD] [--driver-dir DIR]";
 
 // The client's own code for silence reads better in words than as an unknown system error.
 std::string reason(DWORD err) {
@@ -145,10 +147,8 @@ int snmp(Args args) {
 
 int device(const Args& argsIn) {
     Args args = argsIn;
-    if (!args.empty() && args[0] == "bidi") {
-        args.erase(args.begin());
-        return device_bidi(args);
-    }
+    if (!args.empty() && args[0] == "bidi") return device_bidi(Args(args.begin() + 1, args.end()));
+    if (!args.empty() && args[0] == "picture") return device_picture(Args(args.begin() + 1, args.end()));
     if (args.empty() || args[0] != "snmp") return usage_error(kUsage);
     args.erase(args.begin());
     return snmp(args);

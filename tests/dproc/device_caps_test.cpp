@@ -275,7 +275,6 @@ TEST(DeviceCapsExport, NullRecordsAndAMissingDeviceLibrary)
     g_DDProc = saved;
 }
 
-#ifdef VARNEL_D_STUB_PATH
 // A device-option list of one option with its value rows, as the model loader builds it.
 struct OptionDefs {
     std::vector<OptionItem> values[2];
@@ -304,9 +303,9 @@ struct OptionDefs {
     }
 };
 
-TEST(DeviceCapsStub, TraysLeftOutByTheirInstalledOptionAndTheStaplerUnit)
+TEST(DeviceCapsVarnelD, TraysLeftOutByTheirInstalledOptionAndTheStaplerUnit)
 {
-    const std::string path = VARNEL_D_STUB_PATH;
+    const std::string path = VARNEL_DRIVER_DIR "/VARNEL_D.DLL";
     const std::u16string wpath(path.begin(), path.end());
     const HMODULE h = LoadLibraryW(wpath.c_str());
     ASSERT_TRUE(h);
@@ -353,14 +352,10 @@ TEST(DeviceCapsStub, TraysLeftOutByTheirInstalledOptionAndTheStaplerUnit)
     DEVMODEW dm{};
     OEMDEV blk{};
     EXPECT_EQ(Prc_DeviceCapabilities(&dm, &blk, nullptr, nullptr, kDcBins, nullptr, nullptr), 0);
-    setenv("VARNEL_D_STUB_CAPS", "18=42|26=7", 1);
-    EXPECT_EQ(Prc_DeviceCapabilities(&dm, &blk, nullptr, nullptr, kDcCopies, nullptr, nullptr), 42);
-    unsetenv("VARNEL_D_STUB_CAPS");
     EXPECT_EQ(Prc_DeviceCapabilities(&dm, &blk, nullptr, nullptr, kDcCollate, nullptr, nullptr), 1);
     g_DDProc = saved;
     FreeLibrary(h);
 }
-#endif
 
 }  // namespace
 

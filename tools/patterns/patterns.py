@@ -15,6 +15,9 @@ import os
 import struct
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import printer_art  # noqa: E402
+
 
 def dots(w, h, cell, dot, shift=0):
     """Ink squares of `dot` pixels, one per `cell` x `cell` square, moved `shift` pixels right."""
@@ -96,6 +99,10 @@ def main():
             sys.exit(f"pattern {ident}: width must be a multiple of 8")
         write(os.path.join(out, "art", f"p{ident}.bmp"), bmp(rows))
         lines_.append(f'{ident} BITMAP "art/p{ident}.bmp"')
+    lines_ += ["", "// The printer picture's layers and the version logo (placeholders)."]
+    for ident, rows in printer_art.pictures():
+        write(os.path.join(out, "art", f"v{ident}.bmp"), bmp(rows))
+        lines_.append(f'{ident} BITMAP "art/v{ident}.bmp"')
     write(os.path.join(out, "VARNEL_D.rc"), ("\n".join(lines_) + "\n").encode())
 
 

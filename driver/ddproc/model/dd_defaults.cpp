@@ -1,0 +1,125 @@
+#include "ddproc/model/dd_defaults.h"
+
+#include <cstring>
+#include <vector>
+
+#include "common/module_path.h"
+#include "common/wrx_reader.h"
+#include "plat/win.h"
+#include "plat/files.h"
+#include "plat/sysinfo.h"
+#include "plat/window.h"
+
+namespace {
+
+HMODULE g_hModule = nullptr;
+bool g_haveBuiltIn = false;
+alignas(8) BYTE g_builtIn[SHEET_OEMDEV_SIZE];
+
+bool driver_is_mono(HANDLE hPrinter)
+{
+    if (!hPrinter) return false;
+    DWORD need = 0;
+    GetPrinterDriverW(hPrinter, nullptr, 1, nullptr, 0, &need);
+    if (need < sizeof(DRIVER_INFO_1W) || need > 64 * 1024) return false;
+    std::vector<BYTE> buf(need, 0);
+    if (!GetPrinterDriverW(hPrinter, nullptr, 1, buf.data(), need, &need)) return false;
+    DRIVER_INFO_1W info;
+    std::memcpy(&info, buf.data(), sizeof info);
+    return info.pName && DdIsMonoDriverName(info.pName);
+}
+
+}  // namespace
+
+const OEMDEV* GetDDProcDefaultBlock() { return g_haveBuiltIn ? reinterpret_cast<const OEMDEV*>(g_builtIn) : nullptr; }
+
+void DdBuildDefaultBlock(WrxFile*, const devmodel::UiDeviceModel*) { g_haveBuiltIn = false; }
+
+void SetDDProcDefaultsModule(HMODULE hModule) { g_hModule = hModule; }
+
+bool DdIsMonoDriverName(LPCWSTR p)
+{
+    if (!p) return false;
+    size_t n = 0;
+    while (p[n] && n < 4096) ++n;
+    return n >= 4 && std::memcmp(p + n - 4, u"Mono", 4 * sizeof(WCHAR)) == 0;
+}
+
+void DdApplyMonoValues(OEMDEV* b)
+{
+    b->nColorMode = 1;
+    b->nCPE_CP_Color = b->nCPE_SS_Color = 1;
+    b->DateTimePageNo.nDT_Color = b->DateTimePageNo.nPN_PrintNumColor = 1;
+    b->nHFE_TextColor = 1;
+    b->DevOvlInfo.DevOvlSurface.nDevOvlColor = b->DevOvlInfo.DevOvlBack.nDevOvlColor = 2;
+}
+
+OEMDEV* ResetToModelDefaults(const devmodel::UiDeviceModel*, DdPageContext ctx, WrxFile*)
+{
+    OEMDEV* blk = DdGetDefaultDMode(ctx);
+    if (!blk) return nullptr;
+    const HANDLE hPrinter = DdGetPrinter(ctx);
+    if (hPrinter) {
+        // The administrator's default wins, but only a whole block of exactly the right size.
+        std::vector<BYTE> stored(SHEET_OEMDEV_SIZE + 1, 0);
+        DWORD type = 0, need = 0;
+        if (GetPrinterDataW(hPrinter, u"DefaultOEMDEV", &type, stored.data(), DWORD(stored.size()), &need) ==
+                ERROR_SUCCESS && need == SHEET_OEMDEV_SIZE) {
+            std::memcpy(blk, stored.data(), SHEET_OEMDEV_SIZE);
+            return blk;
+        }
+    }
+    // Without VARNEL_D's own built-in block the sheet's block keeps the default that the settings
+    // library put there by the same rule.
+    if (const OEMDEV* builtIn = GetDDProcDefaultBlock()) std::memcpy(blk, builtIn, SHEET_OEMDEV_SIZE);
+    if (driver_is_mono(hPrinter)) DdApplyMonoValues(blk);
+    return blk;
+}
+
+PLAT_EXPORT OEMDEV* ReloadModelDefaults(DdPageContext ctx)
+{
+    WCHAR szPath[MAX_PATH];
+    WrxFile* f = g_hModule && BuildSiblingPath(g_hModule, u"VARNEL_D.WRX", szPath, MAX_PATH) ? OpenWrxFile(szPath)
+                                                                                               : nullptr;
+    OEMDEV* blk = ResetToModelDefaults(GetDDProcModel(), ctx, f);
+    if (f) CloseWrxFile(f);
+    return blk;
+}
+
+PLAT_EXPORT void* DDProc_FeatureNameItemTable() { return nullptr; }
+PLAT_EXPORT void* DDProc_FeatureNameValuePtr() { return nullptr; }
+
+void FocusDefaultButton(HWND hDlg)
+{
+    HWND hButton = GetDlgItem(hDlg, DD_DEFAULT_BUTTON);
+    if (hButton && GetFocus() != hButton) SendMessageW(hDlg, WM_NEXTDLGCTL, WPARAM(hButton), TRUE);
+}
+
+void EnableDlgItemIfShown(HWND hDlg, int id, BOOL bFlag)
+{
+    HWND h = GetDlgItem(hDlg, id);
+    if (!h) return;
+    EnableWindow(h, bFlag && IsWindowVisible(h) ? TRUE : FALSE);
+}
+
+namespace {
+constexpr LRESULT kHitCaption = 2;   // WM_NCHITTEST's answer for a window's caption
+}
+
+LRESULT ShowContextHelp(HWND hWnd, UINT uCommand, ULONG_PTR dwData)
+{
+    WCHAR szHlp[MAX_PATH], szChm[MAX_PATH];
+    const bool haveHlp = g_hModule && BuildSiblingPath(g_hModule, u"VARNEL__.HLP", szHlp, MAX_PATH);
+    const bool haveChm = g_hModule && BuildSiblingPath(g_hModule, u"VARNEL__.CHM", szChm, MAX_PATH);
+    OSVERSIONINFOW vi = {};
+    vi.dwOSVersionInfoSize = sizeof vi;
+    const bool beforeVista = GetVersionExW(&vi) && (vi.dwPlatformId != VER_PLATFORM_WIN32_NT || vi.dwMajorVersion < 6);
+    if (beforeVista && haveHlp && GetFileAttributesW(szHlp) != INVALID_FILE_ATTRIBUTES) {
+        const LRESULT hit = SendMessageW(hWnd, WM_NCHITTEST, 0, LPARAM(GetMessagePos()));
+        if (hit == kHitCaption) return hit;
+        WinHelpW(hWnd, szHlp, uCommand, dwData);
+        return 0;
+    }
+    if (uCommand == HELP_CONTEXT && haveChm) HtmlHelpW(hWnd, szChm, HH_HELP_CONTEXT, dwData);
+    return 0;
+}

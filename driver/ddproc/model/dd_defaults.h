@@ -1,0 +1,29 @@
+// Resetting a sheet's default settings block from the model, the exports that only answer 0, and
+// the small utilities of VARNEL_D's own dialogs.
+#pragma once
+#include "ddproc/model/dd_context.h"
+#include "ddproc/model/ddproc_model.h"
+
+#define DD_DEFAULT_BUTTON 1032
+
+// VARNEL_D's built-in default private block, or null while it has none: building it needs the
+// settings library's default-block builder, which VARNEL_D does not carry yet (DdBuildDefaultBlock).
+const OEMDEV* GetDDProcDefaultBlock();
+void DdBuildDefaultBlock(WrxFile* pFile, const devmodel::UiDeviceModel* pModel);
+
+// Driver names ending in "Mono" (case counts) get the monochrome values.
+bool DdIsMonoDriverName(LPCWSTR pszName);
+void DdApplyMonoValues(OEMDEV* pBlk);
+
+OEMDEV* ResetToModelDefaults(const devmodel::UiDeviceModel* pModel, DdPageContext ctx, WrxFile* pFile);
+PLAT_EXPORT OEMDEV* ReloadModelDefaults(DdPageContext ctx);
+
+PLAT_EXPORT void* DDProc_FeatureNameItemTable();
+PLAT_EXPORT void* DDProc_FeatureNameValuePtr();
+
+void FocusDefaultButton(HWND hDlg);
+void EnableDlgItemIfShown(HWND hDlg, int id, BOOL bFlag);
+void SetDDProcDefaultsModule(HMODULE hModule);
+// Help beside VARNEL_D: the old help file before Windows Vista when it exists, else the HTML help file
+// for HELP_CONTEXT only.
+LRESULT ShowContextHelp(HWND hWnd, UINT uCommand, ULONG_PTR dwData);

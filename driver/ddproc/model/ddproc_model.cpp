@@ -1,0 +1,297 @@
+#include "ddproc/model/ddproc_model.h"
+#include "ddproc/model/dd_defaults.h"
+
+#include <cstring>
+
+#include "common/entry_walk.h"
+#include "common/feature_sections.h"
+#include "common/module_path.h"
+#include "common/wrx_reader.h"
+#include "plat/win.h"
+
+namespace {
+
+DdModelState g_state;
+bool g_tablesReady = false;
+
+const char* const kKindPrefix[DD_KINDS] = {"Text_", "Img_", "Graph_"};
+
+struct NamedValue {
+    const char* name;
+    LONG value;
+};
+const NamedValue kRgbProfiles[] = {
+    {"DeviceRGB", 0}, {"sRGB", 1}, {"AdobeRGB1998", 128}, {"AppleRGB", 129}, {"CIERGB", 130},
+    {"ColorMatchRGB", 131}, {"NTSC1953", 132}, {"PAL", 133}, {"SMPTE_C", 134}, {"sRGB_MS", 135},
+    {"WideGamutRGB", 136}, {"SMPTE_240M", 137}, {"EFIRGB", 138}, {"sRGB_Standard", 139},
+    {"ProPhotoRGB", 140}, {"BlueAdjust", 141}, {nullptr, 0}};
+const NamedValue kColorMatch[] = {{"Vivid", 0}, {"Photographic", 1}, {"Proof", 2}, {"Match", 3}, {nullptr, 0}};
+const NamedValue kHalftone[] = {{"UltraDetail", 0}, {"Detail", 1}, {"Smooth", 2}, {"HalftoneText", 3},
+                                {"HalftoneImage", 4}, {nullptr, 0}};
+const NamedValue kGray[] = {{"4Color", 0}, {"BandG", 1}, {"BlackOnly", 2}, {nullptr, 0}};
+const NamedValue kSimulation[] = {{"Simu_None", 0}, {"Simu_SWOP", 1}, {"Simu_Euroscale", 2},
+                                  {"Simu_CommercialPress", 3}, {"Simu_TOYO", 4}, {"Simu_DIC", 5},
+                                  {"Simu_JapanColor", 6}, {nullptr, 0}};
+const char* const kColumnKeys[DD_MEDIA_COLUMNS] = {
+    "MediaTypeList_Tray", "MediaTypeList_PaperPrf", "MediaTypeList_Size", "MediaTypeList_Orient",
+    "MediaTypeList_EPN", "MediaTypeList_Type", "MediaTypeList_Weight", "MediaTypeList_Color",
+    "MediaTypeList_ColorName", "MediaTypeList_Hole"};
+const char* const kColumnTexts[DD_MEDIA_COLUMNS] = {"Tray", "PaperProFile", "Size", "Orientation",
+    "EntryPaperName", "Type", "Weight", "Color", "ColorName", "Hole"};
+
+void copy_key(char (&dst)[32], const char* src)
+{
+    std::memset(dst, 0, sizeof dst);
+    std::strncpy(dst, src, sizeof dst - 1);
+}
+
+void ascii_text(WCHAR* dst, size_t cch, const char* src)
+{
+    std::memset(dst, 0, cch * sizeof(WCHAR));
+    for (size_t i = 0; i + 1 < cch && src[i]; ++i) dst[i] = WCHAR(static_cast<unsigned char>(src[i]));
+}
+
+void set_row(DdOptionRow& r, const char* key, LONG value, const WCHAR* text)
+{
+    std::memset(&r, 0, sizeof r);
+    r.cb = DD_OPTION_ROW_CB;
+    copy_key(r.key, key);
+    r.value = value;
+    r.iconId = devmodel::kOptionIcon;
+    if (text)
+        for (size_t i = 0; i + 1 < 48 && text[i]; ++i) r.text[i] = text[i];
+}
+
+// Built-in rows: the key (with its prefix) doubles as the text until the file names it.
+void builtin(DdOptionRow* rows, size_t cap, const char* prefix, const NamedValue* values, size_t count)
+{
+    std::memset(rows, 0, (cap + 1) * sizeof(DdOptionRow));
+    for (size_t i = 0; i < count && i < cap; ++i) {
+        char key[32] = {};
+        std::strncpy(key, prefix, 31);
+        std::strncat(key, values[i].name, 31 - std::strlen(key));
+        WCHAR text[48];
+        ascii_text(text, 48, key);
+        set_row(rows[i], key, values[i].value, text);
+    }
+}
+
+LONG lookup(const NamedValue* values, const char* prefix, const char* key, bool* found)
+{
+    for (const NamedValue* v = values; v->name; ++v) {
+        char full[64] = {};
+        std::strncpy(full, prefix, 31);
+        std::strncat(full, v->name, 31);
+        if (devmodel::EqualNoCase(full, key)) {
+            if (found) *found = true;
+            return v->value;
+        }
+    }
+    if (found) *found = false;
+    return 0;
+}
+
+// One section into one table: cleared first, then a row per entry until the table is full.
+// Tables of a missing section keep their rows; false then.
+bool load_section(WrxFile* f, const char* section, DdOptionRow* rows, size_t cap, const NamedValue* values,
+                  const char* prefix, bool byPosition, DdOptionRow* shortRows = nullptr)
+{
+    const DWORD at = FindWrxSection(f, section);
+    if (!at) return false;
+    std::memset(rows, 0, (cap + 1) * sizeof(DdOptionRow));
+    if (shortRows) std::memset(shortRows, 0, (DD_RGBPROF_SHORT + 1) * sizeof(DdOptionRow));
+    size_t n = 0;
+    WalkSectionEntries(f, section, [&](const char* key, DWORD dwText) {
+        if (n >= cap) return false;
+        WCHAR text[WRX_MAX_STRINGW + 1] = {};
+        ReadWrxStringW(f, dwText, text, WRX_MAX_STRINGW + 1);
+        const LONG value = byPosition ? LONG(n) : lookup(values, prefix, key, nullptr);
+        set_row(rows[n], key, value, text);
+        if (shortRows && n < DD_RGBPROF_SHORT) shortRows[n] = rows[n];
+        ++n;
+        return true;
+    });
+    return true;
+}
+
+void load_simulation(WrxFile* f, DdOptionRow* rows)
+{
+    if (!FindWrxSection(f, "SimulationProf")) return;
+    std::memset(rows, 0, (DD_SIMULATION_ROWS + 1) * sizeof(DdOptionRow));
+    size_t n = 0;
+    WalkSectionEntries(f, "SimulationProf", [&](const char* key, DWORD dwText) {
+        bool found = false;
+        const LONG value = lookup(kSimulation, "", key, &found);
+        if (!found) return true;
+        if (n >= DD_SIMULATION_ROWS) return false;
+        WCHAR text[WRX_MAX_STRINGW + 1] = {};
+        ReadWrxStringW(f, dwText, text, WRX_MAX_STRINGW + 1);
+        set_row(rows[n++], key, value, text);
+        return true;
+    });
+}
+
+// Only the text of the row with the entry's key changes.
+void load_names(WrxFile* f, const char* section, DdOptionRow* rows)
+{
+    WalkSectionEntries(f, section, [&](const char* key, DWORD dwText) {
+        for (DdOptionRow* r = rows; r->key[0]; ++r) {
+            char k[33] = {};
+            std::memcpy(k, r->key, 32);
+            if (!devmodel::EqualNoCase(k, key)) continue;
+            WCHAR text[WRX_MAX_STRINGW + 1] = {};
+            ReadWrxStringW(f, dwText, text, WRX_MAX_STRINGW + 1);
+            set_row(*r, k, r->value, text);
+            break;
+        }
+        return true;
+    });
+}
+
+// The program's own texts of the paper-source dialog rename the media list's columns (keys compared
+// with their case).
+void load_column_texts(WrxFile* f, DdColumnHeader* columns)
+{
+    WalkSectionEntries(f, "Dlg_PaperSourceTraySetting", [&](const char* key, DWORD dwText) {
+        WCHAR text[WRX_MAX_STRINGW + 1] = {};
+        ReadWrxStringW(f, dwText, text, WRX_MAX_STRINGW + 1);
+        if (!text[0]) return true;
+        for (int i = 0; i < DD_MEDIA_COLUMNS; ++i) {
+            if (std::strncmp(columns[i].key, key, sizeof columns[i].key) != 0) continue;
+            std::memset(columns[i].text, 0, sizeof columns[i].text);
+            for (size_t c = 0; c + 1 < 48 && text[c]; ++c) columns[i].text[c] = text[c];
+        }
+        return true;
+    });
+}
+
+}  // namespace
+
+void ResetDDProcTables(DdColorTables* t)
+{
+    std::memset(t, 0, sizeof *t);
+    const NamedValue rgbKinds[] = {{"DeviceRGB", 0}, {"sRGB", 1}};
+    builtin(t->rgbKinds, DD_RGBPROF_ROWS, "", rgbKinds, 2);
+    for (int k = 0; k < DD_KINDS; ++k) {
+        builtin(t->rgbProf[k], DD_RGBPROF_ROWS, kKindPrefix[k], kRgbProfiles, 2);
+        builtin(t->rgbShort[k], DD_RGBPROF_SHORT, kKindPrefix[k], kRgbProfiles, 2);
+        builtin(t->colorMatch[k], DD_COLORMATCH_ROWS, kKindPrefix[k], kColorMatch, 4);
+        builtin(t->halftone[k], k == DD_GRAPH ? 6 : 4, kKindPrefix[k], kHalftone, k == DD_GRAPH ? 5 : 3);
+        builtin(t->gray[k], DD_GRAY_ROWS, kKindPrefix[k], kGray, 3);
+    }
+    builtin(t->simulation, DD_SIMULATION_ROWS, "", kSimulation, 7);
+    const NamedValue dest[] = {{"Dest_Auto", 0}};
+    builtin(t->destination, DD_DESTINATION_ROWS, "", dest, 1);
+    const NamedValue cmyk[] = {{"Simu_4Color", 0}, {"Simu_BandG", 1}, {"Simu_BlackOnly", 2}};
+    builtin(t->cmykGray, DD_CMYKGRAY_ROWS, "", cmyk, 3);
+    const NamedValue ppf[] = {{"MediaTypeList_PaperPrf_Unknown", 0}};
+    builtin(t->paperProfileHead, 1, "", ppf, 1);
+    const NamedValue epn[] = {{"EntryNameNoSet", 0}};
+    builtin(t->entryPaperHead, 1, "", epn, 1);
+    for (int i = 0; i < DD_MEDIA_COLUMNS; ++i) {
+        copy_key(t->columns[i].key, kColumnKeys[i]);
+        ascii_text(t->columns[i].text, 48, kColumnTexts[i]);
+    }
+}
+
+void LoadDDProcTables(WrxFile* f, DdColorTables* t)
+{
+    if (!f || !t) return;
+    load_section(f, "RGBProf", t->rgbKinds, DD_RGBKIND_ROWS, nullptr, "", true);
+    static const char* const kRgb[DD_KINDS] = {"Text_RGBProf", "Img_RGBProf", "Graph_RGBProf"};
+    static const char* const kMatch[DD_KINDS] = {"Text_RGBColorMatch", "Img_RGBColorMatch", "Graph_RGBColorMatch"};
+    static const char* const kHalf[DD_KINDS] = {"Text_Halftone", "Img_Halftone", "Graph_Halftone"};
+    static const char* const kGrayS[DD_KINDS] = {"Text_RGBGray", "Img_RGBGray", "Graph_RGBGray"};
+    for (int k = 0; k < DD_KINDS; ++k) {
+        if (!load_section(f, kRgb[k], t->rgbProf[k], DD_RGBPROF_ROWS, kRgbProfiles, kKindPrefix[k], false,
+                          t->rgbShort[k]) && k == DD_GRAPH) {
+            std::memset(t->rgbProf[k], 0, sizeof t->rgbProf[k]);
+            std::memset(t->rgbShort[k], 0, sizeof t->rgbShort[k]);
+        }
+    }
+    for (int k = 0; k < DD_KINDS; ++k)
+        load_section(f, kMatch[k], t->colorMatch[k], DD_COLORMATCH_ROWS, kColorMatch, kKindPrefix[k], false);
+    for (int k = 0; k < DD_KINDS; ++k)
+        load_section(f, kHalf[k], t->halftone[k], k == DD_GRAPH ? 6 : 4, kHalftone, kKindPrefix[k], false);
+    for (int k = 0; k < DD_KINDS; ++k)
+        load_section(f, kGrayS[k], t->gray[k], DD_GRAY_ROWS, kGray, kKindPrefix[k], false);
+    load_simulation(f, t->simulation);
+    load_section(f, "DestinationProf", t->destination, DD_DESTINATION_ROWS, nullptr, "", true);
+    load_section(f, "Simu_CMYKGray", t->cmykGray, DD_CMYKGRAY_ROWS, nullptr, "", true);
+    load_column_texts(f, t->columns);
+    load_names(f, "MediaTypeList_PaperPrf", t->paperProfileHead);
+    load_names(f, "SelectEntryPaperName", t->entryPaperHead);
+}
+
+const devmodel::UiDeviceModel* GetDDProcModel() { return g_state.pModel; }
+const devmodel::DeviceOptionTable* GetDDProcDeviceOptions() { return g_state.pOptions; }
+
+const DdColorTables& GetDDProcTables()
+{
+    if (!g_tablesReady) {
+        ResetDDProcTables(&g_state.tables);
+        g_tablesReady = true;
+    }
+    return g_state.tables;
+}
+
+BOOL LoadDDProcModelFromFile(WrxFile* f)
+{
+    FreeDDProcModel();
+    if (!f) return FALSE;
+    g_state.pModel = devmodel::ParseDeviceModel(devmodel::DescFile(f));
+    if (!g_state.pModel) return FALSE;
+    g_state.pOptions = devmodel::BuildDeviceOptionTable(devmodel::DescFile(f), g_state.pModel);
+    // The edit-field rules of the media dialogs come from the constraint code's reader once it is
+    // shared; until then VARNEL_D holds none (DdLoadEditItemRules).
+    DdLoadEditItemRules(f, g_state.pModel);
+    DdBuildDefaultBlock(f, g_state.pModel);
+    LoadDDProcTables(f, &g_state.tables);
+    return TRUE;
+}
+
+void LoadDDProcModel(HMODULE hModule)
+{
+    WCHAR szPath[MAX_PATH];
+    if (!BuildSiblingPath(hModule, u"VARNEL_D.WRX", szPath, MAX_PATH)) return;
+    WrxFile* f = OpenWrxFile(szPath);
+    if (!f) return;
+    LoadDDProcModelFromFile(f);
+    CloseWrxFile(f);
+}
+
+void FreeDDProcModel()
+{
+    devmodel::FreeDeviceOptionTable(g_state.pOptions);
+    g_state.pOptions = nullptr;
+    if (g_state.pModel) devmodel::FreeDeviceModel(g_state.pModel);
+    g_state.pModel = nullptr;
+    ResetDDProcTables(&g_state.tables);
+    g_tablesReady = true;
+}
+
+void DdLoadEditItemRules(WrxFile*, const devmodel::UiDeviceModel*) {}
+
+const char* DdPaperKeyword(const devmodel::UiDeviceModel* m, LONG code)
+{
+    const char* found = "";
+    if (m)
+        devmodel::ForEachRow(m->pPaperSize, [&](const devmodel::PaperEntry& r) {
+            if (r.nId != code) return true;
+            found = r.szKey;
+            return false;
+        });
+    return found;
+}
+
+const char* DdOutSizeKeyword(const devmodel::UiDeviceModel* m, LONG code)
+{
+    const char* found = "";
+    if (m)
+        devmodel::ForEachRow(m->pOutPaperSize, [&](const devmodel::OutPaperItem& r) {
+            if (r.nValue != code) return true;
+            found = r.szKey;
+            return false;
+        });
+    return found;
+}

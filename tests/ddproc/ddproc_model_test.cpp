@@ -1,0 +1,141 @@
+// VARNEL_D's colour and media-type tables read from a description, and the default reset rules.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/wrx_reader.h"
+#include "ddproc/model/dd_defaults.h"
+#include "ddproc/model/ddproc_model.h"
+#include "wrx_compile.h"
+
+namespace {
+
+struct Image {
+    std::vector<uint8_t> bytes;
+    WrxFile file = {};
+    explicit Image(const std::string& source)
+    {
+        std::string error;
+        EXPECT_TRUE(wrxc::Compile({{"t.wrxs", source}}, {}, &bytes, &error)) << error;
+        file.pbImage = bytes.data();
+        file.cbImage = DWORD(bytes.size());
+    }
+};
+
+std::string key(const DdOptionRow& r) { return std::string(r.key, strnlen(r.key, 32)); }
+std::u16string text(const WCHAR* t) { return std::u16string(t); }
+
+struct Tables {
+    DdColorTables t;
+    explicit Tables(const std::string& source)
+    {
+        ResetDDProcTables(&t);
+        Image img(source);
+        LoadDDProcTables(&img.file, &t);
+    }
+};
+
+TEST(DDProcTables, RgbProfilesValuedFromTheTableOfTheirKind)
+{
+    Tables t("section Text_RGBProf entries\n  Text_sRGB text=\"sRGB\"\n  Text_XYZ text=\"XYZ\"\n");
+    EXPECT_EQ(key(t.t.rgbProf[DD_TEXT][0]), "Text_sRGB");
+    EXPECT_EQ(t.t.rgbProf[DD_TEXT][0].value, 1);
+    EXPECT_EQ(text(t.t.rgbProf[DD_TEXT][0].text), u"sRGB");
+    EXPECT_EQ(t.t.rgbProf[DD_TEXT][0].cb, DD_OPTION_ROW_CB);
+    EXPECT_EQ(t.t.rgbProf[DD_TEXT][0].iconId, 32515);
+    EXPECT_EQ(key(t.t.rgbProf[DD_TEXT][1]), "Text_XYZ");
+    EXPECT_EQ(t.t.rgbProf[DD_TEXT][1].value, 0);
+    EXPECT_EQ(key(t.t.rgbShort[DD_TEXT][0]), "Text_sRGB");
+    EXPECT_EQ(key(t.t.rgbShort[DD_TEXT][1]), "Text_XYZ");
+    EXPECT_EQ(t.t.rgbProf[DD_TEXT][2].key[0], 0);
+    // Img keeps its built-in rows; a missing Graph section empties both Graph tables.
+    EXPECT_EQ(key(t.t.rgbProf[DD_IMAGE][1]), "Img_sRGB");
+    EXPECT_EQ(t.t.rgbProf[DD_GRAPH][0].key[0], 0);
+    EXPECT_EQ(t.t.rgbShort[DD_GRAPH][0].key[0], 0);
+}
+
+TEST(DDProcTables, SimulationKeysOnlyInEntryOrder)
+{
+    Tables t("section SimulationProf entries\n  Simu_DIC text=\"DIC\"\n  Simu_Other text=\"x\"\n  simu_none text=\"None\"\n");
+    EXPECT_EQ(key(t.t.simulation[0]), "Simu_DIC");
+    EXPECT_EQ(t.t.simulation[0].value, 5);
+    EXPECT_EQ(key(t.t.simulation[1]), "simu_none");
+    EXPECT_EQ(t.t.simulation[1].value, 0);
+    EXPECT_EQ(t.t.simulation[2].key[0], 0);
+}
+
+TEST(DDProcTables, EntriesBeyondTheRowsAreIgnored)
+{
+    std::string s = "section Text_RGBGray entries\n";
+    for (int i = 0; i < 9; ++i) s += "  Text_BandG" + std::to_string(i) + " text=\"g\"\n";
+    s += "section Graph_RGBProf entries\n  Graph_AdobeRGB1998 text=\"Adobe\"\n";
+    Tables t(s);
+    EXPECT_EQ(key(t.t.gray[DD_TEXT][3]), "Text_BandG3");
+    EXPECT_EQ(t.t.gray[DD_TEXT][4].key[0], 0);
+    EXPECT_EQ(t.t.rgbProf[DD_GRAPH][0].value, 128);
+}
+
+TEST(DDProcTables, ColumnHeadersAndHeadTexts)
+{
+    Tables t("section Dlg_PaperSourceTraySetting entries\n  MediaTypeList_Weight text=\"Paper weight\"\n"
+             "  mediatypelist_color text=\"Colour\"\n  MediaTypeList_Hole text=\"\"\n"
+             "section SelectEntryPaperName entries\n  entrynamenoset text=\"(none)\"\n");
+    EXPECT_EQ(text(t.t.columns[6].text), u"Paper weight");
+    EXPECT_EQ(text(t.t.columns[7].text), u"Color");   // keys compared with their case
+    EXPECT_EQ(text(t.t.columns[9].text), u"Hole");
+    EXPECT_EQ(text(t.t.entryPaperHead[0].text), u"(none)");
+    EXPECT_EQ(key(t.t.entryPaperHead[0]), "EntryNameNoSet");
+}
+
+TEST(DDProcDefaults, MonoNamesAndPermission)
+{
+    EXPECT_TRUE(DdIsMonoDriverName(u"Varnel PCL XL Mono"));
+    EXPECT_FALSE(DdIsMonoDriverName(u"Varnel PCL XL mono"));
+    EXPECT_FALSE(DdIsMonoDriverName(u"Mon"));
+    EXPECT_EQ(DdIsSheetPermitted(nullptr), 1);
+    EXPECT_EQ(ResetToModelDefaults(nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(DDProc_FeatureNameItemTable(), nullptr);
+}
+
+}  // namespace
+
+#include <memory>
+
+#include "plat/spooler.h"
+#include "plat/win.h"
+#include "support/fresh_state.h"
+
+namespace {
+
+class DDProcReset : public testsupport::StateTest {};
+
+TEST_F(DDProcReset, StoredDefaultOnlyOfTheWholeSize)
+{
+    ASSERT_EQ(testsupport::run_command(std::string(VARNEL_BIN_DIR) + "/drvhost install --name R --driver-dir " +
+                                       VARNEL_DRIVER_DIR + " > /dev/null"), 0);
+    HANDLE hPrinter = nullptr;
+    PRINTER_DEFAULTSW admin = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(u"R", &hPrinter, &admin));
+    auto sheet = std::make_unique<SheetState>();
+    std::memset(sheet.get(), 0, sizeof(SheetState));
+    sheet->hPrinter = hPrinter;
+    PROPSHEETPAGEW page = {};
+    page.lParam = reinterpret_cast<LPARAM>(sheet.get());
+    auto* blk = reinterpret_cast<OEMDEV*>(sheet->abDefaultOEMDev);
+
+    std::vector<BYTE> stored(SHEET_OEMDEV_SIZE, 0);
+    reinterpret_cast<OEMDEV*>(stored.data())->nColorMode = 7;
+    struct Case { DWORD size; BYTE want; } cases[] = {{SHEET_OEMDEV_SIZE - 1, 0}, {SHEET_OEMDEV_SIZE, 7}};
+    for (const Case& c : cases) {
+        blk->nColorMode = 0;
+        ASSERT_EQ(SetPrinterDataW(hPrinter, u"DefaultOEMDEV", REG_BINARY, stored.data(), c.size), DWORD(ERROR_SUCCESS));
+        EXPECT_EQ(ResetToModelDefaults(nullptr, &page, nullptr), blk);
+        EXPECT_EQ(blk->nColorMode, c.want) << c.size;
+    }
+    EXPECT_EQ(DdIsSheetPermitted(&page), 0);
+    ClosePrinter(hPrinter);
+}
+
+}  // namespace
