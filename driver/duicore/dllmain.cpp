@@ -6,9 +6,6 @@
 #include "plat/commctrl.h"
 #include "plat/win.h"
 
-// Held while the job identifier is made and while the document sheet's start-up device query runs.
-CRITICAL_SECTION DeviceQueryLock;
-
 namespace {
 
 // Lets the UI library's pages draw as the system's current theme does.

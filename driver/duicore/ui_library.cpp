@@ -5,6 +5,7 @@
 #include "common/module_path.h"
 
 UiExports g_UiExports;
+CRITICAL_SECTION DeviceQueryLock;
 
 namespace {
 

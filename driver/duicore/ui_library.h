@@ -21,6 +21,10 @@ struct UiExports {
 };
 extern UiExports g_UiExports;
 
+// Held while the job identifier is made and while the document sheet's start-up device query runs;
+// made and deleted by the library's attach and detach.
+extern CRITICAL_SECTION DeviceQueryLock;
+
 // VARNEL_C's own module: the folder of its sibling files.
 void SetCoreModule(HMODULE hModule);
 HMODULE GetCoreModule();

@@ -24,3 +24,15 @@
 // queue or the library cannot answer.
 PLAT_EXPORT int DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD fwCapability, LPWSTR pOutput,
                                     const DEVMODEW* pDevMode);
+
+// What the spooler asks a configuration library before it lets a scheduled job print.
+struct DEVQUERYPRINT_INFO {
+    WORD cbSize;
+    WORD Level;
+    HANDLE hPrinter;
+    DEVMODEW* pDevMode;
+    LPWSTR pszErrorStr;
+    DWORD cchErrorStr;
+    DWORD cchNeeded;
+};
+static_assert(sizeof(DEVQUERYPRINT_INFO) == 40);
