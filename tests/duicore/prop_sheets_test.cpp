@@ -299,4 +299,25 @@ TEST_F(CoreSheets, PrinterSheetOkStoresTheDeviceBlock) {
     }
 }
 
+// An application's calls reach the queue's library through the platform, as the spooler forwards them.
+TEST_F(CoreSheets, ApplicationPropertyCallsReachTheLibrary) {
+    EXPECT_EQ(DocumentPropertiesW(nullptr, admin_, nullptr, nullptr, nullptr, 0), 19904);
+    auto in = Default();
+    in->dm.dmCopies = 6;
+    auto out = std::make_unique<DriverDMode>();
+    EXPECT_EQ(DocumentPropertiesW(nullptr, admin_, nullptr, &out->dm, &in->dm, DM_UPDATE | DM_COPY), 1);
+    EXPECT_EQ(out->dm.dmCopies, 6);
+    EXPECT_EQ(DocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"No such queue"), nullptr, nullptr, 0), -1);
+    PlatResetScript();
+    ASSERT_TRUE(PlatScriptOnDialog(0, u"Properties"));
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(DocumentPropertiesW(nullptr, admin_, nullptr, &out->dm, &in->dm, DM_PROMPT | DM_COPY), IDCANCEL);
+    EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+    PlatResetScript();
+    ASSERT_TRUE(PlatScriptOnDialog(0, u"Printer Properties"));
+    PlatScriptClose(IDCANCEL);
+    EXPECT_FALSE(PrinterPropertiesW(nullptr, admin_));
+    EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+}
+
 }  // namespace
