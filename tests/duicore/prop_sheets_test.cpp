@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "common/cipher_setting.h"
 #include "common/devblock_chunks.h"
 #include "core_printer_fixture.h"
 #include "duicore/dmode_state.h"
@@ -318,6 +319,73 @@ TEST_F(CoreSheets, ApplicationPropertyCallsReachTheLibrary) {
     PlatScriptClose(IDCANCEL);
     EXPECT_FALSE(PrinterPropertiesW(nullptr, admin_));
     EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+}
+
+// The service of a sheet UI that takes every page and frees it at once; 0 refuses them all, and a refused
+// page stays the caller's.
+LONG_PTR g_serviceAnswer = 0;
+LONG_PTR TakePages(HANDLE, UINT fn, LPARAM page, LPARAM) {
+    if (fn == CPSFUNC_ADD_HPROPSHEETPAGE && g_serviceAnswer)
+        DestroyPropertySheetPage(reinterpret_cast<HPROPSHEETPAGE>(page));
+    return g_serviceAnswer;
+}
+
+TEST_F(CoreSheets, InitReadsTheDevicePasswordOnlyWhenItsLengthFits) {
+    const struct {
+        const char* what;
+        bool stored;
+        int lengthDelta;   // added to the cipher length in the record
+        std::u16string text;
+    } cases[] = {
+        {"stored", true, 0, u"secret"},
+        {"length word past the field", true, 200, u""},
+        {"none stored", false, 0, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetPrinterDataW(admin_, u"TrellisDrvUserPass", REG_BINARY, nullptr, 0);
+        if (c.stored) {
+            BYTE rec[SHEET_DEV_PASSWORD_RECORD] = {};
+            std::memcpy(rec, "secret", 7);
+            const WORD len = WORD(EncryptUIString(admin_, reinterpret_cast<CHAR*>(rec), UI_CIPHER_FIELD) + c.lengthDelta);
+            std::memcpy(rec + SHEET_DEV_PASSWORD_RECORD - 2, &len, 2);
+            ASSERT_EQ(SetPrinterDataW(admin_, u"TrellisDrvUserPass", REG_BINARY, rec, sizeof rec), DWORD(ERROR_SUCCESS));
+        }
+        DOCUMENTPROPERTYHEADER h{};
+        h.cbSize = sizeof h;
+        h.hPrinter = admin_;
+        h.pszPrinterName = const_cast<LPWSTR>(kPrinter);
+        h.fMode = DM_PROMPT;
+        PROPSHEETUI_INFO info{};
+        info.cbSize = sizeof info;
+        info.lParamInit = reinterpret_cast<LPARAM>(&h);
+        info.pfnComPropSheet = TakePages;
+        info.hComPropSheet = reinterpret_cast<HANDLE>(1);
+        g_serviceAnswer = 9;
+        info.Reason = PROPSHEETUI_REASON_INIT;
+        ASSERT_EQ(DrvDocumentPropertySheets(&info, 0), 1);
+        auto* st = reinterpret_cast<SheetState*>(info.UserData);
+        ASSERT_TRUE(IsSheetStateSound(st));
+        EXPECT_EQ(std::u16string(st->work.szDevPassword), c.text);
+        if (c.text.empty()) {
+            for (BYTE b : st->work.abDevPasswordRecord) {
+                ASSERT_EQ(b, 0);
+            }
+        }
+        EXPECT_EQ(st->ahPages[0], reinterpret_cast<HANDLE>(9));
+        EXPECT_EQ(st->aPages[0].dwFlags & 5, 5u);   // Help button, and VARNEL_S's templates
+        info.Reason = PROPSHEETUI_REASON_DESTROY;
+        EXPECT_EQ(DrvDocumentPropertySheets(&info, 0), 1);
+    }
+    // A sheet UI that refuses a page gets -1 and no sheet.
+    DEVICEPROPERTYHEADER d{sizeof d, 0, admin_, const_cast<LPWSTR>(kPrinter)};
+    PROPSHEETUI_INFO info{};
+    info.cbSize = sizeof info;
+    info.lParamInit = reinterpret_cast<LPARAM>(&d);
+    info.pfnComPropSheet = TakePages;
+    g_serviceAnswer = 0;
+    EXPECT_EQ(DrvDevicePropertySheets(&info, 0), -1);
+    EXPECT_EQ(info.UserData, 0u);
 }
 
 }  // namespace
