@@ -12,6 +12,7 @@
 #include "duicore/prop_sheets.h"
 #include "duicore/sheet_state.h"
 #include "plat/uiscript.h"
+#include "platform/ui_fixture.h"
 
 namespace {
 
@@ -386,6 +387,48 @@ TEST_F(CoreSheets, InitReadsTheDevicePasswordOnlyWhenItsLengthFits) {
     g_serviceAnswer = 0;
     EXPECT_EQ(DrvDevicePropertySheets(&info, 0), -1);
     EXPECT_EQ(info.UserData, 0u);
+}
+
+// What a page's sheet UI was told through its service.
+std::vector<std::pair<UINT, LPARAM>> g_serviceCalls;
+LONG_PTR RecordService(HANDLE, UINT fn, LPARAM a, LPARAM b) {
+    g_serviceCalls.push_back({fn, fn == CPSFUNC_SET_RESULT ? b : a});
+    return 1;
+}
+
+// A thunk whose procedure VARNEL_U has: leaving the page refreshes the public part, and apply reports OK with
+// the first page's handle. Any of VARNEL_U's dialog procedures stands in for a page's.
+TEST_F(CoreSheets, ThunksRefreshThePublicPartAndReportTheApply) {
+    SheetState* s = DocSheet(DM_PROMPT);
+    ASSERT_TRUE(s);
+    s->pfnComPropSheet = reinterpret_cast<void*>(RecordService);
+    s->ahPages[0] = reinterpret_cast<HANDLE>(0x51);
+    g_serviceCalls.clear();
+    uitest::DlgBuilder page{WS_POPUP, u"Page", 100, 60};
+    auto proc = [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; };
+    const HWND w = CreateDialogIndirectParamW(nullptr, page.get(), nullptr, proc, 0);
+    ASSERT_TRUE(w);
+    PROPSHEETPAGEW psp{};
+    psp.dwSize = sizeof psp;
+    psp.lParam = reinterpret_cast<LPARAM>(s);
+    const char* kStandIn = "Prc_DocQualityProc";
+    ForwardPageMessage(w, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&psp), kStandIn);
+    EXPECT_EQ(GetWindowLongPtrW(w, DWLP_USER), reinterpret_cast<LONG_PTR>(&psp));
+    auto* st = reinterpret_cast<DModeState*>(s->pWorkState);
+    st->dm.dm.dmSize = 0;
+    PSHNOTIFY nm{};
+    nm.hdr.hwndFrom = w;
+    nm.hdr.code = UINT(PSN_KILLACTIVE);
+    ForwardPageMessage(w, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm), kStandIn);
+    EXPECT_EQ(st->dm.dm.dmSize, sizeof(DEVMODEW));
+    EXPECT_TRUE(g_serviceCalls.empty());
+    nm.hdr.code = UINT(PSN_APPLY);
+    ForwardPageMessage(w, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm), kStandIn);
+    ASSERT_EQ(g_serviceCalls.size(), 1u);
+    EXPECT_EQ(g_serviceCalls[0].first, UINT(CPSFUNC_SET_RESULT));
+    EXPECT_EQ(g_serviceCalls[0].second, LPARAM(CPSUI_OK));
+    DestroyWindow(w);
+    DestroySheetState(s);
 }
 
 }  // namespace
