@@ -5,6 +5,7 @@
 #include "internal/modules.h"
 #include "internal/paths.h"
 #include "internal/text.h"
+#include "plat/sysinfo.h"
 
 #include <algorithm>
 #include <cctype>
@@ -224,6 +225,13 @@ HMODULE load(const std::string& requested, DWORD dwFlags) {
         candidates.push_back(dir_name(L.host->path) + "/" + name);
         candidates.push_back(absolute_path(name));
     } else {
+        // The system's own libraries asked for by the system folder's path are the platform's.
+        if (is_platform_library(name.substr(name.rfind('/') + 1))) {
+            WCHAR sys[MAX_PATH];
+            const UINT n = GetSystemDirectoryW(sys, MAX_PATH);
+            if (n && n < MAX_PATH && iequal(dir_name(name), native_path(sys)))
+                if (Module* m = module_for_address(reinterpret_cast<const void*>(&LoadLibraryW))) return reinterpret_cast<HMODULE>(m);
+        }
         candidates.push_back(absolute_path(name));
     }
     std::string file;

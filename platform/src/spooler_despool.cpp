@@ -7,6 +7,8 @@
 #include "internal/spooler.h"
 #include "internal/state.h"
 #include "internal/text.h"
+#include "internal/spooler_config.h"
+#include "plat/winddiui.h"
 
 #include <cerrno>
 #include <chrono>
@@ -100,6 +102,29 @@ std::string spool_file(DWORD id) {
     return state_path(b);
 }
 
+// DevQueryPrintEx of the queue's configuration library; a library without one lets every job print.
+bool may_print(const std::u16string& printer) {
+    PrinterRec r;
+    if (load_printer(printer, r)) return true;
+    using QueryFn = BOOL (*)(DEVQUERYPRINT_INFO*);
+    const auto fn = reinterpret_cast<QueryFn>(config::driver_export(r.driver, "DevQueryPrintEx"));
+    if (!fn) return true;
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(const_cast<LPWSTR>(r.name.c_str()), &h, nullptr)) return true;
+    WCHAR error[256] = {};
+    DEVQUERYPRINT_INFO info{};
+    info.cbSize = sizeof info;
+    info.Level = 1;
+    info.hPrinter = h;
+    info.pszErrorStr = error;
+    info.cchErrorStr = 256;
+    const BOOL ok = fn(&info);
+    ClosePrinter(h);
+    if (!ok)
+        std::fprintf(stderr, "platform: a job of '%s' may not print: %s\n", to_utf8(printer).c_str(), to_utf8(error).c_str());
+    return ok != FALSE;
+}
+
 void despool(const std::u16string& printer) {
     // One deliverer per queue at a time, so two jobs never share the port.
     StoreLock turn(state_path(queue_tag(printer)), true);
@@ -149,7 +174,9 @@ void despool(const std::u16string& printer) {
         if (!id) return;
 
         std::unique_ptr<port::Conn> conn;
-        DWORD e = port::open(portName, output, conn);
+        // The queue's configuration library may keep a job from printing on this printer.
+        DWORD e = may_print(printer) ? ERROR_SUCCESS : DWORD(ERROR_PRINT_CANCELLED);
+        if (!e) e = port::open(portName, output, conn);
         if (!e) e = port::send_file(*conn, spool_file(id));
         if (e) port::abandon(conn);
         else e = port::close(conn);

@@ -9,6 +9,7 @@
 
 #include "duicore/core_model.h"
 #include "duicore/dmode_state.h"
+#include "duicore/prop_sheets.h"
 #include "duicore/ui_library.h"
 #include "plat/win.h"
 
@@ -90,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         HANDLE printer = nullptr;
         if (OpenPrinterW(const_cast<LPWSTR>(kPrinter), &printer, nullptr)) {
             h.hPrinter = printer;
-            ApplyDocPropsNoUI(&h);
+            // As the spooler hands it on: the sheet function with no sheet.
+            DrvDocumentPropertySheets(nullptr, reinterpret_cast<LPARAM>(&h));
             ClosePrinter(printer);
             if (keepsOwn)
                 for (size_t i = outDeclared; i < out.size(); ++i)

@@ -41,7 +41,7 @@ protected:
         setenv("DOC_EVENT_LOG", log_.c_str(), 1);
     }
     void TearDown() override {
-        for (const char* v : {"REC_DRV_LOG", "DOC_EVENT_LOG", "DOC_EVENT_FAIL", "DOC_EVENT_CANCEL", "REC_DRV_SURFACE"}) unsetenv(v);
+        for (const char* v : {"REC_DRV_LOG", "DOC_EVENT_LOG", "DOC_EVENT_FAIL", "DOC_EVENT_CANCEL", "REC_DRV_SURFACE", "DOC_QUERY_REFUSE"}) unsetenv(v);
     }
     // drvhost print of a document; its exit status.
     int print(const std::string& doc) {
@@ -90,6 +90,7 @@ TEST_F(PrinterDcTest, DocumentEventsArriveAroundTheDriversCalls) {
               "DrvSendPage 1\n"
               "DrvDocumentEvent ENDDOC printer=set hdc=set\n"
               "DrvEndDoc flags=0\n"
+              "DevQueryPrintEx printer=set\n"   // the job's turn at the port
               "DrvDocumentEvent ENDDOCPOST printer=set hdc=set\n"
               "DrvDocumentEvent DELETEDC printer=set hdc=set\n"
               "DrvDisableSurface\n"
@@ -133,6 +134,17 @@ TEST_F(PrinterDcTest, FailureOrCancelAtStartDocSendsNothing) {
         EXPECT_EQ(log.find("DrvStartDoc") != std::string::npos, c.driverStarted) << log;
         EXPECT_EQ(log.find("DrvStartPage"), std::string::npos) << log;
         EXPECT_EQ(port(), "");
+    }
+}
+
+TEST_F(PrinterDcTest, AJobTheLibraryRefusesNeverReachesThePort) {
+    for (bool refuse : {false, true}) {
+        SCOPED_TRACE(refuse);
+        if (refuse) setenv("DOC_QUERY_REFUSE", "1", 1);
+        print(kSamples + "/minimal.txt");
+        unsetenv("DOC_QUERY_REFUSE");
+        EXPECT_NE(calls().find("DevQueryPrintEx printer=set"), std::string::npos) << calls();
+        EXPECT_EQ(port().empty(), refuse);
     }
 }
 

@@ -5,6 +5,7 @@
 // cancels a dialog.
 #include "plat/printdc.h"
 #include "plat/spooler.h"
+#include "plat/winddiui.h"
 #include "../stub_log.h"
 
 #include <cstdarg>
@@ -81,4 +82,14 @@ PLAT_EXPORT int DrvDocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn,
         input(iEsc, cbIn, pvIn).c_str());
     if (named("DOC_EVENT_CANCEL", name)) cancel(hPrinter, hdc, cbIn, pvIn);
     return named("DOC_EVENT_FAIL", name) ? DOCUMENTEVENT_FAILURE : DOCUMENTEVENT_SUCCESS;
+}
+
+// Asked before a job goes to the port; DOC_QUERY_REFUSE set keeps every job from printing.
+extern "C" PLAT_EXPORT BOOL DevQueryPrintEx(DEVQUERYPRINT_INFO* pInfo) {
+    rec("DevQueryPrintEx printer=%s", pInfo && pInfo->hPrinter ? "set" : "none");
+    if (!std::getenv("DOC_QUERY_REFUSE")) return TRUE;
+    static const WCHAR kWhy[] = u"refused";
+    if (pInfo && pInfo->pszErrorStr && pInfo->cchErrorStr >= sizeof kWhy / sizeof kWhy[0])
+        for (size_t i = 0; i < sizeof kWhy / sizeof kWhy[0]; ++i) pInfo->pszErrorStr[i] = kWhy[i];
+    return FALSE;
 }

@@ -1,0 +1,196 @@
+// drvhost properties: opens one of a queue's sheets as the printer folder does, plays a script of steps in the
+// headless window system, and shows the tab titles and what the sheet stored.
+#include "command.h"
+#include "config_library.h"
+#include "queue_text.h"
+
+#include "dproc/dmode/driver_dmode.h"
+#include "dproc/dmode/oemdev_fields.h"
+#include "plat/commctrl.h"
+#include "plat/uiscript.h"
+#include "plat/win.h"
+#include "plat/winddiui.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace drvhost {
+namespace {
+
+const char kUsage[] = "properties PRINTER [--sheet preferences|defaults|advanced|printer] [--set KEY=VALUE ...] "
+                      "[--script FILE] [--entry]   (script steps: ok, cancel, apply, tab N, click ID, type ID TEXT)";
+
+void print_tabs(HWND sheet, void*) {
+    const HWND tab = GetDlgItem(sheet, IDD_PROPSHEET_TAB);
+    const int n = int(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        WCHAR text[64] = {};
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = 64;
+        SendMessageW(tab, TCM_GETITEMW, WPARAM(i), LPARAM(&item));
+        std::printf("tab %d: %s\n", i + 1, to_u8(text).c_str());
+    }
+}
+
+void apply_now(HWND sheet, void*) {
+    std::printf("apply\n");
+    SendMessageW(sheet, PSM_APPLY, 0, 0);
+}
+
+// One step a line; false with the line at fault.
+bool load_script(const std::string& file, const std::u16string& caption, std::string* bad) {
+    PlatResetScript();
+    PlatScriptOnDialog(0, caption.c_str());
+    PlatScriptCall(print_tabs, nullptr);
+    bool closed = false;
+    if (!file.empty()) {
+        std::ifstream in(file);
+        if (!in) {
+            *bad = "cannot read " + file;
+            return false;
+        }
+        for (std::string line; std::getline(in, line);) {
+            char word[16] = {}, rest[256] = {};
+            int id = 0;
+            if (line.empty() || line[0] == '#') continue;
+            std::sscanf(line.c_str(), "%15s", word);
+            const std::string w = word;
+            if (w == "ok" || w == "cancel") {
+                PlatScriptClose(w == "ok" ? IDOK : IDCANCEL);
+                closed = true;
+            } else if (w == "apply") {
+                PlatScriptCall(apply_now, nullptr);
+            } else if (w == "tab" && std::sscanf(line.c_str(), "%*s %d", &id) == 1 && id >= 1) {
+                PlatScriptSelect(IDD_PROPSHEET_TAB, id - 1);
+            } else if (w == "click" && std::sscanf(line.c_str(), "%*s %d", &id) == 1) {
+                PlatScriptClick(id);
+            } else if (w == "type" && std::sscanf(line.c_str(), "%*s %d %255[^\n]", &id, rest) >= 1) {
+                PlatScriptType(id, to_u16(rest).c_str());
+            } else {
+                *bad = "script step not understood: " + line;
+                return false;
+            }
+        }
+    }
+    if (!closed) PlatScriptClose(IDOK);
+    return true;
+}
+
+// The DEVMODE an application would hand in: the user's stored one, else the queue's, else the driver's default.
+std::unique_ptr<DriverDMode> stored_devmode(HANDLE h) {
+    auto d = std::make_unique<DriverDMode>();
+    for (DWORD level : {9u, 8u}) {
+        DWORD cb = 0;
+        GetPrinterW(h, level, nullptr, 0, &cb);
+        std::vector<BYTE> buf(cb);
+        if (cb && GetPrinterW(h, level, buf.data(), cb, &cb))
+            if (const DEVMODEW* dm = reinterpret_cast<PRINTER_INFO_9W*>(buf.data())->pDevMode) {
+                const size_t n = size_t(dm->dmSize) + dm->dmDriverExtra;
+                std::memcpy(d.get(), dm, n < sizeof *d ? n : sizeof *d);
+                return d;
+            }
+    }
+    return d;
+}
+
+bool apply_sets(DriverDMode& d, const std::vector<std::string>& sets) {
+    for (const std::string& s : sets) {
+        const size_t eq = s.find('=');
+        const dmode::OemField* f = eq == std::string::npos ? nullptr : dmode::FindOemField(s.substr(0, eq).c_str());
+        if (!f || !dmode::SetOemFieldFromText(d.oem, *f, s.substr(eq + 1).c_str())) {
+            std::fprintf(stderr, "properties: --set %s: no such private field or value\n", s.c_str());
+            return false;
+        }
+    }
+    if (!sets.empty()) d.oem.dwCheckSum = CalcOEMDevChecksum(&d.oem);
+    return true;
+}
+
+int run(const Args& argv) {
+    Args args = argv;
+    const std::string sheet = [&] { std::string s = take_option(args, "--sheet"); return s.empty() ? "preferences" : s; }();
+    const std::string script = take_option(args, "--script");
+    const bool entry = take_flag(args, "--entry");
+    std::vector<std::string> sets;
+    for (std::string s; !(s = take_option(args, "--set")).empty();) sets.push_back(s);
+    if (args.size() != 1 || (sheet != "preferences" && sheet != "defaults" && sheet != "advanced" && sheet != "printer"))
+        return usage_error(kUsage);
+    const std::u16string name = to_u16(args[0]);
+    ConfigLibrary lib;
+    std::string err;
+    if (entry && !open_config_library(args[0], &lib, &err)) {
+        std::fprintf(stderr, "properties: %s\n", err.c_str());
+        return 1;
+    }
+    HANDLE h = nullptr;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &h, &all) &&
+        !OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &h, nullptr)) {
+        std::fprintf(stderr, "properties: no queue %s\n", args[0].c_str());
+        return 1;
+    }
+    if (!load_script(script, sheet == "printer" ? u"Printer Properties" : u"Properties", &err)) {
+        std::fprintf(stderr, "properties: %s\n", err.c_str());
+        ClosePrinter(h);
+        return 2;
+    }
+    int rc = 0;
+    LPWSTR pname = const_cast<LPWSTR>(name.c_str());
+    if (sheet == "printer") {
+        using Fn = BOOL (*)(HWND, HANDLE);
+        const auto fn = entry ? reinterpret_cast<Fn>(lib.get("PrinterProperties")) : nullptr;
+        const BOOL ok = entry ? (fn && fn(nullptr, h)) : PrinterPropertiesW(nullptr, h);
+        std::printf("result: %s\n", ok ? "OK" : "not applied");
+        if (ok) std::printf("stored: device block of %s\n", args[0].c_str());
+    } else {
+        auto in = stored_devmode(h);
+        if (!apply_sets(*in, sets)) {
+            ClosePrinter(h);
+            return 2;
+        }
+        auto out = std::make_unique<DriverDMode>();
+        LONG r;
+        if (sheet == "advanced") {
+            using Fn = LONG (*)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*);
+            const auto fn = entry ? reinterpret_cast<Fn>(lib.get("DrvAdvancedDocumentProperties")) : nullptr;
+            r = entry ? (fn ? fn(nullptr, h, pname, &out->dm, &in->dm) : -1)
+                      : AdvancedDocumentPropertiesW(nullptr, h, pname, &out->dm, &in->dm);
+        } else {
+            const DWORD mode = DM_PROMPT | DM_COPY | DM_MODIFY | (sheet == "preferences" ? DM_USER_DEFAULT : 0);
+            using Fn = LONG (*)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD);
+            const auto fn = entry ? reinterpret_cast<Fn>(lib.get("DrvDocumentProperties")) : nullptr;
+            r = entry ? (fn ? fn(nullptr, h, pname, &out->dm, &in->dm, mode) : -1)
+                      : DocumentPropertiesW(nullptr, h, pname, &out->dm, &in->dm, mode);
+            if (!entry) r = r == IDOK ? 1 : r == IDCANCEL ? 0 : r;
+        }
+        std::printf("result: %ld\n", long(r));
+        if (r < 0) rc = 1;
+        // What the sheet copied out: stored as the printer folder stores it.
+        const bool copied = r > 0 && out->dm.dmSize != 0;
+        if (copied && sheet != "advanced") {
+            PRINTER_INFO_9W info{&out->dm};
+            const DWORD level = sheet == "preferences" ? 9 : 8;
+            if (SetPrinterW(h, level, reinterpret_cast<LPBYTE>(&info), 0))
+                std::printf("stored: level %u, copies %d, scale %d\n", level, out->dm.dmCopies, out->dm.dmScale);
+            else
+                rc = 1;
+        } else if (!copied) {
+            std::printf("stored: nothing\n");
+        }
+    }
+    if (const DWORD left = PlatScriptPendingSteps()) std::printf("script: %u steps not run\n", left);
+    ClosePrinter(h);
+    return rc;
+}
+
+const Registrar reg({"properties", kUsage, run});
+
+}  // namespace
+}  // namespace drvhost
