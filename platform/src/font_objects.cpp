@@ -347,6 +347,10 @@ PLAT_EXPORT FD_GLYPHSET* FONTOBJ_pfdg(FONTOBJ* pfo) {
 // ---- strings -------------------------------------------------------------------------------
 
 PLAT_EXPORT STROBJ* EngHostCreateString(FONTOBJ* pfo, LPCWSTR pwsz, ULONG cwc, const POINTL* ptlOrigin) {
+    return EngHostCreateStringDx(pfo, pwsz, cwc, ptlOrigin, nullptr);
+}
+
+PLAT_EXPORT STROBJ* EngHostCreateStringDx(FONTOBJ* pfo, LPCWSTR pwsz, ULONG cwc, const POINTL* ptlOrigin, const LONG* plDx) {
     FontObject* f = font_of(pfo);
     if (!f || (cwc && !pwsz) || !ptlOrigin || cwc > 0x10000) { SetLastError(ERROR_INVALID_PARAMETER); return nullptr; }
     auto s = std::make_unique<StringObject>();
@@ -365,8 +369,8 @@ PLAT_EXPORT STROBJ* EngHostCreateString(FONTOBJ* pfo, LPCWSTR pwsz, ULONG cwc, c
         gp.hg = gi;
         gp.ptl = POINTL{ptlOrigin->x + LONG(std::lround(along * c)), ptlOrigin->y - LONG(std::lround(along * sn))};
         s->gp.push_back(gp);
-        const LONG adv = r.advance_px(gi);
-        if (firstAdv < 0) firstAdv = adv;
+        const LONG adv = plDx ? plDx[i] : r.advance_px(gi);
+        if (i == 0) firstAdv = adv;
         equal = equal && adv == firstAdv;
         along += adv;
     }
@@ -380,8 +384,8 @@ PLAT_EXPORT STROBJ* EngHostCreateString(FONTOBJ* pfo, LPCWSTR pwsz, ULONG cwc, c
     }
     STROBJ& so = s->so;
     so.cGlyphs = cwc;
-    so.flAccel = SO_FLAG_DEFAULT_PLACEMENT | (r.angle() == 0 ? SO_HORIZONTAL : 0);
-    so.ulCharInc = (r.match().face.fixed && equal && r.angle() == 0 && cwc) ? ULONG(firstAdv) : 0;
+    so.flAccel = (plDx ? 0 : SO_FLAG_DEFAULT_PLACEMENT) | (r.angle() == 0 ? SO_HORIZONTAL : 0);
+    so.ulCharInc = ((r.match().face.fixed || plDx) && equal && r.angle() == 0 && cwc && firstAdv > 0) ? ULONG(firstAdv) : 0;
     so.rclBkGround = RECTL{LONG(std::floor(*std::min_element(xs, xs + 4))), LONG(std::floor(*std::min_element(ys, ys + 4))),
                            LONG(std::ceil(*std::max_element(xs, xs + 4))), LONG(std::ceil(*std::max_element(ys, ys + 4)))};
     so.pgp = cwc <= kGlyphBatch ? s->gp.data() : nullptr;

@@ -17,8 +17,10 @@ struct PrinterDc;
 // no face can be had.
 FONTOBJ* printer_font(PrinterDc* p, const LOGFONTW& lf);
 // A run of text whose first glyph has its origin on the baseline at `origin` (device pixels), in
-// the DC's text colour, within `clipTo` as well when given.
-BOOL printer_text(Dc* d, const LOGFONTW& lf, std::u16string text, POINT origin, const RECT* clipTo);
+// the DC's text colour, within `clipTo` as well when given; each glyph advanced by `dx` (device
+// pixels) when it is not empty, and `opaque` painted in the background colour beneath when given.
+BOOL printer_text(Dc* d, const LOGFONTW& lf, std::u16string text, POINT origin, const RECT* clipTo, std::vector<LONG> dx,
+                  const RECT* opaque);
 
 // Draws on the DC's open page: at once on a surface that does not band, else on each band at
 // EndPage. FALSE with nothing drawn when no page is open.
@@ -32,6 +34,8 @@ BOOL printer_use_path(Dc* d, std::vector<std::vector<POINT>> figs, std::vector<b
 struct SourcePixels {
     LONG cx = 0, cy = 0;
     std::vector<ULONG> px;
+    // One a pixel, 0 where the page is left as it is (a transparent colour); empty: none such.
+    std::vector<BYTE> shows;
 };
 // The source's rectangle `from` (in the copy's pixels) transferred onto `dst` (device pixels,
 // left > right or top > bottom to mirror) by a raster operation that reads the source.

@@ -15,12 +15,65 @@ namespace gdi {
 
 namespace {
 
+// A copy of pixels handed to the driver (a source, its mask, a brush's pattern) as a surface of
+// the engine, and what translates its colours to the device's.
+struct Bits {
+    HSURF h = nullptr;
+    SURFOBJ* so = nullptr;
+    HPALETTE pal = nullptr;
+    XLATEOBJ* xlate = nullptr;
+    Bits() = default;
+    Bits(const Bits&) = delete;
+    Bits& operator=(const Bits&) = delete;
+    ~Bits() {
+        if (xlate) EngHostDeleteXlate(xlate);
+        if (pal) EngDeletePalette(pal);
+        if (so) EngUnlockSurface(so);
+        if (h) EngDeleteSurface(h);
+    }
+    bool make(LONG cx, LONG cy, ULONG format) {
+        h = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{cx, cy}, 0, format, BMF_TOPDOWN, nullptr));
+        so = h ? EngLockSurface(h) : nullptr;
+        if (!so) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return so != nullptr;
+    }
+    BYTE* row(LONG y) const { return static_cast<BYTE*>(so->pvScan0) + ptrdiff_t(y) * so->lDelta; }
+    // The pixels at 24 bits, translated to the page's palette.
+    bool colour(const ENGHOST_PAGE& pg, const SourcePixels& src) {
+        if (!make(src.cx, src.cy, BMF_24BPP)) return false;
+        for (LONG y = 0; y < src.cy; ++y) {
+            BYTE* r = row(y);
+            for (LONG x = 0; x < src.cx; ++x) {
+                const ULONG v = src.px[size_t(y) * size_t(src.cx) + size_t(x)];
+                r[3 * x] = BYTE(v), r[3 * x + 1] = BYTE(v >> 8), r[3 * x + 2] = BYTE(v >> 16);
+            }
+        }
+        pal = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
+        xlate = EngHostCreateXlate(pal, pg.pDevInfo->hpalDefault);
+        return true;
+    }
+    // One bit a pixel: set where the source shows.
+    bool mask(const SourcePixels& src) {
+        if (!make(src.cx, src.cy, BMF_1BPP)) return false;
+        for (LONG y = 0; y < src.cy; ++y) {
+            BYTE* r = row(y);
+            for (LONG x = 0; x < src.cx; ++x) {
+                const BYTE bit = BYTE(0x80 >> (x & 7));
+                if (src.shows[size_t(y) * size_t(src.cx) + size_t(x)]) r[x >> 3] |= bit;
+                else r[x >> 3] &= BYTE(~bit);
+            }
+        }
+        return true;
+    }
+};
+
 // The engine objects of one call, freed together.
 struct CallObjects {
+    Bits pattern;   // freed after the brushes that use it
     CLIPOBJ* clip = EngCreateClip();
     PATHOBJ* path = nullptr;
     BRUSHOBJ* fill = nullptr;
-    BRUSHOBJ* pen = nullptr;
+    BRUSHOBJ* pen = nullptr;         // the pen's colour, or the background beneath text
     XFORMOBJ* xform = nullptr;
     ~CallObjects() {
         EngDeleteClip(clip);
@@ -37,6 +90,7 @@ struct Attrs {
     bool hasBrush = false, hasPen = false;
     LONG penPx = 0;                 // 0: a cosmetic one-pixel pen
     std::vector<FLOAT_LONG> dashes; // dashes and gaps: style units, or pixels of a geometric pen
+    std::shared_ptr<const SourcePixels> pattern;   // a pattern brush's pixels in the DC's colours
     MIX mix = R2_COPYPEN | (R2_COPYPEN << 8);
     bool winding = false;
     bool clipped = false;
@@ -46,12 +100,19 @@ struct Attrs {
 template <class F> F entry(const ENGHOST_PAGE& pg, ULONG i) { return reinterpret_cast<F>(pg.apfn[i]); }
 bool hooked(const ENGHOST_PAGE& pg, FLONG hook) { return (pg.flHooks & hook) != 0; }
 
-// The brush of an object on the page's surface; NULL for a kind a driver is not handed here.
-BRUSHOBJ* make_brush(const ENGHOST_PAGE& pg, const Obj& o) {
+// The brush of an object on the page's surface; NULL (with the error set) for a kind a driver is
+// not handed here.
+BRUSHOBJ* make_brush(const ENGHOST_PAGE& pg, const Attrs& a, CallObjects& co) {
+    const Obj& o = a.brush;
     const HPALETTE pal = pg.pDevInfo->hpalDefault;
+    if (o.style == BS_PATTERN && a.pattern) {
+        if (!co.pattern.colour(pg, *a.pattern)) return nullptr;
+        return EngHostCreatePatternBrush(pg.pso, co.pattern.so, co.pattern.xlate);
+    }
     if (o.style == BS_SOLID) return EngHostCreateSolidBrush(pg.pso, EngHostPaletteIndex(pal, o.color), o.color);
     if (o.style == BS_HATCHED && o.hatch >= 0 && o.hatch < HS_DDI_MAX)
         return EngHostCreateHatchBrush(pg.pso, ULONG(o.hatch), EngHostPaletteIndex(pal, o.color), EngHostPaletteIndex(pal, RGB(255, 255, 255)));
+    SetLastError(ERROR_NOT_SUPPORTED);
     return nullptr;
 }
 
@@ -73,6 +134,18 @@ Attrs attrs_of(const Dc* d, const Obj* brush) {
     a.brush = brush ? *brush : *dc_brush(d);
     a.pen = *dc_pen(d);
     a.hasBrush = a.brush.style != BS_NULL;
+    if (a.brush.style == BS_PATTERN && a.brush.pattern) {
+        // A monochrome pattern takes the DC's colours at the time of the call, as on a bitmap.
+        const Bitmap& p = *a.brush.pattern;
+        auto px = std::make_shared<SourcePixels>();
+        px->cx = p.cx, px->cy = p.cy;
+        for (LONG y = 0; y < p.cy; ++y)
+            for (LONG x = 0; x < p.cx; ++x) {
+                const ULONG v = p.get(x, y);
+                px->px.push_back(p.bpp == 1 ? (v ? to_px(d->st.bk) : to_px(d->st.text)) : v);
+            }
+        a.pattern = std::move(px);
+    }
     a.hasPen = (a.pen.style & PS_STYLE_MASK) != PS_NULL;
     if ((a.pen.style & PS_TYPE_MASK) == PS_GEOMETRIC || a.pen.width > 1)
         a.penPx = std::max<LONG>(1, LONG(std::lround(a.pen.width * scale_x(d))));
@@ -87,6 +160,16 @@ Attrs attrs_of(const Dc* d, const Obj* brush) {
             FLOAT_LONG v;
             if (a.penPx > 0) v.e = FLOATL(kStyles[st][i] * a.penPx);
             else v.l = kStyles[st][i];
+            a.dashes.push_back(v);
+        }
+    // A user style: its lengths in style units for a cosmetic pen, in logical units for a geometric one.
+    unsigned long long userLen = 0;
+    for (DWORD len : a.pen.dashes) userLen += len;
+    if (st == PS_USERSTYLE && userLen > 0)
+        for (DWORD len : a.pen.dashes) {
+            FLOAT_LONG v;
+            if (geometric) v.e = FLOATL(len * scale_x(d));
+            else v.l = LONG(len);
             a.dashes.push_back(v);
         }
     a.mix = MIX(d->st.rop2 | (d->st.rop2 << 8));
@@ -115,8 +198,8 @@ BOOL play_path(const ENGHOST_PAGE& pg, const std::vector<std::vector<POINT>>& fi
     const FLONG mode = a.winding ? FP_WINDINGMODE : FP_ALTERNATEMODE;
     BOOL ok = TRUE;
     if (anyClosed && a.hasBrush) {
-        o.fill = make_brush(pg, a.brush);
-        if (!o.fill) { SetLastError(ERROR_NOT_SUPPORTED); return FALSE; }
+        o.fill = make_brush(pg, a, o);
+        if (!o.fill) return FALSE;
         auto f = entry<PFN_DrvFillPath>(pg, INDEX_DrvFillPath);
         ok = hooked(pg, HOOK_FILLPATH) && f ? f(pg.pso, o.path, o.clip, o.fill, &org, a.mix, mode)
                                             : EngFillPath(pg.pso, o.path, o.clip, o.fill, &org, a.mix, mode);
@@ -151,8 +234,8 @@ BOOL play_blt(const ENGHOST_PAGE& pg, RECT r, DWORD rop3, const Attrs& a) {
     if (dst.left >= dst.right || dst.top >= dst.bottom) return TRUE;
     const BYTE code = BYTE(rop3 >> 16);
     if (eng::rop_uses_pat(code)) {
-        o.fill = make_brush(pg, a.brush);
-        if (!o.fill) { SetLastError(ERROR_NOT_SUPPORTED); return FALSE; }
+        o.fill = make_brush(pg, a, o);
+        if (!o.fill) return FALSE;
     }
     POINTL org{-pg.ptlBand.x, -pg.ptlBand.y};
     const ROP4 rop4 = ROP4(code) << 8 | code;
@@ -161,21 +244,35 @@ BOOL play_blt(const ENGHOST_PAGE& pg, RECT r, DWORD rop3, const Attrs& a) {
                                         : EngBitBlt(pg.pso, nullptr, nullptr, o.clip, nullptr, &dst, nullptr, nullptr, o.fill, &org, rop4);
 }
 
-BOOL play_text(const ENGHOST_PAGE& pg, PrinterDc* p, const LOGFONTW& lf, const std::u16string& text, POINT at, COLORREF color,
+// What a text call hands over besides its font and string.
+struct TextRun {
+    POINT at{0, 0};
+    COLORREF color = 0, bk = 0;
+    std::vector<LONG> dx;   // device advances; empty: the font's own
+    bool opaque = false;
+    RECT cell{0, 0, 0, 0};   // painted in `bk` beneath the glyphs when opaque
+};
+
+BOOL play_text(const ENGHOST_PAGE& pg, PrinterDc* p, const LOGFONTW& lf, const std::u16string& text, const TextRun& run,
                const Attrs& a) {
+    const POINT at = run.at;
+    const COLORREF color = run.color;
     CallObjects o;
     if (!set_clip(pg, a, o.clip)) return TRUE;   // the clip shows nothing of this band
     FONTOBJ* fo = printer_font(p, lf);
     if (!fo) return FALSE;
     const POINTL origin{at.x - pg.ptlBand.x, at.y - pg.ptlBand.y};
-    STROBJ* str = EngHostCreateString(fo, text.data(), ULONG(text.size()), &origin);
+    STROBJ* str = EngHostCreateStringDx(fo, text.data(), ULONG(text.size()), &origin, run.dx.empty() ? nullptr : run.dx.data());
     if (!str) { SetLastError(ERROR_INVALID_DATA); return FALSE; }
     o.fill = EngHostCreateSolidBrush(pg.pso, EngHostPaletteIndex(pg.pDevInfo->hpalDefault, color), color);
+    RECTL cell{run.cell.left - pg.ptlBand.x, run.cell.top - pg.ptlBand.y, run.cell.right - pg.ptlBand.x, run.cell.bottom - pg.ptlBand.y};
+    if (run.opaque) o.pen = EngHostCreateSolidBrush(pg.pso, EngHostPaletteIndex(pg.pDevInfo->hpalDefault, run.bk), run.bk);
+    RECTL* opaque = run.opaque ? &cell : nullptr;
     POINTL org{-pg.ptlBand.x, -pg.ptlBand.y};
     const MIX mix = R2_COPYPEN | (R2_COPYPEN << 8);
     auto f = entry<PFN_DrvTextOut>(pg, INDEX_DrvTextOut);
-    const BOOL ok = hooked(pg, HOOK_TEXTOUT) && f ? f(pg.pso, str, fo, o.clip, nullptr, nullptr, o.fill, nullptr, &org, mix)
-                                                 : EngTextOut(pg.pso, str, fo, o.clip, nullptr, nullptr, o.fill, nullptr, &org, mix);
+    const BOOL ok = hooked(pg, HOOK_TEXTOUT) && f ? f(pg.pso, str, fo, o.clip, nullptr, opaque, o.fill, o.pen, &org, mix)
+                                                 : EngTextOut(pg.pso, str, fo, o.clip, nullptr, opaque, o.fill, o.pen, &org, mix);
     EngHostDeleteString(str);
     return ok;
 }
@@ -183,34 +280,23 @@ BOOL play_text(const ENGHOST_PAGE& pg, PrinterDc* p, const LOGFONTW& lf, const s
 BOOL play_copy(const ENGHOST_PAGE& pg, RECTL dst, const SourcePixels& src, RECTL from, DWORD rop3, const Attrs& a) {
     CallObjects o;
     if (!set_clip(pg, a, o.clip)) return TRUE;   // the clip shows nothing of this band
-    HSURF bits = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{src.cx, src.cy}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr));
-    SURFOBJ* so = bits ? EngLockSurface(bits) : nullptr;
-    if (!so) {
-        if (bits) EngDeleteSurface(bits);
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
-    for (LONG y = 0; y < src.cy; ++y) {
-        BYTE* row = static_cast<BYTE*>(so->pvScan0) + ptrdiff_t(y) * so->lDelta;
-        for (LONG x = 0; x < src.cx; ++x) {
-            const ULONG v = src.px[size_t(y) * size_t(src.cx) + size_t(x)];
-            row[3 * x] = BYTE(v), row[3 * x + 1] = BYTE(v >> 8), row[3 * x + 2] = BYTE(v >> 16);
-        }
-    }
-    HPALETTE pal = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
-    XLATEOBJ* xlate = EngHostCreateXlate(pal, pg.pDevInfo->hpalDefault);
+    Bits bits, mask;
+    if (!bits.colour(pg, src) || (!src.shows.empty() && !mask.mask(src))) return FALSE;
+    SURFOBJ* so = bits.so;
+    XLATEOBJ* xlate = bits.xlate;
     dst.left -= pg.ptlBand.x, dst.right -= pg.ptlBand.x, dst.top -= pg.ptlBand.y, dst.bottom -= pg.ptlBand.y;
     const BYTE code = BYTE(rop3 >> 16);
     POINTL org{-pg.ptlBand.x, -pg.ptlBand.y};
     BOOL ok;
     const bool sameSize = dst.right - dst.left == from.right - from.left && dst.bottom - dst.top == from.bottom - from.top;
     if (sameSize) {
-        if (eng::rop_uses_pat(code)) o.fill = make_brush(pg, a.brush);
+        if (eng::rop_uses_pat(code) && !(o.fill = make_brush(pg, a, o))) return FALSE;
         POINTL at{from.left, from.top};
-        const ROP4 rop4 = ROP4(code) << 8 | code;
+        // Where the mask is clear the page keeps its pixels (D, 0xAA).
+        const ROP4 rop4 = ROP4(mask.so ? 0xAA : code) << 8 | code;
         auto f = entry<PFN_DrvBitBlt>(pg, INDEX_DrvBitBlt);
-        ok = hooked(pg, HOOK_BITBLT) && f ? f(pg.pso, so, nullptr, o.clip, xlate, &dst, &at, nullptr, o.fill, &org, rop4)
-                                          : EngBitBlt(pg.pso, so, nullptr, o.clip, xlate, &dst, &at, nullptr, o.fill, &org, rop4);
+        ok = hooked(pg, HOOK_BITBLT) && f ? f(pg.pso, so, mask.so, o.clip, xlate, &dst, &at, mask.so ? &at : nullptr, o.fill, &org, rop4)
+                                          : EngBitBlt(pg.pso, so, mask.so, o.clip, xlate, &dst, &at, mask.so ? &at : nullptr, o.fill, &org, rop4);
     } else if (code == 0xCC) {
         auto f = entry<PFN_DrvStretchBlt>(pg, INDEX_DrvStretchBlt);
         ok = hooked(pg, HOOK_STRETCHBLT) && f ? f(pg.pso, so, nullptr, o.clip, xlate, nullptr, nullptr, &dst, &from, nullptr, COLORONCOLOR)
@@ -219,10 +305,6 @@ BOOL play_copy(const ENGHOST_PAGE& pg, RECTL dst, const SourcePixels& src, RECTL
         SetLastError(ERROR_NOT_SUPPORTED);   // a stretched transfer that mixes: not handed to a driver here
         ok = FALSE;
     }
-    EngHostDeleteXlate(xlate);
-    EngDeletePalette(pal);
-    EngUnlockSurface(so);
-    EngDeleteSurface(bits);
     return ok;
 }
 
@@ -235,7 +317,8 @@ BOOL printer_copy(Dc* d, RECTL dst, SourcePixels src, RECTL from, DWORD rop3) {
     });
 }
 
-BOOL printer_text(Dc* d, const LOGFONTW& lf, std::u16string text, POINT origin, const RECT* clipTo) {
+BOOL printer_text(Dc* d, const LOGFONTW& lf, std::u16string text, POINT origin, const RECT* clipTo, std::vector<LONG> dx,
+                  const RECT* opaque) {
     Attrs a = attrs_of(d, nullptr);
     if (clipTo) {
         const RECT all{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
@@ -243,9 +326,14 @@ BOOL printer_text(Dc* d, const LOGFONTW& lf, std::u16string text, POINT origin, 
         a.clipped = true;
     }
     std::shared_ptr<PrinterDc> p = d->printer;
-    const COLORREF color = d->st.text;
-    return printer_play(d, [p, lf, text = std::move(text), origin, color, a](const ENGHOST_PAGE& pg) {
-        return play_text(pg, p.get(), lf, text, origin, color, a);
+    TextRun run;
+    run.at = origin;
+    run.color = d->st.text;
+    run.bk = d->st.bk;
+    run.dx = std::move(dx);
+    if (opaque) run.opaque = true, run.cell = *opaque;
+    return printer_play(d, [p, lf, text = std::move(text), run = std::move(run), a](const ENGHOST_PAGE& pg) {
+        return play_text(pg, p.get(), lf, text, run, a);
     });
 }
 

@@ -60,4 +60,7 @@ PLAT_EXPORT VOID EngHostDeleteFont(FONTOBJ* pfo);
 // A run of text whose first glyph has its origin (on the baseline) at `ptlOrigin`; the glyphs
 // follow one another by their advances along the font's baseline.
 PLAT_EXPORT STROBJ* EngHostCreateString(FONTOBJ* pfo, LPCWSTR pwsz, ULONG cwc, const POINTL* ptlOrigin);
+// The same with each glyph's advance given in device pixels (`plDx`, cwc of them), as a caller
+// that spaces its characters itself asks; NULL takes the font's advances.
+PLAT_EXPORT STROBJ* EngHostCreateStringDx(FONTOBJ* pfo, LPCWSTR pwsz, ULONG cwc, const POINTL* ptlOrigin, const LONG* plDx);
 PLAT_EXPORT VOID EngHostDeleteString(STROBJ* pstro);
