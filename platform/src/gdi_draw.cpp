@@ -435,7 +435,7 @@ BOOL blt(Dc* dd, RECT dst, bool flipX, bool flipY, Dc* sd, double sx0, double sy
     const DcState& st = dd->st;
     const ULONG text = to_px(st.text), bk = to_px(st.bk);
     const bool srcMono = src && src->bpp == 1, dstMono = cv.bm->bpp == 1;
-    const int mode = sd ? sd->st.stretchMode : COLORONCOLOR;
+    const int mode = dd->st.stretchMode;   // the destination's mode, as the caller set it there
     const ULONG srcBk = sd ? to_px(sd->st.bk) : 0;
     auto convert = [&](ULONG v) -> ULONG {
         if (srcMono && !dstMono) return v ? bk : text;
@@ -1024,7 +1024,7 @@ Dc* path_dc(HDC hdc) {
 BOOL use_path(HDC hdc, bool fill, bool stroke) {
     Dc* d = path_dc(hdc);
     if (!d) return FALSE;
-    if (!d->pathDone) { SetLastError(ERROR_INVALID_PARAMETER); return FALSE; }
+    if (!d->pathDone) { SetLastError(ERROR_CAN_NOT_COMPLETE); return FALSE; }
     if (d->printer) {
         BOOL ok = printer_use_path(d, std::move(d->figures), std::move(d->figureClosed), fill, stroke);
         d->figures.clear();
@@ -1065,7 +1065,7 @@ PLAT_EXPORT BOOL EndPath(HDC hdc) {
     const Recorded rec(hdc, "EndPath", {});
     Dc* d = path_dc(hdc);
     if (!d) return FALSE;
-    if (!d->pathOpen) { SetLastError(ERROR_INVALID_PARAMETER); return FALSE; }
+    if (!d->pathOpen) { SetLastError(ERROR_CAN_NOT_COMPLETE); return FALSE; }
     d->pathOpen = false;
     d->pathDone = true;
     return TRUE;
@@ -1083,7 +1083,7 @@ PLAT_EXPORT BOOL AbortPath(HDC hdc) {
 PLAT_EXPORT BOOL CloseFigure(HDC hdc) {
     Dc* d = path_dc(hdc);
     if (!d) return FALSE;
-    if (!d->pathOpen || d->figures.empty()) { SetLastError(ERROR_INVALID_PARAMETER); return FALSE; }
+    if (!d->pathOpen || d->figures.empty()) { SetLastError(ERROR_CAN_NOT_COMPLETE); return FALSE; }
     d->figureClosed.back() = true;
     return TRUE;
 }
@@ -1092,7 +1092,8 @@ PLAT_EXPORT BOOL SelectClipPath(HDC hdc, int mode) {
     const Recorded rec(hdc, "SelectClipPath", {mode});
     Dc* d = path_dc(hdc);
     if (!d) return FALSE;
-    if (mode < RGN_AND || mode > RGN_COPY || !d->pathDone) return bad();
+    if (mode < RGN_AND || mode > RGN_COPY) return bad();
+    if (!d->pathDone) { SetLastError(ERROR_CAN_NOT_COMPLETE); return FALSE; }
     // The area is taken only over the surface, where anything is ever drawn: the pixels whose centres
     // lie inside, row by row, rows alike joined into one rectangle.
     RECT surface{0, 0, kScreenCx, kScreenCy};

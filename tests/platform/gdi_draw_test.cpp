@@ -207,7 +207,12 @@ TEST_F(GdiDraw, ClippedPaths) {
     IntersectClipRect(m.dc, 2, 1, 8, 4);
     ASSERT_TRUE(FillPath(m.dc));
     EXPECT_EQ(m.ascii(), rows({"........", "..####..", "..####..", "..####..", "........", "........"}));
+    SetLastError(0);
     EXPECT_FALSE(FillPath(m.dc));   // the path is used up
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_CAN_NOT_COMPLETE));
+    EXPECT_FALSE(EndPath(m.dc));    // none is open
+    EXPECT_FALSE(CloseFigure(m.dc));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_CAN_NOT_COMPLETE));
 
     Mem s(8, 6);
     BeginPath(s.dc);
@@ -254,7 +259,8 @@ TEST_F(GdiDraw, StretchModes) {
     };
     for (const Case& c : cases) {
         Mem dst(8, 1);
-        SetStretchBltMode(src.dc, c.mode);
+        SetStretchBltMode(src.dc, c.mode == HALFTONE ? BLACKONWHITE : HALFTONE);   // the source's mode does not count
+        SetStretchBltMode(dst.dc, c.mode);
         ASSERT_TRUE(StretchBlt(dst.dc, 0, 0, c.w, 1, src.dc, 0, 0, 4, 1, SRCCOPY));
         for (int x = 0; x < c.w; ++x) EXPECT_EQ(GetPixel(dst.dc, x, 0), c.want[size_t(x)]) << c.mode << " x=" << x;
     }
@@ -503,11 +509,13 @@ TEST_F(GdiDraw, ClipToAPath) {
     Mem m(8, 6);
     SetLastError(0);
     EXPECT_FALSE(SelectClipPath(m.dc, RGN_COPY));   // no path
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_CAN_NOT_COMPLETE));
     BeginPath(m.dc);
     Rectangle(m.dc, 2, 2, 6, 6);
     EndPath(m.dc);
+    SetLastError(0);
     EXPECT_FALSE(SelectClipPath(m.dc, 9));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
     EXPECT_FALSE(SelectClipPath(nullptr, RGN_COPY));
 }
 
