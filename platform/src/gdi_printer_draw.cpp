@@ -196,30 +196,45 @@ BOOL play_path(const ENGHOST_PAGE& pg, const std::vector<std::vector<POINT>>& fi
     }
     POINTL org{-pg.ptlBand.x, -pg.ptlBand.y};
     const FLONG mode = a.winding ? FP_WINDINGMODE : FP_ALTERNATEMODE;
-    BOOL ok = TRUE;
-    if (anyClosed && a.hasBrush) {
-        o.fill = make_brush(pg, a, o);
-        if (!o.fill) return FALSE;
-        auto f = entry<PFN_DrvFillPath>(pg, INDEX_DrvFillPath);
-        ok = hooked(pg, HOOK_FILLPATH) && f ? f(pg.pso, o.path, o.clip, o.fill, &org, a.mix, mode)
-                                            : EngFillPath(pg.pso, o.path, o.clip, o.fill, &org, a.mix, mode);
-    }
-    if (ok && a.hasPen) {
+    const bool fill = anyClosed && a.hasBrush;
+    if (fill && !(o.fill = make_brush(pg, a, o))) return FALSE;
+    LINEATTRS la{};
+    std::vector<FLOAT_LONG> style = a.dashes;
+    if (a.hasPen) {
         o.pen = EngHostCreateSolidBrush(pg.pso, EngHostPaletteIndex(pg.pDevInfo->hpalDefault, a.pen.color), a.pen.color);
         const XFORML id{1, 0, 0, 1, 0, 0};
         o.xform = EngHostCreateXform(&id);
-        LINEATTRS la{};
         la.iJoin = JOIN_ROUND;
         la.iEndCap = ENDCAP_ROUND;
         la.eMiterLimit = 10;
         if (a.penPx > 0) { la.fl = LA_GEOMETRIC; la.elWidth.e = FLOATL(a.penPx); }
         else la.elWidth.l = 1;
-        std::vector<FLOAT_LONG> style = a.dashes;
         if (!style.empty()) {
             la.fl |= LA_STYLED;
             la.cstype = ULONG(style.size());
             la.pstyle = style.data();
         }
+    }
+    // A shape both filled and outlined goes to a driver that takes both in one call as one call.
+    auto both = entry<PFN_DrvStrokeAndFillPath>(pg, INDEX_DrvStrokeAndFillPath);
+    if (fill && a.hasPen && hooked(pg, HOOK_STROKEANDFILLPATH) && both)
+        return both(pg.pso, o.path, o.clip, o.xform, o.pen, &la, o.fill, &org, a.mix, mode);
+    // One plain one-pixel segment goes to a driver that draws lines as a line.
+    auto line = entry<PFN_DrvLineTo>(pg, INDEX_DrvLineTo);
+    if (!fill && a.hasPen && a.penPx == 0 && style.empty() && figs.size() == 1 && figs[0].size() == 2 && !closed[0] &&
+        hooked(pg, HOOK_LINETO) && line) {
+        const POINT p = figs[0][0], q = figs[0][1];
+        const LONG x1 = p.x - pg.ptlBand.x, y1 = p.y - pg.ptlBand.y, x2 = q.x - pg.ptlBand.x, y2 = q.y - pg.ptlBand.y;
+        RECTL bounds{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1};
+        return line(pg.pso, o.clip, o.pen, x1, y1, x2, y2, &bounds, a.mix);
+    }
+    BOOL ok = TRUE;
+    if (fill) {
+        auto f = entry<PFN_DrvFillPath>(pg, INDEX_DrvFillPath);
+        ok = hooked(pg, HOOK_FILLPATH) && f ? f(pg.pso, o.path, o.clip, o.fill, &org, a.mix, mode)
+                                            : EngFillPath(pg.pso, o.path, o.clip, o.fill, &org, a.mix, mode);
+    }
+    if (ok && a.hasPen) {
         auto f = entry<PFN_DrvStrokePath>(pg, INDEX_DrvStrokePath);
         ok = hooked(pg, HOOK_STROKEPATH) && f ? f(pg.pso, o.path, o.clip, o.xform, o.pen, &org, &la, a.mix)
                                               : EngStrokePath(pg.pso, o.path, o.clip, o.xform, o.pen, &org, &la, a.mix);

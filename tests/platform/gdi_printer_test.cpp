@@ -227,7 +227,8 @@ TEST_F(PrinterDcTest, HostDrawingReachesEachBand) {
 
 // Drawing calls on a printer DC reach the driver as the engine's objects: rectangles painted by a
 // raster operation as DrvBitBlt, shapes and lines as paths (the palette's index of each colour), in
-// device pixels of the page.
+// device pixels of the page; a shape filled and outlined as one DrvStrokeAndFillPath, one plain
+// segment as DrvLineTo, when the driver hooks them.
 TEST_F(PrinterDcTest, DrawingCallsBecomeTheDriversCalls) {
     HDC dc = CreateDCW(nullptr, u"Rec", nullptr, nullptr);
     ASSERT_NE(dc, nullptr);
@@ -257,11 +258,10 @@ TEST_F(PrinterDcTest, DrawingCallsBecomeTheDriversCalls) {
     EXPECT_EQ(finish(dc),
               "DrvBitBlt rop4=F0F0 rect=1,2,11,12 src=none brush=FF0000 clip=trivial\n"
               "DrvBitBlt rop4=0000 rect=5,5,15,15 src=none brush=none clip=trivial\n"
-              "DrvFillPath path=ML4Z brush=FF0000 mode=alternate clip=trivial mix=0D0D\n"
-              "DrvStrokePath path=ML4Z pen=000000 cosmetic clip=trivial mix=0D0D\n"
+              "DrvStrokeAndFillPath path=ML4Z pen=000000 cosmetic brush=FF0000 mode=alternate clip=trivial\n"
               "DrvFillPath path=ML3Z brush=FF0000 mode=alternate clip=trivial mix=0D0D\n"
               "DrvStrokePath path=ML3 pen=000000 cosmetic clip=trivial mix=0D0D\n"
-              "DrvStrokePath path=ML2 pen=000000 cosmetic clip=trivial mix=0D0D\n"
+              "DrvLineTo 3,4-30,4 pen=000000 clip=trivial\n"
               "DrvBitBlt rop4=FFFF rect=2,2,6,6 src=none brush=none clip=trivial\n"
               "DrvDocumentEvent ENDPAGE printer=set hdc=set\n"
               "DrvSendPage 1\n");
@@ -328,8 +328,7 @@ TEST_F(PrinterDcTest, PathsReachTheDriverWhole) {
     EXPECT_TRUE(StrokePath(dc));
     EXPECT_FALSE(FillPath(dc));   // the path was used
     EXPECT_EQ(finish(dc),
-              "DrvFillPath path=ML3ZML4Z brush=FFFFFF mode=alternate clip=rect mix=0D0D\n"
-              "DrvStrokePath path=ML3ZML4Z pen=000000 cosmetic clip=rect mix=0D0D\n"
+              "DrvStrokeAndFillPath path=ML3ZML4Z pen=000000 cosmetic brush=FFFFFF mode=alternate clip=rect\n"
               "DrvStrokePath path=ML3ML4Z pen=000000 cosmetic clip=trivial mix=0D0D\n"
               "DrvDocumentEvent ENDPAGE printer=set hdc=set\n"
               "DrvSendPage 1\n");
@@ -452,8 +451,7 @@ TEST_F(PrinterDcTest, EveryDrawingCallReachesTheDriver) {
     const Case kCases[] = {
         {"RoundRect as a path of its outline",
          [](HDC dc) { EXPECT_TRUE(RoundRect(dc, 0, 0, 20, 10, 4, 4)); },
-         "DrvFillPath path=ML20Z brush=FFFFFF mode=alternate clip=trivial mix=0D0D\n"
-         "DrvStrokePath path=ML20Z pen=000000 cosmetic clip=trivial mix=0D0D\n"},
+         "DrvStrokeAndFillPath path=ML20Z pen=000000 cosmetic brush=FFFFFF mode=alternate clip=trivial\n"},
         {"FrameRect as four sides",
          [](HDC dc) {
              const RECT r{0, 0, 10, 5};
