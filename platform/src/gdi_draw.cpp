@@ -707,6 +707,18 @@ PLAT_EXPORT BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     Dc* d = dc_of(hdc);
     if (!d) return bad_handle();
     if (!sane(POINT{left, top}) || !sane(POINT{right, bottom})) return bad();
+    if (d->printer && !d->pathOpen && !world_turns(d->st) && (dc_pen(d)->style & PS_STYLE_MASK) == PS_NULL) {
+        // A plain area without an outline (a pixel smaller each way) goes to a printer's driver as a
+        // block transfer of the brush by the mix in force: the mix's truth table over pattern and
+        // destination, the source ignored.
+        const RECT r = dev_rect(d, left, top, right, bottom);
+        if (r.right - r.left < 2 || r.bottom - r.top < 2 || dc_brush(d)->style == BS_NULL) return TRUE;
+        const UINT table = UINT(d->st.rop2 - 1) & 0xF;
+        DWORD rop3 = 0;
+        for (int i = 0; i < 8; ++i)   // bit i: pattern (4), source (2), destination (1)
+            if ((table >> (((i >> 2) & 1) * 2 + (i & 1))) & 1) rop3 |= 1u << i;
+        return printer_blt(d, RECT{r.left, r.top, r.right - 1, r.bottom - 1}, rop3 << 16, nullptr);
+    }
     // A printer's driver takes the shape as a path, as it takes a turned one.
     if (world_turns(d->st) || (d->printer && !d->pathOpen)) return draw_turned(d, left, top, right, bottom, false);
     const Canvas cv(d);

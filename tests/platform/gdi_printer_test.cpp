@@ -452,6 +452,23 @@ TEST_F(PrinterDcTest, EveryDrawingCallReachesTheDriver) {
         {"RoundRect as a path of its outline",
          [](HDC dc) { EXPECT_TRUE(RoundRect(dc, 0, 0, 20, 10, 4, 4)); },
          "DrvStrokeAndFillPath path=ML20Z pen=000000 cosmetic brush=FFFFFF mode=alternate clip=trivial\n"},
+        {"unbordered rectangles as block transfers by the mix in force",
+         [](HDC dc) {
+             SelectObject(dc, GetStockObject(NULL_PEN));
+             SelectObject(dc, GetStockObject(BLACK_BRUSH));
+             EXPECT_TRUE(Rectangle(dc, 0, 0, 5, 5));
+             for (int mix : {R2_XORPEN, R2_NOP, R2_NOTCOPYPEN, R2_MASKPEN, R2_BLACK}) {
+                 SetROP2(dc, mix);
+                 EXPECT_TRUE(Rectangle(dc, 1, 1, 3, 4));
+             }
+             EXPECT_TRUE(Rectangle(dc, 1, 1, 2, 9));   // nothing left of it
+         },
+         "DrvBitBlt rop4=F0F0 rect=0,0,4,4 src=none brush=000000 clip=trivial\n"
+         "DrvBitBlt rop4=5A5A rect=1,1,2,3 src=none brush=000000 clip=trivial\n"
+         "DrvBitBlt rop4=AAAA rect=1,1,2,3 src=none brush=none clip=trivial\n"
+         "DrvBitBlt rop4=0F0F rect=1,1,2,3 src=none brush=000000 clip=trivial\n"
+         "DrvBitBlt rop4=A0A0 rect=1,1,2,3 src=none brush=000000 clip=trivial\n"
+         "DrvBitBlt rop4=0000 rect=1,1,2,3 src=none brush=none clip=trivial\n"},
         {"FrameRect as four sides",
          [](HDC dc) {
              const RECT r{0, 0, 10, 5};
