@@ -745,7 +745,27 @@ PLAT_EXPORT BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     Dc* d = dc_of(hdc);
     if (!d) return bad_handle();
     if (!sane(POINT{left, top}) || !sane(POINT{right, bottom})) return bad();
-    if (world_turns(d->st) || (d->printer && !d->pathOpen)) return draw_turned(d, left, top, right, bottom, true);
+    if (d->printer && !d->pathOpen) {
+        // A printer's driver takes the ellipse as four Béziers round its box, through the world
+        // transform and the page's mapping, as the engine hands it.
+        // An upright one spans the pixels of its box but the last column and row, as on a bitmap.
+        constexpr double k = 0.5522847498;   // a quarter circle's control distance
+        const bool upright = !world_turns(d->st);
+        const RECT box = upright ? dev_rect(d, left, top, right, bottom) : RECT{left, top, right, bottom};
+        const double inset = upright ? 1 : 0;
+        const double cx = (box.left + box.right - inset) / 2.0, cy = (box.top + box.bottom - inset) / 2.0;
+        const double rx = (box.right - inset - box.left) / 2.0, ry = (box.bottom - inset - box.top) / 2.0;
+        const double pts[13][2] = {{1, 0},  {1, k},  {k, 1},  {0, 1},   {-k, 1}, {-1, k}, {-1, 0},
+                                   {-1, -k}, {-k, -1}, {0, -1}, {k, -1}, {1, -k}, {1, 0}};
+        std::vector<POINTFIX> curve;
+        for (const auto& p : pts) {
+            double x = cx + p[0] * rx, y = cy + p[1] * ry;
+            if (!upright) lp_to_dp(d->st, x, y);
+            curve.push_back(POINTFIX{FIX(device_long(x * 16)), FIX(device_long(y * 16))});
+        }
+        return printer_curve(d, std::move(curve));
+    }
+    if (world_turns(d->st)) return draw_turned(d, left, top, right, bottom, true);
     const Canvas cv(d);
     const RECT r = dev_rect(d, left, top, right, bottom);
     if (r.right - r.left < 1 || r.bottom - r.top < 1) return TRUE;

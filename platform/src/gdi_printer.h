@@ -27,6 +27,9 @@ BOOL printer_text(Dc* d, const LOGFONTW& lf, std::u16string text, POINT origin, 
 BOOL printer_play(Dc* d, std::function<BOOL(const ENGHOST_PAGE&)> draw);
 // Figures in device pixels: filled with the DC's brush when closed, and outlined with its pen.
 BOOL printer_path(Dc* d, std::vector<std::vector<POINT>> figs, bool closed);
+// One closed figure of Béziers (a start point, then three points a curve) in 28.4 device units,
+// filled with the DC's brush and outlined with its pen.
+BOOL printer_curve(Dc* d, std::vector<POINTFIX> curve);
 // A path's figures, each closed or open, filled and (or) stroked as FillPath, StrokePath and
 // StrokeAndFillPath ask; a filled path's figures are all closed.
 BOOL printer_use_path(Dc* d, std::vector<std::vector<POINT>> figs, std::vector<bool> closed, bool fill, bool stroke);

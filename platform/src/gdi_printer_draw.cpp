@@ -179,11 +179,23 @@ Attrs attrs_of(const Dc* d, const Obj* brush) {
     return a;
 }
 
-BOOL play_path(const ENGHOST_PAGE& pg, const std::vector<std::vector<POINT>>& figs, const std::vector<bool>& closed, const Attrs& a) {
+// `curve`, when given, is one closed figure of Béziers (a start point, then three points a curve, in
+// 28.4 device units) drawn instead of `figs`.
+BOOL play_path(const ENGHOST_PAGE& pg, const std::vector<std::vector<POINT>>& figs, const std::vector<bool>& closed, const Attrs& a,
+               const std::vector<POINTFIX>* curve = nullptr) {
     CallObjects o;
     if (!set_clip(pg, a, o.clip)) return TRUE;   // the clip shows nothing of this band
     o.path = EngCreatePath();
     bool anyClosed = false;
+    if (curve && curve->size() >= 4) {
+        const FIX bx = FIX(pg.ptlBand.x * 16), by = FIX(pg.ptlBand.y * 16);
+        std::vector<POINTFIX> pts;
+        for (const POINTFIX& p : *curve) pts.push_back(POINTFIX{p.x - bx, p.y - by});
+        PATHOBJ_bMoveTo(o.path, pts[0]);
+        PATHOBJ_bPolyBezierTo(o.path, pts.data() + 1, ULONG(pts.size() - 1));
+        PATHOBJ_bCloseFigure(o.path);
+        anyClosed = true;
+    }
     for (size_t k = 0; k < figs.size(); ++k) {
         const auto& f = figs[k];
         if (f.empty()) continue;
@@ -361,6 +373,12 @@ BOOL printer_use_path(Dc* d, std::vector<std::vector<POINT>> figs, std::vector<b
     return printer_play(d, [figs = std::move(figs), closed = std::move(closed), a](const ENGHOST_PAGE& pg) {
         return play_path(pg, figs, closed, a);
     });
+}
+
+BOOL printer_curve(Dc* d, std::vector<POINTFIX> curve) {
+    Attrs a = attrs_of(d, nullptr);
+    if (!a.hasBrush && !a.hasPen) return TRUE;
+    return printer_play(d, [curve = std::move(curve), a](const ENGHOST_PAGE& pg) { return play_path(pg, {}, {}, a, &curve); });
 }
 
 BOOL printer_path(Dc* d, std::vector<std::vector<POINT>> figs, bool closed) {

@@ -375,6 +375,13 @@ TEST_F(PrinterDcTest, EngineDrawsWhatAnUnhookedSurfaceIsHanded) {
          ".#.#.#.#.#.#########" + std::string(20, '.')},
         {"a stretched transfer that mixes", 60,
          [&](HDC dc, int y) { StretchBlt(dc, 0, y, 8, 1, src.mem, 0, 0, 4, 1, SRCAND); }, "rrrr" + std::string(36, '.')},
+        {"an ellipse's Béziers, filled and outlined", 80,
+         [](HDC dc, int y) {
+             SelectObject(dc, GetStockObject(BLACK_BRUSH));
+             Ellipse(dc, 2, y - 4, 22, y + 5);
+             SelectObject(dc, GetStockObject(WHITE_BRUSH));
+         },
+         ".." + std::string(20, '#') + std::string(18, '.')},   // the box's pixels but its last column
         {"TransparentBlt leaves its colour out", 70,
          [&](HDC dc, int y) {
              PatBlt(dc, 0, y, 12, 1, BLACKNESS);
@@ -469,6 +476,9 @@ TEST_F(PrinterDcTest, EveryDrawingCallReachesTheDriver) {
          "DrvBitBlt rop4=0F0F rect=1,1,2,3 src=none brush=000000 clip=trivial\n"
          "DrvBitBlt rop4=A0A0 rect=1,1,2,3 src=none brush=000000 clip=trivial\n"
          "DrvBitBlt rop4=0000 rect=1,1,2,3 src=none brush=none clip=trivial\n"},
+        {"Ellipse as four Béziers round its box",
+         [](HDC dc) { EXPECT_TRUE(Ellipse(dc, 0, 0, 20, 10)); },
+         "DrvStrokeAndFillPath path=MC13Z pen=000000 cosmetic brush=FFFFFF mode=alternate clip=trivial\n"},
         {"FrameRect as four sides",
          [](HDC dc) {
              const RECT r{0, 0, 10, 5};
