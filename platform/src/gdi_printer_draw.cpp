@@ -92,6 +92,7 @@ struct Attrs {
     std::vector<FLOAT_LONG> dashes; // dashes and gaps: style units, or pixels of a geometric pen
     std::shared_ptr<const SourcePixels> pattern;   // a pattern brush's pixels in the DC's colours
     MIX mix = R2_COPYPEN | (R2_COPYPEN << 8);
+    ULONG stretchMode = COLORONCOLOR;   // the DC's, handed to a driver that stretches
     bool winding = false;
     bool clipped = false;
     std::vector<RECT> clip;
@@ -173,6 +174,7 @@ Attrs attrs_of(const Dc* d, const Obj* brush) {
             a.dashes.push_back(v);
         }
     a.mix = MIX(d->st.rop2 | (d->st.rop2 << 8));
+    a.stretchMode = ULONG(d->st.stretchMode);
     a.winding = d->st.fillMode == 2;   // WINDING
     a.clipped = d->st.clipped;
     a.clip = d->st.clip;
@@ -326,8 +328,8 @@ BOOL play_copy(const ENGHOST_PAGE& pg, RECTL dst, const SourcePixels& src, RECTL
                                           : EngBitBlt(pg.pso, so, mask.so, o.clip, xlate, &dst, &at, mask.so ? &at : nullptr, o.fill, &org, rop4);
     } else if (code == 0xCC) {
         auto f = entry<PFN_DrvStretchBlt>(pg, INDEX_DrvStretchBlt);
-        ok = hooked(pg, HOOK_STRETCHBLT) && f ? f(pg.pso, so, nullptr, o.clip, xlate, nullptr, nullptr, &dst, &from, nullptr, COLORONCOLOR)
-                                              : EngStretchBlt(pg.pso, so, nullptr, o.clip, xlate, nullptr, nullptr, &dst, &from, nullptr, COLORONCOLOR);
+        ok = hooked(pg, HOOK_STRETCHBLT) && f ? f(pg.pso, so, nullptr, o.clip, xlate, nullptr, nullptr, &dst, &from, nullptr, a.stretchMode)
+                                              : EngStretchBlt(pg.pso, so, nullptr, o.clip, xlate, nullptr, nullptr, &dst, &from, nullptr, a.stretchMode);
     } else {
         SetLastError(ERROR_NOT_SUPPORTED);   // a stretched transfer that mixes: not handed to a driver here
         ok = FALSE;

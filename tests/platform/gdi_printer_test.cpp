@@ -414,7 +414,8 @@ TEST_F(PrinterDcTest, EngineDrawsWhatAnUnhookedSurfaceIsHanded) {
 }
 
 // Transfers from a memory DC onto a printer DC hand the driver a copy of the source's pixels: same
-// size as DrvBitBlt, stretched (or mirrored) as DrvStretchBlt, a DIB's bits the same way.
+// size as DrvBitBlt, stretched (or mirrored) as DrvStretchBlt by the DC's stretch mode, a DIB's
+// bits the same way.
 TEST_F(PrinterDcTest, TransfersHandTheDriverTheSourcePixels) {
     HDC mem = CreateCompatibleDC(nullptr);
     HBITMAP bm = CreateBitmap(4, 2, 1, 32, nullptr);
@@ -427,6 +428,9 @@ TEST_F(PrinterDcTest, TransfersHandTheDriverTheSourcePixels) {
     EXPECT_TRUE(BitBlt(dc, 10, 10, 4, 2, mem, 0, 0, SRCCOPY));
     EXPECT_TRUE(StretchBlt(dc, 20, 20, 8, 4, mem, 0, 0, 4, 2, SRCCOPY));
     EXPECT_TRUE(StretchBlt(dc, 20, 20, -8, 4, mem, 0, 0, 4, 2, SRCCOPY));   // mirrored
+    SetStretchBltMode(dc, HALFTONE);   // the destination's mode goes with a stretch
+    EXPECT_TRUE(StretchBlt(dc, 20, 20, 8, 4, mem, 0, 0, 4, 2, SRCCOPY));
+    SetStretchBltMode(dc, COLORONCOLOR);
     BITMAPINFO bi{};
     bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 2, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     const DWORD dib[4] = {0xFF0000, 0xFF0000, 0x0000FF, 0x0000FF};
@@ -434,8 +438,9 @@ TEST_F(PrinterDcTest, TransfersHandTheDriverTheSourcePixels) {
     EXPECT_TRUE(BitBlt(dc, 0, 0, 2, 2, nullptr, 0, 0, BLACKNESS));
     EXPECT_EQ(finish(dc),
               "DrvBitBlt rop4=CCCC rect=10,10,14,12 src=bitmap brush=none clip=trivial\n"
-              "DrvStretchBlt mode=3 src=4x2 dest=20,20,28,24 clip=trivial\n"
-              "DrvStretchBlt mode=3 src=4x2 dest=20,20,12,24 clip=trivial\n"
+              "DrvStretchBlt mode=1 src=4x2 dest=20,20,28,24 clip=trivial\n"
+              "DrvStretchBlt mode=1 src=4x2 dest=20,20,12,24 clip=trivial\n"
+              "DrvStretchBlt mode=4 src=4x2 dest=20,20,28,24 clip=trivial\n"
               "DrvStretchBlt mode=3 src=2x2 dest=0,0,6,6 clip=trivial\n"
               "DrvBitBlt rop4=0000 rect=0,0,2,2 src=none brush=none clip=trivial\n"
               "DrvDocumentEvent ENDPAGE printer=set hdc=set\n"
