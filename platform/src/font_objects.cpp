@@ -375,7 +375,7 @@ PLAT_EXPORT STROBJ* EngHostCreateStringEx(FONTOBJ* pfo, LPCWSTR pwsz, ULONG cwc,
         gp.ptl = POINTL{ptlOrigin->x + LONG(std::lround(along * c)), ptlOrigin->y - LONG(std::lround(along * sn))};
         s->gp.push_back(gp);
         const LONG adv = pdx ? pdx[i] : r.advance_px(gi);
-        if (firstAdv < 0) firstAdv = adv;
+        if (i == 0) firstAdv = adv;
         equal = equal && adv == firstAdv;
         along += adv;
     }
@@ -390,7 +390,7 @@ PLAT_EXPORT STROBJ* EngHostCreateStringEx(FONTOBJ* pfo, LPCWSTR pwsz, ULONG cwc,
     STROBJ& so = s->so;
     so.cGlyphs = cwc;
     so.flAccel = (pdx ? 0 : SO_FLAG_DEFAULT_PLACEMENT) | (r.angle() == 0 ? SO_HORIZONTAL : 0) | fl;
-    so.ulCharInc = (r.match().face.fixed && equal && r.angle() == 0 && cwc) ? ULONG(firstAdv) : 0;
+    so.ulCharInc = ((r.match().face.fixed || pdx) && equal && r.angle() == 0 && cwc && firstAdv > 0) ? ULONG(firstAdv) : 0;
     so.rclBkGround = RECTL{LONG(std::floor(*std::min_element(xs, xs + 4))), LONG(std::floor(*std::min_element(ys, ys + 4))),
                            LONG(std::ceil(*std::max_element(xs, xs + 4))), LONG(std::ceil(*std::max_element(ys, ys + 4)))};
     so.pgp = cwc <= kGlyphBatch ? s->gp.data() : nullptr;

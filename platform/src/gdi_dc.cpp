@@ -44,7 +44,11 @@ void fit_isotropic(DcState& s) {
 }
 }  // namespace
 
-Dc* dc_of(HDC h) { return dcs().find(h); }
+// A DC bound to another thread is not there for this one.
+Dc* dc_of(HDC h) {
+    Dc* d = dcs().find(h);
+    return d && d->owner != std::thread::id() && d->owner != std::this_thread::get_id() ? nullptr : d;
+}
 HDC add_dc(std::unique_ptr<Dc> d) { return reinterpret_cast<HDC>(dcs().add(std::move(d))); }
 double scale_x(const Dc* dc) {
     const XFORM& w = dc->st.world;
@@ -104,6 +108,7 @@ using namespace gdi;
 
 HDC gdi::screen_dc() {
     auto d = std::make_unique<Dc>();
+    d->owner = std::this_thread::get_id();
     return reinterpret_cast<HDC>(dcs().add(std::move(d)));
 }
 
@@ -130,6 +135,7 @@ PLAT_EXPORT BOOL DeleteDC(HDC hdc) {
 }
 
 PLAT_EXPORT int SaveDC(HDC hdc) {
+    const Recorded rec(hdc, "SaveDC", {});
     Dc* d = dc_of(hdc);
     if (!d) { bad_handle(); return 0; }
     d->saved.push_back(d->st);
@@ -137,6 +143,7 @@ PLAT_EXPORT int SaveDC(HDC hdc) {
 }
 
 PLAT_EXPORT BOOL RestoreDC(HDC hdc, int n) {
+    const Recorded rec(hdc, "RestoreDC", {n});
     Dc* d = dc_of(hdc);
     if (!d) return bad_handle();
     const int levels = int(d->saved.size());
@@ -171,6 +178,7 @@ PLAT_EXPORT int GetDeviceCaps(HDC hdc, int index) {
 }
 
 PLAT_EXPORT int SetMapMode(HDC hdc, int iMode) {
+    const Recorded rec(hdc, "SetMapMode", {iMode});
     Dc* d = dc_of(hdc);
     if (!d) { bad_handle(); return 0; }
     if (iMode < MM_TEXT || iMode > MM_ANISOTROPIC) { bad_param(); return 0; }
@@ -215,10 +223,22 @@ BOOL set_org(HDC hdc, int x, int y, POINT* old, bool window) {
 }
 }  // namespace
 
-PLAT_EXPORT BOOL SetWindowExtEx(HDC hdc, int x, int y, SIZE* lpsz) { return set_ext(hdc, x, y, lpsz, true); }
-PLAT_EXPORT BOOL SetViewportExtEx(HDC hdc, int x, int y, SIZE* lpsz) { return set_ext(hdc, x, y, lpsz, false); }
-PLAT_EXPORT BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* lppt) { return set_org(hdc, x, y, lppt, true); }
-PLAT_EXPORT BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* lppt) { return set_org(hdc, x, y, lppt, false); }
+PLAT_EXPORT BOOL SetWindowExtEx(HDC hdc, int x, int y, SIZE* lpsz) {
+    const Recorded rec(hdc, "SetWindowExtEx", {x, y});
+    return set_ext(hdc, x, y, lpsz, true);
+}
+PLAT_EXPORT BOOL SetViewportExtEx(HDC hdc, int x, int y, SIZE* lpsz) {
+    const Recorded rec(hdc, "SetViewportExtEx", {x, y});
+    return set_ext(hdc, x, y, lpsz, false);
+}
+PLAT_EXPORT BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* lppt) {
+    const Recorded rec(hdc, "SetWindowOrgEx", {x, y});
+    return set_org(hdc, x, y, lppt, true);
+}
+PLAT_EXPORT BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* lppt) {
+    const Recorded rec(hdc, "SetViewportOrgEx", {x, y});
+    return set_org(hdc, x, y, lppt, false);
+}
 
 PLAT_EXPORT BOOL GetWindowExtEx(HDC hdc, SIZE* p) {
     Dc* d = dc_of(hdc);
@@ -270,6 +290,7 @@ PLAT_EXPORT BOOL DPtoLP(HDC hdc, POINT* lppt, int c) {
 // ---- world transform -----------------------------------------------------------------------
 
 PLAT_EXPORT int SetGraphicsMode(HDC hdc, int iMode) {
+    const Recorded rec(hdc, "SetGraphicsMode", {iMode});
     Dc* d = dc_of(hdc);
     if (!d) { bad_handle(); return 0; }
     if (iMode != GM_COMPATIBLE && iMode != GM_ADVANCED) { bad_param(); return 0; }
@@ -314,6 +335,7 @@ PLAT_EXPORT BOOL CombineTransform(XFORM* lpxfOut, const XFORM* lpxf1, const XFOR
 }
 
 PLAT_EXPORT BOOL SetWorldTransform(HDC hdc, const XFORM* lpxf) {
+    const Recorded rec(hdc, "SetWorldTransform", lpxf ? thousandths(*lpxf) : std::vector<long long>{});
     Dc* d = dc_of(hdc);
     if (!d) return bad_handle();
     if (!lpxf || d->st.graphicsMode != GM_ADVANCED || !usable(*lpxf)) return bad_param();
@@ -331,6 +353,9 @@ PLAT_EXPORT BOOL GetWorldTransform(HDC hdc, XFORM* lpxf) {
 }
 
 PLAT_EXPORT BOOL ModifyWorldTransform(HDC hdc, const XFORM* lpxf, DWORD mode) {
+    std::vector<long long> args{mode};
+    if (lpxf) for (long long v : thousandths(*lpxf)) args.push_back(v);
+    const Recorded rec(hdc, "ModifyWorldTransform", args);
     Dc* d = dc_of(hdc);
     if (!d) return bad_handle();
     if (d->st.graphicsMode != GM_ADVANCED) return bad_param();
@@ -357,6 +382,7 @@ PLAT_EXPORT HFONT CreateFontIndirectW(const LOGFONTW* lplf) {
 }
 
 PLAT_EXPORT HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
+    note_selection(hdc, h);
     Dc* d = dc_of(hdc);
     auto f = font_of(h);
     if (d && !f) return select_drawing_object(d, h);
@@ -398,6 +424,13 @@ std::shared_ptr<fnt::Realized> realize(const LOGFONTW& lf, double sx, double sy)
     else em = 16.0 * fm.upem / (cell > 0 ? cell : fm.upem);   // the default: a 16-pixel cell
     double xscale = sx / sy;
     if (lf.lfWidth && fm.avg_width > 0) xscale = std::fabs(double(lf.lfWidth)) * sx / (fm.avg_width * em / fm.upem);
+    // A glyph larger than any page at any resolution is refused rather than made (a huge scale would
+    // otherwise render glyphs of millions of pixels).
+    constexpr double kMaxEmPx = 16384;
+    if (!(em <= kMaxEmPx) || !(em * xscale <= kMaxEmPx)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
     return fnt::Realized::create(m, em, xscale, lf.lfEscapement);
 }
 

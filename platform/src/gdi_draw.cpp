@@ -150,7 +150,7 @@ std::vector<LONG> dash_pattern(const Obj& pen) {
     case PS_DOT: p = {3, 3}; break;
     case PS_DASHDOT: p = {9, 6, 3, 6}; break;
     case PS_DASHDOTDOT: p = {9, 3, 3, 3, 3, 3}; break;
-    case 7: for (DWORD d : pen.dashes) p.push_back(LONG(d)); return p;
+    case PS_USERSTYLE: for (DWORD d : pen.dashes) p.push_back(LONG(d)); return p;
     default: return p;
     }
     if (geometric)
@@ -342,11 +342,54 @@ RECT dev_rect(const Dc* d, int l, int t, int r, int b) {
 
 // A transfer onto a printer DC: without a source, a painted rectangle; with one, the source's pixels
 // under its rectangle copied out and handed to the driver with the destination (turned round for a
-// mirrored transfer).
-BOOL printer_transfer(Dc* dd, RECT dst, bool flipX, bool flipY, Dc* sd, double sx0, double sy0, double sw, double sh, DWORD rop) {
+// mirrored transfer). A plain copy leaves the stretching to the driver; a transfer that mixes with
+// the page or leaves a colour out is first stretched here to the part of the destination the page
+// and the clip show, so that the driver gets a same-size transfer (with a mask for the colour left out).
+BOOL printer_transfer(Dc* dd, RECT dst, bool flipX, bool flipY, Dc* sd, double sx0, double sy0, double sw, double sh, DWORD rop,
+                      ULONG transparent) {
     if (!sd || !eng::rop_uses_src(BYTE(rop >> 16))) return printer_blt(dd, dst, rop, nullptr);
     const Canvas sc(sd);
     if (!sc.bm) return TRUE;
+    // A monochrome source takes the destination's colours, as on a bitmap.
+    const bool srcMono = sc.bm->bpp == 1;
+    const ULONG text = to_px(dd->st.text), bk = to_px(dd->st.bk);
+    auto read = [&](LONG x, LONG y) {
+        const ULONG v = sc.bm->get(x, y);
+        return srcMono ? (v ? bk : text) : v;
+    };
+    const bool stretched = std::lround(sw) != dst.right - dst.left || std::lround(sh) != dst.bottom - dst.top || flipX || flipY;
+    if ((stretched && rop != SRCCOPY) || transparent != 0xFFFFFFFFu) {
+        RECT vis{0, 0, printer_dc_caps(dd, HORZRES), printer_dc_caps(dd, VERTRES)};
+        if (dd->st.clipped) {
+            const auto shown = combine_rects(dd->st.clip, {vis}, RGN_AND);
+            vis = RECT{0, 0, 0, 0};
+            for (size_t i = 0; i < shown.size(); ++i)
+                vis = i == 0 ? shown[i] : RECT{std::min(vis.left, shown[i].left), std::min(vis.top, shown[i].top),
+                                               std::max(vis.right, shown[i].right), std::max(vis.bottom, shown[i].bottom)};
+        }
+        const RECT part{std::max(dst.left, vis.left), std::max(dst.top, vis.top), std::min(dst.right, vis.right), std::min(dst.bottom, vis.bottom)};
+        if (part.left >= part.right || part.top >= part.bottom || sw <= 0 || sh <= 0) return TRUE;
+        const LONG dw = dst.right - dst.left, dh = dst.bottom - dst.top;
+        SourcePixels px;
+        px.cx = part.right - part.left;
+        px.cy = part.bottom - part.top;
+        px.px.assign(size_t(px.cx) * size_t(px.cy), 0);
+        px.shows.assign(px.px.size(), 1);
+        bool hidden = false;
+        for (LONG y = part.top; y < part.bottom; ++y)
+            for (LONG x = part.left; x < part.right; ++x) {
+                // The source pixel under the destination pixel's centre.
+                const LONG ix = flipX ? dw - 1 - (x - dst.left) : x - dst.left, iy = flipY ? dh - 1 - (y - dst.top) : y - dst.top;
+                const LONG u = LONG(std::floor(sx0 + (ix + 0.5) * sw / dw)), v = LONG(std::floor(sy0 + (iy + 0.5) * sh / dh));
+                const size_t at = size_t(y - part.top) * size_t(px.cx) + size_t(x - part.left);
+                if (u < 0 || v < 0 || u >= sc.bm->cx || v >= sc.bm->cy) { px.shows[at] = 0; hidden = true; continue; }
+                px.px[at] = read(u, v);
+                if (px.px[at] == transparent) { px.shows[at] = 0; hidden = true; }
+            }
+        if (!hidden) px.shows.clear();
+        const RECTL from{0, 0, px.cx, px.cy};
+        return printer_copy(dd, RECTL{part.left, part.top, part.right, part.bottom}, std::move(px), from, rop);
+    }
     const LONG x0 = std::max<LONG>(0, LONG(std::floor(sx0))), y0 = std::max<LONG>(0, LONG(std::floor(sy0)));
     const LONG x1 = std::min<LONG>(sc.bm->cx, LONG(std::ceil(sx0 + sw))), y1 = std::min<LONG>(sc.bm->cy, LONG(std::ceil(sy0 + sh)));
     if (x1 <= x0 || y1 <= y0 || dst.right <= dst.left || dst.bottom <= dst.top) return TRUE;
@@ -355,7 +398,7 @@ BOOL printer_transfer(Dc* dd, RECT dst, bool flipX, bool flipY, Dc* sd, double s
     px.cy = y1 - y0;
     px.px.resize(size_t(px.cx) * size_t(px.cy));
     for (LONG y = y0; y < y1; ++y)
-        for (LONG x = x0; x < x1; ++x) px.px[size_t(y - y0) * size_t(px.cx) + size_t(x - x0)] = sc.bm->get(x, y);
+        for (LONG x = x0; x < x1; ++x) px.px[size_t(y - y0) * size_t(px.cx) + size_t(x - x0)] = read(x, y);
     RECTL to{dst.left, dst.top, dst.right, dst.bottom};
     if (flipX) std::swap(to.left, to.right);
     if (flipY) std::swap(to.top, to.bottom);
@@ -369,7 +412,7 @@ BOOL printer_transfer(Dc* dd, RECT dst, bool flipX, bool flipY, Dc* sd, double s
 BOOL blt(Dc* dd, RECT dst, bool flipX, bool flipY, Dc* sd, double sx0, double sy0, double sw, double sh, DWORD rop,
          ULONG transparent = 0xFFFFFFFFu) {
     const BYTE r3 = BYTE(rop >> 16);
-    if (dd->printer && transparent == 0xFFFFFFFFu) return printer_transfer(dd, dst, flipX, flipY, sd, sx0, sy0, sw, sh, rop);
+    if (dd->printer) return printer_transfer(dd, dst, flipX, flipY, sd, sx0, sy0, sw, sh, rop, transparent);
     const Canvas cv(dd);
     if (!cv.bm) return TRUE;
     const Obj& brush = *dc_brush(dd);
@@ -392,7 +435,7 @@ BOOL blt(Dc* dd, RECT dst, bool flipX, bool flipY, Dc* sd, double sx0, double sy
     const DcState& st = dd->st;
     const ULONG text = to_px(st.text), bk = to_px(st.bk);
     const bool srcMono = src && src->bpp == 1, dstMono = cv.bm->bpp == 1;
-    const int mode = sd ? sd->st.stretchMode : COLORONCOLOR;
+    const int mode = dd->st.stretchMode;   // the destination's mode, as the caller set it there
     const ULONG srcBk = sd ? to_px(sd->st.bk) : 0;
     auto convert = [&](ULONG v) -> ULONG {
         if (srcMono && !dstMono) return v ? bk : text;
@@ -513,6 +556,74 @@ PLAT_EXPORT BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
 
 namespace {
 
+// Cubic curves from `start` through the points (three a curve) in device pixels, each cut into
+// lines of a few pixels; the start point first.
+std::vector<POINT> bezier_points(const Dc* d, POINT start, const POINT* apt, DWORD n) {
+    auto dev = [d](const POINT& p) {
+        double x = p.x, y = p.y;
+        lp_to_dp(d->st, x, y);
+        return std::pair<double, double>(x, y);
+    };
+    std::vector<POINT> out{to_dev(d, start.x, start.y)};
+    auto p0 = dev(start);
+    for (DWORD i = 0; i + 2 < n; i += 3) {
+        const auto p1 = dev(apt[i]), p2 = dev(apt[i + 1]), p3 = dev(apt[i + 2]);
+        const double reach = std::hypot(p1.first - p0.first, p1.second - p0.second) + std::hypot(p2.first - p1.first, p2.second - p1.second) +
+                             std::hypot(p3.first - p2.first, p3.second - p2.second);
+        const int steps = int(std::clamp(reach / 3, 1.0, 256.0));
+        for (int k = 1; k <= steps; ++k) {
+            const double t = double(k) / steps, u = 1 - t;
+            const double x = u * u * u * p0.first + 3 * u * u * t * p1.first + 3 * u * t * t * p2.first + t * t * t * p3.first;
+            const double y = u * u * u * p0.second + 3 * u * u * t * p1.second + 3 * u * t * t * p2.second + t * t * t * p3.second;
+            const POINT q{device_long(x), device_long(y)};
+            if (q.x != out.back().x || q.y != out.back().y) out.push_back(q);
+        }
+        p0 = p3;
+    }
+    return out;
+}
+
+// An open run of lines in device pixels: added to the open path (continuing its last figure when
+// `extend`), handed to the driver, or drawn with the pen.
+BOOL draw_open(Dc* d, std::vector<POINT> pts, bool extend) {
+    if (d->pathOpen) {
+        if (extend && !d->figures.empty() && !d->figureClosed.back())
+            d->figures.back().insert(d->figures.back().end(), pts.begin() + 1, pts.end());
+        else
+            add_figure(d, std::move(pts), false);
+        return TRUE;
+    }
+    if (pts.size() < 2) return TRUE;
+    if (d->printer) return printer_path(d, {std::move(pts)}, false);
+    const Canvas cv(d);
+    Stroke(cv, *dc_pen(d)).path(pts, false);
+    return TRUE;
+}
+
+}  // namespace
+
+PLAT_EXPORT BOOL PolyBezier(HDC hdc, const POINT* apt, DWORD cpt) {
+    Dc* d = dc_of(hdc);
+    if (!d) return bad_handle();
+    if (!apt || cpt < 4 || (cpt - 1) % 3 != 0 || cpt > DWORD(kMaxPoints)) return bad();
+    for (DWORD i = 0; i < cpt; ++i) if (!sane(apt[i])) return bad();
+    const Recorded rec(hdc, "PolyBezier", apt, cpt);
+    return draw_open(d, bezier_points(d, apt[0], apt + 1, cpt - 1), false);
+}
+
+PLAT_EXPORT BOOL PolyBezierTo(HDC hdc, const POINT* apt, DWORD cpt) {
+    Dc* d = dc_of(hdc);
+    if (!d) return bad_handle();
+    if (!apt || cpt < 3 || cpt % 3 != 0 || cpt > DWORD(kMaxPoints)) return bad();
+    for (DWORD i = 0; i < cpt; ++i) if (!sane(apt[i])) return bad();
+    const Recorded rec(hdc, "PolyBezierTo", apt, cpt);
+    const POINT from = d->st.cur;
+    d->st.cur = apt[cpt - 1];
+    return draw_open(d, bezier_points(d, from, apt, cpt), true);
+}
+
+namespace {
+
 // Closed figures in device pixels: filled with the brush by the fill mode (along `fill` when it is
 // given, finer than whole pixels) and outlined with the pen, or added to the open path.
 BOOL draw_polys(Dc* d, const std::vector<std::vector<POINT>>& figs, const std::vector<std::vector<POINTFIX>>* fill = nullptr) {
@@ -596,6 +707,18 @@ PLAT_EXPORT BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     Dc* d = dc_of(hdc);
     if (!d) return bad_handle();
     if (!sane(POINT{left, top}) || !sane(POINT{right, bottom})) return bad();
+    if (d->printer && !d->pathOpen && !world_turns(d->st) && (dc_pen(d)->style & PS_STYLE_MASK) == PS_NULL) {
+        // A plain area without an outline (a pixel smaller each way) goes to a printer's driver as a
+        // block transfer of the brush by the mix in force: the mix's truth table over pattern and
+        // destination, the source ignored.
+        const RECT r = dev_rect(d, left, top, right, bottom);
+        if (r.right - r.left < 2 || r.bottom - r.top < 2 || dc_brush(d)->style == BS_NULL) return TRUE;
+        const UINT table = UINT(d->st.rop2 - 1) & 0xF;
+        DWORD rop3 = 0;
+        for (int i = 0; i < 8; ++i)   // bit i: pattern (4), source (2), destination (1)
+            if ((table >> (((i >> 2) & 1) * 2 + (i & 1))) & 1) rop3 |= 1u << i;
+        return printer_blt(d, RECT{r.left, r.top, r.right - 1, r.bottom - 1}, rop3 << 16, nullptr);
+    }
     // A printer's driver takes the shape as a path, as it takes a turned one.
     if (world_turns(d->st) || (d->printer && !d->pathOpen)) return draw_turned(d, left, top, right, bottom, false);
     const Canvas cv(d);
@@ -622,7 +745,27 @@ PLAT_EXPORT BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     Dc* d = dc_of(hdc);
     if (!d) return bad_handle();
     if (!sane(POINT{left, top}) || !sane(POINT{right, bottom})) return bad();
-    if (world_turns(d->st) || (d->printer && !d->pathOpen)) return draw_turned(d, left, top, right, bottom, true);
+    if (d->printer && !d->pathOpen) {
+        // A printer's driver takes the ellipse as four Béziers round its box, through the world
+        // transform and the page's mapping, as the engine hands it.
+        // An upright one spans the pixels of its box but the last column and row, as on a bitmap.
+        constexpr double k = 0.5522847498;   // a quarter circle's control distance
+        const bool upright = !world_turns(d->st);
+        const RECT box = upright ? dev_rect(d, left, top, right, bottom) : RECT{left, top, right, bottom};
+        const double inset = upright ? 1 : 0;
+        const double cx = (box.left + box.right - inset) / 2.0, cy = (box.top + box.bottom - inset) / 2.0;
+        const double rx = (box.right - inset - box.left) / 2.0, ry = (box.bottom - inset - box.top) / 2.0;
+        const double pts[13][2] = {{1, 0},  {1, k},  {k, 1},  {0, 1},   {-k, 1}, {-1, k}, {-1, 0},
+                                   {-1, -k}, {-k, -1}, {0, -1}, {k, -1}, {1, -k}, {1, 0}};
+        std::vector<POINTFIX> curve;
+        for (const auto& p : pts) {
+            double x = cx + p[0] * rx, y = cy + p[1] * ry;
+            if (!upright) lp_to_dp(d->st, x, y);
+            curve.push_back(POINTFIX{FIX(device_long(x * 16)), FIX(device_long(y * 16))});
+        }
+        return printer_curve(d, std::move(curve));
+    }
+    if (world_turns(d->st)) return draw_turned(d, left, top, right, bottom, true);
     const Canvas cv(d);
     const RECT r = dev_rect(d, left, top, right, bottom);
     if (r.right - r.left < 1 || r.bottom - r.top < 1) return TRUE;
@@ -706,10 +849,33 @@ PLAT_EXPORT BOOL DrawFocusRect(HDC hDC, const RECT* lprc) {
     Dc* d = dc_of(hDC);
     if (!d) return bad_handle();
     if (!lprc) return bad();
-    const Canvas cv(d);
-    if (!cv.bm) return TRUE;
     // A dotted frame, every other pixel inverted, so that drawing it twice takes it away.
     const RECT r = dev_rect(d, lprc->left, lprc->top, lprc->right, lprc->bottom);
+    if (d->printer) {
+        // The driver gets the four sides painted by a checked pattern that inverts its white dots.
+        Obj dots;
+        dots.type = OBJ_BRUSH;
+        dots.style = BS_PATTERN;
+        dots.pattern = std::make_shared<Bitmap>();
+        Bitmap& p = *dots.pattern;
+        p.cx = p.cy = 8;
+        p.stride = 8 * 4;
+        p.own.assign(size_t(p.stride) * 8, 0);
+        p.bits = p.own.data();
+        for (LONG y = 0; y < 8; ++y)
+            for (LONG x = 0; x < 8; ++x) p.put(x, y, ((x + y) & 1) == 0 ? 0xFFFFFF : 0);
+        if (r.right <= r.left || r.bottom <= r.top) return TRUE;
+        const RECT sides[4] = {{r.left, r.top, r.right, r.top + 1}, {r.left, r.bottom - 1, r.right, r.bottom},
+                               {r.left, r.top + 1, r.left + 1, r.bottom - 1}, {r.right - 1, r.top + 1, r.right, r.bottom - 1}};
+        // A frame one pixel high or wide has a single side there, inverted once.
+        const bool single[4] = {false, r.bottom - 1 == r.top, false, r.right - 1 == r.left};
+        for (int i = 0; i < 4; ++i)
+            if (!single[i] && sides[i].left < sides[i].right && sides[i].top < sides[i].bottom && !printer_blt(d, sides[i], PATINVERT, &dots))
+                return FALSE;
+        return TRUE;
+    }
+    const Canvas cv(d);
+    if (!cv.bm) return TRUE;
     auto inv = [&](LONG x, LONG y) {
         if (((x + y) & 1) == 0 && cv.visible(x, y)) cv.bm->put(x, y, ~cv.bm->get(x, y) & 0xFFFFFF);
     };
@@ -824,6 +990,15 @@ PLAT_EXPORT BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, in
             }
         return v;
     };
+    if (d->printer || d->pathOpen) {
+        // A figure of the path, or the driver's, along the rectangle's own edges.
+        std::vector<POINT> fig;
+        for (const POINTFIX& p : outline(0)) {
+            const POINT q{LONG(std::lround(p.x / 16.0)), LONG(std::lround(p.y / 16.0))};
+            if (fig.empty() || q.x != fig.back().x || q.y != fig.back().y) fig.push_back(q);
+        }
+        return draw_polys(d, {fig});
+    }
     fill_polys(cv, {outline(0.5)}, false, *dc_brush(d));
     std::vector<POINT> edge;
     for (const POINTFIX& p : outline(0.5)) {
@@ -881,7 +1056,7 @@ Dc* path_dc(HDC hdc) {
 BOOL use_path(HDC hdc, bool fill, bool stroke) {
     Dc* d = path_dc(hdc);
     if (!d) return FALSE;
-    if (!d->pathDone) { SetLastError(ERROR_INVALID_PARAMETER); return FALSE; }
+    if (!d->pathDone) { SetLastError(ERROR_CAN_NOT_COMPLETE); return FALSE; }
     if (d->printer) {
         BOOL ok = printer_use_path(d, std::move(d->figures), std::move(d->figureClosed), fill, stroke);
         d->figures.clear();
@@ -922,7 +1097,7 @@ PLAT_EXPORT BOOL EndPath(HDC hdc) {
     const Recorded rec(hdc, "EndPath", {});
     Dc* d = path_dc(hdc);
     if (!d) return FALSE;
-    if (!d->pathOpen) { SetLastError(ERROR_INVALID_PARAMETER); return FALSE; }
+    if (!d->pathOpen) { SetLastError(ERROR_CAN_NOT_COMPLETE); return FALSE; }
     d->pathOpen = false;
     d->pathDone = true;
     return TRUE;
@@ -940,8 +1115,56 @@ PLAT_EXPORT BOOL AbortPath(HDC hdc) {
 PLAT_EXPORT BOOL CloseFigure(HDC hdc) {
     Dc* d = path_dc(hdc);
     if (!d) return FALSE;
-    if (!d->pathOpen || d->figures.empty()) { SetLastError(ERROR_INVALID_PARAMETER); return FALSE; }
+    if (!d->pathOpen || d->figures.empty()) { SetLastError(ERROR_CAN_NOT_COMPLETE); return FALSE; }
     d->figureClosed.back() = true;
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL SelectClipPath(HDC hdc, int mode) {
+    const Recorded rec(hdc, "SelectClipPath", {mode});
+    Dc* d = path_dc(hdc);
+    if (!d) return FALSE;
+    if (mode < RGN_AND || mode > RGN_COPY) return bad();
+    if (!d->pathDone) { SetLastError(ERROR_CAN_NOT_COMPLETE); return FALSE; }
+    // The area is taken only over the surface, where anything is ever drawn: the pixels whose centres
+    // lie inside, row by row, rows alike joined into one rectangle.
+    RECT surface{0, 0, kScreenCx, kScreenCy};
+    if (d->printer) surface = RECT{0, 0, printer_dc_caps(d, HORZRES), printer_dc_caps(d, VERTRES)};
+    else if (!d->screen) {
+        std::vector<RECT> all;
+        const Bitmap* bm = draw_target(d, all);
+        surface = RECT{0, 0, bm->cx, bm->cy};
+    }
+    std::vector<std::vector<POINTFIX>> polys;
+    for (const auto& f : d->figures)
+        if (f.size() > 2) polys.push_back(fix_poly(f));
+    auto spans = eng::fill_spans(polys, d->st.fillMode == WINDING, RECTL{surface.left, surface.top, surface.right, surface.bottom});
+    std::sort(spans.begin(), spans.end(), [](const eng::Span& a, const eng::Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
+    std::vector<RECT> area, open;   // `open`: the rectangles of the rows above, still growing down
+    for (size_t i = 0; i < spans.size();) {
+        std::vector<RECT> row;
+        const LONG y = spans[i].y;
+        for (; i < spans.size() && spans[i].y == y; ++i) {
+            if (!row.empty() && spans[i].x0 <= row.back().right) row.back().right = std::max(row.back().right, spans[i].x1);
+            else row.push_back(RECT{spans[i].x0, y, spans[i].x1, y + 1});
+        }
+        const bool alike = !open.empty() && open[0].bottom == y && open.size() == row.size() &&
+                           std::equal(row.begin(), row.end(), open.begin(), [](const RECT& a, const RECT& b) { return a.left == b.left && a.right == b.right; });
+        if (alike) {
+            for (RECT& r : open) r.bottom = y + 1;
+        } else {
+            area.insert(area.end(), open.begin(), open.end());
+            open = row;
+        }
+    }
+    area.insert(area.end(), open.begin(), open.end());
+    constexpr LONG kAll = 1 << 28;
+    const std::vector<RECT> current = d->st.clipped ? d->st.clip : std::vector<RECT>{RECT{-kAll, -kAll, kAll, kAll}};
+    d->st.clip = mode == RGN_COPY ? area : combine_rects(current, area, mode);
+    d->st.clipped = true;
+    d->figures.clear();
+    d->figureClosed.clear();
+    d->pathDone = false;
     return TRUE;
 }
 

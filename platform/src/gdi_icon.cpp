@@ -126,7 +126,7 @@ PLAT_EXPORT BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWid
     const COLORREF text = SetTextColor(target, RGB(0, 0, 0)), bk = SetBkColor(target, RGB(255, 255, 255));
     HDC src = CreateCompatibleDC(nullptr);
     // Mask and image must sample the same source pixels, or the image lands beside its hole.
-    SetStretchBltMode(src, COLORONCOLOR);
+    const int stretch = SetStretchBltMode(target, COLORONCOLOR);
     const bool both = (diFlags & DI_NORMAL) == DI_NORMAL;
     HGDIOBJ old = SelectObject(src, ic->mask);
     if (diFlags & DI_MASK) StretchBlt(target, x, y, cx, cy, src, 0, 0, ic->cx, ic->cy, both ? SRCAND : SRCCOPY);
@@ -143,6 +143,7 @@ PLAT_EXPORT BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWid
     DeleteDC(src);
     SetTextColor(target, text);
     SetBkColor(target, bk);
+    SetStretchBltMode(target, stretch);
     if (off) {
         BitBlt(hdc, xLeft, yTop, cx, cy, target, 0, 0, SRCCOPY);
         SelectObject(target, oldOff);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace gdi {
@@ -51,6 +52,9 @@ struct Dc {
     std::string calls;
     // Set on a printer DC only.
     std::shared_ptr<PrinterDc> printer;
+    // The thread a window's DC was given to, the only one that may use and release it; unset (any
+    // thread, one at a time) for memory and printer DCs.
+    std::thread::id owner;
 };
 
 Dc* dc_of(HDC h);

@@ -246,7 +246,7 @@ PLAT_EXPORT HPEN CreatePen(int iStyle, int cWidth, COLORREF color) {
 
 PLAT_EXPORT HPEN ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush, DWORD cStyle, const DWORD* pstyle) {
     const DWORD kind = iPenStyle & PS_STYLE_MASK;
-    const bool user = kind == 7;   // PS_USERSTYLE
+    const bool user = kind == PS_USERSTYLE;
     if (!plbrush || (kind > PS_INSIDEFRAME && !user) || (user && (!pstyle || cStyle == 0 || cStyle > 16)) ||
         (!user && cStyle) || ((iPenStyle & PS_TYPE_MASK) == PS_COSMETIC && cWidth != 1) || cWidth > 0x7FFF) {
         fail(ERROR_INVALID_PARAMETER);
@@ -480,6 +480,10 @@ PLAT_EXPORT BOOL PtInRegion(HRGN hrgn, int x, int y) {
 }
 
 PLAT_EXPORT int SelectClipRgn(HDC hdc, HRGN hrgn) {
+    RECT box{0, 0, 0, 0};
+    const bool known = hrgn && GetRgnBox(hrgn, &box) != RGN_ERROR;
+    const Recorded rec(hdc, "SelectClipRgn", known ? std::initializer_list<long long>{box.left, box.top, box.right, box.bottom}
+                                                   : std::initializer_list<long long>{});
     Dc* d = dc_of(hdc);
     if (!d) { fail(ERROR_INVALID_HANDLE); return RGN_ERROR; }
     if (!hrgn) { d->st.clipped = false; d->st.clip.clear(); return SIMPLEREGION; }
@@ -492,6 +496,7 @@ PLAT_EXPORT int SelectClipRgn(HDC hdc, HRGN hrgn) {
 }
 
 PLAT_EXPORT int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
+    const Recorded rec(hdc, "IntersectClipRect", {left, top, right, bottom});
     Dc* d = dc_of(hdc);
     if (!d) { fail(ERROR_INVALID_HANDLE); return RGN_ERROR; }
     d->st.clip = combine_rects(clip_or_all(d), {to_device(d, left, top, right, bottom)}, RGN_AND);
@@ -500,6 +505,7 @@ PLAT_EXPORT int IntersectClipRect(HDC hdc, int left, int top, int right, int bot
 }
 
 PLAT_EXPORT int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
+    const Recorded rec(hdc, "ExcludeClipRect", {left, top, right, bottom});
     Dc* d = dc_of(hdc);
     if (!d) { fail(ERROR_INVALID_HANDLE); return RGN_ERROR; }
     d->st.clip = combine_rects(clip_or_all(d), {to_device(d, left, top, right, bottom)}, RGN_DIFF);
@@ -529,7 +535,8 @@ PLAT_EXPORT int GetClipBox(HDC hdc, RECT* lprect) {
 // ---- attributes ------------------------------------------------------------------------------
 
 namespace {
-template <class T, class V> V set_attr(HDC hdc, T DcState::*field, V value, V bad, bool ok) {
+template <class T, class V> V set_attr(HDC hdc, const char* name, T DcState::*field, V value, V bad, bool ok) {
+    const Recorded rec(hdc, name, {static_cast<long long>(value)});
     Dc* d = dc_of(hdc);
     if (!d || !ok) { fail(d ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE); return bad; }
     const V old = V(d->st.*field);
@@ -543,19 +550,19 @@ template <class T, class V> V get_attr(HDC hdc, T DcState::*field, V bad) {
 }
 }  // namespace
 
-PLAT_EXPORT COLORREF SetTextColor(HDC hdc, COLORREF c) { return set_attr(hdc, &DcState::text, c & 0xFFFFFF, CLR_INVALID, true); }
+PLAT_EXPORT COLORREF SetTextColor(HDC hdc, COLORREF c) { return set_attr(hdc, "SetTextColor", &DcState::text, c & 0xFFFFFF, CLR_INVALID, true); }
 PLAT_EXPORT COLORREF GetTextColor(HDC hdc) { return get_attr(hdc, &DcState::text, CLR_INVALID); }
-PLAT_EXPORT COLORREF SetBkColor(HDC hdc, COLORREF c) { return set_attr(hdc, &DcState::bk, c & 0xFFFFFF, CLR_INVALID, true); }
+PLAT_EXPORT COLORREF SetBkColor(HDC hdc, COLORREF c) { return set_attr(hdc, "SetBkColor", &DcState::bk, c & 0xFFFFFF, CLR_INVALID, true); }
 PLAT_EXPORT COLORREF GetBkColor(HDC hdc) { return get_attr(hdc, &DcState::bk, CLR_INVALID); }
-PLAT_EXPORT int SetBkMode(HDC hdc, int m) { return set_attr(hdc, &DcState::bkMode, m, 0, m == TRANSPARENT || m == OPAQUE); }
+PLAT_EXPORT int SetBkMode(HDC hdc, int m) { return set_attr(hdc, "SetBkMode", &DcState::bkMode, m, 0, m == TRANSPARENT || m == OPAQUE); }
 PLAT_EXPORT int GetBkMode(HDC hdc) { return get_attr(hdc, &DcState::bkMode, 0); }
-PLAT_EXPORT int SetROP2(HDC hdc, int r) { return set_attr(hdc, &DcState::rop2, r, 0, r >= R2_BLACK && r <= R2_WHITE); }
+PLAT_EXPORT int SetROP2(HDC hdc, int r) { return set_attr(hdc, "SetROP2", &DcState::rop2, r, 0, r >= R2_BLACK && r <= R2_WHITE); }
 PLAT_EXPORT int GetROP2(HDC hdc) { return get_attr(hdc, &DcState::rop2, 0); }
-PLAT_EXPORT UINT SetTextAlign(HDC hdc, UINT a) { return set_attr(hdc, &DcState::align, a, UINT(GDI_ERROR), a <= 0x1F); }
+PLAT_EXPORT UINT SetTextAlign(HDC hdc, UINT a) { return set_attr(hdc, "SetTextAlign", &DcState::align, a, UINT(GDI_ERROR), a <= 0x1F); }
 PLAT_EXPORT UINT GetTextAlign(HDC hdc) { return get_attr(hdc, &DcState::align, UINT(GDI_ERROR)); }
-PLAT_EXPORT int SetPolyFillMode(HDC hdc, int m) { return set_attr(hdc, &DcState::fillMode, m, 0, m == ALTERNATE || m == WINDING); }
+PLAT_EXPORT int SetPolyFillMode(HDC hdc, int m) { return set_attr(hdc, "SetPolyFillMode", &DcState::fillMode, m, 0, m == ALTERNATE || m == WINDING); }
 PLAT_EXPORT int GetPolyFillMode(HDC hdc) { return get_attr(hdc, &DcState::fillMode, 0); }
 PLAT_EXPORT int SetStretchBltMode(HDC hdc, int m) {
-    return set_attr(hdc, &DcState::stretchMode, m, 0, m >= BLACKONWHITE && m <= HALFTONE);
+    return set_attr(hdc, "SetStretchBltMode", &DcState::stretchMode, m, 0, m >= BLACKONWHITE && m <= HALFTONE);
 }
 PLAT_EXPORT int GetStretchBltMode(HDC hdc) { return get_attr(hdc, &DcState::stretchMode, 0); }

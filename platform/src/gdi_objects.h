@@ -78,13 +78,21 @@ POINT to_dev(const Dc* d, LONG x, LONG y);
 // call (BitBlt through StretchBlt, DrawTextW through TextOutW) are not noted again.
 class Recorded {
 public:
-    Recorded(HDC hdc, const char* name, std::initializer_list<long long> args, const WCHAR* text = nullptr, int cch = 0);
+    Recorded(HDC hdc, const char* name, std::initializer_list<long long> args, const WCHAR* text = nullptr, int cch = 0)
+        : Recorded(hdc, name, std::vector<long long>(args), text, cch) {}
+    Recorded(HDC hdc, const char* name, const std::vector<long long>& args, const WCHAR* text = nullptr, int cch = 0);
     // A call with points: their count, then each point ("Polyline 2: 0,0 5,5").
     Recorded(HDC hdc, const char* name, const POINT* pts, long long n);
     ~Recorded();
     Recorded(const Recorded&) = delete;
     Recorded& operator=(const Recorded&) = delete;
 };
+
+// Notes SelectObject in the DC's record: the kind of object and what it draws with
+// ("SelectObject pen 0,1,255": style, width, colour).
+void note_selection(HDC hdc, HGDIOBJ h);
+// A matrix as whole thousandths, for the record.
+std::vector<long long> thousandths(const XFORM& x);
 
 // Region arithmetic on rectangle lists.
 std::vector<RECT> combine_rects(const std::vector<RECT>& a, const std::vector<RECT>& b, int mode);

@@ -17,14 +17,19 @@ struct PrinterDc;
 // no face can be had.
 FONTOBJ* printer_font(PrinterDc* p, const LOGFONTW& lf);
 // A run of text whose first glyph has its origin on the baseline at `origin` (device pixels), in
-// the DC's text colour, within `clipTo` as well when given.
-BOOL printer_text(Dc* d, const LOGFONTW& lf, std::u16string text, POINT origin, const RECT* clipTo);
+// the DC's text colour, within `clipTo` as well when given; each glyph advanced by `dx` (device
+// pixels) when it is not empty, and `opaque` painted in the background colour beneath when given.
+BOOL printer_text(Dc* d, const LOGFONTW& lf, std::u16string text, POINT origin, const RECT* clipTo, std::vector<LONG> dx,
+                  const RECT* opaque);
 
 // Draws on the DC's open page: at once on a surface that does not band, else on each band at
 // EndPage. FALSE with nothing drawn when no page is open.
 BOOL printer_play(Dc* d, std::function<BOOL(const ENGHOST_PAGE&)> draw);
 // Figures in device pixels: filled with the DC's brush when closed, and outlined with its pen.
 BOOL printer_path(Dc* d, std::vector<std::vector<POINT>> figs, bool closed);
+// One closed figure of Béziers (a start point, then three points a curve) in 28.4 device units,
+// filled with the DC's brush and outlined with its pen.
+BOOL printer_curve(Dc* d, std::vector<POINTFIX> curve);
 // A path's figures, each closed or open, filled and (or) stroked as FillPath, StrokePath and
 // StrokeAndFillPath ask; a filled path's figures are all closed.
 BOOL printer_use_path(Dc* d, std::vector<std::vector<POINT>> figs, std::vector<bool> closed, bool fill, bool stroke);
@@ -32,6 +37,8 @@ BOOL printer_use_path(Dc* d, std::vector<std::vector<POINT>> figs, std::vector<b
 struct SourcePixels {
     LONG cx = 0, cy = 0;
     std::vector<ULONG> px;
+    // One a pixel, 0 where the page is left as it is (a transparent colour); empty: none such.
+    std::vector<BYTE> shows;
 };
 // The source's rectangle `from` (in the copy's pixels) transferred onto `dst` (device pixels,
 // left > right or top > bottom to mirror) by a raster operation that reads the source.

@@ -15,12 +15,65 @@ namespace gdi {
 
 namespace {
 
+// A copy of pixels handed to the driver (a source, its mask, a brush's pattern) as a surface of
+// the engine, and what translates its colours to the device's.
+struct Bits {
+    HSURF h = nullptr;
+    SURFOBJ* so = nullptr;
+    HPALETTE pal = nullptr;
+    XLATEOBJ* xlate = nullptr;
+    Bits() = default;
+    Bits(const Bits&) = delete;
+    Bits& operator=(const Bits&) = delete;
+    ~Bits() {
+        if (xlate) EngHostDeleteXlate(xlate);
+        if (pal) EngDeletePalette(pal);
+        if (so) EngUnlockSurface(so);
+        if (h) EngDeleteSurface(h);
+    }
+    bool make(LONG cx, LONG cy, ULONG format) {
+        h = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{cx, cy}, 0, format, BMF_TOPDOWN, nullptr));
+        so = h ? EngLockSurface(h) : nullptr;
+        if (!so) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return so != nullptr;
+    }
+    BYTE* row(LONG y) const { return static_cast<BYTE*>(so->pvScan0) + ptrdiff_t(y) * so->lDelta; }
+    // The pixels at 24 bits, translated to the page's palette.
+    bool colour(const ENGHOST_PAGE& pg, const SourcePixels& src) {
+        if (!make(src.cx, src.cy, BMF_24BPP)) return false;
+        for (LONG y = 0; y < src.cy; ++y) {
+            BYTE* r = row(y);
+            for (LONG x = 0; x < src.cx; ++x) {
+                const ULONG v = src.px[size_t(y) * size_t(src.cx) + size_t(x)];
+                r[3 * x] = BYTE(v), r[3 * x + 1] = BYTE(v >> 8), r[3 * x + 2] = BYTE(v >> 16);
+            }
+        }
+        pal = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
+        xlate = EngHostCreateXlate(pal, pg.pDevInfo->hpalDefault);
+        return true;
+    }
+    // One bit a pixel: set where the source shows.
+    bool mask(const SourcePixels& src) {
+        if (!make(src.cx, src.cy, BMF_1BPP)) return false;
+        for (LONG y = 0; y < src.cy; ++y) {
+            BYTE* r = row(y);
+            for (LONG x = 0; x < src.cx; ++x) {
+                const BYTE bit = BYTE(0x80 >> (x & 7));
+                if (src.shows[size_t(y) * size_t(src.cx) + size_t(x)]) r[x >> 3] |= bit;
+                else r[x >> 3] &= BYTE(~bit);
+            }
+        }
+        return true;
+    }
+};
+
 // The engine objects of one call, freed together.
 struct CallObjects {
+    Bits pattern;   // freed after the brushes that use it
     CLIPOBJ* clip = EngCreateClip();
     PATHOBJ* path = nullptr;
     BRUSHOBJ* fill = nullptr;
-    BRUSHOBJ* pen = nullptr;
+    BRUSHOBJ* pen = nullptr;         // the pen's colour, or the background beneath text
     XFORMOBJ* xform = nullptr;
     ~CallObjects() {
         EngDeleteClip(clip);
@@ -37,7 +90,9 @@ struct Attrs {
     bool hasBrush = false, hasPen = false;
     LONG penPx = 0;                 // 0: a cosmetic one-pixel pen
     std::vector<FLOAT_LONG> dashes; // dashes and gaps: style units, or pixels of a geometric pen
+    std::shared_ptr<const SourcePixels> pattern;   // a pattern brush's pixels in the DC's colours
     MIX mix = R2_COPYPEN | (R2_COPYPEN << 8);
+    ULONG stretchMode = COLORONCOLOR;   // the DC's, handed to a driver that stretches
     bool winding = false;
     bool clipped = false;
     std::vector<RECT> clip;
@@ -46,12 +101,19 @@ struct Attrs {
 template <class F> F entry(const ENGHOST_PAGE& pg, ULONG i) { return reinterpret_cast<F>(pg.apfn[i]); }
 bool hooked(const ENGHOST_PAGE& pg, FLONG hook) { return (pg.flHooks & hook) != 0; }
 
-// The brush of an object on the page's surface; NULL for a kind a driver is not handed here.
-BRUSHOBJ* make_brush(const ENGHOST_PAGE& pg, const Obj& o) {
+// The brush of an object on the page's surface; NULL (with the error set) for a kind a driver is
+// not handed here.
+BRUSHOBJ* make_brush(const ENGHOST_PAGE& pg, const Attrs& a, CallObjects& co) {
+    const Obj& o = a.brush;
     const HPALETTE pal = pg.pDevInfo->hpalDefault;
+    if (o.style == BS_PATTERN && a.pattern) {
+        if (!co.pattern.colour(pg, *a.pattern)) return nullptr;
+        return EngHostCreatePatternBrush(pg.pso, co.pattern.so, co.pattern.xlate);
+    }
     if (o.style == BS_SOLID) return EngHostCreateSolidBrush(pg.pso, EngHostPaletteIndex(pal, o.color), o.color);
     if (o.style == BS_HATCHED && o.hatch >= 0 && o.hatch < HS_DDI_MAX)
         return EngHostCreateHatchBrush(pg.pso, ULONG(o.hatch), EngHostPaletteIndex(pal, o.color), EngHostPaletteIndex(pal, RGB(255, 255, 255)));
+    SetLastError(ERROR_NOT_SUPPORTED);
     return nullptr;
 }
 
@@ -73,6 +135,18 @@ Attrs attrs_of(const Dc* d, const Obj* brush) {
     a.brush = brush ? *brush : *dc_brush(d);
     a.pen = *dc_pen(d);
     a.hasBrush = a.brush.style != BS_NULL;
+    if (a.brush.style == BS_PATTERN && a.brush.pattern) {
+        // A monochrome pattern takes the DC's colours at the time of the call, as on a bitmap.
+        const Bitmap& p = *a.brush.pattern;
+        auto px = std::make_shared<SourcePixels>();
+        px->cx = p.cx, px->cy = p.cy;
+        for (LONG y = 0; y < p.cy; ++y)
+            for (LONG x = 0; x < p.cx; ++x) {
+                const ULONG v = p.get(x, y);
+                px->px.push_back(p.bpp == 1 ? (v ? to_px(d->st.bk) : to_px(d->st.text)) : v);
+            }
+        a.pattern = std::move(px);
+    }
     a.hasPen = (a.pen.style & PS_STYLE_MASK) != PS_NULL;
     if ((a.pen.style & PS_TYPE_MASK) == PS_GEOMETRIC || a.pen.width > 1)
         a.penPx = std::max<LONG>(1, LONG(std::lround(a.pen.width * scale_x(d))));
@@ -89,18 +163,41 @@ Attrs attrs_of(const Dc* d, const Obj* brush) {
             else v.l = kStyles[st][i];
             a.dashes.push_back(v);
         }
+    // A user style: its lengths in style units for a cosmetic pen, in logical units for a geometric one.
+    unsigned long long userLen = 0;
+    for (DWORD len : a.pen.dashes) userLen += len;
+    if (st == PS_USERSTYLE && userLen > 0)
+        for (DWORD len : a.pen.dashes) {
+            FLOAT_LONG v;
+            if (geometric) v.e = FLOATL(len * scale_x(d));
+            else v.l = LONG(len);
+            a.dashes.push_back(v);
+        }
     a.mix = MIX(d->st.rop2 | (d->st.rop2 << 8));
+    a.stretchMode = ULONG(d->st.stretchMode);
     a.winding = d->st.fillMode == 2;   // WINDING
     a.clipped = d->st.clipped;
     a.clip = d->st.clip;
     return a;
 }
 
-BOOL play_path(const ENGHOST_PAGE& pg, const std::vector<std::vector<POINT>>& figs, const std::vector<bool>& closed, const Attrs& a) {
+// `curve`, when given, is one closed figure of Béziers (a start point, then three points a curve, in
+// 28.4 device units) drawn instead of `figs`.
+BOOL play_path(const ENGHOST_PAGE& pg, const std::vector<std::vector<POINT>>& figs, const std::vector<bool>& closed, const Attrs& a,
+               const std::vector<POINTFIX>* curve = nullptr) {
     CallObjects o;
     if (!set_clip(pg, a, o.clip)) return TRUE;   // the clip shows nothing of this band
     o.path = EngCreatePath();
     bool anyClosed = false;
+    if (curve && curve->size() >= 4) {
+        const FIX bx = FIX(pg.ptlBand.x * 16), by = FIX(pg.ptlBand.y * 16);
+        std::vector<POINTFIX> pts;
+        for (const POINTFIX& p : *curve) pts.push_back(POINTFIX{p.x - bx, p.y - by});
+        PATHOBJ_bMoveTo(o.path, pts[0]);
+        PATHOBJ_bPolyBezierTo(o.path, pts.data() + 1, ULONG(pts.size() - 1));
+        PATHOBJ_bCloseFigure(o.path);
+        anyClosed = true;
+    }
     for (size_t k = 0; k < figs.size(); ++k) {
         const auto& f = figs[k];
         if (f.empty()) continue;
@@ -113,30 +210,45 @@ BOOL play_path(const ENGHOST_PAGE& pg, const std::vector<std::vector<POINT>>& fi
     }
     POINTL org{-pg.ptlBand.x, -pg.ptlBand.y};
     const FLONG mode = a.winding ? FP_WINDINGMODE : FP_ALTERNATEMODE;
-    BOOL ok = TRUE;
-    if (anyClosed && a.hasBrush) {
-        o.fill = make_brush(pg, a.brush);
-        if (!o.fill) { SetLastError(ERROR_NOT_SUPPORTED); return FALSE; }
-        auto f = entry<PFN_DrvFillPath>(pg, INDEX_DrvFillPath);
-        ok = hooked(pg, HOOK_FILLPATH) && f ? f(pg.pso, o.path, o.clip, o.fill, &org, a.mix, mode)
-                                            : EngFillPath(pg.pso, o.path, o.clip, o.fill, &org, a.mix, mode);
-    }
-    if (ok && a.hasPen) {
+    const bool fill = anyClosed && a.hasBrush;
+    if (fill && !(o.fill = make_brush(pg, a, o))) return FALSE;
+    LINEATTRS la{};
+    std::vector<FLOAT_LONG> style = a.dashes;
+    if (a.hasPen) {
         o.pen = EngHostCreateSolidBrush(pg.pso, EngHostPaletteIndex(pg.pDevInfo->hpalDefault, a.pen.color), a.pen.color);
         const XFORML id{1, 0, 0, 1, 0, 0};
         o.xform = EngHostCreateXform(&id);
-        LINEATTRS la{};
         la.iJoin = JOIN_ROUND;
         la.iEndCap = ENDCAP_ROUND;
         la.eMiterLimit = 10;
         if (a.penPx > 0) { la.fl = LA_GEOMETRIC; la.elWidth.e = FLOATL(a.penPx); }
         else la.elWidth.l = 1;
-        std::vector<FLOAT_LONG> style = a.dashes;
         if (!style.empty()) {
             la.fl |= LA_STYLED;
             la.cstype = ULONG(style.size());
             la.pstyle = style.data();
         }
+    }
+    // A shape both filled and outlined goes to a driver that takes both in one call as one call.
+    auto both = entry<PFN_DrvStrokeAndFillPath>(pg, INDEX_DrvStrokeAndFillPath);
+    if (fill && a.hasPen && hooked(pg, HOOK_STROKEANDFILLPATH) && both)
+        return both(pg.pso, o.path, o.clip, o.xform, o.pen, &la, o.fill, &org, a.mix, mode);
+    // One plain one-pixel segment goes to a driver that draws lines as a line.
+    auto line = entry<PFN_DrvLineTo>(pg, INDEX_DrvLineTo);
+    if (!fill && a.hasPen && a.penPx == 0 && style.empty() && figs.size() == 1 && figs[0].size() == 2 && !closed[0] &&
+        hooked(pg, HOOK_LINETO) && line) {
+        const POINT p = figs[0][0], q = figs[0][1];
+        const LONG x1 = p.x - pg.ptlBand.x, y1 = p.y - pg.ptlBand.y, x2 = q.x - pg.ptlBand.x, y2 = q.y - pg.ptlBand.y;
+        RECTL bounds{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1};
+        return line(pg.pso, o.clip, o.pen, x1, y1, x2, y2, &bounds, a.mix);
+    }
+    BOOL ok = TRUE;
+    if (fill) {
+        auto f = entry<PFN_DrvFillPath>(pg, INDEX_DrvFillPath);
+        ok = hooked(pg, HOOK_FILLPATH) && f ? f(pg.pso, o.path, o.clip, o.fill, &org, a.mix, mode)
+                                            : EngFillPath(pg.pso, o.path, o.clip, o.fill, &org, a.mix, mode);
+    }
+    if (ok && a.hasPen) {
         auto f = entry<PFN_DrvStrokePath>(pg, INDEX_DrvStrokePath);
         ok = hooked(pg, HOOK_STROKEPATH) && f ? f(pg.pso, o.path, o.clip, o.xform, o.pen, &org, &la, a.mix)
                                               : EngStrokePath(pg.pso, o.path, o.clip, o.xform, o.pen, &org, &la, a.mix);
@@ -151,8 +263,8 @@ BOOL play_blt(const ENGHOST_PAGE& pg, RECT r, DWORD rop3, const Attrs& a) {
     if (dst.left >= dst.right || dst.top >= dst.bottom) return TRUE;
     const BYTE code = BYTE(rop3 >> 16);
     if (eng::rop_uses_pat(code)) {
-        o.fill = make_brush(pg, a.brush);
-        if (!o.fill) { SetLastError(ERROR_NOT_SUPPORTED); return FALSE; }
+        o.fill = make_brush(pg, a, o);
+        if (!o.fill) return FALSE;
     }
     POINTL org{-pg.ptlBand.x, -pg.ptlBand.y};
     const ROP4 rop4 = ROP4(code) << 8 | code;
@@ -161,21 +273,36 @@ BOOL play_blt(const ENGHOST_PAGE& pg, RECT r, DWORD rop3, const Attrs& a) {
                                         : EngBitBlt(pg.pso, nullptr, nullptr, o.clip, nullptr, &dst, nullptr, nullptr, o.fill, &org, rop4);
 }
 
-BOOL play_text(const ENGHOST_PAGE& pg, PrinterDc* p, const LOGFONTW& lf, const std::u16string& text, POINT at, COLORREF color,
+// What a text call hands over besides its font and string.
+struct TextRun {
+    POINT at{0, 0};
+    COLORREF color = 0, bk = 0;
+    std::vector<LONG> dx;   // device advances; empty: the font's own
+    bool opaque = false;
+    RECT cell{0, 0, 0, 0};   // painted in `bk` beneath the glyphs when opaque
+};
+
+BOOL play_text(const ENGHOST_PAGE& pg, PrinterDc* p, const LOGFONTW& lf, const std::u16string& text, const TextRun& run,
                const Attrs& a) {
+    const POINT at = run.at;
+    const COLORREF color = run.color;
     CallObjects o;
     if (!set_clip(pg, a, o.clip)) return TRUE;   // the clip shows nothing of this band
     FONTOBJ* fo = printer_font(p, lf);
     if (!fo) return FALSE;
     const POINTL origin{at.x - pg.ptlBand.x, at.y - pg.ptlBand.y};
-    STROBJ* str = EngHostCreateString(fo, text.data(), ULONG(text.size()), &origin);
+    STROBJ* str = EngHostCreateStringEx(fo, text.data(), ULONG(text.size()), &origin,
+                                        run.dx.empty() ? nullptr : run.dx.data(), 0);
     if (!str) { SetLastError(ERROR_INVALID_DATA); return FALSE; }
     o.fill = EngHostCreateSolidBrush(pg.pso, EngHostPaletteIndex(pg.pDevInfo->hpalDefault, color), color);
+    RECTL cell{run.cell.left - pg.ptlBand.x, run.cell.top - pg.ptlBand.y, run.cell.right - pg.ptlBand.x, run.cell.bottom - pg.ptlBand.y};
+    if (run.opaque) o.pen = EngHostCreateSolidBrush(pg.pso, EngHostPaletteIndex(pg.pDevInfo->hpalDefault, run.bk), run.bk);
+    RECTL* opaque = run.opaque ? &cell : nullptr;
     POINTL org{-pg.ptlBand.x, -pg.ptlBand.y};
     const MIX mix = R2_COPYPEN | (R2_COPYPEN << 8);
     auto f = entry<PFN_DrvTextOut>(pg, INDEX_DrvTextOut);
-    const BOOL ok = hooked(pg, HOOK_TEXTOUT) && f ? f(pg.pso, str, fo, o.clip, nullptr, nullptr, o.fill, nullptr, &org, mix)
-                                                 : EngTextOut(pg.pso, str, fo, o.clip, nullptr, nullptr, o.fill, nullptr, &org, mix);
+    const BOOL ok = hooked(pg, HOOK_TEXTOUT) && f ? f(pg.pso, str, fo, o.clip, nullptr, opaque, o.fill, o.pen, &org, mix)
+                                                 : EngTextOut(pg.pso, str, fo, o.clip, nullptr, opaque, o.fill, o.pen, &org, mix);
     EngHostDeleteString(str);
     return ok;
 }
@@ -183,46 +310,31 @@ BOOL play_text(const ENGHOST_PAGE& pg, PrinterDc* p, const LOGFONTW& lf, const s
 BOOL play_copy(const ENGHOST_PAGE& pg, RECTL dst, const SourcePixels& src, RECTL from, DWORD rop3, const Attrs& a) {
     CallObjects o;
     if (!set_clip(pg, a, o.clip)) return TRUE;   // the clip shows nothing of this band
-    HSURF bits = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{src.cx, src.cy}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr));
-    SURFOBJ* so = bits ? EngLockSurface(bits) : nullptr;
-    if (!so) {
-        if (bits) EngDeleteSurface(bits);
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
-    for (LONG y = 0; y < src.cy; ++y) {
-        BYTE* row = static_cast<BYTE*>(so->pvScan0) + ptrdiff_t(y) * so->lDelta;
-        for (LONG x = 0; x < src.cx; ++x) {
-            const ULONG v = src.px[size_t(y) * size_t(src.cx) + size_t(x)];
-            row[3 * x] = BYTE(v), row[3 * x + 1] = BYTE(v >> 8), row[3 * x + 2] = BYTE(v >> 16);
-        }
-    }
-    HPALETTE pal = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
-    XLATEOBJ* xlate = EngHostCreateXlate(pal, pg.pDevInfo->hpalDefault);
+    Bits bits, mask;
+    if (!bits.colour(pg, src) || (!src.shows.empty() && !mask.mask(src))) return FALSE;
+    SURFOBJ* so = bits.so;
+    XLATEOBJ* xlate = bits.xlate;
     dst.left -= pg.ptlBand.x, dst.right -= pg.ptlBand.x, dst.top -= pg.ptlBand.y, dst.bottom -= pg.ptlBand.y;
     const BYTE code = BYTE(rop3 >> 16);
     POINTL org{-pg.ptlBand.x, -pg.ptlBand.y};
     BOOL ok;
     const bool sameSize = dst.right - dst.left == from.right - from.left && dst.bottom - dst.top == from.bottom - from.top;
     if (sameSize) {
-        if (eng::rop_uses_pat(code)) o.fill = make_brush(pg, a.brush);
+        if (eng::rop_uses_pat(code) && !(o.fill = make_brush(pg, a, o))) return FALSE;
         POINTL at{from.left, from.top};
-        const ROP4 rop4 = ROP4(code) << 8 | code;
+        // Where the mask is clear the page keeps its pixels (D, 0xAA).
+        const ROP4 rop4 = ROP4(mask.so ? 0xAA : code) << 8 | code;
         auto f = entry<PFN_DrvBitBlt>(pg, INDEX_DrvBitBlt);
-        ok = hooked(pg, HOOK_BITBLT) && f ? f(pg.pso, so, nullptr, o.clip, xlate, &dst, &at, nullptr, o.fill, &org, rop4)
-                                          : EngBitBlt(pg.pso, so, nullptr, o.clip, xlate, &dst, &at, nullptr, o.fill, &org, rop4);
+        ok = hooked(pg, HOOK_BITBLT) && f ? f(pg.pso, so, mask.so, o.clip, xlate, &dst, &at, mask.so ? &at : nullptr, o.fill, &org, rop4)
+                                          : EngBitBlt(pg.pso, so, mask.so, o.clip, xlate, &dst, &at, mask.so ? &at : nullptr, o.fill, &org, rop4);
     } else if (code == 0xCC) {
         auto f = entry<PFN_DrvStretchBlt>(pg, INDEX_DrvStretchBlt);
-        ok = hooked(pg, HOOK_STRETCHBLT) && f ? f(pg.pso, so, nullptr, o.clip, xlate, nullptr, nullptr, &dst, &from, nullptr, COLORONCOLOR)
-                                              : EngStretchBlt(pg.pso, so, nullptr, o.clip, xlate, nullptr, nullptr, &dst, &from, nullptr, COLORONCOLOR);
+        ok = hooked(pg, HOOK_STRETCHBLT) && f ? f(pg.pso, so, nullptr, o.clip, xlate, nullptr, nullptr, &dst, &from, nullptr, a.stretchMode)
+                                              : EngStretchBlt(pg.pso, so, nullptr, o.clip, xlate, nullptr, nullptr, &dst, &from, nullptr, a.stretchMode);
     } else {
         SetLastError(ERROR_NOT_SUPPORTED);   // a stretched transfer that mixes: not handed to a driver here
         ok = FALSE;
     }
-    EngHostDeleteXlate(xlate);
-    EngDeletePalette(pal);
-    EngUnlockSurface(so);
-    EngDeleteSurface(bits);
     return ok;
 }
 
@@ -235,7 +347,8 @@ BOOL printer_copy(Dc* d, RECTL dst, SourcePixels src, RECTL from, DWORD rop3) {
     });
 }
 
-BOOL printer_text(Dc* d, const LOGFONTW& lf, std::u16string text, POINT origin, const RECT* clipTo) {
+BOOL printer_text(Dc* d, const LOGFONTW& lf, std::u16string text, POINT origin, const RECT* clipTo, std::vector<LONG> dx,
+                  const RECT* opaque) {
     Attrs a = attrs_of(d, nullptr);
     if (clipTo) {
         const RECT all{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
@@ -243,9 +356,14 @@ BOOL printer_text(Dc* d, const LOGFONTW& lf, std::u16string text, POINT origin, 
         a.clipped = true;
     }
     std::shared_ptr<PrinterDc> p = d->printer;
-    const COLORREF color = d->st.text;
-    return printer_play(d, [p, lf, text = std::move(text), origin, color, a](const ENGHOST_PAGE& pg) {
-        return play_text(pg, p.get(), lf, text, origin, color, a);
+    TextRun run;
+    run.at = origin;
+    run.color = d->st.text;
+    run.bk = d->st.bk;
+    run.dx = std::move(dx);
+    if (opaque) run.opaque = true, run.cell = *opaque;
+    return printer_play(d, [p, lf, text = std::move(text), run = std::move(run), a](const ENGHOST_PAGE& pg) {
+        return play_text(pg, p.get(), lf, text, run, a);
     });
 }
 
@@ -258,6 +376,12 @@ BOOL printer_use_path(Dc* d, std::vector<std::vector<POINT>> figs, std::vector<b
     return printer_play(d, [figs = std::move(figs), closed = std::move(closed), a](const ENGHOST_PAGE& pg) {
         return play_path(pg, figs, closed, a);
     });
+}
+
+BOOL printer_curve(Dc* d, std::vector<POINTFIX> curve) {
+    Attrs a = attrs_of(d, nullptr);
+    if (!a.hasBrush && !a.hasPen) return TRUE;
+    return printer_play(d, [curve = std::move(curve), a](const ENGHOST_PAGE& pg) { return play_path(pg, {}, {}, a, &curve); });
 }
 
 BOOL printer_path(Dc* d, std::vector<std::vector<POINT>> figs, bool closed) {

@@ -155,7 +155,11 @@ PLAT_EXPORT BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lp
         LOGFONTW lf = (d->st.font ? d->st.font : stock_font())->lf;
         lf.lfHeight = LONG(std::lround(lf.lfHeight * scale_y(d)));
         lf.lfWidth = LONG(std::lround(lf.lfWidth * scale_x(d)));
-        return printer_text(d, lf, std::u16string(lpString, c), POINT{start, base}, (options & ETO_CLIPPED) ? &box : nullptr);
+        // The caller's spacing goes to the driver as the glyphs' places; an opaque background as the
+        // cell beneath them.
+        const RECT cell{start, base - tm.tmAscent, start + width, base + tm.tmDescent};
+        return printer_text(d, lf, std::u16string(lpString, c), POINT{start, base}, (options & ETO_CLIPPED) ? &box : nullptr,
+                            lpDx ? adv : std::vector<LONG>{}, d->st.bkMode == OPAQUE ? &cell : nullptr);
     }
     if (!bm) return TRUE;
     if (d->st.bkMode == OPAQUE)

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     };
     auto keep = [&](HGDIOBJ h) { if (h) { made.push_back(h); live.push_back(true); } };
     while (r.n) {
-        const uint8_t op = r.byte() % 28;
+        const uint8_t op = r.byte() % 30;
         const int a = r.coord(), b = r.coord(), c = r.coord(), d = r.coord();
         switch (op) {
         case 0: keep(CreatePen(r.small(), r.byte(), RGB(r.byte(), r.byte(), r.byte()))); break;
@@ -87,6 +87,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             HICON icon = CreateIconIndirect(&ii);
             DrawIconEx(dc, a, b, icon, c, d, 0, r.byte() & 1 ? HBRUSH(pick()) : nullptr, r.byte() % 32);
             DestroyIcon(icon);
+            break;
+        }
+        case 28: {
+            const POINT p[] = {{a, b}, {c, d}, {b, c}, {d, a}, {a, c}, {b, d}, {c, a}};
+            if (r.byte() & 1) PolyBezier(dc, p, r.byte() % 8); else PolyBezierTo(dc, p, r.byte() % 8);
+            if (r.byte() & 1) { EndPath(dc); SelectClipPath(dc, r.byte() % 7); }
+            break;
+        }
+        case 29: {
+            const char16_t t[] = u"Spaced";
+            const INT dx[] = {a, b, c, d, r.small(), r.small()};
+            ExtTextOutW(dc, a, b, r.byte() & 0x6, nullptr, t, r.byte() % 7, dx);
             break;
         }
         default: { BYTE buf[256]; GetBitmapBits(HBITMAP(pick()), r.byte(), buf); GetObjectW(pick(), r.byte(), buf); break; }

@@ -5,6 +5,8 @@
 #include "mem_dc.h"
 
 #include <algorithm>
+#include <cmath>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -205,7 +207,12 @@ TEST_F(GdiDraw, ClippedPaths) {
     IntersectClipRect(m.dc, 2, 1, 8, 4);
     ASSERT_TRUE(FillPath(m.dc));
     EXPECT_EQ(m.ascii(), rows({"........", "..####..", "..####..", "..####..", "........", "........"}));
+    SetLastError(0);
     EXPECT_FALSE(FillPath(m.dc));   // the path is used up
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_CAN_NOT_COMPLETE));
+    EXPECT_FALSE(EndPath(m.dc));    // none is open
+    EXPECT_FALSE(CloseFigure(m.dc));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_CAN_NOT_COMPLETE));
 
     Mem s(8, 6);
     BeginPath(s.dc);
@@ -252,7 +259,8 @@ TEST_F(GdiDraw, StretchModes) {
     };
     for (const Case& c : cases) {
         Mem dst(8, 1);
-        SetStretchBltMode(src.dc, c.mode);
+        SetStretchBltMode(src.dc, c.mode == HALFTONE ? BLACKONWHITE : HALFTONE);   // the source's mode does not count
+        SetStretchBltMode(dst.dc, c.mode);
         ASSERT_TRUE(StretchBlt(dst.dc, 0, 0, c.w, 1, src.dc, 0, 0, 4, 1, SRCCOPY));
         for (int x = 0; x < c.w; ++x) EXPECT_EQ(GetPixel(dst.dc, x, 0), c.want[size_t(x)]) << c.mode << " x=" << x;
     }
@@ -412,6 +420,204 @@ TEST_F(GdiDraw, SaveAndRestoreKeepPenAndClip) {
     MoveToEx(m.dc, 0, 2, nullptr);
     LineTo(m.dc, 4, 2);
     EXPECT_EQ(m.ascii(), rows({"....", "....", "####", "...."}));
+}
+
+// Curves: a straight one lies on its line; a bowed one keeps within a pixel of the curve computed
+// here, reaches its far point, and leaves the current position at its end.
+TEST_F(GdiDraw, BezierCurves) {
+    Mem line(8, 3);
+    const POINT straight[] = {{0, 1}, {2, 1}, {4, 1}, {6, 1}};
+    ASSERT_TRUE(PolyBezier(line.dc, straight, 4));
+    EXPECT_EQ(line.ascii(), rows({"........", "######..", "........"}));
+
+    Mem bow(10, 8);
+    MoveToEx(bow.dc, 1, 0, nullptr);
+    const POINT rest[] = {{1, 8}, {7, 8}, {7, 0}};
+    ASSERT_TRUE(PolyBezierTo(bow.dc, rest, 3));
+    POINT at{};
+    MoveToEx(bow.dc, 0, 0, &at);
+    EXPECT_EQ(at.x, 7);
+    EXPECT_EQ(at.y, 0);
+    std::vector<std::pair<double, double>> curve;
+    for (int i = 0; i <= 400; ++i) {
+        const double t = i / 400.0, u = 1 - t;
+        curve.emplace_back(u * u * u * 1 + 3 * u * u * t * 1 + 3 * u * t * t * 7 + t * t * t * 7, 3 * u * u * t * 8 + 3 * u * t * t * 8);
+    }
+    int ink = 0;
+    for (int y = 0; y < bow.h; ++y)
+        for (int x = 0; x < bow.w; ++x) {
+            if ((bow.bits[y * bow.w + x] & 0xFFFFFF) != 0) continue;
+            ++ink;
+            double best = 1e9;
+            for (const auto& [cx, cy] : curve) best = std::min(best, std::hypot(cx - x, cy - y));
+            EXPECT_LE(best, 1.0) << x << "," << y << "\n" << bow.ascii();
+        }
+    EXPECT_GE(ink, 12) << bow.ascii();
+    EXPECT_EQ(bow.bits[6 * bow.w + 4] & 0xFFFFFF, 0u) << bow.ascii();   // the far point, (4, 6)
+
+    // Inside a path a curve continues the figure: closed and filled, it is a bowl.
+    Mem bowl(10, 8);
+    SelectObject(bowl.dc, GetStockObject(BLACK_BRUSH));
+    SelectObject(bowl.dc, GetStockObject(NULL_PEN));
+    BeginPath(bowl.dc);
+    MoveToEx(bowl.dc, 1, 0, nullptr);
+    PolyBezierTo(bowl.dc, rest, 3);
+    CloseFigure(bowl.dc);
+    EndPath(bowl.dc);
+    ASSERT_TRUE(FillPath(bowl.dc));
+    EXPECT_EQ(bowl.bits[3 * bowl.w + 4] & 0xFFFFFF, 0u) << bowl.ascii();
+    EXPECT_EQ(bowl.bits[7 * bowl.w + 4] & 0xFFFFFF, 0xFFFFFFu) << bowl.ascii();
+
+    struct Bad { const char* what; const POINT* pts; DWORD n; bool to; };
+    for (const Bad& b : {Bad{"no points", nullptr, 4, false}, Bad{"three", straight, 3, false}, Bad{"five", straight, 5, false},
+                         Bad{"two after the position", straight, 2, true}, Bad{"none after it", straight, 0, true}}) {
+        SCOPED_TRACE(b.what);
+        Mem m(8, 3);
+        SetLastError(0);
+        EXPECT_FALSE(b.to ? PolyBezierTo(m.dc, b.pts, b.n) : PolyBezier(m.dc, b.pts, b.n));
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+        EXPECT_EQ(m.ascii(), rows({"........", "........", "........"}));
+    }
+}
+
+// A path's area as the clip, combined with the clip before it by each mode; a black fill of the
+// whole bitmap shows what the clip lets through.
+TEST_F(GdiDraw, ClipToAPath) {
+    struct Case { const char* what; RECT before; int mode; std::string want; };
+    const RECT none{0, 0, 0, 0};
+    const Case cases[] = {
+        {"copy", none, RGN_COPY, rows({"........", "........", "..###...", "..###...", "..###...", "........"})},
+        {"and", {0, 0, 4, 6}, RGN_AND, rows({"........", "........", "..##....", "..##....", "..##....", "........"})},
+        {"or", {0, 0, 1, 6}, RGN_OR, rows({"#.......", "#.......", "#.###...", "#.###...", "#.###...", "#......."})},
+        {"diff", {0, 0, 8, 6}, RGN_DIFF, rows({"########", "########", "##...###", "##...###", "##...###", "########"})},
+        {"xor", {0, 0, 3, 6}, RGN_XOR, rows({"###.....", "###.....", "##.##...", "##.##...", "##.##...", "###....."})},
+        {"and with no clip before", none, RGN_AND, rows({"........", "........", "..###...", "..###...", "..###...", "........"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mem m(8, 6);
+        if (c.before.right) IntersectClipRect(m.dc, c.before.left, c.before.top, c.before.right, c.before.bottom);
+        BeginPath(m.dc);
+        Rectangle(m.dc, 2, 2, 6, 6);   // a figure through the centres of (2,2) .. (5,5)
+        EndPath(m.dc);
+        ASSERT_TRUE(SelectClipPath(m.dc, c.mode));
+        const RECT all{0, 0, 8, 6};
+        FillRect(m.dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        EXPECT_EQ(m.ascii(), c.want);
+        EXPECT_FALSE(SelectClipPath(m.dc, RGN_COPY));   // the path was used up
+    }
+    Mem m(8, 6);
+    SetLastError(0);
+    EXPECT_FALSE(SelectClipPath(m.dc, RGN_COPY));   // no path
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_CAN_NOT_COMPLETE));
+    BeginPath(m.dc);
+    Rectangle(m.dc, 2, 2, 6, 6);
+    EndPath(m.dc);
+    SetLastError(0);
+    EXPECT_FALSE(SelectClipPath(m.dc, 9));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(SelectClipPath(nullptr, RGN_COPY));
+}
+
+// The record shows the selections and attribute changes between the drawing calls, each once,
+// and nothing of what a call does inside itself.
+TEST_F(GdiDraw, RecordedSelectionsAndSettings) {
+    Mem m(8, 8);
+    HPEN pen = CreatePen(PS_DASH, 1, RGB(0, 0, 255));
+    HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(255, 0, 0));
+    LOGFONTW lf{};
+    lf.lfHeight = -12;
+    lf.lfWeight = 700;
+    const std::u16string face = u"Liberation Sans";
+    face.copy(lf.lfFaceName, face.size());
+    HFONT font = CreateFontIndirectW(&lf);
+    ASSERT_TRUE(PlatRecordDcCalls(m.dc, TRUE));
+    const HGDIOBJ oldPen = SelectObject(m.dc, pen), oldBrush = SelectObject(m.dc, hatch), oldFont = SelectObject(m.dc, font);
+    SetROP2(m.dc, R2_XORPEN);
+    SetBkMode(m.dc, TRANSPARENT);
+    SetTextColor(m.dc, RGB(1, 2, 3));
+    SetBkColor(m.dc, RGB(255, 255, 255));
+    SetTextAlign(m.dc, TA_BASELINE);
+    SetPolyFillMode(m.dc, WINDING);
+    SetStretchBltMode(m.dc, HALFTONE);
+    const int level = SaveDC(m.dc);
+    SetMapMode(m.dc, MM_ANISOTROPIC);
+    SetWindowExtEx(m.dc, 2, 2, nullptr);
+    SetViewportExtEx(m.dc, 1, 1, nullptr);
+    SetViewportOrgEx(m.dc, 1, 0, nullptr);
+    IntersectClipRect(m.dc, 0, 0, 4, 4);
+    ExcludeClipRect(m.dc, 1, 1, 2, 2);
+    RestoreDC(m.dc, level);
+    HRGN rgn = CreateRectRgn(0, 0, 3, 3);
+    SelectClipRgn(m.dc, rgn);
+    SelectClipRgn(m.dc, nullptr);
+    RECT r{0, 0, 8, 8};
+    DrawTextW(m.dc, u"x", 1, &r, DT_LEFT);   // its own clip and alignment are not noted
+    char buf[2048];
+    PlatGetDcCalls(m.dc, buf, sizeof buf);
+    EXPECT_EQ(std::string(buf),
+              "SelectObject pen 1,1,16711680\n"
+              "SelectObject brush 2,255,4\n"
+              "SelectObject font -12,0,0,700,0 \"Liberation Sans\"\n"
+              "SetROP2 7\n"
+              "SetBkMode 1\n"
+              "SetTextColor 197121\n"
+              "SetBkColor 16777215\n"
+              "SetTextAlign 24\n"
+              "SetPolyFillMode 2\n"
+              "SetStretchBltMode 4\n"
+              "SaveDC\n"
+              "SetMapMode 8\n"
+              "SetWindowExtEx 2,2\n"
+              "SetViewportExtEx 1,1\n"
+              "SetViewportOrgEx 1,0\n"
+              "IntersectClipRect 0,0,4,4\n"
+              "ExcludeClipRect 1,1,2,2\n"
+              "RestoreDC 1\n"
+              "SelectClipRgn 0,0,3,3\n"
+              "SelectClipRgn\n"
+              "DrawTextW 0,0,8,8,0 \"x\"\n");
+    PlatRecordDcCalls(m.dc, FALSE);
+    SelectObject(m.dc, oldPen);
+    SelectObject(m.dc, oldBrush);
+    SelectObject(m.dc, oldFont);
+    DeleteObject(rgn);
+    DeleteObject(pen);
+    DeleteObject(hatch);
+    DeleteObject(font);
+}
+
+// A font scaled past any page is refused, and its text draws nothing (and at once).
+TEST_F(GdiDraw, HugeFontsAreRefused) {
+    Mem m(8, 8);
+    SetMapMode(m.dc, MM_ANISOTROPIC);
+    SetWindowExtEx(m.dc, 1, 1, nullptr);
+    SetViewportExtEx(m.dc, 100000, 100000, nullptr);
+    SetLastError(0);
+    EXPECT_FALSE(TextOutW(m.dc, 0, 0, u"W", 1));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(m.ascii(), rows({"........", "........", "........", "........", "........", "........", "........", "........"}));
+    SetViewportExtEx(m.dc, 1, 1, nullptr);
+    EXPECT_TRUE(TextOutW(m.dc, 0, 0, u"W", 1));
+}
+
+// A window's DC belongs to the thread that got it: another thread can neither draw on it nor
+// release it. A memory DC serves whichever thread uses it.
+TEST_F(GdiDraw, WindowDcsStayWithTheirThread) {
+    HDC screen = GetDC(nullptr);
+    Mem m(4, 4);
+    std::thread other([&] {
+        SetLastError(0);
+        EXPECT_FALSE(Rectangle(screen, 0, 0, 2, 2));
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+        EXPECT_EQ(SetTextColor(screen, kRed), CLR_INVALID);
+        EXPECT_EQ(ReleaseDC(nullptr, screen), 0);
+        EXPECT_TRUE(PatBlt(m.dc, 0, 0, 1, 1, BLACKNESS));
+    });
+    other.join();
+    EXPECT_TRUE(Rectangle(screen, 0, 0, 2, 2));
+    EXPECT_EQ(m.ascii(), rows({"#...", "....", "....", "...."}));
+    EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
 }
 
 }  // namespace

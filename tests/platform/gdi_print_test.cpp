@@ -1,48 +1,22 @@
 // drvhost print against the recording graphics library: the DDI calls in the engine's order,
 // the objects they carry, and the engine drawing for a driver that hooks nothing.
-#include "support/fresh_state.h"
+#include "print_fixture.h"
 
-#include <fstream>
-#include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace {
 
-const std::string kBin = VARNEL_BIN_DIR;
-const std::string kSamples = std::string(VARNEL_SOURCE_DIR) + "/samples/print";
+using printfix::kBin;
+using printfix::kSamples;
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class PrintTest : public testsupport::StateTest {
+class PrintTest : public printfix::RecQueueTest {
 protected:
-    void SetUp() override {
-        dir_ = state_.dir();
-        ASSERT_EQ(testsupport::run_command(kBin + "/drvhost install --name Rec --driver-dir " + kBin + "/../recdrv --port file:" +
-                                           dir_ + "/out.prn 2>/dev/null"), 0);
-    }
     // Prints a document with the stub's surface kind; returns drvhost's exit status.
     int print(const std::string& doc, const std::string& surface = "device", const std::string& extra = "",
               const std::string& refuse = "") {
-        std::remove((dir_ + "/calls.log").c_str());
-        std::remove((dir_ + "/out.prn").c_str());
-        return testsupport::run_command("REC_DRV_REFUSE=" + refuse + " REC_DRV_SURFACE=" + surface + " REC_DRV_LOG=" + dir_ + "/calls.log " + kBin +
-                                        "/drvhost print Rec " + doc + " " + extra + " 2>" + dir_ + "/err.txt", &out_);
+        return run_print("REC_DRV_REFUSE=" + refuse + " REC_DRV_SURFACE=" + surface + " REC_DRV_LOG=" + log_, doc, extra, &out_);
     }
-    std::string calls() const { return slurp(dir_ + "/calls.log"); }
-    std::string port() const { return slurp(dir_ + "/out.prn"); }
-    std::string errors() const { return slurp(dir_ + "/err.txt"); }
-    std::string write(const std::string& name, const std::string& text) {
-        std::ofstream(dir_ + "/" + name) << text;
-        return dir_ + "/" + name;
-    }
-    std::string dir_, out_;
+    std::string out_;
 };
 
 }  // namespace

@@ -2,54 +2,35 @@
 // holds a configuration library that logs its document events into the same log: the events
 // interleave with the DDI calls in the engine's order, a failure or a cancel stops the job before
 // anything reaches the port, and calls out of order or on the wrong DC fail with nothing sent.
-#include "support/fresh_state.h"
+#include "print_fixture.h"
 
 #include "plat/win.h"
 #include "plat/enghost_dc.h"
 #include "plat/printdc.h"
 #include "plat/gdi_draw.h"
+#include "plat/gdi_icon.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 namespace {
 
-const std::string kBin = VARNEL_BIN_DIR;
-const std::string kSamples = std::string(VARNEL_SOURCE_DIR) + "/samples/print";
+using printfix::kSamples;
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class PrinterDcTest : public testsupport::StateTest {
+class PrinterDcTest : public printfix::RecQueueTest {
 protected:
     void SetUp() override {
-        dir_ = state_.dir();
-        ASSERT_EQ(testsupport::run_command(kBin + "/drvhost install --name Rec --driver-dir " + kBin + "/../recdrv --port file:" +
-                                           dir_ + "/out.prn 2>/dev/null"),
-                  0);
-        log_ = dir_ + "/calls.log";
+        RecQueueTest::SetUp();
         setenv("REC_DRV_LOG", log_.c_str(), 1);
         setenv("DOC_EVENT_LOG", log_.c_str(), 1);
     }
     void TearDown() override {
         for (const char* v : {"REC_DRV_LOG", "DOC_EVENT_LOG", "DOC_EVENT_FAIL", "DOC_EVENT_CANCEL", "REC_DRV_SURFACE", "DOC_QUERY_REFUSE"}) unsetenv(v);
     }
-    // drvhost print of a document; its exit status.
-    int print(const std::string& doc) {
-        std::remove(log_.c_str());
-        std::remove((dir_ + "/out.prn").c_str());
-        return testsupport::run_command(kBin + "/drvhost print Rec " + doc + " >" + dir_ + "/said.txt 2>&1");
-    }
-    std::string calls() const { return slurp(log_); }
+    // drvhost print of a document (its output and diagnostics in said()); its exit status.
+    int print(const std::string& doc) { return run_print("", doc, ">" + dir_ + "/said.txt"); }
     // Ends the page, the document and the DC; what the page sent, from page_dc on.
     std::string finish(HDC dc) {
         EXPECT_EQ(EndPage(dc), 1);
@@ -66,9 +47,34 @@ protected:
         std::remove(log_.c_str());
         return dc;
     }
-    std::string port() const { return slurp(dir_ + "/out.prn"); }
-    std::string said() const { return slurp(dir_ + "/said.txt"); }
-    std::string dir_, log_;
+    std::string said() const { return printfix::slurp(dir_ + "/said.txt") + errors(); }
+    // What one page's drawing sends the driver, the page's end left out.
+    std::string drawn(const std::function<void(HDC)>& draw) {
+        HDC dc = page_dc(u"Calls");
+        if (!dc) return "no page";
+        draw(dc);
+        const std::string log = finish(dc);
+        return log.substr(0, log.find("DrvDocumentEvent ENDPAGE"));
+    }
+};
+
+// A 4 x 2 bitmap on a memory DC: its left half red, its right half white.
+struct RedWhite {
+    HDC mem = CreateCompatibleDC(nullptr);
+    HBITMAP bm = CreateBitmap(4, 2, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(mem, bm);
+    RedWhite() {
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        const RECT left{0, 0, 2, 2}, right{2, 0, 4, 2};
+        FillRect(mem, &left, red);
+        FillRect(mem, &right, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        DeleteObject(red);
+    }
+    ~RedWhite() {
+        SelectObject(mem, old);
+        DeleteObject(bm);
+        DeleteDC(mem);
+    }
 };
 
 TEST_F(PrinterDcTest, DocumentEventsArriveAroundTheDriversCalls) {
@@ -100,8 +106,8 @@ TEST_F(PrinterDcTest, DocumentEventsArriveAroundTheDriversCalls) {
 }
 
 TEST_F(PrinterDcTest, ResetAndEscapesAreAnnounced) {
-    std::ofstream(dir_ + "/doc.txt") << "document \"Two\"\npage\nescape 8 0F 00 00 00\npage\norientation landscape\n";
-    ASSERT_EQ(print(dir_ + "/doc.txt"), 0) << said();
+    const std::string doc = write("doc.txt", "document \"Two\"\npage\nescape 8 0F 00 00 00\npage\norientation landscape\n");
+    ASSERT_EQ(print(doc), 0) << said();
     const std::string log = calls();
     EXPECT_NE(log.find("DrvDocumentEvent ESCAPE printer=set hdc=set code=8 in=4\nDrvEscape 8 in=4\n"), std::string::npos) << log;
     EXPECT_NE(log.find("DrvSendPage 1\n"
@@ -233,7 +239,8 @@ TEST_F(PrinterDcTest, HostDrawingReachesEachBand) {
 
 // Drawing calls on a printer DC reach the driver as the engine's objects: rectangles painted by a
 // raster operation as DrvBitBlt, shapes and lines as paths (the palette's index of each colour), in
-// device pixels of the page.
+// device pixels of the page; a shape filled and outlined as one DrvStrokeAndFillPath, one plain
+// segment as DrvLineTo, when the driver hooks them.
 TEST_F(PrinterDcTest, DrawingCallsBecomeTheDriversCalls) {
     HDC dc = CreateDCW(nullptr, u"Rec", nullptr, nullptr);
     ASSERT_NE(dc, nullptr);
@@ -263,11 +270,10 @@ TEST_F(PrinterDcTest, DrawingCallsBecomeTheDriversCalls) {
     EXPECT_EQ(finish(dc),
               "DrvBitBlt rop4=F0F0 rect=1,2,11,12 src=none brush=FF0000 clip=trivial\n"
               "DrvBitBlt rop4=0000 rect=5,5,15,15 src=none brush=none clip=trivial\n"
-              "DrvFillPath path=ML4Z brush=FF0000 mode=alternate clip=trivial mix=0D0D\n"
-              "DrvStrokePath path=ML4Z pen=000000 cosmetic clip=trivial mix=0D0D\n"
+              "DrvStrokeAndFillPath path=ML4Z pen=000000 cosmetic brush=FF0000 mode=alternate clip=trivial\n"
               "DrvFillPath path=ML3Z brush=FF0000 mode=alternate clip=trivial mix=0D0D\n"
               "DrvStrokePath path=ML3 pen=000000 cosmetic clip=trivial mix=0D0D\n"
-              "DrvStrokePath path=ML2 pen=000000 cosmetic clip=trivial mix=0D0D\n"
+              "DrvLineTo 3,4-30,4 pen=000000 clip=trivial\n"
               "DrvBitBlt rop4=FFFF rect=2,2,6,6 src=none brush=none clip=trivial\n"
               "DrvDocumentEvent ENDPAGE printer=set hdc=set\n"
               "DrvSendPage 1\n");
@@ -296,10 +302,10 @@ TEST_F(PrinterDcTest, TextBecomesTheDriversTextOut) {
     const std::string log = calls();
     const size_t first = log.find("DrvTextOut text=Hi glyphs=2 ");
     ASSERT_NE(first, std::string::npos) << log;
-    EXPECT_NE(log.find("brush=0000FF clip=trivial\n", first), std::string::npos) << log;
+    EXPECT_NE(log.find("brush=0000FF clip=trivial", first), std::string::npos) << log;
     const size_t second = log.find("DrvTextOut text=Yo glyphs=2 ");
     ASSERT_NE(second, std::string::npos) << log;
-    EXPECT_NE(log.find("clip=rect\n", second), std::string::npos) << log;
+    EXPECT_NE(log.find("clip=rect", second), std::string::npos) << log;
     // One font for both calls, destroyed before the surface goes.
     const size_t destroyed = log.find("DrvDestroyFont");
     ASSERT_NE(destroyed, std::string::npos) << log;
@@ -334,45 +340,94 @@ TEST_F(PrinterDcTest, PathsReachTheDriverWhole) {
     EXPECT_TRUE(StrokePath(dc));
     EXPECT_FALSE(FillPath(dc));   // the path was used
     EXPECT_EQ(finish(dc),
-              "DrvFillPath path=ML3ZML4Z brush=FFFFFF mode=alternate clip=rect mix=0D0D\n"
-              "DrvStrokePath path=ML3ZML4Z pen=000000 cosmetic clip=rect mix=0D0D\n"
+              "DrvStrokeAndFillPath path=ML3ZML4Z pen=000000 cosmetic brush=FFFFFF mode=alternate clip=rect\n"
               "DrvStrokePath path=ML3ML4Z pen=000000 cosmetic clip=trivial mix=0D0D\n"
               "DrvDocumentEvent ENDPAGE printer=set hdc=set\n"
               "DrvSendPage 1\n");
 }
 
-// On a surface the driver does not hook, the engine draws the printer DC's calls: a dashed cosmetic
-// pen leaves gaps (three pixels on, one off), a solid one none, in the page the driver sends.
-TEST_F(PrinterDcTest, EngineDrawsDashedPensOnAnUnhookedSurface) {
+// On a surface the driver does not hook, the engine draws what the printer DC's calls hand over,
+// in the page the driver sends: each case draws along its own row of the page.
+TEST_F(PrinterDcTest, EngineDrawsWhatAnUnhookedSurfaceIsHanded) {
     setenv("REC_DRV_SURFACE", "bitmap", 1);
-    HDC dc = page_dc(u"Dashes");
+    RedWhite src;
+    auto line = [](HDC dc, int y, HPEN pen) {
+        HGDIOBJ old = SelectObject(dc, pen);
+        MoveToEx(dc, 0, y, nullptr);
+        LineTo(dc, 40, y);
+        SelectObject(dc, old);
+        DeleteObject(pen);
+    };
+    struct Case { const char* what; int y; std::function<void(HDC, int)> draw; std::string row; };
+    const Case kCases[] = {
+        {"a dashed cosmetic pen: three on, one off", 10, [&](HDC dc, int y) { line(dc, y, CreatePen(PS_DASH, 1, RGB(0, 0, 0))); },
+         "###.###.###.###.###.###.###.###.###.###."},
+        {"a solid pen", 20, [&](HDC dc, int y) { line(dc, y, CreatePen(PS_SOLID, 1, RGB(0, 0, 0))); }, std::string(40, '#')},
+        {"a user style: two on, two off, one on, three off", 30,
+         [&](HDC dc, int y) {
+             const LOGBRUSH lb{BS_SOLID, RGB(0, 0, 0), 0};
+             const DWORD style[4] = {2, 2, 1, 3};
+             line(dc, y, ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &lb, 4, style));
+         },
+         "##..#...##..#...##..#...##..#...##..#..."},
+        {"a pattern brush tiles its pixels from the page's corner", 40,
+         [&](HDC dc, int y) {
+             HBRUSH pat = CreatePatternBrush(src.bm);
+             const RECT r{0, y, 16, y + 1};
+             FillRect(dc, &r, pat);
+             DeleteObject(pat);
+         },
+         "rr..rr..rr..rr.." + std::string(24, '.')},
+        {"a focus rectangle's dots", 50,
+         [](HDC dc, int y) {
+             PatBlt(dc, 0, y, 20, 1, BLACKNESS);
+             const RECT r{0, y, 12, y + 3};
+             DrawFocusRect(dc, &r);
+         },
+         ".#.#.#.#.#.#########" + std::string(20, '.')},
+        {"a stretched transfer that mixes", 60,
+         [&](HDC dc, int y) { StretchBlt(dc, 0, y, 8, 1, src.mem, 0, 0, 4, 1, SRCAND); }, "rrrr" + std::string(36, '.')},
+        {"an ellipse's Béziers, filled and outlined", 80,
+         [](HDC dc, int y) {
+             SelectObject(dc, GetStockObject(BLACK_BRUSH));
+             Ellipse(dc, 2, y - 4, 22, y + 5);
+             SelectObject(dc, GetStockObject(WHITE_BRUSH));
+         },
+         ".." + std::string(20, '#') + std::string(18, '.')},   // the box's pixels but its last column
+        {"TransparentBlt leaves its colour out", 70,
+         [&](HDC dc, int y) {
+             PatBlt(dc, 0, y, 12, 1, BLACKNESS);
+             TransparentBlt(dc, 0, y, 8, 1, src.mem, 0, 0, 4, 1, RGB(255, 255, 255));
+         },
+         "rrrr########" + std::string(28, '.')},
+    };
+    HDC dc = page_dc(u"Engine");
     ASSERT_NE(dc, nullptr);
-    HPEN dash = CreatePen(PS_DASH, 1, RGB(0, 0, 0));
-    SelectObject(dc, dash);
-    MoveToEx(dc, 0, 10, nullptr);
-    LineTo(dc, 40, 10);
-    SelectObject(dc, GetStockObject(BLACK_PEN));
-    MoveToEx(dc, 0, 20, nullptr);
-    LineTo(dc, 40, 20);
+    for (const Case& c : kCases) c.draw(dc, c.y);
     ASSERT_EQ(EndPage(dc), 1);
     ASSERT_EQ(EndDoc(dc), 1);
     EXPECT_TRUE(DeleteDC(dc));
-    DeleteObject(dash);
     const std::string job = port();
     const size_t header = job.find("P6\n413 584\n255\n");
     ASSERT_NE(header, std::string::npos) << job.substr(0, 40);
     const size_t pixels = header + std::string("P6\n413 584\n255\n").size();
     auto row = [&](int y) {
         std::string r;
-        for (int x = 0; x < 40; ++x) r += job[pixels + (size_t(y) * 413 + size_t(x)) * 3] == 0 ? '#' : '.';
+        for (int x = 0; x < 40; ++x) {
+            const std::string px = job.substr(pixels + (size_t(y) * 413 + size_t(x)) * 3, 3);
+            r += px == std::string(3, '\0') ? '#' : px == std::string(3, '\xFF') ? '.' : px == std::string("\xFF\0\0", 3) ? 'r' : '?';
+        }
         return r;
     };
-    EXPECT_EQ(row(20), std::string(40, '#'));
-    EXPECT_EQ(row(10), "###.###.###.###.###.###.###.###.###.###.") << row(10);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(row(c.y), c.row);
+    }
 }
 
 // Transfers from a memory DC onto a printer DC hand the driver a copy of the source's pixels: same
-// size as DrvBitBlt, stretched (or mirrored) as DrvStretchBlt, a DIB's bits the same way.
+// size as DrvBitBlt, stretched (or mirrored) as DrvStretchBlt by the DC's stretch mode, a DIB's
+// bits the same way.
 TEST_F(PrinterDcTest, TransfersHandTheDriverTheSourcePixels) {
     HDC mem = CreateCompatibleDC(nullptr);
     HBITMAP bm = CreateBitmap(4, 2, 1, 32, nullptr);
@@ -385,6 +440,9 @@ TEST_F(PrinterDcTest, TransfersHandTheDriverTheSourcePixels) {
     EXPECT_TRUE(BitBlt(dc, 10, 10, 4, 2, mem, 0, 0, SRCCOPY));
     EXPECT_TRUE(StretchBlt(dc, 20, 20, 8, 4, mem, 0, 0, 4, 2, SRCCOPY));
     EXPECT_TRUE(StretchBlt(dc, 20, 20, -8, 4, mem, 0, 0, 4, 2, SRCCOPY));   // mirrored
+    SetStretchBltMode(dc, HALFTONE);   // the destination's mode goes with a stretch
+    EXPECT_TRUE(StretchBlt(dc, 20, 20, 8, 4, mem, 0, 0, 4, 2, SRCCOPY));
+    SetStretchBltMode(dc, COLORONCOLOR);
     BITMAPINFO bi{};
     bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 2, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     const DWORD dib[4] = {0xFF0000, 0xFF0000, 0x0000FF, 0x0000FF};
@@ -392,8 +450,9 @@ TEST_F(PrinterDcTest, TransfersHandTheDriverTheSourcePixels) {
     EXPECT_TRUE(BitBlt(dc, 0, 0, 2, 2, nullptr, 0, 0, BLACKNESS));
     EXPECT_EQ(finish(dc),
               "DrvBitBlt rop4=CCCC rect=10,10,14,12 src=bitmap brush=none clip=trivial\n"
-              "DrvStretchBlt mode=3 src=4x2 dest=20,20,28,24 clip=trivial\n"
-              "DrvStretchBlt mode=3 src=4x2 dest=20,20,12,24 clip=trivial\n"
+              "DrvStretchBlt mode=1 src=4x2 dest=20,20,28,24 clip=trivial\n"
+              "DrvStretchBlt mode=1 src=4x2 dest=20,20,12,24 clip=trivial\n"
+              "DrvStretchBlt mode=4 src=4x2 dest=20,20,28,24 clip=trivial\n"
               "DrvStretchBlt mode=3 src=2x2 dest=0,0,6,6 clip=trivial\n"
               "DrvBitBlt rop4=0000 rect=0,0,2,2 src=none brush=none clip=trivial\n"
               "DrvDocumentEvent ENDPAGE printer=set hdc=set\n"
@@ -402,6 +461,180 @@ TEST_F(PrinterDcTest, TransfersHandTheDriverTheSourcePixels) {
     DeleteObject(bm);
     DeleteObject(red);
     DeleteDC(mem);
+}
+
+// The calls a printer DC draws by other calls, and the brushes, masks and mixes the driver is
+// handed for them, one case a row.
+TEST_F(PrinterDcTest, EveryDrawingCallReachesTheDriver) {
+    RedWhite src;
+    struct Case {
+        const char* what;
+        std::function<void(HDC)> draw;
+        const char* sent;
+    };
+    const Case kCases[] = {
+        {"RoundRect as a path of its outline",
+         [](HDC dc) { EXPECT_TRUE(RoundRect(dc, 0, 0, 20, 10, 4, 4)); },
+         "DrvStrokeAndFillPath path=ML20Z pen=000000 cosmetic brush=FFFFFF mode=alternate clip=trivial\n"},
+        {"unbordered rectangles as block transfers by the mix in force",
+         [](HDC dc) {
+             SelectObject(dc, GetStockObject(NULL_PEN));
+             SelectObject(dc, GetStockObject(BLACK_BRUSH));
+             EXPECT_TRUE(Rectangle(dc, 0, 0, 5, 5));
+             for (int mix : {R2_XORPEN, R2_NOP, R2_NOTCOPYPEN, R2_MASKPEN, R2_BLACK}) {
+                 SetROP2(dc, mix);
+                 EXPECT_TRUE(Rectangle(dc, 1, 1, 3, 4));
+             }
+             EXPECT_TRUE(Rectangle(dc, 1, 1, 2, 9));   // nothing left of it
+         },
+         "DrvBitBlt rop4=F0F0 rect=0,0,4,4 src=none brush=000000 clip=trivial\n"
+         "DrvBitBlt rop4=5A5A rect=1,1,2,3 src=none brush=000000 clip=trivial\n"
+         "DrvBitBlt rop4=AAAA rect=1,1,2,3 src=none brush=none clip=trivial\n"
+         "DrvBitBlt rop4=0F0F rect=1,1,2,3 src=none brush=000000 clip=trivial\n"
+         "DrvBitBlt rop4=A0A0 rect=1,1,2,3 src=none brush=000000 clip=trivial\n"
+         "DrvBitBlt rop4=0000 rect=1,1,2,3 src=none brush=none clip=trivial\n"},
+        {"Ellipse as four Béziers round its box",
+         [](HDC dc) { EXPECT_TRUE(Ellipse(dc, 0, 0, 20, 10)); },
+         "DrvStrokeAndFillPath path=MC13Z pen=000000 cosmetic brush=FFFFFF mode=alternate clip=trivial\n"},
+        {"FrameRect as four sides",
+         [](HDC dc) {
+             const RECT r{0, 0, 10, 5};
+             EXPECT_TRUE(FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))));
+         },
+         "DrvBitBlt rop4=F0F0 rect=0,0,10,1 src=none brush=000000 clip=trivial\n"
+         "DrvBitBlt rop4=F0F0 rect=0,4,10,5 src=none brush=000000 clip=trivial\n"
+         "DrvBitBlt rop4=F0F0 rect=0,1,1,4 src=none brush=000000 clip=trivial\n"
+         "DrvBitBlt rop4=F0F0 rect=9,1,10,4 src=none brush=000000 clip=trivial\n"},
+        {"InvertRect as the inverting raster operation",
+         [](HDC dc) {
+             const RECT r{1, 1, 5, 5};
+             EXPECT_TRUE(InvertRect(dc, &r));
+         },
+         "DrvBitBlt rop4=5555 rect=1,1,5,5 src=none brush=none clip=trivial\n"},
+        {"DrawFocusRect as four sides of checked dots",
+         [](HDC dc) {
+             const RECT r{0, 0, 6, 4};
+             EXPECT_TRUE(DrawFocusRect(dc, &r));
+         },
+         "DrvRealizeBrush hatch=6 pattern=8x8\n"
+         "DrvBitBlt rop4=5A5A rect=0,0,6,1 src=none brush=pattern(8x8 000000) clip=trivial\n"
+         "DrvRealizeBrush hatch=6 pattern=8x8\n"
+         "DrvBitBlt rop4=5A5A rect=0,3,6,4 src=none brush=pattern(8x8 000000) clip=trivial\n"
+         "DrvRealizeBrush hatch=6 pattern=8x8\n"
+         "DrvBitBlt rop4=5A5A rect=0,1,1,3 src=none brush=pattern(8x8 000000) clip=trivial\n"
+         "DrvRealizeBrush hatch=6 pattern=8x8\n"
+         "DrvBitBlt rop4=5A5A rect=5,1,6,3 src=none brush=pattern(8x8 000000) clip=trivial\n"},
+        {"a focus rectangle one pixel high has one side there",
+         [](HDC dc) {
+             const RECT r{0, 0, 3, 1};
+             EXPECT_TRUE(DrawFocusRect(dc, &r));
+         },
+         "DrvRealizeBrush hatch=6 pattern=8x8\n"
+         "DrvBitBlt rop4=5A5A rect=0,0,3,1 src=none brush=pattern(8x8 000000) clip=trivial\n"},
+        {"DrawEdge as its lines and face",
+         [](HDC dc) {
+             RECT r{0, 0, 4, 3};
+             EXPECT_TRUE(DrawEdge(dc, &r, BDR_RAISEDOUTER, BF_LEFT | BF_TOP | BF_MIDDLE));
+         },
+         "DrvBitBlt rop4=F0F0 rect=0,0,1,3 src=none brush=F0F0F0 clip=trivial\n"
+         "DrvBitBlt rop4=F0F0 rect=0,0,4,1 src=none brush=F0F0F0 clip=trivial\n"
+         "DrvBitBlt rop4=F0F0 rect=1,1,4,3 src=none brush=F0F0F0 clip=trivial\n"},
+        {"a pattern brush",
+         [&src](HDC dc) {
+             HBRUSH pat = CreatePatternBrush(src.bm);
+             const RECT r{0, 0, 8, 8};
+             EXPECT_TRUE(FillRect(dc, &r, pat));
+             DeleteObject(pat);
+         },
+         "DrvRealizeBrush hatch=6 pattern=4x2\n"
+         "DrvBitBlt rop4=F0F0 rect=0,0,8,8 src=none brush=pattern(4x2 000000) clip=trivial\n"},
+        {"a stretched transfer that mixes, stretched first",
+         [&src](HDC dc) { EXPECT_TRUE(StretchBlt(dc, 10, 10, 8, 4, src.mem, 0, 0, 4, 2, SRCAND)); },
+         "DrvBitBlt rop4=8888 rect=10,10,18,14 src=bitmap brush=none clip=trivial\n"},
+        {"a mirrored transfer that mixes",
+         [&src](HDC dc) { EXPECT_TRUE(StretchBlt(dc, 10, 10, -4, 2, src.mem, 0, 0, 4, 2, SRCPAINT)); },
+         "DrvBitBlt rop4=EEEE rect=6,10,10,12 src=bitmap brush=none clip=trivial\n"},
+        {"a stretched transfer past the page's edge, cut to it",
+         [&src](HDC dc) { EXPECT_TRUE(StretchBlt(dc, 400, 0, 40, 4, src.mem, 0, 0, 4, 2, SRCINVERT)); },
+         "DrvBitBlt rop4=6666 rect=400,0,413,4 src=bitmap brush=none clip=trivial\n"},
+        {"PolyBezier as the lines of its curve",
+         [](HDC dc) {
+             const POINT curve[4] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+             EXPECT_TRUE(PolyBezier(dc, curve, 4));
+         },
+         "DrvStrokePath path=ML11 pen=000000 cosmetic clip=trivial mix=0D0D\n"},
+        {"a path's area as the clip",
+         [](HDC dc) {
+             BeginPath(dc);
+             Ellipse(dc, 0, 0, 10, 10);
+             EndPath(dc);
+             EXPECT_TRUE(SelectClipPath(dc, RGN_COPY));
+             EXPECT_TRUE(PatBlt(dc, 0, 0, 20, 20, BLACKNESS));
+         },
+         "DrvBitBlt rop4=0000 rect=0,0,20,20 src=none brush=none clip=complex\n"},
+        {"TransparentBlt with a mask of what shows",
+         [&src](HDC dc) { EXPECT_TRUE(TransparentBlt(dc, 0, 0, 8, 4, src.mem, 0, 0, 4, 2, RGB(255, 255, 255))); },
+         "DrvBitBlt rop4=AACC rect=0,0,8,4 src=bitmap brush=none clip=trivial mask=16set\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(drawn(c.draw), c.sent);
+    }
+}
+
+// An icon on a printer DC: its mask ANDed and its image XORed on at the size asked.
+TEST_F(PrinterDcTest, IconsReachTheDriverAsTwoTransfers) {
+    RedWhite image;
+    HBITMAP mask = CreateBitmap(4, 2, 1, 1, nullptr);
+    const ICONINFO info{TRUE, 0, 0, mask, image.bm};
+    HICON icon = CreateIconIndirect(&info);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(drawn([icon](HDC dc) {
+                  EXPECT_TRUE(DrawIconEx(dc, 5, 5, icon, 0, 0, 0, nullptr, DI_NORMAL));
+                  EXPECT_TRUE(DrawIconEx(dc, 20, 20, icon, 8, 4, 0, nullptr, DI_NORMAL));
+              }),
+              "DrvBitBlt rop4=8888 rect=5,5,9,7 src=bitmap brush=none clip=trivial\n"
+              "DrvBitBlt rop4=6666 rect=5,5,9,7 src=bitmap brush=none clip=trivial\n"
+              "DrvBitBlt rop4=8888 rect=20,20,28,24 src=bitmap brush=none clip=trivial\n"
+              "DrvBitBlt rop4=6666 rect=20,20,28,24 src=bitmap brush=none clip=trivial\n");
+    DestroyIcon(icon);
+    DeleteObject(mask);
+}
+
+// Text keeps the caller's spacing as the glyphs' places, and an opaque background goes with it as
+// the cell beneath them.
+TEST_F(PrinterDcTest, TextCarriesSpacingAndItsBackground) {
+    LOGFONTW lf{};
+    lf.lfHeight = -20;
+    const std::u16string face = u"Liberation Sans";
+    face.copy(lf.lfFaceName, face.size());
+    HFONT font = CreateFontIndirectW(&lf);
+    const std::string log = drawn([font](HDC dc) {
+        SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        const INT dx[3] = {30, 5, 12};
+        EXPECT_TRUE(ExtTextOutW(dc, 10, 20, 0, nullptr, u"abc", 3, dx));
+        SetBkMode(dc, OPAQUE);
+        SetBkColor(dc, RGB(255, 255, 0));
+        EXPECT_TRUE(TextOutW(dc, 10, 60, u"Hi", 2));
+    });
+    DeleteObject(font);
+    const size_t spaced = log.find("DrvTextOut text=abc glyphs=3 pgp=given ");
+    ASSERT_NE(spaced, std::string::npos) << log;
+    const size_t line = log.find('\n', spaced);
+    const std::string first = log.substr(spaced, line - spaced);
+    EXPECT_NE(first.find(" pos=10,"), std::string::npos) << first;
+    // The glyphs stand 30 and 5 pixels apart on one baseline, whatever the font's advances.
+    const size_t at = first.find(" pos=") + 5;
+    const std::string pos = first.substr(at, first.find(" file=") - at);
+    const std::string y = pos.substr(pos.find(',') + 1, pos.find(' ') - pos.find(',') - 1);
+    EXPECT_EQ(pos, "10," + y + " 40," + y + " 45," + y) << first;
+    EXPECT_EQ(first.find("opaque="), std::string::npos) << first;   // transparent background
+    const size_t opaque = log.find("DrvTextOut text=Hi ");
+    ASSERT_NE(opaque, std::string::npos) << log;
+    const std::string second = log.substr(opaque, log.find('\n', opaque) - opaque);
+    EXPECT_NE(second.find(" opaque=10,60,"), std::string::npos) << second;
+    EXPECT_NE(second.find(" FFFF00"), std::string::npos) << second;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #define PS_DASHDOTDOT 4
 #define PS_NULL 5
 #define PS_INSIDEFRAME 6
+#define PS_USERSTYLE 7
 #define PS_STYLE_MASK 0x0000000F
 #define PS_ENDCAP_ROUND 0x00000000
 #define PS_ENDCAP_SQUARE 0x00000100
@@ -203,6 +204,10 @@ PLAT_EXPORT BOOL LineTo(HDC hdc, int x, int y);
 PLAT_EXPORT BOOL Polyline(HDC hdc, const POINT* apt, int cpt);
 PLAT_EXPORT BOOL Polygon(HDC hdc, const POINT* apt, int cpt);
 PLAT_EXPORT BOOL PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz);
+// Cubic curves: a start point, then three points (two controls and an end) a curve, each curve
+// starting where the last ended; PolyBezierTo starts at the current position and moves it.
+PLAT_EXPORT BOOL PolyBezier(HDC hdc, const POINT* apt, DWORD cpt);
+PLAT_EXPORT BOOL PolyBezierTo(HDC hdc, const POINT* apt, DWORD cpt);
 PLAT_EXPORT BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
 PLAT_EXPORT BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
 PLAT_EXPORT int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
@@ -230,9 +235,13 @@ PLAT_EXPORT BOOL CloseFigure(HDC hdc);
 PLAT_EXPORT BOOL FillPath(HDC hdc);
 PLAT_EXPORT BOOL StrokePath(HDC hdc);
 PLAT_EXPORT BOOL StrokeAndFillPath(HDC hdc);
+// The finished path's area (by the fill mode) combined with the clip by an RGN_ mode; the path is
+// used up.
+PLAT_EXPORT BOOL SelectClipPath(HDC hdc, int mode);
 
 // Recording: from PlatRecordDcCalls(hdc, TRUE) the DC keeps each drawing call made on it with its
-// logical arguments, one line each ("Rectangle 1,2,30,40"), for tests of geometry without pixels;
+// logical arguments, one line each ("Rectangle 1,2,30,40"), for tests of geometry without pixels,
+// and the selections and attribute changes among them ("SelectObject pen 0,1,255", "SetROP2 7");
 // FALSE stops and clears. PlatGetDcCalls copies the record (cut to cb - 1, NUL-ended) and returns
 // its full length; 0 with the error set for a bad DC.
 PLAT_EXPORT BOOL PlatRecordDcCalls(HDC hdc, BOOL bOn);

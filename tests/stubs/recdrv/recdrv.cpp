@@ -344,10 +344,23 @@ BOOL RealizeBrush(BRUSHOBJ* pbo, SURFOBJ*, SURFOBJ* psoPattern, SURFOBJ*, XLATEO
     return TRUE;
 }
 
-BOOL BitBlt(SURFOBJ*, SURFOBJ* psoSrc, SURFOBJ*, CLIPOBJ* pco, XLATEOBJ*, RECTL* prclTrg, POINTL*, POINTL*, BRUSHOBJ* pbo,
-            POINTL*, ROP4 rop4) {
-    rec("DrvBitBlt rop4=%04X rect=%d,%d,%d,%d src=%s brush=%s clip=%s", rop4, prclTrg->left, prclTrg->top, prclTrg->right,
-        prclTrg->bottom, psoSrc ? "bitmap" : "none", brush_text(pbo).c_str(), clip_kind(pco));
+// A mask, when one comes, is noted with the count of its set bits over the target rectangle.
+BOOL BitBlt(SURFOBJ*, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ*, RECTL* prclTrg, POINTL*, POINTL* pptlMask,
+            BRUSHOBJ* pbo, POINTL*, ROP4 rop4) {
+    std::string mask;
+    if (psoMask && pptlMask) {
+        int set = 0;
+        for (LONG y = 0; y < prclTrg->bottom - prclTrg->top; ++y) {
+            const BYTE* row = static_cast<const BYTE*>(psoMask->pvScan0) + ptrdiff_t(pptlMask->y + y) * psoMask->lDelta;
+            for (LONG x = 0; x < prclTrg->right - prclTrg->left; ++x) {
+                const LONG mx = pptlMask->x + x;
+                set += (row[mx >> 3] >> (7 - (mx & 7))) & 1;
+            }
+        }
+        mask = " mask=" + std::to_string(set) + "set";
+    }
+    rec("DrvBitBlt rop4=%04X rect=%d,%d,%d,%d src=%s brush=%s clip=%s%s", rop4, prclTrg->left, prclTrg->top, prclTrg->right,
+        prclTrg->bottom, psoSrc ? "bitmap" : "none", brush_text(pbo).c_str(), clip_kind(pco), mask.c_str());
     return !refuse("BitBlt");
 }
 
@@ -400,7 +413,8 @@ BOOL GradientFill(SURFOBJ*, CLIPOBJ*, XLATEOBJ*, TRIVERTEX*, ULONG nVertex, PVOI
 
 // The glyphs' origins (enumerated when the string carries none), the font's family and kind, and a
 // digest of the font file image the engine hands out.
-BOOL TextOut(SURFOBJ*, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL*, RECTL*, BRUSHOBJ* pboFore, BRUSHOBJ*, POINTL*, MIX) {
+BOOL TextOut(SURFOBJ*, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL*, RECTL* prclOpaque, BRUSHOBJ* pboFore,
+             BRUSHOBJ* pboOpaque, POINTL*, MIX) {
     const IFIMETRICS* ifi = FONTOBJ_pifi(pfo);
     std::string family = ifi ? utf8(reinterpret_cast<const WCHAR*>(reinterpret_cast<const BYTE*>(ifi) + ifi->dpwszFamilyName)) : "?";
     std::string pos;
@@ -426,9 +440,13 @@ BOOL TextOut(SURFOBJ*, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL*, RECTL*
     char fileText[64];
     if (file) std::snprintf(fileText, sizeof fileText, "%u:%016llx", cj, h);
     else std::snprintf(fileText, sizeof fileText, "none");
-    rec("DrvTextOut text=%s glyphs=%u pgp=%s font=%s type=%X codepage=%u pos=%s file=%s brush=%s clip=%s", utf8(pstro->pwszOrg).c_str(),
+    std::string opaque;
+    if (prclOpaque)
+        opaque = " opaque=" + std::to_string(prclOpaque->left) + "," + std::to_string(prclOpaque->top) + "," +
+                 std::to_string(prclOpaque->right) + "," + std::to_string(prclOpaque->bottom) + " " + brush_text(pboOpaque);
+    rec("DrvTextOut text=%s glyphs=%u pgp=%s font=%s type=%X codepage=%u pos=%s file=%s brush=%s clip=%s%s", utf8(pstro->pwszOrg).c_str(),
         pstro->cGlyphs, given ? "given" : "enumerated", family.c_str(), pfo->flFontType, STROBJ_dwGetCodePage(pstro), pos.c_str(),
-        fileText, brush_text(pboFore).c_str(), clip_kind(pco));
+        fileText, brush_text(pboFore).c_str(), clip_kind(pco), opaque.c_str());
     return TRUE;
 }
 
