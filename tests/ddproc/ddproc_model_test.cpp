@@ -56,6 +56,42 @@ TEST(DDProcTables, RgbProfilesValuedFromTheTableOfTheirKind)
     EXPECT_EQ(t.t.rgbShort[DD_GRAPH][0].key[0], 0);
 }
 
+// VARNEL_D reads its own edit-item table with the settings library's reader; the media dialogs'
+// colour-name field takes the PaperColorName rule, never its neighbour's.
+TEST(DDProcEditItems, PaperColorNameRuleComesFromItsOwnSection)
+{
+    struct Case { const char* what; std::string source; LONG wantMax; };
+    const Case cases[] = {
+        {"both items", "section PaperColorNameAuto edititem len=101 maxlen=40 check=112\n"
+                       "section PaperColorName edititem len=101 maxlen=20 check=112\n"
+                       "    other forbid \"/\"\n", 20},
+        {"only the automatic one", "section PaperColorNameAuto edititem len=101 maxlen=40\n", -1},
+        {"none", "section Dummy pairs\n    a = b\n", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image img(c.source);
+        DdLoadEditItemRules(&img.file, nullptr);
+        const EditItemRule* r = GetPaperColorNameRule();
+        if (c.wantMax < 0) {
+            EXPECT_EQ(r, nullptr);
+            continue;
+        }
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->nLenKind, 101);
+        EXPECT_EQ(r->nMaxLen, c.wantMax);
+        EXPECT_EQ(r->nCheckKind, 112);
+        EXPECT_EQ(r->aBlocks[2].nTag, 108);
+        EXPECT_EQ(r->aBlocks[2].nCount, 1u);
+    }
+    // A loaded rule is freed with the model.
+    Image img("section PaperColorName edititem len=101 maxlen=20\n");
+    DdLoadEditItemRules(&img.file, nullptr);
+    EXPECT_NE(GetPaperColorNameRule(), nullptr);
+    FreeDDProcModel();
+    EXPECT_EQ(GetPaperColorNameRule(), nullptr);
+}
+
 TEST(DDProcTables, SimulationKeysOnlyInEntryOrder)
 {
     Tables t("section SimulationProf entries\n  Simu_DIC text=\"DIC\"\n  Simu_Other text=\"x\"\n  simu_none text=\"None\"\n");

@@ -13,6 +13,7 @@ namespace {
 
 DdModelState g_state;
 bool g_tablesReady = false;
+EditItemEntry g_editItems[kEditItemRows + 1] = {EDIT_ITEM_TABLE_ROWS};
 
 const char* const kKindPrefix[DD_KINDS] = {"Text_", "Img_", "Graph_"};
 
@@ -242,8 +243,6 @@ BOOL LoadDDProcModelFromFile(WrxFile* f)
     g_state.pModel = devmodel::ParseDeviceModel(devmodel::DescFile(f));
     if (!g_state.pModel) return FALSE;
     g_state.pOptions = devmodel::BuildDeviceOptionTable(devmodel::DescFile(f), g_state.pModel);
-    // The edit-field rules of the media dialogs come from the constraint code's reader once it is
-    // shared; until then VARNEL_D holds none (DdLoadEditItemRules).
     DdLoadEditItemRules(f, g_state.pModel);
     DdBuildDefaultBlock(f, g_state.pModel);
     LoadDDProcTables(f, &g_state.tables);
@@ -268,9 +267,12 @@ void FreeDDProcModel()
     g_state.pModel = nullptr;
     ResetDDProcTables(&g_state.tables);
     g_tablesReady = true;
+    FreeEditItemTable(g_editItems);
 }
 
-void DdLoadEditItemRules(WrxFile*, const devmodel::UiDeviceModel*) {}
+void DdLoadEditItemRules(WrxFile* f, const devmodel::UiDeviceModel*) { ReadEditItemRules(f, g_editItems); }
+
+const EditItemRule* GetPaperColorNameRule() { return FindEditItemRule(g_editItems, 13811); }
 
 const char* DdPaperKeyword(const devmodel::UiDeviceModel* m, LONG code)
 {
