@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/wrx_reader.h"
+#include "ddproc/device/bidi_client.h"
 #include "ddproc/model/dd_defaults.h"
 #include "ddproc/model/ddproc_model.h"
 #include "wrx_compile.h"
@@ -90,6 +91,42 @@ TEST(DDProcEditItems, PaperColorNameRuleComesFromItsOwnSection)
     EXPECT_NE(GetPaperColorNameRule(), nullptr);
     FreeDDProcModel();
     EXPECT_EQ(GetPaperColorNameRule(), nullptr);
+}
+
+// The bidirectional exports take the five switches from the model read at attach; each switch lands
+// in its own field, and none is on without a model.
+TEST(DDProcBidiSwitches, EnvironmentCarriesTheModelsSwitches)
+{
+    using Get = bool (*)(const BdcModel&);
+    struct Case { const char* key; Get get; };
+    const Case cases[] = {
+        {"PaperColorName", [](const BdcModel& m) { return m.PaperColorName; }},
+        {"MediaPaperProfile", [](const BdcModel& m) { return m.MediaPaperProfile; }},
+        {"UsePITrayDeviceInfo", [](const BdcModel& m) { return m.UsePITrayDeviceInfo; }},
+        {"CCD_RGBDevLink", [](const BdcModel& m) { return m.CCD_RGBDevLink; }},
+        {"EntryColorConf", [](const BdcModel& m) { return m.EntryColorConf; }},
+    };
+    const auto on = [](const BdcModel& m) {
+        return int(m.PaperColorName) + m.MediaPaperProfile + m.UsePITrayDeviceInfo + m.CCD_RGBDevLink + m.EntryColorConf;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Image img(std::string("section FeatureSetting pairs\n    ") + c.key + " = Enable\n");
+        ASSERT_TRUE(LoadDDProcModelFromFile(&img.file));
+        BdcEnv env;
+        ASSERT_TRUE(GetDDProcEnv(&env));
+        EXPECT_NE(env.szDir[0], 0);
+        EXPECT_TRUE(c.get(env.model));
+        EXPECT_EQ(on(env.model), 1);
+    }
+    Image off("section FeatureSetting pairs\n    PaperColorName = Disable\n");
+    ASSERT_TRUE(LoadDDProcModelFromFile(&off.file));
+    EXPECT_EQ(on(BdcModelOf(GetDDProcModel())), 0);
+    FreeDDProcModel();
+    BdcEnv env;
+    env.model.EntryColorConf = true;
+    ASSERT_TRUE(GetDDProcEnv(&env));
+    EXPECT_EQ(on(env.model), 0);
 }
 
 TEST(DDProcTables, SimulationKeysOnlyInEntryOrder)
