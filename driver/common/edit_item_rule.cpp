@@ -78,6 +78,15 @@ void ReadEditItemRules(WrxFile* f, EditItemEntry* t)
     }
 }
 
+void SetEditItemTableRange(EditItemEntry* t, LONG id, LONG lo, LONG hi)
+{
+    for (EditItemEntry* e = t; e && e->szItem[0]; ++e)
+        if (e->nCtrlId == id && e->pRule) {
+            e->pRule->nMinValue = lo;
+            e->pRule->nMaxValue = hi;
+        }
+}
+
 EditItemRule* FindEditItemRule(const EditItemEntry* t, LONG id)
 {
     for (const EditItemEntry* e = t; e && e->szItem[0]; ++e)

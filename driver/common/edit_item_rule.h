@@ -73,5 +73,7 @@ inline constexpr size_t kEditItemRows = 45;
 // are freed first); a damaged or cut section leaves its row without a rule.
 void ReadEditItemRules(WrxFile* pFile, EditItemEntry* pTable);
 void FreeEditItemTable(EditItemEntry* pTable);
+// The value range of every row with the control id that has a rule.
+void SetEditItemTableRange(EditItemEntry* pTable, LONG nCtrlId, LONG nMin, LONG nMax);
 // The rule of the first row with the control id, or null.
 EditItemRule* FindEditItemRule(const EditItemEntry* pTable, LONG nCtrlId);

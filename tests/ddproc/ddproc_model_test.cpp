@@ -93,6 +93,26 @@ TEST(DDProcEditItems, PaperColorNameRuleComesFromItsOwnSection)
     EXPECT_EQ(GetPaperColorNameRule(), nullptr);
 }
 
+// The custom paper's width field takes its range from the model's paper limits: the user-paper range
+// (the item section's own bounds), widened by the long paper's range only when the model uses long paper.
+TEST(DDProcEditItems, CustomPaperFieldsTakeTheModelsLimits)
+{
+    struct Case { const char* longPaper; LONG wantMin, wantMax; };
+    const Case cases[] = {{"Enable", 0, 3300}, {"Disable", 1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.longPaper);
+        Image img(std::string("section FeatureSetting pairs\n    UseLongLengthPaper = ") + c.longPaper + "\n"
+                  "section UserLongLengthPaper_Width minmax min=0 max=3300\n"
+                  "section UserPaper_Width edititem len=104 min=1 max=2\n");
+        ASSERT_TRUE(LoadDDProcModelFromFile(&img.file));
+        const EditItemRule* r = DdGetEditItemRule(1555);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->nMinValue, c.wantMin);
+        EXPECT_EQ(r->nMaxValue, c.wantMax);
+    }
+    FreeDDProcModel();
+}
+
 // The bidirectional exports take the five switches from the model read at attach; each switch lands
 // in its own field, and none is on without a model.
 TEST(DDProcBidiSwitches, EnvironmentCarriesTheModelsSwitches)

@@ -6,6 +6,7 @@
 #include "common/entry_walk.h"
 #include "common/feature_sections.h"
 #include "common/module_path.h"
+#include "common/paper_limits.h"
 #include "common/wrx_reader.h"
 #include "plat/win.h"
 
@@ -270,9 +271,29 @@ void FreeDDProcModel()
     FreeEditItemTable(g_editItems);
 }
 
-void DdLoadEditItemRules(WrxFile* f, const devmodel::UiDeviceModel*) { ReadEditItemRules(f, g_editItems); }
+void DdLoadEditItemRules(WrxFile* f, const devmodel::UiDeviceModel* m)
+{
+    ReadEditItemRules(f, g_editItems);
+    if (!m) return;
+    // The custom paper's fields take their range from the model's paper limits, as VARNEL_U's do.
+    const CustomPaperLimits user = {m->UserPaperWidth.nMin, m->UserPaperWidth.nMax, m->UserPaperLength.nMin,
+                                    m->UserPaperLength.nMax};
+    const CustomPaperLimits longPaper = {m->LongPaperWidth.nMin, m->LongPaperWidth.nMax, m->LongPaperLength.nMin,
+                                         m->LongPaperLength.nMax};
+    const CustomPaperLimits row = {m->nCustomMinWidth, m->nCustomMaxWidth, m->nCustomMinLength, m->nCustomMaxLength};
+    bool hasRow = false;
+    devmodel::ForEachRow(m->pPaperSize, [&](const devmodel::PaperEntry& r) {
+        hasRow = lstrcmpiA(r.szKey, "UserPaper") == 0;
+        return !hasRow;
+    });
+    const CustomPaperLimits lim =
+        CombineCustomPaperLimits(user, m->UseLongLengthPaper == 1 ? &longPaper : nullptr, hasRow ? &row : nullptr);
+    SetEditItemTableRange(g_editItems, 1555, lim.wMin, lim.wMax);   // "UserPaper_Width"
+    SetEditItemTableRange(g_editItems, 1559, lim.lMin, lim.lMax);   // "UserPaper_Length"
+}
 
-const EditItemRule* GetPaperColorNameRule() { return FindEditItemRule(g_editItems, 13811); }
+const EditItemRule* DdGetEditItemRule(LONG id) { return FindEditItemRule(g_editItems, id); }
+const EditItemRule* GetPaperColorNameRule() { return DdGetEditItemRule(13811); }
 
 const char* DdPaperKeyword(const devmodel::UiDeviceModel* m, LONG code)
 {

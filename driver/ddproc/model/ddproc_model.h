@@ -90,5 +90,7 @@ const char* DdOutSizeKeyword(const devmodel::UiDeviceModel* pModel, LONG nCode);
 // VARNEL_D's own edit-item table, read from the open description with the shared reader (rules read
 // before are freed); FreeDDProcModel frees it.
 void DdLoadEditItemRules(WrxFile* pFile, const devmodel::UiDeviceModel* pModel);
+// The rule of an edit control in VARNEL_D's table, or null.
+const EditItemRule* DdGetEditItemRule(LONG nCtrlId);
 // The rule of the media dialogs' paper colour name field (13811), or null.
 const EditItemRule* GetPaperColorNameRule();

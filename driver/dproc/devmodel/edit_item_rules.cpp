@@ -202,14 +202,7 @@ void FreeEditItemRules() { FreeEditItemTable(EditItemTable); }
 
 void LoadEditItemRules(WrxFile* f, const UiDeviceModel*) { ReadEditItemRules(f, EditItemTable); }
 
-void SetEditItemValueRange(LONG id, LONG lo, LONG hi)
-{
-    for (EditItemEntry* e = EditItemTable; e->szItem[0]; ++e)
-        if (e->nCtrlId == id && e->pRule) {
-            e->pRule->nMinValue = lo;
-            e->pRule->nMaxValue = hi;
-        }
-}
+void SetEditItemValueRange(LONG id, LONG lo, LONG hi) { SetEditItemTableRange(EditItemTable, id, lo, hi); }
 
 const EditItemRule* GetEditItemRule(LONG id) { return FindEditItemRule(EditItemTable, id); }
 
