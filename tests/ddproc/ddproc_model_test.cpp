@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/wrx_reader.h"
+#include "ddproc/device/bidi_client.h"
 #include "ddproc/model/dd_defaults.h"
 #include "ddproc/model/ddproc_model.h"
 #include "wrx_compile.h"
@@ -54,6 +55,98 @@ TEST(DDProcTables, RgbProfilesValuedFromTheTableOfTheirKind)
     EXPECT_EQ(key(t.t.rgbProf[DD_IMAGE][1]), "Img_sRGB");
     EXPECT_EQ(t.t.rgbProf[DD_GRAPH][0].key[0], 0);
     EXPECT_EQ(t.t.rgbShort[DD_GRAPH][0].key[0], 0);
+}
+
+// VARNEL_D reads its own edit-item table with the settings library's reader; the media dialogs'
+// colour-name field takes the PaperColorName rule, never its neighbour's.
+TEST(DDProcEditItems, PaperColorNameRuleComesFromItsOwnSection)
+{
+    struct Case { const char* what; std::string source; LONG wantMax; };
+    const Case cases[] = {
+        {"both items", "section PaperColorNameAuto edititem len=101 maxlen=40 check=112\n"
+                       "section PaperColorName edititem len=101 maxlen=20 check=112\n"
+                       "    other forbid \"/\"\n", 20},
+        {"only the automatic one", "section PaperColorNameAuto edititem len=101 maxlen=40\n", -1},
+        {"none", "section Dummy pairs\n    a = b\n", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image img(c.source);
+        DdLoadEditItemRules(&img.file, nullptr);
+        const EditItemRule* r = GetPaperColorNameRule();
+        if (c.wantMax < 0) {
+            EXPECT_EQ(r, nullptr);
+            continue;
+        }
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->nLenKind, 101);
+        EXPECT_EQ(r->nMaxLen, c.wantMax);
+        EXPECT_EQ(r->nCheckKind, 112);
+        EXPECT_EQ(r->aBlocks[2].nTag, 108);
+        EXPECT_EQ(r->aBlocks[2].nCount, 1u);
+    }
+    // A loaded rule is freed with the model.
+    Image img("section PaperColorName edititem len=101 maxlen=20\n");
+    DdLoadEditItemRules(&img.file, nullptr);
+    EXPECT_NE(GetPaperColorNameRule(), nullptr);
+    FreeDDProcModel();
+    EXPECT_EQ(GetPaperColorNameRule(), nullptr);
+}
+
+// The custom paper's width field takes its range from the model's paper limits: the user-paper range
+// (the item section's own bounds), widened by the long paper's range only when the model uses long paper.
+TEST(DDProcEditItems, CustomPaperFieldsTakeTheModelsLimits)
+{
+    struct Case { const char* longPaper; LONG wantMin, wantMax; };
+    const Case cases[] = {{"Enable", 0, 3300}, {"Disable", 1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.longPaper);
+        Image img(std::string("section FeatureSetting pairs\n    UseLongLengthPaper = ") + c.longPaper + "\n"
+                  "section UserLongLengthPaper_Width minmax min=0 max=3300\n"
+                  "section UserPaper_Width edititem len=104 min=1 max=2\n");
+        ASSERT_TRUE(LoadDDProcModelFromFile(&img.file));
+        const EditItemRule* r = DdGetEditItemRule(1555);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->nMinValue, c.wantMin);
+        EXPECT_EQ(r->nMaxValue, c.wantMax);
+    }
+    FreeDDProcModel();
+}
+
+// The bidirectional exports take the five switches from the model read at attach; each switch lands
+// in its own field, and none is on without a model.
+TEST(DDProcBidiSwitches, EnvironmentCarriesTheModelsSwitches)
+{
+    using Get = bool (*)(const BdcModel&);
+    struct Case { const char* key; Get get; };
+    const Case cases[] = {
+        {"PaperColorName", [](const BdcModel& m) { return m.PaperColorName; }},
+        {"MediaPaperProfile", [](const BdcModel& m) { return m.MediaPaperProfile; }},
+        {"UsePITrayDeviceInfo", [](const BdcModel& m) { return m.UsePITrayDeviceInfo; }},
+        {"CCD_RGBDevLink", [](const BdcModel& m) { return m.CCD_RGBDevLink; }},
+        {"EntryColorConf", [](const BdcModel& m) { return m.EntryColorConf; }},
+    };
+    const auto on = [](const BdcModel& m) {
+        return int(m.PaperColorName) + m.MediaPaperProfile + m.UsePITrayDeviceInfo + m.CCD_RGBDevLink + m.EntryColorConf;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Image img(std::string("section FeatureSetting pairs\n    ") + c.key + " = Enable\n");
+        ASSERT_TRUE(LoadDDProcModelFromFile(&img.file));
+        BdcEnv env;
+        ASSERT_TRUE(GetDDProcEnv(&env));
+        EXPECT_NE(env.szDir[0], 0);
+        EXPECT_TRUE(c.get(env.model));
+        EXPECT_EQ(on(env.model), 1);
+    }
+    Image off("section FeatureSetting pairs\n    PaperColorName = Disable\n");
+    ASSERT_TRUE(LoadDDProcModelFromFile(&off.file));
+    EXPECT_EQ(on(BdcModelOf(GetDDProcModel())), 0);
+    FreeDDProcModel();
+    BdcEnv env;
+    env.model.EntryColorConf = true;
+    ASSERT_TRUE(GetDDProcEnv(&env));
+    EXPECT_EQ(on(env.model), 0);
 }
 
 TEST(DDProcTables, SimulationKeysOnlyInEntryOrder)

@@ -149,6 +149,18 @@ BOOL GetDDProcDirectory(LPWSTR pszDir)
     return TRUE;
 }
 
+BdcModel BdcModelOf(const devmodel::UiDeviceModel* m)
+{
+    BdcModel b;
+    if (!m) return b;
+    b.PaperColorName = m->PaperColorName == 1;
+    b.MediaPaperProfile = m->MediaPaperProfile == 1;
+    b.UsePITrayDeviceInfo = m->UsePITrayDeviceInfo == 1;
+    b.CCD_RGBDevLink = m->CCD_RGBDevLink == 1;
+    b.EntryColorConf = m->EntryColorConf == 1;
+    return b;
+}
+
 namespace {
 BOOL join_dir(LPCWSTR pszDir, const WCHAR* name, LPWSTR pszPath)
 {

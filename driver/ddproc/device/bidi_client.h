@@ -1,5 +1,6 @@
 // The bidirectional library client: binding VARNEL_B, one request context per query, the requests.
 #pragma once
+#include "common/feature_model.h"
 #include "ddproc/device/bidi_names.h"
 #include "plat/win.h"
 
@@ -133,6 +134,7 @@ inline const BYTE* BdcEntry(const BdcContext* ctx, BdcResult r, DWORD i)
     return (s.pb && i < s.cEntries) ? s.pb + size_t(i) * s.cbEntry : nullptr;
 }
 
-// The model's switches, read from VARNEL_D.WRX beside VARNEL_D; and the whole environment of an export.
-BdcModel ReadBdcModel(LPCWSTR pszDir);
+// The switches of a model (all off without one); and the whole environment of an export: VARNEL_D's
+// folder and the switches of the model VARNEL_D read at attach.
+BdcModel BdcModelOf(const devmodel::UiDeviceModel* pModel);
 BOOL GetDDProcEnv(BdcEnv* env);

@@ -1,6 +1,15 @@
-// VARNEL_D's exports over the bidirectional library, each reading its environment from VARNEL_D's own folder.
+// VARNEL_D's exports over the bidirectional library, each reading its environment from VARNEL_D's own folder
+// and the model VARNEL_D read at attach.
 #include "ddproc/device/bidi_config.h"
 #include "ddproc/device/bidi_status.h"
+#include "ddproc/model/ddproc_model.h"
+
+BOOL GetDDProcEnv(BdcEnv* env)
+{
+    if (!env || !GetDDProcDirectory(env->szDir)) return FALSE;
+    env->model = BdcModelOf(GetDDProcModel());
+    return TRUE;
+}
 
 namespace {
 // Every export below reports an unusable environment the same way as a missing library.

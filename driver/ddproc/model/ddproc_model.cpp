@@ -6,6 +6,7 @@
 #include "common/entry_walk.h"
 #include "common/feature_sections.h"
 #include "common/module_path.h"
+#include "common/paper_limits.h"
 #include "common/wrx_reader.h"
 #include "plat/win.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 DdModelState g_state;
 bool g_tablesReady = false;
+EditItemEntry g_editItems[kEditItemRows + 1] = {EDIT_ITEM_TABLE_ROWS};
 
 const char* const kKindPrefix[DD_KINDS] = {"Text_", "Img_", "Graph_"};
 
@@ -242,8 +244,6 @@ BOOL LoadDDProcModelFromFile(WrxFile* f)
     g_state.pModel = devmodel::ParseDeviceModel(devmodel::DescFile(f));
     if (!g_state.pModel) return FALSE;
     g_state.pOptions = devmodel::BuildDeviceOptionTable(devmodel::DescFile(f), g_state.pModel);
-    // The edit-field rules of the media dialogs come from the constraint code's reader once it is
-    // shared; until then VARNEL_D holds none (DdLoadEditItemRules).
     DdLoadEditItemRules(f, g_state.pModel);
     DdBuildDefaultBlock(f, g_state.pModel);
     LoadDDProcTables(f, &g_state.tables);
@@ -268,9 +268,32 @@ void FreeDDProcModel()
     g_state.pModel = nullptr;
     ResetDDProcTables(&g_state.tables);
     g_tablesReady = true;
+    FreeEditItemTable(g_editItems);
 }
 
-void DdLoadEditItemRules(WrxFile*, const devmodel::UiDeviceModel*) {}
+void DdLoadEditItemRules(WrxFile* f, const devmodel::UiDeviceModel* m)
+{
+    ReadEditItemRules(f, g_editItems);
+    if (!m) return;
+    // The custom paper's fields take their range from the model's paper limits, as VARNEL_U's do.
+    const CustomPaperLimits user = {m->UserPaperWidth.nMin, m->UserPaperWidth.nMax, m->UserPaperLength.nMin,
+                                    m->UserPaperLength.nMax};
+    const CustomPaperLimits longPaper = {m->LongPaperWidth.nMin, m->LongPaperWidth.nMax, m->LongPaperLength.nMin,
+                                         m->LongPaperLength.nMax};
+    const CustomPaperLimits row = {m->nCustomMinWidth, m->nCustomMaxWidth, m->nCustomMinLength, m->nCustomMaxLength};
+    bool hasRow = false;
+    devmodel::ForEachRow(m->pPaperSize, [&](const devmodel::PaperEntry& r) {
+        hasRow = lstrcmpiA(r.szKey, "UserPaper") == 0;
+        return !hasRow;
+    });
+    const CustomPaperLimits lim =
+        CombineCustomPaperLimits(user, m->UseLongLengthPaper == 1 ? &longPaper : nullptr, hasRow ? &row : nullptr);
+    SetEditItemTableRange(g_editItems, 1555, lim.wMin, lim.wMax);   // "UserPaper_Width"
+    SetEditItemTableRange(g_editItems, 1559, lim.lMin, lim.lMax);   // "UserPaper_Length"
+}
+
+const EditItemRule* DdGetEditItemRule(LONG id) { return FindEditItemRule(g_editItems, id); }
+const EditItemRule* GetPaperColorNameRule() { return DdGetEditItemRule(13811); }
 
 const char* DdPaperKeyword(const devmodel::UiDeviceModel* m, LONG code)
 {

@@ -3,6 +3,7 @@
 // that only VARNEL_D fills. Everything here is read-only after LoadDDProcModel.
 #pragma once
 #include "common/device_option_table.h"
+#include "common/edit_item_rule.h"
 #include "common/feature_model.h"
 #include "plat/types.h"
 
@@ -86,6 +87,10 @@ void ResetDDProcTables(DdColorTables* pTables);
 const char* DdPaperKeyword(const devmodel::UiDeviceModel* pModel, LONG nCode);
 const char* DdOutSizeKeyword(const devmodel::UiDeviceModel* pModel, LONG nCode);
 
-// Hook for the edit-field rules of VARNEL_D's media dialogs: the rule reader belongs to the settings
-// library's constraint code and is not shared yet, so this loads none.
+// VARNEL_D's own edit-item table, read from the open description with the shared reader (rules read
+// before are freed); FreeDDProcModel frees it.
 void DdLoadEditItemRules(WrxFile* pFile, const devmodel::UiDeviceModel* pModel);
+// The rule of an edit control in VARNEL_D's table, or null.
+const EditItemRule* DdGetEditItemRule(LONG nCtrlId);
+// The rule of the media dialogs' paper colour name field (13811), or null.
+const EditItemRule* GetPaperColorNameRule();

@@ -8,79 +8,11 @@
 #include "dproc/framework/msg_tables.h"
 #include "plat/win.h"
 
-EditItemEntry EditItemTable[kEditItemRows + 1] = {
-    {"Paper_Name", 1553, nullptr},           {"UserPaper_Width", 1555, nullptr},
-    {"UserPaper_Length", 1559, nullptr},     {"Copies", 1011, nullptr},
-    {"SecurePrintId", 1424, nullptr},        {"SecPassword", 2027, nullptr},
-    {"BoxFileName", 1421, nullptr},          {"BoxNum", 1419, nullptr},
-    {"BindShift_Front", 1362, nullptr},      {"BindShift_Back", 1365, nullptr},
-    {"ImgShiftPrn_FrontH", 1258, nullptr},   {"ImgShiftPrn_FrontV", 1269, nullptr},
-    {"ImgShiftPrn_BackH", 1265, nullptr},    {"ImgShiftPrn_BackV", 1363, nullptr},
-    {"RecipientUserName", 1874, nullptr},    {"RecipientPassword", 2028, nullptr},
-    {"DepartmentName", 1870, nullptr},       {"DepartmentPassword", 2029, nullptr},
-    {"PerPageEditListName", 1626, nullptr},  {"PerPageNumber", 1614, nullptr},
-    {"PerPageCaption", 1146, nullptr},       {"WM_String", 1678, nullptr},
-    {"SaveEasy_Name", 1901, nullptr},        {"SaveEasy_Comment", 1906, nullptr},
-    {"DestPrinterName", 1857, nullptr},      {"EncryptionKey_op", 2188, nullptr},
-    {"Prof_FileName", 1543, nullptr},        {"Prof_ProfName", 1545, nullptr},
-    {"OvlForm_FileName", 1572, nullptr},     {"OvlForm_FormName", 1574, nullptr},
-    {"PBSpinWidth", 2319, nullptr},          {"TABImageShiftValue", 2325, nullptr},
-    {"BookletSplit_Unit", 3741, nullptr},    {"CPE_CP_Density", 2095, nullptr},
-    {"CPE_SS_Density", 2109, nullptr},       {"CSE_Password", 3174, nullptr},
-    {"CSE_CP_Density", 3216, nullptr},       {"SnmpReadCommunityName", 3476, nullptr},
-    {"TRLSDriverUserPassword", 3282, nullptr}, {"DocFileName", 3364, nullptr},
-    {"BoxName", 3759, nullptr},              {"BoxFolderName", 3763, nullptr},
-    {"BoxFolderPassword", 3767, nullptr},    {"PaperColorName", 13811, nullptr},
-    {"PaperColorNameAuto", 13817, nullptr},  {"", 0, nullptr},
-};
+EditItemEntry EditItemTable[kEditItemRows + 1] = {EDIT_ITEM_TABLE_ROWS};
 
 namespace {
 
-constexpr DWORD kRuleDataOffset = 64;   // section record and list header
-constexpr DWORD kFixedPart = 48;
 constexpr int kTextCch = 1024;
-
-DWORD rd32(const BYTE* p)
-{
-    DWORD v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-void free_rule(EditItemRule* r)
-{
-    if (!r) return;
-    for (EditCharBlock& b : r->aBlocks) std::free(b.pData);
-    std::free(r);
-}
-
-// Reads one rule from [at, end); null when the section does not hold all of it.
-EditItemRule* read_rule(const BYTE* img, DWORD at, DWORD end)
-{
-    if (at > end || end - at < kFixedPart) return nullptr;
-    auto* r = static_cast<EditItemRule*>(std::calloc(1, sizeof(EditItemRule)));
-    if (!r) return nullptr;
-    std::memcpy(r, img + at, kFixedPart);
-    DWORD off = at + kFixedPart;
-    for (int c = 0; c < 4; ++c) {
-        if (end - off < 8) { free_rule(r); return nullptr; }
-        EditCharBlock& b = r->aBlocks[c];
-        b.nTag = LONG(rd32(img + off));
-        b.nCount = rd32(img + off + 4);
-        off += 8;
-        const uint64_t cb = uint64_t(b.nCount) * (c >= 2 ? 2 : 1);
-        if (cb > end - off) { b.nCount = 0; free_rule(r); return nullptr; }
-        if (cb) {
-            b.pData = static_cast<BYTE*>(std::malloc(size_t(cb)));
-            if (!b.pData) { b.nCount = 0; free_rule(r); return nullptr; }
-            std::memcpy(b.pData, img + off, size_t(cb));
-        }
-        off += DWORD(cb);
-    }
-    if (end - off < 40) { free_rule(r); return nullptr; }
-    std::memcpy(&r->nCheckKind, img + off, 40);
-    return r;
-}
 
 LONG wlen(LPCWSTR p)
 {
@@ -266,44 +198,13 @@ LONG text_check(HWND hDlg, int id, const EditItemRule& r, BOOL bDecimal, LONG ru
 
 }  // namespace
 
-void FreeEditItemRules()
-{
-    for (EditItemEntry* e = EditItemTable; e->szItem[0]; ++e) {
-        free_rule(e->pRule);
-        e->pRule = nullptr;
-    }
-}
+void FreeEditItemRules() { FreeEditItemTable(EditItemTable); }
 
-void LoadEditItemRules(WrxFile* f, const UiDeviceModel*)
-{
-    FreeEditItemRules();
-    if (!f || !f->pbImage) return;
-    for (EditItemEntry* e = EditItemTable; e->szItem[0]; ++e) {
-        const DWORD sec = FindWrxSection(f, e->szItem);
-        WrxSection s;
-        if (!sec || !ReadWrxSectionHeader(f, sec, &s)) continue;
-        // The item's data ends where the next section starts; counts past it leave the item without a rule.
-        const DWORD end = s.dwNext > sec && s.dwNext <= f->cbImage ? s.dwNext : f->cbImage;
-        if (sec > f->cbImage || f->cbImage - sec < kRuleDataOffset) continue;
-        e->pRule = read_rule(f->pbImage, sec + kRuleDataOffset, end);
-    }
-}
+void LoadEditItemRules(WrxFile* f, const UiDeviceModel*) { ReadEditItemRules(f, EditItemTable); }
 
-void SetEditItemValueRange(LONG id, LONG lo, LONG hi)
-{
-    for (EditItemEntry* e = EditItemTable; e->szItem[0]; ++e)
-        if (e->nCtrlId == id && e->pRule) {
-            e->pRule->nMinValue = lo;
-            e->pRule->nMaxValue = hi;
-        }
-}
+void SetEditItemValueRange(LONG id, LONG lo, LONG hi) { SetEditItemTableRange(EditItemTable, id, lo, hi); }
 
-const EditItemRule* GetEditItemRule(LONG id)
-{
-    for (const EditItemEntry* e = EditItemTable; e->szItem[0]; ++e)
-        if (e->nCtrlId == id) return e->pRule;
-    return nullptr;
-}
+const EditItemRule* GetEditItemRule(LONG id) { return FindEditItemRule(EditItemTable, id); }
 
 const EditItemRule* Prc_GetTBLimitInfo(LONG id) { return GetEditItemRule(id); }
 BOOL Prc_TBLimit_CheckString(LPCSTR item, LPCWSTR text, LONG limit) { return IsValidItemText(item, text, limit); }

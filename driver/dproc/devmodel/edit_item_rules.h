@@ -5,12 +5,6 @@
 #include "common/wrx_reader.h"
 #include "dproc/devmodel/ui_device_model.h"
 
-struct EditItemEntry {
-    char          szItem[64];
-    LONG          nCtrlId;
-    EditItemRule* pRule;
-};
-inline constexpr size_t kEditItemRows = 45;
 // The rows in table order, then an end row with an empty name and control 0.
 extern EditItemEntry EditItemTable[kEditItemRows + 1];
 

@@ -1,5 +1,6 @@
 // Custom papers, device papers, spooler forms and the paper lists of the document pages.
 #include "dproc/dmode/paper_custom.h"
+#include "common/paper_limits.h"
 
 #include <algorithm>
 #include <array>
@@ -174,17 +175,14 @@ bool LoadDevCustomPaperList(const PrinterDataStore& store, DevCustomPaperList* p
 
 void GetCustomPaperLimits(const PaperCatalog& cat, SIZE32* pMin, SIZE32* pMax)
 {
-    Ranges r{};
-    if (cat.pModel) {
-        r = user_ranges(*cat.pModel);
-        if (cat.pModel->bUseLongLengthPaper) {
-            const Ranges l = long_ranges(*cat.pModel);
-            r = {std::min(r.wMin, l.wMin), std::max(r.wMax, l.wMax), std::min(r.lMin, l.lMin), std::max(r.lMax, l.lMax)};
-        }
-    }
-    Ranges b{};
-    if (user_bounds(cat, &b))
-        r = {std::max(r.wMin, b.wMin), std::min(r.wMax, b.wMax), std::max(r.lMin, b.lMin), std::min(r.lMax, b.lMax)};
+    Ranges user{}, l{}, b{};
+    const bool longPaper = cat.pModel && cat.pModel->bUseLongLengthPaper;
+    if (cat.pModel) user = user_ranges(*cat.pModel);
+    if (longPaper) l = long_ranges(*cat.pModel);
+    const bool row = user_bounds(cat, &b);
+    const auto lim = [](const Ranges& x) { return CustomPaperLimits{x.wMin, x.wMax, x.lMin, x.lMax}; };
+    const CustomPaperLimits cl = lim(l), cb = lim(b);
+    const CustomPaperLimits r = CombineCustomPaperLimits(lim(user), longPaper ? &cl : nullptr, row ? &cb : nullptr);
     if (pMin) *pMin = {r.wMin, r.lMin};
     if (pMax) *pMax = {r.wMax, r.lMax};
 }
