@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <unistd.h>
 
 #include "plat/gdi_draw.h"
 #include "plat/gdi_icon.h"
@@ -1192,7 +1194,10 @@ struct AviWriter {
 
 std::u16string write_clip(const std::string& bytes)
 {
-    const std::string path = testing::TempDir() + "clip.avi";
+    // ctest runs each test in its own process side by side: one file per process and test, so that two
+    // tests never read each other's clip.
+    const std::string path = testing::TempDir() + "clip-" + std::to_string(getpid()) + "-" +
+                             testing::UnitTest::GetInstance()->current_test_info()->name() + ".avi";
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
