@@ -85,7 +85,7 @@ PLAT_EXPORT int DrvDocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn,
 }
 
 // Asked before a job goes to the port; DOC_QUERY_REFUSE set keeps every job from printing.
-extern "C" PLAT_EXPORT BOOL DevQueryPrintEx(DEVQUERYPRINT_INFO* pInfo) {
+PLAT_EXPORT BOOL DevQueryPrintEx(DEVQUERYPRINT_INFO* pInfo) {
     rec("DevQueryPrintEx printer=%s", pInfo && pInfo->hPrinter ? "set" : "none");
     if (!std::getenv("DOC_QUERY_REFUSE")) return TRUE;
     static const WCHAR kWhy[] = u"refused";
