@@ -1200,7 +1200,9 @@ struct AviWriter {
 
 std::u16string write_clip(const std::string& bytes)
 {
-    const std::string path = testing::TempDir() + "clip.avi";
+    // One file per test: ctest runs the tests as parallel processes over one temporary folder.
+    const std::string path =
+        testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name() + ".avi";
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
