@@ -16,6 +16,7 @@
 #include "plat/error.h"
 #include "plat/registry.h"
 #include "plat/spooler.h"
+#include "support/varnel_queue.h"
 
 using namespace ciphertest;
 
@@ -47,16 +48,8 @@ protected:
     }
     HANDLE printer(const std::u16string& name) {
         std::u16string port = u"file:" + std::u16string(state_.dir().begin(), state_.dir().end()) + u"/" + name + u".prn";
-        PLAT_PRINTER_SETUP setup = {};
-        setup.cbSize = sizeof setup;
-        setup.pPrinterName = name.c_str();
-        setup.pDriverName = u"Varnel Test Driver";
-        setup.pDriverDir = u"/nonexistent";
-        setup.pDriverFile = u"VARNEL_G.DLL";
-        setup.pConfigFile = u"VARNEL_C.DLL";
-        setup.pDataFile = u"VARNEL_D.WRX";
-        setup.pPortName = port.c_str();
-        EXPECT_TRUE(PlatInstallPrinter(&setup)) << GetLastError();
+        EXPECT_TRUE(testsupport::InstallVarnelQueue(name.c_str(), u"Varnel Test Driver", u"/nonexistent", port.c_str()))
+            << GetLastError();
         return open(name, PRINTER_ACCESS_USE);
     }
     // Key material is written with the administrator's rights, as at installation.

@@ -10,6 +10,7 @@
 #include "dproc/dmode/dmode_ops.h"
 #include "plat/win.h"
 #include "support/fresh_state.h"
+#include "support/varnel_queue.h"
 
 namespace {
 
@@ -19,17 +20,7 @@ class DModeOpsPrinter : public testsupport::StateTest {
 protected:
     void Install(const char16_t* printer, const char16_t* driver)
     {
-        PLAT_PRINTER_SETUP s{};
-        s.cbSize = sizeof s;
-        s.pPrinterName = printer;
-        s.pDriverName = driver;
-        s.pDriverDir = dir_.c_str();
-        s.pDriverFile = u"VARNEL_G.DLL";
-        s.pConfigFile = u"VARNEL_C.DLL";
-        s.pDataFile = u"VARNEL_D.WRX";
-        s.pHelpFile = u"VARNEL__.CHM";
-        s.pPortName = u"file:/dev/null";
-        ASSERT_TRUE(PlatInstallPrinter(&s));
+        ASSERT_TRUE(testsupport::InstallVarnelQueue(printer, driver, dir_.c_str(), u"file:/dev/null", u"VARNEL__.CHM"));
     }
     void SetData(const char16_t* printer, const std::vector<BYTE>& data)
     {

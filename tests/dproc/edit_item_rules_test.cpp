@@ -84,6 +84,9 @@ TEST(EditItemUnits, ParsingAndFormattingByDisplayUnit)
     EXPECT_EQ(ParseValueByUnit(u"-3.9", UNIT_IN100), -390);
     EXPECT_EQ(ParseValueByUnit(u"3.9378", UNIT_IN1000), 3937);
     EXPECT_EQ(ParseValueByUnit(u"42", 0), 42);
+    // An overlong number stays out of range instead of wrapping to one that may pass the check.
+    EXPECT_EQ(ParseValueByUnit(u"99999999999", 0), 0x7FFFFFFF);
+    EXPECT_EQ(ParseValueByUnit(u"-3000000", UNIT_IN1000), -0x7FFFFFFF);
     WCHAR t[32];
     ASSERT_TRUE(FormatValueByUnit(1005, UNIT_MM10, UNIT_MM, t, 32));
     EXPECT_EQ(std::u16string(t), u"100.5");

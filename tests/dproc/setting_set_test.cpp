@@ -17,6 +17,7 @@
 #include "plat/spooler.h"
 #include "setting_doc_fixture.h"
 #include "support/fresh_state.h"
+#include "support/varnel_queue.h"
 
 namespace {
 
@@ -53,17 +54,9 @@ protected:
     {
         std::u16string dir(state_.dir().begin(), state_.dir().end());
         ports_.push_back(u"file:" + dir + u"/" + name + u".prn");
-        PLAT_PRINTER_SETUP setup = {};
-        setup.cbSize = sizeof setup;
-        setup.pPrinterName = name.c_str();
-        setup.pDriverName = driver.c_str();
-        setup.pDriverDir = u"/nonexistent";
-        setup.pDriverFile = u"VARNEL_G.DLL";
-        setup.pConfigFile = u"VARNEL_C.DLL";
-        setup.pDataFile = u"VARNEL_D.WRX";
-        setup.pHelpFile = u"VARNEL_H.HLP";
-        setup.pPortName = ports_.back().c_str();
-        EXPECT_TRUE(PlatInstallPrinter(&setup)) << GetLastError();
+        EXPECT_TRUE(testsupport::InstallVarnelQueue(name.c_str(), driver.c_str(), u"/nonexistent",
+                                                    ports_.back().c_str(), u"VARNEL_H.HLP"))
+            << GetLastError();
         PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
         HANDLE h = nullptr;
         EXPECT_TRUE(OpenPrinterW(name.c_str(), &h, &defaults)) << GetLastError();

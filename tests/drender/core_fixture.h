@@ -15,6 +15,7 @@
 #include "drender/devmodel/model_state.h"
 #include "plat/win.h"
 #include "support/fresh_state.h"
+#include "support/varnel_queue.h"
 
 namespace core_test {
 
@@ -58,16 +59,8 @@ protected:
     void Install(const std::string& driverDir) {
         port_ = "file:" + state_.dir() + "/out.prn";
         const std::u16string name = u"Core", dir = Widen(driverDir), port = Widen(port_);
-        PLAT_PRINTER_SETUP s{};
-        s.cbSize = sizeof s;
-        s.pPrinterName = name.c_str();
-        s.pDriverName = u"Varnel PCL XL";
-        s.pDriverDir = dir.c_str();
-        s.pDriverFile = u"VARNEL_G.DLL";
-        s.pConfigFile = u"VARNEL_C.DLL";
-        s.pDataFile = u"VARNEL_D.WRX";
-        s.pPortName = port.c_str();
-        ASSERT_TRUE(PlatInstallPrinter(&s)) << GetLastError();
+        ASSERT_TRUE(testsupport::InstallVarnelQueue(name.c_str(), u"Varnel PCL XL", dir.c_str(), port.c_str()))
+            << GetLastError();
         ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer_, nullptr));
         devmodel::SetDeviceModelFolderForTest(Widen(std::string(VARNEL_DRIVER_DIR) + "/").c_str());
     }

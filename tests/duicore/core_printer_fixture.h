@@ -10,6 +10,7 @@
 #include "duicore/ui_library.h"
 #include "plat/win.h"
 #include "support/fresh_state.h"
+#include "support/varnel_queue.h"
 
 class CorePrinterTest : public testsupport::StateTest {
 protected:
@@ -37,17 +38,8 @@ protected:
     }
     void Install(const WCHAR* name, const std::u16string& port) {
         const std::u16string dir = Wide(VARNEL_DRIVER_DIR);
-        PLAT_PRINTER_SETUP s{};
-        s.cbSize = sizeof s;
-        s.pPrinterName = name;
-        s.pDriverName = u"Varnel PCL XL";
-        s.pDriverDir = dir.c_str();
-        s.pDriverFile = u"VARNEL_G.DLL";
-        s.pConfigFile = u"VARNEL_C.DLL";
-        s.pDataFile = u"VARNEL_D.WRX";
-        s.pHelpFile = u"VARNEL__.CHM";
-        s.pPortName = port.c_str();
-        ASSERT_TRUE(PlatInstallPrinter(&s)) << GetLastError();
+        ASSERT_TRUE(testsupport::InstallVarnelQueue(name, u"Varnel PCL XL", dir.c_str(), port.c_str(), u"VARNEL__.CHM"))
+            << GetLastError();
     }
     HMODULE core_ = nullptr;
     HANDLE admin_ = nullptr;

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "support/varnel_queue.h"
 #include "support/version_block.h"
 
 namespace {
@@ -268,16 +269,7 @@ TEST_F(CoreDMode, TheSpoolersDefaultIsSetOnlyWhenMissing) {
     EXPECT_EQ(SetPrinterDefaultDModeIfNone(admin_, marked.get()), 1);
     EXPECT_NE(globalDefault(admin_), 0x44);
     // A queue whose driver gives none gets the given DEVMODE, and keeps it afterwards.
-    PLAT_PRINTER_SETUP s{};
-    s.cbSize = sizeof s;
-    s.pPrinterName = u"Plain";
-    s.pDriverName = u"No configuration";
-    s.pDriverDir = u"/nonexistent";
-    s.pDriverFile = u"VARNEL_G.DLL";
-    s.pConfigFile = u"VARNEL_C.DLL";
-    s.pDataFile = u"VARNEL_D.WRX";
-    s.pPortName = u"file:/dev/null";
-    ASSERT_TRUE(PlatInstallPrinter(&s));
+    ASSERT_TRUE(testsupport::InstallVarnelQueue(u"Plain", u"No configuration", u"/nonexistent", u"file:/dev/null"));
     HANDLE plain = nullptr;
     PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
     ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Plain"), &plain, &all));

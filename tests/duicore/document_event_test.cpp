@@ -22,6 +22,7 @@
 #include "plat/printdc.h"
 #include "plat/win.h"
 #include "support/fresh_state.h"
+#include "support/varnel_queue.h"
 
 namespace {
 
@@ -69,16 +70,8 @@ protected:
         g_pCoreDeviceModel->PopupUserSettingDlg = 0;
         const std::u16string drv = wide(kBin + "/../recdrv");
         const std::u16string port = wide("file:" + dir + "/out.prn");
-        PLAT_PRINTER_SETUP s{};
-        s.cbSize = sizeof s;
-        s.pPrinterName = u"Docs";
-        s.pDriverName = u"Varnel PCL XL";
-        s.pDriverDir = drv.c_str();
-        s.pDriverFile = u"VARNEL_G.DLL";
-        s.pConfigFile = u"VARNEL_C.DLL";
-        s.pDataFile = u"VARNEL_D.WRX";
-        s.pPortName = port.c_str();
-        ASSERT_TRUE(PlatInstallPrinter(&s)) << GetLastError();
+        ASSERT_TRUE(testsupport::InstallVarnelQueue(u"Docs", u"Varnel PCL XL", drv.c_str(), port.c_str()))
+            << GetLastError();
         ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Docs"), &printer_, nullptr));
         // 12:05:09.250 UTC on 3 November; one adapter.
         PlatSetSystemFact(PLATFACT_CLOCK, u"2025-11-03 12:05:09.250");

@@ -12,6 +12,7 @@
 #include "duicore/prop_sheets.h"
 #include "duicore/ui_library.h"
 #include "plat/win.h"
+#include "../support/varnel_queue.h"
 
 namespace {
 
@@ -29,17 +30,8 @@ bool SetUpOnce() {
         SetCoreModule(core);
         BindUiExports();
         LoadCoreDeviceModelFromPath((wdrv + u"/VARNEL_D.WRX").c_str());
-        PLAT_PRINTER_SETUP s{};
-        s.cbSize = sizeof s;
-        s.pPrinterName = kPrinter;
-        s.pDriverName = u"Varnel PCL XL";
-        s.pDriverDir = wdrv.c_str();
-        s.pDriverFile = u"VARNEL_G.DLL";
-        s.pConfigFile = u"VARNEL_C.DLL";
-        s.pDataFile = u"VARNEL_D.WRX";
-        s.pHelpFile = u"VARNEL__.CHM";
-        s.pPortName = u"file:/dev/null";
-        return PlatInstallPrinter(&s) != FALSE;
+        return testsupport::InstallVarnelQueue(kPrinter, u"Varnel PCL XL", wdrv.c_str(), u"file:/dev/null",
+                                               u"VARNEL__.CHM") != FALSE;
     }();
     return ready;
 }

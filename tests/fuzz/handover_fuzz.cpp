@@ -16,6 +16,7 @@
 #include "duicore/ui_library.h"
 #include "plat/printdc.h"
 #include "plat/win.h"
+#include "../support/varnel_queue.h"
 
 namespace {
 
@@ -60,16 +61,8 @@ bool setup() {
     g_pCoreDeviceModel->InterimAuthenticSetting = 1;
     g_pCoreDeviceModel->EMFSpool = 1;
     const std::u16string drv = wide(std::string(VARNEL_BUILD_DIR) + "/recdrv");
-    PLAT_PRINTER_SETUP s{};
-    s.cbSize = sizeof s;
-    s.pPrinterName = u"Fuzz";
-    s.pDriverName = u"Varnel PCL XL";
-    s.pDriverDir = drv.c_str();
-    s.pDriverFile = u"VARNEL_G.DLL";
-    s.pConfigFile = u"VARNEL_C.DLL";
-    s.pDataFile = u"VARNEL_D.WRX";
-    s.pPortName = u"file:/dev/null";
-    if (!PlatInstallPrinter(&s) || !OpenPrinterW(const_cast<LPWSTR>(u"Fuzz"), &g_printer, nullptr)) return false;
+    if (!testsupport::InstallVarnelQueue(u"Fuzz", u"Varnel PCL XL", drv.c_str(), u"file:/dev/null") ||
+        !OpenPrinterW(const_cast<LPWSTR>(u"Fuzz"), &g_printer, nullptr)) return false;
     g_dc = CreateDCW(nullptr, u"Fuzz", nullptr, nullptr);
     PlatSetPrinterDcTrace(&check_size, nullptr);
     std::atexit([] {

@@ -1161,22 +1161,32 @@ struct AviWriter {
         return b;
     }
     static std::string list(const char* type, const std::string& body) { return chunk("LIST", std::string(type, 4) + body); }
-    static std::string clip(int frames, const char* stream = "vids", uint32_t compression = BI_RGB, size_t frameBytes = 16)
+    // The clip around its frames: a 100 ms frame time and one stream of the given header and format.
+    static std::string riff(uint32_t frames, uint32_t width, uint32_t height, std::string strh, const std::string& strf,
+                            const std::string& movi)
     {
         std::string avih;
-        for (uint32_t v : {100000u, 0u, 0u, 0u, uint32_t(frames), 0u, 1u, 0u, 2u, 2u, 0u, 0u, 0u, 0u})
+        for (uint32_t v : {100000u, 0u, 0u, 0u, frames, 0u, 1u, 0u, width, height, 0u, 0u, 0u, 0u})
             u32(avih, v);
-        std::string strh(stream, 4);
-        strh += "DIB ";
         strh.resize(56, '\0');
+        const std::string body = "AVI " + list("hdrl", chunk("avih", avih) + list("strl", chunk("strh", strh) + chunk("strf", strf))) +
+                                 list("movi", movi);
+        return chunk("RIFF", body);
+    }
+    static std::string format(LONG width, LONG height, WORD bits, uint32_t compression, DWORD colours = 0)
+    {
         BITMAPINFOHEADER bi{};
         bi.biSize = sizeof bi;
-        bi.biWidth = 2;
-        bi.biHeight = 2;
+        bi.biWidth = width;
+        bi.biHeight = height;
         bi.biPlanes = 1;
-        bi.biBitCount = 24;
+        bi.biBitCount = bits;
         bi.biCompression = compression;
-        const std::string strf(reinterpret_cast<const char*>(&bi), sizeof bi);
+        bi.biClrUsed = colours;
+        return std::string(reinterpret_cast<const char*>(&bi), sizeof bi);
+    }
+    static std::string clip(int frames, const char* stream = "vids", uint32_t compression = BI_RGB, size_t frameBytes = 16)
+    {
         std::string movi;
         for (int f = 0; f < frames; ++f) {
             std::string px;
@@ -1186,9 +1196,7 @@ struct AviWriter {
             px.resize(frameBytes, '\0');
             movi += chunk("00db", px);
         }
-        const std::string riff = "AVI " + list("hdrl", chunk("avih", avih) + list("strl", chunk("strh", strh) + chunk("strf", strf))) +
-                                 list("movi", movi);
-        return chunk("RIFF", riff);
+        return riff(uint32_t(frames), 2, 2, std::string(stream, 4) + "DIB ", format(2, 2, 24, compression), movi);
     }
 };
 
@@ -2113,30 +2121,12 @@ namespace {
 // A silent 4x2 clip of RLE8 frames over the colours black, red and green.
 std::string rle8_clip(const std::vector<std::string>& frames)
 {
-    std::string avih;
-    for (uint32_t v : {100000u, 0u, 0u, 0u, uint32_t(frames.size()), 0u, 1u, 0u, 4u, 2u, 0u, 0u, 0u, 0u})
-        AviWriter::u32(avih, v);
-    std::string strh("vidsRLE ", 8);
-    strh.resize(56, '\0');
-    BITMAPINFOHEADER bi{};
-    bi.biSize = sizeof bi;
-    bi.biWidth = 4;
-    bi.biHeight = 2;
-    bi.biPlanes = 1;
-    bi.biBitCount = 8;
-    bi.biCompression = BI_RLE8;
-    bi.biClrUsed = 3;
-    std::string strf(reinterpret_cast<const char*>(&bi), sizeof bi);
-    strf += std::string("\x00\x00\x00\x00\x00\x00\xFF\x00\x00\xFF\x00\x00", 12);  // black, red, green
+    const std::string strf = AviWriter::format(4, 2, 8, BI_RLE8, 3) +
+                             std::string("\x00\x00\x00\x00\x00\x00\xFF\x00\x00\xFF\x00\x00", 12);  // black, red, green
     std::string movi;
     for (const std::string& f : frames)
         movi += AviWriter::chunk("00dc", f);
-    const std::string riff =
-        "AVI " +
-        AviWriter::list("hdrl", AviWriter::chunk("avih", avih) +
-                                    AviWriter::list("strl", AviWriter::chunk("strh", strh) + AviWriter::chunk("strf", strf))) +
-        AviWriter::list("movi", movi);
-    return AviWriter::chunk("RIFF", riff);
+    return AviWriter::riff(uint32_t(frames.size()), 4, 2, "vidsRLE ", strf, movi);
 }
 
 TEST(Animation, RunLengthFramesPaintEachOnTheOnesBefore)

@@ -152,16 +152,25 @@ bool shared_release(const Keywords& k, const OEMDEV& dm, WORD ctrl, const char* 
     return false;
 }
 
+// What the staple and punch messages both read: V the changed paper, X the new output size.
+struct ChangeScope {
+    Keywords k;
+    const char *V, *X;
+    DdBindingClass c;
+    bool byPaper, byOut, doubled;
+};
+
+ChangeScope change_scope(const devmodel::UiDeviceModel* m, const OEMDEV& dm, WORD ctrl, LONG paper, LONG outCode)
+{
+    return {keywords_of(m, dm), DdPaperKeyword(m, paper), DdOutSizeKeyword(m, outCode), DdGetBindingClass(dm),
+            ctrl == DD_CTRL_PAPER_SIZE, ctrl == DD_CTRL_OUTPUT_SIZE, dm.nOutPaperSize == 358};
+}
+
 }  // namespace
 
 LONG DdChangeMessageStaple(const devmodel::UiDeviceModel* m, const OEMDEV& dm, WORD ctrl, LONG paper, LONG outCode)
 {
-    const Keywords k = keywords_of(m, dm);
-    const char* V = DdPaperKeyword(m, paper);
-    const char* X = DdOutSizeKeyword(m, outCode);
-    const DdBindingClass c = DdGetBindingClass(dm);
-    const bool byPaper = ctrl == DD_CTRL_PAPER_SIZE, byOut = ctrl == DD_CTRL_OUTPUT_SIZE;
-    const bool doubled = dm.nOutPaperSize == 358;
+    const auto [k, V, X, c, byPaper, byOut, doubled] = change_scope(m, dm, ctrl, paper, outCode);
     if (c.pa && dm.bStaple) return 0;
     if (shared_release(k, dm, ctrl, V, outCode, true)) return 0;
     if (in("O1", X) && in("G13", k.I) && byOut && doubled) return 0;
@@ -176,12 +185,7 @@ LONG DdChangeMessageStaple(const devmodel::UiDeviceModel* m, const OEMDEV& dm, W
 
 LONG DdChangeMessagePunch(const devmodel::UiDeviceModel* m, const OEMDEV& dm, WORD ctrl, LONG paper, LONG outCode)
 {
-    const Keywords k = keywords_of(m, dm);
-    const char* V = DdPaperKeyword(m, paper);
-    const char* X = DdOutSizeKeyword(m, outCode);
-    const DdBindingClass c = DdGetBindingClass(dm);
-    const bool byPaper = ctrl == DD_CTRL_PAPER_SIZE, byOut = ctrl == DD_CTRL_OUTPUT_SIZE;
-    const bool doubled = dm.nOutPaperSize == 358;
+    const auto [k, V, X, c, byPaper, byOut, doubled] = change_scope(m, dm, ctrl, paper, outCode);
     if (dm.bLayout && dm.nLayoutMode != 0) return 0;
     if (shared_release(k, dm, ctrl, V, outCode, false)) return 0;
     if (c.le && in("G11", k.P) && !in("O5", k.O)) return 0;

@@ -295,26 +295,29 @@ void DdLoadEditItemRules(WrxFile* f, const devmodel::UiDeviceModel* m)
 const EditItemRule* DdGetEditItemRule(LONG id) { return FindEditItemRule(g_editItems, id); }
 const EditItemRule* GetPaperColorNameRule() { return DdGetEditItemRule(13811); }
 
-const char* DdPaperKeyword(const devmodel::UiDeviceModel* m, LONG code)
+namespace {
+
+// The key of the first row whose `id` is code; "" when none has it.
+template <typename Row>
+const char* key_of_row(const Row* list, LONG Row::*id, LONG code)
 {
     const char* found = "";
-    if (m)
-        devmodel::ForEachRow(m->pPaperSize, [&](const devmodel::PaperEntry& r) {
-            if (r.nId != code) return true;
-            found = r.szKey;
-            return false;
-        });
+    devmodel::ForEachRow(list, [&](const Row& r) {
+        if (r.*id != code) return true;
+        found = r.szKey;
+        return false;
+    });
     return found;
+}
+
+}  // namespace
+
+const char* DdPaperKeyword(const devmodel::UiDeviceModel* m, LONG code)
+{
+    return m ? key_of_row(m->pPaperSize, &devmodel::PaperEntry::nId, code) : "";
 }
 
 const char* DdOutSizeKeyword(const devmodel::UiDeviceModel* m, LONG code)
 {
-    const char* found = "";
-    if (m)
-        devmodel::ForEachRow(m->pOutPaperSize, [&](const devmodel::OutPaperItem& r) {
-            if (r.nValue != code) return true;
-            found = r.szKey;
-            return false;
-        });
-    return found;
+    return m ? key_of_row(m->pOutPaperSize, &devmodel::OutPaperItem::nValue, code) : "";
 }
