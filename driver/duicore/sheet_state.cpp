@@ -211,17 +211,25 @@ void ResetSheetWork(SheetState* s, LPCWSTR /*pszPrinter*/, DWORD /*kind*/, Sheet
     if (mode != SWM_SETUP)
         return;
     using SizeFn = DWORD (*)();
-    auto list = [](const char* name, DWORD& cb, BYTE*& p) {
-        if (const SizeFn fn = UiProc<SizeFn>(name)) {
-            const DWORD n = fn();
-            if (BYTE* b = n ? static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, n)) : nullptr) {
-                cb = n;
-                p = b;
-            }
-        }
+    // The work area is packed: its fields are written by value, never bound by reference.
+    auto list = [](const char* name, DWORD* cb) -> BYTE* {
+        *cb = 0;
+        const SizeFn fn = UiProc<SizeFn>(name);
+        const DWORD n = fn ? fn() : 0;
+        BYTE* b = n ? static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, n)) : nullptr;
+        if (b)
+            *cb = n;
+        return b;
     };
-    list("TRLS_Sizeof_HeaderFooter", w.cbHeaderFooterList, w.pHeaderFooterList);
-    list("TRLS_Sizeof_OverlayList", w.cbOverlayList, w.pOverlayList);
+    DWORD cb = 0;
+    if (BYTE* b = list("TRLS_Sizeof_HeaderFooter", &cb)) {
+        w.cbHeaderFooterList = cb;
+        w.pHeaderFooterList = b;
+    }
+    if (BYTE* b = list("TRLS_Sizeof_OverlayList", &cb)) {
+        w.cbOverlayList = cb;
+        w.pOverlayList = b;
+    }
     if (g_UiExports.TRLSCom_Create)
         w.pTRLSCom = g_UiExports.TRLSCom_Create();
 }

@@ -221,7 +221,7 @@ void ExpectSameLists(SettingSet* a, SettingSet* b)
         const InterSheetList* y = b->apInterSheet[n];
         ASSERT_TRUE(x && y);
         EXPECT_EQ(std::memcmp(x->InterSheetListName, y->InterSheetListName, sizeof x->InterSheetListName), 0);
-        ASSERT_EQ(x->ISPageListNum, y->ISPageListNum);
+        ASSERT_EQ(+x->ISPageListNum, +y->ISPageListNum);
         ExpectSameArray(x->pRows, y->pRows, x->ISPageListNum);
         EXPECT_EQ(std::memcmp(x->TabSettingData1, y->TabSettingData1, INTERSHEET_TAB_BYTES), 0);
         EXPECT_EQ(std::memcmp(x->TabSettingData2, y->TabSettingData2, INTERSHEET_TAB_BYTES), 0);
@@ -418,7 +418,7 @@ TEST_F(SettingSetTest, PresetRestoreFlagsGateTheLists)
             EXPECT_EQ(got->apInterSheet[n] != nullptr, c.lists);
             if (got->apInterSheet[n] && c.emptyLists) {
                 EXPECT_EQ(got->apInterSheet[n]->InterSheetListName[0], 0);
-                EXPECT_EQ(got->apInterSheet[n]->ISPageListNum, 0u);
+                EXPECT_EQ(+got->apInterSheet[n]->ISPageListNum, 0u);
             }
         }
         if (c.lists && !c.emptyLists) ExpectSameArray(got->apInterSheet[8]->pRows, src->apInterSheet[8]->pRows, 3);
@@ -441,9 +441,9 @@ TEST_F(SettingSetTest, MissingRowsReadAsZero)
     ASSERT_TRUE(SerializeInterSheetLists(FALSE, d.get(), s.s, nullptr));
     const InterSheetList* l = s->apInterSheet[0];
     ASSERT_TRUE(l && l->pRows);
-    ASSERT_EQ(l->ISPageListNum, 3u);
-    EXPECT_EQ(l->pRows[0].nPrintType, 4);
-    EXPECT_EQ(l->pRows[1].nPrintType, 5);
+    ASSERT_EQ(+l->ISPageListNum, 3u);
+    EXPECT_EQ(+l->pRows[0].nPrintType, 4);
+    EXPECT_EQ(+l->pRows[1].nPrintType, 5);
     const ISPageListData zero{};
     EXPECT_EQ(std::memcmp(&l->pRows[2], &zero, sizeof zero), 0);
     // An older file has only the shared tab keys: both blocks take them.

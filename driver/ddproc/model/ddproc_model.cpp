@@ -298,12 +298,14 @@ const EditItemRule* GetPaperColorNameRule() { return DdGetEditItemRule(13811); }
 namespace {
 
 // The key of the first row whose `id` is code; "" when none has it.
-template <typename Row>
-const char* key_of_row(const Row* list, LONG Row::*id, LONG code)
+// The rows are packed records: `id` reads the row's code by name, since a member pointer would load it
+// as if it were aligned.
+template <typename Row, typename Id>
+const char* key_of_row(const Row* list, Id id, LONG code)
 {
     const char* found = "";
     devmodel::ForEachRow(list, [&](const Row& r) {
-        if (r.*id != code) return true;
+        if (id(r) != code) return true;
         found = r.szKey;
         return false;
     });
@@ -314,10 +316,10 @@ const char* key_of_row(const Row* list, LONG Row::*id, LONG code)
 
 const char* DdPaperKeyword(const devmodel::UiDeviceModel* m, LONG code)
 {
-    return m ? key_of_row(m->pPaperSize, &devmodel::PaperEntry::nId, code) : "";
+    return m ? key_of_row(m->pPaperSize, [](const devmodel::PaperEntry& r) -> LONG { return r.nId; }, code) : "";
 }
 
 const char* DdOutSizeKeyword(const devmodel::UiDeviceModel* m, LONG code)
 {
-    return m ? key_of_row(m->pOutPaperSize, &devmodel::OutPaperItem::nValue, code) : "";
+    return m ? key_of_row(m->pOutPaperSize, [](const devmodel::OutPaperItem& r) -> LONG { return r.nValue; }, code) : "";
 }
