@@ -108,7 +108,8 @@ TEST_F(TabTextTest, OwnSheetsAreNoSidesOfTheJob) {
 }
 
 // A record without tabs or with tabs of no length places nothing and divides by nothing; nor does one whose
-// sizes add up past LONG (in 32 bits the gaps below wrap to a tab of ordinary length).
+// sizes add up past LONG (in 32 bits the gaps below wrap to a tab of ordinary length), or whose positions reach
+// past any paper.
 TEST_F(TabTextTest, ATabSetWithoutTabsPlacesNothing) {
     struct Case { const char* what; LONG tabs; LONG cy; LONG gap; };
     const Case kCases[] = {
@@ -117,6 +118,7 @@ TEST_F(TabTextTest, ATabSetWithoutTabsPlacesNothing) {
         {"no length", 5, 100, 2},
         {"gaps that overflow LONG", 5, 2970, INT32_MIN},
         {"gaps longer than LONG", 2, 2970, INT32_MAX},
+        {"one tab whose gap in tenths of a millimetre passes LONG", 1, 2970, 400000000},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);

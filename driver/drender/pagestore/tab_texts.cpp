@@ -281,6 +281,14 @@ void DrawTabTexts(XlPDEV* pdev, BOOL ownSheet, const PageParams& page, WORD copi
         const Wide width = Wide(g.layoutB ? tp->cy : tp->cx) - tp->ofsHorzTab;
         const Wide length = (Wide(g.layoutB ? tp->cx : tp->cy) - spaces) / n;
         if (length <= 0 || length > INT32_MAX || width < INT32_MIN || width > INT32_MAX) continue;
+        // Real tab papers measure a few hundred millimetres: a record reaching beyond 100 m (0.1 mm units) places
+        // nothing, so that every corner, offset and strip drawn from it stays well inside LONG.
+        constexpr Wide kMaxExtent = 1000000;
+        const auto fits = [](Wide v) { return v >= -kMaxExtent && v <= kMaxExtent; };
+        if (!fits(tp->cx) || !fits(tp->cy) || !fits(tp->ofsHorzTab) || !fits(tp->nTextPosition) ||
+            !fits(Wide(10) * tp->nSpaceAbove) ||
+            !fits(Wide(10) * tp->nGap) || !fits(width) || !fits(length) || !fits(Wide(n) * (length + Wide(10) * tp->nGap)))
+            continue;
         g.W = LONG(width);
         g.L = LONG(length);
         XlTabRecordings rec = LoadTabRecordings(pdev);
@@ -291,7 +299,9 @@ void DrawTabTexts(XlPDEV* pdev, BOOL ownSheet, const PageParams& page, WORD copi
             XlBeginPage(pdev, page);
             ResetStateCache(pdev);
         }
-        if (row.TabText_szText[0]) {
+        // The row's position is outside input: one more than 255 tabs away from the first draws nothing, so
+        // that its offset along the edge stays inside LONG (a paper has a handful of tabs).
+        if (row.TabText_szText[0] && t >= -255 && t <= 255) {
             LONG m[4] = {0, 0, 0, 0};
             GetOutputPaperMargins(oem, m);
             POINTL o;

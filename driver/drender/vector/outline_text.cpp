@@ -300,7 +300,9 @@ void DrawOutlineTabText(XlPDEV* pdev, const OutlineTextBox& box, const OutlineTe
         lf.lfItalic = italic ? 1 : 0;
         std::memcpy(lf.lfFaceName, face, sizeof face);
     }
-    lf.lfHeight = -(s.dwSize * 254 / 72);
+    // The size is the per-page list's (outside input): taken wide, a size past any font is cut to LONG and the
+    // font maker then refuses it.
+    lf.lfHeight = -LONG(std::clamp<long long>(static_cast<long long>(s.dwSize) * 254 / 72, -0x7FFFFFFF, 0x7FFFFFFF));
     lf.lfWidth = 0;
     lf.lfEscapement = lf.lfOrientation = 10 * theta;
     HFONT font = CreateFontIndirectW(&lf);
