@@ -5,11 +5,11 @@
 
 #include "common/user_keys.h"
 
-#define USER_KEY_VENDOR_CCH 257      // vendor word and its terminator
+#define USER_KEY_VENDOR_CCH 128      // vendor word (127 characters, as the model's reader cuts it) and its terminator
 
 // The vendor word that roots every per-user key; "Halvane" until the attach step hands over the
 // model's RegistryKeySetting VendorName. An empty or null word puts the default back; a longer one
-// is cut to 256 characters.
+// is cut to 127 characters.
 void SetUserKeyVendorWord(LPCWSTR pszVendor);
 LPCWSTR GetUserKeyVendorWord();
 

@@ -1,5 +1,7 @@
 #include "common/wrx_vendor_name.h"
 
+#include <cstring>
+
 #include "common/wrx_reader.h"
 #include "plat/win.h"
 
@@ -22,5 +24,25 @@ BOOL VisitWrxVendorNames(WrxFile* pFile, bool (*visit)(const char* text, void* c
         if (_stricmp(pair, "VendorName") != 0) continue;
         if (!visit(pair + kWrxVendorKeyBytes, ctx)) break;   // the text is terminated by the extra byte
     }
+    return TRUE;
+}
+
+BOOL ReadWrxVendorWord(WrxFile* pFile, WCHAR (&word)[kWrxVendorWordChars + 1]) {
+    struct Taken {
+        WCHAR wide[kWrxVendorTextBytes + 1];
+        bool any;
+    } taken = {};
+    VisitWrxVendorNames(pFile, [](const char* text, void* ctx) {
+        auto* t = static_cast<Taken*>(ctx);
+        WCHAR wide[kWrxVendorTextBytes + 1] = {};
+        if (text[0] && MultiByteToWideChar(CP_ACP, 0, text, -1, wide, kWrxVendorTextBytes + 1) > 1) {
+            std::memcpy(t->wide, wide, sizeof wide);
+            t->any = true;
+        }
+        return true;   // every pair is read: the last one wins
+    }, &taken);
+    if (!taken.any) return FALSE;
+    std::memset(word, 0, sizeof word);
+    std::memcpy(word, taken.wide, kWrxVendorWordChars * sizeof(WCHAR));
     return TRUE;
 }

@@ -12,3 +12,10 @@ inline constexpr DWORD kWrxVendorTextBytes = 256;
 // order, until visit returns false. FALSE when the section or its pair block cannot be read; a pair
 // cut by the end of the file ends the walk.
 BOOL VisitWrxVendorNames(WrxFile* pFile, bool (*visit)(const char* text, void* ctx), void* ctx);
+
+// The vendor word as every library roots the per-user keys with it, so that what the settings pages
+// write the renderer and the document events read back: the last pair whose text converts to a
+// non-empty word (an empty one would leave the key paths without their root), cut to 127 characters.
+// FALSE, the word untouched, when no pair gives one.
+inline constexpr int kWrxVendorWordChars = 127;
+BOOL ReadWrxVendorWord(WrxFile* pFile, WCHAR (&word)[kWrxVendorWordChars + 1]);

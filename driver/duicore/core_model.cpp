@@ -20,19 +20,6 @@ namespace {
 const WCHAR kDefaultVendor[] = u"Halvane";
 WCHAR g_szVendorName[CORE_VENDOR_CCH] = u"Halvane";
 
-// Every match replaces the word, so the last one wins.
-bool take_vendor(const char* text, void* /*ctx*/) {
-    WCHAR wide[kWrxVendorTextBytes + 1] = {};
-    const int n = text[0] ? MultiByteToWideChar(CP_ACP, 0, text, -1, wide, kWrxVendorTextBytes + 1) : 0;
-    if (n <= 1)
-        return true;   // an empty name would leave the per-user key paths without their root
-    std::memset(g_szVendorName, 0, sizeof g_szVendorName);
-    std::memcpy(g_szVendorName, wide, (CORE_VENDOR_CCH - 1) * sizeof(WCHAR));
-    g_szVendorName[CORE_VENDOR_CCH - 1] = 0;
-    SetUserKeyVendorWord(g_szVendorName);
-    return true;
-}
-
 }  // namespace
 
 LPCWSTR GetCoreVendorName() { return g_szVendorName; }
@@ -43,7 +30,10 @@ void ResetCoreVendorName() {
     SetUserKeyVendorWord(g_szVendorName);
 }
 
-void ReadVendorName(WrxFile* pFile) { VisitWrxVendorNames(pFile, take_vendor, nullptr); }
+void ReadVendorName(WrxFile* pFile) {
+    static_assert(CORE_VENDOR_CCH == kWrxVendorWordChars + 1, "the vendor word is read into its own field");
+    if (ReadWrxVendorWord(pFile, g_szVendorName)) SetUserKeyVendorWord(g_szVendorName);
+}
 
 void ReadExcelJobCtrlDefault(WrxFile* /*pFile*/) {
     // Users without a value of their own are not subject to the spreadsheet duplex rule.

@@ -67,18 +67,36 @@ TEST(UserKeyVendorWord, TakenFromTheDescriptionElseLeftAsItWas) {
         {"section RegistryKeySetting pairs width=256\n    VendorName = OrbelWorks\n", TRUE, u"OrbelWorks"},
         {"section RegistryKeySetting pairs width=256\n    Other = x\n    vendorname = Lowcase\n", TRUE, u"Lowcase"},
         {"section RegistryKeySetting pairs width=256\n    Other = x\n", FALSE, u"Halvane"},
+        // The renderer and the document events take the last pair and cut at 127: the settings pages
+        // must, or they write the user's values under keys the others never read.
+        {"section RegistryKeySetting pairs width=256\n    VendorName = First\n    VendorNamQ = Second\n", TRUE, u"Second"},
+        {"section RegistryKeySetting pairs width=256\n    VendorName = Kept\n    VendorNamQ = \"\"\n", TRUE, u"Kept"},
+        {"section RegistryKeySetting pairs width=256\n    VendorName = \"\"\n", FALSE, u"Halvane"},
         {"section FeatureSetting pairs\n    Copies = 1\n", FALSE, u"Halvane"},
     };
     for (const Case& c : cases) {
         SetUserKeyVendorWord(nullptr);
-        wrxtest::TempFile file(wrxtest::compile(std::string("format sectioned\n") + c.source));
+        // The compiler refuses a key twice, so "VendorNamQ" becomes a second "VendorName" in the bytes.
+        wrxtest::Bytes image = wrxtest::compile(std::string("format sectioned\n") + c.source);
+        for (size_t i = 0; i + 10 <= image.size(); ++i)
+            if (std::memcmp(&image[i], "VendorNamQ", 10) == 0) image[i + 9] = 'e';
+        wrxtest::TempFile file(image);
         wrxtest::WrxPtr f = wrxtest::open(file.path());
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(LoadUserKeyVendorWord(f.get()), c.found) << c.source;
         EXPECT_EQ(std::u16string(GetUserKeyVendorWord()), c.word) << c.source;
     }
+    {
+        SetUserKeyVendorWord(nullptr);
+        wrxtest::TempFile file(wrxtest::compile("format sectioned\nsection RegistryKeySetting pairs width=256\n    VendorName = " +
+                                                std::string(200, 'v') + "\n"));
+        wrxtest::WrxPtr f = wrxtest::open(file.path());
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(LoadUserKeyVendorWord(f.get()));
+        EXPECT_EQ(std::u16string(GetUserKeyVendorWord()), std::u16string(127, u'v'));
+    }
     SetUserKeyVendorWord(std::u16string(300, u'v').c_str());
-    EXPECT_EQ(std::u16string(GetUserKeyVendorWord()).size(), 256u);
+    EXPECT_EQ(std::u16string(GetUserKeyVendorWord()).size(), 127u);
     SetUserKeyVendorWord(nullptr);
 }
 

@@ -1,28 +1,12 @@
-// The vendor word of the per-user keys from the device description: the first "VendorName" pair of
-// section "RegistryKeySetting".
+// The vendor word of the per-user keys from the device description, read as the renderer and the
+// document events read it, so that all three reach the same keys.
 #include "common/wrx_vendor_name.h"
 #include "dproc/dmode/registry_lists.h"
 #include "plat/win.h"
 
-namespace {
-
-// 1 taken, -1 not convertible, 0 not seen.
-bool take_first(const char* text, void* ctx) {
-    int* state = static_cast<int*>(ctx);
-    WCHAR wide[USER_KEY_VENDOR_CCH] = {};
-    if (text[0] && MultiByteToWideChar(CP_ACP, 0, text, -1, wide, USER_KEY_VENDOR_CCH) <= 0) {
-        *state = -1;
-        return false;
-    }
-    SetUserKeyVendorWord(wide);
-    *state = 1;
-    return false;
-}
-
-}  // namespace
-
 BOOL LoadUserKeyVendorWord(WrxFile* pFile) {
-    int state = 0;
-    VisitWrxVendorNames(pFile, take_first, &state);
-    return state == 1;
+    WCHAR word[kWrxVendorWordChars + 1] = {};
+    if (!ReadWrxVendorWord(pFile, word)) return FALSE;
+    SetUserKeyVendorWord(word);
+    return TRUE;
 }

@@ -7,6 +7,7 @@
 #include "common/cipher_setting.h"
 #include "common/feature_sections.h"
 #include "common/wrx_reader.h"
+#include "common/wrx_vendor_name.h"
 #include "drender/devmodel/paper_queries.h"
 #include "plat/win.h"
 
@@ -20,7 +21,7 @@ struct State {
     HMODULE module = nullptr;
     std::u16string testFolder;
     DefaultPaper paper{};
-    WCHAR vendor[128] = {};
+    WCHAR vendor[kWrxVendorWordChars + 1] = {};   // roots the per-user keys
     CopyProtectString copyProtect[kCopyProtectRows + 1] = {};
     WatermarkFaceTable faces{};
     SeparatorPageSlot separators[kSeparatorSlots] = {};
@@ -186,7 +187,7 @@ int AttachDeviceModel() {
         return 0;
     }
     ++g.refs;
-    ReadRegistryKeySetting(file);
+    ReadRegistryKeySetting(wrx);
     ResetUIEncryptionSetting();
     LoadUIEncryptionSetting(wrx);
     if (g.model->CopyProtect == 256) LoadCopyProtectStrings(file);
@@ -290,31 +291,8 @@ int AnsiToWide(const char* text, int cb, WCHAR* out, int cbOut) {
     return len;
 }
 
-void ReadRegistryKeySetting(const DescFile& file) {
-    Section s;
-    DWORD block = 0;
-    BYTE hdr[12];
-    if (!file.OpenSection("RegistryKeySetting", &s) || !file.Read(s.list.dwTable, &block, 4) ||
-        !file.Read(block, hdr, sizeof hdr))
-        return;
-    DWORD count, first;
-    std::memcpy(&count, hdr, 4);
-    std::memcpy(&first, hdr + 8, 4);
-    for (DWORD i = 0; i < count; ++i) {
-        const unsigned long long at = first + 288ull * i;
-        BYTE raw[288];
-        if (at > 0xFFFFFFFFull || !file.Read(DWORD(at), raw, sizeof raw)) break;
-        char key[33] = {}, value[257] = {};
-        std::memcpy(key, raw, 32);
-        std::memcpy(value, raw + 32, 256);
-        if (!EqualNoCase(key, "VendorName")) continue;
-        // Converted whole, then cut to 127 characters as the settings pages cut it: a name too long for
-        // the word must still root the same per-user keys, never fall back to an empty word.
-        WCHAR wide[257] = {};
-        AnsiToWide(value, -1, wide, int(sizeof wide));
-        std::memset(g.vendor, 0, sizeof g.vendor);
-        std::memcpy(g.vendor, wide, (std::size(g.vendor) - 1) * sizeof(WCHAR));
-    }
+void ReadRegistryKeySetting(WrxFile* wrx) {
+    ReadWrxVendorWord(wrx, g.vendor);
 }
 
 void LoadColorSettingCommands(ColorCommandList** lists) {

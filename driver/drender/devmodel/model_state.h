@@ -69,7 +69,7 @@ void FreeColorSettingCommands(ColorCommandList* lists);
 // Steps of the load, also used on their own.
 int FindDefaultPaperId(const DescFile& file, const UiDeviceModel* model, const char* defaultKey, SHORT* id);
 int LoadCopyProtectStrings(const DescFile& file);
-void ReadRegistryKeySetting(const DescFile& file);
+void ReadRegistryKeySetting(WrxFile* wrx);
 int AnsiToWide(const char* text, int cb, WCHAR* out, int cbOut);
 
 // Tests point the loader at a folder of their own instead of the library's.
