@@ -141,6 +141,15 @@ DWORD open(const std::u16string& portName, const std::u16string& outputFile, std
         // is written beside it and renamed over it only once whole, so a job that fails or is
         // cancelled midway leaves the previous one as it was.
         c->path = to_utf8(outputFile.empty() ? portName.substr(5) : outputFile);
+        struct stat st = {};
+        if (stat(c->path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+            // A device or a pipe takes the job as it comes: a file renamed over it would put a plain
+            // file where the device was, and the job would never reach it.
+            c->fd = ::open(c->path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+            if (c->fd < 0) return error_from(errno, false);
+            out = std::move(c);
+            return ERROR_SUCCESS;
+        }
         const size_t slash = c->path.rfind('/');
         c->partPath = (slash == std::string::npos ? std::string() : c->path.substr(0, slash + 1)) + "." +
                       c->path.substr(slash == std::string::npos ? 0 : slash + 1) + ".partXXXXXX";

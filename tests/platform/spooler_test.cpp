@@ -7,12 +7,14 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -597,6 +599,47 @@ TEST_F(Spooler, AJobWhoseEndFailsOnAFullDiskLeavesNoRecord) {
     const int rc = testsupport::run_child("full-disk-job");
     if (rc == 77) GTEST_SKIP() << "no mount namespace for a small file system here";
     EXPECT_EQ(rc, 0);
+}
+
+// A port naming a pipe or a device is written in place: renaming a finished job over it would replace the
+// device with a plain file, and the job would never reach it.
+TEST_F(Spooler, AFilePortNamingAPipeOrADeviceIsWrittenInPlace) {
+    const std::string fifo = state_.dir() + "/device.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(install(u"Pipe Queue", u"file:" + wide(fifo)));
+    HANDLE pipe = open_printer(u"Pipe Queue", PRINTER_ALL_ACCESS);
+    ASSERT_NE(pipe, nullptr);
+    std::string received;
+    std::thread reader([&] { received = read_file(fifo); });
+    const auto data = pattern(200000);
+    const bool started = start_doc(pipe) != 0;
+    const bool written = started && write_all(pipe, data, 4099);
+    const bool ended = started && EndDocPrinter(pipe);
+    if (!(started && written && ended)) {
+        // Whatever failed, the reader must not wait for a writer for ever.
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    }
+    reader.join();
+    EXPECT_TRUE(started && written && ended);
+    EXPECT_EQ(received, std::string(data.begin(), data.end()));
+    struct stat st = {};
+    ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ClosePrinter(pipe);
+
+    // A device that cannot take the job fails it in words, and stays the device it was.
+    ASSERT_TRUE(install(u"Full Queue", u"file:/dev/full"));
+    HANDLE full = open_printer(u"Full Queue", PRINTER_ALL_ACCESS);
+    ASSERT_NE(full, nullptr);
+    ASSERT_NE(start_doc(full), 0u);
+    const bool wrote = write_all(full, data, 4099);
+    const bool ended2 = EndDocPrinter(full);
+    EXPECT_FALSE(wrote && ended2);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_DISK_FULL));
+    ASSERT_EQ(stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    ClosePrinter(full);
 }
 
 // However a job ends short of whole, the port's file keeps the last whole job.
