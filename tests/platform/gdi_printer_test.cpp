@@ -240,7 +240,8 @@ TEST_F(PrinterDcTest, HostDrawingReachesEachBand) {
 // Drawing calls on a printer DC reach the driver as the engine's objects: rectangles painted by a
 // raster operation as DrvBitBlt, shapes and lines as paths (the palette's index of each colour), in
 // device pixels of the page; a shape filled and outlined as one DrvStrokeAndFillPath, one plain
-// segment as DrvLineTo, when the driver hooks them.
+// segment as DrvLineTo, when the driver hooks them. An unclipped drawing whose pen may reach past
+// the page's edge is clipped to the page's rectangle, else its clip is trivial.
 TEST_F(PrinterDcTest, DrawingCallsBecomeTheDriversCalls) {
     HDC dc = CreateDCW(nullptr, u"Rec", nullptr, nullptr);
     ASSERT_NE(dc, nullptr);
@@ -272,7 +273,7 @@ TEST_F(PrinterDcTest, DrawingCallsBecomeTheDriversCalls) {
               "DrvBitBlt rop4=0000 rect=5,5,15,15 src=none brush=none clip=trivial\n"
               "DrvStrokeAndFillPath path=ML4Z pen=000000 cosmetic brush=FF0000 mode=alternate clip=trivial\n"
               "DrvFillPath path=ML3Z brush=FF0000 mode=alternate clip=trivial mix=0D0D\n"
-              "DrvStrokePath path=ML3 pen=000000 cosmetic clip=trivial mix=0D0D\n"
+              "DrvStrokePath path=ML3 pen=000000 cosmetic clip=rect mix=0D0D\n"
               "DrvLineTo 3,4-30,4 pen=000000 clip=trivial\n"
               "DrvBitBlt rop4=FFFF rect=2,2,6,6 src=none brush=none clip=trivial\n"
               "DrvDocumentEvent ENDPAGE printer=set hdc=set\n"
@@ -341,7 +342,7 @@ TEST_F(PrinterDcTest, PathsReachTheDriverWhole) {
     EXPECT_FALSE(FillPath(dc));   // the path was used
     EXPECT_EQ(finish(dc),
               "DrvStrokeAndFillPath path=ML3ZML4Z pen=000000 cosmetic brush=FFFFFF mode=alternate clip=rect\n"
-              "DrvStrokePath path=ML3ML4Z pen=000000 cosmetic clip=trivial mix=0D0D\n"
+              "DrvStrokePath path=ML3ML4Z pen=000000 cosmetic clip=rect mix=0D0D\n"
               "DrvDocumentEvent ENDPAGE printer=set hdc=set\n"
               "DrvSendPage 1\n");
 }
@@ -475,7 +476,7 @@ TEST_F(PrinterDcTest, EveryDrawingCallReachesTheDriver) {
     const Case kCases[] = {
         {"RoundRect as a path of its outline",
          [](HDC dc) { EXPECT_TRUE(RoundRect(dc, 0, 0, 20, 10, 4, 4)); },
-         "DrvStrokeAndFillPath path=ML20Z pen=000000 cosmetic brush=FFFFFF mode=alternate clip=trivial\n"},
+         "DrvStrokeAndFillPath path=ML20Z pen=000000 cosmetic brush=FFFFFF mode=alternate clip=rect\n"},
         {"unbordered rectangles as block transfers by the mix in force",
          [](HDC dc) {
              SelectObject(dc, GetStockObject(NULL_PEN));
@@ -495,7 +496,7 @@ TEST_F(PrinterDcTest, EveryDrawingCallReachesTheDriver) {
          "DrvBitBlt rop4=0000 rect=1,1,2,3 src=none brush=none clip=trivial\n"},
         {"Ellipse as four Béziers round its box",
          [](HDC dc) { EXPECT_TRUE(Ellipse(dc, 0, 0, 20, 10)); },
-         "DrvStrokeAndFillPath path=MC13Z pen=000000 cosmetic brush=FFFFFF mode=alternate clip=trivial\n"},
+         "DrvStrokeAndFillPath path=MC13Z pen=000000 cosmetic brush=FFFFFF mode=alternate clip=rect\n"},
         {"FrameRect as four sides",
          [](HDC dc) {
              const RECT r{0, 0, 10, 5};
@@ -557,12 +558,12 @@ TEST_F(PrinterDcTest, EveryDrawingCallReachesTheDriver) {
         {"a stretched transfer past the page's edge, cut to it",
          [&src](HDC dc) { EXPECT_TRUE(StretchBlt(dc, 400, 0, 40, 4, src.mem, 0, 0, 4, 2, SRCINVERT)); },
          "DrvBitBlt rop4=6666 rect=400,0,413,4 src=bitmap brush=none clip=trivial\n"},
-        {"PolyBezier as the lines of its curve",
+        {"PolyBezier as its curve",
          [](HDC dc) {
              const POINT curve[4] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
              EXPECT_TRUE(PolyBezier(dc, curve, 4));
          },
-         "DrvStrokePath path=ML11 pen=000000 cosmetic clip=trivial mix=0D0D\n"},
+         "DrvStrokePath path=MC4 pen=000000 cosmetic clip=rect mix=0D0D\n"},
         {"a path's area as the clip",
          [](HDC dc) {
              BeginPath(dc);
