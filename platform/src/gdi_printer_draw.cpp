@@ -124,6 +124,11 @@ BRUSHOBJ* make_brush(const ENGHOST_PAGE& pg, const Attrs& a, CallObjects& co) {
 // band's surface is handed a trivial clip, else the surface's rectangle.
 bool set_clip(const ENGHOST_PAGE& pg, const Attrs& a, CLIPOBJ* clip, const RECTL& drawn) {
     const RECTL surface{0, 0, pg.pso->sizlBitmap.cx, pg.pso->sizlBitmap.cy};
+    // Whether the drawing reaches into a rectangle of the band: a call the clip hides wholly is not made.
+    auto meets = [&](const RECTL& r) {
+        return std::max(drawn.left - pg.ptlBand.x, r.left) < std::min(drawn.right - pg.ptlBand.x, r.right) &&
+               std::max(drawn.top - pg.ptlBand.y, r.top) < std::min(drawn.bottom - pg.ptlBand.y, r.bottom);
+    };
     if (a.clipPath) {
         PATHOBJ* path = EngCreatePath();
         const FIX bx = FIX(pg.ptlBand.x * 16), by = FIX(pg.ptlBand.y * 16);
@@ -139,7 +144,7 @@ bool set_clip(const ENGHOST_PAGE& pg, const Attrs& a, CLIPOBJ* clip, const RECTL
         }
         const BOOL ok = EngHostClipSetPath(clip, path, a.clipPath->winding ? FP_WINDINGMODE : FP_ALTERNATEMODE, &surface);
         EngDeletePath(path);
-        return ok && clip->rclBounds.left < clip->rclBounds.right;
+        return ok && clip->rclBounds.left < clip->rclBounds.right && meets(clip->rclBounds);
     }
     if (!a.clipped) {
         const RECTL b{drawn.left - pg.ptlBand.x, drawn.top - pg.ptlBand.y, drawn.right - pg.ptlBand.x, drawn.bottom - pg.ptlBand.y};
@@ -156,7 +161,8 @@ bool set_clip(const ENGHOST_PAGE& pg, const Attrs& a, CLIPOBJ* clip, const RECTL
                 std::min<LONG>(r.bottom - pg.ptlBand.y, surface.bottom)};
         if (b.left < b.right && b.top < b.bottom) rects.push_back(b);
     }
-    return !rects.empty() && EngHostClipSetRects(clip, rects.data(), ULONG(rects.size()));
+    if (std::none_of(rects.begin(), rects.end(), meets)) return false;
+    return EngHostClipSetRects(clip, rects.data(), ULONG(rects.size())) != FALSE;
 }
 
 // Device pixels that hold every point of the figures, `reach` pixels round them.
