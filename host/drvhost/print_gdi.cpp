@@ -2,6 +2,7 @@
 // shapes are drawn at sixteen logical units a pixel (a world transform), so that their points
 // reach the driver finer than whole pixels, as the engine's 28.4 coordinates carry them.
 #include "print_gdi.h"
+#include "engine_draw.h"
 #include "print_image.h"
 #include "queue_text.h"
 
@@ -232,16 +233,9 @@ bool draw_with_gdi(HDC hdc, const Item& it, ULONG dpiX, ULONG dpiY, std::vector<
         break;
     }
     case Item::Ellipse: {
-        // Four quarter arcs, each a cubic Bézier with the usual control distance.
-        const double cx = (X(it.pts[0]) + X(it.pts[2])) / 2, cy = (Y(it.pts[1]) + Y(it.pts[3])) / 2;
-        const double rx = std::fabs(X(it.pts[2]) - X(it.pts[0])) / 2, ry = std::fabs(Y(it.pts[3]) - Y(it.pts[1])) / 2;
-        const double k = 0.5522847498;
-        auto F = [&](double x, double y) { return POINT{fine(x), fine(y)}; };
-        const POINT q[13] = {F(cx + rx, cy),
-                             F(cx + rx, cy + k * ry), F(cx + k * rx, cy + ry), F(cx, cy + ry),
-                             F(cx - k * rx, cy + ry), F(cx - rx, cy + k * ry), F(cx - rx, cy),
-                             F(cx - rx, cy - k * ry), F(cx - k * rx, cy - ry), F(cx, cy - ry),
-                             F(cx + k * rx, cy - ry), F(cx + rx, cy - k * ry), F(cx + rx, cy)};
+        const EllipseCurve e = ellipse_curve(X(it.pts[0]), Y(it.pts[1]), X(it.pts[2]), Y(it.pts[3]));
+        POINT q[13];
+        for (int i = 0; i < 13; ++i) q[i] = POINT{fine(e.x[i]), fine(e.y[i])};
         PolyBezier(hdc, q, 13);
         CloseFigure(hdc);
         break;

@@ -10,6 +10,7 @@
 #include "plat/gdi_draw.h"
 #include "plat/gdi_icon.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -58,6 +59,14 @@ protected:
         return log.substr(0, log.find("DrvDocumentEvent ENDPAGE"));
     }
 };
+
+// A logical font of a face at a height in pixels (negative: of the characters).
+LOGFONTW face_font(const std::u16string& face, LONG height) {
+    LOGFONTW lf{};
+    lf.lfHeight = height;
+    face.copy(lf.lfFaceName, std::min<size_t>(face.size(), LF_FACESIZE - 1));
+    return lf;
+}
 
 // A 4 x 2 bitmap on a memory DC: its left half red, its right half white.
 struct RedWhite {
@@ -659,10 +668,7 @@ TEST_F(PrinterDcTest, IconsReachTheDriverAsTwoTransfers) {
 // Text keeps the caller's spacing as the glyphs' places, and an opaque background goes with it as
 // the cell beneath them.
 TEST_F(PrinterDcTest, TextCarriesSpacingAndItsBackground) {
-    LOGFONTW lf{};
-    lf.lfHeight = -20;
-    const std::u16string face = u"Liberation Sans";
-    face.copy(lf.lfFaceName, face.size());
+    const LOGFONTW lf = face_font(u"Liberation Sans", -20);
     HFONT font = CreateFontIndirectW(&lf);
     const std::string log = drawn([font](HDC dc) {
         SelectObject(dc, font);
@@ -695,10 +701,7 @@ TEST_F(PrinterDcTest, TextCarriesSpacingAndItsBackground) {
 // An underlined font's text carries its bar as the call's extra rectangle, as wide as the string's
 // box and inside it, with the same font object as the plain text; a turned line has none.
 TEST_F(PrinterDcTest, UnderlinesGoWithTheText) {
-    LOGFONTW lf{};
-    lf.lfHeight = -40;
-    const std::u16string face = u"DejaVu Sans";
-    face.copy(lf.lfFaceName, face.size());
+    LOGFONTW lf = face_font(u"DejaVu Sans", -40);
     HFONT plain = CreateFontIndirectW(&lf);
     lf.lfUnderline = TRUE;
     HFONT under = CreateFontIndirectW(&lf);
