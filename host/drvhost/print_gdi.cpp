@@ -71,8 +71,7 @@ void fine_transform(HDC hdc, bool on) {
     else ModifyWorldTransform(hdc, nullptr, MWT_IDENTITY);
 }
 
-bool draw_text(HDC hdc, ItemState& st, const Item& it, ULONG dpiX, ULONG dpiY, const std::string& where, const char** call) {
-    *call = "TextOut";
+bool draw_text(HDC hdc, ItemState& st, const Item& it, ULONG dpiX, ULONG dpiY, const std::string& where) {
     const FontSpec& f = it.font;
     LOGFONTW lf{};
     lf.lfHeight = -LONG(std::lround(f.size * dpiY / 72.0));
@@ -147,10 +146,7 @@ bool draw_with_gdi(HDC hdc, const Item& it, ULONG dpiX, ULONG dpiY, std::vector<
     SetBkMode(hdc, it.transparent ? TRANSPARENT : OPAQUE);
     SetPolyFillMode(hdc, it.winding ? WINDING : ALTERNATE);
 
-    if (it.kind == Item::Text) {
-        const char* call = "TextOut";
-        return report(call, draw_text(hdc, st, it, dpiX, dpiY, where, &call));
-    }
+    if (it.kind == Item::Text) return report("TextOut", draw_text(hdc, st, it, dpiX, dpiY, where));
     if (it.kind == Item::Gradient) {
         std::vector<TRIVERTEX> v;
         for (size_t i = 0; i < it.colors.size(); ++i) {
