@@ -320,6 +320,21 @@ bool draw_text_item(EngineTarget& t, FontCache& fonts, const Item& it, Band band
     return true;
 }
 
+EllipseCurve ellipse_curve(double x1, double y1, double x2, double y2) {
+    const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
+    const double rx = std::fabs(x2 - x1) / 2, ry = std::fabs(y2 - y1) / 2;
+    const double k = 0.5522847498;
+    const double unit[13][2] = {{1, 0},  {1, k},  {k, 1},  {0, 1},   {-k, 1}, {-1, k}, {-1, 0},
+                                {-1, -k}, {-k, -1}, {0, -1}, {k, -1}, {1, -k}, {1, 0}};
+    EllipseCurve e{};
+    for (int i = 0; i < 13; ++i) {
+        // Offsets of 0 and 1 keep the centre and the radius exactly as they are.
+        e.x[i] = unit[i][0] == 0 ? cx : unit[i][0] == 1 ? cx + rx : unit[i][0] == -1 ? cx - rx : cx + unit[i][0] * rx;
+        e.y[i] = unit[i][1] == 0 ? cy : unit[i][1] == 1 ? cy + ry : unit[i][1] == -1 ? cy - ry : cy + unit[i][1] * ry;
+    }
+    return e;
+}
+
 bool draw_item(EngineTarget& t, const Item& it, Band band, std::string* err) {
     const std::string where = "line " + std::to_string(it.line) + ": ";
     const double sx = t.dpiX / 25.4, sy = t.dpiY / 25.4;
@@ -544,16 +559,10 @@ bool draw_item(EngineTarget& t, const Item& it, Band band, std::string* err) {
         break;
     }
     case Item::Ellipse: {
-        // Four quarter arcs, each a cubic Bézier with the usual control distance.
-        const double cx = (X(it.pts[0]) + X(it.pts[2])) / 2, cy = (Y(it.pts[1]) + Y(it.pts[3])) / 2;
-        const double rx = std::fabs(X(it.pts[2]) - X(it.pts[0])) / 2, ry = std::fabs(Y(it.pts[3]) - Y(it.pts[1])) / 2;
-        const double k = 0.5522847498;
-        auto F = [&](double x, double y) { return POINTFIX{fx(x), fx(y)}; };
-        PATHOBJ_bMoveTo(o.path, F(cx + rx, cy));
-        POINTFIX q[12] = {F(cx + rx, cy + k * ry), F(cx + k * rx, cy + ry), F(cx, cy + ry),
-                          F(cx - k * rx, cy + ry), F(cx - rx, cy + k * ry), F(cx - rx, cy),
-                          F(cx - rx, cy - k * ry), F(cx - k * rx, cy - ry), F(cx, cy - ry),
-                          F(cx + k * rx, cy - ry), F(cx + rx, cy - k * ry), F(cx + rx, cy)};
+        const EllipseCurve e = ellipse_curve(X(it.pts[0]), Y(it.pts[1]), X(it.pts[2]), Y(it.pts[3]));
+        PATHOBJ_bMoveTo(o.path, POINTFIX{fx(e.x[0]), fx(e.y[0])});
+        POINTFIX q[12];
+        for (int i = 0; i < 12; ++i) q[i] = POINTFIX{fx(e.x[i + 1]), fx(e.y[i + 1])};
         PATHOBJ_bPolyBezierTo(o.path, q, 12);
         PATHOBJ_bCloseFigure(o.path);
         break;

@@ -66,6 +66,11 @@ private:
     std::vector<std::pair<std::string, FONTOBJ*>> fonts_;
 };
 
+// An ellipse in the box of two corners (device pixels) as four quarter arcs, each a cubic Bézier
+// with the usual control distance: the start point at the right-hand end, then three points a curve.
+struct EllipseCurve { double x[13], y[13]; };
+EllipseCurve ellipse_curve(double x1, double y1, double x2, double y2);
+
 // Draws a text item through the target's text call; the reference point is the top-left corner
 // of its cell, as TextOut places it by default.
 bool draw_text_item(EngineTarget& t, FontCache& fonts, const Item& it, Band band, std::string* err);

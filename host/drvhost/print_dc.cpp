@@ -2,6 +2,7 @@
 // document and page calls, and each page's items drawn onto the driver's surface that the engine
 // hands over (at once, or once per band on a banding surface).
 #include "print_dc.h"
+#include "print_gdi.h"
 #include "state_folder.h"
 #include "error_text.h"
 #include "queue_text.h"
@@ -128,7 +129,6 @@ bool PrinterDC::open(const std::string& printer, const std::vector<BYTE>& devmod
                    (why.empty() ? "" : why + ": ") + error_text(e);
         return false;
     }
-    EngHostDcOnDeviceGone(hdc_, &PrinterDC::device_gone, this);
     EngHostDcGdiInfo(hdc_, &gdi_);
     return true;
 }
@@ -168,6 +168,11 @@ bool PrinterDC::print_page(const Page& page, std::string* err) {
     pageItems_.clear();
     pageItems_.reserve(page.items.size());
     for (const Item& it : page.items) {
+        if (it.kind != Item::Escape && it.kind != Item::Image) {
+            if (!draw_with_gdi(hdc_, it, gdi_.ulLogPixelsX, gdi_.ulLogPixelsY, &refused_, &drawErr_)) return bad("drawing");
+            continue;
+        }
+        // Escapes go once a page and pictures at their own depth, onto the driver's surface itself.
         pageItems_.push_back(ItemDraw{this, &it});
         if (!EngHostDcDraw(hdc_, &PrinterDC::draw_callback, &pageItems_.back())) return bad("drawing");
     }
@@ -190,10 +195,7 @@ bool PrinterDC::end_doc(bool abort, std::string* err) {
 void PrinterDC::close() {
     if (docOpen_) end_doc(true, nullptr);
     if (hdc_) { DeleteDC(hdc_); hdc_ = nullptr; }
-    fonts_.reset();
 }
-
-VOID PrinterDC::device_gone(HDEV, PVOID pv) { static_cast<PrinterDC*>(pv)->fonts_.reset(); }
 
 LONG PrinterDC::escape(ULONG code, const std::vector<BYTE>& in, ULONG cjOut, std::vector<BYTE>* out) {
     std::vector<BYTE> buf(cjOut);
@@ -231,10 +233,6 @@ bool PrinterDC::draw(const Item& it, const ENGHOST_PAGE& page, std::string* err)
     }
     DriverTarget t(page.pso, page.pDevInfo->hpalDefault, *page.pGdiInfo, page.apfn, page.flHooks);
     t.refused = &refused_;
-    if (it.kind == Item::Text) {
-        if (!fonts_) fonts_ = std::make_unique<FontCache>(page.hdev, page.pGdiInfo->ulLogPixelsX, page.pGdiInfo->ulLogPixelsY);
-        return draw_text_item(t, *fonts_, it, band, err);
-    }
     return draw_item(t, it, band, err);
 }
 

@@ -1,6 +1,6 @@
 // A document played on the platform's printer device context: the queue's DC made by CreateDCW,
-// its document and page calls, and each page's items drawn onto the driver's surface as the
-// graphics engine hands it over.
+// its document and page calls, and each page's items drawn through the DC's drawing calls (pictures
+// and escapes onto the driver's surface as the graphics engine hands it over).
 #pragma once
 #include "engine_draw.h"
 #include "print_document.h"
@@ -44,7 +44,6 @@ public:
 private:
     struct ItemDraw { PrinterDC* dc; const Item* item; };
     static BOOL draw_callback(HDC hdc, const ENGHOST_PAGE* page, PVOID pv);
-    static VOID device_gone(HDEV hdev, PVOID pv);
     bool draw(const Item& it, const ENGHOST_PAGE& page, std::string* err);
 
     HDC hdc_ = nullptr;
@@ -55,8 +54,6 @@ private:
     // The items of the page being drawn, each handed to the engine with its own context.
     std::vector<ItemDraw> pageItems_;
     std::string drawErr_;   // why an item could not be drawn
-    // The document's fonts realised for the DC's device, kept until the device goes.
-    std::unique_ptr<FontCache> fonts_;
     std::vector<std::string> refused_;
 };
 

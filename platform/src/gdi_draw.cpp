@@ -319,10 +319,48 @@ std::vector<POINTFIX> fix_poly(const std::vector<POINT>& v) {
     return o;
 }
 
+// A logical point in 28.4 device units, as a printer's driver receives it: finer than the pixel.
+POINTFIX fix_at(const Dc* d, LONG x, LONG y) {
+    double dx = x, dy = y;
+    lp_to_dp(d->st, dx, dy);
+    return POINTFIX{FIX(device_long(dx * 16)), FIX(device_long(dy * 16))};
+}
+
+// Logical points as one figure of lines (or, with `bezier`, of curves after the start point) in
+// 28.4 device units.
+FixFigure fix_points(const Dc* d, const POINT* p, int n, bool closed, bool bezier = false) {
+    FixFigure f;
+    f.closed = closed;
+    if (n <= 0) return f;
+    f.start = fix_at(d, p[0].x, p[0].y);
+    FixRun r;
+    r.bezier = bezier;
+    for (int i = 1; i < n; ++i) r.pts.push_back(fix_at(d, p[i].x, p[i].y));
+    if (!r.pts.empty()) f.runs.push_back(std::move(r));
+    return f;
+}
+
 // Adds a figure to the open path; a one-point figure is a pen position that later lines extend.
-void add_figure(Dc* d, std::vector<POINT> pts, bool closed) {
+// A printer DC keeps it as its driver is to receive it too: `fine` when the caller has it finer
+// than the pixels.
+void add_figure(Dc* d, std::vector<POINT> pts, bool closed, const FixFigure* fine = nullptr) {
+    if (d->printer) d->fixFigures.push_back(fine ? *fine : fix_figure(pts, closed));
     d->figures.push_back(std::move(pts));
     d->figureClosed.push_back(closed);
+}
+
+// Points that continue the open path's last figure on a printer DC.
+void extend_fix(Dc* d, const std::vector<POINTFIX>& pts, bool bezier) {
+    if (!d->printer || d->fixFigures.empty() || pts.empty()) return;
+    FixFigure& f = d->fixFigures.back();
+    if (f.runs.empty() || f.runs.back().bezier != bezier) f.runs.push_back(FixRun{bezier, {}});
+    f.runs.back().pts.insert(f.runs.back().pts.end(), pts.begin(), pts.end());
+}
+
+void clear_path(Dc* d) {
+    d->figures.clear();
+    d->figureClosed.clear();
+    d->fixFigures.clear();
 }
 
 BOOL bad() { SetLastError(ERROR_INVALID_PARAMETER); return FALSE; }
@@ -519,7 +557,10 @@ PLAT_EXPORT BOOL MoveToEx(HDC hdc, int x, int y, POINT* lppt) {
     if (!d) return bad_handle();
     if (lppt) *lppt = d->st.cur;
     d->st.cur = POINT{x, y};
-    if (d->pathOpen) add_figure(d, {to_dev(d, x, y)}, false);
+    if (d->pathOpen) {
+        const FixFigure at{fix_at(d, x, y), {}, false};
+        add_figure(d, {to_dev(d, x, y)}, false, &at);
+    }
     return TRUE;
 }
 
@@ -531,11 +572,15 @@ PLAT_EXPORT BOOL LineTo(HDC hdc, int x, int y) {
     if (!sane(pts[1])) return bad();
     d->st.cur = pts[1];
     if (d->pathOpen) {
-        if (d->figures.empty() || d->figureClosed.back()) add_figure(d, {to_dev(d, pts[0].x, pts[0].y)}, false);
+        if (d->figures.empty() || d->figureClosed.back()) {
+            const FixFigure at{fix_at(d, pts[0].x, pts[0].y), {}, false};
+            add_figure(d, {to_dev(d, pts[0].x, pts[0].y)}, false, &at);
+        }
         d->figures.back().push_back(to_dev(d, x, y));
+        extend_fix(d, {fix_at(d, x, y)}, false);
         return TRUE;
     }
-    if (d->printer) return printer_path(d, {dev_points(d, pts, 2)}, false);
+    if (d->printer) return printer_figures(d, {fix_points(d, pts, 2, false)}, false, true);
     const Canvas cv(d);
     Stroke(cv, *dc_pen(d)).path(dev_points(d, pts, 2), false);
     return TRUE;
@@ -547,8 +592,12 @@ PLAT_EXPORT BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
     if (!apt || cpt < 2 || cpt > kMaxPoints) return bad();
     for (int i = 0; i < cpt; ++i) if (!sane(apt[i])) return bad();
     const Recorded rec(hdc, "Polyline", apt, cpt);
-    if (d->pathOpen) { add_figure(d, dev_points(d, apt, cpt), false); return TRUE; }
-    if (d->printer) return printer_path(d, {dev_points(d, apt, cpt)}, false);
+    if (d->pathOpen) {
+        const FixFigure fine = fix_points(d, apt, cpt, false);
+        add_figure(d, dev_points(d, apt, cpt), false, &fine);
+        return TRUE;
+    }
+    if (d->printer) return printer_figures(d, {fix_points(d, apt, cpt, false)}, false, true);
     const Canvas cv(d);
     Stroke(cv, *dc_pen(d)).path(dev_points(d, apt, cpt), false);
     return TRUE;
@@ -585,16 +634,19 @@ std::vector<POINT> bezier_points(const Dc* d, POINT start, const POINT* apt, DWO
 
 // An open run of lines in device pixels: added to the open path (continuing its last figure when
 // `extend`), handed to the driver, or drawn with the pen.
-BOOL draw_open(Dc* d, std::vector<POINT> pts, bool extend) {
+// On a printer DC `fine` is the same run as the driver receives it: its curves kept whole.
+BOOL draw_open(Dc* d, std::vector<POINT> pts, bool extend, const FixFigure& fine) {
     if (d->pathOpen) {
-        if (extend && !d->figures.empty() && !d->figureClosed.back())
+        if (extend && !d->figures.empty() && !d->figureClosed.back()) {
             d->figures.back().insert(d->figures.back().end(), pts.begin() + 1, pts.end());
-        else
-            add_figure(d, std::move(pts), false);
+            for (const FixRun& r : fine.runs) extend_fix(d, r.pts, r.bezier);
+        } else {
+            add_figure(d, std::move(pts), false, &fine);
+        }
         return TRUE;
     }
     if (pts.size() < 2) return TRUE;
-    if (d->printer) return printer_path(d, {std::move(pts)}, false);
+    if (d->printer) return printer_figures(d, {fine}, false, true);
     const Canvas cv(d);
     Stroke(cv, *dc_pen(d)).path(pts, false);
     return TRUE;
@@ -608,7 +660,7 @@ PLAT_EXPORT BOOL PolyBezier(HDC hdc, const POINT* apt, DWORD cpt) {
     if (!apt || cpt < 4 || (cpt - 1) % 3 != 0 || cpt > DWORD(kMaxPoints)) return bad();
     for (DWORD i = 0; i < cpt; ++i) if (!sane(apt[i])) return bad();
     const Recorded rec(hdc, "PolyBezier", apt, cpt);
-    return draw_open(d, bezier_points(d, apt[0], apt + 1, cpt - 1), false);
+    return draw_open(d, bezier_points(d, apt[0], apt + 1, cpt - 1), false, fix_points(d, apt, int(cpt), false, true));
 }
 
 PLAT_EXPORT BOOL PolyBezierTo(HDC hdc, const POINT* apt, DWORD cpt) {
@@ -619,19 +671,26 @@ PLAT_EXPORT BOOL PolyBezierTo(HDC hdc, const POINT* apt, DWORD cpt) {
     const Recorded rec(hdc, "PolyBezierTo", apt, cpt);
     const POINT from = d->st.cur;
     d->st.cur = apt[cpt - 1];
-    return draw_open(d, bezier_points(d, from, apt, cpt), true);
+    std::vector<POINT> all{from};
+    all.insert(all.end(), apt, apt + cpt);
+    return draw_open(d, bezier_points(d, from, apt, cpt), true, fix_points(d, all.data(), int(all.size()), false, true));
 }
 
 namespace {
 
 // Closed figures in device pixels: filled with the brush by the fill mode (along `fill` when it is
 // given, finer than whole pixels) and outlined with the pen, or added to the open path.
-BOOL draw_polys(Dc* d, const std::vector<std::vector<POINT>>& figs, const std::vector<std::vector<POINTFIX>>* fill = nullptr) {
+// On a printer DC `fine` holds the same figures as the driver is to receive them, when the caller has them.
+BOOL draw_polys(Dc* d, const std::vector<std::vector<POINT>>& figs, const std::vector<std::vector<POINTFIX>>* fill = nullptr,
+                const std::vector<FixFigure>* fine = nullptr) {
     if (d->pathOpen) {
-        for (const auto& f : figs) add_figure(d, f, true);
+        for (size_t i = 0; i < figs.size(); ++i) add_figure(d, figs[i], true, fine && i < fine->size() ? &(*fine)[i] : nullptr);
         return TRUE;
     }
-    if (d->printer) return printer_path(d, figs, true);
+    if (d->printer) {
+        if (fine) return printer_figures(d, *fine, true, true);
+        return printer_path(d, figs, true);
+    }
     const Canvas cv(d);
     std::vector<std::vector<POINTFIX>> polys;
     if (fill) polys = *fill;
@@ -693,8 +752,12 @@ PLAT_EXPORT BOOL PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz)
     // Noted once the points are known to be there.
     const Recorded rec(hdc, "PolyPolygon", apt, total);
     std::vector<std::vector<POINT>> figs;
-    for (int i = 0, at = 0; i < csz; at += asz[i++]) figs.push_back(dev_points(d, apt + at, asz[i]));
-    return draw_polys(d, figs);
+    std::vector<FixFigure> fine;
+    for (int i = 0, at = 0; i < csz; at += asz[i++]) {
+        figs.push_back(dev_points(d, apt + at, asz[i]));
+        if (d->printer) fine.push_back(fix_points(d, apt + at, asz[i], true));
+    }
+    return draw_polys(d, figs, nullptr, d->printer ? &fine : nullptr);
 }
 
 PLAT_EXPORT BOOL Polygon(HDC hdc, const POINT* apt, int cpt) {
@@ -757,13 +820,17 @@ PLAT_EXPORT BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
         const double rx = (box.right - inset - box.left) / 2.0, ry = (box.bottom - inset - box.top) / 2.0;
         const double pts[13][2] = {{1, 0},  {1, k},  {k, 1},  {0, 1},   {-k, 1}, {-1, k}, {-1, 0},
                                    {-1, -k}, {-k, -1}, {0, -1}, {k, -1}, {1, -k}, {1, 0}};
-        std::vector<POINTFIX> curve;
-        for (const auto& p : pts) {
-            double x = cx + p[0] * rx, y = cy + p[1] * ry;
+        FixFigure curve;
+        curve.closed = true;
+        curve.runs.push_back(FixRun{true, {}});
+        for (size_t i = 0; i < std::size(pts); ++i) {
+            double x = cx + pts[i][0] * rx, y = cy + pts[i][1] * ry;
             if (!upright) lp_to_dp(d->st, x, y);
-            curve.push_back(POINTFIX{FIX(device_long(x * 16)), FIX(device_long(y * 16))});
+            const POINTFIX q{FIX(device_long(x * 16)), FIX(device_long(y * 16))};
+            if (i == 0) curve.start = q;
+            else curve.runs[0].pts.push_back(q);
         }
-        return printer_curve(d, std::move(curve));
+        return printer_figures(d, {std::move(curve)}, true, true);
     }
     if (world_turns(d->st)) return draw_turned(d, left, top, right, bottom, true);
     const Canvas cv(d);
@@ -1058,9 +1125,8 @@ BOOL use_path(HDC hdc, bool fill, bool stroke) {
     if (!d) return FALSE;
     if (!d->pathDone) { SetLastError(ERROR_CAN_NOT_COMPLETE); return FALSE; }
     if (d->printer) {
-        BOOL ok = printer_use_path(d, std::move(d->figures), std::move(d->figureClosed), fill, stroke);
-        d->figures.clear();
-        d->figureClosed.clear();
+        BOOL ok = printer_figures(d, std::move(d->fixFigures), fill, stroke);
+        clear_path(d);
         d->pathDone = false;
         return ok;
     }
@@ -1086,8 +1152,7 @@ PLAT_EXPORT BOOL BeginPath(HDC hdc) {
     const Recorded rec(hdc, "BeginPath", {});
     Dc* d = path_dc(hdc);
     if (!d) return FALSE;
-    d->figures.clear();
-    d->figureClosed.clear();
+    clear_path(d);
     d->pathOpen = true;
     d->pathDone = false;
     return TRUE;
@@ -1107,8 +1172,7 @@ PLAT_EXPORT BOOL AbortPath(HDC hdc) {
     Dc* d = path_dc(hdc);
     if (!d) return FALSE;
     d->pathOpen = d->pathDone = false;
-    d->figures.clear();
-    d->figureClosed.clear();
+    clear_path(d);
     return TRUE;
 }
 
@@ -1117,6 +1181,7 @@ PLAT_EXPORT BOOL CloseFigure(HDC hdc) {
     if (!d) return FALSE;
     if (!d->pathOpen || d->figures.empty()) { SetLastError(ERROR_CAN_NOT_COMPLETE); return FALSE; }
     d->figureClosed.back() = true;
+    if (d->printer && !d->fixFigures.empty()) d->fixFigures.back().closed = true;
     return TRUE;
 }
 
@@ -1160,10 +1225,18 @@ PLAT_EXPORT BOOL SelectClipPath(HDC hdc, int mode) {
     area.insert(area.end(), open.begin(), open.end());
     constexpr LONG kAll = 1 << 28;
     const std::vector<RECT> current = d->st.clipped ? d->st.clip : std::vector<RECT>{RECT{-kAll, -kAll, kAll, kAll}};
+    // A printer's driver is handed a clip that is the path's area alone as the path itself.
+    std::shared_ptr<ClipPath> asPath;
+    if (d->printer && (mode == RGN_COPY || (mode == RGN_AND && !d->st.clipped))) {
+        asPath = std::make_shared<ClipPath>();
+        for (size_t i = 0; i < d->fixFigures.size(); ++i)
+            if (i < d->figures.size() && d->figures[i].size() > 2) asPath->figs.push_back(d->fixFigures[i]);
+        asPath->winding = d->st.fillMode == WINDING;
+    }
     d->st.clip = mode == RGN_COPY ? area : combine_rects(current, area, mode);
     d->st.clipped = true;
-    d->figures.clear();
-    d->figureClosed.clear();
+    d->st.clipPath = std::move(asPath);
+    clear_path(d);
     d->pathDone = false;
     return TRUE;
 }
@@ -1171,3 +1244,87 @@ PLAT_EXPORT BOOL SelectClipPath(HDC hdc, int mode) {
 PLAT_EXPORT BOOL FillPath(HDC hdc) { const Recorded rec(hdc, "FillPath", {}); return use_path(hdc, true, false); }
 PLAT_EXPORT BOOL StrokePath(HDC hdc) { const Recorded rec(hdc, "StrokePath", {}); return use_path(hdc, false, true); }
 PLAT_EXPORT BOOL StrokeAndFillPath(HDC hdc) { const Recorded rec(hdc, "StrokeAndFillPath", {}); return use_path(hdc, true, true); }
+
+PLAT_EXPORT BOOL GradientFill(HDC hdc, TRIVERTEX* pVertex, ULONG nVertex, PVOID pMesh, ULONG nMesh, ULONG ulMode) {
+    Dc* d = dc_of(hdc);
+    if (!d) return bad_handle();
+    const bool triangles = ulMode == GRADIENT_FILL_TRIANGLE;
+    const ULONG per = triangles ? 3 : 2;
+    if (!pVertex || !pMesh || nVertex == 0 || nMesh == 0 || nVertex > ULONG(kMaxPoints) || nMesh > ULONG(kMaxPoints) ||
+        (ulMode != GRADIENT_FILL_RECT_H && ulMode != GRADIENT_FILL_RECT_V && !triangles))
+        return bad();
+    const ULONG* mesh = static_cast<const ULONG*>(pMesh);
+    for (ULONG i = 0; i < nMesh * per; ++i)
+        if (mesh[i] >= nVertex) return bad();
+    for (ULONG i = 0; i < nVertex; ++i)
+        if (!sane(POINT{pVertex[i].x, pVertex[i].y})) return bad();
+    std::vector<long long> args{ulMode};
+    for (ULONG i = 0; i < nVertex; ++i) {
+        args.push_back(pVertex[i].x);
+        args.push_back(pVertex[i].y);
+    }
+    const Recorded rec(hdc, "GradientFill", args);
+    // The vertices in device pixels; the extent holds every pixel the exact shape touches.
+    std::vector<TRIVERTEX> v(pVertex, pVertex + nVertex);
+    RECTL ext{LONG(1) << 30, LONG(1) << 30, -(LONG(1) << 30), -(LONG(1) << 30)};
+    for (TRIVERTEX& t : v) {
+        double x = t.x, y = t.y;
+        lp_to_dp(d->st, x, y);
+        ext.left = std::min(ext.left, device_long(std::floor(x))), ext.top = std::min(ext.top, device_long(std::floor(y)));
+        ext.right = std::max(ext.right, device_long(std::ceil(x))), ext.bottom = std::max(ext.bottom, device_long(std::ceil(y)));
+        t.x = device_long(x), t.y = device_long(y);
+    }
+    if (d->printer) return printer_gradient(d, std::move(v), std::vector<ULONG>(mesh, mesh + nMesh * per), ulMode, ext);
+    if (d->pathOpen) return TRUE;
+    const Canvas cv(d);
+    if (!cv.bm) return TRUE;
+    auto mixed = [](const TRIVERTEX* const c[3], const double w[3]) {
+        double r = 0, g = 0, b = 0;
+        for (int k = 0; k < 3; ++k)
+            if (c[k]) r += w[k] * (c[k]->Red >> 8), g += w[k] * (c[k]->Green >> 8), b += w[k] * (c[k]->Blue >> 8);
+        return ULONG(std::lround(std::clamp(r, 0.0, 255.0))) << 16 | ULONG(std::lround(std::clamp(g, 0.0, 255.0))) << 8 |
+               ULONG(std::lround(std::clamp(b, 0.0, 255.0)));
+    };
+    const RECT vis = cv.bounds();
+    for (ULONG m = 0; m < nMesh; ++m) {
+        const ULONG* ix = mesh + m * per;
+        if (!triangles) {
+            // The rectangle's own pixels, its right and bottom edges left out; the colours spread
+            // from its left edge to its right (or top to bottom).
+            const TRIVERTEX& a = v[ix[0]];
+            const TRIVERTEX& b = v[ix[1]];
+            const LONG l = std::min(a.x, b.x), r = std::max(a.x, b.x), t = std::min(a.y, b.y), btm = std::max(a.y, b.y);
+            const bool across = ulMode == GRADIENT_FILL_RECT_H;
+            const TRIVERTEX& first = (across ? a.x <= b.x : a.y <= b.y) ? a : b;
+            const TRIVERTEX& last = &first == &a ? b : a;
+            const LONG span = across ? r - l : btm - t;
+            for (LONG y = std::max(t, vis.top); y < std::min(btm, vis.bottom); ++y)
+                cv.span(y, l, r, [&](LONG x) {
+                    const double f = span > 0 ? double((across ? x - l : y - t)) / span : 0;
+                    const TRIVERTEX* const c[3] = {&first, &last, nullptr};
+                    const double w[3] = {1 - f, f, 0};
+                    cv.bm->put(x, y, mixed(c, w));
+                });
+            continue;
+        }
+        // A triangle's pixels whose centres lie inside it, each the mean of the corners' colours
+        // weighted by its place.
+        const TRIVERTEX* const c[3] = {&v[ix[0]], &v[ix[1]], &v[ix[2]]};
+        const double x0 = c[0]->x, y0 = c[0]->y, x1 = c[1]->x, y1 = c[1]->y, x2 = c[2]->x, y2 = c[2]->y;
+        const double area = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
+        if (area == 0) continue;
+        const LONG top = std::max<LONG>(LONG(std::floor(std::min({y0, y1, y2}))), vis.top);
+        const LONG bottom = std::min<LONG>(LONG(std::ceil(std::max({y0, y1, y2}))), vis.bottom);
+        const LONG left = LONG(std::floor(std::min({x0, x1, x2}))), right = LONG(std::ceil(std::max({x0, x1, x2})));
+        for (LONG y = top; y < bottom; ++y)
+            cv.span(y, left, right, [&](LONG x) {
+                const double px = x + 0.5, py = y + 0.5;
+                double w[3] = {((x1 - px) * (y2 - py) - (x2 - px) * (y1 - py)) / area,
+                               ((x2 - px) * (y0 - py) - (x0 - px) * (y2 - py)) / area, 0};
+                w[2] = 1 - w[0] - w[1];
+                if (w[0] < 0 || w[1] < 0 || w[2] < 0) return;
+                cv.bm->put(x, y, mixed(c, w));
+            });
+    }
+    return TRUE;
+}

@@ -2,6 +2,8 @@
 #pragma once
 #include "font_internal.h"
 
+#include "plat/ddi.h"
+
 #include <memory>
 #include <string>
 #include <thread>
@@ -10,6 +12,23 @@
 namespace gdi {
 
 struct FontObj { LOGFONTW lf{}; };
+
+// A figure as a printer's driver receives it, in 28.4 device units: a start point, then runs of
+// lines or of Béziers (three points a curve), each run starting where the last ended.
+struct FixRun {
+    bool bezier = false;
+    std::vector<POINTFIX> pts;
+};
+struct FixFigure {
+    POINTFIX start{0, 0};
+    std::vector<FixRun> runs;
+    bool closed = false;
+};
+// A clip that is a path's area by a fill mode, as a printer's driver is handed it.
+struct ClipPath {
+    std::vector<FixFigure> figs;
+    bool winding = false;
+};
 struct Obj;   // pens, brushes, bitmaps and regions (gdi_objects.h)
 struct PrinterDc;   // the driver's device behind a printer DC (gdi_printer.cpp)
 
@@ -30,6 +49,9 @@ struct DcState {
     POINT cur{0, 0};
     bool clipped = false;
     std::vector<RECT> clip;        // device pixels, when clipped
+    // Set when the clip is exactly a path's area (SelectClipPath on a printer DC): the driver is
+    // handed the path itself; `clip` then holds its pixels for the calls that ask about the clip.
+    std::shared_ptr<const ClipPath> clipPath;
 };
 
 struct Dc {
@@ -47,6 +69,9 @@ struct Dc {
     bool pathOpen = false, pathDone = false;
     std::vector<std::vector<POINT>> figures;
     std::vector<bool> figureClosed;
+    // On a printer DC, the same figures as the driver is to receive them: finer than pixels, and
+    // with their curves kept.
+    std::vector<FixFigure> fixFigures;
     // The calls made on the DC, one a line, while recording.
     bool recording = false;
     std::string calls;

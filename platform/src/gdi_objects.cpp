@@ -486,6 +486,7 @@ PLAT_EXPORT int SelectClipRgn(HDC hdc, HRGN hrgn) {
                                                    : std::initializer_list<long long>{});
     Dc* d = dc_of(hdc);
     if (!d) { fail(ERROR_INVALID_HANDLE); return RGN_ERROR; }
+    d->st.clipPath.reset();
     if (!hrgn) { d->st.clipped = false; d->st.clip.clear(); return SIMPLEREGION; }
     auto o = obj_of(hrgn, OBJ_REGION);
     if (!o) { fail(ERROR_INVALID_HANDLE); return RGN_ERROR; }
@@ -501,6 +502,7 @@ PLAT_EXPORT int IntersectClipRect(HDC hdc, int left, int top, int right, int bot
     if (!d) { fail(ERROR_INVALID_HANDLE); return RGN_ERROR; }
     d->st.clip = combine_rects(clip_or_all(d), {to_device(d, left, top, right, bottom)}, RGN_AND);
     d->st.clipped = true;
+    d->st.clipPath.reset();
     return region_kind(d->st.clip);
 }
 
@@ -510,6 +512,7 @@ PLAT_EXPORT int ExcludeClipRect(HDC hdc, int left, int top, int right, int botto
     if (!d) { fail(ERROR_INVALID_HANDLE); return RGN_ERROR; }
     d->st.clip = combine_rects(clip_or_all(d), {to_device(d, left, top, right, bottom)}, RGN_DIFF);
     d->st.clipped = true;
+    d->st.clipPath.reset();
     return region_kind(d->st.clip);
 }
 

@@ -228,7 +228,11 @@ ENGHOST_PAGE page_of(PrinterDc* p, POINTL band, bool first) {
 
 }  // namespace
 
-FONTOBJ* printer_font(PrinterDc* p, const LOGFONTW& lf) {
+FONTOBJ* printer_font(PrinterDc* p, const LOGFONTW& asked) {
+    // Underline and strikeout are bars the engine draws beside the glyphs, not part of the font the
+    // driver realises: an underlined run uses the same font object as a plain one.
+    LOGFONTW lf = asked;
+    lf.lfUnderline = lf.lfStrikeOut = 0;
     const std::string key(reinterpret_cast<const char*>(&lf), sizeof lf);
     for (const auto& [k, fo] : p->fonts)
         if (k == key) return fo;

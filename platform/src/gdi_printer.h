@@ -16,23 +16,27 @@ struct PrinterDc;
 // The font realised on the DC's device at its resolution, kept until the device goes; NULL when
 // no face can be had.
 FONTOBJ* printer_font(PrinterDc* p, const LOGFONTW& lf);
-// A run of text whose first glyph has its origin on the baseline at `origin` (device pixels), in
+// A run of text whose first glyph starts at `at` (device pixels): on its baseline, or at the top or
+// bottom of its cell by `valign` (TA_BASELINE, TA_TOP, TA_BOTTOM), in
 // the DC's text colour, within `clipTo` as well when given; each glyph advanced by `dx` (device
-// pixels) when it is not empty, and `opaque` painted in the background colour beneath when given.
-BOOL printer_text(Dc* d, const LOGFONTW& lf, std::u16string text, POINT origin, const RECT* clipTo, std::vector<LONG> dx,
-                  const RECT* opaque);
+// pixels) when it is not empty; with `opaque` the string's box painted in the background colour
+// beneath it, and with the font's underline a bar under a level baseline (the call's extra rectangle).
+BOOL printer_text(Dc* d, const LOGFONTW& lf, std::u16string text, POINT at, UINT valign, const RECT* clipTo, std::vector<LONG> dx,
+                  bool opaque, bool glyphIndices);
 
 // Draws on the DC's open page: at once on a surface that does not band, else on each band at
 // EndPage. FALSE with nothing drawn when no page is open.
 BOOL printer_play(Dc* d, std::function<BOOL(const ENGHOST_PAGE&)> draw);
 // Figures in device pixels: filled with the DC's brush when closed, and outlined with its pen.
 BOOL printer_path(Dc* d, std::vector<std::vector<POINT>> figs, bool closed);
-// One closed figure of Béziers (a start point, then three points a curve) in 28.4 device units,
-// filled with the DC's brush and outlined with its pen.
-BOOL printer_curve(Dc* d, std::vector<POINTFIX> curve);
-// A path's figures, each closed or open, filled and (or) stroked as FillPath, StrokePath and
-// StrokeAndFillPath ask; a filled path's figures are all closed.
-BOOL printer_use_path(Dc* d, std::vector<std::vector<POINT>> figs, std::vector<bool> closed, bool fill, bool stroke);
+// Figures as the driver receives them, filled with the DC's brush (all of them closed) when `fill`,
+// and outlined with its pen when `stroke`.
+BOOL printer_figures(Dc* d, std::vector<FixFigure> figs, bool fill, bool stroke);
+// A figure in device pixels as the driver receives it.
+FixFigure fix_figure(const std::vector<POINT>& pts, bool closed);
+// Shaded rectangles or triangles (GradientFill), the vertices in device pixels, `ext` the pixels
+// the shapes reach (right and bottom edges included).
+BOOL printer_gradient(Dc* d, std::vector<TRIVERTEX> v, std::vector<ULONG> mesh, ULONG mode, RECTL ext);
 // Pixels copied from a source bitmap (0x00RRGGBB, rows top-down) for a transfer to the page.
 struct SourcePixels {
     LONG cx = 0, cy = 0;

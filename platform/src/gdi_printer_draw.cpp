@@ -94,8 +94,10 @@ struct Attrs {
     MIX mix = R2_COPYPEN | (R2_COPYPEN << 8);
     ULONG stretchMode = COLORONCOLOR;   // the DC's, handed to a driver that stretches
     bool winding = false;
+    COLORREF bk = RGB(255, 255, 255);   // a hatch's gaps, unless the background is transparent
     bool clipped = false;
     std::vector<RECT> clip;
+    std::shared_ptr<const ClipPath> clipPath;
 };
 
 template <class F> F entry(const ENGHOST_PAGE& pg, ULONG i) { return reinterpret_cast<F>(pg.apfn[i]); }
@@ -112,22 +114,73 @@ BRUSHOBJ* make_brush(const ENGHOST_PAGE& pg, const Attrs& a, CallObjects& co) {
     }
     if (o.style == BS_SOLID) return EngHostCreateSolidBrush(pg.pso, EngHostPaletteIndex(pal, o.color), o.color);
     if (o.style == BS_HATCHED && o.hatch >= 0 && o.hatch < HS_DDI_MAX)
-        return EngHostCreateHatchBrush(pg.pso, ULONG(o.hatch), EngHostPaletteIndex(pal, o.color), EngHostPaletteIndex(pal, RGB(255, 255, 255)));
+        return EngHostCreateHatchBrush(pg.pso, ULONG(o.hatch), EngHostPaletteIndex(pal, o.color), EngHostPaletteIndex(pal, a.bk));
     SetLastError(ERROR_NOT_SUPPORTED);
     return nullptr;
 }
 
 // The band's part of the call's clip, in the band's pixels; false when nothing of it is on this band.
-bool set_clip(const ENGHOST_PAGE& pg, const Attrs& a, CLIPOBJ* clip) {
+// `drawn` bounds the drawing in device pixels: an unclipped call whose drawing stays inside the
+// band's surface is handed a trivial clip, else the surface's rectangle.
+bool set_clip(const ENGHOST_PAGE& pg, const Attrs& a, CLIPOBJ* clip, const RECTL& drawn) {
     const RECTL surface{0, 0, pg.pso->sizlBitmap.cx, pg.pso->sizlBitmap.cy};
-    if (!a.clipped) return EngHostClipSetTrivial(clip, &surface) != FALSE;
+    // Whether the drawing reaches into a rectangle of the band: a call the clip hides wholly is not made.
+    auto meets = [&](const RECTL& r) {
+        return std::max(drawn.left - pg.ptlBand.x, r.left) < std::min(drawn.right - pg.ptlBand.x, r.right) &&
+               std::max(drawn.top - pg.ptlBand.y, r.top) < std::min(drawn.bottom - pg.ptlBand.y, r.bottom);
+    };
+    if (a.clipPath) {
+        PATHOBJ* path = EngCreatePath();
+        const FIX bx = FIX(pg.ptlBand.x * 16), by = FIX(pg.ptlBand.y * 16);
+        for (const FixFigure& f : a.clipPath->figs) {
+            PATHOBJ_bMoveTo(path, POINTFIX{f.start.x - bx, f.start.y - by});
+            for (const FixRun& r : f.runs) {
+                std::vector<POINTFIX> pts;
+                for (const POINTFIX& q : r.pts) pts.push_back(POINTFIX{q.x - bx, q.y - by});
+                if (r.bezier) PATHOBJ_bPolyBezierTo(path, pts.data(), ULONG(pts.size()));
+                else PATHOBJ_bPolyLineTo(path, pts.data(), ULONG(pts.size()));
+            }
+            PATHOBJ_bCloseFigure(path);
+        }
+        const BOOL ok = EngHostClipSetPath(clip, path, a.clipPath->winding ? FP_WINDINGMODE : FP_ALTERNATEMODE, &surface);
+        EngDeletePath(path);
+        return ok && clip->rclBounds.left < clip->rclBounds.right && meets(clip->rclBounds);
+    }
+    if (!a.clipped) {
+        const RECTL b{drawn.left - pg.ptlBand.x, drawn.top - pg.ptlBand.y, drawn.right - pg.ptlBand.x, drawn.bottom - pg.ptlBand.y};
+        if (b.left >= 0 && b.top >= 0 && b.right <= surface.right && b.bottom <= surface.bottom)
+            return EngHostClipSetTrivial(clip, &surface) != FALSE;
+        if (std::max(b.left, surface.left) >= std::min(b.right, surface.right) ||
+            std::max(b.top, surface.top) >= std::min(b.bottom, surface.bottom))
+            return false;   // nothing of it falls on this band
+        return EngHostClipSetRects(clip, &surface, 1) != FALSE;
+    }
     std::vector<RECTL> rects;
     for (const RECT& r : a.clip) {
         RECTL b{std::max<LONG>(r.left - pg.ptlBand.x, 0), std::max<LONG>(r.top - pg.ptlBand.y, 0), std::min<LONG>(r.right - pg.ptlBand.x, surface.right),
                 std::min<LONG>(r.bottom - pg.ptlBand.y, surface.bottom)};
         if (b.left < b.right && b.top < b.bottom) rects.push_back(b);
     }
-    return !rects.empty() && EngHostClipSetRects(clip, rects.data(), ULONG(rects.size()));
+    if (std::none_of(rects.begin(), rects.end(), meets)) return false;
+    return EngHostClipSetRects(clip, rects.data(), ULONG(rects.size())) != FALSE;
+}
+
+// Device pixels that hold every point of the figures, `reach` pixels round them.
+RECTL figure_bounds(const std::vector<FixFigure>& figs, double reach) {
+    RECTL b{LONG(1) << 30, LONG(1) << 30, -(LONG(1) << 30), -(LONG(1) << 30)};
+    auto grow = [&](const POINTFIX& p) {
+        const double x = p.x / 16.0, y = p.y / 16.0;
+        b.left = std::min(b.left, LONG(std::floor(x - reach)));
+        b.top = std::min(b.top, LONG(std::floor(y - reach)));
+        b.right = std::max(b.right, LONG(std::ceil(x + reach)) + 1);
+        b.bottom = std::max(b.bottom, LONG(std::ceil(y + reach)) + 1);
+    };
+    for (const FixFigure& f : figs) {
+        grow(f.start);
+        for (const FixRun& r : f.runs)
+            for (const POINTFIX& p : r.pts) grow(p);
+    }
+    return b;
 }
 
 Attrs attrs_of(const Dc* d, const Obj* brush) {
@@ -173,40 +226,36 @@ Attrs attrs_of(const Dc* d, const Obj* brush) {
             else v.l = LONG(len);
             a.dashes.push_back(v);
         }
-    a.mix = MIX(d->st.rop2 | (d->st.rop2 << 8));
+    // A transparent background leaves the page alone in a hatch's gaps.
+    a.mix = MIX(d->st.rop2 | ((d->st.bkMode == TRANSPARENT ? R2_NOP : d->st.rop2) << 8));
+    a.bk = d->st.bk;
     a.stretchMode = ULONG(d->st.stretchMode);
     a.winding = d->st.fillMode == 2;   // WINDING
     a.clipped = d->st.clipped;
     a.clip = d->st.clip;
+    a.clipPath = d->st.clipPath;
     return a;
 }
 
-// `curve`, when given, is one closed figure of Béziers (a start point, then three points a curve, in
-// 28.4 device units) drawn instead of `figs`.
-BOOL play_path(const ENGHOST_PAGE& pg, const std::vector<std::vector<POINT>>& figs, const std::vector<bool>& closed, const Attrs& a,
-               const std::vector<POINTFIX>* curve = nullptr) {
+BOOL play_path(const ENGHOST_PAGE& pg, const std::vector<FixFigure>& figs, const Attrs& a) {
     CallObjects o;
-    if (!set_clip(pg, a, o.clip)) return TRUE;   // the clip shows nothing of this band
+    // A wide pen reaches half its width past the figures' points.
+    const RECTL drawn = figure_bounds(figs, a.hasPen ? a.penPx / 2.0 + 1 : 0);
+    if (!set_clip(pg, a, o.clip, drawn)) return TRUE;   // the clip shows nothing of this band
     o.path = EngCreatePath();
+    const FIX bx = FIX(pg.ptlBand.x * 16), by = FIX(pg.ptlBand.y * 16);
+    auto at = [&](const POINTFIX& p) { return POINTFIX{p.x - bx, p.y - by}; };
     bool anyClosed = false;
-    if (curve && curve->size() >= 4) {
-        const FIX bx = FIX(pg.ptlBand.x * 16), by = FIX(pg.ptlBand.y * 16);
-        std::vector<POINTFIX> pts;
-        for (const POINTFIX& p : *curve) pts.push_back(POINTFIX{p.x - bx, p.y - by});
-        PATHOBJ_bMoveTo(o.path, pts[0]);
-        PATHOBJ_bPolyBezierTo(o.path, pts.data() + 1, ULONG(pts.size() - 1));
-        PATHOBJ_bCloseFigure(o.path);
-        anyClosed = true;
-    }
-    for (size_t k = 0; k < figs.size(); ++k) {
-        const auto& f = figs[k];
-        if (f.empty()) continue;
-        auto fix = [&](const POINT& p) { return POINTFIX{FIX((p.x - pg.ptlBand.x) * 16), FIX((p.y - pg.ptlBand.y) * 16)}; };
-        PATHOBJ_bMoveTo(o.path, fix(f[0]));
-        std::vector<POINTFIX> rest;
-        for (size_t i = 1; i < f.size(); ++i) rest.push_back(fix(f[i]));
-        if (!rest.empty()) PATHOBJ_bPolyLineTo(o.path, rest.data(), ULONG(rest.size()));
-        if (closed[k]) { PATHOBJ_bCloseFigure(o.path); anyClosed = true; }
+    for (const FixFigure& f : figs) {
+        PATHOBJ_bMoveTo(o.path, at(f.start));
+        for (const FixRun& r : f.runs) {
+            std::vector<POINTFIX> pts;
+            for (const POINTFIX& q : r.pts) pts.push_back(at(q));
+            if (pts.empty()) continue;
+            if (r.bezier) PATHOBJ_bPolyBezierTo(o.path, pts.data(), ULONG(pts.size()));
+            else PATHOBJ_bPolyLineTo(o.path, pts.data(), ULONG(pts.size()));
+        }
+        if (f.closed) { PATHOBJ_bCloseFigure(o.path); anyClosed = true; }
     }
     POINTL org{-pg.ptlBand.x, -pg.ptlBand.y};
     const FLONG mode = a.winding ? FP_WINDINGMODE : FP_ALTERNATEMODE;
@@ -233,13 +282,14 @@ BOOL play_path(const ENGHOST_PAGE& pg, const std::vector<std::vector<POINT>>& fi
     auto both = entry<PFN_DrvStrokeAndFillPath>(pg, INDEX_DrvStrokeAndFillPath);
     if (fill && a.hasPen && hooked(pg, HOOK_STROKEANDFILLPATH) && both)
         return both(pg.pso, o.path, o.clip, o.xform, o.pen, &la, o.fill, &org, a.mix, mode);
-    // One plain one-pixel segment goes to a driver that draws lines as a line.
+    // One plain one-pixel segment goes to a driver that draws lines as a line, its ends on whole pixels.
     auto line = entry<PFN_DrvLineTo>(pg, INDEX_DrvLineTo);
-    if (!fill && a.hasPen && a.penPx == 0 && style.empty() && figs.size() == 1 && figs[0].size() == 2 && !closed[0] &&
-        hooked(pg, HOOK_LINETO) && line) {
-        const POINT p = figs[0][0], q = figs[0][1];
-        const LONG x1 = p.x - pg.ptlBand.x, y1 = p.y - pg.ptlBand.y, x2 = q.x - pg.ptlBand.x, y2 = q.y - pg.ptlBand.y;
-        RECTL bounds{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1};
+    if (!fill && a.hasPen && a.penPx == 0 && style.empty() && figs.size() == 1 && !figs[0].closed && figs[0].runs.size() == 1 &&
+        !figs[0].runs[0].bezier && figs[0].runs[0].pts.size() == 1 && hooked(pg, HOOK_LINETO) && line) {
+        auto px = [](FIX v) { return LONG(std::lround(v / 16.0)); };
+        const POINTFIX p = at(figs[0].start), q = at(figs[0].runs[0].pts[0]);
+        const LONG x1 = px(p.x), y1 = px(p.y), x2 = px(q.x), y2 = px(q.y);
+        RECTL bounds{drawn.left - pg.ptlBand.x, drawn.top - pg.ptlBand.y, drawn.right - pg.ptlBand.x, drawn.bottom - pg.ptlBand.y};
         return line(pg.pso, o.clip, o.pen, x1, y1, x2, y2, &bounds, a.mix);
     }
     BOOL ok = TRUE;
@@ -256,9 +306,27 @@ BOOL play_path(const ENGHOST_PAGE& pg, const std::vector<std::vector<POINT>>& fi
     return ok;
 }
 
+// A shaded rectangle or triangle: the driver's when its surface hooks it, else the engine's.
+BOOL play_gradient(const ENGHOST_PAGE& pg, std::vector<TRIVERTEX> v, std::vector<ULONG> mesh, ULONG mode, RECTL ext, const Attrs& a) {
+    CallObjects o;
+    if (!set_clip(pg, a, o.clip, RECTL{ext.left, ext.top, ext.right + 1, ext.bottom + 1})) return TRUE;
+    for (TRIVERTEX& t : v) t.x -= pg.ptlBand.x, t.y -= pg.ptlBand.y;
+    ext.left -= pg.ptlBand.x, ext.right -= pg.ptlBand.x, ext.top -= pg.ptlBand.y, ext.bottom -= pg.ptlBand.y;
+    POINTL dither{-pg.ptlBand.x, -pg.ptlBand.y};
+    // The vertices' colours are red first; the translation takes them to the device's.
+    XLATEOBJ* xlate = EngHostCreateXlate(nullptr, pg.pDevInfo->hpalDefault);
+    auto f = entry<PFN_DrvGradientFill>(pg, INDEX_DrvGradientFill);
+    const ULONG n = mode == GRADIENT_FILL_TRIANGLE ? ULONG(mesh.size() / 3) : ULONG(mesh.size() / 2);
+    const BOOL ok = hooked(pg, HOOK_GRADIENTFILL) && f
+                        ? f(pg.pso, o.clip, xlate, v.data(), ULONG(v.size()), mesh.data(), n, &ext, &dither, mode)
+                        : EngGradientFill(pg.pso, o.clip, xlate, v.data(), ULONG(v.size()), mesh.data(), n, &ext, &dither, mode);
+    EngHostDeleteXlate(xlate);
+    return ok;
+}
+
 BOOL play_blt(const ENGHOST_PAGE& pg, RECT r, DWORD rop3, const Attrs& a) {
     CallObjects o;
-    if (!set_clip(pg, a, o.clip)) return TRUE;   // the clip shows nothing of this band
+    if (!set_clip(pg, a, o.clip, RECTL{r.left, r.top, r.right, r.bottom})) return TRUE;   // the clip shows nothing of this band
     RECTL dst{r.left - pg.ptlBand.x, r.top - pg.ptlBand.y, r.right - pg.ptlBand.x, r.bottom - pg.ptlBand.y};
     if (dst.left >= dst.right || dst.top >= dst.bottom) return TRUE;
     const BYTE code = BYTE(rop3 >> 16);
@@ -275,41 +343,60 @@ BOOL play_blt(const ENGHOST_PAGE& pg, RECT r, DWORD rop3, const Attrs& a) {
 
 // What a text call hands over besides its font and string.
 struct TextRun {
-    POINT at{0, 0};
+    POINT at{0, 0};          // the reference point, on the baseline or at the top or bottom of the cell
+    UINT valign = TA_BASELINE;
     COLORREF color = 0, bk = 0;
     std::vector<LONG> dx;   // device advances; empty: the font's own
-    bool opaque = false;
-    RECT cell{0, 0, 0, 0};   // painted in `bk` beneath the glyphs when opaque
+    bool opaque = false;     // the string's box painted in `bk` beneath the glyphs
+    bool glyphIndices = false;
 };
 
 BOOL play_text(const ENGHOST_PAGE& pg, PrinterDc* p, const LOGFONTW& lf, const std::u16string& text, const TextRun& run,
                const Attrs& a) {
-    const POINT at = run.at;
-    const COLORREF color = run.color;
-    CallObjects o;
-    if (!set_clip(pg, a, o.clip)) return TRUE;   // the clip shows nothing of this band
     FONTOBJ* fo = printer_font(p, lf);
     if (!fo) return FALSE;
-    const POINTL origin{at.x - pg.ptlBand.x, at.y - pg.ptlBand.y};
-    STROBJ* str = EngHostCreateStringEx(fo, text.data(), ULONG(text.size()), &origin,
-                                        run.dx.empty() ? nullptr : run.dx.data(), 0);
+    // The baseline lies the font's ascender below the top of the cell (its descender above the
+    // bottom), along the font's own up, which turns with its baseline.
+    const IFIMETRICS* ifi = FONTOBJ_pifi(fo);
+    LONG down[2] = {0, 0}, off[2] = {0, 0};
+    if (run.valign == TA_TOP) down[1] = ifi->fwdWinAscender;
+    else if (run.valign == TA_BOTTOM) down[1] = -LONG(ifi->fwdWinDescender);
+    if (down[1]) XFORMOBJ_bApplyXform(FONTOBJ_pxoGetXform(fo), XF_LTOL, 1, down, off);
+    const POINTL origin{run.at.x - pg.ptlBand.x + off[0], run.at.y - pg.ptlBand.y + off[1]};
+    STROBJ* str = EngHostCreateStringEx(fo, text.data(), ULONG(text.size()), &origin, run.dx.empty() ? nullptr : run.dx.data(),
+                                        run.glyphIndices ? SO_GLYPHINDEX_TEXTOUT : 0);
     if (!str) { SetLastError(ERROR_INVALID_DATA); return FALSE; }
-    o.fill = EngHostCreateSolidBrush(pg.pso, EngHostPaletteIndex(pg.pDevInfo->hpalDefault, color), color);
-    RECTL cell{run.cell.left - pg.ptlBand.x, run.cell.top - pg.ptlBand.y, run.cell.right - pg.ptlBand.x, run.cell.bottom - pg.ptlBand.y};
+    const RECTL box = str->rclBkGround;
+    CallObjects o;
+    const RECTL drawn{box.left + pg.ptlBand.x, box.top + pg.ptlBand.y, box.right + pg.ptlBand.x, box.bottom + pg.ptlBand.y};
+    if (!set_clip(pg, a, o.clip, drawn)) { EngHostDeleteString(str); return TRUE; }   // nothing of it on this band
+    o.fill = EngHostCreateSolidBrush(pg.pso, EngHostPaletteIndex(pg.pDevInfo->hpalDefault, run.color), run.color);
     if (run.opaque) o.pen = EngHostCreateSolidBrush(pg.pso, EngHostPaletteIndex(pg.pDevInfo->hpalDefault, run.bk), run.bk);
+    RECTL cell = box;
     RECTL* opaque = run.opaque ? &cell : nullptr;
+    // The underline: a bar at the font's underline position and thickness under a level baseline,
+    // handed over as the call's extra rectangles (ended by an empty one).
+    RECTL extra[2] = {};
+    if (lf.lfUnderline && lf.lfEscapement == 0) {
+        LONG in[4] = {0, -ifi->fwdUnderscorePosition, 0, ifi->fwdUnderscoreSize}, to[4] = {};
+        XFORMOBJ_bApplyXform(FONTOBJ_pxoGetXform(fo), XF_LTOL, 2, in, to);
+        const LONG top = origin.y + to[1], thick = std::max<LONG>(1, std::labs(to[3]));
+        extra[0] = RECTL{box.left, top, box.right, top + thick};
+    }
+    RECTL* bars = extra[0].right > extra[0].left ? extra : nullptr;
     POINTL org{-pg.ptlBand.x, -pg.ptlBand.y};
     const MIX mix = R2_COPYPEN | (R2_COPYPEN << 8);
     auto f = entry<PFN_DrvTextOut>(pg, INDEX_DrvTextOut);
-    const BOOL ok = hooked(pg, HOOK_TEXTOUT) && f ? f(pg.pso, str, fo, o.clip, nullptr, opaque, o.fill, o.pen, &org, mix)
-                                                 : EngTextOut(pg.pso, str, fo, o.clip, nullptr, opaque, o.fill, o.pen, &org, mix);
+    const BOOL ok = hooked(pg, HOOK_TEXTOUT) && f ? f(pg.pso, str, fo, o.clip, bars, opaque, o.fill, o.pen, &org, mix)
+                                                 : EngTextOut(pg.pso, str, fo, o.clip, bars, opaque, o.fill, o.pen, &org, mix);
     EngHostDeleteString(str);
     return ok;
 }
 
 BOOL play_copy(const ENGHOST_PAGE& pg, RECTL dst, const SourcePixels& src, RECTL from, DWORD rop3, const Attrs& a) {
     CallObjects o;
-    if (!set_clip(pg, a, o.clip)) return TRUE;   // the clip shows nothing of this band
+    const RECTL drawn{std::min(dst.left, dst.right), std::min(dst.top, dst.bottom), std::max(dst.left, dst.right), std::max(dst.top, dst.bottom)};
+    if (!set_clip(pg, a, o.clip, drawn)) return TRUE;   // the clip shows nothing of this band
     Bits bits, mask;
     if (!bits.colour(pg, src) || (!src.shows.empty() && !mask.mask(src))) return FALSE;
     SURFOBJ* so = bits.so;
@@ -347,46 +434,62 @@ BOOL printer_copy(Dc* d, RECTL dst, SourcePixels src, RECTL from, DWORD rop3) {
     });
 }
 
-BOOL printer_text(Dc* d, const LOGFONTW& lf, std::u16string text, POINT origin, const RECT* clipTo, std::vector<LONG> dx,
-                  const RECT* opaque) {
+BOOL printer_text(Dc* d, const LOGFONTW& lf, std::u16string text, POINT at, UINT valign, const RECT* clipTo, std::vector<LONG> dx,
+                  bool opaque, bool glyphIndices) {
     Attrs a = attrs_of(d, nullptr);
     if (clipTo) {
         const RECT all{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
         a.clip = combine_rects(a.clipped ? a.clip : std::vector<RECT>{all}, {*clipTo}, RGN_AND);
         a.clipped = true;
+        a.clipPath.reset();
     }
     std::shared_ptr<PrinterDc> p = d->printer;
     TextRun run;
-    run.at = origin;
+    run.at = at;
+    run.valign = valign;
     run.color = d->st.text;
     run.bk = d->st.bk;
     run.dx = std::move(dx);
-    if (opaque) run.opaque = true, run.cell = *opaque;
+    run.opaque = opaque;
+    run.glyphIndices = glyphIndices;
     return printer_play(d, [p, lf, text = std::move(text), run = std::move(run), a](const ENGHOST_PAGE& pg) {
         return play_text(pg, p.get(), lf, text, run, a);
     });
 }
 
-BOOL printer_use_path(Dc* d, std::vector<std::vector<POINT>> figs, std::vector<bool> closed, bool fill, bool stroke) {
+FixFigure fix_figure(const std::vector<POINT>& pts, bool closed) {
+    FixFigure f;
+    f.closed = closed;
+    if (pts.empty()) return f;
+    f.start = POINTFIX{FIX(pts[0].x * 16), FIX(pts[0].y * 16)};
+    FixRun r;
+    for (size_t i = 1; i < pts.size(); ++i) r.pts.push_back(POINTFIX{FIX(pts[i].x * 16), FIX(pts[i].y * 16)});
+    if (!r.pts.empty()) f.runs.push_back(std::move(r));
+    return f;
+}
+
+BOOL printer_figures(Dc* d, std::vector<FixFigure> figs, bool fill, bool stroke) {
     Attrs a = attrs_of(d, nullptr);
     a.hasBrush = a.hasBrush && fill;
     a.hasPen = a.hasPen && stroke;
-    if (fill) closed.assign(figs.size(), true);
-    if (!a.hasBrush && !a.hasPen) return TRUE;
-    return printer_play(d, [figs = std::move(figs), closed = std::move(closed), a](const ENGHOST_PAGE& pg) {
-        return play_path(pg, figs, closed, a);
-    });
-}
-
-BOOL printer_curve(Dc* d, std::vector<POINTFIX> curve) {
-    Attrs a = attrs_of(d, nullptr);
-    if (!a.hasBrush && !a.hasPen) return TRUE;
-    return printer_play(d, [curve = std::move(curve), a](const ENGHOST_PAGE& pg) { return play_path(pg, {}, {}, a, &curve); });
+    if (fill)
+        for (FixFigure& f : figs) f.closed = true;
+    if ((!a.hasBrush && !a.hasPen) || figs.empty()) return TRUE;
+    return printer_play(d, [figs = std::move(figs), a](const ENGHOST_PAGE& pg) { return play_path(pg, figs, a); });
 }
 
 BOOL printer_path(Dc* d, std::vector<std::vector<POINT>> figs, bool closed) {
-    const std::vector<bool> each(figs.size(), closed);
-    return printer_use_path(d, std::move(figs), each, closed, true);
+    std::vector<FixFigure> fixed;
+    for (const auto& f : figs)
+        if (!f.empty()) fixed.push_back(fix_figure(f, closed));
+    return printer_figures(d, std::move(fixed), closed, true);
+}
+
+BOOL printer_gradient(Dc* d, std::vector<TRIVERTEX> v, std::vector<ULONG> mesh, ULONG mode, RECTL ext) {
+    Attrs a = attrs_of(d, nullptr);
+    return printer_play(d, [v = std::move(v), mesh = std::move(mesh), mode, ext, a](const ENGHOST_PAGE& pg) {
+        return play_gradient(pg, v, mesh, mode, ext, a);
+    });
 }
 
 BOOL printer_blt(Dc* d, RECT r, DWORD rop3, const Obj* brush) {

@@ -28,11 +28,15 @@ void fill(Bitmap* bm, const std::vector<RECT>& clip, const RECT& r, ULONG v) {
     }
 }
 
+// The font's glyph of each unit of the string: its character's, or the unit itself when the string
+// holds glyph indices (ETO_GLYPH_INDEX).
+UINT glyph_of(const fnt::Realized& f, WCHAR c, bool indices) { return indices ? UINT(c) : f.glyph_index(c); }
+
 // Device advances of the string: the caller's spacing (logical units) or the font's.
-std::vector<LONG> advances(Dc* d, fnt::Realized& f, LPCWSTR s, UINT c, const INT* dx) {
+std::vector<LONG> advances(Dc* d, fnt::Realized& f, LPCWSTR s, UINT c, const INT* dx, bool indices) {
     std::vector<LONG> a(c);
     for (UINT i = 0; i < c; ++i)
-        a[i] = dx ? LONG(std::lround(dx[i] * scale_x(d))) : f.advance_px(f.glyph_index(s[i]));
+        a[i] = dx ? LONG(std::lround(dx[i] * scale_x(d))) : f.advance_px(glyph_of(f, s[i], indices));
     return a;
 }
 
@@ -89,6 +93,7 @@ void glyph_figures(Dc* d, const fnt::Realized& f, UINT gi, LONG ox, LONG oy) {
             k += 3;
         }
         if (fig.size() > 2) {
+            if (d->printer) d->fixFigures.push_back(fix_figure(fig, true));
             d->figures.push_back(std::move(fig));
             d->figureClosed.push_back(true);
         }
@@ -121,7 +126,8 @@ PLAT_EXPORT BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lp
 
     TEXTMETRICW tm;
     fnt::device_text_metrics(*font, tm);
-    const auto adv = advances(d, *font, lpString, c, lpDx);
+    const bool indices = (options & ETO_GLYPH_INDEX) != 0;
+    const auto adv = advances(d, *font, lpString, c, lpDx, indices);
     LONG width = 0;
     for (LONG a : adv) width += a;
     const UINT al = d->st.align;
@@ -137,7 +143,7 @@ PLAT_EXPORT BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lp
         // Inside a path the glyphs' outlines become its figures.
         LONG pen = start;
         for (UINT i = 0; i < c; ++i) {
-            glyph_figures(d, *font, font->glyph_index(lpString[i]), pen, base);
+            glyph_figures(d, *font, glyph_of(*font, lpString[i], indices), pen, base);
             pen += adv[i];
         }
         return TRUE;
@@ -156,10 +162,11 @@ PLAT_EXPORT BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lp
         lf.lfHeight = LONG(std::lround(lf.lfHeight * scale_y(d)));
         lf.lfWidth = LONG(std::lround(lf.lfWidth * scale_x(d)));
         // The caller's spacing goes to the driver as the glyphs' places; an opaque background as the
-        // cell beneath them.
-        const RECT cell{start, base - tm.tmAscent, start + width, base + tm.tmDescent};
-        return printer_text(d, lf, std::u16string(lpString, c), POINT{start, base}, (options & ETO_CLIPPED) ? &box : nullptr,
-                            lpDx ? adv : std::vector<LONG>{}, d->st.bkMode == OPAQUE ? &cell : nullptr);
+        // string's box beneath them. The baseline is placed by the metrics of the font realised on
+        // the driver's device.
+        const UINT valign = (al & TA_BASELINE) == TA_BASELINE ? TA_BASELINE : (al & TA_BOTTOM) ? TA_BOTTOM : TA_TOP;
+        return printer_text(d, lf, std::u16string(lpString, c), POINT{start, o.y}, valign, (options & ETO_CLIPPED) ? &box : nullptr,
+                            lpDx ? adv : std::vector<LONG>{}, d->st.bkMode == OPAQUE, indices);
     }
     if (!bm) return TRUE;
     if (d->st.bkMode == OPAQUE)
@@ -176,7 +183,7 @@ PLAT_EXPORT BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lp
     for (UINT i = 0; i < c; ++i) {
         fnt::GlyphImage img;
         const bool seen = rowSeen && !clip.empty() && pen + adv[i] + reach > vis.left && pen - reach < vis.right;
-        if (seen && font->render(font->glyph_index(lpString[i]), nullptr, img) && img.cx > 0) {
+        if (seen && font->render(glyph_of(*font, lpString[i], indices), nullptr, img) && img.cx > 0) {
             const LONG pitch = (img.cx + 31) / 32 * 4;
             for (LONG gy = 0; gy < img.cy; ++gy)
                 for (LONG gx = 0; gx < img.cx; ++gx) {

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     };
     auto keep = [&](HGDIOBJ h) { if (h) { made.push_back(h); live.push_back(true); } };
     while (r.n) {
-        const uint8_t op = r.byte() % 30;
+        const uint8_t op = r.byte() % 31;
         const int a = r.coord(), b = r.coord(), c = r.coord(), d = r.coord();
         switch (op) {
         case 0: keep(CreatePen(r.small(), r.byte(), RGB(r.byte(), r.byte(), r.byte()))); break;
@@ -98,7 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 29: {
             const char16_t t[] = u"Spaced";
             const INT dx[] = {a, b, c, d, r.small(), r.small()};
-            ExtTextOutW(dc, a, b, r.byte() & 0x6, nullptr, t, r.byte() % 7, dx);
+            ExtTextOutW(dc, a, b, r.byte() & 0x16, nullptr, t, r.byte() % 7, dx);
+            break;
+        }
+        case 30: {
+            TRIVERTEX v[3] = {{a, b, COLOR16(r.byte() << 8), 0, 0, 0}, {c, d, 0, COLOR16(r.byte() << 8), 0, 0}, {b, c, 0, 0, 0xFF00, 0}};
+            const ULONG mesh[3] = {ULONG(r.byte() % 4), ULONG(r.byte() % 4), ULONG(r.byte() % 4)};
+            GradientFill(dc, v, 1 + r.byte() % 3, const_cast<ULONG*>(mesh), 1, r.byte() % 4);
             break;
         }
         default: { BYTE buf[256]; GetBitmapBits(HBITMAP(pick()), r.byte(), buf); GetObjectW(pick(), r.byte(), buf); break; }

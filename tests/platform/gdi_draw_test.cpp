@@ -369,6 +369,59 @@ TEST_F(GdiDraw, TextAlignment) {
     EXPECT_EQ(GetPixel(m.dc, 0, 0), kRed);
 }
 
+// Text of glyph indices draws the glyphs the characters would.
+TEST_F(GdiDraw, GlyphIndexTextDrawsTheSameGlyphs) {
+    const std::u16string word = u"Hg";
+    Mem chars(60, 30), glyphs(60, 30);
+    WORD gi[2] = {};
+    ASSERT_EQ(GetGlyphIndicesW(glyphs.dc, word.c_str(), 2, gi, 0), 2u);
+    const WCHAR units[2] = {WCHAR(gi[0]), WCHAR(gi[1])};
+    ASSERT_TRUE(ExtTextOutW(chars.dc, 5, 5, 0, nullptr, word.c_str(), 2, nullptr));
+    ASSERT_TRUE(ExtTextOutW(glyphs.dc, 5, 5, ETO_GLYPH_INDEX, nullptr, units, 2, nullptr));
+    int inked = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 60; ++x) {
+            ASSERT_EQ(GetPixel(glyphs.dc, x, y), GetPixel(chars.dc, x, y)) << x << "," << y;
+            inked += GetPixel(chars.dc, x, y) == kBlack;
+        }
+    EXPECT_GT(inked, 20);
+}
+
+// Shaded rectangles spread their colours across (or down) their own pixels, the far edge left out;
+// a triangle covers the pixels whose centres lie inside it, each the mean of its corners by place.
+TEST_F(GdiDraw, GradientFills) {
+    struct Case { ULONG mode; int cx, cy; std::vector<COLORREF> row; };
+    const Case kCases[] = {
+        {GRADIENT_FILL_RECT_H, 4, 1, {RGB(0, 0, 0), RGB(64, 64, 64), RGB(128, 128, 128), RGB(191, 191, 191), kWhite}},
+        {GRADIENT_FILL_RECT_V, 1, 4, {RGB(0, 0, 0), RGB(64, 64, 64), RGB(128, 128, 128), RGB(191, 191, 191), kWhite}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.mode);
+        Mem m(5, 5);
+        TRIVERTEX v[2] = {{0, 0, 0, 0, 0, 0}, {c.cx, c.cy, 0xFF00, 0xFF00, 0xFF00, 0}};
+        GRADIENT_RECT r{0, 1};
+        ASSERT_TRUE(GradientFill(m.dc, v, 2, &r, 1, c.mode));
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(GetPixel(m.dc, c.mode == GRADIENT_FILL_RECT_H ? i : 0, c.mode == GRADIENT_FILL_RECT_H ? 0 : i), c.row[size_t(i)]) << i;
+    }
+    Mem m(10, 10);
+    TRIVERTEX v[3] = {{0, 0, 0xFF00, 0, 0, 0}, {8, 0, 0xFF00, 0, 0, 0}, {0, 8, 0xFF00, 0, 0, 0}};
+    GRADIENT_TRIANGLE tri{0, 1, 2};
+    ASSERT_TRUE(GradientFill(m.dc, v, 3, &tri, 1, GRADIENT_FILL_TRIANGLE));
+    EXPECT_EQ(GetPixel(m.dc, 0, 0), kRed);
+    EXPECT_EQ(GetPixel(m.dc, 3, 3), kRed);
+    EXPECT_EQ(GetPixel(m.dc, 4, 4), kWhite);   // its centre lies past the long side
+    EXPECT_EQ(GetPixel(m.dc, 8, 0), kWhite);
+    // Bad input draws nothing.
+    GRADIENT_TRIANGLE far{0, 1, 3};
+    SetLastError(0);
+    EXPECT_FALSE(GradientFill(m.dc, v, 3, &far, 1, GRADIENT_FILL_TRIANGLE));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(GradientFill(m.dc, v, 3, &tri, 1, 7));
+    EXPECT_FALSE(GradientFill(m.dc, nullptr, 3, &tri, 1, GRADIENT_FILL_TRIANGLE));
+    EXPECT_FALSE(GradientFill(nullptr, v, 3, &tri, 1, GRADIENT_FILL_TRIANGLE));
+    EXPECT_EQ(GetPixel(m.dc, 9, 9), kWhite);
+}
+
 TEST_F(GdiDraw, DrawTextBreaksAndCuts) {
     Mem m(200, 60);
     const std::u16string text = u"one two three four five six";

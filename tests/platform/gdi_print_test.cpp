@@ -190,8 +190,9 @@ TEST_F(PrintTest, RefusedDrawingCallsAreNamedAndFailThePrint) {
     struct Case { const char* refuse; int status; const char* says; };
     const Case kCases[] = {
         {"", 0, "printed 3 pages of 'Shapes'"},
-        {"BitBlt", 1, "3 pages of 'Shapes' sent to 'Rec' without 5 drawing calls the driver refused: line 11: BitBlt, "
-                      "line 34: BitBlt, line 37: BitBlt, line 58: BitBlt, line 70: BitBlt\n"},
+        // An unbordered rectangle is drvhost's PatBlt, which reaches the driver as DrvBitBlt.
+        {"BitBlt", 1, "3 pages of 'Shapes' sent to 'Rec' without 5 drawing calls the driver refused: line 11: PatBlt, "
+                      "line 34: PatBlt, line 37: BitBlt, line 58: PatBlt, line 70: PatBlt\n"},
         {"StrokePath,StrokeAndFillPath", 1,
          "without 13 drawing calls the driver refused: line 14: StrokeAndFillPath, line 16: StrokePath, "
          "line 19: StrokeAndFillPath, line 21: StrokeAndFillPath, line 23: StrokePath, line 25: StrokeAndFillPath, "

@@ -10,6 +10,8 @@
 #include "plat/gdi_draw.h"
 #include "plat/gdi_icon.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -57,6 +59,14 @@ protected:
         return log.substr(0, log.find("DrvDocumentEvent ENDPAGE"));
     }
 };
+
+// A logical font of a face at a height in pixels (negative: of the characters).
+LOGFONTW face_font(const std::u16string& face, LONG height) {
+    LOGFONTW lf{};
+    lf.lfHeight = height;
+    face.copy(lf.lfFaceName, std::min<size_t>(face.size(), LF_FACESIZE - 1));
+    return lf;
+}
 
 // A 4 x 2 bitmap on a memory DC: its left half red, its right half white.
 struct RedWhite {
@@ -240,7 +250,8 @@ TEST_F(PrinterDcTest, HostDrawingReachesEachBand) {
 // Drawing calls on a printer DC reach the driver as the engine's objects: rectangles painted by a
 // raster operation as DrvBitBlt, shapes and lines as paths (the palette's index of each colour), in
 // device pixels of the page; a shape filled and outlined as one DrvStrokeAndFillPath, one plain
-// segment as DrvLineTo, when the driver hooks them.
+// segment as DrvLineTo, when the driver hooks them. An unclipped drawing whose pen may reach past
+// the page's edge is clipped to the page's rectangle, else its clip is trivial.
 TEST_F(PrinterDcTest, DrawingCallsBecomeTheDriversCalls) {
     HDC dc = CreateDCW(nullptr, u"Rec", nullptr, nullptr);
     ASSERT_NE(dc, nullptr);
@@ -272,7 +283,7 @@ TEST_F(PrinterDcTest, DrawingCallsBecomeTheDriversCalls) {
               "DrvBitBlt rop4=0000 rect=5,5,15,15 src=none brush=none clip=trivial\n"
               "DrvStrokeAndFillPath path=ML4Z pen=000000 cosmetic brush=FF0000 mode=alternate clip=trivial\n"
               "DrvFillPath path=ML3Z brush=FF0000 mode=alternate clip=trivial mix=0D0D\n"
-              "DrvStrokePath path=ML3 pen=000000 cosmetic clip=trivial mix=0D0D\n"
+              "DrvStrokePath path=ML3 pen=000000 cosmetic clip=rect mix=0D0D\n"
               "DrvLineTo 3,4-30,4 pen=000000 clip=trivial\n"
               "DrvBitBlt rop4=FFFF rect=2,2,6,6 src=none brush=none clip=trivial\n"
               "DrvDocumentEvent ENDPAGE printer=set hdc=set\n"
@@ -293,8 +304,10 @@ TEST_F(PrinterDcTest, TextBecomesTheDriversTextOut) {
     SelectObject(dc, font);
     SetTextColor(dc, RGB(0, 0, 255));
     EXPECT_TRUE(TextOutW(dc, 10, 20, u"Hi", 2));
-    const RECT cell{0, 0, 40, 40};
+    const RECT cell{0, 50, 40, 70};
     EXPECT_TRUE(ExtTextOutW(dc, 10, 60, ETO_CLIPPED, &cell, u"Yo", 2, nullptr));
+    const RECT above{0, 0, 40, 40};   // shows none of the text: no call
+    EXPECT_TRUE(ExtTextOutW(dc, 10, 60, ETO_CLIPPED, &above, u"No", 2, nullptr));
     ASSERT_EQ(EndPage(dc), 1);
     EXPECT_EQ(EndDoc(dc), 1);
     EXPECT_TRUE(DeleteDC(dc));
@@ -306,6 +319,7 @@ TEST_F(PrinterDcTest, TextBecomesTheDriversTextOut) {
     const size_t second = log.find("DrvTextOut text=Yo glyphs=2 ");
     ASSERT_NE(second, std::string::npos) << log;
     EXPECT_NE(log.find("clip=rect", second), std::string::npos) << log;
+    EXPECT_EQ(log.find("DrvTextOut text=No"), std::string::npos) << log;
     // One font for both calls, destroyed before the surface goes.
     const size_t destroyed = log.find("DrvDestroyFont");
     ASSERT_NE(destroyed, std::string::npos) << log;
@@ -341,7 +355,7 @@ TEST_F(PrinterDcTest, PathsReachTheDriverWhole) {
     EXPECT_FALSE(FillPath(dc));   // the path was used
     EXPECT_EQ(finish(dc),
               "DrvStrokeAndFillPath path=ML3ZML4Z pen=000000 cosmetic brush=FFFFFF mode=alternate clip=rect\n"
-              "DrvStrokePath path=ML3ML4Z pen=000000 cosmetic clip=trivial mix=0D0D\n"
+              "DrvStrokePath path=ML3ML4Z pen=000000 cosmetic clip=rect mix=0D0D\n"
               "DrvDocumentEvent ENDPAGE printer=set hdc=set\n"
               "DrvSendPage 1\n");
 }
@@ -475,7 +489,7 @@ TEST_F(PrinterDcTest, EveryDrawingCallReachesTheDriver) {
     const Case kCases[] = {
         {"RoundRect as a path of its outline",
          [](HDC dc) { EXPECT_TRUE(RoundRect(dc, 0, 0, 20, 10, 4, 4)); },
-         "DrvStrokeAndFillPath path=ML20Z pen=000000 cosmetic brush=FFFFFF mode=alternate clip=trivial\n"},
+         "DrvStrokeAndFillPath path=ML20Z pen=000000 cosmetic brush=FFFFFF mode=alternate clip=rect\n"},
         {"unbordered rectangles as block transfers by the mix in force",
          [](HDC dc) {
              SelectObject(dc, GetStockObject(NULL_PEN));
@@ -495,7 +509,7 @@ TEST_F(PrinterDcTest, EveryDrawingCallReachesTheDriver) {
          "DrvBitBlt rop4=0000 rect=1,1,2,3 src=none brush=none clip=trivial\n"},
         {"Ellipse as four Béziers round its box",
          [](HDC dc) { EXPECT_TRUE(Ellipse(dc, 0, 0, 20, 10)); },
-         "DrvStrokeAndFillPath path=MC13Z pen=000000 cosmetic brush=FFFFFF mode=alternate clip=trivial\n"},
+         "DrvStrokeAndFillPath path=MC13Z pen=000000 cosmetic brush=FFFFFF mode=alternate clip=rect\n"},
         {"FrameRect as four sides",
          [](HDC dc) {
              const RECT r{0, 0, 10, 5};
@@ -557,12 +571,12 @@ TEST_F(PrinterDcTest, EveryDrawingCallReachesTheDriver) {
         {"a stretched transfer past the page's edge, cut to it",
          [&src](HDC dc) { EXPECT_TRUE(StretchBlt(dc, 400, 0, 40, 4, src.mem, 0, 0, 4, 2, SRCINVERT)); },
          "DrvBitBlt rop4=6666 rect=400,0,413,4 src=bitmap brush=none clip=trivial\n"},
-        {"PolyBezier as the lines of its curve",
+        {"PolyBezier as its curve",
          [](HDC dc) {
              const POINT curve[4] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
              EXPECT_TRUE(PolyBezier(dc, curve, 4));
          },
-         "DrvStrokePath path=ML11 pen=000000 cosmetic clip=trivial mix=0D0D\n"},
+         "DrvStrokePath path=MC4 pen=000000 cosmetic clip=rect mix=0D0D\n"},
         {"a path's area as the clip",
          [](HDC dc) {
              BeginPath(dc);
@@ -572,6 +586,56 @@ TEST_F(PrinterDcTest, EveryDrawingCallReachesTheDriver) {
              EXPECT_TRUE(PatBlt(dc, 0, 0, 20, 20, BLACKNESS));
          },
          "DrvBitBlt rop4=0000 rect=0,0,20,20 src=none brush=none clip=complex\n"},
+        {"GradientFill with its vertices and the pixels they reach",
+         [](HDC dc) {
+             TRIVERTEX v[2] = {{5, 5, 0xFF00, 0, 0, 0}, {15, 10, 0, 0, 0xFF00, 0}};
+             GRADIENT_RECT r{0, 1};
+             EXPECT_TRUE(GradientFill(dc, v, 2, &r, 1, GRADIENT_FILL_RECT_H));
+             // Between whole pixels the vertices round and the extent takes in every pixel touched.
+             SetGraphicsMode(dc, GM_ADVANCED);
+             const XFORM half{0.5f, 0, 0, 0.5f, 0, 0};
+             SetWorldTransform(dc, &half);
+             TRIVERTEX w[3] = {{21, 41, 0, 0, 0, 0}, {61, 41, 0, 0, 0, 0}, {21, 81, 0, 0, 0, 0}};
+             GRADIENT_TRIANGLE tri{0, 1, 2};
+             EXPECT_TRUE(GradientFill(dc, w, 3, &tri, 1, GRADIENT_FILL_TRIANGLE));
+         },
+         "DrvGradientFill vertices=2 mesh=1 mode=0 5,5 15,10 ext=5,5,15,10 clip=trivial\n"
+         "DrvGradientFill vertices=3 mesh=1 mode=2 11,21 31,21 11,41 ext=10,20,31,41 clip=trivial\n"},
+        {"a hatch's gaps left alone on a transparent background",
+         [](HDC dc) {
+             HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(255, 0, 0));
+             SelectObject(dc, hatch);
+             SelectObject(dc, GetStockObject(NULL_PEN));
+             const POINT tri[3] = {{10, 10}, {20, 10}, {10, 20}};
+             EXPECT_TRUE(Polygon(dc, tri, 3));
+             SetBkMode(dc, TRANSPARENT);
+             EXPECT_TRUE(Polygon(dc, tri, 3));
+             SelectObject(dc, GetStockObject(WHITE_BRUSH));
+             DeleteObject(hatch);
+         },
+         "DrvRealizeBrush hatch=4 pattern=8x8\n"
+         "DrvFillPath path=ML3Z brush=pattern(8x8 FF0000) mode=alternate clip=trivial mix=0D0D\n"
+         "DrvRealizeBrush hatch=4 pattern=8x8\n"
+         "DrvFillPath path=ML3Z brush=pattern(8x8 FF0000) mode=alternate clip=trivial mix=0B0D\n"},
+        {"a polygon's area as the clip",
+         [](HDC dc) {
+             const POINT tri[3] = {{10, 10}, {30, 10}, {10, 30}};
+             BeginPath(dc);
+             Polygon(dc, tri, 3);
+             EndPath(dc);
+             EXPECT_TRUE(SelectClipPath(dc, RGN_COPY));
+             EXPECT_TRUE(PatBlt(dc, 0, 0, 40, 40, BLACKNESS));
+             // Narrowed by a rectangle it is rectangles again; outside it nothing is sent.
+             EXPECT_NE(IntersectClipRect(dc, 0, 0, 12, 12), RGN_ERROR);
+             EXPECT_TRUE(PatBlt(dc, 0, 0, 40, 40, BLACKNESS));
+             BeginPath(dc);
+             Polygon(dc, tri, 3);
+             EndPath(dc);
+             EXPECT_TRUE(SelectClipPath(dc, RGN_COPY));
+             EXPECT_TRUE(PatBlt(dc, 32, 32, 5, 5, BLACKNESS));
+         },
+         "DrvBitBlt rop4=0000 rect=0,0,40,40 src=none brush=none clip=complex\n"
+         "DrvBitBlt rop4=0000 rect=0,0,40,40 src=none brush=none clip=rect\n"},
         {"TransparentBlt with a mask of what shows",
          [&src](HDC dc) { EXPECT_TRUE(TransparentBlt(dc, 0, 0, 8, 4, src.mem, 0, 0, 4, 2, RGB(255, 255, 255))); },
          "DrvBitBlt rop4=AACC rect=0,0,8,4 src=bitmap brush=none clip=trivial mask=16set\n"},
@@ -604,10 +668,7 @@ TEST_F(PrinterDcTest, IconsReachTheDriverAsTwoTransfers) {
 // Text keeps the caller's spacing as the glyphs' places, and an opaque background goes with it as
 // the cell beneath them.
 TEST_F(PrinterDcTest, TextCarriesSpacingAndItsBackground) {
-    LOGFONTW lf{};
-    lf.lfHeight = -20;
-    const std::u16string face = u"Liberation Sans";
-    face.copy(lf.lfFaceName, face.size());
+    const LOGFONTW lf = face_font(u"Liberation Sans", -20);
     HFONT font = CreateFontIndirectW(&lf);
     const std::string log = drawn([font](HDC dc) {
         SelectObject(dc, font);
@@ -635,6 +696,52 @@ TEST_F(PrinterDcTest, TextCarriesSpacingAndItsBackground) {
     const std::string second = log.substr(opaque, log.find('\n', opaque) - opaque);
     EXPECT_NE(second.find(" opaque=10,60,"), std::string::npos) << second;
     EXPECT_NE(second.find(" FFFF00"), std::string::npos) << second;
+}
+
+// An underlined font's text carries its bar as the call's extra rectangle, as wide as the string's
+// box and inside it, with the same font object as the plain text; a turned line has none.
+TEST_F(PrinterDcTest, UnderlinesGoWithTheText) {
+    LOGFONTW lf = face_font(u"DejaVu Sans", -40);
+    HFONT plain = CreateFontIndirectW(&lf);
+    lf.lfUnderline = TRUE;
+    HFONT under = CreateFontIndirectW(&lf);
+    lf.lfEscapement = lf.lfOrientation = 900;
+    HFONT turned = CreateFontIndirectW(&lf);
+    HDC dc = page_dc(u"Underline");
+    ASSERT_NE(dc, nullptr);
+    SetBkColor(dc, RGB(0, 0, 255));
+    SelectObject(dc, plain);
+    EXPECT_TRUE(TextOutW(dc, 10, 20, u"ab", 2));
+    SelectObject(dc, under);
+    EXPECT_TRUE(TextOutW(dc, 10, 100, u"ab", 2));
+    SelectObject(dc, turned);
+    EXPECT_TRUE(TextOutW(dc, 200, 200, u"ab", 2));
+    const std::string log = finish(dc);
+    const std::string all = calls();   // the fonts go with the DC
+    DeleteObject(plain);
+    DeleteObject(under);
+    DeleteObject(turned);
+    std::vector<std::string> texts;
+    for (size_t at = 0; (at = log.find("DrvTextOut", at)) != std::string::npos; at = log.find('\n', at))
+        texts.push_back(log.substr(at, log.find('\n', at) - at));
+    ASSERT_EQ(texts.size(), 3u) << log;
+    EXPECT_EQ(texts[0].find(" extra="), std::string::npos) << texts[0];
+    EXPECT_EQ(texts[2].find(" extra="), std::string::npos) << texts[2];
+    long box[4] = {}, bar[4] = {};
+    const size_t o = texts[1].find(" opaque="), e = texts[1].find(" extra=");
+    ASSERT_NE(o, std::string::npos) << texts[1];
+    ASSERT_NE(e, std::string::npos) << texts[1];
+    ASSERT_EQ(std::sscanf(texts[1].c_str() + o, " opaque=%ld,%ld,%ld,%ld", &box[0], &box[1], &box[2], &box[3]), 4);
+    ASSERT_EQ(std::sscanf(texts[1].c_str() + e, " extra=%ld,%ld,%ld,%ld", &bar[0], &bar[1], &bar[2], &bar[3]), 4);
+    EXPECT_EQ(bar[0], box[0]);
+    EXPECT_EQ(bar[2], box[2]);
+    EXPECT_GT(bar[1], box[1] + 20);   // under the baseline, a little above the cell's bottom
+    EXPECT_LE(bar[3], box[3]);
+    EXPECT_GE(bar[3] - bar[1], 1);
+    // The turned text is one more font; the underlined one shares the plain one's.
+    size_t fonts = 0;
+    for (size_t at = 0; (at = all.find("DrvDestroyFont", at)) != std::string::npos; ++at) ++fonts;
+    EXPECT_EQ(fonts, 2u) << all;
 }
 
 }  // namespace

@@ -87,6 +87,7 @@
 // ExtTextOutW options.
 #define ETO_OPAQUE 0x0002
 #define ETO_CLIPPED 0x0004
+#define ETO_GLYPH_INDEX 0x0010
 
 // DrawTextW formats.
 #define DT_TOP 0x00000000
@@ -223,6 +224,9 @@ PLAT_EXPORT BOOL DrawEdge(HDC hdc, RECT* qrc, UINT edge, UINT grfFlags);
 PLAT_EXPORT int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
                               int SrcWidth, int SrcHeight, const VOID* lpBits, const BITMAPINFO* lpbmi, UINT iUsage,
                               DWORD rop);
+// Shaded rectangles (two vertices each, across with GRADIENT_FILL_RECT_H, down with _V) or
+// triangles (three, GRADIENT_FILL_TRIANGLE), each vertex's colour spreading to the others'.
+PLAT_EXPORT BOOL GradientFill(HDC hdc, TRIVERTEX* pVertex, ULONG nVertex, PVOID pMesh, ULONG nMesh, ULONG ulMode);
 // Copies the source but for the pixels of colour crTransparent.
 PLAT_EXPORT BOOL TransparentBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
                                 int wSrc, int hSrc, UINT crTransparent);

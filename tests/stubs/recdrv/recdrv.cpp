@@ -406,14 +406,21 @@ BOOL Paint(SURFOBJ*, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL*, MIX) {
     return TRUE;
 }
 
-BOOL GradientFill(SURFOBJ*, CLIPOBJ*, XLATEOBJ*, TRIVERTEX*, ULONG nVertex, PVOID, ULONG nMesh, RECTL*, POINTL*, ULONG ulMode) {
-    rec("DrvGradientFill vertices=%u mesh=%u mode=%u", nVertex, nMesh, ulMode);
+// The vertices' places and the extent, when they are given.
+BOOL GradientFill(SURFOBJ*, CLIPOBJ* pco, XLATEOBJ*, TRIVERTEX* pVertex, ULONG nVertex, PVOID, ULONG nMesh, RECTL* prclExtents,
+                  POINTL*, ULONG ulMode) {
+    std::string at;
+    for (ULONG i = 0; pVertex && i < nVertex; ++i) at += " " + std::to_string(pVertex[i].x) + "," + std::to_string(pVertex[i].y);
+    if (prclExtents)
+        at += " ext=" + std::to_string(prclExtents->left) + "," + std::to_string(prclExtents->top) + "," +
+              std::to_string(prclExtents->right) + "," + std::to_string(prclExtents->bottom) + " clip=" + clip_kind(pco);
+    rec("DrvGradientFill vertices=%u mesh=%u mode=%u%s", nVertex, nMesh, ulMode, at.c_str());
     return TRUE;
 }
 
 // The glyphs' origins (enumerated when the string carries none), the font's family and kind, and a
 // digest of the font file image the engine hands out.
-BOOL TextOut(SURFOBJ*, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL*, RECTL* prclOpaque, BRUSHOBJ* pboFore,
+BOOL TextOut(SURFOBJ*, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra, RECTL* prclOpaque, BRUSHOBJ* pboFore,
              BRUSHOBJ* pboOpaque, POINTL*, MIX) {
     const IFIMETRICS* ifi = FONTOBJ_pifi(pfo);
     std::string family = ifi ? utf8(reinterpret_cast<const WCHAR*>(reinterpret_cast<const BYTE*>(ifi) + ifi->dpwszFamilyName)) : "?";
@@ -444,6 +451,10 @@ BOOL TextOut(SURFOBJ*, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL*, RECTL*
     if (prclOpaque)
         opaque = " opaque=" + std::to_string(prclOpaque->left) + "," + std::to_string(prclOpaque->top) + "," +
                  std::to_string(prclOpaque->right) + "," + std::to_string(prclOpaque->bottom) + " " + brush_text(pboOpaque);
+    // Underlines: rectangles up to an empty one.
+    for (const RECTL* r = prclExtra; r && r->left < r->right; ++r)
+        opaque += " extra=" + std::to_string(r->left) + "," + std::to_string(r->top) + "," + std::to_string(r->right) + "," +
+                  std::to_string(r->bottom);
     rec("DrvTextOut text=%s glyphs=%u pgp=%s font=%s type=%X codepage=%u pos=%s file=%s brush=%s clip=%s%s", utf8(pstro->pwszOrg).c_str(),
         pstro->cGlyphs, given ? "given" : "enumerated", family.c_str(), pfo->flFontType, STROBJ_dwGetCodePage(pstro), pos.c_str(),
         fileText, brush_text(pboFore).c_str(), clip_kind(pco), opaque.c_str());
