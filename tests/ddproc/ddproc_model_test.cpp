@@ -295,6 +295,31 @@ TEST(DDProcCountryPaper, FromTheModelElseTheDescriptionsDefault)
     }
 }
 
+// Where VARNEL_D reads the description differently from the settings library: Smoothing's
+// Enable_JALocale stays off even for a Japanese user, and the BindingEdge_MFP items keep value 0.
+TEST(DDProcReaders, JapaneseSmoothingOffAndBindingEdgesWithoutValues)
+{
+    ASSERT_TRUE(PlatSetSystemFact(PLATFACT_COUNTRY, u"81"));
+    Image img("section FeatureSetting pairs\n    Smoothing = Enable_JALocale\n"
+              "section BindingEdge_MFP entries\n  BindingEdgeLeft text=\"Left\"\n  BindingEdgeTop text=\"Top\"\n");
+    ASSERT_TRUE(LoadDDProcModelFromFile(&img.file));
+    const devmodel::UiDeviceModel* m = GetDDProcModel();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->Smoothing, 0);
+    ASSERT_TRUE(m->pBindingEdgeMFP);
+    const char* keys[] = {"BindingEdgeLeft", "BindingEdgeTop"};
+    const char16_t* texts[] = {u"Left", u"Top"};
+    for (int i = 0; i < 2; ++i) {
+        const devmodel::OptionItemA& r = m->pBindingEdgeMFP[i];
+        EXPECT_STREQ(r.szKey, keys[i]);
+        EXPECT_EQ(std::u16string(r.szName), texts[i]);
+        EXPECT_EQ(+r.nValue, 0);
+    }
+    EXPECT_EQ(m->pBindingEdgeMFP[2].szKey[0], 0);
+    FreeDDProcModel();
+    PlatResetSystemFacts();
+}
+
 // The sample description carries every section of VARNEL_D's colour and media-type tables, so none
 // of them is left with its built-in rows.
 TEST(DDProcTables, SampleDescriptionNamesEveryTable)
