@@ -52,8 +52,10 @@ const devmodel::PaperEntry* country_paper(const devmodel::UiDeviceModel* m, WrxF
     const devmodel::PaperEntry* found = nullptr;
     if (country)
         devmodel::ForEachRow(m->pPaperSize, [&](const devmodel::PaperEntry& r) {
-            for (size_t i = 0; i < sizeof r.anCountry / sizeof r.anCountry[0]; ++i) {
-                const LONG c = r.anCountry[i];
+            // The rows are packed: the list is copied out rather than read in place.
+            LONG countries[sizeof r.anCountry / sizeof(LONG)];
+            std::memcpy(countries, r.anCountry, sizeof countries);
+            for (const LONG c : countries) {
                 if (!c) break;
                 if (c == country) {
                     found = &r;
@@ -81,7 +83,9 @@ void DdApplyCountryPaper(const devmodel::UiDeviceModel* m, WrxFile* f, OEMDEV* b
     if (const devmodel::PaperEntry* r = country_paper(m, f)) {
         b->nPaperSize = SHORT(r->nId);
         b->sizPaper = {SHORT(r->nWidth), SHORT(r->nLength)};
-        b->rcMargin = {SHORT(r->nMargin[0]), SHORT(r->nMargin[1]), SHORT(r->nMargin[2]), SHORT(r->nMargin[3])};
+        LONG margin[4];
+        std::memcpy(margin, r->nMargin, sizeof margin);
+        b->rcMargin = {SHORT(margin[0]), SHORT(margin[1]), SHORT(margin[2]), SHORT(margin[3])};
     }
     b->sizInUserDefPaperMM = b->sizOutUserDefPaperMM = b->sizPaper;
     const bool thousandths = m && m->bPaperSizeFigureMFP;
