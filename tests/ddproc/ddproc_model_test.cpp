@@ -285,11 +285,11 @@ TEST(DDProcCountryPaper, FromTheModelElseTheDescriptionsDefault)
         blk->byUnitInUserDefPaper = 9;
         EXPECT_EQ(ResetToModelDefaults(GetDDProcModel(), &page, c.withFile ? sample.file : nullptr), blk);
         const std::string at(c.country, c.country + 2);
-        EXPECT_EQ(blk->nPaperSize, c.paper) << at;
-        EXPECT_EQ(blk->sizPaper.cx, c.cx) << at;
-        EXPECT_EQ(blk->sizPaper.cy, c.cy) << at;
-        EXPECT_EQ(blk->sizInUserDefPaperMM.cx, c.cx) << at;
-        EXPECT_EQ(blk->sizOutUserDefPaperIN.cy, (c.cy * 1000 + 127) / 254) << at;   // the sample is an MFP
+        EXPECT_EQ(+blk->nPaperSize, c.paper) << at;
+        EXPECT_EQ(+blk->sizPaper.cx, c.cx) << at;
+        EXPECT_EQ(+blk->sizPaper.cy, c.cy) << at;
+        EXPECT_EQ(+blk->sizInUserDefPaperMM.cx, c.cx) << at;
+        EXPECT_EQ(+blk->sizOutUserDefPaperIN.cy, (c.cy * 1000 + 127) / 254) << at;   // the sample is an MFP
         EXPECT_EQ(+blk->byUnitInUserDefPaper, +c.unit) << at;
         EXPECT_EQ(+blk->byBindingUnit, +c.unit) << at;
     }
@@ -305,17 +305,17 @@ TEST(DDProcReaders, JapaneseSmoothingOffAndBindingEdgesWithoutValues)
     ASSERT_TRUE(LoadDDProcModelFromFile(&img.file));
     const devmodel::UiDeviceModel* m = GetDDProcModel();
     ASSERT_TRUE(m);
-    EXPECT_EQ(m->Smoothing, 0);
-    ASSERT_TRUE(m->pBindingEdgeMFP);
+    EXPECT_EQ(+m->Smoothing, 0);
+    const devmodel::OptionItemA* rows = m->pBindingEdgeMFP;
+    ASSERT_NE(rows, nullptr);
     const char* keys[] = {"BindingEdgeLeft", "BindingEdgeTop"};
     const char16_t* texts[] = {u"Left", u"Top"};
     for (int i = 0; i < 2; ++i) {
-        const devmodel::OptionItemA& r = m->pBindingEdgeMFP[i];
-        EXPECT_STREQ(r.szKey, keys[i]);
-        EXPECT_EQ(std::u16string(r.szName), texts[i]);
-        EXPECT_EQ(+r.nValue, 0);
+        EXPECT_STREQ(rows[i].szKey, keys[i]);
+        EXPECT_EQ(std::u16string(rows[i].szName), texts[i]);
+        EXPECT_EQ(+rows[i].nValue, 0);
     }
-    EXPECT_EQ(m->pBindingEdgeMFP[2].szKey[0], 0);
+    EXPECT_EQ(rows[2].szKey[0], 0);
     FreeDDProcModel();
     PlatResetSystemFacts();
 }
