@@ -232,3 +232,116 @@ TEST_F(DDProcReset, StoredDefaultOnlyOfTheWholeSize)
 }
 
 }  // namespace
+
+#include "plat/sysinfo.h"
+
+namespace {
+
+// The sample printer's own description, with VARNEL_D's model read from it.
+struct SampleModel {
+    WrxFile* file = nullptr;
+    SampleModel()
+    {
+        const std::string path = std::string(VARNEL_DRIVER_DIR) + "/VARNEL_D.WRX";
+        const std::u16string wide(path.begin(), path.end());
+        file = OpenWrxFile(wide.c_str());
+        if (file) LoadDDProcModelFromFile(file);
+    }
+    ~SampleModel()
+    {
+        FreeDDProcModel();
+        if (file) CloseWrxFile(file);
+        PlatResetSystemFacts();
+    }
+};
+
+TEST(DDProcCountryPaper, FromTheModelElseTheDescriptionsDefault)
+{
+    SampleModel sample;
+    ASSERT_TRUE(sample.file);
+    ASSERT_TRUE(GetDDProcModel());
+    auto sheet = std::make_unique<SheetState>();
+    std::memset(sheet.get(), 0, sizeof(SheetState));
+    PROPSHEETPAGEW page = {};
+    page.lParam = reinterpret_cast<LPARAM>(sheet.get());
+    auto* blk = reinterpret_cast<OEMDEV*>(sheet->abDefaultOEMDev);
+    struct Case {
+        const char16_t* country;
+        const char16_t* measure;
+        bool withFile;
+        SHORT paper, cx, cy;
+        BYTE unit;
+    } cases[] = {
+        {u"1", u"1", true, 1, 2159, 2794, 1},     // Letter lists the country
+        {u"44", u"0", true, 8, 2970, 4200, 0},    // A3 is the first row that lists it
+        {u"81", u"0", true, 9, 2100, 2970, 0},    // no row: the description's default, A4
+        {u"81", u"1", false, 77, 1000, 2000, 1},  // nor a file: the paper stays
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(PlatSetSystemFact(PLATFACT_COUNTRY, c.country));
+        ASSERT_TRUE(PlatSetSystemFact(PLATFACT_MEASURE, c.measure));
+        blk->nPaperSize = 77;
+        blk->sizPaper = {1000, 2000};
+        blk->byUnitInUserDefPaper = 9;
+        EXPECT_EQ(ResetToModelDefaults(GetDDProcModel(), &page, c.withFile ? sample.file : nullptr), blk);
+        const std::string at(c.country, c.country + 2);
+        EXPECT_EQ(+blk->nPaperSize, c.paper) << at;
+        EXPECT_EQ(+blk->sizPaper.cx, c.cx) << at;
+        EXPECT_EQ(+blk->sizPaper.cy, c.cy) << at;
+        EXPECT_EQ(+blk->sizInUserDefPaperMM.cx, c.cx) << at;
+        EXPECT_EQ(+blk->sizOutUserDefPaperIN.cy, (c.cy * 1000 + 127) / 254) << at;   // the sample is an MFP
+        EXPECT_EQ(+blk->byUnitInUserDefPaper, +c.unit) << at;
+        EXPECT_EQ(+blk->byBindingUnit, +c.unit) << at;
+    }
+}
+
+// Where VARNEL_D reads the description differently from the settings library: Smoothing's
+// Enable_JALocale stays off even for a Japanese user, and the BindingEdge_MFP items keep value 0.
+TEST(DDProcReaders, JapaneseSmoothingOffAndBindingEdgesWithoutValues)
+{
+    ASSERT_TRUE(PlatSetSystemFact(PLATFACT_COUNTRY, u"81"));
+    Image img("section FeatureSetting pairs\n    Smoothing = Enable_JALocale\n"
+              "section BindingEdge_MFP entries\n  BindingEdgeLeft text=\"Left\"\n  BindingEdgeTop text=\"Top\"\n");
+    ASSERT_TRUE(LoadDDProcModelFromFile(&img.file));
+    const devmodel::UiDeviceModel* m = GetDDProcModel();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(+m->Smoothing, 0);
+    const devmodel::OptionItemA* rows = m->pBindingEdgeMFP;
+    ASSERT_NE(rows, nullptr);
+    const char* keys[] = {"BindingEdgeLeft", "BindingEdgeTop"};
+    const char16_t* texts[] = {u"Left", u"Top"};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_STREQ(rows[i].szKey, keys[i]);
+        EXPECT_EQ(std::u16string(rows[i].szName), texts[i]);
+        EXPECT_EQ(+rows[i].nValue, 0);
+    }
+    EXPECT_EQ(rows[2].szKey[0], 0);
+    FreeDDProcModel();
+    PlatResetSystemFacts();
+}
+
+// The sample description carries every section of VARNEL_D's colour and media-type tables, so none
+// of them is left with its built-in rows.
+TEST(DDProcTables, SampleDescriptionNamesEveryTable)
+{
+    SampleModel sample;
+    ASSERT_TRUE(sample.file);
+    const DdColorTables& t = GetDDProcTables();
+    EXPECT_EQ(key(t.rgbKinds[0]), "RGB_sRGB");
+    EXPECT_EQ(key(t.rgbProf[DD_TEXT][2]), "Text_DeviceRGB");
+    EXPECT_EQ(t.rgbProf[DD_TEXT][2].value, 0);
+    EXPECT_EQ(t.rgbProf[DD_IMAGE][1].value, 128);
+    EXPECT_EQ(key(t.rgbShort[DD_GRAPH][1]), "Graph_DeviceRGB");
+    EXPECT_EQ(t.colorMatch[DD_GRAPH][1].value, 3);
+    EXPECT_EQ(t.halftone[DD_GRAPH][2].value, 4);
+    EXPECT_EQ(text(t.gray[DD_TEXT][1].text), u"Black and grey");
+    EXPECT_EQ(t.simulation[3].value, 6);
+    EXPECT_EQ(text(t.destination[0].text), u"Auto");
+    EXPECT_EQ(t.cmykGray[2].value, 2);
+    EXPECT_EQ(text(t.paperProfileHead[0].text), u"No profile");
+    EXPECT_EQ(text(t.entryPaperHead[0].text), u"Not set");
+    EXPECT_EQ(text(t.columns[6].text), u"Weight");
+    EXPECT_EQ(text(t.columns[9].text), u"Punched");
+}
+
+}  // namespace

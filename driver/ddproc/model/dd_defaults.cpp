@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/locale_numbers.h"
 #include "common/module_path.h"
 #include "common/wrx_reader.h"
 #include "plat/win.h"
@@ -29,7 +30,80 @@ bool driver_is_mono(HANDLE hPrinter)
     return info.pName && DdIsMonoDriverName(info.pName);
 }
 
+// The output paper codes that stand for "same as the input paper".
+constexpr SHORT kOutFollowsInputA = 356, kOutFollowsInput = 357;
+
+// The paper value of the description's "PaperSize" default record; -1 without one.
+LONG default_paper_value(WrxFile* f)
+{
+    const DWORD at = f ? FindWrxSection(f, "PaperSize") : 0;
+    WrxList list{};
+    DWORD id = 0;
+    if (!at || !ReadWrxListHeader(f, at + sizeof(WrxSection), &list) || !list.dwDefault ||
+        !ReadWrxDword(f, list.dwDefault + 16, &id))
+        return -1;
+    return LONG(id);
+}
+
+const devmodel::PaperEntry* country_paper(const devmodel::UiDeviceModel* m, WrxFile* f)
+{
+    if (!m) return nullptr;
+    const LONG country = UserCountryCode();
+    const devmodel::PaperEntry* found = nullptr;
+    if (country)
+        devmodel::ForEachRow(m->pPaperSize, [&](const devmodel::PaperEntry& r) {
+            // The rows are packed: the list is copied out rather than read in place.
+            LONG countries[sizeof r.anCountry / sizeof(LONG)];
+            std::memcpy(countries, r.anCountry, sizeof countries);
+            for (const LONG c : countries) {
+                if (!c) break;
+                if (c == country) {
+                    found = &r;
+                    return false;
+                }
+            }
+            return true;
+        });
+    if (found) return found;
+    const LONG value = default_paper_value(f);
+    if (value == -1) return nullptr;
+    devmodel::ForEachRow(m->pPaperSize, [&](const devmodel::PaperEntry& r) {
+        if (r.nId != value) return true;
+        found = &r;
+        return false;
+    });
+    return found;
+}
+
 }  // namespace
+
+void DdApplyCountryPaper(const devmodel::UiDeviceModel* m, WrxFile* f, OEMDEV* b)
+{
+    if (!b) return;
+    if (const devmodel::PaperEntry* r = country_paper(m, f)) {
+        b->nPaperSize = SHORT(r->nId);
+        b->sizPaper = {SHORT(r->nWidth), SHORT(r->nLength)};
+        LONG margin[4];
+        std::memcpy(margin, r->nMargin, sizeof margin);
+        b->rcMargin = {SHORT(margin[0]), SHORT(margin[1]), SHORT(margin[2]), SHORT(margin[3])};
+    }
+    b->sizInUserDefPaperMM = b->sizOutUserDefPaperMM = b->sizPaper;
+    const bool thousandths = m && m->bPaperSizeFigureMFP;
+    const auto inch = [thousandths](LONG v) { return thousandths ? (v * 1000 + 127) / 254 : (v * 100 + 127) / 254; };
+    b->sizInUserDefPaperIN = {inch(b->sizPaper.cx), inch(b->sizPaper.cy)};
+    b->sizOutUserDefPaperIN = b->sizInUserDefPaperIN;
+    if (b->nOutPaperSize == kOutFollowsInputA || b->nOutPaperSize == kOutFollowsInput)
+        b->sizOutPaper = b->sizPaper;
+    const BYTE unit = IsUSMeasureLocale();
+    b->byUnitInUserDefPaper = b->byUnitOutUserDefPaper = b->byBindingUnit = unit;
+    if (m && m->ImageShiftType == 3) {
+        b->byImageShiftUnit = 0;
+        b->ImgShiftFronSide.byHShift = b->ImgShiftBackSide.byHShift = 1;
+        b->ImgShiftFronSide.byVShift = b->ImgShiftBackSide.byVShift = 0;
+    } else {
+        b->byImageShiftUnit = unit;
+    }
+}
 
 const OEMDEV* GetDDProcDefaultBlock() { return g_haveBuiltIn ? reinterpret_cast<const OEMDEV*>(g_builtIn) : nullptr; }
 
@@ -54,7 +128,7 @@ void DdApplyMonoValues(OEMDEV* b)
     b->DevOvlInfo.DevOvlSurface.nDevOvlColor = b->DevOvlInfo.DevOvlBack.nDevOvlColor = 2;
 }
 
-OEMDEV* ResetToModelDefaults(const devmodel::UiDeviceModel*, DdPageContext ctx, WrxFile*)
+OEMDEV* ResetToModelDefaults(const devmodel::UiDeviceModel* pModel, DdPageContext ctx, WrxFile* pFile)
 {
     OEMDEV* blk = DdGetDefaultDMode(ctx);
     if (!blk) return nullptr;
@@ -69,9 +143,10 @@ OEMDEV* ResetToModelDefaults(const devmodel::UiDeviceModel*, DdPageContext ctx, 
             return blk;
         }
     }
-    // Without VARNEL_D's own built-in block the sheet's block keeps the default that the settings
-    // library put there by the same rule.
+    // Without VARNEL_D's own built-in block the sheet's block keeps the rest of the default that the
+    // settings library put there by the same rule; the paper is the country's either way.
     if (const OEMDEV* builtIn = GetDDProcDefaultBlock()) std::memcpy(blk, builtIn, SHEET_OEMDEV_SIZE);
+    DdApplyCountryPaper(pModel, pFile, blk);
     if (driver_is_mono(hPrinter)) DdApplyMonoValues(blk);
     return blk;
 }

@@ -11,6 +11,12 @@
 const OEMDEV* GetDDProcDefaultBlock();
 void DdBuildDefaultBlock(WrxFile* pFile, const devmodel::UiDeviceModel* pModel);
 
+// The user's country paper in a default block: the model's first paper row whose country list holds
+// the user's country, else the row of the description's "PaperSize" default (none without a file),
+// else the paper stays; the user-defined sizes follow the paper and the units the user's measurement
+// system.
+void DdApplyCountryPaper(const devmodel::UiDeviceModel* pModel, WrxFile* pFile, OEMDEV* pBlk);
+
 // Driver names ending in "Mono" (case counts) get the monochrome values.
 bool DdIsMonoDriverName(LPCWSTR pszName);
 void DdApplyMonoValues(OEMDEV* pBlk);

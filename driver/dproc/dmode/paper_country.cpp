@@ -4,41 +4,12 @@
 #include <cstring>
 
 #include "dproc/pages/sheet_geometry.h"
-#include "plat/win.h"
 
 namespace dmode {
 
-namespace {
-
-// A locale number read as the C runtime's wide atoi does: blanks, a sign, digits; bounded so a
-// long run of digits cannot overflow.
-LONG locale_number(LCTYPE type)
-{
-    WCHAR buf[32] = {};
-    if (!GetLocaleInfoW(GetUserDefaultLCID(), type, buf, 32)) return -1;
-    buf[31] = 0;
-    const WCHAR* p = buf;
-    while (*p == u' ' || *p == u'\t') ++p;
-    const bool neg = *p == u'-';
-    if (*p == u'-' || *p == u'+') ++p;
-    LONG v = 0;
-    for (; *p >= u'0' && *p <= u'9'; ++p)
-        if (v < 100000000) v = v * 10 + (*p - u'0');
-    return neg ? -v : v;
-}
-
-LONG user_country() { const LONG c = locale_number(LOCALE_ICOUNTRY); return c > 0 ? c : 0; }
-
-}  // namespace
-
-BYTE IsUSMeasureLocale()
-{
-    return locale_number(LOCALE_IMEASURE) == 1 ? 1 : 0;
-}
-
 LPCSTR GetCountryPaperKey(const PaperCatalog& cat)
 {
-    const LONG country = user_country();
+    const LONG country = UserCountryCode();
     if (country)
         for (const PaperRow& r : cat.papers)
             for (LONG c : r.anCountry) {

@@ -1,12 +1,12 @@
 // The user's country paper and measurement system, and the default paper they give a block.
 #pragma once
+#include "common/locale_numbers.h"
 #include "dproc/dmode/oemdev.h"
 #include "dproc/dmode/paper_catalog.h"
 
 namespace dmode {
 
-// 1 when the user's locale measures in inches (LOCALE_IMEASURE "1"), else 0, also on failure.
-BYTE IsUSMeasureLocale();
+using ::IsUSMeasureLocale;
 
 // The keyword of the first paper whose country list holds the user's country, else of the
 // paper the description names as default, else "". Never null; points into the catalog or a literal.
