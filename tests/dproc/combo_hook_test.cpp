@@ -163,7 +163,7 @@ TEST_F(ComboHookTest, SubclassingStopsAtTheAllocatedEntries)
     EXPECT_FALSE(SubclassItemTipCtrl(&list, dlg_, kPlainId, ITEMTIP_DIALOG));
     EXPECT_EQ(GetWindowLongPtrW(plain_, GWLP_WNDPROC), before);
     EXPECT_EQ(GetWindowLongPtrW(combo_, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&ItemTipDlgWndProc));
-    EXPECT_EQ(FindItemTipCtrl(&list, dlg_, combo_), list.pCtrls);
+    EXPECT_EQ(FindItemTipCtrl(&list, dlg_, combo_), +list.pCtrls);
     ReleaseItemTipCtrls(&list, dlg_);
     EXPECT_NE(GetWindowLongPtrW(combo_, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&ItemTipDlgWndProc));
     EXPECT_FALSE(list.pCtrls);

@@ -313,7 +313,7 @@ TEST_F(AcquireTest, AnswersLandInTheBlock)
 
 TEST_F(AcquireTest, NineteenTraysFillEighteenRecords)
 {
-    static char names[19][8];
+    static char names[19][16];
     for (int i = 0; i < 19; ++i)
         std::snprintf(names[i], sizeof names[i], "T%d", i + 1);
     Rows many{};

@@ -176,7 +176,7 @@ TEST_F(ModalDialogTest, DefaultPaperDialogCannotChangeTheDefaultSource)
     std::memcpy(reinterpret_cast<BYTE*>(p) + offsetof(OEMDEV, nDefaultSource), &source, 2);
     EXPECT_EQ(OpenDefaultPaperSettingDlgWith(nullptr, &sh.page, change_default_source), IDOK);
     EXPECT_EQ(g_flagSeen, 1u);
-    EXPECT_EQ(sh.s->work.bDefaultPaperDlg, 0u);
+    EXPECT_EQ(+sh.s->work.bDefaultPaperDlg, 0u);
     SHORT after;
     std::memcpy(&after, reinterpret_cast<BYTE*>(p) + offsetof(OEMDEV, nDefaultSource), 2);
     EXPECT_EQ(after, 261);
