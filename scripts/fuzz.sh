@@ -127,6 +127,11 @@ mkdir -p build-fuzz/fuzz-corpus/handover_fuzz
 { printf '\x08\x78\x11'; head -c 4472 /dev/zero; printf '\x8a\x04\x00\x07\x00\x00\x00\x8b\x04\x00\x06\x00\x00\x00'; } \
   > build-fuzz/fuzz-corpus/handover_fuzz/middle
 
+# Device answers start from one option row and one tray row that name known keywords.
+mkdir -p build-fuzz/fuzz-corpus/device_answers_fuzz
+{ printf '\x01\x01OpFinisher'; head -c 22 /dev/zero; printf 'b'; head -c 31 /dev/zero; printf 'Tray1'; head -c 27 /dev/zero; printf 'A'; head -c 1127 /dev/zero; } \
+  > build-fuzz/fuzz-corpus/device_answers_fuzz/rows
+
 # At most $slots targets run side by side, each bounded by its share of the budget.
 run_one() {
   local target=$1 name corpus log

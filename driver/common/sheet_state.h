@@ -48,6 +48,18 @@ static_assert(sizeof(BidiInitInfo) == 8 + 4 * BIDI_MAX_OPTIONS + BIDI_TRAYS * BI
 #define SHEET_FIX_SETTING_SIZE    452
 
 #pragma pack(push, 1)
+// A combo box subclassed for item tool-tips: its id (-1 ends the array) and its previous procedure.
+struct ItemTipCtrl {
+    LONG  nCtrlId;
+    void* pfnPrevProc;
+};
+// The combos of one page or pop-up dialog that show item tool-tips, and their tool-tip window.
+struct ItemTipList {
+    DWORD        nCount;
+    ItemTipCtrl* pCtrls;                      // nCount entries and room up to the -1 end mark
+    HWND         hTip;
+};
+
 struct SheetWorkArea {
     // Filled by VARNEL_C when it makes the sheet.
     LONG  nExcelJobCtrl;                      // +0    the user's value, as VARNEL_U's pages read it
@@ -74,13 +86,15 @@ struct SheetWorkArea {
     DWORD dwStateFlags;                       // +458 0x80: a check wrote an edit field
     DWORD bPerPageCheck;                      // +462 the next check runs the per-page list checks
     BYTE  abFixSetting[SHEET_FIX_SETTING_SIZE];   // +466 "DD-FixSetting": count, 7 pairs of 32 + 32 chars
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 466 - SHEET_FIX_SETTING_SIZE];   // for the pages that come later
+    ItemTipList itemTips;                     // +918 the page's combos with item tool-tips
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 938];   // for the pages that come later
 };
 #pragma pack(pop)
 static_assert(sizeof(SheetWorkArea) == SHEET_WORKAREA_SIZE);
 static_assert(offsetof(SheetWorkArea, szDevPassword) == 120 && offsetof(SheetWorkArea, szDeviceAddress) == 266);
 static_assert(offsetof(SheetWorkArea, apInterSheetList) == 342 && offsetof(SheetWorkArea, popup) == 434);
 static_assert(offsetof(SheetWorkArea, pPaperLists) == 446 && offsetof(SheetWorkArea, abFixSetting) == 466);
+static_assert(sizeof(ItemTipCtrl) == 12 && sizeof(ItemTipList) == 20 && offsetof(SheetWorkArea, itemTips) == 918);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

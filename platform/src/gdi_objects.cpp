@@ -178,6 +178,10 @@ int get_drawing_object(HGDIOBJ h, int c, void* pv) {
                                      DWORD(b.stride) * DWORD(b.cy), 0, 0, 0, 0};
         return put(&ds, int(sizeof ds));
     }
+    case OBJ_PAL: {
+        const WORD n = WORD(o->entries.size());
+        return put(&n, int(sizeof n));
+    }
     default:
         fail(ERROR_INVALID_HANDLE);
         return 0;
@@ -283,6 +287,25 @@ PLAT_EXPORT HBRUSH CreateBrushIndirect(const LOGBRUSH* lb) {
         o->hatch = 0;
     }
     return reinterpret_cast<HBRUSH>(add(std::move(o)));
+}
+
+PLAT_EXPORT HPALETTE CreatePalette(const LOGPALETTE* plpal) {
+    if (!plpal || plpal->palVersion != 0x300 || plpal->palNumEntries == 0) { fail(ERROR_INVALID_PARAMETER); return nullptr; }
+    auto o = std::make_shared<Obj>();
+    o->type = OBJ_PAL;
+    o->entries.assign(plpal->palPalEntry, plpal->palPalEntry + plpal->palNumEntries);
+    return reinterpret_cast<HPALETTE>(add(std::move(o)));
+}
+
+PLAT_EXPORT UINT GetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, PALETTEENTRY* pPalEntries) {
+    auto o = obj_of(hpal, OBJ_PAL);
+    if (!o) { fail(ERROR_INVALID_HANDLE); return 0; }
+    const UINT n = UINT(o->entries.size());
+    if (!pPalEntries) return n;
+    if (iStart >= n) return 0;
+    const UINT c = std::min(cEntries, n - iStart);
+    std::copy_n(o->entries.begin() + iStart, c, pPalEntries);
+    return c;
 }
 
 PLAT_EXPORT HBRUSH CreateSolidBrush(COLORREF color) {

@@ -55,6 +55,8 @@ struct Obj {
     std::shared_ptr<Bitmap> bm;
     // Regions: non-overlapping rectangles.
     std::vector<RECT> rects;
+    // Palettes.
+    std::vector<PALETTEENTRY> entries;
 };
 
 std::shared_ptr<Obj> obj_of(HGDIOBJ h, DWORD type = 0);   // type 0: any

@@ -92,6 +92,7 @@ struct ThreadObj : Waitable {
     DWORD suspended = 0;
     bool done = false;
     DWORD exitCode = STILL_ACTIVE;
+    int priority = THREAD_PRIORITY_NORMAL;
     bool try_take(pid_t, bool*) override { return done; }
     void untake(pid_t) override {}
 };
@@ -241,6 +242,10 @@ DWORD wait_for(const std::vector<std::shared_ptr<Waitable>>& objs, bool all, DWO
     }
 }
 
+// The scheduler of this platform has one class for every thread: a priority is recorded, so that
+// code that hands its own priority to a new thread reads back what it set, and changes nothing else.
+thread_local int t_priority = THREAD_PRIORITY_NORMAL;
+
 void* thread_main(void* p) {
     auto* holder = static_cast<std::shared_ptr<ThreadObj>*>(p);
     std::shared_ptr<ThreadObj> t = std::move(*holder);
@@ -251,6 +256,7 @@ void* thread_main(void* p) {
         t->tid = current_tid();
         s.changed.notify_all();
         s.changed.wait(g, [&] { return t->suspended == 0; });
+        t_priority = t->priority;
     }
     DWORD code = t->start(t->param);
     abandon_owned(current_tid());
@@ -371,6 +377,10 @@ struct CritImpl {
 
 using namespace plat;
 
+namespace {
+HANDLE const kCurrentThreadPseudoHandle = reinterpret_cast<HANDLE>(LONG_PTR(-2));
+}
+
 PLAT_EXPORT HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T dwStackSize, LPTHREAD_START_ROUTINE lpStartAddress,
                                 LPVOID lpParameter, DWORD dwCreationFlags, LPDWORD lpThreadId) {
     if (!lpStartAddress) {
@@ -412,6 +422,35 @@ PLAT_EXPORT BOOL GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode) {
     }
     std::lock_guard<std::recursive_mutex> g(waits().lock);
     *lpExitCode = t->exitCode;
+    return TRUE;
+}
+
+PLAT_EXPORT HANDLE GetCurrentThread() { return kCurrentThreadPseudoHandle; }
+
+PLAT_EXPORT int GetThreadPriority(HANDLE hThread) {
+    if (hThread == kCurrentThreadPseudoHandle) return t_priority;
+    auto t = handle_as<ThreadObj>(hThread, Kind::Thread);
+    if (!t) return THREAD_PRIORITY_ERROR_RETURN;
+    std::lock_guard<std::recursive_mutex> g(waits().lock);
+    return t->priority;
+}
+
+PLAT_EXPORT BOOL SetThreadPriority(HANDLE hThread, int nPriority) {
+    const bool known = (nPriority >= THREAD_PRIORITY_LOWEST && nPriority <= THREAD_PRIORITY_HIGHEST) ||
+                       nPriority == THREAD_PRIORITY_IDLE || nPriority == THREAD_PRIORITY_TIME_CRITICAL;
+    if (!known) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (hThread == kCurrentThreadPseudoHandle) {
+        t_priority = nPriority;
+        return TRUE;
+    }
+    auto t = handle_as<ThreadObj>(hThread, Kind::Thread);
+    if (!t) return FALSE;
+    std::lock_guard<std::recursive_mutex> g(waits().lock);
+    t->priority = nPriority;
+    if (t->tid == current_tid()) t_priority = nPriority;
     return TRUE;
 }
 

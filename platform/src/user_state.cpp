@@ -357,6 +357,11 @@ PLAT_EXPORT BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, 
     if (flags & SWP_FRAMECHANGED)
         w->insets = nc_insets(w->style, w->exstyle);
     if (!(flags & SWP_NOZORDER)) {
+        // A top-level window placed over or out of the topmost band carries that in its extended style.
+        if (!w->parent && after == HWND_TOPMOST)
+            w->exstyle |= WS_EX_TOPMOST;
+        else if (!w->parent && after == HWND_NOTOPMOST)
+            w->exstyle &= ~DWORD(WS_EX_TOPMOST);
         std::lock_guard<std::recursive_mutex> g(table_lock());
         std::vector<HWND>* sibs = nullptr;
         std::vector<HWND> top;

@@ -21,6 +21,7 @@
 #include "dproc/dmode/paper_country.h"
 #include "dproc/dmode/registry_lists.h"
 #include "dproc/devmodel/edit_item_rules.h"
+#include "dproc/pageutil/tab_tips.h"
 #include "dproc/framework/device_description.h"
 #include "common/module_path.h"
 #include "dproc/framework/msg_tables.h"
@@ -93,6 +94,7 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
     for (int i = 0; i < MSGTBL_COUNT; ++i)
         LoadMsgTable(f, kMsgTableSections[i], g_MsgTables.ahTable[i]);
     LoadDescriptionSettings(f);
+    LoadTabTipTexts(f);
     CloseWrxFile(f);
     // New per-page lists start with the country's paper as their tab paper when the model has it.
     {

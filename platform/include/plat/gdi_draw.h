@@ -65,6 +65,7 @@
 #define OBJ_PEN 1
 #define OBJ_BRUSH 2
 #define OBJ_DC 3
+#define OBJ_PAL 5
 #define OBJ_FONT 6
 #define OBJ_BITMAP 7
 #define OBJ_REGION 8
@@ -270,3 +271,22 @@ PLAT_EXPORT BOOL GetWorldTransform(HDC hdc, XFORM* lpxf);
 PLAT_EXPORT BOOL ModifyWorldTransform(HDC hdc, const XFORM* lpxf, DWORD mode);
 // lpxf1 then lpxf2.
 PLAT_EXPORT BOOL CombineTransform(XFORM* lpxfOut, const XFORM* lpxf1, const XFORM* lpxf2);
+
+// ---- Logical palettes ------------------------------------------------------------
+struct PALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+};
+struct LOGPALETTE {
+    WORD palVersion;               // 0x300
+    WORD palNumEntries;
+    PALETTEENTRY palPalEntry[1];
+};
+static_assert(sizeof(LOGPALETTE) == 8);
+// Null with ERROR_INVALID_PARAMETER for another version or no entries. GetObjectW of a palette
+// gives its entry count as a WORD; DeleteObject frees it. Palettes are kept, not realised: every
+// DC of this platform draws in true colour.
+PLAT_EXPORT HPALETTE CreatePalette(const LOGPALETTE* plpal);
+PLAT_EXPORT UINT GetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, PALETTEENTRY* pPalEntries);

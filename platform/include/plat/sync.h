@@ -41,6 +41,19 @@ PLAT_EXPORT HANDLE CreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, SIZE_T
 PLAT_EXPORT BOOL GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode);
 PLAT_EXPORT DWORD ResumeThread(HANDLE hThread);
 
+#define THREAD_PRIORITY_LOWEST (-2)
+#define THREAD_PRIORITY_BELOW_NORMAL (-1)
+#define THREAD_PRIORITY_NORMAL 0
+#define THREAD_PRIORITY_ABOVE_NORMAL 1
+#define THREAD_PRIORITY_HIGHEST 2
+#define THREAD_PRIORITY_IDLE (-15)
+#define THREAD_PRIORITY_TIME_CRITICAL 15
+#define THREAD_PRIORITY_ERROR_RETURN 0x7FFFFFFF
+// A pseudo handle that always means the calling thread; it needs no closing.
+PLAT_EXPORT HANDLE GetCurrentThread();
+PLAT_EXPORT int GetThreadPriority(HANDLE hThread);
+PLAT_EXPORT BOOL SetThreadPriority(HANDLE hThread, int nPriority);
+
 PLAT_EXPORT DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
 PLAT_EXPORT DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD dwMilliseconds);
 

@@ -24,3 +24,4 @@
 #include "plat/compstui.h"
 #include "plat/profile.h"
 #include "plat/netbios.h"
+#include "plat/setupapi.h"

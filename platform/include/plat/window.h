@@ -350,6 +350,8 @@ struct PAINTSTRUCT {
 #define VK_RSHIFT 0xA1
 #define VK_LCONTROL 0xA2
 #define VK_RCONTROL 0xA3
+#define VK_LMENU 0xA4
+#define VK_RMENU 0xA5
 
 // ---- System metrics and colours -------------------------------------------------
 #define SM_CXSCREEN 0

@@ -1,0 +1,97 @@
+// Small page services.
+#include <cstring>
+
+#include "dproc/framework/option_names.h"
+#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/pageservices/page_services.h"
+
+BOOL CheckTextGlyphWidths(HDC hdc, LPCWSTR pszText)
+{
+    if (!pszText)
+        return FALSE;
+    for (; *pszText; ++pszText) {
+        ABC abc;
+        if (!GetCharABCWidthsW(hdc, *pszText, *pszText, &abc))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CheckTextAtCentre(HDC hdc, int, int, const TEXTMETRICW*, int, BOOL, LPCWSTR pszText, int)
+{
+    return CheckTextGlyphWidths(hdc, pszText);
+}
+
+BOOL CheckTiledStampText(HDC hdc, int, int, const TEXTMETRICW*, int, BOOL, LPCWSTR pszText, int, int, int, int, int,
+                         int, int, int)
+{
+    // Every cell draws the same text with the same font: the first cell's answer is every cell's.
+    return CheckTextGlyphWidths(hdc, pszText);
+}
+
+PLAT_EXPORT BOOL GetCompanyName(LPWSTR pszOut, DWORD cchOut)
+{
+    if (!pszOut || cchOut == 0)
+        return FALSE;
+    std::memset(pszOut, 0, size_t(cchOut) * sizeof(WCHAR));
+    lstrcpynW(pszOut, g_DescriptionSettings.szVendorName, int(cchOut > 0x7FFFFFFF ? 0x7FFFFFFF : cchOut));
+    return TRUE;
+}
+
+LPCWSTR GetDriverName(HANDLE hPrinter)
+{
+    static WCHAR s_szName[260];
+    s_szName[0] = 0;
+    DWORD cb = 0;
+    GetPrinterDriverW(hPrinter, nullptr, 1, nullptr, 0, &cb);
+    if (cb == 0)
+        return s_szName;
+    auto* buf = static_cast<BYTE*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, cb));
+    if (buf && GetPrinterDriverW(hPrinter, nullptr, 1, buf, cb, &cb)) {
+        const auto* di = reinterpret_cast<const DRIVER_INFO_1W*>(buf);
+        if (di->pName)
+            lstrcpynW(s_szName, di->pName, 260);
+    }
+    if (buf)
+        HeapFree(GetProcessHeap(), 0, buf);
+    return s_szName;
+}
+
+BOOL HasPrinterAdminAccess(LPCWSTR pszPrinter)
+{
+    PRINTER_DEFAULTSW d{nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(pszPrinter, &h, &d))
+        return FALSE;
+    ClosePrinter(h);
+    return TRUE;
+}
+
+BOOL IsSameWMarkEntry(const WMOrder* pEntry, const WMInfo* pInfo)
+{
+    const bool keyA = pEntry->szKey[0] != 0, keyB = pInfo->szKey[0] != 0;
+    if (keyA && keyB)
+        return std::strncmp(pEntry->szKey, pInfo->szKey, sizeof pInfo->szKey) == 0;
+    if (keyA || keyB)
+        return FALSE;
+    WCHAR a[33] = {}, b[33] = {};
+    std::memcpy(a, pEntry->szName, sizeof pEntry->szName);
+    std::memcpy(b, pInfo->szWmkTitle, sizeof pInfo->szWmkTitle);
+    return lstrcmpW(a, b) == 0;
+}
+
+void SetWMarkOrderEntry(WMOrder* pEntry, const WMInfo* pInfo, BOOL bPublic)
+{
+    pEntry->bPublic = bPublic;
+    std::memcpy(pEntry->szKey, pInfo->szKey, sizeof pEntry->szKey);
+    std::memcpy(pEntry->szName, pInfo->szWmkTitle, sizeof pEntry->szName);
+}
+
+BOOL IsEnterKeyAccepted(PageContext ctx)
+{
+    SheetWorkArea* pWork = ctx ? GetSheetWorkArea(ctx) : nullptr;
+    if (!pWork || GetKeyState(VK_RETURN) >= 0)
+        return TRUE;
+    const auto* pMyTab = static_cast<const MyTabContext*>(pWork->pMyTabContext);
+    return pMyTab && pMyTab->bModalDialog ? FALSE : TRUE;
+}

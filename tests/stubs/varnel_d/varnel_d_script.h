@@ -1,0 +1,34 @@
+// The script of the VARNEL_D stand-in: what each device query answers, and what it was asked.
+#pragma once
+#include "dproc/devacquire/device_answers.h"
+
+#define STUB_D_MAX_ROWS 32
+
+typedef DWORD (*PFN_StubOperateWait)(void* pDialog, DWORD dwOperation, DWORD_PTR dwArgument);
+
+struct StubDScript {
+    // DDProc_GetPrinterIPAddress: FALSE when szAddress is empty.
+    char szAddress[128];
+    // MIB_IsAccessOK, DDProc_IsEnableBdcLib, DDProc_GetPrinterInfo_MIB2 and its done flag.
+    BOOL bAccessOk, bBdcLib, bMib2Ok, bMib2Done;
+    // The first MIB2 query fails this many times (the wait protocol runs when the record asks).
+    int nMib2Failures;
+    PFN_StubOperateWait pfnOperateWait;
+    // USB: a status list, the model check, the two requests.
+    BOOL bUsbStatus, bUsbSupported, bUsbOptionsOk, bUsbTraysOk;
+    // Answers: by option key, and by tray key (rows whose key matches no request are ignored).
+    DWORD cOptionAnswers;
+    OptionAnswer aOptionAnswers[STUB_D_MAX_ROWS];
+    DWORD cTrayAnswers;
+    TrayAnswer aTrayAnswers[STUB_D_MAX_ROWS];
+    // DDProc_InfinitePaperStatus.
+    BOOL bPapersOk;
+    DevCustomPaperItem aPapers[DEV_CUSTOM_ITEMS];
+    // Filled by the stand-in.
+    DWORD nMib2Calls, nAccessCalls, nUsbDeletes, nLastOptionRows, nLastTrayRows;
+    TrayAnswer aLastTrayRequest[STUB_D_MAX_ROWS];
+    DWORD dwLastGroups;
+    BOOL bLastQuery;
+};
+
+typedef void (*PFN_StubVarnelD_SetScript)(StubDScript* pScript);
