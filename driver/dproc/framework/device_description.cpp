@@ -1,6 +1,7 @@
 // LoadDeviceDescription: one open VARNEL_D.WRX gives the model, the lists, the texts and the settings.
 #include <cstring>
 
+#include "dproc/sprinst/sprinst.h"
 #include "common/cipher_setting.h"
 #include "common/wrx_reader.h"
 #include "dproc/devmodel/device_options.h"
@@ -93,6 +94,7 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
     for (int i = 0; i < MSGTBL_COUNT; ++i)
         LoadMsgTable(f, kMsgTableSections[i], g_MsgTables.ahTable[i]);
     LoadDescriptionSettings(f);
+    LoadSprinstErrorMessages(f);
     CloseWrxFile(f);
     // New per-page lists start with the country's paper as their tab paper when the model has it.
     {
@@ -118,6 +120,7 @@ void LoadDeviceDescription(HINSTANCE hInstance)
 
 void ReleaseDeviceModel()
 {
+    FreeSprinstErrorMessages();
     FreeAuthMessageStr();
     FreeDeviceOptionList(g_pDeviceOptionDef);
     g_pDeviceOptionDef = nullptr;
