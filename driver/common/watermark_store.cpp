@@ -7,6 +7,7 @@
 
 #include "common/printer_key_name.h"
 #include "common/user_keys.h"
+#include "common/user_printer_key.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ std::u16string WatermarkUserKeyPath(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR
     WCHAR resolved[kUserKeyNameCch];
     const WCHAR* name = printerName;
     if (GetPrinterKeyName(printerName, nullptr, resolved, kUserKeyNameCch) == ERROR_SUCCESS) name = resolved;
-    return std::u16string(u"Software\\") + (vendor ? vendor : u"") + u"\\" + driverName + u"\\" + name;
+    return std::u16string(u"Software\\") + (vendor ? vendor : GetUserKeyVendorWord()) + u"\\" + driverName + u"\\" + name;
 }
 
 int WatermarkOrderMatches(const WMOrder& order, const WMInfo& watermark) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/user_keys.h"
+#include "common/user_printer_key.h"
 #include "plat/files.h"
 #include "plat/text.h"
 
@@ -24,7 +25,7 @@ HKEY OpenListKey(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName) {
     if (!printerName || !driverName) return nullptr;
     while (*printerName == u'\\') ++printerName;
     const std::u16string path =
-        std::u16string(u"Software\\") + (vendor ? vendor : u"") + u"\\" + driverName + u"\\" + printerName;
+        std::u16string(u"Software\\") + (vendor ? vendor : GetUserKeyVendorWord()) + u"\\" + driverName + u"\\" + printerName;
     HKEY key = nullptr;
     return OpenUserRegistryKey(path.c_str(), &key) == ERROR_SUCCESS ? key : nullptr;
 }
@@ -52,6 +53,19 @@ bool ReadText(HKEY key, const std::u16string& name, std::u16string* text, DWORD 
 LSTATUS WriteText(HKEY key, const std::u16string& name, LPCWSTR text) {
     const DWORD cb = DWORD((std::char_traits<char16_t>::length(text) + 1) * sizeof(WCHAR));
     return RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text), cb);
+}
+
+// A zero-filled list holding the open per-user key; null when either cannot be had.
+template <class List>
+List* NewKeyedList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName) {
+    auto* list = static_cast<List*>(GlobalAlloc(GPTR, sizeof(List)));
+    if (!list) return nullptr;
+    list->hKey = OpenListKey(vendor, printerName, driverName);
+    if (!list->hKey) {
+        GlobalFree(list);
+        return nullptr;
+    }
+    return list;
 }
 
 FormListEntry* NewEntry(LPCWSTR path, const FormFileHeader& header, DWORD shared) {
@@ -126,13 +140,8 @@ BOOL ReadFormFileHeader(LPCWSTR path, FormFileHeader* pHeader) {
 }
 
 FormList* LoadFormList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName) {
-    auto* list = static_cast<FormList*>(GlobalAlloc(GPTR, sizeof(FormList)));
+    FormList* list = NewKeyedList<FormList>(vendor, printerName, driverName);
     if (!list) return nullptr;
-    list->hKey = OpenListKey(vendor, printerName, driverName);
-    if (!list->hKey) {
-        GlobalFree(list);
-        return nullptr;
-    }
     DWORD count = 0;
     if (ReadCount(list->hKey, &count)) {
         for (DWORD i = 1; i <= count; ++i) {
@@ -211,13 +220,8 @@ DWORD ScanSharedFormFolder(FormList* list, LPCWSTR folder) {
 }
 
 DevFormList* LoadDevFormList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName) {
-    auto* list = static_cast<DevFormList*>(GlobalAlloc(GPTR, sizeof(DevFormList)));
+    DevFormList* list = NewKeyedList<DevFormList>(vendor, printerName, driverName);
     if (!list) return nullptr;
-    list->hKey = OpenListKey(vendor, printerName, driverName);
-    if (!list->hKey) {
-        GlobalFree(list);
-        return nullptr;
-    }
     DWORD count = 0;
     if (!ReadCount(list->hKey, &count)) return list;
     LONG number = 0;   // a number text that begins with a letter keeps the one before it

@@ -27,8 +27,7 @@ struct Run {
 
 LONG SPRINST_DefaultSetting(LPCSTR pszPrinter, LPCSTR pszPath) {
     WCHAR printer[kArgCch + 1], path[kArgCch + 1];
-    if (!ConvertArg(pszPrinter, printer)) return SPRINST_NO_PRINTER;
-    if (!ConvertArg(pszPath, path) || !path[0]) return SPRINST_READ_FAILED;
+    if (const LONG st = ConvertArgs(pszPrinter, pszPath, SPRINST_READ_FAILED, printer, path)) return st;
     Run r;
     if (!r.printer.Open(printer, PRINTER_ALL_ACCESS)) return SPRINST_NO_PRINTER;
     const HANDLE h = r.printer.h;

@@ -72,8 +72,7 @@ const OptionItem* FindOutputMethod(const char* key) {
 
 LONG SPRINST_FixSetting(LPCSTR pszPrinter, LPCSTR pszPath) {
     WCHAR printer[kArgCch + 1], path[kArgCch + 1];
-    if (!ConvertArg(pszPrinter, printer)) return SPRINST_NO_PRINTER;
-    if (!ConvertArg(pszPath, path) || !path[0]) return SPRINST_READ_FAILED;
+    if (const LONG st = ConvertArgs(pszPrinter, pszPath, SPRINST_READ_FAILED, printer, path)) return st;
     Printer p;
     if (!p.Open(printer, PRINTER_ALL_ACCESS)) return SPRINST_NO_PRINTER;
     Global<DEVMODEW> dm;

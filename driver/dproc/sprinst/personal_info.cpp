@@ -88,8 +88,7 @@ bool Acceptable(const char* item, const Value& v, LONG max) {
 
 LONG SPRINST_PersonalInfoImport(LPCSTR pszPrinter, LPCSTR pszPath) {
     WCHAR printer[kArgCch + 1], path[kArgCch + 1];
-    if (!ConvertArg(pszPrinter, printer)) return SPRINST_NO_PRINTER;
-    if (!ConvertArg(pszPath, path) || !path[0]) return SPRINST_READ_FAILED;
+    if (const LONG st = ConvertArgs(pszPrinter, pszPath, SPRINST_READ_FAILED, printer, path)) return st;
     bool listed[kKeyCount] = {};
     DWORD cchList = 0;
     if (!ReadListedKeys(path, listed, &cchList)) return SPRINST_NO_MEMORY;

@@ -148,8 +148,7 @@ void FillExportHeader(SettingHeader* h, LPCWSTR driver) {
 LONG SPRINST_SettingExport(LPCSTR pszPrinter, LPCSTR pszPath) {
     ClearLevel9Cache();
     WCHAR printer[kArgCch + 1], path[kArgCch + 1];
-    if (!ConvertArg(pszPrinter, printer)) return SPRINST_NO_PRINTER;
-    if (!ConvertArg(pszPath, path) || !path[0]) return SPRINST_WRITE_FAILED;
+    if (const LONG st = ConvertArgs(pszPrinter, pszPath, SPRINST_WRITE_FAILED, printer, path)) return st;
     Run r;
     if (!r.printer.Open(printer, 0)) return SPRINST_NO_PRINTER;
     const HANDLE h = r.printer.h;
@@ -195,8 +194,7 @@ LONG SPRINST_SettingExport(LPCSTR pszPrinter, LPCSTR pszPath) {
 
 LONG SPRINST_SettingImport(LPCSTR pszPrinter, LPCSTR pszPath) {
     WCHAR printer[kArgCch + 1], path[kArgCch + 1];
-    if (!ConvertArg(pszPrinter, printer)) return SPRINST_NO_PRINTER;
-    if (!ConvertArg(pszPath, path) || !path[0]) return SPRINST_READ_FAILED;
+    if (const LONG st = ConvertArgs(pszPrinter, pszPath, SPRINST_READ_FAILED, printer, path)) return st;
     Run r;
     bool admin = r.printer.Open(printer, PRINTER_ALL_ACCESS);
     if (!admin && !r.printer.Open(printer, 0)) return SPRINST_NO_PRINTER;
@@ -221,7 +219,9 @@ LONG SPRINST_SettingImport(LPCSTR pszPrinter, LPCSTR pszPath) {
     const BOOL read = SerializeSettingFile(FALSE, r.doc, h, &r.set);
     if (const DWORD st = CheckSettingHeader(h, &r.set.header)) return LONG(st);
     if (!read) return SPRINST_READ_FAILED;
-    if (StoreAcquisitionValues(h, &r.set) != ERROR_SUCCESS) return SPRINST_DEVOPTION_NOT_STORED;
+    // The acquisition values are the printer's, like its device options: a user without administrator
+    // rights cannot store them and leaves them as they are.
+    if (admin && StoreAcquisitionValues(h, &r.set) != ERROR_SUCCESS) return SPRINST_DEVOPTION_NOT_STORED;
     std::memcpy(blk, work.p, sizeof(OEMDEV));
     r.set.pPrivate = blk;
 

@@ -19,6 +19,13 @@ bool ConvertArg(LPCSTR in, WCHAR (&out)[kArgCch + 1]) {
     return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, in, -1, out, kArgCch + 1) == need;
 }
 
+LONG ConvertArgs(LPCSTR pszPrinter, LPCSTR pszPath, LONG pathStatus, WCHAR (&printer)[kArgCch + 1],
+                 WCHAR (&path)[kArgCch + 1]) {
+    if (!ConvertArg(pszPrinter, printer)) return SPRINST_NO_PRINTER;
+    if (!ConvertArg(pszPath, path) || !path[0]) return pathStatus;
+    return SPRINST_OK;
+}
+
 LONG GetUserDevMode(HANDLE hPrinter, LPWSTR pszPrinter, DEVMODEW** ppdm, OEMDEV** ppBlk) {
     *ppdm = nullptr;
     *ppBlk = nullptr;

@@ -10,6 +10,10 @@ inline constexpr int kArgCch = 260;
 // longer than 260 characters: such a name or path is refused, never cut.
 bool ConvertArg(LPCSTR in, WCHAR (&out)[kArgCch + 1]);
 
+// Both arguments converted: 0, 1 for the printer name, pathStatus for the path (an empty one included).
+LONG ConvertArgs(LPCSTR pszPrinter, LPCSTR pszPath, LONG pathStatus, WCHAR (&printer)[kArgCch + 1],
+                 WCHAR (&path)[kArgCch + 1]);
+
 // The printer's current DEVMODE for the user, as an application gets it, and its private block.
 // 0, 2 (no DEVMODE or no private block) or 6; *ppdm is the caller's to GlobalFree.
 LONG GetUserDevMode(HANDLE hPrinter, LPWSTR pszPrinter, DEVMODEW** ppdm, OEMDEV** ppBlk);
