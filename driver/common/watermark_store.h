@@ -9,8 +9,8 @@
 #include "dproc/dmode/wm_order.h"
 #include "plat/win.h"
 
-// "Software\<vendor>\<driver>\<printer>" of the watermark keys; the printer name without its leading
-// backslashes, resolved as the other per-user keys resolve it.
+// "Software\<vendor>\<driver>\<printer>" of the watermark keys (a null vendor: this library's own word);
+// the printer name without its leading backslashes, resolved as the other per-user keys resolve it.
 std::u16string WatermarkUserKeyPath(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName);
 
 // 1 when the order entry names the watermark: by key when both have one, else by title.

@@ -61,6 +61,9 @@ struct DevFormList {
 
 BOOL ReadFormFileHeader(LPCWSTR path, FormFileHeader* pHeader);
 
+// The lists live under "Software\<vendor>\<driver>\<printer>" of the user; a null vendor is this library's
+// own word.
+
 FormList* LoadFormList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName);
 BOOL SaveFormList(FormList* list);
 void FreeFormList(FormList* list);
