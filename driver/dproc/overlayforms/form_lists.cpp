@@ -68,6 +68,23 @@ List* NewKeyedList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName) {
     return list;
 }
 
+template <class Entry>
+void Unlink(Entry*& head, Entry*& tail, Entry* e) {
+    if (e->pPrev) e->pPrev->pNext = e->pNext;
+    else head = e->pNext;
+    if (e->pNext) e->pNext->pPrev = e->pPrev;
+    else tail = e->pPrev;
+}
+
+// The new count, then the values numbered past it that the old count still covered go.
+bool WriteCountAndTrim(HKEY key, DWORD total, DWORD old) {
+    if (RegSetValueExW(key, u"FormCount", 0, REG_DWORD, reinterpret_cast<BYTE*>(&total), sizeof total) !=
+        ERROR_SUCCESS)
+        return false;
+    for (DWORD i = total + 1; i <= old; ++i) RegDeleteValueW(key, Numbered("Form%u", i).c_str());
+    return true;
+}
+
 FormListEntry* NewEntry(LPCWSTR path, const FormFileHeader& header, DWORD shared) {
     const size_t cch = std::char_traits<char16_t>::length(path) + 1;
     auto* e = static_cast<FormListEntry*>(GlobalAlloc(GPTR, sizeof(FormListEntry) + cch * sizeof(WCHAR)));
@@ -159,12 +176,8 @@ FormListEntry* AddFormFile(FormList* list, LPCWSTR path) { return AddEntry(list,
 
 BOOL RemoveFormFile(FormList* list, FormListEntry* entry) {
     if (!list || !entry) return FALSE;
-    FormListEntry*& head = entry->bShared ? list->pSharedHead : list->pOwnHead;
-    FormListEntry*& tail = entry->bShared ? list->pSharedTail : list->pOwnTail;
-    if (entry->pPrev) entry->pPrev->pNext = entry->pNext;
-    else head = entry->pNext;
-    if (entry->pNext) entry->pNext->pPrev = entry->pPrev;
-    else tail = entry->pPrev;
+    if (entry->bShared) Unlink(list->pSharedHead, list->pSharedTail, entry);
+    else Unlink(list->pOwnHead, list->pOwnTail, entry);
     GlobalFree(entry);
     return TRUE;
 }
@@ -184,11 +197,7 @@ BOOL SaveFormList(FormList* list) {
     DWORD total = shared;
     for (FormListEntry* e = list->pOwnHead; e; e = e->pNext)
         if (WriteText(list->hKey, Numbered("Form%u", ++total), e->pszPath) != ERROR_SUCCESS) return FALSE;
-    if (RegSetValueExW(list->hKey, u"FormCount", 0, REG_DWORD, reinterpret_cast<BYTE*>(&total), sizeof total) !=
-        ERROR_SUCCESS)
-        return FALSE;
-    for (DWORD i = total + 1; i <= old; ++i) RegDeleteValueW(list->hKey, Numbered("Form%u", i).c_str());
-    return TRUE;
+    return WriteCountAndTrim(list->hKey, total, old) ? TRUE : FALSE;
 }
 
 void FreeFormList(FormList* list) {
@@ -272,10 +281,7 @@ BOOL SaveDevFormList(DevFormList* list) {
         wide[260] = 0;
         if (WriteText(list->hKey, Numbered("Form%u", ++n), wide) != ERROR_SUCCESS) return FALSE;
     }
-    if (RegSetValueExW(list->hKey, u"FormCount", 0, REG_DWORD, reinterpret_cast<BYTE*>(&n), sizeof n) != ERROR_SUCCESS)
-        return FALSE;
-    for (DWORD i = n + 1; i <= old; ++i) RegDeleteValueW(list->hKey, Numbered("Form%u", i).c_str());
-    return TRUE;
+    return WriteCountAndTrim(list->hKey, n, old) ? TRUE : FALSE;
 }
 
 void FreeDevFormList(DevFormList* list) {
@@ -314,10 +320,7 @@ DevFormEntry* AddDevFormEntry(DevFormList* list, LPCSTR name, LONG number) {
 
 BOOL RemoveDevFormEntry(DevFormList* list, DevFormEntry* entry) {
     if (!list || !entry) return FALSE;
-    if (entry->pPrev) entry->pPrev->pNext = entry->pNext;
-    else list->pHead = entry->pNext;
-    if (entry->pNext) entry->pNext->pPrev = entry->pPrev;
-    else list->pTail = entry->pPrev;
+    Unlink(list->pHead, list->pTail, entry);
     GlobalFree(entry);
     return TRUE;
 }
