@@ -112,6 +112,10 @@ printf '\xef\xbb\xbf[DriverInfo]\r\nmodel="M \\"x\\""\r\nversionnum=1\r\n\r\n[OE
 printf '; c\r\n[Main]\r\nName = "Q" \r\nCount=42\r\nEmpty\r\n\r\n[Other]\r\nk=v\r\n' \
   > build-fuzz/fuzz-corpus/profile_fuzz/ini
 
+# The personal-information line reader starts from a section with a quoted key behind a comment.
+mkdir -p build-fuzz/fuzz-corpus/ini_lines_fuzz
+printf '[PersonalInfo]\r\nQxUserName=Public\r\n;x\r\n QxUserKey = "p\xe4ss" \r\n[Next]\r' > build-fuzz/fuzz-corpus/ini_lines_fuzz/ini
+
 # Settings sets start from a text with list, watermark and device sections, and from a preset record
 # (mode byte 1) whose header gives eight bytes of text.
 mkdir -p build-fuzz/fuzz-corpus/settings_set_fuzz

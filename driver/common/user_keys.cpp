@@ -82,6 +82,18 @@ DWORD GetCallerSidText(std::u16string* sid) {
 
 LSTATUS OpenUserRegistryKey(LPCWSTR subKey, HKEY* key) { return OpenUserRegistryKeyEx(subKey, key, nullptr); }
 
+LSTATUS OpenExistingUserRegistryKey(LPCWSTR subKey, HKEY* key) {
+    if (!key) return ERROR_INVALID_PARAMETER;
+    *key = nullptr;
+    const std::u16string sub = subKey ? subKey : u"";
+    std::u16string sid;
+    if (GetCallerSidText(&sid) == ERROR_SUCCESS && !sid.empty()) {
+        const std::u16string path = sub.empty() ? sid : sid + u"\\" + sub;
+        return RegOpenKeyExW(HKEY_USERS, path.c_str(), 0, KEY_READ, key);
+    }
+    return RegOpenKeyExW(HKEY_CURRENT_USER, sub.c_str(), 0, KEY_READ, key);
+}
+
 LSTATUS OpenUserRegistryKeyEx(LPCWSTR subKey, HKEY* key, DWORD* disposition) {
     if (!key) return ERROR_INVALID_PARAMETER;
     *key = nullptr;

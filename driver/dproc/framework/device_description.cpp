@@ -1,6 +1,7 @@
 // LoadDeviceDescription: one open VARNEL_D.WRX gives the model, the lists, the texts and the settings.
 #include <cstring>
 
+#include "dproc/sprinst/sprinst.h"
 #include "common/cipher_setting.h"
 #include "common/wrx_reader.h"
 #include "dproc/devmodel/device_options.h"
@@ -95,6 +96,7 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
         LoadMsgTable(f, kMsgTableSections[i], g_MsgTables.ahTable[i]);
     LoadDescriptionSettings(f);
     LoadTabTipTexts(f);
+    LoadSprinstErrorMessages(f);
     CloseWrxFile(f);
     // New per-page lists start with the country's paper as their tab paper when the model has it.
     {
@@ -120,6 +122,7 @@ void LoadDeviceDescription(HINSTANCE hInstance)
 
 void ReleaseDeviceModel()
 {
+    FreeSprinstErrorMessages();
     FreeAuthMessageStr();
     FreeDeviceOptionList(g_pDeviceOptionDef);
     g_pDeviceOptionDef = nullptr;

@@ -1,0 +1,39 @@
+// The three watermark stores of a printer: the public list in the printer data, the user's private
+// list and the user's display order under the user's printer key. The settings library, its settings
+// files and the renderer all read them through here.
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "dproc/dmode/oemdev.h"
+#include "dproc/dmode/wm_order.h"
+#include "plat/win.h"
+
+// "Software\<vendor>\<driver>\<printer>" of the watermark keys (a null vendor: this library's own word);
+// the printer name without its leading backslashes, resolved as the other per-user keys resolve it.
+std::u16string WatermarkUserKeyPath(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName);
+
+// 1 when the order entry names the watermark: by key when both have one, else by title.
+int WatermarkOrderMatches(const WMOrder& order, const WMInfo& watermark);
+
+// The printer's public watermarks ("WMInfoCnt", "WaterMark%d"), all or none: every record exactly 449
+// bytes. The array has one zero record more than the count and is the caller's to free (GlobalFree).
+DWORD LoadPublicWatermarks(HANDLE printer, WMInfo** out);
+// Empties the old records (0-byte values), writes the count, then the records; opens the printer by name
+// for administration and writes nothing without that right.
+BOOL SavePublicWatermarks(LPCWSTR printerName, const WMInfo* list, DWORD count);
+
+// The user's private watermarks, all or none; a stored record shorter than 449 bytes is taken with the
+// rest zero, a longer one empties the list.
+DWORD LoadPrivateWatermarks(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, WMInfo** out);
+// Deletes the old records and count, writes the records, then the count.
+BOOL SavePrivateWatermarks(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, const WMInfo* list,
+                           DWORD count);
+
+// The stored order entries that still name a watermark, then every watermark none names (public first);
+// never more entries than watermarks. 0 and no array when nothing is left.
+DWORD LoadWatermarkOrder(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, DWORD nPublic,
+                         const WMInfo* pub, DWORD nPrivate, const WMInfo* priv, WMOrder** out);
+// Deletes "WMOrder00", "WMOrder01", ... up to the first missing one, then writes the entries.
+BOOL SaveWatermarkOrder(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, const WMOrder* order,
+                        DWORD count);

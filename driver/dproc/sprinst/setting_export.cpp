@@ -1,0 +1,258 @@
+// SPRINST_SettingExport and SPRINST_SettingImport: a printer's whole configuration to a settings file
+// and back onto a printer of the same model and language.
+#include <algorithm>
+#include <cstring>
+
+#include "common/user_printer_key.h"
+#include "common/user_store.h"
+#include "common/watermark_store.h"
+#include "dproc/devmodel/model_versions.h"
+#include "dproc/devmodel/ui_device_model.h"
+#include "dproc/dmode/default_dmode_attach.h"
+#include "dproc/dmode/dmode_adjust.h"
+#include "dproc/dmode/dmode_ops.h"
+#include "dproc/dmode/paper_custom.h"
+#include "dproc/dmode/printer_info.h"
+#include "dproc/framework/msg_tables.h"
+#include "dproc/overlayforms/form_lists.h"
+#include "dproc/paperdialogs/perpage_defaults.h"
+#include "dproc/presets/list_positions.h"
+#include "dproc/settingsfile/setting_set.h"
+#include "dproc/sprinst/sprinst_common.h"
+#include "plat/profile.h"
+#include "plat/text.h"
+
+namespace {
+
+using namespace sprinst;
+
+template <size_t N>
+void CopyText(WCHAR (&field)[N], LPCWSTR text) {
+    std::memset(field, 0, sizeof field);
+    for (size_t i = 0; i + 1 < N && text && text[i]; ++i) field[i] = text[i];
+}
+
+// Form files on this computer unless the model keeps its overlays on the device.
+bool UsesFormFiles() {
+    const LONG type = pUiDeviceModel ? pUiDeviceModel->nOverlay_DlgType : 1;
+    return type == 1 || type == 2;
+}
+
+// Everything a run holds, released whatever step it ends at.
+struct Run {
+    Printer printer;
+    SettingSet set{};
+    DEVMODEW* pdm = nullptr;
+    SettingDoc* doc = nullptr;
+    WCHAR driver[kUserKeyNameCch] = {};
+    ~Run() {
+        FreeSettingSetLists(&set);
+        if (doc) FreeSettingDoc(doc);
+        if (pdm) GlobalFree(pdm);
+    }
+};
+
+LONG LoadOverlayForms(LPCWSTR printer, LPCWSTR driver, SettingSet* set) {
+    const LPCWSTR vendor = GetUserKeyVendorWord();
+    if (UsesFormFiles()) {
+        FormList* list = LoadFormList(vendor, printer, driver);
+        if (!list) return SPRINST_OK;
+        DWORD n = 0;
+        for (FormListEntry* e = list->pOwnHead; e; e = e->pNext) ++n;
+        if (n) {
+            set->pForms = static_cast<OverlayFormEntry*>(GlobalAlloc(GPTR, n * sizeof(OverlayFormEntry)));
+            if (!set->pForms) {
+                FreeFormList(list);
+                return SPRINST_NO_MEMORY;
+            }
+        }
+        for (FormListEntry* e = list->pOwnHead; e; e = e->pNext) CopyText(set->pForms[set->nForms++].szPath, e->pszPath);
+        FreeFormList(list);
+        return SPRINST_OK;
+    }
+    DevFormList* list = LoadDevFormList(vendor, printer, driver);
+    if (!list) return SPRINST_OK;
+    DWORD n = 0;
+    for (DevFormEntry* e = list->pHead; e; e = e->pNext) n += e->bRegistered ? 1 : 0;
+    if (n) {
+        set->pForms = static_cast<OverlayFormEntry*>(GlobalAlloc(GPTR, n * sizeof(OverlayFormEntry)));
+        if (!set->pForms) {
+            FreeDevFormList(list);
+            return SPRINST_NO_MEMORY;
+        }
+    }
+    for (DevFormEntry* e = list->pHead; e; e = e->pNext) {
+        if (!e->bRegistered) continue;
+        OverlayFormEntry& f = set->pForms[set->nForms++];
+        std::memcpy(f.dev.szFname, e->szName, sizeof f.dev.szFname);
+        std::memcpy(f.dev.szFormName, e->szFormName, sizeof f.dev.szFormName);
+        f.dev.dwSrcType = DWORD(e->nNumber);
+    }
+    FreeDevFormList(list);
+    return SPRINST_OK;
+}
+
+// The user's own forms are replaced by the set's; returns how many were added.
+DWORD StoreOverlayForms(LPCWSTR printer, LPCWSTR driver, const SettingSet* set) {
+    const LPCWSTR vendor = GetUserKeyVendorWord();
+    DWORD added = 0;
+    if (UsesFormFiles()) {
+        FormList* list = LoadFormList(vendor, printer, driver);
+        if (!list) return 0;
+        while (list->pOwnHead) RemoveFormFile(list, list->pOwnHead);
+        for (DWORD i = 0; i < set->nForms; ++i) {
+            WCHAR path[520];
+            std::memcpy(path, set->pForms[i].szPath, sizeof path);
+            path[519] = 0;
+            if (AddFormFile(list, path)) ++added;
+        }
+        SaveFormList(list);
+        FreeFormList(list);
+        return added;
+    }
+    DevFormList* list = LoadDevFormList(vendor, printer, driver);
+    if (!list) return 0;
+    while (list->pHead) RemoveDevFormEntry(list, list->pHead);
+    for (DWORD i = 0; i < set->nForms; ++i) {
+        const OverlayFormEntry& f = set->pForms[i];
+        CHAR name[41], overlay[64];
+        std::memcpy(name, f.dev.szFname, sizeof name);
+        std::memcpy(overlay, f.dev.szFormName, sizeof overlay);
+        name[40] = 0;
+        overlay[63] = 0;
+        if (DevFormEntry* e = AddDevFormEntry(list, name, LONG(f.dev.dwSrcType))) {
+            std::memcpy(e->szFormName, overlay, sizeof overlay);
+            e->bRegistered = 1;
+            ++added;
+        }
+    }
+    SaveDevFormList(list);
+    FreeDevFormList(list);
+    return added;
+}
+
+void FillExportHeader(SettingHeader* h, LPCWSTR driver) {
+    std::memcpy(h->signature, "QXES", 4);
+    h->version = 1;
+    CopyText(h->kind, u"DD-SETTING");
+    CopyText(h->model, driver);
+    CopyText(h->driverVersion, VersionDriver);
+    CopyText(h->system, u"Windows NT x64");
+    CopyText(h->language, GetLanguageTag());
+    // Without a preset store of its own the export restores everything a file carries.
+    std::memset(h->restore, 1, sizeof h->restore);
+}
+
+}  // namespace
+
+LONG SPRINST_SettingExport(LPCSTR pszPrinter, LPCSTR pszPath) {
+    ClearLevel9Cache();
+    WCHAR printer[kArgCch + 1], path[kArgCch + 1];
+    if (const LONG st = ConvertArgs(pszPrinter, pszPath, SPRINST_WRITE_FAILED, printer, path)) return st;
+    Run r;
+    if (!r.printer.Open(printer, 0)) return SPRINST_NO_PRINTER;
+    const HANDLE h = r.printer.h;
+    if (!GetDriverNameByHandle(h, r.driver)) return SPRINST_NO_PRINTER;
+    FillExportHeader(&r.set.header, r.driver);
+
+    OEMDEV* blk = nullptr;
+    if (const LONG st = GetUserDevMode(h, printer, &r.pdm, &blk)) return st;
+    BYTE method = blk->nOutputMethod;
+    if (GetUserOutputMethod(h, GetUserKeyVendorWord(), &method)) blk->nOutputMethod = method;
+    r.set.pPrivate = blk;
+
+    for (int n = 1; n <= INTERSHEET_LISTS; ++n) {
+        InterSheetList* list = LoadInterSheetList(printer, r.driver, n);
+        if (!list) return SPRINST_NO_MEMORY;
+        InitPerPageListDefault(list, n);
+        r.set.apInterSheet[n - 1] = list;
+    }
+    if (const LONG st = LoadOverlayForms(printer, r.driver, &r.set)) return st;
+
+    const LPCWSTR vendor = GetUserKeyVendorWord();
+    WMInfo* list = nullptr;
+    r.set.nPublicWM = std::min(LoadPublicWatermarks(h, &list), kMaxPublicWatermarks);
+    r.set.pPublicWM = list;
+    list = nullptr;
+    r.set.nPrivateWM = std::min(LoadPrivateWatermarks(vendor, printer, r.driver, &list), kMaxPrivateWatermarks);
+    r.set.pPrivateWM = list;
+    WMOrder* order = nullptr;
+    r.set.nOrder = std::min(LoadWatermarkOrder(vendor, printer, r.driver, r.set.nPublicWM, r.set.pPublicWM,
+                                               r.set.nPrivateWM, r.set.pPrivateWM, &order),
+                            kMaxWatermarkOrder);
+    r.set.pOrder = order;
+
+    if (const LONG st = GetStoredDevOption(h, &r.set.devOption)) return st;
+    dmode::GetPrinterCustomPaperData(PrinterDataOf(h), &r.set.customPaper);
+    r.set.dwExcelJobCtrl = DWORD(GetExcelJobCtrl(h, pUiDeviceModel ? pUiDeviceModel->nExcelJobCtrlDefault : 0));
+
+    r.doc = CreateSettingDoc();
+    if (!r.doc) return SPRINST_NO_MEMORY;
+    if (!SerializeSettingFile(TRUE, r.doc, h, &r.set) || !SaveSettingDoc(r.doc, path)) return SPRINST_WRITE_FAILED;
+    return SPRINST_OK;
+}
+
+LONG SPRINST_SettingImport(LPCSTR pszPrinter, LPCSTR pszPath) {
+    WCHAR printer[kArgCch + 1], path[kArgCch + 1];
+    if (const LONG st = ConvertArgs(pszPrinter, pszPath, SPRINST_READ_FAILED, printer, path)) return st;
+    Run r;
+    bool admin = r.printer.Open(printer, PRINTER_ALL_ACCESS);
+    if (!admin && !r.printer.Open(printer, 0)) return SPRINST_NO_PRINTER;
+    const HANDLE h = r.printer.h;
+    if (!GetDriverNameByHandle(h, r.driver)) return SPRINST_NO_PRINTER;
+    OEMDEV* blk = nullptr;
+    if (const LONG st = GetUserDevMode(h, printer, &r.pdm, &blk)) return st;
+    // The file is read into a copy: a file refused by its header or a section that fails to read must
+    // leave the printer's settings exactly as they were.
+    Global<OEMDEV> work;
+    work.p = static_cast<OEMDEV*>(GlobalAlloc(GPTR, sizeof(OEMDEV)));
+    if (!work.p) return SPRINST_NO_MEMORY;
+    std::memcpy(work.p, blk, sizeof(OEMDEV));
+    r.set.pPrivate = work.p;
+
+    if (const LONG st = GetStoredDevOption(h, &r.set.devOption)) return st;
+    dmode::GetPrinterCustomPaperData(PrinterDataOf(h), &r.set.customPaper);
+    r.set.dwExcelJobCtrl = DWORD(GetExcelJobCtrl(h, pUiDeviceModel ? pUiDeviceModel->nExcelJobCtrlDefault : 0));
+
+    r.doc = LoadSettingDoc(path);
+    if (!r.doc) return SPRINST_READ_FAILED;
+    const BOOL read = SerializeSettingFile(FALSE, r.doc, h, &r.set);
+    if (const DWORD st = CheckSettingHeader(h, &r.set.header)) return LONG(st);
+    if (!read) return SPRINST_READ_FAILED;
+    // The acquisition values are the printer's, like its device options: a user without administrator
+    // rights cannot store them and leaves them as they are.
+    if (admin && StoreAcquisitionValues(h, &r.set) != ERROR_SUCCESS) return SPRINST_DEVOPTION_NOT_STORED;
+    std::memcpy(blk, work.p, sizeof(OEMDEV));
+    r.set.pPrivate = blk;
+
+    for (int n = 1; n <= INTERSHEET_LISTS; ++n)
+        if (r.set.apInterSheet[n - 1]) SaveInterSheetList(printer, r.driver, n, r.set.apInterSheet[n - 1]);
+    const DWORD forms = StoreOverlayForms(printer, r.driver, &r.set);
+    const LPCWSTR vendor = GetUserKeyVendorWord();
+    if (admin) SavePublicWatermarks(printer, r.set.pPublicWM, r.set.nPublicWM);
+    SavePrivateWatermarks(vendor, printer, r.driver, r.set.pPrivateWM, r.set.nPrivateWM);
+    SaveWatermarkOrder(vendor, printer, r.driver, r.set.pOrder, r.set.nOrder);
+    FixFormAndWmkListPos(forms, r.set.nPublicWM, r.set.nPrivateWM, blk);
+    Prc_UpdateCmnDModeArea(r.pdm, blk, nullptr, 0, printer);
+    if (admin) {
+        if (const LONG st = StoreDevOption(h, &r.set.devOption)) return st;
+        dmode::CustomPaperData papers;
+        std::memcpy(&papers, &r.set.customPaper, sizeof papers);
+        SetPrinterDataW(h, u"CustomPaperData", REG_BINARY, reinterpret_cast<BYTE*>(&papers), sizeof papers);
+    }
+    SetUserOutputMethod(h, vendor, blk->nOutputMethod);
+    // The file's values were never checked against each other or against this printer's papers.
+    dmode::ValidateDocDMode(dmode::ProcessPaperCatalog(), blk, h);
+    StoreChecksum(blk);
+    if (!StoreUserAndPrinterDefault(h, r.pdm, admin)) return SPRINST_NOT_STORED;
+    return SPRINST_OK;
+}
+
+BOOL HasMyTabIniKey(LPVOID, LPCWSTR pszKey, LPCWSTR pszPath) {
+    if (!pszKey || !pszPath) return FALSE;
+    WCHAR buf[260];
+    GetPrivateProfileStringW(u"MyTab_Management", pszKey, u"Default01", buf, 260, pszPath);
+    if (lstrcmpW(buf, u"Default01") != 0) return TRUE;
+    GetPrivateProfileStringW(u"MyTab_Management", pszKey, u"Default02", buf, 260, pszPath);
+    return lstrcmpW(buf, u"Default02") != 0;
+}

@@ -1,0 +1,310 @@
+// The overlay form lists and the watermark stores under the user's printer key and in the printer data:
+// what a form file header must hold, what loading skips, what saving writes over an older list, and how
+// the display order is read back.
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/watermark_store.h"
+#include "dproc/overlayforms/form_lists.h"
+#include "dproc/paperdialogs/perpage_defaults.h"
+#include "dproc/optnames/default_tab_paper.h"
+#include "dproc/presets/list_positions.h"
+#include "dproc/user_printer_fixture.h"
+
+namespace {
+
+std::u16string U16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+// A form file: the 96 bytes every version has, then what the version adds, cut to `size` bytes.
+std::string FormBytes(const char* magic, WORD version, size_t size, const char* name = "Letterhead") {
+    std::string b(300, '\0');
+    std::memcpy(b.data(), magic, 4);
+    std::memcpy(b.data() + 4, &version, 2);
+    const WORD header = version == 1 ? 96 : 224;
+    std::memcpy(b.data() + 6, &header, 2);
+    std::memcpy(b.data() + 16, name, std::strlen(name));
+    b[96] = 'W';   // first byte of the wide name of a version-2 file
+    b.resize(size);
+    return b;
+}
+
+class OverlayStores : public UserPrinterTest {
+protected:
+    std::u16string File(const std::string& name, const std::string& bytes) {
+        const std::string path = state_.dir() + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return U16(path);
+    }
+    HKEY UserKey() {
+        HKEY k = nullptr;
+        EXPECT_EQ(OpenUserRegistryKey(u"Software\\Halvane\\D\\Lists Printer", &k), ERROR_SUCCESS);
+        return k;
+    }
+    std::u16string Text(HKEY k, const std::u16string& name) {
+        WCHAR buf[600] = {};
+        DWORD cb = sizeof buf - 2, type = 0;
+        if (RegQueryValueExW(k, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf), &cb) != ERROR_SUCCESS)
+            return u"<missing>";
+        return buf;
+    }
+    DWORD Dword(HKEY k, const char16_t* name) {
+        DWORD v = 0xFFFFFFFF, cb = 4, type = 0;
+        RegQueryValueExW(k, name, nullptr, &type, reinterpret_cast<BYTE*>(&v), &cb);
+        return v;
+    }
+    void PutText(HKEY k, const std::u16string& name, const std::u16string& text) {
+        ASSERT_EQ(RegSetValueExW(k, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                                 DWORD((text.size() + 1) * 2)), ERROR_SUCCESS);
+    }
+    void PutDword(HKEY k, const char16_t* name, DWORD v) {
+        ASSERT_EQ(RegSetValueExW(k, name, 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4), ERROR_SUCCESS);
+    }
+};
+
+WMInfo Watermark(const char* key, const std::u16string& title) {
+    WMInfo w{};
+    std::strncpy(w.szKey, key, sizeof w.szKey - 1);
+    std::memcpy(reinterpret_cast<BYTE*>(&w) + offsetof(WMInfo, szWmkTitle), title.c_str(), title.size() * 2);
+    w.wSize = 72;
+    return w;
+}
+
+std::u16string Title(const WMOrder& o) {
+    WCHAR t[33] = {};
+    std::memcpy(t, reinterpret_cast<const BYTE*>(&o) + offsetof(WMOrder, szName), 64);
+    return t;
+}
+
+}  // namespace
+
+TEST_F(OverlayStores, FormFileHeadersOfTwoVersionsAreReadAndOthersRefused) {
+    struct Case { const char* what; std::string bytes; bool ok; };
+    const Case cases[] = {
+        {"version 1", FormBytes("WFV1", 1, 96), true},
+        {"version 2", FormBytes("WFV1", 2, 224), true},
+        {"version 3", FormBytes("WFV1", 3, 224), false},
+        {"shorter than 96 bytes", FormBytes("WFV1", 1, 95), false},
+        {"version 2 shorter than 224 bytes", FormBytes("WFV1", 2, 223), false},
+        {"another magic", FormBytes("WFV2", 1, 224), false},
+    };
+    for (const Case& c : cases) {
+        FormFileHeader h;
+        std::memset(&h, 0x55, sizeof h);
+        EXPECT_EQ(ReadFormFileHeader(File("form.wfv", c.bytes).c_str(), &h), c.ok ? TRUE : FALSE) << c.what;
+        if (c.ok) {
+            EXPECT_STREQ(h.szFormName, "Letterhead") << c.what;
+            // A version-1 header has no wide name; the rest of the buffer is cleared, not left over.
+            EXPECT_EQ(+h.szWideFormName[0], c.bytes.size() == 96 ? 0 : 'W') << c.what;
+        }
+    }
+    FormFileHeader h;
+    EXPECT_FALSE(ReadFormFileHeader(File("gone", "").c_str(), &h)) << "an empty file";
+}
+
+TEST_F(OverlayStores, HostFormListSkipsSharedAndInvalidPathsAndSavesSharedFirst) {
+    const std::u16string good = File("a.wfv", FormBytes("WFV1", 2, 224));
+    const std::u16string bad = File("b.wfv", FormBytes("XXXX", 2, 224));
+    HKEY k = UserKey();
+    PutDword(k, u"FormCount", 4);
+    PutText(k, u"Form1", u"\\\\server\\share\\c.wfv");
+    PutText(k, u"Form2", bad);
+    PutText(k, u"Form3", good);
+    PutText(k, u"Form4", u"");
+    FormList* list = LoadFormList(nullptr, u"Lists Printer", u"D");
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->pOwnHead, nullptr);
+    EXPECT_EQ(std::u16string(list->pOwnHead->pszPath), good);
+    EXPECT_EQ(list->pOwnHead->pNext, nullptr) << "the shared path, the invalid file and the empty value are dropped";
+    EXPECT_EQ(list->pSharedHead, nullptr);
+    FreeFormList(list);
+
+    // 2 shared and 3 own entries over a stored list of 7.
+    PutDword(k, u"FormCount", 7);
+    for (int i = 1; i <= 7; ++i) PutText(k, u"Form" + U16(std::to_string(i)), u"old");
+    list = LoadFormList(nullptr, u"Lists Printer", u"D");
+    ASSERT_NE(list, nullptr);
+    while (list->pOwnHead) RemoveFormFile(list, list->pOwnHead);
+    // The shared folder holds two forms and one the user also lists as an own form, by the path the scan
+    // makes of it.
+    const std::string folder = state_.dir() + "/shared";
+    ASSERT_EQ(testsupport::run_command("mkdir -p '" + folder + "'"), 0);
+    std::vector<std::u16string> own;
+    own.push_back(File("shared/own0.wfv", FormBytes("WFV1", 1, 96)));
+    own.back() = U16(folder) + u"\\own0.wfv";
+    for (int i = 1; i < 3; ++i) own.push_back(File("own" + std::to_string(i) + ".wfv", FormBytes("WFV1", 1, 96)));
+    for (int i = 0; i < 2; ++i) File("shared/sh" + std::to_string(i) + ".WFV", FormBytes("WFV1", 1, 96));
+    for (const auto& p : own) ASSERT_NE(AddFormFile(list, p.c_str()), nullptr);
+    EXPECT_EQ(ScanSharedFormFolder(list, U16(folder).c_str()), 2u);
+    ASSERT_TRUE(SaveFormList(list));
+    FreeFormList(list);
+    EXPECT_EQ(Dword(k, u"FormCount"), 5u);
+    EXPECT_EQ(Dword(k, u"SharedFormCount"), 2u);
+    EXPECT_NE(Text(k, u"Form1").find(u"\\sh"), std::u16string::npos);
+    EXPECT_NE(Text(k, u"Form2").find(u"\\sh"), std::u16string::npos);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Text(k, u"Form" + U16(std::to_string(i + 3))), own[size_t(i)]);
+    EXPECT_EQ(Text(k, u"Form6"), u"<missing>");
+    EXPECT_EQ(Text(k, u"Form7"), u"<missing>");
+    RegCloseKey(k);
+}
+
+TEST_F(OverlayStores, DeviceFormListKeepsOneEntryPerNameAndNumber) {
+    HKEY k = UserKey();
+    PutDword(k, u"FormCount", 5);
+    PutText(k, u"Form1", u"LOGO,Company logo,1");
+    PutText(k, u"Form2", u"logo,Same ignoring case,1");
+    PutText(k, u"Form3", u"LOGO,Other place,2");
+    PutText(k, u"Form4", u"A,B,C,3");
+    PutText(k, u"Form5", u"Sig,Signature,X");
+    DevFormList* list = LoadDevFormList(nullptr, u"\\\\Lists Printer", u"D");
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> got;
+    for (DevFormEntry* e = list->pHead; e; e = e->pNext)
+        got.push_back(std::string(e->szName) + "|" + e->szFormName + "|" + std::to_string(e->nNumber) +
+                      (e->bRegistered ? "" : "?"));
+    // A comma inside a name splits the value differently; a number that begins with a letter keeps the
+    // one read before it.
+    const std::vector<std::string> want = {"LOGO|Company logo|1", "LOGO|Other place|2", "A|B|2", "Sig|Signature|2"};
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(AddDevFormEntry(list, "logo", 2), nullptr) << "an equal entry exists";
+    DevFormEntry* added = AddDevFormEntry(list, "A-name-of-more-than-forty-characters-is-cut-here", 9);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(std::strlen(added->szName), 40u);
+    // Only registered entries are written back.
+    RemoveDevFormEntry(list, list->pHead);
+    ASSERT_TRUE(SaveDevFormList(list));
+    FreeDevFormList(list);
+    EXPECT_EQ(Dword(k, u"FormCount"), 3u);
+    EXPECT_EQ(Text(k, u"Form1"), u"LOGO,Other place,2");
+    EXPECT_EQ(Text(k, u"Form4"), u"<missing>");
+    RegCloseKey(k);
+}
+
+TEST_F(OverlayStores, PublicWatermarksAreEmptiedNotDeletedAndPrivateOnesDeleted) {
+    std::vector<WMInfo> five;
+    for (int i = 0; i < 5; ++i) five.push_back(Watermark("", u"Old" + U16(std::to_string(i))));
+    const WMInfo two[] = {Watermark("K1", u"One"), Watermark("", u"Two")};
+    ASSERT_TRUE(SavePublicWatermarks(kPrinter, five.data(), 5));
+    ASSERT_TRUE(SavePublicWatermarks(kPrinter, two, 2));
+    DWORD count = 0, type = 0, cb = 0;
+    GetPrinterDataW(h_, u"WMInfoCnt", &type, reinterpret_cast<BYTE*>(&count), 4, &cb);
+    EXPECT_EQ(count, 2u);
+    BYTE buf[449];
+    for (int i = 3; i <= 5; ++i) {
+        const std::u16string name = u"WaterMark" + U16(std::to_string(i));
+        EXPECT_EQ(GetPrinterDataW(h_, name.c_str(), &type, buf, sizeof buf, &cb), ERROR_SUCCESS) << i;
+        EXPECT_EQ(cb, 0u) << i;
+    }
+    WMInfo* list = nullptr;
+    ASSERT_EQ(LoadPublicWatermarks(h_, &list), 2u);
+    EXPECT_STREQ(list[0].szKey, "K1");
+    GlobalFree(list);
+
+    ASSERT_TRUE(SavePrivateWatermarks(nullptr, kPrinter, u"D", five.data(), 5));
+    ASSERT_TRUE(SavePrivateWatermarks(nullptr, kPrinter, u"D", two, 2));
+    HKEY k = UserKey();
+    EXPECT_EQ(RegQueryValueExW(k, u"WaterMark3", nullptr, &type, buf, &(cb = sizeof buf)), ERROR_FILE_NOT_FOUND);
+    // A private record shorter than its size is taken with the rest zero; a public one is not.
+    std::vector<BYTE> shortRecord(400, 0x11);
+    ASSERT_EQ(RegSetValueExW(k, u"WaterMark2", 0, REG_BINARY, shortRecord.data(), 400), ERROR_SUCCESS);
+    RegCloseKey(k);
+    ASSERT_EQ(LoadPrivateWatermarks(nullptr, kPrinter, u"D", &list), 2u);
+    const BYTE* second = reinterpret_cast<const BYTE*>(&list[1]);
+    EXPECT_EQ(second[399], 0x11);
+    EXPECT_EQ(second[400], 0);
+    EXPECT_EQ(second[448], 0);
+    GlobalFree(list);
+    for (DWORD size : {448u, 450u}) {
+        std::vector<BYTE> record(size, 0);
+        ASSERT_EQ(SetPrinterDataW(h_, u"WaterMark1", REG_BINARY, record.data(), size), ERROR_SUCCESS);
+        list = reinterpret_cast<WMInfo*>(1);
+        EXPECT_EQ(LoadPublicWatermarks(h_, &list), 0u) << size;
+        EXPECT_EQ(list, nullptr) << size;
+    }
+}
+
+TEST_F(OverlayStores, OrderIsReadUpToTheFirstGapAndRewrittenWhole) {
+    const WMInfo pub[] = {Watermark("A", u"Alpha"), Watermark("B", u"Beta")};
+    const WMInfo priv[] = {Watermark("", u"Mine")};
+    std::vector<WMOrder> ten(10);
+    for (size_t i = 0; i < ten.size(); ++i) {
+        ten[i].bPublic = 1;
+        std::strcpy(ten[i].szKey, i % 2 ? "A" : "B");
+    }
+    HKEY k = nullptr;
+    ASSERT_EQ(OpenUserRegistryKey(u"Software\\Halvane\\D\\Lists Printer\\WMOrder", &k), ERROR_SUCCESS);
+    auto stored = [&](const char16_t* name) {
+        BYTE buf[100];
+        DWORD cb = sizeof buf, type = 0;
+        return RegQueryValueExW(k, name, nullptr, &type, buf, &cb) == ERROR_SUCCESS;
+    };
+    // Three entries over ten: all ten old values go, three are written.
+    ASSERT_TRUE(SaveWatermarkOrder(nullptr, kPrinter, u"D", ten.data(), 10));
+    ASSERT_TRUE(SaveWatermarkOrder(nullptr, kPrinter, u"D", ten.data(), 3));
+    EXPECT_TRUE(stored(u"WMOrder02"));
+    EXPECT_FALSE(stored(u"WMOrder03"));
+    EXPECT_FALSE(stored(u"WMOrder09"));
+
+    // Only what stands before a gap is read; every watermark it does not name follows, public first.
+    ASSERT_EQ(RegDeleteValueW(k, u"WMOrder01"), ERROR_SUCCESS);
+    WMOrder* order = nullptr;
+    ASSERT_EQ(LoadWatermarkOrder(nullptr, kPrinter, u"D", 2, pub, 1, priv, &order), 3u);
+    EXPECT_STREQ(order[0].szKey, "B");
+    EXPECT_STREQ(order[1].szKey, "A");
+    EXPECT_EQ(Title(order[2]), u"Mine");
+    EXPECT_EQ(order[2].bPublic, 0u);
+    GlobalFree(order);
+    RegCloseKey(k);
+    EXPECT_EQ(WatermarkUserKeyPath(u"V", u"\\\\srv\\q", u"D"), u"Software\\V\\D\\srv\\q");
+}
+
+TEST(ListPositions, FormAndWatermarkPositionsStayInsideTheirLists) {
+    struct Case {
+        const char* what;
+        DWORD forms, pub, priv;
+        SHORT formPos;
+        BYTE overlay, switchOp;
+        WORD wmkPos;
+        SHORT wantFormPos;
+        BYTE wantOverlay, wantSwitch;
+        WORD wantWmk;
+        BOOL result;
+    };
+    const Case cases[] = {
+        {"inside both", 3, 2, 1, 2, 1, 2, 2, 2, 1, 2, 2, FALSE},
+        {"form past the list", 3, 2, 1, 3, 1, 1, 0, 0, 1, 1, 0, FALSE},
+        {"negative form position", 3, 2, 1, -1, 1, 1, 0, 0, 1, 1, 0, FALSE},
+        {"no forms: overlay off", 0, 2, 1, 0, 1, 2, 0, -1, 0, 0, 0, FALSE},
+        {"no forms keeps another switch", 0, 2, 1, 0, 1, 1, 0, -1, 0, 1, 0, FALSE},
+        {"watermark past both lists", 1, 2, 1, 0, 1, 0, 3, 0, 1, 0, 0, TRUE},
+        {"no watermarks at all", 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, TRUE},
+    };
+    for (const Case& c : cases) {
+        OEMDEV blk{};
+        blk.nFormListPos = c.formPos;
+        blk.bOverlay = c.overlay;
+        blk.nOverlay_Switch_op = c.switchOp;
+        blk.wWmkListPos = c.wmkPos;
+        EXPECT_EQ(FixFormAndWmkListPos(c.forms, c.pub, c.priv, &blk), c.result) << c.what;
+        EXPECT_EQ(+blk.nFormListPos, c.wantFormPos) << c.what;
+        EXPECT_EQ(+blk.bOverlay, c.wantOverlay) << c.what;
+        EXPECT_EQ(+blk.nOverlay_Switch_op, c.wantSwitch) << c.what;
+        EXPECT_EQ(+blk.wWmkListPos, c.wantWmk) << c.what;
+    }
+}
+
+TEST(PerPageDefaults, OnlyAListWithoutANameTakesTheDefaults) {
+    InterSheetList named{};
+    named.InterSheetListName[0] = u'X';
+    named.TabSettingData1[0] = 0x77;
+    EXPECT_FALSE(InitPerPageListDefault(&named, 1));
+    EXPECT_EQ(named.TabSettingData1[0], 0x77);
+    InterSheetList fresh{};
+    std::memset(fresh.TabSettingData1, 0x77, sizeof fresh.TabSettingData1);
+    EXPECT_TRUE(InitPerPageListDefault(&fresh, 2));
+    EXPECT_EQ(std::memcmp(fresh.TabSettingData1, &g_DefaultTabPaper, sizeof fresh.TabSettingData1), 0);
+    EXPECT_EQ(std::memcmp(fresh.TabSettingData2, &g_DefaultTabPaper, sizeof fresh.TabSettingData2), 0);
+}
