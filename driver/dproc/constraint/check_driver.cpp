@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "dproc/constraint/check_driver.h"
+#include "dproc/conflict/conflict_resolution.h"
+#include "dproc/conflict/device_dependencies.h"
 #include "dproc/constraint/check_hooks.h"
 #include "dproc/constraint/document_rules.h"
 #include "dproc/constraint/hint_panel.h"
@@ -402,7 +404,7 @@ LONG EvaluateConstraints(HWND hPage, void* data, LONG ctrl, BOOL bDeviceSheet, B
             return CHECK_WARNED;
         }
     } else {
-        CheckFixedSettingsOnShow(hPage, ctrl);
+        ApplyFixedSettings(hPage);
         ResetLayoutOptionMarks(hPage);
     }
     // 6
@@ -443,7 +445,7 @@ LONG EvaluateConstraints(HWND hPage, void* data, LONG ctrl, BOOL bDeviceSheet, B
         for (LONG c : {1026, 1029, 1040}) clear(FindFeatureRowForControl(pageId, c));
         const paperdlg::PerPageEditListSet& ls = paperdlg::PerPageEditLists;
         if (ctrl == IDC_PERPAGE_SWITCH && ls.nCurrent >= 0 && ls.nCurrent < paperdlg::kPerPageLists) {
-            char key[16];
+            char key[24];
             std::snprintf(key, sizeof key, "PerPageList%d", int(ls.nCurrent) + 1);
             if (OptionItem* o = FindFeatureOption(u"PerPageList", key)) o->mark = 0;
         }
@@ -482,7 +484,7 @@ LONG EvaluateConstraints(HWND hPage, void* data, LONG ctrl, BOOL bDeviceSheet, B
     // 11
     if (hChanged) ApplyForcedSettings(hPage, &b.forced);
     BOOL iChanged = FALSE;
-    CheckImpliedSettings(hPage, ctrl, &b.implied, b.question, kCheckTextCch, bShow, &iChanged);
+    CollectImpliedSettings(hPage, ctrl, &b.implied, b.question, kCheckTextCch, bShow, &iChanged);
     if (iChanged) ApplyForcedSettings(hPage, &b.implied);
     // 12
     if (!bDeviceSheet && (ctrl || (pWork && pWork->bPerPageCheck)) && CheckPerPageLists(hPage, ctrl, TRUE) == 1 && ctrl)

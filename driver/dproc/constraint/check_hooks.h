@@ -6,27 +6,12 @@
 #include "dproc/dmode/builtin_defaults.h"
 #include "plat/types.h"
 
-// Conflict resolution: the warnings a change causes and the fixed family conflicts.
-BOOL CheckChangeWarning(HWND hPage, LONG nCtrlId, BOOL bDeviceSheet, LPWSTR pszText, DWORD cchText);
-BOOL CheckFixedConflicts(HWND hPage, LONG nCtrlId, LPWSTR pszText, DWORD cchText, BOOL bMessage);
-// 101 when the warning refused the change.
-LONG ShowChangeWarning(HWND hPage, LONG nCtrlId, LONG nRow, LONG nIndex, LPWSTR pszText);
-void ResetLayoutOptionMarks(HWND hPage);
-
-// Device-option dependencies: settings forced by the installed options.
+// The forced-settings list of the device-option dependencies (their own header says the rest).
 struct ForcedSetting;
 struct ForcedSettingList {
     ForcedSetting* pFirst = nullptr;
 };
-void CheckFixedSettingsOnShow(HWND hPage, LONG nCtrlId);
-BOOL NeedsDependencyCheck(LONG nCtrlId);
-BOOL CheckDeviceOptionDependencies(HWND hPage, LONG nCtrlId, ForcedSettingList* pList, LPWSTR pszText, DWORD cchText,
-                                   BOOL bShowMessages, BOOL* pbChanged);
-BOOL CheckImpliedSettings(HWND hPage, LONG nCtrlId, ForcedSettingList* pList, LPWSTR pszText, DWORD cchText,
-                          BOOL bShowMessages, BOOL* pbChanged);
-void ApplyForcedSettings(HWND hPage, ForcedSettingList* pList);
 void FreeForcedSettings(ForcedSettingList* pList);
-void MarkFeatureOption(LPCSTR pszFeature, LPCSTR pszOption, BOOL bMark);
 
 // Stop-icon conditions: the tooltip texts of the icons that the rules and fixed conditions show.
 void CollectStopIconRuleTexts(HWND hPage, LONG nCtrlId, BOOL bDeviceSheet, StopIconRow* pTable);
