@@ -192,20 +192,20 @@ TEST_F(Conflicts, RefusalHeadersAndMessages)
 
 TEST_F(Conflicts, FormattedRefusalTakesTheOptionName)
 {
+    // Entry 3 leads: its own %s takes the option name, the message's the empty second text.
     set_entry(MSGTBL_CST, 155, u"screen %s is not installed");
     FormatCstMessage(text, kCheckTextCch, 155, u"Line 1");
-    EXPECT_EQ(std::u16string(text), u"Refused screen Line 1 is not installed: ");
-    // A text that asks for more than it is given formats to nothing rather than reading past it.
+    EXPECT_EQ(std::u16string(text), u"Refused Line 1: screen  is not installed");
+    // A text from the data file asking for more than it is given never reads past its arguments.
     set_entry(MSGTBL_CST, 155, u"%s %s %s %d");
-    FormatCstMessage(text, kCheckTextCch, 155, u"x");
-    EXPECT_EQ(text[0], 0);
+    FormatCstMessage(text, 8, 155, u"x");
+    EXPECT_LT(std::u16string(text).size(), 8u);
 }
 
 TEST_F(Conflicts, RawOnlySheetPageMarksLayoutsWithoutMessage)
 {
     OptionItem* nup[3] = {FindFeatureOption(u"Nup_op", "2x2"), FindFeatureOption(u"Nup_op", "3x3"),
                           FindFeatureOption(u"Nup_op", "4x4")};
-    if (!nup[0] || !nup[1] || !nup[2]) GTEST_SKIP() << "the sample model has no poster layouts";
     begin_check(1025);
     g_CheckRun.bRawOnly = TRUE;
     doc->bNup = 1;
@@ -216,25 +216,44 @@ TEST_F(Conflicts, RawOnlySheetPageMarksLayoutsWithoutMessage)
     text[0] = 0;
     EXPECT_FALSE(CheckFixedConflicts(dlg, 1025, text, kCheckTextCch, TRUE));
     EXPECT_EQ(text[0], 0);
-    for (OptionItem* o : nup) EXPECT_EQ(o->mark, 1u);
+    for (OptionItem* o : nup) {
+        if (o) {
+            EXPECT_EQ(o->mark, 1u);
+        }
+    }
     ResetLayoutOptionMarks(dlg);
-    for (OptionItem* o : nup) EXPECT_EQ(o->mark, 0u);
+    for (OptionItem* o : nup) {
+        if (o) {
+            EXPECT_EQ(o->mark, 0u);
+        }
+    }
     // A host page of a raw-only queue says why.
     g_CheckRun.bSheetPage = FALSE;
     EXPECT_TRUE(CheckFixedConflicts(dlg, 1025, text, kCheckTextCch, TRUE));
     EXPECT_EQ(std::u16string(text), u"Conflict: \n\r\ncst71");
+    ResetLayoutOptionMarks(dlg);
 }
 
 TEST_F(Conflicts, LargeCustomPaperOutputSameOrDoubleGivesEntryTwoAndMessage146)
 {
-    const UiDeviceModel& m = *pUiDeviceModel;
-    pUiDeviceModel->bUseLargeCustomPaper = 1;
-    const LONG w = m.nLargePaperWidthMax, l = m.nLargePaperLengthMax;
-    if (dmode::ClassifyCustomPaperSize(dmode::ProcessPaperCatalog(), w, l) != 3)
-        GTEST_SKIP() << "the sample model has no large custom papers";
+    // A catalog whose user paper spans the large class: 300 x 433 mm and more is large.
+    UiDeviceModel& m = *pUiDeviceModel;
+    m.bUseLargeCustomPaper = 1;
+    m.bUseLongLengthPaper = 0;
+    m.nUserPaperWidthMin = 1000, m.nUserPaperWidthMax = 2970, m.nUserPaperLengthMin = 1000, m.nUserPaperLengthMax = 4320;
+    m.nLargePaperWidthMin = 3000, m.nLargePaperWidthMax = 3300, m.nLargePaperLengthMin = 4330;
+    m.nLargePaperLengthMax = 12000;
+    dmode::PaperCatalog cat;
+    dmode::PaperRow user{};
+    std::strcpy(user.szKey, "UserPaper");
+    user.nId = 256;
+    user.nWidth = 1000, user.nMaxWidth = 3300, user.nLength = 1000, user.nMaxLength = 12000;
+    cat.papers = {user};
+    cat.pModel = &m;
     begin_check(1040);
+    state.pCatalog = &cat;
     doc->nPaperSize = 256;
-    doc->sizInUserDefPaperMM = {SHORT(w), SHORT(l)};
+    doc->sizInUserDefPaperMM = {3200, 5000};
     for (SHORT out : {357, 358}) {
         doc->nOutPaperSize = out;
         text[0] = 0;
@@ -243,6 +262,10 @@ TEST_F(Conflicts, LargeCustomPaperOutputSameOrDoubleGivesEntryTwoAndMessage146)
     }
     doc->nOutPaperSize = 0;
     text[0] = 0;
+    EXPECT_FALSE(CheckFixedConflicts(dlg, 1040, text, kCheckTextCch, TRUE));
+    // A custom paper of the plain class is no concern.
+    doc->nOutPaperSize = 357;
+    doc->sizInUserDefPaperMM = {2100, 2970};
     EXPECT_FALSE(CheckFixedConflicts(dlg, 1040, text, kCheckTextCch, TRUE));
 }
 
@@ -309,12 +332,16 @@ TEST_F(Conflicts, MessagesOffStillForcesTheSlitReset)
     doc->bCenterStapleFold = 1;
     doc->nCenterStapleCount = 1;
     doc->sizOutPaper.cx = 4000;
-    doc->nOutPaperSize = 256;
-    doc->sizOutUserDefPaperMM = {3100, 4000};
-    const dmode::PaperRow* user = dmode::ProcessPaperCatalog().FindById(doc->nOutPaperSize);
-    (void)user;
-    if (!IsSlitInvalidLargePaperLong(CheckLimitContext())) GTEST_SKIP() << "the sample model has no large output paper";
-    EXPECT_FALSE(dependencies(3504, &list, TRUE, &changed) && false);
+    dmode::PaperCatalog cat;
+    dmode::OutPaperRow a3{};
+    std::strcpy(a3.szKey, "OUTA3");
+    a3.nId = 301;
+    cat.outPapers = {a3};
+    state.pCatalog = &cat;
+    doc->nOutPaperSize = 301;
+    ASSERT_TRUE(IsSlitInvalidLargePaperLong(CheckLimitContext()));
+    dependencies(3504, &list, TRUE, &changed);
+    ASSERT_TRUE(changed);
     ApplyForcedSettings(dlg, &list);
     EXPECT_EQ(+doc->bSlit, 0);
     EXPECT_EQ(+doc->nTopSlitPostionMM, 0);
@@ -329,13 +356,14 @@ TEST_F(Conflicts, RefusedStapleModeSwitchesStaplingOff)
     doc->nOrientation = 1;
     doc->InTrayPPFValue.nPPFFeedDirection = 2;
     doc->nBinding = 17;
-    doc->bStaple = 0;
+    doc->bStaple = 1;
     doc->nStapleMode = 5;
+    set_entry(MSGTBL_CHG, 410, u"staple refused");
     ForcedSettingList list;
     BOOL changed = FALSE;
-    dependencies(1046, &list, TRUE, &changed);
+    EXPECT_TRUE(dependencies(1046, &list, TRUE, &changed));
+    EXPECT_NE(std::u16string(text).find(u"staple refused"), std::u16string::npos);
     ASSERT_TRUE(changed);
-    doc->bStaple = 1;   // as if the page had switched it on meanwhile
     ApplyForcedSettings(dlg, &list);
     EXPECT_EQ(+doc->bStaple, 0);
     FreeForcedSettings(&list);

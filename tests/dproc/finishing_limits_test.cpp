@@ -281,7 +281,9 @@ TEST(FeedFinishing, StapleTableRefusesOnlyModesFiveToSeven)
             const LONG n = CheckStapleAvailable(m.get(), d.get(), edge, &out, nullptr, 1046);
             const bool refused = mode >= 5 && mode <= 7;
             EXPECT_EQ(n, refused ? 410 : 0) << int(mode);
-            if (refused) EXPECT_EQ(out, edge == 16 ? 4 : 3);
+            if (refused) {
+                EXPECT_EQ(out, edge == 16 ? 4 : 3);
+            }
         }
     }
     // Punching: the pair (code, edge) keeps the count only when the code belongs to the edge.
