@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dproc/conflict/device_dependencies.h"
+#include "dproc/conflict/option_marks.h"
 #include "dproc/conflict/finishing_limits.h"
 #include "dproc/conflict/vdcalls.h"
 #include "dproc/constraint/check_driver.h"

@@ -8,12 +8,6 @@
 #include "dproc/dmode/oemdev.h"
 #include "dproc/pagectx/page_context.h"
 
-BOOL CheckChangeWarning(HWND hPage, LONG nCtrlId, BOOL bDeviceSheet, LPWSTR pszText, DWORD cchText);
-BOOL CheckFixedConflicts(HWND hPage, LONG nCtrlId, LPWSTR pszText, DWORD cchText, BOOL bMessage);
-// 101 when the warning box was shown.
-LONG ShowChangeWarning(HWND hPage, LONG nCtrlId, LONG nRow, LONG nIndex, LPWSTR pszText);
-void ResetLayoutOptionMarks(HWND hPage);
-
 enum : LONG { EDGE_LEFT = 15, EDGE_RIGHT = 16, EDGE_TOP = 17 };
 
 // Entry n of CstMessageStr with every backslash-n turned into a blank and a line feed.

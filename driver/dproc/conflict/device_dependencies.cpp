@@ -23,7 +23,6 @@
 #include "plat/text.h"
 #include "plat/win.h"
 
-const ScreenAvailability* g_pScreenAvailability = nullptr;
 void (*g_pfnForcedSettingApplied)(const ForcedSetting& s) = nullptr;
 
 #define DOC_FIELD(d, f) (reinterpret_cast<BYTE*>(d) + offsetof(OEMDEV, f))
@@ -67,13 +66,6 @@ void append_header(LPWSTR text, DWORD cch, bool whole)
     const DWORD n = wlen(e);
     if (!whole && n >= 2 && e[n - 2] == u'\\' && e[n - 1] == u'n') e[n - 2] = 0;
     AppendHintText(text, cch, e);
-}
-
-const InterSheetList* sheet_list(LONG number)
-{
-    const SheetWorkArea* w = g_pPageCheck ? g_pPageCheck->pWork : nullptr;
-    if (!w || number < 1 || number > SHEET_INTER_LISTS) return nullptr;
-    return static_cast<const InterSheetList*>(w->apInterSheetList[number - 1]);
 }
 
 const InterSheetList* current_list()
@@ -342,12 +334,6 @@ BOOL NeedsDependencyCheck(LONG ctrl)
     return one_of(ctrl, {1000, 1020, 1023, 1025, 1031, 1040, 1046, 1296, 1779});
 }
 
-BOOL IsCoverPerPageTabPaper(const OEMDEV& d)
-{
-    const InterSheetList* l = sheet_list(d.CoverMFP.nPerPageList);
-    return l && InterSheetListUsesTabPaper(l);
-}
-
 BOOL IsPunchInEffect(PageContext ctx)
 {
     const OEMDEV* d = ctx ? GetSheetDocDMode(ctx) : (g_pCheckState ? g_pCheckState->pDoc : nullptr);
@@ -367,21 +353,6 @@ BOOL IsPunchInEffect(PageContext ctx)
     if (!l || !l->pRows) return FALSE;
     for (DWORD i = 0; i < l->ISPageListNum; ++i)
         if (l->pRows[i].nHolePunch == 1) return TRUE;
-    return FALSE;
-}
-
-BOOL MarkFeatureOption(LPCSTR feature, LPCSTR option, BOOL bMark)
-{
-    if (!feature || !option || !g_pFeatureTable) return FALSE;
-    WCHAR w[33] = {};
-    MultiByteToWideChar(CP_ACP, 0, feature, -1, w, 32);
-    OptionItem* o = FindFeatureOption(w, option);
-    if (!o) return FALSE;
-    if (bMark) {
-        o->mark = 1;
-        return TRUE;
-    }
-    if (!IsOptionMarked(o)) o->mark = 0;
     return FALSE;
 }
 

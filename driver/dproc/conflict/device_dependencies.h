@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 
+#include "dproc/conflict/option_marks.h"
 #include "dproc/constraint/check_hooks.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dmode/oemdev.h"
@@ -21,26 +22,9 @@ inline constexpr size_t kForcedSettingsMax = 48;
 // in the driver.
 extern void (*g_pfnForcedSettingApplied)(const ForcedSetting& s);
 
-// The colour page's screen availability: a state, then four values for the image screens and
-// four for the text-and-graphics screens. Null while no colour page has recorded one.
-struct ScreenAvailability {
-    LONG nState;
-    LONG anValues[8];
-};
-extern const ScreenAvailability* g_pScreenAvailability;
-
-BOOL NeedsDependencyCheck(LONG nCtrlId);
-BOOL CheckDeviceOptionDependencies(HWND hPage, LONG nCtrlId, ForcedSettingList* pList, LPWSTR pszText, DWORD cchText,
-                                   BOOL bShowMessages, BOOL* pbChanged);
-BOOL CollectImpliedSettings(HWND hPage, LONG nCtrlId, ForcedSettingList* pList, LPWSTR pszText, DWORD cchText,
-                            BOOL bShowMessages, BOOL* pbChanged);
-void ApplyForcedSettings(HWND hPage, ForcedSettingList* pList);
-void FreeForcedSettings(ForcedSettingList* pList);
-void ApplyFixedSettings(HWND hPage);
-BOOL MarkFeatureOption(LPCSTR pszFeature, LPCSTR pszOption, BOOL bMark);
+// NeedsDependencyCheck, CheckDeviceOptionDependencies, CollectImpliedSettings, ApplyForcedSettings,
+// FreeForcedSettings and ApplyFixedSettings are the check's steps (check_hooks.h).
 BOOL IsPunchInEffect(PageContext ctx);
-// The cover's per-page list (CoverMFP.nPerPageList, 1 to 10) of the sheet under check uses tab paper.
-BOOL IsCoverPerPageTabPaper(const OEMDEV& d);
 
 // ChgMessageStr forms: "Add" (entry 1 without its trailing line-break escape when the text is
 // empty), "Add*" (entry 1 whole) and "Append".

@@ -5,8 +5,6 @@
 #include <memory>
 
 #include "dproc/constraint/check_driver.h"
-#include "dproc/conflict/conflict_resolution.h"
-#include "dproc/conflict/device_dependencies.h"
 #include "dproc/constraint/check_hooks.h"
 #include "dproc/constraint/document_rules.h"
 #include "dproc/constraint/hint_panel.h"
