@@ -493,4 +493,43 @@ TEST_F(Conflicts, EnvelopeFusingThroughTheExport)
     }
 }
 
+TEST_F(Conflicts, TwoChangeWarningsShareOneHeader)
+{
+    const ConstraintRule* const original = IndexedRule(0);
+    const LONG originalCount = IndexedRuleCount();
+    const LONG row = g_FeatureRowIdx.nStaple_op;
+    ASSERT_NE(row, 0);
+    begin_check(1047);
+    const LONG cur = ReadBoundValue(g_pFeatureTable[row].Field, row);
+    const char* key = nullptr;
+    for (LONG n = 0; !key; ++n) {
+        const OptionItem* o = OptionAt(g_pFeatureTable[row].Options, n);
+        ASSERT_TRUE(o && o->key[0]);
+        if (o->value == cur) key = o->key;
+    }
+    // Three warning rules on the staple mode: messages 901, 902 and 901 again.
+    ConstraintCond cond{};
+    std::memcpy(cond.szFeature, u"Staple_op", 18);
+    cond.nCompare = CST_EQ;
+    for (size_t i = 0; key[i]; ++i) cond.szOption[i] = WCHAR(key[i]);
+    ConstraintCond target = cond, target2 = cond;
+    std::memset(target.szOption, 0, sizeof target.szOption);
+    LONG program[] = {0, CST_END};
+    ConstraintAction actions[3] = {{CST_ACT_CHANGE, 901}, {CST_ACT_CHANGE, 902}, {CST_ACT_CHANGE, 901}};
+    ConstraintRule rules[3];
+    for (int i = 0; i < 3; ++i)
+        rules[i] = ConstraintRule{CST_RULE_1023, 1, &cond, 2, program, target, target2, 1, &actions[i]};
+    ASSERT_TRUE(BuildConstraintIndex(rules, 3, g_pFeatureTable, pUiDeviceModel));
+    set_entry(MSGTBL_CST, 901, u"first");
+    set_entry(MSGTBL_CST, 902, u"second");
+    text[0] = 0;
+    const BOOL fired = CheckChangeWarning(dlg, 1047, FALSE, text, kCheckTextCch);
+    BuildConstraintIndex(original, originalCount, g_pFeatureTable, pUiDeviceModel);
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(std::u16string(text), u"Conflict: \nfirst\r\nsecond");
+    // The per-page list itself never warns.
+    text[0] = 0;
+    EXPECT_FALSE(CheckChangeWarning(dlg, IDC_PERPAGE_LIST, FALSE, text, kCheckTextCch));
+}
+
 }  // namespace
