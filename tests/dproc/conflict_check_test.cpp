@@ -439,7 +439,7 @@ TEST_F(Conflicts, TabPaperSourceWithTextAlreadyPresent)
     (void)r;
     ASSERT_TRUE(changed);
     ApplyForcedSettings(dlg, &forced);
-    EXPECT_EQ(rows[1].nPaperSource, 3);   // the list's tab rows take the edited row's tray
+    EXPECT_EQ(+rows[1].nPaperSource, 3);   // the list's tab rows take the edited row's tray
     FreeForcedSettings(&forced);
     paperdlg::PerPageEditRow.nRow = 0;
 }

@@ -1,6 +1,7 @@
 // Conflict resolution of the constraint check: change warnings, fixed family conflicts and refusals.
 #include "dproc/conflict/conflict_resolution.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -132,27 +133,30 @@ void AppendCstWithHeader(LPWSTR text, DWORD cch, int m, int header)
     AppendHintText(text, cch, e);
 }
 
-const LONG* GetFinishingEdgeBlock(const OptionItem* list, LONG value, LONG edge)
+BOOL GetFinishingEdgeBlock(const OptionItem* list, LONG value, LONG edge, LONG out[4])
 {
-    if (edge < EDGE_LEFT || edge > EDGE_TOP) return nullptr;
+    if (edge < EDGE_LEFT || edge > EDGE_TOP) return FALSE;
     for (const OptionItem* o = list; o && o->key[0]; o = NextOption(o)) {
         if (o->value != value) continue;
-        if (o->cb < sizeof(ParamOptionItem)) return nullptr;
-        return reinterpret_cast<const ParamOptionItem*>(o)->params + (edge - EDGE_LEFT) * 4;
+        if (o->cb < sizeof(ParamOptionItem)) return FALSE;
+        // The rows are packed: the block is copied out, never read in place.
+        const BYTE* p = reinterpret_cast<const BYTE*>(o) + offsetof(ParamOptionItem, params);
+        std::memcpy(out, p + (edge - EDGE_LEFT) * 4 * sizeof(LONG), 4 * sizeof(LONG));
+        return TRUE;
     }
-    return nullptr;
+    return FALSE;
 }
 
 LONG GetStapleModeMessage(const UiDeviceModel* m, LONG mode, LONG edge)
 {
-    const LONG* b = m ? GetFinishingEdgeBlock(m->pStaple, mode, edge) : nullptr;
-    return b ? b[1] : 0;
+    LONG b[4];
+    return m && GetFinishingEdgeBlock(m->pStaple, mode, edge, b) ? b[1] : 0;
 }
 
 LONG GetPunchNumMessage(const UiDeviceModel* m, LONG punch, LONG edge)
 {
-    const LONG* b = m ? GetFinishingEdgeBlock(m->pHolePunch, punch, edge) : nullptr;
-    return b ? b[1] : 0;
+    LONG b[4];
+    return m && GetFinishingEdgeBlock(m->pHolePunch, punch, edge, b) ? b[1] : 0;
 }
 
 BOOL IsPunchCodeForEdge(LONG p, LONG edge)
@@ -179,8 +183,8 @@ LONG CheckStapleAvailable(const UiDeviceModel* m, const OEMDEV* d, LONG edge, LO
             }
     }
     if (!vd::AvailableStaple(ctx, ctrl)) return 0;
-    const LONG* b = GetFinishingEdgeBlock(m->pStaple, mode, edge);
-    if (!b || !b[0]) return 0;
+    LONG b[4];
+    if (!GetFinishingEdgeBlock(m->pStaple, mode, edge, b) || !b[0]) return 0;
     if (pOut) *pOut = b[2];
     return b[3];
 }
@@ -196,8 +200,8 @@ LONG CheckPunchAvailable(const UiDeviceModel* m, const OEMDEV* d, LONG edge, LON
                 return 411;
             }
     if (!vd::AvailablePunch(ctx, edge, ctrl)) return 0;
-    const LONG* b = GetFinishingEdgeBlock(m->pHolePunch, d->nPunchNum, edge);
-    if (!b || !b[0]) return 0;
+    LONG b[4];
+    if (!GetFinishingEdgeBlock(m->pHolePunch, d->nPunchNum, edge, b) || !b[0]) return 0;
     if (pOut) *pOut = b[2];
     return b[3];
 }

@@ -16,8 +16,8 @@ void GetCstMessage(int n, LPWSTR pszBuf, DWORD cchBuf);
 void FormatCstMessage(LPWSTR pszOut, DWORD cchOut, int n, LPCWSTR pszOptionName);
 
 // The option's block for a binding edge: {enable flag, refusal message, out value, availability
-// message}; null when the list has no option of that value, no blocks or the edge is another.
-const LONG* GetFinishingEdgeBlock(const OptionItem* pList, LONG value, LONG edge);
+// message}; FALSE when the list has no option of that value, no blocks or the edge is another.
+BOOL GetFinishingEdgeBlock(const OptionItem* pList, LONG value, LONG edge, LONG out[4]);
 LONG GetStapleModeMessage(const UiDeviceModel* pModel, LONG mode, LONG edge);
 LONG GetPunchNumMessage(const UiDeviceModel* pModel, LONG punch, LONG edge);
 // Message number (0 = available) and the replacement value.
