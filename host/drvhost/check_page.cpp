@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dproc/conflict/device_dependencies.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/framework/msg_tables.h"
@@ -195,7 +196,15 @@ int RunPageCheck(const PageCheckRequest& req)
     const OEMDEV saved = *doc;
     WriteBoundValue(changed, t[changed].Field, value);
     if (req.answer) PlatScriptMessageBoxAnswer(req.answer);
+    static std::vector<std::string> forced;
+    forced.clear();
+    g_pfnForcedSettingApplied = [](const ForcedSetting& s) {
+        const LONG row = s.Row;
+        const std::string name = row > 0 ? to_u8(g_pFeatureTable[row].Feature, 32) : std::string("(no feature row)");
+        forced.push_back(name + " (control " + std::to_string(s.ControlId) + ") = " + std::to_string(s.Value));
+    };
     const LONG result = DoConstraintsEx(FALSE, page, nullptr, WORD(t[changed].ControlId), -1, nullptr, 0);
+    g_pfnForcedSettingApplied = nullptr;
     // On 100 and 101 the page puts the old value back.
     if (result == CHECK_REFUSED_NO || result == CHECK_WARNED) *doc = saved;
     UpdateHintArea(page, &psp, req.pageId, FALSE);
@@ -208,6 +217,7 @@ int RunPageCheck(const PageCheckRequest& req)
         std::printf("box \"%s\": %s [%s]\n", one_line(cap).c_str(), one_line(text).c_str(),
                     rec.nAnswer == IDYES ? "Yes" : rec.nAnswer == IDNO ? "No" : "OK");
     }
+    for (const std::string& f : forced) std::printf("forced %s\n", f.c_str());
     std::set<std::string> shownChanges;
     for (LONG r = 0; t[r].Feature[0]; ++r) {
         if (!t[r].Field || t[r].Field != before[size_t(r)].first) continue;

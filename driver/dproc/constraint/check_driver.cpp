@@ -402,7 +402,7 @@ LONG EvaluateConstraints(HWND hPage, void* data, LONG ctrl, BOOL bDeviceSheet, B
             return CHECK_WARNED;
         }
     } else {
-        CheckFixedSettingsOnShow(hPage, ctrl);
+        ApplyFixedSettings(hPage);
         ResetLayoutOptionMarks(hPage);
     }
     // 6
@@ -482,7 +482,7 @@ LONG EvaluateConstraints(HWND hPage, void* data, LONG ctrl, BOOL bDeviceSheet, B
     // 11
     if (hChanged) ApplyForcedSettings(hPage, &b.forced);
     BOOL iChanged = FALSE;
-    CheckImpliedSettings(hPage, ctrl, &b.implied, b.question, kCheckTextCch, bShow, &iChanged);
+    CollectImpliedSettings(hPage, ctrl, &b.implied, b.question, kCheckTextCch, bShow, &iChanged);
     if (iChanged) ApplyForcedSettings(hPage, &b.implied);
     // 12
     if (!bDeviceSheet && (ctrl || (pWork && pWork->bPerPageCheck)) && CheckPerPageLists(hPage, ctrl, TRUE) == 1 && ctrl)

@@ -9,24 +9,24 @@
 // Conflict resolution: the warnings a change causes and the fixed family conflicts.
 BOOL CheckChangeWarning(HWND hPage, LONG nCtrlId, BOOL bDeviceSheet, LPWSTR pszText, DWORD cchText);
 BOOL CheckFixedConflicts(HWND hPage, LONG nCtrlId, LPWSTR pszText, DWORD cchText, BOOL bMessage);
-// 101 when the warning refused the change.
+// 101 when the warning box was shown.
 LONG ShowChangeWarning(HWND hPage, LONG nCtrlId, LONG nRow, LONG nIndex, LPWSTR pszText);
 void ResetLayoutOptionMarks(HWND hPage);
 
-// Device-option dependencies: settings forced by the installed options.
+// Device-option dependencies: messages and the settings a change forces on others.
 struct ForcedSetting;
 struct ForcedSettingList {
     ForcedSetting* pFirst = nullptr;
 };
-void CheckFixedSettingsOnShow(HWND hPage, LONG nCtrlId);
+void ApplyFixedSettings(HWND hPage);
 BOOL NeedsDependencyCheck(LONG nCtrlId);
 BOOL CheckDeviceOptionDependencies(HWND hPage, LONG nCtrlId, ForcedSettingList* pList, LPWSTR pszText, DWORD cchText,
                                    BOOL bShowMessages, BOOL* pbChanged);
-BOOL CheckImpliedSettings(HWND hPage, LONG nCtrlId, ForcedSettingList* pList, LPWSTR pszText, DWORD cchText,
-                          BOOL bShowMessages, BOOL* pbChanged);
+BOOL CollectImpliedSettings(HWND hPage, LONG nCtrlId, ForcedSettingList* pList, LPWSTR pszText, DWORD cchText,
+                            BOOL bShowMessages, BOOL* pbChanged);
 void ApplyForcedSettings(HWND hPage, ForcedSettingList* pList);
 void FreeForcedSettings(ForcedSettingList* pList);
-void MarkFeatureOption(LPCSTR pszFeature, LPCSTR pszOption, BOOL bMark);
+BOOL MarkFeatureOption(LPCSTR pszFeature, LPCSTR pszOption, BOOL bMark);
 
 // Stop-icon conditions: the tooltip texts of the icons that the rules and fixed conditions show.
 void CollectStopIconRuleTexts(HWND hPage, LONG nCtrlId, BOOL bDeviceSheet, StopIconRow* pTable);
