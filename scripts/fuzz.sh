@@ -99,6 +99,10 @@ mkdir -p build-fuzz/fuzz-corpus/snmp_reply_fuzz
 printf '\x30\x2c\x02\x01\x00\x04\x06public\xa2\x1f\x02\x02\x01\x01\x02\x01\x00\x02\x01\x00\x30\x13\x30\x11\x06\x08\x2b\x06\x01\x02\x01\x01\x02\x00\x42\x05\x00\x80\x00\x00\x01' \
   > build-fuzz/fuzz-corpus/snmp_reply_fuzz/gauge
 
+# The USB status reader starts from the supported model's answer (a leading odd byte puts the section first).
+mkdir -p build-fuzz/fuzz-corpus/usb_status_fuzz
+{ printf '\x01'; cat tests/ddproc/usb_status/lct_tray.ini; } > build-fuzz/fuzz-corpus/usb_status_fuzz/lct
+
 # The bidirectional answers start from the sample model's switches and the supported model's name.
 mkdir -p build-fuzz/fuzz-corpus/bidi_answers_fuzz
 printf '\x05\x00\x01\x00\x03\x00\x06\x00\x01\x00\x04\x00\x01\x00\x19\x9f\x01\x00\x01\x00\x01\x00\x02\x00\x01\x00\x7e\x00\x02\x00' \

@@ -8,7 +8,7 @@
 #include "common/device_option_table.h"
 #include "duicore/core_model.h"
 #include "duicore/dmode_state.h"
-#include "duicore/net_address.h"
+#include "common/net_address.h"
 #include "duicore/ui_proc.h"
 #include "duicore/user_settings.h"
 #include "plat/winddiui.h"

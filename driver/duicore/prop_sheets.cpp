@@ -8,7 +8,7 @@
 #include "common/module_path.h"
 #include "common/user_printer_key.h"
 #include "duicore/dmode_state.h"
-#include "duicore/net_address.h"
+#include "common/net_address.h"
 #include "duicore/printer_events.h"
 #include "duicore/sheet_state.h"
 #include "duicore/ui_library.h"

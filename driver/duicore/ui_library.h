@@ -1,6 +1,7 @@
 // VARNEL_C's hold on its own module and on VARNEL_U: the UI procedure library loaded beside it, and
 // the exports of it that are bound once for the whole process.
 #pragma once
+#include "common/system_library.h"
 #include "plat/win.h"
 
 struct TRLSCom;
@@ -38,6 +39,3 @@ void BindUiExports();
 // Frees VARNEL_U when it was loaded and clears the handle and the bindings.
 void FreeUiProcLibrary();
 
-// A library of the system, asked for by the system folder's path so that a file of the same name in
-// the current or the program's folder is never loaded in its place.
-HMODULE LoadSystemLibrary(LPCWSTR pszName);

@@ -2,6 +2,7 @@
 // library calls them, whether it answers and what it holds. The community is never printed.
 #include "command.h"
 #include "cmd_device_bidi.h"
+#include "cmd_device_usb.h"
 #include "device_picture.h"
 #include "error_text.h"
 
@@ -20,9 +21,11 @@ namespace drvhost {
 namespace {
 
 const char kUsage[] =
-    "device snmp ADDRESS --community TEXT [--port N] [--driver-dir DIR]  (--port: the agent's port on a loopback address)\n"
-    "       device bidi ADDRESS [--community TEXT] [--driver-dir DIR]\n"
-    "       device picture PRINTER OUT.png [--tray KEYWORD] [--driver-dir DIR]";
+    "device snmp ADDRESS|PRINTER --community TEXT [--port N] [--driver-dir DIR]  (--port: the agent's port on a loopback address)\n"
+    "       device bidi ADDRESS|PRINTER [--community TEXT] [--driver-dir DIR]\n"
+    "       device picture PRINTER OUT.png [--tray KEYWORD] [--driver-dir DIR]\n"
+    "       device usb PRINTER [--driver-dir DIR]\n"
+    "       device address PRINTER [--driver-dir DIR]";
 
 // The client's own code for silence reads better in words than as an unknown system error.
 std::string reason(DWORD err) {
@@ -44,7 +47,8 @@ int snmp(Args args) {
     std::string community = take_option(args, "--community");
     std::string port = take_option(args, "--port");
     if (args.size() != 1 || !hasCommunity) return usage_error(kUsage);
-    const std::string address = args[0];
+    std::string address = args[0];
+    if (!address_of_printer_or_self(dir, address)) return 1;
     if (!port.empty()) {
         char* end = nullptr;
         long n = std::strtol(port.c_str(), &end, 10);
@@ -149,6 +153,8 @@ int device(const Args& argsIn) {
     Args args = argsIn;
     if (!args.empty() && args[0] == "bidi") return device_bidi(Args(args.begin() + 1, args.end()));
     if (!args.empty() && args[0] == "picture") return device_picture(Args(args.begin() + 1, args.end()));
+    if (!args.empty() && args[0] == "usb") return device_usb(Args(args.begin() + 1, args.end()));
+    if (!args.empty() && args[0] == "address") return device_address(Args(args.begin() + 1, args.end()));
     if (args.empty() || args[0] != "snmp") return usage_error(kUsage);
     args.erase(args.begin());
     return snmp(args);

@@ -2,6 +2,7 @@
 // settings library calls them: the wake-up probe, options and trays, papers, profiles, colour resources
 // and the network address. The community is never printed.
 #include "cmd_device_bidi.h"
+#include "cmd_device_usb.h"
 #include "error_text.h"
 
 #include "ddproc/device/bidi_config.h"
@@ -15,7 +16,7 @@
 
 namespace drvhost {
 
-const char kDeviceBidiUsage[] = "device bidi ADDRESS [--community TEXT] [--driver-dir DIR]";
+const char kDeviceBidiUsage[] = "device bidi ADDRESS|PRINTER [--community TEXT] [--driver-dir DIR]";
 
 namespace {
 
@@ -45,7 +46,8 @@ int device_bidi(Args args) {
     std::string dir = driver_dir(args);
     std::string community = take_option(args, "--community");
     if (args.size() != 1) return usage_error(kDeviceBidiUsage);
-    const std::string address = args[0];
+    std::string address = args[0];
+    if (!address_of_printer_or_self(dir, address)) return 1;
     const std::string path = dir + "/VARNEL_D.DLL";
     HMODULE h = LoadLibraryA(path.c_str());
     if (!h) {

@@ -14,7 +14,7 @@
 namespace drvhost {
 namespace {
 
-const char kUsage[] = "install --name NAME [--driver-dir DIR] [--port file:PATH|tcp:HOST:PORT] [--ip ADDRESS]";
+const char kUsage[] = "install --name NAME [--driver-dir DIR] [--port file:PATH|tcp:HOST:PORT|usb:SCRIPT] [--ip ADDRESS]";
 
 constexpr char16_t kDriverName[] = u"Varnel PCL XL";
 // Every file of the package, as the driver's record lists it beside the three main ones.
@@ -61,11 +61,16 @@ int install(const Args& argsIn) {
             return 1;
         }
         port = "file:" + out + "/" + safe + ".prn";
-    } else if (port.rfind("file:", 0) == 0 && port.size() > 5 && port[5] != '/') {
+    } else if ((port.rfind("file:", 0) == 0 || port.rfind("usb:", 0) == 0) && port.find(':') + 1 < port.size() &&
+               port[port.find(':') + 1] != '/') {
         // A relative path would depend on the directory of whichever process prints.
+        const size_t at = port.find(':') + 1;
         char cwd[PATH_MAX];
-        if (getcwd(cwd, sizeof cwd)) port = "file:" + std::string(cwd) + "/" + port.substr(5);
+        if (getcwd(cwd, sizeof cwd)) port = port.substr(0, at) + std::string(cwd) + "/" + port.substr(at);
     }
+    if (port.rfind("usb:", 0) == 0 && stat(port.substr(4).c_str(), &st) != 0)
+        std::fprintf(stderr, "drvhost install: note: the status script %s does not exist yet; the port answers no "
+                             "status job until it does\n", port.substr(4).c_str());
 
     std::u16string wname = to_u16(name), wdir = to_u16(dir), wport = to_u16(port), wip = to_u16(ip);
     PLAT_PRINTER_SETUP s{};

@@ -2,6 +2,7 @@
 // this process's handles, and the folder services around them.
 #include "plat/files.h"
 #include "internal/handles.h"
+#include "internal/identity.h"
 #include "internal/paths.h"
 #include "internal/text.h"
 
@@ -157,8 +158,10 @@ HANDLE create_file(const std::string& path, DWORD access, DWORD share, DWORD dis
     ShareTable& t = shares();
     std::lock_guard<std::mutex> g(t.lock);
 
+    // Not following links: a link at the name is what exists there, and opening it fails below.
+    const int nofollow = (flags & FILE_FLAG_OPEN_REPARSE_POINT) ? O_NOFOLLOW : 0;
     struct stat st;
-    bool existed = stat(path.c_str(), &st) == 0;
+    bool existed = (nofollow ? lstat(path.c_str(), &st) : stat(path.c_str(), &st)) == 0;
     if (existed && S_ISDIR(st.st_mode) && (disposition != OPEN_EXISTING || !(flags & FILE_FLAG_BACKUP_SEMANTICS))) {
         SetLastError(disposition == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
@@ -171,7 +174,7 @@ HANDLE create_file(const std::string& path, DWORD access, DWORD share, DWORD dis
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
-    int oflags = O_CLOEXEC;
+    int oflags = O_CLOEXEC | nofollow;
     if ((acc & kRead) && (acc & kWrite)) oflags |= O_RDWR;
     else if (acc & kWrite) oflags |= O_WRONLY;
     else oflags |= O_RDONLY;
@@ -189,7 +192,7 @@ HANDLE create_file(const std::string& path, DWORD access, DWORD share, DWORD dis
     } else {
         fd = open(path.c_str(), oflags);
         // Access 0 asks only for attributes, which a file we may not read still gives.
-        if (fd < 0 && errno == EACCES && !(acc & (kRead | kWrite))) fd = open(path.c_str(), O_PATH | O_CLOEXEC);
+        if (fd < 0 && errno == EACCES && !(acc & (kRead | kWrite))) fd = open(path.c_str(), O_PATH | O_CLOEXEC | nofollow);
     }
     if (fd < 0) {
         SetLastError(error_from_errno(errno, path));
@@ -368,6 +371,12 @@ BOOL copy_file(const std::string& src, const std::string& dst, bool failIfExists
 }
 
 }  // namespace
+
+int file_descriptor(HANDLE h) {
+    auto f = handle_as<FileObj>(h, Kind::File);
+    return f ? f->fd : -1;
+}
+
 }  // namespace plat
 
 using namespace plat;
@@ -560,8 +569,8 @@ PLAT_EXPORT BOOL FlushFileBuffers(HANDLE hFile) {
     return TRUE;
 }
 
-PLAT_EXPORT BOOL DeleteFileW(LPCWSTR lpFileName) {
-    std::string path = native_path(lpFileName);
+namespace {
+BOOL delete_file(const std::string& path) {
     if (path.empty()) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
@@ -579,6 +588,12 @@ PLAT_EXPORT BOOL DeleteFileW(LPCWSTR lpFileName) {
     }
     if (unlink(path.c_str()) != 0) return fail_errno(path);
     return TRUE;
+}
+}  // namespace
+
+PLAT_EXPORT BOOL DeleteFileW(LPCWSTR lpFileName) { return delete_file(native_path(lpFileName)); }
+PLAT_EXPORT BOOL DeleteFileA(LPCSTR lpFileName) {
+    return delete_file(lpFileName ? native_path_a(lpFileName) : std::string());
 }
 
 PLAT_EXPORT BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfExists) {
@@ -651,19 +666,29 @@ PLAT_EXPORT DWORD GetFileAttributesW(LPCWSTR lpFileName) {
     return attributes_of(st);
 }
 
-PLAT_EXPORT BOOL CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES) {
-    std::string path = native_path(lpPathName);
+namespace {
+BOOL create_directory(std::string path, LPSECURITY_ATTRIBUTES sa) {
     if (path.empty()) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
     while (path.size() > 1 && path.back() == '/') path.pop_back();
-    if (mkdir(path.c_str(), 0777) != 0) {
+    const bool ownerOnly = sa && plat::ident::is_owner_only_descriptor(sa->lpSecurityDescriptor);
+    if (mkdir(path.c_str(), ownerOnly ? 0700 : 0777) != 0) {
         DWORD e = error_from_errno(errno, path);
         SetLastError(e == ERROR_FILE_EXISTS ? ERROR_ALREADY_EXISTS : e);
         return FALSE;
     }
     return TRUE;
+}
+}  // namespace
+
+PLAT_EXPORT BOOL CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes) {
+    return create_directory(native_path(lpPathName), lpSecurityAttributes);
+}
+
+PLAT_EXPORT BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes) {
+    return create_directory(lpPathName ? native_path_a(lpPathName) : std::string(), lpSecurityAttributes);
 }
 
 PLAT_EXPORT BOOL RemoveDirectoryW(LPCWSTR lpPathName) {
@@ -852,5 +877,34 @@ PLAT_EXPORT DWORD GetFullPathNameW(LPCWSTR lpFileName, DWORD nBufferLength, LPWS
     std::u16string full = from_utf8(absolute_path(path));
     DWORD n = copy_out_w(full, lpBuffer, nBufferLength);
     if (n < nBufferLength && lpFilePart && full.back() != u'/') *lpFilePart = lpBuffer + full.rfind(u'/') + 1;
+    return n;
+}
+
+// Narrow names pass byte for byte through the wide forms' UTF-8 paths.
+PLAT_EXPORT DWORD GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer) {
+    WCHAR wide[MAX_PATH + 1];
+    const DWORD n = GetTempPathW(MAX_PATH + 1, wide);
+    if (n == 0 || n > MAX_PATH) return 0;
+    const std::string dir = to_utf8(std::u16string(wide, n));
+    if (!lpBuffer || nBufferLength <= dir.size()) return DWORD(dir.size() + 1);
+    std::memcpy(lpBuffer, dir.c_str(), dir.size() + 1);
+    return DWORD(dir.size());
+}
+
+PLAT_EXPORT UINT GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPSTR lpTempFileName) {
+    if (!lpPathName || !lpTempFileName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const std::u16string dir = from_utf8(lpPathName), prefix = from_utf8(lpPrefixString ? lpPrefixString : "");
+    WCHAR wide[MAX_PATH + 1] = {};
+    const UINT n = GetTempFileNameW(dir.c_str(), prefix.c_str(), uUnique, wide);
+    if (n == 0) return 0;
+    const std::string name = to_utf8(wide);
+    if (name.size() >= MAX_PATH) {
+        SetLastError(ERROR_BUFFER_OVERFLOW);
+        return 0;
+    }
+    std::memcpy(lpTempFileName, name.c_str(), name.size() + 1);
     return n;
 }

@@ -1,5 +1,5 @@
 // Ports: "file:PATH" writes a job into a file, "tcp:HOST:PORT" sends it over a
-// raw TCP connection. Their monitors' records live in the machine hive, where
+// raw TCP connection, "usb:SCRIPT" hands it to a USB printer's port monitor. Their monitors' records live in the machine hive, where
 // the driver's own port search also looks; the Xcv channel answers "IPAddress",
 // and "DeviceID" for a port whose record names its device.
 #include "plat/spooler.h"
@@ -41,6 +41,7 @@ std::map<std::u16string, Fault>& faults() {
 }
 
 constexpr int kConnectTimeoutMs = 10000;
+constexpr size_t kMaxUsbJob = 1 << 20;
 
 DWORD error_from(int err, bool tcp) {
     switch (err) {
@@ -124,6 +125,7 @@ bool is_tcp(const std::u16string& name) { return name.compare(0, 4, u"tcp:") == 
 bool valid_name(const std::u16string& name) {
     if (name.find(u'\\') != std::u16string::npos || name.size() > 1000) return false;
     if (name.compare(0, 5, u"file:") == 0) return name.size() > 5;
+    if (is_usb(name)) return true;
     std::string h, s;
     return split_tcp(name, h, s);
 }
@@ -156,6 +158,8 @@ DWORD open(const std::u16string& portName, const std::u16string& outputFile, std
         c->fd = mkostemp(c->partPath.data(), O_CLOEXEC);
         if (c->fd < 0) return error_from(errno, false);
         fchmod(c->fd, 0644);
+    } else if (is_usb(portName)) {
+        c->usb = true;
     } else {
         std::string host, service;
         if (!split_tcp(portName, host, service)) return ERROR_UNKNOWN_PORT;
@@ -182,6 +186,14 @@ DWORD write(Conn& c, const BYTE* p, DWORD cb, DWORD& written) {
         }
     }
     if (take == 0) return ERROR_SUCCESS;
+    if (c.usb) {
+        // The monitor reads status jobs, which are short: it keeps the first megabyte of anything longer.
+        if (c.usbJob.size() < kMaxUsbJob)
+            c.usbJob.append(reinterpret_cast<const char*>(p), std::min<size_t>(take, kMaxUsbJob - c.usbJob.size()));
+        written = take;
+        c.sent += written;
+        return ERROR_SUCCESS;
+    }
     constexpr size_t kGather = 64 << 10;
     if (c.gather) {
         // A write that fails here fails the job; the bytes gathered before it are lost with it.
@@ -223,6 +235,11 @@ DWORD flush(Conn& c) {
 DWORD close(std::unique_ptr<Conn>& c) {
     if (!c) return ERROR_SUCCESS;
     DWORD e = ERROR_SUCCESS;
+    if (c->usb) {
+        usb_job(c->portName, c->usbJob);
+        c.reset();
+        return ERROR_SUCCESS;
+    }
     if (c->tcp) shutdown(c->fd, SHUT_WR);
     else if (fsync(c->fd) != 0 && errno != EINVAL) e = error_from(errno, false);
     if (::close(c->fd) != 0 && !e) e = error_from(errno, c->tcp);
@@ -236,7 +253,7 @@ DWORD close(std::unique_ptr<Conn>& c) {
 
 void abandon(std::unique_ptr<Conn>& c) {
     if (!c) return;
-    ::close(c->fd);
+    if (c->fd >= 0) ::close(c->fd);
     if (!c->partPath.empty()) unlink(c->partPath.c_str());
     c.reset();
 }
@@ -245,6 +262,20 @@ DWORD send_file(Conn& c, const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return ERROR_FILE_NOT_FOUND;
     DWORD e = ERROR_SUCCESS;
+    if (c.usb) {
+        char buf[1 << 14];
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) e = ERROR_READ_FAULT;
+            if (n <= 0) break;
+            if (c.usbJob.size() < kMaxUsbJob)
+                c.usbJob.append(buf, std::min<size_t>(size_t(n), kMaxUsbJob - c.usbJob.size()));
+            c.sent += DWORD(n);
+        }
+        ::close(fd);
+        return e;
+    }
     if (!c.tcp) {
         // A file port takes the job by a copy within the kernel, a megabyte at a time, each put on its way to the
         // disk as it comes so that the closing fsync finds little left to write. A file system that cannot copy

@@ -21,6 +21,10 @@
 #include <unistd.h>
 #include <vector>
 
+namespace plat::spool::port {
+void deliver_due_answers();
+}
+
 namespace plat {
 namespace {
 
@@ -635,9 +639,11 @@ PLAT_EXPORT void Sleep(DWORD dwMilliseconds) {
     }
     if (PlatAdvanceTestTicks(dwMilliseconds)) {
         sched_yield();
-        return;
+    } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(dwMilliseconds));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(dwMilliseconds));
+    // A USB printer's late answer arrives while its caller waits.
+    plat::spool::port::deliver_due_answers();
 }
 
 PLAT_EXPORT BOOL SwitchToThread() { return sched_yield() == 0; }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core_printer_fixture.h"
-#include "duicore/net_address.h"
+#include "common/net_address.h"
 
 namespace {
 

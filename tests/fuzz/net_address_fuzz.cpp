@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "duicore/net_address.h"
+#include "common/net_address.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -119,6 +120,68 @@ TEST_F(Tokens, ImpersonatingThreadReachesTheClientsHive) {
     EXPECT_EQ(v, 2u);
     RegCloseKey(k);
     EXPECT_EQ(RegOpenKeyExW(HKEY_USERS, u"..\\..\\etc", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+}
+
+}  // namespace
+
+namespace {
+
+// A file's owner is the process's user; a folder made with an owner-only descriptor is its owner's alone, and
+// other descriptors are refused or leave the folder as any other; a link is not opened in place of its target.
+TEST_F(Tokens, FileOwnersAndOwnerOnlyFolders) {
+    const std::string dir = state_.dir() + "/sd";
+    const struct { const char16_t* sddl; BOOL ok; mode_t mode; } cases[] = {
+        {u"D:P(A;OICI;FA;;;OW)", TRUE, 0700},
+        {u"D:P(A;;FA;;;OW)(A;OICI;GA;;;CO)", TRUE, 0700},
+        {u"D:P(A;OICI;FA;;;OW)(A;OICI;FR;;;WD)", TRUE, 0},   // others may read: not owner-only
+        {u"D:(A;OICI;FA;;;OW)", TRUE, 0},                     // not protected
+        {u"O:BAD:P(A;;FA;;;OW)", FALSE, 0},
+        {u"D:P(D;;FA;;;WD)", FALSE, 0},
+        {u"D:P(A;;FA;;;S-1-5-21-1)", FALSE, 0},
+        {u"D:P(A;;FA;;;OW", FALSE, 0},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.sddl, c.sddl + std::char_traits<char16_t>::length(c.sddl)));
+        PSECURITY_DESCRIPTOR sd = nullptr;
+        ASSERT_EQ(ConvertStringSecurityDescriptorToSecurityDescriptorW(c.sddl, SDDL_REVISION_1, &sd, nullptr), c.ok);
+        if (!c.ok) continue;
+        SECURITY_ATTRIBUTES sa{sizeof sa, sd, FALSE};
+        const std::string path = dir + std::to_string(n++);
+        ASSERT_TRUE(CreateDirectoryA(path.c_str(), &sa));
+        LocalFree(sd);
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        if (c.mode) { EXPECT_EQ(st.st_mode & 0777, c.mode); }
+        else { EXPECT_NE(st.st_mode & 0077, 0u) << "left to the default"; }
+    }
+
+    const std::string file = state_.dir() + "/owned.txt", link = state_.dir() + "/link.txt";
+    HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    ASSERT_EQ(GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr, &sd),
+              DWORD(ERROR_SUCCESS));
+    HANDLE token = nullptr;
+    ASSERT_TRUE(OpenProcessToken(kThisProcess, TOKEN_QUERY, &token));
+    std::vector<BYTE> buf(256);
+    DWORD got = 0;
+    ASSERT_TRUE(GetTokenInformation(token, TokenUser, buf.data(), DWORD(buf.size()), &got));
+    EXPECT_TRUE(EqualSid(owner, reinterpret_cast<TOKEN_USER*>(buf.data())->User.Sid));
+    CloseHandle(token);
+    LocalFree(sd);
+    EXPECT_EQ(GetSecurityInfo(h, SE_FILE_OBJECT, 4, &owner, nullptr, nullptr, nullptr, &sd),
+              DWORD(ERROR_INVALID_PARAMETER));
+    CloseHandle(h);
+
+    ASSERT_EQ(symlink(file.c_str(), link.c_str()), 0);
+    EXPECT_EQ(CreateFileA(link.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_CANT_RESOLVE_FILENAME));
+    h = CreateFileA(link.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE) << "followed without the flag";
+    CloseHandle(h);
 }
 
 }  // namespace

@@ -203,6 +203,17 @@ void ApplyOptionAnswerRules(const BdcContext* ctx, BOOL bModelMatch, int pass, O
     }
 }
 
+void ResetTrayStatus(DevTrayStatus& row)
+{
+    std::memset(reinterpret_cast<BYTE*>(&row) + 32, 0, sizeof row - 32);
+    BdcSetKeyword(row.szSize, "MediaTypeList_Size_Unknown");
+    BdcSetKeyword(row.szFeed, "MediaTypeList_Orient_Unknown");
+    BdcSetKeyword(row.szMediaType, "MediaTypeList_Type_Unknown");
+    BdcSetKeyword(row.szWeight, "MediaTypeList_Weight_Unknown");
+    BdcSetKeyword(row.szColor, "MediaTypeList_Color_Unknown");
+    BdcSetKeyword(row.szHole, "MediaTypeList_Hole_Unknown");
+}
+
 void FillTrayRows(const BdcContext* ctx, const BdcModel& m, DevTrayStatus* rows, DWORD count)
 {
     if (!rows) return;
@@ -210,13 +221,7 @@ void FillTrayRows(const BdcContext* ctx, const BdcModel& m, DevTrayStatus* rows,
     const DWORD cb = ctx->results[Res_InputTray].cbEntry;
     for (DWORD i = 0; i < count; ++i) {
         DevTrayStatus& row = rows[i];
-        std::memset(reinterpret_cast<BYTE*>(&row) + 32, 0, sizeof row - 32);
-        BdcSetKeyword(row.szSize, "MediaTypeList_Size_Unknown");
-        BdcSetKeyword(row.szFeed, "MediaTypeList_Orient_Unknown");
-        BdcSetKeyword(row.szMediaType, "MediaTypeList_Type_Unknown");
-        BdcSetKeyword(row.szWeight, "MediaTypeList_Weight_Unknown");
-        BdcSetKeyword(row.szColor, "MediaTypeList_Color_Unknown");
-        BdcSetKeyword(row.szHole, "MediaTypeList_Hole_Unknown");
+        ResetTrayStatus(row);
         const BYTE* e = find_tray(ctx, Res_InputTray, row.szTray, false);
         if (!e) continue;
         set_code(row.szSize, BDC_TABLE(kPaperSizeCodes), BdcU16(e, cb, 12));

@@ -25,6 +25,10 @@ static_assert(sizeof(OptionAnswer) == 64);
 static_assert(sizeof(DevTrayStatus) == 1160 && offsetof(DevTrayStatus, szHole) == 448);
 static_assert(offsetof(DevTrayStatus, szWeightUnit) == 868 && offsetof(DevTrayStatus, szText2) == 904);
 
+// Everything behind the tray keyword cleared, then the unknown keyword of each paper property: what a tray
+// row holds before (or without) the device's answer.
+void ResetTrayStatus(DevTrayStatus& row);
+
 struct DeviceWaitParams {
     DWORD dwSeconds;
     DWORD bResend;

@@ -10,7 +10,7 @@
 #include "duicore/docevent/print_auth.h"
 #include "duicore/docevent/private_escape.h"
 #include "duicore/docevent/user_handover.h"
-#include "duicore/net_address.h"
+#include "common/net_address.h"
 #include "duicore/ui_library.h"
 #include "plat/printdc.h"
 

@@ -13,7 +13,7 @@
 #include "duicore/core_model.h"
 #include "duicore/docevent/private_escape.h"
 #include "duicore/docevent/ui_instance.h"
-#include "duicore/net_address.h"
+#include "common/net_address.h"
 #include "duicore/ui_library.h"
 
 namespace {

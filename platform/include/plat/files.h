@@ -41,6 +41,8 @@
 #define FILE_FLAG_SEQUENTIAL_SCAN 0x08000000u
 #define FILE_FLAG_DELETE_ON_CLOSE 0x04000000u
 #define FILE_FLAG_BACKUP_SEMANTICS 0x02000000u
+// A symbolic link is not followed: opening one fails (ERROR_CANT_RESOLVE_FILENAME) instead of reaching its target.
+#define FILE_FLAG_OPEN_REPARSE_POINT 0x00200000u
 
 #define FILE_BEGIN 0
 #define FILE_CURRENT 1
@@ -116,6 +118,13 @@ PLAT_EXPORT HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindF
 PLAT_EXPORT BOOL FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData);
 PLAT_EXPORT BOOL FindClose(HANDLE hFindFile);
 PLAT_EXPORT DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer);
+// The narrow forms take and give names byte for byte, as CreateFileA does.
+PLAT_EXPORT DWORD GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer);
+PLAT_EXPORT UINT GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPSTR lpTempFileName);
+PLAT_EXPORT BOOL DeleteFileA(LPCSTR lpFileName);
+// A security descriptor from ConvertStringSecurityDescriptorToSecurityDescriptorW that grants the owner
+// alone makes a folder only its owner may enter; any other is taken as the default.
+PLAT_EXPORT BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
 PLAT_EXPORT UINT GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uUnique, LPWSTR lpTempFileName);
 PLAT_EXPORT DWORD GetCurrentDirectoryW(DWORD nBufferLength, LPWSTR lpBuffer);
 PLAT_EXPORT DWORD GetFullPathNameW(LPCWSTR lpFileName, DWORD nBufferLength, LPWSTR lpBuffer, LPWSTR* lpFilePart);

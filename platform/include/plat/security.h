@@ -66,6 +66,27 @@ PLAT_EXPORT PSID_IDENTIFIER_AUTHORITY GetSidIdentifierAuthority(PSID pSid);
 PLAT_EXPORT PUCHAR GetSidSubAuthorityCount(PSID pSid);
 PLAT_EXPORT PDWORD GetSidSubAuthority(PSID pSid, DWORD nSubAuthority);
 
+// ---- Security descriptors of files -----------------------------------------------
+typedef void* PSECURITY_DESCRIPTOR;
+typedef DWORD SECURITY_INFORMATION;
+enum SE_OBJECT_TYPE { SE_UNKNOWN_OBJECT_TYPE = 0, SE_FILE_OBJECT = 1 };
+#define OWNER_SECURITY_INFORMATION 0x00000001
+#define SDDL_REVISION_1 1
+
+PLAT_EXPORT BOOL EqualSid(PSID pSid1, PSID pSid2);
+// The owner of an open file: the user whose files the process makes is the process's own user; a file of
+// another Linux user is that user's. *ppsidOwner points into *ppSecurityDescriptor (free with LocalFree).
+// Only SE_FILE_OBJECT and OWNER_SECURITY_INFORMATION are known; the result is a Win32 error code.
+PLAT_EXPORT DWORD GetSecurityInfo(HANDLE handle, SE_OBJECT_TYPE ObjectType, SECURITY_INFORMATION SecurityInfo,
+                                  PSID* ppsidOwner, PSID* ppsidGroup, void** ppDacl, void** ppSacl,
+                                  PSECURITY_DESCRIPTOR* ppSecurityDescriptor);
+// Only DACL strings are read ("D:", "P" at most, then "(A;...;trustee)" entries). A protected DACL whose
+// entries all grant the owner ("OW" or "CO") is the owner-only descriptor that CreateDirectoryW honours.
+PLAT_EXPORT BOOL ConvertStringSecurityDescriptorToSecurityDescriptorW(LPCWSTR StringSecurityDescriptor,
+                                                                      DWORD StringSDRevision,
+                                                                      PSECURITY_DESCRIPTOR* SecurityDescriptor,
+                                                                      PULONG SecurityDescriptorSize);
+
 // Host and test hook: a token for the named user, for ImpersonatePrinterClient.
 // The Linux user running the process (or root) administers the state directory;
 // any other name is an ordinary user. Closed with CloseHandle.

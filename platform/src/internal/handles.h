@@ -26,4 +26,7 @@ template <class T> std::shared_ptr<T> handle_as(HANDLE h, Kind kind) {
     return std::static_pointer_cast<T>(handle_get(h, kind));
 }
 
+// The descriptor behind a file handle, -1 when the handle is no open file. Valid while the handle is open.
+int file_descriptor(HANDLE h);
+
 }  // namespace plat

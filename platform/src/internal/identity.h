@@ -34,4 +34,8 @@ std::shared_ptr<const Identity> of_token(HANDLE h);
 // A new token handle for the identity.
 HANDLE token_handle(std::shared_ptr<const Identity> id);
 
+// Whether a descriptor is one of the owner-only ones ConvertStringSecurityDescriptorToSecurityDescriptorW
+// made and that has not been freed since.
+bool is_owner_only_descriptor(const void* sd);
+
 }  // namespace plat::ident

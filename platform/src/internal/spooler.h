@@ -77,6 +77,8 @@ struct Conn {
     // A spool file gathers a driver's small writes and writes them 64 KB at a time (flush before closing).
     bool gather = false;
     std::vector<BYTE> gathered;
+    bool usb = false;     // the job goes to the usb: port's monitor whole, at the end
+    std::string usbJob;
 };
 }  // namespace port
 
@@ -111,6 +113,13 @@ void abandon(std::unique_ptr<Conn>& c);
 DWORD send_file(Conn& c, const std::string& path);
 bool valid_name(const std::u16string& name);
 bool is_tcp(const std::u16string& name);
+// "usb:SCRIPT": a printer whose port monitor answers status jobs from the script.
+bool is_usb(const std::u16string& name);
+// The monitor takes a whole job from the port; answers it is due to give later go out once their time
+// has come, seen at the next job or the next Sleep.
+void usb_job(const std::u16string& portName, const std::string& job);
+void deliver_due_answers();
+bool last_usb_job(const std::u16string& portName, std::string& out);
 std::u16string tcp_host(const std::u16string& name);
 }  // namespace port
 

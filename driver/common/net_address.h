@@ -1,5 +1,6 @@
-// VARNEL_C's search for the printer's network address from its port, and the copy it keeps in the printer
-// data for the times the port gives none. Answers are ANSI text; every source follows one size protocol.
+// The search for the printer's network address from its port, shared by VARNEL_C and VARNEL_D, and the
+// copy VARNEL_C keeps in the printer data for the times the port gives none. Answers are ANSI text; every
+// source follows one size protocol over a caller's buffer of cbBuf bytes (VARNEL_C's own is NET_ADDRESS_CB).
 #pragma once
 #include <string>
 #include <vector>
@@ -10,16 +11,18 @@
 
 // 1 with the address in buf and its size (terminator included) in *pcb; 1, the needed size and
 // ERROR_INSUFFICIENT_BUFFER when it does not fit or there is no buffer; 0 without an address.
-int GetPrinterNetAddressEx(HANDLE hPrinter, BOOL bUsePrinterData, char* buf, DWORD* pcb);
+int GetPrinterNetAddressEx(HANDLE hPrinter, BOOL bUsePrinterData, char* buf, DWORD* pcb,
+                           DWORD cbBuf = NET_ADDRESS_CB);
 int StorePrinterIPAddress(LPCWSTR pszPrinter);
 // A level of the printer's information in a buffer of its own; empty when it cannot be read.
 std::vector<BYTE> PrinterInfo(HANDLE hPrinter, DWORD level);
 
-int GetPrinterPortAddress(LPCWSTR pszServer, char* buf, DWORD* pcb, HANDLE hPrinter, int* pNetPort);
+int GetPrinterPortAddress(LPCWSTR pszServer, char* buf, DWORD* pcb, HANDLE hPrinter, int* pNetPort,
+                          DWORD cbBuf = NET_ADDRESS_CB);
 int IsNetAttachedPort(LPCWSTR pszPort, LPCWSTR pszServer);
-int GetPortNetAddress(LPCWSTR pszServer, LPCWSTR pszPort, char* buf, DWORD* pcb);
+int GetPortNetAddress(LPCWSTR pszServer, LPCWSTR pszPort, char* buf, DWORD* pcb, DWORD cbBuf = NET_ADDRESS_CB);
 std::u16string BuildXcvPortName(LPCWSTR pszServer, LPCWSTR pszPort);
-int GetXcvIPAddress(LPCWSTR pszXcvName, char* buf, DWORD* pcb);
+int GetXcvIPAddress(LPCWSTR pszXcvName, char* buf, DWORD* pcb, DWORD cbBuf = NET_ADDRESS_CB);
 int GetWsdHostFromSwd(HANDLE hXcv, WCHAR* out, DWORD cch);
 int GetWsdHostFromEnum(HANDLE hXcv, WCHAR* out, DWORD cch);
 // The two registry lookups of a device id, as the Xcv channel names it.
@@ -28,6 +31,6 @@ int WsdHostFromEnumKeys(LPCWSTR pszDeviceId, WCHAR* out, DWORD cch);
 int GetHostFromUrl(LPCWSTR pszUrl, WCHAR* out, DWORD cch);
 // The hand parser that GetHostFromUrl falls back to when the system's URL cracker is missing.
 int ParseUrlHost(LPCWSTR pszUrl, WCHAR* out, DWORD cch);
-int GetMonitorPortAddress(LPCWSTR pszPort, char* buf, DWORD* pcb);
-int GetIppUrlHost(LPCWSTR pszPort, char* buf, DWORD* pcb);
-int GetUncServerName(LPCWSTR pszPort, char* buf, DWORD* pcb);
+int GetMonitorPortAddress(LPCWSTR pszPort, char* buf, DWORD* pcb, DWORD cbBuf = NET_ADDRESS_CB);
+int GetIppUrlHost(LPCWSTR pszPort, char* buf, DWORD* pcb, DWORD cbBuf = NET_ADDRESS_CB);
+int GetUncServerName(LPCWSTR pszPort, char* buf, DWORD* pcb, DWORD cbBuf = NET_ADDRESS_CB);

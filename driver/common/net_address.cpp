@@ -1,12 +1,13 @@
 // The printer's address from its port: the monitor's Xcv answer, the device registry of Web Services for
 // Devices ports, the port monitors' registry keys, the host of an IPP URL, the server of a UNC name, and last
 // the copy kept in the printer data. Each source that fails passes to the next; nothing is shown.
-#include "duicore/net_address.h"
+// VARNEL_C and VARNEL_D both search so; VARNEL_D gives its callers a buffer size of their own.
+#include "common/net_address.h"
 
 #include <cstring>
 #include <vector>
 
-#include "duicore/ui_library.h"
+#include "common/system_library.h"
 
 namespace {
 
@@ -50,16 +51,16 @@ bool StartsWithNoCase(const std::u16string& s, const char16_t* prefix) {
 }
 
 // The size protocol of every source. An empty text is no address.
-int ConvertAddress(const std::u16string& wide, char* buf, DWORD* pcb) {
+int ConvertAddress(const std::u16string& wide, char* buf, DWORD* pcb, DWORD cbBuf) {
     if (wide.empty()) return 0;
     const int need = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
     if (need <= 0) return 0;
     if (pcb) *pcb = DWORD(need);
-    if (!buf || need > NET_ADDRESS_CB) {
+    if (!buf || DWORD(need) > cbBuf) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 1;
     }
-    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, buf, NET_ADDRESS_CB, nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, buf, int(cbBuf), nullptr, nullptr);
     return 1;
 }
 
@@ -242,7 +243,7 @@ std::u16string BuildXcvPortName(LPCWSTR pszServer, LPCWSTR pszPort) {
     return s;
 }
 
-int GetXcvIPAddress(LPCWSTR pszXcvName, char* buf, DWORD* pcb) {
+int GetXcvIPAddress(LPCWSTR pszXcvName, char* buf, DWORD* pcb, DWORD cbBuf) {
     const bool win8 = IsWindows8OrLater();
     HANDLE h = nullptr;
     PRINTER_DEFAULTSW admin{nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
@@ -260,12 +261,12 @@ int GetXcvIPAddress(LPCWSTR pszXcvName, char* buf, DWORD* pcb) {
             if (win8 ? GetWsdHostFromSwd(h, host, kHostCch) : GetWsdHostFromEnum(h, host, kHostCch)) address = host;
         }
     }
-    r = ConvertAddress(address, buf, pcb);
+    r = ConvertAddress(address, buf, pcb, cbBuf);
     ClosePrinter(h);
     return r;
 }
 
-int GetMonitorPortAddress(LPCWSTR pszPort, char* buf, DWORD* pcb) {
+int GetMonitorPortAddress(LPCWSTR pszPort, char* buf, DWORD* pcb, DWORD cbBuf) {
     if (!pszPort) return 0;
     for (const MonitorAddressKey& row : kMonitorKeys) {
         const std::u16string path = std::u16string(u"System\\CurrentControlSet\\Control\\Print\\Monitors\\") +
@@ -276,12 +277,12 @@ int GetMonitorPortAddress(LPCWSTR pszPort, char* buf, DWORD* pcb) {
         std::u16string value;
         const bool read = ReadText(key, row.value, value, 512);
         RegCloseKey(key);
-        if (read) return ConvertAddress(value, buf, pcb);
+        if (read) return ConvertAddress(value, buf, pcb, cbBuf);
     }
     return 0;
 }
 
-int GetIppUrlHost(LPCWSTR pszPort, char* buf, DWORD* pcb) {
+int GetIppUrlHost(LPCWSTR pszPort, char* buf, DWORD* pcb, DWORD cbBuf) {
     if (!pszPort) return 0;
     const std::u16string port(pszPort);
     size_t start;
@@ -294,15 +295,15 @@ int GetIppUrlHost(LPCWSTR pszPort, char* buf, DWORD* pcb) {
         if (!StartsWithNoCase(host.substr(slash), u"/ipp")) return 0;
         host.resize(slash);
     }
-    return ConvertAddress(host, buf, pcb);
+    return ConvertAddress(host, buf, pcb, cbBuf);
 }
 
-int GetUncServerName(LPCWSTR pszPort, char* buf, DWORD* pcb) {
+int GetUncServerName(LPCWSTR pszPort, char* buf, DWORD* pcb, DWORD cbBuf) {
     if (!pszPort || pszPort[0] != u'\\' || pszPort[1] != u'\\') return 0;
     std::u16string server(pszPort + 2);
     const size_t cut = server.find(u'\\');
     if (cut != std::u16string::npos) server.resize(cut);
-    return ConvertAddress(server, buf, pcb);
+    return ConvertAddress(server, buf, pcb, cbBuf);
 }
 
 int IsNetAttachedPort(LPCWSTR pszPort, LPCWSTR pszServer) {
@@ -318,13 +319,13 @@ int IsNetAttachedPort(LPCWSTR pszPort, LPCWSTR pszServer) {
     return 0;
 }
 
-int GetPortNetAddress(LPCWSTR pszServer, LPCWSTR pszPort, char* buf, DWORD* pcb) {
+int GetPortNetAddress(LPCWSTR pszServer, LPCWSTR pszPort, char* buf, DWORD* pcb, DWORD cbBuf) {
     DWORD major, minor;
     Version(&major, &minor);
-    if (major >= 5 && GetXcvIPAddress(BuildXcvPortName(pszServer, pszPort).c_str(), buf, pcb)) return 1;
-    if (GetMonitorPortAddress(pszPort, buf, pcb)) return 1;
-    if (major != 4 && GetIppUrlHost(pszPort, buf, pcb)) return 1;
-    return GetUncServerName(pszPort, buf, pcb);
+    if (major >= 5 && GetXcvIPAddress(BuildXcvPortName(pszServer, pszPort).c_str(), buf, pcb, cbBuf)) return 1;
+    if (GetMonitorPortAddress(pszPort, buf, pcb, cbBuf)) return 1;
+    if (major != 4 && GetIppUrlHost(pszPort, buf, pcb, cbBuf)) return 1;
+    return GetUncServerName(pszPort, buf, pcb, cbBuf);
 }
 
 std::vector<BYTE> PrinterInfo(HANDLE hPrinter, DWORD level) {
@@ -335,21 +336,21 @@ std::vector<BYTE> PrinterInfo(HANDLE hPrinter, DWORD level) {
     return buf;
 }
 
-int GetPrinterPortAddress(LPCWSTR pszServer, char* buf, DWORD* pcb, HANDLE hPrinter, int* pNetPort) {
+int GetPrinterPortAddress(LPCWSTR pszServer, char* buf, DWORD* pcb, HANDLE hPrinter, int* pNetPort, DWORD cbBuf) {
     const std::vector<BYTE> i5 = PrinterInfo(hPrinter, 5);
     if (i5.empty()) return 0;
     LPCWSTR port = reinterpret_cast<const PRINTER_INFO_5W*>(i5.data())->pPortName;
     if (!port) return 0;
     if (!(port[0] == u'\\' && port[1] == u'\\') && !IsNetAttachedPort(port, pszServer)) *pNetPort = 0;
-    return GetPortNetAddress(pszServer, port, buf, pcb);
+    return GetPortNetAddress(pszServer, port, buf, pcb, cbBuf);
 }
 
-int GetPrinterNetAddressEx(HANDLE hPrinter, BOOL bUsePrinterData, char* buf, DWORD* pcb) {
+int GetPrinterNetAddressEx(HANDLE hPrinter, BOOL bUsePrinterData, char* buf, DWORD* pcb, DWORD cbBuf) {
     const std::vector<BYTE> i4 = PrinterInfo(hPrinter, 4);
     if (!i4.empty()) {
         int net = 1;
         if (GetPrinterPortAddress(reinterpret_cast<const PRINTER_INFO_4W*>(i4.data())->pServerName, buf, pcb,
-                                  hPrinter, &net))
+                                  hPrinter, &net, cbBuf))
             return 1;
         if (!net) return 0;
     }
@@ -358,7 +359,7 @@ int GetPrinterNetAddressEx(HANDLE hPrinter, BOOL bUsePrinterData, char* buf, DWO
     DWORD type = 0, needed = 0;
     if (GetPrinterDataW(hPrinter, u"IPAddress", &type, reinterpret_cast<BYTE*>(stored), 520, &needed) != ERROR_SUCCESS)
         return 0;
-    return ConvertAddress(stored, buf, pcb);
+    return ConvertAddress(stored, buf, pcb, cbBuf);
 }
 
 int StorePrinterIPAddress(LPCWSTR pszPrinter) {

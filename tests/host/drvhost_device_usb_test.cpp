@@ -1,0 +1,46 @@
+// drvhost device usb and device address, tried as a new user tries them: a queue on a usb: port answering
+// from the sample status script, the address of that queue and of a network one, and device bidi given a
+// printer's name in place of an address.
+#include "drvhost_run.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using DrvhostDeviceUsb = testsupport::StateTest;
+
+TEST_F(DrvhostDeviceUsb, SampleStatusScriptAndAddresses) {
+    auto r = drvhosttest::drvhost("install --name UsbP --port usb:" VARNEL_SOURCE_DIR "/samples/devices/usb-status.ini");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    r = drvhosttest::drvhost("device usb UsbP");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    for (const char* says : {"status: 20 entries", "MODEL=7700", "model: supported",
+                             "OpPunchKit           OpPunchKit2", "OpInTrayUnit         OpInTrayUnit1",
+                             "OpZFoldUnit          DisOpZFoldUnit",
+                             "InTrayLCT     size 8half11, feed MediaTypeList_Landscape, type Thick2_2nd"})
+        EXPECT_NE(r.out.find(says), std::string::npos) << says << "\n" << r.out;
+
+    r = drvhosttest::drvhost("device address UsbP");
+    EXPECT_EQ(r.rc, 1) << r.out;
+    EXPECT_NE(r.out.find("no network address"), std::string::npos) << r.out;
+
+    ASSERT_EQ(drvhosttest::drvhost("install --name NetP --port tcp:127.0.0.1:9100").rc, 0);
+    r = drvhosttest::drvhost("device address NetP");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("printer \"NetP\": 127.0.0.1 (from the printer's port)"), std::string::npos) << r.out;
+    // A printer in place of the address: resolved first, then asked as before.
+    r = drvhosttest::drvhost("device bidi NetP --driver-dir " VARNEL_DRIVER_DIR);
+    EXPECT_NE(r.out.find("address 127.0.0.1"), std::string::npos) << r.out;
+    r = drvhosttest::drvhost("device bidi UsbP --driver-dir " VARNEL_DRIVER_DIR);
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.out.find("has no network address"), std::string::npos) << r.out;
+
+    r = drvhosttest::drvhost("device usb NoSuchPrinter");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.out.find("no printer \"NoSuchPrinter\""), std::string::npos) << r.out;
+    EXPECT_EQ(drvhosttest::drvhost("device usb").rc, 2);
+}
+
+}  // namespace
