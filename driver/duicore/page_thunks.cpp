@@ -48,19 +48,19 @@ const char* PageProcName(DWORD templateId) {
 }
 
 INT_PTR ForwardPageMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, const char* name) {
-    // A page whose procedure VARNEL_U does not have yet stays empty but lets the sheet run.
+    // A page whose procedure VARNEL_U does not have yet shows nothing and answers TRUE, but the thunk's own
+    // steps still run: the sheet's OK and Apply must hand back the settings it was opened with.
     const DLGPROC proc = UiProc<DLGPROC>(name);
-    if (!proc)
-        return TRUE;
+    const auto forward = [&] { return proc ? proc(hWnd, msg, wParam, lParam) : INT_PTR(TRUE); };
     if (msg != WM_NOTIFY) {
         if (msg == WM_INITDIALOG)
             SetWindowLongPtrW(hWnd, DWLP_USER, lParam);
-        return proc(hWnd, msg, wParam, lParam);
+        return forward();
     }
     const auto* page = reinterpret_cast<const PROPSHEETPAGEW*>(GetWindowLongPtrW(hWnd, DWLP_USER));
-    const INT_PTR result = proc(hWnd, msg, wParam, lParam);
+    const INT_PTR result = forward();
     auto* s = page ? reinterpret_cast<SheetState*>(page->lParam) : nullptr;
-    if (!s)
+    if (!s || !lParam)
         return result;
     const UINT code = reinterpret_cast<const NMHDR*>(lParam)->code;
     if (code == UINT(PSN_KILLACTIVE)) {

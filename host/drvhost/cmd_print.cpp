@@ -13,6 +13,7 @@
 #include "queue_text.h"
 
 #include "plat/spooler.h"
+#include "plat/winddiui.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -122,18 +123,56 @@ bool apply_setting(DEVMODEW& d, const std::string& kv, std::string* err) {
     return true;
 }
 
+namespace {
+
+// The DEVMODE an application starts a job with: the user's own settings as the driver hands them out
+// (DocumentProperties with an output buffer only). Empty when the queue's driver has no document properties.
+std::vector<BYTE> user_devmode(HANDLE h, LPWSTR name) {
+    const LONG cb = DocumentPropertiesW(nullptr, h, name, nullptr, nullptr, 0);
+    if (cb < LONG(sizeof(DEVMODEW))) return {};
+    std::vector<BYTE> dm(size_t(cb), 0);
+    if (DocumentPropertiesW(nullptr, h, name, reinterpret_cast<DEVMODEW*>(dm.data()), nullptr, DM_COPY) < 0)
+        return {};
+    return dm;
+}
+
+}  // namespace
+
 bool document_devmode(const std::string& printer, const Document& doc, const std::vector<std::string>& sets,
                        std::vector<BYTE>& dm, std::string* err) {
-    dm = queue_devmode(printer);
+    std::u16string name = to_u16(printer);
+    HANDLE h = nullptr;
+    if (OpenPrinterW(name.data(), &h, nullptr)) {
+        dm = user_devmode(h, name.data());
+    } else {
+        dm.clear();
+    }
+    // A driver without document properties gets the queue's DEVMODE with the changes written in.
+    const bool merged = !dm.empty();
+    if (!merged) dm = queue_devmode(printer);
     DEVMODEW& d = *reinterpret_cast<DEVMODEW*>(dm.data());
     if (doc.paper) { d.dmPaperSize = SHORT(doc.paper); d.dmFields |= DM_PAPERSIZE; }
     if (doc.orientation) { d.dmOrientation = SHORT(doc.orientation); d.dmFields |= DM_ORIENTATION; }
     // A private setting may first give the DEVMODE its private block, which moves it.
+    bool ok = true;
     for (const std::string& s : sets)
-        if (is_oem_setting(s) ? !apply_oem_setting(dm, printer, s, err)
-                              : !apply_setting(*reinterpret_cast<DEVMODEW*>(dm.data()), s, err))
-            return false;
-    return sets.empty() || check_print_settings(printer, sets, *reinterpret_cast<DEVMODEW*>(dm.data()), err);
+        if (ok && (is_oem_setting(s) ? !apply_oem_setting(dm, printer, s, err)
+                                     : !apply_setting(*reinterpret_cast<DEVMODEW*>(dm.data()), s, err)))
+            ok = false;
+    ok = ok && (sets.empty() || check_print_settings(printer, sets, *reinterpret_cast<DEVMODEW*>(dm.data()), err));
+    // The public fields the document and --set changed are the driver's to merge, as for any application.
+    if (ok && merged) {
+        std::vector<BYTE> out(dm.size(), 0);
+        if (DocumentPropertiesW(nullptr, h, name.data(), reinterpret_cast<DEVMODEW*>(out.data()),
+                                reinterpret_cast<DEVMODEW*>(dm.data()), DM_MODIFY | DM_COPY) < 0) {
+            if (err) *err = "the driver of printer '" + printer + "' does not take the job's settings";
+            ok = false;
+        } else {
+            dm.swap(out);
+        }
+    }
+    if (h) ClosePrinter(h);
+    return ok;
 }
 
 void page_devmode(const Page& page, std::vector<BYTE>& dm) {

@@ -178,7 +178,7 @@ int run(const Args& argv) {
             PRINTER_INFO_9W info{&out->dm};
             const DWORD level = sheet == "preferences" ? 9 : 8;
             if (SetPrinterW(h, level, reinterpret_cast<LPBYTE>(&info), 0))
-                std::printf("stored: level %u, copies %d, scale %d\n", level, out->dm.dmCopies, out->dm.dmScale);
+                std::printf("stored: level %u, copies %d, scale %d\n", level, int(out->dm.dmCopies), int(out->oem.nScale));
             else
                 rc = 1;
         } else if (!copied) {

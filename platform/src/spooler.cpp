@@ -3,6 +3,7 @@
 // Control\Print\Printers, printer data in its PrinterDriverData subkey), so
 // the spooler's view and the registry's never drift apart.
 #include "plat/spooler.h"
+#include "plat/spooler_trace.h"
 #include "plat/codepage.h"
 #include "plat/registry.h"
 #include "plat/sysinfo.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <unordered_map>
 
 namespace plat::spool {
@@ -327,9 +329,21 @@ DWORD edit_printer(const std::u16string& name, const std::function<DWORD(Printer
     });
 }
 
+std::mutex g_traceLock;
+PFN_PlatSetPrinterTrace g_setPrinterTrace = nullptr;
+void* g_setPrinterTraceArg = nullptr;
+
 BOOL set_printer(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {
     auto ph = printer_handle(hPrinter);
     if (!ph) return FALSE;
+    PFN_PlatSetPrinterTrace trace;
+    void* traceArg;
+    {
+        std::lock_guard<std::mutex> g(g_traceLock);
+        trace = g_setPrinterTrace;
+        traceArg = g_setPrinterTraceArg;
+    }
+    if (trace) trace(traceArg, ph->name.c_str(), Level, pPrinter, Command);
     const bool admin = ph->access & PRINTER_ACCESS_ADMINISTER;
     if (Level != 9 && !admin) return fail(ERROR_ACCESS_DENIED);
     if (Level != 0 && !pPrinter) return fail(ERROR_INVALID_PARAMETER);
@@ -622,6 +636,12 @@ PLAT_EXPORT BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWOR
 
 PLAT_EXPORT BOOL GetPrinterA(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded) {
     return guarded<BOOL>(FALSE, [&] { return get_printer(hPrinter, Level, pPrinter, cbBuf, pcbNeeded, true); });
+}
+
+PLAT_EXPORT void PlatSetSetPrinterTrace(PFN_PlatSetPrinterTrace pfn, void* pv) {
+    std::lock_guard<std::mutex> g(g_traceLock);
+    g_setPrinterTrace = pfn;
+    g_setPrinterTraceArg = pv;
 }
 
 PLAT_EXPORT BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {

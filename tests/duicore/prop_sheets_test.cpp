@@ -151,6 +151,7 @@ TEST_F(CoreSheets, PageTitlesAndTheirKeys) {
     EXPECT_EQ(PageThunkFor(999), nullptr);
     // A page whose procedure VARNEL_U lacks answers TRUE and does nothing else.
     EXPECT_EQ(ForwardPageMessage(nullptr, WM_INITDIALOG, 0, 0, "Prc_NoSuchPage"), TRUE);
+    EXPECT_EQ(ForwardPageMessage(nullptr, WM_NOTIFY, 0, 0, "Prc_NoSuchPage"), TRUE);
 }
 
 TEST_F(CoreSheets, ALocalPrinterIsNoClient) {
@@ -239,8 +240,8 @@ TEST_F(CoreSheets, EntryPointsAnswers) {
     EXPECT_TRUE(DevQueryPrintEx(nullptr));
 }
 
-// The sheets open headless with VARNEL_S's templates; the pages VARNEL_U does not have yet stay empty and
-// report no result, so OK leaves the output as it was.
+// The sheets open headless with VARNEL_S's templates; the pages VARNEL_U does not have yet stay empty, but
+// OK still hands back the settings the sheet was opened with, and the printer sheet still stores its block.
 TEST_F(CoreSheets, HeadlessSheetsOpenWithTheirPages) {
     LPWSTR name = const_cast<LPWSTR>(kPrinter);
     devmodel::UiDeviceModel* m = g_pCoreDeviceModel;
@@ -258,17 +259,20 @@ TEST_F(CoreSheets, HeadlessSheetsOpenWithTheirPages) {
     ASSERT_TRUE(PlatScriptOnDialog(0, u"Properties"));
     PlatScriptCall(count, nullptr);
     PlatScriptClose(IDOK);
-    EXPECT_EQ(DrvDocumentProperties(nullptr, admin_, name, &out->dm, &in->dm, DM_PROMPT | DM_COPY | DM_MODIFY), 0);
+    in->dm.dmCopies = 5;
+    in->dm.dmFields |= DM_COPIES;
+    EXPECT_EQ(DrvDocumentProperties(nullptr, admin_, name, &out->dm, &in->dm, DM_PROMPT | DM_COPY | DM_MODIFY), CPSUI_OK);
     EXPECT_EQ(PlatScriptPendingSteps(), 0u);
     EXPECT_EQ(tabs, 8);
-    EXPECT_EQ(out->dm.dmSize, 0);
+    EXPECT_TRUE(IsValidDriverDMode(&out->dm));
+    EXPECT_EQ(out->dm.dmCopies, 5);
 
     tabs = -1;
     PlatResetScript();
     ASSERT_TRUE(PlatScriptOnDialog(0, u"Printer Properties"));
     PlatScriptCall(count, nullptr);
     PlatScriptClose(IDOK);
-    EXPECT_FALSE(PrinterProperties(nullptr, admin_));
+    EXPECT_TRUE(PrinterProperties(nullptr, admin_));
     EXPECT_EQ(PlatScriptPendingSteps(), 0u);
     EXPECT_EQ(tabs, 2);
     // The write test leaves its value.

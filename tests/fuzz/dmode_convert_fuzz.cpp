@@ -77,16 +77,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         o->dmDriverExtra = WORD(outExtra % 512);
         const size_t outDeclared = sizeof(DEVMODEW) + o->dmDriverExtra;
         const bool keepsOwn = !IsValidDriverDMode(pdm) && declared < DRIVER_DMODE_SIZE;
-        h.pdmOut = o;
+        // The modes an application may pass without a prompt; an output of none asks only for the size.
+        static constexpr DWORD kModes[] = {DM_COPY, DM_UPDATE, DM_UPDATE | DM_COPY, DM_COPY | DM_MODIFY};
+        h.pdmOut = (what & 0x40) ? nullptr : o;
         h.cbOut = DRIVER_DMODE_SIZE;
-        h.fMode = DM_COPY;
+        h.fMode = kModes[(what >> 4) & 3];
         HANDLE printer = nullptr;
         if (OpenPrinterW(const_cast<LPWSTR>(kPrinter), &printer, nullptr)) {
             h.hPrinter = printer;
             // As the spooler hands it on: the sheet function with no sheet.
             DrvDocumentPropertySheets(nullptr, reinterpret_cast<LPARAM>(&h));
             ClosePrinter(printer);
-            if (keepsOwn)
+            if (keepsOwn || !h.pdmOut)
                 for (size_t i = outDeclared; i < out.size(); ++i)
                     if (out[i] != 0xA5) __builtin_trap();
         }

@@ -1,11 +1,16 @@
 // drvhost properties, run as a user runs it: the sheets open with the tab titles of the device description, the
 // script's steps run, and bad requests are refused.
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "dproc/dmode/driver_dmode.h"
 #include "drvhost_run.h"
+#include "plat/win.h"
+#include "support/page_standins.h"
 
 namespace {
 
@@ -34,7 +39,7 @@ TEST_F(DrvhostProperties, SheetsShowTheirTabs) {
         {"properties P --entry --sheet defaults", 0, "tab 8: Other\n"},
         {"properties P --sheet printer", 0, "tab 1: Configure\ntab 2: Settings\n"},
         {"properties P --sheet advanced --script '" + script + "'", 0, "apply\n"},
-        {"properties P --set nScale=50", 0, "result: "},
+        {"properties P --set nScale=50", 0, "stored: level 9, copies 1, scale 50\n"},
         {"properties P --set NoSuchField=1", 2, ""},
         {"properties P --sheet other", 2, "usage:"},
         {"properties P --script '" + state_.dir() + "/bad.txt'", 2, ""},
@@ -45,6 +50,78 @@ TEST_F(DrvhostProperties, SheetsShowTheirTabs) {
         EXPECT_EQ(r.rc, c.rc) << c.args << "\n" << r.out;
         EXPECT_TRUE(Has(r, c.text)) << c.args << "\n" << r.out;
     }
+}
+
+// OK stores the preferences even when no page changed anything, and what --set handed in reaches the next job.
+TEST_F(DrvhostProperties, OkStoresThePreferencesAndTheNextJobPrintsWithThem) {
+    const std::string dir = state_.dir();
+    ASSERT_EQ(drvhost("install --name J --driver-dir '" VARNEL_DRIVER_DIR "' --port file:" + dir + "/out.prn").rc, 0);
+    std::ofstream(dir + "/doc.txt") << "document \"Scaled\"\npaper A4\npage\nline 10 10 100 10\n";
+    const auto scale = [&] {
+        const Result p = drvhost("print J '" + dir + "/doc.txt'");
+        EXPECT_EQ(p.rc, 0) << p.out;
+        std::string trace;
+        EXPECT_EQ(testsupport::run_command(std::string(VARNEL_BIN_DIR) + "/pxldump '" + dir + "/out.prn'", &trace), 0);
+        const size_t at = trace.find("SetPageScale PageScale=");
+        return at == std::string::npos ? std::string() : trace.substr(at, trace.find('\n', at) - at);
+    };
+    const std::string before = scale();
+    EXPECT_EQ(before, "SetPageScale PageScale=(1, 1)");
+    Result r = drvhost("properties J");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_TRUE(Has(r, "result: 1\nstored: level 9, copies 1, scale 100\n")) << r.out;
+    r = drvhost("properties J --set nScale=50");
+    EXPECT_TRUE(Has(r, "stored: level 9, copies 1, scale 50\n")) << r.out;
+    EXPECT_EQ(scale(), "SetPageScale PageScale=(0.5, 0.5)");
+    // Cancel stores nothing: the next job keeps the stored half.
+    std::ofstream(dir + "/cancel.txt") << "cancel\n";
+    r = drvhost("properties J --set nScale=100 --script '" + dir + "/cancel.txt'");
+    EXPECT_TRUE(Has(r, "result: 0\nstored: nothing\n")) << r.out;
+    EXPECT_EQ(scale(), "SetPageScale PageScale=(0.5, 0.5)");
+}
+
+// With the stand-in pages a page's change at Apply is what the folder stores: the preferences for the user
+// (level 9), the defaults for the printer (level 8); the printer sheet stores the device block.
+TEST_F(DrvhostProperties, WhatThePagesApplyIsStoredAtTheSheetsLevel) {
+    const std::string dir = state_.dir();
+    std::string out;
+    ASSERT_TRUE(testsupport::MakePageStandInDriver(dir + "/driver", &out)) << out;
+    ASSERT_EQ(drvhost("install --name S --driver-dir '" + dir + "/driver' --port file:/dev/null").rc, 0);
+    const std::string log = dir + "/pages.log";
+    setenv("PAGE_STUB_LOG", log.c_str(), 1);
+    const struct {
+        const char* sheet;
+        const char* set;
+        DWORD level;
+        const char* says;
+    } cases[] = {
+        {"preferences", "APPLY copies 3", 9, "stored: level 9, copies 3, scale 100\n"},
+        {"defaults", "APPLY copies 7", 8, "stored: level 8, copies 7, scale 100\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sheet);
+        setenv("PAGE_STUB_SET", c.set, 1);
+        const Result r = drvhost(std::string("properties S --sheet ") + c.sheet);
+        EXPECT_EQ(r.rc, 0) << r.out;
+        EXPECT_TRUE(Has(r, c.says)) << r.out;
+        EXPECT_NE(testsupport::read_whole_file(log).find("Prc_DocMyTabProc APPLY"), std::string::npos);
+        HANDLE h = nullptr;
+        ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"S"), &h, nullptr));
+        DWORD cb = 0;
+        GetPrinterW(h, c.level, nullptr, 0, &cb);
+        std::vector<BYTE> buf(cb ? cb : 1);
+        ASSERT_TRUE(GetPrinterW(h, c.level, buf.data(), cb, &cb));
+        const DEVMODEW* dm = reinterpret_cast<PRINTER_INFO_9W*>(buf.data())->pDevMode;
+        ASSERT_TRUE(dm);
+        EXPECT_EQ(dm->dmCopies, c.level == 9 ? 3 : 7);
+        ClosePrinter(h);
+    }
+    setenv("PAGE_STUB_SET", "APPLY mngopen 2", 1);
+    const Result r = drvhost("properties S --sheet printer");
+    EXPECT_TRUE(Has(r, "result: OK\nstored: device block of S\n")) << r.out;
+    EXPECT_NE(testsupport::read_whole_file(log).find("Prc_PrnDeviceOptionProc APPLY"), std::string::npos);
+    unsetenv("PAGE_STUB_LOG");
+    unsetenv("PAGE_STUB_SET");
 }
 
 }  // namespace
