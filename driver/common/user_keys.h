@@ -17,6 +17,8 @@ DWORD GetCallerSidText(std::u16string* sid);
 // *disposition, when asked for, tells a new key from an existing one.
 LSTATUS OpenUserRegistryKeyEx(LPCWSTR subKey, HKEY* key, DWORD* disposition);
 LSTATUS OpenUserRegistryKey(LPCWSTR subKey, HKEY* key);
+// The same key opened for reading only when it exists.
+LSTATUS OpenExistingUserRegistryKey(LPCWSTR subKey, HKEY* key);
 
 // Capacity of the printer and driver name buffers below, terminator included.
 inline constexpr DWORD kUserKeyNameCch = 260;

@@ -9,6 +9,7 @@
 
 #include "core_fixture.h"
 #include "drender/core/user_watermarks.h"
+#include "drender/devmodel/model_state.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST_F(WatermarkTest, PrivateWatermarksAreAllOrNothing) {
         }
         PutPrivate(c.stored, c.count);
         WMInfo* list = reinterpret_cast<WMInfo*>(1);
-        EXPECT_EQ(LoadUserWatermarks(u"\\\\Core", u"Varnel PCL XL", &list), c.got);
+        EXPECT_EQ(LoadUserWatermarks(devmodel::VendorWord(), u"\\\\Core", u"Varnel PCL XL", &list), c.got);
         EXPECT_EQ(list != nullptr, c.array);
         if (c.got == 2) {
             EXPECT_EQ(GetWide(reinterpret_cast<BYTE*>(&list[1]) + offsetof(WMInfo, szWmkTitle), 32), u"Two");
@@ -174,14 +175,14 @@ TEST_F(WatermarkTest, TheStoredOrderIsCompletedWithTheWatermarksItDoesNotName) {
         }
         PutOrder(c.stored);
         WMOrder* order = nullptr;
-        const DWORD n = LoadUserWatermarkOrder(u"Core", u"Varnel PCL XL", 2, pub, 2, priv, &order);
+        const DWORD n = LoadUserWatermarkOrder(devmodel::VendorWord(), u"Core", u"Varnel PCL XL", 2, pub, 2, priv, &order);
         ASSERT_EQ(n, c.titles.size());
         ASSERT_NE(order, nullptr);
         for (DWORD i = 0; i < n; ++i) EXPECT_EQ(Title(order[i]), c.titles[i]) << "entry " << i;
         GlobalFree(order);
     }
     WMOrder* order = reinterpret_cast<WMOrder*>(1);
-    EXPECT_EQ(LoadUserWatermarkOrder(u"Core", u"Varnel PCL XL", 0, nullptr, 0, nullptr, &order), 0u);
+    EXPECT_EQ(LoadUserWatermarkOrder(devmodel::VendorWord(), u"Core", u"Varnel PCL XL", 0, nullptr, 0, nullptr, &order), 0u);
     EXPECT_EQ(order, nullptr);
 }
 

@@ -131,6 +131,8 @@ protected:
 };
 
 const char kStartDoc[] =
+    "DrvEscape 0x10001 in=0 out=67824 -> 1\n"                                   // form check
+    "CheckFormFile -> 1\n"
     "DrvEscape 0x10001 in=0 out=67824 -> 1\n"                                   // form-creation test
     "DrvEscape 0x30007 in=27 out=0 -> 1 text=001B2C3D4E5F0B030C050900FA\n"
     "BdcSetNotifyPrint 001B2C3D4E5F0B030C050900FA Docs\n"
@@ -149,7 +151,8 @@ const char kStartDoc[] =
     "DrvEscape 0x10001 in=0 out=67824 -> 1\n"                                   // secure-print pop-up
     "TRLSCom_Delete\n"
     "DrvEscape 0x10001 in=0 out=67824 -> 1\n"                                   // hand-over
-    "DrvEscape 0x40012 in=0 out=4 -> 1\n";
+    "DrvEscape 0x40012 in=0 out=4 -> 1\n"
+    "DrvEscape 0x10001 in=0 out=67824 -> 1\n";                                 // per-page list: none chosen
 
 TEST_F(DocEventTest, EachEventSendsItsEscapes) {
     Script("GetCompanyName 1 Halvane\n");
@@ -167,7 +170,10 @@ TEST_F(DocEventTest, EachEventSendsItsEscapes) {
          "DrvEscape 0x40005 in=4472 out=0 -> 1\n"
          "DrvEscape 0x2000f in=2248 out=0 -> 1\n"
          "DrvEscape 0x30007 in=27 out=0 -> 1 text=001B2C3D4E5F0B030C050900FA\n"
-         "DrvEscape 0x30019 in=4 out=0 -> 1\n"},
+         "DrvEscape 0x30019 in=4 out=0 -> 1\n"
+         "DrvEscape 0x20010 in=0 out=4 -> 1\n"      // no list held: it is sent again (none chosen)
+         "DrvEscape 0x10001 in=0 out=67824 -> 1\n"
+         "DrvEscape 0x10001 in=0 out=67824 -> 1\n"},  // form-creation test
         {"DELETEDC", DOCUMENTEVENT_DELETEDC, "DrvEscape 0x2000e in=0 out=0 -> 1\n"},
         {"the low 16 bits count", 0x10000 | DOCUMENTEVENT_DELETEDC, "DrvEscape 0x2000e in=0 out=0 -> 1\n"},
     };
@@ -177,10 +183,14 @@ TEST_F(DocEventTest, EachEventSendsItsEscapes) {
     ASSERT_GT(StartDocW(dc_, &di), 0);
     ASSERT_EQ(StartPage(dc_), 1);
     ASSERT_EQ(EndPage(dc_), 1);
-    EXPECT_EQ(Event(DOCUMENTEVENT_STARTPAGE), "DrvEscape 0x10001 in=0 out=67824 -> 1\n");
-    // STARTDOCPOST of a job that goes on asks the cancel flag twice and stops there.
+    EXPECT_EQ(Event(DOCUMENTEVENT_STARTPAGE), "DrvEscape 0x10001 in=0 out=67824 -> 1\nDrvEscape 0x20010 in=0 out=4 -> 1\n"
+                                              "DrvEscape 0x10001 in=0 out=67824 -> 1\nDrvEscape 0x10001 in=0 out=67824 -> 1\n");
+    // STARTDOCPOST of a job that goes on asks the cancel flag twice, then whether it needs a file name and
+    // whether it makes a form.
     DWORD id = 1;
-    EXPECT_EQ(Event(DOCUMENTEVENT_STARTDOCPOST, 4, &id), "DrvEscape 0x40003 in=0 out=4 -> 1\nDrvEscape 0x40012 in=0 out=4 -> 1\n");
+    EXPECT_EQ(Event(DOCUMENTEVENT_STARTDOCPOST, 4, &id),
+              "DrvEscape 0x40003 in=0 out=4 -> 1\nDrvEscape 0x40012 in=0 out=4 -> 1\n"
+              "DrvEscape 0x10001 in=0 out=67824 -> 1\nDrvEscape 0x10001 in=0 out=67824 -> 1\n");
     EXPECT_EQ(EndDoc(dc_), 1);
 }
 
@@ -196,6 +206,7 @@ TEST_F(DocEventTest, WithoutRecordStartDocSendsIdAndDateAndStopsAtEnvelopeCheck)
     Script("GetCompanyName 1 Halvane\n");
     Dc();
     EXPECT_EQ(Event(DOCUMENTEVENT_STARTDOC),
+              "DrvEscape 0x10001 in=0 out=67824 -> 0\n"
               "DrvEscape 0x10001 in=0 out=67824 -> 0\n"
               "DrvEscape 0x30007 in=27 out=0 -> 1 text=001B2C3D4E5F0B030C050900FA\n"
               "BdcSetNotifyPrint 001B2C3D4E5F0B030C050900FA Docs\n"
@@ -226,7 +237,8 @@ TEST_F(DocEventTest, AuthenticationCancelMarksTheJobAndCancelsItAtStartDocPost) 
     ASSERT_GT(job, 0);
     DWORD id = DWORD(job);
     // A short identifier block cancels nothing; the whole one cancels the spooler's job.
-    EXPECT_EQ(Event(DOCUMENTEVENT_STARTDOCPOST, 2, &id), "DrvEscape 0x40003 in=0 out=4 -> 1\nDrvEscape 0x40012 in=0 out=4 -> 1\n");
+    EXPECT_EQ(Event(DOCUMENTEVENT_STARTDOCPOST, 2, &id),
+              "DrvEscape 0x40003 in=0 out=4 -> 1\nDrvEscape 0x40012 in=0 out=4 -> 1\nDrvEscape 0x10001 in=0 out=67824 -> 1\n");
     DWORD cb = 0;
     GetJobW(printer_, id, 1, nullptr, 0, &cb);
     ASSERT_GT(cb, 0u);
@@ -432,10 +444,10 @@ TEST_F(DocEventTest, HandOverRestoreSkipsWhatCannotBeReadAndStopsAtAFailedEscape
         const char* expect;
     } cases[] = {
         {"UserAuthSet 0 begins with the user settings", nullptr, {{u"UserAuthSet", 0}, {u"UserSettingSet", 1}}, false,
-         "0x2000f 0x30007 0x30019 "},
+         "0x2000f 0x30007 0x30019 0x20010 "},
         {"a value of another size is skipped", nullptr, {{u"UserAuthSet", 1}, {u"UserSettingSet", 0}}, true,
-         "0x40005 0x30007 0x30019 "},
-        {"a failed escape stops the restore", "0x40005", {{u"UserAuthSet", 1}, {u"UserSettingSet", 1}}, false, "0x40005 "},
+         "0x40005 0x30007 0x30019 0x20010 "},
+        {"a failed escape stops the restore", "0x40005", {{u"UserAuthSet", 1}, {u"UserSettingSet", 1}}, false, "0x40005 0x20010 "},
     };
     for (const Case& c : cases) {
         HKEY h = JobKey();

@@ -443,7 +443,7 @@ LONG EvaluateConstraints(HWND hPage, void* data, LONG ctrl, BOOL bDeviceSheet, B
         for (LONG c : {1026, 1029, 1040}) clear(FindFeatureRowForControl(pageId, c));
         const paperdlg::PerPageEditListSet& ls = paperdlg::PerPageEditLists;
         if (ctrl == IDC_PERPAGE_SWITCH && ls.nCurrent >= 0 && ls.nCurrent < paperdlg::kPerPageLists) {
-            char key[16];
+            char key[24];
             std::snprintf(key, sizeof key, "PerPageList%d", int(ls.nCurrent) + 1);
             if (OptionItem* o = FindFeatureOption(u"PerPageList", key)) o->mark = 0;
         }

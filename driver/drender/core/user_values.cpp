@@ -12,15 +12,6 @@
 
 namespace {
 
-
-// The standard text of a SID, for when the system's conversion fails.
-// SID text of the thread's user, else the process's; empty when neither token tells.
-std::u16string CallerSidText() {
-    std::u16string sid;
-    if (GetCallerSidText(&sid) != ERROR_SUCCESS) sid.clear();
-    return sid;
-}
-
 // A sub-key of the user's printer key, created when missing; *created tells whether it was.
 HKEY OpenUserPrinterSubKey(HANDLE printer, const char16_t* sub, bool* created) {
     std::u16string path;
@@ -73,18 +64,6 @@ void ReadText(HANDLE printer, const char16_t* sub, const char16_t* name, WCHAR* 
 }
 
 }  // namespace
-
-LSTATUS OpenExistingUserRegistryKey(LPCWSTR subKey, HKEY* key) {
-    if (!key) return ERROR_INVALID_PARAMETER;
-    *key = nullptr;
-    const std::u16string sub = subKey ? subKey : u"";
-    const std::u16string sid = CallerSidText();
-    if (!sid.empty()) {
-        const std::u16string path = sub.empty() ? sid : sid + u"\\" + sub;
-        return RegOpenKeyExW(HKEY_USERS, path.c_str(), 0, KEY_READ, key);
-    }
-    return RegOpenKeyExW(HKEY_CURRENT_USER, sub.c_str(), 0, KEY_READ, key);
-}
 
 BOOL GetUserPrinterKeyPath(HANDLE printer, std::u16string* path) {
     if (!path) return FALSE;

@@ -22,9 +22,6 @@ struct UserKey {
     }
 };
 
-// The user key of OpenUserRegistryKey opened for reading only when it exists.
-LSTATUS OpenExistingUserRegistryKey(LPCWSTR subKey, HKEY* key);
-
 // "Software\<vendor>\<driver>\<printer>" of an open printer; FALSE when a name cannot be had.
 BOOL GetUserPrinterKeyPath(HANDLE printer, std::u16string* path);
 

@@ -159,6 +159,9 @@ namespace std {
 using ::PlatRand;
 using ::PlatSrand;
 }
+// a x b / c with the 64-bit product, rounded half away from zero; -1 when c is 0 or the result overflows.
+PLAT_EXPORT int MulDiv(int nNumber, int nNumerator, int nDenominator);
+
 #undef RAND_MAX
 #define RAND_MAX 0x7FFF
 #define rand PlatRand
