@@ -546,3 +546,114 @@ TEST_F(DocEventTest, SecureAndBoxFolderPopups) {
 }
 
 }  // namespace
+
+// ---- forms, file name, blank pages, watermark and tabs at their events ----
+
+void PutLong(std::vector<BYTE>& r, DWORD at, LONG v) { std::memcpy(r.data() + at, &v, 4); }
+void PutWide(std::vector<BYTE>& r, DWORD at, const std::u16string& s) { std::memcpy(r.data() + at, s.c_str(), (s.size() + 1) * 2); }
+
+TEST_F(DocEventTest, BlankPagesAreListedAndNoCancelsTheJob) {
+    Byte(kOem + 17154, 1);     // bChkBlankRatio
+    Byte(kOem + 17155, 75);
+    PutLong(record, kRecordSegmentsAt, 4);
+    setenv("REC_DRV_SEGMENTS", "1:0.9,2:0.1,3:0.26,5:0.25", 1);
+    struct Case { const char* answer; bool declined; };
+    for (const Case& c : {Case{"6", false}, Case{"7", true}}) {
+        Script(std::string("GetCompanyName 1 Halvane\nPopup_ChkBlankRatioDlg ") + c.answer + "\n");
+        Dc();
+        const std::string t = Event(DOCUMENTEVENT_ENDDOC);
+        EXPECT_NE(t.find(std::string("Popup_ChkBlankRatioDlg 2,5 -> ") + c.answer), std::string::npos) << t;
+        EXPECT_EQ(t.find("DrvEscape 0x60002") != std::string::npos, c.declined) << t;
+    }
+    // Nothing is asked when the check is off, or when the renderer cannot give a page.
+    Byte(kOem + 17154, 0);
+    Dc();
+    EXPECT_EQ(Event(DOCUMENTEVENT_ENDDOC), "DrvEscape 0x10001 in=0 out=67824 -> 1\n");
+    Byte(kOem + 17154, 1);
+    setenv("REC_DRV_SEGMENTS", "1:0.9", 1);
+    Dc();
+    EXPECT_EQ(Event(DOCUMENTEVENT_ENDDOC).find("Popup_ChkBlankRatioDlg"), std::string::npos);
+    unsetenv("REC_DRV_SEGMENTS");
+}
+
+TEST_F(DocEventTest, TheDocumentFileNameIsAskedAndHandedOver) {
+    g_pCoreDeviceModel->PopupDocNameDlg = 1;
+    Byte(kOem + 6179, 1);
+    PutWide(record, kRecordDocNameAt, u"Report\nsecond line");
+    DWORD id = 7;
+    Script("GetCompanyName 1 Halvane\nPopup_FileNameSettingDlg 1 Chosen\n");
+    Dc();
+    std::string t = Event(DOCUMENTEVENT_STARTDOCPOST, 4, &id);
+    EXPECT_NE(t.find("Popup_FileNameSettingDlg Report -> 1\nDrvEscape 0x40015 in=520 out=0 -> 1\n"), std::string::npos) << t;
+    Script("GetCompanyName 1 Halvane\nPopup_FileNameSettingDlg 2\n");
+    t = Event(DOCUMENTEVENT_STARTDOCPOST, 4, &id);
+    EXPECT_NE(t.find("Popup_FileNameSettingDlg Report -> 2\nDrvEscape 0x40013 in=0 out=0 -> 1\n"), std::string::npos) << t;
+    EXPECT_EQ(t.find("0x40015"), std::string::npos);
+}
+
+TEST_F(DocEventTest, AFormIsRegisteredWithItsHeaderAndCapturedAtTheFirstPage) {
+    g_pCoreDeviceModel->Overlay_DlgType = 1;
+    Byte(kOem + 12636, 1);   // bCreateForm
+    const std::string form = state_.dir() + "/letterhead.frm";
+    Script("GetCompanyName 1 Halvane\nGetFormFileName 1 " + form + "|Letterhead|-\n");
+    HKEY h = JobKey();
+    const DWORD zero = 0;
+    RegSetValueExW(h, u"FormCount", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), 4);
+    RegCloseKey(h);
+    Dc();
+    DWORD id = 7;
+    std::string t = Event(DOCUMENTEVENT_STARTDOCPOST, 4, &id);
+    EXPECT_NE(t.find("GetFormFileName shared=0 folder= -> 1"), std::string::npos) << t;
+    EXPECT_EQ(Dword(u"FormCount"), 1u);
+    EXPECT_EQ(Dword(u"FormLastAccessed"), 1u);
+    const std::string header = testsupport::read_whole_file(form);
+    ASSERT_EQ(header.size(), 224u);
+    EXPECT_EQ(header.substr(0, 4), "WFV1");
+    EXPECT_EQ(header.substr(16, 10), "Letterhead");
+    t = Event(DOCUMENTEVENT_STARTPAGE);
+    EXPECT_NE(t.find("DrvEscape 0x40031 in=0 out=4 -> 1\nDrvEscape 0x10001 in=0 out=67824 -> 1\nDrvEscape 0x40001 in=8 out=0 -> 1\n"),
+              std::string::npos) << t;
+    // No file chosen: the renderer is told and the registration ends.
+    Script("GetCompanyName 1 Halvane\nGetFormFileName 0\n");
+    t = Event(DOCUMENTEVENT_STARTDOCPOST, 4, &id);
+    EXPECT_NE(t.find("GetFormFileName shared=0 folder= -> 0\nDrvEscape 0x40030 in=0 out=0 -> 1\n"), std::string::npos) << t;
+    EXPECT_EQ(Dword(u"FormLastAccessed"), 0xFFFFFFFFu);
+}
+
+TEST_F(DocEventTest, AFirstPageWatermarkIsDrawnOnTheFirstPageOnly) {
+    Script("GetCompanyName 1 Halvane\n");
+    Byte(kOem + 11836, 1);    // bWmk
+    Byte(kOem + 12287, 1);    // bFstPg
+    PutWide(record, kOem + 11936, u"DRAFT");
+    PutWide(record, kOem + 12194, u"DejaVu Sans");
+    Word(kOem + 12260, 24);
+    Word(kOem + 13826, 600);
+    Word(kOem + 13828, 600);
+    PutLong(record, kRecordPageWidthAt, 4960);
+    PutLong(record, kRecordPageHeightAt, 7016);
+    for (LONG pages : {1, 2}) {
+        PutLong(record, kRecordPagesAt, pages);
+        Dc();
+        const std::string t = Event(DOCUMENTEVENT_ENDPAGE);
+        EXPECT_EQ(t.find("DrvEscape 0x60003") != std::string::npos, pages == 1) << t;
+    }
+    // Without the first-page switch every page has it; with no page open the drawing fails and the flag is
+    // cleared once more.
+    Byte(kOem + 12287, 0);
+    Dc();
+    EXPECT_EQ(Event(DOCUMENTEVENT_ENDPAGE),
+              "DrvEscape 0x10001 in=0 out=67824 -> 1\n"
+              "DrvEscape 0x20001 in=4 out=0 -> 1\nDrvEscape 0x60003 in=0 out=0 -> 1\n"
+              "DrvEscape 0x60004 in=0 out=0 -> 1\nDrvEscape 0x20001 in=4 out=0 -> 1\nDrvEscape 0x20001 in=4 out=0 -> 1\n");
+    // On a page in progress the stamp is drawn, bracketed as the renderer expects.
+    DOCINFOW di{int(sizeof(DOCINFOW)), u"Doc", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(dc_, &di), 0);
+    ASSERT_EQ(StartPage(dc_), 1);
+    const std::string drawn = Event(DOCUMENTEVENT_ENDPAGE);
+    EXPECT_EQ(EndPage(dc_), 1);
+    EXPECT_EQ(EndDoc(dc_), 1);
+    EXPECT_EQ(drawn,
+              "DrvEscape 0x10001 in=0 out=67824 -> 1\n"
+              "DrvEscape 0x20001 in=4 out=0 -> 1\nDrvEscape 0x60003 in=0 out=0 -> 1\n"
+              "DrvEscape 0x60004 in=0 out=0 -> 1\nDrvEscape 0x20001 in=4 out=0 -> 1\n");
+}
