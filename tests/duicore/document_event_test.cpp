@@ -18,7 +18,9 @@
 #include "duicore/docevent/job_identifier.h"
 #include "duicore/docevent/private_escape.h"
 #include "duicore/docevent/user_handover.h"
+#include "duicore/tabpaper/tab_texts.h"
 #include "duicore/ui_library.h"
+#include "duicore/watermark/watermark_refresh.h"
 #include "plat/printdc.h"
 #include "plat/win.h"
 #include "support/fresh_state.h"
@@ -656,4 +658,105 @@ TEST_F(DocEventTest, AFirstPageWatermarkIsDrawnOnTheFirstPageOnly) {
               "DrvEscape 0x10001 in=0 out=67824 -> 1\n"
               "DrvEscape 0x20001 in=4 out=0 -> 1\nDrvEscape 0x60003 in=0 out=0 -> 1\n"
               "DrvEscape 0x60004 in=0 out=0 -> 1\nDrvEscape 0x20001 in=4 out=0 -> 1\n");
+}
+
+// A two-up job's list row of print type 1 on sheet 1: its tab text goes into a "TABPROC" group at the end of
+// the sheet's first page only.
+TEST_F(DocEventTest, TabTextsOfATwoUpJobAtTheEndOfItsOddPages) {
+    Script("GetCompanyName 1 Halvane\n");
+    g_pCoreDeviceModel->PPS_TabPaperSetting = 1;
+    HKEY h = OpenInterSheetListKey(nullptr, u"Halvane", u"Docs", u"Varnel PCL XL", 1);
+    ASSERT_TRUE(h);
+    ISPageListData row{};
+    const std::u16string range = u"1-9", text = u"Tab", face = u"DejaVu Sans";
+    std::memcpy(row.szPageNumber, range.c_str(), range.size() * 2);
+    std::memcpy(row.TabText_szText, text.c_str(), text.size() * 2);
+    std::memcpy(row.TabText_szFontName, face.c_str(), face.size() * 2);
+    row.nPrintType = 1;
+    row.fgUseTabPaper = 1;
+    row.TabText_dwSize = 10;
+    row.TabText_nTabPos = 12;   // past the last of ten tabs
+    TabSettingData t{};
+    t.sizPaper_cx = 2230, t.sizPaper_cy = 2970, t.ofsHorzTab = 2100, t.nNumberOfTab = 10;
+    t.nSpaceAbove = 5, t.nSpaceBelow = 5, t.nGap = 2;
+    const DWORD one = 1;
+    RegSetValueExW(h, u"ISPageListNum", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4);
+    RegSetValueExW(h, u"ISPageListData1", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&row), sizeof row);
+    RegSetValueExW(h, u"TabSettingData1", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&t), sizeof t);
+    RegCloseKey(h);
+    Byte(kOem + 10988 + 824, 1);   // CoverMFP.bUsePerPageSet
+    Word(kOem + 10988 + 825, 1);   // list 1
+    Byte(kOem + 8563, 1);          // two-up
+    Byte(kOem + 8564, 1);
+    Dc();
+    DOCINFOW di{int(sizeof(DOCINFOW)), u"Doc", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(dc_, &di), 0);
+    ASSERT_EQ(StartPage(dc_), 1);
+    std::string pages[2];
+    for (LONG page : {1, 2}) {
+        PutLong(record, kRecordPagesAt, page);
+        WriteRecord();
+        pages[page - 1] = Event(DOCUMENTEVENT_ENDPAGE);
+    }
+    EXPECT_EQ(EndPage(dc_), 1);
+    EXPECT_EQ(EndDoc(dc_), 1);
+    EXPECT_EQ(pages[0],
+              "DrvEscape 0x10001 in=0 out=67824 -> 1\n"
+              "DrvEscape 0x10001 in=0 out=67824 -> 1\n"
+              "DrvEscape 0x20002 in=4 out=0 -> 1\n"
+              "DrvEscape 0x10004 in=0 out=1 -> 1\n"
+              "DrvEscape 0x30004 in=8 out=0 -> 1\n"
+              "DrvEscape 0x30002 in=0 out=0 -> 1\n"
+              "DrvEscape 0x30003 in=0 out=0 -> 1\n"
+              "DrvEscape 0x20009 in=4 out=0 -> 1\n"
+              "DrvEscape 0x20009 in=4 out=0 -> 1\n"
+              "DrvEscape 0x20009 in=4 out=0 -> 1\n"
+              "DrvEscape 0x20009 in=4 out=0 -> 1\n"
+              "DrvEscape 0x20004 in=4 out=0 -> 1\n"
+              "DrvEscape 0x30005 in=8 out=0 -> 1\n"
+              "DrvEscape 0x20012 in=4 out=0 -> 1\n"
+              "DrvEscape 0x20002 in=4 out=0 -> 1\n");
+    EXPECT_EQ(pages[1],
+              "DrvEscape 0x10001 in=0 out=67824 -> 1\n"
+              "DrvEscape 0x10001 in=0 out=67824 -> 1\n"
+              "DrvEscape 0x20002 in=4 out=0 -> 1\n"
+              "DrvEscape 0x20002 in=4 out=0 -> 1\n");
+}
+
+// With three public and two private watermarks and no stored order, the public ones come first; a list
+// position past them all becomes 0.
+TEST_F(DocEventTest, TheSelectedWatermarkIsFoundInTheMergedList) {
+    auto mark = [](const char* key, const std::u16string& title) {
+        WMInfo w{};
+        std::strncpy(w.szKey, key, 31);
+        std::memcpy(reinterpret_cast<BYTE*>(&w) + offsetof(WMInfo, szWmkTitle), title.c_str(), title.size() * 2);
+        return w;
+    };
+    const WMInfo pub[3] = {mark("P1", u"Public 1"), mark("P2", u"Public 2"), mark("P3", u"Public 3")};
+    const WMInfo priv[2] = {mark("", u"Mine 1"), mark("", u"Mine 2")};
+    PRINTER_DEFAULTSW admin{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE p = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Docs"), &p, &admin));
+    DWORD n = 3;
+    ASSERT_EQ(SetPrinterDataW(p, const_cast<LPWSTR>(u"WMInfoCnt"), REG_DWORD, reinterpret_cast<BYTE*>(&n), 4), 0u);
+    const char16_t* names[] = {u"WaterMark1", u"WaterMark2", u"WaterMark3"};
+    for (int i = 0; i < 3; ++i)
+        SetPrinterDataW(p, const_cast<LPWSTR>(names[i]), REG_BINARY, const_cast<BYTE*>(reinterpret_cast<const BYTE*>(&pub[i])), sizeof(WMInfo));
+    ClosePrinter(p);
+    HKEY h = nullptr;
+    ASSERT_EQ(OpenUserRegistryKey(u"Software\\Halvane\\Varnel PCL XL\\Docs", &h), ERROR_SUCCESS);
+    n = 2;
+    RegSetValueExW(h, u"WMInfoCnt", 0, REG_DWORD, reinterpret_cast<BYTE*>(&n), 4);
+    for (int i = 0; i < 2; ++i) RegSetValueExW(h, names[i], 0, REG_BINARY, reinterpret_cast<const BYTE*>(&priv[i]), sizeof(WMInfo));
+    RegCloseKey(h);
+    struct Case { WORD pos; WORD after; const char16_t* title; };
+    for (const Case& c : {Case{2, 2, u"Public 3"}, Case{3, 3, u"Mine 1"}, Case{6, 0, u"Public 1"}}) {
+        std::vector<BYTE> block(sizeof(OEMDEV), 0);
+        OEMDEV* oem = reinterpret_cast<OEMDEV*>(block.data());
+        oem->wWmkListPos = c.pos;
+        WMInfo found;
+        ASSERT_TRUE(FindSelectedWatermark(u"Halvane", u"Docs", u"Varnel PCL XL", printer_, oem, &found));
+        EXPECT_EQ(+oem->wWmkListPos, c.after);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(reinterpret_cast<const BYTE*>(&found) + offsetof(WMInfo, szWmkTitle))), c.title);
+    }
 }
