@@ -127,6 +127,11 @@ mkdir -p build-fuzz/fuzz-corpus/handover_fuzz
 { printf '\x08\x78\x11'; head -c 4472 /dev/zero; printf '\x8a\x04\x00\x07\x00\x00\x00\x8b\x04\x00\x06\x00\x00\x00'; } \
   > build-fuzz/fuzz-corpus/handover_fuzz/middle
 
+# The per-page list starts from a count of 2 and one row of the pages 1-3.
+mkdir -p build-fuzz/fuzz-corpus/page_list_fuzz
+{ printf '\x00\x00\x04\x00\x02\x00\x00\x00\x03\x01\x94\x071\x00-\x003\x00'; head -c 1934 /dev/zero; } \
+  > build-fuzz/fuzz-corpus/page_list_fuzz/rows
+
 # At most $slots targets run side by side, each bounded by its share of the budget.
 run_one() {
   local target=$1 name corpus log
