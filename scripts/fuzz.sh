@@ -139,6 +139,10 @@ mkdir -p build-fuzz/fuzz-corpus/handover_fuzz
 mkdir -p build-fuzz/fuzz-corpus/device_answers_fuzz
 { printf '\x01\x01OpFinisher'; head -c 22 /dev/zero; printf 'b'; head -c 31 /dev/zero; printf 'Tray1'; head -c 27 /dev/zero; printf 'A'; head -c 1127 /dev/zero; } \
   > build-fuzz/fuzz-corpus/device_answers_fuzz/rows
+# The per-page list starts from a count of 2 and one row of the pages 1-3.
+mkdir -p build-fuzz/fuzz-corpus/page_list_fuzz
+{ printf '\x00\x00\x04\x00\x02\x00\x00\x00\x03\x01\x94\x071\x00-\x003\x00'; head -c 1934 /dev/zero; } \
+  > build-fuzz/fuzz-corpus/page_list_fuzz/rows
 
 # At most $slots targets run side by side, each bounded by its share of the budget.
 run_one() {

@@ -348,3 +348,61 @@ PLAT_EXPORT int EnumFontFamiliesExW(HDC hdc, LOGFONTW* lpLogfont, FONTENUMPROCW 
     }
     return ret;
 }
+
+PLAT_EXPORT BOOL GetTextExtentPointW(HDC hdc, LPCWSTR lpString, int c, SIZE* psizl) {
+    return GetTextExtentPoint32W(hdc, lpString, c, psizl);
+}
+
+PLAT_EXPORT UINT GetOutlineTextMetricsW(HDC hdc, UINT cjCopy, OUTLINETEXTMETRICW* potm) {
+    Ctx x;
+    if (!context(hdc, x)) return 0;
+    const fnt::Match& m = x.font->match();
+    const fnt::FaceMetrics& fm = x.font->metrics();
+    const std::u16string full = m.face.family + (m.face.style.empty() ? u"" : u" " + m.face.style);
+    const std::u16string names[4] = {m.face.family, m.name, m.face.style, full};
+    UINT size = sizeof(OUTLINETEXTMETRICW);
+    for (const std::u16string& n : names) size += UINT((n.size() + 1) * sizeof(WCHAR));
+    if (!potm) return size;
+    if (cjCopy < sizeof(OUTLINETEXTMETRICW)) { SetLastError(ERROR_INSUFFICIENT_BUFFER); return 0; }
+    OUTLINETEXTMETRICW o{};
+    o.otmSize = size;
+    GetTextMetricsW(hdc, &o.otmTextMetrics);
+    std::memcpy(o.otmPanoseNumber, fm.panose, sizeof o.otmPanoseNumber);
+    o.otmfsSelection = fm.fs_selection;
+    o.otmfsType = fm.fs_type;
+    o.otmsCharSlopeRise = 1;
+    o.otmEMSquare = UINT(fm.upem);
+    const double kx = x.font->kx(), ky = x.font->ky();
+    const auto lx = [&](double units) { return int(to_log_x(x.dc, units * kx)); };
+    const auto ly = [&](double units) { return int(to_log_y(x.dc, units * ky)); };
+    o.otmAscent = ly(fm.typo_ascent);
+    o.otmDescent = ly(fm.typo_descent);
+    o.otmLineGap = UINT(std::max(0, ly(fm.typo_gap)));
+    o.otmsCapEmHeight = UINT(std::max(0, ly(fm.cap_height)));
+    o.otmsXHeight = UINT(std::max(0, ly(fm.x_height)));
+    o.otmrcFontBox = RECT{lx(double(fm.box.xMin)), ly(double(fm.box.yMax)), lx(double(fm.box.xMax)), ly(double(fm.box.yMin))};
+    o.otmMacAscent = ly(fm.hhea_ascent);
+    o.otmMacDescent = ly(fm.hhea_descent);
+    o.otmMacLineGap = UINT(std::max(0, ly(fm.hhea_gap)));
+    o.otmptSubscriptSize = POINT{lx(fm.sub_x), ly(fm.sub_y)};
+    o.otmptSubscriptOffset = POINT{lx(fm.sub_xoff), ly(fm.sub_yoff)};
+    o.otmptSuperscriptSize = POINT{lx(fm.sup_x), ly(fm.sup_y)};
+    o.otmptSuperscriptOffset = POINT{lx(fm.sup_xoff), ly(fm.sup_yoff)};
+    o.otmsStrikeoutSize = UINT(std::max(0, ly(fm.strike_size)));
+    o.otmsStrikeoutPosition = ly(fm.strike_pos);
+    o.otmsUnderscoreSize = ly(fm.underline_size);
+    o.otmsUnderscorePosition = ly(fm.underline_pos);
+    // The names go behind the record, each as its offset from the record's start.
+    std::vector<BYTE> all(size);
+    UINT at = sizeof(OUTLINETEXTMETRICW);
+    ULONG_PTR* slots[4] = {&o.otmpFamilyName, &o.otmpFaceName, &o.otmpStyleName, &o.otmpFullName};
+    for (int i = 0; i < 4; ++i) {
+        *slots[i] = at;
+        std::memcpy(all.data() + at, names[i].c_str(), (names[i].size() + 1) * sizeof(WCHAR));
+        at += UINT((names[i].size() + 1) * sizeof(WCHAR));
+    }
+    std::memcpy(all.data(), &o, sizeof o);
+    const UINT n = std::min(cjCopy, size);
+    std::memcpy(potm, all.data(), n);
+    return n;
+}

@@ -736,3 +736,15 @@ PLAT_EXPORT DWORD PlatTakeDebugOutput(LPWSTR lpBuffer, DWORD cchBuffer) {
     g_debugText.clear();
     return len;
 }
+
+PLAT_EXPORT int MulDiv(int nNumber, int nNumerator, int nDenominator) {
+    if (nDenominator == 0) return -1;
+    const long long p = (long long)nNumber * nNumerator;
+    const long long d = nDenominator;
+    const bool negative = (p < 0) != (d < 0);
+    const unsigned long long ap = p < 0 ? 0ull - (unsigned long long)p : (unsigned long long)p;
+    const unsigned long long ad = d < 0 ? 0ull - (unsigned long long)d : (unsigned long long)d;
+    const unsigned long long q = (ap + ad / 2) / ad;
+    if (q > 0x7FFFFFFFull + (negative ? 1 : 0)) return -1;
+    return negative ? int(-(long long)q) : int(q);
+}

@@ -18,7 +18,9 @@
 #include "duicore/docevent/job_identifier.h"
 #include "duicore/docevent/private_escape.h"
 #include "duicore/docevent/user_handover.h"
+#include "duicore/tabpaper/tab_texts.h"
 #include "duicore/ui_library.h"
+#include "duicore/watermark/watermark_refresh.h"
 #include "plat/printdc.h"
 #include "plat/win.h"
 #include "support/fresh_state.h"
@@ -131,6 +133,8 @@ protected:
 };
 
 const char kStartDoc[] =
+    "DrvEscape 0x10001 in=0 out=67824 -> 1\n"                                   // form check
+    "CheckFormFile -> 1\n"
     "DrvEscape 0x10001 in=0 out=67824 -> 1\n"                                   // form-creation test
     "DrvEscape 0x30007 in=27 out=0 -> 1 text=001B2C3D4E5F0B030C050900FA\n"
     "BdcSetNotifyPrint 001B2C3D4E5F0B030C050900FA Docs\n"
@@ -149,7 +153,8 @@ const char kStartDoc[] =
     "DrvEscape 0x10001 in=0 out=67824 -> 1\n"                                   // secure-print pop-up
     "TRLSCom_Delete\n"
     "DrvEscape 0x10001 in=0 out=67824 -> 1\n"                                   // hand-over
-    "DrvEscape 0x40012 in=0 out=4 -> 1\n";
+    "DrvEscape 0x40012 in=0 out=4 -> 1\n"
+    "DrvEscape 0x10001 in=0 out=67824 -> 1\n";                                 // per-page list: none chosen
 
 TEST_F(DocEventTest, EachEventSendsItsEscapes) {
     Script("GetCompanyName 1 Halvane\n");
@@ -167,7 +172,10 @@ TEST_F(DocEventTest, EachEventSendsItsEscapes) {
          "DrvEscape 0x40005 in=4472 out=0 -> 1\n"
          "DrvEscape 0x2000f in=2248 out=0 -> 1\n"
          "DrvEscape 0x30007 in=27 out=0 -> 1 text=001B2C3D4E5F0B030C050900FA\n"
-         "DrvEscape 0x30019 in=4 out=0 -> 1\n"},
+         "DrvEscape 0x30019 in=4 out=0 -> 1\n"
+         "DrvEscape 0x20010 in=0 out=4 -> 1\n"      // no list held: it is sent again (none chosen)
+         "DrvEscape 0x10001 in=0 out=67824 -> 1\n"
+         "DrvEscape 0x10001 in=0 out=67824 -> 1\n"},  // form-creation test
         {"DELETEDC", DOCUMENTEVENT_DELETEDC, "DrvEscape 0x2000e in=0 out=0 -> 1\n"},
         {"the low 16 bits count", 0x10000 | DOCUMENTEVENT_DELETEDC, "DrvEscape 0x2000e in=0 out=0 -> 1\n"},
     };
@@ -177,10 +185,14 @@ TEST_F(DocEventTest, EachEventSendsItsEscapes) {
     ASSERT_GT(StartDocW(dc_, &di), 0);
     ASSERT_EQ(StartPage(dc_), 1);
     ASSERT_EQ(EndPage(dc_), 1);
-    EXPECT_EQ(Event(DOCUMENTEVENT_STARTPAGE), "DrvEscape 0x10001 in=0 out=67824 -> 1\n");
-    // STARTDOCPOST of a job that goes on asks the cancel flag twice and stops there.
+    EXPECT_EQ(Event(DOCUMENTEVENT_STARTPAGE), "DrvEscape 0x10001 in=0 out=67824 -> 1\nDrvEscape 0x20010 in=0 out=4 -> 1\n"
+                                              "DrvEscape 0x10001 in=0 out=67824 -> 1\nDrvEscape 0x10001 in=0 out=67824 -> 1\n");
+    // STARTDOCPOST of a job that goes on asks the cancel flag twice, then whether it needs a file name and
+    // whether it makes a form.
     DWORD id = 1;
-    EXPECT_EQ(Event(DOCUMENTEVENT_STARTDOCPOST, 4, &id), "DrvEscape 0x40003 in=0 out=4 -> 1\nDrvEscape 0x40012 in=0 out=4 -> 1\n");
+    EXPECT_EQ(Event(DOCUMENTEVENT_STARTDOCPOST, 4, &id),
+              "DrvEscape 0x40003 in=0 out=4 -> 1\nDrvEscape 0x40012 in=0 out=4 -> 1\n"
+              "DrvEscape 0x10001 in=0 out=67824 -> 1\nDrvEscape 0x10001 in=0 out=67824 -> 1\n");
     EXPECT_EQ(EndDoc(dc_), 1);
 }
 
@@ -196,6 +208,7 @@ TEST_F(DocEventTest, WithoutRecordStartDocSendsIdAndDateAndStopsAtEnvelopeCheck)
     Script("GetCompanyName 1 Halvane\n");
     Dc();
     EXPECT_EQ(Event(DOCUMENTEVENT_STARTDOC),
+              "DrvEscape 0x10001 in=0 out=67824 -> 0\n"
               "DrvEscape 0x10001 in=0 out=67824 -> 0\n"
               "DrvEscape 0x30007 in=27 out=0 -> 1 text=001B2C3D4E5F0B030C050900FA\n"
               "BdcSetNotifyPrint 001B2C3D4E5F0B030C050900FA Docs\n"
@@ -226,7 +239,8 @@ TEST_F(DocEventTest, AuthenticationCancelMarksTheJobAndCancelsItAtStartDocPost) 
     ASSERT_GT(job, 0);
     DWORD id = DWORD(job);
     // A short identifier block cancels nothing; the whole one cancels the spooler's job.
-    EXPECT_EQ(Event(DOCUMENTEVENT_STARTDOCPOST, 2, &id), "DrvEscape 0x40003 in=0 out=4 -> 1\nDrvEscape 0x40012 in=0 out=4 -> 1\n");
+    EXPECT_EQ(Event(DOCUMENTEVENT_STARTDOCPOST, 2, &id),
+              "DrvEscape 0x40003 in=0 out=4 -> 1\nDrvEscape 0x40012 in=0 out=4 -> 1\nDrvEscape 0x10001 in=0 out=67824 -> 1\n");
     DWORD cb = 0;
     GetJobW(printer_, id, 1, nullptr, 0, &cb);
     ASSERT_GT(cb, 0u);
@@ -432,10 +446,10 @@ TEST_F(DocEventTest, HandOverRestoreSkipsWhatCannotBeReadAndStopsAtAFailedEscape
         const char* expect;
     } cases[] = {
         {"UserAuthSet 0 begins with the user settings", nullptr, {{u"UserAuthSet", 0}, {u"UserSettingSet", 1}}, false,
-         "0x2000f 0x30007 0x30019 "},
+         "0x2000f 0x30007 0x30019 0x20010 "},
         {"a value of another size is skipped", nullptr, {{u"UserAuthSet", 1}, {u"UserSettingSet", 0}}, true,
-         "0x40005 0x30007 0x30019 "},
-        {"a failed escape stops the restore", "0x40005", {{u"UserAuthSet", 1}, {u"UserSettingSet", 1}}, false, "0x40005 "},
+         "0x40005 0x30007 0x30019 0x20010 "},
+        {"a failed escape stops the restore", "0x40005", {{u"UserAuthSet", 1}, {u"UserSettingSet", 1}}, false, "0x40005 0x20010 "},
     };
     for (const Case& c : cases) {
         HKEY h = JobKey();
@@ -534,3 +548,215 @@ TEST_F(DocEventTest, SecureAndBoxFolderPopups) {
 }
 
 }  // namespace
+
+// ---- forms, file name, blank pages, watermark and tabs at their events ----
+
+void PutLong(std::vector<BYTE>& r, DWORD at, LONG v) { std::memcpy(r.data() + at, &v, 4); }
+void PutWide(std::vector<BYTE>& r, DWORD at, const std::u16string& s) { std::memcpy(r.data() + at, s.c_str(), (s.size() + 1) * 2); }
+
+TEST_F(DocEventTest, BlankPagesAreListedAndNoCancelsTheJob) {
+    Byte(kOem + 17154, 1);     // bChkBlankRatio
+    Byte(kOem + 17155, 75);
+    PutLong(record, kRecordSegmentsAt, 4);
+    setenv("REC_DRV_SEGMENTS", "1:0.9,2:0.1,3:0.26,5:0.25", 1);
+    struct Case { const char* answer; bool declined; };
+    for (const Case& c : {Case{"6", false}, Case{"7", true}}) {
+        Script(std::string("GetCompanyName 1 Halvane\nPopup_ChkBlankRatioDlg ") + c.answer + "\n");
+        Dc();
+        const std::string t = Event(DOCUMENTEVENT_ENDDOC);
+        EXPECT_NE(t.find(std::string("Popup_ChkBlankRatioDlg 2,5 -> ") + c.answer), std::string::npos) << t;
+        EXPECT_EQ(t.find("DrvEscape 0x60002") != std::string::npos, c.declined) << t;
+    }
+    // Nothing is asked when the check is off, or when the renderer cannot give a page.
+    Byte(kOem + 17154, 0);
+    Dc();
+    EXPECT_EQ(Event(DOCUMENTEVENT_ENDDOC), "DrvEscape 0x10001 in=0 out=67824 -> 1\n");
+    Byte(kOem + 17154, 1);
+    setenv("REC_DRV_SEGMENTS", "1:0.9", 1);
+    Dc();
+    EXPECT_EQ(Event(DOCUMENTEVENT_ENDDOC).find("Popup_ChkBlankRatioDlg"), std::string::npos);
+    unsetenv("REC_DRV_SEGMENTS");
+}
+
+TEST_F(DocEventTest, TheDocumentFileNameIsAskedAndHandedOver) {
+    g_pCoreDeviceModel->PopupDocNameDlg = 1;
+    Byte(kOem + 6179, 1);
+    PutWide(record, kRecordDocNameAt, u"Report\nsecond line");
+    DWORD id = 7;
+    Script("GetCompanyName 1 Halvane\nPopup_FileNameSettingDlg 1 Chosen\n");
+    Dc();
+    std::string t = Event(DOCUMENTEVENT_STARTDOCPOST, 4, &id);
+    EXPECT_NE(t.find("Popup_FileNameSettingDlg Report -> 1\nDrvEscape 0x40015 in=520 out=0 -> 1\n"), std::string::npos) << t;
+    Script("GetCompanyName 1 Halvane\nPopup_FileNameSettingDlg 2\n");
+    t = Event(DOCUMENTEVENT_STARTDOCPOST, 4, &id);
+    EXPECT_NE(t.find("Popup_FileNameSettingDlg Report -> 2\nDrvEscape 0x40013 in=0 out=0 -> 1\n"), std::string::npos) << t;
+    EXPECT_EQ(t.find("0x40015"), std::string::npos);
+}
+
+TEST_F(DocEventTest, AFormIsRegisteredWithItsHeaderAndCapturedAtTheFirstPage) {
+    g_pCoreDeviceModel->Overlay_DlgType = 1;
+    Byte(kOem + 12636, 1);   // bCreateForm
+    const std::string form = state_.dir() + "/letterhead.frm";
+    Script("GetCompanyName 1 Halvane\nGetFormFileName 1 " + form + "|Letterhead|-\n");
+    HKEY h = JobKey();
+    const DWORD zero = 0;
+    RegSetValueExW(h, u"FormCount", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), 4);
+    RegCloseKey(h);
+    Dc();
+    DWORD id = 7;
+    std::string t = Event(DOCUMENTEVENT_STARTDOCPOST, 4, &id);
+    EXPECT_NE(t.find("GetFormFileName shared=0 folder= -> 1"), std::string::npos) << t;
+    EXPECT_EQ(Dword(u"FormCount"), 1u);
+    EXPECT_EQ(Dword(u"FormLastAccessed"), 1u);
+    const std::string header = testsupport::read_whole_file(form);
+    ASSERT_EQ(header.size(), 224u);
+    EXPECT_EQ(header.substr(0, 4), "WFV1");
+    EXPECT_EQ(header.substr(16, 10), "Letterhead");
+    t = Event(DOCUMENTEVENT_STARTPAGE);
+    EXPECT_NE(t.find("DrvEscape 0x40031 in=0 out=4 -> 1\nDrvEscape 0x10001 in=0 out=67824 -> 1\nDrvEscape 0x40001 in=8 out=0 -> 1\n"),
+              std::string::npos) << t;
+    // No file chosen: the renderer is told and the registration ends.
+    Script("GetCompanyName 1 Halvane\nGetFormFileName 0\n");
+    t = Event(DOCUMENTEVENT_STARTDOCPOST, 4, &id);
+    EXPECT_NE(t.find("GetFormFileName shared=0 folder= -> 0\nDrvEscape 0x40030 in=0 out=0 -> 1\n"), std::string::npos) << t;
+    EXPECT_EQ(Dword(u"FormLastAccessed"), 0xFFFFFFFFu);
+}
+
+TEST_F(DocEventTest, AFirstPageWatermarkIsDrawnOnTheFirstPageOnly) {
+    Script("GetCompanyName 1 Halvane\n");
+    Byte(kOem + 11836, 1);    // bWmk
+    Byte(kOem + 12287, 1);    // bFstPg
+    PutWide(record, kOem + 11936, u"DRAFT");
+    PutWide(record, kOem + 12194, u"DejaVu Sans");
+    Word(kOem + 12260, 24);
+    Word(kOem + 13826, 600);
+    Word(kOem + 13828, 600);
+    PutLong(record, kRecordPageWidthAt, 4960);
+    PutLong(record, kRecordPageHeightAt, 7016);
+    for (LONG pages : {1, 2}) {
+        PutLong(record, kRecordPagesAt, pages);
+        Dc();
+        const std::string t = Event(DOCUMENTEVENT_ENDPAGE);
+        EXPECT_EQ(t.find("DrvEscape 0x60003") != std::string::npos, pages == 1) << t;
+    }
+    // Without the first-page switch every page has it; with no page open the drawing fails and the flag is
+    // cleared once more.
+    Byte(kOem + 12287, 0);
+    Dc();
+    EXPECT_EQ(Event(DOCUMENTEVENT_ENDPAGE),
+              "DrvEscape 0x10001 in=0 out=67824 -> 1\n"
+              "DrvEscape 0x20001 in=4 out=0 -> 1\nDrvEscape 0x60003 in=0 out=0 -> 1\n"
+              "DrvEscape 0x60004 in=0 out=0 -> 1\nDrvEscape 0x20001 in=4 out=0 -> 1\nDrvEscape 0x20001 in=4 out=0 -> 1\n");
+    // On a page in progress the stamp is drawn, bracketed as the renderer expects.
+    DOCINFOW di{int(sizeof(DOCINFOW)), u"Doc", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(dc_, &di), 0);
+    ASSERT_EQ(StartPage(dc_), 1);
+    const std::string drawn = Event(DOCUMENTEVENT_ENDPAGE);
+    EXPECT_EQ(EndPage(dc_), 1);
+    EXPECT_EQ(EndDoc(dc_), 1);
+    EXPECT_EQ(drawn,
+              "DrvEscape 0x10001 in=0 out=67824 -> 1\n"
+              "DrvEscape 0x20001 in=4 out=0 -> 1\nDrvEscape 0x60003 in=0 out=0 -> 1\n"
+              "DrvEscape 0x60004 in=0 out=0 -> 1\nDrvEscape 0x20001 in=4 out=0 -> 1\n");
+}
+
+// A two-up job's list row of print type 1 on sheet 1: its tab text goes into a "TABPROC" group at the end of
+// the sheet's first page only.
+TEST_F(DocEventTest, TabTextsOfATwoUpJobAtTheEndOfItsOddPages) {
+    Script("GetCompanyName 1 Halvane\n");
+    g_pCoreDeviceModel->PPS_TabPaperSetting = 1;
+    HKEY h = OpenInterSheetListKey(nullptr, u"Halvane", u"Docs", u"Varnel PCL XL", 1);
+    ASSERT_TRUE(h);
+    ISPageListData row{};
+    const std::u16string range = u"1-9", text = u"Tab", face = u"DejaVu Sans";
+    std::memcpy(row.szPageNumber, range.c_str(), range.size() * 2);
+    std::memcpy(row.TabText_szText, text.c_str(), text.size() * 2);
+    std::memcpy(row.TabText_szFontName, face.c_str(), face.size() * 2);
+    row.nPrintType = 1;
+    row.fgUseTabPaper = 1;
+    row.TabText_dwSize = 10;
+    row.TabText_nTabPos = 12;   // past the last of ten tabs
+    TabSettingData t{};
+    t.sizPaper_cx = 2230, t.sizPaper_cy = 2970, t.ofsHorzTab = 2100, t.nNumberOfTab = 10;
+    t.nSpaceAbove = 5, t.nSpaceBelow = 5, t.nGap = 2;
+    const DWORD one = 1;
+    RegSetValueExW(h, u"ISPageListNum", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4);
+    RegSetValueExW(h, u"ISPageListData1", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&row), sizeof row);
+    RegSetValueExW(h, u"TabSettingData1", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&t), sizeof t);
+    RegCloseKey(h);
+    Byte(kOem + 10988 + 824, 1);   // CoverMFP.bUsePerPageSet
+    Word(kOem + 10988 + 825, 1);   // list 1
+    Byte(kOem + 8563, 1);          // two-up
+    Byte(kOem + 8564, 1);
+    Dc();
+    DOCINFOW di{int(sizeof(DOCINFOW)), u"Doc", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(dc_, &di), 0);
+    ASSERT_EQ(StartPage(dc_), 1);
+    std::string pages[2];
+    for (LONG page : {1, 2}) {
+        PutLong(record, kRecordPagesAt, page);
+        WriteRecord();
+        pages[page - 1] = Event(DOCUMENTEVENT_ENDPAGE);
+    }
+    EXPECT_EQ(EndPage(dc_), 1);
+    EXPECT_EQ(EndDoc(dc_), 1);
+    EXPECT_EQ(pages[0],
+              "DrvEscape 0x10001 in=0 out=67824 -> 1\n"
+              "DrvEscape 0x10001 in=0 out=67824 -> 1\n"
+              "DrvEscape 0x20002 in=4 out=0 -> 1\n"
+              "DrvEscape 0x10004 in=0 out=1 -> 1\n"
+              "DrvEscape 0x30004 in=8 out=0 -> 1\n"
+              "DrvEscape 0x30002 in=0 out=0 -> 1\n"
+              "DrvEscape 0x30003 in=0 out=0 -> 1\n"
+              "DrvEscape 0x20009 in=4 out=0 -> 1\n"
+              "DrvEscape 0x20009 in=4 out=0 -> 1\n"
+              "DrvEscape 0x20009 in=4 out=0 -> 1\n"
+              "DrvEscape 0x20009 in=4 out=0 -> 1\n"
+              "DrvEscape 0x20004 in=4 out=0 -> 1\n"
+              "DrvEscape 0x30005 in=8 out=0 -> 1\n"
+              "DrvEscape 0x20012 in=4 out=0 -> 1\n"
+              "DrvEscape 0x20002 in=4 out=0 -> 1\n");
+    EXPECT_EQ(pages[1],
+              "DrvEscape 0x10001 in=0 out=67824 -> 1\n"
+              "DrvEscape 0x10001 in=0 out=67824 -> 1\n"
+              "DrvEscape 0x20002 in=4 out=0 -> 1\n"
+              "DrvEscape 0x20002 in=4 out=0 -> 1\n");
+}
+
+// With three public and two private watermarks and no stored order, the public ones come first; a list
+// position past them all becomes 0.
+TEST_F(DocEventTest, TheSelectedWatermarkIsFoundInTheMergedList) {
+    auto mark = [](const char* key, const std::u16string& title) {
+        WMInfo w{};
+        std::strncpy(w.szKey, key, 31);
+        std::memcpy(reinterpret_cast<BYTE*>(&w) + offsetof(WMInfo, szWmkTitle), title.c_str(), title.size() * 2);
+        return w;
+    };
+    const WMInfo pub[3] = {mark("P1", u"Public 1"), mark("P2", u"Public 2"), mark("P3", u"Public 3")};
+    const WMInfo priv[2] = {mark("", u"Mine 1"), mark("", u"Mine 2")};
+    PRINTER_DEFAULTSW admin{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE p = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Docs"), &p, &admin));
+    DWORD n = 3;
+    ASSERT_EQ(SetPrinterDataW(p, const_cast<LPWSTR>(u"WMInfoCnt"), REG_DWORD, reinterpret_cast<BYTE*>(&n), 4), 0u);
+    const char16_t* names[] = {u"WaterMark1", u"WaterMark2", u"WaterMark3"};
+    for (int i = 0; i < 3; ++i)
+        SetPrinterDataW(p, const_cast<LPWSTR>(names[i]), REG_BINARY, const_cast<BYTE*>(reinterpret_cast<const BYTE*>(&pub[i])), sizeof(WMInfo));
+    ClosePrinter(p);
+    HKEY h = nullptr;
+    ASSERT_EQ(OpenUserRegistryKey(u"Software\\Halvane\\Varnel PCL XL\\Docs", &h), ERROR_SUCCESS);
+    n = 2;
+    RegSetValueExW(h, u"WMInfoCnt", 0, REG_DWORD, reinterpret_cast<BYTE*>(&n), 4);
+    for (int i = 0; i < 2; ++i) RegSetValueExW(h, names[i], 0, REG_BINARY, reinterpret_cast<const BYTE*>(&priv[i]), sizeof(WMInfo));
+    RegCloseKey(h);
+    struct Case { WORD pos; WORD after; const char16_t* title; };
+    for (const Case& c : {Case{2, 2, u"Public 3"}, Case{3, 3, u"Mine 1"}, Case{6, 0, u"Public 1"}}) {
+        std::vector<BYTE> block(sizeof(OEMDEV), 0);
+        OEMDEV* oem = reinterpret_cast<OEMDEV*>(block.data());
+        oem->wWmkListPos = c.pos;
+        WMInfo found;
+        ASSERT_TRUE(FindSelectedWatermark(u"Halvane", u"Docs", u"Varnel PCL XL", printer_, oem, &found));
+        EXPECT_EQ(+oem->wWmkListPos, c.after);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(reinterpret_cast<const BYTE*>(&found) + offsetof(WMInfo, szWmkTitle))), c.title);
+    }
+}

@@ -28,9 +28,10 @@ TEST_F(PrintEventsTest, EventsListTheJobsEventsAndEscapes) {
     std::string out;
     ASSERT_EQ(Run("install --name P --port file:" + dir_ + "/out.prn", &out), 0) << out;
     ASSERT_EQ(Run("print P " + kSamples + "/minimal.txt --events", &out), 0) << out;
-    // STARTDOC hands over the identifier and the date, STARTDOCPOST asks the cancel flag twice, the first page
-    // reads the record, DELETEDC releases the per-page list.
-    for (const char* line : {"event STARTDOC in=8 out=0\n  escape 0x10001 in=0 out=67824 -> 1\n  escape 0x30007 in=27 out=0 -> 1\n"
+    // STARTDOC checks the forms and hands over the identifier and the date, STARTDOCPOST asks the cancel flag
+    // twice, the first page reads the record, DELETEDC releases the per-page list.
+    for (const char* line : {"event STARTDOC in=8 out=0\n  escape 0x10001 in=0 out=67824 -> 1\n"
+                             "  escape 0x10001 in=0 out=67824 -> 1\n  escape 0x30007 in=27 out=0 -> 1\n"
                              "  escape 0x30011 in=9 out=0 -> 1\n",
                              "event STARTDOCPOST in=4 out=0\n  escape 0x40003 in=0 out=4 -> 1\n  escape 0x40012 in=0 out=4 -> 1\n",
                              "event STARTPAGE in=0 out=0\n  escape 0x10001 in=0 out=67824 -> 1\n",
@@ -85,3 +86,23 @@ TEST_F(PrintEventsTest, ACancelAnsweredInTheScriptEndsTheJob) {
 }
 
 }  // namespace
+
+// The job's watermark as a user sets it: the stamp's text goes out inside each page, before its end.
+TEST_F(PrintEventsTest, TheWatermarkStampIsOnEveryPage) {
+    std::string out;
+    ASSERT_EQ(Run("install --name P --port file:" + dir_ + "/out.prn", &out), 0) << out;
+    std::ofstream(dir_ + "/two.txt") << "document \"Two\"\npage\nbrush black\nrect 20 20 40 40\npage\nrect 30 30 60 60\n";
+    ASSERT_EQ(Run("print P " + dir_ + "/two.txt --set oem.bWmk=1 --set oem.WmkInfo.szWmkStr=DRAFT "
+                  "--set \"oem.WmkInfo.szFontName=DejaVu Sans\" --set oem.WmkInfo.wSize=48", &out), 0) << out;
+    ASSERT_EQ(testsupport::run_command(kBin + "/pxldump " + dir_ + "/out.prn", &out), 0);
+    const std::string stamp = "Text TextData=[68, 82, 65, 70, 84]";
+    size_t from = 0;
+    for (int page = 0; page < 2; ++page) {
+        const size_t begin = out.find("BeginPage", from), text = out.find(stamp, from), end = out.find("EndPage", from);
+        ASSERT_NE(text, std::string::npos) << out;
+        EXPECT_LT(begin, text);
+        EXPECT_LT(text, end);
+        from = end + 1;
+    }
+    EXPECT_EQ(out.find(stamp, from), std::string::npos);
+}

@@ -459,3 +459,32 @@ TEST(Fonts, FontDataOfACollectionMember) {
     }
     unsetenv("PLAT_FONT_DIRS");
 }
+
+// The outline metrics' font box is the head table's box at the em size; a face without a bold of its own keeps
+// it at weight 700, one with a bold takes the bold file's.
+TEST(Fonts, OutlineFontBoxIsTheHeadBoxOfTheFaceUsed) {
+    const std::string dir = "/usr/share/fonts/truetype/dejavu/";
+    struct Case { const char16_t* face; LONG weight; std::string file; };
+    const Case kCases[] = {{u"DejaVu Sans", FW_NORMAL, dir + "DejaVuSans.ttf"},
+                           {u"DejaVu Sans", FW_BOLD, dir + "DejaVuSans-Bold.ttf"},
+                           {u"DejaVu Math TeX Gyre", FW_BOLD, dir + "DejaVuMathTeXGyre.ttf"}};
+    for (const Case& c : kCases) {
+        std::string out;
+        ASSERT_EQ(testsupport::run_command("/usr/bin/python3 -c \"from fontTools.ttLib import TTFont\n"
+                                           "h = TTFont('" + c.file + "')['head']; print(h.unitsPerEm, h.xMin, h.yMin, h.xMax, h.yMax)\"",
+                                           &out), 0)
+            << "fontTools is needed (Debian package fonttools)";
+        long upem = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        std::istringstream(out) >> upem >> x0 >> y0 >> x1 >> y1;
+        ScreenFont s(logfont(c.face, -LONG(upem), c.weight));
+        OUTLINETEXTMETRICW otm{};
+        const UINT need = GetOutlineTextMetricsW(s.dc, 0, nullptr);
+        ASSERT_GT(need, sizeof otm);
+        ASSERT_EQ(GetOutlineTextMetricsW(s.dc, sizeof otm, &otm), sizeof otm);
+        EXPECT_EQ(otm.otmEMSquare, UINT(upem));
+        EXPECT_EQ(otm.otmrcFontBox.left, x0) << out;
+        EXPECT_EQ(otm.otmrcFontBox.bottom, y0) << out;
+        EXPECT_EQ(otm.otmrcFontBox.right, x1) << out;
+        EXPECT_EQ(otm.otmrcFontBox.top, y1) << out;
+    }
+}

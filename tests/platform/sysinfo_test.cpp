@@ -391,3 +391,11 @@ TEST(SysInfoDebugOutput, KeptUntilTaken) {
     EXPECT_EQ(std::u16string(text), u"first\ns");
     EXPECT_EQ(PlatTakeDebugOutput(nullptr, 0), 0u);
 }
+
+TEST(SysInfoMulDiv, RoundsHalvesAwayFromZeroAndRefusesWhatDoesNotFit) {
+    struct Case { int a, b, c, want; };
+    const Case kCases[] = {{5, 3, 2, 8},   {-5, 3, 2, -8},  {5, -3, 2, -8},           {-5, -3, -2, -8},
+                           {7, 1, 2, 4},   {254, 600, 254, 600}, {1, 1, 0, -1},
+                           {0x7FFFFFFF, 2, 1, -1}, {0x40000000, 0x40000000, 0x40000000, 0x40000000}};
+    for (const Case& c : kCases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.want) << c.a << "*" << c.b << "/" << c.c;
+}

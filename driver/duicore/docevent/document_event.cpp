@@ -11,10 +11,17 @@
 #include "duicore/docevent/private_escape.h"
 #include "duicore/docevent/user_handover.h"
 #include "common/net_address.h"
+#include "duicore/forms/print_forms.h"
+#include "duicore/tabpaper/tab_steps.h"
 #include "duicore/ui_library.h"
+#include "duicore/os_version.h"
+#include "duicore/watermark/watermark_refresh.h"
+#include "duicore/watermark/watermark_step.h"
 #include "plat/printdc.h"
 
 namespace {
+
+constexpr int kOsNT4 = 102;
 
 // Windows NT before version 6, where a job from a remote client must not carry authentication.
 bool old_nt() {
@@ -28,8 +35,14 @@ bool remote_job_on_old_nt(HANDLE hPrinter, HDC hdc) {
 }
 
 void start_doc(HANDLE hPrinter, HDC hdc) {
-    // 1. The form check belongs to the overlay forms; a job that makes a form shows no pop-up.
-    const bool skipPopups = IsFormCreationJob(hdc) != 0;
+    // 1. A missing form cancels the job in the renderer; a job that makes a form shows no pop-up either.
+    bool skipPopups;
+    if (!CheckSelectedForms(hPrinter, hdc)) {
+        PrivateEscape(hdc, ESC_CANCEL_FORM, nullptr, 0, nullptr, 0);
+        skipPopups = true;
+    } else {
+        skipPopups = IsFormCreationJob(hdc) != 0;
+    }
     // 2. A remote client's job on an older system loses authentication and copy protection.
     if (remote_job_on_old_nt(hPrinter, hdc)) {
         PrivateEscape(hdc, ESC_REMOTE_AUTH_OFF, nullptr, 0, nullptr, 0);
@@ -78,27 +91,50 @@ void start_doc(HANDLE hPrinter, HDC hdc) {
             }
         }
     }
-    // 8 to 10. The per-page list is the tab-paper steps' own.
+    // 8 to 10.
     release();
     SaveJobHandOver(hPrinter, hdc);
+    SendPerPageList(hPrinter, hdc);
+}
+
+// The model's tab-paper mode: 0 and 1 draw the tab texts here, any other leaves them to the renderer.
+bool tab_steps_here() {
+    return g_pCoreDeviceModel && (g_pCoreDeviceModel->PPS_TabPaperSetting == 0 || g_pCoreDeviceModel->PPS_TabPaperSetting == 1);
 }
 
 void start_doc_post(HANDLE hPrinter, HDC hdc, ULONG cbIn, PVOID pvIn) {
     const DWORD cancel1 = PrivateEscapeQuery(hdc, ESC_CANCEL_FLAG);
     const DWORD cancel2 = PrivateEscapeQuery(hdc, ESC_CANCEL_FLAG2);
-    // The file-name pop-up belongs to the overlay forms' steps; a job that goes on has nothing more here.
-    if (!cancel1 && !cancel2) return;
+    bool cancel = cancel1 || cancel2;
+    if (!cancel && RunFileNamePopup(hPrinter, hdc) == 2) {
+        PrivateEscape(hdc, ESC_CANCEL_FILE_NAME, nullptr, 0, nullptr, 0);
+        cancel = true;
+    }
     // Only a whole job identifier from the spooler is cancelled.
-    if (!pvIn || cbIn < 4) return;
-    DWORD jobId;
-    std::memcpy(&jobId, pvIn, 4);
-    CancelSpoolJob(hPrinter, jobId);
+    DWORD jobId = 0;
+    const bool haveJob = pvIn && cbIn >= 4;
+    if (haveJob) std::memcpy(&jobId, pvIn, 4);
+    if (cancel && haveJob) CancelSpoolJob(hPrinter, jobId);
+    if (IsFormCreationJob(hdc)) RegisterFormFile(hPrinter, hdc, jobId);
 }
 
 void start_page(HANDLE hPrinter, HDC hdc) {
     JobRecord rec;
-    if (rec.Read(hdc) && rec.StartPages() == 0) RestoreJobHandOver(hPrinter, hdc);
+    if (rec.Read(hdc) && rec.StartPages() == 0) {
+        RestoreJobHandOver(hPrinter, hdc);
+        if (GetOsVersionCode() == kOsNT4) RefreshWatermarkNT4(hPrinter, hdc);
+    }
     if (remote_job_on_old_nt(hPrinter, hdc)) PrivateEscape(hdc, ESC_REMOTE_AUTH_OFF, nullptr, 0, nullptr, 0);
+    if (!PrivateEscapeQuery(hdc, ESC_HAS_PAGE_LIST)) SendPerPageList(hPrinter, hdc);
+    if (IsFormCreationJob(hdc)) CaptureFormFile(hPrinter, hdc);
+    if (tab_steps_here()) RunTabPaperStep(hPrinter, hdc, DOCUMENTEVENT_STARTPAGE);
+}
+
+void end_page(HANDLE hPrinter, HDC hdc) {
+    JobRecord rec;
+    if (!rec.Read(hdc)) return;
+    if (!RunPageEndWatermark(hdc, rec)) return;
+    if (tab_steps_here()) RunTabPaperStep(hPrinter, hdc, DOCUMENTEVENT_ENDPAGE);
 }
 
 }  // namespace
@@ -175,10 +211,14 @@ int HandleDocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pv
     case DOCUMENTEVENT_DELETEDC:
         PrivateEscape(hdc, ESC_RELEASE_PAGE_LIST, nullptr, 0, nullptr, 0);
         break;
-    case DOCUMENTEVENT_RESETDCPOST:
     case DOCUMENTEVENT_ENDPAGE:
+        end_page(hPrinter, hdc);
+        break;
     case DOCUMENTEVENT_ENDDOC:
-        // The watermark, tab-paper and blank-page steps of these events are their own parts' work.
+        CheckBlankPages(hPrinter, hdc);
+        break;
+    case DOCUMENTEVENT_RESETDCPOST:
+        if (GetOsVersionCode() == kOsNT4) RefreshWatermarkNT4(hPrinter, hdc);
         break;
     default:
         break;

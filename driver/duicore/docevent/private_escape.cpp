@@ -40,3 +40,13 @@ WORD DevOptionWord(const BYTE* devOption, DWORD at) {
     std::memcpy(&v, devOption + at, 2);
     return v;
 }
+
+WORD JobRecord::Word(DWORD at) const {
+    WORD v = 0;
+    if (valid()) std::memcpy(&v, bytes_.data() + at, 2);
+    return v;
+}
+
+void JobRecord::SetLong(DWORD at, LONG v) {
+    if (valid()) std::memcpy(bytes_.data() + at, &v, 4);
+}

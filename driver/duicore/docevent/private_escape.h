@@ -29,6 +29,32 @@ enum PrivateEscapeCode : int {
     ESC_CANCEL_FILE_NAME = 0x40013,
     ESC_AUTH_DEV_OPTION = 0x40020,
     ESC_CANCEL_FORM = 0x40030,
+    ESC_TAB_DIRECTION = 0x10004,
+    ESC_PAGE_END_DRAWING = 0x20001,
+    ESC_TAB_STEP = 0x20002,
+    ESC_TAB_INDEX = 0x20004,
+    ESC_PAGE_ORIGIN = 0x20009,
+    ESC_PAGE_LIST = 0x2000a,
+    ESC_TAB_MARK = 0x2000d,
+    ESC_TAB_FOLLOWS = 0x20011,
+    ESC_TAB_GROUP_CLOSED = 0x20012,
+    ESC_TAB_POST_CLOSED = 0x20013,
+    ESC_TAB_FIXED_TEXT = 0x20014,
+    ESC_TAB_DRAW_1 = 0x30002,
+    ESC_TAB_DRAW_2 = 0x30003,
+    ESC_TAB_GROUP_BEGIN = 0x30004,
+    ESC_TAB_GROUP_END = 0x30005,
+    ESC_TAB_POST_SHEET = 0x30006,
+    ESC_TAB_FIXED_BEGIN = 0x30012,
+    ESC_TAB_FIXED_END = 0x30013,
+    ESC_WATERMARK = 0x30018,
+    ESC_FORM_FILE = 0x40001,
+    ESC_DOC_FILE_NAME = 0x40015,
+    ESC_FORM_CANCEL_FLAG = 0x40031,
+    ESC_PAGE_SEGMENT = 0x60001,
+    ESC_BLANK_DECLINED = 0x60002,
+    ESC_DRAW_BEGIN = 0x60003,
+    ESC_DRAW_END = 0x60004,
 };
 
 inline constexpr DWORD kJobRecordSize = 67824;
@@ -38,6 +64,18 @@ inline constexpr DWORD kRecordJobIdAt = 41272;        // the spooler's job ident
 inline constexpr DWORD kRecordStartPagesAt = 42856;   // StartPage calls in this document
 inline constexpr DWORD kRecordLastJobIdAt = 56304;
 inline constexpr DWORD kRecordCancelAt = 56416;
+inline constexpr DWORD kRecordPagesAt = 42860;        // pages begun in this document, the current one counted
+inline constexpr DWORD kRecordPageWidthAt = 55984;    // printable page in device pixels
+inline constexpr DWORD kRecordPageHeightAt = 55988;
+inline constexpr DWORD kRecordSegmentsAt = 56248;     // recorded page segments
+inline constexpr DWORD kRecordTabIndexAt = 56316;     // running tab index
+inline constexpr DWORD kRecordTabOpenAt = 56320;      // 16-bit: 1 while a tab group is open
+inline constexpr DWORD kRecordTabFollowsAt = 56344;   // the tab flags, 32 bits each
+inline constexpr DWORD kRecordGroupClosedAt = 56348;
+inline constexpr DWORD kRecordPostClosedAt = 56352;
+inline constexpr DWORD kRecordFixedTextAt = 56356;
+inline constexpr DWORD kRecordDocNameAt = 40232;      // 260 UTF-16 units
+inline constexpr DWORD kRecordFormFileAt = 56424;     // 8-byte handle
 inline constexpr DWORD kDevOptionBytes = 15828;
 inline constexpr DWORD kUserAuthBytes = 903;
 inline constexpr DWORD kMiddleServerBytes = 4472;
@@ -72,9 +110,20 @@ public:
     LONG LastJobId() const { return Long(kRecordLastJobIdAt); }
     LONG StartPages() const { return Long(kRecordStartPagesAt); }
     LONG Cancelled() const { return Long(kRecordCancelAt); }
+    LONG Pages() const { return Long(kRecordPagesAt); }
+    LONG PageWidth() const { return Long(kRecordPageWidthAt); }
+    LONG PageHeight() const { return Long(kRecordPageHeightAt); }
+    LONG Segments() const { return Long(kRecordSegmentsAt); }
+    LONG TabIndex() const { return Long(kRecordTabIndexAt); }
+    bool InTabGroup() const { return (Word(kRecordTabOpenAt) & 1) != 0; }
+    LONG TabFollows() const { return Long(kRecordTabFollowsAt); }
+    LONG PostClosed() const { return Long(kRecordPostClosedAt); }
+    const BYTE* at(DWORD offset) const { return bytes_.data() + offset; }
+    void SetLong(DWORD at, LONG v);
 
 private:
     LONG Long(DWORD at) const;
+    WORD Word(DWORD at) const;
     std::vector<BYTE> bytes_;
 };
 

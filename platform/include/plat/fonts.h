@@ -134,6 +134,48 @@ static_assert(sizeof(TTPOLYGONHEADER) == 16 && sizeof(TTPOLYCURVE) == 12);
 
 #define GGI_MARK_NONEXISTING_GLYPHS 0x0001
 
+// The outline metrics of the selected face, in logical units; names follow the record as offsets from
+// its start (family, face, style, full name). A null buffer asks for the size.
+struct OUTLINETEXTMETRICW {
+    UINT otmSize;                   // +0
+    TEXTMETRICW otmTextMetrics;     // +4
+    BYTE otmFiller;                 // +64
+    BYTE otmPanoseNumber[10];       // +65
+    BYTE otmPad[1];
+    UINT otmfsSelection;            // +76
+    UINT otmfsType;
+    int otmsCharSlopeRise;
+    int otmsCharSlopeRun;
+    int otmItalicAngle;
+    UINT otmEMSquare;               // +96
+    int otmAscent;
+    int otmDescent;
+    UINT otmLineGap;
+    UINT otmsCapEmHeight;
+    UINT otmsXHeight;
+    RECT otmrcFontBox;              // +120
+    int otmMacAscent;
+    int otmMacDescent;
+    UINT otmMacLineGap;
+    UINT otmusMinimumPPEM;
+    POINT otmptSubscriptSize;       // +152
+    POINT otmptSubscriptOffset;
+    POINT otmptSuperscriptSize;
+    POINT otmptSuperscriptOffset;
+    UINT otmsStrikeoutSize;         // +184
+    int otmsStrikeoutPosition;
+    int otmsUnderscoreSize;
+    int otmsUnderscorePosition;
+    ULONG_PTR otmpFamilyName;       // +200
+    ULONG_PTR otmpFaceName;
+    ULONG_PTR otmpStyleName;
+    ULONG_PTR otmpFullName;
+};
+static_assert(sizeof(OUTLINETEXTMETRICW) == 232 && offsetof(OUTLINETEXTMETRICW, otmrcFontBox) == 120);
+PLAT_EXPORT UINT GetOutlineTextMetricsW(HDC hdc, UINT cjCopy, OUTLINETEXTMETRICW* potm);
+// The width and height of the text in the selected font (the older form of GetTextExtentPoint32W).
+PLAT_EXPORT BOOL GetTextExtentPointW(HDC hdc, LPCWSTR lpString, int c, SIZE* psizl);
+
 PLAT_EXPORT HFONT CreateFontIndirectW(const LOGFONTW* lplf);
 PLAT_EXPORT int GetTextFaceW(HDC hdc, int c, LPWSTR lpName);
 PLAT_EXPORT int EnumFontFamiliesExW(HDC hdc, LOGFONTW* lpLogfont, FONTENUMPROCW lpProc, LPARAM lParam, DWORD dwFlags);

@@ -148,6 +148,10 @@ PLAT_EXPORT DWORD GetEnvironmentVariableW(LPCWSTR lpName, LPWSTR lpBuffer, DWORD
 // Size of the result with its terminator; the buffer is written only when it is large enough.
 PLAT_EXPORT DWORD ExpandEnvironmentStringsW(LPCWSTR lpSrc, LPWSTR lpDst, DWORD nSize);
 
+// nNumber x nNumerator / nDenominator over the 64-bit product, rounded half away from zero; -1 when the
+// denominator is 0 or the result does not fit.
+PLAT_EXPORT int MulDiv(int nNumber, int nNumerator, int nDenominator);
+
 // ---- rand and srand -------------------------------------------------------------
 // The driver relies on the original runtime's generator: per thread, seeded 1, the
 // sequence seed * 214013 + 2531011 read as bits 16-30, range 0..32767. Code that

@@ -301,6 +301,25 @@ bool job_record(const Pdev* p, BYTE* out) {
     return true;
 }
 
+// REC_DRV_SEGMENTS lists the recorded pages as "page:covered,page:covered"; the index picks one.
+bool page_segment(SHORT index, BYTE* out) {
+    const char* list = std::getenv("REC_DRV_SEGMENTS");
+    std::memset(out, 0, 544);
+    if (!list || index < 0) return false;
+    const char* at = list;
+    for (SHORT i = 0; i < index && at; ++i) {
+        at = std::strchr(at, ',');
+        if (at) ++at;
+    }
+    if (!at || !*at) return false;
+    const LONG page = LONG(std::atol(at));
+    const char* colon = std::strchr(at, ':');
+    const float covered = colon ? float(std::atof(colon + 1)) : 0.0f;
+    std::memcpy(out + 4, &page, 4);
+    std::memcpy(out + 540, &covered, 4);
+    return true;
+}
+
 ULONG private_escape(Pdev* p, ULONG code, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut) {
     const PrivateSize* size = nullptr;
     for (const PrivateSize& s : kPrivate)
@@ -310,6 +329,11 @@ ULONG private_escape(Pdev* p, ULONG code, ULONG cjIn, PVOID pvIn, ULONG cjOut, P
         return 0;
     switch (code) {
     case 0x10001: return job_record(p, static_cast<BYTE*>(pvOut)) ? 1 : 0;
+    case 0x60001: {
+        SHORT index;
+        std::memcpy(&index, pvIn, 2);
+        return page_segment(index, static_cast<BYTE*>(pvOut)) ? 1 : 0;
+    }
     case 0x2000a: p->hasList = 1; return 1;
     case 0x2000e: p->hasList = 0; return 1;
     case 0x20010: std::memcpy(pvOut, &p->hasList, 4); return 1;

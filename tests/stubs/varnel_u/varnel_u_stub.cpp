@@ -194,3 +194,69 @@ PLAT_EXPORT const LONG* Prc_GetTBLimitInfo(int id) {
     limits[2] = dash == std::string::npos ? 0 : std::atol(text.c_str() + dash + 1);
     return limits;
 }
+
+// The overlay-form and print-time dialogs of the dialog libraries, answered from the script.
+PLAT_EXPORT int CheckFormFile(HANDLE, void*, BYTE*) {
+    const long r = value_or("CheckFormFile", 1);
+    rec("CheckFormFile -> %ld", r);
+    return int(r);
+}
+
+namespace {
+void put_wide(BYTE* to, size_t cch, const std::string& s) {
+    std::vector<char16_t> w(cch, 0);
+    for (size_t i = 0; i + 1 < cch && i < s.size(); ++i) w[i] = char16_t(static_cast<unsigned char>(s[i]));
+    std::memcpy(to, w.data(), cch * 2);
+}
+std::string narrow(const BYTE* from, size_t cch) {
+    std::string s;
+    for (size_t i = 0; i < cch; ++i) {
+        char16_t c;
+        std::memcpy(&c, from + 2 * i, 2);
+        if (!c) break;
+        s += c < 0x80 ? char(c) : '?';
+    }
+    return s;
+}
+}  // namespace
+
+// "GetFormFileName VALUE PATH|NAME|SHARED": the chosen file, the typed form name and the shared flag after
+// the dialog ("-" keeps the flag as it came). A '~' in the name stands for U+00E9, '^' for U+4E00.
+PLAT_EXPORT int GetFormFileName(BYTE* block) {
+    std::string text;
+    const long r = value_or("GetFormFileName", 0, &text);
+    DWORD shared = 0;
+    std::memcpy(&shared, block + 684, 4);
+    rec("GetFormFileName shared=%u folder=%s -> %ld", shared, narrow(block + 688, 260).c_str(), r);
+    const size_t a = text.find('|');
+    const size_t b = a == std::string::npos ? std::string::npos : text.find('|', a + 1);
+    put_wide(block + 36, 260, text.substr(0, a));
+    if (a != std::string::npos) {
+        const std::string name = text.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1);
+        std::vector<char16_t> w(64, 0);
+        for (size_t i = 0; i < name.size() && i < 63; ++i)
+            w[i] = name[i] == '~' ? u'\u00e9' : name[i] == '^' ? u'\u4e00' : char16_t(name[i]);
+        std::memcpy(block + 556, w.data(), 128);
+    }
+    if (b != std::string::npos && text.substr(b + 1) != "-") {
+        shared = DWORD(std::atol(text.c_str() + b + 1));
+        std::memcpy(block + 684, &shared, 4);
+    }
+    return int(r);
+}
+
+// "Popup_FileNameSettingDlg VALUE [NAME]": the name the user typed, written into the job's block.
+PLAT_EXPORT int Popup_FileNameSettingDlg(void** param) {
+    std::string name;
+    const long r = value_or("Popup_FileNameSettingDlg", 1, &name);
+    BYTE* oem = static_cast<BYTE*>(param[0]);
+    rec("Popup_FileNameSettingDlg %s -> %ld", narrow(oem + 6180, 260).c_str(), r);
+    if (!name.empty()) put_wide(oem + 6180, 260, name);
+    return int(r);
+}
+
+PLAT_EXPORT int Popup_ChkBlankRatioDlg(void** param) {
+    const long r = value_or("Popup_ChkBlankRatioDlg", 6);
+    rec("Popup_ChkBlankRatioDlg %s -> %ld", narrow(static_cast<const BYTE*>(param[2]), 1024).c_str(), r);
+    return int(r);
+}
