@@ -149,16 +149,3 @@ bool ReadExactValue(HKEY key, LPCWSTR name, void* out, DWORD cb) {
     std::memcpy(out, tmp.data(), cb);
     return true;
 }
-
-LSTATUS OpenExistingUserRegistryKey(LPCWSTR subKey, HKEY* key) {
-    if (!key) return ERROR_INVALID_PARAMETER;
-    *key = nullptr;
-    const std::u16string sub = subKey ? subKey : u"";
-    std::u16string sid;
-    if (GetCallerSidText(&sid) != ERROR_SUCCESS) sid.clear();
-    if (!sid.empty()) {
-        const std::u16string path = sub.empty() ? sid : sid + u"\\" + sub;
-        return RegOpenKeyExW(HKEY_USERS, path.c_str(), 0, KEY_READ, key);
-    }
-    return RegOpenKeyExW(HKEY_CURRENT_USER, sub.c_str(), 0, KEY_READ, key);
-}
