@@ -1,10 +1,14 @@
 // drvhost print through the built graphics library and renderer: the whole DDI sequence of a document.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/user_store.h"
 #include "core_fixture.h"
+#include "plat/win.h"
 #include "support/png_compare.h"
 
 namespace {
@@ -139,6 +143,8 @@ TEST_F(DriverPrintTest, PagesCarryTheJobsSettings) {
          "MediaSize=eA4Paper SimplexPageMode=eSimplexFrontSide\n"},
         {"a page reset to A5", "document \"R\"\npaper A4\npage\npage\npaper A5\n", "",
          "BeginPage Orientation=ePortraitOrientation MediaSize=eA5Paper\n"},
+        // The output method a job prints with is the user's stored one (the settings pages store it on OK), so
+        // the case stores it as they would.
         {"a job kept in a box and printed", "document \"B\"\npage\n", "--set oem.nOutputMethod=8",
          "PJL @PJL SET OUTPUTMETHOD = BOXANDPRINT\nPJL @PJL SET BOXNUMBER = \"\"\nPJL @PJL SET BOXFILENAME = \"\"\n"},
         {"a header page from tray 2", "document \"H\"\npage\n", "--set oem.bBannerPage=1 --set oem.nBannerPageTray=258",
@@ -150,6 +156,13 @@ TEST_F(DriverPrintTest, PagesCarryTheJobsSettings) {
         if (FILE* f = std::fopen(doc.c_str(), "w")) {
             std::fputs(c.text, f);
             std::fclose(f);
+        }
+        if (std::string(c.set).find("nOutputMethod=") != std::string::npos) {
+            HANDLE h = nullptr;
+            std::u16string name = u"Xl";
+            ASSERT_TRUE(OpenPrinterW(name.data(), &h, nullptr));
+            EXPECT_TRUE(SetUserOutputMethod(h, nullptr, BYTE(std::atoi(std::strstr(c.set, "nOutputMethod=") + 14))));
+            ClosePrinter(h);
         }
         std::string out;
         ASSERT_EQ(testsupport::run_command(kBin + "/drvhost print Xl " + doc + " " + c.set + " 2>/dev/null", &out), 0);

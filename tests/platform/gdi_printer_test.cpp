@@ -694,7 +694,15 @@ TEST_F(PrinterDcTest, TextCarriesSpacingAndItsBackground) {
     const size_t opaque = log.find("DrvTextOut text=Hi ");
     ASSERT_NE(opaque, std::string::npos) << log;
     const std::string second = log.substr(opaque, log.find('\n', opaque) - opaque);
-    EXPECT_NE(second.find(" opaque=10,60,"), std::string::npos) << second;
+    // The background is the string's cell in the font realised on the device, from the point given down past
+    // the baseline; that font's rounded ascender may start it a pixel above the point.
+    long cell[4] = {};
+    const size_t o = second.find(" opaque=");
+    ASSERT_NE(o, std::string::npos) << second;
+    ASSERT_EQ(std::sscanf(second.c_str() + o, " opaque=%ld,%ld,%ld,%ld", &cell[0], &cell[1], &cell[2], &cell[3]), 4) << second;
+    EXPECT_EQ(cell[0], 10) << second;
+    EXPECT_TRUE(cell[1] == 59 || cell[1] == 60) << second;
+    EXPECT_GT(cell[3], 78) << second;
     EXPECT_NE(second.find(" FFFF00"), std::string::npos) << second;
 }
 
