@@ -3,6 +3,8 @@
 
 #include "dproc/pageutil/tab_tips.h"
 
+#include "common/entry_walk.h"
+
 TabTipRow g_TabTipRows[10] = {
     {"Property_MT1", "Prop_MyTab1", {}, "Tab_Prop_MyTab", {}},
     {"Property_1", "Prop_Basic", {}, "Tab_Prop_Basic", {}},
@@ -18,32 +20,6 @@ TabTipRow g_TabTipRows[10] = {
 
 namespace {
 
-// Calls fn(key, text) for each entry of the section in chain order; false when the section is missing.
-template <typename Fn>
-bool walk_section(WrxFile* pFile, LPCSTR pszSection, Fn fn)
-{
-    const DWORD dwSection = FindWrxSection(pFile, pszSection);
-    if (!dwSection)
-        return false;
-    WrxSection sec = {};
-    WrxList list = {};
-    if (!ReadWrxSectionHeader(pFile, dwSection, &sec) || !ReadWrxListHeader(pFile, dwSection + sizeof sec, &list))
-        return true;
-    DWORD count = list.dwCount;
-    if (pFile->pbImage && count > pFile->cbImage / sizeof(WrxEntry))
-        count = pFile->cbImage / sizeof(WrxEntry);
-    DWORD dwEntry = sec.dwFirstEntry;
-    for (DWORD i = 0; i < count && dwEntry; ++i) {
-        WrxEntry e = {};
-        if (!ReadWrxEntry(pFile, dwEntry, &e))
-            break;
-        dwEntry = e.dwNext;
-        if (!fn(e))
-            break;
-    }
-    return true;
-}
-
 void append(LPWSTR pszTip, LPCWSTR pszText)
 {
     int n = lstrlenW(pszTip);
@@ -57,13 +33,11 @@ void append(LPWSTR pszTip, LPCWSTR pszText)
 void LoadTabTipTexts(WrxFile* pFile)
 {
     for (TabTipRow* r = g_TabTipRows; r->szCaptionSection[0]; ++r) {
-        walk_section(pFile, r->szCaptionSection, [&](const WrxEntry& e) {
-            char key[32] = {};
-            ReadWrxStringA(pFile, e.dwKey, key, sizeof key);
+        WalkSectionEntries(pFile, r->szCaptionSection, [&](const char* key, DWORD textW) {
             if (lstrcmpiA(key, r->szCaptionKey) != 0)
                 return true;
             WCHAR text[TAB_TIP_CAPTION_CCH] = {};
-            if (ReadWrxStringW(pFile, e.dwTextW, text, TAB_TIP_CAPTION_CCH))
+            if (ReadWrxStringW(pFile, textW, text, TAB_TIP_CAPTION_CCH))
                 std::memcpy(r->szCaption, text, sizeof text);
             return false;
         });
@@ -72,9 +46,9 @@ void LoadTabTipTexts(WrxFile* pFile)
         if (!FindWrxSection(pFile, r->szTipSection))
             continue;
         r->szTip[0] = 0;
-        walk_section(pFile, r->szTipSection, [&](const WrxEntry& e) {
+        WalkSectionEntries(pFile, r->szTipSection, [&](const char*, DWORD textW) {
             WCHAR text[256] = {};
-            if (!ReadWrxStringW(pFile, e.dwTextW, text, 256))
+            if (!ReadWrxStringW(pFile, textW, text, 256))
                 return true;
             // Each backslash-n pair of the description is a line break of the tip.
             WCHAR lines[512] = {};
