@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../platform/ui_fixture.h"
+#include "attached_ui_library.h"
 #include "dproc/conflict/conflict_resolution.h"
 #include "dproc/conflict/device_dependencies.h"
 #include "dproc/conflict/finishing_limits.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-const std::string kDriverDir = VARNEL_DRIVER_DIR;
 constexpr LONG kFinishingPage = 110;
 
 INT_PTR page_proc(HWND h, UINT msg, WPARAM, LPARAM lp)
@@ -50,33 +50,8 @@ void set_entry(MsgTableId t, int n, const char16_t* text)
     GlobalUnlock(g_MsgTables.ahTable[t]);
 }
 
-class Conflicts : public ::testing::Test {
+class Conflicts : public AttachedUiLibrary {
 protected:
-    static void SetUpTestSuite()
-    {
-        saved = std::make_unique<Saved>(Saved{BuiltInDefaultOEMDev, BuiltInDefaultPerPageRow, BuiltInDefaultDevOption});
-        const std::u16string p(kDriverDir.begin(), kDriverDir.end());
-        module = LoadLibraryW((p + u"/VARNEL_U.DLL").c_str());
-        if (module) FrameworkAttach(module);
-    }
-    static void TearDownTestSuite()
-    {
-        if (!module) return;
-        FrameworkDetach();
-        FreeLibrary(module);
-        module = nullptr;
-        BuiltInDefaultOEMDev = saved->doc;
-        BuiltInDefaultPerPageRow = saved->perPage;
-        BuiltInDefaultDevOption = saved->dev;
-        SetCopyProtectVocabulary(FALSE);
-    }
-    struct Saved {
-        OEMDEV doc;
-        PerPageRowImage perPage;
-        DevOption dev;
-    };
-    static inline HMODULE module = nullptr;
-    static inline std::unique_ptr<Saved> saved;
 
     void SetUp() override
     {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../platform/ui_fixture.h"
+#include "attached_ui_library.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/document_rules.h"
 #include "dproc/constraint/hint_panel.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-const std::string kDriverDir = VARNEL_DRIVER_DIR;
 
 enum : int { IDC_MEDIA = 1003, IDC_STAPLE = 1047, IDC_PUNCH = 1050, IDC_ICON = 1115 };
 
@@ -47,36 +47,8 @@ LONG value_of(LONG row, const char16_t* option)
 
 // A page of the sheet: its context, settings and dialog with a media and two finishing combos,
 // the hint area and one stop icon.
-class CheckPage : public ::testing::Test {
+class CheckPage : public AttachedUiLibrary {
 protected:
-    // The library attached for the suite, as a sheet's process holds it.
-    static void SetUpTestSuite()
-    {
-        saved = std::make_unique<Saved>(Saved{BuiltInDefaultOEMDev, BuiltInDefaultPerPageRow, BuiltInDefaultDevOption});
-        const std::u16string p(kDriverDir.begin(), kDriverDir.end());
-        module = LoadLibraryW((p + u"/VARNEL_U.DLL").c_str());
-        if (module) FrameworkAttach(module);
-    }
-    static void TearDownTestSuite()
-    {
-        if (!module) return;
-        FrameworkDetach();
-        FreeLibrary(module);
-        module = nullptr;
-        // Attaching fills the process-wide defaults from the model; the tests after these expect
-        // the compiled-in ones.
-        BuiltInDefaultOEMDev = saved->doc;
-        BuiltInDefaultPerPageRow = saved->perPage;
-        BuiltInDefaultDevOption = saved->dev;
-        SetCopyProtectVocabulary(FALSE);
-    }
-    struct Saved {
-        OEMDEV doc;
-        PerPageRowImage perPage;
-        DevOption dev;
-    };
-    static inline HMODULE module = nullptr;
-    static inline std::unique_ptr<Saved> saved;
 
     void SetUp() override
     {
