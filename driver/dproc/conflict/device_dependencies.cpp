@@ -385,9 +385,12 @@ BOOL CheckDeviceOptionDependencies(HWND hPage, LONG ctrl, ForcedSettingList* pLi
         // D4 reports without counting towards the forced settings.
         if (e.sheet() && e.remote() && oldWin && e.devEmf() && text) {
             if (!text[0]) append_header(text, cch, false);
-            for (int n : m.nOverlay_DlgType == 2 ? std::initializer_list<int>{163, 164, 154}
-                                                 : std::initializer_list<int>{152, 153})
-                e.append_if_set(n);
+            // Two named lists: a list chosen by ?: out of two braced ones would outlive their elements.
+            static constexpr int kDlgType2[] = {163, 164, 154}, kOther[] = {152, 153};
+            if (m.nOverlay_DlgType == 2)
+                for (int n : kDlgType2) e.append_if_set(n);
+            else
+                for (int n : kOther) e.append_if_set(n);
             e.reported = true;
         }
         // D5
