@@ -41,7 +41,15 @@ void check_size(void*, int kind, int code, ULONG cbIn, ULONG cbOut, int) {
             if (s.in != cbIn || s.out != cbOut) std::abort();
             return;
         }
-    std::abort();   // a code VARNEL_C does not send here
+    // The print-time steps' codes (forms, watermark, per-page list, tabs, blank pages) carry records and
+    // texts of their own sizes: only the code is checked.
+    static const int kSteps[] = {0x10004, 0x20001, 0x20002, 0x20004, 0x20009, 0x2000a, 0x2000d, 0x20010, 0x20011,
+                                 0x20012, 0x20013, 0x20014, 0x30002, 0x30003, 0x30004, 0x30005, 0x30006, 0x30012,
+                                 0x30013, 0x30015, 0x30018, 0x40001, 0x40013, 0x40015, 0x40030, 0x40031, 0x60001,
+                                 0x60002, 0x60003, 0x60004};
+    for (const int c : kSteps)
+        if (c == code) return;
+    std::abort();   // a code VARNEL_C does not send
 }
 
 bool setup() {
