@@ -16,3 +16,14 @@ static_assert(kRecordCancelAt == offsetof(XlPDEV, bCancelled) && sizeof(XlPDEV::
 static_assert(kDoEmfSpool == kDevOptionEmfSpoolWord);
 static_assert(kRecordDevOptionAt + kDevOptionBytes <= kJobRecordSize);
 static_assert(kRecordOemDevAt + sizeof(OEMDEV) <= kRecordDevOptionAt);
+// The print-time steps' fields.
+static_assert(kRecordPagesAt == offsetof(XlPDEV, nPagesDoc));
+static_assert(kRecordPageWidthAt == offsetof(XlPDEV, cxPagePixels) && kRecordPageHeightAt == offsetof(XlPDEV, cyPagePixels));
+static_assert(kRecordSegmentsAt >= offsetof(XlPDEV, segments) &&
+              kRecordSegmentsAt + sizeof(LONG) <= offsetof(XlPDEV, segments) + sizeof(XlPDEV::segments));
+static_assert(kRecordTabIndexAt == offsetof(XlPDEV, nLastTabIndex));
+static_assert(kRecordTabOpenAt == offsetof(XlPDEV, tabRecordings));
+static_assert(kRecordTabFollowsAt == offsetof(XlPDEV, tabState) &&
+              kRecordFixedTextAt + sizeof(LONG) <= offsetof(XlPDEV, tabState) + sizeof(XlPDEV::tabState));
+static_assert(kRecordDocNameAt == offsetof(XlPDEV, szDocName));
+static_assert(kRecordFormFileAt == offsetof(XlPDEV, hFormFile) && sizeof(XlPDEV::hFormFile) == 8);
