@@ -13,6 +13,7 @@
 
 #include "bench_pdev.h"
 #include "drender/core/job_stream.h"
+#include "drender/core/side_values.h"
 #include "drender/core/spool.h"
 #include "drender/core/surface.h"
 #include "drender/core/xl_encoder.h"

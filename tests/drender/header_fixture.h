@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core_fixture.h"
-#include "drender/core/job_stream.h"
+#include "drender/jobticket/pjl_header.h"
 #include "drender/core/spool.h"
 #include "drender/devmodel/model_state.h"
 #include "drender/jobticket/command_handlers.h"

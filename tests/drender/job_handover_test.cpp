@@ -10,7 +10,7 @@
 
 #include "core_fixture.h"
 #include "drender/core/job_handover.h"
-#include "drender/core/job_stream.h"
+#include "drender/core/page_commands.h"
 #include "drender/core/user_values.h"
 #include "drender/core/spool.h"
 #include "drender/devmodel/model_state.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "drender/core/job_stream.h"
+#include "drender/core/page_commands.h"
 #include "drender/core/nup_cells.h"
 #include "drender/core/page_geometry.h"
 #include "drender/core/page_placement.h"

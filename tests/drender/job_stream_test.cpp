@@ -9,6 +9,7 @@
 
 #include "drender/core/job_handover.h"
 #include "drender/core/job_stream.h"
+#include "drender/core/page_commands.h"
 #include "drender/core/page_placement.h"
 #include "drender/pagestore/recording.h"
 #include "xl_fixture.h"

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "bare_pdev.h"
-#include "drender/core/job_stream.h"
+#include "drender/core/page_commands.h"
 #include "drender/core/pdev.h"
 #include "drender/core/spool.h"
 #include "drender/core/surface.h"

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "bare_pdev.h"
-#include "drender/core/job_stream.h"
+#include "drender/jobticket/pjl_header.h"
 #include "drender/core/pdev.h"
 #include "drender/core/spool.h"
 #include "drender/core/surface.h"

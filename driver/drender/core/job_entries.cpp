@@ -4,6 +4,7 @@
 
 #include "drender/core/ddi_handlers.h"
 #include "drender/core/job_stream.h"
+#include "drender/core/side_values.h"
 #include "drender/core/pdev_state.h"
 #include "drender/core/spool.h"
 #include "drender/fonts/download_cache.h"

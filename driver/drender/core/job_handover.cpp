@@ -1,6 +1,8 @@
 // A running job moving to the PDEV that replaces the old one between two pages: its stores, counters and
 // sheet in progress, the user's identity values, and the sheet break that a change of set-up needs.
 #include "drender/core/job_handover.h"
+#include "drender/core/job_stream.h"
+#include "drender/core/page_commands.h"
 
 #include <cstddef>
 #include <cstring>

@@ -1,7 +1,8 @@
 // The hand-over of a running job between two PDEVs, and the set-up comparisons that decide whether the
 // next page may share the current sheet.
 #pragma once
-#include "drender/core/job_stream.h"
+#include "drender/core/pdev.h"
+#include "drender/core/side_values.h"
 
 namespace devmodel { struct UiDeviceModel; }
 

@@ -12,7 +12,7 @@
 #include "drender/image/surface_image.h"
 #include "drender/pagestore/page_segment.h"
 #include "drender/pagestore/page_store.h"
-#include "drender/pagestore/replay.h"
+#include "drender/pagestore/segment_out.h"
 #include "drender/vector/outline_text.h"
 #include "plat/ddi.h"
 #include "plat/fonts.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <span>
 
-#include "drender/core/job_stream.h"
+#include "drender/core/page_commands.h"
 #include "drender/core/spool.h"
 #include "drender/devmodel/device_options.h"
 #include "drender/jobticket/command_handlers.h"

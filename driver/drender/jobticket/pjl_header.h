@@ -3,7 +3,8 @@
 #include "drender/core/pdev.h"
 #include "drender/devmodel/model_state.h"
 
-// BuildPJLJobHeader itself is declared with the job frame that calls it (drender/core/job_stream.h).
+// The PJL job header of the start table, written at the job's start.
+void BuildPJLJobHeader(XlPDEV* pdev);
 
 // The index of the first pair whose key is exactly `key`, else that of the list's empty end pair.
 DWORD FindColorSettingPair(const devmodel::ColorCommand* list, const char* key);

@@ -1,7 +1,7 @@
 // Job variables that read one or two fields and write a number, a keyword or a stored text.
 #include <cstdio>
 
-#include "drender/core/job_stream.h"
+#include "drender/core/page_commands.h"
 #include "drender/devmodel/device_options.h"
 #include "drender/jobticket/tray_media.h"
 #include "drender/jobticket/variable_sources.h"

@@ -5,7 +5,7 @@
 #include "common/cipher_setting.h"
 #include "common/cipher_wipe.h"
 #include "common/feature_switches.h"
-#include "drender/core/job_stream.h"
+#include "drender/core/page_commands.h"
 #include "drender/jobticket/variable_sources.h"
 #include "plat/win.h"
 

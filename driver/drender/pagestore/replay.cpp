@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "drender/core/job_handover.h"
-#include "drender/core/job_stream.h"
+#include "drender/core/page_commands.h"
 #include "drender/core/nup_cells.h"
 #include "drender/core/page_geometry.h"
 #include "drender/core/page_params.h"
@@ -23,15 +23,12 @@
 #include "drender/forms/form_files.h"
 #include "drender/forms/overlay.h"
 #include "drender/pagestore/recording.h"
+#include "drender/pagestore/segment_out.h"
 #include "drender/pagestore/tab_groups.h"
 #include "drender/pagestore/tab_texts.h"
 #include "drender/vector/clip_page.h"
 
 namespace {
-
-constexpr char kStreamHeader[] = ") HP-PCL XL;2;1\n";
-constexpr DWORD kStreamHeaderBytes = 16;
-static_assert(sizeof kStreamHeader - 1 == kStreamHeaderBytes);
 
 struct Replay {
     XlPDEV* pdev;
@@ -322,39 +319,6 @@ bool SendJobSegment(Replay& r, LONG index) {
 
 }  // namespace
 
-BOOL CopySegmentOut(XlPDEV* pdev, const PageSegment* seg, BYTE* buffer, PageStore* dest) {
-    if (!seg || !seg->pStore || !buffer || seg->nStart < 0 || seg->nLength < 0) return FALSE;
-    for (DWORD done = 0, total = DWORD(seg->nLength); done < total;) {
-        DWORD n = 0;
-        if (!PageStoreRead(seg->pStore, DWORD(seg->nStart) + done, buffer, std::min(total - done, kPageStoreChunk), &n) ||
-            n == 0)
-            return FALSE;
-        const BOOL written = dest ? PageStoreWrite(dest, dest->cbLength, buffer, n) : WriteSpool(pdev, buffer, n);
-        if (!written) return FALSE;
-        done += n;
-    }
-    return TRUE;
-}
-
-BOOL DefineStreamFromSegment(XlPDEV* pdev, const PageSegment* seg, const char* name, BYTE* buffer) {
-    if (!seg || !seg->pStore || !name || !buffer || seg->nLength < 0) return FALSE;
-    const DWORD length = kStreamHeaderBytes + DWORD(seg->nLength);
-    XlSeq seq(pdev);
-    seq.UByteArray(reinterpret_cast<const BYTE*>(name), WORD(std::strlen(name))).Attr(xl::Attr::StreamName)
-        .Op(xl::Op::BeginStream);
-    seq.UInt32(length).Attr(xl::Attr::StreamDataLength).Op(xl::Op::ReadStream);
-    seq.DataLength(length, true).Bytes(kStreamHeader, kStreamHeaderBytes);
-    seq.Flush();
-    for (DWORD done = 0, total = DWORD(seg->nLength); done < total;) {
-        DWORD n = 0;
-        if (!PageStoreRead(seg->pStore, DWORD(seg->nStart) + done, buffer, std::min(total - done, kPageStoreChunk), &n) ||
-            n == 0 || !XlWriteBytes(pdev, buffer, n))
-            return FALSE;
-        done += n;
-    }
-    XlSeq(pdev).Op(xl::Op::EndStream);
-    return TRUE;
-}
 
 BOOL OrderBookletPages(PageSegment* array, LONG count, LONG /*binding*/, LONG order) {
     if (!array || count <= 0) return TRUE;

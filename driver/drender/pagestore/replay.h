@@ -4,10 +4,6 @@
 #include "drender/core/pdev.h"
 #include "drender/pagestore/page_segment.h"
 
-// A segment's bytes to the end of `dest`, or to the spool buffer without one; 0 when they cannot be read.
-BOOL CopySegmentOut(XlPDEV* pdev, const PageSegment* seg, BYTE* buffer, PageStore* dest);
-// A user stream of the segment's bytes behind the stream header; EndStream only once all were written.
-BOOL DefineStreamFromSegment(XlPDEV* pdev, const PageSegment* seg, const char* name, BYTE* buffer);
 // Rewrites the array in sheet order, four entries a sheet, working inward from both ends.
 BOOL OrderBookletPages(PageSegment* array, LONG count, LONG binding, LONG order);
 // The whole job in output order; FALSE when a recorded segment could not be read.

@@ -9,7 +9,7 @@
 #include <new>
 
 #include "drender/fonts/download_cache.h"
-#include "drender/core/job_stream.h"
+#include "drender/core/page_commands.h"
 #include "drender/core/page_params.h"
 #include "drender/core/side_values.h"
 #include "drender/core/spool.h"
@@ -17,7 +17,7 @@
 #include "drender/devmodel/model_state.h"
 #include "drender/pagestore/page_segment.h"
 #include "drender/pagestore/page_store.h"
-#include "drender/pagestore/replay.h"
+#include "drender/pagestore/segment_out.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "common/page_range_text.h"
-#include "drender/core/job_stream.h"
+#include "drender/core/page_commands.h"
 #include "drender/core/side_values.h"
 #include "drender/core/spool.h"
 #include "drender/core/xl_state.h"
