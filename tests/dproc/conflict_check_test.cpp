@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "../platform/ui_fixture.h"
 #include "attached_ui_library.h"
@@ -18,7 +19,10 @@
 #include "dproc/dmode/builtin_defaults.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/paper_custom.h"
+#include "dproc/framework/ddproc_binding.h"
 #include "dproc/framework/msg_tables.h"
+#include "dproc/pages/paper_change_record.h"
+#include "dproc/paperdialogs/paper_profiles.h"
 #include "dproc/framework/startup.h"
 #include "dproc/paperdialogs/perpage_state.h"
 #include "plat/win.h"
@@ -95,10 +99,10 @@ protected:
     }
 
     // The state a check of the finishing page holds while its steps run.
-    void begin_check(LONG ctrl)
+    void begin_check(LONG ctrl, LONG pageId = kFinishingPage)
     {
         state = CheckState{};
-        state.pageId = kFinishingPage;
+        state.pageId = pageId;
         state.pDoc = doc;
         state.pDevOption = reinterpret_cast<BYTE*>(dev);
         state.pCatalog = &dmode::ProcessPaperCatalog();
@@ -108,7 +112,7 @@ protected:
         g_pCheckState = &state;
         g_CheckRun = CheckRunFlags{};
         g_CheckRun.bSheetPage = TRUE;
-        BindContext bc{kFinishingPage, ctrl, TRUE, nullptr};
+        BindContext bc{pageId, ctrl, TRUE, nullptr};
         BindFeatureFields(bc, g_pFeatureTable, doc, state.pDevOption, g_pDeviceOptionDef);
     }
     void end_check()
@@ -323,9 +327,53 @@ TEST_F(Conflicts, MessagesOffStillForcesTheSlitReset)
     FreeForcedSettings(&list);
 }
 
-TEST_F(Conflicts, RefusedStapleModeSwitchesStaplingOff)
+TEST_F(Conflicts, RefusedStapleModeSwitchesStaplingOffWhereTheBoxIs)
 {
     ASSERT_NE(g_FeatureRowIdx.nStaple_op, 0);
+    pUiDeviceModel->bFeedDirection = 1;
+    set_entry(MSGTBL_CHG, 410, u"staple refused");
+    // The finishing page holds the Staple box; the Basics page does not, and its check must neither
+    // read a row for the box nor force it.
+    struct Case {
+        LONG page;
+        bool boxRecord;
+    } const cases[] = {{kFinishingPage, true}, {100, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        begin_check(1046, c.page);
+        doc->nOrientation = 1;
+        doc->InTrayPPFValue.nPPFFeedDirection = 2;
+        doc->nBinding = 17;
+        doc->bStaple = 1;
+        doc->nStapleMode = 5;
+        ASSERT_EQ(FindFeatureRowForControl(c.page, 1026) != 0xFFFF, c.boxRecord);
+        ForcedSettingList list;
+        BOOL changed = FALSE;
+        EXPECT_TRUE(dependencies(1046, &list, TRUE, &changed));
+        EXPECT_NE(std::u16string(text).find(u"staple refused"), std::u16string::npos);
+        ASSERT_TRUE(changed);
+        EXPECT_EQ(records(list).find(u"1026 ") != std::u16string::npos, c.boxRecord);
+        ApplyForcedSettings(dlg, &list);
+        EXPECT_EQ(+doc->bStaple, c.boxRecord ? 0 : 1);
+        FreeForcedSettings(&list);
+        end_check();
+    }
+}
+
+LONG g_askedPaper = -1, g_askedOut = -1;
+LONG asked_change_message(PageContext, WORD, LONG paper, LONG out)
+{
+    g_askedPaper = paper;
+    g_askedOut = out;
+    return 1;
+}
+
+TEST_F(Conflicts, StapleChangeMessageAsksWithThePaperFromBeforeTheChange)
+{
+    ASSERT_NE(g_FeatureRowIdx.nStaple_op, 0);
+    FARPROC& slot = g_DDProc.apfn[DDP_DDProc_Chk_ChangeMessage_Staple];
+    const FARPROC bound = slot;
+    slot = reinterpret_cast<FARPROC>(&asked_change_message);
     pUiDeviceModel->bFeedDirection = 1;
     begin_check(1046);
     doc->nOrientation = 1;
@@ -333,15 +381,126 @@ TEST_F(Conflicts, RefusedStapleModeSwitchesStaplingOff)
     doc->nBinding = 17;
     doc->bStaple = 1;
     doc->nStapleMode = 5;
-    set_entry(MSGTBL_CHG, 410, u"staple refused");
-    ForcedSettingList list;
-    BOOL changed = FALSE;
-    EXPECT_TRUE(dependencies(1046, &list, TRUE, &changed));
-    EXPECT_NE(std::u16string(text).find(u"staple refused"), std::u16string::npos);
-    ASSERT_TRUE(changed);
-    ApplyForcedSettings(dlg, &list);
-    EXPECT_EQ(+doc->bStaple, 0);
-    FreeForcedSettings(&list);
+    doc->nPaperSize = 9;
+    doc->nOutPaperSize = 357;
+    // Nothing recorded yet: the document is compared with itself. Then the Basics page records A3
+    // before a paper change to A4.
+    PaperChangeRecord& rec = GetSheetWorkArea(&psp)->paperBefore;
+    struct Case {
+        bool record;
+        LONG paper, out;
+    } const cases[] = {{false, 9, 357}, {true, 8, 357}};
+    for (const Case& c : cases) {
+        if (c.record) {
+            OEMDEV before = *doc;
+            before.nPaperSize = 8;
+            pages::RecordPaperChange(&rec, pages::kCtlPaperSize, before);
+        }
+        ForcedSettingList list;
+        BOOL changed = FALSE;
+        dependencies(1046, &list, TRUE, &changed);
+        FreeForcedSettings(&list);
+        EXPECT_EQ(g_askedPaper, c.paper);
+        EXPECT_EQ(g_askedOut, c.out);
+    }
+    slot = bound;
+}
+
+TEST_F(Conflicts, ProfileSizeAgainstTheOutputPaper)
+{
+    pUiDeviceModel->bEntryPaperName = 1;
+    pUiDeviceModel->nEntryPaperType = 2;
+    set_entry(MSGTBL_CST, 150, u"cst150");
+    set_entry(MSGTBL_CHG, 175, u"chg175");
+    // Check 9 on the profile control, D19 on the output size with the profile it clears.
+    struct Case {
+        const char* what;
+        SHORT out;
+        const char16_t* check9;
+        bool d19;
+    } const cases[] = {
+        {"the profile's size", 9, u"", false},
+        {"another size", 8, u"Conflict: \n\r\ncst150", true},
+        {"from the input paper", 357, u"", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        begin_check(3339);
+        doc->InTrayPPFValue.nPPFIndex = 4;
+        doc->InTrayPPFValue.nPPFPaper = 9;
+        doc->nOutPaperSize = c.out;
+        text[0] = 0;
+        CheckFixedConflicts(dlg, 3339, text, kCheckTextCch, TRUE);
+        EXPECT_EQ(std::u16string(text), c.check9);
+        // Changing another control runs no check 9.
+        text[0] = 0;
+        CheckFixedConflicts(dlg, 1040, text, kCheckTextCch, TRUE);
+        EXPECT_EQ(std::u16string(text).find(u"cst150"), std::u16string::npos);
+        end_check();
+
+        begin_check(1040);
+        ForcedSettingList list;
+        BOOL changed = FALSE;
+        EXPECT_EQ(dependencies(1040, &list, TRUE, &changed), c.d19);
+        EXPECT_EQ(std::u16string(text).find(u"chg175") != std::u16string::npos, c.d19);
+        EXPECT_EQ(records(list).find(u"3339 ") != std::u16string::npos, c.d19);
+        ApplyForcedSettings(dlg, &list);
+        EXPECT_EQ(+doc->InTrayPPFValue.nPPFIndex, c.d19 ? 0 : 4);
+        FreeForcedSettings(&list);
+        end_check();
+    }
+}
+
+TEST_F(Conflicts, EngineScreensByTheColourCache)
+{
+    pUiDeviceModel->nDlg_ColorAdjustType = 3;
+    set_entry(MSGTBL_CST, 156, u"cst156");
+    OptionItem* stochastic = FindFeatureOption(u"ColAdj_ScrImage", "ColAdj_ScrImage_Stochastic");
+    OptionItem* dot1 = FindFeatureOption(u"ColAdj_ScrImage", "ColAdj_ScrImage_Dot1");
+    ASSERT_TRUE(stochastic && dot1);
+    ColorResourceCache& cache = GetSheetWorkArea(&psp)->colorCache;
+    // Stochastic is screen 4 of each family: availability values 3 (image) and 7 (text/graphics).
+    struct Case {
+        const char* what;
+        LONG filled;
+        SHORT image, text;
+        bool imageOff, textOff;
+    } const cases[] = {
+        {"not filled: every screen is off", 0, 0, 0, true, true},
+        {"filled, both available", 1, 0, 0, false, false},
+        {"filled, image screen missing", 1, -2, 0, true, false},
+        {"filled, text screen missing", 1, 0, -2, false, true},
+        {"another state", 2, -2, -2, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cache = ColorResourceCache{};
+        cache.bFilled = c.filled;
+        cache.anScreenAvail[3] = c.image;
+        cache.anScreenAvail[7] = c.text;
+        begin_check(3397);
+        doc->nColAdj_ScrImage = 4;
+        doc->nColAdj_ScrTextGraph = 4;
+        stochastic->mark = 0;
+        CheckFixedConflicts(dlg, 3397, nullptr, 0, FALSE);
+        EXPECT_EQ(stochastic->mark != 0, c.imageOff);
+        EXPECT_EQ(dot1->mark, 0u);   // the first screen is never refused
+        for (const auto& [ctrl, off, msg] : {std::tuple{3397L, c.imageOff, u"cst155"}, std::tuple{3445L, c.textOff, u"cst156"}}) {
+            text[0] = 0;
+            EXPECT_EQ(CheckChangeRefusal(dlg, doc, ctrl, text, kCheckTextCch, dev) != 0, off) << ctrl;
+            EXPECT_EQ(std::u16string(text).find(msg) != std::u16string::npos, off) << ctrl;
+        }
+        ForcedSettingList list;
+        BOOL changed = FALSE;
+        CollectImpliedSettings(dlg, 0, &list, nullptr, 0, TRUE, &changed);
+        // In a state other than 0 and 1 every screen but the first is reset.
+        const bool imageReset = c.filled == 1 ? c.imageOff : true, textReset = c.filled == 1 ? c.textOff : true;
+        EXPECT_EQ(records(list).find(u"3397 ") != std::u16string::npos, imageReset);
+        EXPECT_EQ(records(list).find(u"3445 ") != std::u16string::npos, textReset);
+        FreeForcedSettings(&list);
+        end_check();
+    }
+    stochastic->mark = 0;
 }
 
 TEST_F(Conflicts, ForcedRecordWithoutRowIsPassedOver)
