@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "../platform/ui_fixture.h"
 #include "attached_ui_library.h"
@@ -15,6 +16,8 @@
 #include "dproc/conflict/device_dependencies.h"
 #include "dproc/conflict/finishing_limits.h"
 #include "dproc/constraint/check_driver.h"
+#include "dproc/constraint/feature_table.h"
+#include "dproc/devmodel/device_options.h"
 #include "dproc/devmodel/static_option_vocabulary.h"
 #include "dproc/dmode/builtin_defaults.h"
 #include "dproc/dmode/default_dmode_attach.h"
@@ -26,6 +29,7 @@
 #include "dproc/framework/startup.h"
 #include "dproc/paperdialogs/perpage_state.h"
 #include "plat/win.h"
+#include "wrx_compile.h"
 
 namespace {
 
@@ -210,6 +214,54 @@ TEST_F(Conflicts, RawOnlySheetPageMarksLayoutsWithoutMessage)
     g_CheckRun.bSheetPage = FALSE;
     EXPECT_TRUE(CheckFixedConflicts(dlg, 1025, text, kCheckTextCch, TRUE));
     EXPECT_EQ(std::u16string(text), u"Conflict: \n\r\ncst71");
+    ResetLayoutOptionMarks(dlg);
+}
+
+// The layout options are rows of the table's option lists: after a rebuild the references are
+// those of the new table, never the rows of the old one.
+TEST_F(Conflicts, LayoutOptionsFollowARebuiltFeatureTable)
+{
+    const WORD nupRow = FindFeatureRowByKeyword(u"Nup_op");
+    ASSERT_NE(nupRow, 0xFFFF);
+    // Poster lists of our own, one per table: the sample's layout list comes from VARNEL_D.
+    auto poster_list = [] {
+        auto l = std::make_unique<PlainOptionItem[]>(4);
+        const char* keys[] = {"2x2", "3x3", "4x4"};
+        for (int i = 0; i < 4; ++i) l[i].head.cb = OPTION_ITEM_PLAIN_CB;
+        for (int i = 0; i < 3; ++i) {
+            std::strcpy(l[i].head.key, keys[i]);
+            l[i].head.value = 7 + i;
+        }
+        return l;
+    };
+    const auto first = poster_list(), second = poster_list();
+    const OptionItem* const savedOptions = g_pFeatureTable[nupRow].Options;
+    g_pFeatureTable[nupRow].Options = &first[0].head;
+    ResetLayoutOptionMarks(dlg);   // resolves the references in this table
+    FreeFeatureTable();
+    AttachFeatureTable();
+    ASSERT_TRUE(g_pFeatureTable);
+    g_pFeatureTable[nupRow].Options = &second[0].head;
+    for (int i = 0; i < 3; ++i) first[i].head.mark = second[i].head.mark = 1;
+    ResetLayoutOptionMarks(dlg);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(second[i].head.mark, 0u) << i;
+        EXPECT_EQ(first[i].head.mark, 1u) << i;   // the old rows are not written
+    }
+    // The raw-only marking pass marks the new rows too.
+    begin_check(1025);
+    g_CheckRun.bRawOnly = TRUE;
+    g_CheckRun.bSheetPage = FALSE;
+    doc->bScaleAuto = 0;
+    CheckFixedConflicts(dlg, 0, nullptr, 0, FALSE);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(second[i].head.mark, 1u) << i;
+    ResetLayoutOptionMarks(dlg);
+    // Rebuilt once more, the table takes its own list again and the references follow it.
+    end_check();
+    FreeFeatureTable();
+    AttachFeatureTable();
+    ASSERT_TRUE(g_pFeatureTable);
+    EXPECT_EQ(g_pFeatureTable[nupRow].Options, savedOptions);
     ResetLayoutOptionMarks(dlg);
 }
 
@@ -625,6 +677,70 @@ TEST_F(Conflicts, EnvelopeFusingThroughTheExport)
             EXPECT_EQ(rec.uType & MB_ICONINFORMATION, UINT(MB_ICONINFORMATION));
         }
     }
+}
+
+// The model variant with an envelope fusing unit among its device options, the unit installed.
+TEST_F(Conflicts, EnvelopeFusingWithTheUnitInstalled)
+{
+    std::vector<uint8_t> image;
+    std::string error;
+    ASSERT_TRUE(wrxc::Compile({{"unit.wrxs", "section DeviceOption entries\n"
+                                             "    OpEnvelopeFusingUnit text=\"Envelope fusing unit\"\n"
+                                             "section OpEnvelopeFusingUnit entries default=DisOpEnvelopeFusingUnit\n"
+                                             "    DisOpEnvelopeFusingUnit text=\"Not installed\"\n"
+                                             "    EnaOpEnvelopeFusingUnit text=\"Installed\"\n"}},
+                              {}, &image, &error))
+        << error;
+    WrxFile file{};
+    file.pbImage = image.data();
+    file.cbImage = DWORD(image.size());
+    const DevOption savedDefaults = BuiltInDefaultDevOption;
+    DeviceOptionDef* const sampleOptions = g_pDeviceOptionDef;
+    DeviceOptionDef* const unitOptions = LoadDeviceOptionList(&file, pUiDeviceModel);
+    BuiltInDefaultDevOption = savedDefaults;
+    ASSERT_TRUE(unitOptions);
+    g_pDeviceOptionDef = unitOptions;
+    const OptionItem* installed = nullptr;
+    for (const OptionItem* v = unitOptions[0].pValues; v && v->key[0]; v = NextOptionItem(v))
+        if (std::strcmp(v->key, "EnaOpEnvelopeFusingUnit") == 0) installed = v;
+    ASSERT_TRUE(installed);
+    dev->dwDeviceOptionIndex[0] = DWORD(installed->value);
+
+    // The library's own copy of the option list stays the sample's: the core's is the variant's.
+    struct Case {
+        const char* what;
+        SHORT media, cx, cy;
+        BYTE method, duplex;
+        LONG answer;
+        std::vector<int> boxes;
+    } const cases[] = {
+        {"envelope too large, one-sided", 270, 2500, 2000, 1, 1, 2, {451}},
+        {"envelope too large, two-sided", 270, 2500, 2000, 1, 2, 2, {451, 454}},
+        {"envelope at the corner, one-sided", 270, 2450, 3750, 1, 1, 1, {}},
+        {"plain paper, output method 1", 0, 2100, 2970, 1, 1, 2, {454}},
+        {"plain paper, output method 7", 0, 2100, 2970, 7, 1, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlatResetMessageBoxes();
+        doc->nMediaType = c.media;
+        doc->nOutputMethod = c.method;
+        doc->nDuplex = c.duplex;
+        doc->nOutPaperSize = 256;
+        doc->sizOutPaper = {c.cx, c.cy};
+        doc->byUnitOutUserDefPaper = 0;
+        EXPECT_EQ(CheckEnvelopeFusingUnitDepend(dev, doc, FALSE), c.answer);
+        EXPECT_EQ(PlatGetMessageBoxCount(), c.boxes.size());
+        for (size_t i = 0; i < c.boxes.size() && i < PlatGetMessageBoxCount(); ++i) {
+            PlatMessageBoxRecord rec{};
+            WCHAR cap[300] = {}, t[400] = {}, expected[MSG_ENTRY_CCH] = {};
+            ASSERT_TRUE(PlatGetMessageBox(DWORD(i), &rec, cap, 300, t, 400));
+            GetMessageStr(c.boxes[i], expected, MSG_ENTRY_CCH);
+            EXPECT_EQ(std::u16string(t), std::u16string(expected)) << c.boxes[i];
+        }
+    }
+    g_pDeviceOptionDef = sampleOptions;
+    FreeDeviceOptionList(unitOptions);
 }
 
 TEST_F(Conflicts, TwoChangeWarningsShareOneHeader)
