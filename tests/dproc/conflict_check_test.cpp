@@ -58,6 +58,20 @@ void set_entry(MsgTableId t, int n, const char16_t* text)
     GlobalUnlock(g_MsgTables.ahTable[t]);
 }
 
+// A layout list with the three poster options: the sample's own comes from VARNEL_D, whose
+// stand-in has none.
+std::unique_ptr<PlainOptionItem[]> poster_list()
+{
+    auto l = std::make_unique<PlainOptionItem[]>(4);
+    const char* keys[] = {"2x2", "3x3", "4x4"};
+    for (int i = 0; i < 4; ++i) l[i].head.cb = OPTION_ITEM_PLAIN_CB;
+    for (int i = 0; i < 3; ++i) {
+        std::strcpy(l[i].head.key, keys[i]);
+        l[i].head.value = 7 + i;
+    }
+    return l;
+}
+
 class Conflicts : public AttachedUiLibrary {
 protected:
 
@@ -187,8 +201,15 @@ TEST_F(Conflicts, FormattedRefusalTakesTheOptionName)
 
 TEST_F(Conflicts, RawOnlySheetPageMarksLayoutsWithoutMessage)
 {
-    OptionItem* nup[3] = {FindFeatureOption(u"Nup_op", "2x2"), FindFeatureOption(u"Nup_op", "3x3"),
-                          FindFeatureOption(u"Nup_op", "4x4")};
+    // The references are taken once per table: the list goes into a freshly built one.
+    const WORD nupRow = FindFeatureRowByKeyword(u"Nup_op");
+    ASSERT_NE(nupRow, 0xFFFF);
+    FreeFeatureTable();
+    AttachFeatureTable();
+    ASSERT_TRUE(g_pFeatureTable);
+    const auto list = poster_list();
+    g_pFeatureTable[nupRow].Options = &list[0].head;
+    OptionItem* nup[3] = {&list[0].head, &list[1].head, &list[2].head};
     begin_check(1025);
     g_CheckRun.bRawOnly = TRUE;
     doc->bNup = 1;
@@ -199,22 +220,17 @@ TEST_F(Conflicts, RawOnlySheetPageMarksLayoutsWithoutMessage)
     text[0] = 0;
     EXPECT_FALSE(CheckFixedConflicts(dlg, 1025, text, kCheckTextCch, TRUE));
     EXPECT_EQ(text[0], 0);
-    for (OptionItem* o : nup) {
-        if (o) {
-            EXPECT_EQ(o->mark, 1u);
-        }
-    }
+    for (OptionItem* o : nup) EXPECT_EQ(o->mark, 1u) << o->key;
     ResetLayoutOptionMarks(dlg);
-    for (OptionItem* o : nup) {
-        if (o) {
-            EXPECT_EQ(o->mark, 0u);
-        }
-    }
+    for (OptionItem* o : nup) EXPECT_EQ(o->mark, 0u) << o->key;
     // A host page of a raw-only queue says why.
     g_CheckRun.bSheetPage = FALSE;
     EXPECT_TRUE(CheckFixedConflicts(dlg, 1025, text, kCheckTextCch, TRUE));
     EXPECT_EQ(std::u16string(text), u"Conflict: \n\r\ncst71");
     ResetLayoutOptionMarks(dlg);
+    end_check();
+    FreeFeatureTable();
+    AttachFeatureTable();
 }
 
 // The layout options are rows of the table's option lists: after a rebuild the references are
@@ -223,17 +239,7 @@ TEST_F(Conflicts, LayoutOptionsFollowARebuiltFeatureTable)
 {
     const WORD nupRow = FindFeatureRowByKeyword(u"Nup_op");
     ASSERT_NE(nupRow, 0xFFFF);
-    // Poster lists of our own, one per table: the sample's layout list comes from VARNEL_D.
-    auto poster_list = [] {
-        auto l = std::make_unique<PlainOptionItem[]>(4);
-        const char* keys[] = {"2x2", "3x3", "4x4"};
-        for (int i = 0; i < 4; ++i) l[i].head.cb = OPTION_ITEM_PLAIN_CB;
-        for (int i = 0; i < 3; ++i) {
-            std::strcpy(l[i].head.key, keys[i]);
-            l[i].head.value = 7 + i;
-        }
-        return l;
-    };
+    // Poster lists of our own, one per table.
     const auto first = poster_list(), second = poster_list();
     const OptionItem* const savedOptions = g_pFeatureTable[nupRow].Options;
     g_pFeatureTable[nupRow].Options = &first[0].head;
