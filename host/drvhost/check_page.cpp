@@ -126,6 +126,9 @@ int RunPageCheck(const PageCheckRequest& req)
     std::memcpy(sheet->abWorkState, req.dm, sizeof(DriverDMode));
     std::memcpy(sheet->abWorkState + sizeof(DriverDMode) + 8, req.dev, sizeof(DevDMode));
     if (req.fixSetting) std::memcpy(sheet->work.abFixSetting, req.fixSetting, SHEET_FIX_SETTING_SIZE);
+    // A document page's start marks the colour-resource cache filled; nothing has reported a
+    // screen the printer lacks.
+    sheet->work.colorCache.bFilled = 1;
     PROPSHEETPAGEW psp = {};
     psp.pszTemplate = MAKEINTRESOURCEW(req.pageId);
     psp.lParam = reinterpret_cast<LPARAM>(sheet.get());
