@@ -60,6 +60,24 @@ struct ItemTipList {
     HWND         hTip;
 };
 
+// The paper values the Basics page had in force before the user changed the paper or the output
+// size; a flag bit tells whether each was recorded.
+#define PAPER_BEFORE_PAPER  0x1u
+#define PAPER_BEFORE_OUTPUT 0x2u
+struct PaperChangeRecord {
+    SHORT nPaperSizeBefore;
+    SHORT nOutPaperSizeBefore;
+    DWORD dwRecorded;                         // PAPER_BEFORE_* bits
+};
+
+// The colour-resource cache of the colour adjustment: its head, which the constraint check reads.
+// The lists the colour dialogs keep follow it.
+#define COLOR_ENGINE_SCREENS 8
+struct ColorResourceCache {
+    LONG  bFilled;                            // 1 once filled from the printer, the registry or a page start
+    SHORT anScreenAvail[COLOR_ENGINE_SCREENS];   // image Dot2, Line1, Line2, Stochastic, then text/graphics; -2: not on the printer
+};
+
 struct SheetWorkArea {
     // Filled by VARNEL_C when it makes the sheet.
     LONG  nExcelJobCtrl;                      // +0    the user's value, as VARNEL_U's pages read it
@@ -87,7 +105,9 @@ struct SheetWorkArea {
     DWORD bPerPageCheck;                      // +462 the next check runs the per-page list checks
     BYTE  abFixSetting[SHEET_FIX_SETTING_SIZE];   // +466 "DD-FixSetting": count, 7 pairs of 32 + 32 chars
     ItemTipList itemTips;                     // +918 the page's combos with item tool-tips
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 938];   // for the pages that come later
+    PaperChangeRecord paperBefore;            // +938
+    ColorResourceCache colorCache;            // +946
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 966];   // for the pages that come later
 };
 #pragma pack(pop)
 static_assert(sizeof(SheetWorkArea) == SHEET_WORKAREA_SIZE);
@@ -95,6 +115,8 @@ static_assert(offsetof(SheetWorkArea, szDevPassword) == 120 && offsetof(SheetWor
 static_assert(offsetof(SheetWorkArea, apInterSheetList) == 342 && offsetof(SheetWorkArea, popup) == 434);
 static_assert(offsetof(SheetWorkArea, pPaperLists) == 446 && offsetof(SheetWorkArea, abFixSetting) == 466);
 static_assert(sizeof(ItemTipCtrl) == 12 && sizeof(ItemTipList) == 20 && offsetof(SheetWorkArea, itemTips) == 918);
+static_assert(sizeof(PaperChangeRecord) == 8 && sizeof(ColorResourceCache) == 20);
+static_assert(offsetof(SheetWorkArea, paperBefore) == 938 && offsetof(SheetWorkArea, colorCache) == 946);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

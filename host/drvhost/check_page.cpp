@@ -15,6 +15,7 @@
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/framework/msg_tables.h"
+#include "dproc/pages/paper_change_record.h"
 #include "dproc/paperdialogs/paper_dlg_state.h"
 #include "plat/win.h"
 
@@ -125,6 +126,9 @@ int RunPageCheck(const PageCheckRequest& req)
     std::memcpy(sheet->abWorkState, req.dm, sizeof(DriverDMode));
     std::memcpy(sheet->abWorkState + sizeof(DriverDMode) + 8, req.dev, sizeof(DevDMode));
     if (req.fixSetting) std::memcpy(sheet->work.abFixSetting, req.fixSetting, SHEET_FIX_SETTING_SIZE);
+    // A document page's start marks the colour-resource cache filled; nothing has reported a
+    // screen the printer lacks.
+    sheet->work.colorCache.bFilled = 1;
     PROPSHEETPAGEW psp = {};
     psp.pszTemplate = MAKEINTRESOURCEW(req.pageId);
     psp.lParam = reinterpret_cast<LPARAM>(sheet.get());
@@ -194,6 +198,8 @@ int RunPageCheck(const PageCheckRequest& req)
     std::vector<std::pair<const BYTE*, LONG>> before;
     for (LONG r = 0; t[r].Feature[0]; ++r) before.push_back({t[r].Field, t[r].Field ? ReadBoundValue(t[r].Field, r) : 0});
     const OEMDEV saved = *doc;
+    // As the Basics page does, the paper in force is remembered before a paper or output-size change.
+    pages::RecordPaperChange(&sheet->work.paperBefore, t[changed].ControlId, *doc);
     WriteBoundValue(changed, t[changed].Field, value);
     if (req.answer) PlatScriptMessageBoxAnswer(req.answer);
     static std::vector<std::string> forced;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "../platform/ui_fixture.h"
 #include "attached_ui_library.h"
@@ -14,14 +16,20 @@
 #include "dproc/conflict/device_dependencies.h"
 #include "dproc/conflict/finishing_limits.h"
 #include "dproc/constraint/check_driver.h"
+#include "dproc/constraint/feature_table.h"
+#include "dproc/devmodel/device_options.h"
 #include "dproc/devmodel/static_option_vocabulary.h"
 #include "dproc/dmode/builtin_defaults.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/paper_custom.h"
+#include "dproc/framework/ddproc_binding.h"
 #include "dproc/framework/msg_tables.h"
+#include "dproc/pages/paper_change_record.h"
+#include "dproc/paperdialogs/paper_profiles.h"
 #include "dproc/framework/startup.h"
 #include "dproc/paperdialogs/perpage_state.h"
 #include "plat/win.h"
+#include "wrx_compile.h"
 
 namespace {
 
@@ -48,6 +56,20 @@ void set_entry(MsgTableId t, int n, const char16_t* text)
     std::memset(e, 0, MSG_ENTRY_CCH * sizeof(WCHAR));
     std::memcpy(e, text, std::char_traits<char16_t>::length(text) * sizeof(WCHAR));
     GlobalUnlock(g_MsgTables.ahTable[t]);
+}
+
+// A layout list with the three poster options: the sample's own comes from VARNEL_D, whose
+// stand-in has none.
+std::unique_ptr<PlainOptionItem[]> poster_list()
+{
+    auto l = std::make_unique<PlainOptionItem[]>(4);
+    const char* keys[] = {"2x2", "3x3", "4x4"};
+    for (int i = 0; i < 4; ++i) l[i].head.cb = OPTION_ITEM_PLAIN_CB;
+    for (int i = 0; i < 3; ++i) {
+        std::strcpy(l[i].head.key, keys[i]);
+        l[i].head.value = 7 + i;
+    }
+    return l;
 }
 
 class Conflicts : public AttachedUiLibrary {
@@ -95,10 +117,10 @@ protected:
     }
 
     // The state a check of the finishing page holds while its steps run.
-    void begin_check(LONG ctrl)
+    void begin_check(LONG ctrl, LONG pageId = kFinishingPage)
     {
         state = CheckState{};
-        state.pageId = kFinishingPage;
+        state.pageId = pageId;
         state.pDoc = doc;
         state.pDevOption = reinterpret_cast<BYTE*>(dev);
         state.pCatalog = &dmode::ProcessPaperCatalog();
@@ -108,7 +130,7 @@ protected:
         g_pCheckState = &state;
         g_CheckRun = CheckRunFlags{};
         g_CheckRun.bSheetPage = TRUE;
-        BindContext bc{kFinishingPage, ctrl, TRUE, nullptr};
+        BindContext bc{pageId, ctrl, TRUE, nullptr};
         BindFeatureFields(bc, g_pFeatureTable, doc, state.pDevOption, g_pDeviceOptionDef);
     }
     void end_check()
@@ -179,8 +201,15 @@ TEST_F(Conflicts, FormattedRefusalTakesTheOptionName)
 
 TEST_F(Conflicts, RawOnlySheetPageMarksLayoutsWithoutMessage)
 {
-    OptionItem* nup[3] = {FindFeatureOption(u"Nup_op", "2x2"), FindFeatureOption(u"Nup_op", "3x3"),
-                          FindFeatureOption(u"Nup_op", "4x4")};
+    // The references are taken once per table: the list goes into a freshly built one.
+    const WORD nupRow = FindFeatureRowByKeyword(u"Nup_op");
+    ASSERT_NE(nupRow, 0xFFFF);
+    FreeFeatureTable();
+    AttachFeatureTable();
+    ASSERT_TRUE(g_pFeatureTable);
+    const auto list = poster_list();
+    g_pFeatureTable[nupRow].Options = &list[0].head;
+    OptionItem* nup[3] = {&list[0].head, &list[1].head, &list[2].head};
     begin_check(1025);
     g_CheckRun.bRawOnly = TRUE;
     doc->bNup = 1;
@@ -191,21 +220,54 @@ TEST_F(Conflicts, RawOnlySheetPageMarksLayoutsWithoutMessage)
     text[0] = 0;
     EXPECT_FALSE(CheckFixedConflicts(dlg, 1025, text, kCheckTextCch, TRUE));
     EXPECT_EQ(text[0], 0);
-    for (OptionItem* o : nup) {
-        if (o) {
-            EXPECT_EQ(o->mark, 1u);
-        }
-    }
+    for (OptionItem* o : nup) EXPECT_EQ(o->mark, 1u) << o->key;
     ResetLayoutOptionMarks(dlg);
-    for (OptionItem* o : nup) {
-        if (o) {
-            EXPECT_EQ(o->mark, 0u);
-        }
-    }
+    for (OptionItem* o : nup) EXPECT_EQ(o->mark, 0u) << o->key;
     // A host page of a raw-only queue says why.
     g_CheckRun.bSheetPage = FALSE;
     EXPECT_TRUE(CheckFixedConflicts(dlg, 1025, text, kCheckTextCch, TRUE));
     EXPECT_EQ(std::u16string(text), u"Conflict: \n\r\ncst71");
+    ResetLayoutOptionMarks(dlg);
+    end_check();
+    FreeFeatureTable();
+    AttachFeatureTable();
+}
+
+// The layout options are rows of the table's option lists: after a rebuild the references are
+// those of the new table, never the rows of the old one.
+TEST_F(Conflicts, LayoutOptionsFollowARebuiltFeatureTable)
+{
+    const WORD nupRow = FindFeatureRowByKeyword(u"Nup_op");
+    ASSERT_NE(nupRow, 0xFFFF);
+    // Poster lists of our own, one per table.
+    const auto first = poster_list(), second = poster_list();
+    const OptionItem* const savedOptions = g_pFeatureTable[nupRow].Options;
+    g_pFeatureTable[nupRow].Options = &first[0].head;
+    ResetLayoutOptionMarks(dlg);   // resolves the references in this table
+    FreeFeatureTable();
+    AttachFeatureTable();
+    ASSERT_TRUE(g_pFeatureTable);
+    g_pFeatureTable[nupRow].Options = &second[0].head;
+    for (int i = 0; i < 3; ++i) first[i].head.mark = second[i].head.mark = 1;
+    ResetLayoutOptionMarks(dlg);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(second[i].head.mark, 0u) << i;
+        EXPECT_EQ(first[i].head.mark, 1u) << i;   // the old rows are not written
+    }
+    // The raw-only marking pass marks the new rows too.
+    begin_check(1025);
+    g_CheckRun.bRawOnly = TRUE;
+    g_CheckRun.bSheetPage = FALSE;
+    doc->bScaleAuto = 0;
+    CheckFixedConflicts(dlg, 0, nullptr, 0, FALSE);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(second[i].head.mark, 1u) << i;
+    ResetLayoutOptionMarks(dlg);
+    // Rebuilt once more, the table takes its own list again and the references follow it.
+    end_check();
+    FreeFeatureTable();
+    AttachFeatureTable();
+    ASSERT_TRUE(g_pFeatureTable);
+    EXPECT_EQ(g_pFeatureTable[nupRow].Options, savedOptions);
     ResetLayoutOptionMarks(dlg);
 }
 
@@ -323,9 +385,53 @@ TEST_F(Conflicts, MessagesOffStillForcesTheSlitReset)
     FreeForcedSettings(&list);
 }
 
-TEST_F(Conflicts, RefusedStapleModeSwitchesStaplingOff)
+TEST_F(Conflicts, RefusedStapleModeSwitchesStaplingOffWhereTheBoxIs)
 {
     ASSERT_NE(g_FeatureRowIdx.nStaple_op, 0);
+    pUiDeviceModel->bFeedDirection = 1;
+    set_entry(MSGTBL_CHG, 410, u"staple refused");
+    // The finishing page holds the Staple box; the Basics page does not, and its check must neither
+    // read a row for the box nor force it.
+    struct Case {
+        LONG page;
+        bool boxRecord;
+    } const cases[] = {{kFinishingPage, true}, {100, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        begin_check(1046, c.page);
+        doc->nOrientation = 1;
+        doc->InTrayPPFValue.nPPFFeedDirection = 2;
+        doc->nBinding = 17;
+        doc->bStaple = 1;
+        doc->nStapleMode = 5;
+        ASSERT_EQ(FindFeatureRowForControl(c.page, 1026) != 0xFFFF, c.boxRecord);
+        ForcedSettingList list;
+        BOOL changed = FALSE;
+        EXPECT_TRUE(dependencies(1046, &list, TRUE, &changed));
+        EXPECT_NE(std::u16string(text).find(u"staple refused"), std::u16string::npos);
+        ASSERT_TRUE(changed);
+        EXPECT_EQ(records(list).find(u"1026 ") != std::u16string::npos, c.boxRecord);
+        ApplyForcedSettings(dlg, &list);
+        EXPECT_EQ(+doc->bStaple, c.boxRecord ? 0 : 1);
+        FreeForcedSettings(&list);
+        end_check();
+    }
+}
+
+LONG g_askedPaper = -1, g_askedOut = -1;
+LONG asked_change_message(PageContext, WORD, LONG paper, LONG out)
+{
+    g_askedPaper = paper;
+    g_askedOut = out;
+    return 1;
+}
+
+TEST_F(Conflicts, StapleChangeMessageAsksWithThePaperFromBeforeTheChange)
+{
+    ASSERT_NE(g_FeatureRowIdx.nStaple_op, 0);
+    FARPROC& slot = g_DDProc.apfn[DDP_DDProc_Chk_ChangeMessage_Staple];
+    const FARPROC bound = slot;
+    slot = reinterpret_cast<FARPROC>(&asked_change_message);
     pUiDeviceModel->bFeedDirection = 1;
     begin_check(1046);
     doc->nOrientation = 1;
@@ -333,15 +439,126 @@ TEST_F(Conflicts, RefusedStapleModeSwitchesStaplingOff)
     doc->nBinding = 17;
     doc->bStaple = 1;
     doc->nStapleMode = 5;
-    set_entry(MSGTBL_CHG, 410, u"staple refused");
-    ForcedSettingList list;
-    BOOL changed = FALSE;
-    EXPECT_TRUE(dependencies(1046, &list, TRUE, &changed));
-    EXPECT_NE(std::u16string(text).find(u"staple refused"), std::u16string::npos);
-    ASSERT_TRUE(changed);
-    ApplyForcedSettings(dlg, &list);
-    EXPECT_EQ(+doc->bStaple, 0);
-    FreeForcedSettings(&list);
+    doc->nPaperSize = 9;
+    doc->nOutPaperSize = 357;
+    // Nothing recorded yet: the document is compared with itself. Then the Basics page records A3
+    // before a paper change to A4.
+    PaperChangeRecord& rec = GetSheetWorkArea(&psp)->paperBefore;
+    struct Case {
+        bool record;
+        LONG paper, out;
+    } const cases[] = {{false, 9, 357}, {true, 8, 357}};
+    for (const Case& c : cases) {
+        if (c.record) {
+            OEMDEV before = *doc;
+            before.nPaperSize = 8;
+            pages::RecordPaperChange(&rec, pages::kCtlPaperSize, before);
+        }
+        ForcedSettingList list;
+        BOOL changed = FALSE;
+        dependencies(1046, &list, TRUE, &changed);
+        FreeForcedSettings(&list);
+        EXPECT_EQ(g_askedPaper, c.paper);
+        EXPECT_EQ(g_askedOut, c.out);
+    }
+    slot = bound;
+}
+
+TEST_F(Conflicts, ProfileSizeAgainstTheOutputPaper)
+{
+    pUiDeviceModel->bEntryPaperName = 1;
+    pUiDeviceModel->nEntryPaperType = 2;
+    set_entry(MSGTBL_CST, 150, u"cst150");
+    set_entry(MSGTBL_CHG, 175, u"chg175");
+    // Check 9 on the profile control, D19 on the output size with the profile it clears.
+    struct Case {
+        const char* what;
+        SHORT out;
+        const char16_t* check9;
+        bool d19;
+    } const cases[] = {
+        {"the profile's size", 9, u"", false},
+        {"another size", 8, u"Conflict: \n\r\ncst150", true},
+        {"from the input paper", 357, u"", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        begin_check(3339);
+        doc->InTrayPPFValue.nPPFIndex = 4;
+        doc->InTrayPPFValue.nPPFPaper = 9;
+        doc->nOutPaperSize = c.out;
+        text[0] = 0;
+        CheckFixedConflicts(dlg, 3339, text, kCheckTextCch, TRUE);
+        EXPECT_EQ(std::u16string(text), c.check9);
+        // Changing another control runs no check 9.
+        text[0] = 0;
+        CheckFixedConflicts(dlg, 1040, text, kCheckTextCch, TRUE);
+        EXPECT_EQ(std::u16string(text).find(u"cst150"), std::u16string::npos);
+        end_check();
+
+        begin_check(1040);
+        ForcedSettingList list;
+        BOOL changed = FALSE;
+        EXPECT_EQ(dependencies(1040, &list, TRUE, &changed), c.d19);
+        EXPECT_EQ(std::u16string(text).find(u"chg175") != std::u16string::npos, c.d19);
+        EXPECT_EQ(records(list).find(u"3339 ") != std::u16string::npos, c.d19);
+        ApplyForcedSettings(dlg, &list);
+        EXPECT_EQ(+doc->InTrayPPFValue.nPPFIndex, c.d19 ? 0 : 4);
+        FreeForcedSettings(&list);
+        end_check();
+    }
+}
+
+TEST_F(Conflicts, EngineScreensByTheColourCache)
+{
+    pUiDeviceModel->nDlg_ColorAdjustType = 3;
+    set_entry(MSGTBL_CST, 156, u"cst156");
+    OptionItem* stochastic = FindFeatureOption(u"ColAdj_ScrImage", "ColAdj_ScrImage_Stochastic");
+    OptionItem* dot1 = FindFeatureOption(u"ColAdj_ScrImage", "ColAdj_ScrImage_Dot1");
+    ASSERT_TRUE(stochastic && dot1);
+    ColorResourceCache& cache = GetSheetWorkArea(&psp)->colorCache;
+    // Stochastic is screen 4 of each family: availability values 3 (image) and 7 (text/graphics).
+    struct Case {
+        const char* what;
+        LONG filled;
+        SHORT image, text;
+        bool imageOff, textOff;
+    } const cases[] = {
+        {"not filled: every screen is off", 0, 0, 0, true, true},
+        {"filled, both available", 1, 0, 0, false, false},
+        {"filled, image screen missing", 1, -2, 0, true, false},
+        {"filled, text screen missing", 1, 0, -2, false, true},
+        {"another state", 2, -2, -2, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cache = ColorResourceCache{};
+        cache.bFilled = c.filled;
+        cache.anScreenAvail[3] = c.image;
+        cache.anScreenAvail[7] = c.text;
+        begin_check(3397);
+        doc->nColAdj_ScrImage = 4;
+        doc->nColAdj_ScrTextGraph = 4;
+        stochastic->mark = 0;
+        CheckFixedConflicts(dlg, 3397, nullptr, 0, FALSE);
+        EXPECT_EQ(stochastic->mark != 0, c.imageOff);
+        EXPECT_EQ(dot1->mark, 0u);   // the first screen is never refused
+        for (const auto& [ctrl, off, msg] : {std::tuple{3397L, c.imageOff, u"cst155"}, std::tuple{3445L, c.textOff, u"cst156"}}) {
+            text[0] = 0;
+            EXPECT_EQ(CheckChangeRefusal(dlg, doc, ctrl, text, kCheckTextCch, dev) != 0, off) << ctrl;
+            EXPECT_EQ(std::u16string(text).find(msg) != std::u16string::npos, off) << ctrl;
+        }
+        ForcedSettingList list;
+        BOOL changed = FALSE;
+        CollectImpliedSettings(dlg, 0, &list, nullptr, 0, TRUE, &changed);
+        // In a state other than 0 and 1 every screen but the first is reset.
+        const bool imageReset = c.filled == 1 ? c.imageOff : true, textReset = c.filled == 1 ? c.textOff : true;
+        EXPECT_EQ(records(list).find(u"3397 ") != std::u16string::npos, imageReset);
+        EXPECT_EQ(records(list).find(u"3445 ") != std::u16string::npos, textReset);
+        FreeForcedSettings(&list);
+        end_check();
+    }
+    stochastic->mark = 0;
 }
 
 TEST_F(Conflicts, ForcedRecordWithoutRowIsPassedOver)
@@ -466,6 +683,70 @@ TEST_F(Conflicts, EnvelopeFusingThroughTheExport)
             EXPECT_EQ(rec.uType & MB_ICONINFORMATION, UINT(MB_ICONINFORMATION));
         }
     }
+}
+
+// The model variant with an envelope fusing unit among its device options, the unit installed.
+TEST_F(Conflicts, EnvelopeFusingWithTheUnitInstalled)
+{
+    std::vector<uint8_t> image;
+    std::string error;
+    ASSERT_TRUE(wrxc::Compile({{"unit.wrxs", "section DeviceOption entries\n"
+                                             "    OpEnvelopeFusingUnit text=\"Envelope fusing unit\"\n"
+                                             "section OpEnvelopeFusingUnit entries default=DisOpEnvelopeFusingUnit\n"
+                                             "    DisOpEnvelopeFusingUnit text=\"Not installed\"\n"
+                                             "    EnaOpEnvelopeFusingUnit text=\"Installed\"\n"}},
+                              {}, &image, &error))
+        << error;
+    WrxFile file{};
+    file.pbImage = image.data();
+    file.cbImage = DWORD(image.size());
+    const DevOption savedDefaults = BuiltInDefaultDevOption;
+    DeviceOptionDef* const sampleOptions = g_pDeviceOptionDef;
+    DeviceOptionDef* const unitOptions = LoadDeviceOptionList(&file, pUiDeviceModel);
+    BuiltInDefaultDevOption = savedDefaults;
+    ASSERT_TRUE(unitOptions);
+    g_pDeviceOptionDef = unitOptions;
+    const OptionItem* installed = nullptr;
+    for (const OptionItem* v = unitOptions[0].pValues; v && v->key[0]; v = NextOptionItem(v))
+        if (std::strcmp(v->key, "EnaOpEnvelopeFusingUnit") == 0) installed = v;
+    ASSERT_TRUE(installed);
+    dev->dwDeviceOptionIndex[0] = DWORD(installed->value);
+
+    // The library's own copy of the option list stays the sample's: the core's is the variant's.
+    struct Case {
+        const char* what;
+        SHORT media, cx, cy;
+        BYTE method, duplex;
+        LONG answer;
+        std::vector<int> boxes;
+    } const cases[] = {
+        {"envelope too large, one-sided", 270, 2500, 2000, 1, 1, 2, {451}},
+        {"envelope too large, two-sided", 270, 2500, 2000, 1, 2, 2, {451, 454}},
+        {"envelope at the corner, one-sided", 270, 2450, 3750, 1, 1, 1, {}},
+        {"plain paper, output method 1", 0, 2100, 2970, 1, 1, 2, {454}},
+        {"plain paper, output method 7", 0, 2100, 2970, 7, 1, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlatResetMessageBoxes();
+        doc->nMediaType = c.media;
+        doc->nOutputMethod = c.method;
+        doc->nDuplex = c.duplex;
+        doc->nOutPaperSize = 256;
+        doc->sizOutPaper = {c.cx, c.cy};
+        doc->byUnitOutUserDefPaper = 0;
+        EXPECT_EQ(CheckEnvelopeFusingUnitDepend(dev, doc, FALSE), c.answer);
+        EXPECT_EQ(PlatGetMessageBoxCount(), c.boxes.size());
+        for (size_t i = 0; i < c.boxes.size() && i < PlatGetMessageBoxCount(); ++i) {
+            PlatMessageBoxRecord rec{};
+            WCHAR cap[300] = {}, t[400] = {}, expected[MSG_ENTRY_CCH] = {};
+            ASSERT_TRUE(PlatGetMessageBox(DWORD(i), &rec, cap, 300, t, 400));
+            GetMessageStr(c.boxes[i], expected, MSG_ENTRY_CCH);
+            EXPECT_EQ(std::u16string(t), std::u16string(expected)) << c.boxes[i];
+        }
+    }
+    g_pDeviceOptionDef = sampleOptions;
+    FreeDeviceOptionList(unitOptions);
 }
 
 TEST_F(Conflicts, TwoChangeWarningsShareOneHeader)

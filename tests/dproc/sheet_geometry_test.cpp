@@ -149,7 +149,7 @@ TEST(PaperChange, RecordsOnlyTheChangedControlsValue)
     OEMDEV b = BuiltInDefaultOEMDev;
     b.nPaperSize = 9;
     b.nOutPaperSize = 357;
-    PaperChangeRecord r{-1, -1};
+    PaperChangeRecord r{-1, -1, 0};
     RecordPaperChange(&r, 1296, b);
     EXPECT_EQ(+r.nPaperSizeBefore, -1);
     RecordPaperChange(&r, kCtlPaperSize, b);
@@ -157,6 +157,21 @@ TEST(PaperChange, RecordsOnlyTheChangedControlsValue)
     EXPECT_EQ(+r.nOutPaperSizeBefore, -1);
     RecordPaperChange(&r, kCtlOutPaperSize, b);
     EXPECT_EQ(+r.nOutPaperSizeBefore, 357);
+}
+
+TEST(PaperChange, BeforeValuesFallBackToTheBlockUntilRecorded)
+{
+    OEMDEV b = BuiltInDefaultOEMDev;
+    b.nPaperSize = 9;
+    b.nOutPaperSize = 357;
+    PaperChangeRecord r{};
+    EXPECT_EQ(PaperSizeBeforeChange(&r, b), 9);
+    EXPECT_EQ(OutPaperSizeBeforeChange(nullptr, b), 357);
+    RecordPaperChange(&r, kCtlOutPaperSize, b);
+    b.nOutPaperSize = 358;
+    b.nPaperSize = 11;
+    EXPECT_EQ(PaperSizeBeforeChange(&r, b), 11);      // the paper itself was never changed
+    EXPECT_EQ(OutPaperSizeBeforeChange(&r, b), 357);
 }
 
 TEST(PerPageEdit, StartsFromTheDefaultRowAndResetsTheAction)

@@ -17,6 +17,7 @@
 #include "dproc/hostbridge/host_tree.h"
 #include "dproc/pages/sheet_geometry.h"
 #include "dproc/paperdialogs/paper_dlg_state.h"
+#include "dproc/paperdialogs/paper_profiles.h"
 #include "dproc/paperdialogs/perpage_state.h"
 #include "plat/text.h"
 #include "plat/win.h"
@@ -80,14 +81,7 @@ void model_option_name(const OptionItem* list, LONG v, WCHAR out[49])
         }
 }
 
-// Screens of the colour adjustment: a state word, then four values per screen family.
-bool screen_unavailable(LONG family, LONG k)
-{
-    const ScreenAvailability* s = g_pScreenAvailability;
-    if (!s || k < 1 || k > 4) return false;
-    if (s->nState == 0) return true;
-    return s->nState == 1 && s->anValues[family * 4 + (k - 1)] == -2;
-}
+bool screen_unavailable(LONG family, LONG k) { return IsEngineScreenUnavailable(CheckColorCache(), family, k) != 0; }
 
 constexpr const char* kScrImage[4] = {"ColAdj_ScrImage_Dot2", "ColAdj_ScrImage_Line1", "ColAdj_ScrImage_Line2",
                                       "ColAdj_ScrImage_Stochastic"};
@@ -444,7 +438,7 @@ BOOL CheckFixedConflicts(HWND hPage, LONG ctrl, LPWSTR text, DWORD cch, BOOL bMe
         if (ctrl == 3175 && d->nCSE_CopyProtectOp == 2) add(141);
     }
     // 6. Colour screens.
-    if (m->nDlg_ColorAdjustType == 3 && g_pScreenAvailability)
+    if (m->nDlg_ColorAdjustType == 3 && CheckColorCache())
         for (LONG k = 1; k <= 4; ++k) {
             MarkFeatureOption("ColAdj_ScrImage", kScrImage[k - 1], screen_unavailable(0, k));
             MarkFeatureOption("ColAdj_ScrTextGraph", kScrText[k - 1], screen_unavailable(1, k));
@@ -484,6 +478,8 @@ BOOL CheckFixedConflicts(HWND hPage, LONG ctrl, LPWSTR text, DWORD cch, BOOL bMe
             }
         }
     }
+    // 9. The main tray's paper profile against the output paper.
+    if (ctrl == 3339 && paperdlg::IsProfileSizeDifferent(d, &d->InTrayPPFValue)) add(150);
     // 10. Staple, punch and folding against the profile's feed direction.
     if (m->bFeedDirection) {
         LONG s = 0, p = 0, f = 0;

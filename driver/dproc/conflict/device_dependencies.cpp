@@ -17,8 +17,10 @@
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/dmode_adjust.h"
 #include "dproc/framework/msg_tables.h"
+#include "dproc/pages/paper_change_record.h"
 #include "dproc/pages/sheet_geometry.h"
 #include "dproc/paperdialogs/paper_dlg_state.h"
+#include "dproc/paperdialogs/paper_profiles.h"
 #include "dproc/paperdialogs/perpage_state.h"
 #include "plat/text.h"
 #include "plat/win.h"
@@ -32,6 +34,9 @@ namespace {
 constexpr LONG kNoRow = 0xFFFF;
 // VARNEL_D's answer when no tray can feed the perfect-binding cover.
 constexpr LONG kNoUsableCoverTray = 31;
+
+// The control's row on the page under check only: the finishing check boxes live on their own pages.
+LONG page_row(LONG ctrl) { return FindFeatureRowForControl(g_pCheckState ? g_pCheckState->pageId : 0, ctrl); }
 
 LONG row_for(LONG ctrl)
 {
@@ -105,7 +110,7 @@ struct Builder {
 // What one evaluation found, for the forced settings that follow the messages.
 struct Fired {
     LONG d1 = 0, d1Mode = 0, d2 = 0, d2Punch = 0;
-    bool d10 = false, d14 = false, d15 = false, d16 = false, d17 = false, d18 = false, d20 = false;
+    bool d10 = false, d14 = false, d15 = false, d16 = false, d17 = false, d18 = false, d19 = false, d20 = false;
     bool d21 = false, d22 = false, d23a = false, d23b = false, d24 = false;
     int d25 = 0;   // 1 small-paper slit, 2 large-paper slit or B5, 3 perfect binding
     bool counts = false;
@@ -181,20 +186,24 @@ void staple_punch(Eval& e, Fired& f, bool punch)
     const bool on = punch ? IsPunchInEffect(e.ctx) != 0 : d.bStaple != 0;
     if (on) {
         const bool layout = one_of(e.ctrl, {1296, 1230, 1286}) || d.bLayout || d.bMusenToji || d.nDuplex == 4;
-        const LONG answer = punch ? vd::ChangeMessagePunch(e.ctx, e.ctrl, d.nPaperSize, d.nOutPaperSize)
-                                  : vd::ChangeMessageStaple(e.ctx, e.ctrl, d.nPaperSize, d.nOutPaperSize);
+        // VARNEL_D compares the document with the paper the Basics page had before the change.
+        const SheetWorkArea* w = g_pPageCheck ? g_pPageCheck->pWork : nullptr;
+        const pages::PaperChangeRecord* rec = w ? &w->paperBefore : nullptr;
+        const LONG paper = pages::PaperSizeBeforeChange(rec, d), out = pages::OutPaperSizeBeforeChange(rec, d);
+        const LONG answer = punch ? vd::ChangeMessagePunch(e.ctx, e.ctrl, paper, out)
+                                  : vd::ChangeMessageStaple(e.ctx, e.ctrl, paper, out);
         if (!(g_bPaperSizeTwice && layout && answer == 0)) {
             e.add(int(n), true);
             keep = true;
         }
     } else {
         // The check box lives on the finishing pages only; elsewhere there is nothing to test.
-        const LONG boxRow = row_for(punch ? 1029 : 1026);
+        const LONG boxRow = page_row(punch ? 1029 : 1026);
         if (boxRow != kNoRow) {
             const FeatureRow& box = g_pFeatureTable[boxRow];
             if (box.PendingValue == -1) {
                 OEMDEV copy = d;
-                const LONG outRow = row_for(1040);
+                const LONG outRow = page_row(1040);
                 if (outRow != kNoRow && g_pFeatureTable[outRow].PendingValue != -1)
                     copy.nOutPaperSize = SHORT(g_pFeatureTable[outRow].PendingValue);
                 const int changed = punch ? dmode::AdjustPunchSetting(cat, &copy) : dmode::AdjustStapleMode(cat, &copy);
@@ -493,6 +502,11 @@ BOOL CheckDeviceOptionDependencies(HWND hPage, LONG ctrl, ForcedSettingList* pLi
         e.append(173);
         f.d18 = f.counts = true;
     }
+    // D19
+    if (ctrl == 1040 && paperdlg::IsPaperProfileSizeMismatch(&d)) {
+        e.add(175);
+        f.d19 = f.counts = true;
+    }
     // D20
     FeedFinishingChanges fc;
     if (one_of(ctrl, {3339, 1020, 1023}) && m.bFeedDirection && GetProfileFeedFinishingChanges(&d, &fc) && text) {
@@ -576,8 +590,8 @@ BOOL CheckDeviceOptionDependencies(HWND hPage, LONG ctrl, ForcedSettingList* pLi
             if (f.d1 && f.d1Mode) bl.bound(1047, f.d1Mode);
             if (f.d2 && f.d2Punch) bl.bound(1050, f.d2Punch);
             // Without a Staple (HolePunch) box on the page there is nothing to switch off.
-            if (f.d1 == 410 && row_for(1026) != kNoRow) bl.named(1026, DOC_FIELD(&d, bStaple), 0);
-            if (f.d2 == 411 && row_for(1029) != kNoRow) bl.named(1029, DOC_FIELD(&d, bPunch), 0);
+            if (f.d1 == 410 && page_row(1026) != kNoRow) bl.named(1026, DOC_FIELD(&d, bStaple), 0);
+            if (f.d2 == 411 && page_row(1029) != kNoRow) bl.named(1029, DOC_FIELD(&d, bPunch), 0);
             if (overlay_forced(e)) bl.bound(1205, 0);
             for (const EntryCheck& c : kEntryChecks) {
                 if (!entry_applies(e, c)) continue;
@@ -602,6 +616,7 @@ BOOL CheckDeviceOptionDependencies(HWND hPage, LONG ctrl, ForcedSettingList* pLi
             if (f.d16) bl.bound(1272, 2);
             if (f.d17) bl.bound(1040, BuiltInDefaultOEMDev.nPaperSize);
             if (f.d18) bl.bound(2157, 1);
+            if (f.d19) bl.named(3339, DOC_FIELD(&d, InTrayPPFValue), 0);
             if (f.d20) {
                 FeedFinishingChanges c2;
                 GetProfileFeedFinishingChanges(&d, &c2);
@@ -682,11 +697,13 @@ BOOL CollectImpliedSettings(HWND hPage, LONG ctrl, ForcedSettingList* pList, LPW
     }
     // 4
     if (m.nDlg_ColorAdjustType == 3) {
-        const ScreenAvailability* s = g_pScreenAvailability;
+        const ColorResourceCache* c = CheckColorCache();
         const LONG img = d.nColAdj_ScrImage, txt = d.nColAdj_ScrTextGraph;
-        if (s && s->nState == 1) {
-            if (img >= 1 && img <= 4 && s->anValues[img - 1] == -2) bl.bound(3397, 0);
-            if (txt >= 1 && txt <= 4 && s->anValues[4 + txt - 1] == -2) bl.bound(3445, 0);
+        if (!c) {
+            // No sheet, no cache: nothing is known of the screens.
+        } else if (c->bFilled == 1) {
+            if (IsEngineScreenUnavailable(c, 0, img)) bl.bound(3397, 0);
+            if (IsEngineScreenUnavailable(c, 1, txt)) bl.bound(3445, 0);
         } else {
             if (img != 0) bl.bound(3397, 0);
             if (txt != 0) bl.bound(3445, 0);

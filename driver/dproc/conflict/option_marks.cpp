@@ -4,8 +4,6 @@
 #include "dproc/devpaper/dev_custom_paper.h"
 #include "plat/win.h"
 
-const ScreenAvailability* g_pScreenAvailability = nullptr;
-
 namespace {
 
 const InterSheetList* sheet_list(LONG number)
@@ -36,4 +34,17 @@ BOOL IsCoverPerPageTabPaper(const OEMDEV& d)
 {
     const InterSheetList* l = sheet_list(d.CoverMFP.nPerPageList);
     return l && InterSheetListUsesTabPaper(l);
+}
+
+const ColorResourceCache* CheckColorCache()
+{
+    return g_pPageCheck && g_pPageCheck->pWork ? &g_pPageCheck->pWork->colorCache : nullptr;
+}
+
+BOOL IsEngineScreenUnavailable(const ColorResourceCache* c, LONG family, LONG k)
+{
+    if (!c || family < 0 || family > 1 || k < 1 || k > 4) return FALSE;
+    const ColorResourceCache cache = *c;
+    if (cache.bFilled == 0) return TRUE;
+    return cache.bFilled == 1 && cache.anScreenAvail[family * 4 + (k - 1)] == -2;
 }
