@@ -46,6 +46,7 @@ static_assert(sizeof(BidiInitInfo) == 8 + 4 * BIDI_MAX_OPTIONS + BIDI_TRAYS * BI
 #define SHEET_DEV_PASSWORD_CCH    73
 #define SHEET_INTER_LISTS         10
 #define SHEET_FIX_SETTING_SIZE    452
+#define SHEET_INTERIM_COPY_SIZE   4472
 
 #pragma pack(push, 1)
 // A combo box subclassed for item tool-tips: its id (-1 ends the array) and its previous procedure.
@@ -87,7 +88,19 @@ struct SheetWorkArea {
     DWORD bPerPageCheck;                      // +462 the next check runs the per-page list checks
     BYTE  abFixSetting[SHEET_FIX_SETTING_SIZE];   // +466 "DD-FixSetting": count, 7 pairs of 32 + 32 chars
     ItemTipList itemTips;                     // +918 the page's combos with item tool-tips
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 938];   // for the pages that come later
+    // The device queries' state for this sheet.
+    DWORD bUserSettingsLoaded;                // +938 the per-user authentication values were copied in
+    DWORD bInterimCopyMade;                   // +942 InterimUI was copied to InterimUITmp
+    DWORD dwLastUpdateCount;                  // +946 the UpdateCount the interim copy belongs to
+    DWORD bHeaderFooterAcquired;              // +950
+    DWORD bOverlayListAcquired;               // +954
+    DWORD bDevHeaderFooterEmpty;              // +958 the device named no header/footer entry
+    DWORD bAcquisitionStarted;                // +962
+    DWORD bAcquired;                          // +966
+    DWORD bOnUsb;                             // +970
+    void* pUsbStatusList;                     // +974 the last USB status list, VARNEL_D's to free
+    BYTE  abInterimCopy[SHEET_INTERIM_COPY_SIZE];   // +982 the sheet's copy of InterimUI
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 982 - SHEET_INTERIM_COPY_SIZE];   // for the pages that come later
 };
 #pragma pack(pop)
 static_assert(sizeof(SheetWorkArea) == SHEET_WORKAREA_SIZE);
@@ -95,6 +108,8 @@ static_assert(offsetof(SheetWorkArea, szDevPassword) == 120 && offsetof(SheetWor
 static_assert(offsetof(SheetWorkArea, apInterSheetList) == 342 && offsetof(SheetWorkArea, popup) == 434);
 static_assert(offsetof(SheetWorkArea, pPaperLists) == 446 && offsetof(SheetWorkArea, abFixSetting) == 466);
 static_assert(sizeof(ItemTipCtrl) == 12 && sizeof(ItemTipList) == 20 && offsetof(SheetWorkArea, itemTips) == 918);
+static_assert(offsetof(SheetWorkArea, bUserSettingsLoaded) == 938 && offsetof(SheetWorkArea, pUsbStatusList) == 974);
+static_assert(offsetof(SheetWorkArea, abInterimCopy) == 982);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

@@ -72,7 +72,7 @@ public:
 std::string fmt(const char* f, ...) __attribute__((format(printf, 1, 2)));
 std::string fmt(const char* f, ...)
 {
-    char buf[512];
+    char buf[2048];
     va_list ap;
     va_start(ap, f);
     std::vsnprintf(buf, sizeof buf, f, ap);
@@ -156,9 +156,28 @@ STUB_EXPORT int TRLSGetAuthCapability(void* h, TRLSAuthCapability* cap)
     cap->bAnonymous = BYTE(geti("cap.anonymous", 0));
     return c.result("TRLSGetAuthCapability");
 }
+// The login in its three forms, with what was sent: a test checks the credentials the rules chose.
 STUB_EXPORT int TRLSLogin(void* h, const void* login, const void* entries, void* items)
 {
-    Call c(fmt("TRLSLogin(%s,%s,%s,%s)", h ? "h" : "null", login ? "login" : "null", entries ? "entries" : "null", items ? "items" : "null"));
+    std::string line = fmt("TRLSLogin(%s", h ? "h" : "null");
+    if (!login && !entries && !items) {
+        line += ",anonymous";
+    } else if (login) {
+        const auto* r = static_cast<const TRLSLoginRecord*>(login);
+        line += fmt(",kind=%u,user=%s,pass=%s,dept=%s,deptpass=%s,server=%u", r->dwKind, r->pszUser ? r->pszUser : "(null)",
+                    r->pszPassword ? r->pszPassword : "(null)", r->pszDepartment ? r->pszDepartment : "(null)",
+                    r->pszDepartmentPassword ? r->pszDepartmentPassword : "(null)", r->wServer);
+    }
+    if (items) {
+        const auto* it = static_cast<const TRLSLoginItems*>(items);
+        line += fmt(",form=%s,n=%u,entries=%s", it->pszForm ? it->pszForm : "(null)", it->nItems,
+                    entries ? static_cast<const char*>(entries) : "(null)");
+        for (int i = 0; i < it->nItems && i < kTrlsLoginMaxItems; ++i) {
+            const TRLSLoginItem& x = it->items[i];
+            line += fmt(",%s=%s", x.pszKey ? x.pszKey : "(null)", x.nValues && x.apszValues[0] ? x.apszValues[0] : "(none)");
+        }
+    }
+    Call c(line + ")");
     return c.result("TRLSLogin");
 }
 STUB_EXPORT int TRLSGetDeviceInfo() { Call c("TRLSGetDeviceInfo()"); return 0; }
@@ -171,9 +190,29 @@ STUB_EXPORT int TRLSGetPrinterEncryptionSetting(void* h, BYTE* rec)
     put_text(reinterpret_cast<char*>(rec) + 32, 32, get("key.text", ""));
     return c.result("TRLSGetPrinterEncryptionSetting");
 }
-STUB_EXPORT int TRLSGetDevicePermanentSetting(void* h, int kind, void*)
+// The header/footer list: "hf.count" and, per entry n (1-20), "hf.n.state" and "hf.n.name".
+static void fill_header_footer(void* out)
+{
+    auto* p = static_cast<char*>(out);
+    const short n = short(geti("hf.count", 0));
+    std::memcpy(p, &n, 2);
+    for (int i = 0; i < 20; ++i) {
+        char* e = p + 4 + 1000 * i;
+        put_text(e, 32, get(fmt("hf.%d.state", i + 1).c_str(), ""));
+        put_text(e + 34, 966, get(fmt("hf.%d.name", i + 1).c_str(), ""));
+    }
+}
+static void fill_key(BYTE* rec)
+{
+    std::memset(rec, 0, 64);
+    put_text(reinterpret_cast<char*>(rec), 32, get("key.origin", "FactoryDefault"));
+    put_text(reinterpret_cast<char*>(rec) + 32, 32, get("key.text", ""));
+}
+STUB_EXPORT int TRLSGetDevicePermanentSetting(void* h, int kind, void* out)
 {
     Call c(fmt("TRLSGetDevicePermanentSetting(%s,%d)", h ? "h" : "null", kind));
+    if (kind == 5 && out)
+        fill_header_footer(out);
     return c.result("TRLSGetDevicePermanentSetting");
 }
 STUB_EXPORT int TRLSGetFileInfo(void* h, int kind, const DWORD* req, void*)
@@ -207,12 +246,14 @@ STUB_EXPORT int TRLSGetAbbr() { Call c("TRLSGetAbbr()"); return 0; }
 STUB_EXPORT int TRLSGetPrinterEncryptionSettingForDriver(void* h, const char* pw, BYTE* rec)
 {
     Call c(fmt("TRLSGetPrinterEncryptionSettingForDriver(%s,%s)", h ? "h" : "null", pw && *pw ? "password" : "empty"));
-    std::memset(rec, 0, 64);
+    fill_key(rec);
     return c.result("TRLSGetPrinterEncryptionSettingForDriver");
 }
-STUB_EXPORT int TRLSGetDevicePermanentSettingForDriver(void* h, const char* pw, int kind, void*)
+STUB_EXPORT int TRLSGetDevicePermanentSettingForDriver(void* h, const char* pw, int kind, void* out)
 {
     Call c(fmt("TRLSGetDevicePermanentSettingForDriver(%s,%s,%d)", h ? "h" : "null", pw && *pw ? "password" : "empty", kind));
+    if (kind == 5 && out)
+        fill_header_footer(out);
     return c.result("TRLSGetDevicePermanentSettingForDriver");
 }
 STUB_EXPORT int TRLSGetFileInfoForDriver(void* h, const char* pw, int kind, const DWORD* req, void*)
