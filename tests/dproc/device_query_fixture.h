@@ -185,6 +185,33 @@ protected:
         }
         return out;
     }
+    // The printer on a USB port the device list knows, with the given queue attributes.
+    void plug_usb_device(DWORD attributes = PRINTER_ATTRIBUTE_ENABLE_BIDI)
+    {
+        std::strcpy(d_->szAddress, "");
+        HKEY h;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE,
+                                  u"SYSTEM\\CurrentControlSet\\Enum\\USBPRINT\\Model\\7&1\\Device Parameters", 0,
+                                  nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(h, u"PortName", 0, REG_SZ, reinterpret_cast<const BYTE*>(port_.c_str()),
+                       DWORD((port_.size() + 1) * 2));
+        RegCloseKey(h);
+        set_attributes(attributes);
+    }
+    void set_attributes(DWORD attributes)
+    {
+        PRINTER_DEFAULTSW d{nullptr, nullptr, PRINTER_ALL_ACCESS};
+        HANDLE hp;
+        ASSERT_TRUE(OpenPrinterW(kPrinter, &hp, &d));
+        DWORD cb = 0;
+        GetPrinterW(hp, 2, nullptr, 0, &cb);
+        std::vector<BYTE> buf(cb);
+        ASSERT_TRUE(GetPrinterW(hp, 2, buf.data(), cb, &cb));
+        reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->Attributes = attributes;
+        ASSERT_TRUE(SetPrinterW(hp, 2, buf.data(), 0));
+        ClosePrinter(hp);
+    }
     std::string stored_mac()
     {
         char mac[USER_MAC_TEXT_BYTES] = {};

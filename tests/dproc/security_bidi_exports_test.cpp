@@ -16,27 +16,6 @@ using namespace devicequery;
 
 class BidiExports : public DeviceQueryTest {
 protected:
-    void plug_usb_device()
-    {
-        HKEY h;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE,
-                                  u"SYSTEM\\CurrentControlSet\\Enum\\USBPRINT\\Model\\7&1\\Device Parameters", 0,
-                                  nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
-                  ERROR_SUCCESS);
-        RegSetValueExW(h, u"PortName", 0, REG_SZ, reinterpret_cast<const BYTE*>(port_.c_str()),
-                       DWORD((port_.size() + 1) * 2));
-        RegCloseKey(h);
-        PRINTER_DEFAULTSW d{nullptr, nullptr, PRINTER_ALL_ACCESS};
-        HANDLE hp;
-        ASSERT_TRUE(OpenPrinterW(kPrinter, &hp, &d));
-        DWORD cb = 0;
-        GetPrinterW(hp, 2, nullptr, 0, &cb);
-        std::vector<BYTE> buf(cb);
-        ASSERT_TRUE(GetPrinterW(hp, 2, buf.data(), cb, &cb));
-        reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->Attributes = PRINTER_ATTRIBUTE_ENABLE_BIDI;
-        ASSERT_TRUE(SetPrinterW(hp, 2, buf.data(), 0));
-        ClosePrinter(hp);
-    }
     int doc_sheet() { return Bidi_DocumentPropertySheets_Init(h_, kPrinter, com_, dev_.get(), work_.get(), blk_.get()); }
     void give_sheet_buffers()
     {
@@ -139,7 +118,6 @@ TEST_F(BidiExports, DocumentSheet)
 TEST_F(BidiExports, DocumentSheetOnUsb)
 {
     model_.bPODSimpleWOL = 1;
-    std::strcpy(d_->szAddress, "");
     plug_usb_device();
     script("");
     EXPECT_EQ(doc_sheet(), 0);
