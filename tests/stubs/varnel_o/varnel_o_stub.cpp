@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -24,9 +26,39 @@ std::atomic<int> g_overlaps{0};
 char g_detail[256];
 int g_access_token;
 
+bool g_scriptSet = false;               // a test's script replaces the device file for good
+
+// Without a test's script the library answers as the sample device of the file VARNEL_O_SCRIPT
+// names, else VARNEL_O.SCRIPT beside it (lines key=value, '#' comments), read once.
+void load_device_file_locked()
+{
+    static bool loaded = false;
+    if (g_scriptSet || loaded)
+        return;
+    loaded = true;
+    std::string path;
+    if (const char* p = std::getenv("VARNEL_O_SCRIPT"); p && *p) {
+        path = p;
+    } else {
+        Dl_info info{};
+        if (!dladdr(reinterpret_cast<void*>(&load_device_file_locked), &info) || !info.dli_fname)
+            return;
+        path = info.dli_fname;
+        path = path.substr(0, path.rfind('/') + 1) + "VARNEL_O.SCRIPT";
+    }
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        const size_t eq = line.find('=');
+        if (line.empty() || line[0] == '#' || eq == std::string::npos)
+            continue;
+        g_script[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+}
+
 std::string get(const char* key, const char* def = "")
 {
     std::lock_guard<std::mutex> l(g_mu);
+    load_device_file_locked();
     auto it = g_script.find(key);
     return it == g_script.end() ? def : it->second;
 }
@@ -91,6 +123,7 @@ void put_text(char* dst, size_t cb, const std::string& s) { std::memcpy(dst, s.d
 STUB_EXPORT void StubO_SetScript(const char* text)
 {
     std::lock_guard<std::mutex> l(g_mu);
+    g_scriptSet = true;
     g_script.clear();
     std::istringstream in(text ? text : "");
     for (std::string line; std::getline(in, line);) {
@@ -102,6 +135,7 @@ STUB_EXPORT void StubO_SetScript(const char* text)
 STUB_EXPORT void StubO_SetItem(const char* key, const char* value)
 {
     std::lock_guard<std::mutex> l(g_mu);
+    g_scriptSet = true;
     g_script[key] = value;
 }
 STUB_EXPORT const char* StubO_Log()
