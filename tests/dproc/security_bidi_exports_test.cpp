@@ -71,7 +71,7 @@ TEST_F(BidiExports, PrinterEvent)
     EXPECT_TRUE(logged("TRLSGetPrinterEncryptionSettingForDriver(h,empty)"));
     EXPECT_EQ(+dev_->nEncryptionKey, 1);
     EXPECT_GT(+dev_->nDevPasswordLen, 0);
-    EXPECT_EQ(dev_->dwDeviceOptionIndex[kRowAuth], DWORD(kAuthEngin)) << "device authentication mapped";
+    EXPECT_EQ(+dev_->dwDeviceOptionIndex[kRowAuth], DWORD(kAuthEngin)) << "device authentication mapped";
 
     // No address: the address result.
     std::strcpy(d_->szAddress, "");
@@ -90,7 +90,7 @@ TEST_F(BidiExports, DocumentSheet)
     EXPECT_EQ(doc_sheet(), 0);
     EXPECT_FALSE(logged("TRLSConfigurationCheck"));
     EXPECT_EQ(stored_mac(), "(none)");
-    EXPECT_STREQ(work_->szDeviceAddress, "192.0.2.7");
+    EXPECT_STREQ(+work_->szDeviceAddress, "192.0.2.7");
 
     // Neither list wanted: the device is asked, no login, the MAC recorded.
     select(kM1, kAuthEngin, kTrackDis);
@@ -110,8 +110,8 @@ TEST_F(BidiExports, DocumentSheet)
     EXPECT_EQ(doc_sheet(), 0);
     EXPECT_TRUE(logged("TRLSLogin(h,kind=0,user=u,pass=p"));
     EXPECT_TRUE(logged("TRLSGetDevicePermanentSetting(h,5)"));
-    EXPECT_EQ(work_->bHeaderFooterAcquired, 1u) << log();
-    EXPECT_EQ(work_->bOverlayListAcquired, 0u);
+    EXPECT_EQ(+work_->bHeaderFooterAcquired, 1u) << log();
+    EXPECT_EQ(+work_->bOverlayListAcquired, 0u);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(hf_.data()) + 4 + 34, 3), "Top");
 }
 
@@ -123,7 +123,7 @@ TEST_F(BidiExports, DocumentSheetOnUsb)
     EXPECT_EQ(doc_sheet(), 0);
     EXPECT_EQ(log(), "") << "no session for a USB printer";
     EXPECT_EQ(stored_mac(), "000000000000");
-    EXPECT_STREQ(work_->szDeviceAddress, "");
+    EXPECT_STREQ(+work_->szDeviceAddress, "");
 }
 
 TEST_F(BidiExports, DeviceSheetStoresTheKey)
@@ -158,13 +158,13 @@ TEST_F(BidiExports, PrintStartCapability)
     EXPECT_TRUE(Bidi_PrintStart_GetAuthCapability(h_, kPrinter, com_, reinterpret_cast<BYTE*>(dev_.get()), address, 64));
     EXPECT_TRUE(logged("TRLSGetAuthCapability(h)"));
     EXPECT_STREQ(address, "192.0.2.7");
-    EXPECT_EQ(dev_->dwDeviceOptionIndex[kRowAuth], DWORD(kAuthEngin));
+    EXPECT_EQ(+dev_->dwDeviceOptionIndex[kRowAuth], DWORD(kAuthEngin));
     EXPECT_EQ(update_flag(), 1u);
 
     // With auto acquisition the mapping lands in the job's options.
     dev_->nAutoAcquisition = 1;
     EXPECT_TRUE(Bidi_PrintStart_GetAuthCapability(h_, kPrinter, com_, reinterpret_cast<BYTE*>(dev_.get()), address, 64));
-    EXPECT_EQ(dev_->dwDeviceOptionIndex[kRowAuth], DWORD(kAuthDis));
+    EXPECT_EQ(+dev_->dwDeviceOptionIndex[kRowAuth], DWORD(kAuthDis));
 
     int type = 0;
     EXPECT_TRUE(Bidi_PrintStart_IsCommunicate(h_, reinterpret_cast<BYTE*>(dev_.get()), com_, "192.0.2.7", &type));

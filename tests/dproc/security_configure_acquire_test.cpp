@@ -95,7 +95,7 @@ TEST_F(ConfigureAcquire, UsbModelTheStatusDoesNotName)
     EXPECT_FALSE(information());
     EXPECT_EQ(boxes(), std::vector<std::string>{"M7/M153"});
     EXPECT_EQ(std::memcmp(&before, dev_.get(), sizeof before), 0);
-    EXPECT_TRUE(work_->pUsbStatusList) << "kept for the page";
+    EXPECT_TRUE(+work_->pUsbStatusList != nullptr) << "kept for the page";
 }
 
 TEST_F(ConfigureAcquire, NetworkWithoutTheBidirectionalLibrary)
@@ -140,10 +140,10 @@ TEST_F(ConfigureAcquire, AnotherMachineAnswered)
     EXPECT_TRUE(information());
     EXPECT_EQ(declined_, FALSE);
     EXPECT_EQ(reset_, TRUE);
-    EXPECT_EQ(dev_->TraySetting[3].nPaperSize, BuiltInDefaultDevOption.TraySetting[3].nPaperSize);
+    EXPECT_EQ(+dev_->TraySetting[3].nPaperSize, +BuiltInDefaultDevOption.TraySetting[3].nPaperSize);
     EXPECT_EQ(+dev_->nEncryptionKey, +BuiltInDefaultDevOption.nEncryptionKey);
     EXPECT_EQ(+dev_->nDevPasswordLen, +BuiltInDefaultDevOption.nDevPasswordLen);
-    EXPECT_EQ(dev_->dwDeviceOptionIndex[10], BuiltInDefaultDevOption.dwDeviceOptionIndex[10]);
+    EXPECT_EQ(+dev_->dwDeviceOptionIndex[10], +BuiltInDefaultDevOption.dwDeviceOptionIndex[10]);
     EXPECT_EQ(+dev_->nAutoAcquisition, 0);
     EXPECT_EQ(+dev_->nDestCustomize, 2);
     EXPECT_EQ(std::u16string(dev_->szIPAddress), u"10.0.0.9");
@@ -173,8 +173,8 @@ TEST_F(ConfigureAcquire, WebServiceStepAfterTheAcquisition)
     EXPECT_STREQ(reinterpret_cast<const char*>(req_.abKeyRecord + 32), "KEY");
     EXPECT_EQ(req_.bAuthMapped, 1u);
     EXPECT_EQ(changed_, TRUE);
-    EXPECT_EQ(dev_->dwDeviceOptionIndex[kRowTrack], DWORD(kTrackEna));
-    EXPECT_EQ(work_->bAcquired, 1u);
+    EXPECT_EQ(+dev_->dwDeviceOptionIndex[kRowTrack], DWORD(kTrackEna));
+    EXPECT_EQ(+work_->bAcquired, 1u);
 
     // A refused login is told; the acquisition still counts.
     TRLSCom_Delete(com_);

@@ -89,7 +89,7 @@ TEST_F(DeviceLists, MessagesOwedByEachForm)
         EXPECT_EQ(boxes(), c.boxes);
         EXPECT_FALSE(logged("TRLSLogin") && c.script == mismatch) << "no retry with a user login";
     }
-    EXPECT_EQ(work_->bHeaderFooterAcquired, 0u);
+    EXPECT_EQ(+work_->bHeaderFooterAcquired, 0u);
 }
 
 TEST_F(DeviceLists, HeaderFooterReadThenApplied)
@@ -98,14 +98,14 @@ TEST_F(DeviceLists, HeaderFooterReadThenApplied)
     script("cap.type=Device\nhf.count=3\nhf.1.state=On\nhf.1.name=Company\nhf.2.state=Off\nhf.2.name=Unused\n"
            "hf.3.state=On\nhf.3.name=\xe6\x97\xa5\xe4\xbb\x98 and a name longer than thirty-one characters\n");
     ASSERT_TRUE(AcquireDevHeaderFooter(nullptr, h_, com_, dev_.get(), blk_.get(), work_.get()));
-    EXPECT_EQ(work_->bHeaderFooterAcquired, 1u);
-    EXPECT_STREQ(work_->szDeviceAddress, "192.0.2.7");
+    EXPECT_EQ(+work_->bHeaderFooterAcquired, 1u);
+    EXPECT_STREQ(+work_->szDeviceAddress, "192.0.2.7");
     ApplyDevHeaderFooterListTo(work_.get());
     EXPECT_EQ(name(0), u"Company");
     EXPECT_EQ(+HeaderFooterPresetTable[0].bFromDevice, 1);
     EXPECT_EQ(name(1), u"PresetB") << "an entry that is not On keeps the row";
     EXPECT_EQ(name(2), u"\u65e5\u4ed8 and a name longer than thirt") << "cut to 31 characters";
-    EXPECT_EQ(work_->bDevHeaderFooterEmpty, 0u);
+    EXPECT_EQ(+work_->bDevHeaderFooterEmpty, 0u);
 
     // Entries 1 and 3 On, driver row 2 not in use: renaming stops there.
     HeaderFooterPresetDefaults[1].bInUse = HeaderFooterPresetTable[1].bInUse = 0;
@@ -118,7 +118,7 @@ TEST_F(DeviceLists, HeaderFooterReadThenApplied)
     const SHORT zero = 0;
     std::memcpy(hf_.data(), &zero, 2);
     ApplyDevHeaderFooterListTo(work_.get());
-    EXPECT_EQ(work_->bDevHeaderFooterEmpty, 1u);
+    EXPECT_EQ(+work_->bDevHeaderFooterEmpty, 1u);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(+HeaderFooterPresetTable[i].bFromDevice, 0) << i;
     EXPECT_EQ(name(0), u"PresetA");
@@ -157,13 +157,13 @@ TEST_F(DeviceLists, PresetListsOnlyWhatTheDocumentUses)
     EXPECT_TRUE(AcquireDevHeaderFooterAndOverlay(nullptr, h_, kPrinter, com_, dev_.get(), blk_.get(), work_.get()));
     EXPECT_TRUE(logged("TRLSGetDevicePermanentSetting(h,5)"));
     EXPECT_TRUE(logged("TRLSGetFileInfo(h,9,0,1,100)"));
-    EXPECT_EQ(work_->bHeaderFooterAcquired, 1u);
-    EXPECT_EQ(work_->bOverlayListAcquired, 1u);
+    EXPECT_EQ(+work_->bHeaderFooterAcquired, 1u);
+    EXPECT_EQ(+work_->bOverlayListAcquired, 1u);
     EXPECT_EQ(PlatGetMessageBoxCount(), 0u);
 
     script("cap.type=Device\nTRLSLogin.result=4\n");
     EXPECT_FALSE(AcquireDevHeaderFooterAndOverlay(nullptr, h_, kPrinter, com_, dev_.get(), blk_.get(), work_.get()));
-    EXPECT_EQ(work_->bHeaderFooterAcquired, 0u);
+    EXPECT_EQ(+work_->bHeaderFooterAcquired, 0u);
     EXPECT_EQ(PlatGetMessageBoxCount(), 0u) << "no message when a preset is applied";
 }
 
