@@ -38,7 +38,13 @@ protected:
         }
         KeepHeaderFooterPresetDefaults();
     }
-    static std::u16string name(int row) { return HeaderFooterPresetTable[row].szName; }
+    // The rows are packed: the name is copied out before it is read as text.
+    static std::u16string name(int row)
+    {
+        char16_t buf[kHeaderFooterPresetNameCch + 1] = {};
+        std::memcpy(buf, HeaderFooterPresetTable[row].szName, sizeof HeaderFooterPresetTable[row].szName);
+        return buf;
+    }
     struct Free { void operator()(SheetWorkArea* p) const { ::operator delete(p); } };
     std::unique_ptr<SheetWorkArea, Free> work_;
     std::vector<BYTE> hf_, ov_;
