@@ -67,6 +67,9 @@ mkdir -p build-fuzz/fuzz-corpus/controlinfo_fuzz
 printf '\x01QXCI\x00\x00\x00\x00\xcd\xcc\xcc\xcc\xcc\x0cI@\x05\x00\x00\x00Form' > build-fuzz/fuzz-corpus/controlinfo_fuzz/record
 printf '\x00VERSION_4_0, VERSION_5_0' > build-fuzz/fuzz-corpus/controlinfo_fuzz/versions
 printf '\x03\x0a\x01\x02\x03\x04\x05\x06\x09\x0aLabel\x00key\x00VERSION_5_0\x00' > build-fuzz/fuzz-corpus/controlinfo_fuzz/form
+# The login's item list starts from a block whose ten entries are all texts.
+mkdir -p build-fuzz/fuzz-corpus/login_items_fuzz
+head -c 4472 /dev/zero | tr '\0' '\001' > build-fuzz/fuzz-corpus/login_items_fuzz/ones
 
 # The checker starts from real PCL XL streams.
 mkdir -p build-fuzz/fuzz-corpus/pxl_check_fuzz

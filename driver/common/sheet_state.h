@@ -46,6 +46,7 @@ static_assert(sizeof(BidiInitInfo) == 8 + 4 * BIDI_MAX_OPTIONS + BIDI_TRAYS * BI
 #define SHEET_DEV_PASSWORD_CCH    73
 #define SHEET_INTER_LISTS         10
 #define SHEET_FIX_SETTING_SIZE    452
+#define SHEET_INTERIM_COPY_SIZE   4472
 
 #pragma pack(push, 1)
 // A combo box subclassed for item tool-tips: its id (-1 ends the array) and its previous procedure.
@@ -107,7 +108,19 @@ struct SheetWorkArea {
     ItemTipList itemTips;                     // +918 the page's combos with item tool-tips
     PaperChangeRecord paperBefore;            // +938
     ColorResourceCache colorCache;            // +946
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 966];   // for the pages that come later
+    // The device queries' state for this sheet.
+    DWORD bUserSettingsLoaded;                // +966 the per-user authentication values were copied in
+    DWORD bInterimCopyMade;                   // +970 InterimUI was copied to InterimUITmp
+    DWORD dwLastUpdateCount;                  // +974 the UpdateCount the interim copy belongs to
+    DWORD bHeaderFooterAcquired;              // +978
+    DWORD bOverlayListAcquired;               // +982
+    DWORD bDevHeaderFooterEmpty;              // +986 the device named no header/footer entry
+    DWORD bAcquisitionStarted;                // +990
+    DWORD bAcquired;                          // +994
+    DWORD bOnUsb;                             // +998
+    void* pUsbStatusList;                     // +1002 the last USB status list, VARNEL_D's to free
+    BYTE  abInterimCopy[SHEET_INTERIM_COPY_SIZE];   // +1010 the sheet's copy of InterimUI
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 1010 - SHEET_INTERIM_COPY_SIZE];   // for the pages that come later
 };
 #pragma pack(pop)
 static_assert(sizeof(SheetWorkArea) == SHEET_WORKAREA_SIZE);
@@ -117,6 +130,8 @@ static_assert(offsetof(SheetWorkArea, pPaperLists) == 446 && offsetof(SheetWorkA
 static_assert(sizeof(ItemTipCtrl) == 12 && sizeof(ItemTipList) == 20 && offsetof(SheetWorkArea, itemTips) == 918);
 static_assert(sizeof(PaperChangeRecord) == 8 && sizeof(ColorResourceCache) == 20);
 static_assert(offsetof(SheetWorkArea, paperBefore) == 938 && offsetof(SheetWorkArea, colorCache) == 946);
+static_assert(offsetof(SheetWorkArea, bUserSettingsLoaded) == 966 && offsetof(SheetWorkArea, pUsbStatusList) == 1002);
+static_assert(offsetof(SheetWorkArea, abInterimCopy) == 1010);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

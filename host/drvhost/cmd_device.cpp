@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace drvhost {
+int device_web(Args args);
 namespace {
 
 const char kUsage[] =
@@ -25,7 +26,8 @@ const char kUsage[] =
     "       device bidi ADDRESS|PRINTER [--community TEXT] [--driver-dir DIR]\n"
     "       device picture PRINTER OUT.png [--tray KEYWORD] [--driver-dir DIR]\n"
     "       device usb PRINTER [--driver-dir DIR]\n"
-    "       device address PRINTER [--driver-dir DIR]";
+    "       device address PRINTER [--driver-dir DIR]\n"
+    "       device web PRINTER ADDRESS [--secure-print] [--driver-dir DIR]";
 
 // The client's own code for silence reads better in words than as an unknown system error.
 std::string reason(DWORD err) {
@@ -155,6 +157,7 @@ int device(const Args& argsIn) {
     if (!args.empty() && args[0] == "picture") return device_picture(Args(args.begin() + 1, args.end()));
     if (!args.empty() && args[0] == "usb") return device_usb(Args(args.begin() + 1, args.end()));
     if (!args.empty() && args[0] == "address") return device_address(Args(args.begin() + 1, args.end()));
+    if (!args.empty() && args[0] == "web") return device_web(Args(args.begin() + 1, args.end()));
     if (args.empty() || args[0] != "snmp") return usage_error(kUsage);
     args.erase(args.begin());
     return snmp(args);

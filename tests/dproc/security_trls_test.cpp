@@ -155,7 +155,7 @@ TEST_F(TrlsTest, CleanupLogsOutAndEndsTheAccess)
     TRLSContext* ctx = CreateTRLSSession(4.0, com, "host");
     ASSERT_TRUE(ctx);
     ASSERT_TRUE(OpenTRLSAccess(ctx));
-    ASSERT_TRUE(TRLSSessionLogin(ctx, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(CallTRLSLogin(ctx, nullptr, nullptr, nullptr));
     stub_.clearLog();
     EXPECT_EQ(TRLS_Cleanup(ctx), nullptr);
     EXPECT_EQ(log(), "TRLSLogout(h)\nTRLSAccessEnd(h)\n");

@@ -57,6 +57,32 @@ typedef int   (*PFN_TRLSGetPrinterEncryptionSettingForDriver)(void*, const char*
 typedef int   (*PFN_TRLSGetDevicePermanentSettingForDriver)(void*, const char*, int, void*);
 typedef int   (*PFN_TRLSGetFileInfoForDriver)(void*, const char*, int, const DWORD*, void*);
 
+// What TRLSLogin is given: the credentials of one user, or a middle server's answers.
+struct TRLSLoginRecord {           // 56 bytes, on the caller's stack for the one call
+    DWORD dwKind;                  // 0 a recorded user, 2 otherwise
+    const char* pszUser;           // UTF-8, each may be empty but never null
+    const char* pszPassword;
+    const char* pszDepartment;
+    const char* pszDepartmentPassword;
+    WORD  wServer;                 // 0 when not sent
+    const char* pszReserved;       // the empty text
+};
+inline constexpr int kTrlsLoginMaxItems = 10, kTrlsLoginMaxValues = 20;
+struct TRLSLoginItem {             // 176 bytes
+    const char* pszKey;
+    WORD  nValues;                 // 0 or 1; only the first value is used
+    const char* apszValues[kTrlsLoginMaxValues];
+};
+struct TRLSLoginItems {            // a 16-byte header and ten items
+    const char* pszForm;
+    WORD  nItems;
+    TRLSLoginItem items[kTrlsLoginMaxItems];
+};
+static_assert(sizeof(TRLSLoginRecord) == 56 && offsetof(TRLSLoginRecord, wServer) == 40);
+static_assert(offsetof(TRLSLoginRecord, pszReserved) == 48);
+static_assert(sizeof(TRLSLoginItem) == 176 && offsetof(TRLSLoginItem, apszValues) == 16);
+static_assert(offsetof(TRLSLoginItems, items) == 16 && sizeof(TRLSLoginItems) == 16 + 10 * 176);
+
 inline constexpr int kTrlsEntryCount = 19;
 extern const char* const kTrlsEntryNames[kTrlsEntryCount];
 
@@ -112,7 +138,8 @@ void UnloadTRLSLibrary();
 BOOL CheckTRLSConfiguration(TRLSContext* pCtx, const char* pszAddress);
 BOOL OpenTRLSAccess(TRLSContext* pCtx);
 BOOL CallTRLSGetAuthCapability(TRLSContext* pCtx);
-BOOL TRLSSessionLogin(TRLSContext* pCtx, const void* pLogin, const void* pEntries, void* pItems);
+// The login call itself: a record, or the stored entries with their item list, or nothing (anonymous).
+BOOL CallTRLSLogin(TRLSContext* pCtx, const void* pLogin, const void* pEntries, void* pItems);
 BOOL GetPrinterEncryptionKey(TRLSContext* pCtx, BYTE* pRecord /* 64 bytes */);
 BOOL GetPrinterEncryptionKeyForDriver(TRLSContext* pCtx, const char* pszPassword, BYTE* pRecord);
 BOOL GetDevHeaderFooterSetting(TRLSContext* pCtx, void* pBuffer /* kTrlsSizeofHeaderFooter */);

@@ -102,7 +102,7 @@ BOOL CallTRLSGetAuthCapability(TRLSContext* pCtx)
     return record(pCtx, [&] { return g_TrlsApi.pfnGetAuthCapability(pCtx->hAccess, &pCtx->capability); });
 }
 
-BOOL TRLSSessionLogin(TRLSContext* pCtx, const void* pLogin, const void* pEntries, void* pItems)
+BOOL CallTRLSLogin(TRLSContext* pCtx, const void* pLogin, const void* pEntries, void* pItems)
 {
     if (!can_call(pCtx, reinterpret_cast<const void*>(g_TrlsApi.pfnLogin)))
         return FALSE;

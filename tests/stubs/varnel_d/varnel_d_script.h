@@ -29,6 +29,11 @@ struct StubDScript {
     TrayAnswer aLastTrayRequest[STUB_D_MAX_ROWS];
     DWORD dwLastGroups;
     BOOL bLastQuery;
+    // DDProc_GetDevNetGeneralInfo answers szMac when bMacOk; DDProc_SendWOL counts its requests.
+    BOOL bMacOk;
+    char szMac[16];
+    DWORD nMacCalls, nWolCalls;
+    char szLastWolMac[16];
 };
 
 typedef void (*PFN_StubVarnelD_SetScript)(StubDScript* pScript);

@@ -134,3 +134,19 @@ PLAT_EXPORT BOOL DDProc_InfinitePaperStatus(const char*, int* pCount, DevCustomP
 }
 PLAT_EXPORT BOOL DDProc_EntryPaperNameStatus(const char*, int*, void*, const char*) { return FALSE; }
 PLAT_EXPORT BOOL DDProc_FBPostCardStatus(const char*, const char*) { return FALSE; }
+PLAT_EXPORT BOOL DDProc_GetDevNetGeneralInfo(const char*, char* pszMac, const char*)
+{
+    if (!g_script || !pszMac) return FALSE;
+    ++g_script->nMacCalls;
+    if (!g_script->bMacOk) return FALSE;
+    std::memcpy(pszMac, g_script->szMac, 12);
+    pszMac[12] = 0;
+    return TRUE;
+}
+PLAT_EXPORT BOOL DDProc_SendWOL(const char*, const char* pszMac, const char*)
+{
+    if (!g_script || !pszMac) return FALSE;
+    ++g_script->nWolCalls;
+    std::memcpy(g_script->szLastWolMac, pszMac, std::strlen(pszMac) < 15 ? std::strlen(pszMac) : 15);
+    return TRUE;
+}

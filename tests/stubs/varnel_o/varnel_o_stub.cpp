@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -24,9 +26,39 @@ std::atomic<int> g_overlaps{0};
 char g_detail[256];
 int g_access_token;
 
+bool g_scriptSet = false;               // a test's script replaces the device file for good
+
+// Without a test's script the library answers as the sample device of the file VARNEL_O_SCRIPT
+// names, else VARNEL_O.SCRIPT beside it (lines key=value, '#' comments), read once.
+void load_device_file_locked()
+{
+    static bool loaded = false;
+    if (g_scriptSet || loaded)
+        return;
+    loaded = true;
+    std::string path;
+    if (const char* p = std::getenv("VARNEL_O_SCRIPT"); p && *p) {
+        path = p;
+    } else {
+        Dl_info info{};
+        if (!dladdr(reinterpret_cast<void*>(&load_device_file_locked), &info) || !info.dli_fname)
+            return;
+        path = info.dli_fname;
+        path = path.substr(0, path.rfind('/') + 1) + "VARNEL_O.SCRIPT";
+    }
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        const size_t eq = line.find('=');
+        if (line.empty() || line[0] == '#' || eq == std::string::npos)
+            continue;
+        g_script[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+}
+
 std::string get(const char* key, const char* def = "")
 {
     std::lock_guard<std::mutex> l(g_mu);
+    load_device_file_locked();
     auto it = g_script.find(key);
     return it == g_script.end() ? def : it->second;
 }
@@ -72,7 +104,7 @@ public:
 std::string fmt(const char* f, ...) __attribute__((format(printf, 1, 2)));
 std::string fmt(const char* f, ...)
 {
-    char buf[512];
+    char buf[2048];
     va_list ap;
     va_start(ap, f);
     std::vsnprintf(buf, sizeof buf, f, ap);
@@ -91,6 +123,7 @@ void put_text(char* dst, size_t cb, const std::string& s) { std::memcpy(dst, s.d
 STUB_EXPORT void StubO_SetScript(const char* text)
 {
     std::lock_guard<std::mutex> l(g_mu);
+    g_scriptSet = true;
     g_script.clear();
     std::istringstream in(text ? text : "");
     for (std::string line; std::getline(in, line);) {
@@ -102,6 +135,7 @@ STUB_EXPORT void StubO_SetScript(const char* text)
 STUB_EXPORT void StubO_SetItem(const char* key, const char* value)
 {
     std::lock_guard<std::mutex> l(g_mu);
+    g_scriptSet = true;
     g_script[key] = value;
 }
 STUB_EXPORT const char* StubO_Log()
@@ -156,9 +190,28 @@ STUB_EXPORT int TRLSGetAuthCapability(void* h, TRLSAuthCapability* cap)
     cap->bAnonymous = BYTE(geti("cap.anonymous", 0));
     return c.result("TRLSGetAuthCapability");
 }
+// The login in its three forms, with what was sent: a test checks the credentials the rules chose.
 STUB_EXPORT int TRLSLogin(void* h, const void* login, const void* entries, void* items)
 {
-    Call c(fmt("TRLSLogin(%s,%s,%s,%s)", h ? "h" : "null", login ? "login" : "null", entries ? "entries" : "null", items ? "items" : "null"));
+    std::string line = fmt("TRLSLogin(%s", h ? "h" : "null");
+    if (!login && !entries && !items) {
+        line += ",anonymous";
+    } else if (login) {
+        const auto* r = static_cast<const TRLSLoginRecord*>(login);
+        line += fmt(",kind=%u,user=%s,pass=%s,dept=%s,deptpass=%s,server=%u", r->dwKind, r->pszUser ? r->pszUser : "(null)",
+                    r->pszPassword ? r->pszPassword : "(null)", r->pszDepartment ? r->pszDepartment : "(null)",
+                    r->pszDepartmentPassword ? r->pszDepartmentPassword : "(null)", r->wServer);
+    }
+    if (items) {
+        const auto* it = static_cast<const TRLSLoginItems*>(items);
+        line += fmt(",form=%s,n=%u,entries=%s", it->pszForm ? it->pszForm : "(null)", it->nItems,
+                    entries ? static_cast<const char*>(entries) : "(null)");
+        for (int i = 0; i < it->nItems && i < kTrlsLoginMaxItems; ++i) {
+            const TRLSLoginItem& x = it->items[i];
+            line += fmt(",%s=%s", x.pszKey ? x.pszKey : "(null)", x.nValues && x.apszValues[0] ? x.apszValues[0] : "(none)");
+        }
+    }
+    Call c(line + ")");
     return c.result("TRLSLogin");
 }
 STUB_EXPORT int TRLSGetDeviceInfo() { Call c("TRLSGetDeviceInfo()"); return 0; }
@@ -171,9 +224,29 @@ STUB_EXPORT int TRLSGetPrinterEncryptionSetting(void* h, BYTE* rec)
     put_text(reinterpret_cast<char*>(rec) + 32, 32, get("key.text", ""));
     return c.result("TRLSGetPrinterEncryptionSetting");
 }
-STUB_EXPORT int TRLSGetDevicePermanentSetting(void* h, int kind, void*)
+// The header/footer list: "hf.count" and, per entry n (1-20), "hf.n.state" and "hf.n.name".
+static void fill_header_footer(void* out)
+{
+    auto* p = static_cast<char*>(out);
+    const short n = short(geti("hf.count", 0));
+    std::memcpy(p, &n, 2);
+    for (int i = 0; i < 20; ++i) {
+        char* e = p + 4 + 1000 * i;
+        put_text(e, 32, get(fmt("hf.%d.state", i + 1).c_str(), ""));
+        put_text(e + 34, 966, get(fmt("hf.%d.name", i + 1).c_str(), ""));
+    }
+}
+static void fill_key(BYTE* rec)
+{
+    std::memset(rec, 0, 64);
+    put_text(reinterpret_cast<char*>(rec), 32, get("key.origin", "FactoryDefault"));
+    put_text(reinterpret_cast<char*>(rec) + 32, 32, get("key.text", ""));
+}
+STUB_EXPORT int TRLSGetDevicePermanentSetting(void* h, int kind, void* out)
 {
     Call c(fmt("TRLSGetDevicePermanentSetting(%s,%d)", h ? "h" : "null", kind));
+    if (kind == 5 && out)
+        fill_header_footer(out);
     return c.result("TRLSGetDevicePermanentSetting");
 }
 STUB_EXPORT int TRLSGetFileInfo(void* h, int kind, const DWORD* req, void*)
@@ -207,12 +280,14 @@ STUB_EXPORT int TRLSGetAbbr() { Call c("TRLSGetAbbr()"); return 0; }
 STUB_EXPORT int TRLSGetPrinterEncryptionSettingForDriver(void* h, const char* pw, BYTE* rec)
 {
     Call c(fmt("TRLSGetPrinterEncryptionSettingForDriver(%s,%s)", h ? "h" : "null", pw && *pw ? "password" : "empty"));
-    std::memset(rec, 0, 64);
+    fill_key(rec);
     return c.result("TRLSGetPrinterEncryptionSettingForDriver");
 }
-STUB_EXPORT int TRLSGetDevicePermanentSettingForDriver(void* h, const char* pw, int kind, void*)
+STUB_EXPORT int TRLSGetDevicePermanentSettingForDriver(void* h, const char* pw, int kind, void* out)
 {
     Call c(fmt("TRLSGetDevicePermanentSettingForDriver(%s,%s,%d)", h ? "h" : "null", pw && *pw ? "password" : "empty", kind));
+    if (kind == 5 && out)
+        fill_header_footer(out);
     return c.result("TRLSGetDevicePermanentSettingForDriver");
 }
 STUB_EXPORT int TRLSGetFileInfoForDriver(void* h, const char* pw, int kind, const DWORD* req, void*)

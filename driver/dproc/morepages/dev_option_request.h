@@ -1,0 +1,20 @@
+// The Configure page's request for the device's installed options and trays, and what the
+// acquisition brings back for the page to apply and store.
+#pragma once
+#include "dproc/devacquire/device_answers.h"
+#include "dproc/security/trls_api.h"
+#include "plat/types.h"
+
+struct DevOptionRequest {
+    DWORD cOptions;
+    OptionAnswer* pOptions;          // one row per DeviceOption row, answers filled by VARNEL_D
+    DWORD cTrays;
+    TrayAnswer* pTrays;              // one row per input tray but the automatic one
+    DWORD bAuthMapped;               // the result of mapping the device's authentication
+    DWORD bKeyFetched;
+    BYTE  abKeyRecord[kTrlsEncryptionRecordBytes];   // the encryption-key record, for the page to store
+};
+
+// A fresh request for the current model; FALSE when the rows cannot be allocated (the request is then empty).
+BOOL BuildDevOptionRequest(DevOptionRequest* pReq);
+void FreeDevOptionRequest(DevOptionRequest* pReq);
