@@ -31,7 +31,8 @@ constexpr const char kDefaults[] =
     "03 00 00 00 00 00 00 00  42 34 78 69 57 68 6D 63 41 51 56 6D 67 32 39 52 6F 45 43 33 "  // 3, 0
     "FF FF FF FF 00 00 00 00  76 68 47 65 4C 6B 79 67 68 72 58 5A 4B 51 46 38 64 35 38 4A\n" // -1: fallback seed
     "AesSeedOrder = 0C 10 04 06 0B 13 02 07 0E 0A 01 05 0D 03 08 12 11 09 00 0F\n"
-    "FallbackKeyText = \"58203917466028135947\"\n";
+    "FallbackKeyText = \"58203917466028135947\"\n"
+    "SnmpReadCommunity = \"public\"\n";
 
 constexpr size_t kMaxFile = 64 * 1024;   // far above any key table; a larger file is not ours
 constexpr size_t kMaxValue = 4096;

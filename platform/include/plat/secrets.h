@@ -19,6 +19,7 @@
 #define PLAT_SECRET_AES_SEED_TABLE  "AesSeedTable"     // rows {LONG EncKeyID, LONG ModelID, CHAR seed[20]}, last row EncKeyID -1
 #define PLAT_SECRET_AES_SEED_ORDER  "AesSeedOrder"     // 20 bytes, a permutation of 0..19
 #define PLAT_SECRET_FALLBACK_KEY    "FallbackKeyText"  // 20 characters
+#define PLAT_SECRET_SNMP_COMMUNITY  "SnmpReadCommunity" // text: the read community of printers that store none
 
 // Copies the named value into pBuffer and its size into *pcbValue. With a null or short
 // buffer: FALSE, ERROR_MORE_DATA and the needed size. Other failures: ERROR_NOT_FOUND (no
