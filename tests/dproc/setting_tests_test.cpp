@@ -12,6 +12,7 @@
 #include "common/cipher_setting.h"
 #include "dproc/devmodel/device_options.h"
 #include "dproc/devmodel/ui_device_model.h"
+#include "dproc/dmode/dmode_adjust.h"
 #include "dproc/dmode/registry_lists.h"
 #include "dproc/settingtests/setting_tests.h"
 #include "plat/secrets.h"
@@ -158,6 +159,22 @@ TEST_F(SettingTests, CoverPerPageListWithTabPaper)
         sh.dev().CoverMFP.bUsePerPageSet = c.use;
         sh.dev().CoverMFP.nPerPageList = c.list;
         EXPECT_EQ(IsCoverPerPageTabPaper(&sh.page), c.tab) << int(c.use) << " " << c.list;
+    }
+}
+
+TEST(NupLayout, PageOrderClasses)
+{
+    const struct { BYTE on; BYTE nup; BYTE orient; int cls; } kCases[] = {
+        {1, 1, 1, 0}, {1, 1, 2, 1}, {1, 2, 1, 2}, {1, 5, 2, 2}, {1, 6, 1, -1},
+        {1, 8, 1, -1} /* poster counts as no N-up */, {0, 2, 1, -1}, {1, 0, 1, -1},
+    };
+    auto blk = std::make_unique<OEMDEV>();
+    for (const auto& c : kCases) {
+        std::memset(blk.get(), 0, sizeof(OEMDEV));
+        blk->bNup = c.on;
+        blk->nNup = c.nup;
+        blk->nOrientation = c.orient;
+        EXPECT_EQ(dmode::GetNupLayoutClass(*blk), c.cls) << int(c.on) << " " << int(c.nup) << " " << int(c.orient);
     }
 }
 
