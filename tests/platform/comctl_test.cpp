@@ -332,7 +332,7 @@ TEST(CommonControls, TrackBarThumbFollowsThePosition)
         EXPECT_EQ(r.right, c.thumb.right) << c.pos;
         EXPECT_EQ(r.bottom, c.thumb.bottom) << c.pos;
         const int along = vert ? (r.top + r.bottom) / 2 : (r.left + r.right) / 2;
-        SendMessageW(tb, WM_LBUTTONDOWN, MK_LBUTTON, vert ? MAKELPARAM(10, along) : MAKELPARAM(along, 10));
+        SendMessageW(tb, WM_LBUTTONDOWN, 0, vert ? MAKELPARAM(10, along) : MAKELPARAM(along, 10));
         EXPECT_EQ(SendMessageW(tb, TBM_GETPOS, 0, 0), c.pos);
         DestroyWindow(tb);
     }
