@@ -362,6 +362,14 @@ int GetPrinterNetAddressEx(HANDLE hPrinter, BOOL bUsePrinterData, char* buf, DWO
     return ConvertAddress(stored, buf, pcb, cbBuf);
 }
 
+int GetPrinterNetAddress(char* buf, DWORD* pcb, HANDLE hPrinter) {
+    const int r = GetPrinterNetAddressEx(hPrinter, TRUE, buf, pcb, NET_ADDRESS_UI_CB);
+    const DWORD err = GetLastError();
+    ClosePrinter(hPrinter);
+    SetLastError(err);
+    return r;
+}
+
 int StorePrinterIPAddress(LPCWSTR pszPrinter) {
     PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
     HANDLE h = nullptr;

@@ -13,6 +13,10 @@
 // ERROR_INSUFFICIENT_BUFFER when it does not fit or there is no buffer; 0 without an address.
 int GetPrinterNetAddressEx(HANDLE hPrinter, BOOL bUsePrinterData, char* buf, DWORD* pcb,
                            DWORD cbBuf = NET_ADDRESS_CB);
+// VARNEL_U's entry: the search above with the printer-data fallback, into a buffer of
+// NET_ADDRESS_UI_CB bytes; the handle is closed whatever the outcome.
+#define NET_ADDRESS_UI_CB 64
+int GetPrinterNetAddress(char* buf, DWORD* pcb, HANDLE hPrinter);
 int StorePrinterIPAddress(LPCWSTR pszPrinter);
 // A level of the printer's information in a buffer of its own; empty when it cannot be read.
 std::vector<BYTE> PrinterInfo(HANDLE hPrinter, DWORD level);

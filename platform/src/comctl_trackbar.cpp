@@ -39,11 +39,42 @@ void user_move(HWND h, TrackState* st, int code, long long to)
     report(h, code, st->pos);
 }
 
+// The thumb's centre runs from kThumbEnd to the length less kThumbEnd: its half width and a
+// small gap keep it inside the control at both ends.
+constexpr int kThumbAlong = 11;
+constexpr int kThumbGap = 2;
+constexpr int kThumbEnd = kThumbAlong / 2 + kThumbGap;
+
+struct Channel {
+    bool vert;
+    int first, span, across;
+};
+
+Channel channel_of(const Window* w)
+{
+    const bool vert = (w->style & TBS_VERT) != 0;
+    const int length = vert ? client_height(w) : client_width(w);
+    return {vert, kThumbEnd, std::max(0, length - 2 * kThumbEnd), vert ? client_width(w) : client_height(w)};
+}
+
+RECT oriented(const Channel& c, int along0, int along1, int across0, int across1)
+{
+    return c.vert ? RECT{across0, along0, across1, along1} : RECT{along0, across0, along1, across1};
+}
+
+RECT thumb_rect(const Window* w, const TrackState& st)
+{
+    const Channel c = channel_of(w);
+    const int centre = c.first + (st.max > st.min ? int((long long)(st.pos - st.min) * c.span / (st.max - st.min)) : 0);
+    const int along0 = centre - kThumbAlong / 2;
+    return oriented(c, along0, along0 + kThumbAlong, kThumbGap, std::max(kThumbGap + 1, c.across - kThumbGap));
+}
+
 // Where along the channel a click fell, as a position.
 int pos_at(const Window* w, const TrackState& st, int along)
 {
-    const int length = std::max<int>(1, (w->style & TBS_VERT) ? client_height(w) : client_width(w));
-    return st.clamp(st.min + (long long)along * (st.max - st.min) / length);
+    const Channel c = channel_of(w);
+    return st.clamp(st.min + (long long)(along - c.first) * (st.max - st.min) / std::max(1, c.span));
 }
 
 }  // namespace
@@ -149,6 +180,10 @@ LRESULT trackbar_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     case TBM_GETLINESIZE:
         return st->line;
+    case TBM_GETTHUMBRECT:
+        if (lp)
+            *reinterpret_cast<RECT*>(lp) = thumb_rect(w, *st);
+        return 0;
     case TBM_SETPAGESIZE: {
         const int old = st->page;
         st->page = int(lp);

@@ -8,6 +8,7 @@
 
 #include "dproc/framework/startup.h"
 #include "dproc/modaldlg/modal_dialog.h"
+#include "plat/actctx.h"
 #include "plat/win.h"
 
 namespace {
@@ -35,7 +36,9 @@ struct Seen {
     DWORD marker;
     DWORD modal;
     bool ran;
+    bool inContext;   // a context was active, and not the caller's
 };
+HANDLE g_callerCtx;
 Seen g_seen;
 MyTabContext* g_watch;
 
@@ -45,6 +48,11 @@ INT_PTR CALLBACK record_and_end(HWND hDlg, UINT uMsg, WPARAM, LPARAM)
         return FALSE;
     g_seen.ran = true;
     g_seen.style = GetWindowLongPtrW(hDlg, GWL_STYLE);
+    HANDLE cur = nullptr;
+    GetCurrentActCtx(&cur);
+    g_seen.inContext = cur && cur != g_callerCtx;
+    if (cur)
+        ReleaseActCtx(cur);
     if (g_watch) {
         g_seen.marker = g_watch->dwMarker;
         g_seen.modal = g_watch->bModalDialog;
@@ -99,6 +107,33 @@ TEST_F(ModalDialogTest, HelpButtonGoesFromVistaOnAndTheResourceStays)
         EXPECT_EQ((g_seen.style & DS_CONTEXTHELP) != 0, c.help);
         EXPECT_EQ(resource_style(h, 132), before);
     }
+}
+
+TEST_F(ModalDialogTest, DialogsRunInTheModulesOwnContext)
+{
+    // The caller's context (as VARNEL_C's pages run in its own) is not the one the dialog gets,
+    // and is the active one again afterwards, on both paths.
+    ACTCTXW ac{};
+    ac.cbSize = sizeof ac;
+    ac.dwFlags = ACTCTX_FLAG_HMODULE_VALID;
+    ac.hModule = g_Framework.hDlgRes;
+    g_callerCtx = CreateActCtxW(&ac);
+    ASSERT_NE(g_callerCtx, INVALID_HANDLE_VALUE);
+    ULONG_PTR cookie = 0;
+    ASSERT_TRUE(ActivateActCtx(g_callerCtx, &cookie));
+    for (const char16_t* version : {u"10.0.19045", u"5.1.2600"}) {
+        ASSERT_TRUE(PlatSetSystemFact(PLATFACT_VERSION, version));
+        g_seen = {};
+        EXPECT_EQ(MyDialogBox(g_Framework.hDlgRes, nullptr, 132, record_and_end, 0), 170);
+        EXPECT_TRUE(g_seen.inContext);
+        HANDLE cur = nullptr;
+        ASSERT_TRUE(GetCurrentActCtx(&cur));
+        EXPECT_EQ(cur, g_callerCtx);
+        ReleaseActCtx(cur);
+    }
+    EXPECT_TRUE(DeactivateActCtx(0, cookie)) << "the dialog's activation was undone in order";
+    ReleaseActCtx(g_callerCtx);
+    g_callerCtx = nullptr;
 }
 
 TEST_F(ModalDialogTest, MissingTemplateFailsAsTheSystemDoes)

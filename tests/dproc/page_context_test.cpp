@@ -86,6 +86,22 @@ TEST(PageContext, NoContextValues)
     }
 }
 
+TEST(PageContext, AppDocSheetByKind)
+{
+    Sheet sh;
+    const struct { DWORD kind; BOOL app; } kCases[] = {
+        {SHEET_DOC, TRUE}, {SHEET_DOC_ADVANCED, TRUE}, {SHEET_DEFAULTS, FALSE}, {SHEET_PRINTER, FALSE}};
+    for (auto& c : kCases) {
+        sh.s->dwSheetKind = c.kind;
+        EXPECT_EQ(IsAppDocSheet(&sh.page), c.app) << c.kind;
+    }
+    // A context that is no sheet has mode 0: neither advanced nor the user's default, so a job's.
+    auto* rec = reinterpret_cast<BYTE*>(sh.s.get());
+    rec[0] = 1;
+    EXPECT_TRUE(IsAppDocSheet(&sh.page));
+    EXPECT_TRUE(IsAppDocSheet(nullptr));
+}
+
 TEST(PageContext, WindowWithoutContextGetsTheDummy)
 {
     const HWND hWnd = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);

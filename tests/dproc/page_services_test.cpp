@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/font_face.h"
 #include "dproc/framework/option_names.h"
+#include "dproc/framework/startup.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/pageservices/page_services.h"
 #include "plat/uiscript.h"
@@ -28,6 +30,48 @@ TEST(PageServices, GlyphCheckOfEmptyNullAndTiledTexts)
             EXPECT_EQ(CheckTiledStampText(dc, 10, 20, nullptr, 0, FALSE, text, 0, 45, 0, 0, 0, 0, w, 0), plain) << w;
     }
     EXPECT_FALSE(CheckTiledStampText(dc, 10, 20, nullptr, 0, FALSE, nullptr, 0, 45, 0, 0, 0, 0, 0, 0));
+    DeleteDC(dc);
+}
+
+TEST(PageServices, StateImagesCutFromTheStrips)
+{
+    std::u16string path;
+    for (char c : std::string(VARNEL_DRIVER_DIR) + "/VARNEL_R.DLL")
+        path += char16_t(c);
+    g_Framework.hImgRes = LoadLibraryW(path.c_str());
+    ASSERT_TRUE(g_Framework.hImgRes);
+    HIMAGELIST h = CreateStateImageList();
+    ASSERT_TRUE(h);
+    EXPECT_EQ(ImageList_GetImageCount(h), 3);
+    int cx = 0, cy = 0;
+    EXPECT_TRUE(ImageList_GetIconSize(h, &cx, &cy));
+    EXPECT_EQ(cx, 15);
+    EXPECT_EQ(cy, 15);
+    ImageList_Destroy(h);
+    FreeLibrary(g_Framework.hImgRes);
+
+    // Without the picture library the list is made, and empty.
+    g_Framework.hImgRes = nullptr;
+    h = CreateStateImageList();
+    ASSERT_TRUE(h);
+    EXPECT_EQ(ImageList_GetImageCount(h), 0);
+    ImageList_Destroy(h);
+}
+
+TEST(PageServices, TrueTypeFaceFirstByItalic)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    LOGFONTW lf{};
+    ASSERT_TRUE(FindFontByFaceName(dc, nullptr, u"Liberation Sans", TRUE, &lf))
+        << "the fonts-liberation package provides Liberation Sans";
+    EXPECT_EQ(std::u16string(lf.lfFaceName), u"Liberation Sans");
+    EXPECT_EQ(lf.lfItalic, 1);
+    EXPECT_EQ(lf.lfWeight, 0);
+    EXPECT_EQ(lf.lfWidth, 0);
+    ASSERT_TRUE(FindFontByFaceName(dc, nullptr, u"Liberation Sans", FALSE, &lf));
+    EXPECT_EQ(lf.lfItalic, 0);
+    EXPECT_FALSE(FindFontByFaceName(dc, nullptr, u"Liberation", FALSE, &lf)) << "the face must match whole";
+    EXPECT_FALSE(FindFontByFaceName(dc, nullptr, u"No Such Face", FALSE, &lf));
     DeleteDC(dc);
 }
 

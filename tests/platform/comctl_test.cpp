@@ -308,6 +308,36 @@ TEST(CommonControls, UpDownBuddyAndValues)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
 }
 
+TEST(CommonControls, TrackBarThumbFollowsThePosition)
+{
+    // The thumb (11 px along, 2 px from the sides) slides with its centre from 7 px to the length
+    // less 7; a click on it pages nowhere.
+    const struct { DWORD style; int pos; RECT thumb; } kCases[] = {
+        {0, 0, {2, 2, 13, 28}},
+        {0, 100, {188, 2, 199, 28}},
+        {0, 50, {95, 2, 106, 28}},
+        {TBS_VERT, 100, {2, 188, 28, 199}},
+    };
+    for (const auto& c : kCases) {
+        const bool vert = c.style & TBS_VERT;
+        HWND tb = CreateWindowExW(0, TRACKBAR_CLASSW, u"", WS_POPUP | c.style, 0, 0, vert ? 30 : 200, vert ? 200 : 30,
+                                  nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(tb);
+        SendMessageW(tb, TBM_SETRANGE, FALSE, MAKELPARAM(0, 100));
+        SendMessageW(tb, TBM_SETPOS, FALSE, c.pos);
+        RECT r{};
+        SendMessageW(tb, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&r));
+        EXPECT_EQ(r.left, c.thumb.left) << c.pos;
+        EXPECT_EQ(r.top, c.thumb.top) << c.pos;
+        EXPECT_EQ(r.right, c.thumb.right) << c.pos;
+        EXPECT_EQ(r.bottom, c.thumb.bottom) << c.pos;
+        const int along = vert ? (r.top + r.bottom) / 2 : (r.left + r.right) / 2;
+        SendMessageW(tb, WM_LBUTTONDOWN, 0, vert ? MAKELPARAM(10, along) : MAKELPARAM(along, 10));
+        EXPECT_EQ(SendMessageW(tb, TBM_GETPOS, 0, 0), c.pos);
+        DestroyWindow(tb);
+    }
+}
+
 TEST(CommonControls, TabItemsAndGeometry)
 {
     DlgBuilder b = controls_template(0);

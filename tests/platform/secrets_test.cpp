@@ -35,6 +35,7 @@ std::string err(DWORD e) { return "error " + std::to_string(e); }
 
 TEST_F(SecretSettings, WithoutAFileEveryValueIsBuiltIn) {
     EXPECT_EQ(read(PLAT_SECRET_FALLBACK_KEY), "58203917466028135947");
+    EXPECT_EQ(read(PLAT_SECRET_SNMP_COMMUNITY), "wexnor");
     EXPECT_EQ(read(PLAT_SECRET_DES_KEY_ORDER).size(), 8u);
     EXPECT_EQ(read(PLAT_SECRET_AES_SEED_ORDER).size(), 20u);
     EXPECT_EQ(read(PLAT_SECRET_DES_KEY_TABLE).size() % 16, 0u);

@@ -6,6 +6,7 @@
 #include "dproc/devmodel/model_versions.h"
 #include "dproc/dmode/level9_cache.h"
 #include "dproc/devmodel/ui_device_model.h"
+#include "dproc/framework/activation.h"
 #include "dproc/framework/ddproc_binding.h"
 #include "dproc/framework/device_description.h"
 #include "common/module_path.h"
@@ -90,4 +91,5 @@ void FrameworkDetach()
     ReleaseDeviceModel();
     UnbindDDProcLib();
     ReleaseLevel9Cache();
+    ReleaseModuleActCtx();
 }

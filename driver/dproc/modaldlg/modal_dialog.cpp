@@ -4,6 +4,7 @@
 
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/envtest/env_tests.h"
+#include "dproc/framework/activation.h"
 #include "dproc/framework/startup.h"
 #include "dproc/modaldlg/modal_dialog.h"
 
@@ -87,10 +88,13 @@ PLAT_EXPORT INT_PTR MyDialogBox(HMODULE hModule, HWND hOwner, int nTemplateId, D
     }
     BYTE* pCopy = IsVistaOrLater() ? copy_template(hModule, nTemplateId) : nullptr;
     INT_PTR nResult;
-    if (pCopy)
-        nResult = DialogBoxIndirectParamW(hModule, reinterpret_cast<LPCDLGTEMPLATEW>(pCopy), hOwner, pfnProc, lParam);
-    else
-        nResult = DialogBoxParamW(hModule, MAKEINTRESOURCEW(nTemplateId), hOwner, pfnProc, lParam);
+    {
+        ModuleActivation activation;
+        if (pCopy)
+            nResult = DialogBoxIndirectParamW(hModule, reinterpret_cast<LPCDLGTEMPLATEW>(pCopy), hOwner, pfnProc, lParam);
+        else
+            nResult = DialogBoxParamW(hModule, MAKEINTRESOURCEW(nTemplateId), hOwner, pfnProc, lParam);
+    }
     if (pCopy)
         HeapFree(GetProcessHeap(), 0, pCopy);
     if (pMyTab) {

@@ -57,6 +57,14 @@ HANDLE GetSheetPrinter(PageContext ctx)
 
 DWORD GetSheetHostMode(PageContext) { return 0; }
 
+BOOL IsAppDocSheet(PageContext ctx)
+{
+    if (const SheetState* s = sheet_of(ctx))
+        return s->dwSheetKind == SHEET_DOC || s->dwSheetKind == SHEET_DOC_ADVANCED;
+    const DWORD dwMode = GetSheetHostMode(ctx);
+    return (dwMode & DM_ADVANCED) || !(dwMode & DM_USER_DEFAULT);
+}
+
 BOOL IsSheetPermitted(PageContext ctx)
 {
     SheetState* s = sheet_of(ctx);

@@ -15,6 +15,8 @@ OEMDEV*        GetSheetDocDMode(PageContext ctx);
 HANDLE         GetSheetPrinter(PageContext ctx);
 DWORD          GetSheetHostMode(PageContext ctx);
 BOOL           IsSheetPermitted(PageContext ctx);
+// A document sheet opened for a job, not the printing defaults or the printer's own sheet.
+BOOL           IsAppDocSheet(PageContext ctx);
 BOOL           IsSheetDevPermitted(PageContext ctx);
 DEVMODEW*      GetSheetDMode(PageContext ctx);
 BOOL           IsSheetStdItemsShown(PageContext ctx);

@@ -1,9 +1,13 @@
 // Small page services.
 #include <cstring>
+#include <vector>
 
+#include "dproc/framework/activation.h"
 #include "dproc/framework/option_names.h"
+#include "dproc/framework/startup.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/pageservices/page_services.h"
+#include "plat/gdi_draw.h"
 
 BOOL CheckTextGlyphWidths(HDC hdc, LPCWSTR pszText)
 {
@@ -65,6 +69,62 @@ BOOL HasPrinterAdminAccess(LPCWSTR pszPrinter)
         return FALSE;
     ClosePrinter(h);
     return TRUE;
+}
+
+namespace {
+
+#define STATE_IMAGES      10034
+#define STATE_MASKS       10035
+#define STATE_PICTURES    3
+#define STATE_PICTURE_CX  15
+
+// Picture i of a vertical strip of STATE_PICTURES, as a bitmap of its own.
+HBITMAP strip_picture(const BITMAP& bm, const std::vector<BYTE>& bits, int i)
+{
+    const int cy = bm.bmHeight / STATE_PICTURES;
+    const size_t cbRow = size_t(bm.bmWidthBytes) * bm.bmPlanes;
+    return CreateBitmap(bm.bmWidth, cy, bm.bmPlanes, bm.bmBitsPixel, bits.data() + cbRow * size_t(cy) * size_t(i));
+}
+
+bool strip_bits(HBITMAP h, BITMAP* pbm, std::vector<BYTE>* pBits)
+{
+    if (!h || GetObjectW(h, sizeof *pbm, pbm) != int(sizeof *pbm) || pbm->bmHeight < STATE_PICTURES)
+        return false;
+    pBits->assign(size_t(pbm->bmWidthBytes) * pbm->bmPlanes * size_t(pbm->bmHeight), 0);
+    return GetBitmapBits(h, LONG(pBits->size()), pBits->data()) == LONG(pBits->size());
+}
+
+}  // namespace
+
+HIMAGELIST CreateStateImageList()
+{
+    HIMAGELIST hList;
+    {
+        ModuleActivation activation;
+        hList = ImageList_Create(STATE_PICTURE_CX, STATE_PICTURE_CX, ILC_MASK, STATE_PICTURES, 0);
+    }
+    if (!hList)
+        return nullptr;
+    HBITMAP hImages = LoadBitmapW(g_Framework.hImgRes, MAKEINTRESOURCEW(STATE_IMAGES));
+    HBITMAP hMasks = LoadBitmapW(g_Framework.hImgRes, MAKEINTRESOURCEW(STATE_MASKS));
+    BITMAP bmImage{}, bmMask{};
+    std::vector<BYTE> image, mask;
+    if (strip_bits(hImages, &bmImage, &image) && strip_bits(hMasks, &bmMask, &mask)) {
+        for (int i = 0; i < STATE_PICTURES; ++i) {
+            HBITMAP hImage = strip_picture(bmImage, image, i), hMask = strip_picture(bmMask, mask, i);
+            if (hImage && hMask)
+                ImageList_Add(hList, hImage, hMask);
+            if (hImage)
+                DeleteObject(hImage);
+            if (hMask)
+                DeleteObject(hMask);
+        }
+    }
+    if (hImages)
+        DeleteObject(hImages);
+    if (hMasks)
+        DeleteObject(hMasks);
+    return hList;
 }
 
 BOOL IsSameWMarkEntry(const WMOrder* pEntry, const WMInfo* pInfo)

@@ -23,6 +23,10 @@ PLAT_EXPORT BOOL GetCompanyName(LPWSTR pszOut, DWORD cchOut);
 LPCWSTR GetDriverName(HANDLE hPrinter);
 BOOL HasPrinterAdminAccess(LPCWSTR pszPrinter);
 
+// The list views' state pictures: three 15 x 15 pictures with masks, cut from VARNEL_R's strips;
+// empty when a strip is missing. The caller destroys it.
+HIMAGELIST CreateStateImageList();
+
 BOOL IsSameWMarkEntry(const WMOrder* pEntry, const WMInfo* pInfo);
 void SetWMarkOrderEntry(WMOrder* pEntry, const WMInfo* pInfo, BOOL bPublic);
 

@@ -10,6 +10,7 @@
 #include "dproc/security/configure_acquire.h"
 #include "dproc/security/device_api_version.h"
 #include "dproc/security/security_steps.h"
+#include "dproc/settingtests/setting_tests.h"
 #include "dproc/security/sheet_start.h"
 #include "dproc/security/trls_login.h"
 #include "dproc/security/update_check.h"

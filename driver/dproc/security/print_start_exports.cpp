@@ -12,6 +12,7 @@
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/security/print_start.h"
 #include "dproc/security/security_steps.h"
+#include "dproc/settingtests/setting_tests.h"
 #include "dproc/security/trls_lock.h"
 #include "dproc/security/trls_login.h"
 #include "dproc/security/update_check.h"

@@ -53,35 +53,6 @@ BOOL IsForDriverPathOpen(const TRLSContext* pCtx)
     return pCtx && m && m->bTRLSDriverUserPassword && pCtx->config.dwDriverPassword != 0;
 }
 
-void GetSnmpReadCommunity(HANDLE hPrinter, char* pszOut, DWORD cbOut)
-{
-    if (!pszOut || cbOut == 0)
-        return;
-    std::memset(pszOut, 0, cbOut);
-    const DWORD cbMax = cbOut - 1 < 64 ? cbOut - 1 : 64;
-    BYTE buf[kSnmpCommunityBytes + 1] = {};
-    DWORD cb = 0;
-    if (hPrinter && ReadSnmpCommunityName(hPrinter, buf, &cb) && cb > 0) {
-        DWORD cch = DecryptUIString(hPrinter, buf, cb <= 81 ? cb : 81, 81);
-        if (cch > 81)
-            cch = 81;
-        buf[cch] = 0;
-        const size_t n = strnlen(reinterpret_cast<const char*>(buf), cbMax);
-        std::memcpy(pszOut, buf, n);
-        CipherWipe(buf, sizeof buf);
-    }
-    if (pszOut[0])
-        return;
-    // The built-in community is an installation setting, like the other built-in secrets.
-    char def[65] = {};
-    DWORD cbDef = 0;
-    if (PlatReadSecretSetting(PLAT_SECRET_SNMP_COMMUNITY, def, sizeof def - 1, &cbDef)) {
-        const size_t n = strnlen(def, cbDef < cbMax ? cbDef : cbMax);
-        std::memcpy(pszOut, def, n);
-    }
-    CipherWipe(def, sizeof def);
-}
-
 void DriverPasswordTo1252(LPCWSTR pszPassword, char szOut[73])
 {
     std::memset(szOut, 0, 73);

@@ -40,8 +40,6 @@ DWORD ResolveDeviceAddress(BOOL bAcceptUsb, HANDLE hPrinter, LPCWSTR pszPrinter,
 double DeviceApiVersionOf(const DevOption* pDevOption);
 // The model allows the driver password and the device accepts it.
 BOOL IsForDriverPathOpen(const TRLSContext* pCtx);
-// The printer's SNMP read community (at most 64 bytes with the terminator).
-void GetSnmpReadCommunity(HANDLE hPrinter, char* pszOut, DWORD cbOut);
 // The driver password of the sheet (UTF-16) as code page 1252 in 73 bytes.
 void DriverPasswordTo1252(LPCWSTR pszPassword, char szOut[73]);
 // The encryption-key record's key (at most 20 characters) stored into the device options; 1 stored.

@@ -12,6 +12,7 @@
 #include "dproc/security/sheet_start.h"
 #include "dproc/security/trls_login.h"
 #include "dproc/security/update_check.h"
+#include "dproc/settingtests/setting_tests.h"
 #include "plat/win.h"
 
 namespace {

@@ -66,6 +66,23 @@ void CentreWindowOnDesktop(HWND hWnd)
                  SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOZORDER);
 }
 
+void CenterLabelOnSliderZero(HWND hDlg, int nSliderId, int nLabelId)
+{
+    HWND hSlider = GetDlgItem(hDlg, nSliderId), hLabel = GetDlgItem(hDlg, nLabelId);
+    if (!hSlider || !hLabel)
+        return;
+    SendMessageW(hSlider, TBM_SETPOS, TRUE, 0);
+    RECT rcThumb{}, rcLabel{};
+    SendMessageW(hSlider, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&rcThumb));
+    MapWindowPoints(hSlider, hDlg, reinterpret_cast<POINT*>(&rcThumb), 2);
+    if (!GetWindowRect(hLabel, &rcLabel))
+        return;
+    MapWindowPoints(nullptr, hDlg, reinterpret_cast<POINT*>(&rcLabel), 2);
+    const LONG cxLabel = rcLabel.right - rcLabel.left;
+    const LONG x = rcThumb.left + (rcThumb.right - rcThumb.left + 1) / 2 - (cxLabel + 1) / 2;
+    MoveWindow(hLabel, x, rcLabel.top, cxLabel, rcLabel.bottom - rcLabel.top, FALSE);
+}
+
 int GetListViewColumnCount(HWND hList)
 {
     int n = 0;

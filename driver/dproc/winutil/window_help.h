@@ -9,6 +9,8 @@ void FocusDlgItem(HWND hDlg, int nCtrlId);
 void ShowDlgItem(HWND hDlg, int nCtrlId, BOOL bOn);
 void ShowWnd(HWND hWnd, BOOL bOn);
 void CentreWindowOnDesktop(HWND hWnd);
+// Puts the track bar at 0 and centres the label over its thumb, without repainting the label.
+void CenterLabelOnSliderZero(HWND hDlg, int nSliderId, int nLabelId);
 int GetListViewColumnCount(HWND hList);
 
 // VARNEL__.HLP before Windows Vista (when it can be opened), else VARNEL__.CHM with HTML Help, which

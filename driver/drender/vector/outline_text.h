@@ -1,6 +1,7 @@
 // Text drawn as glyph outlines: laid out with a TrueType font on a screen device context mapped to the
 // printer's resolution, every glyph sent as a filled path, turned in steps of 90 degrees to follow a tab.
 #pragma once
+#include "common/font_face.h"
 #include "drender/core/pdev.h"
 #include "plat/win.h"
 
@@ -37,5 +38,3 @@ void RotatePoint(LONG cx, LONG cy, LONG theta, LONG x, LONG y, LONG* outX, LONG*
 // One glyph's native outline (TTPOLYGONHEADER records) as path operators at (x, y), its baseline offset b;
 // the records are walked within their own sizes and the buffer's.
 void DrawGlyphPaths(XlPDEV* pdev, const BYTE* buffer, DWORD cb, LONG b, LONG x, LONG y);
-// The first TrueType font of exactly that face, preferring the italic flag; 0 when there is none.
-BOOL FindFontByFaceName(HDC hdc, const WCHAR* face, BOOL italic, LOGFONTW* out);

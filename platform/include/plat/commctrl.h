@@ -202,6 +202,8 @@ static_assert(sizeof(NMUPDOWN) == 32);
 #define TBM_GETPAGESIZE (WM_USER + 22)
 #define TBM_SETLINESIZE (WM_USER + 23)
 #define TBM_GETLINESIZE (WM_USER + 24)
+// The thumb, in client coordinates (lParam: RECT*).
+#define TBM_GETTHUMBRECT (WM_USER + 25)
 #define TBM_SETBUDDY (WM_USER + 32)
 #define TBM_GETBUDDY (WM_USER + 33)
 #define TBM_SETPOSNOTIFY (WM_USER + 34)
