@@ -1052,7 +1052,8 @@ PLAT_EXPORT int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD 
                                   UINT cLines, const VOID* lpvBits, const BITMAPINFO* lpbmi, UINT iUsage) {
     if (!dc_of(hdc)) { bad_handle(); return 0; }
     if (!lpvBits || !lpbmi || iUsage != DIB_RGB_COLORS || lpbmi->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) ||
-        lpbmi->bmiHeader.biHeight == INT_MIN || w > DWORD(kMaxCoord) || h > DWORD(kMaxCoord) || lpbmi->bmiHeader.biBitCount > 32) {
+        lpbmi->bmiHeader.biHeight == INT_MIN || w > DWORD(kMaxCoord) || h > DWORD(kMaxCoord) || lpbmi->bmiHeader.biBitCount > 32 ||
+        (lpbmi->bmiHeader.biBitCount <= 8 && lpbmi->bmiHeader.biClrUsed > (1u << lpbmi->bmiHeader.biBitCount))) {
         bad();
         return 0;
     }
