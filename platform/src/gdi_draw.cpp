@@ -399,8 +399,12 @@ BOOL printer_transfer(Dc* dd, RECT dst, bool flipX, bool flipY, Dc* sd, double s
         return srcMono ? (v ? bk : text) : v;
     };
     const bool stretched = std::lround(sw) != dst.right - dst.left || std::lround(sh) != dst.bottom - dst.top || flipX || flipY;
+    const RECTL from{LONG(std::lround(sx0)), LONG(std::lround(sy0)), LONG(std::lround(sx0 + sw)), LONG(std::lround(sy0 + sh))};
+    // A driver reads the whole of the source rectangle: one reaching past the bitmap is cut here instead.
+    const bool inside = from.left >= 0 && from.top >= 0 && from.right <= sc.bm->cx && from.bottom <= sc.bm->cy &&
+                        (!mask || (from.right <= mask->cx && from.bottom <= mask->cy));
     if ((stretched && BYTE(rop >> 16) != 0xCC && !printer_takes_stretch_rop(dd)) || transparent != 0xFFFFFFFFu ||
-        (stretched && mask && !printer_takes_stretch_rop(dd))) {
+        (stretched && mask && !printer_takes_stretch_rop(dd)) || !inside) {
         RECT vis{0, 0, printer_dc_caps(dd, HORZRES), printer_dc_caps(dd, VERTRES)};
         if (dd->st.clipped) {
             const auto shown = combine_rects(dd->st.clip, {vis}, RGN_AND);
@@ -429,8 +433,8 @@ BOOL printer_transfer(Dc* dd, RECT dst, bool flipX, bool flipY, Dc* sd, double s
                 if (px.px[at] == transparent || (mask && (u >= mask->cx || v >= mask->cy || !mask->index(u, v)))) { px.shows[at] = 0; hidden = true; }
             }
         if (!hidden) px.shows.clear();
-        const RECTL from{0, 0, px.cx, px.cy};
-        return printer_copy(dd, RECTL{part.left, part.top, part.right, part.bottom}, std::move(px), from, rop);
+        const RECTL all{0, 0, px.cx, px.cy};
+        return printer_copy(dd, RECTL{part.left, part.top, part.right, part.bottom}, std::move(px), all, rop);
     }
     if (sw <= 0 || sh <= 0 || dst.right <= dst.left || dst.bottom <= dst.top) return TRUE;
     SourceBitmap src;
@@ -449,7 +453,6 @@ BOOL printer_transfer(Dc* dd, RECT dst, bool flipX, bool flipY, Dc* sd, double s
     RECTL to{dst.left, dst.top, dst.right, dst.bottom};
     if (flipX) std::swap(to.left, to.right);
     if (flipY) std::swap(to.top, to.bottom);
-    const RECTL from{LONG(std::lround(sx0)), LONG(std::lround(sy0)), LONG(std::lround(sx0 + sw)), LONG(std::lround(sy0 + sh))};
     return printer_bitmap(dd, to, std::move(src), from, DWORD(back) << 8 | BYTE(rop >> 16));
 }
 

@@ -370,6 +370,12 @@ PLAT_EXPORT HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
     if (cx == 0 || cy == 0) return reinterpret_cast<HBITMAP>(stock_handle(-1));
     // A memory DC still holding its first bitmap is monochrome, as that bitmap is.
     const int bpp = (!d->screen && d->bitmap) ? d->bitmap->bm->bpp : !d->screen ? 1 : 32;
+    // Indexed and 16-bit pixels exist only in DIB sections: the new bitmap is one like the DC's.
+    if (bpp == 4 || bpp == 8 || bpp == 16) {
+        auto b = new_bitmap(cx, cy, bpp, true, false);
+        if (b) b->colors = d->bitmap->bm->colors;
+        return reinterpret_cast<HBITMAP>(add_bitmap(std::move(b)));
+    }
     return reinterpret_cast<HBITMAP>(add_bitmap(new_bitmap(cx, cy, bpp, false, false)));
 }
 

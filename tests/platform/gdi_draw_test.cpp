@@ -727,6 +727,11 @@ TEST_F(GdiDraw, DibsOfEveryDepth) {
     FillRect(mem, &two, dark);
     EXPECT_EQ(static_cast<BYTE*>(pv)[0], 2);   // the table's red
     EXPECT_EQ(GetPixel(mem, 1, 0), kRed);
+    HBITMAP like = CreateCompatibleBitmap(mem, 2, 1);   // a section as the DC's
+    BITMAP likeInfo{};
+    ASSERT_EQ(GetObjectW(like, sizeof likeInfo, &likeInfo), int(sizeof likeInfo));
+    EXPECT_EQ(likeInfo.bmBitsPixel, 8);
+    DeleteObject(like);
     SelectObject(mem, old);
     DeleteObject(dark);
     DeleteObject(sec);

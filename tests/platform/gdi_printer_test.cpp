@@ -819,6 +819,9 @@ TEST_F(PrinterDcTest, PicturesReachTheDriverInTheirOwnFormat) {
         {"a picture at its size through its mask",
          [&](HDC dc) { EXPECT_TRUE(MaskBlt(dc, 10, 10, 4, 2, src.mem, 0, 0, mask, 0, 0, MAKEROP4(SRCINVERT, 0x00AA0029))); },
          "DrvBitBlt rop4=AA66 rect=10,10,14,12 src=bitmap brush=none clip=trivial mask=0set bits=32/down row0=0000FF00\n"},
+        {"a source rectangle past the bitmap: what lies past it left out by a mask",
+         [&](HDC dc) { EXPECT_TRUE(BitBlt(dc, 0, 0, 6, 2, src.mem, 0, 0, SRCCOPY)); },
+         "DrvBitBlt rop4=AACC rect=0,0,6,2 src=bitmap brush=none clip=trivial mask=8set bits=24/down row0=0000FF00\n"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
