@@ -33,19 +33,19 @@ struct Bitmap {
         }
     }
     ULONG get(LONG x, LONG y) const {
+        if (bpp >= 24) {   // the common case first
+            const BYTE* p = line(y) + x * (bpp / 8);
+            return ULONG(p[0]) | ULONG(p[1]) << 8 | ULONG(p[2]) << 16;
+        }
         if (bpp <= 8) {
             const ULONG i = index(x, y);
             if (colors.empty()) return i ? 0xFFFFFFu : 0;
             return i < colors.size() ? colors[i] : 0;
         }
-        const BYTE* p = line(y);
-        if (bpp == 16) {
-            const unsigned v = unsigned(p[2 * x]) | unsigned(p[2 * x + 1]) << 8;
-            auto c = [](unsigned f) { return ULONG((f << 3) | (f >> 2)); };
-            return c((v >> 10) & 31) << 16 | c((v >> 5) & 31) << 8 | c(v & 31);
-        }
-        p += x * (bpp / 8);
-        return ULONG(p[0]) | ULONG(p[1]) << 8 | ULONG(p[2]) << 16;
+        const BYTE* p = line(y) + 2 * x;   // 16 bits
+        const unsigned v = unsigned(p[0]) | unsigned(p[1]) << 8;
+        auto c = [](unsigned f) { return ULONG((f << 3) | (f >> 2)); };
+        return c((v >> 10) & 31) << 16 | c((v >> 5) & 31) << 8 | c(v & 31);
     }
     // The entry of the colour table nearest to v.
     ULONG nearest(ULONG v) const {
@@ -61,6 +61,11 @@ struct Bitmap {
     }
     void put(LONG x, LONG y, ULONG v) {
         BYTE* p = line(y);
+        if (bpp >= 24) {
+            p += x * (bpp / 8);
+            p[0] = BYTE(v), p[1] = BYTE(v >> 8), p[2] = BYTE(v >> 16);
+            return;
+        }
         if (bpp <= 8) {
             ULONG i;
             if (colors.empty()) i = ((v & 0xFF) + ((v >> 8) & 0xFF) + ((v >> 16) & 0xFF)) >= 384 ? 1 : 0;
@@ -72,15 +77,8 @@ struct Bitmap {
             b = BYTE((b & ~m) | ((i << sh) & m));
             return;
         }
-        if (bpp == 16) {
-            const unsigned w = unsigned((v >> 19) & 31) << 10 | unsigned((v >> 11) & 31) << 5 | unsigned((v >> 3) & 31);
-            p[2 * x] = BYTE(w), p[2 * x + 1] = BYTE(w >> 8);
-            return;
-        }
-        p += x * (bpp / 8);
-        p[0] = BYTE(v);
-        p[1] = BYTE(v >> 8);
-        p[2] = BYTE(v >> 16);
+        const unsigned w = unsigned((v >> 19) & 31) << 10 | unsigned((v >> 11) & 31) << 5 | unsigned((v >> 3) & 31);
+        p[2 * x] = BYTE(w), p[2 * x + 1] = BYTE(w >> 8);
     }
 };
 
