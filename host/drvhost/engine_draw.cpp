@@ -73,117 +73,34 @@ HSURF picture_bitmap(const Picture& pic) {
     return h;
 }
 
-// A picture as a source bitmap of `depth` bits per pixel (0: the picture's own, 8 for an indexed PNG, else 24),
-// top-down or bottom-up, with the palette its pixels are read by. Indexed depths keep an indexed PNG's own
-// palette when it fits, else take a fixed one: black and white, the sixteen basic colours, or a 6x6x6 cube.
-// A picture whose pixels were left in its file is read here, a band of rows at a time into a buffer that stays in
-// the cache; `err` then says why a file that ends early gives no bitmap.
+// A picture as a source bitmap at the depth asked (see picture_depth), top-down or bottom-up, with the
+// palette its pixels are read by. `err` says why a picture whose pixels were left in its file gives no bitmap.
 HSURF source_bitmap(Picture& pic, int depth, bool bottomUp, HPALETTE* srcPal, std::string* err) {
-    const bool own = !pic.palette.empty();
-    if (!depth) depth = own ? 8 : 24;
-    if (pic.pixels && depth != 24) {
-        pic.rgb.resize(size_t(pic.width) * pic.height * 3);
-        if (!pic.pixels->read(pic.rgb.data(), pic.rgb.size(), err)) return nullptr;
-        pic.pixels.reset();
-    }
-    ULONG format = depth == 1 ? BMF_1BPP : depth == 4 ? BMF_4BPP : depth == 8 ? BMF_8BPP
-                 : depth == 16 ? BMF_16BPP : depth == 32 ? BMF_32BPP : BMF_24BPP;
-    // Deep rows are written whole below, their padding zeroed by hand: the engine need not zero a page first.
-    const bool wholeRows = depth >= 16;
+    const PictureDepth pd = picture_depth(pic, depth);
+    ULONG format = pd.depth == 1 ? BMF_1BPP : pd.depth == 4 ? BMF_4BPP : pd.depth == 8 ? BMF_8BPP
+                 : pd.depth == 16 ? BMF_16BPP : pd.depth == 32 ? BMF_32BPP : BMF_24BPP;
+    // Deep rows are written whole, their padding zeroed: the engine need not zero a page first.
     HSURF h = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{LONG(pic.width), LONG(pic.height)}, 0, format,
-                                                      (bottomUp ? 0 : BMF_TOPDOWN) | (wholeRows ? BMF_NOZEROINIT : 0),
+                                                      (bottomUp ? 0 : BMF_TOPDOWN) | (pd.depth >= 16 ? BMF_NOZEROINIT : 0),
                                                       nullptr));
     if (!h) return nullptr;
-    std::vector<ULONG> colors;   // COLORREF of each index
-    const size_t ownCount = pic.palette.size() / 3;
-    const bool keepOwn = depth <= 8 && own && ownCount <= (size_t(1) << depth);
-    if (depth <= 8) {
-        if (keepOwn) {
-            for (size_t i = 0; i < ownCount; ++i)
-                colors.push_back(RGB(pic.palette[3 * i], pic.palette[3 * i + 1], pic.palette[3 * i + 2]));
-        } else if (depth == 1) {
-            colors = {RGB(0, 0, 0), RGB(255, 255, 255)};
-        } else if (depth == 4) {
-            colors = {RGB(0, 0, 0), RGB(128, 0, 0), RGB(0, 128, 0), RGB(128, 128, 0), RGB(0, 0, 128), RGB(128, 0, 128),
-                      RGB(0, 128, 128), RGB(192, 192, 192), RGB(128, 128, 128), RGB(255, 0, 0), RGB(0, 255, 0),
-                      RGB(255, 255, 0), RGB(0, 0, 255), RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
-        } else {
-            for (int r = 0; r < 6; ++r)
-                for (int g = 0; g < 6; ++g)
-                    for (int b = 0; b < 6; ++b) colors.push_back(RGB(r * 51, g * 51, b * 51));
-        }
-        colors.resize(size_t(1) << depth, RGB(255, 255, 255));
+    SURFOBJ* so = EngLockSurface(h);
+    const bool ok = write_picture_rows(pic, pd, [so](uint32_t y) { return static_cast<BYTE*>(so->pvScan0) + ptrdiff_t(y) * so->lDelta; },
+                                       size_t(std::abs(so->lDelta)), err);
+    EngUnlockSurface(so);
+    if (!ok) {
+        EngDeleteSurface(h);
+        return nullptr;
+    }
+    if (pd.depth <= 8) {
+        std::vector<ULONG> colors = pd.colors;
+        colors.resize(size_t(1) << pd.depth, RGB(255, 255, 255));
         *srcPal = EngCreatePalette(PAL_INDEXED, ULONG(colors.size()), colors.data(), 0, 0, 0);
-    } else if (depth == 16) {
+    } else if (pd.depth == 16) {
         *srcPal = EngCreatePalette(PAL_BITFIELDS, 0, nullptr, 0x7C00, 0x03E0, 0x001F);
     } else {
         *srcPal = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
     }
-    auto nearest = [&](const uint8_t* p) -> ULONG {
-        if (depth == 1) return (30 * p[0] + 59 * p[1] + 11 * p[2]) / 100 >= 128 ? 1 : 0;
-        if (depth == 8) return ULONG((p[0] * 5 + 127) / 255 * 36 + (p[1] * 5 + 127) / 255 * 6 + (p[2] * 5 + 127) / 255);
-        ULONG best = 0, bestD = ~0u;
-        for (ULONG i = 0; i < colors.size(); ++i) {
-            const int dr = p[0] - GetRValue(colors[i]), dg = p[1] - GetGValue(colors[i]), db = p[2] - GetBValue(colors[i]);
-            const ULONG d = ULONG(dr * dr + dg * dg + db * db);
-            if (d < bestD) best = i, bestD = d;
-        }
-        return best;
-    };
-    SURFOBJ* so = EngLockSurface(h);
-    const size_t cbRow = size_t(pic.width) * size_t(depth) / 8, cbStride = size_t(std::abs(so->lDelta));
-    const size_t bandRows = pic.pixels ? std::max<size_t>(1, (size_t(128) << 10) / cbRow) : 0;
-    PixelBytes band;
-    for (uint32_t y = 0; y < pic.height; ++y) {
-        BYTE* row = static_cast<BYTE*>(so->pvScan0) + ptrdiff_t(y) * so->lDelta;
-        if (wholeRows) std::memset(row + cbRow, 0, cbStride - cbRow);
-        if (depth == 24) {   // the common case, kept to one tight loop for full-page pictures
-            const uint8_t* p;
-            if (pic.pixels) {
-                const size_t at = y % bandRows;
-                if (!at) {
-                    band.resize(std::min<size_t>(bandRows, pic.height - y) * cbRow);
-                    if (!pic.pixels->read(band.data(), band.size(), err)) {
-                        EngUnlockSurface(so);
-                        EngDeleteSurface(h);
-                        EngDeletePalette(*srcPal);
-                        *srcPal = nullptr;
-                        return nullptr;
-                    }
-                }
-                p = band.data() + at * cbRow;
-            } else {
-                p = pic.rgb.data() + size_t(y) * pic.width * 3;
-            }
-            SwapRedBlue(p, row, pic.width);
-            continue;
-        }
-        for (uint32_t x = 0; x < pic.width; ++x) {
-            const size_t i = size_t(y) * pic.width + x;
-            const uint8_t* p = pic.rgb.data() + i * 3;
-            switch (depth) {
-            case 1: case 4: case 8: {
-                const ULONG v = keepOwn ? pic.index[i] : nearest(p);
-                const uint32_t bit = x * uint32_t(depth);
-                const int sh = 8 - depth - int(bit % 8);
-                row[bit / 8] = BYTE((row[bit / 8] & ~(((1 << depth) - 1) << sh)) | (v << sh));
-                break;
-            }
-            case 16: {
-                const unsigned v = unsigned(p[0] >> 3) << 10 | unsigned(p[1] >> 3) << 5 | unsigned(p[2] >> 3);
-                row[2 * x] = BYTE(v), row[2 * x + 1] = BYTE(v >> 8);
-                break;
-            }
-            case 32:
-                row[4 * x] = p[2], row[4 * x + 1] = p[1], row[4 * x + 2] = p[0], row[4 * x + 3] = 0;
-                break;
-            default:
-                row[3 * x] = p[2], row[3 * x + 1] = p[1], row[3 * x + 2] = p[0];
-                break;
-            }
-        }
-    }
-    EngUnlockSurface(so);
     return h;
 }
 

@@ -1,6 +1,5 @@
 // The application's half of printing a document: the queue's printer DC from the platform, its
-// document and page calls, and each page's items drawn onto the driver's surface that the engine
-// hands over (at once, or once per band on a banding surface).
+// document and page calls, and each page's items drawn and its escapes made through the DC's calls.
 #include "print_dc.h"
 #include "print_gdi.h"
 #include "state_folder.h"
@@ -49,68 +48,6 @@ bool devmode_whole(const std::vector<BYTE>& dm, std::string* err) {
     if (err) *err = "the job's DEVMODE is shorter than its sizes say";
     return false;
 }
-
-// The driver's surface: each call goes to the driver when its surface hooks it, else to the engine.
-class DriverTarget : public EngineTarget {
-public:
-    DriverTarget(SURFOBJ* so, HPALETTE pal, const GDIINFO& gdi, PVOID const* fns, FLONG hooks)
-        : EngineTarget(so, pal, gdi.ulLogPixelsX, gdi.ulLogPixelsY, "print"), fns_(fns), hooks_(hooks) {}
-
-    BOOL bit_blt(SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* dst, POINTL* from, BRUSHOBJ* brush, POINTL* org,
-                 ROP4 rop) override {
-        auto f = reinterpret_cast<PFN_DrvBitBlt>(fns_[INDEX_DrvBitBlt]);
-        return hooked(HOOK_BITBLT) && f ? f(so, src, nullptr, clip, xlate, dst, from, nullptr, brush, org, rop)
-                                        : EngineTarget::bit_blt(src, clip, xlate, dst, from, brush, org, rop);
-    }
-    BOOL stretch_blt(SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, COLORADJUSTMENT* ca, POINTL* ht, RECTL* dst, RECTL* srcRect,
-                     ULONG mode) override {
-        auto f = reinterpret_cast<PFN_DrvStretchBlt>(fns_[INDEX_DrvStretchBlt]);
-        return hooked(HOOK_STRETCHBLT) && f ? f(so, src, nullptr, clip, xlate, ca, ht, dst, srcRect, nullptr, mode)
-                                            : EngineTarget::stretch_blt(src, clip, xlate, ca, ht, dst, srcRect, mode);
-    }
-    BOOL stretch_blt_rop(SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate, COLORADJUSTMENT* ca, POINTL* ht,
-                         RECTL* dst, RECTL* srcRect, POINTL* maskAt, ULONG mode, BRUSHOBJ* brush, DWORD rop4) override {
-        auto f = reinterpret_cast<PFN_DrvStretchBltROP>(fns_[INDEX_DrvStretchBltROP]);
-        return hooked(HOOK_STRETCHBLTROP) && f
-                   ? f(so, src, mask, clip, xlate, ca, ht, dst, srcRect, maskAt, mode, brush, rop4)
-                   : EngineTarget::stretch_blt_rop(src, mask, clip, xlate, ca, ht, dst, srcRect, maskAt, mode, brush, rop4);
-    }
-    BOOL gradient_fill(CLIPOBJ* clip, XLATEOBJ* xlate, TRIVERTEX* v, ULONG nv, PVOID mesh, ULONG nmesh, RECTL* bounds,
-                       POINTL* dither, ULONG mode) override {
-        auto f = reinterpret_cast<PFN_DrvGradientFill>(fns_[INDEX_DrvGradientFill]);
-        return hooked(HOOK_GRADIENTFILL) && f ? f(so, clip, xlate, v, nv, mesh, nmesh, bounds, dither, mode)
-                                              : EngineTarget::gradient_fill(clip, xlate, v, nv, mesh, nmesh, bounds, dither, mode);
-    }
-    BOOL fill_path(PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* org, MIX mix, FLONG mode) override {
-        auto f = reinterpret_cast<PFN_DrvFillPath>(fns_[INDEX_DrvFillPath]);
-        return hooked(HOOK_FILLPATH) && f ? f(so, path, clip, brush, org, mix, mode) : EngineTarget::fill_path(path, clip, brush, org, mix, mode);
-    }
-    BOOL stroke_path(PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* pen, POINTL* org, LINEATTRS* la, MIX mix) override {
-        auto f = reinterpret_cast<PFN_DrvStrokePath>(fns_[INDEX_DrvStrokePath]);
-        return hooked(HOOK_STROKEPATH) && f ? f(so, path, clip, xform, pen, org, la, mix)
-                                            : EngineTarget::stroke_path(path, clip, xform, pen, org, la, mix);
-    }
-    bool takes_stroke_and_fill() const override { return hooked(HOOK_STROKEANDFILLPATH) && fns_[INDEX_DrvStrokeAndFillPath]; }
-    BOOL stroke_and_fill_path(PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* pen, LINEATTRS* la, BRUSHOBJ* fill,
-                              POINTL* org, MIX mix, FLONG mode) override {
-        return reinterpret_cast<PFN_DrvStrokeAndFillPath>(fns_[INDEX_DrvStrokeAndFillPath])(so, path, clip, xform, pen, la, fill, org, mix, mode);
-    }
-    bool takes_line_to() const override { return hooked(HOOK_LINETO) && fns_[INDEX_DrvLineTo]; }
-    BOOL text_out(STROBJ* str, FONTOBJ* font, CLIPOBJ* clip, BRUSHOBJ* fore, POINTL* org, MIX mix, RECTL* extra,
-                  RECTL* opaque, BRUSHOBJ* back) override {
-        auto f = reinterpret_cast<PFN_DrvTextOut>(fns_[INDEX_DrvTextOut]);
-        return hooked(HOOK_TEXTOUT) && f ? f(so, str, font, clip, extra, opaque, fore, back, org, mix)
-                                         : EngineTarget::text_out(str, font, clip, fore, org, mix, extra, opaque, back);
-    }
-    BOOL line_to(CLIPOBJ* clip, BRUSHOBJ* pen, LONG x1, LONG y1, LONG x2, LONG y2, RECTL* bounds, MIX mix) override {
-        return reinterpret_cast<PFN_DrvLineTo>(fns_[INDEX_DrvLineTo])(so, clip, pen, x1, y1, x2, y2, bounds, mix);
-    }
-
-private:
-    bool hooked(FLONG hook) const { return (hooks_ & hook) != 0; }
-    PVOID const* fns_;
-    FLONG hooks_;
-};
 
 }  // namespace
 
@@ -165,16 +102,10 @@ bool PrinterDC::print_page(const Page& page, std::string* err) {
     };
     drawErr_.clear();
     if (StartPage(hdc_) <= 0) return bad("StartPage");
-    pageItems_.clear();
-    pageItems_.reserve(page.items.size());
     for (const Item& it : page.items) {
-        if (it.kind != Item::Escape && it.kind != Item::Image) {
-            if (!draw_with_gdi(hdc_, it, gdi_.ulLogPixelsX, gdi_.ulLogPixelsY, &refused_, &drawErr_)) return bad("drawing");
-            continue;
-        }
-        // Escapes go once a page and pictures at their own depth, onto the driver's surface itself.
-        pageItems_.push_back(ItemDraw{this, &it});
-        if (!EngHostDcDraw(hdc_, &PrinterDC::draw_callback, &pageItems_.back())) return bad("drawing");
+        // An escape reaches the driver when the application makes it, its answer there and then.
+        if (it.kind == Item::Escape) run_escape(it);
+        else if (!draw_with_gdi(hdc_, it, gdi_.ulLogPixelsX, gdi_.ulLogPixelsY, &refused_, &drawErr_)) return bad("drawing");
     }
     if (EndPage(hdc_) <= 0) return bad("EndPage");
     return true;
@@ -216,24 +147,6 @@ void PrinterDC::run_escape(const Item& it) {
         for (size_t j = i; j < out.size() && j < i + 32; ++j) std::printf(" %02x", out[j]);
         std::printf("\n");
     }
-}
-
-BOOL PrinterDC::draw_callback(HDC, const ENGHOST_PAGE* page, PVOID pv) {
-    auto* d = static_cast<ItemDraw*>(pv);
-    return d->dc->draw(*d->item, *page, &d->dc->drawErr_) ? TRUE : FALSE;
-}
-
-bool PrinterDC::draw(const Item& it, const ENGHOST_PAGE& page, std::string* err) {
-    const Band band{page.ptlBand.x, page.ptlBand.y, page.bFirstBand != FALSE};
-    if (it.kind == Item::Escape) {
-        // An escape reaches the driver when the application makes it, not once per band.
-        if (!band.first) return true;
-        run_escape(it);
-        return true;
-    }
-    DriverTarget t(page.pso, page.pDevInfo->hpalDefault, *page.pGdiInfo, page.apfn, page.flHooks);
-    t.refused = &refused_;
-    return draw_item(t, it, band, err);
 }
 
 }  // namespace drvhost

@@ -1,8 +1,7 @@
 // A document played on the platform's printer device context: the queue's DC made by CreateDCW,
-// its document and page calls, and each page's items drawn through the DC's drawing calls (pictures
-// and escapes onto the driver's surface as the graphics engine hands it over).
+// its document and page calls, each page's items drawn through the DC's drawing calls and its
+// escapes made by ExtEscape.
 #pragma once
-#include "engine_draw.h"
 #include "print_document.h"
 
 #include "plat/ddi.h"
@@ -42,17 +41,11 @@ public:
     const std::vector<std::string>& refused() const { return refused_; }
 
 private:
-    struct ItemDraw { PrinterDC* dc; const Item* item; };
-    static BOOL draw_callback(HDC hdc, const ENGHOST_PAGE* page, PVOID pv);
-    bool draw(const Item& it, const ENGHOST_PAGE& page, std::string* err);
-
     HDC hdc_ = nullptr;
     GDIINFO gdi_{};
     std::string printer_;
     DWORD job_ = 0;
     bool docOpen_ = false;
-    // The items of the page being drawn, each handed to the engine with its own context.
-    std::vector<ItemDraw> pageItems_;
     std::string drawErr_;   // why an item could not be drawn
     std::vector<std::string> refused_;
 };

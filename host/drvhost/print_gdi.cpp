@@ -65,6 +65,101 @@ HBITMAP picture_bitmap(const Picture& pic) {
     return CreateBitmap(int(pic.width), int(pic.height), 1, 32, bits.data());
 }
 
+// A mask picture as a monochrome bitmap: 1 where the picture is not white, the pixels that show the image.
+HBITMAP mask_bitmap(const Picture& pic) {
+    const size_t stride = (size_t(pic.width) + 15) / 16 * 2;
+    std::vector<BYTE> bits(stride * pic.height);
+    for (uint32_t y = 0; y < pic.height; ++y)
+        for (uint32_t x = 0; x < pic.width; ++x) {
+            const uint8_t* p = pic.rgb.data() + (size_t(y) * pic.width + x) * 3;
+            if (p[0] != 255 || p[1] != 255 || p[2] != 255) bits[y * stride + x / 8] |= BYTE(0x80 >> (x % 8));
+        }
+    return CreateBitmap(int(pic.width), int(pic.height), 1, 1, bits.data());
+}
+
+// A picture item: the picture as a DIB section at the depth the item asks for, in a memory DC,
+// copied or stretched (HALFTONE) onto the page, through its mask when it has one.
+bool draw_picture(HDC hdc, ItemState& st, const Item& it, ULONG dpiX, ULONG dpiY, const std::string& where,
+                  std::vector<std::string>* refused, std::string* err) {
+    Picture pic;
+    std::string perr;
+    if (!load_picture(it.file, pic, &perr, true)) { if (err) *err = where + perr; return false; }
+    Picture maskPic;
+    if (!it.mask.empty()) {
+        if (!load_picture(it.mask, maskPic, &perr)) { if (err) *err = where + perr; return false; }
+        if (maskPic.width != pic.width || maskPic.height != pic.height) {
+            if (err) *err = where + it.mask + ": the mask is not the picture's size";
+            return false;
+        }
+    }
+    const PictureDepth pd = picture_depth(pic, it.depth);
+    std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 4 * pd.colors.size());
+    auto* bi = reinterpret_cast<BITMAPINFO*>(info.data());
+    const LONG w = LONG(pic.width), h = LONG(pic.height);
+    bi->bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, it.bottomUp ? h : -h, 1, WORD(pd.depth), BI_RGB, 0, 0, 0,
+                                     DWORD(pd.colors.size()), 0};
+    for (size_t i = 0; i < pd.colors.size(); ++i) {
+        BYTE* q = info.data() + sizeof(BITMAPINFOHEADER) + 4 * i;
+        q[0] = GetBValue(pd.colors[i]), q[1] = GetGValue(pd.colors[i]), q[2] = GetRValue(pd.colors[i]), q[3] = 0;
+    }
+    void* pv = nullptr;
+    HBITMAP bm = CreateDIBSection(hdc, bi, DIB_RGB_COLORS, &pv, nullptr, 0);
+    st.keep(bm);
+    if (!bm) { if (err) *err = where + it.file + ": the source bitmap cannot be made"; return false; }
+    // Rows as the section keeps them: the top one last when they run upwards.
+    const size_t stride = (size_t(w) * size_t(pd.depth) + 31) / 32 * 4;
+    BYTE* bits = static_cast<BYTE*>(pv);
+    auto rowAt = [&](uint32_t y) { return bits + size_t(it.bottomUp ? uint32_t(h) - 1 - y : y) * stride; };
+    perr.clear();
+    if (!write_picture_rows(pic, pd, rowAt, stride, &perr)) {
+        if (err) *err = where + (perr.empty() ? it.file + ": the source bitmap cannot be made" : perr);
+        return false;
+    }
+    HDC mem = CreateCompatibleDC(hdc);
+    HGDIOBJ old = SelectObject(mem, bm);
+    // A negative width or height turns the destination around: the picture is mirrored into it.
+    const double sx = dpiX / 25.4, sy = dpiY / 25.4;
+    const LONG l = std::lround(it.pts[0] * sx), t = std::lround(it.pts[1] * sy);
+    const LONG r = std::lround((it.pts[0] + it.pts[2]) * sx), b = std::lround((it.pts[1] + it.pts[3]) * sy);
+    const bool readsPattern = ((it.rop >> 4) & 0x0F) != (it.rop & 0x0F);
+    if (readsPattern && it.brush.kind == BrushSpec::Solid) st.use(CreateSolidBrush(it.brush.color));
+    SetStretchBltMode(hdc, HALFTONE);
+    const DWORD rop3 = DWORD(it.rop) << 16;
+    const bool sameSize = r - l == w && b - t == h;
+    const char* call = "StretchBlt";
+    bool ok;
+    if (it.mask.empty() && sameSize) {
+        call = "BitBlt";
+        ok = BitBlt(hdc, int(l), int(t), int(w), int(h), mem, 0, 0, rop3) != FALSE;
+    } else if (it.mask.empty()) {
+        ok = StretchBlt(hdc, int(l), int(t), int(r - l), int(b - t), mem, 0, 0, int(w), int(h), rop3) != FALSE;
+    } else if (it.rop == 0xCC) {
+        HBITMAP mask = mask_bitmap(maskPic);
+        st.keep(mask);
+        const POINT corners[3] = {{int(l), int(t)}, {int(r), int(t)}, {int(l), int(b)}};
+        call = "PlgBlt";
+        ok = PlgBlt(hdc, corners, mem, 0, 0, int(w), int(h), mask, 0, 0) != FALSE;
+    } else if (sameSize) {
+        HBITMAP mask = mask_bitmap(maskPic);
+        st.keep(mask);
+        call = "MaskBlt";
+        ok = MaskBlt(hdc, int(l), int(t), int(w), int(h), mem, 0, 0, mask, 0, 0, MAKEROP4(rop3, 0x00AA0029)) != FALSE;
+    } else {
+        SelectObject(mem, old);
+        DeleteDC(mem);
+        if (err) *err = where + "a masked picture is stretched only with rop srccopy";
+        return false;
+    }
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    // The document goes on when the driver refuses the transfer.
+    if (!ok) {
+        std::fprintf(stderr, "drvhost print: %s%s failed\n", where.c_str(), call);
+        if (refused) refused->push_back(where + call);
+    }
+    return true;
+}
+
 void fine_transform(HDC hdc, bool on) {
     const XFORM fine{FLOAT(1 / kFine), 0, 0, FLOAT(1 / kFine), 0, 0};
     if (on) SetWorldTransform(hdc, &fine);
@@ -147,6 +242,7 @@ bool draw_with_gdi(HDC hdc, const Item& it, ULONG dpiX, ULONG dpiY, std::vector<
     SetPolyFillMode(hdc, it.winding ? WINDING : ALTERNATE);
 
     if (it.kind == Item::Text) return report("TextOut", draw_text(hdc, st, it, dpiX, dpiY, where));
+    if (it.kind == Item::Image) return draw_picture(hdc, st, it, dpiX, dpiY, where, refused, err);
     if (it.kind == Item::Gradient) {
         std::vector<TRIVERTEX> v;
         for (size_t i = 0; i < it.colors.size(); ++i) {

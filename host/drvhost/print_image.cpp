@@ -1,6 +1,9 @@
 // Reads pictures for `drvhost print`, refusing damaged or oversized files before allocating.
 #include "print_image.h"
 #include "file_read.h"
+#include "common/rgb_swap.h"
+
+#include "plat/gdi.h"
 
 #include <png.h>
 
@@ -171,6 +174,96 @@ bool save_picture(const std::string& path, const Picture& pic, std::string* err)
     img.format = PNG_FORMAT_RGB;
     img.flags = PNG_IMAGE_FLAG_FAST;   // pages are large and mostly flat: speed matters more than size
     if (!png_image_write_to_file(&img, path.c_str(), 0, pic.rgb.data(), 0, nullptr)) return fail(err, path, std::string("PNG: ") + img.message);
+    return true;
+}
+
+PictureDepth picture_depth(const Picture& pic, int depth) {
+    PictureDepth d;
+    const bool own = !pic.palette.empty();
+    d.depth = depth ? depth : own ? 8 : 24;
+    const size_t ownCount = pic.palette.size() / 3;
+    d.own = d.depth <= 8 && own && ownCount <= (size_t(1) << d.depth);
+    if (d.depth > 8) return d;
+    if (d.own) {
+        for (size_t i = 0; i < ownCount; ++i) d.colors.push_back(RGB(pic.palette[3 * i], pic.palette[3 * i + 1], pic.palette[3 * i + 2]));
+    } else if (d.depth == 1) {
+        d.colors = {RGB(0, 0, 0), RGB(255, 255, 255)};
+    } else if (d.depth == 4) {
+        d.colors = {RGB(0, 0, 0), RGB(128, 0, 0), RGB(0, 128, 0), RGB(128, 128, 0), RGB(0, 0, 128), RGB(128, 0, 128),
+                    RGB(0, 128, 128), RGB(192, 192, 192), RGB(128, 128, 128), RGB(255, 0, 0), RGB(0, 255, 0),
+                    RGB(255, 255, 0), RGB(0, 0, 255), RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
+    } else {
+        for (int r = 0; r < 6; ++r)
+            for (int g = 0; g < 6; ++g)
+                for (int b = 0; b < 6; ++b) d.colors.push_back(RGB(r * 51, g * 51, b * 51));
+    }
+    return d;
+}
+
+bool write_picture_rows(Picture& pic, const PictureDepth& pd, const std::function<BYTE*(uint32_t)>& rowAt, size_t cbStride,
+                        std::string* err) {
+    const int depth = pd.depth;
+    if (pic.pixels && depth != 24) {
+        pic.rgb.resize(size_t(pic.width) * pic.height * 3);
+        if (!pic.pixels->read(pic.rgb.data(), pic.rgb.size(), err)) return false;
+        pic.pixels.reset();
+    }
+    const std::vector<ULONG>& colors = pd.colors;
+    auto nearest = [&](const uint8_t* p) -> ULONG {
+        if (depth == 1) return (30 * p[0] + 59 * p[1] + 11 * p[2]) / 100 >= 128 ? 1 : 0;
+        if (depth == 8) return ULONG((p[0] * 5 + 127) / 255 * 36 + (p[1] * 5 + 127) / 255 * 6 + (p[2] * 5 + 127) / 255);
+        ULONG best = 0, bestD = ~0u;
+        for (ULONG i = 0; i < colors.size(); ++i) {
+            const int dr = p[0] - GetRValue(colors[i]), dg = p[1] - GetGValue(colors[i]), db = p[2] - GetBValue(colors[i]);
+            const ULONG d = ULONG(dr * dr + dg * dg + db * db);
+            if (d < bestD) best = i, bestD = d;
+        }
+        return best;
+    };
+    const size_t cbRow = (size_t(pic.width) * size_t(depth) + 7) / 8;
+    const size_t bandRows = pic.pixels ? std::max<size_t>(1, (size_t(128) << 10) / cbRow) : 0;
+    PixelBytes band;
+    for (uint32_t y = 0; y < pic.height; ++y) {
+        BYTE* row = rowAt(y);
+        if (depth >= 16) std::memset(row + cbRow, 0, cbStride - cbRow);
+        else std::memset(row, 0, cbStride);
+        if (depth == 24) {   // the common case, kept to one tight loop for full-page pictures
+            const uint8_t* p;
+            if (pic.pixels) {
+                const size_t at = y % bandRows;
+                if (!at) {
+                    band.resize(std::min<size_t>(bandRows, pic.height - y) * cbRow);
+                    if (!pic.pixels->read(band.data(), band.size(), err)) return false;
+                }
+                p = band.data() + at * cbRow;
+            } else {
+                p = pic.rgb.data() + size_t(y) * pic.width * 3;
+            }
+            SwapRedBlue(p, row, pic.width);
+            continue;
+        }
+        for (uint32_t x = 0; x < pic.width; ++x) {
+            const size_t i = size_t(y) * pic.width + x;
+            const uint8_t* p = pic.rgb.data() + i * 3;
+            switch (depth) {
+            case 1: case 4: case 8: {
+                const ULONG v = pd.own ? pic.index[i] : nearest(p);
+                const uint32_t bit = x * uint32_t(depth);
+                const int sh = 8 - depth - int(bit % 8);
+                row[bit / 8] = BYTE((row[bit / 8] & ~(((1 << depth) - 1) << sh)) | (v << sh));
+                break;
+            }
+            case 16: {
+                const unsigned v = unsigned(p[0] >> 3) << 10 | unsigned(p[1] >> 3) << 5 | unsigned(p[2] >> 3);
+                row[2 * x] = BYTE(v), row[2 * x + 1] = BYTE(v >> 8);
+                break;
+            }
+            default:
+                row[4 * x] = p[2], row[4 * x + 1] = p[1], row[4 * x + 2] = p[0], row[4 * x + 3] = 0;
+                break;
+            }
+        }
+    }
     return true;
 }
 

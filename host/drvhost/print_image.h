@@ -1,6 +1,9 @@
 // Pictures for `drvhost print`: PNG and PPM files read into 8-bit RGB rows.
 #pragma once
+#include "plat/types.h"
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -52,6 +55,20 @@ struct Picture {
 // binary PPM's pixels stay in the file for the caller to read through `pixels` (a full page is then read
 // once, in pieces that stay in the cache, where it is needed).
 bool load_picture(const std::string& path, Picture& pic, std::string* err, bool leavePixels = false);
+// A picture's pixels at `depth` bits (0: its own, 8 for an indexed PNG, else 24): the depth taken and, at 1
+// to 8 bits, the colours (RGB values) its indices stand for: an indexed PNG's own palette when it fits
+// (`own`), else black and white, the sixteen basic colours or a 6x6x6 cube.
+struct PictureDepth {
+    int depth = 24;
+    std::vector<ULONG> colors;
+    bool own = false;
+};
+PictureDepth picture_depth(const Picture& pic, int depth);
+// Writes each row of the picture (top first) at the depth, blue first as bitmaps keep colours, where
+// rowAt(y) says, each zeroed to `cbStride` bytes. A picture whose pixels were left in its file is read
+// here, a band of rows at a time for 24 bits; false with *err when the file ends early.
+bool write_picture_rows(Picture& pic, const PictureDepth& d, const std::function<BYTE*(uint32_t)>& rowAt, size_t cbStride,
+                        std::string* err);
 // Writes the picture as an RGB PNG.
 bool save_picture(const std::string& path, const Picture& pic, std::string* err);
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <set>
 
 namespace gdi {
@@ -104,7 +105,7 @@ bool brush_at(const Obj& b, const DcState& st, LONG x, LONG y, ULONG& v) {
         const Bitmap& p = *b.pattern;
         v = p.get(((x % p.cx) + p.cx) % p.cx, ((y % p.cy) + p.cy) % p.cy);
         // A monochrome pattern takes the DC's colours.
-        if (p.bpp == 1) v = v ? to_px(st.bk) : to_px(st.text);
+        if (p.mono()) v = v ? to_px(st.bk) : to_px(st.text);
         return true;
     }
     default: return false;
@@ -378,25 +379,32 @@ RECT dev_rect(const Dc* d, int l, int t, int r, int b) {
 
 }  // namespace
 
-// A transfer onto a printer DC: without a source, a painted rectangle; with one, the source's pixels
-// under its rectangle copied out and handed to the driver with the destination (turned round for a
-// mirrored transfer). A plain copy leaves the stretching to the driver; a transfer that mixes with
-// the page or leaves a colour out is first stretched here to the part of the destination the page
-// and the clip show, so that the driver gets a same-size transfer (with a mask for the colour left out).
+// A transfer onto a printer DC: without a source, a painted rectangle; with one, the source bitmap
+// handed to the driver in its own format with the destination (turned round for a mirrored
+// transfer), stretched by the driver. A transfer that leaves a colour out, or one that mixes with the
+// page while stretched for a driver that takes no stretched mixing transfer, is first stretched here to
+// the part of the destination the page and the clip show, so that the driver gets a same-size
+// transfer (with a mask for what is left out). `mask`, aligned with the source, is set where it shows;
+// `back` is the raster operation where it is clear.
 BOOL printer_transfer(Dc* dd, RECT dst, bool flipX, bool flipY, Dc* sd, double sx0, double sy0, double sw, double sh, DWORD rop,
-                      ULONG transparent) {
-    if (!sd || !eng::rop_uses_src(BYTE(rop >> 16))) return printer_blt(dd, dst, rop, nullptr);
+                      ULONG transparent, const std::shared_ptr<Bitmap>& mask, BYTE back) {
+    if (!sd || !(eng::rop_uses_src(BYTE(rop >> 16)) || (mask && eng::rop_uses_src(back)))) return printer_blt(dd, dst, rop, nullptr);
     const Canvas sc(sd);
     if (!sc.bm) return TRUE;
     // A monochrome source takes the destination's colours, as on a bitmap.
-    const bool srcMono = sc.bm->bpp == 1;
+    const bool srcMono = sc.bm->mono();
     const ULONG text = to_px(dd->st.text), bk = to_px(dd->st.bk);
     auto read = [&](LONG x, LONG y) {
         const ULONG v = sc.bm->get(x, y);
         return srcMono ? (v ? bk : text) : v;
     };
     const bool stretched = std::lround(sw) != dst.right - dst.left || std::lround(sh) != dst.bottom - dst.top || flipX || flipY;
-    if ((stretched && rop != SRCCOPY) || transparent != 0xFFFFFFFFu) {
+    const RECTL from{LONG(std::lround(sx0)), LONG(std::lround(sy0)), LONG(std::lround(sx0 + sw)), LONG(std::lround(sy0 + sh))};
+    // A driver reads the whole of the source rectangle: one reaching past the bitmap is cut here instead.
+    const bool inside = from.left >= 0 && from.top >= 0 && from.right <= sc.bm->cx && from.bottom <= sc.bm->cy &&
+                        (!mask || (from.right <= mask->cx && from.bottom <= mask->cy));
+    if ((stretched && BYTE(rop >> 16) != 0xCC && !printer_takes_stretch_rop(dd)) || transparent != 0xFFFFFFFFu ||
+        (stretched && mask && !printer_takes_stretch_rop(dd)) || !inside) {
         RECT vis{0, 0, printer_dc_caps(dd, HORZRES), printer_dc_caps(dd, VERTRES)};
         if (dd->st.clipped) {
             const auto shown = combine_rects(dd->st.clip, {vis}, RGN_AND);
@@ -422,41 +430,44 @@ BOOL printer_transfer(Dc* dd, RECT dst, bool flipX, bool flipY, Dc* sd, double s
                 const size_t at = size_t(y - part.top) * size_t(px.cx) + size_t(x - part.left);
                 if (u < 0 || v < 0 || u >= sc.bm->cx || v >= sc.bm->cy) { px.shows[at] = 0; hidden = true; continue; }
                 px.px[at] = read(u, v);
-                if (px.px[at] == transparent) { px.shows[at] = 0; hidden = true; }
+                if (px.px[at] == transparent || (mask && (u >= mask->cx || v >= mask->cy || !mask->index(u, v)))) { px.shows[at] = 0; hidden = true; }
             }
         if (!hidden) px.shows.clear();
-        const RECTL from{0, 0, px.cx, px.cy};
-        return printer_copy(dd, RECTL{part.left, part.top, part.right, part.bottom}, std::move(px), from, rop);
+        const RECTL all{0, 0, px.cx, px.cy};
+        return printer_copy(dd, RECTL{part.left, part.top, part.right, part.bottom}, std::move(px), all, rop);
     }
-    const LONG x0 = std::max<LONG>(0, LONG(std::floor(sx0))), y0 = std::max<LONG>(0, LONG(std::floor(sy0)));
-    const LONG x1 = std::min<LONG>(sc.bm->cx, LONG(std::ceil(sx0 + sw))), y1 = std::min<LONG>(sc.bm->cy, LONG(std::ceil(sy0 + sh)));
-    if (x1 <= x0 || y1 <= y0 || dst.right <= dst.left || dst.bottom <= dst.top) return TRUE;
-    SourcePixels px;
-    px.cx = x1 - x0;
-    px.cy = y1 - y0;
-    px.px.resize(size_t(px.cx) * size_t(px.cy));
-    for (LONG y = y0; y < y1; ++y)
-        for (LONG x = x0; x < x1; ++x) px.px[size_t(y - y0) * size_t(px.cx) + size_t(x - x0)] = read(x, y);
+    if (sw <= 0 || sh <= 0 || dst.right <= dst.left || dst.bottom <= dst.top) return TRUE;
+    SourceBitmap src;
+    // A page drawn at once uses the bitmap where it is; one drawn band by band keeps a copy, which
+    // the caller may change or free before EndPage.
+    auto keep = [&](Bitmap* b) -> std::shared_ptr<const Bitmap> {
+        if (!printer_journals(dd)) return std::shared_ptr<const Bitmap>(std::shared_ptr<void>(), b);
+        auto c = std::make_shared<Bitmap>(*b);
+        c->own.assign(b->bits, b->bits + size_t(b->stride) * size_t(b->cy));
+        c->bits = c->own.data();
+        return c;
+    };
+    src.bm = keep(sc.bm);
+    if (mask) src.mask = keep(mask.get());
+    src.colors = srcMono ? std::vector<ULONG>{text, bk} : sc.bm->colors;
     RECTL to{dst.left, dst.top, dst.right, dst.bottom};
     if (flipX) std::swap(to.left, to.right);
     if (flipY) std::swap(to.top, to.bottom);
-    const RECTL from{LONG(std::lround(sx0)) - x0, LONG(std::lround(sy0)) - y0, LONG(std::lround(sx0 + sw)) - x0,
-                     LONG(std::lround(sy0 + sh)) - y0};
-    return printer_copy(dd, to, std::move(px), from, rop);
+    return printer_bitmap(dd, to, std::move(src), from, DWORD(back) << 8 | BYTE(rop >> 16));
 }
 
 // Block transfer with a ternary operation: the source (when given) sampled over its rectangle by
 // the stretch mode, the pattern from the destination's brush.
 BOOL blt(Dc* dd, RECT dst, bool flipX, bool flipY, Dc* sd, double sx0, double sy0, double sw, double sh, DWORD rop,
-         ULONG transparent = 0xFFFFFFFFu) {
+         ULONG transparent = 0xFFFFFFFFu, const std::shared_ptr<Bitmap>& mask = nullptr, BYTE back = 0xAA) {
     const BYTE r3 = BYTE(rop >> 16);
-    if (dd->printer) return printer_transfer(dd, dst, flipX, flipY, sd, sx0, sy0, sw, sh, rop, transparent);
+    if (dd->printer) return printer_transfer(dd, dst, flipX, flipY, sd, sx0, sy0, sw, sh, rop, transparent, mask, back);
     const Canvas cv(dd);
     if (!cv.bm) return TRUE;
     const Obj& brush = *dc_brush(dd);
     Bitmap* src = nullptr;
     Bitmap snapshot;
-    if (sd && eng::rop_uses_src(r3)) {
+    if (sd && (eng::rop_uses_src(r3) || (mask && eng::rop_uses_src(back)))) {
         const Canvas sc(sd);
         src = sc.bm;
         if (!src) return TRUE;
@@ -472,7 +483,7 @@ BOOL blt(Dc* dd, RECT dst, bool flipX, bool flipY, Dc* sd, double sx0, double sy
     if (dw <= 0 || dh <= 0) return TRUE;
     const DcState& st = dd->st;
     const ULONG text = to_px(st.text), bk = to_px(st.bk);
-    const bool srcMono = src && src->bpp == 1, dstMono = cv.bm->bpp == 1;
+    const bool srcMono = src && src->mono(), dstMono = cv.bm->mono();
     const int mode = dd->st.stretchMode;   // the destination's mode, as the caller set it there
     const ULONG srcBk = sd ? to_px(sd->st.bk) : 0;
     auto convert = [&](ULONG v) -> ULONG {
@@ -485,6 +496,7 @@ BOOL blt(Dc* dd, RECT dst, bool flipX, bool flipY, Dc* sd, double sx0, double sy
     for (LONG y = std::max(dst.top, vis.top), ye = std::min(dst.bottom, vis.bottom); y < ye; ++y) {
         cv.span(y, dst.left, dst.right, [&](LONG x) {
             ULONG s = 0;
+            BYTE code = r3;
             if (src) {
                 LONG ix = x - dst.left, iy = y - dst.top;
                 if (flipX) ix = dw - 1 - ix;
@@ -518,10 +530,15 @@ BOOL blt(Dc* dd, RECT dst, bool flipX, bool flipY, Dc* sd, double sx0, double sy
                     acc = convert(src->get(ax, ay));
                 s = acc;
                 if (s == transparent) return;
+                // The mask is read under the pixel's centre, as the source is by COLORONCOLOR.
+                if (mask) {
+                    const LONG mu = LONG(std::floor((fx0 + fx1) / 2)), mv = LONG(std::floor((fy0 + fy1) / 2));
+                    if (mu < 0 || mv < 0 || mu >= mask->cx || mv >= mask->cy || !mask->index(mu, mv)) code = back;
+                }
             }
             ULONG p = 0;
-            if (eng::rop_uses_pat(r3) && !brush_at(brush, st, x, y, p)) p = 0;
-            cv.bm->put(x, y, eng::rop3(r3, p, s, cv.bm->get(x, y)) & 0xFFFFFF);
+            if (eng::rop_uses_pat(code) && !brush_at(brush, st, x, y, p)) p = 0;
+            cv.bm->put(x, y, eng::rop3(code, p, s, cv.bm->get(x, y)) & 0xFFFFFF);
         });
     }
     return TRUE;
@@ -1032,6 +1049,114 @@ PLAT_EXPORT int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int 
     }
     DeleteDC(mem);
     return lines;
+}
+
+PLAT_EXPORT int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc, UINT uStartScan,
+                                  UINT cLines, const VOID* lpvBits, const BITMAPINFO* lpbmi, UINT iUsage) {
+    if (!dc_of(hdc)) { bad_handle(); return 0; }
+    if (!lpvBits || !lpbmi || iUsage != DIB_RGB_COLORS || lpbmi->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) ||
+        lpbmi->bmiHeader.biHeight == INT_MIN || w > DWORD(kMaxCoord) || h > DWORD(kMaxCoord) || lpbmi->bmiHeader.biBitCount > 32 ||
+        (lpbmi->bmiHeader.biBitCount <= 8 && lpbmi->bmiHeader.biClrUsed > (1u << lpbmi->bmiHeader.biBitCount))) {
+        bad();
+        return 0;
+    }
+    const BITMAPINFOHEADER& bh = lpbmi->bmiHeader;
+    const LONG rows = bh.biHeight < 0 ? -bh.biHeight : bh.biHeight;
+    if (uStartScan >= UINT(rows) || !cLines || !w || !h) return 0;
+    const LONG n = LONG(std::min<UINT>(cLines, UINT(rows) - uStartScan));
+    // The lines given are a DIB of their own: the same header with their count as its height.
+    const size_t colors = bh.biBitCount <= 8 ? size_t(bh.biClrUsed ? bh.biClrUsed : 1u << bh.biBitCount) : 0;
+    std::vector<BYTE> info(bh.biSize + colors * 4);
+    std::memcpy(info.data(), lpbmi, info.size());
+    auto* sub = reinterpret_cast<BITMAPINFO*>(info.data());
+    sub->bmiHeader.biHeight = bh.biHeight < 0 ? -n : n;
+    // Source rows count from the DIB's first line in memory, as the lines do; only those given are drawn.
+    const LONG ys = ySrc - LONG(uStartScan), y0 = std::max<LONG>(ys, 0), y1 = std::min<LONG>(ys + LONG(h), n);
+    if (y0 >= y1) return 0;
+    // A bottom-up DIB's source rectangle stands on its lowest row; the destination still runs down.
+    const LONG down = bh.biHeight < 0 ? y0 - ys : ys + LONG(h) - y1;
+    return StretchDIBits(hdc, xDest, yDest + int(down), int(w), int(y1 - y0), xSrc, int(y0), int(w), int(y1 - y0), lpvBits,
+                         sub, DIB_RGB_COLORS, SRCCOPY)
+               ? int(n)
+               : 0;
+}
+
+namespace {
+
+// A mask of one bit a pixel lined up with the source: source pixel (x, y) reads the mask at
+// (x + dx, y + dy), and what lies outside the mask does not show.
+std::shared_ptr<Bitmap> aligned_mask(const std::shared_ptr<Bitmap>& m, const Bitmap* src, LONG dx, LONG dy) {
+    if (!src || (dx == 0 && dy == 0 && m->cx == src->cx && m->cy == src->cy)) return m;
+    std::shared_ptr<Bitmap> a = new_bitmap(src->cx, src->cy, 1, false, false);
+    if (!a) return nullptr;
+    for (LONG y = 0; y < a->cy; ++y)
+        for (LONG x = 0; x < a->cx; ++x) {
+            const LONG u = x + dx, v = y + dy;
+            a->put(x, y, u >= 0 && v >= 0 && u < m->cx && v < m->cy && m->index(u, v) ? 0xFFFFFFu : 0);
+        }
+    return a;
+}
+
+// The monochrome bitmap of a masked transfer; NULL (with the error set) for anything else.
+std::shared_ptr<Bitmap> mask_bitmap(HBITMAP hbm) {
+    auto o = obj_of(hbm, OBJ_BITMAP);
+    if (!o || !o->bm) { SetLastError(ERROR_INVALID_HANDLE); return nullptr; }
+    if (o->bm->bpp != 1) { SetLastError(ERROR_INVALID_PARAMETER); return nullptr; }
+    return o->bm;
+}
+
+}  // namespace
+
+PLAT_EXPORT BOOL MaskBlt(HDC hdcDest, int xDest, int yDest, int width, int height, HDC hdcSrc, int xSrc, int ySrc,
+                         HBITMAP hbmMask, int xMask, int yMask, DWORD rop) {
+    const Recorded rec(hdcDest, "MaskBlt", {xDest, yDest, width, height, xSrc, ySrc, xMask, yMask, rop});
+    const DWORD fore = rop & 0x00FFFFFF;
+    if (!hbmMask) return BitBlt(hdcDest, xDest, yDest, width, height, hdcSrc, xSrc, ySrc, fore);
+    Dc* d = dc_of(hdcDest);
+    if (!d) return bad_handle();
+    const BYTE back = BYTE(rop >> 24);
+    const bool needSrc = eng::rop_uses_src(BYTE(fore >> 16)) || eng::rop_uses_src(back);
+    Dc* s = hdcSrc ? dc_of(hdcSrc) : nullptr;
+    if (needSrc && !s) return bad_handle();
+    if (width <= 0 || height <= 0 || !sane(POINT{xDest, yDest}) || !sane(POINT{width, height}) || !sane(POINT{xSrc, ySrc}) ||
+        !sane(POINT{xMask, yMask}))
+        return bad();
+    std::shared_ptr<Bitmap> m = mask_bitmap(hbmMask);
+    if (!m) return FALSE;
+    const RECT r = dev_rect(d, xDest, yDest, xDest + width, yDest + height);
+    const POINT sa = s ? to_dev(s, xSrc, ySrc) : POINT{xSrc, ySrc}, sb = s ? to_dev(s, xSrc + width, ySrc + height) : POINT{xSrc + width, ySrc + height};
+    const Canvas sc(s ? s : d);
+    m = aligned_mask(m, s ? sc.bm : nullptr, xMask - sa.x, yMask - sa.y);
+    if (!m) return FALSE;
+    return blt(d, r, false, false, s, sa.x, sa.y, sb.x - sa.x, sb.y - sa.y, fore, 0xFFFFFFFFu, m, back);
+}
+
+PLAT_EXPORT BOOL PlgBlt(HDC hdcDest, const POINT* lpPoint, HDC hdcSrc, int xSrc, int ySrc, int width, int height,
+                        HBITMAP hbmMask, int xMask, int yMask) {
+    Dc* d = dc_of(hdcDest);
+    Dc* s = dc_of(hdcSrc);
+    if (!d || !s) return bad_handle();
+    if (!lpPoint || width <= 0 || height <= 0 || !sane(POINT{xSrc, ySrc}) || !sane(POINT{width, height}) ||
+        !sane(POINT{xMask, yMask}))
+        return bad();
+    for (int i = 0; i < 3; ++i) if (!sane(lpPoint[i])) return bad();
+    const Recorded rec(hdcDest, "PlgBlt", lpPoint, 3);
+    // A turned or sheared parallelogram would need a rotating transfer, which no caller makes.
+    if (lpPoint[1].y != lpPoint[0].y || lpPoint[2].x != lpPoint[0].x) { SetLastError(ERROR_NOT_SUPPORTED); return FALSE; }
+    const POINT a = to_dev(d, lpPoint[0].x, lpPoint[0].y), b = to_dev(d, lpPoint[1].x, lpPoint[2].y);
+    const POINT sa = to_dev(s, xSrc, ySrc), sb = to_dev(s, xSrc + width, ySrc + height);
+    // Corners given right to left or bottom to top mirror the picture.
+    const bool flipX = b.x < a.x, flipY = b.y < a.y;
+    const RECT r{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    std::shared_ptr<Bitmap> m;
+    if (hbmMask) {
+        m = mask_bitmap(hbmMask);
+        const Canvas sc(s);
+        if (m) m = aligned_mask(m, sc.bm, xMask - sa.x, yMask - sa.y);
+        if (!m) return FALSE;
+    }
+    return blt(d, r, flipX, flipY, s, std::min(sa.x, sb.x), std::min(sa.y, sb.y), std::abs(sb.x - sa.x), std::abs(sb.y - sa.y),
+               SRCCOPY, 0xFFFFFFFFu, m, 0xAA);
 }
 
 PLAT_EXPORT BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {

@@ -19,8 +19,12 @@ HGDIOBJ add(std::shared_ptr<Obj> o) { return objs().add(std::make_unique<std::sh
 // Bitmaps larger than this are refused rather than allocated.
 constexpr size_t kMaxBitmapBytes = size_t(256) << 20;
 
+}  // namespace
+
 std::shared_ptr<Bitmap> new_bitmap(LONG cx, LONG cy, int bpp, bool dib, bool bottomUp) {
-    if (cx <= 0 || cy <= 0 || (bpp != 1 && bpp != 24 && bpp != 32)) { fail(ERROR_INVALID_PARAMETER); return nullptr; }
+    // Indexed and 16-bit pixels come with a DIB's colour table or layout; device bitmaps have neither.
+    const bool known = bpp == 1 || bpp == 24 || bpp == 32 || (dib && (bpp == 4 || bpp == 8 || bpp == 16));
+    if (cx <= 0 || cy <= 0 || !known) { fail(ERROR_INVALID_PARAMETER); return nullptr; }
     const size_t rowBits = size_t(cx) * size_t(bpp);
     // Device-dependent rows end on a 16-bit boundary, DIB rows on a 32-bit one.
     const size_t stride = dib ? (rowBits + 31) / 32 * 4 : (rowBits + 15) / 16 * 2;
@@ -36,6 +40,8 @@ std::shared_ptr<Bitmap> new_bitmap(LONG cx, LONG cy, int bpp, bool dib, bool bot
     b->bits = b->own.data();
     return b;
 }
+
+namespace {
 
 HGDIOBJ add_bitmap(std::shared_ptr<Bitmap> b) {
     if (!b) return nullptr;
@@ -364,19 +370,32 @@ PLAT_EXPORT HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
     if (cx == 0 || cy == 0) return reinterpret_cast<HBITMAP>(stock_handle(-1));
     // A memory DC still holding its first bitmap is monochrome, as that bitmap is.
     const int bpp = (!d->screen && d->bitmap) ? d->bitmap->bm->bpp : !d->screen ? 1 : 32;
+    // Indexed and 16-bit pixels exist only in DIB sections: the new bitmap is one like the DC's.
+    if (bpp == 4 || bpp == 8 || bpp == 16) {
+        auto b = new_bitmap(cx, cy, bpp, true, false);
+        if (b) b->colors = d->bitmap->bm->colors;
+        return reinterpret_cast<HBITMAP>(add_bitmap(std::move(b)));
+    }
     return reinterpret_cast<HBITMAP>(add_bitmap(new_bitmap(cx, cy, bpp, false, false)));
 }
 
 PLAT_EXPORT HBITMAP CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, VOID** ppvBits, HANDLE hSection, DWORD) {
     if (ppvBits) *ppvBits = nullptr;
     if (!pbmi || usage != DIB_RGB_COLORS || hSection || pbmi->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) ||
-        pbmi->bmiHeader.biCompression != BI_RGB || pbmi->bmiHeader.biHeight == INT_MIN) {
+        pbmi->bmiHeader.biCompression != BI_RGB || pbmi->bmiHeader.biHeight == INT_MIN ||
+        (pbmi->bmiHeader.biBitCount <= 8 && pbmi->bmiHeader.biClrUsed > (1u << pbmi->bmiHeader.biBitCount))) {
         fail(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     const BITMAPINFOHEADER& h = pbmi->bmiHeader;
     auto b = new_bitmap(h.biWidth, h.biHeight < 0 ? -h.biHeight : h.biHeight, h.biBitCount, true, h.biHeight > 0);
     if (!b) return nullptr;
+    // An indexed section keeps the caller's colours: its pixels are indices into them.
+    if (h.biBitCount <= 8) {
+        const DWORD n = h.biClrUsed ? h.biClrUsed : 1u << h.biBitCount;
+        const auto* q = reinterpret_cast<const BYTE*>(pbmi) + h.biSize;
+        for (DWORD i = 0; i < n; ++i, q += 4) b->colors.push_back(ULONG(q[2]) << 16 | ULONG(q[1]) << 8 | q[0]);
+    }
     BYTE* bits = b->bits;
     HBITMAP r = reinterpret_cast<HBITMAP>(add_bitmap(std::move(b)));
     if (ppvBits) *ppvBits = bits;
@@ -402,18 +421,57 @@ PLAT_EXPORT LONG GetBitmapBits(HBITMAP hbit, LONG cb, LPVOID lpvBits) {
 }
 
 namespace {
+// A pixel of a DIB row in the format of `h` (BI_RGB, colours after the header) as 0x00RRGGBB.
+ULONG dib_row_pixel(const BITMAPINFO* bi, const BYTE* row, LONG x) {
+    const BITMAPINFOHEADER& h = bi->bmiHeader;
+    if (h.biBitCount <= 8) {
+        const int bpp = h.biBitCount;
+        const ULONG i = bpp == 1 ? (row[x >> 3] >> (7 - (x & 7))) & 1 : bpp == 4 ? (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15 : row[x];
+        const DWORD n = h.biClrUsed ? h.biClrUsed : 1u << bpp;
+        if (i >= n) return 0;
+        const BYTE* q = reinterpret_cast<const BYTE*>(bi) + h.biSize + 4 * i;
+        return ULONG(q[2]) << 16 | ULONG(q[1]) << 8 | q[0];
+    }
+    if (h.biBitCount == 16) {
+        const unsigned v = unsigned(row[2 * x]) | unsigned(row[2 * x + 1]) << 8;
+        auto c = [](unsigned f) { return ULONG((f << 3) | (f >> 2)); };
+        return c((v >> 10) & 31) << 16 | c((v >> 5) & 31) << 8 | c(v & 31);
+    }
+    const BYTE* q = row + size_t(x) * (h.biBitCount / 8);
+    return ULONG(q[0]) | ULONG(q[1]) << 8 | ULONG(q[2]) << 16;
+}
+
+// Whether the bitmap stores rows exactly as a DIB of `h` does: same depth and, for indexed
+// pixels, the same colour table, so that rows move as they are.
+bool same_rows(const Bitmap& b, const BITMAPINFO* bi) {
+    const BITMAPINFOHEADER& h = bi->bmiHeader;
+    if (!b.dib || b.bpp != h.biBitCount) return false;
+    if (b.bpp > 8) return true;
+    const DWORD n = h.biClrUsed ? h.biClrUsed : 1u << h.biBitCount;
+    if (n != b.colors.size()) return false;
+    const BYTE* q = reinterpret_cast<const BYTE*>(bi) + h.biSize;
+    for (DWORD i = 0; i < n; ++i, q += 4)
+        if (b.colors[i] != (ULONG(q[2]) << 16 | ULONG(q[1]) << 8 | q[0])) return false;
+    return true;
+}
+
 // Moves `cLines` DIB rows from `start` between the bitmap and a caller's buffer in the format of
-// `h`; returns the rows moved, 0 for a format it cannot take.
-int dib_rows(Bitmap& b, const BITMAPINFOHEADER& h, UINT start, UINT cLines, BYTE* buf, bool toBitmap) {
-    if (h.biCompression != BI_RGB || (h.biBitCount != 24 && h.biBitCount != 32) || h.biWidth != b.cx ||
-        h.biHeight == INT_MIN) {
+// `bi`; returns the rows moved, 0 for a format it cannot take. Rows from the caller may be of any
+// uncompressed depth; rows to the caller are of 24 or 32 bits, or of the bitmap's own format.
+int dib_rows(Bitmap& b, const BITMAPINFO* bi, UINT start, UINT cLines, BYTE* buf, bool toBitmap) {
+    const BITMAPINFOHEADER& h = bi->bmiHeader;
+    const WORD bits = h.biBitCount;
+    const bool depthOk = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    const bool raw = depthOk && same_rows(b, bi);
+    if (h.biCompression != BI_RGB || !depthOk || (!toBitmap && !raw && bits != 24 && bits != 32) || h.biWidth != b.cx ||
+        h.biHeight == INT_MIN || (bits <= 8 && h.biClrUsed > (1u << bits))) {
         fail(ERROR_INVALID_PARAMETER);
         return 0;
     }
     const LONG rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
     const bool bottomUp = h.biHeight > 0;
-    const size_t stride = (size_t(h.biWidth) * h.biBitCount + 31) / 32 * 4;
-    const int px = h.biBitCount / 8;
+    const size_t stride = (size_t(h.biWidth) * bits + 31) / 32 * 4;
+    const int px = bits / 8;
     int moved = 0;
     for (UINT i = 0; i < cLines; ++i) {
         const LONG line = LONG(start + i);             // counted from the buffer's first row
@@ -421,10 +479,17 @@ int dib_rows(Bitmap& b, const BITMAPINFOHEADER& h, UINT start, UINT cLines, BYTE
         const LONG y = bottomUp ? rows - 1 - line : line;   // the bitmap row
         if (y < 0 || y >= b.cy) break;
         BYTE* p = buf + size_t(i) * stride;
-        for (LONG x = 0; x < b.cx; ++x) {
-            BYTE* q = p + size_t(x) * size_t(px);
-            if (toBitmap) b.put(x, y, ULONG(q[0]) | ULONG(q[1]) << 8 | ULONG(q[2]) << 16);
-            else {
+        if (raw) {
+            const size_t n = std::min(stride, size_t(b.stride));
+            if (toBitmap) std::memcpy(b.line(y), p, n);
+            else std::memcpy(p, b.line(y), n);
+        } else {
+            for (LONG x = 0; x < b.cx; ++x) {
+                if (toBitmap) {
+                    b.put(x, y, dib_row_pixel(bi, p, x));
+                    continue;
+                }
+                BYTE* q = p + size_t(x) * size_t(px);
                 const ULONG v = b.get(x, y);
                 q[0] = BYTE(v); q[1] = BYTE(v >> 8); q[2] = BYTE(v >> 16);
                 if (px == 4) q[3] = 0;
@@ -452,13 +517,13 @@ PLAT_EXPORT int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID 
         h.biSizeImage = DWORD((size_t(b.cx) * h.biBitCount + 31) / 32 * 4 * size_t(b.cy));
         return b.cy;
     }
-    return dib_rows(b, lpbmi->bmiHeader, start, cLines, static_cast<BYTE*>(lpvBits), false);
+    return dib_rows(b, lpbmi, start, cLines, static_cast<BYTE*>(lpvBits), false);
 }
 
 PLAT_EXPORT int SetDIBits(HDC, HBITMAP hbm, UINT start, UINT cLines, const VOID* lpBits, const BITMAPINFO* lpbmi, UINT usage) {
     auto o = obj_of(hbm, OBJ_BITMAP);
     if (!o || !lpbmi || !lpBits || usage != DIB_RGB_COLORS || o->stock) { fail(ERROR_INVALID_PARAMETER); return 0; }
-    return dib_rows(*o->bm, lpbmi->bmiHeader, start, cLines, static_cast<BYTE*>(const_cast<VOID*>(lpBits)), true);
+    return dib_rows(*o->bm, lpbmi, start, cLines, static_cast<BYTE*>(const_cast<VOID*>(lpBits)), true);
 }
 
 // ---- regions and clipping --------------------------------------------------------------------

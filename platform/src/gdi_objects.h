@@ -9,35 +9,76 @@
 
 namespace gdi {
 
-// Pixels as 0x00RRGGBB, whatever the storage: 1 bit (0 black, 1 white), 24 or 32 bits.
+// Pixels as 0x00RRGGBB, whatever the storage: 1 bit (0 black, 1 white, or a DIB's two colours),
+// 4 or 8 bits through a DIB's colour table, 16 bits of five each (red highest), 24 or 32 bits.
 struct Bitmap {
     LONG cx = 0, cy = 0;
     int bpp = 32;
     LONG stride = 0;
     bool bottomUp = false;         // DIB sections with a positive height
     bool dib = false;
+    std::vector<ULONG> colors;     // a DIB section's colour table (0x00RRGGBB); empty for device bitmaps
     std::vector<BYTE> own;
     BYTE* bits = nullptr;
 
+    // A device bitmap of one bit a pixel: it takes a DC's text and background colours when copied.
+    bool mono() const { return bpp == 1 && colors.empty(); }
     BYTE* line(LONG y) const { return bits + ptrdiff_t(bottomUp ? cy - 1 - y : y) * stride; }
-    ULONG get(LONG x, LONG y) const {
+    ULONG index(LONG x, LONG y) const {
         const BYTE* p = line(y);
-        if (bpp == 1) return (p[x >> 3] & (0x80 >> (x & 7))) ? 0xFFFFFFu : 0;
-        p += x * (bpp / 8);
-        return ULONG(p[0]) | ULONG(p[1]) << 8 | ULONG(p[2]) << 16;
+        switch (bpp) {
+        case 1: return (p[x >> 3] >> (7 - (x & 7))) & 1;
+        case 4: return (p[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
+        default: return p[x];
+        }
+    }
+    ULONG get(LONG x, LONG y) const {
+        if (bpp >= 24) {   // the common case first
+            const BYTE* p = line(y) + x * (bpp / 8);
+            return ULONG(p[0]) | ULONG(p[1]) << 8 | ULONG(p[2]) << 16;
+        }
+        if (bpp <= 8) {
+            const ULONG i = index(x, y);
+            if (colors.empty()) return i ? 0xFFFFFFu : 0;
+            return i < colors.size() ? colors[i] : 0;
+        }
+        const BYTE* p = line(y) + 2 * x;   // 16 bits
+        const unsigned v = unsigned(p[0]) | unsigned(p[1]) << 8;
+        auto c = [](unsigned f) { return ULONG((f << 3) | (f >> 2)); };
+        return c((v >> 10) & 31) << 16 | c((v >> 5) & 31) << 8 | c(v & 31);
+    }
+    // The entry of the colour table nearest to v.
+    ULONG nearest(ULONG v) const {
+        ULONG best = 0, bestD = ~0u;
+        for (ULONG i = 0; i < colors.size(); ++i) {
+            const int dr = int((v >> 16) & 0xFF) - int((colors[i] >> 16) & 0xFF);
+            const int dg = int((v >> 8) & 0xFF) - int((colors[i] >> 8) & 0xFF);
+            const int db = int(v & 0xFF) - int(colors[i] & 0xFF);
+            const ULONG d = ULONG(dr * dr + dg * dg + db * db);
+            if (d < bestD) best = i, bestD = d;
+        }
+        return best;
     }
     void put(LONG x, LONG y, ULONG v) {
         BYTE* p = line(y);
-        if (bpp == 1) {
-            const bool white = ((v & 0xFF) + ((v >> 8) & 0xFF) + ((v >> 16) & 0xFF)) >= 384;
-            if (white) p[x >> 3] |= BYTE(0x80 >> (x & 7));
-            else p[x >> 3] &= BYTE(~(0x80 >> (x & 7)));
+        if (bpp >= 24) {
+            p += x * (bpp / 8);
+            p[0] = BYTE(v), p[1] = BYTE(v >> 8), p[2] = BYTE(v >> 16);
             return;
         }
-        p += x * (bpp / 8);
-        p[0] = BYTE(v);
-        p[1] = BYTE(v >> 8);
-        p[2] = BYTE(v >> 16);
+        if (bpp <= 8) {
+            ULONG i;
+            if (colors.empty()) i = ((v & 0xFF) + ((v >> 8) & 0xFF) + ((v >> 16) & 0xFF)) >= 384 ? 1 : 0;
+            else i = nearest(v);
+            if (bpp == 8) { p[x] = BYTE(i); return; }
+            const int sh = bpp == 1 ? 7 - (x & 7) : (x & 1) ? 0 : 4;
+            BYTE& b = p[bpp == 1 ? x >> 3 : x >> 1];
+            const BYTE m = BYTE(((1 << bpp) - 1) << sh);
+            b = BYTE((b & ~m) | ((i << sh) & m));
+            return;
+        }
+        const unsigned w = unsigned((v >> 19) & 31) << 10 | unsigned((v >> 11) & 31) << 5 | unsigned((v >> 3) & 31);
+        p[2 * x] = BYTE(w), p[2 * x + 1] = BYTE(w >> 8);
     }
 };
 
@@ -59,6 +100,9 @@ struct Obj {
     std::vector<PALETTEENTRY> entries;
 };
 
+// A bitmap of cx by cy pixels, zeroed: rows end on 16 bits, or 32 for a DIB; NULL (with the error
+// set) for a depth or size it cannot hold.
+std::shared_ptr<Bitmap> new_bitmap(LONG cx, LONG cy, int bpp, bool dib, bool bottomUp);
 std::shared_ptr<Obj> obj_of(HGDIOBJ h, DWORD type = 0);   // type 0: any
 std::shared_ptr<Obj> stock_obj(int i);
 HGDIOBJ stock_handle(int i);

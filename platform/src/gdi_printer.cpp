@@ -513,6 +513,12 @@ BOOL gdi::printer_play(Dc* d, std::function<BOOL(const ENGHOST_PAGE&)> draw) {
     return draw(page_of(p, POINTL{0, 0}, true));
 }
 
+bool gdi::printer_journals(const Dc* d) { return d && d->printer && d->printer->banding; }
+
+bool gdi::printer_takes_stretch_rop(const Dc* d) {
+    return d && d->printer && (d->printer->hooks & HOOK_STRETCHBLTROP) && d->printer->fn(INDEX_DrvStretchBltROP);
+}
+
 PLAT_EXPORT BOOL EngHostDcDraw(HDC hdc, PFN_EngHostDraw pfn, PVOID pv) {
     if (!pfn) return fail(ERROR_INVALID_PARAMETER);
     return printer_play(dc_of(hdc), [hdc, pfn, pv](const ENGHOST_PAGE& page) { return pfn(hdc, &page, pv); });

@@ -5,11 +5,13 @@
 #include "plat/enghost_dc.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace gdi {
 
+struct Bitmap;
 struct Obj;
 struct PrinterDc;
 
@@ -47,6 +49,24 @@ struct SourcePixels {
 // The source's rectangle `from` (in the copy's pixels) transferred onto `dst` (device pixels,
 // left > right or top > bottom to mirror) by a raster operation that reads the source.
 BOOL printer_copy(Dc* d, RECTL dst, SourcePixels src, RECTL from, DWORD rop3);
+// A bitmap handed to the driver in its own format: its rows as it stores them (1 to 32 bits,
+// top-down or bottom-up), the colours its indices stand for (0x00RRGGBB; a monochrome device
+// bitmap's are the DC's text and background colours), and a mask of one bit a pixel, aligned with
+// it, set where the source shows.
+struct SourceBitmap {
+    std::shared_ptr<const Bitmap> bm;
+    std::vector<ULONG> colors;
+    std::shared_ptr<const Bitmap> mask;
+};
+// The source's rectangle `from` transferred onto `dst` (device pixels, left > right or top > bottom
+// to mirror) by `rop4`: its low byte where the mask is set (or everywhere without one), its high
+// byte elsewhere. Same size it is a block transfer; stretched, a plain copy goes by the DC's stretch
+// mode and anything else as a stretched transfer with a raster operation.
+BOOL printer_bitmap(Dc* d, RECTL dst, SourceBitmap src, RECTL from, DWORD rop4);
+// Whether the DC's page is kept and drawn band by band at EndPage (what it is handed must then
+// outlive the call), and whether its driver takes a stretched transfer with a raster operation.
+bool printer_journals(const Dc* d);
+bool printer_takes_stretch_rop(const Dc* d);
 // A rectangle in device pixels painted by a raster operation with `brush`, or the DC's brush.
 BOOL printer_blt(Dc* d, RECT r, DWORD rop3, const Obj* brush);
 

@@ -52,6 +52,27 @@ struct Bits {
         xlate = EngHostCreateXlate(pal, pg.pDevInfo->hpalDefault);
         return true;
     }
+    // A bitmap's own rows as the surface's bits, and its colours as the surface's palette.
+    bool own(const ENGHOST_PAGE& pg, const Bitmap& b, const std::vector<ULONG>& colors) {
+        const ULONG format = b.bpp == 1 ? BMF_1BPP : b.bpp == 4 ? BMF_4BPP : b.bpp == 8 ? BMF_8BPP
+                           : b.bpp == 16 ? BMF_16BPP : b.bpp == 24 ? BMF_24BPP : BMF_32BPP;
+        h = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{b.cx, b.cy}, b.stride, format, b.bottomUp ? 0 : BMF_TOPDOWN, b.bits));
+        so = h ? EngLockSurface(h) : nullptr;
+        if (!so) { SetLastError(ERROR_NOT_ENOUGH_MEMORY); return false; }
+        if (b.bpp <= 8) {
+            // Indices past the colours given stand for white.
+            std::vector<ULONG> table;
+            for (ULONG c : colors) table.push_back(to_rgb(c));
+            table.resize(size_t(1) << b.bpp, RGB(255, 255, 255));
+            pal = EngCreatePalette(PAL_INDEXED, ULONG(table.size()), table.data(), 0, 0, 0);
+        } else if (b.bpp == 16) {
+            pal = EngCreatePalette(PAL_BITFIELDS, 0, nullptr, 0x7C00, 0x03E0, 0x001F);
+        } else {
+            pal = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
+        }
+        xlate = EngHostCreateXlate(pal, pg.pDevInfo->hpalDefault);
+        return true;
+    }
     // One bit a pixel: set where the source shows.
     bool mask(const SourcePixels& src) {
         if (!make(src.cx, src.cy, BMF_1BPP)) return false;
@@ -196,7 +217,7 @@ Attrs attrs_of(const Dc* d, const Obj* brush) {
         for (LONG y = 0; y < p.cy; ++y)
             for (LONG x = 0; x < p.cx; ++x) {
                 const ULONG v = p.get(x, y);
-                px->px.push_back(p.bpp == 1 ? (v ? to_px(d->st.bk) : to_px(d->st.text)) : v);
+                px->px.push_back(p.mono() ? (v ? to_px(d->st.bk) : to_px(d->st.text)) : v);
             }
         a.pattern = std::move(px);
     }
@@ -425,7 +446,48 @@ BOOL play_copy(const ENGHOST_PAGE& pg, RECTL dst, const SourcePixels& src, RECTL
     return ok;
 }
 
+BOOL play_bitmap(const ENGHOST_PAGE& pg, RECTL dst, const SourceBitmap& src, RECTL from, DWORD rop4, const Attrs& a) {
+    CallObjects o;
+    const RECTL drawn{std::min(dst.left, dst.right), std::min(dst.top, dst.bottom), std::max(dst.left, dst.right), std::max(dst.top, dst.bottom)};
+    if (!set_clip(pg, a, o.clip, drawn)) return TRUE;   // the clip shows nothing of this band
+    Bits bits, mask;
+    if (!bits.own(pg, *src.bm, src.colors)) return FALSE;
+    if (src.mask && !mask.own(pg, *src.mask, {})) return FALSE;
+    dst.left -= pg.ptlBand.x, dst.right -= pg.ptlBand.x, dst.top -= pg.ptlBand.y, dst.bottom -= pg.ptlBand.y;
+    const BYTE fore = BYTE(rop4), back = BYTE(rop4 >> 8);
+    const ROP4 rop = src.mask ? ROP4(back) << 8 | fore : ROP4(fore) << 8 | fore;
+    if ((eng::rop_uses_pat(fore) || (src.mask && eng::rop_uses_pat(back))) && !(o.fill = make_brush(pg, a, o))) return FALSE;
+    POINTL org{-pg.ptlBand.x, -pg.ptlBand.y};
+    POINTL at{from.left, from.top};
+    SURFOBJ* m = src.mask ? mask.so : nullptr;
+    // The DC's colour adjustment, which no call here changes from the system's default.
+    COLORADJUSTMENT ca{sizeof ca, 0, 0, 10000, 10000, 10000, 0, 10000, 0, 0, 0, 0};
+    const bool sameSize = dst.right - dst.left == from.right - from.left && dst.bottom - dst.top == from.bottom - from.top;
+    if (sameSize) {
+        auto f = entry<PFN_DrvBitBlt>(pg, INDEX_DrvBitBlt);
+        return hooked(pg, HOOK_BITBLT) && f ? f(pg.pso, bits.so, m, o.clip, bits.xlate, &dst, &at, m ? &at : nullptr, o.fill, &org, rop)
+                                            : EngBitBlt(pg.pso, bits.so, m, o.clip, bits.xlate, &dst, &at, m ? &at : nullptr, o.fill, &org, rop);
+    }
+    if (!m && fore == 0xCC) {
+        auto f = entry<PFN_DrvStretchBlt>(pg, INDEX_DrvStretchBlt);
+        return hooked(pg, HOOK_STRETCHBLT) && f
+                   ? f(pg.pso, bits.so, nullptr, o.clip, bits.xlate, &ca, &org, &dst, &from, nullptr, a.stretchMode)
+                   : EngStretchBlt(pg.pso, bits.so, nullptr, o.clip, bits.xlate, &ca, &org, &dst, &from, nullptr, a.stretchMode);
+    }
+    auto f = entry<PFN_DrvStretchBltROP>(pg, INDEX_DrvStretchBltROP);
+    return hooked(pg, HOOK_STRETCHBLTROP) && f
+               ? f(pg.pso, bits.so, m, o.clip, bits.xlate, &ca, &org, &dst, &from, &at, a.stretchMode, o.fill, rop)
+               : EngStretchBltROP(pg.pso, bits.so, m, o.clip, bits.xlate, &ca, &org, &dst, &from, &at, a.stretchMode, o.fill, rop);
+}
+
 }  // namespace
+
+BOOL printer_bitmap(Dc* d, RECTL dst, SourceBitmap src, RECTL from, DWORD rop4) {
+    Attrs a = attrs_of(d, nullptr);
+    return printer_play(d, [dst, src = std::move(src), from, rop4, a](const ENGHOST_PAGE& pg) {
+        return play_bitmap(pg, dst, src, from, rop4, a);
+    });
+}
 
 BOOL printer_copy(Dc* d, RECTL dst, SourcePixels src, RECTL from, DWORD rop3) {
     Attrs a = attrs_of(d, nullptr);

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     };
     auto keep = [&](HGDIOBJ h) { if (h) { made.push_back(h); live.push_back(true); } };
     while (r.n) {
-        const uint8_t op = r.byte() % 31;
+        const uint8_t op = r.byte() % 34;
         const int a = r.coord(), b = r.coord(), c = r.coord(), d = r.coord();
         switch (op) {
         case 0: keep(CreatePen(r.small(), r.byte(), RGB(r.byte(), r.byte(), r.byte()))); break;
@@ -105,6 +105,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             TRIVERTEX v[3] = {{a, b, COLOR16(r.byte() << 8), 0, 0, 0}, {c, d, 0, COLOR16(r.byte() << 8), 0, 0}, {b, c, 0, 0, 0xFF00, 0}};
             const ULONG mesh[3] = {ULONG(r.byte() % 4), ULONG(r.byte() % 4), ULONG(r.byte() % 4)};
             GradientFill(dc, v, 1 + r.byte() % 3, const_cast<ULONG*>(mesh), 1, r.byte() % 4);
+            break;
+        }
+        case 31: case 32: {
+            // A small DIB of any depth with a colour table that may be too long, drawn or kept as a section.
+            static const WORD kBits[] = {1, 4, 8, 16, 24, 32};
+            std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 4 * 256);
+            for (size_t i = sizeof(BITMAPINFOHEADER); i < info.size(); ++i) info[i] = r.byte();
+            const LONG w = 1 + r.byte() % 16, h = (1 + r.byte() % 16) * (r.byte() & 1 ? -1 : 1);
+            *reinterpret_cast<BITMAPINFOHEADER*>(info.data()) =
+                BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, h, 1, kBits[r.byte() % 6], BI_RGB, 0, 0, 0, DWORD(r.byte() % 20), 0};
+            const auto* q = reinterpret_cast<const BITMAPINFO*>(info.data());
+            std::vector<BYTE> px(16 * 16 * 4);
+            for (BYTE& v : px) v = r.byte();
+            if (op == 31) keep(CreateDIBSection(dc, q, DIB_RGB_COLORS, nullptr, nullptr, 0));
+            else if (r.byte() & 1) StretchDIBits(dc, a, b, c, d, r.small(), r.small(), r.small(), r.small(), px.data(), q, DIB_RGB_COLORS, DWORD(r.byte()) << 16);
+            else SetDIBitsToDevice(dc, a, b, DWORD(r.small()), DWORD(r.small()), r.small(), r.small(), r.byte() % 20, r.byte() % 20, px.data(), q, DIB_RGB_COLORS);
+            break;
+        }
+        case 33: {
+            SelectObject(other, pick());
+            if (r.byte() & 1) {
+                MaskBlt(dc, a, b, c, d, other, r.small(), r.small(), HBITMAP(pick()), r.small(), r.small(), DWORD(r.byte()) << 24 | DWORD(r.byte()) << 16);
+            } else {
+                const POINT p[3] = {{a, b}, {r.byte() & 1 ? c : a, b}, {a, r.byte() & 1 ? d : b}};
+                PlgBlt(dc, p, other, r.small(), r.small(), r.small(), r.small(), HBITMAP(pick()), r.small(), r.small());
+            }
             break;
         }
         default: { BYTE buf[256]; GetBitmapBits(HBITMAP(pick()), r.byte(), buf); GetObjectW(pick(), r.byte(), buf); break; }

@@ -674,3 +674,109 @@ TEST_F(GdiDraw, WindowDcsStayWithTheirThread) {
 }
 
 }  // namespace
+
+namespace {
+
+// A DIB header with its colour table (RGB values), `height` negative for rows that run down.
+std::vector<BYTE> dib_info(int width, int height, int bits, std::initializer_list<COLORREF> colors) {
+    std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 4 * colors.size());
+    *reinterpret_cast<BITMAPINFOHEADER*>(info.data()) =
+        BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, height, 1, WORD(bits), BI_RGB, 0, 0, 0, DWORD(colors.size()), 0};
+    BYTE* q = info.data() + sizeof(BITMAPINFOHEADER);
+    for (COLORREF c : colors) q[0] = GetBValue(c), q[1] = GetGValue(c), q[2] = GetRValue(c), q += 4;
+    return info;
+}
+
+}  // namespace
+
+// DIBs of every uncompressed depth reach a memory DC by their own colour tables; a section of
+// indexed pixels keeps the indices it is given and takes drawing at its nearest colours.
+TEST_F(GdiDraw, DibsOfEveryDepth) {
+    constexpr COLORREF kBlue = RGB(0, 0, 255);
+    struct Case { const char* what; std::vector<BYTE> info; std::vector<BYTE> bits; const char* want; };
+    const Case kCases[] = {
+        {"one bit, its own colours", dib_info(4, -1, 1, {kRed, kBlue}), {0x50, 0, 0, 0}, "rbrb"},
+        {"four bits, an index past the table black", dib_info(4, -1, 4, {kWhite, kRed}), {0x01, 0x10 | 0x0F, 0, 0}, ".rr#"},
+        {"eight bits", dib_info(4, -1, 8, {kBlack, kWhite, kRed, kBlue}), {3, 2, 1, 0}, "br.#"},
+        {"eight bits, rows up", dib_info(4, 2, 8, {kBlack, kRed}), {0, 0, 0, 0, 1, 1, 1, 1}, "rrrr\n####"},
+        {"sixteen bits of five each", dib_info(4, -1, 16, {}), {0x00, 0x7C, 0x1F, 0x00, 0xFF, 0x7F, 0, 0}, "rb.#"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const auto* bi = reinterpret_cast<const BITMAPINFO*>(c.info.data());
+        const int h = std::abs(bi->bmiHeader.biHeight);
+        Mem m(4, h);
+        EXPECT_EQ(StretchDIBits(m.dc, 0, 0, 4, h, 0, 0, 4, h, c.bits.data(), bi, DIB_RGB_COLORS, SRCCOPY), h);
+        EXPECT_EQ(m.ascii(), std::string(c.want) + "\n");
+    }
+
+    // An eight-bit section: SetDIBits of the same table moves the indices as they are; a fill takes
+    // the nearest colour of the table.
+    const auto info = dib_info(4, -1, 8, {kBlack, kWhite, kRed});
+    const auto* bi = reinterpret_cast<const BITMAPINFO*>(info.data());
+    HDC mem = CreateCompatibleDC(nullptr);
+    void* pv = nullptr;
+    HBITMAP sec = CreateDIBSection(mem, bi, DIB_RGB_COLORS, &pv, nullptr, 0);
+    ASSERT_NE(sec, nullptr);
+    const BYTE idx[4] = {2, 1, 0, 2};
+    EXPECT_EQ(SetDIBits(mem, sec, 0, 1, idx, bi, DIB_RGB_COLORS), 1);
+    EXPECT_EQ(std::vector<BYTE>(static_cast<BYTE*>(pv), static_cast<BYTE*>(pv) + 4), std::vector<BYTE>(idx, idx + 4));
+    HGDIOBJ old = SelectObject(mem, sec);
+    HBRUSH dark = CreateSolidBrush(RGB(200, 10, 10));
+    const RECT two{0, 0, 2, 1};
+    FillRect(mem, &two, dark);
+    EXPECT_EQ(static_cast<BYTE*>(pv)[0], 2);   // the table's red
+    EXPECT_EQ(GetPixel(mem, 1, 0), kRed);
+    HBITMAP like = CreateCompatibleBitmap(mem, 2, 1);   // a section as the DC's
+    BITMAP likeInfo{};
+    ASSERT_EQ(GetObjectW(like, sizeof likeInfo, &likeInfo), int(sizeof likeInfo));
+    EXPECT_EQ(likeInfo.bmBitsPixel, 8);
+    DeleteObject(like);
+    SelectObject(mem, old);
+    DeleteObject(dark);
+    DeleteObject(sec);
+    DeleteDC(mem);
+
+    // Scan lines given apart: the second of three rows of a DIB whose rows run up.
+    const auto up = dib_info(2, 3, 8, {kBlack, kRed});
+    const BYTE line[4] = {1, 0, 0, 0};
+    Mem s(2, 3);
+    EXPECT_EQ(SetDIBitsToDevice(s.dc, 0, 0, 2, 3, 0, 0, 1, 1, line, reinterpret_cast<const BITMAPINFO*>(up.data()),
+                                DIB_RGB_COLORS), 1);
+    EXPECT_EQ(s.ascii(), rows({"..", "r#", ".."}));
+}
+
+// Transfers through a mask: the foreground operation where the mask is 1, the background one where
+// it is 0; PlgBlt copies through its mask onto a rectangle of corners, mirrored when they run back.
+TEST_F(GdiDraw, MaskedTransfers) {
+    Mem src(4, 1);
+    SetPixel(src.dc, 0, 0, kRed);
+    SetPixel(src.dc, 1, 0, kRed);
+    const BYTE maskBits[2] = {0xA0, 0};   // 1010
+    HBITMAP mask = CreateBitmap(4, 1, 1, 1, maskBits);
+    auto black = [](Mem& m) {
+        const RECT r{0, 0, m.w, m.h};
+        FillRect(m.dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    };
+    Mem a(4, 1);
+    black(a);
+    ASSERT_TRUE(MaskBlt(a.dc, 0, 0, 4, 1, src.dc, 0, 0, mask, 0, 0, MAKEROP4(SRCCOPY, 0x00AA0029)));
+    EXPECT_EQ(a.ascii(), rows({"r#.#"}));
+    Mem b(4, 1);
+    black(b);
+    ASSERT_TRUE(MaskBlt(b.dc, 0, 0, 4, 1, src.dc, 0, 0, mask, 0, 0, MAKEROP4(SRCCOPY, WHITENESS)));
+    EXPECT_EQ(b.ascii(), rows({"r..."}));
+    Mem c(8, 1);
+    black(c);
+    const POINT mirrored[3] = {{8, 0}, {0, 0}, {8, 1}};
+    ASSERT_TRUE(PlgBlt(c.dc, mirrored, src.dc, 0, 0, 4, 1, mask, 0, 0));
+    EXPECT_EQ(c.ascii(), rows({"##..##rr"}));
+    // A mask of colour is refused, and a turned parallelogram.
+    HBITMAP colour = CreateBitmap(4, 1, 1, 32, nullptr);
+    EXPECT_FALSE(MaskBlt(a.dc, 0, 0, 4, 1, src.dc, 0, 0, colour, 0, 0, MAKEROP4(SRCCOPY, 0x00AA0029)));
+    const POINT turned[3] = {{0, 0}, {0, 4}, {1, 0}};
+    EXPECT_FALSE(PlgBlt(c.dc, turned, src.dc, 0, 0, 4, 1, nullptr, 0, 0));
+    EXPECT_EQ(c.ascii(), rows({"##..##rr"}));
+    DeleteObject(colour);
+    DeleteObject(mask);
+}

@@ -130,6 +130,9 @@ TEST_F(PrintTest, RefusesWhatItCannotPrint) {
         {"unknown background", write("i.txt", "page\nbackground grey\n"), "", 1, "line 2: background"},
         {"a hole of two points", write("j.txt", "page\npolygon 0 0 9 0 9 9 / 1 1 2 2\n"), "", 1, "three or more"},
         {"a figure parted at its start", write("k.txt", "page\npolygon / 0 0 9 0 9 9\n"), "", 1, "three or more"},
+        {"a stretched masked picture that mixes",
+         write("l.txt", "page\nimage " + kSamples + "/photo.png 0 0 40 20 rop srcinvert mask " + kSamples + "/mask.png\n"), "", 1,
+         "line 2: a masked picture is stretched only with rop srccopy"},
     };
     write("bad.ppm", "P6\n4 4\n255\nxx");
     for (const Case& c : cases) {
@@ -218,4 +221,27 @@ TEST_F(PrintTest, BlockTransferCarriesTheMix) {
     std::string rops;
     for (size_t at = first; (at = c.find("rop4=", at)) != std::string::npos; at += 5) rops += c.substr(at + 5, 4) + " ";
     EXPECT_EQ(rops, "5A5A AAAA 0F0F A0A0 F0F0 ");
+}
+
+// drvhost's pictures reach the driver through the DC's transfers in the form the document gives them:
+// each depth with its colours, rows running up, a stretched mixing transfer whole, a mask.
+TEST_F(PrintTest, PicturesKeepTheirFormatOnTheWayToTheDriver) {
+    ASSERT_EQ(run_print("REC_DRV_SOURCE=1 REC_DRV_STRETCHROP=1 REC_DRV_LOG=" + log_, kSamples + "/images.txt", "", &out_), 0)
+        << errors();
+    const std::string log = calls();
+    const char* const kSent[] = {
+        "DrvStretchBlt mode=4 src=96x64 dest=197,20,118,72 clip=trivial bits=24/down",   // mirrored left to right
+        "DrvStretchBlt mode=4 src=96x64 dest=217,72,295,20 clip=trivial bits=24/up",     // rows up, upside down
+        "src=48x32 dest=315,20,374,59 clip=trivial bits=8/down pal=256:FFFFFF,1E1EC8,C83C1E,141414 row0=03030303",
+        "src=48x32 dest=20,89,79,128 clip=trivial bits=4/down pal=16:FFFFFF,1E1EC8,C83C1E,141414 row0=33333333",
+        "bits=1/down pal=2:000000,FFFFFF",
+        "bits=8/down pal=256:000000,330000,660000,990000",
+        "bits=16/down row0=5E2E5E2E",
+        "bits=32/down row0=F0965A00",
+        "DrvStretchBltROP rop4=AACC mode=4 src=96x64 from=0,0,96,64 dest=20,148,138,226 mask=bitmap brush=none",
+        "DrvStretchBltROP rop4=6666 mode=4 src=8x8 from=0,0,8,8 dest=157,148,217,207 mask=none brush=none",
+        "DrvStretchBltROP rop4=C0C0 mode=4 src=8x8 from=0,0,8,8 dest=236,148,295,207 mask=none brush=FF0000",
+        "DrvStretchBlt mode=4 src=96x64 dest=197,315,374,433 clip=rect",
+    };
+    for (const char* line : kSent) EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 }

@@ -29,7 +29,8 @@ protected:
         setenv("DOC_EVENT_LOG", log_.c_str(), 1);
     }
     void TearDown() override {
-        for (const char* v : {"REC_DRV_LOG", "DOC_EVENT_LOG", "DOC_EVENT_FAIL", "DOC_EVENT_CANCEL", "REC_DRV_SURFACE", "DOC_QUERY_REFUSE"}) unsetenv(v);
+        for (const char* v : {"REC_DRV_LOG", "DOC_EVENT_LOG", "DOC_EVENT_FAIL", "DOC_EVENT_CANCEL", "REC_DRV_SURFACE", "DOC_QUERY_REFUSE",
+                              "REC_DRV_SOURCE", "REC_DRV_STRETCHROP"}) unsetenv(v);
     }
     // drvhost print of a document (its output and diagnostics in said()); its exit status.
     int print(const std::string& doc) { return run_print("", doc, ">" + dir_ + "/said.txt"); }
@@ -753,3 +754,101 @@ TEST_F(PrinterDcTest, UnderlinesGoWithTheText) {
 }
 
 }  // namespace
+
+namespace {
+
+// A DIB of `bits` a pixel, `cx` wide, whose rows run down (negative height) or up, with `colors`
+// (RGB values) as its colour table.
+struct Dib {
+    std::vector<BYTE> info;
+    Dib(int cx, int cy, int bits, std::vector<COLORREF> colors = {}) : info(sizeof(BITMAPINFOHEADER) + 4 * colors.size()) {
+        auto* h = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
+        *h = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), cx, cy, 1, WORD(bits), BI_RGB, 0, 0, 0, DWORD(colors.size()), 0};
+        for (size_t i = 0; i < colors.size(); ++i) {
+            BYTE* q = info.data() + sizeof(BITMAPINFOHEADER) + 4 * i;
+            q[0] = GetBValue(colors[i]), q[1] = GetGValue(colors[i]), q[2] = GetRValue(colors[i]);
+        }
+    }
+    const BITMAPINFO* bi() const { return reinterpret_cast<const BITMAPINFO*>(info.data()); }
+};
+
+}  // namespace
+
+// Pictures reach the driver as the caller holds them: at their own depth, with their colour table,
+// their rows running up or down, and a mask where the call has one; a stretched transfer that mixes
+// goes whole to a driver that takes it.
+TEST_F(PrinterDcTest, PicturesReachTheDriverInTheirOwnFormat) {
+    setenv("REC_DRV_SOURCE", "1", 1);
+    setenv("REC_DRV_STRETCHROP", "1", 1);
+    const Dib four(4, -2, 4, {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)});
+    const BYTE fourBits[8] = {0x01, 0x20, 0, 0, 0x22, 0x11, 0, 0};
+    const Dib eight(2, 2, 8, {RGB(0, 0, 0), RGB(255, 255, 255)});   // bottom-up
+    const BYTE eightBits[8] = {0, 1, 0, 0, 1, 0, 0, 0};
+    const Dib sixteen(2, -1, 16);
+    const WORD sixteenBits[2] = {0x7C00, 0x001F};
+    const Dib one(8, -1, 1, {RGB(0, 0, 128), RGB(255, 255, 0)});
+    const BYTE oneBits[4] = {0xF0, 0, 0, 0};
+    HBITMAP mask = CreateBitmap(4, 2, 1, 1, nullptr);   // all clear
+    RedWhite src;
+    struct Case { const char* what; std::function<void(HDC)> draw; std::string sent; };
+    const Case kCases[] = {
+        {"four bits at their size, rows down",
+         [&](HDC dc) { EXPECT_EQ(StretchDIBits(dc, 0, 0, 4, 2, 0, 0, 4, 2, fourBits, four.bi(), DIB_RGB_COLORS, SRCCOPY), 2); },
+         "DrvBitBlt rop4=CCCC rect=0,0,4,2 src=bitmap brush=none clip=trivial bits=4/down pal=16:0000FF,00FF00,FF0000,FFFFFF "
+         "row0=0120\n"},
+        {"eight bits stretched, rows up",
+         [&](HDC dc) { EXPECT_EQ(StretchDIBits(dc, 0, 0, 4, 4, 0, 0, 2, 2, eightBits, eight.bi(), DIB_RGB_COLORS, SRCCOPY), 2); },
+         "DrvStretchBlt mode=1 src=2x2 dest=0,0,4,4 clip=trivial bits=8/up pal=256:000000,FFFFFF,FFFFFF,FFFFFF row0=0100\n"},
+        {"sixteen bits",
+         [&](HDC dc) { EXPECT_EQ(StretchDIBits(dc, 0, 0, 2, 1, 0, 0, 2, 1, sixteenBits, sixteen.bi(), DIB_RGB_COLORS, SRCCOPY), 1); },
+         "DrvBitBlt rop4=CCCC rect=0,0,2,1 src=bitmap brush=none clip=trivial bits=16/down row0=007C1F00\n"},
+        {"one bit with its own two colours",
+         [&](HDC dc) { EXPECT_EQ(SetDIBitsToDevice(dc, 3, 4, 8, 1, 0, 0, 0, 1, oneBits, one.bi(), DIB_RGB_COLORS), 1); },
+         "DrvBitBlt rop4=CCCC rect=3,4,11,5 src=bitmap brush=none clip=trivial bits=1/down pal=2:800000,00FFFF row0=F0\n"},
+        {"a stretched transfer that mixes, whole",
+         [&](HDC dc) { EXPECT_TRUE(StretchBlt(dc, 10, 10, 8, 4, src.mem, 0, 0, 4, 2, SRCINVERT)); },
+         "DrvStretchBltROP rop4=6666 mode=1 src=4x2 from=0,0,4,2 dest=10,10,18,14 mask=none brush=none clip=trivial "
+         "bits=32/down row0=0000FF00\n"},
+        {"a stretched, mirrored picture through its mask",
+         [&](HDC dc) {
+             const POINT corners[3] = {{18, 10}, {10, 10}, {18, 14}};
+             EXPECT_TRUE(PlgBlt(dc, corners, src.mem, 0, 0, 4, 2, mask, 0, 0));
+         },
+         "DrvStretchBltROP rop4=AACC mode=1 src=4x2 from=0,0,4,2 dest=18,10,10,14 mask=bitmap brush=none clip=trivial "
+         "bits=32/down row0=0000FF00\n"},
+        {"a picture at its size through its mask",
+         [&](HDC dc) { EXPECT_TRUE(MaskBlt(dc, 10, 10, 4, 2, src.mem, 0, 0, mask, 0, 0, MAKEROP4(SRCINVERT, 0x00AA0029))); },
+         "DrvBitBlt rop4=AA66 rect=10,10,14,12 src=bitmap brush=none clip=trivial mask=0set bits=32/down row0=0000FF00\n"},
+        {"a source rectangle past the bitmap: what lies past it left out by a mask",
+         [&](HDC dc) { EXPECT_TRUE(BitBlt(dc, 0, 0, 6, 2, src.mem, 0, 0, SRCCOPY)); },
+         "DrvBitBlt rop4=AACC rect=0,0,6,2 src=bitmap brush=none clip=trivial mask=8set bits=24/down row0=0000FF00\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(drawn(c.draw), c.sent);
+    }
+    // Parallelograms that turn the picture are not taken.
+    HDC dc = page_dc(u"Turned");
+    ASSERT_NE(dc, nullptr);
+    const POINT turned[3] = {{10, 10}, {10, 18}, {6, 10}};
+    EXPECT_FALSE(PlgBlt(dc, turned, src.mem, 0, 0, 4, 2, nullptr, 0, 0));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_SUPPORTED));
+    EXPECT_EQ(finish(dc).find("DrvStretch"), std::string::npos);
+    DeleteObject(mask);
+}
+
+// On a surface drawn band by band an escape still reaches the driver when it is made, once, its
+// answer there and then; the page's drawing follows at EndPage.
+TEST_F(PrinterDcTest, EscapesOnABandedPageAreMadeAtOnce) {
+    setenv("REC_DRV_SURFACE", "band", 1);
+    HDC dc = page_dc(u"Bands");
+    ASSERT_NE(dc, nullptr);
+    EXPECT_TRUE(PatBlt(dc, 0, 0, 4, 4, BLACKNESS));
+    const DWORD query = 0x1000;
+    EXPECT_EQ(ExtEscape(dc, QUERYESCSUPPORT, sizeof query, reinterpret_cast<LPCSTR>(&query), 0, nullptr), 1);
+    // Made before any band is drawn.
+    EXPECT_EQ(calls(), "DrvDocumentEvent ESCAPE printer=set hdc=set code=8 in=4\nDrvEscape 8 in=4\n");
+    const std::string log = finish(dc);
+    EXPECT_EQ(log.find("DrvEscape"), log.rfind("DrvEscape"));
+    EXPECT_NE(log.find("DrvStartBanding"), std::string::npos) << log;
+}

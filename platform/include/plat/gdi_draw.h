@@ -220,11 +220,24 @@ PLAT_EXPORT BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
 PLAT_EXPORT BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
 PLAT_EXPORT BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
                             int wSrc, int hSrc, DWORD rop);
+// The source through a monochrome mask: the foreground operation (low byte of rop4's ternary
+// operations, see MAKEROP4) where the mask is 1, the background one where it is 0.
+#define MAKEROP4(fore, back) (DWORD)((((back) << 8) & 0xFF000000) | (fore))
+PLAT_EXPORT BOOL MaskBlt(HDC hdcDest, int xDest, int yDest, int width, int height, HDC hdcSrc, int xSrc, int ySrc,
+                         HBITMAP hbmMask, int xMask, int yMask, DWORD rop);
+// The source copied onto the parallelogram of three points (upper left, upper right, lower left),
+// where the mask (when given) is 1. Parallelograms whose sides run along the axes are taken.
+PLAT_EXPORT BOOL PlgBlt(HDC hdcDest, const POINT* lpPoint, HDC hdcSrc, int xSrc, int ySrc, int width, int height,
+                        HBITMAP hbmMask, int xMask, int yMask);
 PLAT_EXPORT BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height);
 PLAT_EXPORT BOOL DrawEdge(HDC hdc, RECT* qrc, UINT edge, UINT grfFlags);
 PLAT_EXPORT int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
                               int SrcWidth, int SrcHeight, const VOID* lpBits, const BITMAPINFO* lpbmi, UINT iUsage,
                               DWORD rop);
+// Scan lines [uStartScan, uStartScan + cLines) of a DIB (counted from its first row in memory:
+// the bottom of a bottom-up DIB) held in lpvBits, copied unstretched; returns the lines copied.
+PLAT_EXPORT int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc, UINT uStartScan,
+                                  UINT cLines, const VOID* lpvBits, const BITMAPINFO* lpbmi, UINT iUsage);
 // Shaded rectangles (two vertices each, across with GRADIENT_FILL_RECT_H, down with _V) or
 // triangles (three, GRADIENT_FILL_TRIANGLE), each vertex's colour spreading to the others'.
 PLAT_EXPORT BOOL GradientFill(HDC hdc, TRIVERTEX* pVertex, ULONG nVertex, PVOID pMesh, ULONG nMesh, ULONG ulMode);

@@ -8,6 +8,7 @@
 #include "plat/spooler.h"
 #include "../stub_log.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,33 @@ std::string utf8(const WCHAR* w) {
     std::string s;
     for (; w && *w; ++w) s += *w < 0x80 ? char(*w) : '?';
     return s;
+}
+
+// With REC_DRV_SOURCE set, a transfer's source as the driver receives it: bits a pixel, whether its
+// rows run down or up, the colours of its indices (RGB values) and the first bytes of its top row.
+std::string source_text(SURFOBJ* src, XLATEOBJ* xlo) {
+    if (!src || !std::getenv("REC_DRV_SOURCE")) return "";
+    static const int kBits[] = {0, 1, 4, 8, 16, 24, 32};
+    const int bpp = src->iBitmapFormat < 7 ? kBits[src->iBitmapFormat] : 0;
+    char b[32];
+    std::string t = " bits=" + std::to_string(bpp) + (src->lDelta < 0 ? "/up" : "/down");
+    const ULONG n = xlo ? XLATEOBJ_cGetPalette(xlo, XO_SRCPALETTE, 0, nullptr) : 0;
+    if (n) {
+        std::vector<ULONG> pal(n);
+        XLATEOBJ_cGetPalette(xlo, XO_SRCPALETTE, n, pal.data());
+        t += " pal=" + std::to_string(n) + ":";
+        for (ULONG i = 0; i < n && i < 4; ++i) {
+            std::snprintf(b, sizeof b, "%s%06X", i ? "," : "", unsigned(pal[i]));
+            t += b;
+        }
+    }
+    t += " row0=";
+    const size_t cb = std::min<size_t>(4, (size_t(src->sizlBitmap.cx) * size_t(bpp) + 7) / 8);
+    for (size_t i = 0; i < cb; ++i) {
+        std::snprintf(b, sizeof b, "%02X", static_cast<const BYTE*>(src->pvScan0)[i]);
+        t += b;
+    }
+    return t;
 }
 
 constexpr ULONG kDpi = 50;
@@ -369,7 +397,7 @@ BOOL RealizeBrush(BRUSHOBJ* pbo, SURFOBJ*, SURFOBJ* psoPattern, SURFOBJ*, XLATEO
 }
 
 // A mask, when one comes, is noted with the count of its set bits over the target rectangle.
-BOOL BitBlt(SURFOBJ*, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ*, RECTL* prclTrg, POINTL*, POINTL* pptlMask,
+BOOL BitBlt(SURFOBJ*, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclTrg, POINTL*, POINTL* pptlMask,
             BRUSHOBJ* pbo, POINTL*, ROP4 rop4) {
     std::string mask;
     if (psoMask && pptlMask) {
@@ -383,8 +411,9 @@ BOOL BitBlt(SURFOBJ*, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ*
         }
         mask = " mask=" + std::to_string(set) + "set";
     }
-    rec("DrvBitBlt rop4=%04X rect=%d,%d,%d,%d src=%s brush=%s clip=%s%s", rop4, prclTrg->left, prclTrg->top, prclTrg->right,
-        prclTrg->bottom, psoSrc ? "bitmap" : "none", brush_text(pbo).c_str(), clip_kind(pco), mask.c_str());
+    rec("DrvBitBlt rop4=%04X rect=%d,%d,%d,%d src=%s brush=%s clip=%s%s%s", rop4, prclTrg->left, prclTrg->top, prclTrg->right,
+        prclTrg->bottom, psoSrc ? "bitmap" : "none", brush_text(pbo).c_str(), clip_kind(pco), mask.c_str(),
+        source_text(psoSrc, pxlo).c_str());
     return !refuse("BitBlt");
 }
 
@@ -393,11 +422,21 @@ BOOL CopyBits(SURFOBJ*, SURFOBJ*, CLIPOBJ* pco, XLATEOBJ*, RECTL*, POINTL*) {
     return TRUE;
 }
 
-BOOL StretchBlt(SURFOBJ*, SURFOBJ* psoSrc, SURFOBJ*, CLIPOBJ* pco, XLATEOBJ*, COLORADJUSTMENT*, POINTL*, RECTL* prclDest,
+BOOL StretchBlt(SURFOBJ*, SURFOBJ* psoSrc, SURFOBJ*, CLIPOBJ* pco, XLATEOBJ* pxlo, COLORADJUSTMENT*, POINTL*, RECTL* prclDest,
                 RECTL*, POINTL*, ULONG iMode) {
-    rec("DrvStretchBlt mode=%u src=%dx%d dest=%d,%d,%d,%d clip=%s", iMode, psoSrc->sizlBitmap.cx, psoSrc->sizlBitmap.cy,
-        prclDest->left, prclDest->top, prclDest->right, prclDest->bottom, clip_kind(pco));
+    rec("DrvStretchBlt mode=%u src=%dx%d dest=%d,%d,%d,%d clip=%s%s", iMode, psoSrc->sizlBitmap.cx, psoSrc->sizlBitmap.cy,
+        prclDest->left, prclDest->top, prclDest->right, prclDest->bottom, clip_kind(pco), source_text(psoSrc, pxlo).c_str());
     return TRUE;
+}
+
+// Exported only with REC_DRV_STRETCHROP set: without it the engine stretches mixing transfers itself.
+BOOL StretchBltROP(SURFOBJ*, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, COLORADJUSTMENT*, POINTL*,
+                   RECTL* prclDest, RECTL* prclSrc, POINTL*, ULONG iMode, BRUSHOBJ* pbo, DWORD rop4) {
+    rec("DrvStretchBltROP rop4=%04X mode=%u src=%dx%d from=%d,%d,%d,%d dest=%d,%d,%d,%d mask=%s brush=%s clip=%s%s", unsigned(rop4),
+        iMode, psoSrc->sizlBitmap.cx, psoSrc->sizlBitmap.cy, prclSrc->left, prclSrc->top, prclSrc->right, prclSrc->bottom,
+        prclDest->left, prclDest->top, prclDest->right, prclDest->bottom, psoMask ? "bitmap" : "none", brush_text(pbo).c_str(),
+        clip_kind(pco), source_text(psoSrc, pxlo).c_str());
+    return !refuse("StretchBltROP");
 }
 
 BOOL StrokePath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ* pbo, POINTL*, LINEATTRS* pla, MIX mix) {
@@ -514,6 +553,7 @@ DRVFN kFns[] = {
     {INDEX_DrvGradientFill, reinterpret_cast<PVOID>(&GradientFill)},
     {INDEX_DrvTextOut, reinterpret_cast<PVOID>(&TextOut)},
     {INDEX_DrvDestroyFont, reinterpret_cast<PVOID>(&DestroyFont)},
+    {INDEX_DrvStretchBltROP, reinterpret_cast<PVOID>(&StretchBltROP)},   // last: see StretchBltROP
 };
 
 }  // namespace
@@ -522,7 +562,7 @@ PLAT_EXPORT BOOL DrvEnableDriver(ULONG iEngineVersion, ULONG cj, DRVENABLEDATA* 
     rec("DrvEnableDriver engine=%X", iEngineVersion);
     if (cj < sizeof(DRVENABLEDATA)) return FALSE;
     pded->iDriverVersion = DDI_DRIVER_VERSION_NT5_01;
-    pded->c = sizeof kFns / sizeof kFns[0];
+    pded->c = sizeof kFns / sizeof kFns[0] - (std::getenv("REC_DRV_STRETCHROP") ? 0 : 1);
     pded->pdrvfn = kFns;
     return TRUE;
 }
