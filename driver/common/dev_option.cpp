@@ -8,24 +8,12 @@
 
 namespace {
 
-bool open_list(WrxFile* f, LPCSTR section, WrxList* list, DWORD* count)
-{
-    return OpenWrxRecordList(f, section, list, count) != FALSE;
-}
-
-DWORD record_at(WrxFile* f, const WrxList& list, DWORD i)
-{
-    DWORD d = 0;
-    ReadWrxDword(f, list.dwTable + 4 * i, &d);
-    return d;
-}
-
 // Value field (offset 12) of the section's default record; false when there is none.
 bool default_value(WrxFile* f, LPCSTR section, LONG* pv)
 {
     WrxList list;
     DWORD count = 0;
-    if (!open_list(f, section, &list, &count) || !list.dwDefault)
+    if (!OpenWrxRecordList(f, section, &list, &count) || !list.dwDefault)
         return false;
     DWORD v = 0;
     if (!ReadWrxDword(f, list.dwDefault + 12, &v))
@@ -45,9 +33,9 @@ void FillDefaultDevOption(WrxFile* f, LPCSTR pszPaperKey, const DevOptionModelVi
     bool paperFound = false;
     WrxList list;
     DWORD count = 0;
-    if (pszPaperKey && open_list(f, "PaperSize", &list, &count))
+    if (pszPaperKey && OpenWrxRecordList(f, "PaperSize", &list, &count))
         for (DWORD i = 0; i < count && !paperFound; ++i) {
-            const DWORD rec = record_at(f, list, i);
+            const DWORD rec = WrxRecordAt(f, list, i);
             DWORD keyAt = 0, id = 0;
             char key[292] = {};
             ReadWrxDword(f, rec, &keyAt);
@@ -55,7 +43,7 @@ void FillDefaultDevOption(WrxFile* f, LPCSTR pszPaperKey, const DevOptionModelVi
             if (devmodel::EqualNoCase(key, pszPaperKey) && ReadWrxDword(f, rec + 16, &id))
                 paper = LONG(id), paperFound = true;
         }
-    if (!paperFound && open_list(f, "PaperSize", &list, &count) && list.dwDefault) {
+    if (!paperFound && OpenWrxRecordList(f, "PaperSize", &list, &count) && list.dwDefault) {
         DWORD id = 0;
         ReadWrxDword(f, list.dwDefault + 16, &id);
         paper = LONG(id);

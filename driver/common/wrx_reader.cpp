@@ -420,3 +420,10 @@ BOOL OpenWrxRecordList(WrxFile* f, LPCSTR section, WrxList* list, DWORD* count, 
         *sectionAt = s;
     return TRUE;
 }
+
+DWORD WrxRecordAt(WrxFile* f, const WrxList& list, DWORD i)
+{
+    DWORD d = 0;
+    ReadWrxDword(f, list.dwTable + 4 * i, &d);
+    return d;
+}

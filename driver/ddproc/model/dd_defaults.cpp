@@ -173,8 +173,8 @@ OEMDEV* ResetToModelDefaults(const devmodel::UiDeviceModel* pModel, DdPageContex
             return blk;
         }
     }
-    // Without VARNEL_D's own built-in block the sheet's block keeps the rest of the default that the
-    // settings library put there by the same rule; the paper is the country's either way.
+    // Without a model VARNEL_D has no block of its own: the sheet's block keeps the default the
+    // settings library put there. The paper is the user's country's either way.
     if (const OEMDEV* builtIn = GetDDProcDefaultBlock()) *blk = *builtIn;
     DdApplyCountryPaper(pModel, pFile, blk);
     if (driver_is_mono(hPrinter)) DdApplyMonoValues(blk);

@@ -24,18 +24,6 @@ struct PlainRow {
 };
 static_assert(sizeof(PlainRow) == 144);
 
-bool open_list(WrxFile* f, LPCSTR section, WrxList* list, DWORD* count)
-{
-    return OpenWrxRecordList(f, section, list, count) != FALSE;
-}
-
-DWORD record_at(WrxFile* f, const WrxList& list, DWORD i)
-{
-    DWORD d = 0;
-    ReadWrxDword(f, list.dwTable + 4 * i, &d);
-    return d;
-}
-
 // The compiled-in block (constant-initialised, so complete before this copy is taken) that every
 // start-up begins from and every release goes back to.
 const DevOption g_pristine = BuiltInDefaultDevOption;
@@ -51,7 +39,7 @@ OptionItem* LoadDeviceOptionValues(WrxFile* f, const UiDeviceModel* m, LPCSTR ke
 {
     WrxList list;
     DWORD count = 0;
-    if (!f || !keyword || !open_list(f, keyword, &list, &count))
+    if (!f || !keyword || !OpenWrxRecordList(f, keyword, &list, &count))
         return nullptr;
     char defKey[292] = {};
     GetWrxDefaultKey(f, keyword, defKey, sizeof defKey);
@@ -63,7 +51,7 @@ OptionItem* LoadDeviceOptionValues(WrxFile* f, const UiDeviceModel* m, LPCSTR ke
     DWORD kept = 0;
     for (DWORD i = 0; i < count; ++i) {
         WrxDeviceOptionRecord r = {};
-        ReadWrxBlock(f, record_at(f, list, i), 16, &r);
+        ReadWrxBlock(f, WrxRecordAt(f, list, i), 16, &r);
         PlainRow& row = rows[kept];
         ReadWrxStringA(f, r.dwKey, row.key, sizeof row.key);
         const bool drop = (!interim && WrxTextEqual(keyword, "DevUserAuthentication") &&
@@ -104,14 +92,14 @@ DeviceOptionDef* LoadDeviceOptionList(WrxFile* f, const UiDeviceModel* m)
     std::memset(d.dwDeviceOptionIndex, 0, sizeof d.dwDeviceOptionIndex);
     WrxList list;
     DWORD count = 0;
-    if (!f || !open_list(f, "DeviceOption", &list, &count))
+    if (!f || !OpenWrxRecordList(f, "DeviceOption", &list, &count))
         return nullptr;
     auto* rows = static_cast<DeviceOptionDef*>(GlobalAlloc(GPTR, (SIZE_T(count) + 1) * sizeof(DeviceOptionDef)));
     if (!rows)
         return nullptr;
     for (DWORD i = 0; i < count; ++i) {
         WrxDeviceOptionRecord r = {};
-        ReadWrxBlock(f, record_at(f, list, i), sizeof r, &r);
+        ReadWrxBlock(f, WrxRecordAt(f, list, i), sizeof r, &r);
         DeviceOptionDef& o = rows[i];
         o.cb = sizeof o;
         ReadWrxStringA(f, r.dwKey, o.key, sizeof o.key);
