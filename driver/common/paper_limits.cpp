@@ -14,3 +14,8 @@ CustomPaperLimits CombineCustomPaperLimits(const CustomPaperLimits& user, const 
              std::min(r.lMax, pRow->lMax)};
     return r;
 }
+
+// The products fit 32 bits for every length a 16-bit field can hold; C++ division truncates
+// toward zero, which is the rounding the stored inch values were made with.
+LONG MmToHundredthInch(LONG v) { return (v * 100 + 127) / 254; }
+LONG MmToThousandthInch(LONG v) { return (v * 1000 + 127) / 254; }

@@ -10,3 +10,7 @@ struct CustomPaperLimits {
 // "UserPaper" row's bounds when the model has that row.
 CustomPaperLimits CombineCustomPaperLimits(const CustomPaperLimits& user, const CustomPaperLimits* pLong,
                                            const CustomPaperLimits* pRowBounds);
+
+// (v × 100 + 127) / 254 and (v × 1000 + 127) / 254, truncating toward zero, v in 0.1 mm.
+LONG MmToHundredthInch(LONG v);
+LONG MmToThousandthInch(LONG v);

@@ -395,3 +395,35 @@ LONG ParseDecimalA(LPCSTR psz)
         return LONG(-value);
     return value > 0x7FFFFFFFll ? LONG(0x7FFFFFFF) : LONG(value);
 }
+
+BOOL WrxRecordCountFits(WrxFile* f, const WrxList& list)
+{
+    // Without an image the file size is unknown; a count no model comes near counts as damaged.
+    if (!f->pbImage)
+        return list.dwCount <= 0x10000;
+    if (list.dwCount == 0)
+        return TRUE;
+    return list.dwTable < f->cbImage && list.dwCount <= (f->cbImage - list.dwTable) / 4;
+}
+
+BOOL OpenWrxRecordList(WrxFile* f, LPCSTR section, WrxList* list, DWORD* count, DWORD* sectionAt)
+{
+    *list = {};
+    *count = 0;
+    const DWORD s = f ? FindWrxSection(f, section) : 0;
+    if (!s || !ReadWrxListHeader(f, s + sizeof(WrxSection), list) || !WrxRecordCountFits(f, *list)) {
+        *list = {};
+        return FALSE;
+    }
+    *count = list->dwCount;
+    if (sectionAt)
+        *sectionAt = s;
+    return TRUE;
+}
+
+DWORD WrxRecordAt(WrxFile* f, const WrxList& list, DWORD i)
+{
+    DWORD d = 0;
+    ReadWrxDword(f, list.dwTable + 4 * i, &d);
+    return d;
+}

@@ -185,4 +185,12 @@ BOOL ReadWrxLongStringW(WrxFile* pFile, DWORD dwOffset, LPWSTR pszDest, DWORD cc
 
 BOOL GetWrxDefaultKey(WrxFile* pFile, LPCSTR pszSection, LPSTR pszDest, DWORD cbDest);
 
+// A record count larger than the file could hold (or than any allocation should take) marks a
+// damaged section: it counts as missing.
+BOOL WrxRecordCountFits(WrxFile* pFile, const WrxList& list);
+// The section's list header and record count; FALSE when the section is missing or damaged.
+BOOL OpenWrxRecordList(WrxFile* pFile, LPCSTR pszSection, WrxList* pList, DWORD* pdwCount, DWORD* pdwSectionAt = nullptr);
+// The offset of record i of an open list; 0 when the table cannot be read there.
+DWORD WrxRecordAt(WrxFile* pFile, const WrxList& list, DWORD i);
+
 LONG ParseDecimalA(LPCSTR psz);

@@ -257,6 +257,10 @@ struct SampleModel {
 
 TEST(DDProcCountryPaper, FromTheModelElseTheDescriptionsDefault)
 {
+    // VARNEL_D starts for a user whose country no paper lists: its built-in block has the
+    // description's default paper.
+    ASSERT_TRUE(PlatSetSystemFact(PLATFACT_COUNTRY, u"81"));
+    ASSERT_TRUE(PlatSetSystemFact(PLATFACT_MEASURE, u"0"));
     SampleModel sample;
     ASSERT_TRUE(sample.file);
     ASSERT_TRUE(GetDDProcModel());
@@ -275,7 +279,7 @@ TEST(DDProcCountryPaper, FromTheModelElseTheDescriptionsDefault)
         {u"1", u"1", true, 1, 2159, 2794, 1},     // Letter lists the country
         {u"44", u"0", true, 8, 2970, 4200, 0},    // A3 is the first row that lists it
         {u"81", u"0", true, 9, 2100, 2970, 0},    // no row: the description's default, A4
-        {u"81", u"1", false, 77, 1000, 2000, 1},  // nor a file: the paper stays
+        {u"81", u"1", false, 9, 2100, 2970, 1},   // nor a file: the built-in block's paper stays
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(PlatSetSystemFact(PLATFACT_COUNTRY, c.country));
@@ -293,6 +297,38 @@ TEST(DDProcCountryPaper, FromTheModelElseTheDescriptionsDefault)
         EXPECT_EQ(+blk->byUnitInUserDefPaper, +c.unit) << at;
         EXPECT_EQ(+blk->byBindingUnit, +c.unit) << at;
     }
+}
+
+// VARNEL_D's own default block and device-option values, built at load from its own model: the block
+// takes the user's country paper and the model's trays; the device options' trays take the
+// description's default paper whatever the user's country.
+TEST(DDProcDefaults, OwnBlockAndDeviceOptionsFromItsModel)
+{
+    ASSERT_TRUE(PlatSetSystemFact(PLATFACT_COUNTRY, u"1"));
+    {
+        SampleModel sample;
+        ASSERT_TRUE(sample.file);
+        const devmodel::UiDeviceModel* m = GetDDProcModel();
+        ASSERT_TRUE(m);
+        const OEMDEV* b = GetDDProcDefaultBlock();
+        ASSERT_TRUE(b);
+        EXPECT_EQ(+b->nPaperSize, 1);   // Letter lists country 1
+        std::string firstTray;
+        devmodel::ForEachRow(m->pInTray, [&](const devmodel::OptionItemB& r) {
+            if (r.nValue == 7) return true;   // the automatic tray has no row of its own
+            firstTray = std::string(r.szKey, strnlen(r.szKey, 32));
+            return false;
+        });
+        ASSERT_FALSE(firstTray.empty());
+        EXPECT_EQ(std::string(b->PTInfoEach[0].szKey, strnlen(b->PTInfoEach[0].szKey, 32)), firstTray);
+        const DevOption* d = GetDDProcDefaultDevOption();
+        ASSERT_TRUE(d);
+        for (const TraySetting& t : d->TraySetting) EXPECT_EQ(+t.nPaperSize, 9);   // A4, the default record
+    }
+    EXPECT_EQ(GetDDProcDefaultBlock(), nullptr);
+    EXPECT_EQ(GetDDProcDefaultDevOption(), nullptr);
+    EXPECT_FALSE(LoadDDProcModelFromFile(nullptr));
+    EXPECT_EQ(GetDDProcDefaultBlock(), nullptr);
 }
 
 // Where VARNEL_D reads the description differently from the settings library: Smoothing's

@@ -12,7 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "common/wrx_files.h"
-#include "dproc/dmode/default_dmode.h"
+#include "common/default_dmode.h"
+#include "common/feature_sections.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/oemdev_fields.h"
 #include "dproc/dmode/paper_catalog.h"
@@ -133,8 +134,20 @@ TEST_P(DefaultDModeGolden, MatchesGoldenBlock)
 
     OEMDEV blk = kImage;
     PerPageRowImage row = kRowImage;
-    dmode::BuildDefaultsInto({sample.file(), pUiDeviceModel, key, nullptr, nullptr}, &blk, &row);
+    dmode::BuildDefaultsInto({sample.file(), dmode::DefaultModelViewOf(pUiDeviceModel), key, nullptr, nullptr}, &blk, &row);
     const std::string got = changes(blk, row);
+
+    // VARNEL_D builds its own block from its own model of the same description: the same block.
+    devmodel::UiDeviceModel* own = devmodel::ParseDeviceModel(devmodel::DescFile(sample.file()));
+    ASSERT_TRUE(own);
+    OEMDEV ownBlk = kImage;
+    PerPageRowImage ownRow = kRowImage;
+    dmode::BuildDefaultsInto({sample.file(), dmode::DefaultModelViewOf(own), key, nullptr, nullptr}, &ownBlk, &ownRow);
+    devmodel::FreeDeviceModel(own);
+    EXPECT_EQ(changes(ownBlk, ownRow), got);
+    EXPECT_EQ(std::memcmp(&ownBlk, &blk, sizeof blk), 0);
+    EXPECT_EQ(std::memcmp(&ownRow, &row, sizeof row), 0);
+
     const std::string path = std::string(VARNEL_SOURCE_DIR) + "/tests/dproc/golden/" + c.golden;
     if (const char* u = std::getenv("VARNEL_UPDATE_GOLDEN"); u && std::string(u) == "1") {
         std::ofstream(path, std::ios::binary) << got;
@@ -170,7 +183,7 @@ Built build(const std::string& source, const UiDeviceModel& model = UiDeviceMode
     EXPECT_TRUE(wrx);
     UiDeviceModel m = model;
     Built b{kImage, kRowImage};
-    dmode::BuildDefaultsInto({wrx.get(), &m, countryKey, nullptr, nullptr}, &b.blk, &b.row);
+    dmode::BuildDefaultsInto({wrx.get(), dmode::DefaultModelViewOf(&m), countryKey, nullptr, nullptr}, &b.blk, &b.row);
     return b;
 }
 
@@ -348,7 +361,7 @@ TEST(DefaultDMode, DamagedDefaultOffsetsReadAsZero)
     UiDeviceModel m{};
     OEMDEV blk = kImage;
     PerPageRowImage row = kRowImage;
-    dmode::BuildDefaultsInto({g.get(), &m, "", nullptr, nullptr}, &blk, &row);
+    dmode::BuildDefaultsInto({g.get(), dmode::DefaultModelViewOf(&m), "", nullptr, nullptr}, &blk, &row);
     EXPECT_EQ(+blk.nMediaType, 0);
     EXPECT_EQ(+blk.nCopies, 5);
 }
@@ -439,7 +452,7 @@ Built build_image(const wrxtest::Bytes& image, const UiDeviceModel& model)
     wrxtest::WrxPtr wrx = wrxtest::open(file.path());
     UiDeviceModel m = model;
     Built b{kImage, kRowImage};
-    dmode::BuildDefaultsInto({wrx.get(), &m, "", nullptr, nullptr}, &b.blk, &b.row);
+    dmode::BuildDefaultsInto({wrx.get(), dmode::DefaultModelViewOf(&m), "", nullptr, nullptr}, &b.blk, &b.row);
     return b;
 }
 

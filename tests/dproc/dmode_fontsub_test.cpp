@@ -13,7 +13,7 @@
 
 #include "common/wrx_reader.h"
 #include "dproc/dmode/builtin_defaults.h"
-#include "dproc/dmode/font_substitution.h"
+#include "common/font_substitution.h"
 #include "plat/modules.h"
 #include "plat/text.h"
 

@@ -4,7 +4,7 @@
 #include "common/sheet_state.h"
 #include "dproc/devmodel/device_options.h"
 #include "dproc/dmode/devdmode.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "plat/prsht.h"
 #include "plat/types.h"
 

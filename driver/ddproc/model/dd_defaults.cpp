@@ -3,8 +3,10 @@
 #include <cstring>
 #include <vector>
 
+#include "common/default_dmode.h"
 #include "common/locale_numbers.h"
 #include "common/module_path.h"
+#include "common/paper_limits.h"
 #include "common/wrx_reader.h"
 #include "plat/win.h"
 #include "plat/files.h"
@@ -15,7 +17,11 @@ namespace {
 
 HMODULE g_hModule = nullptr;
 bool g_haveBuiltIn = false;
-alignas(8) BYTE g_builtIn[SHEET_OEMDEV_SIZE];
+OEMDEV g_builtIn;
+PerPageRowImage g_builtInRow;
+bool g_haveDevOption = false;
+DevOption g_devOption;
+static_assert(sizeof(OEMDEV) == SHEET_OEMDEV_SIZE);
 
 bool driver_is_mono(HANDLE hPrinter)
 {
@@ -29,9 +35,6 @@ bool driver_is_mono(HANDLE hPrinter)
     std::memcpy(&info, buf.data(), sizeof info);
     return info.pName && DdIsMonoDriverName(info.pName);
 }
-
-// The output paper codes that stand for "same as the input paper".
-constexpr SHORT kOutFollowsInputA = 356, kOutFollowsInput = 357;
 
 // The paper value of the description's "PaperSize" default record; -1 without one.
 LONG default_paper_value(WrxFile* f)
@@ -89,10 +92,10 @@ void DdApplyCountryPaper(const devmodel::UiDeviceModel* m, WrxFile* f, OEMDEV* b
     }
     b->sizInUserDefPaperMM = b->sizOutUserDefPaperMM = b->sizPaper;
     const bool thousandths = m && m->bPaperSizeFigureMFP;
-    const auto inch = [thousandths](LONG v) { return thousandths ? (v * 1000 + 127) / 254 : (v * 100 + 127) / 254; };
+    const auto inch = [thousandths](LONG v) { return thousandths ? MmToThousandthInch(v) : MmToHundredthInch(v); };
     b->sizInUserDefPaperIN = {inch(b->sizPaper.cx), inch(b->sizPaper.cy)};
     b->sizOutUserDefPaperIN = b->sizInUserDefPaperIN;
-    if (b->nOutPaperSize == kOutFollowsInputA || b->nOutPaperSize == kOutFollowsInput)
+    if (b->nOutPaperSize == kOutSameAsInputA || b->nOutPaperSize == kOutSameAsInput)
         b->sizOutPaper = b->sizPaper;
     const BYTE unit = IsUSMeasureLocale();
     b->byUnitInUserDefPaper = b->byUnitOutUserDefPaper = b->byBindingUnit = unit;
@@ -105,9 +108,36 @@ void DdApplyCountryPaper(const devmodel::UiDeviceModel* m, WrxFile* f, OEMDEV* b
     }
 }
 
-const OEMDEV* GetDDProcDefaultBlock() { return g_haveBuiltIn ? reinterpret_cast<const OEMDEV*>(g_builtIn) : nullptr; }
+const OEMDEV* GetDDProcDefaultBlock() { return g_haveBuiltIn ? &g_builtIn : nullptr; }
 
-void DdBuildDefaultBlock(WrxFile*, const devmodel::UiDeviceModel*) { g_haveBuiltIn = false; }
+void DdBuildDefaultBlock(WrxFile* f, devmodel::UiDeviceModel* m)
+{
+    g_haveBuiltIn = false;
+    if (!f || !m) return;
+    g_builtIn = CompiledDefaultOEMDev();
+    g_builtInRow = CompiledDefaultPerPageRow();
+    char countryKey[sizeof devmodel::PaperEntry{}.szKey + 1] = {};
+    if (const devmodel::PaperEntry* country = country_paper(m, f))
+        std::memcpy(countryKey, country->szKey, sizeof country->szKey);
+    dmode::BuildDefaultsInto({f, dmode::DefaultModelViewOf(m), countryKey, g_hModule,
+                              g_hModule ? u"VARNEL_F.DLL" : nullptr},
+                             &g_builtIn, &g_builtInRow);
+    g_haveBuiltIn = true;
+}
+
+void DdFreeDefaultBlock() { g_haveBuiltIn = g_haveDevOption = false; }
+
+const DevOption* GetDDProcDefaultDevOption() { return g_haveDevOption ? &g_devOption : nullptr; }
+
+void InitDDProcDefaultDevOption(WrxFile* f, const devmodel::UiDeviceModel* m)
+{
+    g_haveDevOption = false;
+    if (!f || !m) return;
+    g_devOption = MakeCompiledDevOption();
+    const DevOptionModelView view = {m->UsePITrayDeviceInfo, m->FixSecurePrint, dmode::ListHead(m->pInTray)};
+    FillDefaultDevOption(f, nullptr, view, &g_devOption);
+    g_haveDevOption = true;
+}
 
 void SetDDProcDefaultsModule(HMODULE hModule) { g_hModule = hModule; }
 
@@ -143,9 +173,9 @@ OEMDEV* ResetToModelDefaults(const devmodel::UiDeviceModel* pModel, DdPageContex
             return blk;
         }
     }
-    // Without VARNEL_D's own built-in block the sheet's block keeps the rest of the default that the
-    // settings library put there by the same rule; the paper is the country's either way.
-    if (const OEMDEV* builtIn = GetDDProcDefaultBlock()) std::memcpy(blk, builtIn, SHEET_OEMDEV_SIZE);
+    // Without a model VARNEL_D has no block of its own: the sheet's block keeps the default the
+    // settings library put there. The paper is the user's country's either way.
+    if (const OEMDEV* builtIn = GetDDProcDefaultBlock()) *blk = *builtIn;
     DdApplyCountryPaper(pModel, pFile, blk);
     if (driver_is_mono(hPrinter)) DdApplyMonoValues(blk);
     return blk;

@@ -1,15 +1,25 @@
 // Resetting a sheet's default settings block from the model, the exports that only answer 0, and
 // the small utilities of VARNEL_D's own dialogs.
 #pragma once
+#include "common/dev_option.h"
 #include "ddproc/model/dd_context.h"
 #include "ddproc/model/ddproc_model.h"
 
 #define DD_DEFAULT_BUTTON 1032
 
-// VARNEL_D's built-in default private block, or null while it has none: building it needs the
-// settings library's default-block builder, which VARNEL_D does not carry yet (DdBuildDefaultBlock).
+// VARNEL_D's built-in default private block, or null before a model was read.
 const OEMDEV* GetDDProcDefaultBlock();
-void DdBuildDefaultBlock(WrxFile* pFile, const devmodel::UiDeviceModel* pModel);
+// Builds it from the compiled-in block by the description's defaults and VARNEL_D's own model, with
+// the user's country paper and the device fonts of VARNEL_F.DLL beside VARNEL_D (none without a
+// module); a null file or model leaves VARNEL_D without one.
+void DdBuildDefaultBlock(WrxFile* pFile, devmodel::UiDeviceModel* pModel);
+void DdFreeDefaultBlock();
+
+// VARNEL_D's default device-option values, or null before a model was read: the compiled-in array
+// with the description's defaults, the trays' paper being the "PaperSize" section's default record
+// (the user's country paper plays no part here).
+const DevOption* GetDDProcDefaultDevOption();
+void InitDDProcDefaultDevOption(WrxFile* pFile, const devmodel::UiDeviceModel* pModel);
 
 // The user's country paper in a default block: the model's first paper row whose country list holds
 // the user's country, else the row of the description's "PaperSize" default (none without a file),

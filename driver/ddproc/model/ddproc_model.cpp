@@ -246,6 +246,7 @@ BOOL LoadDDProcModelFromFile(WrxFile* f)
     g_state.pOptions = devmodel::BuildDeviceOptionTable(devmodel::DescFile(f), g_state.pModel);
     DdLoadEditItemRules(f, g_state.pModel);
     DdBuildDefaultBlock(f, g_state.pModel);
+    InitDDProcDefaultDevOption(f, g_state.pModel);
     LoadDDProcTables(f, &g_state.tables);
     return TRUE;
 }
@@ -269,6 +270,7 @@ void FreeDDProcModel()
     ResetDDProcTables(&g_state.tables);
     g_tablesReady = true;
     FreeEditItemTable(g_editItems);
+    DdFreeDefaultBlock();
 }
 
 void DdLoadEditItemRules(WrxFile* f, const devmodel::UiDeviceModel* m)

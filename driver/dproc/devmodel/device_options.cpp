@@ -24,32 +24,6 @@ struct PlainRow {
 };
 static_assert(sizeof(PlainRow) == 144);
 
-bool open_list(WrxFile* f, LPCSTR section, WrxList* list, DWORD* count)
-{
-    return OpenWrxRecordList(f, section, list, count) != FALSE;
-}
-
-DWORD record_at(WrxFile* f, const WrxList& list, DWORD i)
-{
-    DWORD d = 0;
-    ReadWrxDword(f, list.dwTable + 4 * i, &d);
-    return d;
-}
-
-// Value field (offset 12) of the section's default record; false when there is none.
-bool default_value(WrxFile* f, LPCSTR section, LONG* pv)
-{
-    WrxList list;
-    DWORD count = 0;
-    if (!open_list(f, section, &list, &count) || !list.dwDefault)
-        return false;
-    DWORD v = 0;
-    if (!ReadWrxDword(f, list.dwDefault + 12, &v))
-        return false;
-    *pv = LONG(v);
-    return true;
-}
-
 // The compiled-in block (constant-initialised, so complete before this copy is taken) that every
 // start-up begins from and every release goes back to.
 const DevOption g_pristine = BuiltInDefaultDevOption;
@@ -65,7 +39,7 @@ OptionItem* LoadDeviceOptionValues(WrxFile* f, const UiDeviceModel* m, LPCSTR ke
 {
     WrxList list;
     DWORD count = 0;
-    if (!f || !keyword || !open_list(f, keyword, &list, &count))
+    if (!f || !keyword || !OpenWrxRecordList(f, keyword, &list, &count))
         return nullptr;
     char defKey[292] = {};
     GetWrxDefaultKey(f, keyword, defKey, sizeof defKey);
@@ -77,7 +51,7 @@ OptionItem* LoadDeviceOptionValues(WrxFile* f, const UiDeviceModel* m, LPCSTR ke
     DWORD kept = 0;
     for (DWORD i = 0; i < count; ++i) {
         WrxDeviceOptionRecord r = {};
-        ReadWrxBlock(f, record_at(f, list, i), 16, &r);
+        ReadWrxBlock(f, WrxRecordAt(f, list, i), 16, &r);
         PlainRow& row = rows[kept];
         ReadWrxStringA(f, r.dwKey, row.key, sizeof row.key);
         const bool drop = (!interim && WrxTextEqual(keyword, "DevUserAuthentication") &&
@@ -118,14 +92,14 @@ DeviceOptionDef* LoadDeviceOptionList(WrxFile* f, const UiDeviceModel* m)
     std::memset(d.dwDeviceOptionIndex, 0, sizeof d.dwDeviceOptionIndex);
     WrxList list;
     DWORD count = 0;
-    if (!f || !open_list(f, "DeviceOption", &list, &count))
+    if (!f || !OpenWrxRecordList(f, "DeviceOption", &list, &count))
         return nullptr;
     auto* rows = static_cast<DeviceOptionDef*>(GlobalAlloc(GPTR, (SIZE_T(count) + 1) * sizeof(DeviceOptionDef)));
     if (!rows)
         return nullptr;
     for (DWORD i = 0; i < count; ++i) {
         WrxDeviceOptionRecord r = {};
-        ReadWrxBlock(f, record_at(f, list, i), sizeof r, &r);
+        ReadWrxBlock(f, WrxRecordAt(f, list, i), sizeof r, &r);
         DeviceOptionDef& o = rows[i];
         o.cb = sizeof o;
         ReadWrxStringA(f, r.dwKey, o.key, sizeof o.key);
@@ -168,78 +142,8 @@ BOOL IsDevOptionValue(const DWORD* idx, LPCSTR keyword, LPCSTR valueKey)
 void InitDefaultDevOption(WrxFile* f, LPCSTR pszPaperKey)
 {
     RestoreBuiltInDevOption();
-    if (!f)
-        return;
     const UiDeviceModel* m = pUiDeviceModel;
-    DevOption& d = BuiltInDefaultDevOption;
-    LONG paper = 0, type = 0, weight = 0, color = 0, punched = 0, v = 0;
-    bool paperFound = false;
-    WrxList list;
-    DWORD count = 0;
-    if (pszPaperKey && open_list(f, "PaperSize", &list, &count))
-        for (DWORD i = 0; i < count && !paperFound; ++i) {
-            const DWORD rec = record_at(f, list, i);
-            DWORD keyAt = 0, id = 0;
-            char key[292] = {};
-            ReadWrxDword(f, rec, &keyAt);
-            ReadWrxStringA(f, keyAt, key, sizeof key);
-            if (WrxTextEqual(key, pszPaperKey) && ReadWrxDword(f, rec + 16, &id))
-                paper = LONG(id), paperFound = true;
-        }
-    if (!paperFound && open_list(f, "PaperSize", &list, &count) && list.dwDefault) {
-        DWORD id = 0;
-        ReadWrxDword(f, list.dwDefault + 16, &id);
-        paper = LONG(id);
-    }
-    default_value(f, "MediaType", &type);
-    default_value(f, "MediaWeight", &weight);
-    default_value(f, "MediaColor", &color);
-    default_value(f, "MediaPrePunched", &punched);
-    for (TraySetting& t : d.TraySetting) {
-        if (SHORT(paper)) t.nPaperSize = SHORT(paper);
-        if (SHORT(type)) t.nPaperType = SHORT(type);
-        if (SHORT(weight)) t.nPaperWeight = SHORT(weight);
-        if (SHORT(color)) t.nPaperColor = SHORT(color);
-        if (BYTE(punched)) t.nPaperPrePunched = BYTE(punched);
-        std::memset(t.szMediaColorName, 0, sizeof t.szMediaColorName);
-    }
-    if (m && m->bUsePITrayDeviceInfo && m->pInTray) {
-        const SHORT autoTray = InTrayTable[0].nTrayCode;
-        DWORD n = 0;
-        for (const OptionItem* it = m->pInTray; it->key[0] && n < DEVDMODE_TRAYS; it = NextOptionItem(it)) {
-            if (it->value == autoTray)
-                continue;
-            if (!std::strncmp(it->key, "PITray", 6) || !std::strncmp(it->key, "PBTray", 6))
-                d.TraySetting[n].nPaperColor = -1;
-            ++n;
-        }
-    }
-    char unitKey[292] = {};
-    if (GetWrxDefaultKey(f, "MediaType_WeightUnitDev", unitKey, sizeof unitKey)) {
-        static const char* const kUnits[11] = {
-            "WeightUnit_g_m2", "WeightUnit_kg_46x1000", "WeightUnit_kg_Ax1000", "WeightUnit_kg_Bx1000",
-            "WeightUnit_kg_kikux1000", "WeightUnit_Lb_Bondx500", "WeightUnit_Lb_Bookx500",
-            "WeightUnit_Lb_Brstlx500", "WeightUnit_Lb_Cvrxl500", "WeightUnit_Lb_Indexx500", "WeightUnit_Lb_Tagx500"};
-        for (BYTE u = 0; u < 11; ++u)
-            if (!std::strcmp(unitKey, kUnits[u]))
-                d.nDevWeightUnit = u;
-    }
-    const struct {
-        const char* section;
-        SHORT DevOption::*field;
-    } kSettings[] = {
-        {"AutoAcquisition", &DevOption::nAutoAcquisition}, {"EMFSpool", &DevOption::nEMFSpool},
-        {"EncryptionKey", &DevOption::nEncryptionKey}, {"ConfirmFaxNumber", &DevOption::nConfirmFaxNumber},
-        {"PopupUserSettingDlg", &DevOption::nPopupUserSettingDlg},
-        {"SecurePrintModeChoice", &DevOption::nSecurePrintModeChoice}, {"Overlay_Shared", &DevOption::nOverlayShared},
-        {"OutputMethodPreserve", &DevOption::nOutputMethodPreserve}, {"ChkFixUserName", &DevOption::nChkFixUserName},
-        {"ChkFixPassword", &DevOption::nChkFixPassword},
-    };
-    for (const auto& s : kSettings)
-        if (default_value(f, s.section, &v))
-            d.*s.field = SHORT(v);
-    if (m && m->nFixSecurePrint == 2)
-        d.nFixSecurePrint = 0;
-    else if (m && m->nFixSecurePrint == 1 && default_value(f, "FixSecurePrint", &v))
-        d.nFixSecurePrint = SHORT(v);
+    DevOptionModelView view{};
+    if (m) view = {m->bUsePITrayDeviceInfo, m->nFixSecurePrint, reinterpret_cast<const devmodel::OptionHead*>(m->pInTray)};
+    FillDefaultDevOption(f, pszPaperKey, view, &BuiltInDefaultDevOption);
 }

@@ -166,11 +166,6 @@ BOOL GetTrayValueByListKey(LPCSTR pszList, LPCSTR pszKey, SHORT* pnCode);
 BOOL GetCoverTrayNumber(LPCSTR pszKey, WORD* pwTrayNumber, char extra[128]);
 BOOL ReadRangeSection(WrxFile* pFile, LPCSTR pszSection, LONG out[3]);
 
-// A record count larger than the file could hold (or than any allocation should take) marks a
-// damaged section: it counts as missing.
-BOOL WrxRecordCountFits(WrxFile* pFile, const WrxList& list);
-// The section's list header and record count; FALSE when the section is missing or damaged.
-BOOL OpenWrxRecordList(WrxFile* pFile, LPCSTR pszSection, WrxList* pList, DWORD* pdwCount, DWORD* pdwSectionAt = nullptr);
 
 // The section readers with their own row shapes, in the loader's order.
 void ReadFeatureSectionLists(WrxFile* pFile, UiDeviceModel* pModel);

@@ -1,36 +1,10 @@
-// The compiled-in default private block and default per-page row, in place before any code
-// runs; the default builder overwrites part of them once per process.
+// The compiled-in default block is shared with VARNEL_D; reading an administrator's stored block
+// goes through VARNEL_U's printer-data access.
 #pragma once
-#include "dproc/dmode/oemdev.h"
+#include "common/builtin_defaults.h"
 #include "dproc/dmode/printer_data.h"
-
-extern OEMDEV BuiltInDefaultOEMDev;
 
 // A whole private block kept in printer data ("DefaultOEMDEV", "EasySetFirstOEMDev"): taken
 // only when the value is exactly one block long, else the built-in default. Either way the
 // plain password fields come back empty. Returns true when the stored value was used.
 bool LoadStoredOEMDev(const PrinterDataStore& store, LPCWSTR pszValueName, OEMDEV* pBlk);
-
-// One per-page list row (1,940 bytes). Only the offsets the default row sets are named here;
-// the row's full layout belongs to the per-page list store.
-#define PER_PAGE_ROW_SIZE 1940u
-struct PerPageRowImage {
-    BYTE ab[PER_PAGE_ROW_SIZE];
-};
-enum PerPageRowOffset : WORD {
-    PPR_nPaperSource = 518,          // i32
-    PPR_nStaple = 526,               // i16
-    PPR_nStapleWidth = 528,          // i32
-    PPR_nHolePunch = 532,            // i16
-    PPR_TabText_nPositionV = 1152,   // i32
-    PPR_TabText_nPositionH = 1156,   // i32
-    PPR_TabText_szFontName = 1160,   // UTF-16
-    PPR_TabText_dwSize = 1228,       // i32
-    PPR_TabText_nRealTabPos = 1232,  // i32
-    PPR_nIndex = 1240,               // i32
-    PPR_wInsertCount = 1244,         // u16
-    PPR_sizPPS_UserPaperMM = 1507,   // i32 cx, i32 cy
-    PPR_sizPPS_UserPaperIN = 1515,   // i32 cx, i32 cy
-    PPR_nPPSGlossyMode = 1932,       // 32-bit
-};
-extern PerPageRowImage BuiltInDefaultPerPageRow;

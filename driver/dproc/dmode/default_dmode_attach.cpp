@@ -3,7 +3,6 @@
 #include "dproc/dmode/default_dmode_attach.h"
 
 #include "dproc/dmode/builtin_defaults.h"
-#include "dproc/dmode/default_dmode.h"
 #include "dproc/dmode/paper_country.h"
 
 namespace dmode {
@@ -14,6 +13,61 @@ namespace {
 PaperCatalog g_processPapers;
 
 }  // namespace
+
+DefaultModelView DefaultModelViewOf(UiDeviceModel* m)
+{
+    DefaultModelView v{};
+    if (!m) return v;
+    v.bPaperFigureMFP = m->bPaperFigureMFP;
+    v.bColorDevice = m->bColorDevice;
+    v.nCopyProtect = m->nCopyProtect;
+    v.nCopyProtect_DlgType = m->nCopyProtect_DlgType;
+    v.bBindingEdge4Bind = m->bBindingEdge4Bind;
+    v.bPaperArrangement = m->bPaperArrangement;
+    v.nWatermarkColor = m->nWatermarkColor;
+    v.nDateTimePage_DlgType = m->nDateTimePage_DlgType;
+    v.bFCoverPrintByDriver = m->bFCoverPrintByDriver;
+    v.pnExcelJobCtrlDefault = &m->nExcelJobCtrlDefault;
+    v.pInTray = ListHead(m->pInTray);
+    v.pPaperArrangement = ListHead(m->pPaperArrangement);
+    v.pTabIndexInfo = ListHead(m->pTabIndexInfo);
+    v.pOvlFormLocation = ListHead(m->pOvlForm_Location);
+    v.pProfLocation = ListHead(m->pProf_Location);
+    v.pStapleWidth = ListHead(m->pStapleWidth);
+    v.pImageShiftPODPageSet = ListHead(m->pImageShiftPOD_PageSet);
+    v.pNMEDensity = ListHead(m->pNME_Density);
+    v.pSmoothingOp = ListHead(m->pSmoothing_op);
+    v.pThinningOp = ListHead(m->pThinning_op);
+    v.pThinningArea = ListHead(m->pThinningArea);
+    v.pPBCoverTray = ListHead(m->pPBCoverTray);
+    v.pOutlineArea = ListHead(m->pOutlineArea);
+    v.pPerPageListOutPaperSize = ListHead(m->pPerPageListOutPaperSize);
+    v.pPBCoverSize = ListHead(m->pPBCoverSize);
+    v.pCMCornerType = ListHead(m->pCM_CornerType);
+    v.pCMWithImposition = ListHead(m->pCM_WithImposition);
+    v.pFCover = ListHead(m->pFCover);
+    v.pBCover = ListHead(m->pBCover);
+    v.pColAdjColConf = ListHead(m->pColAdj_ColConf);
+    v.pRGBConversion = ListHead(m->pRGBConversion);
+    v.pRGBRenderImage = ListHead(m->pRGBRender_Image);
+    v.pRGBRenderGraph = ListHead(m->pRGBRender_Graph);
+    v.pRGBRenderText = ListHead(m->pRGBRender_Text);
+    v.pColAdjScrImage = ListHead(m->pColAdj_ScrImage);
+    v.pColAdjScrTextGraph = ListHead(m->pColAdj_ScrTextGraph);
+    v.pMonoScrImg = ListHead(m->pMonoScrImg);
+    v.pMonoScrTxt = ListHead(m->pMonoScrTxt);
+    v.pUseICCU = ListHead(m->pUseICCU);
+    v.pMonoToneCrvImg = ListHead(m->pMonoToneCrvImg);
+    v.pMonoToneCrvTxt = ListHead(m->pMonoToneCrvTxt);
+    v.pMonoKeepTxtDensity = ListHead(m->pMonoKeepTxtDensity);
+    return v;
+}
+
+void BuildDefaultDocDMode(WrxFile* pFile, UiDeviceModel* pModel, LPCSTR pszCountryKey, HMODULE hSelf, LPCWSTR pszFontLib)
+{
+    BuildDefaultsInto({pFile, DefaultModelViewOf(pModel), pszCountryKey, hSelf, pszFontLib}, &BuiltInDefaultOEMDev,
+                      &BuiltInDefaultPerPageRow);
+}
 
 void BuildProcessDefaults(WrxFile* pFile, UiDeviceModel* pModel, HMODULE hSelf)
 {

@@ -1,12 +1,20 @@
 // What VARNEL_U's start-up makes of the default block and the paper tables, and the copies of
 // the default that fresh documents and the pages' Default buttons start from.
 #pragma once
+#include "common/default_dmode.h"
 #include "common/wrx_reader.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dmode/oemdev.h"
 #include "dproc/dmode/paper_catalog.h"
 
 namespace dmode {
+
+// The default builder's view of VARNEL_U's model.
+DefaultModelView DefaultModelViewOf(UiDeviceModel* pModel);
+
+// The attach step's call: builds BuiltInDefaultOEMDev and BuiltInDefaultPerPageRow in place.
+// Only the attaching thread runs it, before any other code can read the two records.
+void BuildDefaultDocDMode(WrxFile* pFile, UiDeviceModel* pModel, LPCSTR pszCountryKey, HMODULE hSelf, LPCWSTR pszFontLib);
 
 // Run once by the attach sequence on the open description, after the model is loaded: reads
 // the paper tables for the process, picks the user's country paper and builds the default

@@ -8,25 +8,6 @@
 
 namespace {
 
-constexpr DevOption make_builtin_dev_option() {
-    DevOption d{};
-    for (TraySettingRecord& t : d.TraySetting) {
-        t.nPaperSize = 9;
-        t.nPaperDir = 1;
-        t.nPaperType = 256;
-        t.nPaperWeight = 257;
-        t.nPaperColor = 257;
-        t.nTrayValue = -2;
-    }
-    d.nAutoAcquisition = 1;
-    d.nDisplayConstMsg = 1;
-    d.nOutputMethodPreserve = 1;
-    d.abPageValues[0] = 1;  // offsets 15,260, 15,262 and 15,263 of the array
-    d.abPageValues[2] = 1;
-    d.abPageValues[3] = 1;
-    return d;
-}
-
 // The device's colour description, chromaticities in 1/10,000.
 constexpr COLORINFO kDeviceColorInfo = {
     {6810, 3050, 0},      // Red
@@ -44,7 +25,7 @@ constexpr COLORINFO kDeviceColorInfo = {
 
 }  // namespace
 
-constinit DevOption BuiltInDefaultDevOption = make_builtin_dev_option();
+constinit DevOption BuiltInDefaultDevOption = MakeCompiledDevOption();
 
 void ResetDevOptionImage(DevOption* pdo) {
     if (pdo) std::memcpy(pdo, &BuiltInDefaultDevOption, sizeof *pdo);

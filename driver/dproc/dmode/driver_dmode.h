@@ -4,11 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 
-#define OEMDEV_SIZE 19672u
-#define OEMDEV_SIGNATURE 0x584C5053u  // "SPLX" read as a little-endian word
-#define OEMDEV_VERSION 1u
 #define DRIVER_DMODE_SIZE 19904u
 #define DRIVER_DMODE_EXTRA 19684u     // reserved word, block, trailer and its reserved word
 #define DRIVER_DMODE_TRAILER 0x28116119u
@@ -19,10 +16,6 @@
 // dmFields of a fresh image; models whose description asks for it add DM_COLLATE.
 #define DRIVER_DMODE_FIELDS 0x2003F0Fu
 #define DRIVER_DMODE_FIELDS_COLLATE 0x200BF0Fu
-
-// Tags of the installed package, compared with the block's szModel and szPDL.
-inline constexpr char kOemModelTag[] = "XR7700_7";
-inline constexpr char kOemPdlTag[] = "PCLXL";
 
 #pragma pack(push, 1)
 struct DriverDMode {

@@ -3,6 +3,7 @@
 #pragma once
 #include <vector>
 
+#include "common/oemdev.h"
 #include "common/wrx_reader.h"
 #include "dproc/devmodel/ui_device_model.h"
 
@@ -15,8 +16,6 @@ inline constexpr LONG kPaperCustomLast = 520;
 inline constexpr LONG kPaperDeviceFirst = 521;      // papers fetched from the device 521..541
 inline constexpr LONG kPaperDeviceLast = 541;
 inline constexpr LONG kPaperFormBit = 0x1000;       // (position in EnumForms + 1) | bit
-inline constexpr LONG kOutSameAsInputA = 356;
-inline constexpr LONG kOutSameAsInput = 357;
 inline constexpr LONG kOutDoubleSize = 358;
 inline constexpr LONG kOutProfilePaper = 359;
 

@@ -25,11 +25,6 @@ int nup_code(const OEMDEV& b)
 
 }  // namespace
 
-// The products fit 32 bits for every length a 16-bit field can hold; C++ division truncates
-// toward zero, which is the rounding the stored inch values were made with.
-LONG MmToHundredthInch(LONG v) { return (v * 100 + 127) / 254; }
-LONG MmToThousandthInch(LONG v) { return (v * 1000 + 127) / 254; }
-
 BYTE GetSheetOrientation(const dmode::PaperCatalog& cat, BYTE o, const OEMDEV& b)
 {
     if (booklet(b) && model_switch(cat, &UiDeviceModel::bBookletPrint)) return swapped(o);

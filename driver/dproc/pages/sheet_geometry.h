@@ -1,6 +1,7 @@
 // Lengths in other units, and the printed sheet's orientation, binding edge and per-tray paper
 // type, worked out from the model and a private block. Pure functions: no state, no failure.
 #pragma once
+#include "common/paper_limits.h"
 #include "dproc/dmode/oemdev.h"
 #include "dproc/dmode/paper_catalog.h"
 
@@ -10,9 +11,8 @@ inline constexpr SHORT kAutoTray = 7;
 inline constexpr SHORT kSelectedTray = 0x7FFF;   // stands for the block's nDefaultSource
 inline constexpr BYTE kBindingAuto = 14, kBindingLeft = 15, kBindingRight = 16, kBindingTop = 17;
 
-// (v × 100 + 127) / 254 and (v × 1000 + 127) / 254, truncating toward zero, v in 0.1 mm.
-LONG MmToHundredthInch(LONG v);
-LONG MmToThousandthInch(LONG v);
+using ::MmToHundredthInch;
+using ::MmToThousandthInch;
 
 BYTE GetSheetOrientation(const dmode::PaperCatalog& cat, BYTE orientation, const OEMDEV& blk);
 BYTE GetFeedBindingEdge(const dmode::PaperCatalog& cat, LONG feedFlag, BYTE sheetOrientation, const OEMDEV& blk);

@@ -1,9 +1,11 @@
 // Compiled-in option tables and the input-tray table the default builder reads.
-#include "dproc/dmode/default_dmode_tables.h"
+#include "common/default_dmode_tables.h"
 
 #include <cstring>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/feature_model.h"
+#include "common/wrx_reader.h"
+
 
 namespace dmode {
 
@@ -122,8 +124,23 @@ const ListName kTrayLists[] = {
 const BuiltInOption* FindBuiltInOptionTable(LPCSTR section)
 {
     for (const TableIndexRow& r : kTables)
-        if (WrxTextEqual(r.section, section)) return r.table;
+        if (devmodel::EqualNoCase(r.section, section)) return r.table;
     return nullptr;
+}
+
+bool FindWeightUnit(LPCSTR key, BYTE* pIndex)
+{
+    static const char* const kUnits[] = {
+        "WeightUnit_g_m2", "WeightUnit_kg_46x1000", "WeightUnit_kg_Ax1000", "WeightUnit_kg_Bx1000",
+        "WeightUnit_kg_kikux1000", "WeightUnit_Lb_Bondx500", "WeightUnit_Lb_Bookx500", "WeightUnit_Lb_Brstlx500",
+        "WeightUnit_Lb_Cvrxl500", "WeightUnit_Lb_Indexx500", "WeightUnit_Lb_Tagx500",
+    };
+    for (BYTE i = 0; i < sizeof kUnits / sizeof kUnits[0]; ++i)
+        if (std::strcmp(key, kUnits[i]) == 0) {
+            *pIndex = i;
+            return true;
+        }
+    return false;
 }
 
 const InTrayRow* InTrayRows(UINT* pc)
@@ -135,10 +152,10 @@ const InTrayRow* InTrayRows(UINT* pc)
 bool GetTrayValueByListKey(LPCSTR listName, LPCSTR key, SHORT* pCode)
 {
     for (const ListName& l : kTrayLists) {
-        if (!WrxTextEqual(l.name, listName)) continue;
+        if (!devmodel::EqualNoCase(l.name, listName)) continue;
         for (const InTrayRow& r : kInTrays) {
             const char* k = r.columns[int(l.column)];
-            if (k[0] && WrxTextEqual(k, key)) {
+            if (k[0] && devmodel::EqualNoCase(k, key)) {
                 *pCode = r.code;
                 return true;
             }

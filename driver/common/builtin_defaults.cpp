@@ -1,13 +1,7 @@
 // Content of the compiled-in default private block and per-page row.
-#include "dproc/dmode/builtin_defaults.h"
+#include "common/builtin_defaults.h"
 
-#include <cstring>
-#include <memory>
-#include <new>
-
-#include "dproc/dmode/driver_dmode.h"
-#include "dproc/dmode/font_substitution.h"
-#include "plat/error.h"
+#include "common/font_substitution.h"
 
 namespace {
 
@@ -312,20 +306,15 @@ constexpr PerPageRowImage make_builtin_per_page_row() {
 constinit OEMDEV BuiltInDefaultOEMDev = make_builtin_oemdev();
 constinit PerPageRowImage BuiltInDefaultPerPageRow = make_builtin_per_page_row();
 
-bool LoadStoredOEMDev(const PrinterDataStore& store, LPCWSTR pszValueName, OEMDEV* pBlk) {
-    if (!pBlk) return false;
-    bool used = false;
-    if (store.get && pszValueName) {
-        // Read aside: a value of the wrong length must not leave part of itself in the block.
-        std::unique_ptr<OEMDEV> tmp(new (std::nothrow) OEMDEV);
-        DWORD type = 0, needed = 0;
-        if (tmp && store.get(store.ctx, pszValueName, &type, reinterpret_cast<BYTE*>(tmp.get()), sizeof *tmp,
-                             &needed) == ERROR_SUCCESS && needed == sizeof *tmp) {
-            std::memcpy(pBlk, tmp.get(), sizeof *pBlk);
-            used = true;
-        }
-    }
-    if (!used) std::memcpy(pBlk, &BuiltInDefaultOEMDev, sizeof *pBlk);
-    ClearOEMDevPlainSecrets(pBlk);
-    return used;
+const OEMDEV& CompiledDefaultOEMDev()
+{
+    static constexpr OEMDEV kImage = make_builtin_oemdev();
+    return kImage;
 }
+
+const PerPageRowImage& CompiledDefaultPerPageRow()
+{
+    static constexpr PerPageRowImage kImage = make_builtin_per_page_row();
+    return kImage;
+}
+

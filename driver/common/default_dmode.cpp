@@ -1,12 +1,12 @@
 // Builds the default private block and per-page row from the description's defaults.
-#include "dproc/dmode/default_dmode.h"
+#include "common/default_dmode.h"
 
 #include <cstring>
 
-#include "dproc/dmode/default_dmode_tables.h"
-#include "dproc/dmode/font_substitution.h"
-#include "dproc/dmode/paper_country.h"
-#include "dproc/pages/sheet_geometry.h"
+#include "common/default_dmode_tables.h"
+#include "common/font_substitution.h"
+#include "common/locale_numbers.h"
+#include "common/paper_limits.h"
 
 namespace dmode {
 
@@ -44,19 +44,21 @@ bool flag_set(WrxFile* f, LPCSTR section)
     return at && ReadWrxSectionHeader(f, at, &s) && (s.dwFlags & WRX_SECTION_APPLIES);
 }
 
-const OptionItem* next_row(const OptionItem* r)
+using Row = devmodel::OptionHead;
+
+const Row* next_row(const Row* r)
 {
-    return reinterpret_cast<const OptionItem*>(reinterpret_cast<const BYTE*>(r) + r->cb);
+    return reinterpret_cast<const Row*>(reinterpret_cast<const BYTE*>(r) + r->cbRow);
 }
 
 // A model list is walked by its rows' own size; a row claiming less than its head ends it.
-const OptionItem* find_model_row(const OptionItem* list, LPCSTR key)
+const Row* find_model_row(const Row* list, LPCSTR key)
 {
-    for (const OptionItem* r = list; r && r->key[0] && r->cb >= sizeof(OptionItem); r = next_row(r)) {
+    for (const Row* r = list; r && r->szKey[0] && r->cbRow >= sizeof(Row); r = next_row(r)) {
         char k[33];
-        std::memcpy(k, r->key, 32);
+        std::memcpy(k, r->szKey, 32);
         k[32] = 0;
-        if (WrxTextEqual(k, key)) return r;
+        if (devmodel::EqualNoCase(k, key)) return r;
     }
     return nullptr;
 }
@@ -80,7 +82,7 @@ LONG clamp(LONG v, LONG lo, LONG hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 class Builder {
 public:
-    Builder(const DefaultBuildSource& src, OEMDEV& b, PerPageRowImage* row) : f_(src.pFile), m_(src.pModel), b_(b), row_(row) {}
+    Builder(const DefaultBuildSource& src, OEMDEV& b, PerPageRowImage* row) : f_(src.pFile), m_(src.model), b_(b), row_(row) {}
     void run(const DefaultBuildSource& src);
 
 private:
@@ -96,7 +98,7 @@ private:
 #define M(section, list, field)                                                           \
     do {                                                                                  \
         LONG v_ = 0;                                                                      \
-        if (GetWrxModelListDefault(f_, section, m_ ? m_->list : nullptr, &v_)) field = static_cast<decltype(field)>(v_); \
+        if (GetWrxModelListDefault(f_, section, m_.list, &v_)) field = static_cast<decltype(field)>(v_); \
     } while (0)
 #define T(section, field)                                                   \
     do {                                                                    \
@@ -104,8 +106,7 @@ private:
         if (GetWrxDefaultTray(f_, section, &v_)) field = v_;                \
     } while (0)
 
-    LONG sw(LONG UiDeviceModel::*field) const { return m_ ? m_->*field : 0; }
-    LONG inch(LONG v) const { return sw(&UiDeviceModel::bPaperFigureMFP) ? pages::MmToThousandthInch(v) : pages::MmToHundredthInch(v); }
+    LONG inch(LONG v) const { return m_.bPaperFigureMFP ? MmToThousandthInch(v) : MmToHundredthInch(v); }
 
     void paper(LPCSTR countryKey);
     void out_paper();
@@ -116,10 +117,10 @@ private:
     void binding_edge();
     void fill_tray_paper_types();
     void paper_arrangement();
-    void location(LPCSTR section, const OptionItem* list, bool profile);
+    void location(LPCSTR section, const Row* list, bool profile);
 
     WrxFile* f_;
-    UiDeviceModel* m_;
+    const DefaultModelView& m_;
     OEMDEV& b_;
     PerPageRowImage* row_;
 };
@@ -139,7 +140,7 @@ void Builder::paper(LPCSTR countryKey)
             DWORD off = 0, keyOff = 0;
             if (!ReadWrxDword(f_, list.dwTable + i * 4, &off)) break;
             char k[WRX_MAX_STRINGA + 1] = {};
-            if (ReadWrxDword(f_, off, &keyOff) && ReadWrxStringA(f_, keyOff, k, sizeof k) && WrxTextEqual(k, key))
+            if (ReadWrxDword(f_, off, &keyOff) && ReadWrxStringA(f_, keyOff, k, sizeof k) && devmodel::EqualNoCase(k, key))
                 chosen = off;
         }
     }
@@ -168,15 +169,9 @@ void Builder::out_paper()
 
 void Builder::weight_unit()
 {
-    static const char* const kUnits[] = {
-        "WeightUnit_g_m2", "WeightUnit_kg_46x1000", "WeightUnit_kg_Ax1000", "WeightUnit_kg_Bx1000",
-        "WeightUnit_kg_kikux1000", "WeightUnit_Lb_Bondx500", "WeightUnit_Lb_Bookx500", "WeightUnit_Lb_Brstlx500",
-        "WeightUnit_Lb_Cvrxl500", "WeightUnit_Lb_Indexx500", "WeightUnit_Lb_Tagx500",
-    };
     char key[128];
-    if (!default_key(f_, "MediaType_WeightUnitDoc", key)) return;
-    for (BYTE i = 0; i < sizeof kUnits / sizeof kUnits[0]; ++i)
-        if (std::strcmp(key, kUnits[i]) == 0) b_.nWeightUnitDoc = i;
+    BYTE unit = 0;
+    if (default_key(f_, "MediaType_WeightUnitDoc", key) && FindWeightUnit(key, &unit)) b_.nWeightUnitDoc = unit;
 }
 
 void Builder::watermark()
@@ -185,7 +180,7 @@ void Builder::watermark()
     WrxList list{};
     char key[128];
     if (!s || !ReadWrxListHeader(f_, s + sizeof(WrxSection), &list) || !default_key(f_, "Watermark", key)) return;
-    const bool none = WrxTextEqual(key, "WM_None");
+    const bool none = devmodel::EqualNoCase(key, "WM_None");
     for (DWORD i = 0; i < list.dwCount; ++i) {
         DWORD off = 0;
         if (!ReadWrxDword(f_, list.dwTable + i * 4, &off)) break;   // a table past the file ends the walk
@@ -194,7 +189,7 @@ void Builder::watermark()
         char k[WRX_MAX_STRINGA + 1] = {};
         DWORD keyOff;
         std::memcpy(&keyOff, rec, 4);
-        if (!ReadWrxStringA(f_, keyOff, k, sizeof k) || !WrxTextEqual(k, key)) continue;
+        if (!ReadWrxStringA(f_, keyOff, k, sizeof k) || !devmodel::EqualNoCase(k, key)) continue;
         b_.wWmkListPos = WORD(i);
         if (none) continue;
         WCHAR text[WRX_MAX_STRINGW + 1];
@@ -213,7 +208,7 @@ void Builder::watermark()
         b_.WmkInfo.nStyle = SHORT(i32_at(rec, 48));
         b_.WmkInfo.wSize = WORD(i32_at(rec, 52));
         b_.WmkInfo.crColor = i32_at(rec, 56);
-        if (!sw(&UiDeviceModel::bColorDevice)) b_.WmkInfo.crColor = 0x808080;
+        if (!m_.bColorDevice) b_.WmkInfo.crColor = 0x808080;
         b_.WmkInfo.nAngle = SHORT(i32_at(rec, 60));
         b_.WmkInfo.ptWmkPos = {i32_at(rec, 64), i32_at(rec, 68)};
         b_.WmkInfo.wFrame = WORD(i32_at(rec, 72));
@@ -232,7 +227,7 @@ void Builder::resolution()
         WrxResolutionRecord rec{};
         ReadWrxFile(f_, &rec, sizeof rec, off);
         char k[WRX_MAX_STRINGA + 1] = {};
-        if (!ReadWrxStringA(f_, rec.dwKey, k, sizeof k) || !WrxTextEqual(k, key)) continue;
+        if (!ReadWrxStringA(f_, rec.dwKey, k, sizeof k) || !devmodel::EqualNoCase(k, key)) continue;
         b_.byResolution = BYTE(i);
         b_.nResoH = SHORT(rec.lResoH);
         b_.nResoV = SHORT(rec.lResoV);
@@ -244,12 +239,12 @@ void Builder::resolution()
 
 void Builder::copy_protect()
 {
-    if (sw(&UiDeviceModel::nCopyProtect) == 256) {
+    if (m_.nCopyProtect == 256) {
         V("CPDE_String", b_.nFixedStamp);
         V("CPDE_Pattern", b_.nBackPattern);
         return;
     }
-    if (sw(&UiDeviceModel::nCopyProtect_DlgType) == 3) {
+    if (m_.nCopyProtect_DlgType == 3) {
         LONG v = 0;
         BYTE registered = 0;
         if (GetWrxTableDefault(f_, "CPE_StringTYPE3_op", &v, &registered)) {
@@ -271,7 +266,7 @@ void Builder::copy_protect()
 
 void Builder::binding_edge()
 {
-    if (sw(&UiDeviceModel::bBindingEdge4Bind)) {
+    if (m_.bBindingEdge4Bind) {
         LONG portrait = 0, landscape = 2;
         GetWrxTableDefault(f_, "BindingEdge_PRN_Portrait", &portrait);
         GetWrxTableDefault(f_, "BindingEdge_PRN_Landscape", &landscape);
@@ -287,14 +282,14 @@ void Builder::fill_tray_paper_types()
     UINT cRows = 0;
     const InTrayRow* rows = InTrayRows(&cRows);
     const LONG autoCode = rows[0].code;
-    const OptionItem* r = m_ ? m_->pInTray : nullptr;
+    const Row* r = m_.pInTray;
     for (int k = 0; k < 17 && r; ++k) {
-        while (r && r->key[0] && r->cb >= sizeof(OptionItem) && r->value == autoCode) r = next_row(r);
-        if (!r || !r->key[0] || r->cb < sizeof(OptionItem)) break;
+        while (r && r->szKey[0] && r->cbRow >= sizeof(Row) && r->nValue == autoCode) r = next_row(r);
+        if (!r || !r->szKey[0] || r->cbRow < sizeof(Row)) break;
         PTInfo& e = b_.PTInfoEach[k];
         std::memset(e.szKey, 0, sizeof e.szKey);
-        std::memcpy(e.szKey, r->key, 31);
-        e.nValue = r->value;
+        std::memcpy(e.szKey, r->szKey, 31);
+        e.nValue = r->nValue;
         e.nPaperType2 = b_.nMediaType;
         e.nPaperWeight = b_.PTInfoAuto.nPaperWeight;
         e.nPaperColor = b_.PTInfoAuto.nPaperColor;
@@ -307,12 +302,12 @@ void Builder::fill_tray_paper_types()
 
 void Builder::paper_arrangement()
 {
-    if (!sw(&UiDeviceModel::bPaperArrangement) || !m_->pPaperArrangement) return;
+    if (!m_.bPaperArrangement || !m_.pPaperArrangement) return;
     LONG v = 0;
     if (GetWrxRecordDefault(f_, "PaperArrangement", &v) && v != 0) b_.bPaperArrangement = BYTE(v);
 }
 
-void Builder::location(LPCSTR section, const OptionItem* list, bool profile)
+void Builder::location(LPCSTR section, const Row* list, bool profile)
 {
     LONG v = 0;
     if (!GetWrxModelListDefault(f_, section, list, &v)) return;
@@ -385,7 +380,7 @@ void Builder::run(const DefaultBuildSource& src)
 #define SHIFT(section, field, twin)                                              \
     if (GetWrxRangeDefault(f_, section, &v)) {                                   \
         field = static_cast<decltype(field)>(v * 10);                            \
-        twin = static_cast<decltype(twin)>(pages::MmToThousandthInch(field));    \
+        twin = static_cast<decltype(twin)>(MmToThousandthInch(field));    \
     }
     SHIFT("ImgShiftPOD_FrontH", b_.ImgShiftFronSide.nX, b_.ImgShiftFronSide.nX_Inch)
     SHIFT("ImgShiftPOD_FrontV", b_.ImgShiftFronSide.nY, b_.ImgShiftFronSide.nY_Inch)
@@ -398,15 +393,15 @@ void Builder::run(const DefaultBuildSource& src)
     SHIFT("ImgShiftMFP_BackI", b_.ImgShiftBackSide.nInterval, b_.ImgShiftBackSide.nInterval_Inch)
     SHIFT("ImgShiftMFP_BackO", b_.ImgShiftBackSide.nOffset, b_.ImgShiftBackSide.nOffset_Inch)
 #undef SHIFT
-    M("ImageShiftPOD_PageSet", pImageShiftPOD_PageSet, b_.ImgShiftFronSide.bImgShiftPOD_Pageset);
+    M("ImageShiftPOD_PageSet", pImageShiftPODPageSet, b_.ImgShiftFronSide.bImgShiftPOD_Pageset);
     // 16: tab index tray, only for a key the model lists.
     {
         char key[128];
-        if (default_key(f_, "TabIndexInfo", key) && m_ && find_model_row(m_->pTabIndexInfo, key)) {
+        if (default_key(f_, "TabIndexInfo", key) && find_model_row(m_.pTabIndexInfo, key)) {
             UINT c = 0;
             const InTrayRow* rows = InTrayRows(&c);
             for (UINT i = 0; i < c; ++i)
-                if (WrxTextEqual(rows[i].key, key)) {
+                if (devmodel::EqualNoCase(rows[i].key, key)) {
                     b_.nTabIndexInfo = rows[i].code;
                     break;
                 }
@@ -422,10 +417,10 @@ void Builder::run(const DefaultBuildSource& src)
     T("OHPIntTray", b_.nOHPTray);
     G("PIFInsertPage", b_.CoverMFP.nPIFCoverNum);
     G("PIBInsertPage", b_.CoverMFP.nPIBCoverNum);
-    location("OvlForm_Location", m_ ? m_->pOvlForm_Location : nullptr, false);
+    location("OvlForm_Location", m_.pOvlFormLocation, false);
     // 21, 22: watermark and its grey.
     watermark();
-    if (!sw(&UiDeviceModel::bColorDevice) || sw(&UiDeviceModel::nWatermarkColor) == 2) {
+    if (!m_.bColorDevice || m_.nWatermarkColor == 2) {
         if (GetWrxRangeDefault(f_, "WM_TextDensity", &v)) {
             const LONG g = 255 - clamp(v, 0, 255);
             b_.WmkInfo.crColor = g + g * 256 + g * 65536;
@@ -436,7 +431,7 @@ void Builder::run(const DefaultBuildSource& src)
     G("NME_StartNumber", b_.nNumberingStartNum);
     G("CPE_CP_Density", b_.nCPE_CP_Density);
     G("CPE_SS_Density", b_.nCPE_SS_Density);
-    b_.DateTimePageNo.nPN_PrintCover = sw(&UiDeviceModel::nDateTimePage_DlgType) == 1 ? 1 : 0;
+    b_.DateTimePageNo.nPN_PrintCover = m_.nDateTimePage_DlgType == 1 ? 1 : 0;
     // 25-27: colour.
     R("SelectColor", b_.nColorMode);
     V("ColorSetting", b_.nColorMatch);
@@ -448,7 +443,7 @@ void Builder::run(const DefaultBuildSource& src)
     V("Img_RGBGray", b_.ColorImage.nMkBlack);
     {
         char key[128];
-        if (default_key(f_, "Graphics", key)) b_.nColorGraphics = WrxTextEqual(key, "Graph_MatchImage") ? 1 : 0;
+        if (default_key(f_, "Graphics", key)) b_.nColorGraphics = devmodel::EqualNoCase(key, "Graph_MatchImage") ? 1 : 0;
     }
     V("Graph_RGBColorMatch", b_.ColorGraphics.nColorChg);
     V("Graph_Halftone", b_.ColorGraphics.nScreen);
@@ -458,7 +453,7 @@ void Builder::run(const DefaultBuildSource& src)
     V("Text_RGBProf", b_.nCharRGBColor);
     V("Img_RGBProf", b_.nImageRGBColor);
     V("Graph_RGBProf", b_.nGraphicsRGBColor);
-    location("Prof_Location", m_ ? m_->pProf_Location : nullptr, true);
+    location("Prof_Location", m_.pProfLocation, true);
     V("Text_Destination", b_.nCharDestColor);
     V("Img_Destination", b_.nImageDestColor);
     V("Graph_Destination", b_.nGraphDestColor);
@@ -466,14 +461,14 @@ void Builder::run(const DefaultBuildSource& src)
     V("DestinationProf", b_.nDestProfileMode);
     {
         char key[128];
-        if (default_key(f_, "MatchPaperColor", key)) b_.bMatchPaperColor = WrxTextEqual(key, "MatchPaperColorON") ? 1 : 0;
+        if (default_key(f_, "MatchPaperColor", key)) b_.bMatchPaperColor = devmodel::EqualNoCase(key, "MatchPaperColorON") ? 1 : 0;
     }
     V("Simu_CMYKGray", b_.nSimCMYKGray);
-    M("NME_Density", pNME_Density, b_.nNumberingDensity);
+    M("NME_Density", pNMEDensity, b_.nNumberingDensity);
     R("Smoothing", b_.bSmoothing);
     R("Thinning", b_.bThinning);
-    M("Smoothing_op", pSmoothing_op, b_.nSmoothing);
-    M("Thinning_op", pThinning_op, b_.nThinning);
+    M("Smoothing_op", pSmoothingOp, b_.nSmoothing);
+    M("Thinning_op", pThinningOp, b_.nThinning);
     M("ThinningArea", pThinningArea, b_.nThinningArea);
     V("EdgeType_op", b_.nEdgeType);
     copy_protect();
@@ -495,7 +490,7 @@ void Builder::run(const DefaultBuildSource& src)
     }
     // 37: the fixed substitution pairs; 38: no job control default.
     SetBuiltInFontSubstitution(&b_);
-    if (m_) m_->nExcelJobCtrlDefault = 0;
+    if (m_.pnExcelJobCtrlDefault) *m_.pnExcelJobCtrlDefault = 0;
     R("RectOutMode", b_.bRectOutMode);
     R("ChkBlankRatio", b_.bChkBlankRatio);
     V("ChkBlankRatio_op", b_.nChkBlankRatio);
@@ -507,7 +502,7 @@ void Builder::run(const DefaultBuildSource& src)
         b_.nFontDownLoad = (flag_set(f_, "FontDownload") && GetWrxTableDefault(f_, "FontDownload", &dl)) ? BYTE(dl) : 1;
         char key[128];
         b_.nTTFont = (flag_set(f_, "FontSubstitute") && default_key(f_, "FontSubstitute", key) &&
-                      WrxTextEqual(key, "FontSubstituteON")) ? 0 : 1;
+                      devmodel::EqualNoCase(key, "FontSubstituteON")) ? 0 : 1;
     }
     b_.sizServerPaper = b_.sizInUserDefPaperMM;
     if (src.pszFontLib) {
@@ -516,7 +511,7 @@ void Builder::run(const DefaultBuildSource& src)
     }
     fill_tray_paper_types();
     // 47: cover modes by who prints the covers.
-    b_.nFrontCoverMode = b_.nBackCoverMode = sw(&UiDeviceModel::bFCoverPrintByDriver) ? 1 : 4;
+    b_.nFrontCoverMode = b_.nBackCoverMode = m_.bFCoverPrintByDriver ? 1 : 4;
     paper_arrangement();
     M("PBCoverTray", pPBCoverTray, b_.nCoverTray);
     M("OutlineArea", pOutlineArea, b_.nOutlineArea);
@@ -530,15 +525,15 @@ void Builder::run(const DefaultBuildSource& src)
     G("PB_UserPaper_Width", b_.sizPB_UserPaperMM.cx);
     G("PB_UserPaper_Length", b_.sizPB_UserPaperMM.cy);
     b_.sizPB_UserPaperIN = {inch(b_.sizPB_UserPaperMM.cx), inch(b_.sizPB_UserPaperMM.cy)};
-    if (GetWrxModelListDefault(f_, "PerPageListOutPaperSize", m_ ? m_->pPerPageListOutPaperSize : nullptr, &v))
+    if (GetWrxModelListDefault(f_, "PerPageListOutPaperSize", m_.pPerPageListOutPaperSize, &v))
         row_i16(row_, DRO_nOutPaperSize, SHORT(v));
     M("PBCoverSize", pPBCoverSize, b_.PBCoverPPFValue.nPPFIndex);
     G("CM_CornerLength", b_.nCM_CornerLength);
     G("CM_OffsetX", b_.nCM_OffsetX);
     G("CM_OffsetY", b_.nCM_OffsetY);
     R("CM_WithDuplex", b_.bCM_WithDuplex);
-    M("CM_CornerType", pCM_CornerType, b_.nCM_CornerType);
-    M("CM_WithImposition", pCM_WithImposition, b_.nCM_WithImposition);
+    M("CM_CornerType", pCMCornerType, b_.nCM_CornerType);
+    M("CM_WithImposition", pCMWithImposition, b_.nCM_WithImposition);
     G("PIFInsertPage", b_.CoverMFP.nPIFCoverNum);
     G("PIBInsertPage", b_.CoverMFP.nPIBCoverNum);
     {
@@ -564,13 +559,13 @@ void Builder::run(const DefaultBuildSource& src)
     R("PBCoverTriming", b_.bCoverTrim);
     R("HDDSave", b_.bHDDSave);
     R("PopupDocNameDlg", b_.bPopupDocNameDlg);
-    M("ColAdj_ColConf", pColAdj_ColConf, b_.ColAdj_ColConfInfo.nIndex);
+    M("ColAdj_ColConf", pColAdjColConf, b_.ColAdj_ColConfInfo.nIndex);
     M("RGBConversion", pRGBConversion, b_.nCCD_RGBConv);
-    M("RGBRender_Image", pRGBRender_Image, b_.nCCD_RGBRender_Img);
-    M("RGBRender_Graph", pRGBRender_Graph, b_.nCCD_RGBRender_Graph);
-    M("RGBRender_Text", pRGBRender_Text, b_.nCCD_RGBRender_Text);
-    M("ColAdj_ScrImage", pColAdj_ScrImage, b_.nColAdj_ScrImage);
-    M("ColAdj_ScrTextGraph", pColAdj_ScrTextGraph, b_.nColAdj_ScrTextGraph);
+    M("RGBRender_Image", pRGBRenderImage, b_.nCCD_RGBRender_Img);
+    M("RGBRender_Graph", pRGBRenderGraph, b_.nCCD_RGBRender_Graph);
+    M("RGBRender_Text", pRGBRenderText, b_.nCCD_RGBRender_Text);
+    M("ColAdj_ScrImage", pColAdjScrImage, b_.nColAdj_ScrImage);
+    M("ColAdj_ScrTextGraph", pColAdjScrTextGraph, b_.nColAdj_ScrTextGraph);
     R("AlternativeColor", b_.bCCD_AltCol);
     M("MonoScrImg", pMonoScrImg, b_.nMonoScrImg);
     M("MonoScrTxt", pMonoScrTxt, b_.nMonoScrTxt);
@@ -612,7 +607,7 @@ bool GetWrxTableDefault(WrxFile* f, LPCSTR section, LONG* pValue, BYTE* pbRegist
     const BuiltInOption* t = FindBuiltInOptionTable(section);
     if (!f || !t || !default_key(f, section, key)) return false;
     for (; t->key; ++t)
-        if (WrxTextEqual(t->key, key)) {
+        if (devmodel::EqualNoCase(t->key, key)) {
             *pValue = t->value;
             if (pbRegistered) *pbRegistered = t->bRegistered;
             return true;
@@ -620,13 +615,13 @@ bool GetWrxTableDefault(WrxFile* f, LPCSTR section, LONG* pValue, BYTE* pbRegist
     return false;
 }
 
-bool GetWrxModelListDefault(WrxFile* f, LPCSTR section, const OptionItem* pList, LONG* pValue)
+bool GetWrxModelListDefault(WrxFile* f, LPCSTR section, const Row* pList, LONG* pValue)
 {
     char key[128];
     if (!f || !pList || !default_key(f, section, key)) return false;
-    const OptionItem* r = find_model_row(pList, key);
+    const Row* r = find_model_row(pList, key);
     if (!r) return false;
-    *pValue = r->value;
+    *pValue = r->nValue;
     return true;
 }
 
@@ -642,9 +637,53 @@ void BuildDefaultsInto(const DefaultBuildSource& src, OEMDEV* pBlk, PerPageRowIm
     Builder(src, *pBlk, pRow).run(src);
 }
 
-void BuildDefaultDocDMode(WrxFile* pFile, UiDeviceModel* pModel, LPCSTR pszCountryKey, HMODULE hSelf, LPCWSTR pszFontLib)
+DefaultModelView DefaultModelViewOf(devmodel::UiDeviceModel* m)
 {
-    BuildDefaultsInto({pFile, pModel, pszCountryKey, hSelf, pszFontLib}, &BuiltInDefaultOEMDev, &BuiltInDefaultPerPageRow);
+    DefaultModelView v{};
+    if (!m) return v;
+    v.bPaperFigureMFP = m->bPaperSizeFigureMFP;
+    v.bColorDevice = m->ColorDevice;
+    v.nCopyProtect = m->CopyProtect;
+    v.nCopyProtect_DlgType = m->CopyProtect_DlgType;
+    v.bBindingEdge4Bind = m->BindingEdge;
+    v.bPaperArrangement = m->PaperArrangement;
+    v.nWatermarkColor = m->WatermarkColor;
+    v.nDateTimePage_DlgType = m->DateTimePage_DlgType;
+    v.bFCoverPrintByDriver = m->FCoverPrint;
+    v.pnExcelJobCtrlDefault = nullptr;   // this model keeps no job control default
+    v.pInTray = ListHead(m->pInTray);
+    v.pPaperArrangement = ListHead(m->pPaperArrangement);
+    v.pTabIndexInfo = ListHead(m->pTabIndexInfo);
+    v.pOvlFormLocation = ListHead(m->pOvlFormLocation);
+    v.pProfLocation = ListHead(m->pProfLocation);
+    v.pStapleWidth = ListHead(m->pStapleWidth);
+    v.pImageShiftPODPageSet = ListHead(m->pImageShiftPODPageSet);
+    v.pNMEDensity = ListHead(m->pNMEDensity);
+    v.pSmoothingOp = ListHead(m->pSmoothingOp);
+    v.pThinningOp = ListHead(m->pThinningOp);
+    v.pThinningArea = ListHead(m->pThinningArea);
+    v.pPBCoverTray = ListHead(m->pPBCoverTray);
+    v.pOutlineArea = ListHead(m->pOutlineArea);
+    v.pPerPageListOutPaperSize = ListHead(m->pPerPageListOutPaperSize);
+    v.pPBCoverSize = ListHead(m->pPBCoverSize);
+    v.pCMCornerType = ListHead(m->pCMCornerType);
+    v.pCMWithImposition = ListHead(m->pCMWithImposition);
+    v.pFCover = ListHead(m->pFCover);
+    v.pBCover = ListHead(m->pBCover);
+    v.pColAdjColConf = ListHead(m->pColAdjColConf);
+    v.pRGBConversion = ListHead(m->pRGBConversion);
+    v.pRGBRenderImage = ListHead(m->pRGBRenderImage);
+    v.pRGBRenderGraph = ListHead(m->pRGBRenderGraph);
+    v.pRGBRenderText = ListHead(m->pRGBRenderText);
+    v.pColAdjScrImage = ListHead(m->pColAdjScrImage);
+    v.pColAdjScrTextGraph = ListHead(m->pColAdjScrTextGraph);
+    v.pMonoScrImg = ListHead(m->pMonoScrImg);
+    v.pMonoScrTxt = ListHead(m->pMonoScrTxt);
+    v.pUseICCU = ListHead(m->pUseICCU);
+    v.pMonoToneCrvImg = ListHead(m->pMonoToneCrvImg);
+    v.pMonoToneCrvTxt = ListHead(m->pMonoToneCrvTxt);
+    v.pMonoKeepTxtDensity = ListHead(m->pMonoKeepTxtDensity);
+    return v;
 }
 
 }  // namespace dmode

@@ -1,7 +1,7 @@
 // The default list of device fonts that replace TrueType faces: the fixed nine pairs, and the
 // list the device description offers, kept to the families the font library really has.
 #pragma once
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 
 struct WrxFile;
 

@@ -14,6 +14,9 @@ struct BuiltInOption {
 // The option table of a section, ended by a row with a null key; null for a section without one.
 const BuiltInOption* FindBuiltInOptionTable(LPCSTR section);
 
+// The position (0-10) of a weight-unit key among the eleven WeightUnit_ keys, compared exactly.
+bool FindWeightUnit(LPCSTR key, BYTE* pIndex);
+
 // Tray lists of the input-tray table, in column order.
 enum class TrayList : BYTE {
     FCoverTray, BCoverTray, SeparatePageTray, OHPIntTray, PIFrontCover, PIBackCover,

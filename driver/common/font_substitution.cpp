@@ -1,11 +1,11 @@
 // Default device-font substitution list: the fixed pairs and the list matched to the font library.
-#include "dproc/dmode/font_substitution.h"
+#include "common/font_substitution.h"
 
 #include <cstring>
 #include <initializer_list>
 
 #include "common/wrx_reader.h"
-#include "dproc/dmode/builtin_defaults.h"
+#include "common/builtin_defaults.h"
 #include "plat/codepage.h"
 #include "plat/modules.h"
 #include "plat/text.h"
