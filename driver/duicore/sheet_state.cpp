@@ -200,6 +200,16 @@ void ResetSheetWork(SheetState* s, LPCWSTR /*pszPrinter*/, DWORD /*kind*/, Sheet
         if (g_UiExports.TRLSCom_Delete && w.pTRLSCom)
             g_UiExports.TRLSCom_Delete(static_cast<TRLSCom*>(w.pTRLSCom));
         w.pTRLSCom = nullptr;
+        // The last USB status list of the Configure page's acquisition is VARNEL_D's block; it goes with
+        // the sheet. Without VARNEL_D in the process it is still a plain global block.
+        if (void* list = w.pUsbStatusList) {
+            using DeleteFn = void (*)(void*);
+            const HMODULE dd = GetModuleHandleW(u"VARNEL_D.DLL");
+            const auto del = dd ? reinterpret_cast<DeleteFn>(GetProcAddress(dd, "DDProc_DeletePrinterStatus_USB")) : nullptr;
+            if (del) del(list);
+            else GlobalFree(list);
+            w.pUsbStatusList = nullptr;
+        }
     }
     std::memset(s->abDefaultOEMDev, 0, sizeof s->abDefaultOEMDev);
     std::memset(s->abBackupOEMDev, 0, sizeof s->abBackupOEMDev);

@@ -141,6 +141,19 @@ TEST_F(CoreSheets, SheetKindAndPermissionFromTheHeader) {
     EXPECT_EQ(CreateSheetState(nullptr, nullptr), nullptr);
 }
 
+// The Configure page keeps the last USB status list in the work area; the sheet's end lets it go (the
+// sanitized run reports the block if it stays).
+TEST_F(CoreSheets, TheUsbStatusListGoesWithTheSheet)
+{
+    DEVICEPROPERTYHEADER d{sizeof d, 0, admin_, nullptr};
+    SheetState* s = CreateSheetState(nullptr, &d);
+    ASSERT_TRUE(s);
+    void* list = GlobalAlloc(GMEM_FIXED, 64);
+    ASSERT_TRUE(list);
+    s->work.pUsbStatusList = list;
+    DestroySheetState(s);
+}
+
 TEST_F(CoreSheets, PageTitlesAndTheirKeys) {
     const char *section = nullptr, *key = nullptr;
     ASSERT_TRUE(GetPageTitleKeys(204, &section, &key));
