@@ -176,10 +176,28 @@ TEST(DDProcTables, ColumnHeadersAndHeadTexts)
              "  mediatypelist_color text=\"Colour\"\n  MediaTypeList_Hole text=\"\"\n"
              "section SelectEntryPaperName entries\n  entrynamenoset text=\"(none)\"\n");
     EXPECT_EQ(text(t.t.columns[6].text), u"Paper weight");
-    EXPECT_EQ(text(t.t.columns[7].text), u"Color");   // keys compared with their case
+    // The load fills VARNEL_D's own record whatever the file's case; the record's key is the column's.
+    EXPECT_EQ(text(t.t.columns[7].text), u"Colour");
     EXPECT_EQ(text(t.t.columns[9].text), u"Hole");
     EXPECT_EQ(text(t.t.entryPaperHead[0].text), u"(none)");
     EXPECT_EQ(key(t.t.entryPaperHead[0]), "EntryNameNoSet");
+}
+
+// Only records that no control shows rename a column: a label's record of the same key leaves it.
+TEST(DDProcTables, ColumnsRenamedOnlyByRecordsWithoutAControl)
+{
+    DdColorTables t;
+    ResetDDProcTables(&t);
+    DispString* weight = nullptr;
+    for (DispString* r = t.paperSource; r->ctrlIds[0]; ++r)
+        if (std::strcmp(r->key, "MediaTypeList_Weight") == 0) weight = r;
+    ASSERT_NE(weight, nullptr);
+    weight->ctrlIds[0] = 1084;
+    Image img("section Dlg_PaperSourceTraySetting entries\n  MediaTypeList_Weight text=\"Paper weight\"\n"
+              "  MediaType_Weight text=\"Weight:\"\n");
+    LoadDDProcTables(&img.file, &t);
+    EXPECT_EQ(text(weight->text), u"Paper weight");
+    EXPECT_EQ(text(t.columns[6].text), u"Weight");
 }
 
 TEST(DDProcDefaults, MonoNamesAndPermission)
@@ -378,6 +396,46 @@ TEST(DDProcTables, SampleDescriptionNamesEveryTable)
     EXPECT_EQ(text(t.entryPaperHead[0].text), u"Not set");
     EXPECT_EQ(text(t.columns[6].text), u"Weight");
     EXPECT_EQ(text(t.columns[9].text), u"Punched");
+}
+
+// VARNEL_D's own display-string tables take the sample's texts at load and lose them when freed.
+TEST(DDProcTables, DisplayStringsFromTheSampleDescription)
+{
+    struct Case {
+        const char* table;
+        const char* key;
+        const char16_t* loaded;
+    };
+    const Case cases[] = {
+        {"Property_0", "ViewPrinter", u"Printer View"},
+        {"Property_0", "Default", u"Restore Defaults"},
+        {"Property_0", "EntryNameSelect", u"Entry Name:"},
+        {"Dlg_ColorSetting", "ColorSettingTitle", u"Colour Settings"},
+        {"Dlg_PaperSourceTraySetting", "MediaTypeList_PaperPrf", u"Paper profile"},
+        {"Dlg_PaperSourceTraySetting", "MediaTypeList_Hole", u"Punched"},
+        {"Dlg_PaperSourceTraySetting", "MediaType_Weight", u""},   // the sample has no such entry
+    };
+    auto table_of = [](const DdColorTables& t, const std::string& name) -> const DispString* {
+        if (name == "Property_0") return t.property0;
+        if (name == "Dlg_ColorSetting") return t.colorSetting;
+        return t.paperSource;
+    };
+    {
+        SampleModel sample;
+        ASSERT_TRUE(sample.file);
+        for (const Case& c : cases) {
+            WCHAR out[DISPSTR_OUT_CCH] = {};
+            EXPECT_TRUE(GetDispStringByKey(table_of(GetDDProcTables(), c.table), c.key, out)) << c.key;
+            EXPECT_EQ(text(out), c.loaded) << c.key;
+        }
+        EXPECT_EQ(text(GetDDProcTables().columns[1].text), u"Paper profile");
+    }
+    for (const Case& c : cases) {
+        WCHAR out[DISPSTR_OUT_CCH] = {};
+        EXPECT_TRUE(GetDispStringByKey(table_of(GetDDProcTables(), c.table), c.key, out)) << c.key;
+        EXPECT_EQ(text(out), u"") << c.key;
+    }
+    EXPECT_EQ(text(GetDDProcTables().columns[1].text), u"PaperProFile");
 }
 
 }  // namespace

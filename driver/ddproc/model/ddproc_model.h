@@ -3,6 +3,7 @@
 // that only VARNEL_D fills. Everything here is read-only after LoadDDProcModel.
 #pragma once
 #include "common/device_option_table.h"
+#include "common/disp_string_table.h"
 #include "common/edit_item_rule.h"
 #include "common/feature_model.h"
 #include "plat/types.h"
@@ -19,6 +20,7 @@ struct WrxFile;
 #define DD_CMYKGRAY_ROWS     4
 #define DD_RGBKIND_ROWS      3
 #define DD_MEDIA_COLUMNS     10
+#define DD_PAPERSOURCE_RECS  20      // the media dialog's caption, labels and column titles
 
 // The three object kinds of the colour tables, in the order of their key prefixes.
 enum DdObjectKind { DD_TEXT = 0, DD_IMAGE = 1, DD_GRAPH = 2, DD_KINDS = 3 };
@@ -54,6 +56,10 @@ struct DdColorTables {
     DdOptionRow paperProfileHead[2];                              // MediaTypeList_PaperPrf
     DdOptionRow entryPaperHead[2];                                // SelectEntryPaperName
     DdColumnHeader columns[DD_MEDIA_COLUMNS];                     // media-type list headers
+    // Display strings of VARNEL_D's colour and media dialogs; texts empty until loaded.
+    DispString property0[P0_COUNT + 1];                           // Property_0
+    DispString colorSetting[2];                                   // Dlg_ColorSetting (its caption)
+    DispString paperSource[DD_PAPERSOURCE_RECS + 1];              // Dlg_PaperSourceTraySetting
 };
 
 // The state of the process: the model is null when VARNEL_D.WRX could not be read; the tables always
