@@ -398,7 +398,8 @@ TEST(DDProcTables, SampleDescriptionNamesEveryTable)
     EXPECT_EQ(text(t.columns[9].text), u"Punched");
 }
 
-// VARNEL_D's own display-string tables take the sample's texts at load and lose them when freed.
+// VARNEL_D's own display-string and weight-unit tables take the sample's texts at load and lose them
+// when freed.
 TEST(DDProcTables, DisplayStringsFromTheSampleDescription)
 {
     struct Case {
@@ -429,7 +430,15 @@ TEST(DDProcTables, DisplayStringsFromTheSampleDescription)
             EXPECT_EQ(text(out), c.loaded) << c.key;
         }
         EXPECT_EQ(text(GetDDProcTables().columns[1].text), u"Paper profile");
+        // Weight units by their code; a unit the sample does not name stays empty.
+        const WeightUnitRow* units = GetDDProcTables().weightUnits;
+        EXPECT_EQ(text(units[0].text), u"Paper weight (g/m2)");
+        EXPECT_EQ(text(units[5].text), u"Paper weight (lb, bond)");
+        EXPECT_STREQ(units[6].unitKey, "WeightUnit_Lb_Bookx500");
+        EXPECT_EQ(text(units[6].text), u"Paper weight (lb, book)");
+        EXPECT_EQ(text(units[1].text), u"");
     }
+    EXPECT_EQ(text(GetDDProcTables().weightUnits[0].text), u"");
     for (const Case& c : cases) {
         WCHAR out[DISPSTR_OUT_CCH] = {};
         EXPECT_TRUE(GetDispStringByKey(table_of(GetDDProcTables(), c.table), c.key, out)) << c.key;

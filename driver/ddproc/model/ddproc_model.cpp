@@ -224,6 +224,7 @@ void ResetDDProcTables(DdColorTables* t)
     std::memcpy(t->property0, kProperty0Records, sizeof t->property0);
     std::memcpy(t->colorSetting, kColorSettingRecords, sizeof t->colorSetting);
     std::memcpy(t->paperSource, kPaperSourceRecords, sizeof t->paperSource);
+    ResetWeightUnitTable(t->weightUnits);
 }
 
 void LoadDDProcTables(WrxFile* f, DdColorTables* t)
@@ -255,6 +256,7 @@ void LoadDDProcTables(WrxFile* f, DdColorTables* t)
     LoadDispStringTable(f, "Dlg_PaperSourceTraySetting", t->paperSource);
     rename_columns(t->paperSource, t->columns);
     load_names(f, "MediaTypeList_PaperPrf", t->paperProfileHead);
+    LoadWeightUnitTable(f, "MediaType_WeightUnit", t->weightUnits);
     load_names(f, "SelectEntryPaperName", t->entryPaperHead);
 }
 

@@ -6,6 +6,7 @@
 #include "common/disp_string_table.h"
 #include "common/edit_item_rule.h"
 #include "common/feature_model.h"
+#include "common/weight_unit_texts.h"
 #include "plat/types.h"
 
 struct WrxFile;
@@ -60,6 +61,7 @@ struct DdColorTables {
     DispString property0[P0_COUNT + 1];                           // Property_0
     DispString colorSetting[2];                                   // Dlg_ColorSetting (its caption)
     DispString paperSource[DD_PAPERSOURCE_RECS + 1];              // Dlg_PaperSourceTraySetting
+    WeightUnitRow weightUnits[WEIGHT_UNIT_COUNT + 1];             // MediaType_WeightUnit
 };
 
 // The state of the process: the model is null when VARNEL_D.WRX could not be read; the tables always

@@ -145,19 +145,7 @@ BOOL IsMediaColorNameAvail()
 
 WeightUnitRow WeightUnitTable[12];
 
-void ResetWeightUnitTexts()
-{
-    static const char* const kSuffix[11] = {"g_m2", "kg_46x1000", "kg_Ax1000", "kg_Bx1000", "kg_kikux1000",
-                                            "Lb_Bondx500", "Lb_Bookx500", "Lb_Brstlx500", "Lb_Cvrxl500",
-                                            "Lb_Indexx500", "Lb_Tagx500"};
-    std::memset(WeightUnitTable, 0, sizeof WeightUnitTable);
-    for (int u = 0; u < 11; ++u) {
-        std::strcpy(WeightUnitTable[u].unitKey, "WeightUnit_");
-        std::strcat(WeightUnitTable[u].unitKey, kSuffix[u]);
-        std::strcpy(WeightUnitTable[u].textKey, "WeightUnitTxt_");
-        std::strcat(WeightUnitTable[u].textKey, kSuffix[u]);
-    }
-}
+void ResetWeightUnitTexts() { ResetWeightUnitTable(WeightUnitTable); }
 
 namespace {
 struct WeightInit {
@@ -166,15 +154,7 @@ struct WeightInit {
 
 }  // namespace
 
-BOOL LoadWeightUnitTexts(WrxFile* f, LPCSTR section)
-{
-    return WalkSectionEntries(f, section, [f](const char* key, DWORD text) {
-        for (int u = 0; u < 11; ++u)
-            if (!std::strcmp(WeightUnitTable[u].textKey, key))
-                ReadWrxStringW(f, text, WeightUnitTable[u].text, 48);
-        return true;
-    });
-}
+BOOL LoadWeightUnitTexts(WrxFile* f, LPCSTR section) { return LoadWeightUnitTable(f, section, WeightUnitTable); }
 
 BOOL LoadMediaWeightUnitTexts(WrxFile* f, LPCSTR section, OptionItem* pWeights)
 {
