@@ -447,4 +447,42 @@ TEST(DDProcTables, DisplayStringsFromTheSampleDescription)
     EXPECT_EQ(text(GetDDProcTables().columns[1].text), u"PaperProFile");
 }
 
+// The tray-report lists come from VARNEL_D's own model: its rows, then each list's "unknown" choice.
+TEST(DDProcMediaLists, BuiltFromTheSampleModel)
+{
+    struct Case {
+        MediaTypeListSlot slot;
+        int row;
+        const char* key;
+        LONG value;
+        const char16_t* name;
+    };
+    const Case cases[] = {
+        {MTL_SIZE, 0, "SameAsOriginal", 357, u"Same as original size"},
+        {MTL_TYPE, 0, "Plain", 1, u"Plain paper"},
+        {MTL_COLOR, 1, "MediaColorYellow", 2, u"Yellow"},
+        {MTL_COLOR, 2, "MediaTypeList_Color_Unknown", -1, u"Unknown colour"},
+        {MTL_ORIENT, 0, "MediaTypeList_Portrait", 1, u"Short edge feed"},
+        {MTL_ORIENT, 2, "MediaTypeList_Orient_Unknown", -1, u"Unknown"},
+        {MTL_HOLE, 1, "PrePunchedOn", 1, u"Pre-punched"},
+        {MTL_HOLE, 2, "MediaTypeList_Hole_Unknown", 255, u"Unknown"},
+    };
+    {
+        SampleModel sample;
+        ASSERT_TRUE(sample.file);
+        const MediaTypeLists* l = GetDDProcMediaTypeLists();
+        ASSERT_NE(l, nullptr);
+        for (const Case& c : cases) {
+            const MediaListRow& r = MediaListRows(l, c.slot)[c.row];
+            EXPECT_EQ(std::string(r.key, strnlen(r.key, 32)), c.key);
+            EXPECT_EQ(+r.value, c.value) << c.key;
+            EXPECT_EQ(text(r.name), c.name) << c.key;
+            EXPECT_EQ(+r.cb, 144u) << c.key;
+        }
+        EXPECT_EQ(MediaListRows(l, MTL_ORIENT)[3].key[0], 0);
+        EXPECT_EQ(MediaListRows(l, MTL_UNUSED), nullptr);
+    }
+    EXPECT_EQ(GetDDProcMediaTypeLists(), nullptr);
+}
+
 }  // namespace

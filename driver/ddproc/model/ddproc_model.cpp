@@ -263,6 +263,8 @@ void LoadDDProcTables(WrxFile* f, DdColorTables* t)
 const devmodel::UiDeviceModel* GetDDProcModel() { return g_state.pModel; }
 const devmodel::DeviceOptionTable* GetDDProcDeviceOptions() { return g_state.pOptions; }
 
+const MediaTypeLists* GetDDProcMediaTypeLists() { return g_state.pMediaLists; }
+
 const DdColorTables& GetDDProcTables()
 {
     if (!g_tablesReady) {
@@ -283,6 +285,11 @@ BOOL LoadDDProcModelFromFile(WrxFile* f)
     DdBuildDefaultBlock(f, g_state.pModel);
     InitDDProcDefaultDevOption(f, g_state.pModel);
     LoadDDProcTables(f, &g_state.tables);
+    const devmodel::UiDeviceModel* m = g_state.pModel;
+    auto head = [](const void* list) { return static_cast<const devmodel::OptionHead*>(list); };
+    const MediaTypeSources sources = {{head(m->pOutPaperSize), nullptr, head(m->pMediaType), head(m->pMediaWeight),
+                                       head(m->pMediaColor), nullptr, head(m->pMediaPrePunched)}};
+    g_state.pMediaLists = BuildMediaTypeLists(f, sources);
     return TRUE;
 }
 
@@ -298,6 +305,8 @@ void LoadDDProcModel(HMODULE hModule)
 
 void FreeDDProcModel()
 {
+    FreeMediaTypeLists(g_state.pMediaLists);
+    g_state.pMediaLists = nullptr;
     devmodel::FreeDeviceOptionTable(g_state.pOptions);
     g_state.pOptions = nullptr;
     if (g_state.pModel) devmodel::FreeDeviceModel(g_state.pModel);

@@ -6,6 +6,7 @@
 #include "common/disp_string_table.h"
 #include "common/edit_item_rule.h"
 #include "common/feature_model.h"
+#include "common/media_type_lists.h"
 #include "common/weight_unit_texts.h"
 #include "plat/types.h"
 
@@ -69,6 +70,7 @@ struct DdColorTables {
 struct DdModelState {
     devmodel::UiDeviceModel*     pModel;
     devmodel::DeviceOptionTable* pOptions;
+    MediaTypeLists*              pMediaLists;   // the device's tray-report lists of the model
     DdColorTables                tables;
 };
 
@@ -76,6 +78,8 @@ struct DdModelState {
 const devmodel::UiDeviceModel* GetDDProcModel();
 const devmodel::DeviceOptionTable* GetDDProcDeviceOptions();
 const DdColorTables& GetDDProcTables();
+// Null before LoadDDProcModel, after FreeDDProcModel, and when the model could not be built.
+const MediaTypeLists* GetDDProcMediaTypeLists();
 
 // Reads VARNEL_D.WRX beside the module; a missing or unreadable file leaves the model null and the
 // built-in tables in force.
