@@ -438,13 +438,30 @@ TEST(DDProcTables, DisplayStringsFromTheSampleDescription)
         EXPECT_EQ(text(units[6].text), u"Paper weight (lb, book)");
         EXPECT_EQ(text(units[1].text), u"");
     }
-    EXPECT_EQ(text(GetDDProcTables().weightUnits[0].text), u"");
     for (const Case& c : cases) {
         WCHAR out[DISPSTR_OUT_CCH] = {};
         EXPECT_TRUE(GetDispStringByKey(table_of(GetDDProcTables(), c.table), c.key, out)) << c.key;
         EXPECT_EQ(text(out), u"") << c.key;
     }
     EXPECT_EQ(text(GetDDProcTables().columns[1].text), u"PaperProFile");
+    EXPECT_EQ(text(GetDDProcTables().weightUnits[0].text), u"");
+}
+
+// The destination names of all three kinds are loaded, whatever the model's colour-setting type; an
+// entry whose key the built-in rows lack leaves its row empty.
+TEST(DDProcTables, DestinationNamesOfEveryKind)
+{
+    Tables t("section Text_Destination entries\n  text_destauto text=\"Automatic\"\n"
+             "section Graph_Destination entries\n  Graph_DestOther text=\"Other\"\n");
+    EXPECT_STREQ(t.t.destNames[DD_TEXT][0].key, "Text_DestAuto");
+    EXPECT_EQ(text(t.t.destNames[DD_TEXT][0].name), u"Automatic");
+    EXPECT_EQ(text(t.t.destNames[DD_IMAGE][0].name), u"");            // missing section: built-in row
+    EXPECT_STREQ(t.t.destNames[DD_IMAGE][0].key, "Img_DestAuto");
+    EXPECT_EQ(t.t.destNames[DD_GRAPH][0].key[0], 0);
+    SampleModel sample;
+    ASSERT_TRUE(sample.file);
+    for (int k = 0; k < DD_KINDS; ++k)
+        EXPECT_EQ(text(GetDDProcTables().destNames[k][0].name), u"Auto") << k;
 }
 
 // The tray-report lists come from VARNEL_D's own model: its rows, then each list's "unknown" choice.

@@ -17,6 +17,7 @@ bool g_tablesReady = false;
 EditItemEntry g_editItems[kEditItemRows + 1] = {EDIT_ITEM_TABLE_ROWS};
 
 const char* const kKindPrefix[DD_KINDS] = {"Text_", "Img_", "Graph_"};
+const int kDestKind[DD_KINDS] = {1, 2, 4};   // the destination tables' kind numbers
 
 struct NamedValue {
     const char* name;
@@ -225,6 +226,7 @@ void ResetDDProcTables(DdColorTables* t)
     std::memcpy(t->colorSetting, kColorSettingRecords, sizeof t->colorSetting);
     std::memcpy(t->paperSource, kPaperSourceRecords, sizeof t->paperSource);
     ResetWeightUnitTable(t->weightUnits);
+    for (int k = 0; k < DD_KINDS; ++k) ResetDestinationTable(kDestKind[k], t->destNames[k]);
 }
 
 void LoadDDProcTables(WrxFile* f, DdColorTables* t)
@@ -257,6 +259,8 @@ void LoadDDProcTables(WrxFile* f, DdColorTables* t)
     rename_columns(t->paperSource, t->columns);
     load_names(f, "MediaTypeList_PaperPrf", t->paperProfileHead);
     LoadWeightUnitTable(f, "MediaType_WeightUnit", t->weightUnits);
+    // VARNEL_D names the destinations whatever the model's colour-setting type.
+    for (int k = 0; k < DD_KINDS; ++k) LoadDestinationTable(f, kDestKind[k], t->destNames[k]);
     load_names(f, "SelectEntryPaperName", t->entryPaperHead);
 }
 

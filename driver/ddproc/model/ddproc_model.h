@@ -2,6 +2,7 @@
 // model with its switches and lists, the installed options, and the colour and media-type tables
 // that only VARNEL_D fills. Everything here is read-only after LoadDDProcModel.
 #pragma once
+#include "common/destination_names.h"
 #include "common/device_option_table.h"
 #include "common/disp_string_table.h"
 #include "common/edit_item_rule.h"
@@ -63,6 +64,7 @@ struct DdColorTables {
     DispString colorSetting[2];                                   // Dlg_ColorSetting (its caption)
     DispString paperSource[DD_PAPERSOURCE_RECS + 1];              // Dlg_PaperSourceTraySetting
     WeightUnitRow weightUnits[WEIGHT_UNIT_COUNT + 1];             // MediaType_WeightUnit
+    MediaListRow destNames[DD_KINDS][DEST_NAME_ROWS + 1];         // Text_, Img_, Graph_Destination
 };
 
 // The state of the process: the model is null when VARNEL_D.WRX could not be read; the tables always
