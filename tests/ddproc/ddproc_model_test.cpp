@@ -176,10 +176,28 @@ TEST(DDProcTables, ColumnHeadersAndHeadTexts)
              "  mediatypelist_color text=\"Colour\"\n  MediaTypeList_Hole text=\"\"\n"
              "section SelectEntryPaperName entries\n  entrynamenoset text=\"(none)\"\n");
     EXPECT_EQ(text(t.t.columns[6].text), u"Paper weight");
-    EXPECT_EQ(text(t.t.columns[7].text), u"Color");   // keys compared with their case
+    // The load fills VARNEL_D's own record whatever the file's case; the record's key is the column's.
+    EXPECT_EQ(text(t.t.columns[7].text), u"Colour");
     EXPECT_EQ(text(t.t.columns[9].text), u"Hole");
     EXPECT_EQ(text(t.t.entryPaperHead[0].text), u"(none)");
     EXPECT_EQ(key(t.t.entryPaperHead[0]), "EntryNameNoSet");
+}
+
+// Only records that no control shows rename a column: a label's record of the same key leaves it.
+TEST(DDProcTables, ColumnsRenamedOnlyByRecordsWithoutAControl)
+{
+    DdColorTables t;
+    ResetDDProcTables(&t);
+    DispString* weight = nullptr;
+    for (DispString* r = t.paperSource; r->ctrlIds[0]; ++r)
+        if (std::strcmp(r->key, "MediaTypeList_Weight") == 0) weight = r;
+    ASSERT_NE(weight, nullptr);
+    weight->ctrlIds[0] = 1084;
+    Image img("section Dlg_PaperSourceTraySetting entries\n  MediaTypeList_Weight text=\"Paper weight\"\n"
+              "  MediaType_Weight text=\"Weight:\"\n");
+    LoadDDProcTables(&img.file, &t);
+    EXPECT_EQ(text(weight->text), u"Paper weight");
+    EXPECT_EQ(text(t.columns[6].text), u"Weight");
 }
 
 TEST(DDProcDefaults, MonoNamesAndPermission)
@@ -378,6 +396,110 @@ TEST(DDProcTables, SampleDescriptionNamesEveryTable)
     EXPECT_EQ(text(t.entryPaperHead[0].text), u"Not set");
     EXPECT_EQ(text(t.columns[6].text), u"Weight");
     EXPECT_EQ(text(t.columns[9].text), u"Punched");
+}
+
+// VARNEL_D's own display-string and weight-unit tables take the sample's texts at load and lose them
+// when freed.
+TEST(DDProcTables, DisplayStringsFromTheSampleDescription)
+{
+    struct Case {
+        const char* table;
+        const char* key;
+        const char16_t* loaded;
+    };
+    const Case cases[] = {
+        {"Property_0", "ViewPrinter", u"Printer View"},
+        {"Property_0", "Default", u"Restore Defaults"},
+        {"Property_0", "EntryNameSelect", u"Entry Name:"},
+        {"Dlg_ColorSetting", "ColorSettingTitle", u"Colour Settings"},
+        {"Dlg_PaperSourceTraySetting", "MediaTypeList_PaperPrf", u"Paper profile"},
+        {"Dlg_PaperSourceTraySetting", "MediaTypeList_Hole", u"Punched"},
+        {"Dlg_PaperSourceTraySetting", "MediaType_Weight", u""},   // the sample has no such entry
+    };
+    auto table_of = [](const DdColorTables& t, const std::string& name) -> const DispString* {
+        if (name == "Property_0") return t.property0;
+        if (name == "Dlg_ColorSetting") return t.colorSetting;
+        return t.paperSource;
+    };
+    {
+        SampleModel sample;
+        ASSERT_TRUE(sample.file);
+        for (const Case& c : cases) {
+            WCHAR out[DISPSTR_OUT_CCH] = {};
+            EXPECT_TRUE(GetDispStringByKey(table_of(GetDDProcTables(), c.table), c.key, out)) << c.key;
+            EXPECT_EQ(text(out), c.loaded) << c.key;
+        }
+        EXPECT_EQ(text(GetDDProcTables().columns[1].text), u"Paper profile");
+        // Weight units by their code; a unit the sample does not name stays empty.
+        const WeightUnitRow* units = GetDDProcTables().weightUnits;
+        EXPECT_EQ(text(units[0].text), u"Paper weight (g/m2)");
+        EXPECT_EQ(text(units[5].text), u"Paper weight (lb, bond)");
+        EXPECT_STREQ(units[6].unitKey, "WeightUnit_Lb_Bookx500");
+        EXPECT_EQ(text(units[6].text), u"Paper weight (lb, book)");
+        EXPECT_EQ(text(units[1].text), u"");
+    }
+    for (const Case& c : cases) {
+        WCHAR out[DISPSTR_OUT_CCH] = {};
+        EXPECT_TRUE(GetDispStringByKey(table_of(GetDDProcTables(), c.table), c.key, out)) << c.key;
+        EXPECT_EQ(text(out), u"") << c.key;
+    }
+    EXPECT_EQ(text(GetDDProcTables().columns[1].text), u"PaperProFile");
+    EXPECT_EQ(text(GetDDProcTables().weightUnits[0].text), u"");
+}
+
+// The destination names of all three kinds are loaded, whatever the model's colour-setting type; an
+// entry whose key the built-in rows lack leaves its row empty.
+TEST(DDProcTables, DestinationNamesOfEveryKind)
+{
+    Tables t("section Text_Destination entries\n  text_destauto text=\"Automatic\"\n"
+             "section Graph_Destination entries\n  Graph_DestOther text=\"Other\"\n");
+    EXPECT_STREQ(t.t.destNames[DD_TEXT][0].key, "Text_DestAuto");
+    EXPECT_EQ(text(t.t.destNames[DD_TEXT][0].name), u"Automatic");
+    EXPECT_EQ(text(t.t.destNames[DD_IMAGE][0].name), u"");            // missing section: built-in row
+    EXPECT_STREQ(t.t.destNames[DD_IMAGE][0].key, "Img_DestAuto");
+    EXPECT_EQ(t.t.destNames[DD_GRAPH][0].key[0], 0);
+    SampleModel sample;
+    ASSERT_TRUE(sample.file);
+    for (int k = 0; k < DD_KINDS; ++k)
+        EXPECT_EQ(text(GetDDProcTables().destNames[k][0].name), u"Auto") << k;
+}
+
+// The tray-report lists come from VARNEL_D's own model: its rows, then each list's "unknown" choice.
+TEST(DDProcMediaLists, BuiltFromTheSampleModel)
+{
+    struct Case {
+        MediaTypeListSlot slot;
+        int row;
+        const char* key;
+        LONG value;
+        const char16_t* name;
+    };
+    const Case cases[] = {
+        {MTL_SIZE, 0, "SameAsOriginal", 357, u"Same as original size"},
+        {MTL_TYPE, 0, "Plain", 1, u"Plain paper"},
+        {MTL_COLOR, 1, "MediaColorYellow", 2, u"Yellow"},
+        {MTL_COLOR, 2, "MediaTypeList_Color_Unknown", -1, u"Unknown colour"},
+        {MTL_ORIENT, 0, "MediaTypeList_Portrait", 1, u"Short edge feed"},
+        {MTL_ORIENT, 2, "MediaTypeList_Orient_Unknown", -1, u"Unknown"},
+        {MTL_HOLE, 1, "PrePunchedOn", 1, u"Pre-punched"},
+        {MTL_HOLE, 2, "MediaTypeList_Hole_Unknown", 255, u"Unknown"},
+    };
+    {
+        SampleModel sample;
+        ASSERT_TRUE(sample.file);
+        const MediaTypeLists* l = GetDDProcMediaTypeLists();
+        ASSERT_NE(l, nullptr);
+        for (const Case& c : cases) {
+            const MediaListRow& r = MediaListRows(l, c.slot)[c.row];
+            EXPECT_EQ(std::string(r.key, strnlen(r.key, 32)), c.key);
+            EXPECT_EQ(+r.value, c.value) << c.key;
+            EXPECT_EQ(text(r.name), c.name) << c.key;
+            EXPECT_EQ(+r.cb, 144u) << c.key;
+        }
+        EXPECT_EQ(MediaListRows(l, MTL_ORIENT)[3].key[0], 0);
+        EXPECT_EQ(MediaListRows(l, MTL_UNUSED), nullptr);
+    }
+    EXPECT_EQ(GetDDProcMediaTypeLists(), nullptr);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ bool g_tablesReady = false;
 EditItemEntry g_editItems[kEditItemRows + 1] = {EDIT_ITEM_TABLE_ROWS};
 
 const char* const kKindPrefix[DD_KINDS] = {"Text_", "Img_", "Graph_"};
+const int kDestKind[DD_KINDS] = {1, 2, 4};   // the destination tables' kind numbers
 
 struct NamedValue {
     const char* name;
@@ -40,6 +41,35 @@ const char* const kColumnKeys[DD_MEDIA_COLUMNS] = {
     "MediaTypeList_ColorName", "MediaTypeList_Hole"};
 const char* const kColumnTexts[DD_MEDIA_COLUMNS] = {"Tray", "PaperProFile", "Size", "Orientation",
     "EntryPaperName", "Type", "Weight", "Color", "ColorName", "Hole"};
+
+const DispString kProperty0Records[P0_COUNT + 1] = {PROPERTY0_RECORDS};
+// Record 0 is the caption of the dialog that shows the table.
+const DispString kColorSettingRecords[2] = {{{123}, {}, "ColorSettingTitle"}, {}};
+// The media dialog's caption and labels, then the list's column titles, which no control shows
+// (the list takes them as its headers).
+const DispString kPaperSourceRecords[DD_PAPERSOURCE_RECS + 1] = {
+    {{155}, {}, "Dlg_PaperSourceTraySetting"},
+    {{1845}, {}, "MediaType_Info"},
+    {{1859}, {}, "MediaType_Size"},
+    {{1861}, {}, "MediaType_Orientation"},
+    {{1005}, {}, "MediaType_Paper"},
+    {{1084}, {}, "MediaType_Weight"},
+    {{1089}, {}, "MediaType_Color"},
+    {{13810}, {}, "MediaType_ColorName"},
+    {{1097}, {}, "MediaType_Hole"},
+    {{3256}, {}, "MediaType_WeightUnitDev"},
+    {{DISPSTR_NO_CTRL}, {}, "MediaTypeList_Tray"},
+    {{DISPSTR_NO_CTRL}, {}, "MediaTypeList_PaperPrf"},
+    {{DISPSTR_NO_CTRL}, {}, "MediaTypeList_Size"},
+    {{DISPSTR_NO_CTRL}, {}, "MediaTypeList_Orient"},
+    {{DISPSTR_NO_CTRL}, {}, "MediaTypeList_EPN"},
+    {{DISPSTR_NO_CTRL}, {}, "MediaTypeList_Type"},
+    {{DISPSTR_NO_CTRL}, {}, "MediaTypeList_Weight"},
+    {{DISPSTR_NO_CTRL}, {}, "MediaTypeList_Color"},
+    {{DISPSTR_NO_CTRL}, {}, "MediaTypeList_Hole"},
+    {{DISPSTR_NO_CTRL}, {}, "MediaTypeList_ColorName"},
+    {},
+};
 
 void copy_key(char (&dst)[32], const char* src)
 {
@@ -150,21 +180,19 @@ void load_names(WrxFile* f, const char* section, DdOptionRow* rows)
     });
 }
 
-// The program's own texts of the paper-source dialog rename the media list's columns (keys compared
-// with their case).
-void load_column_texts(WrxFile* f, DdColumnHeader* columns)
+// The paper-source dialog's records that no control shows rename the media list's columns (keys
+// compared with their case); an empty text leaves the column's title.
+void rename_columns(const DispString* records, DdColumnHeader* columns)
 {
-    WalkSectionEntries(f, "Dlg_PaperSourceTraySetting", [&](const char* key, DWORD dwText) {
-        WCHAR text[WRX_MAX_STRINGW + 1] = {};
-        ReadWrxStringW(f, dwText, text, WRX_MAX_STRINGW + 1);
-        if (!text[0]) return true;
+    for (const DispString* r = records; r->ctrlIds[0] != 0; ++r) {
+        if (r->ctrlIds[0] != DISPSTR_NO_CTRL || !r->text[0]) continue;
         for (int i = 0; i < DD_MEDIA_COLUMNS; ++i) {
-            if (std::strncmp(columns[i].key, key, sizeof columns[i].key) != 0) continue;
-            std::memset(columns[i].text, 0, sizeof columns[i].text);
-            for (size_t c = 0; c + 1 < 48 && text[c]; ++c) columns[i].text[c] = text[c];
+            if (std::strncmp(columns[i].key, r->key, sizeof columns[i].key) != 0) continue;
+            WCHAR title[48];
+            CopyDispText(title, 48, r->text);
+            std::memcpy(columns[i].text, title, sizeof title);
         }
-        return true;
-    });
+    }
 }
 
 }  // namespace
@@ -194,11 +222,18 @@ void ResetDDProcTables(DdColorTables* t)
         copy_key(t->columns[i].key, kColumnKeys[i]);
         ascii_text(t->columns[i].text, 48, kColumnTexts[i]);
     }
+    std::memcpy(t->property0, kProperty0Records, sizeof t->property0);
+    std::memcpy(t->colorSetting, kColorSettingRecords, sizeof t->colorSetting);
+    std::memcpy(t->paperSource, kPaperSourceRecords, sizeof t->paperSource);
+    ResetWeightUnitTable(t->weightUnits);
+    for (int k = 0; k < DD_KINDS; ++k) ResetDestinationTable(kDestKind[k], t->destNames[k]);
 }
 
 void LoadDDProcTables(WrxFile* f, DdColorTables* t)
 {
     if (!f || !t) return;
+    LoadDispStringTable(f, "Property_0", t->property0);
+    LoadDispStringTable(f, "Dlg_ColorSetting", t->colorSetting);
     load_section(f, "RGBProf", t->rgbKinds, DD_RGBKIND_ROWS, nullptr, "", true);
     static const char* const kRgb[DD_KINDS] = {"Text_RGBProf", "Img_RGBProf", "Graph_RGBProf"};
     static const char* const kMatch[DD_KINDS] = {"Text_RGBColorMatch", "Img_RGBColorMatch", "Graph_RGBColorMatch"};
@@ -220,13 +255,19 @@ void LoadDDProcTables(WrxFile* f, DdColorTables* t)
     load_simulation(f, t->simulation);
     load_section(f, "DestinationProf", t->destination, DD_DESTINATION_ROWS, nullptr, "", true);
     load_section(f, "Simu_CMYKGray", t->cmykGray, DD_CMYKGRAY_ROWS, nullptr, "", true);
-    load_column_texts(f, t->columns);
+    LoadDispStringTable(f, "Dlg_PaperSourceTraySetting", t->paperSource);
+    rename_columns(t->paperSource, t->columns);
     load_names(f, "MediaTypeList_PaperPrf", t->paperProfileHead);
+    LoadWeightUnitTable(f, "MediaType_WeightUnit", t->weightUnits);
+    // VARNEL_D names the destinations whatever the model's colour-setting type.
+    for (int k = 0; k < DD_KINDS; ++k) LoadDestinationTable(f, kDestKind[k], t->destNames[k]);
     load_names(f, "SelectEntryPaperName", t->entryPaperHead);
 }
 
 const devmodel::UiDeviceModel* GetDDProcModel() { return g_state.pModel; }
 const devmodel::DeviceOptionTable* GetDDProcDeviceOptions() { return g_state.pOptions; }
+
+const MediaTypeLists* GetDDProcMediaTypeLists() { return g_state.pMediaLists; }
 
 const DdColorTables& GetDDProcTables()
 {
@@ -248,6 +289,11 @@ BOOL LoadDDProcModelFromFile(WrxFile* f)
     DdBuildDefaultBlock(f, g_state.pModel);
     InitDDProcDefaultDevOption(f, g_state.pModel);
     LoadDDProcTables(f, &g_state.tables);
+    const devmodel::UiDeviceModel* m = g_state.pModel;
+    auto head = [](const void* list) { return static_cast<const devmodel::OptionHead*>(list); };
+    const MediaTypeSources sources = {{head(m->pOutPaperSize), nullptr, head(m->pMediaType), head(m->pMediaWeight),
+                                       head(m->pMediaColor), nullptr, head(m->pMediaPrePunched)}};
+    g_state.pMediaLists = BuildMediaTypeLists(f, sources);
     return TRUE;
 }
 
@@ -263,6 +309,8 @@ void LoadDDProcModel(HMODULE hModule)
 
 void FreeDDProcModel()
 {
+    FreeMediaTypeLists(g_state.pMediaLists);
+    g_state.pMediaLists = nullptr;
     devmodel::FreeDeviceOptionTable(g_state.pOptions);
     g_state.pOptions = nullptr;
     if (g_state.pModel) devmodel::FreeDeviceModel(g_state.pModel);

@@ -2,9 +2,13 @@
 // model with its switches and lists, the installed options, and the colour and media-type tables
 // that only VARNEL_D fills. Everything here is read-only after LoadDDProcModel.
 #pragma once
+#include "common/destination_names.h"
 #include "common/device_option_table.h"
+#include "common/disp_string_table.h"
 #include "common/edit_item_rule.h"
 #include "common/feature_model.h"
+#include "common/media_type_lists.h"
+#include "common/weight_unit_texts.h"
 #include "plat/types.h"
 
 struct WrxFile;
@@ -19,6 +23,7 @@ struct WrxFile;
 #define DD_CMYKGRAY_ROWS     4
 #define DD_RGBKIND_ROWS      3
 #define DD_MEDIA_COLUMNS     10
+#define DD_PAPERSOURCE_RECS  20      // the media dialog's caption, labels and column titles
 
 // The three object kinds of the colour tables, in the order of their key prefixes.
 enum DdObjectKind { DD_TEXT = 0, DD_IMAGE = 1, DD_GRAPH = 2, DD_KINDS = 3 };
@@ -54,6 +59,12 @@ struct DdColorTables {
     DdOptionRow paperProfileHead[2];                              // MediaTypeList_PaperPrf
     DdOptionRow entryPaperHead[2];                                // SelectEntryPaperName
     DdColumnHeader columns[DD_MEDIA_COLUMNS];                     // media-type list headers
+    // Display strings of VARNEL_D's colour and media dialogs; texts empty until loaded.
+    DispString property0[P0_COUNT + 1];                           // Property_0
+    DispString colorSetting[2];                                   // Dlg_ColorSetting (its caption)
+    DispString paperSource[DD_PAPERSOURCE_RECS + 1];              // Dlg_PaperSourceTraySetting
+    WeightUnitRow weightUnits[WEIGHT_UNIT_COUNT + 1];             // MediaType_WeightUnit
+    MediaListRow destNames[DD_KINDS][DEST_NAME_ROWS + 1];         // Text_, Img_, Graph_Destination
 };
 
 // The state of the process: the model is null when VARNEL_D.WRX could not be read; the tables always
@@ -61,6 +72,7 @@ struct DdColorTables {
 struct DdModelState {
     devmodel::UiDeviceModel*     pModel;
     devmodel::DeviceOptionTable* pOptions;
+    MediaTypeLists*              pMediaLists;   // the device's tray-report lists of the model
     DdColorTables                tables;
 };
 
@@ -68,6 +80,8 @@ struct DdModelState {
 const devmodel::UiDeviceModel* GetDDProcModel();
 const devmodel::DeviceOptionTable* GetDDProcDeviceOptions();
 const DdColorTables& GetDDProcTables();
+// Null before LoadDDProcModel, after FreeDDProcModel, and when the model could not be built.
+const MediaTypeLists* GetDDProcMediaTypeLists();
 
 // Reads VARNEL_D.WRX beside the module; a missing or unreadable file leaves the model null and the
 // built-in tables in force.

@@ -8,133 +8,14 @@
 
 MediaTypeLists* g_pMediaTypeLists;
 
-namespace {
-
-struct PlainRow {
-    DWORD cb; char key[32]; LONG value; DWORD mark; WORD iconId; WCHAR name[48]; BYTE pad[2];
-};
-static_assert(sizeof(PlainRow) == 144);
-
-DWORD rows_of(const OptionItem* list)
-{
-    DWORD n = 0;
-    for (const OptionItem* it = list; it && it->key[0]; it = NextOptionItem(it))
-        ++n;
-    return n;
-}
-
-PlainRow* alloc_rows(DWORD n) { return static_cast<PlainRow*>(GlobalAlloc(GPTR, SIZE_T(n) * sizeof(PlainRow))); }
-
-void copy_row(PlainRow& to, const OptionItem& from)
-{
-    to.cb = sizeof to;
-    std::memcpy(to.key, from.key, 31);
-    to.value = from.value;
-    to.iconId = OPTION_ICON_WARNING;
-    // Every row shape puts its display name right after the head; the plain row's 48 units are
-    // the longest any of the copied lists has in common.
-    const WCHAR* name = reinterpret_cast<const WCHAR*>(reinterpret_cast<const BYTE*>(&from) + 46);
-    const size_t cch = from.cb >= 46 + 96 ? 47 : (from.cb - 46) / 2 - 1;
-    for (size_t i = 0; i < cch && name[i]; ++i)
-        to.name[i] = name[i];
-}
-
-// Prepares row as the empty end, then turns it into the "unknown" choice when the section has it.
-bool add_unknown(WrxFile* f, PlainRow& row, const char* section, const char* key, LONG value)
-{
-    std::memset(&row, 0, sizeof row);
-    row.cb = sizeof row;
-    row.iconId = OPTION_ICON_WARNING;
-    if (!FindSectionEntryText(f, section, key, row.name))
-        return false;
-    std::strcpy(row.key, key);
-    row.value = value;
-    return true;
-}
-
-constexpr const char* kSkippedSizes[] = {"UsePaperSize", "PaperSizeTwice", "UsePaperProfile", "OutPaperAuto"};
-
-}  // namespace
-
-BOOL FindSectionEntryText(WrxFile* f, LPCSTR section, LPCSTR key, WCHAR name[48])
-{
-    std::memset(name, 0, 48 * sizeof(WCHAR));
-    BOOL found = FALSE;
-    WalkSectionEntries(f, section, [&](const char* k, DWORD text) {
-        if (!WrxTextEqual(k, key))
-            return true;
-        ReadWrxStringW(f, text, name, 48);
-        found = name[0] ? TRUE : FALSE;
-        return false;
-    });
-    return found;
-}
-
 MediaTypeLists* BuildMediaTypeLists(WrxFile* f, const UiDeviceModel* m)
 {
-    if (!f || !m)
+    if (!m)
         return nullptr;
-    auto* lists = static_cast<MediaTypeLists*>(GlobalAlloc(GPTR, sizeof(MediaTypeLists)));
-    if (!lists)
-        return nullptr;
-    const OptionItem* sources[MTL_COUNT] = {m->pOutPaperSize, nullptr, m->pMediaType, m->pMediaWeight,
-                                            m->pMediaColor, nullptr, m->pMediaPrePunched};
-    bool ok = true;
-    for (int s = 0; s < MTL_COUNT && ok; ++s) {
-        if (s == MTL_UNUSED)
-            continue;
-        const DWORD n = s == MTL_ORIENT ? 4 : rows_of(sources[s]) + 2;
-        lists->apList[s] = reinterpret_cast<OptionItem*>(alloc_rows(n));
-        ok = lists->apList[s] != nullptr;
-    }
-    if (!ok) {
-        FreeMediaTypeLists(lists);
-        return nullptr;
-    }
-    static const struct {
-        const char* section;
-        const char* key;
-        LONG value;
-    } kUnknown[MTL_COUNT] = {
-        {"MediaTypeList_Size", "MediaTypeList_Size_Unknown", -1}, {nullptr, nullptr, 0},
-        {"MediaTypeList_Type", "MediaTypeList_Type_Unknown", -1}, {"MediaTypeList_Weight", "MediaTypeList_Weight_Unknown", -1},
-        {"MediaTypeList_Color", "MediaTypeList_Color_Unknown", -1}, {nullptr, nullptr, 0},
-        {"MediaTypeList_Hole", "MediaTypeList_Hole_Unknown", 255}};
-    for (int s = 0; s < MTL_COUNT; ++s) {
-        if (s == MTL_UNUSED || s == MTL_ORIENT)
-            continue;
-        auto* rows = reinterpret_cast<PlainRow*>(lists->apList[s]);
-        DWORD out = 0;
-        for (const OptionItem* it = sources[s]; it && it->key[0]; it = NextOptionItem(it)) {
-            bool skip = false;
-            if (s == MTL_SIZE)
-                for (const char* k : kSkippedSizes)
-                    skip = skip || std::strcmp(it->key, k) == 0;
-            if (!skip)
-                copy_row(rows[out++], *it);
-        }
-        add_unknown(f, rows[out], kUnknown[s].section, kUnknown[s].key, kUnknown[s].value);
-    }
-    auto* orient = reinterpret_cast<PlainRow*>(lists->apList[MTL_ORIENT]);
-    static const struct {
-        const char* key;
-        LONG value;
-    } kOrient[] = {{"MediaTypeList_Portrait", 1}, {"MediaTypeList_Landscape", 2}, {"MediaTypeList_Orient_Unknown", -1}};
-    DWORD out = 0;
-    for (const auto& o : kOrient)
-        if (add_unknown(f, orient[out], "MediaTypeList_Orient", o.key, o.value))
-            ++out;
-    return lists;
-}
-
-void FreeMediaTypeLists(MediaTypeLists* lists)
-{
-    if (!lists)
-        return;
-    for (OptionItem* p : lists->apList)
-        if (p)
-            GlobalFree(p);
-    GlobalFree(lists);
+    auto head = [](const OptionItem* list) { return reinterpret_cast<const devmodel::OptionHead*>(list); };
+    const MediaTypeSources sources = {{head(m->pOutPaperSize), nullptr, head(m->pMediaType), head(m->pMediaWeight),
+                                       head(m->pMediaColor), nullptr, head(m->pMediaPrePunched)}};
+    return BuildMediaTypeLists(f, sources);
 }
 
 BOOL IsMediaColorNameAvail()
@@ -145,19 +26,7 @@ BOOL IsMediaColorNameAvail()
 
 WeightUnitRow WeightUnitTable[12];
 
-void ResetWeightUnitTexts()
-{
-    static const char* const kSuffix[11] = {"g_m2", "kg_46x1000", "kg_Ax1000", "kg_Bx1000", "kg_kikux1000",
-                                            "Lb_Bondx500", "Lb_Bookx500", "Lb_Brstlx500", "Lb_Cvrxl500",
-                                            "Lb_Indexx500", "Lb_Tagx500"};
-    std::memset(WeightUnitTable, 0, sizeof WeightUnitTable);
-    for (int u = 0; u < 11; ++u) {
-        std::strcpy(WeightUnitTable[u].unitKey, "WeightUnit_");
-        std::strcat(WeightUnitTable[u].unitKey, kSuffix[u]);
-        std::strcpy(WeightUnitTable[u].textKey, "WeightUnitTxt_");
-        std::strcat(WeightUnitTable[u].textKey, kSuffix[u]);
-    }
-}
+void ResetWeightUnitTexts() { ResetWeightUnitTable(WeightUnitTable); }
 
 namespace {
 struct WeightInit {
@@ -166,15 +35,7 @@ struct WeightInit {
 
 }  // namespace
 
-BOOL LoadWeightUnitTexts(WrxFile* f, LPCSTR section)
-{
-    return WalkSectionEntries(f, section, [f](const char* key, DWORD text) {
-        for (int u = 0; u < 11; ++u)
-            if (!std::strcmp(WeightUnitTable[u].textKey, key))
-                ReadWrxStringW(f, text, WeightUnitTable[u].text, 48);
-        return true;
-    });
-}
+BOOL LoadWeightUnitTexts(WrxFile* f, LPCSTR section) { return LoadWeightUnitTable(f, section, WeightUnitTable); }
 
 BOOL LoadMediaWeightUnitTexts(WrxFile* f, LPCSTR section, OptionItem* pWeights)
 {

@@ -1,25 +1,16 @@
 // Lists with which the device reports the paper in each tray, weight-unit texts, and the
 // administrator's fixed settings of a printer queue.
 #pragma once
+#include "common/media_type_lists.h"
+#include "common/weight_unit_texts.h"
 #include "dproc/devmodel/section_readers.h"
 
-enum MediaTypeListSlot { MTL_SIZE, MTL_ORIENT, MTL_TYPE, MTL_WEIGHT, MTL_COLOR, MTL_UNUSED, MTL_HOLE, MTL_COUNT };
-struct MediaTypeLists {
-    OptionItem* apList[MTL_COUNT];   // 144-byte rows; slot MTL_UNUSED stays null
-};
 extern MediaTypeLists* g_pMediaTypeLists;
 
+// The tray-report lists of VARNEL_U's model (null without a model).
 MediaTypeLists* BuildMediaTypeLists(WrxFile* pFile, const UiDeviceModel* pModel);
-void FreeMediaTypeLists(MediaTypeLists* pLists);
-BOOL FindSectionEntryText(WrxFile* pFile, LPCSTR pszSection, LPCSTR pszKey, WCHAR name[48]);
 BOOL IsMediaColorNameAvail();
 
-struct WeightUnitRow {
-    char  unitKey[32];
-    char  textKey[32];
-    WCHAR text[48];
-};
-static_assert(sizeof(WeightUnitRow) == 160);
 extern WeightUnitRow WeightUnitTable[12];   // eleven units and the empty end row
 void ResetWeightUnitTexts();
 BOOL LoadWeightUnitTexts(WrxFile* pFile, LPCSTR pszSection);

@@ -43,21 +43,6 @@ namespace {
 
 bool is_end(const DispString& r) { return r.ctrlIds[0] == 0; }
 
-// The record's key as a terminated text even when the stored 32 bytes carry no terminator.
-void record_key(const DispString& r, char (&out)[DISPSTR_KEY_CB + 1])
-{
-    std::memcpy(out, r.key, DISPSTR_KEY_CB);
-    out[DISPSTR_KEY_CB] = 0;
-}
-
-void copy_cut(LPWSTR pszDest, DWORD cch, LPCWSTR pszSrc)
-{
-    DWORD i = 0;
-    for (; i + 1 < cch && pszSrc[i]; ++i)
-        pszDest[i] = pszSrc[i];
-    pszDest[i] = 0;
-}
-
 // Calls fn(id) for each id of a record up to its first 0, at most 15, skipping -1.
 template <class Fn>
 void for_each_ctrl(const DispString& r, Fn fn)
@@ -68,43 +53,6 @@ void for_each_ctrl(const DispString& r, Fn fn)
 }
 
 }  // namespace
-
-BOOL LoadDispStringTable(WrxFile* f, LPCSTR pszSection, DispString* pTable)
-{
-    if (!pTable)
-        return FALSE;
-    return WalkSectionEntries(f, pszSection, [&](const char* key, DWORD dwText) {
-        WCHAR text[WRX_MAX_STRINGW + 1] = {};
-        ReadWrxStringW(f, dwText, text, WRX_MAX_STRINGW + 1);
-        // A table ends at the record with the empty key (the loader's end; the appliers stop at id 0).
-        for (DispString* r = pTable; r->key[0]; ++r) {
-            char k[DISPSTR_KEY_CB + 1];
-            record_key(*r, k);
-            if (!WrxTextEqual(k, key))
-                continue;
-            // An empty text in the file keeps what the table holds; a long one is cut to the record.
-            if (text[0])
-                copy_cut(r->text, DISPSTR_TEXT_CCH, text);
-            break;
-        }
-        return true;
-    }) ? TRUE : FALSE;
-}
-
-BOOL GetDispStringByKey(const DispString* pTable, LPCSTR pszKey, LPWSTR pszOut)
-{
-    if (!pTable || !pszKey || !pszOut)
-        return FALSE;
-    for (const DispString* r = pTable; !is_end(*r); ++r) {
-        char k[DISPSTR_KEY_CB + 1];
-        record_key(*r, k);
-        if (std::strcmp(k, pszKey) == 0) {
-            copy_cut(pszOut, DISPSTR_OUT_CCH, r->text);
-            return TRUE;
-        }
-    }
-    return FALSE;
-}
 
 BOOL ReplaceDlgDispString(HWND hDlg, const DispString* pTable)
 {
@@ -169,7 +117,7 @@ BOOL SetDispStringSingle(HMODULE hModule, LPCSTR pszSection, LPCSTR pszKey, LPWS
             return true;
         WCHAR text[WRX_MAX_STRINGW + 1] = {};
         ReadWrxStringW(f, dwText, text, WRX_MAX_STRINGW + 1);
-        copy_cut(pszOut, WRX_MAX_STRINGW + 1, text);
+        CopyDispText(pszOut, WRX_MAX_STRINGW + 1, text);
         found = TRUE;
         return false;
     });

@@ -6,27 +6,7 @@
 #include "dproc/dispstr/disp_string_tables.h"
 #include "plat/win.h"
 
-DispString g_DispProperty0[P0_COUNT + 1] = {
-    {{1130}, {}, "ViewPrinter"},
-    {{1130}, {}, "ViewPaper"},
-    {{1130}, {}, "ViewCover"},
-    {{1130}, {}, "ViewOverlay"},
-    {{1130}, {}, "ViewWatermark"},
-    {{1130}, {}, "ViewQuality"},
-    {{1201}, {}, "PrinterInfoBT"},
-    {{1131}, {}, "EasySet"},
-    {{-1}, {}, "EasySetDefaults"},
-    {{-1}, {}, "EasySetUntitled"},
-    {{1133}, {}, "SaveEasySet"},
-    {{1134}, {}, "EditEasySet"},
-    {{1}, {}, "OK"},
-    {{2}, {}, "Cancel"},
-    {{1032}, {}, "Default"},
-    {{9}, {}, "Help"},
-    {{3150}, {}, "DefaultMediaType"},
-    {{3010}, {}, "EntryNameSelect"},
-    {},
-};
+DispString g_DispProperty0[P0_COUNT + 1] = {PROPERTY0_RECORDS};
 
 HandOnTexts g_HandOn;
 

@@ -3,13 +3,7 @@
 #pragma once
 #include "dproc/dispstr/disp_string.h"
 
-// Property_0: the items every property page shares.
-enum Property0Record {
-    P0_VIEW_PRINTER = 0, P0_VIEW_PAPER, P0_VIEW_COVER, P0_VIEW_OVERLAY, P0_VIEW_WATERMARK, P0_VIEW_QUALITY,
-    P0_PRINTER_INFO, P0_EASY_SET, P0_EASY_SET_DEFAULTS, P0_EASY_SET_UNTITLED, P0_SAVE_EASY_SET,
-    P0_EDIT_EASY_SET, P0_OK, P0_CANCEL, P0_DEFAULT, P0_HELP, P0_DEFAULT_MEDIA_TYPE, P0_ENTRY_NAME_SELECT,
-    P0_COUNT
-};
+// Property_0: the items every property page shares (records in Property0Record order).
 extern DispString g_DispProperty0[P0_COUNT + 1];
 
 // Texts that other tables take from a loaded section; each holds its built-in English text until then.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "common/destination_names.h"
 #include "common/entry_walk.h"
 #include "dproc/devmodel/device_options.h"
 #include "dproc/dispstr/disp_string_tables.h"
@@ -408,29 +409,26 @@ OptionItem* GetNupOrderTable(int i)
 namespace {
 
 PlainOptionItem g_Dest[3][DEST_NAME_ROWS + 1];
+static_assert(sizeof(PlainOptionItem) == sizeof(MediaListRow));
 
 int dest_slot(int kind)
 {
     return kind == 1 ? 0 : kind == 2 ? 1 : kind == 4 ? 2 : -1;
 }
 
-const char* const kDestSection[3] = {"Text_Destination", "Img_Destination", "Graph_Destination"};
+// VARNEL_U's rows have the common plain layout.
+MediaListRow (&dest_rows(int s))[DEST_NAME_ROWS + 1]
+{
+    return *reinterpret_cast<MediaListRow(*)[DEST_NAME_ROWS + 1]>(&g_Dest[s]);
+}
 
 }  // namespace
 
 void ResetDestinationNames()
 {
-    std::memset(g_Dest, 0, sizeof g_Dest);
-    for (int k = 0; k < 3; ++k) {
-        const VocabRow* r = VocabRows(FindVocabTable(kDestSection[k]));
-        for (int i = 0; r && r[i].key && i < DEST_NAME_ROWS; ++i) {
-            OptionItem& it = g_Dest[k][i].head;
-            it.cb = OPTION_ITEM_PLAIN_CB;
-            std::strncpy(it.key, r[i].key, sizeof it.key - 1);
-            it.value = r[i].value;
-            it.iconId = OPTION_ICON_WARNING;
-        }
-    }
+    ResetDestinationTable(1, dest_rows(0));
+    ResetDestinationTable(2, dest_rows(1));
+    ResetDestinationTable(4, dest_rows(2));
 }
 
 namespace {
@@ -450,37 +448,7 @@ PlainOptionItem* GetDestinationNames(int kind)
 BOOL LoadDestinationNames(WrxFile* f, int kind)
 {
     const int s = dest_slot(kind);
-    if (s < 0)
-        return FALSE;
-    const DWORD dwSection = FindWrxSection(f, kDestSection[s]);
-    WrxList list = {};
-    if (!dwSection || !ReadWrxListHeader(f, dwSection + sizeof(WrxSection), &list))
-        return FALSE;
-    PlainOptionItem saved[DEST_NAME_ROWS + 1];
-    std::memcpy(saved, g_Dest[s], sizeof saved);
-    std::memset(g_Dest[s], 0, sizeof g_Dest[s]);
-    // The table has two rows: entries past them are ignored.
-    for (DWORD i = 0; i < list.dwCount && i < DEST_NAME_ROWS; ++i) {
-        DWORD dwRecord = 0;
-        WrxEntry e = {};
-        char key[32] = {};
-        if (!ReadWrxDword(f, list.dwTable + 4 * i, &dwRecord) || !dwRecord || !ReadWrxEntry(f, dwRecord, &e))
-            break;
-        ReadWrxStringA(f, e.dwKey, key, sizeof key);
-        for (const PlainOptionItem& r : saved) {
-            if (!r.head.key[0] || !WrxTextEqual(r.head.key, key))
-                continue;
-            OptionItem& it = g_Dest[s][i].head;
-            it = r.head;
-            it.cb = OPTION_ITEM_PLAIN_CB;
-            it.iconId = OPTION_ICON_WARNING;
-            WCHAR name[48] = {};
-            if (ReadWrxStringW(f, e.dwTextW, name, 48))
-                std::memcpy(it.name, name, sizeof name);
-            break;
-        }
-    }
-    return TRUE;
+    return s < 0 ? FALSE : LoadDestinationTable(f, kind, dest_rows(s));
 }
 
 // ---- the overlay list's "<None>" label

@@ -1,6 +1,7 @@
 // The option-name tables of the pages: writable rows over the compiled-in option vocabulary whose
 // display names come from VARNEL_D.WRX at attach, and the numeric limits read beside them.
 #pragma once
+#include "common/destination_names.h"
 #include "common/wrx_reader.h"
 #include "dproc/devmodel/static_option_vocabulary.h"
 #include "dproc/devmodel/ui_device_model.h"
@@ -37,7 +38,6 @@ void ResetPerPageItemTable();
 void LoadPerPageItemTable(WrxFile* pFile, const UiDeviceModel* pModel);
 
 // Destination-profile tables of the three object kinds (1 text, 2 image, 4 graphics): two rows each.
-#define DEST_NAME_ROWS 2
 PlainOptionItem* GetDestinationNames(int nKind);
 void ResetDestinationNames();
 // Reorders and names the kind's table from its section; 0 for another kind or a missing section.
