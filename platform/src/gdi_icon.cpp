@@ -18,6 +18,7 @@ struct Icon {
     DWORD xHotspot = 0, yHotspot = 0;
     HBITMAP mask = nullptr, color = nullptr;
     LONG cx = 0, cy = 0;   // the icon's size: the mask's, half its height when there is no colour image
+    bool shared = false;   // a system icon, never destroyed
 };
 
 eng::Registry<Icon>& icons() { static eng::Registry<Icon> r; return r; }
@@ -47,6 +48,10 @@ void free_icon(Icon* ic) {
 }
 
 }  // namespace
+
+void MarkIconShared(HICON icon) {
+    if (Icon* ic = icons().find(icon)) ic->shared = true;
+}
 
 }  // namespace gdi
 
@@ -78,6 +83,7 @@ PLAT_EXPORT HICON CreateIconIndirect(const ICONINFO* piconinfo) {
 PLAT_EXPORT BOOL DestroyIcon(HICON hIcon) {
     Icon* ic = icons().find(hIcon);
     if (!ic) { SetLastError(ERROR_INVALID_HANDLE); return FALSE; }
+    if (ic->shared) return TRUE;
     free_icon(ic);
     icons().remove(ic);
     return TRUE;

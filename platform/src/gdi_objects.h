@@ -147,4 +147,7 @@ int region_kind(const std::vector<RECT>& r);
 inline ULONG to_px(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 inline COLORREF to_rgb(ULONG p) { return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF); }
 
+// A system icon lives as long as the process: DestroyIcon answers TRUE and leaves it.
+void MarkIconShared(HICON icon);
+
 }  // namespace gdi

@@ -1,5 +1,6 @@
 // Bitmaps, icons and cursors of a module's resources: the packed pictures are checked against
 // their resource's size before a pixel is read, so a damaged one fails its load.
+#include "gdi_objects.h"
 #include "internal/res_parse.h"
 #include "internal/resources.h"
 #include "plat/gdi_draw.h"
@@ -9,9 +10,12 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <tuple>
 #include <set>
 #include <vector>
 
@@ -113,6 +117,93 @@ HICON load_icon(HINSTANCE inst, LPCWSTR name, bool cursor, LONG cx, LONG cy) {
     return icon;
 }
 
+// The system's icons are painted here, shape by shape, at the size asked for: the warning a yellow
+// triangle with "!", the error a red disc with a cross, question and information blue discs, the others
+// a window. A pixel is (colour, opaque).
+struct IconPixel { ULONG bgr; bool opaque; };
+
+IconPixel system_icon_pixel(uintptr_t id, double u, double v) {
+    constexpr ULONG kWhite = 0xFFFFFF, kBlack = 0x000000, kRed = 0xD02828, kBlue = 0x2860D0, kYellow = 0xF0C828;
+    const auto within = [](double a, double b, double r) { return a * a + b * b <= r * r; };
+    const double du = u - 0.5, dv = v - 0.5;
+    switch (id) {
+    case 32513: {   // error
+        if (!within(du, dv, 0.46)) return {0, false};
+        const bool cross = within(du, dv, 0.28) && (std::fabs(du - dv) < 0.07 || std::fabs(du + dv) < 0.07);
+        return {cross ? kWhite : kRed, true};
+    }
+    case 32514:     // question
+    case 32516: {   // information
+        if (!within(du, dv, 0.46)) return {0, false};
+        bool mark;
+        if (id == 32516) {
+            mark = within(du, v - 0.28, 0.07) || (std::fabs(du) < 0.06 && v > 0.40 && v < 0.76);
+        } else {
+            const double ar = std::hypot(du, v - 0.38);
+            const bool arc = ar >= 0.10 && ar <= 0.19 && (v < 0.38 || du > 0);
+            mark = arc || (std::fabs(du) < 0.05 && v >= 0.50 && v < 0.64) || within(du, v - 0.76, 0.06);
+        }
+        return {mark ? kWhite : kBlue, true};
+    }
+    case 32515: {   // warning
+        const auto inside = [&](double grow) {
+            return v <= 0.92 + grow && v >= 0.06 - grow && std::fabs(du) <= (v - 0.06) / 0.86 * 0.46 + grow;
+        };
+        if (!inside(0)) return {0, false};
+        const bool edge = !inside(-0.06);
+        const bool bang = (std::fabs(du) < 0.05 && v > 0.32 && v < 0.66) || within(du, v - 0.78, 0.055);
+        return {edge || bang ? kBlack : kYellow, true};
+    }
+    default: {      // application, logo, shield: a window with its title bar
+        if (u < 0.06 || u > 0.94 || v < 0.12 || v > 0.88) return {0, false};
+        const bool frame = u < 0.10 || u > 0.90 || v < 0.16 || v > 0.84;
+        return {frame ? kBlack : v < 0.28 ? kBlue : kWhite, true};
+    }
+    }
+}
+
+HICON paint_system_icon(uintptr_t id, LONG cx, LONG cy) {
+    const size_t colorStride = size_t(cx) * 4, maskStride = (size_t(cx) + 15) / 16 * 2;
+    std::vector<BYTE> color(colorStride * size_t(cy), 0), mask(maskStride * size_t(cy), 0);
+    for (LONG y = 0; y < cy; ++y)
+        for (LONG x = 0; x < cx; ++x) {
+            const IconPixel p = system_icon_pixel(id, (x + 0.5) / cx, (y + 0.5) / cy);
+            if (!p.opaque) {
+                mask[size_t(y) * maskStride + size_t(x >> 3)] |= BYTE(0x80 >> (x & 7));
+                continue;
+            }
+            std::memcpy(color.data() + size_t(y) * colorStride + 4 * size_t(x), &p.bgr, 4);
+        }
+    ICONINFO info{TRUE, DWORD(cx / 2), DWORD(cy / 2), CreateBitmap(cx, cy, 1, 1, mask.data()),
+                  CreateBitmap(cx, cy, 1, 32, color.data())};
+    const HICON icon = info.hbmMask && info.hbmColor ? CreateIconIndirect(&info) : nullptr;
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    return icon;
+}
+
+// One shared icon per ordinal and size, made at its first load.
+HICON system_icon(LPCWSTR name, LONG cx, LONG cy) {
+    const uintptr_t id = uintptr_t(name);
+    if (!IS_INTRESOURCE(name) || id < 32512 || id > 32518) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return nullptr;
+    }
+    if (cx <= 0 || cy <= 0 || cx > 256 || cy > 256) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    static std::mutex lock;
+    static std::map<std::tuple<uintptr_t, LONG, LONG>, HICON> made;
+    std::lock_guard<std::mutex> g(lock);
+    HICON& icon = made[{id, cx, cy}];
+    if (!icon) {
+        icon = paint_system_icon(id, cx, cy);
+        if (icon) gdi::MarkIconShared(icon);
+    }
+    return icon;
+}
+
 }  // namespace
 
 PLAT_EXPORT HBITMAP LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName) {
@@ -128,6 +219,7 @@ PLAT_EXPORT HBITMAP LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName) {
 }
 
 PLAT_EXPORT HICON LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName) {
+    if (!hInstance) return system_icon(lpIconName, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
     return load_icon(hInstance, lpIconName, false, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
 }
 
@@ -144,6 +236,7 @@ PLAT_EXPORT HANDLE LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, 
         const bool cursor = type == IMAGE_CURSOR;
         if (!cx) cx = GetSystemMetrics(cursor ? SM_CXCURSOR : SM_CXICON);
         if (!cy) cy = GetSystemMetrics(cursor ? SM_CYCURSOR : SM_CYICON);
+        if (!hInst && !cursor) return system_icon(name, cx, cy);
         return load_icon(hInst, name, cursor, cx, cy);
     }
     default:

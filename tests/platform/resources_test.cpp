@@ -3,6 +3,7 @@
 #include "plat/win.h"
 #include "plat/commctrl.h"
 #include "plat/gdi_draw.h"
+#include "plat/gdi_icon.h"
 #include "plat/prsht.h"
 #include "plat/uiscript.h"
 #include "platform/wide.h"
@@ -211,6 +212,50 @@ TEST_F(Resources, IconsAndCursorsTakeTheNearestSizeOfTheirGroup) {
     DeleteObject(ii.hbmMask);
     EXPECT_TRUE(DestroyCursor(cur));
     EXPECT_NE(LoadCursorW(nullptr, IDC_ARROW), nullptr);
+}
+
+// The system's icons are shared and show their shape: what the pages draw beside a warning or an error.
+TEST(SystemIcons, SharedAndDrawnInTheirShape) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateBitmap(32, 32, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    const auto draw = [&](LPCWSTR id) {
+        RECT r{0, 0, 32, 32};
+        FillRect(dc, &r, HBRUSH(GetStockObject(WHITE_BRUSH)));
+        HICON icon = LoadIconW(nullptr, id);
+        EXPECT_NE(icon, nullptr);
+        EXPECT_EQ(LoadIconW(nullptr, id), icon) << "one icon per ordinal";
+        EXPECT_TRUE(DestroyIcon(icon)) << "a shared icon answers TRUE";
+        EXPECT_TRUE(DrawIconEx(dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL)) << "and stays";
+    };
+    struct Probe { int x, y; COLORREF colour; const char* what; };
+    const struct { LPCWSTR id; std::vector<Probe> probes; } cases[] = {
+        {IDI_WARNING, {{0, 0, RGB(255, 255, 255), "corner shows through"}, {12, 24, RGB(0xF0, 0xC8, 0x28), "yellow"},
+                       {16, 15, RGB(0, 0, 0), "the mark"}}},
+        {IDI_ERROR, {{0, 0, RGB(255, 255, 255), "corner"}, {16, 3, RGB(0xD0, 0x28, 0x28), "red disc"},
+                     {16, 16, RGB(255, 255, 255), "the cross"}}},
+        {IDI_INFORMATION, {{6, 16, RGB(0x28, 0x60, 0xD0), "blue disc"}, {16, 18, RGB(255, 255, 255), "the bar"}}},
+        {IDI_APPLICATION, {{16, 20, RGB(255, 255, 255), "the window"}, {16, 6, RGB(0x28, 0x60, 0xD0), "title bar"}}},
+    };
+    for (const auto& c : cases) {
+        draw(c.id);
+        for (const Probe& p : c.probes)
+            EXPECT_EQ(GetPixel(dc, p.x, p.y), p.colour) << uintptr_t(c.id) << " " << p.what;
+    }
+    HICON small = HICON(LoadImageW(nullptr, IDI_WARNING, IMAGE_ICON, 16, 16, 0));
+    ICONINFO ii{};
+    ASSERT_TRUE(GetIconInfo(small, &ii));
+    BITMAP bm{};
+    GetObjectW(ii.hbmColor, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmWidth, 16);
+    DeleteObject(ii.hbmColor);
+    DeleteObject(ii.hbmMask);
+    SetLastError(0);
+    EXPECT_EQ(LoadIconW(nullptr, MAKEINTRESOURCEW(32600)), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_NAME_NOT_FOUND));
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
 }
 
 TEST_F(Resources, MenusKeepTheirPopupsItemsAndSeparators) {
