@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "core_fixture.h"
-#include "drender/jobticket/pjl_header.h"
 #include "drender/core/spool.h"
 #include "drender/devmodel/model_state.h"
 #include "drender/jobticket/command_handlers.h"
 #include "drender/jobticket/command_tables.h"
+#include "drender/jobticket/header_walk.h"
 #include "drender/jobticket/pjl_header.h"
 #include "drender/jobticket/template_expand.h"
 #include "dproc/dmode/registry_lists.h"

@@ -12,6 +12,7 @@
 #include "dproc/dmode/registry_lists.h"
 #include "drender/core/job_stream.h"
 #include "drender/core/page_commands.h"
+#include "drender/devmodel/device_options.h"
 #include "drender/devmodel/model_state.h"
 #include "drender/jobticket/command_tables.h"
 #include "xl_fixture.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "drender/core/ddi_handlers.h"
+#include "drender/core/page_reset.h"
 #include "drender/core/xl_encoder.h"
 #include "drender/vector/brushes.h"
 #include "drender/vector/clip.h"

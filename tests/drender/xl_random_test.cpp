@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "drender/core/page_reset.h"
 #include "drender/core/xl_encoder.h"
 #include "drender/core/xl_text.h"
 #include "xl_fixture.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 
+#include "drender/core/page_reset.h"
 #include "drender/core/xl_encoder.h"
 #include "drender/core/xl_state.h"
 #include "xl_fixture.h"

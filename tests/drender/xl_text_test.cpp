@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "drender/core/page_reset.h"
 #include "drender/core/xl_encoder.h"
 #include "drender/core/xl_text.h"
 #include "xl_fixture.h"

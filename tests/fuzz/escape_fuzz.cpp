@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "drender/core/ddi_handlers.h"
+#include "drender/core/page_reset.h"
 #include "drender/core/pdev.h"
 #include "drender/core/spool.h"
 #include "drender/core/surface.h"

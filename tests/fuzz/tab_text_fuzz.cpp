@@ -9,6 +9,7 @@
 
 #include "bare_pdev.h"
 #include "drender/core/page_params.h"
+#include "drender/core/page_reset.h"
 #include "drender/core/spool.h"
 #include "drender/core/xl_state.h"
 #include "drender/pagestore/tab_texts.h"

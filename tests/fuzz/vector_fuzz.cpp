@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "drender/core/page_reset.h"
 #include "drender/core/pdev.h"
 #include "drender/core/spool.h"
 #include "drender/core/surface.h"

@@ -14,6 +14,7 @@
 #include "drender/core/spool.h"
 #include "drender/core/xl_encoder.h"
 #include "drender/core/xl_state.h"
+#include "drender/devmodel/device_options.h"
 #include "drender/devmodel/model_state.h"
 #include "drender/devmodel/paper_queries.h"
 #include "drender/forms/copy_protect.h"

@@ -60,5 +60,7 @@ void XlPutOperator(XlPDEV* pdev, xl::Op op);
 BYTE XlColorDepthOf(LONG pixelFormat);
 void XlBeginImage(XlPDEV* pdev, WORD srcWidth, WORD srcHeight, LONG pixelFormat, BYTE colorMapping,
                   const RECTL& dest);
+// CompressMode values of ReadImage.
+inline constexpr BYTE kCompressNone = 0, kCompressRLE = 1, kCompressJPEG = 2, kCompressDeltaRow = 3;
 void XlReadImage(XlPDEV* pdev, const BYTE* data, WORD startLine, WORD blockHeight, DWORD cbData, BYTE compressMode);
 void XlEndImage(XlPDEV* pdev);

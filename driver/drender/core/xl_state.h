@@ -57,12 +57,8 @@ void XlPutPageOrigin(XlPDEV* pdev, SHORT x, SHORT y);
 
 // Forgets every value sent (the printer's state is no longer known) and frees the owned copies.
 void InvalidateStateCache(XlPDEV* pdev);
-// The cache side of the page reset: invalidation, then the state a new page starts with.
-void ResetStateCache(XlPDEV* pdev);
 // The brush and pattern state a page starts with: pattern ids numbered from 1 again.
 void XlResetPagePatterns(XlPDEV* pdev);
-// The page reset: the cache's, after the downloaded fonts when the job downloads them per page.
-void ResetPageState(XlPDEV* pdev);
 
 void XlSetPageOrigin(XlPDEV* pdev);
 void XlSetPageRotation(XlPDEV* pdev, SHORT angle);

@@ -6,6 +6,13 @@ struct OEMDEV;
 
 namespace devmodel {
 
+// Output paper ids with a meaning of their own.
+inline constexpr LONG kOutSameAsDoc1 = 356;
+inline constexpr LONG kOutSameAsDoc2 = 357;
+inline constexpr LONG kOutSheetOfDoc = 358;
+inline constexpr LONG kOutProfile = 359;
+inline constexpr LONG kCustomPaper = 256;
+
 struct Size32 { LONG cx; LONG cy; };
 
 // A copy, so that a question that tries another output size changes nothing of the job's own settings.

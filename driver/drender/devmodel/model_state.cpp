@@ -8,7 +8,7 @@
 #include "common/feature_sections.h"
 #include "common/wrx_reader.h"
 #include "common/wrx_vendor_name.h"
-#include "drender/devmodel/paper_queries.h"
+#include "drender/devmodel/job_paper.h"
 #include "plat/win.h"
 
 namespace devmodel {

@@ -1,7 +1,7 @@
 // The process's one device model: loading on first attach, a count of holders, and the tables loading fills.
 #pragma once
 #include "common/feature_model.h"
-#include "drender/devmodel/device_options.h"
+#include "common/device_option_table.h"
 
 struct WrxFile;
 

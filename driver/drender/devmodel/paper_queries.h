@@ -5,13 +5,6 @@
 
 namespace devmodel {
 
-// Output paper ids with a meaning of their own.
-inline constexpr LONG kOutSameAsDoc1 = 356;
-inline constexpr LONG kOutSameAsDoc2 = 357;
-inline constexpr LONG kOutSheetOfDoc = 358;
-inline constexpr LONG kOutProfile = 359;
-inline constexpr LONG kCustomPaper = 256;
-
 struct PaperSizeInfo {
     LONG nWidth, nLength;
     LONG nMargin[4];

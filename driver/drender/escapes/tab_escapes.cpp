@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "drender/core/page_reset.h"
 #include "drender/fonts/download_cache.h"
 #include "drender/core/xl_state.h"
 #include "drender/escapes/escape_call.h"

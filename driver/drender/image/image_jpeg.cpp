@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "drender/core/xl_encoder.h"
-#include "drender/image/image_writer.h"
 #include "drender/vector/drawn_area.h"
 
 namespace {

@@ -103,12 +103,6 @@ LONG ImageCompressMode(XlPDEV* pdev, LONG w, LONG h, BOOL noJpeg) {
     return m;
 }
 
-bool DrawnImageRect(CLIPOBJ* clip, const RECTL& dest, RECTL* out) {
-    *out = dest;
-    if (clip && !IntersectDrawn(clip->rclBounds, dest, out)) return false;
-    return out->left < out->right && out->top < out->bottom;
-}
-
 BOOL SendImage(XlPDEV* pdev, CLIPOBJ* clip, SURFOBJ* pso, SIZEL size, POINTL origin, const RECTL& dest,
                XLATEOBJ* xlate, BOOL noJpeg, BOOL gradient) {
     if (!pso || !pso->pvScan0) return FALSE;

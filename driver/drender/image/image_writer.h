@@ -6,8 +6,6 @@
 
 // Pixel kinds of the image operators: 1 one bit, 2 four bits, 3 eight bits, 5 twenty-four bits.
 inline constexpr LONG kKind1Bit = 1, kKind4Bit = 2, kKind8Bit = 3, kKindRGB = 5;
-// CompressMode values of ReadImage.
-inline constexpr BYTE kCompressNone = 0, kCompressRLE = 1, kCompressJPEG = 2, kCompressDeltaRow = 3;
 
 // Whether the printer's protocol class reads delta-row images.
 bool DeltaRowAllowed();
@@ -17,8 +15,6 @@ bool ImagePrintBlack(XlPDEV* pdev, BOOL gradient);
 LONG BitsOfFormat(ULONG format);
 // The compression an image of w x h pixels starts with (0 none, 1 RLE, 2 JPEG, 3 delta row).
 LONG ImageCompressMode(XlPDEV* pdev, LONG w, LONG h, BOOL noJpeg);
-// The rectangle that collects the image's marks: the destination within the clip bounds; false when empty.
-bool DrawnImageRect(CLIPOBJ* clip, const RECTL& dest, RECTL* out);
 
 BOOL SendImage(XlPDEV* pdev, CLIPOBJ* clip, SURFOBJ* pso, SIZEL size, POINTL origin, const RECTL& dest,
                XLATEOBJ* xlate, BOOL noJpeg, BOOL gradient);

@@ -2,11 +2,19 @@
 #include "drender/jobticket/header_rules_color.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "drender/core/spool.h"
-#include "drender/jobticket/pjl_header.h"
 #include "drender/jobticket/tray_media.h"
 #include "plat/win.h"
+
+DWORD FindColorSettingPair(const devmodel::ColorCommand* list, const char* key) {
+    if (!list) return 0;
+    DWORD i = 0;
+    for (; list[i].szKey[0]; ++i)
+        if (key && std::strncmp(list[i].szKey, key, sizeof list[i].szKey) == 0) break;
+    return i;
+}
 
 void WriteColorPair(const HeaderWalk& w, const char* entry) {
     if (!w.colors) return;

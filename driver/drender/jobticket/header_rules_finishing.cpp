@@ -2,8 +2,31 @@
 // leave a value in the PDEV for the commands and pages after them.
 #include "drender/jobticket/header_rules_finishing.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "drender/jobticket/custom_papers.h"
-#include "drender/jobticket/pjl_header.h"
+#include "dproc/dmode/registry_lists.h"
+#include "plat/win.h"
+
+int JobUsesTabPaper(XlPDEV* pdev) {
+    const auto* list = pdev ? static_cast<const InterSheetList*>(pdev->pInterSheetList) : nullptr;
+    if (!list) return 0;
+    const DWORD declared = list->ISPageListNum;
+    const DWORD n = std::min(declared, PerPageRowLimit());
+    if (n == 0 || !list->pRows) return 0;
+    auto* header = static_cast<InterSheetList*>(GlobalAlloc(GPTR, sizeof(InterSheetList)));
+    auto* rows = static_cast<ISPageListData*>(GlobalAlloc(GPTR, SIZE_T(n) * sizeof(ISPageListData)));
+    int uses = 0;
+    if (header && rows) {
+        std::memcpy(header, list, sizeof *header);
+        std::memcpy(rows, list->pRows, SIZE_T(n) * sizeof(ISPageListData));
+        for (DWORD i = 0; i < n && !uses; ++i) uses = rows[i].fgUseTabPaper != 0;
+    }
+    if (header) GlobalFree(header);
+    if (rows) GlobalFree(rows);
+    return uses;
+}
 
 namespace header_rules {
 

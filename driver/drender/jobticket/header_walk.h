@@ -104,6 +104,10 @@ void WriteRowKey(const HeaderWalk& w, const Row* list, WORD index) {
     });
 }
 
+// The index of the first pair whose key is exactly `key`, else that of the list's empty end pair.
+DWORD FindColorSettingPair(const devmodel::ColorCommand* list, const char* key);
+// 1 when a row of the job's per-page list uses a tab sheet.
+int JobUsesTabPaper(XlPDEV* pdev);
 // The option the job's colour pair list names for `entry`; nothing without a list or a pair.
 void WriteColorPair(const HeaderWalk& w, const char* entry);
 // The colour matching is the custom one: the job settings choose each object's options.

@@ -1,15 +1,7 @@
 // The job variables that command templates name, by name: the formatter that produces each.
 #pragma once
-#include "drender/jobticket/template_expand.h"
+#include "drender/jobticket/variable_rows.h"
 
-// Which forms of its placeholder a variable answers; the other form drops the command.
-enum : BYTE { kPlainForm = 1, kApiForm = 2, kBothForms = kPlainForm | kApiForm };
-
-struct JobVariable {
-    const char* name;
-    VariableFormatter format;
-    BYTE forms;
-};
 // The variable named exactly `name`, or null.
 const JobVariable* FindJobVariable(const char* name);
 // Names that a rule matches by their beginning ("PPSIndex" and digits): true when `name` is one, with the

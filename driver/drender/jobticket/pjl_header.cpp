@@ -310,33 +310,6 @@ int FormatHeaderPageLines(BYTE on, SHORT tray, char* out, DWORD cb) {
     return n < 0 ? 0 : std::min(n, int(cb) - 1);
 }
 
-DWORD FindColorSettingPair(const devmodel::ColorCommand* list, const char* key) {
-    if (!list) return 0;
-    DWORD i = 0;
-    for (; list[i].szKey[0]; ++i)
-        if (key && std::strncmp(list[i].szKey, key, sizeof list[i].szKey) == 0) break;
-    return i;
-}
-
-int JobUsesTabPaper(XlPDEV* pdev) {
-    const auto* list = pdev ? static_cast<const InterSheetList*>(pdev->pInterSheetList) : nullptr;
-    if (!list) return 0;
-    const DWORD declared = list->ISPageListNum;
-    const DWORD n = std::min(declared, PerPageRowLimit());
-    if (n == 0 || !list->pRows) return 0;
-    auto* header = static_cast<InterSheetList*>(GlobalAlloc(GPTR, sizeof(InterSheetList)));
-    auto* rows = static_cast<ISPageListData*>(GlobalAlloc(GPTR, SIZE_T(n) * sizeof(ISPageListData)));
-    int uses = 0;
-    if (header && rows) {
-        std::memcpy(header, list, sizeof *header);
-        std::memcpy(rows, list->pRows, SIZE_T(n) * sizeof(ISPageListData));
-        for (DWORD i = 0; i < n && !uses; ++i) uses = rows[i].fgUseTabPaper != 0;
-    }
-    if (header) GlobalFree(header);
-    if (rows) GlobalFree(rows);
-    return uses;
-}
-
 void BuildPJLJobHeader(XlPDEV* pdev) {
     if (!pdev || !pdev->pdmState) return;
     OEMDEV& oem = JobOem(pdev);

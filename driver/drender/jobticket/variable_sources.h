@@ -6,7 +6,7 @@
 #include "common/feature_trays.h"
 #include "drender/devmodel/model_state.h"
 #include "drender/jobticket/job_text.h"
-#include "drender/jobticket/job_variables.h"
+#include "drender/jobticket/variable_rows.h"
 #include "dproc/dmode/registry_lists.h"
 
 namespace jobvars {

@@ -1,4 +1,5 @@
 // The replay of a recorded job: the pages in the order the sheets need them, each with its own settings.
+#include "drender/core/page_reset.h"
 #include "drender/pagestore/replay.h"
 
 #include <algorithm>

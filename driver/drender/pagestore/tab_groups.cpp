@@ -2,6 +2,7 @@
 // escapes; recording that drawing aside turns it into a stream the page (or a sheet of its own) runs later.
 // Recording aside borrows the page-store slot: the values in force are kept and given back at the end, and
 // only a store this file made is ever released here, so an end without its begin cannot free the job's.
+#include "drender/core/page_reset.h"
 #include "drender/pagestore/tab_groups.h"
 
 #include <cstring>

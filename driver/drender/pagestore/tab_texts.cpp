@@ -1,5 +1,6 @@
 // Tab texts from the per-page list. Every quantity is worked out in 0.1 mm on the tab paper's own sheet and
 // turned into pixels at the end; the origin moves around each tab so the text is drawn at the tab's corner.
+#include "drender/core/page_reset.h"
 #include "drender/pagestore/tab_texts.h"
 
 #include <cstdint>

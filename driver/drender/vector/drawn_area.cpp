@@ -34,3 +34,9 @@ bool IntersectDrawn(const RECTL& a, const RECTL& b, RECTL* out) {
     *out = r;
     return true;
 }
+
+bool DrawnImageRect(CLIPOBJ* clip, const RECTL& dest, RECTL* out) {
+    *out = dest;
+    if (clip && !IntersectDrawn(clip->rclBounds, dest, out)) return false;
+    return out->left < out->right && out->top < out->bottom;
+}

@@ -9,3 +9,5 @@ bool IsDrawnAreaCollected(XlPDEV* pdev);
 LONG AddDrawnRect(XlPDEV* pdev, const RECTL* rect);
 // Clip bounds and drawing bounds meet in `out`; false when they do not meet.
 bool IntersectDrawn(const RECTL& a, const RECTL& b, RECTL* out);
+// The rectangle that collects an image's marks: the destination within the clip bounds; false when empty.
+bool DrawnImageRect(CLIPOBJ* clip, const RECTL& dest, RECTL* out);

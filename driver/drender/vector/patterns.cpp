@@ -11,6 +11,7 @@
 #include "drender/core/xl_state.h"
 #include "drender/devmodel/model_state.h"
 #include "drender/image/row_codec.h"
+#include "drender/vector/brush_realization.h"
 #include "drender/vector/vector_state.h"
 
 using xl::Attr;

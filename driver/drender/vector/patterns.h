@@ -3,7 +3,6 @@
 #pragma once
 #include "drender/core/pdev.h"
 #include "plat/win.h"
-#include "drender/vector/brushes.h"
 
 void XlBeginRastPattern(XlPDEV* pdev, SHORT id, WORD srcWidth, WORD srcHeight, WORD dstWidth, WORD dstHeight,
                         LONG pixelFormat, BYTE colorMapping);
