@@ -4,6 +4,7 @@
 #include "gdi_objects.h"
 #include "gdi_printer.h"
 #include "eng_internal.h"
+#include "plat/window.h"
 
 #include <algorithm>
 #include <climits>
@@ -891,10 +892,17 @@ PLAT_EXPORT BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 PLAT_EXPORT int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+    // A small number is a system colour index plus one; those are the brushes of the standard look.
+    const uintptr_t sysColor = reinterpret_cast<uintptr_t>(hbr);
+    if (sysColor >= 1 && sysColor <= COLOR_MENUBAR + 1) {
+        const HBRUSH solid = CreateSolidBrush(GetSysColor(int(sysColor - 1)));
+        const int done = FillRect(hDC, lprc, solid);
+        DeleteObject(solid);
+        return done;
+    }
     const Recorded rec(hDC, "FillRect", lprc ? std::initializer_list<long long>{lprc->left, lprc->top, lprc->right, lprc->bottom} : std::initializer_list<long long>{});
     Dc* d = dc_of(hDC);
     if (!d) return bad_handle();
-    // A small number is a system colour index plus one; those are the brushes of the standard look.
     std::shared_ptr<Obj> brush = obj_of(hbr, OBJ_BRUSH);
     if (!brush || !lprc) return bad();
     const RECT r = dev_rect(d, lprc->left, lprc->top, lprc->right, lprc->bottom);

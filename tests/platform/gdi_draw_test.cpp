@@ -44,6 +44,10 @@ TEST_F(GdiDraw, ShapesCoverTheirPixels) {
              RECT r{2, 1, 5, 3};
              FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
          }, rows({"........", "..###...", "..###...", "........", "........", "........"})},
+        {"fill rect with a system colour index plus one", [](HDC dc) {
+             RECT r{2, 1, 5, 3};
+             FillRect(dc, &r, reinterpret_cast<HBRUSH>(uintptr_t(COLOR_WINDOWTEXT + 1)));
+         }, rows({"........", "..###...", "..###...", "........", "........", "........"})},
         {"frame rect", [](HDC dc) {
              RECT r{1, 1, 5, 5};
              FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
