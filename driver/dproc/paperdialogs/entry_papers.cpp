@@ -90,9 +90,9 @@ void set_number_text(EntryPaperName& slot, const char* psz, size_t cb)
 {
     char text[17] = {};
     std::memcpy(text, psz, strnlen(psz, cb < 16 ? cb : 16));
-    WCHAR wide[kNumberCch] = {};
-    if (text[0] && MultiByteToWideChar(CP_ACP, 0, text, -1, wide, int(kNumberCch)) == 0) wide[0] = 0;
-    CopyBoundedW(slot.szNumberText, kNumberCch, wide, kNumberCch);
+    WCHAR wide[sizeof text] = {};
+    if (text[0] && MultiByteToWideChar(CP_ACP, 0, text, -1, wide, int(sizeof text)) == 0) wide[0] = 0;
+    CopyBoundedW(slot.szNumberText, kNumberCch, wide, sizeof text);
 }
 
 bool names_equal_nocase(const WCHAR* a, const WCHAR* b)
