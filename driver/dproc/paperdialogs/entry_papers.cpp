@@ -86,23 +86,6 @@ BOOL device_entry_papers(const char* pszAddress, const char* pszCommunity, DevEn
     return TRUE;
 }
 
-void set_number_text(EntryPaperName& slot, const char* psz, size_t cb)
-{
-    char text[17] = {};
-    std::memcpy(text, psz, strnlen(psz, cb < 16 ? cb : 16));
-    WCHAR wide[sizeof text] = {};
-    if (text[0] && MultiByteToWideChar(CP_ACP, 0, text, -1, wide, int(sizeof text)) == 0) wide[0] = 0;
-    CopyBoundedW(slot.szNumberText, kNumberCch, wide, sizeof text);
-}
-
-bool names_equal_nocase(const WCHAR* a, const WCHAR* b)
-{
-    WCHAR x[kNameCch], y[kNameCch];
-    CopyBoundedW(x, kNameCch, a, kNameCch);
-    CopyBoundedW(y, kNameCch, b, kNameCch);
-    return lstrcmpiW(x, y) == 0;
-}
-
 bool names_equal_exact(const WCHAR* a, const WCHAR* b, size_t cch)
 {
     for (size_t i = 0; i < cch; ++i) {
@@ -152,11 +135,7 @@ BOOL ReadEntryPaperNameReg(PageContext ctx)
     DWORD n = 0;
     const BOOL ok = ReadCatalogueBlob(GetSheetPrinter(ctx), kEntryPaperBlob, w->aEntryPaperNames, &n);
     w->nEntryPaperNames = n;
-    if (ok)
-        for (EntryPaperName& s : w->aEntryPaperNames) {
-            s.szName[kNameCch - 1] = 0;
-            s.szNumberText[kNumberCch - 1] = 0;
-        }
+    if (ok) TerminateEntryPaperTexts(w->aEntryPaperNames);
     return ok;
 }
 
@@ -165,46 +144,6 @@ BOOL WriteEntryPaperNameReg(PageContext ctx)
     const SheetWorkArea* w = ctx ? GetSheetWorkArea(ctx) : nullptr;
     if (!w) return FALSE;
     return WriteCatalogueBlob(GetSheetPrinter(ctx), kEntryPaperBlob, w->aEntryPaperNames, w->nEntryPaperNames);
-}
-
-void ConvertDevEntryPapers(const DevEntryPaperRec* pRecs, EntryPaperName* pList, LONG n)
-{
-    if (!pList) return;
-    EntryPaperName& s0 = pList[0];
-    s0.nNumber = 0;
-    std::memset(s0.szName, 0, sizeof s0.szName);
-    std::memset(s0.szNumberText, 0, sizeof s0.szNumberText);
-    s0.nMediaType = s0.nMediaWeight = s0.nMediaColor = 0;
-    s0.bPrePunched = 0;
-    if (!pRecs) return;
-    const UiDeviceModel* m = pUiDeviceModel;
-    n = bounded_count(n, ENTRY_PAPER_MAX);
-    for (LONG i = 0; i < n; ++i) {
-        const DevEntryPaperRec& r = pRecs[i];
-        EntryPaperName& s = pList[i + 1];
-        s.nNumber = SHORT(i + 1);
-        CopyBoundedW(s.szName, kNameCch, r.szName, sizeof r.szName / sizeof(WCHAR));
-        set_number_text(s, r.szNumber, sizeof r.szNumber);
-        if (!m) continue;
-        s.nMediaType = SHORT(OptionValueOfKeyword(m->pMediaType, r.szMediaType, sizeof r.szMediaType));
-        s.nMediaWeight = SHORT(OptionValueOfKeyword(m->pMediaWeight, r.szWeight, sizeof r.szWeight));
-        s.nMediaColor = SHORT(OptionValueOfKeyword(m->pMediaColor, r.szColor, sizeof r.szColor));
-        s.bPrePunched = BYTE(OptionValueOfKeyword(m->pMediaPrePunched, r.szPunch, sizeof r.szPunch));
-    }
-}
-
-BOOL IsEntryPaperListChanged(const EntryPaperName* pNew, const EntryPaperName* pStored, LONG nNew, LONG nStored)
-{
-    if (nNew != nStored) return TRUE;
-    if (!pNew || !pStored) return FALSE;
-    for (LONG i = 1; i <= bounded_count(nNew, ENTRY_PAPER_MAX); ++i) {
-        const EntryPaperName& a = pNew[i];
-        const EntryPaperName& b = pStored[i];
-        if (!names_equal_nocase(a.szName, b.szName) || a.nMediaType != b.nMediaType ||
-            a.nMediaWeight != b.nMediaWeight || a.nMediaColor != b.nMediaColor || a.bPrePunched != b.bPrePunched)
-            return TRUE;
-    }
-    return FALSE;
 }
 
 void AssignEntryPaperTrays(PageContext ctx, const DevTrayPaperRec* pTrays)
