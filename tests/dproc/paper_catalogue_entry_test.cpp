@@ -7,6 +7,7 @@
 
 #include "catalogue_fixture.h"
 #include "dproc/optnames/static_option_names.h"
+#include "dproc/paperdialogs/paper_dlg_state.h"
 #include "dproc/paperdialogs/perpage_state.h"
 
 namespace {
@@ -172,6 +173,11 @@ TEST_F(EntryPapers, SilentRefreshStoresAssignsTraysAndWrites)
     EXPECT_EQ(d_->aLastTrayRequest[3].szTray[0], 0);
     EXPECT_EQ(user_dword(u"EntryPaperNameNum"), 3u);
     for (BYTE b : doc().byEntryPaperBits) EXPECT_EQ(b, 0);   // this road leaves the mask
+    // The constraint engine sees the new list.
+    const EntryPaper* seen = FindEntryPaperByNumber(g_pEntryPaperList, 2);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->nMediaType, 270);
+    EXPECT_EQ(seen->nMediaWeight, 120);
 
     // The same catalogue again: nothing stored, nothing written.
     const DWORD marker = 77;

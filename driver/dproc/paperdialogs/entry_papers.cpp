@@ -14,6 +14,7 @@
 #include "dproc/framework/ddproc_binding.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/paperdialogs/catalogue_common.h"
+#include "dproc/paperdialogs/paper_dlg_state.h"
 #include "dproc/paperdialogs/perpage_state.h"
 #include "dproc/settingtests/setting_tests.h"
 #include "dproc/uiobjects/ui_objects.h"
@@ -128,6 +129,21 @@ BOOL DeleteUserPrinterValue(HANDLE hPrinter, LPCWSTR pszValue)
     return rc == ERROR_SUCCESS;
 }
 
+void PublishEntryPaperList(const SheetWorkArea* pWork)
+{
+    static EntryPaperList view;
+    if (!pWork) {
+        g_pEntryPaperList = nullptr;
+        return;
+    }
+    for (DWORD i = 0; i < ENTRY_PAPER_SLOTS; ++i) {
+        const EntryPaperName& s = pWork->aEntryPaperNames[i];
+        view.rows[i] = {s.nNumber, s.nMediaType, s.nMediaWeight, s.bPrePunched};
+    }
+    view.cRows = int(ENTRY_PAPER_SLOTS);
+    g_pEntryPaperList = &view;
+}
+
 BOOL ReadEntryPaperNameReg(PageContext ctx)
 {
     SheetWorkArea* w = ctx ? GetSheetWorkArea(ctx) : nullptr;
@@ -136,6 +152,7 @@ BOOL ReadEntryPaperNameReg(PageContext ctx)
     const BOOL ok = ReadCatalogueBlob(GetSheetPrinter(ctx), kEntryPaperBlob, w->aEntryPaperNames, &n);
     w->nEntryPaperNames = n;
     if (ok) TerminateEntryPaperTexts(w->aEntryPaperNames);
+    PublishEntryPaperList(w);
     return ok;
 }
 
@@ -215,6 +232,7 @@ BOOL FetchEntryPaperNames(HWND hWnd, PageContext ctx, const char* pszAddress)
     if (!IsEntryPaperListChanged(list.get(), w->aEntryPaperNames, n, LONG(w->nEntryPaperNames))) return TRUE;
     w->nEntryPaperNames = DWORD(n);
     std::memcpy(w->aEntryPaperNames, list.get(), kEntryListBytes);
+    PublishEntryPaperList(w);
     auto trays = zeroed<DevTrayPaperRec>(CATALOGUE_TRAYS);
     if (!trays || !QueryEntryPaperTrays(hWnd, ctx, pszAddress, trays.get())) return FALSE;
     return WriteEntryPaperNameReg(ctx);
@@ -257,6 +275,7 @@ BOOL RefreshEntryPaperNames(HWND hWnd, PageContext ctx)
         ConvertDevEntryPapers(recs.get(), list.get(), n);
         w->nEntryPaperNames = DWORD(n);
         std::memcpy(w->aEntryPaperNames, list.get(), kEntryListBytes);
+        PublishEntryPaperList(w);
         auto trays = zeroed<DevTrayPaperRec>(CATALOGUE_TRAYS);
         if (!trays || !QueryEntryPaperTrays(hWnd, ctx, address, trays.get())) return kMsgNoAnswerEntry;
         std::memset(mask, 0, ENTRY_VALID_BITS_SIZE);
