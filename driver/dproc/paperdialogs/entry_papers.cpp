@@ -311,8 +311,8 @@ void ClearInvalidPerPageEntryPapers(PageContext ctx)
     if (!w || !mask) return;
     WCHAR noSet[128];
     StaticOptionText("SelectEntryPaperName", "EntryNameNoSet", noSet, 128);
-    for (void* p : w->apInterSheetList) {
-        auto* list = static_cast<InterSheetList*>(p);
+    for (size_t i = 0; i < SHEET_INTER_LISTS; ++i) {
+        auto* list = static_cast<InterSheetList*>(w->apInterSheetList[i]);
         if (!list || !list->pRows) continue;
         const DWORD rows = list->ISPageListNum > INTERSHEET_MAX_ROWS ? INTERSHEET_MAX_ROWS : list->ISPageListNum;
         for (DWORD r = 0; r < rows; ++r) {
