@@ -465,6 +465,10 @@ TEST_F(EntryPapers, PageActivationRunsOncePerSheet)
     CheckEntryPaperCatalogue(nullptr, ctx());
     EXPECT_EQ(+work().nEntryPaperNames, 3u);
     EXPECT_EQ(d_->nEntryPaperCalls, 1u);
+    // A window without a sheet has nothing to check.
+    CheckEntryPaperCatalogue(nullptr, GetPageContext(nullptr));
+    CheckPaperProfileCatalogue(nullptr, GetPageContext(nullptr));
+    EXPECT_EQ(d_->nEntryPaperCalls, 1u);
 }
 
 }  // namespace

@@ -436,7 +436,7 @@ void GetEntryPaperTrayText(PageContext ctx, LPCWSTR pszName, LPWSTR pszText, siz
 
 void CheckEntryPaperCatalogue(HWND hWnd, PageContext ctx)
 {
-    if (!ctx || !IsEntryPaperModel(pUiDeviceModel)) return;
+    if (!ctx || !GetSheetWorkArea(ctx) || !IsEntryPaperModel(pUiDeviceModel)) return;
     HKEY h = nullptr;
     if (!OpenUserPrinterKey(GetSheetPrinter(ctx), &h)) return;
     DWORD flag = 0, type = 0, cb = sizeof flag;

@@ -266,7 +266,7 @@ void GetPaperProfileTexts(PageContext ctx, const PaperProfile* pSlot, PaperProfi
 
 void CheckPaperProfileCatalogue(HWND hWnd, PageContext ctx)
 {
-    if (!ctx || !IsPaperProfileModel(pUiDeviceModel)) return;
+    if (!ctx || !GetSheetWorkArea(ctx) || !IsPaperProfileModel(pUiDeviceModel)) return;
     ReadPaperProfileReg(ctx);
     if (GetSheetWorkArea(ctx)->nPaperProfiles != 0) return;
     AcquirePaperProfiles(hWnd, ctx, FALSE);
