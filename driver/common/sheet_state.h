@@ -79,6 +79,27 @@ struct ColorResourceCache {
     SHORT anScreenAvail[COLOR_ENGINE_SCREENS];   // image Dot2, Line1, Line2, Stochastic, then text/graphics; -2: not on the printer
 };
 
+// The device overlay information of the sheet, as far as the stop icons read it: how many overlays
+// each list of the device holds and whether the device has forms.
+struct DevOverlayListInfo {
+    DWORD nPrinterOverlays;                   // the printer's own list (overlay type 0)
+    DWORD nOtherOverlays;                     // the list of overlay types 1 and 2
+    DWORD bForms;
+};
+
+// States of the sheet that their pages and dialogs record and the stop icons read.
+#define SHEET_STAMP_FLAGS 4
+struct SheetRoleStates {
+    BYTE  bWatermarkFlags;                    // +0 watermark mode bits (0x60) and the user-setting bits
+    BYTE  abStampFlags[SHEET_STAMP_FLAGS];    // +1 the stamp dialogs' flags of icons 2191 to 2194
+    BYTE  bReserved;                          // +5
+    SHORT nPostCardState;                     // +6 0: the post-card check refused the paper
+    LONG  nPostCardMessage;                   // +8 the message that check recorded
+    SHORT nDevPasswordState;                  // +12
+    SHORT nReserved;                          // +14
+    DevOverlayListInfo* pDevOverlayInfo;      // +16 null while the device has not told
+};
+
 struct SheetWorkArea {
     // Filled by VARNEL_C when it makes the sheet.
     LONG  nExcelJobCtrl;                      // +0    the user's value, as VARNEL_U's pages read it
@@ -120,7 +141,8 @@ struct SheetWorkArea {
     DWORD bOnUsb;                             // +998
     void* pUsbStatusList;                     // +1002 the last USB status list, VARNEL_D's to free
     BYTE  abInterimCopy[SHEET_INTERIM_COPY_SIZE];   // +1010 the sheet's copy of InterimUI
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 1010 - SHEET_INTERIM_COPY_SIZE];   // for the pages that come later
+    SheetRoleStates roles;                    // +5482
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 5482 - sizeof(SheetRoleStates)];   // for the pages that come later
 };
 #pragma pack(pop)
 static_assert(sizeof(SheetWorkArea) == SHEET_WORKAREA_SIZE);
@@ -132,6 +154,7 @@ static_assert(sizeof(PaperChangeRecord) == 8 && sizeof(ColorResourceCache) == 20
 static_assert(offsetof(SheetWorkArea, paperBefore) == 938 && offsetof(SheetWorkArea, colorCache) == 946);
 static_assert(offsetof(SheetWorkArea, bUserSettingsLoaded) == 966 && offsetof(SheetWorkArea, pUsbStatusList) == 1002);
 static_assert(offsetof(SheetWorkArea, abInterimCopy) == 1010);
+static_assert(offsetof(SheetWorkArea, roles) == 1010 + SHEET_INTERIM_COPY_SIZE && sizeof(SheetRoleStates) == 24);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

@@ -12,55 +12,13 @@
 #include "dproc/devmodel/media_types.h"
 #include "dproc/paperdialogs/paper_dlg_state.h"
 #include "dproc/paperdialogs/perpage_state.h"
+#include "rule_builder.h"
 #include "ui_model_fixture.h"
 
 namespace {
 
-void wcopy(WCHAR* dst, const char* s)
-{
-    std::memset(dst, 0, 64);
-    for (int i = 0; i < 31 && s[i]; ++i) dst[i] = WCHAR(s[i]);
-}
-
-struct Cond { const char* feature; const char* option; LONG op; };
-
-// Rules owned by the test, in the in-memory form the loader makes.
-struct Rules {
-    std::vector<std::vector<ConstraintCond>> conds;
-    std::vector<std::vector<LONG>> ints;
-    std::vector<ConstraintRule> rules;
-    void add(LONG type, std::vector<Cond> cs, std::vector<LONG> program, Cond target = {"", "", 0},
-             Cond target2 = {"", "", 0})
-    {
-        conds.emplace_back();
-        for (const Cond& c : cs) {
-            ConstraintCond cc{};
-            wcopy(cc.szFeature, c.feature);
-            wcopy(cc.szOption, c.option);
-            cc.nCompare = c.op;
-            conds.back().push_back(cc);
-        }
-        ints.push_back(std::move(program));
-        ConstraintRule r{};
-        r.nType = type;
-        r.byCondCount = BYTE(cs.size());
-        r.nIntCount = LONG(ints.back().size());
-        wcopy(r.Target.szFeature, target.feature);
-        wcopy(r.Target.szOption, target.option);
-        wcopy(r.Target2.szFeature, target2.feature);
-        wcopy(r.Target2.szOption, target2.option);
-        rules.push_back(r);
-    }
-    // Pointers are fixed once every rule is in.
-    void index()
-    {
-        for (size_t i = 0; i < rules.size(); ++i) {
-            rules[i].pConds = conds[i].data();
-            rules[i].pInts = ints[i].data();
-        }
-        ASSERT_TRUE(BuildConstraintIndex(rules.data(), LONG(rules.size()), g_pFeatureTable, pUiDeviceModel));
-    }
-};
+using ruletest::Cond;
+using ruletest::Rules;
 
 class RuleEval : public ::testing::Test {
 protected:

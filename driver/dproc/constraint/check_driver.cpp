@@ -8,6 +8,7 @@
 #include "dproc/constraint/check_hooks.h"
 #include "dproc/constraint/document_rules.h"
 #include "dproc/constraint/hint_panel.h"
+#include "dproc/constraint/item_reasons.h"
 #include "dproc/constraint/perpage_fields.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/dmode_ops.h"
@@ -355,6 +356,8 @@ LONG EvaluateConstraints(HWND hPage, void* data, LONG ctrl, BOOL bDeviceSheet, B
     CheckBuffers b(IndexedRuleCount());
     const UiDeviceModel* m = pUiDeviceModel;
     SheetWorkArea* pWork = g_pPageCheck ? g_pPageCheck->pWork : nullptr;
+    // The reasons the combo boxes show for their items belong to the check that found them.
+    ClearItemReasons();
     // 2
     paperdlg::ResetPerPageAction(ctrl);
     // 3
