@@ -102,6 +102,22 @@ const char* meaning(LONG code)
     }
 }
 
+// The stop icons the page's own template (in the dialog library beside the driver) holds; false
+// when the library or the template cannot be had, and the page then holds every icon.
+bool template_icons(const PageCheckRequest& req, std::set<LONG>* found)
+{
+    HMODULE lib = LoadLibraryExW((req.driverDir + u"VARNEL_S.DLL").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!lib) return false;
+    HWND real = CreateDialogParamW(lib, MAKEINTRESOURCEW(req.pageId), nullptr, page_proc, 0);
+    if (real) {
+        for (const StopIconRow* s = g_StopIconTable; s->nCtrlId; ++s)
+            if (GetDlgItem(real, int(s->nCtrlId))) found->insert(s->nCtrlId);
+        DestroyWindow(real);
+    }
+    FreeLibrary(lib);
+    return real != nullptr;
+}
+
 // Every stop icon the check showed, with its tooltip as the user reads it.
 void print_icons(HWND page)
 {
@@ -176,8 +192,10 @@ int RunPageCheck(const PageCheckRequest& req)
         }
         y = short(y + 14);
     }
+    std::set<LONG> iconsOnPage;
+    const bool fromTemplate = template_icons(req, &iconsOnPage);
     for (const StopIconRow* s = g_StopIconTable; s->nCtrlId; ++s)
-        if (ids.insert(s->nCtrlId).second) tpl.item(kStatic, DWORD(s->nCtrlId), 0, 130, short(4 + (s - g_StopIconTable) % 50 * 14), 10, 10);
+        if ((!fromTemplate || iconsOnPage.count(s->nCtrlId)) && ids.insert(s->nCtrlId).second) tpl.item(kStatic, DWORD(s->nCtrlId), 0, 130, short(4 + (s - g_StopIconTable) % 50 * 14), 10, 10);
     tpl.item(kStatic, IDC_HINT_FRAME, 0, 4, short(y + 4), 390, 40);
     tpl.item(kStatic, IDC_HINT_TEXT, 0, 6, short(y + 6), 386, 36);
     HWND page = CreateDialogIndirectParamW(nullptr, tpl.get(), nullptr, page_proc, reinterpret_cast<LPARAM>(&psp));

@@ -19,6 +19,7 @@ struct PageCheckRequest {
     DevDMode* dev = nullptr;
     const BYTE* fixSetting = nullptr;   // 452 bytes
     std::u16string driverName;          // the queue's driver, whose per-user key holds the per-page lists
+    std::u16string driverDir;           // the folder of the driver's libraries, ending in a separator
 };
 
 // Prints the result, the boxes, the changed settings, disabled controls, the hint and the icons;

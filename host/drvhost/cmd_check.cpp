@@ -245,7 +245,8 @@ int check(const Args& argsIn)
     }
     std::u16string path = reinterpret_cast<const DRIVER_INFO_2W*>(di.data())->pDriverPath;
     const size_t slash = path.find_last_of(u"/\\");
-    path = (slash == std::u16string::npos ? u"" : path.substr(0, slash + 1)) + u"VARNEL_U.DLL";
+    page.driverDir = slash == std::u16string::npos ? u"" : path.substr(0, slash + 1);
+    path = page.driverDir + u"VARNEL_U.DLL";
     q.lib = LoadLibraryW(path.c_str());
     if (!q.lib) {
         std::fprintf(stderr, "drvhost check: cannot load %s (error %u)\n", to_u8(path.c_str()).c_str(), GetLastError());
