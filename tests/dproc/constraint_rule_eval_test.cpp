@@ -410,3 +410,22 @@ TEST_F(RuleEval, PerPageEntryMediaComesFromItsRegisteredPaper)
     FreeConstraintIndex();
     FreeFeatureTable();
 }
+
+// The stop icons evaluate a rule without its last condition (the test of the target's own value):
+// the program still names it, and it counts as holding.
+TEST_F(RuleEval, FewerConditionsThanTheProgramNames)
+{
+    rules.add(CST_RULE_1022, {{"ZoomValue", "150", CST_GT}, {"Copies", "3", CST_GE}}, {0, 1, CST_AND, CST_END});
+    rules.index();
+    bind();
+    struct Case { SHORT scale; WORD copies; LONG conds; bool holds; };
+    const Case kCases[] = {{200, 1, 1, true}, {100, 9, 1, false}, {200, 1, 2, false}, {200, 1, 0, true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.conds);
+        doc.nScale = c.scale;
+        doc.nCopies = c.copies;
+        LONG res = -7;
+        ASSERT_EQ(EvaluateRule(0, 0, c.conds, FALSE, nullptr, &res), EVAL_DONE);
+        EXPECT_EQ(res != 0, c.holds);
+    }
+}

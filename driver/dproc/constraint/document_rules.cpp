@@ -255,7 +255,7 @@ LONG evaluate_for_marks(HWND hPage, LONG ctrl, LONG r, const ConstraintRule& rul
     const LONG n = d ? d->CoverMFP.nPerPageList : 0;
     auto* list = w && n >= 1 && n <= SHEET_INTER_LISTS ? static_cast<InterSheetList*>(w->apInterSheetList[n - 1]) : nullptr;
     if (!list || !list->pRows) return EVAL_DONE;
-    for (DWORD e = 0; e < list->ISPageListNum; ++e) {
+    for (DWORD e = 0; e < list->ISPageListNum && e < DWORD(INTERSHEET_MAX_ROWS); ++e) {
         BindPerPageFields(ctrl, reinterpret_cast<PerPageRowImage*>(&list->pRows[e]));
         LONG h = 0;
         if (evaluate(ctrl, r, FALSE, &h) != EVAL_DONE) return EVAL_NOT_CONCERNED;
