@@ -106,13 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t* body = data + 21;
     const size_t bodySize = size - 21;
 
-    // Ten lists: each claims the count its two bytes give and holds at most 300 entries.
+    // Ten lists: each claims the count its two bytes give; the first holds up to 300 entries, past the
+    // slots, the others a few, so that a run stays quick.
     std::vector<ISPageListData> rows[PERPAGE_LISTS];
     InterSheetList lists[PERPAGE_LISTS] = {};
     size_t at = 0;
     for (int l = 0; l < PERPAGE_LISTS; ++l) {
         const DWORD claimed = DWORD(data[1 + 2 * l]) | DWORD(data[2 + 2 * l]) << 8;
-        const size_t held = claimed % 301;
+        const size_t held = claimed % (l == 0 ? 301 : 9);
         rows[l].resize(held);
         for (size_t r = 0; r < held; ++r) {
             BYTE* p = reinterpret_cast<BYTE*>(&rows[l][r]);
@@ -130,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     BeginOptionKeyCache();
     BindContext bc{};
     BindFeatureFields(bc, g_pFeatureTable, &e.doc, nullptr, nullptr);
-    for (LONG ctrl : {0L, LONG(IDC_PERPAGE_SWITCH), LONG(IDC_PERPAGE_ENTRY)}) CheckPerPageLists(nullptr, ctrl, ctrl != 0);
+    for (LONG ctrl : {LONG(0), LONG(IDC_PERPAGE_SWITCH), LONG(IDC_PERPAGE_ENTRY)}) CheckPerPageLists(nullptr, ctrl, ctrl != 0);
 
     // The dialog's form: the same lists, an entry under edit taken from the bytes.
     for (int l = 0; l < PERPAGE_LISTS; ++l) paperdlg::PerPageEditLists.lists[l] = e.work->apInterSheetList[l] ? &lists[l] : nullptr;
