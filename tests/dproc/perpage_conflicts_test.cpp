@@ -19,6 +19,7 @@
 #include "dproc/perpagecheck/perpage_conflicts.h"
 #include "plat/win.h"
 #include "rule_builder.h"
+#include "sheet_page_fixture.h"
 
 namespace {
 
@@ -27,21 +28,8 @@ using ruletest::Rules;
 constexpr LONG kPage = 110;
 constexpr SHORT kSame = 255, kTopLeft = 261;
 
-INT_PTR page_proc(HWND h, UINT msg, WPARAM, LPARAM lp)
-{
-    if (msg == WM_INITDIALOG) SetWindowLongPtrW(h, DWLP_USER, lp);
-    return FALSE;
-}
-
-void set_entry(MsgTableId t, int n, const char16_t* text)
-{
-    auto* p = static_cast<WCHAR*>(GlobalLock(g_MsgTables.ahTable[t]));
-    ASSERT_TRUE(p);
-    WCHAR* e = p + size_t(n) * MSG_ENTRY_CCH;
-    std::memset(e, 0, MSG_ENTRY_CCH * sizeof(WCHAR));
-    std::memcpy(e, text, std::char_traits<char16_t>::length(text) * sizeof(WCHAR));
-    GlobalUnlock(g_MsgTables.ahTable[t]);
-}
+using pagetest::page_proc;
+using pagetest::set_entry;
 
 SHORT flag(const ISPageListData& r, WORD off)
 {
@@ -87,15 +75,6 @@ protected:
         originalRule = IndexedRule(0);
         originalCount = IndexedRuleCount();
         model = std::make_unique<UiDeviceModel>(*pUiDeviceModel);
-        sheet = std::make_unique<SheetState>();
-        std::memset(sheet.get(), 0, sizeof(SheetState));
-        sheet->pWorkState = sheet->abWorkState;
-        sheet->hPrinter = INVALID_HANDLE_VALUE;
-        psp.pszTemplate = MAKEINTRESOURCEW(kPage);
-        psp.lParam = reinterpret_cast<LPARAM>(sheet.get());
-        doc = GetSheetDocDMode(&psp);
-        std::memcpy(doc, &BuiltInDefaultOEMDev, sizeof(OEMDEV));
-        std::memcpy(GetSheetDevOption(&psp), &BuiltInDefaultDevOption, sizeof(DevOption));
         GetSheetDevOption(&psp)->nDisplayConstMsg = 1;
         doc->nStapleMode = 1;
         doc->CoverMFP.nPerPageList = 1;
@@ -176,9 +155,9 @@ protected:
     LONG originalCount = 0;
     FARPROC savedStop = g_DDProc.apfn[DDP_DDProc_CheckStopEntryPaper];
     std::unique_ptr<UiDeviceModel> model;
-    std::unique_ptr<SheetState> sheet;
-    PROPSHEETPAGEW psp = {};
-    OEMDEV* doc = nullptr;
+    pagetest::Sheet sheet{kPage};
+    PROPSHEETPAGEW& psp = sheet.psp;
+    OEMDEV* doc = sheet.doc;
     HWND dlg = nullptr;
     CheckState state;
     PageCheck page{};

@@ -20,6 +20,7 @@
 #include "dproc/stopicons/stop_icon_conditions.h"
 #include "plat/win.h"
 #include "rule_builder.h"
+#include "sheet_page_fixture.h"
 
 namespace {
 
@@ -27,17 +28,8 @@ using ruletest::Rules;
 
 constexpr LONG kPage = 110;
 
-INT_PTR page_proc(HWND h, UINT msg, WPARAM, LPARAM lp)
-{
-    if (msg == WM_INITDIALOG) SetWindowLongPtrW(h, DWLP_USER, lp);
-    return FALSE;
-}
-
-std::u16string num(LONG n)
-{
-    const std::string s = std::to_string(n);
-    return std::u16string(s.begin(), s.end());
-}
+using pagetest::num;
+using pagetest::page_proc;
 
 void set_tip(int n, const std::u16string& text)
 {
@@ -58,16 +50,6 @@ protected:
         model = std::make_unique<UiDeviceModel>(*pUiDeviceModel);
         originalRule = IndexedRule(0);
         originalCount = IndexedRuleCount();
-        sheet = std::make_unique<SheetState>();
-        std::memset(sheet.get(), 0, sizeof(SheetState));
-        sheet->pWorkState = sheet->abWorkState;
-        sheet->hPrinter = INVALID_HANDLE_VALUE;
-        psp.pszTemplate = MAKEINTRESOURCEW(kPage);
-        psp.lParam = reinterpret_cast<LPARAM>(sheet.get());
-        doc = GetSheetDocDMode(&psp);
-        dev = GetSheetDevOption(&psp);
-        std::memcpy(doc, &BuiltInDefaultOEMDev, sizeof(OEMDEV));
-        std::memcpy(dev, &BuiltInDefaultDevOption, sizeof(DevOption));
         // Every icon control of the table, and the staple combo the rules below target.
         uitest::DlgBuilder b(WS_POPUP, u"Page", 400, 400);
         b.item(uitest::kComboBox, 1047, CBS_DROPDOWNLIST, u"", 10, 10, 100, 80);
@@ -124,10 +106,10 @@ protected:
     std::unique_ptr<UiDeviceModel> model;
     const ConstraintRule* originalRule = nullptr;
     LONG originalCount = 0;
-    std::unique_ptr<SheetState> sheet;
-    PROPSHEETPAGEW psp = {};
-    OEMDEV* doc = nullptr;
-    DevOption* dev = nullptr;
+    pagetest::Sheet sheet{kPage};
+    PROPSHEETPAGEW& psp = sheet.psp;
+    OEMDEV* doc = sheet.doc;
+    DevOption* dev = sheet.dev;
     HWND dlg = nullptr;
     CheckState state;
     PageCheck page{};
