@@ -194,6 +194,12 @@ TEST_F(PerPageConflicts, StoredListsFlagConflictingEntriesAndCollectTheirMessage
         EXPECT_TRUE(messages(0, 1).empty());
         EXPECT_TRUE(IsPerPageListInConflict(0));
         EXPECT_FALSE(IsPerPageListInConflict(2));
+        // The lists' choices of the per-page switch carry the same marks.
+        const OptionItem* list1 = FindFeatureOption(u"PerPageSetting", "PerPageList1");
+        const OptionItem* list3 = FindFeatureOption(u"PerPageSetting", "PerPageList3");
+        ASSERT_TRUE(list1 && list3);
+        EXPECT_EQ(list1->mark, 1u);
+        EXPECT_EQ(list3->mark, 0u);
         EXPECT_EQ(flag(third.rows[0], PPE_nConflict), 0);
         // The document's stapling is prescribed off for the check to apply.
         EXPECT_EQ(g_pFeatureTable[g_FeatureRowIdx.nStaple_op].PendingValue, 0);
@@ -310,4 +316,30 @@ TEST_F(PerPageConflicts, RegisteredPaperOfAnEntryIsAskedWithItsTray)
         EXPECT_EQ(messages(1, 0), c.stopped ? std::vector<LONG>{643} : std::vector<LONG>{});
         GetSheetWorkArea(&psp)->apInterSheetList[1] = nullptr;
     }
+}
+
+// Switching per-page settings on with a question answered No takes back the mark of the list in use.
+TEST_F(PerPageConflicts, RefusedSwitchClearsTheMarkOfTheCurrentList)
+{
+    Rules onSwitch;
+    onSwitch.add(CST_RULE_1022, {{"PerPageSetting", "PerPageList1", CST_EQ}}, {0, CST_END}, {"Staple_op", "", 0},
+                 {"Staple_op", "StapleOff", 0}, {{CST_ACT_QUESTION, 901}});
+    onSwitch.index();
+    pagetest::Sheet cover(203);
+    cover.doc->nStapleMode = 1;
+    cover.doc->CoverMFP.bUsePerPageSet = 1;
+    cover.dev->nDisplayConstMsg = 1;
+    uitest::DlgBuilder b(WS_POPUP, u"Page", 300, 200);
+    b.item(uitest::kButton, IDC_PERPAGE_SWITCH, BS_AUTOCHECKBOX, u"Per page", 10, 10, 80, 10)
+        .item(uitest::kComboBox, 1047, CBS_DROPDOWNLIST, u"", 10, 30, 100, 80);
+    dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, page_proc, reinterpret_cast<LPARAM>(&cover.psp));
+    ASSERT_TRUE(dlg);
+    OptionItem* list1 = FindFeatureOption(u"PerPageSetting", "PerPageList1");
+    ASSERT_TRUE(list1);
+    list1->mark = 1;
+    paperdlg::PerPageEditLists.nCurrent = 0;
+    PlatScriptMessageBoxAnswer(IDNO);
+    EXPECT_EQ(DoConstraints(FALSE, dlg, nullptr, IDC_PERPAGE_SWITCH, -1, nullptr), CHECK_REFUSED_NO);
+    EXPECT_EQ(list1->mark, 0u);
+    EXPECT_EQ(cover.doc->nStapleMode, 1);
 }

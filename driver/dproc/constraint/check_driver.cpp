@@ -448,7 +448,7 @@ LONG EvaluateConstraints(HWND hPage, void* data, LONG ctrl, BOOL bDeviceSheet, B
         if (ctrl == IDC_PERPAGE_SWITCH && ls.nCurrent >= 0 && ls.nCurrent < paperdlg::kPerPageLists) {
             char key[24];   // room for any int, so the compiler can see the name is never cut
             std::snprintf(key, sizeof key, "PerPageList%d", int(ls.nCurrent) + 1);
-            if (OptionItem* o = FindFeatureOption(u"PerPageList", key)) o->mark = 0;
+            if (OptionItem* o = FindFeatureOption(u"PerPageSetting", key)) o->mark = 0;
         }
         return CHECK_REFUSED_NO;
     }

@@ -38,15 +38,15 @@ PerPageRowSlot* slot_of(LONG list, LONG entry)
     return &g_PerPageRows.aSlot[list][entry];
 }
 
-// The list table's flag doubles as the constraint mark of the list's option, which the page's
-// list of per-page lists shows.
+// The list table's flag doubles as the constraint mark of the list's option ("PerPageList1" to
+// "PerPageList10" of the per-page switch's list), which the page's list of per-page lists shows.
 void set_list_flag(LONG list, BOOL on)
 {
     if (list < 0 || list >= PERPAGE_LISTS) return;
     g_abListConflict[list] = on;
     char key[24];
     std::snprintf(key, sizeof key, "PerPageList%d", int(list) + 1);
-    if (OptionItem* o = g_pFeatureTable ? FindFeatureOption(u"PerPageList", key) : nullptr) o->mark = on ? 1 : 0;
+    if (OptionItem* o = g_pFeatureTable ? FindFeatureOption(u"PerPageSetting", key) : nullptr) o->mark = on ? 1 : 0;
 }
 
 bool is_entry_under_edit(LONG list, LONG entry)
