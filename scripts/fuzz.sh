@@ -151,6 +151,10 @@ mkdir -p build-fuzz/fuzz-corpus/catalogue_fuzz
 mkdir -p build-fuzz/fuzz-corpus/page_list_fuzz
 { printf '\x00\x00\x04\x00\x02\x00\x00\x00\x03\x01\x94\x071\x00-\x003\x00'; head -c 1934 /dev/zero; } \
   > build-fuzz/fuzz-corpus/page_list_fuzz/rows
+# The per-page conflict checks start from two lists of one and three entries, stapled top left (261).
+mkdir -p build-fuzz/fuzz-corpus/perpage_conflicts_fuzz
+{ printf '\x05\x01\x00\x03\x00'; head -c 16 /dev/zero; head -c 526 /dev/zero; printf '\x05\x01'; head -c 1412 /dev/zero; } \
+  > build-fuzz/fuzz-corpus/perpage_conflicts_fuzz/rows
 
 # At most $slots targets run side by side, each bounded by its share of the budget.
 run_one() {

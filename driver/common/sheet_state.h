@@ -80,6 +80,27 @@ struct ColorResourceCache {
     SHORT anScreenAvail[COLOR_ENGINE_SCREENS];   // image Dot2, Line1, Line2, Stochastic, then text/graphics; -2: not on the printer
 };
 
+// The device overlay information of the sheet, as far as the stop icons read it: how many overlays
+// each list of the device holds and whether the device has forms.
+struct DevOverlayListInfo {
+    DWORD nPrinterOverlays;                   // the printer's own list (overlay type 0)
+    DWORD nOtherOverlays;                     // the list of overlay types 1 and 2
+    DWORD bForms;
+};
+
+// States of the sheet that their pages and dialogs record and the stop icons read.
+#define SHEET_STAMP_FLAGS 4
+struct SheetRoleStates {
+    BYTE  bWatermarkFlags;                    // +0 watermark mode bits (0x60) and the user-setting bits
+    BYTE  abStampFlags[SHEET_STAMP_FLAGS];    // +1 the stamp dialogs' flags of icons 2191 to 2194
+    BYTE  bReserved;                          // +5
+    SHORT nPostCardState;                     // +6 0: the post-card check refused the paper
+    LONG  nPostCardMessage;                   // +8 the message that check recorded
+    SHORT nDevPasswordState;                  // +12
+    SHORT nReserved;                          // +14
+    DevOverlayListInfo* pDevOverlayInfo;      // +16 null while the device has not told
+};
+
 struct SheetWorkArea {
     // Filled by VARNEL_C when it makes the sheet.
     LONG  nExcelJobCtrl;                      // +0    the user's value, as VARNEL_U's pages read it
@@ -131,7 +152,8 @@ struct SheetWorkArea {
     PaperProfile aPaperProfiles[PAPER_PROFILE_SLOTS];   // +104198
     DWORD nPaperProfilesBackup;               // +332654
     PaperProfile* pPaperProfilesBackup;       // +332658 501 slots, or null
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 332666];   // for the pages that come later
+    SheetRoleStates roles;                    // +332666
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 332666 - sizeof(SheetRoleStates)];   // for the pages that come later
 };
 #pragma pack(pop)
 static_assert(sizeof(SheetWorkArea) == SHEET_WORKAREA_SIZE);
@@ -145,7 +167,8 @@ static_assert(offsetof(SheetWorkArea, bUserSettingsLoaded) == 966 && offsetof(Sh
 static_assert(offsetof(SheetWorkArea, abInterimCopy) == 1010);
 static_assert(offsetof(SheetWorkArea, nEntryPaperNames) == 5482 && offsetof(SheetWorkArea, aEntryPaperNames) == 5486);
 static_assert(offsetof(SheetWorkArea, nEntryPaperNamesBackup) == 104174 && offsetof(SheetWorkArea, nPaperProfiles) == 104194);
-static_assert(offsetof(SheetWorkArea, aPaperProfiles) == 104198 && offsetof(SheetWorkArea, abReserved) == 332666);
+static_assert(offsetof(SheetWorkArea, aPaperProfiles) == 104198 && offsetof(SheetWorkArea, roles) == 332666);
+static_assert(sizeof(SheetRoleStates) == 24);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

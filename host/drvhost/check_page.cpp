@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "dproc/conflict/device_dependencies.h"
+#include "dproc/constraint/check_hooks.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/pages/paper_change_record.h"
 #include "dproc/paperdialogs/paper_dlg_state.h"
+#include "dproc/perpagecheck/perpage_conflicts.h"
 #include "plat/win.h"
 
 namespace drvhost {
@@ -100,6 +102,42 @@ const char* meaning(LONG code)
     }
 }
 
+// The stop icons the page's own template (in the dialog library beside the driver) holds; false
+// when the library or the template cannot be had, and the page then holds every icon.
+bool template_icons(const PageCheckRequest& req, std::set<LONG>* found)
+{
+    HMODULE lib = LoadLibraryExW((req.driverDir + u"VARNEL_S.DLL").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!lib) return false;
+    HWND real = CreateDialogParamW(lib, MAKEINTRESOURCEW(req.pageId), nullptr, page_proc, 0);
+    if (real) {
+        for (const StopIconRow* s = g_StopIconTable; s->nCtrlId; ++s)
+            if (GetDlgItem(real, int(s->nCtrlId))) found->insert(s->nCtrlId);
+        DestroyWindow(real);
+    }
+    FreeLibrary(lib);
+    return real != nullptr;
+}
+
+// Every stop icon the check showed, with its tooltip as the user reads it.
+void print_icons(HWND page)
+{
+    int icons = 0;
+    for (const StopIconRow* s = g_StopIconTable; s->nCtrlId; ++s)
+        if (s->bShown && GetDlgItem(page, int(s->nCtrlId))) {
+            std::printf("icon %d shown%s%s\n", int(s->nCtrlId), s->szText[0] ? ": " : "", one_line(s->szText).c_str());
+            ++icons;
+        }
+    if (!icons) std::printf("icons: none shown\n");
+}
+
+std::string change_text(MsgTableId table, LONG n)
+{
+    WCHAR buf[MSG_ENTRY_CCH] = {};
+    CopyMsgTableEntry(table, int(n), buf, MSG_ENTRY_CCH);
+    ExpandNewlineEscapes(buf);
+    return one_line(buf);
+}
+
 }  // namespace
 
 int RunPageCheck(const PageCheckRequest& req)
@@ -110,9 +148,10 @@ int RunPageCheck(const PageCheckRequest& req)
     std::memcpy(feature, wf.c_str(), std::min<size_t>(wf.size(), 31) * sizeof(WCHAR));
     std::memcpy(option, wo.c_str(), std::min<size_t>(wo.size(), 31) * sizeof(WCHAR));
     LONG changed = -1;
-    for (LONG r = 0; t[r].Feature[0] && changed < 0; ++r)
+    const bool initialOnly = req.feature.empty();
+    for (LONG r = 0; t[r].Feature[0] && changed < 0 && !initialOnly; ++r)
         if (KeywordsEqualNoCase(t[r].Feature, feature) && on_page(t[r], req.pageId) && t[r].ControlId > 0) changed = r;
-    if (changed < 0) {
+    if (changed < 0 && !initialOnly) {
         std::fprintf(stderr, "drvhost check: page %d has no control for '%s'\n", int(req.pageId), req.feature.c_str());
         return 2;
     }
@@ -153,8 +192,10 @@ int RunPageCheck(const PageCheckRequest& req)
         }
         y = short(y + 14);
     }
+    std::set<LONG> iconsOnPage;
+    const bool fromTemplate = template_icons(req, &iconsOnPage);
     for (const StopIconRow* s = g_StopIconTable; s->nCtrlId; ++s)
-        if (ids.insert(s->nCtrlId).second) tpl.item(kStatic, DWORD(s->nCtrlId), 0, 130, short(4 + (s - g_StopIconTable) % 50 * 14), 10, 10);
+        if ((!fromTemplate || iconsOnPage.count(s->nCtrlId)) && ids.insert(s->nCtrlId).second) tpl.item(kStatic, DWORD(s->nCtrlId), 0, 130, short(4 + (s - g_StopIconTable) % 50 * 14), 10, 10);
     tpl.item(kStatic, IDC_HINT_FRAME, 0, 4, short(y + 4), 390, 40);
     tpl.item(kStatic, IDC_HINT_TEXT, 0, 6, short(y + 6), 386, 36);
     HWND page = CreateDialogIndirectParamW(nullptr, tpl.get(), nullptr, page_proc, reinterpret_cast<LPARAM>(&psp));
@@ -185,7 +226,15 @@ int RunPageCheck(const PageCheckRequest& req)
 
     // The page is shown: its initial check. Then the user's change, written as the page writes it.
     PlatResetMessageBoxes();
-    DoConstraints(FALSE, page, nullptr, 0, -1, nullptr);
+    const LONG initial = DoConstraints(FALSE, page, nullptr, 0, -1, nullptr);
+    if (initialOnly) {
+        std::printf("result %d (%s)\n", int(initial), meaning(initial));
+        print_icons(page);
+        for (StopIconRow* s = g_StopIconTable; s->nCtrlId; ++s) s->hTip = nullptr;
+        if (tip) DestroyWindow(tip);
+        DestroyWindow(page);
+        return 0;
+    }
     DoConstraints(TRUE, page, nullptr, WORD(t[changed].ControlId), -1, nullptr);
     const LONG idx = FindOptionIndex(option, changed);
     const LONG value = idx == OPT_NONE || IsCustomSizeClass(idx) ? OPT_NO_VALUE : OptionIndexToValue(changed, idx);
@@ -240,17 +289,81 @@ int RunPageCheck(const PageCheckRequest& req)
     WCHAR hint[kHintTextCch] = {};
     GetDlgItemTextW(page, IDC_HINT_TEXT, hint, kHintTextCch);
     std::printf("hint: %s\n", hint[0] ? one_line(hint).c_str() : "(none)");
-    int icons = 0;
-    for (const StopIconRow* s = g_StopIconTable; s->nCtrlId; ++s)
-        if (s->bShown && GetDlgItem(page, int(s->nCtrlId))) {
-            std::printf("icon %d shown%s%s\n", int(s->nCtrlId), s->szText[0] ? ": " : "", one_line(s->szText).c_str());
-            ++icons;
-        }
-    if (!icons) std::printf("icons: none shown\n");
+    print_icons(page);
     for (StopIconRow* s = g_StopIconTable; s->nCtrlId; ++s) s->hTip = nullptr;
     if (tip) DestroyWindow(tip);
     DestroyWindow(page);
     return result == CHECK_STANDS || result == CHECK_PERPAGE_ACCEPTED ? 0 : 1;
+}
+
+int RunPerPageCheck(const PageCheckRequest& req)
+{
+    auto sheet = std::make_unique<SheetState>();
+    std::memset(sheet.get(), 0, sizeof(SheetState));
+    sheet->pWorkState = sheet->abWorkState;
+    sheet->hPrinter = req.printer;
+    std::memcpy(sheet->abWorkState, req.dm, sizeof(DriverDMode));
+    std::memcpy(sheet->abWorkState + sizeof(DriverDMode) + 8, req.dev, sizeof(DevDMode));
+    PROPSHEETPAGEW psp = {};
+    psp.lParam = reinterpret_cast<LPARAM>(sheet.get());
+    OEMDEV* doc = GetSheetDocDMode(&psp);
+    SheetWorkArea* work = GetSheetWorkArea(&psp);
+    InterSheetList* lists[SHEET_INTER_LISTS] = {};
+    for (int n = 0; n < SHEET_INTER_LISTS; ++n) {
+        lists[n] = LoadInterSheetList(req.printerName.c_str(), req.driverName.c_str(), n + 1);
+        work->apInterSheetList[n] = lists[n];
+    }
+    // The sheet checks its stored lists as a page of the sheet does, outside the per-page dialog.
+    CheckState state;
+    state.pDoc = doc;
+    state.pDevOption = reinterpret_cast<BYTE*>(GetSheetDevOption(&psp));
+    state.pFixSetting = req.fixSetting;
+    PageCheck page{nullptr, &psp, work, FALSE, {}};
+    g_pCheckState = &state;
+    g_pPageCheck = &page;
+    BeginOptionKeyCache();
+    BindContext bc{};
+    BindFeatureFields(bc, g_pFeatureTable, doc, state.pDevOption, g_pDeviceOptionDef);
+    CheckPerPageLists(nullptr, 0, FALSE);
+    EndOptionKeyCache();
+    g_pCheckState = nullptr;
+    g_pPageCheck = nullptr;
+
+    int conflicts = 0, entries = 0;
+    for (LONG l = 0; l < SHEET_INTER_LISTS; ++l) {
+        const InterSheetList* list = lists[l];
+        if (!list || !list->pRows) continue;
+        for (DWORD e = 0; e < list->ISPageListNum; ++e) {
+            ++entries;
+            if (!IsPerPageEntrySlotInConflict(l, LONG(e))) continue;
+            ++conflicts;
+            const ISPageListData& row = list->pRows[e];
+            std::printf("list %d \"%s\" entry %u (pages %s): conflicts\n", int(l + 1),
+                        to_u8(list->InterSheetListName).c_str(), unsigned(e + 1), to_u8(row.szPageNumber).c_str());
+            const LONG* msgs = nullptr;
+            const DWORD n = GetPerPageEntryMessages(l, LONG(e), &msgs);
+            for (DWORD k = 0; k < n && msgs; ++k)
+                std::printf("  message %d: %s\n", int(msgs[k]), change_text(MSGTBL_CHG, msgs[k]).c_str());
+            ISPageListData copy{};
+            if (!GetPerPageEntryCopy(l, LONG(e), &copy)) continue;
+            if (copy.nStaple != row.nStaple) std::printf("  staple %d -> %d\n", int(row.nStaple), int(copy.nStaple));
+            if (copy.nHolePunch != row.nHolePunch)
+                std::printf("  punch %d -> %d\n", int(row.nHolePunch), int(copy.nHolePunch));
+            if (copy.nPaperSource != row.nPaperSource)
+                std::printf("  paper source %d -> %d\n", int(row.nPaperSource), int(copy.nPaperSource));
+            if (copy.nOutPaperSize != row.nOutPaperSize)
+                std::printf("  output size %d -> %d\n", int(row.nOutPaperSize), int(copy.nOutPaperSize));
+        }
+    }
+    for (LONG r = 0; g_pFeatureTable[r].Feature[0]; ++r)
+        if (g_pFeatureTable[r].PendingValue != -1 && g_pFeatureTable[r].Kind != UIK_PERPAGE_COLUMN) {
+            std::printf("the document's %s would become %s\n", to_u8(g_pFeatureTable[r].Feature, 32).c_str(),
+                        option_name(r, g_pFeatureTable[r].PendingValue).c_str());
+            g_pFeatureTable[r].PendingValue = -1;
+        }
+    std::printf("per-page: %d of %d entries conflict\n", conflicts, entries);
+    for (InterSheetList* list : lists) FreeInterSheetList(list);
+    return conflicts ? 1 : 0;
 }
 
 }  // namespace drvhost

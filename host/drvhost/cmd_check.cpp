@@ -28,7 +28,8 @@ namespace drvhost {
 namespace {
 
 const char kUsage[] =
-    "check PRINTER [--devmode FILE] [--set KEY=VALUE ...] [--save FILE] [--page ID --change FEATURE=OPTION [--answer yes|no]]";
+    "check PRINTER [--devmode FILE] [--set KEY=VALUE ...] [--save FILE] [--page ID [--change FEATURE=OPTION [--answer yes|no]]]"
+    " [--perpage]";
 
 std::string narrow(const WCHAR* w) { return to_u8(w, 32); }
 
@@ -210,17 +211,21 @@ int check(const Args& argsIn)
     const std::string pageText = take_option(args, "--page");
     const std::string change = take_option(args, "--change");
     const std::string answer = take_option(args, "--answer");
+    const bool perPage = take_flag(args, "--perpage");
     if (args.size() != 1 || args[0].rfind("--", 0) == 0) return usage_error(kUsage);
     PageCheckRequest page;
     if (!pageText.empty() || !change.empty() || !answer.empty()) {
         char* end = nullptr;
         page.pageId = LONG(std::strtol(pageText.c_str(), &end, 10));
         const size_t eq = change.find('=');
-        if (pageText.empty() || *end || page.pageId <= 0 || eq == std::string::npos || eq == 0 ||
-            (!answer.empty() && answer != "yes" && answer != "no"))
+        // Without a change the page's initial check alone runs.
+        if (pageText.empty() || *end || page.pageId <= 0 || (!change.empty() && (eq == std::string::npos || eq == 0)) ||
+            (change.empty() && !answer.empty()) || (!answer.empty() && answer != "yes" && answer != "no") || perPage)
             return usage_error(kUsage);
-        page.feature = change.substr(0, eq);
-        page.option = change.substr(eq + 1);
+        if (!change.empty()) {
+            page.feature = change.substr(0, eq);
+            page.option = change.substr(eq + 1);
+        }
         page.answer = answer == "yes" ? IDYES : answer == "no" ? IDNO : 0;
     }
 
@@ -240,7 +245,8 @@ int check(const Args& argsIn)
     }
     std::u16string path = reinterpret_cast<const DRIVER_INFO_2W*>(di.data())->pDriverPath;
     const size_t slash = path.find_last_of(u"/\\");
-    path = (slash == std::u16string::npos ? u"" : path.substr(0, slash + 1)) + u"VARNEL_U.DLL";
+    page.driverDir = slash == std::u16string::npos ? u"" : path.substr(0, slash + 1);
+    path = page.driverDir + u"VARNEL_U.DLL";
     q.lib = LoadLibraryW(path.c_str());
     if (!q.lib) {
         std::fprintf(stderr, "drvhost check: cannot load %s (error %u)\n", to_u8(path.c_str()).c_str(), GetLastError());
@@ -285,6 +291,15 @@ int check(const Args& argsIn)
     for (const std::string& s : sets)
         if (!apply_set(s, dm.get(), pDev)) return 2;
 
+    if (perPage) {
+        page.printer = q.printer;
+        page.printerName = wname;
+        page.driverName = reinterpret_cast<const DRIVER_INFO_2W*>(di.data())->pName;
+        page.dm = dm.get();
+        page.dev = dev.get();
+        page.fixSetting = fix;
+        return RunPerPageCheck(page);
+    }
     if (page.pageId) {
         page.printer = q.printer;
         page.printerName = wname;

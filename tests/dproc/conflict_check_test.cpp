@@ -29,34 +29,16 @@
 #include "dproc/framework/startup.h"
 #include "dproc/paperdialogs/perpage_state.h"
 #include "plat/win.h"
+#include "sheet_page_fixture.h"
 #include "wrx_compile.h"
 
 namespace {
 
 constexpr LONG kFinishingPage = 110;
 
-INT_PTR page_proc(HWND h, UINT msg, WPARAM, LPARAM lp)
-{
-    if (msg == WM_INITDIALOG) SetWindowLongPtrW(h, DWLP_USER, lp);
-    return FALSE;
-}
-
-std::u16string num(LONG n)
-{
-    const std::string s = std::to_string(n);
-    return std::u16string(s.begin(), s.end());
-}
-
-// Writes entry n of a message table, so that texts are known whatever the sample model holds.
-void set_entry(MsgTableId t, int n, const char16_t* text)
-{
-    auto* p = static_cast<WCHAR*>(GlobalLock(g_MsgTables.ahTable[t]));
-    ASSERT_TRUE(p);
-    WCHAR* e = p + size_t(n) * MSG_ENTRY_CCH;
-    std::memset(e, 0, MSG_ENTRY_CCH * sizeof(WCHAR));
-    std::memcpy(e, text, std::char_traits<char16_t>::length(text) * sizeof(WCHAR));
-    GlobalUnlock(g_MsgTables.ahTable[t]);
-}
+using pagetest::num;
+using pagetest::page_proc;
+using pagetest::set_entry;
 
 // A layout list with the three poster options: the sample's own comes from VARNEL_D, whose
 // stand-in has none.
@@ -81,16 +63,6 @@ protected:
         ASSERT_TRUE(g_pFeatureTable);
         ASSERT_TRUE(pUiDeviceModel);
         model = std::make_unique<UiDeviceModel>(*pUiDeviceModel);
-        sheet = std::make_unique<SheetState>();
-        std::memset(sheet.get(), 0, sizeof(SheetState));
-        sheet->pWorkState = sheet->abWorkState;
-        sheet->hPrinter = INVALID_HANDLE_VALUE;
-        psp.pszTemplate = MAKEINTRESOURCEW(kFinishingPage);
-        psp.lParam = reinterpret_cast<LPARAM>(sheet.get());
-        doc = GetSheetDocDMode(&psp);
-        dev = GetSheetDevOption(&psp);
-        std::memcpy(doc, &BuiltInDefaultOEMDev, sizeof(OEMDEV));
-        std::memcpy(dev, &BuiltInDefaultDevOption, sizeof(DevOption));
         uitest::DlgBuilder b(WS_POPUP, u"Page", 300, 200);
         b.item(uitest::kButton, 1026, BS_AUTOCHECKBOX, u"Staple", 10, 10, 80, 10)
             .item(uitest::kButton, 3504, BS_AUTOCHECKBOX, u"Slit", 10, 30, 80, 10)
@@ -151,10 +123,10 @@ protected:
     }
 
     std::unique_ptr<UiDeviceModel> model;
-    std::unique_ptr<SheetState> sheet;
-    PROPSHEETPAGEW psp = {};
-    OEMDEV* doc = nullptr;
-    DevOption* dev = nullptr;
+    pagetest::Sheet sheet{kFinishingPage};
+    PROPSHEETPAGEW& psp = sheet.psp;
+    OEMDEV* doc = sheet.doc;
+    DevOption* dev = sheet.dev;
     HWND dlg = nullptr;
     CheckState state;
     PageCheck page{};

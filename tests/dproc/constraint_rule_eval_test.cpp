@@ -12,55 +12,13 @@
 #include "dproc/devmodel/media_types.h"
 #include "dproc/paperdialogs/paper_dlg_state.h"
 #include "dproc/paperdialogs/perpage_state.h"
+#include "rule_builder.h"
 #include "ui_model_fixture.h"
 
 namespace {
 
-void wcopy(WCHAR* dst, const char* s)
-{
-    std::memset(dst, 0, 64);
-    for (int i = 0; i < 31 && s[i]; ++i) dst[i] = WCHAR(s[i]);
-}
-
-struct Cond { const char* feature; const char* option; LONG op; };
-
-// Rules owned by the test, in the in-memory form the loader makes.
-struct Rules {
-    std::vector<std::vector<ConstraintCond>> conds;
-    std::vector<std::vector<LONG>> ints;
-    std::vector<ConstraintRule> rules;
-    void add(LONG type, std::vector<Cond> cs, std::vector<LONG> program, Cond target = {"", "", 0},
-             Cond target2 = {"", "", 0})
-    {
-        conds.emplace_back();
-        for (const Cond& c : cs) {
-            ConstraintCond cc{};
-            wcopy(cc.szFeature, c.feature);
-            wcopy(cc.szOption, c.option);
-            cc.nCompare = c.op;
-            conds.back().push_back(cc);
-        }
-        ints.push_back(std::move(program));
-        ConstraintRule r{};
-        r.nType = type;
-        r.byCondCount = BYTE(cs.size());
-        r.nIntCount = LONG(ints.back().size());
-        wcopy(r.Target.szFeature, target.feature);
-        wcopy(r.Target.szOption, target.option);
-        wcopy(r.Target2.szFeature, target2.feature);
-        wcopy(r.Target2.szOption, target2.option);
-        rules.push_back(r);
-    }
-    // Pointers are fixed once every rule is in.
-    void index()
-    {
-        for (size_t i = 0; i < rules.size(); ++i) {
-            rules[i].pConds = conds[i].data();
-            rules[i].pInts = ints[i].data();
-        }
-        ASSERT_TRUE(BuildConstraintIndex(rules.data(), LONG(rules.size()), g_pFeatureTable, pUiDeviceModel));
-    }
-};
+using ruletest::Cond;
+using ruletest::Rules;
 
 class RuleEval : public ::testing::Test {
 protected:
@@ -451,4 +409,23 @@ TEST_F(RuleEval, PerPageEntryMediaComesFromItsRegisteredPaper)
     paperdlg::g_pEntryPaperList = nullptr;
     FreeConstraintIndex();
     FreeFeatureTable();
+}
+
+// The stop icons evaluate a rule without its last condition (the test of the target's own value):
+// the program still names it, and it counts as holding.
+TEST_F(RuleEval, FewerConditionsThanTheProgramNames)
+{
+    rules.add(CST_RULE_1022, {{"ZoomValue", "150", CST_GT}, {"Copies", "3", CST_GE}}, {0, 1, CST_AND, CST_END});
+    rules.index();
+    bind();
+    struct Case { SHORT scale; WORD copies; LONG conds; bool holds; };
+    const Case kCases[] = {{200, 1, 1, true}, {100, 9, 1, false}, {200, 1, 2, false}, {200, 1, 0, true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.conds);
+        doc.nScale = c.scale;
+        doc.nCopies = c.copies;
+        LONG res = -7;
+        ASSERT_EQ(EvaluateRule(0, 0, c.conds, FALSE, nullptr, &res), EVAL_DONE);
+        EXPECT_EQ(res != 0, c.holds);
+    }
 }

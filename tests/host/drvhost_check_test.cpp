@@ -118,4 +118,47 @@ TEST_F(DrvhostCheck, AChangeOnAPage)
     }
 }
 
+// The page's initial check alone shows its stop icons with their tooltips; the user's stored
+// per-page lists are read and checked entry by entry.
+TEST_F(DrvhostCheck, StopIconsAndStoredPerPageLists)
+{
+    ASSERT_EQ(drvhost("install --name 'Varnel Sample' --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" + state_.dir() +
+                      "/job.prn'").rc, 0);
+    Result r = drvhost("check 'Varnel Sample' --page 206");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    for (const char* shown : {"result 199", "icon 2262 shown: Applies only to jobs that the presentation application prints.",
+                              "icon 2264 shown: Applies only to jobs that the spreadsheet application prints."})
+        EXPECT_NE(r.out.find(shown), std::string::npos) << shown << "\n" << r.out;
+    // Icons of other pages are not on this one.
+    EXPECT_EQ(r.out.find("icon 1399"), std::string::npos) << r.out;
+
+    r = drvhost("check 'Varnel Sample' --perpage");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("per-page: 0 of 0 entries conflict"), std::string::npos) << r.out;
+    // Two entries stored through a settings file are read back from the user's lists.
+    const std::string file = state_.dir() + "/settings.ini";
+    ASSERT_EQ(drvhost("settings export 'Varnel Sample' '" + file + "'").rc, 0);
+    std::string text;
+    {
+        std::ifstream in(file, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string empty = "[InterSheet1]\r\nInterSheetListName=\"\"\r\nISPerPageNum=0\r\n";
+    const size_t at = text.find(empty);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, empty.size(),
+                 "[InterSheet1]\r\nInterSheetListName=\"Inserts\"\r\nISPerPageNum=2\r\nISPerPage1.szPageNumber=\"1-3\"\r\n"
+                 "ISPerPage1.nStaple=261\r\nISPerPage2.szPageNumber=\"4\"\r\nISPerPage2.nStaple=255\r\n");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    ASSERT_EQ(drvhost("settings import 'Varnel Sample' '" + file + "'").rc, 0);
+    r = drvhost("check 'Varnel Sample' --perpage");
+    EXPECT_NE(r.out.find("per-page: 0 of 2 entries conflict"), std::string::npos) << r.out;
+
+    for (const char* bad : {"check 'Varnel Sample' --page 206 --answer yes", "check 'Varnel Sample' --page 206 --perpage"}) {
+        r = drvhost(bad);
+        EXPECT_EQ(r.rc, 2) << bad;
+        EXPECT_NE(r.out.find("usage: drvhost check"), std::string::npos) << bad << "\n" << r.out;
+    }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 
+#include "dproc/conflict/conflict_resolution.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/feature_table.h"
 #include "dproc/devmodel/device_options.h"
@@ -583,6 +584,28 @@ BOOL MapPerPageStapleCode(LONG code, LONG* pMode)
             return TRUE;
         }
     if (pMode) *pMode = 0;
+    return FALSE;
+}
+
+BOOL CheckPerPageEntryFinishing(HWND hPage, LONG kind, const ISPageListData* pRow, LONG* pMessage, LONG* pValue)
+{
+    if (pMessage) *pMessage = 0;
+    if (pValue) *pValue = 0;
+    const OEMDEV* d = g_pCheckState && g_pCheckState->pDoc ? g_pCheckState->pDoc : GetSheetDocDMode(GetPageContext(hPage));
+    if (!d || !pRow || !d->CoverMFP.bUsePerPageSet) return FALSE;
+    if (kind == 3) {
+        LONG mode = 0;
+        if (!MapPerPageStapleCode(pRow->nStaple, &mode)) return FALSE;
+        const LONG edge = pages::GetBindingEdge(dmode::ProcessPaperCatalog(), d->nOrientation, *d);
+        if (!GetStapleModeMessage(pUiDeviceModel, mode, edge)) return FALSE;
+        if (pMessage) *pMessage = 148;
+        if (pValue) *pValue = 255;
+        return TRUE;
+    }
+    if (kind == 10) {
+        if (pMessage) *pMessage = 643;
+        return TRUE;
+    }
     return FALSE;
 }
 

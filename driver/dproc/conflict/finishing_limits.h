@@ -79,6 +79,10 @@ BOOL CheckPerPageEntryPaper(const UiDeviceModel* pModel, LONG code, LONG* pHint)
 LONG GetPerPageListPaperConflicts(const UiDeviceModel* pModel);
 BOOL IsPerPageEntryLocked(const UiDeviceModel* pModel, const OEMDEV* pDoc);
 BOOL MapPerPageStapleCode(LONG code, LONG* pMode);
+// The finisher's answer for one per-page entry: kind 3 a staple the binding edge refuses (message
+// 148, staple 255), kind 10 its registered paper (643, number 0) for the device to decide.
+struct ISPageListData;
+BOOL CheckPerPageEntryFinishing(HWND hPage, LONG kind, const ISPageListData* pRow, LONG* pMessage, LONG* pValue);
 // The paper code a tab type's tab paper has (type 1 -> 499, 9 -> 500, 501..503 and 505 -> themselves).
 LONG TabTypePaperCode(LONG tabType);
 void RefreshPerPageListRow(HWND hPage, LONG nRow);

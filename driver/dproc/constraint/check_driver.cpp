@@ -8,6 +8,7 @@
 #include "dproc/constraint/check_hooks.h"
 #include "dproc/constraint/document_rules.h"
 #include "dproc/constraint/hint_panel.h"
+#include "dproc/constraint/item_reasons.h"
 #include "dproc/constraint/perpage_fields.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/dmode_ops.h"
@@ -355,6 +356,8 @@ LONG EvaluateConstraints(HWND hPage, void* data, LONG ctrl, BOOL bDeviceSheet, B
     CheckBuffers b(IndexedRuleCount());
     const UiDeviceModel* m = pUiDeviceModel;
     SheetWorkArea* pWork = g_pPageCheck ? g_pPageCheck->pWork : nullptr;
+    // The reasons the combo boxes show for their items belong to the check that found them.
+    ClearItemReasons();
     // 2
     paperdlg::ResetPerPageAction(ctrl);
     // 3
@@ -445,7 +448,7 @@ LONG EvaluateConstraints(HWND hPage, void* data, LONG ctrl, BOOL bDeviceSheet, B
         if (ctrl == IDC_PERPAGE_SWITCH && ls.nCurrent >= 0 && ls.nCurrent < paperdlg::kPerPageLists) {
             char key[24];   // room for any int, so the compiler can see the name is never cut
             std::snprintf(key, sizeof key, "PerPageList%d", int(ls.nCurrent) + 1);
-            if (OptionItem* o = FindFeatureOption(u"PerPageList", key)) o->mark = 0;
+            if (OptionItem* o = FindFeatureOption(u"PerPageSetting", key)) o->mark = 0;
         }
         return CHECK_REFUSED_NO;
     }

@@ -1,6 +1,6 @@
 // Steps of the constraint check that the conflict resolution, the device-option dependencies, the
-// stop-icon conditions and the per-page list checks fill in. Each stands here so that the check
-// runs its steps in their order; until its owner is built it finds nothing.
+// stop-icon conditions and the per-page list checks fill in, declared here so that the check runs
+// them in their order.
 #pragma once
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/dmode/builtin_defaults.h"
@@ -29,15 +29,21 @@ void FreeForcedSettings(ForcedSettingList* pList);
 BOOL MarkFeatureOption(LPCSTR pszFeature, LPCSTR pszOption, BOOL bMark);
 
 // Stop-icon conditions: the tooltip texts of the icons that the rules and fixed conditions show.
-void CollectStopIconRuleTexts(HWND hPage, LONG nCtrlId, BOOL bDeviceSheet, StopIconRow* pTable);
+LONG CollectStopIconRuleTexts(HWND hPage, LONG nCtrlId, BOOL bDeviceSheet, StopIconRow* pTable);
+LONG EvaluateStopIcons(HWND hPage, StopIconRow* pTable);
 
 // Per-page list conflicts.
+// Resets what the per-page pass leaves in the evaluation state.
 void ClearPerPageResults();
 BOOL IsCurrentPerPageEntryInConflict();
 // 0 when the user refuses the entry change.
 BOOL AskPerPageConflict(HWND hPage);
-LONG CheckPerPageLists(HWND hPage, LONG nCtrlId, BOOL bMark);
+// 1 when an entry of a list other than the one in the dialog had to change because of the control.
+LONG CheckPerPageLists(HWND hPage, LONG nCtrlId, BOOL bOnlyRelevant);
+// Every entry of every list (the dialog's working lists, else the sheet's) through the entry checks.
+LONG CheckPerPageEntries(HWND hPage, LONG nCtrlId, BOOL bDialog, LONG nFlags);
 void ShowPerPageNotice(HWND hPage);
-LONG CheckPerPageEntryRules(HWND hPage, LONG nCtrlId, PerPageRowImage* pEntry, HWND hDlg, BOOL* pbChanged,
+LONG CheckPerPageEntryRules(HWND hPage, LONG nCtrlId, PerPageRowImage* pEntry, BOOL bDialog, BOOL* pbChanged,
                             LONG nEntry, LONG nList, LONG nFlags, BOOL* pbStaple);
-LONG CheckPerPageEntryDevice(HWND hPage, LONG nCtrlId, PerPageRowImage* pEntry, LONG nKind);
+LONG CheckPerPageEntryDevice(HWND hPage, LONG nCtrlId, LONG nKind, PerPageRowImage* pEntry, BOOL bDialog,
+                             BOOL* pbChanged, LONG nEntry, LONG nList, LONG nFlags);

@@ -125,29 +125,6 @@ LONG evaluate_against_saved_media(LONG ctrl, LONG r, BOOL bDeviceSheet, BOOL bCh
     }
 }
 
-// Per-page rules on a page without the per-page list: every entry of every list of the sheet.
-LONG check_every_perpage_entry(HWND hPage, LONG ctrl)
-{
-    LONG holds = 0;
-    SheetWorkArea* w = g_pPageCheck ? g_pPageCheck->pWork : nullptr;
-    if (!w) return 0;
-    for (int l = 0; l < SHEET_INTER_LISTS; ++l) {
-        auto* list = static_cast<InterSheetList*>(w->apInterSheetList[l]);
-        if (!list || !list->pRows) continue;
-        for (DWORD e = 0; e < list->ISPageListNum; ++e) {
-            auto* entry = reinterpret_cast<PerPageRowImage*>(&list->pRows[e]);
-            BindPerPageFields(ctrl, entry);
-            BOOL changed = FALSE, staple = FALSE;
-            holds |= CheckPerPageEntryRules(hPage, ctrl, entry, nullptr, &changed, LONG(e), l, 0, &staple);
-            if (pUiDeviceModel && pUiDeviceModel->bPPS_Staple && !staple)
-                holds |= CheckPerPageEntryDevice(hPage, ctrl, entry, 3);
-            if (pUiDeviceModel && pUiDeviceModel->bEntryPaperName)
-                holds |= CheckPerPageEntryDevice(hPage, ctrl, entry, 10);
-        }
-    }
-    return holds;
-}
-
 }  // namespace
 
 LONG CheckDocumentRules(HWND hPage, LONG ctrl, BOOL bDeviceSheet, LONG* applied, LPWSTR question, DWORD cchQuestion,
@@ -183,7 +160,7 @@ LONG CheckDocumentRules(HWND hPage, LONG ctrl, BOOL bDeviceSheet, LONG* applied,
             } else if (ctrl == IDC_PERPAGE_SWITCH || ctrl == IDC_PERPAGE_CHOICE) {
                 const LONG T = GetTargetRow(g_pFeatureTable, bDeviceSheet, r);
                 if (T < 0 || g_pFeatureTable[T].Kind == UIK_PERPAGE_COLUMN) continue;
-                holds = check_every_perpage_entry(hPage, ctrl);
+                holds = CheckPerPageEntries(hPage, ctrl, FALSE, 0);
             } else {
                 continue;
             }
@@ -274,10 +251,11 @@ LONG evaluate_for_marks(HWND hPage, LONG ctrl, LONG r, const ConstraintRule& rul
     }
     const OEMDEV* d = doc();
     SheetWorkArea* w = g_pPageCheck ? g_pPageCheck->pWork : nullptr;
-    const LONG n = d ? d->CoverMFP.nPerPageList : -1;
-    auto* list = w && n >= 0 && n < SHEET_INTER_LISTS ? static_cast<InterSheetList*>(w->apInterSheetList[n]) : nullptr;
+    // The list number is 1 to 10; any other names no list.
+    const LONG n = d ? d->CoverMFP.nPerPageList : 0;
+    auto* list = w && n >= 1 && n <= SHEET_INTER_LISTS ? static_cast<InterSheetList*>(w->apInterSheetList[n - 1]) : nullptr;
     if (!list || !list->pRows) return EVAL_DONE;
-    for (DWORD e = 0; e < list->ISPageListNum; ++e) {
+    for (DWORD e = 0; e < list->ISPageListNum && e < DWORD(INTERSHEET_MAX_ROWS); ++e) {
         BindPerPageFields(ctrl, reinterpret_cast<PerPageRowImage*>(&list->pRows[e]));
         LONG h = 0;
         if (evaluate(ctrl, r, FALSE, &h) != EVAL_DONE) return EVAL_NOT_CONCERNED;

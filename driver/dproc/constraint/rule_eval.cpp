@@ -396,14 +396,18 @@ LONG EvaluateRule(LONG t, LONG r, LONG n, BOOL bFilter, LONG* pFirstRow, LONG* p
         }
     }
 
-    LONG* res = static_cast<LONG*>(std::calloc(size_t(n ? n : 1), sizeof(LONG)));
-    BYTE* tested = static_cast<BYTE*>(std::calloc(size_t(n ? n : 1), 2));
+    // A caller may evaluate fewer conditions than the rule has (the stop icons leave out the test of
+    // the target's own value); the program still names every condition, and those left out stay
+    // holding, as every result starts.
+    const size_t all = size_t(rule->byCondCount ? rule->byCondCount : 1);
+    LONG* res = static_cast<LONG*>(std::calloc(all, sizeof(LONG)));
+    BYTE* tested = static_cast<BYTE*>(std::calloc(all, 2));
     if (!res || !tested) {
         std::free(res);
         std::free(tested);
         return EVAL_NO_MEMORY;
     }
-    BYTE* masks = tested + (n ? n : 1);
+    BYTE* masks = tested + all;
     struct Free { LONG* a; BYTE* b; ~Free() { std::free(a); std::free(b); } } release{res, tested};
 
     const int passes = g_nSelectedDevOption == -1 && s && s->pPapers && s->pPapers->bBuilt && g_pConstraintIndex[r].PaperFlag ? 2 : 1;
@@ -413,8 +417,8 @@ LONG EvaluateRule(LONG t, LONG r, LONG n, BOOL bFilter, LONG* pFirstRow, LONG* p
     const bool slotMode = pUiDeviceModel && pUiDeviceModel->bEntryPaperName &&
                           !(t == 3014 || t == 3020 || t == 3023 || t == 1003 || t == 1086 || t == 1094 || t == 1610);
     for (int pass = 0; pass < passes; ++pass) {
-        for (LONG i = 0; i < n; ++i) res[i] = 1;
-        std::memset(tested, 0, size_t(n ? n : 1) * 2);
+        for (size_t i = 0; i < all; ++i) res[i] = 1;
+        std::memset(tested, 0, all * 2);
         LONG slots = 1;
         for (LONG i = 0; i < n; ++i) {
             const ConstraintCond& c = rule->pConds[i];
