@@ -2,18 +2,31 @@
 
 #include <cstring>
 
+#include "common/user_printer_key.h"
 #include "dproc/dmode/devdmode.h"
 #include "dproc/dmode/driver_dmode.h"
 #include "dproc/dmode/printer_data.h"
 #include "dproc/framework/dialog_table.h"
 #include "dproc/framework/startup.h"
 #include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/paperdialogs/entry_name_select.h"
 
 namespace {
+
+// The pages next to the entry paper combos have run their activation's catalogue check; the
+// dialog takes no argument.
+BOOL open_entry_name_select(PageContext ctx, LPCWSTR pszArg)
+{
+    if (*pszArg)
+        return FALSE;
+    paperdlg::CheckEntryPaperCatalogue(nullptr, ctx);
+    return TRUE;
+}
 
 // Kept in template order; a dialog whose opener sets nothing first needs no row.
 const HostOpenerRow kOpeners[] = {
     {0, nullptr},  // keeps the array non-empty; never matched
+    {DLG_ENTRY_NAME_SELECT, open_entry_name_select},
 };
 
 // The procedure that runs while the host's dialog is open, and the host's call after its start.
@@ -68,6 +81,13 @@ SheetState* make_sheet(HANDLE hPrinter, const DriverDMode& dm)
     auto* pdd = reinterpret_cast<DevDMode*>(s->abWorkState + DRIVER_DMODE_SIZE + 8);
     if (ReadDevDModeChunks(PrinterDataOf(hPrinter), pdd) != ERROR_SUCCESS)
         ResetDevDModeImage(pdd);
+    // A document sheet's start asks the first page activation to refresh the paper catalogue.
+    HKEY key = nullptr;
+    if (OpenUserPrinterKey(hPrinter, &key)) {
+        const DWORD one = 1;
+        RegSetValueExW(key, u"EntryPaperNameUpdateFlag", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4);
+        RegCloseKey(key);
+    }
     return s;
 }
 
