@@ -115,6 +115,7 @@ protected:
     void TearDown() override
     {
         for (int i = 0; i < DDP_COUNT; ++i) g_DDProc.apfn[i] = savedFns_[i];
+        paperdlg::PublishEntryPaperList(nullptr);
         DeviceQueryTest::TearDown();
     }
 

@@ -7,6 +7,7 @@
 
 #include "catalogue_fixture.h"
 #include "dproc/optnames/static_option_names.h"
+#include "dproc/paperdialogs/paper_dlg_state.h"
 #include "dproc/paperdialogs/perpage_state.h"
 
 namespace {
@@ -107,7 +108,7 @@ TEST_F(EntryPapers, CacheRoundTripAndItsLayout)
     std::memset(work().aEntryPaperNames, 0, sizeof work().aEntryPaperNames);
     work().nEntryPaperNames = 0;
     ASSERT_TRUE(ReadEntryPaperNameReg(ctx()));
-    EXPECT_EQ(work().nEntryPaperNames, 2u);
+    EXPECT_EQ(+work().nEntryPaperNames, 2u);
     EXPECT_EQ(narrow(work().aEntryPaperNames[2].szName), "Envelope DL");
 }
 
@@ -137,7 +138,7 @@ TEST_F(EntryPapers, DamagedCacheIsDeletedAndTheListEmptied)
         work().nEntryPaperNames = 3;
         work().aEntryPaperNames[1].szName[0] = u'Q';
         EXPECT_FALSE(ReadEntryPaperNameReg(ctx()));
-        EXPECT_EQ(work().nEntryPaperNames, 0u);
+        EXPECT_EQ(+work().nEntryPaperNames, 0u);
         EXPECT_EQ(work().aEntryPaperNames[1].szName[0], 0);
         EXPECT_FALSE(user_value(u"EntryPaperNameNum"));
         EXPECT_FALSE(user_value(u"EntryPaperNameList"));
@@ -150,7 +151,7 @@ TEST_F(EntryPapers, UnreadableCacheKeepsItsValues)
     set_user_value(u"EntryPaperNameNum", REG_DWORD, &two, 4);
     work().nEntryPaperNames = 5;
     EXPECT_FALSE(ReadEntryPaperNameReg(ctx()));    // no list value
-    EXPECT_EQ(work().nEntryPaperNames, 0u);
+    EXPECT_EQ(+work().nEntryPaperNames, 0u);
     EXPECT_TRUE(user_value(u"EntryPaperNameNum"));
     const WORD shortNum = 2;
     set_user_value(u"EntryPaperNameNum", REG_BINARY, &shortNum, 2);
@@ -162,7 +163,7 @@ TEST_F(EntryPapers, SilentRefreshStoresAssignsTraysAndWrites)
 {
     sample_catalogue();
     ASSERT_TRUE(AcquireEntryPaperNames(nullptr, ctx()));
-    EXPECT_EQ(work().nEntryPaperNames, 3u);
+    EXPECT_EQ(+work().nEntryPaperNames, 3u);
     // Tray 1 holds it by exact name; tray 2's differs in case. The automatic tray is never asked.
     EXPECT_EQ(+work().aEntryPaperNames[1].anTrays[0], 257);
     EXPECT_EQ(+work().aEntryPaperNames[1].anTrays[1], 0);
@@ -172,6 +173,11 @@ TEST_F(EntryPapers, SilentRefreshStoresAssignsTraysAndWrites)
     EXPECT_EQ(d_->aLastTrayRequest[3].szTray[0], 0);
     EXPECT_EQ(user_dword(u"EntryPaperNameNum"), 3u);
     for (BYTE b : doc().byEntryPaperBits) EXPECT_EQ(b, 0);   // this road leaves the mask
+    // The constraint engine sees the new list.
+    const EntryPaper* seen = FindEntryPaperByNumber(g_pEntryPaperList, 2);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->nMediaType, 270);
+    EXPECT_EQ(seen->nMediaWeight, 120);
 
     // The same catalogue again: nothing stored, nothing written.
     const DWORD marker = 77;
@@ -194,10 +200,10 @@ TEST_F(EntryPapers, EmptyCatalogue)
 {
     device_papers({});
     ASSERT_TRUE(AcquireEntryPaperNames(nullptr, ctx()));   // nothing changed: nothing written
-    EXPECT_EQ(work().nEntryPaperNames, 0u);
+    EXPECT_EQ(+work().nEntryPaperNames, 0u);
     EXPECT_FALSE(user_value(u"EntryPaperNameList"));
     ASSERT_TRUE(RefreshEntryPaperNames(nullptr, ctx()));
-    EXPECT_EQ(work().nEntryPaperNames, 0u);
+    EXPECT_EQ(+work().nEntryPaperNames, 0u);
     for (BYTE b : doc().byEntryPaperBits) EXPECT_EQ(b, 0);
     EXPECT_EQ(PlatGetMessageBoxCount(), 0u);
 }
@@ -207,7 +213,7 @@ TEST_F(EntryPapers, PrinterReportingMoreThanTheSlotsIsBounded)
     std::vector<DevEntryPaperRec> recs(256, EntryRec("1", u"P", "Plain", "W80", "White", "Punch_OFF"));
     device_papers(recs, 300);
     ASSERT_TRUE(RefreshEntryPaperNames(nullptr, ctx()));
-    EXPECT_EQ(work().nEntryPaperNames, 256u);
+    EXPECT_EQ(+work().nEntryPaperNames, 256u);
     EXPECT_EQ(+work().aEntryPaperNames[256].nNumber, 256);
     for (BYTE b : doc().byEntryPaperBits) EXPECT_EQ(b, 0xFF);
 }
@@ -446,18 +452,22 @@ TEST_F(EntryPapers, PageActivationRunsOncePerSheet)
     const DWORD one = 1;
     set_user_value(u"EntryPaperNameUpdateFlag", REG_DWORD, &one, 4);
     CheckEntryPaperCatalogue(nullptr, ctx());
-    EXPECT_EQ(work().nEntryPaperNames, 3u);
+    EXPECT_EQ(+work().nEntryPaperNames, 3u);
     EXPECT_EQ(doc().byEntryPaperBits[0], 0xE0);
     EXPECT_EQ(user_dword(u"EntryPaperNameUpdateFlag"), 0u);
     EXPECT_EQ(d_->nEntryPaperCalls, 1u);
     // Flag 0: nothing read, nothing fetched.
     work().nEntryPaperNames = 0;
     CheckEntryPaperCatalogue(nullptr, ctx());
-    EXPECT_EQ(work().nEntryPaperNames, 0u);
+    EXPECT_EQ(+work().nEntryPaperNames, 0u);
     // Flag set again: the cache is enough.
     set_user_value(u"EntryPaperNameUpdateFlag", REG_DWORD, &one, 4);
     CheckEntryPaperCatalogue(nullptr, ctx());
-    EXPECT_EQ(work().nEntryPaperNames, 3u);
+    EXPECT_EQ(+work().nEntryPaperNames, 3u);
+    EXPECT_EQ(d_->nEntryPaperCalls, 1u);
+    // A window without a sheet has nothing to check.
+    CheckEntryPaperCatalogue(nullptr, GetPageContext(nullptr));
+    CheckPaperProfileCatalogue(nullptr, GetPageContext(nullptr));
     EXPECT_EQ(d_->nEntryPaperCalls, 1u);
 }
 

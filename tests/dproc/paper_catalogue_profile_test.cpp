@@ -70,7 +70,7 @@ TEST_F(PaperProfiles, AcquireFillsTheListAndNothingElse)
     ASSERT_TRUE(noSet);
     std::memcpy(noSet->name, u"No profile", 20);
     ASSERT_TRUE(AcquirePaperProfiles(nullptr, ctx(), TRUE));
-    EXPECT_EQ(work().nPaperProfiles, 4u);
+    EXPECT_EQ(+work().nPaperProfiles, 4u);
     EXPECT_EQ(narrow(work().aPaperProfiles[0].ppf.szPPFName), "No profile");
     EXPECT_EQ(+work().aPaperProfiles[0].wIconId, 32515);
     EXPECT_EQ(+work().aPaperProfiles[0].ppf.nPPFIndex, 0);
@@ -101,7 +101,7 @@ TEST_F(PaperProfiles, FailedAcquireLeavesAnEmptyList)
         d_->bProfilesOk = c.fail != kFetch;
         PlatResetMessageBoxes();
         EXPECT_FALSE(AcquirePaperProfiles(nullptr, ctx(), c.ui));
-        EXPECT_EQ(work().nPaperProfiles, 0u);
+        EXPECT_EQ(+work().nPaperProfiles, 0u);
         EXPECT_EQ(+work().aPaperProfiles[2].ppf.nPPFIndex, 0);
         EXPECT_EQ(boxes(), c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{});
     }
@@ -112,7 +112,7 @@ TEST_F(PaperProfiles, PrinterReportingMoreThanTheSlotsIsBounded)
     std::vector<DevPaperProfileRec> recs(500, ProfileRec(3, u"P", "A4", 210000, 297000));
     device_profiles(recs, 700);
     ASSERT_TRUE(AcquirePaperProfiles(nullptr, ctx(), FALSE));
-    EXPECT_EQ(work().nPaperProfiles, 500u);
+    EXPECT_EQ(+work().nPaperProfiles, 500u);
     EXPECT_EQ(+work().aPaperProfiles[500].ppf.nPPFIndex, 3);
 }
 
@@ -151,7 +151,7 @@ TEST_F(PaperProfiles, CacheRoundTripAndDamage)
     work().nPaperProfiles = 0;
     std::memset(work().aPaperProfiles, 0, sizeof work().aPaperProfiles);
     ASSERT_TRUE(ReadPaperProfileReg(ctx()));
-    EXPECT_EQ(work().nPaperProfiles, 4u);
+    EXPECT_EQ(+work().nPaperProfiles, 4u);
     EXPECT_EQ(narrow(work().aPaperProfiles[1].ppf.szPPFColorName), "Snow");
 
     struct Case { const char* what; size_t size; int flip; DWORD count; } const cases[] = {
@@ -169,7 +169,7 @@ TEST_F(PaperProfiles, CacheRoundTripAndDamage)
         set_user_value(u"PaperProfileList", REG_BINARY, bad.data(), DWORD(bad.size()));
         work().nPaperProfiles = 4;
         EXPECT_FALSE(ReadPaperProfileReg(ctx()));
-        EXPECT_EQ(work().nPaperProfiles, 0u);
+        EXPECT_EQ(+work().nPaperProfiles, 0u);
         EXPECT_EQ(+work().aPaperProfiles[1].ppf.nPPFIndex, 0);
         EXPECT_FALSE(user_value(u"PaperProfileNum"));
         EXPECT_FALSE(user_value(u"PaperProfileList"));
@@ -180,14 +180,14 @@ TEST_F(PaperProfiles, PageActivationFetchesWhileTheListIsEmpty)
 {
     sample_profiles();
     CheckPaperProfileCatalogue(nullptr, ctx());
-    EXPECT_EQ(work().nPaperProfiles, 4u);
+    EXPECT_EQ(+work().nPaperProfiles, 4u);
     EXPECT_EQ(user_dword(u"PaperProfileNum"), 4u);
     CheckPaperProfileCatalogue(nullptr, ctx());
     EXPECT_EQ(d_->nProfileCalls, 1u);   // the cache was enough
     model_.nEntryPaperType = 1;
     work().nPaperProfiles = 0;
     CheckPaperProfileCatalogue(nullptr, ctx());
-    EXPECT_EQ(work().nPaperProfiles, 0u);
+    EXPECT_EQ(+work().nPaperProfiles, 0u);
 }
 
 TEST_F(PaperProfiles, EqualityAndClearing)

@@ -2,11 +2,12 @@
 #include "dproc/paperdialogs/catalogue_common.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "common/user_printer_key.h"
-#include "dproc/devmodel/section_readers.h"
-#include "dproc/dmode/registry_lists.h"
+#include "dproc/paperdialogs/catalogue_convert.h"
 #include "dproc/framework/ddproc_binding.h"
 #include "dproc/optnames/static_option_names.h"
 
@@ -15,8 +16,6 @@ namespace paperdlg {
 namespace {
 
 constexpr DWORD kAllGroups = 1023, kPollMs = 500, kResendMessage = 550;
-
-bool is_row(const OptionItem* it) { return it->key[0] && it->cb >= sizeof(OptionItem); }
 
 struct Key {
     HKEY h = nullptr;
@@ -33,31 +32,6 @@ PFN_DDProc_GetPrinterInfo_MIB2 mib2()
 
 }  // namespace
 
-const OptionItem* FindOptionByKeyword(const OptionItem* pList, const char* pszKeyword, size_t cchKeyword)
-{
-    if (!pList || !pszKeyword) return nullptr;
-    const size_t n = strnlen(pszKeyword, cchKeyword);
-    if (n == 0) return nullptr;
-    for (const OptionItem* it = pList; is_row(it); it = NextOptionItem(it)) {
-        const size_t k = strnlen(it->key, sizeof it->key);
-        if (k == n && _strnicmp(it->key, pszKeyword, n) == 0) return it;
-    }
-    return nullptr;
-}
-
-LONG OptionValueOfKeyword(const OptionItem* pList, const char* pszKeyword, size_t cchKeyword)
-{
-    const OptionItem* it = FindOptionByKeyword(pList, pszKeyword, cchKeyword);
-    return it ? it->value : 0;
-}
-
-const OptionItem* FindOptionByValue(const OptionItem* pList, LONG nValue)
-{
-    for (const OptionItem* it = pList; it && is_row(it); it = NextOptionItem(it))
-        if (it->value == nValue) return it;
-    return nullptr;
-}
-
 const OptionItem* FindStaticOptionRows(const char* pszSection) { return FindStaticOptionTable(pszSection); }
 
 void StaticOptionText(const char* pszSection, const char* pszKey, LPWSTR pszOut, size_t cchOut)
@@ -67,18 +41,6 @@ void StaticOptionText(const char* pszSection, const char* pszKey, LPWSTR pszOut,
     const OptionItem* pTable = FindStaticOptionTable(pszSection);
     if (const OptionItem* it = FindOptionByKeyword(pTable, pszKey, std::strlen(pszKey)))
         CopyBoundedW(pszOut, cchOut, it->name, sizeof it->name / sizeof(WCHAR));
-}
-
-void CopyBoundedW(LPWSTR pszDst, size_t cchDst, const WCHAR* pszSrc, size_t cchSrc)
-{
-    if (!pszDst || cchDst == 0) return;
-    size_t n = 0;
-    if (pszSrc)
-        while (n < cchSrc && n + 1 < cchDst && pszSrc[n]) {
-            pszDst[n] = pszSrc[n];
-            ++n;
-        }
-    pszDst[n] = 0;
 }
 
 BOOL ReadCatalogueBlob(HANDLE hPrinter, const CatalogueBlob& blob, void* pSlots, DWORD* pCount)
@@ -91,26 +53,19 @@ BOOL ReadCatalogueBlob(HANDLE hPrinter, const CatalogueBlob& blob, void* pSlots,
     if (RegQueryValueExW(key.h, blob.pszNum, nullptr, &type, reinterpret_cast<BYTE*>(&count), &cb) != ERROR_SUCCESS ||
         cb != sizeof count)
         return FALSE;
-    std::vector<BYTE> buf;
-    try {
-        buf.resize(blob.cbSlots + 4);
-    } catch (const std::bad_alloc&) {
-        return FALSE;
-    }
-    cb = DWORD(buf.size());
-    const LONG rc = RegQueryValueExW(key.h, blob.pszList, nullptr, &type, buf.data(), &cb);
+    // Not zero-filled: the query writes it, and nothing of it is used unless it was written whole.
+    std::unique_ptr<BYTE[]> buf(new (std::nothrow) BYTE[blob.cbSlots + 4]);
+    if (!buf) return FALSE;
+    cb = blob.cbSlots + 4;
+    const LONG rc = RegQueryValueExW(key.h, blob.pszList, nullptr, &type, buf.get(), &cb);
     if (rc != ERROR_SUCCESS && rc != ERROR_MORE_DATA) return FALSE;
-    DWORD stored = 0;
-    if (rc == ERROR_SUCCESS && cb == buf.size()) std::memcpy(&stored, buf.data() + blob.cbSlots, 4);
-    // A count beyond the slots is as damaged as a wrong check value: the blob cannot be trusted.
-    if (rc == ERROR_MORE_DATA || cb != buf.size() || stored != CalcRegListChecksum(buf.data(), blob.cbSlots) ||
-        count > blob.nMax) {
+    if (rc == ERROR_MORE_DATA || !IsCatalogueBlobIntact(buf.get(), cb, count, blob)) {
         std::memset(pSlots, 0, blob.cbSlots);
         RegDeleteValueW(key.h, blob.pszNum);
         RegDeleteValueW(key.h, blob.pszList);
         return FALSE;
     }
-    std::memcpy(pSlots, buf.data(), blob.cbSlots);
+    std::memcpy(pSlots, buf.get(), blob.cbSlots);
     *pCount = count;
     return TRUE;
 }

@@ -3,8 +3,7 @@
 #pragma once
 #include <cstddef>
 
-#include "dproc/devmodel/ui_device_model.h"
-#include "dproc/paperdialogs/catalogue_records.h"
+#include "dproc/paperdialogs/catalogue_convert.h"
 #include "dproc/waitdlg/wait_dialog.h"
 #include "plat/win.h"
 
@@ -13,34 +12,12 @@ namespace paperdlg {
 // MessageStr entries of the catalogue's failures and the caption of their box.
 inline constexpr int kMsgCaptionWarnEntry = 7, kMsgNotReadyEntry = 153, kMsgNoAnswerEntry = 154;
 
-// The first row of a model list whose key equals the keyword (case ignored; the keyword may fill
-// its cchKeyword bytes); null for an empty keyword or none found.
-const OptionItem* FindOptionByKeyword(const OptionItem* pList, const char* pszKeyword, size_t cchKeyword);
-// Its value, or 0.
-LONG OptionValueOfKeyword(const OptionItem* pList, const char* pszKeyword, size_t cchKeyword);
-// The first row with that value, or null.
-const OptionItem* FindOptionByValue(const OptionItem* pList, LONG nValue);
 // The display text of a compiled-in option of the section, bounded; empty when there is none.
 void StaticOptionText(const char* pszSection, const char* pszKey, LPWSTR pszOut, size_t cchOut);
 
 // The rows of a compiled-in option table of the section, or null.
 const OptionItem* FindStaticOptionRows(const char* pszSection);
 
-// Copies at most cchSrc units of a text that may fill its field, always terminated within cchDst.
-void CopyBoundedW(LPWSTR pszDst, size_t cchDst, const WCHAR* pszSrc, size_t cchSrc);
-
-// A cached list under the per-user printer key: a count value and a blob of the slots followed by
-// their check value.
-struct CatalogueBlob {
-    LPCWSTR pszNum;
-    LPCWSTR pszList;
-    DWORD   cbSlots;
-    DWORD   nMax;          // a count above it is damage
-};
-inline constexpr CatalogueBlob kEntryPaperBlob{u"EntryPaperNameNum", u"EntryPaperNameList", kEntryListBytes,
-                                               ENTRY_PAPER_MAX};
-inline constexpr CatalogueBlob kPaperProfileBlob{u"PaperProfileNum", u"PaperProfileList", kProfileListBytes,
-                                                 PAPER_PROFILE_MAX};
 // 1 with the slots and count loaded; 0 with the count 0. A value that is not there or cannot be
 // read is kept; a damaged one (oversized, wrong size, wrong check value, count above the slots)
 // is deleted with its count and the slots zeroed.

@@ -14,6 +14,7 @@
 #include "dproc/framework/ddproc_binding.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/paperdialogs/catalogue_common.h"
+#include "dproc/paperdialogs/paper_dlg_state.h"
 #include "dproc/paperdialogs/perpage_state.h"
 #include "dproc/settingtests/setting_tests.h"
 #include "dproc/uiobjects/ui_objects.h"
@@ -86,23 +87,6 @@ BOOL device_entry_papers(const char* pszAddress, const char* pszCommunity, DevEn
     return TRUE;
 }
 
-void set_number_text(EntryPaperName& slot, const char* psz, size_t cb)
-{
-    char text[17] = {};
-    std::memcpy(text, psz, strnlen(psz, cb < 16 ? cb : 16));
-    WCHAR wide[sizeof text] = {};
-    if (text[0] && MultiByteToWideChar(CP_ACP, 0, text, -1, wide, int(sizeof text)) == 0) wide[0] = 0;
-    CopyBoundedW(slot.szNumberText, kNumberCch, wide, sizeof text);
-}
-
-bool names_equal_nocase(const WCHAR* a, const WCHAR* b)
-{
-    WCHAR x[kNameCch], y[kNameCch];
-    CopyBoundedW(x, kNameCch, a, kNameCch);
-    CopyBoundedW(y, kNameCch, b, kNameCch);
-    return lstrcmpiW(x, y) == 0;
-}
-
 bool names_equal_exact(const WCHAR* a, const WCHAR* b, size_t cch)
 {
     for (size_t i = 0; i < cch; ++i) {
@@ -145,6 +129,21 @@ BOOL DeleteUserPrinterValue(HANDLE hPrinter, LPCWSTR pszValue)
     return rc == ERROR_SUCCESS;
 }
 
+void PublishEntryPaperList(const SheetWorkArea* pWork)
+{
+    static EntryPaperList view;
+    if (!pWork) {
+        g_pEntryPaperList = nullptr;
+        return;
+    }
+    for (DWORD i = 0; i < ENTRY_PAPER_SLOTS; ++i) {
+        const EntryPaperName& s = pWork->aEntryPaperNames[i];
+        view.rows[i] = {s.nNumber, s.nMediaType, s.nMediaWeight, s.bPrePunched};
+    }
+    view.cRows = int(ENTRY_PAPER_SLOTS);
+    g_pEntryPaperList = &view;
+}
+
 BOOL ReadEntryPaperNameReg(PageContext ctx)
 {
     SheetWorkArea* w = ctx ? GetSheetWorkArea(ctx) : nullptr;
@@ -152,11 +151,8 @@ BOOL ReadEntryPaperNameReg(PageContext ctx)
     DWORD n = 0;
     const BOOL ok = ReadCatalogueBlob(GetSheetPrinter(ctx), kEntryPaperBlob, w->aEntryPaperNames, &n);
     w->nEntryPaperNames = n;
-    if (ok)
-        for (EntryPaperName& s : w->aEntryPaperNames) {
-            s.szName[kNameCch - 1] = 0;
-            s.szNumberText[kNumberCch - 1] = 0;
-        }
+    if (ok) TerminateEntryPaperTexts(w->aEntryPaperNames);
+    PublishEntryPaperList(w);
     return ok;
 }
 
@@ -165,46 +161,6 @@ BOOL WriteEntryPaperNameReg(PageContext ctx)
     const SheetWorkArea* w = ctx ? GetSheetWorkArea(ctx) : nullptr;
     if (!w) return FALSE;
     return WriteCatalogueBlob(GetSheetPrinter(ctx), kEntryPaperBlob, w->aEntryPaperNames, w->nEntryPaperNames);
-}
-
-void ConvertDevEntryPapers(const DevEntryPaperRec* pRecs, EntryPaperName* pList, LONG n)
-{
-    if (!pList) return;
-    EntryPaperName& s0 = pList[0];
-    s0.nNumber = 0;
-    std::memset(s0.szName, 0, sizeof s0.szName);
-    std::memset(s0.szNumberText, 0, sizeof s0.szNumberText);
-    s0.nMediaType = s0.nMediaWeight = s0.nMediaColor = 0;
-    s0.bPrePunched = 0;
-    if (!pRecs) return;
-    const UiDeviceModel* m = pUiDeviceModel;
-    n = bounded_count(n, ENTRY_PAPER_MAX);
-    for (LONG i = 0; i < n; ++i) {
-        const DevEntryPaperRec& r = pRecs[i];
-        EntryPaperName& s = pList[i + 1];
-        s.nNumber = SHORT(i + 1);
-        CopyBoundedW(s.szName, kNameCch, r.szName, sizeof r.szName / sizeof(WCHAR));
-        set_number_text(s, r.szNumber, sizeof r.szNumber);
-        if (!m) continue;
-        s.nMediaType = SHORT(OptionValueOfKeyword(m->pMediaType, r.szMediaType, sizeof r.szMediaType));
-        s.nMediaWeight = SHORT(OptionValueOfKeyword(m->pMediaWeight, r.szWeight, sizeof r.szWeight));
-        s.nMediaColor = SHORT(OptionValueOfKeyword(m->pMediaColor, r.szColor, sizeof r.szColor));
-        s.bPrePunched = BYTE(OptionValueOfKeyword(m->pMediaPrePunched, r.szPunch, sizeof r.szPunch));
-    }
-}
-
-BOOL IsEntryPaperListChanged(const EntryPaperName* pNew, const EntryPaperName* pStored, LONG nNew, LONG nStored)
-{
-    if (nNew != nStored) return TRUE;
-    if (!pNew || !pStored) return FALSE;
-    for (LONG i = 1; i <= bounded_count(nNew, ENTRY_PAPER_MAX); ++i) {
-        const EntryPaperName& a = pNew[i];
-        const EntryPaperName& b = pStored[i];
-        if (!names_equal_nocase(a.szName, b.szName) || a.nMediaType != b.nMediaType ||
-            a.nMediaWeight != b.nMediaWeight || a.nMediaColor != b.nMediaColor || a.bPrePunched != b.bPrePunched)
-            return TRUE;
-    }
-    return FALSE;
 }
 
 void AssignEntryPaperTrays(PageContext ctx, const DevTrayPaperRec* pTrays)
@@ -276,6 +232,7 @@ BOOL FetchEntryPaperNames(HWND hWnd, PageContext ctx, const char* pszAddress)
     if (!IsEntryPaperListChanged(list.get(), w->aEntryPaperNames, n, LONG(w->nEntryPaperNames))) return TRUE;
     w->nEntryPaperNames = DWORD(n);
     std::memcpy(w->aEntryPaperNames, list.get(), kEntryListBytes);
+    PublishEntryPaperList(w);
     auto trays = zeroed<DevTrayPaperRec>(CATALOGUE_TRAYS);
     if (!trays || !QueryEntryPaperTrays(hWnd, ctx, pszAddress, trays.get())) return FALSE;
     return WriteEntryPaperNameReg(ctx);
@@ -318,6 +275,7 @@ BOOL RefreshEntryPaperNames(HWND hWnd, PageContext ctx)
         ConvertDevEntryPapers(recs.get(), list.get(), n);
         w->nEntryPaperNames = DWORD(n);
         std::memcpy(w->aEntryPaperNames, list.get(), kEntryListBytes);
+        PublishEntryPaperList(w);
         auto trays = zeroed<DevTrayPaperRec>(CATALOGUE_TRAYS);
         if (!trays || !QueryEntryPaperTrays(hWnd, ctx, address, trays.get())) return kMsgNoAnswerEntry;
         std::memset(mask, 0, ENTRY_VALID_BITS_SIZE);
@@ -353,8 +311,8 @@ void ClearInvalidPerPageEntryPapers(PageContext ctx)
     if (!w || !mask) return;
     WCHAR noSet[128];
     StaticOptionText("SelectEntryPaperName", "EntryNameNoSet", noSet, 128);
-    for (void* p : w->apInterSheetList) {
-        auto* list = static_cast<InterSheetList*>(p);
+    for (size_t i = 0; i < SHEET_INTER_LISTS; ++i) {
+        auto* list = static_cast<InterSheetList*>(w->apInterSheetList[i]);
         if (!list || !list->pRows) continue;
         const DWORD rows = list->ISPageListNum > INTERSHEET_MAX_ROWS ? INTERSHEET_MAX_ROWS : list->ISPageListNum;
         for (DWORD r = 0; r < rows; ++r) {
@@ -478,7 +436,7 @@ void GetEntryPaperTrayText(PageContext ctx, LPCWSTR pszName, LPWSTR pszText, siz
 
 void CheckEntryPaperCatalogue(HWND hWnd, PageContext ctx)
 {
-    if (!ctx || !IsEntryPaperModel(pUiDeviceModel)) return;
+    if (!ctx || !GetSheetWorkArea(ctx) || !IsEntryPaperModel(pUiDeviceModel)) return;
     HKEY h = nullptr;
     if (!OpenUserPrinterKey(GetSheetPrinter(ctx), &h)) return;
     DWORD flag = 0, type = 0, cb = sizeof flag;

@@ -65,6 +65,10 @@ void CheckEntryPaperTrayAvail(EntryPaperName* pList, LONG nTray, LONG comboId, L
 EntryPaperName* FindEntryPaperByNumber(EntryPaperName* pList, LONG nNumber);
 const EntryPaperName* FindEntryPaperByNumber(const EntryPaperName* pList, LONG nNumber);
 
+// Hands the sheet's slots to the constraint engine's lookups (g_pEntryPaperList); each road that
+// changes the list calls it, and so must anything that puts a list back.
+void PublishEntryPaperList(const SheetWorkArea* pWork);
+
 // 1 when the selection still names an entry of the sheet's list with the same media.
 BOOL IsEntryPaperSelValid(const SheetWorkArea* pWork, const TrayEntryName* pSel);
 // Empties the selection; 1 when it was set, 0 when its index was already 0.

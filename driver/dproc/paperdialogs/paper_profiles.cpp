@@ -124,37 +124,6 @@ void MarkProfileSizeMismatch(const OEMDEV* pDoc, PaperProfile* pList)
     }
 }
 
-void ConvertDevPaperProfiles(const DevPaperProfileRec* pRecs, PaperProfile* pList, LONG n)
-{
-    if (!pRecs || !pList) return;
-    const UiDeviceModel* m = pUiDeviceModel;
-    n = n < 0 ? 0 : n > LONG(PAPER_PROFILE_MAX) ? LONG(PAPER_PROFILE_MAX) : n;
-    for (LONG i = 0; i < n; ++i) {
-        const DevPaperProfileRec& r = pRecs[i];
-        PaperProfile& s = pList[i + 1];
-        PPFValue p{};
-        s.wIconId = CATALOGUE_WARN_ICON;
-        p.nPPFIndex = r.nNumber;
-        CopyBoundedW(p.szPPFName, kNameCch, r.szName, sizeof r.szName / sizeof(WCHAR));
-        CopyBoundedW(p.szPPFColorName, kColorNameCch, r.szColorName, sizeof r.szColorName / sizeof(WCHAR));
-        p.szPPFPaperSize.cx = r.nWidth;
-        p.szPPFPaperSize.cy = r.nLength;
-        if (m) {
-            p.nPPFPaper = SHORT(OptionValueOfKeyword(m->pOutPaperSize, r.szSize, sizeof r.szSize));
-            p.nPPFType = SHORT(OptionValueOfKeyword(m->pMediaType, r.szMediaType, sizeof r.szMediaType));
-            p.nPPFWeight = SHORT(OptionValueOfKeyword(m->pMediaWeight, r.szWeight, sizeof r.szWeight));
-            p.nPPFWeightUnit = SHORT(OptionValueOfKeyword(m->pWeightUnitDoc, r.szWeightUnit, sizeof r.szWeightUnit));
-            p.nPPFColor = SHORT(OptionValueOfKeyword(m->pMediaColor, r.szColor, sizeof r.szColor));
-            p.nPPFHole = BYTE(OptionValueOfKeyword(m->pMediaPrePunched, r.szPunch, sizeof r.szPunch));
-        }
-        p.nPPFFeedDirection = p.nPPFPaper == 0                 ? PPF_FEED_NOSET
-                              : p.nPPFPaper == kProfileUserSize ? PPF_FEED_AUTO
-                              : r.nWidth < r.nLength           ? PPF_FEED_SEF
-                                                               : PPF_FEED_LEF;
-        s.ppf = p;
-    }
-}
-
 BOOL AcquirePaperProfiles(HWND hWnd, PageContext ctx, BOOL bShowUI)
 {
     SheetWorkArea* w = ctx ? GetSheetWorkArea(ctx) : nullptr;
@@ -209,11 +178,7 @@ BOOL ReadPaperProfileReg(PageContext ctx)
     DWORD n = 0;
     const BOOL ok = ReadCatalogueBlob(GetSheetPrinter(ctx), kPaperProfileBlob, w->aPaperProfiles, &n);
     w->nPaperProfiles = n;
-    if (ok)
-        for (PaperProfile& s : w->aPaperProfiles) {
-            s.ppf.szPPFName[kNameCch - 1] = 0;
-            s.ppf.szPPFColorName[kColorNameCch - 1] = 0;
-        }
+    if (ok) TerminatePaperProfileTexts(w->aPaperProfiles);
     return ok;
 }
 
@@ -301,7 +266,7 @@ void GetPaperProfileTexts(PageContext ctx, const PaperProfile* pSlot, PaperProfi
 
 void CheckPaperProfileCatalogue(HWND hWnd, PageContext ctx)
 {
-    if (!ctx || !IsPaperProfileModel(pUiDeviceModel)) return;
+    if (!ctx || !GetSheetWorkArea(ctx) || !IsPaperProfileModel(pUiDeviceModel)) return;
     ReadPaperProfileReg(ctx);
     if (GetSheetWorkArea(ctx)->nPaperProfiles != 0) return;
     AcquirePaperProfiles(hWnd, ctx, FALSE);
