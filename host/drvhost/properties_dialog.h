@@ -4,8 +4,8 @@
 
 namespace drvhost {
 
-// spec: "list", or NAME[:ARG]. Exit code as the commands return it.
-int run_properties_dialog(const std::string& printer, const std::string& spec, const std::string& script,
+// request: "list", or NAME[:ARG]. Exit code as the commands return it.
+int run_properties_dialog(const std::string& printer, const std::string& request, const std::string& script,
                           const std::string& picture);
 
 }  // namespace drvhost
