@@ -1,6 +1,7 @@
 // A printer with a sheet, VARNEL_D's stand-in answering the paper queries, and a small model whose
 // media, tray and paper-size lists the catalogue's keywords are matched against.
 #pragma once
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -10,6 +11,13 @@
 #include "dproc/paperdialogs/paper_catalogue.h"
 
 namespace catalogue {
+
+// Copies a text into a zeroed field of a device record: terminated when it fits, cut to the field when not.
+template <size_t N>
+inline void PutField(char (&field)[N], const char* text)
+{
+    std::memcpy(field, text, std::min(std::strlen(text), N));
+}
 
 inline PlainOptionItem Row(const char* key, LONG value, const char16_t* name)
 {
@@ -25,12 +33,12 @@ inline DevEntryPaperRec EntryRec(const char* number, const char16_t* name, const
                                  const char* color, const char* punch)
 {
     DevEntryPaperRec r{};
-    std::strncpy(r.szNumber, number, sizeof r.szNumber);
+    PutField(r.szNumber, number);
     std::memcpy(r.szName, name, std::char_traits<char16_t>::length(name) * 2);
-    std::strncpy(r.szMediaType, type, 32);
-    std::strncpy(r.szWeight, weight, 32);
-    std::strncpy(r.szColor, color, 32);
-    std::strncpy(r.szPunch, punch, 32);
+    PutField(r.szMediaType, type);
+    PutField(r.szWeight, weight);
+    PutField(r.szColor, color);
+    PutField(r.szPunch, punch);
     return r;
 }
 
@@ -42,13 +50,13 @@ inline DevPaperProfileRec ProfileRec(SHORT number, const char16_t* name, const c
     DevPaperProfileRec r{};
     r.nNumber = number;
     std::memcpy(r.szName, name, std::char_traits<char16_t>::length(name) * 2);
-    std::strncpy(r.szMediaType, type, 32);
-    std::strncpy(r.szWeight, weight, 32);
-    std::strncpy(r.szWeightUnit, unit, 32);
-    std::strncpy(r.szColor, color, 32);
+    PutField(r.szMediaType, type);
+    PutField(r.szWeight, weight);
+    PutField(r.szWeightUnit, unit);
+    PutField(r.szColor, color);
     std::memcpy(r.szColorName, colorName, std::char_traits<char16_t>::length(colorName) * 2);
-    std::strncpy(r.szPunch, punch, 32);
-    std::strncpy(r.szSize, size, 32);
+    PutField(r.szPunch, punch);
+    PutField(r.szSize, size);
     r.nWidth = w;
     r.nLength = l;
     return r;
@@ -57,7 +65,7 @@ inline DevPaperProfileRec ProfileRec(SHORT number, const char16_t* name, const c
 inline TrayAnswer TrayLoad(const char* tray, const char16_t* loaded)
 {
     TrayAnswer t{};
-    std::strncpy(t.szTray, tray, 32);
+    PutField(t.szTray, tray);
     std::memcpy(reinterpret_cast<BYTE*>(&t) + kTrayLoadedNameOffset, loaded,
                 std::char_traits<char16_t>::length(loaded) * 2);
     return t;
