@@ -47,6 +47,7 @@ static_assert(sizeof(BidiInitInfo) == 8 + 4 * BIDI_MAX_OPTIONS + BIDI_TRAYS * BI
 #define SHEET_INTER_LISTS         10
 #define SHEET_FIX_SETTING_SIZE    452
 #define SHEET_INTERIM_COPY_SIZE   4472
+#define SHEET_MYTAB_PAGES         7
 
 #pragma pack(push, 1)
 // A combo box subclassed for item tool-tips: its id (-1 ends the array) and its previous procedure.
@@ -120,7 +121,10 @@ struct SheetWorkArea {
     DWORD bOnUsb;                             // +998
     void* pUsbStatusList;                     // +1002 the last USB status list, VARNEL_D's to free
     BYTE  abInterimCopy[SHEET_INTERIM_COPY_SIZE];   // +1010 the sheet's copy of InterimUI
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 1010 - SHEET_INTERIM_COPY_SIZE];   // for the pages that come later
+    // Where each page's My Tab controls stand, for the My Tab menu: one array per page, in the My Tab
+    // page table's order, null until the page recorded it.
+    void* apMyTabCtrlRects[SHEET_MYTAB_PAGES];      // +5482
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 5482 - 8 * SHEET_MYTAB_PAGES];   // for the pages that come later
 };
 #pragma pack(pop)
 static_assert(sizeof(SheetWorkArea) == SHEET_WORKAREA_SIZE);
@@ -131,7 +135,7 @@ static_assert(sizeof(ItemTipCtrl) == 12 && sizeof(ItemTipList) == 20 && offsetof
 static_assert(sizeof(PaperChangeRecord) == 8 && sizeof(ColorResourceCache) == 20);
 static_assert(offsetof(SheetWorkArea, paperBefore) == 938 && offsetof(SheetWorkArea, colorCache) == 946);
 static_assert(offsetof(SheetWorkArea, bUserSettingsLoaded) == 966 && offsetof(SheetWorkArea, pUsbStatusList) == 1002);
-static_assert(offsetof(SheetWorkArea, abInterimCopy) == 1010);
+static_assert(offsetof(SheetWorkArea, abInterimCopy) == 1010 && offsetof(SheetWorkArea, apMyTabCtrlRects) == 5482);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

@@ -1,0 +1,3 @@
+#include "dproc/morepages/preset_restore.h"
+
+BOOL SelectedPresetRestoresPaper(PageContext) { return FALSE; }
