@@ -17,6 +17,10 @@ void RebuildWatermarkOrder(PageContext ctx, const WMOrder* pRows, DWORD nRows);
 void ValidateEntryPaperSelections(PageContext ctx, OEMDEV* pBlk);
 BOOL FixListPositions(PageContext ctx, OEMDEV* pBlk);
 
+// The sheet's overlay forms by the model's overlay kind: own (plus shared when the model shares
+// the folder) host forms, or every device form.
+DWORD CountSheetOverlayForms(PageContext ctx);
+
 // nOutputMethod that the built-in Default brings: 3 when the model forces secure print, else the
 // sheet's default block's.
 BYTE DefaultPresetOutputMethod(PageContext ctx);

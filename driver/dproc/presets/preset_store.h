@@ -89,7 +89,6 @@ void ResetPresetTipState(PresetTipState* pTip);
 // driver version, system, language tag); restore flags, fixed and icon fields zero.
 void InitPresetHeader(SettingHeader* pHeader, LPCWSTR pszName, LPCWSTR pszComment, LPCWSTR pszDriver);
 
-EasySetList* CreateEasySetList(PageContext ctx, LPCWSTR pszVendor);
 void ClearEasySetList(EasySetList* pList);
 // ClearEasySetList, tip reset, then the list itself.
 void FreeEasySetList(EasySetList* pList);
@@ -110,6 +109,8 @@ EasySetPreset* RebuildPresetText(EasySetPreset* pPreset);
 
 void LoadSharedPresets(HANDLE hPrinter, EasySetList* pList);
 void LoadUserPresets(LPCWSTR pszVendor, LPCWSTR pszPrinter, LPCWSTR pszDriver, EasySetList* pList);
+// At most this many chunks are read: 50 presets of the largest text a preset writes, with room to spare.
+inline constexpr DWORD kMaxPresetChunks = 50 * 64;
 // Walks a store's bytes as records of header and text and appends each as a preset of nKind;
 // stops at the first that does not fit, cannot be made or is refused. Returns how many were appended.
 DWORD AppendStoredPresets(const BYTE* pData, size_t cbData, LONG nKind, EasySetList* pList);

@@ -3,6 +3,7 @@
 // block. Loaded once per sheet into its work area, written back at apply, freed with the pages.
 #pragma once
 #include "dproc/pagectx/page_context.h"
+#include "dproc/presets/preset_store.h"
 
 void LoadSheetLists(PageContext ctx);
 void SaveSheetLists(PageContext ctx);
@@ -10,6 +11,10 @@ void ReleaseSheetLists(HWND hPage);
 // The same release for a sheet reached without a window.
 void ReleaseSheetListsOf(PageContext ctx);
 
-// The sheet's overlay forms by the model's overlay kind: own (plus shared when the model shares
-// the folder) host forms, or every device form.
-DWORD CountSheetOverlayForms(PageContext ctx);
+// The preset list of a sheet: the built-in Default, the shared and the user's presets in the user's
+// order, and the current preset re-applied while the settings still match it. Null when the Default
+// cannot be made.
+EasySetList* CreateEasySetList(PageContext ctx, LPCWSTR pszVendor);
+// The Default as a sheet without a page context gets it: from "DefaultEasySet", else from the
+// printer's default block or the built-in one.
+EasySetPreset* MakeDefaultPreset(HANDLE hPrinter, LPCWSTR pszPrinter);
