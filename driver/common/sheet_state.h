@@ -47,6 +47,7 @@ static_assert(sizeof(BidiInitInfo) == 8 + 4 * BIDI_MAX_OPTIONS + BIDI_TRAYS * BI
 #define SHEET_INTER_LISTS         10
 #define SHEET_FIX_SETTING_SIZE    452
 #define SHEET_INTERIM_COPY_SIZE   4472
+#define SHEET_PROFILE_LISTS       3
 #define SHEET_MYTAB_PAGES         7
 
 #pragma pack(push, 1)
@@ -121,10 +122,21 @@ struct SheetWorkArea {
     DWORD bOnUsb;                             // +998
     void* pUsbStatusList;                     // +1002 the last USB status list, VARNEL_D's to free
     BYTE  abInterimCopy[SHEET_INTERIM_COPY_SIZE];   // +1010 the sheet's copy of InterimUI
+    // The sheet's lists beside its private block, null until the first page loads them.
+    void* pFormList;                          // +5482 FormList, or DevFormList on a device-overlay model
+    void* pPublicWM;                          // +5490 room for 30 WMInfo
+    DWORD nPublicWM;                          // +5498
+    void* pPrivateWM;                         // +5502 room for 20 WMInfo
+    DWORD nPrivateWM;                         // +5510
+    void* pWMOrder;                           // +5514 room for 50 WMOrder
+    DWORD nWMOrder;                           // +5522
+    void* apProfileList[SHEET_PROFILE_LISTS]; // +5526 RGB source, simulation, destination
+    DWORD anProfileCount[SHEET_PROFILE_LISTS];   // +5550
+    void* pEasySetList;                       // +5562 the sheet's presets
     // Where each page's My Tab controls stand, for the My Tab menu: one array per page, in the My Tab
     // page table's order, null until the page recorded it.
-    void* apMyTabCtrlRects[SHEET_MYTAB_PAGES];      // +5482
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 5482 - 8 * SHEET_MYTAB_PAGES];   // for the pages that come later
+    void* apMyTabCtrlRects[SHEET_MYTAB_PAGES];      // +5570
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 5570 - 8 * SHEET_MYTAB_PAGES];   // for the pages that come later
 };
 #pragma pack(pop)
 static_assert(sizeof(SheetWorkArea) == SHEET_WORKAREA_SIZE);
@@ -135,7 +147,10 @@ static_assert(sizeof(ItemTipCtrl) == 12 && sizeof(ItemTipList) == 20 && offsetof
 static_assert(sizeof(PaperChangeRecord) == 8 && sizeof(ColorResourceCache) == 20);
 static_assert(offsetof(SheetWorkArea, paperBefore) == 938 && offsetof(SheetWorkArea, colorCache) == 946);
 static_assert(offsetof(SheetWorkArea, bUserSettingsLoaded) == 966 && offsetof(SheetWorkArea, pUsbStatusList) == 1002);
-static_assert(offsetof(SheetWorkArea, abInterimCopy) == 1010 && offsetof(SheetWorkArea, apMyTabCtrlRects) == 5482);
+static_assert(offsetof(SheetWorkArea, abInterimCopy) == 1010);
+static_assert(offsetof(SheetWorkArea, pFormList) == 5482 && offsetof(SheetWorkArea, apProfileList) == 5526);
+static_assert(offsetof(SheetWorkArea, pEasySetList) == 5562);
+static_assert(offsetof(SheetWorkArea, apMyTabCtrlRects) == 5570);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk
