@@ -8,6 +8,7 @@
 #include "dproc/framework/startup.h"
 #include "plat/gdi_draw.h"
 #include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/presets/preset_store.h"
 
 PreviewCallLog g_PreviewCallLog;
 HWND g_hLayoutTipWnd;
@@ -94,7 +95,19 @@ INT_PTR CmnDocPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-void ClearEasySetSelection(HWND, OEMDEV*) {}
+void ClearEasySetSelection(HWND hPage, OEMDEV* pDoc)
+{
+    SheetWorkArea* w = hPage ? GetSheetWorkArea(GetPageContext(hPage)) : nullptr;
+    auto* pList = w ? static_cast<EasySetList*>(w->pEasySetList) : nullptr;
+    if (!pList)
+        return;
+    // The combo itself follows with the preset combo; the settings and the list say "Untitled" now.
+    if (pDoc) {
+        pDoc->byEasySetState = EASYSET_STATE_NONE;
+        std::memset(pDoc->szEasySetName, 0, sizeof pDoc->szEasySetName);
+    }
+    pList->pCurrent = nullptr;
+}
 
 LONG ShowPageMyTabMenu(HWND, LONG, HWND, POINT) { return 0; }
 
