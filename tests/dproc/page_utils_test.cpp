@@ -16,6 +16,7 @@
 #include "dproc/morepages/page_utils.h"
 #include "dproc/morepages/staple_punch_positions.h"
 #include "dproc/presets/preset_store.h"
+#include "plat/gdi_draw.h"
 #include "plat/uiscript.h"
 #include "plat/win.h"
 #include "ui_model_fixture.h"
@@ -344,6 +345,31 @@ TEST(PageUtilsPreview, FrameInvalidatedOnTheWindowThatHoldsIt)
     InvalidatePreview(w.frame);
     EXPECT_EQ(g_PreviewCallLog.hInvalidated, w.frame) << "no frame: the whole window";
     EXPECT_EQ(g_PreviewCallLog.nInvalidates, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PageUtilsPreview, FrameShadowAboveAndLeftLightBelowAndRight)
+{
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, 40, 40);   // the memory DC's own would be monochrome
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    const RECT rc{0, 0, 40, 40};
+    FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    DrawPreviewFrame(dc, &rc);
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), light = GetSysColor(COLOR_3DLIGHT);
+    EXPECT_EQ(GetPixel(dc, 20, 0), shadow);
+    EXPECT_EQ(GetPixel(dc, 0, 20), shadow);
+    EXPECT_EQ(GetPixel(dc, 20, 39), light);
+    EXPECT_EQ(GetPixel(dc, 39, 20), light);
+    EXPECT_EQ(GetPixel(dc, 20, 20), RGB(255, 255, 255)) << "no fill";
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
 }
 
 }  // namespace
