@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dproc/combohook/combo_hook.h"
 #include "dproc/devmodel/section_readers.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/framework/startup.h"
@@ -370,6 +371,31 @@ TEST(PageUtilsPreview, FrameShadowAboveAndLeftLightBelowAndRight)
     SelectObject(dc, old);
     DeleteObject(bmp);
     DeleteDC(dc);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PageUtilsItemTips, PaperCombosRegisteredInTheirOrder)
+{
+    Windows w;
+    Sheet sh;
+    InitPagePaperItemTips(w.page, &sh.page);
+    EXPECT_EQ(sh.s->work.itemTips.nCount, 0u) << "no paper combo: nothing";
+    for (int id : {3811, 1138, 3014})   // made out of order
+        CreateWindowExW(0, u"COMBOBOX", u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 0, 0, 80, 100, w.page,
+                        reinterpret_cast<HMENU>(INT_PTR(id)), nullptr, nullptr);
+    InitPagePaperItemTips(w.page, &sh.page);
+    ASSERT_EQ(sh.s->work.itemTips.nCount, 3u);
+    std::vector<LONG> ids;
+    for (DWORD i = 0; i < 3; ++i) {
+        LONG id;
+        std::memcpy(&id, &sh.s->work.itemTips.pCtrls[i].nCtrlId, sizeof id);
+        ids.push_back(id);
+    }
+    EXPECT_EQ(ids, (std::vector<LONG>{1138, 3014, 3811}));
+    ReleaseItemTipCtrls(&sh.s->work.itemTips, w.page);
 }
 
 }  // namespace
