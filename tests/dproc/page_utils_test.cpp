@@ -382,12 +382,12 @@ TEST(PageUtilsItemTips, PaperCombosRegisteredInTheirOrder)
     Windows w;
     Sheet sh;
     InitPagePaperItemTips(w.page, &sh.page);
-    EXPECT_EQ(sh.s->work.itemTips.nCount, 0u) << "no paper combo: nothing";
+    EXPECT_EQ(+sh.s->work.itemTips.nCount, 0u) << "no paper combo: nothing";
     for (int id : {3811, 1138, 3014})   // made out of order
         CreateWindowExW(0, u"COMBOBOX", u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 0, 0, 80, 100, w.page,
                         reinterpret_cast<HMENU>(INT_PTR(id)), nullptr, nullptr);
     InitPagePaperItemTips(w.page, &sh.page);
-    ASSERT_EQ(sh.s->work.itemTips.nCount, 3u);
+    ASSERT_EQ(+sh.s->work.itemTips.nCount, 3u);
     std::vector<LONG> ids;
     for (DWORD i = 0; i < 3; ++i) {
         LONG id;
