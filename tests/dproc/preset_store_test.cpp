@@ -1,0 +1,299 @@
+// The preset stores: chunking and its clean-up, damaged stores, the two kinds, the order and who may
+// write the shared store.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/watermark_store.h"
+#include "plat/registry.h"
+#include "plat/security.h"
+#include "preset_fixture.h"
+
+namespace {
+
+class PresetStore : public PresetSheetTest {
+protected:
+    std::vector<BYTE> Data(LPCWSTR name)
+    {
+        DWORD type = 0, need = 0;
+        if (GetPrinterDataW(h_, name, &type, nullptr, 0, &need) != ERROR_MORE_DATA) return {};
+        std::vector<BYTE> buf(need);
+        if (GetPrinterDataW(h_, name, &type, buf.data(), need, &need) != ERROR_SUCCESS) return {};
+        return buf;
+    }
+    DWORD Count()
+    {
+        std::vector<BYTE> v = Data(u"EasySetDataCnt");
+        DWORD c = 0;
+        if (v.size() == 4) std::memcpy(&c, v.data(), 4);
+        return v.size() == 4 ? c : 0xFFFFFFFFu;
+    }
+    void Put(LPCWSTR name, const std::vector<BYTE>& v)
+    {
+        std::vector<BYTE> copy = v;
+        ASSERT_EQ(SetPrinterDataW(h_, name, REG_BINARY, copy.data(), DWORD(copy.size())), DWORD(ERROR_SUCCESS));
+    }
+    void PutCount(DWORD n)
+    {
+        ASSERT_EQ(SetPrinterDataW(h_, u"EasySetDataCnt", REG_DWORD, reinterpret_cast<BYTE*>(&n), 4),
+                  DWORD(ERROR_SUCCESS));
+    }
+    static std::vector<BYTE> Record(const EasySetPreset* p)
+    {
+        DWORD cb = 0;
+        BYTE* r = PresetRecordBytes(p, &cb);
+        std::vector<BYTE> v(r, r + cb);
+        LocalFree(r);
+        return v;
+    }
+    HKEY UserKey()
+    {
+        HKEY k = nullptr;
+        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Halvane\\D\\Preset Printer", 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &k, nullptr),
+                  0);
+        return k;
+    }
+};
+
+TEST_F(PresetStore, ChunkSizesAndShrinking)
+{
+    struct Case {
+        DWORD cbText;
+        DWORD chunks;
+        DWORD lastChunk;
+    } cases[] = {
+        {16384 - 792, 1, 16384},
+        {16385 - 792, 2, 1},
+        {40000, 3, 40792 - 2 * 16384},
+        {0, 1, 792},
+    };
+    for (const Case& c : cases) {
+        ListPtr list = NewList();
+        ASSERT_TRUE(AppendPreset(list.get(), RawPreset(u"P", c.cbText), PRESET_SHARED));
+        ASSERT_TRUE(SaveSharedPresets(list.get(), h_));
+        EXPECT_EQ(Count(), c.chunks) << c.cbText;
+        char name[32];
+        std::snprintf(name, sizeof name, "EasySetData%04u", unsigned(c.chunks));
+        const std::u16string last(name, name + std::strlen(name));
+        EXPECT_EQ(Data(last.c_str()).size(), c.lastChunk) << c.cbText;
+        // Shrinking leaves no chunk of a longer store behind.
+        EXPECT_TRUE(Data(u"EasySetData0004").empty());
+        if (c.chunks == 1) EXPECT_TRUE(Data(u"EasySetData0002").empty() && Data(u"EasySetData0003").empty());
+
+        ListPtr back = NewList();
+        LoadSharedPresets(h_, back.get());
+        ASSERT_TRUE(back->pFirst) << c.cbText;
+        EXPECT_EQ(back->pFirst->header.textLength, c.cbText);
+        EXPECT_EQ(back->pFirst->pNext, nullptr);
+        EXPECT_EQ(std::memcmp(back->pFirst->pText, list->pFirst->pText, c.cbText), 0);
+    }
+    // An empty store writes count 0 and removes every chunk.
+    ListPtr empty = NewList();
+    ASSERT_TRUE(SaveSharedPresets(empty.get(), h_));
+    EXPECT_EQ(Count(), 0u);
+    EXPECT_TRUE(Data(u"EasySetData0001").empty());
+}
+
+TEST_F(PresetStore, DamagedStoresLoadWhatComesBeforeTheDamage)
+{
+    EasySetPreset* a = RawPreset(u"A", 10);
+    EasySetPreset* b = RawPreset(u"B", 12);
+    const std::vector<BYTE> ra = Record(a), rb = Record(b);
+    FreePreset(a);
+    FreePreset(b);
+    std::vector<BYTE> badSig = rb;
+    badSig[0] = 'X';
+    std::vector<BYTE> badVersion = rb;
+    badVersion[4] = 2;
+    std::vector<BYTE> huge = rb;   // a text length near 2^32
+    const DWORD len = 0xFFFFFFF0u;
+    std::memcpy(huge.data() + 788, &len, 4);
+    std::vector<BYTE> cut(rb.begin(), rb.end() - 1);
+
+    struct Case {
+        const char* what;
+        std::vector<std::vector<BYTE>> records;
+        std::vector<std::u16string> names;
+    } cases[] = {
+        {"whole", {ra, rb}, {u"s:A", u"s:B"}},
+        {"wrong signature", {ra, badSig, rb}, {u"s:A"}},
+        {"wrong version", {ra, badVersion, rb}, {u"s:A"}},
+        {"length past the end", {ra, huge}, {u"s:A"}},
+        {"last record cut", {ra, cut}, {u"s:A"}},
+        {"short header", {ra, std::vector<BYTE>(100, 0)}, {u"s:A"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<BYTE> bytes;
+        for (const auto& r : c.records) bytes.insert(bytes.end(), r.begin(), r.end());
+        ListPtr list = NewList();
+        AppendStoredPresets(bytes.data(), bytes.size(), PRESET_SHARED, list.get());
+        EXPECT_EQ(Names(list.get()), c.names) << c.what;
+
+        // The same through the printer data, cut into two chunks.
+        const size_t half = bytes.size() / 2;
+        Put(u"EasySetData0001", std::vector<BYTE>(bytes.begin(), bytes.begin() + half));
+        Put(u"EasySetData0002", std::vector<BYTE>(bytes.begin() + half, bytes.end()));
+        PutCount(2);
+        ListPtr stored = NewList();
+        LoadSharedPresets(h_, stored.get());
+        EXPECT_EQ(Names(stored.get()), c.names) << c.what;
+    }
+}
+
+TEST_F(PresetStore, ChunkCountsThatLoadNothingOrPart)
+{
+    EasySetPreset* a = RawPreset(u"A", 10);
+    const std::vector<BYTE> ra = Record(a);
+    FreePreset(a);
+    Put(u"EasySetData0001", ra);
+    struct Case {
+        DWORD count;
+        size_t presets;
+    } cases[] = {
+        {1, 1},
+        {5, 1},                       // chunks 2-5 are missing: what was read loads
+        {kMaxPresetChunks, 1},
+        {kMaxPresetChunks + 1, 0},    // more than fifty presets could fill: nothing is trusted
+        {0xFFFFFFFFu, 0},
+        {0, 0},
+    };
+    for (const Case& c : cases) {
+        PutCount(c.count);
+        ListPtr list = NewList();
+        LoadSharedPresets(h_, list.get());
+        EXPECT_EQ(Names(list.get()).size(), c.presets) << c.count;
+    }
+    // A count of another size is no count.
+    Put(u"EasySetDataCnt", {1, 0});
+    ListPtr list = NewList();
+    LoadSharedPresets(h_, list.get());
+    EXPECT_EQ(list->pFirst, nullptr);
+}
+
+TEST_F(PresetStore, KindsKeepTheirStoresAndNames)
+{
+    ListPtr list = NewList();
+    EasySetPreset* def = RawPreset(u"Default", 4);
+    def->bBuiltIn = 1;
+    ASSERT_TRUE(AppendPreset(list.get(), def, PRESET_SHARED));
+    ASSERT_TRUE(AppendPreset(list.get(), RawPreset(u"Same", 6, 's'), PRESET_SHARED));
+    ASSERT_TRUE(AppendPreset(list.get(), RawPreset(u"Same", 8, 'u'), PRESET_USER));
+    EXPECT_FALSE(AppendPreset(list.get(), nullptr, PRESET_USER));
+    EasySetPreset* bad = RawPreset(u"Bad", 2);
+    bad->header.version = 2;
+    EXPECT_FALSE(AppendPreset(list.get(), bad, PRESET_USER));
+    FreePreset(bad);
+
+    EXPECT_EQ(FindPreset(list.get(), u"Same", PRESET_SHARED)->header.textLength, 6u);
+    EXPECT_EQ(FindPreset(list.get(), u"Same", PRESET_USER)->header.textLength, 8u);
+    EXPECT_EQ(FindPreset(list.get(), u"same", PRESET_USER), nullptr) << "names compare case-sensitively";
+
+    ASSERT_TRUE(SaveSharedPresets(list.get(), h_));
+    ASSERT_TRUE(SaveUserPresets(list.get(), nullptr, kPrinter, kDriver));
+    ListPtr back = NewList();
+    LoadSharedPresets(h_, back.get());
+    LoadUserPresets(nullptr, kPrinter, kDriver, back.get());
+    // Neither store holds the built-in Default.
+    EXPECT_EQ(Names(back.get()), (std::vector<std::u16string>{u"s:Same", u"u:Same"}));
+    EXPECT_EQ(back->pLast->pText[0], u'u' | u'u' << 8);
+
+    EasySetPreset* copy = ClonePreset(back->pLast);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->nKind, PRESET_USER);
+    EXPECT_EQ(copy->pNext, nullptr);
+    EXPECT_EQ(std::memcmp(copy->pText, back->pLast->pText, 8), 0);
+    FreePreset(copy);
+}
+
+TEST_F(PresetStore, OrderValuesAndTheirApplication)
+{
+    HKEY k = UserKey();
+    auto put = [&](const char16_t* name, const std::u16string& text) {
+        RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), DWORD((text.size() + 1) * 2));
+    };
+    const DWORD count = 8;
+    RegSetValueExW(k, u"EasySetOrderCnt", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), 4);
+    put(u"EasySetOrder01", u"1,Mine");
+    put(u"EasySetOrder02", u"0,Gone");                        // names no preset: dropped
+    put(u"EasySetOrder03", u"0" + std::u16string(97, u'x'));   // over 96 characters: skipped
+    put(u"EasySetOrder04", u"no comma");                       // skipped
+    put(u"EasySetOrder05", u"x,Shared");                       // a kind that is no number reads as shared
+    put(u"EasySetOrder06", u"7,Same");                         // any non-zero kind is the user's
+    // 07 is missing and skipped; 08 is read.
+    put(u"EasySetOrder08", u"0,Same");
+    put(u"EasySetOrder09", u"0,Late");                         // past the count
+    RegCloseKey(k);
+
+    PresetOrderList order;
+    LoadPresetOrder(nullptr, kPrinter, kDriver, &order);
+    ASSERT_EQ(order.nCount, 6u);
+
+    ListPtr list = NewList();
+    for (auto [name, kind] : std::vector<std::pair<std::u16string, LONG>>{
+             {u"Default", PRESET_SHARED}, {u"Same", PRESET_SHARED}, {u"Shared", PRESET_SHARED}, {u"Late", PRESET_SHARED},
+             {u"Same", PRESET_USER}, {u"Mine", PRESET_USER}, {u"Free", PRESET_USER}})
+        ASSERT_TRUE(AppendPreset(list.get(), RawPreset(name, 2), kind));
+    ApplyPresetOrder(&order, list.get());
+    EXPECT_EQ(Names(list.get()), (std::vector<std::u16string>{u"u:Mine", u"s:Shared", u"u:Same", u"s:Same",
+                                                               u"s:Default", u"s:Late", u"u:Free"}));
+    EXPECT_EQ(list->pLast->pNext, nullptr);
+    EXPECT_EQ(list->pFirst->pPrev, nullptr);
+
+    // Written back from the whole list; stale values of a longer order go.
+    ASSERT_TRUE(SavePresetOrder(list.get(), nullptr, kPrinter, kDriver));
+    LoadPresetOrder(nullptr, kPrinter, kDriver, &order);
+    ASSERT_EQ(order.nCount, 7u);
+    EXPECT_EQ(std::u16string(order.aEntry[0].szName), u"Mine");
+    EXPECT_EQ(order.aEntry[0].nKind, PRESET_USER);
+    k = UserKey();
+    WCHAR buf[100];
+    DWORD cb = sizeof buf;
+    EXPECT_NE(RegQueryValueExW(k, u"EasySetOrder08", nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &cb), 0);
+    cb = sizeof buf;
+    ASSERT_EQ(RegQueryValueExW(k, u"EasySetOrder05", nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &cb), 0);
+    EXPECT_EQ(std::u16string(buf), u"0,Default");
+    RegCloseKey(k);
+}
+
+TEST_F(PresetStore, SharedStoreNeedsAdministerAccess)
+{
+    ListPtr list = NewList();
+    ASSERT_TRUE(AppendPreset(list.get(), RawPreset(u"S", 20), PRESET_SHARED));
+    ASSERT_TRUE(SaveSharedPresetsByName(list.get(), kPrinter));
+    EXPECT_EQ(Count(), 1u);
+
+    ListPtr other = NewList();
+    ASSERT_TRUE(AppendPreset(other.get(), RawPreset(u"T", 40000), PRESET_SHARED));
+    HANDLE token = PlatCreateUserToken(u"preset-user");
+    ASSERT_TRUE(token);
+    ASSERT_TRUE(ImpersonatePrinterClient(token));
+    const BOOL written = SaveSharedPresetsByName(other.get(), kPrinter);
+    RevertToPrinterSelf();
+    CloseHandle(token);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(Count(), 1u) << "the store of the administrator stays";
+    ListPtr back = NewList();
+    LoadSharedPresets(h_, back.get());
+    EXPECT_EQ(Names(back.get()), (std::vector<std::u16string>{u"s:S"}));
+}
+
+TEST_F(PresetStore, RebuiltTextCarriesTheNewName)
+{
+    const BYTE restore[8] = {1, 0, 1, 0, 0, 0, 0, 0};
+    EasySetPreset* p = BuildPresetFromSettings(u"Old", u"Comment", restore, 0, 1, 3, h_, kPrinter, blk(), nullptr);
+    ASSERT_TRUE(p);
+    lstrcpynW(p->header.kind, u"New", 32);
+    EasySetPreset* q = RebuildPresetText(p);
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->header.restore[0], 1);
+    EXPECT_EQ(q->header.iconNumber, 3);
+    const std::u16string text(q->pText, q->header.textLength / 2);
+    EXPECT_NE(text.find(u"name=New"), std::u16string::npos);
+    EXPECT_EQ(text.find(u"name=Old"), std::u16string::npos);
+    FreePreset(q);
+}
+
+}  // namespace
