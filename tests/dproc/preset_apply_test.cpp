@@ -82,6 +82,11 @@ TEST_F(PresetApply, RestoreFlagsGateFieldsAndLists)
         {"media", {0, 0, 1}, false, false, true, false, false, false},
         {"lists", {0, 0, 0, 1, 1, 1}, false, false, false, true, true, true},
     };
+    // Media not restored follows the paper type of the sheet's selected tray, here the sheet's own 21.
+    model_->bPaperSourceTraySetting = 1;
+    blk()->nDefaultSource = 2;
+    blk()->PTInfoEach[0].nValue = 2;
+    blk()->PTInfoEach[0].nPaperType2 = 21;
     for (const Case& c : cases) {
         // The preset: values 2, one own form, one private watermark, per-page list 1 named "Theirs".
         Fields(blk(), 2);
@@ -150,15 +155,29 @@ TEST_F(PresetApply, InForceUntilASettingChanges)
 TEST_F(PresetApply, TextThatDoesNotParseChangesNothing)
 {
     Fields(blk(), 1);
-    std::vector<BYTE> before(reinterpret_cast<BYTE*>(blk()), reinterpret_cast<BYTE*>(blk()) + sizeof(OEMDEV));
+    const std::vector<BYTE> before(reinterpret_cast<BYTE*>(blk()), reinterpret_cast<BYTE*>(blk()) + sizeof(OEMDEV));
     SettingHeader h;
     InitPresetHeader(&h, u"Broken", u"", kDriver);
-    const std::u16string text = u"[OEMDEV]\r\nnColorMode=";
-    for (const std::u16string& t : {text + u"notanumber\r\n", text + std::u16string(3000, u'9') + u"\r\n"}) {
-        EasySetPreset* p = AllocPreset(&h, t.data(), DWORD(t.size() * 2));
+    h.restore[PRESET_RESTORE_OVERLAY] = 1;
+    struct Case {
+        const char* what;
+        std::u16string text;
+        DWORD cb;
+        bool readable;   // its private block alone can still be read
+    } cases[] = {
+        {"empty", u"", 0, false},
+        {"half a character", u"[O", 3, false},
+        {"overlay count past its bound", u"[OEMDEV]\r\nnColorMode=2\r\n[Overlay]\r\nFormListNum=100000\r\n", 0, true},
+    };
+    for (Case& c : cases) {
+        if (!c.cb) c.cb = DWORD(c.text.size() * 2);
+        EasySetPreset* p = AllocPreset(&h, c.text.data(), c.cb);
+        ASSERT_TRUE(p);
         ApplyPreset(p, ctx());
-        EXPECT_EQ(std::memcmp(before.data(), blk(), sizeof(OEMDEV)), 0);
-        EXPECT_FALSE(IsPresetInForce(ctx(), p));
+        EXPECT_EQ(std::memcmp(before.data(), blk(), sizeof(OEMDEV)), 0) << c.what;
+        if (!c.readable) {
+            EXPECT_FALSE(IsPresetInForce(ctx(), p)) << c.what;
+        }
         FreePreset(p);
     }
 }
@@ -243,7 +262,9 @@ TEST_F(PresetApply, PublicWatermarksNeedAdministerAccess)
     for (bool admin : {false, true}) {
         SetWatermarks({u"OldPublic", u"Second"}, {u"OldPrivate"});
         HANDLE token = admin ? nullptr : PlatCreateUserToken(u"preset-user");
-        if (token) ASSERT_TRUE(ImpersonatePrinterClient(token));
+        if (token) {
+            ASSERT_TRUE(ImpersonatePrinterClient(token));
+        }
         ApplyPreset(p, ctx());
         if (token) {
             RevertToPrinterSelf();

@@ -102,6 +102,16 @@ inline ListPtr NewList()
     return ListPtr(l);
 }
 
+// A value of the preset's text as the settings reader gives it; "?" when it has none.
+inline std::u16string TextValue(const EasySetPreset* p, LPCWSTR section, LPCWSTR key)
+{
+    SettingDoc* doc = ParseSettingDoc(p->pText, p->header.textLength / 2);
+    WCHAR buf[300] = {};
+    const bool ok = doc && GetSettingString(doc, section, key, buf, 300);
+    if (doc) FreeSettingDoc(doc);
+    return ok ? std::u16string(buf) : u"?";
+}
+
 inline std::vector<std::u16string> Names(const EasySetList* l)
 {
     std::vector<std::u16string> out;

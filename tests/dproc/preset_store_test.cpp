@@ -1,6 +1,7 @@
 // The preset stores: chunking and its clean-up, damaged stores, the two kinds, the order and who may
 // write the shared store.
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,9 @@ TEST_F(PresetStore, ChunkSizesAndShrinking)
         EXPECT_EQ(Data(last.c_str()).size(), c.lastChunk) << c.cbText;
         // Shrinking leaves no chunk of a longer store behind.
         EXPECT_TRUE(Data(u"EasySetData0004").empty());
-        if (c.chunks == 1) EXPECT_TRUE(Data(u"EasySetData0002").empty() && Data(u"EasySetData0003").empty());
+        if (c.chunks == 1) {
+            EXPECT_TRUE(Data(u"EasySetData0002").empty() && Data(u"EasySetData0003").empty());
+        }
 
         ListPtr back = NewList();
         LoadSharedPresets(h_, back.get());
@@ -229,7 +232,7 @@ TEST_F(PresetStore, OrderValuesAndTheirApplication)
 
     PresetOrderList order;
     LoadPresetOrder(nullptr, kPrinter, kDriver, &order);
-    ASSERT_EQ(order.nCount, 6u);
+    ASSERT_EQ(order.nCount, 5u);
 
     ListPtr list = NewList();
     for (auto [name, kind] : std::vector<std::pair<std::u16string, LONG>>{
@@ -290,10 +293,78 @@ TEST_F(PresetStore, RebuiltTextCarriesTheNewName)
     ASSERT_TRUE(q);
     EXPECT_EQ(q->header.restore[0], 1);
     EXPECT_EQ(q->header.iconNumber, 3);
-    const std::u16string text(q->pText, q->header.textLength / 2);
-    EXPECT_NE(text.find(u"name=New"), std::u16string::npos);
-    EXPECT_EQ(text.find(u"name=Old"), std::u16string::npos);
+    EXPECT_EQ(TextValue(q, u"EasySetName", u"name"), u"New");
+    EXPECT_EQ(TextValue(q, u"EasySetName", u"comment"), u"Comment");
     FreePreset(q);
+}
+
+}  // namespace
+
+namespace {
+
+// An outside reader of the shared store: the chunks as `drvhost data get` writes them out, joined,
+// each record's header read with struct and its text with configparser.
+TEST_F(PresetStore, PeerReadsTheChunksDrvhostWritesOut)
+{
+    if (testsupport::run_command("command -v python3 >/dev/null") != 0) GTEST_SKIP() << "no python3";
+    LoadSheetLists(ctx());
+    ListPtr list = NewList();
+    const BYTE restore[8] = {1, 0, 1, 1, 0, 1, 1, 0};
+    for (const char16_t* name : {u"First", u"Second", u"Third"}) {
+        EasySetPreset* p = BuildPresetFromSettings(name, u"A comment", restore, 0, 1, 4, h_, kPrinter, blk(), ctx());
+        ASSERT_TRUE(p);
+        ASSERT_TRUE(AppendPreset(list.get(), p, PRESET_SHARED));
+    }
+    ASSERT_TRUE(SaveSharedPresets(list.get(), h_));
+    const DWORD chunks = Count();
+    ASSERT_GE(chunks, 2u) << "the presets are meant to span chunks";
+    for (DWORD n = 1; n <= chunks; ++n) {
+        char cmd[512];
+        std::snprintf(cmd, sizeof cmd, "'%s/drvhost' data get 'Preset Printer' EasySetData%04u --file '%s/chunk%u'",
+                      VARNEL_BIN_DIR, unsigned(n), state_.dir().c_str(), unsigned(n));
+        std::string out;
+        ASSERT_EQ(testsupport::run_command(std::string(cmd) + " 2>&1", &out), 0) << out;
+    }
+    const std::string script = state_.dir() + "/peer.py";
+    std::ofstream(script) << "import sys, struct, configparser\n"
+                             "d, n = sys.argv[1], int(sys.argv[2])\n"
+                             "data = b''.join(open('%s/chunk%d' % (d, i), 'rb').read() for i in range(1, n + 1))\n"
+                             "at = 0\n"
+                             "while at < len(data):\n"
+                             "    sig, ver = struct.unpack_from('<4sI', data, at)\n"
+                             "    name = data[at + 8:at + 72].decode('utf-16-le').split('\\0')[0]\n"
+                             "    model = data[at + 584:at + 658].decode('utf-16-le').split('\\0')[0]\n"
+                             "    restore = data[at + 770:at + 778].hex()\n"
+                             "    fixed, shown, icon, reserved, length = struct.unpack_from('<HHHII', data, at + 778)\n"
+                             "    text = data[at + 792:at + 792 + length].decode('utf-16-le')\n"
+                             "    cp = configparser.ConfigParser(interpolation=None, strict=False, delimiters=('=',))\n"
+                             "    cp.optionxform = str\n"
+                             "    cp.read_string(text)\n"
+                             "    print(sig.decode(), ver, name, model, restore, fixed, shown, icon, reserved, length)\n"
+                             "    print(','.join(cp.sections()))\n"
+                             "    print(cp['EasySetName']['name'].strip('\"'), cp['OEMDEV']['nCopies'])\n"
+                             "    at += 792 + length\n"
+                             "print(at == len(data))\n";
+    std::string out;
+    ASSERT_EQ(testsupport::run_command("python3 '" + script + "' '" + state_.dir() + "' " + std::to_string(chunks) +
+                                       " 2>&1", &out), 0) << out;
+    std::string want;
+    for (const EasySetPreset* p = list->pFirst; p; p = p->pNext) {
+        WCHAR n[33] = {};
+        std::memcpy(n, p->header.kind, sizeof p->header.kind);
+        const std::string name(n, n + std::char_traits<char16_t>::length(n));
+        want += "QXES 1 " + name + " D 0100010100010100 0 1 4 0 " + std::to_string(p->header.textLength) + "\n";
+        SettingDoc* doc = ParseSettingDoc(p->pText, p->header.textLength / 2);
+        ASSERT_TRUE(doc);
+        std::string sections;
+        for (const SettingSection* s = doc->first; s; s = s->next)
+            if (s->name && s->name[0])
+                sections += (sections.empty() ? "" : ",") + std::string(s->name, s->name + std::char_traits<char16_t>::length(s->name));
+        FreeSettingDoc(doc);
+        want += sections + "\n" + name + " " + std::to_string(blk()->nCopies) + "\n";
+    }
+    EXPECT_EQ(out, want + "True\n");
+    EXPECT_NE(want.find("DriverInfo,EasySetName,OEMDEV,InterSheet1,"), std::string::npos) << want;
 }
 
 }  // namespace

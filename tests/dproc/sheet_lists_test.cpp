@@ -147,19 +147,17 @@ TEST_F(SheetLists, DefaultPresetSources)
     ASSERT_EQ(SetPrinterDataW(h_, u"DefaultOEMDEV", REG_BINARY, reinterpret_cast<BYTE*>(stored.get()), sizeof(OEMDEV)), 0u);
     EasySetPreset* fromBlock = MakeDefaultPreset(h_, kPrinter);
     ASSERT_TRUE(fromBlock);
-    const std::u16string blockText(fromBlock->pText, fromBlock->header.textLength / 2);
-    EXPECT_NE(blockText.find(u"nCopies=7"), std::u16string::npos);
+    EXPECT_EQ(TextValue(fromBlock, u"OEMDEV", u"nCopies"), u"7");
 
     std::u16string doc = u"[DriverInfo]\r\nmodel=Other\r\n[EasySetName]\r\nname=Admin\r\ncomment=From file\r\n[OEMDEV]\r\nnCopies=4\r\n";
     ASSERT_EQ(SetPrinterDataW(h_, u"DefaultEasySet", REG_BINARY, reinterpret_cast<BYTE*>(doc.data()), DWORD(doc.size() * 2)),
               0u);
     EasySetPreset* fromFile = MakeDefaultPreset(h_, kPrinter);
     ASSERT_TRUE(fromFile);
-    const std::u16string text(fromFile->pText, fromFile->header.textLength / 2);
-    EXPECT_NE(text.find(u"nCopies=4"), std::u16string::npos);
-    EXPECT_NE(text.find(u"name=Default"), std::u16string::npos) << "the header is made fresh";
-    EXPECT_NE(text.find(u"model=D"), std::u16string::npos);
-    EXPECT_EQ(text.find(u"Admin"), std::u16string::npos);
+    EXPECT_EQ(TextValue(fromFile, u"OEMDEV", u"nCopies"), u"4");
+    EXPECT_EQ(TextValue(fromFile, u"EasySetName", u"name"), u"Default") << "the header is made fresh";
+    EXPECT_EQ(TextValue(fromFile, u"EasySetName", u"comment"), u"");
+    EXPECT_EQ(TextValue(fromFile, u"DriverInfo", u"model"), u"D");
     EXPECT_EQ(fromFile->header.defaultMarker, 1);
     EXPECT_EQ(fromFile->bBuiltIn, 1);
     EXPECT_EQ(fromFile->header.comment[0], 0);

@@ -203,7 +203,8 @@ void ValidateEntryPaperSelections(PageContext ctx, OEMDEV* pBlk)
 
 BOOL ReadPresetOEMDev(PageContext ctx, const EasySetPreset* pPreset, OEMDEV* pBlk)
 {
-    if (!pPreset || !pBlk) return FALSE;
+    // Whole characters only, as the body parser takes them.
+    if (!pPreset || !pBlk || pPreset->header.textLength % 2) return FALSE;
     SettingDoc* doc = ParseSettingDoc(pPreset->pText, pPreset->header.textLength / 2);
     if (!doc) return FALSE;
     BYTE restore[PRESET_RESTORE_FLAGS];
