@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dproc/morepages/overlay_folder.h"
 #include "dproc/overlayforms/form_lists.h"
 #include "dproc/presets/apply_preset.h"
 #include "dproc/watermark/wm_sync.h"
@@ -308,6 +309,33 @@ TEST_F(PresetApply, DocumentWatermarkFollowsTheLists)
     EXPECT_EQ(std::u16string(w.szFontName), u"Arial");
     EXPECT_EQ(w.szFontName[31], 0);
     ValidateWatermarkFace(nullptr);
+}
+
+TEST_F(PresetApply, SharedFolderCreationNeedsAWritableFolder)
+{
+    const std::string dir = state_.dir();
+    struct Case {
+        SHORT shared;
+        std::string folder;
+        BYTE op;
+        BYTE expected;
+    } cases[] = {
+        {1, dir, 4, 4},
+        {0, dir, 4, 1},
+        {1, "", 4, 1},
+        {1, dir + "/missing", 4, 1},
+        {0, "", 2, 2},   // only the shared-folder creation is checked
+    };
+    DevOption* dev = GetSheetDevOption(ctx());
+    for (const Case& c : cases) {
+        dev->nOverlayShared = c.shared;
+        std::memset(dev->szSharedOverlayFolder, 0, sizeof dev->szSharedOverlayFolder);
+        const std::u16string folder(c.folder.begin(), c.folder.end());
+        lstrcpynW(dev->szSharedOverlayFolder, folder.c_str(), 260);
+        blk()->nOverlay_Switch_op = c.op;
+        EXPECT_EQ(CheckOverlayFolderLocation(ctx(), blk()), c.expected != c.op) << c.folder;
+        EXPECT_EQ(+blk()->nOverlay_Switch_op, c.expected) << c.shared << " " << c.folder;
+    }
 }
 
 }  // namespace

@@ -295,6 +295,29 @@ TEST_F(PresetStore, RebuiltTextCarriesTheNewName)
     EXPECT_EQ(q->header.iconNumber, 3);
     EXPECT_EQ(TextValue(q, u"EasySetName", u"name"), u"New");
     EXPECT_EQ(TextValue(q, u"EasySetName", u"comment"), u"Comment");
+
+    // Its text saved as a file reads back as a header of that name; a file that is no settings document does not.
+    SettingDoc* doc = ParseSettingDoc(q->pText, q->header.textLength / 2);
+    ASSERT_TRUE(doc);
+    const std::string path = state_.dir() + "/preset.rzp";
+    const std::u16string wpath(path.begin(), path.end());
+    ASSERT_TRUE(SaveSettingDoc(doc, wpath.c_str()));
+    FreeSettingDoc(doc);
+    SettingHeader h{};
+    ASSERT_TRUE(ReadSettingFileHeader(wpath.c_str(), &h));
+    EXPECT_EQ(std::u16string(h.kind), u"New");
+    EXPECT_EQ(std::memcmp(h.signature, "QXES", 4), 0);
+    EXPECT_FALSE(ReadSettingFileHeader(u"/nonexistent/preset.rzp", &h));
+    EasySetPreset* fromDoc = nullptr;
+    if (SettingDoc* d2 = LoadSettingDoc(wpath.c_str())) {
+        fromDoc = PresetFromSettingDoc(d2);
+        FreeSettingDoc(d2);
+    }
+    ASSERT_TRUE(fromDoc);
+    EXPECT_EQ(std::u16string(fromDoc->header.kind), u"New");
+    EXPECT_EQ(fromDoc->header.restore[0], 0) << "a preset from a file starts with the default restore flags";
+    EXPECT_EQ(fromDoc->header.iconNumber, 0);
+    FreePreset(fromDoc);
     FreePreset(q);
 }
 
