@@ -338,4 +338,20 @@ TEST_F(PresetApply, SharedFolderCreationNeedsAWritableFolder)
     }
 }
 
+TEST_F(PresetApply, EntryPaperSelectionsNamingNoEntryAreEmptied)
+{
+    const BYTE restore[8] = {};
+    EasySetPreset* p = PresetOfSheet(u"P", restore);
+    model_->bEntryPaperName = 1;
+    blk()->TrayEntryNameSetInfo.InTaryEntryName.nEntryNameIndex = 3;
+    lstrcpynW(blk()->TrayEntryNameSetInfo.InTaryEntryName.szValueEntryName, u"Gone", 128);
+    blk()->TrayEntryNameSetInfo.FCTaryEntryName.nValueTray = 2;   // index 0 with leftovers
+    ApplyPreset(p, ctx());
+    // The sheet's catalogue is empty: nothing a selection names is there any more.
+    EXPECT_EQ(+blk()->TrayEntryNameSetInfo.InTaryEntryName.nEntryNameIndex, 0);
+    EXPECT_EQ(blk()->TrayEntryNameSetInfo.InTaryEntryName.szValueEntryName[0], 0);
+    EXPECT_EQ(+blk()->TrayEntryNameSetInfo.FCTaryEntryName.nValueTray, 0);
+    FreePreset(p);
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "dproc/dmode/dmode_ops.h"
 #include "dproc/morepages/overlay_folder.h"
 #include "dproc/overlayforms/form_lists.h"
+#include "dproc/paperdialogs/entry_papers.h"
 #include "dproc/pageservices/page_services.h"
 #include "dproc/presets/list_positions.h"
 #include "dproc/settingsfile/oemdev_section.h"
@@ -193,11 +194,11 @@ void RebuildWatermarkOrder(PageContext ctx, const WMOrder* pRows, DWORD nRows)
 
 void ValidateEntryPaperSelections(PageContext ctx, OEMDEV* pBlk)
 {
-    (void)ctx;
+    const SheetWorkArea* w = ctx ? GetSheetWorkArea(ctx) : nullptr;
     if (!pBlk) return;
     for (int i = 0; i < 4; ++i) {
         TrayEntryName* sel = EntrySelection(pBlk, i);
-        if (sel->nEntryNameIndex == 0) std::memset(sel, 0, sizeof *sel);
+        if (sel->nEntryNameIndex == 0 || !IsEntryPaperSelValid(w, sel)) ClearEntryPaperSel(sel);
     }
 }
 
