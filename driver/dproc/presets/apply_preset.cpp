@@ -198,7 +198,7 @@ void ValidateEntryPaperSelections(PageContext ctx, OEMDEV* pBlk)
     if (!pBlk) return;
     for (int i = 0; i < 4; ++i) {
         TrayEntryName* sel = EntrySelection(pBlk, i);
-        if (sel->nEntryNameIndex == 0 || !IsEntryPaperSelValid(w, sel)) ClearEntryPaperSel(sel);
+        if (sel->nEntryNameIndex == 0 || !paperdlg::IsEntryPaperSelValid(w, sel)) paperdlg::ClearEntryPaperSel(sel);
     }
 }
 

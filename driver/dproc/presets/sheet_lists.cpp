@@ -200,7 +200,7 @@ void SaveSheetLists(PageContext ctx)
             SetInterimUITmp(n.h, vendor, w->abInterimCopy);
         }
     }
-    if (pUiDeviceModel && pUiDeviceModel->bEntryPaperName) WriteEntryPaperNameReg(ctx);
+    if (pUiDeviceModel && pUiDeviceModel->bEntryPaperName) paperdlg::WriteEntryPaperNameReg(ctx);
 }
 
 void ReleaseSheetListsOf(PageContext ctx)
