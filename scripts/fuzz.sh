@@ -131,6 +131,12 @@ printf '\x00[\x00I\x00n\x00t\x00e\x00r\x00S\x00h\x00e\x00e\x00t\x001\x00]\x00\r\
 { printf '\x01QXES\x01\x00\x00\x00'; head -c 770 /dev/zero | tr '\0' '\1'; head -c 10 /dev/zero; printf '\x08\x00\x00\x00[\x00a\x00]\x00\n\x00'; } \
   > build-fuzz/fuzz-corpus/settings_set_fuzz/preset
 
+# Preset stores start from one stored record whose text sets one setting, and from two order values.
+mkdir -p build-fuzz/fuzz-corpus/preset_store_fuzz
+{ printf '\x00QXES\x01\x00\x00\x00'; head -c 780 /dev/zero; printf '\x26\x00\x00\x00'; printf '[\x00O\x00E\x00M\x00D\x00E\x00V\x00]\x00\n\x00n\x00C\x00o\x00p\x00i\x00e\x00s\x00=\x002\x00\n\x00'; } \
+  > build-fuzz/fuzz-corpus/preset_store_fuzz/record
+printf '\x041\x00,\x00M\x00\x00\x000\x00,\x00D\x00' > build-fuzz/fuzz-corpus/preset_store_fuzz/order
+
 # The hand-over starts from whole values: "UserAuthSet" 1 with a 903-byte "UserAuth", and a 4,472-byte
 # "InterimUI" with its two counters.
 mkdir -p build-fuzz/fuzz-corpus/handover_fuzz
@@ -143,6 +149,11 @@ mkdir -p build-fuzz/fuzz-corpus/device_answers_fuzz
 { printf '\x01\x01OpFinisher'; head -c 22 /dev/zero; printf 'b'; head -c 31 /dev/zero; printf 'Tray1'; head -c 27 /dev/zero; printf 'A'; head -c 1127 /dev/zero; } \
   > build-fuzz/fuzz-corpus/device_answers_fuzz/rows
 # The per-page list starts from a count of 2 and one row of the pages 1-3.
+# The catalogue starts from a short blob, an entry-paper record and a profile record.
+mkdir -p build-fuzz/fuzz-corpus/catalogue_fuzz
+{ printf '\x80\x03\x00\x00\x00'; head -c 400 /dev/zero; } > build-fuzz/fuzz-corpus/catalogue_fuzz/blob
+{ printf '\x02\x01\x00\x00\x0011\x00'; head -c 13 /dev/zero; printf 'O\x00K\x00'; } > build-fuzz/fuzz-corpus/catalogue_fuzz/entry
+{ printf '\x03\x01\x00\x00\x00\x07\x00'; head -c 546 /dev/zero; printf 'A4'; } > build-fuzz/fuzz-corpus/catalogue_fuzz/profile
 mkdir -p build-fuzz/fuzz-corpus/page_list_fuzz
 { printf '\x00\x00\x04\x00\x02\x00\x00\x00\x03\x01\x94\x071\x00-\x003\x00'; head -c 1934 /dev/zero; } \
   > build-fuzz/fuzz-corpus/page_list_fuzz/rows

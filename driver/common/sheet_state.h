@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 
+#include "common/paper_catalogue_slots.h"
 #include "plat/types.h"
 
 // Blocks whose layouts belong to the DEVMODE code; here they are only sized.
@@ -122,21 +123,31 @@ struct SheetWorkArea {
     DWORD bOnUsb;                             // +998
     void* pUsbStatusList;                     // +1002 the last USB status list, VARNEL_D's to free
     BYTE  abInterimCopy[SHEET_INTERIM_COPY_SIZE];   // +1010 the sheet's copy of InterimUI
+    // The printer's paper catalogue, and the copies its select dialogs keep while they are open.
+    DWORD nEntryPaperNames;                   // +5482 0..256
+    EntryPaperName aEntryPaperNames[ENTRY_PAPER_SLOTS];   // +5486
+    DWORD nEntryPaperNamesBackup;             // +104174 the count when the select dialog opened
+    EntryPaperName* pEntryPaperNamesBackup;   // +104178 257 slots, or null
+    BYTE* pTrayEntryNameBackup;               // +104186 TRAY_ENTRY_NAME_BACKUP_SIZE bytes, or null
+    DWORD nPaperProfiles;                     // +104194 0..500
+    PaperProfile aPaperProfiles[PAPER_PROFILE_SLOTS];   // +104198
+    DWORD nPaperProfilesBackup;               // +332654
+    PaperProfile* pPaperProfilesBackup;       // +332658 501 slots, or null
     // The sheet's lists beside its private block, null until the first page loads them.
-    void* pFormList;                          // +5482 FormList, or DevFormList on a device-overlay model
-    void* pPublicWM;                          // +5490 room for 30 WMInfo
-    DWORD nPublicWM;                          // +5498
-    void* pPrivateWM;                         // +5502 room for 20 WMInfo
-    DWORD nPrivateWM;                         // +5510
-    void* pWMOrder;                           // +5514 room for 50 WMOrder
-    DWORD nWMOrder;                           // +5522
-    void* apProfileList[SHEET_PROFILE_LISTS]; // +5526 RGB source, simulation, destination
-    DWORD anProfileCount[SHEET_PROFILE_LISTS];   // +5550
-    void* pEasySetList;                       // +5562 the sheet's presets
+    void* pFormList;                          // +332666 FormList, or DevFormList on a device-overlay model
+    void* pPublicWM;                          // +332674 room for 30 WMInfo
+    DWORD nPublicWM;                          // +332682
+    void* pPrivateWM;                         // +332686 room for 20 WMInfo
+    DWORD nPrivateWM;                         // +332694
+    void* pWMOrder;                           // +332698 room for 50 WMOrder
+    DWORD nWMOrder;                           // +332706
+    void* apProfileList[SHEET_PROFILE_LISTS]; // +332710 RGB source, simulation, destination
+    DWORD anProfileCount[SHEET_PROFILE_LISTS];   // +332734
+    void* pEasySetList;                       // +332746 the sheet's presets
     // Where each page's My Tab controls stand, for the My Tab menu: one array per page, in the My Tab
     // page table's order, null until the page recorded it.
-    void* apMyTabCtrlRects[SHEET_MYTAB_PAGES];      // +5570
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 5570 - 8 * SHEET_MYTAB_PAGES];   // for the pages that come later
+    void* apMyTabCtrlRects[SHEET_MYTAB_PAGES];      // +332754
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 332754 - 8 * SHEET_MYTAB_PAGES];   // for the pages that come later
 };
 #pragma pack(pop)
 static_assert(sizeof(SheetWorkArea) == SHEET_WORKAREA_SIZE);
@@ -148,9 +159,12 @@ static_assert(sizeof(PaperChangeRecord) == 8 && sizeof(ColorResourceCache) == 20
 static_assert(offsetof(SheetWorkArea, paperBefore) == 938 && offsetof(SheetWorkArea, colorCache) == 946);
 static_assert(offsetof(SheetWorkArea, bUserSettingsLoaded) == 966 && offsetof(SheetWorkArea, pUsbStatusList) == 1002);
 static_assert(offsetof(SheetWorkArea, abInterimCopy) == 1010);
-static_assert(offsetof(SheetWorkArea, pFormList) == 5482 && offsetof(SheetWorkArea, apProfileList) == 5526);
-static_assert(offsetof(SheetWorkArea, pEasySetList) == 5562);
-static_assert(offsetof(SheetWorkArea, apMyTabCtrlRects) == 5570);
+static_assert(offsetof(SheetWorkArea, nEntryPaperNames) == 5482 && offsetof(SheetWorkArea, aEntryPaperNames) == 5486);
+static_assert(offsetof(SheetWorkArea, nEntryPaperNamesBackup) == 104174 && offsetof(SheetWorkArea, nPaperProfiles) == 104194);
+static_assert(offsetof(SheetWorkArea, aPaperProfiles) == 104198 && offsetof(SheetWorkArea, pFormList) == 332666);
+static_assert(offsetof(SheetWorkArea, apProfileList) == 332710 && offsetof(SheetWorkArea, pEasySetList) == 332746);
+static_assert(offsetof(SheetWorkArea, apMyTabCtrlRects) == 332754);
+static_assert(offsetof(SheetWorkArea, abReserved) == 332754 + 8 * SHEET_MYTAB_PAGES);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

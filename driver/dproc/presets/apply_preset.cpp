@@ -13,6 +13,7 @@
 #include "dproc/dmode/dmode_ops.h"
 #include "dproc/morepages/overlay_folder.h"
 #include "dproc/overlayforms/form_lists.h"
+#include "dproc/paperdialogs/entry_papers.h"
 #include "dproc/pageservices/page_services.h"
 #include "dproc/presets/list_positions.h"
 #include "dproc/settingsfile/oemdev_section.h"
@@ -193,17 +194,18 @@ void RebuildWatermarkOrder(PageContext ctx, const WMOrder* pRows, DWORD nRows)
 
 void ValidateEntryPaperSelections(PageContext ctx, OEMDEV* pBlk)
 {
-    (void)ctx;
+    const SheetWorkArea* w = ctx ? GetSheetWorkArea(ctx) : nullptr;
     if (!pBlk) return;
     for (int i = 0; i < 4; ++i) {
         TrayEntryName* sel = EntrySelection(pBlk, i);
-        if (sel->nEntryNameIndex == 0) std::memset(sel, 0, sizeof *sel);
+        if (sel->nEntryNameIndex == 0 || !paperdlg::IsEntryPaperSelValid(w, sel)) paperdlg::ClearEntryPaperSel(sel);
     }
 }
 
 BOOL ReadPresetOEMDev(PageContext ctx, const EasySetPreset* pPreset, OEMDEV* pBlk)
 {
-    if (!pPreset || !pBlk) return FALSE;
+    // Whole characters only, as the body parser takes them.
+    if (!pPreset || !pBlk || pPreset->header.textLength % 2) return FALSE;
     SettingDoc* doc = ParseSettingDoc(pPreset->pText, pPreset->header.textLength / 2);
     if (!doc) return FALSE;
     BYTE restore[PRESET_RESTORE_FLAGS];

@@ -109,8 +109,10 @@ EasySetPreset* RebuildPresetText(EasySetPreset* pPreset);
 
 void LoadSharedPresets(HANDLE hPrinter, EasySetList* pList);
 void LoadUserPresets(LPCWSTR pszVendor, LPCWSTR pszPrinter, LPCWSTR pszDriver, EasySetList* pList);
-// At most this many chunks are read: 50 presets of the largest text a preset writes, with room to spare.
-inline constexpr DWORD kMaxPresetChunks = 50 * 64;
+// At most this many chunks are read or written: the 50 presets a list may hold, each with room for
+// 16 MiB of text (ten full per-page lists of 256 rows with every text at its longest write about
+// 12.8 MB). The reader's buffer grows with the chunks actually stored, so the bound costs nothing.
+inline constexpr DWORD kMaxPresetChunks = 50 * 1024;
 // Walks a store's bytes as records of header and text and appends each as a preset of nKind;
 // stops at the first that does not fit, cannot be made or is refused. Returns how many were appended.
 DWORD AppendStoredPresets(const BYTE* pData, size_t cbData, LONG nKind, EasySetList* pList);

@@ -14,6 +14,7 @@
 #include "dproc/dmode/registry_lists.h"
 #include "dproc/envtest/env_tests.h"
 #include "dproc/overlayforms/form_lists.h"
+#include "dproc/paperdialogs/entry_papers.h"
 #include "dproc/paperdialogs/perpage_defaults.h"
 #include "dproc/presets/apply_preset.h"
 #include "dproc/security/security_steps.h"
@@ -199,6 +200,7 @@ void SaveSheetLists(PageContext ctx)
             SetInterimUITmp(n.h, vendor, w->abInterimCopy);
         }
     }
+    if (pUiDeviceModel && pUiDeviceModel->bEntryPaperName) paperdlg::WriteEntryPaperNameReg(ctx);
 }
 
 void ReleaseSheetListsOf(PageContext ctx)

@@ -67,8 +67,11 @@ void ValidateWatermarkFace(WMInfo* pInfo)
         DeleteDC(dc);
         if (found) return;
     }
+    // The new-watermark face; "Arial" as compiled while no description has set one.
+    WCHAR fallback[33] = {};
+    std::memcpy(fallback, g_FactoryWatermarks.DefaultSettings.szFontName, 64);
     std::memset(pInfo->szFontName, 0, sizeof pInfo->szFontName);
-    lstrcpynW(pInfo->szFontName, g_FactoryWatermarks.DefaultSettings.szFontName, 32);
+    lstrcpynW(pInfo->szFontName, fallback[0] ? fallback : u"Arial", 32);
 }
 
 void SyncDModeWatermark(PageContext ctx, OEMDEV* pBlk)
