@@ -138,7 +138,7 @@ TEST_F(SheetLists, DefaultPresetSources)
     // The built-in block, then the printer's stored default block, then "DefaultEasySet".
     EasySetPreset* builtIn = MakeDefaultPreset(h_, kPrinter);
     ASSERT_TRUE(builtIn);
-    EXPECT_EQ(std::u16string(builtIn->header.kind), u"Default");
+    EXPECT_EQ(std::u16string(builtIn->header.kind), DefaultPresetName());
     EXPECT_EQ(builtIn->header.defaultMarker, 1);
 
     auto stored = std::make_unique<OEMDEV>();
@@ -155,7 +155,7 @@ TEST_F(SheetLists, DefaultPresetSources)
     EasySetPreset* fromFile = MakeDefaultPreset(h_, kPrinter);
     ASSERT_TRUE(fromFile);
     EXPECT_EQ(TextValue(fromFile, u"OEMDEV", u"nCopies"), u"4");
-    EXPECT_EQ(TextValue(fromFile, u"EasySetName", u"name"), u"Default") << "the header is made fresh";
+    EXPECT_EQ(TextValue(fromFile, u"EasySetName", u"name"), DefaultPresetName()) << "the header is made fresh";
     EXPECT_EQ(TextValue(fromFile, u"EasySetName", u"comment"), u"");
     EXPECT_EQ(TextValue(fromFile, u"DriverInfo", u"model"), u"D");
     EXPECT_EQ(fromFile->header.defaultMarker, 1);
@@ -185,7 +185,7 @@ TEST_F(SheetLists, ListCreationReappliesTheNamedPresetOnlyWhileInForce)
     lstrcpynW(blk()->szEasySetName, u"Mine", 32);
     EasySetList* list = CreateEasySetList(ctx(), nullptr);
     ASSERT_TRUE(list);
-    EXPECT_EQ(Names(list), (std::vector<std::u16string>{u"s:Default", u"u:Mine"}));
+    EXPECT_EQ(Names(list), (std::vector<std::u16string>{u"s:" + std::u16string(DefaultPresetName()), u"u:Mine"}));
     EXPECT_EQ(list->pFirst->bBuiltIn, 1);
     ASSERT_TRUE(list->pCurrent);
     EXPECT_EQ(list->pCurrent, list->pLast);
