@@ -54,7 +54,7 @@ protected:
     {
         std::vector<std::u16string> out;
         for (DWORD i = 0; i < work()->nWMOrder; ++i)
-            out.push_back(std::u16string(Order()[i].bPublic ? u"P:" : u"p:") + Order()[i].szName);
+            out.push_back(std::u16string(Order()[i].bPublic ? u"P:" : u"p:") + Text(Order()[i].szName, 32));
         return out;
     }
     // The sheet's block set to one set of values, the preset's to another.
@@ -115,7 +115,7 @@ TEST_F(PresetApply, RestoreFlagsGateFieldsAndLists)
         EXPECT_EQ(OwnForms(), c.forms ? 1u : 0u) << c.what;
         const auto* now1 = static_cast<InterSheetList*>(work()->apInterSheetList[0]);
         EXPECT_EQ(std::u16string(now1->InterSheetListName), c.perPage ? u"Theirs" : u"Mine") << c.what;
-        EXPECT_EQ(std::u16string(Private()[0].szWmkTitle), c.watermarks ? u"Theirs" : u"Mine") << c.what;
+        EXPECT_EQ(Text(Private()[0].szWmkTitle, 32), c.watermarks ? u"Theirs" : u"Mine") << c.what;
         EXPECT_EQ(+b.byEasySetState, EASYSET_STATE_SHARED) << c.what;
         EXPECT_EQ(std::u16string(b.szEasySetName), u"P") << c.what;
         EXPECT_TRUE(IsPresetInForce(ctx(), p)) << c.what;
@@ -243,7 +243,7 @@ TEST_F(PresetApply, WatermarkOrderIsRebuilt)
         WMOrder o{};
         std::strncpy(o.szKey, key, 31);
         o.bPublic = pub;
-        lstrcpynW(o.szName, name.c_str(), 32);
+        PutText(o.szName, 32, name);
         return o;
     };
     const std::vector<WMOrder> rows = {row(u"y", false, ""), row(u"Gone", false, ""), row(u"B", true, "K1"),
@@ -271,9 +271,9 @@ TEST_F(PresetApply, PublicWatermarksNeedAdministerAccess)
             RevertToPrinterSelf();
             CloseHandle(token);
         }
-        EXPECT_EQ(std::u16string(Public()[0].szWmkTitle), admin ? u"NewPublic" : u"OldPublic");
-        EXPECT_EQ(work()->nPublicWM, admin ? 1u : 2u);
-        EXPECT_EQ(std::u16string(Private()[0].szWmkTitle), u"NewPrivate");
+        EXPECT_EQ(Text(Public()[0].szWmkTitle, 32), admin ? u"NewPublic" : u"OldPublic");
+        EXPECT_EQ(+work()->nPublicWM, admin ? 1u : 2u);
+        EXPECT_EQ(Text(Private()[0].szWmkTitle, 32), u"NewPrivate");
     }
     FreePreset(p);
 }
@@ -296,18 +296,18 @@ TEST_F(PresetApply, DocumentWatermarkFollowsTheLists)
     blk()->wWmkListPos = 7;
     SyncDModeWatermark(ctx(), blk());
     EXPECT_EQ(+blk()->wWmkListPos, 0);
-    EXPECT_EQ(std::u16string(blk()->WmkInfo.szWmkTitle), u"A");
+    EXPECT_EQ(Text(blk()->WmkInfo.szWmkTitle, 32), u"A");
     EXPECT_EQ(+blk()->WmkInfo.bFstPg, 0);
 
     // A face the display lacks becomes the new-watermark face, the rest of the field zero.
     WMInfo w;
     Watermark(w, u"T");
     ValidateWatermarkFace(&w);
-    EXPECT_EQ(std::u16string(w.szFontName), u"Liberation Sans") << "the fonts-liberation package provides it";
-    lstrcpynW(w.szFontName, u"No Such Face At All", 32);
+    EXPECT_EQ(Text(w.szFontName, 32), u"Liberation Sans") << "the fonts-liberation package provides it";
+    PutText(w.szFontName, 32, u"No Such Face At All");
     ValidateWatermarkFace(&w);
-    EXPECT_EQ(std::u16string(w.szFontName), u"Arial");
-    EXPECT_EQ(w.szFontName[31], 0);
+    EXPECT_EQ(Text(w.szFontName, 32), u"Arial");
+    EXPECT_EQ(Text(w.szFontName, 32).size(), 5u);
     ValidateWatermarkFace(nullptr);
 }
 

@@ -70,16 +70,30 @@ protected:
         return BuildPresetFromSettings(name.c_str(), u"", restore, 0, 0, 0, h_, kPrinter, blk(), ctx());
     }
 
+    // A text into a field of a packed record, which may lie at any address.
+    static void PutText(void* field, size_t cch, const std::u16string& text)
+    {
+        std::vector<WCHAR> buf(cch, 0);
+        lstrcpynW(buf.data(), text.c_str(), int(cch));
+        std::memcpy(field, buf.data(), cch * sizeof(WCHAR));
+    }
     static void Watermark(WMInfo& w, const std::u16string& title, const char* key = "")
     {
         std::memset(&w, 0, sizeof w);
         std::strncpy(w.szKey, key, sizeof w.szKey - 1);
-        lstrcpynW(w.szWmkTitle, title.c_str(), 32);
-        lstrcpynW(w.szWmkStr, title.c_str(), 129);
-        lstrcpynW(w.szFontName, u"Liberation Sans", 32);
+        PutText(w.szWmkTitle, 32, title);
+        PutText(w.szWmkStr, 129, title);
+        PutText(w.szFontName, 32, u"Liberation Sans");
         w.nStyle = 1;
         w.wSize = 72;
         w.wFrame = 1;
+    }
+    // A text field of a packed record as a string.
+    static std::u16string Text(const void* field, size_t cch)
+    {
+        std::vector<WCHAR> buf(cch + 1, 0);
+        std::memcpy(buf.data(), field, cch * sizeof(WCHAR));
+        return buf.data();
     }
 
     std::unique_ptr<UiDeviceModel> model_;

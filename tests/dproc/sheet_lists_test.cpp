@@ -38,24 +38,24 @@ TEST_F(SheetLists, WatermarksLoadWithinTheirBoundsOnce)
     ASSERT_TRUE(SavePublicWatermarks(kPrinter, pub.data(), 31));
     ASSERT_TRUE(SavePrivateWatermarks(nullptr, kPrinter, kDriver, priv.data(), 21));
     LoadSheetLists(ctx());
-    EXPECT_EQ(work()->nPublicWM, 30u);
-    EXPECT_EQ(work()->nPrivateWM, 20u);
-    EXPECT_EQ(work()->nWMOrder, 50u);
-    EXPECT_EQ(std::u16string(static_cast<WMInfo*>(work()->pPrivateWM)[19].szWmkTitle), u"pT0");
-    for (void* l : work()->apInterSheetList) EXPECT_NE(l, nullptr);
+    EXPECT_EQ(+work()->nPublicWM, 30u);
+    EXPECT_EQ(+work()->nPrivateWM, 20u);
+    EXPECT_EQ(+work()->nWMOrder, 50u);
+    EXPECT_EQ(Text(static_cast<WMInfo*>(work()->pPrivateWM)[19].szWmkTitle, 32), u"pT0");
+    for (int k = 0; k < INTERSHEET_LISTS; ++k) EXPECT_TRUE(work()->apInterSheetList[k] != nullptr) << k;
 
     // A second page finds them loaded and reads nothing again.
     void* before = work()->pPublicWM;
     ASSERT_TRUE(SavePublicWatermarks(kPrinter, pub.data(), 2));
     LoadSheetLists(ctx());
-    EXPECT_EQ(work()->pPublicWM, before);
-    EXPECT_EQ(work()->nPublicWM, 30u);
+    EXPECT_EQ(+work()->pPublicWM, before);
+    EXPECT_EQ(+work()->nPublicWM, 30u);
 
     ReleaseSheetListsOf(ctx());
-    EXPECT_EQ(work()->pPublicWM, nullptr);
-    EXPECT_EQ(work()->nPublicWM, 0u);
-    EXPECT_EQ(work()->apInterSheetList[3], nullptr);
-    EXPECT_EQ(work()->pFormList, nullptr);
+    EXPECT_EQ(+work()->pPublicWM, nullptr);
+    EXPECT_EQ(+work()->nPublicWM, 0u);
+    EXPECT_EQ(+work()->apInterSheetList[3], nullptr);
+    EXPECT_EQ(+work()->pFormList, nullptr);
 }
 
 TEST_F(SheetLists, OverlayWithoutFormsIsSwitchedOff)
@@ -121,7 +121,7 @@ TEST_F(SheetLists, InterimBlockIsWrittenOnlyWhileTheCountIsUnchanged)
         ASSERT_TRUE(SetInterimUI(h_, nullptr, stored.data()));
         SetMiddleServerUpdateCount(h_, nullptr, c.atLoad);
         LoadSheetLists(ctx());
-        EXPECT_EQ(work()->dwLastUpdateCount, c.atLoad);
+        EXPECT_EQ(+work()->dwLastUpdateCount, c.atLoad);
         std::memset(work()->abInterimCopy, 0x22, sizeof work()->abInterimCopy);
         SetMiddleServerUpdateCount(h_, nullptr, c.atSave);
         SaveSheetLists(ctx());

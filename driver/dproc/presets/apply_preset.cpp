@@ -37,17 +37,13 @@ struct RecordHolder {
     }
 };
 
-// A watermark array of the work area, made when the sheet has none yet.
-WMInfo* WatermarkArray(void*& slot, DWORD capacity)
+// Copies at most capacity records into the work-area array (made when the sheet has none yet), each
+// face checked; the new count, or the old one when no array can be had.
+DWORD CopyWatermarks(void** pSlot, DWORD oldCount, DWORD capacity, const WMInfo* src, DWORD n)
 {
-    if (!slot) slot = GlobalAlloc(GPTR, capacity * sizeof(WMInfo));
-    return static_cast<WMInfo*>(slot);
-}
-
-void CopyWatermarks(void*& slot, DWORD& count, DWORD capacity, const WMInfo* src, DWORD n)
-{
-    WMInfo* dst = WatermarkArray(slot, capacity);
-    if (!dst) return;
+    if (!*pSlot) *pSlot = GlobalAlloc(GPTR, capacity * sizeof(WMInfo));
+    auto* dst = static_cast<WMInfo*>(*pSlot);
+    if (!dst) return oldCount;
     if (!src) n = 0;
     if (n > capacity) n = capacity;
     std::memset(dst, 0, capacity * sizeof(WMInfo));
@@ -55,7 +51,7 @@ void CopyWatermarks(void*& slot, DWORD& count, DWORD capacity, const WMInfo* src
         dst[i] = src[i];
         ValidateWatermarkFace(&dst[i]);
     }
-    count = n;
+    return n;
 }
 
 void PrinterNameOf(PageContext ctx, WCHAR (&name)[kUserKeyNameCch])
@@ -271,9 +267,15 @@ void ApplyPreset(const EasySetPreset* pPreset, PageContext ctx)
     }
     if (restore[PRESET_RESTORE_OVERLAY]) ReplaceOverlayList(ctx, set.s->pForms, set.s->nForms);
     if (w && restore[PRESET_RESTORE_WATERMARKS]) {
-        if (restore[PRESET_RESTORE_PUBLIC_WM] && printer[0] && HasPrinterAdminAccess(printer))
-            CopyWatermarks(w->pPublicWM, w->nPublicWM, kMaxPublicWatermarks, set.s->pPublicWM, set.s->nPublicWM);
-        CopyWatermarks(w->pPrivateWM, w->nPrivateWM, kMaxPrivateWatermarks, set.s->pPrivateWM, set.s->nPrivateWM);
+        // The work area is packed: its fields go by value, never bound to references.
+        if (restore[PRESET_RESTORE_PUBLIC_WM] && printer[0] && HasPrinterAdminAccess(printer)) {
+            void* slot = w->pPublicWM;
+            w->nPublicWM = CopyWatermarks(&slot, w->nPublicWM, kMaxPublicWatermarks, set.s->pPublicWM, set.s->nPublicWM);
+            w->pPublicWM = slot;
+        }
+        void* slot = w->pPrivateWM;
+        w->nPrivateWM = CopyWatermarks(&slot, w->nPrivateWM, kMaxPrivateWatermarks, set.s->pPrivateWM, set.s->nPrivateWM);
+        w->pPrivateWM = slot;
         RebuildWatermarkOrder(ctx, set.s->pOrder, set.s->nOrder);
     }
 

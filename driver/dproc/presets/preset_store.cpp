@@ -36,11 +36,13 @@ std::u16string FieldText(const WCHAR (&field)[N])
     return std::u16string(buf);
 }
 
+// Through a copy: the header is packed and may lie at any address.
 template <size_t N>
 void PutField(WCHAR (&field)[N], LPCWSTR text, size_t maxChars)
 {
-    std::memset(field, 0, sizeof field);
-    if (text) lstrcpynW(field, text, int(maxChars + 1));
+    WCHAR buf[N] = {};
+    if (text) lstrcpynW(buf, text, int(std::min(maxChars + 1, N)));
+    std::memcpy(field, buf, sizeof buf);
 }
 
 // Where a store keeps its values: the printer data, or the user's key of the printer.

@@ -45,10 +45,12 @@ SheetNames NamesOf(PageContext ctx)
     return n;
 }
 
-// At most capacity records of a loaded list, each face checked, in a new array of that capacity.
-void KeepWatermarks(void*& slot, DWORD& count, DWORD capacity, WMInfo* loaded, DWORD n)
+// At most capacity records of a loaded list, each face checked, in a new array of that capacity; null
+// when it cannot be made. The loaded buffer is freed.
+WMInfo* KeepWatermarks(DWORD capacity, WMInfo* loaded, DWORD n, DWORD* pKept)
 {
     auto* arr = static_cast<WMInfo*>(GlobalAlloc(GPTR, capacity * sizeof(WMInfo)));
+    *pKept = 0;
     if (arr) {
         if (!loaded) n = 0;
         if (n > capacity) n = capacity;
@@ -56,10 +58,10 @@ void KeepWatermarks(void*& slot, DWORD& count, DWORD capacity, WMInfo* loaded, D
             arr[i] = loaded[i];
             ValidateWatermarkFace(&arr[i]);
         }
-        slot = arr;
-        count = n;
+        *pKept = n;
     }
     if (loaded) GlobalFree(loaded);
+    return arr;
 }
 
 using GetProfiles = BOOL (*)(HANDLE, ProfileEntry**, DWORD*);
@@ -106,15 +108,20 @@ void LoadSheetLists(PageContext ctx)
             w->pFormList = list;
         }
     }
+    // The work area is packed: its fields are read and written by value, never bound to references.
     if (!w->pPublicWM) {
         WMInfo* loaded = nullptr;
         const DWORD count = n.h ? LoadPublicWatermarks(n.h, &loaded) : 0;
-        KeepWatermarks(w->pPublicWM, w->nPublicWM, kMaxPublicWatermarks, loaded, count);
+        DWORD kept = 0;
+        w->pPublicWM = KeepWatermarks(kMaxPublicWatermarks, loaded, count, &kept);
+        w->nPublicWM = kept;
     }
     if (!w->pPrivateWM) {
         WMInfo* loaded = nullptr;
         const DWORD count = LoadPrivateWatermarks(vendor, n.printer, n.driver, &loaded);
-        KeepWatermarks(w->pPrivateWM, w->nPrivateWM, kMaxPrivateWatermarks, loaded, count);
+        DWORD kept = 0;
+        w->pPrivateWM = KeepWatermarks(kMaxPrivateWatermarks, loaded, count, &kept);
+        w->nPrivateWM = kept;
     }
     if (!w->pWMOrder) {
         WMOrder* loaded = nullptr;
@@ -216,14 +223,13 @@ void ReleaseSheetListsOf(PageContext ctx)
         else FreeFormList(static_cast<FormList*>(w->pFormList));
         w->pFormList = nullptr;
     }
-    for (void** slot : {&w->pPublicWM, &w->pPrivateWM, &w->pWMOrder}) {
-        if (*slot) GlobalFree(*slot);
-        *slot = nullptr;
-    }
+    for (void* block : {w->pPublicWM, w->pPrivateWM, w->pWMOrder})
+        if (block) GlobalFree(block);
+    w->pPublicWM = w->pPrivateWM = w->pWMOrder = nullptr;
     w->nPublicWM = w->nPrivateWM = w->nWMOrder = 0;
-    for (void*& list : w->apInterSheetList) {
-        FreeInterSheetList(static_cast<InterSheetList*>(list));
-        list = nullptr;
+    for (int k = 0; k < INTERSHEET_LISTS; ++k) {
+        FreeInterSheetList(static_cast<InterSheetList*>(w->apInterSheetList[k]));
+        w->apInterSheetList[k] = nullptr;
     }
     for (int k = 0; k < SHEET_PROFILE_LISTS; ++k) {
         if (w->apProfileList[k]) LocalFree(w->apProfileList[k]);

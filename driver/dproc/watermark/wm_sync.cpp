@@ -70,8 +70,10 @@ void ValidateWatermarkFace(WMInfo* pInfo)
     // The new-watermark face; "Arial" as compiled while no description has set one.
     WCHAR fallback[33] = {};
     std::memcpy(fallback, g_FactoryWatermarks.DefaultSettings.szFontName, 64);
-    std::memset(pInfo->szFontName, 0, sizeof pInfo->szFontName);
-    lstrcpynW(pInfo->szFontName, fallback[0] ? fallback : u"Arial", 32);
+    // Records lie at any address in their 449-byte arrays: the field is written through a copy.
+    WCHAR face[32] = {};
+    lstrcpynW(face, fallback[0] ? fallback : u"Arial", 32);
+    std::memcpy(pInfo->szFontName, face, sizeof face);
 }
 
 void SyncDModeWatermark(PageContext ctx, OEMDEV* pBlk)
