@@ -131,6 +131,12 @@ printf '\x00[\x00I\x00n\x00t\x00e\x00r\x00S\x00h\x00e\x00e\x00t\x001\x00]\x00\r\
 { printf '\x01QXES\x01\x00\x00\x00'; head -c 770 /dev/zero | tr '\0' '\1'; head -c 10 /dev/zero; printf '\x08\x00\x00\x00[\x00a\x00]\x00\n\x00'; } \
   > build-fuzz/fuzz-corpus/settings_set_fuzz/preset
 
+# Preset stores start from one stored record whose text sets one setting, and from two order values.
+mkdir -p build-fuzz/fuzz-corpus/preset_store_fuzz
+{ printf '\x00QXES\x01\x00\x00\x00'; head -c 780 /dev/zero; printf '\x26\x00\x00\x00'; printf '[\x00O\x00E\x00M\x00D\x00E\x00V\x00]\x00\n\x00n\x00C\x00o\x00p\x00i\x00e\x00s\x00=\x002\x00\n\x00'; } \
+  > build-fuzz/fuzz-corpus/preset_store_fuzz/record
+printf '\x041\x00,\x00M\x00\x00\x000\x00,\x00D\x00' > build-fuzz/fuzz-corpus/preset_store_fuzz/order
+
 # The hand-over starts from whole values: "UserAuthSet" 1 with a 903-byte "UserAuth", and a 4,472-byte
 # "InterimUI" with its two counters.
 mkdir -p build-fuzz/fuzz-corpus/handover_fuzz

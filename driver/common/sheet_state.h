@@ -48,6 +48,8 @@ static_assert(sizeof(BidiInitInfo) == 8 + 4 * BIDI_MAX_OPTIONS + BIDI_TRAYS * BI
 #define SHEET_INTER_LISTS         10
 #define SHEET_FIX_SETTING_SIZE    452
 #define SHEET_INTERIM_COPY_SIZE   4472
+#define SHEET_PROFILE_LISTS       3
+#define SHEET_MYTAB_PAGES         7
 
 #pragma pack(push, 1)
 // A combo box subclassed for item tool-tips: its id (-1 ends the array) and its previous procedure.
@@ -152,8 +154,22 @@ struct SheetWorkArea {
     PaperProfile aPaperProfiles[PAPER_PROFILE_SLOTS];   // +104198
     DWORD nPaperProfilesBackup;               // +332654
     PaperProfile* pPaperProfilesBackup;       // +332658 501 slots, or null
-    SheetRoleStates roles;                    // +332666
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 332666 - sizeof(SheetRoleStates)];   // for the pages that come later
+    // The sheet's lists beside its private block, null until the first page loads them.
+    void* pFormList;                          // +332666 FormList, or DevFormList on a device-overlay model
+    void* pPublicWM;                          // +332674 room for 30 WMInfo
+    DWORD nPublicWM;                          // +332682
+    void* pPrivateWM;                         // +332686 room for 20 WMInfo
+    DWORD nPrivateWM;                         // +332694
+    void* pWMOrder;                           // +332698 room for 50 WMOrder
+    DWORD nWMOrder;                           // +332706
+    void* apProfileList[SHEET_PROFILE_LISTS]; // +332710 RGB source, simulation, destination
+    DWORD anProfileCount[SHEET_PROFILE_LISTS];   // +332734
+    void* pEasySetList;                       // +332746 the sheet's presets
+    // Where each page's My Tab controls stand, for the My Tab menu: one array per page, in the My Tab
+    // page table's order, null until the page recorded it.
+    void* apMyTabCtrlRects[SHEET_MYTAB_PAGES];      // +332754
+    SheetRoleStates roles;                    // +332810
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 332810 - sizeof(SheetRoleStates)];   // for the pages that come later
 };
 #pragma pack(pop)
 static_assert(sizeof(SheetWorkArea) == SHEET_WORKAREA_SIZE);
@@ -167,8 +183,10 @@ static_assert(offsetof(SheetWorkArea, bUserSettingsLoaded) == 966 && offsetof(Sh
 static_assert(offsetof(SheetWorkArea, abInterimCopy) == 1010);
 static_assert(offsetof(SheetWorkArea, nEntryPaperNames) == 5482 && offsetof(SheetWorkArea, aEntryPaperNames) == 5486);
 static_assert(offsetof(SheetWorkArea, nEntryPaperNamesBackup) == 104174 && offsetof(SheetWorkArea, nPaperProfiles) == 104194);
-static_assert(offsetof(SheetWorkArea, aPaperProfiles) == 104198 && offsetof(SheetWorkArea, roles) == 332666);
-static_assert(sizeof(SheetRoleStates) == 24);
+static_assert(offsetof(SheetWorkArea, aPaperProfiles) == 104198 && offsetof(SheetWorkArea, pFormList) == 332666);
+static_assert(offsetof(SheetWorkArea, apProfileList) == 332710 && offsetof(SheetWorkArea, pEasySetList) == 332746);
+static_assert(offsetof(SheetWorkArea, apMyTabCtrlRects) == 332754);
+static_assert(offsetof(SheetWorkArea, roles) == 332754 + 8 * SHEET_MYTAB_PAGES && sizeof(SheetRoleStates) == 24);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

@@ -12,6 +12,10 @@
 #include "dproc/dmode/oemdev_fields.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/startup.h"
+#include "dproc/dmode/default_dmode_attach.h"
+#include "dproc/morepages/control_availability.h"
+#include "dproc/morepages/staple_punch_positions.h"
+#include "dproc/pages/sheet_geometry.h"
 #include "plat/win.h"
 
 #include <algorithm>
@@ -29,7 +33,7 @@ namespace {
 
 const char kUsage[] =
     "check PRINTER [--devmode FILE] [--set KEY=VALUE ...] [--save FILE] [--page ID [--change FEATURE=OPTION [--answer yes|no]]]"
-    " [--perpage]";
+    " [--perpage] [--positions] [--offered ID...]";
 
 std::string narrow(const WCHAR* w) { return to_u8(w, 32); }
 
@@ -118,6 +122,79 @@ void print_rule(LONG i, const ConstraintRule& r)
         default: break;
         }
     }
+}
+
+// The ids behind --offered, up to the next option; false when one is not a control id.
+bool take_offered(Args& args, bool* pAsked, std::vector<int>* pIds)
+{
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--offered") continue;
+        *pAsked = true;
+        size_t j = i + 1;
+        for (; j < args.size() && args[j].rfind("--", 0) != 0; ++j) {
+            char* end = nullptr;
+            const long id = std::strtol(args[j].c_str(), &end, 10);
+            if (args[j].empty() || *end || id <= 0 || id > 0xFFFF) {
+                std::fprintf(stderr, "drvhost check: --offered takes control ids, not '%s'\n", args[j].c_str());
+                return false;
+            }
+            pIds->push_back(int(id));
+        }
+        args.erase(args.begin() + long(i), args.begin() + long(j));
+        return true;
+    }
+    return true;
+}
+
+const char* edge_name(int edge)
+{
+    switch (edge) {
+    case pages::kBindingLeft: return "left";
+    case pages::kBindingRight: return "right";
+    case pages::kBindingTop: return "top";
+    default: return "none of left, right and top";
+    }
+}
+
+void print_positions(const char* title, const OptionItem* list)
+{
+    std::printf("%s:\n", title);
+    if (!list || !list->key[0]) std::printf("  (the model has none)\n");
+    for (const OptionItem* o = list; o && o->key[0]; o = NextOption(o))
+        std::printf("  %-24s %s\n", o->key, o->mark ? "marked: does not fit the binding edge" : "fits");
+}
+
+// Which staple and punch positions the settings' binding edge rules out, as the Finish page marks them.
+void show_positions(const DriverDMode& dm)
+{
+    UiDeviceModel* m = pUiDeviceModel;
+    const OEMDEV& blk = dm.oem;
+    if (!m) {
+        std::printf("the driver has no model: no staple or punch positions\n");
+        return;
+    }
+    if (m->bBindingEdge4Bind) {
+        std::printf("this model binds on four edges: no staple or punch position is ruled out by the binding\n");
+    } else {
+        const int edge = pages::GetBindingEdge(dmode::ProcessPaperCatalog(), blk.nOrientation, blk);
+        std::printf("binding edge: %s (%d)%s\n", edge_name(edge), edge, blk.nBinding == pages::kBindingAuto ? ", chosen automatically" : "");
+    }
+    ClearStaplePunchMarks(m);
+    MarkStaplePunchPositions(m, dmode::ProcessPaperCatalog(), blk);
+    print_positions("staple positions", m->pStaple);
+    print_positions("punch positions", m->pHolePunch);
+}
+
+// Whether the model offers each control, answered for a page of a document sheet holding the settings.
+void show_offered(const DriverDMode& dm, const std::vector<int>& ids)
+{
+    auto sheet = std::make_unique<SheetState>();
+    std::memset(sheet.get(), 0, sizeof(SheetState));
+    sheet->pWorkState = sheet->abWorkState;
+    std::memcpy(sheet->abWorkState, &dm, sizeof dm);
+    PROPSHEETPAGEW page{};
+    page.lParam = reinterpret_cast<LPARAM>(sheet.get());
+    for (int id : ids) std::printf("%d %s\n", id, IsMyTabItemAvailable(&page, id) ? "offered" : "not offered");
 }
 
 struct Queue {
@@ -212,6 +289,11 @@ int check(const Args& argsIn)
     const std::string change = take_option(args, "--change");
     const std::string answer = take_option(args, "--answer");
     const bool perPage = take_flag(args, "--perpage");
+    const bool positions = take_flag(args, "--positions");
+    bool offeredAsked = false;
+    std::vector<int> offered;
+    if (!take_offered(args, &offeredAsked, &offered)) return 2;
+    if (offeredAsked && offered.empty()) return usage_error(kUsage);
     if (args.size() != 1 || args[0].rfind("--", 0) == 0) return usage_error(kUsage);
     PageCheckRequest page;
     if (!pageText.empty() || !change.empty() || !answer.empty()) {
@@ -290,6 +372,12 @@ int check(const Args& argsIn)
     }
     for (const std::string& s : sets)
         if (!apply_set(s, dm.get(), pDev)) return 2;
+
+    if (positions || offeredAsked) {
+        if (positions) show_positions(*dm);
+        if (offeredAsked) show_offered(*dm, offered);
+        return 0;
+    }
 
     if (perPage) {
         page.printer = q.printer;

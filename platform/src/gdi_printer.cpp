@@ -10,6 +10,8 @@
 #include "plat/modules.h"
 #include "plat/printdc.h"
 #include "plat/spooler.h"
+#include "plat/text.h"
+#include "plat/win.h"
 
 #include <cstring>
 #include <functional>
@@ -283,7 +285,9 @@ int printer_dc_caps(const Dc* d, int index) {
 
 using namespace gdi;
 
-PLAT_EXPORT HDC CreateDCW(LPCWSTR, LPCWSTR pszDevice, LPCWSTR, const DEVMODEW* pdm) {
+PLAT_EXPORT HDC CreateDCW(LPCWSTR pszDriver, LPCWSTR pszDevice, LPCWSTR, const DEVMODEW* pdm) {
+    // "DISPLAY" without a device is the screen: a DC of its own that DeleteDC ends.
+    if (pszDriver && (!pszDevice || !*pszDevice) && lstrcmpiW(pszDriver, u"DISPLAY") == 0) return CreateCompatibleDC(nullptr);
     if (!pszDevice || !*pszDevice) { SetLastError(ERROR_INVALID_PARAMETER); return nullptr; }
     auto pd = std::make_shared<PrinterDc>();
     PrinterDc* p = pd.get();

@@ -117,7 +117,9 @@ TEST(PageServices, EnterThatClosedADialogRaisesNoHint)
     std::memset(s.get(), 0, sizeof(SheetState));
     PROPSHEETPAGEW page{};
     page.lParam = reinterpret_cast<LPARAM>(s.get());
-    MyTabContext mytab{MYTAB_MARKER, 1};
+    MyTabContext mytab{};
+    mytab.dwMarker = MYTAB_MARKER;
+    mytab.bModalDialog = 1;
     s->work.pMyTabContext = &mytab;
     EXPECT_TRUE(IsEnterKeyAccepted(&page));
     PlatSetKeyState(VK_RETURN, TRUE, FALSE);

@@ -161,4 +161,24 @@ TEST_F(DrvhostCheck, StopIconsAndStoredPerPageLists)
     }
 }
 
+// What the settings pages would offer: the staple and punch positions (the sample binds on four
+// edges, so none is ruled out) and which controls the sample model offers.
+TEST_F(DrvhostCheck, PositionsAndOfferedControls)
+{
+    ASSERT_EQ(drvhost("install --name 'Varnel Sample' --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" + state_.dir() +
+                      "/job.prn'").rc, 0);
+    Result r = drvhost("check 'Varnel Sample' --set nBinding=16 --set bStaple=1 --positions");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    for (const char* shown : {"binds on four edges", "staple positions:", "StapleTopLeft", "punch positions:", "Punch2Holes"})
+        EXPECT_NE(r.out.find(shown), std::string::npos) << shown << "\n" << r.out;
+    EXPECT_EQ(r.out.find("marked"), std::string::npos) << r.out;
+
+    r = drvhost("check 'Varnel Sample' --offered 1007 1026 3175");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("1007 not offered\n1026 offered\n3175 not offered\n"), std::string::npos) << r.out;
+
+    for (const char* bad : {"--offered", "--offered 12x", "--offered 0"})
+        EXPECT_EQ(drvhost(std::string("check 'Varnel Sample' ") + bad).rc, 2) << bad;
+}
+
 }  // namespace

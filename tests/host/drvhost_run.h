@@ -19,4 +19,13 @@ inline Result drvhost(const std::string& args)
     return r;
 }
 
+// The same with environment settings in front of the command ("NAME=value ").
+inline Result drvhost_as(const std::string& env, const std::string& args)
+{
+    static const std::string kDrvhost = std::string(VARNEL_BIN_DIR) + "/drvhost";
+    Result r;
+    r.rc = testsupport::run_command(env + kDrvhost + " " + args + " 2>&1", &r.out);
+    return r;
+}
+
 }  // namespace drvhosttest

@@ -27,6 +27,7 @@
 #include "common/module_path.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/option_names.h"
+#include "dproc/morepages/staple_punch_positions.h"
 #include "plat/win.h"
 
 void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
@@ -57,6 +58,7 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
     }
     // The default block and the paper tables come from the same open file, once.
     dmode::BuildProcessDefaults(f, pUiDeviceModel, hSelf);
+    MergeStaticOptionParams(pUiDeviceModel);
     // Display strings and option names fill tables of their own, so each kind runs in its own order.
     LoadDispStringTables(f, pUiDeviceModel);
     LoadNupTables(f);

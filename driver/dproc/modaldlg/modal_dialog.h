@@ -3,12 +3,36 @@
 #include "dproc/pagectx/page_context.h"
 #include "plat/win.h"
 
-// The head of the My Tab page's record that the framework touches: the live marker ("QXMT" while
-// the page is live, 0 otherwise) and the flag that a dialog opened from the sheet is up.
+#include <cstddef>
+
+// One per sheet while the My Tab page lives; the sheet's work area points at it. Zero-filled when
+// made, so every pointer is null until the My Tab code fills it.
+struct MyTabPageRow;
 struct MyTabContext {
-    DWORD dwMarker;
-    DWORD bModalDialog;
+    DWORD dwMarker;                  // +0   MYTAB_MARKER while page code runs for the My Tab clones
+    DWORD dwFlags;                   // +4   MYTAB_FLAG_*
+    HWND  hChild;                    // +8   the child dialog holding the clones
+    DWORD nClones;                   // +16
+    DWORD nOwnerPages;               // +20
+    LONG  nScrollPos, nScrollMax, nScrollStep, nScrollPage;   // +24 pixels
+    LONG  nContentHeight;            // +40  dialog units
+    DWORD bChanged;                  // +44  a page handler changed a setting while running for a clone
+    DWORD bModalDialog;              // +48  a dialog opened from the sheet is up
+    void* pTemplateCopies;           // +56  a count, then that many template copies
+    const MyTabPageRow** ppOwnerPages;   // +64
+    LONG* pGroupTable;               // +72  the groups the model offers
+    LONG* pLayout;                   // +80  left column, -1, right column, 0
+    void* pCloneList;                // +88
+    HWND* phCloneWnds;               // +96
+    WNDPROC* ppfnSavedProcs;         // +104
+    void* pRights;                   // +112
 };
+static_assert(sizeof(MyTabContext) == 120 && offsetof(MyTabContext, bModalDialog) == 48);
+static_assert(offsetof(MyTabContext, pTemplateCopies) == 56 && offsetof(MyTabContext, pRights) == 112);
+#define MYTAB_FLAG_REBUILD    0x01u   // the layout changed: rebuild the clones
+#define MYTAB_FLAG_BUSY       0x02u   // a change made on a clone is being refreshed
+#define MYTAB_FLAG_MENU_SHOWN 0x08u   // the child handled a right click: the page ignores the next one
+#define MYTAB_FLAG_ACTIVATING 0x10u   // the activation is being handed to the owning pages
 #define MYTAB_MARKER (DWORD('Q') | DWORD('X') << 8 | DWORD('M') << 16 | DWORD('T') << 24)
 
 #define DLG_EASYSET_OPTION    170

@@ -45,6 +45,8 @@ PageContext GetPageContext(HWND hWnd)
     return &g_DummyPage;
 }
 
+BOOL IsSheetContext(PageContext ctx) { return sheet_of(ctx) ? TRUE : FALSE; }
+
 OEMDEV* GetSheetDocDMode(PageContext ctx) { return work_part<OEMDEV>(ctx, SHEET_DMODESTATE_OEMDEV); }
 DEVMODEW* GetSheetDMode(PageContext ctx) { return work_part<DEVMODEW>(ctx, 0); }
 DevOption* GetSheetDevOption(PageContext ctx) { return work_part<DevOption>(ctx, SHEET_DMODESTATE_DEVOPT); }

@@ -11,6 +11,8 @@ typedef PROPSHEETPAGEW* PageContext;
 // Never null: a window without a context gets the dummy, whose record is a zeroed SheetState.
 PageContext GetPageContext(HWND hWnd);
 
+// The context belongs to a property sheet of this package, not to a host's record.
+BOOL           IsSheetContext(PageContext ctx);
 OEMDEV*        GetSheetDocDMode(PageContext ctx);
 HANDLE         GetSheetPrinter(PageContext ctx);
 DWORD          GetSheetHostMode(PageContext ctx);

@@ -132,8 +132,6 @@ BOOL IsContextMenuOnCtrls(HWND hDlg, HWND hClicked, LPARAM lParamPoint, const in
     return FALSE;
 }
 
-BOOL IsMyTabItemAvailable(PageContext, int) { return TRUE; }
-
 HWND GetContextMenuTarget(HWND hPage, HWND hClicked, LPARAM lParamPoint)
 {
     if (hClicked != hPage)

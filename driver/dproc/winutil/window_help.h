@@ -1,6 +1,7 @@
 // Showing and focusing controls, the driver's help, context-menu targets, owner-drawn items and a
 // few conversions that every page and dialog uses.
 #pragma once
+#include "dproc/morepages/control_availability.h"
 #include "dproc/pagectx/page_context.h"
 #include "plat/gdi_draw.h"
 #include "plat/win.h"
@@ -19,9 +20,6 @@ void ShowDriverHelp(HWND hWnd, UINT uCommand, ULONG_PTR dwData);
 
 BOOL IsContextMenuOnCtrls(HWND hDlg, HWND hClicked, LPARAM lParamPoint, const int* pIds);
 HWND GetContextMenuTarget(HWND hPage, HWND hClicked, LPARAM lParamPoint);
-// Whether the My Tab page shows that control of its preview area; the My Tab page brings the real
-// answer, until then every control counts as shown.
-BOOL IsMyTabItemAvailable(PageContext ctx, int nCtrlId);
 
 BOOL Cp1252ToUtf8(int cbSource, char* pszOut, int cbOut, const char* pSource);
 HPALETTE CreateDibPalette(const BITMAPINFOHEADER* pHeader);

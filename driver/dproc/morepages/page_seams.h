@@ -1,0 +1,56 @@
+// What the document pages and their dialogs call of parts that other pages bring: the preview, the
+// preset stage, the My Tab menu, the constraint tool-tip windows of some pages, the font list and the
+// dialogs opened by template. Each keeps the calling page working until its own part lands.
+#pragma once
+#include "dproc/dmode/oemdev.h"
+#include "dproc/pagectx/page_context.h"
+#include "plat/win.h"
+
+// Redraws the preview frame (control 1199) of the window or of its parent, without erasing; the
+// whole window when neither holds one.
+void InvalidatePreview(HWND hWnd);
+
+// The 3-D frame around a preview picture.
+void DrawPreviewFrame(HDC hdc, const RECT* pRect);
+
+#define PREVIEW_FROZEN 0x10000u   // draw the sheet's frozen preview copy of the settings
+// The preview picture of a page; until the picture lands, its frame around the item.
+void DrawPreviewPanel(LONG nPageId, HWND hPage, HDC hdc, const RECT* pRect, PageContext ctx, DWORD dwFlags);
+// The layers of the paper view for another dialog's own preview.
+void DrawLayoutPreview(const OEMDEV* pBlk, HDC hdc, const RECT* pRect, PageContext ctx, BOOL bFull);
+
+// What the preview was last asked to draw, for the pages' tests until the picture lands.
+struct PreviewCallLog {
+    LONG   nInvalidates;
+    HWND   hInvalidated;     // the window whose frame was invalidated
+    LONG   nPanelDraws;
+    LONG   nPageId;
+    DWORD  dwFlags;
+    LONG   nLayoutDraws;
+    BOOL   bFull;
+    BOOL   bHaveBlock;
+    OEMDEV blkDrawn;          // the settings the last picture would show
+};
+extern PreviewCallLog g_PreviewCallLog;
+void ResetPreviewCallLog();
+
+// The preset stage of every document page; until the preset combo lands only the combo hook runs.
+INT_PTR CmnDocPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+// Switches the preset combo to no preset after a change; nothing when the sheet has no preset list.
+void ClearEasySetSelection(HWND hPage, OEMDEV* pDoc);
+
+// The My Tab context menu of a page; 0 (not shown) until the menu lands.
+LONG ShowPageMyTabMenu(HWND hPage, LONG nTemplateId, HWND hUnder, POINT ptScreen);
+
+// The constraint tool-tip windows of the Layout, Finish and Cover pages: null until the page makes one.
+extern HWND g_hLayoutTipWnd;
+extern HWND g_hFinishTipWnd;
+extern HWND g_hCoverTipWnd;
+
+// Font enumeration callback of the pages' font lists; it adds nothing until the font list lands.
+int EnumTrueTypeFaceProc(const LOGFONTW* pFont, const TEXTMETRICW* pMetric, DWORD dwType, LPARAM lParam);
+
+// Opens the dialog of a template of VARNEL_S with the procedure registered for it, or with a stand-in
+// that only closes on OK (1) or Cancel (2) while its procedure has not landed.
+INT_PTR OpenTemplateDialog(HWND hOwner, int nTemplateId, LPARAM lParam);
+INT_PTR PlaceholderDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
