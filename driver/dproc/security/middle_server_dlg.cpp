@@ -762,6 +762,24 @@ void ZoneTextsOfValue(LONG v, char szHours[17], char szMinutes[17])
     std::snprintf(szMinutes, 17, "%d", minutes);
 }
 
+BOOL CheckTextEntries(HWND hDlg)
+{
+    const MiddleServerDlgContext* c = ctx_of(hDlg);
+    return c && check_text_entries(hDlg, c) ? TRUE : FALSE;
+}
+
+BOOL CheckListEntries(HWND hDlg)
+{
+    const MiddleServerDlgContext* c = ctx_of(hDlg);
+    return c && check_list_entries(hDlg, c) ? TRUE : FALSE;
+}
+
+BOOL CollectMiddleServerEntries(HWND hDlg, BOOL bStore)
+{
+    MiddleServerDlgContext* c = ctx_of(hDlg);
+    return c && collect_entries(hDlg, c, bStore != FALSE) ? TRUE : FALSE;
+}
+
 INT_PTR MiddleServerAuthDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     switch (uMsg) {

@@ -84,6 +84,12 @@ void LayoutDateTimeGroup(HWND hDlg, const MiddleServerItemNode* pNode, int x, in
 void LayoutMiddleServerAuthDlg(HWND hDlg, const MiddleServerItemNode* pList);
 
 INT_PTR MiddleServerAuthDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+// The three passes over the open dialog's answers (1 passed; a failure focuses the field and says
+// which item): texts and numbers, then the lists, then the collection, which in store mode writes the
+// encrypted answers into the entry block and the user type into the private block.
+BOOL CheckTextEntries(HWND hDlg);
+BOOL CheckListEntries(HWND hDlg);
+BOOL CollectMiddleServerEntries(HWND hDlg, BOOL bStore);
 
 // Zone value of the list rows: hours in the upper 16 bits, signed minutes in the lower 16; -1 for none.
 LONG ZoneValueOfTexts(const char* pszHours, const char* pszMinutes);

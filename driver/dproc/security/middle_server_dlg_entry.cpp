@@ -45,7 +45,8 @@ INT_PTR RunMiddleServerAuthDlg(PageContext ctx, HWND hParent, HANDLE hPrinter, D
     BYTE* entries = page ? pWork->abInterimCopy : own.p;
     if (!entries)
         return 2;
-    if (!page && !bFormMissing && !GetInterimUITmp(hPrinter, nullptr, entries))
+    // A form without items has no answers to keep, so no working copy is ever written for it.
+    if (!page && !bFormMissing && !GetInterimUITmp(hPrinter, nullptr, entries) && item_count(pSetting) > 0)
         return 2;
     Block saved(kEntBytes);
     Block savedBlk(sizeof(OEMDEV));

@@ -229,7 +229,14 @@ void LayoutMiddleServerAuthDlg(HWND hDlg, const MiddleServerItemNode* pList)
         hide(hDlg, IDC_MSA_ITEMS_GROUP);
     }
     place(hDlg, IDC_MSA_VERIFY, w - 195, b + 10, 170, 19);
-    place(hDlg, IDC_MSA_SEPARATOR, 10, b + 39, w - 35, 1);
+    // The seventh date-time item's group box takes the separator's id as well, and comes first: the
+    // separator is the control after "Verify".
+    HWND verify = GetDlgItem(hDlg, IDC_MSA_VERIFY);
+    if (HWND sep = verify ? GetWindow(verify, GW_HWNDNEXT) : nullptr; sep && GetDlgCtrlID(sep) == IDC_MSA_SEPARATOR) {
+        MoveWindow(sep, 10, b + 39, w - 35, 1, FALSE);
+        ShowWindow(sep, SW_SHOW);
+        EnableWindow(sep, TRUE);
+    }
     place(hDlg, IDOK, w - 195, b + 45, 80, 19);
     place(hDlg, IDCANCEL, w - 105, b + 45, 80, 19);
 
