@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 
+#include "common/paper_catalogue_slots.h"
 #include "plat/types.h"
 
 // Blocks whose layouts belong to the DEVMODE code; here they are only sized.
@@ -120,7 +121,17 @@ struct SheetWorkArea {
     DWORD bOnUsb;                             // +998
     void* pUsbStatusList;                     // +1002 the last USB status list, VARNEL_D's to free
     BYTE  abInterimCopy[SHEET_INTERIM_COPY_SIZE];   // +1010 the sheet's copy of InterimUI
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 1010 - SHEET_INTERIM_COPY_SIZE];   // for the pages that come later
+    // The printer's paper catalogue, and the copies its select dialogs keep while they are open.
+    DWORD nEntryPaperNames;                   // +5482 0..256
+    EntryPaperName aEntryPaperNames[ENTRY_PAPER_SLOTS];   // +5486
+    DWORD nEntryPaperNamesBackup;             // +104174 the count when the select dialog opened
+    EntryPaperName* pEntryPaperNamesBackup;   // +104178 257 slots, or null
+    BYTE* pTrayEntryNameBackup;               // +104186 TRAY_ENTRY_NAME_BACKUP_SIZE bytes, or null
+    DWORD nPaperProfiles;                     // +104194 0..500
+    PaperProfile aPaperProfiles[PAPER_PROFILE_SLOTS];   // +104198
+    DWORD nPaperProfilesBackup;               // +332654
+    PaperProfile* pPaperProfilesBackup;       // +332658 501 slots, or null
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 332666];   // for the pages that come later
 };
 #pragma pack(pop)
 static_assert(sizeof(SheetWorkArea) == SHEET_WORKAREA_SIZE);
@@ -132,6 +143,9 @@ static_assert(sizeof(PaperChangeRecord) == 8 && sizeof(ColorResourceCache) == 20
 static_assert(offsetof(SheetWorkArea, paperBefore) == 938 && offsetof(SheetWorkArea, colorCache) == 946);
 static_assert(offsetof(SheetWorkArea, bUserSettingsLoaded) == 966 && offsetof(SheetWorkArea, pUsbStatusList) == 1002);
 static_assert(offsetof(SheetWorkArea, abInterimCopy) == 1010);
+static_assert(offsetof(SheetWorkArea, nEntryPaperNames) == 5482 && offsetof(SheetWorkArea, aEntryPaperNames) == 5486);
+static_assert(offsetof(SheetWorkArea, nEntryPaperNamesBackup) == 104174 && offsetof(SheetWorkArea, nPaperProfiles) == 104194);
+static_assert(offsetof(SheetWorkArea, aPaperProfiles) == 104198 && offsetof(SheetWorkArea, abReserved) == 332666);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

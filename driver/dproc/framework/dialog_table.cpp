@@ -2,11 +2,14 @@
 
 #include <cstring>
 
+#include "dproc/paperdialogs/entry_name_select.h"
+
 namespace {
 
 // Kept in template order; each dialog adds its own row beside its neighbours.
 const DialogProcRow kRows[] = {
     {0, nullptr, nullptr},  // keeps the array non-empty; never matched
+    {DLG_ENTRY_NAME_SELECT, "EntryNameSelectDlgProc", paperdlg::EntryNameSelectDlgProc},
 };
 
 }  // namespace
