@@ -97,11 +97,17 @@ LONG ZoneValueOfTexts(const char* pszHours, const char* pszMinutes);
 void ZoneTextsOfValue(LONG nValue, char szHours[17], char szMinutes[17]);
 
 // 1 OK, else 2.
+// pfnProc: the procedure that runs the dialog (a host's that calls on to MiddleServerAuthDlgProc).
 INT_PTR RunMiddleServerAuthDlg(PageContext ctx, HWND hParent, HANDLE hPrinter, DWORD dwRevision, OEMDEV* pBlk,
-                               DevOption* pDevOption, BYTE* pSetting, BOOL bFormMissing, SheetWorkArea* pWork);
+                               DevOption* pDevOption, BYTE* pSetting, BOOL bFormMissing, SheetWorkArea* pWork,
+                               DLGPROC pfnProc = MiddleServerAuthDlgProc);
 // 1 OK, else 2. pWork: the standalone block when there is no page (ctx null).
 INT_PTR DoMiddleServerAuthenticDlg(PageContext ctx, HWND hParent, OEMDEV* pBlk, DevOption* pDevOption,
-                                   HANDLE hPrinter, TRLSCom* pCom, SheetWorkArea* pWork);
+                                   HANDLE hPrinter, TRLSCom* pCom, SheetWorkArea* pWork,
+                                   DLGPROC pfnProc = MiddleServerAuthDlgProc);
+// As the Basics page's button opens it: the sheet's private block, device options, printer and the
+// web-service block its work area holds. IDOK or IDCANCEL.
+INT_PTR OpenMiddleServerAuthDlgOnSheet(PageContext ctx, HWND hOwner, DLGPROC pfnProc);
 
 // The print-time pop-up over a work block the caller has (null: out of memory, 5).
 int PopupMiddleServerAuthenticDlgIn(void** ppParam, SheetWorkArea* pWork);

@@ -38,7 +38,8 @@ struct Block {
 }  // namespace
 
 INT_PTR RunMiddleServerAuthDlg(PageContext ctx, HWND hParent, HANDLE hPrinter, DWORD dwRevision, OEMDEV* pBlk,
-                               DevOption* pDevOption, BYTE* pSetting, BOOL bFormMissing, SheetWorkArea* pWork)
+                               DevOption* pDevOption, BYTE* pSetting, BOOL bFormMissing, SheetWorkArea* pWork,
+                               DLGPROC pfnProc)
 {
     const bool page = ctx != nullptr;
     Block own(page ? 0 : kEntBytes);
@@ -77,7 +78,7 @@ INT_PTR RunMiddleServerAuthDlg(PageContext ctx, HWND hParent, HANDLE hPrinter, D
     if (BYTE* tmpl = BuildMiddleServerDlgTemplate(items)) {
         ModuleActivation activation;
         result = DialogBoxIndirectParamW(g_Framework.hInstance, reinterpret_cast<LPCDLGTEMPLATEW>(tmpl), hParent,
-                                         MiddleServerAuthDlgProc, reinterpret_cast<LPARAM>(&c));
+                                         pfnProc ? pfnProc : MiddleServerAuthDlgProc, reinterpret_cast<LPARAM>(&c));
         GlobalFree(tmpl);
     }
     FreeMiddleServerItemList(items);
@@ -85,7 +86,7 @@ INT_PTR RunMiddleServerAuthDlg(PageContext ctx, HWND hParent, HANDLE hPrinter, D
 }
 
 INT_PTR DoMiddleServerAuthenticDlg(PageContext ctx, HWND hParent, OEMDEV* pBlk, DevOption* pDevOption,
-                                   HANDLE hPrinter, TRLSCom* pCom, SheetWorkArea* pWork)
+                                   HANDLE hPrinter, TRLSCom* pCom, SheetWorkArea* pWork, DLGPROC pfnProc)
 {
     if (ctx)
         pWork = GetSheetWorkArea(ctx);
@@ -114,10 +115,21 @@ INT_PTR DoMiddleServerAuthenticDlg(PageContext ctx, HWND hParent, OEMDEV* pBlk, 
     INT_PTR result = 2;
     if (item_count(setting.get()) <= SHORT(kMssMaxItems))
         result = RunMiddleServerAuthDlg(ctx, hParent, hPrinter, revision, pBlk, pDevOption, setting.get(), missing,
-                                        pWork) == 1 ? 1 : 2;
+                                        pWork, pfnProc) == 1 ? 1 : 2;
     if (result != 1 && missing)
         pBlk->nUserAuthKind = userType;
     return result;
+}
+
+INT_PTR OpenMiddleServerAuthDlgOnSheet(PageContext ctx, HWND hOwner, DLGPROC pfnProc)
+{
+    SheetWorkArea* work = ctx ? GetSheetWorkArea(ctx) : nullptr;
+    if (!work)
+        return IDCANCEL;
+    return DoMiddleServerAuthenticDlg(ctx, hOwner, GetSheetDocDMode(ctx), GetSheetDevOption(ctx), GetSheetPrinter(ctx),
+                                      static_cast<TRLSCom*>(work->pTRLSCom), nullptr, pfnProc) == 1
+               ? IDOK
+               : IDCANCEL;
 }
 
 int PopupMiddleServerAuthenticDlgIn(void** pp, SheetWorkArea* pWork)

@@ -179,15 +179,12 @@ void LayoutDateTimeGroup(HWND hDlg, const MiddleServerItemNode* n, int x, int y,
     } else {
         field(5, 0, 0, false);
     }
-    for (int k = 1; k <= 6; ++k)
-        if (HWND c = GetDlgItem(hDlg, cap + k - 1); c && IsWindowVisible(c))
-            SetDateTimeCaption(c, k);
-    if (HWND c = GetDlgItem(hDlg, cap + 6); c && IsWindowVisible(c))
-        SetDateTimeCaption(c, 7);
-    if (HWND c = GetDlgItem(hDlg, cap + 7); c && IsWindowVisible(c))
-        SetDateTimeCaption(c, 7);
-    if (HWND c = GetDlgItem(hDlg, cap + 8); c && IsWindowVisible(c))
-        SetDateTimeCaption(c, 8);
+    // The dialog is still hidden here, so the fields' own flags say which captions show.
+    const bool showsCaption[9] = {f.year, f.month, f.day, f.hour, f.minute, f.zone, f.month, f.day, f.minute};
+    static const int kKindOfCaption[9] = {1, 2, 3, 4, 5, 6, 7, 7, 8};
+    for (int i = 0; i < 9; ++i)
+        if (showsCaption[i])
+            SetDateTimeCaption(GetDlgItem(hDlg, cap + i), kKindOfCaption[i]);
 
     const int right = std::max(x + kWidth, X + 2 * wc + wz + 48);
     place(hDlg, cap + 9, x, y, right - x, 72);
