@@ -417,16 +417,21 @@ TEST_F(MiddleServerDlg, PublicUserStoresWithoutChecks)
     msform::Form f;
     f.text("user", "User", 1, 3);
     f.choice("c", "Colour", "Yes", "No");
+    f.date("when", "When", 0);
     Cache(f);
     OnDialog();
     ASSERT_TRUE(PlatScriptClick(2501));
     ASSERT_TRUE(PlatScriptClick(IDC_MSA_PUBLIC_USER));
-    bool editEnabled = true;
-    Inspect look = [&](HWND h) { editEnabled = enabled(h, 1500); };
+    bool editEnabled = true, zoneEnabled = true;
+    Inspect look = [&](HWND h) {
+        editEnabled = enabled(h, 1500);
+        zoneEnabled = enabled(h, 3005);   // kind 0 has a zone list, and it follows the others
+    };
     Call(look);
     ASSERT_TRUE(PlatScriptClick(IDOK));
     EXPECT_EQ(Open(), 1);
     EXPECT_FALSE(editEnabled);
+    EXPECT_FALSE(zoneEnabled);
     EXPECT_FALSE(LogHas(u"box"));
     EXPECT_EQ(+blk_->nUserAuthKind, 0);
     EXPECT_EQ(Stored(0, 36, 401, 438), "");
