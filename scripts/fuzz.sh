@@ -70,6 +70,9 @@ printf '\x03\x0a\x01\x02\x03\x04\x05\x06\x09\x0aLabel\x00key\x00VERSION_5_0\x00'
 # The login's item list starts from a block whose ten entries are all texts.
 mkdir -p build-fuzz/fuzz-corpus/login_items_fuzz
 head -c 4472 /dev/zero | tr '\0' '\001' > build-fuzz/fuzz-corpus/login_items_fuzz/ones
+# The login dialog starts from a form of every item type with answers of ones.
+mkdir -p build-fuzz/fuzz-corpus/middle_server_dlg_fuzz
+{ printf '\x2a\x01\x02\x03\x04\x05\x06\x09\x0a\x01\x02'; head -c 600 /dev/zero | tr '\0' '\001'; } > build-fuzz/fuzz-corpus/middle_server_dlg_fuzz/types
 
 # The checker starts from real PCL XL streams.
 mkdir -p build-fuzz/fuzz-corpus/pxl_check_fuzz

@@ -95,7 +95,7 @@ PLAT_EXPORT BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, SIZE* p
     for (int i = 0; i < c; ++i) w += x.font->advance_px(x.font->glyph_index(lpString[i]));
     TEXTMETRICW tm;
     fnt::device_text_metrics(*x.font, tm);
-    psizl->cx = to_log_x(x.dc, w);
+    psizl->cx = to_log_x(x.dc, w) + LONG(c) * x.dc->st.charExtra;
     psizl->cy = to_log_y(x.dc, tm.tmHeight);
     return TRUE;
 }

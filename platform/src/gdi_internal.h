@@ -46,6 +46,7 @@ struct DcState {
     COLORREF text = 0, bk = 0xFFFFFF;
     int bkMode = 2, rop2 = 13, fillMode = 1, stretchMode = 1;
     UINT align = 0;
+    int charExtra = 0;  // logical units added after every character
     POINT cur{0, 0};
     bool clipped = false;
     std::vector<RECT> clip;        // device pixels, when clipped

@@ -651,6 +651,10 @@ PLAT_EXPORT int SetROP2(HDC hdc, int r) { return set_attr(hdc, "SetROP2", &DcSta
 PLAT_EXPORT int GetROP2(HDC hdc) { return get_attr(hdc, &DcState::rop2, 0); }
 PLAT_EXPORT UINT SetTextAlign(HDC hdc, UINT a) { return set_attr(hdc, "SetTextAlign", &DcState::align, a, UINT(GDI_ERROR), a <= 0x1F); }
 PLAT_EXPORT UINT GetTextAlign(HDC hdc) { return get_attr(hdc, &DcState::align, UINT(GDI_ERROR)); }
+PLAT_EXPORT int SetTextCharacterExtra(HDC hdc, int n) {
+    return set_attr(hdc, "SetTextCharacterExtra", &DcState::charExtra, n, int(0x80000000), true);
+}
+PLAT_EXPORT int GetTextCharacterExtra(HDC hdc) { return get_attr(hdc, &DcState::charExtra, int(0x80000000)); }
 PLAT_EXPORT int SetPolyFillMode(HDC hdc, int m) { return set_attr(hdc, "SetPolyFillMode", &DcState::fillMode, m, 0, m == ALTERNATE || m == WINDING); }
 PLAT_EXPORT int GetPolyFillMode(HDC hdc) { return get_attr(hdc, &DcState::fillMode, 0); }
 PLAT_EXPORT int SetStretchBltMode(HDC hdc, int m) {

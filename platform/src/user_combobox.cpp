@@ -364,6 +364,15 @@ LRESULT combobox_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         }
         InvalidateRect(h, nullptr, TRUE);
         return CB_OKAY;
+    case WM_WINDOWPOSCHANGING: {
+        // A drop-down box keeps the height of its field; the height asked for is the dropped list's.
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+        if (pos && st->type != CBS_SIMPLE && !(pos->flags & SWP_NOSIZE)) {
+            st->listHeight = std::max(0, pos->cy - int(st->fieldHeight) - 6);
+            pos->cy = int(st->fieldHeight) + 6;
+        }
+        return 0;
+    }
     case CB_SHOWDROPDOWN:
         if (wp)
             drop(h, st);

@@ -183,6 +183,14 @@ TEST(ComboBox, ListWindowItemDataAndGeometry)
     SendMessageW(cb, CB_GETDROPPEDCONTROLRECT, 0, LPARAM(&dropped));
     EXPECT_EQ(dropped.right - dropped.left, 500);
     EXPECT_GT(dropped.bottom, r.bottom);  // the template's height is the dropped height
+    // Sizing a drop-down box later sizes its list; the box keeps the height of its field.
+    MoveWindow(cb, 10, 10, 120, 240, FALSE);
+    RECT moved;
+    GetWindowRect(cb, &moved);
+    EXPECT_EQ(moved.bottom - moved.top, r.bottom - r.top);
+    EXPECT_EQ(moved.right - moved.left, 120);
+    SendMessageW(cb, CB_GETDROPPEDCONTROLRECT, 0, LPARAM(&dropped));
+    EXPECT_EQ(dropped.bottom - dropped.top, 240);
     SendMessageW(cb, CB_SHOWDROPDOWN, TRUE, 0);
     EXPECT_TRUE(IsWindowVisible(ci.hwndList));
     PlatWindowState s;

@@ -9,6 +9,25 @@
 
 DispString g_DispProperty0[P0_COUNT + 1] = {PROPERTY0_RECORDS};
 
+// Record 0 is the caption (its id only has to be a real one); the date-time captions, numbered by
+// kind from record 5, are program texts that no control of the template names.
+DispString g_DispInterimAuth[] = {
+    {{1}, {}, "InterimAuthentic_Title"},
+    {{999}, {}, "InterimPublicUser"},
+    {{2177}, {}, "InterimVerify"},
+    {{1}, {}, "InterimAuthentic_OK"},
+    {{2}, {}, "InterimAuthentic_Cancel"},
+    {{DISPSTR_NO_CTRL}, {}, "InterimDATCDateY"},
+    {{DISPSTR_NO_CTRL}, {}, "InterimDATCDateM"},
+    {{DISPSTR_NO_CTRL}, {}, "InterimDATCDateD"},
+    {{DISPSTR_NO_CTRL}, {}, "InterimDATCTimeH"},
+    {{DISPSTR_NO_CTRL}, {}, "InterimDATCTimeM"},
+    {{DISPSTR_NO_CTRL}, {}, "InterimDATCTimeZone"},
+    {{DISPSTR_NO_CTRL}, {}, "InterimDATCSlush"},
+    {{DISPSTR_NO_CTRL}, {}, "InterimDATCColon"},
+    {},
+};
+
 HandOnTexts g_HandOn;
 
 // Every display-string load of the attach sequence, in its order. A row without a table still
@@ -38,7 +57,7 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_DocFileName", nullptr, DSL_ALWAYS},
     {"Dlg_AuthenticationSetting", nullptr, DSL_ALWAYS},
     {"Dlg_AuthenticationSVSetting", nullptr, DSL_ALWAYS},
-    {"Dlg_InterimAuthenticSetting", nullptr, DSL_ALWAYS},
+    {"Dlg_InterimAuthenticSetting", g_DispInterimAuth, DSL_ALWAYS},
     {"Property_2", nullptr, DSL_ALWAYS},
     {"Dlg_SetNupStyle", nullptr, DSL_ALWAYS},
     {"Property_2", nullptr, DSL_ALWAYS},

@@ -5,6 +5,9 @@
 
 // Property_0: the items every property page shares (records in Property0Record order).
 extern DispString g_DispProperty0[P0_COUNT + 1];
+// Dlg_InterimAuthenticSetting: the middle-server login dialog's caption, its fixed controls (999 Public
+// user, 2177 Verify, OK, Cancel) and from record 5 the date-time captions of kinds 1-8.
+extern DispString g_DispInterimAuth[];
 
 // Texts that other tables take from a loaded section; each holds its built-in English text until then.
 #define HANDON_CCH 64

@@ -134,7 +134,9 @@ PLAT_EXPORT INT_PTR HostOpenNamedDialog(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR
         HostRun run{row->pfnProc, pfnInit, pv};
         g_pHostRun = &run;
         SetSheetPreviewFrozen(ctx, TRUE);
-        r = MyDialogBox(g_Framework.hDlgRes, nullptr, row->nTemplateId, host_thunk, reinterpret_cast<LPARAM>(ctx));
+        r = row->pfnOpenGenerated
+                ? row->pfnOpenGenerated(ctx, nullptr, host_thunk)
+                : MyDialogBox(g_Framework.hDlgRes, nullptr, row->nTemplateId, host_thunk, reinterpret_cast<LPARAM>(ctx));
         SetSheetPreviewFrozen(ctx, FALSE);
         g_pHostRun = nullptr;
         if (r == IDOK) {

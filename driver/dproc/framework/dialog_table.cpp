@@ -3,12 +3,14 @@
 #include <cstring>
 
 #include "dproc/paperdialogs/entry_name_select.h"
+#include "dproc/security/middle_server_dlg.h"
 
 namespace {
 
 // Kept in template order; each dialog adds its own row beside its neighbours.
 const DialogProcRow kRows[] = {
     {0, nullptr, nullptr},  // keeps the array non-empty; never matched
+    {0, "MiddleServerAuthDlgProc", MiddleServerAuthDlgProc, OpenMiddleServerAuthDlgOnSheet},
     {DLG_ENTRY_NAME_SELECT, "EntryNameSelectDlgProc", paperdlg::EntryNameSelectDlgProc},
 };
 

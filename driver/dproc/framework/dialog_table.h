@@ -1,6 +1,7 @@
 // The dialog procedures that pages, other dialogs and the host open by their template: one row per
 // dialog that has landed. A page opens a template with no row through a stand-in that only closes.
 #pragma once
+#include "dproc/pagectx/page_context.h"
 #include "plat/dialog.h"
 
 #include <cstddef>
@@ -9,6 +10,9 @@ struct DialogProcRow {
     int nTemplateId;
     const char* pszName;  // the procedure's name, as the host's --dialog takes it
     DLGPROC pfnProc;
+    // Dialogs built in memory (template 0): opens the dialog on the page's sheet as its page does, with
+    // the procedure given in place of its own (the host's, which calls on to pfnProc).
+    INT_PTR (*pfnOpenGenerated)(PageContext ctx, HWND hOwner, DLGPROC pfnProc) = nullptr;
 };
 
 // Null when no procedure for that template or name has landed.

@@ -193,6 +193,9 @@ PLAT_EXPORT int SetROP2(HDC hdc, int rop2);
 PLAT_EXPORT int GetROP2(HDC hdc);
 PLAT_EXPORT UINT SetTextAlign(HDC hdc, UINT align);
 PLAT_EXPORT UINT GetTextAlign(HDC hdc);
+// Space added after every character of the text calls, in logical units; 0x80000000 on failure.
+PLAT_EXPORT int SetTextCharacterExtra(HDC hdc, int extra);
+PLAT_EXPORT int GetTextCharacterExtra(HDC hdc);
 PLAT_EXPORT int SetPolyFillMode(HDC hdc, int mode);
 PLAT_EXPORT int GetPolyFillMode(HDC hdc);
 PLAT_EXPORT int SetStretchBltMode(HDC hdc, int mode);

@@ -262,13 +262,39 @@ STUB_EXPORT int TRLSGetMiddleServerSetting(void* h, const char* lang, void* out)
     put_text(p, 32, get("mss.name", "Form"));
     const short n = short(geti("mss.items", 1));
     std::memcpy(p + 32, &n, 2);
+    // Item N (from 1): mss.N.type (1 text, 4 date-time, 6 list; 1 when absent), .label, .key, .entry,
+    // .default; a date-time's .kind; a list's .options as "key:name,key:name".
     for (int i = 0; i < n && i < 100; ++i) {
         char* item = p + 36 + 9028 * i;
-        put_text(item + 1, 64, fmt("Label %d", i + 1));
-        put_text(item + 321, 32, fmt("key%d", i + 1));
-        item[363] = 1;  // text
-        put_text(item + 364, 256, fmt("default %d", i + 1));
-        item[620] = 1;
+        const std::string at = fmt("mss.%d.", i + 1);
+        const int type = int(geti((at + "type").c_str(), 1));
+        put_text(item + 1, 64, get((at + "label").c_str(), fmt("Label %d", i + 1).c_str()));
+        put_text(item + 321, 32, get((at + "key").c_str(), fmt("key%d", i + 1).c_str()));
+        item[354] = char(geti((at + "entry").c_str(), 0));
+        item[363] = char(type);
+        const std::string def = get((at + "default").c_str(), fmt("default %d", i + 1).c_str());
+        if (type == 4) {
+            item[756] = char(geti((at + "kind").c_str(), 0));
+            item[757] = 1;  // the fields start empty
+        } else if (type == 6) {
+            put_text(item + 1014, 32, def.c_str());
+            const std::string options = get((at + "options").c_str(), "");
+            int count = 0;
+            for (size_t from = 0; from < options.size() && count < 20;) {
+                size_t to = options.find(',', from);
+                if (to == std::string::npos) to = options.size();
+                const std::string one = options.substr(from, to - from);
+                const size_t colon = one.find(':');
+                char* opt = item + 1048 + 168 * count++;
+                put_text(opt, 32, one.substr(0, colon).c_str());
+                put_text(opt + 32, 136, colon == std::string::npos ? "" : one.substr(colon + 1).c_str());
+                from = to + 1;
+            }
+            item[1047] = char(count);
+        } else {
+            put_text(item + 364, 256, def.c_str());
+            item[620] = 1;
+        }
     }
     put_text(p + 902836, 32, get("mss.version", "v1"));
     return c.result("TRLSGetMiddleServerSetting");
