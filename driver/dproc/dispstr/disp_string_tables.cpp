@@ -4,7 +4,6 @@
 
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
-#include "dproc/paperdialogs/entry_name_select.h"
 #include "plat/win.h"
 
 DispString g_DispProperty0[P0_COUNT + 1] = {PROPERTY0_RECORDS};
@@ -29,6 +28,13 @@ DispString g_DispInterimAuth[] = {
 };
 
 HandOnTexts g_HandOn;
+
+DispString paperdlg::g_DispEntryNameSelect[4] = {
+    {{3002}, {}, "Dlg_EntryNameSelect"},
+    {{3146}, {}, "EntryName_RefreshOption"},
+    {{3007}, {}, "SelectViewName"},
+    {},
+};
 
 // Every display-string load of the attach sequence, in its order. A row without a table still
 // hands its texts on; a page's or dialog's table takes its row's place with the work that builds it.

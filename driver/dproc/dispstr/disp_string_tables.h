@@ -8,6 +8,10 @@ extern DispString g_DispProperty0[P0_COUNT + 1];
 // Dlg_InterimAuthenticSetting: the middle-server login dialog's caption, its fixed controls (999 Public
 // user, 2177 Verify, OK, Cancel) and from record 5 the date-time captions of kinds 1-8.
 extern DispString g_DispInterimAuth[];
+namespace paperdlg {
+// Dlg_EntryNameSelect: the entry name select dialog's caption (3002), refresh button (3146) and list label (3007).
+extern DispString g_DispEntryNameSelect[4];
+}  // namespace paperdlg
 
 // Texts that other tables take from a loaded section; each holds its built-in English text until then.
 #define HANDON_CCH 64

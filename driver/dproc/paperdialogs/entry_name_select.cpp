@@ -3,16 +3,10 @@
 #include <cstring>
 
 #include "dproc/devmodel/ui_device_model.h"
+#include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/paperdialogs/catalogue_common.h"
 #include "plat/commctrl.h"
-
-DispString paperdlg::g_DispEntryNameSelect[4] = {
-    {{DLG_ENTRY_NAME_SELECT}, {}, "Dlg_EntryNameSelect"},
-    {{paperdlg::IDC_ENS_REFRESH}, {}, "EntryName_RefreshOption"},
-    {{paperdlg::IDC_ENS_LABEL}, {}, "SelectViewName"},
-    {},
-};
 
 namespace paperdlg {
 namespace {

@@ -17,9 +17,6 @@ inline constexpr DWORD kEntryNameSelectHelp = 9825;
 // The list's columns, in the order of the option names of their section.
 inline constexpr int kEntryNameColumns = 8;
 
-// Caption, refresh button and list label, from the dialog's section.
-extern DispString g_DispEntryNameSelect[4];
-
 INT_PTR CALLBACK EntryNameSelectDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 BOOL InitEntryNameSelectDlg(HWND hDlg, LPARAM lParam);
 
