@@ -47,6 +47,7 @@ static_assert(sizeof(BidiInitInfo) == 8 + 4 * BIDI_MAX_OPTIONS + BIDI_TRAYS * BI
 #define SHEET_INTER_LISTS         10
 #define SHEET_FIX_SETTING_SIZE    452
 #define SHEET_INTERIM_COPY_SIZE   4472
+#define SHEET_COMMUNITY_CCH       65
 
 #pragma pack(push, 1)
 // A combo box subclassed for item tool-tips: its id (-1 ends the array) and its previous procedure.
@@ -120,7 +121,12 @@ struct SheetWorkArea {
     DWORD bOnUsb;                             // +998
     void* pUsbStatusList;                     // +1002 the last USB status list, VARNEL_D's to free
     BYTE  abInterimCopy[SHEET_INTERIM_COPY_SIZE];   // +1010 the sheet's copy of InterimUI
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 1010 - SHEET_INTERIM_COPY_SIZE];   // for the pages that come later
+    // The Acquisition Setting dialog's texts: clear text only here, never in a store or a log.
+    WCHAR szCommunity[SHEET_COMMUNITY_CCH];          // +5482 the SNMP read community as the Configure page shows it
+    WCHAR szCommunityBackup[SHEET_COMMUNITY_CCH];    // +5612 as the dialog found it, for Cancel
+    WCHAR szDevPasswordBackup[SHEET_DEV_PASSWORD_CCH];   // +5742 szDevPassword as the dialog found it
+    DWORD bDevPasswordAllowed;                       // +5888 the configured machine takes the password
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 5892];    // for the pages that come later
 };
 #pragma pack(pop)
 static_assert(sizeof(SheetWorkArea) == SHEET_WORKAREA_SIZE);
@@ -132,6 +138,8 @@ static_assert(sizeof(PaperChangeRecord) == 8 && sizeof(ColorResourceCache) == 20
 static_assert(offsetof(SheetWorkArea, paperBefore) == 938 && offsetof(SheetWorkArea, colorCache) == 946);
 static_assert(offsetof(SheetWorkArea, bUserSettingsLoaded) == 966 && offsetof(SheetWorkArea, pUsbStatusList) == 1002);
 static_assert(offsetof(SheetWorkArea, abInterimCopy) == 1010);
+static_assert(offsetof(SheetWorkArea, szCommunity) == 1010 + SHEET_INTERIM_COPY_SIZE);
+static_assert(offsetof(SheetWorkArea, szDevPasswordBackup) == 5742 && offsetof(SheetWorkArea, abReserved) == 5892);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

@@ -6,6 +6,11 @@
 // Property_0: the items every property page shares (records in Property0Record order).
 extern DispString g_DispProperty0[P0_COUNT + 1];
 
+// The printer sheet's setting dialogs: record 0 is the caption, the others their controls' texts.
+extern DispString g_DispAcquisitionSetting[];
+extern DispString g_DispSecurePrintSetting[];
+extern DispString g_DispAuthenticSetting[];
+
 // Texts that other tables take from a loaded section; each holds its built-in English text until then.
 #define HANDON_CCH 64
 struct HandOnTexts {

@@ -1,5 +1,7 @@
 #include "dproc/framework/dialog_table.h"
 
+#include "dproc/security/printer_setting_dlgs.h"
+
 #include <cstring>
 
 namespace {
@@ -7,6 +9,9 @@ namespace {
 // Kept in template order; each dialog adds its own row beside its neighbours.
 const DialogProcRow kRows[] = {
     {0, nullptr, nullptr},  // keeps the array non-empty; never matched
+    {154, "AcquisitionSettingDlgProc", AcquisitionSettingDlgProc},
+    {3467, "UserAuthenticSettingDlgProc", UserAuthenticSettingDlgProc},
+    {3490, "SecurePrintSettingDlgProc", SecurePrintSettingDlgProc},
 };
 
 }  // namespace

@@ -85,6 +85,7 @@ struct Conn {
 struct Handle {
     HandleType type = HandleType::Printer;
     std::u16string name;       // printer or port name
+    std::u16string server;     // set when the queue was opened through a print server's name
     ACCESS_MASK access = 0;
     std::u16string datatype;   // from PRINTER_DEFAULTS
     std::string devmode;       // from PRINTER_DEFAULTS
