@@ -334,6 +334,42 @@ TEST_F(SettingDlgs, CancelRestoresOnlyTheDialogsOwnSwitches)
     EXPECT_EQ(+dev().nFixSecurePrint, 1);
 }
 
+TEST_F(SettingDlgs, DeclinedQuestionUndoesTheSwitchOnTheSpot)
+{
+    // Forcing secure print on a server's queue from an older system that keeps the output method asks
+    // first; No leaves the switch as it was, Yes keeps the change.
+    pUiDeviceModel->nFixSecurePrint = 2;
+    pUiDeviceModel->bEMFSpool = 1;
+    dev().nEMFSpool = 1;
+    dev().nOutputMethodPreserve = 1;
+    dev().nFixSecurePrint = 0;
+    HANDLE remote = nullptr;
+    PRINTER_DEFAULTSW use{nullptr, nullptr, PRINTER_ACCESS_USE};
+    ASSERT_TRUE(OpenPrinterW((std::u16string(u"\\\\PRINTSRV\\") + kQueue).c_str(), &remote, &use)) << GetLastError();
+    sheet->hPrinter = remote;
+    ASSERT_TRUE(PlatSetSystemFact(PLATFACT_VERSION, u"5.1.2600"));
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDNO ? "no" : "yes");
+        dev().nFixSecurePrint = 0;
+        PlatResetScript();
+        PlatResetMessageBoxes();
+        PlatScriptOnDialog(0, kSecureCaption);
+        PlatScriptClick(2583);
+        PlatScriptAnswerBox(answer);
+        look([&](HWND d) {
+            EXPECT_EQ(checked(d, 2583), answer == IDYES);
+            EXPECT_EQ(+dev().nFixSecurePrint, answer == IDYES ? 1 : 0);
+        });
+        PlatScriptClose(IDOK);
+        EXPECT_EQ(open(IDD_SECURE), 1);
+        EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+        EXPECT_EQ(PlatGetMessageBoxCount(), 1u);
+        EXPECT_EQ(+dev().nFixSecurePrint, answer == IDYES ? 1 : 0);
+    }
+    sheet->hPrinter = h;
+    ClosePrinter(remote);
+}
+
 // ---- User Authentication Settings ----------------------------------------------------------
 
 TEST_F(SettingDlgs, AuthenticationGroupsFollowTheModel)
