@@ -592,13 +592,12 @@ PLAT_EXPORT BOOL OpenPrinterW(LPCWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTE
         } else {
             PrinterRec r;
             name = local_queue_name(name);
-            // "\\SERVER\QUEUE" of another machine: a print server's queue. The only spooler here
-            // serves as every print server, so its own queue of that name answers.
-            if (name.size() > 2 && name[0] == u'\\' && name[1] == u'\\') {
-                const size_t sep = name.find(u'\\', 2);
-                if (sep == std::u16string::npos || sep == 2 || sep > 17) return fail(ERROR_INVALID_PRINTER_NAME);
-                h->server = name.substr(2, sep - 2);
-                name = name.substr(sep + 1);
+            // "\\SERVER\QUEUE" of the print server this spooler stands in for: its own queue answers.
+            const std::u16string server = served_print_server();
+            if (!server.empty() && name.size() > server.size() + 3 && name[0] == u'\\' && name[1] == u'\\' &&
+                name[server.size() + 2] == u'\\' && reg::same_name(name.substr(2, server.size()), server)) {
+                h->server = server;
+                name = name.substr(server.size() + 3);
             }
             if (!valid_printer_name(name)) return fail(ERROR_INVALID_PRINTER_NAME);
             if (DWORD e = load_printer(name, r)) return fail(e);

@@ -83,6 +83,7 @@ protected:
         *pUiDeviceModel = savedModel;
         UI_Encryption = savedCipher;
         PlatSetSystemFact(PLATFACT_VERSION, nullptr);
+        PlatSetSystemFact(PLATFACT_PRINT_SERVER, nullptr);
         PlatResetScript();
         PlatResetMessageBoxes();
         if (h) ClosePrinter(h);
@@ -261,6 +262,7 @@ TEST_F(SettingDlgs, PopupSettingLockedOnOlderSystemsPrintingToAServer)
     pUiDeviceModel->bEMFSpool = 1;
     dev().nEMFSpool = 1;
     HANDLE remote = nullptr;
+    ASSERT_TRUE(PlatSetSystemFact(PLATFACT_PRINT_SERVER, u"PRINTSRV"));
     PRINTER_DEFAULTSW use{nullptr, nullptr, PRINTER_ACCESS_USE};
     ASSERT_TRUE(OpenPrinterW((std::u16string(u"\\\\PRINTSRV\\") + kQueue).c_str(), &remote, &use)) << GetLastError();
     struct Case {
@@ -344,6 +346,7 @@ TEST_F(SettingDlgs, DeclinedQuestionUndoesTheSwitchOnTheSpot)
     dev().nOutputMethodPreserve = 1;
     dev().nFixSecurePrint = 0;
     HANDLE remote = nullptr;
+    ASSERT_TRUE(PlatSetSystemFact(PLATFACT_PRINT_SERVER, u"PRINTSRV"));
     PRINTER_DEFAULTSW use{nullptr, nullptr, PRINTER_ACCESS_USE};
     ASSERT_TRUE(OpenPrinterW((std::u16string(u"\\\\PRINTSRV\\") + kQueue).c_str(), &remote, &use)) << GetLastError();
     sheet->hPrinter = remote;

@@ -62,6 +62,7 @@ DWORD find_port(const std::u16string& name, PortRec& out);
 // Checks a caller's DEVMODE and copies it (public part and driver extra).
 DWORD take_devmode(const DEVMODEW* dm, std::string& out);
 std::u16string machine_name();   // as jobs name their machine: upper case, no domain
+std::u16string served_print_server();   // PLATFACT_PRINT_SERVER; empty when none is set
 std::u16string ansi_free(const std::u16string& s);
 
 enum class HandleType { Server, Printer, XcvPort };
