@@ -143,6 +143,11 @@ mkdir -p build-fuzz/fuzz-corpus/device_answers_fuzz
 { printf '\x01\x01OpFinisher'; head -c 22 /dev/zero; printf 'b'; head -c 31 /dev/zero; printf 'Tray1'; head -c 27 /dev/zero; printf 'A'; head -c 1127 /dev/zero; } \
   > build-fuzz/fuzz-corpus/device_answers_fuzz/rows
 # The per-page list starts from a count of 2 and one row of the pages 1-3.
+# The catalogue starts from a short blob, an entry-paper record and a profile record.
+mkdir -p build-fuzz/fuzz-corpus/catalogue_fuzz
+{ printf '\x80\x03\x00\x00\x00'; head -c 400 /dev/zero; } > build-fuzz/fuzz-corpus/catalogue_fuzz/blob
+{ printf '\x02\x01\x00\x00\x0011\x00'; head -c 13 /dev/zero; printf 'O\x00K\x00'; } > build-fuzz/fuzz-corpus/catalogue_fuzz/entry
+{ printf '\x03\x01\x00\x00\x00\x07\x00'; head -c 546 /dev/zero; printf 'A4'; } > build-fuzz/fuzz-corpus/catalogue_fuzz/profile
 mkdir -p build-fuzz/fuzz-corpus/page_list_fuzz
 { printf '\x00\x00\x04\x00\x02\x00\x00\x00\x03\x01\x94\x071\x00-\x003\x00'; head -c 1934 /dev/zero; } \
   > build-fuzz/fuzz-corpus/page_list_fuzz/rows

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 
+#include "common/paper_catalogue_slots.h"
 #include "plat/types.h"
 
 // Blocks whose layouts belong to the DEVMODE code; here they are only sized.
@@ -121,12 +122,22 @@ struct SheetWorkArea {
     DWORD bOnUsb;                             // +998
     void* pUsbStatusList;                     // +1002 the last USB status list, VARNEL_D's to free
     BYTE  abInterimCopy[SHEET_INTERIM_COPY_SIZE];   // +1010 the sheet's copy of InterimUI
+    // The printer's paper catalogue, and the copies its select dialogs keep while they are open.
+    DWORD nEntryPaperNames;                   // +5482 0..256
+    EntryPaperName aEntryPaperNames[ENTRY_PAPER_SLOTS];   // +5486
+    DWORD nEntryPaperNamesBackup;             // +104174 the count when the select dialog opened
+    EntryPaperName* pEntryPaperNamesBackup;   // +104178 257 slots, or null
+    BYTE* pTrayEntryNameBackup;               // +104186 TRAY_ENTRY_NAME_BACKUP_SIZE bytes, or null
+    DWORD nPaperProfiles;                     // +104194 0..500
+    PaperProfile aPaperProfiles[PAPER_PROFILE_SLOTS];   // +104198
+    DWORD nPaperProfilesBackup;               // +332654
+    PaperProfile* pPaperProfilesBackup;       // +332658 501 slots, or null
     // The Acquisition Setting dialog's texts: clear text only here, never in a store or a log.
-    WCHAR szCommunity[SHEET_COMMUNITY_CCH];          // +5482 the SNMP read community as the Configure page shows it
-    WCHAR szCommunityBackup[SHEET_COMMUNITY_CCH];    // +5612 as the dialog found it, for Cancel
-    WCHAR szDevPasswordBackup[SHEET_DEV_PASSWORD_CCH];   // +5742 szDevPassword as the dialog found it
-    DWORD bDevPasswordAllowed;                       // +5888 the configured machine takes the password
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 5892];    // for the pages that come later
+    WCHAR szCommunity[SHEET_COMMUNITY_CCH];          // +332666 the SNMP read community as the Configure page shows it
+    WCHAR szCommunityBackup[SHEET_COMMUNITY_CCH];    // +332796 as the dialog found it, for Cancel
+    WCHAR szDevPasswordBackup[SHEET_DEV_PASSWORD_CCH];   // +332926 szDevPassword as the dialog found it
+    DWORD bDevPasswordAllowed;                       // +333072 the configured machine takes the password
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 333076];  // for the pages that come later
 };
 #pragma pack(pop)
 static_assert(sizeof(SheetWorkArea) == SHEET_WORKAREA_SIZE);
@@ -138,8 +149,11 @@ static_assert(sizeof(PaperChangeRecord) == 8 && sizeof(ColorResourceCache) == 20
 static_assert(offsetof(SheetWorkArea, paperBefore) == 938 && offsetof(SheetWorkArea, colorCache) == 946);
 static_assert(offsetof(SheetWorkArea, bUserSettingsLoaded) == 966 && offsetof(SheetWorkArea, pUsbStatusList) == 1002);
 static_assert(offsetof(SheetWorkArea, abInterimCopy) == 1010);
-static_assert(offsetof(SheetWorkArea, szCommunity) == 1010 + SHEET_INTERIM_COPY_SIZE);
-static_assert(offsetof(SheetWorkArea, szDevPasswordBackup) == 5742 && offsetof(SheetWorkArea, abReserved) == 5892);
+static_assert(offsetof(SheetWorkArea, nEntryPaperNames) == 5482 && offsetof(SheetWorkArea, aEntryPaperNames) == 5486);
+static_assert(offsetof(SheetWorkArea, nEntryPaperNamesBackup) == 104174 && offsetof(SheetWorkArea, nPaperProfiles) == 104194);
+static_assert(offsetof(SheetWorkArea, aPaperProfiles) == 104198);
+static_assert(offsetof(SheetWorkArea, szCommunity) == 332666 && offsetof(SheetWorkArea, szDevPasswordBackup) == 332926);
+static_assert(offsetof(SheetWorkArea, bDevPasswordAllowed) == 333072 && offsetof(SheetWorkArea, abReserved) == 333076);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

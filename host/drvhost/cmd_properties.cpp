@@ -2,6 +2,7 @@
 // headless window system, and shows the tab titles and what the sheet stored.
 #include "command.h"
 #include "config_library.h"
+#include "properties_dialog.h"
 #include "queue_text.h"
 
 #include "dproc/dmode/driver_dmode.h"
@@ -23,7 +24,10 @@ namespace drvhost {
 namespace {
 
 const char kUsage[] = "properties PRINTER [--sheet preferences|defaults|advanced|printer] [--set KEY=VALUE ...] "
-                      "[--script FILE] [--entry]   (script steps: ok, cancel, apply, tab N, click ID, type ID TEXT)";
+                      "[--script FILE] [--entry]   (script steps: ok, cancel, apply, tab N, click ID, type ID TEXT)\n"
+                      "       properties PRINTER --dialog NAME[:ARG]|list [--script FILE] [--picture FILE.png]   "
+                      "(script steps: ok, cancel, click ID, type ID TEXT, select ID N, key ID VK, answer N, "
+                      "picture FILE)";
 
 void print_tabs(HWND sheet, void*) {
     const HWND tab = GetDlgItem(sheet, IDD_PROPSHEET_TAB);
@@ -115,6 +119,13 @@ bool apply_sets(DriverDMode& d, const std::vector<std::string>& sets) {
 
 int run(const Args& argv) {
     Args args = argv;
+    const std::string dialog = take_option(args, "--dialog");
+    if (!dialog.empty()) {
+        const std::string script = take_option(args, "--script");
+        const std::string picture = take_option(args, "--picture");
+        if (args.size() != 1) return usage_error(kUsage);
+        return run_properties_dialog(args[0], dialog, script, picture);
+    }
     const std::string sheet = [&] { std::string s = take_option(args, "--sheet"); return s.empty() ? "preferences" : s; }();
     const std::string script = take_option(args, "--script");
     const bool entry = take_flag(args, "--entry");

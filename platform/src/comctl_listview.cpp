@@ -750,6 +750,12 @@ LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case WM_CREATE:
         make_header(h, w, st);
         return 0;
+    case WM_SIZE:
+        // The header spans the list's width, as wide as the list becomes.
+        if (st->header)
+            SetWindowPos(st->header, nullptr, 0, 0, client_width(w), font_char_size(w->font).cy + 8,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return DefWindowProcW(h, msg, wp, lp);
     case WM_SETFONT:
         if (st->header)
             SendMessageW(st->header, WM_SETFONT, wp, lp);

@@ -125,3 +125,67 @@ TEST_F(DrvhostProperties, WhatThePagesApplyIsStoredAtTheSheetsLevel) {
 }
 
 }  // namespace
+
+// One dialog of the pages opened by its procedure's name on the queue's preferences: the list of those built,
+// the script with its pictures, the boxes answered, and the settings, registry and printer data it changed.
+class DrvhostPropertiesDialog : public testsupport::StateTest {
+protected:
+    void SetUp() override {
+        const Result r = drvhost("install --name S --ip 127.0.0.1 --driver-dir " BIDI_STANDINS_DIR);
+        ASSERT_EQ(r.rc, 0) << r.out;
+    }
+    bool Has(const Result& r, const std::string& text) { return r.out.find(text) != std::string::npos; }
+    static bool Png(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        char sig[8] = {};
+        in.read(sig, 8);
+        return in && std::string(sig + 1, 3) == "PNG";
+    }
+};
+
+TEST_F(DrvhostPropertiesDialog, ListsOpensAndRefusesWhatItCannotOpen) {
+    const std::string dir = state_.dir();
+    std::ofstream(dir + "/refresh.txt") << "picture " << dir << "/before.png\nclick 3146\nok\n";
+    std::ofstream(dir + "/bad.txt") << "dance\n";
+    const struct {
+        std::string args;
+        int rc;
+        const char* text;
+    } cases[] = {
+        {"properties S --dialog list", 0, "EntryNameSelectDlgProc (template 3002)\n"},
+        {"properties S --dialog EntryNameSelectDlgProc --script '" + dir + "/refresh.txt' --picture '" + dir +
+             "/names.png'",
+         0, "result: OK\n"},
+        {"properties S --dialog EntryNameSelectDlgProc --script '" + dir + "/refresh.txt'", 0, "log: click 3146\n"},
+        {"properties S --dialog EntryNameSelectDlgProc", 0, "result: OK\n"},
+        {"properties S --dialog NoSuchDlgProc", 2, "no dialog NoSuchDlgProc"},
+        {"properties S --dialog EntryNameSelectDlgProc:7", 2, "did not open"},
+        {"properties S --dialog EntryNameSelectDlgProc --script '" + dir + "/bad.txt'", 2, "not understood"},
+        {"properties Nobody --dialog list", 1, ""},
+    };
+    for (const auto& c : cases) {
+        const Result r = drvhost(c.args);
+        EXPECT_EQ(r.rc, c.rc) << c.args << "\n" << r.out;
+        EXPECT_TRUE(Has(r, c.text)) << c.args << "\n" << r.out;
+    }
+    EXPECT_TRUE(Png(dir + "/before.png"));
+    EXPECT_TRUE(Png(dir + "/names.png"));
+}
+
+// Cancel after a refresh changes no setting; a refresh the printer cannot answer shows its box, which the
+// script answers.
+TEST_F(DrvhostPropertiesDialog, CancelStoresNothingAndBoxesAreListedWithTheirAnswers) {
+    const std::string dir = state_.dir();
+    std::ofstream(dir + "/cancel.txt") << "click 3146\ncancel\n";
+    Result r = drvhost("properties S --dialog EntryNameSelectDlgProc --script '" + dir + "/cancel.txt'");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_TRUE(Has(r, "result: Cancel\n")) << r.out;
+    EXPECT_FALSE(Has(r, "setting: ")) << r.out;
+
+    ASSERT_EQ(drvhost("install --name Off --driver-dir '" VARNEL_DRIVER_DIR "' --port file:/dev/null").rc, 0);
+    std::ofstream(dir + "/answer.txt") << "answer 1\nclick 3146\nok\n";
+    r = drvhost("properties Off --dialog EntryNameSelectDlgProc --script '" + dir + "/answer.txt'");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_TRUE(Has(r, "box: \"Warning\"")) << r.out;
+    EXPECT_TRUE(Has(r, "answered 1\n")) << r.out;
+}

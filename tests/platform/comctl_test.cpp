@@ -690,6 +690,14 @@ TEST(ListView, TheHeaderMirrorsTheColumnsAndCanBeHidden)
     EXPECT_GT(narrow, 0);
     EXPECT_GT(SendMessageW(lv, LVM_GETSTRINGWIDTHW, 0, LPARAM(u"Letter size")), narrow);
 
+    // A list made wider takes its header along.
+    RECT lr{}, hr{};
+    GetWindowRect(lv, &lr);
+    SetWindowPos(lv, nullptr, 0, 0, lr.right - lr.left + 150, lr.bottom - lr.top, SWP_NOMOVE | SWP_NOZORDER);
+    GetClientRect(lv, &lr);
+    GetClientRect(hd, &hr);
+    EXPECT_EQ(hr.right, lr.right);
+
     // Rows start under the header while it shows, at the top once it is hidden.
     EXPECT_GT(row_top(lv, 0), 0);
     ShowWindow(hd, SW_HIDE);

@@ -17,7 +17,7 @@ namespace {
 const WCHAR kComboClass[] = u"COMBOBOX";
 const WCHAR kTipClass[] = u"tooltips_class32";
 const WCHAR kListClass[] = u"ComboLBox";
-#define TIP_CCH 256
+#define TIP_CCH kItemTipCch
 
 struct PrintTypeRow {
     const char* key;
@@ -545,6 +545,3 @@ void ShowItemTip(HWND hCombo, HWND hList, HWND hTip)
     SetWindowPos(hTip, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-BOOL GetEntryPaperItemTip(HWND, int, int, LPWSTR, int) { return FALSE; }
-BOOL GetPaperProfileItemTip(HWND, int, int, LPWSTR) { return FALSE; }
-BOOL GetBasicsProfileItemTip(HWND, int, int, LPWSTR, PageContext) { return FALSE; }

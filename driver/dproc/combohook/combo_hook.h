@@ -37,8 +37,9 @@ LRESULT ItemTipPageWndProc(HWND hCtrl, UINT uMsg, WPARAM wParam, LPARAM lParam);
 LRESULT ItemTipDlgWndProc(HWND hCtrl, UINT uMsg, WPARAM wParam, LPARAM lParam);
 void ShowItemTip(HWND hCombo, HWND hList, HWND hTip);
 
-// Tip texts of the paper catalogue and the per-page dialog's setting kind; the pages that own them
-// bring the real ones, until then there is no text.
+// Tip texts of the paper catalogue's items (their combos' code brings them) and the per-page dialog's
+// setting kind. The profile tips write at most kItemTipCch units, the terminator included.
+inline constexpr int kItemTipCch = 256;
 BOOL GetEntryPaperItemTip(HWND hDlg, int nComboId, int nItem, LPWSTR pszOut, int cchOut);
 BOOL GetPaperProfileItemTip(HWND hDlg, int nComboId, int nItem, LPWSTR pszOut);
 BOOL GetBasicsProfileItemTip(HWND hDlg, int nComboId, int nItem, LPWSTR pszOut, PageContext ctx);

@@ -4,6 +4,7 @@
 
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/paperdialogs/entry_name_select.h"
 #include "plat/win.h"
 
 DispString g_DispProperty0[P0_COUNT + 1] = {PROPERTY0_RECORDS};
@@ -137,7 +138,7 @@ const DispStringLoad kDispStringLoads[] = {
     {"Pop_ChkBlankRatio", nullptr, DSL_ALWAYS},
     {"Dlg_Overlay_SharedFolder", nullptr, DSL_ALWAYS},
     {"Dlg_Overlay_SharedFolderEdit", nullptr, DSL_ALWAYS},
-    {"Dlg_EntryNameSelect", nullptr, DSL_ALWAYS},
+    {"Dlg_EntryNameSelect", paperdlg::g_DispEntryNameSelect, DSL_ALWAYS},
     {"Dlg_UpdatePaperProFile", nullptr, DSL_ALWAYS},
     {"Dlg_DeviceCustomPaper", nullptr, DSL_ALWAYS},
     {"Property_13", nullptr, DSL_ALWAYS},

@@ -3,6 +3,8 @@
 // capped at what the tables hold and every text read into a fixed field is terminated.
 #include "dproc/dmode/registry_lists.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -304,7 +306,17 @@ DWORD CalcRegListChecksum(const void* pData, DWORD cbData) {
     if (!pData) return 0;
     const auto* b = static_cast<const BYTE*>(pData);
     DWORD sum = cbData;
-    for (DWORD i = 0; i < cbData; i += 4) {
+    // Whole words first: the cached lists are read on every page activation. Aligned data on a
+    // little-endian host is summed as it lies.
+    const DWORD whole = cbData & ~3u;
+    if (std::endian::native == std::endian::little && reinterpret_cast<uintptr_t>(b) % alignof(DWORD) == 0) {
+        const auto* w = reinterpret_cast<const DWORD*>(b);
+        for (DWORD i = 0, n = whole / 4; i < n; ++i) sum += w[i];
+    } else {
+        for (DWORD i = 0; i < whole; i += 4)
+            sum += DWORD(b[i]) | DWORD(b[i + 1]) << 8 | DWORD(b[i + 2]) << 16 | DWORD(b[i + 3]) << 24;
+    }
+    for (DWORD i = whole; i < cbData; i += 4) {
         BYTE w[4] = {};
         std::memcpy(w, b + i, cbData - i < 4 ? cbData - i : 4);
         sum += DWORD(w[0]) | DWORD(w[1]) << 8 | DWORD(w[2]) << 16 | DWORD(w[3]) << 24;

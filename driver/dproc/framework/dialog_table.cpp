@@ -1,8 +1,9 @@
 #include "dproc/framework/dialog_table.h"
 
-#include "dproc/security/printer_setting_dlgs.h"
-
 #include <cstring>
+
+#include "dproc/paperdialogs/entry_name_select.h"
+#include "dproc/security/printer_setting_dlgs.h"
 
 namespace {
 
@@ -10,6 +11,7 @@ namespace {
 const DialogProcRow kRows[] = {
     {0, nullptr, nullptr},  // keeps the array non-empty; never matched
     {154, "AcquisitionSettingDlgProc", AcquisitionSettingDlgProc},
+    {DLG_ENTRY_NAME_SELECT, "EntryNameSelectDlgProc", paperdlg::EntryNameSelectDlgProc},
     {3467, "UserAuthenticSettingDlgProc", UserAuthenticSettingDlgProc},
     {3490, "SecurePrintSettingDlgProc", SecurePrintSettingDlgProc},
 };

@@ -34,6 +34,20 @@ struct StubDScript {
     char szMac[16];
     DWORD nMacCalls, nWolCalls;
     char szLastWolMac[16];
+    // DDProc_EntryPaperNameStatus and DDProc_PaperProFileStatus: the count they report and the
+    // records they copy (at most what the caller's buffer holds: 256 and 500 records).
+    BOOL bEntryPapersOk;
+    int nEntryPapers;
+    const void* pEntryPaperRecs;     // 400-byte records
+    BOOL bProfilesOk;
+    int nProfiles;
+    const void* pProfileRecs;        // 588-byte records
+    DWORD nEntryPaperCalls, nProfileCalls;
+    // DDProc_CheckStopEntryPaper stops paper of this weight (0: none) and counts its questions.
+    SHORT nStopWeight;
+    DWORD nStopChecks;
+    // A MIB2 query that asks for trays fails.
+    BOOL bMib2TraysFail;
 };
 
 typedef void (*PFN_StubVarnelD_SetScript)(StubDScript* pScript);

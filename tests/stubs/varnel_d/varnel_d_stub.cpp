@@ -40,7 +40,7 @@ BOOL query(int* pDone, DWORD cOptions, OptionAnswer* pOptions, DWORD cTrays, Tra
         if (pDone) *pDone = 0;
         return FALSE;
     }
-    if (!g_script->bMib2Ok) {
+    if (!g_script->bMib2Ok || (cTrays && g_script->bMib2TraysFail)) {
         if (pDone) *pDone = 0;
         return FALSE;
     }
@@ -132,7 +132,33 @@ PLAT_EXPORT BOOL DDProc_InfinitePaperStatus(const char*, int* pCount, DevCustomP
     std::memcpy(pItems, g_script->aPapers, sizeof(DevCustomPaperItem) * size_t(n));
     return TRUE;
 }
-PLAT_EXPORT BOOL DDProc_EntryPaperNameStatus(const char*, int*, void*, const char*) { return FALSE; }
+PLAT_EXPORT BOOL DDProc_EntryPaperNameStatus(const char*, int* pCount, void* pRecs, const char*)
+{
+    if (!g_script) return FALSE;
+    ++g_script->nEntryPaperCalls;
+    if (!g_script->bEntryPapersOk || !pCount || !pRecs) return FALSE;
+    const int n = g_script->nEntryPapers < 256 ? g_script->nEntryPapers : 256;
+    if (n > 0 && g_script->pEntryPaperRecs) std::memcpy(pRecs, g_script->pEntryPaperRecs, size_t(n) * 400);
+    *pCount = g_script->nEntryPapers;
+    return TRUE;
+}
+PLAT_EXPORT BOOL DDProc_PaperProFileStatus(const char*, int* pCount, void* pRecs, const char*)
+{
+    if (!g_script) return FALSE;
+    ++g_script->nProfileCalls;
+    if (!g_script->bProfilesOk || !pCount || !pRecs) return FALSE;
+    const int n = g_script->nProfiles < 500 ? g_script->nProfiles : 500;
+    if (n > 0 && g_script->pProfileRecs) std::memcpy(pRecs, g_script->pProfileRecs, size_t(n) * 588);
+    *pCount = g_script->nProfiles;
+    return TRUE;
+}
+PLAT_EXPORT LONG DDProc_CheckStopEntryPaper(WORD weight, WORD, LONG, LONG, LONG* pMessage, BYTE, LONG)
+{
+    if (!g_script) return 0;
+    ++g_script->nStopChecks;
+    if (pMessage) *pMessage = 0;
+    return g_script->nStopWeight != 0 && SHORT(weight) == g_script->nStopWeight;
+}
 PLAT_EXPORT BOOL DDProc_FBPostCardStatus(const char*, const char*) { return FALSE; }
 PLAT_EXPORT BOOL DDProc_GetDevNetGeneralInfo(const char*, char* pszMac, const char*)
 {

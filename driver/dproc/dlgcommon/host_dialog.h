@@ -1,0 +1,28 @@
+// The host's way into one dialog of the pages: a document sheet made for a printer from a driver
+// DEVMODE, on whose page context the named dialog procedure runs as its opening page runs it.
+#pragma once
+#include "dproc/pagectx/page_context.h"
+#include "plat/win.h"
+
+// Called once the dialog has handled WM_INITDIALOG, with the dialog window: the host sets up what it
+// plays in the dialog from its final caption.
+typedef void (*HOSTDLGINITPROC)(HWND hDlg, void* pv);
+
+// What the opening page does before it opens a dialog, from the host's argument text (empty when none):
+// FALSE refuses the argument. Each dialog whose opener sets something first adds its row.
+struct HostOpenerRow {
+    int nTemplateId;
+    BOOL (*pfnPrepare)(PageContext ctx, LPCWSTR pszArg);
+};
+const HostOpenerRow* FindHostOpener(int nTemplateId);
+
+// Opens the dialog of procedure pszProc on a sheet made for hPrinter from pdm (cbDm bytes holding a
+// whole driver DEVMODE). The preview is frozen around the dialog as the pages do. On IDOK the sheet's
+// working DEVMODE, sealed, goes back into pdm. Returns the dialog's result, or -1 with the last error:
+// ERROR_NOT_FOUND for a name without a dialog, ERROR_INVALID_PARAMETER for a DEVMODE that is not
+// whole or an argument the opener refuses, ERROR_NOT_ENOUGH_MEMORY.
+PLAT_EXPORT INT_PTR HostOpenNamedDialog(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR pszArg, DEVMODEW* pdm, DWORD cbDm,
+                                        HOSTDLGINITPROC pfnInit, void* pv);
+// Dialog i of those built, in template order: its procedure's name (cut to cch and terminated) and
+// template. FALSE past the last.
+PLAT_EXPORT BOOL HostDialogName(DWORD i, LPSTR pszName, DWORD cch, LPDWORD pdwTemplate);

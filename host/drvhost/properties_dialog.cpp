@@ -1,0 +1,337 @@
+// drvhost properties PRINTER --dialog NAME[:ARG]: VARNEL_U's host entry makes a printing-preferences sheet of
+// the queue from the user's DEVMODE and runs the named dialog procedure on it; the script plays the user, the
+// pictures show the dialog, and what the dialog changed (private settings by their settings-file names, the
+// user's registry values, the queue's printer data) is printed after it closes.
+#include "properties_dialog.h"
+
+#include "command.h"
+#include "config_library.h"
+#include "error_text.h"
+#include "queue_text.h"
+
+#include "dproc/dmode/driver_dmode.h"
+#include "dproc/dmode/oemdev_fields.h"
+#include "plat/picture.h"
+#include "plat/registry.h"
+#include "plat/uiscript.h"
+#include "plat/winddiui.h"
+#include "plat/win.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace drvhost {
+namespace {
+
+typedef void (*InitFn)(HWND, void*);
+typedef INT_PTR (*OpenFn)(HANDLE, LPCSTR, LPCWSTR, DEVMODEW*, DWORD, InitFn, void*);
+typedef BOOL (*NameFn)(DWORD, LPSTR, DWORD, LPDWORD);
+
+// One step of a dialog script.
+struct Step {
+    enum Kind { Ok, Cancel, Click, Type, Select, Key, Answer, Picture } kind = Ok;
+    int id = 0;
+    int n = 0;
+    std::u16string text;
+};
+
+struct Play {
+    std::vector<Step> steps;
+    std::u16string picture;    // --picture: taken just before the dialog closes
+    std::vector<std::u16string> saved;
+    std::vector<std::string> failed;
+};
+
+bool parse_script(const std::string& file, std::vector<Step>* out, std::string* bad) {
+    std::ifstream in(file);
+    if (!in) {
+        *bad = "cannot read " + file;
+        return false;
+    }
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        char word[16] = {}, rest[256] = {};
+        Step s;
+        if (line.empty() || line[0] == '#') continue;
+        std::sscanf(line.c_str(), "%15s", word);
+        const std::string w = word;
+        if (w == "ok" || w == "cancel") {
+            s.kind = w == "ok" ? Step::Ok : Step::Cancel;
+        } else if (w == "click" && std::sscanf(line.c_str(), "%*s %d", &s.id) == 1) {
+            s.kind = Step::Click;
+        } else if (w == "type" && std::sscanf(line.c_str(), "%*s %d %255[^\n]", &s.id, rest) >= 1) {
+            s.kind = Step::Type;
+            s.text = to_u16(rest);
+        } else if (w == "select" && std::sscanf(line.c_str(), "%*s %d %d", &s.id, &s.n) == 2) {
+            s.kind = Step::Select;
+        } else if (w == "key" && std::sscanf(line.c_str(), "%*s %d %d", &s.id, &s.n) == 2) {
+            s.kind = Step::Key;
+        } else if (w == "answer" && std::sscanf(line.c_str(), "%*s %d", &s.n) == 1 && s.n >= IDOK && s.n <= IDNO) {
+            s.kind = Step::Answer;
+        } else if (w == "picture" && std::sscanf(line.c_str(), "%*s %255[^\n]", rest) == 1) {
+            s.kind = Step::Picture;
+            s.text = to_u16(rest);
+        } else {
+            *bad = "script step not understood: " + line;
+            return false;
+        }
+        out->push_back(s);
+    }
+    return true;
+}
+
+struct PictureCall {
+    Play* play;
+    std::u16string path;
+};
+std::vector<std::unique_ptr<PictureCall>> g_calls;
+
+void save_picture(HWND dlg, void* pv) {
+    auto* c = static_cast<PictureCall*>(pv);
+    if (PlatSaveWindowPicture(dlg, c->path.c_str()))
+        c->play->saved.push_back(c->path);
+    else
+        c->play->failed.push_back(to_u8(c->path.c_str()) + ": " + error_text(GetLastError()));
+}
+
+void add_picture(Play* play, const std::u16string& path) {
+    g_calls.push_back(std::make_unique<PictureCall>(PictureCall{play, path}));
+    PlatScriptCall(save_picture, g_calls.back().get());
+}
+
+// Called once the dialog has set its caption: the script's rule names the dialog by it.
+void on_dialog_init(HWND dlg, void* pv) {
+    auto* play = static_cast<Play*>(pv);
+    WCHAR caption[256] = {};
+    GetWindowTextW(dlg, caption, 256);
+    PlatScriptOnDialog(0, caption);
+    bool closed = false;
+    for (const Step& s : play->steps) {
+        switch (s.kind) {
+        case Step::Ok:
+        case Step::Cancel:
+            if (!play->picture.empty()) add_picture(play, play->picture);
+            PlatScriptClose(s.kind == Step::Ok ? IDOK : IDCANCEL);
+            closed = true;
+            break;
+        case Step::Click: PlatScriptClick(s.id); break;
+        case Step::Type: PlatScriptType(s.id, s.text.c_str()); break;
+        case Step::Select: PlatScriptSelect(s.id, s.n); break;
+        case Step::Key: PlatScriptKey(s.id, UINT(s.n)); break;
+        case Step::Answer: PlatScriptAnswerBox(s.n); break;
+        case Step::Picture: add_picture(play, s.text); break;
+        }
+    }
+    if (!closed) {
+        if (!play->picture.empty()) add_picture(play, play->picture);
+        PlatScriptClose(IDOK);
+    }
+}
+
+// Values of a registry subtree as "path\value" -> type and bytes.
+using Values = std::map<std::u16string, std::pair<DWORD, std::vector<BYTE>>>;
+
+void read_tree(HKEY root, const std::u16string& path, Values* out, int depth = 0) {
+    HKEY key = nullptr;
+    if (depth > 16 || RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+    for (DWORD i = 0;; ++i) {
+        WCHAR name[260];
+        DWORD cch = 260, type = 0, cb = 0;
+        if (RegEnumValueW(key, i, name, &cch, nullptr, &type, nullptr, &cb) != ERROR_SUCCESS) break;
+        std::vector<BYTE> data(cb);
+        cch = 260;
+        if (RegEnumValueW(key, i, name, &cch, nullptr, &type, data.data(), &cb) != ERROR_SUCCESS) continue;
+        data.resize(cb);
+        (*out)[path + u"\\" + std::u16string(name, cch)] = {type, std::move(data)};
+    }
+    std::vector<std::u16string> subs;
+    for (DWORD i = 0;; ++i) {
+        WCHAR name[260];
+        DWORD cch = 260;
+        if (RegEnumKeyExW(key, i, name, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        subs.emplace_back(name, cch);
+    }
+    RegCloseKey(key);
+    for (const auto& s : subs) read_tree(root, path + u"\\" + s, out, depth + 1);
+}
+
+std::string value_text(const std::pair<DWORD, std::vector<BYTE>>* v) {
+    if (!v) return "(none)";
+    const auto& d = v->second;
+    if (v->first == REG_DWORD && d.size() == 4) {
+        DWORD x;
+        std::memcpy(&x, d.data(), 4);
+        return std::to_string(x);
+    }
+    if ((v->first == REG_SZ || v->first == REG_EXPAND_SZ) && d.size() % 2 == 0) {
+        std::u16string s(d.size() / 2, u'\0');
+        std::memcpy(s.data(), d.data(), d.size());
+        return "\"" + to_u8(s.c_str()) + "\"";
+    }
+    return std::to_string(d.size()) + " bytes";
+}
+
+void print_changes(const char* label, const Values& before, const Values& after) {
+    for (const auto& [k, v] : after) {
+        auto it = before.find(k);
+        if (it == before.end() || it->second != v)
+            std::printf("%s: %s: %s -> %s\n", label, to_u8(k.c_str()).c_str(),
+                        value_text(it == before.end() ? nullptr : &it->second).c_str(), value_text(&v).c_str());
+    }
+    for (const auto& [k, v] : before)
+        if (!after.count(k)) std::printf("%s: %s: %s -> (deleted)\n", label, to_u8(k.c_str()).c_str(), value_text(&v).c_str());
+}
+
+std::map<std::string, std::string> dump_lines(const OEMDEV& blk) {
+    std::map<std::string, std::string> m;
+    std::istringstream in(dmode::DumpOEMDev(blk));
+    for (std::string line; std::getline(in, line);) {
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        // Header, checksum and per-job fields have no settings-file name: not settings a dialog changes.
+        const dmode::OemField* f = dmode::FindOemField(line.substr(0, eq).c_str());
+        if (f && !(f->flags & dmode::kOemNoKey)) m[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return m;
+}
+
+std::u16string printer_data_path(const std::u16string& printer) {
+    std::u16string p = u"System\\CurrentControlSet\\Control\\Print\\Printers\\";
+    for (char16_t c : printer) p += c == u'\\' ? u',' : c;
+    return p + u"\\PrinterDriverData";
+}
+
+// The DEVMODE the printing preferences start from: the user's stored one merged as the spooler merges it.
+bool start_devmode(HANDLE h, const std::u16string& name, DriverDMode* out) {
+    auto in = std::make_unique<DriverDMode>();
+    bool have = false;
+    DWORD cb = 0;
+    GetPrinterW(h, 9, nullptr, 0, &cb);
+    std::vector<BYTE> buf(cb);
+    if (cb && GetPrinterW(h, 9, buf.data(), cb, &cb))
+        if (const DEVMODEW* dm = reinterpret_cast<PRINTER_INFO_9W*>(buf.data())->pDevMode) {
+            const size_t n = size_t(dm->dmSize) + dm->dmDriverExtra;
+            std::memcpy(in.get(), dm, n < sizeof *in ? n : sizeof *in);
+            have = true;
+        }
+    const LONG r = DocumentPropertiesW(nullptr, h, const_cast<LPWSTR>(name.c_str()), &out->dm, have ? &in->dm : nullptr,
+                                       DM_COPY | (have ? DM_MODIFY : 0));
+    return r == IDOK;
+}
+
+}  // namespace
+
+int run_properties_dialog(const std::string& printer, const std::string& spec, const std::string& script,
+                          const std::string& picture) {
+    ConfigLibrary config;
+    std::string err;
+    if (!open_config_library(printer, &config, &err)) {
+        std::fprintf(stderr, "properties: %s\n", err.c_str());
+        return 1;
+    }
+    WCHAR path[MAX_PATH] = {};
+    GetModuleFileNameW(config.lib, path, MAX_PATH);
+    std::u16string dir = path;
+    dir.resize(dir.find_last_of(u"/\\") == std::u16string::npos ? 0 : dir.find_last_of(u"/\\") + 1);
+    const HMODULE ui = LoadLibraryW((dir + u"VARNEL_U.DLL").c_str());
+    const auto open = ui ? reinterpret_cast<OpenFn>(GetProcAddress(ui, "HostOpenNamedDialog")) : nullptr;
+    const auto names = ui ? reinterpret_cast<NameFn>(GetProcAddress(ui, "HostDialogName")) : nullptr;
+    struct Unload { HMODULE h; ~Unload() { if (h) FreeLibrary(h); } } unload{ui};
+    if (!open || !names) {
+        std::fprintf(stderr, "properties: %sVARNEL_U.DLL has no host entry for dialogs\n", to_u8(dir.c_str()).c_str());
+        return 1;
+    }
+    if (spec == "list") {
+        char name[128];
+        DWORD id = 0;
+        for (DWORD i = 0; names(i, name, sizeof name, &id); ++i) std::printf("%s (template %u)\n", name, id);
+        return 0;
+    }
+    const size_t colon = spec.find(':');
+    const std::string proc = spec.substr(0, colon);
+    const std::u16string arg = colon == std::string::npos ? u"" : to_u16(spec.substr(colon + 1));
+
+    Play play;
+    if (!script.empty() && !parse_script(script, &play.steps, &err)) {
+        std::fprintf(stderr, "properties: %s\n", err.c_str());
+        return 2;
+    }
+    play.picture = to_u16(picture);
+    const std::u16string qname = to_u16(printer);
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(const_cast<LPWSTR>(qname.c_str()), &h, nullptr)) {
+        std::fprintf(stderr, "properties: no queue %s\n", printer.c_str());
+        return 1;
+    }
+    auto dm = std::make_unique<DriverDMode>();
+    if (!start_devmode(h, qname, dm.get())) {
+        std::fprintf(stderr, "properties: the driver gave no DEVMODE for %s\n", printer.c_str());
+        ClosePrinter(h);
+        return 1;
+    }
+    const auto before = std::make_unique<DriverDMode>(*dm);
+    Values regBefore, regAfter, dataBefore, dataAfter;
+    read_tree(HKEY_CURRENT_USER, u"Software", &regBefore);
+    read_tree(HKEY_LOCAL_MACHINE, printer_data_path(qname), &dataBefore);
+
+    PlatResetScript();
+    PlatResetMessageBoxes();
+    const INT_PTR r = open(h, proc.c_str(), arg.c_str(), &dm->dm, sizeof *dm, on_dialog_init, &play);
+    const DWORD e = GetLastError();
+    g_calls.clear();
+    int rc = 0;
+    if (r == -1) {
+        if (e == ERROR_NOT_FOUND)
+            std::fprintf(stderr, "properties: no dialog %s; `--dialog list` names them\n", proc.c_str());
+        else
+            std::fprintf(stderr, "properties: the dialog %s did not open: %s\n", spec.c_str(), error_text(e).c_str());
+        ClosePrinter(h);
+        return e == ERROR_NOT_FOUND || e == ERROR_INVALID_PARAMETER ? 2 : 1;
+    }
+    std::printf("result: %s\n", r == IDOK ? "OK" : r == IDCANCEL ? "Cancel" : std::to_string(long(r)).c_str());
+    for (DWORD i = 0, n = PlatGetMessageBoxCount(); i < n; ++i) {
+        PlatMessageBoxRecord rec{};
+        WCHAR cap[256] = {}, text[1024] = {};
+        if (PlatGetMessageBox(i, &rec, cap, 256, text, 1024))
+            std::printf("box: \"%s\" \"%s\" answered %d\n", to_u8(cap).c_str(), to_u8(text).c_str(), rec.nAnswer);
+    }
+    for (const auto& p : play.saved) std::printf("picture: %s\n", to_u8(p.c_str()).c_str());
+    for (const auto& f : play.failed) {
+        std::fprintf(stderr, "properties: picture not saved: %s\n", f.c_str());
+        rc = 1;
+    }
+    if (r == IDOK) {
+        // Applied as the printing preferences sheet applies: stored as the user's DEVMODE.
+        PRINTER_INFO_9W info{&dm->dm};
+        if (!SetPrinterW(h, 9, reinterpret_cast<LPBYTE>(&info), 0)) {
+            std::fprintf(stderr, "properties: the settings were not stored: %s\n", error_text(GetLastError()).c_str());
+            rc = 1;
+        }
+        const auto a = dump_lines(before->oem), b = dump_lines(dm->oem);
+        for (const auto& [k, v] : b) {
+            auto it = a.find(k);
+            if (it == a.end() || it->second != v)
+                std::printf("setting: %s: %s -> %s\n", k.c_str(), it == a.end() ? "(none)" : it->second.c_str(), v.c_str());
+        }
+    }
+    read_tree(HKEY_CURRENT_USER, u"Software", &regAfter);
+    read_tree(HKEY_LOCAL_MACHINE, printer_data_path(qname), &dataAfter);
+    print_changes("registry", regBefore, regAfter);
+    print_changes("printer data", dataBefore, dataAfter);
+    for (DWORD i = 0, n = PlatGetScriptLogCount(); i < n; ++i) {
+        WCHAR line[256] = {};
+        PlatGetScriptLog(i, line, 256);
+        std::printf("log: %s\n", to_u8(line).c_str());
+    }
+    if (const DWORD left = PlatScriptPendingSteps()) std::printf("script: %u steps not run\n", left);
+    ClosePrinter(h);
+    return rc;
+}
+
+}  // namespace drvhost

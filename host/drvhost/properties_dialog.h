@@ -1,0 +1,11 @@
+// drvhost properties --dialog: one dialog of the pages opened on a sheet of the queue, as its page opens it.
+#pragma once
+#include <string>
+
+namespace drvhost {
+
+// spec: "list", or NAME[:ARG]. Exit code as the commands return it.
+int run_properties_dialog(const std::string& printer, const std::string& spec, const std::string& script,
+                          const std::string& picture);
+
+}  // namespace drvhost
