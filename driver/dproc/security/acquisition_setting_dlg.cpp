@@ -8,6 +8,7 @@
 #include "dproc/devmodel/edit_item_rules.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/dmode/snmp_community.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/window_utils.h"
@@ -22,7 +23,7 @@ namespace {
 enum : int {
     IDD_ACQUISITION = 154, IDC_AUTO = 1851, IDC_DEST_GROUP = 1853, IDC_DEST_PORT = 1852, IDC_DEST_NAME = 1855,
     IDC_ADDRESS = 1857, IDC_COMMUNITY_ICON = 3477, IDC_COMMUNITY_LABEL = 3475, IDC_COMMUNITY = 3476,
-    IDC_PASSWORD_ICON = 3283, IDC_PASSWORD_LABEL = 3281, IDC_PASSWORD = 3282, IDC_DEFAULT = 1032, IDC_HELP_BTN = 9,
+    IDC_PASSWORD_ICON = 3283, IDC_PASSWORD_LABEL = 3281, IDC_PASSWORD = 3282, IDC_DEFAULT = 1032,
 };
 enum : LONG { kAddressLimit = 63, kPasswordLimit = 31, kCommunityLimit = 63 };
 constexpr BYTE DEST_PRINTED_PORT = 0, DEST_ADDRESS = 2;
@@ -34,6 +35,7 @@ const DWORD kHelpIds[] = {
     1851, 14010, 1853, 14020, 1852, 14030, 1855, 14060, 1857, 14070, 3281, 14080, 3282, 14080,
     3475, 14090, 3476, 14090, 1032, 9510, 0, 0,
 };
+const DlgCommonDesc kDesc{IDD_ACQUISITION, FALSE, g_DispAcquisitionSetting, nullptr, kHelpIds, 14000, IDC_DEFAULT, nullptr, 0};
 
 // The device block's values as the dialog found them; the texts are kept in the work area.
 struct Kept {
@@ -268,7 +270,6 @@ BOOL OnAcquisitionSettingCommand(HWND hDlg, WPARAM wParam)
     switch (id) {
     case IDOK: OnAcquisitionSettingOK(hDlg, c); return TRUE;
     case IDCANCEL: OnAcquisitionSettingCancel(hDlg, c); return TRUE;
-    case IDC_HELP_BTN: ShowDriverHelp(hDlg, HELP_CONTEXT, 14000); return TRUE;
     case IDC_DEFAULT: OnAcquisitionSettingDefault(hDlg, c); return TRUE;
     case IDC_AUTO:
         if (code != BN_CLICKED) return FALSE;
@@ -327,10 +328,30 @@ DWORD StoreSnmpCommunity(HANDLE hPrinter, LPCWSTR pszCommunity)
     return err;
 }
 
+void LoadSheetSnmpCommunity(PageContext ctx)
+{
+    SheetWorkArea* w = GetSheetWorkArea(ctx);
+    if (!w)
+        return;
+    wipe_text(w->szCommunity, SHEET_COMMUNITY_CCH);
+    const HANDLE hPrinter = GetSheetPrinter(ctx);
+    if (!hPrinter || hPrinter == INVALID_HANDLE_VALUE)
+        return;
+    BYTE ab[kSnmpCommunityBytes];
+    DWORD cb = 0;
+    if (ReadSnmpCommunityName(hPrinter, ab, &cb)) {
+        const DWORD cbPlain = DecryptUIString(hPrinter, ab, cb, kSnmpCommunityBytes - 1);
+        const int n = int(strnlen(reinterpret_cast<const char*>(ab), cbPlain < 64 ? cbPlain : 64));
+        if (n > 0)
+            MultiByteToWideChar(1252, 0, reinterpret_cast<LPCSTR>(ab), n, w->szCommunity, SHEET_COMMUNITY_CCH - 1);
+    }
+    CipherWipe(ab, sizeof ab);
+}
+
 INT_PTR AcquisitionSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR r = 0;
-    if (RunDDProcDlgHook(IDD_ACQUISITION, hDlg, uMsg, wParam, lParam, &r))
+    if (RunDlgChainHead(kDesc, hDlg, uMsg, wParam, lParam, &r))
         return r;
     switch (uMsg) {
     case WM_DRAWITEM: {
@@ -340,10 +361,6 @@ INT_PTR AcquisitionSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lP
         ReqDrawStopInfoIcon(hDlg, IDC_PASSWORD_ICON, pItem, g_StopIconTable);
         return TRUE;
     }
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        ShowDlgHelpByTable(hDlg, uMsg, wParam, lParam, kHelpIds);
-        return TRUE;
     case WM_INITDIALOG:
         return InitAcquisitionSettingDlg(hDlg, lParam);
     case WM_COMMAND:

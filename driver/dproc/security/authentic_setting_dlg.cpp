@@ -5,6 +5,7 @@
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/framework/window_utils.h"
 #include "dproc/security/printer_setting_dlgs.h"
 #include "dproc/security/setting_dlg_steps.h"
@@ -15,18 +16,22 @@ namespace {
 enum : int {
     IDD_AUTHENTIC = 3467, IDC_VERIFY_ICON = 2534, IDC_VERIFY = 2189, IDC_POPUP_ICON = 2535, IDC_POPUP = 2190,
     IDC_USER_ICON = 3470, IDC_USER_GROUP = 3469, IDC_FIX_NAME = 3471, IDC_FIX_PASSWORD = 3472,
-    IDC_DEFAULT = 1032, IDC_HELP_BTN = 9,
+    IDC_DEFAULT = 1032,
 };
 constexpr DWORD kNoHelp = DWORD(-1);
 const DWORD kHelpIds[] = {
     3467, 8301, 3468, 8304, 3469, 8305, 2189, 8082, 2190, 8084, 3471, 8302, 3472, 8303,
     1015, kNoHelp, 1016, kNoHelp, 1069, kNoHelp, 1032, 9510, 0, 0,
 };
+const DlgCommonDesc kDesc{IDD_AUTHENTIC, FALSE, g_DispAuthenticSetting, nullptr, kHelpIds, 8301, IDC_DEFAULT, nullptr, 0};
 
-struct Kept {
-    SHORT nVerifyAuthentic, nPopupAuthenticDlg, nChkFixUserName, nChkFixPassword;
+const DevSwitchBox kBoxes[] = {
+    DEV_SWITCH_BOX(IDC_VERIFY, nVerifyAuthentic), DEV_SWITCH_BOX(IDC_POPUP, nPopupAuthenticDlg),
+    DEV_SWITCH_BOX(IDC_FIX_NAME, nChkFixUserName), DEV_SWITCH_BOX(IDC_FIX_PASSWORD, nChkFixPassword),
 };
-Kept g_Kept;
+// The switches as the dialog found them, for Cancel.
+DevSwitchBoxes g_Boxes{kBoxes, sizeof kBoxes / sizeof kBoxes[0], {}};
+const int kIconIds[] = {IDC_VERIFY_ICON, IDC_POPUP_ICON, IDC_USER_ICON, 0};
 
 void update_ctrls(HWND hDlg, PageContext ctx)
 {
@@ -39,14 +44,6 @@ void update_ctrls(HWND hDlg, PageContext ctx)
         EnableWindow(GetDlgItem(hDlg, IDC_FIX_NAME), FALSE);
     if (IsInFixSettingList(block, "ChkFixPassword"))
         EnableWindow(GetDlgItem(hDlg, IDC_FIX_PASSWORD), FALSE);
-}
-
-void show_values(HWND hDlg, const DevOption& d)
-{
-    SetDlgCheck(hDlg, IDC_VERIFY, d.nVerifyAuthentic != 0);
-    SetDlgCheck(hDlg, IDC_POPUP, d.nPopupAuthenticDlg != 0);
-    SetDlgCheck(hDlg, IDC_FIX_NAME, d.nChkFixUserName != 0);
-    SetDlgCheck(hDlg, IDC_FIX_PASSWORD, d.nChkFixPassword != 0);
 }
 
 void recheck(HWND hDlg, PageContext ctx)
@@ -65,7 +62,7 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
         EndDialog(hDlg, IDCANCEL);
         return TRUE;
     }
-    g_Kept = {d->nVerifyAuthentic, d->nPopupAuthenticDlg, d->nChkFixUserName, d->nChkFixPassword};
+    KeepDevSwitches(g_Boxes, *d);
 
     ReplaceDlgDispStringCmn(hDlg, g_DispProperty0);
     ReplaceDlgDispString(hDlg, g_DispAuthenticSetting);
@@ -82,7 +79,7 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
     const BOOL bFixGroup = m && m->bFixUserNamePassword;
     for (int id : {IDC_USER_GROUP, IDC_USER_ICON, IDC_FIX_NAME, IDC_FIX_PASSWORD})
         ShowDlgItem(hDlg, id, bFixGroup);
-    show_values(hDlg, *d);
+    ShowDevSwitches(hDlg, g_Boxes, *d);
     recheck(hDlg, ctx);
     return TRUE;
 }
@@ -100,19 +97,8 @@ void on_default(HWND hDlg, PageContext ctx, DevOption* d)
         d->nChkFixUserName = def->nChkFixUserName;
     if (!bFixed || !IsInFixSettingList(block, "ChkFixPassword"))
         d->nChkFixPassword = def->nChkFixPassword;
-    show_values(hDlg, *d);
+    ShowDevSwitches(hDlg, g_Boxes, *d);
     recheck(hDlg, ctx);
-}
-
-SHORT* switch_of(DevOption* d, int id)
-{
-    switch (id) {
-    case IDC_VERIFY: return &d->nVerifyAuthentic;
-    case IDC_POPUP: return &d->nPopupAuthenticDlg;
-    case IDC_FIX_NAME: return &d->nChkFixUserName;
-    case IDC_FIX_PASSWORD: return &d->nChkFixPassword;
-    default: return nullptr;
-    }
 }
 
 BOOL on_command(HWND hDlg, WPARAM wParam)
@@ -124,33 +110,24 @@ BOOL on_command(HWND hDlg, WPARAM wParam)
     const int id = LOWORD(wParam);
     switch (id) {
     case IDOK:
-        for (int c : {IDC_VERIFY, IDC_POPUP, IDC_FIX_NAME, IDC_FIX_PASSWORD})
-            *switch_of(d, c) = IsDlgChecked(hDlg, c) ? 1 : 0;
+        ReadDevSwitches(hDlg, g_Boxes, *d);
         EndDialog(hDlg, 1);
         return TRUE;
     case IDCANCEL:
-        d->nVerifyAuthentic = g_Kept.nVerifyAuthentic;
-        d->nPopupAuthenticDlg = g_Kept.nPopupAuthenticDlg;
-        d->nChkFixUserName = g_Kept.nChkFixUserName;
-        d->nChkFixPassword = g_Kept.nChkFixPassword;
+        RestoreDevSwitches(g_Boxes, *d);
         EndDialog(hDlg, 2);
-        return TRUE;
-    case IDC_HELP_BTN:
-        ShowDriverHelp(hDlg, HELP_CONTEXT, 8301);
         return TRUE;
     case IDC_DEFAULT:
         on_default(hDlg, ctx, d);
         return TRUE;
-    case IDC_VERIFY:
-    case IDC_POPUP:
-    case IDC_FIX_NAME:
-    case IDC_FIX_PASSWORD:
-        if (HIWORD(wParam) != BN_CLICKED)
-            return FALSE;
-        ChangeDevSwitch(hDlg, ctx, id, switch_of(d, id), nullptr, IDD_AUTHENTIC);
-        update_ctrls(hDlg, ctx);
-        return TRUE;
     default:
+        if (const DevSwitchBox* box = FindDevSwitchBox(g_Boxes, id)) {
+            if (HIWORD(wParam) != BN_CLICKED)
+                return FALSE;
+            ChangeDevSwitch(hDlg, ctx, *box, nullptr, IDD_AUTHENTIC);
+            update_ctrls(hDlg, ctx);
+            return TRUE;
+        }
         return FALSE;
     }
 }
@@ -160,28 +137,13 @@ BOOL on_command(HWND hDlg, WPARAM wParam)
 INT_PTR UserAuthenticSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR r = 0;
-    if (RunDDProcDlgHook(IDD_AUTHENTIC, hDlg, uMsg, wParam, lParam, &r))
+    if (RunDlgChainHead(kDesc, hDlg, uMsg, wParam, lParam, &r))
         return r;
     switch (uMsg) {
     case WM_INITDIALOG:
         return on_init(hDlg, lParam);
-    case WM_DRAWITEM: {
-        const auto* pItem = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (!pItem)
-            return FALSE;
-        const LONG id = LONG(pItem->CtlID);
-        if (id == IDC_HINT_FRAME)
-            DrawConstraintIcon(pItem);
-        else if (id == IDC_VERIFY_ICON || id == IDC_POPUP_ICON || id == IDC_USER_ICON)
-            ReqDrawStopInfoIcon(hDlg, id, pItem, g_StopIconTable);
-        else
-            return FALSE;
-        return TRUE;
-    }
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        ShowDlgHelpByTable(hDlg, uMsg, wParam, lParam, kHelpIds);
-        return TRUE;
+    case WM_DRAWITEM:
+        return DrawSettingDlgItem(hDlg, lParam, kIconIds);
     case WM_COMMAND:
         return on_command(hDlg, wParam);
     default:

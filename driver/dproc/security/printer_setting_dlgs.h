@@ -17,3 +17,8 @@ BOOL IsPopupUserSettingLocked(PageContext ctx);
 // ERROR_SUCCESS, or the reason nothing was stored (ERROR_NO_UNICODE_TRANSLATION: a character code
 // page 1252 lacks; the cipher's or the spooler's error). The clear text is wiped either way.
 DWORD StoreSnmpCommunity(HANDLE hPrinter, LPCWSTR pszCommunity);
+
+// What the Configure page shows when it starts: the printer's own community, deciphered from its code
+// page 1252 text into the sheet's work area (at most 64 characters); empty when it stores none or the
+// cipher does not decipher.
+void LoadSheetSnmpCommunity(PageContext ctx);

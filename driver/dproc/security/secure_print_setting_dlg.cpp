@@ -7,6 +7,7 @@
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/dmode/registry_lists.h"
 #include "dproc/envtest/env_tests.h"
 #include "dproc/framework/window_utils.h"
@@ -18,19 +19,20 @@ namespace {
 
 enum : int {
     IDD_SECURE_PRINT = 3490, IDC_FIX_ICON = 2584, IDC_FIX = 2583, IDC_POPUP_ICON = 2586, IDC_POPUP = 2585,
-    IDC_MODE_GROUP = 3491, IDC_MODE_ID = 3492, IDC_MODE_ID_PASS = 3493, IDC_DEFAULT = 1032, IDC_HELP_BTN = 9,
+    IDC_MODE_GROUP = 3491, IDC_MODE_ID = 3492, IDC_MODE_ID_PASS = 3493, IDC_DEFAULT = 1032,
 };
 constexpr DWORD kNoHelp = DWORD(-1);
 const DWORD kHelpIds[] = {
     3490, 8210, 2583, 8087, 2585, 8088, 3491, 8211, 3492, 8212, 3493, 8213,
     1015, kNoHelp, 1016, kNoHelp, 1069, kNoHelp, 1032, 9510, 0, 0,
 };
+const DlgCommonDesc kDesc{IDD_SECURE_PRINT, FALSE, g_DispSecurePrintSetting, nullptr, kHelpIds, 8210, IDC_DEFAULT, nullptr, 0};
 
-// The switches as the dialog found them, for Cancel.
-struct Kept {
-    SHORT nFixSecurePrint, nPopupUserSettingDlg, nSecurePrintModeChoice;
-};
-Kept g_Kept;
+const DevSwitchBox kBoxes[] = {DEV_SWITCH_BOX(IDC_FIX, nFixSecurePrint), DEV_SWITCH_BOX(IDC_POPUP, nPopupUserSettingDlg)};
+// The switches as the dialog found them, for Cancel; the mode is read from its radios at OK only.
+DevSwitchBoxes g_Boxes{kBoxes, sizeof kBoxes / sizeof kBoxes[0], {}};
+SHORT g_nKeptMode;
+const int kIconIds[] = {IDC_FIX_ICON, IDC_POPUP_ICON, 0};
 HWND g_hTip;
 
 const UiDeviceModel& model()
@@ -61,8 +63,7 @@ void update_ctrls(HWND hDlg, PageContext ctx)
 
 void show_values(HWND hDlg, const DevOption& d)
 {
-    SetDlgCheck(hDlg, IDC_FIX, d.nFixSecurePrint != 0);
-    SetDlgCheck(hDlg, IDC_POPUP, d.nPopupUserSettingDlg != 0);
+    ShowDevSwitches(hDlg, g_Boxes, d);
     SetDlgCheck(hDlg, IDC_MODE_ID, d.nSecurePrintModeChoice == 0);
     SetDlgCheck(hDlg, IDC_MODE_ID_PASS, d.nSecurePrintModeChoice != 0);
 }
@@ -76,7 +77,8 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
         EndDialog(hDlg, IDCANCEL);
         return TRUE;
     }
-    g_Kept = {d->nFixSecurePrint, d->nPopupUserSettingDlg, d->nSecurePrintModeChoice};
+    KeepDevSwitches(g_Boxes, *d);
+    g_nKeptMode = d->nSecurePrintModeChoice;
 
     ReplaceDlgDispStringCmn(hDlg, g_DispProperty0);
     ReplaceDlgDispString(hDlg, g_DispSecurePrintSetting);
@@ -127,33 +129,27 @@ BOOL on_command(HWND hDlg, WPARAM wParam)
     const int id = LOWORD(wParam);
     switch (id) {
     case IDOK:
-        d->nFixSecurePrint = IsDlgChecked(hDlg, IDC_FIX) ? 1 : 0;
-        d->nPopupUserSettingDlg = IsDlgChecked(hDlg, IDC_POPUP) ? 1 : 0;
+        ReadDevSwitches(hDlg, g_Boxes, *d);
         d->nSecurePrintModeChoice = IsDlgChecked(hDlg, IDC_MODE_ID_PASS) ? 1 : 0;
         EndDialog(hDlg, 1);
         return TRUE;
     case IDCANCEL:
-        d->nFixSecurePrint = g_Kept.nFixSecurePrint;
-        d->nPopupUserSettingDlg = g_Kept.nPopupUserSettingDlg;
-        d->nSecurePrintModeChoice = g_Kept.nSecurePrintModeChoice;
+        RestoreDevSwitches(g_Boxes, *d);
+        d->nSecurePrintModeChoice = g_nKeptMode;
         EndDialog(hDlg, 2);
-        return TRUE;
-    case IDC_HELP_BTN:
-        ShowDriverHelp(hDlg, HELP_CONTEXT, 8210);
         return TRUE;
     case IDC_DEFAULT:
         on_default(hDlg, ctx, d);
         return TRUE;
-    case IDC_FIX:
-    case IDC_POPUP: {
-        if (HIWORD(wParam) != BN_CLICKED)
-            return FALSE;
-        SHORT* pSwitch = id == IDC_FIX ? &d->nFixSecurePrint : &d->nPopupUserSettingDlg;
-        ChangeDevSwitch(hDlg, ctx, id, pSwitch, g_hTip, IDD_SECURE_PRINT);
-        update_ctrls(hDlg, ctx);
-        return TRUE;
-    }
     default:
+        // The radios of the mode have no handler: only OK reads them.
+        if (const DevSwitchBox* box = FindDevSwitchBox(g_Boxes, id)) {
+            if (HIWORD(wParam) != BN_CLICKED)
+                return FALSE;
+            ChangeDevSwitch(hDlg, ctx, *box, g_hTip, IDD_SECURE_PRINT);
+            update_ctrls(hDlg, ctx);
+            return TRUE;
+        }
         return FALSE;
     }
 }
@@ -175,27 +171,13 @@ BOOL IsPopupUserSettingLocked(PageContext ctx)
 INT_PTR SecurePrintSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR r = 0;
-    if (RunDDProcDlgHook(IDD_SECURE_PRINT, hDlg, uMsg, wParam, lParam, &r))
+    if (RunDlgChainHead(kDesc, hDlg, uMsg, wParam, lParam, &r))
         return r;
     switch (uMsg) {
     case WM_INITDIALOG:
         return on_init(hDlg, lParam);
-    case WM_DRAWITEM: {
-        const auto* pItem = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (!pItem)
-            return FALSE;
-        if (pItem->CtlID == IDC_HINT_FRAME)
-            DrawConstraintIcon(pItem);
-        else if (pItem->CtlID == IDC_FIX_ICON || pItem->CtlID == IDC_POPUP_ICON)
-            ReqDrawStopInfoIcon(hDlg, LONG(pItem->CtlID), pItem, g_StopIconTable);
-        else
-            return FALSE;
-        return TRUE;
-    }
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        ShowDlgHelpByTable(hDlg, uMsg, wParam, lParam, kHelpIds);
-        return TRUE;
+    case WM_DRAWITEM:
+        return DrawSettingDlgItem(hDlg, lParam, kIconIds);
     case WM_COMMAND:
         return on_command(hDlg, wParam);
     default:

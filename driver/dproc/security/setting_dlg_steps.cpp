@@ -1,34 +1,9 @@
 #include "dproc/security/setting_dlg_steps.h"
 
+#include <cstring>
+
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
-#include "dproc/framework/ddproc_binding.h"
-#include "dproc/winutil/window_help.h"
-
-BOOL RunDDProcDlgHook(LONG nDialogId, HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, INT_PTR* pResult)
-{
-    const auto pfn = reinterpret_cast<PFN_DDProcDlgProc>(g_DDProc.apfn[DDP_DDProc_DlgProc]);
-    if (!pfn)
-        return FALSE;
-    BOOL bHandled = FALSE;
-    const INT_PTR r = pfn(nDialogId, hDlg, uMsg, wParam, lParam, &bHandled);
-    if (!bHandled)
-        return FALSE;
-    *pResult = r;
-    return TRUE;
-}
-
-void ShowDlgHelpByTable(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, const DWORD* pPairs)
-{
-    if (uMsg == WM_HELP) {
-        const auto* pInfo = reinterpret_cast<const HELPINFO*>(lParam);
-        if (pInfo)
-            ShowDriverHelp(static_cast<HWND>(pInfo->hItemHandle), HELP_WM_HELP, reinterpret_cast<ULONG_PTR>(pPairs));
-    } else if (uMsg == WM_CONTEXTMENU) {
-        ShowDriverHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU, reinterpret_cast<ULONG_PTR>(pPairs));
-    }
-    (void)hDlg;
-}
 
 BOOL ReadSheetFixSetting(PageContext ctx, BYTE block[FIX_SETTING_SIZE])
 {
@@ -66,18 +41,84 @@ BOOL IsDriverSheetContext(PageContext ctx)
     return rec && rec[0] == CONTEXT_KIND_SHEET;
 }
 
-BOOL ChangeDevSwitch(HWND hDlg, PageContext ctx, int nCtrlId, SHORT* pSwitch, void* pCheckData, LONG nHintId)
+SHORT GetDevSwitch(const DevOption& d, size_t off)
 {
-    const SHORT nOld = *pSwitch;
-    *pSwitch = IsDlgChecked(hDlg, nCtrlId) ? 1 : 0;
-    const LONG r = DoConstraintsEx(FALSE, hDlg, pCheckData, WORD(nCtrlId), -1, nullptr, 0);
+    SHORT v;
+    std::memcpy(&v, reinterpret_cast<const BYTE*>(&d) + off, sizeof v);
+    return v;
+}
+
+void SetDevSwitch(DevOption& d, size_t off, SHORT v)
+{
+    std::memcpy(reinterpret_cast<BYTE*>(&d) + off, &v, sizeof v);
+}
+
+void KeepDevSwitches(DevSwitchBoxes& b, const DevOption& d)
+{
+    for (size_t i = 0; i < b.nBoxes && i < kMaxDevSwitchBoxes; ++i)
+        b.anKept[i] = GetDevSwitch(d, b.pBoxes[i].off);
+}
+
+void RestoreDevSwitches(const DevSwitchBoxes& b, DevOption& d)
+{
+    for (size_t i = 0; i < b.nBoxes && i < kMaxDevSwitchBoxes; ++i)
+        SetDevSwitch(d, b.pBoxes[i].off, b.anKept[i]);
+}
+
+void ShowDevSwitches(HWND hDlg, const DevSwitchBoxes& b, const DevOption& d)
+{
+    for (size_t i = 0; i < b.nBoxes; ++i)
+        SetDlgCheck(hDlg, b.pBoxes[i].nCtrlId, GetDevSwitch(d, b.pBoxes[i].off) != 0);
+}
+
+void ReadDevSwitches(HWND hDlg, const DevSwitchBoxes& b, DevOption& d)
+{
+    // Hidden boxes still carry the values they were shown with.
+    for (size_t i = 0; i < b.nBoxes; ++i)
+        SetDevSwitch(d, b.pBoxes[i].off, IsDlgChecked(hDlg, b.pBoxes[i].nCtrlId) ? 1 : 0);
+}
+
+const DevSwitchBox* FindDevSwitchBox(const DevSwitchBoxes& b, int nCtrlId)
+{
+    for (size_t i = 0; i < b.nBoxes; ++i)
+        if (b.pBoxes[i].nCtrlId == nCtrlId)
+            return &b.pBoxes[i];
+    return nullptr;
+}
+
+BOOL ChangeDevSwitch(HWND hDlg, PageContext ctx, const DevSwitchBox& box, void* pCheckData, LONG nHintId)
+{
+    DevOption* d = GetSheetDevOption(ctx);
+    if (!d)
+        return FALSE;
+    const SHORT nOld = GetDevSwitch(*d, box.off);
+    SetDevSwitch(*d, box.off, IsDlgChecked(hDlg, box.nCtrlId) ? 1 : 0);
+    const LONG r = DoConstraintsEx(FALSE, hDlg, pCheckData, WORD(box.nCtrlId), -1, nullptr, 0);
     if (IsChangeRefused(r)) {
-        *pSwitch = nOld;
-        SetDlgCheck(hDlg, nCtrlId, nOld != 0);
+        SetDevSwitch(*d, box.off, nOld);
+        SetDlgCheck(hDlg, box.nCtrlId, nOld != 0);
     }
     UpdateHintArea(hDlg, ctx, nHintId, FALSE);
-    if (*pSwitch == nOld)
+    if (GetDevSwitch(*d, box.off) == nOld)
         return FALSE;
     NotifyOwnerChanged(hDlg);
     return TRUE;
+}
+
+BOOL DrawSettingDlgItem(HWND hDlg, LPARAM lParam, const int* pIconIds)
+{
+    const auto* pItem = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    if (!pItem)
+        return FALSE;
+    const LONG id = LONG(pItem->CtlID);
+    if (id == IDC_HINT_FRAME) {
+        DrawConstraintIcon(pItem);
+        return TRUE;
+    }
+    for (const int* p = pIconIds; p && *p; ++p)
+        if (*p == id) {
+            ReqDrawStopInfoIcon(hDlg, id, pItem, g_StopIconTable);
+            return TRUE;
+        }
+    return FALSE;
 }

@@ -1,19 +1,11 @@
-// What the printer sheet's setting dialogs share: VARNEL_D's dialog entry ahead of their own handling,
-// help by control, the printer's fixed-setting block, and a device-block switch changed under the
-// constraint check.
+// What the printer sheet's setting dialogs share besides the common dialog chain: the printer's
+// fixed-setting block and a device-block switch changed under the constraint check.
 #pragma once
+#include <cstddef>
+
 #include "dproc/devmodel/media_types.h"
 #include "dproc/pagectx/page_context.h"
 #include "plat/win.h"
-
-// VARNEL_D's dialog entry: (dialog id, window, message, wParam, lParam, handled flag) -> result.
-typedef INT_PTR (*PFN_DDProcDlgProc)(LONG, HWND, UINT, WPARAM, LPARAM, BOOL*);
-
-// TRUE when VARNEL_D's entry took the message; *pResult is then what the procedure returns.
-BOOL RunDDProcDlgHook(LONG nDialogId, HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, INT_PTR* pResult);
-
-// WM_HELP and WM_CONTEXTMENU through the driver's help, with {control, context} pairs ended by 0, 0.
-void ShowDlgHelpByTable(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, const DWORD* pPairs);
 
 // The printer's fixed-setting block; FALSE (nothing fixed) without a printer or a block of its size.
 BOOL ReadSheetFixSetting(PageContext ctx, BYTE block[FIX_SETTING_SIZE]);
@@ -23,10 +15,36 @@ BOOL IsSheetSettingFixed(PageContext ctx, LPCSTR pszName);
 // The check answered 100 (the user declined) or 101: the change is undone on the spot.
 inline BOOL IsChangeRefused(LONG nResult) { return nResult == 100 || nResult == 101; }
 
-// A check box bound to a 16-bit switch of the sheet's device block: the switch takes the box's
-// state and the constraint check runs for the box; a refusal puts the old value and the check back.
-// The hint area of nHintId follows. TRUE when the value changed and stands (the sheet is told).
-BOOL ChangeDevSwitch(HWND hDlg, PageContext ctx, int nCtrlId, SHORT* pSwitch, void* pCheckData, LONG nHintId);
+// A check box and the 16-bit switch of the device block it shows (0 off, 1 on), by byte offset.
+struct DevSwitchBox {
+    int nCtrlId;
+    size_t off;
+};
+#define DEV_SWITCH_BOX(id, member) DevSwitchBox{id, offsetof(DevOption, member)}
+inline constexpr size_t kMaxDevSwitchBoxes = 8;
+
+// The dialog's boxes: their values as the dialog found them (for Cancel), shown, read back at OK.
+struct DevSwitchBoxes {
+    const DevSwitchBox* pBoxes;
+    size_t nBoxes;
+    SHORT anKept[kMaxDevSwitchBoxes];
+};
+void KeepDevSwitches(DevSwitchBoxes& b, const DevOption& d);
+void RestoreDevSwitches(const DevSwitchBoxes& b, DevOption& d);
+void ShowDevSwitches(HWND hDlg, const DevSwitchBoxes& b, const DevOption& d);
+void ReadDevSwitches(HWND hDlg, const DevSwitchBoxes& b, DevOption& d);
+const DevSwitchBox* FindDevSwitchBox(const DevSwitchBoxes& b, int nCtrlId);
+SHORT GetDevSwitch(const DevOption& d, size_t off);
+void SetDevSwitch(DevOption& d, size_t off, SHORT v);
+
+// The box was clicked: its switch takes the box's state and the constraint check runs for the box; a
+// refusal puts the old value and the check back. The hint area of nHintId follows. TRUE when the value
+// changed and stands (the sheet is told).
+BOOL ChangeDevSwitch(HWND hDlg, PageContext ctx, const DevSwitchBox& box, void* pCheckData, LONG nHintId);
+
+// WM_DRAWITEM of a setting dialog: the constraint mark of the hint area and the dialog's stop and
+// information icons (pIconIds ended by 0). FALSE for any other control.
+BOOL DrawSettingDlgItem(HWND hDlg, LPARAM lParam, const int* pIconIds);
 
 void SetDlgCheck(HWND hDlg, int nCtrlId, BOOL bOn);
 BOOL IsDlgChecked(HWND hDlg, int nCtrlId);
