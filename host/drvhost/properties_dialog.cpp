@@ -268,7 +268,7 @@ void print_device_changes(const DevOption& a, const DevOption& b) {
 
 }  // namespace
 
-int run_properties_dialog(const std::string& printer, const std::string& spec, const std::string& script,
+int run_properties_dialog(const std::string& printer, const std::string& request, const std::string& script,
                           const std::string& picture, bool printerSheet) {
     ConfigLibrary config;
     std::string err;
@@ -290,15 +290,15 @@ int run_properties_dialog(const std::string& printer, const std::string& spec, c
         std::fprintf(stderr, "properties: %sVARNEL_U.DLL has no host entry for dialogs\n", to_u8(dir.c_str()).c_str());
         return 1;
     }
-    if (spec == "list") {
+    if (request == "list") {
         char name[128];
         DWORD id = 0;
         for (DWORD i = 0; names(i, name, sizeof name, &id); ++i) std::printf("%s (template %u)\n", name, id);
         return 0;
     }
-    const size_t colon = spec.find(':');
-    const std::string proc = spec.substr(0, colon);
-    const std::u16string arg = colon == std::string::npos ? u"" : to_u16(spec.substr(colon + 1));
+    const size_t colon = request.find(':');
+    const std::string proc = request.substr(0, colon);
+    const std::u16string arg = colon == std::string::npos ? u"" : to_u16(request.substr(colon + 1));
 
     Play play;
     if (!script.empty() && !parse_script(script, &play.steps, &err)) {
@@ -338,7 +338,7 @@ int run_properties_dialog(const std::string& printer, const std::string& spec, c
         if (e == ERROR_NOT_FOUND)
             std::fprintf(stderr, "properties: no dialog %s; `--dialog list` names them\n", proc.c_str());
         else
-            std::fprintf(stderr, "properties: the dialog %s did not open: %s\n", spec.c_str(), error_text(e).c_str());
+            std::fprintf(stderr, "properties: the dialog %s did not open: %s\n", request.c_str(), error_text(e).c_str());
         ClosePrinter(h);
         return e == ERROR_NOT_FOUND || e == ERROR_INVALID_PARAMETER ? 2 : 1;
     }

@@ -89,8 +89,8 @@ TEST_F(EntryNameSelect, ListsTheValidEntriesAndHasEveryControlOfItsTemplate)
     EXPECT_EQ(run(), IDCANCEL);
     EXPECT_EQ(seen.rows, 1);
     EXPECT_TRUE(seen.allControls);
-    EXPECT_EQ(work().pEntryPaperNamesBackup, nullptr);   // freed with the dialog
-    EXPECT_EQ(work().pTrayEntryNameBackup, nullptr);
+    EXPECT_TRUE(work().pEntryPaperNamesBackup == nullptr);   // freed with the dialog
+    EXPECT_TRUE(work().pTrayEntryNameBackup == nullptr);
 }
 
 TEST_F(EntryNameSelect, RefreshThenCancelPutsListCountMaskAndSelectionsBack)
@@ -118,7 +118,7 @@ TEST_F(EntryNameSelect, RefreshThenCancelPutsListCountMaskAndSelectionsBack)
     EXPECT_EQ(run(), IDCANCEL);
     EXPECT_EQ(seen.rows, 3);   // the refresh reached the list
     EXPECT_EQ(PlatGetMessageBoxCount(), 0u);
-    EXPECT_EQ(work().nEntryPaperNames, 2u);
+    EXPECT_EQ(+work().nEntryPaperNames, 2u);
     EXPECT_EQ(std::memcmp(work().aEntryPaperNames, list.get(), kEntryListBytes), 0);
     EXPECT_EQ(doc().byEntryPaperBits[0], 0xC0);
     EXPECT_EQ(doc().byEntryPaperBits[1], 0);
@@ -147,7 +147,7 @@ TEST_F(EntryNameSelect, RefreshThenOkDropsASelectionWhosePaperChangedAndKeepsIts
         PlatScriptClick(IDC_ENS_REFRESH);
         PlatScriptClose(IDOK);
         EXPECT_EQ(run(), IDOK);
-        EXPECT_EQ(work().nEntryPaperNames, 1u);   // OK keeps the refreshed list
+        EXPECT_EQ(+work().nEntryPaperNames, 1u);   // OK keeps the refreshed list
         EXPECT_EQ(+main.nEntryNameIndex, c.index);
         EXPECT_EQ(+main.nValueTray, 258);
     }
@@ -162,7 +162,7 @@ TEST_F(EntryNameSelect, WithoutPermissionRefreshIsLocked)
     PlatScriptClick(IDC_ENS_REFRESH);
     PlatScriptClose(IDOK);
     EXPECT_EQ(run(), IDOK);
-    EXPECT_EQ(work().nEntryPaperNames, 2u);
+    EXPECT_EQ(+work().nEntryPaperNames, 2u);
 }
 
 TEST_F(EntryNameSelect, LongNamesWidenTheDialog)

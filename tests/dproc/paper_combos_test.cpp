@@ -87,7 +87,8 @@ protected:
         p.ppf.szPPFPaperSize.cy = cy;
         p.ppf.nPPFFeedDirection = dir;
         p.ppf.nPPFWeight = weight;
-        work().nPaperProfiles = std::max<DWORD>(work().nPaperProfiles, DWORD(i));
+        const DWORD n = work().nPaperProfiles;
+        work().nPaperProfiles = std::max<DWORD>(n, DWORD(i));
         return p;
     }
     HWND combo(int id) { return GetDlgItem(dlg_, id); }
