@@ -107,29 +107,11 @@ BOOL on_command(HWND hDlg, WPARAM wParam)
     DevOption* d = GetSheetDevOption(ctx);
     if (!d)
         return FALSE;
-    const int id = LOWORD(wParam);
-    switch (id) {
-    case IDOK:
-        ReadDevSwitches(hDlg, g_Boxes, *d);
-        EndDialog(hDlg, 1);
-        return TRUE;
-    case IDCANCEL:
-        RestoreDevSwitches(g_Boxes, *d);
-        EndDialog(hDlg, 2);
-        return TRUE;
-    case IDC_DEFAULT:
+    if (LOWORD(wParam) == IDC_DEFAULT) {
         on_default(hDlg, ctx, d);
         return TRUE;
-    default:
-        if (const DevSwitchBox* box = FindDevSwitchBox(g_Boxes, id)) {
-            if (HIWORD(wParam) != BN_CLICKED)
-                return FALSE;
-            ChangeDevSwitch(hDlg, ctx, *box, nullptr, IDD_AUTHENTIC);
-            update_ctrls(hDlg, ctx);
-            return TRUE;
-        }
-        return FALSE;
     }
+    return OnDevSwitchCommand(hDlg, wParam, ctx, g_Boxes, nullptr, IDD_AUTHENTIC, update_ctrls);
 }
 
 }  // namespace

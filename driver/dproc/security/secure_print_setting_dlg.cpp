@@ -126,32 +126,14 @@ BOOL on_command(HWND hDlg, WPARAM wParam)
     DevOption* d = GetSheetDevOption(ctx);
     if (!d)
         return FALSE;
-    const int id = LOWORD(wParam);
-    switch (id) {
-    case IDOK:
-        ReadDevSwitches(hDlg, g_Boxes, *d);
-        d->nSecurePrintModeChoice = IsDlgChecked(hDlg, IDC_MODE_ID_PASS) ? 1 : 0;
-        EndDialog(hDlg, 1);
-        return TRUE;
-    case IDCANCEL:
-        RestoreDevSwitches(g_Boxes, *d);
-        d->nSecurePrintModeChoice = g_nKeptMode;
-        EndDialog(hDlg, 2);
-        return TRUE;
-    case IDC_DEFAULT:
-        on_default(hDlg, ctx, d);
-        return TRUE;
-    default:
-        // The radios of the mode have no handler: only OK reads them.
-        if (const DevSwitchBox* box = FindDevSwitchBox(g_Boxes, id)) {
-            if (HIWORD(wParam) != BN_CLICKED)
-                return FALSE;
-            ChangeDevSwitch(hDlg, ctx, *box, g_hTip, IDD_SECURE_PRINT);
-            update_ctrls(hDlg, ctx);
-            return TRUE;
-        }
-        return FALSE;
+    // The radios of the mode have no handler: only OK reads them, and Cancel puts the mode back.
+    switch (LOWORD(wParam)) {
+    case IDOK: d->nSecurePrintModeChoice = IsDlgChecked(hDlg, IDC_MODE_ID_PASS) ? 1 : 0; break;
+    case IDCANCEL: d->nSecurePrintModeChoice = g_nKeptMode; break;
+    case IDC_DEFAULT: on_default(hDlg, ctx, d); return TRUE;
+    default: break;
     }
+    return OnDevSwitchCommand(hDlg, wParam, ctx, g_Boxes, g_hTip, IDD_SECURE_PRINT, update_ctrls);
 }
 
 }  // namespace

@@ -105,6 +105,30 @@ BOOL ChangeDevSwitch(HWND hDlg, PageContext ctx, const DevSwitchBox& box, void* 
     return TRUE;
 }
 
+BOOL OnDevSwitchCommand(HWND hDlg, WPARAM wParam, PageContext ctx, const DevSwitchBoxes& b, void* pCheckData,
+                        LONG nHintId, void (*pfnUpdate)(HWND, PageContext))
+{
+    DevOption* d = GetSheetDevOption(ctx);
+    if (!d)
+        return FALSE;
+    const int id = LOWORD(wParam);
+    if (id == IDOK || id == IDCANCEL) {
+        if (id == IDOK)
+            ReadDevSwitches(hDlg, b, *d);
+        else
+            RestoreDevSwitches(b, *d);
+        EndDialog(hDlg, id == IDOK ? 1 : 2);
+        return TRUE;
+    }
+    const DevSwitchBox* box = FindDevSwitchBox(b, id);
+    if (!box || HIWORD(wParam) != BN_CLICKED)
+        return FALSE;
+    ChangeDevSwitch(hDlg, ctx, *box, pCheckData, nHintId);
+    if (pfnUpdate)
+        pfnUpdate(hDlg, ctx);
+    return TRUE;
+}
+
 BOOL DrawSettingDlgItem(HWND hDlg, LPARAM lParam, const int* pIconIds)
 {
     const auto* pItem = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);

@@ -42,6 +42,12 @@ void SetDevSwitch(DevOption& d, size_t off, SHORT v);
 // changed and stands (the sheet is told).
 BOOL ChangeDevSwitch(HWND hDlg, PageContext ctx, const DevSwitchBox& box, void* pCheckData, LONG nHintId);
 
+// The commands the switch dialogs share: OK reads the boxes back and ends with 1, Cancel puts the kept
+// values back and ends with 2, a click on a box changes its switch (ChangeDevSwitch) and then runs
+// pfnUpdate. FALSE for any other command.
+BOOL OnDevSwitchCommand(HWND hDlg, WPARAM wParam, PageContext ctx, const DevSwitchBoxes& b, void* pCheckData,
+                        LONG nHintId, void (*pfnUpdate)(HWND, PageContext));
+
 // WM_DRAWITEM of a setting dialog: the constraint mark of the hint area and the dialog's stop and
 // information icons (pIconIds ended by 0). FALSE for any other control.
 BOOL DrawSettingDlgItem(HWND hDlg, LPARAM lParam, const int* pIconIds);
