@@ -50,6 +50,7 @@ static_assert(sizeof(BidiInitInfo) == 8 + 4 * BIDI_MAX_OPTIONS + BIDI_TRAYS * BI
 #define SHEET_INTERIM_COPY_SIZE   4472
 #define SHEET_PROFILE_LISTS       3
 #define SHEET_MYTAB_PAGES         7
+#define SHEET_COMMUNITY_CCH       65
 
 #pragma pack(push, 1)
 // A combo box subclassed for item tool-tips: its id (-1 ends the array) and its previous procedure.
@@ -169,7 +170,12 @@ struct SheetWorkArea {
     // page table's order, null until the page recorded it.
     void* apMyTabCtrlRects[SHEET_MYTAB_PAGES];      // +332754
     SheetRoleStates roles;                    // +332810
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 332810 - sizeof(SheetRoleStates)];   // for the pages that come later
+    // The Acquisition Setting dialog's texts: clear text only here, never in a store or a log.
+    WCHAR szCommunity[SHEET_COMMUNITY_CCH];          // +332834 the SNMP read community as the Configure page shows it
+    WCHAR szCommunityBackup[SHEET_COMMUNITY_CCH];    // +332964 as the dialog found it, for Cancel
+    WCHAR szDevPasswordBackup[SHEET_DEV_PASSWORD_CCH];   // +333094 szDevPassword as the dialog found it
+    DWORD bDevPasswordAllowed;                       // +333240 the configured machine takes the password
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 333244];  // for the pages that come later
 };
 #pragma pack(pop)
 static_assert(sizeof(SheetWorkArea) == SHEET_WORKAREA_SIZE);
@@ -187,6 +193,8 @@ static_assert(offsetof(SheetWorkArea, aPaperProfiles) == 104198 && offsetof(Shee
 static_assert(offsetof(SheetWorkArea, apProfileList) == 332710 && offsetof(SheetWorkArea, pEasySetList) == 332746);
 static_assert(offsetof(SheetWorkArea, apMyTabCtrlRects) == 332754);
 static_assert(offsetof(SheetWorkArea, roles) == 332754 + 8 * SHEET_MYTAB_PAGES && sizeof(SheetRoleStates) == 24);
+static_assert(offsetof(SheetWorkArea, szCommunity) == 332834 && offsetof(SheetWorkArea, szDevPasswordBackup) == 333094);
+static_assert(offsetof(SheetWorkArea, bDevPasswordAllowed) == 333240 && offsetof(SheetWorkArea, abReserved) == 333244);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

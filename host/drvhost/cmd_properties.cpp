@@ -25,7 +25,8 @@ namespace {
 
 const char kUsage[] = "properties PRINTER [--sheet preferences|defaults|advanced|printer] [--set KEY=VALUE ...] "
                       "[--script FILE] [--entry]   (script steps: ok, cancel, apply, tab N, click ID, type ID TEXT)\n"
-                      "       properties PRINTER --dialog NAME[:ARG]|list [--script FILE] [--picture FILE.png]   "
+                      "       properties PRINTER [--sheet preferences|printer] --dialog NAME[:ARG]|list [--script FILE] "
+                      "[--picture FILE.png]   "
                       "(script steps: ok, cancel, click ID, type ID TEXT, select ID N, key ID VK, answer N, "
                       "picture FILE)";
 
@@ -123,8 +124,10 @@ int run(const Args& argv) {
     if (!dialog.empty()) {
         const std::string script = take_option(args, "--script");
         const std::string picture = take_option(args, "--picture");
-        if (args.size() != 1) return usage_error(kUsage);
-        return run_properties_dialog(args[0], dialog, script, picture);
+        const std::string sheet = take_option(args, "--sheet");
+        if (args.size() != 1 || !(sheet.empty() || sheet == "preferences" || sheet == "printer"))
+            return usage_error(kUsage);
+        return run_properties_dialog(args[0], dialog, script, picture, sheet == "printer");
     }
     const std::string sheet = [&] { std::string s = take_option(args, "--sheet"); return s.empty() ? "preferences" : s; }();
     const std::string script = take_option(args, "--script");

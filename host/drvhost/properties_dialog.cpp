@@ -9,7 +9,9 @@
 #include "error_text.h"
 #include "queue_text.h"
 
+#include "dproc/dmode/devdmode.h"
 #include "dproc/dmode/driver_dmode.h"
+#include "dproc/dmode/printer_data.h"
 #include "dproc/dmode/oemdev_fields.h"
 #include "plat/picture.h"
 #include "plat/registry.h"
@@ -17,6 +19,7 @@
 #include "plat/winddiui.h"
 #include "plat/win.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -225,10 +228,48 @@ bool start_devmode(HANDLE h, const std::u16string& name, DriverDMode* out) {
     return r == IDOK;
 }
 
+// The printer-wide switches and acquisition values of the device block, by their settings-file names.
+void print_device_changes(const DevOption& a, const DevOption& b) {
+    struct Field {
+        const char* name;
+        size_t off;
+        int width;   // 1, 2, or 0 for a 64-unit text
+    };
+#define DEV_FIELD(name, member, width) {name, offsetof(DevOption, member), width}
+    static const Field kFields[] = {
+        DEV_FIELD("AutoAcquisition", nAutoAcquisition, 2), DEV_FIELD("CustomAcquisition", nDestCustomize, 1),
+        DEV_FIELD("IPAddress", szIPAddress, 0), DEV_FIELD("EMFSpool", nEMFSpool, 2),
+        DEV_FIELD("DisplayConstMsg", nDisplayConstMsg, 2), DEV_FIELD("UseServerForm", nUseServerForm, 2),
+        DEV_FIELD("FirstSheetAll", nFirstSheetAll, 2), DEV_FIELD("HardSecurityMode", nHardSecurityMode, 2),
+        DEV_FIELD("VerifyAuthentic", nVerifyAuthentic, 2), DEV_FIELD("PopupAuthenticDlg", nPopupAuthenticDlg, 2),
+        DEV_FIELD("FixSecurePrint", nFixSecurePrint, 2), DEV_FIELD("PopupUserSettingDlg", nPopupUserSettingDlg, 2),
+        DEV_FIELD("OutputMethodPreserve", nOutputMethodPreserve, 2),
+        DEV_FIELD("SecurePrintModeChoice", nSecurePrintModeChoice, 2), DEV_FIELD("ChkFixUserName", nChkFixUserName, 2),
+        DEV_FIELD("ChkFixPassword", nChkFixPassword, 2),
+    };
+#undef DEV_FIELD
+    const auto text = [](const DevOption& d, const Field& f) -> std::string {
+        const BYTE* p = reinterpret_cast<const BYTE*>(&d) + f.off;
+        if (f.width == 1) return std::to_string(int(*p));
+        if (f.width == 2) {
+            SHORT v;
+            std::memcpy(&v, p, 2);
+            return std::to_string(v);
+        }
+        WCHAR w[65] = {};
+        std::memcpy(w, p, 128);
+        return "\"" + to_u8(w) + "\"";
+    };
+    for (const Field& f : kFields) {
+        const std::string x = text(a, f), y = text(b, f);
+        if (x != y) std::printf("device: %s: %s -> %s\n", f.name, x.c_str(), y.c_str());
+    }
+}
+
 }  // namespace
 
 int run_properties_dialog(const std::string& printer, const std::string& request, const std::string& script,
-                          const std::string& picture) {
+                          const std::string& picture, bool printerSheet) {
     ConfigLibrary config;
     std::string err;
     if (!open_config_library(printer, &config, &err)) {
@@ -240,7 +281,9 @@ int run_properties_dialog(const std::string& printer, const std::string& request
     std::u16string dir = path;
     dir.resize(dir.find_last_of(u"/\\") == std::u16string::npos ? 0 : dir.find_last_of(u"/\\") + 1);
     const HMODULE ui = LoadLibraryW((dir + u"VARNEL_U.DLL").c_str());
-    const auto open = ui ? reinterpret_cast<OpenFn>(GetProcAddress(ui, "HostOpenNamedDialog")) : nullptr;
+    const auto open = ui ? reinterpret_cast<OpenFn>(GetProcAddress(
+                                 ui, printerSheet ? "HostOpenNamedPrinterDialog" : "HostOpenNamedDialog"))
+                         : nullptr;
     const auto names = ui ? reinterpret_cast<NameFn>(GetProcAddress(ui, "HostDialogName")) : nullptr;
     struct Unload { HMODULE h; ~Unload() { if (h) FreeLibrary(h); } } unload{ui};
     if (!open || !names) {
@@ -265,7 +308,10 @@ int run_properties_dialog(const std::string& printer, const std::string& request
     play.picture = to_u16(picture);
     const std::u16string qname = to_u16(printer);
     HANDLE h = nullptr;
-    if (!OpenPrinterW(const_cast<LPWSTR>(qname.c_str()), &h, nullptr)) {
+    // The printer's own sheet stores into the queue: it is opened as an administrator opens it.
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!(printerSheet && OpenPrinterW(const_cast<LPWSTR>(qname.c_str()), &h, &all)) &&
+        !OpenPrinterW(const_cast<LPWSTR>(qname.c_str()), &h, nullptr)) {
         std::fprintf(stderr, "properties: no queue %s\n", printer.c_str());
         return 1;
     }
@@ -276,6 +322,8 @@ int run_properties_dialog(const std::string& printer, const std::string& request
         return 1;
     }
     const auto before = std::make_unique<DriverDMode>(*dm);
+    const auto devBefore = std::make_unique<DevDMode>();
+    if (ReadDevDModeChunks(PrinterDataOf(h), devBefore.get()) != ERROR_SUCCESS) ResetDevDModeImage(devBefore.get());
     Values regBefore, regAfter, dataBefore, dataAfter;
     read_tree(HKEY_CURRENT_USER, u"Software", &regBefore);
     read_tree(HKEY_LOCAL_MACHINE, printer_data_path(qname), &dataBefore);
@@ -306,7 +354,12 @@ int run_properties_dialog(const std::string& printer, const std::string& request
         std::fprintf(stderr, "properties: picture not saved: %s\n", f.c_str());
         rc = 1;
     }
-    if (r == IDOK) {
+    if (r == IDOK && printerSheet) {
+        std::printf("stored: device block of %s\n", printer.c_str());
+        const auto devAfter = std::make_unique<DevDMode>();
+        if (ReadDevDModeChunks(PrinterDataOf(h), devAfter.get()) == ERROR_SUCCESS)
+            print_device_changes(devBefore->Option, devAfter->Option);
+    } else if (r == IDOK) {
         // Applied as the printing preferences sheet applies: stored as the user's DEVMODE.
         PRINTER_INFO_9W info{&dm->dm};
         if (!SetPrinterW(h, 9, reinterpret_cast<LPBYTE>(&info), 0)) {

@@ -225,6 +225,9 @@ BOOL get_printer(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPD
     if (DWORD e = load_printer(ph->name, r)) return fail(e);
     // A queue without settings of its own answers its driver's default.
     if (!ansi && r.devmode.empty() && (Level == 2 || Level == 8)) r.devmode = config::driver_default(r);
+    const std::u16string queue = r.name;
+    // A print server's queue is known to its clients by the server's name and its own.
+    if (!ph->server.empty()) r.name = u"\\\\" + ph->server + u"\\" + queue;
     if (ansi) {
         std::string name = narrow(r.name), desc = narrow(r.name + u"," + r.driver + u"," + r.location),
                     comment = narrow(r.comment);
@@ -248,10 +251,10 @@ BOOL get_printer(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPD
             p.put(0, i);
         });
     case 2: {
-        DWORD jobs = count_jobs(r.name);
+        DWORD jobs = count_jobs(queue);
         return pack_out(sizeof(PRINTER_INFO_2W), pPrinter, cbBuf, pcbNeeded, [&](Packer& p) {
             PRINTER_INFO_2W i{};
-            i.pServerName = nullptr;   // a local queue
+            i.pServerName = ph->server.empty() ? nullptr : p.str(u"\\\\" + ph->server);
             i.pPrinterName = p.str(r.name);
             i.pShareName = p.str(r.share);
             i.pPortName = p.str(r.port);
@@ -363,7 +366,8 @@ BOOL set_printer(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {
         std::memcpy(&i, pPrinter, sizeof i);
         std::string dm;
         if (i.pDevMode && (e = take_devmode(i.pDevMode, dm))) break;
-        if (i.pPrinterName && !reg::same_name(wstr(i.pPrinterName), ph->name)) {
+        const std::u16string known = ph->server.empty() ? ph->name : u"\\\\" + ph->server + u"\\" + ph->name;
+        if (i.pPrinterName && !reg::same_name(wstr(i.pPrinterName), known)) {
             e = ERROR_NOT_SUPPORTED;   // queues are renamed by removing and installing them
             break;
         }
@@ -588,6 +592,13 @@ PLAT_EXPORT BOOL OpenPrinterW(LPCWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTE
         } else {
             PrinterRec r;
             name = local_queue_name(name);
+            // "\\SERVER\QUEUE" of the print server this spooler stands in for: its own queue answers.
+            const std::u16string server = served_print_server();
+            if (!server.empty() && name.size() > server.size() + 3 && name[0] == u'\\' && name[1] == u'\\' &&
+                name[server.size() + 2] == u'\\' && reg::same_name(name.substr(2, server.size()), server)) {
+                h->server = server;
+                name = name.substr(server.size() + 3);
+            }
             if (!valid_printer_name(name)) return fail(ERROR_INVALID_PRINTER_NAME);
             if (DWORD e = load_printer(name, r)) return fail(e);
             h->name = r.name;

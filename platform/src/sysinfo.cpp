@@ -68,6 +68,7 @@ struct Facts {
     std::optional<int> country, measure;
     std::optional<ULONGLONG> clock;   // frozen UTC ticks
     std::optional<ULONGLONG> ticks;   // the test's tick clock, in ms
+    std::optional<std::u16string> printServer;
 };
 
 std::mutex g_factsMutex;
@@ -317,6 +318,11 @@ PLAT_EXPORT BOOL PlatSetSystemFact(DWORD fact, LPCWSTR value) {
         case PLATFACT_COMPUTER_NAME:
             if (v && (v->empty() || v->size() > MAX_COMPUTERNAME_LENGTH)) return bad();
             f.computerName = v;
+            return TRUE;
+        case PLATFACT_PRINT_SERVER:
+            if (v && (v->empty() || v->size() > MAX_COMPUTERNAME_LENGTH ||
+                      v->find_first_of(u"\\/, ") != std::u16string::npos)) return bad();
+            f.printServer = v;
             return TRUE;
         case PLATFACT_USER_NAME:
             if (v && (v->empty() || v->size() > UNLEN)) return bad();
@@ -748,3 +754,12 @@ PLAT_EXPORT int MulDiv(int nNumber, int nNumerator, int nDenominator) {
     if (q > 0x7FFFFFFFull + (negative ? 1 : 0)) return -1;
     return negative ? int(-(long long)q) : int(q);
 }
+
+namespace plat::spool {
+
+std::u16string served_print_server() {
+    std::lock_guard<std::mutex> lock(g_factsMutex);
+    return g_facts.printServer.value_or(std::u16string());
+}
+
+}  // namespace plat::spool

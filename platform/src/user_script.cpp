@@ -123,11 +123,21 @@ void post_click(HWND c)
     PostMessageW(c, WM_LBUTTONUP, 0, MAKELONG(WORD(p.x), WORD(p.y)));
 }
 
+bool is_password_field(HWND dlg, int id)
+{
+    const HWND c = GetDlgItem(dlg, id);
+    WCHAR cls[16] = {};
+    if (!c || !GetClassNameW(c, cls, 16))
+        return false;
+    return std::u16string(cls) == u"Edit" && (GetWindowLongW(c, GWL_STYLE) & ES_PASSWORD) != 0;
+}
+
 void run(HWND dlg, const Step& s)
 {
     switch (s.kind) {
     case Kind::Type: {
-        script_log(u"type " + num(s.id) + u" " + quoted(s.text));
+        // What goes into a password field is never written down, not even by the test log.
+        script_log(u"type " + num(s.id) + u" " + (is_password_field(dlg, s.id) ? u"(password)" : quoted(s.text)));
         HWND c = reachable(dlg, s.id, u"type");
         if (!c)
             return;

@@ -353,7 +353,12 @@ PLAT_EXPORT BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, 
         if (!(w = win(h)))
             return FALSE;
     }
+    const RECT before = w->rc;
     w->rc = RECT{wp.x, wp.y, wp.x + std::max(wp.cx, 0), wp.y + std::max(wp.cy, 0)};
+    // A window put back where it was is not repainted, as a control drawing itself from its own paint
+    // (moving its window into place first) relies on.
+    const bool moved = before.left != w->rc.left || before.top != w->rc.top || before.right != w->rc.right ||
+                       before.bottom != w->rc.bottom;
     if (flags & SWP_FRAMECHANGED)
         w->insets = nc_insets(w->style, w->exstyle);
     if (!(flags & SWP_NOZORDER)) {
@@ -388,7 +393,7 @@ PLAT_EXPORT BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, 
     }
     if (!(w = win(h)))
         return TRUE;
-    if (!(flags & SWP_NOREDRAW))
+    if (!(flags & SWP_NOREDRAW) && (moved || (flags & (SWP_FRAMECHANGED | SWP_SHOWWINDOW | SWP_HIDEWINDOW))))
         InvalidateRect(h, nullptr, TRUE);
     call_proc(w, WM_WINDOWPOSCHANGED, 0, LPARAM(&wp));
     return TRUE;

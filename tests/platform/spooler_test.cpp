@@ -888,4 +888,33 @@ TEST_F(Spooler, OpenRefusesUnknownNamesAndHandles) {
     EXPECT_EQ(GetLastError(), DWORD(ERROR_UNKNOWN_PORT));
 }
 
+TEST_F(Spooler, APrintServersQueueIsKnownByTheServersName) {
+    // Another machine's name reaches nothing until this spooler stands in for that print server.
+    const std::u16string remote = u"\\\\PRINTSRV\\" + std::u16string(kPrinter);
+    HANDLE h = nullptr;
+    EXPECT_FALSE(OpenPrinterW(remote.c_str(), &h, nullptr));
+    ASSERT_TRUE(PlatSetSystemFact(PLATFACT_PRINT_SERVER, u"PrintSrv"));
+    EXPECT_FALSE(PlatSetSystemFact(PLATFACT_PRINT_SERVER, u"a\\b"));
+    ASSERT_TRUE(OpenPrinterW(remote.c_str(), &h, nullptr)) << GetLastError();
+    BYTE buf[4096];
+    DWORD need = 0;
+    ASSERT_TRUE(GetPrinterW(h, 4, buf, sizeof buf, &need));
+    PRINTER_INFO_4W i4;
+    std::memcpy(&i4, buf, sizeof i4);
+    EXPECT_EQ(std::u16string(i4.pPrinterName), u"\\\\PrintSrv\\" + std::u16string(kPrinter));
+    ASSERT_TRUE(GetPrinterW(h, 2, buf, sizeof buf, &need));
+    PRINTER_INFO_2W i2;
+    std::memcpy(&i2, buf, sizeof i2);
+    EXPECT_EQ(std::u16string(i2.pServerName), u"\\\\PrintSrv");
+    EXPECT_EQ(std::u16string(i2.pPrinterName), u"\\\\PrintSrv\\" + std::u16string(kPrinter));
+    // Its printer data is the queue's own.
+    DWORD v = 7, type = 0, cb = 0;
+    ASSERT_EQ(SetPrinterDataW(admin_, const_cast<LPWSTR>(u"Shared"), REG_DWORD, reinterpret_cast<LPBYTE>(&v), 4), 0u);
+    v = 0;
+    EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(u"Shared"), &type, reinterpret_cast<LPBYTE>(&v), 4, &cb), 0u);
+    EXPECT_EQ(v, 7u);
+    ClosePrinter(h);
+    PlatSetSystemFact(PLATFACT_PRINT_SERVER, nullptr);
+}
+
 }  // namespace

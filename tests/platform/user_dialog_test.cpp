@@ -211,6 +211,21 @@ TEST_F(DialogTest, ScriptStepsOnUnavailableControlsAreLoggedAndSkipped)
     EXPECT_EQ(log(), expected);
 }
 
+TEST_F(DialogTest, WhatIsTypedIntoAPasswordFieldIsNotLogged)
+{
+    // The outer dialog's name field, made a password field before the step types into it.
+    PlatScriptOnDialog(0, u"Settings");
+    PlatScriptCall([](HWND h, void*) { SendMessageW(GetDlgItem(h, kName), EM_SETPASSWORDCHAR, u'*', 0); }, nullptr);
+    PlatScriptType(kName, u"s3cret");
+    PlatScriptClose(IDOK);
+    const std::vector<BYTE> t = outer_template();
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(t.data()), nullptr, outer_proc, 0x5EED),
+              IDOK);
+    EXPECT_EQ(g_out.name, u"s3cret") << "the field still got the text";
+    const std::vector<std::u16string> expected = {u"open 'Settings'", u"call", u"type 101 (password)", u"close 1"};
+    EXPECT_EQ(log(), expected);
+}
+
 TEST_F(DialogTest, ModelessDialogLayoutFocusAndNavigation)
 {
     const std::vector<BYTE> t = outer_template();

@@ -312,6 +312,22 @@ TEST_F(WindowTest, GeometryMapsBetweenWindowsAndScreen)
     EXPECT_EQ(adj.top, -(frame + caption));
 }
 
+TEST_F(WindowTest, OnlyAWindowThatMovesOrChangesSizeIsRepainted)
+{
+    HWND top = CreateWindowExW(0, u"TestLogger", u"t", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    made_.push_back(top);
+    HWND child = make(top, WS_CHILD | WS_VISIBLE, 1);
+    ValidateRect(child, nullptr);
+    RECT r;
+    // Put back where it is, as a control does from its own paint: no new paint comes of it.
+    MoveWindow(child, 10, 20, 200, 100, TRUE);
+    EXPECT_FALSE(GetUpdateRect(child, &r, FALSE));
+    MoveWindow(child, 11, 20, 200, 100, FALSE);
+    EXPECT_FALSE(GetUpdateRect(child, &r, FALSE)) << "no repaint was asked";
+    MoveWindow(child, 11, 20, 210, 100, TRUE);
+    EXPECT_TRUE(GetUpdateRect(child, &r, FALSE));
+}
+
 TEST_F(WindowTest, TextInBothForms)
 {
     HWND h = make(nullptr, WS_OVERLAPPED);

@@ -63,6 +63,7 @@ CONTROL_KINDS = {
     "check box": ("Button", WS_TABSTOP | 0x0003),
     "combo box": ("ComboBox", WS_TABSTOP | WS_VSCROLL | 0x0003),  # CBS_DROPDOWNLIST
     "edit": ("Edit", WS_TABSTOP | WS_BORDER | 0x0080),            # ES_AUTOHSCROLL
+    "password edit": ("Edit", WS_TABSTOP | WS_BORDER | 0x00A0),   # ES_PASSWORD | ES_AUTOHSCROLL
     "read-only edit": ("Edit", WS_BORDER | 0x0880),               # ES_READONLY | ES_AUTOHSCROLL
     "hint text": ("Edit", WS_VSCROLL | 0x0844),                   # ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL
     "up-down": ("msctls_updown32", 0x0036),                       # UDS_SETBUDDYINT | ALIGNRIGHT | AUTOBUDDY | ARROWKEYS

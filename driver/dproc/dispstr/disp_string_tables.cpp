@@ -27,6 +27,38 @@ DispString g_DispInterimAuth[] = {
     {},
 };
 
+DispString g_DispAcquisitionSetting[] = {
+    {{154}, {}, "Dlg_AcquisitionSetting"},
+    {{1851}, {}, "AutoAcquisition"},
+    {{1853}, {}, "DestCustomize"},
+    {{1852}, {}, "DestPrinterPort"},
+    {{1855}, {}, "DestPrinterName"},
+    {{3475}, {}, "ReadCommunityName"},
+    {{3281}, {}, "TRLSDrvUserPassword"},
+    {},
+};
+
+DispString g_DispSecurePrintSetting[] = {
+    {{3490}, {}, "Dlg_SecurePrintSetting"},
+    {{2583}, {}, "FixSecurePrint"},
+    {{2585}, {}, "PopupUserSettingDlg"},
+    {{3491}, {}, "SecurePrintMode"},
+    {{3492}, {}, "SecurePrintModeID"},
+    {{3493}, {}, "SecurePrintModeIDPass"},
+    {},
+};
+
+DispString g_DispAuthenticSetting[] = {
+    {{3467}, {}, "Dlg_AuthenticSetting"},
+    {{3468}, {}, "AuthenticSetting"},
+    {{2189}, {}, "VerifyAuthentic"},
+    {{2190}, {}, "PopupAuthenticDlg"},
+    {{3469}, {}, "UserAuthenticSetting"},
+    {{3471}, {}, "ChkFixUserName"},
+    {{3472}, {}, "ChkFixPassword"},
+    {},
+};
+
 HandOnTexts g_HandOn;
 
 DispString paperdlg::g_DispEntryNameSelect[4] = {
@@ -141,10 +173,10 @@ const DispStringLoad kDispStringLoads[] = {
     {"Property_10", nullptr, DSL_ALWAYS},
     {"Dlg_PaperSourceTraySetting", nullptr, DSL_ALWAYS},
     {"Dlg_PaperSourceTraySetting", nullptr, DSL_ALWAYS},
-    {"Dlg_AcquisitionSetting", nullptr, DSL_ALWAYS},
+    {"Dlg_AcquisitionSetting", g_DispAcquisitionSetting, DSL_ALWAYS},
     {"Property_11", nullptr, DSL_ALWAYS},
-    {"Dlg_SecurePrintSetting", nullptr, DSL_ALWAYS},
-    {"Dlg_AuthenticSetting", nullptr, DSL_ALWAYS},
+    {"Dlg_SecurePrintSetting", g_DispSecurePrintSetting, DSL_ALWAYS},
+    {"Dlg_AuthenticSetting", g_DispAuthenticSetting, DSL_ALWAYS},
     {"Dlg_CustomPaper", nullptr, DSL_ALWAYS},
 };
 const int kDispStringLoadCount = int(sizeof kDispStringLoads / sizeof kDispStringLoads[0]);

@@ -13,6 +13,11 @@ namespace paperdlg {
 extern DispString g_DispEntryNameSelect[4];
 }  // namespace paperdlg
 
+// The printer sheet's setting dialogs: record 0 is the caption, the others their controls' texts.
+extern DispString g_DispAcquisitionSetting[];
+extern DispString g_DispSecurePrintSetting[];
+extern DispString g_DispAuthenticSetting[];
+
 // Texts that other tables take from a loaded section; each holds its built-in English text until then.
 #define HANDON_CCH 64
 struct HandOnTexts {

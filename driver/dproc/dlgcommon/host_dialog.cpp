@@ -10,6 +10,7 @@
 #include "dproc/framework/startup.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/paperdialogs/entry_name_select.h"
+#include "dproc/security/printer_setting_dlgs.h"
 
 namespace {
 
@@ -23,9 +24,19 @@ BOOL open_entry_name_select(PageContext ctx, LPCWSTR pszArg)
     return TRUE;
 }
 
+// The Configure page shows the printer's own community when it starts.
+BOOL open_acquisition_setting(PageContext ctx, LPCWSTR pszArg)
+{
+    if (*pszArg)
+        return FALSE;
+    LoadSheetSnmpCommunity(ctx);
+    return TRUE;
+}
+
 // Kept in template order; a dialog whose opener sets nothing first needs no row.
 const HostOpenerRow kOpeners[] = {
     {0, nullptr},  // keeps the array non-empty; never matched
+    {154, open_acquisition_setting},
     {DLG_ENTRY_NAME_SELECT, open_entry_name_select},
 };
 
@@ -62,25 +73,28 @@ void copy_name(WCHAR (&dst)[260], HANDLE hPrinter)
     LocalFree(buf);
 }
 
-// A document sheet of the printing preferences as VARNEL_C makes one, as far as the dialogs read it.
-SheetState* make_sheet(HANDLE hPrinter, const DriverDMode& dm)
+// A document sheet of the printing preferences, or the printer's own sheet, as VARNEL_C makes one, as far
+// as the dialogs read it.
+SheetState* make_sheet(HANDLE hPrinter, const DriverDMode& dm, bool bPrinterSheet)
 {
     auto* s = static_cast<SheetState*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(SheetState)));
     if (!s)
         return nullptr;
     s->bContextKind = CONTEXT_KIND_SHEET;
-    s->bSheetMarker = SHEET_MARKER_DOCUMENT;
+    s->bSheetMarker = bPrinterSheet ? SHEET_MARKER_PRINTER : SHEET_MARKER_DOCUMENT;
     s->pSelf = s->pSelf2 = s;
     s->cbSize = sizeof *s;
     s->hPrinter = hPrinter;
     copy_name(s->szPrinterName, hPrinter);
     s->bPermitted = TRUE;
-    s->dwSheetKind = SHEET_DEFAULTS;
+    s->dwSheetKind = bPrinterSheet ? SHEET_PRINTER : SHEET_DEFAULTS;
     s->pWorkState = s->abWorkState;
     std::memcpy(s->abWorkState, &dm, sizeof dm);
     auto* pdd = reinterpret_cast<DevDMode*>(s->abWorkState + DRIVER_DMODE_SIZE + 8);
     if (ReadDevDModeChunks(PrinterDataOf(hPrinter), pdd) != ERROR_SUCCESS)
         ResetDevDModeImage(pdd);
+    if (bPrinterSheet)
+        return s;
     // A document sheet's start asks the first page activation to refresh the paper catalogue.
     HKEY key = nullptr;
     if (OpenUserPrinterKey(hPrinter, &key)) {
@@ -101,8 +115,10 @@ const HostOpenerRow* FindHostOpener(int nTemplateId)
     return nullptr;
 }
 
-PLAT_EXPORT INT_PTR HostOpenNamedDialog(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR pszArg, DEVMODEW* pdm, DWORD cbDm,
-                                        HOSTDLGINITPROC pfnInit, void* pv)
+namespace {
+
+INT_PTR open_named(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR pszArg, DEVMODEW* pdm, DWORD cbDm, HOSTDLGINITPROC pfnInit,
+                   void* pv, bool bPrinterSheet)
 {
     const DialogProcRow* row = FindDialogProcByName(pszProc);
     if (!row || !row->pfnProc) {
@@ -114,7 +130,7 @@ PLAT_EXPORT INT_PTR HostOpenNamedDialog(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR
         SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }
-    SheetState* s = make_sheet(hPrinter, *reinterpret_cast<const DriverDMode*>(pdm));
+    SheetState* s = make_sheet(hPrinter, *reinterpret_cast<const DriverDMode*>(pdm), bPrinterSheet);
     if (!s) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return -1;
@@ -122,6 +138,9 @@ PLAT_EXPORT INT_PTR HostOpenNamedDialog(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR
     PROPSHEETPAGEW page{};
     page.dwSize = sizeof page;
     page.lParam = reinterpret_cast<LPARAM>(s);
+    // The printer sheet's dialogs belong to its Configure page (Acquisition Setting) or Settings page.
+    if (bPrinterSheet)
+        page.pszTemplate = MAKEINTRESOURCEW(row->nTemplateId == 154 ? 156 : 157);
     const PageContext ctx = &page;
     INT_PTR r = -1;
     const HostOpenerRow* opener = FindHostOpener(row->nTemplateId);
@@ -143,10 +162,33 @@ PLAT_EXPORT INT_PTR HostOpenNamedDialog(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR
             auto* out = reinterpret_cast<DriverDMode*>(pdm);
             std::memcpy(out, s->abWorkState, sizeof *out);
             SealDriverDMode(out);
+            // The printer sheet's apply stores the device block; a failure is the host's to report.
+            if (bPrinterSheet) {
+                const auto* pdd = reinterpret_cast<const DevDMode*>(s->abWorkState + DRIVER_DMODE_SIZE + 8);
+                if (const DWORD e = WriteDevDModeChunks(PrinterDataOf(hPrinter), pdd)) {
+                    HeapFree(GetProcessHeap(), 0, s);
+                    SetLastError(e);
+                    return -1;
+                }
+            }
         }
     }
     HeapFree(GetProcessHeap(), 0, s);
     return r;
+}
+
+}  // namespace
+
+PLAT_EXPORT INT_PTR HostOpenNamedDialog(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR pszArg, DEVMODEW* pdm, DWORD cbDm,
+                                        HOSTDLGINITPROC pfnInit, void* pv)
+{
+    return open_named(hPrinter, pszProc, pszArg, pdm, cbDm, pfnInit, pv, false);
+}
+
+PLAT_EXPORT INT_PTR HostOpenNamedPrinterDialog(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR pszArg, DEVMODEW* pdm,
+                                               DWORD cbDm, HOSTDLGINITPROC pfnInit, void* pv)
+{
+    return open_named(hPrinter, pszProc, pszArg, pdm, cbDm, pfnInit, pv, true);
 }
 
 PLAT_EXPORT BOOL HostDialogName(DWORD i, LPSTR pszName, DWORD cch, LPDWORD pdwTemplate)

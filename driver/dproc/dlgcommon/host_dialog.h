@@ -23,6 +23,10 @@ const HostOpenerRow* FindHostOpener(int nTemplateId);
 // whole or an argument the opener refuses, ERROR_NOT_ENOUGH_MEMORY.
 PLAT_EXPORT INT_PTR HostOpenNamedDialog(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR pszArg, DEVMODEW* pdm, DWORD cbDm,
                                         HOSTDLGINITPROC pfnInit, void* pv);
+// The same on the printer's own sheet (its Configure and Settings pages): the device block comes from the
+// printer and, on IDOK, goes back to it as the sheet's apply stores it; pdm carries the printer's DEVMODE.
+PLAT_EXPORT INT_PTR HostOpenNamedPrinterDialog(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR pszArg, DEVMODEW* pdm,
+                                               DWORD cbDm, HOSTDLGINITPROC pfnInit, void* pv);
 // Dialog i of those built, in template order: its procedure's name (cut to cch and terminated) and
 // template. FALSE past the last.
 PLAT_EXPORT BOOL HostDialogName(DWORD i, LPSTR pszName, DWORD cch, LPDWORD pdwTemplate);

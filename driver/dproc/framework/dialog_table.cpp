@@ -4,6 +4,7 @@
 
 #include "dproc/paperdialogs/entry_name_select.h"
 #include "dproc/security/middle_server_dlg.h"
+#include "dproc/security/printer_setting_dlgs.h"
 
 namespace {
 
@@ -11,7 +12,10 @@ namespace {
 const DialogProcRow kRows[] = {
     {0, nullptr, nullptr},  // keeps the array non-empty; never matched
     {0, "MiddleServerAuthDlgProc", MiddleServerAuthDlgProc, OpenMiddleServerAuthDlgOnSheet},
+    {154, "AcquisitionSettingDlgProc", AcquisitionSettingDlgProc},
     {DLG_ENTRY_NAME_SELECT, "EntryNameSelectDlgProc", paperdlg::EntryNameSelectDlgProc},
+    {3467, "UserAuthenticSettingDlgProc", UserAuthenticSettingDlgProc},
+    {3490, "SecurePrintSettingDlgProc", SecurePrintSettingDlgProc},
 };
 
 }  // namespace

@@ -282,7 +282,9 @@ struct DOC_INFO_1W {
 };
 static_assert(sizeof(DOC_INFO_1W) == 24);
 
-// Names are taken as const: callers' own buffers and literals both pass.
+// Names are taken as const: callers' own buffers and literals both pass. "\\SERVER\QUEUE" opens a print
+// server's queue when SERVER is the one this spooler stands in for (PLATFACT_PRINT_SERVER): its own queue
+// QUEUE, reported under the full name.
 PLAT_EXPORT BOOL OpenPrinterW(LPCWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW pDefault);
 PLAT_EXPORT BOOL ClosePrinter(HANDLE hPrinter);
 PLAT_EXPORT BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded);

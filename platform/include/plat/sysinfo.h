@@ -27,6 +27,8 @@ enum PlatSystemFact : DWORD {
     PLATFACT_ACP = 11,              // the ANSI code page, as PlatSetACP
     PLATFACT_CLOCK = 12,            // "YYYY-MM-DD hh:mm:ss[.mmm]" UTC, frozen; default: the real clock
     PLATFACT_TICKS = 13,            // tick count in ms that only Sleep advances; default: the real ticks
+    PLATFACT_PRINT_SERVER = 14,     // another machine's name whose queues this spooler serves as a print
+                                    // server: "\\NAME\QUEUE" opens QUEUE under that name; default none
 };
 
 // FALSE with ERROR_INVALID_PARAMETER for an unknown fact or a value out of its range.

@@ -62,6 +62,7 @@ DWORD find_port(const std::u16string& name, PortRec& out);
 // Checks a caller's DEVMODE and copies it (public part and driver extra).
 DWORD take_devmode(const DEVMODEW* dm, std::string& out);
 std::u16string machine_name();   // as jobs name their machine: upper case, no domain
+std::u16string served_print_server();   // PLATFACT_PRINT_SERVER; empty when none is set
 std::u16string ansi_free(const std::u16string& s);
 
 enum class HandleType { Server, Printer, XcvPort };
@@ -85,6 +86,7 @@ struct Conn {
 struct Handle {
     HandleType type = HandleType::Printer;
     std::u16string name;       // printer or port name
+    std::u16string server;     // set when the queue was opened through a print server's name
     ACCESS_MASK access = 0;
     std::u16string datatype;   // from PRINTER_DEFAULTS
     std::string devmode;       // from PRINTER_DEFAULTS

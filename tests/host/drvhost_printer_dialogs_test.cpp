@@ -1,0 +1,93 @@
+// The printer sheet's setting dialogs through drvhost, as an administrator runs them: the switch a dialog
+// sets is stored with the device block, and the SNMP read community never appears in clear text.
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "drvhost_run.h"
+
+namespace {
+
+using drvhosttest::drvhost;
+using drvhosttest::Result;
+
+class DrvhostPrinterDialogs : public testsupport::StateTest {
+protected:
+    void SetUp() override
+    {
+        const Result r = drvhost("install --name Q --driver-dir '" VARNEL_DRIVER_DIR "' --port file:/dev/null");
+        ASSERT_EQ(r.rc, 0) << r.out;
+    }
+    static bool Has(const Result& r, const std::string& text) { return r.out.find(text) != std::string::npos; }
+    std::string script(const char* name, const std::string& steps)
+    {
+        const std::string path = state_.dir() + "/" + name;
+        std::ofstream(path) << steps;
+        return path;
+    }
+};
+
+TEST_F(DrvhostPrinterDialogs, SwitchesAreStoredWithTheDeviceBlock)
+{
+    const std::string fix = script("fix.txt", "click 2583\nok\n");
+    Result r = drvhost("properties Q --sheet printer --dialog SecurePrintSettingDlgProc --script '" + fix + "'");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_TRUE(Has(r, "result: OK\n")) << r.out;
+    EXPECT_TRUE(Has(r, "stored: device block of Q\n")) << r.out;
+    EXPECT_TRUE(Has(r, "device: FixSecurePrint: 0 -> 1\n")) << r.out;
+
+    // The next opening finds it stored; Cancel after a click stores nothing.
+    const std::string undo = script("undo.txt", "click 2583\ncancel\n");
+    r = drvhost("properties Q --sheet printer --dialog SecurePrintSettingDlgProc --script '" + undo + "'");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_TRUE(Has(r, "result: Cancel\n")) << r.out;
+    EXPECT_FALSE(Has(r, "device: ")) << r.out;
+    const std::string off = script("off.txt", "click 2583\nok\n");
+    r = drvhost("properties Q --sheet printer --dialog SecurePrintSettingDlgProc --script '" + off + "'");
+    EXPECT_TRUE(Has(r, "device: FixSecurePrint: 1 -> 0\n")) << r.out;
+
+    r = drvhost("properties Q --sheet printer --dialog UserAuthenticSettingDlgProc --script '" +
+                script("auth.txt", "click 3472\nok\n") + "'");
+    EXPECT_TRUE(Has(r, "device: ChkFixPassword: 0 -> 1\n")) << r.out;
+    r = drvhost("properties Q --sheet printer --dialog SecurePrintSettingDlgProc:x");
+    EXPECT_EQ(r.rc, 2) << r.out;
+    r = drvhost("properties Q --sheet advanced --dialog SecurePrintSettingDlgProc");
+    EXPECT_EQ(r.rc, 2) << r.out;
+}
+
+TEST_F(DrvhostPrinterDialogs, TheCommunityIsShownOnlyAsCipherBytes)
+{
+    const std::string png = state_.dir() + "/acquisition.png";
+    const std::string steps = script("community.txt", "type 3476 Sup3rSecret\nok\n");
+    Result r = drvhost("properties Q --sheet printer --dialog AcquisitionSettingDlgProc --script '" + steps +
+                       "' --picture '" + png + "'");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_TRUE(Has(r, "result: OK\n")) << r.out;
+    EXPECT_TRUE(Has(r, "picture: " + png)) << r.out;
+    EXPECT_TRUE(Has(r, "SNMPReadCommunityName: (none) -> ")) << r.out;
+    EXPECT_TRUE(Has(r, "log: type 3476 (password)\n")) << r.out;
+    EXPECT_FALSE(Has(r, "Sup3rSecret")) << r.out;
+    std::ifstream in(png, std::ios::binary);
+    char sig[4] = {};
+    in.read(sig, 4);
+    EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+
+    r = drvhost("data get Q SNMPReadCommunityName");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_FALSE(Has(r, "Sup3rSecret")) << r.out;
+    EXPECT_TRUE(Has(r, "00000000 ")) << "shown as bytes: " << r.out;
+
+    // The dialog opens with the printer's community (in a password field); OK without a change keeps it.
+    const std::string keep = script("keep.txt", "ok\n");
+    r = drvhost("properties Q --sheet printer --dialog AcquisitionSettingDlgProc --script '" + keep + "'");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_FALSE(Has(r, "SNMPReadCommunityName")) << r.out;
+    // Default and OK go back to the built-in community.
+    r = drvhost("properties Q --sheet printer --dialog AcquisitionSettingDlgProc --script '" +
+                script("default.txt", "click 1032\nok\n") + "'");
+    EXPECT_TRUE(Has(r, "SNMPReadCommunityName: ")) << r.out;
+    EXPECT_TRUE(Has(r, "-> (deleted)\n")) << r.out;
+}
+
+}  // namespace
