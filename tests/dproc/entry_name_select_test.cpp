@@ -10,6 +10,7 @@
 #include "catalogue_fixture.h"
 #include "dproc/framework/startup.h"
 #include "dproc/paperdialogs/entry_name_select.h"
+#include "dproc/paperdialogs/paper_dlg_state.h"
 #include "plat/commctrl.h"
 
 namespace {
@@ -123,6 +124,10 @@ TEST_F(EntryNameSelect, RefreshThenCancelPutsListCountMaskAndSelectionsBack)
     EXPECT_EQ(doc().byEntryPaperBits[0], 0xC0);
     EXPECT_EQ(doc().byEntryPaperBits[1], 0);
     EXPECT_EQ(std::memcmp(&doc().TrayEntryNameSetInfo, sels, sizeof sels), 0);
+    // The constraint engine checks against the list put back, not the refreshed one.
+    ASSERT_NE(paperdlg::g_pEntryPaperList, nullptr);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(+paperdlg::g_pEntryPaperList->rows[i].nNumber, +list[i].nNumber) << i;
 }
 
 TEST_F(EntryNameSelect, RefreshThenOkDropsASelectionWhosePaperChangedAndKeepsItsTray)

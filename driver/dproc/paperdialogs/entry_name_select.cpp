@@ -155,6 +155,7 @@ void on_cancel(HWND hDlg, PageContext ctx)
         if (const EntryPaperName* list = w->pEntryPaperNamesBackup) {
             w->nEntryPaperNames = w->nEntryPaperNamesBackup;
             std::memcpy(w->aEntryPaperNames, list, kEntryListBytes);
+            PublishEntryPaperList(w);
         }
         std::memset(pDoc->byEntryPaperBits, 0, sizeof pDoc->byEntryPaperBits);
         SetEntryValidBits(pDoc->byEntryPaperBits, entry_count(w));
