@@ -19,6 +19,7 @@
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/startup.h"
 #include "dproc/framework/window_utils.h"
+#include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/paperdialogs/paper_dlg_state.h"
 #include "plat/win.h"
 
@@ -406,6 +407,21 @@ TEST_F(HintPage, ConflictHintsFollowTheFixedHint)
     UpdateHintArea(dlg, &psp, 3154, FALSE);
     GetDlgItemTextW(dlg, IDC_HINT_TEXT, text, 400);
     EXPECT_EQ(std::u16string(text), u"Fixed hint of the page.");
+
+    // A page the My Tab context names is shown in the My Tab host: its own hint area is left alone.
+    MyTabContext mytab = {};
+    mytab.hChild = dlg;
+    sheet->work.pMyTabContext = &mytab;
+    put_entry(MSGTBL_HINT, 60, u"Another hint.");
+    UpdateHintArea(dlg, &psp, 3154, TRUE);
+    GetDlgItemTextW(dlg, IDC_HINT_TEXT, text, 400);
+    EXPECT_EQ(std::u16string(text), u"Fixed hint of the page.");
+    mytab.hChild = nullptr;
+    UpdateHintArea(dlg, &psp, 3154, TRUE);
+    GetDlgItemTextW(dlg, IDC_HINT_TEXT, text, 400);
+    EXPECT_EQ(std::u16string(text), u"Another hint.");
+    sheet->work.pMyTabContext = nullptr;
+
     put_entry(MSGTBL_HINT, 60, u"");
     UpdateHintArea(dlg, &psp, 3154, FALSE);
     RECT rc;

@@ -1,5 +1,6 @@
 // The hint panel, the stop and information icons with their tooltips, and the 8.3 and list-entry
 // name checks of the management dialogs' hints.
+#include <cstddef>
 #include <cstring>
 
 #include "dproc/constraint/hint_panel.h"
@@ -8,6 +9,7 @@
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/startup.h"
 #include "dproc/framework/window_utils.h"
+#include "dproc/modaldlg/modal_dialog.h"
 #include "plat/gdi_dc.h"
 #include "plat/gdi_draw.h"
 #include "plat/win.h"
@@ -423,7 +425,7 @@ bool shown_in_my_tab(HWND hDlg, PageContext ctx)
     if (IsMyTabHostLive(w))
         return true;
     HWND named;
-    std::memcpy(&named, w->pMyTabContext, sizeof named);
+    std::memcpy(&named, static_cast<const BYTE*>(w->pMyTabContext) + offsetof(MyTabContext, hChild), sizeof named);
     return named == hDlg;
 }
 
