@@ -278,7 +278,13 @@ int print(const Args& argsIn) {
     return 0;
 }
 
-const Registrar reg({"print", kUsage, print});
+// The scripted dialogs are reported whether the job went or not: a cancelled login is worth its picture too.
+int print_and_report(const Args& args) {
+    const int rc = print(args);
+    return report_scripted_dialogs() || rc != 0 ? rc : 1;
+}
+
+const Registrar reg({"print", kUsage, print_and_report});
 
 }  // namespace
 }  // namespace drvhost

@@ -1,13 +1,17 @@
 #include "print_events.h"
 
+#include "dialog_script.h"
 #include "file_read.h"
+#include "queue_text.h"
 
 #include "plat/win.h"
 #include "plat/printdc.h"
+#include "plat/uiscript.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -44,6 +48,14 @@ int box_answer(const std::string& word) {
     return !word.empty() && *end == 0 && n > 0 && n < 100 ? int(n) : 0;
 }
 
+// The dialogs the script plays, each with the steps after its "dialog" line; kept until the job is over.
+struct ScriptedDialog {
+    std::u16string caption;
+    std::vector<DialogStep> steps;
+    DialogPlay play;
+};
+std::vector<std::unique_ptr<ScriptedDialog>> g_dialogs;
+
 }  // namespace
 
 EventListing::EventListing() { PlatSetPrinterDcTrace(&show, nullptr); }
@@ -54,13 +66,32 @@ bool load_answer_script(const std::string& path, std::string* err) {
     if (!read_user_file(path, 1u << 20, bytes, err)) return false;
     std::istringstream in(std::string(bytes.begin(), bytes.end()));
     std::vector<int> boxes;
+    std::vector<std::unique_ptr<ScriptedDialog>> dialogs;
     int number = 0;
     for (std::string line; std::getline(in, line);) {
         ++number;
         if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         std::istringstream words(line);
         std::string name, value, extra;
         if (!(words >> name)) continue;
+        if (name == "dialog") {
+            std::string caption;
+            std::getline(words >> std::ws, caption);
+            while (!caption.empty() && (caption.back() == ' ' || caption.back() == '\t')) caption.pop_back();
+            if (caption.empty()) {
+                if (err) *err = path + ":" + std::to_string(number) + ": expected 'dialog CAPTION'";
+                return false;
+            }
+            dialogs.push_back(std::make_unique<ScriptedDialog>());
+            dialogs.back()->caption = to_u16(caption);
+            continue;
+        }
+        // After a "dialog" line, the dialog steps are its own; export names never take their words.
+        if (DialogStep step; !dialogs.empty() && parse_dialog_step(line, &step)) {
+            dialogs.back()->steps.push_back(step);
+            continue;
+        }
         const bool box = name == "box";
         words >> value;
         char* end = nullptr;
@@ -68,15 +99,36 @@ bool load_answer_script(const std::string& path, std::string* err) {
         const bool ok = box ? box_answer(value) != 0 && !(words >> extra)
                             : !value.empty() && *end == 0 && n >= INT_MIN && n <= INT_MAX;
         if (!ok) {
-            if (err) *err = path + ":" + std::to_string(number) + ": expected 'box ok|cancel|yes|no|N' or 'EXPORT NUMBER [TEXT]'";
+            if (err)
+                *err = path + ":" + std::to_string(number) +
+                       ": expected 'box ok|cancel|yes|no|N', 'dialog CAPTION' and its steps, or 'EXPORT NUMBER [TEXT]'";
             return false;
         }
         if (box) boxes.push_back(box_answer(value));
+    }
+    for (auto& d : dialogs) {
+        PlatScriptOnDialog(0, d->caption.c_str());
+        d->play.queue(d->steps, u"");
+        g_dialogs.push_back(std::move(d));
     }
     for (int b : boxes) PlatScriptMessageBoxAnswer(b);
     char full[PATH_MAX];
     if (realpath(path.c_str(), full)) setenv("UI_STUB_SCRIPT", full, 1);
     return true;
+}
+
+bool report_scripted_dialogs() {
+    bool ok = true;
+    for (const auto& d : g_dialogs) {
+        for (const auto& p : d->play.saved()) std::printf("picture: %s\n", to_u8(p.c_str()).c_str());
+        for (const auto& f : d->play.failed()) {
+            std::fprintf(stderr, "drvhost print: picture not saved: %s\n", f.c_str());
+            ok = false;
+        }
+    }
+    if (!g_dialogs.empty())
+        if (const DWORD left = PlatScriptPendingSteps()) std::printf("script: %u steps not run\n", unsigned(left));
+    return ok;
 }
 
 }  // namespace drvhost

@@ -6,6 +6,7 @@
 
 #include "command.h"
 #include "config_library.h"
+#include "dialog_script.h"
 #include "error_text.h"
 #include "queue_text.h"
 
@@ -13,7 +14,6 @@
 #include "dproc/dmode/driver_dmode.h"
 #include "dproc/dmode/printer_data.h"
 #include "dproc/dmode/oemdev_fields.h"
-#include "plat/picture.h"
 #include "plat/registry.h"
 #include "plat/uiscript.h"
 #include "plat/winddiui.h"
@@ -36,22 +36,13 @@ typedef void (*InitFn)(HWND, void*);
 typedef INT_PTR (*OpenFn)(HANDLE, LPCSTR, LPCWSTR, DEVMODEW*, DWORD, InitFn, void*);
 typedef BOOL (*NameFn)(DWORD, LPSTR, DWORD, LPDWORD);
 
-// One step of a dialog script.
-struct Step {
-    enum Kind { Ok, Cancel, Click, Type, Select, Key, Answer, Picture } kind = Ok;
-    int id = 0;
-    int n = 0;
-    std::u16string text;
-};
-
 struct Play {
-    std::vector<Step> steps;
+    std::vector<DialogStep> steps;
     std::u16string picture;    // --picture: taken just before the dialog closes
-    std::vector<std::u16string> saved;
-    std::vector<std::string> failed;
+    DialogPlay run;
 };
 
-bool parse_script(const std::string& file, std::vector<Step>* out, std::string* bad) {
+bool parse_script(const std::string& file, std::vector<DialogStep>* out, std::string* bad) {
     std::ifstream in(file);
     if (!in) {
         *bad = "cannot read " + file;
@@ -59,28 +50,9 @@ bool parse_script(const std::string& file, std::vector<Step>* out, std::string* 
     }
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        char word[16] = {}, rest[256] = {};
-        Step s;
         if (line.empty() || line[0] == '#') continue;
-        std::sscanf(line.c_str(), "%15s", word);
-        const std::string w = word;
-        if (w == "ok" || w == "cancel") {
-            s.kind = w == "ok" ? Step::Ok : Step::Cancel;
-        } else if (w == "click" && std::sscanf(line.c_str(), "%*s %d", &s.id) == 1) {
-            s.kind = Step::Click;
-        } else if (w == "type" && std::sscanf(line.c_str(), "%*s %d %255[^\n]", &s.id, rest) >= 1) {
-            s.kind = Step::Type;
-            s.text = to_u16(rest);
-        } else if (w == "select" && std::sscanf(line.c_str(), "%*s %d %d", &s.id, &s.n) == 2) {
-            s.kind = Step::Select;
-        } else if (w == "key" && std::sscanf(line.c_str(), "%*s %d %d", &s.id, &s.n) == 2) {
-            s.kind = Step::Key;
-        } else if (w == "answer" && std::sscanf(line.c_str(), "%*s %d", &s.n) == 1 && s.n >= IDOK && s.n <= IDNO) {
-            s.kind = Step::Answer;
-        } else if (w == "picture" && std::sscanf(line.c_str(), "%*s %255[^\n]", rest) == 1) {
-            s.kind = Step::Picture;
-            s.text = to_u16(rest);
-        } else {
+        DialogStep s;
+        if (!parse_dialog_step(line, &s)) {
             *bad = "script step not understood: " + line;
             return false;
         }
@@ -89,52 +61,13 @@ bool parse_script(const std::string& file, std::vector<Step>* out, std::string* 
     return true;
 }
 
-struct PictureCall {
-    Play* play;
-    std::u16string path;
-};
-std::vector<std::unique_ptr<PictureCall>> g_calls;
-
-void save_picture(HWND dlg, void* pv) {
-    auto* c = static_cast<PictureCall*>(pv);
-    if (PlatSaveWindowPicture(dlg, c->path.c_str()))
-        c->play->saved.push_back(c->path);
-    else
-        c->play->failed.push_back(to_u8(c->path.c_str()) + ": " + error_text(GetLastError()));
-}
-
-void add_picture(Play* play, const std::u16string& path) {
-    g_calls.push_back(std::make_unique<PictureCall>(PictureCall{play, path}));
-    PlatScriptCall(save_picture, g_calls.back().get());
-}
-
 // Called once the dialog has set its caption: the script's rule names the dialog by it.
 void on_dialog_init(HWND dlg, void* pv) {
     auto* play = static_cast<Play*>(pv);
     WCHAR caption[256] = {};
     GetWindowTextW(dlg, caption, 256);
     PlatScriptOnDialog(0, caption);
-    bool closed = false;
-    for (const Step& s : play->steps) {
-        switch (s.kind) {
-        case Step::Ok:
-        case Step::Cancel:
-            if (!play->picture.empty()) add_picture(play, play->picture);
-            PlatScriptClose(s.kind == Step::Ok ? IDOK : IDCANCEL);
-            closed = true;
-            break;
-        case Step::Click: PlatScriptClick(s.id); break;
-        case Step::Type: PlatScriptType(s.id, s.text.c_str()); break;
-        case Step::Select: PlatScriptSelect(s.id, s.n); break;
-        case Step::Key: PlatScriptKey(s.id, UINT(s.n)); break;
-        case Step::Answer: PlatScriptAnswerBox(s.n); break;
-        case Step::Picture: add_picture(play, s.text); break;
-        }
-    }
-    if (!closed) {
-        if (!play->picture.empty()) add_picture(play, play->picture);
-        PlatScriptClose(IDOK);
-    }
+    play->run.queue(play->steps, play->picture);
 }
 
 // Values of a registry subtree as "path\value" -> type and bytes.
@@ -332,7 +265,6 @@ int run_properties_dialog(const std::string& printer, const std::string& request
     PlatResetMessageBoxes();
     const INT_PTR r = open(h, proc.c_str(), arg.c_str(), &dm->dm, sizeof *dm, on_dialog_init, &play);
     const DWORD e = GetLastError();
-    g_calls.clear();
     int rc = 0;
     if (r == -1) {
         if (e == ERROR_NOT_FOUND)
@@ -349,8 +281,8 @@ int run_properties_dialog(const std::string& printer, const std::string& request
         if (PlatGetMessageBox(i, &rec, cap, 256, text, 1024))
             std::printf("box: \"%s\" \"%s\" answered %d\n", to_u8(cap).c_str(), to_u8(text).c_str(), rec.nAnswer);
     }
-    for (const auto& p : play.saved) std::printf("picture: %s\n", to_u8(p.c_str()).c_str());
-    for (const auto& f : play.failed) {
+    for (const auto& p : play.run.saved()) std::printf("picture: %s\n", to_u8(p.c_str()).c_str());
+    for (const auto& f : play.run.failed()) {
         std::fprintf(stderr, "properties: picture not saved: %s\n", f.c_str());
         rc = 1;
     }

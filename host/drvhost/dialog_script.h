@@ -1,0 +1,46 @@
+// The user's steps in a dialog, as the scripts of drvhost properties --dialog and drvhost print --script
+// write them: ok, cancel, click ID, type ID TEXT, select ID N, key ID VK, answer N (the next message box),
+// picture FILE.
+#pragma once
+#include "plat/window.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace drvhost {
+
+struct DialogStep {
+    enum Kind { Ok, Cancel, Click, Type, Select, Key, Answer, Picture } kind = Ok;
+    int id = 0;
+    int n = 0;
+    std::u16string text;
+};
+
+// One script line (without its line end) as a step; false when it is none.
+bool parse_dialog_step(const std::string& line, DialogStep* out);
+
+// Plays steps into the platform's script for the dialog whose rule was added last, and keeps the pictures
+// they take. Lives until the dialog has closed.
+class DialogPlay {
+public:
+    // Queues the steps; a dialog that no step closes is closed with OK. `picture` (may be empty) is also
+    // taken just before the closing step.
+    void queue(const std::vector<DialogStep>& steps, const std::u16string& picture);
+    const std::vector<std::u16string>& saved() const { return saved_; }
+    const std::vector<std::string>& failed() const { return failed_; }
+
+private:
+    struct Call {
+        DialogPlay* play;
+        std::u16string path;
+    };
+    void add_picture(const std::u16string& path);
+    static void save(HWND dlg, void* pv);
+
+    std::vector<std::unique_ptr<Call>> calls_;
+    std::vector<std::u16string> saved_;
+    std::vector<std::string> failed_;
+};
+
+}  // namespace drvhost
