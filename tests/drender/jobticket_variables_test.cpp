@@ -272,7 +272,8 @@ TEST_F(VariablesTest, InterimTimeZoneAndToggleAnswers) {
     struct Case { const char* hour; const char* minute; const char* tzHour; const char* tzMinute; };
     const Case kCases[] = {
         {"-05", "30", "-05", "-30"},
-        {"-00", "30", "00", "30"},
+        {"-00", "30", "00", "-30"},   // half an hour west keeps its sign on the minutes
+        {"-05", "0", "-05", "00"},
         {"7", "5", "07", "05"},
     };
     for (const Case& c : kCases) {

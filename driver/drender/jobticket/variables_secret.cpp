@@ -167,7 +167,8 @@ const JobVariable kSecretVariables[] = {
      }, kPlainForm},
     {"InpDateTimeTZMinute", [](XlPDEV* pdev, int, int, int, char* out, DWORD limit) -> int {
          char hour[18], text[18];
-         const bool negative = TimeZoneNegative(pdev, hour) && ParseDecimalString(hour + 1) != 0;
+         // The sign is the hour field's even when its number is 0: half an hour west is "-0" and "30".
+         const bool negative = TimeZoneNegative(pdev, hour);
          CipherWipe(hour, sizeof hour);
          if (!InterimField(pdev, 156, 17, 174, text)) return 0;
          const int result = TimeZoneValue(text, false, out, limit);
