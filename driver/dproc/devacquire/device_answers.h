@@ -21,7 +21,8 @@ struct TrayAnswer {
     char  szColor[32];             // +160
     WCHAR szColorName[128];        // +192
     char  szPunch[32];             // +448
-    BYTE  reserved_480[260];       // +480
+    BYTE  reserved_480[4];         // +480
+    WCHAR szLoadedEntryName[128];  // +484 the registered paper loaded in the tray, NUL-terminated
     char  szCustomPaper[128];      // +740
     char  szWeightUnit[32];        // +868
     WORD  wProfileNo;              // +900
@@ -31,6 +32,7 @@ struct TrayAnswer {
 #pragma pack(pop)
 static_assert(sizeof(OptionAnswer) == 64);
 static_assert(sizeof(TrayAnswer) == 1160 && offsetof(TrayAnswer, szPunch) == 448);
+static_assert(offsetof(TrayAnswer, szLoadedEntryName) == 484);
 static_assert(offsetof(TrayAnswer, szCustomPaper) == 740 && offsetof(TrayAnswer, szWeightUnit) == 868);
 static_assert(offsetof(TrayAnswer, wProfileNo) == 900 && offsetof(TrayAnswer, szProfileName) == 904);
 

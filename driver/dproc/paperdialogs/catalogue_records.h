@@ -37,8 +37,8 @@ static_assert(offsetof(DevPaperProfileRec, szSize) == 548 && offsetof(DevPaperPr
 // The input-tray status record of the tray query; of VARNEL_D's answer the catalogue reads only
 // the name of the entry paper loaded in the tray.
 typedef TrayAnswer DevTrayPaperRec;
-inline constexpr size_t kTrayLoadedNameOffset = 484;   // WCHAR, NUL-terminated within the record
-inline constexpr size_t kTrayLoadedNameCch = 128;
+inline constexpr size_t kTrayLoadedNameOffset = offsetof(TrayAnswer, szLoadedEntryName);
+inline constexpr size_t kTrayLoadedNameCch = sizeof TrayAnswer::szLoadedEntryName / sizeof(WCHAR);
 
 inline constexpr DWORD kEntryDeviceBufferBytes = 102400;    // 256 records
 inline constexpr DWORD kProfileDeviceBufferBytes = 294000;  // 500 records
