@@ -160,6 +160,38 @@ std::vector<LONG> dash_pattern(const Obj& pen) {
     return p;
 }
 
+// Cuts a line far longer than any bitmap to its part near the visible pixels. `before` is how
+// many pixels of the line lie before the part kept; false when no pixel of it can be seen (then
+// `before` is the whole line's length).
+bool cut_to_view(const Canvas& cv, POINT& a, POINT& b, LONG& before) {
+    before = 0;
+    const LONG steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+    if (steps <= kLongLine) return true;
+    const RECT vis = cv.bounds();
+    double t0 = 0, t1 = 1;
+    const double px = a.x, py = a.y, qx = double(b.x) - a.x, qy = double(b.y) - a.y;
+    auto cut = [&](double p, double q) {   // keeps t where p*t <= q
+        if (p == 0) return q >= 0;
+        const double t = q / p;
+        if (p < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        return t0 <= t1;
+    };
+    constexpr double m = 2;
+    if (!cut(-qx, px - (vis.left - m)) || !cut(qx, (vis.right + m) - px) || !cut(-qy, py - (vis.top - m)) ||
+        !cut(qy, (vis.bottom + m) - py)) {
+        before = steps;
+        return false;
+    }
+    const POINT na{LONG(std::lround(px + qx * t0)), LONG(std::lround(py + qy * t0))};
+    const POINT nb{LONG(std::lround(px + qx * t1)), LONG(std::lround(py + qy * t1))};
+    before = LONG(t0 * steps);
+    if (na.x == nb.x && na.y == nb.y) return false;
+    a = na;
+    b = nb;
+    return true;
+}
+
 struct Stroke {
     const Canvas& cv;
     const Obj& pen;
@@ -192,31 +224,10 @@ struct Stroke {
         const DcState& st = cv.dc->st;
         // A line far longer than any bitmap is first cut to the part near the visible pixels, so
         // that a huge scale does not walk millions of pixels nobody sees; the dashes keep their phase.
-        const LONG steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
-        if (steps > kLongLine) {
-            const RECT vis = cv.bounds();
-            double t0 = 0, t1 = 1;
-            const double px = a.x, py = a.y, qx = double(b.x) - a.x, qy = double(b.y) - a.y;
-            auto cut = [&](double p, double q) {   // keeps t where p*t <= q
-                if (p == 0) return q >= 0;
-                const double t = q / p;
-                if (p < 0) t0 = std::max(t0, t);
-                else t1 = std::min(t1, t);
-                return t0 <= t1;
-            };
-            constexpr double m = 2;
-            if (!cut(-qx, px - (vis.left - m)) || !cut(qx, (vis.right + m) - px) || !cut(-qy, py - (vis.top - m)) ||
-                !cut(qy, (vis.bottom + m) - py)) {
-                skip(steps);
-                return;
-            }
-            const POINT na{LONG(std::lround(px + qx * t0)), LONG(std::lround(py + qy * t0))};
-            const POINT nb{LONG(std::lround(px + qx * t1)), LONG(std::lround(py + qy * t1))};
-            skip(LONG(t0 * steps));
-            if (na.x == nb.x && na.y == nb.y) return;
-            a = na;
-            b = nb;
-        }
+        LONG before = 0;
+        const bool seen = cut_to_view(cv, a, b, before);
+        skip(before);
+        if (!seen) return;
         const LONG dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
         const LONG sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
         LONG err = dx + dy, x = a.x, y = a.y;
@@ -873,13 +884,14 @@ PLAT_EXPORT BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
         std::set<std::pair<LONG, LONG>> seen;
         const DcState& st = d->st;
         for (size_t i = 0; i < edge.size(); ++i) {
-            const POINT a = edge[i], b = edge[(i + 1) % edge.size()];
+            POINT a = edge[i], b = edge[(i + 1) % edge.size()];
+            LONG before = 0;
+            if (!cut_to_view(cv, a, b, before)) continue;
             LONG dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y), sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
             LONG err = dx + dy, x = a.x, y = a.y;
             while (x != b.x || y != b.y) {
-                if (seen.insert({x, y}).second) {
-                    if (cv.visible(x, y)) cv.bm->put(x, y, mix2(st.rop2, to_px(pen.color), cv.bm->get(x, y)));
-                }
+                if (cv.visible(x, y) && seen.insert({x, y}).second)
+                    cv.bm->put(x, y, mix2(st.rop2, to_px(pen.color), cv.bm->get(x, y)));
                 const LONG e2 = 2 * err;
                 if (e2 >= dy) { err += dy; x += sx; }
                 if (e2 <= dx) { err += dx; y += sy; }

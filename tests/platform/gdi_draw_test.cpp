@@ -94,6 +94,24 @@ TEST_F(GdiDraw, ShapesCoverTheirPixels) {
     }
 }
 
+// An ellipse many times larger than the bitmap draws only what falls on it: the right edge of a
+// circle reaching far off to the left runs down one column, each pixel inverted once.
+TEST_F(GdiDraw, HugeEllipseDrawsItsVisibleOutline) {
+    constexpr int R = 1 << 25;
+    Mem m(8, 6);
+    SelectObject(m.dc, GetStockObject(NULL_BRUSH));
+    SetROP2(m.dc, R2_NOT);
+    ASSERT_TRUE(Ellipse(m.dc, 4 - 2 * R, -R, 4, R));
+    EXPECT_EQ(m.ascii(), rows({"...#....", "...#....", "...#....", "...#....", "...#....", "...#...."}));
+
+    // Wholly off the bitmap, or round it, nothing is touched.
+    Mem far(8, 6);
+    SelectObject(far.dc, GetStockObject(NULL_BRUSH));
+    ASSERT_TRUE(Ellipse(far.dc, 100, 100, 2 * R, 2 * R));
+    ASSERT_TRUE(Ellipse(far.dc, -R, -R, R, R));
+    EXPECT_EQ(far.ascii(), rows({"........", "........", "........", "........", "........", "........"}));
+}
+
 // Every binary mix against every pen/destination bit pair, compared with the truth table it names.
 TEST_F(GdiDraw, Rop2TruthTables) {
     for (int rop = R2_BLACK; rop <= R2_WHITE; ++rop) {
