@@ -12,6 +12,7 @@
 
 #include "attached_ui_library.h"
 #include "dproc/colordialogs/color_adjust_dlg.h"
+#include "dproc/constraint/feature_table.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/framework/dialog_table.h"
 #include "dproc/framework/startup.h"
@@ -404,6 +405,26 @@ TEST_F(QualityDlgs, ColorAdjustDefaultResetsAllThreeAndCancelUndoesIt)
     PlatScriptClose(IDCANCEL);
     EXPECT_EQ(open(DLG_COLOR_ADJUST), IDCANCEL);
     EXPECT_EQ(std::memcmp(&doc(), &before, sizeof(OEMDEV)), 0);
+}
+
+// Default runs the check only when it changed a value. Every check starts by resetting the selected
+// device-option entry, which shows whether one ran.
+TEST_F(QualityDlgs, ColorAdjustDefaultChecksOnlyWhenAValueChanged)
+{
+    pUiDeviceModel->nDlg_ColorAdjustType = 5;
+    const OEMDEV d0 = def();
+    for (bool differ : {false, true}) {
+        SCOPED_TRACE(differ);
+        doc().nMonoDensity = d0.nMonoDensity, doc().nMonoBrightness = d0.nMonoBrightness;
+        doc().nMonoContrast = int8_t(differ ? d0.nMonoContrast + 1 : d0.nMonoContrast);
+        PlatResetScript();
+        PlatScriptOnDialog(0, kColorAdjust);
+        look([](HWND) { g_nSelectedDevOption = 5; });
+        PlatScriptClick(1032);
+        look([&](HWND) { EXPECT_EQ(g_nSelectedDevOption, differ ? -1 : 5); });
+        PlatScriptClose(IDCANCEL);
+        EXPECT_EQ(open(DLG_COLOR_ADJUST), IDCANCEL);
+    }
 }
 
 // Without permission the rows are locked, and so is Default, which would reset their values.
