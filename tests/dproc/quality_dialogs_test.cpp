@@ -318,6 +318,7 @@ TEST_F(QualityDlgs, ColorAdjustLabelsAndLimitsFollowTheRanges)
     pUiDeviceModel->nDlg_ColorAdjustType = 5;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.max);
+        doc().nMonoBrightness = 0;
         pUiDeviceModel->nBrightnessMin = c.min;
         pUiDeviceModel->nBrightnessMax = c.max;
         PlatResetScript();
@@ -328,6 +329,11 @@ TEST_F(QualityDlgs, ColorAdjustLabelsAndLimitsFollowTheRanges)
             EXPECT_EQ(SendDlgItemMessageW(d, IDC_BRIGHTNESS, EM_GETLIMITTEXT, 0, 0), c.limit);
             EXPECT_EQ(SendDlgItemMessageW(d, IDC_BRIGHTNESS_SLIDER, TBM_GETRANGEMIN, 0, 0), c.min);
             EXPECT_EQ(SendDlgItemMessageW(d, IDC_BRIGHTNESS_SLIDER, TBM_GETRANGEMAX, 0, 0), c.max);
+            // Only values of the range are stored: 0...0, what a model without the section has, takes 0 alone.
+            SetDlgItemTextW(d, IDC_BRIGHTNESS, u"1");
+            EXPECT_EQ(+doc().nMonoBrightness, c.max >= 1 ? 1 : 0);
+            SetDlgItemTextW(d, IDC_BRIGHTNESS, u"0");
+            EXPECT_EQ(+doc().nMonoBrightness, 0);
         });
         PlatScriptClose(IDCANCEL);
         EXPECT_EQ(open(DLG_COLOR_ADJUST), IDCANCEL);
