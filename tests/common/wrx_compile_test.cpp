@@ -166,3 +166,36 @@ TEST(WrxCompile, SecondFileReportsItsOwnName)
 }
 
 }  // namespace
+
+// A variant changes the values of keys the model has and adds the keys it lacks; it may not invent
+// sections or carry other kinds.
+TEST(WrxCompile, OverridesReplaceAndAddPairs)
+{
+    const std::string model = "section FeatureSetting pairs\n  Dlg_ColorAdjust = Enable\n  Thinning = Enable\n";
+    wrxc::Options options;
+    options.overrides = {{"v.wrxs", "section featuresetting pairs\n  dlg_coloradjust = TYPE2\n  EdgeType = Enable\n"}};
+    Bytes b;
+    std::string error;
+    ASSERT_TRUE(wrxc::Compile({{"m.wrxs", model}}, options, &b, &error)) << error;
+    const size_t pairs = 8 + 52 + 12 + 4 + 12;
+    EXPECT_EQ(u32(b, pairs - 12), 3u);
+    EXPECT_EQ(text_at(b, pairs), "Dlg_ColorAdjust");         // the model's spelling of the key stays
+    EXPECT_EQ(text_at(b, pairs + 32), "TYPE2");
+    EXPECT_EQ(text_at(b, pairs + 64 + 32), "Enable");
+    EXPECT_EQ(text_at(b, pairs + 128), "EdgeType");
+
+    const struct {
+        std::string variant;
+        const char* reason;
+    } bad[] = {
+        {"section Other pairs\n  A = B\n", "v.wrxs:1: the model has no pairs section 'Other'"},
+        {"section FeatureSetting option\n  A name=\"a\"\n", "v.wrxs:1: an override holds pairs sections only"},
+        {"section FeatureSetting pairs\n  A = " + std::string(32, 'x') + "\n", "v.wrxs:2: pair value longer"},
+    };
+    for (const auto& c : bad) {
+        options.overrides = {{"v.wrxs", c.variant}};
+        EXPECT_FALSE(wrxc::Compile({{"m.wrxs", model}}, options, &b, &error)) << c.variant;
+        EXPECT_EQ(error.rfind(c.reason, 0), 0u) << error;
+        EXPECT_TRUE(b.empty());
+    }
+}

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "dproc/dlgcommon/dlg_common.h"
+#include "dproc/dlgcommon/own_backup.h"
 #include "dproc/framework/ddproc_binding.h"
 #include "plat/win.h"
 
@@ -215,6 +216,42 @@ TEST_F(DlgCommonTest, HelpMessagesUseTheTableAndTheHelpButtonItsContext)
     const DlgCommonDesc bare = {4711, FALSE, nullptr, nullptr, nullptr, 0, 0, nullptr, 0};
     EXPECT_FALSE(RunDlgChainHead(bare, dlg, WM_HELP, 0, reinterpret_cast<LPARAM>(&hi), &r));
     EXPECT_FALSE(RunDlgChainHead(bare, dlg, WM_COMMAND, MAKEWPARAM(DLG_HELP_BUTTON, BN_CLICKED), 0, &r));
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog opened from another dialog: each opening restores its own copy, whatever the sheet's backup
+// holds and whatever other opening is still alive; a released window restores nothing.
+TEST_F(DlgCommonTest, OwnBackupIsPerOpening)
+{
+    Sheet sh;
+    auto* doc = reinterpret_cast<BYTE*>(sh.doc());
+    std::memset(doc, 0x11, sizeof(OEMDEV));
+    HWND outer = CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(tpl_.data()), nullptr, quiet, 0);
+    ASSERT_TRUE(KeepOwnBackup(outer, &sh.page));
+    doc[300] = 0x22;
+    HWND inner = CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(tpl_.data()), nullptr, quiet, 0);
+    ASSERT_TRUE(KeepOwnBackup(inner, &sh.page));
+    std::memset(sh.backup(), 0x55, sizeof(OEMDEV));   // the sheet's copy plays no part
+    doc[300] = 0x33;
+    doc[sizeof(OEMDEV) - 1] = 0x44;
+
+    EXPECT_TRUE(CancelWithOwnBackup(inner, &sh.page));
+    EXPECT_EQ(doc[300], 0x22);
+    EXPECT_EQ(doc[sizeof(OEMDEV) - 1], 0x11);
+    ReleaseOwnBackup(inner);
+    EXPECT_TRUE(CancelWithOwnBackup(outer, &sh.page));
+    EXPECT_EQ(doc[300], 0x11);
+
+    ReleaseOwnBackup(outer);
+    doc[300] = 0x66;
+    EXPECT_FALSE(CancelWithOwnBackup(outer, &sh.page));
+    EXPECT_EQ(doc[300], 0x66);
+    EXPECT_FALSE(KeepOwnBackup(outer, nullptr));
+    DestroyWindow(inner);
+    DestroyWindow(outer);
 }
 
 }  // namespace

@@ -189,3 +189,36 @@ TEST_F(DrvhostPropertiesDialog, CancelStoresNothingAndBoxesAreListedWithTheirAns
     EXPECT_TRUE(Has(r, "box: \"Warning\"")) << r.out;
     EXPECT_TRUE(Has(r, "answered 1\n")) << r.out;
 }
+
+namespace {
+
+// The Quality page's two dialogs by name, on the sample and on the variant whose Color Adjustment type is 2:
+// what a user's steps change in the settings.
+TEST_F(DrvhostProperties, QualityDialogsOnTheSampleAndOnAVariant) {
+    const std::string dir = state_.dir();
+    ASSERT_EQ(drvhost("install --name V --driver-dir '" VARNEL_DRIVER_DIR "/../driver-variants/coloradjust2' "
+                      "--port file:/dev/null").rc,
+              0);
+    std::ofstream(dir + "/thin.txt") << "click 3344\nok\n";
+    std::ofstream(dir + "/bright.txt") << "type 1453 5\nok\n";
+    std::ofstream(dir + "/density.txt") << "key 2363 39\nok\n";
+    std::ofstream(dir + "/missing.txt") << "type 2360 -\nok\nanswer 1\ncancel\n";
+    const struct {
+        std::string args;
+        const char* text;
+    } cases[] = {
+        {"properties P --dialog OutLineDlgProc --script '" + dir + "/thin.txt'", "setting: bThinning: 0 -> 1\n"},
+        {"properties P --dialog ColorAdjustDlgProc --script '" + dir + "/bright.txt'",
+         "setting: nMonoBrightness: 0 -> 5\n"},
+        {"properties V --dialog ColorAdjustDlgProc --script '" + dir + "/density.txt'",
+         "setting: nMonoDensity: 0 -> 1\n"},
+        {"properties V --dialog ColorAdjustDlgProc --script '" + dir + "/missing.txt'", "Enter a density from -3 to 3."},
+    };
+    for (const auto& c : cases) {
+        const Result r = drvhost(c.args);
+        EXPECT_EQ(r.rc, 0) << c.args << "\n" << r.out;
+        EXPECT_TRUE(Has(r, c.text)) << c.args << "\n" << r.out;
+    }
+}
+
+}  // namespace

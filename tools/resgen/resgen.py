@@ -62,6 +62,8 @@ CONTROL_KINDS = {
     "radio": ("Button", WS_TABSTOP | 0x0009),
     "check box": ("Button", WS_TABSTOP | 0x0003),
     "combo box": ("ComboBox", WS_TABSTOP | WS_VSCROLL | 0x0003),  # CBS_DROPDOWNLIST
+    "owner-drawn combo": ("ComboBox", WS_TABSTOP | WS_VSCROLL | 0x0213),  # DROPDOWNLIST | OWNERDRAWFIXED | HASSTRINGS
+    "trackbar": ("msctls_trackbar32", WS_TABSTOP | 0x0001),      # TBS_AUTOTICKS
     "edit": ("Edit", WS_TABSTOP | WS_BORDER | 0x0080),            # ES_AUTOHSCROLL
     "password edit": ("Edit", WS_TABSTOP | WS_BORDER | 0x00A0),   # ES_PASSWORD | ES_AUTOHSCROLL
     "read-only edit": ("Edit", WS_BORDER | 0x0880),               # ES_READONLY | ES_AUTOHSCROLL
@@ -441,7 +443,7 @@ def layout(t):
     for k, c in enumerate(free):
         x, y = left + (k // rows) * (width + 4), 7 + (k % rows) * 16
         # A drop-down list's height includes its list.
-        h = min(100, t["h"] - y) if c["kind"] == "combo box" else 12
+        h = min(100, t["h"] - y) if c["kind"] in ("combo box", "owner-drawn combo") else 12
         c["place"] = (x, y, width, h)
 
 

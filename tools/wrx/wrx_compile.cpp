@@ -616,6 +616,36 @@ void parse_source(Model& m, const Source& src, const Options& options)
     }
 }
 
+// A variant changes values the model already has a place for; a section or a kind that the model
+// does not have is a mistake in the variant, never a new section.
+void apply_override(Model& m, const Source& src)
+{
+    Model o;
+    parse_source(o, src, Options{});
+    if (o.form != Form::Sectioned || m.form != Form::Sectioned)
+        throw Failure(src.name + ": overrides apply to sectioned files only");
+    for (const Section& os : o.sections) {
+        if (os.kind != "pairs")
+            fail(os.at, "an override holds pairs sections only");
+        Section* target = nullptr;
+        for (Section& s : m.sections)
+            if (equal_nocase(s.name, os.name))
+                target = &s;
+        if (!target || target->kind != "pairs")
+            fail(os.at, "the model has no pairs section '" + os.name + "' to change");
+        for (const Item& p : os.pairs) {
+            if (p.text.size() > target->pairWidth - 1)
+                fail(p.at, "pair value longer than " + std::to_string(target->pairWidth - 1) + " characters");
+            auto it = std::find_if(target->pairs.begin(), target->pairs.end(),
+                                   [&](const Item& q) { return equal_nocase(q.key, p.key); });
+            if (it != target->pairs.end())
+                it->text = p.text;
+            else
+                target->pairs.push_back(p);
+        }
+    }
+}
+
 void check_defaults(const Model& m)
 {
     for (const Section& s : m.sections) {
@@ -914,6 +944,8 @@ bool Compile(const std::vector<Source>& sources, const Options& options,
         Model m;
         for (size_t i = 0; i < sources.size(); ++i)
             parse_source(m, sources[i], options);
+        for (const Source& o : options.overrides)
+            apply_override(m, o);
         check_defaults(m);
         std::string why;
         if (m.form == Form::Constraint && !m.rules.finish(&why))

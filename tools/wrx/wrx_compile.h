@@ -14,6 +14,9 @@ struct Source {
 struct Options {
     // A second section of an existing name is a mistake in a model, but tests need such files.
     bool allowDuplicateSections = false;
+    // Variants of a model: files of pairs sections whose pairs replace the values of the same keys in
+    // the model's sections of the same names (a key the model lacks is added at the section's end).
+    std::vector<Source> overrides;
 };
 
 // Compiles the sources, in order, into one file. On a bad source returns false with

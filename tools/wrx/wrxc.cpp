@@ -9,9 +9,22 @@
 
 namespace {
 
+bool read_source(const std::string& path, std::vector<wrxc::Source>* out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "wrxc: %s: cannot be read\n", path.c_str());
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    out->push_back({path, text.str()});
+    return true;
+}
+
 int usage()
 {
-    std::fprintf(stderr, "usage: wrxc -o OUTPUT SOURCE...\n");
+    std::fprintf(stderr, "usage: wrxc -o OUTPUT [--override VARIANT]... SOURCE...\n");
     return 2;
 }
 
@@ -21,29 +34,29 @@ int main(int argc, char** argv)
 {
     std::string output;
     std::vector<wrxc::Source> sources;
+    wrxc::Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "-o" && i + 1 < argc) {
             output = argv[++i];
             continue;
         }
+        if (arg == "--override" && i + 1 < argc) {
+            if (!read_source(argv[++i], &options.overrides))
+                return 1;
+            continue;
+        }
         if (!arg.empty() && arg[0] == '-')
             return usage();
-        std::ifstream in(arg, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "wrxc: %s: cannot be read\n", arg.c_str());
+        if (!read_source(arg, &sources))
             return 1;
-        }
-        std::ostringstream text;
-        text << in.rdbuf();
-        sources.push_back({arg, text.str()});
     }
     if (output.empty() || sources.empty())
         return usage();
 
     std::vector<uint8_t> image;
     std::string error;
-    if (!wrxc::Compile(sources, wrxc::Options{}, &image, &error)) {
+    if (!wrxc::Compile(sources, options, &image, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }

@@ -17,6 +17,9 @@ extern DispString g_DispEntryNameSelect[4];
 extern DispString g_DispAcquisitionSetting[];
 extern DispString g_DispSecurePrintSetting[];
 extern DispString g_DispAuthenticSetting[];
+// The Quality page's Out Line (Dlg_Outline) and Color Adjustment (Dlg_ColorAdjust_T1) dialogs.
+extern DispString g_DispOutline[];
+extern DispString g_DispColorAdjustT1[];
 
 // Texts that other tables take from a loaded section; each holds its built-in English text until then.
 #define HANDON_CCH 64

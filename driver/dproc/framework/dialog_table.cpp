@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "dproc/colordialogs/color_adjust_dlg.h"
 #include "dproc/paperdialogs/entry_name_select.h"
 #include "dproc/security/middle_server_dlg.h"
 #include "dproc/security/printer_setting_dlgs.h"
+#include "dproc/stampdialogs/outline_dlg.h"
 
 namespace {
 
@@ -13,6 +15,8 @@ const DialogProcRow kRows[] = {
     {0, nullptr, nullptr},  // keeps the array non-empty; never matched
     {0, "MiddleServerAuthDlgProc", MiddleServerAuthDlgProc, OpenMiddleServerAuthDlgOnSheet},
     {154, "AcquisitionSettingDlgProc", AcquisitionSettingDlgProc},
+    {DLG_COLOR_ADJUST, "ColorAdjustDlgProc", ColorAdjustDlgProc},
+    {DLG_OUTLINE, "OutLineDlgProc", OutLineDlgProc},
     {DLG_ENTRY_NAME_SELECT, "EntryNameSelectDlgProc", paperdlg::EntryNameSelectDlgProc},
     {3467, "UserAuthenticSettingDlgProc", UserAuthenticSettingDlgProc},
     {3490, "SecurePrintSettingDlgProc", SecurePrintSettingDlgProc},
