@@ -10,6 +10,7 @@
 #include "device_query_fixture.h"
 #include "dproc/dmode/paper_lists.h"
 #include "dproc/postcard/postcard_check.h"
+#include "preview_fixture.h"
 
 namespace {
 
@@ -24,13 +25,10 @@ dmode::PaperListEntry entry(LONG value, LONG w, LONG l)
     return e;
 }
 
-struct Sheet {
+// A sheet with bound paper lists and the unit found; the option is on.
+struct Sheet : previewtest::Sheet {
     Sheet()
     {
-        s = std::make_unique<SheetState>();
-        std::memset(s.get(), 0, sizeof(SheetState));
-        s->pWorkState = s->abWorkState;
-        page.lParam = reinterpret_cast<LPARAM>(s.get());
         // Standard papers 9 (A4) and 43 (a postcard size of the model); user paper 256.
         lists.in = {entry(9, 2100, 2970), entry(43, 1000, 1480), entry(44, 1100, 1550), dmode::PaperListEntry{}};
         lists.out = {entry(9, 2100, 2970), entry(43, 1000, 1480), entry(45, 1050, 1500), dmode::PaperListEntry{}};
@@ -39,10 +37,6 @@ struct Sheet {
         work().bPostcardUnit = 1;
         doc()->bFullBleed_PostCard = 1;
     }
-    OEMDEV* doc() { return GetSheetDocDMode(&page); }
-    SheetWorkArea& work() { return s->work; }
-    std::unique_ptr<SheetState> s;
-    PROPSHEETPAGEW page{};
     dmode::SheetPaperLists lists;
 };
 
@@ -50,9 +44,6 @@ class PostcardPaperTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        model_ = std::make_unique<BYTE[]>(sizeof(UiDeviceModel));
-        std::memset(model_.get(), 0, sizeof(UiDeviceModel));
-        pUiDeviceModel = reinterpret_cast<UiDeviceModel*>(model_.get());
         std::memset(papers_, 0, sizeof papers_);
         const std::pair<const char*, LONG> rows[] = {{"A4", 9}, {"Postcard", 43}};
         for (int i = 0; i < 2; ++i) {
@@ -60,10 +51,9 @@ protected:
             std::strcpy(papers_[i].head.key, rows[i].first);
             papers_[i].head.value = rows[i].second;
         }
-        pUiDeviceModel->pPaperSize = &papers_[0].head;
+        model_->pPaperSize = &papers_[0].head;
     }
-    void TearDown() override { pUiDeviceModel = nullptr; }
-    std::unique_ptr<BYTE[]> model_;
+    previewtest::BlankModel model_;
     PlainOptionItem papers_[3];
 };
 
@@ -127,8 +117,8 @@ TEST_F(PostcardPaperTest, PaperSettingsDecideTheMessage)
         Sheet sh;
         c.set(sh.doc());
         CheckPostcardUnitPaper(&sh.page, &sh.work());
-        EXPECT_EQ(sh.work().roles.nPostCardMessage, c.message) << c.what;
-        EXPECT_EQ(sh.work().roles.nPostCardState, c.message == 0 ? 1 : 0) << c.what;
+        EXPECT_EQ(+sh.work().roles.nPostCardMessage, c.message) << c.what;
+        EXPECT_EQ(+sh.work().roles.nPostCardState, c.message == 0 ? 1 : 0) << c.what;
         EXPECT_EQ(sh.doc()->bFullBleed_PostCard, c.message == 0 ? 1 : 0) << c.what << ": kept only when allowed";
     }
 }
@@ -142,7 +132,7 @@ TEST_F(PostcardPaperTest, WithoutTheUnitOnlyTheOptionGoesOff)
     user_doc(sh.doc(), 1100, 1550);
     CheckPostcardUnitPaper(&sh.page, &sh.work());
     EXPECT_EQ(sh.doc()->bFullBleed_PostCard, 0);
-    EXPECT_EQ(sh.work().roles.nPostCardMessage, 345) << "message and allowed flag unchanged";
+    EXPECT_EQ(+sh.work().roles.nPostCardMessage, 345) << "message and allowed flag unchanged";
 
     LONG w = -1, l = -1;
     GetPostcardOutSize(sh.doc(), sh.lists.out.data(), 3, 45, &w, &l);
@@ -185,9 +175,9 @@ TEST_F(PostcardQueryTest, NetworkPrinterAnswersOrNot)
 {
     d_->bPostcardUnit = TRUE;
     QueryPostcardUnit(nullptr, &sh_.page);
-    EXPECT_EQ(sh_.work().bPostcardUnit, 1u);
-    EXPECT_EQ(sh_.work().roles.nPostCardMessage, 0);
-    EXPECT_EQ(sh_.work().roles.nPostCardState, 1);
+    EXPECT_EQ(+sh_.work().bPostcardUnit, 1u);
+    EXPECT_EQ(+sh_.work().roles.nPostCardMessage, 0);
+    EXPECT_EQ(+sh_.work().roles.nPostCardState, 1);
     EXPECT_STREQ(sh_.work().szDeviceAddress, "192.0.2.7");
     EXPECT_EQ(d_->dwLastGroups, 887u);
     EXPECT_EQ(sh_.doc()->bFullBleed_PostCard, 1);
@@ -199,8 +189,8 @@ TEST_F(PostcardQueryTest, NetworkPrinterAnswersOrNot)
     user_out(other.doc(), 1050, 1500);
     user_doc(other.doc(), 1171, 1550);
     QueryPostcardUnit(nullptr, &other.page);
-    EXPECT_EQ(other.work().bPostcardUnit, 1u);
-    EXPECT_EQ(other.work().roles.nPostCardMessage, 346);
+    EXPECT_EQ(+other.work().bPostcardUnit, 1u);
+    EXPECT_EQ(+other.work().roles.nPostCardMessage, 346);
 
     struct Case {
         const char* what;
@@ -223,9 +213,9 @@ TEST_F(PostcardQueryTest, NetworkPrinterAnswersOrNot)
         d_->bPostcardUnit = c.unit;
         std::strcpy(d_->szAddress, c.address);
         QueryPostcardUnit(nullptr, &s.page);
-        EXPECT_EQ(s.work().roles.nPostCardMessage, c.message) << c.what;
-        EXPECT_EQ(s.work().roles.nPostCardState, 0) << c.what;
-        EXPECT_EQ(s.work().bPostcardUnit, 0u) << c.what;
+        EXPECT_EQ(+s.work().roles.nPostCardMessage, c.message) << c.what;
+        EXPECT_EQ(+s.work().roles.nPostCardState, 0) << c.what;
+        EXPECT_EQ(+s.work().bPostcardUnit, 0u) << c.what;
         EXPECT_EQ(s.doc()->bFullBleed_PostCard, 0) << c.what;
     }
 }
@@ -256,10 +246,11 @@ TEST_F(PostcardQueryTest, UsbRowsTheLastOneWins)
         user_out(s.doc(), 1050, 1500);
         user_doc(s.doc(), 1100, 1550);
         QueryPostcardUnit(nullptr, &s.page);
-        EXPECT_EQ(s.work().bOnUsb, 1u);
-        EXPECT_EQ(s.work().bPostcardUnit, c.installed ? 1u : 0u) << c.rows.size();
-        EXPECT_EQ(s.work().roles.nPostCardMessage, c.installed ? 0 : 345) << c.rows.size();
-        EXPECT_EQ(s.work().pUsbStatusList, static_cast<void*>(usb_.data())) << "kept for the sheet";
+        EXPECT_EQ(+s.work().bOnUsb, 1u);
+        EXPECT_EQ(+s.work().bPostcardUnit, c.installed ? 1u : 0u) << c.rows.size();
+        EXPECT_EQ(+s.work().roles.nPostCardMessage, c.installed ? 0 : 345) << c.rows.size();
+        void* kept = s.work().pUsbStatusList;   // read by value: the work area is packed
+        EXPECT_EQ(kept, static_cast<void*>(usb_.data())) << "kept for the sheet";
     }
     EXPECT_FALSE(IsPostcardUnitInUsbList(nullptr));
 }

@@ -17,37 +17,14 @@
 #include "plat/gdi_draw.h"
 #include "plat/uiscript.h"
 #include "plat/win.h"
+#include "preview_fixture.h"
 
 namespace {
 
 std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
-struct Sheet {
-    Sheet()
-    {
-        s = std::make_unique<SheetState>();
-        std::memset(s.get(), 0, sizeof(SheetState));
-        s->pWorkState = s->abWorkState;
-        page.lParam = reinterpret_cast<LPARAM>(s.get());
-    }
-    OEMDEV* doc() { return GetSheetDocDMode(&page); }
-    SheetWorkArea& work() { return s->work; }
-    std::unique_ptr<SheetState> s;
-    PROPSHEETPAGEW page{};
-};
-
-const char16_t* page_class()
-{
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.cbWndExtra = DLGWINDOWEXTRA;
-        wc.lpszClassName = u"PreviewTestPage";
-        registered = RegisterClassW(&wc) != 0;
-    }
-    return u"PreviewTestPage";
-}
+using previewtest::Sheet;
+using previewtest::page_class;
 
 // A page of the sheet with the panel's controls: the frame, the view control of the page's kind,
 // the toggle and the "Printer Info" button.
@@ -82,9 +59,6 @@ class PreviewPanelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        model_ = std::make_unique<BYTE[]>(sizeof(UiDeviceModel));
-        std::memset(model_.get(), 0, sizeof(UiDeviceModel));
-        pUiDeviceModel = reinterpret_cast<UiDeviceModel*>(model_.get());
         std::memset(trays_, 0, sizeof trays_);
         const std::pair<const char*, LONG> rows[] = {{"InTray1", 1}, {"InTray3", 3}, {"InTrayManual", 4}};
         for (int i = 0; i < 3; ++i) {
@@ -100,11 +74,10 @@ protected:
     }
     void TearDown() override
     {
-        pUiDeviceModel = nullptr;
         for (int i = 0; i < P0_COUNT; ++i)
             g_DispProperty0[i].text[0] = 0;
     }
-    std::unique_ptr<BYTE[]> model_;
+    previewtest::BlankModel model_;
     PlainOptionItem trays_[4];
 };
 
@@ -179,8 +152,9 @@ TEST_F(PreviewPanelTest, RequestCarriesThePaperPathAtItsOffsets)
         std::memset(&r, 0, sizeof r);
         BuildPrinterViewRequest(TRUE, &sh.page, &r, sh.doc());
         EXPECT_EQ(set_flags(r), c.flags) << c.what;
-        EXPECT_EQ(r.bHighlight, 1) << c.what;
-        EXPECT_EQ(r.pDevOption, GetSheetDevOption(&sh.page));
+        EXPECT_EQ(+r.bHighlight, 1) << c.what;
+        const DevOption* pdo = r.pDevOption;   // read by value: the record is packed
+        EXPECT_EQ(pdo, GetSheetDevOption(&sh.page));
     }
 }
 
@@ -233,14 +207,14 @@ TEST_F(PreviewPanelTest, PrinterViewStartsCentredAndScrollsWithinItsWidth)
     for (const Step& s : steps) {
         SendMessageW(pg.hView, WM_HSCROLL, s.code, 0);
         EXPECT_EQ(GetScrollPos(pg.hView, SB_HORZ), s.expected) << "code " << LOWORD(s.code);
-        EXPECT_EQ(sh.work().preview.nScrollX, s.expected);
+        EXPECT_EQ(+sh.work().preview.nScrollX, s.expected);
     }
 
     // A second page of the sheet keeps the position the first one scrolled to.
     Page other(sh, IDC_PREVIEW_PAPER, 500);
     PreviewPanelProc(101, other.hWnd, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&sh.page));
     EXPECT_EQ(GetScrollPos(other.hView, SB_HORZ), 142);
-    EXPECT_EQ(sh.work().preview.nRows, 2);
+    EXPECT_EQ(+sh.work().preview.nRows, 2);
 }
 
 TEST_F(PreviewPanelTest, ViewChosenOnOnePageOpensOnTheOthersWithTheirToggleTexts)
@@ -252,7 +226,7 @@ TEST_F(PreviewPanelTest, ViewChosenOnOnePageOpensOnTheOthersWithTheirToggleTexts
     EXPECT_FALSE(IsWindowEnabled(basics.hView)) << "the paper view does not scroll";
 
     PreviewPanelProc(100, basics.hWnd, WM_COMMAND, MAKEWPARAM(IDC_VIEW_TOGGLE, BN_CLICKED), 0);
-    EXPECT_EQ(sh.work().preview.bPrinterView, 1);
+    EXPECT_EQ(+sh.work().preview.bPrinterView, 1);
     EXPECT_EQ(basics.toggle_text(), u"Paper View");
     EXPECT_TRUE(IsWindowEnabled(basics.hView));
 
@@ -294,7 +268,7 @@ TEST_F(PreviewPanelTest, ControlsOfEachPageAndThe32ndPageUnscrolled)
         pages.push_back(std::make_unique<Page>(sh, IDC_PREVIEW_PAPER));
         SubclassPreviewCtrl(100, pages.back()->hWnd, &sh.page);
     }
-    EXPECT_EQ(sh.work().preview.nRows, PREVIEW_MAX_CTRLS);
+    EXPECT_EQ(+sh.work().preview.nRows, PREVIEW_MAX_CTRLS);
     sh.work().preview.bPrinterView = 1;
     SetPreviewScrollRange(100, pages.back()->hWnd, 0, &sh.page, TRUE);
     EXPECT_EQ(SendMessageW(pages.back()->hView, WM_HSCROLL, SB_RIGHT, 0), 0);
@@ -382,18 +356,10 @@ protected:
         set(&script_);
         saved_ = g_DDProc.apfn[DDP_DrawPrinterView];
         g_DDProc.apfn[DDP_DrawPrinterView] = GetProcAddress(stub_, "DrawPrinterView");
-        screen_ = GetDC(nullptr);
-        dc_ = CreateCompatibleDC(screen_);
-        bmp_ = CreateCompatibleBitmap(screen_, 700, 400);
-        old_ = SelectObject(dc_, bmp_);
     }
     void TearDown() override
     {
         g_DDProc.apfn[DDP_DrawPrinterView] = saved_;
-        SelectObject(dc_, old_);
-        DeleteObject(bmp_);
-        DeleteDC(dc_);
-        ReleaseDC(nullptr, screen_);
         if (stub_) {
             reinterpret_cast<PFN_StubVarnelD_SetScript>(GetProcAddress(stub_, "StubVarnelD_SetScript"))(nullptr);
             FreeLibrary(stub_);
@@ -409,9 +375,8 @@ protected:
     HMODULE stub_ = nullptr;
     StubDScript script_;
     FARPROC saved_ = nullptr;
-    HDC screen_ = nullptr, dc_ = nullptr;
-    HBITMAP bmp_ = nullptr;
-    HGDIOBJ old_ = nullptr;
+    previewtest::MemoryDc mem_{700, 400};
+    HDC dc_ = mem_.dc;
 };
 
 TEST_F(PreviewPrinterViewTest, DispatcherDrawsThePrinterScrolledAndAtLeastFullWidth)
@@ -428,7 +393,7 @@ TEST_F(PreviewPrinterViewTest, DispatcherDrawsThePrinterScrolledAndAtLeastFullWi
     PreviewPanelProc(100, pg.hWnd, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&sh.page));
     DrawPreviewPanel(100, pg.hWnd, dc_, &item, &sh.page, 0);
     ASSERT_EQ(script_.nViewDraws, 1u);
-    EXPECT_EQ(last().bHighlight, 1);
+    EXPECT_EQ(+last().bHighlight, 1);
     EXPECT_EQ(set_flags(last()), std::vector<int>{113});
     EXPECT_EQ(script_.rcLastView.left, 2);
     EXPECT_EQ(script_.rcLastView.top, 2);
@@ -444,7 +409,7 @@ TEST_F(PreviewPrinterViewTest, DispatcherDrawsThePrinterScrolledAndAtLeastFullWi
     sh.work().preview.bPrinterView = 0;
     DrawPreviewPanel(156, printer.hWnd, dc_, &item, &sh.page, 0);
     ASSERT_EQ(script_.nViewDraws, 2u);
-    EXPECT_EQ(last().bHighlight, 0);
+    EXPECT_EQ(+last().bHighlight, 0);
     EXPECT_TRUE(set_flags(last()).empty());
 
     sh.work().preview.bPrinterView = 1;

@@ -13,6 +13,7 @@
 #include "dproc/preview/setting_summary.h"
 #include "plat/gdi_draw.h"
 #include "plat/win.h"
+#include "preview_fixture.h"
 
 namespace {
 
@@ -22,14 +23,10 @@ class SummaryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        model_ = std::make_unique<BYTE[]>(sizeof(UiDeviceModel));
-        std::memset(model_.get(), 0, sizeof(UiDeviceModel));
-        pUiDeviceModel = m();
         blk_ = std::make_unique<OEMDEV>();
         std::memset(blk_.get(), 0, sizeof(OEMDEV));
     }
-    void TearDown() override { pUiDeviceModel = nullptr; }
-    UiDeviceModel* m() { return reinterpret_cast<UiDeviceModel*>(model_.get()); }
+    UiDeviceModel* m() { return model_.get(); }
     OEMDEV* d() { return blk_.get(); }
     // The cell's pairs and tips as one list: image/mask pairs, then "tip" and the tips.
     std::vector<int> cell(int row, int col, BOOL bHostPage = FALSE)
@@ -47,7 +44,7 @@ protected:
             out.push_back(c.aTips[i]);
         return out;
     }
-    std::unique_ptr<BYTE[]> model_;
+    previewtest::BlankModel model_;
     std::unique_ptr<OEMDEV> blk_;
 };
 
@@ -256,17 +253,9 @@ protected:
         SummaryTest::SetUp();
         g_Framework.hImgRes = LoadLibraryW(wide(std::string(VARNEL_DRIVER_DIR) + "/VARNEL_R.DLL").c_str());
         ASSERT_TRUE(g_Framework.hImgRes);
-        screen_ = GetDC(nullptr);
-        dc_ = CreateCompatibleDC(screen_);
-        bmp_ = CreateCompatibleBitmap(screen_, 200, 120);
-        old_ = SelectObject(dc_, bmp_);
     }
     void TearDown() override
     {
-        SelectObject(dc_, old_);
-        DeleteObject(bmp_);
-        DeleteDC(dc_);
-        ReleaseDC(nullptr, screen_);
         FreeLibrary(g_Framework.hImgRes);
         g_Framework.hImgRes = nullptr;
         SummaryTest::TearDown();
@@ -276,9 +265,8 @@ protected:
         const RECT all{0, 0, 200, 120};
         FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     }
-    HDC screen_ = nullptr, dc_ = nullptr;
-    HBITMAP bmp_ = nullptr;
-    HGDIOBJ old_ = nullptr;
+    previewtest::MemoryDc mem_{200, 120};
+    HDC dc_ = mem_.dc;
 };
 
 TEST_F(SummaryDrawTest, LargerIconsShrinkCentredSmallerOnesStayTopLeft)
@@ -312,19 +300,10 @@ TEST_F(SummaryDrawTest, GridDrawsOnlyTheCellsOfTheModel)
 {
     // A model without switches: covers (2,1) and the watermark (2,4) only, in a 159 x 74 item.
     clear();
-    auto sheet = std::make_unique<SheetState>();
-    std::memset(sheet.get(), 0, sizeof(SheetState));
-    sheet->pWorkState = sheet->abWorkState;
-    PROPSHEETPAGEW ctx{};
-    ctx.lParam = reinterpret_cast<LPARAM>(sheet.get());
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.cbWndExtra = DLGWINDOWEXTRA;
-    wc.lpszClassName = u"SummaryTestPage";
-    RegisterClassW(&wc);
-    HWND page = CreateWindowExW(0, u"SummaryTestPage", u"", WS_OVERLAPPED, 0, 0, 300, 300, nullptr, nullptr, nullptr,
-                                nullptr);
-    SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<LONG_PTR>(&ctx));
+    previewtest::Sheet sheet;
+    HWND page = CreateWindowExW(0, previewtest::page_class(), u"", WS_OVERLAPPED, 0, 0, 300, 300, nullptr, nullptr,
+                                nullptr, nullptr);
+    SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<LONG_PTR>(&sheet.page));
     const RECT item{0, 0, 159, 74};
     DrawSettingSummary(dc_, &item, page, nullptr);
     DestroyWindow(page);

@@ -13,6 +13,7 @@
 #include "dproc/preview/watermark_preview.h"
 #include "plat/gdi_draw.h"
 #include "plat/win.h"
+#include "preview_fixture.h"
 
 namespace {
 
@@ -20,10 +21,7 @@ class WatermarkTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        model_ = std::make_unique<BYTE[]>(sizeof(UiDeviceModel));
-        std::memset(model_.get(), 0, sizeof(UiDeviceModel));
-        pUiDeviceModel = reinterpret_cast<UiDeviceModel*>(model_.get());
-        pUiDeviceModel->nWatermarkColor = 1;
+        model_->nWatermarkColor = 1;
         blk_ = std::make_unique<OEMDEV>();
         std::memset(blk_.get(), 0, sizeof(OEMDEV));
         std::memset(&wm_, 0, sizeof wm_);
@@ -35,20 +33,8 @@ protected:
         std::memset(&info_, 0, sizeof info_);
         info_.rcPage = RECT{0, 0, 2100, 2970};
         info_.rcLogical = RECT{0, 0, 2100, 2970};
-        screen_ = GetDC(nullptr);
-        dc_ = CreateCompatibleDC(screen_);
-        bmp_ = CreateCompatibleBitmap(screen_, 200, 240);
-        old_ = SelectObject(dc_, bmp_);
     }
-    void TearDown() override
-    {
-        SelectObject(dc_, old_);
-        DeleteObject(bmp_);
-        DeleteDC(dc_);
-        ReleaseDC(nullptr, screen_);
-        pUiDeviceModel = nullptr;
-        PlatSetDisplayBitsPerPixel(32);
-    }
+    void TearDown() override { PlatSetDisplayBitsPerPixel(32); }
     template <size_t N>
     static void set_text(WCHAR (&field)[N], const char16_t* text)
     {
@@ -79,13 +65,12 @@ protected:
             n += line.rfind(prefix, 0) == 0;
         return n;
     }
-    std::unique_ptr<BYTE[]> model_;
+    previewtest::BlankModel model_;
     std::unique_ptr<OEMDEV> blk_;
     WMInfo wm_;
     WatermarkDrawInfo info_;
-    HDC screen_ = nullptr, dc_ = nullptr;
-    HBITMAP bmp_ = nullptr;
-    HGDIOBJ old_ = nullptr;
+    previewtest::MemoryDc mem_{200, 240};
+    HDC dc_ = mem_.dc;
 };
 
 TEST(WatermarkTables, EqualTruncatedCosineAndSine)
