@@ -71,11 +71,8 @@ int run_properties_preview(HANDLE hPrinter, const std::string& printer, const st
         std::fprintf(stderr, "properties: %s\n", err.c_str());
         return 1;
     }
-    WCHAR path[MAX_PATH] = {};
-    GetModuleFileNameW(config.lib, path, MAX_PATH);
-    std::u16string dir = path;
-    dir.resize(dir.find_last_of(u"/\\") == std::u16string::npos ? 0 : dir.find_last_of(u"/\\") + 1);
-    const HMODULE ui = LoadLibraryW((dir + u"VARNEL_U.DLL").c_str());
+    std::u16string dir;
+    const HMODULE ui = load_ui_library(config, &dir);
     struct Unload { HMODULE h; ~Unload() { if (h) FreeLibrary(h); } } unload{ui};
     const auto fn = ui ? reinterpret_cast<DrawFn>(GetProcAddress(ui, "HostDrawPreview")) : nullptr;
     if (!fn) {
