@@ -1,7 +1,8 @@
 // Fuzz target: any watermark record and any settings of the private block that the picture reads, through
 // the draw record's making and the whole picture on a recording DC and on a dialog's control. Angles,
-// positions, sizes, frames and texts are taken as they come; the page and the control are kept small
-// enough for the tiling to end within the time limit.
+// positions, frames and texts are taken as they come; the page, the control and the text size are kept
+// small enough for the tiling to end within the time limit.
+#include <cstddef>
 #include <cstring>
 #include <memory>
 
@@ -37,6 +38,11 @@ HWND dialog()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fixed f{};
     std::memcpy(&f, data, size < sizeof f ? size : sizeof f);
+    // Glyphs thousands of pixels tall take seconds each to draw and find nothing new.
+    WORD wSize;
+    std::memcpy(&wSize, f.wm + offsetof(WMInfo, wSize), sizeof wSize);
+    wSize %= 1024;
+    std::memcpy(f.wm + offsetof(WMInfo, wSize), &wSize, sizeof wSize);
     static auto model = std::make_unique<UiDeviceModel>();
     std::memset(model.get(), 0, sizeof *model);
     model->nOverlay_DlgType = f.dlgType % 4;
