@@ -104,6 +104,33 @@ struct SheetRoleStates {
     DevOverlayListInfo* pDevOverlayInfo;      // +16 null while the device has not told
 };
 
+// The preview panel of the sheet's pages: the view they share, the view controls whose scroll
+// messages the panel takes, and where the printer picture is scrolled to.
+#define PREVIEW_MAX_CTRLS 31
+struct PreviewCtrlRow {
+    HWND  hPage;
+    HWND  hCtrl;
+    void* pfnPrevProc;
+};
+struct PreviewPanelState {
+    LONG  bPrinterView;                       // +0 shared by every page of the sheet
+    LONG  bAddressResolved;                   // +4 szDeviceAddress was looked up
+    PreviewCtrlRow aRows[PREVIEW_MAX_CTRLS];  // +8 rows are never reused
+    LONG  nRows;                              // +752
+    LONG  bScrollInit;                        // +756
+    LONG  nScrollX, nScrollY;                 // +760
+};
+// A value that a page or dialog still decides on: while bSet, the previews show nValue instead of
+// the setting.
+struct PendingSlot {
+    LONG bSet;
+    LONG nValue;
+};
+struct PreviewPending {
+    PendingSlot inTray, outBin, centerStapleFold, frontCover, frontCoverTray, backCover, backCoverTray;
+    PendingSlot folding, foldingMode, ringBinding, perfectBinding;
+};
+
 struct SheetWorkArea {
     // Filled by VARNEL_C when it makes the sheet.
     LONG  nExcelJobCtrl;                      // +0    the user's value, as VARNEL_U's pages read it
@@ -175,7 +202,11 @@ struct SheetWorkArea {
     WCHAR szCommunityBackup[SHEET_COMMUNITY_CCH];    // +332964 as the dialog found it, for Cancel
     WCHAR szDevPasswordBackup[SHEET_DEV_PASSWORD_CCH];   // +333094 szDevPassword as the dialog found it
     DWORD bDevPasswordAllowed;                       // +333240 the configured machine takes the password
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 333244];  // for the pages that come later
+    PreviewPanelState preview;                       // +333244
+    PreviewPending previewPending;                   // +334012
+    DWORD bPostcardQueried;                          // +334100 the postcard unit was asked for once
+    DWORD bPostcardUnit;                             // +334104 the printer reported the unit
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 334108];  // for the pages that come later
 };
 #pragma pack(pop)
 static_assert(sizeof(SheetWorkArea) == SHEET_WORKAREA_SIZE);
@@ -194,7 +225,9 @@ static_assert(offsetof(SheetWorkArea, apProfileList) == 332710 && offsetof(Sheet
 static_assert(offsetof(SheetWorkArea, apMyTabCtrlRects) == 332754);
 static_assert(offsetof(SheetWorkArea, roles) == 332754 + 8 * SHEET_MYTAB_PAGES && sizeof(SheetRoleStates) == 24);
 static_assert(offsetof(SheetWorkArea, szCommunity) == 332834 && offsetof(SheetWorkArea, szDevPasswordBackup) == 333094);
-static_assert(offsetof(SheetWorkArea, bDevPasswordAllowed) == 333240 && offsetof(SheetWorkArea, abReserved) == 333244);
+static_assert(offsetof(SheetWorkArea, bDevPasswordAllowed) == 333240 && offsetof(SheetWorkArea, preview) == 333244);
+static_assert(sizeof(PreviewPanelState) == 768 && sizeof(PreviewPending) == 88);
+static_assert(offsetof(SheetWorkArea, previewPending) == 334012 && offsetof(SheetWorkArea, abReserved) == 334108);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

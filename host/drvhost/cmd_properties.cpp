@@ -3,6 +3,7 @@
 #include "command.h"
 #include "config_library.h"
 #include "properties_dialog.h"
+#include "properties_preview.h"
 #include "queue_text.h"
 
 #include "dproc/dmode/driver_dmode.h"
@@ -28,7 +29,9 @@ const char kUsage[] = "properties PRINTER [--sheet preferences|defaults|advanced
                       "       properties PRINTER [--sheet preferences|printer] --dialog NAME[:ARG]|list [--script FILE] "
                       "[--picture FILE.png]   "
                       "(script steps: ok, cancel, click ID, type ID TEXT, select ID N, key ID VK, answer N, "
-                      "picture FILE)";
+                      "picture FILE)\n"
+                      "       properties PRINTER --preview printer|quality|summary|watermark [--set KEY=VALUE ...] "
+                      "--picture FILE.png [--record]   (one picture of the preview panel; --record prints its drawing calls)";
 
 void print_tabs(HWND sheet, void*) {
     const HWND tab = GetDlgItem(sheet, IDD_PROPSHEET_TAB);
@@ -128,6 +131,26 @@ int run(const Args& argv) {
         if (args.size() != 1 || !(sheet.empty() || sheet == "preferences" || sheet == "printer"))
             return usage_error(kUsage);
         return run_properties_dialog(args[0], dialog, script, picture, sheet == "printer");
+    }
+    const std::string preview = take_option(args, "--preview");
+    if (!preview.empty()) {
+        const std::string picture = take_option(args, "--picture");
+        const bool record = take_flag(args, "--record");
+        std::vector<std::string> sets;
+        for (std::string s; !(s = take_option(args, "--set")).empty();) sets.push_back(s);
+        if (args.size() != 1 || picture.empty()) return usage_error(kUsage);
+        const std::u16string name = to_u16(args[0]);
+        HANDLE h = nullptr;
+        if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &h, nullptr)) {
+            std::fprintf(stderr, "properties: no queue %s\n", args[0].c_str());
+            return 1;
+        }
+        auto dm = stored_devmode(h);
+        if (dm->dm.dmSize == 0)   // nothing stored yet: the driver's own settings, as a new application gets them
+            DocumentPropertiesW(nullptr, h, const_cast<LPWSTR>(name.c_str()), &dm->dm, nullptr, DM_COPY);
+        const int rc = apply_sets(*dm, sets) ? run_properties_preview(h, args[0], preview, *dm, picture, record) : 2;
+        ClosePrinter(h);
+        return rc;
     }
     const std::string sheet = [&] { std::string s = take_option(args, "--sheet"); return s.empty() ? "preferences" : s; }();
     const std::string script = take_option(args, "--script");

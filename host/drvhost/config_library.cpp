@@ -34,4 +34,14 @@ bool open_config_library(const std::string& printer, ConfigLibrary* c, std::stri
     return true;
 }
 
+HMODULE load_ui_library(const ConfigLibrary& c, std::u16string* dir) {
+    WCHAR path[MAX_PATH] = {};
+    GetModuleFileNameW(c.lib, path, MAX_PATH);
+    std::u16string folder = path;
+    const size_t slash = folder.find_last_of(u"/\\");
+    folder.resize(slash == std::u16string::npos ? 0 : slash + 1);
+    if (dir) *dir = folder;
+    return LoadLibraryW((folder + u"VARNEL_U.DLL").c_str());
+}
+
 }  // namespace drvhost

@@ -15,5 +15,8 @@ struct ConfigLibrary {
 
 // Loads the configuration library of the queue's driver; false with `err` saying what failed.
 bool open_config_library(const std::string& printer, ConfigLibrary* c, std::string* err);
+// VARNEL_U.DLL from the configuration library's folder, for its host entries; null when it cannot be
+// loaded. The folder (with its separator) goes to dir.
+HMODULE load_ui_library(const ConfigLibrary& c, std::u16string* dir);
 
 }  // namespace drvhost

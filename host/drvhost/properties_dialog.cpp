@@ -209,11 +209,8 @@ int run_properties_dialog(const std::string& printer, const std::string& request
         std::fprintf(stderr, "properties: %s\n", err.c_str());
         return 1;
     }
-    WCHAR path[MAX_PATH] = {};
-    GetModuleFileNameW(config.lib, path, MAX_PATH);
-    std::u16string dir = path;
-    dir.resize(dir.find_last_of(u"/\\") == std::u16string::npos ? 0 : dir.find_last_of(u"/\\") + 1);
-    const HMODULE ui = LoadLibraryW((dir + u"VARNEL_U.DLL").c_str());
+    std::u16string dir;
+    const HMODULE ui = load_ui_library(config, &dir);
     const auto open = ui ? reinterpret_cast<OpenFn>(GetProcAddress(
                                  ui, printerSheet ? "HostOpenNamedPrinterDialog" : "HostOpenNamedDialog"))
                          : nullptr;

@@ -165,14 +165,16 @@ PLAT_EXPORT int GetDeviceCaps(HDC hdc, int index) {
     case VERTSIZE: return int(std::lround(kScreenCy * 25.4 / kScreenDpi));
     case HORZRES: case PHYSICALWIDTH: return kScreenCx;
     case VERTRES: case PHYSICALHEIGHT: return kScreenCy;
-    case BITSPIXEL: return 32;
+    case BITSPIXEL: return display_bits();
+    case RASTERCAPS: return display_bits() == 8 ? RC_PALETTE : 0;
+    case SIZEPALETTE: return display_bits() == 8 ? 256 : 0;
     case PLANES: return 1;
     case NUMCOLORS: return -1;
     case LOGPIXELSX: case LOGPIXELSY: return kScreenDpi;
     case ASPECTX: case ASPECTY: return 36;
     case ASPECTXY: return 51;
     case TEXTCAPS: return TC_CR_ANY | TC_SA_CONTIN | TC_EA_DOUBLE | TC_IA_ABLE | TC_UA_ABLE | TC_SO_ABLE | TC_RA_ABLE | TC_VA_ABLE;
-    case PHYSICALOFFSETX: case PHYSICALOFFSETY: case SIZEPALETTE: return 0;
+    case PHYSICALOFFSETX: case PHYSICALOFFSETY: return 0;
     default: return 0;
     }
 }

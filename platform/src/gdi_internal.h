@@ -53,6 +53,7 @@ struct DcState {
     // Set when the clip is exactly a path's area (SelectClipPath on a printer DC): the driver is
     // handed the path itself; `clip` then holds its pixels for the calls that ask about the clip.
     std::shared_ptr<const ClipPath> clipPath;
+    HPALETTE hpal = nullptr;       // NULL: the default palette
 };
 
 struct Dc {
@@ -84,6 +85,8 @@ struct Dc {
 };
 
 Dc* dc_of(HDC h);
+// Bits per pixel of the display as a test set it (PlatSetDisplayBitsPerPixel).
+int display_bits();
 HDC add_dc(std::unique_ptr<Dc> d);
 // A DC that measures as the screen does and draws nothing, and its release.
 HDC screen_dc();

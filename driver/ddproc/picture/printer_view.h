@@ -3,27 +3,12 @@
 #pragma once
 #include <vector>
 
+#include "common/printer_view_request.h"
 #include "ddproc/model/dd_context.h"
 #include "plat/types.h"
 
-#pragma pack(push, 1)
-struct PrinterViewData {
-    BYTE  bHighlight;                 // 0 draws the configuration only
-    const DeviceOptionDef* pDefs;
-    const DevOption* pDevOption;
-    char  szInTray[32];               // the input tray keyword of the document's paper source
-    DWORD bOutBin258or259;            // flag A
-    DWORD bOutBin260or271;            // flag B
-    DWORD bOutBin286;                 // flag C
-    DWORD bOutBin287;                 // flag D
-    DWORD bCenterStapleFold;
-    DWORD bCoverFromFirstTray;        // flag E1
-    DWORD bCoverFromSecondTray;       // flag E2
-    DWORD bFoldMode15, bFoldMode13, bFoldMode14;
-    DWORD bFolding;
-    DWORD bRingBinding;
-};
-#pragma pack(pop)
+// The job's paper path as VARNEL_U lays it out; only some of its flags change the picture.
+using PrinterViewData = PrinterViewRequest;
 
 struct PrinterViewOptions {
     int machine2, trayUnit, inserter, outputUnit, punchKit, saddleKit, stacker, stapler, perfectBinder;

@@ -73,9 +73,9 @@ void copy_name(WCHAR (&dst)[260], HANDLE hPrinter)
     LocalFree(buf);
 }
 
-// A document sheet of the printing preferences, or the printer's own sheet, as VARNEL_C makes one, as far
-// as the dialogs read it.
-SheetState* make_sheet(HANDLE hPrinter, const DriverDMode& dm, bool bPrinterSheet)
+}  // namespace
+
+SheetState* MakeHostSheet(HANDLE hPrinter, const DriverDMode& dm, bool bPrinterSheet)
 {
     auto* s = static_cast<SheetState*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(SheetState)));
     if (!s)
@@ -105,8 +105,6 @@ SheetState* make_sheet(HANDLE hPrinter, const DriverDMode& dm, bool bPrinterShee
     return s;
 }
 
-}  // namespace
-
 const HostOpenerRow* FindHostOpener(int nTemplateId)
 {
     for (const HostOpenerRow& r : kOpeners)
@@ -130,7 +128,7 @@ INT_PTR open_named(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR pszArg, DEVMODEW* pd
         SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }
-    SheetState* s = make_sheet(hPrinter, *reinterpret_cast<const DriverDMode*>(pdm), bPrinterSheet);
+    SheetState* s = MakeHostSheet(hPrinter, *reinterpret_cast<const DriverDMode*>(pdm), bPrinterSheet);
     if (!s) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return -1;

@@ -16,6 +16,11 @@ struct HostOpenerRow {
 };
 const HostOpenerRow* FindHostOpener(int nTemplateId);
 
+// A document sheet of the printing preferences, or the printer's own sheet, as VARNEL_C makes one, as
+// far as the pages and dialogs read it; HeapFree of the process heap frees it. Null without memory.
+struct DriverDMode;
+SheetState* MakeHostSheet(HANDLE hPrinter, const DriverDMode& dm, bool bPrinterSheet);
+
 // Opens the dialog of procedure pszProc on a sheet made for hPrinter from pdm (cbDm bytes holding a
 // whole driver DEVMODE). The preview is frozen around the dialog as the pages do. On IDOK the sheet's
 // working DEVMODE, sealed, goes back into pdm. Returns the dialog's result, or -1 with the last error:

@@ -1,4 +1,4 @@
-// The stand-ins and the small real pieces of the preview that every page needs now.
+// The stand-ins of what the pages call of parts that have not landed yet.
 #include "dproc/morepages/page_seams.h"
 
 #include <cstring>
@@ -10,83 +10,17 @@
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/presets/preset_store.h"
 
-PreviewCallLog g_PreviewCallLog;
 HWND g_hLayoutTipWnd;
 HWND g_hFinishTipWnd;
 HWND g_hCoverTipWnd;
-
-namespace {
-
-constexpr int IDC_PREVIEW_FRAME = 1199;
-
-void log_block(const OEMDEV* pBlk)
-{
-    g_PreviewCallLog.bHaveBlock = pBlk ? TRUE : FALSE;
-    if (pBlk)
-        std::memcpy(&g_PreviewCallLog.blkDrawn, pBlk, sizeof(OEMDEV));
-}
-
-}  // namespace
-
-void ResetPreviewCallLog() { std::memset(&g_PreviewCallLog, 0, sizeof g_PreviewCallLog); }
-
-void InvalidatePreview(HWND hWnd)
-{
-    if (!hWnd)
-        return;
-    ++g_PreviewCallLog.nInvalidates;
-    HWND hHolder = GetDlgItem(hWnd, IDC_PREVIEW_FRAME) ? hWnd : nullptr;
-    if (!hHolder && GetParent(hWnd) && GetDlgItem(GetParent(hWnd), IDC_PREVIEW_FRAME))
-        hHolder = GetParent(hWnd);
-    if (!hHolder) {
-        g_PreviewCallLog.hInvalidated = hWnd;
-        InvalidateRect(hWnd, nullptr, FALSE);
-        return;
-    }
-    g_PreviewCallLog.hInvalidated = hHolder;
-    RECT rc{};
-    HWND hFrame = GetDlgItem(hHolder, IDC_PREVIEW_FRAME);
-    GetWindowRect(hFrame, &rc);
-    MapWindowPoints(nullptr, hHolder, reinterpret_cast<POINT*>(&rc), 2);
-    InvalidateRect(hHolder, &rc, FALSE);
-}
-
-void DrawPreviewFrame(HDC hdc, const RECT* pRect)
-{
-    if (!hdc || !pRect)
-        return;
-    const int l = pRect->left, t = pRect->top, r = pRect->right - 1, b = pRect->bottom - 1;
-    HPEN hShadow = CreatePen(PS_SOLID, 4, GetSysColor(COLOR_BTNSHADOW));
-    HGDIOBJ hOld = SelectObject(hdc, hShadow);
-    for (int pass = 0; pass < 2; ++pass) {
-        MoveToEx(hdc, r - pass, t, nullptr);
-        LineTo(hdc, l, t);
-        LineTo(hdc, l, b);
-    }
-    HPEN hLight = CreatePen(PS_SOLID, 4, GetSysColor(COLOR_3DLIGHT));
-    SelectObject(hdc, hLight);
-    MoveToEx(hdc, l, b, nullptr);
-    LineTo(hdc, r, b);
-    LineTo(hdc, r, t);
-    SelectObject(hdc, hOld);
-    DeleteObject(hShadow);
-    DeleteObject(hLight);
-}
-
-void DrawPreviewPanel(LONG nPageId, HWND, HDC hdc, const RECT* pRect, PageContext ctx, DWORD dwFlags)
-{
-    ++g_PreviewCallLog.nPanelDraws;
-    g_PreviewCallLog.nPageId = nPageId;
-    g_PreviewCallLog.dwFlags = dwFlags;
-    log_block(!ctx ? nullptr : (dwFlags & PREVIEW_FROZEN) ? GetSheetPreviewDMode(ctx) : GetSheetDocDMode(ctx));
-    DrawPreviewFrame(hdc, pRect);
-}
 
 void DrawLayoutPreview(const OEMDEV* pBlk, HDC, const RECT*, PageContext, BOOL bFull)
 {
     ++g_PreviewCallLog.nLayoutDraws;
     g_PreviewCallLog.bFull = bFull;
-    log_block(pBlk);
+    g_PreviewCallLog.bHaveBlock = pBlk ? TRUE : FALSE;
+    if (pBlk)
+        std::memcpy(&g_PreviewCallLog.blkDrawn, pBlk, sizeof(OEMDEV));
 }
 
 INT_PTR CmnDocPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)

@@ -4,35 +4,11 @@
 #pragma once
 #include "dproc/dmode/oemdev.h"
 #include "dproc/pagectx/page_context.h"
+#include "dproc/preview/preview_panel.h"
 #include "plat/win.h"
 
-// Redraws the preview frame (control 1199) of the window or of its parent, without erasing; the
-// whole window when neither holds one.
-void InvalidatePreview(HWND hWnd);
-
-// The 3-D frame around a preview picture.
-void DrawPreviewFrame(HDC hdc, const RECT* pRect);
-
-#define PREVIEW_FROZEN 0x10000u   // draw the sheet's frozen preview copy of the settings
-// The preview picture of a page; until the picture lands, its frame around the item.
-void DrawPreviewPanel(LONG nPageId, HWND hPage, HDC hdc, const RECT* pRect, PageContext ctx, DWORD dwFlags);
 // The layers of the paper view for another dialog's own preview.
 void DrawLayoutPreview(const OEMDEV* pBlk, HDC hdc, const RECT* pRect, PageContext ctx, BOOL bFull);
-
-// What the preview was last asked to draw, for the pages' tests until the picture lands.
-struct PreviewCallLog {
-    LONG   nInvalidates;
-    HWND   hInvalidated;     // the window whose frame was invalidated
-    LONG   nPanelDraws;
-    LONG   nPageId;
-    DWORD  dwFlags;
-    LONG   nLayoutDraws;
-    BOOL   bFull;
-    BOOL   bHaveBlock;
-    OEMDEV blkDrawn;          // the settings the last picture would show
-};
-extern PreviewCallLog g_PreviewCallLog;
-void ResetPreviewCallLog();
 
 // The preset stage of every document page; until the preset combo lands only the combo hook runs.
 INT_PTR CmnDocPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);

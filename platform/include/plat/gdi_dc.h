@@ -19,6 +19,7 @@
 #define NUMCOLORS 24
 #define TEXTCAPS 34
 #define RASTERCAPS 38
+#define RC_PALETTE 0x0100
 #define ASPECTX 40
 #define ASPECTY 42
 #define ASPECTXY 44

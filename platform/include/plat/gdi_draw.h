@@ -306,3 +306,16 @@ static_assert(sizeof(LOGPALETTE) == 8);
 // DC of this platform draws in true colour.
 PLAT_EXPORT HPALETTE CreatePalette(const LOGPALETTE* plpal);
 PLAT_EXPORT UINT GetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, PALETTEENTRY* pPalEntries);
+
+// The palette a DC draws its DIB colours through (the default palette at first, not a handle to
+// delete); returns the one selected before. Recorded as "SelectPalette N" with the entry count.
+PLAT_EXPORT HPALETTE SelectPalette(HDC hdc, HPALETTE hpal, BOOL bForceBkgd);
+// The entries of the selected palette mapped into the system palette: their count on an 8-bit
+// display, 0 on a true-colour one (nothing to map), GDI_ERROR for a bad DC.
+PLAT_EXPORT UINT RealizePalette(HDC hdc);
+// The display's hardware palette: 256 entries on an 8-bit display (the twenty static colours at both
+// ends), none on others.
+PLAT_EXPORT UINT GetSystemPaletteEntries(HDC hdc, UINT iStart, UINT cEntries, PALETTEENTRY* pPalEntries);
+// A test's display depth: 8 or 32 bits per pixel (the default) as GetDeviceCaps tells of screen
+// and memory DCs; every DC still draws in true colour.
+PLAT_EXPORT BOOL PlatSetDisplayBitsPerPixel(int nBits);

@@ -48,6 +48,16 @@ struct StubDScript {
     DWORD nStopChecks;
     // A MIB2 query that asks for trays fails.
     BOOL bMib2TraysFail;
+    // DrawPrinterView keeps what it was asked to draw.
+    DWORD nViewDraws;
+    BYTE abLastViewRequest[229];
+    RECT rcLastView;
+    POINT ptLastViewportOrg;
+    // DDProc_FBPostCardStatus answers bPostcardUnit; DDProc_GetPrinterStatus_USB hands out pUsbList
+    // (a status list header and its rows) instead of an opaque token when it is set.
+    BOOL bPostcardUnit;
+    DWORD nPostcardCalls;
+    const void* pUsbList;
 };
 
 typedef void (*PFN_StubVarnelD_SetScript)(StubDScript* pScript);

@@ -105,6 +105,8 @@ PLAT_EXPORT BOOL DDProc_GetPrinterInfo_MIB2(DWORD dwGroups, BOOL bQuery, const c
 
 PLAT_EXPORT void* DDProc_GetPrinterStatus_USB(HANDLE)
 {
+    if (g_script && g_script->pUsbList)
+        return const_cast<void*>(g_script->pUsbList);
     return g_script && g_script->bUsbStatus ? &g_usbToken : nullptr;
 }
 PLAT_EXPORT void DDProc_DeletePrinterStatus_USB(void* pList)
@@ -159,7 +161,20 @@ PLAT_EXPORT LONG DDProc_CheckStopEntryPaper(WORD weight, WORD, LONG, LONG, LONG*
     if (pMessage) *pMessage = 0;
     return g_script->nStopWeight != 0 && SHORT(weight) == g_script->nStopWeight;
 }
-PLAT_EXPORT BOOL DDProc_FBPostCardStatus(const char*, const char*) { return FALSE; }
+PLAT_EXPORT BOOL DDProc_FBPostCardStatus(const char*, const char*)
+{
+    if (!g_script) return FALSE;
+    ++g_script->nPostcardCalls;
+    return g_script->bPostcardUnit;
+}
+PLAT_EXPORT void DrawPrinterView(HDC hdc, const RECT* prc, const void* pRequest)
+{
+    if (!g_script) return;
+    ++g_script->nViewDraws;
+    if (prc) g_script->rcLastView = *prc;
+    if (pRequest) std::memcpy(g_script->abLastViewRequest, pRequest, sizeof g_script->abLastViewRequest);
+    GetViewportOrgEx(hdc, &g_script->ptLastViewportOrg);
+}
 PLAT_EXPORT BOOL DDProc_GetDevNetGeneralInfo(const char*, char* pszMac, const char*)
 {
     if (!g_script || !pszMac) return FALSE;
