@@ -175,7 +175,19 @@ struct SheetWorkArea {
     WCHAR szCommunityBackup[SHEET_COMMUNITY_CCH];    // +332964 as the dialog found it, for Cancel
     WCHAR szDevPasswordBackup[SHEET_DEV_PASSWORD_CCH];   // +333094 szDevPassword as the dialog found it
     DWORD bDevPasswordAllowed;                       // +333240 the configured machine takes the password
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 333244];  // for the pages that come later
+    // The user-defined paper dialogs: bit 0 a spin wrote its edit, bits 1-2 the size being edited.
+    DWORD UserPaperFlags;                            // +333244
+    // The paper profile list's defaults: its output-size rows, what it last accepted, and the
+    // request it hands to the user-defined paper dialog.
+    void* pProfileSizeRows;                          // +333248 164-byte rows, ended by a zero row; or null
+    DWORD nProfileSizeRows;                          // +333256
+    LONG  nProfileSizeCode;                          // +333260 the size last accepted
+    LONG  nProfileFeedDirection;                     // +333264 the direction last accepted
+    LONG  nProfileRequestSize;                       // +333268 while the user size is being chosen
+    LONG  nProfileRequestWidth;                      // +333272 0.1 mm
+    LONG  nProfileRequestHeight;                     // +333276
+    DWORD bProfileEnterToggle;                       // +333280 an Enter press counts every other notification
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 333284];  // for the pages that come later
 };
 #pragma pack(pop)
 static_assert(sizeof(SheetWorkArea) == SHEET_WORKAREA_SIZE);
@@ -194,7 +206,8 @@ static_assert(offsetof(SheetWorkArea, apProfileList) == 332710 && offsetof(Sheet
 static_assert(offsetof(SheetWorkArea, apMyTabCtrlRects) == 332754);
 static_assert(offsetof(SheetWorkArea, roles) == 332754 + 8 * SHEET_MYTAB_PAGES && sizeof(SheetRoleStates) == 24);
 static_assert(offsetof(SheetWorkArea, szCommunity) == 332834 && offsetof(SheetWorkArea, szDevPasswordBackup) == 333094);
-static_assert(offsetof(SheetWorkArea, bDevPasswordAllowed) == 333240 && offsetof(SheetWorkArea, abReserved) == 333244);
+static_assert(offsetof(SheetWorkArea, bDevPasswordAllowed) == 333240 && offsetof(SheetWorkArea, UserPaperFlags) == 333244);
+static_assert(offsetof(SheetWorkArea, nProfileSizeCode) == 333260 && offsetof(SheetWorkArea, abReserved) == 333284);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

@@ -17,6 +17,11 @@ extern DispString g_DispEntryNameSelect[4];
 extern DispString g_DispAcquisitionSetting[];
 extern DispString g_DispSecurePrintSetting[];
 extern DispString g_DispAuthenticSetting[];
+// The user-defined paper dialogs (151, 226, 3312) and the paper profile list's defaults (3002).
+extern DispString g_DispUserPaper[];
+extern DispString g_DispPBUserPaper[];
+extern DispString g_DispPPSUserPaper[];
+extern DispString g_DispUpdatePaperProfile[];
 
 // Texts that other tables take from a loaded section; each holds its built-in English text until then.
 #define HANDON_CCH 64

@@ -5,6 +5,7 @@
 #include "dproc/paperdialogs/entry_name_select.h"
 #include "dproc/security/middle_server_dlg.h"
 #include "dproc/security/printer_setting_dlgs.h"
+#include "dproc/userpaper/user_paper_dlg.h"
 
 namespace {
 
@@ -12,8 +13,11 @@ namespace {
 const DialogProcRow kRows[] = {
     {0, nullptr, nullptr},  // keeps the array non-empty; never matched
     {0, "MiddleServerAuthDlgProc", MiddleServerAuthDlgProc, OpenMiddleServerAuthDlgOnSheet},
+    {DLG_USER_PAPER, "UserPaperDlgProc", UserPaperDlgProc},
     {154, "AcquisitionSettingDlgProc", AcquisitionSettingDlgProc},
+    {DLG_PB_USER_PAPER, "PBUserPaperDlgProc", PBUserPaperDlgProc},
     {DLG_ENTRY_NAME_SELECT, "EntryNameSelectDlgProc", paperdlg::EntryNameSelectDlgProc},
+    {DLG_PPS_USER_PAPER, "PerPageUserPaperDlgProc", PerPageUserPaperDlgProc},
     {3467, "UserAuthenticSettingDlgProc", UserAuthenticSettingDlgProc},
     {3490, "SecurePrintSettingDlgProc", SecurePrintSettingDlgProc},
 };
