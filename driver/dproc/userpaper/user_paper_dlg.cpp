@@ -140,7 +140,13 @@ UserPaperLimits limits_of(const Program& p)
 {
     UserPaperLimits lim{};
     if (p.kind == K_PB) GetPBUserPaperLimits(pUiDeviceModel, &lim.min, &lim.max);
-    else dmode::GetCustomPaperLimits(dmode::ProcessPaperCatalog(), &lim.min, &lim.max);
+    else if (dmode::ProcessPaperCatalog().pModel) dmode::GetCustomPaperLimits(dmode::ProcessPaperCatalog(), &lim.min, &lim.max);
+    else {
+        // No description loaded into the process catalogue: the model's own ranges, unclipped.
+        dmode::PaperCatalog bare;
+        bare.pModel = pUiDeviceModel;
+        dmode::GetCustomPaperLimits(bare, &lim.min, &lim.max);
+    }
     return lim;
 }
 
