@@ -411,6 +411,9 @@ void on_ok(HWND hDlg, const Program& p, PageContext ctx)
     t.set(0, v[0], u[0]);
     if (t.mm_only()) {
         const HANDLE h = GetSheetPrinter(ctx);
+        // Opened on its own (not from the profile list), the key may not be there yet.
+        BOOL made[4] = {};
+        InitPaperProfileDefault(h, &made[0], &made[1], &made[2], &made[3]);
         if (!SetOutCustomPaperWidthDefault(h, DWORD(v[0])) || !SetOutCustomPaperHeightDefault(h, DWORD(v[1]))) {
             EndDialog(hDlg, IDCANCEL);   // never reported as stored when it was not
             return;
