@@ -239,47 +239,15 @@ int store_dim(HWND hDlg, const Program& p, PageContext ctx, int d, BOOL bClamp, 
     if (!text[0]) return 0;
     const UserPaperLimits lim = limits_of(p);
     Target t = target_of(p, ctx);
-    const bool f = fine();
     const bool inch = t.inch();
-    const LONGLONG lo = lim_of(lim, d, false), hi = lim_of(lim, d, true);
-    const LONGLONG loIn = InchUp(lo, f), hiIn = InchDown(hi, f);
+    UserPaperStoreInput in{text, inch, fine(), g_State.bClickMM || g_State.bClickInch, bClamp != FALSE,
+                           // Untouched since the switch to inch: the exact size, not its 0.01-inch echo.
+                           g_State.bFromOK && !g_State.abEditedInch[d], g_State.aSavedMM[d], g_State.aSavedInch[d],
+                           LONG(lim_of(lim, d, false)), LONG(lim_of(lim, d, true))};
     LONGLONG v = 0, u = 0;
-    if (g_State.bClickMM || g_State.bClickInch) {
-        // A unit change only pulls an out-of-range text to the nearer limit.
-        const LONGLONG x = ParseTyped(text, DisplayCode(inch, f), lim, d);
-        const LONGLONG xLo = inch ? loIn : lo, xHi = inch ? hiIn : hi;
-        if (lo > 0 && x < xLo) { v = lo; u = loIn; }
-        else if (hi > 0 && x > xHi) { v = hi; u = hiIn; }
-        else return 0;
-    } else if (!inch) {
-        v = ParseTyped(text, DisplayCode(false, f), lim, d);
-        u = InchNearest(v, f);
-        if (lo > 0 && u < loIn) u = loIn;
-        if (hi > 0 && u > hiIn) u = hiIn;
-        if (v < lo || v > hi) {
-            if (!bClamp) return 0;
-            v = v < lo ? lo : hi;
-            u = InchNearest(v, f);
-        }
-    } else {
-        if (f) {
-            u = ParseScaled(text, 3);
-            v = TenthsFromInch(u, true);
-        } else if (g_State.bFromOK && !g_State.abEditedInch[d]) {
-            // Untouched since the switch to inch: the exact size, not its 0.01-inch echo.
-            v = g_State.aSavedMM[d];
-            u = g_State.aSavedInch[d];
-        } else {
-            u = ParseScaled(text, 2);
-            v = TenthsFromInch(u, false);
-        }
-        if (!g_State.bFromOK) g_State.abEditedInch[d] = TRUE;
-        if (u < loIn || u > hiIn) {
-            if (!bClamp) return 0;
-            u = u < loIn ? loIn : hiIn;
-            v = TenthsFromInch(u, f);
-        }
-    }
+    const int stored = ComputeUserPaperStore(in, &v, &u);
+    if (inch && !in.unitClick && !g_State.bFromOK) g_State.abEditedInch[d] = TRUE;
+    if (!stored) return 0;
     if (pV) *pV = v;
     if (pU) *pU = u;
     t.set(d, v, u);

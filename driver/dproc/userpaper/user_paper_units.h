@@ -93,6 +93,20 @@ BOOL CheckLengthNotBelowWidth(HWND hDlg, const UiDeviceModel* m, LONGLONG width,
 int ConfirmLongLengthWidth(HWND hDlg, const UiDeviceModel* m, LONGLONG length, LONGLONG* pWidth,
                            LONGLONG* pWidthInch);
 
+// What the storing step of a size edit takes from its text. lo and hi are the dimension's limits in
+// 0.1 mm; a unit click only pulls an out-of-range text to the nearer limit (a limit of 0 or less is
+// then absent); useSaved takes savedV and savedU instead of an inch text (OK after a switch to
+// inch, before the user typed there).
+struct UserPaperStoreInput {
+    LPCWSTR text;
+    bool inch, fine, unitClick, clamp, useSaved;
+    LONGLONG savedV, savedU;
+    LONG lo, hi;
+};
+// 1 with the size in 0.1 mm and the inch unit, or 0 when there is nothing to store: an empty text,
+// an out-of-range value without clamping, or a unit click on a value inside the limits.
+int ComputeUserPaperStore(const UserPaperStoreInput& in, LONGLONG* pV, LONGLONG* pU);
+
 // The range-label, text-limit and spin setup of one dimension's controls.
 void SetDimensionRange(HWND hDlg, int nLabelId, int nEditId, int nSpinId, const UserPaperLimits& lim, int dim,
                        int code);
