@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dproc/paperdialogs/entry_name_select.h"
+#include "dproc/profilelist/profile_select.h"
 #include "dproc/security/middle_server_dlg.h"
 #include "dproc/security/printer_setting_dlgs.h"
 #include "dproc/userpaper/user_paper_dlg.h"
@@ -17,6 +18,7 @@ const DialogProcRow kRows[] = {
     {154, "AcquisitionSettingDlgProc", AcquisitionSettingDlgProc},
     {DLG_PB_USER_PAPER, "PBUserPaperDlgProc", PBUserPaperDlgProc},
     {DLG_ENTRY_NAME_SELECT, "EntryNameSelectDlgProc", paperdlg::EntryNameSelectDlgProc},
+    {DLG_PAPER_PROFILE_SELECT, "PaperProfileSelectDlgProc", profilelist::PaperProfileSelectDlgProc},
     {DLG_PPS_USER_PAPER, "PerPageUserPaperDlgProc", PerPageUserPaperDlgProc},
     {3467, "UserAuthenticSettingDlgProc", UserAuthenticSettingDlgProc},
     {3490, "SecurePrintSettingDlgProc", SecurePrintSettingDlgProc},
