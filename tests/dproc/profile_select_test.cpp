@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "catalogue_fixture.h"
+#include "catalogue_dialog_fixture.h"
 #include "dproc/dmode/registry_lists.h"
 #include "dproc/framework/startup.h"
 #include "dproc/paperdialogs/paper_profiles.h"
@@ -22,19 +22,12 @@ namespace {
 using namespace catalogue;
 using namespace profilelist;
 
-std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
-
-class ProfileSelect : public CatalogueTest {
+class ProfileSelect : public CatalogueDialogTest {
 protected:
     void SetUp() override
     {
-        CatalogueTest::SetUp();
+        CatalogueDialogTest::SetUp();
         if (HasFatalFailure()) return;
-        res_ = LoadLibraryW(wide(std::string(VARNEL_DRIVER_DIR) + "/VARNEL_S.DLL").c_str());
-        ASSERT_TRUE(res_);
-        savedRes_ = g_Framework.hDlgRes;
-        g_Framework.hDlgRes = res_;
-        sheet_->bPermitted = TRUE;
         feeds_ = {Row("FeedAuto", 0, u"Auto"), Row("FeedShort", 1, u"Short edge"), Row("FeedLong", 2, u"Long edge"), {}};
         model_.pFeedDirection = &feeds_[0].head;
         model_.nPrintableWidth = 2970;
@@ -50,20 +43,12 @@ protected:
     void TearDown() override
     {
         PlatSetKeyState(VK_RETURN, FALSE, FALSE);
-        PlatResetScript();
-        g_Framework.hDlgRes = savedRes_;
-        if (res_) FreeLibrary(res_);
-        CatalogueTest::TearDown();
+        CatalogueDialogTest::TearDown();
     }
     INT_PTR run()
     {
         return DialogBoxParamW(res_, MAKEINTRESOURCEW(DLG_PAPER_PROFILE_SELECT), nullptr, PaperProfileSelectDlgProc,
                                reinterpret_cast<LPARAM>(ctx()));
-    }
-    void look(std::function<void(HWND)> f)
-    {
-        looks_.push_back(std::make_unique<std::function<void(HWND)>>(std::move(f)));
-        PlatScriptCall([](HWND d, void* pv) { (*static_cast<std::function<void(HWND)>*>(pv))(d); }, looks_.back().get());
     }
     // The stored defaults: size, custom width and height, feed direction.
     void stored(DWORD size, DWORD w, DWORD h, DWORD feed)
@@ -88,9 +73,7 @@ protected:
         return -1;
     }
 
-    HMODULE res_ = nullptr, savedRes_ = nullptr;
     std::vector<PlainOptionItem> feeds_;
-    std::vector<std::unique_ptr<std::function<void(HWND)>>> looks_;
 };
 
 TEST_F(ProfileSelect, WithoutTheDefaultChoicesItIsAPlainListAndCancelUndoesARefresh)

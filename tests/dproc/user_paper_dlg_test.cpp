@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "catalogue_fixture.h"
+#include "catalogue_dialog_fixture.h"
 #include "common/builtin_defaults.h"
 #include "dproc/dmode/registry_lists.h"
 #include "dproc/framework/startup.h"
@@ -21,8 +21,6 @@ namespace {
 
 using namespace catalogue;
 
-std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
-
 std::string text_of(HWND dlg, int id)
 {
     WCHAR buf[128] = {};
@@ -32,17 +30,12 @@ std::string text_of(HWND dlg, int id)
 
 ISPageListData& pps() { return *reinterpret_cast<ISPageListData*>(paperdlg::PerPageEditRow.row.ab); }
 
-class UserPaperDlg : public CatalogueTest {
+class UserPaperDlg : public CatalogueDialogTest {
 protected:
     void SetUp() override
     {
-        CatalogueTest::SetUp();
+        CatalogueDialogTest::SetUp();
         if (HasFatalFailure()) return;
-        res_ = LoadLibraryW(wide(std::string(VARNEL_DRIVER_DIR) + "/VARNEL_S.DLL").c_str());
-        ASSERT_TRUE(res_);
-        savedRes_ = g_Framework.hDlgRes;
-        g_Framework.hDlgRes = res_;
-        sheet_->bPermitted = TRUE;
         savedDefault_ = BuiltInDefaultOEMDev;
         // Not a fine-unit model: whole millimetres and 0.01 inch; minimum width 100.4 mm, maximum 432.5 mm.
         model_.bPaperFigureMFP = 0;
@@ -58,10 +51,7 @@ protected:
     void TearDown() override
     {
         BuiltInDefaultOEMDev = savedDefault_;
-        PlatResetScript();
-        g_Framework.hDlgRes = savedRes_;
-        if (res_) FreeLibrary(res_);
-        CatalogueTest::TearDown();
+        CatalogueDialogTest::TearDown();
     }
     INT_PTR run(int tmpl, DLGPROC proc)
     {
@@ -79,17 +69,9 @@ protected:
         doc().sizOutUserDefPaperMM.cx = w, doc().sizOutUserDefPaperMM.cy = l;
         doc().sizOutUserDefPaperIN.cx = wi, doc().sizOutUserDefPaperIN.cy = li;
     }
-    // The step runs later, inside the dialog's loop: the check is kept until the test ends.
-    void look(std::function<void(HWND)> f)
-    {
-        looks_.push_back(std::make_unique<std::function<void(HWND)>>(std::move(f)));
-        PlatScriptCall([](HWND d, void* pv) { (*static_cast<std::function<void(HWND)>*>(pv))(d); }, looks_.back().get());
-    }
     std::string box(DWORD i) { return boxes().size() > i ? boxes()[i] : std::string(); }
 
-    HMODULE res_ = nullptr, savedRes_ = nullptr;
     OEMDEV savedDefault_{};
-    std::vector<std::unique_ptr<std::function<void(HWND)>>> looks_;
 };
 
 TEST_F(UserPaperDlg, EveryControlOfTheThreeTemplatesIsThere)
