@@ -189,6 +189,21 @@ TEST_F(UserPaperDlg, CancelRestoresEveryFieldOfTheWorkingBlock)
     EXPECT_EQ(std::memcmp(&doc(), &before, sizeof(OEMDEV)), 0);
 }
 
+TEST_F(UserPaperDlg, OKKeepsOnlyTheSizeWhateverElseChangedWhileOpen)
+{
+    out_size(0, 2100, 2970, 827, 1169);
+    OEMDEV before = doc();
+    PlatScriptOnDialog(DLG_USER_PAPER, nullptr);
+    PlatScriptType(1336, u"300");
+    look([&](HWND) { doc().nFeedDirection = SHORT(doc().nFeedDirection + 1); });   // as a rule's change would
+    PlatScriptClose(IDOK);
+    EXPECT_EQ(run_user(UPT_OUTPUT), IDOK);
+    EXPECT_EQ(+doc().nFeedDirection, +before.nFeedDirection);
+    before.sizOutUserDefPaperMM.cx = 3000;
+    before.sizOutUserDefPaperIN.cx = 1181;
+    EXPECT_EQ(std::memcmp(&doc(), &before, sizeof(OEMDEV)), 0);
+}
+
 TEST_F(UserPaperDlg, ProfileDefaultTargetWritesOnlyTheRegistryAtOK)
 {
     BuiltInDefaultOEMDev.sizInUserDefPaperMM.cx = 2100;
