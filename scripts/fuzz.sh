@@ -74,6 +74,11 @@ head -c 4472 /dev/zero | tr '\0' '\001' > build-fuzz/fuzz-corpus/login_items_fuz
 mkdir -p build-fuzz/fuzz-corpus/middle_server_dlg_fuzz
 { printf '\x2a\x01\x02\x03\x04\x05\x06\x09\x0a\x01\x02'; head -c 600 /dev/zero | tr '\0' '\001'; } > build-fuzz/fuzz-corpus/middle_server_dlg_fuzz/types
 
+# Typed user paper sizes start from a non-fine model's width limits in millimetres and a fine one's in inch.
+mkdir -p build-fuzz/fuzz-corpus/user_paper_fuzz
+printf '\x08\xec\x03\xe5\x10\x00\x01\x00\x00' > build-fuzz/fuzz-corpus/user_paper_fuzz/mm
+printf '\x0b\x84\x03\x80\x0c\x00\x08\x04\x02\x06\x08' > build-fuzz/fuzz-corpus/user_paper_fuzz/inch
+
 # The checker starts from real PCL XL streams.
 mkdir -p build-fuzz/fuzz-corpus/pxl_check_fuzz
 cp tests/pclxl/fixtures/*.pxl build-fuzz/fuzz-corpus/pxl_check_fuzz/ 2>/dev/null || true

@@ -206,7 +206,19 @@ struct SheetWorkArea {
     PreviewPending previewPending;                   // +334012
     DWORD bPostcardQueried;                          // +334100 the postcard unit was asked for once
     DWORD bPostcardUnit;                             // +334104 the printer reported the unit
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 334108];  // for the pages that come later
+    // The user-defined paper dialogs: bit 0 a spin wrote its edit, bits 1-2 the size being edited.
+    DWORD UserPaperFlags;                            // +334108
+    // The paper profile list's defaults: its output-size rows, what it last accepted, and the
+    // request it hands to the user-defined paper dialog.
+    void* pProfileSizeRows;                          // +334112 164-byte rows, ended by a zero row; or null
+    DWORD nProfileSizeRows;                          // +334120
+    LONG  nProfileSizeCode;                          // +334124 the size last accepted
+    LONG  nProfileFeedDirection;                     // +334128 the direction last accepted
+    LONG  nProfileRequestSize;                       // +334132 while the user size is being chosen
+    LONG  nProfileRequestWidth;                      // +334136 0.1 mm
+    LONG  nProfileRequestHeight;                     // +334140
+    DWORD bProfileEnterToggle;                       // +334144 an Enter press counts every other notification
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 334148];  // for the pages that come later
 };
 #pragma pack(pop)
 static_assert(sizeof(SheetWorkArea) == SHEET_WORKAREA_SIZE);
@@ -227,7 +239,8 @@ static_assert(offsetof(SheetWorkArea, roles) == 332754 + 8 * SHEET_MYTAB_PAGES &
 static_assert(offsetof(SheetWorkArea, szCommunity) == 332834 && offsetof(SheetWorkArea, szDevPasswordBackup) == 333094);
 static_assert(offsetof(SheetWorkArea, bDevPasswordAllowed) == 333240 && offsetof(SheetWorkArea, preview) == 333244);
 static_assert(sizeof(PreviewPanelState) == 768 && sizeof(PreviewPending) == 88);
-static_assert(offsetof(SheetWorkArea, previewPending) == 334012 && offsetof(SheetWorkArea, abReserved) == 334108);
+static_assert(offsetof(SheetWorkArea, previewPending) == 334012 && offsetof(SheetWorkArea, UserPaperFlags) == 334108);
+static_assert(offsetof(SheetWorkArea, nProfileSizeCode) == 334124 && offsetof(SheetWorkArea, abReserved) == 334148);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

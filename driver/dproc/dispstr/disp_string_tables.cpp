@@ -68,6 +68,45 @@ DispString paperdlg::g_DispEntryNameSelect[4] = {
     {},
 };
 
+DispString g_DispUserPaper[] = {
+    {{151}, {}, "Dlg_UserPaper"},
+    {{1379}, {}, "UserPaper_Width"},
+    {{1380}, {}, "UserPaper_Length"},
+    {{1409}, {}, "UserPaper_Unit"},
+    {{1240}, {}, "UserPaper_MM"},
+    {{1241}, {}, "UserPaper_Inch"},
+    {},
+};
+
+DispString g_DispPBUserPaper[] = {
+    {{226}, {}, "Dlg_PB_UserPaper"},
+    {{3327}, {}, "PB_UserPaper_Width"},
+    {{3331}, {}, "PB_UserPaper_Length"},
+    {{3335}, {}, "PB_UserPaper_Unit"},
+    {{3336}, {}, "UserPaper_MM"},
+    {{3337}, {}, "UserPaper_Inch"},
+    {},
+};
+
+DispString g_DispPPSUserPaper[] = {
+    {{3312}, {}, "Dlg_PPS_UserPaper"},
+    {{3313}, {}, "PPS_UserPaper_Width"},
+    {{3317}, {}, "PPS_UserPaper_Length"},
+    {{3321}, {}, "PPS_UserPaper_Unit"},
+    {{3322}, {}, "UserPaper_MM"},
+    {{3323}, {}, "UserPaper_Inch"},
+    {},
+};
+
+DispString g_DispUpdatePaperProfile[] = {
+    {{3002}, {}, "Dlg_UpdatePaperProfile"},
+    {{3146}, {}, "PaperProfile_RefreshOption"},
+    {{3007}, {}, "PaperProfileViewName"},
+    {{3819}, {}, "PaperSizeForProfileNoSet"},
+    {{3821}, {}, "FeedDirectionForProfileNoSet"},
+    {},
+};
+
 // Every display-string load of the attach sequence, in its order. A row without a table still
 // hands its texts on; a page's or dialog's table takes its row's place with the work that builds it.
 const DispStringLoad kDispStringLoads[] = {
@@ -86,9 +125,9 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_MyTab_Management", nullptr, DSL_ALWAYS},
     {"Dlg_OffsetSetting", nullptr, DSL_ALWAYS},
     {"Property_1", nullptr, DSL_ALWAYS},
-    {"Dlg_UserPaper", nullptr, DSL_ALWAYS},
-    {"Dlg_PB_UserPaper", nullptr, DSL_ALWAYS},
-    {"Dlg_PPS_UserPaper", nullptr, DSL_ALWAYS},
+    {"Dlg_UserPaper", g_DispUserPaper, DSL_ALWAYS},
+    {"Dlg_PB_UserPaper", g_DispPBUserPaper, DSL_ALWAYS},
+    {"Dlg_PPS_UserPaper", g_DispPPSUserPaper, DSL_ALWAYS},
     {"Dlg_MediaTypeAuto", nullptr, DSL_ALWAYS},
     {"Dlg_MediaType", nullptr, DSL_ALWAYS},
     {"Dlg_UserSetting", nullptr, DSL_ALWAYS},
@@ -164,7 +203,7 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_Overlay_SharedFolder", nullptr, DSL_ALWAYS},
     {"Dlg_Overlay_SharedFolderEdit", nullptr, DSL_ALWAYS},
     {"Dlg_EntryNameSelect", paperdlg::g_DispEntryNameSelect, DSL_ALWAYS},
-    {"Dlg_UpdatePaperProFile", nullptr, DSL_ALWAYS},
+    {"Dlg_UpdatePaperProFile", g_DispUpdatePaperProfile, DSL_ALWAYS},
     {"Dlg_DeviceCustomPaper", nullptr, DSL_ALWAYS},
     {"Property_13", nullptr, DSL_ALWAYS},
     {"Dlg_UserAuthenticationSetting", nullptr, DSL_ALWAYS},

@@ -20,6 +20,11 @@ extern DispString g_DispAuthenticSetting[];
 // The Quality page's Out Line (Dlg_Outline) and Color Adjustment (Dlg_ColorAdjust_T1) dialogs.
 extern DispString g_DispOutline[];
 extern DispString g_DispColorAdjustT1[];
+// The user-defined paper dialogs (151, 226, 3312) and the paper profile list's defaults (3002).
+extern DispString g_DispUserPaper[];
+extern DispString g_DispPBUserPaper[];
+extern DispString g_DispPPSUserPaper[];
+extern DispString g_DispUpdatePaperProfile[];
 
 // Texts that other tables take from a loaded section; each holds its built-in English text until then.
 #define HANDON_CCH 64

@@ -11,6 +11,7 @@
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/paperdialogs/entry_name_select.h"
 #include "dproc/security/printer_setting_dlgs.h"
+#include "dproc/userpaper/user_paper_dlg.h"
 
 namespace {
 
@@ -33,9 +34,24 @@ BOOL open_acquisition_setting(PageContext ctx, LPCWSTR pszArg)
     return TRUE;
 }
 
+// The opener names the size the User Defined Paper dialog edits: 0 input paper, 1 output paper,
+// 2 the paper profiles' default size; the output paper when no argument is given.
+BOOL open_user_paper(PageContext ctx, LPCWSTR pszArg)
+{
+    DWORD target = UPT_OUTPUT;
+    if (*pszArg) {
+        if (pszArg[1] || pszArg[0] < u'0' || pszArg[0] > u'2')
+            return FALSE;
+        target = DWORD(pszArg[0] - u'0');
+    }
+    SetUserPaperTarget(ctx, target);
+    return TRUE;
+}
+
 // Kept in template order; a dialog whose opener sets nothing first needs no row.
 const HostOpenerRow kOpeners[] = {
     {0, nullptr},  // keeps the array non-empty; never matched
+    {DLG_USER_PAPER, open_user_paper},
     {154, open_acquisition_setting},
     {DLG_ENTRY_NAME_SELECT, open_entry_name_select},
 };

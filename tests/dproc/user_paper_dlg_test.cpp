@@ -1,0 +1,339 @@
+// The User Defined Paper dialogs on templates 151, 226 and 3312 as a user drives them: the values
+// shown and stored across unit switches, the bounds, OK's range warning, the paper-profile target
+// that writes only the registry, Cancel, Default and the spins.
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "catalogue_dialog_fixture.h"
+#include "common/builtin_defaults.h"
+#include "dproc/dmode/registry_lists.h"
+#include "dproc/framework/startup.h"
+#include "dproc/paperdialogs/perpage_state.h"
+#include "dproc/userpaper/user_paper_dlg.h"
+#include "plat/commctrl.h"
+
+namespace {
+
+using namespace catalogue;
+
+std::string text_of(HWND dlg, int id)
+{
+    WCHAR buf[128] = {};
+    GetDlgItemTextW(dlg, id, buf, 128);
+    return narrow(buf);
+}
+
+ISPageListData& pps() { return *reinterpret_cast<ISPageListData*>(paperdlg::PerPageEditRow.row.ab); }
+
+class UserPaperDlg : public CatalogueDialogTest {
+protected:
+    void SetUp() override
+    {
+        CatalogueDialogTest::SetUp();
+        if (HasFatalFailure()) return;
+        savedDefault_ = BuiltInDefaultOEMDev;
+        // Not a fine-unit model: whole millimetres and 0.01 inch; minimum width 100.4 mm, maximum 432.5 mm.
+        model_.bPaperFigureMFP = 0;
+        model_.nUserPaperWidthMin = 1004, model_.nUserPaperWidthMax = 4325;
+        model_.nUserPaperLengthMin = 1480, model_.nUserPaperLengthMax = 4570;
+        model_.nPBUserPaperWidthMin = 1820, model_.nPBUserPaperWidthMax = 3200;
+        model_.nPBUserPaperLengthMin = 2570, model_.nPBUserPaperLengthMax = 4570;
+        load_messages({1, 2, 12, 13, 14, 15, 220});
+        PlatResetScript();
+        PlatResetMessageBoxes();
+        std::memset(&pps(), 0, sizeof(ISPageListData));
+    }
+    void TearDown() override
+    {
+        BuiltInDefaultOEMDev = savedDefault_;
+        CatalogueDialogTest::TearDown();
+    }
+    INT_PTR run(int tmpl, DLGPROC proc)
+    {
+        return DialogBoxParamW(res_, MAKEINTRESOURCEW(tmpl), nullptr, proc, reinterpret_cast<LPARAM>(ctx()));
+    }
+    INT_PTR run_user(DWORD target)
+    {
+        SetUserPaperTarget(ctx(), target);
+        return run(DLG_USER_PAPER, UserPaperDlgProc);
+    }
+    // The output paper's user size as the sheet holds it.
+    void out_size(BYTE unit, SHORT w, SHORT l, LONG wi, LONG li)
+    {
+        doc().byUnitOutUserDefPaper = unit;
+        doc().sizOutUserDefPaperMM.cx = w, doc().sizOutUserDefPaperMM.cy = l;
+        doc().sizOutUserDefPaperIN.cx = wi, doc().sizOutUserDefPaperIN.cy = li;
+    }
+    std::string box(DWORD i) { return boxes().size() > i ? boxes()[i] : std::string(); }
+
+    OEMDEV savedDefault_{};
+};
+
+TEST_F(UserPaperDlg, EveryControlOfTheThreeTemplatesIsThere)
+{
+    struct T { int tmpl; DLGPROC proc; const UserPaperCtrls* c; } const ts[] = {
+        {DLG_USER_PAPER, UserPaperDlgProc, &kUserPaperCtrls},
+        {DLG_PB_USER_PAPER, PBUserPaperDlgProc, &kPBUserPaperCtrls},
+        {DLG_PPS_USER_PAPER, PerPageUserPaperDlgProc, &kPPSUserPaperCtrls},
+    };
+    for (const T& t : ts) {
+        PlatResetScript();
+        PlatScriptOnDialog(WORD(t.tmpl), nullptr);
+        bool all = true;
+        look([&](HWND d) {
+            const UserPaperCtrls& c = *t.c;
+            for (int id : {c.label[0], c.label[1], c.edit[0], c.edit[1], c.spin[0], c.spin[1], c.range[0], c.range[1],
+                           c.group, c.mm, c.inch, 1015, 1016, 1069, 1, 2, 1032, 9})
+                all = all && GetDlgItem(d, id) != nullptr;
+        });
+        PlatScriptClose(IDCANCEL);
+        EXPECT_EQ(run(t.tmpl, t.proc), IDCANCEL) << t.tmpl;
+        EXPECT_TRUE(all) << t.tmpl;
+    }
+}
+
+TEST_F(UserPaperDlg, RoundedBoundsShowAndStoreAsTheExactOnes)
+{
+    out_size(0, 1004, 2970, 396, 1169);
+    PlatScriptOnDialog(DLG_USER_PAPER, nullptr);
+    look([&](HWND d) {
+        EXPECT_EQ(text_of(d, 1336), "100");
+        EXPECT_EQ(text_of(d, 1273), "mm [100...433]");
+        EXPECT_EQ(text_of(d, 1411), "mm [148...457]");
+        EXPECT_EQ(+doc().sizOutUserDefPaperMM.cx, 1004);   // stored back as shown: the exact bound
+    });
+    PlatScriptType(1337, u"458");   // past the length range
+    PlatScriptType(1336, u"433");
+    PlatScriptClose(IDOK);          // refused: the length is out of range
+    look([&](HWND d) { EXPECT_EQ(GetFocus(), GetDlgItem(d, 1337)); });
+    PlatScriptType(1337, u"457");
+    PlatScriptClose(IDOK);
+    EXPECT_EQ(run_user(UPT_OUTPUT), IDOK);
+    EXPECT_EQ(+doc().sizOutUserDefPaperMM.cx, 4325);
+    EXPECT_EQ(+doc().sizOutUserDefPaperMM.cy, 4570);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(box(0), "M1/M2\n\nM14");
+
+    PlatResetScript();
+    PlatResetMessageBoxes();
+    PlatScriptOnDialog(DLG_USER_PAPER, nullptr);
+    PlatScriptType(1336, u"434");
+    PlatScriptClose(IDOK);
+    look([&](HWND d) { EXPECT_EQ(GetFocus(), GetDlgItem(d, 1336)); });
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(run_user(UPT_OUTPUT), IDCANCEL);
+    EXPECT_EQ(box(0), "M1/M2\n\nM12");
+    EXPECT_EQ(+doc().sizOutUserDefPaperMM.cx, 4325);   // Cancel: as before the dialog
+}
+
+TEST_F(UserPaperDlg, UnitSwitchesKeepTheExactSizeAndTheBounds)
+{
+    struct Case { const char* what; BYTE unit; std::vector<int> clicks; BYTE wantUnit; SHORT w, l; LONG wi, li; };
+    const Case cases[] = {
+        // Opened in inch: OK reads the shown texts back.
+        {"inch, OK untouched", 1, {}, 1, 2101, 2972, 827, 1170},
+        // mm to inch then OK: the exact 0.1-mm size, not the 0.01-inch value converted back.
+        {"mm to inch", 0, {1241}, 1, 2100, 2970, 827, 1169},
+        {"mm to inch to mm", 0, {1241, 1240}, 0, 2100, 2970, 827, 1169},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlatResetScript();
+        out_size(c.unit, 2100, 2970, 827, 1170);
+        PlatScriptOnDialog(DLG_USER_PAPER, nullptr);
+        for (int id : c.clicks) PlatScriptClick(id);
+        PlatScriptClose(IDOK);
+        EXPECT_EQ(run_user(UPT_OUTPUT), IDOK);
+        EXPECT_EQ(+doc().byUnitOutUserDefPaper, c.wantUnit);
+        EXPECT_EQ(+doc().sizOutUserDefPaperMM.cx, c.w);
+        EXPECT_EQ(+doc().sizOutUserDefPaperMM.cy, c.l);
+        EXPECT_EQ(+doc().sizOutUserDefPaperIN.cx, c.wi);
+        EXPECT_EQ(+doc().sizOutUserDefPaperIN.cy, c.li);
+    }
+
+    // A width exactly at the minimum survives inch and back.
+    PlatResetScript();
+    out_size(0, 1004, 2970, 396, 1169);
+    PlatScriptOnDialog(DLG_USER_PAPER, nullptr);
+    PlatScriptClick(1241);
+    look([&](HWND d) {
+        EXPECT_EQ(text_of(d, 1336), "3.96");
+        EXPECT_EQ(text_of(d, 1273), "inch [3.96...17.02]");
+    });
+    PlatScriptClick(1240);
+    look([&](HWND d) { EXPECT_EQ(text_of(d, 1336), "100"); });
+    PlatScriptClose(IDOK);
+    EXPECT_EQ(run_user(UPT_INPUT + 1), IDOK);
+    EXPECT_EQ(+doc().sizOutUserDefPaperMM.cx, 1004);
+    EXPECT_EQ(boxes().size(), 0u);
+}
+
+TEST_F(UserPaperDlg, CancelRestoresEveryFieldOfTheWorkingBlock)
+{
+    out_size(0, 2100, 2970, 827, 1169);
+    doc().byUnitInUserDefPaper = 0;
+    doc().sizInUserDefPaperMM.cx = 1820;
+    const OEMDEV before = doc();
+    PlatScriptOnDialog(DLG_USER_PAPER, nullptr);
+    PlatScriptType(1336, u"300");
+    PlatScriptClick(1241);
+    PlatScriptType(1337, u"12.5");
+    look([&](HWND) { EXPECT_EQ(+doc().byUnitInUserDefPaper, 1); });
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(run_user(UPT_INPUT), IDCANCEL);
+    EXPECT_EQ(std::memcmp(&doc(), &before, sizeof(OEMDEV)), 0);
+}
+
+TEST_F(UserPaperDlg, OKKeepsOnlyTheSizeWhateverElseChangedWhileOpen)
+{
+    out_size(0, 2100, 2970, 827, 1169);
+    OEMDEV before = doc();
+    PlatScriptOnDialog(DLG_USER_PAPER, nullptr);
+    PlatScriptType(1336, u"300");
+    look([&](HWND) { doc().nFeedDirection = SHORT(doc().nFeedDirection + 1); });   // as a rule's change would
+    PlatScriptClose(IDOK);
+    EXPECT_EQ(run_user(UPT_OUTPUT), IDOK);
+    EXPECT_EQ(+doc().nFeedDirection, +before.nFeedDirection);
+    before.sizOutUserDefPaperMM.cx = 3000;
+    before.sizOutUserDefPaperIN.cx = 1181;
+    EXPECT_EQ(std::memcmp(&doc(), &before, sizeof(OEMDEV)), 0);
+}
+
+TEST_F(UserPaperDlg, ProfileDefaultTargetWritesOnlyTheRegistryAtOK)
+{
+    BuiltInDefaultOEMDev.sizInUserDefPaperMM.cx = 2100;
+    BuiltInDefaultOEMDev.sizInUserDefPaperMM.cy = 2970;
+    BOOL made[4] = {};
+    ASSERT_TRUE(InitPaperProfileDefault(h_, &made[0], &made[1], &made[2], &made[3]));
+    ASSERT_TRUE(SetOutCustomPaperWidthDefault(h_, 0));
+    const OEMDEV before = doc();
+    PlatScriptOnDialog(DLG_USER_PAPER, nullptr);
+    look([&](HWND d) {
+        EXPECT_EQ(text_of(d, 1336), "210");   // missing or 0: the default block's size
+        EXPECT_EQ(IsDlgButtonChecked(d, 1240), UINT(BST_CHECKED));
+        for (int id : {1240, 1241, 1409}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, id))) << id;
+    });
+    PlatScriptType(1336, u"100");   // the rounded minimum
+    PlatScriptType(1337, u"300");
+    PlatScriptClick(1032);          // Default: only the texts
+    look([&](HWND d) {
+        EXPECT_EQ(text_of(d, 1336), "210");
+        DWORD v = 7;
+        EXPECT_FALSE(GetOutCustomPaperHeightDefault(h_, &v) && v == 3000);
+    });
+    PlatScriptType(1336, u"100");
+    PlatScriptClose(IDOK);
+    EXPECT_EQ(run_user(UPT_PROFILE_DEFAULT), IDOK);
+    DWORD w = 0, l = 0;
+    EXPECT_TRUE(GetOutCustomPaperWidthDefault(h_, &w));
+    EXPECT_TRUE(GetOutCustomPaperHeightDefault(h_, &l));
+    EXPECT_EQ(w, 1004u);   // the exact minimum, never 1000 below it
+    EXPECT_EQ(l, 2970u);
+    EXPECT_EQ(std::memcmp(&doc(), &before, sizeof(OEMDEV)), 0);
+}
+
+TEST_F(UserPaperDlg, ProfileDefaultTargetChecksTheTypedSize)
+{
+    model_.bPaper_L_LargerThan_W = 1;
+    BOOL made[4] = {};
+    ASSERT_TRUE(InitPaperProfileDefault(h_, &made[0], &made[1], &made[2], &made[3]));
+    ASSERT_TRUE(SetOutCustomPaperWidthDefault(h_, 2100));
+    ASSERT_TRUE(SetOutCustomPaperHeightDefault(h_, 2970));
+    PlatScriptOnDialog(DLG_USER_PAPER, nullptr);
+    PlatScriptType(1336, u"300");
+    PlatScriptType(1337, u"200");
+    PlatScriptClose(IDOK);   // wider than long: refused although the stored size is fine
+    look([&](HWND d) { EXPECT_EQ(GetFocus(), GetDlgItem(d, 1336)); });
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(run_user(UPT_PROFILE_DEFAULT), IDCANCEL);
+    EXPECT_EQ(box(0), "M1/M220");
+    DWORD w = 0;
+    EXPECT_TRUE(GetOutCustomPaperWidthDefault(h_, &w));
+    EXPECT_EQ(w, 2100u);
+}
+
+TEST_F(UserPaperDlg, SpinPastABoundStaysThereAndItsEchoLeavesTheSpin)
+{
+    out_size(0, 4300, 2970, 1693, 1169);
+    PlatScriptOnDialog(DLG_USER_PAPER, nullptr);
+    look([&](HWND d) {
+        HWND spin = GetDlgItem(d, 1338);
+        EXPECT_EQ(SendMessageW(spin, UDM_GETPOS32, 0, 0), 430);
+        NMUPDOWN nm{};
+        nm.hdr.hwndFrom = spin;
+        nm.hdr.idFrom = 1338;
+        nm.hdr.code = UINT(UDN_DELTAPOS);
+        nm.iPos = 430;
+        nm.iDelta = 10;
+        SendMessageW(d, WM_NOTIFY, 1338, reinterpret_cast<LPARAM>(&nm));
+        EXPECT_EQ(text_of(d, 1336), "433");
+        EXPECT_EQ(work().UserPaperFlags & UPF_SPIN_WROTE, 0u);   // the echo cleared it
+        EXPECT_EQ(SendMessageW(spin, UDM_GETPOS32, 0, 0), 430);   // and left the spin alone
+        EXPECT_EQ(+doc().sizOutUserDefPaperMM.cx, 4325);
+    });
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(run_user(UPT_OUTPUT), IDCANCEL);
+}
+
+TEST_F(UserPaperDlg, CoverSizeUsesTheCoverRange)
+{
+    doc().byPB_UserPaperUnit = 0;
+    doc().sizPB_UserPaperMM.cx = 2100, doc().sizPB_UserPaperMM.cy = 2970;
+    PlatScriptOnDialog(DLG_PB_USER_PAPER, nullptr);
+    look([&](HWND d) {
+        EXPECT_EQ(text_of(d, 3330), "mm [182...320]");
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, 1015)));
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, 1016)));
+    });
+    PlatScriptType(3328, u"150");
+    PlatScriptClose(IDOK);
+    PlatScriptType(3328, u"200");
+    PlatScriptClick(3337);
+    PlatScriptClose(IDOK);
+    EXPECT_EQ(run(DLG_PB_USER_PAPER, PBUserPaperDlgProc), IDOK);
+    EXPECT_EQ(box(0), "M1/M2\n\nM12");
+    EXPECT_EQ(+doc().byPB_UserPaperUnit, 1);
+    EXPECT_EQ(+doc().sizPB_UserPaperMM.cx, 2000);
+    EXPECT_EQ(+doc().sizPB_UserPaperIN.cx, 787);
+}
+
+TEST_F(UserPaperDlg, PerPageDefaultTakesTheOutputSizeAndCancelPutsTheEntryBack)
+{
+    BuiltInDefaultOEMDev.byUnitOutUserDefPaper = 1;
+    BuiltInDefaultOEMDev.sizOutUserDefPaperMM.cx = 2159;
+    BuiltInDefaultOEMDev.sizOutUserDefPaperMM.cy = 2794;
+    pps().byPPS_UserPaperUnit = 0;
+    pps().sizPPS_UserPaperMM_cx = 2100, pps().sizPPS_UserPaperMM_cy = 2970;
+    pps().sizPPS_UserPaperIN_cx = 827, pps().sizPPS_UserPaperIN_cy = 1169;
+    const ISPageListData before = pps();
+    const OEMDEV docBefore = doc();
+
+    PlatScriptOnDialog(DLG_PPS_USER_PAPER, nullptr);
+    PlatScriptType(3314, u"300");
+    PlatScriptClick(3323);
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(run(DLG_PPS_USER_PAPER, PerPageUserPaperDlgProc), IDCANCEL);
+    EXPECT_EQ(std::memcmp(&pps(), &before, sizeof before), 0);
+
+    PlatResetScript();
+    PlatScriptOnDialog(DLG_PPS_USER_PAPER, nullptr);
+    PlatScriptClick(1032);
+    look([&](HWND d) {
+        EXPECT_EQ(IsDlgButtonChecked(d, 3323), UINT(BST_CHECKED));
+        EXPECT_EQ(text_of(d, 3314), "8.50");
+    });
+    PlatScriptClose(IDOK);
+    EXPECT_EQ(run(DLG_PPS_USER_PAPER, PerPageUserPaperDlgProc), IDOK);
+    EXPECT_EQ(+pps().byPPS_UserPaperUnit, 2);
+    EXPECT_EQ(+pps().sizPPS_UserPaperIN_cx, 850);
+    EXPECT_EQ(+pps().sizPPS_UserPaperIN_cy, 1100);
+    EXPECT_EQ(+pps().sizPPS_UserPaperMM_cx, 2159);
+    EXPECT_EQ(std::memcmp(&doc(), &docBefore, sizeof(OEMDEV)), 0);   // only the entry changes
+}
+
+}  // namespace
