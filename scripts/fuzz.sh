@@ -164,6 +164,10 @@ mkdir -p build-fuzz/fuzz-corpus/page_list_fuzz
 mkdir -p build-fuzz/fuzz-corpus/perpage_conflicts_fuzz
 { printf '\x05\x01\x00\x03\x00'; head -c 16 /dev/zero; head -c 526 /dev/zero; printf '\x05\x01'; head -c 1412 /dev/zero; } \
   > build-fuzz/fuzz-corpus/perpage_conflicts_fuzz/rows
+# Page texts start from two rows, 1-3,5 and 3-8, that clash on pages 3 to 5.
+mkdir -p build-fuzz/fuzz-corpus/page_range_fuzz
+printf '\x00\x00\x00\x05\x0d\x01\x00\x00\x00\x05\x01\x0b\x03\x0a\x05\x00\x00\x00\x03\x03\x0b\x08' \
+  > build-fuzz/fuzz-corpus/page_range_fuzz/rows
 
 # At most $slots targets run side by side, each bounded by its share of the budget.
 run_one() {
