@@ -86,14 +86,7 @@ protected:
     {
         std::ofstream(folder_ + "/" + name, std::ios::binary) << bytes;
     }
-    std::vector<BYTE> Data(LPCWSTR name)
-    {
-        DWORD type = 0, need = 0;
-        if (GetPrinterDataW(h_, name, &type, nullptr, 0, &need) != ERROR_MORE_DATA) return {};
-        std::vector<BYTE> buf(need);
-        if (GetPrinterDataW(h_, name, &type, buf.data(), need, &need) != ERROR_SUCCESS) return {};
-        return buf;
-    }
+    std::vector<BYTE> Data(LPCWSTR name) { return PrinterDataBytes(h_, name); }
     bool Installed()
     {
         const std::vector<BYTE> v = Data(u"SetEasySetPreset");
@@ -380,11 +373,11 @@ TEST_F(FactoryPresets, InstallFillsTheSharedStoreOnce)
 TEST_F(FactoryPresets, MonoDriverTakesTheColourModelsFiles)
 {
     Queue(u"Varnel PCL XL Mono");
-    File("Colour.RZP", PresetFile("Colour", "", kDriver, U8(tag_), 1, "nDuplex=1\r\n"));
+    File("Colour.RZP", PresetFile("Colour", "", kDriver, U8(tag_), 1, "nDuplex=1\r\nnColorMode=0\r\n"));
     File("Foreign.RZP", PresetFile("Foreign", "", kDriver, "0411", 1, ""));
     File("V2.RZP", PresetFile("Version two", "", kDriver, "", 2, ""));
     const std::u16string model = Model(
-        "section EasySet entries\n"
+        "section EasySet entries default=Colour\n"
         "    Colour  text=\"Colour.RZP\"\n"
         "    Foreign text=\"Foreign.RZP\"\n"
         "    V2      text=\"V2.RZP\"\n");
@@ -392,8 +385,16 @@ TEST_F(FactoryPresets, MonoDriverTakesTheColourModelsFiles)
     ListPtr list = NewList();
     LoadSharedPresets(h_, list.get());
     EXPECT_EQ(Names(list.get()), (std::vector<std::u16string>{u"s:Colour"}));
-    // No default record: no first settings.
-    EXPECT_TRUE(Data(u"EasySetFirstOEMDev").empty());
+    // The first settings keep what a mono printer must have; the rest is the file's.
+    const std::vector<BYTE> first = Data(u"EasySetFirstOEMDev");
+    ASSERT_EQ(first.size(), sizeof(OEMDEV));
+    auto fb = std::make_unique<OEMDEV>();
+    std::memcpy(fb.get(), first.data(), first.size());
+    EXPECT_EQ(+fb->nColorMode, 1);
+    EXPECT_EQ(+fb->nHFE_TextColor, 1);
+    EXPECT_EQ(+fb->nDuplex, 1);
+    // In the store the preset stays as its file has it; applying it brings it to mono.
+    EXPECT_EQ(+BlockOf(list->pFirst)->nColorMode, 0);
 }
 
 TEST_F(FactoryPresets, FailuresLeaveTheFlagForTheNextCall)

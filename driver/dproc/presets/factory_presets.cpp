@@ -11,6 +11,7 @@
 #include "common/user_keys.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dmode/builtin_defaults.h"
+#include "dproc/dmode/dmode_ops.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/startup.h"
 #include "dproc/settingsfile/oemdev_section.h"
@@ -183,6 +184,9 @@ BOOL WriteFirstOEMDev(HANDLE hPrinter, const EasySetPreset* pPreset)
     BYTE restore[PRESET_RESTORE_FLAGS];
     std::memcpy(restore, pPreset->header.restore, sizeof restore);
     if (!SerializeOEMDev(FALSE, doc.d, 0, blk.get(), restore, nullptr)) return FALSE;
+    // The block replaces the monochrome defaults a mono driver's reset would give, and such a driver
+    // takes its colour model's files: their colour settings must not become a mono printer's first ones.
+    if (dmode::IsMonoDriver(hPrinter, nullptr)) dmode::ApplyMonoDModeDefaults(blk.get());
     blk->byEasySetState = 1;
     WCHAR name[32] = {};
     std::memcpy(name, pPreset->header.kind, sizeof name);
