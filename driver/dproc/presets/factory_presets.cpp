@@ -2,6 +2,8 @@
 // a printer's shared store once.
 #include "dproc/presets/factory_presets.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -38,22 +40,21 @@ bool AsciiEqualNoCase(const char* a, const char* b, size_t n)
     return true;
 }
 
-// A wide field of the packed block through copies: its address need not be aligned.
-template <size_t N>
-void CopyWideField(WCHAR (&dst)[N], const WCHAR (&src)[N], size_t maxChars)
+// A wide field of a packed watermark record, copied by bytes: neither record need be aligned.
+void CopyWatermarkText(WMInfo* dst, const WMInfo* src, size_t offset, size_t cch, size_t maxChars)
 {
-    WCHAR buf[N] = {};
-    std::memcpy(buf, src, sizeof buf);
-    for (size_t i = maxChars; i < N; ++i) buf[i] = 0;
-    std::memcpy(dst, buf, sizeof buf);
+    WCHAR buf[160] = {};
+    std::memcpy(buf, reinterpret_cast<const BYTE*>(src) + offset, cch * sizeof(WCHAR));
+    for (size_t i = maxChars; i < cch; ++i) buf[i] = 0;
+    std::memcpy(reinterpret_cast<BYTE*>(dst) + offset, buf, cch * sizeof(WCHAR));
 }
 
-template <size_t N>
-std::u16string WideField(const WCHAR (&field)[N])
+// A text field of a packed header, copied first: the header may lie at any address.
+std::u16string WideField(const void* field, size_t cch)
 {
-    WCHAR buf[N + 1] = {};
-    std::memcpy(buf, field, sizeof field);
-    return std::u16string(buf);
+    WCHAR buf[64] = {};
+    std::memcpy(buf, field, cch * sizeof(WCHAR));
+    return std::u16string(buf, std::find(buf, buf + cch, u'\0'));
 }
 
 struct DocHolder {
@@ -88,9 +89,9 @@ void LocalizePresetWatermark(OEMDEV* pBlk)
     for (int n = 0; n < FACTORY_WM_MAX && g_FactoryWatermarks.aInfo[n].szKey[0]; ++n) {
         const WMInfo& w = g_FactoryWatermarks.aInfo[n];
         if (!AsciiEqualNoCase(key, w.szKey, 31)) continue;
-        CopyWideField(pBlk->WmkInfo.szWmkTitle, w.szWmkTitle, 31);
-        CopyWideField(pBlk->WmkInfo.szWmkStr, w.szWmkStr, 128);
-        CopyWideField(pBlk->WmkInfo.szFontName, w.szFontName, 31);
+        CopyWatermarkText(&pBlk->WmkInfo, &w, offsetof(WMInfo, szWmkTitle), 32, 31);
+        CopyWatermarkText(&pBlk->WmkInfo, &w, offsetof(WMInfo, szWmkStr), 129, 128);
+        CopyWatermarkText(&pBlk->WmkInfo, &w, offsetof(WMInfo, szFontName), 32, 31);
         return;
     }
 }
@@ -213,9 +214,9 @@ BOOL IsFactoryHeaderForDriver(const SettingHeader* pHeader, LPCWSTR pszDriver, L
 {
     if (!pHeader || !pszDriver) return FALSE;
     if (pHeader->version != 1) return FALSE;
-    const std::u16string lang = WideField(pHeader->language);
+    const std::u16string lang = WideField(pHeader->language, 8);
     if (!lang.empty() && lstrcmpiW(lang.c_str(), pszLanguage ? pszLanguage : u"") != 0) return FALSE;
-    const std::u16string model = WideField(pHeader->model);
+    const std::u16string model = WideField(pHeader->model, 37);
     const std::u16string driver(pszDriver);
     if (model == driver) return TRUE;
     // A monochrome driver takes the presets of its colour model.
@@ -278,7 +279,7 @@ BOOL InstallFactoryPresets(HANDLE hPrinter, LPCWSTR pszModelFile)
         p->bBuiltIn = 0;
         std::memset(p->header.restore, 0, sizeof p->header.restore);
         p->header.defaultMarker = 1;
-        const std::u16string name = WideField(p->header.kind);
+        const std::u16string name = WideField(p->header.kind, 32);
         if (FindPreset(list, name.c_str(), PRESET_SHARED) || !AppendPreset(list, p, PRESET_SHARED)) {
             FreePreset(p);
             continue;
