@@ -169,6 +169,10 @@ mkdir -p build-fuzz/fuzz-corpus/page_list_fuzz
 mkdir -p build-fuzz/fuzz-corpus/perpage_conflicts_fuzz
 { printf '\x05\x01\x00\x03\x00'; head -c 16 /dev/zero; head -c 526 /dev/zero; printf '\x05\x01'; head -c 1412 /dev/zero; } \
   > build-fuzz/fuzz-corpus/perpage_conflicts_fuzz/rows
+# Page texts start from two rows, 1-3,5 and 3-8, that clash on pages 3 to 5.
+mkdir -p build-fuzz/fuzz-corpus/page_range_fuzz
+printf '\x00\x00\x00\x05\x0d\x01\x00\x00\x00\x05\x01\x0b\x03\x0a\x05\x00\x00\x00\x03\x03\x0b\x08' \
+  > build-fuzz/fuzz-corpus/page_range_fuzz/rows
 
 # The watermark picture starts from a record whose text, face, size and frame are set, tiled over a page.
 mkdir -p build-fuzz/fuzz-corpus/watermark_preview_fuzz && { head -c 96 /dev/zero; printf 'D\x00R\x00A\x00F\x00T\x00'; head -c 248 /dev/zero; printf 'A\x00r\x00i\x00a\x00l\x00'; head -c 54 /dev/zero; printf '\x01\x00\x2c\x01\xff\x00\x00\x00\x2d\x00'; head -c 16 /dev/zero; printf '\x02\x00\x00\x00\x01\xe8\x03\xdc\x05\xc8\x00\xf0\x00\x00\x00\x01\x01\x02\x01\x01\x00'; } > build-fuzz/fuzz-corpus/watermark_preview_fuzz/tiled

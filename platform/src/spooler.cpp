@@ -216,6 +216,22 @@ std::string narrow(const std::u16string& s) {
     return out;
 }
 
+DWORD edit_printer(const std::u16string& name, const std::function<DWORD(PrinterRec&, Node& root)>& fn);
+
+// The driver is asked for its default settings once and they stay the queue's own: a driver may hand
+// out something only with its first default (a model's first preset), which a later question would lose.
+std::string kept_driver_default(const std::u16string& queue, const PrinterRec& r) {
+    std::string dm = config::driver_default(r);
+    if (dm.empty()) return dm;
+    std::string kept;
+    edit_printer(queue, [&](PrinterRec& q, Node&) -> DWORD {
+        if (q.devmode.empty()) q.devmode = dm;
+        kept = q.devmode;
+        return ERROR_SUCCESS;
+    });
+    return kept.empty() ? dm : kept;
+}
+
 BOOL get_printer(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded, bool ansi) {
     auto ph = printer_handle(hPrinter);
     if (!ph) return FALSE;
@@ -224,7 +240,7 @@ BOOL get_printer(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPD
     PrinterRec r;
     if (DWORD e = load_printer(ph->name, r)) return fail(e);
     // A queue without settings of its own answers its driver's default.
-    if (!ansi && r.devmode.empty() && (Level == 2 || Level == 8)) r.devmode = config::driver_default(r);
+    if (!ansi && r.devmode.empty() && (Level == 2 || Level == 8)) r.devmode = kept_driver_default(ph->name, r);
     const std::u16string queue = r.name;
     // A print server's queue is known to its clients by the server's name and its own.
     if (!ph->server.empty()) r.name = u"\\\\" + ph->server + u"\\" + queue;
@@ -309,7 +325,7 @@ BOOL get_printer(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPD
     default: {
         std::string dm;
         if (DWORD e = load_user_devmode(r.name, dm)) return fail(e);
-        if (dm.empty() && r.devmode.empty()) dm = config::driver_default(r);
+        if (dm.empty() && r.devmode.empty()) dm = kept_driver_default(ph->name, r);
         return pack_out(sizeof(PRINTER_INFO_9W), pPrinter, cbBuf, pcbNeeded, [&](Packer& p) {
             PRINTER_INFO_9W i{};
             i.pDevMode = p.devmode(dm);

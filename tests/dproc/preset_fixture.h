@@ -126,6 +126,16 @@ inline std::u16string TextValue(const EasySetPreset* p, LPCWSTR section, LPCWSTR
     return ok ? std::u16string(buf) : u"?";
 }
 
+// A printer data value's bytes; empty when it is missing.
+inline std::vector<BYTE> PrinterDataBytes(HANDLE h, LPCWSTR name)
+{
+    DWORD type = 0, need = 0;
+    if (GetPrinterDataW(h, name, &type, nullptr, 0, &need) != ERROR_MORE_DATA) return {};
+    std::vector<BYTE> buf(need);
+    if (GetPrinterDataW(h, name, &type, buf.data(), need, &need) != ERROR_SUCCESS) return {};
+    return buf;
+}
+
 inline std::vector<std::u16string> Names(const EasySetList* l)
 {
     std::vector<std::u16string> out;

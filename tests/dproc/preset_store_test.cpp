@@ -16,14 +16,7 @@ namespace {
 
 class PresetStore : public PresetSheetTest {
 protected:
-    std::vector<BYTE> Data(LPCWSTR name)
-    {
-        DWORD type = 0, need = 0;
-        if (GetPrinterDataW(h_, name, &type, nullptr, 0, &need) != ERROR_MORE_DATA) return {};
-        std::vector<BYTE> buf(need);
-        if (GetPrinterDataW(h_, name, &type, buf.data(), need, &need) != ERROR_SUCCESS) return {};
-        return buf;
-    }
+    std::vector<BYTE> Data(LPCWSTR name) { return PrinterDataBytes(h_, name); }
     DWORD Count()
     {
         std::vector<BYTE> v = Data(u"EasySetDataCnt");

@@ -1,5 +1,5 @@
 // Fuzz target: any bytes as VARNEL_U's device description (model, section lists, message tables,
-// settings, printed and freed) and as its constraint rule file (tables built, printed, freed).
+// settings, factory preset texts, printed and freed) and as its constraint rule file (tables built, printed, freed).
 #include <cstdio>
 #include <string>
 
@@ -14,6 +14,7 @@
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/optnames/static_option_names.h"
 #include "dproc/pagectx/nup_tables.h"
+#include "dproc/presets/factory_preset_table.h"
 #include "dproc/watermark/factory_watermarks.h"
 #include "dproc/watermark/wm_fonts.h"
 
@@ -52,6 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadOverlayNoneLabel(wrx);
     LoadWMFonts(wrx);
     LoadFactoryWatermarks(wrx, 0);
+    if (FactoryPresetTable* presets = LoadFactoryPresetTable(wrx)) {
+        for (DWORD i = 0; i < presets->nCount; ++i) text += presets->pRows[i].szKey;
+        FreeFactoryPresetTable(presets);
+    }
     LoadEditItemRules(wrx, pUiDeviceModel);
     for (const EditItemEntry* e = EditItemTable; e->szItem[0]; ++e)
         IsValidItemText(e->szItem, u"Sample \u3042 text*", 64);

@@ -1,5 +1,6 @@
 // drvhost presets, tried as a new user would: an administrator's default-setting file makes the built-in
-// Default, which the stored preferences name and which is in force; a user who never printed sees the same.
+// Default; a new printer's preferences name the model's default factory preset, in force; a user who
+// never printed sees the same. The factory presets' texts read alike to an outside reader.
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -29,10 +30,13 @@ TEST_F(DrvhostPresets, TheDefaultComesFromTheAdministratorsFile)
     for (const std::string user : {"", "PLAT_USER=presets-newcomer "}) {
         const Result r = drvhosttest::drvhost_as(user, "presets 'Varnel Sample'");
         ASSERT_EQ(r.rc, 0) << r.out;
-        EXPECT_NE(r.out.find("shared store: 0\nuser store: 0\norder: 0\nsheet: 1\n"), std::string::npos) << r.out;
+        // The sample model's factory presets follow the built-in Default; the printer's first settings
+        // name the model's default one, taken when the printer was installed.
+        EXPECT_NE(r.out.find("shared store: 2\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("user store: 0\norder: 0\nsheet: 3\n"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("\"Factory Defaults\" kind shared fixed 1 icon 0/0 restore 00000000 bytes "),
                   std::string::npos) << r.out;
-        EXPECT_NE(r.out.find("named: \"Factory Defaults\" kind shared\nin force: yes\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("named: \"Handouts\" kind shared\nin force: yes\n"), std::string::npos) << r.out;
     }
     Result r = drvhost("presets 'Varnel Sample' --text 'Factory Defaults'");
     ASSERT_EQ(r.rc, 0) << r.out;
@@ -52,3 +56,65 @@ TEST_F(DrvhostPresets, TheDefaultComesFromTheAdministratorsFile)
         EXPECT_NE(r.out.find(c.shows), std::string::npos) << c.args << "\n" << r.out;
     }
 }
+
+namespace {
+
+// The sample model's three preset files beside the driver, and the presets a new printer gets of them.
+TEST_F(DrvhostPresets, ANewPrinterHasTheModelsFactoryPresets)
+{
+    if (testsupport::run_command("command -v python3 >/dev/null") != 0) GTEST_SKIP() << "no python3";
+    ASSERT_EQ(drvhost("install --name Demo --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" + state_.dir() +
+                      "/job.prn'").rc, 0);
+    Result r = drvhost("data get Demo SetEasySetPreset");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(r.out, "1\n");
+    for (const std::string user : {"", "PLAT_USER=presets-newcomer "}) {
+        r = drvhosttest::drvhost_as(user, "presets Demo");
+        ASSERT_EQ(r.rc, 0) << r.out;
+        EXPECT_NE(r.out.find("shared store: 2\n  \"Handouts\" kind shared fixed 1 icon 0/0 restore 00000000 bytes "),
+                  std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\n  \"Draft Copy\" kind shared fixed 1 icon 0/0 restore 00000000 bytes "),
+                  std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Handouts (0411)"), std::string::npos) << "another language's file: " << r.out;
+        EXPECT_NE(r.out.find("preferences: the printer's defaults\nnamed: \"Handouts\" kind shared\nin force: yes\n"),
+                  std::string::npos) << r.out;
+    }
+
+    // python3 reads the files as they ship and the texts the store holds; the localised preset
+    // takes its name, comment and language from the model, and its watermark from the built-in table.
+    for (const char* name : {"Handouts", "Draft Copy"}) {
+        r = drvhost(std::string("presets Demo --text '") + name + "'");
+        ASSERT_EQ(r.rc, 0) << r.out;
+        std::ofstream(state_.dir() + "/" + name + ".txt", std::ios::binary) << r.out;
+    }
+    const std::string script = state_.dir() + "/peer.py";
+    std::ofstream(script) <<
+        "import configparser, sys\n"
+        "def read(path, encoding):\n"
+        "    cp = configparser.ConfigParser(interpolation=None, strict=False, delimiters=('=',))\n"
+        "    cp.optionxform = str\n"
+        "    cp.read(path, encoding=encoding)\n"
+        "    return cp\n"
+        "drv, state = sys.argv[1], sys.argv[2]\n"
+        "for f in ('EasySet_Handouts.RZP', 'EasySet_Draft.RZP', 'EasySet_Other.RZP'):\n"
+        "    cp = read(drv + '/' + f, 'utf-8-sig')\n"
+        "    print(f, cp['DriverInfo']['model'], cp['DriverInfo']['language'], cp['EasySetName']['name'])\n"
+        "h = read(state + '/Handouts.txt', 'utf-8')\n"
+        "print(h['EasySetName']['name'], h['OEMDEV']['nDuplex'], h['OEMDEV']['nCopies'], h['OEMDEV']['bTonerSave'])\n"
+        "d = read(state + '/Draft Copy.txt', 'utf-8')\n"
+        "print(d['EasySetName']['name'], d['EasySetName']['comment'], d['DriverInfo']['language'])\n"
+        "print(d['OEMDEV']['WmkInfo.szWmkTitle'], d['OEMDEV']['WmkInfo.szFontName'], d['OEMDEV']['SubFontEntryNum'],\n"
+        "      d['OEMDEV']['SubTTFontName[0]'], d['OEMDEV']['SubPrnFontName[0]'], d['OEMDEV']['SubTTFontName[1]'])\n";
+    std::string out;
+    ASSERT_EQ(testsupport::run_command("python3 '" + script + "' '" VARNEL_DRIVER_DIR "' '" + state_.dir() + "' 2>&1", &out),
+              0) << out;
+    EXPECT_EQ(out,
+              "EasySet_Handouts.RZP \"Varnel PCL XL\" \"002C\" \"Handouts\"\n"
+              "EasySet_Draft.RZP \"Varnel PCL XL\" \"\" \"\"\n"
+              "EasySet_Other.RZP \"Varnel PCL XL\" \"0411\" \"Handouts (0411)\"\n"
+              "\"Handouts\" 1 2 1\n"
+              "\"Draft Copy\" \"Marks every page as a draft.\\r\\nFonts print as the printer\\'s own.\" \"002C\"\n"
+              "\"Draft\" \"Arial\" 2 \"Courier New\" \"Courier\" \"Arial\"\n");
+}
+
+}  // namespace
