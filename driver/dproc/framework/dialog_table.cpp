@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dproc/paperdialogs/entry_name_select.h"
+#include "dproc/security/auth_dialogs.h"
 #include "dproc/security/middle_server_dlg.h"
 #include "dproc/security/printer_setting_dlgs.h"
 
@@ -13,6 +14,8 @@ const DialogProcRow kRows[] = {
     {0, nullptr, nullptr},  // keeps the array non-empty; never matched
     {0, "MiddleServerAuthDlgProc", MiddleServerAuthDlgProc, OpenMiddleServerAuthDlgOnSheet},
     {154, "AcquisitionSettingDlgProc", AcquisitionSettingDlgProc},
+    {IDD_USER_AUTHENTIC, "UserAuthenticDlgProc", UserAuthenticDlgProc},
+    {IDD_AUTH_SERVER, "AuthServerDlgProc", AuthServerDlgProc},
     {DLG_ENTRY_NAME_SELECT, "EntryNameSelectDlgProc", paperdlg::EntryNameSelectDlgProc},
     {3467, "UserAuthenticSettingDlgProc", UserAuthenticSettingDlgProc},
     {3490, "SecurePrintSettingDlgProc", SecurePrintSettingDlgProc},
