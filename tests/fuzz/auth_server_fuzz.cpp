@@ -6,8 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dproc/optnames/static_option_names.h"
 #include "dproc/security/auth_dialogs.h"
 #include "plat/win.h"
+
+// The model's rows are made below; the list's own copy from the loaded model is not fuzzed.
+OptionItem* FindStaticOptionTable(const char*, int) { return nullptr; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

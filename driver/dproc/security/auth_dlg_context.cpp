@@ -134,6 +134,22 @@ BOOL IsAuthFixTarget(const DevOption* pDev)
            (m->nFixUserNamePasswordTargetAuth & AuthKindFixBit(GetDevUserAuthKind(pDev))) != 0;
 }
 
+void ReadAuthDlgText(HWND hDlg, int nCtrlId, void* pField, size_t cchField, int cchMax)
+{
+    std::memset(pField, 0, cchField * sizeof(WCHAR));
+    WCHAR text[96] = {};
+    GetDlgItemTextW(hDlg, nCtrlId, text, cchMax + 1 < 96 ? cchMax + 1 : 96);
+    const size_t n = size_t(cchMax) < cchField ? size_t(cchMax) : cchField;
+    std::memcpy(pField, text, n * sizeof(WCHAR));
+}
+
+void ShowAuthDlgText(HWND hDlg, int nCtrlId, const void* pField, size_t cchField)
+{
+    WCHAR text[96] = {};
+    std::memcpy(text, pField, (cchField < 95 ? cchField : 95) * sizeof(WCHAR));
+    SetDlgItemTextW(hDlg, nCtrlId, text);
+}
+
 BOOL StoreAuthCipher(HWND hDlg, int nCtrlId, HANDLE hPrinter, CHAR* pField, DWORD cbField, SHORT* pLen, int cchMax)
 {
     WCHAR text[96] = {};

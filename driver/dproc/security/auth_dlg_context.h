@@ -37,6 +37,11 @@ SHORT AuthKindFixBit(int nKind);
 // The model fixes the user name or password for this device's kind (and a device block exists).
 BOOL IsAuthFixTarget(const DevOption* pDev);
 
+// A text field of the private block (cchField units) from at most cchMax characters of the edit, the
+// rest of the field cleared; and a field shown in its edit (cut to the field).
+void ReadAuthDlgText(HWND hDlg, int nCtrlId, void* pField, size_t cchField, int cchMax);
+void ShowAuthDlgText(HWND hDlg, int nCtrlId, const void* pField, size_t cchField);
+
 // A password edit's text turned into the cipher of its stored field (cbField bytes: 81 or 73):
 // the text in the field's code page, encrypted for the printer. FALSE leaves the field untouched:
 // the text does not fit or the encryption failed. An empty text stores the empty text's cipher.

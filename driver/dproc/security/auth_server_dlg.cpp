@@ -62,22 +62,6 @@ const SwitchedPair kPairs[] = {
 
 SheetWorkArea* work_block(HWND hDlg) { return GetAuthDlgWorkBlock(hDlg); }
 
-void set_text(HWND hDlg, int id, const WCHAR* pField, size_t cch)
-{
-    WCHAR text[96] = {};
-    std::memcpy(text, pField, (cch < 95 ? cch : 95) * sizeof(WCHAR));
-    SetDlgItemTextW(hDlg, id, text);
-}
-
-void read_text(HWND hDlg, int id, WCHAR* pField, size_t cchField, int cchMax)
-{
-    std::memset(pField, 0, cchField * sizeof(WCHAR));
-    WCHAR text[96] = {};
-    GetDlgItemTextW(hDlg, id, text, cchMax + 1);
-    const size_t n = size_t(cchMax) < cchField ? size_t(cchMax) : cchField;
-    std::memcpy(pField, text, n * sizeof(WCHAR));
-}
-
 void init_item_tips(HWND hDlg, const PageContext ctx, SheetWorkArea* work)
 {
     if (ctx) {
@@ -139,8 +123,8 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
             break;
         }
     }
-    set_text(hDlg, IDC_TREE, blk->szTreeDomainName, 81);
-    set_text(hDlg, IDC_CODE, blk->szExpenseCode, 9);
+    ShowAuthDlgText(hDlg, IDC_TREE, blk->szTreeDomainName, 81);
+    ShowAuthDlgText(hDlg, IDC_CODE, blk->szExpenseCode, 9);
     ShowAuthCipher(hDlg, IDC_CODE_PASS, hPrinter, blk->szServerPass, sizeof blk->szServerPass, blk->nServerPassLen);
 
     const UiDeviceModel* m = pUiDeviceModel;
@@ -182,8 +166,8 @@ void on_ok(HWND hDlg)
     if (sel >= 0)
         if (const auto* row = reinterpret_cast<const OptionItem*>(SendMessageW(combo, CB_GETITEMDATA, WPARAM(sel), 0)))
             blk->nServerSetting = SHORT(row->value);
-    read_text(hDlg, IDC_TREE, blk->szTreeDomainName, 81, 80);
-    read_text(hDlg, IDC_CODE, blk->szExpenseCode, 9, 8);
+    ReadAuthDlgText(hDlg, IDC_TREE, blk->szTreeDomainName, 81, 80);
+    ReadAuthDlgText(hDlg, IDC_CODE, blk->szExpenseCode, 9, 8);
     std::memcpy(blk->szServerPass, pass, sizeof pass);
     blk->nServerPassLen = len;
     CipherWipe(pass, sizeof pass);

@@ -260,13 +260,9 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
             add_lock_tip(hDlg, IDC_PASS_LOCK, kToolChipFixedPassword);
     }
     set_user_type_radios(hDlg, blk->nUserAuthKind);
-    WCHAR name[82] = {};
-    std::memcpy(name, blk->szAuthUserName, sizeof blk->szAuthUserName);
-    SetDlgItemTextW(hDlg, IDC_NAME, name);
+    ShowAuthDlgText(hDlg, IDC_NAME, blk->szAuthUserName, 81);
     show_user_password(hDlg, blk, dev, hPrinter);
-    WCHAR dept[13] = {};
-    std::memcpy(dept, blk->szAccountName, sizeof blk->szAccountName);
-    SetDlgItemTextW(hDlg, IDC_DEPT, dept);
+    ShowAuthDlgText(hDlg, IDC_DEPT, blk->szAccountName, 12);
     if (popup)
         SetDlgItemTextW(hDlg, IDC_DEPT_PASS, u"");
     else
@@ -309,15 +305,6 @@ bool input_ok(HWND hDlg)
     return true;
 }
 
-void read_text(HWND hDlg, int id, WCHAR* pField, size_t cchField, int cchMax)
-{
-    std::memset(pField, 0, cchField * sizeof(WCHAR));
-    WCHAR text[96] = {};
-    GetDlgItemTextW(hDlg, id, text, cchMax + 1);
-    std::memcpy(pField, text, size_t(cchMax) * sizeof(WCHAR) < cchField * sizeof(WCHAR) ? size_t(cchMax) * sizeof(WCHAR)
-                                                                                          : cchField * sizeof(WCHAR));
-}
-
 // The name, the department and both passwords into the private block. Both ciphers are made before
 // anything is written, so a refused password leaves the block as it was.
 bool store_fields(HWND hDlg)
@@ -340,10 +327,10 @@ bool store_fields(HWND hDlg)
         ok = false;
     }
     if (ok) {
-        read_text(hDlg, IDC_NAME, blk->szAuthUserName, 81, 80);
+        ReadAuthDlgText(hDlg, IDC_NAME, blk->szAuthUserName, 81, 80);
         std::memcpy(blk->szAuthUserPass, userPass, sizeof userPass);
         blk->nAuthUserPassLen = userLen;
-        read_text(hDlg, IDC_DEPT, blk->szAccountName, 12, 12);
+        ReadAuthDlgText(hDlg, IDC_DEPT, blk->szAccountName, 12, 12);
         std::memcpy(blk->szAccountPass, deptPass, sizeof deptPass);
         blk->nAccountPassLen = deptLen;
     }
