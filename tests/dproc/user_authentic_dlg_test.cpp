@@ -3,6 +3,7 @@
 // as the print-time pop-up over the job's own block; Verify against the device web service's stand-in.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -76,7 +77,7 @@ std::u16string wtext(const void* p, size_t cch)
 std::u16string OptionNameOf(int i)
 {
     const BYTE* list = AuthServerList();
-    return list ? std::u16string(reinterpret_cast<const OptionItem*>(list + i * AUTH_SERVER_ROW_CB)->name) : u"";
+    return list ? wtext(list + i * AUTH_SERVER_ROW_CB + offsetof(OptionItem, name), 48) : u"";
 }
 
 enum Auth { kAuthDis = 0, kAuthEngin = 1, kAuthGeneralSV = 2, kAuthInterSV = 3 };
