@@ -71,6 +71,9 @@ printf '\x03\x0a\x01\x02\x03\x04\x05\x06\x09\x0aLabel\x00key\x00VERSION_5_0\x00'
 mkdir -p build-fuzz/fuzz-corpus/login_items_fuzz
 head -c 4472 /dev/zero | tr '\0' '\001' > build-fuzz/fuzz-corpus/login_items_fuzz/ones
 # The login dialog starts from a form of every item type with answers of ones.
+# The authentication server list starts from a device reporting servers 2 and 5.
+mkdir -p build-fuzz/fuzz-corpus/auth_server_fuzz
+{ head -c 48 /dev/zero; printf '\x02\x00\x02\x00Two'; head -c 31 /dev/zero; printf '\x05\x00Five'; head -c 722 /dev/zero; } > build-fuzz/fuzz-corpus/auth_server_fuzz/two_servers
 mkdir -p build-fuzz/fuzz-corpus/middle_server_dlg_fuzz
 { printf '\x2a\x01\x02\x03\x04\x05\x06\x09\x0a\x01\x02'; head -c 600 /dev/zero | tr '\0' '\001'; } > build-fuzz/fuzz-corpus/middle_server_dlg_fuzz/types
 

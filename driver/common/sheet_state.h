@@ -22,15 +22,26 @@
 
 enum SheetKind : DWORD { SHEET_DOC = 0, SHEET_DOC_ADVANCED = 1, SHEET_DEFAULTS = 2, SHEET_PRINTER = 3 };
 
-// Header of the standalone work block that print-time pop-ups get instead of a sheet's.
+// The parameter of a print-time pop-up: it sits in the standalone work block that the pop-up gets
+// instead of a sheet's, so the slots its dialogs use are where a sheet's work area has them. Its first
+// three fields are the header every dialog tests to tell a pop-up from a page.
 #define POPUP_DLG_TAG     (DWORD('P') | DWORD('P') << 8 | DWORD('O') << 16 | DWORD('P') << 24)
 #define POPUP_DLG_VERSION 1u
+struct SheetWorkArea;
+#pragma pack(push, 1)
 struct PopupDlgContext {
-    DWORD dwTag;       // +0 POPUP_DLG_TAG
-    DWORD dwVersion;   // +4 POPUP_DLG_VERSION
-    DWORD cParams;     // +8 not 0
+    DWORD dwTag;              // +0 POPUP_DLG_TAG
+    DWORD dwVersion;          // +4 POPUP_DLG_VERSION
+    DWORD cParams;            // +8 not 0; 1: pWork is the block that holds this context
+    SheetWorkArea* pWork;     // +12
+    DWORD nParams;            // +20 how many of the four pointers below the caller gave (1-4)
+    void* pOemDev;            // +24 the job's OEMDEV
+    void* pDevOption;         // +32
+    HANDLE* phPrinter;        // +40
+    void* pTRLSCom;           // +48
 };
-static_assert(sizeof(PopupDlgContext) == 12);
+#pragma pack(pop)
+static_assert(sizeof(PopupDlgContext) == 56);
 
 #define BIDI_MAX_OPTIONS 64
 #define BIDI_TRAYS       18
@@ -150,7 +161,7 @@ struct SheetWorkArea {
     void* apInterSheetList[SHEET_INTER_LISTS];   // +342 per-page setting lists 0-9, null until loaded
     void* pMyTabContext;                      // +422 null while the My Tab page is not live
     DWORD bDefaultPaperDlg;                   // +430 1 while the Default Paper Setting dialog is open
-    PopupDlgContext popup;                    // +434 set only in a standalone block
+    BYTE  abPopupFree[12];                    // +434 free: the pop-up context sits before the Cancel copy
     // The constraint check's view of the sheet.
     void* pPaperLists;                        // +446 dmode::SheetPaperLists of the sheet, or null
     DWORD bPaperListsBound;                   // +454 1 while the sheet's own paper lists are bound
@@ -218,12 +229,17 @@ struct SheetWorkArea {
     LONG  nProfileRequestWidth;                      // +334136 0.1 mm
     LONG  nProfileRequestHeight;                     // +334140
     DWORD bProfileEnterToggle;                       // +334144 an Enter press counts every other notification
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 334148];  // for the pages that come later
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 334148 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
+    // The authentication dialog's: its parameter in a standalone block, then the private block as it
+    // opened (Cancel puts it back); the copy ends the area.
+    PopupDlgContext popup;
+    BYTE  abAuthCancelCopy[SHEET_OEMDEV_SIZE];
 };
 #pragma pack(pop)
 static_assert(sizeof(SheetWorkArea) == SHEET_WORKAREA_SIZE);
 static_assert(offsetof(SheetWorkArea, szDevPassword) == 120 && offsetof(SheetWorkArea, szDeviceAddress) == 266);
-static_assert(offsetof(SheetWorkArea, apInterSheetList) == 342 && offsetof(SheetWorkArea, popup) == 434);
+static_assert(offsetof(SheetWorkArea, apInterSheetList) == 342 && offsetof(SheetWorkArea, abPopupFree) == 434);
+static_assert(offsetof(SheetWorkArea, abAuthCancelCopy) == SHEET_WORKAREA_SIZE - SHEET_OEMDEV_SIZE);
 static_assert(offsetof(SheetWorkArea, pPaperLists) == 446 && offsetof(SheetWorkArea, abFixSetting) == 466);
 static_assert(sizeof(ItemTipCtrl) == 12 && sizeof(ItemTipList) == 20 && offsetof(SheetWorkArea, itemTips) == 918);
 static_assert(sizeof(PaperChangeRecord) == 8 && sizeof(ColorResourceCache) == 20);

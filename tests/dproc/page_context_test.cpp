@@ -157,7 +157,10 @@ TEST(PageContext, PopupHeaderTest)
         {"version 2", POPUP_DLG_TAG, 2, 2, false}, {"no parameters", POPUP_DLG_TAG, 1, 0, false},
     };
     for (auto& c : kCases) {
-        PopupDlgContext p = {c.tag, c.version, c.count};
+        PopupDlgContext p{};
+        p.dwTag = c.tag;
+        p.dwVersion = c.version;
+        p.cParams = c.count;
         EXPECT_EQ(GetPopupDlgContext(&p), c.ok ? &p : nullptr) << c.what;
     }
     EXPECT_EQ(GetPopupDlgContext(nullptr), nullptr);

@@ -64,6 +64,7 @@ CONTROL_KINDS = {
     "combo box": ("ComboBox", WS_TABSTOP | WS_VSCROLL | 0x0003),  # CBS_DROPDOWNLIST
     "owner-drawn combo": ("ComboBox", WS_TABSTOP | WS_VSCROLL | 0x0213),  # DROPDOWNLIST | OWNERDRAWFIXED | HASSTRINGS
     "trackbar": ("msctls_trackbar32", WS_TABSTOP | 0x0001),      # TBS_AUTOTICKS
+    "owner-drawn combo box": ("ComboBox", WS_TABSTOP | WS_VSCROLL | 0x0223),  # and CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS
     "edit": ("Edit", WS_TABSTOP | WS_BORDER | 0x0080),            # ES_AUTOHSCROLL
     "password edit": ("Edit", WS_TABSTOP | WS_BORDER | 0x00A0),   # ES_PASSWORD | ES_AUTOHSCROLL
     "read-only edit": ("Edit", WS_BORDER | 0x0880),               # ES_READONLY | ES_AUTOHSCROLL

@@ -571,6 +571,14 @@ void DrawConstraintIcon(const DRAWITEMSTRUCT* it)
     draw_pair(it->hDC, g_Framework.hImgRes, BMP_CONSTRAINT_IMAGE, BMP_CONSTRAINT_MASK, x, y, s.cx, s.cy);
 }
 
+void DrawStopIconBitmap(const DRAWITEMSTRUCT* it, WORD wMask, WORD wImage)
+{
+    if (!it || !it->hDC)
+        return;
+    const RECT& rc = it->rcItem;
+    draw_pair(it->hDC, g_Framework.hImgRes, wImage, wMask, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+}
+
 BOOL IsStopIconOff(HWND, LONG id)
 {
     const StopIconRow* r = FindStopIconRow(g_StopIconTable, id);

@@ -83,6 +83,8 @@ void CreateStopIconToolWnds(HWND hDlg);
 void ReqDrawStopInfoIcon(HWND hDlg, LONG nCtrlId, const DRAWITEMSTRUCT* pItem, StopIconRow* pTable);
 void DrawInfoIcon(HWND hDlg, LONG nCtrlId, const DRAWITEMSTRUCT* pItem, const RECT* pRect, BOOL bShow);
 void DrawConstraintIcon(const DRAWITEMSTRUCT* pItem);
+// A mask and image pair of VARNEL_R's pictures over the item's rectangle.
+void DrawStopIconBitmap(const DRAWITEMSTRUCT* pItem, WORD wMask, WORD wImage);
 BOOL IsStopIconOff(HWND hDlg, LONG nCtrlId);
 void SetBalloonTip(HWND hWnd, HWND hTip, int nToolChipEntry);
 void SetPreviewToolTip(HWND hDlg, HWND hTip, const RECT* pRect, const int* pEntries, int nEntries);

@@ -59,6 +59,30 @@ DispString g_DispAuthenticSetting[] = {
     {},
 };
 
+DispString g_DispAuthenticationSetting[] = {
+    {{2171}, {}, "Dlg_AuthenticationSetting"},
+    {{2172}, {}, "UserAuthentication"},
+    {{1871}, {}, "PublicUser"},
+    {{1872}, {}, "RecordUser"},
+    {{1873}, {}, "UserName"},
+    {{2173}, {}, "UserPassword"},
+    {{2174}, {}, "AuthServerSetting"},
+    {{2175}, {}, "Department"},
+    {{1876}, {}, "DepartmentName"},
+    {{2176}, {}, "DepartmentPassword"},
+    {{2177}, {}, "AuthVerify"},
+    {},
+};
+
+DispString g_DispAuthenticationSVSetting[] = {
+    {{2178}, {}, "Dlg_AuthenticationSVSetting"},
+    {{2179}, {}, "ServerSetting"},
+    {{2181}, {}, "TreeDomainName"},
+    {{2183}, {}, "ExpenseCode"},
+    {{2185}, {}, "ExpenseCodePassword"},
+    {},
+};
+
 HandOnTexts g_HandOn;
 
 DispString paperdlg::g_DispEntryNameSelect[4] = {
@@ -132,8 +156,8 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_MediaType", nullptr, DSL_ALWAYS},
     {"Dlg_UserSetting", nullptr, DSL_ALWAYS},
     {"Dlg_DocFileName", nullptr, DSL_ALWAYS},
-    {"Dlg_AuthenticationSetting", nullptr, DSL_ALWAYS},
-    {"Dlg_AuthenticationSVSetting", nullptr, DSL_ALWAYS},
+    {"Dlg_AuthenticationSetting", g_DispAuthenticationSetting, DSL_ALWAYS},
+    {"Dlg_AuthenticationSVSetting", g_DispAuthenticationSVSetting, DSL_ALWAYS},
     {"Dlg_InterimAuthenticSetting", g_DispInterimAuth, DSL_ALWAYS},
     {"Property_2", nullptr, DSL_ALWAYS},
     {"Dlg_SetNupStyle", nullptr, DSL_ALWAYS},

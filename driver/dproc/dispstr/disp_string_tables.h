@@ -25,6 +25,9 @@ extern DispString g_DispUserPaper[];
 extern DispString g_DispPBUserPaper[];
 extern DispString g_DispPPSUserPaper[];
 extern DispString g_DispUpdatePaperProfile[];
+// The authentication dialog (2171) and its server dialog (2178); record 0 is the caption.
+extern DispString g_DispAuthenticationSetting[];
+extern DispString g_DispAuthenticationSVSetting[];
 
 // Texts that other tables take from a loaded section; each holds its built-in English text until then.
 #define HANDON_CCH 64

@@ -5,6 +5,7 @@
 #include "dproc/colordialogs/color_adjust_dlg.h"
 #include "dproc/paperdialogs/entry_name_select.h"
 #include "dproc/profilelist/profile_select.h"
+#include "dproc/security/auth_dialogs.h"
 #include "dproc/security/middle_server_dlg.h"
 #include "dproc/security/printer_setting_dlgs.h"
 #include "dproc/stampdialogs/outline_dlg.h"
@@ -21,6 +22,8 @@ const DialogProcRow kRows[] = {
     {DLG_COLOR_ADJUST, "ColorAdjustDlgProc", ColorAdjustDlgProc},
     {DLG_PB_USER_PAPER, "PBUserPaperDlgProc", PBUserPaperDlgProc},
     {DLG_OUTLINE, "OutLineDlgProc", OutLineDlgProc},
+    {IDD_USER_AUTHENTIC, "UserAuthenticDlgProc", UserAuthenticDlgProc},
+    {IDD_AUTH_SERVER, "AuthServerDlgProc", AuthServerDlgProc},
     {DLG_ENTRY_NAME_SELECT, "EntryNameSelectDlgProc", paperdlg::EntryNameSelectDlgProc},
     {DLG_PAPER_PROFILE_SELECT, "PaperProfileSelectDlgProc", profilelist::PaperProfileSelectDlgProc},
     {DLG_PPS_USER_PAPER, "PerPageUserPaperDlgProc", PerPageUserPaperDlgProc},

@@ -115,6 +115,22 @@ std::string fmt(const char* f, ...)
 // A device may fill a field to its end without a terminator; the script can ask for that.
 void put_text(char* dst, size_t cb, const std::string& s) { std::memcpy(dst, s.data(), s.size() < cb ? s.size() : cb); }
 
+// The logins a user's session made, appended to the file VARNEL_O_LOG names (none without it): who
+// logged in, for which department and server; passwords only as their byte counts.
+void log_login(const void* login)
+{
+    const char* path = std::getenv("VARNEL_O_LOG");
+    if (!path || !*path || !login)
+        return;
+    const auto* r = static_cast<const TRLSLoginRecord*>(login);
+    const auto len = [](const char* p) { return p ? std::strlen(p) : size_t(0); };
+    std::ofstream(path, std::ios::app) << "login kind=" << r->dwKind << " user=" << (r->pszUser ? r->pszUser : "")
+                                       << " password=" << len(r->pszPassword) << " bytes department="
+                                       << (r->pszDepartment ? r->pszDepartment : "")
+                                       << " department password=" << len(r->pszDepartmentPassword)
+                                       << " bytes server=" << r->wServer << "\n";
+}
+
 }  // namespace
 
 #define STUB_EXPORT extern "C" __attribute__((visibility("default")))
@@ -188,6 +204,21 @@ STUB_EXPORT int TRLSGetAuthCapability(void* h, TRLSAuthCapability* cap)
     put_text(cap->szAccountTrack, sizeof cap->szAccountTrack, get("cap.track", "None"));
     cap->dwFormRevision = DWORD(geti("cap.revision", 0));
     cap->bAnonymous = BYTE(geti("cap.anonymous", 0));
+    // "cap.servers": NUMBER:NAME entries separated by ';', in the order given (names UTF-8, a name that
+    // fills its 34 bytes has no terminator); "cap.servers.count" states another count than the entries'.
+    const std::string servers = get("cap.servers", "");
+    int n = 0;
+    for (size_t from = 0; from < servers.size() && n < 20;) {
+        size_t to = servers.find(';', from);
+        if (to == std::string::npos) to = servers.size();
+        const std::string one = servers.substr(from, to - from);
+        const size_t colon = one.find(':');
+        cap->servers[n].wNumber = WORD(std::atoi(one.c_str()));
+        put_text(cap->servers[n].szName, sizeof cap->servers[n].szName, colon == std::string::npos ? "" : one.substr(colon + 1));
+        ++n;
+        from = to + 1;
+    }
+    cap->nServers = WORD(geti("cap.servers.count", n));
     return c.result("TRLSGetAuthCapability");
 }
 // The login in its three forms, with what was sent: a test checks the credentials the rules chose.
@@ -212,6 +243,7 @@ STUB_EXPORT int TRLSLogin(void* h, const void* login, const void* entries, void*
         }
     }
     Call c(line + ")");
+    log_login(login);
     return c.result("TRLSLogin");
 }
 STUB_EXPORT int TRLSGetDeviceInfo() { Call c("TRLSGetDeviceInfo()"); return 0; }
