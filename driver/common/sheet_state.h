@@ -175,7 +175,16 @@ struct SheetWorkArea {
     WCHAR szCommunityBackup[SHEET_COMMUNITY_CCH];    // +332964 as the dialog found it, for Cancel
     WCHAR szDevPasswordBackup[SHEET_DEV_PASSWORD_CCH];   // +333094 szDevPassword as the dialog found it
     DWORD bDevPasswordAllowed;                       // +333240 the configured machine takes the password
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 333244];  // for the pages that come later
+    // The length edits' and the image shift dialogs' state.
+    DWORD UserPaperFlags;                     // +333244 bit 0: a spin step wrote the edit's text
+    LONG  ImgShiftStartTab;                   // +333248 the tab the image shift dialog opens on
+    LONG  ImgShiftTab1Shown;                  // +333252 the page was shown in this run of the dialog
+    LONG  ImgShiftTab2Shown;                  // +333256
+    LONG  PreciseIntervalMm;                  // +333260 the finer value behind a coarser text; 99999: none
+    LONG  PreciseIntervalInch;                // +333264
+    LONG  PreciseOffsetMm;                    // +333268
+    LONG  PreciseOffsetInch;                  // +333272
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 333276];  // for the pages that come later
 };
 #pragma pack(pop)
 static_assert(sizeof(SheetWorkArea) == SHEET_WORKAREA_SIZE);
@@ -194,7 +203,8 @@ static_assert(offsetof(SheetWorkArea, apProfileList) == 332710 && offsetof(Sheet
 static_assert(offsetof(SheetWorkArea, apMyTabCtrlRects) == 332754);
 static_assert(offsetof(SheetWorkArea, roles) == 332754 + 8 * SHEET_MYTAB_PAGES && sizeof(SheetRoleStates) == 24);
 static_assert(offsetof(SheetWorkArea, szCommunity) == 332834 && offsetof(SheetWorkArea, szDevPasswordBackup) == 333094);
-static_assert(offsetof(SheetWorkArea, bDevPasswordAllowed) == 333240 && offsetof(SheetWorkArea, abReserved) == 333244);
+static_assert(offsetof(SheetWorkArea, bDevPasswordAllowed) == 333240 && offsetof(SheetWorkArea, UserPaperFlags) == 333244);
+static_assert(offsetof(SheetWorkArea, PreciseOffsetInch) == 333272 && offsetof(SheetWorkArea, abReserved) == 333276);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "dproc/imgshift/image_shift_dlg.h"
 #include "dproc/paperdialogs/entry_name_select.h"
 #include "dproc/security/middle_server_dlg.h"
 #include "dproc/security/printer_setting_dlgs.h"
+#include "dproc/tabshift/tab_image_shift_dlg.h"
 
 namespace {
 
@@ -12,10 +14,14 @@ namespace {
 const DialogProcRow kRows[] = {
     {0, nullptr, nullptr},  // keeps the array non-empty; never matched
     {0, "MiddleServerAuthDlgProc", MiddleServerAuthDlgProc, OpenMiddleServerAuthDlgOnSheet},
+    {DLG_IMAGE_SHIFT_MFP, "ImageShiftDlgProc", ImageShiftDlgProc},
     {154, "AcquisitionSettingDlgProc", AcquisitionSettingDlgProc},
+    {DLG_TAB_IMAGE_SHIFT, "TabImageShiftDlgProc", TabImageShiftDlgProc},
     {DLG_ENTRY_NAME_SELECT, "EntryNameSelectDlgProc", paperdlg::EntryNameSelectDlgProc},
+    {DLG_IMAGE_SHIFT_POD, "ImageShiftPodDlgProc", ImageShiftPodDlgProc},
     {3467, "UserAuthenticSettingDlgProc", UserAuthenticSettingDlgProc},
     {3490, "SecurePrintSettingDlgProc", SecurePrintSettingDlgProc},
+    {DLG_IMAGE_SHIFT_POD2, "ImageShiftPod2DlgProc", ImageShiftPod2DlgProc},
 };
 
 }  // namespace
