@@ -12,6 +12,7 @@
 
 #include "attached_ui_library.h"
 #include "dproc/devmodel/ui_device_model.h"
+#include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/framework/dialog_table.h"
 #include "dproc/framework/startup.h"
 #include "dproc/imgshift/image_shift_dlg.h"
@@ -45,6 +46,13 @@ int tab_sel(HWND dlg) { return int(SendDlgItemMessageW(dlg, 3375, TCM_GETCURSEL,
 
 class ImageShiftDlgs : public AttachedUiLibrary {
 protected:
+    // The texts the attach loaded stay in the process: suites that run later expect the built-in ones.
+    static void TearDownTestSuite()
+    {
+        AttachedUiLibrary::TearDownTestSuite();
+        ResetDispStringTables();
+        ResetImageShiftRanges();
+    }
     void SetUp() override
     {
         ASSERT_TRUE(module);
