@@ -598,7 +598,11 @@ BOOL on_init(const PageDesc& p, HWND hPage, LPARAM lParam)
             w->PreciseIntervalMm = w->PreciseIntervalInch = w->PreciseOffsetMm = w->PreciseOffsetInch = kNone;
     ReplaceDlgDispStringCmn(hPage, g_DispProperty0);
     // Record 0 captions the owner; a page takes only its controls' texts.
-    ReplaceDlgDispString(hPage, (p.kind == 3 ? g_DispSetImgShiftPOD2 : g_DispSetImgShiftPOD) + 1);
+    const DispString* table = p.kind == 3 ? g_DispSetImgShiftPOD2 : g_DispSetImgShiftPOD;
+    for (const DispString* r = table + 1; r->ctrlIds[0] != 0; ++r)
+        for (int i = 0; i < DISPSTR_MAX_IDS && r->ctrlIds[i] != 0 && r->text[0]; ++i)
+            if (HWND hCtrl = r->ctrlIds[i] > 0 ? GetDlgItem(hPage, r->ctrlIds[i]) : nullptr)
+                SetWindowTextW(hCtrl, r->text);
     CreateStopIconToolWnds(hPage);
     g_hPageTips[page_index(p)] = CreateToolTipWnd(hPage);
     StoreStopIconRect(hPage, g_StopIconTable);
