@@ -139,25 +139,25 @@ TEST_F(ImageShiftDlgs, TabWidthStoresOnlyValuesInItsRangeAndOkWarns)
         EXPECT_EQ(text_of(d, 2327), u"mm[10.0...15.0]");
     });
     PlatScriptType(2325, u"9.9");
-    look([&](HWND) { EXPECT_EQ(doc().nTABWidth_mm, 125) << "a width below the range is not stored"; });
+    look([&](HWND) { EXPECT_EQ(+doc().nTABWidth_mm, 125) << "a width below the range is not stored"; });
     PlatScriptClose(IDOK);
     look([&](HWND d) {
         EXPECT_EQ(GetFocus(), GetDlgItem(d, 2325)) << "the dialog stays open with the focus in the field";
     });
     PlatScriptType(2325, u"12.34");
-    look([&](HWND) { EXPECT_EQ(doc().nTABWidth_mm, 123); });
+    look([&](HWND) { EXPECT_EQ(+doc().nTABWidth_mm, 123); });
     PlatScriptType(2325, u"14.9");
     PlatScriptKey(2326, VK_UP);
     PlatScriptKey(2326, VK_UP);
     look([&](HWND d) {
         EXPECT_EQ(text_of(d, 2325), u"15.0") << "a step at the range end stays there";
-        EXPECT_EQ(doc().nTABWidth_mm, 150);
+        EXPECT_EQ(+doc().nTABWidth_mm, 150);
     });
     PlatScriptClose(IDOK);
     EXPECT_EQ(open(DLG_TAB_IMAGE_SHIFT), IDOK);
     ASSERT_EQ(PlatGetMessageBoxCount(), 1u);
     EXPECT_NE(box_text(0).find(u"from 10 to 15 mm"), std::u16string::npos);
-    EXPECT_EQ(doc().nTABWidth_mm, 150);
+    EXPECT_EQ(+doc().nTABWidth_mm, 150);
 }
 
 TEST_F(ImageShiftDlgs, TabWidthCancelRestoresAndDefaultResets)
@@ -167,14 +167,14 @@ TEST_F(ImageShiftDlgs, TabWidthCancelRestoresAndDefaultResets)
     PlatScriptType(2325, u"11");
     PlatScriptClose(IDCANCEL);
     EXPECT_EQ(open(DLG_TAB_IMAGE_SHIFT), IDCANCEL);
-    EXPECT_EQ(doc().nTABWidth_mm, 140);
+    EXPECT_EQ(+doc().nTABWidth_mm, 140);
     PlatResetScript();
     PlatScriptOnDialog(0, kTabCaption);
     PlatScriptClick(1032);
     look([&](HWND d) { EXPECT_EQ(text_of(d, 2325), u"12.5"); });
     PlatScriptClose(IDOK);
     EXPECT_EQ(open(DLG_TAB_IMAGE_SHIFT), IDOK);
-    EXPECT_EQ(doc().nTABWidth_mm, GetSheetDefaultDMode(&psp)->nTABWidth_mm);
+    EXPECT_EQ(+doc().nTABWidth_mm, +GetSheetDefaultDMode(&psp)->nTABWidth_mm);
 }
 
 // ---- kind 1 ------------------------------------------------------------------------------------
@@ -225,16 +225,16 @@ TEST_F(ImageShiftDlgs, Kind1OutOfRangeWarnsAtOkAndTheInchSwitchClampsIt)
     });
     PlatScriptType(1258, u"300");
     look([&](HWND) {
-        EXPECT_EQ(doc().ImgShiftFronSide.nX, 300) << "300 is outside 0..250.0: the last text inside, 30, stays stored";
+        EXPECT_EQ(+doc().ImgShiftFronSide.nX, 300) << "300 is outside 0..250.0: the last text inside, 30, stays stored";
     });
     PlatScriptClose(IDOK);
     look([&](HWND d) { EXPECT_EQ(GetFocus(), GetDlgItem(d, 1258)); });
     PlatScriptClick(1241);
     look([&](HWND d) {
         EXPECT_EQ(text_of(d, 1258), u"9.842") << "clamped to the range end on the way to inch";
-        EXPECT_EQ(doc().ImgShiftFronSide.nX, 2500);
-        EXPECT_EQ(doc().ImgShiftFronSide.nX_Inch, 9842);
-        EXPECT_EQ(doc().byImageShiftUnit, 1);
+        EXPECT_EQ(+doc().ImgShiftFronSide.nX, 2500);
+        EXPECT_EQ(+doc().ImgShiftFronSide.nX_Inch, 9842);
+        EXPECT_EQ(+doc().byImageShiftUnit, 1);
         EXPECT_EQ(text_of(d, 1257), u"inch[0.000...9.842]");
     });
     PlatScriptType(1258, u"0.484");
@@ -244,8 +244,8 @@ TEST_F(ImageShiftDlgs, Kind1OutOfRangeWarnsAtOkAndTheInchSwitchClampsIt)
     EXPECT_EQ(open(DLG_IMAGE_SHIFT_MFP), IDOK);
     ASSERT_EQ(PlatGetMessageBoxCount(), 1u);
     EXPECT_NE(box_text(0).find(u"Enter a shift from 0 to 250 mm."), std::u16string::npos) << "entry 42";
-    EXPECT_EQ(doc().ImgShiftFronSide.nX, 123);
-    EXPECT_EQ(doc().ImgShiftFronSide.nX_Inch, 484);
+    EXPECT_EQ(+doc().ImgShiftFronSide.nX, 123);
+    EXPECT_EQ(+doc().ImgShiftFronSide.nX_Inch, 484);
 }
 
 TEST_F(ImageShiftDlgs, Kind1BackSideFollowsTheFrontAndCancelRestoresEverything)
@@ -257,18 +257,18 @@ TEST_F(ImageShiftDlgs, Kind1BackSideFollowsTheFrontAndCancelRestoresEverything)
     PlatScriptOnDialog(0, kShiftCaption);
     PlatScriptClick(1607);
     look([&](HWND d) {
-        EXPECT_EQ(doc().bImgShiftBackAuto, 1);
-        EXPECT_EQ(doc().ImgShiftBackSide.byHShift, 0) << "right on the front is left on the back";
-        EXPECT_EQ(doc().ImgShiftBackSide.byVShift, 1);
+        EXPECT_EQ(+doc().bImgShiftBackAuto, 1);
+        EXPECT_EQ(+doc().ImgShiftBackSide.byHShift, 0) << "right on the front is left on the back";
+        EXPECT_EQ(+doc().ImgShiftBackSide.byVShift, 1);
         EXPECT_FALSE(enabled(d, 1265));
     });
     PlatScriptClick(1246);
     PlatScriptType(1258, u"12.5");
     look([&](HWND d) {
-        EXPECT_EQ(doc().ImgShiftFronSide.byHShift, 0);
-        EXPECT_EQ(doc().ImgShiftBackSide.byHShift, 1);
+        EXPECT_EQ(+doc().ImgShiftFronSide.byHShift, 0);
+        EXPECT_EQ(+doc().ImgShiftBackSide.byHShift, 1);
         EXPECT_EQ(IsDlgButtonChecked(d, 1251), UINT(BST_CHECKED));
-        EXPECT_EQ(doc().ImgShiftBackSide.nX, 125);
+        EXPECT_EQ(+doc().ImgShiftBackSide.nX, 125);
         EXPECT_EQ(text_of(d, 1265), u"12.5");
     });
     PlatScriptClick(1241);
@@ -293,8 +293,8 @@ TEST_F(ImageShiftDlgs, Kind2PageRefusesToBeLeftWhileItsValueIsInvalid)
         PlatScriptOnDialog(0, kShiftCaption);
         look([&](HWND d) {
             EXPECT_EQ(tab_sel(d), 0);
-            EXPECT_EQ(work().ImgShiftTab1Shown, 1);
-            EXPECT_EQ(work().ImgShiftTab2Shown, 0);
+            EXPECT_EQ(+work().ImgShiftTab1Shown, 1);
+            EXPECT_EQ(+work().ImgShiftTab2Shown, 0);
             EXPECT_EQ(text_of(page(d, 0), 1387), u"mm[0.0...30.0]");
         });
         type_on_page(0, 1366, u"31");
@@ -305,13 +305,13 @@ TEST_F(ImageShiftDlgs, Kind2PageRefusesToBeLeftWhileItsValueIsInvalid)
         look([&](HWND d) {
             EXPECT_EQ(tab_sel(d), 0) << "the page stays";
             EXPECT_EQ(GetFocus(), GetDlgItem(page(d, 0), 1366));
-            EXPECT_EQ(work().ImgShiftTab2Shown, 0);
+            EXPECT_EQ(+work().ImgShiftTab2Shown, 0);
         });
         type_on_page(0, 1366, u"20");
         PlatScriptSelect(3375, 1);
         look([&](HWND d) {
             EXPECT_EQ(tab_sel(d), 1);
-            EXPECT_EQ(doc().ImgShiftFronSide.nInterval, 200);
+            EXPECT_EQ(+doc().ImgShiftFronSide.nInterval, 200);
             EXPECT_TRUE(IsWindowVisible(page(d, 1)));
             EXPECT_FALSE(IsWindowVisible(page(d, 0)));
         });
@@ -330,23 +330,23 @@ TEST_F(ImageShiftDlgs, Kind2StartTabShowsOnlyThatPageAndOkChecksOnlyShownPages)
     PlatScriptOnDialog(0, kShiftCaption);
     look([&](HWND d) {
         EXPECT_EQ(tab_sel(d), 1);
-        EXPECT_EQ(work().ImgShiftTab1Shown, 0);
-        EXPECT_EQ(work().ImgShiftTab2Shown, 1);
-        EXPECT_EQ(work().PreciseIntervalMm, 99999);
+        EXPECT_EQ(+work().ImgShiftTab1Shown, 0);
+        EXPECT_EQ(+work().ImgShiftTab2Shown, 1);
+        EXPECT_EQ(+work().PreciseIntervalMm, 99999);
     });
     // The precise interval keeps its hidden second decimal through the precision switch.
     type_on_page(1, 3384, u"12.34");
     click_on_page(1, 3378);
     look([&](HWND d) {
         EXPECT_EQ(text_of(page(d, 1), 3384), u"12.3");
-        EXPECT_EQ(doc().ImgShiftFronSide.bImgShiftPOD_Precision, 0);
+        EXPECT_EQ(+doc().ImgShiftFronSide.bImgShiftPOD_Precision, 0);
         EXPECT_TRUE(enabled(page(d, 1), 3385)) << "the back interval is free again";
     });
     click_on_page(1, 3378);
     look([&](HWND d) {
         EXPECT_EQ(text_of(page(d, 1), 3384), u"12.34");
-        EXPECT_EQ(doc().ImgShiftFronSide.nInterval2, 1234);
-        EXPECT_EQ(doc().ImgShiftBackSide.nInterval2, 1234) << "with high precision the back equals the front";
+        EXPECT_EQ(+doc().ImgShiftFronSide.nInterval2, 1234);
+        EXPECT_EQ(+doc().ImgShiftBackSide.nInterval2, 1234) << "with high precision the back equals the front";
         EXPECT_FALSE(enabled(page(d, 1), 3385));
     });
     PlatScriptClose(IDOK);
@@ -367,24 +367,24 @@ TEST_F(ImageShiftDlgs, Kind3TargetKeepsTheSecondDecimalAndRefusesALargeSingleOff
     });
     type_on_page(1, 1368, u"5.25");
     look([&](HWND d) {
-        EXPECT_EQ(doc().ImgShiftFronSide.nOffset, 525);
+        EXPECT_EQ(+doc().ImgShiftFronSide.nOffset, 525);
         HWND combo = GetDlgItem(page(d, 1), 3752);
         SendMessageW(combo, CB_SETCURSEL, 1, 0);
         SendMessageW(page(d, 1), WM_COMMAND, MAKEWPARAM(3752, CBN_SELENDOK), reinterpret_cast<LPARAM>(combo));
-        EXPECT_EQ(doc().ImgShiftFronSide.bImgShiftPOD_Pageset, 1);
+        EXPECT_EQ(+doc().ImgShiftFronSide.bImgShiftPOD_Pageset, 1);
         EXPECT_EQ(text_of(page(d, 1), 1368), u"5.2");
-        EXPECT_EQ(doc().ImgShiftFronSide.nOffset, 520);
+        EXPECT_EQ(+doc().ImgShiftFronSide.nOffset, 520);
         EXPECT_EQ(text_of(page(d, 1), 3754), u"All pages");
         SendMessageW(combo, CB_SETCURSEL, 0, 0);
         SendMessageW(page(d, 1), WM_COMMAND, MAKEWPARAM(3752, CBN_SELENDOK), reinterpret_cast<LPARAM>(combo));
         EXPECT_EQ(text_of(page(d, 1), 1368), u"5.25");
-        EXPECT_EQ(doc().ImgShiftFronSide.nOffset, 525);
+        EXPECT_EQ(+doc().ImgShiftFronSide.nOffset, 525);
     });
     type_on_page(1, 1368, u"60.00");
     PlatScriptSelect(3375, 0);
     look([&](HWND d) {
         EXPECT_EQ(tab_sel(d), 1);
-        EXPECT_EQ(doc().ImgShiftFronSide.nOffset, 525);
+        EXPECT_EQ(+doc().ImgShiftFronSide.nOffset, 525);
     });
     PlatScriptClose(IDOK);
     look([&](HWND d) { EXPECT_EQ(GetFocus(), GetDlgItem(page(d, 1), 1368)); });
