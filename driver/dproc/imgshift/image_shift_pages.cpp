@@ -120,7 +120,11 @@ ShiftRange range_of(const PageEdit& e, const OEMDEV* d)
     if (e.special == BACK_OFFSET_COPY && e.range == ISR_NONE)
         return kSingleOffset;
     const ShiftRange r = g_ImgShiftRanges[e.range];
-    return {r.nMin * e.mult, r.nMax * e.mult};
+    auto scaled = [&](LONG v) {
+        const LONGLONG x = LONGLONG(v) * e.mult;
+        return LONG(x > 0x7FFFFFFF ? 0x7FFFFFFF : x < -0x7FFFFFFF ? -0x7FFFFFFF : x);
+    };
+    return {scaled(r.nMin), scaled(r.nMax)};
 }
 
 // The unit a page shows in: kind 2 the owner's radio, kind 3 millimetres.

@@ -75,6 +75,13 @@ void range_text(LPWSTR pszOut, LPCWSTR pszUnit, LONG nMin, LONG nMax, DWORD divi
 
 LONG clamp(LONG v, LONG lo, LONG hi) { return v < lo ? lo : v > hi ? hi : v; }
 
+// A damaged range or text can give values near the ends of 32 bits: they stop there.
+LONG times10(LONG v)
+{
+    const LONGLONG x = LONGLONG(v) * 10;
+    return x > INT_MAX ? INT_MAX : x < INT_MIN ? INT_MIN : LONG(x);
+}
+
 LONG mil_of(LONG mm10)
 {
     LONG r = 0;
@@ -317,7 +324,7 @@ int ReadShiftText(LPCWSTR pszText, const ShiftReadRule& r, LONG* pMm, LONG* pInc
     LONG mm = 0, inch = 0;
     if (r.nUnit == SHIFT_UNIT_INCH) {
         inch = precise ? ParseDecimalX10000(t) : ParseDecimalX1000(t);
-        mm = !precise ? mm10_of(inch) : r.bHighPrecision ? mm10_of(inch) : mm10_of(inch / 10) * 10;
+        mm = !precise ? mm10_of(inch) : r.bHighPrecision ? mm10_of(inch) : times10(mm10_of(inch / 10));
         const BOOL inside = inch >= inMin && inch <= inMax;
         if (r.nSwitch && r.bPreCheck) {
             // A unit switch re-reads only a text outside the range of the unit being left.
@@ -328,13 +335,13 @@ int ReadShiftText(LPCWSTR pszText, const ShiftReadRule& r, LONG* pMm, LONG* pInc
             if (!r.bClamp)
                 return 0;
             inch = clamp(inch, inMin, inMax);
-            mm = !precise ? mm10_of(inch) : r.bHighPrecision ? mm10_of(inch) : mm10_of(inch / 10) * 10;
+            mm = !precise ? mm10_of(inch) : r.bHighPrecision ? mm10_of(inch) : times10(mm10_of(inch / 10));
         }
     } else {
         if (precise) {
             const LONG x1000 = ParseDecimalX1000(t);
             mm = x1000 / 10;
-            inch = r.bHighPrecision ? mil_of(mm) : mil_of(x1000 / 100) * 10;
+            inch = r.bHighPrecision ? mil_of(mm) : times10(mil_of(x1000 / 100));
         } else {
             mm = ParseDecimalX100(t) / 10;
             inch = mil_of(mm);
@@ -357,7 +364,7 @@ int ReadShiftText(LPCWSTR pszText, const ShiftReadRule& r, LONG* pMm, LONG* pInc
             if (!inchClamped)
                 inch = !precise ? mil_of(mm)
                        : r.bHighPrecision ? ShiftDefaultPreciseInch(mm)
-                                          : ShiftDefaultMil(mm / 10) * 10;
+                                          : times10(ShiftDefaultMil(mm / 10));
         }
     }
     *pMm = mm;
