@@ -229,7 +229,15 @@ struct SheetWorkArea {
     LONG  nProfileRequestWidth;                      // +334136 0.1 mm
     LONG  nProfileRequestHeight;                     // +334140
     DWORD bProfileEnterToggle;                       // +334144 an Enter press counts every other notification
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 334148 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
+    // The image shift dialogs' state.
+    LONG  ImgShiftStartTab;                          // +334148 the tab the image shift dialog opens on
+    LONG  ImgShiftTab1Shown;                         // +334152 the page was shown in this run of the dialog
+    LONG  ImgShiftTab2Shown;                         // +334156
+    LONG  PreciseIntervalMm;                         // +334160 the finer value behind a coarser text; 99999: none
+    LONG  PreciseIntervalInch;                       // +334164
+    LONG  PreciseOffsetMm;                           // +334168
+    LONG  PreciseOffsetInch;                         // +334172
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 334176 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
     // The authentication dialog's: its parameter in a standalone block, then the private block as it
     // opened (Cancel puts it back); the copy ends the area.
     PopupDlgContext popup;
@@ -256,7 +264,8 @@ static_assert(offsetof(SheetWorkArea, szCommunity) == 332834 && offsetof(SheetWo
 static_assert(offsetof(SheetWorkArea, bDevPasswordAllowed) == 333240 && offsetof(SheetWorkArea, preview) == 333244);
 static_assert(sizeof(PreviewPanelState) == 768 && sizeof(PreviewPending) == 88);
 static_assert(offsetof(SheetWorkArea, previewPending) == 334012 && offsetof(SheetWorkArea, UserPaperFlags) == 334108);
-static_assert(offsetof(SheetWorkArea, nProfileSizeCode) == 334124 && offsetof(SheetWorkArea, abReserved) == 334148);
+static_assert(offsetof(SheetWorkArea, nProfileSizeCode) == 334124 && offsetof(SheetWorkArea, ImgShiftStartTab) == 334148);
+static_assert(offsetof(SheetWorkArea, PreciseOffsetInch) == 334172 && offsetof(SheetWorkArea, abReserved) == 334176);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

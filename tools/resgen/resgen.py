@@ -74,6 +74,10 @@ CONTROL_KINDS = {
     "list box": ("ListBox", WS_TABSTOP | WS_VSCROLL | WS_BORDER | 0x0001),
     "list view": ("SysListView32", WS_TABSTOP | WS_BORDER | 0x0001),  # LVS_REPORT
     "scroll bar": ("ScrollBar", 0x0001),                          # SBS_VERT
+    # An up-down that leaves its buddy's text to the dialog (lengths with decimals).
+    "spin": ("msctls_updown32", 0x0034),                          # ALIGNRIGHT | AUTOBUDDY | ARROWKEYS
+    "tab control": ("SysTabControl32", WS_TABSTOP),
+    "owner-drawn combo box": ("ComboBox", WS_TABSTOP | WS_VSCROLL | 0x0213),  # DROPDOWNLIST | OWNERDRAWFIXED | HASSTRINGS
 }
 
 

@@ -83,6 +83,53 @@ DispString g_DispAuthenticationSVSetting[] = {
     {},
 };
 
+// The image shift dialogs; the range records (…Rng) are overwritten by the computed range texts,
+// and the tab captions are records no control shows.
+DispString g_DispSetImgShiftMFP[] = {
+    {{136}, {}, "Dlg_SetImgShiftMFP"},   {{1412}, {}, "ImgShiftMFP_Setup"},  {{1244}, {}, "ImgShiftMFP_Driver"},
+    {{1245}, {}, "ImgShiftMFP_Printer"}, {{1262}, {}, "ImgShiftMFP_Front"},  {{1246}, {}, "ImgShiftMFP_FrontL"},
+    {{1247}, {}, "ImgShiftMFP_FrontR"},  {{1257}, {}, "ImgShiftMFP_FLRRng"}, {{1248}, {}, "ImgShiftMFP_FrontT"},
+    {{1249}, {}, "ImgShiftMFP_FrontB"},  {{1261}, {}, "ImgShiftMFP_FTBRng"}, {{1600}, {}, "ImgShiftMFP_FrontI"},
+    {{1387}, {}, "ImgShiftMFP_FIRng"},   {{1595}, {}, "ImgShiftMFP_FrontO"}, {{1388}, {}, "ImgShiftMFP_FORng"},
+    {{1263}, {}, "ImgShiftMFP_Back"},    {{1250}, {}, "ImgShiftMFP_BackL"},  {{1251}, {}, "ImgShiftMFP_BackR"},
+    {{1264}, {}, "ImgShiftMFP_BLRRng"},  {{1252}, {}, "ImgShiftMFP_BackT"},  {{1253}, {}, "ImgShiftMFP_BackB"},
+    {{1268}, {}, "ImgShiftMFP_BTBRng"},  {{1603}, {}, "ImgShiftMFP_BackI"},  {{1389}, {}, "ImgShiftMFP_BIRng"},
+    {{1605}, {}, "ImgShiftMFP_BackO"},   {{1391}, {}, "ImgShiftMFP_BORng"},  {{1607}, {}, "ImgShiftMFP_Auto"},
+    {{1409}, {}, "ImgShiftMFP_Unit"},    {{1240}, {}, "ImgShiftMFP_MM"},     {{1241}, {}, "ImgShiftMFP_Inch"},
+    {},
+};
+DispString g_DispSetImgShiftPOD[] = {
+    {{3366}, {}, "Dlg_SetImgShiftPOD"},           {{1409}, {}, "ImgShiftMFP_Unit"},
+    {{1240}, {}, "ImgShiftMFP_MM"},               {{1241}, {}, "ImgShiftMFP_Inch"},
+    {{1607}, {}, "ImgShiftMFP_Auto"},             {{1262}, {}, "ImgShiftMFP_Front"},
+    {{3368}, {}, "ImgShiftPOD_FrontR"},           {{3370}, {}, "ImgShiftPOD_FrontT"},
+    {{1263}, {}, "ImgShiftMFP_Back"},             {{3372}, {}, "ImgShiftPOD_BackR"},
+    {{3374}, {}, "ImgShiftPOD_BackT"},            {{DISPSTR_NO_CTRL}, {}, "ImgShiftPOD_Tab1"},
+    {{1600}, {}, "ImgShiftMFP_FrontI"},           {{1603}, {}, "ImgShiftMFP_BackI"},
+    {{DISPSTR_NO_CTRL}, {}, "ImgShiftPOD_Tab2"},  {{3380}, {}, "ImgShiftPOD_FrontI"},
+    {{3378}, {}, "ImgShiftPOD_Precision"},        {{1595}, {}, "ImgShiftMFP_FrontO"},
+    {{3381}, {}, "ImgShiftPOD_BackI"},            {{1605}, {}, "ImgShiftMFP_BackO"},
+    {},
+};
+DispString g_DispSetImgShiftPOD2[] = {
+    {{3748}, {}, "Dlg_SetImgShiftPOD"},           {{1607}, {}, "ImgShiftMFP_Auto"},
+    {{1262}, {}, "ImgShiftMFP_Front"},            {{3368}, {}, "ImgShiftPOD_FrontR"},
+    {{3370}, {}, "ImgShiftPOD_FrontT"},           {{1263}, {}, "ImgShiftMFP_Back"},
+    {{3372}, {}, "ImgShiftPOD_BackR"},            {{3374}, {}, "ImgShiftPOD_BackT"},
+    {{DISPSTR_NO_CTRL}, {}, "ImgShiftPOD_Tab1"},  {{1600}, {}, "ImgShiftMFP_FrontI"},
+    {{1603}, {}, "ImgShiftMFP_BackI"},            {{DISPSTR_NO_CTRL}, {}, "ImgShiftPOD_Tab2"},
+    {{3380}, {}, "ImgShiftPOD_FrontI"},           {{3378}, {}, "ImgShiftPOD_Precision"},
+    {{1595}, {}, "ImgShiftMFP_FrontO"},           {{3751}, {}, "ImageShiftPOD_PageSet"},
+    {{3381}, {}, "ImgShiftPOD_BackI"},            {{1605}, {}, "ImgShiftMFP_BackO"},
+    {},
+};
+DispString g_DispTABImageShift[] = {
+    {{2322}, {}, "Dlg_TABImageShift"},
+    {{2324}, {}, "TABImageShiftValue"},
+    {{2327}, {}, "TABImageShiftRange"},
+    {},
+};
+
 HandOnTexts g_HandOn;
 
 DispString paperdlg::g_DispEntryNameSelect[4] = {
@@ -164,15 +211,16 @@ const DispStringLoad kDispStringLoads[] = {
     {"Property_2", nullptr, DSL_ALWAYS},
     {"Dlg_SetBookletStyle", nullptr, DSL_ALWAYS},
     {"Dlg_SetBindShift", nullptr, DSL_ALWAYS},
-    {"Dlg_SetImgShiftMFP", nullptr, DSL_ALWAYS},
+    {"Dlg_SetImgShiftMFP", g_DispSetImgShiftMFP, DSL_ALWAYS},
     {"ImgShiftPOD_Tab1", nullptr, DSL_ALWAYS},
     {"ImgShiftPOD_Tab2", nullptr, DSL_ALWAYS},
-    {"Dlg_SetImgShiftPOD", nullptr, DSL_ALWAYS},
+    {"Dlg_SetImgShiftPOD", g_DispSetImgShiftPOD, DSL_ALWAYS},
+    {"Dlg_SetImgShiftPOD", g_DispSetImgShiftPOD2, DSL_ALWAYS},
     {"Dlg_PrintPosition", nullptr, DSL_ALWAYS},
     {"Property_12", nullptr, DSL_ALWAYS},
     {"Dlg_RingBinding", nullptr, DSL_ALWAYS},
     {"Dlg_PerfectBinding", nullptr, DSL_ALWAYS},
-    {"Dlg_TABImageShift", nullptr, DSL_ALWAYS},
+    {"Dlg_TABImageShift", g_DispTABImageShift, DSL_ALWAYS},
     {"Dlg_PrintTypeDetail", nullptr, DSL_ALWAYS},
     {"Property_2", nullptr, DSL_ALWAYS},
     {"Dlg_SetCenterStaple", nullptr, DSL_ALWAYS},

@@ -28,6 +28,12 @@ extern DispString g_DispUpdatePaperProfile[];
 // The authentication dialog (2171) and its server dialog (2178); record 0 is the caption.
 extern DispString g_DispAuthenticationSetting[];
 extern DispString g_DispAuthenticationSVSetting[];
+// The image shift dialogs of kinds 1, 2 and 3 (kinds 2 and 3 load the same section) and the tab
+// image shift dialog; record 0 the caption.
+extern DispString g_DispSetImgShiftMFP[];
+extern DispString g_DispSetImgShiftPOD[];
+extern DispString g_DispSetImgShiftPOD2[];
+extern DispString g_DispTABImageShift[];
 
 // Texts that other tables take from a loaded section; each holds its built-in English text until then.
 #define HANDON_CCH 64

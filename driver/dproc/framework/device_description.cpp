@@ -27,6 +27,7 @@
 #include "common/module_path.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/option_names.h"
+#include "dproc/imgshift/shift_values.h"
 #include "dproc/morepages/staple_punch_positions.h"
 #include "plat/win.h"
 
@@ -45,6 +46,7 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
     ResetDestinationNames();
     ResetOverlayNoneLabel();
     ResetRangeLimits();
+    ResetImageShiftRanges();
     ResetPerPageItemTable();
     ResetDefaultTabPaper();
     SetCopyProtectFontName(nullptr);
@@ -66,6 +68,7 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
     LoadStaticOptionNames(f, pUiDeviceModel);
     LoadPerPageItemTable(f, pUiDeviceModel);
     LoadRangeLimits(f);
+    LoadImageShiftRanges(f);
     LoadOverlayNoneLabel(f);
     LoadWMFonts(f);
     LoadFactoryWatermarks(f, BuiltInDefaultOEMDev.WmkInfo.crColor);
