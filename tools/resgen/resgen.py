@@ -69,6 +69,10 @@ CONTROL_KINDS = {
     "up-down": ("msctls_updown32", 0x0036),                       # UDS_SETBUDDYINT | ALIGNRIGHT | AUTOBUDDY | ARROWKEYS
     "list box": ("ListBox", WS_TABSTOP | WS_VSCROLL | WS_BORDER | 0x0001),
     "list view": ("SysListView32", WS_TABSTOP | WS_BORDER | 0x0001),  # LVS_REPORT
+    # LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED
+    "owner-drawn list view": ("SysListView32", WS_TABSTOP | WS_BORDER | 0x040D),
+    # CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS
+    "option combo box": ("ComboBox", WS_TABSTOP | WS_VSCROLL | 0x0213),
     "scroll bar": ("ScrollBar", 0x0001),                          # SBS_VERT
 }
 
@@ -441,7 +445,7 @@ def layout(t):
     for k, c in enumerate(free):
         x, y = left + (k // rows) * (width + 4), 7 + (k % rows) * 16
         # A drop-down list's height includes its list.
-        h = min(100, t["h"] - y) if c["kind"] == "combo box" else 12
+        h = min(100, t["h"] - y) if c["kind"] in ("combo box", "option combo box") else 12
         c["place"] = (x, y, width, h)
 
 

@@ -59,6 +59,31 @@ DispString g_DispAuthenticSetting[] = {
     {},
 };
 
+DispString g_DispMediaType[] = {
+    {{130}, {}, "Dlg_MediaType"},
+    {{1845}, {}, "MediaInfo"},
+    {{1846}, {}, "MediaSettings"},
+    {{1005}, {}, "MediaType"},
+    {{1084}, {}, "MediaWeight"},
+    {{1089}, {}, "MediaColor"},
+    {{13810}, {}, "PaperColorName"},
+    {{1097}, {}, "MediaPrePunched"},
+    {{1899}, {}, "DevStatusCopy"},
+    {},
+};
+
+DispString g_DispMediaTypeAuto[] = {
+    {{164}, {}, "Dlg_MediaTypeAuto"},
+    {{1845}, {}, "MediaInfo"},
+    {{1005}, {}, "MediaType"},
+    {{1084}, {}, "MediaWeight"},
+    {{1089}, {}, "MediaColor"},
+    {{13810}, {}, "PaperColorName"},
+    {{1097}, {}, "MediaPrePunched"},
+    {{1899}, {}, "DevStatusCopy"},
+    {},
+};
+
 HandOnTexts g_HandOn;
 
 DispString paperdlg::g_DispEntryNameSelect[4] = {
@@ -89,8 +114,8 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_UserPaper", nullptr, DSL_ALWAYS},
     {"Dlg_PB_UserPaper", nullptr, DSL_ALWAYS},
     {"Dlg_PPS_UserPaper", nullptr, DSL_ALWAYS},
-    {"Dlg_MediaTypeAuto", nullptr, DSL_ALWAYS},
-    {"Dlg_MediaType", nullptr, DSL_ALWAYS},
+    {"Dlg_MediaTypeAuto", g_DispMediaTypeAuto, DSL_ALWAYS},
+    {"Dlg_MediaType", g_DispMediaType, DSL_ALWAYS},
     {"Dlg_UserSetting", nullptr, DSL_ALWAYS},
     {"Dlg_DocFileName", nullptr, DSL_ALWAYS},
     {"Dlg_AuthenticationSetting", nullptr, DSL_ALWAYS},
@@ -178,6 +203,7 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_SecurePrintSetting", g_DispSecurePrintSetting, DSL_ALWAYS},
     {"Dlg_AuthenticSetting", g_DispAuthenticSetting, DSL_ALWAYS},
     {"Dlg_CustomPaper", nullptr, DSL_ALWAYS},
+    {"MediaTypeList_PaperPrf", nullptr, DSL_ALWAYS},
 };
 const int kDispStringLoadCount = int(sizeof kDispStringLoads / sizeof kDispStringLoads[0]);
 
@@ -259,6 +285,7 @@ const HandOnRow kHandOn[] = {
     H("Dlg_PaperSourceTraySetting", "MediaTypeList_Color", g_HandOn.aszMediaTypeColumn[7], nullptr),
     H("Dlg_PaperSourceTraySetting", "MediaTypeList_ColorName", g_HandOn.aszMediaTypeColumn[8], nullptr),
     H("Dlg_PaperSourceTraySetting", "MediaTypeList_Hole", g_HandOn.aszMediaTypeColumn[9], nullptr),
+    H("MediaTypeList_PaperPrf", "MediaTypeList_PaperPrf_Unknown", g_HandOn.szMediaProfileUnknown, nullptr),
 };
 #undef H
 

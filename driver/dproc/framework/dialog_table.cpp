@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "dproc/mediadialogs/media_dialogs.h"
 #include "dproc/paperdialogs/entry_name_select.h"
 #include "dproc/security/middle_server_dlg.h"
 #include "dproc/security/printer_setting_dlgs.h"
@@ -12,7 +13,9 @@ namespace {
 const DialogProcRow kRows[] = {
     {0, nullptr, nullptr},  // keeps the array non-empty; never matched
     {0, "MiddleServerAuthDlgProc", MiddleServerAuthDlgProc, OpenMiddleServerAuthDlgOnSheet},
+    {DLG_PAPER_SETTING, "PaperSettingDlgProc", mediadlg::PaperSettingDlgProc},
     {154, "AcquisitionSettingDlgProc", AcquisitionSettingDlgProc},
+    {DLG_AUTO_TRAY_PAPER, "AutoTrayPaperDlgProc", mediadlg::AutoTrayPaperDlgProc},
     {DLG_ENTRY_NAME_SELECT, "EntryNameSelectDlgProc", paperdlg::EntryNameSelectDlgProc},
     {3467, "UserAuthenticSettingDlgProc", UserAuthenticSettingDlgProc},
     {3490, "SecurePrintSettingDlgProc", SecurePrintSettingDlgProc},
