@@ -443,7 +443,6 @@ TEST_F(MediaDlgs, AutoTrayShowsNoSelectionForUnknownValuesAndCancelRestores)
     PlatScriptClick(1032);
     look([&](HWND d) {
         EXPECT_EQ(+doc().PTInfoAuto.nPaperType2, +GetSheetDefaultDMode(&psp)->PTInfoAuto.nPaperType2);
-        EXPECT_EQ(cur_sel(d, 1091), cur_sel(d, 1091));
     });
     PlatScriptClose(IDCANCEL);
     EXPECT_EQ(open(DLG_AUTO_TRAY_PAPER), IDCANCEL);

@@ -154,7 +154,7 @@ void DrawMediaTypeListItem(HWND hDlg, const DRAWITEMSTRUCT* d, int nColumns)
     const bool disabled = (d->itemState & ODS_DISABLED) || !IsWindowEnabled(hList);
     COLORREF back = COLORREF(SendMessageW(hList, LVM_GETTEXTBKCOLOR, 0, 0));
     HBRUSH brush = CreateSolidBrush(disabled ? GetSysColor(COLOR_BTNFACE)
-                                    : back == CLR_NONE ? GetSysColor(COLOR_WINDOW) : back);
+                                    : back == CLR_NONE || back == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW) : back);
     FillRect(d->hDC, &d->rcItem, brush);
     DeleteObject(brush);
     SetBkMode(d->hDC, TRANSPARENT);

@@ -349,7 +349,7 @@ void draw_tray_item(const DRAWITEMSTRUCT* d)
     const bool selected = d->itemState & ODS_SELECTED;
     const COLORREF back = COLORREF(SendMessageW(h, LVM_GETTEXTBKCOLOR, 0, 0));
     const COLORREF fill = disabled ? GetSysColor(COLOR_BTNFACE) : selected ? GetSysColor(COLOR_HIGHLIGHT)
-                          : back == CLR_NONE ? GetSysColor(COLOR_WINDOW) : back;
+                          : back == CLR_NONE || back == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW) : back;
     SetTextColor(d->hDC, GetSysColor(disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     SetBkMode(d->hDC, TRANSPARENT);
     RECT client{};
