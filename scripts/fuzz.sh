@@ -164,7 +164,7 @@ mkdir -p build-fuzz/fuzz-corpus/page_list_fuzz
 mkdir -p build-fuzz/fuzz-corpus/perpage_conflicts_fuzz
 { printf '\x05\x01\x00\x03\x00'; head -c 16 /dev/zero; head -c 526 /dev/zero; printf '\x05\x01'; head -c 1412 /dev/zero; } \
   > build-fuzz/fuzz-corpus/perpage_conflicts_fuzz/rows
-# The media dialogs' rows start from 18 tray records of ones and an empty settings block.
+# The media dialogs' rows start from settings records, a paper list and tray records all of ones.
 mkdir -p build-fuzz/fuzz-corpus/media_rows_fuzz
 { printf '\x01\x02'; head -c 14760 /dev/zero | tr '\0' '\001'; } > build-fuzz/fuzz-corpus/media_rows_fuzz/ones
 

@@ -2,6 +2,7 @@
 // per-tray settings record, through the row-text builders of the media dialogs and the copy of the
 // report into the settings, over a small model of three trays. Every cell must end inside its
 // field, and the copy may touch only rows of trays the model lists.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -66,9 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         data += n;
         size -= n;
     };
-    take(dev.get(), sizeof *dev);
+    // The settings records and the paper list first, so that inputs within the run's length limit
+    // reach all three; the tray records take what is left.
+    take(reinterpret_cast<BYTE*>(doc.get()) + offsetof(OEMDEV, PTInfoAuto), sizeof(PTInfo) * 18);
     take(custom.get(), sizeof *custom);
-    take(doc.get(), sizeof *doc);
+    take(dev->TraySetting, sizeof dev->TraySetting);
     auto texts = std::make_unique<mediadlg::MediaRowTexts>();
     for (int k = -1; k <= 18; ++k) {
         mediadlg::BuildDeviceRowTexts(*dev, k, u"Tray", k & 3, custom.get(), texts.get());
