@@ -19,7 +19,13 @@
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/pagectx/page_context.h"
 #include "dproc/paperdialogs/paper_dlg_state.h"
+#include "dproc/constraint/check_driver.h"
+#include "dproc/constraint/feature_table.h"
+#include "dproc/constraint/rule_eval.h"
+#include "dproc/framework/msg_tables.h"
 #include "plat/win.h"
+#include "rule_builder.h"
+#include "sheet_page_fixture.h"
 #include "support/fresh_state.h"
 #include "support/varnel_queue.h"
 
@@ -425,6 +431,55 @@ TEST_F(MediaDlgs, PaperSettingTrayCountsAtTheEdges)
     open(DLG_PAPER_SETTING);
 }
 
+// The engine asks about Tray 2 whenever it is chosen; the answer No refuses the change (100).
+class MediaDlgsRefusing : public MediaDlgs {
+protected:
+    void SetUp() override
+    {
+        MediaDlgs::SetUp();
+        originalRule = IndexedRule(0);
+        originalCount = IndexedRuleCount();
+        pagetest::set_entry(MSGTBL_CHG, 901, u"Tray 2 takes envelopes only. Change?");
+        rules.add(CST_RULE_1022, {{"InTray", "InTray2", CST_EQ}}, {0, CST_END}, {"MediaType", "", 0},
+                  {"MediaType", "Envelope", 0}, {{CST_ACT_QUESTION, 901}});
+        rules.index();
+        dev().nDisplayConstMsg = 1;
+    }
+    void TearDown() override
+    {
+        BuildConstraintIndex(originalRule, originalCount, g_pFeatureTable, pUiDeviceModel);
+        MediaDlgs::TearDown();
+    }
+    ruletest::Rules rules;
+    const ConstraintRule* originalRule = nullptr;
+    LONG originalCount = 0;
+};
+
+TEST_F(MediaDlgsRefusing, RefusedRowChangeRevertsAndSwallowsTheNextClickOnce)
+{
+    PlatScriptMessageBoxAnswer(IDNO);
+    PlatScriptOnDialog(0, kTrayCaption);
+    PlatScriptSelect(1848, 1);
+    look([&](HWND d) {
+        EXPECT_EQ(PlatGetMessageBoxCount(), 1u);
+        EXPECT_EQ(g_TrayRowGuard.nCurrentRow, 0);
+        EXPECT_EQ(selected_row(d), 0);
+        EXPECT_EQ(+doc().nDefaultSource, kTray1) << "the engine checks the record shown";
+    });
+    PlatScriptSelect(1848, 2);
+    look([&](HWND d) { EXPECT_EQ(selected_row(d), 0) << "swallowed without a check"; });
+    PlatScriptSelect(1848, 2);
+    look([&](HWND d) {
+        EXPECT_EQ(selected_row(d), 2);
+        EXPECT_EQ(+doc().nDefaultSource, 259);
+        EXPECT_TRUE(enabled(d, 1003));
+    });
+    PlatScriptClose(IDOK);
+    EXPECT_EQ(open(DLG_PAPER_SETTING), IDOK);
+    EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+    EXPECT_EQ(+doc().nDefaultSource, kAuto);
+}
+
 // ---- Auto tray paper dialog -----------------------------------------------------------------
 
 TEST_F(MediaDlgs, AutoTrayShowsNoSelectionForUnknownValuesAndCancelRestores)
@@ -441,7 +496,7 @@ TEST_F(MediaDlgs, AutoTrayShowsNoSelectionForUnknownValuesAndCancelRestores)
     });
     PlatScriptSelect(1003, 1);
     PlatScriptClick(1032);
-    look([&](HWND d) {
+    look([&](HWND) {
         EXPECT_EQ(+doc().PTInfoAuto.nPaperType2, +GetSheetDefaultDMode(&psp)->PTInfoAuto.nPaperType2);
     });
     PlatScriptClose(IDCANCEL);
