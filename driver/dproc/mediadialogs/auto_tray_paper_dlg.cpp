@@ -123,6 +123,7 @@ INT_PTR AutoTrayPaperDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
     }
     case WM_DESTROY:
         RestoreListProc(GetDlgItem(hDlg, IDC_MEDIA_DEVICE_LIST));
+        ReleaseListImages(GetDlgItem(hDlg, IDC_MEDIA_DEVICE_LIST));
         paperdlg::g_PaperDlgState.nMode = paperdlg::PDM_NONE;
         return FALSE;
     default:

@@ -162,6 +162,13 @@ void SubclassFullRowRepaint(HWND hList)
         }
 }
 
+void ReleaseListImages(HWND hList)
+{
+    if (!hList) return;
+    if (HIMAGELIST h = reinterpret_cast<HIMAGELIST>(SendMessageW(hList, LVM_SETIMAGELIST, LVSIL_SMALL, 0)))
+        ImageList_Destroy(h);
+}
+
 void RestoreListProc(HWND hList)
 {
     for (SubclassRow& r : g_subclassed)

@@ -36,6 +36,8 @@ BOOL DrawMediaCombo(const DRAWITEMSTRUCT* pItem);
 // Lists whose painted band is widened to the whole row, so that owner-drawn rows repaint whole.
 void SubclassFullRowRepaint(HWND hList);
 void RestoreListProc(HWND hList);
+// The small image list a dialog gave the list, taken back and destroyed when the dialog closes.
+void ReleaseListImages(HWND hList);
 LRESULT FullRowRepaintListProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 }  // namespace mediadlg

@@ -57,7 +57,7 @@ void InitMediaTypeImageList(HWND hDlg)
         ImageList_AddIcon(hIml, LoadIconW(g_Framework.hImgRes, MAKEINTRESOURCEW(474)));
         ImageList_AddIcon(hIml, LoadIconW(nullptr, MAKEINTRESOURCEW(32515)));
     }
-    // The list view owns what it is given without LVS_SHAREIMAGELISTS; the old one goes here.
+    // A list filled again keeps one image list: the one it had goes; the dialog destroys the last at closing.
     if (HIMAGELIST old = reinterpret_cast<HIMAGELIST>(SendMessageW(hList, LVM_SETIMAGELIST, LVSIL_SMALL, LPARAM(hIml))))
         ImageList_Destroy(old);
     SendMessageW(hList, LVM_DELETEALLITEMS, 0, 0);

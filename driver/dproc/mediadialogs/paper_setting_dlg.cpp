@@ -328,6 +328,8 @@ void on_destroy(HWND hDlg)
 {
     RestoreListProc(tray_list(hDlg));
     RestoreListProc(GetDlgItem(hDlg, IDC_MEDIA_DEVICE_LIST));
+    ReleaseListImages(tray_list(hDlg));
+    ReleaseListImages(GetDlgItem(hDlg, IDC_MEDIA_DEVICE_LIST));
     paperdlg::g_PaperDlgState.nMode = paperdlg::PDM_NONE;
     if (OEMDEV* pDoc = GetSheetDocDMode(GetPageContext(hDlg))) {
         pDoc->nMediaType = g_kept.nMediaType;
