@@ -181,7 +181,7 @@ void show_row_options(HWND hDlg, PageContext ctx)
     SelectMediaCombos(hDlg, pDoc->PTInfoEach[row]);
 }
 
-// Bars the dialog without a device list the space of that list.
+// Without the device list the dialog closes up the space the list took.
 void drop_device_list(HWND hDlg)
 {
     RECT top{}, below{};
