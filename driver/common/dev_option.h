@@ -14,16 +14,19 @@ struct WrxFile;
 
 #pragma pack(push, 1)
 struct TraySetting {                 // one input tray; trays are numbered 1-18 in settings keys
-    BYTE reserved_0[36];             // +0
+    CHAR szTrayKey[32];              // +0   keyword of the model's InTray row; unterminated when damaged
+    LONG nTrayValue;                 // +32  that row's tray code
     SHORT nPaperSize;                // +36  "PaperSize%d"
     SHORT nPaperDir;                 // +38  "PaperDir%d"
     SHORT nPaperType;                // +40  "PaperType%d"
     SHORT nPaperWeight;              // +42  "PaperWeight%d"
     SHORT nPaperColor;               // +44  "PaperColor%d"
     BYTE nPaperPrePunched;           // +46  "PaperPrePunched%d"
-    BYTE reserved_47[259];           // +47  kept as stored; the pages that edit them own them
-    SHORT nTrayValue;                // +306 −2 by default
-    BYTE reserved_308[256];          // +308
+    BYTE reserved_47[257];           // +47  kept as stored; the pages that edit them own them
+    BYTE nWeightUnit;                // +304 the tray's own basis-weight unit, 0-10
+    BYTE reserved_305;               // +305
+    SHORT nPaperProfileNo;           // +306 1-500 a profile, −2 (the default) only a media type
+    WCHAR szPaperProfileName[128];   // +308
     WCHAR szMediaColorName[128];     // +564
 };
 
@@ -70,7 +73,9 @@ struct DevOption {
 
 static_assert(sizeof(TraySetting) == 820);
 static_assert(offsetof(TraySetting, nPaperSize) == 36 && offsetof(TraySetting, nPaperPrePunched) == 46);
-static_assert(offsetof(TraySetting, nTrayValue) == 306 && offsetof(TraySetting, szMediaColorName) == 564);
+static_assert(offsetof(TraySetting, szTrayKey) == 0 && offsetof(TraySetting, nTrayValue) == 32);
+static_assert(offsetof(TraySetting, nWeightUnit) == 304 && offsetof(TraySetting, nPaperProfileNo) == 306);
+static_assert(offsetof(TraySetting, szPaperProfileName) == 308 && offsetof(TraySetting, szMediaColorName) == 564);
 static_assert(sizeof(DevOption) == DEVOPTION_SIZE);
 static_assert(offsetof(DevOption, nEncryptionKey) == 14760);
 static_assert(offsetof(DevOption, szDevPassword) == 14762);
@@ -98,7 +103,7 @@ inline constexpr DevOption MakeCompiledDevOption() {
         t.nPaperType = 256;
         t.nPaperWeight = 257;
         t.nPaperColor = 257;
-        t.nTrayValue = -2;
+        t.nPaperProfileNo = -2;
     }
     d.nAutoAcquisition = 1;
     d.nDisplayConstMsg = 1;

@@ -296,11 +296,14 @@ TEST(DevBlockDump, NamesEveryFieldAndHidesThePassword) {
     std::memcpy(d->Option.szDevPassword, "cipher-bytes", 12);
     d->Option.nDevPasswordLen = 12;
     d->Option.TraySetting[2].szMediaColorName[0] = u'\u00E9';
-    d->Option.TraySetting[0].reserved_0[5] = 0x7F;
+    d->Option.TraySetting[0].reserved_47[5] = 0x7F;
+    std::memcpy(d->Option.TraySetting[1].szTrayKey, "InTray2", 7);
+    d->Option.TraySetting[1].nTrayValue = 258;
     const std::string s = DumpDevDMode(*d);
     for (const char* line : {"nHeader1=7\n", "\nColorInfo.Cyan.Y=65534\n", "\nColorInfo.MagentaInYellowDye=248\n",
-                             "\nPaperSize1=9\n", "\nPaperType18=256\n", "\nTrayValue18=-2\n",
-                             "\nMediaColorName3=\"\\u00E9\"\n", "\nreserved@132=00 00 00 00 00 7F", "\nnDevPasswordLen=12\n",
+                             "\nPaperSize1=9\n", "\nPaperType18=256\n", "\nPaperProfileNo18=-2\n",
+                             "\nTrayKey2=\"InTray2\"\n", "\nTrayValue2=258\n",
+                             "\nMediaColorName3=\"\\u00E9\"\n", "\nreserved@179=00 00 00 00 00 7F", "\nnDevPasswordLen=12\n",
                              "\nnAutoAcquisition=1\n", "\nabPageValues[3]=1\n", "\ndwChunkSeal=0\n"})
         EXPECT_NE(s.find(line), std::string::npos) << line;
     EXPECT_EQ(s.find("cipher-bytes"), std::string::npos);

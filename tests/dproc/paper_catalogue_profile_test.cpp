@@ -124,7 +124,7 @@ TEST_F(PaperProfiles, DeviceFedTraysLoseColourAndPunch)
     const char* keys[] = {"Tray1", "PITray1", "PBTray", "pitray2"};
     for (int i = 0; i < 4; ++i) {
         TraySettingRecord& t = devopt().TraySetting[i];
-        std::strcpy(reinterpret_cast<char*>(t.reserved_0), keys[i]);
+        std::strcpy(t.szTrayKey, keys[i]);
         t.nPaperColor = 3;
         t.nPaperPrePunched = 1;
         t.szMediaColorName[0] = u'Y';

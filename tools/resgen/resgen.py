@@ -64,7 +64,8 @@ CONTROL_KINDS = {
     "combo box": ("ComboBox", WS_TABSTOP | WS_VSCROLL | 0x0003),  # CBS_DROPDOWNLIST
     "owner-drawn combo": ("ComboBox", WS_TABSTOP | WS_VSCROLL | 0x0213),  # DROPDOWNLIST | OWNERDRAWFIXED | HASSTRINGS
     "trackbar": ("msctls_trackbar32", WS_TABSTOP | 0x0001),      # TBS_AUTOTICKS
-    "owner-drawn combo box": ("ComboBox", WS_TABSTOP | WS_VSCROLL | 0x0223),  # and CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS
+    # Items of their own heights: CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS.
+    "owner-drawn combo, variable items": ("ComboBox", WS_TABSTOP | WS_VSCROLL | 0x0223),
     "edit": ("Edit", WS_TABSTOP | WS_BORDER | 0x0080),            # ES_AUTOHSCROLL
     "password edit": ("Edit", WS_TABSTOP | WS_BORDER | 0x00A0),   # ES_PASSWORD | ES_AUTOHSCROLL
     "read-only edit": ("Edit", WS_BORDER | 0x0880),               # ES_READONLY | ES_AUTOHSCROLL
@@ -73,11 +74,10 @@ CONTROL_KINDS = {
     "up-down, own text": ("msctls_updown32", 0x0034),             # ALIGNRIGHT | AUTOBUDDY | ARROWKEYS: the dialog writes the buddy
     "list box": ("ListBox", WS_TABSTOP | WS_VSCROLL | WS_BORDER | 0x0001),
     "list view": ("SysListView32", WS_TABSTOP | WS_BORDER | 0x0001),  # LVS_REPORT
+    # LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED
+    "owner-drawn list view": ("SysListView32", WS_TABSTOP | WS_BORDER | 0x040D),
     "scroll bar": ("ScrollBar", 0x0001),                          # SBS_VERT
-    # An up-down that leaves its buddy's text to the dialog (lengths with decimals).
-    "spin": ("msctls_updown32", 0x0034),                          # ALIGNRIGHT | AUTOBUDDY | ARROWKEYS
     "tab control": ("SysTabControl32", WS_TABSTOP),
-    "owner-drawn combo box": ("ComboBox", WS_TABSTOP | WS_VSCROLL | 0x0213),  # DROPDOWNLIST | OWNERDRAWFIXED | HASSTRINGS
 }
 
 

@@ -52,7 +52,10 @@ enum : DWORD {
     TRAYREC_WEIGHT = 42, TRAYREC_COLOR = 44, TRAYREC_PUNCH = 46, TRAYREC_WEIGHT_UNIT = 304,
     TRAYREC_PROFILE_NO = 306, TRAYREC_PROFILE_NAME = 308, TRAYREC_COLOR_NAME = 564,
 };
-static_assert(offsetof(TraySetting, nPaperSize) == TRAYREC_SIZE && offsetof(TraySetting, nTrayValue) == TRAYREC_PROFILE_NO);
+static_assert(offsetof(TraySetting, szTrayKey) == TRAYREC_KEY && offsetof(TraySetting, nTrayValue) == TRAYREC_SOURCE);
+static_assert(offsetof(TraySetting, nPaperSize) == TRAYREC_SIZE && offsetof(TraySetting, nWeightUnit) == TRAYREC_WEIGHT_UNIT);
+static_assert(offsetof(TraySetting, nPaperProfileNo) == TRAYREC_PROFILE_NO);
+static_assert(offsetof(TraySetting, szPaperProfileName) == TRAYREC_PROFILE_NAME);
 static_assert(offsetof(TraySetting, szMediaColorName) == TRAYREC_COLOR_NAME);
 
 typedef void* UsbStatusList;

@@ -130,6 +130,31 @@ DispString g_DispTABImageShift[] = {
     {},
 };
 
+DispString g_DispMediaType[] = {
+    {{130}, {}, "Dlg_MediaType"},
+    {{1845}, {}, "MediaInfo"},
+    {{1846}, {}, "MediaSettings"},
+    {{1005}, {}, "MediaType"},
+    {{1084}, {}, "MediaWeight"},
+    {{1089}, {}, "MediaColor"},
+    {{13810}, {}, "PaperColorName"},
+    {{1097}, {}, "MediaPrePunched"},
+    {{1899}, {}, "DevStatusCopy"},
+    {},
+};
+
+DispString g_DispMediaTypeAuto[] = {
+    {{164}, {}, "Dlg_MediaTypeAuto"},
+    {{1845}, {}, "MediaInfo"},
+    {{1005}, {}, "MediaType"},
+    {{1084}, {}, "MediaWeight"},
+    {{1089}, {}, "MediaColor"},
+    {{13810}, {}, "PaperColorName"},
+    {{1097}, {}, "MediaPrePunched"},
+    {{1899}, {}, "DevStatusCopy"},
+    {},
+};
+
 HandOnTexts g_HandOn;
 
 DispString paperdlg::g_DispEntryNameSelect[4] = {
@@ -199,8 +224,8 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_UserPaper", g_DispUserPaper, DSL_ALWAYS},
     {"Dlg_PB_UserPaper", g_DispPBUserPaper, DSL_ALWAYS},
     {"Dlg_PPS_UserPaper", g_DispPPSUserPaper, DSL_ALWAYS},
-    {"Dlg_MediaTypeAuto", nullptr, DSL_ALWAYS},
-    {"Dlg_MediaType", nullptr, DSL_ALWAYS},
+    {"Dlg_MediaTypeAuto", g_DispMediaTypeAuto, DSL_ALWAYS},
+    {"Dlg_MediaType", g_DispMediaType, DSL_ALWAYS},
     {"Dlg_UserSetting", nullptr, DSL_ALWAYS},
     {"Dlg_DocFileName", nullptr, DSL_ALWAYS},
     {"Dlg_AuthenticationSetting", g_DispAuthenticationSetting, DSL_ALWAYS},

@@ -34,6 +34,9 @@ extern DispString g_DispSetImgShiftMFP[];
 extern DispString g_DispSetImgShiftPOD[];
 extern DispString g_DispSetImgShiftPOD2[];
 extern DispString g_DispTABImageShift[];
+// The Paper Setting (130) and auto-tray paper (164) dialogs.
+extern DispString g_DispMediaType[];
+extern DispString g_DispMediaTypeAuto[];
 
 // Texts that other tables take from a loaded section; each holds its built-in English text until then.
 #define HANDON_CCH 64
@@ -52,6 +55,7 @@ struct HandOnTexts {
     WCHAR szPrinterFontNotUse[HANDON_CCH];
     WCHAR szVersionLabel[HANDON_CCH];
     WCHAR aszMediaTypeColumn[10][HANDON_CCH];
+    WCHAR szMediaProfileUnknown[HANDON_CCH];
 };
 extern HandOnTexts g_HandOn;
 

@@ -30,6 +30,12 @@ public:
         }
         s_ += "\"\n";
     }
+    // An 8-bit keyword that may fill its field without a NUL.
+    void key(const char* name, const char* p, size_t cb) {
+        WCHAR w[64] = {};
+        for (size_t i = 0; i < cb && i < 63 && p[i]; ++i) w[i] = WCHAR(BYTE(p[i]));
+        text(name, w, 64);
+    }
     // Bytes [off, off + cb) of the block that have no name.
     void unnamed(size_t off, size_t cb) {
         bool any = false;
@@ -87,16 +93,19 @@ std::string DumpDevDMode(const DevDMode& dd) {
     for (UINT t = 0; t < DEVDMODE_TRAYS; ++t) {
         const TraySettingRecord& r = op.TraySetting[t];
         const size_t at = opt + sizeof(TraySettingRecord) * t;
-        o.unnamed(at, 36);
+        std::snprintf(key, sizeof key, "TrayKey%u", t + 1); o.key(key, r.szTrayKey, sizeof r.szTrayKey);
+        std::snprintf(key, sizeof key, "TrayValue%u", t + 1); o.num(key, r.nTrayValue);
         std::snprintf(key, sizeof key, "PaperSize%u", t + 1); o.num(key, r.nPaperSize);
         std::snprintf(key, sizeof key, "PaperDir%u", t + 1); o.num(key, r.nPaperDir);
         std::snprintf(key, sizeof key, "PaperType%u", t + 1); o.num(key, r.nPaperType);
         std::snprintf(key, sizeof key, "PaperWeight%u", t + 1); o.num(key, r.nPaperWeight);
         std::snprintf(key, sizeof key, "PaperColor%u", t + 1); o.num(key, r.nPaperColor);
         std::snprintf(key, sizeof key, "PaperPrePunched%u", t + 1); o.num(key, r.nPaperPrePunched);
-        o.unnamed(at + 47, 259);
-        std::snprintf(key, sizeof key, "TrayValue%u", t + 1); o.num(key, r.nTrayValue);
-        o.unnamed(at + 308, 256);
+        o.unnamed(at + 47, 257);
+        std::snprintf(key, sizeof key, "WeightUnit%u", t + 1); o.num(key, r.nWeightUnit);
+        o.unnamed(at + 305, 1);
+        std::snprintf(key, sizeof key, "PaperProfileNo%u", t + 1); o.num(key, r.nPaperProfileNo);
+        std::snprintf(key, sizeof key, "PaperProfileName%u", t + 1); o.text(key, r.szPaperProfileName, 128);
         std::snprintf(key, sizeof key, "MediaColorName%u", t + 1); o.text(key, r.szMediaColorName, 128);
     }
     o.num("nEncryptionKey", op.nEncryptionKey);

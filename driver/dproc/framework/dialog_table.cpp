@@ -4,6 +4,7 @@
 
 #include "dproc/colordialogs/color_adjust_dlg.h"
 #include "dproc/imgshift/image_shift_dlg.h"
+#include "dproc/mediadialogs/media_dialogs.h"
 #include "dproc/paperdialogs/entry_name_select.h"
 #include "dproc/profilelist/profile_select.h"
 #include "dproc/security/auth_dialogs.h"
@@ -19,9 +20,11 @@ namespace {
 const DialogProcRow kRows[] = {
     {0, nullptr, nullptr},  // keeps the array non-empty; never matched
     {0, "MiddleServerAuthDlgProc", MiddleServerAuthDlgProc, OpenMiddleServerAuthDlgOnSheet},
+    {DLG_PAPER_SETTING, "PaperSettingDlgProc", mediadlg::PaperSettingDlgProc},
     {DLG_IMAGE_SHIFT_MFP, "ImageShiftDlgProc", ImageShiftDlgProc},
     {DLG_USER_PAPER, "UserPaperDlgProc", UserPaperDlgProc},
     {154, "AcquisitionSettingDlgProc", AcquisitionSettingDlgProc},
+    {DLG_AUTO_TRAY_PAPER, "AutoTrayPaperDlgProc", mediadlg::AutoTrayPaperDlgProc},
     {DLG_COLOR_ADJUST, "ColorAdjustDlgProc", ColorAdjustDlgProc},
     {DLG_PB_USER_PAPER, "PBUserPaperDlgProc", PBUserPaperDlgProc},
     {DLG_OUTLINE, "OutLineDlgProc", OutLineDlgProc},

@@ -64,7 +64,7 @@ void reset_device_fed_trays(DevOption* pDev)
         }
     const BYTE punchOff = off ? BYTE(off->value) : 0;
     for (TraySettingRecord& t : pDev->TraySetting) {
-        const char* key = reinterpret_cast<const char*>(t.reserved_0);
+        const char* key = t.szTrayKey;
         if (std::strncmp(key, "PITray", 6) != 0 && std::strncmp(key, "PBTray", 6) != 0) continue;
         t.nPaperColor = -1;
         t.nPaperPrePunched = punchOff;
