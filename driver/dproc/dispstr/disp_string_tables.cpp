@@ -48,6 +48,33 @@ DispString g_DispSecurePrintSetting[] = {
     {},
 };
 
+DispString g_DispPrintTypeDetail[] = {
+    {{234}, {}, "Dlg_PrintTypeDetail"},
+    {{3739}, {}, "BookletSplit"},
+    {{3740}, {}, "BookletSplit_Unit"},
+    {{3743}, {}, "BookletSplit_UnitRange"},
+    {{3745}, {}, "BookSpread"},
+    {{1230}, {}, "AdhesiveBind"},
+    {},
+};
+
+// The three range labels' texts are formats of the range's two ends.
+DispString g_DispCropMark[] = {
+    {{225}, {}, "Dlg_CropMark"},
+    {{2634}, {}, "CM_Position"},
+    {{2636}, {}, "CM_CornerType"},
+    {{2639}, {}, "CM_CornerLength"},
+    {{2642}, {}, "CM_CornerLength_Range"},
+    {{2644}, {}, "CM_Offset"},
+    {{2645}, {}, "CM_OffsetX"},
+    {{2648}, {}, "CM_OffsetX_Range"},
+    {{2649}, {}, "CM_OffsetY"},
+    {{2662}, {}, "CM_OffsetY_Range"},
+    {{2663}, {}, "CM_WithImposition"},
+    {{2666}, {}, "CM_WithDuplex"},
+    {},
+};
+
 DispString g_DispAuthenticSetting[] = {
     {{3467}, {}, "Dlg_AuthenticSetting"},
     {{3468}, {}, "AuthenticSetting"},
@@ -110,7 +137,7 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_RingBinding", nullptr, DSL_ALWAYS},
     {"Dlg_PerfectBinding", nullptr, DSL_ALWAYS},
     {"Dlg_TABImageShift", nullptr, DSL_ALWAYS},
-    {"Dlg_PrintTypeDetail", nullptr, DSL_ALWAYS},
+    {"Dlg_PrintTypeDetail", g_DispPrintTypeDetail, DSL_ALWAYS},
     {"Property_2", nullptr, DSL_ALWAYS},
     {"Dlg_SetCenterStaple", nullptr, DSL_ALWAYS},
     {"Dlg_CreaseSetting", nullptr, DSL_ALWAYS},
@@ -123,7 +150,7 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_TabPaperSettings", nullptr, DSL_ALWAYS},
     {"Dlg_TabTextDetails", nullptr, DSL_ALWAYS},
     {"Property_4", nullptr, DSL_ALWAYS},
-    {"Dlg_CropMark", nullptr, DSL_CROP_MARK},
+    {"Dlg_CropMark", g_DispCropMark, DSL_CROP_MARK},
     {"Dlg_HeaderFooter", nullptr, DSL_ALWAYS},
     {"Dlg_HeaderFooterEdit", nullptr, DSL_ALWAYS},
     {"Dlg_NumberingEdit", nullptr, DSL_ALWAYS},

@@ -17,6 +17,8 @@ extern DispString g_DispEntryNameSelect[4];
 extern DispString g_DispAcquisitionSetting[];
 extern DispString g_DispSecurePrintSetting[];
 extern DispString g_DispAuthenticSetting[];
+extern DispString g_DispPrintTypeDetail[];
+extern DispString g_DispCropMark[];
 
 // Texts that other tables take from a loaded section; each holds its built-in English text until then.
 #define HANDON_CCH 64

@@ -64,9 +64,7 @@ PageContext InitDlgCommon(const DlgCommonDesc& d, HWND hDlg, LPARAM lParam)
     ReplaceDlgDispStringCmn(hDlg, g_DispProperty0);
     if (d.pDispTable)
         ReplaceDlgDispString(hDlg, d.pDispTable);
-    const OEMDEV* pDoc = GetSheetDocDMode(ctx);
-    if (OEMDEV* pBackup = GetSheetDocDModeBackup(ctx); pDoc && pBackup)
-        std::memcpy(pBackup, pDoc, sizeof(OEMDEV));
+    TakeDlgBackup(ctx);
     if (!IsSheetPermitted(ctx) && d.pLockIds)
         for (const int* p = d.pLockIds; *p; ++p)
             if (HWND h = GetDlgItem(hDlg, *p))
@@ -85,6 +83,13 @@ BOOL StoreCheckedField(const DlgCommonDesc& d, HWND hDlg, PageContext ctx, HWND 
         std::memcpy(pField, old.data(), cb);
     UpdateHintArea(hDlg, ctx, d.nTemplateId, FALSE);
     return stands;
+}
+
+void TakeDlgBackup(PageContext ctx)
+{
+    const OEMDEV* pDoc = GetSheetDocDMode(ctx);
+    if (OEMDEV* pBackup = GetSheetDocDModeBackup(ctx); pDoc && pBackup)
+        std::memcpy(pBackup, pDoc, sizeof(OEMDEV));
 }
 
 void CancelDlgCommon(HWND hDlg, PageContext ctx)

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "dproc/cropmarks/crop_mark_dlg.h"
+#include "dproc/layoutdialogs/print_type_detail_dlg.h"
 #include "dproc/paperdialogs/entry_name_select.h"
 #include "dproc/security/middle_server_dlg.h"
 #include "dproc/security/printer_setting_dlgs.h"
@@ -13,6 +15,8 @@ const DialogProcRow kRows[] = {
     {0, nullptr, nullptr},  // keeps the array non-empty; never matched
     {0, "MiddleServerAuthDlgProc", MiddleServerAuthDlgProc, OpenMiddleServerAuthDlgOnSheet},
     {154, "AcquisitionSettingDlgProc", AcquisitionSettingDlgProc},
+    {225, "CropMarkDlgProc", CropMarkDlgProc},
+    {234, "PrintTypeDetailDlgProc", PrintTypeDetailDlgProc},
     {DLG_ENTRY_NAME_SELECT, "EntryNameSelectDlgProc", paperdlg::EntryNameSelectDlgProc},
     {3467, "UserAuthenticSettingDlgProc", UserAuthenticSettingDlgProc},
     {3490, "SecurePrintSettingDlgProc", SecurePrintSettingDlgProc},
