@@ -202,7 +202,9 @@ void on_adhesive(HWND hDlg, PageContext ctx, OEMDEV* d)
 BOOL on_ok(HWND hDlg, OEMDEV* d)
 {
     d->bBookletSplit = checked(hDlg, IDC_SPLIT);
-    if (!read_unit(hDlg, d)) {
+    // Only a count the user can see and mend is checked: without the section controls a stored
+    // count outside the range stays as stored instead of keeping OK from closing.
+    if (model().bBookletSplit && !read_unit(hDlg, d)) {
         LONG lo, hi;
         unit_range(&lo, &hi);
         WCHAR a[16], b[16];
