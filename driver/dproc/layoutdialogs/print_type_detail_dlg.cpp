@@ -56,25 +56,17 @@ void unit_range(LONG* pMin, LONG* pMax)
 bool checked(HWND hDlg, int id) { return IsDlgButtonChecked(hDlg, id) == BST_CHECKED; }
 void check(HWND hDlg, int id, BOOL on) { CheckDlgButton(hDlg, id, on ? BST_CHECKED : BST_UNCHECKED); }
 
-void enable_feature(HWND hDlg, int nCtrlId)
-{
-    if (g_pFeatureTable)
-        EnableFeatureCtrl(hDlg, IDD_PRINT_TYPE, 0, nCtrlId, g_pFeatureTable, TRUE);
-    else
-        EnableWndIfVisible(GetDlgItem(hDlg, nCtrlId), TRUE);
-}
-
 void update_ctrls(HWND hDlg, PageContext ctx)
 {
     const UiDeviceModel& m = model();
-    enable_feature(hDlg, IDC_SPLIT);
+    EnableDlgFeatureCtrl(hDlg, IDD_PRINT_TYPE, IDC_SPLIT, TRUE);
     const BOOL split = checked(hDlg, IDC_SPLIT);
     for (int id : {IDC_UNIT_LABEL, IDC_UNIT, IDC_UNIT_RANGE})
         EnableWndIfVisible(GetDlgItem(hDlg, id), split);
     if (m.bPrintTypeDetail && m.bBookSpread)
-        enable_feature(hDlg, IDC_SPREAD);
+        EnableDlgFeatureCtrl(hDlg, IDD_PRINT_TYPE, IDC_SPREAD, TRUE);
     if (m.bAdhesiveBind)
-        enable_feature(hDlg, IDC_ADHESIVE);
+        EnableDlgFeatureCtrl(hDlg, IDD_PRINT_TYPE, IDC_ADHESIVE, TRUE);
     if (!IsSheetPermitted(ctx))
         for (const int* p = kLockIds; *p; ++p)
             EnableWindow(GetDlgItem(hDlg, *p), FALSE);
