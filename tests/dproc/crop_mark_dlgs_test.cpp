@@ -1,4 +1,4 @@
-// The Print Type Details and Cropmark Setting dialogs run from their VARNEL_S templates over a sheet
+// The Print Type Details, Cropmark Setting, Booklet Setting and Print Position Setting dialogs run from their VARNEL_S templates over a sheet
 // whose blocks start from the built-in defaults, with the sample model attached; and the crop mark
 // picture's plan of bitmaps and positions for the settings that decide it.
 #include <gtest/gtest.h>
@@ -307,6 +307,51 @@ TEST_F(CropMarkDlgs, PrintTypeWithoutSectionsHidesThemAndKeepsAStoredCount)
     EXPECT_EQ(+sheet.doc->nBookletSplitUnit, 700);
 }
 
+TEST_F(CropMarkDlgs, BookletDirectionFollowsTheOrientationAndCancelKeepsTheAdjustment)
+{
+    sheet.doc->nOrientation = 2;
+    sheet.doc->nBookletOrder = 1;
+    PlatScriptOnDialog(0, u"Booklet Setting");
+    look([](HWND d) {
+        ASSERT_EQ(SendDlgItemMessageW(d, 1590, CB_GETCOUNT, 0, 0), 2);
+        const LRESULT i = SendDlgItemMessageW(d, 1590, CB_GETCURSEL, 0, 0);
+        const auto* row = reinterpret_cast<const OptionItem*>(SendDlgItemMessageW(d, 1590, CB_GETITEMDATA, WPARAM(i), 0));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->value, 3) << "a landscape document opens on the top edge";
+    });
+    PlatScriptSelect(1590, 1);
+    PlatScriptClick(1406);
+    look([&](HWND) {
+        EXPECT_EQ(+sheet.doc->nBookletOrder, 4);
+        EXPECT_EQ(+sheet.doc->bBookletBorder, 1);
+    });
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(open(134), IDCANCEL);
+    EXPECT_EQ(+sheet.doc->nBookletOrder, 3) << "Cancel keeps what the opening adjustment moved";
+    EXPECT_EQ(+sheet.doc->bBookletBorder, 0);
+}
+
+TEST_F(CropMarkDlgs, PrintPositionOutsideTheChoicesIsKept)
+{
+    sheet.doc->nPrintPosition = 3;
+    PlatScriptOnDialog(0, u"Print Position Setting");
+    look([](HWND d) {
+        for (int id : {1892, 1893, 1894}) EXPECT_NE(IsDlgButtonChecked(d, id), UINT(BST_CHECKED)) << id;
+    });
+    PlatScriptClose(IDOK);
+    EXPECT_EQ(open(163), IDOK);
+    EXPECT_EQ(+sheet.doc->nPrintPosition, 3) << "no radio checked keeps the stored position";
+
+    sheet.doc->nPrintPosition = 0;
+    PlatResetScript();
+    PlatScriptOnDialog(0, u"Print Position Setting");
+    PlatScriptClick(1894);
+    look([&](HWND) { EXPECT_EQ(+sheet.doc->nPrintPosition, 2); });
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(open(163), IDCANCEL);
+    EXPECT_EQ(+sheet.doc->nPrintPosition, 0);
+}
+
 TEST_F(CropMarkDlgs, TemplatesHoldTheirControlsAndNoPermissionLocksThem)
 {
     struct Case { int templ; const WCHAR* caption; std::vector<int> ids, locked; } kCases[] = {
@@ -316,6 +361,9 @@ TEST_F(CropMarkDlgs, TemplatesHoldTheirControlsAndNoPermissionLocksThem)
          {2635, 2637, 2640, 2646, 2650, 2664, 2666, 1032}},
         {234, kTypeCaption, {3738, 3739, 3740, 3741, 3742, 3743, 3744, 3745, 2209, 1230, 1, 2, 1032, 9},
          {3739, 3741, 3745, 1230}},
+        {134, u"Booklet Setting", {1235, 1608, 1586, 1590, 1406, 1, 2, 1032, 9}, {1586, 1590, 1406, 1032}},
+        {163, u"Print Position Setting", {1891, 1892, 3455, 1893, 3456, 1894, 1896, 1897, 1895, 1015, 1016, 1, 2, 1032, 9},
+         {1892, 1893, 1894, 1895, 1032}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.templ);

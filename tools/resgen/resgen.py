@@ -454,7 +454,8 @@ def crop_art(ident, w, h):
         return rows
     return None
 
-MASK_IDS = {410, 10035}   # the masks of pairs whose image is not monochrome
+# The masks of pairs whose image is not monochrome: the print position pictures, the booklet strip.
+MASK_IDS = {410, 10035, 470, 472, 1021, 1023, 6051}
 
 
 def script_r(out):

@@ -75,6 +75,22 @@ DispString g_DispCropMark[] = {
     {},
 };
 
+DispString g_DispSetBookletStyle[] = {
+    {{134}, {}, "Dlg_SetBookletStyle"},
+    {{1586}, {}, "BookletBinding"},
+    {{1406}, {}, "BookletBorder"},
+    {},
+};
+
+DispString g_DispPrintPosition[] = {
+    {{163}, {}, "Dlg_PrintPosition"},
+    {{1892}, {}, "PrnPos_TopEdge"},
+    {{1893}, {}, "PrnPos_Center"},
+    {{1894}, {}, "PrnPos_BackEdge"},
+    {{1895}, {}, "PrnPos_Direction_ST"},
+    {},
+};
+
 DispString g_DispAuthenticSetting[] = {
     {{3467}, {}, "Dlg_AuthenticSetting"},
     {{3468}, {}, "AuthenticSetting"},
@@ -126,13 +142,13 @@ const DispStringLoad kDispStringLoads[] = {
     {"Property_2", nullptr, DSL_ALWAYS},
     {"Dlg_SetNupStyle", nullptr, DSL_ALWAYS},
     {"Property_2", nullptr, DSL_ALWAYS},
-    {"Dlg_SetBookletStyle", nullptr, DSL_ALWAYS},
+    {"Dlg_SetBookletStyle", g_DispSetBookletStyle, DSL_ALWAYS},
     {"Dlg_SetBindShift", nullptr, DSL_ALWAYS},
     {"Dlg_SetImgShiftMFP", nullptr, DSL_ALWAYS},
     {"ImgShiftPOD_Tab1", nullptr, DSL_ALWAYS},
     {"ImgShiftPOD_Tab2", nullptr, DSL_ALWAYS},
     {"Dlg_SetImgShiftPOD", nullptr, DSL_ALWAYS},
-    {"Dlg_PrintPosition", nullptr, DSL_ALWAYS},
+    {"Dlg_PrintPosition", g_DispPrintPosition, DSL_ALWAYS},
     {"Property_12", nullptr, DSL_ALWAYS},
     {"Dlg_RingBinding", nullptr, DSL_ALWAYS},
     {"Dlg_PerfectBinding", nullptr, DSL_ALWAYS},

@@ -19,6 +19,8 @@ extern DispString g_DispSecurePrintSetting[];
 extern DispString g_DispAuthenticSetting[];
 extern DispString g_DispPrintTypeDetail[];
 extern DispString g_DispCropMark[];
+extern DispString g_DispSetBookletStyle[];
+extern DispString g_DispPrintPosition[];
 
 // Texts that other tables take from a loaded section; each holds its built-in English text until then.
 #define HANDON_CCH 64

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "dproc/cropmarks/crop_mark_dlg.h"
+#include "dproc/layoutdialogs/booklet_setting_dlg.h"
+#include "dproc/layoutdialogs/print_position_dlg.h"
 #include "dproc/layoutdialogs/print_type_detail_dlg.h"
 #include "dproc/paperdialogs/entry_name_select.h"
 #include "dproc/security/middle_server_dlg.h"
@@ -14,7 +16,9 @@ namespace {
 const DialogProcRow kRows[] = {
     {0, nullptr, nullptr},  // keeps the array non-empty; never matched
     {0, "MiddleServerAuthDlgProc", MiddleServerAuthDlgProc, OpenMiddleServerAuthDlgOnSheet},
+    {134, "BookletSettingDlgProc", BookletSettingDlgProc},
     {154, "AcquisitionSettingDlgProc", AcquisitionSettingDlgProc},
+    {163, "PrintPositionDlgProc", PrintPositionDlgProc},
     {225, "CropMarkDlgProc", CropMarkDlgProc},
     {234, "PrintTypeDetailDlgProc", PrintTypeDetailDlgProc},
     {DLG_ENTRY_NAME_SELECT, "EntryNameSelectDlgProc", paperdlg::EntryNameSelectDlgProc},
