@@ -104,6 +104,12 @@ struct SheetRoleStates {
     DevOverlayListInfo* pDevOverlayInfo;      // +16 null while the device has not told
 };
 
+struct PreviewOverride {
+    BYTE bActive;
+    LONG nValue;
+};
+static_assert(sizeof(PreviewOverride) == 5);
+
 struct SheetWorkArea {
     // Filled by VARNEL_C when it makes the sheet.
     LONG  nExcelJobCtrl;                      // +0    the user's value, as VARNEL_U's pages read it
@@ -178,7 +184,11 @@ struct SheetWorkArea {
     // Bit 0: an up-down step wrote its buddy edit, so the edit's next change leaves the up-down
     // alone; bits 1-2: which size the User Defined Paper dialog edits.
     DWORD dwUserPaperFlags;                          // +333244
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 333248];  // for the pages that come later
+    // While a dialog's check runs, the paper view draws these instead of the fields, so that a
+    // repaint in the middle of the check still shows the layout before the change.
+    PreviewOverride nupOverride;                     // +333248 nNup
+    PreviewOverride pageLayoutOverride;              // +333253 nPageLayout
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 333258];  // for the pages that come later
 };
 #pragma pack(pop)
 static_assert(sizeof(SheetWorkArea) == SHEET_WORKAREA_SIZE);
@@ -198,7 +208,7 @@ static_assert(offsetof(SheetWorkArea, apMyTabCtrlRects) == 332754);
 static_assert(offsetof(SheetWorkArea, roles) == 332754 + 8 * SHEET_MYTAB_PAGES && sizeof(SheetRoleStates) == 24);
 static_assert(offsetof(SheetWorkArea, szCommunity) == 332834 && offsetof(SheetWorkArea, szDevPasswordBackup) == 333094);
 static_assert(offsetof(SheetWorkArea, bDevPasswordAllowed) == 333240 && offsetof(SheetWorkArea, dwUserPaperFlags) == 333244);
-static_assert(offsetof(SheetWorkArea, abReserved) == 333248);
+static_assert(offsetof(SheetWorkArea, nupOverride) == 333248 && offsetof(SheetWorkArea, abReserved) == 333258);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

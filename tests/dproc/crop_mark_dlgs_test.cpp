@@ -1,4 +1,5 @@
-// The Print Type Details, Cropmark Setting, Booklet Setting and Print Position Setting dialogs run from their VARNEL_S templates over a sheet
+// The Layout page's detail dialogs (Binding Margin, Style, Booklet, Print Position, Print Type
+// Details) and the Overlay page's Cropmark Setting, run from their VARNEL_S templates over a sheet
 // whose blocks start from the built-in defaults, with the sample model attached; and the crop mark
 // picture's plan of bitmaps and positions for the settings that decide it.
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include "dproc/framework/dialog_table.h"
 #include "dproc/framework/startup.h"
 #include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/optnames/static_option_names.h"
+#include "common/sheet_state.h"
 #include "plat/gdi_dc.h"
 #include "plat/gdi_draw.h"
 #include "plat/win.h"
@@ -352,6 +355,138 @@ TEST_F(CropMarkDlgs, PrintPositionOutsideTheChoicesIsKept)
     EXPECT_EQ(+sheet.doc->nPrintPosition, 0);
 }
 
+TEST_F(CropMarkDlgs, BindingMarginUnitsRangesAndTheSimplexBack)
+{
+    // Without the model's sections the range is 0 to 50 mm, 0.00 to 1.96 inch.
+    std::vector<RangeLimit> saved(g_RangeLimits, g_RangeLimits + cRangeLimits);
+    for (const char* name : {"BindShift_Front", "BindShift_Back"})
+        for (size_t i = 0; i < cRangeLimits; ++i)
+            if (std::strcmp(g_RangeLimits[i].section, name) == 0) g_RangeLimits[i].nMin = g_RangeLimits[i].nMax = 0;
+    sheet.doc->nDuplex = 1;
+    sheet.doc->byBindingUnit = 0;
+    sheet.doc->bBindingSame = 0;
+    sheet.doc->nBindingUp = 10;
+    sheet.doc->nBindingUp_Inch = 39;
+    sheet.doc->nBindingDown = 3;
+    sheet.doc->nBindingDown_Inch = 12;
+    PlatScriptOnDialog(0, u"Binding Margin Setting");
+    look([&](HWND d) {
+        EXPECT_EQ(text_of(d, 1347), u"mm [0...50]");
+        for (int id : {1345, 1365, 1367, 1348, 1423}) EXPECT_FALSE(enabled(d, id)) << id << " on one-sided printing";
+        EXPECT_EQ(+sheet.doc->nBindingDown, 10) << "the back takes the front's margin";
+    });
+    PlatScriptClick(1241);
+    look([&](HWND d) {
+        EXPECT_EQ(text_of(d, 1347), u"inch [0.00...1.96]");
+        EXPECT_EQ(text_of(d, 1362), u"0.39");
+    });
+    PlatScriptClick(1240);
+    look([&](HWND d) { EXPECT_EQ(text_of(d, 1362), u"10") << "and back to the same millimetres"; });
+    PlatScriptType(1362, u"51");
+    PlatScriptClick(IDOK);
+    PlatScriptAnswerBox(IDOK);
+    look([](HWND d) { EXPECT_EQ(GetFocus(), GetDlgItem(d, 1362)); });
+    PlatScriptType(1362, u"12");
+    PlatScriptClose(IDOK);
+    EXPECT_EQ(open(117), IDOK);
+    EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+    EXPECT_EQ(PlatGetMessageBoxCount(), 1u);
+    EXPECT_EQ(+sheet.doc->nBindingUp, 12);
+    EXPECT_EQ(+sheet.doc->nBindingDown, 12);
+    EXPECT_EQ(+sheet.doc->nBindingDown_Inch, 47);
+
+    // Cancel brings back what the dialog found, the simplex copy included.
+    sheet.doc->bBindingSame = 0;
+    sheet.doc->nBindingDown = 3;
+    PlatResetScript();
+    PlatScriptOnDialog(0, u"Binding Margin Setting");
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(open(117), IDCANCEL);
+    EXPECT_EQ(+sheet.doc->bBindingSame, 0);
+    EXPECT_EQ(+sheet.doc->nBindingDown, 3);
+    std::copy(saved.begin(), saved.end(), g_RangeLimits);
+}
+
+TEST_F(CropMarkDlgs, BindingMarginSameCopiesEachKeystrokeAndDefault)
+{
+    sheet.doc->nDuplex = 2;
+    sheet.doc->byBindingUnit = 0;
+    sheet.doc->bBindingSame = 1;
+    // The sheet's default block is made afresh from the process default at each look.
+    const OEMDEV savedDefault = BuiltInDefaultOEMDev;
+    BuiltInDefaultOEMDev.bBindingSame = 1;
+    BuiltInDefaultOEMDev.nBindingUp = 7;
+    BuiltInDefaultOEMDev.nBindingDown = 2;
+    BuiltInDefaultOEMDev.byBindingUnit = 0;
+    PlatScriptOnDialog(0, u"Binding Margin Setting");
+    PlatScriptType(1362, u"8");
+    look([&](HWND d) {
+        EXPECT_EQ(text_of(d, 1365), u"8");
+        EXPECT_FALSE(enabled(d, 1365)) << "Same leaves the back to the front";
+    });
+    PlatScriptClick(1032);
+    look([&](HWND d) {
+        EXPECT_EQ(+sheet.doc->nBindingDown, 7) << "Default with Same copies the front default";
+        EXPECT_EQ(text_of(d, 1365), u"7");
+    });
+    PlatScriptClose(IDOK);
+    EXPECT_EQ(open(117), IDOK);
+    BuiltInDefaultOEMDev = savedDefault;
+    EXPECT_EQ(+sheet.doc->nBindingUp, 7);
+    EXPECT_EQ(+sheet.doc->nBindingDown, 7);
+}
+
+TEST_F(CropMarkDlgs, StyleListsFollowTheLayout)
+{
+    sheet.doc->bNup = 1;
+    sheet.doc->nNup = 1;
+    sheet.doc->nOrientation = 1;
+    sheet.doc->nPageLayout = 0;
+    PlatScriptOnDialog(0, u"Style Setting");
+    look([](HWND d) { EXPECT_EQ(SendDlgItemMessageW(d, 1405, CB_GETCOUNT, 0, 0), 2); });
+    PlatScriptSelect(1025, 1);   // 4 pages per sheet
+    look([&](HWND d) {
+        EXPECT_EQ(+sheet.doc->nNup, 2);
+        EXPECT_EQ(+sheet.doc->nPageLayout, 4) << "the order moves to the grid's first";
+        EXPECT_EQ(SendDlgItemMessageW(d, 1405, CB_GETCOUNT, 0, 0), 4);
+        const SheetWorkArea* w = GetSheetWorkArea(&sheet.psp);
+        EXPECT_EQ(+w->nupOverride.bActive, 0) << "the overrides last only for the check";
+    });
+    PlatScriptClose(IDOK);
+    EXPECT_EQ(open(116), IDOK);
+    EXPECT_EQ(+sheet.doc->nNup, 2);
+    EXPECT_EQ(+sheet.doc->byPosterPages, 1);
+
+    // A poster layout shows the paste border instead of the order and borders; OK counts its sheets.
+    sheet.doc->nNup = 8;
+    sheet.doc->byPosterPages = 1;
+    PlatResetScript();
+    PlatScriptOnDialog(0, u"Style Setting");
+    look([](HWND d) {
+        EXPECT_TRUE(visible(d, 1580));
+        for (int id : {1404, 1405, 1837, 1578}) EXPECT_FALSE(visible(d, id)) << id;
+    });
+    PlatScriptClose(IDOK);
+    EXPECT_EQ(open(116), IDOK);
+    EXPECT_EQ(+sheet.doc->nNup, 8);
+    EXPECT_EQ(+sheet.doc->byPosterPages, 3);
+
+    // Without posters the rows go, and a stored poster code opens with no choice and stops OK.
+    pUiDeviceModel->bPoster = 0;
+    PlatResetScript();
+    PlatScriptOnDialog(0, u"Style Setting");
+    look([](HWND d) {
+        EXPECT_EQ(SendDlgItemMessageW(d, 1025, CB_GETCOUNT, 0, 0), 5);
+        EXPECT_EQ(SendDlgItemMessageW(d, 1025, CB_GETCURSEL, 0, 0), CB_ERR);
+        EXPECT_TRUE(visible(d, 1580));
+    });
+    PlatScriptClick(IDOK);
+    look([](HWND d) { EXPECT_EQ(GetFocus(), GetDlgItem(d, 1025)); });
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(open(116), IDCANCEL);
+    EXPECT_EQ(+sheet.doc->nNup, 8);
+}
+
 TEST_F(CropMarkDlgs, TemplatesHoldTheirControlsAndNoPermissionLocksThem)
 {
     struct Case { int templ; const WCHAR* caption; std::vector<int> ids, locked; } kCases[] = {
@@ -361,6 +496,12 @@ TEST_F(CropMarkDlgs, TemplatesHoldTheirControlsAndNoPermissionLocksThem)
          {2635, 2637, 2640, 2646, 2650, 2664, 2666, 1032}},
         {234, kTypeCaption, {3738, 3739, 3740, 3741, 3742, 3743, 3744, 3745, 2209, 1230, 1, 2, 1032, 9},
          {3739, 3741, 3745, 1230}},
+        {116, u"Style Setting", {1235, 1022, 1025, 1112, 1580, 1404, 1405, 1837, 1578, 1407, 1, 2, 1032, 9},
+         {1022, 1025, 1580, 1032}},
+        {117, u"Binding Margin Setting",
+         {1410, 1591, 1242, 1243, 1343, 1362, 1364, 1347, 1345, 1365, 1367, 1348, 1399, 1423, 1409, 1240, 1241, 1, 2,
+          1032, 9},
+         {1242, 1243, 1362, 1365, 1423, 1240, 1241, 1032}},
         {134, u"Booklet Setting", {1235, 1608, 1586, 1590, 1406, 1, 2, 1032, 9}, {1586, 1590, 1406, 1032}},
         {163, u"Print Position Setting", {1891, 1892, 3455, 1893, 3456, 1894, 1896, 1897, 1895, 1015, 1016, 1, 2, 1032, 9},
          {1892, 1893, 1894, 1895, 1032}},

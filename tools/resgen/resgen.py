@@ -60,6 +60,7 @@ CONTROL_KINDS = {
     "default button": ("Button", WS_TABSTOP | 0x0001),
     "group box": ("Button", 0x0007),
     "radio": ("Button", WS_TABSTOP | 0x0009),
+    "first radio of a group": ("Button", WS_TABSTOP | 0x00020000 | 0x0009),   # WS_GROUP
     "check box": ("Button", WS_TABSTOP | 0x0003),
     "combo box": ("ComboBox", WS_TABSTOP | WS_VSCROLL | 0x0003),  # CBS_DROPDOWNLIST
     "edit": ("Edit", WS_TABSTOP | WS_BORDER | 0x0080),            # ES_AUTOHSCROLL
@@ -454,8 +455,8 @@ def crop_art(ident, w, h):
         return rows
     return None
 
-# The masks of pairs whose image is not monochrome: the print position pictures, the booklet strip.
-MASK_IDS = {410, 10035, 470, 472, 1021, 1023, 6051}
+# The masks of pairs whose image is not monochrome: the layout dialogs' pictures and strips.
+MASK_IDS = {410, 10035, 470, 472, 1021, 1023, 6051, 5190, 1007} | set(range(1036, 1048)) | {1075, 1077, 1079, 1081}
 
 
 def script_r(out):

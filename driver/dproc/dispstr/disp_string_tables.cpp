@@ -91,6 +91,29 @@ DispString g_DispPrintPosition[] = {
     {},
 };
 
+DispString g_DispSetBindShift[] = {
+    {{117}, {}, "Dlg_SetBindShift"},
+    {{1410}, {}, "BindShift_Mode"},
+    {{1242}, {}, "BindShift_Parallel"},
+    {{1243}, {}, "BindShift_Auto"},
+    {{1343}, {}, "BindShift_Front"},
+    {{1345}, {}, "BindShift_Back"},
+    {{1423}, {}, "BindShift_Same"},
+    {{1409}, {}, "BindShift_Unit"},
+    {{1240}, {}, "BindShift_MM"},
+    {{1241}, {}, "BindShift_Inch"},
+    {},
+};
+
+DispString g_DispSetNupStyle[] = {
+    {{116}, {}, "Dlg_SetNupStyle"},
+    {{1022}, {}, "Nup"},
+    {{1404}, {}, "NupStyle"},
+    {{1837}, {}, "BorderLine"},
+    {{1580}, {}, "PosterMarginLine"},
+    {},
+};
+
 DispString g_DispAuthenticSetting[] = {
     {{3467}, {}, "Dlg_AuthenticSetting"},
     {{3468}, {}, "AuthenticSetting"},
@@ -140,10 +163,10 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_AuthenticationSVSetting", nullptr, DSL_ALWAYS},
     {"Dlg_InterimAuthenticSetting", g_DispInterimAuth, DSL_ALWAYS},
     {"Property_2", nullptr, DSL_ALWAYS},
-    {"Dlg_SetNupStyle", nullptr, DSL_ALWAYS},
+    {"Dlg_SetNupStyle", g_DispSetNupStyle, DSL_ALWAYS},
     {"Property_2", nullptr, DSL_ALWAYS},
     {"Dlg_SetBookletStyle", g_DispSetBookletStyle, DSL_ALWAYS},
-    {"Dlg_SetBindShift", nullptr, DSL_ALWAYS},
+    {"Dlg_SetBindShift", g_DispSetBindShift, DSL_ALWAYS},
     {"Dlg_SetImgShiftMFP", nullptr, DSL_ALWAYS},
     {"ImgShiftPOD_Tab1", nullptr, DSL_ALWAYS},
     {"ImgShiftPOD_Tab2", nullptr, DSL_ALWAYS},

@@ -3,9 +3,11 @@
 #include <cstring>
 
 #include "dproc/cropmarks/crop_mark_dlg.h"
+#include "dproc/layoutdialogs/binding_margin_dlg.h"
 #include "dproc/layoutdialogs/booklet_setting_dlg.h"
 #include "dproc/layoutdialogs/print_position_dlg.h"
 #include "dproc/layoutdialogs/print_type_detail_dlg.h"
+#include "dproc/layoutdialogs/style_setting_dlg.h"
 #include "dproc/paperdialogs/entry_name_select.h"
 #include "dproc/security/middle_server_dlg.h"
 #include "dproc/security/printer_setting_dlgs.h"
@@ -16,6 +18,8 @@ namespace {
 const DialogProcRow kRows[] = {
     {0, nullptr, nullptr},  // keeps the array non-empty; never matched
     {0, "MiddleServerAuthDlgProc", MiddleServerAuthDlgProc, OpenMiddleServerAuthDlgOnSheet},
+    {116, "StyleSettingDlgProc", StyleSettingDlgProc},
+    {117, "BindingMarginDlgProc", BindingMarginDlgProc},
     {134, "BookletSettingDlgProc", BookletSettingDlgProc},
     {154, "AcquisitionSettingDlgProc", AcquisitionSettingDlgProc},
     {163, "PrintPositionDlgProc", PrintPositionDlgProc},
