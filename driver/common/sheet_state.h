@@ -142,6 +142,12 @@ struct PreviewPending {
     PendingSlot folding, foldingMode, ringBinding, perfectBinding;
 };
 
+struct PreviewOverride {
+    BYTE bActive;
+    LONG nValue;
+};
+static_assert(sizeof(PreviewOverride) == 5);
+
 struct SheetWorkArea {
     // Filled by VARNEL_C when it makes the sheet.
     LONG  nExcelJobCtrl;                      // +0    the user's value, as VARNEL_U's pages read it
@@ -237,7 +243,11 @@ struct SheetWorkArea {
     LONG  PreciseIntervalInch;                       // +334164
     LONG  PreciseOffsetMm;                           // +334168
     LONG  PreciseOffsetInch;                         // +334172
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 334176 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
+    // While a dialog's check runs, the paper view draws these instead of the fields, so that a
+    // repaint in the middle of the check still shows the layout before the change.
+    PreviewOverride nupOverride;                     // +334176 nNup
+    PreviewOverride pageLayoutOverride;              // +334181 nPageLayout
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 334186 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
     // The authentication dialog's: its parameter in a standalone block, then the private block as it
     // opened (Cancel puts it back); the copy ends the area.
     PopupDlgContext popup;
@@ -265,7 +275,8 @@ static_assert(offsetof(SheetWorkArea, bDevPasswordAllowed) == 333240 && offsetof
 static_assert(sizeof(PreviewPanelState) == 768 && sizeof(PreviewPending) == 88);
 static_assert(offsetof(SheetWorkArea, previewPending) == 334012 && offsetof(SheetWorkArea, UserPaperFlags) == 334108);
 static_assert(offsetof(SheetWorkArea, nProfileSizeCode) == 334124 && offsetof(SheetWorkArea, ImgShiftStartTab) == 334148);
-static_assert(offsetof(SheetWorkArea, PreciseOffsetInch) == 334172 && offsetof(SheetWorkArea, abReserved) == 334176);
+static_assert(offsetof(SheetWorkArea, PreciseOffsetInch) == 334172 && offsetof(SheetWorkArea, nupOverride) == 334176);
+static_assert(offsetof(SheetWorkArea, abReserved) == 334186);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

@@ -60,6 +60,7 @@ CONTROL_KINDS = {
     "default button": ("Button", WS_TABSTOP | 0x0001),
     "group box": ("Button", 0x0007),
     "radio": ("Button", WS_TABSTOP | 0x0009),
+    "first radio of a group": ("Button", WS_TABSTOP | 0x00020000 | 0x0009),   # WS_GROUP
     "check box": ("Button", WS_TABSTOP | 0x0003),
     "combo box": ("ComboBox", WS_TABSTOP | WS_VSCROLL | 0x0003),  # CBS_DROPDOWNLIST
     "owner-drawn combo": ("ComboBox", WS_TABSTOP | WS_VSCROLL | 0x0213),  # DROPDOWNLIST | OWNERDRAWFIXED | HASSTRINGS
@@ -401,7 +402,66 @@ def icons_script(lib, art):
     return lines
 
 
-MASK_IDS = {410, 10035}   # the masks of pairs whose image is not monochrome
+
+# ---- the crop mark picture's parts -----------------------------------------------------------
+
+# Corner marks by id: (kind, shape, is the mask). Kinds TL, BL, TR, BR; shapes: 0 length 0, 1 the
+# first shape, 2 double lines, 3 thick lines.
+CROP_CORNERS = {}
+for _kind, _ids in enumerate(((11207, 11191, 11199, 11183), (11205, 11189, 11197, 11181),
+                               (11211, 11195, 11203, 11187), (11209, 11193, 11201, 11185))):
+    for _shape, _image in zip((0, 2, 3, 1), _ids):
+        CROP_CORNERS[_image] = (_kind, _shape, False)
+        CROP_CORNERS[_image + 1] = (_kind, _shape, True)
+CROP_CENTRES = {11177: (True, False), 11178: (True, True), 11179: (False, False), 11180: (False, True)}
+# Backgrounds: (portrait, kind) with kind 0 plain, 1 two pages, 2 poster grid.
+CROP_BACKS = {11173: (True, 0), 11174: (False, 0), 11175: (False, 1), 11176: (True, 1), 11505: (True, 2),
+              11506: (False, 2)}
+
+
+def crop_art(ident, w, h):
+    """Rows of the crop mark picture's bitmaps, None for any other id. The marks are black: the
+    image is black throughout and the mask black under the mark, so the two blits leave black."""
+    if ident in CROP_CORNERS:
+        kind, shape, mask = CROP_CORNERS[ident]
+        ink = set()
+        arm = 3 if shape == 0 else w - 4
+        lines = [(h - 1, w - 1)] + ([(h - 4, w - 4)] if shape == 2 else []) + ([(h - 2, w - 2)] if shape == 3 else [])
+        for row, col in lines:
+            for i in range(arm):
+                ink.add((i, row))      # the arm along the page's top edge, running out to the left
+                ink.add((col, i))      # the arm along its side, running out upwards
+        right, bottom = kind in (2, 3), kind in (1, 3)
+        ink = {((w - 1 - x) if right else x, (h - 1 - y) if bottom else y) for x, y in ink}
+        return [bytearray((0 if (x, y) in ink else 255) if mask else 0 for x in range(w)) for y in range(h)]
+    if ident in CROP_CENTRES:
+        portrait, mask = CROP_CENTRES[ident]
+        ink = {(x, h // 2) for x in range(w)} | {(w // 2, y) for y in range(h // 2 - 3, h // 2 + 4)}
+        if not portrait:
+            ink = {(y, x) for x, y in ink}
+        return [bytearray((0 if (x, y) in ink else 255) if mask else 0 for x in range(w)) for y in range(h)]
+    if ident in CROP_BACKS:
+        portrait, kind = CROP_BACKS[ident]
+        rows = [bytearray([255]) * w for _ in range(h)]
+        # The page cell between the first set's corner marks, with the pages or poster parts in it.
+        x0, y0, x1, y1 = (64, 38, 138, 164) if portrait else (38, 64, 164, 138)
+        for x in range(x0, x1 + 1):
+            rows[y0][x] = rows[y1][x] = 3
+        for y in range(y0, y1 + 1):
+            rows[y][x0] = rows[y][x1] = 3
+        if kind:
+            mx, my = (x0 + x1) // 2, (y0 + y1) // 2
+            if kind == 2 or portrait:
+                for x in range(x0, x1 + 1):
+                    rows[my][x] = 3
+            if kind == 2 or not portrait:
+                for y in range(y0, y1 + 1):
+                    rows[y][mx] = 3
+        return rows
+    return None
+
+# The masks of pairs whose image is not monochrome: the layout dialogs' pictures and strips.
+MASK_IDS = {410, 10035, 470, 472, 1021, 1023, 6051, 5190, 1007} | set(range(1036, 1048)) | {1075, 1077, 1079, 1081}
 
 
 def script_r(out):
@@ -413,7 +473,10 @@ def script_r(out):
         # Monochrome pictures other than the list views' state strip are masks of their pairs.
         mask = ident in MASK_IDS or (bpp == 1 and ident != 10034)
         cells = h // w if h >= 2 * w and h % w == 0 else (3 if ident == 10034 else 0)
-        write(os.path.join(art, f"b{ident}.bmp"), bmp_file(dib(canvas(w, h, ident, cells, mask), bpp)))
+        rows = crop_art(ident, w, h)
+        if rows is None:
+            rows = canvas(w, h, ident, cells, mask)
+        write(os.path.join(art, f"b{ident}.bmp"), bmp_file(dib(rows, bpp)))
         lines.append(f'{ident} BITMAP "art/b{ident}.bmp"')
     lines.append("")
     lines += icons_script("R", art)

@@ -155,6 +155,72 @@ DispString g_DispMediaTypeAuto[] = {
     {},
 };
 
+DispString g_DispPrintTypeDetail[] = {
+    {{234}, {}, "Dlg_PrintTypeDetail"},
+    {{3739}, {}, "BookletSplit"},
+    {{3740}, {}, "BookletSplit_Unit"},
+    {{3743}, {}, "BookletSplit_UnitRange"},
+    {{3745}, {}, "BookSpread"},
+    {{1230}, {}, "AdhesiveBind"},
+    {},
+};
+
+// The three range labels' texts are formats of the range's two ends.
+DispString g_DispCropMark[] = {
+    {{225}, {}, "Dlg_CropMark"},
+    {{2634}, {}, "CM_Position"},
+    {{2636}, {}, "CM_CornerType"},
+    {{2639}, {}, "CM_CornerLength"},
+    {{2642}, {}, "CM_CornerLength_Range"},
+    {{2644}, {}, "CM_Offset"},
+    {{2645}, {}, "CM_OffsetX"},
+    {{2648}, {}, "CM_OffsetX_Range"},
+    {{2649}, {}, "CM_OffsetY"},
+    {{2662}, {}, "CM_OffsetY_Range"},
+    {{2663}, {}, "CM_WithImposition"},
+    {{2666}, {}, "CM_WithDuplex"},
+    {},
+};
+
+DispString g_DispSetBookletStyle[] = {
+    {{134}, {}, "Dlg_SetBookletStyle"},
+    {{1586}, {}, "BookletBinding"},
+    {{1406}, {}, "BookletBorder"},
+    {},
+};
+
+DispString g_DispPrintPosition[] = {
+    {{163}, {}, "Dlg_PrintPosition"},
+    {{1892}, {}, "PrnPos_TopEdge"},
+    {{1893}, {}, "PrnPos_Center"},
+    {{1894}, {}, "PrnPos_BackEdge"},
+    {{1895}, {}, "PrnPos_Direction_ST"},
+    {},
+};
+
+DispString g_DispSetBindShift[] = {
+    {{117}, {}, "Dlg_SetBindShift"},
+    {{1410}, {}, "BindShift_Mode"},
+    {{1242}, {}, "BindShift_Parallel"},
+    {{1243}, {}, "BindShift_Auto"},
+    {{1343}, {}, "BindShift_Front"},
+    {{1345}, {}, "BindShift_Back"},
+    {{1423}, {}, "BindShift_Same"},
+    {{1409}, {}, "BindShift_Unit"},
+    {{1240}, {}, "BindShift_MM"},
+    {{1241}, {}, "BindShift_Inch"},
+    {},
+};
+
+DispString g_DispSetNupStyle[] = {
+    {{116}, {}, "Dlg_SetNupStyle"},
+    {{1022}, {}, "Nup"},
+    {{1404}, {}, "NupStyle"},
+    {{1837}, {}, "BorderLine"},
+    {{1580}, {}, "PosterMarginLine"},
+    {},
+};
+
 HandOnTexts g_HandOn;
 
 DispString paperdlg::g_DispEntryNameSelect[4] = {
@@ -232,21 +298,21 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_AuthenticationSVSetting", g_DispAuthenticationSVSetting, DSL_ALWAYS},
     {"Dlg_InterimAuthenticSetting", g_DispInterimAuth, DSL_ALWAYS},
     {"Property_2", nullptr, DSL_ALWAYS},
-    {"Dlg_SetNupStyle", nullptr, DSL_ALWAYS},
+    {"Dlg_SetNupStyle", g_DispSetNupStyle, DSL_ALWAYS},
     {"Property_2", nullptr, DSL_ALWAYS},
-    {"Dlg_SetBookletStyle", nullptr, DSL_ALWAYS},
-    {"Dlg_SetBindShift", nullptr, DSL_ALWAYS},
+    {"Dlg_SetBookletStyle", g_DispSetBookletStyle, DSL_ALWAYS},
+    {"Dlg_SetBindShift", g_DispSetBindShift, DSL_ALWAYS},
     {"Dlg_SetImgShiftMFP", g_DispSetImgShiftMFP, DSL_ALWAYS},
     {"ImgShiftPOD_Tab1", nullptr, DSL_ALWAYS},
     {"ImgShiftPOD_Tab2", nullptr, DSL_ALWAYS},
     {"Dlg_SetImgShiftPOD", g_DispSetImgShiftPOD, DSL_ALWAYS},
     {"Dlg_SetImgShiftPOD", g_DispSetImgShiftPOD2, DSL_ALWAYS},
-    {"Dlg_PrintPosition", nullptr, DSL_ALWAYS},
+    {"Dlg_PrintPosition", g_DispPrintPosition, DSL_ALWAYS},
     {"Property_12", nullptr, DSL_ALWAYS},
     {"Dlg_RingBinding", nullptr, DSL_ALWAYS},
     {"Dlg_PerfectBinding", nullptr, DSL_ALWAYS},
     {"Dlg_TABImageShift", g_DispTABImageShift, DSL_ALWAYS},
-    {"Dlg_PrintTypeDetail", nullptr, DSL_ALWAYS},
+    {"Dlg_PrintTypeDetail", g_DispPrintTypeDetail, DSL_ALWAYS},
     {"Property_2", nullptr, DSL_ALWAYS},
     {"Dlg_SetCenterStaple", nullptr, DSL_ALWAYS},
     {"Dlg_CreaseSetting", nullptr, DSL_ALWAYS},
@@ -259,7 +325,7 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_TabPaperSettings", nullptr, DSL_ALWAYS},
     {"Dlg_TabTextDetails", nullptr, DSL_ALWAYS},
     {"Property_4", nullptr, DSL_ALWAYS},
-    {"Dlg_CropMark", nullptr, DSL_CROP_MARK},
+    {"Dlg_CropMark", g_DispCropMark, DSL_CROP_MARK},
     {"Dlg_HeaderFooter", nullptr, DSL_ALWAYS},
     {"Dlg_HeaderFooterEdit", nullptr, DSL_ALWAYS},
     {"Dlg_NumberingEdit", nullptr, DSL_ALWAYS},

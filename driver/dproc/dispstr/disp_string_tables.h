@@ -37,6 +37,12 @@ extern DispString g_DispTABImageShift[];
 // The Paper Setting (130) and auto-tray paper (164) dialogs.
 extern DispString g_DispMediaType[];
 extern DispString g_DispMediaTypeAuto[];
+extern DispString g_DispPrintTypeDetail[];
+extern DispString g_DispCropMark[];
+extern DispString g_DispSetBookletStyle[];
+extern DispString g_DispPrintPosition[];
+extern DispString g_DispSetBindShift[];
+extern DispString g_DispSetNupStyle[];
 
 // Texts that other tables take from a loaded section; each holds its built-in English text until then.
 #define HANDON_CCH 64

@@ -5,10 +5,12 @@
 
 #include "dproc/combohook/combo_hook.h"
 #include "dproc/constraint/check_driver.h"
+#include "dproc/constraint/feature_table.h"
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/framework/ddproc_binding.h"
 #include "dproc/framework/msg_tables.h"
+#include "dproc/framework/window_utils.h"
 #include "dproc/winutil/window_help.h"
 
 namespace {
@@ -64,9 +66,7 @@ PageContext InitDlgCommon(const DlgCommonDesc& d, HWND hDlg, LPARAM lParam)
     ReplaceDlgDispStringCmn(hDlg, g_DispProperty0);
     if (d.pDispTable)
         ReplaceDlgDispString(hDlg, d.pDispTable);
-    const OEMDEV* pDoc = GetSheetDocDMode(ctx);
-    if (OEMDEV* pBackup = GetSheetDocDModeBackup(ctx); pDoc && pBackup)
-        std::memcpy(pBackup, pDoc, sizeof(OEMDEV));
+    TakeDlgBackup(ctx);
     if (!IsSheetPermitted(ctx) && d.pLockIds)
         for (const int* p = d.pLockIds; *p; ++p)
             if (HWND h = GetDlgItem(hDlg, *p))
@@ -85,6 +85,21 @@ BOOL StoreCheckedField(const DlgCommonDesc& d, HWND hDlg, PageContext ctx, HWND 
         std::memcpy(pField, old.data(), cb);
     UpdateHintArea(hDlg, ctx, d.nTemplateId, FALSE);
     return stands;
+}
+
+void EnableDlgFeatureCtrl(HWND hDlg, int nTemplateId, int nCtrlId, BOOL bAllowed)
+{
+    if (g_pFeatureTable)
+        EnableFeatureCtrl(hDlg, nTemplateId, 0, nCtrlId, g_pFeatureTable, bAllowed);
+    else
+        EnableWndIfVisible(GetDlgItem(hDlg, nCtrlId), bAllowed);
+}
+
+void TakeDlgBackup(PageContext ctx)
+{
+    const OEMDEV* pDoc = GetSheetDocDMode(ctx);
+    if (OEMDEV* pBackup = GetSheetDocDModeBackup(ctx); pDoc && pBackup)
+        std::memcpy(pBackup, pDoc, sizeof(OEMDEV));
 }
 
 void CancelDlgCommon(HWND hDlg, PageContext ctx)

@@ -52,6 +52,14 @@ BOOL StoreCheckedField(const DlgCommonDesc& d, HWND hDlg, PageContext ctx, HWND 
 // The check results after which the old value goes back.
 inline BOOL IsCheckRefused(LONG nResult) { return nResult == 100 || nResult == 101; }
 
+// The control follows the constraint engine's row for it in the dialog's template; a control the
+// model does not allow, or any control while no feature table is loaded, stays as bAllowed says.
+void EnableDlgFeatureCtrl(HWND hDlg, int nTemplateId, int nCtrlId, BOOL bAllowed);
+
+// The working block copied into the sheet's backup; a dialog whose opening check may change the
+// block takes it again after that check, so that Cancel keeps the check's changes.
+void TakeDlgBackup(PageContext ctx);
+
 // Cancel: the backup copy back over the working block, then EndDialog(IDCANCEL).
 void CancelDlgCommon(HWND hDlg, PageContext ctx);
 // Default: the dialog's fields copied from the sheet's default block into the working one.

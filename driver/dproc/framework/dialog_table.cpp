@@ -3,7 +3,13 @@
 #include <cstring>
 
 #include "dproc/colordialogs/color_adjust_dlg.h"
+#include "dproc/cropmarks/crop_mark_dlg.h"
 #include "dproc/imgshift/image_shift_dlg.h"
+#include "dproc/layoutdialogs/binding_margin_dlg.h"
+#include "dproc/layoutdialogs/booklet_setting_dlg.h"
+#include "dproc/layoutdialogs/print_position_dlg.h"
+#include "dproc/layoutdialogs/print_type_detail_dlg.h"
+#include "dproc/layoutdialogs/style_setting_dlg.h"
 #include "dproc/mediadialogs/media_dialogs.h"
 #include "dproc/paperdialogs/entry_name_select.h"
 #include "dproc/profilelist/profile_select.h"
@@ -20,14 +26,20 @@ namespace {
 const DialogProcRow kRows[] = {
     {0, nullptr, nullptr},  // keeps the array non-empty; never matched
     {0, "MiddleServerAuthDlgProc", MiddleServerAuthDlgProc, OpenMiddleServerAuthDlgOnSheet},
+    {116, "StyleSettingDlgProc", StyleSettingDlgProc},
+    {117, "BindingMarginDlgProc", BindingMarginDlgProc},
     {DLG_PAPER_SETTING, "PaperSettingDlgProc", mediadlg::PaperSettingDlgProc},
+    {134, "BookletSettingDlgProc", BookletSettingDlgProc},
     {DLG_IMAGE_SHIFT_MFP, "ImageShiftDlgProc", ImageShiftDlgProc},
     {DLG_USER_PAPER, "UserPaperDlgProc", UserPaperDlgProc},
     {154, "AcquisitionSettingDlgProc", AcquisitionSettingDlgProc},
+    {163, "PrintPositionDlgProc", PrintPositionDlgProc},
     {DLG_AUTO_TRAY_PAPER, "AutoTrayPaperDlgProc", mediadlg::AutoTrayPaperDlgProc},
     {DLG_COLOR_ADJUST, "ColorAdjustDlgProc", ColorAdjustDlgProc},
+    {225, "CropMarkDlgProc", CropMarkDlgProc},
     {DLG_PB_USER_PAPER, "PBUserPaperDlgProc", PBUserPaperDlgProc},
     {DLG_OUTLINE, "OutLineDlgProc", OutLineDlgProc},
+    {234, "PrintTypeDetailDlgProc", PrintTypeDetailDlgProc},
     {IDD_USER_AUTHENTIC, "UserAuthenticDlgProc", UserAuthenticDlgProc},
     {IDD_AUTH_SERVER, "AuthServerDlgProc", AuthServerDlgProc},
     {DLG_TAB_IMAGE_SHIFT, "TabImageShiftDlgProc", TabImageShiftDlgProc},

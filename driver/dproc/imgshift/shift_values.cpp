@@ -151,21 +151,6 @@ const char* ImageShiftRangeName(int nRange)
     return nRange >= 0 && nRange < ISR_COUNT ? kRanges[nRange].name : "";
 }
 
-BOOL TakeSpinSetText(PageContext ctx)
-{
-    SheetWorkArea* w = GetSheetWorkArea(ctx);
-    if (!w || !(w->UserPaperFlags & USERPAPER_SPIN_SET_TEXT))
-        return FALSE;
-    w->UserPaperFlags &= ~USERPAPER_SPIN_SET_TEXT;
-    return TRUE;
-}
-
-void SetSpinSetText(PageContext ctx)
-{
-    if (SheetWorkArea* w = GetSheetWorkArea(ctx))
-        w->UserPaperFlags |= USERPAPER_SPIN_SET_TEXT;
-}
-
 void ConvertShiftRange(int nUnit, LONG* pMinOut, LONG* pMaxOut, LONG nMin, LONG nMax)
 {
     if (nUnit != SHIFT_UNIT_INCH) {

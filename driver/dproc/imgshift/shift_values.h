@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 
+#include "dproc/dlgcommon/spin_edit.h"
 #include "dproc/dmode/oemdev.h"
 #include "dproc/pagectx/page_context.h"
 #include "plat/win.h"
@@ -37,11 +38,6 @@ void ResetImageShiftRanges();
 void LoadImageShiftRanges(WrxFile* pFile);
 const char* ImageShiftRangeName(int nRange);
 
-// The bit of SheetWorkArea::UserPaperFlags that a spin step sets before it writes its edit, so
-// that the edit's update leaves the spin where the step put it.
-#define USERPAPER_SPIN_SET_TEXT 0x1u
-BOOL TakeSpinSetText(PageContext ctx);   // TRUE when it was set; clears it
-void SetSpinSetText(PageContext ctx);
 
 // A field's range in the shown unit: unchanged for mm, converted for inch (0.1 mm to 0.001 inch,
 // or 0.01 mm to 0.0001 inch).

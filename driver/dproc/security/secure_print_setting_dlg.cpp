@@ -41,21 +41,13 @@ const UiDeviceModel& model()
     return pUiDeviceModel ? *pUiDeviceModel : kNone;
 }
 
-void enable_feature(HWND hDlg, int nCtrlId, BOOL bAllowed)
-{
-    if (g_pFeatureTable)
-        EnableFeatureCtrl(hDlg, IDD_SECURE_PRINT, 0, nCtrlId, g_pFeatureTable, bAllowed);
-    else
-        EnableWndIfVisible(GetDlgItem(hDlg, nCtrlId), bAllowed);
-}
-
 void update_ctrls(HWND hDlg, PageContext ctx)
 {
     const UiDeviceModel& m = model();
-    enable_feature(hDlg, IDC_FIX, m.nFixSecurePrint != 0);
+    EnableDlgFeatureCtrl(hDlg, IDD_SECURE_PRINT, IDC_FIX, m.nFixSecurePrint != 0);
     if (IsSheetSettingFixed(ctx, "FixSecurePrint"))
         EnableWindow(GetDlgItem(hDlg, IDC_FIX), FALSE);
-    enable_feature(hDlg, IDC_POPUP, m.bPopupUserSettingDlg && !IsPopupUserSettingLocked(ctx));
+    EnableDlgFeatureCtrl(hDlg, IDD_SECURE_PRINT, IDC_POPUP, m.bPopupUserSettingDlg && !IsPopupUserSettingLocked(ctx));
     const BOOL bMode = m.bSecurePrintModeChoice && !IsSheetSettingFixed(ctx, "SecurePrintModeChoice");
     for (int id : {IDC_MODE_GROUP, IDC_MODE_ID, IDC_MODE_ID_PASS})
         EnableWndIfVisible(GetDlgItem(hDlg, id), bMode);
