@@ -175,7 +175,10 @@ struct SheetWorkArea {
     WCHAR szCommunityBackup[SHEET_COMMUNITY_CCH];    // +332964 as the dialog found it, for Cancel
     WCHAR szDevPasswordBackup[SHEET_DEV_PASSWORD_CCH];   // +333094 szDevPassword as the dialog found it
     DWORD bDevPasswordAllowed;                       // +333240 the configured machine takes the password
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 333244];  // for the pages that come later
+    // Watermark stores that held something unreadable when the sheet loaded them (bit 0 public, bit 1
+    // private): the sheet shows them empty and its apply leaves them as they are.
+    DWORD dwUnreadableWM;                            // +333244
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 333248];  // for the pages that come later
 };
 #pragma pack(pop)
 static_assert(sizeof(SheetWorkArea) == SHEET_WORKAREA_SIZE);
@@ -194,7 +197,8 @@ static_assert(offsetof(SheetWorkArea, apProfileList) == 332710 && offsetof(Sheet
 static_assert(offsetof(SheetWorkArea, apMyTabCtrlRects) == 332754);
 static_assert(offsetof(SheetWorkArea, roles) == 332754 + 8 * SHEET_MYTAB_PAGES && sizeof(SheetRoleStates) == 24);
 static_assert(offsetof(SheetWorkArea, szCommunity) == 332834 && offsetof(SheetWorkArea, szDevPasswordBackup) == 333094);
-static_assert(offsetof(SheetWorkArea, bDevPasswordAllowed) == 333240 && offsetof(SheetWorkArea, abReserved) == 333244);
+static_assert(offsetof(SheetWorkArea, bDevPasswordAllowed) == 333240 && offsetof(SheetWorkArea, dwUnreadableWM) == 333244);
+static_assert(offsetof(SheetWorkArea, abReserved) == 333248);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk
