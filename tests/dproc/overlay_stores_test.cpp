@@ -165,9 +165,9 @@ TEST_F(OverlayStores, DeviceFormListKeepsOneEntryPerNameAndNumber) {
     for (DevFormEntry* e = list->pHead; e; e = e->pNext)
         got.push_back(std::string(e->szName) + "|" + e->szFormName + "|" + std::to_string(e->nNumber) +
                       (e->bRegistered ? "" : "?"));
-    // A comma inside a name splits the value differently; a number that begins with a letter keeps the
-    // one read before it.
-    const std::vector<std::string> want = {"LOGO|Company logo|1", "LOGO|Other place|2", "A|B|2", "Sig|Signature|2"};
+    // The name ends at the first comma and the number follows the last one, so a comma in an overlay name
+    // survives; a value whose number is not decimal is no entry.
+    const std::vector<std::string> want = {"LOGO|Company logo|1", "LOGO|Other place|2", "A|B,C|3"};
     EXPECT_EQ(got, want);
     EXPECT_EQ(AddDevFormEntry(list, "logo", 2), nullptr) << "an equal entry exists";
     DevFormEntry* added = AddDevFormEntry(list, "A-name-of-more-than-forty-characters-is-cut-here", 9);
@@ -177,9 +177,10 @@ TEST_F(OverlayStores, DeviceFormListKeepsOneEntryPerNameAndNumber) {
     RemoveDevFormEntry(list, list->pHead);
     ASSERT_TRUE(SaveDevFormList(list));
     FreeDevFormList(list);
-    EXPECT_EQ(Dword(k, u"FormCount"), 3u);
+    EXPECT_EQ(Dword(k, u"FormCount"), 2u);
     EXPECT_EQ(Text(k, u"Form1"), u"LOGO,Other place,2");
-    EXPECT_EQ(Text(k, u"Form4"), u"<missing>");
+    EXPECT_EQ(Text(k, u"Form2"), u"A,B,C,3");
+    EXPECT_EQ(Text(k, u"Form3"), u"<missing>");
     RegCloseKey(k);
 }
 

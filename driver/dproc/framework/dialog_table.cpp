@@ -5,6 +5,7 @@
 #include "dproc/paperdialogs/entry_name_select.h"
 #include "dproc/security/middle_server_dlg.h"
 #include "dproc/security/printer_setting_dlgs.h"
+#include "dproc/stampdialogs/print_popups.h"
 
 namespace {
 
@@ -14,6 +15,8 @@ const DialogProcRow kRows[] = {
     {0, "MiddleServerAuthDlgProc", MiddleServerAuthDlgProc, OpenMiddleServerAuthDlgOnSheet},
     {154, "AcquisitionSettingDlgProc", AcquisitionSettingDlgProc},
     {DLG_ENTRY_NAME_SELECT, "EntryNameSelectDlgProc", paperdlg::EntryNameSelectDlgProc},
+    {DLG_CHK_BLANK_RATIO, "ChkBlankRatioDlgProc", ChkBlankRatioDlgProc, OpenChkBlankRatioOnSheet},
+    {DLG_DOC_FILE_NAME, "DocFileNameDlgProc", DocFileNameDlgProc, OpenDocFileNameOnSheet},
     {3467, "UserAuthenticSettingDlgProc", UserAuthenticSettingDlgProc},
     {3490, "SecurePrintSettingDlgProc", SecurePrintSettingDlgProc},
 };
