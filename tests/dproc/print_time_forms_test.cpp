@@ -15,6 +15,7 @@
 #include "common/user_printer_key.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/overlayforms/form_file_check.h"
+#include "dproc/overlayforms/form_file_dialog.h"
 #include "dproc/stampdialogs/print_popups.h"
 #include "plat/win.h"
 #include "support/fresh_state.h"
@@ -270,6 +271,122 @@ TEST_F(PrintTimeForms, TheDocumentFileNameKeepsItsNameUnlessANewOneIsTyped)
         EXPECT_EQ(std::u16string(name), c.after);
         EXPECT_EQ(PlatScriptPendingSteps(), 0u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The form file dialog of a job that records a form, and of Import.
+class FormFileDialog : public PrintTimeForms {
+protected:
+    FormFileNameRequest request(INT mode)
+    {
+        FormFileNameRequest r{};
+        r.mode = mode;
+        r.pszVendor = GetUserKeyVendorWord();
+        r.pszPrinter = kQueue;
+        r.pszDriver = u"Varnel Sample";
+        return r;
+    }
+    std::u16string initial_dir()
+    {
+        return GetFormInitialDir(GetUserKeyVendorWord(), kQueue, u"Varnel Sample");
+    }
+    static std::u16string folder_shown(HWND file)
+    {
+        WCHAR dir[260] = {};
+        SendMessageW(file, CDM_GETFOLDERPATH, 260, reinterpret_cast<LPARAM>(dir));
+        return dir;
+    }
+};
+
+TEST_F(FormFileDialog, ASharedFolderJobAsksAgainForAnotherFolderUntilYes)
+{
+    ASSERT_EQ(std::system(("mkdir -p '" + path("shared") + "' '" + path("mine") + "'").c_str()), 0);
+    FormFileNameRequest r = request(0);
+    r.bSharedFolder = 1;
+    const std::u16string shared = U16(path("shared"));
+    std::memcpy(r.szSharedFolder, shared.c_str(), shared.size() * 2);
+    // Twice into another folder: No, then Yes.
+    for (int round = 0; round < 2; ++round) {
+        PlatScriptOnDialog(0, u"Create New Overlay Form File");
+        if (round == 0) {
+            look([&](HWND d) { EXPECT_EQ(folder_shown(d), shared + u"\\"); });
+        }
+        PlatScriptType(1281, u"Letterhead");
+        PlatScriptAnswerFile(U16(path("mine/letter.WFV")).c_str());
+        PlatScriptClick(IDOK);
+    }
+    PlatScriptMessageBoxAnswer(IDNO);
+    PlatScriptMessageBoxAnswer(IDYES);
+    EXPECT_NE(GetFormFileName(&r), 0);
+    EXPECT_EQ(std::u16string(r.szPath), U16(path("mine/letter.WFV")));
+    EXPECT_EQ(std::u16string(r.szFormName), u"Letterhead");
+    EXPECT_EQ(r.bSharedFolder, 0) << "Yes takes the other folder";
+    EXPECT_EQ(PlatGetMessageBoxCount(), 2u);
+    EXPECT_EQ(initial_dir(), U16(path("mine/")));
+    EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+
+    // Into the shared folder itself: no question, and the remembered folder stays.
+    PlatResetMessageBoxes();
+    PlatResetScript();
+    r.bSharedFolder = 1;
+    std::memset(r.szPath, 0, sizeof r.szPath);
+    PlatScriptOnDialog(0, u"Create New Overlay Form File");
+    PlatScriptAnswerFile(U16(path("shared/common")).c_str());
+    PlatScriptClick(IDOK);
+    EXPECT_NE(GetFormFileName(&r), 0);
+    EXPECT_EQ(std::u16string(r.szPath), U16(path("shared/common.WFV"))) << "the default extension";
+    EXPECT_EQ(r.bSharedFolder, 1);
+    EXPECT_EQ(PlatGetMessageBoxCount(), 0u);
+    EXPECT_EQ(initial_dir(), U16(path("mine/")));
+
+    // Cancel gives 0.
+    PlatResetScript();
+    PlatScriptOnDialog(0, u"Create New Overlay Form File");
+    PlatScriptClick(IDCANCEL);
+    EXPECT_EQ(GetFormFileName(&r), 0);
+    EXPECT_EQ(GetFormFileName(nullptr), 0);
+}
+
+TEST_F(FormFileDialog, ImportShowsTheChosenFormsNameUnderTheFileTypes)
+{
+    std::ofstream(path("letter.WFV"), std::ios::binary) << FormFile();
+    FormFileNameRequest r = request(1);
+    PlatScriptOnDialog(0, u"Import Overlay Form File");
+    look([&](HWND d) {
+        // With nothing remembered the dialog starts at the root of the system folder's path.
+        WCHAR windows[MAX_PATH] = {};
+        GetWindowsDirectoryW(windows, MAX_PATH);
+        EXPECT_EQ(folder_shown(d), std::u16string(windows).substr(0, 3));
+        HWND child = nullptr;
+        for (HWND k = GetWindow(d, GW_CHILD); k; k = GetWindow(k, GW_HWNDNEXT))
+            if (GetDlgItem(k, 1281)) child = k;
+        ASSERT_NE(child, nullptr);
+        RECT types{}, label{}, name{}, edit{};
+        GetWindowRect(GetDlgItem(d, cmb1), &types);
+        GetWindowRect(GetDlgItem(d, stc2), &label);
+        GetWindowRect(GetDlgItem(child, 1281), &name);
+        GetWindowRect(GetDlgItem(child, 1282), &edit);
+        EXPECT_EQ(name.left, types.left);
+        EXPECT_EQ(edit.left, label.left);
+        EXPECT_GT(name.top, types.top + 10) << "the form-name row lies under the file-type row";
+        EXPECT_LT(name.top, types.top + 60);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(child, 1281))) << "import only shows the name";
+    });
+    PlatScriptAnswerFile(U16(path("letter.WFV")).c_str());
+    look([](HWND d) {
+        for (HWND k = GetWindow(d, GW_CHILD); k; k = GetWindow(k, GW_HWNDNEXT))
+            if (GetDlgItem(k, 1281)) {
+                EXPECT_EQ(text_of(k, 1281), u"Letterhead");
+            }
+    });
+    PlatScriptClick(IDOK);
+    EXPECT_NE(GetFormFileName(&r), 0);
+    EXPECT_EQ(std::u16string(r.szPath), U16(path("letter.WFV")));
+    EXPECT_EQ(initial_dir(), U16(state.dir() + "/"));
+    EXPECT_EQ(PlatScriptPendingSteps(), 0u);
 }
 
 }  // namespace
