@@ -309,3 +309,30 @@ TEST(PerPageDefaults, OnlyAListWithoutANameTakesTheDefaults) {
     EXPECT_EQ(std::memcmp(fresh.TabSettingData1, &g_DefaultTabPaper, sizeof fresh.TabSettingData1), 0);
     EXPECT_EQ(std::memcmp(fresh.TabSettingData2, &g_DefaultTabPaper, sizeof fresh.TabSettingData2), 0);
 }
+
+// The shared folder's entries are the first "SharedFormCount" values; an own form on a network path after
+// them is kept in its place.
+TEST_F(OverlayStores, HostFormListSkipsOnlyTheSharedCountAndKeepsNetworkOwnForms) {
+    const std::u16string shared = File("s.wfv", FormBytes("WFV1", 2, 224));
+    const std::u16string local = File("l.wfv", FormBytes("WFV1", 2, 224));
+    // A network path to the same file: "\\" then the folder with backslashes.
+    std::u16string network = u"\\" + File("n.wfv", FormBytes("WFV1", 2, 224));
+    for (char16_t& c : network)
+        if (c == u'/') c = u'\\';
+    HKEY k = UserKey();
+    PutDword(k, u"FormCount", 3);
+    PutDword(k, u"SharedFormCount", 1);
+    PutText(k, u"Form1", shared);
+    PutText(k, u"Form2", network);
+    PutText(k, u"Form3", local);
+    FormList* list = LoadFormList(nullptr, u"Lists Printer", u"D");
+    ASSERT_NE(list, nullptr);
+    std::vector<std::u16string> own;
+    for (FormListEntry* e = list->pOwnHead; e; e = e->pNext) own.push_back(e->pszPath);
+    EXPECT_EQ(own, (std::vector<std::u16string>{network, local}));
+    ASSERT_TRUE(SaveFormList(list));
+    FreeFormList(list);
+    EXPECT_EQ(Text(k, u"Form1"), network) << "no shared entries were scanned";
+    EXPECT_EQ(Dword(k, u"FormCount"), 2u);
+    RegCloseKey(k);
+}
