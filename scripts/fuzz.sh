@@ -108,6 +108,11 @@ build-fuzz/bin/wrxc -o build-fuzz/fuzz-corpus/user_font_fuzz/user_fonts.wrx test
 mkdir -p build-fuzz/fuzz-corpus/form_file_fuzz
 { printf 'WFV1\x02\x00\xe0\x00'; head -c 216 /dev/zero; printf 'form'; } > build-fuzz/fuzz-corpus/form_file_fuzz/v2
 
+# The form lists' readers start from a version-2 header and from a device value with a comma in its overlay name.
+mkdir -p build-fuzz/fuzz-corpus/form_list_values_fuzz
+{ printf '\x00WFV1\x02\x00\xe0\x00'; head -c 216 /dev/zero; } > build-fuzz/fuzz-corpus/form_list_values_fuzz/header
+printf '\x01L\x00O\x00G\x00O\x00,\x00A\x00,\x00B\x00,\x003\x00' > build-fuzz/fuzz-corpus/form_list_values_fuzz/device
+
 # The resource index starts from the resource tests' own compiled script.
 mkdir -p build-fuzz/fuzz-corpus/resource_stream_fuzz
 llvm-rc /C 65001 /FO build-fuzz/fuzz-corpus/resource_stream_fuzz/fixture.res -- tests/platform/fixtures/resource_library.rc

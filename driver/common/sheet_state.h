@@ -247,7 +247,10 @@ struct SheetWorkArea {
     // repaint in the middle of the check still shows the layout before the change.
     PreviewOverride nupOverride;                     // +334176 nNup
     PreviewOverride pageLayoutOverride;              // +334181 nPageLayout
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 334186 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
+    // Watermark stores that held something unreadable when the sheet loaded them (bit 0 public, bit 1
+    // private): the sheet shows them empty and its apply leaves them as they are.
+    DWORD dwUnreadableWM;                            // +334186
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 334190 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
     // The authentication dialog's: its parameter in a standalone block, then the private block as it
     // opened (Cancel puts it back); the copy ends the area.
     PopupDlgContext popup;
@@ -276,7 +279,7 @@ static_assert(sizeof(PreviewPanelState) == 768 && sizeof(PreviewPending) == 88);
 static_assert(offsetof(SheetWorkArea, previewPending) == 334012 && offsetof(SheetWorkArea, UserPaperFlags) == 334108);
 static_assert(offsetof(SheetWorkArea, nProfileSizeCode) == 334124 && offsetof(SheetWorkArea, ImgShiftStartTab) == 334148);
 static_assert(offsetof(SheetWorkArea, PreciseOffsetInch) == 334172 && offsetof(SheetWorkArea, nupOverride) == 334176);
-static_assert(offsetof(SheetWorkArea, abReserved) == 334186);
+static_assert(offsetof(SheetWorkArea, dwUnreadableWM) == 334186 && offsetof(SheetWorkArea, abReserved) == 334190);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

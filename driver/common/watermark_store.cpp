@@ -42,10 +42,10 @@ bool SameWide(const WCHAR* a, const WCHAR* b, size_t cch) {
     return true;
 }
 
-bool MatchesAny(const WMOrder& order, const WMInfo* list, DWORD n) {
+const WMInfo* FirstMatch(const WMOrder& order, const WMInfo* list, DWORD n) {
     for (DWORD i = 0; i < n; ++i)
-        if (WatermarkOrderMatches(order, list[i])) return true;
-    return false;
+        if (WatermarkOrderMatches(order, list[i])) return &list[i];
+    return nullptr;
 }
 
 // Any non-zero flag marks a public entry, as when the stored entries were taken.
@@ -82,21 +82,25 @@ int WatermarkOrderMatches(const WMOrder& order, const WMInfo& watermark) {
     return SameWide(name, title, 32) ? 1 : 0;
 }
 
-DWORD LoadPublicWatermarks(HANDLE printer, WMInfo** out) {
+DWORD LoadPublicWatermarks(HANDLE printer, WMInfo** out, BOOL* pbUnreadable) {
+    if (pbUnreadable) *pbUnreadable = FALSE;
     if (!out) return 0;
     *out = nullptr;
     DWORD count = 0, type = 0, cb = 0;
-    if (GetPrinterDataW(printer, u"WMInfoCnt", &type, reinterpret_cast<BYTE*>(&count), sizeof count, &cb) !=
-            ERROR_SUCCESS ||
-        cb != sizeof count)
+    const DWORD got = GetPrinterDataW(printer, u"WMInfoCnt", &type, reinterpret_cast<BYTE*>(&count), sizeof count, &cb);
+    if (got != ERROR_SUCCESS || cb != sizeof count) {
+        if (pbUnreadable) *pbUnreadable = got != ERROR_FILE_NOT_FOUND;
         return 0;
+    }
     std::vector<WMInfo> records;
     for (DWORD i = 1; i <= count; ++i) {
         WMInfo w;
         if (GetPrinterDataW(printer, Numbered("WaterMark%u", i).c_str(), &type, reinterpret_cast<BYTE*>(&w), sizeof w,
                             &cb) != ERROR_SUCCESS ||
-            cb != sizeof w)
+            cb != sizeof w) {
+            if (pbUnreadable) *pbUnreadable = TRUE;
             return 0;
+        }
         records.push_back(w);
     }
     *out = ToArray(records);
@@ -109,26 +113,62 @@ BOOL SavePublicWatermarks(LPCWSTR printerName, const WMInfo* list, DWORD count) 
     HANDLE printer = nullptr;
     if (!OpenPrinterW(const_cast<LPWSTR>(printerName), &printer, &defaults)) return FALSE;
     DWORD old = 0, type = 0, cb = 0;
-    if (GetPrinterDataW(printer, u"WMInfoCnt", &type, reinterpret_cast<BYTE*>(&old), sizeof old, &cb) ==
-            ERROR_SUCCESS &&
-        cb == sizeof old) {
-        // Old records are emptied, not deleted: readers of an older count then fail on them as a whole.
-        BYTE none = 0;
-        for (DWORD i = 1; i <= old; ++i) SetPrinterDataW(printer, Numbered("WaterMark%u", i).c_str(), REG_BINARY, &none, 0);
-    }
-    bool ok = SetPrinterDataW(printer, u"WMInfoCnt", REG_DWORD, reinterpret_cast<BYTE*>(&count), sizeof count) ==
-              ERROR_SUCCESS;
+    if (GetPrinterDataW(printer, u"WMInfoCnt", &type, reinterpret_cast<BYTE*>(&old), sizeof old, &cb) !=
+            ERROR_SUCCESS ||
+        cb != sizeof old)
+        old = 0;
+    bool ok = true;
     for (DWORD i = 0; ok && i < count; ++i) {
         WMInfo w;
         std::memcpy(&w, &list[i], sizeof w);
         ok = SetPrinterDataW(printer, Numbered("WaterMark%u", i + 1).c_str(), REG_BINARY, reinterpret_cast<BYTE*>(&w),
                              sizeof w) == ERROR_SUCCESS;
     }
+    if (ok)
+        ok = SetPrinterDataW(printer, u"WMInfoCnt", REG_DWORD, reinterpret_cast<BYTE*>(&count), sizeof count) ==
+             ERROR_SUCCESS;
+    // Old records past the count are emptied, not deleted: readers of an older count then fail on them as a whole.
+    BYTE none = 0;
+    for (DWORD i = count + 1; ok && i <= old; ++i)
+        SetPrinterDataW(printer, Numbered("WaterMark%u", i).c_str(), REG_BINARY, &none, 0);
     ClosePrinter(printer);
     return ok ? TRUE : FALSE;
 }
 
-DWORD LoadPrivateWatermarks(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, WMInfo** out) {
+void RegisterWatermarks(HANDLE printer, const WMInfo* builtins, DWORD count) {
+    if (!printer || (count && !builtins)) return;
+    DWORD stored = 0, type = 0, cb = 0;
+    const bool counted = GetPrinterDataW(printer, u"WMInfoCnt", &type, reinterpret_cast<BYTE*>(&stored), sizeof stored,
+                                         &cb) == ERROR_SUCCESS &&
+                         cb == sizeof stored;
+    if (counted && stored >= count) return;
+    std::vector<WMInfo> list;
+    WMInfo* held = nullptr;
+    if (counted && stored) {
+        // Records that cannot be read are no list to keep: the built-ins replace them.
+        const DWORD n = LoadPublicWatermarks(printer, &held);
+        if (held) list.assign(held, held + n);
+        GlobalFree(held);
+    }
+    const size_t kept = list.size();
+    for (DWORD i = 0; i < count && list.size() < kMaxPublicWatermarks; ++i) {
+        bool present = false;
+        for (size_t k = 0; k < kept && !present; ++k)
+            present = builtins[i].szKey[0] && std::strncmp(list[k].szKey, builtins[i].szKey, sizeof list[k].szKey) == 0;
+        if (!present) list.push_back(builtins[i]);
+    }
+    if (list.size() == kept && counted) return;
+    // The records before the count, so that the store reads whole at every step.
+    for (size_t i = kept; i < list.size(); ++i)
+        SetPrinterDataW(printer, Numbered("WaterMark%u", DWORD(i + 1)).c_str(), REG_BINARY,
+                        reinterpret_cast<BYTE*>(&list[i]), sizeof(WMInfo));
+    DWORD n = DWORD(list.size());
+    SetPrinterDataW(printer, u"WMInfoCnt", REG_DWORD, reinterpret_cast<BYTE*>(&n), sizeof n);
+}
+
+DWORD LoadPrivateWatermarks(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, WMInfo** out,
+                            BOOL* pbUnreadable) {
+    if (pbUnreadable) *pbUnreadable = FALSE;
     if (!out) return 0;
     *out = nullptr;
     if (!printerName || !driverName) return 0;
@@ -137,16 +177,20 @@ DWORD LoadPrivateWatermarks(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverN
         ERROR_SUCCESS)
         return 0;
     DWORD count = 0, type = 0, cb = sizeof count;
-    if (RegQueryValueExW(k.h, u"WMInfoCnt", nullptr, &type, reinterpret_cast<BYTE*>(&count), &cb) != ERROR_SUCCESS ||
-        cb != sizeof count)
+    const LSTATUS got = RegQueryValueExW(k.h, u"WMInfoCnt", nullptr, &type, reinterpret_cast<BYTE*>(&count), &cb);
+    if (got != ERROR_SUCCESS || cb != sizeof count) {
+        if (pbUnreadable) *pbUnreadable = got != ERROR_FILE_NOT_FOUND;
         return 0;
+    }
     std::vector<WMInfo> records;
     for (DWORD i = 1; i <= count; ++i) {
         WMInfo w{};
         cb = sizeof w;
         if (RegQueryValueExW(k.h, Numbered("WaterMark%u", i).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&w),
-                             &cb) != ERROR_SUCCESS)
+                             &cb) != ERROR_SUCCESS) {
+            if (pbUnreadable) *pbUnreadable = TRUE;
             return 0;
+        }
         records.push_back(w);
     }
     *out = ToArray(records);
@@ -198,7 +242,9 @@ DWORD LoadWatermarkOrder(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName
                                  &cb) != ERROR_SUCCESS)
                 break;
             o.szName[31] = 0;
-            if (o.bPublic ? MatchesAny(o, pub, nPublic) : MatchesAny(o, priv, nPrivate)) order[taken++] = o;
+            const WMInfo* named = o.bPublic ? FirstMatch(o, pub, nPublic) : FirstMatch(o, priv, nPrivate);
+            // An entry naming a watermark that an earlier entry already placed would list it twice.
+            if (named && !NamedByAny(*named, order, taken, o.bPublic != 0)) order[taken++] = o;
         }
     }
     // The watermarks the stored order does not name follow it; entries naming one watermark twice must not

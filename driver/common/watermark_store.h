@@ -18,20 +18,27 @@ int WatermarkOrderMatches(const WMOrder& order, const WMInfo& watermark);
 
 // The printer's public watermarks ("WMInfoCnt", "WaterMark%d"), all or none: every record exactly 449
 // bytes. The array has one zero record more than the count and is the caller's to free (GlobalFree).
-DWORD LoadPublicWatermarks(HANDLE printer, WMInfo** out);
-// Empties the old records (0-byte values), writes the count, then the records; opens the printer by name
-// for administration and writes nothing without that right.
+// *pbUnreadable (when given) tells a store that holds something unreadable from one that holds nothing.
+DWORD LoadPublicWatermarks(HANDLE printer, WMInfo** out, BOOL* pbUnreadable = nullptr);
+// Writes the records over the old ones, then the count, then empties the old records past the new count
+// (0-byte values), so that a save cut short leaves a count whose records can still be read. Opens the
+// printer by name for administration and writes nothing without that right.
 BOOL SavePublicWatermarks(LPCWSTR printerName, const WMInfo* list, DWORD count);
+// The built-in watermarks into the public store of a new printer: all of them into an empty store; a
+// store with records keeps them and gets, after them, those built-ins whose key it lacks, up to the
+// list's room. A store holding as many records as there are built-ins is left alone.
+void RegisterWatermarks(HANDLE printer, const WMInfo* builtins, DWORD count);
 
 // The user's private watermarks, all or none; a stored record shorter than 449 bytes is taken with the
 // rest zero, a longer one empties the list.
-DWORD LoadPrivateWatermarks(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, WMInfo** out);
+DWORD LoadPrivateWatermarks(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, WMInfo** out,
+                            BOOL* pbUnreadable = nullptr);
 // Deletes the old records and count, writes the records, then the count.
 BOOL SavePrivateWatermarks(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, const WMInfo* list,
                            DWORD count);
 
-// The stored order entries that still name a watermark, then every watermark none names (public first);
-// never more entries than watermarks. 0 and no array when nothing is left.
+// The stored order entries that still name a watermark, each watermark once, then every watermark none
+// names (public first); never more entries than watermarks. 0 and no array when nothing is left.
 DWORD LoadWatermarkOrder(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, DWORD nPublic,
                          const WMInfo* pub, DWORD nPrivate, const WMInfo* priv, WMOrder** out);
 // Deletes "WMOrder00", "WMOrder01", ... up to the first missing one, then writes the entries.

@@ -1,5 +1,8 @@
 // drvhost print: prints a page description through the queue's driver into its port.
 #include "command.h"
+#include "plat/uiscript.h"
+#include "plat/commdlg.h"
+#include <filesystem>
 #include "job_devmode.h"
 #include "file_read.h"
 #include "model_files.h"
@@ -227,6 +230,13 @@ int print(const Args& argsIn) {
         return 2;
     }
 
+    // The form file dialog VARNEL_U shows at the start of a form-recording job names the same file.
+    if (!formPath.empty()) {
+        std::error_code ec;
+        const std::string full = std::filesystem::absolute(formPath, ec).string();
+        PlatScriptOnDialog(0, u"Create New Overlay Form File");
+        PlatScriptAnswerFile(to_u16(ec ? formPath : full).c_str());
+    }
     PrinterDC dc;
     if (!check_model_files(printer, &err) || !dc.open(printer, dm, &err) || !dc.start_doc(doc.name, &err)) {
         std::fprintf(stderr, "drvhost print: %s\n", err.c_str());

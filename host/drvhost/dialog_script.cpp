@@ -3,6 +3,7 @@
 #include "error_text.h"
 #include "queue_text.h"
 
+#include "plat/commdlg.h"
 #include "plat/picture.h"
 #include "plat/uiscript.h"
 #include "plat/win.h"
@@ -29,6 +30,9 @@ bool parse_dialog_step(const std::string& line, DialogStep* out) {
         s.kind = DialogStep::Key;
     } else if (w == "answer" && std::sscanf(line.c_str(), "%*s %d", &s.n) == 1 && s.n >= IDOK && s.n <= IDNO) {
         s.kind = DialogStep::Answer;
+    } else if (w == "file" && std::sscanf(line.c_str(), "%*s %255[^\n]", rest) == 1) {
+        s.kind = DialogStep::File;
+        s.text = std::string(rest) == "-" ? std::u16string() : to_u16(rest);
     } else if (w == "picture" && std::sscanf(line.c_str(), "%*s %255[^\n]", rest) == 1) {
         s.kind = DialogStep::Picture;
         s.text = to_u16(rest);
@@ -68,6 +72,7 @@ void DialogPlay::queue(const std::vector<DialogStep>& steps, const std::u16strin
         case DialogStep::Key: PlatScriptKey(s.id, UINT(s.n)); break;
         case DialogStep::Answer: PlatScriptAnswerBox(s.n); break;
         case DialogStep::Picture: add_picture(s.text); break;
+        case DialogStep::File: PlatScriptAnswerFile(s.text.empty() ? nullptr : s.text.c_str()); break;
         }
     }
     if (!closed) {

@@ -1,6 +1,6 @@
 // The user's steps in a dialog, as the scripts of drvhost properties --dialog and drvhost print --script
 // write them: ok, cancel, click ID, type ID TEXT, select ID N, key ID VK, answer N (the next message box),
-// picture FILE.
+// file PATH (a file dialog's choice, "-" to cancel it), picture FILE.
 #pragma once
 #include "plat/window.h"
 
@@ -11,7 +11,7 @@
 namespace drvhost {
 
 struct DialogStep {
-    enum Kind { Ok, Cancel, Click, Type, Select, Key, Answer, Picture } kind = Ok;
+    enum Kind { Ok, Cancel, Click, Type, Select, Key, Answer, Picture, File } kind = Ok;
     int id = 0;
     int n = 0;
     std::u16string text;

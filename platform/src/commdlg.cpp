@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "plat/commdlg.h"
+#include "commdlg_internal.h"
 #include "user_internal.h"
 
 namespace user {
@@ -32,12 +33,23 @@ BOOL file_dialog(LPOPENFILENAMEW ofn, const char16_t* what)
     t_commdlgError = 0;
     if (!ofn || ofn->lStructSize != sizeof(OPENFILENAMEW))
         return fail(CDERR_STRUCTSIZE);
-    CommonAnswer a;
-    if (!script_common_answer(&a) || a.kind != CommonAnswer::Path) {
-        script_log(std::u16string(what) + u": cancel");
-        return FALSE;
+    std::u16string path;
+    if ((ofn->Flags & (OFN_EXPLORER | OFN_ENABLEHOOK)) == (OFN_EXPLORER | OFN_ENABLEHOOK) && ofn->lpfnHook) {
+        const int r = explorer_dialog(ofn, std::u16string(what) == u"save file", &path);
+        if (r < 0)
+            return fail(CDERR_INITIALIZATION);
+        if (r == 0) {
+            script_log(std::u16string(what) + u": cancel");
+            return FALSE;
+        }
+    } else {
+        CommonAnswer a;
+        if (!script_common_answer(&a) || a.kind != CommonAnswer::Path) {
+            script_log(std::u16string(what) + u": cancel");
+            return FALSE;
+        }
+        path = a.path;
     }
-    std::u16string path = a.path;
     const size_t slash = path.find_last_of(u"\\/");
     const size_t nameAt = slash == std::u16string::npos ? 0 : slash + 1;
     size_t dot = path.find_last_of(u'.');

@@ -44,45 +44,6 @@ struct Sheet {
 
 constexpr short kButtonCx = 50, kButtonCy = 14, kGap = 4;
 
-// Writes the words of an in-memory template.
-struct TemplateWriter {
-    std::vector<BYTE> b;
-    void word(WORD v) { b.insert(b.end(), {BYTE(v), BYTE(v >> 8)}); }
-    void dword(DWORD v)
-    {
-        word(WORD(v));
-        word(WORD(v >> 16));
-    }
-    void str(const std::u16string& s)
-    {
-        for (char16_t c : s)
-            word(WORD(c));
-        word(0);
-    }
-    void align()
-    {
-        while (b.size() % 4)
-            b.push_back(0);
-    }
-    void item(DWORD style, short x, short y, short cx, short cy, WORD id, const std::u16string& cls, WORD atom,
-              const std::u16string& text)
-    {
-        align();
-        dword(style | WS_CHILD | WS_VISIBLE);
-        dword(0);
-        for (short v : {x, y, cx, cy})
-            word(WORD(v));
-        word(id);
-        if (atom) {
-            word(0xFFFF);
-            word(atom);
-        } else {
-            str(cls);
-        }
-        str(text);
-        word(0);
-    }
-};
 
 // The size in dialog units a page's template asks for; a page from a resource gets the usual size.
 void page_size(const PSP_& p, short* cx, short* cy)

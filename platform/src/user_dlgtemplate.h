@@ -37,6 +37,46 @@ struct DlgTemplate {
     size_t size = 0;  // bytes the template takes, its last item included
 };
 
+// Writes the words of an in-memory template.
+struct TemplateWriter {
+    std::vector<BYTE> b;
+    void word(WORD v) { b.insert(b.end(), {BYTE(v), BYTE(v >> 8)}); }
+    void dword(DWORD v)
+    {
+        word(WORD(v));
+        word(WORD(v >> 16));
+    }
+    void str(const std::u16string& s)
+    {
+        for (char16_t c : s)
+            word(WORD(c));
+        word(0);
+    }
+    void align()
+    {
+        while (b.size() % 4)
+            b.push_back(0);
+    }
+    void item(DWORD style, short x, short y, short cx, short cy, WORD id, const std::u16string& cls, WORD atom,
+              const std::u16string& text)
+    {
+        align();
+        dword(style | WS_CHILD | WS_VISIBLE);
+        dword(0);
+        for (short v : {x, y, cx, cy})
+            word(WORD(v));
+        word(id);
+        if (atom) {
+            word(0xFFFF);
+            word(atom);
+        } else {
+            str(cls);
+        }
+        str(text);
+        word(0);
+    }
+};
+
 // Reads at most cb bytes; false, with a trace naming the field and the offset, when the template
 // is cut short or malformed.
 bool parse_dialog_template(const BYTE* p, size_t cb, DlgTemplate& out);

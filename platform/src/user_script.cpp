@@ -7,6 +7,7 @@
 
 #include "plat/sysinfo.h"
 #include "comctl_internal.h"
+#include "commdlg_internal.h"
 #include "user_internal.h"
 
 namespace user {
@@ -201,9 +202,14 @@ void run(HWND dlg, const Step& s)
     case Kind::Answer:
         script_log(u"box " + num(s.n) + u": no box was shown");
         return;
-    case Kind::Common:
-        script_log(u"common dialog: none was shown");
+    case Kind::Common: {
+        CommonAnswer a;
+        a.kind = s.id;
+        a.path = s.text;
+        if (!explorer_script_answer(dlg, a))
+            script_log(u"common dialog: none was shown");
         return;
+    }
     case Kind::Call:
         script_log(u"call");
         s.fn(dlg, s.pv);

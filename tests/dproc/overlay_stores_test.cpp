@@ -165,9 +165,9 @@ TEST_F(OverlayStores, DeviceFormListKeepsOneEntryPerNameAndNumber) {
     for (DevFormEntry* e = list->pHead; e; e = e->pNext)
         got.push_back(std::string(e->szName) + "|" + e->szFormName + "|" + std::to_string(e->nNumber) +
                       (e->bRegistered ? "" : "?"));
-    // A comma inside a name splits the value differently; a number that begins with a letter keeps the
-    // one read before it.
-    const std::vector<std::string> want = {"LOGO|Company logo|1", "LOGO|Other place|2", "A|B|2", "Sig|Signature|2"};
+    // The name ends at the first comma and the number follows the last one, so a comma in an overlay name
+    // survives; a value whose number is not decimal is no entry.
+    const std::vector<std::string> want = {"LOGO|Company logo|1", "LOGO|Other place|2", "A|B,C|3"};
     EXPECT_EQ(got, want);
     EXPECT_EQ(AddDevFormEntry(list, "logo", 2), nullptr) << "an equal entry exists";
     DevFormEntry* added = AddDevFormEntry(list, "A-name-of-more-than-forty-characters-is-cut-here", 9);
@@ -177,9 +177,10 @@ TEST_F(OverlayStores, DeviceFormListKeepsOneEntryPerNameAndNumber) {
     RemoveDevFormEntry(list, list->pHead);
     ASSERT_TRUE(SaveDevFormList(list));
     FreeDevFormList(list);
-    EXPECT_EQ(Dword(k, u"FormCount"), 3u);
+    EXPECT_EQ(Dword(k, u"FormCount"), 2u);
     EXPECT_EQ(Text(k, u"Form1"), u"LOGO,Other place,2");
-    EXPECT_EQ(Text(k, u"Form4"), u"<missing>");
+    EXPECT_EQ(Text(k, u"Form2"), u"A,B,C,3");
+    EXPECT_EQ(Text(k, u"Form3"), u"<missing>");
     RegCloseKey(k);
 }
 
@@ -307,4 +308,31 @@ TEST(PerPageDefaults, OnlyAListWithoutANameTakesTheDefaults) {
     EXPECT_TRUE(InitPerPageListDefault(&fresh, 2));
     EXPECT_EQ(std::memcmp(fresh.TabSettingData1, &g_DefaultTabPaper, sizeof fresh.TabSettingData1), 0);
     EXPECT_EQ(std::memcmp(fresh.TabSettingData2, &g_DefaultTabPaper, sizeof fresh.TabSettingData2), 0);
+}
+
+// The shared folder's entries are the first "SharedFormCount" values; an own form on a network path after
+// them is kept in its place.
+TEST_F(OverlayStores, HostFormListSkipsOnlyTheSharedCountAndKeepsNetworkOwnForms) {
+    const std::u16string shared = File("s.wfv", FormBytes("WFV1", 2, 224));
+    const std::u16string local = File("l.wfv", FormBytes("WFV1", 2, 224));
+    // A network path to the same file: "\\" then the folder with backslashes.
+    std::u16string network = u"\\" + File("n.wfv", FormBytes("WFV1", 2, 224));
+    for (char16_t& c : network)
+        if (c == u'/') c = u'\\';
+    HKEY k = UserKey();
+    PutDword(k, u"FormCount", 3);
+    PutDword(k, u"SharedFormCount", 1);
+    PutText(k, u"Form1", shared);
+    PutText(k, u"Form2", network);
+    PutText(k, u"Form3", local);
+    FormList* list = LoadFormList(nullptr, u"Lists Printer", u"D");
+    ASSERT_NE(list, nullptr);
+    std::vector<std::u16string> own;
+    for (FormListEntry* e = list->pOwnHead; e; e = e->pNext) own.push_back(e->pszPath);
+    EXPECT_EQ(own, (std::vector<std::u16string>{network, local}));
+    ASSERT_TRUE(SaveFormList(list));
+    FreeFormList(list);
+    EXPECT_EQ(Text(k, u"Form1"), network) << "no shared entries were scanned";
+    EXPECT_EQ(Dword(k, u"FormCount"), 2u);
+    RegCloseKey(k);
 }

@@ -1,6 +1,7 @@
 // The settings tool's exports of the built VARNEL_U against installed queues of the sample model, called
 // through the library's exports as the outside tool calls them: export and import, their refusals, the
 // administrator defaults, fixed settings and personal information.
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -97,8 +98,10 @@ protected:
         clearCache_();   // the library would not see a default stored behind its back
     }
     std::string Data(HANDLE h, const char16_t* name) {
-        std::vector<BYTE> buf(65536);
+        // A settings text with the printer's watermarks in it is larger than 64 KB.
         DWORD type = 0, cb = 0;
+        GetPrinterDataW(h, name, &type, nullptr, 0, &cb);
+        std::vector<BYTE> buf(std::max<DWORD>(cb, 1));
         if (GetPrinterDataW(h, name, &type, buf.data(), DWORD(buf.size()), &cb) != ERROR_SUCCESS) return "<none>";
         return std::string(buf.begin(), buf.begin() + cb);
     }

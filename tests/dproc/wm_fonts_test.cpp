@@ -81,6 +81,9 @@ TEST(FactoryWatermarks, FirstTwentyEntriesAndTheNoneLabel)
         auto f = wrxtest::open(file.path());
         EXPECT_TRUE(LoadFactoryWatermarks(f.get(), 0x123456));
         EXPECT_EQ(g_FactoryWatermarks.nInfo, c.want);
+        if (c.want < FACTORY_WM_MAX) {   // no compiled row left behind
+            EXPECT_EQ(g_FactoryWatermarks.aInfo[c.want].szKey[0], 0);
+        }
         EXPECT_EQ(std::u16string(g_FactoryWatermarks.szNoneLabel), c.label);
     }
     const WMInfo& m = g_FactoryWatermarks.aInfo[0];
@@ -103,13 +106,25 @@ TEST(FactoryWatermarks, FirstTwentyEntriesAndTheNoneLabel)
     EXPECT_EQ(+m.ptStrPOS.x, 0);
 }
 
-TEST(FactoryWatermarks, MissingSectionKeepsNone)
+TEST(FactoryWatermarks, MissingSectionKeepsTheCompiledSix)
 {
     ResetFactoryWatermarks();
     wrxtest::TempFile file(wrxtest::compile("format sectioned\nsection Other entries\n  A text=\"a\"\n"));
     auto f = wrxtest::open(file.path());
     EXPECT_FALSE(LoadFactoryWatermarks(f.get(), 0));
-    EXPECT_EQ(g_FactoryWatermarks.nInfo, 0);
+    ASSERT_EQ(g_FactoryWatermarks.nInfo, 6);
+    const WMInfo& m = g_FactoryWatermarks.aInfo[3];
+    WCHAR title[32], font[32];
+    std::memcpy(title, m.szWmkTitle, sizeof title);
+    std::memcpy(font, m.szFontName, sizeof font);
+    EXPECT_STREQ(m.szKey, "WM_004");
+    EXPECT_EQ(std::u16string(title), u"DO NOT COPY");
+    EXPECT_EQ(std::u16string(font), u"Arial");
+    EXPECT_EQ(+m.nAngle, -45);
+    EXPECT_EQ(+m.ptWmkPos.x, 50);
+    EXPECT_EQ(+m.ptWmkPos.y, -50);
+    EXPECT_EQ(+m.crColor, 0xFFu);
+    EXPECT_EQ(g_FactoryWatermarks.aInfo[6].szWmkTitle[0], 0);
     EXPECT_EQ(std::u16string(g_FactoryWatermarks.szNoneLabel), u"<None>");
 }
 

@@ -38,6 +38,8 @@ std::u16string GetWide(const void* field, size_t cch) {
     return tmp.data();
 }
 
+std::u16string U16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
 WMInfo Watermark(const char* key, const std::u16string& title, const std::u16string& text = u"") {
     WMInfo w{};
     std::strncpy(w.szKey, key, sizeof w.szKey - 1);
@@ -84,13 +86,30 @@ protected:
         EXPECT_EQ(SetPrinterDataW(admin, name, REG_BINARY, static_cast<BYTE*>(const_cast<void*>(data)), cb), 0u);
         ClosePrinter(admin);
     }
+    // As VARNEL_U registers them, on a handle opened with every right.
+    void Register(const std::vector<WMInfo>& builtins) {
+        PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+        HANDLE admin = nullptr;
+        ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Core"), &admin, &all));
+        RegisterWatermarks(admin, builtins.data(), DWORD(builtins.size()));
+        ClosePrinter(admin);
+    }
+    // The store as a queue that was never installed through VARNEL_C has it.
+    void ClearPublic() {
+        PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+        HANDLE admin = nullptr;
+        ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Core"), &admin, &all));
+        DeletePrinterDataW(admin, u"WMInfoCnt");
+        for (int i = 1; i <= 40; ++i) DeletePrinterDataW(admin, (u"WaterMark" + U16(std::to_string(i))).c_str());
+        ClosePrinter(admin);
+    }
     void PutPublic(const std::vector<WMInfo>& list, DWORD count) {
         PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
         HANDLE admin = nullptr;
         ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Core"), &admin, &all));
         ASSERT_EQ(SetPrinterDataW(admin, u"WMInfoCnt", REG_DWORD, reinterpret_cast<BYTE*>(&count), sizeof count), 0u);
         for (size_t i = 0; i < list.size(); ++i)
-            EXPECT_EQ(SetPrinterDataW(admin, (u"WaterMark" + std::u16string(1, char16_t(u'1' + i))).c_str(), REG_BINARY,
+            EXPECT_EQ(SetPrinterDataW(admin, (u"WaterMark" + U16(std::to_string(i + 1))).c_str(), REG_BINARY,
                                       reinterpret_cast<BYTE*>(const_cast<WMInfo*>(&list[i])), sizeof list[i]), 0u);
         ClosePrinter(admin);
     }
@@ -136,8 +155,11 @@ TEST_F(WatermarkTest, PrivateWatermarksAreAllOrNothing) {
 }
 
 TEST_F(WatermarkTest, PublicWatermarksMustHaveTheirFullSize) {
+    ClearPublic();
     WMInfo* list = nullptr;
-    EXPECT_EQ(LoadPublicWatermarks(printer_, &list), 0u);
+    BOOL unreadable = TRUE;
+    EXPECT_EQ(LoadPublicWatermarks(printer_, &list, &unreadable), 0u);
+    EXPECT_FALSE(unreadable) << "an empty store is no damaged one";
     EXPECT_EQ(list, nullptr) << "no count, no array";
     PutPublic({Watermark("P1", u"Public one"), Watermark("P2", u"Public two")}, 2);
     EXPECT_EQ(LoadPublicWatermarks(printer_, &list), 2u);
@@ -146,8 +168,70 @@ TEST_F(WatermarkTest, PublicWatermarksMustHaveTheirFullSize) {
     GlobalFree(list);
     BYTE shortRecord[448] = {};
     SetData(u"WaterMark2", shortRecord, sizeof shortRecord);
-    EXPECT_EQ(LoadPublicWatermarks(printer_, &list), 0u);
+    EXPECT_EQ(LoadPublicWatermarks(printer_, &list, &unreadable), 0u);
     EXPECT_EQ(list, nullptr);
+    EXPECT_TRUE(unreadable);
+}
+
+// What a new printer gets, over what its public store held before.
+TEST_F(WatermarkTest, RegistrationAddsTheBuiltInsAStoreLacks) {
+    const std::vector<WMInfo> builtins = {Watermark("WM_001", u"ONE"), Watermark("WM_002", u"TWO"),
+                                          Watermark("WM_003", u"THREE")};
+    std::vector<WMInfo> many;
+    for (int i = 0; i < 29; ++i) many.push_back(Watermark("", u"User" + std::u16string(1, char16_t(u'A' + i))));
+    struct Case {
+        const char* what;
+        std::vector<WMInfo> stored;
+        std::vector<std::u16string> titles;   // empty: the store stays as it was
+    };
+    const Case kCases[] = {
+        {"an empty store gets all of them", {}, {u"ONE", u"TWO", u"THREE"}},
+        {"a store holding as many as there are built-ins is left alone",
+         {Watermark("", u"Mine1"), Watermark("", u"Mine2"), Watermark("", u"Mine3")}, {}},
+        {"user records keep their places, the built-ins follow",
+         {Watermark("", u"Mine1"), Watermark("", u"Mine2")}, {u"Mine1", u"Mine2", u"ONE", u"TWO", u"THREE"}},
+        {"a built-in the store holds is not added twice",
+         {Watermark("WM_002", u"TWO renamed")}, {u"TWO renamed", u"ONE", u"THREE"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ClearPublic();
+        if (!c.stored.empty()) PutPublic(c.stored, DWORD(c.stored.size()));
+        Register(builtins);
+        WMInfo* list = nullptr;
+        const DWORD n = LoadPublicWatermarks(printer_, &list);
+        const std::vector<std::u16string> want =
+            c.titles.empty() ? std::vector<std::u16string>{u"Mine1", u"Mine2", u"Mine3"} : c.titles;
+        ASSERT_EQ(n, want.size());
+        for (DWORD i = 0; i < n; ++i)
+            EXPECT_EQ(GetWide(reinterpret_cast<BYTE*>(&list[i]) + offsetof(WMInfo, szWmkTitle), 32), want[i]) << i;
+        GlobalFree(list);
+    }
+    // Never past the room of the public list.
+    ClearPublic();
+    PutPublic(std::vector<WMInfo>(many.begin(), many.begin() + 2), 2);
+    std::vector<WMInfo> forty;
+    for (int i = 0; i < 40; ++i) forty.push_back(Watermark(("K" + std::to_string(i)).c_str(), u"B"));
+    Register(forty);
+    WMInfo* list = nullptr;
+    EXPECT_EQ(LoadPublicWatermarks(printer_, &list), kMaxPublicWatermarks);
+    GlobalFree(list);
+}
+
+TEST_F(WatermarkTest, PublicSaveLeavesAReadableStoreBehind) {
+    ClearPublic();
+    PutPublic({Watermark("", u"A"), Watermark("", u"B"), Watermark("", u"C"), Watermark("", u"D"), Watermark("", u"E")}, 5);
+    const WMInfo two[] = {Watermark("", u"New1"), Watermark("", u"New2")};
+    ASSERT_TRUE(SavePublicWatermarks(u"Core", two, 2));
+    WMInfo* list = nullptr;
+    ASSERT_EQ(LoadPublicWatermarks(printer_, &list), 2u);
+    EXPECT_EQ(GetWide(reinterpret_cast<BYTE*>(&list[1]) + offsetof(WMInfo, szWmkTitle), 32), u"New2");
+    GlobalFree(list);
+    // The old records past the count are emptied values.
+    BYTE buf[449];
+    DWORD type = 0, cb = 99;
+    EXPECT_EQ(GetPrinterDataW(printer_, u"WaterMark5", &type, buf, sizeof buf, &cb), 0u);
+    EXPECT_EQ(cb, 0u);
 }
 
 TEST_F(WatermarkTest, TheStoredOrderIsCompletedWithTheWatermarksItDoesNotName) {
@@ -160,9 +244,9 @@ TEST_F(WatermarkTest, TheStoredOrderIsCompletedWithTheWatermarksItDoesNotName) {
          {Order("", 0, u"Other"), Order("B", 1, u"Beta"), Order("Z", 1, u"Gone")},
          {u"Other", u"Beta", u"Alpha", u"Mine"}},
         {"a private entry does not name a public watermark", {Order("", 0, u"Alpha")}, {u"Alpha", u"Beta", u"Mine", u"Other"}},
-        {"repeated entries never overrun the list",
-         {Order("B", 1, u"Beta"), Order("B", 1, u"Beta"), Order("B", 1, u"Beta")},
-         {u"Beta", u"Beta", u"Beta", u"Alpha"}},
+        {"an entry naming a watermark already placed is dropped",
+         {Order("B", 1, u"Beta"), Order("B", 1, u"Beta"), Order("", 0, u"Mine"), Order("", 0, u"Mine")},
+         {u"Beta", u"Mine", u"Alpha", u"Other"}},
         {"any non-zero public flag marks a public entry", {Order("B", 2, u"Beta")},
          {u"Beta", u"Alpha", u"Mine", u"Other"}},
     };

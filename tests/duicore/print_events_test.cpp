@@ -92,8 +92,10 @@ TEST_F(PrintEventsTest, TheWatermarkStampIsOnEveryPage) {
     std::string out;
     ASSERT_EQ(Run("install --name P --port file:" + dir_ + "/out.prn", &out), 0) << out;
     std::ofstream(dir_ + "/two.txt") << "document \"Two\"\npage\nbrush black\nrect 20 20 40 40\npage\nrect 30 30 60 60\n";
-    ASSERT_EQ(Run("print P " + dir_ + "/two.txt --set oem.bWmk=1 --set oem.WmkInfo.szWmkStr=DRAFT "
-                  "--set \"oem.WmkInfo.szFontName=DejaVu Sans\" --set oem.WmkInfo.wSize=48", &out), 0) << out;
+    // The new printer lists the model's watermarks; the job names "Draft", the second, in its own face and size.
+    ASSERT_EQ(Run("print P " + dir_ + "/two.txt --set oem.bWmk=1 --set oem.wWmkListPos=1 --set oem.WmkInfo.szWmkTitle=Draft "
+                  "--set oem.WmkInfo.szWmkStr=DRAFT --set \"oem.WmkInfo.szFontName=DejaVu Sans\" "
+                  "--set oem.WmkInfo.wSize=48", &out), 0) << out;
     ASSERT_EQ(testsupport::run_command(kBin + "/pxldump " + dir_ + "/out.prn", &out), 0);
     const std::string stamp = "Text TextData=[68, 82, 65, 70, 84]";
     size_t from = 0;

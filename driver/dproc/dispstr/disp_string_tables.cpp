@@ -221,6 +221,29 @@ DispString g_DispSetNupStyle[] = {
     {},
 };
 
+DispString g_DispChkBlankRatio[] = {
+    {{3229}, {}, "Pop_ChkBlankRatio"},
+    {{IDYES}, {}, "ChkBlankRatio_Yes"},
+    {{IDNO}, {}, "ChkBlankRatio_No"},
+    {},
+};
+DispString g_DispDocFileName[] = {
+    {{3362}, {}, "Dlg_DocFileName"},
+    {{3363}, {}, "DocFileName"},
+    {{3365}, {}, "DocFileNameMax"},
+    {},
+};
+DispString g_DispCreateOvlForm[] = {
+    {{DISPSTR_NO_CTRL}, {}, "Dlg_CreateOvlForm"},
+    {{1282}, {}, "OvlFormName"},
+    {},
+};
+DispString g_DispPropertyOther[] = {
+    {{DISPSTR_NO_CTRL}, {}, "Prop_Other"},
+    {{DISPSTR_NO_CTRL}, {}, "ChkBlankRatio"},
+    {},
+};
+
 HandOnTexts g_HandOn;
 
 DispString paperdlg::g_DispEntryNameSelect[4] = {
@@ -293,7 +316,7 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_MediaTypeAuto", g_DispMediaTypeAuto, DSL_ALWAYS},
     {"Dlg_MediaType", g_DispMediaType, DSL_ALWAYS},
     {"Dlg_UserSetting", nullptr, DSL_ALWAYS},
-    {"Dlg_DocFileName", nullptr, DSL_ALWAYS},
+    {"Dlg_DocFileName", g_DispDocFileName, DSL_ALWAYS},
     {"Dlg_AuthenticationSetting", g_DispAuthenticationSetting, DSL_ALWAYS},
     {"Dlg_AuthenticationSVSetting", g_DispAuthenticationSVSetting, DSL_ALWAYS},
     {"Dlg_InterimAuthenticSetting", g_DispInterimAuth, DSL_ALWAYS},
@@ -333,7 +356,7 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_CopyProtectDrvEdit", nullptr, DSL_CP_DRIVER},
     {"Dlg_CopyProtectEdit", nullptr, DSL_CP_NOT_DRIVER},
     {"Dlg_CopyProtect2Edit", nullptr, DSL_CP_NOT_DRIVER},
-    {"Dlg_CreateOvlForm", nullptr, DSL_ALWAYS},
+    {"Dlg_CreateOvlForm", g_DispCreateOvlForm, DSL_ALWAYS},
     {"Dlg_ImportOvlForm", nullptr, DSL_ALWAYS},
     {"Dlg_ManageOvlForm", nullptr, DSL_ALWAYS},
     {"Dlg_OverlayInfo", nullptr, DSL_ALWAYS},
@@ -360,9 +383,9 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_ColorAdjust", nullptr, DSL_ALWAYS},
     {"Dlg_ColorAdjust_T1", nullptr, DSL_ALWAYS},
     {"Dlg_FontSetting", nullptr, DSL_ALWAYS},
-    {"Property_Other", nullptr, DSL_ALWAYS},
+    {"Property_Other", g_DispPropertyOther, DSL_ALWAYS},
     {"Dlg_VersionInfo", nullptr, DSL_ALWAYS},
-    {"Pop_ChkBlankRatio", nullptr, DSL_ALWAYS},
+    {"Pop_ChkBlankRatio", g_DispChkBlankRatio, DSL_ALWAYS},
     {"Dlg_Overlay_SharedFolder", nullptr, DSL_ALWAYS},
     {"Dlg_Overlay_SharedFolderEdit", nullptr, DSL_ALWAYS},
     {"Dlg_EntryNameSelect", paperdlg::g_DispEntryNameSelect, DSL_ALWAYS},

@@ -13,6 +13,13 @@ namespace paperdlg {
 extern DispString g_DispEntryNameSelect[4];
 }  // namespace paperdlg
 
+// The print-time pop-ups (record 0 the caption), the form-name row of the form file dialog, and the
+// "Property_Other" texts that name the settings of the Other page.
+extern DispString g_DispChkBlankRatio[];
+extern DispString g_DispDocFileName[];
+extern DispString g_DispCreateOvlForm[];
+extern DispString g_DispPropertyOther[];
+
 // The printer sheet's setting dialogs: record 0 is the caption, the others their controls' texts.
 extern DispString g_DispAcquisitionSetting[];
 extern DispString g_DispSecurePrintSetting[];

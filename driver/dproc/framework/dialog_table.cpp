@@ -17,6 +17,7 @@
 #include "dproc/security/middle_server_dlg.h"
 #include "dproc/security/printer_setting_dlgs.h"
 #include "dproc/stampdialogs/outline_dlg.h"
+#include "dproc/stampdialogs/print_popups.h"
 #include "dproc/tabshift/tab_image_shift_dlg.h"
 #include "dproc/userpaper/user_paper_dlg.h"
 
@@ -45,7 +46,9 @@ const DialogProcRow kRows[] = {
     {DLG_TAB_IMAGE_SHIFT, "TabImageShiftDlgProc", TabImageShiftDlgProc},
     {DLG_ENTRY_NAME_SELECT, "EntryNameSelectDlgProc", paperdlg::EntryNameSelectDlgProc},
     {DLG_PAPER_PROFILE_SELECT, "PaperProfileSelectDlgProc", profilelist::PaperProfileSelectDlgProc},
+    {DLG_CHK_BLANK_RATIO, "ChkBlankRatioDlgProc", ChkBlankRatioDlgProc, OpenChkBlankRatioOnSheet},
     {DLG_PPS_USER_PAPER, "PerPageUserPaperDlgProc", PerPageUserPaperDlgProc},
+    {DLG_DOC_FILE_NAME, "DocFileNameDlgProc", DocFileNameDlgProc, OpenDocFileNameOnSheet},
     {DLG_IMAGE_SHIFT_POD, "ImageShiftPodDlgProc", ImageShiftPodDlgProc},
     {3467, "UserAuthenticSettingDlgProc", UserAuthenticSettingDlgProc},
     {3490, "SecurePrintSettingDlgProc", SecurePrintSettingDlgProc},

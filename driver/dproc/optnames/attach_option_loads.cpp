@@ -101,6 +101,7 @@ constexpr NameLoad kNameLoads[] = {
     {"PIFCover_PaperProfile", NAMES, ALWAYS, nullptr, nullptr},
     {"PIBCover_PaperProfile", NAMES, ALWAYS, nullptr, nullptr},
     {"WM_Style", NAMES, ALWAYS, nullptr, nullptr},
+    {"ChkBlankRatio_op", NAMES, ALWAYS, nullptr, nullptr},
     {"WM_Color", NAMES, ALWAYS, nullptr, nullptr},
     {"WM_Box", NAMES, ALWAYS, nullptr, nullptr},
     {"HF_Type", NAMES, ALWAYS, nullptr, nullptr},

@@ -2,10 +2,10 @@
 // "SharedFormCount" of the form files, or "Form%d" texts "name,overlay name,number" of the device's overlays.
 #include "dproc/overlayforms/form_lists.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <string>
 
 #include "common/user_keys.h"
@@ -139,6 +139,25 @@ void Narrow(const std::u16string& text, CHAR* out, int cb) {
 
 }  // namespace
 
+BOOL SplitDevFormValue(const std::u16string& value, std::u16string* name, std::u16string* overlay, LONG* number) {
+    // The name ends at the first comma, the number follows the last one; an overlay name may hold commas.
+    const size_t first = value.find(u',');
+    const size_t last = value.rfind(u',');
+    if (first == std::u16string::npos) return FALSE;
+    const std::u16string digits = value.substr(last + 1);
+    size_t at = digits.size() > 1 && digits[0] == u'-' ? 1 : 0;
+    if (at >= digits.size() || digits.size() > 7) return FALSE;
+    LONG n = 0;
+    for (; at < digits.size(); ++at) {
+        if (digits[at] < u'0' || digits[at] > u'9') return FALSE;
+        n = n * 10 + (digits[at] - u'0');
+    }
+    *number = digits[0] == u'-' ? -n : n;
+    *name = value.substr(0, std::min<size_t>(first, 259));
+    *overlay = last > first ? value.substr(first + 1, std::min<size_t>(last - first - 1, 259)) : std::u16string();
+    return TRUE;
+}
+
 BOOL ReadFormFileHeader(LPCWSTR path, FormFileHeader* pHeader) {
     if (!path || !pHeader) return FALSE;
     HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -152,8 +171,12 @@ BOOL ReadFormFileHeader(LPCWSTR path, FormFileHeader* pHeader) {
         else ok = version == 1;
     }
     CloseHandle(h);
-    if (ok) std::memcpy(pHeader, raw, sizeof raw);
-    return ok ? TRUE : FALSE;
+    if (!ok) return FALSE;
+    // The names end inside their fields, whatever the file holds.
+    raw[offsetof(FormFileHeader, szFormName) + 63] = 0;
+    raw[offsetof(FormFileHeader, szWideFormName) + 126] = raw[offsetof(FormFileHeader, szWideFormName) + 127] = 0;
+    std::memcpy(pHeader, raw, sizeof raw);
+    return TRUE;
 }
 
 FormList* LoadFormList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName) {
@@ -161,11 +184,16 @@ FormList* LoadFormList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName) 
     if (!list) return nullptr;
     DWORD count = 0;
     if (ReadCount(list->hKey, &count)) {
-        for (DWORD i = 1; i <= count; ++i) {
+        // The first values are the shared folder's entries, found again by scanning it; an own form may
+        // lie on a network path as well and stays.
+        DWORD shared = 0, type = 0, cb = sizeof shared;
+        if (RegQueryValueExW(list->hKey, u"SharedFormCount", nullptr, &type, reinterpret_cast<BYTE*>(&shared), &cb) !=
+                ERROR_SUCCESS ||
+            cb != sizeof shared)
+            shared = 0;
+        for (DWORD i = shared + 1; i > shared && i <= count; ++i) {
             std::u16string path;
             if (!ReadText(list->hKey, Numbered("Form%u", i), &path, 1040) || path.empty()) continue;
-            // The shared folder is always a network path; its entries are found again by scanning it.
-            if (path.rfind(u"\\\\", 0) == 0) continue;
             AddFormFile(list, path.c_str());
         }
     }
@@ -233,29 +261,15 @@ DevFormList* LoadDevFormList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driver
     if (!list) return nullptr;
     DWORD count = 0;
     if (!ReadCount(list->hKey, &count)) return list;
-    LONG number = 0;   // a number text that begins with a letter keeps the one before it
     for (DWORD i = 1; i <= count; ++i) {
         std::u16string value;
         if (!ReadText(list->hKey, Numbered("Form%u", i), &value, 520)) continue;
-        std::u16string fields[3];
-        size_t at = 0;
-        for (int f = 0; f < 3; ++f) {
-            const size_t comma = f < 2 ? value.find(u',', at) : std::u16string::npos;
-            fields[f] = value.substr(at, comma == std::u16string::npos ? std::u16string::npos : comma - at);
-            if (fields[f].size() > 259) fields[f].resize(259);
-            if (comma == std::u16string::npos) {
-                at = value.size();
-                for (int g = f + 1; g < 3; ++g) fields[g].clear();
-                break;
-            }
-            at = comma + 1;
-        }
-        CHAR name[261], numberText[8], overlay[64];
+        LONG number = 0;
+        std::u16string fields[2];
+        if (!SplitDevFormValue(value, &fields[0], &fields[1], &number)) continue;
+        CHAR name[261], overlay[64];
         Narrow(fields[0], name, sizeof name);
-        Narrow(fields[2], numberText, sizeof numberText);
         Narrow(fields[1], overlay, sizeof overlay);
-        const unsigned char first = static_cast<unsigned char>(numberText[0]);
-        if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'))) number = std::atoi(numberText);
         if (FindDevFormEntry(list, name, number)) continue;
         if (DevFormEntry* e = AddDevFormEntry(list, name, number)) {
             e->bRegistered = 1;

@@ -2,6 +2,7 @@
 // found in the shared overlay folder) and the overlays registered on the device itself.
 #pragma once
 #include <cstddef>
+#include <string>
 
 #include "plat/win.h"
 
@@ -59,7 +60,11 @@ struct DevFormList {
     DevFormEntry* pTail;
 };
 
+// Both names end inside their fields in what comes out.
 BOOL ReadFormFileHeader(LPCWSTR path, FormFileHeader* pHeader);
+// A device list value "name,overlay name,number": the name up to the first comma, the number after the last
+// one, in decimal; FALSE (the value is skipped) when the number is anything else.
+BOOL SplitDevFormValue(const std::u16string& value, std::u16string* name, std::u16string* overlay, LONG* number);
 
 // The lists live under "Software\<vendor>\<driver>\<printer>" of the user; a null vendor is this library's
 // own word.

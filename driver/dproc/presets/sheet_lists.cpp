@@ -111,14 +111,18 @@ void LoadSheetLists(PageContext ctx)
     // The work area is packed: its fields are read and written by value, never bound to references.
     if (!w->pPublicWM) {
         WMInfo* loaded = nullptr;
-        const DWORD count = n.h ? LoadPublicWatermarks(n.h, &loaded) : 0;
+        BOOL unreadable = FALSE;
+        const DWORD count = n.h ? LoadPublicWatermarks(n.h, &loaded, &unreadable) : 0;
+        w->dwUnreadableWM = (w->dwUnreadableWM & ~1u) | (unreadable ? 1u : 0u);
         DWORD kept = 0;
         w->pPublicWM = KeepWatermarks(kMaxPublicWatermarks, loaded, count, &kept);
         w->nPublicWM = kept;
     }
     if (!w->pPrivateWM) {
         WMInfo* loaded = nullptr;
-        const DWORD count = LoadPrivateWatermarks(vendor, n.printer, n.driver, &loaded);
+        BOOL unreadable = FALSE;
+        const DWORD count = LoadPrivateWatermarks(vendor, n.printer, n.driver, &loaded, &unreadable);
+        w->dwUnreadableWM = (w->dwUnreadableWM & ~2u) | (unreadable ? 2u : 0u);
         DWORD kept = 0;
         w->pPrivateWM = KeepWatermarks(kMaxPrivateWatermarks, loaded, count, &kept);
         w->nPrivateWM = kept;
@@ -181,10 +185,11 @@ void SaveSheetLists(PageContext ctx)
         if (OverlayKind() == 0) SaveDevFormList(static_cast<DevFormList*>(w->pFormList));
         else SaveFormList(static_cast<FormList*>(w->pFormList));
     }
-    // A job's sheet of a queue on a print server leaves the server's public list alone.
-    if (w->pPublicWM && !(IsAppDocSheet(ctx) && n.h && IsRemotePrinter(n.h)))
+    // A job's sheet of a queue on a print server leaves the server's public list alone, and no sheet writes
+    // its empty list over a store it could not read.
+    if (w->pPublicWM && !(w->dwUnreadableWM & 1u) && !(IsAppDocSheet(ctx) && n.h && IsRemotePrinter(n.h)))
         SavePublicWatermarks(n.printer, static_cast<const WMInfo*>(w->pPublicWM), w->nPublicWM);
-    if (w->pPrivateWM)
+    if (w->pPrivateWM && !(w->dwUnreadableWM & 2u))
         SavePrivateWatermarks(vendor, n.printer, n.driver, static_cast<const WMInfo*>(w->pPrivateWM), w->nPrivateWM);
     if (w->pWMOrder) SaveWatermarkOrder(vendor, n.printer, n.driver, static_cast<const WMOrder*>(w->pWMOrder), w->nWMOrder);
     for (int k = 0; k < INTERSHEET_LISTS; ++k)

@@ -24,12 +24,55 @@ struct Init {
     Init() { ResetFactoryWatermarks(); }
 } g_init;
 
+void set_text(WCHAR* field, size_t cch, const char16_t* text)
+{
+    WCHAR buf[129] = {};
+    for (size_t i = 0; i + 1 < cch && text[i]; ++i)
+        buf[i] = text[i];
+    std::memcpy(field, buf, cch * sizeof(WCHAR));
+}
+
+// What a model without its own watermarks offers.
+struct CompiledWatermark {
+    const char* key;
+    const char16_t* title;
+    const char16_t* text;
+    SHORT style;
+    WORD size;
+    SHORT angle;
+    LONG x, y;
+    WORD frame;
+};
+constexpr CompiledWatermark kCompiled[] = {
+    {"WM_001", u"CONFIDENTIAL", u"Confidential", 1, 200, 0, 0, 0, 2},
+    {"WM_002", u"TOP SECRET", u"Top Secret", 3, 48, 0, 28, -36, 3},
+    {"WM_003", u"COPY", u"Copy", 3, 48, 0, 28, -36, 3},
+    {"WM_004", u"DO NOT COPY", u"Do Not Copy", 3, 48, -45, 50, -50, 3},
+    {"WM_005", u"DRAFT", u"Draft", 1, 114, 45, 0, 0, 1},
+    {"WM_006", u"FINAL", u"Final", 1, 88, 45, 0, 0, 1},
+};
+
 }  // namespace
 
 void ResetFactoryWatermarks()
 {
     std::memset(&g_FactoryWatermarks, 0, sizeof g_FactoryWatermarks);
     set_label(u"<None>");
+    for (const CompiledWatermark& c : kCompiled) {
+        WMInfo& m = g_FactoryWatermarks.aInfo[g_FactoryWatermarks.nInfo++];
+        std::memcpy(m.szKey, c.key, std::strlen(c.key));
+        set_text(m.szWmkTitle, 32, c.title);
+        set_text(m.szWmkStr, 129, c.text);
+        set_text(m.szFontName, 32, u"Arial");
+        m.nStyle = c.style;
+        m.wSize = c.size;
+        m.crColor = 0x000000FF;
+        m.nAngle = c.angle;
+        m.ptWmkPos.x = c.x;
+        m.ptWmkPos.y = c.y;
+        m.wFrame = c.frame;
+        m.bBkGrnd = 1;
+    }
 }
 
 BOOL LoadFactoryWatermarks(WrxFile* f, LONG crDefault)
@@ -38,7 +81,9 @@ BOOL LoadFactoryWatermarks(WrxFile* f, LONG crDefault)
     WrxList list = {};
     if (!s || !ReadWrxListHeader(f, s + sizeof(WrxSection), &list))
         return FALSE;
+    // The model's own watermarks replace the compiled ones whole.
     FactoryWatermarks& w = g_FactoryWatermarks;
+    std::memset(w.aInfo, 0, sizeof w.aInfo);
     w.nInfo = 0;
     for (DWORD i = 0; i < list.dwCount && i < FACTORY_WM_MAX; ++i) {
         DWORD off = 0;

@@ -2,6 +2,7 @@
 // answers what the test script gave (PlatScriptAnswerFile, PlatScriptAnswerColor) and is written to
 // the script log; without an answer the dialog is cancelled.
 #pragma once
+#include "plat/commctrl.h"
 #include "plat/window.h"
 
 typedef UINT_PTR (*LPOFNHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
@@ -13,7 +14,9 @@ typedef UINT_PTR (*LPCCHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
 #define OFN_NOCHANGEDIR 0x00000008
 #define OFN_SHOWHELP 0x00000010
 #define OFN_ENABLEHOOK 0x00000020
+#define OFN_ENABLETEMPLATE 0x00000040
 #define OFN_NOVALIDATE 0x00000100
+#define OFN_EXTENSIONDIFFERENT 0x00000400
 #define OFN_ALLOWMULTISELECT 0x00000200
 #define OFN_PATHMUSTEXIST 0x00000800
 #define OFN_FILEMUSTEXIST 0x00001000
@@ -51,6 +54,36 @@ struct OPENFILENAMEW {
 };
 typedef OPENFILENAMEW* LPOPENFILENAMEW;
 static_assert(sizeof(OPENFILENAMEW) == 152 && offsetof(OPENFILENAMEW, Flags) == 96);
+
+// Explorer-style dialogs with a hook (OFN_EXPLORER | OFN_ENABLEHOOK) are real dialogs here: the hook runs as
+// the procedure of a child dialog (the caller's template with OFN_ENABLETEMPLATE, else an empty one) inside
+// the standard dialog, gets WM_INITDIALOG with the OPENFILENAMEW and the notifications below; the standard
+// dialog answers the CDM_ messages. A script plays it by its caption: steps type into the caller's controls,
+// a file answer (PlatScriptAnswerFile) selects the path as a click in the list would (or cancels), and OK
+// checks and takes it. OK with an empty name takes a file answer queued for the dialog it was opened from.
+// Controls of the standard dialog.
+#define stc2 1089   // the file-type label
+#define stc3 1090   // the file-name label
+#define cmb1 1136   // the file-type combo
+#define edt1 1152   // the file name
+#define stc32 1119  // in the caller's template: where the standard controls go
+
+struct OFNOTIFYW {
+    NMHDR hdr;
+    LPOPENFILENAMEW lpOFN;
+    LPWSTR pszFile;
+};
+static_assert(sizeof(OFNOTIFYW) == 40);
+
+#define CDN_FIRST (0U - 601U)
+#define CDN_INITDONE (CDN_FIRST - 0x0000)
+#define CDN_SELCHANGE (CDN_FIRST - 0x0001)
+#define CDN_FOLDERCHANGE (CDN_FIRST - 0x0002)
+#define CDN_FILEOK (CDN_FIRST - 0x0005)
+#define CDM_FIRST (WM_USER + 100)
+#define CDM_GETSPEC (CDM_FIRST + 0x0000)
+#define CDM_GETFILEPATH (CDM_FIRST + 0x0001)
+#define CDM_GETFOLDERPATH (CDM_FIRST + 0x0002)
 
 // CommDlgExtendedError codes.
 #define CDERR_STRUCTSIZE 0x0001
