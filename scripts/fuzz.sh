@@ -74,6 +74,10 @@ head -c 4472 /dev/zero | tr '\0' '\001' > build-fuzz/fuzz-corpus/login_items_fuz
 mkdir -p build-fuzz/fuzz-corpus/middle_server_dlg_fuzz
 { printf '\x2a\x01\x02\x03\x04\x05\x06\x09\x0a\x01\x02'; head -c 600 /dev/zero | tr '\0' '\001'; } > build-fuzz/fuzz-corpus/middle_server_dlg_fuzz/types
 
+# The overlay order starts from a whole stored order of 1..100.
+mkdir -p build-fuzz/fuzz-corpus/overlay_order_fuzz
+for n in $(seq 1 100); do printf "\\x$(printf %02x "$n")\\x00\\x00\\x00"; done > build-fuzz/fuzz-corpus/overlay_order_fuzz/natural
+
 # The checker starts from real PCL XL streams.
 mkdir -p build-fuzz/fuzz-corpus/pxl_check_fuzz
 cp tests/pclxl/fixtures/*.pxl build-fuzz/fuzz-corpus/pxl_check_fuzz/ 2>/dev/null || true

@@ -104,6 +104,19 @@ struct SheetRoleStates {
     DevOverlayListInfo* pDevOverlayInfo;      // +16 null while the device has not told
 };
 
+#define DEV_OVERLAY_COUNT 100
+#define DEV_OVERLAY_TEXT_CCH 48
+// One overlay stored on the printer as the sheet knows it.
+struct DevOverlayRow {
+    DWORD bRegistered;                            // the printer reported this number
+    WCHAR szName[DEV_OVERLAY_TEXT_CCH];
+    WCHAR szPaper[DEV_OVERLAY_TEXT_CCH];
+    WCHAR szOrientation[DEV_OVERLAY_TEXT_CCH];
+    WCHAR szColor[DEV_OVERLAY_TEXT_CCH];
+    WCHAR szDate[DEV_OVERLAY_TEXT_CCH];
+    WCHAR szResolution[DEV_OVERLAY_TEXT_CCH];
+};
+
 struct SheetWorkArea {
     // Filled by VARNEL_C when it makes the sheet.
     LONG  nExcelJobCtrl;                      // +0    the user's value, as VARNEL_U's pages read it
@@ -175,7 +188,14 @@ struct SheetWorkArea {
     WCHAR szCommunityBackup[SHEET_COMMUNITY_CCH];    // +332964 as the dialog found it, for Cancel
     WCHAR szDevPasswordBackup[SHEET_DEV_PASSWORD_CCH];   // +333094 szDevPassword as the dialog found it
     DWORD bDevPasswordAllowed;                       // +333240 the configured machine takes the password
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 333244];  // for the pages that come later
+    // The overlays stored on the printer, row n-1 for overlay number n, and what the file list of
+    // them shares with the dialog that opens it.
+    DevOverlayRow aDevOverlays[DEV_OVERLAY_COUNT];   // +333244
+    DWORD bDevOverlaysFetched;                       // +391244 the list was fetched at sheet start
+    DWORD nDevOvlSide;                               // +391248 the side being chosen: 1 front, 0 back
+    DWORD nDevOvlChosen;                             // +391252 that side's number, then the one chosen
+    LONG* pDevOvlPositions;                          // +391256 the file list's position table, or null
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 391264];  // for the pages that come later
 };
 #pragma pack(pop)
 static_assert(sizeof(SheetWorkArea) == SHEET_WORKAREA_SIZE);
@@ -194,7 +214,9 @@ static_assert(offsetof(SheetWorkArea, apProfileList) == 332710 && offsetof(Sheet
 static_assert(offsetof(SheetWorkArea, apMyTabCtrlRects) == 332754);
 static_assert(offsetof(SheetWorkArea, roles) == 332754 + 8 * SHEET_MYTAB_PAGES && sizeof(SheetRoleStates) == 24);
 static_assert(offsetof(SheetWorkArea, szCommunity) == 332834 && offsetof(SheetWorkArea, szDevPasswordBackup) == 333094);
-static_assert(offsetof(SheetWorkArea, bDevPasswordAllowed) == 333240 && offsetof(SheetWorkArea, abReserved) == 333244);
+static_assert(offsetof(SheetWorkArea, bDevPasswordAllowed) == 333240 && offsetof(SheetWorkArea, aDevOverlays) == 333244);
+static_assert(sizeof(DevOverlayRow) == 580 && offsetof(SheetWorkArea, bDevOverlaysFetched) == 391244);
+static_assert(offsetof(SheetWorkArea, pDevOvlPositions) == 391256 && offsetof(SheetWorkArea, abReserved) == 391264);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

@@ -69,6 +69,7 @@ CONTROL_KINDS = {
     "up-down": ("msctls_updown32", 0x0036),                       # UDS_SETBUDDYINT | ALIGNRIGHT | AUTOBUDDY | ARROWKEYS
     "list box": ("ListBox", WS_TABSTOP | WS_VSCROLL | WS_BORDER | 0x0001),
     "list view": ("SysListView32", WS_TABSTOP | WS_BORDER | 0x0001),  # LVS_REPORT
+    "owner-drawn list view": ("SysListView32", WS_TABSTOP | WS_BORDER | 0x0401),  # LVS_REPORT | LVS_OWNERDRAWFIXED
     "scroll bar": ("ScrollBar", 0x0001),                          # SBS_VERT
 }
 

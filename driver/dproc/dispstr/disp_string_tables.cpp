@@ -4,6 +4,7 @@
 
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
+
 #include "plat/win.h"
 
 DispString g_DispProperty0[P0_COUNT + 1] = {PROPERTY0_RECORDS};
@@ -56,6 +57,19 @@ DispString g_DispAuthenticSetting[] = {
     {{3469}, {}, "UserAuthenticSetting"},
     {{3471}, {}, "ChkFixUserName"},
     {{3472}, {}, "ChkFixPassword"},
+    {},
+};
+
+DispString devovl::g_DispDevOvlDevFile[10] = {
+    {{3141}, {}, "Dlg_DevOvlDevFile"},
+    {{3142}, {}, "DevOvlDevFileList"},
+    {{-1}, {}, "DevOvlDevListNO"},
+    {{-1}, {}, "DevOvlDevListName"},
+    {{-1}, {}, "DevOvlDevListPaper"},
+    {{-1}, {}, "DevOvlDevListOrientation"},
+    {{-1}, {}, "DevOvlDevListColor"},
+    {{-1}, {}, "DevOvlDevListResolution"},
+    {{-1}, {}, "DevOvlDevListDate"},
     {},
 };
 
@@ -136,7 +150,7 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_ManageOvlForm", nullptr, DSL_ALWAYS},
     {"Dlg_OverlayInfo", nullptr, DSL_ALWAYS},
     {"Dlg_DevOverlayInfo", nullptr, DSL_ALWAYS},
-    {"Dlg_DevOvlDevFile", nullptr, DSL_ALWAYS},
+    {"Dlg_DevOvlDevFile", devovl::g_DispDevOvlDevFile, DSL_ALWAYS},
     {"Dlg_Watermark", nullptr, DSL_ALWAYS},
     {"Dlg_DateTimeFormat", nullptr, DSL_ALWAYS},
     {"Dlg_DateTimePageEdit", nullptr, DSL_ALWAYS},

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "dproc/devoverlay/file_list.h"
 #include "dproc/paperdialogs/entry_name_select.h"
 #include "dproc/security/middle_server_dlg.h"
 #include "dproc/security/printer_setting_dlgs.h"
@@ -14,6 +15,7 @@ const DialogProcRow kRows[] = {
     {0, "MiddleServerAuthDlgProc", MiddleServerAuthDlgProc, OpenMiddleServerAuthDlgOnSheet},
     {154, "AcquisitionSettingDlgProc", AcquisitionSettingDlgProc},
     {DLG_ENTRY_NAME_SELECT, "EntryNameSelectDlgProc", paperdlg::EntryNameSelectDlgProc},
+    {DLG_DEV_OVL_FILE_LIST, "DevOverlayFileDlgProc", devovl::DevOverlayFileDlgProc},
     {3467, "UserAuthenticSettingDlgProc", UserAuthenticSettingDlgProc},
     {3490, "SecurePrintSettingDlgProc", SecurePrintSettingDlgProc},
 };
