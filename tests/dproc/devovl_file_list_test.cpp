@@ -97,6 +97,7 @@ struct Seen {
     std::u16string name0, paper0;
     int column = -1, mode = -1;
     std::vector<int> arrows;   // header image per column, -1 without one
+    int dateWidth = 0;
     bool allControls = true;
 };
 
@@ -130,6 +131,7 @@ void look(HWND dlg, void* pv)
         SendMessageW(header, HDM_GETITEMW, WPARAM(c), reinterpret_cast<LPARAM>(&hi));
         s->arrows.push_back((hi.fmt & HDF_IMAGE) && (hi.fmt & HDF_BITMAP_ON_RIGHT) ? hi.iImage : -1);
     }
+    s->dateWidth = int(SendMessageW(list, LVM_GETCOLUMNWIDTH, kFileListColumns - 1, 0));
     for (int id : {3142, 3143, 1, 2, 9}) s->allControls = s->allControls && GetDlgItem(dlg, id) != nullptr;
 }
 
@@ -198,6 +200,7 @@ TEST_F(DevOvlFileList, OpensInStoredOrderWithTheCurrentNumberSelected)
     EXPECT_EQ(seen.selected, std::vector<int>{41});
     EXPECT_EQ(seen.name0, u"*" + std::u16string(1, char16_t(u'A' + 42 * 7 % 26)));
     EXPECT_EQ(seen.paper0, u"A4");
+    EXPECT_GT(seen.dateWidth, 12) << "the date column is sized to its title, not to nothing";
     EXPECT_TRUE(work().pDevOvlPositions == nullptr);   // freed with the dialog
 }
 
