@@ -85,6 +85,9 @@ mkdir -p build-fuzz/fuzz-corpus/middle_server_dlg_fuzz
 mkdir -p build-fuzz/fuzz-corpus/user_paper_fuzz
 printf '\x08\xec\x03\xe5\x10\x00\x01\x00\x00' > build-fuzz/fuzz-corpus/user_paper_fuzz/mm
 printf '\x0b\x84\x03\x80\x0c\x00\x08\x04\x02\x06\x08' > build-fuzz/fuzz-corpus/user_paper_fuzz/inch
+# The overlay order starts from a whole stored order of 1..100.
+mkdir -p build-fuzz/fuzz-corpus/overlay_order_fuzz
+for n in $(seq 1 100); do printf "\\x$(printf %02x "$n")\\x00\\x00\\x00"; done > build-fuzz/fuzz-corpus/overlay_order_fuzz/natural
 
 # The checker starts from real PCL XL streams.
 mkdir -p build-fuzz/fuzz-corpus/pxl_check_fuzz

@@ -148,6 +148,19 @@ struct PreviewOverride {
 };
 static_assert(sizeof(PreviewOverride) == 5);
 
+#define DEV_OVERLAY_COUNT 100
+#define DEV_OVERLAY_TEXT_CCH 48
+// One overlay stored on the printer as the sheet knows it.
+struct DevOverlayRow {
+    DWORD bRegistered;                            // the printer reported this number
+    WCHAR szName[DEV_OVERLAY_TEXT_CCH];
+    WCHAR szPaper[DEV_OVERLAY_TEXT_CCH];
+    WCHAR szOrientation[DEV_OVERLAY_TEXT_CCH];
+    WCHAR szColor[DEV_OVERLAY_TEXT_CCH];
+    WCHAR szDate[DEV_OVERLAY_TEXT_CCH];
+    WCHAR szResolution[DEV_OVERLAY_TEXT_CCH];
+};
+
 struct SheetWorkArea {
     // Filled by VARNEL_C when it makes the sheet.
     LONG  nExcelJobCtrl;                      // +0    the user's value, as VARNEL_U's pages read it
@@ -250,7 +263,14 @@ struct SheetWorkArea {
     // Watermark stores that held something unreadable when the sheet loaded them (bit 0 public, bit 1
     // private): the sheet shows them empty and its apply leaves them as they are.
     DWORD dwUnreadableWM;                            // +334186
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 334190 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
+    // The overlays stored on the printer, row n-1 for overlay number n, and what the file list of
+    // them shares with the dialog that opens it.
+    DevOverlayRow aDevOverlays[DEV_OVERLAY_COUNT];   // +334190
+    DWORD bDevOverlaysFetched;                       // +392190 the list was fetched at sheet start
+    DWORD nDevOvlSide;                               // +392194 the side being chosen: 1 front, 0 back
+    DWORD nDevOvlChosen;                             // +392198 that side's number, then the one chosen
+    LONG* pDevOvlPositions;                          // +392202 the file list's position table, or null
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 392210 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
     // The authentication dialog's: its parameter in a standalone block, then the private block as it
     // opened (Cancel puts it back); the copy ends the area.
     PopupDlgContext popup;
@@ -279,7 +299,9 @@ static_assert(sizeof(PreviewPanelState) == 768 && sizeof(PreviewPending) == 88);
 static_assert(offsetof(SheetWorkArea, previewPending) == 334012 && offsetof(SheetWorkArea, UserPaperFlags) == 334108);
 static_assert(offsetof(SheetWorkArea, nProfileSizeCode) == 334124 && offsetof(SheetWorkArea, ImgShiftStartTab) == 334148);
 static_assert(offsetof(SheetWorkArea, PreciseOffsetInch) == 334172 && offsetof(SheetWorkArea, nupOverride) == 334176);
-static_assert(offsetof(SheetWorkArea, dwUnreadableWM) == 334186 && offsetof(SheetWorkArea, abReserved) == 334190);
+static_assert(offsetof(SheetWorkArea, dwUnreadableWM) == 334186 && offsetof(SheetWorkArea, aDevOverlays) == 334190);
+static_assert(sizeof(DevOverlayRow) == 580 && offsetof(SheetWorkArea, bDevOverlaysFetched) == 392190);
+static_assert(offsetof(SheetWorkArea, pDevOvlPositions) == 392202 && offsetof(SheetWorkArea, abReserved) == 392210);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

@@ -1057,7 +1057,24 @@ LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case LVM_SETCOLUMNWIDTH:
         if (int(wp) < 0 || int(wp) >= int(st->columns.size()))
             return FALSE;
-        st->columns[wp].cx = std::max(0, int(SHORT(LOWORD(lp))));
+        if (int(SHORT(LOWORD(lp))) == LVSCW_AUTOSIZE_USEHEADER) {
+            // The title's width with the header's margins; the last column also takes the rest of the row.
+            const std::u16string title = st->columns[wp].text;
+            int cx = int(SendMessageW(h, LVM_GETSTRINGWIDTHW, 0, LPARAM(title.c_str()))) + 12;
+            if (size_t(wp) + 1 == st->columns.size()) {
+                RECT rc{};
+                GetClientRect(h, &rc);
+                int left = 0;
+                for (size_t c = 0; c < size_t(wp); ++c)
+                    left += st->columns[c].cx;
+                cx = std::max(cx, int(rc.right) - left);
+            }
+            if (!(st = lv_state(h)))
+                return FALSE;
+            st->columns[wp].cx = cx;
+        } else {
+            st->columns[wp].cx = std::max(0, int(SHORT(LOWORD(lp))));
+        }
         header_item(st->header, HDM_SETITEMW, int(wp), &st->columns[wp]);
         return TRUE;
     case LVM_GETHEADER:

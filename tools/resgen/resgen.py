@@ -77,6 +77,7 @@ CONTROL_KINDS = {
     "list view": ("SysListView32", WS_TABSTOP | WS_BORDER | 0x0001),  # LVS_REPORT
     # LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED
     "owner-drawn list view": ("SysListView32", WS_TABSTOP | WS_BORDER | 0x040D),
+    "owner-drawn report list": ("SysListView32", WS_TABSTOP | WS_BORDER | 0x0401),  # LVS_REPORT | LVS_OWNERDRAWFIXED
     "scroll bar": ("ScrollBar", 0x0001),                          # SBS_VERT
     "tab control": ("SysTabControl32", WS_TABSTOP),
 }

@@ -244,6 +244,19 @@ DispString g_DispPropertyOther[] = {
     {},
 };
 
+DispString devovl::g_DispDevOvlDevFile[10] = {
+    {{3141}, {}, "Dlg_DevOvlDevFile"},
+    {{3142}, {}, "DevOvlDevFileList"},
+    {{-1}, {}, "DevOvlDevListNO"},
+    {{-1}, {}, "DevOvlDevListName"},
+    {{-1}, {}, "DevOvlDevListPaper"},
+    {{-1}, {}, "DevOvlDevListOrientation"},
+    {{-1}, {}, "DevOvlDevListColor"},
+    {{-1}, {}, "DevOvlDevListResolution"},
+    {{-1}, {}, "DevOvlDevListDate"},
+    {},
+};
+
 HandOnTexts g_HandOn;
 
 DispString paperdlg::g_DispEntryNameSelect[4] = {
@@ -361,7 +374,7 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_ManageOvlForm", nullptr, DSL_ALWAYS},
     {"Dlg_OverlayInfo", nullptr, DSL_ALWAYS},
     {"Dlg_DevOverlayInfo", nullptr, DSL_ALWAYS},
-    {"Dlg_DevOvlDevFile", nullptr, DSL_ALWAYS},
+    {"Dlg_DevOvlDevFile", devovl::g_DispDevOvlDevFile, DSL_ALWAYS},
     {"Dlg_Watermark", nullptr, DSL_ALWAYS},
     {"Dlg_DateTimeFormat", nullptr, DSL_ALWAYS},
     {"Dlg_DateTimePageEdit", nullptr, DSL_ALWAYS},

@@ -12,6 +12,11 @@ namespace paperdlg {
 // Dlg_EntryNameSelect: the entry name select dialog's caption (3002), refresh button (3146) and list label (3007).
 extern DispString g_DispEntryNameSelect[4];
 }  // namespace paperdlg
+namespace devovl {
+// Dlg_DevOvlDevFile: the overlay file list's caption (3141), its label (3142) and, by key only, the
+// seven column titles in column order.
+extern DispString g_DispDevOvlDevFile[10];
+}  // namespace devovl
 
 // The print-time pop-ups (record 0 the caption), the form-name row of the form file dialog, and the
 // "Property_Other" texts that name the settings of the Other page.

@@ -1,0 +1,30 @@
+// Fuzz target: any bytes as the stored overlay order, through the check that decides whether it
+// counts, and then the way the overlay list and combos use it: every number indexes a table of
+// exactly 100 rows, and the numbers must be each of 1..100 once whatever was stored.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "dproc/devoverlay/overlay_order.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    DWORD order[DEV_OVERLAY_COUNT];
+    const BOOL stored = DevOverlayOrderFromValue(data, DWORD(size > 0xFFFFFFFFu ? 0xFFFFFFFFu : size), order);
+    if (stored && size != DEV_OVERLAY_ORDER_CB)
+        std::abort();
+    // Exactly 100 rows on the heap: an out-of-range number is an overrun the sanitizer reports.
+    const auto rows = std::make_unique<DevOverlayRow[]>(DEV_OVERLAY_COUNT);
+    bool seen[DEV_OVERLAY_COUNT] = {};
+    for (DWORD n : order) {
+        rows[n - 1].bRegistered += 1;
+        if (seen[n - 1])
+            std::abort();
+        seen[n - 1] = true;
+    }
+    if (!stored)
+        for (DWORD i = 0; i < DEV_OVERLAY_COUNT; ++i)
+            if (order[i] != i + 1)
+                std::abort();
+    return 0;
+}
