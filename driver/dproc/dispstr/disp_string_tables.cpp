@@ -416,6 +416,7 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_SecurePrintSetting", g_DispSecurePrintSetting, DSL_ALWAYS},
     {"Dlg_AuthenticSetting", g_DispAuthenticSetting, DSL_ALWAYS},
     {"Dlg_CustomPaper", nullptr, DSL_ALWAYS},
+    {"MediaTypeList_PaperPrf", nullptr, DSL_ALWAYS},
 };
 const int kDispStringLoadCount = int(sizeof kDispStringLoads / sizeof kDispStringLoads[0]);
 
@@ -497,6 +498,7 @@ const HandOnRow kHandOn[] = {
     H("Dlg_PaperSourceTraySetting", "MediaTypeList_Color", g_HandOn.aszMediaTypeColumn[7], nullptr),
     H("Dlg_PaperSourceTraySetting", "MediaTypeList_ColorName", g_HandOn.aszMediaTypeColumn[8], nullptr),
     H("Dlg_PaperSourceTraySetting", "MediaTypeList_Hole", g_HandOn.aszMediaTypeColumn[9], nullptr),
+    H("MediaTypeList_PaperPrf", "MediaTypeList_PaperPrf_Unknown", g_HandOn.szMediaProfileUnknown, nullptr),
 };
 #undef H
 
