@@ -15,14 +15,6 @@
 #include "dproc/winutil/window_help.h"
 #include "plat/commctrl.h"
 
-DispString g_DispColorAdjustT1[] = {
-    {{DLG_COLOR_ADJUST}, {}, "Dlg_ColorAdjust_T1"},
-    {{2357}, {}, "Dnst_Density"},
-    {{1452}, {}, "ColAdj_Brightness"},
-    {{1458}, {}, "ColAdj_Contrast"},
-    {},
-};
-
 namespace {
 
 enum : int { IDC_SEPARATOR = 1069, IDC_DEFAULT = 1032, IDC_HELP_BUTTON = 9, IDC_DENSITY_UNIT = 2366 };

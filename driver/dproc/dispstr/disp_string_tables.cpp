@@ -257,6 +257,25 @@ DispString devovl::g_DispDevOvlDevFile[10] = {
     {},
 };
 
+DispString g_DispOutline[] = {
+    {{227}, {}, "Dlg_Outline"},
+    {{3343}, {}, "OutLineSelect"},
+    {{2344}, {}, "Outline_Smoothing"},
+    {{3344}, {}, "Outline_Thinning"},
+    {{3346}, {}, "Outline_EdgeType"},
+    {{3156}, {}, "Outline_AutoTrapping"},
+    {{3349}, {}, "OutlineArea"},
+    {},
+};
+
+DispString g_DispColorAdjustT1[] = {
+    {{197}, {}, "Dlg_ColorAdjust_T1"},
+    {{2357}, {}, "Dnst_Density"},
+    {{1452}, {}, "ColAdj_Brightness"},
+    {{1458}, {}, "ColAdj_Contrast"},
+    {},
+};
+
 HandOnTexts g_HandOn;
 
 DispString paperdlg::g_DispEntryNameSelect[4] = {

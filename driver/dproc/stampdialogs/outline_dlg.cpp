@@ -14,17 +14,6 @@
 #include "dproc/winutil/owner_draw.h"
 #include "dproc/winutil/window_help.h"
 
-DispString g_DispOutline[] = {
-    {{DLG_OUTLINE}, {}, "Dlg_Outline"},
-    {{3343}, {}, "OutLineSelect"},
-    {{2344}, {}, "Outline_Smoothing"},
-    {{3344}, {}, "Outline_Thinning"},
-    {{3346}, {}, "Outline_EdgeType"},
-    {{3156}, {}, "Outline_AutoTrapping"},
-    {{3349}, {}, "OutlineArea"},
-    {},
-};
-
 namespace {
 
 enum : int {
