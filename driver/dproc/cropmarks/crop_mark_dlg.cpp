@@ -11,6 +11,7 @@
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
+#include "dproc/dlgcommon/option_combo.h"
 #include "dproc/dlgcommon/spin_edit.h"
 #include "dproc/framework/window_utils.h"
 #include "dproc/morepages/page_seams.h"
@@ -122,39 +123,12 @@ void fill_combo(HWND hDlg, int nCombo)
 {
     const HWND h = GetDlgItem(hDlg, nCombo);
     SendMessageW(h, CB_RESETCONTENT, 0, 0);
-    for (const OptionItem* it = combo_rows(nCombo); it && it->key[0]; it = NextOptionItem(it)) {
-        WCHAR name[49];
-        CopyDispText(name, 49, it->name);
-        const LRESULT i = SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-        if (i >= 0)
-            SendMessageW(h, CB_SETITEMDATA, WPARAM(i), reinterpret_cast<LPARAM>(it));
-    }
+    for (const OptionItem* it = combo_rows(nCombo); it && it->key[0]; it = NextOptionItem(it))
+        AddOptionComboRow(h, it);
 }
 
-// Selects the row whose value the field holds; an unknown value leaves no selection.
-void select_value(HWND hDlg, int nCombo, SHORT v)
-{
-    const HWND h = GetDlgItem(hDlg, nCombo);
-    const LRESULT n = SendMessageW(h, CB_GETCOUNT, 0, 0);
-    LRESULT sel = -1;
-    for (LRESULT i = 0; i < n && sel < 0; ++i) {
-        const auto* row = reinterpret_cast<const OptionItem*>(SendMessageW(h, CB_GETITEMDATA, WPARAM(i), 0));
-        if (row && row != reinterpret_cast<const OptionItem*>(CB_ERR) && LOBYTE(row->value) == v)
-            sel = i;
-    }
-    SendMessageW(h, CB_SETCURSEL, WPARAM(sel), 0);
-}
-
-// The chosen row, or null when the combo has no selection.
-const OptionItem* selected_row(HWND hDlg, int nCombo)
-{
-    const HWND h = GetDlgItem(hDlg, nCombo);
-    const LRESULT i = SendMessageW(h, CB_GETCURSEL, 0, 0);
-    if (i < 0)
-        return nullptr;
-    const LRESULT data = SendMessageW(h, CB_GETITEMDATA, WPARAM(i), 0);
-    return data == CB_ERR ? nullptr : reinterpret_cast<const OptionItem*>(data);
-}
+// A combo keeps its row's low byte in the field; an unknown value leaves no selection.
+void select_value(HWND hDlg, int nCombo, SHORT v) { SelectOptionComboValue(hDlg, nCombo, v, TRUE); }
 
 void show_number(HWND hDlg, const NumField& f, SHORT v)
 {
@@ -179,9 +153,7 @@ void update_ctrls(HWND hDlg, PageContext ctx)
     const BOOL corner = d && d->nCM_Position != 2;
     for (int id : {IDC_CORNER_LABEL, IDC_CORNER, IDC_LENGTH_LABEL, IDC_LENGTH, IDC_LENGTH_SPIN, IDC_LENGTH_RANGE})
         EnableWndIfVisible(GetDlgItem(hDlg, id), corner);
-    if (!IsSheetPermitted(ctx))
-        for (const int* p = kLockIds; *p; ++p)
-            EnableWindow(GetDlgItem(hDlg, *p), FALSE);
+    LockDlgCtrls(hDlg, ctx, kLockIds);
 }
 
 // The label's format from the dialog's texts, filled with the two ends of the range.
@@ -260,7 +232,7 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
 void on_combo(HWND hDlg, PageContext ctx, const ComboField& c)
 {
     OEMDEV* d = GetSheetDocDMode(ctx);
-    const OptionItem* row = selected_row(hDlg, c.nCombo);
+    const OptionItem* row = GetOptionComboRow(hDlg, c.nCombo);
     if (!d || !row)
         return;   // a list without a selection stores nothing
     const SHORT v = LOBYTE(row->value);
@@ -291,7 +263,7 @@ BOOL on_ok(HWND hDlg, PageContext ctx)
     if (!d)
         return TRUE;
     for (const ComboField& c : kCombos)
-        if (!selected_row(hDlg, c.nCombo)) {
+        if (!GetOptionComboRow(hDlg, c.nCombo)) {
             FocusDlgItem(hDlg, c.nCombo);
             return TRUE;
         }

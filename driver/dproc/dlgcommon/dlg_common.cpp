@@ -67,10 +67,7 @@ PageContext InitDlgCommon(const DlgCommonDesc& d, HWND hDlg, LPARAM lParam)
     if (d.pDispTable)
         ReplaceDlgDispString(hDlg, d.pDispTable);
     TakeDlgBackup(ctx);
-    if (!IsSheetPermitted(ctx) && d.pLockIds)
-        for (const int* p = d.pLockIds; *p; ++p)
-            if (HWND h = GetDlgItem(hDlg, *p))
-                EnableWindow(h, FALSE);
+    LockDlgCtrls(hDlg, ctx, d.pLockIds);
     return ctx;
 }
 
@@ -93,6 +90,15 @@ void EnableDlgFeatureCtrl(HWND hDlg, int nTemplateId, int nCtrlId, BOOL bAllowed
         EnableFeatureCtrl(hDlg, nTemplateId, 0, nCtrlId, g_pFeatureTable, bAllowed);
     else
         EnableWndIfVisible(GetDlgItem(hDlg, nCtrlId), bAllowed);
+}
+
+void LockDlgCtrls(HWND hDlg, PageContext ctx, const int* pIds)
+{
+    if (IsSheetPermitted(ctx) || !pIds)
+        return;
+    for (const int* p = pIds; *p; ++p)
+        if (HWND h = GetDlgItem(hDlg, *p))
+            EnableWindow(h, FALSE);
 }
 
 void TakeDlgBackup(PageContext ctx)

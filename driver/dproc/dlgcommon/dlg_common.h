@@ -56,6 +56,9 @@ inline BOOL IsCheckRefused(LONG nResult) { return nResult == 100 || nResult == 1
 // model does not allow, or any control while no feature table is loaded, stays as bAllowed says.
 void EnableDlgFeatureCtrl(HWND hDlg, int nTemplateId, int nCtrlId, BOOL bAllowed);
 
+// Without permission to change settings, the listed controls (ended by 0) are disabled.
+void LockDlgCtrls(HWND hDlg, PageContext ctx, const int* pIds);
+
 // The working block copied into the sheet's backup; a dialog whose opening check may change the
 // block takes it again after that check, so that Cancel keeps the check's changes.
 void TakeDlgBackup(PageContext ctx);

@@ -205,9 +205,7 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
         SendDlgItemMessageW(hDlg, s->nSpin, UDM_SETBASE, 10, 0);
     }
     show_all(hDlg, d);
-    if (!IsSheetPermitted(ctx))
-        for (const int* p = kLockIds; *p; ++p)
-            EnableWindow(GetDlgItem(hDlg, *p), FALSE);
+    LockDlgCtrls(hDlg, ctx, kLockIds);
     return FALSE;
 }
 

@@ -7,6 +7,7 @@
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
+#include "dproc/dlgcommon/option_combo.h"
 #include "dproc/dmode/dmode_adjust.h"
 #include "dproc/morepages/page_seams.h"
 #include "dproc/optnames/static_option_names.h"
@@ -40,28 +41,12 @@ const ClipTestItem kClipItems[] = {
 
 void check(HWND hDlg, int id, BOOL on) { CheckDlgButton(hDlg, id, on ? BST_CHECKED : BST_UNCHECKED); }
 
-void select_order(HWND hDlg, BYTE v)
-{
-    const HWND h = GetDlgItem(hDlg, IDC_ORDER);
-    const LRESULT n = SendMessageW(h, CB_GETCOUNT, 0, 0);
-    LRESULT sel = -1;
-    for (LRESULT i = 0; i < n && sel < 0; ++i) {
-        const auto* row = reinterpret_cast<const OptionItem*>(SendMessageW(h, CB_GETITEMDATA, WPARAM(i), 0));
-        if (row && row != reinterpret_cast<const OptionItem*>(CB_ERR) && row->value == v)
-            sel = i;
-    }
-    SendMessageW(h, CB_SETCURSEL, WPARAM(sel), 0);
-}
+void select_order(HWND hDlg, BYTE v) { SelectOptionComboValue(hDlg, IDC_ORDER, v, FALSE); }
 
 // The chosen direction, 0 without a selection.
 BYTE read_order(HWND hDlg)
 {
-    const HWND h = GetDlgItem(hDlg, IDC_ORDER);
-    const LRESULT i = SendMessageW(h, CB_GETCURSEL, 0, 0);
-    if (i < 0)
-        return 0;
-    const LRESULT data = SendMessageW(h, CB_GETITEMDATA, WPARAM(i), 0);
-    const auto* row = data == CB_ERR ? nullptr : reinterpret_cast<const OptionItem*>(data);
+    const OptionItem* row = GetOptionComboRow(hDlg, IDC_ORDER);
     return row ? BYTE(row->value) : 0;
 }
 
@@ -75,21 +60,14 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
     SendMessageW(h, CB_SETITEMHEIGHT, WPARAM(-1), kItemHeight);
     SendMessageW(h, CB_SETITEMHEIGHT, 0, kItemHeight);
     const OptionItem* rows = FindStaticOptionTable(d->nOrientation == 1 ? "BookletBinding_Port" : "BookletBinding_Land");
-    for (const OptionItem* it = rows; it && it->key[0]; it = NextOptionItem(it)) {
-        WCHAR name[49];
-        CopyDispText(name, 49, it->name);
-        const LRESULT i = SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-        if (i >= 0)
-            SendMessageW(h, CB_SETITEMDATA, WPARAM(i), reinterpret_cast<LPARAM>(it));
-    }
+    for (const OptionItem* it = rows; it && it->key[0]; it = NextOptionItem(it))
+        AddOptionComboRow(h, it);
     dmode::AdjustBookletOrder(d);
     select_order(hDlg, d->nBookletOrder);
     check(hDlg, IDC_BORDER, d->bBookletBorder);
     // Cancel returns to the direction as the opening adjustment left it.
     TakeDlgBackup(ctx);
-    if (!IsSheetPermitted(ctx))
-        for (const int* p = kLockIds; *p; ++p)
-            EnableWindow(GetDlgItem(hDlg, *p), FALSE);
+    LockDlgCtrls(hDlg, ctx, kLockIds);
     return FALSE;
 }
 

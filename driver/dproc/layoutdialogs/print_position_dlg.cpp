@@ -81,9 +81,7 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
     TakeDlgBackup(ctx);
     if (const OEMDEV* d = GetSheetDocDMode(ctx))
         show_radios(hDlg, d);
-    if (!IsSheetPermitted(ctx))
-        for (const int* p = kLockIds; *p; ++p)
-            EnableWindow(GetDlgItem(hDlg, *p), FALSE);
+    LockDlgCtrls(hDlg, ctx, kLockIds);
     // The pictures draw as enabled controls.
     EnableWndIfVisible(GetDlgItem(hDlg, IDC_PICTURE), TRUE);
     EnableWndIfVisible(GetDlgItem(hDlg, IDC_DIRECTION), TRUE);

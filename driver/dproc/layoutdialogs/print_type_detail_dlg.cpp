@@ -67,9 +67,7 @@ void update_ctrls(HWND hDlg, PageContext ctx)
         EnableDlgFeatureCtrl(hDlg, IDD_PRINT_TYPE, IDC_SPREAD, TRUE);
     if (m.bAdhesiveBind)
         EnableDlgFeatureCtrl(hDlg, IDD_PRINT_TYPE, IDC_ADHESIVE, TRUE);
-    if (!IsSheetPermitted(ctx))
-        for (const int* p = kLockIds; *p; ++p)
-            EnableWindow(GetDlgItem(hDlg, *p), FALSE);
+    LockDlgCtrls(hDlg, ctx, kLockIds);
 }
 
 void show_unit(HWND hDlg, SHORT v)

@@ -8,6 +8,7 @@
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
+#include "dproc/dlgcommon/option_combo.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/dmode_adjust.h"
 #include "dproc/framework/window_utils.h"
@@ -61,37 +62,7 @@ bool poster_code(LONG v) { return v >= 7 && v <= 9; }
 void check(HWND hDlg, int id, BOOL on) { CheckDlgButton(hDlg, id, on ? BST_CHECKED : BST_UNCHECKED); }
 bool checked(HWND hDlg, int id) { return IsDlgButtonChecked(hDlg, id) == BST_CHECKED; }
 
-void add_row(HWND hCombo, const OptionItem* it)
-{
-    WCHAR name[49];
-    CopyDispText(name, 49, it->name);
-    const LRESULT i = SendMessageW(hCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-    if (i >= 0)
-        SendMessageW(hCombo, CB_SETITEMDATA, WPARAM(i), reinterpret_cast<LPARAM>(it));
-}
-
-void select_value(HWND hDlg, int nCombo, LONG v)
-{
-    const HWND h = GetDlgItem(hDlg, nCombo);
-    const LRESULT n = SendMessageW(h, CB_GETCOUNT, 0, 0);
-    LRESULT sel = -1;
-    for (LRESULT i = 0; i < n && sel < 0; ++i) {
-        const auto* row = reinterpret_cast<const OptionItem*>(SendMessageW(h, CB_GETITEMDATA, WPARAM(i), 0));
-        if (row && row != reinterpret_cast<const OptionItem*>(CB_ERR) && row->value == v)
-            sel = i;
-    }
-    SendMessageW(h, CB_SETCURSEL, WPARAM(sel), 0);
-}
-
-const OptionItem* selected_row(HWND hDlg, int nCombo)
-{
-    const HWND h = GetDlgItem(hDlg, nCombo);
-    const LRESULT i = SendMessageW(h, CB_GETCURSEL, 0, 0);
-    if (i < 0)
-        return nullptr;
-    const LRESULT data = SendMessageW(h, CB_GETITEMDATA, WPARAM(i), 0);
-    return data == CB_ERR ? nullptr : reinterpret_cast<const OptionItem*>(data);
-}
+void select_value(HWND hDlg, int nCombo, LONG v) { SelectOptionComboValue(hDlg, nCombo, v, FALSE); }
 
 void fill_nup(HWND hDlg, PageContext ctx)
 {
@@ -101,7 +72,7 @@ void fill_nup(HWND hDlg, PageContext ctx)
     const NupOptionItem* rows = GetSheetNupTable(ctx);
     for (const NupOptionItem* it = rows; it && it->head.key[0]; ++it)
         if (model().bPoster || !poster_code(it->head.value))
-            add_row(h, &it->head);
+            AddOptionComboRow(h, &it->head);
 }
 
 // The page orders of the layout class: 0 (2up on a portrait document) and -1 the left-right pair,
@@ -113,13 +84,13 @@ void fill_order(HWND hDlg, const OEMDEV* d)
     const int cls = dmode::GetNupLayoutClass(*d);
     const OptionItem* rows = GetNupOrderTable(cls == 1 ? 1 : cls == 2 ? 2 : 0);
     for (const OptionItem* it = rows; it && it->key[0]; it = NextOptionItem(it))
-        add_row(h, it);
+        AddOptionComboRow(h, it);
 }
 
 // The chosen N-up and its poster page count; FALSE without a selection.
 BOOL read_nup(HWND hDlg, OEMDEV* d)
 {
-    const OptionItem* row = selected_row(hDlg, IDC_NUP);
+    const OptionItem* row = GetOptionComboRow(hDlg, IDC_NUP);
     if (!row)
         return FALSE;
     d->nNup = BYTE(row->value);
@@ -173,7 +144,7 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
     const HWND hKind = GetDlgItem(hDlg, IDC_BORDER_KIND);
     SendMessageW(hKind, CB_SETITEMHEIGHT, WPARAM(-1), kItemHeight);
     for (const OptionItem* it = FindStaticOptionTable("BorderLine"); it && it->key[0]; it = NextOptionItem(it))
-        add_row(hKind, it);
+        AddOptionComboRow(hKind, it);
     dmode::AdjustPageLayout(d);
     select_value(hDlg, IDC_ORDER, d->nPageLayout);
     select_value(hDlg, IDC_BORDER_KIND, d->bPageBorder);
@@ -182,9 +153,7 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
     update_ctrls(hDlg, ctx, d);
     // Cancel returns to the order as the opening adjustment left it.
     TakeDlgBackup(ctx);
-    if (!IsSheetPermitted(ctx))
-        for (const int* p = kLockIds; *p; ++p)
-            EnableWindow(GetDlgItem(hDlg, *p), FALSE);
+    LockDlgCtrls(hDlg, ctx, kLockIds);
     InvalidatePreview(hDlg);
     return FALSE;
 }
@@ -221,7 +190,7 @@ void on_nup(HWND hDlg, PageContext ctx, OEMDEV* d)
 
 void on_order(HWND hDlg, PageContext ctx, OEMDEV* d)
 {
-    const OptionItem* row = selected_row(hDlg, IDC_ORDER);
+    const OptionItem* row = GetOptionComboRow(hDlg, IDC_ORDER);
     if (!row)
         return;
     const BYTE was = d->nPageLayout;
@@ -243,7 +212,7 @@ void on_byte(HWND hDlg, PageContext ctx, OEMDEV* d, int id)
     BYTE* field = id == IDC_BORDER_KIND ? &d->bPageBorder : id == IDC_BORDER ? &d->bNupBorder_ui : &d->nPosterMarginLine;
     BYTE v;
     if (id == IDC_BORDER_KIND) {
-        const OptionItem* row = selected_row(hDlg, id);
+        const OptionItem* row = GetOptionComboRow(hDlg, id);
         if (!row)
             return;
         v = BYTE(row->value);
@@ -271,13 +240,13 @@ BOOL on_ok(HWND hDlg, OEMDEV* d)
         EndDialog(hDlg, IDOK);
         return TRUE;
     }
-    const OptionItem* order = selected_row(hDlg, IDC_ORDER);
+    const OptionItem* order = GetOptionComboRow(hDlg, IDC_ORDER);
     if (!order) {
         FocusDlgItem(hDlg, IDC_ORDER);
         return TRUE;
     }
     d->nPageLayout = BYTE(order->value);
-    const OptionItem* kind = selected_row(hDlg, IDC_BORDER_KIND);
+    const OptionItem* kind = GetOptionComboRow(hDlg, IDC_BORDER_KIND);
     if (!kind) {
         FocusDlgItem(hDlg, IDC_BORDER_KIND);
         return TRUE;

@@ -1,0 +1,37 @@
+#include "dproc/dlgcommon/option_combo.h"
+
+#include "common/disp_string_table.h"
+
+LRESULT AddOptionComboRow(HWND hCombo, const OptionItem* pRow)
+{
+    WCHAR name[49];
+    CopyDispText(name, 49, pRow->name);
+    const LRESULT i = SendMessageW(hCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    if (i >= 0)
+        SendMessageW(hCombo, CB_SETITEMDATA, WPARAM(i), reinterpret_cast<LPARAM>(pRow));
+    return i;
+}
+
+void SelectOptionComboValue(HWND hDlg, int nCombo, LONG nValue, BOOL bLowByte)
+{
+    const HWND h = GetDlgItem(hDlg, nCombo);
+    const LRESULT n = SendMessageW(h, CB_GETCOUNT, 0, 0);
+    LRESULT sel = -1;
+    for (LRESULT i = 0; i < n && sel < 0; ++i) {
+        const LRESULT data = SendMessageW(h, CB_GETITEMDATA, WPARAM(i), 0);
+        const auto* row = data == CB_ERR ? nullptr : reinterpret_cast<const OptionItem*>(data);
+        if (row && (bLowByte ? LOBYTE(row->value) == nValue : row->value == nValue))
+            sel = i;
+    }
+    SendMessageW(h, CB_SETCURSEL, WPARAM(sel), 0);
+}
+
+const OptionItem* GetOptionComboRow(HWND hDlg, int nCombo)
+{
+    const HWND h = GetDlgItem(hDlg, nCombo);
+    const LRESULT i = SendMessageW(h, CB_GETCURSEL, 0, 0);
+    if (i < 0)
+        return nullptr;
+    const LRESULT data = SendMessageW(h, CB_GETITEMDATA, WPARAM(i), 0);
+    return data == CB_ERR ? nullptr : reinterpret_cast<const OptionItem*>(data);
+}
