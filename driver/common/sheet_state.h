@@ -256,20 +256,20 @@ struct SheetWorkArea {
     LONG  PreciseIntervalInch;                       // +334164
     LONG  PreciseOffsetMm;                           // +334168
     LONG  PreciseOffsetInch;                         // +334172
-    // While a dialog's check runs, the paper view draws these instead of the fields, so that a
-    // repaint in the middle of the check still shows the layout before the change.
-    PreviewOverride nupOverride;                     // +334176 nNup
-    PreviewOverride pageLayoutOverride;              // +334181 nPageLayout
     // Watermark stores that held something unreadable when the sheet loaded them (bit 0 public, bit 1
     // private): the sheet shows them empty and its apply leaves them as they are.
-    DWORD dwUnreadableWM;                            // +334186
+    DWORD dwUnreadableWM;                            // +334176
     // The overlays stored on the printer, row n-1 for overlay number n, and what the file list of
     // them shares with the dialog that opens it.
-    DevOverlayRow aDevOverlays[DEV_OVERLAY_COUNT];   // +334190
-    DWORD bDevOverlaysFetched;                       // +392190 the list was fetched at sheet start
-    DWORD nDevOvlSide;                               // +392194 the side being chosen: 1 front, 0 back
-    DWORD nDevOvlChosen;                             // +392198 that side's number, then the one chosen
-    LONG* pDevOvlPositions;                          // +392202 the file list's position table, or null
+    DevOverlayRow aDevOverlays[DEV_OVERLAY_COUNT];   // +334180
+    DWORD bDevOverlaysFetched;                       // +392180 the list was fetched at sheet start
+    DWORD nDevOvlSide;                               // +392184 the side being chosen: 1 front, 0 back
+    DWORD nDevOvlChosen;                             // +392188 that side's number, then the one chosen
+    LONG* pDevOvlPositions;                          // +392192 the file list's position table, or null
+    // While a dialog's check runs, the paper view draws these instead of the fields, so that a
+    // repaint in the middle of the check still shows the layout before the change.
+    PreviewOverride nupOverride;                     // +392200 nNup
+    PreviewOverride pageLayoutOverride;              // +392205 nPageLayout
     BYTE  abReserved[SHEET_WORKAREA_SIZE - 392210 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
     // The authentication dialog's: its parameter in a standalone block, then the private block as it
     // opened (Cancel puts it back); the copy ends the area.
@@ -298,10 +298,10 @@ static_assert(offsetof(SheetWorkArea, bDevPasswordAllowed) == 333240 && offsetof
 static_assert(sizeof(PreviewPanelState) == 768 && sizeof(PreviewPending) == 88);
 static_assert(offsetof(SheetWorkArea, previewPending) == 334012 && offsetof(SheetWorkArea, UserPaperFlags) == 334108);
 static_assert(offsetof(SheetWorkArea, nProfileSizeCode) == 334124 && offsetof(SheetWorkArea, ImgShiftStartTab) == 334148);
-static_assert(offsetof(SheetWorkArea, PreciseOffsetInch) == 334172 && offsetof(SheetWorkArea, nupOverride) == 334176);
-static_assert(offsetof(SheetWorkArea, dwUnreadableWM) == 334186 && offsetof(SheetWorkArea, aDevOverlays) == 334190);
-static_assert(sizeof(DevOverlayRow) == 580 && offsetof(SheetWorkArea, bDevOverlaysFetched) == 392190);
-static_assert(offsetof(SheetWorkArea, pDevOvlPositions) == 392202 && offsetof(SheetWorkArea, abReserved) == 392210);
+static_assert(offsetof(SheetWorkArea, PreciseOffsetInch) == 334172 && offsetof(SheetWorkArea, dwUnreadableWM) == 334176);
+static_assert(sizeof(DevOverlayRow) == 580 && offsetof(SheetWorkArea, aDevOverlays) == 334180);
+static_assert(offsetof(SheetWorkArea, bDevOverlaysFetched) == 392180 && offsetof(SheetWorkArea, pDevOvlPositions) == 392192);
+static_assert(offsetof(SheetWorkArea, nupOverride) == 392200 && offsetof(SheetWorkArea, abReserved) == 392210);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

@@ -254,7 +254,7 @@ TEST_F(DevOvlFileList, OkStoresTheShownOrderAndTheChoice)
     BOOL ok = FALSE;
     EXPECT_EQ(read(&ok), sorted.numbers);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(work().nDevOvlChosen, 7u);
+    EXPECT_EQ(+work().nDevOvlChosen, 7u);
     ASSERT_EQ(sorted.selected.size(), 1u);
     EXPECT_EQ(sorted.numbers[size_t(sorted.selected[0])], 7u);
 
@@ -263,7 +263,7 @@ TEST_F(DevOvlFileList, OkStoresTheShownOrderAndTheChoice)
     PlatScriptSelect(IDC_DOF_LIST, 0);
     PlatScriptClose(IDOK);
     EXPECT_EQ(run(), IDOK);
-    EXPECT_EQ(work().nDevOvlChosen, sorted.numbers[0]);
+    EXPECT_EQ(+work().nDevOvlChosen, sorted.numbers[0]);
 }
 
 TEST_F(DevOvlFileList, WithoutTheCurrentNumberNothingIsSelectedAndOkKeepsIt)
@@ -275,7 +275,7 @@ TEST_F(DevOvlFileList, WithoutTheCurrentNumberNothingIsSelectedAndOkKeepsIt)
     PlatScriptClose(IDOK);
     EXPECT_EQ(run(), IDOK);
     EXPECT_TRUE(seen.selected.empty());
-    EXPECT_EQ(work().nDevOvlChosen, 0u);
+    EXPECT_EQ(+work().nDevOvlChosen, 0u);
 }
 
 TEST_F(DevOvlFileList, CancelPutsBackItsOwnOpeningStateAndLeavesTheSheetBackup)
