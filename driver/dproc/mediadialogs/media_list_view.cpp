@@ -108,9 +108,9 @@ int FillMediaTypeListView(HWND hDlg, PageContext ctx, int nWeightUnit)
         paperdlg::CopyBoundedW(t.name, 32, tray->name, 48);
         // The report list's row at the tray's place carries the mark and, when the model gives one, the name.
         const auto* row = reinterpret_cast<const TrayMediaEntry*>(m->pMediaTypeList_Tray);
-        for (int i = 0; row && row->cb >= sizeof(OptionItem) && row->key[0] && i < index; ++i)
+        for (int i = 0; row && row->cb >= sizeof(TrayMediaEntry) && row->key[0] && i < index; ++i)
             row = reinterpret_cast<const TrayMediaEntry*>(reinterpret_cast<const BYTE*>(row) + row->cb);
-        if (row && row->cb >= sizeof(OptionItem) && row->key[0]) {
+        if (row && row->cb >= sizeof(TrayMediaEntry) && row->key[0]) {
             t.mark = row->mark;
             t.iconId = row->iconId;
             if (row->name[0]) paperdlg::CopyBoundedW(t.name, 32, row->name, 32);
