@@ -94,12 +94,6 @@ SHORT get(const OEMDEV* d, size_t offset)
 }
 void put(OEMDEV* d, size_t offset, SHORT v) { std::memcpy(reinterpret_cast<BYTE*>(d) + offset, &v, sizeof v); }
 
-const UiDeviceModel& model()
-{
-    static const UiDeviceModel kNone{};
-    return pUiDeviceModel ? *pUiDeviceModel : kNone;
-}
-
 const NumField* num_field(int nEdit)
 {
     for (const NumField& f : kFields)
@@ -110,7 +104,7 @@ const NumField* num_field(int nEdit)
 
 const OptionItem* combo_rows(int nCombo)
 {
-    const UiDeviceModel& m = model();
+    const UiDeviceModel& m = UiModelOrEmpty();
     switch (nCombo) {
     case IDC_POSITION: return FindStaticOptionTable("CM_Position");
     case IDC_CORNER: return m.pCM_CornerType;
@@ -188,7 +182,7 @@ BOOL read_number(HWND hDlg, PageContext ctx, const NumField& f)
     if (!d || !text[0] || !CheckCropNumberText(text))
         return FALSE;
     const LONG v = ParseDecimalX100(text) / 10;
-    const UiDeviceModel& m = model();
+    const UiDeviceModel& m = UiModelOrEmpty();
     if (v < m.*f.pMin || v > m.*f.pMax)
         return FALSE;
     put(d, f.offset, SHORT(v));
@@ -198,7 +192,7 @@ BOOL read_number(HWND hDlg, PageContext ctx, const NumField& f)
 
 void range_warning(HWND hDlg, const NumField& f)
 {
-    const UiDeviceModel& m = model();
+    const UiDeviceModel& m = UiModelOrEmpty();
     WCHAR lo[32], hi[32];
     FormatFixed1(m.*f.pMin, lo, 32);
     FormatFixed1(m.*f.pMax, hi, 32);
@@ -213,9 +207,11 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
     StoreStopIconRect(hDlg, g_StopIconTable);
     DoConstraintsEx(FALSE, hDlg, nullptr, 0, -1, nullptr, 0);
     UpdateHintArea(hDlg, ctx, IDD_CROP_MARK, FALSE);
+    // Cancel returns to the block as the opening check left it.
+    TakeDlgBackup(ctx);
     ClearSpinSetText(ctx);
 
-    const UiDeviceModel& m = model();
+    const UiDeviceModel& m = UiModelOrEmpty();
     for (const NumField& f : kFields) {
         SendDlgItemMessageW(hDlg, f.nSpin, UDM_SETBASE, 10, 0);
         SendDlgItemMessageW(hDlg, f.nSpin, UDM_SETRANGE32, WPARAM(m.*f.pMin), LPARAM(m.*f.pMax));

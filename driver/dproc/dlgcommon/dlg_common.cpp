@@ -10,7 +10,9 @@
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/framework/ddproc_binding.h"
 #include "dproc/framework/msg_tables.h"
+#include "common/sheet_state.h"
 #include "dproc/framework/window_utils.h"
+#include "dproc/preview/preview_panel.h"
 #include "dproc/winutil/window_help.h"
 
 namespace {
@@ -90,6 +92,17 @@ void EnableDlgFeatureCtrl(HWND hDlg, int nTemplateId, int nCtrlId, BOOL bAllowed
         EnableFeatureCtrl(hDlg, nTemplateId, 0, nCtrlId, g_pFeatureTable, bAllowed);
     else
         EnableWndIfVisible(GetDlgItem(hDlg, nCtrlId), bAllowed);
+}
+
+void DrawDlgPaperView(LONG nPageId, HWND hDlg, const DRAWITEMSTRUCT* pItem, PageContext ctx)
+{
+    SheetWorkArea* w = GetSheetWorkArea(ctx);
+    const LONG toggle = w ? w->preview.bPrinterView : 0;
+    if (w)
+        w->preview.bPrinterView = 0;
+    DrawPreviewPanel(nPageId, hDlg, pItem->hDC, &pItem->rcItem, ctx, 0);
+    if (w)
+        w->preview.bPrinterView = toggle;
 }
 
 void LockDlgCtrls(HWND hDlg, PageContext ctx, const int* pIds)

@@ -56,6 +56,10 @@ inline BOOL IsCheckRefused(LONG nResult) { return nResult == 100 || nResult == 1
 // model does not allow, or any control while no feature table is loaded, stays as bAllowed says.
 void EnableDlgFeatureCtrl(HWND hDlg, int nTemplateId, int nCtrlId, BOOL bAllowed);
 
+// The paper view of the preview in a dialog's own picture control: the sheet's printer-view toggle is
+// off for the call and put back after it.
+void DrawDlgPaperView(LONG nPageId, HWND hDlg, const DRAWITEMSTRUCT* pItem, PageContext ctx);
+
 // Without permission to change settings, the listed controls (ended by 0) are disabled.
 void LockDlgCtrls(HWND hDlg, PageContext ctx, const int* pIds);
 

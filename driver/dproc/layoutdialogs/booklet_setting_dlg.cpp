@@ -150,7 +150,7 @@ BOOL on_draw(HWND hDlg, const DRAWITEMSTRUCT* p)
     if (!p)
         return FALSE;
     if (p->CtlID == IDC_PREVIEW) {
-        DrawPreviewPanel(kPaperViewPage, hDlg, p->hDC, &p->rcItem, GetPageContext(hDlg), 0);
+        DrawDlgPaperView(kPaperViewPage, hDlg, p, GetPageContext(hDlg));
         return TRUE;
     }
     if (p->CtlID != IDC_ORDER)

@@ -49,12 +49,6 @@ const ClipTestItem kClipItems[] = {
 // The dialog's tool-tip window, passed to every check while it is open.
 HWND g_hStyleTip;
 
-const UiDeviceModel& model()
-{
-    static const UiDeviceModel kNone{};
-    return pUiDeviceModel ? *pUiDeviceModel : kNone;
-}
-
 // N-up with the poster layouts counted as none.
 int plain_nup(const OEMDEV* d) { return d->nNup >= 7 && d->nNup <= 9 ? 0 : d->nNup; }
 bool poster_code(LONG v) { return v >= 7 && v <= 9; }
@@ -71,7 +65,7 @@ void fill_nup(HWND hDlg, PageContext ctx)
     SendMessageW(h, CB_SETITEMHEIGHT, WPARAM(-1), kItemHeight);
     const NupOptionItem* rows = GetSheetNupTable(ctx);
     for (const NupOptionItem* it = rows; it && it->head.key[0]; ++it)
-        if (model().bPoster || !poster_code(it->head.value))
+        if (UiModelOrEmpty().bPoster || !poster_code(it->head.value))
             AddOptionComboRow(h, &it->head);
 }
 
@@ -343,7 +337,7 @@ int order_row(const OEMDEV& d, LONG order)
 int border_row(const OEMDEV& d, LONG kind)
 {
     bool portrait = d.nOrientation == 1;
-    if ((d.nDuplex == 3 || d.nDuplex == 4) && model().bBookletPrint)
+    if ((d.nDuplex == 3 || d.nDuplex == 4) && UiModelOrEmpty().bBookletPrint)
         portrait = !portrait;
     else if (d.bNup && (d.nNup == 1 || d.nNup == 3))
         portrait = !portrait;
@@ -357,7 +351,7 @@ BOOL on_draw(HWND hDlg, const DRAWITEMSTRUCT* p)
     const PageContext ctx = GetPageContext(hDlg);
     const OEMDEV* d = GetSheetDocDMode(ctx);
     switch (p->CtlID) {
-    case IDC_PREVIEW: DrawPreviewPanel(IDD_STYLE, hDlg, p->hDC, &p->rcItem, ctx, 0); return TRUE;
+    case IDC_PREVIEW: DrawDlgPaperView(IDD_STYLE, hDlg, p, ctx); return TRUE;
     case IDC_NUP_ICON:
     case IDC_BORDER_ICON: ReqDrawStopInfoIcon(hDlg, LONG(p->CtlID), p, g_StopIconTable); return TRUE;
     case IDC_NUP:
