@@ -41,7 +41,8 @@ struct PopupDlgContext {
     void* pTRLSCom;           // +48
 };
 #pragma pack(pop)
-static_assert(sizeof(PopupDlgContext) == 56);
+static_assert(sizeof(PopupDlgContext) == 56 && offsetof(PopupDlgContext, pWork) == 12);
+static_assert(offsetof(PopupDlgContext, nParams) == 20 && offsetof(PopupDlgContext, pTRLSCom) == 48);
 
 #define BIDI_MAX_OPTIONS 64
 #define BIDI_TRAYS       18
@@ -296,6 +297,8 @@ static_assert(offsetof(SheetWorkArea, roles) == 332754 + 8 * SHEET_MYTAB_PAGES &
 static_assert(offsetof(SheetWorkArea, szCommunity) == 332834 && offsetof(SheetWorkArea, szDevPasswordBackup) == 333094);
 static_assert(offsetof(SheetWorkArea, bDevPasswordAllowed) == 333240 && offsetof(SheetWorkArea, preview) == 333244);
 static_assert(sizeof(PreviewPanelState) == 768 && sizeof(PreviewPending) == 88);
+static_assert(offsetof(PreviewPanelState, aRows) == 8 && offsetof(PreviewPanelState, nRows) == 752);
+static_assert(offsetof(PreviewPanelState, nScrollX) == 760);
 static_assert(offsetof(SheetWorkArea, previewPending) == 334012 && offsetof(SheetWorkArea, UserPaperFlags) == 334108);
 static_assert(offsetof(SheetWorkArea, nProfileSizeCode) == 334124 && offsetof(SheetWorkArea, ImgShiftStartTab) == 334148);
 static_assert(offsetof(SheetWorkArea, PreciseOffsetInch) == 334172 && offsetof(SheetWorkArea, dwUnreadableWM) == 334176);

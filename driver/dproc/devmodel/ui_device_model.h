@@ -203,6 +203,12 @@ inline void SetModelList(UiDeviceModel* m, size_t off, OptionItem* p)
 
 // The one model of the process; null before loading, after a failed load and after release.
 extern UiDeviceModel* pUiDeviceModel;
+// The loaded model, or an empty one (every switch off, every list null) before a model is loaded.
+inline const UiDeviceModel& UiModelOrEmpty()
+{
+    static const UiDeviceModel kNone{};
+    return pUiDeviceModel ? *pUiDeviceModel : kNone;
+}
 
 UiDeviceModel* LoadDeviceModel(WrxFile* pFile);
 void FreeDeviceModelRecord();

@@ -106,18 +106,12 @@ TabPageEntry kPod2Pages[2] = {
 
 HWND g_hTip;   // the open dialog's constraint tool-tip window
 
-const UiDeviceModel& model()
-{
-    static const UiDeviceModel kNone{};
-    return pUiDeviceModel ? *pUiDeviceModel : kNone;
-}
-
 const DlgCommonDesc& desc(int kind) { return kind == 3 ? kDesc3 : kind == 2 ? kDesc2 : kDesc1; }
 TabPageEntry* pages() { return g_nShiftDlgKind == 3 ? kPod2Pages : kPodPages; }
 
 bool present(const DlgEdit& e)
 {
-    const UiDeviceModel& m = model();
+    const UiDeviceModel& m = UiModelOrEmpty();
     switch (e.present) {
     case ALWAYS: return true;
     case KIND1: return g_nShiftDlgKind == 1;
@@ -254,7 +248,7 @@ void update_ctrls(HWND hDlg, PageContext ctx)
     const OEMDEV* d = GetSheetDocDMode(ctx);
     if (!d)
         return;
-    const UiDeviceModel& m = model();
+    const UiDeviceModel& m = UiModelOrEmpty();
     const BOOL printer = d->nImgShiftSetting == 1;
     const BOOL simplex = d->nDuplex == 1;
     const BOOL front = !printer;
@@ -303,7 +297,7 @@ void mirror_back_side(HWND hDlg, PageContext ctx, int id)
     OEMDEV* d = GetSheetDocDMode(ctx);
     if (!d || !checked(hDlg, IDC_BACK_AUTO))
         return;
-    const UiDeviceModel& m = model();
+    const UiDeviceModel& m = UiModelOrEmpty();
     const int k = g_nShiftDlgKind;
     if (id == 0 || id == 1258)
         mirror_field(hDlg, ctx, d, E_FRONT_X, E_BACK_X);
@@ -479,7 +473,7 @@ void on_default(HWND hDlg, PageContext ctx)
     const OEMDEV* def = d ? GetSheetDefaultDMode(ctx) : nullptr;
     if (!def)
         return;
-    const UiDeviceModel& m = model();
+    const UiDeviceModel& m = UiModelOrEmpty();
     const int k = g_nShiftDlgKind;
     d->byImageShiftUnit = def->byImageShiftUnit;
     d->nImgShiftSetting = def->nImgShiftSetting;
@@ -684,7 +678,7 @@ BOOL on_init(HWND hDlg, LPARAM lParam, int kind)
     g_hTip = CreateToolTipWnd(hDlg);
     StoreStopIconRect(hDlg, g_StopIconTable);
     DoConstraintsEx(FALSE, hDlg, g_hTip, 0, -1, nullptr, 0);
-    const UiDeviceModel& m = model();
+    const UiDeviceModel& m = UiModelOrEmpty();
     for (int id : {1259, 1256, 1266, 1649, 1373})
         SendDlgItemMessageW(hDlg, id, UDM_SETBASE, 10, 0);
     if (m.bImgShiftMFP_FrontO)

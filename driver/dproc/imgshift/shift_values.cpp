@@ -142,7 +142,9 @@ void LoadImageShiftRanges(WrxFile* pFile)
             g_ImgShiftRanges[i] = {scaled(lo, kRanges[i].scale), scaled(hi, kRanges[i].scale)};
     }
     LONG lo = 0, hi = 0;
-    if (ReadWrxRangePair(pFile, "TABImageShift", &lo, &hi))
+    // The tab width lives in a 16-bit field and a 16-bit up-down: a pair that does not fit, or that is
+    // upside down, keeps the built-in range.
+    if (ReadWrxRangePair(pFile, "TABImageShift", &lo, &hi) && lo <= hi && lo >= SHRT_MIN && hi <= SHRT_MAX)
         g_TabImageShiftRange = {lo, hi};
 }
 
@@ -414,14 +416,10 @@ void ShiftEditFilter(HWND hDlg, PageContext ctx, int nEdit, int nSpin, BOOL bAll
 
 LONG ShiftSpinTarget(HWND hSpin, const NMUPDOWN* pNm, BOOL bRange32)
 {
-    LONG lo = 0, hi = 0;
-    if (bRange32) {
-        SendMessageW(hSpin, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lo), reinterpret_cast<LPARAM>(&hi));
-    } else {
-        const DWORD r = DWORD(SendMessageW(hSpin, UDM_GETRANGE, 0, 0));
-        hi = SHORT(LOWORD(r));
-        lo = SHORT(HIWORD(r));
-    }
+    if (bRange32)
+        return StepSpin(hSpin, pNm->iPos, pNm->iDelta);
+    const DWORD r = DWORD(SendMessageW(hSpin, UDM_GETRANGE, 0, 0));
+    LONG hi = SHORT(LOWORD(r)), lo = SHORT(HIWORD(r));
     if (lo > hi) {
         const LONG t = lo;
         lo = hi;

@@ -34,12 +34,6 @@ const DlgCommonDesc kDesc{IDD_PRINT_TYPE, FALSE, g_DispPrintTypeDetail, kLockIds
 // The dialog's own tool-tip window, for its opening check and Default.
 HWND g_hPrintTypeTip;
 
-const UiDeviceModel& model()
-{
-    static const UiDeviceModel kNone{};
-    return pUiDeviceModel ? *pUiDeviceModel : kNone;
-}
-
 // The section count's range; 1 to 9999 when the model has no "BookletSplit_Unit" section.
 void unit_range(LONG* pMin, LONG* pMax)
 {
@@ -58,7 +52,7 @@ void check(HWND hDlg, int id, BOOL on) { CheckDlgButton(hDlg, id, on ? BST_CHECK
 
 void update_ctrls(HWND hDlg, PageContext ctx)
 {
-    const UiDeviceModel& m = model();
+    const UiDeviceModel& m = UiModelOrEmpty();
     EnableDlgFeatureCtrl(hDlg, IDD_PRINT_TYPE, IDC_SPLIT, TRUE);
     const BOOL split = checked(hDlg, IDC_SPLIT);
     for (int id : {IDC_UNIT_LABEL, IDC_UNIT, IDC_UNIT_RANGE})
@@ -97,7 +91,7 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
     StoreStopIconRect(hDlg, g_StopIconTable);
     DoConstraintsEx(FALSE, hDlg, g_hPrintTypeTip, 0, -1, nullptr, 0);
 
-    const UiDeviceModel& m = model();
+    const UiDeviceModel& m = UiModelOrEmpty();
     if (m.bBookletSplit) {
         LONG lo, hi;
         unit_range(&lo, &hi);
@@ -194,7 +188,7 @@ BOOL on_ok(HWND hDlg, OEMDEV* d)
     d->bBookletSplit = checked(hDlg, IDC_SPLIT);
     // Only a count the user can see and mend is checked: without the section controls a stored
     // count outside the range stays as stored instead of keeping OK from closing.
-    if (model().bBookletSplit && !read_unit(hDlg, d)) {
+    if (UiModelOrEmpty().bBookletSplit && !read_unit(hDlg, d)) {
         LONG lo, hi;
         unit_range(&lo, &hi);
         WCHAR a[16], b[16];

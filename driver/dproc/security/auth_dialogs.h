@@ -3,6 +3,7 @@
 #pragma once
 #include "common/sheet_state.h"
 #include "dproc/devmodel/ui_device_model.h"
+#include "dproc/morepages/marked_option_item.h"
 #include "dproc/security/trls_api.h"
 #include "plat/win.h"
 
@@ -23,13 +24,15 @@ PLAT_EXPORT int Popup_UserAuthenticDlg(void** ppParam);
 // Server20 with values 1-20, named from the model's "ServerSetting"; an empty key ends them.
 #define AUTH_SERVER_ROWS   20
 #define AUTH_SERVER_ROW_CB 145
-#define AUTH_SERVER_MARK   144
+#define AUTH_SERVER_MARK   MARKED_OPTION_ROW_MARK
+static_assert(AUTH_SERVER_MARK == OPTION_ITEM_PLAIN_CB && AUTH_SERVER_ROW_CB == OPTION_ITEM_PLAIN_CB + 1);
 BYTE* AuthServerList();
 // One dialog's own rows: a copy of AuthServerList (rows and end row) to mark, so the marks of one
 // device never show in another printer's dialog.
 struct AuthServerRows {
     BYTE ab[(AUTH_SERVER_ROWS + 1) * AUTH_SERVER_ROW_CB];
 };
+static_assert(sizeof(AuthServerRows) == (AUTH_SERVER_ROWS + 1) * AUTH_SERVER_ROW_CB);
 void CopyAuthServerList(AuthServerRows* pRows);
 // Marks and renames the rows the device reports: entries in ascending server number, at most 20
 // counted; an entry out of order is skipped, names are cut to their 34 bytes and converted from UTF-8.

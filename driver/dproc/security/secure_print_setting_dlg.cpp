@@ -35,15 +35,9 @@ SHORT g_nKeptMode;
 const int kIconIds[] = {IDC_FIX_ICON, IDC_POPUP_ICON, 0};
 HWND g_hTip;
 
-const UiDeviceModel& model()
-{
-    static const UiDeviceModel kNone{};
-    return pUiDeviceModel ? *pUiDeviceModel : kNone;
-}
-
 void update_ctrls(HWND hDlg, PageContext ctx)
 {
-    const UiDeviceModel& m = model();
+    const UiDeviceModel& m = UiModelOrEmpty();
     EnableDlgFeatureCtrl(hDlg, IDD_SECURE_PRINT, IDC_FIX, m.nFixSecurePrint != 0);
     if (IsSheetSettingFixed(ctx, "FixSecurePrint"))
         EnableWindow(GetDlgItem(hDlg, IDC_FIX), FALSE);
@@ -78,7 +72,7 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
     g_hTip = CreateToolTipWnd(hDlg);
     StoreStopIconRect(hDlg, g_StopIconTable);
 
-    const UiDeviceModel& m = model();
+    const UiDeviceModel& m = UiModelOrEmpty();
     ShowDlgItem(hDlg, IDC_FIX, m.nFixSecurePrint != 0);
     ShowDlgItem(hDlg, IDC_FIX_ICON, m.nFixSecurePrint != 0);
     ShowDlgItem(hDlg, IDC_POPUP, m.bPopupUserSettingDlg != 0);
@@ -132,7 +126,7 @@ BOOL on_command(HWND hDlg, WPARAM wParam)
 
 BOOL IsPopupUserSettingLocked(PageContext ctx)
 {
-    const UiDeviceModel& m = model();
+    const UiDeviceModel& m = UiModelOrEmpty();
     const DevOption* d = GetSheetDevOption(ctx);
     if (!m.bPopupUserSettingDlg || !m.bEMFSpool || !d || !d->nEMFSpool || !IsDriverSheetContext(ctx))
         return FALSE;

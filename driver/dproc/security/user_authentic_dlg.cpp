@@ -47,12 +47,7 @@ const int kLockedWithoutPermission[] = {2172, 1871, 1872, 1873, 1874, 2173, 2028
 // The dialog's tool-tip window; one dialog per process at a time.
 HWND g_hTip;
 
-const UiDeviceModel& model()
-{
-    static const UiDeviceModel kNone{};
-    return pUiDeviceModel ? *pUiDeviceModel : kNone;
-}
-bool user_auth_shown() { return model().bUserAuthentication_M != 0; }
+bool user_auth_shown() { return UiModelOrEmpty().bUserAuthentication_M != 0; }
 
 void enable_if_visible(HWND hDlg, int id, BOOL bOn) { EnableWndIfVisible(GetDlgItem(hDlg, id), bOn); }
 
@@ -111,7 +106,7 @@ void update_ctrls(HWND hDlg)
     const BOOL track = IsAuthAccountTrackOn(dev);
     const BYTE type = blk ? blk->nUserAuthKind : 0;
     const bool popup = IsAuthDlgPopup(hDlg) != FALSE;
-    const UiDeviceModel& m = model();
+    const UiDeviceModel& m = UiModelOrEmpty();
 
     for (int id : {IDC_PUBLIC, IDC_RECORDED})
         enable_if_visible(hDlg, id, kind != 0);
@@ -248,7 +243,7 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
     SetEditItemLimit(hDlg, IDC_DEPT_PASS, 8);
     std::memcpy(work->abAuthCancelCopy, blk, sizeof(OEMDEV));
 
-    const UiDeviceModel& m = model();
+    const UiDeviceModel& m = UiModelOrEmpty();
     if (!m.bPublicUserAuthentication) {
         blk->nUserAuthKind = 1;
         hide_public_user_choice(hDlg);
