@@ -1,4 +1,5 @@
 // The quality view: a picture of the colour-matching choice, composed off-screen and copied once.
+#include <climits>
 #include <cstring>
 
 #include "dproc/framework/startup.h"
@@ -15,14 +16,6 @@ struct QualityPair {
 constexpr QualityPair kQualityPairs[] = {
     {2, 389, 390}, {3, 393, 394}, {4, 383, 384}, {5, 401, 402}, {6, 375, 376}, {7, 371, 372}, {8, 379, 380}, {9, 1084, 1085},
 };
-
-int palette_entries(const BITMAPINFOHEADER* h)
-{
-    if (h->biBitCount > 8)
-        return 0;
-    const int full = 1 << h->biBitCount;
-    return h->biClrUsed && int(h->biClrUsed) < full ? int(h->biClrUsed) : full;
-}
 
 }  // namespace
 
@@ -51,16 +44,20 @@ const BITMAPINFOHEADER* LoadImgResDib(int nId, const BYTE** ppBits)
         return nullptr;
     BITMAPINFOHEADER h;
     std::memcpy(&h, p, sizeof h);
-    if (h.biSize < sizeof h || h.biWidth <= 0 || h.biHeight == 0 || h.biPlanes != 1)
+    // Only plain pixel rows of the usual depths are taken; the offsets below rely on them.
+    const bool depthOk = h.biBitCount == 1 || h.biBitCount == 4 || h.biBitCount == 8 || h.biBitCount == 24 ||
+                         h.biBitCount == 32;
+    if (h.biSize < sizeof h || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT_MIN || h.biPlanes != 1 ||
+        h.biCompression != BI_RGB || !depthOk)
         return nullptr;
     // CreateDibPalette reads a full palette, so a header that names fewer colours is not taken.
-    const int nColors = palette_entries(&h);
-    if (h.biBitCount <= 8 && h.biClrUsed && int(h.biClrUsed) < (1 << h.biBitCount))
+    const int nColors = h.biBitCount <= 8 ? 1 << h.biBitCount : 0;
+    if (nColors && h.biClrUsed && int(h.biClrUsed) < nColors)
         return nullptr;
     const size_t offBits = size_t(h.biSize) + 4u * size_t(nColors);
     const size_t stride = ((size_t(h.biWidth) * h.biBitCount + 31) / 32) * 4;
     const size_t rows = size_t(h.biHeight < 0 ? -LONGLONG(h.biHeight) : h.biHeight);
-    if (offBits + stride * rows > cb)
+    if (offBits > cb || rows > (cb - offBits) / stride)
         return nullptr;
     if (ppBits)
         *ppBits = p + offBits;
