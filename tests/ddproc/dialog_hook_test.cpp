@@ -346,7 +346,8 @@ TEST_F(ColorEngineTest, CancelRestoresEveryByteDefaultCopiesItsFields)
 TEST_F(ColorEngineTest, DefaultWithoutADefaultBlockIsLeftToTheHost)
 {
     SetDDProcDialogsModule(nullptr);
-    BYTE notASheet[64] = {};
+    // A zero first byte would name a sheet, whose fields lie far past these 64 bytes.
+    BYTE notASheet[64] = {CONTEXT_KIND_SHEET + 1};
     PROPSHEETPAGEW ctx{};
     ctx.lParam = reinterpret_cast<LPARAM>(notASheet);
     ASSERT_TRUE(open(&ctx));
