@@ -160,16 +160,11 @@ std::vector<LONG> dash_pattern(const Obj& pen) {
     return p;
 }
 
-// Cuts a line far longer than any bitmap to its part near the visible pixels. `before` is how
-// many pixels of the line lie before the part kept; false when no pixel of it can be seen (then
-// `before` is the whole line's length).
-bool cut_to_view(const Canvas& cv, POINT& a, POINT& b, LONG& before) {
-    before = 0;
-    const LONG steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
-    if (steps <= kLongLine) return true;
-    const RECT vis = cv.bounds();
-    double t0 = 0, t1 = 1;
-    const double px = a.x, py = a.y, qx = double(b.x) - a.x, qy = double(b.y) - a.y;
+// The part [t0, t1] of the segment from (px, py) by (qx, qy), t running 0 to 1, that lies within r
+// grown by m on every side; false when no part does.
+bool clip_segment(const RECT& r, double m, double px, double py, double qx, double qy, double& t0, double& t1) {
+    t0 = 0;
+    t1 = 1;
     auto cut = [&](double p, double q) {   // keeps t where p*t <= q
         if (p == 0) return q >= 0;
         const double t = q / p;
@@ -177,9 +172,20 @@ bool cut_to_view(const Canvas& cv, POINT& a, POINT& b, LONG& before) {
         else t1 = std::min(t1, t);
         return t0 <= t1;
     };
-    constexpr double m = 2;
-    if (!cut(-qx, px - (vis.left - m)) || !cut(qx, (vis.right + m) - px) || !cut(-qy, py - (vis.top - m)) ||
-        !cut(qy, (vis.bottom + m) - py)) {
+    return cut(-qx, px - (r.left - m)) && cut(qx, (r.right + m) - px) && cut(-qy, py - (r.top - m)) &&
+           cut(qy, (r.bottom + m) - py);
+}
+
+// Cuts a line far longer than any bitmap to its part near the visible pixels. `before` is how
+// many pixels of the line lie before the part kept; false when no pixel of it can be seen (then
+// `before` is the whole line's length).
+bool cut_to_view(const Canvas& cv, POINT& a, POINT& b, LONG& before) {
+    before = 0;
+    const LONG steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+    if (steps <= kLongLine) return true;
+    const double px = a.x, py = a.y, qx = double(b.x) - a.x, qy = double(b.y) - a.y;
+    double t0 = 0, t1 = 1;
+    if (!clip_segment(cv.bounds(), 2, px, py, qx, qy, t0, t1)) {
         before = steps;
         return false;
     }
@@ -246,6 +252,7 @@ struct Stroke {
     // A wide line through the points as one area, so that a mix touches each pixel once.
     void wide(const std::vector<POINT>& pts, bool closed) {
         const double w = device_width() / 2.0;
+        const RECT view = cv.bounds();
         const UINT cap = pen.style & PS_ENDCAP_MASK, join = pen.style & PS_JOIN_MASK;
         std::vector<std::vector<POINTFIX>> polys;
         auto piece = [&](double ax, double ay, double bx, double by, bool startCap, bool endCap) {
@@ -272,25 +279,48 @@ struct Stroke {
             auto [ax, ay] = px(pts[i]);
             auto [bx, by] = px(pts[(i + 1) % n]);
             const double len = std::hypot(bx - ax, by - ay);
+            double c0 = 0, c1 = 0;
             if (dashes.empty()) {
-                piece(ax, ay, bx, by, !closed && i == 0, !closed && i + 1 == segs);
+                if (clip_segment(view, w + 2, ax, ay, bx - ax, by - ay, c0, c1))
+                    piece(ax, ay, bx, by, !closed && i == 0, !closed && i + 1 == segs);
             } else {
-                // Walk the pattern along the segment, each dash a piece with its own caps.
-                double t = 0;
-                while (t < len) {
+                // Walk the pattern along the segment, each dash a piece with its own caps. Only the
+                // dashes that can touch a visible pixel are walked: those whose place along the line,
+                // caps included, meets the place of the visible pixels. Under a large scale a segment
+                // holds millions of dashes nobody sees. The pattern is placed by the distance from
+                // the start, so starting inside the segment keeps it where it was.
+                const double ux = (bx - ax) / len, uy = (by - ay) / len;
+                const double reach = cap == PS_ENDCAP_FLAT ? 1 : w + 1;
+                double lo = len, hi = 0;
+                for (const auto& [cx, cy] : {std::pair<double, double>(view.left, view.top), {view.right, view.top},
+                                             {view.left, view.bottom}, {view.right, view.bottom}}) {
+                    const double at = (cx - ax) * ux + (cy - ay) * uy;
+                    lo = std::min(lo, at);
+                    hi = std::max(hi, at);
+                }
+                double t = std::max(0.0, lo - reach);
+                const double end = clip_segment(view, w + 2, ax, ay, bx - ax, by - ay, c0, c1) ? std::min(len, hi + reach) : 0;
+                // A pen so wide that thousands of capped dashes reach the same pixels covers them
+                // as one piece: the pattern's gaps are far below the precision of its caps.
+                const bool solid = cap != PS_ENDCAP_FLAT && (end - t) / dashLen > 2048;
+                if (solid && t < end)
+                    piece(ax + ux * t, ay + uy * t, ax + ux * end, ay + uy * end, true, true);
+                while (!solid && t < end) {
                     LONG m = LONG(std::fmod(along + t, double(dashLen)));
                     size_t k = 0;
                     while (k < dashes.size() && m >= dashes[k]) { m -= dashes[k]; ++k; }
                     const double left = std::min(double(dashes[k % dashes.size()] - m), len - t);
                     if (k % 2 == 0)
-                        piece(ax + (bx - ax) * t / len, ay + (by - ay) * t / len, ax + (bx - ax) * (t + left) / len,
-                              ay + (by - ay) * (t + left) / len, true, true);
+                        piece(ax + ux * t, ay + uy * t, ax + ux * (t + left), ay + uy * (t + left), true, true);
                     t += std::max(left, 1.0);
                 }
             }
             along += len;
+            // A join far from every visible pixel is left out: under a large scale a curve's many
+            // joins are each a polygon of hundreds of points.
             const bool inner = closed || i + 1 < segs;
-            if (inner && dashes.empty()) {
+            const bool seen = bx > view.left - w - 2 && bx < view.right + w + 2 && by > view.top - w - 2 && by < view.bottom + w + 2;
+            if (inner && dashes.empty() && seen) {
                 if (join == PS_JOIN_ROUND) polys.push_back(circle_poly(bx, by, w, w));
                 else {
                     // Bevel (and miter, drawn as a bevel): the triangle between the two sides.

@@ -316,6 +316,29 @@ TEST_F(GdiDraw, WideAndDashedPens) {
     EXPECT_EQ(GetPixel(d.dc, 9, 0), kWhite);
 }
 
+// Only the dashes that can reach the bitmap are drawn: a line starting a whole number of pattern
+// lengths further off shows the same pixels, and a pen far wider than its pattern's gaps, its
+// round caps overlapping, covers everything near its line.
+TEST_F(GdiDraw, DashedWidePensFarOffDrawWhatShows) {
+    LOGBRUSH lb{BS_SOLID, kBlack, 0};
+    auto draw = [&](Mem& m, HPEN pen, int fromX, int toX) {
+        HGDIOBJ old = SelectObject(m.dc, pen);
+        MoveToEx(m.dc, fromX, 3, nullptr);
+        LineTo(m.dc, toX, 3);
+        DeleteObject(SelectObject(m.dc, old));
+    };
+    Mem near(40, 6), far(40, 6);
+    draw(near, ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT, 3, &lb, 0, nullptr), -24, 40);
+    draw(far, ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT, 3, &lb, 0, nullptr), -24 * 100000, 40);
+    EXPECT_EQ(far.ascii(), near.ascii());
+    EXPECT_NE(near.ascii(), Mem(40, 6).ascii());
+
+    const DWORD tiny[] = {1, 1};
+    Mem huge(8, 6);
+    draw(huge, ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_ROUND, 30000, &lb, 2, tiny), -10000000, 10000000);
+    EXPECT_EQ(huge.ascii(), rows({"########", "########", "########", "########", "########", "########"}));
+}
+
 TEST_F(GdiDraw, BitmapsAndTheirBits) {
     // A monochrome bitmap made from bits, read back and blitted in the DC's colours.
     const BYTE mono[] = {0xA0, 0x00, 0x50, 0x00};   // rows of 16 bits: 1010..., 0101...
