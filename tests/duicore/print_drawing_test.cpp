@@ -373,6 +373,22 @@ TEST_F(FormListTest, ADamagedCountOnlyCountsTheEntriesPresent) {
     EXPECT_EQ(Path(3), u"C:\\c.frm");
 }
 
+// A user's first form makes the list; a count of the wrong kind leaves the list alone.
+TEST_F(FormListTest, AFirstFormStartsTheListAndAForeignCountStops) {
+    RegDeleteValueW(key_, u"FormCount");
+    EXPECT_EQ(RegisterFormPath(key_, u"C:\\first.frm", FALSE, nullptr, nullptr), 1u);
+    EXPECT_EQ(Dword(u"FormCount"), 1u);
+    EXPECT_EQ(Dword(u"FormLastAccessed"), 1u);
+    EXPECT_EQ(Path(1), u"C:\\first.frm");
+
+    const std::u16string text = u"2";
+    RegSetValueExW(key_, u"FormCount", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), DWORD(text.size() * 2));
+    EXPECT_EQ(RegisterFormPath(key_, u"C:\\second.frm", FALSE, nullptr, nullptr), 0u);
+    EXPECT_EQ(Path(1), u"C:\\first.frm");
+    EXPECT_EQ(Path(2), u"");
+    RegDeleteValueW(key_, u"FormCount");
+}
+
 TEST(FormHeader, AnAnsiNameAtSixteenAnotherAtNinetySix) {
     OEMDEV* oem = static_cast<OEMDEV*>(std::calloc(1, sizeof(OEMDEV)));
     oem->sizOutPaper.cx = 2100;

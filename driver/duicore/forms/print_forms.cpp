@@ -148,7 +148,13 @@ LSTATUS InsertSharedForm(HKEY hKey, DWORD nOldCount, DWORD nSharedCount, LPCWSTR
 DWORD RegisterFormPath(HKEY hKey, LPCWSTR pszPath, BOOL bShared, const BYTE* pDevOption, BOOL* pbSharedStill) {
     DWORD shared = 0, count = 0;
     if (!ReadDword(hKey, u"SharedFormCount", &shared)) shared = 0;
-    if (!ReadDword(hKey, u"FormCount", &count)) return 0;
+    // A user's first form starts the list: a missing count is an empty list. A count that is there
+    // but cannot be read as one still stops, leaving the list as it was.
+    if (!ReadDword(hKey, u"FormCount", &count)) {
+        DWORD type = 0, cb = 0;
+        if (RegQueryValueExW(hKey, u"FormCount", nullptr, &type, nullptr, &cb) != ERROR_FILE_NOT_FOUND) return 0;
+        count = 0;
+    }
     count = PresentForms(hKey, count);
     if (shared > count) shared = count;
     const std::u16string path(pszPath);
