@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "attached_ui_library.h"
+#include "common/wrx_files.h"
+#include "dproc/devmodel/constraint_file.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/framework/dialog_table.h"
@@ -478,6 +480,195 @@ TEST_F(MediaDlgsRefusing, RefusedRowChangeRevertsAndSwallowsTheNextClickOnce)
     EXPECT_EQ(open(DLG_PAPER_SETTING), IDOK);
     EXPECT_EQ(PlatScriptPendingSteps(), 0u);
     EXPECT_EQ(+doc().nDefaultSource, kAuto);
+}
+
+// The engine's refusals from a rule file compiled here. The dialogs check with the context of the page
+// that opened them (template 100 here), so the rules name the features that page binds to the changed
+// controls: MediaType (1003) and InTray (1006); the engine binds them to the record of the tray shown.
+const char kMediaRules[] =
+    "format constraint\n"
+    // Transparencies are never pre-punched: asked (the answer No refuses, 100).
+    "rule document\n"
+    "  target MediaPrePunched -\n"
+    "  target2 MediaPrePunched PrePunchedOff\n"
+    "  if MediaType Transparency ==\n"
+    "  program 0 end\n"
+    "  action question 901\n"
+    // Labels in Tray 2 and envelopes in the auto tray are refused with a warning (101).
+    "rule option\n"
+    "  target MediaType -\n"
+    "  target2 MediaType Label\n"
+    "  if InTray InTray2 ==\n"
+    "  program 0 end\n"
+    "  action change 902\n"
+    "rule option\n"
+    "  target MediaType -\n"
+    "  target2 MediaType Envelope\n"
+    "  if InTray InTrayAuto ==\n"
+    "  program 0 end\n"
+    "  action change 902\n"
+    // Tray 3 warns whenever it is chosen (101) while the tray holds no envelopes.
+    "rule option\n"
+    "  target InTray -\n"
+    "  target2 InTray InTray3\n"
+    "  if MediaType Envelope !=\n"
+    "  program 0 end\n"
+    "  action change 903\n";
+
+class MediaDlgsRuleFile : public MediaDlgs {
+protected:
+    void SetUp() override
+    {
+        MediaDlgs::SetUp();
+        originalRule = IndexedRule(0);
+        originalCount = IndexedRuleCount();
+        // The sample's tables stay allocated aside; the file's replace them for the test.
+        saved = {pConstraintRules, pConstraintConds, pConstraintInts, pConstraintActions};
+        pConstraintRules = nullptr, pConstraintConds = nullptr, pConstraintInts = nullptr, pConstraintActions = nullptr;
+        wrxtest::TempFile file(wrxtest::compile(kMediaRules));
+        LoadConstraintFileFromPath(wrxtest::widen(file.path()).c_str(), &header);
+        ASSERT_EQ(header.nRules, 4);
+        ASSERT_TRUE(BuildConstraintIndex(pConstraintRules, header.nRules, g_pFeatureTable, pUiDeviceModel));
+        pagetest::set_entry(MSGTBL_CHG, 901, u"Transparencies are not pre-punched. Change?");
+        pagetest::set_entry(MSGTBL_CST, 902, u"This tray cannot take that paper.");
+        pagetest::set_entry(MSGTBL_CST, 903, u"Tray 3 is reserved.");
+        dev().nDisplayConstMsg = 1;
+    }
+    void TearDown() override
+    {
+        FreeConstraintTables(&header);
+        pConstraintRules = saved.rules, pConstraintConds = saved.conds;
+        pConstraintInts = saved.ints, pConstraintActions = saved.actions;
+        BuildConstraintIndex(originalRule, originalCount, g_pFeatureTable, pUiDeviceModel);
+        MediaDlgs::TearDown();
+    }
+    // The texts of the boxes shown, oldest first.
+    std::vector<std::u16string> boxes()
+    {
+        std::vector<std::u16string> out;
+        for (DWORD i = 0; i < PlatGetMessageBoxCount(); ++i) {
+            PlatMessageBoxRecord rec{};
+            WCHAR caption[100] = {}, text[400] = {};
+            if (PlatGetMessageBox(i, &rec, caption, 100, text, 400)) out.push_back(text);
+        }
+        return out;
+    }
+    bool shown(const std::u16string& piece)
+    {
+        for (const std::u16string& b : boxes())
+            if (b.find(piece) != std::u16string::npos) return true;
+        return false;
+    }
+    struct {
+        ConstraintRule* rules;
+        ConstraintCond* conds;
+        LONG* ints;
+        ConstraintAction* actions;
+    } saved{};
+    ConstraintFileHeader header{};
+    const ConstraintRule* originalRule = nullptr;
+    LONG originalCount = 0;
+};
+
+TEST_F(MediaDlgsRuleFile, PaperSettingComboRefusalsRestoreTheField)
+{
+    doc().PTInfoEach[1].nPaperPrePunched = 1;
+    PlatScriptMessageBoxAnswer(IDNO);
+    PlatScriptMessageBoxAnswer(IDYES);
+    PlatScriptOnDialog(0, kTrayCaption);
+    PlatScriptSelect(1848, 1);   // Tray 2
+    PlatScriptSelect(1003, 5);   // Transparency: asked, No
+    look([&](HWND d) {
+        EXPECT_EQ(PlatGetMessageBoxCount(), 1u);
+        EXPECT_TRUE(shown(u"Transparencies are not pre-punched.")) << "the question";
+        EXPECT_EQ(+doc().PTInfoEach[1].nPaperType2, 1) << "refused with 100: the type comes back";
+        EXPECT_EQ(+doc().nMediaType, 1);
+        EXPECT_EQ(cur_sel(d, 1003), 0);
+        EXPECT_EQ(cell(d, 1848, 1, 1), u"Plain paper");
+        EXPECT_EQ(+doc().PTInfoEach[1].nPaperPrePunched, 1);
+    });
+    PlatScriptSelect(1003, 5);   // asked again, Yes: the prescription goes with it
+    look([&](HWND d) {
+        EXPECT_EQ(PlatGetMessageBoxCount(), 2u);
+        EXPECT_EQ(+doc().PTInfoEach[1].nPaperType2, 6);
+        EXPECT_EQ(+doc().PTInfoEach[1].nPaperPrePunched, 0);
+        EXPECT_EQ(cur_sel(d, 1003), 5);
+    });
+    PlatScriptSelect(1003, 7);   // Labels in Tray 2: warned, 101
+    look([&](HWND d) {
+        EXPECT_EQ(PlatGetMessageBoxCount(), 3u);
+        EXPECT_TRUE(shown(u"This tray cannot take that paper."));
+        EXPECT_EQ(+doc().PTInfoEach[1].nPaperType2, 6) << "refused with 101: the type comes back";
+        EXPECT_EQ(cur_sel(d, 1003), 5);
+        EXPECT_TRUE(enabled(d, 1003)) << "a refused combo change locks nothing";
+    });
+    PlatScriptSelect(1848, 0);   // Tray 1 takes labels
+    PlatScriptSelect(1003, 7);
+    look([&](HWND) {
+        EXPECT_EQ(PlatGetMessageBoxCount(), 3u);
+        EXPECT_EQ(+doc().PTInfoEach[0].nPaperType2, 8);
+    });
+    PlatScriptClose(IDOK);
+    EXPECT_EQ(open(DLG_PAPER_SETTING), IDOK);
+    EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+    EXPECT_EQ(+doc().PTInfoEach[0].nPaperType2, 8);
+    EXPECT_EQ(+doc().PTInfoEach[1].nPaperType2, 6);
+    EXPECT_EQ(+doc().nDefaultSource, kAuto);
+    EXPECT_EQ(+doc().nMediaType, 1);
+}
+
+TEST_F(MediaDlgsRuleFile, WarnedRowChangeLocksTheCombosUntilTheNextRowChange)
+{
+    PlatScriptOnDialog(0, kTrayCaption);
+    PlatScriptSelect(1848, 2);   // Tray 3: warned, 101
+    look([&](HWND d) {
+        EXPECT_EQ(PlatGetMessageBoxCount(), 1u);
+        EXPECT_TRUE(shown(u"Tray 3 is reserved."));
+        EXPECT_EQ(selected_row(d), 2) << "a warning keeps the row";
+        EXPECT_EQ(+doc().nDefaultSource, 259);
+        EXPECT_TRUE(g_TrayRowGuard.bLock);
+        for (int id : {1003, 1091, 1094}) EXPECT_FALSE(enabled(d, id)) << id;
+        EXPECT_TRUE(enabled(d, 1848)) << "the list still changes rows";
+    });
+    PlatScriptSelect(1848, 0);
+    look([&](HWND d) {
+        EXPECT_EQ(PlatGetMessageBoxCount(), 1u);
+        EXPECT_EQ(selected_row(d), 0);
+        EXPECT_FALSE(g_TrayRowGuard.bLock);
+        for (int id : {1003, 1091, 1094}) EXPECT_TRUE(enabled(d, id)) << id;
+    });
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(open(DLG_PAPER_SETTING), IDCANCEL);
+    EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+    EXPECT_EQ(+doc().nDefaultSource, kAuto);
+}
+
+TEST_F(MediaDlgsRuleFile, AutoTrayComboRefusalsRestoreTheField)
+{
+    doc().PTInfoAuto.nPaperType2 = 1;
+    doc().PTInfoAuto.nPaperPrePunched = 1;
+    PlatScriptMessageBoxAnswer(IDNO);
+    PlatScriptOnDialog(0, kAutoCaption);
+    PlatScriptSelect(1003, 5);   // Transparency: asked, No (100)
+    look([&](HWND d) {
+        EXPECT_EQ(PlatGetMessageBoxCount(), 1u);
+        EXPECT_TRUE(shown(u"Transparencies are not pre-punched."));
+        EXPECT_EQ(+doc().PTInfoAuto.nPaperType2, 1);
+        EXPECT_EQ(cur_sel(d, 1003), 0);
+    });
+    PlatScriptSelect(1003, 6);   // Envelope in the auto tray: warned (101)
+    look([&](HWND d) {
+        EXPECT_EQ(PlatGetMessageBoxCount(), 2u);
+        EXPECT_TRUE(shown(u"This tray cannot take that paper."));
+        EXPECT_EQ(+doc().PTInfoAuto.nPaperType2, 1);
+        EXPECT_EQ(cur_sel(d, 1003), 0);
+    });
+    PlatScriptSelect(1003, 1);   // Recycled stands
+    PlatScriptClose(IDOK);
+    EXPECT_EQ(open(DLG_AUTO_TRAY_PAPER), IDOK);
+    EXPECT_EQ(PlatGetMessageBoxCount(), 2u);
+    EXPECT_EQ(+doc().PTInfoAuto.nPaperType2, 2);
+    EXPECT_EQ(+doc().PTInfoAuto.nPaperPrePunched, 1);
 }
 
 // ---- Auto tray paper dialog -----------------------------------------------------------------
