@@ -17,6 +17,7 @@
 #include "dproc/framework/dialog_table.h"
 #include "dproc/framework/startup.h"
 #include "dproc/mediadialogs/media_dialogs.h"
+#include "dproc/mediadialogs/media_list_view.h"
 #include "dproc/mediadialogs/media_rows.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/pagectx/page_context.h"
@@ -25,6 +26,8 @@
 #include "dproc/constraint/feature_table.h"
 #include "dproc/constraint/rule_eval.h"
 #include "dproc/framework/msg_tables.h"
+#include "plat/gdi_dc.h"
+#include "plat/gdi_draw.h"
 #include "plat/win.h"
 #include "rule_builder.h"
 #include "sheet_page_fixture.h"
@@ -247,6 +250,114 @@ TEST_F(MediaDlgs, CopyTakesOnlyReportedValuesOfShownColumns)
     d.TraySetting[0].nPaperColor = 1;
     CopyDevStatusToTrays(&o, d);
     EXPECT_EQ(+o.PTInfoEach[1].nPaperColor, 2) << "kind 3 shows no colour, so none is copied";
+}
+
+// ---- The device list's owner draw ------------------------------------------------------------
+
+// A 32-bit picture of w x h on a memory DC, filled with one colour.
+struct Canvas {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp;
+    HGDIOBJ old;
+    Canvas(int w, int h, COLORREF fill) : bmp(CreateBitmap(w, h, 1, 32, nullptr)), old(SelectObject(dc, bmp))
+    {
+        RECT r{0, 0, w, h};
+        HBRUSH b = CreateSolidBrush(fill);
+        FillRect(dc, &r, b);
+        DeleteObject(b);
+    }
+    ~Canvas()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+    }
+    std::vector<COLORREF> block(int x, int y) const
+    {
+        std::vector<COLORREF> px;
+        for (int j = 0; j < 16; ++j)
+            for (int i = 0; i < 16; ++i) px.push_back(GetPixel(dc, x + i, y + j));
+        return px;
+    }
+};
+
+// Image i of a list drawn alone on the given background.
+std::vector<COLORREF> image_alone(HIMAGELIST iml, int i, COLORREF back)
+{
+    Canvas c(16, 16, back);
+    ImageList_Draw(iml, i, c.dc, 0, 0, ILD_TRANSPARENT);
+    return c.block(0, 0);
+}
+
+TEST_F(MediaDlgs, DeviceListDrawsTheMarkAndFeedIconsOnTheRecordingDc)
+{
+    PlatScriptOnDialog(0, kTrayCaption);
+    look([&](HWND d) {
+        HWND list = GetDlgItem(d, 1844);
+        auto* iml = reinterpret_cast<HIMAGELIST>(SendMessageW(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0));
+        ASSERT_TRUE(iml);
+        ASSERT_EQ(ImageList_GetImageCount(iml), 3);
+        // The list's images are the icons 473 and 474 of the picture library and the system's 32515, in order.
+        HIMAGELIST expected = ImageList_Create(16, 16, ILC_COLOR8 | ILC_MASK, 3, 0);
+        ImageList_AddIcon(expected, LoadIconW(g_Framework.hImgRes, MAKEINTRESOURCEW(473)));
+        ImageList_AddIcon(expected, LoadIconW(g_Framework.hImgRes, MAKEINTRESOURCEW(474)));
+        ImageList_AddIcon(expected, LoadIconW(nullptr, MAKEINTRESOURCEW(32515)));
+        const COLORREF window = GetSysColor(COLOR_WINDOW);
+        std::vector<COLORREF> icon[3];
+        for (int i = 0; i < 3; ++i) {
+            icon[i] = image_alone(iml, i, window);
+            EXPECT_EQ(icon[i], image_alone(expected, i, window)) << "image " << i;
+        }
+        ImageList_Destroy(expected);
+        EXPECT_NE(icon[0], icon[1]);
+        EXPECT_NE(icon[1], icon[2]);
+
+        const int columns = g_TrayRowGuard.nDevColumns;
+        ASSERT_GE(columns, 3);
+        int width = 0, orientLeft = -1;
+        for (int c = 0; c < columns; ++c) {
+            if (c == 2) orientLeft = width;   // no profile column in the sample: orientation is the third
+            width += int(SendMessageW(list, LVM_GETCOLUMNWIDTH, c, 0));
+        }
+        constexpr int kHeight = 20, kIconY = (kHeight - 16) / 2;
+        const std::vector<COLORREF> blank(256, window);
+        struct Case {
+            const char* what;
+            int row;
+            BYTE mark;
+            SHORT paperDir;
+            int orientIcon;   // image drawn in the orientation column
+        } const cases[] = {
+            {"marked tray, long edge first", 0, 1, 1, 0},
+            {"unmarked tray, short edge first", 1, 0, 2, 1},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            g_MediaTrays[c.row].mark = c.mark;
+            dev().TraySetting[c.row].nPaperDir = c.paperDir;
+            Canvas canvas(width, kHeight, RGB(1, 2, 3));
+            PlatRecordDcCalls(canvas.dc, TRUE);
+            DRAWITEMSTRUCT dis{};
+            dis.CtlType = ODT_LISTVIEW;
+            dis.CtlID = 1844;
+            dis.itemID = UINT(c.row);
+            dis.itemAction = ODA_DRAWENTIRE;
+            dis.hwndItem = list;
+            dis.hDC = canvas.dc;
+            dis.rcItem = {0, 0, width, kHeight};
+            dis.itemData = ULONG_PTR(c.row);
+            DrawMediaTypeListItem(d, &dis, columns);
+            char calls[2048] = {};
+            PlatGetDcCalls(canvas.dc, calls, sizeof calls);
+            PlatRecordDcCalls(canvas.dc, FALSE);
+            EXPECT_EQ(std::string(calls).rfind("FillRect 0,0," + std::to_string(width) + "," + std::to_string(kHeight), 0), 0u)
+                << calls;
+            EXPECT_EQ(canvas.block(0, kIconY), c.mark ? icon[2] : blank) << "the mark before the tray's name";
+            EXPECT_EQ(canvas.block(orientLeft, kIconY), icon[c.orientIcon]) << "the feed direction";
+        }
+    });
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(open(DLG_PAPER_SETTING), IDCANCEL);
 }
 
 // ---- Paper Setting dialog -------------------------------------------------------------------
