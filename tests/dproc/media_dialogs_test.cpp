@@ -782,6 +782,68 @@ TEST_F(MediaDlgsRuleFile, AutoTrayComboRefusalsRestoreTheField)
     EXPECT_EQ(+doc().PTInfoAuto.nPaperPrePunched, 1);
 }
 
+// Both dialogs opened under each kind of the dialog and with each media switch off: the combos and
+// their labels follow the columns, the tray list has a column per shown tray column, and the type
+// combo still writes the record.
+TEST_F(MediaDlgs, BothDialogsOpenUnderEveryModelVariant)
+{
+    struct Case {
+        const char* what;
+        LONG kind;
+        BOOL weight, color, punch;
+        bool showWeight, showColor, showPunch;
+        int trayColumns;
+    } const cases[] = {
+        {"TYPE1", 1, TRUE, TRUE, TRUE, true, true, true, 4},
+        {"TYPE2", 2, TRUE, TRUE, TRUE, false, true, true, 3},
+        {"TYPE3", 3, TRUE, TRUE, TRUE, false, false, false, 2},
+        {"TYPE4", 4, TRUE, TRUE, TRUE, true, true, true, 4},
+        {"weight off", 1, FALSE, TRUE, TRUE, false, true, true, 3},
+        {"colour off", 1, TRUE, FALSE, TRUE, true, false, true, 3},
+        {"pre-punched off", 1, TRUE, TRUE, FALSE, true, true, false, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pUiDeviceModel->nDlg_MediaType = c.kind;
+        pUiDeviceModel->bMediaWeight = c.weight;
+        pUiDeviceModel->bMediaColor = c.color;
+        pUiDeviceModel->bMediaPrePunched = c.punch;
+        doc().PTInfoEach[0].nPaperType2 = 1;
+        doc().PTInfoAuto.nPaperType2 = 1;
+        const struct { int label, combo; bool shown; } pairs[] = {
+            {1005, 1003, true}, {1084, 1086, c.showWeight}, {1089, 1091, c.showColor}, {1097, 1094, c.showPunch}};
+        auto check_pairs = [&](HWND d) {
+            for (const auto& p : pairs)
+                for (int id : {p.label, p.combo}) {
+                    EXPECT_EQ(visible(d, id), p.shown) << id;
+                    EXPECT_EQ(enabled(d, id), p.shown) << id;
+                }
+        };
+        PlatResetScript();
+        PlatScriptOnDialog(0, kTrayCaption);
+        look([&](HWND d) {
+            check_pairs(d);
+            HWND header = reinterpret_cast<HWND>(SendMessageW(GetDlgItem(d, 1848), LVM_GETHEADER, 0, 0));
+            EXPECT_EQ(int(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)), c.trayColumns);
+            EXPECT_EQ(rows_of(d, 1848), 5);
+        });
+        PlatScriptSelect(1003, 1);
+        PlatScriptClose(IDOK);
+        EXPECT_EQ(open(DLG_PAPER_SETTING), IDOK);
+        EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+        EXPECT_EQ(+doc().PTInfoEach[0].nPaperType2, 2);
+
+        PlatResetScript();
+        PlatScriptOnDialog(0, kAutoCaption);
+        look(check_pairs);
+        PlatScriptSelect(1003, 1);
+        PlatScriptClose(IDOK);
+        EXPECT_EQ(open(DLG_AUTO_TRAY_PAPER), IDOK);
+        EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+        EXPECT_EQ(+doc().PTInfoAuto.nPaperType2, 2);
+    }
+}
+
 // ---- Auto tray paper dialog -----------------------------------------------------------------
 
 TEST_F(MediaDlgs, AutoTrayShowsNoSelectionForUnknownValuesAndCancelRestores)
