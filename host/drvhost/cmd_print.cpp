@@ -32,7 +32,7 @@ namespace {
 constexpr size_t kMaxDocument = 16u << 20;
 
 const char kUsage[] = "print PRINTER DOCUMENT [--set KEY=VALUE ...] [--form-create FILE] [--script FILE] [--events]   (keys: "
-                      "orientation paper copies color duplex resolution collate mediatype form oem.NAME)";
+                      "orientation paper copies color duplex resolution collate source mediatype form oem.NAME)";
 
 }  // namespace
 
@@ -109,6 +109,10 @@ bool apply_setting(DEVMODEW& d, const std::string& kv, std::string* err) {
         d.dmCollate = lv == "on" || lv == "1" ? DMCOLLATE_TRUE : lv == "off" || lv == "0" ? DMCOLLATE_FALSE : -1;
         if (d.dmCollate < 0) return bad();
         d.dmFields |= DM_COLLATE;
+    } else if (key == "source") {
+        if (!isNum || n < 1) return bad();
+        d.dmDefaultSource = SHORT(n);
+        d.dmFields |= DM_DEFAULTSOURCE;
     } else if (key == "mediatype") {
         if (!isNum || n < 1) return bad();
         d.dmMediaType = DWORD(n);

@@ -2,6 +2,7 @@
 // headless window system, and shows the tab titles and what the sheet stored.
 #include "command.h"
 #include "config_library.h"
+#include "print_oem_settings.h"
 #include "properties_dialog.h"
 #include "properties_preview.h"
 #include "queue_text.h"
@@ -116,6 +117,7 @@ bool apply_sets(DriverDMode& d, const std::vector<std::string>& sets) {
             std::fprintf(stderr, "properties: --set %s: no such private field or value\n", s.c_str());
             return false;
         }
+        mirror_public_twin(d, f->key);
     }
     if (!sets.empty()) d.oem.dwCheckSum = CalcOEMDevChecksum(&d.oem);
     return true;

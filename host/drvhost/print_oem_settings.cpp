@@ -137,8 +137,32 @@ bool apply_oem_setting(std::vector<BYTE>& devmode, const std::string& printer, c
         dmode::SetOemFieldInt(dm->oem, *f, v);
     }
     }
+    mirror_public_twin(*dm, name.c_str());
     dm->oem.dwCheckSum = CalcOEMDevChecksum(&dm->oem);
     return true;
+}
+
+void mirror_public_twin(DriverDMode& dm, const char* name) {
+    DEVMODEW& d = dm.dm;
+    const OEMDEV& oem = dm.oem;
+    const std::string n = name;
+    if (n == "nDefaultSource") {
+        d.dmDefaultSource = oem.nDefaultSource;
+        d.dmFields |= DM_DEFAULTSOURCE;
+    } else if (n == "nOrientation") {
+        d.dmOrientation = SHORT(oem.nOrientation);
+        d.dmFields |= DM_ORIENTATION;
+    } else if (n == "nMediaType") {
+        d.dmMediaType = DWORD(oem.nMediaType);
+        d.dmFields |= DM_MEDIATYPE;
+    } else if (n == "nCopies") {
+        d.dmCopies = SHORT(oem.nCopies);
+        d.dmFields |= DM_COPIES;
+    } else if (n == "nResoH" || n == "nResoV") {
+        d.dmPrintQuality = oem.nResoH;
+        d.dmYResolution = oem.nResoV;
+        d.dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION;
+    }
 }
 
 }  // namespace drvhost

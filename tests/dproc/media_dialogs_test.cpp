@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "attached_ui_library.h"
+#include "common/wrx_files.h"
+#include "dproc/devmodel/constraint_file.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/framework/dialog_table.h"
 #include "dproc/framework/startup.h"
 #include "dproc/mediadialogs/media_dialogs.h"
+#include "dproc/mediadialogs/media_list_view.h"
 #include "dproc/mediadialogs/media_rows.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/pagectx/page_context.h"
@@ -23,6 +26,8 @@
 #include "dproc/constraint/feature_table.h"
 #include "dproc/constraint/rule_eval.h"
 #include "dproc/framework/msg_tables.h"
+#include "plat/gdi_dc.h"
+#include "plat/gdi_draw.h"
 #include "plat/win.h"
 #include "rule_builder.h"
 #include "sheet_page_fixture.h"
@@ -245,6 +250,114 @@ TEST_F(MediaDlgs, CopyTakesOnlyReportedValuesOfShownColumns)
     d.TraySetting[0].nPaperColor = 1;
     CopyDevStatusToTrays(&o, d);
     EXPECT_EQ(+o.PTInfoEach[1].nPaperColor, 2) << "kind 3 shows no colour, so none is copied";
+}
+
+// ---- The device list's owner draw ------------------------------------------------------------
+
+// A 32-bit picture of w x h on a memory DC, filled with one colour.
+struct Canvas {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp;
+    HGDIOBJ old;
+    Canvas(int w, int h, COLORREF fill) : bmp(CreateBitmap(w, h, 1, 32, nullptr)), old(SelectObject(dc, bmp))
+    {
+        RECT r{0, 0, w, h};
+        HBRUSH b = CreateSolidBrush(fill);
+        FillRect(dc, &r, b);
+        DeleteObject(b);
+    }
+    ~Canvas()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+    }
+    std::vector<COLORREF> block(int x, int y) const
+    {
+        std::vector<COLORREF> px;
+        for (int j = 0; j < 16; ++j)
+            for (int i = 0; i < 16; ++i) px.push_back(GetPixel(dc, x + i, y + j));
+        return px;
+    }
+};
+
+// Image i of a list drawn alone on the given background.
+std::vector<COLORREF> image_alone(HIMAGELIST iml, int i, COLORREF back)
+{
+    Canvas c(16, 16, back);
+    ImageList_Draw(iml, i, c.dc, 0, 0, ILD_TRANSPARENT);
+    return c.block(0, 0);
+}
+
+TEST_F(MediaDlgs, DeviceListDrawsTheMarkAndFeedIconsOnTheRecordingDc)
+{
+    PlatScriptOnDialog(0, kTrayCaption);
+    look([&](HWND d) {
+        HWND list = GetDlgItem(d, 1844);
+        auto* iml = reinterpret_cast<HIMAGELIST>(SendMessageW(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0));
+        ASSERT_TRUE(iml);
+        ASSERT_EQ(ImageList_GetImageCount(iml), 3);
+        // The list's images are the icons 473 and 474 of the picture library and the system's 32515, in order.
+        HIMAGELIST expected = ImageList_Create(16, 16, ILC_COLOR8 | ILC_MASK, 3, 0);
+        ImageList_AddIcon(expected, LoadIconW(g_Framework.hImgRes, MAKEINTRESOURCEW(473)));
+        ImageList_AddIcon(expected, LoadIconW(g_Framework.hImgRes, MAKEINTRESOURCEW(474)));
+        ImageList_AddIcon(expected, LoadIconW(nullptr, MAKEINTRESOURCEW(32515)));
+        const COLORREF window = GetSysColor(COLOR_WINDOW);
+        std::vector<COLORREF> icon[3];
+        for (int i = 0; i < 3; ++i) {
+            icon[i] = image_alone(iml, i, window);
+            EXPECT_EQ(icon[i], image_alone(expected, i, window)) << "image " << i;
+        }
+        ImageList_Destroy(expected);
+        EXPECT_NE(icon[0], icon[1]);
+        EXPECT_NE(icon[1], icon[2]);
+
+        const int columns = g_TrayRowGuard.nDevColumns;
+        ASSERT_GE(columns, 3);
+        int width = 0, orientLeft = -1;
+        for (int c = 0; c < columns; ++c) {
+            if (c == 2) orientLeft = width;   // no profile column in the sample: orientation is the third
+            width += int(SendMessageW(list, LVM_GETCOLUMNWIDTH, c, 0));
+        }
+        constexpr int kHeight = 20, kIconY = (kHeight - 16) / 2;
+        const std::vector<COLORREF> blank(256, window);
+        struct Case {
+            const char* what;
+            int row;
+            BYTE mark;
+            SHORT paperDir;
+            int orientIcon;   // image drawn in the orientation column
+        } const cases[] = {
+            {"marked tray, long edge first", 0, 1, 1, 0},
+            {"unmarked tray, short edge first", 1, 0, 2, 1},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            g_MediaTrays[c.row].mark = c.mark;
+            dev().TraySetting[c.row].nPaperDir = c.paperDir;
+            Canvas canvas(width, kHeight, RGB(1, 2, 3));
+            PlatRecordDcCalls(canvas.dc, TRUE);
+            DRAWITEMSTRUCT dis{};
+            dis.CtlType = ODT_LISTVIEW;
+            dis.CtlID = 1844;
+            dis.itemID = UINT(c.row);
+            dis.itemAction = ODA_DRAWENTIRE;
+            dis.hwndItem = list;
+            dis.hDC = canvas.dc;
+            dis.rcItem = {0, 0, width, kHeight};
+            dis.itemData = ULONG_PTR(c.row);
+            DrawMediaTypeListItem(d, &dis, columns);
+            char calls[2048] = {};
+            PlatGetDcCalls(canvas.dc, calls, sizeof calls);
+            PlatRecordDcCalls(canvas.dc, FALSE);
+            EXPECT_EQ(std::string(calls).rfind("FillRect 0,0," + std::to_string(width) + "," + std::to_string(kHeight), 0), 0u)
+                << calls;
+            EXPECT_EQ(canvas.block(0, kIconY), c.mark ? icon[2] : blank) << "the mark before the tray's name";
+            EXPECT_EQ(canvas.block(orientLeft, kIconY), icon[c.orientIcon]) << "the feed direction";
+        }
+    });
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(open(DLG_PAPER_SETTING), IDCANCEL);
 }
 
 // ---- Paper Setting dialog -------------------------------------------------------------------
@@ -478,6 +591,257 @@ TEST_F(MediaDlgsRefusing, RefusedRowChangeRevertsAndSwallowsTheNextClickOnce)
     EXPECT_EQ(open(DLG_PAPER_SETTING), IDOK);
     EXPECT_EQ(PlatScriptPendingSteps(), 0u);
     EXPECT_EQ(+doc().nDefaultSource, kAuto);
+}
+
+// The engine's refusals from a rule file compiled here. The dialogs check with the context of the page
+// that opened them (template 100 here), so the rules name the features that page binds to the changed
+// controls: MediaType (1003) and InTray (1006); the engine binds them to the record of the tray shown.
+const char kMediaRules[] =
+    "format constraint\n"
+    // Transparencies are never pre-punched: asked (the answer No refuses, 100).
+    "rule document\n"
+    "  target MediaPrePunched -\n"
+    "  target2 MediaPrePunched PrePunchedOff\n"
+    "  if MediaType Transparency ==\n"
+    "  program 0 end\n"
+    "  action question 901\n"
+    // Labels in Tray 2 and envelopes in the auto tray are refused with a warning (101).
+    "rule option\n"
+    "  target MediaType -\n"
+    "  target2 MediaType Label\n"
+    "  if InTray InTray2 ==\n"
+    "  program 0 end\n"
+    "  action change 902\n"
+    "rule option\n"
+    "  target MediaType -\n"
+    "  target2 MediaType Envelope\n"
+    "  if InTray InTrayAuto ==\n"
+    "  program 0 end\n"
+    "  action change 902\n"
+    // Tray 3 warns whenever it is chosen (101) while the tray holds no envelopes.
+    "rule option\n"
+    "  target InTray -\n"
+    "  target2 InTray InTray3\n"
+    "  if MediaType Envelope !=\n"
+    "  program 0 end\n"
+    "  action change 903\n";
+
+class MediaDlgsRuleFile : public MediaDlgs {
+protected:
+    void SetUp() override
+    {
+        MediaDlgs::SetUp();
+        originalRule = IndexedRule(0);
+        originalCount = IndexedRuleCount();
+        // The sample's tables stay allocated aside; the file's replace them for the test.
+        saved = {pConstraintRules, pConstraintConds, pConstraintInts, pConstraintActions};
+        pConstraintRules = nullptr, pConstraintConds = nullptr, pConstraintInts = nullptr, pConstraintActions = nullptr;
+        wrxtest::TempFile file(wrxtest::compile(kMediaRules));
+        LoadConstraintFileFromPath(wrxtest::widen(file.path()).c_str(), &header);
+        ASSERT_EQ(header.nRules, 4);
+        ASSERT_TRUE(BuildConstraintIndex(pConstraintRules, header.nRules, g_pFeatureTable, pUiDeviceModel));
+        pagetest::set_entry(MSGTBL_CHG, 901, u"Transparencies are not pre-punched. Change?");
+        pagetest::set_entry(MSGTBL_CST, 902, u"This tray cannot take that paper.");
+        pagetest::set_entry(MSGTBL_CST, 903, u"Tray 3 is reserved.");
+        dev().nDisplayConstMsg = 1;
+    }
+    void TearDown() override
+    {
+        FreeConstraintTables(&header);
+        pConstraintRules = saved.rules, pConstraintConds = saved.conds;
+        pConstraintInts = saved.ints, pConstraintActions = saved.actions;
+        BuildConstraintIndex(originalRule, originalCount, g_pFeatureTable, pUiDeviceModel);
+        MediaDlgs::TearDown();
+    }
+    // The texts of the boxes shown, oldest first.
+    std::vector<std::u16string> boxes()
+    {
+        std::vector<std::u16string> out;
+        for (DWORD i = 0; i < PlatGetMessageBoxCount(); ++i) {
+            PlatMessageBoxRecord rec{};
+            WCHAR caption[100] = {}, text[400] = {};
+            if (PlatGetMessageBox(i, &rec, caption, 100, text, 400)) out.push_back(text);
+        }
+        return out;
+    }
+    bool shown(const std::u16string& piece)
+    {
+        for (const std::u16string& b : boxes())
+            if (b.find(piece) != std::u16string::npos) return true;
+        return false;
+    }
+    struct {
+        ConstraintRule* rules;
+        ConstraintCond* conds;
+        LONG* ints;
+        ConstraintAction* actions;
+    } saved{};
+    ConstraintFileHeader header{};
+    const ConstraintRule* originalRule = nullptr;
+    LONG originalCount = 0;
+};
+
+TEST_F(MediaDlgsRuleFile, PaperSettingComboRefusalsRestoreTheField)
+{
+    doc().PTInfoEach[1].nPaperPrePunched = 1;
+    PlatScriptMessageBoxAnswer(IDNO);
+    PlatScriptMessageBoxAnswer(IDYES);
+    PlatScriptOnDialog(0, kTrayCaption);
+    PlatScriptSelect(1848, 1);   // Tray 2
+    PlatScriptSelect(1003, 5);   // Transparency: asked, No
+    look([&](HWND d) {
+        EXPECT_EQ(PlatGetMessageBoxCount(), 1u);
+        EXPECT_TRUE(shown(u"Transparencies are not pre-punched.")) << "the question";
+        EXPECT_EQ(+doc().PTInfoEach[1].nPaperType2, 1) << "refused with 100: the type comes back";
+        EXPECT_EQ(+doc().nMediaType, 1);
+        EXPECT_EQ(cur_sel(d, 1003), 0);
+        EXPECT_EQ(cell(d, 1848, 1, 1), u"Plain paper");
+        EXPECT_EQ(+doc().PTInfoEach[1].nPaperPrePunched, 1);
+    });
+    PlatScriptSelect(1003, 5);   // asked again, Yes: the prescription goes with it
+    look([&](HWND d) {
+        EXPECT_EQ(PlatGetMessageBoxCount(), 2u);
+        EXPECT_EQ(+doc().PTInfoEach[1].nPaperType2, 6);
+        EXPECT_EQ(+doc().PTInfoEach[1].nPaperPrePunched, 0);
+        EXPECT_EQ(cur_sel(d, 1003), 5);
+    });
+    PlatScriptSelect(1003, 7);   // Labels in Tray 2: warned, 101
+    look([&](HWND d) {
+        EXPECT_EQ(PlatGetMessageBoxCount(), 3u);
+        EXPECT_TRUE(shown(u"This tray cannot take that paper."));
+        EXPECT_EQ(+doc().PTInfoEach[1].nPaperType2, 6) << "refused with 101: the type comes back";
+        EXPECT_EQ(cur_sel(d, 1003), 5);
+        EXPECT_TRUE(enabled(d, 1003)) << "a refused combo change locks nothing";
+    });
+    PlatScriptSelect(1848, 0);   // Tray 1 takes labels
+    PlatScriptSelect(1003, 7);
+    look([&](HWND) {
+        EXPECT_EQ(PlatGetMessageBoxCount(), 3u);
+        EXPECT_EQ(+doc().PTInfoEach[0].nPaperType2, 8);
+    });
+    PlatScriptClose(IDOK);
+    EXPECT_EQ(open(DLG_PAPER_SETTING), IDOK);
+    EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+    EXPECT_EQ(+doc().PTInfoEach[0].nPaperType2, 8);
+    EXPECT_EQ(+doc().PTInfoEach[1].nPaperType2, 6);
+    EXPECT_EQ(+doc().nDefaultSource, kAuto);
+    EXPECT_EQ(+doc().nMediaType, 1);
+}
+
+TEST_F(MediaDlgsRuleFile, WarnedRowChangeLocksTheCombosUntilTheNextRowChange)
+{
+    PlatScriptOnDialog(0, kTrayCaption);
+    PlatScriptSelect(1848, 2);   // Tray 3: warned, 101
+    look([&](HWND d) {
+        EXPECT_EQ(PlatGetMessageBoxCount(), 1u);
+        EXPECT_TRUE(shown(u"Tray 3 is reserved."));
+        EXPECT_EQ(selected_row(d), 2) << "a warning keeps the row";
+        EXPECT_EQ(+doc().nDefaultSource, 259);
+        EXPECT_TRUE(g_TrayRowGuard.bLock);
+        for (int id : {1003, 1091, 1094}) EXPECT_FALSE(enabled(d, id)) << id;
+        EXPECT_TRUE(enabled(d, 1848)) << "the list still changes rows";
+    });
+    PlatScriptSelect(1848, 0);
+    look([&](HWND d) {
+        EXPECT_EQ(PlatGetMessageBoxCount(), 1u);
+        EXPECT_EQ(selected_row(d), 0);
+        EXPECT_FALSE(g_TrayRowGuard.bLock);
+        for (int id : {1003, 1091, 1094}) EXPECT_TRUE(enabled(d, id)) << id;
+    });
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(open(DLG_PAPER_SETTING), IDCANCEL);
+    EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+    EXPECT_EQ(+doc().nDefaultSource, kAuto);
+}
+
+TEST_F(MediaDlgsRuleFile, AutoTrayComboRefusalsRestoreTheField)
+{
+    doc().PTInfoAuto.nPaperType2 = 1;
+    doc().PTInfoAuto.nPaperPrePunched = 1;
+    PlatScriptMessageBoxAnswer(IDNO);
+    PlatScriptOnDialog(0, kAutoCaption);
+    PlatScriptSelect(1003, 5);   // Transparency: asked, No (100)
+    look([&](HWND d) {
+        EXPECT_EQ(PlatGetMessageBoxCount(), 1u);
+        EXPECT_TRUE(shown(u"Transparencies are not pre-punched."));
+        EXPECT_EQ(+doc().PTInfoAuto.nPaperType2, 1);
+        EXPECT_EQ(cur_sel(d, 1003), 0);
+    });
+    PlatScriptSelect(1003, 6);   // Envelope in the auto tray: warned (101)
+    look([&](HWND d) {
+        EXPECT_EQ(PlatGetMessageBoxCount(), 2u);
+        EXPECT_TRUE(shown(u"This tray cannot take that paper."));
+        EXPECT_EQ(+doc().PTInfoAuto.nPaperType2, 1);
+        EXPECT_EQ(cur_sel(d, 1003), 0);
+    });
+    PlatScriptSelect(1003, 1);   // Recycled stands
+    PlatScriptClose(IDOK);
+    EXPECT_EQ(open(DLG_AUTO_TRAY_PAPER), IDOK);
+    EXPECT_EQ(PlatGetMessageBoxCount(), 2u);
+    EXPECT_EQ(+doc().PTInfoAuto.nPaperType2, 2);
+    EXPECT_EQ(+doc().PTInfoAuto.nPaperPrePunched, 1);
+}
+
+// Both dialogs opened under each kind of the dialog and with each media switch off: the combos and
+// their labels follow the columns, the tray list has a column per shown tray column, and the type
+// combo still writes the record.
+TEST_F(MediaDlgs, BothDialogsOpenUnderEveryModelVariant)
+{
+    struct Case {
+        const char* what;
+        LONG kind;
+        BOOL weight, color, punch;
+        bool showWeight, showColor, showPunch;
+        int trayColumns;
+    } const cases[] = {
+        {"TYPE1", 1, TRUE, TRUE, TRUE, true, true, true, 4},
+        {"TYPE2", 2, TRUE, TRUE, TRUE, false, true, true, 3},
+        {"TYPE3", 3, TRUE, TRUE, TRUE, false, false, false, 2},
+        {"TYPE4", 4, TRUE, TRUE, TRUE, true, true, true, 4},
+        {"weight off", 1, FALSE, TRUE, TRUE, false, true, true, 3},
+        {"colour off", 1, TRUE, FALSE, TRUE, true, false, true, 3},
+        {"pre-punched off", 1, TRUE, TRUE, FALSE, true, true, false, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pUiDeviceModel->nDlg_MediaType = c.kind;
+        pUiDeviceModel->bMediaWeight = c.weight;
+        pUiDeviceModel->bMediaColor = c.color;
+        pUiDeviceModel->bMediaPrePunched = c.punch;
+        doc().PTInfoEach[0].nPaperType2 = 1;
+        doc().PTInfoAuto.nPaperType2 = 1;
+        const struct { int label, combo; bool shown; } pairs[] = {
+            {1005, 1003, true}, {1084, 1086, c.showWeight}, {1089, 1091, c.showColor}, {1097, 1094, c.showPunch}};
+        auto check_pairs = [&](HWND d) {
+            for (const auto& p : pairs)
+                for (int id : {p.label, p.combo}) {
+                    EXPECT_EQ(visible(d, id), p.shown) << id;
+                    EXPECT_EQ(enabled(d, id), p.shown) << id;
+                }
+        };
+        PlatResetScript();
+        PlatScriptOnDialog(0, kTrayCaption);
+        look([&](HWND d) {
+            check_pairs(d);
+            HWND header = reinterpret_cast<HWND>(SendMessageW(GetDlgItem(d, 1848), LVM_GETHEADER, 0, 0));
+            EXPECT_EQ(int(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)), c.trayColumns);
+            EXPECT_EQ(rows_of(d, 1848), 5);
+        });
+        PlatScriptSelect(1003, 1);
+        PlatScriptClose(IDOK);
+        EXPECT_EQ(open(DLG_PAPER_SETTING), IDOK);
+        EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+        EXPECT_EQ(+doc().PTInfoEach[0].nPaperType2, 2);
+
+        PlatResetScript();
+        PlatScriptOnDialog(0, kAutoCaption);
+        look(check_pairs);
+        PlatScriptSelect(1003, 1);
+        PlatScriptClose(IDOK);
+        EXPECT_EQ(open(DLG_AUTO_TRAY_PAPER), IDOK);
+        EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+        EXPECT_EQ(+doc().PTInfoAuto.nPaperType2, 2);
+    }
 }
 
 // ---- Auto tray paper dialog -----------------------------------------------------------------
