@@ -16,6 +16,7 @@
 #include "dproc/constraint/feature_table.h"
 #include "dproc/constraint/rule_eval.h"
 #include "dproc/devmodel/constraint_file.h"
+#include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/dmode/registry_lists.h"
 #include "dproc/framework/startup.h"
 #include "dproc/paperdialogs/perpage_state.h"
@@ -100,6 +101,55 @@ TEST_F(UserPaperDlg, EveryControlOfTheThreeTemplatesIsThere)
         EXPECT_EQ(run(t.tmpl, t.proc), IDCANCEL) << t.tmpl;
         EXPECT_TRUE(all) << t.tmpl;
     }
+}
+
+// Help with left Ctrl, Shift and Alt held and the printer's "ClipTest" set checks whether the
+// texts fit instead of opening help; without Alt help opens.
+TEST_F(UserPaperDlg, HelpChecksTheTextFitOfEachTemplateWhileTheTestKeysAreHeld)
+{
+    DWORD one = 1;
+    ASSERT_EQ(SetPrinterDataW(h_, const_cast<LPWSTR>(u"ClipTest"), REG_DWORD, reinterpret_cast<LPBYTE>(&one), 4), 0u);
+    auto take = [] {
+        const DWORD n = PlatTakeDebugOutput(nullptr, 0);
+        std::u16string t(n + 1, u'\0');
+        PlatTakeDebugOutput(t.data(), n + 1);
+        t.resize(n);
+        return std::string(t.begin(), t.end());
+    };
+    struct T { int tmpl; DLGPROC proc; } const ts[] = {
+        {DLG_USER_PAPER, UserPaperDlgProc}, {DLG_PB_USER_PAPER, PBUserPaperDlgProc},
+        {DLG_PPS_USER_PAPER, PerPageUserPaperDlgProc},
+    };
+    PlatSetKeyState(VK_LCONTROL, TRUE, FALSE);
+    PlatSetKeyState(VK_LSHIFT, TRUE, FALSE);
+    for (const T& t : ts) {
+        SCOPED_TRACE(t.tmpl);
+        for (bool alt : {false, true}) {
+            PlatSetKeyState(VK_LMENU, alt, FALSE);
+            PlatResetScript();
+            PlatTakeDebugOutput(nullptr, 0);
+            const DWORD helpCalls = PlatGetShellCallCount();
+            PlatScriptOnDialog(WORD(t.tmpl), nullptr);
+            PlatScriptClick(DLG_HELP_BUTTON);
+            PlatScriptClose(IDCANCEL);
+            EXPECT_EQ(run(t.tmpl, t.proc), IDCANCEL);
+            const std::string out = take();
+            if (!alt) {
+                EXPECT_EQ(PlatGetShellCallCount(), helpCalls + 1);
+                EXPECT_EQ(out, "");
+                continue;
+            }
+            EXPECT_EQ(PlatGetShellCallCount(), helpCalls);
+            EXPECT_EQ(out.rfind("********** Custom Size Settings Dialog Start", 0), 0u) << out;
+            EXPECT_NE(out.find("********** Custom Size Settings Dialog Finish"), std::string::npos);
+            size_t reports = 0;
+            for (size_t at = out.find('\n'); at != std::string::npos; at = out.find('\n', at + 1))
+                if (out.compare(at + 1, 2, "Ok") == 0 || out.compare(at + 1, 7, "Check!!") == 0) ++reports;
+            EXPECT_EQ(reports, 11u) << out;   // four labels, the group, two radios and four buttons
+            EXPECT_NE(out.find("\"Cancel\""), std::string::npos);
+        }
+    }
+    PlatResetInputState();
 }
 
 TEST_F(UserPaperDlg, RoundedBoundsShowAndStoreAsTheExactOnes)
