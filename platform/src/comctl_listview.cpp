@@ -1138,7 +1138,9 @@ LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         PAINTSTRUCT ps;
         BeginPaint(h, &ps);
         if (w->style & LVS_OWNERDRAWFIXED) {
-            // Owner-drawn rows: the parent draws each whole row.
+            // Owner-drawn rows: the parent draws each whole row, over the list's own background.
+            if (st->bk != CLR_NONE)
+                fill_rect(ps.hdc, RECT{0, 0, LONG(client_width(w)), LONG(client_height(w))}, color_or(st->bk, COLOR_WINDOW));
             for (int k = 0; (st = lv_state(h)) && k < int(st->items.size()); ++k) {
                 RECT r;
                 SendMessageW(h, LVM_GETITEMRECT, k, LPARAM(&r));

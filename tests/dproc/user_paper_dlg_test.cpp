@@ -11,6 +11,12 @@
 
 #include "catalogue_dialog_fixture.h"
 #include "common/builtin_defaults.h"
+#include "common/wrx_files.h"
+#include "dproc/constraint/check_driver.h"
+#include "dproc/constraint/feature_table.h"
+#include "dproc/constraint/rule_eval.h"
+#include "dproc/devmodel/constraint_file.h"
+#include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/dmode/registry_lists.h"
 #include "dproc/framework/startup.h"
 #include "dproc/paperdialogs/perpage_state.h"
@@ -97,6 +103,55 @@ TEST_F(UserPaperDlg, EveryControlOfTheThreeTemplatesIsThere)
     }
 }
 
+// Help with left Ctrl, Shift and Alt held and the printer's "ClipTest" set checks whether the
+// texts fit instead of opening help; without Alt help opens.
+TEST_F(UserPaperDlg, HelpChecksTheTextFitOfEachTemplateWhileTheTestKeysAreHeld)
+{
+    DWORD one = 1;
+    ASSERT_EQ(SetPrinterDataW(h_, const_cast<LPWSTR>(u"ClipTest"), REG_DWORD, reinterpret_cast<LPBYTE>(&one), 4), 0u);
+    auto take = [] {
+        const DWORD n = PlatTakeDebugOutput(nullptr, 0);
+        std::u16string t(n + 1, u'\0');
+        PlatTakeDebugOutput(t.data(), n + 1);
+        t.resize(n);
+        return std::string(t.begin(), t.end());
+    };
+    struct T { int tmpl; DLGPROC proc; } const ts[] = {
+        {DLG_USER_PAPER, UserPaperDlgProc}, {DLG_PB_USER_PAPER, PBUserPaperDlgProc},
+        {DLG_PPS_USER_PAPER, PerPageUserPaperDlgProc},
+    };
+    PlatSetKeyState(VK_LCONTROL, TRUE, FALSE);
+    PlatSetKeyState(VK_LSHIFT, TRUE, FALSE);
+    for (const T& t : ts) {
+        SCOPED_TRACE(t.tmpl);
+        for (bool alt : {false, true}) {
+            PlatSetKeyState(VK_LMENU, alt, FALSE);
+            PlatResetScript();
+            PlatTakeDebugOutput(nullptr, 0);
+            const DWORD helpCalls = PlatGetShellCallCount();
+            PlatScriptOnDialog(WORD(t.tmpl), nullptr);
+            PlatScriptClick(DLG_HELP_BUTTON);
+            PlatScriptClose(IDCANCEL);
+            EXPECT_EQ(run(t.tmpl, t.proc), IDCANCEL);
+            const std::string out = take();
+            if (!alt) {
+                EXPECT_EQ(PlatGetShellCallCount(), helpCalls + 1);
+                EXPECT_EQ(out, "");
+                continue;
+            }
+            EXPECT_EQ(PlatGetShellCallCount(), helpCalls);
+            EXPECT_EQ(out.rfind("********** Custom Size Settings Dialog Start", 0), 0u) << out;
+            EXPECT_NE(out.find("********** Custom Size Settings Dialog Finish"), std::string::npos);
+            size_t reports = 0;
+            for (size_t at = out.find('\n'); at != std::string::npos; at = out.find('\n', at + 1))
+                if (out.compare(at + 1, 2, "Ok") == 0 || out.compare(at + 1, 7, "Check!!") == 0) ++reports;
+            EXPECT_EQ(reports, 11u) << out;   // four labels, the group, two radios and four buttons
+            EXPECT_NE(out.find("\"Cancel\""), std::string::npos);
+        }
+    }
+    PlatResetInputState();
+}
+
 TEST_F(UserPaperDlg, RoundedBoundsShowAndStoreAsTheExactOnes)
 {
     out_size(0, 1004, 2970, 396, 1169);
@@ -171,6 +226,67 @@ TEST_F(UserPaperDlg, UnitSwitchesKeepTheExactSizeAndTheBounds)
     EXPECT_EQ(run_user(UPT_INPUT + 1), IDOK);
     EXPECT_EQ(+doc().sizOutUserDefPaperMM.cx, 1004);
     EXPECT_EQ(boxes().size(), 0u);
+}
+
+// The constraint engine with a rule file of the test's own: after a unit click, wider than 297 mm,
+// it proposes 297 mm and asks first. A rule concerns a changed control only through a condition on
+// that control's feature, looked up among the binding rows of the page context's template: the
+// unit radios' rows are template 151's, and their feature has no field of its own (the unit byte
+// differs by the size being edited), so its condition never holds and the width's decides.
+TEST_F(UserPaperDlg, AUnitClickTheEngineRefusesPutsTheUnitAndTheRadiosBack)
+{
+    const wrxtest::TempFile rules(wrxtest::compile("format constraint\n"
+                                                   "version t1\n"
+                                                   "rule document\n"
+                                                   "  target OutUserPaper_Width -\n"
+                                                   "  target2 OutUserPaper_Width 2970\n"
+                                                   "  if UserPaper_Unit UserPaper_Inch ==\n"
+                                                   "  if OutUserPaper_Width 2970 >\n"
+                                                   "  program 0 1 or end\n"
+                                                   "  action question 5\n"));
+    ConstraintFileHeader header{};
+    LoadConstraintFileFromPath(wrxtest::widen(rules.path()).c_str(), &header);
+    ASSERT_EQ(header.nRules, 1);
+    g_FeatureRowIdx = {};
+    g_pFeatureTable = BuildFeatureTable(g_UiBindingRows, nullptr);
+    ASSERT_TRUE(g_pFeatureTable);
+    // The unit's two choices, as a model listing them would give them; the engine has no list of its own for them.
+    std::vector<PlainOptionItem> units = {Row("UserPaper_MM", 0, u"mm"), Row("UserPaper_Inch", 1, u"inch"), {}};
+    const LONG unitRow = FindFeatureRowForControl(DLG_USER_PAPER, 1241);
+    ASSERT_NE(unitRow, 0xFFFF);
+    g_pFeatureTable[unitRow].Options = &units[0].head;
+    ASSERT_TRUE(BuildConstraintIndex(pConstraintRules, header.nRules, g_pFeatureTable, pUiDeviceModel));
+    devopt().nDisplayConstMsg = 1;
+    page_.pszTemplate = MAKEINTRESOURCEW(DLG_USER_PAPER);
+
+    struct Case { const char* what; SHORT width; int answer; BYTE unit; size_t boxes; } const cases[] = {
+        {"the rule holds, No", 3000, IDNO, 0, 1},
+        {"the rule does not hold", 2100, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlatResetScript();
+        PlatResetMessageBoxes();
+        out_size(0, c.width, 3500, 1181, 1378);
+        PlatScriptOnDialog(DLG_USER_PAPER, nullptr);
+        PlatScriptClick(1241);
+        if (c.answer) PlatScriptAnswerBox(c.answer);
+        look([&](HWND d) {
+            EXPECT_EQ(+doc().byUnitOutUserDefPaper, c.unit);
+            EXPECT_EQ(IsDlgButtonChecked(d, 1240), UINT(c.unit ? BST_UNCHECKED : BST_CHECKED));
+            EXPECT_EQ(IsDlgButtonChecked(d, 1241), UINT(c.unit ? BST_CHECKED : BST_UNCHECKED));
+        });
+        PlatScriptClose(IDOK);
+        EXPECT_EQ(run_user(UPT_OUTPUT), IDOK);
+        EXPECT_EQ(boxes().size(), c.boxes);
+        EXPECT_EQ(+doc().byUnitOutUserDefPaper, c.unit);
+        EXPECT_EQ(+doc().sizOutUserDefPaperMM.cx, c.width);   // the engine's proposal was refused or never made
+    }
+    page_.pszTemplate = nullptr;
+    g_pFeatureTable[unitRow].Options = nullptr;
+    FreeConstraintIndex();
+    FreeFeatureTable();
+    FreeConstraintTables(&header);
 }
 
 TEST_F(UserPaperDlg, CancelRestoresEveryFieldOfTheWorkingBlock)

@@ -1,14 +1,19 @@
 #include "dproc/profilelist/profile_select.h"
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/dmode/default_dmode_attach.h"
+#include "dproc/dmode/paper_lists.h"
+#include "dproc/dmode/printer_data.h"
 #include "dproc/dmode/registry_lists.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/startup.h"
+#include "dproc/mediadialogs/media_controls.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/morepages/page_seams.h"
 #include "dproc/morepages/page_utils.h"
@@ -17,7 +22,11 @@
 #include "dproc/paperdialogs/entry_name_select.h"
 #include "dproc/paperdialogs/paper_profiles.h"
 #include "dproc/userpaper/user_paper_dlg.h"
+#include "dproc/winutil/owner_draw.h"
 #include "plat/commctrl.h"
+#include "plat/gdi.h"
+#include "plat/gdi_dc.h"
+#include "plat/gdi_draw.h"
 
 namespace profilelist {
 namespace {
@@ -35,6 +44,9 @@ const int kDefaultWidths[kProfileColumns] = {42, 120, 120, 60, 120, 110, 48, 60,
 constexpr int kColorNameColumn = 7;
 
 // Messages of the direction checks.
+// VARNEL_R's feed-direction icons.
+constexpr UINT kShortEdgeIcon = 1140, kLongEdgeIcon = 1139;
+
 enum : int { MSG_DIR_CAPTION = 600, MSG_DIR_TEXT = 601, MSG_DIR_ASK = 613, MSG_FEED_CAPTION = 610,
              MSG_FEED_TEXT = 611, MSG_FEED_LONG = 612, MSG_FEED_SHORT = 614 };
 
@@ -98,8 +110,11 @@ void fill_list(HWND hDlg, PageContext ctx, BOOL bColumns, const int* pWidths)
     const HWND hList = GetDlgItem(hDlg, IDC_PPS_LIST);
     const SheetWorkArea* w = GetSheetWorkArea(ctx);
     if (!hList || !w) return;
+    SendMessageW(hList, WM_SETREDRAW, FALSE, 0);
     SendMessageW(hList, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
                  LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    if (HWND hHeader = reinterpret_cast<HWND>(SendMessageW(hList, LVM_GETHEADER, 0, 0)))
+        SetWindowLongPtrW(hHeader, GWL_STYLE, GetWindowLongPtrW(hHeader, GWL_STYLE) & ~LONG_PTR(HDS_BUTTONS));
     if (bColumns) {
         int at = 0;
         for (int c = 0; c < kProfileColumns; ++c) {
@@ -115,6 +130,13 @@ void fill_list(HWND hDlg, PageContext ctx, BOOL bColumns, const int* pWidths)
             SendMessageW(hList, LVM_INSERTCOLUMNW, WPARAM(at), reinterpret_cast<LPARAM>(&col));
             ++at;
         }
+    }
+    // The one-pixel-wide image sets the rows' height to the icon's.
+    if (HIMAGELIST hIml = ImageList_Create(1, 15, ILC_COLOR8 | ILC_MASK, 1, 0)) {
+        ImageList_AddIcon(hIml, LoadIconW(nullptr, MAKEINTRESOURCEW(OPTION_ICON_WARNING)));
+        if (HIMAGELIST old = reinterpret_cast<HIMAGELIST>(
+                SendMessageW(hList, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(hIml))))
+            ImageList_Destroy(old);
     }
     SendMessageW(hList, LVM_DELETEALLITEMS, 0, 0);
     for (LONG i = 1; i <= profile_count(w); ++i) {
@@ -136,9 +158,9 @@ void fill_list(HWND hDlg, PageContext ctx, BOOL bColumns, const int* pWidths)
             SendMessageW(hList, LVM_SETITEMTEXTW, WPARAM(row), reinterpret_cast<LPARAM>(&sub));
         }
     }
+    SendMessageW(hList, WM_SETREDRAW, TRUE, 0);
 }
 
-// Size rows as the model lists its output sizes, the user size last.
 LONG combo_value(HWND hDlg, int id, int index = -1)
 {
     if (index < 0) index = int(SendDlgItemMessageW(hDlg, id, CB_GETCURSEL, 0, 0));
@@ -161,23 +183,116 @@ void add_item(HWND hDlg, int id, LPCWSTR name, LONG value)
     if (at >= 0) SendDlgItemMessageW(hDlg, id, CB_SETITEMDATA, WPARAM(at), LPARAM(value));
 }
 
-void fill_options(HWND hDlg, int id, const OptionItem* list, bool userSizeLast)
+void fill_options(HWND hDlg, int id, const OptionItem* list)
 {
     SendDlgItemMessageW(hDlg, id, CB_RESETCONTENT, 0, 0);
-    WCHAR userName[48] = u"User size";
     for (const OptionItem* p = list; p && p->cb && p->key[0];
          p = reinterpret_cast<const OptionItem*>(reinterpret_cast<const BYTE*>(p) + p->cb)) {
-        if (userSizeLast && p->value == paperdlg::kProfileUserSize) {
-            std::memcpy(userName, p->name, sizeof userName);
-            userName[47] = 0;
-            continue;
-        }
         WCHAR name[49];
         std::memcpy(name, p->name, sizeof p->name);
         name[48] = 0;
         add_item(hDlg, id, name, p->value);
     }
-    if (userSizeLast) add_item(hDlg, id, userName, paperdlg::kProfileUserSize);
+}
+
+const dmode::PaperListEntry* size_rows(const SheetWorkArea* w)
+{
+    return w ? static_cast<const dmode::PaperListEntry*>(w->pProfileSizeRows) : nullptr;
+}
+
+void free_size_rows(SheetWorkArea* w)
+{
+    if (!w) return;
+    if (w->pProfileSizeRows) LocalFree(w->pProfileSizeRows);
+    w->pProfileSizeRows = nullptr;
+    w->nProfileSizeRows = 0;
+}
+
+// The output sizes the sheet's pages offer: their own list while it is bound, else the same list
+// built from the model's sizes, the printer's custom papers and the forms in range.
+std::vector<dmode::PaperListEntry> sheet_output_sizes(PageContext ctx, const SheetWorkArea* w)
+{
+    if (w && w->bPaperListsBound && w->pPaperLists) {
+        const auto* lists = static_cast<const dmode::SheetPaperLists*>(w->pPaperLists);
+        if (lists->bBuilt && !lists->out.empty()) return lists->out;
+    }
+    const dmode::PaperCatalog& cat = dmode::ProcessPaperCatalog();
+    if (!cat.outPapers.empty()) {
+        const HANDLE h = GetSheetPrinter(ctx);
+        auto rec = std::make_unique<dmode::CustomPaperData>();
+        const bool haveRec = dmode::GetPrinterCustomPaperData(PrinterDataOf(h), rec.get());
+        std::vector<BYTE> formBuffer;
+        std::vector<FORM_INFO_1W> forms;
+        const bool haveForms = dmode::EnumPrinterForms(h, &formBuffer, &forms);
+        const dmode::CustomPaperData* pRec = haveRec ? rec.get() : nullptr;
+        return dmode::BuildOutPaperList(cat, pRec, dmode::BuildInPaperList(cat, pRec, haveForms ? &forms : nullptr, nullptr),
+                                        nullptr);
+    }
+    // No description loaded into the process: the model's own output sizes.
+    std::vector<dmode::PaperListEntry> rows;
+    for (const OptionItem* p = pUiDeviceModel ? pUiDeviceModel->pOutPaperSize : nullptr; p && p->cb && p->key[0];
+         p = reinterpret_cast<const OptionItem*>(reinterpret_cast<const BYTE*>(p) + p->cb)) {
+        dmode::PaperListEntry r{};
+        r.cb = sizeof r;
+        std::memcpy(r.szKey, p->key, sizeof r.szKey);
+        r.nValue = r.nPaperId = p->value;
+        r.dwMark = p->mark;
+        r.wIcon = p->iconId;
+        std::memcpy(r.szName, p->name, sizeof r.szName - sizeof(WCHAR));
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+// Keeps the dialog's copy of the output sizes in the work area, the user size last; a list
+// without the user size gets one row for it, named as the model names it.
+void build_size_rows(PageContext ctx, SheetWorkArea* w)
+{
+    free_size_rows(w);
+    if (!w) return;
+    std::vector<dmode::PaperListEntry> rows, user;
+    for (const dmode::PaperListEntry& r : sheet_output_sizes(ctx, w)) {
+        if (!r.cb || !r.szKey[0]) continue;
+        (r.nValue == paperdlg::kProfileUserSize ? user : rows).push_back(r);
+    }
+    if (user.empty()) {
+        dmode::PaperListEntry r{};
+        r.cb = sizeof r;
+        std::strcpy(r.szKey, "UserPaper");
+        r.nValue = r.nPaperId = paperdlg::kProfileUserSize;
+        const OptionItem* named = paperdlg::FindOptionByValue(pUiDeviceModel ? pUiDeviceModel->pOutPaperSize : nullptr,
+                                                              paperdlg::kProfileUserSize);
+        if (named) std::memcpy(r.szName, named->name, sizeof r.szName - sizeof(WCHAR));
+        else std::memcpy(r.szName, u"User size", sizeof u"User size");
+        user.push_back(r);
+    }
+    rows.insert(rows.end(), user.begin(), user.end());
+    const size_t cb = (rows.size() + 1) * sizeof(dmode::PaperListEntry);
+    auto* block = static_cast<dmode::PaperListEntry*>(LocalAlloc(LPTR, cb));
+    if (!block) return;
+    std::memcpy(block, rows.data(), rows.size() * sizeof(dmode::PaperListEntry));
+    w->pProfileSizeRows = block;
+    w->nProfileSizeRows = DWORD(rows.size());
+}
+
+const dmode::PaperListEntry* find_size_row(const SheetWorkArea* w, LONG code)
+{
+    const dmode::PaperListEntry* rows = size_rows(w);
+    for (DWORD i = 0; rows && i < w->nProfileSizeRows; ++i)
+        if (rows[i].nValue == code) return &rows[i];
+    return nullptr;
+}
+
+void fill_sizes(HWND hDlg, const SheetWorkArea* w)
+{
+    SendDlgItemMessageW(hDlg, IDC_PPS_SIZE, CB_RESETCONTENT, 0, 0);
+    const dmode::PaperListEntry* rows = size_rows(w);
+    for (DWORD i = 0; rows && i < w->nProfileSizeRows; ++i) {
+        WCHAR name[37];
+        std::memcpy(name, rows[i].szName, sizeof rows[i].szName);
+        name[36] = 0;
+        add_item(hDlg, IDC_PPS_SIZE, name, rows[i].nValue);
+    }
 }
 
 struct Defaults {
@@ -226,6 +341,9 @@ void default_check(HWND hDlg, PageContext ctx, LONG previousSize)
     }
 }
 
+// A profile the printer reported without a size: the defaults stand in for it.
+bool size_unknown(const PPFValue& p) { return p.nPPFPaper == 0 || p.nPPFFeedDirection == paperdlg::PPF_FEED_NOSET; }
+
 void show_defaults(HWND hDlg, bool show)
 {
     for (int id : {IDC_PPS_SIZE_LABEL, IDC_PPS_SIZE, IDC_PPS_FEED_LABEL, IDC_PPS_FEED})
@@ -242,6 +360,12 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
 {
     SetWindowLongPtrW(hDlg, DWLP_USER, lParam);
     const PageContext ctx = GetPageContext(hDlg);
+    if (const HWND hList = GetDlgItem(hDlg, IDC_PPS_LIST)) {
+        // The template's list is a plain one, shared with the entry name select: this dialog draws
+        // its rows itself.
+        SetWindowLongPtrW(hList, GWL_STYLE, GetWindowLongPtrW(hList, GWL_STYLE) | LONG_PTR(LVS_OWNERDRAWFIXED));
+        mediadlg::SubclassFullRowRepaint(hList);
+    }
     ReplaceDlgDispStringCmn(hDlg, g_DispProperty0);
     ReplaceDlgDispString(hDlg, g_DispUpdatePaperProfile);
     ShowWindow(GetDlgItem(hDlg, 1016), SW_HIDE);
@@ -276,13 +400,14 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
     }
     const Defaults d = read_defaults(ctx);
     show_defaults(hDlg, true);
-    fill_options(hDlg, IDC_PPS_FEED, pUiDeviceModel ? pUiDeviceModel->pFeedDirection : nullptr, false);
+    fill_options(hDlg, IDC_PPS_FEED, pUiDeviceModel ? pUiDeviceModel->pFeedDirection : nullptr);
     if (combo_value(hDlg, IDC_PPS_FEED, 0) != 0) {
         // The automatic choice leads the list, whatever the model lists.
         SendDlgItemMessageW(hDlg, IDC_PPS_FEED, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(u"Auto"));
         SendDlgItemMessageW(hDlg, IDC_PPS_FEED, CB_SETITEMDATA, 0, 0);
     }
-    fill_options(hDlg, IDC_PPS_SIZE, pUiDeviceModel ? pUiDeviceModel->pOutPaperSize : nullptr, true);
+    build_size_rows(ctx, w);
+    fill_sizes(hDlg, w);
     select_value(hDlg, IDC_PPS_FEED, d.feed);
     select_value(hDlg, IDC_PPS_SIZE, d.size);
     if (w) {
@@ -343,10 +468,102 @@ void on_item_changed(HWND hDlg, PageContext ctx, const NMLISTVIEW* pNm)
     const SheetWorkArea* w = GetSheetWorkArea(ctx);
     const LONG slot = LONG(pNm->lParam);
     if (!w || slot < 1 || slot > profile_count(w)) return;
-    const PPFValue& p = w->aPaperProfiles[slot].ppf;
-    const bool unknown = p.nPPFPaper == 0 || p.nPPFFeedDirection == paperdlg::PPF_FEED_NOSET;
+    const bool unknown = size_unknown(w->aPaperProfiles[slot].ppf);
     enable_defaults(hDlg, unknown);
     if (unknown) default_check(hDlg, ctx, w->nProfileSizeCode);
+}
+
+// A row of the list: the whole row in the state's colours, each column's text clipped to its cell;
+// the colour name grey unless the printer reports a colour of the user's own.
+void draw_row(HWND hDlg, PageContext ctx, const DRAWITEMSTRUCT* d)
+{
+    const HWND h = d->hwndItem;
+    if (int(d->itemID) < 0) {
+        DrawFocusRect(d->hDC, &d->rcItem);
+        return;
+    }
+    const SheetWorkArea* w = GetSheetWorkArea(ctx);
+    const LONG slot = LONG(d->itemData);
+    const PaperProfile* profile = w && slot >= 1 && slot <= profile_count(w) ? &w->aPaperProfiles[slot] : nullptr;
+    const bool disabled = (d->itemState & ODS_DISABLED) || !IsWindowEnabled(h);
+    const bool selected = (d->itemState & ODS_SELECTED) != 0;
+    const COLORREF back = COLORREF(SendMessageW(h, LVM_GETBKCOLOR, 0, 0));
+    const COLORREF fill = disabled   ? GetSysColor(COLOR_BTNFACE)
+                          : selected ? GetSysColor(COLOR_HIGHLIGHT)
+                          : back == CLR_NONE || back == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW) : back;
+    const COLORREF text = GetSysColor(disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+    const int saved = SaveDC(d->hDC);
+    RECT client{};
+    GetClientRect(h, &client);
+    RECT row{d->rcItem.left, d->rcItem.top, client.right, d->rcItem.bottom};
+    if (HBRUSH brush = CreateSolidBrush(fill)) {
+        FillRect(d->hDC, &row, brush);
+        DeleteObject(brush);
+    }
+    SetBkMode(d->hDC, TRANSPARENT);
+    const int indent = LOWORD(GetDialogBaseUnits()) / 4 + 5;
+    bool ownColour = false;
+    if (profile && pUiDeviceModel) {
+        const OptionItem* colour = paperdlg::FindOptionByValue(pUiDeviceModel->pMediaColor, profile->ppf.nPPFColor);
+        ownColour = colour && std::strncmp(colour->key, "UserDefineColor", sizeof colour->key) == 0;
+    }
+    int left = d->rcItem.left, at = 0;
+    for (int c = 0; c < kProfileColumns; ++c) {
+        if (!shown_column(c)) continue;
+        const int cx = int(SendMessageW(h, LVM_GETCOLUMNWIDTH, WPARAM(at), 0));
+        WCHAR cell[CATALOGUE_TEXT_CCH] = {};
+        LVITEMW it{};
+        it.iSubItem = at;
+        it.pszText = cell;
+        it.cchTextMax = CATALOGUE_TEXT_CCH;
+        SendMessageW(h, LVM_GETITEMTEXTW, WPARAM(d->itemID), reinterpret_cast<LPARAM>(&it));
+        SetTextColor(d->hDC, c == kColorNameColumn && !ownColour ? GetSysColor(COLOR_GRAYTEXT) : text);
+        RECT box{left, d->rcItem.top, left + cx, d->rcItem.bottom};
+        const UINT n = UINT(std::char_traits<WCHAR>::length(cell));
+        ExtTextOutW(d->hDC, left + indent, d->rcItem.top + 1, ETO_CLIPPED, &box, cell, n, nullptr);
+        left += cx;
+        ++at;
+    }
+    RestoreDC(d->hDC, saved);
+    if ((d->itemState & ODS_FOCUS) && GetFocus() == h) DrawFocusRect(d->hDC, &row);
+    // The default choices stand in only for a selected profile without a size.
+    if (selected && dont_care() && profile) enable_defaults(hDlg, size_unknown(profile->ppf));
+}
+
+void draw_combo_item(HWND hDlg, PageContext ctx, const DRAWITEMSTRUCT* d)
+{
+    if (int(d->itemID) < 0 || !(d->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) {
+        if (int(d->itemID) < 0) FillOwnerItemBack(d);
+        DrawOwnerItemFocus(d);
+        return;
+    }
+    FillOwnerItemBack(d);
+    WCHAR name[49] = {};
+    if (SendMessageW(d->hwndItem, CB_GETLBTEXTLEN, d->itemID, 0) < 49)
+        SendMessageW(d->hwndItem, CB_GETLBTEXT, d->itemID, reinterpret_cast<LPARAM>(name));
+    const LONG value = LONG(d->itemData);
+    if (d->CtlID == UINT(IDC_PPS_SIZE)) {
+        const dmode::PaperListEntry* row = find_size_row(GetSheetWorkArea(ctx), value);
+        DrawOwnerItemSysIconText(d, row && row->dwMark ? row->wIcon : 0, name);
+    } else if (unfit_for(value, combo_value(hDlg, IDC_PPS_SIZE), ctx)) {
+        const OptionItem* o = paperdlg::FindOptionByValue(pUiDeviceModel ? pUiDeviceModel->pFeedDirection : nullptr, value);
+        DrawOwnerItemSysIconText(d, o ? o->iconId : OPTION_ICON_WARNING, name);
+    } else if (value == paperdlg::PPF_FEED_SEF || value == paperdlg::PPF_FEED_LEF) {
+        DrawOwnerItemIconText(d, value == paperdlg::PPF_FEED_SEF ? kShortEdgeIcon : kLongEdgeIcon, name,
+                              g_Framework.hImgRes);
+    } else {
+        DrawOwnerItemSysIconText(d, 0, name);
+    }
+    if ((d->itemState & ODS_FOCUS) && GetFocus() == d->hwndItem) DrawOwnerItemFocus(d);
+}
+
+void on_destroy(HWND hDlg)
+{
+    if (const HWND hList = GetDlgItem(hDlg, IDC_PPS_LIST)) {
+        mediadlg::ReleaseListImages(hList);
+        mediadlg::RestoreListProc(hList);
+    }
+    free_size_rows(GetSheetWorkArea(GetPageContext(hDlg)));
 }
 
 void on_ok(HWND hDlg, PageContext ctx)
@@ -410,6 +627,18 @@ INT_PTR CALLBACK PaperProfileSelectDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, 
             on_item_changed(hDlg, GetPageContext(hDlg), reinterpret_cast<const NMLISTVIEW*>(lParam));
         return FALSE;
     }
+    case WM_DRAWITEM: {
+        const auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (!d) return FALSE;
+        if (d->CtlID == UINT(IDC_PPS_LIST)) draw_row(hDlg, GetPageContext(hDlg), d);
+        else if (d->CtlID == UINT(IDC_PPS_SIZE) || d->CtlID == UINT(IDC_PPS_FEED))
+            draw_combo_item(hDlg, GetPageContext(hDlg), d);
+        else return FALSE;
+        return TRUE;
+    }
+    case WM_DESTROY:
+        on_destroy(hDlg);
+        return FALSE;
     case WM_MEASUREITEM:
         if (auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
             mi && (wParam == IDC_PPS_SIZE || wParam == IDC_PPS_FEED)) {

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 
+#include "dproc/cliptest/clip_test.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/dispstr/disp_string_tables.h"
@@ -30,17 +31,33 @@ const DWORD kHelp3312[] = {3313, 40019, 3314, 40019, 3315, 40019, 3316, 40019, 3
                            3319, 40020, 3320, 40020, 3321, 40021, 3322, 40021, 3323, 40021, 1069, DWORD(-1),
                            1032, 9510, 0};
 
+// The Help button is the dialog's own: it runs the text-fit check instead of help while that is on.
 struct Program {
     Kind kind;
     const UserPaperCtrls* c;
     DlgCommonDesc desc;
+    DWORD dwHelpContext;
 };
 const Program kUser = {K_USER, &kUserPaperCtrls,
-                       {DLG_USER_PAPER, FALSE, g_DispUserPaper, nullptr, kHelp151, 1190, 0, nullptr, 0}};
+                       {DLG_USER_PAPER, FALSE, g_DispUserPaper, nullptr, kHelp151, 0, 0, nullptr, 0}, 1190};
 const Program kPB = {K_PB, &kPBUserPaperCtrls,
-                     {DLG_PB_USER_PAPER, FALSE, g_DispPBUserPaper, nullptr, kHelp226, 40012, 0, nullptr, 0}};
+                     {DLG_PB_USER_PAPER, FALSE, g_DispPBUserPaper, nullptr, kHelp226, 0, 0, nullptr, 0}, 40012};
 const Program kPPS = {K_PPS, &kPPSUserPaperCtrls,
-                      {DLG_PPS_USER_PAPER, FALSE, g_DispPPSUserPaper, nullptr, kHelp3312, 40018, 0, nullptr, 0}};
+                      {DLG_PPS_USER_PAPER, FALSE, g_DispPPSUserPaper, nullptr, kHelp3312, 0, 0, nullptr, 0}, 40018};
+
+void on_help(HWND hDlg, const Program& p, PageContext ctx)
+{
+    const UserPaperCtrls& c = *p.c;
+    const ClipTestItem items[] = {
+        {c.label[0], CLIP_STATIC, nullptr, 0}, {c.range[0], CLIP_STATIC, nullptr, 0},
+        {c.label[1], CLIP_STATIC, nullptr, 0}, {c.range[1], CLIP_STATIC, nullptr, 0},
+        {c.group, CLIP_GROUP, nullptr, 0},     {c.mm, CLIP_RADIO, nullptr, 0},
+        {c.inch, CLIP_RADIO, nullptr, 0},      {IDOK, CLIP_BUTTON, nullptr, 0},
+        {IDCANCEL, CLIP_BUTTON, nullptr, 0},   {IDC_UP_DEFAULT, CLIP_BUTTON, nullptr, 0},
+        {DLG_HELP_BUTTON, CLIP_BUTTON, nullptr, 0}, {0, 0, nullptr, 0},
+    };
+    OnDriverHelpButton(hDlg, GetSheetPrinter(ctx), u"Custom Size Settings Dialog", items, p.dwHelpContext);
+}
 
 // One dialog of the family is open at a time.
 struct DlgState {
@@ -442,6 +459,7 @@ INT_PTR run(const Program& p, HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam
         if (code != BN_CLICKED) return FALSE;
         switch (id) {
         case IDC_UP_DEFAULT: on_default(hDlg, p, ctx); return TRUE;
+        case DLG_HELP_BUTTON: on_help(hDlg, p, ctx); return TRUE;
         case IDOK: on_ok(hDlg, p, ctx); return TRUE;
         case IDCANCEL:
             restore_backup(p, ctx);
