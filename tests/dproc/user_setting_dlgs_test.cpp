@@ -517,6 +517,34 @@ TEST_F(UserSetting, PromptDefaultRestoresTheIdAndEmptiesThePassword)
     EXPECT_EQ(secure_pass(doc()), "");
 }
 
+TEST_F(UserSetting, TwoPromptsEachEditTheirOwnJob)
+{
+    // A second job's prompt opens while the first one's is up: each keeps its own block and Cancel copy.
+    dev().nSecurePrintModeChoice = 0;
+    doc().nOutputMethod = 3;
+    put(doc().szSecurePrintID, u"10");
+    OEMDEV second = doc();
+    put(second.szSecurePrintID, u"20");
+    set_pass(second.szSecurePrintPass, 73, &second.nSecurePrintPassLen, "bp");
+    const OEMDEV secondBefore = second;
+    holder = h;
+    UserSettingPopupParam pb{&second, &dev(), &holder};
+    INT_PTR inner = 0;
+    PlatScriptOnDialog(0, kPromptCaption);
+    PlatScriptType(IDC_ID, u"11");
+    look([&](HWND) { inner = Popup_UserSettingSecurityDlg(&pb); });
+    PlatScriptClose(IDOK);
+    PlatScriptOnDialog(0, kPromptCaption);
+    PlatScriptType(IDC_ID, u"21");
+    PlatScriptClose(IDCANCEL);
+    UserSettingPopupParam pa = popup_param();
+    EXPECT_EQ(Popup_UserSettingSecurityDlg(&pa), IDOK);
+    EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+    EXPECT_EQ(inner, IDCANCEL);
+    EXPECT_EQ(get(doc().szSecurePrintID), u"11");
+    EXPECT_EQ(std::memcmp(&second, &secondBefore, sizeof second), 0) << "the second job's Cancel restores its own block";
+}
+
 TEST_F(UserSetting, PromptRefusedOnOlderSystemsForARemoteSpooledQueue)
 {
     pUiDeviceModel->bEMFSpool = 1;
