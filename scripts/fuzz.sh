@@ -81,6 +81,10 @@ printf '\x03\xa8\x9e\xff\xff\x58\x61\x00\x00-\x001\x002\x00.\x003\x004\x00' > bu
 mkdir -p build-fuzz/fuzz-corpus/middle_server_dlg_fuzz
 { printf '\x2a\x01\x02\x03\x04\x05\x06\x09\x0a\x01\x02'; head -c 600 /dev/zero | tr '\0' '\001'; } > build-fuzz/fuzz-corpus/middle_server_dlg_fuzz/types
 
+# The secure-print fields start from every switch on and lengths that claim more than their fields.
+mkdir -p build-fuzz/fuzz-corpus/user_setting_fuzz
+{ printf '\xff\x07\x03'; head -c 2100 /dev/zero | tr '\0' '\061'; } > build-fuzz/fuzz-corpus/user_setting_fuzz/all_on
+
 # Typed user paper sizes start from a non-fine model's width limits in millimetres and a fine one's in inch.
 mkdir -p build-fuzz/fuzz-corpus/user_paper_fuzz
 printf '\x08\xec\x03\xe5\x10\x00\x01\x00\x00' > build-fuzz/fuzz-corpus/user_paper_fuzz/mm

@@ -271,7 +271,13 @@ struct SheetWorkArea {
     // repaint in the middle of the check still shows the layout before the change.
     PreviewOverride nupOverride;                     // +392200 nNup
     PreviewOverride pageLayoutOverride;              // +392205 nPageLayout
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 392210 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
+    // The document pages' first-initialisation checks: the input the output method needs, asked for
+    // once per sheet, and the User Setting dialog's mode while that check opens it.
+    DWORD dwUserSettingMode;                         // +392210 bit 8: opened by the check; bit 16 cleared with it
+    DWORD bOutputInputChecked;                       // +392214 the input check ran on this sheet
+    DWORD bAuthUserWarned;                           // +392218 the device-authentication warning ran
+    DWORD bDocPageInitialised;                       // +392222 a document page finished its first initialisation
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 392226 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
     // The authentication dialog's: its parameter in a standalone block, then the private block as it
     // opened (Cancel puts it back); the copy ends the area.
     PopupDlgContext popup;
@@ -304,7 +310,8 @@ static_assert(offsetof(SheetWorkArea, nProfileSizeCode) == 334124 && offsetof(Sh
 static_assert(offsetof(SheetWorkArea, PreciseOffsetInch) == 334172 && offsetof(SheetWorkArea, dwUnreadableWM) == 334176);
 static_assert(sizeof(DevOverlayRow) == 580 && offsetof(SheetWorkArea, aDevOverlays) == 334180);
 static_assert(offsetof(SheetWorkArea, bDevOverlaysFetched) == 392180 && offsetof(SheetWorkArea, pDevOvlPositions) == 392192);
-static_assert(offsetof(SheetWorkArea, nupOverride) == 392200 && offsetof(SheetWorkArea, abReserved) == 392210);
+static_assert(offsetof(SheetWorkArea, nupOverride) == 392200 && offsetof(SheetWorkArea, dwUserSettingMode) == 392210);
+static_assert(offsetof(SheetWorkArea, bDocPageInitialised) == 392222 && offsetof(SheetWorkArea, abReserved) == 392226);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

@@ -227,6 +227,32 @@ DispString g_DispChkBlankRatio[] = {
     {{IDNO}, {}, "ChkBlankRatio_No"},
     {},
 };
+// Both User Setting templates and the secure-print prompt share these texts; record 0 is the caption.
+DispString g_DispUserSetting[] = {
+    {{132}, {}, "Dlg_UserSetting"},
+    {{1576}, {}, "SecretPrint"},
+    {{1394}, {}, "SecurePrintIdLabel"},
+    {{1395}, {}, "SecurePrintIdNote"},
+    {{1340}, {}, "SecPasswordLabel"},
+    {{1422}, {}, "SecPasswordNote"},
+    {{1415}, {}, "SaveBox"},
+    {{1396}, {}, "BoxFileNameLabel"},
+    {{2119}, {}, "BoxFileNameNote"},
+    {{1341}, {}, "BoxNumLabel"},
+    {{1397}, {}, "BoxNumNote"},
+    {{3758}, {}, "BoxNameLabel"},
+    {{3760}, {}, "BoxNameNote"},
+    {{3762}, {}, "BoxFolderNameLabel"},
+    {{3764}, {}, "BoxFolderNameNote"},
+    {{3766}, {}, "BoxFolderPasswordLabel"},
+    {{3768}, {}, "BoxFolderPasswordNote"},
+    {{3361}, {}, "DocFileNameDlgPopup"},
+    {{3358}, {}, "SaveHDD"},
+    {{3359}, {}, "EngineSave"},
+    {{3360}, {}, "ContSave"},
+    {},
+};
+
 DispString g_DispDocFileName[] = {
     {{3362}, {}, "Dlg_DocFileName"},
     {{3363}, {}, "DocFileName"},
@@ -347,7 +373,7 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_PPS_UserPaper", g_DispPPSUserPaper, DSL_ALWAYS},
     {"Dlg_MediaTypeAuto", g_DispMediaTypeAuto, DSL_ALWAYS},
     {"Dlg_MediaType", g_DispMediaType, DSL_ALWAYS},
-    {"Dlg_UserSetting", nullptr, DSL_ALWAYS},
+    {"Dlg_UserSetting", g_DispUserSetting, DSL_ALWAYS},
     {"Dlg_DocFileName", g_DispDocFileName, DSL_ALWAYS},
     {"Dlg_AuthenticationSetting", g_DispAuthenticationSetting, DSL_ALWAYS},
     {"Dlg_AuthenticationSVSetting", g_DispAuthenticationSVSetting, DSL_ALWAYS},

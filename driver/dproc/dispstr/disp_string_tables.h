@@ -22,6 +22,7 @@ extern DispString g_DispDevOvlDevFile[10];
 // "Property_Other" texts that name the settings of the Other page.
 extern DispString g_DispChkBlankRatio[];
 extern DispString g_DispDocFileName[];
+extern DispString g_DispUserSetting[];
 extern DispString g_DispCreateOvlForm[];
 extern DispString g_DispPropertyOther[];
 

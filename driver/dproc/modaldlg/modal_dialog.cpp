@@ -139,14 +139,6 @@ INT_PTR OpenDefaultPaperSettingDlg(HWND hOwner, PageContext ctx)
     return OpenDefaultPaperSettingDlgWith(hOwner, ctx, DefaultPaperSettingDlgProc);
 }
 
-INT_PTR UserSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM)
-{
-    return close_on_command(hDlg, uMsg, wParam);
-}
-INT_PTR UserSettingSaveHddDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM)
-{
-    return close_on_command(hDlg, uMsg, wParam);
-}
 INT_PTR DefaultPaperSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM)
 {
     return close_on_command(hDlg, uMsg, wParam);

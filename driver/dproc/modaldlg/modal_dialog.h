@@ -53,7 +53,8 @@ INT_PTR OpenDefaultPaperSettingDlg(HWND hOwner, PageContext ctx);
 // value survives it.
 INT_PTR OpenDefaultPaperSettingDlgWith(HWND hOwner, PageContext ctx, DLGPROC pfnProc);
 
-// Procedures of dialogs that later pages bring; until then they only close.
+// The User Setting dialogs (the security part's); lParam the page context, or a print-time parameter.
 INT_PTR UserSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 INT_PTR UserSettingSaveHddDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+// Procedures of dialogs that later pages bring; until then they only close.
 INT_PTR DefaultPaperSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);

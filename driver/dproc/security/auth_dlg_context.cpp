@@ -13,6 +13,8 @@
 namespace {
 
 constexpr UINT kPasswordCodePage = 1252;
+// Room for the longest stored password field (the box folder's 273 bytes) and its clear text.
+constexpr int kCipherTextCch = 280;
 
 }  // namespace
 
@@ -137,24 +139,25 @@ BOOL IsAuthFixTarget(const DevOption* pDev)
 void ReadAuthDlgText(HWND hDlg, int nCtrlId, void* pField, size_t cchField, int cchMax)
 {
     std::memset(pField, 0, cchField * sizeof(WCHAR));
-    WCHAR text[96] = {};
-    GetDlgItemTextW(hDlg, nCtrlId, text, cchMax + 1 < 96 ? cchMax + 1 : 96);
+    WCHAR text[kCipherTextCch] = {};
+    GetDlgItemTextW(hDlg, nCtrlId, text, cchMax + 1 < kCipherTextCch ? cchMax + 1 : kCipherTextCch);
     const size_t n = size_t(cchMax) < cchField ? size_t(cchMax) : cchField;
     std::memcpy(pField, text, n * sizeof(WCHAR));
 }
 
 void ShowAuthDlgText(HWND hDlg, int nCtrlId, const void* pField, size_t cchField)
 {
-    WCHAR text[96] = {};
-    std::memcpy(text, pField, (cchField < 95 ? cchField : 95) * sizeof(WCHAR));
+    WCHAR text[kCipherTextCch] = {};
+    const size_t n = cchField < kCipherTextCch - 1 ? cchField : kCipherTextCch - 1;
+    std::memcpy(text, pField, n * sizeof(WCHAR));
     SetDlgItemTextW(hDlg, nCtrlId, text);
 }
 
 BOOL StoreAuthCipher(HWND hDlg, int nCtrlId, HANDLE hPrinter, CHAR* pField, DWORD cbField, SHORT* pLen, int cchMax)
 {
-    WCHAR text[96] = {};
-    CHAR plain[96] = {};
-    const int cch = GetDlgItemTextW(hDlg, nCtrlId, text, cchMax + 1 < 96 ? cchMax + 1 : 96);
+    WCHAR text[kCipherTextCch] = {};
+    CHAR plain[kCipherTextCch] = {};
+    const int cch = GetDlgItemTextW(hDlg, nCtrlId, text, cchMax + 1 < kCipherTextCch ? cchMax + 1 : kCipherTextCch);
     const int cb = cch > 0 ? WideCharToMultiByte(kPasswordCodePage, 0, text, cch, plain, int(cbField) - 1, nullptr,
                                                  nullptr)
                            : 0;
@@ -184,8 +187,8 @@ BOOL StoreAuthCipher(HWND hDlg, int nCtrlId, HANDLE hPrinter, CHAR* pField, DWOR
 
 void ShowAuthCipher(HWND hDlg, int nCtrlId, HANDLE hPrinter, const CHAR* pField, DWORD cbField, SHORT nLen)
 {
-    BYTE buf[96] = {};
-    WCHAR text[96] = {};
+    BYTE buf[kCipherTextCch] = {};
+    WCHAR text[kCipherTextCch] = {};
     if (nLen > 0 && DWORD(nLen) <= cbField) {
         std::memcpy(buf, pField, cbField);
         DWORD n = DecryptUIString(hPrinter, buf, DWORD(nLen), cbField);
@@ -193,7 +196,7 @@ void ShowAuthCipher(HWND hDlg, int nCtrlId, HANDLE hPrinter, const CHAR* pField,
             n = cbField - 1;
         n = DWORD(strnlen(reinterpret_cast<const char*>(buf), n));
         if (n)
-            MultiByteToWideChar(kPasswordCodePage, 0, reinterpret_cast<const char*>(buf), int(n), text, 95);
+            MultiByteToWideChar(kPasswordCodePage, 0, reinterpret_cast<const char*>(buf), int(n), text, kCipherTextCch - 1);
     }
     SetDlgItemTextW(hDlg, nCtrlId, text);
     CipherWipe(buf, sizeof buf);

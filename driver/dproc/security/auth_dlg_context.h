@@ -42,7 +42,7 @@ BOOL IsAuthFixTarget(const DevOption* pDev);
 void ReadAuthDlgText(HWND hDlg, int nCtrlId, void* pField, size_t cchField, int cchMax);
 void ShowAuthDlgText(HWND hDlg, int nCtrlId, const void* pField, size_t cchField);
 
-// A password edit's text turned into the cipher of its stored field (cbField bytes: 81 or 73):
+// A password edit's text turned into the cipher of its stored field (cbField bytes: 81, 73 or 273):
 // the text in the field's code page, encrypted for the printer. FALSE leaves the field untouched:
 // the text does not fit or the encryption failed. An empty text stores the empty text's cipher.
 BOOL StoreAuthCipher(HWND hDlg, int nCtrlId, HANDLE hPrinter, CHAR* pField, DWORD cbField, SHORT* pLen,
