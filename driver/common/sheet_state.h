@@ -271,7 +271,13 @@ struct SheetWorkArea {
     // repaint in the middle of the check still shows the layout before the change.
     PreviewOverride nupOverride;                     // +392200 nNup
     PreviewOverride pageLayoutOverride;              // +392205 nPageLayout
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 392210 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
+    // The stamp format dialogs: the record the Date/Time dialog edits (1 the copy-protect stamp's,
+    // any other value the date stamp's), and the start-number range the opener of the page number
+    // start dialog gives it just before each opening.
+    BYTE  DateTimeEditTarget;                        // +392210
+    LONG  nPageNumStartMin;                          // +392211
+    LONG  nPageNumStartMax;                          // +392215
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 392219 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
     // The authentication dialog's: its parameter in a standalone block, then the private block as it
     // opened (Cancel puts it back); the copy ends the area.
     PopupDlgContext popup;
@@ -288,6 +294,7 @@ static_assert(sizeof(PaperChangeRecord) == 8 && sizeof(ColorResourceCache) == 20
 static_assert(offsetof(SheetWorkArea, paperBefore) == 938 && offsetof(SheetWorkArea, colorCache) == 946);
 static_assert(offsetof(SheetWorkArea, bUserSettingsLoaded) == 966 && offsetof(SheetWorkArea, pUsbStatusList) == 1002);
 static_assert(offsetof(SheetWorkArea, abInterimCopy) == 1010);
+static_assert(offsetof(SheetWorkArea, DateTimeEditTarget) == 392210 && offsetof(SheetWorkArea, nPageNumStartMax) == 392215);
 static_assert(offsetof(SheetWorkArea, nEntryPaperNames) == 5482 && offsetof(SheetWorkArea, aEntryPaperNames) == 5486);
 static_assert(offsetof(SheetWorkArea, nEntryPaperNamesBackup) == 104174 && offsetof(SheetWorkArea, nPaperProfiles) == 104194);
 static_assert(offsetof(SheetWorkArea, aPaperProfiles) == 104198 && offsetof(SheetWorkArea, pFormList) == 332666);
@@ -304,7 +311,7 @@ static_assert(offsetof(SheetWorkArea, nProfileSizeCode) == 334124 && offsetof(Sh
 static_assert(offsetof(SheetWorkArea, PreciseOffsetInch) == 334172 && offsetof(SheetWorkArea, dwUnreadableWM) == 334176);
 static_assert(sizeof(DevOverlayRow) == 580 && offsetof(SheetWorkArea, aDevOverlays) == 334180);
 static_assert(offsetof(SheetWorkArea, bDevOverlaysFetched) == 392180 && offsetof(SheetWorkArea, pDevOvlPositions) == 392192);
-static_assert(offsetof(SheetWorkArea, nupOverride) == 392200 && offsetof(SheetWorkArea, abReserved) == 392210);
+static_assert(offsetof(SheetWorkArea, nupOverride) == 392200 && offsetof(SheetWorkArea, abReserved) == 392219);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk
