@@ -550,12 +550,10 @@ TEST_F(StampFormatDlgs, PageNumberChapterPreviewOnlyWhileTheChapterIsUsable)
     FeatureRow* row = nullptr;
     for (int i = 0; g_pFeatureTable && g_pFeatureTable[i].Feature[0] && !row; ++i)
         if (g_pFeatureTable[i].ControlId == IDC_PN_CHAPTER) row = &g_pFeatureTable[i];
+    ASSERT_TRUE(row) << "the engine's row of the chapter edit";
     for (const bool disabled : {false, true}) {
         SCOPED_TRACE(disabled);
-        if (disabled) {
-            if (!row) break;   // no engine row for the chapter: nothing can disable it
-            row->Disabled = 1;
-        }
+        row->Disabled = disabled ? 1 : 0;
         PlatResetScript();
         PlatScriptOnDialog(0, u"Page Number");
         look([&](HWND d) {
@@ -564,7 +562,7 @@ TEST_F(StampFormatDlgs, PageNumberChapterPreviewOnlyWhileTheChapterIsUsable)
         });
         PlatScriptClose(IDCANCEL);
         EXPECT_EQ(open(DLG_PAGE_NUM_START), IDCANCEL);
-        if (row) row->Disabled = 0;
+        row->Disabled = 0;
     }
 }
 
