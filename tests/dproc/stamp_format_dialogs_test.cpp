@@ -5,18 +5,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "attached_ui_library.h"
 #include "dproc/constraint/feature_table.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
-#include "dproc/framework/dialog_table.h"
-#include "dproc/framework/startup.h"
-#include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/optnames/static_option_names.h"
 #include "dproc/stampformats/date_time_format_dlg.h"
 #include "dproc/stampformats/date_time_sample.h"
@@ -24,9 +17,8 @@
 #include "dproc/stampformats/page_num_start_dlg.h"
 #include "plat/commctrl.h"
 #include "plat/win.h"
+#include "queue_dialog_fixture.h"
 #include "sheet_page_fixture.h"
-#include "support/fresh_state.h"
-#include "support/varnel_queue.h"
 #include "ui_model_fixture.h"
 
 namespace {
@@ -71,11 +63,6 @@ TEST(DateTimeSample, EnclosingCharactersSpaceAndLength)
 
 // ---- the dialogs ---------------------------------------------------------------------------------
 
-constexpr const WCHAR* kQueue = u"Stamp Formats";
-
-using Look = std::function<void(HWND)>;
-void run_look(HWND h, void* pv) { (*static_cast<Look*>(pv))(h); }
-
 bool visible(HWND dlg, int id) { return IsWindowVisible(GetDlgItem(dlg, id)) != FALSE; }
 bool enabled(HWND dlg, int id) { return IsWindowEnabled(GetDlgItem(dlg, id)) != FALSE; }
 std::u16string text_of(HWND dlg, int id)
@@ -88,79 +75,18 @@ LRESULT sel_of(HWND dlg, int id) { return SendDlgItemMessageW(dlg, id, CB_GETCUR
 LRESULT count_of(HWND dlg, int id) { return SendDlgItemMessageW(dlg, id, CB_GETCOUNT, 0, 0); }
 bool focus_on(HWND dlg, int id) { return GetFocus() == GetDlgItem(dlg, id); }
 
-class StampFormatDlgs : public AttachedUiLibrary {
+// Opened from the Overlay page's context, with the range messages' texts fixed.
+class StampFormatDlgs : public QueueDialogFixture {
 protected:
+    StampFormatDlgs() : QueueDialogFixture(u"Stamp Formats", 104) {}
     void SetUp() override
     {
-        ASSERT_TRUE(module);
-        ASSERT_TRUE(pUiDeviceModel);
-        savedModel = *pUiDeviceModel;
-        std::u16string dir(state.dir().begin(), state.dir().end());
-        port = u"file:" + dir + u"/out.prn";
-        ASSERT_TRUE(testsupport::InstallVarnelQueue(kQueue, u"Varnel Sample", u"/nonexistent", port.c_str()))
-            << GetLastError();
-        PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
-        ASSERT_TRUE(OpenPrinterW(kQueue, &h, &all)) << GetLastError();
-        sheet = std::make_unique<SheetState>();
-        std::memset(sheet.get(), 0, sizeof(SheetState));
-        sheet->pWorkState = sheet->abWorkState;
-        sheet->hPrinter = h;
-        sheet->bPermitted = TRUE;
-        psp.pszTemplate = MAKEINTRESOURCEW(104);
-        psp.lParam = reinterpret_cast<LPARAM>(sheet.get());
-        doc() = BuiltInDefaultOEMDev;
-        def() = BuiltInDefaultOEMDev;
+        QueueDialogFixture::SetUp();
         pagetest::set_entry(MSGTBL_MESSAGE, 2, u"Out of range. ");
         pagetest::set_entry(MSGTBL_MESSAGE, 98, u"Number %d to %d.");
         pagetest::set_entry(MSGTBL_MESSAGE, 447, u"Chapter %d to %d.");
-        PlatResetScript();
-        PlatResetMessageBoxes();
     }
-    void TearDown() override
-    {
-        if (HasFailure())
-            for (DWORD i = 0;; ++i) {
-                WCHAR line[256] = {};
-                if (!PlatGetScriptLog(i, line, 256)) break;
-                std::u16string l(line);
-                ADD_FAILURE() << "log: " << std::string(l.begin(), l.end());
-            }
-        *pUiDeviceModel = savedModel;
-        PlatResetScript();
-        PlatResetMessageBoxes();
-        if (h) ClosePrinter(h);
-    }
-    OEMDEV& doc() { return *GetSheetDocDMode(&psp); }
-    OEMDEV& def() { return *GetSheetDefaultDMode(&psp); }
     SheetWorkArea& work() { return *GetSheetWorkArea(&psp); }
-
-    INT_PTR open(int templateId)
-    {
-        const DialogProcRow* row = FindDialogProcByTemplate(templateId);
-        EXPECT_TRUE(row);
-        if (!row) return -1;
-        return MyDialogBox(g_Framework.hDlgRes, nullptr, templateId, row->pfnProc, reinterpret_cast<LPARAM>(&psp));
-    }
-    void look(Look f)
-    {
-        looks.push_back(std::make_unique<Look>(std::move(f)));
-        PlatScriptCall(run_look, looks.back().get());
-    }
-    std::u16string box_text(DWORD i)
-    {
-        PlatMessageBoxRecord rec{};
-        WCHAR cap[128] = {}, text[512] = {};
-        if (!PlatGetMessageBox(i, &rec, cap, 128, text, 512)) return {};
-        return text;
-    }
-
-    testsupport::FreshState state;
-    std::u16string port;
-    HANDLE h = nullptr;
-    std::unique_ptr<SheetState> sheet;
-    PROPSHEETPAGEW psp = {};
-    std::vector<std::unique_ptr<Look>> looks;
-    UiDeviceModel savedModel;
 };
 
 // ---- Date/Time ---------------------------------------------------------------------------------
