@@ -271,13 +271,20 @@ struct SheetWorkArea {
     // repaint in the middle of the check still shows the layout before the change.
     PreviewOverride nupOverride;                     // +392200 nNup
     PreviewOverride pageLayoutOverride;              // +392205 nPageLayout
+    // The stamp format dialogs: the record the Date/Time dialog edits (1 the copy-protect stamp's,
+    // any other value the date stamp's).
+    BYTE  DateTimeEditTarget;                        // +392210
+    BYTE  bAlignPad1;                                // +392211 keeps the DWORDs below on their alignment
     // The document pages' first-initialisation checks: the input the output method needs, asked for
     // once per sheet, and the User Setting dialog's mode while that check opens it.
-    DWORD dwUserSettingMode;                         // +392210 bit 8: opened by the check; bit 16 cleared with it
-    DWORD bOutputInputChecked;                       // +392214 the input check ran on this sheet
-    DWORD bAuthUserWarned;                           // +392218 the device-authentication warning ran
-    DWORD bDocPageInitialised;                       // +392222 a document page finished its first initialisation
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 392226 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
+    DWORD dwUserSettingMode;                         // +392212 bit 8: opened by the check; bit 16 cleared with it
+    DWORD bOutputInputChecked;                       // +392216 the input check ran on this sheet
+    DWORD bAuthUserWarned;                           // +392220 the device-authentication warning ran
+    DWORD bDocPageInitialised;                       // +392224 a document page finished its first initialisation
+    // The start-number range the opener of the page number start dialog gives it just before each opening.
+    LONG  nPageNumStartMin;                          // +392228
+    LONG  nPageNumStartMax;                          // +392232
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 392236 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
     // The authentication dialog's: its parameter in a standalone block, then the private block as it
     // opened (Cancel puts it back); the copy ends the area.
     PopupDlgContext popup;
@@ -294,6 +301,7 @@ static_assert(sizeof(PaperChangeRecord) == 8 && sizeof(ColorResourceCache) == 20
 static_assert(offsetof(SheetWorkArea, paperBefore) == 938 && offsetof(SheetWorkArea, colorCache) == 946);
 static_assert(offsetof(SheetWorkArea, bUserSettingsLoaded) == 966 && offsetof(SheetWorkArea, pUsbStatusList) == 1002);
 static_assert(offsetof(SheetWorkArea, abInterimCopy) == 1010);
+static_assert(offsetof(SheetWorkArea, DateTimeEditTarget) == 392210 && offsetof(SheetWorkArea, nPageNumStartMax) == 392215);
 static_assert(offsetof(SheetWorkArea, nEntryPaperNames) == 5482 && offsetof(SheetWorkArea, aEntryPaperNames) == 5486);
 static_assert(offsetof(SheetWorkArea, nEntryPaperNamesBackup) == 104174 && offsetof(SheetWorkArea, nPaperProfiles) == 104194);
 static_assert(offsetof(SheetWorkArea, aPaperProfiles) == 104198 && offsetof(SheetWorkArea, pFormList) == 332666);
@@ -310,8 +318,9 @@ static_assert(offsetof(SheetWorkArea, nProfileSizeCode) == 334124 && offsetof(Sh
 static_assert(offsetof(SheetWorkArea, PreciseOffsetInch) == 334172 && offsetof(SheetWorkArea, dwUnreadableWM) == 334176);
 static_assert(sizeof(DevOverlayRow) == 580 && offsetof(SheetWorkArea, aDevOverlays) == 334180);
 static_assert(offsetof(SheetWorkArea, bDevOverlaysFetched) == 392180 && offsetof(SheetWorkArea, pDevOvlPositions) == 392192);
-static_assert(offsetof(SheetWorkArea, nupOverride) == 392200 && offsetof(SheetWorkArea, dwUserSettingMode) == 392210);
-static_assert(offsetof(SheetWorkArea, bDocPageInitialised) == 392222 && offsetof(SheetWorkArea, abReserved) == 392226);
+static_assert(offsetof(SheetWorkArea, nupOverride) == 392200 && offsetof(SheetWorkArea, DateTimeEditTarget) == 392210);
+static_assert(offsetof(SheetWorkArea, dwUserSettingMode) == 392212 && offsetof(SheetWorkArea, bDocPageInitialised) == 392224);
+static_assert(offsetof(SheetWorkArea, nPageNumStartMin) == 392228 && offsetof(SheetWorkArea, abReserved) == 392236);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

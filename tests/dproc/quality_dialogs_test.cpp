@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "attached_ui_library.h"
+#include "queue_dialog_fixture.h"
 #include "dproc/colordialogs/color_adjust_dlg.h"
 #include "dproc/constraint/feature_table.h"
 #include "dproc/devmodel/ui_device_model.h"
@@ -30,9 +30,6 @@ namespace {
 constexpr const WCHAR* kQueue = u"Quality Dialogs";
 constexpr const WCHAR* kOutLine = u"Out Line";
 constexpr const WCHAR* kColorAdjust = u"Color Adjustment";
-
-using Look = std::function<void(HWND)>;
-void run_look(HWND h, void* pv) { (*static_cast<Look*>(pv))(h); }
 
 bool visible(HWND dlg, int id) { return IsWindowVisible(GetDlgItem(dlg, id)) != FALSE; }
 bool enabled(HWND dlg, int id) { return IsWindowEnabled(GetDlgItem(dlg, id)) != FALSE; }
@@ -57,68 +54,9 @@ LONG window_height(HWND dlg)
     return rc.bottom - rc.top;
 }
 
-class QualityDlgs : public AttachedUiLibrary {
+class QualityDlgs : public QueueDialogFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(module);
-        ASSERT_TRUE(pUiDeviceModel);
-        savedModel = *pUiDeviceModel;
-        std::u16string dir(state.dir().begin(), state.dir().end());
-        port = u"file:" + dir + u"/out.prn";
-        ASSERT_TRUE(testsupport::InstallVarnelQueue(kQueue, u"Varnel Sample", u"/nonexistent", port.c_str()))
-            << GetLastError();
-        PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
-        ASSERT_TRUE(OpenPrinterW(kQueue, &h, &all)) << GetLastError();
-        sheet = std::make_unique<SheetState>();
-        std::memset(sheet.get(), 0, sizeof(SheetState));
-        sheet->pWorkState = sheet->abWorkState;
-        sheet->hPrinter = h;
-        sheet->bPermitted = TRUE;
-        psp.pszTemplate = MAKEINTRESOURCEW(105);
-        psp.lParam = reinterpret_cast<LPARAM>(sheet.get());
-        doc() = BuiltInDefaultOEMDev;
-        def() = BuiltInDefaultOEMDev;
-        PlatResetScript();
-        PlatResetMessageBoxes();
-    }
-    void TearDown() override
-    {
-        *pUiDeviceModel = savedModel;
-        PlatResetScript();
-        PlatResetMessageBoxes();
-        if (h) ClosePrinter(h);
-    }
-    OEMDEV& doc() { return *GetSheetDocDMode(&psp); }
-    OEMDEV& def() { return *GetSheetDefaultDMode(&psp); }
-
-    INT_PTR open(int templateId)
-    {
-        const DialogProcRow* row = FindDialogProcByTemplate(templateId);
-        EXPECT_TRUE(row);
-        if (!row) return -1;
-        return MyDialogBox(g_Framework.hDlgRes, nullptr, templateId, row->pfnProc, reinterpret_cast<LPARAM>(&psp));
-    }
-    void look(Look f)
-    {
-        looks.push_back(std::make_unique<Look>(std::move(f)));
-        PlatScriptCall(run_look, looks.back().get());
-    }
-    std::u16string box_text(DWORD i)
-    {
-        PlatMessageBoxRecord rec{};
-        WCHAR cap[128] = {}, text[512] = {};
-        if (!PlatGetMessageBox(i, &rec, cap, 128, text, 512)) return {};
-        return text;
-    }
-
-    testsupport::FreshState state;
-    std::u16string port;
-    HANDLE h = nullptr;
-    std::unique_ptr<SheetState> sheet;
-    PROPSHEETPAGEW psp = {};
-    std::vector<std::unique_ptr<Look>> looks;
-    UiDeviceModel savedModel;
+    QualityDlgs() : QueueDialogFixture(kQueue, 105) {}
 };
 
 // ---- Out Line ----------------------------------------------------------------------------------

@@ -147,9 +147,10 @@ TEST_F(StaticOptionNames, ModelSwitchesChooseTheVariants)
         {"crop mark off", 0, 0, 0, "CM_CornerType", 0, "CM_CornerType_1", u""},
         {"stamps type 1: print cover", 0, 0, 1, "DPE_PageNumPrintCover", 0, "DPE_PageNumPrintFBCover", u"Both covers"},
         {"stamps type 3: no cover table", 0, 0, 3, "DPE_PageNumPrintCover", 0, "DPE_PageNumPrintFBCover", u""},
-        {"stamps type 3: five-row format", 0, 0, 3, "DPE_PN_PageNumFormat#34", 0, "DPE_PN_PageNum_Pn", u"P-n"},
-        {"stamps type 3: four-row format kept", 0, 0, 3, "DPE_PN_PageNumFormat", 0, "DPE_PN_PageNum_Pn", u""},
-        {"stamps type 2: four-row format", 0, 0, 2, "DPE_PN_PageNumFormat", 0, "DPE_PN_PageNum_Pn", u"P-n"},
+        {"stamps type 3: four-row format", 0, 0, 3, "DPE_PN_PageNumFormat", 0, "DPE_PN_PageNum_Pn", u"P-n"},
+        {"stamps type 3: five-row format kept", 0, 0, 3, "DPE_PN_PageNumFormat#5", 0, "DPE_PN_PageNum_Pn", u""},
+        {"stamps type 2: five-row format", 0, 0, 2, "DPE_PN_PageNumFormat#5", 0, "DPE_PN_PageNum_Pn", u"P-n"},
+        {"stamps type 2: four-row format kept", 0, 0, 2, "DPE_PN_PageNumFormat", 0, "DPE_PN_PageNum_Pn", u""},
         {"driver stamps", 0, 256, 0, "CPE_CP_Color", 0, "CPDE_Black", u"Drv black"},
     };
     for (const auto& c : kCases) {

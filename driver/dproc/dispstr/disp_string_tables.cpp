@@ -302,6 +302,50 @@ DispString g_DispColorAdjustT1[] = {
     {},
 };
 
+DispString g_DispDateTimeFormat[] = {
+    {{2083}, {}, "Dlg_DateTimeFormat"},
+    {{2084}, {}, "DateFormat"},
+    {{2086}, {}, "TimeFormat"},
+    {{2621}, {}, "DateTimeFont"},
+    {{2623}, {}, "DateTimeFontSize"},
+    {{2088}, {}, "DateTimePreview"},
+    {},
+};
+
+DispString g_DispNumberingEdit[] = {
+    {{193}, {}, "Dlg_NumberingEdit"},
+    {{1705}, {}, "NME_Type"},
+    {{1710}, {}, "NME_PagetoPrint"},
+    {{1717}, {}, "NME_Color"},
+    {{2341}, {}, "NME_Density"},
+    {{1712}, {}, "NME_StartNumber"},
+    {{1716}, {}, "NME_StartNumberRange"},
+    {},
+};
+
+DispString g_DispNumberingEdit2[] = {
+    {{224}, {}, "Dlg_NumberingEdit2"},
+    {{2613}, {}, "NME2_Style"},
+    {{1712}, {}, "NME2_StartNumber"},
+    {{1716}, {}, "NME2_StartNumberRange"},
+    {{2619}, {}, "NME2_FontSize"},
+    {},
+};
+
+DispString g_DispPageNumStartNum[] = {
+    {{2551}, {}, "Dlg_PageNumStartNum"},
+    {{2552}, {}, "DPE_PN_PageNumFormat"},
+    {{2554}, {}, "DPE_PN_ChapterNum"},
+    {{2557}, {}, "DPE_PN_ChapterNumRange"},
+    {{1606}, {}, "DPE_PageNumStartNum"},
+    {{1392}, {}, "DPE_PageNumStartNumRange"},
+    {{2625}, {}, "DPE_PN_Font"},
+    {{2627}, {}, "DPE_PN_FontSize"},
+    {{2559}, {}, "DPE_PN_Preview"},
+    {{2561}, {}, "DPE_PN_ChapterPreview"},
+    {},
+};
+
 HandOnTexts g_HandOn;
 
 DispString paperdlg::g_DispEntryNameSelect[4] = {
@@ -409,7 +453,7 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_CropMark", g_DispCropMark, DSL_CROP_MARK},
     {"Dlg_HeaderFooter", nullptr, DSL_ALWAYS},
     {"Dlg_HeaderFooterEdit", nullptr, DSL_ALWAYS},
-    {"Dlg_NumberingEdit", nullptr, DSL_ALWAYS},
+    {"Dlg_NumberingEdit", g_DispNumberingEdit, DSL_ALWAYS},
     {"Dlg_CopyProtect", nullptr, DSL_ALWAYS},
     {"Dlg_CopyProtectDrvEdit", nullptr, DSL_CP_DRIVER},
     {"Dlg_CopyProtectEdit", nullptr, DSL_CP_NOT_DRIVER},
@@ -421,10 +465,10 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_DevOverlayInfo", nullptr, DSL_ALWAYS},
     {"Dlg_DevOvlDevFile", devovl::g_DispDevOvlDevFile, DSL_ALWAYS},
     {"Dlg_Watermark", nullptr, DSL_ALWAYS},
-    {"Dlg_DateTimeFormat", nullptr, DSL_ALWAYS},
+    {"Dlg_DateTimeFormat", g_DispDateTimeFormat, DSL_ALWAYS},
     {"Dlg_DateTimePageEdit", nullptr, DSL_ALWAYS},
-    {"Dlg_NumberingEdit2", nullptr, DSL_ALWAYS},
-    {"Dlg_PageNumStartNum", nullptr, DSL_ALWAYS},
+    {"Dlg_NumberingEdit2", g_DispNumberingEdit2, DSL_ALWAYS},
+    {"Dlg_PageNumStartNum", g_DispPageNumStartNum, DSL_ALWAYS},
     {"Dlg_CPE_CP_ColorSetting", nullptr, DSL_CP_NOT_DRIVER},
     {"Dlg_CPE_SS_ColorSetting", nullptr, DSL_CP_NOT_DRIVER},
     {"Dlg_CSE_CP_ColorSetting", nullptr, DSL_CP_TYPE2},
@@ -544,6 +588,8 @@ const HandOnRow kHandOn[] = {
     H("Dlg_PaperSourceTraySetting", "MediaTypeList_ColorName", g_HandOn.aszMediaTypeColumn[8], nullptr),
     H("Dlg_PaperSourceTraySetting", "MediaTypeList_Hole", g_HandOn.aszMediaTypeColumn[9], nullptr),
     H("MediaTypeList_PaperPrf", "MediaTypeList_PaperPrf_Unknown", g_HandOn.szMediaProfileUnknown, nullptr),
+    H("Dlg_DateTimePageEdit", "DPE_PageNumStartNum", g_HandOn.aszPageNumStartLabel[0], nullptr),
+    H("Dlg_DateTimePageEdit", "DPE_PageNumStartNumRange", g_HandOn.aszPageNumStartLabel[1], nullptr),
 };
 #undef H
 

@@ -56,6 +56,12 @@ extern DispString g_DispSetBookletStyle[];
 extern DispString g_DispPrintPosition[];
 extern DispString g_DispSetBindShift[];
 extern DispString g_DispSetNupStyle[];
+// The stamp format dialogs: Date/Time (2083), Numbering short (193) and long (224) form, page number
+// start (2551); record 0 the caption.
+extern DispString g_DispDateTimeFormat[];
+extern DispString g_DispNumberingEdit[];
+extern DispString g_DispNumberingEdit2[];
+extern DispString g_DispPageNumStartNum[];
 
 // Texts that other tables take from a loaded section; each holds its built-in English text until then.
 #define HANDON_CCH 64
@@ -75,6 +81,9 @@ struct HandOnTexts {
     WCHAR szVersionLabel[HANDON_CCH];
     WCHAR aszMediaTypeColumn[10][HANDON_CCH];
     WCHAR szMediaProfileUnknown[HANDON_CCH];
+    // The Date / Time / Page Edit dialog's start-number label and range label, which the page number
+    // start dialog shows as well (empty when the section does not give them).
+    WCHAR aszPageNumStartLabel[2][HANDON_CCH];
 };
 extern HandOnTexts g_HandOn;
 

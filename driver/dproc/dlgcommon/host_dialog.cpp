@@ -5,12 +5,15 @@
 #include "common/user_printer_key.h"
 #include "dproc/dmode/devdmode.h"
 #include "dproc/dmode/driver_dmode.h"
+#include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dmode/printer_data.h"
 #include "dproc/framework/dialog_table.h"
 #include "dproc/framework/startup.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/paperdialogs/entry_name_select.h"
 #include "dproc/security/printer_setting_dlgs.h"
+#include "dproc/stampformats/date_time_format_dlg.h"
+#include "dproc/stampformats/page_num_start_dlg.h"
 #include "dproc/userpaper/user_paper_dlg.h"
 
 namespace {
@@ -48,11 +51,40 @@ BOOL open_user_paper(PageContext ctx, LPCWSTR pszArg)
     return TRUE;
 }
 
+// The opener names the record the Date/Time dialog edits: 1 the copy-protect stamp's, 2 the date
+// stamp's (the Date / Time / Page Edit dialog's); the date stamp's when no argument is given.
+BOOL open_date_time_format(PageContext ctx, LPCWSTR pszArg)
+{
+    BYTE target = DATE_TIME_TARGET_DATE_STAMP;
+    if (*pszArg) {
+        if (pszArg[1] || pszArg[0] < u'1' || pszArg[0] > u'2')
+            return FALSE;
+        target = BYTE(pszArg[0] - u'0');
+    }
+    SheetWorkArea* w = GetSheetWorkArea(ctx);
+    if (!w)
+        return FALSE;
+    w->DateTimeEditTarget = target;
+    return TRUE;
+}
+
+// The Date / Time / Page Edit dialog gives the model's start-number range.
+BOOL open_page_num_start(PageContext ctx, LPCWSTR pszArg)
+{
+    if (*pszArg)
+        return FALSE;
+    const UiDeviceModel* m = pUiDeviceModel;
+    SetPageNumStartRange(ctx, m ? m->nPageNumStartNumMin : 0, m ? m->nPageNumStartNumMax : 0);
+    return TRUE;
+}
+
 // Kept in template order; a dialog whose opener sets nothing first needs no row.
 const HostOpenerRow kOpeners[] = {
     {0, nullptr},  // keeps the array non-empty; never matched
     {DLG_USER_PAPER, open_user_paper},
     {154, open_acquisition_setting},
+    {DLG_DATE_TIME_FORMAT, open_date_time_format},
+    {DLG_PAGE_NUM_START, open_page_num_start},
     {DLG_ENTRY_NAME_SELECT, open_entry_name_select},
 };
 

@@ -21,6 +21,9 @@
 #include "dproc/security/user_setting_dlgs.h"
 #include "dproc/stampdialogs/outline_dlg.h"
 #include "dproc/stampdialogs/print_popups.h"
+#include "dproc/stampformats/date_time_format_dlg.h"
+#include "dproc/stampformats/numbering_dlg.h"
+#include "dproc/stampformats/page_num_start_dlg.h"
 #include "dproc/tabshift/tab_image_shift_dlg.h"
 #include "dproc/userpaper/user_paper_dlg.h"
 
@@ -40,15 +43,20 @@ const DialogProcRow kRows[] = {
     {154, "AcquisitionSettingDlgProc", AcquisitionSettingDlgProc},
     {163, "PrintPositionDlgProc", PrintPositionDlgProc},
     {DLG_AUTO_TRAY_PAPER, "AutoTrayPaperDlgProc", mediadlg::AutoTrayPaperDlgProc},
+    // Both forms of the Numbering dialog; the host opens the one the model uses.
+    {DLG_NUMBERING_SHORT, "NumberingEditDlgProc", NumberingEditDlgProc, OpenNumberingOnSheet},
     {DLG_COLOR_ADJUST, "ColorAdjustDlgProc", ColorAdjustDlgProc},
     {DLG_SECURE_PRINT_PROMPT, "UserSettingSecurityDlgProc", UserSettingSecurityDlgProc, OpenSecurePrintPromptOnSheet},
+    {DLG_NUMBERING_LONG, "NumberingEditDlgProc", NumberingEditDlgProc, OpenNumberingOnSheet},
     {225, "CropMarkDlgProc", CropMarkDlgProc},
     {DLG_PB_USER_PAPER, "PBUserPaperDlgProc", PBUserPaperDlgProc},
     {DLG_OUTLINE, "OutLineDlgProc", OutLineDlgProc},
     {234, "PrintTypeDetailDlgProc", PrintTypeDetailDlgProc},
+    {DLG_DATE_TIME_FORMAT, "DateTimeFormatDlgProc", DateTimeFormatDlgProc},
     {IDD_USER_AUTHENTIC, "UserAuthenticDlgProc", UserAuthenticDlgProc},
     {IDD_AUTH_SERVER, "AuthServerDlgProc", AuthServerDlgProc},
     {DLG_TAB_IMAGE_SHIFT, "TabImageShiftDlgProc", TabImageShiftDlgProc},
+    {DLG_PAGE_NUM_START, "PageNumStartNumDlgProc", PageNumStartNumDlgProc},
     {DLG_ENTRY_NAME_SELECT, "EntryNameSelectDlgProc", paperdlg::EntryNameSelectDlgProc},
     {DLG_PAPER_PROFILE_SELECT, "PaperProfileSelectDlgProc", profilelist::PaperProfileSelectDlgProc},
     {DLG_DEV_OVL_FILE_LIST, "DevOverlayFileDlgProc", devovl::DevOverlayFileDlgProc},

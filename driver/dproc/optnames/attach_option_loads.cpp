@@ -139,8 +139,9 @@ constexpr NameLoad kNameLoads[] = {
     {"DPE_PageNumSkipPages", NAMES, DTP_NOT_TYPE1, nullptr, nullptr},
     {"DPE_PageNumColor", NAMES, ALWAYS, nullptr, nullptr},
     {"DPE_PageNumPosition", NAMES, ALWAYS, nullptr, nullptr},
-    {"DPE_PN_PageNumFormat", NAMES, DTP_TYPE34, nullptr, "DPE_PN_PageNumFormat#34"},
-    {"DPE_PN_PageNumFormat", NAMES, DTP_OTHER, nullptr, nullptr},
+    // Stamp dialogs of types 3 and 4 offer the four formats without the chapter; the others all five.
+    {"DPE_PN_PageNumFormat", NAMES, DTP_TYPE34, nullptr, nullptr},
+    {"DPE_PN_PageNumFormat", NAMES, DTP_OTHER, nullptr, "DPE_PN_PageNumFormat#5"},
     // Copy protection by the driver: the tables hold the driver's own stamps (refilled first).
     {"CPDE_String", FILTER, CP_DRIVER, nullptr, nullptr},
     {"CPDE_TextSize", NAMES, CP_DRIVER, nullptr, nullptr},

@@ -26,8 +26,8 @@ constexpr Alias kAliases[] = {
     {"DPE_PageNumPrintCover", "DPE_PageNumPrintFBCover"},
     {"CM_CornerType", "CM_CornerType_1"},
     {"CM_WithImposition", "CM_WithImposition_Auto"},
-    // The five-row page-number format table of the type 3 and 4 stamp dialogs.
-    {"DPE_PN_PageNumFormat#34", "DPE_PN_PageNum_Pn"},
+    // The five-row page-number format table of the stamp dialogs other than types 3 and 4.
+    {"DPE_PN_PageNumFormat#5", "DPE_PN_PageNum_Pn"},
 };
 
 constexpr const char* kCopies[] = {"HFE_SelectDevSetting", "CPE_StringTYPE3_op", "CSE_String"};
