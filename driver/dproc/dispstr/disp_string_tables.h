@@ -16,6 +16,9 @@ namespace devovl {
 // Dlg_DevOvlDevFile: the overlay file list's caption (3141), its label (3142) and, by key only, the
 // seven column titles in column order.
 extern DispString g_DispDevOvlDevFile[10];
+// Dlg_DevOverlayInfo: the device overlay dialog's caption (3108), its controls' texts and, by key only,
+// the list's column and row titles and the table's "off" and "unknown" texts.
+extern DispString g_DispDevOverlayInfo[28];
 }  // namespace devovl
 
 // The print-time pop-ups (record 0 the caption), the form-name row of the form file dialog, and the
