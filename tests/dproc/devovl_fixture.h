@@ -30,7 +30,8 @@ inline std::vector<BYTE> bytes_of(const std::vector<DWORD>& v)
     return b;
 }
 
-class DevOvlDialogTest : public catalogue::CatalogueTest {
+// The catalogue sheet with VARNEL_S's templates as the dialogs' resources.
+class SheetDialogTest : public catalogue::CatalogueTest {
 protected:
     void SetUp() override
     {
@@ -42,6 +43,29 @@ protected:
         sheet_->bPermitted = TRUE;
         g_Framework.hDlgRes = res_;
         PlatResetScript();
+    }
+    void TearDown() override
+    {
+        PlatResetScript();
+        g_Framework.hDlgRes = savedRes_;
+        if (res_) FreeLibrary(res_);
+        CatalogueTest::TearDown();
+    }
+    INT_PTR run(int nTemplate, DLGPROC proc)
+    {
+        return DialogBoxParamW(res_, MAKEINTRESOURCEW(nTemplate), nullptr, proc, reinterpret_cast<LPARAM>(ctx()));
+    }
+
+    HMODULE res_ = nullptr;
+    HMODULE savedRes_ = nullptr;
+};
+
+class DevOvlDialogTest : public SheetDialogTest {
+protected:
+    void SetUp() override
+    {
+        SheetDialogTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(DevOverlayOrderKeyPath(ctx(), &key_));
         // Names that sort apart from the numbers: overlay n is called by the letter of (n * 7) mod 26.
         for (DWORD n = 1; n <= DEV_OVERLAY_COUNT; ++n) {
@@ -50,13 +74,6 @@ protected:
             std::memcpy(r.szName, name.c_str(), name.size() * 2);
             std::memcpy(r.szPaper, u"A4", 4);
         }
-    }
-    void TearDown() override
-    {
-        PlatResetScript();
-        g_Framework.hDlgRes = savedRes_;
-        if (res_) FreeLibrary(res_);
-        CatalogueTest::TearDown();
     }
     void store(const std::vector<BYTE>& value, DWORD type = REG_BINARY)
     {
@@ -73,13 +90,6 @@ protected:
         if (ok) *ok = r;
         return std::vector<DWORD>(order, order + DEV_OVERLAY_COUNT);
     }
-    INT_PTR run(int nTemplate, DLGPROC proc)
-    {
-        return DialogBoxParamW(res_, MAKEINTRESOURCEW(nTemplate), nullptr, proc, reinterpret_cast<LPARAM>(ctx()));
-    }
-
-    HMODULE res_ = nullptr;
-    HMODULE savedRes_ = nullptr;
     std::u16string key_;
 };
 

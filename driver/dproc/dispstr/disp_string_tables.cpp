@@ -27,6 +27,30 @@ DispString g_DispInterimAuth[] = {
     {},
 };
 
+DispString g_DispConsumables[22] = {
+    {{152}, {}, "Dlg_Consumables"},
+    {{1784}, {}, "Consumable1"},
+    {{1788}, {}, "Consumable2"},
+    {{1792}, {}, "Consumable3"},
+    {{1796}, {}, "Consumable4"},
+    {{1800}, {}, "Consumable5"},
+    {{1804}, {}, "Consumable6"},
+    {{1808}, {}, "Consumable7"},
+    {{1812}, {}, "Consumable8"},
+    {{1816}, {}, "Consumable9"},
+    {{1820}, {}, "Consumable10"},
+    {{1824}, {}, "Consumable11"},
+    {{1828}, {}, "Consumable12"},
+    {{-1}, {}, "ConsumReady"},
+    {{-1}, {}, "ConsumNearFull"},
+    {{-1}, {}, "ConsumFull"},
+    {{-1}, {}, "ConsumNearEmpty"},
+    {{-1}, {}, "ConsumEmpty"},
+    {{1783}, {}, "ZShop"},
+    {{1782}, {}, "RefreshConsum"},
+    {{2}, {}, "CloseConsumDlg"},
+    {},
+};
 DispString g_DispAcquisitionSetting[] = {
     {{154}, {}, "Dlg_AcquisitionSetting"},
     {{1851}, {}, "AutoAcquisition"},
@@ -462,6 +486,7 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_PaperSourceTraySetting", nullptr, DSL_ALWAYS},
     {"Dlg_PaperSourceTraySetting", nullptr, DSL_ALWAYS},
     {"Dlg_AcquisitionSetting", g_DispAcquisitionSetting, DSL_ALWAYS},
+    {"Dlg_Consumables", g_DispConsumables, DSL_ALWAYS},
     {"Property_11", nullptr, DSL_ALWAYS},
     {"Dlg_SecurePrintSetting", g_DispSecurePrintSetting, DSL_ALWAYS},
     {"Dlg_AuthenticSetting", g_DispAuthenticSetting, DSL_ALWAYS},

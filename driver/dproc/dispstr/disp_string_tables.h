@@ -28,6 +28,9 @@ extern DispString g_DispDocFileName[];
 extern DispString g_DispCreateOvlForm[];
 extern DispString g_DispPropertyOther[];
 
+// Dlg_Consumables: the caption (152), the twelve supply labels, the five state texts by key only,
+// and the three buttons.
+extern DispString g_DispConsumables[22];
 // The printer sheet's setting dialogs: record 0 is the caption, the others their controls' texts.
 extern DispString g_DispAcquisitionSetting[];
 extern DispString g_DispSecurePrintSetting[];

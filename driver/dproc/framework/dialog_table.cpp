@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dproc/colordialogs/color_adjust_dlg.h"
+#include "dproc/consumables/consumables_dlg.h"
 #include "dproc/cropmarks/crop_mark_dlg.h"
 #include "dproc/devoverlay/file_list.h"
 #include "dproc/devoverlay/overlay_info.h"
@@ -35,6 +36,7 @@ const DialogProcRow kRows[] = {
     {134, "BookletSettingDlgProc", BookletSettingDlgProc},
     {DLG_IMAGE_SHIFT_MFP, "ImageShiftDlgProc", ImageShiftDlgProc},
     {DLG_USER_PAPER, "UserPaperDlgProc", UserPaperDlgProc},
+    {DLG_CONSUMABLES, "ConsumablesDlgProc", consum::ConsumablesDlgProc},
     {154, "AcquisitionSettingDlgProc", AcquisitionSettingDlgProc},
     {163, "PrintPositionDlgProc", PrintPositionDlgProc},
     {DLG_AUTO_TRAY_PAPER, "AutoTrayPaperDlgProc", mediadlg::AutoTrayPaperDlgProc},
