@@ -13,6 +13,8 @@
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/framework/ddproc_binding.h"
 #include "dproc/framework/option_names.h"
+#include "dproc/framework/startup.h"
+#include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/settingtests/setting_tests.h"
 #include "dproc/winutil/window_help.h"
 #include "plat/commctrl.h"
@@ -168,6 +170,12 @@ bool IsWebAddress(LPCWSTR psz)
         return psz[i] != 0;
     };
     return psz && (starts("http://") || starts("https://"));
+}
+
+INT_PTR OpenConsumablesOnSheet(PageContext ctx, HWND hOwner, DLGPROC pfnProc)
+{
+    UpdateSheetDevAddress(ctx);
+    return MyDialogBox(g_Framework.hDlgRes, hOwner, DLG_CONSUMABLES, pfnProc, reinterpret_cast<LPARAM>(ctx));
 }
 
 void GetConsumablesOrderUrl(LPWSTR pszUrl, DWORD cch)

@@ -41,6 +41,9 @@ BOOL ReadConsumableLevels(HWND hDlg, PageContext ctx);
 // What "Order on-line" opens: the model's address when it is an http or https one, else the built-in
 // one; empty when neither is.
 void GetConsumablesOrderUrl(LPWSTR pszUrl, DWORD cch);
+// Opens the dialog on the printer's sheet as its Configure page does, the printer's address in the
+// work area brought up to date first.
+INT_PTR OpenConsumablesOnSheet(PageContext ctx, HWND hOwner, DLGPROC pfnProc);
 // An address that starts with "http://" or "https://" (case ignored) and has more after it.
 bool IsWebAddress(LPCWSTR psz);
 

@@ -512,6 +512,15 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
         SendDlgItemMessageW(hDlg, spin, UDM_SETBASE, 10, 0);
         SendDlgItemMessageW(hDlg, spin, UDM_SETRANGE32, kDevOvlDensityMin, kDevOvlDensityMax);
     }
+    // A table nothing has filled yet shows what is known before any answer: the option names and
+    // the unknown texts.
+    if (SheetWorkArea* w = GetSheetWorkArea(ctx); w && !w->bDevOverlaysFetched) {
+        bool empty = true;
+        for (const DevOverlayRow& r : w->aDevOverlays)
+            empty = empty && !r.szName[0];
+        if (empty)
+            ResetDevOverlayTable(ctx);
+    }
     setup_list(hDlg);
     for (const ComboField& c : kCombos) {
         if (c.nCombo == IDC_DOI_FRONT_NAME || c.nCombo == IDC_DOI_BACK_NAME)

@@ -36,7 +36,7 @@ const DialogProcRow kRows[] = {
     {134, "BookletSettingDlgProc", BookletSettingDlgProc},
     {DLG_IMAGE_SHIFT_MFP, "ImageShiftDlgProc", ImageShiftDlgProc},
     {DLG_USER_PAPER, "UserPaperDlgProc", UserPaperDlgProc},
-    {DLG_CONSUMABLES, "ConsumablesDlgProc", consum::ConsumablesDlgProc},
+    {DLG_CONSUMABLES, "ConsumablesDlgProc", consum::ConsumablesDlgProc, consum::OpenConsumablesOnSheet},
     {154, "AcquisitionSettingDlgProc", AcquisitionSettingDlgProc},
     {163, "PrintPositionDlgProc", PrintPositionDlgProc},
     {DLG_AUTO_TRAY_PAPER, "AutoTrayPaperDlgProc", mediadlg::AutoTrayPaperDlgProc},
