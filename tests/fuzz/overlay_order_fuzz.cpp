@@ -1,8 +1,10 @@
 // Fuzz target: any bytes as the stored overlay order, through the check that decides whether it
 // counts, and then the way the overlay list and combos use it: every number indexes a table of
-// exactly 100 rows, and the numbers must be each of 1..100 once whatever was stored.
+// exactly 100 rows, the numbers must be each of 1..100 once whatever was stored, and the combos'
+// fill puts each of the 100 option rows in once.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "dproc/devoverlay/overlay_order.h"
@@ -26,5 +28,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (DWORD i = 0; i < DEV_OVERLAY_COUNT; ++i)
             if (order[i] != i + 1)
                 std::abort();
+
+    // The combo fill: the option table of the 100 numbers (plain 144-byte rows, then the end row).
+    const size_t cbRow = 144;
+    const auto table = std::make_unique<BYTE[]>(cbRow * (DEV_OVERLAY_COUNT + 1));
+    std::memset(table.get(), 0, cbRow * (DEV_OVERLAY_COUNT + 1));
+    for (int i = 0; i <= DEV_OVERLAY_COUNT; ++i) {
+        auto* row = reinterpret_cast<OptionItem*>(table.get() + cbRow * size_t(i));
+        row->cb = DWORD(cbRow);
+        if (i < DEV_OVERLAY_COUNT) {
+            row->key[0] = 'K';
+            row->value = i + 1;
+        }
+    }
+    const OptionItem* picked[DEV_OVERLAY_COUNT];
+    if (OrderDevOverlayOptions(order, reinterpret_cast<const OptionItem*>(table.get()), picked) != DEV_OVERLAY_COUNT)
+        std::abort();
+    for (int i = 0; i < DEV_OVERLAY_COUNT; ++i)
+        if (DWORD(picked[i]->value) != order[i])
+            std::abort();
     return 0;
 }

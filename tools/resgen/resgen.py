@@ -78,6 +78,7 @@ CONTROL_KINDS = {
     # LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED
     "owner-drawn list view": ("SysListView32", WS_TABSTOP | WS_BORDER | 0x040D),
     "owner-drawn report list": ("SysListView32", WS_TABSTOP | WS_BORDER | 0x0401),  # LVS_REPORT | LVS_OWNERDRAWFIXED
+    "progress bar": ("msctls_progress32", WS_BORDER),
     "scroll bar": ("ScrollBar", 0x0001),                          # SBS_VERT
     "tab control": ("SysTabControl32", WS_TABSTOP),
 }

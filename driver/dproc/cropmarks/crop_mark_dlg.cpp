@@ -36,7 +36,6 @@ enum : int {
     IDC_DUPLEX_ICON = 2667, IDC_DUPLEX = 2666,
     IDC_DEFAULT = 1032,
 };
-constexpr UINT kMarkedIcon = 32515;   // the system's exclamation icon
 constexpr int kComboItemHeight = 16;
 
 constexpr DWORD kNoHelp = DWORD(-1);
@@ -352,16 +351,7 @@ BOOL on_draw(HWND hDlg, const DRAWITEMSTRUCT* p)
     case IDC_POSITION:
     case IDC_CORNER:
     case IDC_IMPOSITION:
-        if (p->itemID != UINT(-1) && (p->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) {
-            FillOwnerItemBack(p);
-            if (const auto* row = reinterpret_cast<const OptionItem*>(p->itemData)) {
-                WCHAR name[49];
-                CopyDispText(name, 49, row->name);
-                DrawOwnerItemSysIconText(p, row->mark ? kMarkedIcon : 0, name);
-            }
-        }
-        if ((p->itemAction & ODA_FOCUS) || ((p->itemState & ODS_FOCUS) && GetFocus() == p->hwndItem))
-            DrawOwnerItemFocus(p);
+        DrawOptionComboItem(p, nullptr);
         return TRUE;
     case IDC_PREVIEW:
         DrawCropMarkPreview(p->hDC, &p->rcItem, GetPageContext(hDlg));

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "dproc/devmodel/section_readers.h"
 
 namespace {
 
@@ -70,4 +71,23 @@ BOOL WriteDevOverlayOrderAt(const std::u16string& keyPath, const DWORD (&order)[
     const bool ok = RegSetValueExW(key, u"Order", 0, REG_BINARY, data, sizeof data) == ERROR_SUCCESS;
     RegCloseKey(key);
     return ok;
+}
+
+const OptionItem* FindDevOverlayOption(const OptionItem* pTable, int n)
+{
+    // A row without a size ends the table as its empty key does.
+    for (const OptionItem* it = pTable; it && it->key[0] && it->cb; it = NextOptionItem(it))
+        if (it->value == n)
+            return it;
+    return nullptr;
+}
+
+int OrderDevOverlayOptions(const DWORD (&order)[DEV_OVERLAY_COUNT], const OptionItem* pTable,
+                           const OptionItem* (&rows)[DEV_OVERLAY_COUNT])
+{
+    int count = 0;
+    for (DWORD n : order)
+        if (const OptionItem* row = n <= DEV_OVERLAY_COUNT ? FindDevOverlayOption(pTable, int(n)) : nullptr)
+            rows[count++] = row;
+    return count;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/sheet_state.h"
+#include "dproc/devmodel/ui_device_model.h"
 #include "dproc/pagectx/page_context.h"
 #include "plat/win.h"
 
@@ -23,3 +24,10 @@ BOOL WriteDevOverlayOrderAt(const std::u16string& keyPath, const DWORD (&order)[
 BOOL WriteDevOverlayOrder(PageContext ctx, const DWORD (&order)[DEV_OVERLAY_COUNT]);
 // "Software\<vendor>\<driver>\<printer>\DevOvlDevFile\" of the sheet's printer; FALSE without one.
 BOOL DevOverlayOrderKeyPath(PageContext ctx, std::u16string* pPath);
+
+// The row of an overlay option table that carries number n, or null.
+const OptionItem* FindDevOverlayOption(const OptionItem* pTable, int n);
+// The table's rows in the order's sequence, one for each number the table carries (a number without
+// a row is left out); the count of rows put in.
+int OrderDevOverlayOptions(const DWORD (&order)[DEV_OVERLAY_COUNT], const OptionItem* pTable,
+                           const OptionItem* (&rows)[DEV_OVERLAY_COUNT]);

@@ -16,6 +16,9 @@ namespace devovl {
 // Dlg_DevOvlDevFile: the overlay file list's caption (3141), its label (3142) and, by key only, the
 // seven column titles in column order.
 extern DispString g_DispDevOvlDevFile[10];
+// Dlg_DevOverlayInfo: the device overlay dialog's caption (3108), its controls' texts and, by key only,
+// the list's column and row titles and the table's "off" and "unknown" texts.
+extern DispString g_DispDevOverlayInfo[28];
 }  // namespace devovl
 
 // The print-time pop-ups (record 0 the caption), the form-name row of the form file dialog, and the
@@ -26,6 +29,9 @@ extern DispString g_DispUserSetting[];
 extern DispString g_DispCreateOvlForm[];
 extern DispString g_DispPropertyOther[];
 
+// Dlg_Consumables: the caption (152), the twelve supply labels, the five state texts by key only,
+// and the three buttons.
+extern DispString g_DispConsumables[22];
 // The printer sheet's setting dialogs: record 0 is the caption, the others their controls' texts.
 extern DispString g_DispAcquisitionSetting[];
 extern DispString g_DispSecurePrintSetting[];

@@ -1,6 +1,7 @@
 #include "dproc/dlgcommon/option_combo.h"
 
 #include "common/disp_string_table.h"
+#include "dproc/winutil/owner_draw.h"
 
 LRESULT AddOptionComboRow(HWND hCombo, const OptionItem* pRow)
 {
@@ -34,4 +35,19 @@ const OptionItem* GetOptionComboRow(HWND hDlg, int nCombo)
         return nullptr;
     const LRESULT data = SendMessageW(h, CB_GETITEMDATA, WPARAM(i), 0);
     return data == CB_ERR ? nullptr : reinterpret_cast<const OptionItem*>(data);
+}
+
+void DrawOptionComboItem(const DRAWITEMSTRUCT* p, LPCWSTR pszText)
+{
+    constexpr UINT kMarkedIcon = 32515;   // the system's exclamation icon
+    if (p->itemID != UINT(-1) && (p->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) {
+        FillOwnerItemBack(p);
+        if (const auto* row = reinterpret_cast<const OptionItem*>(p->itemData)) {
+            WCHAR name[49];
+            CopyDispText(name, 49, pszText ? pszText : row->name);
+            DrawOwnerItemSysIconText(p, row->mark ? kMarkedIcon : 0, name);
+        }
+    }
+    if ((p->itemAction & ODA_FOCUS) || ((p->itemState & ODS_FOCUS) && GetFocus() == p->hwndItem))
+        DrawOwnerItemFocus(p);
 }

@@ -11,3 +11,6 @@ LRESULT AddOptionComboRow(HWND hCombo, const OptionItem* pRow);
 void SelectOptionComboValue(HWND hDlg, int nCombo, LONG nValue, BOOL bLowByte);
 // The chosen item's row, null without a selection.
 const OptionItem* GetOptionComboRow(HWND hDlg, int nCombo);
+// An item of an owner-drawn option combo: its background, the exclamation icon when the row's
+// conflict mark is set, the text (the row's name when pszText is null) and the focus box.
+void DrawOptionComboItem(const DRAWITEMSTRUCT* pItem, LPCWSTR pszText);

@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "dproc/colordialogs/color_adjust_dlg.h"
+#include "dproc/consumables/consumables_dlg.h"
 #include "dproc/cropmarks/crop_mark_dlg.h"
 #include "dproc/devoverlay/file_list.h"
+#include "dproc/devoverlay/overlay_info.h"
 #include "dproc/imgshift/image_shift_dlg.h"
 #include "dproc/layoutdialogs/binding_margin_dlg.h"
 #include "dproc/layoutdialogs/booklet_setting_dlg.h"
@@ -40,6 +42,7 @@ const DialogProcRow kRows[] = {
     {134, "BookletSettingDlgProc", BookletSettingDlgProc},
     {DLG_IMAGE_SHIFT_MFP, "ImageShiftDlgProc", ImageShiftDlgProc},
     {DLG_USER_PAPER, "UserPaperDlgProc", UserPaperDlgProc},
+    {DLG_CONSUMABLES, "ConsumablesDlgProc", consum::ConsumablesDlgProc, consum::OpenConsumablesOnSheet},
     {154, "AcquisitionSettingDlgProc", AcquisitionSettingDlgProc},
     {163, "PrintPositionDlgProc", PrintPositionDlgProc},
     {DLG_AUTO_TRAY_PAPER, "AutoTrayPaperDlgProc", mediadlg::AutoTrayPaperDlgProc},
@@ -59,6 +62,7 @@ const DialogProcRow kRows[] = {
     {DLG_PAGE_NUM_START, "PageNumStartNumDlgProc", PageNumStartNumDlgProc},
     {DLG_ENTRY_NAME_SELECT, "EntryNameSelectDlgProc", paperdlg::EntryNameSelectDlgProc},
     {DLG_PAPER_PROFILE_SELECT, "PaperProfileSelectDlgProc", profilelist::PaperProfileSelectDlgProc},
+    {DLG_DEV_OVERLAY_INFO, "DevOverlayInfoDlgProc", devovl::DevOverlayInfoDlgProc},
     {DLG_DEV_OVL_FILE_LIST, "DevOverlayFileDlgProc", devovl::DevOverlayFileDlgProc},
     {DLG_CHK_BLANK_RATIO, "ChkBlankRatioDlgProc", ChkBlankRatioDlgProc, OpenChkBlankRatioOnSheet},
     {DLG_PPS_USER_PAPER, "PerPageUserPaperDlgProc", PerPageUserPaperDlgProc},
