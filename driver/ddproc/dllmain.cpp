@@ -1,6 +1,7 @@
 // Entry point of VARNEL_D: process attach and detach.
 #include "common/module_path.h"
 #include "ddproc/device/snmp_api.h"
+#include "ddproc/dialogs/color_members.h"
 #include "ddproc/dialogs/ui_proc_path.h"
 #include "ddproc/model/dd_defaults.h"
 #include "ddproc/model/ddproc_model.h"
@@ -26,6 +27,11 @@ PLAT_EXPORT BOOL DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID /*lpvReserv
         LoadDDProcModel(hinstDLL);
         SetPrinterViewModule(hinstDLL);
         SetDDProcDialogsModule(hinstDLL);
+        {
+            size_t n = 0;
+            const ColorMemberDesc* const* members = StandardColorMembers(&n);
+            SetColorMembers(members, n, nullptr);
+        }
         break;
     case DLL_PROCESS_DETACH:
         UnbindSnmpApi();

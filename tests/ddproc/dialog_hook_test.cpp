@@ -14,6 +14,7 @@
 #include "ddproc/dialogs/ui_proc_path.h"
 #include "ddproc/model/dd_defaults.h"
 #include "ddproc/model/ddproc_model.h"
+#include "ddproc/dd_sheet.h"
 #include "platform/ui_fixture.h"
 #include "plat/win.h"
 #include "stubs/colordlg/color_services_stub.h"
@@ -78,21 +79,8 @@ const ColorMemberDesc kMember123Type3 = {123, CMF_TYPE3, 123, 6633, kHelp, kCont
                                          nullptr, nullptr};
 const ColorMemberDesc* const kTable[] = {&kMember, &kMember123, &kMember123Type3};
 
-struct Sheet {
-    Sheet()
-    {
-        s = std::make_unique<SheetState>();
-        std::memset(s.get(), 0, sizeof(SheetState));
-        s->bContextKind = CONTEXT_KIND_SHEET;
-        s->pWorkState = s->abWorkState;
-        s->bPermitted = TRUE;
-        s->pSelf = s->pSelf2 = s.get();
-        page.lParam = reinterpret_cast<LPARAM>(s.get());
-    }
-    OEMDEV* doc() { return DdGetDocDMode(&page); }
+struct Sheet : DdSheet {
     BYTE& at(DWORD off) { return bytes(doc())[off]; }
-    std::unique_ptr<SheetState> s;
-    PROPSHEETPAGEW page = {};
 };
 
 // The hosting procedure a VARNEL_U dialog would be: the entry first, its answer when handled.

@@ -221,4 +221,33 @@ TEST_F(DrvhostProperties, QualityDialogsOnTheSampleAndOnAVariant) {
     }
 }
 
+// The colour setting dialogs open by their template; a type-3 model shows 123's other member.
+TEST_F(DrvhostProperties, ColorSettingMembersChangeTheirFieldsAndShowTheirPictures) {
+    const std::string dir = state_.dir();
+    ASSERT_EQ(drvhost("install --name T3 --driver-dir '" VARNEL_DRIVER_DIR "/../driver-variants/colorsetting3' "
+                      "--port file:/dev/null").rc,
+              0);
+    std::ofstream(dir + "/change.txt") << "select 1332 1\nselect 1524 2\nok\n";
+    const Result changed = drvhost("properties P --dialog ColorSettingDlgProc:2505 --script '" + dir +
+                                   "/change.txt' --picture '" + dir + "/2505.png'");
+    EXPECT_EQ(changed.rc, 0) << changed.out;
+    EXPECT_TRUE(Has(changed, "setting: ColorImage.nScreen: 1 -> 2\n")) << changed.out;
+    EXPECT_TRUE(Has(changed, "setting: nSimProfileMode: 0 -> 2\n")) << changed.out;
+
+    std::ofstream(dir + "/look.txt") << "cancel\n";
+    const struct {
+        const char* printer;
+        int tmpl;
+    } members[] = {{"P", 122},  {"P", 123},  {"T3", 123}, {"P", 124},  {"P", 125},  {"P", 128},  {"P", 2505},
+                   {"P", 2506}, {"P", 2507}, {"P", 2508}, {"P", 2529}, {"P", 2530}, {"P", 2589}, {"P", 2590}};
+    for (const auto& m : members) {
+        const std::string png = dir + "/member-" + m.printer + "-" + std::to_string(m.tmpl) + ".png";
+        const Result r = drvhost(std::string("properties ") + m.printer + " --dialog ColorSettingDlgProc:" +
+                                 std::to_string(m.tmpl) + " --script '" + dir + "/look.txt' --picture '" + png + "'");
+        EXPECT_EQ(r.rc, 0) << m.tmpl << "\n" << r.out;
+        std::ifstream in(png, std::ios::binary | std::ios::ate);
+        EXPECT_GT(in ? int(in.tellg()) : 0, 1000) << png;
+    }
+}
+
 }  // namespace

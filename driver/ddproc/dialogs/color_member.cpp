@@ -198,17 +198,24 @@ void on_change(const ColorMemberDesc& d, const ColorMemberControl& c, HWND hDlg)
     OEMDEV* pDoc = DdGetDocDMode(context_of(hDlg));
     if (!pDoc)
         return;
-    auto* field = reinterpret_cast<BYTE*>(pDoc) + c.dwFieldOffset;
-    const bool spanOk = c.dwFieldOffset <= sizeof(OEMDEV) && c.cbField <= sizeof(OEMDEV) - c.dwFieldOffset;
-    std::vector<BYTE> old;
-    if (spanOk)
-        old.assign(field, field + c.cbField);
+    struct Saved {
+        BYTE* at;
+        std::vector<BYTE> bytes;
+    } saved[2] = {};
+    const DWORD spans[2][2] = {{c.dwFieldOffset, c.cbField}, {c.dwRecordOffset, c.cbRecord}};
+    for (int i = 0; i < 2; ++i)
+        if (spans[i][1] && spans[i][0] <= sizeof(OEMDEV) && spans[i][1] <= sizeof(OEMDEV) - spans[i][0]) {
+            saved[i].at = reinterpret_cast<BYTE*>(pDoc) + spans[i][0];
+            saved[i].bytes.assign(saved[i].at, saved[i].at + spans[i][1]);
+        }
     if (c.pfnRead)
         c.pfnRead(hDlg, c.wId, pDoc);
     if (st && st->hUiLib && st->pfnConstraints) {
         const LONG r = st->pfnConstraints(FALSE, hDlg, st->hToolWnd, c.wId, -1, nullptr);
-        if ((r == 100 || r == 101) && spanOk) {
-            std::memcpy(field, old.data(), old.size());
+        if ((r == 100 || r == 101) && !saved[0].bytes.empty()) {
+            for (const Saved& v : saved)
+                if (!v.bytes.empty())
+                    std::memcpy(v.at, v.bytes.data(), v.bytes.size());
             if (c.pfnSelect)
                 c.pfnSelect(hDlg, c.wId, pDoc);
         }

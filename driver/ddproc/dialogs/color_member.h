@@ -23,6 +23,9 @@ struct ColorMemberControl {
     void (*pfnFill)(HWND hDlg, WORD wId, const OEMDEV* pDoc);    // combos: the list (may be null)
     void (*pfnSelect)(HWND hDlg, WORD wId, const OEMDEV* pDoc);  // field to control
     void (*pfnRead)(HWND hDlg, WORD wId, OEMDEV* pDoc);          // control to field
+    // A second span a declined change puts back: the record a reader fills with the field (none: 0).
+    DWORD dwRecordOffset = 0;
+    DWORD cbRecord = 0;
 };
 
 struct ColorFieldSpan {        // what Default copies from the default block

@@ -163,10 +163,30 @@ const HostOpenerRow* FindHostOpener(int nTemplateId)
 
 namespace {
 
+// The row of the named procedure for the template the argument names in decimal, or null.
+const DialogProcRow* row_of_template(LPCSTR pszProc, LPCWSTR pszArg)
+{
+    if (!pszArg || !*pszArg)
+        return nullptr;
+    int id = 0;
+    for (LPCWSTR p = pszArg; *p; ++p) {
+        if (*p < u'0' || *p > u'9' || id > 100000)
+            return nullptr;
+        id = id * 10 + (*p - u'0');
+    }
+    const DialogProcRow* row = FindDialogProcByTemplate(id);
+    return row && row->pszName && std::strcmp(row->pszName, pszProc) == 0 ? row : nullptr;
+}
+
 INT_PTR open_named(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR pszArg, DEVMODEW* pdm, DWORD cbDm, HOSTDLGINITPROC pfnInit,
                    void* pv, bool bPrinterSheet)
 {
     const DialogProcRow* row = FindDialogProcByName(pszProc);
+    // A procedure that serves several templates takes the template as its argument.
+    if (const DialogProcRow* named = row ? row_of_template(pszProc, pszArg) : nullptr) {
+        row = named;
+        pszArg = nullptr;
+    }
     if (!row || !row->pfnProc) {
         SetLastError(ERROR_NOT_FOUND);
         return -1;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dproc/colordialogs/color_adjust_dlg.h"
+#include "dproc/colordialogs/color_setting_dlg.h"
 #include "dproc/consumables/consumables_dlg.h"
 #include "dproc/cropmarks/crop_mark_dlg.h"
 #include "dproc/devoverlay/file_list.h"
@@ -37,6 +38,11 @@ const DialogProcRow kRows[] = {
     {0, "MiddleServerAuthDlgProc", MiddleServerAuthDlgProc, OpenMiddleServerAuthDlgOnSheet},
     {116, "StyleSettingDlgProc", StyleSettingDlgProc},
     {117, "BindingMarginDlgProc", BindingMarginDlgProc},
+    {122, "ColorSettingDlgProc", ColorSettingDlgProc<122>},
+    {123, "ColorSettingDlgProc", ColorSettingDlgProc<123>},
+    {124, "ColorSettingDlgProc", ColorSettingDlgProc<124>},
+    {125, "ColorSettingDlgProc", ColorSettingDlgProc<125>},
+    {128, "ColorSettingDlgProc", ColorSettingDlgProc<128>},
     {DLG_PAPER_SETTING, "PaperSettingDlgProc", mediadlg::PaperSettingDlgProc},
     {DLG_USER_SETTING, "UserSettingDlgProc", UserSettingDlgProc},
     {134, "BookletSettingDlgProc", BookletSettingDlgProc},
@@ -59,7 +65,15 @@ const DialogProcRow kRows[] = {
     {IDD_USER_AUTHENTIC, "UserAuthenticDlgProc", UserAuthenticDlgProc},
     {IDD_AUTH_SERVER, "AuthServerDlgProc", AuthServerDlgProc},
     {DLG_TAB_IMAGE_SHIFT, "TabImageShiftDlgProc", TabImageShiftDlgProc},
+    {2505, "ColorSettingDlgProc", ColorSettingDlgProc<2505>},
+    {2506, "ColorSettingDlgProc", ColorSettingDlgProc<2506>},
+    {2507, "ColorSettingDlgProc", ColorSettingDlgProc<2507>},
+    {2508, "ColorSettingDlgProc", ColorSettingDlgProc<2508>},
+    {2529, "ColorSettingDlgProc", ColorSettingDlgProc<2529>},
+    {2530, "ColorSettingDlgProc", ColorSettingDlgProc<2530>},
     {DLG_PAGE_NUM_START, "PageNumStartNumDlgProc", PageNumStartNumDlgProc},
+    {2589, "ColorSettingDlgProc", ColorSettingDlgProc<2589>},
+    {2590, "ColorSettingDlgProc", ColorSettingDlgProc<2590>},
     {DLG_ENTRY_NAME_SELECT, "EntryNameSelectDlgProc", paperdlg::EntryNameSelectDlgProc},
     {DLG_PAPER_PROFILE_SELECT, "PaperProfileSelectDlgProc", profilelist::PaperProfileSelectDlgProc},
     {DLG_DEV_OVERLAY_INFO, "DevOverlayInfoDlgProc", devovl::DevOverlayInfoDlgProc},
