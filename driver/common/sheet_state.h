@@ -301,7 +301,7 @@ static_assert(sizeof(PaperChangeRecord) == 8 && sizeof(ColorResourceCache) == 20
 static_assert(offsetof(SheetWorkArea, paperBefore) == 938 && offsetof(SheetWorkArea, colorCache) == 946);
 static_assert(offsetof(SheetWorkArea, bUserSettingsLoaded) == 966 && offsetof(SheetWorkArea, pUsbStatusList) == 1002);
 static_assert(offsetof(SheetWorkArea, abInterimCopy) == 1010);
-static_assert(offsetof(SheetWorkArea, DateTimeEditTarget) == 392210 && offsetof(SheetWorkArea, nPageNumStartMax) == 392215);
+static_assert(offsetof(SheetWorkArea, DateTimeEditTarget) == 392210 && offsetof(SheetWorkArea, nPageNumStartMax) == 392232);
 static_assert(offsetof(SheetWorkArea, nEntryPaperNames) == 5482 && offsetof(SheetWorkArea, aEntryPaperNames) == 5486);
 static_assert(offsetof(SheetWorkArea, nEntryPaperNamesBackup) == 104174 && offsetof(SheetWorkArea, nPaperProfiles) == 104194);
 static_assert(offsetof(SheetWorkArea, aPaperProfiles) == 104198 && offsetof(SheetWorkArea, pFormList) == 332666);
