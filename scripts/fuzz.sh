@@ -195,6 +195,7 @@ printf '\x00\x00\x00\x05\x0d\x01\x00\x00\x00\x05\x01\x0b\x03\x0a\x05\x00\x00\x00
 
 # The watermark picture starts from a record whose text, face, size and frame are set, tiled over a page.
 mkdir -p build-fuzz/fuzz-corpus/watermark_preview_fuzz && { head -c 96 /dev/zero; printf 'D\x00R\x00A\x00F\x00T\x00'; head -c 248 /dev/zero; printf 'A\x00r\x00i\x00a\x00l\x00'; head -c 54 /dev/zero; printf '\x01\x00\x2c\x01\xff\x00\x00\x00\x2d\x00'; head -c 16 /dev/zero; printf '\x02\x00\x00\x00\x01\xe8\x03\xdc\x05\xc8\x00\xf0\x00\x00\x00\x01\x01\x02\x01\x01\x00'; } > build-fuzz/fuzz-corpus/watermark_preview_fuzz/tiled
+mkdir -p build-fuzz/fuzz-corpus/paper_view_fuzz && { printf '\x01\x00\x01\xff\xff'; head -c 162 /dev/zero; head -c 72 /dev/zero; printf '\x01'; head -c 8490 /dev/zero; printf '\x01\x02'; } > build-fuzz/fuzz-corpus/paper_view_fuzz/nup
 # The media dialogs' rows start from settings records, a paper list and tray records all of ones.
 mkdir -p build-fuzz/fuzz-corpus/media_rows_fuzz
 { printf '\x01\x02'; head -c 14760 /dev/zero | tr '\0' '\001'; } > build-fuzz/fuzz-corpus/media_rows_fuzz/ones

@@ -149,6 +149,21 @@ struct PreviewOverride {
 };
 static_assert(sizeof(PreviewOverride) == 5);
 
+// A value that an open dialog still decides on, for the paper view: a flag and the value's bytes, as
+// wide as the field it stands for (at most 8). The slots stand in a fixed order, one per field.
+#define PAPER_VIEW_PENDING_SLOTS 18
+struct PaperViewPendingSlot {
+    BYTE bSet;
+    BYTE abValue[8];
+};
+struct PaperViewPending {
+    // nOrientation, nPaperSize, nOutPaperSize, bNup, nNup, bLayout, nLayoutMode, nDuplex, nBinding,
+    // bStaple, nStapleMode, bPunch, nPunchNum, sizInUserDefPaperMM, sizInUserDefPaperIN,
+    // sizOutUserDefPaperMM, sizOutUserDefPaperIN, nPageLayout
+    PaperViewPendingSlot aSlots[PAPER_VIEW_PENDING_SLOTS];
+};
+static_assert(sizeof(PaperViewPendingSlot) == 9 && sizeof(PaperViewPending) == 162);
+
 #define DEV_OVERLAY_COUNT 100
 #define DEV_OVERLAY_TEXT_CCH 48
 // One overlay stored on the printer as the sheet knows it.
@@ -284,7 +299,8 @@ struct SheetWorkArea {
     // The start-number range the opener of the page number start dialog gives it just before each opening.
     LONG  nPageNumStartMin;                          // +392228
     LONG  nPageNumStartMax;                          // +392232
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 392236 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
+    PaperViewPending paperPending;                   // +392236 what the paper view shows of open dialogs
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 392398 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
     // The authentication dialog's: its parameter in a standalone block, then the private block as it
     // opened (Cancel puts it back); the copy ends the area.
     PopupDlgContext popup;
@@ -320,7 +336,8 @@ static_assert(sizeof(DevOverlayRow) == 580 && offsetof(SheetWorkArea, aDevOverla
 static_assert(offsetof(SheetWorkArea, bDevOverlaysFetched) == 392180 && offsetof(SheetWorkArea, pDevOvlPositions) == 392192);
 static_assert(offsetof(SheetWorkArea, nupOverride) == 392200 && offsetof(SheetWorkArea, DateTimeEditTarget) == 392210);
 static_assert(offsetof(SheetWorkArea, dwUserSettingMode) == 392212 && offsetof(SheetWorkArea, bDocPageInitialised) == 392224);
-static_assert(offsetof(SheetWorkArea, nPageNumStartMin) == 392228 && offsetof(SheetWorkArea, abReserved) == 392236);
+static_assert(offsetof(SheetWorkArea, nPageNumStartMin) == 392228 && offsetof(SheetWorkArea, paperPending) == 392236);
+static_assert(offsetof(SheetWorkArea, abReserved) == 392398);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

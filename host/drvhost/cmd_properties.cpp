@@ -31,7 +31,7 @@ const char kUsage[] = "properties PRINTER [--sheet preferences|defaults|advanced
                       "[--picture FILE.png]   "
                       "(script steps: ok, cancel, click ID, type ID TEXT, select ID N, key ID VK, answer N, "
                       "picture FILE)\n"
-                      "       properties PRINTER --preview printer|quality|summary|watermark [--set KEY=VALUE ...] "
+                      "       properties PRINTER --preview paper|printer|quality|summary|watermark [--set KEY=VALUE ...] "
                       "--picture FILE.png [--record]   (one picture of the preview panel; --record prints its drawing calls)";
 
 void print_tabs(HWND sheet, void*) {

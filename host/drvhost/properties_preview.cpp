@@ -99,7 +99,7 @@ int run_properties_preview(HANDLE hPrinter, const std::string& printer, const st
     if (host) DestroyWindow(host);
     if (!draw.drawn) {
         std::fprintf(stderr, "properties: no %s preview: %s\n", view.c_str(),
-                     draw.error == ERROR_INVALID_PARAMETER ? "not a view of the panel (printer, quality, summary, watermark)"
+                     draw.error == ERROR_INVALID_PARAMETER ? "not a view of the panel (paper, printer, quality, summary, watermark)"
                                                            : "the driver drew nothing");
         return draw.error == ERROR_INVALID_PARAMETER ? 2 : 1;
     }

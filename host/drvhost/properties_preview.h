@@ -9,7 +9,7 @@ struct DriverDMode;
 
 namespace drvhost {
 
-// view: printer, quality, summary or watermark. Exit code as the commands return it.
+// view: paper, printer, quality, summary or watermark. Exit code as the commands return it.
 int run_properties_preview(HANDLE hPrinter, const std::string& printer, const std::string& view, const DriverDMode& dm,
                            const std::string& picture, bool record);
 

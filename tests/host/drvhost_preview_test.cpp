@@ -30,7 +30,10 @@ TEST_F(DrvhostPreview, EachViewIsSavedAndRecorded)
         const char* call;   // a drawing call the record shows
     } cases[] = {
         {"printer", 318, 268, "BitBlt 2,2,640,264"},   // the 640-pixel picture, scrolled to its centre
-        {"quality", 318, 268, "FillRect 0,0,318,268"},
+        // The sample chooses its colour mode in a combo, so its quality page shows the paper view too:
+        // composed off-screen and copied in one piece.
+        {"quality", 318, 268, "BitBlt 0,0,318,268"},
+        {"paper --set bNup=1 --set nNup=2 --set nPageLayout=4", 318, 268, "BitBlt 0,0,318,268"},
         {"summary", 318, 148, "BitBlt 0,0,318,148"},
         {"watermark --set bWmk=1 --set WmkInfo.szWmkStr=DRAFT --set WmkInfo.wSize=300", 200, 260,
          "\"DRAFT\""},
@@ -60,7 +63,7 @@ TEST_F(DrvhostPreview, BadRequestsAreRefused)
         int rc;
         const char* text;
     } cases[] = {
-        {"properties P --preview paper --picture " + png, 2, "not a view of the panel"},
+        {"properties P --preview sheet --picture " + png, 2, "not a view of the panel"},
         {"properties P --preview printer", 2, "usage:"},
         {"properties P --preview printer --set NoSuchField=1 --picture " + png, 2, "no such private field"},
         {"properties Nobody --preview printer --picture " + png, 1, "no queue Nobody"},

@@ -13,6 +13,8 @@ import os
 import struct
 import sys
 
+import paper_art
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 LANG_JA, LANG_EN = 1041, 1033
@@ -119,13 +121,12 @@ def size_of(text):
 
 # ---- pictures -------------------------------------------------------------------------------
 
-# Digits of three by five pixels, rows top down, three bits each.
-DIGITS = ["111101101101111", "010110010010111", "111001111100111", "111001111001111", "101101111001001",
-          "111100111001111", "111100111101111", "111001001001001", "111101111101111", "111101111001111"]
 
 # Logical colours: 0 black, 255 white, the others from a small ring of hues.
 HUES = [(0xC0, 0x40, 0x40), (0x40, 0xA0, 0x40), (0x40, 0x60, 0xC0), (0xC0, 0xA0, 0x30), (0x90, 0x40, 0xB0),
         (0x30, 0xA0, 0xB0), (0xE0, 0x80, 0x40)]
+# Two greys after white in the palettes: 254 grey, 253 light grey (the paper view's shadows and text).
+SHADES = {254: (0x80, 0x80, 0x80), 253: (0xD0, 0xD0, 0xD0)}
 
 
 def rgb_of(c):
@@ -133,6 +134,8 @@ def rgb_of(c):
         return (0, 0, 0)
     if c == 255:
         return (255, 255, 255)
+    if c in SHADES:
+        return SHADES[c]
     return HUES[(c - 1) % len(HUES)]
 
 
@@ -156,13 +159,7 @@ def canvas(w, h, ident, cells=0, mask=False):
     if not mask:
         text = str(ident)
         if 4 * len(text) + 1 <= w - 2 * inset and 7 <= h - 2 * inset:
-            x0, y0 = inset + 1, inset + 1
-            for i, ch in enumerate(text):
-                glyph = DIGITS[ord(ch) - 48]
-                for gy in range(5):
-                    for gx in range(3):
-                        if glyph[gy * 3 + gx] == "1":
-                            rows[y0 + gy][x0 + 4 * i + gx] = 255
+            paper_art.draw_digits(rows, inset + 1, inset + 1, text, 255)
     return rows
 
 
@@ -170,7 +167,7 @@ def palette(bpp):
     if bpp == 1:
         return [(0, 0, 0), (255, 255, 255)]
     n = 1 << bpp
-    pal = [(0, 0, 0)] + HUES + [(255, 255, 255)]
+    pal = [(0, 0, 0)] + HUES + [(255, 255, 255)] + [SHADES[254], SHADES[253]]
     return pal + [(0x80, 0x80, 0x80)] * (n - len(pal))
 
 
@@ -181,6 +178,10 @@ def index_of(c, bpp):
         return 0
     if c == 255:
         return len(HUES) + 1
+    if c == 254:
+        return len(HUES) + 2
+    if c == 253:
+        return len(HUES) + 3
     return 1 + (c - 1) % len(HUES)
 
 
@@ -305,7 +306,10 @@ def bitmap_table():
         last = b
         cycle = [size_of(s) for s in sizes.split()]
         for i in range(a, b + 1):
-            out.append((i,) + cycle[(i - a) % len(cycle)])
+            w, h, bpp = cycle[(i - a) % len(cycle)]
+            # The paper view's pictures take the sizes its layout needs, at the table's depth.
+            w, h = paper_art.SIZES.get(i, (w, h))
+            out.append((i, w, h, bpp))
     depths = {}
     for _, _, _, bpp in out:
         depths[bpp] = depths.get(bpp, 0) + 1
@@ -476,6 +480,8 @@ def script_r(out):
         mask = ident in MASK_IDS or (bpp == 1 and ident != 10034)
         cells = h // w if h >= 2 * w and h % w == 0 else (3 if ident == 10034 else 0)
         rows = crop_art(ident, w, h)
+        if rows is None and ident in paper_art.ROLES:
+            rows = paper_art.render(ident, w, h)
         if rows is None:
             rows = canvas(w, h, ident, cells, mask)
         write(os.path.join(art, f"b{ident}.bmp"), bmp_file(dib(rows, bpp)))

@@ -14,15 +14,6 @@ HWND g_hLayoutTipWnd;
 HWND g_hFinishTipWnd;
 HWND g_hCoverTipWnd;
 
-void DrawLayoutPreview(const OEMDEV* pBlk, HDC, const RECT*, PageContext, BOOL bFull)
-{
-    ++g_PreviewCallLog.nLayoutDraws;
-    g_PreviewCallLog.bFull = bFull;
-    g_PreviewCallLog.bHaveBlock = pBlk ? TRUE : FALSE;
-    if (pBlk)
-        std::memcpy(&g_PreviewCallLog.blkDrawn, pBlk, sizeof(OEMDEV));
-}
-
 INT_PTR CmnDocPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     CmnComboDlgHook(hDlg, uMsg, wParam, lParam);

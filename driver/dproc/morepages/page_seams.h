@@ -4,11 +4,10 @@
 #pragma once
 #include "dproc/dmode/oemdev.h"
 #include "dproc/pagectx/page_context.h"
+#include "dproc/preview/paper_view.h"
 #include "dproc/preview/preview_panel.h"
 #include "plat/win.h"
 
-// The layers of the paper view for another dialog's own preview.
-void DrawLayoutPreview(const OEMDEV* pBlk, HDC hdc, const RECT* pRect, PageContext ctx, BOOL bFull);
 
 // The preset stage of every document page; until the preset combo lands only the combo hook runs.
 INT_PTR CmnDocPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);

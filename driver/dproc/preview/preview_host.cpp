@@ -59,7 +59,7 @@ BOOL draw_watermark(const OEMDEV* pBlk, HDC hdc, const RECT* prc)
 
 }  // namespace
 
-// Draws the view ("printer", "quality", "summary" or "watermark") of the settings in pdm for hPrinter
+// Draws the view ("paper", "printer", "quality", "summary" or "watermark") of the settings in pdm for hPrinter
 // into prc of hdc. FALSE with ERROR_INVALID_PARAMETER for another view or a DEVMODE that is not a
 // whole driver DEVMODE, ERROR_NOT_ENOUGH_MEMORY.
 PLAT_EXPORT BOOL HostDrawPreview(HANDLE hPrinter, LPCSTR pszView, const DEVMODEW* pdm, DWORD cbDm, HDC hdc,
@@ -68,7 +68,8 @@ PLAT_EXPORT BOOL HostDrawPreview(HANDLE hPrinter, LPCSTR pszView, const DEVMODEW
     const char* view = pszView ? pszView : "";
     const bool printer = std::strcmp(view, "printer") == 0, quality = std::strcmp(view, "quality") == 0;
     const bool summary = std::strcmp(view, "summary") == 0, watermark = std::strcmp(view, "watermark") == 0;
-    if (!(printer || quality || summary || watermark) || !hPrinter || !pdm || !hdc || !prc ||
+    const bool paper = std::strcmp(view, "paper") == 0;
+    if (!(printer || quality || summary || watermark || paper) || !hPrinter || !pdm || !hdc || !prc ||
         cbDm < DRIVER_DMODE_SIZE || pdm->dmSize != sizeof(DEVMODEW) ||
         pdm->dmDriverExtra != DRIVER_DMODE_SIZE - sizeof(DEVMODEW)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -99,7 +100,7 @@ PLAT_EXPORT BOOL HostDrawPreview(HANDLE hPrinter, LPCSTR pszView, const DEVMODEW
         s->work.preview.bPrinterView = printer ? 1 : 0;
         PreviewPanelProc(nPage, hPage, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(ctx));
     }
-    if (printer || quality) {
+    if (printer || quality || paper) {
         DrawPreviewPanel(nPage, hPage, hdc, prc, ctx, 0);
     } else if (summary) {
         HWND hTip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP, 0, 0, 0, 0, hPage, nullptr, nullptr, nullptr);

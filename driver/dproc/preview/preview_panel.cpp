@@ -2,6 +2,8 @@
 // the user chose last, and the printer picture keeps its scroll position across pages.
 #include "dproc/preview/preview_panel.h"
 
+#include "dproc/preview/paper_view.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -385,9 +387,7 @@ void DrawPreviewPanel(LONG nPageId, HWND hPage, HDC hdc, const RECT* pRect, Page
         if (is_quality_page(nPageId) && !quality_shows_paper()) {
             DrawQualityView(hdc, pRect, ctx, bFrozen);
         } else {
-            // The paper view's own drawing lands with its part; until then its background and frame.
-            FillRect(hdc, pRect, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-            DrawPreviewFrame(hdc, pRect);
+            DrawPaperView(hdc, pRect, ctx, bFrozen);
         }
         return;
     }

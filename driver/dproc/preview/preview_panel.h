@@ -54,11 +54,20 @@ HPALETTE DrawQualityBitmap(HDC hdc, const OEMDEV* pBlk, int xCentre, int yCentre
 // The image and mask ids of the quality picture of an nColorMatch value.
 void GetQualityBitmapIds(int nColorMatch, int* pImage, int* pMask);
 
+// An off-screen picture of cx x cy compatible with hdc, to be copied to the screen in one piece;
+// null when either cannot be made. EndOffscreenDc frees both.
+struct OffscreenDc {
+    HDC hdc;
+    HBITMAP hBmp;
+    HGDIOBJ hOld;
+};
+BOOL BeginOffscreenDc(HDC hdc, int cx, int cy, OffscreenDc* pOut);
+void EndOffscreenDc(OffscreenDc* p);
+
 // A bitmap resource of VARNEL_R as the DIB it is stored as; null when missing or damaged.
 const BITMAPINFOHEADER* LoadImgResDib(int nId, const BYTE** ppBits);
 
-// What the preview was last asked to draw, for the pages' tests: the paper view itself lands with
-// its own part and until then shows only the page background and the frame.
+// What the preview was last asked to draw, for the pages' tests.
 struct PreviewCallLog {
     LONG   nInvalidates;
     HWND   hInvalidated;     // the window whose frame was invalidated

@@ -113,13 +113,10 @@ void DrawQualityView(HDC hdc, const RECT* pRect, PageContext ctx, BOOL bFrozen)
     const int cx = pRect->right - pRect->left, cy = pRect->bottom - pRect->top;
     if (cx <= 0 || cy <= 0)
         return;
-    HDC hMem = CreateCompatibleDC(hdc);
-    HBITMAP hBmp = hMem ? CreateCompatibleBitmap(hdc, cx, cy) : nullptr;
-    if (!hBmp) {
-        if (hMem) DeleteDC(hMem);
+    OffscreenDc off;
+    if (!BeginOffscreenDc(hdc, cx, cy, &off))
         return;
-    }
-    HGDIOBJ hOldBmp = SelectObject(hMem, hBmp);
+    HDC hMem = off.hdc;
     const RECT rcLocal = {0, 0, cx, cy};
     FillRect(hMem, &rcLocal, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     DrawPreviewFrame(hMem, &rcLocal);
@@ -135,7 +132,24 @@ void DrawQualityView(HDC hdc, const RECT* pRect, PageContext ctx, BOOL bFrozen)
         SelectPalette(hdc, hOldPal, FALSE);
     if (hPal)
         DeleteObject(hPal);
-    SelectObject(hMem, hOldBmp);
-    DeleteObject(hBmp);
-    DeleteDC(hMem);
+    EndOffscreenDc(&off);
+}
+
+BOOL BeginOffscreenDc(HDC hdc, int cx, int cy, OffscreenDc* pOut)
+{
+    HDC hMem = CreateCompatibleDC(hdc);
+    HBITMAP hBmp = hMem ? CreateCompatibleBitmap(hdc, cx, cy) : nullptr;
+    if (!hBmp) {
+        if (hMem) DeleteDC(hMem);
+        return FALSE;
+    }
+    *pOut = OffscreenDc{hMem, hBmp, SelectObject(hMem, hBmp)};
+    return TRUE;
+}
+
+void EndOffscreenDc(OffscreenDc* p)
+{
+    SelectObject(p->hdc, p->hOld);
+    DeleteObject(p->hBmp);
+    DeleteDC(p->hdc);
 }
