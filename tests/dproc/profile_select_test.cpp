@@ -338,7 +338,7 @@ TEST_F(ProfileSelect, SizesAreTheSheetsOutputRowsWithTheUserSizeLast)
         selectedSize = selected(d, IDC_PPS_SIZE);
         marked = drawn(d, IDC_PPS_SIZE, index_of(d, IDC_PPS_SIZE, 300));
         unmarked = drawn(d, IDC_PPS_SIZE, index_of(d, IDC_PPS_SIZE, 9));
-        EXPECT_EQ(work().nProfileSizeRows, 3u);
+        EXPECT_EQ(+work().nProfileSizeRows, 3u);
     });
     PlatScriptClose(IDCANCEL);
     EXPECT_EQ(run(), IDCANCEL);
@@ -349,8 +349,8 @@ TEST_F(ProfileSelect, SizesAreTheSheetsOutputRowsWithTheUserSizeLast)
     EXPECT_EQ(lines_with(marked, "DrawIconEx").size(), 1u) << marked;
     EXPECT_TRUE(lines_with(unmarked, "DrawIconEx").empty()) << unmarked;
     // The dialog's copy goes with it.
-    EXPECT_EQ(work().pProfileSizeRows, nullptr);
-    EXPECT_EQ(work().nProfileSizeRows, 0u);
+    EXPECT_TRUE(work().pProfileSizeRows == nullptr);
+    EXPECT_EQ(+work().nProfileSizeRows, 0u);
 }
 
 TEST_F(ProfileSelect, IsFeedDirectionUnfitByTheLengthAcrossThePath)
