@@ -46,8 +46,9 @@ void DrawPicture(HDC hdc, int nId, int x, int y, DWORD dwRop)
     const BITMAPINFOHEADER* p = LoadImgResDib(nId, &pBits);
     if (!p)
         return;
-    SIZE sz;
-    PictureSize(nId, &sz);
+    SIZE sz{};
+    if (!PictureSize(nId, &sz))
+        return;
     StretchDIBits(hdc, x, y, sz.cx, sz.cy, 0, 0, sz.cx, sz.cy, pBits, reinterpret_cast<const BITMAPINFO*>(p),
                   DIB_RGB_COLORS, dwRop);
     if (g_pTrace) {
