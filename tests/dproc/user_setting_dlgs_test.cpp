@@ -448,7 +448,7 @@ TEST_F(UserSetting, StoredCipherLongerThanItsFieldShowsEmpty)
     PlatScriptClose(IDCANCEL);
     UserSettingPopupParam p = popup_param();
     EXPECT_EQ(Popup_UserSettingDlgT2(&p), IDCANCEL);
-    EXPECT_EQ(doc().nSecurePrintPassLen, 74) << "Cancel leaves the job's values as given";
+    EXPECT_EQ(+doc().nSecurePrintPassLen, 74) << "Cancel leaves the job's values as given";
 }
 
 // ---- The secure-print prompt --------------------------------------------------------------------
@@ -630,12 +630,12 @@ TEST_F(UserSetting, ForcedSecurePrintPromptsOncePerSheet)
     doc().nOutputMethod = 3;
     put(doc().szSecurePrintID, u"");
     PlatScriptOnDialog(0, kCaption);
-    look([&](HWND) { EXPECT_EQ(work().dwUserSettingMode, 8u) << "opened by the check"; });
+    look([&](HWND) { EXPECT_EQ(+work().dwUserSettingMode, 8u) << "opened by the check"; });
     PlatScriptClose(IDCANCEL);
     CheckOutputMethodInput(nullptr, &psp);
     EXPECT_EQ(PlatScriptPendingSteps(), 0u);
     EXPECT_TRUE(opened(kCaption));
-    EXPECT_EQ(work().dwUserSettingMode, 0u);
+    EXPECT_EQ(+work().dwUserSettingMode, 0u);
     PlatResetScript();
     CheckOutputMethodInput(nullptr, &psp);
     EXPECT_FALSE(opened(kCaption)) << "cancelling does not bring it back on the next page";
@@ -731,8 +731,8 @@ TEST_F(UserSetting, MissingBoxValuesAreWrittenOnEveryPage)
     EXPECT_EQ(std::u16string(text), u"");
     EXPECT_EQ(get(doc().szBoxFolderName), u"NoName");
     EXPECT_EQ(get(doc().szBoxName), u"");
-    EXPECT_EQ(doc().nFolderPassLen, 0);
-    EXPECT_EQ(work().bDocPageInitialised, 1u);
+    EXPECT_EQ(+doc().nFolderPassLen, 0);
+    EXPECT_EQ(+work().bDocPageInitialised, 1u);
     // Once stored, the values are the user's: a later page leaves the document alone.
     put(doc().szBoxFolderName, u"Mine");
     CheckOutputMethodInput(nullptr, &psp);

@@ -636,9 +636,12 @@ BOOL on_draw(HWND hDlg, LPARAM lParam, int nTemplate)
     static const int k3356[] = {2536, 2537, 2587, 3357, 3457};
     const int* ids = nTemplate == DLG_USER_SETTING ? k132 : k3356;
     const size_t n = nTemplate == DLG_USER_SETTING ? 6 : 5;
+    const UserSettingState* s = state_of(hDlg);
     for (size_t i = 0; i < n; ++i)
         if (ids[i] == id) {
-            ReqDrawStopInfoIcon(hDlg, id, dis, g_StopIconTable);
+            // The icons' reasons live in a sheet's work area: a print-time pop-up has none to read.
+            if (s && !s->bPopup)
+                ReqDrawStopInfoIcon(hDlg, id, dis, g_StopIconTable);
             return TRUE;
         }
     return FALSE;
