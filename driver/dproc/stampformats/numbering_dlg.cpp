@@ -163,11 +163,15 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
     refresh(hDlg);
     const bool typeShown = pUiDeviceModel && pUiDeviceModel->bNumberDlg_Type;
     const bool densityShown = pUiDeviceModel && pUiDeviceModel->bNumberDlg_Color;
-    for (const auto& [shown, ids] : {std::pair{typeShown, std::initializer_list<int>{1705, 1706, 2539}},
-                                     std::pair{false, std::initializer_list<int>{1717, 1039, 2542}},
-                                     std::pair{densityShown, std::initializer_list<int>{2341, 2342, 2543}}})
-        if (!shown)
-            for (int id : ids)
+    struct Hide {
+        bool shown;
+        int ids[3];
+    };
+    const Hide hides[] = {{typeShown, {1705, 1706, 2539}}, {false, {1717, 1039, 2542}},
+                          {densityShown, {2341, 2342, 2543}}};
+    for (const Hide& h : hides)
+        if (!h.shown)
+            for (int id : h.ids)
                 ShowDlgItem(hDlg, id, FALSE);
     return TRUE;
 }

@@ -188,13 +188,15 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
     fill(hDlg, IDC_SIZE, FindStaticOptionTable("DPE_PN_FontSize"));
     show_values(hDlg, pDoc);
     write_samples(hDlg);
-    for (const auto& [shown, ids] :
-         {std::pair{chapter_shown(), std::initializer_list<int>{2554, 2555, 2556, 2557, 2558, 2561, 2562, 2563}},
-          std::pair{font_shown(), std::initializer_list<int>{2625, 2626}},
-          std::pair{size_shown(), std::initializer_list<int>{2627, 2628}}})
-        if (!shown)
-            for (int id : ids)
-                ShowDlgItem(hDlg, id, FALSE);
+    struct Hide {
+        bool shown;
+        int ids[8];   // ended by 0 when shorter
+    };
+    const Hide hides[] = {{chapter_shown(), {2554, 2555, 2556, 2557, 2558, 2561, 2562, 2563}},
+                          {font_shown(), {2625, 2626}}, {size_shown(), {2627, 2628}}};
+    for (const Hide& h : hides)
+        for (int i = 0; !h.shown && i < 8 && h.ids[i]; ++i)
+            ShowDlgItem(hDlg, h.ids[i], FALSE);
     return TRUE;
 }
 
