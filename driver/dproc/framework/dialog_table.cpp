@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dproc/colordialogs/color_adjust_dlg.h"
+#include "dproc/colordialogs/tone_curve_dlg.h"
 #include "dproc/cropmarks/crop_mark_dlg.h"
 #include "dproc/devoverlay/file_list.h"
 #include "dproc/imgshift/image_shift_dlg.h"
@@ -42,6 +43,7 @@ const DialogProcRow kRows[] = {
     {DLG_PB_USER_PAPER, "PBUserPaperDlgProc", PBUserPaperDlgProc},
     {DLG_OUTLINE, "OutLineDlgProc", OutLineDlgProc},
     {234, "PrintTypeDetailDlgProc", PrintTypeDetailDlgProc},
+    {DLG_COLOR_ADJUST_TONE, "ColorAdjustToneCurveDlgProc", ColorAdjustToneCurveDlgProc},
     {IDD_USER_AUTHENTIC, "UserAuthenticDlgProc", UserAuthenticDlgProc},
     {IDD_AUTH_SERVER, "AuthServerDlgProc", AuthServerDlgProc},
     {DLG_TAB_IMAGE_SHIFT, "TabImageShiftDlgProc", TabImageShiftDlgProc},
