@@ -87,12 +87,60 @@ struct PaperChangeRecord {
     DWORD dwRecorded;                         // PAPER_BEFORE_* bits
 };
 
-// The colour-resource cache of the colour adjustment: its head, which the constraint check reads.
-// The lists the colour dialogs keep follow it.
-#define COLOR_ENGINE_SCREENS 8
+// The printer-resident colour resources as the colour adjustment dialogs list them. A row's head is
+// laid out as a model option row, so the owner-drawn combos and the constraint marks take it as one.
+#define COLOR_ENGINE_SCREENS   8
+#define COLOR_ROW_ICON         32515
+#define COLOR_NAME_CCH         48
+#define COLOR_LIST_ROWS        51      // a colour list: fixed choices first, then the printer's
+#define TONE_CURVE_ROWS        101     // the printer's tone curves, and each tone-curve choice list
+struct ColorResourceEntry {
+    DWORD cb;                                 // +0  0: not a model row
+    char  key[32];                            // +4  empty
+    LONG  value;                              // +36 0
+    DWORD mark;                               // +40 constraint mark
+    WORD  iconId;                             // +44 COLOR_ROW_ICON
+    WORD  wPad;                               // +46
+    SHORT nIndex;                             // +48 what OEMDEV stores when the row is chosen
+    WCHAR szName[COLOR_NAME_CCH];             // +50
+};
+struct ColorResourceList {
+    SHORT nLast;                              // last row's index in aRows (rows minus one)
+    ColorResourceEntry aRows[COLOR_LIST_ROWS];
+};
+// The colour-resource cache of the screens-and-profiles colour adjustment. The constraint check reads
+// its head (filled flag, screens); the dialogs its lists.
 struct ColorResourceCache {
     LONG  bFilled;                            // 1 once filled from the printer, the registry or a page start
     SHORT anScreenAvail[COLOR_ENGINE_SCREENS];   // image Dot2, Line1, Line2, Stochastic, then text/graphics; -2: not on the printer
+    ColorResourceList colorConfigs;           // list 1: the model's configuration choices, then the printer's
+    WCHAR szDefaultColorConfig[COLOR_NAME_CCH];
+    ColorResourceList toneCurves;             // list 2
+    WCHAR szDefaultToneCurve[COLOR_NAME_CCH];
+    SHORT nDefaultRGBConv;
+    ColorResourceList rgbSrcProfiles;         // list 3
+    WCHAR szDefaultRGBSrcProfile[COLOR_NAME_CCH];
+    SHORT nDefaultRenderImg, nDefaultRenderGraph, nDefaultRenderText, nDefaultDestProfMethod;
+    ColorResourceList destProfiles;           // list 4
+    WCHAR szDefaultDestProfile[COLOR_NAME_CCH];
+    ColorResourceList devLinkImg, devLinkGraph, devLinkText;   // lists 5, 6, 7
+    WCHAR szDefaultDevLinkImg[COLOR_NAME_CCH], szDefaultDevLinkGraph[COLOR_NAME_CCH], szDefaultDevLinkText[COLOR_NAME_CCH];
+    ColorResourceList detailToneCurves;       // list 8, the management detail's
+    SHORT nDefaultAltColor;                   // 1 off, 2 on
+};
+// The tone-curve cache of the monochrome colour adjustment and the two choice lists built from it.
+struct ToneCurveChoiceList {
+    SHORT nCount;
+    ColorResourceEntry aRows[TONE_CURVE_ROWS];
+};
+struct ToneCurveCache {
+    LONG  bFilled;
+    SHORT nDevCurves;
+    ColorResourceEntry aDevCurves[TONE_CURVE_ROWS];
+    ToneCurveChoiceList imgChoices;
+    WCHAR szDefaultImg[COLOR_NAME_CCH];
+    ToneCurveChoiceList txtChoices;
+    WCHAR szDefaultTxt[COLOR_NAME_CCH];
 };
 
 // The device overlay information of the sheet, as far as the stop icons read it: how many overlays
@@ -205,7 +253,7 @@ struct SheetWorkArea {
     BYTE  abFixSetting[SHEET_FIX_SETTING_SIZE];   // +466 "DD-FixSetting": count, 7 pairs of 32 + 32 chars
     ItemTipList itemTips;                     // +918 the page's combos with item tool-tips
     PaperChangeRecord paperBefore;            // +938
-    ColorResourceCache colorCache;            // +946
+    BYTE  abColorHeadFree[20];                // +946 free: the colour cache lies whole further down
     // The device queries' state for this sheet.
     DWORD bUserSettingsLoaded;                // +966 the per-user authentication values were copied in
     DWORD bInterimCopyMade;                   // +970 InterimUI was copied to InterimUITmp
@@ -300,7 +348,10 @@ struct SheetWorkArea {
     LONG  nPageNumStartMin;                          // +392228
     LONG  nPageNumStartMax;                          // +392232
     PaperViewPending paperPending;                   // +392236 what the paper view shows of open dialogs
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 392398 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
+    // The printer's colour resources of the colour adjustment dialogs.
+    ColorResourceCache colorCache;                   // +392398
+    ToneCurveCache toneCache;                        // +452686
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 497126 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
     // The authentication dialog's: its parameter in a standalone block, then the private block as it
     // opened (Cancel puts it back); the copy ends the area.
     PopupDlgContext popup;
@@ -313,8 +364,12 @@ static_assert(offsetof(SheetWorkArea, apInterSheetList) == 342 && offsetof(Sheet
 static_assert(offsetof(SheetWorkArea, abAuthCancelCopy) == SHEET_WORKAREA_SIZE - SHEET_OEMDEV_SIZE);
 static_assert(offsetof(SheetWorkArea, pPaperLists) == 446 && offsetof(SheetWorkArea, abFixSetting) == 466);
 static_assert(sizeof(ItemTipCtrl) == 12 && sizeof(ItemTipList) == 20 && offsetof(SheetWorkArea, itemTips) == 918);
-static_assert(sizeof(PaperChangeRecord) == 8 && sizeof(ColorResourceCache) == 20);
-static_assert(offsetof(SheetWorkArea, paperBefore) == 938 && offsetof(SheetWorkArea, colorCache) == 946);
+static_assert(sizeof(PaperChangeRecord) == 8 && offsetof(SheetWorkArea, paperBefore) == 938);
+static_assert(sizeof(ColorResourceEntry) == 146 && offsetof(ColorResourceEntry, nIndex) == 48);
+static_assert(sizeof(ColorResourceList) == 7448 && sizeof(ToneCurveChoiceList) == 14748);
+static_assert(sizeof(ColorResourceCache) == 60288 && sizeof(ToneCurveCache) == 44440);
+static_assert(offsetof(ColorResourceCache, colorConfigs) == 20 && offsetof(ColorResourceCache, nDefaultAltColor) == 60286);
+static_assert(offsetof(ToneCurveCache, aDevCurves) == 6 && offsetof(ToneCurveCache, imgChoices) == 14752);
 static_assert(offsetof(SheetWorkArea, bUserSettingsLoaded) == 966 && offsetof(SheetWorkArea, pUsbStatusList) == 1002);
 static_assert(offsetof(SheetWorkArea, abInterimCopy) == 1010);
 static_assert(offsetof(SheetWorkArea, DateTimeEditTarget) == 392210 && offsetof(SheetWorkArea, nPageNumStartMax) == 392232);
@@ -337,7 +392,8 @@ static_assert(offsetof(SheetWorkArea, bDevOverlaysFetched) == 392180 && offsetof
 static_assert(offsetof(SheetWorkArea, nupOverride) == 392200 && offsetof(SheetWorkArea, DateTimeEditTarget) == 392210);
 static_assert(offsetof(SheetWorkArea, dwUserSettingMode) == 392212 && offsetof(SheetWorkArea, bDocPageInitialised) == 392224);
 static_assert(offsetof(SheetWorkArea, nPageNumStartMin) == 392228 && offsetof(SheetWorkArea, paperPending) == 392236);
-static_assert(offsetof(SheetWorkArea, abReserved) == 392398);
+static_assert(offsetof(SheetWorkArea, colorCache) == 392398 && offsetof(SheetWorkArea, toneCache) == 452686);
+static_assert(offsetof(SheetWorkArea, abReserved) == 497126);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

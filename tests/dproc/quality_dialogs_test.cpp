@@ -11,7 +11,11 @@
 #include <vector>
 
 #include "queue_dialog_fixture.h"
+#include "attached_ui_library.h"
+#include "common/user_printer_key.h"
+#include "dproc/colorcache/color_cache.h"
 #include "dproc/colordialogs/color_adjust_dlg.h"
+#include "dproc/colordialogs/tone_curve_dlg.h"
 #include "dproc/constraint/feature_table.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/framework/dialog_table.h"
@@ -386,6 +390,174 @@ TEST_F(QualityDlgs, ColorAdjustWithoutPermissionLocksRowsAndDefault)
     });
     PlatScriptClose(IDOK);
     EXPECT_EQ(open(DLG_COLOR_ADJUST), IDOK);
+}
+
+// ---- Color Adjustment with tone curves ---------------------------------------------------------
+
+constexpr int IDC_TONE_PATCH = 3834, IDC_TONE_IMG = 3784, IDC_TONE_TXT = 3787, IDC_TONE_RESTORE = 3781;
+
+class ToneCurveDlg : public QualityDlgs {
+protected:
+    // The printer's curves as a previous fetch stored them for this user and printer.
+    void stored_curves(const char16_t* defaultImg, const char16_t* defaultTxt)
+    {
+        auto rec = std::make_unique<MonoConfigRecord>();
+        std::memset(rec.get(), 0, sizeof *rec);
+        rec->nToneCurves = 2;
+        rec->aToneCurves[0].nNumber = 11;
+        std::memcpy(rec->aToneCurves[0].szName, u"Gamma 1.8", 18);
+        rec->aToneCurves[1].nNumber = 12;
+        std::memcpy(rec->aToneCurves[1].szName, u"Gamma 2.2", 18);
+        std::memcpy(rec->szDefaultImg, defaultImg, std::char_traits<char16_t>::length(defaultImg) * 2);
+        std::memcpy(rec->szDefaultTxt, defaultTxt, std::char_traits<char16_t>::length(defaultTxt) * 2);
+        ToneCurveCache& t = GetSheetWorkArea(&psp)->toneCache;
+        std::memset(&t, 0, sizeof t);
+        ASSERT_TRUE(StoreMonoConfigRecord(rec.get(), &t));
+        ASSERT_TRUE(SaveToneCurveCache(&psp));
+    }
+    void set_curve(ColorInfoName& f, SHORT index, const char16_t* name)
+    {
+        f.nIndex = index;
+        std::memset(f.szName, 0, sizeof f.szName);
+        std::memcpy(f.szName, name, std::char_traits<char16_t>::length(name) * 2);
+    }
+};
+
+TEST_F(ToneCurveDlg, RestoreTakesThePrinterDefaults)
+{
+    pUiDeviceModel->nDlg_ColorAdjustType = 4;
+    struct Case {
+        const char* what;
+        bool stored;
+        const char16_t *img, *txt;
+        SHORT wantImg, wantTxt;
+    } const cases[] = {
+        {"the printer's image curve, text same as image", true, u"Gamma 2.2", u"_SAMEASIMAGE", 12, 1002},
+        {"image off", true, u"OFF", u"Gamma 1.8", 1000, 11},
+        {"nothing stored: both off", false, u"", u"", 1000, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.stored) {
+            stored_curves(c.img, c.txt);
+        } else {
+            HKEY user = nullptr, k = nullptr;
+            ASSERT_TRUE(OpenUserPrinterKey(h, &user));
+            ASSERT_EQ(RegOpenKeyExW(user, u"Printer Resident\\ToneCurves", 0, KEY_ALL_ACCESS, &k), ERROR_SUCCESS);
+            RegDeleteValueW(k, u"ToneCurvesNum");
+            RegCloseKey(k);
+            RegCloseKey(user);
+        }
+        set_curve(doc().MonoToneCrvImg, 11, u"Gamma 1.8");
+        set_curve(doc().MonoToneCrvTxt, 1000, u"");
+        PlatResetScript();
+        PlatScriptOnDialog(0, kColorAdjust);
+        PlatScriptClick(IDC_TONE_RESTORE);
+        look([&](HWND d) {
+            EXPECT_EQ(+doc().MonoToneCrvImg.nIndex, c.wantImg);
+            EXPECT_EQ(+doc().MonoToneCrvTxt.nIndex, c.wantTxt);
+            // The combos show the rows of the new indexes.
+            const LRESULT sel = SendDlgItemMessageW(d, IDC_TONE_IMG, CB_GETCURSEL, 0, 0);
+            ASSERT_GE(sel, 0);
+            const auto* row = reinterpret_cast<const ColorResourceEntry*>(SendDlgItemMessageW(d, IDC_TONE_IMG, CB_GETITEMDATA, sel, 0));
+            EXPECT_EQ(+row->nIndex, c.wantImg);
+        });
+        PlatScriptClose(IDOK);
+        EXPECT_EQ(open(DLG_COLOR_ADJUST_TONE), IDOK);
+    }
+    // Without a stored copy the image list holds only the model's fixed choices.
+    PlatResetScript();
+    PlatScriptOnDialog(0, kColorAdjust);
+    look([&](HWND d) {
+        const LRESULT n = SendDlgItemMessageW(d, IDC_TONE_IMG, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < n; ++i) {
+            const auto* row = reinterpret_cast<const ColorResourceEntry*>(SendDlgItemMessageW(d, IDC_TONE_IMG, CB_GETITEMDATA, i, 0));
+            EXPECT_GE(+row->nIndex, 1000);
+        }
+    });
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(open(DLG_COLOR_ADJUST_TONE), IDCANCEL);
+}
+
+TEST_F(ToneCurveDlg, TypedValuesOutsideTheirRangesAreNotStored)
+{
+    pUiDeviceModel->nDlg_ColorAdjustType = 4;
+    const LONG dmin = pUiDeviceModel->nDnstDensityMin, dmax = pUiDeviceModel->nDnstDensityMax;
+    doc().nColorPatchPosAdjust = 0;
+    doc().nMonoDensity = 0;
+    PlatScriptOnDialog(0, kColorAdjust);
+    look([&](HWND d) {
+        struct Case {
+            const char16_t* text;
+            SHORT stored;
+        } const cases[] = {{u"250", 0}, {u"100", 100}, {u"101", 100}, {u"1500", 100}, {u"-100", -100}, {u"-1a", -1}};
+        for (const Case& c : cases) {
+            SetDlgItemTextW(d, IDC_TONE_PATCH, c.text);
+            EXPECT_EQ(+doc().nColorPatchPosAdjust, c.stored) << std::string(c.text, c.text + 4);
+        }
+        SetDlgItemTextW(d, IDC_DENSITY, u"-1");
+        EXPECT_EQ(+doc().nMonoDensity, dmin <= -1 ? -1 : 0);
+        const LRESULT pos = SendDlgItemMessageW(d, 2363, TBM_GETPOS, 0, 0);
+        const std::u16string over = u"9";   // past the range's top
+        ASSERT_LT(dmax, 9);
+        SetDlgItemTextW(d, IDC_DENSITY, over.c_str());
+        EXPECT_EQ(+doc().nMonoDensity, dmin <= -1 ? -1 : 0);
+        EXPECT_EQ(SendDlgItemMessageW(d, 2363, TBM_GETPOS, 0, 0), pos);
+    });
+    PlatScriptClose(IDOK);
+    EXPECT_EQ(open(DLG_COLOR_ADJUST_TONE), IDOK);
+    EXPECT_EQ(+doc().nColorPatchPosAdjust, -1);
+}
+
+TEST_F(ToneCurveDlg, IccuRowHelpPermissionAndCancel)
+{
+    pUiDeviceModel->nDlg_ColorAdjustType = 4;
+    struct Case {
+        LONG iccu;
+        DWORD help;
+    } const cases[] = {{0, 6153}, {1, 6154}};
+    for (const Case& c : cases) {
+        pUiDeviceModel->bColorAdjustUseICCU = c.iccu;
+        PlatResetScript();
+        PlatScriptOnDialog(0, kColorAdjust);
+        look([&](HWND d) {
+            for (int id : {3829, 3830, 3831}) EXPECT_EQ(visible(d, id), c.iccu != 0) << id;
+        });
+        const DWORD before = PlatGetShellCallCount();
+        PlatScriptClick(9);
+        look([&](HWND) {
+            ASSERT_EQ(PlatGetShellCallCount(), before + 1);
+            PlatShellCall call{};
+            ASSERT_TRUE(PlatGetShellCall(before, &call, nullptr, 0, nullptr, 0));
+            EXPECT_EQ(call.dwData, c.help);
+        });
+        PlatScriptClose(IDCANCEL);
+        EXPECT_EQ(open(DLG_COLOR_ADJUST_TONE), IDCANCEL);
+    }
+
+    // Without permission the density controls and Default lock with the rest; OK, Cancel, Help stay.
+    sheet->bPermitted = FALSE;
+    PlatResetScript();
+    PlatScriptOnDialog(0, kColorAdjust);
+    look([&](HWND d) {
+        for (int id : {3771, 3775, 3834, 3781, 3784, 3790, 2363, 2360, 2361, 1032}) EXPECT_FALSE(enabled(d, id)) << id;
+        for (int id : {1, 2, 9}) EXPECT_TRUE(enabled(d, id)) << id;
+    });
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(open(DLG_COLOR_ADJUST_TONE), IDCANCEL);
+    sheet->bPermitted = TRUE;
+
+    // A selection the printer no longer has is reset at opening; Cancel undoes that too.
+    stored_curves(u"Gamma 2.2", u"OFF");
+    set_curve(doc().MonoToneCrvImg, 40, u"Vanished");
+    doc().nMonoScrImg = 1;
+    const OEMDEV before = doc();
+    PlatResetScript();
+    PlatScriptOnDialog(0, kColorAdjust);
+    look([&](HWND) { EXPECT_NE(+doc().MonoToneCrvImg.nIndex, 40); });
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(open(DLG_COLOR_ADJUST_TONE), IDCANCEL);
+    EXPECT_EQ(std::memcmp(&doc(), &before, sizeof(OEMDEV)), 0);
 }
 
 }  // namespace

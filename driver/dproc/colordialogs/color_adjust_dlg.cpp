@@ -77,8 +77,7 @@ PageContext context_of(HWND hDlg) { return reinterpret_cast<PageContext>(GetWind
 int8_t field_of(const OEMDEV* pDoc, int row) { return int8_t(reinterpret_cast<const BYTE*>(pDoc)[kRows[row].offset]); }
 void set_field(OEMDEV* pDoc, int row, LONG v) { reinterpret_cast<BYTE*>(pDoc)[kRows[row].offset] = BYTE(int8_t(v)); }
 
-// The whole text as a signed integer: an optional minus sign and at least one digit, nothing else.
-bool parse_int(LPCWSTR psz, LONG* pv)
+bool parse_int_body(LPCWSTR psz, LONG* pv)
 {
     size_t i = 0;
     const bool neg = psz[0] == u'-';
@@ -102,7 +101,7 @@ bool read_row(HWND hDlg, int row, LONG* pv)
     WCHAR sz[64] = {};
     GetDlgItemTextW(hDlg, kRows[row].ids[EDIT], sz, 64);
     const Range r = range_of(row);
-    return parse_int(sz, pv) && *pv >= r.min && *pv <= r.max;
+    return ParseWholeNumber(sz, pv) && *pv >= r.min && *pv <= r.max;
 }
 
 void write_number(HWND hDlg, int id, const char* fmt, LONG v)
@@ -169,13 +168,33 @@ void compact_layout(HWND hDlg, LONG type)
     SetWindowPos(hDlg, nullptr, 0, 0, dlg.right - dlg.left, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void load_row(HWND hDlg, const OEMDEV* pDoc, int row)
+{
+    const LONG v = field_of(pDoc, row);
+    SendDlgItemMessageW(hDlg, kRows[row].ids[SPIN], UDM_SETPOS32, 0, v);
+    write_number(hDlg, kRows[row].ids[EDIT], "%d", v);
+}
+
 void load_rows(HWND hDlg, const OEMDEV* pDoc)
 {
-    for (int row = 0; row < ROWS; ++row) {
-        const LONG v = field_of(pDoc, row);
-        SendDlgItemMessageW(hDlg, kRows[row].ids[SPIN], UDM_SETPOS32, 0, v);
-        write_number(hDlg, kRows[row].ids[EDIT], "%d", v);
-    }
+    for (int row = 0; row < ROWS; ++row) load_row(hDlg, pDoc, row);
+}
+
+void setup_row(HWND hDlg, int row)
+{
+    const Row& r = kRows[row];
+    const Range rg = range_of(row);
+    SendDlgItemMessageW(hDlg, r.ids[EDIT], EM_LIMITTEXT, WPARAM(GetRangeDigitCount(rg.min, rg.max)), 0);
+    SendDlgItemMessageW(hDlg, r.ids[SPIN], UDM_SETRANGE32, WPARAM(rg.min), LPARAM(rg.max));
+    SendDlgItemMessageW(hDlg, r.ids[SLIDER], TBM_SETRANGEMIN, FALSE, rg.min);
+    SendDlgItemMessageW(hDlg, r.ids[SLIDER], TBM_SETRANGEMAX, TRUE, rg.max);
+    SendDlgItemMessageW(hDlg, r.ids[SLIDER], TBM_SETTICFREQ, 1, 0);
+    SendDlgItemMessageW(hDlg, r.ids[SLIDER], TBM_SETPAGESIZE, 0, 1);
+    SendDlgItemMessageW(hDlg, r.ids[SLIDER], TBM_SETLINESIZE, 0, 1);
+    write_number(hDlg, r.ids[MIN_LABEL], "%d", rg.min);
+    write_number(hDlg, r.ids[MAX_LABEL], "+%d", rg.max);
+    UDACCEL accel{0, 1};
+    SendDlgItemMessageW(hDlg, r.ids[SPIN], UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&accel));
 }
 
 // After opening and after Default. Without permission the rows and Default are locked: Default would
@@ -210,21 +229,7 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
                 ShowDlgItem(hDlg, id, FALSE);
                 EnableWindow(GetDlgItem(hDlg, id), FALSE);
             }
-    for (int row = 0; row < ROWS; ++row) {
-        const Row& r = kRows[row];
-        const Range rg = range_of(row);
-        SendDlgItemMessageW(hDlg, r.ids[EDIT], EM_LIMITTEXT, WPARAM(GetRangeDigitCount(rg.min, rg.max)), 0);
-        SendDlgItemMessageW(hDlg, r.ids[SPIN], UDM_SETRANGE32, WPARAM(rg.min), LPARAM(rg.max));
-        SendDlgItemMessageW(hDlg, r.ids[SLIDER], TBM_SETRANGEMIN, FALSE, rg.min);
-        SendDlgItemMessageW(hDlg, r.ids[SLIDER], TBM_SETRANGEMAX, TRUE, rg.max);
-        SendDlgItemMessageW(hDlg, r.ids[SLIDER], TBM_SETTICFREQ, 1, 0);
-        SendDlgItemMessageW(hDlg, r.ids[SLIDER], TBM_SETPAGESIZE, 0, 1);
-        SendDlgItemMessageW(hDlg, r.ids[SLIDER], TBM_SETLINESIZE, 0, 1);
-        write_number(hDlg, r.ids[MIN_LABEL], "%d", rg.min);
-        write_number(hDlg, r.ids[MAX_LABEL], "+%d", rg.max);
-        UDACCEL accel{0, 1};
-        SendDlgItemMessageW(hDlg, r.ids[SPIN], UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&accel));
-    }
+    for (int row = 0; row < ROWS; ++row) setup_row(hDlg, row);
     load_rows(hDlg, pDoc);
     DoConstraintsEx(FALSE, hDlg, nullptr, 0, -1, nullptr, 0);
     final_pass(hDlg, ctx);
@@ -335,6 +340,19 @@ BOOL on_command(HWND hDlg, WPARAM wParam)
 }
 
 }  // namespace
+
+bool ParseWholeNumber(LPCWSTR psz, LONG* pv) { return psz && pv && parse_int_body(psz, pv); }
+
+void SetupMonoDensityControls(HWND hDlg) { setup_row(hDlg, DENSITY); }
+
+void ShowMonoDensity(HWND hDlg, const OEMDEV* pDoc)
+{
+    if (pDoc) load_row(hDlg, pDoc, DENSITY);
+}
+
+void OnMonoDensityEditChange(HWND hDlg) { on_edit_change(hDlg, DENSITY); }
+
+void OnMonoDensitySlider(HWND hDlg, HWND hSlider) { on_slider(hDlg, hSlider); }
 
 INT_PTR CALLBACK ColorAdjustDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {

@@ -398,6 +398,21 @@ DispString g_DispPageNumStartNum[] = {
     {{2627}, {}, "DPE_PN_FontSize"},
     {{2559}, {}, "DPE_PN_Preview"},
     {{2561}, {}, "DPE_PN_ChapterPreview"},
+// The tone-curve Color Adjustment dialog: "Dlg_ColorAdjust" first, then "Dlg_ColorAdjust_T1" over it.
+DispString g_DispColorAdjustToneCurve[] = {
+    {{235}, {}, "Dlg_ColorAdjust"},
+    {{3771}, {}, "MonoToneScreenInfoGet"},
+    {{3772}, {}, "ColorAdj_MonoScreen"},
+    {{3774}, {}, "MonoScrImg"},
+    {{3777}, {}, "MonoScrTxt"},
+    {{3830}, {}, "UseICCU"},
+    {{3833}, {}, "ColorPatchPosAdjust"},
+    {{3779}, {}, "ColorAdj_MonoToneCurve"},
+    {{3781}, {}, "MonoDevStatusCopy"},
+    {{3783}, {}, "MonoToneCrvImg"},
+    {{3786}, {}, "MonoToneCrvTxt"},
+    {{3789}, {}, "MonoKeepTxtDensity"},
+    {{2357}, {}, "Dnst_Density"},
     {},
 };
 
@@ -537,8 +552,8 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_Outline", g_DispOutline, DSL_ALWAYS},
     {"Dlg_ColorAdjust", nullptr, DSL_ALWAYS},
     {"Dlg_ColorConfDetail", nullptr, DSL_ALWAYS},
-    {"Dlg_ColorAdjust", nullptr, DSL_ALWAYS},
-    {"Dlg_ColorAdjust_T1", nullptr, DSL_ALWAYS},
+    {"Dlg_ColorAdjust", g_DispColorAdjustToneCurve, DSL_ALWAYS},
+    {"Dlg_ColorAdjust_T1", g_DispColorAdjustToneCurve, DSL_ALWAYS},
     {"Dlg_FontSetting", nullptr, DSL_ALWAYS},
     {"Property_Other", g_DispPropertyOther, DSL_ALWAYS},
     {"Dlg_VersionInfo", nullptr, DSL_ALWAYS},

@@ -39,6 +39,8 @@ extern DispString g_DispAuthenticSetting[];
 // The Quality page's Out Line (Dlg_Outline) and Color Adjustment (Dlg_ColorAdjust_T1) dialogs.
 extern DispString g_DispOutline[];
 extern DispString g_DispColorAdjustT1[];
+// The tone-curve Color Adjustment dialog (template 235).
+extern DispString g_DispColorAdjustToneCurve[];
 // The user-defined paper dialogs (151, 226, 3312) and the paper profile list's defaults (3002).
 extern DispString g_DispUserPaper[];
 extern DispString g_DispPBUserPaper[];

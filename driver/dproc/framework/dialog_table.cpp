@@ -4,6 +4,7 @@
 
 #include "dproc/colordialogs/color_adjust_dlg.h"
 #include "dproc/colordialogs/color_setting_dlg.h"
+#include "dproc/colordialogs/tone_curve_dlg.h"
 #include "dproc/consumables/consumables_dlg.h"
 #include "dproc/cropmarks/crop_mark_dlg.h"
 #include "dproc/devoverlay/file_list.h"
@@ -61,6 +62,7 @@ const DialogProcRow kRows[] = {
     {DLG_PB_USER_PAPER, "PBUserPaperDlgProc", PBUserPaperDlgProc},
     {DLG_OUTLINE, "OutLineDlgProc", OutLineDlgProc},
     {234, "PrintTypeDetailDlgProc", PrintTypeDetailDlgProc},
+    {DLG_COLOR_ADJUST_TONE, "ColorAdjustToneCurveDlgProc", ColorAdjustToneCurveDlgProc},
     {DLG_DATE_TIME_FORMAT, "DateTimeFormatDlgProc", DateTimeFormatDlgProc},
     {IDD_USER_AUTHENTIC, "UserAuthenticDlgProc", UserAuthenticDlgProc},
     {IDD_AUTH_SERVER, "AuthServerDlgProc", AuthServerDlgProc},

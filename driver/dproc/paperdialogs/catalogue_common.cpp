@@ -6,10 +6,12 @@
 #include <new>
 #include <vector>
 
+#include "common/user_keys.h"
 #include "common/user_printer_key.h"
 #include "dproc/paperdialogs/catalogue_convert.h"
 #include "dproc/framework/ddproc_binding.h"
 #include "dproc/optnames/static_option_names.h"
+#include "dproc/settingtests/setting_tests.h"
 
 namespace paperdlg {
 
@@ -87,6 +89,18 @@ BOOL WriteCatalogueBlob(HANDLE hPrinter, const CatalogueBlob& blob, const void* 
     const DWORD check = CalcRegListChecksum(pSlots, blob.cbSlots);
     std::memcpy(buf.data() + blob.cbSlots, &check, 4);
     return RegSetValueExW(key.h, blob.pszList, 0, REG_BINARY, buf.data(), DWORD(buf.size())) == ERROR_SUCCESS;
+}
+
+DWORD ResolveSheetDeviceAddress(PageContext ctx, char szAddress[DEV_ADDRESS_CB])
+{
+    std::memset(szAddress, 0, DEV_ADDRESS_CB);
+    WCHAR szName[kUserKeyNameCch] = {};
+    if (!GetPrinterNameByHandle(GetSheetPrinter(ctx), szName, kUserKeyNameCch)) szName[0] = 0;
+    UpdateSheetDevAddress(ctx);
+    BOOL bUsb = FALSE;
+    const DWORD rc = GetPrinterIPAddressDProc(FALSE, g_DDProc.hLib, szName, GetSheetDevOption(ctx), &bUsb, szAddress);
+    szAddress[DEV_ADDRESS_CB - 1] = 0;
+    return rc;
 }
 
 DeviceWaitParams CatalogueWaitParams(WaitDialog* pDialog)

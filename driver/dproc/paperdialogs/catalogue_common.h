@@ -4,6 +4,8 @@
 #include <cstddef>
 
 #include "dproc/paperdialogs/catalogue_convert.h"
+#include "dproc/devacquire/device_acquire.h"
+#include "dproc/pagectx/page_context.h"
 #include "dproc/waitdlg/wait_dialog.h"
 #include "plat/win.h"
 
@@ -24,6 +26,10 @@ const OptionItem* FindStaticOptionRows(const char* pszSection);
 BOOL ReadCatalogueBlob(HANDLE hPrinter, const CatalogueBlob& blob, void* pSlots, DWORD* pCount);
 // 1 when both values were written.
 BOOL WriteCatalogueBlob(HANDLE hPrinter, const CatalogueBlob& blob, const void* pSlots, DWORD nCount);
+
+// The device address of the sheet's printer through VARNEL_D (the sheet's own address brought up to
+// date first), terminated within its field; 0 when found.
+DWORD ResolveSheetDeviceAddress(PageContext ctx, char szAddress[DEV_ADDRESS_CB]);
 
 // The wait parameters of a device query of the catalogue: the model's resend switch and time.
 DeviceWaitParams CatalogueWaitParams(WaitDialog* pDialog);

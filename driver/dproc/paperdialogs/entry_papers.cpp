@@ -65,18 +65,7 @@ BYTE* valid_bits(PageContext ctx)
     return d ? d->byEntryPaperBits : nullptr;
 }
 
-// The device address of the sheet's printer through VARNEL_D; 0 when found.
-DWORD resolve_address(PageContext ctx, char szAddress[DEV_ADDRESS_CB])
-{
-    std::memset(szAddress, 0, DEV_ADDRESS_CB);
-    WCHAR szName[kUserKeyNameCch] = {};
-    if (!GetPrinterNameByHandle(GetSheetPrinter(ctx), szName, kUserKeyNameCch)) szName[0] = 0;
-    UpdateSheetDevAddress(ctx);
-    BOOL bUsb = FALSE;
-    const DWORD rc = GetPrinterIPAddressDProc(FALSE, g_DDProc.hLib, szName, GetSheetDevOption(ctx), &bUsb, szAddress);
-    szAddress[DEV_ADDRESS_CB - 1] = 0;
-    return rc;
-}
+DWORD resolve_address(PageContext ctx, char szAddress[DEV_ADDRESS_CB]) { return ResolveSheetDeviceAddress(ctx, szAddress); }
 
 BOOL device_entry_papers(const char* pszAddress, const char* pszCommunity, DevEntryPaperRec* pRecs, LONG* pCount)
 {

@@ -135,14 +135,8 @@ BOOL AcquirePaperProfiles(HWND hWnd, PageContext ctx, BOOL bShowUI)
     InitWaitDialog(&wait, GetSheetPrinter(ctx));
     bool started = false;
     const int failure = [&]() -> int {
-        WCHAR szName[kUserKeyNameCch] = {};
-        if (!GetPrinterNameByHandle(GetSheetPrinter(ctx), szName, kUserKeyNameCch)) szName[0] = 0;
-        UpdateSheetDevAddress(ctx);
         char address[DEV_ADDRESS_CB] = {};
-        BOOL bUsb = FALSE;
-        if (GetPrinterIPAddressDProc(FALSE, g_DDProc.hLib, szName, GetSheetDevOption(ctx), &bUsb, address) != 0)
-            return kMsgNoAnswerEntry;
-        address[DEV_ADDRESS_CB - 1] = 0;
+        if (ResolveSheetDeviceAddress(ctx, address) != 0) return kMsgNoAnswerEntry;
         if (bShowUI) {
             StartWaitDialog(&wait, hWnd);
             started = true;

@@ -58,6 +58,11 @@ struct StubDScript {
     BOOL bPostcardUnit;
     DWORD nPostcardCalls;
     const void* pUsbList;
+    // DDProc_ColorConfigStatus and DDProc_MonoConfigStatus copy these records (75,316 and 104,852
+    // bytes) and succeed when set; they count their calls.
+    const void* pColorConfigRec;
+    const void* pMonoConfigRec;
+    DWORD nColorConfigCalls, nMonoConfigCalls;
 };
 
 typedef void (*PFN_StubVarnelD_SetScript)(StubDScript* pScript);

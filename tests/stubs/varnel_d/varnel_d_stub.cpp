@@ -191,3 +191,20 @@ PLAT_EXPORT BOOL DDProc_SendWOL(const char*, const char* pszMac, const char*)
     std::memcpy(g_script->szLastWolMac, pszMac, std::strlen(pszMac) < 15 ? std::strlen(pszMac) : 15);
     return TRUE;
 }
+
+PLAT_EXPORT BOOL DDProc_ColorConfigStatus(const char* pszAddress, void* pRec, const char*)
+{
+    if (!g_script || !pszAddress || !pRec) return FALSE;
+    ++g_script->nColorConfigCalls;
+    if (!g_script->pColorConfigRec) return FALSE;
+    std::memcpy(pRec, g_script->pColorConfigRec, 75316);
+    return TRUE;
+}
+PLAT_EXPORT BOOL DDProc_MonoConfigStatus(const char* pszAddress, void* pRec, const char*)
+{
+    if (!g_script || !pszAddress || !pRec) return FALSE;
+    ++g_script->nMonoConfigCalls;
+    if (!g_script->pMonoConfigRec) return FALSE;
+    std::memcpy(pRec, g_script->pMonoConfigRec, 104852);
+    return TRUE;
+}
