@@ -398,6 +398,9 @@ DispString g_DispPageNumStartNum[] = {
     {{2627}, {}, "DPE_PN_FontSize"},
     {{2559}, {}, "DPE_PN_Preview"},
     {{2561}, {}, "DPE_PN_ChapterPreview"},
+    {},
+};
+
 // The tone-curve Color Adjustment dialog: "Dlg_ColorAdjust" first, then "Dlg_ColorAdjust_T1" over it.
 DispString g_DispColorAdjustToneCurve[] = {
     {{235}, {}, "Dlg_ColorAdjust"},
