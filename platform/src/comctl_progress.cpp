@@ -2,6 +2,8 @@
 #include <algorithm>
 
 #include "comctl_internal.h"
+#include "plat/gdi_dc.h"
+#include "plat/gdi_draw.h"
 
 namespace user {
 
@@ -95,9 +97,37 @@ LRESULT progress_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     case PBM_GETSTATE:
         return st->state;
-    case WM_PAINT:
-        paint_plain(h, WM_CTLCOLORSTATIC);
+    case WM_PAINT: {
+        // The filled part is the position's share of the range, from the left (from the bottom when
+        // the bar stands), over the background and inside a thin frame.
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        RECT r{};
+        GetClientRect(h, &r);
+        auto fill = [dc](const RECT& area, COLORREF c) {
+            HBRUSH b = CreateSolidBrush(c);
+            FillRect(dc, &area, b);
+            DeleteObject(b);
+        };
+        fill(r, st->bk == CLR_DEFAULT ? GetSysColor(COLOR_BTNFACE) : st->bk);
+        const long long span = (long long)st->high - st->low;
+        RECT in{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+        if (span > 0 && in.right > in.left && in.bottom > in.top) {
+            const bool standing = (GetWindowLongW(h, GWL_STYLE) & PBS_VERTICAL) != 0;
+            const long long done = (long long)st->pos - st->low;
+            if (standing) in.top = LONG(in.bottom - (in.bottom - in.top) * done / span);
+            else in.right = LONG(in.left + (in.right - in.left) * done / span);
+            const COLORREF bar = st->state == PBST_ERROR ? RGB(218, 38, 38)
+                                 : st->state == PBST_PAUSED ? RGB(218, 203, 38)
+                                 : st->bar == CLR_DEFAULT ? RGB(6, 176, 37) : st->bar;
+            if (in.right > in.left && in.bottom > in.top) fill(in, bar);
+        }
+        HBRUSH edge = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
+        FrameRect(dc, &r, edge);
+        DeleteObject(edge);
+        EndPaint(h, &ps);
         return 0;
+    }
     default:
         return DefWindowProcW(h, msg, wp, lp);
     }

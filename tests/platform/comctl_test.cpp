@@ -338,6 +338,40 @@ TEST(CommonControls, TrackBarThumbFollowsThePosition)
     }
 }
 
+// A progress bar shows its position's share of the range: from the left, or from the bottom when it
+// stands, in the bar colour, the rest in the background.
+TEST(CommonControls, ProgressBarFillsItsShare)
+{
+    struct Case { const char* name; DWORD style; int pos; COLORREF bar; POINT filled, empty; } cases[] = {
+        {"a quarter across", 0, 25, CLR_DEFAULT, {10, 5}, {60, 5}},
+        {"own colour, three quarters", 0, 75, RGB(0, 0, 255), {70, 5}, {95, 5}},
+        {"standing, a half", PBS_VERTICAL, 50, RGB(255, 0, 0), {5, 80}, {5, 20}},
+    };
+    for (const Case& c : cases) {
+        const bool standing = c.style & PBS_VERTICAL;
+        HWND pb = CreateWindowExW(0, PROGRESS_CLASSW, u"", WS_POPUP | c.style, 0, 0, standing ? 12 : 102,
+                                  standing ? 102 : 12, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(pb) << c.name;
+        SendMessageW(pb, PBM_SETRANGE32, 0, 100);
+        SendMessageW(pb, PBM_SETPOS, c.pos, 0);
+        if (c.bar != CLR_DEFAULT) SendMessageW(pb, PBM_SETBARCOLOR, 0, c.bar);
+        const HDC dc = CreateCompatibleDC(nullptr);
+        const HBITMAP bm = CreateBitmap(120, 120, 1, 32, nullptr);
+        const HGDIOBJ old = SelectObject(dc, bm);
+        ASSERT_TRUE(PlatPaintWindowPicture(pb, dc));
+        const COLORREF filled = GetPixel(dc, c.filled.x, c.filled.y), empty = GetPixel(dc, c.empty.x, c.empty.y);
+        if (c.bar != CLR_DEFAULT) {
+            EXPECT_EQ(filled, c.bar) << c.name;
+        }
+        EXPECT_NE(filled, empty) << c.name;
+        EXPECT_EQ(empty, GetSysColor(COLOR_BTNFACE)) << c.name;
+        SelectObject(dc, old);
+        DeleteObject(bm);
+        DeleteDC(dc);
+        DestroyWindow(pb);
+    }
+}
+
 TEST(CommonControls, TabItemsAndGeometry)
 {
     DlgBuilder b = controls_template(0);
