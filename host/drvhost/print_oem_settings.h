@@ -21,11 +21,11 @@ bool is_oem_setting(const std::string& kv);
 // Sets the named field of the DEVMODE's private block and stamps its checksum again; a DEVMODE without the
 // block first gets the printer driver's default one. False with *err for an unknown name, a field the settings file does not carry, or a
 // value the field cannot hold.
+bool apply_oem_setting(std::vector<BYTE>& devmode, const std::string& printer, const std::string& kv,
+                       std::string* err);
 // A private field that the public DEVMODE mirrors as a plain copy (tray, orientation, media type, copies,
 // resolution) writes its public twin as well, as the driver's own pages do: the driver takes an
 // application's public fields over its private ones, and a stale twin would undo the setting.
 void mirror_public_twin(DriverDMode& dm, const char* name);
-bool apply_oem_setting(std::vector<BYTE>& devmode, const std::string& printer, const std::string& kv,
-                       std::string* err);
 
 }  // namespace drvhost

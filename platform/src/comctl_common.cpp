@@ -1,5 +1,7 @@
 // Initialisation of the common controls and their WM_NOTIFY sender.
 #include "comctl_internal.h"
+#include "plat/gdi_dc.h"
+#include "plat/gdi_draw.h"
 
 namespace user {
 
@@ -14,6 +16,15 @@ LRESULT send_notify(HWND ctl, NMHDR* hdr, UINT code)
     const HWND target = notify_target(ctl);
     return target ? SendMessageW(target, WM_NOTIFY, WPARAM(w->id), LPARAM(hdr)) : 0;
 }
+
+void fill_rect(HDC dc, RECT r, COLORREF c)
+{
+    const HBRUSH b = CreateSolidBrush(c);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+}
+
+COLORREF color_or(COLORREF c, int sys) { return c == CLR_DEFAULT ? GetSysColor(sys) : c; }
 
 }  // namespace user
 

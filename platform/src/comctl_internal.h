@@ -23,6 +23,10 @@ LRESULT send_notify(HWND ctl, NMHDR* hdr, UINT code);
 // (NM_CUSTOMDRAW); CDRF_DODEFAULT for the other kinds.
 LRESULT button_custom_draw(HWND h, HDC dc, DWORD stage);
 
+// A rectangle filled with one colour; a control's colour, or the system colour while it is CLR_DEFAULT.
+void fill_rect(HDC dc, RECT r, COLORREF c);
+COLORREF color_or(COLORREF c, int sys);
+
 // User actions, as the mouse would do them.
 bool trackbar_user_drag(HWND tb, int pos);
 bool tab_user_select(HWND tab, int item);

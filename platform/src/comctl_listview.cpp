@@ -366,15 +366,6 @@ void toggle_check(HWND h, int i)
     change_state(h, i, INDEXTOSTATEIMAGEMASK(checked ? 1 : 2), LVIS_STATEIMAGEMASK);
 }
 
-void fill_rect(HDC dc, RECT r, COLORREF c)
-{
-    const HBRUSH b = CreateSolidBrush(c);
-    FillRect(dc, &r, b);
-    DeleteObject(b);
-}
-
-COLORREF color_or(COLORREF c, int sys) { return c == CLR_DEFAULT ? GetSysColor(sys) : c; }
-
 bool has_focus(HWND h, const ListViewState* st)
 {
     const HWND f = GetFocus();

@@ -104,12 +104,7 @@ LRESULT progress_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         HDC dc = BeginPaint(h, &ps);
         RECT r{};
         GetClientRect(h, &r);
-        auto fill = [dc](const RECT& area, COLORREF c) {
-            HBRUSH b = CreateSolidBrush(c);
-            FillRect(dc, &area, b);
-            DeleteObject(b);
-        };
-        fill(r, st->bk == CLR_DEFAULT ? GetSysColor(COLOR_BTNFACE) : st->bk);
+        fill_rect(dc, r, color_or(st->bk, COLOR_BTNFACE));
         const long long span = (long long)st->high - st->low;
         RECT in{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
         if (span > 0 && in.right > in.left && in.bottom > in.top) {
@@ -120,7 +115,7 @@ LRESULT progress_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             const COLORREF bar = st->state == PBST_ERROR ? RGB(218, 38, 38)
                                  : st->state == PBST_PAUSED ? RGB(218, 203, 38)
                                  : st->bar == CLR_DEFAULT ? RGB(6, 176, 37) : st->bar;
-            if (in.right > in.left && in.bottom > in.top) fill(in, bar);
+            if (in.right > in.left && in.bottom > in.top) fill_rect(dc, in, bar);
         }
         HBRUSH edge = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
         FrameRect(dc, &r, edge);

@@ -148,10 +148,7 @@ std::vector<MemberSpec> member_specs()
         {2529, act, 125, 6633, halftones, RGB_PLAIN, 0, OD_NONE, LOCK_ALL, {img, text, graph}, false},
         {2530, act, 125, 6632, halftones, RGB_PLAIN, 0, OD_NONE, LOCK_ALL, {img, text, graph}, false},
         {2589, dl | ref, 128, 6633, cat({img4, text4, graph4, sim}), RGB_PROFILES, 0, OD_NONE, LOCK_ALL,
-         join(object128(kImgRgb, img, F(nImageDestColor), F(ImageDestSc), nullptr),
-              object128(kTextRgb, text, F(nCharDestColor), F(CharDestSc), nullptr),
-              object128(kGraphRgb, graph, F(nGraphDestColor), F(GraphDestSc), nullptr), kSimulation),
-         true},
+         d128, true},
         {2590, 0, 123, 6632, cat({{CS_COMMON_RGB}, imgCommon, textCommon, {CS_GRAPH_MATCH, CS_GRAPH_GRAY, CS_GRAPH_HALFTONE}}),
          RGB_PLAIN, 0, OD_COMMON, LOCK_ALL, d2590, false},
     };

@@ -122,19 +122,7 @@ void fill_combos(HWND hDlg, const OEMDEV* d)
 
 void show_patch(HWND hDlg, const OEMDEV* d)
 {
-    WCHAR sz[16] = {};
-    const LONG v = d->nColorPatchPosAdjust;
-    int n = 0;
-    LONG a = v < 0 ? -v : v;
-    WCHAR rev[16];
-    do {
-        rev[n++] = WCHAR(u'0' + a % 10);
-        a /= 10;
-    } while (a && n < 12);
-    int k = 0;
-    if (v < 0) sz[k++] = u'-';
-    while (n) sz[k++] = rev[--n];
-    SetDlgItemTextW(hDlg, IDC_PATCH, sz);
+    SetDlgItemInt(hDlg, IDC_PATCH, UINT(LONG(d->nColorPatchPosAdjust)), TRUE);
 }
 
 // OK, Cancel and Help stay usable.

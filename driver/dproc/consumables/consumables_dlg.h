@@ -1,6 +1,7 @@
 // Consumables: the levels and states of up to twelve supplies of the printer, read over SNMP when the
 // dialog opens and on Refresh, and the button that opens the model's ordering page.
 #pragma once
+#include <cstddef>
 #include "dproc/pagectx/page_context.h"
 #include "plat/win.h"
 
@@ -33,6 +34,10 @@ struct ConsumStatus {
 };
 #pragma pack(pop)
 static_assert(sizeof(ConsumSupplyRow) == 80 && sizeof(ConsumStatus) == 44);
+static_assert(offsetof(ConsumSupplyRow, kind) == 32 && offsetof(ConsumSupplyRow, state) == 40 &&
+              offsetof(ConsumSupplyRow, suffix) == 44 && offsetof(ConsumSupplyRow, colour) == 76);
+static_assert(offsetof(ConsumStatus, kind) == 32 && offsetof(ConsumStatus, value) == 36 &&
+              offsetof(ConsumStatus, colour) == 40);
 
 INT_PTR CALLBACK ConsumablesDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 void SetConsumableLabels(HWND hDlg);

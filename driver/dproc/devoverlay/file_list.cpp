@@ -53,19 +53,10 @@ LPCWSTR column_text(const DevOverlayRow& r, int c)
     }
 }
 
-// A text of at most DEV_OVERLAY_TEXT_CCH - 1 characters whatever the row holds.
-void bounded(LPWSTR out, LPCWSTR in)
-{
-    size_t n = 0;
-    for (; n + 1 < DEV_OVERLAY_TEXT_CCH && in[n]; ++n)
-        out[n] = in[n];
-    out[n] = 0;
-}
-
 void set_text(HWND hList, int row, int sub, LPCWSTR text)
 {
     WCHAR buf[DEV_OVERLAY_TEXT_CCH];
-    bounded(buf, text);
+    CopyDispText(buf, DEV_OVERLAY_TEXT_CCH, text);   // at most the field, whatever the row holds
     LVITEMW it{};
     it.iSubItem = sub;
     it.pszText = buf;

@@ -137,10 +137,7 @@ void apply_enable_rule(HWND hDlg, PageContext ctx)
 void set_cell(HWND hList, int row, int column, LPCWSTR text)
 {
     WCHAR buf[DEV_OVERLAY_TEXT_CCH];
-    size_t n = 0;
-    for (; text && n + 1 < DEV_OVERLAY_TEXT_CCH && text[n]; ++n)
-        buf[n] = text[n];
-    buf[n] = 0;
+    CopyDispText(buf, DEV_OVERLAY_TEXT_CCH, text ? text : u"");
     LVITEMW it{};
     it.iSubItem = column;
     it.pszText = buf;

@@ -6,17 +6,15 @@
 
 namespace {
 
-void natural_order(DWORD (&order)[DEV_OVERLAY_COUNT])
-{
-    for (DWORD i = 0; i < DEV_OVERLAY_COUNT; ++i)
-        order[i] = i + 1;
-}
-
 LPCWSTR w(const std::u16string& s) { return reinterpret_cast<LPCWSTR>(s.c_str()); }
 
 }  // namespace
 
-void NaturalDevOverlayOrder(DWORD (&order)[DEV_OVERLAY_COUNT]) { natural_order(order); }
+void NaturalDevOverlayOrder(DWORD (&order)[DEV_OVERLAY_COUNT])
+{
+    for (DWORD i = 0; i < DEV_OVERLAY_COUNT; ++i)
+        order[i] = i + 1;
+}
 
 BOOL DevOverlayOrderFromValue(const void* pData, DWORD cb, DWORD (&order)[DEV_OVERLAY_COUNT])
 {
@@ -39,7 +37,7 @@ BOOL DevOverlayOrderFromValue(const void* pData, DWORD cb, DWORD (&order)[DEV_OV
             return TRUE;
         }
     }
-    natural_order(order);
+    NaturalDevOverlayOrder(order);
     return FALSE;
 }
 

@@ -12,13 +12,7 @@ namespace devovl {
 
 namespace {
 
-void copy_text(WCHAR (&out)[DEV_OVERLAY_TEXT_CCH], LPCWSTR in)
-{
-    size_t n = 0;
-    for (; in && n + 1 < DEV_OVERLAY_TEXT_CCH && in[n]; ++n)
-        out[n] = in[n];
-    out[n] = 0;
-}
+void copy_text(WCHAR (&out)[DEV_OVERLAY_TEXT_CCH], LPCWSTR in) { CopyDispText(out, DEV_OVERLAY_TEXT_CCH, in ? in : u""); }
 
 }  // namespace
 

@@ -65,8 +65,6 @@ BYTE* valid_bits(PageContext ctx)
     return d ? d->byEntryPaperBits : nullptr;
 }
 
-DWORD resolve_address(PageContext ctx, char szAddress[DEV_ADDRESS_CB]) { return ResolveSheetDeviceAddress(ctx, szAddress); }
-
 BOOL device_entry_papers(const char* pszAddress, const char* pszCommunity, DevEntryPaperRec* pRecs, LONG* pCount)
 {
     auto f = reinterpret_cast<PFN_EntryPaperNameStatus>(g_DDProc.apfn[DDP_DDProc_EntryPaperNameStatus]);
@@ -231,7 +229,7 @@ BOOL AcquireEntryPaperNames(HWND hWnd, PageContext ctx)
 {
     if (!ctx || !GetSheetWorkArea(ctx)) return FALSE;
     char address[DEV_ADDRESS_CB];
-    if (resolve_address(ctx, address) != 0) return FALSE;
+    if (ResolveSheetDeviceAddress(ctx, address) != 0) return FALSE;
     Hourglass hourglass;
     hourglass.begin();
     const BOOL ok = FetchEntryPaperNames(hWnd, ctx, address);
@@ -248,7 +246,7 @@ BOOL RefreshEntryPaperNames(HWND hWnd, PageContext ctx)
     WaitBox wait(GetSheetPrinter(ctx));
     const int failure = [&]() -> int {
         char address[DEV_ADDRESS_CB];
-        if (resolve_address(ctx, address) != 0) return kMsgNoAnswerEntry;
+        if (ResolveSheetDeviceAddress(ctx, address) != 0) return kMsgNoAnswerEntry;
         wait.start(hWnd);
         char community[SNMP_COMMUNITY_CB] = {};
         GetSnmpReadCommunity(GetSheetPrinter(ctx), community, sizeof community);

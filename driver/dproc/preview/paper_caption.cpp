@@ -1,5 +1,6 @@
 // The caption over the paper view: which paper the document has, an arrow, which paper it prints on,
 // each custom size in the unit the user chose, and the copies.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -206,7 +207,9 @@ BOOL GetDeviceCustomPaperUnit(PageContext ctx, LPCWSTR pszName, BYTE* pUnit)
                 break;
             if (e.nValue < dmode::kPaperDeviceFirst || e.nValue > dmode::kPaperDeviceLast)
                 continue;
-            if (std::u16string(e.szName, std::char_traits<char16_t>::length(e.szName) < 36 ? std::char_traits<char16_t>::length(e.szName) : 36) == pszName) {
+            // A device paper's name need not end inside its field.
+            const size_t len = size_t(std::find(std::begin(e.szName), std::end(e.szName), u'\0') - std::begin(e.szName));
+            if (std::u16string(e.szName, len) == pszName) {
                 if (pUnit) *pUnit = BYTE(e.nUnit);
                 return TRUE;
             }

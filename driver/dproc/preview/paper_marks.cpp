@@ -618,7 +618,7 @@ void DrawBookletFinishMark(HDC hdc, const RECT* pSheet, const OEMDEV* pBlk, BOOL
 LONG PaperSignEscapement(LONG nAngle)
 {
     // A true modulo: one step of 3,600 would leave angles beyond a turn outside the tables.
-    LONG e = (nAngle * 10) % 3600;
+    LONG e = (nAngle % 360) * 10;
     return e < 0 ? e + 3600 : e;
 }
 

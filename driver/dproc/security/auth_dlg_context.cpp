@@ -189,7 +189,7 @@ void ShowAuthCipher(HWND hDlg, int nCtrlId, HANDLE hPrinter, const CHAR* pField,
 {
     BYTE buf[kCipherTextCch] = {};
     WCHAR text[kCipherTextCch] = {};
-    if (nLen > 0 && DWORD(nLen) <= cbField) {
+    if (nLen > 0 && DWORD(nLen) <= cbField && cbField <= sizeof buf) {
         std::memcpy(buf, pField, cbField);
         DWORD n = DecryptUIString(hPrinter, buf, DWORD(nLen), cbField);
         if (n >= cbField)
