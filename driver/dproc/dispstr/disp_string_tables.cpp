@@ -154,6 +154,48 @@ DispString g_DispTABImageShift[] = {
     {},
 };
 
+DispString g_DispPerfectBinding[] = {
+    {{2309}, {}, "Dlg_PerfectBinding"},
+    {{2310}, {}, "PBCoverMode"},
+    {{2312}, {}, "PBCoverTray"},
+    {{3325}, {}, "PBCoverSize"},
+    {{2314}, {}, "PBCoverDuplex"},
+    {{2316}, {}, "PBCoverTriming"},
+    {{2318}, {}, "PBSpinWidth"},
+    {{2321}, {}, "PBSpinWidthRange"},
+    {{3099}, {}, "EntryNameSetting_PBTray"},
+    {{3297}, {}, "PBCoverGlossyMode"},
+    {{3612}, {}, "PBCoverCrease"},
+    {},
+};
+DispString g_DispOffsetSetting[] = {
+    {{217}, {}, "Dlg_OffsetSetting"},
+    {{3247}, {}, "Offset_SortOn"},
+    {{3233}, {}, "Offset_SortOnCopies"},
+    {{3243}, {}, "Offset_SortOnCopiesUnit"},
+    {{3244}, {}, "Offset_SortOnCopiesRange"},
+    {{3236}, {}, "Offset_SortOnSheets"},
+    {{3245}, {}, "Offset_SortOnSheetsUnit"},
+    {{3246}, {}, "Offset_SortOnSheetsRange"},
+    {{3239}, {}, "Offset_SortOnSheetsCopies"},
+    {{3248}, {}, "Offset_SortOff"},
+    {{3249}, {}, "Offset_SortOffSheets"},
+    {{3250}, {}, "Offset_SortOffCopiesUnit"},
+    {{3251}, {}, "Offset_SortOffCopiesRange"},
+    {{3242}, {}, "Offset_SortOffCopiesRelay"},
+    {},
+};
+DispString g_DispRingBinding[] = {
+    {{232}, {}, "Dlg_RingBinding"},
+    {{3482}, {}, "RB_FrontFace"},
+    {{3483}, {}, "RB_FrontFaceOut"},
+    {{3484}, {}, "RB_FrontFaceIn"},
+    {{3486}, {}, "RB_BackFace"},
+    {{3488}, {}, "RB_BackFaceOut"},
+    {{3487}, {}, "RB_BackFaceIn"},
+    {},
+};
+
 DispString g_DispMediaType[] = {
     {{130}, {}, "Dlg_MediaType"},
     {{1845}, {}, "MediaInfo"},
@@ -483,7 +525,7 @@ const DispStringLoad kDispStringLoads[] = {
     {"PgBar_MyTab_Waiting", nullptr, DSL_ALWAYS},
     {"MyTab_Right_Menu", nullptr, DSL_ALWAYS},
     {"Dlg_MyTab_Management", nullptr, DSL_ALWAYS},
-    {"Dlg_OffsetSetting", nullptr, DSL_ALWAYS},
+    {"Dlg_OffsetSetting", g_DispOffsetSetting, DSL_ALWAYS},
     {"Property_1", nullptr, DSL_ALWAYS},
     {"Dlg_UserPaper", g_DispUserPaper, DSL_ALWAYS},
     {"Dlg_PB_UserPaper", g_DispPBUserPaper, DSL_ALWAYS},
@@ -507,8 +549,8 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_SetImgShiftPOD", g_DispSetImgShiftPOD2, DSL_ALWAYS},
     {"Dlg_PrintPosition", g_DispPrintPosition, DSL_ALWAYS},
     {"Property_12", nullptr, DSL_ALWAYS},
-    {"Dlg_RingBinding", nullptr, DSL_ALWAYS},
-    {"Dlg_PerfectBinding", nullptr, DSL_ALWAYS},
+    {"Dlg_RingBinding", g_DispRingBinding, DSL_ALWAYS},
+    {"Dlg_PerfectBinding", g_DispPerfectBinding, DSL_ALWAYS},
     {"Dlg_TABImageShift", g_DispTABImageShift, DSL_ALWAYS},
     {"Dlg_PrintTypeDetail", g_DispPrintTypeDetail, DSL_ALWAYS},
     {"Property_2", nullptr, DSL_ALWAYS},

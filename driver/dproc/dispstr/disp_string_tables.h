@@ -55,6 +55,9 @@ extern DispString g_DispSetImgShiftMFP[];
 extern DispString g_DispSetImgShiftPOD[];
 extern DispString g_DispSetImgShiftPOD2[];
 extern DispString g_DispTABImageShift[];
+extern DispString g_DispPerfectBinding[];
+extern DispString g_DispOffsetSetting[];
+extern DispString g_DispRingBinding[];
 // The Paper Setting (130) and auto-tray paper (164) dialogs.
 extern DispString g_DispMediaType[];
 extern DispString g_DispMediaTypeAuto[];

@@ -9,6 +9,9 @@
 #include "dproc/cropmarks/crop_mark_dlg.h"
 #include "dproc/devoverlay/file_list.h"
 #include "dproc/devoverlay/overlay_info.h"
+#include "dproc/finishdialogs/offset_setting_dlg.h"
+#include "dproc/finishdialogs/perfect_binding_dlg.h"
+#include "dproc/finishdialogs/ring_binding_dlg.h"
 #include "dproc/imgshift/image_shift_dlg.h"
 #include "dproc/layoutdialogs/binding_margin_dlg.h"
 #include "dproc/layoutdialogs/booklet_setting_dlg.h"
@@ -58,14 +61,17 @@ const DialogProcRow kRows[] = {
     {DLG_COLOR_ADJUST, "ColorAdjustDlgProc", ColorAdjustDlgProc},
     {DLG_SECURE_PRINT_PROMPT, "UserSettingSecurityDlgProc", UserSettingSecurityDlgProc, OpenSecurePrintPromptOnSheet},
     {DLG_NUMBERING_LONG, "NumberingEditDlgProc", NumberingEditDlgProc, OpenNumberingOnSheet},
+    {DLG_OFFSET_SETTING, "OffsetSettingDlgProc", OffsetSettingDlgProc},
     {225, "CropMarkDlgProc", CropMarkDlgProc},
     {DLG_PB_USER_PAPER, "PBUserPaperDlgProc", PBUserPaperDlgProc},
     {DLG_OUTLINE, "OutLineDlgProc", OutLineDlgProc},
+    {DLG_RING_BINDING, "RingBindingDlgProc", RingBindingDlgProc},
     {234, "PrintTypeDetailDlgProc", PrintTypeDetailDlgProc},
     {DLG_COLOR_ADJUST_TONE, "ColorAdjustToneCurveDlgProc", ColorAdjustToneCurveDlgProc},
     {DLG_DATE_TIME_FORMAT, "DateTimeFormatDlgProc", DateTimeFormatDlgProc},
     {IDD_USER_AUTHENTIC, "UserAuthenticDlgProc", UserAuthenticDlgProc},
     {IDD_AUTH_SERVER, "AuthServerDlgProc", AuthServerDlgProc},
+    {DLG_PERFECT_BINDING, "PerfectBindingDlgProc", PerfectBindingDlgProc},
     {DLG_TAB_IMAGE_SHIFT, "TabImageShiftDlgProc", TabImageShiftDlgProc},
     {2505, "ColorSettingDlgProc", ColorSettingDlgProc<2505>},
     {2506, "ColorSettingDlgProc", ColorSettingDlgProc<2506>},
