@@ -196,10 +196,7 @@ bool custom_size_opens()
 void on_cover_size(HWND hDlg, PageContext ctx, OEMDEV* d)
 {
     const CoverSizeCopy was = keep_cover_size(d);
-    const HWND h = GetDlgItem(hDlg, IDC_SIZE);
-    const LRESULT i = SendMessageW(h, CB_GETCURSEL, 0, 0);
-    if (i < 0 || SendMessageW(h, CB_GETITEMDATA, WPARAM(i), 0) == 0 || SendMessageW(h, CB_GETITEMDATA, WPARAM(i), 0) == CB_ERR)
-        return;
+    // Nothing picked, or an item without its row: nothing to take.
     if (!paperdlg::GetPBCoverSizeSel(hDlg, ctx))
         return;
     if (d->PBCoverPPFValue.nPPFIndex == paperdlg::kPBCoverUserPaper && custom_size_opens()) {
