@@ -78,7 +78,8 @@ const char* const kKeys[] = {
     "ES_ImgShiftMFP_BackI", "ES_ImgShiftMFP_BackO", "ES_ImgShiftMFP_Auto", "ES_ImgShiftPOD_FrontR",
     "ES_ImgShiftPOD_FrontT", "ES_ImgShiftPOD_BackR", "ES_ImgShiftPOD_BackT", "ES_ImgShiftPOD_Tab1",
     "ES_ImgShiftPOD_Tab2", "ES_ImgShiftPOD_FrontI", "ES_ImgShiftPOD_BackI", "ES_ImgShiftPOD_Precision",
-    "ES_ImageShiftPOD_PageSet", "ES_PrintPositionSetting", "ES_PrnPos_TopEdge",
+    "ES_ImageShiftPOD_PageSet", "ES_PrintPositionSetting", "ES_PrnPos_TopEdge", "ES_OverlayForPPT",
+    "ES_RectOutMode", "ES_ChkBlankRatio",
 };
 
 std::string LabelSource(const std::string& zoom, const std::string& extra = "")
@@ -667,6 +668,32 @@ TEST_F(Summary, LayoutPrintPosition)
         ASSERT_TRUE(r);
         EXPECT_EQ(r->v1, pos == 0 ? "ES_PrnPos_TopEdge" : "");
     }
+}
+
+// ---- Other ----
+
+TEST_F(Summary, OtherRowsNameTheBlankRatio)
+{
+    OptionItem* ratios = FindStaticOptionTable("ChkBlankRatio_op");
+    ASSERT_TRUE(ratios);
+    const DWORD cb = ratios->cb;
+    for (OptionItem* r = ratios; r->key[0]; r = reinterpret_cast<OptionItem*>(reinterpret_cast<BYTE*>(r) + cb))
+        CopyDispText(r->name, 48, r->value == 75 ? u"75 %" : u"50 %");
+    preset_.bPPTRmvWhiteBkg = 1;
+    preset_.bChkBlankRatio = 1;
+    EXPECT_EQ(Labels(Build(BuildOtherSummary)), std::vector<std::string>{"ES_OverlayForPPT"});
+    model_->bRectOutMode = 1;
+    model_->bChkBlankRatio = 1;
+    for (BYTE ratio : {BYTE(75), BYTE(50), BYTE(60)}) {
+        preset_.nChkBlankRatio = ratio;
+        const std::vector<Row> rows = Build(BuildOtherSummary);
+        ASSERT_EQ(Labels(rows), (std::vector<std::string>{"ES_OverlayForPPT", "ES_RectOutMode", "ES_ChkBlankRatio"}));
+        EXPECT_EQ(rows[0].image, SUMMARY_IMAGE_CHECKED);
+        EXPECT_EQ(rows[1].image, SUMMARY_IMAGE_UNCHECKED);
+        EXPECT_EQ(rows[2].image, SUMMARY_IMAGE_CHECKED);
+        EXPECT_EQ(rows[2].v1, ratio == 75 ? "75 %" : ratio == 50 ? "50 %" : "") << int(ratio);
+    }
+    ResetStaticOptionNames();
 }
 
 }  // namespace

@@ -13,4 +13,3 @@ void BuildQualitySummary(PageContext, HWND hList, const SettingSet*)
     SummaryPageWriter rows(hList);
     rows.FillSeparatorsAtEnd();
 }
-void BuildOtherSummary(PageContext, HWND hList, const SettingSet*) { SummaryPageWriter rows(hList); }
