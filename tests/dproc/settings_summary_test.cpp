@@ -79,7 +79,9 @@ const char* const kKeys[] = {
     "ES_ImgShiftPOD_FrontT", "ES_ImgShiftPOD_BackR", "ES_ImgShiftPOD_BackT", "ES_ImgShiftPOD_Tab1",
     "ES_ImgShiftPOD_Tab2", "ES_ImgShiftPOD_FrontI", "ES_ImgShiftPOD_BackI", "ES_ImgShiftPOD_Precision",
     "ES_ImageShiftPOD_PageSet", "ES_PrintPositionSetting", "ES_PrnPos_TopEdge", "ES_OverlayForPPT",
-    "ES_RectOutMode", "ES_ChkBlankRatio",
+    "ES_RectOutMode", "ES_ChkBlankRatio", "ES_Resolution", "ES_ColorAdjustment", "ES_Dnst_Density",
+    "ES_ColAdj_Brightness", "ES_ColAdj_Contrast", "ES_ColAdj_ToneCrv", "ES_FontSetting", "ES_FontDownload",
+    "ES_FontSubstitute", "ES_FontSubTable",
 };
 
 std::string LabelSource(const std::string& zoom, const std::string& extra = "")
@@ -694,6 +696,62 @@ TEST_F(Summary, OtherRowsNameTheBlankRatio)
         EXPECT_EQ(rows[2].v1, ratio == 75 ? "75 %" : ratio == 50 ? "50 %" : "") << int(ratio);
     }
     ResetStaticOptionNames();
+}
+
+// ---- Quality ----
+
+TEST_F(Summary, QualityRows)
+{
+    // A one-option resolution list has no row; two options have one.
+    std::vector<PlainOptionItem> reso = {Opt("R600", 1, u"600 dpi"), {}, {}};
+    model_->pResolution = &reso[0].head;
+    EXPECT_EQ(Find(Build(BuildQualitySummary), "ES_Resolution"), nullptr);
+    reso[1] = Opt("R1200", 2, u"1200 dpi");
+    preset_.byResolution = 2;
+    {
+        const std::vector<Row> rows = Build(BuildQualitySummary);
+        ASSERT_TRUE(Find(rows, "ES_Resolution"));
+        EXPECT_EQ(Find(rows, "ES_Resolution")->v1, "1200 dpi");
+    }
+
+    // The adjustment type decides between density and brightness with contrast.
+    model_->bDlg_ColorAdjust = 1;
+    for (LONG type : {1, 2}) {
+        model_->nDlg_ColorAdjustType = type;
+        const std::vector<Row> rows = Build(BuildQualitySummary);
+        EXPECT_EQ(Find(rows, "ES_Dnst_Density") != nullptr, type == 2) << type;
+        EXPECT_EQ(Find(rows, "ES_ColAdj_Brightness") != nullptr, type == 1) << type;
+        EXPECT_EQ(Find(rows, "ES_ColAdj_Contrast") != nullptr, type == 1) << type;
+    }
+
+    // A named selection from 101 up shows its fixed option's name, below 101 its own name.
+    OptionItem* tone = FindStaticOptionTable("ColAdj_ToneCrv");
+    ASSERT_TRUE(tone);
+    for (OptionItem* r = tone; r->key[0]; r = reinterpret_cast<OptionItem*>(reinterpret_cast<BYTE*>(r) + r->cb))
+        if (r->value == 101) CopyDispText(r->name, 48, u"Not set");
+    model_->nDlg_ColorAdjustType = 3;
+    PutText(preset_.ColAdj_ToneCrvInfo.szName, 48, u"Stored name");
+    for (SHORT index : {SHORT(101), SHORT(5)}) {
+        preset_.ColAdj_ToneCrvInfo.nIndex = index;
+        const std::vector<Row> rows = Build(BuildQualitySummary);
+        ASSERT_TRUE(Find(rows, "ES_ColAdj_ToneCrv"));
+        EXPECT_EQ(Find(rows, "ES_ColAdj_ToneCrv")->v1, index == 101 ? "Not set" : "Stored name");
+    }
+    ResetStaticOptionNames();
+
+    // Fonts: substitution rows stop at 27 whatever the count says; nTTFont 1 clears the check.
+    preset_.SubFontEntryNum = 40;
+    preset_.nTTFont = 1;
+    std::memcpy(preset_.SubTTFontName[26], "Face", 5);
+    std::memcpy(preset_.SubPrnFontName[26], "Device", 7);
+    const std::vector<Row> rows = Build(BuildQualitySummary);
+    size_t at = 0;
+    while (at < rows.size() && rows[at].label != "ES_FontSubTable") ++at;
+    ASSERT_EQ(rows.size() - at - 1, 27u);
+    EXPECT_EQ(rows.back().label, "Face");
+    EXPECT_EQ(rows.back().v1, "Device");
+    EXPECT_EQ(rows.back().indent, 2);
+    EXPECT_EQ(Find(rows, "ES_FontSubstitute")->image, SUMMARY_IMAGE_UNCHECKED);
 }
 
 }  // namespace

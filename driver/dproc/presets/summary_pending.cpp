@@ -8,8 +8,3 @@ void BuildOverlaySummary(PageContext, HWND hList, const SettingSet*)
     SummaryPageWriter rows(hList);
     rows.FillSeparatorsAtEnd();
 }
-void BuildQualitySummary(PageContext, HWND hList, const SettingSet*)
-{
-    SummaryPageWriter rows(hList);
-    rows.FillSeparatorsAtEnd();
-}
