@@ -107,10 +107,8 @@ void InitSummaryList(HWND hList)
 {
     RECT rc{};
     GetClientRect(hList, &rc);
-    const int widths[3] = {kItemColumnCx, kValueColumnCx,
-                           rc.right - rc.left - (kItemColumnCx + kValueColumnCx) > 0
-                               ? int(rc.right - rc.left) - (kItemColumnCx + kValueColumnCx)
-                               : 0};
+    const int rest = int(rc.right - rc.left) - (kItemColumnCx + kValueColumnCx);
+    const int widths[3] = {kItemColumnCx, kValueColumnCx, rest > 0 ? rest : 0};
     for (int c = 0; c < 3; ++c) {
         WCHAR caption[DISPSTR_OUT_CCH] = {};
         GetDispStringByKey(g_DispEditEasySet, kColumnKeys[c], caption);
