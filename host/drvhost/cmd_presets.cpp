@@ -151,6 +151,7 @@ int print_summary(PageContext page, HANDLE printer, const EasySetPreset* preset,
                     cell(hList, i, 0).c_str(), cell(hList, i, 1).c_str(), cell(hList, i, 2).c_str());
     }
     FreeShowSettingTable();
+    ReleaseSummaryList(hList);
     DestroyWindow(hList);
     DestroyWindow(hTab);
     FreeSettingSet(set);

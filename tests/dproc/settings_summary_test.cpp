@@ -118,6 +118,7 @@ protected:
     }
     void TearDown() override
     {
+        ReleaseSummaryList(list_);
         DestroyWindow(list_);
         FreeShowSettingTable();
         ResetNupTables();
@@ -280,6 +281,8 @@ TEST_F(Summary, SecondValueColumnTakesTheRestAndAutosizingWidensIt)
     SetSummaryCell(narrow, 0, 2, u"a second value wide enough to need room");
     AutoSizeSummaryColumns(narrow);
     EXPECT_GT(SendMessageW(narrow, LVM_GETCOLUMNWIDTH, 2, 0), 100);
+    ReleaseSummaryList(narrow);
+    EXPECT_EQ(SendMessageW(narrow, LVM_GETIMAGELIST, LVSIL_SMALL, 0), 0);
     DestroyWindow(narrow);
 
     RECT rc{};

@@ -48,6 +48,9 @@ SettingSet* ParsePresetForSummary(HANDLE hPrinter, const EasySetPreset* pPreset,
 
 void InitSummaryTabs(HWND hTab);
 void InitSummaryList(HWND hList);
+// Destroys the state image list that InitSummaryList gave the list; the list's own destruction
+// leaves it, so its owner calls this before destroying the list.
+void ReleaseSummaryList(HWND hList);
 
 // Row image values.
 enum SummaryImage : int { SUMMARY_IMAGE_NONE = 0, SUMMARY_IMAGE_UNCHECKED = 1, SUMMARY_IMAGE_CHECKED = 2 };

@@ -123,6 +123,12 @@ void InitSummaryList(HWND hList)
     SendMessageW(hList, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
 }
 
+void ReleaseSummaryList(HWND hList)
+{
+    const auto images = reinterpret_cast<HIMAGELIST>(SendMessageW(hList, LVM_SETIMAGELIST, LVSIL_SMALL, 0));
+    if (images) ImageList_Destroy(images);
+}
+
 int AddSummaryRow(HWND hList, LPCSTR pszKey, int nIndent, BOOL bIsCheck, LONG nChecked, int nPos)
 {
     WCHAR label[SUMMARY_TEXT_CCH];
