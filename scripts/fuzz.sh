@@ -74,6 +74,9 @@ head -c 4472 /dev/zero | tr '\0' '\001' > build-fuzz/fuzz-corpus/login_items_fuz
 # The authentication server list starts from a device reporting servers 2 and 5.
 mkdir -p build-fuzz/fuzz-corpus/auth_server_fuzz
 { head -c 48 /dev/zero; printf '\x02\x00\x02\x00Two'; head -c 31 /dev/zero; printf '\x05\x00Five'; head -c 722 /dev/zero; } > build-fuzz/fuzz-corpus/auth_server_fuzz/two_servers
+# The settings summary starts from every model switch on and a block of ones (the input repeats over it).
+mkdir -p build-fuzz/fuzz-corpus/summary_fuzz
+{ printf '\xff\xff\xff\xff\x03\x03\x02'; head -c 512 /dev/zero | tr '\0' '\001'; } > build-fuzz/fuzz-corpus/summary_fuzz/ones
 # Typed lengths start from a signed two-decimal text over the built-in precise range.
 mkdir -p build-fuzz/fuzz-corpus/shift_text_fuzz
 printf '\x03\xa8\x9e\xff\xff\x58\x61\x00\x00-\x001\x002\x00.\x003\x004\x00' > build-fuzz/fuzz-corpus/shift_text_fuzz/signed

@@ -11,6 +11,7 @@
 #include "dproc/framework/startup.h"
 #include "dproc/presets/apply_preset.h"
 #include "dproc/presets/preset_store.h"
+#include "dproc/presets/settings_summary.h"
 #include "dproc/presets/sheet_lists.h"
 #include "plat/win.h"
 
@@ -24,7 +25,10 @@
 namespace drvhost {
 namespace {
 
-const char kUsage[] = "presets PRINTER [--text NAME]   the Easy Set presets, their order and the one in force";
+const char kUsage[] =
+    "presets PRINTER [--text NAME | --summary NAME [--tab N]]   the Easy Set presets, their order and the one in\n"
+    "    force; --text prints a preset's settings text, --summary what it sets on the page of tab N (1 Basics, 2 Layout,\n"
+    "    3 Finish, 4 Cover Page, 5 Overlay, 6 Quality, 7 Other; 1 when not given) as the Edit Easy Set dialog lists it";
 
 struct Session {
     HANDLE printer = nullptr;
@@ -85,12 +89,94 @@ bool read_preferences(HANDLE printer, DriverDMode* dm, const char** source)
     return false;
 }
 
+std::string cell(HWND list, int row, int column)
+{
+    WCHAR buf[SUMMARY_TEXT_CCH] = {};
+    LVITEMW it{};
+    it.iSubItem = column;
+    it.pszText = buf;
+    it.cchTextMax = SUMMARY_TEXT_CCH;
+    SendMessageW(list, LVM_GETITEMTEXTW, WPARAM(row), LPARAM(&it));
+    return to_u8(buf);
+}
+
+// The summary of one preset as the Edit Easy Set dialog shows it: its tabs over a list filled by the
+// tab's builder, printed row by row (indent, check box, label, value, second value).
+int print_summary(PageContext page, HANDLE printer, const EasySetPreset* preset, int tab)
+{
+    auto blk = std::make_unique<OEMDEV>(*GetSheetDocDMode(page));
+    SettingSet* set = ParsePresetForSummary(printer, preset, blk.get());
+    if (!set) {
+        std::fprintf(stderr, "drvhost presets: the preset's settings cannot be read (%s)\n", error_text(GetLastError()).c_str());
+        return 1;
+    }
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES};
+    InitCommonControlsEx(&icc);
+    const HWND hTab = CreateWindowExW(0, WC_TABCONTROLW, u"", WS_POPUP, 0, 0, 480, 24, nullptr, nullptr, nullptr, nullptr);
+    const HWND hList = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_POPUP | LVS_REPORT, 0, 24, 480, 320, nullptr, nullptr,
+                                       nullptr, nullptr);
+    InitSummaryTabs(hTab);
+    InitSummaryList(hList);
+    LoadShowSettingTable();
+    SendMessageW(hTab, TCM_SETCURSEL, WPARAM(tab - 1), 0);
+    ShowSelectedSummaryPage(page, hTab, hList, set);
+
+    WCHAR caption[SUMMARY_TEXT_CCH] = {};
+    TCITEMW t{};
+    t.mask = TCIF_TEXT;
+    t.pszText = caption;
+    t.cchTextMax = SUMMARY_TEXT_CCH;
+    SendMessageW(hTab, TCM_GETITEMW, WPARAM(tab - 1), LPARAM(&t));
+    std::printf("summary of \"%s\", tab %d of %d: %s\n", field(preset->header.kind, 32).c_str(), tab, SUMMARY_PAGES,
+                to_u8(caption).c_str());
+    std::string titles;
+    for (int c = 0;; ++c) {
+        WCHAR title[SUMMARY_TEXT_CCH] = {};
+        LVCOLUMNW col{};
+        col.mask = LVCF_TEXT | LVCF_WIDTH;
+        col.pszText = title;
+        col.cchTextMax = SUMMARY_TEXT_CCH;
+        if (!SendMessageW(hList, LVM_GETCOLUMNW, WPARAM(c), LPARAM(&col))) break;
+        titles += (c ? " | " : "") + to_u8(title) + " (" + std::to_string(col.cx) + " px)";
+    }
+    std::printf("columns: %s\n", titles.c_str());
+    const int rows = int(SendMessageW(hList, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < rows; ++i) {
+        LVITEMW it{};
+        it.mask = LVIF_IMAGE | LVIF_INDENT | LVIF_PARAM;
+        it.iItem = i;
+        SendMessageW(hList, LVM_GETITEMW, 0, LPARAM(&it));
+        const char* box = it.iImage == SUMMARY_IMAGE_CHECKED ? "[x] " : it.iImage == SUMMARY_IMAGE_UNCHECKED ? "[ ] " : "";
+        std::printf("  %s%s%s | %s | %s\n", std::string(size_t(it.iIndent) * 2, ' ').c_str(), box,
+                    cell(hList, i, 0).c_str(), cell(hList, i, 1).c_str(), cell(hList, i, 2).c_str());
+    }
+    FreeShowSettingTable();
+    ReleaseSummaryList(hList);
+    DestroyWindow(hList);
+    DestroyWindow(hTab);
+    FreeSettingSet(set);
+    return 0;
+}
+
 int presets(const Args& argsIn)
 {
     Args args = argsIn;
     const bool wantText = std::find(args.begin(), args.end(), "--text") != args.end();
     const std::string textName = take_option(args, "--text");
-    if (args.size() != 1 || args[0].rfind("--", 0) == 0 || (wantText && textName.empty())) return usage_error(kUsage);
+    const bool wantSummary = std::find(args.begin(), args.end(), "--summary") != args.end();
+    const std::string summaryName = take_option(args, "--summary");
+    const bool wantTab = std::find(args.begin(), args.end(), "--tab") != args.end();
+    const std::string tabText = take_option(args, "--tab");
+    int tab = 1;
+    if (wantTab) {
+        char* end = nullptr;
+        const long n = std::strtol(tabText.c_str(), &end, 10);
+        if (tabText.empty() || *end || n < 1 || n > SUMMARY_PAGES) return usage_error(kUsage);
+        tab = int(n);
+    }
+    if (args.size() != 1 || args[0].rfind("--", 0) == 0 || (wantText && textName.empty()) ||
+        (wantSummary && summaryName.empty()) || (wantText && wantSummary) || (wantTab && !wantSummary))
+        return usage_error(kUsage);
     const std::u16string name = to_u16(args[0]);
 
     Session s;
@@ -149,11 +235,13 @@ int presets(const Args& argsIn)
         return rc;
     }
 
-    print_list("shared store", shared);
-    print_list("user store", mine);
+    if (!wantSummary) {
+        print_list("shared store", shared);
+        print_list("user store", mine);
     std::printf("order: %u\n", unsigned(order.nCount));
     for (DWORD i = 0; i < order.nCount; ++i)
         std::printf("  %u,\"%s\"\n", unsigned(order.aEntry[i].nKind), field(order.aEntry[i].szName, 32).c_str());
+    }
     FreeEasySetList(shared);
     FreeEasySetList(mine);
 
@@ -184,6 +272,21 @@ int presets(const Args& argsIn)
     }
     SheetWorkArea* work = GetSheetWorkArea(&page);
     work->pEasySetList = list;
+    if (wantSummary) {
+        // The built-in preset answers to its display name and to "Default".
+        const bool builtIn = summaryName == "Default" || summaryName == to_u8(DefaultPresetName());
+        const EasySetPreset* p = nullptr;
+        for (const EasySetPreset* q = list->pFirst; q && !p; q = q->pNext)
+            if (field(q->header.kind, 32) == summaryName || (builtIn && q->bBuiltIn)) p = q;
+        if (p) {
+            rc = print_summary(&page, s.printer, p, tab);
+        } else {
+            std::fprintf(stderr, "drvhost presets: no preset '%s'\n", summaryName.c_str());
+            rc = 1;
+        }
+        ReleaseSheetListsOf(&page);
+        return rc;
+    }
     print_list("sheet", list);
     const BYTE state = before.byEasySetState;
     const std::string named = state == EASYSET_STATE_DEFAULT ? to_u8(DefaultPresetName())

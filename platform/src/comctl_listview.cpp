@@ -1049,9 +1049,30 @@ LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         if (int(wp) < 0 || int(wp) >= int(st->columns.size()))
             return FALSE;
         if (int(SHORT(LOWORD(lp))) == LVSCW_AUTOSIZE_USEHEADER) {
-            // The title's width with the header's margins; the last column also takes the rest of the row.
+            // The widest of the title and the column's texts (the first column with each row's indent
+            // and picture), with the margins; the last column also takes the rest of the row.
             const std::u16string title = st->columns[wp].text;
             int cx = int(SendMessageW(h, LVM_GETSTRINGWIDTHW, 0, LPARAM(title.c_str()))) + 12;
+            if (!(st = lv_state(h)))
+                return FALSE;
+            const int sub = st->columns[wp].subItem;
+            int icx = 0, icy = 0;
+            const HIMAGELIST il = HIMAGELIST(st->images[LVSIL_SMALL]);
+            if (!il || !ImageList_GetIconSize(il, &icx, &icy))
+                icx = 0;
+            // One DC with the list's font for every row: measuring row by row through LVM_GETSTRINGWIDTHW
+            // would realise the font once per text.
+            const HDC dc = GetDC(h);
+            const HGDIOBJ old = SelectObject(dc, w->font ? HGDIOBJ(w->font) : GetStockObject(DEFAULT_GUI_FONT));
+            for (int i = 0; (st = lv_state(h)) && i < int(st->items.size()); ++i) {
+                const int lead = sub == 0 ? st->items[i].indent * std::max(icx, 1) + (icx ? icx + 2 : 0) : 0;
+                const std::u16string t = item_text(h, i, sub);
+                SIZE sz{};
+                GetTextExtentPoint32W(dc, t.c_str(), int(t.size()), &sz);
+                cx = std::max(cx, lead + int(sz.cx) + 12);
+            }
+            SelectObject(dc, old);
+            ReleaseDC(h, dc);
             if (size_t(wp) + 1 == st->columns.size()) {
                 RECT rc{};
                 GetClientRect(h, &rc);

@@ -15,6 +15,7 @@
 #include "dproc/optnames/static_option_names.h"
 #include "dproc/pagectx/nup_tables.h"
 #include "dproc/presets/factory_preset_table.h"
+#include "dproc/presets/settings_summary.h"
 #include "dproc/watermark/factory_watermarks.h"
 #include "dproc/watermark/wm_fonts.h"
 
@@ -53,6 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadOverlayNoneLabel(wrx);
     LoadWMFonts(wrx);
     LoadFactoryWatermarks(wrx, 0);
+    LoadShowSettingTableFromFile(wrx);
+    for (DWORD i = 0; i < g_nShowSettingItems; ++i) text += g_pShowSettingTable[i].key;
+    FreeShowSettingTable();
     if (FactoryPresetTable* presets = LoadFactoryPresetTable(wrx)) {
         for (DWORD i = 0; i < presets->nCount; ++i) text += presets->pRows[i].szKey;
         FreeFactoryPresetTable(presets);

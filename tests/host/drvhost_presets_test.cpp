@@ -118,3 +118,37 @@ TEST_F(DrvhostPresets, ANewPrinterHasTheModelsFactoryPresets)
 }
 
 }  // namespace
+
+// The summary of a preset as a new user asks for it: the Layout tab of the built-in preset, by the
+// name "Default", then a factory preset's Basics with its own two-sided setting over the preferences.
+TEST_F(DrvhostPresets, SummaryListsAPresetsRowsByTab)
+{
+    ASSERT_EQ(drvhost("install --name 'Varnel Sample' --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" +
+                      state_.dir() + "/job.prn'").rc, 0);
+    Result r = drvhost("presets 'Varnel Sample' --summary Default --tab 2");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("summary of \"Factory Defaults\", tab 2 of 7: Layout\ncolumns: Item ("), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n  [ ] Pages per Sheet | 2 Pages per Sheet | \n    Page Order | "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n  Print Position | Top Edge | \n"), std::string::npos) << r.out;
+
+    r = drvhost("presets 'Varnel Sample' --summary Handouts --tab 2");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(r.out.find("2-Sided Printing | 1-sided |"), std::string::npos) << r.out;
+    r = drvhost("presets 'Varnel Sample' --summary Handouts");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("tab 1 of 7: Basics\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n  Zoom (25-400%) | "), std::string::npos) << r.out;
+
+    struct Case { const char* args; int rc; const char* shows; };
+    const Case cases[] = {
+        {"presets 'Varnel Sample' --summary Nope", 1, "drvhost presets: no preset 'Nope'"},
+        {"presets 'Varnel Sample' --summary Default --tab 8", 2, "usage: drvhost presets"},
+        {"presets 'Varnel Sample' --tab 2", 2, "usage: drvhost presets"},
+        {"presets 'Varnel Sample' --summary Default --text Default", 2, "usage: drvhost presets"},
+    };
+    for (const Case& c : cases) {
+        r = drvhost(c.args);
+        EXPECT_EQ(r.rc, c.rc) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.shows), std::string::npos) << c.args << "\n" << r.out;
+    }
+}

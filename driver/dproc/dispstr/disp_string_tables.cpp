@@ -509,6 +509,19 @@ DispString g_DispUpdatePaperProfile[] = {
     {},
 };
 
+DispString g_DispSummaryBasics[] = {{{DISPSTR_NO_CTRL}, {}, "Prop_Basic"}, {}};
+DispString g_DispSummaryLayout[] = {{{DISPSTR_NO_CTRL}, {}, "Prop_Layout"}, {}};
+DispString g_DispSummaryFinish[] = {{{DISPSTR_NO_CTRL}, {}, "Prop_Finisher"}, {}};
+DispString g_DispSummaryCover[] = {{{DISPSTR_NO_CTRL}, {}, "Prop_CoverPage"}, {}};
+DispString g_DispSummaryOverlay[] = {{{DISPSTR_NO_CTRL}, {}, "Prop_WatermarksForms"}, {}};
+DispString g_DispSummaryQuality[] = {{{DISPSTR_NO_CTRL}, {}, "Prop_Quality"}, {}};
+DispString g_DispEditEasySet[] = {
+    {{DISPSTR_NO_CTRL}, {}, "EditEasy_Control"},
+    {{DISPSTR_NO_CTRL}, {}, "EditEasy_Value1"},
+    {{DISPSTR_NO_CTRL}, {}, "EditEasy_Value2"},
+    {},
+};
+
 // Every display-string load of the attach sequence, in its order. A row without a table still
 // hands its texts on; a page's or dialog's table takes its row's place with the work that builds it.
 const DispStringLoad kDispStringLoads[] = {
@@ -622,6 +635,13 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_AuthenticSetting", g_DispAuthenticSetting, DSL_ALWAYS},
     {"Dlg_CustomPaper", nullptr, DSL_ALWAYS},
     {"MediaTypeList_PaperPrf", nullptr, DSL_ALWAYS},
+    {"Dlg_EditEasySet", g_DispEditEasySet, DSL_ALWAYS},
+    {"Property_1", g_DispSummaryBasics, DSL_ALWAYS},
+    {"Property_2", g_DispSummaryLayout, DSL_ALWAYS},
+    {"Property_12", g_DispSummaryFinish, DSL_ALWAYS},
+    {"Property_3", g_DispSummaryCover, DSL_ALWAYS},
+    {"Property_4", g_DispSummaryOverlay, DSL_ALWAYS},
+    {"Property_6", g_DispSummaryQuality, DSL_ALWAYS},
 };
 const int kDispStringLoadCount = int(sizeof kDispStringLoads / sizeof kDispStringLoads[0]);
 

@@ -74,6 +74,16 @@ extern DispString g_DispNumberingEdit[];
 extern DispString g_DispNumberingEdit2[];
 extern DispString g_DispPageNumStartNum[];
 
+// The settings summary's tab captions, one table per page section (the Other page's is
+// g_DispPropertyOther), and the Edit Easy Set dialog's texts that the summary's columns take.
+extern DispString g_DispSummaryBasics[];
+extern DispString g_DispSummaryLayout[];
+extern DispString g_DispSummaryFinish[];
+extern DispString g_DispSummaryCover[];
+extern DispString g_DispSummaryOverlay[];
+extern DispString g_DispSummaryQuality[];
+extern DispString g_DispEditEasySet[];
+
 // Texts that other tables take from a loaded section; each holds its built-in English text until then.
 #define HANDON_CCH 64
 struct HandOnTexts {
