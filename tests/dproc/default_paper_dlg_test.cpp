@@ -19,6 +19,7 @@
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/pagectx/page_context.h"
 #include "dproc/paperdialogs/paper_dlg_state.h"
+#include "dproc/presets/preset_store.h"
 #include "dproc/tabpages/tab_pages.h"
 #include "plat/win.h"
 #include "security_fixture.h"
@@ -260,6 +261,25 @@ TEST_F(DefaultPaperDlg, DocumentUnitChangeNamesWeightsAndCancelRestoresIt)
     PlatScriptClose(IDCANCEL);
     EXPECT_EQ(open(), IDCANCEL);
     EXPECT_EQ(+doc().nWeightUnitDoc, kUnitGsm);
+}
+
+TEST_F(DefaultPaperDlg, UnitChangeReachesTheSheetBeforeOk)
+{
+    variant(1);
+    EasySetPreset preset{};
+    EasySetList list{};
+    list.pCurrent = &preset;
+    work().pEasySetList = &list;
+    doc().byEasySetState = 1;
+    on_frame([&](HWND) {});
+    PlatScriptSelect(3253, 0);   // the unit it has: nothing to tell
+    look([&](HWND) { EXPECT_EQ(+doc().byEasySetState, 1); });
+    PlatScriptSelect(3253, 1);
+    look([&](HWND) { EXPECT_EQ(+doc().byEasySetState, EASYSET_STATE_NONE) << "at once, before OK"; });
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(open(), IDCANCEL);
+    EXPECT_EQ(+doc().nWeightUnitDoc, kUnitGsm) << "Cancel still brings the old unit back";
+    work().pEasySetList = nullptr;
 }
 
 TEST_F(DefaultPaperDlg, EnvelopeFusingUnitDecidesEnvelopeTypesAtOpening)
