@@ -12,7 +12,12 @@
 
 #include "attached_ui_library.h"
 #include "dproc/defaultpaper/default_paper_dlg.h"
+#include "dproc/constraint/check_driver.h"
+#include "dproc/constraint/feature_table.h"
+#include "dproc/constraint/rule_eval.h"
+#include "dproc/devmodel/constraint_file.h"
 #include "dproc/devmodel/device_options.h"
+#include "dproc/framework/msg_tables.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/framework/startup.h"
 #include "dproc/mediadialogs/media_rows.h"
@@ -23,6 +28,8 @@
 #include "dproc/tabpages/tab_pages.h"
 #include "plat/win.h"
 #include "security_fixture.h"
+#include "sheet_page_fixture.h"
+#include "common/wrx_files.h"
 #include "support/fresh_state.h"
 #include "support/varnel_queue.h"
 
@@ -424,6 +431,67 @@ TEST_F(DefaultPaperDlg, UnitValuesOutsideTheListSelectNothingAndNamePlainly)
     });
     PlatScriptClose(IDCANCEL);
     EXPECT_EQ(open(), IDCANCEL);
+}
+
+// The engine's refusal of the book unit, from a rule file compiled here. The frame checks with the
+// context of its opener; a page whose template binds control 3253 opens it here.
+class DefaultPaperDlgRuleFile : public DefaultPaperDlg {
+protected:
+    void SetUp() override
+    {
+        DefaultPaperDlg::SetUp();
+        psp.pszTemplate = MAKEINTRESOURCEW(3151);
+        originalRule = IndexedRule(0);
+        originalCount = IndexedRuleCount();
+        saved = {pConstraintRules, pConstraintConds, pConstraintInts, pConstraintActions};
+        pConstraintRules = nullptr, pConstraintConds = nullptr, pConstraintInts = nullptr, pConstraintActions = nullptr;
+        wrxtest::TempFile file(wrxtest::compile("format constraint\n"
+                                                "rule option\n"
+                                                "  target MediaType_WeightUnitDoc -\n"
+                                                "  target2 MediaType_WeightUnitDoc WeightUnit_Lb_Bookx500\n"
+                                                "  if MediaType Plain ==\n"
+                                                "  program 0 end\n"
+                                                "  action change 902\n"));
+        LoadConstraintFileFromPath(wrxtest::widen(file.path()).c_str(), &header);
+        ASSERT_EQ(header.nRules, 1);
+        ASSERT_TRUE(BuildConstraintIndex(pConstraintRules, header.nRules, g_pFeatureTable, pUiDeviceModel));
+        pagetest::set_entry(MSGTBL_CST, 902, u"That unit is not offered.");
+        dev().nDisplayConstMsg = 1;
+    }
+    void TearDown() override
+    {
+        FreeConstraintTables(&header);
+        pConstraintRules = saved.rules, pConstraintConds = saved.conds;
+        pConstraintInts = saved.ints, pConstraintActions = saved.actions;
+        BuildConstraintIndex(originalRule, originalCount, g_pFeatureTable, pUiDeviceModel);
+        DefaultPaperDlg::TearDown();
+    }
+    struct {
+        ConstraintRule* rules;
+        ConstraintCond* conds;
+        LONG* ints;
+        ConstraintAction* actions;
+    } saved{};
+    ConstraintFileHeader header{};
+    const ConstraintRule* originalRule = nullptr;
+    LONG originalCount = 0;
+};
+
+TEST_F(DefaultPaperDlgRuleFile, RefusedUnitLeavesUnitComboAndMeaning)
+{
+    variant(1);
+    on_frame([&](HWND) {});
+    PlatScriptSelect(3253, 1);
+    look([&](HWND d) {
+        EXPECT_EQ(PlatGetMessageBoxCount(), 1u);
+        EXPECT_EQ(+doc().nWeightUnitDoc, kUnitGsm);
+        EXPECT_EQ(cur_sel(d, 3253), 0);
+        EXPECT_EQ(text(d, 3254), u"Paper weight (g/m2)");
+        EXPECT_EQ(weight_item(page(d, 0), 0), u"Normal (64-90)");
+    });
+    PlatScriptClose(IDOK);
+    EXPECT_EQ(open(), IDOK);
+    EXPECT_EQ(+doc().nWeightUnitDoc, kUnitGsm);
 }
 
 }  // namespace
