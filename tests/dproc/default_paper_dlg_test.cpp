@@ -26,6 +26,10 @@
 #include "dproc/paperdialogs/paper_dlg_state.h"
 #include "dproc/presets/preset_store.h"
 #include "dproc/tabpages/tab_pages.h"
+#include "dproc/mediadialogs/tray_list.h"
+#include "plat/gdi.h"
+#include "plat/gdi_dc.h"
+#include "plat/gdi_draw.h"
 #include "plat/win.h"
 #include "security_fixture.h"
 #include "sheet_page_fixture.h"
@@ -349,6 +353,66 @@ TEST_F(DefaultPaperDlg, TrayUnitsColourNamesAndTheMediaTypeOfThePageTray)
     PlatScriptClose(IDOK);
     EXPECT_EQ(open(), IDOK);
     EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+}
+
+// Whether row `row`'s colour-name cell (column 4) is drawn with any pixel of the colour.
+bool name_cell_has(HWND list, int row, COLORREF colour)
+{
+    int x = 0, width = 0;
+    for (int c = 0;; ++c) {
+        const int w = int(SendMessageW(list, LVM_GETCOLUMNWIDTH, c, 0));
+        if (w <= 0) break;
+        if (c < 4) x += w;
+        if (c == 4) width = w;
+    }
+    constexpr int kHeight = 18;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateBitmap(x + width, kHeight, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_LISTVIEW;
+    dis.CtlID = 1848;
+    dis.itemID = UINT(row);
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.hwndItem = list;
+    dis.hDC = dc;
+    dis.rcItem = {0, 0, x + width, kHeight};
+    mediadlg::DrawTrayMediaItem(&dis, GetSheetDocDMode(GetPageContext(GetParent(list))));
+    bool found = false;
+    for (int j = 0; j < kHeight && !found; ++j)
+        for (int i = x; i < x + width && !found; ++i) found = GetPixel(dc, i, j) == colour;
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    return found;
+}
+
+TEST_F(DefaultPaperDlg, ColourNameCellIsGreyUnlessTheColourIsTheUsersOwn)
+{
+    colour_names();
+    // The sample's second colour stands for the user's own colour here.
+    OptionItem* own = const_cast<OptionItem*>(NextOptionItem(pUiDeviceModel->pMediaColor));
+    char key[32];
+    std::memcpy(key, own->key, sizeof key);
+    std::memset(own->key, 0, sizeof own->key);
+    std::strcpy(own->key, "UserDefineColor");
+    const SHORT ownValue = SHORT(own->value);
+    doc().PTInfoEach[0].nPaperColor = 1;
+    doc().PTInfoEach[1].nPaperColor = ownValue;
+    for (int n : {0, 1}) {
+        const WCHAR name[] = u"Sea green";
+        std::memcpy(doc().PTInfoEach[n].tcPaperColorName, name, sizeof name);
+    }
+    on_frame([&](HWND d) {
+        HWND list = GetDlgItem(page(d, 0), 1848);
+        EXPECT_EQ(cell(page(d, 0), 0, 4), u"Sea green");
+        EXPECT_TRUE(name_cell_has(list, 0, GetSysColor(COLOR_GRAYTEXT))) << "a colour of the model's list";
+        EXPECT_FALSE(name_cell_has(list, 1, GetSysColor(COLOR_GRAYTEXT))) << "the user's own colour";
+        EXPECT_TRUE(name_cell_has(list, 1, GetSysColor(COLOR_WINDOWTEXT)));
+    });
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(open(), IDCANCEL);
+    std::memcpy(own->key, key, sizeof key);
 }
 
 TEST_F(DefaultPaperDlg, DevStatusCopyTakesUnitsAndColourNames)
