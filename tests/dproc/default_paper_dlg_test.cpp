@@ -67,6 +67,13 @@ std::u16string cell(HWND w, int row, int col)
     SendMessageW(GetDlgItem(w, 1848), LVM_GETITEMTEXTW, WPARAM(row), LPARAM(&it));
     return sz;
 }
+// A record's colour name, read whole: the packed record may sit unaligned.
+std::u16string colour_name(const PTInfo& rec)
+{
+    WCHAR name[129] = {};
+    std::memcpy(name, rec.tcPaperColorName, 128 * sizeof(WCHAR));
+    return name;
+}
 // The text the weight combo draws for item i, as its owner draw names it.
 std::u16string weight_item(HWND w, int i)
 {
@@ -346,8 +353,7 @@ TEST_F(DefaultPaperDlg, TrayUnitsColourNamesAndTheMediaTypeOfThePageTray)
     });
     PlatScriptType(13811, u"Sky blue");
     look([&](HWND d) {
-        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(doc().PTInfoEach[0].tcPaperColorName)).substr(0, 8),
-                  u"Sky blue");
+        EXPECT_EQ(colour_name(doc().PTInfoEach[0]), u"Sky blue");
         EXPECT_EQ(cell(page(d, 0), 0, 4), u"Sky blue");
     });
     PlatScriptClose(IDOK);
@@ -453,7 +459,7 @@ TEST_F(DefaultPaperDlg, AutoPageChecksWhenItsTrayIsCurrentAndTakesNoHiddenName)
         EXPECT_FALSE(IsWindowVisible(GetDlgItem(page(d, 1), 13810)));
         SetDlgItemTextW(page(d, 1), 13817, u"Hidden");
         SendMessageW(page(d, 1), WM_COMMAND, MAKEWPARAM(13817, EN_CHANGE), LPARAM(GetDlgItem(page(d, 1), 13817)));
-        EXPECT_EQ(+doc().PTInfoAuto.tcPaperColorName[0], 0) << "a hidden field takes nothing";
+        EXPECT_EQ(colour_name(doc().PTInfoAuto), u"") << "a hidden field takes nothing";
     });
     PlatScriptSelect(IDC_DEFAULT_PAPER_TAB, 1);
     PlatScriptSelect(1003, 1);   // Auto tray: the document's type follows
@@ -466,6 +472,33 @@ TEST_F(DefaultPaperDlg, AutoPageChecksWhenItsTrayIsCurrentAndTakesNoHiddenName)
     EXPECT_EQ(open(), IDOK);
     EXPECT_EQ(+doc().PTInfoAuto.nPaperType2, 2);
     EXPECT_EQ(+doc().nDefaultSource, kTray1);
+}
+
+TEST_F(DefaultPaperDlg, WithoutDeviceStatusTheFrameClosesUpTheReport)
+{
+    variant(1);
+    struct Seen {
+        RECT frame, tab, unit;
+    } with{}, without{};
+    for (LONG devStatus : {1, 0}) {
+        pUiDeviceModel->bDlg_MediaType_DevStatus = devStatus;
+        Seen& s = devStatus ? with : without;
+        PlatResetScript();
+        on_frame([&](HWND d) {
+            GetWindowRect(d, &s.frame);
+            GetWindowRect(GetDlgItem(d, IDC_DEFAULT_PAPER_TAB), &s.tab);
+            GetWindowRect(GetDlgItem(d, 3253), &s.unit);
+            EXPECT_EQ(visible(d, 1844), devStatus != 0);
+            EXPECT_EQ(visible(d, 1845), devStatus != 0);
+            EXPECT_EQ(visible(page(d, 0), 1899), devStatus != 0) << "no copy from the device either";
+        });
+        PlatScriptClose(IDCANCEL);
+        EXPECT_EQ(open(), IDCANCEL);
+    }
+    const int dy = with.tab.top - without.tab.top;
+    EXPECT_GT(dy, 0);
+    EXPECT_EQ(with.unit.top - without.unit.top, dy) << "the unit controls move with the tabs";
+    EXPECT_EQ((with.frame.bottom - with.frame.top) - (without.frame.bottom - without.frame.top), dy);
 }
 
 TEST_F(DefaultPaperDlg, WithoutPermissionTheFrameAndTheShownPageAreLocked)
