@@ -202,6 +202,7 @@ mkdir -p build-fuzz/fuzz-corpus/paper_view_fuzz && { printf '\x01\x00\x01\xff\xf
 # The media dialogs' rows start from settings records, a paper list and tray records all of ones.
 mkdir -p build-fuzz/fuzz-corpus/media_rows_fuzz
 { printf '\x01\x02'; head -c 14760 /dev/zero | tr '\0' '\001'; } > build-fuzz/fuzz-corpus/media_rows_fuzz/ones
+{ printf '\xc4\x01'; head -c 14760 /dev/zero | tr '\0' '\001'; } > build-fuzz/fuzz-corpus/media_rows_fuzz/units_and_names
 
 # The colour cache starts from a tone-curve copy whose count, rows and two names are all present.
 mkdir -p build-fuzz/fuzz-corpus/colour_cache_fuzz && { printf '\x03\x01\x04\x00\x03\x00\x00\x00\x01\x10\x00'; head -c 16 /dev/zero; printf '\x01\x04\x00O\x00N\x00\x01\x04\x00S\x00\x00\x00'; } > build-fuzz/fuzz-corpus/colour_cache_fuzz/tones

@@ -351,7 +351,9 @@ struct SheetWorkArea {
     // The printer's colour resources of the colour adjustment dialogs.
     ColorResourceCache colorCache;                   // +392398
     ToneCurveCache toneCache;                        // +452686
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 497126 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
+    // The tab the Default Paper Setting dialog opens on: 0 the trays one by one, 1 the Auto tray.
+    LONG  nDefaultPaperTab;                          // +497126
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 497130 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
     // The authentication dialog's: its parameter in a standalone block, then the private block as it
     // opened (Cancel puts it back); the copy ends the area.
     PopupDlgContext popup;
@@ -393,7 +395,8 @@ static_assert(offsetof(SheetWorkArea, nupOverride) == 392200 && offsetof(SheetWo
 static_assert(offsetof(SheetWorkArea, dwUserSettingMode) == 392212 && offsetof(SheetWorkArea, bDocPageInitialised) == 392224);
 static_assert(offsetof(SheetWorkArea, nPageNumStartMin) == 392228 && offsetof(SheetWorkArea, paperPending) == 392236);
 static_assert(offsetof(SheetWorkArea, colorCache) == 392398 && offsetof(SheetWorkArea, toneCache) == 452686);
-static_assert(offsetof(SheetWorkArea, abReserved) == 497126);
+static_assert(offsetof(SheetWorkArea, nDefaultPaperTab) == 497126);
+static_assert(offsetof(SheetWorkArea, abReserved) == 497130);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

@@ -70,6 +70,27 @@ const WCHAR* GetMediaWeightName(const OptionItem* row, int nUnit)
     return w->units[nUnit].name;
 }
 
+void SetWeightUnitLabel(HWND hDlg, int nUnit, const OptionItem* pUnitList)
+{
+    const UiDeviceModel* m = pUiDeviceModel;
+    if (!m || !m->bMediaType_WeightUnit || !pUnitList)
+        return;
+    for (const OptionItem* it = pUnitList; it->cb >= sizeof(OptionItem) && it->key[0]; it = NextOptionItem(it)) {
+        if (it->value != nUnit)
+            continue;
+        for (const WeightUnitRow& r : WeightUnitTable) {
+            if (!r.unitKey[0])
+                break;
+            if (std::strncmp(r.unitKey, it->key, sizeof r.unitKey) != 0)
+                continue;
+            WCHAR text[49] = {};
+            for (int i = 0; i < 48 && r.text[i]; ++i)
+                text[i] = r.text[i];
+            SetDlgItemTextW(hDlg, IDC_WEIGHT_UNIT_MEANING, text);
+        }
+    }
+}
+
 BOOL GetFixSettingData(HANDLE hPrinter, BYTE block[FIX_SETTING_SIZE])
 {
     std::memset(block, 0, FIX_SETTING_SIZE);

@@ -16,6 +16,10 @@ void ResetWeightUnitTexts();
 BOOL LoadWeightUnitTexts(WrxFile* pFile, LPCSTR pszSection);
 BOOL LoadMediaWeightUnitTexts(WrxFile* pFile, LPCSTR pszSection, OptionItem* pMediaWeight);
 const WCHAR* GetMediaWeightName(const OptionItem* pWeightRow, int nUnit);
+// Control 3254 of the dialog takes the meaning text of the unit choice (of pUnitList) whose value is
+// nUnit; nothing without weight units or without a list.
+#define IDC_WEIGHT_UNIT_MEANING 3254
+void SetWeightUnitLabel(HWND hDlg, int nUnit, const OptionItem* pUnitList);
 
 #define FIX_SETTING_SIZE 452u
 #define FIX_SETTING_ENTRIES 7u

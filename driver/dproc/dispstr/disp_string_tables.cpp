@@ -221,6 +221,21 @@ DispString g_DispMediaTypeAuto[] = {
     {},
 };
 
+DispString g_DispDefaultMediaType[] = {
+    {{3151}, {}, "Dlg_DefaultMediaType"},
+    {{1845}, {}, "MediaInfo"},
+    {{DISPSTR_NO_CTRL}, {}, "MediaTypeTab"},
+    {{DISPSTR_NO_CTRL}, {}, "MediaTypeAutoTab"},
+    {{1005}, {}, "MediaType"},
+    {{1084, 3305}, {}, "MediaWeight"},
+    {{1089}, {}, "MediaColor"},
+    {{13810}, {}, "PaperColorName"},
+    {{1097}, {}, "MediaPrePunched"},
+    {{1899}, {}, "DevStatusCopy"},
+    {{3252}, {}, "MediaType_WeightUnitDoc"},
+    {},
+};
+
 DispString g_DispPrintTypeDetail[] = {
     {{234}, {}, "Dlg_PrintTypeDetail"},
     {{3739}, {}, "BookletSplit"},
@@ -545,6 +560,7 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_PPS_UserPaper", g_DispPPSUserPaper, DSL_ALWAYS},
     {"Dlg_MediaTypeAuto", g_DispMediaTypeAuto, DSL_ALWAYS},
     {"Dlg_MediaType", g_DispMediaType, DSL_ALWAYS},
+    {"Dlg_DefaultMediaType", g_DispDefaultMediaType, DSL_ALWAYS},
     {"Dlg_UserSetting", g_DispUserSetting, DSL_ALWAYS},
     {"Dlg_DocFileName", g_DispDocFileName, DSL_ALWAYS},
     {"Dlg_AuthenticationSetting", g_DispAuthenticationSetting, DSL_ALWAYS},

@@ -61,6 +61,7 @@ extern DispString g_DispRingBinding[];
 // The Paper Setting (130) and auto-tray paper (164) dialogs.
 extern DispString g_DispMediaType[];
 extern DispString g_DispMediaTypeAuto[];
+extern DispString g_DispDefaultMediaType[];
 extern DispString g_DispPrintTypeDetail[];
 extern DispString g_DispCropMark[];
 extern DispString g_DispSetBookletStyle[];

@@ -78,6 +78,23 @@ BOOL open_page_num_start(PageContext ctx, LPCWSTR pszArg)
     return TRUE;
 }
 
+// The Basics page and My Tab open Default Paper Setting on the Auto tray's tab (1) while their tray is
+// the Auto tray, on the trays' tab (0) otherwise; the trays' tab when no argument is given.
+BOOL open_default_paper(PageContext ctx, LPCWSTR pszArg)
+{
+    LONG tab = 0;
+    if (*pszArg) {
+        if (pszArg[1] || pszArg[0] < u'0' || pszArg[0] > u'1')
+            return FALSE;
+        tab = pszArg[0] - u'0';
+    }
+    SheetWorkArea* w = GetSheetWorkArea(ctx);
+    if (!w)
+        return FALSE;
+    w->nDefaultPaperTab = tab;
+    return TRUE;
+}
+
 // Kept in template order; a dialog whose opener sets nothing first needs no row.
 const HostOpenerRow kOpeners[] = {
     {0, nullptr},  // keeps the array non-empty; never matched
@@ -86,6 +103,8 @@ const HostOpenerRow kOpeners[] = {
     {DLG_DATE_TIME_FORMAT, open_date_time_format},
     {DLG_PAGE_NUM_START, open_page_num_start},
     {DLG_ENTRY_NAME_SELECT, open_entry_name_select},
+    {DLG_DEFAULT_PAPER_1, open_default_paper},
+    {DLG_DEFAULT_PAPER_2, open_default_paper},
 };
 
 // The procedure that runs while the host's dialog is open, and the host's call after its start.

@@ -7,6 +7,7 @@
 #include "dproc/colordialogs/tone_curve_dlg.h"
 #include "dproc/consumables/consumables_dlg.h"
 #include "dproc/cropmarks/crop_mark_dlg.h"
+#include "dproc/defaultpaper/default_paper_dlg.h"
 #include "dproc/devoverlay/file_list.h"
 #include "dproc/devoverlay/overlay_info.h"
 #include "dproc/finishdialogs/offset_setting_dlg.h"
@@ -86,7 +87,10 @@ const DialogProcRow kRows[] = {
     {DLG_PAPER_PROFILE_SELECT, "PaperProfileSelectDlgProc", profilelist::PaperProfileSelectDlgProc},
     {DLG_DEV_OVERLAY_INFO, "DevOverlayInfoDlgProc", devovl::DevOverlayInfoDlgProc},
     {DLG_DEV_OVL_FILE_LIST, "DevOverlayFileDlgProc", devovl::DevOverlayFileDlgProc},
+    // Both frames of Default Paper Setting; the opener picks the model's.
+    {DLG_DEFAULT_PAPER_1, "DefaultPaperSettingDlgProc", DefaultPaperSettingDlgProc, OpenDefaultPaperOnSheet},
     {DLG_CHK_BLANK_RATIO, "ChkBlankRatioDlgProc", ChkBlankRatioDlgProc, OpenChkBlankRatioOnSheet},
+    {DLG_DEFAULT_PAPER_2, "DefaultPaperSettingDlgProc", DefaultPaperSettingDlgProc, OpenDefaultPaperOnSheet},
     {DLG_PPS_USER_PAPER, "PerPageUserPaperDlgProc", PerPageUserPaperDlgProc},
     {DLG_USER_SETTING_HDD, "UserSettingSaveHddDlgProc", UserSettingSaveHddDlgProc},
     {DLG_DOC_FILE_NAME, "DocFileNameDlgProc", DocFileNameDlgProc, OpenDocFileNameOnSheet},

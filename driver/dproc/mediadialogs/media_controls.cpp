@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "dproc/devmodel/media_types.h"
 #include "dproc/devmodel/section_readers.h"
 #include "dproc/winutil/owner_draw.h"
 
@@ -15,11 +16,13 @@ const MediaCombo kMediaCombos[4] = {
     {IDC_MEDIA_PUNCH, 1097, "MediaTypeList_Hole", &UiDeviceModel::pMediaPrePunched, 1},
 };
 
+const MediaCombo kUnitCombo = {IDC_MEDIA_UNIT, 3252, "MediaType_WeightUnitDoc", &UiDeviceModel::pWeightUnitDoc, 2};
+
 const MediaCombo* FindMediaCombo(int id)
 {
     for (const MediaCombo& c : kMediaCombos)
         if (c.nCombo == id) return &c;
-    return nullptr;
+    return id == IDC_MEDIA_UNIT ? &kUnitCombo : nullptr;
 }
 
 LONG GetMediaField(const PTInfo& rec, const MediaCombo& c)
@@ -28,6 +31,7 @@ LONG GetMediaField(const PTInfo& rec, const MediaCombo& c)
     case IDC_MEDIA_TYPE: return rec.nPaperType2;
     case IDC_MEDIA_WEIGHT: return rec.nPaperWeight;
     case IDC_MEDIA_COLOR: return rec.nPaperColor;
+    case IDC_MEDIA_UNIT: return rec.nPaperWeightUnit;
     default: return rec.nPaperPrePunched;
     }
 }
@@ -38,6 +42,7 @@ void SetMediaField(PTInfo& rec, const MediaCombo& c, LONG v)
     case IDC_MEDIA_TYPE: rec.nPaperType2 = SHORT(v); break;
     case IDC_MEDIA_WEIGHT: rec.nPaperWeight = SHORT(v); break;
     case IDC_MEDIA_COLOR: rec.nPaperColor = SHORT(v); break;
+    case IDC_MEDIA_UNIT: rec.nPaperWeightUnit = SHORT(v); break;
     default: rec.nPaperPrePunched = BYTE(v); break;
     }
 }
@@ -50,22 +55,38 @@ LONG at_width(LONG v, int cb) { return cb == 1 ? LONG(BYTE(v)) : LONG(SHORT(v));
 
 void FillMediaCombos(HWND hDlg)
 {
+    for (const MediaCombo& c : kMediaCombos) FillMediaCombo(hDlg, c);
+}
+
+namespace {
+
+void fill_combo(HWND hDlg, const MediaCombo& c, int nWeightUnit)
+{
     const UiDeviceModel* m = pUiDeviceModel;
-    for (const MediaCombo& c : kMediaCombos) {
+    {
         HWND h = GetDlgItem(hDlg, c.nCombo);
-        if (!h) continue;
+        if (!h) return;
         SendMessageW(h, CB_RESETCONTENT, 0, 0);
         for (const OptionItem* it = m ? m->*c.list : nullptr; it && it->cb >= sizeof(OptionItem) && it->key[0];
              it = NextOptionItem(it)) {
             WCHAR name[49] = {};
             // A weight row's name field is shorter than the plain row's.
             const size_t cch = c.nCombo == IDC_MEDIA_WEIGHT ? 32 : 48;
-            for (size_t i = 0; i < cch && it->name[i]; ++i) name[i] = it->name[i];
+            const WCHAR* src = it->name;
+            if (c.nCombo == IDC_MEDIA_WEIGHT && nWeightUnit >= 0)
+                if (const WCHAR* unitName = GetMediaWeightName(it, nWeightUnit)) src = unitName;
+            for (size_t i = 0; i < (src == it->name ? cch : 48) && src[i]; ++i) name[i] = src[i];
             const LRESULT i = SendMessageW(h, CB_ADDSTRING, 0, LPARAM(name));
             if (i >= 0) SendMessageW(h, CB_SETITEMDATA, WPARAM(i), LPARAM(it));
         }
     }
 }
+
+}  // namespace
+
+void FillMediaCombo(HWND hDlg, const MediaCombo& c) { fill_combo(hDlg, c, -1); }
+
+void FillWeightComboByUnit(HWND hDlg, int nWeightUnit) { fill_combo(hDlg, kMediaCombos[1], nWeightUnit); }
 
 void SelectMediaComboValue(HWND hDlg, const MediaCombo& c, LONG value)
 {
@@ -104,7 +125,7 @@ BOOL MeasureMediaCombo(MEASUREITEMSTRUCT* p)
     return TRUE;
 }
 
-BOOL DrawMediaCombo(const DRAWITEMSTRUCT* p)
+BOOL DrawMediaCombo(const DRAWITEMSTRUCT* p, int nWeightUnit)
 {
     if (!p || !FindMediaCombo(int(p->CtlID))) return FALSE;
     if (int(p->itemID) < 0) {
@@ -115,8 +136,36 @@ BOOL DrawMediaCombo(const DRAWITEMSTRUCT* p)
     const auto* it = reinterpret_cast<const OptionItem*>(p->itemData);
     WCHAR name[49] = {};
     SendMessageW(p->hwndItem, CB_GETLBTEXT, p->itemID, LPARAM(name));
+    if (p->CtlID == IDC_MEDIA_WEIGHT && nWeightUnit >= 0 && it)
+        if (const WCHAR* unitName = GetMediaWeightName(it, nWeightUnit)) {
+            const size_t cch = unitName == reinterpret_cast<const MediaWeightEntry*>(it)->name ? 32 : 48;
+            size_t i = 0;
+            for (; i < cch && unitName[i]; ++i) name[i] = unitName[i];
+            name[i] = 0;
+        }
     DrawOwnerItemSysIconText(p, it && it->mark ? 32515 : 0, name);
     return TRUE;
+}
+
+void CloseUpDeviceReport(HWND hDlg, int nTopId, int nBelowId, const int* pHideIds, const int* pMoveIds)
+{
+    RECT top{}, below{};
+    GetWindowRect(GetDlgItem(hDlg, nTopId), &top);
+    GetWindowRect(GetDlgItem(hDlg, nBelowId), &below);
+    const int dy = below.top - top.top;
+    for (const int* p = pHideIds; *p; ++p) ShowWindow(GetDlgItem(hDlg, *p), SW_HIDE);
+    for (const int* p = pMoveIds; *p; ++p) {
+        HWND h = GetDlgItem(hDlg, *p);
+        if (!h) continue;
+        RECT r{};
+        GetWindowRect(h, &r);
+        POINT pt{r.left, r.top - dy};
+        ScreenToClient(hDlg, &pt);
+        SetWindowPos(h, nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    RECT d{};
+    GetWindowRect(hDlg, &d);
+    SetWindowPos(hDlg, nullptr, 0, 0, d.right - d.left, d.bottom - d.top - dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 namespace {

@@ -209,7 +209,14 @@ void BuildDeviceRowTexts(const DevOption& dev, int k, LPCWSTR pszTray, int nWeig
     }
 }
 
-void BuildTrayRowTexts(const PTInfo& src, LPCWSTR pszTray, MediaRowTexts* out)
+int TrayWeightUnit(const PTInfo& rec, int nWeightUnitDoc)
+{
+    const UiDeviceModel* m = pUiDeviceModel;
+    const SHORT own = rec.nPaperWeightUnit;
+    return m && m->nDlg_DefaultMediaType == 1 ? nWeightUnitDoc : own;
+}
+
+void BuildTrayRowTexts(const PTInfo& src, LPCWSTR pszTray, MediaRowTexts* out, int nWeightUnit, BOOL bOwnColorName)
 {
     std::memset(out, 0, sizeof *out);
     const UiDeviceModel* m = pUiDeviceModel;
@@ -225,10 +232,17 @@ void BuildTrayRowTexts(const PTInfo& src, LPCWSTR pszTray, MediaRowTexts* out)
         switch (c) {
         case MC_TRAY: put(cell, pszTray, MEDIA_CELL_CCH); out->set[i] = TRUE; break;
         case MC_TYPE: out->set[i] = option_name(m->pMediaType, rec.nPaperType2, cell); break;
-        case MC_WEIGHT: out->set[i] = option_name(m->pMediaWeight, rec.nPaperWeight, cell, 32); break;
+        case MC_WEIGHT: {
+            const OptionItem* r = paperdlg::FindOptionByValue(m->pMediaWeight, rec.nPaperWeight);
+            const WCHAR* name = GetMediaWeightName(r, nWeightUnit);
+            out->set[i] = name != nullptr;
+            // The plain name field is shorter than a unit's.
+            if (name) put(cell, name, name == reinterpret_cast<const MediaWeightEntry*>(r)->name ? 32 : 48);
+            break;
+        }
         case MC_COLOR: out->set[i] = option_name(m->pMediaColor, rec.nPaperColor, cell); break;
         case MC_COLOR_NAME:
-            out->set[i] = m->nDlg_DefaultMediaType != 1 && rec.tcPaperColorName[0];
+            out->set[i] = m->nDlg_DefaultMediaType != 1 && (bOwnColorName || rec.tcPaperColorName[0]);
             if (out->set[i]) put(cell, rec.tcPaperColorName, 128);
             break;
         case MC_HOLE: out->set[i] = option_name(m->pMediaPrePunched, rec.nPaperPrePunched, cell); break;
@@ -237,7 +251,7 @@ void BuildTrayRowTexts(const PTInfo& src, LPCWSTR pszTray, MediaRowTexts* out)
     }
 }
 
-DWORD CopyDevStatusToTrays(OEMDEV* pDoc, const DevOption& dev)
+DWORD CopyDevStatusToTrays(OEMDEV* pDoc, const DevOption& dev, BOOL bUnitsAndNames)
 {
     const UiDeviceModel* m = pUiDeviceModel;
     if (!m || !pDoc) return 0;
@@ -260,7 +274,15 @@ DWORD CopyDevStatusToTrays(OEMDEV* pDoc, const DevOption& dev)
                 const SHORT type = r.nPaperType, weight = r.nPaperWeight, color = r.nPaperColor;
                 const BYTE punch = r.nPaperPrePunched;
                 if (IsMediaTypeColumnShown("MediaTypeList_Type") && type != -1) p.nPaperType2 = type;
-                if (IsMediaTypeColumnShown("MediaTypeList_Weight") && weight != -1) p.nPaperWeight = weight;
+                if (IsMediaTypeColumnShown("MediaTypeList_Weight") && weight != -1) {
+                    p.nPaperWeight = weight;
+                    if (bUnitsAndNames) p.nPaperWeightUnit = r.nWeightUnit;
+                }
+                if (bUnitsAndNames && IsMediaTypeColumnShown("MediaTypeList_ColorName")) {
+                    WCHAR name[128] = {};   // the record's field may sit unaligned
+                    paperdlg::CopyBoundedW(name, 128, r.szMediaColorName, 128);
+                    std::memcpy(p.tcPaperColorName, name, sizeof name);
+                }
                 if (IsMediaTypeColumnShown("MediaTypeList_Color") && color != -1) p.nPaperColor = color;
                 if (IsMediaTypeColumnShown("MediaTypeList_Hole") && punch != 255) p.nPaperPrePunched = punch;
                 touched |= 1u << n;

@@ -45,11 +45,18 @@ struct MediaRowTexts {
 void BuildDeviceRowTexts(const DevOption& dev, int k, LPCWSTR pszTray, int nWeightUnitDoc,
                          const dmode::DevCustomPaperList* pCustom, MediaRowTexts* pOut);
 // A per-tray settings row: tray name, then type, weight, colour (and the colour name, hole when shown).
-void BuildTrayRowTexts(const PTInfo& rec, LPCWSTR pszTray, MediaRowTexts* pOut);
+// nWeightUnit: the unit the weight is named in (-1 the plain name). bOwnColorName: the cell always
+// shows the record's colour name, also an empty one (else an empty name leaves the cell as it was).
+void BuildTrayRowTexts(const PTInfo& rec, LPCWSTR pszTray, MediaRowTexts* pOut, int nWeightUnit = -1,
+                       BOOL bOwnColorName = FALSE);
+// The unit a tray record's weights are named in: the document's where the model keeps one unit for
+// the document, else the record's own.
+int TrayWeightUnit(const PTInfo& rec, int nWeightUnitDoc);
 
 // Copies into the per-tray records what the printer reported for the trays the model lists, each
-// value only when reported and its column shown. Returns the rows touched as bits.
-DWORD CopyDevStatusToTrays(OEMDEV* pDoc, const DevOption& dev);
+// value only when reported and its column shown. bUnitsAndNames: with a reported weight also its
+// unit, and the colour name while that column is shown. Returns the rows touched as bits.
+DWORD CopyDevStatusToTrays(OEMDEV* pDoc, const DevOption& dev, BOOL bUnitsAndNames = FALSE);
 
 // The size flag of tray record k: whether the printer reported a paper size for it.
 SHORT TraySizeFlag(const DevOption& dev, int k);

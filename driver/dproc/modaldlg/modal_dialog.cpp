@@ -8,6 +8,8 @@
 #include "dproc/framework/startup.h"
 #include "dproc/modaldlg/modal_dialog.h"
 
+#include "dproc/defaultpaper/default_paper_dlg.h"
+
 namespace {
 
 MyTabContext* mytab_of(PageContext ctx)
@@ -45,17 +47,6 @@ BYTE* copy_template(HMODULE hModule, int nTemplateId)
     dwStyle &= ~DWORD(DS_CONTEXTHELP);
     std::memcpy(pCopy + styleAt, &dwStyle, 4);
     return pCopy;
-}
-
-INT_PTR close_on_command(HWND hDlg, UINT uMsg, WPARAM wParam)
-{
-    if (uMsg == WM_INITDIALOG)
-        return TRUE;
-    if (uMsg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
-        EndDialog(hDlg, LOWORD(wParam));
-        return TRUE;
-    }
-    return FALSE;
 }
 
 }  // namespace
@@ -139,7 +130,7 @@ INT_PTR OpenDefaultPaperSettingDlg(HWND hOwner, PageContext ctx)
     return OpenDefaultPaperSettingDlgWith(hOwner, ctx, DefaultPaperSettingDlgProc);
 }
 
-INT_PTR DefaultPaperSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM)
+INT_PTR OpenDefaultPaperOnSheet(PageContext ctx, HWND hOwner, DLGPROC pfnProc)
 {
-    return close_on_command(hDlg, uMsg, wParam);
+    return OpenDefaultPaperSettingDlgWith(hOwner, ctx, pfnProc);
 }

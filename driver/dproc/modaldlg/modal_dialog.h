@@ -56,5 +56,6 @@ INT_PTR OpenDefaultPaperSettingDlgWith(HWND hOwner, PageContext ctx, DLGPROC pfn
 // The User Setting dialogs (the security part's); lParam the page context, or a print-time parameter.
 INT_PTR UserSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 INT_PTR UserSettingSaveHddDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
-// Procedures of dialogs that later pages bring; until then they only close.
-INT_PTR DefaultPaperSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+// The Default Paper Setting dialog opened on the page's sheet as OpenDefaultPaperSettingDlg opens it,
+// with the procedure given (the host's, which calls on to the dialog's own).
+INT_PTR OpenDefaultPaperOnSheet(PageContext ctx, HWND hOwner, DLGPROC pfnProc);

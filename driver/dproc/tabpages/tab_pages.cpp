@@ -53,7 +53,7 @@ HWND GetTabPageWindow(HWND hTab, int iItem)
 }
 
 void CreateTabPages(HWND hOwner, PageContext ctx, int nTabId, int nPlaceholderId, TabPageEntry* pRows, int nRows,
-                    const DispString* pDisp, int nStart)
+                    const DispString* pDisp, int nStart, void (*pfnBeforeShow)(HWND hOwner, int nStart))
 {
     HMODULE hTheme = nullptr;
     EnableThemeFn pfnTheme = nullptr;
@@ -91,6 +91,8 @@ void CreateTabPages(HWND hOwner, PageContext ctx, int nTabId, int nPlaceholderId
         SendMessageW(hTab, TCM_SETCURSEL, WPARAM(nStart), 0);
     for (int i = 0; i < nRows; ++i)
         show_page(pRows[i].hPage, i == nStart);
+    if (pfnBeforeShow)
+        pfnBeforeShow(hOwner, nStart);
     if (nStart >= 0 && nStart < nRows && pRows[nStart].hPage)
         SendMessageW(pRows[nStart].hPage, UM_TABPAGE_SHOW, 0, 0);
     if (hTheme)

@@ -20,9 +20,10 @@ struct TabPageEntry {
 };
 
 // Makes the pages over the placeholder, one tab item each (caption and page window), and shows the
-// page of the start index, which alone receives UM_TABPAGE_SHOW.
+// page of the start index, which alone receives UM_TABPAGE_SHOW. pfnBeforeShow, when given, runs
+// after every page was made and just before that message (the owner's state the page relies on).
 void CreateTabPages(HWND hOwner, PageContext ctx, int nTabId, int nPlaceholderId, TabPageEntry* pRows, int nRows,
-                    const DispString* pDisp, int nStart);
+                    const DispString* pDisp, int nStart, void (*pfnBeforeShow)(HWND hOwner, int nStart) = nullptr);
 // TCN_SELCHANGING: 1 (with the owner's DWLP_MSGRESULT 1) when the shown page refuses, else 0.
 LRESULT OnTabSelChanging(HWND hOwner, const NMHDR* pHdr);
 // TCN_SELCHANGE: the new page is told, shown and enabled; the focus goes to the tab control.
