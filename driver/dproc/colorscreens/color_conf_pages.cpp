@@ -92,8 +92,8 @@ void on_change(HWND hPage, const PageDesc& p)
     const ColorResourceEntry* row = GetResourceComboRow(hPage, p.nCombo);
     if (!d || !row) return;
     const ColorInfoName chosen = ResourceSelection(*row);
-    if (!StoreCheckedField(p.common, hPage, ctx, tip_of(p), WORD(p.nCombo), &(d->*p.field), &chosen, sizeof chosen))
-        select_row(hPage, p);
+    StoreCheckedField(p.common, hPage, ctx, tip_of(p), WORD(p.nCombo), &(d->*p.field), &chosen, sizeof chosen);
+    select_row(hPage, p);
     update_enable(hPage, p);
 }
 

@@ -266,7 +266,9 @@ void on_value(HWND hDlg, const ValueCombo& c)
     const OptionItem* row = GetOptionComboRow(hDlg, c.nId);
     if (!d || !row) return;
     const SHORT v = SHORT(row->value);
-    if (!StoreCheckedField(kDesc, hDlg, ctx, g_hTip, WORD(c.nId), &(d->*c.field), &v, sizeof v)) select_all(hDlg, d);
+    // The combos show the fields afterwards, whether the check refused the change or adjusted a field.
+    StoreCheckedField(kDesc, hDlg, ctx, g_hTip, WORD(c.nId), &(d->*c.field), &v, sizeof v);
+    select_all(hDlg, d);
     update_enable(hDlg);
 }
 
@@ -277,8 +279,8 @@ void on_resource(HWND hDlg, const ResourceCombo& c)
     const ColorResourceEntry* row = GetResourceComboRow(hDlg, c.nId);
     if (!d || !row) return;
     const ColorInfoName chosen = ResourceSelection(*row);
-    if (!StoreCheckedField(kDesc, hDlg, ctx, g_hTip, WORD(c.nId), &(d->*c.field), &chosen, sizeof chosen))
-        SelectResourceCombo(hDlg, c.nId, (d->*c.field).nIndex);
+    StoreCheckedField(kDesc, hDlg, ctx, g_hTip, WORD(c.nId), &(d->*c.field), &chosen, sizeof chosen);
+    select_all(hDlg, d);
     update_enable(hDlg);
 }
 
@@ -288,8 +290,8 @@ void on_alt_colour(HWND hDlg)
     OEMDEV* d = GetSheetDocDMode(ctx);
     if (!d) return;
     const BYTE v = IsDlgButtonChecked(hDlg, IDC_ALT_COL) == BST_CHECKED ? 1 : 0;
-    if (!StoreCheckedField(kDesc, hDlg, ctx, g_hTip, IDC_ALT_COL, &d->bCCD_AltCol, &v, sizeof v))
-        CheckDlgButton(hDlg, IDC_ALT_COL, d->bCCD_AltCol == 1 ? BST_CHECKED : BST_UNCHECKED);
+    StoreCheckedField(kDesc, hDlg, ctx, g_hTip, IDC_ALT_COL, &d->bCCD_AltCol, &v, sizeof v);
+    select_all(hDlg, d);
     update_enable(hDlg);
 }
 

@@ -105,8 +105,10 @@ void on_screen(HWND hDlg, int id)
     for (const ScreenCombo& c : kScreens) {
         if (c.nId != id) continue;
         const SHORT v = SHORT(row->value);
-        if (!StoreCheckedField(kDesc, hDlg, ctx, g_hTip, WORD(id), &(d->*c.field), &v, sizeof v))
-            SelectOptionComboValue(hDlg, id, d->*c.field, FALSE);
+        // The combo shows the field afterwards: a refusal put the old value back, and the check itself
+        // may have reset a screen the printer lacks.
+        StoreCheckedField(kDesc, hDlg, ctx, g_hTip, WORD(id), &(d->*c.field), &v, sizeof v);
+        SelectOptionComboValue(hDlg, id, d->*c.field, FALSE);
     }
     update_enable(hDlg);
 }
