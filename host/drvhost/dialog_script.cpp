@@ -33,6 +33,9 @@ bool parse_dialog_step(const std::string& line, DialogStep* out) {
     } else if (w == "file" && std::sscanf(line.c_str(), "%*s %255[^\n]", rest) == 1) {
         s.kind = DialogStep::File;
         s.text = std::string(rest) == "-" ? std::u16string() : to_u16(rest);
+    } else if (w == "dialog" && std::sscanf(line.c_str(), "%*s %255[^\n]", rest) == 1) {
+        s.kind = DialogStep::Dialog;
+        s.text = to_u16(rest);
     } else if (w == "picture" && std::sscanf(line.c_str(), "%*s %255[^\n]", rest) == 1) {
         s.kind = DialogStep::Picture;
         s.text = to_u16(rest);
@@ -57,14 +60,29 @@ void DialogPlay::add_picture(const std::u16string& path) {
 }
 
 void DialogPlay::queue(const std::vector<DialogStep>& steps, const std::u16string& picture) {
+    // The steps up to the first "dialog" line are the dialog's own; each "dialog CAPTION" starts the steps
+    // of the next dialog of that caption that this one opens. Each is closed with OK when no step closes it.
     bool closed = false;
+    bool inner = false;
+    auto finish = [&] {
+        if (!closed) {
+            if (!inner && !picture.empty()) add_picture(picture);
+            PlatScriptClose(IDOK);
+        }
+    };
     for (const DialogStep& s : steps) {
         switch (s.kind) {
         case DialogStep::Ok:
         case DialogStep::Cancel:
-            if (!picture.empty()) add_picture(picture);
+            if (!inner && !picture.empty()) add_picture(picture);
             PlatScriptClose(s.kind == DialogStep::Ok ? IDOK : IDCANCEL);
             closed = true;
+            break;
+        case DialogStep::Dialog:
+            finish();
+            PlatScriptOnDialog(0, s.text.c_str());
+            closed = false;
+            inner = true;
             break;
         case DialogStep::Click: PlatScriptClick(s.id); break;
         case DialogStep::Type: PlatScriptType(s.id, s.text.c_str()); break;
@@ -75,10 +93,7 @@ void DialogPlay::queue(const std::vector<DialogStep>& steps, const std::u16strin
         case DialogStep::File: PlatScriptAnswerFile(s.text.empty() ? nullptr : s.text.c_str()); break;
         }
     }
-    if (!closed) {
-        if (!picture.empty()) add_picture(picture);
-        PlatScriptClose(IDOK);
-    }
+    finish();
 }
 
 }  // namespace drvhost

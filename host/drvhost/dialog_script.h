@@ -1,6 +1,7 @@
 // The user's steps in a dialog, as the scripts of drvhost properties --dialog and drvhost print --script
 // write them: ok, cancel, click ID, type ID TEXT, select ID N, key ID VK, answer N (the next message box),
-// file PATH (a file dialog's choice, "-" to cancel it), picture FILE.
+// file PATH (a file dialog's choice, "-" to cancel it), picture FILE, and dialog CAPTION (the steps after it
+// play in the next dialog of that caption that the dialog opens).
 #pragma once
 #include "plat/window.h"
 
@@ -11,7 +12,7 @@
 namespace drvhost {
 
 struct DialogStep {
-    enum Kind { Ok, Cancel, Click, Type, Select, Key, Answer, Picture, File } kind = Ok;
+    enum Kind { Ok, Cancel, Click, Type, Select, Key, Answer, Picture, File, Dialog } kind = Ok;
     int id = 0;
     int n = 0;
     std::u16string text;

@@ -561,3 +561,36 @@ TEST_F(ToneCurveDlg, IccuRowHelpPermissionAndCancel)
 }
 
 }  // namespace
+
+// ---- Color Adjustment with screens --------------------------------------------------------------
+
+namespace screens {
+
+// The screens the printer may lack are marked until its resources are known; choosing one is undone.
+TEST_F(QualityDlgs, ScreensThePrinterMayLackAreMarkedBeforeAFetch)
+{
+    pUiDeviceModel->nDlg_ColorAdjustType = 3;
+    doc().nColAdj_ScrImage = 0;
+    // The two tab pages take the dialog's texts, its caption among them, and open first: a rule each.
+    PlatScriptOnDialog(0, kColorAdjust);
+    PlatScriptOnDialog(0, kColorAdjust);
+    PlatScriptOnDialog(0, kColorAdjust);
+    look([&](HWND d) {
+        const LRESULT n = SendDlgItemMessageW(d, 3397, CB_GETCOUNT, 0, 0);
+        ASSERT_EQ(n, 5);
+        for (LRESULT i = 0; i < n; ++i) {
+            const auto* row = reinterpret_cast<const OptionItem*>(SendDlgItemMessageW(d, 3397, CB_GETITEMDATA, i, 0));
+            EXPECT_EQ(row->mark != 0, i != 0) << i;
+        }
+    });
+    PlatScriptSelect(3397, 4);
+    look([&](HWND d) {
+        EXPECT_EQ(+doc().nColAdj_ScrImage, 0);
+        EXPECT_EQ(SendDlgItemMessageW(d, 3397, CB_GETCURSEL, 0, 0), 0);
+    });
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(open(228), IDCANCEL);
+    EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+}
+
+}  // namespace screens

@@ -1,11 +1,13 @@
 // Fuzz target: any bytes as VARNEL_U's device description (model, section lists, message tables,
-// settings, factory preset texts, printed and freed) and as its constraint rule file (tables built, printed, freed).
+// settings, factory preset texts, the colour detail list's labels, printed and freed) and as its
+// constraint rule file (tables built, printed, freed).
 #include <cstdio>
 #include <string>
 
 #include "fuzz_input_file.h"
 #include "common/wrx_reader.h"
 #include "dproc/devmodel/constraint_file.h"
+#include "dproc/devmodel/device_info_labels.h"
 #include "dproc/devmodel/edit_item_rules.h"
 #include "dproc/devmodel/model_dump.h"
 #include "dproc/devmodel/ui_device_model.h"
@@ -39,6 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int i = 0; i < MSGTBL_COUNT; ++i)
         LoadMsgTable(wrx, kMsgTableSections[i], g_MsgTables.ahTable[i]);
     LoadDescriptionSettings(wrx);
+    DeviceInfoLabelTable labels{};
+    if (LoadDeviceInfoLabelsFrom(wrx, &labels) && labels.nRows)
+        if (const WCHAR* t = FindDeviceInfoLabel(&labels, labels.pRows[labels.nRows - 1].key))
+            text += char(t[0] & 0x7F);
+    FreeDeviceInfoLabels(&labels);
     LoadVersionInfoTexts(wrx);
     LoadPageNumPreviewText(wrx);
     ResetDispStringTables();

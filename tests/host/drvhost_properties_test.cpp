@@ -221,6 +221,28 @@ TEST_F(DrvhostProperties, QualityDialogsOnTheSampleAndOnAVariant) {
     }
 }
 
+// A script's "dialog CAPTION" steps play in the dialog that the first one opens: the manual colour
+// configuration's detail on the variant whose Color Adjustment type is 3.
+TEST_F(DrvhostProperties, ScriptStepsReachADialogOpenedFromTheDialog) {
+    const std::string dir = state_.dir();
+    ASSERT_EQ(drvhost("install --name T --driver-dir '" VARNEL_DRIVER_DIR "/../driver-variants/coloradjust3' "
+                      "--port file:/dev/null").rc,
+              0);
+    std::ofstream(dir + "/detail.txt") << "select 3393 2\nclick 3451\ndialog Color Management Detail\nselect 3420 1\nok\n";
+    std::ofstream(dir + "/cancel.txt") << "select 3393 2\nclick 3451\ncancel\ndialog Color Management Detail\n"
+                                          "select 3420 1\nok\n";
+    const struct {
+        const char* script;
+        bool stored;
+    } cases[] = {{"detail.txt", true}, {"cancel.txt", false}};
+    for (const auto& c : cases) {
+        const Result r = drvhost("properties T --dialog ColorAdjustScreenDlgProc --script '" + dir + "/" + c.script + "'");
+        EXPECT_EQ(r.rc, 0) << r.out;
+        EXPECT_TRUE(Has(r, "log: open 'Color Management Detail'\nlog: select 3420 1\n")) << r.out;
+        EXPECT_EQ(Has(r, "setting: nCCD_DestProfMethod: 0 -> 1\n"), c.stored) << r.out;
+    }
+}
+
 // The colour setting dialogs open by their template; a type-3 model shows 123's other member.
 TEST_F(DrvhostProperties, ColorSettingMembersChangeTheirFieldsAndShowTheirPictures) {
     const std::string dir = state_.dir();

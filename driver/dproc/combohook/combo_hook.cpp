@@ -97,6 +97,16 @@ bool hover_text(HWND hDlg, HWND hCombo, int nId, LONG nItem, LPWSTR pszOut)
         if (!entryType1 && !special([&] { return nItem != 0 && GetPaperProfileItemTip(hDlg, nId, nItem, pszOut); }))
             return false;
         break;
+    case 3393:
+        // Over the printer's configuration row: the name of the configuration the printer uses, once known.
+        if (nItem == 1 && nItem >= top)
+            if (const SheetWorkArea* w = GetSheetWorkArea(GetPageContext(hDlg)); w && w->colorCache.bFilled) {
+                WCHAR name[COLOR_NAME_CCH];
+                std::memcpy(name, w->colorCache.szDefaultColorConfig, sizeof name);
+                name[COLOR_NAME_CCH - 1] = 0;
+                lstrcpynW(pszOut, name, TIP_CCH);
+            }
+        break;
     case 3253:
         if (!special([&] {
                 return m && m->bMediaType_WeightUnit && m->nDlg_DefaultMediaType != 1 &&

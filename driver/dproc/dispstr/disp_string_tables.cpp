@@ -476,6 +476,45 @@ DispString g_DispColorAdjustToneCurve[] = {
     {},
 };
 
+// The screens-and-profiles Color Adjustment dialog and its two tab pages share one table.
+DispString g_DispColorAdjustScreen[] = {
+    {{228}, {}, "Dlg_ColorAdjust"},
+    {{3450}, {}, "ColAdj_RefreshOption"},
+    {{DISPSTR_NO_CTRL}, {}, "ColAdj_ColSettingTab1"},
+    {{DISPSTR_NO_CTRL}, {}, "ColAdj_ColSettingTab2"},
+    {{3395}, {}, "ColAdj_Scr"},
+    {{3396}, {}, "ColAdj_ScrImage"},
+    {{3444}, {}, "ColAdj_ScrTextGraph"},
+    {{3392}, {}, "ColAdj_ColConf"},
+    {{3451}, {}, "ColAdj_ColConf_Detail"},
+    {{3447}, {}, "ColAdj_ToneCrv"},
+    {{3449}, {}, "ColAdj_DevStatusCopy"},
+    {},
+};
+
+DispString g_DispColorConfDetail[] = {
+    {{229}, {}, "Dlg_ColorConfDetail"},
+    {{3399}, {}, "CCD_Info"},
+    {{3404}, {}, "CCD_RGBConv"},
+    {{3429}, {}, "CCD_RGBSrcProf"},
+    {{3402}, {}, "CCD_RGBRender"},
+    {{3427}, {}, "CCD_RGBRender_Img"},
+    {{3425}, {}, "CCD_RGBRender_Graph"},
+    {{3406}, {}, "CCD_RGBRender_Text"},
+    {{3419}, {}, "CCD_DestProfMethod"},
+    {{3410}, {}, "CCD_SelectDestProf"},
+    {{3403}, {}, "CCD_DevStatusCopy"},
+    {{3401}, {}, "CCD_RGBDevLink"},
+    {{3412}, {}, "CCD_RGBDevLink_Img"},
+    {{3414}, {}, "CCD_RGBDevLink_Graph"},
+    {{3423}, {}, "CCD_RGBDevLink_Text"},
+    {{3424}, {}, "CCD_ToneCrv"},
+    {{3416}, {}, "CCD_AltCol"},
+    {{DISPSTR_NO_CTRL}, {}, "CCD_Info_FuncName"},
+    {{DISPSTR_NO_CTRL}, {}, "CCD_Info_Default"},
+    {},
+};
+
 HandOnTexts g_HandOn;
 
 DispString paperdlg::g_DispEntryNameSelect[4] = {
@@ -624,8 +663,8 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_ColorSetting", nullptr, DSL_ALWAYS},
     {"Dlg_ManageProfile", nullptr, DSL_ALWAYS},
     {"Dlg_Outline", g_DispOutline, DSL_ALWAYS},
-    {"Dlg_ColorAdjust", nullptr, DSL_ALWAYS},
-    {"Dlg_ColorConfDetail", nullptr, DSL_ALWAYS},
+    {"Dlg_ColorAdjust", g_DispColorAdjustScreen, DSL_ALWAYS},
+    {"Dlg_ColorConfDetail", g_DispColorConfDetail, DSL_ALWAYS},
     {"Dlg_ColorAdjust", g_DispColorAdjustToneCurve, DSL_ALWAYS},
     {"Dlg_ColorAdjust_T1", g_DispColorAdjustToneCurve, DSL_ALWAYS},
     {"Dlg_FontSetting", nullptr, DSL_ALWAYS},

@@ -41,6 +41,9 @@ extern DispString g_DispOutline[];
 extern DispString g_DispColorAdjustT1[];
 // The tone-curve Color Adjustment dialog (template 235).
 extern DispString g_DispColorAdjustToneCurve[];
+// The screens-and-profiles Color Adjustment dialog with its tab pages, and its Color Management Detail.
+extern DispString g_DispColorAdjustScreen[];
+extern DispString g_DispColorConfDetail[];
 // The user-defined paper dialogs (151, 226, 3312) and the paper profile list's defaults (3002).
 extern DispString g_DispUserPaper[];
 extern DispString g_DispPBUserPaper[];

@@ -5,6 +5,7 @@
 #include "dproc/colordialogs/color_adjust_dlg.h"
 #include "dproc/colordialogs/color_setting_dlg.h"
 #include "dproc/colordialogs/tone_curve_dlg.h"
+#include "dproc/colorscreens/color_screen_dlg.h"
 #include "dproc/consumables/consumables_dlg.h"
 #include "dproc/cropmarks/crop_mark_dlg.h"
 #include "dproc/defaultpaper/default_paper_dlg.h"
@@ -66,6 +67,8 @@ const DialogProcRow kRows[] = {
     {225, "CropMarkDlgProc", CropMarkDlgProc},
     {DLG_PB_USER_PAPER, "PBUserPaperDlgProc", PBUserPaperDlgProc},
     {DLG_OUTLINE, "OutLineDlgProc", OutLineDlgProc},
+    {DLG_COLOR_ADJUST_SCREEN, "ColorAdjustScreenDlgProc", ColorAdjustScreenDlgProc},
+    {DLG_COLOR_CONF_DETAIL, "ColorConfDetailDlgProc", ColorConfDetailDlgProc},
     {DLG_RING_BINDING, "RingBindingDlgProc", RingBindingDlgProc},
     {234, "PrintTypeDetailDlgProc", PrintTypeDetailDlgProc},
     {DLG_COLOR_ADJUST_TONE, "ColorAdjustToneCurveDlgProc", ColorAdjustToneCurveDlgProc},
