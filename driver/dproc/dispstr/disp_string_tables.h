@@ -70,6 +70,13 @@ extern DispString g_DispDateTimeFormat[];
 extern DispString g_DispNumberingEdit[];
 extern DispString g_DispNumberingEdit2[];
 extern DispString g_DispPageNumStartNum[];
+// The Date / Time / Page Edit dialog's variants 1-4 (templates 2055, 191, 223, 233) and the Header /
+// Footer Detail dialog (143); record 0 the caption.
+extern DispString g_DispDateTimePageEdit1[];
+extern DispString g_DispDateTimePageEdit2[];
+extern DispString g_DispDateTimePageEdit3[];
+extern DispString g_DispDateTimePageEdit4[];
+extern DispString g_DispNumberingDetail[];
 
 // Texts that other tables take from a loaded section; each holds its built-in English text until then.
 #define HANDON_CCH 64
@@ -103,6 +110,10 @@ enum DispStringLoadCond : BYTE {
     DSL_CP_NOT_DRIVER,
     DSL_CP_TYPE2,         // CopyProtect is TYPE2
     DSL_COLOR_ADJUST,     // the model's Dlg_ColorAdjust setting is on
+    DSL_DTP_VARIANT1,     // the model's Date / Time / Page Edit variant is 1 (then 2, 3, 4)
+    DSL_DTP_VARIANT2,
+    DSL_DTP_VARIANT3,
+    DSL_DTP_VARIANT4,
 };
 
 // One load of the attach sequence: a section into a table, then its hand-on texts. A null table
