@@ -30,7 +30,7 @@ const char kUsage[] = "properties PRINTER [--sheet preferences|defaults|advanced
                       "       properties PRINTER [--sheet preferences|printer] --dialog NAME[:ARG]|list [--script FILE] "
                       "[--picture FILE.png]   "
                       "(script steps: ok, cancel, click ID, type ID TEXT, select ID N, key ID VK, answer N, "
-                      "picture FILE; after a line \"dialog CAPTION\" the steps of a dialog it opens)\n"
+                      "picture FILE)\n"
                       "       properties PRINTER --preview paper|printer|quality|summary|watermark [--set KEY=VALUE ...] "
                       "--picture FILE.png [--record]   (one picture of the preview panel; --record prints its drawing calls)";
 

@@ -36,21 +36,13 @@ typedef void (*InitFn)(HWND, void*);
 typedef INT_PTR (*OpenFn)(HANDLE, LPCSTR, LPCWSTR, DEVMODEW*, DWORD, InitFn, void*);
 typedef BOOL (*NameFn)(DWORD, LPSTR, DWORD, LPDWORD);
 
-// A dialog the opened one opens in turn: the steps after a "dialog CAPTION" line are its own.
-struct NestedPlay {
-    std::u16string caption;
-    std::vector<DialogStep> steps;
-    DialogPlay run;
-};
-
 struct Play {
     std::vector<DialogStep> steps;
     std::u16string picture;    // --picture: taken just before the dialog closes
     DialogPlay run;
-    std::vector<std::unique_ptr<NestedPlay>> nested;
 };
 
-bool parse_script(const std::string& file, Play* play, std::string* bad) {
+bool parse_script(const std::string& file, std::vector<DialogStep>* out, std::string* bad) {
     std::ifstream in(file);
     if (!in) {
         *bad = "cannot read " + file;
@@ -59,23 +51,12 @@ bool parse_script(const std::string& file, Play* play, std::string* bad) {
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
-        if (line.rfind("dialog ", 0) == 0) {
-            std::string caption = line.substr(7);
-            while (!caption.empty() && (caption.back() == ' ' || caption.back() == '\t')) caption.pop_back();
-            if (caption.empty()) {
-                *bad = "expected 'dialog CAPTION': " + line;
-                return false;
-            }
-            play->nested.push_back(std::make_unique<NestedPlay>());
-            play->nested.back()->caption = to_u16(caption);
-            continue;
-        }
         DialogStep s;
         if (!parse_dialog_step(line, &s)) {
             *bad = "script step not understood: " + line;
             return false;
         }
-        (play->nested.empty() ? play->steps : play->nested.back()->steps).push_back(s);
+        out->push_back(s);
     }
     return true;
 }
@@ -87,10 +68,6 @@ void on_dialog_init(HWND dlg, void* pv) {
     GetWindowTextW(dlg, caption, 256);
     PlatScriptOnDialog(0, caption);
     play->run.queue(play->steps, play->picture);
-    for (auto& n : play->nested) {
-        PlatScriptOnDialog(0, n->caption.c_str());
-        n->run.queue(n->steps, u"");
-    }
 }
 
 // Values of a registry subtree as "path\value" -> type and bytes.
@@ -254,7 +231,7 @@ int run_properties_dialog(const std::string& printer, const std::string& request
     const std::u16string arg = colon == std::string::npos ? u"" : to_u16(request.substr(colon + 1));
 
     Play play;
-    if (!script.empty() && !parse_script(script, &play, &err)) {
+    if (!script.empty() && !parse_script(script, &play.steps, &err)) {
         std::fprintf(stderr, "properties: %s\n", err.c_str());
         return 2;
     }
@@ -301,15 +278,11 @@ int run_properties_dialog(const std::string& printer, const std::string& request
         if (PlatGetMessageBox(i, &rec, cap, 256, text, 1024))
             std::printf("box: \"%s\" \"%s\" answered %d\n", to_u8(cap).c_str(), to_u8(text).c_str(), rec.nAnswer);
     }
-    std::vector<const DialogPlay*> runs{&play.run};
-    for (const auto& n : play.nested) runs.push_back(&n->run);
-    for (const DialogPlay* run : runs)
-        for (const auto& p : run->saved()) std::printf("picture: %s\n", to_u8(p.c_str()).c_str());
-    for (const DialogPlay* run : runs)
-        for (const auto& f : run->failed()) {
-            std::fprintf(stderr, "properties: picture not saved: %s\n", f.c_str());
-            rc = 1;
-        }
+    for (const auto& p : play.run.saved()) std::printf("picture: %s\n", to_u8(p.c_str()).c_str());
+    for (const auto& f : play.run.failed()) {
+        std::fprintf(stderr, "properties: picture not saved: %s\n", f.c_str());
+        rc = 1;
+    }
     if (r == IDOK && printerSheet) {
         std::printf("stored: device block of %s\n", printer.c_str());
         const auto devAfter = std::make_unique<DevDMode>();
