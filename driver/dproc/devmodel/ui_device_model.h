@@ -210,6 +210,14 @@ inline const UiDeviceModel& UiModelOrEmpty()
     return pUiDeviceModel ? *pUiDeviceModel : kNone;
 }
 
+// The Date / Time / Page Edit variant the model's "DateTimePage_DlgType" names: a missing key and
+// type 1 give 1, types 3 and 4 themselves, any other type 2.
+inline int DateTimePageVariant(const UiDeviceModel* m)
+{
+    const LONG t = m ? m->nDateTimePage_DlgType : 0;
+    return t <= 1 ? 1 : t == 3 || t == 4 ? int(t) : 2;
+}
+
 UiDeviceModel* LoadDeviceModel(WrxFile* pFile);
 void FreeDeviceModelRecord();
 

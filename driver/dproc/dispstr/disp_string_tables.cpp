@@ -458,6 +458,106 @@ DispString g_DispPageNumStartNum[] = {
     {},
 };
 
+// The Date / Time / Page Edit dialog, one table per variant; only the model's variant's is filled.
+DispString g_DispDateTimePageEdit1[] = {
+    {{2055}, {}, "Dlg_DateTimePageEdit"},
+    {{2237}, {}, "DPE_DateTime"},
+    {{2058}, {}, "DPE_DateTimeFormat"},
+    {{2060}, {}, "DPE_DateTimeEdit"},
+    {{1041}, {}, "DPE_DateTimePagetoPrint"},
+    {{2063}, {}, "DPE_DateTimeColor"},
+    {{2065}, {}, "DPE_DateTimePosition"},
+    {{2239}, {}, "DPE_PageNumber"},
+    {{1604}, {}, "DPE_PageNumStartPage"},
+    {{1390}, {}, "DPE_PageNumStartPageRange"},
+    {{1606}, {}, "DPE_PageNumStartNum"},
+    {{1392}, {}, "DPE_PageNumStartNumRange"},
+    {{2548}, {}, "DPE_PageNumStartNum2"},
+    {{2550}, {}, "DPE_PageNumStartNum2Edit"},
+    {{2077}, {}, "DPE_PageNumPrintCover"},
+    {{2079}, {}, "DPE_PageNumColor"},
+    {{2081}, {}, "DPE_PageNumPosition"},
+    {},
+};
+
+DispString g_DispDateTimePageEdit2[] = {
+    {{191}, {}, "Dlg_DateTimePageEdit"},
+    {{2237}, {}, "DPE_DateTime"},
+    {{1041}, {}, "DPE_DateTimePagetoPrint"},
+    {{2239}, {}, "DPE_PageNumber"},
+    {{1604}, {}, "DPE_PageNumStartPage"},
+    {{1390}, {}, "DPE_PageNumStartPageRange"},
+    {{1606}, {}, "DPE_PageNumStartNum"},
+    {{1392}, {}, "DPE_PageNumStartNumRange"},
+    {{2573}, {}, "DPE_PageNumSkipPages"},
+    {},
+};
+
+DispString g_DispDateTimePageEdit3[] = {
+    {{223}, {}, "Dlg_DateTimePageEdit"},
+    {{2237}, {}, "DPE_DateTime"},
+    {{2058}, {}, "DPE_DateTimeFormat"},
+    {{2060}, {}, "DPE_DateTimeEdit"},
+    {{1041}, {}, "DPE_DateTimePagetoPrint"},
+    {{2063}, {}, "DPE_DateTimeColor"},
+    {{2065}, {}, "DPE_DateTimePosition"},
+    {{2239}, {}, "DPE_PageNumber"},
+    {{1604}, {}, "DPE_PageNumStartPage"},
+    {{1390}, {}, "DPE_PageNumStartPageRange"},
+    {{1606}, {}, "DPE_PageNumStartNum"},
+    {{2550}, {}, "DPE_PageNumStartNum2Edit"},
+    {{2573}, {}, "DPE_PageNumSkipPages"},
+    {{2079}, {}, "DPE_PageNumColor"},
+    {{2081}, {}, "DPE_PageNumPosition"},
+    {{2602}, {}, "DPE_Numbering"},
+    {{2604}, {}, "DPE_NumberingStartNum"},
+    {{2606}, {}, "DPE_NumberingStartNumEdit"},
+    {{2607}, {}, "DPE_Numbering_PagetoPrint"},
+    {{2609}, {}, "DPE_NumberingColor"},
+    {{2611}, {}, "DPE_NumberingPosition"},
+    {},
+};
+
+DispString g_DispDateTimePageEdit4[] = {
+    {{233}, {}, "Dlg_DateTimePageEdit"},
+    {{2237}, {}, "DPE_DateTime"},
+    {{2058}, {}, "DPE_DateTimeFormat"},
+    {{2060}, {}, "DPE_DateTimeEdit"},
+    {{1041}, {}, "DPE_DateTimePagetoPrint"},
+    {{2063}, {}, "DPE_DateTimeColor"},
+    {{2065}, {}, "DPE_DateTimePosition"},
+    {{3733}, {}, "DPE_DT_PrintToOutside"},
+    {{2239}, {}, "DPE_PageNumber"},
+    {{1604}, {}, "DPE_PageNumStartPage"},
+    {{1390}, {}, "DPE_PageNumStartPageRange"},
+    {{1606}, {}, "DPE_PageNumStartNum"},
+    {{2550}, {}, "DPE_PageNumStartNum2Edit"},
+    {{2573}, {}, "DPE_PageNumSkipPages"},
+    {{2079}, {}, "DPE_PageNumColor"},
+    {{2081}, {}, "DPE_PageNumPosition"},
+    {{3734}, {}, "DPE_PN_PrintToOutside"},
+    {{2602}, {}, "DPE_Numbering"},
+    {{1705}, {}, "NME_Type"},
+    {{2604}, {}, "DPE_NumberingStartNum"},
+    {{2606}, {}, "DPE_NumberingStartNumEdit"},
+    {{2607}, {}, "DPE_Numbering_PagetoPrint"},
+    {{2609}, {}, "DPE_NumberingColor"},
+    {{2611}, {}, "DPE_NumberingPosition"},
+    {{3735}, {}, "DPE_NM_PrintToOutside"},
+    {},
+};
+
+DispString g_DispNumberingDetail[] = {
+    {{143}, {}, "Dlg_HeaderFooter"},
+    {{1579}, {}, "HF_Numbering"},
+    {{1710}, {}, "HF_PagetoPrint"},
+    {{1712}, {}, "HF_StartNumber"},
+    {{1716}, {}, "HF_PageStartNumRange"},
+    {{1705}, {}, "HF_Type"},
+    {{1717}, {}, "HF_Color"},
+    {},
+};
+
 // The tone-curve Color Adjustment dialog: "Dlg_ColorAdjust" first, then "Dlg_ColorAdjust_T1" over it.
 DispString g_DispColorAdjustToneCurve[] = {
     {{235}, {}, "Dlg_ColorAdjust"},
@@ -635,6 +735,7 @@ const DispStringLoad kDispStringLoads[] = {
     {"Property_4", nullptr, DSL_ALWAYS},
     {"Dlg_CropMark", g_DispCropMark, DSL_CROP_MARK},
     {"Dlg_HeaderFooter", nullptr, DSL_ALWAYS},
+    {"Dlg_HeaderFooter", g_DispNumberingDetail, DSL_ALWAYS},
     {"Dlg_HeaderFooterEdit", nullptr, DSL_ALWAYS},
     {"Dlg_NumberingEdit", g_DispNumberingEdit, DSL_ALWAYS},
     {"Dlg_CopyProtect", nullptr, DSL_ALWAYS},
@@ -649,7 +750,10 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_DevOvlDevFile", devovl::g_DispDevOvlDevFile, DSL_ALWAYS},
     {"Dlg_Watermark", nullptr, DSL_ALWAYS},
     {"Dlg_DateTimeFormat", g_DispDateTimeFormat, DSL_ALWAYS},
-    {"Dlg_DateTimePageEdit", nullptr, DSL_ALWAYS},
+    {"Dlg_DateTimePageEdit", g_DispDateTimePageEdit1, DSL_DTP_VARIANT1},
+    {"Dlg_DateTimePageEdit", g_DispDateTimePageEdit2, DSL_DTP_VARIANT2},
+    {"Dlg_DateTimePageEdit", g_DispDateTimePageEdit3, DSL_DTP_VARIANT3},
+    {"Dlg_DateTimePageEdit", g_DispDateTimePageEdit4, DSL_DTP_VARIANT4},
     {"Dlg_NumberingEdit2", g_DispNumberingEdit2, DSL_ALWAYS},
     {"Dlg_PageNumStartNum", g_DispPageNumStartNum, DSL_ALWAYS},
     {"Dlg_CPE_CP_ColorSetting", nullptr, DSL_CP_NOT_DRIVER},
@@ -851,6 +955,8 @@ bool load_runs(DispStringLoadCond cond, const UiDeviceModel* m)
     case DSL_CP_NOT_DRIVER: return m->nCopyProtect != 256;
     case DSL_CP_TYPE2: return m->nCopyProtect == 2;
     case DSL_COLOR_ADJUST: return m->bDlg_ColorAdjust != 0;
+    case DSL_DTP_VARIANT1: case DSL_DTP_VARIANT2: case DSL_DTP_VARIANT3: case DSL_DTP_VARIANT4:
+        return DateTimePageVariant(m) == 1 + (cond - DSL_DTP_VARIANT1);
     default: return false;
     }
 }

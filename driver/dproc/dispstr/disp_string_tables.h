@@ -77,6 +77,13 @@ extern DispString g_DispDateTimeFormat[];
 extern DispString g_DispNumberingEdit[];
 extern DispString g_DispNumberingEdit2[];
 extern DispString g_DispPageNumStartNum[];
+// The Date / Time / Page Edit dialog's variants 1-4 (templates 2055, 191, 223, 233) and the Header /
+// Footer Detail dialog (143); record 0 the caption.
+extern DispString g_DispDateTimePageEdit1[];
+extern DispString g_DispDateTimePageEdit2[];
+extern DispString g_DispDateTimePageEdit3[];
+extern DispString g_DispDateTimePageEdit4[];
+extern DispString g_DispNumberingDetail[];
 
 // The settings summary's tab captions, one table per page section (the Other page's is
 // g_DispPropertyOther), and the Edit Easy Set dialog's texts that the summary's columns take.
@@ -120,6 +127,10 @@ enum DispStringLoadCond : BYTE {
     DSL_CP_NOT_DRIVER,
     DSL_CP_TYPE2,         // CopyProtect is TYPE2
     DSL_COLOR_ADJUST,     // the model's Dlg_ColorAdjust setting is on
+    DSL_DTP_VARIANT1,     // the model's Date / Time / Page Edit variant is 1 (then 2, 3, 4)
+    DSL_DTP_VARIANT2,
+    DSL_DTP_VARIANT3,
+    DSL_DTP_VARIANT4,
 };
 
 // One load of the attach sequence: a section into a table, then its hand-on texts. A null table

@@ -31,6 +31,8 @@
 #include "dproc/stampdialogs/outline_dlg.h"
 #include "dproc/stampdialogs/print_popups.h"
 #include "dproc/stampformats/date_time_format_dlg.h"
+#include "dproc/stampformats/date_time_page_edit_dlg.h"
+#include "dproc/stampformats/numbering_detail_dlg.h"
 #include "dproc/stampformats/numbering_dlg.h"
 #include "dproc/stampformats/page_num_start_dlg.h"
 #include "dproc/tabshift/tab_image_shift_dlg.h"
@@ -53,15 +55,19 @@ const DialogProcRow kRows[] = {
     {DLG_USER_SETTING, "UserSettingDlgProc", UserSettingDlgProc},
     {134, "BookletSettingDlgProc", BookletSettingDlgProc},
     {DLG_IMAGE_SHIFT_MFP, "ImageShiftDlgProc", ImageShiftDlgProc},
+    {DLG_NUMBERING_DETAIL, "NumberingDetailDlgProc", NumberingDetailDlgProc},
     {DLG_USER_PAPER, "UserPaperDlgProc", UserPaperDlgProc},
     {DLG_CONSUMABLES, "ConsumablesDlgProc", consum::ConsumablesDlgProc, consum::OpenConsumablesOnSheet},
     {154, "AcquisitionSettingDlgProc", AcquisitionSettingDlgProc},
     {163, "PrintPositionDlgProc", PrintPositionDlgProc},
     {DLG_AUTO_TRAY_PAPER, "AutoTrayPaperDlgProc", mediadlg::AutoTrayPaperDlgProc},
-    // Both forms of the Numbering dialog; the host opens the one the model uses.
+    // The four variants of the Date / Time / Page Edit dialog and both forms of the Numbering dialog:
+    // the host opens the one the model uses.
+    {DLG_DATE_TIME_PAGE_2, "DateTimePageEditDlgProc", DateTimePageEditDlgProc, OpenDateTimePageEditOnSheet},
     {DLG_NUMBERING_SHORT, "NumberingEditDlgProc", NumberingEditDlgProc, OpenNumberingOnSheet},
     {DLG_COLOR_ADJUST, "ColorAdjustDlgProc", ColorAdjustDlgProc},
     {DLG_SECURE_PRINT_PROMPT, "UserSettingSecurityDlgProc", UserSettingSecurityDlgProc, OpenSecurePrintPromptOnSheet},
+    {DLG_DATE_TIME_PAGE_3, "DateTimePageEditDlgProc", DateTimePageEditDlgProc, OpenDateTimePageEditOnSheet},
     {DLG_NUMBERING_LONG, "NumberingEditDlgProc", NumberingEditDlgProc, OpenNumberingOnSheet},
     {DLG_OFFSET_SETTING, "OffsetSettingDlgProc", OffsetSettingDlgProc},
     {225, "CropMarkDlgProc", CropMarkDlgProc},
@@ -70,8 +76,10 @@ const DialogProcRow kRows[] = {
     {DLG_COLOR_ADJUST_SCREEN, "ColorAdjustScreenDlgProc", ColorAdjustScreenDlgProc},
     {DLG_COLOR_CONF_DETAIL, "ColorConfDetailDlgProc", ColorConfDetailDlgProc},
     {DLG_RING_BINDING, "RingBindingDlgProc", RingBindingDlgProc},
+    {DLG_DATE_TIME_PAGE_4, "DateTimePageEditDlgProc", DateTimePageEditDlgProc, OpenDateTimePageEditOnSheet},
     {234, "PrintTypeDetailDlgProc", PrintTypeDetailDlgProc},
     {DLG_COLOR_ADJUST_TONE, "ColorAdjustToneCurveDlgProc", ColorAdjustToneCurveDlgProc},
+    {DLG_DATE_TIME_PAGE_1, "DateTimePageEditDlgProc", DateTimePageEditDlgProc, OpenDateTimePageEditOnSheet},
     {DLG_DATE_TIME_FORMAT, "DateTimeFormatDlgProc", DateTimeFormatDlgProc},
     {IDD_USER_AUTHENTIC, "UserAuthenticDlgProc", UserAuthenticDlgProc},
     {IDD_AUTH_SERVER, "AuthServerDlgProc", AuthServerDlgProc},

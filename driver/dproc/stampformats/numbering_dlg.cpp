@@ -23,7 +23,6 @@
 #include "dproc/winutil/owner_draw.h"
 #include "dproc/winutil/window_help.h"
 #include "plat/commctrl.h"
-#include "plat/text.h"
 
 namespace {
 
@@ -118,23 +117,6 @@ void show_values(HWND hDlg, OEMDEV* pDoc)
 
 void refresh(HWND hDlg) { LockDlgCtrls(hDlg, context_of(hDlg), kLockIds); }
 
-// The range label is a format of the description's with the range's two ends; a conversion it does
-// not carry an argument for prints as written.
-void write_range_label(HWND hDlg, LONG nMin, LONG nMax)
-{
-    const PlatFmtArg args[2] = {PlatFmtInt(INT(nMin)), PlatFmtInt(INT(nMax))};
-    for (const DispString* r = desc().pDispTable; r && r->ctrlIds[0]; ++r)
-        for (int i = 0; i < DISPSTR_MAX_IDS && r->ctrlIds[i]; ++i) {
-            if (r->ctrlIds[i] != IDC_RANGE || !r->text[0])
-                continue;
-            WCHAR fmt[DISPSTR_TEXT_CCH + 1] = {}, out[64] = {};
-            CopyDispText(fmt, DISPSTR_TEXT_CCH + 1, r->text);
-            PlatFormatMessageText(out, 64, fmt, args, 2);
-            out[63] = 0;
-            SetDlgItemTextW(hDlg, IDC_RANGE, out);
-        }
-}
-
 BOOL on_init(HWND hDlg, LPARAM lParam)
 {
     SetWindowLongPtrW(hDlg, DWLP_USER, lParam);
@@ -155,7 +137,7 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
     SendDlgItemMessageW(hDlg, IDC_START, EM_LIMITTEXT, WPARAM(GetRangeDigitCount(lo, hi)), 0);
     SendDlgItemMessageW(hDlg, IDC_START_SPIN, UDM_SETBASE, 10, 0);
     SendDlgItemMessageW(hDlg, IDC_START_SPIN, UDM_SETRANGE32, WPARAM(SHORT(lo)), LPARAM(SHORT(hi)));
-    write_range_label(hDlg, lo, hi);
+    WriteStampRangeLabel(hDlg, desc().pDispTable, IDC_RANGE, lo, hi);
     fill_lists(hDlg);
     DoConstraintsEx(FALSE, hDlg, nullptr, 0, -1, nullptr, 0);
     UpdateHintArea(hDlg, ctx, desc().nTemplateId, FALSE);

@@ -67,24 +67,6 @@ void set_long(OEMDEV* pDoc, size_t off, LONG v) { std::memcpy(reinterpret_cast<B
 constexpr size_t kChapterOff = offsetof(OEMDEV, DateTimePageNo.nPN_ChapterNum);
 constexpr size_t kStartOff = offsetof(OEMDEV, DateTimePageNo.nPN_StartNum);
 
-// The whole text as a signed integer: an optional minus sign and at least one digit, nothing else.
-bool parse_int(HWND hDlg, int id, LONG* pv)
-{
-    WCHAR sz[32] = {};
-    GetDlgItemTextW(hDlg, id, sz, 32);
-    size_t i = sz[0] == u'-' ? 1 : 0;
-    if (!sz[i])
-        return false;
-    long long v = 0;
-    for (; sz[i]; ++i) {
-        if (sz[i] < u'0' || sz[i] > u'9' || v > 1000000000)
-            return false;
-        v = v * 10 + (sz[i] - u'0');
-    }
-    *pv = LONG(sz[0] == u'-' ? -v : v);
-    return true;
-}
-
 void range_of(HWND hDlg, LONG* pMin, LONG* pMax)
 {
     const StampDlgState* s = StampDlgStateOf(hDlg);
@@ -177,6 +159,7 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
     }
     LONG lo = 0, hi = 0;
     range_of(hDlg, &lo, &hi);
+    WriteStampRangeLabel(hDlg, g_DispPageNumStartNum, 1392, lo, hi);
     SendDlgItemMessageW(hDlg, IDC_CHAPTER, EM_LIMITTEXT, 3, 0);
     SendDlgItemMessageW(hDlg, IDC_CHAPTER_SPIN, UDM_SETBASE, 10, 0);
     SendDlgItemMessageW(hDlg, IDC_CHAPTER_SPIN, UDM_SETRANGE32, CHAPTER_MIN, CHAPTER_MAX);
@@ -228,7 +211,7 @@ void on_chapter(HWND hDlg)
     OEMDEV* pDoc = GetSheetDocDMode(context_of(hDlg));
     LONG v = 0;
     // Typing shows no message: a text that is no chapter number leaves the field as it was.
-    if (!pDoc || !parse_int(hDlg, IDC_CHAPTER, &v) || v < CHAPTER_MIN || v > CHAPTER_MAX)
+    if (!pDoc || !ReadDlgSignedInt(hDlg, IDC_CHAPTER, &v) || v < CHAPTER_MIN || v > CHAPTER_MAX)
         return;
     const LONG old = get_long(pDoc, kChapterOff);
     set_long(pDoc, kChapterOff, v);
@@ -249,7 +232,7 @@ void on_start(HWND hDlg)
     FilterNumericEdit(hDlg, IDC_START, sz, FALSE, FALSE);
     LONG lo = 0, hi = 0, v = 0;
     range_of(hDlg, &lo, &hi);
-    if (pDoc && parse_int(hDlg, IDC_START, &v) && v >= lo && v <= hi) {
+    if (pDoc && ReadDlgSignedInt(hDlg, IDC_START, &v) && v >= lo && v <= hi) {
         const LONG old = get_long(pDoc, kStartOff);
         set_long(pDoc, kStartOff, v);
         // The check's own write of the edit brings this notice once more: it is not checked again.
@@ -278,7 +261,7 @@ void on_ok(HWND hDlg)
     pDoc->DateTimePageNo.bPN_PageNumFormat = BYTE(f->value);
     LONG v = 0;
     if (chapter_shown()) {
-        if (!parse_int(hDlg, IDC_CHAPTER, &v) || v < CHAPTER_MIN || v > CHAPTER_MAX) {
+        if (!ReadDlgSignedInt(hDlg, IDC_CHAPTER, &v) || v < CHAPTER_MIN || v > CHAPTER_MAX) {
             MyMessageBox(hDlg, DLG_RANGE_CAPTION, DLG_RANGE_TEXT, MSG_CHAPTER_RANGE, MB_ICONWARNING, CHAPTER_MIN,
                          CHAPTER_MAX);
             return FocusDlgItem(hDlg, IDC_CHAPTER);
@@ -287,7 +270,7 @@ void on_ok(HWND hDlg)
     }
     LONG lo = 0, hi = 0;
     range_of(hDlg, &lo, &hi);
-    if (!parse_int(hDlg, IDC_START, &v) || v < lo || v > hi) {
+    if (!ReadDlgSignedInt(hDlg, IDC_START, &v) || v < lo || v > hi) {
         MyMessageBox(hDlg, DLG_RANGE_CAPTION, DLG_RANGE_TEXT, MSG_START_RANGE, MB_ICONWARNING, int(lo), int(hi));
         return FocusDlgItem(hDlg, IDC_START);
     }

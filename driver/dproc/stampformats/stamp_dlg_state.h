@@ -2,6 +2,7 @@
 // get, the start-number range it was opened with, and whether it is writing its own controls. Each
 // window has its own, so a dialog opened again from inside another never shares it.
 #pragma once
+#include "common/disp_string_table.h"
 #include "plat/win.h"
 
 struct StampDlgState {
@@ -41,3 +42,12 @@ inline BOOL IsStampDlgQuiet(HWND hDlg)
     const StampDlgState* s = StampDlgStateOf(hDlg);
     return s && s->bQuiet;
 }
+
+// Each record of the table that names the control is a format of the description's with the range's
+// two ends; the result, cut to 63 characters, becomes the control's text. A conversion it does not
+// carry an argument for prints as written, so a plain text stays as it is.
+void WriteStampRangeLabel(HWND hDlg, const DispString* pTable, int nCtrlId, LONG nMin, LONG nMax);
+
+// The control's whole text as a signed integer: an optional minus sign and at least one digit,
+// nothing else. FALSE, *pv untouched, for any other text.
+bool ReadDlgSignedInt(HWND hDlg, int nCtrlId, LONG* pv);
