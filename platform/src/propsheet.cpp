@@ -51,11 +51,13 @@ void page_size(const PSP_& p, short* cx, short* cy)
     *cx = 212;
     *cy = 188;
     const std::vector<BYTE>& t = p.templ;
-    if (t.size() < 22)
+    const bool ex = t.size() >= 4 && t[0] == 1 && t[1] == 0 && t[2] == 0xFF && t[3] == 0xFF;
+    // The extended form puts version, signature and help id ahead of the fields: its width is at 22.
+    const size_t at = ex ? 22 : 14;
+    if (t.size() < at + 4)
         return;
-    const bool ex = t[0] == 1 && t[1] == 0 && t[2] == 0xFF && t[3] == 0xFF;
-    std::memcpy(cx, t.data() + (ex ? 18 : 14), 2);
-    std::memcpy(cy, t.data() + (ex ? 20 : 16), 2);
+    std::memcpy(cx, t.data() + at, 2);
+    std::memcpy(cy, t.data() + at + 2, 2);
     *cx = std::max<short>(*cx, 40);
     *cy = std::max<short>(*cy, 20);
 }

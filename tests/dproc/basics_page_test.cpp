@@ -11,6 +11,7 @@
 #include "dproc/framework/ddproc_binding.h"
 #include "dproc/pages/basics_page.h"
 #include "dproc/pages/doc_page_frame.h"
+#include "dproc/paperdialogs/profile_combos.h"
 #include "dproc/preview/preview_panel.h"
 #include "dproc/userpaper/user_paper_dlg.h"
 #include "plat/commctrl.h"
@@ -18,6 +19,8 @@
 #include "plat/uiscript.h"
 #include "queue_dialog_fixture.h"
 #include "security_fixture.h"
+
+using paperdlg::FillBasicsProfileCombo;
 
 namespace {
 
@@ -461,6 +464,42 @@ TEST_F(BasicsPage, CopiesFilledAtActivationAreNoChange)
     EXPECT_EQ(shown, 4u);
     EXPECT_EQ(changes, 0) << "filling the page is no change of the user's";
     EXPECT_EQ(+doc().nCopies, 4);
+}
+
+TEST_F(BasicsPage, AProfileFedLongEdgeFirstSwapsItsSize)
+{
+    SheetWorkArea& w = *GetSheetWorkArea(&psp);
+    w.nPaperProfiles = 2;
+    const SHORT feeds[] = {1, 2};
+    for (int i = 1; i <= 2; ++i) {
+        PPFValue& v = w.aPaperProfiles[i].ppf;
+        std::memset(&v, 0, sizeof v);
+        v.nPPFIndex = SHORT(i);
+        v.szPPFPaperSize = {21000, 29700};
+        v.nPPFFeedDirection = feeds[i - 1];
+        v.szPPFName[0] = u'P';
+    }
+    struct {
+        int item;
+        LONG cx, cy;
+    } const cases[] = {{1, 21000, 29700}, {2, 29700, 21000}};
+    for (const auto& c : cases) {
+        PPFValue got{};
+        PlatResetScript();
+        run_sheet([&] {
+            look([&](HWND s) {
+                HWND page = page_of(s);
+                FillBasicsProfileCombo(page, ctx_of(page));
+                HWND combo = GetDlgItem(page, 3339);
+                SendMessageW(combo, CB_SETCURSEL, WPARAM(c.item), 0);
+                SendMessageW(page, WM_COMMAND, MAKEWPARAM(3339, CBN_SELENDOK), reinterpret_cast<LPARAM>(combo));
+                got = doc().InTrayPPFValue;
+            });
+            PlatScriptClose(IDCANCEL);
+        });
+        EXPECT_EQ(got.szPPFPaperSize.cx, c.cx) << c.item;
+        EXPECT_EQ(got.szPPFPaperSize.cy, c.cy) << c.item;
+    }
 }
 
 }  // namespace
