@@ -107,7 +107,9 @@ void place_page(HWND sheet, const Sheet& s, HWND page)
     ScreenToClient(sheet, &br);
     RECT area{tl.x, tl.y, br.x, br.y};
     SendMessageW(s.tab, TCM_ADJUSTRECT, FALSE, LPARAM(&area));
-    MoveWindow(page, area.left, area.top, area.right - area.left, area.bottom - area.top, FALSE);
+    // Above the tab control, as a sheet stacks its pages, so that the page lies over the tab's body.
+    SetWindowPos(page, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                 SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
 // Makes page i's dialog the first time it is needed; false when it cannot be made.

@@ -43,6 +43,7 @@ extern DispString g_DispColorAdjustT1[];
 extern DispString g_DispColorAdjustToneCurve[];
 // The user-defined paper dialogs (151, 226, 3312) and the paper profile list's defaults (3002).
 extern DispString g_DispUserPaper[];
+extern DispString g_DispProperty1[];   // the Basics page
 extern DispString g_DispPBUserPaper[];
 extern DispString g_DispPPSUserPaper[];
 extern DispString g_DispUpdatePaperProfile[];
