@@ -137,6 +137,41 @@ std::map<std::string, std::string> dump_lines(const OEMDEV& blk) {
     return m;
 }
 
+// The message boxes the dialog showed and the pictures taken; false when a picture was not saved.
+bool print_boxes_and_pictures(const Play& play)
+{
+    for (DWORD i = 0, n = PlatGetMessageBoxCount(); i < n; ++i) {
+        PlatMessageBoxRecord rec{};
+        WCHAR cap[256] = {}, text[1024] = {};
+        if (PlatGetMessageBox(i, &rec, cap, 256, text, 1024))
+            std::printf("box: \"%s\" \"%s\" answered %d\n", to_u8(cap).c_str(), to_u8(text).c_str(), rec.nAnswer);
+    }
+    for (const auto& p : play.run.saved()) std::printf("picture: %s\n", to_u8(p.c_str()).c_str());
+    for (const auto& f : play.run.failed()) std::fprintf(stderr, "properties: picture not saved: %s\n", f.c_str());
+    return play.run.failed().empty();
+}
+
+// Each private setting that differs, by its settings-file name.
+void print_setting_changes(const OEMDEV& before, const OEMDEV& after)
+{
+    const auto a = dump_lines(before), b = dump_lines(after);
+    for (const auto& [k, v] : b) {
+        auto it = a.find(k);
+        if (it == a.end() || it->second != v)
+            std::printf("setting: %s: %s -> %s\n", k.c_str(), it == a.end() ? "(none)" : it->second.c_str(), v.c_str());
+    }
+}
+
+void print_script_log()
+{
+    for (DWORD i = 0, n = PlatGetScriptLogCount(); i < n; ++i) {
+        WCHAR line[256] = {};
+        PlatGetScriptLog(i, line, 256);
+        std::printf("log: %s\n", to_u8(line).c_str());
+    }
+    if (const DWORD left = PlatScriptPendingSteps()) std::printf("script: %u steps not run\n", left);
+}
+
 std::u16string printer_data_path(const std::u16string& printer) {
     std::u16string p = u"System\\CurrentControlSet\\Control\\Print\\Printers\\";
     for (char16_t c : printer) p += c == u'\\' ? u',' : c;
@@ -272,17 +307,7 @@ int run_properties_dialog(const std::string& printer, const std::string& request
         return e == ERROR_NOT_FOUND || e == ERROR_INVALID_PARAMETER ? 2 : 1;
     }
     std::printf("result: %s\n", r == IDOK ? "OK" : r == IDCANCEL ? "Cancel" : std::to_string(long(r)).c_str());
-    for (DWORD i = 0, n = PlatGetMessageBoxCount(); i < n; ++i) {
-        PlatMessageBoxRecord rec{};
-        WCHAR cap[256] = {}, text[1024] = {};
-        if (PlatGetMessageBox(i, &rec, cap, 256, text, 1024))
-            std::printf("box: \"%s\" \"%s\" answered %d\n", to_u8(cap).c_str(), to_u8(text).c_str(), rec.nAnswer);
-    }
-    for (const auto& p : play.run.saved()) std::printf("picture: %s\n", to_u8(p.c_str()).c_str());
-    for (const auto& f : play.run.failed()) {
-        std::fprintf(stderr, "properties: picture not saved: %s\n", f.c_str());
-        rc = 1;
-    }
+    if (!print_boxes_and_pictures(play)) rc = 1;
     if (r == IDOK && printerSheet) {
         std::printf("stored: device block of %s\n", printer.c_str());
         const auto devAfter = std::make_unique<DevDMode>();
@@ -295,23 +320,90 @@ int run_properties_dialog(const std::string& printer, const std::string& request
             std::fprintf(stderr, "properties: the settings were not stored: %s\n", error_text(GetLastError()).c_str());
             rc = 1;
         }
-        const auto a = dump_lines(before->oem), b = dump_lines(dm->oem);
-        for (const auto& [k, v] : b) {
-            auto it = a.find(k);
-            if (it == a.end() || it->second != v)
-                std::printf("setting: %s: %s -> %s\n", k.c_str(), it == a.end() ? "(none)" : it->second.c_str(), v.c_str());
-        }
+        print_setting_changes(before->oem, dm->oem);
     }
     read_tree(HKEY_CURRENT_USER, u"Software", &regAfter);
     read_tree(HKEY_LOCAL_MACHINE, printer_data_path(qname), &dataAfter);
     print_changes("registry", regBefore, regAfter);
     print_changes("printer data", dataBefore, dataAfter);
-    for (DWORD i = 0, n = PlatGetScriptLogCount(); i < n; ++i) {
-        WCHAR line[256] = {};
-        PlatGetScriptLog(i, line, 256);
-        std::printf("log: %s\n", to_u8(line).c_str());
+    print_script_log();
+    ClosePrinter(h);
+    return rc;
+}
+
+namespace {
+
+// The document pages by the name drvhost gives them, with their tall template.
+const struct {
+    const char* name;
+    DWORD templateId;
+} kPages[] = {
+    {"mytab", 800}, {"basics", 200}, {"layout", 201}, {"finishing", 202}, {"cover", 203},
+    {"watermark", 204}, {"quality", 205}, {"other", 206},
+};
+
+void select_page(HWND sheet, void* pv)
+{
+    const DWORD id = *static_cast<const DWORD*>(pv);
+    SendMessageW(sheet, PSM_SETCURSELID, 0, reinterpret_cast<LPARAM>(MAKEINTRESOURCEW(id)));
+}
+
+}  // namespace
+
+int run_properties_page(const std::string& printer, const std::string& page, const std::string& script,
+                        const std::string& picture)
+{
+    if (page == "list") {
+        for (const auto& p : kPages) std::printf("%s (template %u)\n", p.name, p.templateId);
+        return 0;
     }
-    if (const DWORD left = PlatScriptPendingSteps()) std::printf("script: %u steps not run\n", left);
+    DWORD templateId = 0;
+    for (const auto& p : kPages)
+        if (page == p.name) templateId = p.templateId;
+    if (!templateId) {
+        std::fprintf(stderr, "properties: no page %s; `--page list` names them\n", page.c_str());
+        return 2;
+    }
+    Play play;
+    std::string err;
+    if (!script.empty() && !parse_script(script, &play.steps, &err)) {
+        std::fprintf(stderr, "properties: %s\n", err.c_str());
+        return 2;
+    }
+    const std::u16string qname = to_u16(printer);
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(const_cast<LPWSTR>(qname.c_str()), &h, nullptr)) {
+        std::fprintf(stderr, "properties: no queue %s\n", printer.c_str());
+        return 1;
+    }
+    auto start = std::make_unique<DriverDMode>();
+    if (!start_devmode(h, qname, start.get())) {
+        std::fprintf(stderr, "properties: the driver gave no DEVMODE for %s\n", printer.c_str());
+        ClosePrinter(h);
+        return 1;
+    }
+    PlatResetScript();
+    PlatResetMessageBoxes();
+    PlatScriptOnDialog(0, u"Properties");
+    PlatScriptCall(select_page, &templateId);
+    play.run.queue(play.steps, to_u16(picture));
+    auto out = std::make_unique<DriverDMode>();
+    const LONG r = DocumentPropertiesW(nullptr, h, const_cast<LPWSTR>(qname.c_str()), &out->dm, &start->dm,
+                                       DM_PROMPT | DM_COPY | DM_MODIFY | DM_USER_DEFAULT);
+    int rc = 0;
+    std::printf("result: %s\n", r == IDOK ? "OK" : r == IDCANCEL ? "Cancel" : std::to_string(long(r)).c_str());
+    if (!print_boxes_and_pictures(play)) rc = 1;
+    if (r == IDOK && out->dm.dmSize) {
+        PRINTER_INFO_9W info{&out->dm};
+        if (!SetPrinterW(h, 9, reinterpret_cast<LPBYTE>(&info), 0)) {
+            std::fprintf(stderr, "properties: the settings were not stored: %s\n", error_text(GetLastError()).c_str());
+            rc = 1;
+        }
+        print_setting_changes(start->oem, out->oem);
+    } else if (r < 0) {
+        rc = 1;
+    }
+    print_script_log();
     ClosePrinter(h);
     return rc;
 }

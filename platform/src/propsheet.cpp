@@ -51,11 +51,13 @@ void page_size(const PSP_& p, short* cx, short* cy)
     *cx = 212;
     *cy = 188;
     const std::vector<BYTE>& t = p.templ;
-    if (t.size() < 22)
+    const bool ex = t.size() >= 4 && t[0] == 1 && t[1] == 0 && t[2] == 0xFF && t[3] == 0xFF;
+    // The extended form puts version, signature and help id ahead of the fields: its width is at 22.
+    const size_t at = ex ? 22 : 14;
+    if (t.size() < at + 4)
         return;
-    const bool ex = t[0] == 1 && t[1] == 0 && t[2] == 0xFF && t[3] == 0xFF;
-    std::memcpy(cx, t.data() + (ex ? 18 : 14), 2);
-    std::memcpy(cy, t.data() + (ex ? 20 : 16), 2);
+    std::memcpy(cx, t.data() + at, 2);
+    std::memcpy(cy, t.data() + at + 2, 2);
     *cx = std::max<short>(*cx, 40);
     *cy = std::max<short>(*cy, 20);
 }
@@ -105,7 +107,9 @@ void place_page(HWND sheet, const Sheet& s, HWND page)
     ScreenToClient(sheet, &br);
     RECT area{tl.x, tl.y, br.x, br.y};
     SendMessageW(s.tab, TCM_ADJUSTRECT, FALSE, LPARAM(&area));
-    MoveWindow(page, area.left, area.top, area.right - area.left, area.bottom - area.top, FALSE);
+    // Above the tab control, as a sheet stacks its pages, so that the page lies over the tab's body.
+    SetWindowPos(page, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                 SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
 // Makes page i's dialog the first time it is needed; false when it cannot be made.

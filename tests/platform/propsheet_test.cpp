@@ -479,3 +479,42 @@ TEST(PropertySheet, PagesAreFoundByIndexIdAndHandleAddedAndRemovedWhileOpen)
 }
 
 }  // namespace
+
+namespace {
+
+// The page shown is as large as its template asks, in either template form.
+TEST(PropertySheet, TheSheetTakesTheSizeOfItsLargestPage)
+{
+    for (bool extended : {true, false}) {
+        DlgBuilder big{WS_CHILD | DS_CONTROL, u"Big", 300, 200, extended};
+        PROPSHEETPAGEW psp{};
+        psp.dwSize = sizeof psp;
+        psp.dwFlags = PSP_DLGINDIRECT;
+        psp.pResource = big.get();
+        psp.pfnDlgProc = page_proc;
+        HPROPSHEETPAGE page = CreatePropertySheetPageW(&psp);
+        PROPSHEETHEADERW h{};
+        h.dwSize = sizeof h;
+        h.pszCaption = reinterpret_cast<LPCWSTR>(u"Sized");
+        h.nPages = 1;
+        h.phpage = &page;
+        // The page's rectangle, then its template's size in pixels.
+        RECT pair[2] = {{}, {0, 0, 300, 200}};
+        PlatResetScript();
+        PlatScriptOnDialog(0, u"Sized");
+        PlatScriptCall(
+            [](HWND sheet, void* pv) {
+                auto* r = static_cast<RECT*>(pv);
+                HWND p = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                GetWindowRect(p, &r[0]);
+                MapDialogRect(p, &r[1]);
+            },
+            pair);
+        PlatScriptClose(IDCANCEL);
+        PropertySheetW(&h);
+        EXPECT_GE(pair[0].right - pair[0].left, pair[1].right) << (extended ? "extended" : "standard");
+        EXPECT_GE(pair[0].bottom - pair[0].top, pair[1].bottom) << (extended ? "extended" : "standard");
+    }
+}
+
+}  // namespace

@@ -693,7 +693,7 @@ const DispStringLoad kDispStringLoads[] = {
     {"MyTab_Right_Menu", nullptr, DSL_ALWAYS},
     {"Dlg_MyTab_Management", nullptr, DSL_ALWAYS},
     {"Dlg_OffsetSetting", g_DispOffsetSetting, DSL_ALWAYS},
-    {"Property_1", nullptr, DSL_ALWAYS},
+    {"Property_1", g_DispProperty1, DSL_ALWAYS},
     {"Dlg_UserPaper", g_DispUserPaper, DSL_ALWAYS},
     {"Dlg_PB_UserPaper", g_DispPBUserPaper, DSL_ALWAYS},
     {"Dlg_PPS_UserPaper", g_DispPPSUserPaper, DSL_ALWAYS},

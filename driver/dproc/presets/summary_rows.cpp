@@ -53,6 +53,8 @@ std::u16string SummaryFixed(LONG nValue, int nPlaces, int nShown)
 
 std::u16string SummaryField(const void* pField, size_t cch)
 {
+    // Fields of the private block hold at most a few hundred characters.
+    cch = cch < 4096 ? cch : 4096;
     std::vector<WCHAR> buf(cch + 1, 0);
     std::memcpy(buf.data(), pField, cch * sizeof(WCHAR));
     return buf.data();
