@@ -351,7 +351,13 @@ struct SheetWorkArea {
     // The printer's colour resources of the colour adjustment dialogs.
     ColorResourceCache colorCache;                   // +392398
     ToneCurveCache toneCache;                        // +452686
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 497126 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
+    // The Per Page Setting dialog: 1 while it opens (a check run then is part of the opening), and
+    // what it hands its sub-dialogs before each opens: its working lists, the list and the entry.
+    DWORD bPerPageInitialising;                      // +497126
+    LONG  nPerPagePublishedList;                     // +497130 0..9
+    LONG  nPerPagePublishedEntry;                    // +497134 1-based
+    void* apPerPagePublished[SHEET_INTER_LISTS];     // +497138
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 497218 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
     // The authentication dialog's: its parameter in a standalone block, then the private block as it
     // opened (Cancel puts it back); the copy ends the area.
     PopupDlgContext popup;
@@ -393,7 +399,8 @@ static_assert(offsetof(SheetWorkArea, nupOverride) == 392200 && offsetof(SheetWo
 static_assert(offsetof(SheetWorkArea, dwUserSettingMode) == 392212 && offsetof(SheetWorkArea, bDocPageInitialised) == 392224);
 static_assert(offsetof(SheetWorkArea, nPageNumStartMin) == 392228 && offsetof(SheetWorkArea, paperPending) == 392236);
 static_assert(offsetof(SheetWorkArea, colorCache) == 392398 && offsetof(SheetWorkArea, toneCache) == 452686);
-static_assert(offsetof(SheetWorkArea, abReserved) == 497126);
+static_assert(offsetof(SheetWorkArea, bPerPageInitialising) == 497126 && offsetof(SheetWorkArea, apPerPagePublished) == 497138);
+static_assert(offsetof(SheetWorkArea, abReserved) == 497218);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

@@ -18,6 +18,7 @@
 #include "dproc/mediadialogs/media_dialogs.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/paperdialogs/entry_name_select.h"
+#include "dproc/perpagedlg/perpage_dlg.h"
 #include "dproc/profilelist/profile_select.h"
 #include "dproc/security/auth_dialogs.h"
 #include "dproc/security/middle_server_dlg.h"
@@ -66,6 +67,7 @@ const DialogProcRow kRows[] = {
     {DLG_DATE_TIME_FORMAT, "DateTimeFormatDlgProc", DateTimeFormatDlgProc},
     {IDD_USER_AUTHENTIC, "UserAuthenticDlgProc", UserAuthenticDlgProc},
     {IDD_AUTH_SERVER, "AuthServerDlgProc", AuthServerDlgProc},
+    {DLG_PER_PAGE_SETTING, "PerPageSettingDlgProc", PerPageSettingDlgProc},
     {DLG_TAB_IMAGE_SHIFT, "TabImageShiftDlgProc", TabImageShiftDlgProc},
     {2505, "ColorSettingDlgProc", ColorSettingDlgProc<2505>},
     {2506, "ColorSettingDlgProc", ColorSettingDlgProc<2506>},
