@@ -177,7 +177,17 @@ const WCHAR* KindName(LONG kind)
     static const WCHAR kEmpty[1] = {};
     const DeviceOptionDef* t = GetPerPageItemTable();
     for (int i = 0; t && i < PERPAGE_ITEMS; ++i)
-        if (t[i].value == kind) return t[i].name;
+        if (t[i].value == kind && t[i].name[0]) return t[i].name;
+    // Without a text of the model the list's built-in column title names the kind.
+    static const struct {
+        LONG kind;
+        const char16_t* title;
+    } kBuiltIn[] = {{PPK_PRINT_TYPE, u"PrintType"}, {PPK_TAB, u"TabPaper"}, {PPK_TRAY, u"MeidaSource"},
+                    {PPK_ENTRY_PAPER, u"NntryPaperName"}, {PPK_OUT_SIZE, u"OutPaperSize"}, {PPK_PROFILE, u"PaperProFile"},
+                    {PPK_FEED, u"FeedDirection"}, {PPK_STAPLE, u"Staple"}, {PPK_STAPLE_WIDTH, u"StapleWidth"},
+                    {PPK_STAPLING, u"FinishingStaple"}, {PPK_PUNCH, u"HolePunch"}, {PPK_GLOSSY, u"GlossyMode"}};
+    for (const auto& b : kBuiltIn)
+        if (b.kind == kind) return reinterpret_cast<const WCHAR*>(b.title);
     return kEmpty;
 }
 

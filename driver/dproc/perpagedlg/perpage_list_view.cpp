@@ -715,7 +715,7 @@ void DrawEntryRow(HWND hDlg, PageContext, const DRAWITEMSTRUCT* d)
     const bool disabled = !IsWindowEnabled(h), selected = (d->itemState & ODS_SELECTED) != 0;
     COLORREF bk = disabled ? GetSysColor(COLOR_BTNFACE) : selected ? GetSysColor(COLOR_HIGHLIGHT)
                                                                     : COLORREF(SendMessageW(h, LVM_GETTEXTBKCOLOR, 0, 0));
-    if (!disabled && !selected && bk == CLR_NONE) bk = GetSysColor(COLOR_WINDOW);
+    if (!disabled && !selected && (bk & 0xFF000000u)) bk = GetSysColor(COLOR_WINDOW);   // none or the default
     const COLORREF fg = disabled ? GetSysColor(COLOR_GRAYTEXT) : selected ? GetSysColor(COLOR_HIGHLIGHTTEXT)
                                                                           : GetSysColor(COLOR_WINDOWTEXT);
     HDC dc = d->hDC;
