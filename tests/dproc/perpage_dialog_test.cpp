@@ -298,4 +298,37 @@ TEST_F(PerPageDlg, RepetitionIntervalOutOfRangeWarnsAndKeepsTheValue)
     EXPECT_EQ(+doc().nPPSRepeatIntervalNum, 12);
 }
 
+TEST_F(PerPageDlg, CaptionPositionColumnMarksComputedPositions)
+{
+    model_.nPPS_TabPaperSetting = 1;
+    model_.bPPS_TabPosition = 1;
+    InterSheetList* l = NewList({u"2", u"4", u"6"});
+    const LONG tabs = 5;
+    std::memcpy(l->TabSettingData1 + 16, &tabs, 4);
+    l->pRows[0].fgUseTabPaper = l->pRows[1].fgUseTabPaper = 1;
+    l->pRows[0].TabText_nTabPos = 3;
+    replace_sheet(0, l);
+    std::vector<std::string> texts;
+    PlatScriptOnDialog(DLG_PER_PAGE_SETTING, nullptr);
+    look([&](HWND d) {
+        HWND h = GetDlgItem(d, IDC_PPS_ENTRIES);
+        const int cols = int(SendMessageW(HWND(SendMessageW(h, LVM_GETHEADER, 0, 0)), HDM_GETITEMCOUNT, 0, 0));
+        for (int r = 1; r <= 3; ++r) {
+            WCHAR t[40] = {};
+            LVITEMW it{};
+            it.iSubItem = cols - 1;
+            it.pszText = t;
+            it.cchTextMax = 40;
+            SendMessageW(h, LVM_GETITEMTEXTW, WPARAM(r), LPARAM(&it));
+            std::string s;
+            for (const WCHAR* p = t; *p; ++p) s += char(*p);
+            texts.push_back(s);
+        }
+    });
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(run(), IDCANCEL);
+    // The caption position column is the last one shown on this model.
+    EXPECT_EQ(texts, (std::vector<std::string>{"3/5", "*4/5", ""}));
+}
+
 }  // namespace
