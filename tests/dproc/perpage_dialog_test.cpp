@@ -331,4 +331,34 @@ TEST_F(PerPageDlg, CaptionPositionColumnMarksComputedPositions)
     EXPECT_EQ(texts, (std::vector<std::string>{"3/5", "*4/5", ""}));
 }
 
+TEST_F(PerPageDlg, TabEntryTakesOnePageAndAStoredPositionPastTheTabsResets)
+{
+    model_.nPPS_TabPaperSetting = 1;
+    model_.bPPS_TabPaper = model_.bPPS_TabPosition = 1;
+    InterSheetList* l = NewList({u"4"});
+    const LONG tabs = 5;
+    std::memcpy(l->TabSettingData1 + 16, &tabs, 4);
+    l->pRows[0].fgUseTabPaper = 1;
+    l->pRows[0].TabText_nTabPos = 7;
+    replace_sheet(0, l);
+    LONG shownPos = -1;
+    std::string afterSeven, afterComma, afterDash;
+    PlatScriptOnDialog(DLG_PER_PAGE_SETTING, nullptr);
+    PlatScriptSelect(IDC_PPS_ENTRIES, 1);
+    look([&](HWND) { shownPos = PerPageEditEntry().TabText_nTabPos; });
+    PlatScriptType(IDC_PPS_PAGE_TEXT, u"7");
+    look([&](HWND d) { afterSeven = text_of(d, IDC_PPS_PAGE_TEXT); });
+    PlatScriptType(IDC_PPS_PAGE_TEXT, u"7,");
+    look([&](HWND d) { afterComma = text_of(d, IDC_PPS_PAGE_TEXT); });
+    PlatScriptType(IDC_PPS_PAGE_TEXT, u"7-");
+    look([&](HWND d) { afterDash = text_of(d, IDC_PPS_PAGE_TEXT); });
+    PlatScriptClose(IDOK);
+    EXPECT_EQ(run(), IDOK);
+    EXPECT_EQ(shownPos, 0);
+    EXPECT_EQ(afterSeven, "7");
+    EXPECT_EQ(afterComma, "7");
+    EXPECT_EQ(afterDash, "7");
+    EXPECT_EQ(Pages(sheet(0), 0), u"7");
+}
+
 }  // namespace
