@@ -206,9 +206,9 @@ TEST_F(PerPageDlg, AddTypeAndOkWritesTheSheetsListInNormalForm)
     PlatScriptClose(IDOK);
     EXPECT_EQ(run(), IDOK);
     EXPECT_EQ(shown, "4,1-3/3");
-    ASSERT_EQ(sheet(0)->ISPageListNum, 1u);
+    ASSERT_EQ(+sheet(0)->ISPageListNum, 1u);
     EXPECT_EQ(Pages(sheet(0), 0), u"1-4");
-    EXPECT_EQ(sheet(0)->pRows[0].nIndex, 1);
+    EXPECT_EQ(+sheet(0)->pRows[0].nIndex, 1);
 }
 
 TEST_F(PerPageDlg, PageTextZeroIsUndoneTenIsKept)
@@ -224,7 +224,7 @@ TEST_F(PerPageDlg, PageTextZeroIsUndoneTenIsKept)
     EXPECT_EQ(run(), IDCANCEL);
     EXPECT_EQ(afterZero, "");
     EXPECT_EQ(afterTen, "10");
-    EXPECT_EQ(sheet(0)->ISPageListNum, 0u) << "Cancel keeps the sheet's list";
+    EXPECT_EQ(+sheet(0)->ISPageListNum, 0u) << "Cancel keeps the sheet's list";
 }
 
 TEST_F(PerPageDlg, OverlappingEntriesKeepOkOpenNamingThePages)
@@ -280,7 +280,7 @@ TEST_F(PerPageDlg, EntriesBeyondTheLimitAreKeptAndAddIsOff)
     EXPECT_EQ(run(), IDOK);
     EXPECT_EQ(n, 27);
     EXPECT_FALSE(addOn);
-    EXPECT_EQ(sheet(0)->ISPageListNum, 25u);
+    EXPECT_EQ(+sheet(0)->ISPageListNum, 25u);
 }
 
 TEST_F(PerPageDlg, RepetitionIntervalOutOfRangeWarnsAndKeepsTheValue)

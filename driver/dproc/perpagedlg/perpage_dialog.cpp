@@ -52,10 +52,13 @@ OptionItem* list_option(int n)
     return FindFeatureOption(u"PerPageSetting", key);
 }
 
-InterSheetList*& sheet_list(SheetWorkArea* w, int i)
+// The work area is packed: its pointers are read and written by value.
+InterSheetList* sheet_list(SheetWorkArea* w, int i)
 {
-    return *reinterpret_cast<InterSheetList**>(&w->apInterSheetList[i]);
+    void* p = w->apInterSheetList[i];
+    return static_cast<InterSheetList*>(p);
 }
+void set_sheet_list(SheetWorkArea* w, int i, InterSheetList* p) { w->apInterSheetList[i] = p; }
 
 // The sheet's list i becomes a clone of src; a failed clone keeps the sheet's list.
 void replace_sheet_list(SheetWorkArea* w, int i, const InterSheetList* src)
@@ -64,7 +67,7 @@ void replace_sheet_list(SheetWorkArea* w, int i, const InterSheetList* src)
     InterSheetList* c = CloneInterSheetList(src);
     if (!c) return;
     FreeInterSheetList(sheet_list(w, i));
-    sheet_list(w, i) = c;
+    set_sheet_list(w, i, c);
 }
 
 size_t slot_bytes() { return sizeof(DWORD) + PERPAGE_ROW_BYTES; }
@@ -323,7 +326,7 @@ void fix_working_entries(HWND, InterSheetList* l)
         e.nIndex = LONG(k + 1);
         if (!GetEntryPaperNumber(e)) SetEntryPaper(e, 0, EntryNameNoSetText());
         if (m.bPPS_OutPaperSize && !paperdlg::FindOptionByValue(sizes, e.nOutPaperSize)) e.nOutPaperSize = 0;
-        if (!e.nPaperProFileInfoIndex) paperdlg::CopyBoundedW(e.PPF_szPPFName, 64, ProfileNoSetText(), 64);
+        if (!e.nPaperProFileInfoIndex) SetEntryProfileName(e, ProfileNoSetText());
     }
 }
 

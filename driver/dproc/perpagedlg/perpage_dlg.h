@@ -72,6 +72,7 @@ void  SetEntryInsertPages(ISPageListData& e, WORD n);
 SHORT GetEntryPaperNumber(const ISPageListData& e);
 void  SetEntryPaper(ISPageListData& e, SHORT nNumber, LPCWSTR pszName);
 const WCHAR* GetEntryPaperName(const ISPageListData& e);
+void  SetEntryProfileName(ISPageListData& e, LPCWSTR pszName);
 BOOL  IsEntryInConflict(const ISPageListData& e);
 BOOL  IsEntryDeclined(const ISPageListData& e);
 LONG  GetTabCount(const InterSheetList& l, LONG nType);   // nNumberOfTab of tab type 1 or 2

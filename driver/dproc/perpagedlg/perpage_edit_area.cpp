@@ -165,7 +165,7 @@ void RefillKindList(HWND hDlg, BOOL bKeep)
     ISPageListData& edit = PerPageEditEntry();
     if (!IsEntryDeclined(edit)) {
         if (!GetEntryPaperNumber(edit)) SetEntryPaper(edit, 0, EntryNameNoSetText());
-        if (!edit.nPaperProFileInfoIndex) paperdlg::CopyBoundedW(edit.PPF_szPPFName, 64, ProfileNoSetText(), 64);
+        if (!edit.nPaperProFileInfoIndex) SetEntryProfileName(edit, ProfileNoSetText());
         // A tray the list no longer offers is the document's tray.
         if (M().bPPS_PaperSrc && !paperdlg::FindOptionByValue(KindChoices(PPK_TRAY), edit.nPaperSource))
             edit.nPaperSource = BlankPerPageEntry().nPaperSource;
@@ -574,7 +574,7 @@ BOOL StorePerPageChoice(HWND hDlg, PageContext)
         } else {
             e.nPaperProFileInfoIndex = 0;
             std::memset(e.PPF_szPPFName, 0, sizeof(PPFValue));
-            paperdlg::CopyBoundedW(e.PPF_szPPFName, 64, ProfileNoSetText(), 64);
+            SetEntryProfileName(e, ProfileNoSetText());
         }
         return TRUE;
     }

@@ -1,5 +1,6 @@
 // The dialog's state, the entry fields kept in the dialogs' own bytes, the blank entry and the
 // setting kinds with their choices.
+#include <cstddef>
 #include <cstring>
 
 #include "common/builtin_defaults.h"
@@ -65,6 +66,13 @@ void SetEntryPaper(ISPageListData& e, SHORT nNumber, LPCWSTR pszName)
     WCHAR name[kPaperNameCch] = {};
     paperdlg::CopyBoundedW(name, kPaperNameCch, pszName, kPaperNameCch);
     std::memcpy(bytes(e) + kPaperName, name, sizeof name);
+}
+void SetEntryProfileName(ISPageListData& e, LPCWSTR pszName)
+{
+    // The field is packed at an odd offset: the name is made aside and copied in as bytes.
+    WCHAR name[64] = {};
+    paperdlg::CopyBoundedW(name, 64, pszName, 64);
+    std::memcpy(reinterpret_cast<BYTE*>(&e) + offsetof(ISPageListData, PPF_szPPFName), name, sizeof name);
 }
 BOOL IsEntryInConflict(const ISPageListData& e) { return get<SHORT>(e, PPE_nConflict) != 0; }
 BOOL IsEntryDeclined(const ISPageListData& e) { return get<SHORT>(e, PPE_nRefused) != 0; }

@@ -457,7 +457,7 @@ void LoadEditEntryFromRow(HWND hDlg, LONG row)
     } else {
         edit = BlankPerPageEntry();
         SetEntryPaper(edit, 0, EntryNameNoSetText());
-        paperdlg::CopyBoundedW(edit.PPF_szPPFName, 64, ProfileNoSetText(), 64);
+        SetEntryProfileName(edit, ProfileNoSetText());
         paperdlg::PerPageEditRow.nRow = 0;
     }
     paperdlg::PerPageEditRow.bChanged = 0;
@@ -592,7 +592,7 @@ void OnAdd(HWND hDlg, PageContext ctx)
     ISPageListData& e = rows[n];
     e = BlankPerPageEntry();
     SetEntryPaper(e, 0, EntryNameNoSetText());
-    paperdlg::CopyBoundedW(e.PPF_szPPFName, 64, ProfileNoSetText(), 64);
+    SetEntryProfileName(e, ProfileNoSetText());
     e.nIndex = LONG(n + 1);
     PerPageEditEntry() = e;
     ++g_PerPageDlg.nBusy;
