@@ -196,6 +196,11 @@ mkdir -p build-fuzz/fuzz-corpus/page_range_fuzz
 printf '\x00\x00\x00\x05\x0d\x01\x00\x00\x00\x05\x01\x0b\x03\x0a\x05\x00\x00\x00\x03\x03\x0b\x08' \
   > build-fuzz/fuzz-corpus/page_range_fuzz/rows
 
+# Per-page entries start from two written ones, 1-3 and 5 on tab paper, in a list of five tabs.
+mkdir -p build-fuzz/fuzz-corpus/perpage_list_fuzz
+printf '\x01\x00\x10\x10\x02\x00\x00\x00\x00\x05\x01\x0b\x03\x00\x00\x01\x00\x01\x05' \
+  > build-fuzz/fuzz-corpus/perpage_list_fuzz/rows
+
 # The watermark picture starts from a record whose text, face, size and frame are set, tiled over a page.
 mkdir -p build-fuzz/fuzz-corpus/watermark_preview_fuzz && { head -c 96 /dev/zero; printf 'D\x00R\x00A\x00F\x00T\x00'; head -c 248 /dev/zero; printf 'A\x00r\x00i\x00a\x00l\x00'; head -c 54 /dev/zero; printf '\x01\x00\x2c\x01\xff\x00\x00\x00\x2d\x00'; head -c 16 /dev/zero; printf '\x02\x00\x00\x00\x01\xe8\x03\xdc\x05\xc8\x00\xf0\x00\x00\x00\x01\x01\x02\x01\x01\x00'; } > build-fuzz/fuzz-corpus/watermark_preview_fuzz/tiled
 mkdir -p build-fuzz/fuzz-corpus/paper_view_fuzz && { printf '\x01\x00\x01\xff\xff'; head -c 162 /dev/zero; head -c 72 /dev/zero; printf '\x01'; head -c 8490 /dev/zero; printf '\x01\x02'; } > build-fuzz/fuzz-corpus/paper_view_fuzz/nup

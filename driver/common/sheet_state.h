@@ -353,7 +353,13 @@ struct SheetWorkArea {
     ToneCurveCache toneCache;                        // +452686
     // The tab the Default Paper Setting dialog opens on: 0 the trays one by one, 1 the Auto tray.
     LONG  nDefaultPaperTab;                          // +497126
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 497130 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
+    // The Per Page Setting dialog: 1 while it opens (a check run then is part of the opening), and
+    // what it hands its sub-dialogs before each opens: its working lists, the list and the entry.
+    DWORD bPerPageInitialising;                      // +497130
+    LONG  nPerPagePublishedList;                     // +497134 0..9
+    LONG  nPerPagePublishedEntry;                    // +497138 1-based
+    void* apPerPagePublished[SHEET_INTER_LISTS];     // +497142
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 497222 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
     // The authentication dialog's: its parameter in a standalone block, then the private block as it
     // opened (Cancel puts it back); the copy ends the area.
     PopupDlgContext popup;
@@ -396,7 +402,8 @@ static_assert(offsetof(SheetWorkArea, dwUserSettingMode) == 392212 && offsetof(S
 static_assert(offsetof(SheetWorkArea, nPageNumStartMin) == 392228 && offsetof(SheetWorkArea, paperPending) == 392236);
 static_assert(offsetof(SheetWorkArea, colorCache) == 392398 && offsetof(SheetWorkArea, toneCache) == 452686);
 static_assert(offsetof(SheetWorkArea, nDefaultPaperTab) == 497126);
-static_assert(offsetof(SheetWorkArea, abReserved) == 497130);
+static_assert(offsetof(SheetWorkArea, bPerPageInitialising) == 497130 && offsetof(SheetWorkArea, apPerPagePublished) == 497142);
+static_assert(offsetof(SheetWorkArea, abReserved) == 497222);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

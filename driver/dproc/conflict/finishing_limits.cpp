@@ -1,6 +1,7 @@
 // Paper and finishing limits: slit, perfect binding, centre staple, full bleed, print position,
 // feed-direction finishing and per-page tab paper.
 #include "dproc/conflict/finishing_limits.h"
+#include "dproc/perpagedlg/perpage_dlg.h"
 
 #include <algorithm>
 #include <array>
@@ -612,19 +613,11 @@ BOOL CheckPerPageEntryFinishing(HWND hPage, LONG kind, const ISPageListData* pRo
 void RefreshPerPageListRow(HWND hPage, LONG nRow)
 {
     HWND h = GetDlgItem(hPage, IDC_PERPAGE_LIST);
-    if (!h || !current_list() || nRow < 1) return;
-    WCHAR text[260] = {};
-    LVITEMW it = {};
-    it.mask = LVIF_TEXT | LVIF_PARAM;
-    it.iItem = int(nRow - 1);
-    it.pszText = text;
-    it.cchTextMax = 260;
-    if (!SendMessageW(h, LVM_GETITEMW, 0, LPARAM(&it))) return;
+    const InterSheetList* l = current_list();
+    if (!h || !l || !l->pRows || nRow < 1 || DWORD(nRow) > l->ISPageListNum) return;
     SendMessageW(h, WM_SETREDRAW, FALSE, 0);
-    // The per-page dialog's own insert stands in until that dialog exists: same text, same data.
-    LVITEMW ins = it;
-    ins.iSubItem = 0;
-    if (SendMessageW(h, LVM_INSERTITEMW, 0, LPARAM(&ins)) >= 0) SendMessageW(h, LVM_DELETEITEM, WPARAM(nRow), 0);
+    InsertPerPageListItem(h, int(nRow), const_cast<ISPageListData*>(&l->pRows[nRow - 1]));
+    SendMessageW(h, LVM_DELETEITEM, WPARAM(nRow + 1), 0);
     SendMessageW(h, WM_SETREDRAW, TRUE, 0);
 }
 

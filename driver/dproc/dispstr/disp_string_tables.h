@@ -50,6 +50,8 @@ extern DispString g_DispProperty1[];   // the Basics page
 extern DispString g_DispPBUserPaper[];
 extern DispString g_DispPPSUserPaper[];
 extern DispString g_DispUpdatePaperProfile[];
+// The Per Page Setting dialog (2297); record 0 is the caption.
+extern DispString g_DispPerPageSetting[];
 // The authentication dialog (2171) and its server dialog (2178); record 0 is the caption.
 extern DispString g_DispAuthenticationSetting[];
 extern DispString g_DispAuthenticationSVSetting[];

@@ -1,4 +1,6 @@
 #include "dproc/dlgcommon/host_dialog.h"
+#include "dproc/perpagedlg/perpage_dlg.h"
+#include "dproc/presets/sheet_lists.h"
 
 #include <cstring>
 
@@ -25,6 +27,18 @@ BOOL open_entry_name_select(PageContext ctx, LPCWSTR pszArg)
     if (*pszArg)
         return FALSE;
     paperdlg::CheckEntryPaperCatalogue(nullptr, ctx);
+    return TRUE;
+}
+
+// The Cover Page's per-page lists are the sheet's, loaded as a document page loads them; the list in
+// use is list 1 when the block names none.
+BOOL open_per_page_setting(PageContext ctx, LPCWSTR pszArg)
+{
+    if (*pszArg)
+        return FALSE;
+    LoadSheetLists(ctx);
+    if (OEMDEV* d = GetSheetDocDMode(ctx))
+        if (d->CoverMFP.nPerPageList < 1 || d->CoverMFP.nPerPageList > INTERSHEET_LISTS) d->CoverMFP.nPerPageList = 1;
     return TRUE;
 }
 
@@ -99,6 +113,7 @@ BOOL open_default_paper(PageContext ctx, LPCWSTR pszArg)
 const HostOpenerRow kOpeners[] = {
     {0, nullptr},  // keeps the array non-empty; never matched
     {DLG_USER_PAPER, open_user_paper},
+    {DLG_PER_PAGE_SETTING, open_per_page_setting},
     {154, open_acquisition_setting},
     {DLG_DATE_TIME_FORMAT, open_date_time_format},
     {DLG_PAGE_NUM_START, open_page_num_start},
@@ -243,6 +258,11 @@ INT_PTR open_named(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR pszArg, DEVMODEW* pd
                 : MyDialogBox(g_Framework.hDlgRes, nullptr, row->nTemplateId, host_thunk, reinterpret_cast<LPARAM>(ctx));
         SetSheetPreviewFrozen(ctx, FALSE);
         g_pHostRun = nullptr;
+        // The per-page lists go back to the user's store as the sheet's apply writes them.
+        if (row->nTemplateId == DLG_PER_PAGE_SETTING) {
+            if (r == IDOK) SaveSheetLists(ctx);
+            ReleaseSheetListsOf(ctx);
+        }
         if (r == IDOK) {
             auto* out = reinterpret_cast<DriverDMode*>(pdm);
             std::memcpy(out, s->abWorkState, sizeof *out);

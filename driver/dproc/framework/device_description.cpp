@@ -24,6 +24,7 @@
 #include "dproc/devmodel/edit_item_rules.h"
 #include "dproc/pageutil/tab_tips.h"
 #include "dproc/framework/device_description.h"
+#include "dproc/perpagedlg/perpage_dlg.h"
 #include "common/module_path.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/option_names.h"
@@ -109,6 +110,8 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
         dmode::GetCountryDefaultDMode(&country);
         SetDefaultTabPaper(pUiDeviceModel, country.nPaperSize);
     }
+    // New per-page entries caption their tabs in the country's font.
+    SetBlankPerPageEntryFont(pUiDeviceModel->nCountry == 17);
     // Japanese models show their pages in the Japanese UI font.
     if ((pUiDeviceModel->nCountry & 0x3FF) == 0x11) {
         const WCHAR kFont[] = u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF";

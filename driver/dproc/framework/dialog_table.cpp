@@ -23,6 +23,7 @@
 #include "dproc/mediadialogs/media_dialogs.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/paperdialogs/entry_name_select.h"
+#include "dproc/perpagedlg/perpage_dlg.h"
 #include "dproc/profilelist/profile_select.h"
 #include "dproc/security/auth_dialogs.h"
 #include "dproc/security/middle_server_dlg.h"
@@ -83,6 +84,7 @@ const DialogProcRow kRows[] = {
     {DLG_DATE_TIME_FORMAT, "DateTimeFormatDlgProc", DateTimeFormatDlgProc},
     {IDD_USER_AUTHENTIC, "UserAuthenticDlgProc", UserAuthenticDlgProc},
     {IDD_AUTH_SERVER, "AuthServerDlgProc", AuthServerDlgProc},
+    {DLG_PER_PAGE_SETTING, "PerPageSettingDlgProc", PerPageSettingDlgProc},
     {DLG_PERFECT_BINDING, "PerfectBindingDlgProc", PerfectBindingDlgProc},
     {DLG_TAB_IMAGE_SHIFT, "TabImageShiftDlgProc", TabImageShiftDlgProc},
     {2505, "ColorSettingDlgProc", ColorSettingDlgProc<2505>},
