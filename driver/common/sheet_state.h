@@ -351,7 +351,9 @@ struct SheetWorkArea {
     // The printer's colour resources of the colour adjustment dialogs.
     ColorResourceCache colorCache;                   // +392398
     ToneCurveCache toneCache;                        // +452686
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 497126 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
+    // The copy protect editors: the print-item check box cleared last, -1 when the last change set one.
+    LONG  nCPLastClearedItem;                        // +497126
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 497130 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
     // The authentication dialog's: its parameter in a standalone block, then the private block as it
     // opened (Cancel puts it back); the copy ends the area.
     PopupDlgContext popup;
@@ -378,6 +380,7 @@ static_assert(offsetof(SheetWorkArea, nEntryPaperNamesBackup) == 104174 && offse
 static_assert(offsetof(SheetWorkArea, aPaperProfiles) == 104198 && offsetof(SheetWorkArea, pFormList) == 332666);
 static_assert(offsetof(SheetWorkArea, apProfileList) == 332710 && offsetof(SheetWorkArea, pEasySetList) == 332746);
 static_assert(offsetof(SheetWorkArea, apMyTabCtrlRects) == 332754);
+static_assert(offsetof(SheetWorkArea, nCPLastClearedItem) == 497126);
 static_assert(offsetof(SheetWorkArea, roles) == 332754 + 8 * SHEET_MYTAB_PAGES && sizeof(SheetRoleStates) == 24);
 static_assert(offsetof(SheetWorkArea, szCommunity) == 332834 && offsetof(SheetWorkArea, szDevPasswordBackup) == 333094);
 static_assert(offsetof(SheetWorkArea, bDevPasswordAllowed) == 333240 && offsetof(SheetWorkArea, preview) == 333244);
@@ -393,7 +396,7 @@ static_assert(offsetof(SheetWorkArea, nupOverride) == 392200 && offsetof(SheetWo
 static_assert(offsetof(SheetWorkArea, dwUserSettingMode) == 392212 && offsetof(SheetWorkArea, bDocPageInitialised) == 392224);
 static_assert(offsetof(SheetWorkArea, nPageNumStartMin) == 392228 && offsetof(SheetWorkArea, paperPending) == 392236);
 static_assert(offsetof(SheetWorkArea, colorCache) == 392398 && offsetof(SheetWorkArea, toneCache) == 452686);
-static_assert(offsetof(SheetWorkArea, abReserved) == 497126);
+static_assert(offsetof(SheetWorkArea, abReserved) == 497130);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

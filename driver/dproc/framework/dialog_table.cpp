@@ -6,6 +6,7 @@
 #include "dproc/colordialogs/color_setting_dlg.h"
 #include "dproc/colordialogs/tone_curve_dlg.h"
 #include "dproc/consumables/consumables_dlg.h"
+#include "dproc/copyprotect/copy_protect_edit_dlg.h"
 #include "dproc/cropmarks/crop_mark_dlg.h"
 #include "dproc/devoverlay/file_list.h"
 #include "dproc/devoverlay/overlay_info.h"
@@ -56,6 +57,7 @@ const DialogProcRow kRows[] = {
     // Both forms of the Numbering dialog; the host opens the one the model uses.
     {DLG_NUMBERING_SHORT, "NumberingEditDlgProc", NumberingEditDlgProc, OpenNumberingOnSheet},
     {DLG_COLOR_ADJUST, "ColorAdjustDlgProc", ColorAdjustDlgProc},
+    {DLG_CP_SIMPLE, "CopyProtectSimpleDlgProc", CopyProtectSimpleDlgProc},
     {DLG_SECURE_PRINT_PROMPT, "UserSettingSecurityDlgProc", UserSettingSecurityDlgProc, OpenSecurePrintPromptOnSheet},
     {DLG_NUMBERING_LONG, "NumberingEditDlgProc", NumberingEditDlgProc, OpenNumberingOnSheet},
     {225, "CropMarkDlgProc", CropMarkDlgProc},
@@ -64,6 +66,7 @@ const DialogProcRow kRows[] = {
     {234, "PrintTypeDetailDlgProc", PrintTypeDetailDlgProc},
     {DLG_COLOR_ADJUST_TONE, "ColorAdjustToneCurveDlgProc", ColorAdjustToneCurveDlgProc},
     {DLG_DATE_TIME_FORMAT, "DateTimeFormatDlgProc", DateTimeFormatDlgProc},
+    {DLG_CP_EDIT, "CopyProtectEditDlgProc", CopyProtectEditDlgProc},
     {IDD_USER_AUTHENTIC, "UserAuthenticDlgProc", UserAuthenticDlgProc},
     {IDD_AUTH_SERVER, "AuthServerDlgProc", AuthServerDlgProc},
     {DLG_TAB_IMAGE_SHIFT, "TabImageShiftDlgProc", TabImageShiftDlgProc},
