@@ -217,4 +217,84 @@ TEST_F(CopyProtectEditors, SimpleEditorStoresAtOnceAndCancelRestores)
     EXPECT_EQ(+doc().nFixedStamp, 2);
 }
 
+// ---- the driver-type editor: the sample model's own kind --------------------------------------------
+
+constexpr int IDC_TEXT = 1678, IDC_FONT = 1350;
+const char16_t* const kDrvCaption = u"Dlg_CopyProtectDrvEdit";
+
+class CopyProtectDrvEditor : public QueueDialogFixture {
+protected:
+    CopyProtectDrvEditor() : QueueDialogFixture(u"Copy Protect Drv", 104) {}
+    void SetUp() override
+    {
+        QueueDialogFixture::SetUp();
+        ASSERT_EQ(pUiDeviceModel->nCopyProtect, 256);
+        pagetest::set_entry(MSGTBL_MESSAGE, 1, u"Warning");
+        pagetest::set_entry(MSGTBL_MESSAGE, 32, u"Type a text.");
+        doc().bStamp = 1;
+        doc().nStampType = 0;
+        doc().nFixedStamp = 1;
+    }
+    // The sample keeps COPY, CONFIDENTIAL and the custom text, in that order.
+    static constexpr int kCustomItem = 2, kFixedItem = 0;
+};
+
+TEST_F(CopyProtectDrvEditor, CustomTextRequiredFixedStringKeepsTheText)
+{
+    const std::u16string face = u"Not In The List";
+    std::memcpy(doc().szCPFontName, face.c_str(), (face.size() + 1) * 2);
+    PlatScriptOnDialog(0, kDrvCaption);
+    look([](HWND d) { EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, IDC_TEXT))); });
+    PlatScriptSelect(IDC_CP_STRING, kCustomItem);
+    look([](HWND d) {
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, IDC_TEXT)));
+        EXPECT_EQ(GetFocus(), GetDlgItem(d, IDC_TEXT));
+        EXPECT_EQ(SendDlgItemMessageW(d, IDC_FONT, CB_GETCURSEL, 0, 0), -1) << "a face the list lacks";
+    });
+    PlatScriptClick(IDOK);
+    look([&](HWND d) {
+        EXPECT_EQ(box_text(0), u"Type a text.");
+        EXPECT_TRUE(IsWindowVisible(d)) << "stays open";
+    });
+    PlatScriptType(IDC_TEXT, u"OURS");
+    PlatScriptSelect(IDC_CP_STRING, kFixedItem);
+    look([](HWND d) { EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, IDC_TEXT))); });
+    PlatScriptClose(IDOK);
+    EXPECT_EQ(open(DLG_CP_DRV_EDIT), IDOK);
+    EXPECT_EQ(std::u16string(doc().szCPText), u"OURS") << "stored although the string is a fixed one";
+    EXPECT_EQ(std::u16string(doc().szCPFontName), face) << "kept";
+    EXPECT_EQ(+doc().nFixedStamp, 1);
+}
+
+TEST_F(CopyProtectDrvEditor, WithoutPermissionTextAndFontAreLockedToo)
+{
+    sheet->bPermitted = FALSE;
+    doc().nFixedStamp = 100;
+    PlatScriptOnDialog(0, kDrvCaption);
+    look([](HWND d) {
+        for (int id : {IDC_TEXT, IDC_FONT, IDC_CP_STRING, IDC_CP_PATTERN})
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, id))) << id;
+    });
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(open(DLG_CP_DRV_EDIT), IDCANCEL);
+}
+
+TEST(CopyProtectColors, GrayscaleMarksMagentaAndCyan)
+{
+    OptionItem rows[4] = {};
+    const LONG codes[3] = {1, 6, 7};
+    for (int i = 0; i < 3; ++i) {
+        rows[i].cb = sizeof(OptionItem);
+        rows[i].key[0] = 'k';
+        rows[i].value = codes[i];
+        rows[i].mark = 1;
+    }
+    MarkDriverPatternColors(rows, 1);
+    EXPECT_EQ(rows[0].mark, 0u);
+    EXPECT_EQ(rows[1].mark, 1u);
+    EXPECT_EQ(rows[2].mark, 1u);
+    MarkDriverPatternColors(rows, 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(rows[i].mark, 0u) << i;
+}
+
 }  // namespace

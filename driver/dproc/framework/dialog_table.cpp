@@ -84,6 +84,7 @@ const DialogProcRow kRows[] = {
     {DLG_DEV_OVERLAY_INFO, "DevOverlayInfoDlgProc", devovl::DevOverlayInfoDlgProc},
     {DLG_DEV_OVL_FILE_LIST, "DevOverlayFileDlgProc", devovl::DevOverlayFileDlgProc},
     {DLG_CHK_BLANK_RATIO, "ChkBlankRatioDlgProc", ChkBlankRatioDlgProc, OpenChkBlankRatioOnSheet},
+    {DLG_CP_DRV_EDIT, "CopyProtectDrvEditDlgProc", CopyProtectDrvEditDlgProc},
     {DLG_PPS_USER_PAPER, "PerPageUserPaperDlgProc", PerPageUserPaperDlgProc},
     {DLG_USER_SETTING_HDD, "UserSettingSaveHddDlgProc", UserSettingSaveHddDlgProc},
     {DLG_DOC_FILE_NAME, "DocFileNameDlgProc", DocFileNameDlgProc, OpenDocFileNameOnSheet},
