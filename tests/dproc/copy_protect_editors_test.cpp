@@ -290,11 +290,11 @@ TEST(CopyProtectColors, GrayscaleMarksMagentaAndCyan)
         rows[i].mark = 1;
     }
     MarkDriverPatternColors(rows, 1);
-    EXPECT_EQ(rows[0].mark, 0u);
-    EXPECT_EQ(rows[1].mark, 1u);
-    EXPECT_EQ(rows[2].mark, 1u);
+    EXPECT_EQ(+rows[0].mark, 0u);
+    EXPECT_EQ(+rows[1].mark, 1u);
+    EXPECT_EQ(+rows[2].mark, 1u);
     MarkDriverPatternColors(rows, 0);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(rows[i].mark, 0u) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(+rows[i].mark, 0u) << i;
 }
 
 }  // namespace
