@@ -212,6 +212,9 @@ mkdir -p build-fuzz/fuzz-corpus/media_rows_fuzz
 # The colour cache starts from a tone-curve copy whose count, rows and two names are all present.
 mkdir -p build-fuzz/fuzz-corpus/colour_cache_fuzz && { printf '\x03\x01\x04\x00\x03\x00\x00\x00\x01\x10\x00'; head -c 16 /dev/zero; printf '\x01\x04\x00O\x00N\x00\x01\x04\x00S\x00\x00\x00'; } > build-fuzz/fuzz-corpus/colour_cache_fuzz/tones
 
+# The device's stamp list starts from two registered slots, one named in UTF-8 and one left unnamed.
+mkdir -p build-fuzz/fuzz-corpus/dev_stamp_names_fuzz && { printf '\x02\x00\x00\x00\x01\x00\x00\x00\x01K\xc3\xbcpie'; head -c 37 /dev/zero; printf '\x03\x00\x00\x00\x01'; head -c 43 /dev/zero; } > build-fuzz/fuzz-corpus/dev_stamp_names_fuzz/two
+
 # At most $slots targets run side by side, each bounded by its share of the budget.
 run_one() {
   local target=$1 name corpus log

@@ -359,7 +359,9 @@ struct SheetWorkArea {
     LONG  nPerPagePublishedList;                     // +497134 0..9
     LONG  nPerPagePublishedEntry;                    // +497138 1-based
     void* apPerPagePublished[SHEET_INTER_LISTS];     // +497142
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 497222 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
+    // The copy protect editors: the print-item check box cleared last, -1 when the last change set one.
+    LONG  nCPLastClearedItem;                        // +497222
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 497226 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
     // The authentication dialog's: its parameter in a standalone block, then the private block as it
     // opened (Cancel puts it back); the copy ends the area.
     PopupDlgContext popup;
@@ -386,6 +388,7 @@ static_assert(offsetof(SheetWorkArea, nEntryPaperNamesBackup) == 104174 && offse
 static_assert(offsetof(SheetWorkArea, aPaperProfiles) == 104198 && offsetof(SheetWorkArea, pFormList) == 332666);
 static_assert(offsetof(SheetWorkArea, apProfileList) == 332710 && offsetof(SheetWorkArea, pEasySetList) == 332746);
 static_assert(offsetof(SheetWorkArea, apMyTabCtrlRects) == 332754);
+static_assert(offsetof(SheetWorkArea, nCPLastClearedItem) == 497126);
 static_assert(offsetof(SheetWorkArea, roles) == 332754 + 8 * SHEET_MYTAB_PAGES && sizeof(SheetRoleStates) == 24);
 static_assert(offsetof(SheetWorkArea, szCommunity) == 332834 && offsetof(SheetWorkArea, szDevPasswordBackup) == 333094);
 static_assert(offsetof(SheetWorkArea, bDevPasswordAllowed) == 333240 && offsetof(SheetWorkArea, preview) == 333244);
@@ -403,7 +406,7 @@ static_assert(offsetof(SheetWorkArea, nPageNumStartMin) == 392228 && offsetof(Sh
 static_assert(offsetof(SheetWorkArea, colorCache) == 392398 && offsetof(SheetWorkArea, toneCache) == 452686);
 static_assert(offsetof(SheetWorkArea, nDefaultPaperTab) == 497126);
 static_assert(offsetof(SheetWorkArea, bPerPageInitialising) == 497130 && offsetof(SheetWorkArea, apPerPagePublished) == 497142);
-static_assert(offsetof(SheetWorkArea, abReserved) == 497222);
+static_assert(offsetof(SheetWorkArea, nCPLastClearedItem) == 497222 && offsetof(SheetWorkArea, abReserved) == 497226);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

@@ -444,6 +444,61 @@ DispString g_DispNumberingEdit2[] = {
     {},
 };
 
+DispString g_DispCopyProtectEdit[] = {
+    {{2124}, {}, "Dlg_CopyProtectEdit"},
+    {{2126}, {}, "CPE_PrintItem"},
+    {{2127}, {}, "CPE_Type"},
+    {{2128}, {}, "CPE_String"},
+    {{2130}, {}, "CPE_DateTime"},
+    {{2131}, {}, "CPE_DateTimeFormat"},
+    {{2133}, {}, "CPE_DateTimeEdit"},
+    {{2134}, {}, "CPE_SerialNumber"},
+    {{2135}, {}, "CPE_DistributionNumber"},
+    {{2136}, {}, "CPE_StartNumber"},
+    {{2138}, {}, "CPE_DistributionNumEdit"},
+    {{2139}, {}, "CPE_JobNumber"},
+    {{2140}, {}, "CPE_TextSetting"},
+    {{2141}, {}, "CPE_TextSize"},
+    {{2143}, {}, "CPE_TextAngle"},
+    {{2145}, {}, "CPE_CompositeMethod"},
+    {{2147}, {}, "CPE_CopyProtect"},
+    {{2148}, {}, "CPE_Stamp"},
+    {{2149}, {}, "CPE_CopyProtectSetting"},
+    {{2150}, {}, "CPE_CP_Effect"},
+    {{2152}, {}, "CPE_CP_Placement"},
+    {{2154}, {}, "CPE_CP_Pattern"},
+    {{2156}, {}, "CPE_CP_Color"},
+    {{2158}, {}, "CPE_CP_DensitySetting"},
+    {{2159}, {}, "CPE_StampSetting"},
+    {{2160}, {}, "CPE_SS_Placement"},
+    {{2162}, {}, "CPE_SS_Color"},
+    {{2164}, {}, "CPE_SS_DensitySetting"},
+    {{2581}, {}, "CPE_RefreshOption"},
+    {{1032}, {}, "CPE_Printitem_Default"},
+    {},
+};
+
+DispString g_DispCopyProtectDrvEdit[] = {
+    {{3270}, {}, "Dlg_CopyProtectDrvEdit"},
+    {{2150}, {}, "CPDE_Effect"},
+    {{2152}, {}, "CPDE_Placement"},
+    {{2154}, {}, "CPDE_Pattern"},
+    {{2156}, {}, "CPDE_Color"},
+    {{1683}, {}, "CPDE_String"},
+    {{1685}, {}, "CPDE_Font"},
+    {{2141}, {}, "CPDE_TextSize"},
+    {{2143}, {}, "CPDE_TextAngle"},
+    {{1032}, {}, "Default"},
+    {},
+};
+
+DispString g_DispCopyProtectSimple[] = {
+    {{198}, {}, "Dlg_CopyProtectEdit"},
+    {{2154}, {}, "CPE_CP_Pattern"},
+    {{2367}, {}, "CPE_String"},
+    {},
+};
+
 DispString g_DispPageNumStartNum[] = {
     {{2551}, {}, "Dlg_PageNumStartNum"},
     {{2552}, {}, "DPE_PN_PageNumFormat"},
@@ -788,8 +843,9 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_HeaderFooterEdit", nullptr, DSL_ALWAYS},
     {"Dlg_NumberingEdit", g_DispNumberingEdit, DSL_ALWAYS},
     {"Dlg_CopyProtect", nullptr, DSL_ALWAYS},
-    {"Dlg_CopyProtectDrvEdit", nullptr, DSL_CP_DRIVER},
-    {"Dlg_CopyProtectEdit", nullptr, DSL_CP_NOT_DRIVER},
+    {"Dlg_CopyProtectDrvEdit", g_DispCopyProtectDrvEdit, DSL_CP_DRIVER},
+    {"Dlg_CopyProtectEdit", g_DispCopyProtectEdit, DSL_CP_NOT_DRIVER},
+    {"Dlg_CopyProtectEdit", g_DispCopyProtectSimple, DSL_CP_NOT_DRIVER},
     {"Dlg_CopyProtect2Edit", nullptr, DSL_CP_NOT_DRIVER},
     {"Dlg_CreateOvlForm", g_DispCreateOvlForm, DSL_ALWAYS},
     {"Dlg_ImportOvlForm", nullptr, DSL_ALWAYS},

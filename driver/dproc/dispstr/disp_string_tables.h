@@ -97,6 +97,11 @@ extern DispString g_DispSummaryCover[];
 extern DispString g_DispSummaryOverlay[];
 extern DispString g_DispSummaryQuality[];
 extern DispString g_DispEditEasySet[];
+// The copy protect editors: the tabbed editor and its pages (2124; record 1 the first page's tab,
+// record 15 the second's), the driver-type editor (3270) and the simple editor (198).
+extern DispString g_DispCopyProtectEdit[];
+extern DispString g_DispCopyProtectDrvEdit[];
+extern DispString g_DispCopyProtectSimple[];
 
 // Texts that other tables take from a loaded section; each holds its built-in English text until then.
 #define HANDON_CCH 64

@@ -7,6 +7,7 @@
 #include "dproc/colordialogs/tone_curve_dlg.h"
 #include "dproc/colorscreens/color_screen_dlg.h"
 #include "dproc/consumables/consumables_dlg.h"
+#include "dproc/copyprotect/copy_protect_edit_dlg.h"
 #include "dproc/cropmarks/crop_mark_dlg.h"
 #include "dproc/defaultpaper/default_paper_dlg.h"
 #include "dproc/devoverlay/file_list.h"
@@ -67,6 +68,7 @@ const DialogProcRow kRows[] = {
     {DLG_DATE_TIME_PAGE_2, "DateTimePageEditDlgProc", DateTimePageEditDlgProc, OpenDateTimePageEditOnSheet},
     {DLG_NUMBERING_SHORT, "NumberingEditDlgProc", NumberingEditDlgProc, OpenNumberingOnSheet},
     {DLG_COLOR_ADJUST, "ColorAdjustDlgProc", ColorAdjustDlgProc},
+    {DLG_CP_SIMPLE, "CopyProtectSimpleDlgProc", CopyProtectSimpleDlgProc},
     {DLG_SECURE_PRINT_PROMPT, "UserSettingSecurityDlgProc", UserSettingSecurityDlgProc, OpenSecurePrintPromptOnSheet},
     {DLG_DATE_TIME_PAGE_3, "DateTimePageEditDlgProc", DateTimePageEditDlgProc, OpenDateTimePageEditOnSheet},
     {DLG_NUMBERING_LONG, "NumberingEditDlgProc", NumberingEditDlgProc, OpenNumberingOnSheet},
@@ -82,6 +84,7 @@ const DialogProcRow kRows[] = {
     {DLG_COLOR_ADJUST_TONE, "ColorAdjustToneCurveDlgProc", ColorAdjustToneCurveDlgProc},
     {DLG_DATE_TIME_PAGE_1, "DateTimePageEditDlgProc", DateTimePageEditDlgProc, OpenDateTimePageEditOnSheet},
     {DLG_DATE_TIME_FORMAT, "DateTimeFormatDlgProc", DateTimeFormatDlgProc},
+    {DLG_CP_EDIT, "CopyProtectEditDlgProc", CopyProtectEditDlgProc},
     {IDD_USER_AUTHENTIC, "UserAuthenticDlgProc", UserAuthenticDlgProc},
     {IDD_AUTH_SERVER, "AuthServerDlgProc", AuthServerDlgProc},
     {DLG_PER_PAGE_SETTING, "PerPageSettingDlgProc", PerPageSettingDlgProc},
@@ -103,6 +106,7 @@ const DialogProcRow kRows[] = {
     // Both frames of Default Paper Setting; the opener picks the model's.
     {DLG_DEFAULT_PAPER_1, "DefaultPaperSettingDlgProc", DefaultPaperSettingDlgProc, OpenDefaultPaperOnSheet},
     {DLG_CHK_BLANK_RATIO, "ChkBlankRatioDlgProc", ChkBlankRatioDlgProc, OpenChkBlankRatioOnSheet},
+    {DLG_CP_DRV_EDIT, "CopyProtectDrvEditDlgProc", CopyProtectDrvEditDlgProc},
     {DLG_DEFAULT_PAPER_2, "DefaultPaperSettingDlgProc", DefaultPaperSettingDlgProc, OpenDefaultPaperOnSheet},
     {DLG_PPS_USER_PAPER, "PerPageUserPaperDlgProc", PerPageUserPaperDlgProc},
     {DLG_USER_SETTING_HDD, "UserSettingSaveHddDlgProc", UserSettingSaveHddDlgProc},
