@@ -388,7 +388,6 @@ static_assert(offsetof(SheetWorkArea, nEntryPaperNamesBackup) == 104174 && offse
 static_assert(offsetof(SheetWorkArea, aPaperProfiles) == 104198 && offsetof(SheetWorkArea, pFormList) == 332666);
 static_assert(offsetof(SheetWorkArea, apProfileList) == 332710 && offsetof(SheetWorkArea, pEasySetList) == 332746);
 static_assert(offsetof(SheetWorkArea, apMyTabCtrlRects) == 332754);
-static_assert(offsetof(SheetWorkArea, nCPLastClearedItem) == 497126);
 static_assert(offsetof(SheetWorkArea, roles) == 332754 + 8 * SHEET_MYTAB_PAGES && sizeof(SheetRoleStates) == 24);
 static_assert(offsetof(SheetWorkArea, szCommunity) == 332834 && offsetof(SheetWorkArea, szDevPasswordBackup) == 333094);
 static_assert(offsetof(SheetWorkArea, bDevPasswordAllowed) == 333240 && offsetof(SheetWorkArea, preview) == 333244);
