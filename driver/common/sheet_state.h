@@ -351,7 +351,13 @@ struct SheetWorkArea {
     // The printer's colour resources of the colour adjustment dialogs.
     ColorResourceCache colorCache;                   // +392398
     ToneCurveCache toneCache;                        // +452686
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 497126 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
+    // The Custom Paper Setting dialog: the record it edits, the record as it opened (whose forms OK
+    // replaces) while it is held, and the device's paper list as it opened (Cancel puts it back).
+    BYTE  abCustomPaperWork[2904];                   // +497126
+    BYTE  abCustomPaperOpening[2904];                // +500030
+    DWORD bCustomPaperOpeningHeld;                   // +502934
+    BYTE  abDevCustomPaperSave[2252];                // +502938
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 505190 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
     // The authentication dialog's: its parameter in a standalone block, then the private block as it
     // opened (Cancel puts it back); the copy ends the area.
     PopupDlgContext popup;
@@ -393,7 +399,8 @@ static_assert(offsetof(SheetWorkArea, nupOverride) == 392200 && offsetof(SheetWo
 static_assert(offsetof(SheetWorkArea, dwUserSettingMode) == 392212 && offsetof(SheetWorkArea, bDocPageInitialised) == 392224);
 static_assert(offsetof(SheetWorkArea, nPageNumStartMin) == 392228 && offsetof(SheetWorkArea, paperPending) == 392236);
 static_assert(offsetof(SheetWorkArea, colorCache) == 392398 && offsetof(SheetWorkArea, toneCache) == 452686);
-static_assert(offsetof(SheetWorkArea, abReserved) == 497126);
+static_assert(offsetof(SheetWorkArea, abCustomPaperWork) == 497126 && offsetof(SheetWorkArea, abDevCustomPaperSave) == 502938);
+static_assert(offsetof(SheetWorkArea, abReserved) == 505190);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

@@ -46,6 +46,8 @@ extern DispString g_DispUserPaper[];
 extern DispString g_DispPBUserPaper[];
 extern DispString g_DispPPSUserPaper[];
 extern DispString g_DispUpdatePaperProfile[];
+extern DispString g_DispCustomPaper[];
+extern DispString g_DispDeviceCustomPaper[];
 // The authentication dialog (2171) and its server dialog (2178); record 0 is the caption.
 extern DispString g_DispAuthenticationSetting[];
 extern DispString g_DispAuthenticationSVSetting[];

@@ -7,6 +7,7 @@
 #include "dproc/colordialogs/tone_curve_dlg.h"
 #include "dproc/consumables/consumables_dlg.h"
 #include "dproc/cropmarks/crop_mark_dlg.h"
+#include "dproc/custompaper/custom_paper_dlg.h"
 #include "dproc/devoverlay/file_list.h"
 #include "dproc/devoverlay/overlay_info.h"
 #include "dproc/imgshift/image_shift_dlg.h"
@@ -57,6 +58,9 @@ const DialogProcRow kRows[] = {
     {DLG_NUMBERING_SHORT, "NumberingEditDlgProc", NumberingEditDlgProc, OpenNumberingOnSheet},
     {DLG_COLOR_ADJUST, "ColorAdjustDlgProc", ColorAdjustDlgProc},
     {DLG_SECURE_PRINT_PROMPT, "UserSettingSecurityDlgProc", UserSettingSecurityDlgProc, OpenSecurePrintPromptOnSheet},
+    // Both forms of the Custom Paper Setting dialog; the model chooses which one its page opens.
+    {DLG_CUSTOM_PAPER, "CustomPaperDlgProc", CustomPaperDlgProc},
+    {DLG_CUSTOM_PAPER, "CustomPaperT2DlgProc", CustomPaperT2DlgProc},
     {DLG_NUMBERING_LONG, "NumberingEditDlgProc", NumberingEditDlgProc, OpenNumberingOnSheet},
     {225, "CropMarkDlgProc", CropMarkDlgProc},
     {DLG_PB_USER_PAPER, "PBUserPaperDlgProc", PBUserPaperDlgProc},
@@ -78,6 +82,7 @@ const DialogProcRow kRows[] = {
     {2590, "ColorSettingDlgProc", ColorSettingDlgProc<2590>},
     {DLG_ENTRY_NAME_SELECT, "EntryNameSelectDlgProc", paperdlg::EntryNameSelectDlgProc},
     {DLG_PAPER_PROFILE_SELECT, "PaperProfileSelectDlgProc", profilelist::PaperProfileSelectDlgProc},
+    {DLG_PAPER_PROFILE_SELECT, "CustomPaperProfileDlgProc", CustomPaperProfileDlgProc},
     {DLG_DEV_OVERLAY_INFO, "DevOverlayInfoDlgProc", devovl::DevOverlayInfoDlgProc},
     {DLG_DEV_OVL_FILE_LIST, "DevOverlayFileDlgProc", devovl::DevOverlayFileDlgProc},
     {DLG_CHK_BLANK_RATIO, "ChkBlankRatioDlgProc", ChkBlankRatioDlgProc, OpenChkBlankRatioOnSheet},
