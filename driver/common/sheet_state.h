@@ -361,7 +361,13 @@ struct SheetWorkArea {
     void* apPerPagePublished[SHEET_INTER_LISTS];     // +497142
     // The copy protect editors: the print-item check box cleared last, -1 when the last change set one.
     LONG  nCPLastClearedItem;                        // +497222
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 497226 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
+    // The Custom Paper Setting dialog: the record it edits, the record as it opened (whose forms OK
+    // replaces) while it is held, and the device's paper list as it opened (Cancel puts it back).
+    BYTE  abCustomPaperWork[2904];                   // +497226
+    BYTE  abCustomPaperOpening[2904];                // +500130
+    DWORD bCustomPaperOpeningHeld;                   // +503034
+    BYTE  abDevCustomPaperSave[2252];                // +503038
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 505290 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
     // The authentication dialog's: its parameter in a standalone block, then the private block as it
     // opened (Cancel puts it back); the copy ends the area.
     PopupDlgContext popup;
@@ -405,7 +411,8 @@ static_assert(offsetof(SheetWorkArea, nPageNumStartMin) == 392228 && offsetof(Sh
 static_assert(offsetof(SheetWorkArea, colorCache) == 392398 && offsetof(SheetWorkArea, toneCache) == 452686);
 static_assert(offsetof(SheetWorkArea, nDefaultPaperTab) == 497126);
 static_assert(offsetof(SheetWorkArea, bPerPageInitialising) == 497130 && offsetof(SheetWorkArea, apPerPagePublished) == 497142);
-static_assert(offsetof(SheetWorkArea, nCPLastClearedItem) == 497222 && offsetof(SheetWorkArea, abReserved) == 497226);
+static_assert(offsetof(SheetWorkArea, nCPLastClearedItem) == 497222 && offsetof(SheetWorkArea, abCustomPaperWork) == 497226);
+static_assert(offsetof(SheetWorkArea, abDevCustomPaperSave) == 503038 && offsetof(SheetWorkArea, abReserved) == 505290);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

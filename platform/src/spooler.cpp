@@ -164,10 +164,24 @@ DWORD get_data(HANDLE h, LPCWSTR key, LPCWSTR valueName, LPDWORD pType, LPBYTE p
     return ERROR_SUCCESS;
 }
 
+// The test hook's refused write: the value name and the error its next write gets.
+std::mutex g_dataFaultLock;
+std::u16string g_dataFaultName;
+DWORD g_dataFaultError = 0;
+
+DWORD take_data_fault(LPCWSTR valueName) {
+    std::lock_guard<std::mutex> lock(g_dataFaultLock);
+    if (!g_dataFaultError || !reg::same_name(wstr(valueName), g_dataFaultName)) return 0;
+    const DWORD e = g_dataFaultError;
+    g_dataFaultError = 0;
+    return e;
+}
+
 DWORD set_data(HANDLE h, LPCWSTR key, LPCWSTR valueName, DWORD type, LPBYTE pData, DWORD cbData) {
     auto ph = printer_handle(h);
     if (!ph) return ERROR_INVALID_HANDLE;
     if (!(ph->access & PRINTER_ACCESS_ADMINISTER)) return ERROR_ACCESS_DENIED;
+    if (DWORD e = take_data_fault(valueName)) return e;
     if ((!pData && cbData) || cbData > (16u << 20)) return ERROR_INVALID_PARAMETER;
     std::vector<std::u16string> path;
     if (DWORD e = data_path(ph->name, key, path)) return e;
@@ -698,6 +712,13 @@ PLAT_EXPORT DWORD SetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR p
     if (!pKeyName) return ERROR_INVALID_PARAMETER;
     return guarded<DWORD>(ERROR_NOT_ENOUGH_MEMORY,
                           [&] { return set_data(hPrinter, pKeyName, pValueName, Type, pData, cbData); });
+}
+
+PLAT_EXPORT BOOL PlatFailNextPrinterDataWrite(LPCWSTR pValueName, DWORD dwError) {
+    std::lock_guard<std::mutex> lock(g_dataFaultLock);
+    g_dataFaultName = pValueName ? plat::wstr(pValueName) : std::u16string();
+    g_dataFaultError = pValueName ? dwError : 0;
+    return TRUE;
 }
 
 PLAT_EXPORT DWORD DeletePrinterDataW(HANDLE hPrinter, LPCWSTR pValueName) {

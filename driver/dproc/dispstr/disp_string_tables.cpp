@@ -780,6 +780,29 @@ DispString g_DispEditEasySet[] = {
     {},
 };
 
+DispString g_DispCustomPaper[] = {
+    {{210}, {}, "Dlg_CustomPaper"},
+    {{1546}, {}, "CustomPaperList"},
+    {{3147}, {}, "Custom_RefreshOption"},
+    {{1549}, {}, "Paper_Add"},
+    {{1550}, {}, "Paper_Del"},
+    {{1551}, {}, "Paper_Setting"},
+    {{1552}, {}, "Paper_Name"},
+    {{1554}, {}, "Paper_Width"},
+    {{1558}, {}, "Paper_Length"},
+    {{1409}, {}, "Paper_Unit"},
+    {{1240}, {}, "Paper_MM"},
+    {{1241}, {}, "Paper_Inch"},
+    {},
+};
+
+DispString g_DispDeviceCustomPaper[] = {
+    {{3002}, {}, "Dlg_DeviceCustomPaper"},
+    {{3146}, {}, "PaperProfile_RefreshOption"},
+    {{3007}, {}, "PaperProfileViewName"},
+    {},
+};
+
 // Every display-string load of the attach sequence, in its order. A row without a table still
 // hands its texts on; a page's or dialog's table takes its row's place with the work that builds it.
 const DispStringLoad kDispStringLoads[] = {
@@ -884,7 +907,7 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_Overlay_SharedFolderEdit", nullptr, DSL_ALWAYS},
     {"Dlg_EntryNameSelect", paperdlg::g_DispEntryNameSelect, DSL_ALWAYS},
     {"Dlg_UpdatePaperProFile", g_DispUpdatePaperProfile, DSL_ALWAYS},
-    {"Dlg_DeviceCustomPaper", nullptr, DSL_ALWAYS},
+    {"Dlg_DeviceCustomPaper", g_DispDeviceCustomPaper, DSL_ALWAYS},
     {"Property_13", nullptr, DSL_ALWAYS},
     {"Dlg_UserAuthenticationSetting", nullptr, DSL_ALWAYS},
     {"Dlg_AccountTrackSetting", nullptr, DSL_ALWAYS},
@@ -897,7 +920,7 @@ const DispStringLoad kDispStringLoads[] = {
     {"Property_11", nullptr, DSL_ALWAYS},
     {"Dlg_SecurePrintSetting", g_DispSecurePrintSetting, DSL_ALWAYS},
     {"Dlg_AuthenticSetting", g_DispAuthenticSetting, DSL_ALWAYS},
-    {"Dlg_CustomPaper", nullptr, DSL_ALWAYS},
+    {"Dlg_CustomPaper", g_DispCustomPaper, DSL_ALWAYS},
     {"MediaTypeList_PaperPrf", nullptr, DSL_ALWAYS},
     {"Dlg_EditEasySet", g_DispEditEasySet, DSL_ALWAYS},
     {"Property_1", g_DispSummaryBasics, DSL_ALWAYS},

@@ -52,6 +52,9 @@ extern DispString g_DispPPSUserPaper[];
 extern DispString g_DispUpdatePaperProfile[];
 // The Per Page Setting dialog (2297); record 0 is the caption.
 extern DispString g_DispPerPageSetting[];
+// The Custom Paper Setting dialog (210) and its paper-profile picker (3002); record 0 the caption.
+extern DispString g_DispCustomPaper[];
+extern DispString g_DispDeviceCustomPaper[];
 // The authentication dialog (2171) and its server dialog (2178); record 0 is the caption.
 extern DispString g_DispAuthenticationSetting[];
 extern DispString g_DispAuthenticationSVSetting[];

@@ -9,6 +9,7 @@
 #include "dproc/consumables/consumables_dlg.h"
 #include "dproc/copyprotect/copy_protect_edit_dlg.h"
 #include "dproc/cropmarks/crop_mark_dlg.h"
+#include "dproc/custompaper/custom_paper_dlg.h"
 #include "dproc/defaultpaper/default_paper_dlg.h"
 #include "dproc/devoverlay/file_list.h"
 #include "dproc/devoverlay/overlay_info.h"
@@ -70,6 +71,9 @@ const DialogProcRow kRows[] = {
     {DLG_COLOR_ADJUST, "ColorAdjustDlgProc", ColorAdjustDlgProc},
     {DLG_CP_SIMPLE, "CopyProtectSimpleDlgProc", CopyProtectSimpleDlgProc},
     {DLG_SECURE_PRINT_PROMPT, "UserSettingSecurityDlgProc", UserSettingSecurityDlgProc, OpenSecurePrintPromptOnSheet},
+    // Both forms of the Custom Paper Setting dialog; the model chooses which one its page opens.
+    {DLG_CUSTOM_PAPER, "CustomPaperDlgProc", CustomPaperDlgProc},
+    {DLG_CUSTOM_PAPER, "CustomPaperT2DlgProc", CustomPaperT2DlgProc},
     {DLG_DATE_TIME_PAGE_3, "DateTimePageEditDlgProc", DateTimePageEditDlgProc, OpenDateTimePageEditOnSheet},
     {DLG_NUMBERING_LONG, "NumberingEditDlgProc", NumberingEditDlgProc, OpenNumberingOnSheet},
     {DLG_OFFSET_SETTING, "OffsetSettingDlgProc", OffsetSettingDlgProc},
@@ -101,6 +105,7 @@ const DialogProcRow kRows[] = {
     {2590, "ColorSettingDlgProc", ColorSettingDlgProc<2590>},
     {DLG_ENTRY_NAME_SELECT, "EntryNameSelectDlgProc", paperdlg::EntryNameSelectDlgProc},
     {DLG_PAPER_PROFILE_SELECT, "PaperProfileSelectDlgProc", profilelist::PaperProfileSelectDlgProc},
+    {DLG_PAPER_PROFILE_SELECT, "CustomPaperProfileDlgProc", CustomPaperProfileDlgProc},
     {DLG_DEV_OVERLAY_INFO, "DevOverlayInfoDlgProc", devovl::DevOverlayInfoDlgProc},
     {DLG_DEV_OVL_FILE_LIST, "DevOverlayFileDlgProc", devovl::DevOverlayFileDlgProc},
     // Both frames of Default Paper Setting; the opener picks the model's.

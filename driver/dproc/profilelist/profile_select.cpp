@@ -105,7 +105,7 @@ int fit_columns(HWND hDlg, PageContext ctx, int (&widths)[kProfileColumns])
     return sum;
 }
 
-void fill_list(HWND hDlg, PageContext ctx, BOOL bColumns, const int* pWidths)
+void fill_list(HWND hDlg, PageContext ctx, BOOL bColumns, const int* pWidths, ProfileRowFilter keep = nullptr)
 {
     const HWND hList = GetDlgItem(hDlg, IDC_PPS_LIST);
     const SheetWorkArea* w = GetSheetWorkArea(ctx);
@@ -139,12 +139,14 @@ void fill_list(HWND hDlg, PageContext ctx, BOOL bColumns, const int* pWidths)
             ImageList_Destroy(old);
     }
     SendMessageW(hList, LVM_DELETEALLITEMS, 0, 0);
+    int rows = 0;
     for (LONG i = 1; i <= profile_count(w); ++i) {
+        if (keep && !keep(w, i)) continue;
         PaperProfileTexts t;
         paperdlg::GetPaperProfileTexts(ctx, &w->aPaperProfiles[i], &t);
         LVITEMW it{};
         it.mask = LVIF_TEXT | LVIF_PARAM;
-        it.iItem = int(i - 1);
+        it.iItem = rows++;
         it.pszText = t.szNumber;
         it.lParam = LPARAM(i);
         const int row = int(SendMessageW(hList, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&it)));
@@ -360,29 +362,12 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
 {
     SetWindowLongPtrW(hDlg, DWLP_USER, lParam);
     const PageContext ctx = GetPageContext(hDlg);
-    if (const HWND hList = GetDlgItem(hDlg, IDC_PPS_LIST)) {
-        // The template's list is a plain one, shared with the entry name select: this dialog draws
-        // its rows itself.
-        SetWindowLongPtrW(hList, GWL_STYLE, GetWindowLongPtrW(hList, GWL_STYLE) | LONG_PTR(LVS_OWNERDRAWFIXED));
-        mediadlg::SubclassFullRowRepaint(hList);
-    }
+    PrepareProfileList(hDlg);
     ReplaceDlgDispStringCmn(hDlg, g_DispProperty0);
     ReplaceDlgDispString(hDlg, g_DispUpdatePaperProfile);
     ShowWindow(GetDlgItem(hDlg, 1016), SW_HIDE);
     ShowWindow(GetDlgItem(hDlg, 1015), SW_HIDE);
-    int widths[kProfileColumns];
-    const int sum = fit_columns(hDlg, ctx, widths);
-    RECT rc{};
-    GetClientRect(GetDlgItem(hDlg, IDC_PPS_LIST), &rc);
-    if (sum > rc.right) {
-        RECT rd{};
-        GetWindowRect(hDlg, &rd);
-        // The widened dialog is at most 800 pixels wide.
-        const int room = 800 - (rd.right - rd.left) - 3 * paperdlg::kEntryNameColumns;
-        const int extra = sum - rc.right < room ? sum - rc.right : room;
-        if (extra > 0) paperdlg::WidenSelectDialog(hDlg, extra);
-    }
-    fill_list(hDlg, ctx, TRUE, widths);
+    FitAndFillProfileList(hDlg, ctx, nullptr);
     if (!dont_care()) {
         show_defaults(hDlg, false);
         return TRUE;
@@ -559,10 +544,7 @@ void draw_combo_item(HWND hDlg, PageContext ctx, const DRAWITEMSTRUCT* d)
 
 void on_destroy(HWND hDlg)
 {
-    if (const HWND hList = GetDlgItem(hDlg, IDC_PPS_LIST)) {
-        mediadlg::ReleaseListImages(hList);
-        mediadlg::RestoreListProc(hList);
-    }
+    ReleaseProfileList(hDlg);
     free_size_rows(GetSheetWorkArea(GetPageContext(hDlg)));
 }
 
@@ -582,6 +564,43 @@ void on_ok(HWND hDlg, PageContext ctx)
 }
 
 }  // namespace
+
+void PrepareProfileList(HWND hDlg)
+{
+    if (const HWND hList = GetDlgItem(hDlg, IDC_PPS_LIST)) {
+        // The template's list is a plain one, shared with the entry name select: these dialogs draw
+        // its rows themselves.
+        SetWindowLongPtrW(hList, GWL_STYLE, GetWindowLongPtrW(hList, GWL_STYLE) | LONG_PTR(LVS_OWNERDRAWFIXED));
+        mediadlg::SubclassFullRowRepaint(hList);
+    }
+}
+
+void FitAndFillProfileList(HWND hDlg, PageContext ctx, ProfileRowFilter keep)
+{
+    int widths[kProfileColumns];
+    const int sum = fit_columns(hDlg, ctx, widths);
+    RECT rc{};
+    GetClientRect(GetDlgItem(hDlg, IDC_PPS_LIST), &rc);
+    if (sum > rc.right) {
+        RECT rd{};
+        GetWindowRect(hDlg, &rd);
+        // The widened dialog is at most 800 pixels wide.
+        const int room = 800 - (rd.right - rd.left) - 3 * paperdlg::kEntryNameColumns;
+        const int extra = sum - rc.right < room ? sum - rc.right : room;
+        if (extra > 0) paperdlg::WidenSelectDialog(hDlg, extra);
+    }
+    fill_list(hDlg, ctx, TRUE, widths, keep);
+}
+
+void DrawProfileRow(HWND hDlg, PageContext ctx, const DRAWITEMSTRUCT* pItem) { draw_row(hDlg, ctx, pItem); }
+
+void ReleaseProfileList(HWND hDlg)
+{
+    if (const HWND hList = GetDlgItem(hDlg, IDC_PPS_LIST)) {
+        mediadlg::ReleaseListImages(hList);
+        mediadlg::RestoreListProc(hList);
+    }
+}
 
 BOOL IsFeedDirectionUnfit(LONG nDirection, LONG nSize, LONG /*nWidth*/, LONG nLength)
 {

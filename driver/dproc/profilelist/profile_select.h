@@ -18,6 +18,16 @@ inline constexpr int kProfileColumns = 9;
 
 INT_PTR CALLBACK PaperProfileSelectDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
+// The profile list (3008) of the dialogs on template 3002 that show the printer's profiles: made
+// owner-drawn and subclassed, its columns fitted (the dialog widened to show them), and one row per
+// profile slot the filter keeps (every slot without one), lParam the slot; its rows drawn; and its
+// image list and procedure released at WM_DESTROY.
+typedef bool (*ProfileRowFilter)(const SheetWorkArea* pWork, LONG nSlot);
+void PrepareProfileList(HWND hDlg);
+void FitAndFillProfileList(HWND hDlg, PageContext ctx, ProfileRowFilter keep);
+void DrawProfileRow(HWND hDlg, PageContext ctx, const DRAWITEMSTRUCT* pItem);
+void ReleaseProfileList(HWND hDlg);
+
 // Whether feed direction nDirection suits output size nSize (width and length in 0.1 mm for the
 // user size 256): long-edge feeding needs the length within the model's printable width and a size
 // that may be fed so; short-edge feeding a size that may be fed so. Other directions always suit.

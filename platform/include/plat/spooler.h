@@ -362,6 +362,9 @@ PLAT_EXPORT BOOL PlatEnumPrinterNames(LPWSTR pBuf, DWORD cch, LPDWORD pcchNeeded
 // gone out of a job, the next write fails with dwError (0: never). A null port
 // name clears every fault.
 PLAT_EXPORT BOOL PlatSetPortFault(LPCWSTR pPortName, DWORD cbMaxChunk, DWORD cbFailAfter, DWORD dwError);
+// Test hook of the printer data of this process: the next SetPrinterDataW or SetPrinterDataExW of the
+// named value (any key) fails with dwError and stores nothing. A null name or an error of 0 clears it.
+PLAT_EXPORT BOOL PlatFailNextPrinterDataWrite(LPCWSTR pValueName, DWORD dwError);
 // Test hook: the last job the monitor of a "usb:SCRIPT" port took in this process, byte for byte. FALSE with
 // ERROR_FILE_NOT_FOUND when it took none, ERROR_INSUFFICIENT_BUFFER (and the size) when it does not fit.
 PLAT_EXPORT BOOL PlatGetUsbPortJob(LPCWSTR pPortName, LPBYTE pJob, DWORD cbJob, LPDWORD pcbNeeded);
