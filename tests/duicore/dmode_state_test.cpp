@@ -186,7 +186,7 @@ TEST_F(CoreDMode, PlainTextKeysNeverComeOut) {
     ASSERT_TRUE(IsValidDriverDMode(&filled->dm));
     const auto clean = [](const DriverDMode& d) {
         const auto* b = reinterpret_cast<const char*>(&d);
-        return std::search(b, b + sizeof d, "plainpw", "plainpw" + 7) == b + sizeof d;
+        return std::search(b, b + sizeof d, "plainpw", &"plainpw"[7]) == b + sizeof d;
     };
     for (const bool stored : {false, true}) {
         SCOPED_TRACE(stored ? "the printer's DEVMODE" : "the application's DEVMODE");

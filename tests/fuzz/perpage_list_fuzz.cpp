@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SetPageRangeLimits(DWORD(in.byte()) * 40 + 1, DWORD(in.byte()) * 40 + 1);
 
     const int count = in.byte() % 6 + 1;
-    std::vector<ISPageListData> rows(size_t(count));
+    std::vector<ISPageListData> rows(static_cast<size_t>(count));
     for (ISPageListData& e : rows) {
         if (in.byte() & 1) {
             // A stored entry: raw bytes.

@@ -37,36 +37,6 @@ using namespace paperdlg;
 
 BasicsState g_Basics;
 
-DispString g_DispProperty1[] = {
-    {{200}, {}, "Prop_Basic"},
-    {{1001}, {}, "PaperSize"},
-    {{1036}, {}, "OutPaperSize"},
-    {{1178}, {}, "Zoom"},
-    {{1227}, {}, "ZoomAuto"},
-    {{1228}, {}, "ZoomManual"},
-    {{1063}, {}, "Orientation"},
-    {{1020}, {}, "Portrait"},
-    {{1023}, {}, "Landscape"},
-    {{1005}, {}, "MediaType"},
-    {{1008}, {}, "InTray"},
-    {{1064}, {}, "Copies"},
-    {{DISPSTR_NO_CTRL}, {}, "CopiesRange"},
-    {{1014}, {}, "Collate"},
-    {{1136}, {}, "OutputMethod"},
-    {{1285}, {}, "UserSetting"},
-    {{2170}, {}, "AuthenticationSetting"},
-    {{1193}, {}, "PaperOption1"},
-    {{1194}, {}, "PaperOption2"},
-    {{1018}, {}, "JobOffset"},
-    {{2500}, {}, "FullBleed"},
-    {{3102}, {}, "EntryNameSetting_InTray"},
-    {{3051}, {}, "OffsetSetting"},
-    {{3352}, {}, "FeedDirection"},
-    {{3338}, {}, "PaperProfile"},
-    {{3299}, {}, "FullBleed_PostCard"},
-    {},
-};
-
 namespace {
 
 const UiDeviceModel* model() { return pUiDeviceModel; }

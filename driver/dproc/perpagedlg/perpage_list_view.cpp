@@ -340,7 +340,8 @@ void ComputeTabPositionsOf(const InterSheetList& l, LONG nTabSetting, LONG* pos,
         LONG tabs = GetTabCount(l, t + 1);
         if (tabs < 1) tabs = 1;
         if (tabs > kPerPageMaxTabs) tabs = kPerPageMaxTabs;
-        if (e.TabText_nTabPos) counter[t] = e.TabText_nTabPos;
+        // A stored fixed position outside the tab count (another model, a damaged list) is held within it.
+        if (e.TabText_nTabPos) counter[t] = e.TabText_nTabPos < 1 ? 1 : e.TabText_nTabPos > tabs ? tabs : e.TabText_nTabPos;
         else counter[t] = counter[t] % tabs + 1;
         pos[i] = counter[t];
     };
