@@ -215,6 +215,10 @@ mkdir -p build-fuzz/fuzz-corpus/colour_cache_fuzz && { printf '\x03\x01\x04\x00\
 # The device's stamp list starts from two registered slots, one named in UTF-8 and one left unnamed.
 mkdir -p build-fuzz/fuzz-corpus/dev_stamp_names_fuzz && { printf '\x02\x00\x00\x00\x01\x00\x00\x00\x01K\xc3\xbcpie'; head -c 37 /dev/zero; printf '\x03\x00\x00\x00\x01'; head -c 43 /dev/zero; } > build-fuzz/fuzz-corpus/dev_stamp_names_fuzz/two
 
+# The custom papers start from a record of one own paper named "[" and two device papers named
+# "]x[" and "[99999999999] A" with their ids.
+mkdir -p build-fuzz/fuzz-corpus/custom_paper_fuzz && { printf '\x01\x00\x02\x00[\x00'; head -c 94 /dev/zero; printf '\x00\x02\x00\x00]\x00x\x00[\x00'; head -c 90 /dev/zero; printf '\x09\x02\x00\x00[\x009\x009\x009\x009\x009\x009\x009\x009\x009\x009\x009\x00]\x00 \x00A\x00'; head -c 66 /dev/zero; printf '\x0a\x02\x00\x00'; } > build-fuzz/fuzz-corpus/custom_paper_fuzz/names
+
 # At most $slots targets run side by side, each bounded by its share of the budget.
 run_one() {
   local target=$1 name corpus log
