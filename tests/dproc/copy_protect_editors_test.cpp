@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "dproc/constraint/hint_panel.h"
 #include "dproc/copyprotect/copy_protect_edit_dlg.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
@@ -132,6 +133,21 @@ TEST_F(CopyProtectEditors, TabsPagesAndTheirVariants)
             EXPECT_EQ(visible(page, IDC_SHARE_ON), c.shareShown);
             EXPECT_EQ(visible(page, IDC_JOB_ON), c.shareShown);
             EXPECT_FALSE(visible(page, 2144)) << "the angle list is always hidden";
+            // The page draws the share number's stop icon through the stop-icon table: an icon the
+            // table does not show shrinks to nothing.
+            StopIconRow* row = nullptr;
+            for (size_t i = 0; i < kStopIconRowCount; ++i)
+                if (g_StopIconTable[i].nCtrlId == 2230) row = &g_StopIconTable[i];
+            ASSERT_TRUE(row);
+            row->bShown = 0;
+            DRAWITEMSTRUCT di = {};
+            di.CtlType = ODT_BUTTON;
+            di.CtlID = 2230;
+            di.hwndItem = GetDlgItem(page, 2230);
+            SendMessageW(page, WM_DRAWITEM, 2230, reinterpret_cast<LPARAM>(&di));
+            RECT rc = {};
+            GetWindowRect(GetDlgItem(page, 2230), &rc);
+            EXPECT_EQ(rc.right - rc.left, 0);
             WCHAR text[64] = {};
             TCITEMW item = {};
             item.mask = TCIF_TEXT;

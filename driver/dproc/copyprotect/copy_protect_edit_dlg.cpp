@@ -332,6 +332,9 @@ INT_PTR CALLBACK CopyProtectItemPageProc(HWND hPage, UINT uMsg, WPARAM wParam, L
             d->nFixedStamp = 1;
         }
         set_last_cleared(ctx, -1);
+        // The share number's stop icon 2230 tells why the number is refused.
+        CreateStopIconToolWnds(hPage);
+        StoreStopIconRect(hPage, g_StopIconTable);
         DoConstraintsEx(FALSE, hPage, nullptr, 0, -1, nullptr, 0);
         item_load(hPage);
         if (!reflect_shown(ctx))
@@ -362,6 +365,10 @@ INT_PTR CALLBACK CopyProtectItemPageProc(HWND hPage, UINT uMsg, WPARAM wParam, L
         if (auto* p = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)) {
             if (p->CtlID == UINT(IDC_ANGLE)) {
                 draw_angle(p);
+                return TRUE;
+            }
+            if (p->CtlID == UINT(IDC_SHARE_STOP)) {
+                ReqDrawStopInfoIcon(hPage, IDC_SHARE_STOP, p, g_StopIconTable);
                 return TRUE;
             }
         }
