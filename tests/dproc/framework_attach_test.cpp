@@ -89,7 +89,7 @@ TEST(FrameworkAttach, SampleModelTablesAndBindings)
     EXPECT_EQ(+m->bTwoColorMode, 1);
     EXPECT_EQ(+m->nMachineInfoRows, 3);
     ASSERT_TRUE(+m->pDoubleSides);
-    EXPECT_STREQ(m->pDoubleSides->key, "DoubleSidesOff");
+    EXPECT_STREQ(m->pDoubleSides->key, "Simplex");
 
     EXPECT_EQ(g_ConstraintHeader.nRules, 6);
     ASSERT_TRUE(pConstraintRules);

@@ -811,6 +811,30 @@ DispString g_DispProperty1[] = {
     {},
 };
 
+DispString g_DispProperty2[] = {
+    {{201}, {}, "Prop_Layout"},
+    {{1779}, {}, "Nup"},
+    {{1124}, {}, "SetNupStyle"},
+    {{1296}, {}, "Combination"},
+    {{1289}, {}, "Rotate180"},
+    {{1290}, {}, "SaveBlankPaper"},
+    {{1294}, {}, "Chapter"},
+    {{1035}, {}, "ChapterText"},
+    {{1065}, {}, "DoubleSides"},
+    {{1230}, {}, "AdhesiveBind"},
+    {{1128}, {}, "DriverBooklet"},
+    {{1049}, {}, "BindingEdge"},
+    {{1288}, {}, "BindingShift"},
+    {{1052}, {}, "SetBindingShift"},
+    {{1291}, {}, "ImageShift"},
+    {{1212}, {}, "SetImageShift"},
+    {{2306}, {}, "TABImageShift"},
+    {{2307}, {}, "SetTABImageShift"},
+    {{1204}, {}, "PrintPositionSetting"},
+    {{3737}, {}, "PrintTypeDetail"},
+    {},
+};
+
 DispString g_DispCustomPaper[] = {
     {{210}, {}, "Dlg_CustomPaper"},
     {{1546}, {}, "CustomPaperList"},
@@ -863,7 +887,7 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_AuthenticationSetting", g_DispAuthenticationSetting, DSL_ALWAYS},
     {"Dlg_AuthenticationSVSetting", g_DispAuthenticationSVSetting, DSL_ALWAYS},
     {"Dlg_InterimAuthenticSetting", g_DispInterimAuth, DSL_ALWAYS},
-    {"Property_2", nullptr, DSL_ALWAYS},
+    {"Property_2", g_DispProperty2, DSL_ALWAYS},
     {"Dlg_SetNupStyle", g_DispSetNupStyle, DSL_ALWAYS},
     {"Property_2", nullptr, DSL_ALWAYS},
     {"Dlg_SetBookletStyle", g_DispSetBookletStyle, DSL_ALWAYS},

@@ -47,6 +47,7 @@ extern DispString g_DispColorConfDetail[];
 // The user-defined paper dialogs (151, 226, 3312) and the paper profile list's defaults (3002).
 extern DispString g_DispUserPaper[];
 extern DispString g_DispProperty1[];   // the Basics page
+extern DispString g_DispProperty2[];   // the Layout page
 extern DispString g_DispPBUserPaper[];
 extern DispString g_DispPPSUserPaper[];
 extern DispString g_DispUpdatePaperProfile[];

@@ -567,7 +567,7 @@ INT_PTR DrawBasicsOwnerItem(HWND hPage, const DRAWITEMSTRUCT* p)
 const DocPageDesc kBasicsPageDesc = {
     BASICS_PAGE_ID, BASICS_TEMPLATE_TALL, BASICS_HELP_CONTEXT, TRUE, kItemHeights, kHelpIds,
     InitBasicsPage, OnBasicsCommand, OnBasicsSetActive, ValidateBasicsPage, UpdatePaperSizeFields,
-    DrawBasicsOwnerItem, InstallBasicsItemTips,
+    DrawBasicsOwnerItem, InstallBasicsItemTips, nullptr, 1, nullptr,
 };
 
 PLAT_EXPORT INT_PTR Prc_DocPaper1Proc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam)

@@ -60,9 +60,13 @@ INT_PTR on_notify(const DocPageDesc& d, HWND hPage, PageContext ctx, const NMHDR
         NotifySheetHostApply(ctx);
         return 0;
     case UINT(PSN_HELP):
-        ShowDriverHelp(hPage, HELP_CONTEXT, d.dwHelpContext);
+        if (!d.pfnHelp || !d.pfnHelp(hPage, ctx))
+            ShowDriverHelp(hPage, HELP_CONTEXT, d.dwHelpContext);
         return 0;
     default:
+        if (d.pLockedIds && ctx && !IsSheetPermitted(ctx))
+            for (const int* id = d.pLockedIds; *id; ++id)
+                if (HWND c = GetDlgItem(hPage, *id)) EnableWindow(c, FALSE);
         return 0;
     }
 }
@@ -80,12 +84,12 @@ INT_PTR on_measure(const DocPageDesc& d, MEASUREITEMSTRUCT* pItem)
 }
 
 // VARNEL_D's logo over the page, when the library draws one.
-void on_paint(HWND hPage)
+void on_paint(HWND hPage, LONG nLogo)
 {
     PAINTSTRUCT ps{};
     HDC hdc = BeginPaint(hPage, &ps);
     if (const auto fn = reinterpret_cast<DrawLogoFn>(g_DDProc.apfn[DDP_DrawLogoImage]))
-        fn(hdc, hPage, 0, 1);
+        fn(hdc, hPage, 0, nLogo);
     EndPaint(hPage, &ps);
 }
 
@@ -102,7 +106,7 @@ INT_PTR page_switch(const DocPageDesc& d, HWND hPage, UINT uMsg, WPARAM wParam, 
     case WM_NOTIFY:
         return on_notify(d, hPage, GetPageContext(hPage), reinterpret_cast<const NMHDR*>(lParam));
     case WM_PAINT:
-        on_paint(hPage);
+        on_paint(hPage, d.nLogoIndex);
         return 1;
     case WM_DRAWITEM:
         return d.pfnDrawItem ? d.pfnDrawItem(hPage, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)) : 0;

@@ -29,6 +29,9 @@ struct DocPageDesc {
     void (*pfnApply)(HWND hPage, PageContext ctx);                 // PSN_APPLY, before the host is told
     INT_PTR (*pfnDrawItem)(HWND hPage, const DRAWITEMSTRUCT* pItem);   // WM_DRAWITEM
     void (*pfnPresetApplied)(HWND hPage, PageContext ctx);         // 1125 from the preset stage
+    BOOL (*pfnHelp)(HWND hPage, PageContext ctx);                  // PSN_HELP: TRUE when it took the place of help
+    LONG nLogoIndex;              // VARNEL_D's logo picture at WM_PAINT
+    const int* pLockedIds;        // disabled again at every other notification while the sheet is locked; 0 ends
 };
 
 #define DOC_PAGE_PRESET_APPLIED (WM_USER + 101)

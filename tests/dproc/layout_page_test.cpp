@@ -1,0 +1,303 @@
+// The Layout page on a property sheet of the sample queue, played by script: its lists and refresh
+// rule, its handlers, and the fields leaving the page derives for the renderer.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dproc/constraint/check_driver.h"
+#include "dproc/framework/option_names.h"
+#include "dproc/pages/layout_page.h"
+#include "plat/codepage.h"
+#include "plat/commctrl.h"
+#include "plat/uiscript.h"
+#include "queue_dialog_fixture.h"
+#include "security_fixture.h"
+
+namespace {
+
+const WCHAR kQueue[] = u"Layout Queue";
+
+class LayoutPage : public QueueDialogFixture {
+protected:
+    LayoutPage() : QueueDialogFixture(kQueue, LAYOUT_TEMPLATE_TALL) {}
+    void SetUp() override
+    {
+        QueueDialogFixture::SetUp();
+        GetSheetDMode(&psp)->dmSize = sizeof(DEVMODEW);
+    }
+    void TearDown() override
+    {
+        PlatSetACP(1252);
+        QueueDialogFixture::TearDown();
+    }
+    // The Layout page alone on a property sheet; the looks run once it is shown.
+    INT_PTR run_sheet(std::function<void()> steps)
+    {
+        PROPSHEETPAGEW p{};
+        p.dwSize = sizeof p;
+        p.hInstance = g_Framework.hDlgRes;
+        p.pszTemplate = MAKEINTRESOURCEW(LAYOUT_TEMPLATE_TALL);
+        p.pfnDlgProc = Prc_DocPaper2Proc;
+        p.lParam = reinterpret_cast<LPARAM>(sheet.get());
+        HPROPSHEETPAGE page = CreatePropertySheetPageW(&p);
+        PROPSHEETHEADERW hdr{};
+        hdr.dwSize = sizeof hdr;
+        hdr.pszCaption = u"Layout Sheet";
+        hdr.nPages = 1;
+        hdr.phpage = &page;
+        PlatScriptOnDialog(0, u"Layout Sheet");
+        steps();
+        return PropertySheetW(&hdr);
+    }
+    // Looks at the shown page, then cancels the sheet.
+    void on_page(std::function<void(HWND page, PageContext ctx)> f)
+    {
+        run_sheet([&] {
+            look([&](HWND s) {
+                HWND page = reinterpret_cast<HWND>(SendMessageW(s, PSM_GETCURRENTPAGEHWND, 0, 0));
+                f(page, GetPageContext(page));
+            });
+            PlatScriptClose(IDCANCEL);
+        });
+    }
+    static std::vector<std::string> keys(HWND page, int id)
+    {
+        std::vector<std::string> v;
+        HWND c = GetDlgItem(page, id);
+        const LRESULT n = SendMessageW(c, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < n; ++i)
+            v.push_back(reinterpret_cast<const OptionItem*>(SendMessageW(c, CB_GETITEMDATA, WPARAM(i), 0))->key);
+        return v;
+    }
+    static std::string selected_key(HWND page, int id)
+    {
+        const auto* o = static_cast<const OptionItem*>(GetChosenItemData(page, id));
+        return o ? o->key : "";
+    }
+    static bool choose(HWND page, int id, LONG value)
+    {
+        HWND c = GetDlgItem(page, id);
+        const LRESULT n = SendMessageW(c, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < n; ++i)
+            if (reinterpret_cast<const OptionItem*>(SendMessageW(c, CB_GETITEMDATA, WPARAM(i), 0))->value == value) {
+                SendMessageW(c, CB_SETCURSEL, WPARAM(i), 0);
+                SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELENDOK), reinterpret_cast<LPARAM>(c));
+                return true;
+            }
+        return false;
+    }
+    static bool enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
+};
+
+std::vector<PlainOptionItem> rows(std::initializer_list<const char*> keys, LONG first = 0)
+{
+    std::vector<PlainOptionItem> v;
+    securitytest::AddOptionRows(v, keys);
+    LONG value = first;
+    for (auto& r : v)
+        if (r.head.key[0]) r.head.value = value++;
+    return v;
+}
+
+}  // namespace
+
+TEST_F(LayoutPage, TheNupListOffersPostersOnlyWithTheModelSwitch)
+{
+    for (LONG poster : {1, 0}) {
+        pUiDeviceModel->bPoster = poster;
+        std::vector<std::string> got;
+        on_page([&](HWND page, PageContext) { got = keys(page, 1025); });
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(got.back(), poster ? "4x4" : "16up");
+    }
+}
+
+TEST_F(LayoutPage, TurnedCombinationsDropTheRepeatsOfTheWrongClass)
+{
+    auto list = rows({"Off", "TwoRepeatR_L", "TwoRepeatR_R", "TwoRepeatR_U", "TwoRepeatR_D", "Turned"});
+    list[5].head.value = 7;
+    pUiDeviceModel->pCombination = &list[0].head;
+    pUiDeviceModel->bEngine2in1 = 1;
+    struct {
+        BYTE nup;
+        std::vector<std::string> expected;
+    } const cases[] = {
+        {1, {"Off", "TwoRepeatR_U", "TwoRepeatR_D", "Turned"}},   // 2up
+        {2, {"Off", "TwoRepeatR_L", "TwoRepeatR_R", "Turned"}},   // 4up
+    };
+    for (const auto& c : cases) {
+        doc().nOrientation = 1;
+        doc().bNup = 1;
+        doc().nNup = c.nup;
+        doc().bLayout = 1;
+        doc().nLayoutMode = 7;
+        std::vector<std::string> got;
+        on_page([&](HWND page, PageContext ctx) {
+            doc().nNup = c.nup;
+            doc().nLayoutMode = 7;
+            FillCombinationCombo(page, ctx);
+            got = keys(page, 1031);
+        });
+        EXPECT_EQ(got, c.expected) << int(c.nup);
+    }
+}
+
+TEST_F(LayoutPage, BookletTakesTheBindingMarginAway)
+{
+    pUiDeviceModel->bBindingShift = 1;
+    pUiDeviceModel->bBookletPrint = 1;
+    doc().bBinding = 1;
+    bool margin = true, edge = true, label = true, booklet = false;
+    on_page([&](HWND page, PageContext ctx) {
+        EXPECT_TRUE(IsDlgButtonChecked(page, 1288));
+        ASSERT_TRUE(choose(page, 1286, 3));
+        UpdateLayoutControls(page, ctx);
+        margin = IsDlgButtonChecked(page, 1288) || enabled(page, 1288);
+        edge = enabled(page, 1046);
+        label = enabled(page, 1049);
+        booklet = enabled(page, 1128);
+    });
+    EXPECT_EQ(+doc().nDuplex, 3);
+    EXPECT_EQ(+doc().bBinding, 0);
+    EXPECT_FALSE(margin);
+    EXPECT_FALSE(edge);
+    EXPECT_FALSE(label);
+    EXPECT_TRUE(booklet);
+}
+
+TEST_F(LayoutPage, BindingPositionModelsShowTheirListInItsOrder)
+{
+    auto list = rows({"TopBinding", "LeftBinding"});
+    std::memcpy(list[0].head.name, u"Top side", sizeof u"Top side");
+    std::memcpy(list[1].head.name, u"Left side", sizeof u"Left side");
+    pUiDeviceModel->pBindingEdge_MFP = &list[0].head;
+    pUiDeviceModel->bBindingEdge4Bind = 0;
+    doc().nDuplex = 2;
+    doc().nBinding = 3;   // not offered: the first choice is taken and written back
+    std::vector<std::string> got;
+    std::u16string firstName;
+    std::string chosen;
+    on_page([&](HWND page, PageContext) {
+        got = keys(page, 1046);
+        firstName = reinterpret_cast<const OptionItem*>(SendDlgItemMessageW(page, 1046, CB_GETITEMDATA, 0, 0))->name;
+        chosen = selected_key(page, 1046);
+    });
+    EXPECT_EQ(got, (std::vector<std::string>{"TopBinding", "LeftBinding"}));
+    EXPECT_EQ(firstName, u"Top side");
+    EXPECT_EQ(chosen, "TopBinding");
+    EXPECT_EQ(+doc().nBinding, 17);
+}
+
+TEST_F(LayoutPage, LeavingDerivesTheRendererFields)
+{
+    pUiDeviceModel->bPoster = 1;
+    pUiDeviceModel->bBookletPrint = 1;
+    struct {
+        const char* what;
+        BYTE nup;            // chosen in the combo
+        BYTE duplex;
+        BYTE posterLine, bookletBorder, nupBorderUi;
+        BYTE posterPages, nupPages, nupBorder, posterBorder;
+    } const cases[] = {
+        {"2x2 poster with cut lines", 7, 1, 1, 0, 0, 2, 1, 2, 1},
+        {"3x3 poster without lines", 8, 1, 0, 0, 1, 3, 1, 0, 0},
+        {"4up with its border", 2, 1, 0, 0, 1, 1, 1, 1, 0},
+        {"booklet with its border over 4up", 2, 3, 0, 1, 0, 1, 0, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc() = BuiltInDefaultOEMDev;
+        doc().bNup = 1;
+        doc().bScaleAuto = 1;   // posters print only at the automatic zoom
+        doc().nDuplex = c.duplex;
+        doc().nPosterMarginLine = c.posterLine;
+        doc().bBookletBorder = c.bookletBorder;
+        doc().bNupBorder_ui = c.nupBorderUi;
+        doc().nBookletOrder = 2;
+        BOOL kept = TRUE;
+        on_page([&](HWND page, PageContext ctx) {
+            ASSERT_TRUE(choose(page, 1025, c.nup));
+            EXPECT_EQ(+doc().byPosterPages, c.posterPages) << "set as the combo is read";
+            kept = ValidateLayoutPage(page, ctx);
+        });
+        EXPECT_FALSE(kept);
+        EXPECT_EQ(PlatGetMessageBoxCount(), 0u);
+        EXPECT_EQ(+doc().nNup, c.nup);
+        EXPECT_EQ(+doc().byNupPages, c.nupPages);
+        EXPECT_EQ(+doc().bNupBorder, c.nupBorder);
+        EXPECT_EQ(+doc().bPosterBorder, c.posterBorder);
+        EXPECT_EQ(+doc().byBookletOrder, c.duplex == 3 ? 2 : 1);
+    }
+}
+
+TEST_F(LayoutPage, ChapterPagesAreCheckedAndWrittenInNormalForm)
+{
+    pUiDeviceModel->bChapter = 1;
+    pUiDeviceModel->nChapterMax = 100;
+    pUiDeviceModel->nChapterMaxCnt = 0;   // 30 ranges
+    std::u16string many;   // 31 single pages
+    for (int i = 1; i <= 61; i += 2) {
+        if (!many.empty()) many += u',';
+        for (char ch : std::to_string(i)) many += char16_t(ch);
+    }
+    struct {
+        const char16_t* text;
+        BOOL kept;
+        int message;            // 0: none
+        const char16_t* stored;
+    } const cases[] = {
+        {u"5,1-2,3", FALSE, 0, u"1-3,5"},
+        {u"0,4", TRUE, 232, nullptr},
+        {u"2,101", TRUE, 235, nullptr},
+        {many.c_str(), TRUE, 234, nullptr},
+        {u"", TRUE, 3, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)));
+        PlatResetMessageBoxes();
+        doc().bChapterMode = 1;
+        std::memset(doc().szChapterPage, 0, sizeof doc().szChapterPage);
+        BOOL kept = -1;
+        on_page([&](HWND page, PageContext ctx) {
+            SetDlgItemTextW(page, 1147, c.text);
+            kept = ValidateLayoutPage(page, ctx);
+        });
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(PlatGetMessageBoxCount(), c.message ? 1u : 0u);
+        if (c.stored) {
+            EXPECT_EQ(std::u16string(doc().szChapterPage), c.stored);
+        }
+    }
+}
+
+TEST(LayoutChapterText, LongTextIsCutWithoutSplittingADoubleByteCharacter)
+{
+    struct {
+        UINT codePage;
+        std::u16string text;
+        size_t maxBytes;
+    } const cases[] = {
+        {1252, std::u16string(600, u'7'), 511},
+        {932, std::u16string(300, u'\u3042'), 510},           // two bytes each: 255 characters
+        {932, u"1" + std::u16string(300, u'\u3042'), 511},    // 1 + 255 x 2
+    };
+    for (const auto& c : cases) {
+        PlatSetACP(c.codePage);
+        HWND e = CreateWindowExW(0, u"EDIT", u"", WS_OVERLAPPED, 0, 0, 100, 20, nullptr, nullptr, nullptr, nullptr);
+        SetWindowTextW(e, c.text.c_str());
+        SendMessageW(e, EM_SETSEL, 5, 5);
+        EXPECT_TRUE(LimitChapterText(e));
+        WCHAR out[600] = {};
+        GetWindowTextW(e, out, 600);
+        char ansi[1200] = {};
+        const int n = WideCharToMultiByte(CP_ACP, 0, out, -1, ansi, sizeof ansi, nullptr, nullptr);
+        EXPECT_EQ(size_t(n - 1), c.maxBytes) << c.codePage;
+        DWORD a = 0, b = 0;
+        SendMessageW(e, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+        EXPECT_EQ(a, 5u);
+        DestroyWindow(e);
+    }
+    PlatSetACP(1252);
+}
