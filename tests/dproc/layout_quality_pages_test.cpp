@@ -1,5 +1,6 @@
-// The Layout page on a property sheet of the sample queue, played by script: its lists and refresh
-// rule, its handlers, and the fields leaving the page derives for the renderer.
+// The Layout and monochrome Quality pages on a property sheet of the sample queue, played by script:
+// their lists and refresh rules, their handlers, and the fields leaving the Layout page derives for
+// the renderer.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +9,9 @@
 
 #include "dproc/constraint/check_driver.h"
 #include "dproc/framework/option_names.h"
+#include "dproc/devmodel/section_readers.h"
 #include "dproc/pages/layout_page.h"
+#include "dproc/pages/quality_mono_page.h"
 #include "plat/codepage.h"
 #include "plat/commctrl.h"
 #include "plat/uiscript.h"
@@ -19,9 +22,9 @@ namespace {
 
 const WCHAR kQueue[] = u"Layout Queue";
 
-class LayoutPage : public QueueDialogFixture {
+class DocPageSheet : public QueueDialogFixture {
 protected:
-    LayoutPage() : QueueDialogFixture(kQueue, LAYOUT_TEMPLATE_TALL) {}
+    DocPageSheet(int nTemplate, DLGPROC pfnProc) : QueueDialogFixture(kQueue, nTemplate), tmpl(nTemplate), proc(pfnProc) {}
     void SetUp() override
     {
         QueueDialogFixture::SetUp();
@@ -32,14 +35,14 @@ protected:
         PlatSetACP(1252);
         QueueDialogFixture::TearDown();
     }
-    // The Layout page alone on a property sheet; the looks run once it is shown.
+    // The page alone on a property sheet; the looks run once it is shown.
     INT_PTR run_sheet(std::function<void()> steps)
     {
         PROPSHEETPAGEW p{};
         p.dwSize = sizeof p;
         p.hInstance = g_Framework.hDlgRes;
-        p.pszTemplate = MAKEINTRESOURCEW(LAYOUT_TEMPLATE_TALL);
-        p.pfnDlgProc = Prc_DocPaper2Proc;
+        p.pszTemplate = MAKEINTRESOURCEW(tmpl);
+        p.pfnDlgProc = proc;
         p.lParam = reinterpret_cast<LPARAM>(sheet.get());
         HPROPSHEETPAGE page = CreatePropertySheetPageW(&p);
         PROPSHEETHEADERW hdr{};
@@ -89,6 +92,19 @@ protected:
         return false;
     }
     static bool enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
+    static bool shown(HWND page, int id) { return IsWindowVisible(GetDlgItem(page, id)) != FALSE; }
+    int tmpl;
+    DLGPROC proc;
+};
+
+class LayoutPage : public DocPageSheet {
+protected:
+    LayoutPage() : DocPageSheet(LAYOUT_TEMPLATE_TALL, Prc_DocPaper2Proc) {}
+};
+
+class QualityMonoPage : public DocPageSheet {
+protected:
+    QualityMonoPage() : DocPageSheet(QUALITY_TEMPLATE_TALL, Prc_DocQualityMonoProc) {}
 };
 
 std::vector<PlainOptionItem> rows(std::initializer_list<const char*> keys, LONG first = 0)
@@ -300,4 +316,81 @@ TEST(LayoutChapterText, LongTextIsCutWithoutSplittingADoubleByteCharacter)
         DestroyWindow(e);
     }
     PlatSetACP(1252);
+}
+
+TEST_F(QualityMonoPage, TheModelDecidesWhatIsShownAndEnabled)
+{
+    std::vector<ResolutionEntry> one(2);
+    one[0].cb = sizeof(ResolutionEntry);
+    std::strcpy(one[0].key, "Reso600");
+    auto level = rows({"Smoothing_op1"});
+    struct {
+        const char* what;
+        LONG outline, oneResolution, oneLevel, compression;
+        BYTE colorMode;
+        std::vector<int> hidden, shownIds, disabled, enabledIds;
+    } const cases[] = {
+        {"one resolution", 0, 1, 0, 1, 0, {1165, 1013, 1297}, {2344, 2352}, {}, {1300}},
+        {"outline", 1, 0, 0, 1, 0, {2344, 2345, 2352, 2353, 3284, 3285}, {3341, 1013}, {}, {}},
+        {"one smoothing level", 0, 0, 1, 1, 0, {}, {2345}, {2345}, {}},
+        {"compression of a colour job", 0, 0, 0, 1, 1, {}, {1300}, {1299, 1300}, {}},
+    };
+    const UiDeviceModel saved = *pUiDeviceModel;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        *pUiDeviceModel = saved;
+        pUiDeviceModel->bOutline = c.outline;
+        pUiDeviceModel->bSmoothing = pUiDeviceModel->bSmoothing_op = 1;
+        pUiDeviceModel->bImageCompression = c.compression;
+        if (c.oneResolution) pUiDeviceModel->pResolution = reinterpret_cast<OptionItem*>(one.data());
+        if (c.oneLevel) pUiDeviceModel->pSmoothing_op = &level[0].head;
+        doc().bSmoothing = 1;
+        doc().nColorMode = c.colorMode;
+        std::vector<int> wrong;
+        on_page([&](HWND page, PageContext) {
+            for (int id : c.hidden) if (shown(page, id)) wrong.push_back(id);
+            for (int id : c.shownIds) if (!shown(page, id)) wrong.push_back(-id);
+            for (int id : c.disabled) if (enabled(page, id)) wrong.push_back(id + 100000);
+            for (int id : c.enabledIds) if (!enabled(page, id)) wrong.push_back(id + 200000);
+        });
+        EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong, first " << (wrong.empty() ? 0 : wrong[0]);
+    }
+}
+
+TEST_F(QualityMonoPage, AResolutionWritesItsRowAndPrintBlackKeepsItsOrder)
+{
+    std::vector<LONG> blacks;
+    on_page([&](HWND page, PageContext) {
+        ASSERT_TRUE(choose(page, 1013, 2));
+        HWND c = GetDlgItem(page, 2356);
+        for (LRESULT i = 0; i < SendMessageW(c, CB_GETCOUNT, 0, 0); ++i)
+            blacks.push_back(reinterpret_cast<const OptionItem*>(SendMessageW(c, CB_GETITEMDATA, WPARAM(i), 0))->value);
+    });
+    EXPECT_EQ(+doc().byResolution, 2);
+    EXPECT_EQ(+doc().nResoH, 600);
+    EXPECT_EQ(+doc().nResoV, 600);
+    EXPECT_EQ(+doc().nBitsPixel, 1);
+    EXPECT_EQ(blacks, (std::vector<LONG>{2, 0, 1}));
+}
+
+TEST_F(QualityMonoPage, WithOutlineLeavingAndDefaultLeaveSmoothingAlone)
+{
+    pUiDeviceModel->bOutline = 1;
+    doc().bSmoothing = 1;
+    doc().nSmoothing = 2;
+    doc().bThinning = 1;
+    def().bSmoothing = 0;
+    def().bThinning = 0;
+    doc().bTonerSave = 1;
+    def().bTonerSave = 0;
+    on_page([&](HWND page, PageContext ctx) {
+        CheckDlgButton(page, 2344, BST_UNCHECKED);
+        CheckDlgButton(page, 2352, BST_UNCHECKED);
+        ValidateQualityMonoPage(page, ctx);
+        ResetQualityMonoToDefault(page, ctx);
+    });
+    EXPECT_EQ(+doc().bSmoothing, 1);
+    EXPECT_EQ(+doc().nSmoothing, 2);
+    EXPECT_EQ(+doc().bThinning, 1);
+    EXPECT_EQ(+doc().bTonerSave, 0) << "the Default button restores what the page shows";
 }
