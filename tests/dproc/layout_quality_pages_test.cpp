@@ -394,3 +394,42 @@ TEST_F(QualityMonoPage, WithOutlineLeavingAndDefaultLeaveSmoothingAlone)
     EXPECT_EQ(+doc().bThinning, 1);
     EXPECT_EQ(+doc().bTonerSave, 0) << "the Default button restores what the page shows";
 }
+
+TEST_F(LayoutPage, HelpWritesTheTextFitCheckWhileTheTestKeysAreHeld)
+{
+    DWORD one = 1;
+    ASSERT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(u"ClipTest"), REG_DWORD, reinterpret_cast<LPBYTE>(&one), 4), 0u);
+    PlatSetKeyState(VK_LCONTROL, TRUE, FALSE);
+    PlatSetKeyState(VK_LSHIFT, TRUE, FALSE);
+    for (bool alt : {false, true}) {
+        PlatSetKeyState(VK_LMENU, alt, FALSE);
+        PlatTakeDebugOutput(nullptr, 0);
+        const DWORD helpCalls = PlatGetShellCallCount();
+        on_page([&](HWND page, PageContext) {
+            PSHNOTIFY n{};
+            n.hdr.hwndFrom = GetParent(page);
+            n.hdr.code = UINT(PSN_HELP);
+            SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
+        });
+        const DWORD cch = PlatTakeDebugOutput(nullptr, 0);
+        std::u16string out(cch + 1, u'\0');
+        PlatTakeDebugOutput(out.data(), cch + 1);
+        out.resize(cch);
+        const std::string text(out.begin(), out.end());
+        EXPECT_EQ(PlatGetShellCallCount(), helpCalls + (alt ? 0 : 1)) << alt;
+        EXPECT_EQ(text.find("Layout Tab") != std::string::npos, alt) << text;
+    }
+    PlatResetInputState();
+}
+
+TEST_F(LayoutPage, ABookletWithBothCoversTakesTheFrontCoverTrayForTheBack)
+{
+    pUiDeviceModel->bBookletPrint = 1;
+    pUiDeviceModel->bFCoverPrintByDriver = 1;
+    pUiDeviceModel->bBCoverPrintByDriver = 1;
+    doc().bFrontCover = 1;
+    doc().nFrontCoverTray = 259;
+    doc().nBackCoverTray = 7;
+    on_page([&](HWND page, PageContext) { ASSERT_TRUE(choose(page, 1286, 3)); });
+    EXPECT_EQ(+doc().nBackCoverTray, 259);
+}

@@ -13,6 +13,7 @@
 #include "dproc/dmode/dmode_adjust.h"
 #include "dproc/dmode/dmode_ops.h"
 #include "dproc/framework/msg_tables.h"
+#include "dproc/imgshift/image_shift_dlg.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/conflict/finishing_limits.h"
 #include "dproc/morepages/page_adjust.h"
@@ -37,6 +38,8 @@ enum PendingSlot { kSlotNup = 3, kSlotNupCode = 4, kSlotLayout = 5, kSlotLayoutM
 
 // The Finish page's page id: two of this page's boxes are finishing settings and report there.
 constexpr LONG kFinishPageId = 110;
+
+HWND tip_of(LONG page) { return page == kFinishPageId ? g_hFinishTipWnd : GetDocPageTipWnd(page); }
 
 const UiDeviceModel* model() { return pUiDeviceModel; }
 HWND item(HWND h, int id) { return GetDlgItem(h, id); }
@@ -64,7 +67,7 @@ void changed(HWND hPage, PageContext ctx)
 
 LONG run_check(HWND hPage, WORD id, LONG page = LAYOUT_PAGE_ID)
 {
-    return DoConstraintsEx(FALSE, hPage, GetDocPageTipWnd(page), id, -1, nullptr, 0);
+    return DoConstraintsEx(FALSE, hPage, tip_of(page), id, -1, nullptr, 0);
 }
 
 bool refused(LONG r) { return r == CHECK_REFUSED_NO || r == CHECK_WARNED; }
@@ -399,16 +402,18 @@ void on_dialog_button(HWND hPage, PageContext ctx, int id)
     case 1204: tmpl = 163; break;
     case 2307: tmpl = 2322; break;
     case 3737: tmpl = 234; break;
-    case 1212:
-        tmpl = !m ? 0 : m->nImageShiftType == 1 ? 136 : m->nImageShiftType == 2 ? 3366 : m->nImageShiftType == 3 ? 3748 : 0;
-        break;
     default: break;
     }
-    if (!tmpl) return;
-    const bool freeze = id != 2307;
-    if (freeze) SetSheetPreviewFrozen(ctx, TRUE);
-    const INT_PTR r = OpenTemplateDialog(hPage, tmpl, reinterpret_cast<LPARAM>(ctx));
-    if (freeze) SetSheetPreviewFrozen(ctx, FALSE);
+    INT_PTR r = IDCANCEL;
+    if (id == 1212) {
+        // The shift dialogs open on the booklet tab for booklets and adhesive binding.
+        r = OpenImageShiftDlg(hPage, ctx, m ? int(m->nImageShiftType) : 0);
+    } else if (tmpl) {
+        const bool freeze = id != 2307;
+        if (freeze) SetSheetPreviewFrozen(ctx, TRUE);
+        r = OpenTemplateDialog(hPage, tmpl, reinterpret_cast<LPARAM>(ctx));
+        if (freeze) SetSheetPreviewFrozen(ctx, FALSE);
+    }
     if (r != IDOK) return;
     if (id == 1052) InvalidatePreview(hPage);
     changed(hPage, ctx);

@@ -68,7 +68,8 @@ void InitLayoutPage(HWND hPage, PageContext ctx)
     StoreMyTabGroupRects(hPage, ctx, LAYOUT_TEMPLATE_TALL);
     if (!IsMyTabActive(ctx)) {
         CreateStopIconToolWnds(hPage);
-        SetDocPageTipWnd(LAYOUT_PAGE_ID, CreateToolTipWnd(hPage));
+        g_hLayoutTipWnd = CreateToolTipWnd(hPage);
+        SetDocPageTipWnd(LAYOUT_PAGE_ID, g_hLayoutTipWnd);
         StoreStopIconRect(hPage, g_StopIconTable);
     }
     UpdateHintArea(hPage, ctx, LAYOUT_PAGE_ID, 1);
