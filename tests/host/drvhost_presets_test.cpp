@@ -112,7 +112,7 @@ TEST_F(DrvhostPresets, ANewPrinterHasTheModelsFactoryPresets)
               "EasySet_Handouts.RZP \"Varnel PCL XL\" \"002C\" \"Handouts\"\n"
               "EasySet_Draft.RZP \"Varnel PCL XL\" \"\" \"\"\n"
               "EasySet_Other.RZP \"Varnel PCL XL\" \"0411\" \"Handouts (0411)\"\n"
-              "\"Handouts\" 1 2 1\n"
+              "\"Handouts\" 2 2 1\n"
               "\"Draft Copy\" \"Marks every page as a draft.\\r\\nFonts print as the printer\\'s own.\" \"002C\"\n"
               "\"Draft\" \"Arial\" 2 \"Courier New\" \"Courier\" \"Arial\"\n");
 }
