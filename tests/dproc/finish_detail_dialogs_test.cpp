@@ -424,6 +424,42 @@ TEST_F(FinishDetailDlgs, CreaseOutOfRangeCountAndUnitOpenWithoutHarm)
     EXPECT_EQ(PlatGetMessageBoxCount(), 1u) << "the inch position outside its range is refused";
 }
 
+TEST_F(FinishDetailDlgs, CreaseSpinStepsDefaultAndCancel)
+{
+    sheet.doc->sizOutPaper.cy = 2970;
+    sheet.doc->nCreasePos = 0;
+    sheet.doc->nCreaseUnit = 0;
+    sheet.doc->nCrease_One_Pos_MM = 500;
+    BuiltInDefaultOEMDev.bCreaseSide = 1;
+    BuiltInDefaultOEMDev.nCreaseUnit = 1;
+    BuiltInDefaultOEMDev.nCreasePos = 1;
+    BuiltInDefaultOEMDev.nCrease_One_Pos_MM = 700;
+    BuiltInDefaultOEMDev.nCrease_One_Pos_Inch = 2756;
+    BuiltInDefaultOEMDev.nCrease_Two_Pos_MM = 900;
+    BuiltInDefaultOEMDev.nCrease_Two_Pos_Inch = 3543;
+    const OEMDEV before = *sheet.doc;
+    PlatScriptOnDialog(0, kCreaseCaption);
+    PlatScriptKey(3712, VK_UP);
+    look([&](HWND d) {
+        EXPECT_EQ(text_of(d, 3711), u"50.1") << "the step writes the buddy in tenths of a millimetre";
+        EXPECT_EQ(+sheet.doc->nCrease_One_Pos_MM, 501);
+    });
+    PlatScriptClick(1032);
+    look([&](HWND d) {
+        EXPECT_TRUE(checked(d, 3706));
+        EXPECT_EQ(SendDlgItemMessageW(d, 3709, CB_GETCURSEL, 0, 0), 1);
+        EXPECT_EQ(text_of(d, 3711), u"2.756");
+        EXPECT_EQ(text_of(d, 3715), u"3.543");
+        EXPECT_TRUE(enabled(d, 3715));
+        EXPECT_EQ(+sheet.doc->bCreaseSide, 1);
+        EXPECT_EQ(+sheet.doc->nCrease_Two_Pos_MM, 900);
+    });
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(open(DLG_CREASE_SETTING), IDCANCEL);
+    EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+    EXPECT_EQ(std::memcmp(sheet.doc, &before, sizeof(OEMDEV)), 0) << "Cancel restores every field";
+}
+
 // ---- Slit ------------------------------------------------------------------------------------
 
 TEST_F(FinishDetailDlgs, SlitFinishedLengthRules)
@@ -573,6 +609,42 @@ TEST_F(FinishDetailDlgs, SlitStoredWidthsOutsideTheirRangesAreRefusedAtOk)
         const std::u16string want = c.entry < 0 ? message(456) : message(2) + message(c.entry);
         EXPECT_EQ(box_text(0), want);
     }
+}
+
+TEST_F(FinishDetailDlgs, SlitDefaultTakesTheNineValuesAndCancelRestores)
+{
+    booklet("SameAsOriginal", 2970, 100, 120);
+    sheet.doc->nCenterStapleCount = 0;
+    sheet.doc->nSlitUnit = 0;
+    BuiltInDefaultOEMDev.nSlit = 2;
+    BuiltInDefaultOEMDev.nTopSlitPostionMM = 90;
+    BuiltInDefaultOEMDev.nTopSlitPostionInch = 354;
+    BuiltInDefaultOEMDev.nBottomSlitPostionMM = 110;
+    BuiltInDefaultOEMDev.nBottomSlitPostionInch = 433;
+    BuiltInDefaultOEMDev.nBodySlitPostionMM = -5;
+    BuiltInDefaultOEMDev.nBodySlitPostionInch = -20;
+    BuiltInDefaultOEMDev.nSlitUnit = 1;
+    const OEMDEV before = *sheet.doc;
+    PlatScriptOnDialog(0, kSlitCaption);
+    PlatScriptKey(3668, VK_DOWN);
+    look([&](HWND d) {
+        EXPECT_EQ(text_of(d, 3667), u"-0.1");
+        EXPECT_EQ(+sheet.doc->nBodySlitPostionMM, -1);
+    });
+    PlatScriptClick(1032);
+    look([&](HWND d) {
+        EXPECT_TRUE(checked(d, 3672));
+        EXPECT_EQ(text_of(d, 3658), u"0.354");
+        EXPECT_EQ(text_of(d, 3662), u"0.433");
+        EXPECT_EQ(text_of(d, 3667), u"-0.020");
+        EXPECT_EQ(text_of(d, 3660), u"inch[0.315...1.023]");
+        EXPECT_EQ(+sheet.doc->nSlit, 2);
+        EXPECT_EQ(+sheet.doc->nBottomSlitPostionMM, 110);
+    });
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(open(DLG_SLIT_SETTING), IDCANCEL);
+    EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+    EXPECT_EQ(std::memcmp(sheet.doc, &before, sizeof(OEMDEV)), 0) << "Cancel restores every field";
 }
 
 // ---- all three -------------------------------------------------------------------------------
