@@ -70,7 +70,10 @@ LONG min_of(LONG a, LONG b) { return a < b ? a : b; }
 int radio_unit(HWND hDlg) { return IsDlgButtonChecked(hDlg, IDC_MM) == BST_CHECKED ? FINISH_UNIT_MM : FINISH_UNIT_INCH; }
 
 void show_unit_radios(HWND hDlg, LONG nUnit) { ShowFinishUnitRadios(hDlg, IDC_MM, IDC_INCH, nUnit); }
-void read_unit_radios(HWND hDlg, OEMDEV* d) { ReadFinishUnitRadios(hDlg, IDC_MM, IDC_INCH, &d->nCreaseUnit); }
+void read_unit_radios(HWND hDlg, OEMDEV* d)
+{
+    d->nCreaseUnit = ReadFinishUnitRadios(hDlg, IDC_MM, IDC_INCH, d->nCreaseUnit);
+}
 
 // The value the position before gives the next minimum: the typed value held within its range, or
 // the stored one while the typed text is not a number.

@@ -35,12 +35,13 @@ void ShowFinishUnitRadios(HWND hDlg, int nMm, int nInch, LONG nUnit)
     CheckDlgButton(hDlg, nInch, nUnit == 1 ? BST_CHECKED : BST_UNCHECKED);
 }
 
-void ReadFinishUnitRadios(HWND hDlg, int nMm, int nInch, SHORT* pUnit)
+SHORT ReadFinishUnitRadios(HWND hDlg, int nMm, int nInch, SHORT nKeep)
 {
     if (IsDlgButtonChecked(hDlg, nMm) == BST_CHECKED)
-        *pUnit = 0;
-    else if (IsDlgButtonChecked(hDlg, nInch) == BST_CHECKED)
-        *pUnit = 1;
+        return 0;
+    if (IsDlgButtonChecked(hDlg, nInch) == BST_CHECKED)
+        return 1;
+    return nKeep;
 }
 
 LONG GetFinishField16(const OEMDEV* d, DWORD off)

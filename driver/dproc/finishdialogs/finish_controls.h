@@ -14,8 +14,8 @@ void DrawFinishComboItem(const DRAWITEMSTRUCT* pItem);
 
 // Radios from a unit field: 0 checks the millimetre radio, 1 the inch radio, other values leave them.
 void ShowFinishUnitRadios(HWND hDlg, int nMm, int nInch, LONG nUnit);
-// The checked radio into the field; neither checked leaves it.
-void ReadFinishUnitRadios(HWND hDlg, int nMm, int nInch, SHORT* pUnit);
+// The unit the checked radio gives; neither checked gives nKeep (the field's value as it was).
+SHORT ReadFinishUnitRadios(HWND hDlg, int nMm, int nInch, SHORT nKeep);
 
 // A two-byte field of the block at a byte offset; a value past the field's width is held at its end.
 LONG GetFinishField16(const OEMDEV* pDoc, DWORD dwOffset);

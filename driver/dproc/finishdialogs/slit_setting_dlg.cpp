@@ -77,7 +77,10 @@ void select_combos(HWND hDlg, const OEMDEV* d)
 }
 
 void show_unit_radios(HWND hDlg, LONG nUnit) { ShowFinishUnitRadios(hDlg, IDC_MM, IDC_INCH, nUnit); }
-void read_unit_radios(HWND hDlg, OEMDEV* d) { ReadFinishUnitRadios(hDlg, IDC_MM, IDC_INCH, &d->nSlitUnit); }
+void read_unit_radios(HWND hDlg, OEMDEV* d)
+{
+    d->nSlitUnit = ReadFinishUnitRadios(hDlg, IDC_MM, IDC_INCH, d->nSlitUnit);
+}
 
 void show_all(HWND hDlg, PageContext ctx)
 {
@@ -93,15 +96,15 @@ void bottom_from_top(OEMDEV* d)
     d->nBottomSlitPostionInch = d->nTopSlitPostionInch;
 }
 
-// A combo of option rows into its two-byte field, checked by the engine; a refusal puts it back.
-void on_combo(HWND hDlg, PageContext ctx, int nCombo, SHORT* pField)
+// What is slit, checked by the engine; a refusal puts it back.
+void on_slit(HWND hDlg, PageContext ctx, OEMDEV* d)
 {
-    const SHORT was = *pField;
-    if (const OptionItem* r = GetOptionComboRow(hDlg, nCombo))
-        *pField = SHORT(r->value);
-    if (IsCheckRefused(DoConstraintsEx(FALSE, hDlg, g_hTip, WORD(nCombo), -1, nullptr, 0))) {
-        *pField = was;
-        SelectOptionComboValue(hDlg, nCombo, was, FALSE);
+    const SHORT was = d->nSlit;
+    if (const OptionItem* r = GetOptionComboRow(hDlg, IDC_SLIT))
+        d->nSlit = SHORT(r->value);
+    if (IsCheckRefused(DoConstraintsEx(FALSE, hDlg, g_hTip, IDC_SLIT, -1, nullptr, 0))) {
+        d->nSlit = was;
+        SelectOptionComboValue(hDlg, IDC_SLIT, was, FALSE);
     }
     UpdateSlitCtrls(hDlg, ctx);
 }
@@ -212,7 +215,7 @@ BOOL on_command(HWND hDlg, WPARAM wParam)
         return TRUE;
     }
     switch (id) {
-    case IDC_SLIT: if (code == CBN_SELENDOK) on_combo(hDlg, ctx, IDC_SLIT, &d->nSlit); return TRUE;
+    case IDC_SLIT: if (code == CBN_SELENDOK) on_slit(hDlg, ctx, d); return TRUE;
     case IDC_TRIM: if (code == CBN_SELENDOK) on_trim(hDlg, ctx, d); return TRUE;
     case IDC_MM: case IDC_INCH: if (code == BN_CLICKED) on_unit(hDlg, ctx, d); return TRUE;
     case IDOK:
