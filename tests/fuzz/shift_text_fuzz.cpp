@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dproc/finishdialogs/finish_lengths.h"
 #include "dproc/imgshift/shift_values.h"
 
 namespace {
@@ -40,6 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FormatPreciseRangeText(&blk, unit, a, b, out);
         FormatShiftValue(mm, unit, BYTE(flags & 1), BOOL((flags >> 1) & 1), out, 32);
         ShiftSpinPosition(t, unit, BYTE(flags & 1), BOOL((flags >> 1) & 1));
+        // The crease and slit lengths read the same texts against ranges that move while typing.
+        LONG fm = 0, fi = 0;
+        ReadFinishLength(t, unit, lo, hi, &fm, &fi);
+        FormatFinishLength(ParseFinishLength(t, unit), unit, out, 32);
     }
     return 0;
 }

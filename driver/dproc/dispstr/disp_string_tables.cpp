@@ -195,6 +195,43 @@ DispString g_DispRingBinding[] = {
     {{3487}, {}, "RB_BackFaceIn"},
     {},
 };
+DispString g_DispSetCenterStaple[] = {
+    {{3600}, {}, "Dlg_SetCenterStaple"},
+    {{3601}, {}, "CenterStapleCount"},
+    {{3603}, {}, "SquareFold"},
+    {{3604}, {}, "SquareFoldSpin"},
+    {},
+};
+DispString g_DispCreaseSetting[] = {
+    {{3700}, {}, "Dlg_CreaseSetting"},
+    {{3704}, {}, "Crease_Unit"},
+    {{3705}, {}, "Crease_MM"},
+    {{3706}, {}, "Crease_Inch"},
+    {{3707}, {}, "Crease_Pos"},
+    {{3708}, {}, "Crease_cb"},
+    {{3710}, {}, "Crease_One_Pos"},
+    {{3713}, {}, "Crease_One_Range"},
+    {{3714}, {}, "Crease_Two_Pos"},
+    {{3717}, {}, "Crease_Two_Range"},
+    {{3718}, {}, "Crease_Tri_Pos"},
+    {{3721}, {}, "Crease_Tri_Range"},
+    {{3722}, {}, "Crease_For_Pos"},
+    {{3725}, {}, "Crease_For_Range"},
+    {},
+};
+DispString g_DispSlitSetting[] = {
+    {{3650}, {}, "Dlg_SlitSetting"},
+    {{3651}, {}, "TrimPostion"},
+    {{3654}, {}, "SlitGroup"},
+    {{3655}, {}, "Slit_cb"},
+    {{3657}, {}, "TopSlitPostion"},
+    {{3661}, {}, "BottomSlitPostion"},
+    {{3666}, {}, "BodySlitPostion"},
+    {{3670}, {}, "Slit_Unit"},
+    {{3671}, {}, "Slit_MM"},
+    {{3672}, {}, "Slit_Inch"},
+    {},
+};
 
 DispString g_DispMediaType[] = {
     {{130}, {}, "Dlg_MediaType"},
@@ -935,9 +972,9 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_TABImageShift", g_DispTABImageShift, DSL_ALWAYS},
     {"Dlg_PrintTypeDetail", g_DispPrintTypeDetail, DSL_ALWAYS},
     {"Property_2", nullptr, DSL_ALWAYS},
-    {"Dlg_SetCenterStaple", nullptr, DSL_ALWAYS},
-    {"Dlg_CreaseSetting", nullptr, DSL_ALWAYS},
-    {"Dlg_SlitSetting", nullptr, DSL_ALWAYS},
+    {"Dlg_SetCenterStaple", g_DispSetCenterStaple, DSL_ALWAYS},
+    {"Dlg_CreaseSetting", g_DispCreaseSetting, DSL_ALWAYS},
+    {"Dlg_SlitSetting", g_DispSlitSetting, DSL_ALWAYS},
     {"Property_3", nullptr, DSL_ALWAYS},
     {"Dlg_PerPageSetting", g_DispPerPageSetting, DSL_ALWAYS},
     {"Dlg_PerPageEditListName", nullptr, DSL_ALWAYS},

@@ -69,6 +69,9 @@ extern DispString g_DispTABImageShift[];
 extern DispString g_DispPerfectBinding[];
 extern DispString g_DispOffsetSetting[];
 extern DispString g_DispRingBinding[];
+extern DispString g_DispSetCenterStaple[];
+extern DispString g_DispCreaseSetting[];
+extern DispString g_DispSlitSetting[];
 // The Paper Setting (130) and auto-tray paper (164) dialogs.
 extern DispString g_DispMediaType[];
 extern DispString g_DispMediaTypeAuto[];

@@ -13,9 +13,12 @@
 #include "dproc/defaultpaper/default_paper_dlg.h"
 #include "dproc/devoverlay/file_list.h"
 #include "dproc/devoverlay/overlay_info.h"
+#include "dproc/finishdialogs/center_staple_dlg.h"
+#include "dproc/finishdialogs/crease_setting_dlg.h"
 #include "dproc/finishdialogs/offset_setting_dlg.h"
 #include "dproc/finishdialogs/perfect_binding_dlg.h"
 #include "dproc/finishdialogs/ring_binding_dlg.h"
+#include "dproc/finishdialogs/slit_setting_dlg.h"
 #include "dproc/imgshift/image_shift_dlg.h"
 #include "dproc/layoutdialogs/binding_margin_dlg.h"
 #include "dproc/layoutdialogs/booklet_setting_dlg.h"
@@ -119,6 +122,9 @@ const DialogProcRow kRows[] = {
     {DLG_IMAGE_SHIFT_POD, "ImageShiftPodDlgProc", ImageShiftPodDlgProc},
     {3467, "UserAuthenticSettingDlgProc", UserAuthenticSettingDlgProc},
     {3490, "SecurePrintSettingDlgProc", SecurePrintSettingDlgProc},
+    {DLG_CENTER_STAPLE, "CenterStapleDlgProc", CenterStapleDlgProc},
+    {DLG_SLIT_SETTING, "SlitSettingDlgProc", SlitSettingDlgProc},
+    {DLG_CREASE_SETTING, "CreaseSettingDlgProc", CreaseSettingDlgProc},
     {DLG_IMAGE_SHIFT_POD2, "ImageShiftPod2DlgProc", ImageShiftPod2DlgProc},
 };
 
