@@ -999,6 +999,13 @@ TEST_F(SummaryPages, OverlayWatermarkRowsAndLists)
     shown = Shown(BuildOverlaySummary);
     EXPECT_EQ(shown[0], "[x]ES_Watermark=Draft");
     EXPECT_EQ(shown[1], ".ES_WM_String=Draft");
+    // A grey model shows the density, 255 less the colour; a damaged colour wraps.
+    model_->nWatermarkColor = 2;
+    for (const auto& [colour, want] : {std::pair<LONG, std::string>{55, "200"}, {LONG(-2147483647 - 1), "-2147483393"}}) {
+        preset_.WmkInfo.crColor = colour;
+        shown = Shown(BuildOverlaySummary);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), ".ES_WM_TextDensity=" + want), shown.end()) << colour;
+    }
     set_ = SettingSet{};
     set_.pPrivate = &preset_;
 }

@@ -141,7 +141,8 @@ void watermark_rows(SummaryPageWriter& rows, const OEMDEV& b, const SettingSet& 
     rows.Text("ES_WM_String", 1, SummaryField(w.szWmkStr, 129));
     rows.Text("ES_WM_Font", 1, SummaryField(w.szFontName, 32));
     rows.Vocab("ES_WM_Style", 1, "WM_Style", w.nStyle);
-    if (m.nWatermarkColor == 2) rows.Text("ES_WM_TextDensity", 1, SummaryInt(255 - LONG(w.crColor)));
+    // A grey model keeps the density as 255 less the colour; a damaged colour wraps instead of overflowing.
+    if (m.nWatermarkColor == 2) rows.Text("ES_WM_TextDensity", 1, SummaryInt(LONG(255u - DWORD(w.crColor))));
     else rows.Vocab("ES_WM_Color", 1, "WM_Color", w.crColor);
     rows.Text("ES_WM_Size", 1, SummaryInt(w.wSize));
     rows.Vocab("ES_WM_Box", 1, "WM_Box", w.wFrame);
