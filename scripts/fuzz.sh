@@ -77,6 +77,8 @@ mkdir -p build-fuzz/fuzz-corpus/auth_server_fuzz
 # The settings summary starts from every model switch on and a block of ones (the input repeats over it).
 mkdir -p build-fuzz/fuzz-corpus/summary_fuzz
 { printf '\xff\xff\xff\xff\x03\x03\x02'; head -c 512 /dev/zero | tr '\0' '\001'; } > build-fuzz/fuzz-corpus/summary_fuzz/ones
+# ... and from every finishing and stamp switch on, host forms, copy guard, stamp type 4 and full lists.
+{ printf '\xff\xff\xff\xff\x03\x03\x05\xff\xff\xff\xff\xff\x3f\x01\x02\x04\x02\x08\x04\x04\x04\xff\x03'; head -c 1200 /dev/zero | tr '\0' '\001'; } > build-fuzz/fuzz-corpus/summary_fuzz/lists
 # Typed lengths start from a signed two-decimal text over the built-in precise range.
 mkdir -p build-fuzz/fuzz-corpus/shift_text_fuzz
 printf '\x03\xa8\x9e\xff\xff\x58\x61\x00\x00-\x001\x002\x00.\x003\x004\x00' > build-fuzz/fuzz-corpus/shift_text_fuzz/signed

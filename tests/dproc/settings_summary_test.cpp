@@ -10,10 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "dproc/devmodel/section_readers.h"
+#include "dproc/devmodel/static_option_vocabulary.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/dmode/paper_lists.h"
 #include "dproc/optnames/static_option_names.h"
 #include "dproc/pagectx/nup_tables.h"
+#include "dproc/overlayforms/form_lists.h"
+#include "dproc/pageservices/page_services.h"
 #include "dproc/presets/settings_summary.h"
 #include "dproc/presets/summary_rows.h"
 #include "plat/commctrl.h"
@@ -37,7 +40,7 @@ std::string u8(const std::u16string& s)
     return out;
 }
 
-std::string cell(HWND list, int row, int col)
+std::u16string wcell(HWND list, int row, int col)
 {
     WCHAR buf[SUMMARY_TEXT_CCH] = {};
     LVITEMW it{};
@@ -45,8 +48,10 @@ std::string cell(HWND list, int row, int col)
     it.pszText = buf;
     it.cchTextMax = SUMMARY_TEXT_CCH;
     SendMessageW(list, LVM_GETITEMTEXTW, WPARAM(row), LPARAM(&it));
-    return u8(buf);
+    return buf;
 }
+
+std::string cell(HWND list, int row, int col) { return u8(wcell(list, row, col)); }
 
 std::vector<Row> Rows(HWND list)
 {
@@ -758,3 +763,571 @@ TEST_F(Summary, QualityRows)
 }
 
 }  // namespace
+
+// ---- Finish, Cover Page and Overlay ----
+
+// The labels of these pages, each its own key as above.
+const char* const kPageKeys[] = {
+    "ES_BCoverTray", "ES_BCover_InsertPage", "ES_BCover_PaperProfile", "ES_BackCover", "ES_BannerPage",
+    "ES_BodySlitPostion", "ES_CM_CornerLength", "ES_CM_CornerType", "ES_CM_OffsetX", "ES_CM_OffsetY",
+    "ES_CM_Position", "ES_CM_WithDuplex", "ES_CM_WithImposition", "ES_CPDE_Color", "ES_CPDE_Effect", "ES_CPDE_Font",
+    "ES_CPDE_Pattern", "ES_CPDE_Placement", "ES_CPDE_String", "ES_CPDE_TextSize", "ES_CPE_CP_Pattern",
+    "ES_CPE_String", "ES_CSE_CP_Effect", "ES_CSE_CP_Pattern", "ES_CSE_CP_Placement", "ES_CSE_DateTime",
+    "ES_CSE_Detail", "ES_CSE_DistributionNumber", "ES_CSE_JobNumber", "ES_CSE_SerialNumber", "ES_CSE_StartNumber",
+    "ES_CSE_String", "ES_CSE_TextAngle", "ES_CSE_TextSize", "ES_CSE_Type", "ES_CenterErase", "ES_CenterStaple",
+    "ES_CenterStapleCount", "ES_CopyProtect", "ES_CopySecurity", "ES_Crease", "ES_CreaseSide", "ES_Crease_For_Pos",
+    "ES_Crease_One_Pos", "ES_Crease_Tri_Pos", "ES_Crease_Two_Pos", "ES_Crease_cb", "ES_CropMark",
+    "ES_DPE_DT_PrintToOutside", "ES_DPE_DateTime", "ES_DPE_DateTimeColor", "ES_DPE_DateTimeFormat",
+    "ES_DPE_DateTimePagetoPrint", "ES_DPE_DateTimePosition", "ES_DPE_NM_PrintToOutside", "ES_DPE_Numbering",
+    "ES_DPE_NumberingColor", "ES_DPE_NumberingPosition", "ES_DPE_NumberingStartNum", "ES_DPE_Numbering_PagetoPrint",
+    "ES_DPE_PN_Font", "ES_DPE_PN_FontSize", "ES_DPE_PN_PrintToOutside", "ES_DPE_PageNumColor",
+    "ES_DPE_PageNumPosition", "ES_DPE_PageNumPrintCover", "ES_DPE_PageNumSkipPages", "ES_DPE_PageNumStartNum",
+    "ES_DPE_PageNumStartPage", "ES_DPE_PageNumber", "ES_DateTimeFont", "ES_DateTimeFontSize", "ES_DevOvlPages",
+    "ES_DevOvlSurfacePrint", "ES_DevOvlbackPrint", "ES_DivideFinish", "ES_DivideOutput",
+    "ES_EntryNameSetting_BCTray", "ES_EntryNameSetting_FCTray", "ES_EntryNameSetting_PBTray", "ES_ExtFNSMode",
+    "ES_FCoverTray", "ES_FCover_InsertPage", "ES_FCover_PaperProfile", "ES_Folding", "ES_FrontCover",
+    "ES_HolePunch", "ES_NME2_FontSize", "ES_NME_Density", "ES_NME_PagetoPrint", "ES_NME_StartNumber", "ES_NME_Type",
+    "ES_Numbering", "ES_OHPIntTray", "ES_OHP_Interleave", "ES_OutputOrder", "ES_OutputTray", "ES_Overlay",
+    "ES_Overlay_Switch", "ES_OvlList", "ES_Ovl_Create", "ES_Ovl_OtherPages", "ES_Ovl_Pages", "ES_Ovl_Placement",
+    "ES_PBCoverCrease", "ES_PBCoverCreaseSide", "ES_PBCoverDuplex", "ES_PBCoverGlossyMode", "ES_PBCoverMode",
+    "ES_PBCoverSize", "ES_PBCoverTray", "ES_PBCoverTriming", "ES_PBSpinWidth", "ES_PIBCover_PaperProfile",
+    "ES_PIBInsertPage", "ES_PIBackCover", "ES_PIFCover_PaperProfile", "ES_PIFInsertPage", "ES_PIFrontCover",
+    "ES_PaperArrangement", "ES_PerPageSetting", "ES_PerPage_NoData", "ES_PerPage_WidthData", "ES_PerfectBinding",
+    "ES_PileMode", "ES_RB_BackFace", "ES_RB_BackFaceIn", "ES_RB_BackFaceOut", "ES_RB_FrontFace",
+    "ES_RB_FrontFaceIn", "ES_RB_FrontFaceOut", "ES_RingBinding", "ES_Slit", "ES_Slit_cb", "ES_SquareFold",
+    "ES_SquareFoldSpin", "ES_Staple", "ES_StapleWidth", "ES_TabPaperEjection", "ES_Tandem", "ES_TopSlitPostion",
+    "ES_Trim", "ES_WMList", "ES_WM_Angle", "ES_WM_Box", "ES_WM_Color", "ES_WM_FirstPage", "ES_WM_Font",
+    "ES_WM_Pos_X", "ES_WM_Pos_Y", "ES_WM_Position", "ES_WM_Repeat", "ES_WM_Sharing", "ES_WM_Size", "ES_WM_String",
+    "ES_WM_Style", "ES_WM_TextDensity", "ES_WM_Transparent", "ES_Watermark", "ES_bottomSlitPostion",
+};
+
+// Every row of a vocabulary named by its own key, so that values read as the keys they stand for.
+void NameByKey(const char* section)
+{
+    OptionItem* r = FindStaticOptionTable(section);
+    ASSERT_TRUE(r) << section;
+    for (; r->key[0]; r = reinterpret_cast<OptionItem*>(reinterpret_cast<BYTE*>(r) + r->cb)) {
+        const std::u16string name(r->key, r->key + std::strlen(r->key));
+        CopyDispText(r->name, 48, name.c_str());
+    }
+}
+
+OptionItem* VocabOption(const char* section, const char* key)
+{
+    for (OptionItem* r = FindStaticOptionTable(section); r && r->key[0];
+         r = reinterpret_cast<OptionItem*>(reinterpret_cast<BYTE*>(r) + r->cb))
+        if (std::strcmp(r->key, key) == 0) return r;
+    return nullptr;
+}
+
+class SummaryPages : public Summary {
+protected:
+    void SetUp() override
+    {
+        Summary::SetUp();
+        // The copy-protect tables with their own rows, whatever vocabulary an earlier test left.
+        SetCopyProtectVocabulary(FALSE);
+        ResetStaticOptionNames();
+        std::string extra;
+        for (const char* k : kPageKeys) extra += std::string("    ") + k + " text=\"" + k + "\"\n";
+        Labels(LabelSource("Zoom", extra));
+    }
+    void TearDown() override
+    {
+        ResetStaticOptionNames();
+        PlatSetACP(1252);
+        Summary::TearDown();
+    }
+    // label=value rows, indent as dots, "[x]"/"[ ]" before a check row's label.
+    std::vector<std::string> Shown(SummaryBuilder fn)
+    {
+        std::vector<std::string> out;
+        for (const Row& r : Build(fn)) {
+            std::string s(size_t(r.indent), '.');
+            if (r.image) s += r.image == SUMMARY_IMAGE_CHECKED ? "[x]" : "[ ]";
+            s += r.label;
+            if (!r.v1.empty() || !r.v2.empty()) s += "=" + r.v1;
+            if (!r.v2.empty()) s += "|" + r.v2;
+            out.push_back(s);
+        }
+        return out;
+    }
+};
+
+TEST_F(SummaryPages, FinishRows)
+{
+    std::vector<PlainOptionItem> widths = {Opt("W1", 1, u"Narrow"), {}};
+    model_->bStapleWidth = 1;
+    model_->pStapleWidth = &widths[0].head;
+    preset_.nStapleWidth = 1;
+    EXPECT_EQ(Shown(BuildFinishSummary), std::vector<std::string>{".ES_StapleWidth=Narrow"}) << "no staple row above it";
+
+    // The perfect-binding group: a cover mode outside the vocabulary leaves its cell empty; the cover
+    // size by its profile index.
+    NameByKey("PBCoverMode");
+    std::vector<PlainOptionItem> sizes = {Opt("PBCoverSizeNoSet", 0, u"Not set"), Opt("PBUser", 510, u"User size"), {}};
+    model_->bStapleWidth = 0;
+    model_->bPerfectBinding = 1;
+    model_->bPBCoverSize = 1;
+    model_->nEntryPaperType = 2;
+    model_->pPBCoverSize = &sizes[0].head;
+    preset_.bPerfectBinding = 1;
+    preset_.nSpinWidth_mm = 125;
+    PutText(preset_.PBCoverPPFValue.szPPFName, 64, u"Heavy stock");
+    struct Case {
+        BYTE mode;
+        SHORT index;
+        BYTE unit;
+        SIZE16 mm;
+        SIZE32 inch;
+        LONG fine;
+        std::string wantMode, wantSize;
+    } cases[] = {
+        {5, 510, 0, {2100, 2970}, {}, 0, "", "User size (210x297mm)"},
+        {2, 510, 0, {2105, 2970}, {}, 0, "Cover_Print_1", "User size (210.5x297mm)"},
+        {1, 510, 1, {}, {850, 1100}, 0, "Cover_Blank", "User size (8.5x11\")"},
+        {1, 510, 1, {}, {8500, 11000}, 1, "Cover_Blank", "User size (8.5x11\")"},
+        {4, 0, 0, {}, {}, 0, "Cover_Print_3", "Not set"},
+        {4, 7, 0, {}, {}, 0, "Cover_Print_3", "Heavy stock"},
+    };
+    for (const Case& c : cases) {
+        preset_.nCoverMode = c.mode;
+        preset_.PBCoverPPFValue.nPPFIndex = c.index;
+        preset_.byPB_UserPaperUnit = c.unit;
+        preset_.sizPB_UserPaperMM = c.mm;
+        preset_.sizPB_UserPaperIN = c.inch;
+        model_->bPaperFigureMFP = c.fine;
+        const std::vector<std::string> want = {
+            "[x]ES_PerfectBinding", ".ES_PBCoverMode" + (c.wantMode.empty() ? "" : "=" + c.wantMode), ".ES_PBCoverTray",
+            ".ES_PBCoverSize=" + c.wantSize, ".[ ]ES_PBCoverDuplex", ".[ ]ES_PBCoverTriming", ".ES_PBSpinWidth=12.5"};
+        EXPECT_EQ(Shown(BuildFinishSummary), want) << int(c.mode) << " " << c.index;
+    }
+}
+
+TEST_F(SummaryPages, CoverRowsAndPerPageLists)
+{
+    // With the driver printing covers the mode comes from the fixed vocabulary, not the model's list.
+    NameByKey("FrontCover");
+    NameByKey("BackCover");
+    std::vector<PlainOptionItem> fcover = {Opt("Other", 2, u"From the list"), {}};
+    model_->pFCover = model_->pBCover = &fcover[0].head;
+    preset_.bFrontCover = 1;
+    preset_.nFrontCoverMode = 2;
+    preset_.nBackCoverMode = 2;
+    model_->bFCoverPrintByDriver = 1;
+    EXPECT_EQ(Shown(BuildCoverSummary), (std::vector<std::string>{"[x]ES_FrontCover=Print_S_FCover", ".ES_FCoverTray",
+                                                                   "[ ]ES_BackCover=From the list", ".ES_BCoverTray"}));
+
+    // Per-page setting with no lists: ten rows named by the vocabulary, empty values.
+    NameByKey("PerPageSetting");
+    model_->bPerPageSetting = 1;
+    preset_.CoverMFP.bUsePerPageSet = 1;
+    preset_.CoverMFP.nPerPageList = 3;
+    std::vector<std::string> want = {"[x]ES_FrontCover=Print_S_FCover", ".ES_FCoverTray", "[ ]ES_BackCover=From the list",
+                                     ".ES_BCoverTray", "[x]ES_PerPageSetting=PerPageList3"};
+    for (int n = 1; n <= 10; ++n) want.push_back(".PerPageList" + std::to_string(n));
+    EXPECT_EQ(Shown(BuildCoverSummary), want);
+
+    // Lists the set holds: a named one with rows, a named empty one, an unnamed one.
+    InterSheetList lists[3] = {};
+    lstrcpynW(lists[0].InterSheetListName, u"Chapters", INTERSHEET_NAME_CCH);
+    lists[0].ISPageListNum = 4;
+    lstrcpynW(lists[1].InterSheetListName, u"Empty", INTERSHEET_NAME_CCH);
+    set_.apInterSheet[0] = &lists[0];
+    set_.apInterSheet[2] = &lists[1];
+    set_.apInterSheet[9] = &lists[2];
+    want[4] = "[x]ES_PerPageSetting=Empty";
+    want[5] = ".Chapters=ES_PerPage_WidthData";
+    want[7] = ".Empty=ES_PerPage_NoData";
+    want[14] = ".PerPageList10=ES_PerPage_NoData";
+    EXPECT_EQ(Shown(BuildCoverSummary), want);
+    preset_.CoverMFP.nPerPageList = 11;
+    EXPECT_EQ(Shown(BuildCoverSummary)[4], "[x]ES_PerPageSetting") << "no option of that value";
+    for (InterSheetList*& l : set_.apInterSheet) l = nullptr;
+}
+
+TEST_F(SummaryPages, OverlayWatermarkRowsAndLists)
+{
+    // Not in use, with the position at the order's end: no title, no detail.
+    WMOrder order[2] = {};
+    std::strcpy(order[0].szKey, "K0");
+    order[0].bPublic = 1;
+    PutText(order[0].szName, 32, u"Shared one");
+    PutText(order[1].szName, 32, u"Mine");
+    WMInfo pub[1], priv[1];
+    Watermark(pub[0], u"Shared one", "K0");
+    PutText(pub[0].szWmkStr, 129, u"SHARED");
+    Watermark(priv[0], u"Other");
+    set_.pOrder = order;
+    set_.pPublicWM = pub;
+    set_.nPublicWM = 1;
+    set_.pPrivateWM = priv;
+    set_.nPrivateWM = 1;
+    std::vector<PlainOptionItem> trays = {Opt("Auto", 0, u"Auto"), {}};
+    model_->pBannerPageTray = &trays[0].head;
+    preset_.wWmkListPos = 2;
+    set_.nOrder = 2;
+    std::vector<std::string> shown = Shown(BuildOverlaySummary);
+    ASSERT_GE(shown.size(), 5u);
+    EXPECT_EQ(shown[0], "[ ]ES_Watermark");
+    EXPECT_EQ(shown[1], "[ ]ES_BannerPage=Auto");
+    const std::string dashes(SUMMARY_SEPARATOR_CCH, '-');
+    // The order's rows: the public one found by key with its text and the sharing mark; the private
+    // one, found nowhere, with its name alone.
+    const std::vector<std::string> tail(shown.end() - 5, shown.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"ES_WMList", ".Shared one=SHARED|ES_WM_Sharing", ".Mine",
+                                              dashes + "=" + dashes + "|" + dashes, "ES_OvlList"}));
+    preset_.wWmkListPos = 1;
+    EXPECT_EQ(Shown(BuildOverlaySummary)[0], "[ ]ES_Watermark=Mine");
+
+    // An empty order: separator, heading, separator; columns that no row writes stay empty.
+    set_.nOrder = 0;
+    const std::vector<Row> rows = Build(BuildOverlaySummary);
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[3].label, "ES_WMList");
+    EXPECT_EQ(rows[5].label, "ES_OvlList");
+    for (size_t sep : {size_t(2), size_t(4)}) {
+        EXPECT_EQ(rows[sep].data, 1);
+        EXPECT_EQ(rows[sep].label, dashes);
+        EXPECT_EQ(rows[sep].v1, dashes) << "the banner tray's column";
+        EXPECT_EQ(rows[sep].v2, "") << "no row writes the last column";
+    }
+
+    // In use: the block's own title and the detail rows.
+    preset_.bWmk = 1;
+    Watermark(preset_.WmkInfo, u"Draft");
+    shown = Shown(BuildOverlaySummary);
+    EXPECT_EQ(shown[0], "[x]ES_Watermark=Draft");
+    EXPECT_EQ(shown[1], ".ES_WM_String=Draft");
+    // A grey model shows the density, 255 less the colour; a damaged colour wraps.
+    model_->nWatermarkColor = 2;
+    for (const auto& [colour, want] : {std::pair<LONG, std::string>{55, "200"}, {LONG(-2147483647 - 1), "-2147483393"}}) {
+        preset_.WmkInfo.crColor = colour;
+        shown = Shown(BuildOverlaySummary);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), ".ES_WM_TextDensity=" + want), shown.end()) << colour;
+    }
+    set_ = SettingSet{};
+    set_.pPrivate = &preset_;
+}
+
+TEST_F(SummaryPages, OverlayCopyGuardAndStampTexts)
+{
+    model_->nCopyProtect = 2;
+    for (const char* s : {"CopyProtect_op", "CSE_CP_Effect", "CSE_TextSize", "CSE_TextAngle", "CSE_CP_Placement",
+                          "DateFormat", "TimeFormat"})
+        NameByKey(s);
+    CopyDispText(VocabOption("DateFormat", "DateFormat_MMDDYY")->name, 48, u"[MM/DD/YY]");
+    CopyDispText(VocabOption("TimeFormat", "TimeFormat_HHMM")->name, 48, u"[HH:MM]");
+    OptionItem* pattern = VocabOption("CSE_CP_Pattern", "CSE_CP_Pattern2");
+    ASSERT_TRUE(pattern);
+    CopyDispText(pattern->name, 48, u"Waves");
+    preset_.bCopyProtect = 1;
+    preset_.nBackPattern = 2;
+    preset_.CP_DateTime.wDateFormat = 2;
+    preset_.CP_DateTime.wTimeFormat = 2;
+    preset_.dwStartNumber = 42;
+    auto group = [&] {
+        std::vector<std::string> out;
+        for (const std::string& s : Shown(BuildOverlaySummary))
+            if (s.find("ES_CopySecurity") != std::string::npos || s.find("ES_CSE") != std::string::npos) out.push_back(s);
+        return out;
+    };
+    for (BYTE op : {BYTE(1), BYTE(4)}) {
+        preset_.nCSE_CopyProtectOp = op;
+        std::vector<std::string> want = {
+            "[x]ES_CopySecurity=" + std::string(op == 1 ? "CP_CopyGuard" : "CP_RepeatableStamp"), ".ES_CSE_Type",
+            "...[ ]ES_CSE_String", "...[ ]ES_CSE_DateTime=MM/DD/YY", "...[ ]ES_CSE_SerialNumber",
+            "...[ ]ES_CSE_DistributionNumber=ES_CSE_StartNumber|00000042", "...[ ]ES_CSE_JobNumber", ".ES_CSE_Detail",
+            "...ES_CSE_TextSize=CSE_TextSize_Small", "...ES_CSE_TextAngle=CSE_TextAngle_P45",
+            "...ES_CSE_CP_Placement=CSE_CP_Front"};
+        if (op != 4) {
+            want.push_back("...ES_CSE_CP_Pattern=Waves");
+            want.push_back("...ES_CSE_CP_Effect=CSE_CP_EmbossText");
+        }
+        EXPECT_EQ(group(), want) << int(op);
+    }
+    // The time joins the date without the time name's first character; digits as typed.
+    preset_.CP_DateTime.bTimeFormat = 1;
+    preset_.bDigit = 1;
+    EXPECT_EQ(group()[3], "...[ ]ES_CSE_DateTime=MM/DD/YY HH:MM");
+    EXPECT_EQ(group()[5], "...[ ]ES_CSE_DistributionNumber=ES_CSE_StartNumber|42");
+    preset_.CP_DateTime.wTimeFormat = 9;
+    EXPECT_EQ(group()[3], "...[ ]ES_CSE_DateTime") << "a format outside the vocabulary";
+
+    // Stamp texts by the rows' two flags: both set gives "*" and the name, and a row with both set but
+    // no name hands over to the next row; the name is read within 47 characters.
+    struct Case {
+        const char* what;
+        BYTE flags[3][2];
+        std::u16string names[3];
+        std::string want;
+    } cases[] = {
+        {"plain row", {{0, 0}}, {u"Copy"}, "Copy"},
+        {"second flag clear", {{1, 0}}, {u"Copy"}, "Copy"},
+        {"both flags", {{1, 1}}, {u"Copy"}, "*Copy"},
+        {"both flags, no name: the next row", {{1, 1}, {1, 1}, {0, 0}}, {u"", u"", u"Third"}, "Third"},
+        {"rows run out", {{1, 1}, {1, 1}, {1, 1}}, {u"", u"", u""}, ""},
+        {"a long name", {{0, 0}}, {std::u16string(48, u'n')}, std::string(47, 'n')},
+    };
+    OptionItem* rows = FindStaticOptionTable("CSE_String");
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->cb, 146u);
+    // From the third-last row, so that the rows can run out.
+    int total = 0;
+    for (OptionItem* r = rows; r->key[0]; r = reinterpret_cast<OptionItem*>(reinterpret_cast<BYTE*>(r) + r->cb)) ++total;
+    auto row = [&](int i) { return reinterpret_cast<BYTE*>(rows) + size_t(146) * size_t(total - 3 + i); };
+    preset_.bStamp = 1;
+    for (const Case& c : cases) {
+        for (int i = 0; i < 3; ++i) {
+            auto* r = reinterpret_cast<OptionItem*>(row(i));
+            std::memset(r->name, 0, sizeof r->name);
+            std::memcpy(r->name, c.names[i].data(), std::min<size_t>(c.names[i].size(), 48) * sizeof(WCHAR));
+            row(i)[144] = c.flags[i][0];
+            row(i)[145] = c.flags[i][1];
+        }
+        LONG value;
+        std::memcpy(&value, row(0) + offsetof(OptionItem, value), sizeof value);
+        preset_.nFixedStamp = BYTE(value);
+        EXPECT_EQ(group()[2], "...[x]ES_CSE_String" + (c.want.empty() ? "" : "=" + c.want)) << c.what;
+    }
+}
+
+TEST_F(SummaryPages, OverlayCopyProtectPicksTheStampByItsKind)
+{
+    model_->nCopyProtect = 1;
+    OptionItem* fixed = VocabOption("CPE_StringTYPE3_op", "CPE_COPY");
+    OptionItem* slot = VocabOption("CPE_StringTYPE3_op", "CPE_MachineSetting1");
+    ASSERT_TRUE(fixed && slot);
+    CopyDispText(fixed->name, 48, u"COPY");
+    CopyDispText(slot->name, 48, u"Device one");
+    reinterpret_cast<BYTE*>(slot)[145] = 1;
+    preset_.bCopyProtect = 1;
+    preset_.nFixedStamp = 2;
+    preset_.nRecordStamp = 1;
+    auto group = [&] {
+        std::vector<std::string> out;
+        for (const std::string& s : Shown(BuildOverlaySummary))
+            if (s.find("ES_CopyProtect") != std::string::npos || s.find("ES_CPE") != std::string::npos) out.push_back(s);
+        return out;
+    };
+    EXPECT_EQ(group(), (std::vector<std::string>{"[x]ES_CopyProtect", ".ES_CPE_String=COPY"}));
+    preset_.nStampType = 1;
+    preset_.bCompositeMethod = 1;
+    EXPECT_EQ(group(), (std::vector<std::string>{"[x]ES_CopyProtect", ".ES_CPE_String=*Device one", ".ES_CPE_CP_Pattern"}));
+}
+
+TEST_F(SummaryPages, OverlayFormsByKind)
+{
+    NameByKey("Ovl_Pages");
+    // A form file with a header, and one that is gone.
+    const std::string path = state_.dir() + "/LETTER.WFV";
+    BYTE header[96] = {'W', 'F', 'V', '1', 1, 0, 96, 0};
+    std::memcpy(header + 16, "Letterhead", 10);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(header), sizeof header);
+    OverlayFormEntry forms[3] = {};
+    PutText(forms[0].szPath, 520, std::u16string(path.begin(), path.end()));
+    PutText(forms[1].szPath, 520, u"/nowhere/GONE.WFV");
+    set_.pForms = forms;
+    set_.nForms = 2;
+    model_->bOverlay = 1;
+    model_->nOverlay_DlgType = 1;
+    preset_.bOverlay = 1;
+    preset_.nOverlay = 3;
+    auto overlay = [&] {
+        for (const std::string& s : Shown(BuildOverlaySummary))
+            if (s.find("ES_Overlay") != std::string::npos) return s;
+        return std::string("?");
+    };
+    struct Case {
+        SHORT pos;
+        std::string want;
+    } cases[] = {{0, "[x]ES_Overlay=LETTER.WFV (Letterhead)"}, {1, "[x]ES_Overlay=GONE.WFV"}, {-1, "[x]ES_Overlay"}, {2, "[x]ES_Overlay"}};
+    for (const Case& c : cases) {
+        preset_.nFormListPos = c.pos;
+        EXPECT_EQ(overlay(), c.want) << c.pos;
+    }
+    std::vector<std::string> shown = Shown(BuildOverlaySummary);
+    EXPECT_EQ(std::vector<std::string>(shown.end() - 2, shown.end()),
+              (std::vector<std::string>{".LETTER.WFV=Letterhead", ".GONE.WFV"}));
+    EXPECT_NE(std::find(shown.begin(), shown.end(), ".ES_Ovl_Pages=Ovl_FirstPage"), shown.end());
+    model_->nSoftOverlay_DlgType = 2;
+    shown = Shown(BuildOverlaySummary);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), ".ES_Ovl_Pages=Ovl_FirstPageOnly"), shown.end());
+
+    // Printer overlays: names read within their fields, even with no terminator in the row.
+    std::vector<PlainOptionItem> where = {Opt("Loc_Disk", 2, u"Disk"), {}};
+    model_->pOvlForm_Location = &where[0].head;
+    model_->nOverlay_DlgType = 0;
+    std::memset(&forms[0], 'A', sizeof forms[0]);
+    forms[0].dev.dwSrcType = 2;
+    std::memset(&forms[1], 0, sizeof forms[1]);
+    std::strcpy(forms[1].dev.szFname, "PLAIN");
+    forms[1].dev.dwSrcType = 7;
+    const std::string a41(41, 'A'), a63(63, 'A');
+    struct Dev {
+        SHORT pos;
+        std::string want;
+    } devs[] = {{0, "[x]ES_Overlay=" + a41 + " (" + a63 + ") Disk"}, {1, "[x]ES_Overlay=PLAIN "}};
+    for (const Dev& d : devs) {
+        preset_.nFormListPos = d.pos;
+        EXPECT_EQ(overlay(), d.want) << d.pos;
+    }
+    shown = Shown(BuildOverlaySummary);
+    EXPECT_EQ(std::vector<std::string>(shown.end() - 2, shown.end()),
+              (std::vector<std::string>{"." + a41 + "=" + a63 + "|Disk", ".PLAIN"}));
+    set_ = SettingSet{};
+    set_.pPrivate = &preset_;
+}
+
+TEST_F(SummaryPages, OverlayPageNumberStampByType)
+{
+    model_->bDateTimePage = 1;
+    model_->nPageNumberType = 2;
+    for (const char* s : {"DPE_PageNumSkipPages", "DPE_PageNumPrintCover", "DPE_PageNumPosition", "DPE_DateTimePosition",
+                          "DPE_DateTimePagetoPrint"})
+        NameByKey(s);
+    preset_.DateTimePageNo.nPN_StartNum = 5;
+    preset_.DateTimePageNo.nPN_PrintCover = 1;
+    preset_.DateTimePageNo.nPN_PrintNumPos = 1;
+    preset_.DateTimePageNo.nDT_Position = 1;
+    preset_.DateTimePageNo.nDT_PagetoPrint = 1;
+    auto stamps = [&] {
+        std::vector<std::string> out;
+        bool in = false;
+        for (const std::string& s : Shown(BuildOverlaySummary)) {
+            if (s.find("ES_DPE_DateTime") != std::string::npos && s[0] == '[') in = true;
+            if (s.compare(0, 3, "---") == 0) in = false;
+            if (in) out.push_back(s);
+        }
+        return out;
+    };
+    const std::string pages = ".ES_DPE_DateTimePagetoPrint=DPE_DateTimeAllPages";
+    const std::string position = ".ES_DPE_DateTimePosition=DPE_DateTimeTopLeft";
+    // Type 2: the skip row right after the heading and the start number as a number.
+    model_->nDateTimePage_DlgType = 2;
+    EXPECT_EQ(stamps(), (std::vector<std::string>{"[ ]ES_DPE_DateTime", pages, "[ ]ES_DPE_PageNumber",
+                                                  ".ES_DPE_PageNumSkipPages=DPE_PageNumSkip1st", ".ES_DPE_PageNumStartPage=0",
+                                                  ".ES_DPE_PageNumStartNum=5"}));
+    // Type 1 with a number-only page number: the covers row; with an unknown number type no start row.
+    model_->nDateTimePage_DlgType = 1;
+    model_->nPageNumberType = 1;
+    std::vector<std::string> s = stamps();
+    EXPECT_EQ(std::vector<std::string>(s.begin() + 4, s.end()),
+              (std::vector<std::string>{"[ ]ES_DPE_PageNumber", ".ES_DPE_PageNumStartPage=0", ".ES_DPE_PageNumStartNum=5",
+                                        ".[ ]ES_DPE_PageNumPrintCover=DPE_PageNumPrintFBCover",
+                                        ".ES_DPE_PageNumPosition=DPE_PageNumTopLeft"}));
+    EXPECT_EQ(s[3], position);
+    model_->nPageNumberType = 3;
+    s = stamps();
+    EXPECT_EQ(std::count(s.begin(), s.end(), ".ES_DPE_PageNumStartNum=5"), 0);
+    // Type 4: the skip row after the start number and the outside switches.
+    model_->nDateTimePage_DlgType = 4;
+    model_->nPageNumberType = 1;
+    s = stamps();
+    EXPECT_EQ(std::vector<std::string>(s.end() - 5, s.end()),
+              (std::vector<std::string>{".ES_DPE_PageNumStartPage=0", ".ES_DPE_PageNumStartNum=5",
+                                        ".ES_DPE_PageNumSkipPages=DPE_PageNumSkip1st",
+                                        ".ES_DPE_PageNumPosition=DPE_PageNumTopLeft", "..[ ]ES_DPE_PN_PrintToOutside"}));
+}
+
+// The 8-bit names of printer overlays and of font substitutions show as the system code page gives
+// them; python3's codecs decode the same bytes.
+TEST_F(SummaryPages, EightBitNamesAgreeWithCodePagePeer)
+{
+    const struct {
+        UINT cp;
+        std::vector<std::string> names;
+    } pages[] = {
+        {1252, {"Caf\xe9", "\x80uro \xe4\xf6\xfc", "Na\xefve\x99 \xa9"}},
+        {932, {"\x83\x65\x83\x58\x83\x67", "\x93\xfa\x96\x7b\x8c\xea", "\xb1\xb2\xb3", "ABC\x81\x5c"}},
+    };
+    auto hex = [](const std::u16string& s) {
+        std::string out;
+        char b[8];
+        for (char16_t c : s) std::snprintf(b, sizeof b, "%02x%02x", unsigned(c & 0xff), unsigned(c >> 8)), out += b;
+        return out;
+    };
+    OverlayFormEntry form{};
+    set_.pForms = &form;
+    set_.nForms = 1;
+    model_->nOverlay_DlgType = 0;
+    preset_.SubFontEntryNum = 1;
+    std::string input, ours;
+    for (const auto& page : pages) {
+        ASSERT_TRUE(PlatSetACP(page.cp));
+        for (const std::string& name : page.names) {
+            std::memset(&form, 0, sizeof form);
+            std::memcpy(form.dev.szFname, name.data(), name.size());
+            std::memcpy(form.dev.szFormName, name.data(), name.size());
+            std::memset(preset_.SubTTFontName[0], 0, 32);
+            std::memcpy(preset_.SubTTFontName[0], name.data(), name.size());
+            BuildOverlaySummary(ctx(), list_, &set_);
+            const int last = int(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0)) - 1;
+            ours += hex(wcell(list_, last, 0)) + " " + hex(wcell(list_, last, 1)) + " ";
+            BuildQualitySummary(ctx(), list_, &set_);
+            ours += hex(wcell(list_, int(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0)) - 1, 0)) + "\n";
+            std::string bytes;
+            for (unsigned char c : name) bytes += {"0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 15]};
+            input += std::to_string(page.cp) + " " + bytes + "\n";
+        }
+    }
+    set_ = SettingSet{};
+    set_.pPrivate = &preset_;
+    const std::string inputPath = state_.dir() + "/names.txt", scriptPath = state_.dir() + "/codepages.py";
+    std::ofstream(inputPath) << input;
+    std::ofstream(scriptPath) << "import sys\n"
+                                 "for line in open(sys.argv[1]):\n"
+                                 "    cp, raw = line.split()\n"
+                                 "    h = bytes.fromhex(raw).decode('cp' + cp).encode('utf-16-le').hex()\n"
+                                 "    print(h, h, h)\n";
+    std::string peer;
+    ASSERT_EQ(testsupport::run_command(std::string(PYTHON3_EXE) + " " + scriptPath + " " + inputPath, &peer), 0) << peer;
+    EXPECT_EQ(ours, peer);
+}
+
+// A preset saved from a sheet whose lists hold a form, watermarks in order and a named per-page list
+// shows them in the Overlay and Cover Page lists.
+TEST_F(SummaryPages, SavedPresetListsShowInTheRows)
+{
+    LoadSheetLists(ctx());
+    SheetWorkArea* w = work();
+    ASSERT_TRUE(w->pFormList && w->pPrivateWM && w->pWMOrder && w->apInterSheetList[1]);
+    const std::string path = state_.dir() + "/MEMO.WFV";
+    BYTE header[96] = {'W', 'F', 'V', '1', 1, 0, 96, 0};
+    std::memcpy(header + 16, "Memo form", 9);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(header), sizeof header);
+    ASSERT_TRUE(AddFormFile(static_cast<FormList*>(w->pFormList), std::u16string(path.begin(), path.end()).c_str()));
+    auto* priv = static_cast<WMInfo*>(w->pPrivateWM);
+    Watermark(priv[0], u"Private mark");
+    PutText(priv[0].szWmkStr, 129, u"PRIVATE");
+    w->nPrivateWM = 1;
+    auto* order = static_cast<WMOrder*>(w->pWMOrder);
+    SetWMarkOrderEntry(&order[0], &priv[0], FALSE);
+    w->nWMOrder = 1;
+    auto* list2 = static_cast<InterSheetList*>(w->apInterSheetList[1]);
+    lstrcpynW(list2->InterSheetListName, u"Inserts", INTERSHEET_NAME_CCH);
+    const BYTE all[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    EasySetPreset* p = PresetOfSheet(u"With lists", all);
+    ASSERT_TRUE(p);
+
+    preset_ = *blk();
+    SettingSet* set = ParsePresetForSummary(h_, p, &preset_);
+    ASSERT_TRUE(set);
+    model_->bPerPageSetting = 1;
+    NameByKey("PerPageSetting");
+    BuildOverlaySummary(ctx(), list_, set);
+    std::vector<Row> rows = Rows(list_);
+    ASSERT_GE(rows.size(), 5u);
+    EXPECT_EQ(rows[rows.size() - 5].label, "ES_WMList");
+    EXPECT_EQ(rows[rows.size() - 4].label, "Private mark");
+    EXPECT_EQ(rows[rows.size() - 4].v1, "PRIVATE");
+    EXPECT_EQ(rows[rows.size() - 1].label, "MEMO.WFV");
+    EXPECT_EQ(rows[rows.size() - 1].v1, "Memo form");
+    BuildCoverSummary(ctx(), list_, set);
+    rows = Rows(list_);
+    ASSERT_TRUE(Find(rows, "Inserts"));
+    EXPECT_EQ(Find(rows, "Inserts")->indent, 1);
+    EXPECT_TRUE(Find(rows, "PerPageList1"));
+    FreeSettingSet(set);
+    FreePreset(p);
+}

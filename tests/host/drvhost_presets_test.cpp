@@ -131,6 +131,24 @@ TEST_F(DrvhostPresets, SummaryListsAPresetsRowsByTab)
     EXPECT_NE(r.out.find("\n  [ ] Pages per Sheet | 2 Pages per Sheet | \n    Page Order | "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\n  Print Position | Top Edge | \n"), std::string::npos) << r.out;
 
+    // The Overlay tab: the stamps the sample model offers, then both lists under their separators; the
+    // built-in preset holds no watermark order and no forms, so each heading stands alone.
+    r = drvhost("presets 'Varnel Sample' --summary Default --tab 5");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("tab 5 of 7: Watermarks and Forms\ncolumns: Item ("), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n  [ ] Watermark |  | \n  [ ] Copy Protect |  | \n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n  [ ] Banner Page | Auto | \n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n    Corner Length (mm) | 10.0 | \n"), std::string::npos) << r.out;
+    const std::string dashes(60, '-');
+    const std::string separator = "\n  " + dashes + " | " + dashes + " | \n";
+    EXPECT_NE(r.out.find(separator + "  Watermarks |  | " + separator + "  Overlay Forms |  | \n"), std::string::npos)
+        << r.out;
+    for (int tab : {3, 4}) {
+        r = drvhost("presets 'Varnel Sample' --summary Default --tab " + std::to_string(tab));
+        EXPECT_EQ(r.rc, 0) << r.out;
+    }
+    EXPECT_NE(r.out.find("\n  [ ] Front Cover | Blank | \n    Tray | "), std::string::npos) << r.out;
+
     r = drvhost("presets 'Varnel Sample' --summary Handouts --tab 2");
     ASSERT_EQ(r.rc, 0) << r.out;
     EXPECT_EQ(r.out.find("2-Sided Printing | 1-sided |"), std::string::npos) << r.out;

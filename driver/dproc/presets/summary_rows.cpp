@@ -114,10 +114,11 @@ int SummaryPageWriter::Choice(LPCSTR pszKey, int nIndent, LONG nField, LPCSTR ps
     return Text(pszKey, nIndent, SummaryLabel(nField ? pszKey1 : pszKey0));
 }
 
-int SummaryPageWriter::Labeled(LPCWSTR pszLabel, int nIndent, LPCWSTR pszValue)
+int SummaryPageWriter::Labeled(LPCWSTR pszLabel, int nIndent, LPCWSTR pszValue, LPCWSTR pszValue2)
 {
     const int row = Added(AddSummaryTextRow(m_hList, pszLabel, nIndent, m_nNext));
     SetSummaryCell(m_hList, row, 1, pszValue);
+    SetSummaryCell(m_hList, row, 2, pszValue2);
     return row;
 }
 

@@ -44,7 +44,7 @@ public:
     // The label text of key0 when nField is 0, else of key1.
     int Choice(LPCSTR pszKey, int nIndent, LONG nField, LPCSTR pszKey0, LPCSTR pszKey1);
     // A row whose label is the given text, not a key.
-    int Labeled(LPCWSTR pszLabel, int nIndent, LPCWSTR pszValue = nullptr);
+    int Labeled(LPCWSTR pszLabel, int nIndent, LPCWSTR pszValue = nullptr, LPCWSTR pszValue2 = nullptr);
     int Separator();
 
     HWND List() const { return m_hList; }
