@@ -24,6 +24,7 @@
 #include "dproc/layoutdialogs/style_setting_dlg.h"
 #include "dproc/mediadialogs/media_dialogs.h"
 #include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/overlaydialogs/form_manage_dlg.h"
 #include "dproc/overlaydialogs/overlay_info_dlg.h"
 #include "dproc/paperdialogs/entry_name_select.h"
 #include "dproc/perpagedlg/perpage_dlg.h"
@@ -56,6 +57,7 @@ const DialogProcRow kRows[] = {
     {123, "ColorSettingDlgProc", ColorSettingDlgProc<123>},
     {124, "ColorSettingDlgProc", ColorSettingDlgProc<124>},
     {125, "ColorSettingDlgProc", ColorSettingDlgProc<125>},
+    {DLG_MANAGE_FORM, "ManageFormFileDlgProc", ManageFormFileDlgProc},
     {128, "ColorSettingDlgProc", ColorSettingDlgProc<128>},
     {DLG_PAPER_SETTING, "PaperSettingDlgProc", mediadlg::PaperSettingDlgProc},
     {DLG_USER_SETTING, "UserSettingDlgProc", UserSettingDlgProc},
@@ -71,6 +73,7 @@ const DialogProcRow kRows[] = {
     // the host opens the one the model uses.
     {DLG_DATE_TIME_PAGE_2, "DateTimePageEditDlgProc", DateTimePageEditDlgProc, OpenDateTimePageEditOnSheet},
     {DLG_NUMBERING_SHORT, "NumberingEditDlgProc", NumberingEditDlgProc, OpenNumberingOnSheet},
+    {DLG_MANAGE_FORM_2, "ManageFormFileDlgProc", ManageFormFileDlgProc},
     {DLG_OVERLAY_INFO_DEV, "OverlayInfoDlgProc", OverlayInfoDlgProc, OpenOverlayInfoOnSheet},
     {DLG_COLOR_ADJUST, "ColorAdjustDlgProc", ColorAdjustDlgProc},
     {DLG_CP_SIMPLE, "CopyProtectSimpleDlgProc", CopyProtectSimpleDlgProc},

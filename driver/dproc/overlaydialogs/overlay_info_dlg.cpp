@@ -21,6 +21,7 @@
 #include "dproc/morepages/page_seams.h"
 #include "dproc/morepages/page_utils.h"
 #include "dproc/optnames/static_option_names.h"
+#include "dproc/overlaydialogs/form_manage_dlg.h"
 #include "dproc/overlayforms/form_file_dialog.h"
 #include "dproc/presets/sheet_lists.h"
 #include "dproc/winutil/owner_draw.h"
@@ -35,7 +36,6 @@ enum : int {
     IDC_INFO = 1436, IDC_ENABLE_2P = 3168, IDC_FORMS_2P = 3169, IDC_DETAILS = 3170, IDC_STOP_212 = 3289,
     IDC_MANAGE = 1143, IDC_DL_MANAGER = 1210, IDC_STOP_1 = 1192, IDC_STOP_2 = 1197, IDC_DEFAULT = 1032,
 };
-enum : int { DLG_MANAGE_FORM = 127, DLG_MANAGE_FORM_2 = 194 };
 enum : int { kOvlAllPage = 2, kOvlFirstPage = 3 };
 enum : int { kLabelName, kLabelFile, kLabelFolder, kLabelPaper, kLabelOrient, kLabelColor, kLabelReso,
              kLabelFirstPage, kLabelOtherPages };
