@@ -26,6 +26,7 @@
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/overlaydialogs/form_manage_dlg.h"
 #include "dproc/overlaydialogs/overlay_info_dlg.h"
+#include "dproc/overlaydialogs/shared_folder_dlg.h"
 #include "dproc/paperdialogs/entry_name_select.h"
 #include "dproc/perpagedlg/perpage_dlg.h"
 #include "dproc/profilelist/profile_select.h"
@@ -82,6 +83,7 @@ const DialogProcRow kRows[] = {
     {DLG_CUSTOM_PAPER, "CustomPaperDlgProc", CustomPaperDlgProc},
     {DLG_CUSTOM_PAPER, "CustomPaperT2DlgProc", CustomPaperT2DlgProc},
     {DLG_OVERLAY_INFO_HOST2, "OverlayInfoDlgProc", OverlayInfoDlgProc, OpenOverlayInfoOnSheet},
+    {DLG_OVERLAY_SHARED_FOLDER, "OverlaySharedFolderDlgProc", OverlaySharedFolderDlgProc},
     {DLG_DATE_TIME_PAGE_3, "DateTimePageEditDlgProc", DateTimePageEditDlgProc, OpenDateTimePageEditOnSheet},
     {DLG_NUMBERING_LONG, "NumberingEditDlgProc", NumberingEditDlgProc, OpenNumberingOnSheet},
     {DLG_OFFSET_SETTING, "OffsetSettingDlgProc", OffsetSettingDlgProc},
