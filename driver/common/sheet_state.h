@@ -367,7 +367,13 @@ struct SheetWorkArea {
     BYTE  abCustomPaperOpening[2904];                // +500130
     DWORD bCustomPaperOpeningHeld;                   // +503034
     BYTE  abDevCustomPaperSave[2252];                // +503038
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 505290 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
+    // The Overlay page and its Overlay Information dialog: the entries of the sheet's form list chosen
+    // for the first pages and for the pages after them, and whether the dialog already stored a changed
+    // list (its Cancel then keeps that list).
+    void* OvlCurrentForm;                            // +505290 FormListEntry or DevFormEntry, or null
+    void* OvlSecondForm;                             // +505298
+    DWORD OvlFormListChanged;                        // +505306
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 505310 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
     // The authentication dialog's: its parameter in a standalone block, then the private block as it
     // opened (Cancel puts it back); the copy ends the area.
     PopupDlgContext popup;
@@ -412,7 +418,8 @@ static_assert(offsetof(SheetWorkArea, colorCache) == 392398 && offsetof(SheetWor
 static_assert(offsetof(SheetWorkArea, nDefaultPaperTab) == 497126);
 static_assert(offsetof(SheetWorkArea, bPerPageInitialising) == 497130 && offsetof(SheetWorkArea, apPerPagePublished) == 497142);
 static_assert(offsetof(SheetWorkArea, nCPLastClearedItem) == 497222 && offsetof(SheetWorkArea, abCustomPaperWork) == 497226);
-static_assert(offsetof(SheetWorkArea, abDevCustomPaperSave) == 503038 && offsetof(SheetWorkArea, abReserved) == 505290);
+static_assert(offsetof(SheetWorkArea, abDevCustomPaperSave) == 503038);
+static_assert(offsetof(SheetWorkArea, OvlCurrentForm) == 505290 && offsetof(SheetWorkArea, abReserved) == 505310);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

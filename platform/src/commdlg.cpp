@@ -98,23 +98,76 @@ PLAT_EXPORT DWORD CommDlgExtendedError() { return t_commdlgError; }
 PLAT_EXPORT void* CoTaskMemAlloc(SIZE_T cb) { return std::malloc(cb ? cb : 1); }
 PLAT_EXPORT void CoTaskMemFree(void* pv) { std::free(pv); }
 
+namespace {
+
+constexpr int kBrowserStatusId = 14147;
+
+// The browser's window exists only for a caller that watches it through its callback: its caption
+// and its status line are what the callback sets, and both go to the script log.
+LRESULT CALLBACK browser_proc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == BFFM_SETSTATUSTEXTW) {
+        const std::u16string t = l ? text_of(reinterpret_cast<LPCWSTR>(l)) : std::u16string();
+        SetWindowTextW(GetDlgItem(h, kBrowserStatusId), t.c_str());
+        script_log(u"folder status '" + t + u"'");
+        return 0;
+    }
+    return DefWindowProcW(h, m, w, l);
+}
+
+HWND open_browser(LPBROWSEINFOW bi)
+{
+    static const ATOM atom = [] {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = browser_proc;
+        wc.lpszClassName = u"PlatFolderBrowser";
+        return RegisterClassW(&wc);
+    }();
+    if (!atom)
+        return nullptr;
+    HWND h = CreateWindowExW(0, u"PlatFolderBrowser", u"Browse For Folder", WS_POPUP | WS_CAPTION, 0, 0, 460, 420,
+                             bi->hwndOwner, nullptr, nullptr, nullptr);
+    if (!h)
+        return nullptr;
+    CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE, 12, 40, 430, 16, h,
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kBrowserStatusId)), nullptr, nullptr);
+    bi->lpfn(h, BFFM_INITIALIZED, 0, bi->lParam);
+    return h;
+}
+
+void close_browser(HWND h)
+{
+    if (!h)
+        return;
+    WCHAR caption[256] = {};
+    GetWindowTextW(h, caption, 256);
+    script_log(u"folder window '" + std::u16string(caption) + u"'");
+    DestroyWindow(h);
+}
+
+}  // namespace
+
 PLAT_EXPORT PIDLIST_ABSOLUTE SHBrowseForFolderW(LPBROWSEINFOW bi)
 {
     if (!bi) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    const HWND hBrowser = bi->lpfn ? open_browser(bi) : nullptr;
     CommonAnswer a;
     if (!script_common_answer(&a) || a.kind != CommonAnswer::Path || a.path.size() >= MAX_PATH) {
         script_log(u"folder: cancel");
+        close_browser(hBrowser);
         return nullptr;
     }
     script_log(u"folder '" + a.path + u"'");
     // One item holding the path with its terminator, then the empty item that ends the list.
     const size_t item = sizeof(USHORT) + (a.path.size() + 1) * sizeof(char16_t);
     auto* p = static_cast<BYTE*>(CoTaskMemAlloc(item + sizeof(USHORT)));
-    if (!p)
+    if (!p) {
+        close_browser(hBrowser);
         return nullptr;
+    }
     const USHORT cb = USHORT(item), end = 0;
     std::memcpy(p, &cb, sizeof cb);
     std::memcpy(p + sizeof cb, a.path.c_str(), (a.path.size() + 1) * sizeof(char16_t));
@@ -123,6 +176,9 @@ PLAT_EXPORT PIDLIST_ABSOLUTE SHBrowseForFolderW(LPBROWSEINFOW bi)
         const size_t slash = a.path.find_last_of(u"\\/");
         copy_text(slash == std::u16string::npos ? a.path : a.path.substr(slash + 1), bi->pszDisplayName, MAX_PATH);
     }
+    if (hBrowser)
+        bi->lpfn(hBrowser, BFFM_SELCHANGED, reinterpret_cast<LPARAM>(p), bi->lParam);
+    close_browser(hBrowser);
     return reinterpret_cast<PIDLIST_ABSOLUTE>(p);
 }
 

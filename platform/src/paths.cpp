@@ -1,27 +1,44 @@
 // Path conversion and error mapping shared by the module and file services.
 #include "internal/paths.h"
+#include "internal/state.h"
 #include "internal/text.h"
 #include "plat/error.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace plat {
 
+namespace {
+
+// A network path \\SERVER\SHARE\rest names SERVER/SHARE/rest below the shares folder:
+// PLAT_SHARES_DIR, else "shares" in the state directory. Without a server it stays as it is.
+std::string map_share(std::string s) {
+    if (s.size() < 3 || s[0] != '/' || s[1] != '/' || s[2] == '/') return s;
+    std::string root;
+    if (const char* env = std::getenv("PLAT_SHARES_DIR"); env && *env) root = env;
+    else root = state_dir() + "/shares";
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    return root + "/" + s.substr(2);
+}
+
+}  // namespace
+
 std::string native_path(const WCHAR* path) {
     std::string s = to_utf8(path);
     for (char& c : s)
         if (c == '\\') c = '/';
-    return s;
+    return map_share(std::move(s));
 }
 
 std::string native_path_a(const char* path) {
     std::string s = path ? path : "";
     for (char& c : s)
         if (c == '\\') c = '/';
-    return s;
+    return map_share(std::move(s));
 }
 
 std::string absolute_path(const std::string& path) {

@@ -2,6 +2,7 @@
 // what a form file header must hold, what loading skips, what saving writes over an older list, and how
 // the display order is read back.
 #include <cstring>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -315,10 +316,10 @@ TEST(PerPageDefaults, OnlyAListWithoutANameTakesTheDefaults) {
 TEST_F(OverlayStores, HostFormListSkipsOnlyTheSharedCountAndKeepsNetworkOwnForms) {
     const std::u16string shared = File("s.wfv", FormBytes("WFV1", 2, 224));
     const std::u16string local = File("l.wfv", FormBytes("WFV1", 2, 224));
-    // A network path to the same file: "\\" then the folder with backslashes.
-    std::u16string network = u"\\" + File("n.wfv", FormBytes("WFV1", 2, 224));
-    for (char16_t& c : network)
-        if (c == u'/') c = u'\\';
+    // A form on a network share: the platform keeps \\SERVER\SHARE below the state's shares folder.
+    ASSERT_EQ(std::system(("mkdir -p '" + state_.dir() + "/shares/SRV/FORMS'").c_str()), 0);
+    File("shares/SRV/FORMS/n.wfv", FormBytes("WFV1", 2, 224));
+    const std::u16string network = u"\\\\SRV\\FORMS\\n.wfv";
     HKEY k = UserKey();
     PutDword(k, u"FormCount", 3);
     PutDword(k, u"SharedFormCount", 1);

@@ -77,6 +77,8 @@ CONTROL_KINDS = {
     "up-down, plain number": ("msctls_updown32", 0x00B6),         # as "up-down", without thousands separators
     "up-down, own text": ("msctls_updown32", 0x0034),             # ALIGNRIGHT | AUTOBUDDY | ARROWKEYS: the dialog writes the buddy
     "list box": ("ListBox", WS_TABSTOP | WS_VSCROLL | WS_BORDER | 0x0001),
+    # LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS
+    "owner-drawn list box": ("ListBox", WS_TABSTOP | WS_VSCROLL | WS_BORDER | 0x0051),
     "list box with tab stops": ("ListBox", WS_TABSTOP | WS_VSCROLL | WS_BORDER | 0x0081),   # LBS_NOTIFY | LBS_USETABSTOPS
     "multi-line edit": ("Edit", WS_TABSTOP | WS_BORDER | WS_VSCROLL | 0x1044),   # ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN
     "list view": ("SysListView32", WS_TABSTOP | WS_BORDER | 0x0001),  # LVS_REPORT

@@ -432,6 +432,50 @@ DispString devovl::g_DispDevOverlayInfo[28] = {
     {},
 };
 
+DispString g_DispOverlayInfo[] = {
+    {{119, 195, 212}, {}, "Dlg_OverlayInfo"},
+    {{2122}, {}, "OvlInfo_SelectForm"},
+    {{2123}, {}, "OvlInfo_PrintSetting"},
+    {{1271}, {}, "OvlInfo_Pages"},
+    {{1274}, {}, "OvlInfo_Placement"},
+    {{1435}, {}, "OvlInfo_Information"},
+    {{1277}, {}, "OvlInfo_Import"},
+    {{1278}, {}, "OvlInfo_Delete"},
+    {{3168}, {}, "OvlInfo_Enable2Page"},
+    {{1143}, {}, "OvlInfo_ManageForm"},
+    {{1210}, {}, "OvlInfo_DLManager"},
+    {},
+};
+
+DispString g_DispManageOvlForm[] = {
+    {{127, 194}, {}, "Dlg_ManageOvlForm"},
+    {{1562}, {}, "OvlForm_Available"},
+    {{1567}, {}, "OvlForm_DriverList"},
+    {{1564}, {}, "OvlForm_AddSel"},
+    {{1565}, {}, "OvlForm_AddAll"},
+    {{1566}, {}, "OvlForm_Remove"},
+    {{1569}, {}, "OvlForm_New"},
+    {{1570}, {}, "OvlForm_Edit"},
+    {{1571}, {}, "OvlForm_FileName"},
+    {{1573}, {}, "OvlForm_FormName"},
+    {{1617}, {}, "OvlForm_Location"},
+    {},
+};
+
+DispString g_DispOverlaySharedFolder[] = {
+    {{221}, {}, "Dlg_Overlay_SharedFolder"},
+    {{3290}, {}, "OSF_Folder"},
+    {{3292}, {}, "OSF_ChangeFolder"},
+    {},
+};
+
+// Texts of the folder browser: its caption (listed under the browser's id 222) and its title.
+DispString g_DispOverlaySharedFolderEdit[] = {
+    {{222}, {}, "Dlg_Overlay_SharedFolderEdit"},
+    {{DISPSTR_NO_CTRL}, {}, "OSFF_Folder_Select"},
+    {},
+};
+
 DispString g_DispOutline[] = {
     {{227}, {}, "Dlg_Outline"},
     {{3343}, {}, "OutLineSelect"},
@@ -995,8 +1039,8 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_CopyProtect2Edit", nullptr, DSL_CP_NOT_DRIVER},
     {"Dlg_CreateOvlForm", g_DispCreateOvlForm, DSL_ALWAYS},
     {"Dlg_ImportOvlForm", nullptr, DSL_ALWAYS},
-    {"Dlg_ManageOvlForm", nullptr, DSL_ALWAYS},
-    {"Dlg_OverlayInfo", nullptr, DSL_ALWAYS},
+    {"Dlg_ManageOvlForm", g_DispManageOvlForm, DSL_ALWAYS},
+    {"Dlg_OverlayInfo", g_DispOverlayInfo, DSL_ALWAYS},
     {"Dlg_DevOverlayInfo", devovl::g_DispDevOverlayInfo, DSL_ALWAYS},
     {"Dlg_DevOvlDevFile", devovl::g_DispDevOvlDevFile, DSL_ALWAYS},
     {"Dlg_Watermark", nullptr, DSL_ALWAYS},
@@ -1026,8 +1070,8 @@ const DispStringLoad kDispStringLoads[] = {
     {"Property_Other", g_DispPropertyOther, DSL_ALWAYS},
     {"Dlg_VersionInfo", nullptr, DSL_ALWAYS},
     {"Pop_ChkBlankRatio", g_DispChkBlankRatio, DSL_ALWAYS},
-    {"Dlg_Overlay_SharedFolder", nullptr, DSL_ALWAYS},
-    {"Dlg_Overlay_SharedFolderEdit", nullptr, DSL_ALWAYS},
+    {"Dlg_Overlay_SharedFolder", g_DispOverlaySharedFolder, DSL_ALWAYS},
+    {"Dlg_Overlay_SharedFolderEdit", g_DispOverlaySharedFolderEdit, DSL_ALWAYS},
     {"Dlg_EntryNameSelect", paperdlg::g_DispEntryNameSelect, DSL_ALWAYS},
     {"Dlg_UpdatePaperProFile", g_DispUpdatePaperProfile, DSL_ALWAYS},
     {"Dlg_DeviceCustomPaper", g_DispDeviceCustomPaper, DSL_ALWAYS},

@@ -36,6 +36,12 @@ extern DispString g_DispConsumables[22];
 extern DispString g_DispAcquisitionSetting[];
 extern DispString g_DispSecurePrintSetting[];
 extern DispString g_DispAuthenticSetting[];
+// The Overlay page's Overlay Information, Overlay Form file Management and Overlay Shared Folder
+// dialogs, and the folder browser of the last.
+extern DispString g_DispOverlayInfo[];
+extern DispString g_DispManageOvlForm[];
+extern DispString g_DispOverlaySharedFolder[];
+extern DispString g_DispOverlaySharedFolderEdit[];
 // The Quality page's Out Line (Dlg_Outline) and Color Adjustment (Dlg_ColorAdjust_T1) dialogs.
 extern DispString g_DispOutline[];
 extern DispString g_DispColorAdjustT1[];

@@ -12,6 +12,7 @@
 #include "dproc/framework/dialog_table.h"
 #include "dproc/framework/startup.h"
 #include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/overlaydialogs/shared_folder_dlg.h"
 #include "dproc/paperdialogs/entry_name_select.h"
 #include "dproc/security/printer_setting_dlgs.h"
 #include "dproc/stampformats/date_time_format_dlg.h"
@@ -109,12 +110,23 @@ BOOL open_default_paper(PageContext ctx, LPCWSTR pszArg)
     return TRUE;
 }
 
+// The Settings page switches the shared folder on before it opens the dialog from its check box.
+BOOL open_overlay_shared_folder(PageContext ctx, LPCWSTR pszArg)
+{
+    DevOption* dev = GetSheetDevOption(ctx);
+    if (*pszArg || !dev)
+        return FALSE;
+    dev->nOverlayShared = 1;
+    return TRUE;
+}
+
 // Kept in template order; a dialog whose opener sets nothing first needs no row.
 const HostOpenerRow kOpeners[] = {
     {0, nullptr},  // keeps the array non-empty; never matched
     {DLG_USER_PAPER, open_user_paper},
     {DLG_PER_PAGE_SETTING, open_per_page_setting},
     {154, open_acquisition_setting},
+    {DLG_OVERLAY_SHARED_FOLDER, open_overlay_shared_folder},
     {DLG_DATE_TIME_FORMAT, open_date_time_format},
     {DLG_PAGE_NUM_START, open_page_num_start},
     {DLG_ENTRY_NAME_SELECT, open_entry_name_select},

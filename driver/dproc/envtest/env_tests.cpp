@@ -89,12 +89,20 @@ BOOL IsFolderWritable(LPCWSTR pszFolder)
     if (!pszFolder)
         return FALSE;
     std::vector<WCHAR> path(SIZE_T(lstrlenW(pszFolder)) + 16);
-    JoinPath(path.data(), pszFolder, u"~wr@tst~.tmp");
-    const HANDLE h = CreateFileW(path.data(), GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
-                                 FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return FALSE;
-    CloseHandle(h);
-    return TRUE;
+    // The test file is made only where no file of its name is: a file of the folder is never
+    // emptied or deleted by the test. A name in use moves the test to the next one.
+    const WCHAR* const names[] = {u"~wr@tst~.tmp", u"~wr@tst1.tmp", u"~wr@tst2.tmp", u"~wr@tst3.tmp"};
+    for (const WCHAR* name : names) {
+        JoinPath(path.data(), pszFolder, name);
+        const HANDLE h = CreateFileW(path.data(), GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            CloseHandle(h);
+            return TRUE;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+            return FALSE;
+    }
+    return FALSE;
 }

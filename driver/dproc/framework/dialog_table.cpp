@@ -27,6 +27,9 @@
 #include "dproc/layoutdialogs/style_setting_dlg.h"
 #include "dproc/mediadialogs/media_dialogs.h"
 #include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/overlaydialogs/form_manage_dlg.h"
+#include "dproc/overlaydialogs/overlay_info_dlg.h"
+#include "dproc/overlaydialogs/shared_folder_dlg.h"
 #include "dproc/paperdialogs/entry_name_select.h"
 #include "dproc/perpagedlg/perpage_dlg.h"
 #include "dproc/profilelist/profile_select.h"
@@ -52,10 +55,13 @@ const DialogProcRow kRows[] = {
     {0, "MiddleServerAuthDlgProc", MiddleServerAuthDlgProc, OpenMiddleServerAuthDlgOnSheet},
     {116, "StyleSettingDlgProc", StyleSettingDlgProc},
     {117, "BindingMarginDlgProc", BindingMarginDlgProc},
+    // The three forms of Overlay Information; the opener picks the model's.
+    {DLG_OVERLAY_INFO_HOST, "OverlayInfoDlgProc", OverlayInfoDlgProc, OpenOverlayInfoOnSheet},
     {122, "ColorSettingDlgProc", ColorSettingDlgProc<122>},
     {123, "ColorSettingDlgProc", ColorSettingDlgProc<123>},
     {124, "ColorSettingDlgProc", ColorSettingDlgProc<124>},
     {125, "ColorSettingDlgProc", ColorSettingDlgProc<125>},
+    {DLG_MANAGE_FORM, "ManageFormFileDlgProc", ManageFormFileDlgProc},
     {128, "ColorSettingDlgProc", ColorSettingDlgProc<128>},
     {DLG_PAPER_SETTING, "PaperSettingDlgProc", mediadlg::PaperSettingDlgProc},
     {DLG_USER_SETTING, "UserSettingDlgProc", UserSettingDlgProc},
@@ -71,12 +77,16 @@ const DialogProcRow kRows[] = {
     // the host opens the one the model uses.
     {DLG_DATE_TIME_PAGE_2, "DateTimePageEditDlgProc", DateTimePageEditDlgProc, OpenDateTimePageEditOnSheet},
     {DLG_NUMBERING_SHORT, "NumberingEditDlgProc", NumberingEditDlgProc, OpenNumberingOnSheet},
+    {DLG_MANAGE_FORM_2, "ManageFormFileDlgProc", ManageFormFileDlgProc},
+    {DLG_OVERLAY_INFO_DEV, "OverlayInfoDlgProc", OverlayInfoDlgProc, OpenOverlayInfoOnSheet},
     {DLG_COLOR_ADJUST, "ColorAdjustDlgProc", ColorAdjustDlgProc},
     {DLG_CP_SIMPLE, "CopyProtectSimpleDlgProc", CopyProtectSimpleDlgProc},
     {DLG_SECURE_PRINT_PROMPT, "UserSettingSecurityDlgProc", UserSettingSecurityDlgProc, OpenSecurePrintPromptOnSheet},
     // Both forms of the Custom Paper Setting dialog; the model chooses which one its page opens.
     {DLG_CUSTOM_PAPER, "CustomPaperDlgProc", CustomPaperDlgProc},
     {DLG_CUSTOM_PAPER, "CustomPaperT2DlgProc", CustomPaperT2DlgProc},
+    {DLG_OVERLAY_INFO_HOST2, "OverlayInfoDlgProc", OverlayInfoDlgProc, OpenOverlayInfoOnSheet},
+    {DLG_OVERLAY_SHARED_FOLDER, "OverlaySharedFolderDlgProc", OverlaySharedFolderDlgProc},
     {DLG_DATE_TIME_PAGE_3, "DateTimePageEditDlgProc", DateTimePageEditDlgProc, OpenDateTimePageEditOnSheet},
     {DLG_NUMBERING_LONG, "NumberingEditDlgProc", NumberingEditDlgProc, OpenNumberingOnSheet},
     {DLG_OFFSET_SETTING, "OffsetSettingDlgProc", OffsetSettingDlgProc},
