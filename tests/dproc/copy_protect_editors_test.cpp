@@ -21,7 +21,8 @@
 namespace {
 
 constexpr int IDC_TAB = 2125, IDC_STRING_ON = 2128, IDC_DATETIME_ON = 2130, IDC_SERIAL_ON = 2134,
-              IDC_SHARE_ON = 2135, IDC_JOB_ON = 2139, IDC_REFLECT = 2581, IDC_DEFAULT = 1032, IDC_METHOD_STAMP = 2148;
+              IDC_SHARE_ON = 2135, IDC_JOB_ON = 2139, IDC_REFLECT = 2581, IDC_DEFAULT = 1032, IDC_METHOD_STAMP = 2148,
+              IDC_PICTURE = 2146;
 
 // The sample, a driver-type model, loads no texts for the tabbed and simple editors: they keep their
 // template caption; the dialogs are copied before they open, so the script knows them by caption.
@@ -185,8 +186,27 @@ TEST_F(CopyProtectEditors, PatternPageStoresAndRedraws)
     });
     PlatScriptSelect(IDC_CP_PATTERN, 1);
     look([&](HWND) { EXPECT_EQ(+doc().nBackPattern, 2) << "stored at once"; });
+    // The picture counts its paints from here: the method's click must repaint it.
+    static int paints;
+    static WNDPROC before;
+    look([&](HWND d) {
+        paints = 0;
+        const HWND picture = GetDlgItem(shown_page(d), IDC_PICTURE);
+        ASSERT_TRUE(picture);
+        before = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(picture, GWLP_WNDPROC));
+        SetWindowLongPtrW(picture, GWLP_WNDPROC,
+                          reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                              if (m == WM_PAINT)
+                                  ++paints;
+                              return CallWindowProcW(before, h, m, w, l);
+                          }));
+    });
     PlatScriptClick(IDC_METHOD_STAMP);
-    look([&](HWND) { EXPECT_EQ(+doc().bCompositeMethod, 0); });
+    look([&](HWND d) {
+        EXPECT_EQ(+doc().bCompositeMethod, 0);
+        EXPECT_GT(paints, 0) << "the picture is drawn again";
+        SetWindowLongPtrW(GetDlgItem(shown_page(d), IDC_PICTURE), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(before));
+    });
     PlatScriptClose(IDOK);
     EXPECT_EQ(open(DLG_CP_EDIT), IDOK);
     EXPECT_EQ(+doc().nBackPattern, 2);

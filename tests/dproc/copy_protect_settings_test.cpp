@@ -238,6 +238,29 @@ TEST_F(CopyProtectCombos, StarsEmptyNamesAndSelectionByValue)
     EXPECT_FALSE(StoreProtectString(dlg_, &psp_));
 }
 
+// The kind combo over the kind table: selected and stored by value; a dialog without it stores nothing.
+TEST_F(CopyProtectCombos, KindComboSelectsAndStoresByValue)
+{
+    EXPECT_TRUE(StoreCopyProtectKind(dlg_, &psp_)) << "no kind combo on this dialog: nothing to store";
+    CreateWindowExW(0, u"COMBOBOX", nullptr, WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 0, 40, 80, 200, dlg_,
+                    reinterpret_cast<HMENU>(INT_PTR(IDC_CP_KIND)), nullptr, nullptr);
+    FillCopyProtectKindCombo(dlg_, &psp_);
+    ASSERT_EQ(SendDlgItemMessageW(dlg_, IDC_CP_KIND, CB_GETCOUNT, 0, 0), 4);
+    for (BYTE kind : {BYTE(3), BYTE(1), BYTE(4)}) {
+        doc().nCSE_CopyProtectOp = kind;
+        SelectCopyProtectKind(dlg_, &psp_);
+        EXPECT_EQ(SendDlgItemMessageW(dlg_, IDC_CP_KIND, CB_GETCURSEL, 0, 0), LRESULT(kind - 1)) << +kind;
+    }
+    doc().nCSE_CopyProtectOp = 9;
+    SelectCopyProtectKind(dlg_, &psp_);
+    EXPECT_EQ(SendDlgItemMessageW(dlg_, IDC_CP_KIND, CB_GETCURSEL, 0, 0), -1) << "a kind the table lacks";
+    EXPECT_FALSE(StoreCopyProtectKind(dlg_, &psp_));
+    EXPECT_EQ(+doc().nCSE_CopyProtectOp, 9) << "nothing stored without a selection";
+    SendDlgItemMessageW(dlg_, IDC_CP_KIND, CB_SETCURSEL, 1, 0);
+    EXPECT_TRUE(StoreCopyProtectKind(dlg_, &psp_));
+    EXPECT_EQ(+doc().nCSE_CopyProtectOp, 2);
+}
+
 // ---- the password ------------------------------------------------------------------------------------
 
 class CopyGuardPassword : public ciphertest::InventedKeys {
