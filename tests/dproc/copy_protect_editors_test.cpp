@@ -339,7 +339,8 @@ TEST_F(CopyProtectDrvEditor, FontListHoldsTheSheetFacesAndOkStoresTheChosenOne)
     PlatScriptClose(IDOK);
     EXPECT_EQ(open(DLG_CP_DRV_EDIT), IDOK);
     EXPECT_EQ(std::u16string(doc().szCPFontName), second.substr(0, 31));
-    EXPECT_EQ(GetSheetWorkArea(&psp)->pFontNameList, built) << "enumerated once a sheet";
+    const void* kept = GetSheetWorkArea(&psp)->pFontNameList;   // packed: read by value
+    EXPECT_EQ(kept, built) << "enumerated once a sheet";
 }
 
 TEST(SheetFontList, OnlyPlainTrueTypeFacesOnce)
