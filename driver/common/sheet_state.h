@@ -373,7 +373,10 @@ struct SheetWorkArea {
     void* OvlCurrentForm;                            // +505290 FormListEntry or DevFormEntry, or null
     void* OvlSecondForm;                             // +505298
     DWORD OvlFormListChanged;                        // +505306
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 505310 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
+    // The sheet's TrueType face names (a FontNameList), built once by the first dialog that lists
+    // faces and freed with the sheet's lists; null until then.
+    void* pFontNameList;                             // +505310
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 505318 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
     // The authentication dialog's: its parameter in a standalone block, then the private block as it
     // opened (Cancel puts it back); the copy ends the area.
     PopupDlgContext popup;
@@ -419,7 +422,8 @@ static_assert(offsetof(SheetWorkArea, nDefaultPaperTab) == 497126);
 static_assert(offsetof(SheetWorkArea, bPerPageInitialising) == 497130 && offsetof(SheetWorkArea, apPerPagePublished) == 497142);
 static_assert(offsetof(SheetWorkArea, nCPLastClearedItem) == 497222 && offsetof(SheetWorkArea, abCustomPaperWork) == 497226);
 static_assert(offsetof(SheetWorkArea, abDevCustomPaperSave) == 503038);
-static_assert(offsetof(SheetWorkArea, OvlCurrentForm) == 505290 && offsetof(SheetWorkArea, abReserved) == 505310);
+static_assert(offsetof(SheetWorkArea, OvlCurrentForm) == 505290 && offsetof(SheetWorkArea, pFontNameList) == 505310);
+static_assert(offsetof(SheetWorkArea, abReserved) == 505318);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

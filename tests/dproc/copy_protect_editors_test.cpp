@@ -4,12 +4,15 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/copyprotect/copy_protect_edit_dlg.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/framework/msg_tables.h"
+#include "dproc/sheetfonts/sheet_font_list.h"
+#include "plat/fonts.h"
 #include "plat/commctrl.h"
 #include "plat/win.h"
 #include "queue_dialog_fixture.h"
@@ -18,10 +21,11 @@
 namespace {
 
 constexpr int IDC_TAB = 2125, IDC_STRING_ON = 2128, IDC_DATETIME_ON = 2130, IDC_SERIAL_ON = 2134,
-              IDC_SHARE_ON = 2135, IDC_JOB_ON = 2139, IDC_REFLECT = 2581, IDC_DEFAULT = 1032, IDC_METHOD_STAMP = 2148;
+              IDC_SHARE_ON = 2135, IDC_JOB_ON = 2139, IDC_REFLECT = 2581, IDC_DEFAULT = 1032, IDC_METHOD_STAMP = 2148,
+              IDC_PICTURE = 2146;
 
-// Both editors keep their template caption while no model text names them; the dialogs are copied
-// before they open, so the script knows them by caption.
+// The sample, a driver-type model, loads no texts for the tabbed and simple editors: they keep their
+// template caption; the dialogs are copied before they open, so the script knows them by caption.
 const char16_t* const kCaption = u"Dlg_CopyProtectEdit";
 
 bool visible(HWND dlg, int id) { return IsWindowVisible(GetDlgItem(dlg, id)) != FALSE; }
@@ -182,8 +186,27 @@ TEST_F(CopyProtectEditors, PatternPageStoresAndRedraws)
     });
     PlatScriptSelect(IDC_CP_PATTERN, 1);
     look([&](HWND) { EXPECT_EQ(+doc().nBackPattern, 2) << "stored at once"; });
+    // The picture counts its paints from here: the method's click must repaint it.
+    static int paints;
+    static WNDPROC before;
+    look([&](HWND d) {
+        paints = 0;
+        const HWND picture = GetDlgItem(shown_page(d), IDC_PICTURE);
+        ASSERT_TRUE(picture);
+        before = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(picture, GWLP_WNDPROC));
+        SetWindowLongPtrW(picture, GWLP_WNDPROC,
+                          reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                              if (m == WM_PAINT)
+                                  ++paints;
+                              return CallWindowProcW(before, h, m, w, l);
+                          }));
+    });
     PlatScriptClick(IDC_METHOD_STAMP);
-    look([&](HWND) { EXPECT_EQ(+doc().bCompositeMethod, 0); });
+    look([&](HWND d) {
+        EXPECT_EQ(+doc().bCompositeMethod, 0);
+        EXPECT_GT(paints, 0) << "the picture is drawn again";
+        SetWindowLongPtrW(GetDlgItem(shown_page(d), IDC_PICTURE), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(before));
+    });
     PlatScriptClose(IDOK);
     EXPECT_EQ(open(DLG_CP_EDIT), IDOK);
     EXPECT_EQ(+doc().nBackPattern, 2);
@@ -236,7 +259,7 @@ TEST_F(CopyProtectEditors, SimpleEditorStoresAtOnceAndCancelRestores)
 // ---- the driver-type editor: the sample model's own kind --------------------------------------------
 
 constexpr int IDC_TEXT = 1678, IDC_FONT = 1350;
-const char16_t* const kDrvCaption = u"Dlg_CopyProtectDrvEdit";
+const char16_t* const kDrvCaption = u"Copy Protect Setting";
 
 class CopyProtectDrvEditor : public QueueDialogFixture {
 protected:
@@ -280,6 +303,71 @@ TEST_F(CopyProtectDrvEditor, CustomTextRequiredFixedStringKeepsTheText)
     EXPECT_EQ(std::u16string(doc().szCPText), u"OURS") << "stored although the string is a fixed one";
     EXPECT_EQ(std::u16string(doc().szCPFontName), face) << "kept";
     EXPECT_EQ(+doc().nFixedStamp, 1);
+}
+
+TEST_F(CopyProtectDrvEditor, FontListHoldsTheSheetFacesAndOkStoresTheChosenOne)
+{
+    // The sheet's face list is built at the first opening and kept for the next one.
+    std::u16string first, second;
+    PlatScriptOnDialog(0, kDrvCaption);
+    look([&](HWND d) {
+        const LRESULT n = SendDlgItemMessageW(d, IDC_FONT, CB_GETCOUNT, 0, 0);
+        ASSERT_GE(n, 2) << "the display's TrueType faces";
+        for (LRESULT i = 0; i < n; ++i) {
+            WCHAR sz[80] = {};
+            SendDlgItemMessageW(d, IDC_FONT, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(sz));
+            EXPECT_TRUE(sz[0] && sz[0] != u'@' && sz[0] != u'&' && sz[0] != u'$') << i;
+            if (i == 0) first = sz;
+            if (i == 1) second = sz;
+        }
+    });
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(open(DLG_CP_DRV_EDIT), IDCANCEL);
+    const void* built = GetSheetWorkArea(&psp)->pFontNameList;
+    ASSERT_TRUE(built);
+    ASSERT_FALSE(second.empty());
+
+    std::memcpy(doc().szCPFontName, first.c_str(), (first.size() + 1) * 2);
+    PlatResetScript();
+    PlatScriptOnDialog(0, kDrvCaption);
+    look([&](HWND d) {
+        WCHAR sz[80] = {};
+        GetDlgItemTextW(d, IDC_FONT, sz, 80);
+        EXPECT_EQ(std::u16string(sz), first) << "the stored face is selected";
+    });
+    PlatScriptSelect(IDC_FONT, 1);
+    PlatScriptClose(IDOK);
+    EXPECT_EQ(open(DLG_CP_DRV_EDIT), IDOK);
+    EXPECT_EQ(std::u16string(doc().szCPFontName), second.substr(0, 31));
+    const void* kept = GetSheetWorkArea(&psp)->pFontNameList;   // packed: read by value
+    EXPECT_EQ(kept, built) << "enumerated once a sheet";
+}
+
+TEST(SheetFontList, OnlyPlainTrueTypeFacesOnce)
+{
+    struct Case {
+        const char16_t* face;
+        DWORD type;
+        bool listed;
+    } kCases[] = {
+        {u"Plain", TRUETYPE_FONTTYPE, true},        {u"Plain", TRUETYPE_FONTTYPE, false},
+        {u"Raster", 0, false},                      {u"Printer", TRUETYPE_FONTTYPE | DEVICE_FONTTYPE, false},
+        {u"@Vertical", TRUETYPE_FONTTYPE, false},   {u"&Amp", TRUETYPE_FONTTYPE, false},
+        {u"$Dollar", TRUETYPE_FONTTYPE, false},     {u"Other", TRUETYPE_FONTTYPE, true},
+    };
+    FontNameList list;
+    InitFontNameList(&list);
+    std::vector<std::u16string> want;
+    for (const Case& c : kCases) {
+        LOGFONTW lf = {};
+        std::memcpy(lf.lfFaceName, c.face, (std::char_traits<char16_t>::length(c.face) + 1) * 2);
+        EXPECT_EQ(AddTrueTypeFaceProc(&lf, nullptr, c.type, reinterpret_cast<LPARAM>(&list)), 1) << "goes on";
+        if (c.listed) want.push_back(c.face);
+    }
+    std::vector<std::u16string> got;
+    for (const FontNameNode* n = list.pHead; n; n = n->pNext) got.push_back(n->szFaceName);
+    EXPECT_EQ(got, want);
+    DestroyUiObject(&list, 0);
 }
 
 TEST_F(CopyProtectDrvEditor, WithoutPermissionTextAndFontAreLockedToo)

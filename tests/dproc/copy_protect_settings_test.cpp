@@ -12,6 +12,8 @@
 #include "common/cipher_fixture.h"
 #include "common/cipher_setting.h"
 #include "dproc/copyprotect/copy_protect_settings.h"
+#include "dproc/devmodel/static_option_vocabulary.h"
+#include "dproc/optnames/static_option_names.h"
 #include "dproc/pagectx/page_context.h"
 #include "plat/win.h"
 #include "support/fresh_state.h"
@@ -152,8 +154,20 @@ protected:
         std::memset(&sheet_, 0, sizeof sheet_);
         sheet_.pWorkState = sheet_.abWorkState;
         psp_.lParam = reinterpret_cast<LPARAM>(&sheet_);
+        builtin_tables();
     }
-    void TearDown() override { DestroyWindow(dlg_); }
+    void TearDown() override
+    {
+        DestroyWindow(dlg_);
+        builtin_tables();
+    }
+    // A model loaded earlier in the process leaves its tables behind: a driver-type model's vocabulary
+    // has no slot rows at all. The test names the built-in rows itself, and leaves them built-in.
+    static void builtin_tables()
+    {
+        SetCopyProtectVocabulary(FALSE);
+        ResetStaticOptionNames();
+    }
     std::u16string item(LRESULT i)
     {
         WCHAR sz[64] = {};
@@ -168,8 +182,7 @@ protected:
     PROPSHEETPAGEW psp_ = {};
 };
 
-// The combo lists the library's own table: it is named here from its keys, with a private start-up copy,
-// and put back as it was afterwards.
+// The combo lists the library's own table: it is named here from its keys, with a private start-up copy.
 TEST_F(CopyProtectCombos, StarsEmptyNamesAndSelectionByValue)
 {
     OptionItem* live = CopyProtectStringTable();
@@ -179,7 +192,6 @@ TEST_F(CopyProtectCombos, StarsEmptyNamesAndSelectionByValue)
                                                     reinterpret_cast<const BYTE*>(r) + r->cb))
         cb += r->cb;
     cb += live->cb;
-    const std::vector<BYTE> saved(reinterpret_cast<BYTE*>(live), reinterpret_cast<BYTE*>(live) + cb);
     for (OptionItem* r = live; r->key[0]; r = reinterpret_cast<OptionItem*>(reinterpret_cast<BYTE*>(r) + r->cb))
         for (size_t i = 0; i < 47 && r->key[i]; ++i) r->name[i] = char16_t(r->key[i]);
     const std::vector<BYTE> startupBytes(reinterpret_cast<BYTE*>(live), reinterpret_cast<BYTE*>(live) + cb);
@@ -224,7 +236,29 @@ TEST_F(CopyProtectCombos, StarsEmptyNamesAndSelectionByValue)
 
     SendDlgItemMessageW(dlg_, IDC_CP_STRING, CB_SETCURSEL, WPARAM(-1), 0);
     EXPECT_FALSE(StoreProtectString(dlg_, &psp_));
-    std::memcpy(live, saved.data(), saved.size());
+}
+
+// The kind combo over the kind table: selected and stored by value; a dialog without it stores nothing.
+TEST_F(CopyProtectCombos, KindComboSelectsAndStoresByValue)
+{
+    EXPECT_TRUE(StoreCopyProtectKind(dlg_, &psp_)) << "no kind combo on this dialog: nothing to store";
+    CreateWindowExW(0, u"COMBOBOX", nullptr, WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 0, 40, 80, 200, dlg_,
+                    reinterpret_cast<HMENU>(INT_PTR(IDC_CP_KIND)), nullptr, nullptr);
+    FillCopyProtectKindCombo(dlg_, &psp_);
+    ASSERT_EQ(SendDlgItemMessageW(dlg_, IDC_CP_KIND, CB_GETCOUNT, 0, 0), 4);
+    for (BYTE kind : {BYTE(3), BYTE(1), BYTE(4)}) {
+        doc().nCSE_CopyProtectOp = kind;
+        SelectCopyProtectKind(dlg_, &psp_);
+        EXPECT_EQ(SendDlgItemMessageW(dlg_, IDC_CP_KIND, CB_GETCURSEL, 0, 0), LRESULT(kind - 1)) << +kind;
+    }
+    doc().nCSE_CopyProtectOp = 9;
+    SelectCopyProtectKind(dlg_, &psp_);
+    EXPECT_EQ(SendDlgItemMessageW(dlg_, IDC_CP_KIND, CB_GETCURSEL, 0, 0), -1) << "a kind the table lacks";
+    EXPECT_FALSE(StoreCopyProtectKind(dlg_, &psp_));
+    EXPECT_EQ(+doc().nCSE_CopyProtectOp, 9) << "nothing stored without a selection";
+    SendDlgItemMessageW(dlg_, IDC_CP_KIND, CB_SETCURSEL, 1, 0);
+    EXPECT_TRUE(StoreCopyProtectKind(dlg_, &psp_));
+    EXPECT_EQ(+doc().nCSE_CopyProtectOp, 2);
 }
 
 // ---- the password ------------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "dproc/framework/dialog_table.h"
 #include "dproc/framework/startup.h"
 #include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/sheetfonts/sheet_font_list.h"
 #include "plat/win.h"
 #include "support/fresh_state.h"
 #include "support/varnel_queue.h"
@@ -60,6 +61,7 @@ protected:
                 ADD_FAILURE() << "script: " << std::string(l.begin(), l.end());
             }
         *pUiDeviceModel = savedModel;
+        FreeSheetFontNameList(&psp);
         PlatResetScript();
         PlatResetMessageBoxes();
         if (h) ClosePrinter(h);

@@ -8,6 +8,7 @@
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/dlgcommon/option_combo.h"
 #include "dproc/framework/msg_tables.h"
+#include "dproc/sheetfonts/sheet_font_list.h"
 #include "dproc/winutil/owner_draw.h"
 #include "dproc/winutil/window_help.h"
 
@@ -121,8 +122,7 @@ INT_PTR CALLBACK CopyProtectDrvEditDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, 
     case WM_INITDIALOG:
         if (d) {
             show_text(hDlg, d);
-            // The face names of the Overlay page's font list when it keeps one; none here.
-            SendDlgItemMessageW(hDlg, IDC_FONT, CB_RESETCONTENT, 0, 0);
+            FillFontNameCombo(hDlg, IDC_FONT, GetSheetFontNameList(ctx, hDlg));
             select_font(hDlg, d);
         }
         renew_text(hDlg, false);

@@ -66,7 +66,7 @@ void FillCopyPatternCombo(HWND hDlg, PageContext ctx);
 void SelectCopyPattern(HWND hDlg, PageContext ctx);
 BOOL StoreCopyPattern(HWND hDlg, PageContext ctx);
 
-// Puts the start-up names and marks back into the table (rows cb apart, ended by an empty key) and
+// Puts the start-up names back into the table (rows cb apart, ended by an empty key), clears every mark and
 // applies the device's list: its count clamped to 0-8, entries with slots outside 1-8 ignored, names
 // read within their 43 bytes. pList may be null (nothing applied).
 void ApplyDevCopyProtectNames(OptionItem* pTable, const OptionItem* pStartup, const BYTE* pList);

@@ -37,22 +37,19 @@ void ApplyDevCopyProtectNames(OptionItem* pTable, const OptionItem* pStartup, co
 {
     if (!pTable)
         return;
-    // The start-up names and marks first, so that names the device reported earlier go.
+    // The start-up names first and no marks, so that what the device reported earlier goes.
     OptionItem* rows[CP_STRING_TABLE_ROWS] = {};
     int nRows = 0;
     const OptionItem* s = pStartup && pStartup->key[0] ? pStartup : nullptr;
     for (OptionItem* r = pTable->key[0] ? pTable : nullptr; r && nRows < CP_STRING_TABLE_ROWS;
          r = const_cast<OptionItem*>(NextOptionRow(r))) {
         rows[nRows++] = r;
-        if (s && s->cb == r->cb) {
+        if (s && s->cb == r->cb)
             std::memcpy(r->name, s->name, sizeof r->name);
-            if (r->cb == 146)
-                reinterpret_cast<BYTE*>(r)[145] = row_bytes(s)[145];
-        } else {
+        else
             std::memset(r->name, 0, sizeof r->name);
-            if (r->cb == 146)
-                reinterpret_cast<BYTE*>(r)[145] = 0;
-        }
+        if (r->cb == 146)
+            reinterpret_cast<BYTE*>(r)[145] = 0;
         s = s ? NextOptionRow(s) : nullptr;
     }
     if (!pList)

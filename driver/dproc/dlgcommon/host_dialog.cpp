@@ -15,6 +15,7 @@
 #include "dproc/overlaydialogs/shared_folder_dlg.h"
 #include "dproc/paperdialogs/entry_name_select.h"
 #include "dproc/security/printer_setting_dlgs.h"
+#include "dproc/sheetfonts/sheet_font_list.h"
 #include "dproc/stampformats/date_time_format_dlg.h"
 #include "dproc/stampformats/page_num_start_dlg.h"
 #include "dproc/userpaper/user_paper_dlg.h"
@@ -270,6 +271,8 @@ INT_PTR open_named(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR pszArg, DEVMODEW* pd
                 : MyDialogBox(g_Framework.hDlgRes, nullptr, row->nTemplateId, host_thunk, reinterpret_cast<LPARAM>(ctx));
         SetSheetPreviewFrozen(ctx, FALSE);
         g_pHostRun = nullptr;
+        // The host's sheet ends with its dialog.
+        FreeSheetFontNameList(ctx);
         // The per-page lists go back to the user's store as the sheet's apply writes them.
         if (row->nTemplateId == DLG_PER_PAGE_SETTING) {
             if (r == IDOK) SaveSheetLists(ctx);

@@ -17,6 +17,7 @@
 #include "dproc/paperdialogs/entry_papers.h"
 #include "dproc/paperdialogs/perpage_defaults.h"
 #include "dproc/presets/apply_preset.h"
+#include "dproc/sheetfonts/sheet_font_list.h"
 #include "dproc/security/security_steps.h"
 #include "dproc/settingsfile/oemdev_section.h"
 #include "dproc/watermark/wm_sync.h"
@@ -241,6 +242,7 @@ void ReleaseSheetListsOf(PageContext ctx)
         w->apProfileList[k] = nullptr;
         w->anProfileCount[k] = 0;
     }
+    FreeSheetFontNameList(ctx);
 }
 
 void ReleaseSheetLists(HWND hPage) { ReleaseSheetListsOf(GetPageContext(hPage)); }

@@ -281,9 +281,27 @@ STUB_EXPORT int TRLSGetDevicePermanentSetting(void* h, int kind, void* out)
         fill_header_footer(out);
     return c.result("TRLSGetDevicePermanentSetting");
 }
-STUB_EXPORT int TRLSGetFileInfo(void* h, int kind, const DWORD* req, void*)
+// The copy-protect stamps the device keeps (kind 6, 388 bytes): cp.count entries, entry N (from 1)
+// cp.N.slot (N when absent) and cp.N.name; each registered.
+static void fill_copy_protect(void* out)
+{
+    auto* p = static_cast<char*>(out);
+    std::memset(p, 0, 388);
+    const short n = short(geti("cp.count", 0));
+    std::memcpy(p, &n, 2);
+    for (int i = 0; i < n && i < 8; ++i) {
+        char* e = p + 4 + 48 * i;
+        const int slot = int(geti(fmt("cp.%d.slot", i + 1).c_str(), i + 1));
+        std::memcpy(e, &slot, 4);
+        e[4] = 1;
+        put_text(e + 5, 43, get(fmt("cp.%d.name", i + 1).c_str(), ""));
+    }
+}
+STUB_EXPORT int TRLSGetFileInfo(void* h, int kind, const DWORD* req, void* out)
 {
     Call c(fmt("TRLSGetFileInfo(%s,%d,%u,%u,%u)", h ? "h" : "null", kind, req[0], req[1], req[2]));
+    if (kind == 6 && out)
+        fill_copy_protect(out);
     return c.result("TRLSGetFileInfo");
 }
 STUB_EXPORT int TRLSGetMiddleServerSetting(void* h, const char* lang, void* out)
@@ -348,8 +366,10 @@ STUB_EXPORT int TRLSGetDevicePermanentSettingForDriver(void* h, const char* pw, 
         fill_header_footer(out);
     return c.result("TRLSGetDevicePermanentSettingForDriver");
 }
-STUB_EXPORT int TRLSGetFileInfoForDriver(void* h, const char* pw, int kind, const DWORD* req, void*)
+STUB_EXPORT int TRLSGetFileInfoForDriver(void* h, const char* pw, int kind, const DWORD* req, void* out)
 {
     Call c(fmt("TRLSGetFileInfoForDriver(%s,%s,%d,%u)", h ? "h" : "null", pw && *pw ? "password" : "empty", kind, req[2]));
+    if (kind == 6 && out)
+        fill_copy_protect(out);
     return c.result("TRLSGetFileInfoForDriver");
 }

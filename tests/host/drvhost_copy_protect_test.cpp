@@ -1,0 +1,110 @@
+// The copy protect editors tried as a user tries them: the sample's driver-type editor, and the
+// variants whose device keeps the stamps, with the device web service's stand-in answering Reflect.
+#include "drvhost_run.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using drvhosttest::drvhost;
+using drvhosttest::Result;
+namespace fs = std::filesystem;
+
+class DrvhostCopyProtect : public testsupport::StateTest {
+protected:
+    void TearDown() override { unsetenv("VARNEL_O_SCRIPT"); }
+    std::string Write(const std::string& name, const std::string& text)
+    {
+        const std::string path = state_.dir() + "/" + name;
+        std::ofstream(path) << text;
+        return path;
+    }
+    // A driver folder of the stand-ins whose description is the variant's.
+    std::string VariantWithStandins(const std::string& variant)
+    {
+        const fs::path dir = fs::path(state_.dir()) / ("drv-" + variant);
+        fs::create_directories(dir);
+        for (const auto& e : fs::directory_iterator(BIDI_STANDINS_DIR))
+            if (e.is_regular_file())
+                fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
+        fs::copy_file(fs::path(VARNEL_DRIVER_DIR) / ".." / "driver-variants" / variant / "VARNEL_D.WRX",
+                      dir / "VARNEL_D.WRX", fs::copy_options::overwrite_existing);
+        return dir.string();
+    }
+    static bool Has(const Result& r, const std::string& text) { return r.out.find(text) != std::string::npos; }
+    static long Size(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        return in ? long(in.tellg()) : 0;
+    }
+};
+
+TEST_F(DrvhostCopyProtect, DriverTypeEditorSetsTextFontAndPattern)
+{
+    ASSERT_EQ(drvhost("install --name P --driver-dir '" VARNEL_DRIVER_DIR "' --port file:/dev/null").rc, 0);
+    const std::string steps = Write("cp.txt", "select 2129 2\ntype 1678 MINE\nselect 2155 1\nselect 1350 0\nok\n");
+    const std::string png = state_.dir() + "/cp.png";
+    const Result r = drvhost("properties P --dialog CopyProtectDrvEditDlgProc --script '" + steps + "' --picture '" +
+                             png + "'");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    for (const char* says : {"setting: nFixedStamp: 1 -> 100\n", "setting: szCPText: \"\" -> \"MINE\"\n",
+                             "setting: nBackPattern: 1 -> 2\n", "setting: szCPFontName: \"\" -> \""})
+        EXPECT_TRUE(Has(r, says)) << says << "\n" << r.out;
+    EXPECT_GT(Size(png), 1000);
+}
+
+// The device keeps an unnamed stamp in slot 1 and "Approved" in slot 3: the unnamed one is left out,
+// so the ninth string is slot 2; a device that keeps none lists slot 1 there.
+TEST_F(DrvhostCopyProtect, ReflectListsTheStampsTheDeviceKeeps)
+{
+    const std::string base = testsupport::read_whole_file(BIDI_STANDINS_DIR "/VARNEL_O.SCRIPT");
+    ASSERT_FALSE(base.empty());
+    const std::string dir = VariantWithStandins("copyprotect1");
+    const struct {
+        const char* queue;
+        const char* stamps;
+        bool slot2;
+    } cases[] = {{"R", "cp.count=2\ncp.1.slot=1\ncp.1.name=\ncp.2.slot=3\ncp.2.name=Approved\n", true},
+                 {"N", "cp.count=0\n", false}};
+    for (const auto& c : cases) {
+        setenv("VARNEL_O_SCRIPT", Write(std::string("device-") + c.queue + ".web", base + "\n" + c.stamps).c_str(), 1);
+        ASSERT_EQ(drvhost(std::string("install --name ") + c.queue + " --driver-dir '" + dir +
+                          "' --port file:/dev/null --ip 192.0.2.7").rc,
+                  0);
+        const std::string png = state_.dir() + "/reflect-" + c.queue + ".png";
+        const Result r = drvhost(std::string("properties ") + c.queue + " --dialog CopyProtectEditDlgProc --script '" +
+                                 Write("s.txt", "click 2581\nselect 2129 8\nok\n") + "' --picture '" + png + "'");
+        EXPECT_EQ(r.rc, 0) << r.out;
+        EXPECT_TRUE(Has(r, "setting: nStampType: 0 -> 1\n")) << r.out;
+        EXPECT_EQ(Has(r, "setting: nRecordStamp: 1 -> 2\n"), c.slot2) << c.queue << "\n" << r.out;
+        EXPECT_GT(Size(png), 1000);
+    }
+}
+
+// A model of dialog type 3 opens the simple editor with the strings its section keeps, in that order:
+// CONFIDENTIAL (5), COPY (2), DRAFT (6).
+TEST_F(DrvhostCopyProtect, TypeThreeListsItsOwnStringsInTheirOrder)
+{
+    const std::string dir = VariantWithStandins("copyprotect3");
+    ASSERT_EQ(drvhost("install --name T3 --driver-dir '" + dir + "' --port file:/dev/null").rc, 0);
+    const struct {
+        int item;
+        const char* says;
+    } cases[] = {{1, "setting: nFixedStamp: 1 -> 2\n"}, {2, "setting: nFixedStamp: 2 -> 6\n"}, {0, "setting: nFixedStamp: 6 -> 5\n"}};
+    for (const auto& c : cases) {
+        const Result r = drvhost("properties T3 --dialog CopyProtectSimpleDlgProc --script '" +
+                                 Write("s.txt", "select 2129 " + std::to_string(c.item) + "\nok\n") + "'");
+        EXPECT_EQ(r.rc, 0) << r.out;
+        EXPECT_TRUE(Has(r, c.says)) << r.out;
+    }
+    const Result beyond = drvhost("properties T3 --dialog CopyProtectSimpleDlgProc --script '" +
+                                  Write("s.txt", "select 2129 3\nok\n") + "'");
+    EXPECT_FALSE(Has(beyond, "setting: nFixedStamp")) << "three strings only\n" << beyond.out;
+}
+
+}  // namespace
