@@ -153,6 +153,7 @@ TEST_F(PerPageDlgEngine, EntryTheRulesChangeIsTakenOrEmptiedByTheAnswer)
         SHORT working = -1, edit = -1;
         std::string page = "-";
         LONG kind = -1;
+        bool rowShowsTopLeft = false;
         DWORD askedEarly = 0, asked = 0;
         PlatScriptOnDialog(DLG_PER_PAGE_SETTING, nullptr);
         PlatScriptSelect(IDC_PPS_ENTRIES, 1);
@@ -172,6 +173,17 @@ TEST_F(PerPageDlgEngine, EntryTheRulesChangeIsTakenOrEmptiedByTheAnswer)
             working = PerPageWorkingList(0)->pRows[0].nStaple;
             edit = PerPageEditEntry().nStaple;
             kind = paperdlg::PerPageAction;
+            HWND h = GetDlgItem(d, IDC_PPS_ENTRIES);
+            const int cols = int(SendMessageW(HWND(SendMessageW(h, LVM_GETHEADER, 0, 0)), HDM_GETITEMCOUNT, 0, 0));
+            for (int col = 1; col < cols; ++col) {
+                WCHAR cell[64] = {};
+                LVITEMW it{};
+                it.iSubItem = col;
+                it.pszText = cell;
+                it.cchTextMax = 64;
+                SendMessageW(h, LVM_GETITEMTEXTW, 1, LPARAM(&it));
+                rowShowsTopLeft = rowShowsTopLeft || narrow(cell) == "Top left";
+            }
             WCHAR t[64] = {};
             GetDlgItemTextW(d, IDC_PPS_PAGE_TEXT, t, 64);
             page = narrow(t);
@@ -184,6 +196,7 @@ TEST_F(PerPageDlgEngine, EntryTheRulesChangeIsTakenOrEmptiedByTheAnswer)
         EXPECT_EQ(edit, c.staple);
         EXPECT_EQ(page, c.page);
         EXPECT_EQ(kind, c.kind);
+        EXPECT_EQ(rowShowsTopLeft, c.staple == kTopLeft) << "the row shows the entry as it now is";
         EXPECT_EQ(+sheet_list(0)->pRows[0].nStaple, kTopLeft) << "Cancel keeps the sheet's entry";
     }
 }
