@@ -333,9 +333,12 @@ void set_entry_profile(ISPageListData& e, const PPFValue& v)
 bool profile_still_offered(const SheetWorkArea* w, const PPFValue& v)
 {
     if (!w) return false;
-    const DWORD n = std::min<DWORD>(w->nPaperProfiles, PAPER_PROFILE_SLOTS - 1);
+    // The work area is packed: its count and slots are read by value.
+    const DWORD count = w->nPaperProfiles;
+    const DWORD n = std::min<DWORD>(count, PAPER_PROFILE_SLOTS - 1);
     for (DWORD i = 0; i <= n; ++i) {
-        const PPFValue slot = w->aPaperProfiles[i].ppf;
+        PPFValue slot;
+        std::memcpy(&slot, reinterpret_cast<const BYTE*>(&w->aPaperProfiles[i]) + offsetof(PaperProfile, ppf), sizeof slot);
         if (paperdlg::IsSamePaperProfile(&v, &slot)) return true;
     }
     return false;
