@@ -173,17 +173,7 @@ TEST_F(PerPageDlgEngine, EntryTheRulesChangeIsTakenOrEmptiedByTheAnswer)
             working = PerPageWorkingList(0)->pRows[0].nStaple;
             edit = PerPageEditEntry().nStaple;
             kind = paperdlg::PerPageAction;
-            HWND h = GetDlgItem(d, IDC_PPS_ENTRIES);
-            const int cols = int(SendMessageW(HWND(SendMessageW(h, LVM_GETHEADER, 0, 0)), HDM_GETITEMCOUNT, 0, 0));
-            for (int col = 1; col < cols; ++col) {
-                WCHAR cell[64] = {};
-                LVITEMW it{};
-                it.iSubItem = col;
-                it.pszText = cell;
-                it.cchTextMax = 64;
-                SendMessageW(h, LVM_GETITEMTEXTW, 1, LPARAM(&it));
-                rowShowsTopLeft = rowShowsTopLeft || narrow(cell) == "Top left";
-            }
+            for (const std::string& cell : perpagetest::row_texts(d, 1)) rowShowsTopLeft = rowShowsTopLeft || cell == "Top left";
             WCHAR t[64] = {};
             GetDlgItemTextW(d, IDC_PPS_PAGE_TEXT, t, 64);
             page = narrow(t);

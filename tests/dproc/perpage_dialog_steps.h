@@ -3,8 +3,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/perpagedlg/perpage_dlg.h"
+#include "plat/commctrl.h"
 #include "plat/win.h"
 
 namespace perpagetest {
@@ -37,6 +41,26 @@ inline void choose_value(HWND d, LONG value)
         }
     }
     ADD_FAILURE() << "no choice " << value;
+}
+
+// The texts of a row of the entry list, the columns after the page text, in ASCII.
+inline std::vector<std::string> row_texts(HWND d, int row)
+{
+    HWND h = GetDlgItem(d, IDC_PPS_ENTRIES);
+    const int cols = int(SendMessageW(HWND(SendMessageW(h, LVM_GETHEADER, 0, 0)), HDM_GETITEMCOUNT, 0, 0));
+    std::vector<std::string> texts;
+    for (int c = 1; c < cols; ++c) {
+        WCHAR t[64] = {};
+        LVITEMW it{};
+        it.iSubItem = c;
+        it.pszText = t;
+        it.cchTextMax = 64;
+        SendMessageW(h, LVM_GETITEMTEXTW, WPARAM(row), LPARAM(&it));
+        std::string s;
+        for (const WCHAR* p = t; *p; ++p) s += char(*p);
+        texts.push_back(s);
+    }
+    return texts;
 }
 
 }  // namespace perpagetest

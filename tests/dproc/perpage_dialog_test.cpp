@@ -503,17 +503,7 @@ TEST_F(PerPageDlg, OutputSizesOfTheSheetJoinTheModelsList)
         }
         kept = PerPageWorkingList(0)->pRows[0].nOutPaperSize;
         // The start row names the document's size from the sheet's list.
-        HWND h = GetDlgItem(d, IDC_PPS_ENTRIES);
-        const int cols = int(SendMessageW(HWND(SendMessageW(h, LVM_GETHEADER, 0, 0)), HDM_GETITEMCOUNT, 0, 0));
-        for (int c = 1; c < cols; ++c) {
-            WCHAR t[40] = {};
-            LVITEMW it{};
-            it.iSubItem = c;
-            it.pszText = t;
-            it.cchTextMax = 40;
-            SendMessageW(h, LVM_GETITEMTEXTW, 0, LPARAM(&it));
-            startRow.push_back(catalogue::narrow(t));
-        }
+        startRow = perpagetest::row_texts(d, 0);
     });
     PlatScriptClose(IDCANCEL);
     EXPECT_EQ(run(), IDCANCEL);
