@@ -10,11 +10,13 @@
 
 #include "../platform/ui_fixture.h"
 #include "attached_ui_library.h"
+#include "dproc/conflict/device_dependencies.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/feature_table.h"
 #include "dproc/framework/ddproc_binding.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/paperdialogs/paper_dlg_state.h"
+#include "dproc/paperdialogs/perpage_defaults.h"
 #include "dproc/paperdialogs/perpage_state.h"
 #include "dproc/perpagecheck/perpage_conflicts.h"
 #include "plat/win.h"
@@ -342,4 +344,42 @@ TEST_F(PerPageConflicts, RefusedSwitchClearsTheMarkOfTheCurrentList)
     EXPECT_EQ(DoConstraints(FALSE, dlg, nullptr, IDC_PERPAGE_SWITCH, -1, nullptr), CHECK_REFUSED_NO);
     EXPECT_EQ(list1->mark, 0u);
     EXPECT_EQ(cover.doc->nStapleMode, 1);
+}
+
+// The lists' options are the per-page switch's choices: a list without a name takes its option's
+// display name, cut to the 16 characters a name holds.
+TEST_F(PerPageConflicts, UnnamedListTakesItsOptionsNameCutTo16)
+{
+    OptionItem* list3 = FindFeatureOption(u"PerPageSetting", "PerPageList3");
+    ASSERT_TRUE(list3);
+    const OptionItem saved = *list3;
+    const char16_t name[] = u"Third list of pages";
+    std::memset(list3->name, 0, sizeof list3->name);
+    std::memcpy(list3->name, name, sizeof name);
+    InterSheetList l{};
+    EXPECT_TRUE(InitPerPageListDefault(&l, 3));
+    *list3 = saved;
+    WCHAR got[INTERSHEET_NAME_CCH];
+    std::memcpy(got, l.InterSheetListName, sizeof got);
+    EXPECT_EQ(std::u16string(got), u"Third list of pa");
+}
+
+// The punch of the document counts an entry's punch in the list the document uses, not list 1.
+TEST_F(PerPageConflicts, PunchOfAnEntryCountsInTheListInUse)
+{
+    make_page(false);
+    pUiDeviceModel->bPerPageSetting = 1;
+    pUiDeviceModel->bPPS_HolePunch = 1;
+    doc->bPunch = 0;
+    doc->CoverMFP.bUsePerPageSet = 1;
+    TestList plain({kSame}), punched({kSame});
+    punched.rows[0].nHolePunch = 1;
+    SheetWorkArea* w = GetSheetWorkArea(&psp);
+    w->apInterSheetList[0] = &plain.list;
+    w->apInterSheetList[1] = &punched.list;
+    for (SHORT number : {1, 2}) {
+        doc->CoverMFP.nPerPageList = number;
+        EXPECT_EQ(IsPunchInEffect(&psp), number == 2) << number;
+    }
+    w->apInterSheetList[0] = w->apInterSheetList[1] = nullptr;
 }

@@ -1,6 +1,8 @@
 // The Per Page Setting dialog: the tab numbering of its entry list, the entry images, and the dialog
 // driven as a user would on template 2297: its controls, an empty list, adding an entry, the page
 // text checks, OK copying the lists back and Cancel restoring them, and the repetition interval.
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -9,12 +11,18 @@
 #include <gtest/gtest.h>
 
 #include "catalogue_dialog_fixture.h"
+#include "perpage_dialog_steps.h"
 #include "common/builtin_defaults.h"
+#include "dproc/dmode/paper_lists.h"
 #include "dproc/optnames/default_tab_paper.h"
+#include "dproc/framework/ddproc_binding.h"
 #include "dproc/perpagedlg/perpage_dlg.h"
 #include "plat/commctrl.h"
+#include "plat/gdi_draw.h"
 
 namespace {
+
+using perpagetest::choose_kind;
 
 struct TabEntry {
     const char16_t* pages;
@@ -359,6 +367,341 @@ TEST_F(PerPageDlg, TabEntryTakesOnePageAndAStoredPositionPastTheTabsResets)
     EXPECT_EQ(afterComma, "7");
     EXPECT_EQ(afterDash, "7");
     EXPECT_EQ(Pages(sheet(0), 0), u"7");
+}
+
+// The page text's limit follows the model's switches.
+TEST_F(PerPageDlg, PageTextLimitBySwitches)
+{
+    struct Case {
+        BYTE limitBreak, tabPaper;
+        LRESULT limit;
+    } const cases[] = {{1, 0, 256}, {1, 1, 256}, {0, 1, 14}, {0, 0, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.limitBreak) * 10 + c.tabPaper);
+        model_.bPPS_PageNumLimitBreak = c.limitBreak;
+        model_.bPPS_TabPaper = c.tabPaper;
+        LRESULT limit = -1;
+        PlatResetScript();
+        PlatScriptOnDialog(DLG_PER_PAGE_SETTING, nullptr);
+        look([&](HWND d) { limit = SendDlgItemMessageW(d, IDC_PPS_PAGE_TEXT, EM_GETLIMITTEXT, 0, 0); });
+        PlatScriptClose(IDCANCEL);
+        EXPECT_EQ(run(), IDCANCEL);
+        EXPECT_EQ(limit, c.limit);
+    }
+}
+
+// The staple positions that the effective binding edge rules out carry a mark once the dialog is open.
+TEST_F(PerPageDlg, StapleChoicesMarkedByTheBindingEdge)
+{
+    using catalogue::Row;
+    std::vector<PlainOptionItem> staples = {
+        Row("PPSStapleSame", 255, u"Same"),           Row("PPSOneStapleLTop", 257, u"L top"),
+        Row("PPSOneStapleRTop", 258, u"R top"),       Row("PPSTwoStaplesL", 259, u"Two L"),
+        Row("PPSTwoStaplesR", 260, u"Two R"),         Row("PPSTwoStaplesTop", 261, u"Two top"),
+        Row("PPSTwoStaplesCenter", 262, u"Two centre"), {}};
+    model_.bPPS_Staple = 1;
+    model_.pPerPageListStaple = &staples[0].head;
+    struct Case {
+        BYTE edge;
+        std::vector<DWORD> marks;   // same, L top, R top, two L, two R, two top, two centre
+    } const cases[] = {
+        {16, {0, 1, 0, 1, 0, 1, 0}},
+        {15, {0, 0, 1, 0, 1, 1, 0}},
+        {17, {0, 0, 0, 1, 1, 0, 0}},
+        {1, {0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.edge));
+        for (PlainOptionItem& r : staples) r.head.mark = 7;   // left over from an earlier opening
+        doc().nBinding = c.edge;
+        std::vector<DWORD> marks;
+        PlatResetScript();
+        PlatScriptOnDialog(DLG_PER_PAGE_SETTING, nullptr);
+        look([&](HWND) {
+            for (size_t i = 0; i + 1 < staples.size(); ++i) marks.push_back(staples[i].head.mark);
+        });
+        PlatScriptClose(IDCANCEL);
+        EXPECT_EQ(run(), IDCANCEL);
+        EXPECT_EQ(marks, c.marks);
+    }
+}
+
+// An entry whose output size the model no longer offers shows none; only OK keeps that.
+TEST_F(PerPageDlg, OutputSizeNoLongerOfferedShowsNoneAndCancelRestoresIt)
+{
+    using catalogue::Row;
+    std::vector<PlainOptionItem> sizes = {Row("PPSOutPaperSizeNoSet", 0, u"None"), Row("A4", 9, u"A4"),
+                                          Row("PPSOutPaperSizeUserPaper", 256, u"Own size"), {}};
+    model_.bPPS_OutPaperSize = 1;
+    model_.pPerPageListOutPaperSize = &sizes[0].head;
+    struct Case {
+        int close;
+        SHORT stored;
+    } const cases[] = {{IDOK, 0}, {IDCANCEL, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.close);
+        InterSheetList* l = NewList({u"2", u"3"});
+        l->pRows[0].nOutPaperSize = 8;
+        l->pRows[1].nOutPaperSize = 9;
+        replace_sheet(0, l);
+        SHORT shown = -1;
+        PlatResetScript();
+        PlatScriptOnDialog(DLG_PER_PAGE_SETTING, nullptr);
+        PlatScriptSelect(IDC_PPS_ENTRIES, 1);
+        look([&](HWND) { shown = PerPageEditEntry().nOutPaperSize; });
+        PlatScriptClose(c.close);
+        EXPECT_EQ(run(), c.close);
+        EXPECT_EQ(shown, 0);
+        EXPECT_EQ(+sheet(0)->pRows[0].nOutPaperSize, c.stored);
+        EXPECT_EQ(+sheet(0)->pRows[1].nOutPaperSize, 9);
+    }
+}
+
+// The sheet's forms that fit the output range join the model's sizes, before the entry's own size,
+// for as long as the dialog is open.
+TEST_F(PerPageDlg, OutputSizesOfTheSheetJoinTheModelsList)
+{
+    using catalogue::Row;
+    std::vector<PlainOptionItem> sizes = {Row("PPSOutPaperSizeNoSet", 0, u"None"),
+                                          Row("PPSOutPaperSizeUserPaper", 256, u"Own size"), Row("A4", 9, u"A4"), {}};
+    model_.bPPS_OutPaperSize = 1;
+    model_.pPerPageListOutPaperSize = &sizes[0].head;
+    dmode::SheetPaperLists lists;
+    lists.out.resize(4);
+    std::memset(lists.out.data(), 0, lists.out.size() * sizeof(dmode::PaperListEntry));
+    const struct {
+        const char* key;
+        LONG id;
+        const char16_t* name;
+        DWORD inRange;
+    } rows[] = {{"A4", 9, u"A4", 0}, {"OutServerPaper", 0x1001, u"Form one", 1}, {"OutServerPaper", 0x1002, u"Too big", 0}};
+    for (size_t i = 0; i < 3; ++i) {
+        dmode::PaperListEntry& r = lists.out[i];
+        r.cb = sizeof r;
+        std::strcpy(r.szKey, rows[i].key);
+        r.nValue = r.nPaperId = rows[i].id;
+        WCHAR name[36] = {};
+        for (int k = 0; rows[i].name[k]; ++k) name[k] = rows[i].name[k];
+        std::memcpy(r.szName, name, sizeof name);
+        r.bInRange = rows[i].inRange;
+    }
+    work().pPaperLists = &lists;
+    work().bPaperListsBound = 1;
+    InterSheetList* l = NewList({u"2"});
+    l->pRows[0].nOutPaperSize = 0x1001;
+    replace_sheet(0, l);
+    std::vector<LONG> values;
+    std::string formName;
+    std::vector<std::string> startRow;
+    SHORT kept = -1;
+    doc().nOutPaperSize = 0x1001;
+    PlatScriptOnDialog(DLG_PER_PAGE_SETTING, nullptr);
+    look([&](HWND d) {
+        for (const OptionItem* o = g_PerPageDlg.pOutSizeChoices; o && o->key[0]; o = reinterpret_cast<const OptionItem*>(reinterpret_cast<const BYTE*>(o) + o->cb)) {
+            values.push_back(o->value);
+            if (o->value == 0x1001) formName = catalogue::narrow(o->name);
+        }
+        kept = PerPageWorkingList(0)->pRows[0].nOutPaperSize;
+        // The start row names the document's size from the sheet's list.
+        startRow = perpagetest::row_texts(d, 0);
+    });
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(run(), IDCANCEL);
+    work().pPaperLists = nullptr;
+    work().bPaperListsBound = 0;
+    EXPECT_EQ(values, (std::vector<LONG>{0, 9, 0x1001, 256}));
+    EXPECT_EQ(formName, "Form one");
+    EXPECT_EQ(kept, 0x1001);
+    EXPECT_NE(std::find(startRow.begin(), startRow.end(), "Form one"), startRow.end());
+    EXPECT_EQ(g_PerPageDlg.pOutSizeChoices, nullptr) << "the model's list is in use again after closing";
+}
+
+// A stored profile selection the sheet's profile list no longer holds is emptied in the working
+// list; the sheet's own list keeps it until OK.
+TEST_F(PerPageDlg, ProfileSelectionNoLongerListedIsEmptied)
+{
+    model_.nEntryPaperType = 2;
+    model_.bPPS_PaperProfile = 1;
+    auto profile = [](const char16_t* name, SHORT index) {
+        PPFValue v{};
+        for (int i = 0; name[i]; ++i) v.szPPFName[i] = name[i];
+        v.nPPFIndex = index;
+        v.nPPFPaper = 9;
+        return v;
+    };
+    const PPFValue listed = profile(u"Heavy", 3), gone = profile(u"Gone", 4);
+    work().nPaperProfiles = 1;
+    std::memcpy(reinterpret_cast<BYTE*>(&work().aPaperProfiles[1]) + offsetof(PaperProfile, ppf), &listed, sizeof listed);
+    InterSheetList* l = NewList({u"2", u"3"});
+    const PPFValue* sel[] = {&listed, &gone};
+    for (int i = 0; i < 2; ++i) {
+        l->pRows[i].nPaperProFileInfoIndex = sel[i]->nPPFIndex;
+        std::memcpy(reinterpret_cast<BYTE*>(&l->pRows[i]) + offsetof(ISPageListData, PPF_szPPFName), sel[i], sizeof(PPFValue));
+    }
+    replace_sheet(0, l);
+    SHORT numbers[2] = {-1, -1}, indexes[2] = {-1, -1};
+    PlatScriptOnDialog(DLG_PER_PAGE_SETTING, nullptr);
+    look([&](HWND) {
+        for (int i = 0; i < 2; ++i) {
+            numbers[i] = PerPageWorkingList(0)->pRows[i].nPaperProFileInfoIndex;
+            indexes[i] = PerPageWorkingList(0)->pRows[i].PPF_nPPFIndex;
+        }
+    });
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(run(), IDCANCEL);
+    EXPECT_EQ(numbers[0], 3);
+    EXPECT_EQ(indexes[0], 3);
+    EXPECT_EQ(numbers[1], 0);
+    EXPECT_EQ(indexes[1], 0);
+    EXPECT_EQ(+sheet(0)->pRows[1].nPaperProFileInfoIndex, 4) << "Cancel keeps the stored selection";
+}
+
+// The start and end rows write their first column in italics, 4 pixels below the row's height;
+// entry rows in the list's own font.
+TEST_F(PerPageDlg, StartAndEndRowsAreDrawnInItalics)
+{
+    replace_sheet(0, NewList({u"2"}));
+    std::string calls[3];
+    LONG rowHeight = 0;
+    PlatScriptOnDialog(DLG_PER_PAGE_SETTING, nullptr);
+    look([&](HWND d) {
+        HWND lv = GetDlgItem(d, IDC_PPS_ENTRIES);
+        for (int row = 0; row < 3; ++row) {
+            DRAWITEMSTRUCT dis{};
+            dis.CtlType = ODT_LISTVIEW;
+            dis.CtlID = IDC_PPS_ENTRIES;
+            dis.itemID = UINT(row);
+            dis.hwndItem = lv;
+            SendMessageW(lv, LVM_GETITEMRECT, WPARAM(row), LPARAM(&dis.rcItem));
+            rowHeight = dis.rcItem.bottom - dis.rcItem.top;
+            dis.hDC = GetDC(lv);
+            PlatRecordDcCalls(dis.hDC, TRUE);
+            SendMessageW(d, WM_DRAWITEM, IDC_PPS_ENTRIES, LPARAM(&dis));
+            char buf[8192] = {};
+            PlatGetDcCalls(dis.hDC, buf, sizeof buf);
+            calls[row] = buf;
+            PlatRecordDcCalls(dis.hDC, FALSE);
+            ReleaseDC(lv, dis.hDC);
+        }
+    });
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(run(), IDCANCEL);
+    ASSERT_GT(rowHeight, 4);
+    // "SelectObject font height,width,escapement,weight,italic "face""
+    const std::string font = "SelectObject font ";
+    for (int row = 0; row < 3; ++row) {
+        bool isItalic = false;
+        for (size_t at = calls[row].find(font); at != std::string::npos; at = calls[row].find(font, at + 1)) {
+            const size_t from = at + font.size();
+            const std::string nums = calls[row].substr(from, calls[row].find_first_of(" \n", from) - from);
+            const std::string want = "-" + std::to_string(rowHeight - 4) + ",";
+            if (nums.compare(0, want.size(), want) == 0 && nums.size() >= 2 && nums.compare(nums.size() - 2, 2, ",1") == 0)
+                isItalic = true;
+        }
+        EXPECT_EQ(isItalic, row != 1) << row << ": " << calls[row];
+    }
+}
+
+LONG g_stopTray = -1;
+LONG stop_heavy_paper(WORD weight, WORD tray, LONG, LONG, LONG* msg, BYTE, LONG)
+{
+    g_stopTray = tray;
+    if (msg) *msg = 0;
+    return weight > 200;
+}
+
+// The registered paper kind selects the entry's paper and marks the papers the entry's tray (the
+// document's when it follows the document) cannot take: the printer's answer or an envelope.
+TEST_F(PerPageDlg, RegisteredPaperChoiceSelectsTheEntrysPaperAndMarksStops)
+{
+    model_.bPPS_EntryPaperName = 1;
+    struct Paper {
+        SHORT number, type, weight;
+        const char16_t* name;
+    } const papers[] = {{1, 1, 80, u"Plain"}, {2, 1, 250, u"Heavy"}, {3, 270, 80, u"Envelope"}};
+    work().nEntryPaperNames = 3;
+    for (const Paper& p : papers) {
+        EntryPaperName e{};
+        e.nNumber = p.number;
+        e.nMediaType = p.type;
+        e.nMediaWeight = p.weight;
+        for (int i = 0; p.name[i]; ++i) e.szName[i] = p.name[i];
+        std::memcpy(&work().aEntryPaperNames[p.number], &e, sizeof e);
+        doc().byEntryPaperBits[(p.number - 1) / 8] |= BYTE(0x80u >> ((p.number - 1) % 8));
+    }
+    g_DDProc.apfn[DDP_DDProc_CheckStopEntryPaper] = reinterpret_cast<FARPROC>(&stop_heavy_paper);
+    doc().nDefaultSource = 258;
+    struct Case {
+        LONG source, tray;
+    } const cases[] = {{257, 257}, {32767, 258}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        InterSheetList* l = NewList({u"2"});
+        l->pRows[0].nPaperSource = SHORT(c.source);
+        SetEntryPaper(l->pRows[0], 3, u"Envelope");
+        replace_sheet(0, l);
+        g_stopTray = -1;
+        SHORT selected = -1;
+        std::vector<DWORD> warn;
+        PlatResetScript();
+        PlatScriptOnDialog(DLG_PER_PAGE_SETTING, nullptr);
+        PlatScriptSelect(IDC_PPS_ENTRIES, 1);
+        look([&](HWND d) {
+            choose_kind(d, PPK_ENTRY_PAPER);
+            HWND cb = GetDlgItem(d, IDC_PPS_CHOICE);
+            const LRESULT at = SendMessageW(cb, CB_GETCURSEL, 0, 0);
+            if (at >= 0) selected = reinterpret_cast<const EntryPaperName*>(SendMessageW(cb, CB_GETITEMDATA, WPARAM(at), 0))->nNumber;
+            for (const Paper& p : papers) {
+                EntryPaperName e;
+                std::memcpy(&e, &work().aEntryPaperNames[p.number], sizeof e);
+                warn.push_back(e.dwWarnBits);
+            }
+        });
+        PlatScriptClose(IDCANCEL);
+        EXPECT_EQ(run(), IDCANCEL);
+        EXPECT_EQ(selected, 3);
+        EXPECT_EQ(g_stopTray, c.tray);
+        EXPECT_EQ(warn, (std::vector<DWORD>{0, 1, 1}));
+    }
+}
+
+// The paper profile kind selects the entry's profile number.
+TEST_F(PerPageDlg, ProfileChoiceSelectsTheEntrysProfile)
+{
+    model_.nEntryPaperType = 2;
+    model_.bPPS_PaperProfile = 1;
+    work().nPaperProfiles = 2;
+    for (SHORT i = 1; i <= 2; ++i) {
+        PPFValue v{};
+        v.szPPFName[0] = char16_t(u'A' + i);
+        v.nPPFIndex = i;
+        std::memcpy(reinterpret_cast<BYTE*>(&work().aPaperProfiles[i]) + offsetof(PaperProfile, ppf), &v, sizeof v);
+    }
+    struct Case {
+        SHORT number;
+        LRESULT item;
+    } const cases[] = {{2, 2}, {0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        InterSheetList* l = NewList({u"2"});
+        l->pRows[0].nPaperProFileInfoIndex = c.number;
+        if (c.number)
+            std::memcpy(reinterpret_cast<BYTE*>(&l->pRows[0]) + offsetof(ISPageListData, PPF_szPPFName),
+                        reinterpret_cast<const BYTE*>(&work().aPaperProfiles[c.number]) + offsetof(PaperProfile, ppf),
+                        sizeof(PPFValue));
+        replace_sheet(0, l);
+        LRESULT item = -2;
+        PlatResetScript();
+        PlatScriptOnDialog(DLG_PER_PAGE_SETTING, nullptr);
+        PlatScriptSelect(IDC_PPS_ENTRIES, 1);
+        look([&](HWND d) {
+            choose_kind(d, PPK_PROFILE);
+            item = SendDlgItemMessageW(d, IDC_PPS_CHOICE, CB_GETCURSEL, 0, 0);
+        });
+        PlatScriptClose(IDCANCEL);
+        EXPECT_EQ(run(), IDCANCEL);
+        EXPECT_EQ(item, c.item);
+    }
 }
 
 }  // namespace

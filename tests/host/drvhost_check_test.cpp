@@ -143,10 +143,13 @@ TEST_F(DrvhostCheck, StopIconsAndStoredPerPageLists)
         std::ifstream in(file, std::ios::binary);
         text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    const std::string empty = "[InterSheet1]\r\nInterSheetListName=\"\"\r\nISPerPageNum=0\r\n";
-    const size_t at = text.find(empty);
+    // List 1 as exported: no entries, under its default name.
+    const size_t at = text.find("[InterSheet1]\r\nInterSheetListName=");
     ASSERT_NE(at, std::string::npos);
-    text.replace(at, empty.size(),
+    const std::string none = "ISPerPageNum=0\r\n";
+    const size_t end = text.find(none, at);
+    ASSERT_NE(end, std::string::npos);
+    text.replace(at, end + none.size() - at,
                  "[InterSheet1]\r\nInterSheetListName=\"Inserts\"\r\nISPerPageNum=2\r\nISPerPage1.szPageNumber=\"1-3\"\r\n"
                  "ISPerPage1.nStaple=261\r\nISPerPage2.szPageNumber=\"4\"\r\nISPerPage2.nStaple=255\r\n");
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;

@@ -354,7 +354,7 @@ BOOL IsPunchInEffect(PageContext ctx)
     for (int k = 1; k <= 10; ++k) {
         char key[24];
         wsprintfA(key, "PerPageList%d", k);
-        if (const OptionItem* o = g_pFeatureTable ? FindFeatureOption(u"PerPageList", key) : nullptr)
+        if (const OptionItem* o = g_pFeatureTable ? FindFeatureOption(u"PerPageSetting", key) : nullptr)
             if (o->value == d->CoverMFP.nPerPageList) number = k;
     }
     const SheetWorkArea* w = ctx ? GetSheetWorkArea(ctx) : (g_pPageCheck ? g_pPageCheck->pWork : nullptr);

@@ -13,7 +13,7 @@ BOOL InitPerPageListDefault(InterSheetList* pList, int nList) {
     if (name[0]) return FALSE;
     char key[24];
     std::snprintf(key, sizeof key, "PerPageList%d", nList);
-    const OptionItem* option = FindFeatureOption(u"PerPageList", key);
+    const OptionItem* option = FindFeatureOption(u"PerPageSetting", key);
     if (option && option->value == nList) {
         WCHAR display[48];
         std::memcpy(display, option->name, sizeof display);

@@ -2,6 +2,6 @@
 #pragma once
 #include "dproc/dmode/registry_lists.h"
 
-// A list without a name takes the display name of its "PerPageList" option and the default tab paper in
+// A list without a name takes the display name of its list option (feature "PerPageSetting") and the default tab paper in
 // both tab blocks: 1. A list that has a name is left alone: 0.
 BOOL InitPerPageListDefault(InterSheetList* pList, int nList);

@@ -1,6 +1,8 @@
 // The frame of the Per Page Setting dialog: opening with clones of the sheet's ten per-page lists,
 // the commands, OK and Cancel, the list choice, the page repetition interval and the hand-over to
 // the per-page sub-dialogs.
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,6 +22,7 @@
 #include "dproc/morepages/page_seams.h"
 #include "dproc/pageutil/page_numbers.h"
 #include "dproc/paperdialogs/catalogue_convert.h"
+#include "dproc/paperdialogs/paper_profiles.h"
 #include "dproc/perpagedlg/perpage_internal.h"
 #include "dproc/winutil/owner_draw.h"
 #include "dproc/winutil/window_help.h"
@@ -314,11 +317,39 @@ void on_help(HWND hDlg, PageContext ctx)
     OnDriverHelpButton(hDlg, GetSheetPrinter(ctx), u"Per Page Settings - Edit List Dialog", items, 3201);
 }
 
-void fix_working_entries(HWND, InterSheetList* l)
+// The entry's profile selection, which the row keeps unaligned, as a record of its own.
+PPFValue entry_profile(const ISPageListData& e)
+{
+    PPFValue v;
+    std::memcpy(&v, reinterpret_cast<const BYTE*>(&e) + offsetof(ISPageListData, PPF_szPPFName), sizeof v);
+    return v;
+}
+void set_entry_profile(ISPageListData& e, const PPFValue& v)
+{
+    std::memcpy(reinterpret_cast<BYTE*>(&e) + offsetof(ISPageListData, PPF_szPPFName), &v, sizeof v);
+}
+
+// A stored profile selection is kept only while the sheet's profile list still holds it.
+bool profile_still_offered(const SheetWorkArea* w, const PPFValue& v)
+{
+    if (!w) return false;
+    // The work area is packed: its count and slots are read by value.
+    const DWORD count = w->nPaperProfiles;
+    const DWORD n = std::min<DWORD>(count, PAPER_PROFILE_SLOTS - 1);
+    for (DWORD i = 0; i <= n; ++i) {
+        PPFValue slot;
+        std::memcpy(&slot, reinterpret_cast<const BYTE*>(&w->aPaperProfiles[i]) + offsetof(PaperProfile, ppf), sizeof slot);
+        if (paperdlg::IsSamePaperProfile(&v, &slot)) return true;
+    }
+    return false;
+}
+
+void fix_working_entries(const SheetWorkArea* w, InterSheetList* l)
 {
     if (!l || !l->pRows) return;
     const UiDeviceModel& m = M();
     const OptionItem* sizes = KindChoices(PPK_OUT_SIZE);
+    const bool checkProfiles = m.nEntryPaperType != 1 && m.bPPS_PaperProfile;
     for (DWORD k = 0; k < l->ISPageListNum; ++k) {
         ISPageListData& e = l->pRows[k];
         TerminateRowTexts(e);
@@ -326,6 +357,14 @@ void fix_working_entries(HWND, InterSheetList* l)
         e.nIndex = LONG(k + 1);
         if (!GetEntryPaperNumber(e)) SetEntryPaper(e, 0, EntryNameNoSetText());
         if (m.bPPS_OutPaperSize && !paperdlg::FindOptionByValue(sizes, e.nOutPaperSize)) e.nOutPaperSize = 0;
+        if (checkProfiles && e.nPaperProFileInfoIndex) {
+            PPFValue v = entry_profile(e);
+            if (!profile_still_offered(w, v)) {
+                paperdlg::ClearPaperProfileSel(&v);
+                set_entry_profile(e, v);
+                e.nPaperProFileInfoIndex = 0;
+            }
+        }
         if (!e.nPaperProFileInfoIndex) SetEntryProfileName(e, ProfileNoSetText());
     }
 }
@@ -371,7 +410,7 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
         const InterSheetList* s = w ? sheet_list(w, i) : nullptr;
         paperdlg::PerPageEditLists.lists[i] = s ? CloneInterSheetList(s) : nullptr;
         g_PerPageDlg.apSaved[i] = s ? CloneInterSheetList(s) : nullptr;
-        fix_working_entries(hDlg, paperdlg::PerPageEditLists.lists[i]);
+        fix_working_entries(w, paperdlg::PerPageEditLists.lists[i]);
     }
     paperdlg::PerPageEditLists.nCurrent = d ? d->CoverMFP.nPerPageList - 1 : 0;
     g_PerPageDlg.pTabPositions = static_cast<LONG*>(GlobalAlloc(GPTR, kPerPageTabSlots * sizeof(LONG)));
@@ -379,6 +418,7 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
     ComputeTabPositions(nullptr, FALSE);
     FillPerPageListView(hDlg, ctx, TRUE);
     paperdlg::PerPageAction = paperdlg::kNoPerPageAction;
+    paperdlg::BeginPerPageEdit();   // no change of the rules recorded from an earlier opening
     g_PerPageDlg.nCurrentItem = 0;
     LoadEditEntryFromRow(hDlg, 0);
     ++g_PerPageDlg.nBusy;

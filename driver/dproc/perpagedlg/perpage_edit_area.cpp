@@ -1,9 +1,11 @@
 // The "Add / Edit" area of the Per Page Setting dialog: the kind list and its choices, the page
 // text, the caption and its position, the inserted sheets, the control states, the marks of the
 // choices and the checks of the page texts.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/feature_table.h"
@@ -13,9 +15,12 @@
 #include "dproc/dlgcommon/option_combo.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/conflict/finishing_limits.h"
+#include "dproc/conflict/vdcalls.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/startup.h"
+#include "dproc/dmode/paper_lists.h"
 #include "dproc/morepages/page_seams.h"
+#include "dproc/pages/doc_page_frame.h"
 #include "dproc/optnames/static_option_names.h"
 #include "dproc/pages/sheet_geometry.h"
 #include "dproc/pageutil/page_numbers.h"
@@ -38,6 +43,12 @@ constexpr int kEditCtrls[] = {IDC_PPS_PAGE_LABEL, IDC_PPS_PAGE_TEXT, IDC_PPS_PAG
 constexpr int kLockCtrls[] = {1139, 1087, 1092, 1095, 1102, 1098, 2298, 1107, IDC_PPS_STAPLE, 1109, 1284, 1613, 1614,
                               2234, 1616, 1610, 1612, 1105, 1618, 1146, 1674, 1676, 2299, 2300, 2301, 2302,
                               3513, 3514, 3515, 3516};
+
+constexpr LONG kTraySameAsDocument = 32767;
+constexpr SHORT kEnvelopeMedia = 270;
+
+// The output size choice of the entry's own size, kept last in the list.
+constexpr LONG kEntryOwnSize = 256;
 
 // The caption positions: "continue", then one row per tab.
 OptionItem g_CapPos[kPerPageMaxTabs + 2];
@@ -138,6 +149,27 @@ void select_choice(HWND hDlg)
     --g_PerPageDlg.nBusy;
 }
 
+// A registered paper the entry's tray cannot feed (the printer says so, or it is an envelope) is
+// drawn with the warning icon.
+void mark_stopped_entry_papers(PageContext ctx)
+{
+    SheetWorkArea* w = GetSheetWorkArea(ctx);
+    const OEMDEV* d = GetSheetDocDMode(ctx);
+    if (!w || !d) return;
+    const ISPageListData& e = ShownEntry();
+    const LONG tray = e.nPaperSource == kTraySameAsDocument ? d->nDefaultSource : e.nPaperSource;
+    // The work area is packed: each paper is read and written back whole.
+    for (DWORD i = 0; i < ENTRY_PAPER_SLOTS; ++i) {
+        EntryPaperName p;
+        std::memcpy(&p, &w->aEntryPaperNames[i], sizeof p);
+        const bool stop = vd::CheckStopEntryPaper(p.nMediaWeight, tray, IDC_PPS_CHOICE, 6, nullptr, d->bPerfectBinding, 0) != 0 ||
+                          p.nMediaType == kEnvelopeMedia;
+        if (stop) p.wIconId = CATALOGUE_WARN_ICON;
+        p.dwWarnBits = stop ? 1 : 0;
+        std::memcpy(&w->aEntryPaperNames[i], &p, sizeof p);
+    }
+}
+
 int limit_of_page_text()
 {
     const UiDeviceModel& m = M();
@@ -229,6 +261,7 @@ void FillChoices(HWND hDlg, PageContext ctx)
     ++g_PerPageDlg.nBusy;
     SendMessageW(h, CB_RESETCONTENT, 0, 0);
     if (kind == PPK_ENTRY_PAPER) {
+        mark_stopped_entry_papers(ctx);
         paperdlg::FillEntryPaperNameCombo(hDlg, ctx, IDC_PPS_CHOICE);
     } else if (kind == PPK_PROFILE) {
         paperdlg::FillPerPageProfileCombo(hDlg, ctx);
@@ -327,7 +360,7 @@ void OnChoiceChange(HWND hDlg, PageContext ctx)
     StorePerPageChoice(hDlg, ctx);
     const LONG kind = current_kind();
     bool failed = false, revert = false;
-    if (M().bPPS_OutPaperSize && kind == PPK_OUT_SIZE && edit.nOutPaperSize == 256) {
+    if (M().bPPS_OutPaperSize && kind == PPK_OUT_SIZE && edit.nOutPaperSize == kEntryOwnSize) {
         if (RunPerPageCheck(hDlg, IDC_PPS_CHOICE) == CHECK_WARNED) {
             revert = true;
         } else {
@@ -733,8 +766,48 @@ BOOL ValidatePerPageEntries(HWND hDlg, PageContext ctx, int nMode)
     return ok;
 }
 
-void BuildPerPageOutPaperList(HWND, PageContext)
+void BuildPerPageOutPaperList(HWND, PageContext ctx)
 {
-    // The model's list stands: the sheet's own output papers are offered once that list is kept here.
     g_PerPageDlg.pOutSizeChoices = nullptr;
+    const OptionItem* model = M().pPerPageListOutPaperSize;
+    const dmode::SheetPaperLists* lists = GetSheetPaperLists(ctx);
+    if (!model || !lists) return;
+    // The sheet's extra output papers (the printer's forms that fit) join the model's sizes.
+    std::vector<const dmode::PaperListEntry*> extra;
+    for (const dmode::PaperListEntry& r : lists->out)
+        if (r.szKey[0] && r.bInRange == 1) extra.push_back(&r);
+    if (extra.empty()) return;
+    DWORD stride = sizeof(OptionItem), rows = 0;
+    for (const OptionItem* o = model; is_row(o); o = NextOptionItem(o), ++rows) stride = std::max<DWORD>(stride, o->cb);
+    stride = (stride + 3) & ~DWORD(3);
+    const SIZE_T total = SIZE_T(rows + extra.size() + 1) * stride;
+    auto* own = static_cast<BYTE*>(GlobalAlloc(GPTR, total));
+    if (!own) return;
+    BYTE* at = own;
+    auto put_model_row = [&](const OptionItem* o) {
+        std::memcpy(at, o, std::min<DWORD>(o->cb, stride));
+        reinterpret_cast<OptionItem*>(at)->cb = stride;
+        at += stride;
+    };
+    const OptionItem* userSize = nullptr;
+    for (const OptionItem* o = model; is_row(o); o = NextOptionItem(o)) {
+        if (o->value == kEntryOwnSize) userSize = o;
+        else put_model_row(o);
+    }
+    for (const dmode::PaperListEntry* r : extra) {
+        OptionItem row{};
+        row.cb = stride;
+        std::memcpy(row.key, r->szKey, sizeof row.key - 1);
+        row.value = r->nPaperId;
+        row.iconId = r->wIcon;
+        WCHAR name[36];
+        std::memcpy(name, r->szName, sizeof name);   // the row is packed: its name is read as bytes
+        paperdlg::CopyBoundedW(row.name, 48, name, 36);
+        std::memcpy(at, &row, sizeof row);
+        at += stride;
+    }
+    if (userSize) put_model_row(userSize);
+    reinterpret_cast<OptionItem*>(at)->cb = stride;   // the end row: an empty key
+    g_PerPageDlg.pOwnOutSizeChoices = reinterpret_cast<OptionItem*>(own);
+    g_PerPageDlg.pOutSizeChoices = g_PerPageDlg.pOwnOutSizeChoices;
 }

@@ -1,6 +1,7 @@
 // The entry list of the Per Page Setting dialog: a start row, one row per entry of the current
 // working list and an end row; its columns and texts, the tab numbering, selection, adding,
 // deleting and moving entries.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -10,11 +11,14 @@
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/framework/perpage_rows.h"
 #include "dproc/framework/startup.h"
+#include "dproc/dmode/paper_lists.h"
 #include "dproc/morepages/page_seams.h"
+#include "dproc/pages/doc_page_frame.h"
 #include "dproc/paperdialogs/catalogue_convert.h"
 #include "dproc/perpagecheck/perpage_conflicts.h"
 #include "dproc/perpagedlg/perpage_internal.h"
 #include "plat/commctrl.h"
+#include "plat/fonts.h"
 #include "plat/gdi_draw.h"
 
 using namespace ppsdlg;
@@ -89,7 +93,21 @@ BOOL doc_column_text(HWND hDlg, LONG kind, LPWSTR out, DWORD cch)
         put_text(out, cch, n ? name : EntryNameNoSetText());
         return TRUE;
     }
-    case PPK_OUT_SIZE: return choice_text(KindChoices(PPK_OUT_SIZE), +d->nOutPaperSize, out, cch);
+    case PPK_OUT_SIZE: {
+        // The sheet's output paper list names the document's size; before a document page built it
+        // the model's choices stand in.
+        const dmode::SheetPaperLists* lists = GetSheetPaperLists(GetPageContext(hDlg));
+        if (!lists) return choice_text(KindChoices(PPK_OUT_SIZE), +d->nOutPaperSize, out, cch);
+        for (const dmode::PaperListEntry& r : lists->out)
+            if (r.szKey[0] && r.nPaperId == d->nOutPaperSize) {
+                WCHAR name[36];
+                std::memcpy(name, r.szName, sizeof name);   // the row is packed: its name is read as bytes
+                name[35] = 0;
+                put_text(out, cch, name);
+                return TRUE;
+            }
+        return FALSE;
+    }
     case PPK_PROFILE: {
         WCHAR name[64];
         std::memcpy(name, d->InTrayPPFValue.szPPFName, sizeof name);
@@ -461,7 +479,8 @@ void LoadEditEntryFromRow(HWND hDlg, LONG row)
         SetEntryProfileName(edit, ProfileNoSetText());
         paperdlg::PerPageEditRow.nRow = 0;
     }
-    paperdlg::PerPageEditRow.bChanged = 0;
+    // The engine's record that its rules changed an entry is left alone: the selection's check asks
+    // about an entry in conflict only while that record stands.
     WCHAR text[257];
     std::memcpy(text, edit.szPageNumber, sizeof text);
     text[256] = 0;
@@ -709,6 +728,24 @@ void OnMove(HWND hDlg, PageContext ctx, BOOL bUp)
 
 // ---- drawing and the list view's own procedure
 
+// The start and end rows name the document's own settings in italics, 4 pixels below the row's
+// height, otherwise like the list's font.
+static HFONT doc_row_font(HDC dc, const RECT& row)
+{
+    TEXTMETRICW tm{};
+    if (!GetTextMetricsW(dc, &tm)) return nullptr;
+    LOGFONTW lf{};
+    lf.lfHeight = -std::max<LONG>(row.bottom - row.top - 4, 1);
+    lf.lfWeight = tm.tmWeight;
+    lf.lfItalic = TRUE;
+    lf.lfUnderline = tm.tmUnderlined;
+    lf.lfStrikeOut = tm.tmStruckOut;
+    lf.lfCharSet = tm.tmCharSet;
+    lf.lfPitchAndFamily = tm.tmPitchAndFamily;
+    GetTextFaceW(dc, LF_FACESIZE, lf.lfFaceName);
+    return CreateFontIndirectW(&lf);
+}
+
 void DrawEntryRow(HWND hDlg, PageContext, const DRAWITEMSTRUCT* d)
 {
     HWND h = d->hwndItem;
@@ -774,7 +811,13 @@ void DrawEntryRow(HWND hDlg, PageContext, const DRAWITEMSTRUCT* d)
             tx = x + 16;
         }
         RECT tr{tx, cell.top, cell.right, cell.bottom};
+        HFONT italic = col == 0 && docRow ? doc_row_font(dc, d->rcItem) : nullptr;
+        HGDIOBJ oldFont = italic ? SelectObject(dc, italic) : nullptr;
         DrawTextW(dc, text, -1, &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        if (italic) {
+            SelectObject(dc, oldFont);
+            DeleteObject(italic);
+        }
         x = cell.right;
         ++col;
     }
