@@ -367,7 +367,9 @@ struct SheetWorkArea {
     BYTE  abCustomPaperOpening[2904];                // +500130
     DWORD bCustomPaperOpeningHeld;                   // +503034
     BYTE  abDevCustomPaperSave[2252];                // +503038
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 505290 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
+    // The document page that took the sheet's first apply: only it writes the preset order and lists.
+    HWND  hPresetApplyOwner;                         // +505290
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 505298 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
     // The authentication dialog's: its parameter in a standalone block, then the private block as it
     // opened (Cancel puts it back); the copy ends the area.
     PopupDlgContext popup;
@@ -412,7 +414,8 @@ static_assert(offsetof(SheetWorkArea, colorCache) == 392398 && offsetof(SheetWor
 static_assert(offsetof(SheetWorkArea, nDefaultPaperTab) == 497126);
 static_assert(offsetof(SheetWorkArea, bPerPageInitialising) == 497130 && offsetof(SheetWorkArea, apPerPagePublished) == 497142);
 static_assert(offsetof(SheetWorkArea, nCPLastClearedItem) == 497222 && offsetof(SheetWorkArea, abCustomPaperWork) == 497226);
-static_assert(offsetof(SheetWorkArea, abDevCustomPaperSave) == 503038 && offsetof(SheetWorkArea, abReserved) == 505290);
+static_assert(offsetof(SheetWorkArea, abDevCustomPaperSave) == 503038 && offsetof(SheetWorkArea, hPresetApplyOwner) == 505290);
+static_assert(offsetof(SheetWorkArea, abReserved) == 505298);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

@@ -26,6 +26,8 @@
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/paperdialogs/entry_name_select.h"
 #include "dproc/perpagedlg/perpage_dlg.h"
+#include "dproc/presets/preset_stage.h"
+#include "dproc/presets/save_easyset_dlg.h"
 #include "dproc/profilelist/profile_select.h"
 #include "dproc/security/auth_dialogs.h"
 #include "dproc/security/middle_server_dlg.h"
@@ -64,6 +66,8 @@ const DialogProcRow kRows[] = {
     {154, "AcquisitionSettingDlgProc", AcquisitionSettingDlgProc},
     {163, "PrintPositionDlgProc", PrintPositionDlgProc},
     {DLG_AUTO_TRAY_PAPER, "AutoTrayPaperDlgProc", mediadlg::AutoTrayPaperDlgProc},
+    {DLG_SAVE_EASYSET, "SaveEasySetDlgProc", SaveEasySetDlgProc},
+    {DLG_EASYSET_OPTION, "EasySetOptionDlgProc", EasySetOptionDlgProc},
     // The four variants of the Date / Time / Page Edit dialog and both forms of the Numbering dialog:
     // the host opens the one the model uses.
     {DLG_DATE_TIME_PAGE_2, "DateTimePageEditDlgProc", DateTimePageEditDlgProc, OpenDateTimePageEditOnSheet},
@@ -76,6 +80,7 @@ const DialogProcRow kRows[] = {
     {DLG_CUSTOM_PAPER, "CustomPaperT2DlgProc", CustomPaperT2DlgProc},
     {DLG_DATE_TIME_PAGE_3, "DateTimePageEditDlgProc", DateTimePageEditDlgProc, OpenDateTimePageEditOnSheet},
     {DLG_NUMBERING_LONG, "NumberingEditDlgProc", NumberingEditDlgProc, OpenNumberingOnSheet},
+    {DLG_SAVE_EASYSET_2, "SaveEasySetDlgProc", SaveEasySetDlgProc},
     {DLG_OFFSET_SETTING, "OffsetSettingDlgProc", OffsetSettingDlgProc},
     {225, "CropMarkDlgProc", CropMarkDlgProc},
     {DLG_PB_USER_PAPER, "PBUserPaperDlgProc", PBUserPaperDlgProc},
