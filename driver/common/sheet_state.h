@@ -376,7 +376,9 @@ struct SheetWorkArea {
     // The sheet's TrueType face names (a FontNameList), built once by the first dialog that lists
     // faces and freed with the sheet's lists; null until then.
     void* pFontNameList;                             // +505310
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 505318 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
+    // The document page that took the sheet's first apply: only it writes the preset order and lists.
+    HWND  hPresetApplyOwner;                         // +505318
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 505326 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
     // The authentication dialog's: its parameter in a standalone block, then the private block as it
     // opened (Cancel puts it back); the copy ends the area.
     PopupDlgContext popup;
@@ -423,7 +425,7 @@ static_assert(offsetof(SheetWorkArea, bPerPageInitialising) == 497130 && offseto
 static_assert(offsetof(SheetWorkArea, nCPLastClearedItem) == 497222 && offsetof(SheetWorkArea, abCustomPaperWork) == 497226);
 static_assert(offsetof(SheetWorkArea, abDevCustomPaperSave) == 503038);
 static_assert(offsetof(SheetWorkArea, OvlCurrentForm) == 505290 && offsetof(SheetWorkArea, pFontNameList) == 505310);
-static_assert(offsetof(SheetWorkArea, abReserved) == 505318);
+static_assert(offsetof(SheetWorkArea, hPresetApplyOwner) == 505318 && offsetof(SheetWorkArea, abReserved) == 505326);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

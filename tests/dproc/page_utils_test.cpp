@@ -325,9 +325,9 @@ TEST_F(PageUtilsDialogs, ATemplateWithoutItsProcedureOpensThePlaceholder)
     PlatSetSystemFact(PLATFACT_VERSION, u"5.1.2600");
     for (int button : {IDOK, IDCANCEL}) {
         PlatResetScript();
-        PlatScriptOnDialog(170, nullptr);
+        PlatScriptOnDialog(168, nullptr);
         PlatScriptClose(button);
-        EXPECT_EQ(OpenTemplateDialog(nullptr, 170, 0), button);
+        EXPECT_EQ(OpenTemplateDialog(nullptr, 168, 0), button);
         EXPECT_EQ(PlatScriptPendingSteps(), 0u);
     }
 }

@@ -861,6 +861,30 @@ DispString g_DispEditEasySet[] = {
     {},
 };
 
+// The Save Easy Set dialog (167, and 220 with the restore items) and Easy Set Option Setting (170).
+#define EASYSET_RESTORE_RECORDS \
+    {{1919}, {}, "EasySetRestoreGroup"}, \
+    {{1920}, {}, "EasySetRestorePaper"}, \
+    {{1921}, {}, "EasySetRestoreCopies"}, \
+    {{1922}, {}, "EasySetRestorePaperType"}, \
+    {{1923}, {}, "EasySetRestoreOverlay"}, \
+    {{1924}, {}, "EasySetRestorePerPage"}, \
+    {{1925}, {}, "EasySetRestoreWatermark"}, \
+    {{1926}, {}, "EasySetRestoreSharing"}, \
+    {{1928}, {}, "EasySetRestoreProfile"}, \
+    {{1034}, {}, "EasySetSelectAll"}, \
+    {{1032}, {}, "EasySetDefault"}
+#define EASYSET_SAVE_RECORDS \
+    {{1900}, {}, "EasySetName"}, \
+    {{1902}, {}, "EasySetIcon"}, \
+    {{1904}, {}, "EasySetSharing"}, \
+    {{1905}, {}, "EasySetComment"}
+DispString g_DispSaveEasySet[] = {{{167}, {}, "SaveEasySet_Title"}, EASYSET_SAVE_RECORDS, {}};
+DispString g_DispSaveEasySet2[] = {{{220}, {}, "SaveEasySet_Title"}, EASYSET_SAVE_RECORDS, EASYSET_RESTORE_RECORDS, {}};
+DispString g_DispEasySetOpt[] = {{{170}, {}, "EasySetOpt_Title"}, EASYSET_RESTORE_RECORDS, {}};
+#undef EASYSET_SAVE_RECORDS
+#undef EASYSET_RESTORE_RECORDS
+
 // The Basics page (templates 100 and 200).
 DispString g_DispProperty1[] = {
     {{200}, {}, "Prop_Basic"},
@@ -974,10 +998,10 @@ DispString g_DispDeviceCustomPaper[] = {
 // hands its texts on; a page's or dialog's table takes its row's place with the work that builds it.
 const DispStringLoad kDispStringLoads[] = {
     {"Property_0", g_DispProperty0, DSL_ALWAYS},
-    {"Dlg_SaveEasySet", nullptr, DSL_ALWAYS},
-    {"Dlg_SaveEasySet2", nullptr, DSL_ALWAYS},
+    {"Dlg_SaveEasySet", g_DispSaveEasySet, DSL_ALWAYS},
+    {"Dlg_SaveEasySet2", g_DispSaveEasySet2, DSL_ALWAYS},
     {"Dlg_EditEasySet", nullptr, DSL_ALWAYS},
-    {"Dlg_EasySetOpt", nullptr, DSL_ALWAYS},
+    {"Dlg_EasySetOpt", g_DispEasySetOpt, DSL_ALWAYS},
     {"Dlg_ImportEasySet", nullptr, DSL_ALWAYS},
     {"Dlg_ExportEasySet", nullptr, DSL_ALWAYS},
     {"Dlg_DefaultMediaType", nullptr, DSL_ALWAYS},

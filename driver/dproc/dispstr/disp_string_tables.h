@@ -111,6 +111,9 @@ extern DispString g_DispSummaryCover[];
 extern DispString g_DispSummaryOverlay[];
 extern DispString g_DispSummaryQuality[];
 extern DispString g_DispEditEasySet[];
+extern DispString g_DispSaveEasySet[];
+extern DispString g_DispSaveEasySet2[];
+extern DispString g_DispEasySetOpt[];
 // The copy protect editors: the tabbed editor and its pages (2124; record 1 the first page's tab,
 // record 15 the second's), the driver-type editor (3270) and the simple editor (198).
 extern DispString g_DispCopyProtectEdit[];

@@ -32,6 +32,8 @@
 #include "dproc/overlaydialogs/shared_folder_dlg.h"
 #include "dproc/paperdialogs/entry_name_select.h"
 #include "dproc/perpagedlg/perpage_dlg.h"
+#include "dproc/presets/preset_stage.h"
+#include "dproc/presets/save_easyset_dlg.h"
 #include "dproc/profilelist/profile_select.h"
 #include "dproc/security/auth_dialogs.h"
 #include "dproc/security/middle_server_dlg.h"
@@ -73,6 +75,8 @@ const DialogProcRow kRows[] = {
     {154, "AcquisitionSettingDlgProc", AcquisitionSettingDlgProc},
     {163, "PrintPositionDlgProc", PrintPositionDlgProc},
     {DLG_AUTO_TRAY_PAPER, "AutoTrayPaperDlgProc", mediadlg::AutoTrayPaperDlgProc},
+    {DLG_SAVE_EASYSET, "SaveEasySetDlgProc", SaveEasySetDlgProc},
+    {DLG_EASYSET_OPTION, "EasySetOptionDlgProc", EasySetOptionDlgProc},
     // The four variants of the Date / Time / Page Edit dialog and both forms of the Numbering dialog:
     // the host opens the one the model uses.
     {DLG_DATE_TIME_PAGE_2, "DateTimePageEditDlgProc", DateTimePageEditDlgProc, OpenDateTimePageEditOnSheet},
@@ -89,6 +93,7 @@ const DialogProcRow kRows[] = {
     {DLG_OVERLAY_SHARED_FOLDER, "OverlaySharedFolderDlgProc", OverlaySharedFolderDlgProc},
     {DLG_DATE_TIME_PAGE_3, "DateTimePageEditDlgProc", DateTimePageEditDlgProc, OpenDateTimePageEditOnSheet},
     {DLG_NUMBERING_LONG, "NumberingEditDlgProc", NumberingEditDlgProc, OpenNumberingOnSheet},
+    {DLG_SAVE_EASYSET_2, "SaveEasySetDlgProc", SaveEasySetDlgProc},
     {DLG_OFFSET_SETTING, "OffsetSettingDlgProc", OffsetSettingDlgProc},
     {225, "CropMarkDlgProc", CropMarkDlgProc},
     {DLG_PB_USER_PAPER, "PBUserPaperDlgProc", PBUserPaperDlgProc},

@@ -31,6 +31,7 @@ static_assert(sizeof(MyTabContext) == 120 && offsetof(MyTabContext, bModalDialog
 static_assert(offsetof(MyTabContext, pTemplateCopies) == 56 && offsetof(MyTabContext, pRights) == 112);
 #define MYTAB_FLAG_REBUILD    0x01u   // the layout changed: rebuild the clones
 #define MYTAB_FLAG_BUSY       0x02u   // a change made on a clone is being refreshed
+#define MYTAB_FLAG_DIALOG_CHECK 0x04u  // a page is asked whether it may lose the focus before a dialog opens
 #define MYTAB_FLAG_MENU_SHOWN 0x08u   // the child handled a right click: the page ignores the next one
 #define MYTAB_FLAG_ACTIVATING 0x10u   // the activation is being handed to the owning pages
 #define MYTAB_MARKER (DWORD('Q') | DWORD('X') << 8 | DWORD('M') << 16 | DWORD('T') << 24)

@@ -1,18 +1,15 @@
 // What the document pages and their dialogs call of parts that other pages bring: the preview, the
-// preset stage, the My Tab menu, the constraint tool-tip windows of some pages, the font list and the
-// dialogs opened by template. Each keeps the calling page working until its own part lands.
+// preset stage (its own header), the My Tab menu, the constraint tool-tip windows of some pages, the
+// font list and the dialogs opened by template. Each keeps the calling page working until its own part lands.
 #pragma once
 #include "dproc/dmode/oemdev.h"
 #include "dproc/pagectx/page_context.h"
 #include "dproc/preview/paper_view.h"
+#include "dproc/presets/preset_stage.h"
 #include "dproc/preview/preview_panel.h"
 #include "plat/win.h"
 
 
-// The preset stage of every document page; until the preset combo lands only the combo hook runs.
-INT_PTR CmnDocPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
-// Switches the preset combo to no preset after a change; nothing when the sheet has no preset list.
-void ClearEasySetSelection(HWND hPage, OEMDEV* pDoc);
 
 // The My Tab context menu of a page; 0 (not shown) until the menu lands.
 LONG ShowPageMyTabMenu(HWND hPage, LONG nTemplateId, HWND hUnder, POINT ptScreen);
