@@ -367,7 +367,16 @@ struct SheetWorkArea {
     BYTE  abCustomPaperOpening[2904];                // +500130
     DWORD bCustomPaperOpeningHeld;                   // +503034
     BYTE  abDevCustomPaperSave[2252];                // +503038
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 505290 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
+    // The Configure page: the key the last acquisition brought (origin 1 factory default, 2 user
+    // defined, 3 unidentified), the key as last typed, and the device's custom papers read once per
+    // sheet and, after a Refresh, waiting for the apply to store them.
+    DWORD bKeyAcquired;                              // +505290
+    SHORT nAcquiredKeyOrigin;                        // +505294
+    char  szAcquiredKey[21];                         // +505296
+    char  szTypedKey[21];                            // +505317
+    DWORD bCustomPaperListLoaded;                    // +505338
+    DWORD bCustomPaperSavePending;                   // +505342
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 505346 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
     // The authentication dialog's: its parameter in a standalone block, then the private block as it
     // opened (Cancel puts it back); the copy ends the area.
     PopupDlgContext popup;
@@ -412,7 +421,8 @@ static_assert(offsetof(SheetWorkArea, colorCache) == 392398 && offsetof(SheetWor
 static_assert(offsetof(SheetWorkArea, nDefaultPaperTab) == 497126);
 static_assert(offsetof(SheetWorkArea, bPerPageInitialising) == 497130 && offsetof(SheetWorkArea, apPerPagePublished) == 497142);
 static_assert(offsetof(SheetWorkArea, nCPLastClearedItem) == 497222 && offsetof(SheetWorkArea, abCustomPaperWork) == 497226);
-static_assert(offsetof(SheetWorkArea, abDevCustomPaperSave) == 503038 && offsetof(SheetWorkArea, abReserved) == 505290);
+static_assert(offsetof(SheetWorkArea, abDevCustomPaperSave) == 503038 && offsetof(SheetWorkArea, bKeyAcquired) == 505290);
+static_assert(offsetof(SheetWorkArea, szTypedKey) == 505317 && offsetof(SheetWorkArea, abReserved) == 505346);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk
