@@ -236,6 +236,24 @@ void print_device_changes(const DevOption& a, const DevOption& b) {
 
 }  // namespace
 
+namespace {
+
+// What the sheet wrote to the registry and the printer data since the two reads before it, and the
+// script's log; closes the queue and passes the exit code on.
+int report_writes(HANDLE h, const std::u16string& qname, const Values& regBefore, const Values& dataBefore, int rc)
+{
+    Values regAfter, dataAfter;
+    read_tree(HKEY_CURRENT_USER, u"Software", &regAfter);
+    read_tree(HKEY_LOCAL_MACHINE, printer_data_path(qname), &dataAfter);
+    print_changes("registry", regBefore, regAfter);
+    print_changes("printer data", dataBefore, dataAfter);
+    print_script_log();
+    ClosePrinter(h);
+    return rc;
+}
+
+}  // namespace
+
 int run_properties_dialog(const std::string& printer, const std::string& request, const std::string& script,
                           const std::string& picture, bool printerSheet) {
     ConfigLibrary config;
@@ -289,7 +307,7 @@ int run_properties_dialog(const std::string& printer, const std::string& request
     const auto before = std::make_unique<DriverDMode>(*dm);
     const auto devBefore = std::make_unique<DevDMode>();
     if (ReadDevDModeChunks(PrinterDataOf(h), devBefore.get()) != ERROR_SUCCESS) ResetDevDModeImage(devBefore.get());
-    Values regBefore, regAfter, dataBefore, dataAfter;
+    Values regBefore, dataBefore;
     read_tree(HKEY_CURRENT_USER, u"Software", &regBefore);
     read_tree(HKEY_LOCAL_MACHINE, printer_data_path(qname), &dataBefore);
 
@@ -322,13 +340,7 @@ int run_properties_dialog(const std::string& printer, const std::string& request
         }
         print_setting_changes(before->oem, dm->oem);
     }
-    read_tree(HKEY_CURRENT_USER, u"Software", &regAfter);
-    read_tree(HKEY_LOCAL_MACHINE, printer_data_path(qname), &dataAfter);
-    print_changes("registry", regBefore, regAfter);
-    print_changes("printer data", dataBefore, dataAfter);
-    print_script_log();
-    ClosePrinter(h);
-    return rc;
+    return report_writes(h, qname, regBefore, dataBefore, rc);
 }
 
 namespace {
@@ -381,7 +393,7 @@ int run_printer_page(const std::string& printer, DWORD templateId, const std::st
     }
     const auto devBefore = std::make_unique<DevDMode>();
     if (ReadDevDModeChunks(PrinterDataOf(h), devBefore.get()) != ERROR_SUCCESS) ResetDevDModeImage(devBefore.get());
-    Values regBefore, regAfter, dataBefore, dataAfter;
+    Values regBefore, dataBefore;
     read_tree(HKEY_CURRENT_USER, u"Software", &regBefore);
     read_tree(HKEY_LOCAL_MACHINE, printer_data_path(qname), &dataBefore);
     PlatResetScript();
@@ -399,13 +411,7 @@ int run_printer_page(const std::string& printer, DWORD templateId, const std::st
         if (ReadDevDModeChunks(PrinterDataOf(h), devAfter.get()) == ERROR_SUCCESS)
             print_device_changes(devBefore->Option, devAfter->Option);
     }
-    read_tree(HKEY_CURRENT_USER, u"Software", &regAfter);
-    read_tree(HKEY_LOCAL_MACHINE, printer_data_path(qname), &dataAfter);
-    print_changes("registry", regBefore, regAfter);
-    print_changes("printer data", dataBefore, dataAfter);
-    print_script_log();
-    ClosePrinter(h);
-    return rc;
+    return report_writes(h, qname, regBefore, dataBefore, rc);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "dproc/devmodel/device_options.h"
 #include "dproc/devmodel/media_types.h"
 #include "dproc/devmodel/model_lookups.h"
+#include "dproc/devmodel/section_readers.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/devpaper/dev_custom_paper.h"
 #include "dproc/dmode/default_dmode_attach.h"
@@ -30,10 +31,7 @@ struct FieldText {
     explicit FieldText(const char (&src)[N]) { std::memcpy(text, src, N); }
 };
 
-const OptionItem* next_item(const OptionItem* it)
-{
-    return reinterpret_cast<const OptionItem*>(reinterpret_cast<const BYTE*>(it) + it->cb);
-}
+const OptionItem* next_item(const OptionItem* it) { return NextOptionItem(it); }
 
 template <class F>
 const OptionItem* find_item(const OptionItem* list, F pred)
@@ -96,14 +94,7 @@ bool tray_value(const OptionItem* list, const char* key, LONG unknown, LONG fiel
     return true;
 }
 
-const DeviceOptionDef* option_row(DWORD i)
-{
-    const DeviceOptionDef* p = g_pDeviceOptionDef;
-    for (DWORD k = 0; p && p[k].key[0] && k < DEVDMODE_DEVICE_OPTIONS; ++k)
-        if (k == i)
-            return &p[k];
-    return nullptr;
-}
+const DeviceOptionDef* option_row(DWORD i) { return DevOptionRow(i); }
 
 // The number behind "OpInTray" in an option keyword; -1 for another keyword.
 int intray_number(const DeviceOptionDef& d)
@@ -132,16 +123,35 @@ LONG first_with_prefix(const DeviceOptionDef& d, const char* prefix)
     return -1;
 }
 
-const OptionItem* choice_at(const DeviceOptionDef& d, DWORD pos)
+const OptionItem* choice_at(const DeviceOptionDef& d, DWORD pos) { return DevOptionChoiceAt(d, pos); }
+
+}  // namespace
+
+const DeviceOptionDef* DevOptionRow(DWORD i)
+{
+    const DeviceOptionDef* p = g_pDeviceOptionDef;
+    for (DWORD k = 0; p && p[k].key[0] && k < DEVDMODE_DEVICE_OPTIONS; ++k)
+        if (k == i)
+            return &p[k];
+    return nullptr;
+}
+
+const OptionItem* DevOptionChoiceAt(const DeviceOptionDef& d, DWORD pos)
 {
     DWORD k = 0;
-    for (const OptionItem* it = d.pValues; it && it->key[0] && it->cb >= sizeof(OptionItem); it = next_item(it), ++k)
+    for (const OptionItem* it = d.pValues; it && it->key[0] && it->cb >= sizeof(OptionItem); it = NextOptionItem(it), ++k)
         if (k == pos)
             return it;
     return nullptr;
 }
 
-}  // namespace
+DWORD DevOptionChoiceCount(const DeviceOptionDef& d)
+{
+    DWORD n = 0;
+    for (const OptionItem* it = d.pValues; it && it->key[0] && it->cb >= sizeof(OptionItem); it = NextOptionItem(it))
+        ++n;
+    return n;
+}
 
 BOOL MapDevOptionAnswers(const DevOptionRequest* pReq, DevOption* pDevOption)
 {

@@ -8,6 +8,12 @@
 #include "dproc/morepages/dev_option_request.h"
 #include "plat/win.h"
 
+struct DeviceOptionDef;
+// Row i of the model's device options, and choice pos of a row's list; null when there is none.
+const DeviceOptionDef* DevOptionRow(DWORD i);
+const OptionItem* DevOptionChoiceAt(const DeviceOptionDef& d, DWORD pos);
+DWORD DevOptionChoiceCount(const DeviceOptionDef& d);
+
 // The answered choice of each option row stored as its position in the row's choice list; TRUE when a
 // value changed.
 BOOL MapDevOptionAnswers(const DevOptionRequest* pReq, DevOption* pDevOption);

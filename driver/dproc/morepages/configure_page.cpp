@@ -16,6 +16,7 @@
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/devpaper/dev_custom_paper.h"
 #include "dproc/devmodel/edit_item_rules.h"
+#include "dproc/devmodel/section_readers.h"
 #include "dproc/dispstr/disp_string.h"
 #include "dproc/dmode/snmp_community.h"
 #include "dproc/framework/ddproc_binding.h"
@@ -60,39 +61,14 @@ const DWORD kHelpIds[] = {1329, 7020, 1078, 7020, 1079, 7030, 1081, 7030, 1120, 
 LRESULT g_nLastChoice = CB_ERR;
 BOOL g_bInterSVAtActivate = FALSE;
 WNDPROC g_pfnListViewProc = nullptr;
+int g_nTrayColumns = 0;   // columns the last fill of the tray list gave its rows
 
 HWND item(HWND h, int id) { return GetDlgItem(h, id); }
 
-const DeviceOptionDef* option_row(DWORD i)
-{
-    const DeviceOptionDef* p = g_pDeviceOptionDef;
-    for (DWORD k = 0; p && p[k].key[0] && k < DEVDMODE_DEVICE_OPTIONS; ++k)
-        if (k == i)
-            return &p[k];
-    return nullptr;
-}
-
-const OptionItem* next_item(const OptionItem* it)
-{
-    return reinterpret_cast<const OptionItem*>(reinterpret_cast<const BYTE*>(it) + it->cb);
-}
-
-DWORD choice_count(const DeviceOptionDef& d)
-{
-    DWORD n = 0;
-    for (const OptionItem* it = d.pValues; it && it->key[0] && it->cb >= sizeof(OptionItem); it = next_item(it))
-        ++n;
-    return n;
-}
-
-const OptionItem* choice_at(const DeviceOptionDef& d, DWORD pos)
-{
-    DWORD k = 0;
-    for (const OptionItem* it = d.pValues; it && it->key[0] && it->cb >= sizeof(OptionItem); it = next_item(it), ++k)
-        if (k == pos)
-            return it;
-    return nullptr;
-}
+const DeviceOptionDef* option_row(DWORD i) { return DevOptionRow(i); }
+const OptionItem* next_item(const OptionItem* it) { return NextOptionItem(it); }
+DWORD choice_count(const DeviceOptionDef& d) { return DevOptionChoiceCount(d); }
+const OptionItem* choice_at(const DeviceOptionDef& d, DWORD pos) { return DevOptionChoiceAt(d, pos); }
 
 DWORD stored_choice(const DevOption* p, DWORD row)
 {
@@ -181,8 +157,9 @@ void fill_choices(const Page& p)
 
 void fill_tray_list(const Page& p)
 {
-    if (item(p.h, IDC_TRAY_LIST) && IsWindowVisible(item(p.h, IDC_TRAY_LIST)))
-        mediadlg::FillMediaTypeListView(p.h, p.ctx, p.dev ? p.dev->nDevWeightUnit : 0);
+    const UiDeviceModel* m = pUiDeviceModel;
+    if (item(p.h, IDC_TRAY_LIST) && m && m->bMediaTypeInfo)
+        g_nTrayColumns = mediadlg::FillMediaTypeListView(p.h, p.ctx, p.dev ? p.dev->nDevWeightUnit : 0);
 }
 
 // The "WebConnection" rows: the web-connection values with their display names.
@@ -555,17 +532,8 @@ void store_key(const Page& p)
 
 LRESULT CALLBACK list_view_proc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    // Rows drawn partly leave stale cells: every repaint covers the whole width.
-    if (uMsg == WM_PAINT) {
-        RECT r{};
-        if (GetUpdateRect(hWnd, &r, FALSE)) {
-            RECT c{};
-            GetClientRect(hWnd, &c);
-            r.left = c.left;
-            r.right = c.right;
-            InvalidateRect(hWnd, &r, FALSE);
-        }
-    }
+    if (uMsg == WM_PAINT)
+        WidenListUpdateToRows(hWnd);
     return g_pfnListViewProc ? CallWindowProcW(g_pfnListViewProc, hWnd, uMsg, wParam, lParam)
                              : DefWindowProcW(hWnd, uMsg, wParam, lParam);
 }
@@ -816,7 +784,7 @@ INT_PTR on_draw(HWND hPage, const DRAWITEMSTRUCT* d)
         return 1;
     }
     if (id == IDC_TRAY_LIST) {
-        mediadlg::DrawMediaTypeListItem(hPage, d, 0);
+        mediadlg::DrawMediaTypeListItem(hPage, d, g_nTrayColumns);
         return 1;
     }
     if (id == 1015 || id == 2502 || id == 1120 || id == 2222) {
@@ -934,9 +902,9 @@ void StoreDrvPassword(HANDLE hPrinter, SheetWorkArea* pWork)
         return;
     BYTE* rec = pWork->abDevPasswordRecord;
     std::memset(rec, 0, SHEET_DEV_PASSWORD_RECORD);
-    WCHAR text[SHEET_DEV_PASSWORD_CCH] = {};
-    std::memcpy(text, pWork->szDevPassword, (SHEET_DEV_PASSWORD_CCH - 1) * sizeof(WCHAR));
-    WideCharToMultiByte(1252, 0, text, -1, reinterpret_cast<char*>(rec), UI_CIPHER_FIELD - 1, nullptr, nullptr);
+    char text[UI_CIPHER_FIELD];
+    DriverPasswordTo1252(pWork->szDevPassword, text);
+    std::memcpy(rec, text, UI_CIPHER_FIELD);
     CipherWipe(text, sizeof text);
     const DWORD cb = rec[0] ? EncryptUIString(hPrinter, reinterpret_cast<char*>(rec), UI_CIPHER_FIELD) : 0;
     if (cb == 0 || cb > UI_CIPHER_FIELD) {
