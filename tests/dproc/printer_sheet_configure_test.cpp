@@ -80,6 +80,9 @@ TEST_F(ConfigureSheet, StartUpOpensTheAddressWithoutItsZone)
     });
     EXPECT_TRUE(enabled);
     EXPECT_EQ(opened(), u"http://[fe80::1]/");
+    // Without automatic acquisition the activation only resolved the address: the printer was not asked.
+    EXPECT_EQ(+GetSheetWorkArea(&psp)->bAcquired, 0u);
+    EXPECT_EQ(PlatGetMessageBoxCount(), 0u);
 }
 
 TEST_F(ConfigureSheet, AnotherWebConnectionWithoutAddressEnablesStartUpThatOpensNothing)
