@@ -24,6 +24,7 @@
 #include "dproc/framework/startup.h"
 #include "dproc/framework/window_utils.h"
 #include "dproc/hostbridge/host_tree.h"
+#include "dproc/mediadialogs/media_controls.h"
 #include "dproc/mediadialogs/media_list_view.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/morepages/configure_answers.h"
@@ -60,7 +61,6 @@ const DWORD kHelpIds[] = {1329, 7020, 1078, 7020, 1079, 7030, 1081, 7030, 1120, 
 // authentication went through the intermediate server when the page last became active.
 LRESULT g_nLastChoice = CB_ERR;
 BOOL g_bInterSVAtActivate = FALSE;
-WNDPROC g_pfnListViewProc = nullptr;
 int g_nTrayColumns = 0;   // columns the last fill of the tray list gave its rows
 
 HWND item(HWND h, int id) { return GetDlgItem(h, id); }
@@ -530,25 +530,12 @@ void store_key(const Page& p)
     CipherWipe(text, sizeof text);
 }
 
-LRESULT CALLBACK list_view_proc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    if (uMsg == WM_PAINT)
-        WidenListUpdateToRows(hWnd);
-    return g_pfnListViewProc ? CallWindowProcW(g_pfnListViewProc, hWnd, uMsg, wParam, lParam)
-                             : DefWindowProcW(hWnd, uMsg, wParam, lParam);
-}
-
 void on_init(HWND hPage, PageContext ctx)
 {
     SetWindowLongPtrW(hPage, DWLP_USER, reinterpret_cast<LONG_PTR>(ctx));
     const Page p(hPage);
     const UiDeviceModel* m = pUiDeviceModel;
-    if (HWND lv = item(hPage, IDC_TRAY_LIST)) {
-        const auto prev = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrW(lv, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&list_view_proc)));
-        if (prev != &list_view_proc)
-            g_pfnListViewProc = prev;
-    }
+    mediadlg::SubclassFullRowRepaint(item(hPage, IDC_TRAY_LIST));
     CreateStopIconToolWnds(hPage);
     SetDocPageTipWnd(CONFIGURE_PAGE_ID, CreateToolTipWnd(hPage));
     UpdateHintArea(hPage, ctx, CONFIGURE_PAGE_ID, 1);
@@ -585,7 +572,6 @@ void on_init(HWND hPage, PageContext ctx)
         }
         p.work->bCustomPaperSavePending = 0;
     }
-    mediadlg::InitMediaTypeImageList(hPage);
     mediadlg::InitMediaTypeListView(hPage);
     if (!m || !m->bMediaTypeInfo)
         for (int id : {IDC_TRAY_GROUP, IDC_TRAY_LIST, IDC_MEDIA_SETTING})
@@ -704,9 +690,8 @@ void on_destroy(HWND hPage)
     const UiDeviceModel* m = pUiDeviceModel;
     if (m && m->bSetCustomPaper_Device && p.work)
         p.work->bCustomPaperListLoaded = 0;
-    if (HWND lv = item(hPage, IDC_TRAY_LIST))
-        if (g_pfnListViewProc)
-            SetWindowLongPtrW(lv, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_pfnListViewProc));
+    mediadlg::ReleaseListImages(item(hPage, IDC_TRAY_LIST));
+    mediadlg::RestoreListProc(item(hPage, IDC_TRAY_LIST));
 }
 
 INT_PTR on_command(HWND hPage, WPARAM wParam)
