@@ -215,6 +215,8 @@ mkdir -p build-fuzz/fuzz-corpus/paper_view_fuzz && { printf '\x01\x00\x01\xff\xf
 mkdir -p build-fuzz/fuzz-corpus/media_rows_fuzz
 { printf '\x01\x02'; head -c 14760 /dev/zero | tr '\0' '\001'; } > build-fuzz/fuzz-corpus/media_rows_fuzz/ones
 { printf '\xc4\x01'; head -c 14760 /dev/zero | tr '\0' '\001'; } > build-fuzz/fuzz-corpus/media_rows_fuzz/units_and_names
+# The Configure page's answers start from a machine and tray answer, a user-defined key and an IPv6 address.
+mkdir -p build-fuzz/fuzz-corpus/dev_answers_map_fuzz && { printf '\x04OpMachine'; head -c 23 /dev/zero; printf 'c4500p'; head -c 26 /dev/zero; head -c 64 /dev/zero; printf 'Tray1'; head -c 27 /dev/zero; printf 'A4'; head -c 2286 /dev/zero; printf 'UserDefined'; head -c 21 /dev/zero; printf 'Key1'; head -c 28 /dev/zero; printf '\x03fe80::1%%3'; } > build-fuzz/fuzz-corpus/dev_answers_map_fuzz/answers
 
 # The colour cache starts from a tone-curve copy whose count, rows and two names are all present.
 mkdir -p build-fuzz/fuzz-corpus/colour_cache_fuzz && { printf '\x03\x01\x04\x00\x03\x00\x00\x00\x01\x10\x00'; head -c 16 /dev/zero; printf '\x01\x04\x00O\x00N\x00\x01\x04\x00S\x00\x00\x00'; } > build-fuzz/fuzz-corpus/colour_cache_fuzz/tones

@@ -378,7 +378,16 @@ struct SheetWorkArea {
     void* pFontNameList;                             // +505310
     // The document page that took the sheet's first apply: only it writes the preset order and lists.
     HWND  hPresetApplyOwner;                         // +505318
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 505326 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
+    // The Configure page: the key the last acquisition brought (origin 1 factory default, 2 user
+    // defined, 3 unidentified), the key as last typed, and the device's custom papers read once per
+    // sheet and, after a Refresh, waiting for the apply to store them.
+    DWORD bKeyAcquired;                              // +505326
+    SHORT nAcquiredKeyOrigin;                        // +505330
+    char  szAcquiredKey[21];                         // +505332
+    char  szTypedKey[21];                            // +505353
+    DWORD bCustomPaperListLoaded;                    // +505374
+    DWORD bCustomPaperSavePending;                   // +505378
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 505382 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
     // The authentication dialog's: its parameter in a standalone block, then the private block as it
     // opened (Cancel puts it back); the copy ends the area.
     PopupDlgContext popup;
@@ -425,7 +434,8 @@ static_assert(offsetof(SheetWorkArea, bPerPageInitialising) == 497130 && offseto
 static_assert(offsetof(SheetWorkArea, nCPLastClearedItem) == 497222 && offsetof(SheetWorkArea, abCustomPaperWork) == 497226);
 static_assert(offsetof(SheetWorkArea, abDevCustomPaperSave) == 503038);
 static_assert(offsetof(SheetWorkArea, OvlCurrentForm) == 505290 && offsetof(SheetWorkArea, pFontNameList) == 505310);
-static_assert(offsetof(SheetWorkArea, hPresetApplyOwner) == 505318 && offsetof(SheetWorkArea, abReserved) == 505326);
+static_assert(offsetof(SheetWorkArea, hPresetApplyOwner) == 505318 && offsetof(SheetWorkArea, bKeyAcquired) == 505326);
+static_assert(offsetof(SheetWorkArea, szTypedKey) == 505353 && offsetof(SheetWorkArea, abReserved) == 505382);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

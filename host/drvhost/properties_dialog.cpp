@@ -236,6 +236,24 @@ void print_device_changes(const DevOption& a, const DevOption& b) {
 
 }  // namespace
 
+namespace {
+
+// What the sheet wrote to the registry and the printer data since the two reads before it, and the
+// script's log; closes the queue and passes the exit code on.
+int report_writes(HANDLE h, const std::u16string& qname, const Values& regBefore, const Values& dataBefore, int rc)
+{
+    Values regAfter, dataAfter;
+    read_tree(HKEY_CURRENT_USER, u"Software", &regAfter);
+    read_tree(HKEY_LOCAL_MACHINE, printer_data_path(qname), &dataAfter);
+    print_changes("registry", regBefore, regAfter);
+    print_changes("printer data", dataBefore, dataAfter);
+    print_script_log();
+    ClosePrinter(h);
+    return rc;
+}
+
+}  // namespace
+
 int run_properties_dialog(const std::string& printer, const std::string& request, const std::string& script,
                           const std::string& picture, bool printerSheet) {
     ConfigLibrary config;
@@ -289,7 +307,7 @@ int run_properties_dialog(const std::string& printer, const std::string& request
     const auto before = std::make_unique<DriverDMode>(*dm);
     const auto devBefore = std::make_unique<DevDMode>();
     if (ReadDevDModeChunks(PrinterDataOf(h), devBefore.get()) != ERROR_SUCCESS) ResetDevDModeImage(devBefore.get());
-    Values regBefore, regAfter, dataBefore, dataAfter;
+    Values regBefore, dataBefore;
     read_tree(HKEY_CURRENT_USER, u"Software", &regBefore);
     read_tree(HKEY_LOCAL_MACHINE, printer_data_path(qname), &dataBefore);
 
@@ -322,13 +340,7 @@ int run_properties_dialog(const std::string& printer, const std::string& request
         }
         print_setting_changes(before->oem, dm->oem);
     }
-    read_tree(HKEY_CURRENT_USER, u"Software", &regAfter);
-    read_tree(HKEY_LOCAL_MACHINE, printer_data_path(qname), &dataAfter);
-    print_changes("registry", regBefore, regAfter);
-    print_changes("printer data", dataBefore, dataAfter);
-    print_script_log();
-    ClosePrinter(h);
-    return rc;
+    return report_writes(h, qname, regBefore, dataBefore, rc);
 }
 
 namespace {
@@ -342,6 +354,14 @@ const struct {
     {"watermark", 204}, {"quality", 205}, {"other", 206},
 };
 
+// The printer sheet's pages by the name drvhost gives them.
+const struct {
+    const char* name;
+    DWORD templateId;
+} kPrinterPages[] = {
+    {"configure", 207}, {"settings", 208},
+};
+
 void select_page(HWND sheet, void* pv)
 {
     const DWORD id = *static_cast<const DWORD*>(pv);
@@ -350,9 +370,68 @@ void select_page(HWND sheet, void* pv)
 
 }  // namespace
 
-int run_properties_page(const std::string& printer, const std::string& page, const std::string& script,
-                        const std::string& picture)
+namespace {
+
+// The printer's own sheet opened as the printer folder opens it, on the page chosen: OK stores the device
+// block, whose changed fields are printed with the registry and printer-data changes.
+int run_printer_page(const std::string& printer, DWORD templateId, const std::string& script,
+                     const std::string& picture)
 {
+    Play play;
+    std::string err;
+    if (!script.empty() && !parse_script(script, &play.steps, &err)) {
+        std::fprintf(stderr, "properties: %s\n", err.c_str());
+        return 2;
+    }
+    const std::u16string qname = to_u16(printer);
+    HANDLE h = nullptr;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(const_cast<LPWSTR>(qname.c_str()), &h, &all) &&
+        !OpenPrinterW(const_cast<LPWSTR>(qname.c_str()), &h, nullptr)) {
+        std::fprintf(stderr, "properties: no queue %s\n", printer.c_str());
+        return 1;
+    }
+    const auto devBefore = std::make_unique<DevDMode>();
+    if (ReadDevDModeChunks(PrinterDataOf(h), devBefore.get()) != ERROR_SUCCESS) ResetDevDModeImage(devBefore.get());
+    Values regBefore, dataBefore;
+    read_tree(HKEY_CURRENT_USER, u"Software", &regBefore);
+    read_tree(HKEY_LOCAL_MACHINE, printer_data_path(qname), &dataBefore);
+    PlatResetScript();
+    PlatResetMessageBoxes();
+    PlatScriptOnDialog(0, u"Printer Properties");
+    PlatScriptCall(select_page, &templateId);
+    play.run.queue(play.steps, to_u16(picture));
+    const BOOL ok = PrinterPropertiesW(nullptr, h);
+    int rc = 0;
+    std::printf("result: %s\n", ok ? "OK" : "not applied");
+    if (!print_boxes_and_pictures(play)) rc = 1;
+    if (ok) {
+        std::printf("stored: device block of %s\n", printer.c_str());
+        const auto devAfter = std::make_unique<DevDMode>();
+        if (ReadDevDModeChunks(PrinterDataOf(h), devAfter.get()) == ERROR_SUCCESS)
+            print_device_changes(devBefore->Option, devAfter->Option);
+    }
+    return report_writes(h, qname, regBefore, dataBefore, rc);
+}
+
+}  // namespace
+
+int run_properties_page(const std::string& printer, const std::string& page, const std::string& script,
+                        const std::string& picture, bool printerSheet)
+{
+    if (printerSheet) {
+        DWORD id = 0;
+        for (const auto& p : kPrinterPages) {
+            if (page == "list") std::printf("%s (template %u)\n", p.name, p.templateId);
+            if (page == p.name) id = p.templateId;
+        }
+        if (page == "list") return 0;
+        if (!id) {
+            std::fprintf(stderr, "properties: no page %s; `--sheet printer --page list` names them\n", page.c_str());
+            return 2;
+        }
+        return run_printer_page(printer, id, script, picture);
+    }
     if (page == "list") {
         for (const auto& p : kPages) std::printf("%s (template %u)\n", p.name, p.templateId);
         return 0;

@@ -16,6 +16,7 @@
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/framework/startup.h"
 #include "dproc/pagectx/page_context.h"
+#include "dproc/winutil/owner_draw.h"
 #include "plat/commctrl.h"
 #include "plat/gdi_draw.h"
 
@@ -200,17 +201,8 @@ void on_column_click(HWND hDlg, int k)
 
 LRESULT CALLBACK list_paint_proc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    if (uMsg == WM_PAINT) {
-        // Rows are drawn across the whole width: repaint it all, not only the part that changed.
-        RECT upd{};
-        if (GetUpdateRect(hWnd, &upd, FALSE)) {
-            RECT rc{};
-            GetClientRect(hWnd, &rc);
-            upd.left = rc.left;
-            upd.right = rc.right;
-            InvalidateRect(hWnd, &upd, FALSE);
-        }
-    }
+    if (uMsg == WM_PAINT)
+        WidenListUpdateToRows(hWnd);
     return s_prevListProc ? CallWindowProcW(s_prevListProc, hWnd, uMsg, wParam, lParam)
                           : DefWindowProcW(hWnd, uMsg, wParam, lParam);
 }

@@ -4,6 +4,7 @@
 #include "common/cipher_wipe.h"
 #include "dproc/devacquire/device_acquire.h"
 #include "dproc/devmodel/device_options.h"
+#include "dproc/devmodel/section_readers.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/morepages/dev_option_request.h"
 #include "plat/win.h"
@@ -18,16 +19,22 @@ DWORD count_options()
     return n;
 }
 
+// The trays asked for: the model's input trays in order but the automatic one (the first row of the
+// tray table, which the data file may renumber), as many as the device block has entries for.
 template <class F>
 void for_each_tray(F f)
 {
     const UiDeviceModel* m = pUiDeviceModel;
     if (!m || !m->pInTray)
         return;
-    for (const OptionItem* it = m->pInTray; it->key[0] && it->cb >= sizeof(OptionItem);
+    const LONG autoTray = InTrayTable[0].key[0] ? InTrayTable[0].nTrayCode : DMBIN_AUTO_SOURCE;
+    DWORD n = 0;
+    for (const OptionItem* it = m->pInTray; it->key[0] && it->cb >= sizeof(OptionItem) && n < DEVDMODE_TRAYS;
          it = reinterpret_cast<const OptionItem*>(reinterpret_cast<const BYTE*>(it) + it->cb))
-        if (it->value != DMBIN_AUTO_SOURCE)
-            f(it);
+        if (it->value != autoTray) {
+            f(n, it);
+            ++n;
+        }
 }
 
 }  // namespace
@@ -43,14 +50,31 @@ void FreeDevOptionRequest(DevOptionRequest* pReq)
     CipherWipe(pReq, sizeof *pReq);
 }
 
-BOOL BuildDevOptionRequest(DevOptionRequest* pReq)
+void CollectRequestTrays(DevOptionRequest* pReq, DevOption* pDevOption)
+{
+    if (!pReq)
+        return;
+    for_each_tray([&](DWORD i, const OptionItem* it) {
+        if (pDevOption) {
+            TraySetting& t = pDevOption->TraySetting[i];
+            std::memset(t.szTrayKey, 0, sizeof t.szTrayKey);
+            lstrcpynA(t.szTrayKey, it->key, 32);
+            const LONG v = it->value;
+            std::memcpy(&t.nTrayValue, &v, sizeof v);
+        }
+        if (pReq->pTrays && i < pReq->cTrays)
+            lstrcpynA(pReq->pTrays[i].szTray, it->key, 32);
+    });
+}
+
+BOOL BuildDevOptionRequest(DevOptionRequest* pReq, DevOption* pDevOption)
 {
     if (!pReq)
         return FALSE;
     std::memset(pReq, 0, sizeof *pReq);
     const DWORD cOptions = count_options();
     DWORD cTrays = 0;
-    for_each_tray([&](const OptionItem*) { ++cTrays; });
+    for_each_tray([&](DWORD, const OptionItem*) { ++cTrays; });
     if (cOptions) {
         pReq->pOptions = static_cast<OptionAnswer*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, cOptions * sizeof(OptionAnswer)));
         if (!pReq->pOptions)
@@ -65,9 +89,8 @@ BOOL BuildDevOptionRequest(DevOptionRequest* pReq)
             FreeDevOptionRequest(pReq);
             return FALSE;
         }
-        DWORD i = 0;
-        for_each_tray([&](const OptionItem* it) { lstrcpynA(pReq->pTrays[i++].szTray, it->key, 32); });
         pReq->cTrays = cTrays;
     }
+    CollectRequestTrays(pReq, pDevOption);
     return TRUE;
 }

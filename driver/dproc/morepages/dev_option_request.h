@@ -15,6 +15,13 @@ struct DevOptionRequest {
     BYTE  abKeyRecord[kTrlsEncryptionRecordBytes];   // the encryption-key record, for the page to store
 };
 
+// The origin and the key text in abKeyRecord.
+inline constexpr DWORD kDevKeyOriginAt = 0, kDevKeyOriginBytes = 32, kDevKeyTextAt = 32, kDevKeyTextChars = 20;
+
 // A fresh request for the current model; FALSE when the rows cannot be allocated (the request is then empty).
-BOOL BuildDevOptionRequest(DevOptionRequest* pReq);
+// With a device block, its tray entries are renamed after the trays asked for (CollectRequestTrays).
+BOOL BuildDevOptionRequest(DevOptionRequest* pReq, DevOption* pDevOption);
+// The model's input trays but the automatic one, at most 18 in the model's order: tray entry i of the
+// block (when given) takes the key and value of request row i.
+void CollectRequestTrays(DevOptionRequest* pReq, DevOption* pDevOption);
 void FreeDevOptionRequest(DevOptionRequest* pReq);

@@ -93,7 +93,7 @@ BOOL run(bool bInteractive, HWND hOwner, HANDLE hPrinter, TRLSCom* pCom, DevOpti
     }
     pWork->bAcquisitionStarted = 1;
     FreeDevOptionRequest(pReq);
-    if (!BuildDevOptionRequest(pReq))
+    if (!BuildDevOptionRequest(pReq, pDev))
         return fail(kMsgNoAnswer);
     wait.Start(hOwner);
 

@@ -163,3 +163,15 @@ void DrawOwnerItemBitmapOverlayText(const DRAWITEMSTRUCT* p, UINT nImageId, UINT
     delete_pair(hImage, hMask);
     centred_text(p, p->rcItem.left + base + kSize, pszText);
 }
+
+void WidenListUpdateToRows(HWND hList)
+{
+    RECT upd{};
+    if (!GetUpdateRect(hList, &upd, FALSE))
+        return;
+    RECT rc{};
+    GetClientRect(hList, &rc);
+    upd.left = rc.left;
+    upd.right = rc.right;
+    InvalidateRect(hList, &upd, FALSE);
+}

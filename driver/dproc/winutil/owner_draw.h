@@ -20,3 +20,7 @@ void DrawOwnerItemBitmap32Text(const DRAWITEMSTRUCT* pItem, UINT nImageId, UINT 
 // Picture n of 32 x 32 with the first picture of a second pair over it.
 void DrawOwnerItemBitmapOverlayText(const DRAWITEMSTRUCT* pItem, UINT nImageId, UINT nMaskId, int nPicture,
                                     LPCWSTR pszText, UINT nOverlayImageId, UINT nOverlayMaskId);
+
+// Before a WM_PAINT of a list whose rows are drawn across its whole width: widens the update region to
+// that width, so that a repaint never leaves part of a row stale.
+void WidenListUpdateToRows(HWND hList);
