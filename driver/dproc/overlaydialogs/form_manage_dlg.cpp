@@ -725,10 +725,10 @@ BOOL MergeDeviceOverlays(PageContext ctx, DevFormList* pList)
                 break;
             }
         CHAR cut[41] = {};
-        std::strncpy(cut, name, 40);
+        std::memcpy(cut, name, strnlen(name, 40));
         DevFormEntry* e = FindDevFormEntry(pList, cut, number);
         if (!e && (e = AddDevFormEntry(pList, cut, number)) != nullptr)
-            std::strncpy(e->szFormName, description, 63);
+            std::memcpy(e->szFormName, description, strnlen(description, 63));
         if (e)
             e->bOnDevice = 1;
     }
