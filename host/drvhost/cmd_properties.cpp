@@ -31,8 +31,8 @@ const char kUsage[] = "properties PRINTER [--sheet preferences|defaults|advanced
                       "[--picture FILE.png]   "
                       "(script steps: ok, cancel, click ID, type ID TEXT, select ID N, key ID VK, answer N, "
                       "picture FILE)\n"
-                      "       properties PRINTER --page NAME|list [--script FILE] [--picture FILE.png]   (one page of "
-                      "the printing preferences, the same script steps)\n"
+                      "       properties PRINTER [--sheet preferences|printer] --page NAME|list [--script FILE] "
+                      "[--picture FILE.png]   (one page of the sheet, the same script steps)\n"
                       "       properties PRINTER --preview paper|printer|quality|summary|watermark [--set KEY=VALUE ...] "
                       "--picture FILE.png [--record]   (one picture of the preview panel; --record prints its drawing calls)";
 
@@ -140,8 +140,10 @@ int run(const Args& argv) {
     if (!page.empty()) {
         const std::string script = take_option(args, "--script");
         const std::string picture = take_option(args, "--picture");
-        if (args.size() != 1) return usage_error(kUsage);
-        return run_properties_page(args[0], page, script, picture);
+        const std::string sheet = take_option(args, "--sheet");
+        if (args.size() != 1 || !(sheet.empty() || sheet == "preferences" || sheet == "printer"))
+            return usage_error(kUsage);
+        return run_properties_page(args[0], page, script, picture, sheet == "printer");
     }
     const std::string preview = take_option(args, "--preview");
     if (!preview.empty()) {

@@ -213,7 +213,9 @@ void print_device_changes(const DevOption& a, const DevOption& b) {
         DEV_FIELD("FixSecurePrint", nFixSecurePrint, 2), DEV_FIELD("PopupUserSettingDlg", nPopupUserSettingDlg, 2),
         DEV_FIELD("OutputMethodPreserve", nOutputMethodPreserve, 2),
         DEV_FIELD("SecurePrintModeChoice", nSecurePrintModeChoice, 2), DEV_FIELD("ChkFixUserName", nChkFixUserName, 2),
-        DEV_FIELD("ChkFixPassword", nChkFixPassword, 2),
+        DEV_FIELD("ChkFixPassword", nChkFixPassword, 2), DEV_FIELD("Overlay_Shared", nOverlayShared, 2),
+        DEV_FIELD("MT_MngOpen", abPageValues[0], 1), DEV_FIELD("MT_MngShare", abPageValues[1], 1),
+        DEV_FIELD("MT_MngEdit", abPageValues[2], 1), DEV_FIELD("MT_MngGuide", abPageValues[3], 1),
     };
 #undef DEV_FIELD
     const auto text = [](const DevOption& d, const Field& f) -> std::string {
@@ -350,9 +352,74 @@ void select_page(HWND sheet, void* pv)
 
 }  // namespace
 
-int run_properties_page(const std::string& printer, const std::string& page, const std::string& script,
-                        const std::string& picture)
+namespace {
+
+// The printer sheet's pages by the name drvhost gives them.
+const struct {
+    const char* name;
+    DWORD templateId;
+} kPrinterPages[] = {{"configure", 207}, {"settings", 208}};
+
+int run_printer_page(const std::string& printer, DWORD templateId, const std::string& script,
+                     const std::string& picture)
 {
+    Play play;
+    std::string err;
+    if (!script.empty() && !parse_script(script, &play.steps, &err)) {
+        std::fprintf(stderr, "properties: %s\n", err.c_str());
+        return 2;
+    }
+    const std::u16string qname = to_u16(printer);
+    HANDLE h = nullptr;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(const_cast<LPWSTR>(qname.c_str()), &h, &all) &&
+        !OpenPrinterW(const_cast<LPWSTR>(qname.c_str()), &h, nullptr)) {
+        std::fprintf(stderr, "properties: no queue %s\n", printer.c_str());
+        return 1;
+    }
+    const auto devBefore = std::make_unique<DevDMode>();
+    if (ReadDevDModeChunks(PrinterDataOf(h), devBefore.get()) != ERROR_SUCCESS) ResetDevDModeImage(devBefore.get());
+    Values regBefore, regAfter, dataBefore, dataAfter;
+    read_tree(HKEY_CURRENT_USER, u"Software", &regBefore);
+    read_tree(HKEY_LOCAL_MACHINE, printer_data_path(qname), &dataBefore);
+    PlatResetScript();
+    PlatResetMessageBoxes();
+    PlatScriptOnDialog(0, u"Printer Properties");
+    PlatScriptCall(select_page, &templateId);
+    play.run.queue(play.steps, to_u16(picture));
+    const BOOL ok = PrinterPropertiesW(nullptr, h);
+    int rc = 0;
+    std::printf("result: %s\n", ok ? "OK" : "not applied");
+    if (!print_boxes_and_pictures(play)) rc = 1;
+    if (ok) {
+        std::printf("stored: device block of %s\n", printer.c_str());
+        const auto devAfter = std::make_unique<DevDMode>();
+        if (ReadDevDModeChunks(PrinterDataOf(h), devAfter.get()) == ERROR_SUCCESS)
+            print_device_changes(devBefore->Option, devAfter->Option);
+    }
+    read_tree(HKEY_CURRENT_USER, u"Software", &regAfter);
+    read_tree(HKEY_LOCAL_MACHINE, printer_data_path(qname), &dataAfter);
+    print_changes("registry", regBefore, regAfter);
+    print_changes("printer data", dataBefore, dataAfter);
+    print_script_log();
+    ClosePrinter(h);
+    return rc;
+}
+
+}  // namespace
+
+int run_properties_page(const std::string& printer, const std::string& page, const std::string& script,
+                        const std::string& picture, bool printerSheet)
+{
+    if (printerSheet) {
+        for (const auto& p : kPrinterPages)
+            if (page == p.name) return run_printer_page(printer, p.templateId, script, picture);
+        if (page == "list")
+            for (const auto& p : kPrinterPages) std::printf("%s (template %u)\n", p.name, p.templateId);
+        else
+            std::fprintf(stderr, "properties: no page %s on the printer sheet; `--page list` names them\n", page.c_str());
+        return page == "list" ? 0 : 2;
+    }
     if (page == "list") {
         for (const auto& p : kPages) std::printf("%s (template %u)\n", p.name, p.templateId);
         return 0;

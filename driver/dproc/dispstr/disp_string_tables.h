@@ -36,6 +36,9 @@ extern DispString g_DispConsumables[22];
 extern DispString g_DispAcquisitionSetting[];
 extern DispString g_DispSecurePrintSetting[];
 extern DispString g_DispAuthenticSetting[];
+// The Settings page (Property_11) and its My Tab Setting dialog (Dlg_MyTab_Management).
+extern DispString g_DispProperty11[];
+extern DispString g_DispMyTabManagement[];
 // The Quality page's Out Line (Dlg_Outline) and Color Adjustment (Dlg_ColorAdjust_T1) dialogs.
 extern DispString g_DispOutline[];
 extern DispString g_DispColorAdjustT1[];
