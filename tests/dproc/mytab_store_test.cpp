@@ -1,6 +1,7 @@
 // My Tab's stores over a sheet of an installed queue with the sample model attached: the layout in the
 // user's key, in printer data and from the model's default, the management override of the model's
-// rights, the settings-file sections, and the My Tab Setting dialog from its VARNEL_S template.
+// rights, the settings-file sections, the My Tab Setting dialog from its VARNEL_S template, and the
+// printer sheet's Settings page that opens it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -19,6 +20,9 @@
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/morepages/mytab_setting_dlg.h"
 #include "dproc/morepages/mytab_store.h"
+#include "dproc/morepages/settings_page.h"
+#include "common/user_printer_key.h"
+#include "common/user_store.h"
 #include "plat/profile.h"
 #include "plat/win.h"
 #include "support/fresh_state.h"
@@ -472,6 +476,168 @@ TEST_F(MyTabStore, SettingDialogEnableRulesOkAndCancel)
     PlatScriptClose(IDOK);
     EXPECT_EQ(open_dialog(), IDOK);
     EXPECT_EQ(Values(mng(), mng() + 4), (Values{1, 1, 0, 0}));
+}
+
+// The Settings page run from its template as a modal dialog; the sheet's notifications are sent by the
+// script.
+class SettingsPage : public MyTabStore {
+protected:
+    void SetUp() override
+    {
+        MyTabStore::SetUp();
+        sheet->bPermitted = 1;   // the sheet may change the printer's settings
+    }
+    static void notify(HWND page, void* pv)
+    {
+        NMHDR hdr{GetParent(page), 0, *static_cast<UINT*>(pv)};
+        SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&hdr));
+    }
+    void send(UINT code)
+    {
+        codes.push_back(std::make_unique<UINT>(code));
+        PlatScriptCall(notify, codes.back().get());
+    }
+    INT_PTR open_page()
+    {
+        const INT_PTR r = MyDialogBox(g_Framework.hDlgRes, nullptr, 208, Prc_PrnSettingsProc, reinterpret_cast<LPARAM>(&psp));
+        EXPECT_EQ(PlatScriptPendingSteps(), 0u) << "the page's steps did not all run";
+        return r;
+    }
+    std::vector<std::unique_ptr<UINT>> codes;
+};
+
+TEST_F(SettingsPage, SharedFormStaysOffWhenTheFolderDialogIsCancelled)
+{
+    pUiDeviceModel->bOverlay_Shared = 1;
+    dev().nOverlayShared = 0;
+    const auto before = std::make_unique<DevOption>(dev());
+    PlatScriptOnDialog(0, u"Settings");
+    send(PSN_SETACTIVE);
+    look([](HWND d) { EXPECT_FALSE(enabled(d, 3288)); });
+    PlatScriptClick(3287);
+    look([](HWND d) {
+        EXPECT_EQ(IsDlgButtonChecked(d, 3287), UINT(BST_UNCHECKED));
+        EXPECT_FALSE(enabled(d, 3288));
+    });
+    PlatScriptClose(IDCANCEL);
+    PlatScriptOnDialog(0, u"Overlay Shared Folder");
+    PlatScriptClose(IDCANCEL);
+    open_page();
+    EXPECT_EQ(std::memcmp(before.get(), &dev(), sizeof(DevOption)), 0);
+}
+
+TEST_F(SettingsPage, RefusedSwitchPutsBackTheBlockOrTheField)
+{
+    struct Case {
+        LONG result;
+        SHORT emf, other;   // after the undo; the check had set EMF 1 and changed FirstSheetAll to 1
+    } kCases[] = {{100, 0, 0}, {101, 0, 1}, {0, 1, 1}, {199, 1, 1}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.result);
+        DevOption before = BuiltInDefaultDevOption;
+        before.nEMFSpool = 0;
+        before.nFirstSheetAll = 0;
+        DevOption now = before;
+        now.nEMFSpool = 1;
+        now.nFirstSheetAll = 1;   // what the engine changed meanwhile
+        UndoRefusedSwitch(&now, before, offsetof(DevOption, nEMFSpool), c.result);
+        EXPECT_EQ(+now.nEMFSpool, c.emf);
+        EXPECT_EQ(+now.nFirstSheetAll, c.other);
+    }
+}
+
+TEST_F(SettingsPage, MyTabButtonFollowsTheRightOfTheKindOfAccess)
+{
+    UiDeviceModel& m = *pUiDeviceModel;
+    m.bMyTab_Management = 1;
+    set_mng(0, 0, 1, 1);   // My Tab not shown: the rights stay as set here
+    ASSERT_TRUE(PlatSetSystemFact(PLATFACT_PRINT_SERVER, u"PRINTSRV"));
+    HANDLE remote = nullptr;
+    PRINTER_DEFAULTSW use{nullptr, nullptr, PRINTER_ACCESS_USE};
+    ASSERT_TRUE(OpenPrinterW((std::u16string(u"\\\\PRINTSRV\\") + kQueue).c_str(), &remote, &use)) << GetLastError();
+    struct Case {
+        bool remote;
+        BYTE open, openClient;
+        bool shown;
+    } kCases[] = {{true, 1, 0, false}, {true, 0, 1, true}, {false, 1, 0, true}, {false, 0, 1, false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << (c.remote ? "remote" : "local") << " " << int(c.open) << int(c.openClient));
+        sheet->hPrinter = c.remote ? remote : h;
+        m.byMyTab_Open = c.open, m.byMyTab_Open_User = c.open, m.byMyTab_Open_Client = c.openClient;
+        PlatResetScript();
+        PlatScriptOnDialog(0, u"Settings");
+        look([&](HWND d) { EXPECT_EQ(IsWindowVisible(GetDlgItem(d, 860)) != FALSE, c.shown); });
+        PlatScriptClose(IDCANCEL);
+        open_page();
+    }
+    sheet->hPrinter = h;
+    ClosePrinter(remote);
+}
+
+TEST_F(SettingsPage, EmfSpoolingNeedsAdministratorAccess)
+{
+    pUiDeviceModel->bEMFSpool = 1;
+    for (bool admin : {true, false}) {
+        SCOPED_TRACE(admin ? "administrator" : "user");
+        HANDLE token = admin ? nullptr : PlatCreateUserToken(u"settings-user");
+        if (token) {
+            ASSERT_TRUE(ImpersonatePrinterClient(token));
+        }
+        PlatResetScript();
+        PlatScriptOnDialog(0, u"Settings");
+        send(PSN_SETACTIVE);
+        look([&](HWND d) {
+            EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, 2266)));
+            EXPECT_EQ(enabled(d, 2266), admin);
+        });
+        PlatScriptClose(IDCANCEL);
+        open_page();
+        if (token) {
+            RevertToPrinterSelf();
+            CloseHandle(token);
+        }
+    }
+}
+
+TEST_F(SettingsPage, PreservedOutputMethodIsStoredOrTakenAtApply)
+{
+    pUiDeviceModel->bOutputMethodPreserve = 1;
+    OEMDEV* doc = GetSheetDocDMode(&psp);
+    // Switched on: the sheet's output method becomes the user's value.
+    dev().nOutputMethodPreserve = 0;
+    doc->nOutputMethod = 3;
+    PlatScriptOnDialog(0, u"Settings");
+    send(PSN_SETACTIVE);
+    PlatScriptClick(3465);
+    send(PSN_KILLACTIVE);
+    send(PSN_APPLY);
+    PlatScriptClose(IDCANCEL);
+    open_page();
+    ASSERT_EQ(+dev().nOutputMethodPreserve, 1);
+    BYTE stored = 0;
+    ASSERT_TRUE(GetUserOutputMethod(h, GetUserKeyVendorWord(), &stored));
+    EXPECT_EQ(+stored, 3);
+    // Switched off: the user's value comes back into the sheet.
+    doc->nOutputMethod = 5;
+    PlatResetScript();
+    PlatScriptOnDialog(0, u"Settings");
+    send(PSN_SETACTIVE);
+    PlatScriptClick(3465);
+    send(PSN_KILLACTIVE);
+    send(PSN_APPLY);
+    PlatScriptClose(IDCANCEL);
+    open_page();
+    EXPECT_EQ(+dev().nOutputMethodPreserve, 0);
+    EXPECT_EQ(+doc->nOutputMethod, 3);
+    // Unchanged: nothing is read or written.
+    ASSERT_TRUE(SetUserOutputMethod(h, GetUserKeyVendorWord(), 7));
+    PlatResetScript();
+    PlatScriptOnDialog(0, u"Settings");
+    send(PSN_SETACTIVE);
+    send(PSN_APPLY);
+    PlatScriptClose(IDCANCEL);
+    open_page();
+    EXPECT_EQ(+doc->nOutputMethod, 3);
 }
 
 }  // namespace

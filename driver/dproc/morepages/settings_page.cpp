@@ -214,10 +214,7 @@ void change_whole_block_switch(HWND hPage, PageContext ctx, const DevSwitchBox& 
     }
     SetDevSwitch(*d, box.off, on ? 1 : 0);
     const LONG r = DoConstraintsEx(FALSE, hPage, nullptr, WORD(box.nCtrlId), -1, nullptr, 0);
-    if (r == CHECK_REFUSED_NO)
-        *d = *copy;
-    else if (r == CHECK_WARNED)
-        SetDevSwitch(*d, box.off, nOld);
+    UndoRefusedSwitch(d, *copy, box.off, r);
     if (r == CHECK_REFUSED_NO || r == CHECK_WARNED) SetDlgCheck(hPage, box.nCtrlId, GetDevSwitch(*d, box.off) != 0);
     UpdateHintArea(hPage, ctx, SETTINGS_PAGE_ID, FALSE);
     if (std::memcmp(copy.get(), d, sizeof *d) != 0) tell_sheet(hPage);
@@ -305,6 +302,15 @@ INT_PTR on_notify(HWND hPage, const NMHDR* pHdr)
 }
 
 }  // namespace
+
+void UndoRefusedSwitch(DevOption* pDev, const DevOption& before, size_t offSwitch, LONG nResult)
+{
+    if (!pDev) return;
+    if (nResult == CHECK_REFUSED_NO)
+        *pDev = before;
+    else if (nResult == CHECK_WARNED)
+        SetDevSwitch(*pDev, offSwitch, GetDevSwitch(before, offSwitch));
+}
 
 PLAT_EXPORT INT_PTR Prc_PrnSettingsProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
