@@ -191,6 +191,13 @@ LONG SPRINST_SettingExport(LPCSTR pszPrinter, LPCSTR pszPath) {
     if (!r.doc) return SPRINST_NO_MEMORY;
     if (!SerializeSettingFile(TRUE, r.doc, h, &r.set) || !SaveSettingDoc(r.doc, path)) return SPRINST_WRITE_FAILED;
     ExportMyTabSetting(h, printer, path, &r.set.devOption);
+    // The profile functions append sections without the blank line the document keeps between its own;
+    // saved once more through the document, the file reads back as the same text it holds.
+    if (SettingDoc* whole = LoadSettingDoc(path)) {
+        const BOOL saved = SaveSettingDoc(whole, path);
+        FreeSettingDoc(whole);
+        if (!saved) return SPRINST_WRITE_FAILED;
+    }
     return SPRINST_OK;
 }
 
