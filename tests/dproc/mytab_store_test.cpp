@@ -233,9 +233,9 @@ TEST_F(MyTabStore, LayoutSourcesInOrderAndCutToTheListsRoom)
         SCOPED_TRACE(c.name);
         layout.assign(layout.size(), 0x55);
         WriteUserMyTabValue(h, c.userBytes.data(), DWORD(c.userBytes.size()), MYTAB_VALUE_LAYOUT);
-        SetPrinterDataW(h, const_cast<LPWSTR>(u"MyTabData"), REG_BINARY,
-                        reinterpret_cast<LPBYTE>(const_cast<LONG*>(c.shared.data())),
-                        DWORD(c.shared.size() * 4) + (std::string(c.name) == "torn shared value" ? 1 : 0));
+        std::string sharedBytes = bytes(c.shared) + (std::string(c.name) == "torn shared value" ? "x" : "");
+        SetPrinterDataW(h, const_cast<LPWSTR>(u"MyTabData"), REG_BINARY, reinterpret_cast<LPBYTE>(sharedBytes.data()),
+                        DWORD(sharedBytes.size()));
         mng()[MYTAB_MNG_SHARE] = c.share;
         LoadMyTabLayout(&psp);
         EXPECT_EQ(up_to_end(layout), c.expected);
