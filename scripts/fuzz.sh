@@ -152,6 +152,10 @@ printf '; c\r\n[Main]\r\nName = "Q" \r\nCount=42\r\nEmpty\r\n\r\n[Other]\r\nk=v\
   > build-fuzz/fuzz-corpus/profile_fuzz/ini
 
 # The personal-information line reader starts from a section with a quoted key behind a comment.
+# My Tab starts from a stored layout of two columns and from an exported settings file.
+mkdir -p build-fuzz/fuzz-corpus/mytab_layout_fuzz
+printf '\x14\x28\x04\x00\x00\x0c\x04\x00\x00\xff\xff\xff\xff\x29\x04\x00\x00\x00\x00\x00\x00' > build-fuzz/fuzz-corpus/mytab_layout_fuzz/layout
+printf '\x01[MyTab_Management]\nType=2\nMT_MngOpen=1\nMT_MngShare=0\n[MyTab_Arrangement]\nIs_MyTab_Arrangement=1\nMyTab_Left01=1064\nMyTab_Right01=1065\n' > build-fuzz/fuzz-corpus/mytab_layout_fuzz/import
 mkdir -p build-fuzz/fuzz-corpus/ini_lines_fuzz
 printf '[PersonalInfo]\r\nQxUserName=Public\r\n;x\r\n QxUserKey = "p\xe4ss" \r\n[Next]\r' > build-fuzz/fuzz-corpus/ini_lines_fuzz/ini
 

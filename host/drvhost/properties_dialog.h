@@ -11,8 +11,9 @@ int run_properties_dialog(const std::string& printer, const std::string& request
 
 // One page of the printing preferences sheet, opened as the printer folder opens the sheet, with the page
 // NAME ("list" names them) chosen before the script's steps play in it; OK stores the user's DEVMODE and
-// the private settings it changed are printed by name. On the printer's own sheet (printerSheet) the pages
-// are the printer's, and OK stores the device block. Exit code as the commands return it.
+// the private settings it changed are printed by name. Exit code as the commands return it.
+// On the printer's own sheet (printerSheet) the pages are its Configure and Settings pages; OK stores the
+// device block and its changed switches are printed by name, with the registry and printer data changes.
 int run_properties_page(const std::string& printer, const std::string& page, const std::string& script,
                         const std::string& picture, bool printerSheet = false);
 

@@ -574,4 +574,7 @@ void ReadMyTabLevels(WrxFile* pFile, UiDeviceModel* pModel)
     if (!pModel)
         return;
     read_switches(pFile, pModel, kMyTabRules);
+    pModel->byMyTab_OpenFile = pModel->byMyTab_Open;
+    pModel->byMyTab_Open_UserFile = pModel->byMyTab_Open_User;
+    pModel->byMyTab_Open_ClientFile = pModel->byMyTab_Open_Client;
 }

@@ -179,6 +179,9 @@ struct UiDeviceModel {
     OptionItem* pColAdj_ColConf;
     LONG  bSNMP_MIBResend, nSNMP_MIBResendTime, bSetCenterStaple, bSlit, bCrease, bExtFNSMode;
     OptionItem *pImageShiftPOD_PageSet, *pTabIndexInfo, *pCM_CornerType, *pCM_WithImposition;
+    // The three open rights as the file gives them: the administrator's My Tab settings override
+    // the fields above and are applied again from these each time.
+    BYTE byMyTab_OpenFile, byMyTab_Open_UserFile, byMyTab_Open_ClientFile;
 };
 
 // Where a list field of the model lives, for the code that frees and prints the lists.

@@ -83,6 +83,32 @@ DispString g_DispAuthenticSetting[] = {
     {},
 };
 
+DispString g_DispMyTabManagement[] = {
+    {{861}, {}, "Dlg_MyTab_Management"},
+    {{862}, {}, "MT_MngOpen"},
+    {{863}, {}, "MT_MngShare"},
+    {{864}, {}, "MT_MngEdit"},
+    {{865}, {}, "MT_MngGuide"},
+    {},
+};
+
+DispString g_DispProperty11[] = {
+    {{208}, {}, "Prop_Settings"},
+    {{2266}, {}, "EMFSpool"},
+    {{1106}, {}, "DisplayConstMsg"},
+    {{1238}, {}, "UseServerForm"},
+    {{1864}, {}, "FirstSheetAll"},
+    {{1863}, {}, "HardSecurityMode"},
+    {{3465}, {}, "OutputMethodPreserve"},
+    {{3287}, {}, "Overlay_Shared"},
+    {{3288}, {}, "Overlay_SharedFolder"},
+    {{3466}, {}, "UserAuthenticButton"},
+    {{3489}, {}, "SecurePrintButton"},
+    {{860}, {}, "MyTabSetting"},
+    {{1232}, {}, "CustomPaperButton"},
+    {},
+};
+
 DispString g_DispAuthenticationSetting[] = {
     {{2171}, {}, "Dlg_AuthenticationSetting"},
     {{2172}, {}, "UserAuthentication"},
@@ -1009,7 +1035,7 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_MyTab_Setting", nullptr, DSL_ALWAYS},
     {"PgBar_MyTab_Waiting", nullptr, DSL_ALWAYS},
     {"MyTab_Right_Menu", nullptr, DSL_ALWAYS},
-    {"Dlg_MyTab_Management", nullptr, DSL_ALWAYS},
+    {"Dlg_MyTab_Management", g_DispMyTabManagement, DSL_ALWAYS},
     {"Dlg_OffsetSetting", g_DispOffsetSetting, DSL_ALWAYS},
     {"Property_1", g_DispProperty1, DSL_ALWAYS},
     {"Dlg_UserPaper", g_DispUserPaper, DSL_ALWAYS},
@@ -1108,7 +1134,7 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_PaperSourceTraySetting", nullptr, DSL_ALWAYS},
     {"Dlg_AcquisitionSetting", g_DispAcquisitionSetting, DSL_ALWAYS},
     {"Dlg_Consumables", g_DispConsumables, DSL_ALWAYS},
-    {"Property_11", nullptr, DSL_ALWAYS},
+    {"Property_11", g_DispProperty11, DSL_ALWAYS},
     {"Dlg_SecurePrintSetting", g_DispSecurePrintSetting, DSL_ALWAYS},
     {"Dlg_AuthenticSetting", g_DispAuthenticSetting, DSL_ALWAYS},
     {"Dlg_CustomPaper", g_DispCustomPaper, DSL_ALWAYS},

@@ -42,6 +42,9 @@ extern DispString g_DispOverlayInfo[];
 extern DispString g_DispManageOvlForm[];
 extern DispString g_DispOverlaySharedFolder[];
 extern DispString g_DispOverlaySharedFolderEdit[];
+// The Settings page (Property_11) and its My Tab Setting dialog (Dlg_MyTab_Management).
+extern DispString g_DispProperty11[];
+extern DispString g_DispMyTabManagement[];
 // The Quality page's Out Line (Dlg_Outline) and Color Adjustment (Dlg_ColorAdjust_T1) dialogs.
 extern DispString g_DispOutline[];
 extern DispString g_DispColorAdjustT1[];

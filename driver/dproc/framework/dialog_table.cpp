@@ -38,6 +38,7 @@
 #include "dproc/security/auth_dialogs.h"
 #include "dproc/security/middle_server_dlg.h"
 #include "dproc/security/printer_setting_dlgs.h"
+#include "dproc/morepages/mytab_setting_dlg.h"
 #include "dproc/security/user_setting_dlgs.h"
 #include "dproc/stampdialogs/outline_dlg.h"
 #include "dproc/stampdialogs/print_popups.h"
@@ -104,6 +105,7 @@ const DialogProcRow kRows[] = {
     {DLG_DATE_TIME_PAGE_4, "DateTimePageEditDlgProc", DateTimePageEditDlgProc, OpenDateTimePageEditOnSheet},
     {234, "PrintTypeDetailDlgProc", PrintTypeDetailDlgProc},
     {DLG_COLOR_ADJUST_TONE, "ColorAdjustToneCurveDlgProc", ColorAdjustToneCurveDlgProc},
+    {DLG_MYTAB_SETTING, "MyTabSettingDlgProc", MyTabSettingDlgProc},
     {DLG_DATE_TIME_PAGE_1, "DateTimePageEditDlgProc", DateTimePageEditDlgProc, OpenDateTimePageEditOnSheet},
     {DLG_DATE_TIME_FORMAT, "DateTimeFormatDlgProc", DateTimeFormatDlgProc},
     {DLG_CP_EDIT, "CopyProtectEditDlgProc", CopyProtectEditDlgProc},

@@ -14,6 +14,7 @@
 #include "dproc/dmode/paper_custom.h"
 #include "dproc/dmode/printer_info.h"
 #include "dproc/framework/msg_tables.h"
+#include "dproc/morepages/mytab_store.h"
 #include "dproc/overlayforms/form_lists.h"
 #include "dproc/paperdialogs/perpage_defaults.h"
 #include "dproc/presets/list_positions.h"
@@ -189,6 +190,14 @@ LONG SPRINST_SettingExport(LPCSTR pszPrinter, LPCSTR pszPath) {
     r.doc = CreateSettingDoc();
     if (!r.doc) return SPRINST_NO_MEMORY;
     if (!SerializeSettingFile(TRUE, r.doc, h, &r.set) || !SaveSettingDoc(r.doc, path)) return SPRINST_WRITE_FAILED;
+    ExportMyTabSetting(h, printer, path, &r.set.devOption);
+    // The profile functions append sections without the blank line the document keeps between its own;
+    // saved once more through the document, the file reads back as the same text it holds.
+    if (SettingDoc* whole = LoadSettingDoc(path)) {
+        const BOOL saved = SaveSettingDoc(whole, path);
+        FreeSettingDoc(whole);
+        if (!saved) return SPRINST_WRITE_FAILED;
+    }
     return SPRINST_OK;
 }
 
@@ -234,6 +243,8 @@ LONG SPRINST_SettingImport(LPCSTR pszPrinter, LPCSTR pszPath) {
     SaveWatermarkOrder(vendor, printer, r.driver, r.set.pOrder, r.set.nOrder);
     FixFormAndWmkListPos(forms, r.set.nPublicWM, r.set.nPrivateWM, blk);
     Prc_UpdateCmnDModeArea(r.pdm, blk, nullptr, 0, printer);
+    // The management bytes travel in the device options and are stored with them below.
+    ImportMyTabSetting(h, printer, path, &r.set.devOption);
     if (admin) {
         if (const LONG st = StoreDevOption(h, &r.set.devOption)) return st;
         dmode::CustomPaperData papers;
