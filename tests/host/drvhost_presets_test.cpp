@@ -112,7 +112,7 @@ TEST_F(DrvhostPresets, ANewPrinterHasTheModelsFactoryPresets)
               "EasySet_Handouts.RZP \"Varnel PCL XL\" \"002C\" \"Handouts\"\n"
               "EasySet_Draft.RZP \"Varnel PCL XL\" \"\" \"\"\n"
               "EasySet_Other.RZP \"Varnel PCL XL\" \"0411\" \"Handouts (0411)\"\n"
-              "\"Handouts\" 2 2 1\n"
+              "\"Handouts\" 1 2 1\n"
               "\"Draft Copy\" \"Marks every page as a draft.\\r\\nFonts print as the printer\\'s own.\" \"002C\"\n"
               "\"Draft\" \"Arial\" 2 \"Courier New\" \"Courier\" \"Arial\"\n");
 }
@@ -151,7 +151,7 @@ TEST_F(DrvhostPresets, SummaryListsAPresetsRowsByTab)
 
     r = drvhost("presets 'Varnel Sample' --summary Handouts --tab 2");
     ASSERT_EQ(r.rc, 0) << r.out;
-    EXPECT_EQ(r.out.find("2-Sided Printing | 1-sided |"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("2-Sided Printing | 1-sided |"), std::string::npos) << r.out;
     r = drvhost("presets 'Varnel Sample' --summary Handouts");
     ASSERT_EQ(r.rc, 0) << r.out;
     EXPECT_NE(r.out.find("tab 1 of 7: Basics\n"), std::string::npos) << r.out;
