@@ -213,7 +213,9 @@ void print_device_changes(const DevOption& a, const DevOption& b) {
         DEV_FIELD("FixSecurePrint", nFixSecurePrint, 2), DEV_FIELD("PopupUserSettingDlg", nPopupUserSettingDlg, 2),
         DEV_FIELD("OutputMethodPreserve", nOutputMethodPreserve, 2),
         DEV_FIELD("SecurePrintModeChoice", nSecurePrintModeChoice, 2), DEV_FIELD("ChkFixUserName", nChkFixUserName, 2),
-        DEV_FIELD("ChkFixPassword", nChkFixPassword, 2),
+        DEV_FIELD("ChkFixPassword", nChkFixPassword, 2), DEV_FIELD("Overlay_Shared", nOverlayShared, 2),
+        DEV_FIELD("MT_MngOpen", abPageValues[0], 1), DEV_FIELD("MT_MngShare", abPageValues[1], 1),
+        DEV_FIELD("MT_MngEdit", abPageValues[2], 1), DEV_FIELD("MT_MngGuide", abPageValues[3], 1),
     };
 #undef DEV_FIELD
     const auto text = [](const DevOption& d, const Field& f) -> std::string {
