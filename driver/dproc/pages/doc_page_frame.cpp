@@ -11,8 +11,11 @@
 #include "dproc/dmode/paper_lists.h"
 #include "dproc/framework/ddproc_binding.h"
 #include "dproc/hostbridge/host_tree.h"
+#include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/morepages/page_seams.h"
 #include "dproc/morepages/page_utils.h"
+#include "dproc/pages/sheet_geometry.h"
+#include "dproc/paperdialogs/entry_combos.h"
 #include "dproc/pageutil/tab_tips.h"
 #include "dproc/preview/preview_panel.h"
 #include "dproc/security/user_setting_dlgs.h"
@@ -300,3 +303,20 @@ const void* GetChosenItemData(HWND hDlg, int nCombo)
 }
 
 void ClearOhpInterleaveForCopies(HWND, PageContext) {}
+
+BOOL RunDefaultPaperTypeDlg(HWND hPage, PageContext ctx)
+{
+    OEMDEV* d = GetSheetDocDMode(ctx);
+    const UiDeviceModel* m = pUiDeviceModel;
+    if (!d) return FALSE;
+    if (SheetWorkArea* w = GetSheetWorkArea(ctx)) w->nDefaultPaperTab = 0;
+    if (OpenDefaultPaperSettingDlg(hPage, ctx) != IDOK) return FALSE;
+    if (!(m && m->bMediaTypeDetail)) {
+        paperdlg::SelectPaperTypeCombo(hPage, ctx);
+        if (d->nDefaultSource != pages::kAutoTray) {
+            const int i = pages::FindTrayPTInfo(d->nDefaultSource, *d);
+            if (i >= 0 && i <= 16) d->nMediaType = d->PTInfoEach[i].nPaperType2;
+        }
+    }
+    return TRUE;
+}

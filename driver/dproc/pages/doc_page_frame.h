@@ -94,3 +94,8 @@ void SetDocPageTipWnd(LONG nPageId, HWND hTip);
 // Called by the sheet's common item update: it acts only for a plug-in host's page contexts, which
 // this package never makes, so it changes nothing here.
 void ClearOhpInterleaveForCopies(HWND hPage, PageContext ctx);
+
+// The Default Paper Type button of the Layout and Quality pages: the Default Paper Setting dialog from
+// its first tab, and after OK the page's paper type and, for a chosen tray, the tray's type taken into
+// the block. TRUE after OK; the caller then marks the change.
+BOOL RunDefaultPaperTypeDlg(HWND hPage, PageContext ctx);

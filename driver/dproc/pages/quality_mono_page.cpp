@@ -353,18 +353,7 @@ void on_dialog(HWND hPage, PageContext ctx, int button)
 
 void on_default_paper(HWND hPage, PageContext ctx)
 {
-    OEMDEV* d = GetSheetDocDMode(ctx);
-    const UiDeviceModel* m = model();
-    if (!d) return;
-    if (SheetWorkArea* w = GetSheetWorkArea(ctx)) w->nDefaultPaperTab = 0;
-    if (OpenDefaultPaperSettingDlg(hPage, ctx) != IDOK) return;
-    if (!(m && m->bMediaTypeDetail)) {
-        paperdlg::SelectPaperTypeCombo(hPage, ctx);
-        if (d->nDefaultSource != pages::kAutoTray) {
-            const int i = pages::FindTrayPTInfo(d->nDefaultSource, *d);
-            if (i >= 0 && i <= 16) d->nMediaType = d->PTInfoEach[i].nPaperType2;
-        }
-    }
+    if (!RunDefaultPaperTypeDlg(hPage, ctx)) return;
     changed(hPage, ctx);
     UpdateQualityMonoControls(hPage, ctx);
 }
