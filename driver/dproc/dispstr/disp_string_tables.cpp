@@ -1020,6 +1020,13 @@ DispString g_DispDeviceCustomPaper[] = {
     {},
 };
 
+// The Per Page Setting dialog's small dialogs (their own file).
+extern DispString g_DispPerPageEditListName[];
+extern DispString g_DispPerPagePunch[];
+extern DispString g_DispPerPageStaple[];
+extern DispString g_DispTabPaperSettings[];
+extern DispString g_DispTabTextDetails[];
+
 // Every display-string load of the attach sequence, in its order. A row without a table still
 // hands its texts on; a page's or dialog's table takes its row's place with the work that builds it.
 const DispStringLoad kDispStringLoads[] = {
@@ -1071,11 +1078,11 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_SlitSetting", g_DispSlitSetting, DSL_ALWAYS},
     {"Property_3", nullptr, DSL_ALWAYS},
     {"Dlg_PerPageSetting", g_DispPerPageSetting, DSL_ALWAYS},
-    {"Dlg_PerPageEditListName", nullptr, DSL_ALWAYS},
-    {"Dlg_PerPagePunch", nullptr, DSL_ALWAYS},
-    {"Dlg_PerPageStaple", nullptr, DSL_ALWAYS},
-    {"Dlg_TabPaperSettings", nullptr, DSL_ALWAYS},
-    {"Dlg_TabTextDetails", nullptr, DSL_ALWAYS},
+    {"Dlg_PerPageEditListName", g_DispPerPageEditListName, DSL_ALWAYS},
+    {"Dlg_PerPagePunch", g_DispPerPagePunch, DSL_ALWAYS},
+    {"Dlg_PerPageStaple", g_DispPerPageStaple, DSL_ALWAYS},
+    {"Dlg_TabPaperSettings", g_DispTabPaperSettings, DSL_ALWAYS},
+    {"Dlg_TabTextDetails", g_DispTabTextDetails, DSL_ALWAYS},
     {"Property_4", nullptr, DSL_ALWAYS},
     {"Dlg_CropMark", g_DispCropMark, DSL_CROP_MARK},
     {"Dlg_HeaderFooter", nullptr, DSL_ALWAYS},

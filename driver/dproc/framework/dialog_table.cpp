@@ -49,6 +49,7 @@
 #include "dproc/stampformats/page_num_start_dlg.h"
 #include "dproc/tabshift/tab_image_shift_dlg.h"
 #include "dproc/userpaper/user_paper_dlg.h"
+#include "dproc/perpagesub/perpage_sub.h"
 
 namespace {
 
@@ -143,6 +144,12 @@ const DialogProcRow kRows[] = {
     {DLG_SLIT_SETTING, "SlitSettingDlgProc", SlitSettingDlgProc},
     {DLG_CREASE_SETTING, "CreaseSettingDlgProc", CreaseSettingDlgProc},
     {DLG_IMAGE_SHIFT_POD2, "ImageShiftPod2DlgProc", ImageShiftPod2DlgProc},
+    {DLG_PPS_LIST_NAME, "PerPageListNameDlgProc", PerPageListNameDlgProc},
+    {DLG_PPS_PUNCH, "PerPagePunchDlgProc", PerPagePunchDlgProc},
+    {DLG_PPS_STAPLE, "PerPageStapleDlgProc", PerPageStapleDlgProc},
+    {DLG_PPS_TAB_PAPER_1, "TabPaperSettingDlgProc", TabPaperSettingDlgProc},
+    {DLG_PPS_TAB_PAPER_2, "TabPaperSettingDlgProc", TabPaperSettingDlgProc},
+    {DLG_PPS_CAPTION_DETAIL, "TabTextDetailDlgProc", TabTextDetailDlgProc},
 };
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "dproc/paperdialogs/catalogue_convert.h"
 #include "dproc/paperdialogs/paper_profiles.h"
 #include "dproc/perpagedlg/perpage_internal.h"
+#include "dproc/perpagesub/perpage_sub.h"
 #include "dproc/winutil/owner_draw.h"
 #include "dproc/winutil/window_help.h"
 #include "plat/commctrl.h"
@@ -44,6 +45,8 @@ const DlgCommonDesc kDesc = {DLG_PER_PAGE_SETTING, TRUE, g_DispPerPageSetting, n
 // The sub-dialogs opened from here.
 enum : int { DLG_LIST_NAME = 138, DLG_PUNCH = 139, DLG_STAPLE = 153, DLG_TAB_PAPER_1 = 140, DLG_TAB_PAPER_2 = 209,
              DLG_CAPTION_DETAIL = 141 };
+
+int rows_shown(HWND hDlg) { return int(SendDlgItemMessageW(hDlg, IDC_PPS_ENTRIES, LVM_GETITEMCOUNT, 0, 0)); }
 
 // What the engine's edit state pointed at before the dialog took it.
 paperdlg::PerPageEditListSet g_SavedEditLists;
@@ -559,6 +562,21 @@ BOOL on_command(HWND hDlg, WPARAM wParam)
     }
 }
 
+void draw_preview(HWND hDlg, PageContext ctx, const DRAWITEMSTRUCT* d)
+{
+    PerPagePreviewInput in{};
+    const LONG cur = g_PerPageDlg.nCurrentItem;
+    in.bEntryRow = IsEntryRow(cur);
+    in.pEdit = &PerPageEditEntry();
+    in.pList = PerPageCurrentList();
+    in.bTabPicture = rows_shown(hDlg) > 2 && in.pEdit->fgUseTabPaper && in.bEntryRow;
+    if (const ISPageListData* e = in.bEntryRow ? EntryOfRow(cur) : nullptr) {
+        const int slot = int(e->nIndex) - 1;
+        if (g_PerPageDlg.pTabPositions && slot >= 0 && slot < kPerPageTabSlots) in.nTabPosition = g_PerPageDlg.pTabPositions[slot];
+    }
+    DrawPerPagePreview(ctx, d, in);
+}
+
 void on_draw(HWND hDlg, const DRAWITEMSTRUCT* d)
 {
     const PageContext ctx = GetPageContext(hDlg);
@@ -578,6 +596,7 @@ void on_draw(HWND hDlg, const DRAWITEMSTRUCT* d)
     case IDC_PPS_ICON_INSERT:
     case IDC_PPS_ICON_LIST:
     case IDC_PPS_ICON_REPEAT: ReqDrawStopInfoIcon(hDlg, LONG(d->CtlID), d, g_StopIconTable); break;
+    case IDC_PPS_PREVIEW: draw_preview(hDlg, ctx, d); break;
     default: break;
     }
 }
