@@ -70,23 +70,44 @@ void text_line(HDC dc, int* py, const WCHAR* s)
 
 }  // namespace
 
+void BuildPerPagePreviewLines(const PerPagePreviewInput& in, PerPagePreviewLines* p)
+{
+    std::memset(p, 0, sizeof *p);
+    const bool entry = in.bEntryRow && in.pEdit;
+    const WCHAR* head = g_HandOn.aszPerPageView[entry ? 4 : 2];
+    int n = text_len(head, HANDON_CCH);
+    std::memcpy(p->asz[0], head, size_t(n) * sizeof(WCHAR));
+    if (entry)
+        for (int i = 0; i < 256 && in.pEdit->szPageNumber[i] && n < 1023; ++i) p->asz[0][n++] = in.pEdit->szPageNumber[i];
+    p->n = 1;
+    if (!(in.bTabPicture && in.pEdit && in.pList)) return;
+    const TabPaper paper = ReadTabPaper(*in.pList, in.pEdit->fgUseTabPaper == 2 ? 2 : 1);
+    GetTabPaperSize(paper.nPaperSize, nullptr, p->asz[1], 48);
+    if (in.nTabPosition > 0) {
+        const PlatFmtArg args[3] = {PlatFmtWStr(g_HandOn.aszPerPageView[3]), PlatFmtInt(in.nTabPosition),
+                                    PlatFmtInt(paper.nNumberOfTab)};
+        PlatFormatMessageText(p->asz[2], 1024, u"%s%d/%d", args, 3);
+    } else {
+        std::memcpy(p->asz[2], g_HandOn.aszPerPageView[3], sizeof g_HandOn.aszPerPageView[3]);
+    }
+    p->n = 3;
+}
+
 void DrawPerPagePreview(PageContext ctx, const DRAWITEMSTRUCT* pItem, const PerPagePreviewInput& in)
 {
     SubCanvas c(pItem);
     if (!c.dc) return;
     TileBitmap(c.dc, 1012, c.rc);
     const bool tab = in.bTabPicture && in.pEdit && in.pList;
-    TabPaper paper{};
-    SIZE size{};
-    WCHAR sizeName[48] = {};
     if (tab) {
         const ISPageListData& e = *in.pEdit;
         const int sheet = e.nPrintType == 0 || e.nPrintType == 4 ? 1120 : 1121;
         const SIZE bm = GetResBitmapSize(sheet);
         const int f = (c.rc.right - bm.cx) / 2, y = (c.rc.bottom - bm.cy - 8) / 2 + 24;
         DrawMaskedBitmap(c.dc, 1016, sheet, f, y);
-        paper = ReadTabPaper(*in.pList, e.fgUseTabPaper == 2 ? 2 : 1);
-        GetTabPaperSize(paper.nPaperSize, &size, sizeName, 48);
+        const TabPaper paper = ReadTabPaper(*in.pList, e.fgUseTabPaper == 2 ? 2 : 1);
+        SIZE size{};
+        GetTabPaperSize(paper.nPaperSize, &size, nullptr, 0);
         const RECT r = {f + 105, y + 3, f + 186, y + 160};
         DrawTabWithText(c.dc, ctx, ReadTabText(e), paper, &r, size);
     } else {
@@ -97,27 +118,10 @@ void DrawPerPagePreview(PageContext ctx, const DRAWITEMSTRUCT* pItem, const PerP
     HGDIOBJ old = SelectObject(c.dc, font);
     SetTextColor(c.dc, RGB(255, 255, 255));
     SetBkMode(c.dc, TRANSPARENT);
+    PerPagePreviewLines lines;
+    BuildPerPagePreviewLines(in, &lines);
     int y = 5;
-    WCHAR line[1024] = {};
-    const WCHAR* head = g_HandOn.aszPerPageView[in.bEntryRow && in.pEdit ? 4 : 2];
-    int n = text_len(head, HANDON_CCH);
-    std::memcpy(line, head, size_t(n) * sizeof(WCHAR));
-    if (in.bEntryRow && in.pEdit)
-        for (int i = 0; i < 256 && in.pEdit->szPageNumber[i] && n < 1023; ++i) line[n++] = in.pEdit->szPageNumber[i];
-    line[n] = 0;
-    text_line(c.dc, &y, line);
-    if (tab) {
-        text_line(c.dc, &y, sizeName);
-        WCHAR pos[HANDON_CCH + 24] = {};
-        if (in.nTabPosition > 0) {
-            const PlatFmtArg args[3] = {PlatFmtWStr(g_HandOn.aszPerPageView[3]), PlatFmtInt(in.nTabPosition),
-                                        PlatFmtInt(paper.nNumberOfTab)};
-            PlatFormatMessageText(pos, HANDON_CCH + 24, u"%s%d/%d", args, 3);
-        } else {
-            std::memcpy(pos, g_HandOn.aszPerPageView[3], sizeof g_HandOn.aszPerPageView[3]);
-        }
-        text_line(c.dc, &y, pos);
-    }
+    for (int i = 0; i < lines.n; ++i) text_line(c.dc, &y, lines.asz[i]);
     SelectObject(c.dc, old);
     DeleteObject(font);
 }

@@ -116,6 +116,13 @@ struct PerPagePreviewInput {
     const InterSheetList* pList;       // the current list
     LONG nTabPosition;                 // the entry's computed tab position, 0 when none
 };
+// The text lines over the picture: the page or print-type line, then for the tab picture the tab
+// paper's name (empty when the model has no such paper) and the tab position.
+struct PerPagePreviewLines {
+    int n;
+    WCHAR asz[3][1024];
+};
+void BuildPerPagePreviewLines(const PerPagePreviewInput& in, PerPagePreviewLines* pLines);
 void DrawPerPagePreview(PageContext ctx, const DRAWITEMSTRUCT* pItem, const PerPagePreviewInput& in);
 // The document's block as the entry changes it for the picture; *pFull the full flag of the drawing.
 struct OEMDEV;
