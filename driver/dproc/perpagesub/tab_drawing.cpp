@@ -144,7 +144,9 @@ void DrawTabWithText(HDC hdc, PageContext ctx, const TabText& text, const TabPap
     const long long len = ((long long)sizPaper.cy - spacing - tabs + 1) / tabs;
     if (len <= 0 || len > 1000000) return;
     const double l = double(len);
-    const int t = int(float(double(text.dwSize) * 254.0 / 72.0 + 0.5));
+    // The size is read as the unsigned count it is stored as; a damaged one is only bounded.
+    const double size = std::min(double(DWORD(text.dwSize)), 1e6);
+    const int t = int(float(size * 254.0 / 72.0 + 0.5));
     double v = 0.9, u = std::max(l, 378.0);
     int D = 0, A = 0, B = 0, w = 0;
     for (int round = 0; round < kFitRounds; ++round) {
@@ -161,7 +163,7 @@ void DrawTabWithText(HDC hdc, PageContext ctx, const TabText& text, const TabPap
         v = double(int(l / 378.0 * D)) / H;
     }
     if (D <= 0 || H < w) return;
-    const int E = int(127.0 / u * D), P = int(157.0 / u * D), fontPx = int(t / u * D);
+    const int E = int(127.0 / u * D), P = int(157.0 / u * D), fontPx = int(std::min(t / u * D, 32767.0));
     RECT rc = *pRect;
     if ((rc.right - rc.left - P) / 3 > 0) rc.left += (rc.right - rc.left - P) / 3;
     const int x0 = rc.left, xe = x0 + (P - E), xt = xe + E, y0 = (H - w) / 2 + rc.top;
