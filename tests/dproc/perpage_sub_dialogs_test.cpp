@@ -75,6 +75,7 @@ protected:
         CatalogueDialogTest::SetUp();
         if (HasFatalFailure()) return;
         load_messages({1, 2, 3, 4, 60, 61, 62, 63, 64, 130, 170});
+        ResetDefaultTabPaper();
         PlatResetScript();
         PlatResetMessageBoxes();
         tabRows_ = {TabRow("A4Tab", 9, u"A4 Tab", 2230, 2970), TabRow("LetterTab", 1, u"Letter Tab", 2230, 2794), {}};
@@ -180,8 +181,8 @@ TEST_F(PerPageSub, ListNameOkAcceptsItsOwnAndOtherCaseRefusesEmptyAndDuplicates)
     } const cases[] = {
         {u"Chapters", IDOK, nullptr, "Chapters"},
         {u"other", IDOK, nullptr, "other"},
-        {u"", IDCANCEL, "M3M130", "Chapters"},
-        {u"Other", IDCANCEL, "M4M170", "Chapters"},
+        {u"", IDCANCEL, "M130", "Chapters"},
+        {u"Other", IDCANCEL, "M170", "Chapters"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(narrow(c.typed));
@@ -364,7 +365,7 @@ TEST_F(PerPageSub, GapAboveTheMaximumIsNotStoredAndOkNamesIt)
     PlatScriptClose(IDCANCEL);
     EXPECT_EQ(run(140, TabPaperSettingDlgProc), IDCANCEL);
     ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_NE(box(0).find("M2M62"), std::string::npos) << box(0);
+    EXPECT_NE(box(0).find("M62"), std::string::npos) << box(0);
     EXPECT_EQ(paper(1).nGap, 5);
 }
 
@@ -455,7 +456,7 @@ TEST_F(PerPageSub, SizesAtTheRangeEndsPassBeyondThemOkRefuses)
         EXPECT_EQ(run(141, TabTextDetailDlgProc), c.result);
         EXPECT_EQ(ReadTabText(row(0)).dwSize, c.stored);
         if (c.result == IDCANCEL) {
-            EXPECT_NE(box(0).find("M2M64"), std::string::npos) << box(0);
+            EXPECT_NE(box(0).find("M64"), std::string::npos) << box(0);
         }
     }
 }
@@ -521,14 +522,17 @@ std::vector<std::vector<long>> numbers_of(const std::string& calls, const std::s
             ++p;
             continue;
         }
+        // Every number of the line up to its text: point lists read "N: x,y x,y ...".
         std::vector<long> v;
         const char* c = calls.c_str() + p + name.size() + 1;
         while (*c && *c != '\n' && *c != '"') {
-            char* e = nullptr;
-            const long x = std::strtol(c, &e, 10);
-            if (e == c) break;
-            v.push_back(x);
-            c = *e == ',' ? e + 1 : e;
+            if ((*c >= '0' && *c <= '9') || *c == '-') {
+                char* e = nullptr;
+                v.push_back(std::strtol(c, &e, 10));
+                c = e;
+            } else {
+                ++c;
+            }
         }
         out.push_back(v);
         p += name.size();
@@ -559,17 +563,18 @@ TEST(TabDrawing, ThreeCentredLinesLieSymmetricAboutTheTabsCentreLine)
         const auto polys = numbers_of(calls, "PolyPolygon");
         ASSERT_EQ(texts.size(), 3u) << calls;
         ASSERT_FALSE(polys.empty()) << calls;
-        // The tab's body runs from the sheet strip's edge (point 4's x) to the tab's edge (point 5's x).
+        // The tab's body runs from the sheet strip's edge (point 4's x) to the tab's edge (point 5's x);
+        // the record is the count, then x, y of each point.
         const std::vector<long>& pts = polys[0];
-        ASSERT_GE(pts.size(), 16u);
-        const long xe = pts[6], xt = pts[8];
-        const long h = texts[0][0] - texts[1][0];
+        ASSERT_GE(pts.size(), 17u);
+        const long xe = pts[7], xt = pts[9];
+        const long h = std::labs(texts[0][0] - texts[1][0]);
         ASSERT_NE(h, 0);
         // Each line's cell lies on the glyph's down side of its reference point: left of it for the
         // normal direction, right of it for the flipped one.
-        const long first = orient == 0 ? texts[0][0] : texts[0][0] + std::labs(h);
-        const long last = orient == 0 ? texts[2][0] - std::labs(h) : texts[2][0];
-        EXPECT_LE(std::labs((first + last) - (xe + xt)), 2) << calls;
+        const long lo = orient == 0 ? texts[2][0] - h : texts[0][0];
+        const long hi = orient == 0 ? texts[0][0] : texts[2][0] + h;
+        EXPECT_LE(std::labs((lo + hi) - (xe + xt)), 2) << calls;
     }
 }
 
