@@ -114,12 +114,12 @@ void name_default(HWND hDlg, PageContext ctx)
     if (!l || !d) return;
     WCHAR text[48] = {};
     const OptionItem* found = nullptr;
-    for (const OptionItem* o = FindStaticOptionTable("PerPageSetting"); o && o->cb >= sizeof(OptionItem) && o->key[0];
-         o = NextOptionItem(o))
-        if (o->value == d->CoverMFP.nPerPageList) {
-            found = o;
-            break;
-        }
+    for (int n = 1; n <= INTERSHEET_LISTS && !found; ++n) {
+        char key[24];
+        std::snprintf(key, sizeof key, "PerPageList%d", n);
+        const OptionItem* o = FindFeatureOption(u"PerPageSetting", key);
+        if (o && o->value == d->CoverMFP.nPerPageList) found = o;
+    }
     if (found) {
         std::memcpy(text, found->name, sizeof found->name);
         text[47] = 0;

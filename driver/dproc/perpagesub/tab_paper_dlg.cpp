@@ -586,8 +586,8 @@ INT_PTR CALLBACK TabPaperSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPA
     case WM_NOTIFY: {
         const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
         if (hdr->code != UDN_DELTAPOS) return FALSE;
-        SetWindowLongPtrW(hDlg, DWLP_MSGRESULT, SpinDeltaPos(hDlg, GetPageContext(hDlg), reinterpret_cast<const NMUPDOWN*>(lParam)));
-        return TRUE;
+        // The up-down still moves its own position (the notification's answer stays 0).
+        return SpinDeltaPos(hDlg, GetPageContext(hDlg), reinterpret_cast<const NMUPDOWN*>(lParam));
     }
     case WM_MEASUREITEM: {
         auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
