@@ -365,3 +365,5 @@ void MarkDriverPatternColors(OptionItem* pTable, BYTE nColorMode)
          r = const_cast<OptionItem*>(NextOptionRow(r)))
         r->mark = nColorMode == 1 && (r->value == 6 || r->value == 7) ? 1 : 0;
 }
+
+void FillCopyProtectStringRows(HWND hCombo, const OptionItem* pTable) { fill_rows(hCombo, pTable, true); }

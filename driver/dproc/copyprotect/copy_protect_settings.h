@@ -108,3 +108,5 @@ void MarkDriverPatternColors(OptionItem* pTable, BYTE nColorMode);
 // selection action the background and then draw(); the focus rectangle on a focus action or while
 // the focused item's combo has the keyboard focus.
 void DrawCopyProtectFrame(const DRAWITEMSTRUCT* pItem, void (*draw)(const DRAWITEMSTRUCT*, void*), void* pArg);
+// Any string combo filled by the rule of FillProtectStringCombo from the given table.
+void FillCopyProtectStringRows(HWND hCombo, const OptionItem* pTable);

@@ -7,6 +7,7 @@
 #include "dproc/colordialogs/tone_curve_dlg.h"
 #include "dproc/colorscreens/color_screen_dlg.h"
 #include "dproc/consumables/consumables_dlg.h"
+#include "dproc/copyguard/copy_guard_dlgs.h"
 #include "dproc/copyprotect/copy_protect_edit_dlg.h"
 #include "dproc/cropmarks/crop_mark_dlg.h"
 #include "dproc/custompaper/custom_paper_dlg.h"
@@ -143,6 +144,12 @@ const DialogProcRow kRows[] = {
     {DLG_SLIT_SETTING, "SlitSettingDlgProc", SlitSettingDlgProc},
     {DLG_CREASE_SETTING, "CreaseSettingDlgProc", CreaseSettingDlgProc},
     {DLG_IMAGE_SHIFT_POD2, "ImageShiftPod2DlgProc", ImageShiftPod2DlgProc},
+    // The copy guard editor and the smaller dialogs of the copy protect editors.
+    {DLG_SHARE_NUMBER, "ShareNumberDlgProc", ShareNumberDlgProc},
+    {DLG_CP_GUARD_EDIT, "CopyGuardEditDlgProc", CopyGuardEditDlgProc},
+    {DLG_CG_COLOR, "CopyGuardColorDlgProc", CopyGuardColorDlgProc},
+    {DLG_CP_COLOR, "UnauthCopyColorDlgProc", UnauthCopyColorDlgProc},
+    {DLG_SS_COLOR, "PatternStringColorDlgProc", PatternStringColorDlgProc},
 };
 
 }  // namespace
