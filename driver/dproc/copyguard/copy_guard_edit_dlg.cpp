@@ -47,7 +47,6 @@ enum : int {
 constexpr LONG kKindPasswordCopy = 2, kKindRepeatableStamp = 4;
 constexpr LONG kPasswordDefaultLen = 8;
 constexpr int kItemHeight = 32, kColorHeight = 16;
-constexpr int kMsgCaption = 7, kMsgNoItem = 260;
 constexpr UINT kWarningIcon = 32515;
 
 const int kEditorLocks[] = {3172, 3175, 3173, 3174, 3171, 0};
@@ -119,27 +118,6 @@ void fill_list(HWND hPage, int id, const char* table)
         AddOptionComboRow(h, r);
 }
 
-void draw_strip(const DRAWITEMSTRUCT* p, UINT image, UINT mask, bool angle)
-{
-    struct Strip {
-        UINT image, mask;
-        bool angle;
-    } s{image, mask, angle};
-    DrawCopyProtectFrame(
-        p,
-        [](const DRAWITEMSTRUCT* it, void* arg) {
-            const auto* r = reinterpret_cast<const OptionItem*>(it->itemData);
-            if (!r)
-                return;
-            const Strip* st = static_cast<const Strip*>(arg);
-            const int row = st->angle ? (r->value == 0 ? 2 : r->value == 1 ? 1 : 0) : (r->value == 1 ? 1 : 0);
-            WCHAR text[49];
-            CopyDispText(text, 49, r->name);
-            DrawOwnerItemBitmap32Text(it, st->image, st->mask, row, text);
-        },
-        &s);
-}
-
 // A guard string: its warning icon when the row is marked, then the list's own text.
 void draw_string(const DRAWITEMSTRUCT* p)
 {
@@ -169,23 +147,7 @@ bool draw_stop(HWND hDlg, const DRAWITEMSTRUCT* p, std::initializer_list<int> id
 
 // ---- the type page ---------------------------------------------------------------------------------------
 
-BYTE* item_field(OEMDEV* d, int id)
-{
-    switch (id) {
-    case IDC_STRING_ON: return &d->bStamp;
-    case IDC_DATETIME_ON: return &d->bTimeDate;
-    case IDC_SERIAL_ON: return &d->bSerialNo;
-    case IDC_SHARE_ON: return &d->bDistributionNumber;
-    case IDC_JOB_ON: return &d->bJobNumber;
-    default: return nullptr;
-    }
-}
-
-void set_last_cleared(PageContext ctx, LONG v)
-{
-    if (SheetWorkArea* w = GetSheetWorkArea(ctx))
-        w->nCPLastClearedItem = v;
-}
+BYTE* item_field(OEMDEV* d, int id) { return CopyProtectItemField(d, kItemChecks, id); }
 
 void type_enable(HWND hPage)
 {
@@ -229,25 +191,8 @@ void type_reload(HWND hPage, bool bKeepLists)
 // No print item on: the warning, then the item cleared last (String when none was) is put back.
 bool type_check(HWND hPage)
 {
-    for (int id : kItemChecks)
-        if (IsDlgButtonChecked(hPage, id) == BST_CHECKED)
-            return true;
-    WCHAR caption[MSG_ENTRY_CCH] = {}, text[MSG_ENTRY_CCH] = {};
-    GetMessageStr(kMsgCaption, caption, MSG_ENTRY_CCH);
-    GetMessageStr(kMsgNoItem, text, MSG_ENTRY_CCH);
-    if (!text[0])
+    if (CheckCopyProtectPrintItems(hPage, ctx_of(hPage), kItemChecks))
         return true;
-    MessageBoxW(hPage, text, caption, MB_OK | MB_ICONWARNING);
-    const PageContext ctx = ctx_of(hPage);
-    OEMDEV* d = GetSheetDocDMode(ctx);
-    const SheetWorkArea* w = GetSheetWorkArea(ctx);
-    int id = w ? int(w->nCPLastClearedItem) : -1;
-    if (!d || !item_field(d, id))
-        id = IDC_STRING_ON;
-    if (d)
-        *item_field(d, id) = 1;
-    CheckDlgButton(hPage, id, BST_CHECKED);
-    FocusDlgItem(hPage, id);
     type_enable(hPage);
     return false;
 }
@@ -272,7 +217,7 @@ void type_command(HWND hPage, int id, int code)
     if (BYTE* f = item_field(d, id); f && code == BN_CLICKED) {
         if (!change<BYTE>(kTypeDesc, hPage, id, *f, IsDlgButtonChecked(hPage, id) == BST_CHECKED))
             CheckDlgButton(hPage, id, *f ? BST_CHECKED : BST_UNCHECKED);
-        set_last_cleared(ctx, *f ? -1 : id);
+        SetCopyProtectLastCleared(ctx, *f ? -1 : id);
         type_enable(hPage);
         return;
     }
@@ -547,7 +492,7 @@ INT_PTR CALLBACK CopyGuardTypePageProc(HWND hPage, UINT uMsg, WPARAM wParam, LPA
             d->bStamp = 1;
             d->nFixedStamp = 1;
         }
-        set_last_cleared(ctx, -1);
+        SetCopyProtectLastCleared(ctx, -1);
         type_reload(hPage, false);
         UpdateHintArea(hPage, ctx, DLG_CG_TYPE_PAGE, FALSE);
         if (DeviceApiVersionOf(GetSheetDevOption(ctx)) == 0)
@@ -611,9 +556,9 @@ INT_PTR CALLBACK CopyGuardDetailPageProc(HWND hPage, UINT uMsg, WPARAM wParam, L
     case WM_DRAWITEM:
         if (auto* p = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)) {
             switch (p->CtlID) {
-            case IDC_ANGLE: draw_strip(p, 11100, 11101, true); return TRUE;
-            case IDC_PLACEMENT: draw_strip(p, 11104, 11105, false); return TRUE;
-            case IDC_EFFECT: draw_strip(p, 11106, 11107, false); return TRUE;
+            case IDC_ANGLE: DrawCopyProtectStripItem(p, 11100, 11101, TRUE); return TRUE;
+            case IDC_PLACEMENT: DrawCopyProtectStripItem(p, 11104, 11105, FALSE); return TRUE;
+            case IDC_EFFECT: DrawCopyProtectStripItem(p, 11106, 11107, FALSE); return TRUE;
             case IDC_COLOR: DrawCopyColorItem(p, CP_COLOR_BASIC); return TRUE;
             default: return draw_stop(hPage, p, {3261, 3198, 3202, 3205, 3208});
             }
