@@ -87,7 +87,7 @@ TEST_F(ShareNumber, LettersVanishAndTheSpinStopsAtItsEnds)
     doc().dwStartNumber = 1;
     doc().bDigit = 1;
     PlatScriptOnDialog(0, kShareCaption);
-    PlatScriptKey(IDC_SN_EDIT, VK_DOWN);
+    PlatScriptKey(IDC_SN_SPIN, VK_DOWN);
     look([&](HWND d) { EXPECT_EQ(text_of(d, IDC_SN_EDIT), u"1") << "stops at 1"; });
     PlatScriptType(IDC_SN_EDIT, u"4a2b");
     look([&](HWND d) {
@@ -96,7 +96,7 @@ TEST_F(ShareNumber, LettersVanishAndTheSpinStopsAtItsEnds)
         EXPECT_EQ(doc().dwStartNumber, 42) << "stored while typing";
     });
     PlatScriptType(IDC_SN_EDIT, u"99999999");
-    PlatScriptKey(IDC_SN_EDIT, VK_UP);
+    PlatScriptKey(IDC_SN_SPIN, VK_UP);
     look([&](HWND d) {
         EXPECT_EQ(text_of(d, IDC_SN_EDIT), u"99999999") << "stops at 99,999,999";
         LONG lo = 0, hi = 0;
@@ -167,6 +167,13 @@ const ColorMember kMembers[] = {
 
 class CopyColor : public CopyGuardFixture {
 protected:
+    void SetUp() override
+    {
+        CopyGuardFixture::SetUp();
+        doc().nCPE_CP_Density = 0;
+        doc().nCPE_SS_Density = 0;
+        doc().nCPE_CP_Contrast = 0;
+    }
     SHORT& density(const ColorMember& m) { return m.templateId == DLG_SS_COLOR ? doc().nCPE_SS_Density : doc().nCPE_CP_Density; }
 };
 
@@ -362,8 +369,8 @@ TEST_F(CopyGuardEditor, APasswordTooLongForTheFieldIsRefused)
     look([&](HWND d) { SetDlgItemTextW(d, IDC_PASSWORD, tooLong.c_str()); });
     PlatScriptClick(IDOK);
     look([&](HWND d) {
-        EXPECT_EQ(PlatGetMessageBoxCount(), 1u);
         EXPECT_TRUE(IsWindowVisible(d)) << "stays open";
+        EXPECT_EQ(GetFocus(), GetDlgItem(d, IDC_PASSWORD));
     });
     PlatScriptClose(IDCANCEL);
     EXPECT_EQ(open(DLG_CP_GUARD_EDIT), IDCANCEL);
@@ -412,6 +419,7 @@ TEST_F(CopyGuardEditor, NoPrintItemKeepsTheTypePageAndCancelUndoesTheDefaultItem
 TEST_F(CopyGuardEditor, KindChangeReloadsTheDetailPage)
 {
     doc().nCSE_CopyProtectOp = 1;
+    doc().nBackPattern = 2;
     int kindItem = -1;
     PlatScriptOnDialog(0, kEditorCaption);
     PlatScriptSelect(IDC_TAB, 1);
@@ -438,6 +446,7 @@ TEST_F(CopyGuardEditor, KindChangeReloadsTheDetailPage)
         EXPECT_FALSE(enabled(page, IDC_PATTERN));
         EXPECT_FALSE(enabled(page, IDC_EFFECT));
         EXPECT_GT(SendDlgItemMessageW(page, IDC_PATTERN, CB_GETCOUNT, 0, 0), 0) << "the lists are kept";
+        EXPECT_EQ(SendDlgItemMessageW(page, IDC_PATTERN, CB_GETCURSEL, 0, 0), 1) << "the values reloaded";
     });
     PlatScriptClose(IDOK);
     EXPECT_EQ(open(DLG_CP_GUARD_EDIT), IDOK);
@@ -452,7 +461,10 @@ TEST_F(CopyGuardEditor, ARegisteredStampStaysSelectedWithoutItsMark)
     ASSERT_TRUE(slot) << "the vocabulary keeps slot rows";
     ASSERT_GE(slot->value, 101);
     ASSERT_LE(slot->value, 108);
+    reinterpret_cast<BYTE*>(slot)[145] = 1;   // reported by an earlier refresh
+    ASSERT_TRUE(IsCPRegisteredRow(slot));
     ApplyDevCopyProtectNames(CopyGuardStringTable(), GetStaticOptionCopy("CSE_String"), nullptr);
+    ASSERT_FALSE(IsCPRegisteredRow(slot)) << "the refresh no longer reports it";
     doc().nFixedStamp = BYTE(slot->value);
     PlatScriptOnDialog(0, kEditorCaption);
     look([&](HWND d) {

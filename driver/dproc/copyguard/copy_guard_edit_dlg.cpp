@@ -468,8 +468,9 @@ void editor_ok(HWND hDlg)
     const BOOL stored = fits && StoreCopyGuardPassword(GetSheetPrinter(ctx), GetSheetDocDMode(ctx), pass);
     CipherWipe(pass, sizeof pass);
     if (!stored) {
-        const EditItemRule* r = GetEditItemRule(IDC_PASSWORD);
-        ShowEditItemLengthError(hDlg, IDC_PASSWORD, r ? r->nMinLen : 0, LONG(CopyGuardPasswordLimit()), r);
+        // Only the rule has a message for it; without one the edit's own limit keeps such texts out.
+        if (const EditItemRule* r = GetEditItemRule(IDC_PASSWORD))
+            ShowEditItemLengthError(hDlg, IDC_PASSWORD, r->nMinLen, LONG(CopyGuardPasswordLimit()), r);
         FocusDlgItem(hDlg, IDC_PASSWORD);
         return;
     }
