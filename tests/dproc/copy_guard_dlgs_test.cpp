@@ -285,14 +285,7 @@ constexpr int IDC_PASSWORD = 3174, IDC_TAB = 3177, IDC_STRING_ON = 3180, IDC_STR
               IDC_PATTERN = 3207, IDC_EFFECT = 3210, IDC_ADJUST = 3201, IDC_SHARE_EDIT = 3191;
 const char16_t* const kEditorCaption = u"Dlg_CopyProtectEdit";
 
-HWND shown_page(HWND dlg)
-{
-    const HWND tab = GetDlgItem(dlg, IDC_TAB);
-    TCITEMW item = {};
-    item.mask = TCIF_PARAM;
-    SendMessageW(tab, TCM_GETITEMW, SendMessageW(tab, TCM_GETCURSEL, 0, 0), reinterpret_cast<LPARAM>(&item));
-    return reinterpret_cast<HWND>(item.lParam);
-}
+HWND shown_page(HWND dlg) { return ShownTabPage(dlg, IDC_TAB); }
 
 class CopyGuardEditor : public CopyGuardFixture {
 protected:
