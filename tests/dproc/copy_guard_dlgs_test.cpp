@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/cipher_setting.h"
+#include "dproc/constraint/feature_table.h"
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/copyguard/copy_guard_dlgs.h"
 #include "dproc/copyprotect/copy_protect_settings.h"
@@ -445,6 +446,29 @@ TEST_F(CopyGuardEditor, KindChangeReloadsTheDetailPage)
     EXPECT_EQ(open(DLG_CP_GUARD_EDIT), IDOK);
 }
 
+// The effect list follows the constraint engine's disable flag of its feature; the pattern does not.
+TEST_F(CopyGuardEditor, TheEffectListFollowsTheEnginesDisableFlag)
+{
+    for (bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed);
+        PlatResetScript();
+        BYTE* fix = GetSheetWorkArea(&psp)->abFixSetting;
+        const DWORD count = fixed ? 1 : 0;
+        std::memcpy(fix, &count, 4);
+        std::memcpy(fix + 4, "CSE_CP_Effect", 14);
+        PlatScriptOnDialog(0, kEditorCaption);
+        PlatScriptSelect(IDC_TAB, 1);
+        look([&](HWND d) {
+            const HWND page = shown_page(d);
+            EXPECT_EQ(GetFeatureDisableFlag(DLG_CG_DETAIL_PAGE, IDC_EFFECT, g_pFeatureTable), fixed ? 1 : 0);
+            EXPECT_EQ(enabled(page, IDC_EFFECT), !fixed);
+            EXPECT_TRUE(enabled(page, IDC_PATTERN));
+        });
+        PlatScriptClose(IDCANCEL);
+        open(DLG_CP_GUARD_EDIT);
+    }
+}
+
 // A registered guard stamp that a refresh no longer reports stays chosen, listed without "*".
 TEST_F(CopyGuardEditor, ARegisteredStampStaysSelectedWithoutItsMark)
 {
@@ -481,6 +505,7 @@ TEST_F(CopyGuardEditor, PagesOpenTheirDialogs)
     doc().dwStartNumber = 7;
     doc().bDigit = 1;
     doc().bDistributionNumber = 1;
+    doc().nCPE_CP_Contrast = 0;
     PlatScriptOnDialog(0, kEditorCaption);
     PlatScriptClick(IDC_SHARE_EDIT);
     look([&](HWND d) { EXPECT_EQ(text_of(shown_page(d), IDC_CG_START_NUMBER), u"8"); });
