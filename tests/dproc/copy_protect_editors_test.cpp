@@ -32,14 +32,7 @@ bool visible(HWND dlg, int id) { return IsWindowVisible(GetDlgItem(dlg, id)) != 
 bool checked(HWND dlg, int id) { return IsDlgButtonChecked(dlg, id) == BST_CHECKED; }
 
 // The page shown in the editor now.
-HWND shown_page(HWND dlg)
-{
-    const HWND tab = GetDlgItem(dlg, IDC_TAB);
-    TCITEMW item = {};
-    item.mask = TCIF_PARAM;
-    SendMessageW(tab, TCM_GETITEMW, SendMessageW(tab, TCM_GETCURSEL, 0, 0), reinterpret_cast<LPARAM>(&item));
-    return reinterpret_cast<HWND>(item.lParam);
-}
+HWND shown_page(HWND dlg) { return ShownTabPage(dlg, IDC_TAB); }
 
 class CopyProtectEditors : public QueueDialogFixture {
 protected:

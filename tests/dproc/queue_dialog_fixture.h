@@ -17,6 +17,7 @@
 #include "dproc/framework/startup.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/sheetfonts/sheet_font_list.h"
+#include "plat/commctrl.h"
 #include "plat/win.h"
 #include "support/fresh_state.h"
 #include "support/varnel_queue.h"
@@ -101,3 +102,13 @@ private:
     const WCHAR* queue_;
     int pageId_;
 };
+
+// The page window of the selected tab of a dialog's tab control (its item data), or null.
+inline HWND ShownTabPage(HWND hDlg, int nTabId)
+{
+    const HWND tab = GetDlgItem(hDlg, nTabId);
+    TCITEMW item = {};
+    item.mask = TCIF_PARAM;
+    SendMessageW(tab, TCM_GETITEMW, SendMessageW(tab, TCM_GETCURSEL, 0, 0), reinterpret_cast<LPARAM>(&item));
+    return reinterpret_cast<HWND>(item.lParam);
+}

@@ -107,4 +107,30 @@ TEST_F(DrvhostCopyProtect, TypeThreeListsItsOwnStringsInTheirOrder)
     EXPECT_FALSE(Has(beyond, "setting: nFixedStamp")) << "three strings only\n" << beyond.out;
 }
 
+// The copy guard editor of the TYPE2 variant: password copy with a password, then the detail page's
+// colour adjustment; and the share number dialog on the sample.
+TEST_F(DrvhostCopyProtect, CopyGuardEditorStoresKindPasswordAndDensity)
+{
+    const std::string dir = (fs::path(VARNEL_DRIVER_DIR) / ".." / "driver-variants" / "copyprotect2").string();
+    ASSERT_EQ(drvhost("install --name G --driver-dir '" + dir + "' --port file:/dev/null").rc, 0);
+    const std::string guard = state_.dir() + "/guard.png", adjust = state_.dir() + "/adjust.png";
+    const std::string steps = Write("g.txt", "select 3175 1\ntype 3174 secret\nselect 3177 1\nclick 3201\nok\n"
+                                             "dialog Copy Guard Colour Adjustment\nselect 3215 1\npicture " +
+                                                 adjust + "\nok\n");
+    const Result r = drvhost("properties G --dialog CopyGuardEditDlgProc --script '" + steps + "' --picture '" + guard +
+                             "'");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    for (const char* says : {"setting: nCSE_CopyProtectOp: 1 -> 2\n", "setting: nCPE_CP_Density: ", "nCopyGuardPassLen: "})
+        EXPECT_TRUE(Has(r, says)) << says << "\n" << r.out;
+    EXPECT_FALSE(Has(r, "secret")) << "the password is stored enciphered\n" << r.out;
+    EXPECT_GT(Size(guard), 1000);
+    EXPECT_GT(Size(adjust), 1000);
+
+    ASSERT_EQ(drvhost("install --name S --driver-dir '" VARNEL_DRIVER_DIR "' --port file:/dev/null").rc, 0);
+    const Result s = drvhost("properties S --dialog ShareNumberDlgProc --script '" +
+                             Write("s.txt", "click 2168\ntype 2109 12\nok\n") + "'");
+    EXPECT_EQ(s.rc, 0) << s.out;
+    EXPECT_TRUE(Has(s, "setting: dwStartNumber: 1 -> 12\n")) << s.out;
+}
+
 }  // namespace

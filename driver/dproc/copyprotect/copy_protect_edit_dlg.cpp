@@ -43,7 +43,6 @@ enum : int {
 };
 constexpr int kShareDlg = 183, kCPColorDlg = 2090, kSSColorDlg = 2103;
 constexpr int kItemHeight = 32, kColorHeight = 16;
-constexpr int kMsgCaption = 7, kMsgNoItem = 260;
 constexpr DWORD kEditorHelp = 4700;
 
 const int kItemChecks[] = {IDC_STRING_ON, IDC_DATETIME_ON, IDC_SERIAL_ON, IDC_SHARE_ON, IDC_JOB_ON};
@@ -157,45 +156,14 @@ void item_load(HWND hPage)
     item_enable(hPage);
 }
 
-BYTE* item_field(OEMDEV* d, int id)
-{
-    switch (id) {
-    case IDC_STRING_ON: return &d->bStamp;
-    case IDC_DATETIME_ON: return &d->bTimeDate;
-    case IDC_SERIAL_ON: return &d->bSerialNo;
-    case IDC_SHARE_ON: return &d->bDistributionNumber;
-    case IDC_JOB_ON: return &d->bJobNumber;
-    default: return nullptr;
-    }
-}
+BYTE* item_field(OEMDEV* d, int id) { return CopyProtectItemField(d, kItemChecks, id); }
 
-void set_last_cleared(PageContext ctx, LONG v)
-{
-    if (SheetWorkArea* w = GetSheetWorkArea(ctx))
-        w->nCPLastClearedItem = v;
-}
+void set_last_cleared(PageContext ctx, LONG v) { SetCopyProtectLastCleared(ctx, v); }
 
-// No print item on: the warning, then the item cleared last (String when none was) is put back.
 bool item_check(HWND hPage)
 {
-    for (int id : kItemChecks)
-        if (IsDlgButtonChecked(hPage, id) == BST_CHECKED)
-            return true;
-    WCHAR caption[MSG_ENTRY_CCH] = {}, text[MSG_ENTRY_CCH] = {};
-    GetMessageStr(kMsgCaption, caption, MSG_ENTRY_CCH);
-    GetMessageStr(kMsgNoItem, text, MSG_ENTRY_CCH);
-    if (!caption[0] || !text[0])
+    if (CheckCopyProtectPrintItems(hPage, ctx_of(hPage), kItemChecks))
         return true;
-    MessageBoxW(hPage, text, caption, MB_OK | MB_ICONWARNING);
-    const PageContext ctx = ctx_of(hPage);
-    const SheetWorkArea* w = GetSheetWorkArea(ctx);
-    int id = w ? int(w->nCPLastClearedItem) : -1;
-    if (!item_field(GetSheetDocDMode(ctx), id))
-        id = IDC_STRING_ON;
-    FocusDlgItem(hPage, id);
-    if (OEMDEV* d = GetSheetDocDMode(ctx))
-        *item_field(d, id) = 1;
-    CheckDlgButton(hPage, id, BST_CHECKED);
     item_enable(hPage);
     return false;
 }
@@ -297,22 +265,6 @@ void item_command(HWND hPage, int id, int code)
 
 bool reflect_shown(PageContext ctx) { return DeviceApiVersionOf(GetSheetDevOption(ctx)) != 0; }
 
-void draw_angle(const DRAWITEMSTRUCT* p)
-{
-    DrawCopyProtectFrame(
-        p,
-        [](const DRAWITEMSTRUCT* it, void*) {
-            const auto* r = reinterpret_cast<const OptionItem*>(it->itemData);
-            if (!r)
-                return;
-            const int row = r->value == 0 ? 2 : r->value == 1 ? 1 : 0;
-            WCHAR text[49];
-            CopyDispText(text, 49, r->name);
-            DrawOwnerItemBitmap32Text(it, 11100, 11101, row, text);
-        },
-        nullptr);
-}
-
 }  // namespace
 
 INT_PTR CALLBACK CopyProtectItemPageProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam)
@@ -364,7 +316,7 @@ INT_PTR CALLBACK CopyProtectItemPageProc(HWND hPage, UINT uMsg, WPARAM wParam, L
     case WM_DRAWITEM:
         if (auto* p = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)) {
             if (p->CtlID == UINT(IDC_ANGLE)) {
-                draw_angle(p);
+                DrawCopyProtectStripItem(p, 11100, 11101, TRUE);
                 return TRUE;
             }
             if (p->CtlID == UINT(IDC_SHARE_STOP)) {
@@ -557,26 +509,6 @@ void pattern_command(HWND hPage, int id, int code)
         pattern_enable(hPage);
 }
 
-void draw_strip_item(const DRAWITEMSTRUCT* p, UINT image, UINT mask)
-{
-    struct Strip {
-        UINT image, mask;
-    } s{image, mask};
-    DrawCopyProtectFrame(
-        p,
-        [](const DRAWITEMSTRUCT* it, void* arg) {
-            const auto* r = reinterpret_cast<const OptionItem*>(it->itemData);
-            if (!r)
-                return;
-            const Strip* st = static_cast<const Strip*>(arg);
-            WCHAR text[49];
-            CopyDispText(text, 49, r->name);
-            DrawOwnerItemBitmap32Text(it, st->image, st->mask, r->value == 0 || r->value == 1 ? int(r->value) : 0,
-                                      text);
-        },
-        &s);
-}
-
 // The composite method's picture: mask then image, at its natural size, centred at the top.
 void draw_picture(HWND hPage, const DRAWITEMSTRUCT* p)
 {
@@ -644,9 +576,9 @@ INT_PTR CALLBACK CopyProtectPatternPageProc(HWND hPage, UINT uMsg, WPARAM wParam
     case WM_DRAWITEM:
         if (auto* p = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)) {
             switch (p->CtlID) {
-            case IDC_EFFECT: draw_strip_item(p, 11106, 11107); return TRUE;
+            case IDC_EFFECT: DrawCopyProtectStripItem(p, 11106, 11107, FALSE); return TRUE;
             case IDC_PLACEMENT:
-            case IDC_SS_PLACEMENT: draw_strip_item(p, 11104, 11105); return TRUE;
+            case IDC_SS_PLACEMENT: DrawCopyProtectStripItem(p, 11104, 11105, FALSE); return TRUE;
             case IDC_CP_COLOR:
                 if (driver_type())
                     if (const OEMDEV* d = GetSheetDocDMode(ctx_of(hPage)))

@@ -9,12 +9,14 @@
 #include "common/cipher_wipe.h"
 #include "common/disp_string_table.h"
 #include "dproc/dlgcommon/option_combo.h"
+#include "dproc/framework/msg_tables.h"
 #include "dproc/optnames/static_option_names.h"
 #include "dproc/security/device_lists.h"
 #include "dproc/security/trls_api.h"
 #include "dproc/security/trls_session.h"
 #include "dproc/stampformats/date_time_sample.h"
 #include "dproc/winutil/owner_draw.h"
+#include "dproc/winutil/window_help.h"
 #include "plat/codepage.h"
 
 namespace {
@@ -364,4 +366,67 @@ void MarkDriverPatternColors(OptionItem* pTable, BYTE nColorMode)
     for (OptionItem* r = pTable && pTable->key[0] ? pTable : nullptr; r;
          r = const_cast<OptionItem*>(NextOptionRow(r)))
         r->mark = nColorMode == 1 && (r->value == 6 || r->value == 7) ? 1 : 0;
+}
+
+void FillCopyProtectStringRows(HWND hCombo, const OptionItem* pTable) { fill_rows(hCombo, pTable, true); }
+
+BYTE* CopyProtectItemField(OEMDEV* d, const int* ids, int id)
+{
+    if (!d || !ids)
+        return nullptr;
+    BYTE* const fields[5] = {&d->bStamp, &d->bTimeDate, &d->bSerialNo, &d->bDistributionNumber, &d->bJobNumber};
+    for (int i = 0; i < 5; ++i)
+        if (ids[i] == id)
+            return fields[i];
+    return nullptr;
+}
+
+void SetCopyProtectLastCleared(PageContext ctx, LONG nCtrlId)
+{
+    if (SheetWorkArea* w = GetSheetWorkArea(ctx))
+        w->nCPLastClearedItem = nCtrlId;
+}
+
+BOOL CheckCopyProtectPrintItems(HWND hPage, PageContext ctx, const int* ids)
+{
+    for (int i = 0; i < 5; ++i)
+        if (IsDlgButtonChecked(hPage, ids[i]) == BST_CHECKED)
+            return TRUE;
+    WCHAR caption[MSG_ENTRY_CCH] = {}, text[MSG_ENTRY_CCH] = {};
+    GetMessageStr(7, caption, MSG_ENTRY_CCH);
+    GetMessageStr(260, text, MSG_ENTRY_CCH);
+    if (!caption[0] || !text[0])
+        return TRUE;
+    MessageBoxW(hPage, text, caption, MB_OK | MB_ICONWARNING);
+    OEMDEV* d = GetSheetDocDMode(ctx);
+    const SheetWorkArea* w = GetSheetWorkArea(ctx);
+    int id = w ? int(w->nCPLastClearedItem) : -1;
+    if (!CopyProtectItemField(d, ids, id))
+        id = ids[0];
+    FocusDlgItem(hPage, id);
+    if (BYTE* f = CopyProtectItemField(d, ids, id))
+        *f = 1;
+    CheckDlgButton(hPage, id, BST_CHECKED);
+    return FALSE;
+}
+
+void DrawCopyProtectStripItem(const DRAWITEMSTRUCT* pItem, UINT nImageId, UINT nMaskId, BOOL bAngle)
+{
+    struct Strip {
+        UINT image, mask;
+        BOOL angle;
+    } s{nImageId, nMaskId, bAngle};
+    DrawCopyProtectFrame(
+        pItem,
+        [](const DRAWITEMSTRUCT* p, void* arg) {
+            const auto* r = reinterpret_cast<const OptionItem*>(p->itemData);
+            if (!r)
+                return;
+            const Strip* st = static_cast<const Strip*>(arg);
+            const int row = st->angle ? (r->value == 0 ? 2 : r->value == 1 ? 1 : 0) : (r->value == 1 ? 1 : 0);
+            WCHAR text[49];
+            CopyDispText(text, 49, r->name);
+            DrawOwnerItemBitmap32Text(p, st->image, st->mask, row, text);
+        },
+        &s);
 }

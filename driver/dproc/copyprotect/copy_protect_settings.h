@@ -108,3 +108,17 @@ void MarkDriverPatternColors(OptionItem* pTable, BYTE nColorMode);
 // selection action the background and then draw(); the focus rectangle on a focus action or while
 // the focused item's combo has the keyboard focus.
 void DrawCopyProtectFrame(const DRAWITEMSTRUCT* pItem, void (*draw)(const DRAWITEMSTRUCT*, void*), void* pArg);
+// Any string combo filled by the rule of FillProtectStringCombo from the given table.
+void FillCopyProtectStringRows(HWND hCombo, const OptionItem* pTable);
+
+// The print items of a page, its check boxes in the order String, Date/Time, Serial number, Share number
+// and Job number: the field behind a box (null for another id); the item cleared last, kept for the
+// check (-1: none); and the check itself: with no item on, the warning (MessageStr 7 and 260, none
+// while either is empty) and the item cleared last (String when none was) on again, checked and
+// focused. FALSE when it put an item back.
+BYTE* CopyProtectItemField(OEMDEV* pDoc, const int* pItemIds, int nCtrlId);
+void SetCopyProtectLastCleared(PageContext ctx, LONG nCtrlId);
+BOOL CheckCopyProtectPrintItems(HWND hPage, PageContext ctx, const int* pItemIds);
+// A list row drawn as its picture of a 32-by-32 strip and its name: angles (bAngle) take picture 2 for
+// code 0, 1 for code 1 and 0 else; the other strips picture 1 for code 1 and 0 else.
+void DrawCopyProtectStripItem(const DRAWITEMSTRUCT* pItem, UINT nImageId, UINT nMaskId, BOOL bAngle);

@@ -1026,6 +1026,80 @@ extern DispString g_DispPerPagePunch[];
 extern DispString g_DispPerPageStaple[];
 extern DispString g_DispTabPaperSettings[];
 extern DispString g_DispTabTextDetails[];
+DispString g_DispCopyProtect2Edit[] = {
+    {{215}, {}, "Dlg_CopyProtect2Edit"},
+    {{3172}, {}, "CopyProtect_op"},
+    {{3173}, {}, "CSE_Password"},
+    {{3171}, {}, "CSE_PasswordRange"},
+    {{213}, {}, "CSE_Type"},
+    {{3180}, {}, "CSE_String"},
+    {{3182}, {}, "CSE_DateTime"},
+    {{3183}, {}, "CSE_DateTimeFormat"},
+    {{3185}, {}, "CSE_DateTimeEdit"},
+    {{3186}, {}, "CSE_SerialNumber"},
+    {{3188}, {}, "CSE_DistributionNumber"},
+    {{3189}, {}, "CSE_StartNumber"},
+    {{3191}, {}, "CSE_DistributionNumEdit"},
+    {{3192}, {}, "CSE_JobNumber"},
+    {{3193}, {}, "CSE_RefreshOption"},
+    {{214}, {}, "CSE_Detail"},
+    {{3196}, {}, "CSE_TextSize"},
+    {{3194}, {}, "CSE_TextAngle"},
+    {{3199}, {}, "CSE_CP_Color"},
+    {{3201}, {}, "CSE_CP_ColorSetting"},
+    {{3203}, {}, "CSE_CP_Placement"},
+    {{3206}, {}, "CSE_CP_Pattern"},
+    {{3209}, {}, "CSE_CP_Effect"},
+    {},
+};
+
+DispString g_DispCPEColorSetting[] = {
+    {{2090}, {}, "Dlg_CPE_CP_DensitySetting"},
+    {{2091}, {}, "CPE_CP_Color"},
+    {{2093}, {}, "CPE_CP_Density"},
+    {{2097}, {}, "CPE_CP_Density_Light"},
+    {{2568}, {}, "CPE_CP_Density_0"},
+    {{2098}, {}, "CPE_CP_Density_Dark"},
+    {{2120}, {}, "CPE_CP_Contrast_Min"},
+    {{2569}, {}, "CPE_CP_Contrast_0"},
+    {{2121}, {}, "CPE_CP_Contrast_Max"},
+    {{2099}, {}, "CPE_CP_Contrast"},
+    {},
+};
+
+DispString g_DispSSColorSetting[] = {
+    {{2103}, {}, "Dlg_CPE_SS_DensitySetting"},
+    {{2104}, {}, "CPE_SS_Color"},
+    {{2106}, {}, "CPE_SS_Density"},
+    {{2111}, {}, "CPE_SS_Density_Light"},
+    {{2570}, {}, "CPE_SS_Density_0"},
+    {{2112}, {}, "CPE_SS_Density_Dark"},
+    {},
+};
+
+DispString g_DispCSEColorSetting[] = {
+    {{216}, {}, "Dlg_CSE_CP_ColorSetting"},
+    {{3211}, {}, "CSE_CP_Color"},
+    {{3214}, {}, "CSE_CP_Density"},
+    {{3219}, {}, "CSE_CP_Density_Light"},
+    {{3218}, {}, "CSE_CP_Density_0"},
+    {{3220}, {}, "CSE_CP_Density_Dark"},
+    {{3226}, {}, "CSE_CP_Contrast_Min"},
+    {{3227}, {}, "CSE_CP_Contrast_0"},
+    {{3228}, {}, "CSE_CP_Contrast_Max"},
+    {{3222}, {}, "CSE_CP_Contrast"},
+    {},
+};
+
+DispString g_DispDistributionNumEdit[] = {
+    {{183}, {}, "Dlg_DistributionNumEdit"},
+    {{2165}, {}, "StartNumber"},
+    {{2166}, {}, "StartNumberRange"},
+    {{2167}, {}, "StartNumber8DigitFix"},
+    {{2168}, {}, "StartNumberRequireDigit"},
+    {{2088}, {}, "StartNumberPreview"},
+    {},
+};
 
 // Every display-string load of the attach sequence, in its order. A row without a table still
 // hands its texts on; a page's or dialog's table takes its row's place with the work that builds it.
@@ -1093,7 +1167,7 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_CopyProtectDrvEdit", g_DispCopyProtectDrvEdit, DSL_CP_DRIVER},
     {"Dlg_CopyProtectEdit", g_DispCopyProtectEdit, DSL_CP_NOT_DRIVER},
     {"Dlg_CopyProtectEdit", g_DispCopyProtectSimple, DSL_CP_NOT_DRIVER},
-    {"Dlg_CopyProtect2Edit", nullptr, DSL_CP_NOT_DRIVER},
+    {"Dlg_CopyProtect2Edit", g_DispCopyProtect2Edit, DSL_CP_NOT_DRIVER},
     {"Dlg_CreateOvlForm", g_DispCreateOvlForm, DSL_ALWAYS},
     {"Dlg_ImportOvlForm", nullptr, DSL_ALWAYS},
     {"Dlg_ManageOvlForm", g_DispManageOvlForm, DSL_ALWAYS},
@@ -1108,10 +1182,10 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_DateTimePageEdit", g_DispDateTimePageEdit4, DSL_DTP_VARIANT4},
     {"Dlg_NumberingEdit2", g_DispNumberingEdit2, DSL_ALWAYS},
     {"Dlg_PageNumStartNum", g_DispPageNumStartNum, DSL_ALWAYS},
-    {"Dlg_CPE_CP_ColorSetting", nullptr, DSL_CP_NOT_DRIVER},
-    {"Dlg_CPE_SS_ColorSetting", nullptr, DSL_CP_NOT_DRIVER},
-    {"Dlg_CSE_CP_ColorSetting", nullptr, DSL_CP_TYPE2},
-    {"Dlg_DistributionNumEdit", nullptr, DSL_ALWAYS},
+    {"Dlg_CPE_CP_ColorSetting", g_DispCPEColorSetting, DSL_CP_NOT_DRIVER},
+    {"Dlg_CPE_SS_ColorSetting", g_DispSSColorSetting, DSL_CP_NOT_DRIVER},
+    {"Dlg_CSE_CP_ColorSetting", g_DispCSEColorSetting, DSL_CP_TYPE2},
+    {"Dlg_DistributionNumEdit", g_DispDistributionNumEdit, DSL_ALWAYS},
     {"Property_6", g_DispProperty6, DSL_ALWAYS},
     {"Dlg_ColorAdjust", nullptr, DSL_COLOR_ADJUST},
     {"Dlg_ColorAdjust_T1", g_DispColorAdjustT1, DSL_COLOR_ADJUST},

@@ -188,3 +188,12 @@ struct UiDeviceModel;
 void LoadDispStringTables(WrxFile* pFile, const UiDeviceModel* pModel = nullptr);
 // The hand-on step alone, for a table just loaded from pszSection.
 void HandOnDispStrings(LPCSTR pszSection, const DispString* pTable);
+
+// The copy guard editor and its pages (215; records 4 and 15 the tabs), the colour adjustment dialogs of the
+// copy protect pattern (2090), the pattern string (2103) and the copy guard pattern (216), and the share
+// number dialog (183).
+extern DispString g_DispCopyProtect2Edit[];
+extern DispString g_DispCPEColorSetting[];
+extern DispString g_DispSSColorSetting[];
+extern DispString g_DispCSEColorSetting[];
+extern DispString g_DispDistributionNumEdit[];

@@ -7,6 +7,7 @@
 #include "dproc/colordialogs/tone_curve_dlg.h"
 #include "dproc/colorscreens/color_screen_dlg.h"
 #include "dproc/consumables/consumables_dlg.h"
+#include "dproc/copyguard/copy_guard_dlgs.h"
 #include "dproc/copyprotect/copy_protect_edit_dlg.h"
 #include "dproc/cropmarks/crop_mark_dlg.h"
 #include "dproc/custompaper/custom_paper_dlg.h"
@@ -150,6 +151,12 @@ const DialogProcRow kRows[] = {
     {DLG_PPS_TAB_PAPER_1, "TabPaperSettingDlgProc", TabPaperSettingDlgProc},
     {DLG_PPS_TAB_PAPER_2, "TabPaperSettingDlgProc", TabPaperSettingDlgProc},
     {DLG_PPS_CAPTION_DETAIL, "TabTextDetailDlgProc", TabTextDetailDlgProc},
+    // The copy guard editor and the smaller dialogs of the copy protect editors.
+    {DLG_SHARE_NUMBER, "ShareNumberDlgProc", ShareNumberDlgProc},
+    {DLG_CP_GUARD_EDIT, "CopyGuardEditDlgProc", CopyGuardEditDlgProc},
+    {DLG_CG_COLOR, "CopyGuardColorDlgProc", CopyGuardColorDlgProc},
+    {DLG_CP_COLOR, "UnauthCopyColorDlgProc", UnauthCopyColorDlgProc},
+    {DLG_SS_COLOR, "PatternStringColorDlgProc", PatternStringColorDlgProc},
 };
 
 }  // namespace
