@@ -387,9 +387,7 @@ struct SheetWorkArea {
     char  szTypedKey[21];                            // +505353
     DWORD bCustomPaperListLoaded;                    // +505374
     DWORD bCustomPaperSavePending;                   // +505378
-    // The Cover page: 1 while its activation, or the check after its Default button, runs.
-    DWORD bCoverActivating;                          // +505382
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 505386 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 505382 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
     // The authentication dialog's: its parameter in a standalone block, then the private block as it
     // opened (Cancel puts it back); the copy ends the area.
     PopupDlgContext popup;
@@ -437,8 +435,7 @@ static_assert(offsetof(SheetWorkArea, nCPLastClearedItem) == 497222 && offsetof(
 static_assert(offsetof(SheetWorkArea, abDevCustomPaperSave) == 503038);
 static_assert(offsetof(SheetWorkArea, OvlCurrentForm) == 505290 && offsetof(SheetWorkArea, pFontNameList) == 505310);
 static_assert(offsetof(SheetWorkArea, hPresetApplyOwner) == 505318 && offsetof(SheetWorkArea, bKeyAcquired) == 505326);
-static_assert(offsetof(SheetWorkArea, szTypedKey) == 505353 && offsetof(SheetWorkArea, abReserved) == 505386);
-static_assert(offsetof(SheetWorkArea, bCoverActivating) == 505382);
+static_assert(offsetof(SheetWorkArea, szTypedKey) == 505353 && offsetof(SheetWorkArea, abReserved) == 505382);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

@@ -168,7 +168,12 @@ void RefillCoverEntryCombos(HWND hPage, PageContext ctx)
 
 void SetCoverActivating(PageContext ctx, BOOL bOn)
 {
-    if (SheetWorkArea* w = GetSheetWorkArea(ctx)) w->bCoverActivating = bOn ? 1 : 0;
+    SheetWorkArea* w = GetSheetWorkArea(ctx);
+    if (!w) return;
+    if (bOn)
+        w->dwStateFlags |= PAGE_COVER_ACTIVATING;
+    else
+        w->dwStateFlags &= ~DWORD(PAGE_COVER_ACTIVATING);
 }
 
 }  // namespace coverpage

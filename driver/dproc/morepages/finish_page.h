@@ -36,6 +36,8 @@ void GetFoldPicture(LONG nValue, UINT* pImage, UINT* pMask);
 // What the Finish and Cover pages share about their count edits and spins.
 // Bit of the work area's state flags: a spin wrote its edit, so the edit's change leaves the spin alone.
 #define PAGE_SPIN_WROTE_EDIT 0x01u
+// Bit of the same flags: the Cover page's activation, or the check after its Default button, runs.
+#define PAGE_COVER_ACTIVATING 0x02u
 // The step of a spin: position + delta held within the spin's range, the flag set, the value written as
 // a signed number into the buddy edit (which then reports its change).
 void StepPageSpin(HWND hPage, PageContext ctx, const NMUPDOWN* pStep, int nEditId);
