@@ -229,6 +229,13 @@ int profile_icon_combo(int id)
     }
 }
 
+// A control of the window that the model offers: a hidden one keeps its field on Default.
+bool present(HWND hPage, int id)
+{
+    HWND c = GetDlgItem(hPage, id);
+    return c && (GetWindowLongPtrW(c, GWL_STYLE) & WS_VISIBLE);
+}
+
 bool mytab_busy(PageContext ctx)
 {
     const SheetWorkArea* w = GetSheetWorkArea(ctx);
@@ -562,7 +569,7 @@ void ResetCoverDefaults(HWND hPage, PageContext ctx)
     const auto take = [&](std::initializer_list<int> ids) {
         for (int id : ids) {
             const Ctrl* c = FindCoverCtrl(id);
-            if (!c || !item(hPage, id)) continue;
+            if (!c || !present(hPage, id)) continue;
             if (GetField(*w, *c) != GetField(D, *c)) {
                 SetField(w, *c, GetField(D, *c));
                 any = true;
@@ -591,7 +598,7 @@ void ResetCoverDefaults(HWND hPage, PageContext ctx)
     const CountEdit* counts = CountEdits(&n);
     for (int i = 0; i < n; ++i) {
         const CountEdit& c = counts[i];
-        if (!item(hPage, c.edit)) continue;
+        if (!present(hPage, c.edit)) continue;
         if (GetCount(*w, c) != GetCount(D, c)) {
             SetCount(w, c, GetCount(D, c));
             any = true;

@@ -324,6 +324,13 @@ bool is_info_icon(int id)
     return false;
 }
 
+// A control of the window that the model offers: a hidden one keeps its field on Default.
+bool present(HWND hPage, int id)
+{
+    HWND c = GetDlgItem(hPage, id);
+    return c && (GetWindowLongPtrW(c, GWL_STYLE) & WS_VISIBLE);
+}
+
 bool mytab_busy(PageContext ctx)
 {
     const SheetWorkArea* w = GetSheetWorkArea(ctx);
@@ -551,7 +558,7 @@ void ResetFinishDefaults(HWND hPage, PageContext ctx)
     bool any = false;
     const auto take = [&](int id) {
         const Ctrl* c = id == 1185 ? nullptr : FindCtrl(id);
-        if (!item(hPage, id)) return;
+        if (!present(hPage, id)) return;
         if (id == 1185) {
             if (w->nPageLoopNum != D.nPageLoopNum) {
                 w->nPageLoopNum = D.nPageLoopNum;
