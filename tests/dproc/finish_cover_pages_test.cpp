@@ -187,6 +187,39 @@ TEST_F(FinishPage, TickingStapleAndChoosingAPositionStoresBoth)
     EXPECT_EQ(LONG(doc().nStapleMode), second);
 }
 
+TEST_F(FinishPage, ARefusedStaplePositionLeavesFieldComboPreviewAndPresetAsTheyWere)
+{
+    doc().nMediaType = 6;   // transparency: the rules ask before a staple is set
+    doc().bStaple = 1;
+    std::string keyBefore, keyAfter;
+    BYTE modeBefore = 0xFF;
+    LRESULT presetBefore = -2, presetAfter = -3;
+    BYTE held = 1;
+    const auto page_of = [](HWND s) { return reinterpret_cast<HWND>(SendMessageW(s, PSM_GETCURRENTPAGEHWND, 0, 0)); };
+    run_sheet([&] {
+        look([&](HWND s) {
+            HWND page = page_of(s);
+            keyBefore = selected_key(page, 1047);
+            modeBefore = doc().nStapleMode;
+            presetBefore = SendDlgItemMessageW(page, 1132, CB_GETCURSEL, 0, 0);
+        });
+        PlatScriptSelect(1047, 1);
+        PlatScriptAnswerBox(IDNO);
+        look([&](HWND s) {
+            HWND page = page_of(s);
+            keyAfter = selected_key(page, 1047);
+            presetAfter = SendDlgItemMessageW(page, 1132, CB_GETCURSEL, 0, 0);
+            held = GetSheetWorkArea(GetPageContext(page))->paperPending.aSlots[10].bSet;
+        });
+        PlatScriptClose(IDCANCEL);
+    });
+    ASSERT_GE(PlatGetMessageBoxCount(), 1u) << "the rules asked";
+    EXPECT_EQ(keyAfter, keyBefore);
+    EXPECT_EQ(doc().nStapleMode, modeBefore);
+    EXPECT_EQ(presetAfter, presetBefore);
+    EXPECT_EQ(held, 0) << "the preview override ends with the change";
+}
+
 TEST(FinishPictures, FoldValuesPickTheirPicturePair)
 {
     struct {

@@ -685,8 +685,10 @@ const DocPageDesc kCoverPageDesc = {
 
 PLAT_EXPORT INT_PTR Prc_DocCoverPageProc_T3(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    if (uMsg == WM_DESTROY) FreeSheetPerPageLists(GetPageContext(hPage));
+    const PageContext ctx = uMsg == WM_DESTROY ? GetPageContext(hPage) : nullptr;
     const INT_PTR r = RunDocPageProc(kCoverPageDesc, hPage, uMsg, wParam, lParam);
+    // The per-page lists end with the sheet, whose pages are destroyed together.
+    if (uMsg == WM_DESTROY) FreeSheetPerPageLists(ctx);
     if (uMsg == WM_NOTIFY && lParam) {
         const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
         if (hdr->code == UINT(UDN_DELTAPOS)) {
