@@ -68,12 +68,7 @@ const CountEdit kCounts[] = {
 
 }  // namespace
 
-const Ctrl* FindCoverCtrl(int id)
-{
-    for (const Ctrl& c : kCtrls)
-        if (c.id == id) return &c;
-    return nullptr;
-}
+const Ctrl* FindCoverCtrl(int id) { return FindCtrlIn(kCtrls, sizeof kCtrls / sizeof kCtrls[0], id); }
 
 const CountEdit* FindCountEdit(int id)
 {
@@ -229,19 +224,6 @@ int profile_icon_combo(int id)
     }
 }
 
-// A control of the window that the model offers: a hidden one keeps its field on Default.
-bool present(HWND hPage, int id)
-{
-    HWND c = GetDlgItem(hPage, id);
-    return c && (GetWindowLongPtrW(c, GWL_STYLE) & WS_VISIBLE);
-}
-
-bool mytab_busy(PageContext ctx)
-{
-    const SheetWorkArea* w = GetSheetWorkArea(ctx);
-    const auto* t = w ? static_cast<const MyTabContext*>(w->pMyTabContext) : nullptr;
-    return t && (t->dwFlags & MYTAB_FLAG_BUSY);
-}
 
 void hide(HWND hPage, std::initializer_list<int> ids)
 {
@@ -427,7 +409,7 @@ void ActivateCoverPage(HWND hPage, PageContext ctx)
         const auto tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
         if (tab) PostMessageW(sheet, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(tab), 1);
     }
-    const bool busy = mytab_busy(ctx);
+    const bool busy = IsMyTabBusy(ctx);
     if (IsMyTabEnabled(hPage)) {
         RefreshPageOnActivate(hPage, ctx, COVER_PAGE_ID, 1, 1, 0x03);
         fill_and_show(hPage, ctx, !busy);
@@ -553,9 +535,7 @@ void UpdateCoverPageControls(HWND hPage, PageContext ctx)
     EnablePrinterInfoButton(hPage, ctx);
     paperdlg::UpdateTrayPaperTypeState(hPage, ctx);
     EnableCtrl(hPage, 3010, true);
-    if (!IsSheetPermitted(ctx))
-        for (const int* id = kCoverLockedIds; *id; ++id)
-            if (HWND c = item(hPage, *id)) EnableWindow(c, FALSE);
+    DisableLockedCtrls(hPage, ctx, kCoverLockedIds);
 }
 
 void ResetCoverDefaults(HWND hPage, PageContext ctx)
@@ -569,7 +549,7 @@ void ResetCoverDefaults(HWND hPage, PageContext ctx)
     const auto take = [&](std::initializer_list<int> ids) {
         for (int id : ids) {
             const Ctrl* c = FindCoverCtrl(id);
-            if (!c || !present(hPage, id)) continue;
+            if (!c || !IsCtrlShown(hPage, id)) continue;
             if (GetField(*w, *c) != GetField(D, *c)) {
                 SetField(w, *c, GetField(D, *c));
                 any = true;
@@ -598,7 +578,7 @@ void ResetCoverDefaults(HWND hPage, PageContext ctx)
     const CountEdit* counts = CountEdits(&n);
     for (int i = 0; i < n; ++i) {
         const CountEdit& c = counts[i];
-        if (!present(hPage, c.edit)) continue;
+        if (!IsCtrlShown(hPage, c.edit)) continue;
         if (GetCount(*w, c) != GetCount(D, c)) {
             SetCount(w, c, GetCount(D, c));
             any = true;

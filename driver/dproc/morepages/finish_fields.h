@@ -50,5 +50,13 @@ HWND TipWnd();
 
 void Changed(HWND hPage, PageContext ctx);
 void EnableCtrl(HWND hPage, int id, bool on);
+// A control of the window that the model offers: a hidden one keeps its field on Default.
+bool IsCtrlShown(HWND hPage, int id);
+// A change made on a My Tab clone is being refreshed: the pages leave some lists alone then.
+bool IsMyTabBusy(PageContext ctx);
+// The row of a control in a table of n rows, or null.
+const Ctrl* FindCtrlIn(const Ctrl* pRows, size_t n, int id);
+// While the sheet may not change settings, the listed controls (0 ends) are disabled.
+void DisableLockedCtrls(HWND hPage, PageContext ctx, const int* pIds);
 
 }  // namespace finishpage

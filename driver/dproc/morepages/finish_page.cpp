@@ -68,11 +68,33 @@ const Ctrl kCtrls[] = {
 
 }  // namespace
 
-const Ctrl* FindCtrl(int id)
+const Ctrl* FindCtrlIn(const Ctrl* pRows, size_t n, int id)
 {
-    for (const Ctrl& c : kCtrls)
-        if (c.id == id) return &c;
+    for (size_t i = 0; i < n; ++i)
+        if (pRows[i].id == id) return &pRows[i];
     return nullptr;
+}
+
+const Ctrl* FindCtrl(int id) { return FindCtrlIn(kCtrls, sizeof kCtrls / sizeof kCtrls[0], id); }
+
+bool IsCtrlShown(HWND hPage, int id)
+{
+    HWND c = GetDlgItem(hPage, id);
+    return c && (GetWindowLongPtrW(c, GWL_STYLE) & WS_VISIBLE);
+}
+
+bool IsMyTabBusy(PageContext ctx)
+{
+    const SheetWorkArea* w = GetSheetWorkArea(ctx);
+    const auto* t = w ? static_cast<const MyTabContext*>(w->pMyTabContext) : nullptr;
+    return t && (t->dwFlags & MYTAB_FLAG_BUSY);
+}
+
+void DisableLockedCtrls(HWND hPage, PageContext ctx, const int* pIds)
+{
+    if (IsSheetPermitted(ctx)) return;
+    for (const int* id = pIds; *id; ++id)
+        if (HWND c = GetDlgItem(hPage, *id)) EnableWindow(c, FALSE);
 }
 
 const OptionItem* ListOf(Src s)
@@ -324,19 +346,6 @@ bool is_info_icon(int id)
     return false;
 }
 
-// A control of the window that the model offers: a hidden one keeps its field on Default.
-bool present(HWND hPage, int id)
-{
-    HWND c = GetDlgItem(hPage, id);
-    return c && (GetWindowLongPtrW(c, GWL_STYLE) & WS_VISIBLE);
-}
-
-bool mytab_busy(PageContext ctx)
-{
-    const SheetWorkArea* w = GetSheetWorkArea(ctx);
-    const auto* t = w ? static_cast<const MyTabContext*>(w->pMyTabContext) : nullptr;
-    return t && (t->dwFlags & MYTAB_FLAG_BUSY);
-}
 
 void show_all(HWND hPage, const OEMDEV& d, std::initializer_list<int> ids)
 {
@@ -425,7 +434,7 @@ void ActivateFinishPage(HWND hPage, PageContext ctx)
         SetStaplePunchPosAvail(hPage, ctx, 0);
         UpdateHintArea(hPage, ctx, FINISH_PAGE_ID, 1);
     }
-    const bool busy = mytab_busy(ctx);
+    const bool busy = IsMyTabBusy(ctx);
     FillCombo(hPage, 1047, ListOf(Src::Staple));
     FillCombo(hPage, 1050, ListOf(Src::Punch));
     if (!busy) FillCombo(hPage, 1053, ListOf(Src::Folding));
@@ -543,9 +552,7 @@ void UpdateFinishControls(HWND hPage, PageContext ctx)
     decide(1029, punch);
     decide(3504, slit);
     decide(2304, perfect);
-    if (!permitted)
-        for (const int* id = kFinishLockedIds; *id; ++id)
-            if (HWND c = item(hPage, *id)) EnableWindow(c, FALSE);
+    DisableLockedCtrls(hPage, ctx, kFinishLockedIds);
 }
 
 void ResetFinishDefaults(HWND hPage, PageContext ctx)
@@ -558,7 +565,7 @@ void ResetFinishDefaults(HWND hPage, PageContext ctx)
     bool any = false;
     const auto take = [&](int id) {
         const Ctrl* c = id == 1185 ? nullptr : FindCtrl(id);
-        if (!present(hPage, id)) return;
+        if (!IsCtrlShown(hPage, id)) return;
         if (id == 1185) {
             if (w->nPageLoopNum != D.nPageLoopNum) {
                 w->nPageLoopNum = D.nPageLoopNum;
