@@ -359,6 +359,8 @@ void fill_and_show(HWND hPage, PageContext ctx, bool modes)
     if (!d || !m) return;
     if (modes)
         for (int id : {1305, 1311, 1314, 1316}) fill(hPage, id);
+    for (int id : {1305, 1314})
+        if (HWND c = item(hPage, id)) SendMessageW(c, CB_SETITEMHEIGHT, WPARAM(-1), 32);
     RefillCoverEntryCombos(hPage, ctx);
     if (m->bOHP_Interleave) {
         fill(hPage, 1320);

@@ -353,11 +353,13 @@ void show_all(HWND hPage, const OEMDEV& d, std::initializer_list<int> ids)
         if (const Ctrl* c = FindCtrl(id)) ShowCtrl(hPage, d, *c);
 }
 
-// A combo of the page into its field; FALSE when the combo is there without a selection.
+// A control of the page into its field; FALSE when a shown combo has no selection. A combo the
+// model hides has nothing to choose from and never keeps the user on the page.
 BOOL read_combo(HWND hPage, OEMDEV* d, int id)
 {
     const Ctrl* c = FindCtrl(id);
-    return c ? ReadCtrl(hPage, d, *c) : TRUE;
+    if (!c || (c->src != Src::Check && !IsCtrlShown(hPage, id))) return TRUE;
+    return ReadCtrl(hPage, d, *c);
 }
 
 }  // namespace
@@ -437,7 +439,10 @@ void ActivateFinishPage(HWND hPage, PageContext ctx)
     const bool busy = IsMyTabBusy(ctx);
     FillCombo(hPage, 1047, ListOf(Src::Staple));
     FillCombo(hPage, 1050, ListOf(Src::Punch));
-    if (!busy) FillCombo(hPage, 1053, ListOf(Src::Folding));
+    if (!busy) {
+        FillCombo(hPage, 1053, ListOf(Src::Folding));
+        if (HWND c = item(hPage, 1053)) SendMessageW(c, CB_SETITEMHEIGHT, WPARAM(-1), 32);
+    }
     FillCombo(hPage, 1179, ListOf(Src::OutputTray));
     FillCombo(hPage, 1144, ListOf(Src::OutputOrder));
     if (m && m->bPaperArrangement) FillCombo(hPage, 2118, ListOf(Src::PaperArrangement));
