@@ -454,7 +454,7 @@ BOOL LeaveCoverPage(HWND hPage, PageContext ctx)
     for (int i = 0; i < n && !failed; ++i) {
         const CountEdit& c = counts[i];
         if ((c.edit == 3803 || c.edit == 3807) && !(m && m->bFBCover_InsertPage)) continue;
-        if (!item(hPage, c.edit)) continue;
+        if (!IsCtrlShown(hPage, c.edit)) continue;   // a count the model hides keeps nobody on the page
         BOOL ok = FALSE;
         const UINT v = GetDlgItemInt(hPage, c.edit, &ok, FALSE);
         LONG lo, hi;

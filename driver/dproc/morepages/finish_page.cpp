@@ -475,7 +475,7 @@ namespace {
 // refused with the range warning.
 BOOL read_division(HWND hPage, OEMDEV* d)
 {
-    if (!item(hPage, 1184)) return TRUE;
+    if (!IsCtrlShown(hPage, 1184)) return TRUE;
     BOOL ok = FALSE;
     const UINT v = GetDlgItemInt(hPage, 1184, &ok, FALSE);
     if (g_bValidating) {
