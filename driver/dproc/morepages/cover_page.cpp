@@ -679,6 +679,7 @@ PLAT_EXPORT INT_PTR Prc_DocCoverPageProc_T3(HWND hPage, UINT uMsg, WPARAM wParam
             const CountEdit* counts = CountEdits(&n);
             for (int i = 0; i < n; ++i)
                 if (hdr->idFrom == UINT_PTR(counts[i].spin)) StepPageSpin(hPage, GetPageContext(hPage), step, counts[i].edit);
+            SetWindowLongPtrW(hPage, DWLP_MSGRESULT, 1);
             return 1;
         }
     }

@@ -301,15 +301,21 @@ void FollowPageCountEdit(HWND hPage, PageContext ctx, int nEditId, int nSpinId)
         w->dwStateFlags &= ~DWORD(PAGE_SPIN_WROTE_EDIT);
         return;
     }
+    // A spin that owns its buddy's number reads the text itself; setting its position would write
+    // the text back (held to the range) and raise this notification again.
+    HWND s = GetDlgItem(hPage, nSpinId);
+    if (!s || (GetWindowLongPtrW(s, GWL_STYLE) & UDS_SETBUDDYINT)) return;
     BOOL ok = FALSE;
     const UINT v = GetDlgItemInt(hPage, nEditId, &ok, FALSE);
-    if (HWND s = GetDlgItem(hPage, nSpinId)) SendMessageW(s, UDM_SETPOS32, 0, LPARAM(WORD(v)));
+    SendMessageW(s, UDM_SETPOS32, 0, LPARAM(WORD(v)));
 }
 
 void ShowPageCount(HWND hPage, int nEditId, int nSpinId, LONG nValue)
 {
     if (GetDlgItem(hPage, nEditId)) SetDlgItemInt(hPage, nEditId, UINT(nValue), TRUE);
-    if (HWND s = GetDlgItem(hPage, nSpinId)) SendMessageW(s, UDM_SETPOS32, 0, LPARAM(nValue));
+    // The stored number is shown as it is, even outside the range the spin would hold it to.
+    HWND s = GetDlgItem(hPage, nSpinId);
+    if (s && !(GetWindowLongPtrW(s, GWL_STYLE) & UDS_SETBUDDYINT)) SendMessageW(s, UDM_SETPOS32, 0, LPARAM(nValue));
 }
 
 // ---- the page --------------------------------------------------------------------------------------
@@ -715,6 +721,8 @@ PLAT_EXPORT INT_PTR Prc_DocFinishingProc_T2(HWND hPage, UINT uMsg, WPARAM wParam
         const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
         if (hdr->code == UINT(UDN_DELTAPOS)) {
             if (hdr->idFrom == 1185) OnDivisionSpin(hPage, reinterpret_cast<const NMUPDOWN*>(lParam));
+            // The page wrote the step itself: the spin does not take it again.
+            SetWindowLongPtrW(hPage, DWLP_MSGRESULT, 1);
             return 1;
         }
     }
