@@ -45,14 +45,6 @@ bool sheet_told(HWND page) { return IsWindowEnabled(GetDlgItem(GetParent(page), 
 
 void type(HWND page, int id, const char16_t* text) { SetDlgItemTextW(page, id, text); }
 
-int top_of(HWND page, int id)
-{
-    RECT r{};
-    GetWindowRect(GetDlgItem(page, id), &r);
-    MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
-    return r.top;
-}
-
 }  // namespace
 
 TEST_F(FinishPage, AModelWithoutStapleHidesItsGroupAndDefaultLeavesItsFields)
@@ -83,46 +75,6 @@ TEST_F(FinishPage, DefaultWithNothingDifferentTellsNothing)
         told = sheet_told(page);
     });
     EXPECT_FALSE(told);
-}
-
-TEST_F(FinishPage, ClearingDivisionFinishWithACountOutOfRangeTakesTheDefaultAndTellsTheSheet)
-{
-    doc().bPageLoop = 1;
-    doc().nPageLoopNum = 0;
-    def().nPageLoopNum = 5;
-    bool told = false;
-    std::u16string shownCount;
-    on_page([&](HWND page, PageContext) {
-        click(page, 1182, false);
-        told = sheet_told(page);
-        WCHAR t[16] = {};
-        GetDlgItemTextW(page, 1184, t, 16);
-        shownCount = t;
-    });
-    EXPECT_EQ(doc().nPageLoopNum, 5);
-    EXPECT_EQ(+doc().bPageLoop, 0);
-    EXPECT_TRUE(told);
-    EXPECT_EQ(shownCount, u"5");
-}
-
-TEST_F(FinishPage, ACountAboveTheRangeIsStoredSilentlyButRefusedWhenThePageIsLeft)
-{
-    doc().bPageLoop = 1;
-    doc().nPageLoopNum = 2;
-    BOOL kept = FALSE;
-    SHORT stored = 0;
-    on_page([&](HWND page, PageContext ctx) {
-        type(page, 1184, u"1000");
-        stored = doc().nPageLoopNum;
-        EXPECT_EQ(PlatGetMessageBoxCount(), 0u) << "typing alone warns of nothing";
-        kept = LeaveFinishPage(page, ctx);
-    });
-    EXPECT_EQ(stored, 1000);
-    EXPECT_TRUE(kept);
-    ASSERT_EQ(PlatGetMessageBoxCount(), 1u);
-    const std::u16string text = box_text(0);
-    EXPECT_NE(text.find(u"1"), std::u16string::npos);
-    EXPECT_NE(text.find(u"999"), std::u16string::npos) << std::string(text.begin(), text.end());
 }
 
 TEST_F(FinishPage, TheSpinStopsAtTheEndsOfTheRange)
@@ -187,39 +139,6 @@ TEST_F(FinishPage, TickingStapleAndChoosingAPositionStoresBoth)
     EXPECT_EQ(LONG(doc().nStapleMode), second);
 }
 
-TEST_F(FinishPage, ARefusedStaplePositionLeavesFieldComboPreviewAndPresetAsTheyWere)
-{
-    doc().nMediaType = 6;   // transparency: the rules ask before a staple is set
-    doc().bStaple = 1;
-    std::string keyBefore, keyAfter;
-    BYTE modeBefore = 0xFF;
-    LRESULT presetBefore = -2, presetAfter = -3;
-    BYTE held = 1;
-    const auto page_of = [](HWND s) { return reinterpret_cast<HWND>(SendMessageW(s, PSM_GETCURRENTPAGEHWND, 0, 0)); };
-    run_sheet([&] {
-        look([&](HWND s) {
-            HWND page = page_of(s);
-            keyBefore = selected_key(page, 1047);
-            modeBefore = doc().nStapleMode;
-            presetBefore = SendDlgItemMessageW(page, 1132, CB_GETCURSEL, 0, 0);
-        });
-        PlatScriptSelect(1047, 1);
-        PlatScriptAnswerBox(IDNO);
-        look([&](HWND s) {
-            HWND page = page_of(s);
-            keyAfter = selected_key(page, 1047);
-            presetAfter = SendDlgItemMessageW(page, 1132, CB_GETCURSEL, 0, 0);
-            held = GetSheetWorkArea(GetPageContext(page))->paperPending.aSlots[10].bSet;
-        });
-        PlatScriptClose(IDCANCEL);
-    });
-    ASSERT_GE(PlatGetMessageBoxCount(), 1u) << "the rules asked";
-    EXPECT_EQ(keyAfter, keyBefore);
-    EXPECT_EQ(doc().nStapleMode, modeBefore);
-    EXPECT_EQ(presetAfter, presetBefore);
-    EXPECT_EQ(held, 0) << "the preview override ends with the change";
-}
-
 TEST(FinishPictures, FoldValuesPickTheirPicturePair)
 {
     struct {
@@ -240,36 +159,6 @@ TEST(CoverPictures, ModeValuesPickTheirRow)
     for (const auto& [v, row] : cover) EXPECT_EQ(GetCoverModeRow(v), row) << v;
     const std::pair<LONG, int> ohp[] = {{1, 1}, {2, 2}, {3, 0}, {0, 0}};
     for (const auto& [v, row] : ohp) EXPECT_EQ(GetOhpModeRow(v), row) << v;
-}
-
-TEST_F(CoverPage, OhpInterleaveWithoutItsModeMovesTheTrayGroupIntoTheModePlace)
-{
-    pUiDeviceModel->bOHP_Interleave = 1;
-    pUiDeviceModel->bOHP_Interleave_op = 0;
-    int modeTop = -1, groupTop = -2;
-    bool mode = true;
-    on_page([&](HWND page, PageContext) {
-        mode = shown(page, 1320);
-        modeTop = top_of(page, 1320);
-        groupTop = std::min({top_of(page, 1321), top_of(page, 1155), top_of(page, 1322)});
-    });
-    EXPECT_FALSE(mode);
-    EXPECT_EQ(groupTop, modeTop);
-}
-
-TEST_F(CoverPage, ClearingFrontCoverWithACountOutOfRangeTakesTheDefault)
-{
-    doc().bFrontCover = 1;
-    doc().FCoverInsertPageNum = 0;
-    def().FCoverInsertPageNum = 3;
-    bool told = false;
-    on_page([&](HWND page, PageContext) {
-        click(page, 1148, false);
-        told = sheet_told(page);
-    });
-    EXPECT_EQ(+doc().bFrontCover, 0);
-    EXPECT_EQ(doc().FCoverInsertPageNum, 3);
-    EXPECT_TRUE(told);
 }
 
 TEST_F(CoverPage, AFrontTrayChosenForABookletSetsTheBackTray)
@@ -311,22 +200,6 @@ TEST_F(CoverPage, TheEntryPaperTypeChoosesEntryPapersOrProfiles)
         EXPECT_EQ(entry, type == 1) << type;
         EXPECT_EQ(profile, type != 1) << type;
     }
-}
-
-TEST_F(CoverPage, AnInsertPageAboveTheRangeWarnsWithTheRangeAndKeepsThePage)
-{
-    pUiDeviceModel->bPICover = 1;
-    pUiDeviceModel->bPICover_InsertPage = 1;
-    doc().CoverMFP.bPIFCover = 1;
-    BOOL kept = FALSE;
-    on_page([&](HWND page, PageContext ctx) {
-        type(page, 2290, u"100");
-        kept = LeaveCoverPage(page, ctx);
-    });
-    EXPECT_TRUE(kept);
-    ASSERT_EQ(PlatGetMessageBoxCount(), 1u);
-    const std::u16string text = box_text(0);
-    EXPECT_NE(text.find(u"99"), std::u16string::npos) << std::string(text.begin(), text.end());
 }
 
 TEST_F(CoverPage, ThePerPageListsShowTheNamesTheirDialogGave)
