@@ -15,96 +15,21 @@
 #include "plat/codepage.h"
 #include "plat/commctrl.h"
 #include "plat/uiscript.h"
-#include "queue_dialog_fixture.h"
+#include "doc_page_fixture.h"
 #include "security_fixture.h"
 
 namespace {
 
 const WCHAR kQueue[] = u"Layout Queue";
 
-class DocPageSheet : public QueueDialogFixture {
-protected:
-    DocPageSheet(int nTemplate, DLGPROC pfnProc) : QueueDialogFixture(kQueue, nTemplate), tmpl(nTemplate), proc(pfnProc) {}
-    void SetUp() override
-    {
-        QueueDialogFixture::SetUp();
-        GetSheetDMode(&psp)->dmSize = sizeof(DEVMODEW);
-    }
-    void TearDown() override
-    {
-        PlatSetACP(1252);
-        QueueDialogFixture::TearDown();
-    }
-    // The page alone on a property sheet; the looks run once it is shown.
-    INT_PTR run_sheet(std::function<void()> steps)
-    {
-        PROPSHEETPAGEW p{};
-        p.dwSize = sizeof p;
-        p.hInstance = g_Framework.hDlgRes;
-        p.pszTemplate = MAKEINTRESOURCEW(tmpl);
-        p.pfnDlgProc = proc;
-        p.lParam = reinterpret_cast<LPARAM>(sheet.get());
-        HPROPSHEETPAGE page = CreatePropertySheetPageW(&p);
-        PROPSHEETHEADERW hdr{};
-        hdr.dwSize = sizeof hdr;
-        hdr.pszCaption = u"Layout Sheet";
-        hdr.nPages = 1;
-        hdr.phpage = &page;
-        PlatScriptOnDialog(0, u"Layout Sheet");
-        steps();
-        return PropertySheetW(&hdr);
-    }
-    // Looks at the shown page, then cancels the sheet.
-    void on_page(std::function<void(HWND page, PageContext ctx)> f)
-    {
-        run_sheet([&] {
-            look([&](HWND s) {
-                HWND page = reinterpret_cast<HWND>(SendMessageW(s, PSM_GETCURRENTPAGEHWND, 0, 0));
-                f(page, GetPageContext(page));
-            });
-            PlatScriptClose(IDCANCEL);
-        });
-    }
-    static std::vector<std::string> keys(HWND page, int id)
-    {
-        std::vector<std::string> v;
-        HWND c = GetDlgItem(page, id);
-        const LRESULT n = SendMessageW(c, CB_GETCOUNT, 0, 0);
-        for (LRESULT i = 0; i < n; ++i)
-            v.push_back(reinterpret_cast<const OptionItem*>(SendMessageW(c, CB_GETITEMDATA, WPARAM(i), 0))->key);
-        return v;
-    }
-    static std::string selected_key(HWND page, int id)
-    {
-        const auto* o = static_cast<const OptionItem*>(GetChosenItemData(page, id));
-        return o ? o->key : "";
-    }
-    static bool choose(HWND page, int id, LONG value)
-    {
-        HWND c = GetDlgItem(page, id);
-        const LRESULT n = SendMessageW(c, CB_GETCOUNT, 0, 0);
-        for (LRESULT i = 0; i < n; ++i)
-            if (reinterpret_cast<const OptionItem*>(SendMessageW(c, CB_GETITEMDATA, WPARAM(i), 0))->value == value) {
-                SendMessageW(c, CB_SETCURSEL, WPARAM(i), 0);
-                SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELENDOK), reinterpret_cast<LPARAM>(c));
-                return true;
-            }
-        return false;
-    }
-    static bool enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
-    static bool shown(HWND page, int id) { return IsWindowVisible(GetDlgItem(page, id)) != FALSE; }
-    int tmpl;
-    DLGPROC proc;
-};
-
 class LayoutPage : public DocPageSheet {
 protected:
-    LayoutPage() : DocPageSheet(LAYOUT_TEMPLATE_TALL, Prc_DocPaper2Proc) {}
+    LayoutPage() : DocPageSheet(kQueue, LAYOUT_TEMPLATE_TALL, Prc_DocPaper2Proc) {}
 };
 
 class QualityMonoPage : public DocPageSheet {
 protected:
-    QualityMonoPage() : DocPageSheet(QUALITY_TEMPLATE_TALL, Prc_DocQualityMonoProc) {}
+    QualityMonoPage() : DocPageSheet(kQueue, QUALITY_TEMPLATE_TALL, Prc_DocQualityMonoProc) {}
 };
 
 std::vector<PlainOptionItem> rows(std::initializer_list<const char*> keys, LONG first = 0)
