@@ -387,7 +387,14 @@ struct SheetWorkArea {
     char  szTypedKey[21];                            // +505353
     DWORD bCustomPaperListLoaded;                    // +505374
     DWORD bCustomPaperSavePending;                   // +505378
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 505382 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
+    // The Overlay page: the preview's watermark drawing record (a WatermarkDrawInfo, shared by the
+    // page and its My Tab clone), how many Overlay page windows are alive, the colour dialog's custom
+    // colours, and 1 while the copy protect editor is open only to have a password typed.
+    void* pWmkDrawInfo;                              // +505382
+    DWORD nOverlayPages;                             // +505390
+    DWORD aOvlCustColors[16];                        // +505394 COLORREF
+    DWORD bCopyPasswordRequired;                     // +505458
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 505462 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
     // The authentication dialog's: its parameter in a standalone block, then the private block as it
     // opened (Cancel puts it back); the copy ends the area.
     PopupDlgContext popup;
@@ -435,7 +442,8 @@ static_assert(offsetof(SheetWorkArea, nCPLastClearedItem) == 497222 && offsetof(
 static_assert(offsetof(SheetWorkArea, abDevCustomPaperSave) == 503038);
 static_assert(offsetof(SheetWorkArea, OvlCurrentForm) == 505290 && offsetof(SheetWorkArea, pFontNameList) == 505310);
 static_assert(offsetof(SheetWorkArea, hPresetApplyOwner) == 505318 && offsetof(SheetWorkArea, bKeyAcquired) == 505326);
-static_assert(offsetof(SheetWorkArea, szTypedKey) == 505353 && offsetof(SheetWorkArea, abReserved) == 505382);
+static_assert(offsetof(SheetWorkArea, szTypedKey) == 505353 && offsetof(SheetWorkArea, pWmkDrawInfo) == 505382);
+static_assert(offsetof(SheetWorkArea, bCopyPasswordRequired) == 505458 && offsetof(SheetWorkArea, abReserved) == 505462);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk
