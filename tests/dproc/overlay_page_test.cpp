@@ -13,6 +13,7 @@
 #include "dproc/devmodel/edit_item_rules.h"
 #include "dproc/devoverlay/overlay_convert.h"
 #include "dproc/dmode/wm_order.h"
+#include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/morepages/overlay_default.h"
 #include "dproc/morepages/overlay_lists.h"
@@ -181,10 +182,6 @@ protected:
     }
     SheetWorkArea& work() { return *GetSheetWorkArea(&psp); }
 
-public:
-    FormList* forms() { return static_cast<FormList*>(work().pFormList); }
-
-protected:
 
     std::unique_ptr<EditItemRule> rule_;
     size_t ruleRow_ = 0;
@@ -343,9 +340,10 @@ TEST_F(OverlayPage, FirstAndOtherPagesAreListedAsLabelsAndFormsWithoutASelection
         sel = SendDlgItemMessageW(page, IDC_OVL_FORM_LIST, LB_GETCURSEL, 0, 0);
         FormatOverlayInfoText(ctx, info, 300);
     });
-    EXPECT_EQ(got, (std::vector<std::u16string>{u"FirstPage", u" a.frm (Alpha)", u"OtherPages", u" b.frm"}));
+    const std::u16string first = g_HandOn.aszOvlInfoLabel[7], other = g_HandOn.aszOvlInfoLabel[8];
+    EXPECT_EQ(got, (std::vector<std::u16string>{first, u" a.frm (Alpha)", other, u" b.frm"}));
     EXPECT_EQ(sel, -1);
-    EXPECT_EQ(std::u16string(info), u"FirstPage\r\n  a.frm (Alpha)\r\nOtherPages\r\n  b.frm\r\n");
+    EXPECT_EQ(std::u16string(info), first + u"\r\n  a.frm (Alpha)\r\n" + other + u"\r\n  b.frm\r\n");
 }
 
 TEST_F(OverlayPage, APositionPastTheEndNamesTheFirstSharedOrTheLastOwnForm)
@@ -390,11 +388,11 @@ TEST_F(OverlayPage, TheInformationDialogRemovingEveryFormUnticksOverlay)
     doc().bOverlay = 1;
     doc().nFormListPos = 0;
     bool ticked = true;
+    pUiDeviceModel->nSoftOverlay_DlgType = 1;
     PlatScriptOnDialog(119, nullptr);
-    PlatScriptCall([](HWND, void* pv) {
-        auto* l = static_cast<OverlayPage*>(pv)->forms();
-        while (l && l->pOwnHead) RemoveFormFile(l, l->pOwnHead);
-    }, this);
+    PlatScriptSelect(1326, 0);
+    PlatScriptClick(1278);
+    PlatScriptAnswerBox(IDYES);
     PlatScriptClose(IDOK);
     on_page([&](HWND page, PageContext) {
         press(page, IDC_OVL_INFO_BUTTON);

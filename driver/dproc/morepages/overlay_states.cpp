@@ -119,7 +119,10 @@ void UpdateOverlayControls(HWND hPage, PageContext ctx)
         } else {
             enable_unless_off(hPage, 1326);
             HWND list = item(hPage, 1326);
-            if (list && IsWindowEnabled(list) && list_count(hPage) > 0 && SendMessageW(list, LB_GETCURSEL, 0, 0) < 0)
+            // The first/other-pages lines are labels and forms to read, not a choice.
+            const bool twoPages = sw == 2 && d->bEnable2p;
+            if (list && !twoPages && IsWindowEnabled(list) && list_count(hPage) > 0 &&
+                SendMessageW(list, LB_GETCURSEL, 0, 0) < 0)
                 SendMessageW(list, LB_SETCURSEL, 0, 0);
         }
         if (sw == 3) enable_unless_off(hPage, 3106);
