@@ -7,6 +7,7 @@
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/copyprotect/copy_protect_settings.h"
 #include "dproc/devmodel/ui_device_model.h"
+#include "dproc/dlgcommon/option_combo.h"
 #include "dproc/dmode/wm_order.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/morepages/overlay_lists.h"
@@ -45,16 +46,7 @@ bool same_key(const char* a, const char* b)
 
 void select_combo_value(HWND hPage, int id, LONG value)
 {
-    HWND c = item(hPage, id);
-    if (!c) return;
-    LRESULT pick = -1;
-    const LRESULT n = SendMessageW(c, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < n && pick < 0; ++i) {
-        const LRESULT data = SendMessageW(c, CB_GETITEMDATA, WPARAM(i), 0);
-        const auto* r = reinterpret_cast<const OptionItem*>(data);
-        if (data != CB_ERR && r && r->value == value) pick = i;
-    }
-    SendMessageW(c, CB_SETCURSEL, WPARAM(pick), 0);
+    if (item(hPage, id)) SelectOptionComboValue(hPage, id, value, FALSE);
 }
 
 }  // namespace

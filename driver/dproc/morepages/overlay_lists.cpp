@@ -12,6 +12,7 @@
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/devoverlay/overlay_convert.h"
+#include "dproc/dlgcommon/option_combo.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/dmode/wm_order.h"
 #include "dproc/morepages/overlay_states.h"
@@ -248,34 +249,57 @@ void OnWatermarkListChange(HWND hPage, PageContext ctx)
     UpdateOverlayControls(hPage, ctx);
 }
 
-void DrawWatermarkListItem(HWND hPage, const DRAWITEMSTRUCT* p)
+namespace {
+
+// The frame both lists draw their items in: the background and the text colour for the item's state
+// on a transparent background, draw(h) with h half the horizontal dialog base unit, then the colour
+// and mode put back; the focus rectangle on a focus change.
+template <typename Draw>
+void draw_list_item(const DRAWITEMSTRUCT* p, Draw draw)
 {
-    (void)hPage;
-    if (!p || LONG(p->itemID) < 0) {
-        if (p && (p->itemAction & ODA_FOCUS)) DrawOwnerItemFocus(p);
-        return;
-    }
-    if (p->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
+    if (!p) return;
+    if (LONG(p->itemID) >= 0 && (p->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) {
         FillOwnerItemBack(p);
         const int sys = (p->itemState & ODS_DISABLED) ? COLOR_GRAYTEXT
                       : (p->itemState & ODS_SELECTED) ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT;
         const COLORREF oldColor = SetTextColor(p->hDC, GetSysColor(sys));
         const int oldMode = SetBkMode(p->hDC, TRANSPARENT);
-        const int h = LOWORD(GetDialogBaseUnits()) / 2;
-        const auto* row = reinterpret_cast<const WMOrder*>(p->itemData);
-        const int y = p->rcItem.top + (p->rcItem.bottom - p->rcItem.top - 16) / 2;
-        DrawPresetIconCell(p->hDC, p->rcItem.left + h, y, PRESET_KIND_IMAGE, PRESET_KIND_MASK,
-                           row && row->bPublic == 1 ? 0 : 1);
-        WCHAR text[64] = {};
-        if (SendMessageW(p->hwndItem, LB_GETTEXTLEN, p->itemID, 0) < 64)
-            SendMessageW(p->hwndItem, LB_GETTEXT, p->itemID, reinterpret_cast<LPARAM>(text));
-        RECT rc = p->rcItem;
-        rc.left += 2 * h + 16;
-        DrawTextW(p->hDC, text, -1, &rc, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        draw(LOWORD(GetDialogBaseUnits()) / 2);
         SetBkMode(p->hDC, oldMode);
         SetTextColor(p->hDC, oldColor);
     }
     if (p->itemAction & ODA_FOCUS) DrawOwnerItemFocus(p);
+}
+
+// The item's icon cell (0 upper, 1 lower) at x, centred vertically.
+void draw_kind_icon(const DRAWITEMSTRUCT* p, int x, LONG cell)
+{
+    const int y = p->rcItem.top + (p->rcItem.bottom - p->rcItem.top - 16) / 2;
+    DrawPresetIconCell(p->hDC, x, y, PRESET_KIND_IMAGE, PRESET_KIND_MASK, cell);
+}
+
+void draw_item_text(const DRAWITEMSTRUCT* p, RECT rc)
+{
+    std::u16string text;
+    const LRESULT len = SendMessageW(p->hwndItem, LB_GETTEXTLEN, p->itemID, 0);
+    if (len > 0) {
+        text.assign(size_t(len) + 1, u'\0');
+        SendMessageW(p->hwndItem, LB_GETTEXT, p->itemID, reinterpret_cast<LPARAM>(text.data()));
+    }
+    DrawTextW(p->hDC, text.c_str(), -1, &rc, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+}
+
+}  // namespace
+
+void DrawWatermarkListItem(HWND, const DRAWITEMSTRUCT* p)
+{
+    draw_list_item(p, [&](int h) {
+        const auto* row = reinterpret_cast<const WMOrder*>(p->itemData);
+        draw_kind_icon(p, p->rcItem.left + h, row && row->bPublic == 1 ? 0 : 1);
+        RECT rc = p->rcItem;
+        rc.left += 2 * h + 16;
+        draw_item_text(p, rc);
+    });
 }
 
 // ---- overlay forms -------------------------------------------------------------------------
@@ -435,38 +459,18 @@ void OnOverlayListChange(HWND hPage, PageContext ctx)
 void DrawOverlayListItem(HWND hPage, const DRAWITEMSTRUCT* p)
 {
     const OEMDEV* d = GetSheetDocDMode(GetPageContext(hPage));
-    if (!p || LONG(p->itemID) < 0) {
-        if (p && (p->itemAction & ODA_FOCUS)) DrawOwnerItemFocus(p);
-        return;
-    }
-    if (p->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
-        FillOwnerItemBack(p);
-        const int sys = (p->itemState & ODS_DISABLED) ? COLOR_GRAYTEXT
-                      : (p->itemState & ODS_SELECTED) ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT;
-        const COLORREF oldColor = SetTextColor(p->hDC, GetSysColor(sys));
-        const int oldMode = SetBkMode(p->hDC, TRANSPARENT);
-        const int h = LOWORD(GetDialogBaseUnits()) / 2;
+    draw_list_item(p, [&](int h) {
         const bool icon = IsOverlaySharedModel() && p->itemData && OverlayDlgType() != 0 &&
                           !(d && d->bEnable2p && d->nOverlay_Switch_op == 2);
         RECT rc = p->rcItem;
         rc.left += h;
         if (icon) {
             const auto* e = reinterpret_cast<const FormListEntry*>(p->itemData);
-            const int y = p->rcItem.top + (p->rcItem.bottom - p->rcItem.top - 16) / 2;
-            DrawPresetIconCell(p->hDC, p->rcItem.left + h, y, PRESET_KIND_IMAGE, PRESET_KIND_MASK, e->bShared == 1 ? 0 : 1);
+            draw_kind_icon(p, p->rcItem.left + h, e->bShared == 1 ? 0 : 1);
             rc.left += 16 + h;
         }
-        std::u16string text;
-        const LRESULT len = SendMessageW(p->hwndItem, LB_GETTEXTLEN, p->itemID, 0);
-        if (len > 0) {
-            text.assign(size_t(len) + 1, u'\0');
-            SendMessageW(p->hwndItem, LB_GETTEXT, p->itemID, reinterpret_cast<LPARAM>(text.data()));
-        }
-        DrawTextW(p->hDC, text.c_str(), -1, &rc, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-        SetBkMode(p->hDC, oldMode);
-        SetTextColor(p->hDC, oldColor);
-    }
-    if (p->itemAction & ODA_FOCUS) DrawOwnerItemFocus(p);
+        draw_item_text(p, rc);
+    });
 }
 
 // ---- the switch combo and the information box ----------------------------------------------
@@ -478,10 +482,8 @@ void FillOverlaySwitchCombo(HWND hPage)
     SendMessageW(h, WM_SETREDRAW, FALSE, 0);
     SendMessageW(h, CB_RESETCONTENT, 0, 0);
     for (const OptionItem* r = FindStaticOptionTable("Overlay_Switch"); r && r->key[0] && r->cb;
-         r = reinterpret_cast<const OptionItem*>(reinterpret_cast<const BYTE*>(r) + r->cb)) {
-        const LRESULT i = SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(r->name));
-        if (i >= 0) SendMessageW(h, CB_SETITEMDATA, WPARAM(i), reinterpret_cast<LPARAM>(r));
-    }
+         r = reinterpret_cast<const OptionItem*>(reinterpret_cast<const BYTE*>(r) + r->cb))
+        AddOptionComboRow(h, r);
     SendMessageW(h, WM_SETREDRAW, TRUE, 0);
 }
 
@@ -490,13 +492,7 @@ void SelectOverlaySwitch(HWND hPage, PageContext ctx)
     HWND h = item(hPage, IDC_OVL_SWITCH);
     const OEMDEV* d = GetSheetDocDMode(ctx);
     if (!h || !d || OverlayDlgType() != 2) return;
-    LRESULT pick = -1;
-    const LRESULT n = SendMessageW(h, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < n && pick < 0; ++i) {
-        const auto* r = reinterpret_cast<const OptionItem*>(SendMessageW(h, CB_GETITEMDATA, WPARAM(i), 0));
-        if (r && LONG_PTR(r) != CB_ERR && r->value == d->nOverlay_Switch_op) pick = i;
-    }
-    SendMessageW(h, CB_SETCURSEL, WPARAM(pick), 0);
+    SelectOptionComboValue(hPage, IDC_OVL_SWITCH, d->nOverlay_Switch_op, FALSE);
 }
 
 void FormatOverlayInfoText(PageContext ctx, LPWSTR pszOut, size_t cch)

@@ -14,6 +14,7 @@
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/copyprotect/copy_protect_settings.h"
 #include "dproc/devmodel/edit_item_rules.h"
+#include "dproc/dlgcommon/option_combo.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/devoverlay/overlay_convert.h"
 #include "dproc/devoverlay/overlay_request.h"
@@ -42,6 +43,7 @@
 #include "dproc/preview/setting_summary.h"
 #include "dproc/preview/watermark_preview.h"
 #include "dproc/security/device_lists.h"
+#include "dproc/security/trls_api.h"
 #include "dproc/settingtests/setting_tests.h"
 #include "dproc/sheetfonts/sheet_font_list.h"
 #include "dproc/uiobjects/ui_objects.h"
@@ -156,24 +158,13 @@ void fill_option_combo(HWND hPage, int id, const OptionItem* rows)
     if (!c) return;
     SendMessageW(c, CB_RESETCONTENT, 0, 0);
     for (const OptionItem* r = rows; r && r->key[0] && r->cb;
-         r = reinterpret_cast<const OptionItem*>(reinterpret_cast<const BYTE*>(r) + r->cb)) {
-        const LRESULT i = SendMessageW(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(r->name));
-        if (i >= 0) SendMessageW(c, CB_SETITEMDATA, WPARAM(i), reinterpret_cast<LPARAM>(r));
-    }
+         r = reinterpret_cast<const OptionItem*>(reinterpret_cast<const BYTE*>(r) + r->cb))
+        AddOptionComboRow(c, r);
 }
 
 void select_option_combo(HWND hPage, int id, LONG value)
 {
-    HWND c = item(hPage, id);
-    if (!c) return;
-    LRESULT pick = -1;
-    const LRESULT n = SendMessageW(c, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < n && pick < 0; ++i) {
-        const LRESULT data = SendMessageW(c, CB_GETITEMDATA, WPARAM(i), 0);
-        const auto* r = reinterpret_cast<const OptionItem*>(data);
-        if (data != CB_ERR && r && r->value == value) pick = i;
-    }
-    SendMessageW(c, CB_SETCURSEL, WPARAM(pick), 0);
+    if (item(hPage, id)) SelectOptionComboValue(hPage, id, value, FALSE);
 }
 
 const OptionItem* chosen_option(HWND hPage, int id)
@@ -519,18 +510,21 @@ BOOL EnsureCopyPasswordSet(HWND hPage, PageContext ctx)
     return TRUE;
 }
 
-namespace {
-
-void acquire_header_footer(HWND hPage, PageContext ctx)
+BOOL AcquireHeaderFooterForPage(HWND hPage, PageContext ctx)
 {
     SheetWorkArea* w = GetSheetWorkArea(ctx);
-    if (!w || !w->pHeaderFooterList || w->cbHeaderFooterList < 20004) return;
+    if (!w || !w->pHeaderFooterList || w->cbHeaderFooterList < kTrlsSizeofHeaderFooter) return FALSE;
     if (!AcquireDevHeaderFooter(hPage, GetSheetPrinter(ctx), static_cast<TRLSCom*>(w->pTRLSCom), GetSheetDevOption(ctx),
                                 GetSheetDocDMode(ctx), w))
-        return;
+        return FALSE;
     w->bHeaderFooterAcquired = 1;
     ApplyDevHeaderFooterList(ctx);
+    return TRUE;
 }
+
+namespace {
+
+void acquire_header_footer(HWND hPage, PageContext ctx) { AcquireHeaderFooterForPage(hPage, ctx); }
 
 void acquire_dev_overlays(HWND hPage, PageContext ctx) { devovl::RequestDevOverlayInfo(hPage, ctx, FALSE); }
 

@@ -30,6 +30,8 @@ BOOL CheckHostFormPositions(PageContext ctx);
 // 1 when the stored password-copy password is long enough, or the user completed the editor that asks
 // for one; 0 after Cancel. The deciphered password is wiped before this returns.
 BOOL EnsureCopyPasswordSet(HWND hPage, PageContext ctx);
+// The printer's header/footer presets fetched and their names put over the driver's; 1 when done.
+BOOL AcquireHeaderFooterForPage(HWND hPage, PageContext ctx);
 // Password copy on a remote EMF-spooling printer before version 6 falls back to the default kind
 // while copy protect is off; 1 when it did.
 BOOL ResetUnavailableCopyKind(HWND hPage, PageContext ctx);
