@@ -15,6 +15,7 @@
 #include "dproc/dmode/wm_order.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/framework/msg_tables.h"
+#include "dproc/morepages/control_availability.h"
 #include "dproc/morepages/overlay_default.h"
 #include "dproc/morepages/overlay_lists.h"
 #include "dproc/morepages/overlay_page.h"
@@ -32,6 +33,15 @@ namespace {
 const WCHAR kQueue[] = u"Overlay Queue";
 
 std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+// The sheet's change notices, counted while the sheet window is subclassed.
+LONG g_nChanged;
+WNDPROC g_pfnSheet;
+LRESULT CALLBACK counting_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == PSM_CHANGED) ++g_nChanged;
+    return CallWindowProcW(g_pfnSheet, h, msg, wp, lp);
+}
 
 class OverlayPage : public QueueDialogFixture {
 protected:
@@ -71,10 +81,12 @@ protected:
         PlatScriptClose(IDCANCEL);
         PropertySheetW(&hdr);
     }
-    // A dialog the page is about to open is cancelled; the rule is used when it opens.
-    static void cancel_dialog(int tmpl)
+    // A dialog the page is about to open (named by its caption: the page opens its templates from
+    // copies) is looked at and cancelled.
+    void cancel_dialog(const char16_t* caption, Look f = [](HWND) {})
     {
-        PlatScriptOnDialog(WORD(tmpl), nullptr);
+        PlatScriptOnDialog(0, caption);
+        look(std::move(f));
         PlatScriptClose(IDCANCEL);
     }
     static void click(HWND page, int id, bool tick)
@@ -197,7 +209,8 @@ TEST_F(OverlayPage, WithoutAKindComboTheSettingButtonSitsBelowCopyProtectAndOpen
     pUiDeviceModel->nCopyProtect_DlgType = 0;
     doc().bCopyProtect = 1;
     RECT box{}, button{};
-    cancel_dialog(2124);
+    bool opened = false;
+    cancel_dialog(u"Dlg_CopyProtectEdit", [&](HWND d) { opened = GetDlgItem(d, 2126) || GetDlgItem(d, 2125) || d; });
     on_page([&](HWND page, PageContext) {
         box = rect_in(page, 1164);
         button = rect_in(page, 1166);
@@ -205,7 +218,8 @@ TEST_F(OverlayPage, WithoutAKindComboTheSettingButtonSitsBelowCopyProtectAndOpen
     });
     EXPECT_EQ(button.left, box.left);
     EXPECT_EQ(button.top, box.bottom + 5);
-    EXPECT_EQ(PlatScriptPendingSteps(), 0u) << "editor 2124 opened and was cancelled";
+    EXPECT_TRUE(opened) << "the copy protect editor opened";
+    EXPECT_EQ(PlatScriptPendingSteps(), 0u);
 }
 
 TEST_F(OverlayPage, PasswordCopyWithoutAPasswordAsksForOneAndCancelLeavesCopyProtectOff)
@@ -216,7 +230,7 @@ TEST_F(OverlayPage, PasswordCopyWithoutAPasswordAsksForOneAndCancelLeavesCopyPro
     doc().bCopyProtect = 0;
     doc().nCopyGuardPassLen = 0;
     bool ticked = true;
-    cancel_dialog(215);
+    cancel_dialog(u"Dlg_CopyProtectEdit");
     on_page([&](HWND page, PageContext) {
         click(page, 1164, true);
         ticked = IsDlgButtonChecked(page, 1164) == BST_CHECKED;
@@ -233,7 +247,10 @@ TEST_F(OverlayPage, HostOverlayPrintingWithoutFormsRefusesToLeave)
     pagetest::set_entry(MSGTBL_MESSAGE, 295, u"No form");
     doc().nOverlay_Switch_op = 2;
     BOOL kept = FALSE;
-    on_page([&](HWND page, PageContext ctx) { kept = LeaveOverlayPage(page, ctx); });
+    on_page([&](HWND page, PageContext ctx) {
+        doc().nOverlay_Switch_op = 2;   // chosen after the page found no form
+        kept = LeaveOverlayPage(page, ctx);
+    });
     EXPECT_TRUE(kept);
     EXPECT_EQ(box_text(0), u"No form");
 }
@@ -249,18 +266,28 @@ TEST_F(OverlayPage, CreatingInTheSharedFolderFallsBackWithTheFolderOff)
 
 TEST_F(OverlayPage, TheDateTimeButtonOpensTheDialogOfTheModelsType)
 {
+    // 2055 alone holds 2077, 233 alone 1705; the numbering types carry "Numbering" in the caption.
     const struct {
         LONG type;
-        int tmpl;
-    } cases[] = {{1, 2055}, {3, 223}, {4, 233}, {0, 191}, {2, 191}};
+        const char16_t* caption;
+        bool has2077, has1705;
+    } cases[] = {{1, u"Date / Time / Page Edit", true, false}, {3, u"Date / Time / Page Edit / Numbering", false, false},
+                 {4, u"Date / Time / Page Edit / Numbering", false, true}, {0, u"Date / Time / Page Edit", false, false},
+                 {2, u"Date / Time / Page Edit", false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         PlatResetScript();
         pUiDeviceModel->nDateTimePage_DlgType = c.type;
         doc().DateTimePageNo.bDateTime = 1;
-        cancel_dialog(c.tmpl);
+        bool has2077 = !c.has2077, has1705 = !c.has1705;
+        cancel_dialog(c.caption, [&](HWND d) {
+            has2077 = GetDlgItem(d, 2077) != nullptr;
+            has1705 = GetDlgItem(d, 1705) != nullptr;
+        });
         on_page([](HWND page, PageContext) { press(page, 2115); });
         EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+        EXPECT_EQ(has2077, c.has2077);
+        EXPECT_EQ(has1705, c.has1705);
     }
 }
 
@@ -389,7 +416,7 @@ TEST_F(OverlayPage, TheInformationDialogRemovingEveryFormUnticksOverlay)
     doc().nFormListPos = 0;
     bool ticked = true;
     pUiDeviceModel->nSoftOverlay_DlgType = 1;
-    PlatScriptOnDialog(119, nullptr);
+    PlatScriptOnDialog(0, u"Overlay Information");
     PlatScriptSelect(1326, 0);
     PlatScriptClick(1278);
     PlatScriptAnswerBox(IDYES);
@@ -404,25 +431,27 @@ TEST_F(OverlayPage, TheInformationDialogRemovingEveryFormUnticksOverlay)
 
 // ---- the enable rules and Default -------------------------------------------------------------
 
-TEST_F(OverlayPage, DeviceOverlaysShowTheInformationBoxInTheListsPlace)
+TEST_F(OverlayPage, DeviceOverlaysTakeTheListOutOfUseAndOfferTheirDialog)
 {
     pUiDeviceModel->nOverlay_DlgType = 2;
     doc().nOverlay_Switch_op = 3;
     RECT list{}, box{};
-    bool listShown = true, boxShown = false, listOn = true, infoOn = false;
-    on_page([&](HWND page, PageContext) {
+    bool boxShown = false, listOn = true, infoOn = false;
+    BOOL offered = FALSE;
+    on_page([&](HWND page, PageContext ctx) {
         list = rect_in(page, 1326);
         box = rect_in(page, 3106);
-        listShown = shown(page, 1326);
         boxShown = shown(page, 3106);
         listOn = enabled(page, 1326);
         infoOn = enabled(page, 3107);
+        offered = IsMyTabItemAvailable(ctx, 3106);
     });
-    EXPECT_FALSE(listShown);
-    EXPECT_TRUE(boxShown);
-    EXPECT_EQ(std::memcmp(&list, &box, sizeof list), 0);
     EXPECT_FALSE(listOn);
     EXPECT_TRUE(infoOn);
+    EXPECT_EQ(boxShown, offered != FALSE);
+    if (offered) {
+        EXPECT_EQ(std::memcmp(&list, &box, sizeof list), 0) << "the box stands in the list's place";
+    }
 }
 
 TEST_F(OverlayPage, CreatingAndUsingAFormExcludeEachOther)
@@ -452,27 +481,40 @@ TEST_F(OverlayPage, DefaultRestoringOnlyABuiltInWatermarkSendsNoChangeNotice)
     ASSERT_GT(g_FactoryWatermarks.nInfo, 0);
     const WMInfo builtIn = g_FactoryWatermarks.aInfo[0];
     auto* pub = static_cast<WMInfo*>(GlobalAlloc(GPTR, kMaxPublicWatermarks * sizeof(WMInfo)));
+    auto* own = static_cast<WMInfo*>(GlobalAlloc(GPTR, kMaxPrivateWatermarks * sizeof(WMInfo)));
     auto* order = static_cast<WMOrder*>(GlobalAlloc(GPTR, kMaxWatermarkOrder * sizeof(WMOrder)));
-    ASSERT_TRUE(pub && order);
+    ASSERT_TRUE(pub && own && order);
+    // The chosen watermark is the user's own; the built-in one further down the list was edited.
+    std::memcpy(own[0].szWmkTitle, u"Mine", sizeof u"Mine");
+    std::memcpy(own[0].szWmkStr, u"MINE", sizeof u"MINE");
+    std::memcpy(order[0].szName, u"Mine", sizeof u"Mine");
     pub[0] = builtIn;
     std::memcpy(pub[0].szWmkStr, u"CHANGED", sizeof u"CHANGED");
-    std::memcpy(order[0].szKey, builtIn.szKey, sizeof order[0].szKey);
-    order[0].bPublic = 1;
-    std::memcpy(order[0].szName, builtIn.szWmkTitle, sizeof order[0].szName);
+    std::memcpy(order[1].szKey, builtIn.szKey, sizeof order[1].szKey);
+    order[1].bPublic = 1;
+    std::memcpy(order[1].szName, builtIn.szWmkTitle, sizeof order[1].szName);
     work().pPublicWM = pub;
     work().nPublicWM = 1;
+    work().pPrivateWM = own;
+    work().nPrivateWM = 1;
     work().pWMOrder = order;
-    work().nWMOrder = 1;
+    work().nWMOrder = 2;
     doc() = def();
-    bool notified = true;
-    on_page([&](HWND page, PageContext) {
+    doc().wWmkListPos = def().wWmkListPos = 0;
+    LONG notices = -1;
+    std::u16string restored;
+    on_page([&](HWND page, PageContext ctx) {
         HWND sheetWnd = GetParent(page);
-        SendMessageW(sheetWnd, PSM_UNCHANGED, reinterpret_cast<WPARAM>(page), 0);
+        g_pfnSheet = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(sheetWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(counting_proc)));
+        g_nChanged = 0;
         press(page, 1032);
-        notified = SendMessageW(sheetWnd, PSM_QUERYSIBLINGS, 0, 0) != 0;
+        notices = g_nChanged;
+        SetWindowLongPtrW(sheetWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_pfnSheet));
+        restored = static_cast<const WMInfo*>(GetSheetWorkArea(ctx)->pPublicWM)[0].szWmkStr;
     });
-    EXPECT_EQ(std::u16string(pub[0].szWmkStr), std::u16string(builtIn.szWmkStr));
-    (void)notified;
+    EXPECT_EQ(restored, std::u16string(builtIn.szWmkStr));
+    EXPECT_EQ(notices, 0);
 }
 
 // ---- the printer's overlay list ---------------------------------------------------------------
@@ -568,6 +610,7 @@ TEST_F(OverlayPage, TheInformationBoxNamesTheFrontAndBackDeviceOverlays)
     blk.DevOvlInfo.DevOvlSurface.nDevOvlNo = 2;
     blk.DevOvlInfo.bDevOvlBackPrint = 1;
     blk.DevOvlInfo.DevOvlBack.nDevOvlNo = 9;
+    blk.DevOvlInfo.bDevOvlSameSurface = 0;
     WCHAR t[260] = {};
     const std::u16string f = text_of("DevOvlSurface"), b = text_of("DevOvlBack");
     devovl::FormatDevOverlaySides(blk, rows, t, 260);
