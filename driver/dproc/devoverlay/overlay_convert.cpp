@@ -82,16 +82,24 @@ void copy_wide(WCHAR* out, size_t cch, LPCWSTR in)
     for (; in && in[n] && n + 1 < cch; ++n) out[n] = in[n];
 }
 
-void set_name(DevOverlayRow& row, int n)
+void set_name(DevOverlayRow& row, const OptionItem* names, int n)
 {
-    const OptionItem* opt = FindDevOverlayOption(FindStaticOptionTable("DevOvlSurfaceSelName"), n);
+    const OptionItem* opt = FindDevOverlayOption(names, n);
     copy_wide(row.szName, kText, opt ? opt->name : nullptr);
 }
 
-void set_texts(DevOverlayRow& row, const char* key)
+void set_texts(DevOverlayRow& row, LPCWSTR text)
 {
     for (WCHAR (*t)[kText] : {&row.szPaper, &row.szOrientation, &row.szColor, &row.szDate, &row.szResolution})
-        GetDevOverlayText(key, *t, kText);
+        copy_wide(*t, kText, text);
+}
+
+// A row the device did not describe: the option's name and one text in every attribute.
+void default_row(DevOverlayRow& row, const OptionItem* names, int n, LPCWSTR text)
+{
+    std::memset(&row, 0, sizeof row);
+    set_name(row, names, n);
+    set_texts(row, text);
 }
 
 void convert_item(const BYTE* it, DevOverlayRow& row)
@@ -133,9 +141,7 @@ void GetDevOverlayText(const char* pszKey, LPWSTR pszOut, size_t cch)
 
 void DefaultDevOverlayRow(DevOverlayRow& row, int n, const char* pszTextKey)
 {
-    std::memset(&row, 0, sizeof row);
-    set_name(row, n);
-    set_texts(row, pszTextKey);
+    default_row(row, FindStaticOptionTable("DevOvlSurfaceSelName"), n, FindDispStringByKey(pszTextKey));
 }
 
 void ConvertDevOverlayItems(const BYTE* pList, DWORD cbList, DevOverlayRow (&rows)[DEV_OVERLAY_COUNT])
@@ -158,8 +164,10 @@ void ConvertDevOverlayItems(const BYTE* pList, DWORD cbList, DevOverlayRow (&row
         convert_item(it, rows[n - 1]);
         reported[n - 1] = true;
     }
+    const OptionItem* names = FindStaticOptionTable("DevOvlSurfaceSelName");
+    const LPCWSTR off = FindDispStringByKey("DevOvl_OFF");
     for (int n = 1; n <= DEV_OVERLAY_COUNT; ++n)
-        if (!reported[n - 1]) DefaultDevOverlayRow(rows[n - 1], n, "DevOvl_OFF");
+        if (!reported[n - 1]) default_row(rows[n - 1], names, n, off);
 }
 
 void ConvertDevOverlayList(HWND, PageContext ctx)
