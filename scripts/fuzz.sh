@@ -232,6 +232,9 @@ mkdir -p build-fuzz/fuzz-corpus/dev_stamp_names_fuzz && { printf '\x02\x00\x00\x
 # "]x[" and "[99999999999] A" with their ids.
 mkdir -p build-fuzz/fuzz-corpus/custom_paper_fuzz && { printf '\x01\x00\x02\x00[\x00'; head -c 94 /dev/zero; printf '\x00\x02\x00\x00]\x00x\x00[\x00'; head -c 90 /dev/zero; printf '\x09\x02\x00\x00[\x009\x009\x009\x009\x009\x009\x009\x009\x009\x009\x009\x00]\x00 \x00A\x00'; head -c 66 /dev/zero; printf '\x0a\x02\x00\x00'; } > build-fuzz/fuzz-corpus/custom_paper_fuzz/names
 
+# The printer's overlay list starts from two reported overlays, one with a full date.
+mkdir -p build-fuzz/fuzz-corpus/dev_overlay_fuzz && { printf '\x02\x00\x00\x00\x03\x00\x00\x00\x01Logo'; head -c 28 /dev/zero; printf 'A4'; head -c 30 /dev/zero; printf 'Lef'; head -c 29 /dev/zero; printf 'Black'; head -c 27 /dev/zero; printf '\x00\xdf\x0703'; head -c 6 /dev/zero; printf '09'; head -c 6 /dev/zero; printf 'Dpi600x600'; head -c 22 /dev/zero; printf '\x07\x00\x00\x00\x01\xc3\x28'; } > build-fuzz/fuzz-corpus/dev_overlay_fuzz/two
+
 # At most $slots targets run side by side, each bounded by its share of the budget.
 run_one() {
   local target=$1 name corpus log

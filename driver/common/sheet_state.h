@@ -387,8 +387,14 @@ struct SheetWorkArea {
     char  szTypedKey[21];                            // +505353
     DWORD bCustomPaperListLoaded;                    // +505374
     DWORD bCustomPaperSavePending;                   // +505378
-    DWORD CopyGuardPasswordPrompt;                   // +505382 the Overlay page opens the copy guard editor to ask for the password
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 505386 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
+    DWORD CopyGuardPasswordPrompt;                   // +505382 1 while the copy guard editor is open only to have a password typed
+    // The Overlay page: the preview's watermark drawing record (a WatermarkDrawInfo, shared by the
+    // page and its My Tab clone), how many Overlay page windows are alive, the colour dialog's custom
+    // colours.
+    void* pWmkDrawInfo;                              // +505386
+    DWORD nOverlayPages;                             // +505394
+    DWORD aOvlCustColors[16];                        // +505398 COLORREF
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 505462 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
     // The authentication dialog's: its parameter in a standalone block, then the private block as it
     // opened (Cancel puts it back); the copy ends the area.
     PopupDlgContext popup;
@@ -437,7 +443,7 @@ static_assert(offsetof(SheetWorkArea, abDevCustomPaperSave) == 503038);
 static_assert(offsetof(SheetWorkArea, OvlCurrentForm) == 505290 && offsetof(SheetWorkArea, pFontNameList) == 505310);
 static_assert(offsetof(SheetWorkArea, hPresetApplyOwner) == 505318 && offsetof(SheetWorkArea, bKeyAcquired) == 505326);
 static_assert(offsetof(SheetWorkArea, szTypedKey) == 505353 && offsetof(SheetWorkArea, CopyGuardPasswordPrompt) == 505382);
-static_assert(offsetof(SheetWorkArea, abReserved) == 505386);
+static_assert(offsetof(SheetWorkArea, pWmkDrawInfo) == 505386 && offsetof(SheetWorkArea, abReserved) == 505462);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

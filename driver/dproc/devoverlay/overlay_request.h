@@ -10,8 +10,7 @@ namespace devovl {
 void ResetDevOverlayTable(PageContext ctx);
 
 // The table reset, then the printer's list of stored overlays fetched and converted; bReport 1 shows
-// every failure. 1 when the list was fetched. The printer's list is not read yet: after the reset this
-// reports that nothing was fetched.
+// every failure. 1 when the list was fetched; without a buffer of the list's size nothing is asked.
 BOOL RequestDevOverlayInfo(HWND hDlg, PageContext ctx, BOOL bReport);
 
 }  // namespace devovl

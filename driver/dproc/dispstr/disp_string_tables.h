@@ -18,7 +18,7 @@ namespace devovl {
 extern DispString g_DispDevOvlDevFile[10];
 // Dlg_DevOverlayInfo: the device overlay dialog's caption (3108), its controls' texts and, by key only,
 // the list's column and row titles and the table's "off" and "unknown" texts.
-extern DispString g_DispDevOverlayInfo[28];
+extern DispString g_DispDevOverlayInfo[64];
 }  // namespace devovl
 
 // The print-time pop-ups (record 0 the caption), the form-name row of the form file dialog, and the

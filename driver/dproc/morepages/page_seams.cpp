@@ -12,8 +12,6 @@ HWND g_hCoverTipWnd;
 
 LONG ShowPageMyTabMenu(HWND, LONG, HWND, POINT) { return 0; }
 
-int EnumTrueTypeFaceProc(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM) { return 1; }
-
 INT_PTR PlaceholderDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM)
 {
     if (uMsg == WM_INITDIALOG)

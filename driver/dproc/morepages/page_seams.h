@@ -1,6 +1,6 @@
 // What the document pages and their dialogs call of parts that other pages bring: the preview, the
-// preset stage (its own header), the My Tab menu, the constraint tool-tip windows of some pages, the
-// font list and the dialogs opened by template. Each keeps the calling page working until its own part lands.
+// preset stage (its own header), the My Tab menu, the constraint tool-tip windows of some pages and
+// the dialogs opened by template. Each keeps the calling page working until its own part lands.
 #pragma once
 #include "dproc/dmode/oemdev.h"
 #include "dproc/pagectx/page_context.h"
@@ -18,9 +18,6 @@ LONG ShowPageMyTabMenu(HWND hPage, LONG nTemplateId, HWND hUnder, POINT ptScreen
 extern HWND g_hLayoutTipWnd;
 extern HWND g_hFinishTipWnd;
 extern HWND g_hCoverTipWnd;
-
-// Font enumeration callback of the pages' font lists; it adds nothing until the font list lands.
-int EnumTrueTypeFaceProc(const LOGFONTW* pFont, const TEXTMETRICW* pMetric, DWORD dwType, LPARAM lParam);
 
 // Opens the dialog of a template of VARNEL_S with the procedure registered for it, or with a stand-in
 // that only closes on OK (1) or Cancel (2) while its procedure has not landed.
