@@ -169,24 +169,27 @@ protected:
         FreeSettingDoc(d);
         FreePreset(p);
     }
-    // A copy of a file with one DriverInfo value changed, written by python3's configparser.
-    void foreign_copy(const std::string& from, const std::string& to, const char* key, const char* value)
+    // python3 runs the configparser script with the arguments; its output in *out. The peer must be there.
+    void run_configparser(const char* name, const std::string& body, const std::string& args, std::string* out)
     {
         ASSERT_EQ(testsupport::run_command("command -v python3 >/dev/null"), 0) << "python3 (Debian package python3) is missing";
-        const std::string script = path("foreign.py");
+        const std::string script = path(name);
         std::ofstream(script) << "import configparser, sys\n"
-                                 "c = configparser.ConfigParser(interpolation=None)\n"
+                                 "c = configparser.ConfigParser(interpolation=None, strict=True)\n"
                                  "c.optionxform = str\n"
                                  "c.read(sys.argv[1], encoding='utf-8-sig')\n"
-                                 "c['DriverInfo'][sys.argv[3]] = '\"' + sys.argv[4] + '\"'\n"
-                                 "with open(sys.argv[2], 'w', encoding='utf-8-sig', newline='\\r\\n') as f:\n"
-                                 "    c.write(f, space_around_delimiters=False)\n";
+                              << body;
+        ASSERT_EQ(testsupport::run_command("python3 '" + script + "' " + args + " 2>&1", out), 0) << *out;
+    }
+    // A copy of a file with one DriverInfo value changed, written by configparser.
+    void foreign_copy(const std::string& from, const std::string& to, const char* key, const char* value)
+    {
         std::string out;
-        ASSERT_EQ(testsupport::run_command("python3 '" + script + "' '" + from + "' '" + to + "' '" + key + "' '" + value +
-                                               "' 2>&1",
-                                           &out),
-                  0)
-            << out;
+        run_configparser("foreign.py",
+                         "c['DriverInfo'][sys.argv[3]] = '\"' + sys.argv[4] + '\"'\n"
+                         "with open(sys.argv[2], 'w', encoding='utf-8-sig', newline='\\r\\n') as f:\n"
+                         "    c.write(f, space_around_delimiters=False)\n",
+                         "'" + from + "' '" + to + "' '" + key + "' '" + value + "'", &out);
     }
 };
 
@@ -457,16 +460,8 @@ TEST_F(EditEasySet, ExportWritesAFileThatConfigparserReads)
     PlatScriptClick(IDOK);
     PlatScriptAnswerBox(IDYES);                              // replace the old file
     EXPECT_EQ(open(DLG_EDIT_EASYSET), IDCANCEL);
-    ASSERT_EQ(testsupport::run_command("command -v python3 >/dev/null"), 0) << "python3 (Debian package python3) is missing";
-    const std::string script = path("peer.py");
-    std::ofstream(script) << "import configparser, sys\n"
-                             "c = configparser.ConfigParser(interpolation=None, strict=True)\n"
-                             "c.optionxform = str\n"
-                             "c.read(sys.argv[1], encoding='utf-8-sig')\n"
-                             "print(' '.join(c.sections()))\n"
-                             "print(c['EasySetName']['name'])\n";
     std::string out;
-    ASSERT_EQ(testsupport::run_command("python3 '" + script + "' '" + file + "' 2>&1", &out), 0) << out;
+    run_configparser("peer.py", "print(' '.join(c.sections()))\nprint(c['EasySetName']['name'])\n", "'" + file + "'", &out);
     EXPECT_EQ(out,
               "DriverInfo EasySetName OEMDEV InterSheet1 InterSheet2 InterSheet3 InterSheet4 InterSheet5 InterSheet6 "
               "InterSheet7 InterSheet8 InterSheet9 InterSheet10 Overlay Watermark_Public Watermark_Private "

@@ -13,6 +13,7 @@
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/startup.h"
 #include "dproc/settingsfile/oemdev_section.h"
+#include "dproc/winutil/table_help.h"
 #include "dproc/winutil/window_help.h"
 #include "plat/commdlg.h"
 #include "plat/text.h"
@@ -282,13 +283,7 @@ UINT_PTR CALLBACK EasySetFileHookProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARA
     case WM_HELP:
     case WM_CONTEXTMENU: {
         const bool exportForm = (GetWindowLongW(GetDlgItem(hDlg, IDC_NAME), GWL_STYLE) & ES_READONLY) != 0;
-        const DWORD* table = exportForm ? kExportHelpIds : kImportHelpIds;
-        if (uMsg == WM_HELP) {
-            if (const auto* hi = reinterpret_cast<const HELPINFO*>(lParam))
-                ShowDriverHelp(static_cast<HWND>(hi->hItemHandle), HELP_WM_HELP, reinterpret_cast<ULONG_PTR>(table));
-        } else {
-            ShowDriverHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU, reinterpret_cast<ULONG_PTR>(table));
-        }
+        ShowTableHelp(uMsg, wParam, lParam, exportForm ? kExportHelpIds : kImportHelpIds);
         return TRUE;
     }
     default:
