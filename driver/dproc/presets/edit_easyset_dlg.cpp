@@ -43,9 +43,10 @@ constexpr int kMsgCaption = 1, kMsgNameTaken = 4, kMsgNameTakenName = 161;
 constexpr int kMsgDeleteCaption = 5, kMsgDelete = 6, kMsgDeleteName = 300;
 constexpr int kMsgImportFailed = 242, kMsgExportFailed = 243;
 
-const DWORD kHelpIds[] = {1917, 9646, 1907, 9646, 1908, 9647, 1909, 9648, 1910, 9649, 1911, 9650, 1912, 9651,
-                          1900, 9652, 1901, 9652, 1902, 9653, 1903, 9653, 1904, 9654, 1905, 9659, 1906, 9659,
-                          1913, 9660, 1914, 9661, 1915, 9661, 1916, 9661, 0, 0};
+// Every control leads to the dialog's own topic.
+const DWORD kHelpIds[] = {1917, 9645, 1907, 9645, 1908, 9645, 1909, 9645, 1910, 9645, 1911, 9645, 1912, 9645,
+                          1900, 9645, 1901, 9645, 1902, 9645, 1903, 9645, 1904, 9645, 1905, 9645, 1906, 9645,
+                          1913, 9645, 1914, 9645, 1915, 9645, 1916, 9645, 0, 0};
 const DlgCommonDesc kEdit{DLG_EDIT_EASYSET, FALSE, g_DispEditEasySet, nullptr, kHelpIds, 9645, 0, nullptr, 0};
 
 // One dialog at a time: the dialog is modal, and the selection is kept per process.

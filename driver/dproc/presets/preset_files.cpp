@@ -26,8 +26,8 @@ constexpr LONG kCommentCch = 255;
 constexpr LPCWSTR kDefExt = u"RZP";
 constexpr LPCWSTR kSystem = u"Windows NT x64";
 
-const DWORD kImportHelpIds[] = {IDC_NAME_LABEL, 9655, IDC_NAME, 9655, IDC_COMMENT_LABEL, 9656, IDC_COMMENT, 9656, 0, 0};
-const DWORD kExportHelpIds[] = {IDC_NAME_LABEL, 9657, IDC_NAME, 9657, IDC_COMMENT_LABEL, 9658, IDC_COMMENT, 9658, 0, 0};
+// Import and export alike: the fields lead to the topic of the Edit Easy Set dialog they are opened from.
+const DWORD kFileHelpIds[] = {IDC_NAME_LABEL, 9645, IDC_NAME, 9645, IDC_COMMENT_LABEL, 9645, IDC_COMMENT, 9645, 0, 0};
 
 struct DocHolder {
     SettingDoc* d;
@@ -281,11 +281,9 @@ UINT_PTR CALLBACK EasySetFileHookProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARA
         return 0;
     }
     case WM_HELP:
-    case WM_CONTEXTMENU: {
-        const bool exportForm = (GetWindowLongW(GetDlgItem(hDlg, IDC_NAME), GWL_STYLE) & ES_READONLY) != 0;
-        ShowTableHelp(uMsg, wParam, lParam, exportForm ? kExportHelpIds : kImportHelpIds);
+    case WM_CONTEXTMENU:
+        ShowTableHelp(uMsg, wParam, lParam, kFileHelpIds);
         return TRUE;
-    }
     default:
         return 0;
     }
