@@ -117,7 +117,7 @@ protected:
         ReleaseSheetListsOf(&psp);
         auto* l = static_cast<EasySetList*>(LocalAlloc(LPTR, sizeof(EasySetList)));
         l->tip.nLastSel = -1;
-        EasySetPreset* def = raw_preset(u"");
+        EasySetPreset* def = raw_preset(DefaultPresetName());
         def->bBuiltIn = 1;
         def->header.defaultMarker = 1;
         AppendPreset(l, def, PRESET_SHARED);
@@ -143,6 +143,7 @@ protected:
         for (const EasySetPreset* p = GetSheetEasySetList(&psp)->pFirst; p; p = p->pNext) out.push_back(name_of(p));
         return out;
     }
+    static std::u16string def() { return DefaultPresetName(); }
     static bool enabled(HWND d, int id) { return IsWindowEnabled(GetDlgItem(d, id)); }
     static std::u16string text(HWND d, int id)
     {
@@ -220,7 +221,7 @@ TEST_F(EditEasySet, EntriesMoveAndOkWritesTheListAndTheOrder)
     PlatScriptClose(IDOK);
     EXPECT_EQ(open(DLG_EDIT_EASYSET), IDOK);
     l = GetSheetEasySetList(&psp);
-    EXPECT_EQ(names(), (std::vector<std::u16string>{u"A", u"B", u""}));
+    EXPECT_EQ(names(), (std::vector<std::u16string>{u"A", u"B", def()}));
     ASSERT_TRUE(l->pCurrent);
     EXPECT_EQ(name_of(l->pCurrent), u"A");
     WCHAR printer[kUserKeyNameCch] = {}, driver[kUserKeyNameCch] = {};
@@ -245,7 +246,7 @@ TEST_F(EditEasySet, CancelAfterEditsLeavesTheListAsItWas)
     PlatScriptClose(IDCANCEL);
     EXPECT_EQ(open(DLG_EDIT_EASYSET), IDCANCEL);
     EXPECT_EQ(GetSheetEasySetList(&psp)->pFirst, first);
-    EXPECT_EQ(names(), (std::vector<std::u16string>{u"", u"A", u"B"}));
+    EXPECT_EQ(names(), (std::vector<std::u16string>{def(), u"A", u"B"}));
     ASSERT_TRUE(l->pCurrent);
     EXPECT_EQ(name_of(l->pCurrent), u"B");
 }
@@ -264,7 +265,7 @@ TEST_F(EditEasySet, TheDefaultMovesButIsNotEdited)
     look([&](HWND d) { EXPECT_EQ(selected(d), 1); });
     PlatScriptClose(IDOK);
     EXPECT_EQ(open(DLG_EDIT_EASYSET), IDOK);
-    EXPECT_EQ(names(), (std::vector<std::u16string>{u"A", u""}));
+    EXPECT_EQ(names(), (std::vector<std::u16string>{u"A", def()}));
     EXPECT_TRUE(GetSheetEasySetList(&psp)->pLast->bBuiltIn);
 }
 
@@ -291,7 +292,7 @@ TEST_F(EditEasySet, ANameTakenByItsKindIsRefusedAndTheTypedNameIsNoFormat)
     const std::u16string box = box_text(0);
     EXPECT_EQ(box.find(message(4)), 0u);
     EXPECT_NE(box.find(u"%s%n"), std::u16string::npos) << "the typed name is printed as typed";
-    EXPECT_EQ(names(), (std::vector<std::u16string>{u"", u"%s%n", u"C"}));
+    EXPECT_EQ(names(), (std::vector<std::u16string>{def(), u"%s%n", u"C"}));
 }
 
 TEST_F(EditEasySet, DeletingTheCurrentPresetLeavesNoneCurrent)
@@ -310,7 +311,7 @@ TEST_F(EditEasySet, DeletingTheCurrentPresetLeavesNoneCurrent)
     });
     PlatScriptClose(IDOK);
     EXPECT_EQ(open(DLG_EDIT_EASYSET), IDOK);
-    EXPECT_EQ(names(), (std::vector<std::u16string>{u"", u"B"}));
+    EXPECT_EQ(names(), (std::vector<std::u16string>{def(), u"B"}));
     EXPECT_FALSE(GetSheetEasySetList(&psp)->pCurrent);
     ASSERT_GE(PlatGetMessageBoxCount(), 1u);
     EXPECT_NE(box_text(0).find(u"A"), std::u16string::npos);

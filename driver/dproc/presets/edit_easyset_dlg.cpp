@@ -261,11 +261,7 @@ BOOL commit_selected(HWND hDlg)
     for (LONG i = 0, n = entry_count(hDlg); i < n; ++i) {
         const EditEasySetItem* other = item_at(hDlg, i);
         if (i == g_nEditSel || !other || !other->pPreset || is_user(other->pPreset) != user) continue;
-        // The built-in Default keeps an empty name and is shown by its display name.
-        const std::u16string otherName = other->pPreset->bBuiltIn && name_of(other->pPreset).empty()
-                                             ? std::u16string(DefaultPresetName())
-                                             : name_of(other->pPreset);
-        if (otherName == name) {
+        if (name_of(other->pPreset) == name) {
             MyMessageBoxStr(hDlg, kMsgCaption, kMsgNameTaken, kMsgNameTakenName, MB_OK | MB_ICONWARNING, name, nullptr);
             return FALSE;
         }
