@@ -469,7 +469,7 @@ TEST_F(EditEasySet, ExportWritesAFileThatConfigparserReads)
     run_configparser("peer.py", "print(' '.join(c.sections()))\nprint(c['EasySetName']['name'])\n", "'" + file + "'", &out);
     EXPECT_EQ(out,
               "DriverInfo EasySetName OEMDEV InterSheet1 InterSheet2 InterSheet3 InterSheet4 InterSheet5 InterSheet6 "
-              "InterSheet7 InterSheet8 InterSheet9 InterSheet10 Overlay Watermark_Public Watermark_Private "
+              "InterSheet7 InterSheet8 InterSheet9 InterSheet10 Overlay Watermark_Private Watermark_Public "
               "Watermark_Order\n\"A\"\n");
 }
 

@@ -355,6 +355,8 @@ BOOL init_dialog(HWND hDlg, LPARAM lParam)
     if (wasVisible) ShowWindow(hDlg, SW_SHOW);
     InitSummaryTabs(item_wnd(hDlg, IDC_SUMMARY_TAB));
     InitSummaryList(item_wnd(hDlg, IDC_SUMMARY_LIST));
+    // The list lies inside the tab strip: above it, or the strip paints over the rows.
+    SetWindowPos(item_wnd(hDlg, IDC_SUMMARY_LIST), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     CreateStopIconToolWnds(hDlg);
     g_edit.hTip = CreateToolTipWnd(hDlg);
     StoreStopIconRect(hDlg, g_StopIconTable);
