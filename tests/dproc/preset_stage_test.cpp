@@ -26,6 +26,7 @@
 #include "plat/security.h"
 #include "plat/spooler.h"
 #include "plat/uiscript.h"
+#include "preset_test_support.h"
 #include "queue_dialog_fixture.h"
 
 namespace {
@@ -41,41 +42,6 @@ INT_PTR recording_hook(int id, HWND, UINT msg, WPARAM, LPARAM, BOOL*)
 {
     if (msg == WM_INITDIALOG) g_opened.push_back(id);
     return 0;
-}
-
-// The user of the sheet: the test's own (who administers the queue) or a plain user.
-struct AsPlainUser {
-    explicit AsPlainUser(bool on)
-    {
-        if (!on) return;
-        token = PlatCreateUserToken(u"preset-user");
-        if (token) ImpersonatePrinterClient(token);
-    }
-    ~AsPlainUser()
-    {
-        if (!token) return;
-        RevertToPrinterSelf();
-        CloseHandle(token);
-    }
-    HANDLE token = nullptr;
-};
-
-EasySetPreset* raw_preset(const std::u16string& name, const std::u16string& comment = u"", WORD icon = 0,
-                          WORD iconNumber = 0)
-{
-    SettingHeader h;
-    InitPresetHeader(&h, name.c_str(), comment.c_str(), u"Varnel Sample");
-    h.iconShown = icon;
-    h.iconNumber = iconNumber;
-    const BYTE text[2] = {};
-    return AllocPreset(&h, text, 2);
-}
-
-std::u16string name_of(const EasySetPreset* p)
-{
-    WCHAR n[33] = {};
-    std::memcpy(n, p->header.kind, sizeof p->header.kind);
-    return n;
 }
 
 class PresetStage : public QueueDialogFixture {

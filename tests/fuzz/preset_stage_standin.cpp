@@ -2,6 +2,7 @@
 // document pages' preset stage, the Save Easy Set dialogs and the sheet's stored lists that stand on
 // them: these stand-ins keep the pages and dialogs they compile in linking, with no preset list to show
 // or clear and no stored list to load. Weak, so that a target compiling the real ones in takes those.
+#include "dproc/presets/edit_easyset_dlg.h"
 #include "dproc/presets/preset_stage.h"
 #include "dproc/presets/save_easyset_dlg.h"
 #include "dproc/presets/sheet_lists.h"
@@ -11,3 +12,4 @@ __attribute__((weak)) void ClearEasySetSelection(HWND, OEMDEV*) {}
 __attribute__((weak)) INT_PTR SaveEasySetDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 __attribute__((weak)) INT_PTR EasySetOptionDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 __attribute__((weak)) void LoadSheetLists(PageContext) {}
+__attribute__((weak)) INT_PTR EditEasySetDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }

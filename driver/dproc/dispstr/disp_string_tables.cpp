@@ -916,10 +916,41 @@ DispString g_DispSummaryFinish[] = {{{DISPSTR_NO_CTRL}, {}, "Prop_Finisher"}, {}
 DispString g_DispSummaryCover[] = {{{DISPSTR_NO_CTRL}, {}, "Prop_CoverPage"}, {}};
 DispString g_DispSummaryOverlay[] = {{{DISPSTR_NO_CTRL}, {}, "Prop_WatermarksForms"}, {}};
 DispString g_DispSummaryQuality[] = {{{DISPSTR_NO_CTRL}, {}, "Prop_Quality"}, {}};
+// Edit Easy Set (168): its caption first, the summary's column titles, the dialog's own texts.
 DispString g_DispEditEasySet[] = {
+    {{168}, {}, "EditEasy_Title"},
     {{DISPSTR_NO_CTRL}, {}, "EditEasy_Control"},
     {{DISPSTR_NO_CTRL}, {}, "EditEasy_Value1"},
     {{DISPSTR_NO_CTRL}, {}, "EditEasy_Value2"},
+    {{1917}, {}, "EditEasy_List"},
+    {{1908}, {}, "EditEasy_Up"},
+    {{1909}, {}, "EditEasy_Down"},
+    {{1910}, {}, "EditEasy_Delete"},
+    {{1911}, {}, "EditEasy_Import"},
+    {{1912}, {}, "EditEasy_Export"},
+    {{1900}, {}, "EditEasy_Name"},
+    {{1902}, {}, "EditEasy_Icon"},
+    {{1904}, {}, "EditEasy_Sharing"},
+    {{1905}, {}, "EditEasy_Comment"},
+    {{1913}, {}, "EditEasy_Option"},
+    {{DISPSTR_NO_CTRL}, {}, "EditEasy_Num"},
+    {{DISPSTR_NO_CTRL}, {}, "EditEasy_ShowSetting"},
+    {{DISPSTR_NO_CTRL}, {}, "EditEasy_HideSetting"},
+    {},
+};
+// The preset file dialogs' child template (169); record 0 is the file dialog's title.
+DispString g_DispImportEasySet[] = {
+    {{DISPSTR_NO_CTRL}, {}, "ImportEasySet_Title"},
+    {{DISPSTR_NO_CTRL}, {}, "ImportEasyFile_Filter"},
+    {{1900}, {}, "EasyFile_Name"},
+    {{1905}, {}, "EasyFile_Comment"},
+    {},
+};
+DispString g_DispExportEasySet[] = {
+    {{DISPSTR_NO_CTRL}, {}, "ExportEasySet_Title"},
+    {{DISPSTR_NO_CTRL}, {}, "ExportEasyFile_Filter"},
+    {{1900}, {}, "EasyFile_Name"},
+    {{1905}, {}, "EasyFile_Comment"},
     {},
 };
 
@@ -1145,8 +1176,8 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_SaveEasySet2", g_DispSaveEasySet2, DSL_ALWAYS},
     {"Dlg_EditEasySet", nullptr, DSL_ALWAYS},
     {"Dlg_EasySetOpt", g_DispEasySetOpt, DSL_ALWAYS},
-    {"Dlg_ImportEasySet", nullptr, DSL_ALWAYS},
-    {"Dlg_ExportEasySet", nullptr, DSL_ALWAYS},
+    {"Dlg_ImportEasySet", g_DispImportEasySet, DSL_ALWAYS},
+    {"Dlg_ExportEasySet", g_DispExportEasySet, DSL_ALWAYS},
     {"Dlg_DefaultMediaType", nullptr, DSL_ALWAYS},
     {"Property_MT1", nullptr, DSL_ALWAYS},
     {"Dlg_MyTab_Setting", nullptr, DSL_ALWAYS},

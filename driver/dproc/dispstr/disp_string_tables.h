@@ -117,6 +117,8 @@ extern DispString g_DispEditEasySet[];
 extern DispString g_DispSaveEasySet[];
 extern DispString g_DispSaveEasySet2[];
 extern DispString g_DispEasySetOpt[];
+extern DispString g_DispImportEasySet[];
+extern DispString g_DispExportEasySet[];
 // The copy protect editors: the tabbed editor and its pages (2124; record 1 the first page's tab,
 // record 15 the second's), the driver-type editor (3270) and the simple editor (198).
 extern DispString g_DispCopyProtectEdit[];

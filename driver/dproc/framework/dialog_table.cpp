@@ -29,6 +29,7 @@
 #include "dproc/mediadialogs/media_dialogs.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/overlaydialogs/form_manage_dlg.h"
+#include "dproc/presets/edit_easyset_dlg.h"
 #include "dproc/overlaydialogs/overlay_info_dlg.h"
 #include "dproc/overlaydialogs/shared_folder_dlg.h"
 #include "dproc/paperdialogs/entry_name_select.h"
@@ -79,6 +80,7 @@ const DialogProcRow kRows[] = {
     {163, "PrintPositionDlgProc", PrintPositionDlgProc},
     {DLG_AUTO_TRAY_PAPER, "AutoTrayPaperDlgProc", mediadlg::AutoTrayPaperDlgProc},
     {DLG_SAVE_EASYSET, "SaveEasySetDlgProc", SaveEasySetDlgProc},
+    {DLG_EDIT_EASYSET, "EditEasySetDlgProc", EditEasySetDlgProc},
     {DLG_EASYSET_OPTION, "EasySetOptionDlgProc", EasySetOptionDlgProc},
     // The four variants of the Date / Time / Page Edit dialog and both forms of the Numbering dialog:
     // the host opens the one the model uses.

@@ -10,6 +10,7 @@
 #include "dproc/framework/startup.h"
 #include "dproc/overlayforms/form_file_check.h"
 #include "dproc/overlayforms/form_lists.h"
+#include "dproc/winutil/table_help.h"
 #include "dproc/winutil/window_help.h"
 
 namespace {
@@ -118,13 +119,7 @@ UINT_PTR CALLBACK FormFileDlgHookProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARA
     }
     case WM_HELP:
     case WM_CONTEXTMENU: {
-        const DWORD* table = IsWindowEnabled(GetDlgItem(hDlg, IDC_FORM_NAME)) ? kHelpCreate : kHelpImport;
-        if (uMsg == WM_HELP) {
-            if (const auto* hi = reinterpret_cast<const HELPINFO*>(lParam))
-                ShowDriverHelp(static_cast<HWND>(hi->hItemHandle), HELP_WM_HELP, reinterpret_cast<ULONG_PTR>(table));
-        } else {
-            ShowDriverHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU, reinterpret_cast<ULONG_PTR>(table));
-        }
+        ShowTableHelp(uMsg, wParam, lParam, IsWindowEnabled(GetDlgItem(hDlg, IDC_FORM_NAME)) ? kHelpCreate : kHelpImport);
         return 1;
     }
     default:
