@@ -22,3 +22,9 @@ PLAT_EXPORT LONG DoConstraints(BOOL, HWND, void* pToolWnd, WORD wCtrlId, LONG, v
 PLAT_EXPORT void DispHintControl(HWND, void*, LONG nId) { ++g_rec.nHintCalls, g_rec.nLastHintId = nId; }
 PLAT_EXPORT void ReqDrawStopInfoIconExp(HWND, LONG, const void*) { ++g_rec.nIconDraws; }
 PLAT_EXPORT BOOL IsInstalledDLManager() { return g_rec.bDLManagerInstalled; }
+PLAT_EXPORT INT_PTR MyDialogBox(HMODULE, HWND, int nTemplateId, DLGPROC, LPARAM)
+{
+    ++g_rec.nDialogCalls;
+    g_rec.nLastTemplate = nTemplateId;
+    return g_rec.nDialogAnswer;
+}
