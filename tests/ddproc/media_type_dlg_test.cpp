@@ -29,7 +29,7 @@ std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.e
 const std::u16string kFixtureDir = wide(COLORDLG_FIXTURE_DIR);
 
 // Trays, lists and texts of a small model; the switches come from each test.
-const char kSections[] = R"(
+const char kSections[] = R"wrx(
 section InTray intray flags=0x100 default=InTrayAuto
     InTrayAuto      name="Auto select"  value=7    flag=1  extra="AUTO"
     InTray1         name="Tray 1"       value=257  flag=1  extra="TRAY1"
@@ -75,9 +75,11 @@ section MediaType_WeightUnit entries
 section MediaWeight_by_Unit entries
     MediaWeightNormal_g_m2          text="Normal (64-90 g)"
     MediaWeightNormal_Lb_Bondx500   text="Normal (17-24 lb)"
-)";
+)wrx";
 
+// The working device block starts as the compiled one: A4, portrait, plain paper, no profile.
 struct Sheet : DdSheet {
+    Sheet() { *dev() = MakeCompiledDevOption(); }
     DevOption* dev() { return DdGetDevOption(&page); }
     TraySetting& tray(int k) { return dev()->TraySetting[k]; }
 };
@@ -260,7 +262,9 @@ TEST_F(MediaTypeDlgTest, TheButtonOpensThroughVarnelUAndLeavesTheClickToThePage)
         EXPECT_EQ(DDProc_DlgProc(DD_PAGE_CONFIGURE, hPage, WM_COMMAND, DD_MEDIA_TYPE_BUTTON, 0, &handled), 0);
         EXPECT_FALSE(handled);
         EXPECT_EQ(rec->nDialogCalls, c.tmpl ? 1 : 0);
-        if (c.tmpl) EXPECT_EQ(rec->nLastTemplate, c.tmpl);
+        if (c.tmpl) {
+            EXPECT_EQ(rec->nLastTemplate, c.tmpl);
+        }
         EXPECT_EQ(g_changed, c.changed);
         FreeDDProcModel();
     }
@@ -437,6 +441,8 @@ TEST_F(MediaTypeDlgTest, InserterRowDisablesAllButTheSize)
     Sheet sh;
     ASSERT_TRUE(open(sh));
     const int ids[] = {1861, 1862, 1005, 1003, 1089, 1091, 13810, 13811, 1097, 1094, 1084, 1086, 3256, 3257};
+    // Opening on an ordinary tray leaves its controls enabled, though the dialog is not shown yet.
+    for (int id : ids) EXPECT_TRUE(enabled(id)) << id;
     select(2);   // PITray1
     for (int id : ids) EXPECT_FALSE(enabled(id)) << id;
     for (int id : {1859, 1860, 1844, 1, 2, 9}) EXPECT_TRUE(enabled(id)) << id;

@@ -476,14 +476,11 @@ INT_PTR on_color_name_change(HWND hDlg)
     char key[33] = {};
     std::memcpy(key, t.szTrayKey, 32);
     const bool inserter = IsInserterTray(key);
-    for (const int* p = kTrayKindIds; *p; ++p) {
-        if (inserter) {
-            if (HWND h = GetDlgItem(hDlg, *p))
-                EnableWindow(h, FALSE);
-        } else {
-            EnableDlgItemIfShown(hDlg, *p, TRUE);
-        }
-    }
+    // A control counts as shown by its own style: while the dialog opens it is not visible yet, and the
+    // first row's selection would otherwise leave every control of an ordinary tray disabled.
+    for (const int* p = kTrayKindIds; *p; ++p)
+        if (HWND h = GetDlgItem(hDlg, *p))
+            EnableWindow(h, !inserter && (GetWindowLongPtrW(h, GWL_STYLE) & WS_VISIBLE) ? TRUE : FALSE);
     // The auto-acquisition lock outlasts the tray kind: a row selection must not lift it.
     lock_step(hDlg);
     permission_step(hDlg);

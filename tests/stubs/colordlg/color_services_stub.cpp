@@ -3,7 +3,7 @@
 #include "plat/win.h"
 
 namespace {
-ColorServicesRecord g_rec{0, 0, 0, nullptr, 0, 0, 0, 0, 0, TRUE};
+ColorServicesRecord g_rec{0, 0, 0, nullptr, 0, 0, 0, 0, 0, TRUE, 0, 0, 0};
 }
 
 PLAT_EXPORT ColorServicesRecord* StubColorServices() { return &g_rec; }
