@@ -27,6 +27,7 @@ PLAT_EXPORT BOOL DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID /*lpvReserv
         LoadDDProcModel(hinstDLL);
         SetPrinterViewModule(hinstDLL);
         SetDDProcDialogsModule(hinstDLL);
+        SetDDProcTemplatesModule(g_hTemplates);
         {
             size_t n = 0;
             const ColorMemberDesc* const* members = StandardColorMembers(&n);
@@ -37,6 +38,7 @@ PLAT_EXPORT BOOL DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID /*lpvReserv
         UnbindSnmpApi();
         if (g_hTemplates) FreeLibrary(g_hTemplates);
         g_hTemplates = nullptr;
+        SetDDProcTemplatesModule(nullptr);
         FreeDDProcModel();
         g_hInstance = nullptr;
         break;

@@ -234,6 +234,26 @@ void print_device_changes(const DevOption& a, const DevOption& b) {
         const std::string x = text(a, f), y = text(b, f);
         if (x != y) std::printf("device: %s: %s -> %s\n", f.name, x.c_str(), y.c_str());
     }
+    // Each tray's paper under its settings-file key, and its colour name.
+    for (UINT k = 0; k < DEVDMODE_TRAYS; ++k) {
+        const TraySetting &ta = a.TraySetting[k], &tb = b.TraySetting[k];
+        const struct {
+            const char* key;
+            int x, y;
+        } rows[] = {{"PaperSize", ta.nPaperSize, tb.nPaperSize}, {"PaperDir", ta.nPaperDir, tb.nPaperDir},
+                    {"PaperType", ta.nPaperType, tb.nPaperType}, {"PaperWeight", ta.nPaperWeight, tb.nPaperWeight},
+                    {"PaperColor", ta.nPaperColor, tb.nPaperColor},
+                    {"PaperPrePunched", ta.nPaperPrePunched, tb.nPaperPrePunched},
+                    {"WeightUnit", ta.nWeightUnit, tb.nWeightUnit}};
+        for (const auto& r : rows)
+            if (r.x != r.y) std::printf("device: %s%u: %d -> %d\n", r.key, k + 1, r.x, r.y);
+        if (std::memcmp(ta.szMediaColorName, tb.szMediaColorName, sizeof ta.szMediaColorName) != 0) {
+            WCHAR x[129] = {}, y[129] = {};
+            std::memcpy(x, ta.szMediaColorName, 256);
+            std::memcpy(y, tb.szMediaColorName, 256);
+            std::printf("device: PaperColorName%u: \"%s\" -> \"%s\"\n", k + 1, to_u8(x).c_str(), to_u8(y).c_str());
+        }
+    }
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ protected:
         if (!stub_) return nullptr;
         SetDDProcDialogsModule(stub_);
         auto* rec = reinterpret_cast<ColorServicesRecord* (*)()>(GetProcAddress(stub_, "StubColorServices"))();
-        *rec = ColorServicesRecord{0, 0, 0, nullptr, 0, 0, 0, 0, 0, TRUE};
+        *rec = ColorServicesRecord{0, 0, 0, nullptr, 0, 0, 0, 0, 0, TRUE, 0, 0, 0};
         return rec;
     }
     HWND open(PROPSHEETPAGEW* ctx)

@@ -23,3 +23,10 @@ BOOL GetUIProcDllPath(LPWSTR pszPath)
     }
     return TRUE;
 }
+
+namespace {
+HMODULE g_hTemplates = nullptr;
+}
+
+void SetDDProcTemplatesModule(HMODULE hModule) { g_hTemplates = hModule; }
+HMODULE GetDDProcTemplatesModule() { return g_hTemplates; }

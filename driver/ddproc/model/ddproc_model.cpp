@@ -1,5 +1,6 @@
 #include "ddproc/model/ddproc_model.h"
 #include "ddproc/model/dd_defaults.h"
+#include "ddproc/mediatype/media_type_model.h"
 
 #include <cstring>
 
@@ -294,6 +295,7 @@ BOOL LoadDDProcModelFromFile(WrxFile* f)
     const MediaTypeSources sources = {{head(m->pOutPaperSize), nullptr, head(m->pMediaType), head(m->pMediaWeight),
                                        head(m->pMediaColor), nullptr, head(m->pMediaPrePunched)}};
     g_state.pMediaLists = BuildMediaTypeLists(f, sources);
+    ddmedia::LoadMediaWeightNames(f, m);
     return TRUE;
 }
 
@@ -311,6 +313,7 @@ void FreeDDProcModel()
 {
     FreeMediaTypeLists(g_state.pMediaLists);
     g_state.pMediaLists = nullptr;
+    ddmedia::FreeMediaWeightNames();
     devmodel::FreeDeviceOptionTable(g_state.pOptions);
     g_state.pOptions = nullptr;
     if (g_state.pModel) devmodel::FreeDeviceModel(g_state.pModel);

@@ -3,7 +3,7 @@
 #include "plat/win.h"
 
 namespace {
-ColorServicesRecord g_rec{0, 0, 0, nullptr, 0, 0, 0, 0, 0, TRUE};
+ColorServicesRecord g_rec{0, 0, 0, nullptr, 0, 0, 0, 0, 0, TRUE, 0, 0, 0};
 }
 
 PLAT_EXPORT ColorServicesRecord* StubColorServices() { return &g_rec; }
@@ -22,3 +22,9 @@ PLAT_EXPORT LONG DoConstraints(BOOL, HWND, void* pToolWnd, WORD wCtrlId, LONG, v
 PLAT_EXPORT void DispHintControl(HWND, void*, LONG nId) { ++g_rec.nHintCalls, g_rec.nLastHintId = nId; }
 PLAT_EXPORT void ReqDrawStopInfoIconExp(HWND, LONG, const void*) { ++g_rec.nIconDraws; }
 PLAT_EXPORT BOOL IsInstalledDLManager() { return g_rec.bDLManagerInstalled; }
+PLAT_EXPORT INT_PTR MyDialogBox(HMODULE, HWND, int nTemplateId, DLGPROC, LPARAM)
+{
+    ++g_rec.nDialogCalls;
+    g_rec.nLastTemplate = nTemplateId;
+    return g_rec.nDialogAnswer;
+}

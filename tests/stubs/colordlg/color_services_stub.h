@@ -13,4 +13,8 @@ struct ColorServicesRecord {
     int nIconDraws;
     int nToolWnds;
     BOOL bDLManagerInstalled;
+    // MyDialogBox runs no dialog: it records the template and answers nDialogAnswer.
+    int nDialogCalls;
+    int nLastTemplate;
+    INT_PTR nDialogAnswer;
 };
