@@ -39,6 +39,8 @@
 #include "dproc/security/middle_server_dlg.h"
 #include "dproc/security/printer_setting_dlgs.h"
 #include "dproc/morepages/mytab_setting_dlg.h"
+#include "dproc/morepages/init_page.h"
+#include "dproc/morepages/version_dlg.h"
 #include "dproc/security/user_setting_dlgs.h"
 #include "dproc/stampdialogs/outline_dlg.h"
 #include "dproc/stampdialogs/print_popups.h"
@@ -143,6 +145,10 @@ const DialogProcRow kRows[] = {
     {DLG_SLIT_SETTING, "SlitSettingDlgProc", SlitSettingDlgProc},
     {DLG_CREASE_SETTING, "CreaseSettingDlgProc", CreaseSettingDlgProc},
     {DLG_IMAGE_SHIFT_POD2, "ImageShiftPod2DlgProc", ImageShiftPod2DlgProc},
+    {DLG_ATTESTATION, "AttestationSettingDlgProc", AttestationSettingDlgProc},
+    {DLG_EMAIL_SETTING, "EmailSettingDlgProc", EmailSettingDlgProc},
+    {DLG_DEPARTMENT, "DepartmentSettingDlgProc", DepartmentSettingDlgProc},
+    {VERSION_DLG_ID, "VersionDlgProc", VersionDlgProc},
 };
 
 }  // namespace
