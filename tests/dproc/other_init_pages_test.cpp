@@ -312,7 +312,8 @@ TEST_F(OtherPage, DefaultOutsideTheShellLeavesTheSpreadsheetJobControl)
 TEST_F(OtherPage, VersionOpensTheDialogWithItsTexts)
 {
     std::u16string version, lines;
-    on_page([&](HWND page, PageContext) {
+    run_sheet([&] {
+        PlatScriptClick(1865);
         look([&](HWND dlg) {
             WCHAR t[300] = {};
             GetDlgItemTextW(dlg, 1170, t, 300);
@@ -321,7 +322,7 @@ TEST_F(OtherPage, VersionOpensTheDialogWithItsTexts)
             lines = t;
         });
         PlatScriptClick(2265);
-        SendMessageW(page, WM_COMMAND, MAKEWPARAM(1865, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, 1865)));
+        PlatScriptClose(IDCANCEL);
     });
     EXPECT_EQ(version.substr(0, 8), u"Version ") << narrow(version);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), u'\n'), 2) << narrow(lines);
@@ -382,7 +383,10 @@ TEST_F(InitPage, PasswordsGoThroughTheCipherAndAnEmptiedOneLeavesNothing)
     for (const char16_t* pass : {u"secret", u""}) {
         SCOPED_TRACE(narrow(pass));
         doc().nUserAuthKind = 1;
-        look([&](HWND dlg) { SetDlgItemTextW(dlg, 2028, pass); });
+        look([&](HWND dlg) {
+            SetDlgItemTextW(dlg, 1874, u"alice");
+            SetDlgItemTextW(dlg, 2028, pass);
+        });
         PlatScriptClose(IDOK);
         ASSERT_EQ(open(DLG_ATTESTATION), IDOK);
         if (pass[0]) {
