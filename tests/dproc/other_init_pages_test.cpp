@@ -19,6 +19,9 @@
 #include "plat/uiscript.h"
 #include "queue_dialog_fixture.h"
 #include "sheet_page_fixture.h"
+#include "support/fresh_state.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -100,6 +103,27 @@ TEST(EmailAddress, LongTextIsCutToTheFieldWithoutSplittingACharacter)
         DestroyWindow(e);
     }
     PlatSetACP(1252);
+}
+
+// In a process whose executable is explorer.exe: 0 when the shell test says so.
+int ShellHostChild(int, char**) { return IsExplorerHost() ? 0 : 1; }
+const testsupport::ChildRegistrar kShellChild("explorer-host", ShellHostChild);
+
+TEST(ShellHost, OnlyTheShellsExecutableNameCounts)
+{
+    EXPECT_FALSE(IsExplorerHost());
+    testsupport::FreshState state;
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    self[n] = 0;
+    for (const char* name : {"explorer.exe", "EXPLORER.EXE", "explorer.exe.bak", "myexplorer.exe"}) {
+        SCOPED_TRACE(name);
+        const std::string copy = state.dir() + "/" + name;
+        ASSERT_EQ(testsupport::run_command("cp '" + std::string(self) + "' '" + copy + "'"), 0);
+        const bool shell = std::string(name) == "explorer.exe" || std::string(name) == "EXPLORER.EXE";
+        EXPECT_EQ(testsupport::run_command("'" + copy + "' --child explorer-host"), shell ? 0 : 1);
+    }
 }
 
 TEST(VersionLines, EachLineOnlyWithItsRecord)
