@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -124,6 +125,60 @@ TEST(ShellHost, OnlyTheShellsExecutableNameCounts)
         const bool shell = std::string(name) == "explorer.exe" || std::string(name) == "EXPLORER.EXE";
         EXPECT_EQ(testsupport::run_command("'" + copy + "' --child explorer-host"), shell ? 0 : 1);
     }
+}
+
+// Python's codecs as the peer: for a text, the bytes the cut keeps and both rules' verdicts, walking
+// whole characters of the code page.
+const char kPeerScript[] = R"(
+import sys
+cp, text = sys.argv[1], bytes.fromhex(sys.argv[2]).decode("utf-16-le")
+chars = [c.encode(cp) for c in text]
+kept, n = [], 0
+for b in chars:
+    if n + len(b) > 128: break
+    kept.append(b); n += len(b)
+def rule(sbcs):
+    if not text: return 1
+    at = [i for i, b in enumerate(kept) if b == b"@"]
+    if sbcs and any(len(b) == 2 for b in kept): return 0
+    return int(len(at) == 1 and at[0] != 0 and at[0] != len(kept) - 1)
+print(n if sum(map(len, chars)) > 128 else -1, rule(True), rule(False))
+)";
+
+TEST(EmailAddress, TheCutAndTheRulesMatchPythonsCodecs)
+{
+    const std::u16string texts[] = {
+        u"a@b", u"\u3042@\u4e9c", u"a\u3000b@c", std::u16string(127, u'a') + u"\u3042@b",
+        std::u16string(126, u'a') + u"\u4e9c@b", u"@" + std::u16string(200, u'\u30a2'), u"x@" + std::u16string(130, u'\uff71'),
+        std::u16string(64, u'\u4e9c') + u"@", u"\u00e9\u00e8@b",
+    };
+    for (UINT cp : {932u, 1252u}) {
+        PlatSetACP(cp);
+        for (const std::u16string& t : texts) {
+            // Texts the code page cannot hold are left to the other tests.
+            BOOL lossy = FALSE;
+            WideCharToMultiByte(CP_ACP, 0, t.c_str(), int(t.size()), nullptr, 0, nullptr, &lossy);
+            if (lossy) continue;
+            std::string hex;
+            for (char16_t c : t) {
+                char b[5];
+                std::snprintf(b, sizeof b, "%02x%02x", unsigned(c & 0xFF), unsigned(c >> 8));
+                hex += b;
+            }
+            std::string out;
+            const std::string cmd = std::string(PYTHON3_EXE) + " -c '" + kPeerScript + "' cp" + std::to_string(cp) + " " + hex;
+            ASSERT_EQ(testsupport::run_command(cmd, &out), 0) << "python3 is needed as the codec peer";
+            int cut = 0, sbcs = 0, valid = 0;
+            ASSERT_EQ(std::sscanf(out.c_str(), "%d %d %d", &cut, &sbcs, &valid), 3) << out;
+            SCOPED_TRACE(std::to_string(cp) + " " + hex.substr(0, 40));
+            std::vector<char> ansi(t.size() * 2 + 2);
+            const int n = WideCharToMultiByte(CP_ACP, 0, t.c_str(), int(t.size()), ansi.data(), int(ansi.size()), nullptr, nullptr);
+            EXPECT_EQ(n > 128 ? CutEmailAddressBytes(ansi.data(), n) : -1, cut);
+            EXPECT_EQ(IsEmailAddressSbcs(t.c_str()), sbcs);
+            EXPECT_EQ(IsEmailAddressValid(t.c_str()), valid);
+        }
+    }
+    PlatSetACP(1252);
 }
 
 TEST(VersionLines, EachLineOnlyWithItsRecord)
