@@ -269,7 +269,8 @@ BOOL CheckAccessNumber(HWND hPage, PageContext ctx, BOOL bLeaving)
 void UpdateInitControls(HWND hPage, PageContext ctx)
 {
     const OEMDEV* d = GetSheetDocDMode(ctx);
-    const auto visible = [&](int id) { return item(hPage, id) && IsWindowVisible(item(hPage, id)); };
+    // Not hidden by the page itself; the page may not be shown yet.
+    const auto visible = [&](int id) { return item(hPage, id) && (GetWindowLongW(item(hPage, id), GWL_STYLE) & WS_VISIBLE); };
     if (d) {
         if (visible(IDC_ATTEST_SET)) enable(hPage, IDC_ATTEST_SET, d->bUserAuthenticationOn != 0);
         for (int id : {IDC_DEPT_SET, IDC_ACCESS})

@@ -393,7 +393,8 @@ void InitOtherPage(HWND hPage, PageContext ctx)
 void UpdateOtherControls(HWND hPage, PageContext ctx)
 {
     EnablePrinterInfoButton(hPage, ctx);
-    const auto visible = [&](int id) { return item(hPage, id) && IsWindowVisible(item(hPage, id)); };
+    // Not hidden by the page itself; the page may not be shown yet.
+    const auto visible = [&](int id) { return item(hPage, id) && (GetWindowLongW(item(hPage, id), GWL_STYLE) & WS_VISIBLE); };
     if (has_email() && visible(IDC_ADDRESS)) enable(hPage, IDC_ADDRESS, checked(hPage, IDC_EMAIL));
     if (model() && model()->bChkBlankRatio) {
         const bool on = IsBlankRatioAvailable(ctx) != FALSE;
@@ -427,7 +428,7 @@ void OnOtherSetActive(HWND hPage, PageContext ctx)
     }
     fill_ratio(hPage);
     show_fields(hPage, ctx);
-    if (HWND x = item(hPage, IDC_EXCEL); x && IsWindowVisible(x))
+    if (HWND x = item(hPage, IDC_EXCEL); x && (GetWindowLongW(x, GWL_STYLE) & WS_VISIBLE))
         EnableWindow(x, IsSheetPermitted(ctx) && IsExplorerHost());
     if (const SheetWorkArea* w = GetSheetWorkArea(ctx)) set_check(hPage, IDC_EXCEL, w->nExcelJobCtrl);
     show_email(hPage, ctx);
