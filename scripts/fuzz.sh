@@ -207,6 +207,11 @@ mkdir -p build-fuzz/fuzz-corpus/chapter_text_fuzz
 printf '\x00\x01\x31\x00\x2c\x00\x33\x00' > build-fuzz/fuzz-corpus/chapter_text_fuzz/pages
 printf '\x01\x10\x42\x30\x44\x30\x31\x00' > build-fuzz/fuzz-corpus/chapter_text_fuzz/kana
 
+# A typed e-mail address starts from a good one and from one with kana and U+3000 under code page 932.
+mkdir -p build-fuzz/fuzz-corpus/email_address_fuzz
+printf '\x00\x61\x00\x40\x00\x62\x00' > build-fuzz/fuzz-corpus/email_address_fuzz/plain
+printf '\x01\x42\x30\x00\x30\x40\x00\x62\x00' > build-fuzz/fuzz-corpus/email_address_fuzz/kana
+
 # Per-page entries start from two written ones, 1-3 and 5 on tab paper, in a list of five tabs.
 mkdir -p build-fuzz/fuzz-corpus/perpage_list_fuzz
 printf '\x01\x00\x10\x10\x02\x00\x00\x00\x00\x05\x01\x0b\x03\x00\x00\x01\x00\x01\x05' \

@@ -33,6 +33,8 @@ const char kUsage[] = "properties PRINTER [--sheet preferences|defaults|advanced
                       "picture FILE)\n"
                       "       properties PRINTER [--sheet preferences|printer] --page NAME|list [--script FILE] [--picture FILE.png]   "
                       "(one page of the printing preferences or of the printer's sheet, the same script steps)\n"
+                      "       properties PRINTER --add-page Initialize|Version [--script FILE] [--picture FILE.png]   "
+                      "(the printing preferences with an exported page added as a host adds it)\n"
                       "       properties PRINTER --preview paper|printer|quality|summary|watermark [--set KEY=VALUE ...] "
                       "--picture FILE.png [--record]   (one picture of the preview panel; --record prints its drawing calls)";
 
@@ -135,6 +137,13 @@ int run(const Args& argv) {
         if (args.size() != 1 || !(sheet.empty() || sheet == "preferences" || sheet == "printer"))
             return usage_error(kUsage);
         return run_properties_dialog(args[0], dialog, script, picture, sheet == "printer");
+    }
+    const std::string added = take_option(args, "--add-page");
+    if (!added.empty()) {
+        const std::string script = take_option(args, "--script");
+        const std::string picture = take_option(args, "--picture");
+        if (args.size() != 1) return usage_error(kUsage);
+        return run_properties_add_page(args[0], added, script, picture);
     }
     const std::string page = take_option(args, "--page");
     if (!page.empty()) {

@@ -510,3 +510,160 @@ int run_properties_page(const std::string& printer, const std::string& page, con
 }
 
 }  // namespace drvhost
+
+namespace drvhost {
+namespace {
+
+// A host's own sheet: the driver's document pages, then one page the driver exports but adds to no
+// sheet, as an application adds it. The page gets the context of the driver's pages, which the host
+// takes from the sheet's first page when its own page opens.
+struct HostSheet {
+    PFNPROPSHEETUI pfnDriver = nullptr;
+    DOCUMENTPROPERTYHEADER hdr{};
+    DLGPROC pfnPage = nullptr;
+    HMODULE hRes = nullptr;
+    WORD wTemplate = 0;
+    PROPSHEETPAGEW driverContext{};
+};
+HostSheet* g_HostSheet;
+
+INT_PTR host_page_proc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    HostSheet* hs = g_HostSheet;
+    if (uMsg == WM_INITDIALOG && hs) {
+        const HWND sheet = GetParent(hPage);
+        const auto first = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_INDEXTOHWND, 0, 0));
+        const auto* driverPage = first ? reinterpret_cast<const PROPSHEETPAGEW*>(GetWindowLongPtrW(first, DWLP_USER)) : nullptr;
+        if (driverPage) hs->driverContext = *driverPage;
+        lParam = reinterpret_cast<LPARAM>(&hs->driverContext);
+    }
+    return hs && hs->pfnPage ? hs->pfnPage(hPage, uMsg, wParam, lParam) : FALSE;
+}
+
+LONG host_sheet_fn(PROPSHEETUI_INFO* info, LPARAM lParam)
+{
+    if (!info) return -1;
+    HostSheet* hs = g_HostSheet;
+    switch (info->Reason) {
+    case PROPSHEETUI_REASON_INIT: {
+        if (!hs || !info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PFNPROPSHEETUIW,
+                                          reinterpret_cast<LPARAM>(hs->pfnDriver), reinterpret_cast<LPARAM>(&hs->hdr)))
+            return -1;
+        PROPSHEETPAGEW p{};
+        p.dwSize = sizeof p;
+        p.hInstance = hs->hRes;
+        p.pszTemplate = MAKEINTRESOURCEW(hs->wTemplate);
+        p.pfnDlgProc = host_page_proc;
+        info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PROPSHEETPAGEW, reinterpret_cast<LPARAM>(&p), 0);
+        info->Result = CPSUI_CANCEL;
+        return 1;
+    }
+    case PROPSHEETUI_REASON_GET_INFO_HEADER:
+        if (auto* h = reinterpret_cast<PROPSHEETUI_INFO_HEADER*>(lParam)) {
+            h->pTitle = const_cast<LPWSTR>(u"Properties");
+            h->Flags = PSUIHDRF_EXACT_PTITLE;
+        }
+        return 1;
+    case PROPSHEETUI_REASON_SET_RESULT:
+        if (const auto* r = reinterpret_cast<const SETRESULT_INFO*>(lParam)) info->Result = r->Result;
+        return 1;
+    default:
+        return 1;
+    }
+}
+
+}  // namespace
+
+int run_properties_add_page(const std::string& printer, const std::string& page, const std::string& script,
+                            const std::string& picture)
+{
+    struct Known {
+        const char* name;
+        WORD wTemplate;
+        const char* proc;
+    };
+    static const Known kKnown[] = {{"Initialize", 161, "Prc_DocInitializeProc"}, {"Version", 106, "Prc_DocVersionProc"}};
+    const Known* k = nullptr;
+    for (const Known& r : kKnown)
+        if (page == r.name) k = &r;
+    if (!k) {
+        std::fprintf(stderr, "properties: --add-page takes Initialize or Version, not %s\n", page.c_str());
+        return 2;
+    }
+    Play play;
+    std::string err;
+    if (!script.empty() && !parse_script(script, &play.steps, &err)) {
+        std::fprintf(stderr, "properties: %s\n", err.c_str());
+        return 2;
+    }
+    ConfigLibrary core;
+    if (!open_config_library(printer, &core, &err)) {
+        std::fprintf(stderr, "properties: %s\n", err.c_str());
+        return 1;
+    }
+    std::u16string dir;
+    const HMODULE ui = load_ui_library(core, &dir);
+    const HMODULE res = LoadLibraryW((dir + u"VARNEL_S.DLL").c_str());
+    HostSheet hs;
+    hs.pfnDriver = reinterpret_cast<PFNPROPSHEETUI>(core.get("DrvDocumentPropertySheets"));
+    hs.pfnPage = ui ? reinterpret_cast<DLGPROC>(GetProcAddress(ui, k->proc)) : nullptr;
+    hs.hRes = res;
+    hs.wTemplate = k->wTemplate;
+    if (!hs.pfnDriver || !hs.pfnPage || !res) {
+        std::fprintf(stderr, "properties: the driver does not export %s\n", hs.pfnPage ? "its sheets" : k->proc);
+        if (res) FreeLibrary(res);
+        if (ui) FreeLibrary(ui);
+        return 1;
+    }
+    const std::u16string qname = to_u16(printer);
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(const_cast<LPWSTR>(qname.c_str()), &h, nullptr)) {
+        std::fprintf(stderr, "properties: no queue %s\n", printer.c_str());
+        FreeLibrary(res);
+        FreeLibrary(ui);
+        return 1;
+    }
+    auto start = std::make_unique<DriverDMode>();
+    auto out = std::make_unique<DriverDMode>();
+    int rc = 0;
+    if (!start_devmode(h, qname, start.get())) {
+        std::fprintf(stderr, "properties: the driver gave no DEVMODE for %s\n", printer.c_str());
+        rc = 1;
+    } else {
+        hs.hdr.cbSize = sizeof hs.hdr;
+        hs.hdr.hPrinter = h;
+        hs.hdr.pszPrinterName = const_cast<LPWSTR>(qname.c_str());
+        hs.hdr.pdmIn = &start->dm;
+        hs.hdr.pdmOut = &out->dm;
+        hs.hdr.fMode = DM_PROMPT | DM_COPY | DM_MODIFY | DM_USER_DEFAULT;
+        g_HostSheet = &hs;
+        PlatResetScript();
+        PlatResetMessageBoxes();
+        PlatScriptOnDialog(0, u"Properties");
+        DWORD templateId = k->wTemplate;
+        PlatScriptCall(select_page, &templateId);
+        play.run.queue(play.steps, to_u16(picture));
+        DWORD result = 0;
+        const LONG r = CommonPropertySheetUIW(nullptr, host_sheet_fn, 0, &result);
+        g_HostSheet = nullptr;
+        std::printf("result: %s\n", r == CPSUI_OK ? "OK" : r == CPSUI_CANCEL ? "Cancel" : std::to_string(long(r)).c_str());
+        if (!print_boxes_and_pictures(play)) rc = 1;
+        if (r == CPSUI_OK && out->dm.dmSize) {
+            PRINTER_INFO_9W info{&out->dm};
+            if (!SetPrinterW(h, 9, reinterpret_cast<LPBYTE>(&info), 0)) {
+                std::fprintf(stderr, "properties: the settings were not stored: %s\n", error_text(GetLastError()).c_str());
+                rc = 1;
+            }
+            print_setting_changes(start->oem, out->oem);
+        } else if (r < 0) {
+            rc = 1;
+        }
+        print_script_log();
+    }
+    ClosePrinter(h);
+    FreeLibrary(res);
+    FreeLibrary(ui);
+    return rc;
+}
+
+}  // namespace drvhost

@@ -17,4 +17,9 @@ int run_properties_dialog(const std::string& printer, const std::string& request
 int run_properties_page(const std::string& printer, const std::string& page, const std::string& script,
                         const std::string& picture, bool printerSheet = false);
 
+// The printing preferences sheet with one page that the driver exports but adds to no sheet (Initialize
+// or Version) added after its pages, as a host application adds it, and chosen before the script plays.
+int run_properties_add_page(const std::string& printer, const std::string& page, const std::string& script,
+                            const std::string& picture);
+
 }  // namespace drvhost

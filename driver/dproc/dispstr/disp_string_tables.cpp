@@ -4,6 +4,7 @@
 
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/dispstr/version_init_tables.h"
 #include "plat/win.h"
 
 DispString g_DispProperty0[P0_COUNT + 1] = {PROPERTY0_RECORDS};
@@ -411,6 +412,43 @@ DispString g_DispCreateOvlForm[] = {
 DispString g_DispPropertyOther[] = {
     {{DISPSTR_NO_CTRL}, {}, "Prop_Other"},
     {{DISPSTR_NO_CTRL}, {}, "ChkBlankRatio"},
+    {},
+};
+
+DispString g_DispVersionInfo[] = {
+    {{DISPSTR_NO_CTRL}, {}, "Version_Driver"},
+    {{DISPSTR_NO_CTRL}, {}, "Version_Core"},
+    {{DISPSTR_NO_CTRL}, {}, "Version_Sub"},
+    {{DISPSTR_NO_CTRL}, {}, "Version_WRX"},
+    {},
+};
+
+DispString g_DispPropVersion[] = {
+    {{DISPSTR_NO_CTRL}, {}, "Version"},
+    {{DISPSTR_NO_CTRL}, {}, "Version_Core"},
+    {{DISPSTR_NO_CTRL}, {}, "Version_Sub"},
+    {{DISPSTR_NO_CTRL}, {}, "Version_WRX"},
+    {{DISPSTR_NO_CTRL}, {}, "DriverInfo"},
+    {},
+};
+
+DispString g_DispProperty13[] = {
+    {{161}, {}, "Prop_Initialize"},
+    {},
+};
+
+DispString g_DispUserAuthenticationSetting[] = {
+    {{158}, {}, "Dlg_UserAuthenticationSetting"},
+    {},
+};
+
+DispString g_DispAccountTrackSetting[] = {
+    {{160}, {}, "Dlg_AccountTrackSetting"},
+    {},
+};
+
+DispString g_DispEmailAddressSetting[] = {
+    {{159}, {}, "Dlg_EmailAddressSetting"},
     {},
 };
 
@@ -1266,17 +1304,17 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_ColorAdjust_T1", g_DispColorAdjustToneCurve, DSL_ALWAYS},
     {"Dlg_FontSetting", nullptr, DSL_ALWAYS},
     {"Property_Other", g_DispPropertyOther, DSL_ALWAYS},
-    {"Dlg_VersionInfo", nullptr, DSL_ALWAYS},
+    {"Dlg_VersionInfo", g_DispVersionInfo, DSL_ALWAYS},
     {"Pop_ChkBlankRatio", g_DispChkBlankRatio, DSL_ALWAYS},
     {"Dlg_Overlay_SharedFolder", g_DispOverlaySharedFolder, DSL_ALWAYS},
     {"Dlg_Overlay_SharedFolderEdit", g_DispOverlaySharedFolderEdit, DSL_ALWAYS},
     {"Dlg_EntryNameSelect", paperdlg::g_DispEntryNameSelect, DSL_ALWAYS},
     {"Dlg_UpdatePaperProFile", g_DispUpdatePaperProfile, DSL_ALWAYS},
     {"Dlg_DeviceCustomPaper", g_DispDeviceCustomPaper, DSL_ALWAYS},
-    {"Property_13", nullptr, DSL_ALWAYS},
-    {"Dlg_UserAuthenticationSetting", nullptr, DSL_ALWAYS},
-    {"Dlg_AccountTrackSetting", nullptr, DSL_ALWAYS},
-    {"Dlg_EmailAddressSetting", nullptr, DSL_ALWAYS},
+    {"Property_13", g_DispProperty13, DSL_ALWAYS},
+    {"Dlg_UserAuthenticationSetting", g_DispUserAuthenticationSetting, DSL_ALWAYS},
+    {"Dlg_AccountTrackSetting", g_DispAccountTrackSetting, DSL_ALWAYS},
+    {"Dlg_EmailAddressSetting", g_DispEmailAddressSetting, DSL_ALWAYS},
     {"Property_10", nullptr, DSL_ALWAYS},
     {"Dlg_PaperSourceTraySetting", nullptr, DSL_ALWAYS},
     {"Dlg_PaperSourceTraySetting", nullptr, DSL_ALWAYS},

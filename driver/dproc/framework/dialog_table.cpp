@@ -41,6 +41,8 @@
 #include "dproc/security/middle_server_dlg.h"
 #include "dproc/security/printer_setting_dlgs.h"
 #include "dproc/morepages/mytab_setting_dlg.h"
+#include "dproc/morepages/init_page.h"
+#include "dproc/morepages/version_dlg.h"
 #include "dproc/security/user_setting_dlgs.h"
 #include "dproc/stampdialogs/outline_dlg.h"
 #include "dproc/stampdialogs/print_popups.h"
@@ -159,6 +161,10 @@ const DialogProcRow kRows[] = {
     {DLG_CG_COLOR, "CopyGuardColorDlgProc", CopyGuardColorDlgProc},
     {DLG_CP_COLOR, "UnauthCopyColorDlgProc", UnauthCopyColorDlgProc},
     {DLG_SS_COLOR, "PatternStringColorDlgProc", PatternStringColorDlgProc},
+    {DLG_ATTESTATION, "AttestationSettingDlgProc", AttestationSettingDlgProc},
+    {DLG_EMAIL_SETTING, "EmailSettingDlgProc", EmailSettingDlgProc},
+    {DLG_DEPARTMENT, "DepartmentSettingDlgProc", DepartmentSettingDlgProc},
+    {VERSION_DLG_ID, "VersionDlgProc", VersionDlgProc},
 };
 
 }  // namespace
