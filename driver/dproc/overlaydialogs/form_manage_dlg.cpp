@@ -32,6 +32,7 @@ enum : int {
     IDC_LOCATION_LABEL = 1617, IDC_LOCATION = 1619, IDC_LOCATION_STOP = 1643,
 };
 constexpr int kNameMax = 40, kFormMax = 63;
+constexpr UINT kDeviceImage = 188, kDeviceMask = 189;   // VARNEL_R
 
 const DWORD kHelpIds[] = {
     1562, 4300, 1563, 4300, 1564, 4310, 1565, 4320, 1566, 4330, 1567, 4340, 1568, 4340, 1569, 4350, 1570, 4260,
@@ -583,6 +584,10 @@ BOOL on_draw(HWND hDlg, const DRAWITEMSTRUCT* p)
     HBRUSH b = CreateSolidBrush(GetSysColor(back));
     FillRect(p->hDC, &p->rcItem, b);
     DeleteObject(b);
+    // Overlays the printer holds carry its picture.
+    const DevFormEntry* e = entry_at(hDlg, id, int(p->itemID));
+    if (id == IDC_AVAILABLE || (e && e->bOnDevice))
+        DrawOwnerItemPicture(p, kDeviceImage, kDeviceMask, p->rcItem.left, 16);
     SetBkMode(p->hDC, TRANSPARENT);
     SetTextColor(p->hDC, GetSysColor(disabled ? COLOR_GRAYTEXT : sel ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     const int quarter = LOWORD(GetDialogBaseUnits()) / 4;
