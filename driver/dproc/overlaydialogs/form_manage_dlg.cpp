@@ -1,5 +1,6 @@
 #include "dproc/overlaydialogs/form_manage_dlg.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -42,7 +43,9 @@ const DWORD kHelpIds[] = {
 const DlgCommonDesc kDesc127{DLG_MANAGE_FORM, TRUE, g_DispManageOvlForm, nullptr, kHelpIds, 4190, 0, nullptr, 0};
 const DlgCommonDesc kDesc194{DLG_MANAGE_FORM_2, TRUE, g_DispManageOvlForm, nullptr, kHelpIds, 4190, 0, nullptr, 0};
 
-// The overlay answer of VARNEL_D's query: each text fills its field, terminated or not.
+// The overlay answer of VARNEL_D's query, in VARNEL_D's 4-byte packing (the entries pointer right after
+// the count): each text fills its field, terminated or not.
+#pragma pack(push, 4)
 struct MibOverlayEntry {
     char description[128];
     char name[128];
@@ -52,6 +55,8 @@ struct MibOverlayList {
     DWORD count;
     MibOverlayEntry* entries;
 };
+#pragma pack(pop)
+static_assert(sizeof(MibOverlayEntry) == 288 && offsetof(MibOverlayList, entries) == 4);
 typedef BOOL (*PFN_MIB_IsModelOK)(const char*, const char*);
 typedef MibOverlayList* (*PFN_MIB_OverlayRequest)(const char*, DWORD, const char*);
 typedef void (*PFN_MIB_FreeOverlayInfo)(void*);
