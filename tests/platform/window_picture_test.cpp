@@ -187,7 +187,9 @@ TEST_F(WindowPicture, TextAfterATabStartsAtTheEditsTabStop) {
     GetClientRect(GetDlgItem(dlg, kInfo), &cr);
     // The start of each run of ink on the field's first text line, in field pixels.
     auto runs = [&](int stop) {
-        if (stop) EXPECT_TRUE(SendDlgItemMessageW(dlg, kInfo, EM_SETTABSTOPS, 1, LPARAM(&stop)));
+        if (stop) {
+            EXPECT_TRUE(SendDlgItemMessageW(dlg, kInfo, EM_SETTABSTOPS, 1, LPARAM(&stop)));
+        }
         const std::string path = (std::filesystem::path(state_.dir()) / "tabs.png").string();
         EXPECT_TRUE(PlatSaveWindowPicture(dlg, testwide::w(path).c_str()));
         testsupport::RgbImage img;
