@@ -60,6 +60,15 @@ bool list_form(const std::string& printer, const std::u16string& path, int* numb
                                 DWORD((path.size() + 1) * sizeof(char16_t))) == ERROR_SUCCESS;
         *number = n;
     }
+    // The settings pages read the list up to its count: a form past it would be listed for the renderer alone.
+    DWORD count = 0, cbCount = sizeof count, type = 0;
+    if (listed && (RegQueryValueExW(key, u"FormCount", nullptr, &type, reinterpret_cast<BYTE*>(&count), &cbCount) !=
+                       ERROR_SUCCESS ||
+                   type != REG_DWORD || count < DWORD(*number))) {
+        count = DWORD(*number);
+        listed = RegSetValueExW(key, u"FormCount", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count) ==
+                 ERROR_SUCCESS;
+    }
     RegCloseKey(key);
     if (!listed) *err = "the user's form list of '" + printer + "' cannot take another form";
     return listed;

@@ -19,6 +19,7 @@ struct EditState : CtrlState {
     std::u16string undo;
     bool canUndo = false;
     WORD marginLeft = 0, marginRight = 0;
+    std::vector<int> tabStops;   // dialog units; empty: every 32
     DWORD start() const { return std::min(anchor, caret); }
     DWORD end() const { return std::max(anchor, caret); }
     void describe(PlatWindowState& s) const override
@@ -119,6 +120,22 @@ void move_caret(Window* w, EditState* st, DWORD pos, bool extend)
 int char_width(const Window* w) { return std::max<int>(1, font_char_size(w->font).cx); }
 
 }  // namespace
+
+std::vector<int> edit_tab_stops(HWND h, int nMaxWidth)
+{
+    std::vector<int> px;
+    const EditState* st = state<EditState>(h);
+    // Dialog units turn into pixels by the dialog base unit, as the driver measured them.
+    const int base = std::max<int>(1, LOWORD(GetDialogBaseUnits()));
+    const std::vector<int> stops = st && !st->tabStops.empty() ? st->tabStops : std::vector<int>{32};
+    for (int s : stops)
+        if (s > 0 && (px.empty() || s * base / 4 > px.back())) px.push_back(s * base / 4);
+    if (px.empty()) px.push_back(8 * base);
+    // The last spacing repeats across the field.
+    const int step = px.size() > 1 ? px.back() - px[px.size() - 2] : px.back();
+    while (step > 0 && px.back() < nMaxWidth) px.push_back(px.back() + step);
+    return px;
+}
 
 LRESULT edit_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
@@ -356,8 +373,18 @@ LRESULT edit_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case EM_GETFIRSTVISIBLELINE:
         return 0;
     case EM_SCROLLCARET:
-    case EM_SETTABSTOPS:
         return TRUE;
+    case EM_SETTABSTOPS: {
+        // One stop sets the spacing of all; several set each in turn. They only matter to multi-line fields.
+        if (!multiline(w))
+            return FALSE;
+        const auto* stops = reinterpret_cast<const INT*>(lp);
+        if (wp > 0 && !stops)
+            return FALSE;
+        st->tabStops.assign(stops, stops + wp);
+        InvalidateRect(h, nullptr, TRUE);
+        return TRUE;
+    }
     case EM_SETMARGINS:
         if (wp & EC_LEFTMARGIN)
             st->marginLeft = LOWORD(lp) == EC_USEFONTINFO ? WORD(char_width(w) / 2) : LOWORD(lp);

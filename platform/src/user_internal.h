@@ -112,6 +112,8 @@ HWND notify_target(HWND ctl);
 // Paints a control that draws nothing of its own yet: its parent is asked for the colours with
 // ctlColorMsg (WM_CTLCOLOR*), then the window is valid again.
 void paint_plain(HWND h, UINT ctlColorMsg);
+// A multi-line edit field's tab stops in pixels from its left text edge, up to past nMaxWidth.
+std::vector<int> edit_tab_stops(HWND h, int nMaxWidth);
 
 // Focus, activation and capture of the calling thread.
 HWND set_focus(HWND h);

@@ -192,11 +192,43 @@ void paint_static(HWND h, HDC dc, const PlatWindowState& s, const std::u16string
     }
 }
 
-void paint_edit(HDC dc, const PlatWindowState& s, const std::u16string& t, RECT c) {
+// Multi-line text with tabs: line by line, each tab moving on to the field's next stop.
+void paint_tabbed_lines(HWND h, HDC dc, const std::u16string& t, RECT r, COLORREF ink) {
+    const std::vector<int> stops = edit_tab_stops(h, r.right - r.left);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    LONG y = r.top;
+    for (size_t at = 0; at <= t.size() && y < r.bottom;) {
+        size_t end = t.find(u"\r\n", at);
+        if (end == std::u16string::npos) end = t.size();
+        int x = 0;
+        for (size_t p = at; p <= end;) {
+            size_t tab = t.find(u'\t', p);
+            if (tab == std::u16string::npos || tab > end) tab = end;
+            const std::u16string run = t.substr(p, tab - p);
+            SIZE sz{};
+            GetTextExtentPoint32W(dc, run.c_str(), int(run.size()), &sz);
+            text(dc, run, RECT{r.left + x, y, r.right, y + tm.tmHeight}, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX, ink);
+            x += sz.cx;
+            if (tab == end) break;
+            const auto next = std::upper_bound(stops.begin(), stops.end(), x);
+            x = next != stops.end() ? *next : x + tm.tmAveCharWidth;
+            p = tab + 1;
+        }
+        y += tm.tmHeight;
+        at = end + 2;
+    }
+}
+
+void paint_edit(HWND h, HDC dc, const PlatWindowState& s, const std::u16string& t, RECT c) {
     fill(dc, c, s.bEnabled && !(s.dwStyle & ES_READONLY) ? kWindow : kFace);
     std::u16string shown = (s.dwStyle & ES_PASSWORD) ? std::u16string(t.size(), u'*') : t;
     RECT r{c.left + 2, c.top + 1, c.right - 2, c.bottom};
     const COLORREF ink = s.bEnabled ? kText : kGrayText;
+    if ((s.dwStyle & ES_MULTILINE) && shown.find(u'\t') != std::u16string::npos) {
+        paint_tabbed_lines(h, dc, shown, r, ink);
+        return;
+    }
     const UINT fmt = (s.dwStyle & ES_MULTILINE) ? DT_LEFT | DT_WORDBREAK | DT_NOPREFIX : DT_LEFT | DT_SINGLELINE | DT_NOPREFIX;
     // The selection shows on the focused field: the text before, the selected run highlighted, the rest.
     const DWORD a = std::min<DWORD>(s.dwSelStart, DWORD(shown.size())), b = std::min<DWORD>(s.dwSelEnd, DWORD(shown.size()));
@@ -339,7 +371,7 @@ void paint_window(HWND h, HDC dc, POINT origin, bool top) {
     const RECT c = s.rcClient;
     if (same_class(s.szClass, u"Button")) paint_button(h, dc, s, t, c);
     else if (same_class(s.szClass, u"Static")) paint_static(h, dc, s, t, c);
-    else if (same_class(s.szClass, u"Edit")) paint_edit(dc, s, t, c);
+    else if (same_class(s.szClass, u"Edit")) paint_edit(h, dc, s, t, c);
     else if (same_class(s.szClass, u"ListBox") || same_class(s.szClass, u"ComboLBox")) paint_list(h, dc, s, c);
     else if (same_class(s.szClass, u"ComboBox")) paint_combo(h, dc, s, t, c);
     else if (same_class(s.szClass, u"ScrollBar")) paint_scrollbar(dc, s, c);

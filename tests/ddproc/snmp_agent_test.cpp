@@ -5,6 +5,7 @@
 #include "ddproc/device/snmp_api.h"
 #include "ddproc/snmp_replies.h"
 #include "plat/network.h"
+#include "support/snmpd_agent.h"
 
 #include <gtest/gtest.h>
 
@@ -45,72 +46,34 @@ int loopback_udp(int* port) {
     return s;
 }
 
-int free_udp_port() {
-    int port = 0;
-    close(loopback_udp(&port));
-    return port;
-}
-
-std::string run(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[512];
-        while (size_t n = fread(buf, 1, sizeof(buf), p)) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
 // One snmpd for the suite, unprivileged, on a free loopback port that port 161 is sent to.
 class SnmpAgent : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (system("command -v snmpd >/dev/null 2>&1 && command -v snmpget >/dev/null 2>&1") != 0) return;
-        char dir[] = "/tmp/varnel-snmpd-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-        chmod(dir, 0755);  // the agent's user reads the pass script and its values
-        mkdir((dir_ + "/values").c_str(), 0755);
-        mkdir((dir_ + "/state").c_str(), 0777);
-        chmod((dir_ + "/state").c_str(), 0777);
-        port_ = free_udp_port();
-        // A persistent pass script answers every GET afresh (plain pass results are cached).
-        std::ofstream(dir_ + "/pass.sh") << "#!/bin/sh\n"
-                                            "while read cmd; do\n"
-                                            "  case \"$cmd\" in\n"
-                                            "  PING) echo PONG ;;\n"
-                                            "  get) read oid; f=\"" << dir_ << "/values/$oid\"\n"
-                                            "    if [ -f \"$f\" ]; then echo \"$oid\"; cat \"$f\"; else echo NONE; fi ;;\n"
-                                            "  getnext) read oid; echo NONE ;;\n"
-                                            "  set) read oid; read value; echo not-writable ;;\n"
-                                            "  *) exit 0 ;;\n"
-                                            "  esac\n"
-                                            "done\n";
-        std::ofstream conf(dir_ + "/snmpd.conf");
-        conf << "agentaddress udp:127.0.0.1:" << port_ << "\n"
-             << "rocommunity " << kTestCommunity << " 127.0.0.1\n"
-             << "sysobjectid .1.3.6.1.4.1.40729.1.1.1.1.1.11.1.1\n"
-             // Options: no removable storage, trays 2 and 3, output tray 1.
-             << "override .1.3.6.1.2.1.25.2.3.1.2.2 object_id .1.3.6.1.2.1.25.2.1.2\n"
-             << "override .1.3.6.1.2.1.25.2.3.1.2.3 object_id .1.3.6.1.2.1.25.2.1.3\n"
-             << "override .1.3.6.1.2.1.25.2.3.1.2.4 object_id .1.3.6.1.2.1.25.2.1.3\n"
-             << "override .1.3.6.1.2.1.25.2.3.1.2.5 object_id .1.3.6.1.2.1.25.2.1.3\n"
-             << "override .1.3.6.1.2.1.43.8.2.1.2.1.2 integer 4\n"
-             << "override .1.3.6.1.2.1.43.8.2.1.2.1.3 integer 4\n"
-             << "override .1.3.6.1.4.1.40729.1.1.1.5.6.3.1.5.1 integer 11\n"
-             // Consumables: capacity and level per row.
-             << "override .1.3.6.1.2.1.43.11.1.1.8.1.1 integer 200\n"
-             << "override .1.3.6.1.2.1.43.11.1.1.9.1.1 integer 50\n"
-             << "override .1.3.6.1.2.1.43.11.1.1.8.1.2 integer -2\n"
-             << "override .1.3.6.1.2.1.43.11.1.1.9.1.2 integer 30\n"
-             << "override .1.3.6.1.2.1.43.11.1.1.8.1.3 integer 200\n"
-             << "override .1.3.6.1.2.1.43.11.1.1.9.1.3 integer 250\n"
-             << "override .1.3.6.1.2.1.43.11.1.1.8.1.8 integer 1\n"
-             << "override " << kGaugeOid << " uinteger 3000000000\n"
-             << "pass_persist .1.3.6.1.2.1.43.11.1.1.9.1.8 /bin/sh " << dir_ << "/pass.sh\n"
-             << "pass_persist .1.3.6.1.2.1.25.2.3.1.5.1 /bin/sh " << dir_ << "/pass.sh\n"
-             << "pass_persist .1.3.6.1.4.1.40729.1.1.1.1.6 /bin/sh " << dir_ << "/pass.sh\n";
-        conf.close();
+        if (!testsupport::SnmpdAgent::Installed()) return;
+        agent_ = new testsupport::SnmpdAgent;
+        const std::string conf =
+            "sysobjectid .1.3.6.1.4.1.40729.1.1.1.1.1.11.1.1\n"
+            // Options: no removable storage, trays 2 and 3, output tray 1.
+            "override .1.3.6.1.2.1.25.2.3.1.2.2 object_id .1.3.6.1.2.1.25.2.1.2\n"
+            "override .1.3.6.1.2.1.25.2.3.1.2.3 object_id .1.3.6.1.2.1.25.2.1.3\n"
+            "override .1.3.6.1.2.1.25.2.3.1.2.4 object_id .1.3.6.1.2.1.25.2.1.3\n"
+            "override .1.3.6.1.2.1.25.2.3.1.2.5 object_id .1.3.6.1.2.1.25.2.1.3\n"
+            "override .1.3.6.1.2.1.43.8.2.1.2.1.2 integer 4\n"
+            "override .1.3.6.1.2.1.43.8.2.1.2.1.3 integer 4\n"
+            "override .1.3.6.1.4.1.40729.1.1.1.5.6.3.1.5.1 integer 11\n"
+            // Consumables: capacity and level per row.
+            "override .1.3.6.1.2.1.43.11.1.1.8.1.1 integer 200\n"
+            "override .1.3.6.1.2.1.43.11.1.1.9.1.1 integer 50\n"
+            "override .1.3.6.1.2.1.43.11.1.1.8.1.2 integer -2\n"
+            "override .1.3.6.1.2.1.43.11.1.1.9.1.2 integer 30\n"
+            "override .1.3.6.1.2.1.43.11.1.1.8.1.3 integer 200\n"
+            "override .1.3.6.1.2.1.43.11.1.1.9.1.3 integer 250\n"
+            "override .1.3.6.1.2.1.43.11.1.1.8.1.8 integer 1\n"
+            "override " + std::string(kGaugeOid) + " uinteger 3000000000\n";
+        // The memory size and the supply level come from the pass script too, so tests can change them.
+        ASSERT_TRUE(agent_->Start(kTestCommunity, conf,
+                                  {".1.3.6.1.2.1.43.11.1.1.9.1.8", ".1.3.6.1.2.1.25.2.3.1.5.1", ".1.3.6.1.4.1.40729.1.1.1.1.6"}));
         // Memory size (changed by a test). Overlays: 1 and 3 of type 1, 2 of type 2. Profiles: 1 of type 3, 2 a device link, 3 of
         // type 1, 4 at an unknown location.
         const char* values[][2] = {
@@ -127,58 +90,28 @@ protected:
             {PROFILE(2, 4), "integer\n9"},    {PROFILE(6, 4), "integer\n6"},
         };
         for (auto& v : values) set_value(v[0], v[1]);
-
-        pid_ = fork();
-        ASSERT_GE(pid_, 0);
-        if (pid_ == 0) {
-            setenv("MIBS", "", 1);
-            setenv("SNMP_PERSISTENT_DIR", (dir_ + "/state").c_str(), 1);
-            std::string conf_path = dir_ + "/snmpd.conf", log = dir_ + "/snmpd.log";
-            std::vector<const char*> args = {"snmpd", "-f", "-C", "-c", conf_path.c_str(), "-Lf", log.c_str()};
-            // Run as root (as CI does), the agent drops to an ordinary user.
-            if (geteuid() == 0 && getpwnam("nobody")) {
-                args.insert(args.end(), {"-u", "nobody", "-g", "nogroup"});
-            }
-            args.push_back(nullptr);
-            execvp("snmpd", const_cast<char* const*>(args.data()));
-            _exit(127);
-        }
-        // Ready once it answers.
-        for (int i = 0; i < 50 && !ready(); ++i) usleep(50 * 1000);
-        ASSERT_TRUE(ready()) << run("cat " + dir_ + "/snmpd.log");
-        setenv(PLAT_SNMP_PORT_ENV, std::to_string(port_).c_str(), 1);
+        port_ = agent_->port();
         BindSnmpApi();
     }
 
     static void TearDownTestSuite() {
         UnbindSnmpApi();
-        unsetenv(PLAT_SNMP_PORT_ENV);
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-            pid_ = 0;
-        }
-        if (!dir_.empty()) run("rm -rf '" + dir_ + "'");
-        dir_.clear();
+        delete agent_;
+        agent_ = nullptr;
+        port_ = 0;
     }
 
     void SetUp() override {
-        if (pid_ <= 0) GTEST_SKIP() << "snmpd and snmpget are not installed";
+        if (!agent_ || !agent_->running()) GTEST_SKIP() << "snmpd and snmpget are not installed";
     }
 
-    static void set_value(const std::string& oid, const std::string& typeAndValue) {
-        std::ofstream(dir_ + "/values/" + oid) << typeAndValue << "\n";
-    }
+    static void set_value(const std::string& oid, const std::string& typeAndValue) { agent_->SetValue(oid, typeAndValue); }
+    static void remove_value(const std::string& oid) { agent_->RemoveValue(oid); }
 
-    static std::string snmpget(const std::string& oid, const char* community = kTestCommunity) {
-        return run("MIBS= SNMP_PERSISTENT_DIR='" + dir_ + "/state' snmpget -v1 -On -t 0.5 -r 0 -c " + community +
-                   " 127.0.0.1:" + std::to_string(port_) + " " + oid + " 2>&1");
-    }
-    static bool ready() { return snmpget(".1.3.6.1.2.1.1.2.0").find("OID:") != std::string::npos; }
+    static std::string snmpget(const std::string& oid) { return agent_->Get(oid); }
 
-    static inline std::string dir_;
+    static inline testsupport::SnmpdAgent* agent_ = nullptr;
     static inline int port_ = 0;
-    static inline pid_t pid_ = 0;
 };
 
 TEST_F(SnmpAgent, ClientReadsWhatSnmpgetReads) {
@@ -325,7 +258,7 @@ TEST_F(SnmpAgent, OverlaysAndProfiles) {
     MIB_FreeProfileInfo(profiles);
 
     // An empty first name (the agent answers noSuchName) is an empty list, not a failure.
-    unlink((dir_ + "/values/" OVERLAY(3, 1)).c_str());
+    remove_value(OVERLAY(3, 1));
     list = MIB_OverlayRequest("127.0.0.1", 0, kTestCommunity);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->count, 0u);
@@ -337,14 +270,14 @@ TEST_F(SnmpAgent, DrvhostPrintsTheAnswersButNotTheCommunity) {
     const std::string drvhost = std::string(VARNEL_BIN_DIR) + "/drvhost";
     const std::string base = drvhost + " device snmp 127.0.0.1 --driver-dir " VARNEL_DRIVER_DIR " --port " +
                              std::to_string(port_) + " --community ";
-    std::string out = run(base + kTestCommunity + " 2>&1");
+    std::string out = testsupport::SnmpdAgent::Shell(base + kTestCommunity + " 2>&1");
     EXPECT_NE(out.find("answers"), std::string::npos) << out;
     EXPECT_NE(out.find("OpMemory         640MB"), std::string::npos) << out;
     EXPECT_NE(out.find("Consumable2      percent        25%  colour FFFF00"), std::string::npos) << out;
     EXPECT_NE(out.find("Form1  \"First\"  OvlForm_HDD"), std::string::npos) << out;
     EXPECT_EQ(out.find(kTestCommunity), std::string::npos) << out;
     // Silence from a wrong community is told in words, and the community still not shown.
-    out = run(base + "n0t-this-one 2>&1");
+    out = testsupport::SnmpdAgent::Shell(base + "n0t-this-one 2>&1");
     EXPECT_NE(out.find("no reply"), std::string::npos) << out;
     EXPECT_EQ(out.find("n0t-this-one"), std::string::npos) << out;
 }

@@ -1,18 +1,9 @@
 // Consumables on template 152: the rows read from a real SNMP agent through VARNEL_D and compared
 // with what the agent's own client reads, each kind and state of a record, the model check's
 // warning, and the ordering button.
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <pwd.h>
 #include <string>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <netinet/in.h>
-#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -25,6 +16,7 @@
 #include "dproc/settingtests/setting_tests.h"
 #include "plat/commctrl.h"
 #include "plat/network.h"
+#include "support/snmpd_agent.h"
 
 namespace {
 
@@ -36,17 +28,6 @@ std::string narrow(const WCHAR* p)
     std::string s;
     for (; *p; ++p) s += char(*p);
     return s;
-}
-
-std::string shell(const std::string& cmd)
-{
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[512];
-        while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
 }
 
 // What a script step saw of the twelve rows.
@@ -253,43 +234,18 @@ protected:
     {
         Consumables::SetUp();
         if (HasFatalFailure()) return;
-        if (system("command -v snmpd >/dev/null 2>&1 && command -v snmpget >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "snmpd and snmpget are not installed";
-        char dir[] = "/tmp/varnel-consum-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-        chmod(dir, 0755);
-        mkdir((dir_ + "/state").c_str(), 0777);
-        chmod((dir_ + "/state").c_str(), 0777);
-        port_ = free_port();
+        if (!testsupport::SnmpdAgent::Installed()) GTEST_SKIP() << "snmpd and snmpget are not installed";
         GetSnmpReadCommunity(h_, community_, sizeof community_);
         ASSERT_TRUE(community_[0]);
-        std::ofstream conf(dir_ + "/snmpd.conf");
-        conf << "agentaddress udp:127.0.0.1:" << port_ << "\n"
-             << "rocommunity " << community_ << " 127.0.0.1\n"
-             << "sysobjectid .1.3.6.1.4.1.40729.1.1.1.1.1.11.1.1\n";
+        std::string conf = "sysobjectid .1.3.6.1.4.1.40729.1.1.1.1.1.11.1.1\n";
         // Capacity and level of the four toners (one of them by a capacity of -2: "some left") and
         // of the waste toner box (-3: ready).
         const int supplies[][3] = {{1, 400, 100}, {2, 200, 150}, {3, 200, 3}, {4, -2, 30}, {8, 1, -3}};
         for (auto& s : supplies)
-            conf << "override .1.3.6.1.2.1.43.11.1.1.8.1." << s[0] << " integer " << s[1] << "\n"
-                 << "override .1.3.6.1.2.1.43.11.1.1.9.1." << s[0] << " integer " << s[2] << "\n";
-        conf.close();
-        pid_ = fork();
-        ASSERT_GE(pid_, 0);
-        if (pid_ == 0) {
-            setenv("MIBS", "", 1);
-            setenv("SNMP_PERSISTENT_DIR", (dir_ + "/state").c_str(), 1);
-            const std::string confPath = dir_ + "/snmpd.conf", log = dir_ + "/snmpd.log";
-            std::vector<const char*> args = {"snmpd", "-f", "-C", "-c", confPath.c_str(), "-Lf", log.c_str()};
-            if (geteuid() == 0 && getpwnam("nobody")) args.insert(args.end(), {"-u", "nobody", "-g", "nogroup"});
-            args.push_back(nullptr);
-            execvp("snmpd", const_cast<char* const*>(args.data()));
-            _exit(127);
-        }
-        for (int i = 0; i < 60 && !ready(); ++i) usleep(50 * 1000);
-        ASSERT_TRUE(ready()) << shell("cat " + dir_ + "/snmpd.log");
-        setenv(PLAT_SNMP_PORT_ENV, std::to_string(port_).c_str(), 1);
+            conf += "override .1.3.6.1.2.1.43.11.1.1.8.1." + std::to_string(s[0]) + " integer " + std::to_string(s[1]) +
+                    "\noverride .1.3.6.1.2.1.43.11.1.1.9.1." + std::to_string(s[0]) + " integer " +
+                    std::to_string(s[2]) + "\n";
+        ASSERT_TRUE(agent_.Start(community_, conf));
         // The real VARNEL_D answers the three calls this dialog makes.
         d_lib_ = LoadLibraryW(wide(std::string(VARNEL_DRIVER_DIR) + "/VARNEL_D.DLL").c_str());
         ASSERT_TRUE(d_lib_);
@@ -300,36 +256,11 @@ protected:
     {
         Consumables::TearDown();   // puts VARNEL_D's entries back first
         if (d_lib_) FreeLibrary(d_lib_);
-        unsetenv(PLAT_SNMP_PORT_ENV);
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (!dir_.empty()) shell("rm -rf '" + dir_ + "'");
+        agent_.Stop();
     }
-    static int free_port()
-    {
-        const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        close(fd);
-        return ntohs(a.sin_port);
-    }
-    std::string snmpget(const std::string& oid)
-    {
-        return shell("MIBS= SNMP_PERSISTENT_DIR='" + dir_ + "/state' snmpget -v1 -On -Oqv -t 0.5 -r 0 -c " +
-                     community_ + " 127.0.0.1:" + std::to_string(port_) + " " + oid + " 2>&1");
-    }
-    bool ready() { return snmpget(".1.3.6.1.2.1.1.2.0").find("40729") != std::string::npos; }
-    long agent_integer(const std::string& oid) { return std::strtol(snmpget(oid).c_str(), nullptr, 10); }
+    long agent_integer(const std::string& oid) { return std::strtol(agent_.Get(oid, "-On -Oqv").c_str(), nullptr, 10); }
 
-    std::string dir_;
-    int port_ = 0;
-    pid_t pid_ = 0;
+    testsupport::SnmpdAgent agent_;
     char community_[65] = {};
     HMODULE d_lib_ = nullptr;
 };

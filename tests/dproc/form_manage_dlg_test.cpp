@@ -1,6 +1,7 @@
 // Overlay Form file Management: moving overlays between the printer's and the driver's lists, New and
 // the name checks, Cancel, and the printer's unlisted overlays dropped when the dialog ends.
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,10 @@
 #include "dproc/overlaydialogs/form_manage_dlg.h"
 #include "dproc/presets/sheet_lists.h"
 #include "plat/commctrl.h"
+#include "dproc/framework/ddproc_binding.h"
+#include "dproc/settingtests/setting_tests.h"
 #include "queue_dialog_fixture.h"
+#include "support/snmpd_agent.h"
 
 namespace {
 
@@ -246,3 +250,126 @@ TEST_F(FormManage, DeviceNamesAreValidOnlyWithoutCommasAndWithinTheModelsRule)
 }
 
 }  // namespace
+
+// The printer's overlays as a real agent reports them, through VARNEL_D, beside the driver's list.
+#define OVERLAY_OID(k, i) ".1.3.6.1.4.1.40729.1.1.1.1.6.12.1.1." #k ".1." #i
+
+class FormManageAgent : public FormManage {
+protected:
+    void SetUp() override
+    {
+        FormManage::SetUp();
+        if (HasFatalFailure()) return;
+        if (!testsupport::SnmpdAgent::Installed()) GTEST_SKIP() << "snmpd and snmpget are not installed";
+        // The model's own locations and default place.
+        BuiltInDefaultOEMDev.dwOvlSrcType = savedSrc_;
+        pUiDeviceModel->pOvlForm_Location = savedModel.pOvlForm_Location;
+        ASSERT_TRUE(pUiDeviceModel->pOvlForm_Location);
+        ASSERT_TRUE(testsupport::InstallVarnelQueue(u"Overlay Agent", u"Varnel Sample", u"/nonexistent",
+                                                    u"tcp:127.0.0.1:9100"));
+        PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+        ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Overlay Agent"), &net_, &all));
+        sheet->hPrinter = net_;
+        char community[65] = {};
+        GetSnmpReadCommunity(net_, community, sizeof community);
+        ASSERT_TRUE(community[0]);
+        ASSERT_TRUE(agent_.Start(community, "sysobjectid .1.3.6.1.4.1.40729.1.1.1.1.1.11.1.1\n",
+                                 {".1.3.6.1.4.1.40729.1.1.1.1.6"}));
+        // Type 2 is what the dialog asks for; a name with a comma could not be stored.
+        const char* rows[][3] = {{"FORMA", "2", "Letterhead"},
+                                 {"FORMB", "1", "Another kind"},
+                                 {"FORMC", "2", "Reported"},
+                                 {"A,B", "2", "Comma"},
+                                 {"FORMD", "2", "A description longer than the sixty-three characters an entry keeps"}};
+        for (int i = 0; i < 5; ++i) {
+            const std::string n = std::to_string(i + 1);
+            agent_.SetValue(".1.3.6.1.4.1.40729.1.1.1.1.6.12.1.1.3.1." + n, std::string("string\n") + rows[i][0]);
+            agent_.SetValue(".1.3.6.1.4.1.40729.1.1.1.1.6.12.1.1.2.1." + n, std::string("integer\n") + rows[i][1]);
+            agent_.SetValue(".1.3.6.1.4.1.40729.1.1.1.1.6.12.1.1.4.1." + n, std::string("string\n") + rows[i][2]);
+        }
+        const std::string path = std::string(VARNEL_DRIVER_DIR) + "/VARNEL_D.DLL";
+        d_lib_ = LoadLibraryW(std::u16string(path.begin(), path.end()).c_str());
+        ASSERT_TRUE(d_lib_);
+        for (DDProcEntry e : {DDP_MIB_IsModelOK, DDP_MIB_OverlayRequest, DDP_MIB_FreeOverlayInfo}) {
+            saved_[e] = g_DDProc.apfn[e];
+            g_DDProc.apfn[e] = GetProcAddress(d_lib_, kDDProcNames[e]);
+        }
+    }
+    void TearDown() override
+    {
+        for (DDProcEntry e : {DDP_MIB_IsModelOK, DDP_MIB_OverlayRequest, DDP_MIB_FreeOverlayInfo})
+            if (saved_.count(e)) g_DDProc.apfn[e] = saved_[e];
+        if (d_lib_) FreeLibrary(d_lib_);
+        agent_.Stop();
+        if (net_) {
+            sheet->hPrinter = h;
+            ClosePrinter(net_);
+        }
+        FormManage::TearDown();
+    }
+    // The model's locations with the storage keyword of one row replaced.
+    void rename_keyword(const char* row, const char* keyword)
+    {
+        const auto* r = reinterpret_cast<const BYTE*>(pUiDeviceModel->pOvlForm_Location);
+        size_t n = 0;
+        while (reinterpret_cast<const OptionItem*>(r + n)->key[0]) n += reinterpret_cast<const OptionItem*>(r + n)->cb;
+        rows_copy_.assign(r, r + n);
+        rows_copy_.resize(n + sizeof(ExtraLongOptionItem));   // an empty row ends the copy
+        for (size_t at = 0; at < n; at += reinterpret_cast<ExtraLongOptionItem*>(&rows_copy_[at])->cb) {
+            auto* item = reinterpret_cast<ExtraLongOptionItem*>(&rows_copy_[at]);
+            if (std::strcmp(item->key, row) == 0) std::strcpy(item->extra, keyword);
+        }
+        pUiDeviceModel->pOvlForm_Location = reinterpret_cast<OptionItem*>(rows_copy_.data());
+    }
+    std::vector<std::u16string> row(HWND d, int id, int i) { return {cell(d, id, i, 0), cell(d, id, i, 1), cell(d, id, i, 2)}; }
+
+    testsupport::SnmpdAgent agent_;
+    HANDLE net_ = nullptr;
+    HMODULE d_lib_ = nullptr;
+    std::map<DDProcEntry, FARPROC> saved_;
+    std::vector<BYTE> rows_copy_;
+};
+
+TEST_F(FormManageAgent, ThePrintersOverlaysAreOfferedAtTheirLocationOrTheDefault)
+{
+    // The agent's own client reads the rows the dialog shows.
+    ASSERT_NE(agent_.Get(OVERLAY_OID(3, 1)).find("\"FORMA\""), std::string::npos) << agent_.Get(OVERLAY_OID(3, 1));
+    EXPECT_NE(agent_.Get(OVERLAY_OID(2, 2)).find("INTEGER: 1"), std::string::npos);
+    EXPECT_EQ(BuiltInDefaultOEMDev.dwOvlSrcType, 1) << "the model's default place is the memory";
+    // The driver's list holds one form that the printer also holds, on the hard disk.
+    const std::u16string cut = u"A description longer than the sixty-three characters an entry k";
+    struct Case {
+        const char* name;
+        const char* keyword;   // of the hard disk row; the printer reports "OvlForm_HDD"
+        std::vector<std::vector<std::u16string>> available, driver;
+        const char* after;
+    } cases[] = {
+        {"a known keyword", "OvlForm_HDD",
+         {{u"FORMA", u"Letterhead", u"Hard disk"}, {u"FORMD", cut, u"Hard disk"}},
+         {{u"FORMC", u"Kept name", u"Hard disk"}}, "FORMC+@:2"},
+        {"the keyword in other letters is unknown", "ovlform_hdd",
+         {{u"FORMA", u"Letterhead", u"Memory"}, {u"FORMC", u"Reported", u"Memory"}, {u"FORMD", cut, u"Memory"}},
+         {{u"FORMC", u"Kept name", u"Hard disk"}}, "FORMC+:2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rename_keyword("OvlForm_HDD", c.keyword);
+        while (list_->pHead) RemoveDevFormEntry(list_, list_->pHead);
+        add("FORMC", "Kept name", 2, true, false);
+        PlatResetScript();
+        PlatScriptOnDialog(0, kCaption);
+        look([&](HWND d) {
+            std::vector<std::vector<std::u16string>> a, r;
+            for (int i = 0, n = int(SendDlgItemMessageW(d, IDC_AVAILABLE, LVM_GETITEMCOUNT, 0, 0)); i < n; ++i)
+                a.push_back(row(d, IDC_AVAILABLE, i));
+            for (int i = 0, n = int(SendDlgItemMessageW(d, IDC_DRIVER, LVM_GETITEMCOUNT, 0, 0)); i < n; ++i)
+                r.push_back(row(d, IDC_DRIVER, i));
+            EXPECT_EQ(a, c.available);
+            EXPECT_EQ(r, c.driver);
+        });
+        PlatScriptClose(IDCANCEL);
+        EXPECT_EQ(open_manage(DLG_MANAGE_FORM), IDCANCEL);
+        EXPECT_EQ(in_list(), std::vector<std::string>{c.after})
+            << "the offered ones leave with the dialog; a listed one the printer holds is marked so";
+    }
+}

@@ -9,6 +9,8 @@
 #include "support/png_compare.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +169,53 @@ TEST_F(WindowPicture, GetDcOfAPaintingWindowDrawsIntoItsPicture) {
     DeleteDC(mem);
     DestroyWindow(w);
     UnregisterClassW(u"GetDcPainter", nullptr);
+}
+
+// A multi-line field with a tab: the text after it starts at the field's stop, which EM_SETTABSTOPS
+// gives in dialog units (a quarter of the base unit each).
+TEST_F(WindowPicture, TextAfterATabStartsAtTheEditsTabStop) {
+    constexpr int kInfo = 20;
+    DlgBuilder b(WS_POPUP | WS_CAPTION, u"Tabs", 200, 60);
+    b.item(kEdit, kInfo, ES_MULTILINE | ES_READONLY | WS_BORDER, u"", 7, 7, 186, 40);
+    HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, owner_proc, 0);
+    ASSERT_TRUE(dlg);
+    SetDlgItemTextW(dlg, kInfo, u"I\tI\r\nI\tI");
+    POINT client{0, 0};
+    ClientToScreen(GetDlgItem(dlg, kInfo), &client);
+    RECT wr{}, cr{};
+    GetWindowRect(dlg, &wr);
+    GetClientRect(GetDlgItem(dlg, kInfo), &cr);
+    // The start of each run of ink on the field's first text line, in field pixels.
+    auto runs = [&](int stop) {
+        if (stop) {
+            EXPECT_TRUE(SendDlgItemMessageW(dlg, kInfo, EM_SETTABSTOPS, 1, LPARAM(&stop)));
+        }
+        const std::string path = (std::filesystem::path(state_.dir()) / "tabs.png").string();
+        EXPECT_TRUE(PlatSaveWindowPicture(dlg, testwide::w(path).c_str()));
+        testsupport::RgbImage img;
+        std::string err;
+        EXPECT_TRUE(testsupport::read_png(path, img, &err)) << err;
+        std::vector<LONG> starts;
+        bool inked = false;
+        for (LONG x = 0; x < cr.right && img.width; ++x) {
+            bool ink = false;
+            for (LONG y = 1; y < 12; ++y) {
+                const uint8_t* p = img.at(unsigned(client.x - wr.left + x), unsigned(client.y - wr.top + y));
+                ink |= p[0] < 100 && p[1] < 100 && p[2] < 100;
+            }
+            if (ink && !inked) starts.push_back(x);
+            inked = ink;
+        }
+        return starts;
+    };
+    const int base = LOWORD(GetDialogBaseUnits());
+    for (int stop : {0, 40, 100}) {
+        const std::vector<LONG> r = runs(stop);
+        ASSERT_EQ(r.size(), 2u) << stop;
+        const LONG expected = (stop ? stop : 32) * base / 4;
+        EXPECT_NEAR(r[1] - r[0], expected, 2) << "stop " << stop;
+    }
+    DestroyWindow(dlg);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "dproc/overlaydialogs/form_manage_dlg.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ enum : int {
     IDC_LOCATION_LABEL = 1617, IDC_LOCATION = 1619, IDC_LOCATION_STOP = 1643,
 };
 constexpr int kNameMax = 40, kFormMax = 63;
+constexpr UINT kDeviceImage = 188, kDeviceMask = 189;   // VARNEL_R
 
 const DWORD kHelpIds[] = {
     1562, 4300, 1563, 4300, 1564, 4310, 1565, 4320, 1566, 4330, 1567, 4340, 1568, 4340, 1569, 4350, 1570, 4260,
@@ -41,7 +43,9 @@ const DWORD kHelpIds[] = {
 const DlgCommonDesc kDesc127{DLG_MANAGE_FORM, TRUE, g_DispManageOvlForm, nullptr, kHelpIds, 4190, 0, nullptr, 0};
 const DlgCommonDesc kDesc194{DLG_MANAGE_FORM_2, TRUE, g_DispManageOvlForm, nullptr, kHelpIds, 4190, 0, nullptr, 0};
 
-// The overlay answer of VARNEL_D's query: each text fills its field, terminated or not.
+// The overlay answer of VARNEL_D's query, in VARNEL_D's 4-byte packing (the entries pointer right after
+// the count): each text fills its field, terminated or not.
+#pragma pack(push, 4)
 struct MibOverlayEntry {
     char description[128];
     char name[128];
@@ -51,6 +55,8 @@ struct MibOverlayList {
     DWORD count;
     MibOverlayEntry* entries;
 };
+#pragma pack(pop)
+static_assert(sizeof(MibOverlayEntry) == 288 && offsetof(MibOverlayList, entries) == 4);
 typedef BOOL (*PFN_MIB_IsModelOK)(const char*, const char*);
 typedef MibOverlayList* (*PFN_MIB_OverlayRequest)(const char*, DWORD, const char*);
 typedef void (*PFN_MIB_FreeOverlayInfo)(void*);
@@ -583,6 +589,10 @@ BOOL on_draw(HWND hDlg, const DRAWITEMSTRUCT* p)
     HBRUSH b = CreateSolidBrush(GetSysColor(back));
     FillRect(p->hDC, &p->rcItem, b);
     DeleteObject(b);
+    // Overlays the printer holds carry its picture.
+    const DevFormEntry* e = entry_at(hDlg, id, int(p->itemID));
+    if (id == IDC_AVAILABLE || (e && e->bOnDevice))
+        DrawOwnerItemPicture(p, kDeviceImage, kDeviceMask, p->rcItem.left, 16);
     SetBkMode(p->hDC, TRANSPARENT);
     SetTextColor(p->hDC, GetSysColor(disabled ? COLOR_GRAYTEXT : sel ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     const int quarter = LOWORD(GetDialogBaseUnits()) / 4;

@@ -864,6 +864,19 @@ void draw_form_item(HWND hDlg, const DRAWITEMSTRUCT* p)
         DrawOwnerItemSysIconText(p, 0, text);
 }
 
+// The item's background first (the highlight under a selected item, whose text is drawn in the
+// highlight text colour), then its content, then the focus rectangle.
+template <typename F>
+void draw_item(const DRAWITEMSTRUCT* p, F&& content)
+{
+    if (p->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
+        FillOwnerItemBack(p);
+        content();
+    }
+    if ((p->itemAction & ODA_FOCUS) || ((p->itemAction & ODA_DRAWENTIRE) && (p->itemState & ODS_FOCUS)))
+        DrawOwnerItemFocus(p);
+}
+
 BOOL on_draw(HWND hDlg, const DRAWITEMSTRUCT* p)
 {
     if (!p)
@@ -884,12 +897,12 @@ BOOL on_draw(HWND hDlg, const DRAWITEMSTRUCT* p)
         if (row && is_212(hDlg) && p->CtlID == IDC_PAGES && row->value == kOvlFirstPage)
             if (const OptionItem* only = row_by_key(pages_table(), "Ovl_FirstPageOnly"))
                 text = only->name;
-        DrawOwnerItemSysIconText(p, row && row->mark ? row->iconId : 0, text);
+        draw_item(p, [&] { DrawOwnerItemSysIconText(p, row && row->mark ? row->iconId : 0, text); });
         return TRUE;
     }
     case IDC_FORMS:
     case IDC_FORMS_2P:
-        draw_form_item(hDlg, p);
+        draw_item(p, [&] { draw_form_item(hDlg, p); });
         return TRUE;
     default:
         return FALSE;

@@ -175,3 +175,11 @@ void WidenListUpdateToRows(HWND hList)
     upd.right = rc.right;
     InvalidateRect(hList, &upd, FALSE);
 }
+
+void DrawOwnerItemPicture(const DRAWITEMSTRUCT* p, UINT nImageId, UINT nMaskId, int x, int s)
+{
+    HBITMAP hImage = image_bitmap(nImageId), hMask = image_bitmap(nMaskId);
+    if (hImage || hMask)
+        draw_pair(p->hDC, hImage, hMask, x, p->rcItem.top + (p->rcItem.bottom - p->rcItem.top - s) / 2, s, 0, s, s);
+    delete_pair(hImage, hMask);
+}
