@@ -331,7 +331,8 @@ TEST_F(OverlayPage, AWatermarkIsTakenWholeWhenOnlyItsTextDiffers)
     for (int i = 0; i < 2; ++i) {
         std::snprintf(pub[i].szKey, sizeof pub[i].szKey, "WM_Test%d", i);
         std::memcpy(pub[i].szWmkTitle, u"Draft", sizeof u"Draft");
-        std::memcpy(pub[i].szWmkStr, i ? u"SECOND" : u"FIRST", sizeof u"SECOND");
+        if (i) std::memcpy(pub[i].szWmkStr, u"SECOND", sizeof u"SECOND");
+        else std::memcpy(pub[i].szWmkStr, u"FIRST", sizeof u"FIRST");
         std::memcpy(order[i].szKey, pub[i].szKey, sizeof order[i].szKey);
         order[i].bPublic = 1;
         std::memcpy(order[i].szName, u"Draft", sizeof u"Draft");
