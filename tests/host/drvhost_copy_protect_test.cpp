@@ -120,9 +120,14 @@ TEST_F(DrvhostCopyProtect, CopyGuardEditorStoresKindPasswordAndDensity)
     const Result r = drvhost("properties G --dialog CopyGuardEditDlgProc --script '" + steps + "' --picture '" + guard +
                              "'");
     EXPECT_EQ(r.rc, 0) << r.out;
-    for (const char* says : {"setting: nCSE_CopyProtectOp: 1 -> 2\n", "setting: nCPE_CP_Density: ", "nCopyGuardPassLen: "})
+    for (const char* says : {"setting: nCSE_CopyProtectOp: 1 -> 2\n", "setting: nCPE_CP_Density: "})
         EXPECT_TRUE(Has(r, says)) << says << "\n" << r.out;
     EXPECT_FALSE(Has(r, "secret")) << "the password is stored enciphered\n" << r.out;
+    // The cipher fields are per-job, outside the settings the dialog reports: the stored block shows them.
+    const Result stored = drvhost("devmode G");
+    EXPECT_TRUE(Has(stored, "szCopyGuardPass=<withheld>")) << stored.out;
+    EXPECT_FALSE(Has(stored, "nCopyGuardPassLen=0\n")) << stored.out;
+    EXPECT_FALSE(Has(stored, "secret")) << stored.out;
     EXPECT_GT(Size(guard), 1000);
     EXPECT_GT(Size(adjust), 1000);
 
