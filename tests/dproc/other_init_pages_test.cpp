@@ -388,11 +388,12 @@ TEST_F(OtherPage, DefaultOutsideTheShellLeavesTheSpreadsheetJobControl)
     EXPECT_EQ(doc().bRectOutMode, def().bRectOutMode);
 }
 
-TEST_F(OtherPage, DISABLED_VersionOpensTheDialogWithItsTexts)
+TEST_F(OtherPage, VersionOpensTheDialogWithItsTexts)
 {
     std::u16string version, lines;
     run_sheet([&] {
         PlatScriptClick(1865);
+        PlatScriptOnDialog(0, u"Version");
         look([&](HWND dlg) {
             WCHAR t[300] = {};
             GetDlgItemTextW(dlg, 1170, t, 300);
@@ -432,10 +433,11 @@ TEST_F(InitPage, TheAccessNumberIsCheckedWhenLeaving)
     }
 }
 
-TEST_F(InitPage, DISABLED_TheEmailDialogTakesADoubleByteAddressTheOtherPageRefuses)
+TEST_F(InitPage, TheEmailDialogTakesADoubleByteAddressTheOtherPageRefuses)
 {
     PlatSetACP(932);
     doc().bEmailNotifyOn = 1;
+    PlatScriptOnDialog(0, u"Email Setting");
     look([](HWND dlg) { SetDlgItemTextW(dlg, 1880, u"\u3042@b"); });
     PlatScriptClose(IDOK);
     EXPECT_EQ(open(DLG_EMAIL_SETTING), IDOK);
@@ -443,10 +445,11 @@ TEST_F(InitPage, DISABLED_TheEmailDialogTakesADoubleByteAddressTheOtherPageRefus
     EXPECT_FALSE(IsEmailAddressSbcs(doc().szEmailAddress));
 }
 
-TEST_F(InitPage, DISABLED_CancelInTheAttestationDialogLeavesTheBlockAsItWas)
+TEST_F(InitPage, CancelInTheAttestationDialogLeavesTheBlockAsItWas)
 {
     doc().nUserAuthKind = 0;
     const OEMDEV before = doc();
+    PlatScriptOnDialog(0, u"Attestation Setting");
     look([](HWND dlg) {
         CheckRadioButton(dlg, 1871, 1872, 1872);
         SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(1872, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 1872)));
@@ -457,11 +460,12 @@ TEST_F(InitPage, DISABLED_CancelInTheAttestationDialogLeavesTheBlockAsItWas)
     EXPECT_EQ(std::memcmp(&before, &doc(), sizeof before), 0);
 }
 
-TEST_F(InitPage, DISABLED_PasswordsGoThroughTheCipherAndAnEmptiedOneLeavesNothing)
+TEST_F(InitPage, PasswordsGoThroughTheCipherAndAnEmptiedOneLeavesNothing)
 {
     for (const char16_t* pass : {u"secret", u""}) {
         SCOPED_TRACE(narrow(pass));
         doc().nUserAuthKind = 1;
+        PlatScriptOnDialog(0, u"Attestation Setting");
         look([&](HWND dlg) {
             SetDlgItemTextW(dlg, 1874, u"alice");
             SetDlgItemTextW(dlg, 2028, pass);
@@ -478,6 +482,7 @@ TEST_F(InitPage, DISABLED_PasswordsGoThroughTheCipherAndAnEmptiedOneLeavesNothin
             EXPECT_EQ(std::memcmp(doc().szAuthUserPass, zero, 81), 0) << "no old cipher bytes stay";
         }
         std::u16string shown;
+        PlatScriptOnDialog(0, u"Attestation Setting");
         look([&](HWND dlg) {
             WCHAR t[90] = {};
             GetDlgItemTextW(dlg, 2028, t, 90);
