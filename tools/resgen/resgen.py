@@ -73,6 +73,7 @@ CONTROL_KINDS = {
     "password edit": ("Edit", WS_TABSTOP | WS_BORDER | 0x00A0),   # ES_PASSWORD | ES_AUTOHSCROLL
     "read-only edit": ("Edit", WS_BORDER | 0x0880),               # ES_READONLY | ES_AUTOHSCROLL
     "hint text": ("Edit", WS_VSCROLL | 0x0844),                   # ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL
+    "multi-line read-only edit": ("Edit", WS_BORDER | 0x0844),   # ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL
     "up-down": ("msctls_updown32", 0x0036),                       # UDS_SETBUDDYINT | ALIGNRIGHT | AUTOBUDDY | ARROWKEYS
     "up-down, plain number": ("msctls_updown32", 0x00B6),         # as "up-down", without thousands separators
     "up-down, own text": ("msctls_updown32", 0x0034),             # ALIGNRIGHT | AUTOBUDDY | ARROWKEYS: the dialog writes the buddy
