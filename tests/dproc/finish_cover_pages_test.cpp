@@ -233,3 +233,40 @@ TEST_F(CoverPage, ThePerPageListsShowTheNamesTheirDialogGave)
     });
     EXPECT_NE(calls.find("Chapters"), std::string::npos) << calls;
 }
+
+TEST_F(FinishPage, ACountAboveTheRangeIsStoredSilentlyButRefusedWhenThePageIsLeft)
+{
+    doc().bPageLoop = 1;
+    doc().nPageLoopNum = 2;
+    BOOL kept = FALSE;
+    SHORT stored = 0;
+    on_page([&](HWND page, PageContext ctx) {
+        type(page, 1184, u"1000");
+        stored = doc().nPageLoopNum;
+        EXPECT_EQ(PlatGetMessageBoxCount(), 0u) << "typing alone warns of nothing";
+        kept = LeaveFinishPage(page, ctx);
+    });
+    EXPECT_EQ(stored, 1000);
+    EXPECT_TRUE(kept);
+    ASSERT_EQ(PlatGetMessageBoxCount(), 1u);
+    const std::u16string text = box_text(0);
+    EXPECT_NE(text.find(u"1"), std::u16string::npos);
+    EXPECT_NE(text.find(u"999"), std::u16string::npos) << std::string(text.begin(), text.end());
+}
+
+TEST_F(CoverPage, AnInsertPageAboveTheRangeWarnsWithTheRangeAndKeepsThePage)
+{
+    pUiDeviceModel->bPICover = 1;
+    pUiDeviceModel->bPICover_InsertPage = 1;
+    doc().CoverMFP.bPIFCover = 1;
+    BOOL kept = FALSE;
+    on_page([&](HWND page, PageContext ctx) {
+        type(page, 2290, u"100");
+        kept = LeaveCoverPage(page, ctx);
+    });
+    EXPECT_TRUE(kept);
+    ASSERT_EQ(PlatGetMessageBoxCount(), 1u);
+    const std::u16string text = box_text(0);
+    EXPECT_NE(text.find(u"99"), std::u16string::npos) << std::string(text.begin(), text.end());
+}
+

@@ -488,7 +488,12 @@ BOOL read_division(HWND hPage, OEMDEV* d)
         LONG lo, hi;
         GetDivideRange(&lo, &hi);
         if (!ok || LONG(v) < lo || LONG(v) > hi) {
-            MyMessageBox(hPage, 1, 2, 50, MB_ICONWARNING, int(lo), int(hi));
+            // The entry names its bounds as texts, as the print-type dialog's section count gives them.
+            WCHAR a[16], b[16];
+            const PlatFmtArg aa[1] = {PlatFmtInt(lo)}, ab[1] = {PlatFmtInt(hi)};
+            PlatFormatMessageText(a, 16, u"%d", aa, 1);
+            PlatFormatMessageText(b, 16, u"%d", ab, 1);
+            MyMessageBoxStr(hPage, 1, 2, 50, MB_ICONWARNING, a, b);
             return FALSE;
         }
     }
