@@ -271,9 +271,10 @@ void FreeSheetPerPageLists(PageContext ctx)
 {
     SheetWorkArea* w = ctx ? GetSheetWorkArea(ctx) : nullptr;
     if (!w) return;
-    for (void*& p : w->apInterSheetList) {
-        if (p) FreeInterSheetList(static_cast<InterSheetList*>(p));
-        p = nullptr;
+    // Indexed, not by reference: the work area is packed and its pointers need not be aligned.
+    for (int i = 0; i < SHEET_INTER_LISTS; ++i) {
+        if (w->apInterSheetList[i]) FreeInterSheetList(static_cast<InterSheetList*>(w->apInterSheetList[i]));
+        w->apInterSheetList[i] = nullptr;
     }
 }
 

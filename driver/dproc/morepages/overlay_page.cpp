@@ -3,6 +3,7 @@
 #include "dproc/morepages/overlay_page.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "common/cipher_wipe.h"
@@ -257,7 +258,7 @@ void InitOverlayPage(HWND hPage, PageContext ctx)
     SheetWorkArea* w = GetSheetWorkArea(ctx);
     OEMDEV* d = GetSheetDocDMode(ctx);
     if (w) {
-        for (DWORD& c : w->aOvlCustColors) c = 0xFFFFFF;
+        for (size_t i = 0; i < std::size(w->aOvlCustColors); ++i) w->aOvlCustColors[i] = 0xFFFFFF;
         if (w->nOverlayPages == 0 && !w->pWmkDrawInfo) w->pWmkDrawInfo = LocalAlloc(LPTR, sizeof(WatermarkDrawInfo));
         w->nOverlayPages = w->nOverlayPages + 1;
     }
