@@ -75,10 +75,17 @@ bool vertical_offered()
     return c == 17 || c == 18 || c == 1028 || c == 2052;
 }
 
-LONG field_of(const Choice& c, const TabText& t) { return c.pField ? t.*c.pField : LONG(t.TextColor); }
+// Copied, not loaded: the record is packed and its fields need not be aligned.
+LONG field_of(const Choice& c, const TabText& t)
+{
+    if (!c.pField) return LONG(t.TextColor);
+    LONG v;
+    std::memcpy(&v, &(t.*c.pField), sizeof v);
+    return v;
+}
 void set_field(const Choice& c, TabText& t, LONG v)
 {
-    if (c.pField) t.*c.pField = v;
+    if (c.pField) std::memcpy(&(t.*c.pField), &v, sizeof v);
     else t.TextColor = DWORD(v);
 }
 
