@@ -238,7 +238,7 @@ TEST_F(OverlayPage, PasswordCopyWithoutAPasswordAsksForOneAndCancelLeavesCopyPro
     EXPECT_EQ(PlatScriptPendingSteps(), 0u) << "editor 215 opened";
     EXPECT_FALSE(ticked);
     EXPECT_EQ(+doc().bCopyProtect, 0);
-    EXPECT_EQ(work().CopyGuardPasswordPrompt, 0u) << "the flag lives only while the editor is open";
+    EXPECT_EQ(+work().CopyGuardPasswordPrompt, 0u) << "the flag lives only while the editor is open";
 }
 
 TEST_F(OverlayPage, HostOverlayPrintingWithoutFormsRefusesToLeave)

@@ -428,11 +428,11 @@ TEST_F(PerPageSub, DefaultKeepsTextAndTabPosition)
     EXPECT_EQ(run(141, TabTextDetailDlgProc), IDOK);
     const TabText after = ReadTabText(row(0));
     EXPECT_EQ(narrow(after.szText), "Intro");
-    EXPECT_EQ(after.nTabPos, 3);
-    EXPECT_EQ(after.nOrient, 0);
-    EXPECT_EQ(after.nStyle, 0);
-    EXPECT_EQ(after.dwSize, 12);
-    EXPECT_EQ(after.TextColor, 0u);
+    EXPECT_EQ(+after.nTabPos, 3);
+    EXPECT_EQ(+after.nOrient, 0);
+    EXPECT_EQ(+after.nStyle, 0);
+    EXPECT_EQ(+after.dwSize, 12);
+    EXPECT_EQ(+after.TextColor, 0u);
 }
 
 TEST_F(PerPageSub, SizesAtTheRangeEndsPassBeyondThemOkRefuses)
@@ -454,7 +454,7 @@ TEST_F(PerPageSub, SizesAtTheRangeEndsPassBeyondThemOkRefuses)
         PlatScriptClick(IDOK);
         if (c.result == IDCANCEL) PlatScriptClose(IDCANCEL);
         EXPECT_EQ(run(141, TabTextDetailDlgProc), c.result);
-        EXPECT_EQ(ReadTabText(row(0)).dwSize, c.stored);
+        EXPECT_EQ(+ReadTabText(row(0)).dwSize, c.stored);
         if (c.result == IDCANCEL) {
             EXPECT_NE(box(0).find("M64"), std::string::npos) << box(0);
         }
@@ -470,7 +470,7 @@ TEST_F(PerPageSub, ATabPositionPastTheCountBecomesZeroEvenWhenCancelled)
     PlatScriptOnDialog(141, nullptr);
     PlatScriptClose(IDCANCEL);
     EXPECT_EQ(run(141, TabTextDetailDlgProc), IDCANCEL);
-    EXPECT_EQ(ReadTabText(row(0)).nTabPos, 0);
+    EXPECT_EQ(+ReadTabText(row(0)).nTabPos, 0);
 }
 
 TEST_F(PerPageSub, CurrentRowOfAListWithoutRowsIsNone)

@@ -2,8 +2,11 @@
 // dialogs its buttons open.
 #include "dproc/morepages/overlay_page.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
-#include <iterator>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "common/cipher_wipe.h"
@@ -153,14 +156,30 @@ void place_copy_protect_button(HWND hPage)
     MoveWindow(button, rb.left, rb.bottom + 5, rc.right - rc.left, rc.bottom - rc.top, TRUE);
 }
 
+// A table whose records have an odd size puts its rows at unaligned places. The combo keeps an aligned
+// copy of each row, renewed at each fill and kept for the process, so its item data reads as a record.
+const OptionItem* aligned_row(const BYTE* p, DWORD cb)
+{
+    static std::map<const BYTE*, std::unique_ptr<std::max_align_t[]>> copies;
+    auto& copy = copies[p];
+    const size_t n = (std::max<size_t>(cb, sizeof(OptionItem)) + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
+    if (!copy) copy.reset(new std::max_align_t[n]());
+    std::memcpy(copy.get(), p, cb);
+    return reinterpret_cast<const OptionItem*>(copy.get());
+}
+
 void fill_option_combo(HWND hPage, int id, const OptionItem* rows)
 {
     HWND c = item(hPage, id);
     if (!c) return;
     SendMessageW(c, CB_RESETCONTENT, 0, 0);
-    for (const OptionItem* r = rows; r && r->key[0] && r->cb;
-         r = reinterpret_cast<const OptionItem*>(reinterpret_cast<const BYTE*>(r) + r->cb))
-        AddOptionComboRow(c, r);
+    for (const BYTE* p = reinterpret_cast<const BYTE*>(rows); p;) {
+        DWORD cb = 0;
+        std::memcpy(&cb, p + offsetof(OptionItem, cb), sizeof cb);
+        if (!cb || !p[offsetof(OptionItem, key)]) break;
+        AddOptionComboRow(c, aligned_row(p, cb));
+        p += cb;
+    }
 }
 
 void select_option_combo(HWND hPage, int id, LONG value)
@@ -258,7 +277,7 @@ void InitOverlayPage(HWND hPage, PageContext ctx)
     SheetWorkArea* w = GetSheetWorkArea(ctx);
     OEMDEV* d = GetSheetDocDMode(ctx);
     if (w) {
-        for (size_t i = 0; i < std::size(w->aOvlCustColors); ++i) w->aOvlCustColors[i] = 0xFFFFFF;
+        for (size_t i = 0; i < sizeof w->aOvlCustColors / sizeof w->aOvlCustColors[0]; ++i) w->aOvlCustColors[i] = 0xFFFFFF;
         if (w->nOverlayPages == 0 && !w->pWmkDrawInfo) w->pWmkDrawInfo = LocalAlloc(LPTR, sizeof(WatermarkDrawInfo));
         w->nOverlayPages = w->nOverlayPages + 1;
     }

@@ -408,7 +408,9 @@ void page_changed(HWND hDlg, PageContext ctx)
     if (!hPage)
         return;
     NotifyPageChanged(hPage, ctx);
-    ClearEasySetSelection(hPage, GetSheetDocDMode(ctx));
+    // Only the page that opened the dialog holds the preset combo; another owner has no page context.
+    if (GetPageContext(hPage) == ctx)
+        ClearEasySetSelection(hPage, GetSheetDocDMode(ctx));
 }
 
 void redraw_preview(HWND hDlg) { InvalidatePreview(GetParent(hDlg)); }

@@ -130,7 +130,8 @@ void reselect(HWND hDlg, const TabText& t)
 
 void show_size(HWND hDlg, const TabText& t)
 {
-    const LONG v = std::min(std::max(t.dwSize, size_min()), size_max());
+    const LONG size = LONG(t.dwSize);   // copied: the record is packed
+    const LONG v = std::min(std::max(size, size_min()), size_max());
     SetDlgItemInt(hDlg, IDC_TT_SIZE, UINT(v), FALSE);
     SendDlgItemMessageW(hDlg, IDC_TT_SIZE_SPIN, UDM_SETPOS32, 0, LPARAM(v));
 }
