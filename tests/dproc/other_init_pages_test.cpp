@@ -357,6 +357,35 @@ TEST_F(OtherPage, LeavingChecksTheAddress)
     }
 }
 
+TEST_F(OtherPage, EveryChangedAddressTellsTheSheet)
+{
+    pUiDeviceModel->bEmailNotify = 1;
+    doc().bEmailNotifyOn = 1;
+    struct {
+        const char* what;
+        std::u16string typed;
+        bool applies;
+    } const cases[] = {
+        {"a new address", u"c@d", true},
+        {"the stored address again", u"a@b", false},
+        {"cut to length", std::u16string(129, u'a'), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memset(doc().szEmailAddress, 0, sizeof doc().szEmailAddress);
+        std::memcpy(doc().szEmailAddress, u"a@b", 3 * sizeof(WCHAR));
+        bool applies = false;
+        on_page([&](HWND page, PageContext) {
+            HWND sheet = GetParent(page);
+            SendMessageW(sheet, PSM_UNCHANGED, reinterpret_cast<WPARAM>(page), 0);
+            SetDlgItemTextW(page, 1880, c.typed.c_str());
+            applies = IsWindowEnabled(GetDlgItem(sheet, IDD_PROPSHEET_APPLY)) != FALSE;
+        });
+        EXPECT_EQ(applies, c.applies);
+        EXPECT_EQ(std::u16string(doc().szEmailAddress), c.typed.substr(0, 128));
+    }
+}
+
 TEST_F(OtherPage, WithoutEmailNotificationTheRowsCloseUp)
 {
     LONG with = 0, without = 0, emailTop = 0;

@@ -238,10 +238,18 @@ void on_address(HWND hPage, PageContext ctx)
     HWND e = item(hPage, IDC_ADDRESS);
     OEMDEV* d = GetSheetDocDMode(ctx);
     if (!e) return;
-    if (LimitEmailAddressText(e)) NotifyPageChanged(hPage, ctx);
-    if (!d) return;
-    std::memset(d->szEmailAddress, 0, sizeof d->szEmailAddress);
-    GetWindowTextW(e, d->szEmailAddress, 129);
+    const bool cut = LimitEmailAddressText(e) != FALSE;
+    // Typing alone must tell the sheet too, or Apply stays disabled for a new address.
+    bool differs = cut;
+    if (d) {
+        WCHAR typed[129] = {};
+        GetWindowTextW(e, typed, 129);
+        size_t i = 0;   // typed[128] is always the end, whatever the stored field holds
+        while (typed[i] && typed[i] == d->szEmailAddress[i]) ++i;
+        differs = differs || typed[i] != d->szEmailAddress[i];
+        std::memcpy(d->szEmailAddress, typed, sizeof typed);
+    }
+    if (differs) NotifyPageChanged(hPage, ctx);
 }
 
 void on_version(HWND hPage, PageContext ctx)
