@@ -462,6 +462,36 @@ TEST_F(InitPage, TheAccessNumberIsCheckedWhenLeaving)
     }
 }
 
+// The number is kept in the process code page and shown again from it; a double-byte character that
+// would not fit the four bytes is left out whole.
+TEST_F(InitPage, TheAccessNumberIsShownAgainAsTyped)
+{
+    struct {
+        UINT codePage;
+        const char16_t* typed;
+        const char16_t* shown;
+        size_t bytes;
+    } const cases[] = {
+        {932, u"\u3042\u3044", u"\u3042\u3044", 4},
+        {932, u"1\u3042\u3044", u"1\u3042", 3},
+        {1252, u"\u20ac123", u"\u20ac123", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(narrow(c.typed));
+        PlatSetACP(c.codePage);
+        std::memset(doc().szAccountCode, 0, sizeof doc().szAccountCode);
+        on_page([&](HWND page, PageContext) { SetDlgItemTextW(page, 1875, c.typed); });
+        EXPECT_EQ(strnlen(doc().szAccountCode, sizeof doc().szAccountCode), c.bytes);
+        std::u16string shown;
+        on_page([&](HWND page, PageContext) {
+            WCHAR t[8] = {};
+            GetDlgItemTextW(page, 1875, t, 8);
+            shown = t;
+        });
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
 TEST_F(InitPage, TheEmailDialogTakesADoubleByteAddressTheOtherPageRefuses)
 {
     PlatSetACP(932);

@@ -65,8 +65,11 @@ void show_fields(HWND hPage, PageContext ctx)
     const OEMDEV* d = GetSheetDocDMode(ctx);
     if (!d) return;
     if (HWND e = item(hPage, IDC_ACCESS)) {
+        // Stored in the process code page, as the edit's reader and the job ticket take it.
         WCHAR text[5] = {};
-        for (int i = 0; i < 4 && d->szAccountCode[i]; ++i) text[i] = WCHAR(BYTE(d->szAccountCode[i]));
+        const int cb = int(strnlen(d->szAccountCode, 4));
+        const int cch = cb > 0 ? MultiByteToWideChar(CP_ACP, 0, d->szAccountCode, cb, text, 4) : 0;
+        text[cch > 0 ? cch : 0] = 0;
         SetWindowTextW(e, text);
     }
     set_check(hPage, IDC_ATTEST, d->bUserAuthenticationOn);
@@ -237,8 +240,16 @@ BOOL CheckAccessNumber(HWND hPage, PageContext ctx, BOOL bLeaving)
     WCHAR text[5] = {};
     GetWindowTextW(e, text, 5);
     std::memset(d->szAccountCode, 0, sizeof d->szAccountCode);
-    WideCharToMultiByte(CP_ACP, 0, text, -1, d->szAccountCode, 5, nullptr, nullptr);
-    d->szAccountCode[4] = 0;
+    // Character by character, so that a double-byte character that would not fit the four bytes is
+    // left out whole instead of leaving a lead byte alone.
+    int used = 0;
+    for (int i = 0; text[i]; ++i) {
+        char one[4] = {};
+        const int n = WideCharToMultiByte(CP_ACP, 0, &text[i], 1, one, int(sizeof one), nullptr, nullptr);
+        if (n <= 0 || used + n > 4) break;
+        std::memcpy(d->szAccountCode + used, one, size_t(n));
+        used += n;
+    }
     if (stored == 0 || !bLeaving) return TRUE;
     const size_t n = strnlen(d->szAccountCode, 5);
     long value = 0;
