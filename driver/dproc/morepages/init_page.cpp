@@ -1,6 +1,7 @@
 // The Initialize page's procedure, its access number check and its three setting dialogs.
 #include "dproc/morepages/init_page.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "common/cipher_setting.h"
@@ -334,18 +335,6 @@ void init_dialog_common(const DlgCommonDesc& desc, HWND hDlg, PageContext ctx)
     UpdateHintArea(hDlg, ctx, desc.nTemplateId, 1);
 }
 
-// A password edit stored as its cipher; an emptied edit clears the field and its length, so that no
-// earlier password stays behind in the block.
-BOOL store_password(HWND hDlg, int id, HANDLE hPrinter, CHAR* pField, DWORD cbField, SHORT* pLen, int cchMax)
-{
-    if (GetWindowTextLengthW(item(hDlg, id)) == 0) {
-        std::memset(pField, 0, cbField);
-        *pLen = 0;
-        return TRUE;
-    }
-    return StoreAuthCipher(hDlg, id, hPrinter, pField, cbField, pLen, cchMax);
-}
-
 // The stored password and the edit's text, both in the password code page: 1 when they differ. The
 // clear text is wiped from every buffer.
 bool password_differs(HWND hDlg, int id, HANDLE hPrinter, const CHAR* pField, DWORD cbField, SHORT nLen)
@@ -369,179 +358,171 @@ bool password_differs(HWND hDlg, int id, HANDLE hPrinter, const CHAR* pField, DW
     return differ;
 }
 
+// A password edit stored as its cipher; an emptied edit clears the field and its length, so that no
+// earlier password stays behind in the block.
+BOOL store_password(HWND hDlg, int id, HANDLE hPrinter, CHAR* pField, DWORD cbField, SHORT* pLen, int cchMax)
+{
+    if (GetWindowTextLengthW(item(hDlg, id)) == 0) {
+        std::memset(pField, 0, cbField);
+        *pLen = 0;
+        return TRUE;
+    }
+    return StoreAuthCipher(hDlg, id, hPrinter, pField, cbField, pLen, cchMax);
+}
+
 void wipe_edit(HWND hDlg, int id)
 {
     if (HWND e = item(hDlg, id)) SetWindowTextW(e, u"");
 }
 
-void attest_enable(HWND hDlg, const OEMDEV* d)
+// What the Attestation and Department dialogs differ in: their name and password fields with the
+// edits' default limits, and the attestation dialog's user kind.
+struct AuthDlgSpec {
+    const DlgCommonDesc& desc;
+    int nNameId, cchName;          // the edit and its default limit
+    size_t cbNameOff, cchNameField;
+    int nPassId, cchPass;
+    size_t cbPassOff, cbPassField, cbLenOff;
+    void (*pfnAfterShow)(HWND hDlg, const OEMDEV* d);
+    // Commands of the dialog's own controls: TRUE when handled.
+    BOOL (*pfnCommand)(HWND hDlg, PageContext ctx, OEMDEV* d, int id, UINT code);
+    void (*pfnTakeDefault)(OEMDEV* d, const OEMDEV* def);
+};
+
+template <class T> T* field_at(OEMDEV* d, size_t off) { return reinterpret_cast<T*>(reinterpret_cast<BYTE*>(d) + off); }
+template <class T> const T* field_at(const OEMDEV* d, size_t off)
 {
+    return reinterpret_cast<const T*>(reinterpret_cast<const BYTE*>(d) + off);
+}
+SHORT length_at(const OEMDEV* d, size_t off)
+{
+    SHORT n;
+    std::memcpy(&n, reinterpret_cast<const BYTE*>(d) + off, sizeof n);
+    return n;
+}
+
+void auth_show(const AuthDlgSpec& s, HWND hDlg, PageContext ctx, const OEMDEV* d)
+{
+    ShowAuthDlgText(hDlg, s.nNameId, field_at<BYTE>(d, s.cbNameOff), s.cchNameField);
+    ShowAuthCipher(hDlg, s.nPassId, GetSheetPrinter(ctx), field_at<CHAR>(d, s.cbPassOff), DWORD(s.cbPassField),
+                   length_at(d, s.cbLenOff));
+    if (s.pfnAfterShow) s.pfnAfterShow(hDlg, d);
+}
+
+INT_PTR auth_dialog(const AuthDlgSpec& s, HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    INT_PTR r = 0;
+    if (RunDlgChainHead(s.desc, hDlg, uMsg, wParam, lParam, &r)) return r;
+    const PageContext ctx = GetPageContext(hDlg);
+    OEMDEV* d = GetSheetDocDMode(ctx);
+    switch (uMsg) {
+    case WM_INITDIALOG: {
+        const PageContext c = InitDlgCommon(s.desc, hDlg, lParam);
+        init_dialog_common(s.desc, hDlg, c);
+        SetEditItemLimit(hDlg, s.nNameId, s.cchName);
+        SetEditItemLimit(hDlg, s.nPassId, s.cchPass);
+        if (const OEMDEV* b = GetSheetDocDMode(c)) auth_show(s, hDlg, c, b);
+        return TRUE;
+    }
+    case WM_DESTROY:
+        wipe_edit(hDlg, s.nPassId);
+        return FALSE;
+    case WM_COMMAND: {
+        const int id = LOWORD(wParam);
+        const UINT code = HIWORD(wParam);
+        if (!d) break;
+        if (s.pfnCommand && s.pfnCommand(hDlg, ctx, d, id, code)) return TRUE;
+        if ((id == s.nNameId || id == s.nPassId) && code == EN_CHANGE) {
+            CheckEditItemInput(hDlg, id, id == s.nNameId ? s.cchName : s.cchPass);
+            return TRUE;
+        }
+        if (id == IDOK) {
+            if (!CheckEditItemValue(hDlg, s.nNameId, FALSE, 0, 0, s.cchName) ||
+                !CheckEditItemValue(hDlg, s.nPassId, FALSE, 0, 0, s.cchPass))
+                return TRUE;
+            if (!store_password(hDlg, s.nPassId, GetSheetPrinter(ctx), field_at<CHAR>(d, s.cbPassOff),
+                                DWORD(s.cbPassField), field_at<SHORT>(d, s.cbLenOff), s.cchPass)) {
+                ShowAuthCipherRefusal(hDlg, s.nPassId);
+                return TRUE;
+            }
+            ReadAuthDlgText(hDlg, s.nNameId, field_at<BYTE>(d, s.cbNameOff), s.cchNameField, s.cchName);
+            EndDialog(hDlg, IDOK);
+            return TRUE;
+        }
+        if (id == IDCANCEL) {
+            CancelDlgCommon(hDlg, ctx);
+            return TRUE;
+        }
+        if (id == IDC_DEFAULT && code == BN_CLICKED) {
+            const OEMDEV* def = GetSheetDefaultDMode(ctx);
+            if (!def) return TRUE;
+            if (s.pfnTakeDefault) s.pfnTakeDefault(d, def);
+            WCHAR shown[82] = {};
+            GetDlgItemTextW(hDlg, s.nNameId, shown, 82);
+            if (std::memcmp(shown, field_at<BYTE>(def, s.cbNameOff), size_t(s.cchName) * sizeof(WCHAR)) != 0)
+                std::memcpy(field_at<BYTE>(d, s.cbNameOff), field_at<BYTE>(def, s.cbNameOff),
+                            s.cchNameField * sizeof(WCHAR));
+            if (password_differs(hDlg, s.nPassId, GetSheetPrinter(ctx), field_at<CHAR>(def, s.cbPassOff),
+                                 DWORD(s.cbPassField), length_at(def, s.cbLenOff))) {
+                std::memcpy(field_at<CHAR>(d, s.cbPassOff), field_at<CHAR>(def, s.cbPassOff), s.cbPassField);
+                std::memcpy(field_at<BYTE>(d, s.cbLenOff), field_at<BYTE>(def, s.cbLenOff), sizeof(SHORT));
+            }
+            auth_show(s, hDlg, ctx, d);
+            return TRUE;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return FALSE;
+}
+
+void attest_after_show(HWND hDlg, const OEMDEV* d)
+{
+    if (d->nUserAuthKind == 0) CheckRadioButton(hDlg, IDC_PUBLIC, IDC_RECORDED, IDC_PUBLIC);
+    else if (d->nUserAuthKind == 1) CheckRadioButton(hDlg, IDC_PUBLIC, IDC_RECORDED, IDC_RECORDED);
     for (int id : {IDC_USER, IDC_USER_PASS}) enable(hDlg, id, d->nUserAuthKind != 0);
     if (!IsSheetPermitted(GetPageContext(hDlg))) LockDlgCtrls(hDlg, GetPageContext(hDlg), kAttestLock);
 }
 
-void attest_show(HWND hDlg, PageContext ctx, const OEMDEV* d)
+extern const AuthDlgSpec kAttestSpec;
+
+BOOL attest_command(HWND hDlg, PageContext ctx, OEMDEV* d, int id, UINT code)
 {
-    if (d->nUserAuthKind == 0) CheckRadioButton(hDlg, IDC_PUBLIC, IDC_RECORDED, IDC_PUBLIC);
-    else if (d->nUserAuthKind == 1) CheckRadioButton(hDlg, IDC_PUBLIC, IDC_RECORDED, IDC_RECORDED);
-    ShowAuthDlgText(hDlg, IDC_USER, d->szAuthUserName, 81);
-    ShowAuthCipher(hDlg, IDC_USER_PASS, GetSheetPrinter(ctx), d->szAuthUserPass, sizeof d->szAuthUserPass,
-                   d->nAuthUserPassLen);
+    if ((id != IDC_PUBLIC && id != IDC_RECORDED) || code != BN_CLICKED) return FALSE;
+    const BYTE before = d->nUserAuthKind;
+    const BYTE now = checked(hDlg, IDC_PUBLIC) ? 0 : 1;
+    if (!StoreCheckedField(kAttestDesc, hDlg, ctx, g_hDlgTip, WORD(id), &d->nUserAuthKind, &now, 1))
+        auth_show(kAttestSpec, hDlg, ctx, d);
+    if (d->nUserAuthKind != before) SendMessageW(GetParent(hDlg), PSM_CHANGED, 0, 0);
+    attest_after_show(hDlg, d);
+    return TRUE;
 }
+
+void attest_take_default(OEMDEV* d, const OEMDEV* def) { d->nUserAuthKind = def->nUserAuthKind; }
+
+const AuthDlgSpec kAttestSpec = {
+    kAttestDesc, IDC_USER, 80, offsetof(OEMDEV, szAuthUserName), 81,
+    IDC_USER_PASS, 64, offsetof(OEMDEV, szAuthUserPass), sizeof(OEMDEV::szAuthUserPass), offsetof(OEMDEV, nAuthUserPassLen),
+    attest_after_show, attest_command, attest_take_default,
+};
+const AuthDlgSpec kDeptSpec = {
+    kDeptDesc, IDC_DEPT_NAME, 12, offsetof(OEMDEV, szAccountName), 12,
+    IDC_DEPT_PASS, 8, offsetof(OEMDEV, szAccountPass), sizeof(OEMDEV::szAccountPass), offsetof(OEMDEV, nAccountPassLen),
+    nullptr, nullptr, nullptr,
+};
 
 }  // namespace
 
 INT_PTR AttestationSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR r = 0;
-    if (RunDlgChainHead(kAttestDesc, hDlg, uMsg, wParam, lParam, &r)) return r;
-    const PageContext ctx = GetPageContext(hDlg);
-    OEMDEV* d = GetSheetDocDMode(ctx);
-    switch (uMsg) {
-    case WM_INITDIALOG: {
-        const PageContext c = InitDlgCommon(kAttestDesc, hDlg, lParam);
-        init_dialog_common(kAttestDesc, hDlg, c);
-        SetEditItemLimit(hDlg, IDC_USER, 80);
-        SetEditItemLimit(hDlg, IDC_USER_PASS, 64);
-        if (OEMDEV* b = GetSheetDocDMode(c)) {
-            attest_show(hDlg, c, b);
-            attest_enable(hDlg, b);
-        }
-        return TRUE;
-    }
-    case WM_DESTROY:
-        wipe_edit(hDlg, IDC_USER_PASS);
-        return FALSE;
-    case WM_COMMAND: {
-        const int id = LOWORD(wParam);
-        const UINT code = HIWORD(wParam);
-        if (!d) break;
-        if ((id == IDC_PUBLIC || id == IDC_RECORDED) && code == BN_CLICKED) {
-            const BYTE before = d->nUserAuthKind;
-            const BYTE now = checked(hDlg, IDC_PUBLIC) ? 0 : 1;
-            if (!StoreCheckedField(kAttestDesc, hDlg, ctx, g_hDlgTip, WORD(id), &d->nUserAuthKind, &now, 1))
-                attest_show(hDlg, ctx, d);
-            if (d->nUserAuthKind != before) SendMessageW(GetParent(hDlg), PSM_CHANGED, 0, 0);
-            attest_enable(hDlg, d);
-            return TRUE;
-        }
-        if ((id == IDC_USER || id == IDC_USER_PASS) && code == EN_CHANGE) {
-            CheckEditItemInput(hDlg, id, id == IDC_USER ? 80 : 64);
-            return TRUE;
-        }
-        if (id == IDOK) {
-            if (!CheckEditItemValue(hDlg, IDC_USER, FALSE, 0, 0, 80) ||
-                !CheckEditItemValue(hDlg, IDC_USER_PASS, FALSE, 0, 0, 64))
-                return TRUE;
-            const HANDLE h = GetSheetPrinter(ctx);
-            if (!store_password(hDlg, IDC_USER_PASS, h, d->szAuthUserPass, sizeof d->szAuthUserPass,
-                                &d->nAuthUserPassLen, 64)) {
-                ShowAuthCipherRefusal(hDlg, IDC_USER_PASS);
-                return TRUE;
-            }
-            ReadAuthDlgText(hDlg, IDC_USER, d->szAuthUserName, 81, 80);
-            EndDialog(hDlg, IDOK);
-            return TRUE;
-        }
-        if (id == IDCANCEL) {
-            CancelDlgCommon(hDlg, ctx);
-            return TRUE;
-        }
-        if (id == IDC_DEFAULT && code == BN_CLICKED) {
-            const OEMDEV* def = GetSheetDefaultDMode(ctx);
-            if (!def) return TRUE;
-            d->nUserAuthKind = def->nUserAuthKind;
-            WCHAR shown[82] = {};
-            GetDlgItemTextW(hDlg, IDC_USER, shown, 82);
-            if (std::memcmp(shown, def->szAuthUserName, 80 * sizeof(WCHAR)) != 0)
-                std::memcpy(d->szAuthUserName, def->szAuthUserName, sizeof d->szAuthUserName);
-            const HANDLE h = GetSheetPrinter(ctx);
-            if (password_differs(hDlg, IDC_USER_PASS, h, def->szAuthUserPass, sizeof def->szAuthUserPass,
-                                 def->nAuthUserPassLen)) {
-                std::memcpy(d->szAuthUserPass, def->szAuthUserPass, sizeof d->szAuthUserPass);
-                d->nAuthUserPassLen = def->nAuthUserPassLen;
-            }
-            attest_show(hDlg, ctx, d);
-            attest_enable(hDlg, d);
-            return TRUE;
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return FALSE;
+    return auth_dialog(kAttestSpec, hDlg, uMsg, wParam, lParam);
 }
 
 INT_PTR DepartmentSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR r = 0;
-    if (RunDlgChainHead(kDeptDesc, hDlg, uMsg, wParam, lParam, &r)) return r;
-    const PageContext ctx = GetPageContext(hDlg);
-    OEMDEV* d = GetSheetDocDMode(ctx);
-    const auto show = [&](PageContext c, const OEMDEV* b) {
-        ShowAuthDlgText(hDlg, IDC_DEPT_NAME, b->szAccountName, 12);
-        ShowAuthCipher(hDlg, IDC_DEPT_PASS, GetSheetPrinter(c), b->szAccountPass, sizeof b->szAccountPass,
-                       b->nAccountPassLen);
-    };
-    switch (uMsg) {
-    case WM_INITDIALOG: {
-        const PageContext c = InitDlgCommon(kDeptDesc, hDlg, lParam);
-        init_dialog_common(kDeptDesc, hDlg, c);
-        SetEditItemLimit(hDlg, IDC_DEPT_NAME, 12);
-        SetEditItemLimit(hDlg, IDC_DEPT_PASS, 8);
-        if (const OEMDEV* b = GetSheetDocDMode(c)) show(c, b);
-        return TRUE;
-    }
-    case WM_DESTROY:
-        wipe_edit(hDlg, IDC_DEPT_PASS);
-        return FALSE;
-    case WM_COMMAND: {
-        const int id = LOWORD(wParam);
-        const UINT code = HIWORD(wParam);
-        if (!d) break;
-        if ((id == IDC_DEPT_NAME || id == IDC_DEPT_PASS) && code == EN_CHANGE) {
-            CheckEditItemInput(hDlg, id, id == IDC_DEPT_NAME ? 12 : 8);
-            return TRUE;
-        }
-        if (id == IDOK) {
-            if (!CheckEditItemValue(hDlg, IDC_DEPT_NAME, FALSE, 0, 0, 12) ||
-                !CheckEditItemValue(hDlg, IDC_DEPT_PASS, FALSE, 0, 0, 8))
-                return TRUE;
-            if (!store_password(hDlg, IDC_DEPT_PASS, GetSheetPrinter(ctx), d->szAccountPass, sizeof d->szAccountPass,
-                                &d->nAccountPassLen, 8)) {
-                ShowAuthCipherRefusal(hDlg, IDC_DEPT_PASS);
-                return TRUE;
-            }
-            ReadAuthDlgText(hDlg, IDC_DEPT_NAME, d->szAccountName, 12, 12);
-            EndDialog(hDlg, IDOK);
-            return TRUE;
-        }
-        if (id == IDCANCEL) {
-            CancelDlgCommon(hDlg, ctx);
-            return TRUE;
-        }
-        if (id == IDC_DEFAULT && code == BN_CLICKED) {
-            const OEMDEV* def = GetSheetDefaultDMode(ctx);
-            if (!def) return TRUE;
-            WCHAR shown[14] = {};
-            GetDlgItemTextW(hDlg, IDC_DEPT_NAME, shown, 14);
-            if (std::memcmp(shown, def->szAccountName, sizeof def->szAccountName) != 0)
-                std::memcpy(d->szAccountName, def->szAccountName, sizeof d->szAccountName);
-            if (password_differs(hDlg, IDC_DEPT_PASS, GetSheetPrinter(ctx), def->szAccountPass,
-                                 sizeof def->szAccountPass, def->nAccountPassLen)) {
-                std::memcpy(d->szAccountPass, def->szAccountPass, sizeof d->szAccountPass);
-                d->nAccountPassLen = def->nAccountPassLen;
-            }
-            show(ctx, d);
-            return TRUE;
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return FALSE;
+    return auth_dialog(kDeptSpec, hDlg, uMsg, wParam, lParam);
 }
 
 INT_PTR EmailSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
