@@ -519,6 +519,60 @@ TEST_F(InitPage, CancelInTheAttestationDialogLeavesTheBlockAsItWas)
     EXPECT_EQ(std::memcmp(&before, &doc(), sizeof before), 0);
 }
 
+// A stored cipher this printer cannot read (five bytes are no whole block, as unreadable as another
+// printer's key makes it) shows as an empty edit; OK keeps it unless a new password is typed.
+TEST_F(InitPage, AnUnreadableStoredPasswordStaysUnlessANewOneIsTyped)
+{
+    struct {
+        const char* what;
+        int tmpl;
+        const char16_t* caption;
+        int nameId, passId;
+        CHAR* field;
+        size_t cb;
+        SHORT* len;
+        const char16_t* typed;   // null: the password edit is left alone
+    } const cases[] = {
+        {"attestation, left alone", DLG_ATTESTATION, u"Attestation Setting", 1874, 2028, doc().szAuthUserPass,
+         sizeof doc().szAuthUserPass, &doc().nAuthUserPassLen, nullptr},
+        {"attestation, typed", DLG_ATTESTATION, u"Attestation Setting", 1874, 2028, doc().szAuthUserPass,
+         sizeof doc().szAuthUserPass, &doc().nAuthUserPassLen, u"fresh"},
+        {"department, left alone", DLG_DEPARTMENT, u"Department Setting", 1870, 2029, doc().szAccountPass,
+         sizeof doc().szAccountPass, &doc().nAccountPassLen, nullptr},
+        {"department, typed", DLG_DEPARTMENT, u"Department Setting", 1870, 2029, doc().szAccountPass,
+         sizeof doc().szAccountPass, &doc().nAccountPassLen, u"fresh"},
+    };
+    doc().nUserAuthKind = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memset(c.field, 0x5A, c.cb);
+        *c.len = 5;
+        const std::vector<CHAR> before(c.field, c.field + c.cb);
+        std::u16string shown = u"?";
+        PlatScriptOnDialog(0, c.caption);
+        look([&](HWND dlg) {
+            WCHAR t[90] = {};
+            GetDlgItemTextW(dlg, c.passId, t, 90);
+            shown = t;
+            SetDlgItemTextW(dlg, c.nameId, u"acct");
+            if (!c.typed) return;
+            // As typed: the edit marks itself modified, which setting its text does not do.
+            SetDlgItemTextW(dlg, c.passId, c.typed);
+            SendDlgItemMessageW(dlg, c.passId, EM_SETMODIFY, TRUE, 0);
+        });
+        PlatScriptClose(IDOK);
+        ASSERT_EQ(open(c.tmpl), IDOK);
+        EXPECT_EQ(shown, u"");
+        if (!c.typed) {
+            EXPECT_EQ(*c.len, 5);
+            EXPECT_EQ(std::memcmp(c.field, before.data(), c.cb), 0);
+        } else {
+            EXPECT_GT(*c.len, 0);
+            EXPECT_NE(*c.len, 5);
+        }
+    }
+}
+
 TEST_F(InitPage, PasswordsGoThroughTheCipherAndAnEmptiedOneLeavesNothing)
 {
     for (const char16_t* pass : {u"secret", u""}) {

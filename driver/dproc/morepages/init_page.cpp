@@ -359,10 +359,15 @@ bool password_differs(HWND hDlg, int id, HANDLE hPrinter, const CHAR* pField, DW
 }
 
 // A password edit stored as its cipher; an emptied edit clears the field and its length, so that no
-// earlier password stays behind in the block.
+// earlier password stays behind in the block. A stored cipher this printer cannot read (set up with
+// another printer's key) shows as an empty edit: left untouched, it stays as it was.
 BOOL store_password(HWND hDlg, int id, HANDLE hPrinter, CHAR* pField, DWORD cbField, SHORT* pLen, int cchMax)
 {
     if (GetWindowTextLengthW(item(hDlg, id)) == 0) {
+        const SHORT n = *pLen;
+        if (n > 0 && DWORD(n) <= cbField && !SendMessageW(item(hDlg, id), EM_GETMODIFY, 0, 0) &&
+            !password_differs(hDlg, id, hPrinter, pField, cbField, n))
+            return TRUE;
         std::memset(pField, 0, cbField);
         *pLen = 0;
         return TRUE;
