@@ -371,6 +371,41 @@ TEST_F(CopyGuardEditor, APasswordTooLongForTheFieldIsRefused)
     EXPECT_EQ(stored_password(), u"old");
 }
 
+// A stored cipher text that this printer cannot read (five bytes are no whole block, as unreadable as
+// another printer's key makes it) shows as an empty edit: OK keeps it unless a new password is typed.
+TEST_F(CopyGuardEditor, AnUnreadableStoredPasswordStaysUnlessANewOneIsTyped)
+{
+    struct {
+        const char* what;
+        const char16_t* typed;   // null: the edit is left alone
+    } const cases[] = {{"left alone", nullptr}, {"typed", u"fresh"}, {"typed and emptied again", u""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlatResetScript();
+        std::memset(doc().szCopyGuardPass, 0x5A, sizeof doc().szCopyGuardPass);
+        doc().nCopyGuardPassLen = 5;
+        ASSERT_EQ(stored_password(), u"");
+        const OEMDEV before = doc();
+        PlatScriptOnDialog(0, kEditorCaption);
+        look([&](HWND d) {
+            EXPECT_EQ(text_of(d, IDC_PASSWORD), u"");
+            if (!c.typed) return;
+            // As typed: the edit marks itself modified, which setting its text does not do.
+            SetDlgItemTextW(d, IDC_PASSWORD, c.typed);
+            SendDlgItemMessageW(d, IDC_PASSWORD, EM_SETMODIFY, TRUE, 0);
+        });
+        PlatScriptClose(IDOK);
+        EXPECT_EQ(open(DLG_CP_GUARD_EDIT), IDOK);
+        if (!c.typed) {
+            EXPECT_EQ(doc().nCopyGuardPassLen, 5);
+            EXPECT_EQ(std::memcmp(doc().szCopyGuardPass, before.szCopyGuardPass, sizeof before.szCopyGuardPass), 0);
+        } else {
+            EXPECT_EQ(stored_password(), c.typed);
+            EXPECT_EQ(doc().nCopyGuardPassLen == 0, c.typed[0] == 0);
+        }
+    }
+}
+
 TEST_F(CopyGuardEditor, OpenedForThePasswordTheFocusIsInIt)
 {
     for (DWORD prompt : {1u, 0u}) {

@@ -452,6 +452,23 @@ void editor_kind(HWND hDlg)
         SendMessageW(hPage, UM_TABPAGE_SHOW, 0, 1);
 }
 
+// A stored password that this printer's key cannot read (one set up for another printer) shows as
+// an empty edit; storing that empty text would lose it, so it stays until the user types a new one.
+bool keeps_stored_password(HWND hDlg, PageContext ctx)
+{
+    const OEMDEV* d = GetSheetDocDMode(ctx);
+    if (!d || d->nCopyGuardPassLen <= 0 || d->nCopyGuardPassLen > CP_PASSWORD_FIELD)
+        return false;
+    if (SendMessageW(ctl(hDlg, IDC_PASSWORD), EM_GETMODIFY, 0, 0) || GetWindowTextLengthW(ctl(hDlg, IDC_PASSWORD)))
+        return false;
+    WCHAR stored[CP_PASSWORD_FIELD + 1] = {};
+    DecryptPasswordToWide(GetSheetPrinter(ctx), d->szCopyGuardPass, d->nCopyGuardPassLen, sizeof d->szCopyGuardPass,
+                          stored, CP_PASSWORD_FIELD + 1);
+    const bool unreadable = stored[0] == 0;
+    CipherWipe(stored, sizeof stored);
+    return unreadable;
+}
+
 // The password is stored whatever the kind; one whose cipher text would not fit is refused with the
 // rule's length message, as a text too long for the rule would be.
 void editor_ok(HWND hDlg)
@@ -462,6 +479,10 @@ void editor_ok(HWND hDlg)
     if (kind_of(ctx) == kKindPasswordCopy &&
         !CheckEditItemValue(hDlg, IDC_PASSWORD, FALSE, 0, 0, kPasswordDefaultLen))
         return;
+    if (keeps_stored_password(hDlg, ctx)) {
+        EndDialog(hDlg, IDOK);
+        return;
+    }
     WCHAR pass[CP_PASSWORD_FIELD + 1] = {};
     GetDlgItemTextW(hDlg, IDC_PASSWORD, pass, CP_PASSWORD_FIELD + 1);
     const bool fits = std::char_traits<char16_t>::length(pass) <= CP_PASSWORD_TEXT_MAX;
