@@ -147,8 +147,6 @@ bool draw_stop(HWND hDlg, const DRAWITEMSTRUCT* p, std::initializer_list<int> id
 
 // ---- the type page ---------------------------------------------------------------------------------------
 
-BYTE* item_field(OEMDEV* d, int id) { return CopyProtectItemField(d, kItemChecks, id); }
-
 void type_enable(HWND hPage)
 {
     const PageContext ctx = ctx_of(hPage);
@@ -214,10 +212,7 @@ void type_command(HWND hPage, int id, int code)
     OEMDEV* d = GetSheetDocDMode(ctx);
     if (!d)
         return;
-    if (BYTE* f = item_field(d, id); f && code == BN_CLICKED) {
-        if (!change<BYTE>(kTypeDesc, hPage, id, *f, IsDlgButtonChecked(hPage, id) == BST_CHECKED))
-            CheckDlgButton(hPage, id, *f ? BST_CHECKED : BST_UNCHECKED);
-        SetCopyProtectLastCleared(ctx, *f ? -1 : id);
+    if (code == BN_CLICKED && ClickCopyProtectPrintItem(kTypeDesc, hPage, ctx, tip_of(hPage), kItemChecks, id)) {
         type_enable(hPage);
         return;
     }
@@ -376,12 +371,6 @@ bool kinds_hold_password_copy()
     return false;
 }
 
-HWND current_page(HWND hDlg)
-{
-    const HWND hTab = ctl(hDlg, IDC_TAB);
-    return hTab ? GetTabPageWindow(hTab, int(SendMessageW(hTab, TCM_GETCURSEL, 0, 0))) : nullptr;
-}
-
 void editor_enable(HWND hDlg)
 {
     const bool password = kind_of(ctx_of(hDlg)) == kKindPasswordCopy;
@@ -448,7 +437,7 @@ void editor_kind(HWND hDlg)
     UpdateHintArea(hDlg, ctx, DLG_CP_GUARD_EDIT, FALSE);
     editor_enable(hDlg);
     InvalidatePreview(hDlg);
-    if (const HWND hPage = current_page(hDlg))
+    if (const HWND hPage = GetCurrentTabPage(hDlg, IDC_TAB))
         SendMessageW(hPage, UM_TABPAGE_SHOW, 0, 1);
 }
 
@@ -474,7 +463,7 @@ bool keeps_stored_password(HWND hDlg, PageContext ctx)
 void editor_ok(HWND hDlg)
 {
     const PageContext ctx = ctx_of(hDlg);
-    if (const HWND hPage = current_page(hDlg); hPage && SendMessageW(hPage, UM_TABPAGE_LEAVE, 0, 0))
+    if (const HWND hPage = GetCurrentTabPage(hDlg, IDC_TAB); hPage && SendMessageW(hPage, UM_TABPAGE_LEAVE, 0, 0))
         return;
     if (kind_of(ctx) == kKindPasswordCopy &&
         !CheckEditItemValue(hDlg, IDC_PASSWORD, FALSE, 0, 0, kPasswordDefaultLen))
@@ -653,13 +642,9 @@ INT_PTR CALLBACK CopyGuardEditDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARA
         }
         return FALSE;
     }
-    case WM_DESTROY: {
-        const HWND hTab = ctl(hDlg, IDC_TAB);
-        for (int i = 0; i < 2 && hTab; ++i)
-            if (const HWND hPage = GetTabPageWindow(hTab, i))
-                DestroyWindow(hPage);
+    case WM_DESTROY:
+        DestroyTabPages(hDlg, IDC_TAB);
         return FALSE;
-    }
     default:
         return FALSE;
     }

@@ -202,11 +202,7 @@ void item_command(HWND hPage, int id, int code)
     OEMDEV* d = GetSheetDocDMode(ctx);
     if (!d)
         return;
-    if (BYTE* f = item_field(d, id); f && code == BN_CLICKED) {
-        const BYTE v = IsDlgButtonChecked(hPage, id) == BST_CHECKED;
-        if (!change<BYTE>(kItemDesc, hPage, WORD(id), *f, v))
-            CheckDlgButton(hPage, id, *f ? BST_CHECKED : BST_UNCHECKED);
-        set_last_cleared(ctx, *f ? -1 : id);
+    if (code == BN_CLICKED && ClickCopyProtectPrintItem(kItemDesc, hPage, ctx, nullptr, kItemChecks, id)) {
         item_enable(hPage);
         return;
     }
@@ -603,12 +599,6 @@ namespace {
 
 // ---- the tabbed editor -----------------------------------------------------------------------------------
 
-HWND current_page(HWND hDlg)
-{
-    const HWND hTab = ctl(hDlg, IDC_TAB);
-    return hTab ? GetTabPageWindow(hTab, int(SendMessageW(hTab, TCM_GETCURSEL, 0, 0))) : nullptr;
-}
-
 void show_page(HWND hPage, bool bShow)
 {
     if (!hPage)
@@ -710,7 +700,7 @@ INT_PTR CALLBACK CopyProtectEditDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPA
         if (!hdr || hdr->idFrom != UINT_PTR(IDC_TAB))
             return FALSE;
         if (hdr->code == TCN_SELCHANGING) {
-            const HWND hPage = current_page(hDlg);
+            const HWND hPage = GetCurrentTabPage(hDlg, IDC_TAB);
             if (leave_page(hPage)) {
                 SetWindowLongPtrW(hDlg, DWLP_MSGRESULT, 1);
                 return TRUE;
@@ -720,7 +710,7 @@ INT_PTR CALLBACK CopyProtectEditDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPA
             return TRUE;
         }
         if (hdr->code == TCN_SELCHANGE) {
-            const HWND hPage = current_page(hDlg);
+            const HWND hPage = GetCurrentTabPage(hDlg, IDC_TAB);
             if (hPage)
                 SendMessageW(hPage, WM_TABPAGE_SETACTIVE, 0, 0);
             show_page(hPage, true);
@@ -731,7 +721,7 @@ INT_PTR CALLBACK CopyProtectEditDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPA
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
         if (id == IDOK && HIWORD(wParam) == BN_CLICKED) {
-            if (!leave_page(current_page(hDlg)))
+            if (!leave_page(GetCurrentTabPage(hDlg, IDC_TAB)))
                 EndDialog(hDlg, IDOK);
             return TRUE;
         }
@@ -740,19 +730,15 @@ INT_PTR CALLBACK CopyProtectEditDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPA
             return TRUE;
         }
         if (id == IDC_DEFAULT || id == IDC_DT_EDIT || id == IDC_SHARE_EDIT || id == IDC_CP_ADJUST || id == IDC_SS_ADJUST) {
-            if (const HWND hPage = current_page(hDlg); hPage && ctl(hPage, id))
+            if (const HWND hPage = GetCurrentTabPage(hDlg, IDC_TAB); hPage && ctl(hPage, id))
                 SendMessageW(hPage, WM_COMMAND, wParam, reinterpret_cast<LPARAM>(ctl(hPage, id)));
             return TRUE;
         }
         return FALSE;
     }
-    case WM_DESTROY: {
-        const HWND hTab = ctl(hDlg, IDC_TAB);
-        for (int i = 0; i < 2 && hTab; ++i)
-            if (const HWND hPage = GetTabPageWindow(hTab, i))
-                DestroyWindow(hPage);
+    case WM_DESTROY:
+        DestroyTabPages(hDlg, IDC_TAB);
         return FALSE;
-    }
     default:
         return FALSE;
     }

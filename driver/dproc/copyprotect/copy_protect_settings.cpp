@@ -8,6 +8,7 @@
 #include "common/cipher_setting.h"
 #include "common/cipher_wipe.h"
 #include "common/disp_string_table.h"
+#include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/dlgcommon/option_combo.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/optnames/static_option_names.h"
@@ -385,6 +386,18 @@ void SetCopyProtectLastCleared(PageContext ctx, LONG nCtrlId)
 {
     if (SheetWorkArea* w = GetSheetWorkArea(ctx))
         w->nCPLastClearedItem = nCtrlId;
+}
+
+BOOL ClickCopyProtectPrintItem(const DlgCommonDesc& desc, HWND hPage, PageContext ctx, HWND hTip, const int* ids, int id)
+{
+    BYTE* f = CopyProtectItemField(GetSheetDocDMode(ctx), ids, id);
+    if (!f)
+        return FALSE;
+    const BYTE v = IsDlgButtonChecked(hPage, id) == BST_CHECKED;
+    if (!StoreCheckedField(desc, hPage, ctx, hTip, WORD(id), f, &v, sizeof v))
+        CheckDlgButton(hPage, id, *f ? BST_CHECKED : BST_UNCHECKED);
+    SetCopyProtectLastCleared(ctx, *f ? -1 : id);
+    return TRUE;
 }
 
 BOOL CheckCopyProtectPrintItems(HWND hPage, PageContext ctx, const int* ids)

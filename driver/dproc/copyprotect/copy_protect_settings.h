@@ -6,6 +6,8 @@
 #include "dproc/pagectx/page_context.h"
 #include "plat/win.h"
 
+struct DlgCommonDesc;
+
 // Templates of the editors.
 #define DLG_CP_SIMPLE 198
 #define DLG_CP_DRV_EDIT 3270
@@ -119,6 +121,10 @@ void FillCopyProtectStringRows(HWND hCombo, const OptionItem* pTable);
 BYTE* CopyProtectItemField(OEMDEV* pDoc, const int* pItemIds, int nCtrlId);
 void SetCopyProtectLastCleared(PageContext ctx, LONG nCtrlId);
 BOOL CheckCopyProtectPrintItems(HWND hPage, PageContext ctx, const int* pItemIds);
+// A print item's box clicked: its field through the constraint check (the box shows the field again when
+// the check refuses) and the item kept as cleared last while it is off. FALSE for an id of no item.
+BOOL ClickCopyProtectPrintItem(const DlgCommonDesc& desc, HWND hPage, PageContext ctx, HWND hTip, const int* pItemIds,
+                               int nCtrlId);
 // A list row drawn as its picture of a 32-by-32 strip and its name: angles (bAngle) take picture 2 for
 // code 0, 1 for code 1 and 0 else; the other strips picture 1 for code 1 and 0 else.
 void DrawCopyProtectStripItem(const DRAWITEMSTRUCT* pItem, UINT nImageId, UINT nMaskId, BOOL bAngle);

@@ -52,6 +52,21 @@ HWND GetTabPageWindow(HWND hTab, int iItem)
     return reinterpret_cast<HWND>(item.lParam);
 }
 
+HWND GetCurrentTabPage(HWND hOwner, int nTabId)
+{
+    const HWND hTab = GetDlgItem(hOwner, nTabId);
+    return hTab ? GetTabPageWindow(hTab, int(SendMessageW(hTab, TCM_GETCURSEL, 0, 0))) : nullptr;
+}
+
+void DestroyTabPages(HWND hOwner, int nTabId)
+{
+    const HWND hTab = GetDlgItem(hOwner, nTabId);
+    const int n = hTab ? int(SendMessageW(hTab, TCM_GETITEMCOUNT, 0, 0)) : 0;
+    for (int i = 0; i < n; ++i)
+        if (const HWND hPage = GetTabPageWindow(hTab, i))
+            DestroyWindow(hPage);
+}
+
 void CreateTabPages(HWND hOwner, PageContext ctx, int nTabId, int nPlaceholderId, TabPageEntry* pRows, int nRows,
                     const DispString* pDisp, int nStart, void (*pfnBeforeShow)(HWND hOwner, int nStart))
 {

@@ -30,3 +30,7 @@ LRESULT OnTabSelChanging(HWND hOwner, const NMHDR* pHdr);
 LRESULT OnTabSelChange(HWND hOwner, const NMHDR* pHdr);
 // The page of the tab control's item, or null.
 HWND GetTabPageWindow(HWND hTab, int iItem);
+// The page of the owner's tab control's selected item, or null.
+HWND GetCurrentTabPage(HWND hOwner, int nTabId);
+// Destroys the page of every item; the owner calls it while it is destroyed.
+void DestroyTabPages(HWND hOwner, int nTabId);
