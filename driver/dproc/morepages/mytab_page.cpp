@@ -14,6 +14,7 @@
 #include "dproc/morepages/mytab_store.h"
 #include "dproc/morepages/other_page.h"
 #include "dproc/morepages/overlay_states.h"
+#include "dproc/morepages/page_seams.h"
 #include "dproc/morepages/page_utils.h"
 #include "dproc/morepages/staple_punch_positions.h"
 #include "dproc/pages/basics_page.h"
@@ -59,7 +60,9 @@ LONG units_to_pixels(HWND hChild, LONG units)
     return rc.bottom;
 }
 
-void setup_scroll_bar(HWND hChild, MyTabContext* mt)
+}  // namespace
+
+void SetupMyTabScrollBar(HWND hChild, MyTabContext* mt)
 {
     mt->nScrollPos = 0;
     HWND bar = scroll_bar(hChild);
@@ -82,6 +85,8 @@ void setup_scroll_bar(HWND hChild, MyTabContext* mt)
     SetScrollInfo(bar, SB_CTL, &si, TRUE);
     ShowWindow(bar, SW_SHOW);
 }
+
+namespace {
 
 void run_waiting_bar(PageContext ctx, DWORD nClones)
 {
@@ -159,7 +164,7 @@ void child_init(HWND hChild, PageContext ctx)
     LoadMyTabTemplates(hChild, ctx);
     ForwardMyTabMessage(hChild, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(ctx), ctx);
     run_waiting_bar(ctx, mt->nClones);
-    setup_scroll_bar(hChild, mt);
+    SetupMyTabScrollBar(hChild, mt);
 }
 
 void child_destroy(HWND hChild, PageContext ctx)
@@ -418,4 +423,154 @@ INT_PTR Prc_DocMyTabWaitingProc(HWND hDlg, UINT uMsg, WPARAM, LPARAM)
         SendMessageW(bar, PBM_SETSTEP, 10, 0);
     }
     return 1;
+}
+
+namespace {
+
+const DWORD kMyTabHelpIds[] = {
+    1199, DWORD(-1), 1235, DWORD(-1), 1123, DWORD(-1), 1069, DWORD(-1), 843, DWORD(-1), 844, DWORD(-1),
+    1074, DWORD(-1), 1131, 9570, 1132, 9570, 1133, 9580, 1134, 9590, 811, 201, 821, 211, 822, 211,
+    827, 212, 828, 213, 823, 214, 824, 214, 845, 214, 825, 215, 826, 215, 846, 215, 830, 216, 831, 217,
+    838, 218, 829, 219, 1032, 9510, 1130, 11000, 3150, 9800, 1201, 9520, 3010, 9810, 0, 0,
+};
+// Off while the sheet may not change settings.
+const int kLockedIds[] = {1235, 1123, 1130, 1131, 1132, 1133, 1134, 811, 1032, 0};
+
+HWND child_of(PageContext ctx)
+{
+    const MyTabContext* mt = mytab(ctx);
+    return mt ? mt->hChild : nullptr;
+}
+
+void lock_if_not_permitted(HWND hPage, PageContext ctx)
+{
+    if (IsSheetPermitted(ctx)) return;
+    for (const int* id = kLockedIds; *id; ++id)
+        if (HWND c = GetDlgItem(hPage, *id)) EnableWindow(c, FALSE);
+}
+
+void page_init(HWND hPage, PageContext ctx)
+{
+    LoadMyTabManagement(ctx, 1, nullptr);
+    // From XP on the Edit button is drawn by custom draw rather than as an owner-drawn button.
+    if (HWND edit = GetDlgItem(hPage, 811)) {
+        const LONG_PTR style = GetWindowLongPtrW(edit, GWL_STYLE);
+        SetWindowLongPtrW(edit, GWL_STYLE, (style & ~LONG_PTR(0x0F)) | BS_PUSHBUTTON);
+    }
+    HWND hChild = CreateDialogParamW(g_Framework.hDlgRes, MAKEINTRESOURCEW(MYTAB_CHILD_TEMPLATE), hPage,
+                                     Prc_DocMyTabChildProc, reinterpret_cast<LPARAM>(ctx));
+    if (hChild)
+        if (HWND frame = GetDlgItem(hPage, 1878)) {
+            RECT rc;
+            GetWindowRect(frame, &rc);
+            MapWindowPoints(nullptr, hPage, reinterpret_cast<POINT*>(&rc), 2);
+            SetWindowPos(hChild, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            ShowWindow(hChild, SW_SHOW);
+        }
+    lock_if_not_permitted(hPage, ctx);
+    GetMyTabRights(ctx);
+    ShowWindow(GetDlgItem(hPage, 811), IsMyTabEditAllowed(ctx) ? SW_SHOW : SW_HIDE);
+}
+
+// Steps 1 to 4 of the activation; the paper dialogs run them again after a rebuild.
+void activate(HWND hPage, PageContext ctx)
+{
+    RefreshPageOnActivate(hPage, ctx, MYTAB_TEMPLATE, TRUE, FALSE, 0xFF);
+    if (MyTabContext* mt = mytab(ctx)) {
+        mt->dwMarker = MYTAB_MARKER;
+        mt->bModalDialog = 0;
+        if ((mt->dwFlags & MYTAB_FLAG_REBUILD) && mt->hChild) RebuildMyTabClones(mt->hChild, ctx);
+    }
+    HWND sheet = GetParent(hPage);
+    if (HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)))
+        PostMessageW(sheet, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(tab), TRUE);
+    const SheetWorkArea* w = GetSheetWorkArea(ctx);
+    EnableWindow(GetDlgItem(hPage, 1201), w && w->szDeviceAddress[0] ? TRUE : FALSE);
+    lock_if_not_permitted(hPage, ctx);
+}
+
+void page_apply(HWND hPage, PageContext ctx)
+{
+    const SheetWorkArea* w = GetSheetWorkArea(ctx);
+    if (w) SetExcelJobCtrl(GetSheetPrinter(ctx), DWORD(w->nExcelJobCtrl));
+    HWND child = child_of(ctx);
+    HWND check = child ? GetDlgItem(child, 814) : nullptr;
+    if (check && IsWindowEnabled(check)) {
+        const DWORD off = SendMessageW(check, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
+        WriteUserMyTabValue(GetSheetPrinter(ctx), &off, sizeof off, MYTAB_VALUE_INFO);
+    }
+    (void)hPage;
+}
+
+INT_PTR page_command(HWND hPage, WPARAM wParam, LPARAM lParam)
+{
+    PageContext ctx = GetPageContext(hPage);
+    HWND child = child_of(ctx);
+    switch (LOWORD(wParam)) {
+    case 811:
+        if (OpenTemplateDialog(hPage, 820, reinterpret_cast<LPARAM>(ctx)) == IDOK && child)
+            RebuildMyTabClones(child, ctx);
+        return 1;
+    case kDefaultButton:
+        if (child) SendMessageW(child, WM_COMMAND, wParam, lParam);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+const DocPageDesc kMyTabPageDesc = {
+    MYTAB_PAGE_ID, MYTAB_TEMPLATE, MYTAB_PAGE_HELP, TRUE, nullptr, kMyTabHelpIds,
+    page_init, page_command, activate, nullptr, page_apply,
+    nullptr, nullptr, nullptr, 0, kLockedIds,
+};
+
+}  // namespace
+
+PLAT_EXPORT INT_PTR Prc_DocMyTabProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    PageContext ctx = uMsg == WM_INITDIALOG ? reinterpret_cast<PageContext>(lParam) : GetPageContext(hPage);
+    MyTabContext* mt = mytab(ctx);
+    switch (uMsg) {
+    case WM_VSCROLL:
+        if (mt && mt->hChild && reinterpret_cast<HWND>(lParam) == GetDlgItem(hPage, MYTAB_SCROLL_BAR))
+            ScrollMyTabTo(mt->hChild, ctx, MyTabScrollTarget(mt, LOWORD(wParam), SHORT(HIWORD(wParam))));
+        return 0;
+    case WM_MOUSEWHEEL:
+        if (mt && mt->hChild && GetFocus() == GetDlgItem(hPage, MYTAB_SCROLL_BAR))
+            ScrollMyTabTo(mt->hChild, ctx, mt->nScrollPos - SHORT(HIWORD(wParam)) / 4);
+        return 0;
+    case WM_CONTEXTMENU:
+        if (mt && (mt->dwFlags & MYTAB_FLAG_MENU_SHOWN)) {
+            mt->dwFlags &= ~MYTAB_FLAG_MENU_SHOWN;
+            return 0;
+        }
+        break;
+    case DOC_PAGE_PRESET_APPLIED:
+        if (mt && mt->hChild) {
+            swap_procs(mt, true);
+            InitPagePaperItemTips(mt->hChild, ctx);
+            swap_procs(mt, false);
+        }
+        return 0;
+    case WM_DESTROY:
+        if (mt && mt->hChild) DestroyWindow(mt->hChild);
+        break;
+    default:
+        break;
+    }
+    const INT_PTR r = RunDocPageProc(kMyTabPageDesc, hPage, uMsg, wParam, lParam);
+    if (uMsg == WM_NOTIFY) {
+        const UINT code = notify_code(uMsg, lParam);
+        mt = mytab(ctx);
+        if (code != UINT(PSN_APPLY) && code != UINT(PSN_HELP) && mt && mt->hChild) {
+            Prc_DocMyTabChildProc(mt->hChild, uMsg, wParam, lParam);
+            if (code == UINT(PSN_KILLACTIVE) && GetWindowLongPtrW(hPage, DWLP_MSGRESULT) != 1 && (mt = mytab(ctx))) {
+                mt->dwMarker = 0;
+                mt->bModalDialog = 0;
+            }
+        }
+    }
+    return r;
 }

@@ -31,5 +31,7 @@ void RebuildMyTabClones(HWND hChild, PageContext ctx);
 
 // Scroll bar 836 of the page: a new position (pixels), clamped; the child's contents move with it.
 void ScrollMyTabTo(HWND hChild, PageContext ctx, LONG nPos);
+// Shows the page's scroll bar, with range, page and step, when the content is taller than the child shows.
+void SetupMyTabScrollBar(HWND hChild, MyTabContext* pMt);
 // The position a scroll-bar code asks for; the current one for codes that do nothing.
 LONG MyTabScrollTarget(const MyTabContext* pMt, int nCode, LONG nThumb);

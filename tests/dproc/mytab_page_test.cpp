@@ -1,0 +1,225 @@
+// The My Tab page's child dialog over stand-in owning pages: which pages see a message, the unchecking
+// click of a radio, the scroll bar and the wheel; and the context menu's edits of the layout.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "attached_ui_library.h"
+#include "dproc/framework/startup.h"
+#include "dproc/morepages/mytab_clones.h"
+#include "dproc/morepages/mytab_menu.h"
+#include "dproc/morepages/mytab_page.h"
+#include "dproc/morepages/page_utils.h"
+#include "plat/commctrl.h"
+#include "plat/win.h"
+
+namespace {
+
+using Values = std::vector<LONG>;
+
+struct Call {
+    int page;
+    UINT msg;
+    WPARAM w;
+};
+std::vector<Call> g_calls;
+// What each stand-in page answers, and whether it reports a change.
+INT_PTR g_answer[2];
+DWORD g_reportsChange[2];
+
+template <int N> INT_PTR stand_in_page(HWND hDlg, UINT m, WPARAM w, LPARAM)
+{
+    g_calls.push_back({N, m, w});
+    if (g_reportsChange[N])
+        if (MyTabContext* mt = GetMyTabContext(hDlg, nullptr)) mt->bChanged = 1;
+    return g_answer[N];
+}
+const MyTabPageRow kRows[2] = {{200, "first", stand_in_page<0>, "Property_1"},
+                               {201, "second", stand_in_page<1>, "Property_2"}};
+
+INT_PTR keep_context(HWND h, UINT m, WPARAM, LPARAM l)
+{
+    if (m == WM_INITDIALOG) SetWindowLongPtrW(h, DWLP_USER, l);
+    return m == WM_INITDIALOG;
+}
+
+// A sheet whose My Tab child dialog has two stand-in owning pages and no clones.
+struct Child {
+    Child()
+    {
+        s = std::make_unique<SheetState>();
+        std::memset(s.get(), 0, sizeof(SheetState));
+        s->pWorkState = s->abWorkState;
+        psp.lParam = reinterpret_cast<LPARAM>(s.get());
+        GetSheetWorkArea(&psp)->pMyTabContext = &mt;
+        owners[0] = &kRows[0], owners[1] = &kRows[1];
+        mt.ppOwnerPages = owners;
+        mt.nOwnerPages = 2;
+        page = CreateDialogParamW(g_Framework.hDlgRes, MAKEINTRESOURCEW(800), nullptr, keep_context,
+                                  reinterpret_cast<LPARAM>(&psp));
+        child = CreateDialogParamW(g_Framework.hDlgRes, MAKEINTRESOURCEW(802), page, keep_context,
+                                   reinterpret_cast<LPARAM>(&psp));
+        mt.hChild = child;
+        g_calls.clear();
+        g_answer[0] = g_answer[1] = 0;
+        g_reportsChange[0] = g_reportsChange[1] = 0;
+    }
+    ~Child()
+    {
+        DestroyWindow(page);
+        GetSheetWorkArea(&psp)->pMyTabContext = nullptr;
+    }
+    std::vector<int> pages_called() const
+    {
+        std::vector<int> v;
+        for (const Call& c : g_calls) v.push_back(c.page);
+        return v;
+    }
+    std::unique_ptr<SheetState> s;
+    PROPSHEETPAGEW psp{};
+    MyTabContext mt{};
+    const MyTabPageRow* owners[2];
+    HWND page = nullptr, child = nullptr;
+};
+
+class MyTabPage : public AttachedUiLibrary {
+protected:
+    void SetUp() override { ASSERT_TRUE(module); }
+};
+
+TEST_F(MyTabPage, TheFirstPageThatHandlesACommandWinsButDefaultReachesAll)
+{
+    struct Case {
+        const char* name;
+        UINT msg;
+        WPARAM w;
+        INT_PTR answers[2];
+        std::vector<int> called;
+    } cases[] = {
+        {"command, first handles", WM_COMMAND, MAKEWPARAM(1026, BN_CLICKED), {1, 1}, {0}},
+        {"command, second handles", WM_COMMAND, MAKEWPARAM(1026, BN_CLICKED), {0, 1}, {0, 1}},
+        {"default", WM_COMMAND, MAKEWPARAM(1032, BN_CLICKED), {1, 1}, {0, 1}},
+        {"init", WM_INITDIALOG, 0, {1, 1}, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Child ch;
+        g_answer[0] = c.answers[0], g_answer[1] = c.answers[1];
+        ForwardMyTabMessage(ch.child, c.msg, c.w, 0, &ch.psp);
+        EXPECT_EQ(ch.pages_called(), c.called);
+    }
+}
+
+TEST_F(MyTabPage, ChangeFlagIsCollectedOverThePages)
+{
+    Child ch;
+    g_answer[0] = g_answer[1] = 1;
+    g_reportsChange[0] = 1;
+    ForwardMyTabMessage(ch.child, WM_COMMAND, MAKEWPARAM(1032, BN_CLICKED), 0, &ch.psp);
+    EXPECT_EQ(ch.mt.bChanged, 1u);
+    g_reportsChange[0] = 0;
+    ForwardMyTabMessage(ch.child, WM_COMMAND, MAKEWPARAM(1032, BN_CLICKED), 0, &ch.psp);
+    EXPECT_EQ(ch.mt.bChanged, 0u);
+}
+
+TEST_F(MyTabPage, ARadiosUncheckingClickDoesNothing)
+{
+    Child ch;
+    HWND radio = CreateWindowExW(0, u"Button", u"r", WS_CHILD | BS_AUTORADIOBUTTON, 0, 0, 20, 10, ch.child,
+                                 reinterpret_cast<HMENU>(INT_PTR(1211)), nullptr, nullptr);
+    const WPARAM click = MAKEWPARAM(1211, BN_CLICKED);
+    EXPECT_EQ(Prc_DocMyTabChildProc(ch.child, WM_COMMAND, click, reinterpret_cast<LPARAM>(radio)), 0);
+    EXPECT_TRUE(g_calls.empty());
+    SendMessageW(radio, BM_SETCHECK, BST_CHECKED, 0);
+    Prc_DocMyTabChildProc(ch.child, WM_COMMAND, click, reinterpret_cast<LPARAM>(radio));
+    EXPECT_FALSE(g_calls.empty());
+}
+
+TEST_F(MyTabPage, ScrollBarOnlyForContentTallerThanTheChild)
+{
+    for (LONG height : {256, 257}) {
+        SCOPED_TRACE(height);
+        Child ch;
+        ch.mt.nContentHeight = height;
+        SetupMyTabScrollBar(ch.child, &ch.mt);
+        HWND bar = GetDlgItem(ch.page, MYTAB_SCROLL_BAR);
+        EXPECT_EQ(IsWindowVisible(bar) != FALSE, height > 256);
+        EXPECT_EQ(ch.mt.nScrollMax > 0, height > 256);
+    }
+}
+
+TEST_F(MyTabPage, WheelScrollsOnlyWhileTheBarHasTheFocus)
+{
+    Child ch;
+    ch.mt.nContentHeight = 400;
+    SetupMyTabScrollBar(ch.child, &ch.mt);
+    const WPARAM notchDown = MAKEWPARAM(0, WORD(SHORT(-120)));
+    Prc_DocMyTabProc(ch.page, WM_MOUSEWHEEL, notchDown, 0);
+    EXPECT_EQ(ch.mt.nScrollPos, 0);
+    SetFocus(GetDlgItem(ch.page, MYTAB_SCROLL_BAR));
+    Prc_DocMyTabProc(ch.page, WM_MOUSEWHEEL, notchDown, 0);
+    EXPECT_EQ(ch.mt.nScrollPos, 30);
+    // Scroll-bar codes: lines of 20, clamped to the range.
+    EXPECT_EQ(MyTabScrollTarget(&ch.mt, SB_LINEDOWN, 0), 50);
+    EXPECT_EQ(MyTabScrollTarget(&ch.mt, SB_TOP, 0), 0);
+    EXPECT_EQ(MyTabScrollTarget(&ch.mt, SB_ENDSCROLL, 0), 30);
+    ScrollMyTabTo(ch.child, &ch.psp, 100000);
+    EXPECT_EQ(ch.mt.nScrollPos, ch.mt.nScrollMax - ch.mt.nScrollPage);
+}
+
+TEST(MyTabMenu, LayoutEdits)
+{
+    struct Case {
+        const char* name;
+        Values before;
+        LONG head;
+        UINT cmd;
+        bool changed;
+        Values after;
+    } cases[] = {
+        {"add right moves a left group to the right's end", {1063, 1001, -1, 1026}, 1063, IDM_MYTAB_ADD_RIGHT, true,
+         {1001, -1, 1026, 1063}},
+        {"add left moves a right group to the left's end", {1063, -1, 1026, 1001}, 1026, IDM_MYTAB_ADD_LEFT, true,
+         {1063, 1026, -1, 1001}},
+        {"add left on a left group", {1063, -1, 1026}, 1063, IDM_MYTAB_ADD_LEFT, false, {1063, -1, 1026}},
+        {"add a new group left", {1063, -1, 1026}, 1014, IDM_MYTAB_ADD_LEFT, true, {1063, 1014, -1, 1026}},
+        {"add to a list without a column mark", {1063}, 1014, IDM_MYTAB_ADD_RIGHT, true, {1063, -1, 1014}},
+        {"up on the first right group", {1063, -1, 1026, 1001}, 1026, IDM_MYTAB_UP, false, {1063, -1, 1026, 1001}},
+        {"up on the first group", {1063, 1001, -1}, 1063, IDM_MYTAB_UP, false, {1063, 1001, -1}},
+        {"up", {1063, -1, 1026, 1001}, 1001, IDM_MYTAB_UP, true, {1063, -1, 1001, 1026}},
+        {"down on the last left group", {1063, -1, 1026}, 1063, IDM_MYTAB_DOWN, false, {1063, -1, 1026}},
+        {"down on the last group", {1063, -1, 1026}, 1026, IDM_MYTAB_DOWN, false, {1063, -1, 1026}},
+        {"down", {1063, 1001, -1}, 1063, IDM_MYTAB_DOWN, true, {1001, 1063, -1}},
+        {"delete", {1063, -1, 1026}, 1026, IDM_MYTAB_DELETE, true, {1063, -1}},
+        {"delete a group not shown", {1063, -1, 1026}, 1001, IDM_MYTAB_DELETE, false, {1063, -1, 1026}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Values list = c.before;
+        list.resize(16, 0);
+        EXPECT_EQ(EditMyTabLayout(list.data(), DWORD(list.size()), c.head, c.cmd) != FALSE, c.changed);
+        Values want = c.after;
+        want.resize(16, 0);
+        EXPECT_EQ(list, want);
+    }
+    // A full list refuses an addition and stays whole.
+    Values full{1063, -1, 1026, 0};
+    EXPECT_FALSE(EditMyTabLayout(full.data(), 4, 1001, IDM_MYTAB_ADD_LEFT));
+    EXPECT_EQ(full, (Values{1063, -1, 1026, 0}));
+}
+
+TEST(MyTabMenu, AControlNamesTheGroupItBelongsTo)
+{
+    LONG table[] = {200, 1063, 1211, 1020, -1, 1001, 1000, -1, -2, 202, 1026, 2197, -1, -2, 0};
+    MyTabContext mt{};
+    mt.pGroupTable = table;
+    EXPECT_EQ(FindMyTabGroupHead(&mt, 1020), 1063);
+    EXPECT_EQ(FindMyTabGroupHead(&mt, 1001), 1001);
+    EXPECT_EQ(FindMyTabGroupHead(&mt, 2197), 1026);
+    for (LONG notInAGroup : {0, 200, 202, -1, 9999}) EXPECT_EQ(FindMyTabGroupHead(&mt, notInAGroup), 0) << notInAGroup;
+}
+
+}  // namespace
