@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <sstream>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -11,6 +13,7 @@
 
 #include "attached_ui_library.h"
 #include "dproc/framework/startup.h"
+#include "dproc/morepages/control_availability.h"
 #include "dproc/morepages/mytab_clones.h"
 #include "dproc/morepages/mytab_store.h"
 #include "plat/win.h"
@@ -29,7 +32,8 @@ INT_PTR keep_context(HWND h, UINT m, WPARAM, LPARAM l)
 
 // A sheet with its My Tab context, the My Tab page and its child dialog made from their templates.
 struct Built {
-    explicit Built(Features f, Values layout, bool guide = false) : model(uitest::features(f))
+    explicit Built(Features f, Values layout, bool guide = false) : Built(uitest::features(f), layout, guide) {}
+    Built(const std::string& source, Values layout, bool guide) : model(source)
     {
         s = std::make_unique<SheetState>();
         std::memset(s.get(), 0, sizeof(SheetState));
@@ -212,6 +216,62 @@ TEST_F(MyTabClones, ClonesCarryThePagesIdsHelpAndTheirOwnClass)
     ASSERT_TRUE(x && x->pCloneHelp);
     EXPECT_EQ(x->pCloneHelp[0], 1135u);
     EXPECT_EQ(x->pCloneHelp[12], b.made()[0]);
+}
+
+// The peer reads the page templates from the compiled stream and the group table from its source, and
+// lays the clones out on its own.
+std::string run_peer(bool guide, const Values& layout, const Values& missing)
+{
+    auto join = [](const Values& v) {
+        std::string s;
+        for (LONG x : v) s += (s.empty() ? "" : ",") + std::to_string(x);
+        return s;
+    };
+    const std::string cmd = std::string(PYTHON3_EXE) + " " + VARNEL_SOURCE_DIR + "/tests/dproc/mytab_layout_peer.py " +
+                            VARNEL_DRIVER_DIR + "/varnel_s_VARNEL_S.res " + VARNEL_SOURCE_DIR +
+                            "/driver/dproc/morepages/mytab_tables.cpp " + (guide ? "1 " : "0 ") + join(layout) +
+                            " '" + join(missing) + "'";
+    std::string out;
+    if (FILE* f = popen(cmd.c_str(), "r")) {
+        char buf[256];
+        while (fgets(buf, sizeof buf, f)) out += buf;
+        EXPECT_EQ(pclose(f), 0) << cmd;
+    }
+    return out;
+}
+
+TEST_F(MyTabClones, RectanglesAgreeWithThePeer)
+{
+    struct Case {
+        const char* name;
+        std::string model;
+        Values layout;
+        bool guide;
+    } cases[] = {
+        {"basics both columns", uitest::features({{"Staple", "Enable"}}), {1063, 1036, 1064, -1, 1001, 1178, 1014}, false},
+        {"guide, finish and quality", uitest::features({{"Staple", "Enable"}, {"Punch", "Enable"}, {"PrintWithBlack", "Enable"}}),
+         {1026, 1029, 2355, -1, 1037, 1298, 1310}, true},
+        {"collapsed profiles, other page",
+         uitest::features({{"EntryPaperName", "Enable"}, {"EntryPaperType", "TYPE1"}, {"ExcelJobCtrl", "Enable"}}),
+         {1036, 1008, -1, 2263, 2261, 1218, 1865}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Built b(c.model, c.layout, c.guide);
+        Values missing;
+        for (LONG v : MyTabGroupTable) {
+            if (v == 0) break;
+            if (v > 0 && FindMyTabPageSlot(v) < 0 && !IsMyTabItemAvailable(&b.psp, v)) missing.push_back(v);
+        }
+        std::ostringstream mine;
+        for (DWORD e = 0; e < b.list()->nCount; ++e)
+            if (const MyTabItem* it = b.list()->aEntries[e].pItem) {
+                const RECT& r = it->rcUnits;
+                mine << it->nCtrlId << ' ' << r.left << ' ' << r.top << ' ' << r.right << ' ' << r.bottom << '\n';
+            }
+        EXPECT_FALSE(mine.str().empty());
+        EXPECT_EQ(mine.str(), run_peer(c.guide, c.layout, missing));
+    }
 }
 
 TEST(MyTabTemplateCopy, ReadsBothTemplateForms)
