@@ -22,3 +22,7 @@ BOOL EditMyTabLayout(LONG* pLayout, DWORD nRoom, LONG nHead, UINT nCmd);
 // The command on the sheet's layout: a change is stored at once and the clones marked for a rebuild.
 // 1 when handled (changed or not).
 LONG ApplyMyTabMenuCommand(PageContext ctx, LONG nHead, UINT nCmd);
+
+// The menu for a control of the dialog (a page, or the My Tab child); lPoint the screen point, or -1
+// from the keyboard. 1 when handled, 0 when not offered (the caller shows its context help).
+LONG ShowMyTabMenu(HWND hDlg, HWND hCtrl, LPARAM lPoint);

@@ -11,6 +11,7 @@
 #include "dproc/morepages/cover_page.h"
 #include "dproc/morepages/finish_page.h"
 #include "dproc/morepages/mytab_clones.h"
+#include "dproc/morepages/mytab_menu.h"
 #include "dproc/morepages/mytab_store.h"
 #include "dproc/morepages/other_page.h"
 #include "dproc/morepages/overlay_states.h"
@@ -186,6 +187,43 @@ void child_destroy(HWND hChild, PageContext ctx)
         FreeMyTabSheetExtras(ctx);
     }
     InvalidateRect(hChild, nullptr, TRUE);
+}
+
+void child_context_menu(HWND hChild, PageContext ctx, MyTabContext* mt, HWND hWnd, LPARAM lPoint)
+{
+    mt->dwFlags |= MYTAB_FLAG_MENU_SHOWN;
+    HWND hCtrl = hWnd;
+    if (!hCtrl || hCtrl == hChild || !GetDlgCtrlID(hCtrl)) {
+        // A click on the child itself: the first clone whose rectangle holds the point.
+        hCtrl = nullptr;
+        POINT pt{SHORT(LOWORD(lPoint)), SHORT(HIWORD(lPoint))};
+        ScreenToClient(hChild, &pt);
+        const auto* list = static_cast<const MyTabCloneList*>(mt->pCloneList);
+        for (DWORD e = 0; list && mt->phCloneWnds && e < list->nCount && !hCtrl; ++e) {
+            const MyTabItem* it = list->aEntries[e].pItem;
+            if (it && mt->phCloneWnds[e] && pt.x >= it->rcPixels.left && pt.x < it->rcPixels.right &&
+                pt.y >= it->rcPixels.top && pt.y < it->rcPixels.bottom)
+                hCtrl = mt->phCloneWnds[e];
+        }
+    }
+    LONG shown = 0;
+    if (hCtrl && IsMyTabEditAllowed(ctx)) {
+        shown = ShowMyTabMenu(hChild, hCtrl, lPoint);
+        if (shown && (mt = mytab(ctx)) && (mt->dwFlags & MYTAB_FLAG_REBUILD)) {
+            MyTabSheetExtras* x = GetMyTabSheetExtras(ctx, TRUE);
+            HWND wait = CreateDialogParamW(g_Framework.hDlgRes, MAKEINTRESOURCEW(MYTAB_WAIT_TEMPLATE),
+                                           GetParent(hChild), Prc_DocMyTabWaitingProc, 0);
+            if (x) x->hWaitDlg = wait;
+            RebuildMyTabClones(hChild, ctx);
+            if (wait) DestroyWindow(wait);
+            if ((x = GetMyTabSheetExtras(ctx, FALSE))) x->hWaitDlg = nullptr;
+        }
+    }
+    if (shown) return;
+    const int id = hCtrl ? GetDlgCtrlID(hCtrl) : 0;
+    if (id == 813 || id == 814) return;
+    if (const MyTabSheetExtras* x = GetMyTabSheetExtras(ctx, FALSE))
+        if (hCtrl) ShowDriverHelp(hCtrl, HELP_CONTEXTMENU, reinterpret_cast<ULONG_PTR>(x->pCloneHelp));
 }
 
 void child_paint(HWND hChild, PageContext ctx)
@@ -403,6 +441,9 @@ PLAT_EXPORT INT_PTR Prc_DocMyTabChildProc(HWND hChild, UINT uMsg, WPARAM wParam,
                 if (const MyTabSheetExtras* x = GetMyTabSheetExtras(ctx, FALSE))
                     ShowDriverHelp(static_cast<HWND>(info->hItemHandle), HELP_WM_HELP,
                                    reinterpret_cast<ULONG_PTR>(x->pCloneHelp));
+        return 1;
+    case WM_CONTEXTMENU:
+        child_context_menu(hChild, ctx, mt, reinterpret_cast<HWND>(wParam), lParam);
         return 1;
     case WM_PAINT:
         child_paint(hChild, ctx);
