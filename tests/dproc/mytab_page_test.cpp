@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "attached_ui_library.h"
+#include "dproc/envtest/env_tests.h"
 #include "dproc/framework/startup.h"
+#include "plat/uiscript.h"
 #include "dproc/morepages/mytab_clones.h"
 #include "dproc/morepages/mytab_menu.h"
 #include "dproc/morepages/mytab_page.h"
@@ -168,6 +170,44 @@ TEST_F(MyTabPage, WheelScrollsOnlyWhileTheBarHasTheFocus)
     EXPECT_EQ(MyTabScrollTarget(&ch.mt, SB_ENDSCROLL, 0), 30);
     ScrollMyTabTo(ch.child, &ch.psp, 100000);
     EXPECT_EQ(ch.mt.nScrollPos, ch.mt.nScrollMax - ch.mt.nScrollPage);
+}
+
+std::u16string last_log()
+{
+    const DWORD n = PlatGetScriptLogCount();
+    if (!n) return u"";
+    WCHAR buf[256] = {};
+    PlatGetScriptLog(n - 1, buf, 256);
+    return buf;
+}
+
+TEST_F(MyTabPage, TheMenuOffersWhatFitsThePageItWasOpenedOn)
+{
+    Child ch;
+    LONG table[] = {202, 1026, 2197, -1, -2, 0};
+    BYTE rights[3] = {1, 1, 1};
+    ch.mt.pGroupTable = table;
+    ch.mt.pRights = rights;
+    HWND staple = CreateWindowExW(0, u"Button", u"Staple", WS_CHILD | BS_AUTOCHECKBOX, 0, 0, 40, 10, ch.child,
+                                  reinterpret_cast<HMENU>(INT_PTR(2197)), nullptr, nullptr);
+    HWND other = CreateWindowExW(0, u"Button", u"Other", WS_CHILD | BS_AUTOCHECKBOX, 0, 20, 40, 10, ch.child,
+                                 reinterpret_cast<HMENU>(INT_PTR(1029)), nullptr, nullptr);
+    const std::u16string help = IsVistaOrLater() ? u"" : u" 901";
+    PlatResetScript();
+    // On another page (no marker): the two additions only, and nothing chosen.
+    EXPECT_EQ(ShowMyTabMenu(ch.child, staple, -1), 1);
+    EXPECT_EQ(last_log(), u"menu" + help + u" 902 903 -> 0");
+    ch.mt.dwMarker = MYTAB_MARKER;
+    EXPECT_EQ(ShowMyTabMenu(ch.child, staple, -1), 1);
+    EXPECT_EQ(last_log(), u"menu" + help + u" 902 903 904 905 906 -> 0");
+    // A control of no offered group, or rights that forbid editing: no menu, the page shows its help.
+    const DWORD before = PlatGetScriptLogCount();
+    EXPECT_EQ(ShowMyTabMenu(ch.child, other, -1), 0);
+    rights[0] = 0;
+    EXPECT_EQ(ShowMyTabMenu(ch.child, staple, -1), 0);
+    EXPECT_EQ(PlatGetScriptLogCount(), before);
+    ch.mt.pRights = nullptr;
+    ch.mt.pGroupTable = nullptr;
 }
 
 TEST(MyTabMenu, LayoutEdits)
