@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "dproc/envtest/env_tests.h"
 #include "dproc/framework/startup.h"
 #include "plat/uiscript.h"
+#include "dproc/morepages/mytab_arrange_dlg.h"
 #include "dproc/morepages/mytab_clones.h"
 #include "dproc/morepages/mytab_menu.h"
 #include "dproc/morepages/mytab_page.h"
@@ -208,6 +210,42 @@ TEST_F(MyTabPage, TheMenuOffersWhatFitsThePageItWasOpenedOn)
     EXPECT_EQ(PlatGetScriptLogCount(), before);
     ch.mt.pRights = nullptr;
     ch.mt.pGroupTable = nullptr;
+}
+
+TEST_F(MyTabPage, ArrangementDialogAddsAGroupOnceAndCancelKeepsTheLayout)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::function<void()>> steps;
+        int close;
+        Values after;
+    } cases[] = {
+        {"a group cannot stand twice",
+         {[] { PlatScriptSelect(822, 0); }, [] { PlatScriptClick(827); }, [] { PlatScriptSelect(822, 0); },
+          [] { PlatScriptClick(828); }},
+         IDOK,
+         {1001, 1063, -1, 1036, 0}},
+        {"restore default, then cancel", {[] { PlatScriptClick(1032); }}, IDCANCEL, {1001, -1, 1036, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Child ch;
+        LONG table[] = {200, 1063, 1211, -1, 1001, 1000, -1, 1036, 1141, -1, -2, 0};
+        Values layout{1001, -1, 1036, 0, 0, 0, 0, 0, 0, 0};
+        ch.mt.pGroupTable = table;
+        ch.mt.pLayout = layout.data();
+        PlatResetScript();
+        PlatScriptOnDialog(DLG_MYTAB_ARRANGE, nullptr);
+        for (const auto& step : c.steps) step();
+        PlatScriptClose(c.close);
+        EXPECT_EQ(MyDialogBox(g_Framework.hDlgRes, nullptr, DLG_MYTAB_ARRANGE, MyTabArrangeDlgProc,
+                              reinterpret_cast<LPARAM>(&ch.psp)),
+                  c.close);
+        layout.resize(c.after.size());
+        EXPECT_EQ(layout, c.after);
+        ch.mt.pGroupTable = nullptr;
+        ch.mt.pLayout = nullptr;
+    }
 }
 
 TEST(MyTabMenu, LayoutEdits)
