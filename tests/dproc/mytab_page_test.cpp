@@ -231,7 +231,7 @@ TEST_F(MyTabPage, ArrangementDialogAddsAGroupOnceAndCancelKeepsTheLayout)
         SCOPED_TRACE(c.name);
         Child ch;
         LONG table[] = {200, 1063, 1211, -1, 1001, 1000, -1, 1036, 1141, -1, -2, 0};
-        Values layout{1001, -1, 1036, 0, 0, 0, 0, 0, 0, 0};
+        Values layout{1001, -1, 1036, 0, 0, 0, 0, 0, 0, 0, 0, 0};   // the room of the table: 9 values + 2
         ch.mt.pGroupTable = table;
         ch.mt.pLayout = layout.data();
         PlatResetScript();
