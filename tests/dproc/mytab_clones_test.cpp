@@ -201,7 +201,7 @@ TEST_F(MyTabClones, ClonesCarryThePagesIdsHelpAndTheirOwnClass)
     ASSERT_TRUE(staple);
     WCHAR cls[32] = {};
     GetClassNameW(staple, cls, 32);
-    EXPECT_EQ(std::u16string(cls), u"Button");
+    EXPECT_EQ(lstrcmpiW(cls, u"Button"), 0);
     EXPECT_EQ(GetWindowLongPtrW(staple, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(MyTabCloneProc));
     // The layout in pixels is the one in dialog units.
     RECT want = b.units(1026);

@@ -286,6 +286,7 @@ INT_PTR MyTabArrangeDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
             SendDlgItemMessageW(hDlg, kPages, TCM_INSERTITEMW, WPARAM(SendDlgItemMessageW(hDlg, kPages, TCM_GETITEMCOUNT, 0, 0)),
                                 reinterpret_cast<LPARAM>(&ti));
         }
+        SendDlgItemMessageW(hDlg, kPages, TCM_SETCURSEL, 0, 0);
         fill_groups(hDlg, mt);
         return TRUE;
     }
