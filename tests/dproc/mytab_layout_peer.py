@@ -23,6 +23,7 @@ CTRL_OFFSETS = {2264: (5, 1), 2262: (5, 1), 2501: (5, 1), 2528: (5, 1), 2596: (5
 COLUMNS = [(17, 132), (149, 264)]
 CLONED_CLASSES = {0x80, 0x81, 0x82, 0x83, 0x84, 0x85, "msctls_updown32", "msctls_trackbar32", "msctls_progress32"}
 CBS_OWNERDRAWVARIABLE = 0x20
+NAMED = {"button": 0x80, "edit": 0x81, "static": 0x82, "listbox": 0x83, "scrollbar": 0x84, "combobox": 0x85}
 
 
 def groups_of(source):
@@ -58,7 +59,11 @@ def main():
     dialogs = {}
     for (rtype, name, _lang), data in streams.items():
         if rtype == RT_DIALOG and isinstance(name, int) and 200 <= name <= 206:
-            dialogs[name] = {it["id"]: it for it in template(data)["items"]}
+            items = template(data)["items"]
+            for it in items:
+                if isinstance(it["cls"], str):
+                    it["cls"] = NAMED.get(it["cls"].lower(), it["cls"])
+            dialogs[name] = {it["id"]: it for it in items}
 
     order, col, seen = [], 0, set()
     for v in layout:

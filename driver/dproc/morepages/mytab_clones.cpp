@@ -192,7 +192,10 @@ WORD class_code_of(const WCHAR* name)
     static const struct {
         const char16_t* name;
         WORD code;
-    } kNamed[] = {{u"msctls_updown32", MYTAB_CLASS_UPDOWN},     {u"msctls_trackbar32", MYTAB_CLASS_TRACKBAR},
+    } kNamed[] = {{u"Button", MYTAB_CLASS_BUTTON},     {u"Edit", MYTAB_CLASS_EDIT},
+                  {u"Static", MYTAB_CLASS_STATIC},     {u"ListBox", MYTAB_CLASS_LISTBOX},
+                  {u"ScrollBar", MYTAB_CLASS_SCROLLBAR}, {u"ComboBox", MYTAB_CLASS_COMBOBOX},
+                  {u"msctls_updown32", MYTAB_CLASS_UPDOWN},     {u"msctls_trackbar32", MYTAB_CLASS_TRACKBAR},
                   {u"msctls_progress32", MYTAB_CLASS_PROGRESS}, {u"msctls_statusbar32", MYTAB_CLASS_STATUSBAR},
                   {u"msctls_hotkey32", MYTAB_CLASS_HOTKEY}};
     for (const auto& k : kNamed)
