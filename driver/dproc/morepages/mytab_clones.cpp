@@ -252,11 +252,13 @@ struct Reader {
     }
 };
 
+// The first pair naming the control in the owning pages' help tables, taken in the page table's order.
 DWORD help_of(const MyTabContext* mt, LONG id)
 {
-    for (DWORD p = 0; p < mt->nOwnerPages; ++p) {
-        const int slot = FindMyTabPageSlot(mt->ppOwnerPages[p]->nTemplateId);
-        const DocPageDesc* d = page_desc(slot);
+    for (int slot = 0; slot < MYTAB_PAGE_ROWS; ++slot) {
+        bool owning = false;
+        for (DWORD p = 0; p < mt->nOwnerPages && !owning; ++p) owning = mt->ppOwnerPages[p] == &MyTabPageTable[slot];
+        const DocPageDesc* d = owning ? page_desc(slot) : nullptr;
         for (const DWORD* h = d ? d->pHelpIds : nullptr; h && h[0]; h += 2)
             if (LONG(h[0]) == id) return h[1];
     }
