@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "attached_ui_library.h"
+#include "dproc/dmode/registry_lists.h"
 #include "dproc/envtest/env_tests.h"
 #include "dproc/framework/startup.h"
 #include "plat/uiscript.h"
@@ -52,7 +53,7 @@ INT_PTR keep_context(HWND h, UINT m, WPARAM, LPARAM l)
 
 // A sheet whose My Tab child dialog has two stand-in owning pages and no clones.
 struct Child {
-    Child()
+    explicit Child(DLGPROC childProc = keep_context)
     {
         s = std::make_unique<SheetState>();
         std::memset(s.get(), 0, sizeof(SheetState));
@@ -64,7 +65,7 @@ struct Child {
         mt.nOwnerPages = 2;
         page = CreateDialogParamW(g_Framework.hDlgRes, MAKEINTRESOURCEW(800), nullptr, keep_context,
                                   reinterpret_cast<LPARAM>(&psp));
-        child = CreateDialogParamW(g_Framework.hDlgRes, MAKEINTRESOURCEW(802), page, keep_context,
+        child = CreateDialogParamW(g_Framework.hDlgRes, MAKEINTRESOURCEW(802), page, childProc,
                                    reinterpret_cast<LPARAM>(&psp));
         mt.hChild = child;
         g_calls.clear();
@@ -172,6 +173,43 @@ TEST_F(MyTabPage, WheelScrollsOnlyWhileTheBarHasTheFocus)
     EXPECT_EQ(MyTabScrollTarget(&ch.mt, SB_ENDSCROLL, 0), 30);
     ScrollMyTabTo(ch.child, &ch.psp, 100000);
     EXPECT_EQ(ch.mt.nScrollPos, ch.mt.nScrollMax - ch.mt.nScrollPage);
+}
+
+// A child whose destroy and init do what the owning pages' handlers do to the sheet's lists: a new
+// per-page list and cleared watermark records.
+INT_PTR resetting_child(HWND h, UINT m, WPARAM, LPARAM l)
+{
+    if (m == WM_INITDIALOG) {
+        SetWindowLongPtrW(h, DWLP_USER, l);
+        SheetWorkArea* w = GetSheetWorkArea(reinterpret_cast<PageContext>(l));
+        if (w && w->pPublicWM) {
+            if (!w->apInterSheetList[3]) w->apInterSheetList[3] = GlobalAlloc(GPTR, sizeof(InterSheetList));
+            std::memset(w->pPublicWM, 0, 30 * sizeof(WMInfo));
+            w->nPublicWM = 0;
+        }
+    }
+    return m == WM_INITDIALOG;
+}
+
+TEST_F(MyTabPage, ARebuildKeepsTheListsEditedBeforeIt)
+{
+    Child ch(resetting_child);
+    SheetWorkArea* w = GetSheetWorkArea(&ch.psp);
+    void* edited = GlobalAlloc(GPTR, sizeof(InterSheetList));
+    std::vector<WMInfo> marks(30);
+    std::memset(marks.data(), 0, 30 * sizeof(WMInfo));
+    std::memset(&marks[0], 0x5A, sizeof(WMInfo));
+    w->apInterSheetList[3] = edited;
+    w->pPublicWM = marks.data();
+    w->nPublicWM = 1;
+    RebuildMyTabClones(ch.child, &ch.psp);
+    EXPECT_EQ(w->apInterSheetList[3], edited);
+    EXPECT_EQ(w->nPublicWM, 1u);
+    EXPECT_EQ(reinterpret_cast<const BYTE*>(&marks[0])[10], 0x5A);
+    EXPECT_FALSE(ch.mt.dwFlags & MYTAB_FLAG_REBUILD);
+    w->apInterSheetList[3] = nullptr;
+    w->pPublicWM = nullptr;
+    GlobalFree(edited);
 }
 
 std::u16string last_log()
