@@ -556,6 +556,14 @@ INT_PTR page_command(HWND hPage, WPARAM wParam, LPARAM lParam)
     case kDefaultButton:
         if (child) SendMessageW(child, WM_COMMAND, wParam, lParam);
         return 1;
+    case 3150:   // Default Paper Type
+        if (OpenDefaultPaperSettingDlg(hPage, ctx) == 1) {
+            SendMessageW(GetParent(hPage), PSM_CHANGED, reinterpret_cast<WPARAM>(hPage), 0);
+            ClearEasySetSelection(hPage, GetSheetDocDMode(ctx));
+            if (child) RebuildMyTabClones(child, ctx);
+        }
+        activate(hPage, ctx);
+        return 1;
     default:
         return 0;
     }
