@@ -30,7 +30,7 @@ const char kUsage[] = "properties PRINTER [--sheet preferences|defaults|advanced
                       "       properties PRINTER [--sheet preferences|printer] --dialog NAME[:ARG]|list [--script FILE] "
                       "[--picture FILE.png]   "
                       "(script steps: ok, cancel, click ID, type ID TEXT, select ID N, key ID VK, answer N, "
-                      "picture FILE)\n"
+                      "picture FILE, page TEMPLATE, rightclick ID, menu ID)\n"
                       "       properties PRINTER [--sheet preferences|printer] --page NAME|list [--script FILE] [--picture FILE.png]   "
                       "(one page of the printing preferences or of the printer's sheet, the same script steps)\n"
                       "       properties PRINTER --add-page Initialize|Version [--script FILE] [--picture FILE.png]   "

@@ -4,6 +4,7 @@
 #include "queue_text.h"
 
 #include "plat/commdlg.h"
+#include "plat/menu_track.h"
 #include "plat/picture.h"
 #include "plat/uiscript.h"
 #include "plat/win.h"
@@ -36,6 +37,12 @@ bool parse_dialog_step(const std::string& line, DialogStep* out) {
     } else if (w == "dialog" && std::sscanf(line.c_str(), "%*s %255[^\n]", rest) == 1) {
         s.kind = DialogStep::Dialog;
         s.text = to_u16(rest);
+    } else if (w == "page" && std::sscanf(line.c_str(), "%*s %d", &s.id) == 1) {
+        s.kind = DialogStep::Page;
+    } else if (w == "rightclick" && std::sscanf(line.c_str(), "%*s %d", &s.id) == 1) {
+        s.kind = DialogStep::RightClick;
+    } else if (w == "menu" && std::sscanf(line.c_str(), "%*s %d", &s.n) == 1 && s.n >= 0) {
+        s.kind = DialogStep::Menu;
     } else if (w == "picture" && std::sscanf(line.c_str(), "%*s %255[^\n]", rest) == 1) {
         s.kind = DialogStep::Picture;
         s.text = to_u16(rest);
@@ -52,6 +59,24 @@ void DialogPlay::save(HWND dlg, void* pv) {
         c->play->saved_.push_back(c->path);
     else
         c->play->failed_.push_back(to_u8(c->path.c_str()) + ": " + error_text(GetLastError()));
+}
+
+void DialogPlay::show_page(HWND dlg, void* pv) {
+    SendMessageW(dlg, PSM_SETCURSELID, 0, reinterpret_cast<LPARAM>(MAKEINTRESOURCEW(*static_cast<int*>(pv))));
+}
+
+// A right click reaches the dialog holding the control: the shown page, or a dialog inside it.
+void DialogPlay::right_click(HWND dlg, void* pv) {
+    const int id = *static_cast<int*>(pv);
+    HWND page = reinterpret_cast<HWND>(SendMessageW(dlg, PSM_GETCURRENTPAGEHWND, 0, 0));
+    if (!page) page = dlg;
+    HWND ctrl = GetDlgItem(page, id);
+    for (HWND c = GetWindow(page, GW_CHILD); !ctrl && c; c = GetWindow(c, GW_HWNDNEXT)) ctrl = GetDlgItem(c, id);
+    if (!ctrl) return;
+    RECT rc{};
+    GetWindowRect(ctrl, &rc);
+    const int x = (rc.left + rc.right) / 2, y = (rc.top + rc.bottom) / 2;
+    SendMessageW(GetParent(ctrl), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(ctrl), MAKELPARAM(WORD(x), WORD(y)));
 }
 
 void DialogPlay::add_picture(const std::u16string& path) {
@@ -91,6 +116,12 @@ void DialogPlay::queue(const std::vector<DialogStep>& steps, const std::u16strin
         case DialogStep::Answer: PlatScriptAnswerBox(s.n); break;
         case DialogStep::Picture: add_picture(s.text); break;
         case DialogStep::File: PlatScriptAnswerFile(s.text.empty() ? nullptr : s.text.c_str()); break;
+        case DialogStep::Page:
+        case DialogStep::RightClick:
+            ids_.push_back(std::make_unique<int>(s.id));
+            PlatScriptCall(s.kind == DialogStep::Page ? &DialogPlay::show_page : &DialogPlay::right_click, ids_.back().get());
+            break;
+        case DialogStep::Menu: PlatScriptAnswerMenu(UINT(s.n)); break;
         }
     }
     finish();

@@ -1,7 +1,9 @@
 // The user's steps in a dialog, as the scripts of drvhost properties --dialog and drvhost print --script
 // write them: ok, cancel, click ID, type ID TEXT, select ID N, key ID VK, answer N (the next message box),
-// file PATH (a file dialog's choice, "-" to cancel it), picture FILE, and dialog CAPTION (the steps after it
-// play in the next dialog of that caption that the dialog opens).
+// file PATH (a file dialog's choice, "-" to cancel it), picture FILE, dialog CAPTION (the steps after it
+// play in the next dialog of that caption that the dialog opens), page TEMPLATE (a property sheet shows that
+// page), rightclick ID (a right click on the control, on the shown page or a dialog inside it) and menu ID
+// (the command the next pop-up menu chooses, 0 for none).
 #pragma once
 #include "plat/window.h"
 
@@ -12,7 +14,7 @@
 namespace drvhost {
 
 struct DialogStep {
-    enum Kind { Ok, Cancel, Click, Type, Select, Key, Answer, Picture, File, Dialog } kind = Ok;
+    enum Kind { Ok, Cancel, Click, Type, Select, Key, Answer, Picture, File, Dialog, Page, RightClick, Menu } kind = Ok;
     int id = 0;
     int n = 0;
     std::u16string text;
@@ -38,6 +40,9 @@ private:
     };
     void add_picture(const std::u16string& path);
     static void save(HWND dlg, void* pv);
+    static void show_page(HWND dlg, void* pv);
+    static void right_click(HWND dlg, void* pv);
+    std::vector<std::unique_ptr<int>> ids_;
 
     std::vector<std::unique_ptr<Call>> calls_;
     std::vector<std::u16string> saved_;

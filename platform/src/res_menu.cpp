@@ -2,6 +2,8 @@
 // The template is read whole first (within its resource's size); one that runs past it loads nothing.
 #include "internal/res_parse.h"
 #include "internal/resources.h"
+#include "plat/menu_track.h"
+#include "user_internal.h"
 
 #include <algorithm>
 #include <cstring>
@@ -65,7 +67,99 @@ const Item* item_of(Menu* m, UINT which, UINT flags) {
     return nullptr;
 }
 
+// The menu holding the item and its index there.
+bool locate(Menu* m, UINT which, UINT flags, Menu** owner, size_t* index) {
+    if (flags & MF_BYPOSITION) {
+        if (which >= m->items.size()) return false;
+        *owner = m, *index = which;
+        return true;
+    }
+    for (size_t i = 0; i < m->items.size(); ++i) {
+        if (!m->items[i].sub && m->items[i].id == which) {
+            *owner = m, *index = i;
+            return true;
+        }
+        if (m->items[i].sub && locate(m->items[i].sub, which, flags, owner, index)) return true;
+    }
+    return false;
+}
+
+void offered(Menu* m, std::u16string* out, std::set<UINT>* ids) {
+    for (const Item& i : m->items) {
+        if (i.sub) {
+            offered(i.sub, out, ids);
+            continue;
+        }
+        if (i.flags & MF_SEPARATOR) continue;
+        ids->insert(i.id);
+        *out += u" ";
+        std::string n = std::to_string(i.id);
+        *out += std::u16string(n.begin(), n.end());
+    }
+}
+
 }  // namespace
+
+PLAT_EXPORT BOOL DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags) {
+    std::lock_guard<std::recursive_mutex> g(menu_lock());
+    Menu* m = menu_of(hMenu);
+    Menu* owner = nullptr;
+    size_t index = 0;
+    if (!m || !locate(m, uPosition, uFlags, &owner, &index)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (Menu* sub = owner->items[index].sub) destroy(sub);
+    owner->items.erase(owner->items.begin() + long(index));
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL ModifyMenuW(HMENU hMenu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lpNewItem) {
+    std::lock_guard<std::recursive_mutex> g(menu_lock());
+    Menu* m = menu_of(hMenu);
+    Menu* owner = nullptr;
+    size_t index = 0;
+    if (!m || !locate(m, uPosition, uFlags, &owner, &index)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Item& it = owner->items[index];
+    if (uFlags & MF_POPUP) {
+        Menu* sub = menu_of(reinterpret_cast<HMENU>(uIDNewItem));
+        if (sub != it.sub) {
+            SetLastError(ERROR_INVALID_PARAMETER);   // only a popup keeping its own submenu is renamed here
+            return FALSE;
+        }
+    } else if (!it.sub) {
+        it.id = UINT(uIDNewItem);
+    }
+    it.flags = (it.flags & MF_POPUP) | (uFlags & ~(MF_BYPOSITION | MF_POPUP));
+    if (!(uFlags & MF_SEPARATOR) && lpNewItem) it.text = lpNewItem;
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int, int, int, HWND hWnd, const RECT*) {
+    std::u16string line;
+    std::set<UINT> ids;
+    {
+        std::lock_guard<std::recursive_mutex> g(menu_lock());
+        Menu* m = menu_of(hMenu);
+        if (!m) {
+            SetLastError(ERROR_INVALID_MENU_HANDLE);
+            return FALSE;
+        }
+        offered(m, &line, &ids);
+    }
+    user::CommonAnswer a;
+    UINT cmd = 0;
+    if (user::script_common_answer(&a) && a.kind == user::CommonAnswer::MenuCommand && ids.count(UINT(a.rgb)))
+        cmd = UINT(a.rgb);
+    const std::string chosen = std::to_string(cmd);
+    user::script_log(u"menu" + line + u" -> " + std::u16string(chosen.begin(), chosen.end()));
+    if (uFlags & TPM_RETURNCMD) return BOOL(cmd);
+    if (cmd && hWnd) PostMessageW(hWnd, WM_COMMAND, cmd, 0);
+    return TRUE;
+}
 
 PLAT_EXPORT HMENU LoadMenuW(HINSTANCE hInstance, LPCWSTR lpMenuName) {
     DWORD cb = 0;

@@ -177,7 +177,7 @@ bool script_box_answer(int* answer);    // the next step answers a box
 void script_log(const std::u16string& line);
 // The answer the next step gives a common dialog, if it is one.
 struct CommonAnswer {
-    enum { Cancel = 0, Path = 1, Color = 2 };
+    enum { Cancel = 0, Path = 1, Color = 2, MenuCommand = 3 };
     int kind = Cancel;
     std::u16string path;
     DWORD rgb = 0;

@@ -9,6 +9,7 @@
 #include "comctl_internal.h"
 #include "commdlg_internal.h"
 #include "user_internal.h"
+#include "plat/menu_track.h"
 
 namespace user {
 
@@ -361,6 +362,8 @@ PLAT_EXPORT BOOL PlatScriptAnswerFile(LPCWSTR path)
 }
 
 PLAT_EXPORT BOOL PlatScriptAnswerColor(COLORREF rgb) { return add_step(make(Kind::Common, CommonAnswer::Color, int(rgb))); }
+
+PLAT_EXPORT BOOL PlatScriptAnswerMenu(UINT cmd) { return add_step(make(Kind::Common, CommonAnswer::MenuCommand, int(cmd))); }
 
 PLAT_EXPORT BOOL PlatScriptOnDialog(WORD templateId, LPCWSTR caption)
 {

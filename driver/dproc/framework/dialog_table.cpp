@@ -54,6 +54,7 @@
 #include "dproc/tabshift/tab_image_shift_dlg.h"
 #include "dproc/userpaper/user_paper_dlg.h"
 #include "dproc/perpagesub/perpage_sub.h"
+#include "dproc/morepages/mytab_arrange_dlg.h"
 
 namespace {
 
@@ -165,6 +166,7 @@ const DialogProcRow kRows[] = {
     {DLG_EMAIL_SETTING, "EmailSettingDlgProc", EmailSettingDlgProc},
     {DLG_DEPARTMENT, "DepartmentSettingDlgProc", DepartmentSettingDlgProc},
     {VERSION_DLG_ID, "VersionDlgProc", VersionDlgProc},
+    {DLG_MYTAB_ARRANGE, "MyTabArrangeDlgProc", MyTabArrangeDlgProc},
 };
 
 }  // namespace

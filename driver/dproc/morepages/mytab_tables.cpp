@@ -1,14 +1,22 @@
 // The page table and the group table of My Tab.
 #include "dproc/morepages/mytab_tables.h"
 
+#include "dproc/morepages/cover_page.h"
+#include "dproc/morepages/finish_page.h"
+#include "dproc/morepages/other_page.h"
+#include "dproc/morepages/overlay_page.h"
+#include "dproc/pages/basics_page.h"
+#include "dproc/pages/layout_page.h"
+#include "dproc/pages/quality_mono_page.h"
+
 const MyTabPageRow MyTabPageTable[] = {
-    {200, "Prc_DocPaper1Proc", nullptr, "Property_1"},
-    {201, "Prc_DocPaper2Proc", nullptr, "Property_2"},
-    {202, "Prc_DocFinishingProc_T2", nullptr, "Property_12"},
-    {205, "Prc_DocQualityMonoProc", nullptr, "Property_6"},
-    {203, "Prc_DocCoverPageProc_T3", nullptr, "Property_3"},
-    {204, "Prc_DocWOProc", nullptr, "Property_4"},
-    {206, "Prc_DocOtherProc", nullptr, "Property_Other"},
+    {200, "Prc_DocPaper1Proc", Prc_DocPaper1Proc, "Property_1"},
+    {201, "Prc_DocPaper2Proc", Prc_DocPaper2Proc, "Property_2"},
+    {202, "Prc_DocFinishingProc_T2", Prc_DocFinishingProc_T2, "Property_12"},
+    {205, "Prc_DocQualityMonoProc", Prc_DocQualityMonoProc, "Property_6"},
+    {203, "Prc_DocCoverPageProc_T3", Prc_DocCoverPageProc_T3, "Property_3"},
+    {204, "Prc_DocWOProc", Prc_DocWOProc, "Property_4"},
+    {206, "Prc_DocOtherProc", Prc_DocOtherProc, "Property_Other"},
     {0, nullptr, nullptr, nullptr},
 };
 

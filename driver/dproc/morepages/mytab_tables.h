@@ -2,7 +2,7 @@
 #pragma once
 #include "plat/win.h"
 
-// One page that My Tab takes groups from. The procedure is null until the page's procedure lands.
+// One page that My Tab takes groups from; its procedure runs the page's handlers for the clones.
 struct MyTabPageRow {
     LONG        nTemplateId;     // the tall template of VARNEL_S
     const char* pszProcName;

@@ -10,8 +10,6 @@ HWND g_hLayoutTipWnd;
 HWND g_hFinishTipWnd;
 HWND g_hCoverTipWnd;
 
-LONG ShowPageMyTabMenu(HWND, LONG, HWND, POINT) { return 0; }
-
 INT_PTR PlaceholderDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM)
 {
     if (uMsg == WM_INITDIALOG)

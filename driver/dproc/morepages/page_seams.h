@@ -11,7 +11,8 @@
 
 
 
-// The My Tab context menu of a page; 0 (not shown) until the menu lands.
+// The My Tab context menu of a page (mytab_menu.cpp): 1 when shown or handled, 0 when the page shows its
+// context help instead.
 LONG ShowPageMyTabMenu(HWND hPage, LONG nTemplateId, HWND hUnder, POINT ptScreen);
 
 // The constraint tool-tip windows of the Layout, Finish and Cover pages: null until the page makes one.
