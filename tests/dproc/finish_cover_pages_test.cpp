@@ -4,16 +4,27 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "dproc/constraint/hint_panel.h"
+#include "dproc/dmode/default_dmode_attach.h"
+#include "dproc/dmode/dmode_adjust.h"
+#include "dproc/devmodel/section_readers.h"
 #include "dproc/dmode/registry_lists.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/morepages/cover_page.h"
 #include "dproc/morepages/finish_page.h"
+#include "dproc/presets/preset_store.h"
+#include "dproc/winutil/owner_draw.h"
 #include "doc_page_fixture.h"
 #include "plat/gdi_draw.h"
 #include "plat/prsht.h"
+#include "plat/sysinfo.h"
+#include "rule_builder.h"
+#include "sheet_page_fixture.h"
 
 namespace {
 
@@ -270,3 +281,340 @@ TEST_F(CoverPage, AnInsertPageAboveTheRangeWarnsWithTheRangeAndKeepsThePage)
     EXPECT_NE(text.find(u"99"), std::u16string::npos) << std::string(text.begin(), text.end());
 }
 
+
+// ---- count resets, refusals, My Tab, layout and drawing ---------------------------------------
+
+namespace {
+
+// Unticking the box of a count whose stored number lies outside its range (0 here) puts the default
+// count back and tells the sheet; the Finish page's Division Finish and the Cover Page's Front Cover.
+struct CountReset {
+    const char* what;
+    int tmpl;
+    DLGPROC proc;
+    int check, edit;
+    void (*arm)(OEMDEV&, SHORT);
+    SHORT (*count)(const OEMDEV&);
+};
+
+const CountReset kCountResets[] = {
+    {"division", FINISH_TEMPLATE_TALL, Prc_DocFinishingProc_T2, 1182, 1184,
+     [](OEMDEV& d, SHORT n) { d.bPageLoop = 1, d.nPageLoopNum = n; }, [](const OEMDEV& d) { return d.nPageLoopNum; }},
+    {"front cover", COVER_TEMPLATE_TALL, Prc_DocCoverPageProc_T3, 1148, 3803,
+     [](OEMDEV& d, SHORT n) { d.bFrontCover = 1, d.FCoverInsertPageNum = n; },
+     [](const OEMDEV& d) { return d.FCoverInsertPageNum; }},
+};
+
+std::u16string text_of(HWND page, int id)
+{
+    WCHAR t[32] = {};
+    GetDlgItemTextW(page, id, t, 32);
+    return t;
+}
+
+// Either page on the same sheet: the case names the template and procedure.
+class FinishOrCoverPage : public FinishPage {};
+
+}  // namespace
+
+TEST_F(FinishOrCoverPage, UntickingWithACountOutsideItsRangePutsTheDefaultCountBack)
+{
+    pUiDeviceModel->bFBCover_InsertPage = 1;
+    for (const CountReset& c : kCountResets) {
+        SCOPED_TRACE(c.what);
+        tmpl = c.tmpl;
+        proc = c.proc;
+        doc() = def();
+        c.arm(doc(), 0);
+        bool told = false;
+        std::u16string before, after;
+        on_page([&](HWND page, PageContext) {
+            before = text_of(page, c.edit);
+            click(page, c.check, false);
+            after = text_of(page, c.edit);
+            told = sheet_told(page);
+        });
+        // The sheet's default block is the model's: its count lies inside the range.
+        const SHORT want = c.count(def());
+        EXPECT_EQ(before, u"0") << "the stored count is shown as it is";
+        EXPECT_GT(want, 0);
+        EXPECT_EQ(c.count(doc()), want);
+        EXPECT_EQ(after, pagetest::num(want));
+        EXPECT_TRUE(told);
+    }
+}
+
+// The engine asks before a double staple on the left, which would switch punching off; the answer No
+// refuses the change (a rule of the test's own, so the sample's rules need not ask about staples).
+class FinishPageRefusing : public FinishPage {
+protected:
+    void SetUp() override
+    {
+        FinishPage::SetUp();
+        originalRule = IndexedRule(0);
+        originalCount = IndexedRuleCount();
+        pagetest::set_entry(MSGTBL_CHG, 901, u"A double staple on the left ends punching. Change?");
+        rules.add(CST_RULE_1022, {{"Staple_op", "StapleDoubleLeft", CST_EQ}}, {0, CST_END}, {"HolePunch_op", "", 0},
+                  {"HolePunch_op", "PunchOff", 0}, {{CST_ACT_QUESTION, 901}});
+        rules.index();
+        GetSheetDevOption(&psp)->nDisplayConstMsg = 1;
+    }
+    void TearDown() override
+    {
+        BuildConstraintIndex(originalRule, originalCount, g_pFeatureTable, pUiDeviceModel);
+        FinishPage::TearDown();
+    }
+    ruletest::Rules rules;
+    const ConstraintRule* originalRule = nullptr;
+    LONG originalCount = 0;
+};
+
+TEST_F(FinishPageRefusing, ARefusedStaplePositionLeavesComboFieldPreviewAndPresetAsBefore)
+{
+    doc().bStaple = 1;
+    doc().nStapleMode = 1;   // top left
+    doc().bPunch = 1;
+    doc().nPunchNum = 1;
+    doc().byEasySetState = EASYSET_STATE_DEFAULT;
+    PlatScriptMessageBoxAnswer(IDNO);
+    std::string shown;
+    bool told = true, pending = true;
+    on_page([&](HWND page, PageContext ctx) {
+        ASSERT_TRUE(choose(page, 1047, 3));   // double, left
+        shown = selected_key(page, 1047);
+        told = sheet_told(page);
+        pending = GetSheetWorkArea(ctx)->paperPending.aSlots[10].bSet != 0;
+    });
+    EXPECT_EQ(PlatGetMessageBoxCount(), 1u) << "the engine asked";
+    EXPECT_EQ(+doc().nStapleMode, 1);
+    EXPECT_EQ(shown, "StapleTopLeft");
+    EXPECT_EQ(+doc().nPunchNum, 1);
+    EXPECT_FALSE(pending) << "the preview's override ends with the change";
+    EXPECT_EQ(+doc().byEasySetState, EASYSET_STATE_DEFAULT);
+    EXPECT_FALSE(told);
+}
+
+// With My Tab in the sheet the activation leaves the normalising to the shared refresh, asked for
+// N-up, duplex, staple and punch: a staple position off the binding edge moves, the booklet order
+// (another normaliser) stays.
+TEST_F(FinishPage, WithMyTabTheActivationNormalisesNupDuplexStapleAndPunchOnly)
+{
+    // A staple list whose first position names the second as its replacement on a right binding.
+    ParamOptionItem rows[3] = {};
+    for (int i = 0; i < 2; ++i) {
+        rows[i].cb = sizeof(ParamOptionItem);
+        rows[i].key[0] = char('A' + i);
+        rows[i].value = i + 1;
+    }
+    rows[0].params[4] = 1;
+    rows[0].params[6] = 2;
+    pUiDeviceModel->pStaple = reinterpret_cast<OptionItem*>(rows);
+    doc().nOrientation = 1;
+    doc().nBinding = 16;   // right
+    doc().bStaple = 1;
+    doc().nStapleMode = 1;
+    doc().nBookletOrder = 0;
+    OEMDEV moved = doc();
+    ASSERT_EQ(dmode::AdjustStapleMode(dmode::ProcessPaperCatalog(), &moved), 1);
+    GetSheetWorkArea(&psp)->bShowMyTab = 1;
+    bool told = false;
+    on_page([&](HWND page, PageContext) { told = sheet_told(page); });
+    EXPECT_EQ(+doc().nStapleMode, +moved.nStapleMode);
+    EXPECT_EQ(+doc().nBookletOrder, 0);
+    EXPECT_TRUE(told);
+}
+
+namespace {
+
+RECT rect_in(HWND page, int id)
+{
+    RECT r{};
+    GetWindowRect(GetDlgItem(page, id), &r);
+    MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+}  // namespace
+
+// A model with OHP interleave but no OHP modes: the tray label, combo and icon move up together into
+// the hidden mode combo's place; on My Tab's clones nothing moves.
+TEST_F(CoverPage, WithoutOhpModesTheTrayGroupTakesTheModeCombosPlace)
+{
+    pUiDeviceModel->bOHP_Interleave = 1;
+    MyTabContext clones{};
+    clones.dwMarker = MYTAB_MARKER;
+    struct {
+        LONG modes;
+        bool myTab;
+    } const cases[] = {{1, false}, {0, false}, {0, true}};
+    std::map<int, RECT> at[3];
+    bool modeShown[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        pUiDeviceModel->bOHP_Interleave_op = cases[i].modes;
+        GetSheetWorkArea(&psp)->pMyTabContext = cases[i].myTab ? &clones : nullptr;
+        on_page([&](HWND page, PageContext) {
+            for (int id : {1320, 1321, 1322}) at[i][id] = rect_in(page, id);
+            // The engine shows the stop icon where the page recorded it, and keeps it hidden now.
+            const StopIconRow* icon = FindStopIconRow(g_StopIconTable, 1155);
+            at[i][1155] = icon ? icon->rc : RECT{};
+            modeShown[i] = shown(page, 1320);
+        });
+        GetSheetWorkArea(&psp)->pMyTabContext = nullptr;
+    }
+    EXPECT_TRUE(modeShown[0]);
+    EXPECT_FALSE(modeShown[1]);
+    const RECT& mode = at[0][1320];
+    EXPECT_EQ(at[1][1321].top, mode.top);
+    EXPECT_EQ(at[1][1321].left, at[0][1321].left);
+    const LONG up = at[0][1321].top - mode.top;
+    ASSERT_GT(up, 0) << "the template puts the tray row below the mode combo";
+    for (int id : {1322, 1155}) EXPECT_EQ(at[1][id].top, at[0][id].top - up) << id;
+    for (int id : {1321, 1322}) EXPECT_EQ(at[2][id].top, at[0][id].top) << id;
+}
+
+// The EMF rule: an old system, a remote printer, a sheet and the EMF spool option lock the per-page
+// setting whatever its box says; any one missing leaves it to the box.
+TEST_F(CoverPage, TheEmfRuleLocksThePerPageSettingOnOldSystemsPrintingRemotely)
+{
+    pUiDeviceModel->bPerPageSetting = 1;
+    pUiDeviceModel->bEMFSpool = 1;
+    GetSheetDevOption(&psp)->nEMFSpool = 1;
+    ASSERT_TRUE(PlatSetSystemFact(PLATFACT_PRINT_SERVER, u"SRV"));
+    HANDLE remote = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"\\\\SRV\\Finish Queue"), &remote, nullptr));
+    struct {
+        const char16_t* version;
+        HANDLE printer;
+        bool locked;
+    } const cases[] = {{u"5.1.2600", remote, true}, {u"6.0.6000", remote, false}, {u"5.1.2600", h, false}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(PlatSetSystemFact(PLATFACT_VERSION, c.version));
+        sheet->hPrinter = c.printer;
+        std::vector<bool> on;
+        on_page([&](HWND page, PageContext ctx) {
+            CheckDlgButton(page, 1159, BST_CHECKED);
+            UpdateCoverPageControls(page, ctx);
+            for (int id : {1159, 1222, 1215}) on.push_back(enabled(page, id));
+        });
+        EXPECT_EQ(on, std::vector<bool>(3, !c.locked)) << std::string(c.version, c.version + 3);
+    }
+    sheet->hPrinter = h;
+    ClosePrinter(remote);
+    PlatSetSystemFact(PLATFACT_VERSION, nullptr);
+    PlatSetSystemFact(PLATFACT_PRINT_SERVER, nullptr);
+}
+
+namespace {
+
+// What an owner-drawn item leaves on a bitmap of its size, pixel by pixel.
+std::vector<COLORREF> rendered(const std::function<void(DRAWITEMSTRUCT&)>& draw)
+{
+    constexpr int kW = 160, kH = 36;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, kW, kH);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    DRAWITEMSTRUCT d{};
+    d.CtlType = ODT_COMBOBOX;
+    d.itemAction = ODA_DRAWENTIRE;
+    d.hDC = dc;
+    d.rcItem = RECT{0, 0, kW, kH};
+    draw(d);
+    std::vector<COLORREF> px;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) px.push_back(GetPixel(dc, x, y));
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return px;
+}
+
+OptionItem option(LONG value, DWORD mark)
+{
+    OptionItem o{};
+    o.cb = sizeof(PlainOptionItem);
+    std::strcpy(o.key, "Probe");
+    o.value = value;
+    o.mark = mark;
+    std::memcpy(o.name, u"Probe", sizeof u"Probe");
+    return o;
+}
+
+}  // namespace
+
+// The fold and cover-mode combos draw the picture cell their option's value names (a marked cover
+// option with the mark over it): each item matches the cell drawn directly, and not a neighbour's.
+TEST_F(FinishOrCoverPage, ThePictureCombosDrawTheCellOfTheirValue)
+{
+    struct {
+        const char* what;
+        int tmpl;
+        DLGPROC proc;
+        int combo;
+        LONG value;
+        DWORD mark;
+        UINT image, mask, row, overImage, overMask, otherImage;
+    } const cases[] = {
+        {"fold 3", FINISH_TEMPLATE_TALL, Prc_DocFinishingProc_T2, 1053, 3, 0, 988, 979, 0, 0, 0, 990},
+        {"fold 13", FINISH_TEMPLATE_TALL, Prc_DocFinishingProc_T2, 1053, 13, 0, 998, 989, 0, 0, 0, 988},
+        {"fold 99", FINISH_TEMPLATE_TALL, Prc_DocFinishingProc_T2, 1053, 99, 0, 178, 180, 0, 0, 0, 988},
+        {"cover 2", COVER_TEMPLATE_TALL, Prc_DocCoverPageProc_T3, 1305, 2, 0, 178, 180, 3, 0, 0, 181},
+        {"cover 2 marked", COVER_TEMPLATE_TALL, Prc_DocCoverPageProc_T3, 1305, 2, 1, 178, 180, 3, 779, 780, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tmpl = c.tmpl;
+        proc = c.proc;
+        const OptionItem o = option(c.value, c.mark);
+        std::vector<COLORREF> item, want, other;
+        on_page([&](HWND page, PageContext) {
+            item = rendered([&](DRAWITEMSTRUCT& d) {
+                d.CtlID = UINT(c.combo);
+                d.hwndItem = GetDlgItem(page, c.combo);
+                d.itemData = reinterpret_cast<ULONG_PTR>(&o);
+                SendMessageW(page, WM_DRAWITEM, WPARAM(c.combo), reinterpret_cast<LPARAM>(&d));
+            });
+        });
+        want = rendered([&](DRAWITEMSTRUCT& d) {
+            FillOwnerItemBack(&d);
+            if (c.overImage)
+                DrawOwnerItemBitmapOverlayText(&d, c.image, c.mask, int(c.row), o.name, c.overImage, c.overMask);
+            else
+                DrawOwnerItemBitmap32Text(&d, c.image, c.mask, int(c.row), o.name);
+        });
+        // The cell without its mark, or another picture, tells the two apart.
+        other = rendered([&](DRAWITEMSTRUCT& d) {
+            FillOwnerItemBack(&d);
+            if (c.overImage)
+                DrawOwnerItemBitmapOverlayText(&d, c.image, c.mask, int(c.row), o.name, 0, 0);
+            else
+                DrawOwnerItemBitmap32Text(&d, c.otherImage, c.otherImage + 1, int(c.row), o.name);
+        });
+        EXPECT_TRUE(item == want);
+        EXPECT_FALSE(want == other);
+    }
+}
+
+// The second profile icons are drawn only on models whose profiles may leave the paper open.
+TEST_F(CoverPage, TheSecondProfileIconsAreDrawnOnlyWhereTheModelHasThem)
+{
+    pUiDeviceModel->bFCover_PaperProfile = 1;
+    pUiDeviceModel->nEntryPaperType = 2;
+    for (LONG dontCare : {0, 1}) {
+        pUiDeviceModel->bPaperProfileDontCare = dontCare;
+        INT_PTR drawn = -1;
+        on_page([&](HWND page, PageContext) {
+            HDC dc = CreateCompatibleDC(nullptr);
+            DRAWITEMSTRUCT d{};
+            d.CtlType = ODT_BUTTON;
+            d.CtlID = 3824;
+            d.hwndItem = GetDlgItem(page, 3824);
+            d.hDC = dc;
+            d.rcItem = RECT{0, 0, 16, 16};
+            drawn = DrawCoverPageItem(page, &d);
+            DeleteDC(dc);
+        });
+        EXPECT_EQ(drawn, dontCare) << dontCare;
+    }
+}

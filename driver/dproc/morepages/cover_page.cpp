@@ -286,7 +286,6 @@ void InitCoverPage(HWND hPage, PageContext ctx)
         CreateStopIconToolWnds(hPage);
         g_hCoverTipWnd = CreateToolTipWnd(hPage);
         SetDocPageTipWnd(COVER_PAGE_ID, g_hCoverTipWnd);
-        StoreStopIconRect(hPage, g_StopIconTable);
     }
     UpdateHintArea(hPage, ctx, COVER_PAGE_ID, 1);
     int n = 0;
@@ -298,6 +297,9 @@ void InitCoverPage(HWND hPage, PageContext ctx)
         SetupPageCountEdit(hPage, counts[i].edit, counts[i].spin, lo, hi);
     }
     LayoutCoverPageControls(hPage, ctx);
+    // Recorded after the layout: the engine puts a stop icon back where it was recorded, and the
+    // OHP tray icon may have moved.
+    if (!IsMyTabActive(ctx)) StoreStopIconRect(hPage, g_StopIconTable);
     StoreMyTabGroupRects(hPage, ctx, COVER_TEMPLATE_TALL);
     ResetItemTipList(ctx);
 }
@@ -543,22 +545,15 @@ void UpdateCoverPageControls(HWND hPage, PageContext ctx)
 
 void ResetCoverDefaults(HWND hPage, PageContext ctx)
 {
-    OEMDEV* w = GetSheetDocDMode(ctx);
-    const OEMDEV* dp = GetSheetDefaultDMode(ctx);
-    if (!w || !dp) return;
+    OEMDEV* w = nullptr;
+    const OEMDEV* dp = nullptr;
+    if (!BeginDefaultReset(hPage, ctx, &w, &dp)) return;
     const OEMDEV& D = *dp;
-    if (HWND btn = item(hPage, 1032)) SetFocus(btn);
     bool any = false;
     const auto take = [&](std::initializer_list<int> ids) {
-        for (int id : ids) {
-            const Ctrl* c = FindCoverCtrl(id);
-            if (!c || !IsCtrlShown(hPage, id)) continue;
-            if (GetField(*w, *c) != GetField(D, *c)) {
-                SetField(w, *c, GetField(D, *c));
+        for (int id : ids)
+            if (const Ctrl* c = FindCoverCtrl(id); c && IsCtrlShown(hPage, id) && TakeDefaultField(hPage, w, D, *c))
                 any = true;
-            }
-            ShowCtrl(hPage, *w, *c);
-        }
     };
     take({1148, 1305, 1311, 1150, 1314, 1316});
     if (paperdlg::ClearEntryPaperSel(&w->TrayEntryNameSetInfo.FCTaryEntryName)) {
@@ -596,8 +591,7 @@ void ResetCoverDefaults(HWND hPage, PageContext ctx)
         SetCoverActivating(ctx, FALSE);
         RecheckCoverEntryTrays(ctx);
         UpdateHintArea(hPage, ctx, COVER_PAGE_ID, 1);
-        Changed(hPage, ctx);
-        if (MyTabContext* t = GetMyTabContext(hPage, ctx)) t->dwFlags |= MYTAB_FLAG_REBUILD;
+        EndDefaultChange(hPage, ctx);
     }
     UpdateCoverPageControls(hPage, ctx);
     InvalidatePreview(hPage);
@@ -630,9 +624,8 @@ INT_PTR DrawCoverPageItem(HWND hPage, const DRAWITEMSTRUCT* p)
     case 1222: case 1305: case 1314: case 1320: case 1311: case 1316: case 1322: case 1325: case 1328: break;
     default: return 0;
     }
-    const auto* row = p->itemData && LONG(p->itemID) >= 0 ? reinterpret_cast<const OptionItem*>(p->itemData) : nullptr;
-    if (LONG(p->itemID) >= 0 && (p->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) {
-        FillOwnerItemBack(p);
+    const OptionItem* row = nullptr;
+    if (StartOptionItem(p, &row)) {
         const LPCWSTR name = row ? row->name : u"";
         const LONG v = row ? row->value : -1;
         if (id == 1305 || id == 1314) {
@@ -654,9 +647,7 @@ INT_PTR DrawCoverPageItem(HWND hPage, const DRAWITEMSTRUCT* p)
             DrawOwnerItemSysIconText(p, row && row->mark ? row->iconId : 0, name);
         }
     }
-    const bool edit = LONG(p->itemID) < 0;
-    if (edit || (p->itemAction & ODA_FOCUS) || ((p->itemState & ODS_FOCUS) && GetFocus() == item(hPage, id)))
-        DrawOwnerItemFocus(p);
+    EndOptionItem(hPage, p);
     return 1;
 }
 
@@ -672,17 +663,12 @@ PLAT_EXPORT INT_PTR Prc_DocCoverPageProc_T3(HWND hPage, UINT uMsg, WPARAM wParam
     const INT_PTR r = RunDocPageProc(kCoverPageDesc, hPage, uMsg, wParam, lParam);
     // The per-page lists end with the sheet, whose pages are destroyed together.
     if (uMsg == WM_DESTROY) FreeSheetPerPageLists(ctx);
-    if (uMsg == WM_NOTIFY && lParam) {
-        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-        if (hdr->code == UINT(UDN_DELTAPOS)) {
-            const auto* step = reinterpret_cast<const NMUPDOWN*>(lParam);
-            int n = 0;
-            const CountEdit* counts = CountEdits(&n);
-            for (int i = 0; i < n; ++i)
-                if (hdr->idFrom == UINT_PTR(counts[i].spin)) StepPageSpin(hPage, GetPageContext(hPage), step, counts[i].edit);
-            SetWindowLongPtrW(hPage, DWLP_MSGRESULT, 1);
-            return 1;
-        }
+    if (const NMUPDOWN* step = TakePageSpinStep(hPage, uMsg, lParam)) {
+        int n = 0;
+        const CountEdit* counts = CountEdits(&n);
+        for (int i = 0; i < n; ++i)
+            if (step->hdr.idFrom == UINT_PTR(counts[i].spin)) StepPageSpin(hPage, GetPageContext(hPage), step, counts[i].edit);
+        return 1;
     }
     if (uMsg == WM_DESTROY) return 1;
     return r;

@@ -59,4 +59,18 @@ const Ctrl* FindCtrlIn(const Ctrl* pRows, size_t n, int id);
 // While the sheet may not change settings, the listed controls (0 ends) are disabled.
 void DisableLockedCtrls(HWND hPage, PageContext ctx, const int* pIds);
 
+// The Default button of either page: the control's field takes the default block's value and the
+// control shows it (true when the field changed); the end of a Default that changed something.
+bool TakeDefaultField(HWND hPage, OEMDEV* w, const OEMDEV& D, const Ctrl& c);
+// The blocks a Default works on, with the focus moved to the button; false when one is missing.
+bool BeginDefaultReset(HWND hPage, PageContext ctx, OEMDEV** ppDoc, const OEMDEV** ppDefault);
+void EndDefaultChange(HWND hPage, PageContext ctx);
+
+// An option combo's item being drawn: its option (null for the selection field), and whether its
+// picture and text are due, in which case the background is filled already.
+bool StartOptionItem(const DRAWITEMSTRUCT* p, const OptionItem** ppRow);
+// The focus rectangle: on the selection field, on a focus change, or on the focused item of the
+// combo that has the focus.
+void EndOptionItem(HWND hPage, const DRAWITEMSTRUCT* p);
+
 }  // namespace finishpage

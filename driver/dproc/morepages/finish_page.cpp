@@ -262,6 +262,47 @@ void EnableCtrl(HWND hPage, int id, bool on)
     }
 }
 
+bool TakeDefaultField(HWND hPage, OEMDEV* w, const OEMDEV& D, const Ctrl& c)
+{
+    const LONG v = GetField(D, c);
+    const bool moved = GetField(*w, c) != v;
+    if (moved) SetField(w, c, v);
+    ShowCtrl(hPage, *w, c);
+    return moved;
+}
+
+bool BeginDefaultReset(HWND hPage, PageContext ctx, OEMDEV** ppDoc, const OEMDEV** ppDefault)
+{
+    *ppDoc = GetSheetDocDMode(ctx);
+    *ppDefault = GetSheetDefaultDMode(ctx);
+    if (!*ppDoc || !*ppDefault) return false;
+    if (HWND b = GetDlgItem(hPage, 1032)) SetFocus(b);
+    return true;
+}
+
+void EndDefaultChange(HWND hPage, PageContext ctx)
+{
+    Changed(hPage, ctx);
+    // My Tab's clones are built again from the block at its next activation.
+    if (MyTabContext* t = GetMyTabContext(hPage, ctx)) t->dwFlags |= MYTAB_FLAG_REBUILD;
+}
+
+bool StartOptionItem(const DRAWITEMSTRUCT* p, const OptionItem** ppRow)
+{
+    const bool field = LONG(p->itemID) < 0;
+    *ppRow = p->itemData && !field ? reinterpret_cast<const OptionItem*>(p->itemData) : nullptr;
+    if (field || !(p->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) return false;
+    FillOwnerItemBack(p);
+    return true;
+}
+
+void EndOptionItem(HWND hPage, const DRAWITEMSTRUCT* p)
+{
+    if (LONG(p->itemID) < 0 || (p->itemAction & ODA_FOCUS) ||
+        ((p->itemState & ODS_FOCUS) && GetFocus() == GetDlgItem(hPage, int(p->CtlID))))
+        DrawOwnerItemFocus(p);
+}
+
 }  // namespace finishpage
 
 using namespace finishpage;
@@ -316,6 +357,15 @@ void ShowPageCount(HWND hPage, int nEditId, int nSpinId, LONG nValue)
     // The stored number is shown as it is, even outside the range the spin would hold it to.
     HWND s = GetDlgItem(hPage, nSpinId);
     if (s && !(GetWindowLongPtrW(s, GWL_STYLE) & UDS_SETBUDDYINT)) SendMessageW(s, UDM_SETPOS32, 0, LPARAM(nValue));
+}
+
+const NMUPDOWN* TakePageSpinStep(HWND hPage, UINT uMsg, LPARAM lParam)
+{
+    if (uMsg != WM_NOTIFY || !lParam) return nullptr;
+    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+    if (hdr->code != UINT(UDN_DELTAPOS)) return nullptr;
+    SetWindowLongPtrW(hPage, DWLP_MSGRESULT, 1);
+    return reinterpret_cast<const NMUPDOWN*>(lParam);
 }
 
 // ---- the page --------------------------------------------------------------------------------------
@@ -573,11 +623,10 @@ void UpdateFinishControls(HWND hPage, PageContext ctx)
 
 void ResetFinishDefaults(HWND hPage, PageContext ctx)
 {
-    OEMDEV* w = GetSheetDocDMode(ctx);
-    const OEMDEV* dp = GetSheetDefaultDMode(ctx);
-    if (!w || !dp) return;
+    OEMDEV* w = nullptr;
+    const OEMDEV* dp = nullptr;
+    if (!BeginDefaultReset(hPage, ctx, &w, &dp)) return;
     const OEMDEV& D = *dp;
-    if (HWND b = item(hPage, 1032)) SetFocus(b);
     bool any = false;
     const auto take = [&](int id) {
         const Ctrl* c = id == 1185 ? nullptr : FindCtrl(id);
@@ -590,14 +639,10 @@ void ResetFinishDefaults(HWND hPage, PageContext ctx)
             ShowPageCount(hPage, 1184, 1185, w->nPageLoopNum);
             return;
         }
-        if (!c) return;
-        if (GetField(*w, *c) != GetField(D, *c)) {
-            SetField(w, *c, GetField(D, *c));
-            any = true;
-            if (id == 1047) dmode::AdjustStapleMode(dmode::ProcessPaperCatalog(), w);
-            if (id == 1050) dmode::AdjustPunchSetting(dmode::ProcessPaperCatalog(), w);
-        }
-        ShowCtrl(hPage, *w, *c);
+        if (!c || !TakeDefaultField(hPage, w, D, *c)) return;
+        any = true;
+        if (id == 1047 && dmode::AdjustStapleMode(dmode::ProcessPaperCatalog(), w)) ShowCtrl(hPage, *w, *c);
+        if (id == 1050 && dmode::AdjustPunchSetting(dmode::ProcessPaperCatalog(), w)) ShowCtrl(hPage, *w, *c);
     };
     for (int id : {1026, 1047, 1029, 1050, 1780, 1781, 1037, 1053, 1044, 1182, 1185, 1179, 1144, 1183, 1055, 3479,
                    3497, 2304, 2118, 3355, 3508, 3509, 3504, 3731})
@@ -606,8 +651,7 @@ void ResetFinishDefaults(HWND hPage, PageContext ctx)
         DoConstraintsEx(FALSE, hPage, TipWnd(), 0, -1, nullptr, 0);
         SetStaplePunchPosAvail(hPage, ctx, 0);
         UpdateHintArea(hPage, ctx, FINISH_PAGE_ID, 1);
-        Changed(hPage, ctx);
-        if (MyTabContext* t = GetMyTabContext(hPage, ctx)) t->dwFlags |= MYTAB_FLAG_REBUILD;
+        EndDefaultChange(hPage, ctx);
     }
     UpdateFinishControls(hPage, ctx);
     InvalidatePreview(hPage);
@@ -652,9 +696,8 @@ INT_PTR DrawFinishPageItem(HWND hPage, const DRAWITEMSTRUCT* p)
     case 1047: case 1050: case 1144: case 1179: case 2118: case 3497: case 3509: case 1053: break;
     default: return 0;
     }
-    const auto* row = p->itemData && LONG(p->itemID) >= 0 ? reinterpret_cast<const OptionItem*>(p->itemData) : nullptr;
-    if (LONG(p->itemID) >= 0 && (p->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) {
-        FillOwnerItemBack(p);
+    const OptionItem* row = nullptr;
+    if (StartOptionItem(p, &row)) {
         if (id == 1053) {
             UINT image = 0, mask = 0;
             GetFoldPicture(row ? row->value : -1, &image, &mask);
@@ -663,9 +706,7 @@ INT_PTR DrawFinishPageItem(HWND hPage, const DRAWITEMSTRUCT* p)
             DrawOwnerItemSysIconText(p, row && row->mark ? row->iconId : 0, row ? row->name : u"");
         }
     }
-    const bool edit = LONG(p->itemID) < 0;
-    if (edit || (p->itemAction & ODA_FOCUS) || ((p->itemState & ODS_FOCUS) && GetFocus() == item(hPage, id)))
-        DrawOwnerItemFocus(p);
+    EndOptionItem(hPage, p);
     return 1;
 }
 
@@ -722,14 +763,9 @@ PLAT_EXPORT INT_PTR Prc_DocFinishingProc_T2(HWND hPage, UINT uMsg, WPARAM wParam
 {
     const INT_PTR r = RunDocPageProc(kFinishPageDesc, hPage, uMsg, wParam, lParam);
     // The frame leaves the spins' steps to the page.
-    if (uMsg == WM_NOTIFY && lParam) {
-        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-        if (hdr->code == UINT(UDN_DELTAPOS)) {
-            if (hdr->idFrom == 1185) OnDivisionSpin(hPage, reinterpret_cast<const NMUPDOWN*>(lParam));
-            // The page wrote the step itself: the spin does not take it again.
-            SetWindowLongPtrW(hPage, DWLP_MSGRESULT, 1);
-            return 1;
-        }
+    if (const NMUPDOWN* step = TakePageSpinStep(hPage, uMsg, lParam)) {
+        if (step->hdr.idFrom == 1185) OnDivisionSpin(hPage, step);
+        return 1;
     }
     if (uMsg == WM_DESTROY) return 1;
     return r;

@@ -47,3 +47,6 @@ void SetupPageCountEdit(HWND hPage, int nEditId, int nSpinId, LONG nMin, LONG nM
 void FollowPageCountEdit(HWND hPage, PageContext ctx, int nEditId, int nSpinId);
 // The edit's text and the spin's position from a value.
 void ShowPageCount(HWND hPage, int nEditId, int nSpinId, LONG nValue);
+// UDN_DELTAPOS of a spin on the page: the step, which the page writes itself, so the spin is told
+// not to take it again; null for any other message.
+const NMUPDOWN* TakePageSpinStep(HWND hPage, UINT uMsg, LPARAM lParam);
