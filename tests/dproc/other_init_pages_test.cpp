@@ -203,7 +203,9 @@ TEST(VersionLines, EachLineOnlyWithItsRecord)
     BuildVersionLines(full, TRUE, out, VERSION_LINES_CCH, &tab);
     text = out;
     EXPECT_EQ(std::count(text.begin(), text.end(), u'\n'), 1) << narrow(text);
-    EXPECT_EQ(text.find(u"1.0.0"), std::u16string::npos);
+    // Only the sub line ends in its version and a line break: the data-file versions may read 1.0.0 too.
+    EXPECT_EQ(text.find(u"\t: 1.0.0\r\n"), std::u16string::npos) << narrow(text);
+    EXPECT_EQ(text.substr(text.find(u"\r\n") + 2, 12), u"Data Files\t:") << narrow(text);
 
     // The page's table is never loaded: every line is there, with an empty label.
     BuildVersionLines(g_DispPropVersion, FALSE, out, VERSION_LINES_CCH, &tab);
