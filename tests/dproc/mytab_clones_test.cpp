@@ -156,7 +156,7 @@ TEST_F(MyTabClones, MissingControlsCollapseTheirGroupAndColumn)
 TEST_F(MyTabClones, PrintBlackStandsRightAlignedInEitherColumn)
 {
     for (const Values& layout : {Values{2355}, Values{1063, -1, 2355}}) {
-        Built b({{"PrintWithBlack", "Enable"}}, layout);
+        Built b({{"PrintWithBlack", "Driver"}}, layout);
         const LONG limit = layout.size() == 1 ? 132 : 264;
         EXPECT_EQ(b.units(2355).right, limit);
         // The group's members move with the head.
@@ -249,7 +249,7 @@ TEST_F(MyTabClones, RectanglesAgreeWithThePeer)
         bool guide;
     } cases[] = {
         {"basics both columns", uitest::features({{"Staple", "Enable"}}), {1063, 1036, 1064, -1, 1001, 1178, 1014}, false},
-        {"guide, finish and quality", uitest::features({{"Staple", "Enable"}, {"Punch", "Enable"}, {"PrintWithBlack", "Enable"}}),
+        {"guide, finish and quality", uitest::features({{"Staple", "Enable"}, {"Punch", "Enable"}, {"PrintWithBlack", "Driver"}}),
          {1026, 1029, 2355, -1, 1037, 1298, 1310}, true},
         {"collapsed profiles, other page",
          uitest::features({{"EntryPaperName", "Enable"}, {"EntryPaperType", "TYPE1"}, {"ExcelJobCtrl", "Enable"}}),

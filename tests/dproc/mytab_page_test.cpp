@@ -273,7 +273,8 @@ TEST_F(MyTabPage, ArrangementDialogAddsAGroupOnceAndCancelKeepsTheLayout)
         ch.mt.pGroupTable = table;
         ch.mt.pLayout = layout.data();
         PlatResetScript();
-        PlatScriptOnDialog(DLG_MYTAB_ARRANGE, nullptr);
+        // The dialog opens from a copy of its template, so the script knows it by its caption.
+        PlatScriptOnDialog(0, u"Myタブの編集");
         for (const auto& step : c.steps) step();
         PlatScriptClose(c.close);
         EXPECT_EQ(MyDialogBox(g_Framework.hDlgRes, nullptr, DLG_MYTAB_ARRANGE, MyTabArrangeDlgProc,

@@ -12,6 +12,7 @@
 #include "dproc/morepages/page_utils.h"
 #include "dproc/winutil/window_help.h"
 #include "plat/commctrl.h"
+#include "plat/gdi_draw.h"
 
 namespace {
 
@@ -243,6 +244,27 @@ void on_command(HWND hDlg, PageContext ctx, MyTabContext* mt, int id, UINT code)
     }
 }
 
+// The groups of the selected page: selected in the highlight colours, disabled grey, the text set in
+// from the left by half the dialog base width and 16 pixels for the column icon.
+INT_PTR draw_group(HWND hDlg, const DRAWITEMSTRUCT* d)
+{
+    if (!d || d->CtlID != UINT(kGroups) || d->itemID == UINT(-1)) return FALSE;
+    const bool selected = (d->itemState & ODS_SELECTED) != 0;
+    const bool disabled = (d->itemState & ODS_DISABLED) != 0;
+    HBRUSH back = CreateSolidBrush(GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    FillRect(d->hDC, &d->rcItem, back);
+    DeleteObject(back);
+    SetBkMode(d->hDC, TRANSPARENT);
+    SetTextColor(d->hDC, GetSysColor(disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    WCHAR text[DISPSTR_OUT_CCH] = {};
+    SendMessageW(d->hwndItem, LB_GETTEXT, d->itemID, reinterpret_cast<LPARAM>(text));
+    RECT rc = d->rcItem;
+    rc.left += LOWORD(GetDialogBaseUnits()) / 2 + 16;
+    DrawTextW(d->hDC, text, -1, &rc, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
+    (void)hDlg;
+    return TRUE;
+}
+
 }  // namespace
 
 BOOL GetMyTabItemName(LONG nId, LPWSTR pszOut, DWORD cch)
@@ -300,6 +322,8 @@ INT_PTR MyTabArrangeDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         on_command(hDlg, ctx, mt, LOWORD(wParam), HIWORD(wParam));
         return TRUE;
+    case WM_DRAWITEM:
+        return draw_group(hDlg, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     case WM_NOTIFY:
         if (const auto* h = reinterpret_cast<const NMHDR*>(lParam))
             if (h->idFrom == UINT_PTR(kPages) && h->code == UINT(TCN_SELCHANGE)) fill_groups(hDlg, mt);
