@@ -67,8 +67,9 @@ protected:
         std::u16string t(n + 1, u'\0');
         PlatTakeDebugOutput(t.data(), n + 1);
         t.resize(n);
+        const bool opened = PlatGetShellCallCount() != helpCalls;
         PlatResetInputState();
-        return {std::string(t.begin(), t.end()), PlatGetShellCallCount() != helpCalls};
+        return {std::string(t.begin(), t.end()), opened};
     }
 
     HMODULE res_ = nullptr, savedRes_ = nullptr;
