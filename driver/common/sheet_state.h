@@ -394,7 +394,14 @@ struct SheetWorkArea {
     void* pWmkDrawInfo;                              // +505386
     DWORD nOverlayPages;                             // +505394
     DWORD aOvlCustColors[16];                        // +505398 COLORREF
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 505462 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
+    // The per-page index paper and caption dialogs: bit 0 set while an up-down's own write to its
+    // edit is pending (that change is only the echo), both tab types of the list as the dialog
+    // opened, and the row's caption as the caption dialog opened (a TabText block of its own: the
+    // reserve is too small for it). Cancel puts them back.
+    DWORD dwTabSpinFlags;                            // +505462
+    BYTE  abTabPaperBackup[80];                      // +505466 two TabPaper records
+    void* pTabTextBackup;                            // +505546
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 505554 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
     // The authentication dialog's: its parameter in a standalone block, then the private block as it
     // opened (Cancel puts it back); the copy ends the area.
     PopupDlgContext popup;
@@ -443,7 +450,8 @@ static_assert(offsetof(SheetWorkArea, abDevCustomPaperSave) == 503038);
 static_assert(offsetof(SheetWorkArea, OvlCurrentForm) == 505290 && offsetof(SheetWorkArea, pFontNameList) == 505310);
 static_assert(offsetof(SheetWorkArea, hPresetApplyOwner) == 505318 && offsetof(SheetWorkArea, bKeyAcquired) == 505326);
 static_assert(offsetof(SheetWorkArea, szTypedKey) == 505353 && offsetof(SheetWorkArea, CopyGuardPasswordPrompt) == 505382);
-static_assert(offsetof(SheetWorkArea, pWmkDrawInfo) == 505386 && offsetof(SheetWorkArea, abReserved) == 505462);
+static_assert(offsetof(SheetWorkArea, pWmkDrawInfo) == 505386 && offsetof(SheetWorkArea, dwTabSpinFlags) == 505462);
+static_assert(offsetof(SheetWorkArea, pTabTextBackup) == 505546 && offsetof(SheetWorkArea, abReserved) == 505554);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

@@ -9,7 +9,9 @@
 
 #include "catalogue_dialog_fixture.h"
 #include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/perpagedlg/perpage_dlg.h"
+#include "dproc/optnames/static_option_names.h"
 #include "dproc/perpagesub/perpage_sub.h"
 #include "dproc/presets/preset_store.h"
 #include "plat/commctrl.h"
@@ -134,6 +136,20 @@ protected:
     }
     std::vector<TabPaperEntry> tabRows_;
     InterSheetList* lists_[INTERSHEET_LISTS] = {};
+};
+
+// The tab choices as they were, put back when the test that rebuilds them ends.
+struct TabPositionTableKeeper {
+    OptionItem* t = FindStaticOptionTable("PerPageTabPosition");
+    std::vector<BYTE> saved;
+    TabPositionTableKeeper()
+    {
+        if (t) saved.assign(reinterpret_cast<BYTE*>(t), reinterpret_cast<BYTE*>(t) + (StaticOptionTableRoom("PerPageTabPosition") + 1) * t->cb);
+    }
+    ~TabPositionTableKeeper()
+    {
+        if (t) std::memcpy(t, saved.data(), saved.size());
+    }
 };
 
 TEST_F(PerPageSub, EveryNamedControlIsInItsTemplate)
@@ -486,6 +502,112 @@ TEST_F(PerPageSub, CurrentRowOfAListWithoutRowsIsNone)
     EXPECT_EQ(GetCurrentPerPageRow(ctx()), &row(1));
     publish(0, 9);
     EXPECT_EQ(GetCurrentPerPageRow(ctx()), &row(0)) << "no row of that number: the first";
+}
+
+// The caption's tab choices follow the tab count of the row's own tab type, held to 1..15, and a
+// shorter table ends where a longer one stood before.
+TEST_F(PerPageSub, TabPositionRowsFollowTheRowsTabTypeAndCount)
+{
+    struct Case {
+        LONG type, tabs;
+        std::vector<std::string> names;
+    } const cases[] = {
+        {1, 7, {"1/7", "2/7", "3/7", "4/7", "5/7", "6/7", "7/7"}},
+        {1, 3, {"1/3", "2/3", "3/3"}},
+        {2, 2, {"1/2", "2/2"}},
+        {1, 0, {"1/1"}},
+        {1, -4, {"1/1"}},
+        {1, 99, {"1/15", "2/15", "3/15", "4/15", "5/15", "6/15", "7/15", "8/15", "9/15", "10/15", "11/15", "12/15",
+                 "13/15", "14/15", "15/15"}},
+    };
+    const TabPositionTableKeeper keep;
+    OptionItem* t = keep.t;
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(StaticOptionTableRoom("PerPageTabPosition"), 16u);
+    const std::string first = t->key;
+    set_paper(1, 9, 5, 10);
+    set_paper(2, 9, 5, 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tabs);
+        row(0).fgUseTabPaper = BYTE(c.type);
+        set_paper(c.type, 9, c.tabs, 0);
+        BuildTabPositionTable(nullptr, ctx());
+        std::vector<std::string> names;
+        const OptionItem* o = NextOptionItem(t);
+        for (; o && o->key[0]; o = NextOptionItem(o)) {
+            EXPECT_STREQ(o->key, "DATASET");
+            EXPECT_EQ(o->value, LONG(names.size() + 1));
+            names.push_back(narrow(o->name));
+        }
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(t->key, first) << "the follow-on row stays";
+        EXPECT_EQ(t->value, 0);
+        set_paper(c.type, 9, 5, 10);
+    }
+    row(0).fgUseTabPaper = 1;
+    // No current row: the table is left as it is.
+    publish(1, 1);
+    BuildTabPositionTable(nullptr, ctx());
+    EXPECT_STREQ(NextOptionItem(t)->key, "DATASET");
+}
+
+// The caption dialog rebuilds the tab choices when it opens; Cancel puts back what a choice changed
+// and OK keeps it, and either end gives back the caption's copy the work area pointed to.
+TEST_F(PerPageSub, CaptionCancelRestoresOkKeepsAndBothFreeTheBackup)
+{
+    const TabPositionTableKeeper keep;
+    set_paper(1, 9, 4, 10);
+    for (INT_PTR end : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(end);
+        TabText t = ReadTabText(row(0));
+        t.nStyle = 0;
+        WriteTabText(row(0), t);
+        bool backedUp = false;
+        int tabRows = 0;
+        PlatResetScript();
+        PlatScriptOnDialog(141, nullptr);
+        look([&](HWND d) {
+            backedUp = work().pTabTextBackup != nullptr;
+            for (const OptionItem* o = NextOptionItem(FindStaticOptionTable("PerPageTabPosition")); o && o->key[0];
+                 o = NextOptionItem(o))
+                ++tabRows;
+            choose(d, 1671, 3);
+        });
+        PlatScriptClose(int(end));
+        EXPECT_EQ(run(141, TabTextDetailDlgProc), end);
+        EXPECT_TRUE(backedUp);
+        EXPECT_EQ(tabRows, 4);
+        EXPECT_EQ(+ReadTabText(row(0)).nStyle, end == IDOK ? 3 : 0);
+        EXPECT_EQ(work().pTabTextBackup, nullptr);
+    }
+}
+
+// Help with left Ctrl, Shift and Alt held and the printer's "ClipTest" set checks the texts of each
+// dialog between its banners instead of opening help; without Alt help opens.
+TEST_F(PerPageSub, HelpChecksTheTextFitWhileTheTestKeysAreHeld)
+{
+    struct Case {
+        int tmpl;
+        DLGPROC proc;
+        const char* banner;
+    } const cases[] = {
+        {138, PerPageListNameDlgProc, "Per Page List Name Dialog"},
+        {139, PerPagePunchDlgProc, "Hole-Punch Settings Dialog"},
+        {153, PerPageStapleDlgProc, "Staple Settings Dialog"},
+        {140, TabPaperSettingDlgProc, "Tab Paper Settings Dialog"},
+        {141, TabTextDetailDlgProc, "Tab Text Details Dialog"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tmpl);
+        const HelpClick plain = click_help_with_clip_keys(WORD(c.tmpl), false, [&] { return run(c.tmpl, c.proc); });
+        EXPECT_TRUE(plain.bHelpOpened);
+        EXPECT_EQ(plain.out, "");
+        const HelpClick check = click_help_with_clip_keys(WORD(c.tmpl), true, [&] { return run(c.tmpl, c.proc); });
+        EXPECT_FALSE(check.bHelpOpened);
+        EXPECT_EQ(check.out.rfind(std::string("********** ") + c.banner + " Start", 0), 0u) << check.out;
+        EXPECT_NE(check.out.find(std::string("********** ") + c.banner + " Finish"), std::string::npos) << check.out;
+        EXPECT_NE(check.out.find("\"Cancel\""), std::string::npos) << check.out;
+    }
 }
 
 // ---- the tab drawing

@@ -107,39 +107,21 @@ TEST_F(UserPaperDlg, EveryControlOfTheThreeTemplatesIsThere)
 // texts fit instead of opening help; without Alt help opens.
 TEST_F(UserPaperDlg, HelpChecksTheTextFitOfEachTemplateWhileTheTestKeysAreHeld)
 {
-    DWORD one = 1;
-    ASSERT_EQ(SetPrinterDataW(h_, const_cast<LPWSTR>(u"ClipTest"), REG_DWORD, reinterpret_cast<LPBYTE>(&one), 4), 0u);
-    auto take = [] {
-        const DWORD n = PlatTakeDebugOutput(nullptr, 0);
-        std::u16string t(n + 1, u'\0');
-        PlatTakeDebugOutput(t.data(), n + 1);
-        t.resize(n);
-        return std::string(t.begin(), t.end());
-    };
     struct T { int tmpl; DLGPROC proc; } const ts[] = {
         {DLG_USER_PAPER, UserPaperDlgProc}, {DLG_PB_USER_PAPER, PBUserPaperDlgProc},
         {DLG_PPS_USER_PAPER, PerPageUserPaperDlgProc},
     };
-    PlatSetKeyState(VK_LCONTROL, TRUE, FALSE);
-    PlatSetKeyState(VK_LSHIFT, TRUE, FALSE);
     for (const T& t : ts) {
         SCOPED_TRACE(t.tmpl);
         for (bool alt : {false, true}) {
-            PlatSetKeyState(VK_LMENU, alt, FALSE);
-            PlatResetScript();
-            PlatTakeDebugOutput(nullptr, 0);
-            const DWORD helpCalls = PlatGetShellCallCount();
-            PlatScriptOnDialog(WORD(t.tmpl), nullptr);
-            PlatScriptClick(DLG_HELP_BUTTON);
-            PlatScriptClose(IDCANCEL);
-            EXPECT_EQ(run(t.tmpl, t.proc), IDCANCEL);
-            const std::string out = take();
+            const HelpClick c = click_help_with_clip_keys(WORD(t.tmpl), alt, [&] { return run(t.tmpl, t.proc); });
+            const std::string& out = c.out;
             if (!alt) {
-                EXPECT_EQ(PlatGetShellCallCount(), helpCalls + 1);
+                EXPECT_TRUE(c.bHelpOpened);
                 EXPECT_EQ(out, "");
                 continue;
             }
-            EXPECT_EQ(PlatGetShellCallCount(), helpCalls);
+            EXPECT_FALSE(c.bHelpOpened);
             EXPECT_EQ(out.rfind("********** Custom Size Settings Dialog Start", 0), 0u) << out;
             EXPECT_NE(out.find("********** Custom Size Settings Dialog Finish"), std::string::npos);
             size_t reports = 0;
@@ -149,7 +131,6 @@ TEST_F(UserPaperDlg, HelpChecksTheTextFitOfEachTemplateWhileTheTestKeysAreHeld)
             EXPECT_NE(out.find("\"Cancel\""), std::string::npos);
         }
     }
-    PlatResetInputState();
 }
 
 TEST_F(UserPaperDlg, RoundedBoundsShowAndStoreAsTheExactOnes)

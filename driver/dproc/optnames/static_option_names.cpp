@@ -30,6 +30,15 @@ constexpr Alias kAliases[] = {
     {"DPE_PN_PageNumFormat#5", "DPE_PN_PageNum_Pn"},
 };
 
+// Tables whose rows the dialogs rebuild at run time: room for that many rows before the end row.
+struct RowRoom {
+    const char* section;
+    size_t nRows;
+};
+constexpr RowRoom kRowRooms[] = {
+    {"PerPageTabPosition", 16},   // the follow-on row and one row per tab, at most 15
+};
+
 constexpr const char* kCopies[] = {"HFE_SelectDevSetting", "CPE_StringTYPE3_op", "CSE_String"};
 
 struct Store {
@@ -60,7 +69,11 @@ void fill(size_t i, const VocabRow* rows)
     while (rows[n].key)
         ++n;
     const DWORD cb = s.cb[i];
-    s.tables[i].assign((n + 1) * cb, 0);
+    size_t room = n;
+    for (const RowRoom& r : kRowRooms)
+        for (const char* sec : kVocabTables[i].sections)
+            if (sec && std::strcmp(sec, r.section) == 0 && r.nRows > room) room = r.nRows;
+    s.tables[i].assign((room + 1) * cb, 0);
     for (size_t r = 0; r < n; ++r) {
         auto* it = reinterpret_cast<OptionItem*>(s.tables[i].data() + r * cb);
         it->cb = cb;
@@ -143,4 +156,13 @@ void CopyStaticOptionTable(const char* section)
 void ResetStaticOptionNames()
 {
     RefillStaticOptionTables();
+}
+
+size_t StaticOptionTableRoom(const char* section)
+{
+    const OptionItem* t = FindStaticOptionTable(section);
+    if (!t) return 0;
+    for (size_t i = 0; i < cVocabTables; ++i)
+        if (GetStaticOptionTable(i) == t) return store().tables[i].size() / store().cb[i] - 1;
+    return 0;
 }

@@ -16,6 +16,9 @@ OptionItem* FindStaticOptionTable(const char* section, int nth = 0);
 // device-setting table and the saved copy-protect string tables. Null for other sections.
 OptionItem* GetStaticOptionCopy(const char* section);
 
+// The rows the section's table has room for, its end row not counted; 0 when there is no table.
+size_t StaticOptionTableRoom(const char* section);
+
 // Puts every table back to its vocabulary rows with empty names.
 void ResetStaticOptionNames();
 // The option-name loads of the attach sequence, in its order, with the model's switches deciding

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "common/sheet_state.h"
+#include "dproc/cliptest/clip_test.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/feature_table.h"
 #include "dproc/constraint/hint_panel.h"
@@ -22,6 +23,7 @@
 #include "dproc/optnames/static_option_names.h"
 #include "dproc/uitext/short_texts.h"
 #include "dproc/winutil/window_help.h"
+#include "dproc/perpagesub/sub_dialog.h"
 #include "dproc/perpagesub/sub_drawing.h"
 #include "dproc/sheetfonts/sheet_font_list.h"
 #include "dproc/winutil/owner_draw.h"
@@ -36,9 +38,42 @@ const DWORD kHelp[] = {1662, 3610, 1663, 3620, 1664, 3620, 1666, 3630, 1665, 363
                        1069, DWORD(-1), 0};
 const int kLock[] = {1662, 1663, 1664, 1666, 1665, 1641, 1004, 1667, 1668, 1669, 1670, 1671, 3294, 3295, 1644,
                      1672, 1673, 1032, 0};
-const DlgCommonDesc kDesc{DLG_PPS_CAPTION_DETAIL, TRUE, g_DispTabTextDetails, kLock, kHelp, 3600, 0, nullptr, 0};
+// The Help button is the dialog's own (its text-fit check first).
+const DlgCommonDesc kDesc{DLG_PPS_CAPTION_DETAIL, TRUE, g_DispTabTextDetails, kLock, kHelp, 0, 0, nullptr, 0};
+constexpr DWORD kHelpContext = 3600;
+const ClipTestItem kClipItems[] = {
+    {1662, CLIP_GROUP, nullptr, 0}, {1667, CLIP_GROUP, nullptr, 0}, {1663, CLIP_STATIC, nullptr, 0},
+    {1666, CLIP_STATIC, nullptr, 0}, {1641, CLIP_STATIC, nullptr, 0}, {1668, CLIP_STATIC, nullptr, 0},
+    {1670, CLIP_STATIC, nullptr, 0}, {1644, CLIP_STATIC, nullptr, 0},
+    {IDC_TT_ORIENT, CLIP_COMBO_ITEM, u"TabTextOrientation Combo", 20},
+    {IDC_TT_POSV, CLIP_COMBO_ITEM, u"TabTextPositionV Combo", 20},
+    {IDC_TT_POSH, CLIP_COMBO_ITEM, u"TabTextPositionH Combo", 20},
+    {IDC_TT_FONT, CLIP_COMBO_ITEM, u"TabTextFontName Combo", 0},
+    {IDC_TT_STYLE, CLIP_COMBO_ITEM, u"TabTextFontStyle Combo", 20},
+    {IDOK, CLIP_BUTTON, nullptr, 0}, {IDCANCEL, CLIP_BUTTON, nullptr, 0}, {1032, CLIP_BUTTON, nullptr, 0},
+    {DLG_HELP_BUTTON, CLIP_BUTTON, nullptr, 0}, {0, 0, nullptr, 0},
+};
 
-BYTE g_abBackup[sizeof(TabText)];   // the row's caption as the dialog opened
+// The row's caption as the dialog opened lives in a block the work area points to; the dialog's
+// end frees it.
+BYTE* caption_backup(PageContext ctx, bool bMake)
+{
+    SheetWorkArea* w = ctx ? GetSheetWorkArea(ctx) : nullptr;
+    if (!w) return nullptr;
+    void* p = w->pTabTextBackup;
+    if (!p && bMake) {
+        p = LocalAlloc(LPTR, sizeof(TabText));
+        w->pTabTextBackup = p;
+    }
+    return static_cast<BYTE*>(p);
+}
+void free_caption_backup(PageContext ctx)
+{
+    SheetWorkArea* w = ctx ? GetSheetWorkArea(ctx) : nullptr;
+    if (!w) return;
+    if (void* p = w->pTabTextBackup) LocalFree(p);
+    w->pTabTextBackup = nullptr;
+}
 
 struct Choice {
     int nCombo;
@@ -155,7 +190,8 @@ void on_init(HWND hDlg, LPARAM lParam)
     ReplaceDlgDispStringCmn(hDlg, g_DispProperty0);
     ReplaceDlgDispString(hDlg, g_DispTabTextDetails);
     const FontNameList* fonts = GetSheetFontNameList(ctx, hDlg);
-    g_dwTabSpinFlags &= ~1u;
+    SetTabSpinFlag(ctx, FALSE);
+    BuildTabPositionTable(hDlg, ctx);
     for (const Choice& c : kChoices) fill(hDlg, c);
     FillFontNameCombo(hDlg, IDC_TT_FONT, fonts);
     ISPageListData* row = GetCurrentPerPageRow(ctx);
@@ -176,7 +212,13 @@ void on_init(HWND hDlg, LPARAM lParam)
         EnableWindow(GetDlgItem(hDlg, IDC_TT_COLOR), FALSE);
     }
     LockDlgCtrls(hDlg, ctx, kLock);
-    if (row) std::memcpy(g_abBackup, row->TabText_szText, sizeof g_abBackup);
+    BYTE* backup = caption_backup(ctx, true);
+    if (row && backup) std::memcpy(backup, row->TabText_szText, sizeof(TabText));
+    else if (row) {
+        // Without room for the caption as it was, Cancel could not put it back: nothing is offered.
+        FreeSheetFontNameList(ctx);
+        EndDialog(hDlg, IDCANCEL);
+    }
 }
 
 void on_choice(HWND hDlg, PageContext ctx, const Choice& c)
@@ -239,8 +281,7 @@ void on_size(HWND hDlg, PageContext ctx)
     FilterNumericEdit(hDlg, IDC_TT_SIZE, t, FALSE, FALSE);
     LONG v = 0;
     if (!read_size(hDlg, &v)) return;
-    if (g_dwTabSpinFlags & 1u) g_dwTabSpinFlags &= ~1u;
-    else SendDlgItemMessageW(hDlg, IDC_TT_SIZE_SPIN, UDM_SETPOS32, 0, LPARAM(v));
+    if (!TakeTabSpinFlag(ctx)) SendDlgItemMessageW(hDlg, IDC_TT_SIZE_SPIN, UDM_SETPOS32, 0, LPARAM(v));
     ISPageListData* row = GetCurrentPerPageRow(ctx);
     if (row && v >= size_min() && v <= size_max()) {
         TabText tt = ReadTabText(*row);
@@ -287,12 +328,15 @@ void on_ok(HWND hDlg, PageContext ctx)
         return;
     }
     FreeSheetFontNameList(ctx);
+    free_caption_backup(ctx);
     EndDialog(hDlg, IDOK);
 }
 
 void on_cancel(HWND hDlg, PageContext ctx)
 {
-    if (ISPageListData* row = GetCurrentPerPageRow(ctx)) std::memcpy(row->TabText_szText, g_abBackup, sizeof g_abBackup);
+    const BYTE* backup = caption_backup(ctx, false);
+    if (ISPageListData* row = GetCurrentPerPageRow(ctx); row && backup) std::memcpy(row->TabText_szText, backup, sizeof(TabText));
+    free_caption_backup(ctx);
     FreeSheetFontNameList(ctx);
     EndDialog(hDlg, IDCANCEL);
 }
@@ -364,10 +408,9 @@ BOOL on_command(HWND hDlg, WPARAM wParam)
 {
     const PageContext ctx = GetPageContext(hDlg);
     const int id = LOWORD(wParam), code = HIWORD(wParam);
+    static const SubDlgButtons kButtons{on_ok, on_cancel, on_default, u"Tab Text Details Dialog", kClipItems, kHelpContext};
+    if (OnSubDlgButton(hDlg, ctx, id, code, kButtons)) return TRUE;
     switch (id) {
-    case IDOK: on_ok(hDlg, ctx); return TRUE;
-    case IDCANCEL: on_cancel(hDlg, ctx); return TRUE;
-    case 1032: on_default(hDlg, ctx); return TRUE;
     case IDC_TT_FONT:
         if (code == CBN_SELENDOK) on_font(hDlg, ctx);
         return TRUE;
@@ -412,6 +455,7 @@ INT_PTR CALLBACK TabTextDetailDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARA
     if (RunDlgChainHead(kDesc, hDlg, uMsg, wParam, lParam, &result)) return result;
     switch (uMsg) {
     case WM_INITDIALOG: on_init(hDlg, lParam); return 0;
+    case WM_DESTROY: free_caption_backup(GetPageContext(hDlg)); return FALSE;
     case WM_COMMAND: return on_command(hDlg, wParam);
     case WM_NOTIFY: {
         const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dproc/cliptest/clip_test.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/feature_table.h"
 #include "dproc/constraint/hint_panel.h"
@@ -54,8 +55,12 @@ BYTE g_ListHeadBackup[sizeof(InterSheetList)];   // one dialog at a time
 
 const DWORD kNameHelp[] = {IDC_PLN_LABEL, 3410, IDC_PLN_NAME, 3410, 1032, 9510, 0};
 const int kNameLock[] = {0};
-const DlgCommonDesc kNameDesc{DLG_PPS_LIST_NAME, FALSE, g_DispPerPageEditListName, kNameLock, kNameHelp, 3410, 0,
+// These dialogs answer their Help button themselves: the text-fit check comes first.
+const DlgCommonDesc kNameDesc{DLG_PPS_LIST_NAME, FALSE, g_DispPerPageEditListName, kNameLock, kNameHelp, 0, 0,
                               nullptr, 0};
+const ClipTestItem kNameClip[] = {{IDC_PLN_LABEL, CLIP_STATIC, nullptr, 0}, {IDOK, CLIP_BUTTON, nullptr, 0},
+                                  {IDCANCEL, CLIP_BUTTON, nullptr, 0},      {1032, CLIP_BUTTON, nullptr, 0},
+                                  {DLG_HELP_BUTTON, CLIP_BUTTON, nullptr, 0}, {0, 0, nullptr, 0}};
 
 void show_name(HWND hDlg, const InterSheetList& l)
 {
@@ -143,6 +148,9 @@ struct FinishDlg {
     BYTE OEMDEV::*pField;
     int (*pfnAdjust)(const dmode::PaperCatalog&, OEMDEV*);
     const DlgCommonDesc* pDesc;
+    const ClipTestItem* pClip;
+    LPCWSTR pszBanner;
+    DWORD dwHelpContext;
 };
 
 const DWORD kPunchHelp[] = {IDC_PPN_LABEL, 3510, IDC_PPN_COMBO, 3510, 1032, 9510, 1015, DWORD(-1), 1016, DWORD(-1),
@@ -151,13 +159,23 @@ const DWORD kStapleHelp[] = {IDC_PST_LABEL, 3710, IDC_PST_COMBO, 3710, 1032, 951
                              1069, DWORD(-1), 0};
 const int kPunchLock[] = {IDC_PPN_LABEL, IDC_PPN_COMBO, 1032, 0};
 const int kStapleLock[] = {IDC_PST_LABEL, IDC_PST_COMBO, 1032, 0};
-const DlgCommonDesc kPunchDesc{DLG_PPS_PUNCH, TRUE, g_DispPerPagePunch, kPunchLock, kPunchHelp, 3500, 0, nullptr, 0};
-const DlgCommonDesc kStapleDesc{DLG_PPS_STAPLE, TRUE, g_DispPerPageStaple, kStapleLock, kStapleHelp, 3700, 0, nullptr, 0};
+const DlgCommonDesc kPunchDesc{DLG_PPS_PUNCH, TRUE, g_DispPerPagePunch, kPunchLock, kPunchHelp, 0, 0, nullptr, 0};
+const DlgCommonDesc kStapleDesc{DLG_PPS_STAPLE, TRUE, g_DispPerPageStaple, kStapleLock, kStapleHelp, 0, 0, nullptr, 0};
+const ClipTestItem kPunchClip[] = {{IDC_PPN_LABEL, CLIP_STATIC, nullptr, 0},
+                                   {IDC_PPN_COMBO, CLIP_COMBO_ITEM, u"PerPagePunch Combo", 20},
+                                   {IDOK, CLIP_BUTTON, nullptr, 0}, {IDCANCEL, CLIP_BUTTON, nullptr, 0},
+                                   {1032, CLIP_BUTTON, nullptr, 0}, {DLG_HELP_BUTTON, CLIP_BUTTON, nullptr, 0},
+                                   {0, 0, nullptr, 0}};
+const ClipTestItem kStapleClip[] = {{IDC_PST_LABEL, CLIP_STATIC, nullptr, 0},
+                                    {IDC_PST_COMBO, CLIP_COMBO_ITEM, u"PerPageStaple Combo", 20},
+                                    {IDOK, CLIP_BUTTON, nullptr, 0}, {IDCANCEL, CLIP_BUTTON, nullptr, 0},
+                                    {1032, CLIP_BUTTON, nullptr, 0}, {DLG_HELP_BUTTON, CLIP_BUTTON, nullptr, 0},
+                                    {0, 0, nullptr, 0}};
 
 const FinishDlg kPunch{DLG_PPS_PUNCH, IDC_PPN_COMBO, IDC_PPN_LABEL, &UiDeviceModel::pHolePunch, &OEMDEV::nPunchNum,
-                       dmode::AdjustPunchSetting, &kPunchDesc};
+                       dmode::AdjustPunchSetting, &kPunchDesc, kPunchClip, u"Hole-Punch Settings Dialog", 3500};
 const FinishDlg kStaple{DLG_PPS_STAPLE, IDC_PST_COMBO, IDC_PST_LABEL, &UiDeviceModel::pStaple, &OEMDEV::nStapleMode,
-                        dmode::AdjustStapleMode, &kStapleDesc};
+                        dmode::AdjustStapleMode, &kStapleDesc, kStapleClip, u"Staple Settings Dialog", 3700};
 
 // The whole document block as the dialog opened: its Cancel puts this back and leaves the sheet's
 // backup to the Per Page Setting dialog, whose own Cancel needs the state it opened with.
@@ -265,6 +283,8 @@ INT_PTR finish_proc(const FinishDlg& f, HWND hDlg, UINT uMsg, WPARAM wParam, LPA
             EndDialog(hDlg, IDCANCEL);
         } else if (id == f.nCombo && HIWORD(wParam) == CBN_SELENDOK && d) finish_choice(hDlg, f, ctx, d);
         else if (id == 1032 && d) finish_default(hDlg, f, ctx, d);
+        else if (id == DLG_HELP_BUTTON && HIWORD(wParam) == BN_CLICKED)
+            OnDriverHelpButton(hDlg, GetSheetPrinter(ctx), f.pszBanner, f.pClip, f.dwHelpContext);
         else return FALSE;
         return TRUE;
     }
@@ -302,6 +322,10 @@ INT_PTR CALLBACK PerPageListNameDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPA
             EndDialog(hDlg, IDCANCEL);
             return TRUE;
         case 1032: name_default(hDlg, ctx); return TRUE;
+        case DLG_HELP_BUTTON:
+            if (HIWORD(wParam) == BN_CLICKED)
+                OnDriverHelpButton(hDlg, GetSheetPrinter(ctx), u"Per Page List Name Dialog", kNameClip, 3410);
+            return TRUE;
         default: return FALSE;
         }
     }

@@ -73,6 +73,11 @@ InterSheetList* GetPublishedPerPageList(PageContext ctx);
 // list without rows.
 ISPageListData* GetCurrentPerPageRow(PageContext ctx);
 
+// Rows 1..n of the "PerPageTabPosition" table for the current row's tab paper (n its tab count, held
+// to 1..15): "DATASET", i, "i/n"; the row after them ends the table; row 0 stays. Nothing without a
+// current list or row.
+void BuildTabPositionTable(HWND hDlg, PageContext ctx);
+
 // ---- the dialogs
 
 INT_PTR CALLBACK PerPageListNameDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
@@ -81,8 +86,10 @@ INT_PTR CALLBACK PerPageStapleDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARA
 INT_PTR CALLBACK TabPaperSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK TabTextDetailDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
-// Bit 0: an up-down wrote its edit, so the edit's next change is only that echo.
-extern DWORD g_dwTabSpinFlags;
+// The sheet's spin flag: set when an up-down wrote its edit, so the edit's next change is only that
+// echo. Take clears it and tells whether it was set.
+void SetTabSpinFlag(PageContext ctx, BOOL bOn);
+BOOL TakeTabSpinFlag(PageContext ctx);
 // The up-down's new position written into its buddy edit, the spin flag set. Returns 1.
 struct NMUPDOWN;
 BOOL SpinDeltaPos(HWND hDlg, PageContext ctx, const NMUPDOWN* pNotify);

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "common/sheet_state.h"
+#include "dproc/cliptest/clip_test.h"
 #include "dproc/conflict/finishing_limits.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/feature_table.h"
@@ -23,12 +24,29 @@
 #include "dproc/optnames/static_option_names.h"
 #include "dproc/uitext/short_texts.h"
 #include "dproc/winutil/window_help.h"
+#include "dproc/perpagesub/sub_dialog.h"
 #include "dproc/perpagesub/sub_drawing.h"
 #include "dproc/winutil/owner_draw.h"
 #include "plat/commctrl.h"
 #include "plat/gdi_draw.h"
 
-DWORD g_dwTabSpinFlags;
+// The work area is packed: its flag word is read and written by value.
+void SetTabSpinFlag(PageContext ctx, BOOL bOn)
+{
+    SheetWorkArea* w = ctx ? GetSheetWorkArea(ctx) : nullptr;
+    if (!w) return;
+    const DWORD f = w->dwTabSpinFlags;
+    w->dwTabSpinFlags = bOn ? (f | 1u) : (f & ~1u);
+}
+
+BOOL TakeTabSpinFlag(PageContext ctx)
+{
+    SheetWorkArea* w = ctx ? GetSheetWorkArea(ctx) : nullptr;
+    if (!w) return FALSE;
+    const DWORD f = w->dwTabSpinFlags;
+    w->dwTabSpinFlags = f & ~1u;
+    return (f & 1u) ? TRUE : FALSE;
+}
 
 LONG GetTabGapMax(LONG nPaperSize, LONG nNumberOfTab)
 {
@@ -72,11 +90,23 @@ const DWORD kHelp[] = {2498, 3799, 2499, 3799, 3144, 3800, 1631, 3800, 1635, 382
                        1015, DWORD(-1), 1069, DWORD(-1), 0};
 const int kLock[] = {2499, 1631, 1635, 1637, 1000, 1638, 1002, 1639, 1642, 1645, 1646, 1647, 1648, 1650, 1651,
                      1652, 1653, 1654, 1659, 1655, 1657, 1656, 1658, 1660, 1032, 0};
-const DlgCommonDesc kDesc{DLG_PPS_TAB_PAPER_1, TRUE, g_DispTabPaperSettings, kLock, kHelp, 3795, 0, nullptr, 0};
+// The Help button is the dialog's own (its text-fit check first).
+const DlgCommonDesc kDesc{DLG_PPS_TAB_PAPER_1, TRUE, g_DispTabPaperSettings, kLock, kHelp, 0, 0, nullptr, 0};
+constexpr DWORD kHelpContext = 3795;
+const ClipTestItem kClipItems[] = {
+    {1631, CLIP_GROUP, nullptr, 0}, {1635, CLIP_GROUP, nullptr, 0}, {1639, CLIP_GROUP, nullptr, 0},
+    {1637, CLIP_STATIC, nullptr, 0}, {1638, CLIP_STATIC, nullptr, 0}, {1642, CLIP_STATIC, nullptr, 0},
+    {1647, CLIP_STATIC, nullptr, 0}, {1648, CLIP_STATIC, nullptr, 0}, {1652, CLIP_STATIC, nullptr, 0},
+    {1653, CLIP_STATIC, nullptr, 0}, {1655, CLIP_STATIC, nullptr, 0}, {1657, CLIP_STATIC, nullptr, 0},
+    {1660, CLIP_STATIC, nullptr, 0},
+    {IDC_TP_SIZE, CLIP_COMBO_ITEM, u"TabPaperPaperSize Combo", 20},
+    {IDC_TP_COUNT, CLIP_COMBO_ITEM, u"TabPaperNumofTab Combo", 20},
+    {IDOK, CLIP_BUTTON, nullptr, 0}, {IDCANCEL, CLIP_BUTTON, nullptr, 0}, {1032, CLIP_BUTTON, nullptr, 0},
+    {DLG_HELP_BUTTON, CLIP_BUTTON, nullptr, 0}, {0, 0, nullptr, 0},
+};
 
 LONG g_nTabType;                    // 0 the first tab type, 1 the second
 TabPaperPreview* g_pPreview;
-BYTE g_abBackup[2 * INTERSHEET_TAB_BYTES];   // both tab types as the dialog opened
 
 struct Spacing {
     int nEdit, nSpin, nRange, nEntry;
@@ -260,7 +290,7 @@ void on_init(HWND hDlg, LPARAM lParam)
         const LONG n = LONG(SendMessageW(lb, LB_GETCOUNT, 0, 0));
         SendMessageW(lb, LB_SETCURSEL, WPARAM(g_nTabType < n ? g_nTabType : 0), 0);
     }
-    g_dwTabSpinFlags &= ~1u;
+    SetTabSpinFlag(ctx, FALSE);
     for (const Spacing& s : kSpacings) {
         SendDlgItemMessageW(hDlg, s.nSpin, UDM_SETBUDDY, WPARAM(GetDlgItem(hDlg, s.nEdit)), 0);
         SendDlgItemMessageW(hDlg, s.nSpin, UDM_SETBASE, 10, 0);
@@ -270,9 +300,10 @@ void on_init(HWND hDlg, LPARAM lParam)
     if (setting != 2) group_title(hDlg, ctx);
     g_pPreview = static_cast<TabPaperPreview*>(LocalAlloc(LPTR, sizeof(TabPaperPreview)));
     LockDlgCtrls(hDlg, ctx, kLock);
-    if (InterSheetList* l = GetPublishedPerPageList(ctx)) {
-        std::memcpy(g_abBackup, l->TabSettingData1, INTERSHEET_TAB_BYTES);
-        std::memcpy(g_abBackup + INTERSHEET_TAB_BYTES, l->TabSettingData2, INTERSHEET_TAB_BYTES);
+    InterSheetList* l = GetPublishedPerPageList(ctx);
+    if (SheetWorkArea* w = GetSheetWorkArea(ctx); l && w) {
+        std::memcpy(w->abTabPaperBackup, l->TabSettingData1, INTERSHEET_TAB_BYTES);
+        std::memcpy(w->abTabPaperBackup + INTERSHEET_TAB_BYTES, l->TabSettingData2, INTERSHEET_TAB_BYTES);
     }
     rule_g(hDlg, ctx);
 }
@@ -281,6 +312,16 @@ void free_preview()
 {
     if (g_pPreview) LocalFree(g_pPreview);
     g_pPreview = nullptr;
+}
+
+// A paper or tab count chosen: a refused or warned choice puts the combo back on the record; the
+// gap's range follows the new paper and count.
+void after_choice(HWND hDlg, PageContext ctx, int nCombo, void (*pfnReselect)(HWND, PageContext))
+{
+    if (IsCheckRefused(DoConstraintsEx(FALSE, hDlg, g_hCoverTipWnd, WORD(nCombo), -1, nullptr, 0))) pfnReselect(hDlg, ctx);
+    UpdateHintArea(hDlg, ctx, DLG_PPS_TAB_PAPER_1, TRUE);
+    rule_r(hDlg, ctx);
+    show_value(hDlg, ctx, kSpacings[2]);
 }
 
 void on_paper(HWND hDlg, PageContext ctx)
@@ -294,10 +335,7 @@ void on_paper(HWND hDlg, PageContext ctx)
     p.ofsHorzTab = t->params[2];
     p.lTabEdge = t->bShortTab;
     put(ctx, p);
-    if (IsCheckRefused(DoConstraintsEx(FALSE, hDlg, g_hCoverTipWnd, IDC_TP_SIZE, -1, nullptr, 0))) rule_p(hDlg, ctx);
-    UpdateHintArea(hDlg, ctx, DLG_PPS_TAB_PAPER_1, TRUE);
-    rule_r(hDlg, ctx);
-    show_value(hDlg, ctx, kSpacings[2]);
+    after_choice(hDlg, ctx, IDC_TP_SIZE, rule_p);
     invalidate(hDlg);
 }
 
@@ -308,10 +346,7 @@ void on_count(HWND hDlg, PageContext ctx)
     TabPaper p = current(ctx);
     p.nNumberOfTab = row->value;
     put(ctx, p);
-    if (IsCheckRefused(DoConstraintsEx(FALSE, hDlg, g_hCoverTipWnd, IDC_TP_COUNT, -1, nullptr, 0))) select_count(hDlg, ctx);
-    UpdateHintArea(hDlg, ctx, DLG_PPS_TAB_PAPER_1, TRUE);
-    rule_r(hDlg, ctx);
-    show_value(hDlg, ctx, kSpacings[2]);
+    after_choice(hDlg, ctx, IDC_TP_COUNT, select_count);
     rule_g(hDlg, ctx);
     invalidate(hDlg);
 }
@@ -351,8 +386,7 @@ void on_edit(HWND hDlg, PageContext ctx, const Spacing& s)
     FilterNumericEdit(hDlg, s.nEdit, t, s.bMinus, FALSE);
     LONG v = 0;
     if (!read_number(hDlg, s.nEdit, &v)) return;
-    if (g_dwTabSpinFlags & 1u) g_dwTabSpinFlags &= ~1u;
-    else SendDlgItemMessageW(hDlg, s.nSpin, UDM_SETPOS32, 0, LPARAM(v));
+    if (!TakeTabSpinFlag(ctx)) SendDlgItemMessageW(hDlg, s.nSpin, UDM_SETPOS32, 0, LPARAM(v));
     if (v < s.lo || v > hi_of(s, ctx)) return;
     TabPaper p = current(ctx);
     p.*s.pField = v;
@@ -470,9 +504,10 @@ void on_ok(HWND hDlg, PageContext ctx)
 
 void on_cancel(HWND hDlg, PageContext ctx)
 {
-    if (InterSheetList* l = GetPublishedPerPageList(ctx)) {
-        std::memcpy(l->TabSettingData1, g_abBackup, INTERSHEET_TAB_BYTES);
-        std::memcpy(l->TabSettingData2, g_abBackup + INTERSHEET_TAB_BYTES, INTERSHEET_TAB_BYTES);
+    InterSheetList* l = GetPublishedPerPageList(ctx);
+    if (const SheetWorkArea* w = GetSheetWorkArea(ctx); l && w) {
+        std::memcpy(l->TabSettingData1, w->abTabPaperBackup, INTERSHEET_TAB_BYTES);
+        std::memcpy(l->TabSettingData2, w->abTabPaperBackup + INTERSHEET_TAB_BYTES, INTERSHEET_TAB_BYTES);
     }
     free_preview();
     EndDialog(hDlg, IDCANCEL);
@@ -539,10 +574,9 @@ BOOL on_command(HWND hDlg, WPARAM wParam)
 {
     const PageContext ctx = GetPageContext(hDlg);
     const int id = LOWORD(wParam), code = HIWORD(wParam);
+    static const SubDlgButtons kButtons{on_ok, on_cancel, on_default, u"Tab Paper Settings Dialog", kClipItems, kHelpContext};
+    if (OnSubDlgButton(hDlg, ctx, id, code, kButtons)) return TRUE;
     switch (id) {
-    case IDOK: on_ok(hDlg, ctx); return TRUE;
-    case IDCANCEL: on_cancel(hDlg, ctx); return TRUE;
-    case 1032: on_default(hDlg, ctx); return TRUE;
     case IDC_TP_SIZE:
         if (code == CBN_SELENDOK) on_paper(hDlg, ctx);
         return TRUE;
@@ -570,8 +604,7 @@ BOOL SpinDeltaPos(HWND hDlg, PageContext ctx, const NMUPDOWN* nm)
     SendMessageW(nm->hdr.hwndFrom, UDM_GETRANGE32, WPARAM(&lo), LPARAM(&hi));
     HWND buddy = HWND(SendMessageW(nm->hdr.hwndFrom, UDM_GETBUDDY, 0, 0));
     const LONG v = std::min(std::max<LONG>(nm->iPos + nm->iDelta, std::min(lo, hi)), std::max(lo, hi));
-    (void)ctx;
-    g_dwTabSpinFlags |= 1u;
+    SetTabSpinFlag(ctx, TRUE);
     if (buddy) SetDlgItemInt(hDlg, GetDlgCtrlID(buddy), UINT(v), TRUE);
     return TRUE;
 }
