@@ -3,9 +3,11 @@
 // Default, and the printer's overlay list turned into the sheet's table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/user_keys.h"
@@ -22,6 +24,8 @@
 #include "dproc/morepages/overlay_states.h"
 #include "dproc/overlayforms/form_lists.h"
 #include "dproc/presets/sheet_lists.h"
+#include "dproc/security/device_lists.h"
+#include "dproc/stampdialogs/header_footer_presets.h"
 #include "dproc/watermark/factory_watermarks.h"
 #include "plat/commctrl.h"
 #include "plat/uiscript.h"
@@ -160,11 +164,11 @@ protected:
         return wide(path);
     }
     // The user's own forms stored for the queue as the page will load them.
-    void store_forms(const std::vector<std::u16string>& paths)
+    void store_forms(const std::vector<std::u16string>& paths, const WCHAR* queue = kQueue)
     {
         WCHAR driver[260] = {};
         GetDriverNameByHandle(h, driver);
-        FormList* list = LoadFormList(GetUserKeyVendorWord(), kQueue, driver);
+        FormList* list = LoadFormList(GetUserKeyVendorWord(), queue, driver);
         ASSERT_TRUE(list);
         for (const auto& p : paths) AddFormFile(list, p.c_str());
         EXPECT_TRUE(SaveFormList(list));
@@ -430,40 +434,158 @@ TEST_F(OverlayPage, TheInformationDialogRemovingEveryFormUnticksOverlay)
     EXPECT_EQ(+doc().bOverlay, 0);
 }
 
-// ---- the enable rules and Default -------------------------------------------------------------
-
-TEST_F(OverlayPage, DeviceOverlaysTakeTheListOutOfUseAndOfferTheirDialog)
+TEST_F(OverlayPage, TheSwitchComboNamesTheModelsChoices)
 {
     pUiDeviceModel->nOverlay_DlgType = 2;
-    doc().nOverlay_Switch_op = 3;
-    RECT list{}, box{};
-    bool boxShown = false, listOn = true, infoOn = false;
-    BOOL offered = FALSE;
-    on_page([&](HWND page, PageContext ctx) {
-        list = rect_in(page, 1326);
-        box = rect_in(page, 3106);
-        boxShown = shown(page, 3106);
-        listOn = enabled(page, 1326);
-        infoOn = enabled(page, 3107);
-        offered = IsMyTabItemAvailable(ctx, 3106);
+    std::vector<std::pair<LONG, std::u16string>> got;
+    on_page([&](HWND page, PageContext) {
+        HWND c = GetDlgItem(page, 3104);
+        for (LRESULT i = 0, n = SendMessageW(c, CB_GETCOUNT, 0, 0); i < n; ++i) {
+            const auto* row = reinterpret_cast<const OptionItem*>(SendMessageW(c, CB_GETITEMDATA, WPARAM(i), 0));
+            char16_t name[48] = {};
+            std::memcpy(name, row->name, sizeof name - 2);
+            got.emplace_back(row->value, name);
+        }
     });
-    EXPECT_FALSE(listOn);
-    EXPECT_TRUE(infoOn);
-    EXPECT_EQ(boxShown, offered != FALSE);
-    if (offered) {
-        EXPECT_EQ(std::memcmp(&list, &box, sizeof list), 0) << "the box stands in the list's place";
+    std::sort(got.begin(), got.end());
+    const std::vector<std::pair<LONG, std::u16string>> want = {
+        {0, u"Off"}, {1, u"Create form"}, {2, u"Print with form"}, {3, u"Print with printer form"},
+        {4, u"Create shared form"}};
+    EXPECT_EQ(got, want);
+}
+
+TEST_F(OverlayPage, TheDevicesHeaderFooterNamesShowInThePresetCombo)
+{
+    pUiDeviceModel->bHeaderFooterNumberHF = 1;
+    std::vector<BYTE> hf(kTrlsSizeofHeaderFooter, 0);
+    const SHORT count = 2;
+    std::memcpy(hf.data(), &count, 2);
+    std::memcpy(hf.data() + kDevHeaderFooterFirst, "On", 3);
+    std::memcpy(hf.data() + kDevHeaderFooterFirst + kDevHeaderFooterNameAt, "Company", 8);
+    std::memcpy(hf.data() + kDevHeaderFooterFirst + kDevHeaderFooterEntryBytes, "Off", 4);
+    std::memcpy(hf.data() + kDevHeaderFooterFirst + kDevHeaderFooterEntryBytes + kDevHeaderFooterNameAt, "Unused", 7);
+    HeaderFooterPreset second{};
+    ASSERT_TRUE(GetHeaderFooterPreset(1, &second));
+    work().pHeaderFooterList = hf.data();
+    work().cbHeaderFooterList = DWORD(hf.size());
+    work().bHeaderFooterAcquired = 1;
+    ApplyDevHeaderFooterList(&psp);   // as the sheet's first page does once the list is in
+    struct Item {
+        std::u16string name;
+        BYTE mark;
+    };
+    std::vector<Item> items;
+    on_page([&](HWND page, PageContext) {
+        HWND c = GetDlgItem(page, 2116);
+        for (LRESULT i = 0, n = SendMessageW(c, CB_GETCOUNT, 0, 0); i < n && i < 2; ++i) {
+            const auto* row = reinterpret_cast<const BYTE*>(SendMessageW(c, CB_GETITEMDATA, WPARAM(i), 0));
+            char16_t name[kHeaderFooterPresetNameCch] = {};
+            std::memcpy(name, row + kHeaderFooterPresetNameAt, sizeof name - 2);
+            items.push_back({name, row[kHeaderFooterPresetMarkAt]});
+        }
+    });
+    work().pHeaderFooterList = nullptr;
+    work().cbHeaderFooterList = 0;
+    work().bHeaderFooterAcquired = 0;
+    RestoreHeaderFooterPresets();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].name, u"Company");
+    EXPECT_EQ(+items[0].mark, 1);
+    EXPECT_EQ(items[1].name, std::u16string(second.szName)) << "a preset the device does not use keeps its name";
+    EXPECT_EQ(+items[1].mark, 0);
+}
+
+// ---- the enable rules and Default -------------------------------------------------------------
+
+TEST_F(OverlayPage, TheInformationBoxTakesTheListsPlaceByModelAndSwitch)
+{
+    store_forms({form_file("a.frm", "Alpha")});
+    enum { kOff = 0, kOn = 1, kAny = 2 };
+    const struct {
+        const char* what;
+        LONG type;
+        BYTE sw, overlay, twoPages;
+        bool boxShown, boxOn;
+        int listOn, infoOn;   // 1326 and 3107
+    } cases[] = {
+        {"device overlays", 2, 3, 0, 0, true, true, kOff, kOn},
+        {"nothing chosen", 2, 0, 0, 0, true, false, kAny, kOff},
+        {"host forms for first and other pages", 2, 2, 0, 1, true, true, kAny, kOn},
+        {"a new host form", 2, 1, 0, 0, false, false, kOff, kOff},
+        {"one host form", 2, 2, 0, 0, false, false, kOn, kOn},
+        {"host overlay for first and other pages", 1, 0, 1, 1, true, true, kAny, kAny},
+        {"one host overlay", 1, 0, 1, 0, false, false, kOn, kAny},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pUiDeviceModel->nOverlay_DlgType = c.type;
+        doc().nOverlay_Switch_op = c.sw;
+        doc().bOverlay = c.overlay;
+        doc().bEnable2p = c.twoPages;
+        doc().nFormListPos = doc().nFormListPos2p = 0;
+        RECT list{}, box{};
+        bool boxShown = false, listShown = false, boxOn = false, listOn = false, infoOn = false;
+        on_page([&](HWND page, PageContext) {
+            list = rect_in(page, 1326);
+            box = rect_in(page, 3106);
+            boxShown = shown(page, 3106);
+            listShown = shown(page, 1326);
+            boxOn = enabled(page, 3106);
+            listOn = enabled(page, 1326);
+            infoOn = enabled(page, 3107);
+        });
+        EXPECT_EQ(boxShown, c.boxShown);
+        EXPECT_NE(listShown, c.boxShown);
+        if (c.boxShown) {
+            EXPECT_EQ(boxOn, c.boxOn);
+            EXPECT_EQ(std::memcmp(&list, &box, sizeof list), 0) << "the box stands in the list's place";
+        }
+        if (c.listOn != kAny) {
+            EXPECT_EQ(listOn, c.listOn == kOn);
+        }
+        if (c.infoOn != kAny) {
+            EXPECT_EQ(infoOn, c.infoOn == kOn);
+        }
     }
 }
 
-TEST_F(OverlayPage, CreatingAndUsingAFormExcludeEachOther)
+// Overlay and Create New Overlay exclude each other; a queue of another machine's spooler limits
+// them further, by the system's version, the printer's metafile spooling and the watermark.
+TEST_F(OverlayPage, CreatingAndUsingAFormExcludeEachOtherAndRemoteQueuesLimitThem)
 {
     store_forms({form_file("a.frm", "Alpha")});
+    pUiDeviceModel->bEMFSpool = 1;
+    ASSERT_TRUE(PlatSetSystemFact(PLATFACT_PRINT_SERVER, u"SRV"));
+    HANDLE remote = nullptr;
+    ASSERT_TRUE(OpenPrinterW(u"\\\\SRV\\Overlay Queue", &remote, nullptr));
+    store_forms({form_file("a.frm", "Alpha")}, u"\\\\SRV\\Overlay Queue");   // the user's forms are kept by queue name
+    const char16_t* const v6 = u"6.0.6000";
+    const char16_t* const v5 = u"5.1.2600";
     const struct {
-        BYTE create, overlay;
+        const char* what;
+        const char16_t* version;
+        bool remote;
+        SHORT emf;
+        BYTE wmk, create, overlay;
         bool createOn, overlayOn;
-    } cases[] = {{1, 0, true, false}, {0, 1, false, true}, {0, 0, true, true}};
+    } cases[] = {
+        {"creating a form", nullptr, false, 0, 0, 1, 0, true, false},
+        {"using a form", nullptr, false, 0, 0, 0, 1, false, true},
+        {"neither", nullptr, false, 0, 0, 0, 0, true, true},
+        {"version 6, remote, watermark", v6, true, 0, 1, 0, 0, true, false},
+        {"version 6, remote, no watermark", v6, true, 0, 0, 0, 0, true, true},
+        {"version 6, local, watermark", v6, false, 0, 1, 0, 0, true, true},
+        {"version 6, remote, spooled as metafile", v6, true, 1, 0, 0, 0, true, false},
+        {"version 5, remote, spooled as metafile", v5, true, 1, 0, 0, 0, false, false},
+        {"version 5, remote, watermark", v5, true, 0, 1, 0, 0, true, true},
+        {"version 5, local, spooled as metafile", v5, false, 1, 1, 0, 0, true, true},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(int(c.create) * 10 + c.overlay);
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(PlatSetSystemFact(PLATFACT_VERSION, c.version));
+        sheet->hPrinter = c.remote ? remote : h;
+        GetSheetDevOption(&psp)->nEMFSpool = c.emf;
+        doc().bWmk = c.wmk;
         doc().bCreateForm = c.create;
         doc().bOverlay = c.overlay;
         doc().nFormListPos = 0;
@@ -475,6 +597,10 @@ TEST_F(OverlayPage, CreatingAndUsingAFormExcludeEachOther)
         EXPECT_EQ(createOn, c.createOn);
         EXPECT_EQ(overlayOn, c.overlayOn);
     }
+    sheet->hPrinter = h;
+    ClosePrinter(remote);
+    PlatSetSystemFact(PLATFACT_VERSION, nullptr);
+    PlatSetSystemFact(PLATFACT_PRINT_SERVER, nullptr);
 }
 
 TEST_F(OverlayPage, DefaultRestoringOnlyABuiltInWatermarkSendsNoChangeNotice)

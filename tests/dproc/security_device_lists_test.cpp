@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "device_query_fixture.h"
+#include "dproc/optnames/static_option_names.h"
 #include "dproc/security/device_lists.h"
 #include "dproc/stampdialogs/header_footer_presets.h"
 
@@ -29,22 +30,60 @@ protected:
         work_->cbOverlayList = DWORD(ov_.size());
         work_->bUserSettingsLoaded = 1;
         load_messages({7, 8, 154, 441, 447});
-        // Twenty presets in use, named by the model, and the row that ends them.
-        std::memset(HeaderFooterPresetTable, 0, sizeof HeaderFooterPresetTable);
-        for (int i = 0; i < 20; ++i) {
-            HeaderFooterPresetTable[i].bInUse = 1;
-            const std::u16string name = u"Preset" + std::u16string(1, char16_t(u'A' + i));
-            std::memcpy(HeaderFooterPresetTable[i].szName, name.c_str(), name.size() * 2);
+        // Twenty presets named by the model, and the copy the load keeps of them; the model's
+        // own names come back at the end.
+        OptionItem* table = FindStaticOptionTable("HFE_SelectDevSetting");
+        ASSERT_TRUE(table);
+        rows_ = reinterpret_cast<BYTE*>(table);
+        std::memcpy(&cbRow_, rows_, sizeof cbRow_);
+        ASSERT_GT(cbRow_, kHeaderFooterPresetMarkAt);
+        saved_.assign(rows_, rows_ + cbRow_ * kHeaderFooterPresetRows);
+        if (const OptionItem* copy = GetStaticOptionCopy("HFE_SelectDevSetting")) {
+            const BYTE* c = reinterpret_cast<const BYTE*>(copy);
+            savedCopy_.assign(c, c + saved_.size());
         }
-        KeepHeaderFooterPresetDefaults();
+        for (int i = 0; i < 20; ++i) {
+            BYTE* row = rows_ + cbRow_ * i;
+            const std::u16string name = u"Preset" + std::u16string(1, char16_t(u'A' + i));
+            std::memset(row + kHeaderFooterPresetNameAt, 0, kHeaderFooterPresetNameCch * 2);
+            std::memcpy(row + kHeaderFooterPresetNameAt, name.c_str(), name.size() * 2);
+            row[kHeaderFooterPresetMarkAt] = 0;
+        }
+        CopyStaticOptionTable("HFE_SelectDevSetting");
     }
-    // The rows are packed: the name is copied out before it is read as text.
+    void TearDown() override
+    {
+        if (!saved_.empty()) std::memcpy(rows_, saved_.data(), saved_.size());
+        if (!savedCopy_.empty())
+            std::memcpy(GetStaticOptionCopy("HFE_SelectDevSetting"), savedCopy_.data(), savedCopy_.size());
+        else if (!saved_.empty())
+            CopyStaticOptionTable("HFE_SelectDevSetting");
+        DeviceQueryTest::TearDown();
+    }
+    // The rows are 145 bytes apart: a row's fields are read through its copy.
     static std::u16string name(int row)
     {
-        char16_t buf[kHeaderFooterPresetNameCch + 1] = {};
-        std::memcpy(buf, HeaderFooterPresetTable[row].szName, sizeof HeaderFooterPresetTable[row].szName);
-        return buf;
+        HeaderFooterPreset p{};
+        EXPECT_TRUE(GetHeaderFooterPreset(row, &p)) << row;
+        return p.szName;
     }
+    static int mark(int row)
+    {
+        HeaderFooterPreset p{};
+        EXPECT_TRUE(GetHeaderFooterPreset(row, &p)) << row;
+        return p.bFromDevice;
+    }
+    // A row without a key ends the list; the key is put back to look behind it.
+    void set_in_use(int row, bool on)
+    {
+        BYTE* key = rows_ + cbRow_ * row + offsetof(OptionItem, key);
+        if (!on) keptKey_ = *key;
+        *key = on ? keptKey_ : 0;
+    }
+    BYTE* rows_ = nullptr;
+    DWORD cbRow_ = 0;
+    BYTE keptKey_ = 0;
+    std::vector<BYTE> saved_, savedCopy_;
     struct Free { void operator()(SheetWorkArea* p) const { ::operator delete(p); } };
     std::unique_ptr<SheetWorkArea, Free> work_;
     std::vector<BYTE> hf_, ov_;
@@ -108,17 +147,18 @@ TEST_F(DeviceLists, HeaderFooterReadThenApplied)
     EXPECT_STREQ(+work_->szDeviceAddress, "192.0.2.7");
     ApplyDevHeaderFooterListTo(work_.get());
     EXPECT_EQ(name(0), u"Company");
-    EXPECT_EQ(+HeaderFooterPresetTable[0].bFromDevice, 1);
+    EXPECT_EQ(mark(0), 1);
     EXPECT_EQ(name(1), u"PresetB") << "an entry that is not On keeps the row";
     EXPECT_EQ(name(2), u"\u65e5\u4ed8 and a name longer than thirt") << "cut to 31 characters";
     EXPECT_EQ(+work_->bDevHeaderFooterEmpty, 0u);
 
     // Entries 1 and 3 On, driver row 2 not in use: renaming stops there.
-    HeaderFooterPresetDefaults[1].bInUse = HeaderFooterPresetTable[1].bInUse = 0;
+    set_in_use(1, false);
     ApplyDevHeaderFooterListTo(work_.get());
+    set_in_use(1, true);
     EXPECT_EQ(name(0), u"Company");
     EXPECT_EQ(name(2), u"PresetC");
-    EXPECT_EQ(+HeaderFooterPresetTable[2].bFromDevice, 0);
+    EXPECT_EQ(mark(2), 0);
 
     // A count of 0: the empty flag, and every name back to its default.
     const SHORT zero = 0;
@@ -126,11 +166,11 @@ TEST_F(DeviceLists, HeaderFooterReadThenApplied)
     ApplyDevHeaderFooterListTo(work_.get());
     EXPECT_EQ(+work_->bDevHeaderFooterEmpty, 1u);
     for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(+HeaderFooterPresetTable[i].bFromDevice, 0) << i;
+        EXPECT_EQ(mark(i), 0) << i;
     EXPECT_EQ(name(0), u"PresetA");
 
     // Not acquired in this session: nothing is touched.
-    std::memcpy(HeaderFooterPresetTable[0].szName, u"Kept", 10);
+    ASSERT_TRUE(SetDevHeaderFooterPreset(0, u"Kept"));
     work_->bHeaderFooterAcquired = 0;
     ApplyDevHeaderFooterListTo(work_.get());
     EXPECT_EQ(name(0), u"Kept");

@@ -239,7 +239,9 @@ constexpr AvailRow kRows[] = {
     when(1276, 1276, [](const UiDeviceModel& m, const Env&) { return overlay_kind(m, 1); }),
     when(3103, 3105, [](const UiDeviceModel& m, const Env&) { return overlay_kind(m, 2); }),
     when(3107, 3107, [](const UiDeviceModel& m, const Env&) { return overlay_kind(m, 2); }),
-    when(3106, 3106, [](const UiDeviceModel& m, const Env&) { return overlay_kind(m, 0); }),
+    // The information box describes printer overlays, the first/other-pages host forms and the
+    // device overlays chosen on the switch: every overlay kind has something to show in it.
+    when(3106, 3106, [](const UiDeviceModel& m, const Env&) { return m.bOverlay != 0; }),
     when(2533, 2533, [](const UiDeviceModel& m, const Env&) { return !m.bOverlay || m.nOverlay_DlgType != 2; }),
     when(3175, 3175, [](const UiDeviceModel& m, const Env&) { return m.nCopyProtect == 2; }),
 };

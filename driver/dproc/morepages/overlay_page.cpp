@@ -544,7 +544,14 @@ BOOL AcquireHeaderFooterForPage(HWND hPage, PageContext ctx)
 
 namespace {
 
-void acquire_header_footer(HWND hPage, PageContext ctx) { AcquireHeaderFooterForPage(hPage, ctx); }
+// The combo holds copies of the preset rows: once the device's names are in the rows, it is filled
+// again so that they show.
+void acquire_header_footer(HWND hPage, PageContext ctx)
+{
+    if (!AcquireHeaderFooterForPage(hPage, ctx)) return;
+    fill_option_combo(hPage, 2116, header_footer_presets());
+    if (const OEMDEV* d = GetSheetDocDMode(ctx)) select_option_combo(hPage, 2116, d->nHFE_DevSetting);
+}
 
 void acquire_dev_overlays(HWND hPage, PageContext ctx) { devovl::RequestDevOverlayInfo(hPage, ctx, FALSE); }
 

@@ -206,6 +206,9 @@ constexpr NameLoad kNameLoads[] = {
     {"PaperSize_NoSetting", NAMES, ALWAYS, nullptr, nullptr},
     {"MediaTypeList_PaperPrf", NAMES, ALWAYS, nullptr, nullptr},
     {"Viewmark", NAMES, ALWAYS, nullptr, nullptr},
+    // The overlay switch's choices; their load stands with the overlay names, its place in the
+    // sequence does not matter since no other load names that table.
+    {"Overlay_Switch", NAMES, ALWAYS, nullptr, nullptr},
 };
 
 bool runs(Cond c, const UiDeviceModel* m)

@@ -234,8 +234,8 @@ void ApplyDevHeaderFooterListTo(SheetWorkArea* pWork)
     if (count <= 0)
         pWork->bDevHeaderFooterEmpty = 1;
     for (DWORD i = 0; i < kDevHeaderFooterEntries && LONG(i) < count; ++i) {
-        HeaderFooterPreset& row = HeaderFooterPresetTable[i];
-        if (!row.bInUse)
+        HeaderFooterPreset row;
+        if (!GetHeaderFooterPreset(int(i), &row) || !row.bInUse)
             break;
         const BYTE* e = list + kDevHeaderFooterFirst + i * kDevHeaderFooterEntryBytes;
         if (strnlen(reinterpret_cast<const char*>(e), 3) != 2 || std::memcmp(e, "On", 2) != 0)
@@ -246,9 +246,7 @@ void ApplyDevHeaderFooterListTo(SheetWorkArea* pWork)
         WCHAR w[kDevHeaderFooterEntryBytes] = {};
         const int cch = cbName ? MultiByteToWideChar(CP_UTF8, 0, name, cbName, w, int(kDevHeaderFooterEntryBytes) - 1) : 0;
         w[cch > int(kDevHeaderFooterNameCch) ? kDevHeaderFooterNameCch : cch > 0 ? cch : 0] = 0;
-        std::memset(row.szName, 0, sizeof row.szName);
-        std::memcpy(row.szName, w, sizeof(WCHAR) * std::min<size_t>(size_t(lstrlenW(w)), kHeaderFooterPresetNameCch - 1));
-        row.bFromDevice = 1;
+        SetDevHeaderFooterPreset(int(i), w);
     }
 }
 

@@ -1,5 +1,6 @@
-// The device header/footer presets that a document can choose, and the built-in copy their names
-// and marks are restored from before the device's own names are applied.
+// The device header/footer presets that a document can choose: the rows of the model's preset list
+// that the header/footer combo shows, and the copy the load makes of them once the model named them,
+// from which names and marks are restored before the device's own names are laid over them.
 #pragma once
 #include <cstddef>
 
@@ -7,20 +8,21 @@
 
 inline constexpr int kHeaderFooterPresetRows = 21;   // twenty presets and the row that ends them
 inline constexpr int kHeaderFooterPresetNameCch = 48;
+// The preset rows are option rows with a mark byte behind them: the name is the device's.
+inline constexpr size_t kHeaderFooterPresetNameAt = 46;
+inline constexpr size_t kHeaderFooterPresetMarkAt = 144;
 
-#pragma pack(push, 1)
+// A copy of one row as the combo shows it.
 struct HeaderFooterPreset {
-    BYTE  bInUse;
+    BYTE  bInUse;          // the row has a key
     WCHAR szName[kHeaderFooterPresetNameCch];
-    BYTE  bFromDevice;     // the name is the device's
+    BYTE  bFromDevice;     // the mark byte
 };
-#pragma pack(pop)
-static_assert(sizeof(HeaderFooterPreset) == 98 && offsetof(HeaderFooterPreset, bFromDevice) == 97);
 
-extern HeaderFooterPreset HeaderFooterPresetTable[kHeaderFooterPresetRows];
-extern HeaderFooterPreset HeaderFooterPresetDefaults[kHeaderFooterPresetRows];
-
-// Makes the built-in copy from the table as the model named it; the table is left as it is.
-void KeepHeaderFooterPresetDefaults();
-// Names and marks of every row back from the built-in copy.
+// Row i (0 first) copied out; FALSE without the list or past its end row.
+BOOL GetHeaderFooterPreset(int i, HeaderFooterPreset* pOut);
+// Names and marks of every row back from the copy the load made; nothing without that copy.
 void RestoreHeaderFooterPresets();
+// Gives row i the device's name (cut to 47 characters) and sets its mark; FALSE when the row is
+// not in use.
+BOOL SetDevHeaderFooterPreset(int i, const WCHAR* pszName);
