@@ -54,6 +54,7 @@
 #include "dproc/tabshift/tab_image_shift_dlg.h"
 #include "dproc/userpaper/user_paper_dlg.h"
 #include "dproc/perpagesub/perpage_sub.h"
+#include "dproc/wmkdialogs/watermark_setting_dlg.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ namespace {
 const DialogProcRow kRows[] = {
     {0, nullptr, nullptr},  // keeps the array non-empty; never matched
     {0, "MiddleServerAuthDlgProc", MiddleServerAuthDlgProc, OpenMiddleServerAuthDlgOnSheet},
+    {DLG_WATERMARK_SETTING, "WatermarkSettingDlgProc", WatermarkSettingDlgProc},
     {116, "StyleSettingDlgProc", StyleSettingDlgProc},
     {117, "BindingMarginDlgProc", BindingMarginDlgProc},
     // The three forms of Overlay Information; the opener picks the model's.
