@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "dproc/dmode/wm_order.h"
+#include "dproc/pageservices/page_services.h"
 #include "dproc/morepages/overlay_page.h"
 #include "dproc/watermark/factory_watermarks.h"
 #include "dproc/watermark/watermark_counts.h"
@@ -58,6 +59,8 @@ protected:
     void lists(const std::vector<WMInfo>& pub, const std::vector<WMInfo>& priv)
     {
         SheetWorkArea* w = GetSheetWorkArea(&psp);
+        for (void* p : {w->pPublicWM, w->pPrivateWM, w->pWMOrder})
+            if (p) GlobalFree(p);
         auto* P = static_cast<WMInfo*>(GlobalAlloc(GPTR, kMaxPublicWatermarks * sizeof(WMInfo)));
         auto* Q = static_cast<WMInfo*>(GlobalAlloc(GPTR, kMaxPrivateWatermarks * sizeof(WMInfo)));
         auto* O = static_cast<WMOrder*>(GlobalAlloc(GPTR, kMaxWatermarkOrder * sizeof(WMOrder)));
@@ -104,7 +107,7 @@ TEST_F(WatermarkSetting, OkStopsAtTheFirstBadControlWithItsMessage)
         doc().WmkInfo = make("", u"B", u"second");
         PlatResetScript();
         PlatResetMessageBoxes();
-        PlatScriptOnDialog(DLG_WATERMARK_SETTING, nullptr);
+        PlatScriptOnDialog(0, u"Watermark Setting");
         PlatScriptType(c.ctrl, reinterpret_cast<LPCWSTR>(c.typed));
         PlatScriptClick(IDOK);
         int focus = 0;
@@ -112,8 +115,6 @@ TEST_F(WatermarkSetting, OkStopsAtTheFirstBadControlWithItsMessage)
         run_until_closed(IDCANCEL);
         ASSERT_EQ(PlatGetMessageBoxCount(), 1u);
         EXPECT_EQ(focus, c.focus);
-        TearDown();
-        SetUp();
     }
 }
 
@@ -122,7 +123,7 @@ TEST_F(WatermarkSetting, DensityOutOfRangeStopsOnMonochromeModels)
     pUiDeviceModel->nWatermarkColor = 2;
     lists({make("", u"A", u"first")}, {});
     doc().WmkInfo.crColor = 0x0000FF;
-    PlatScriptOnDialog(DLG_WATERMARK_SETTING, nullptr);
+    PlatScriptOnDialog(0, u"Watermark Setting");
     std::u16string shown;
     look([&](HWND d) {
         WCHAR t[16] = {};
@@ -145,12 +146,12 @@ TEST_F(WatermarkSetting, TheChoosersColourIsStoredAndSelectedAtTheNextOpening)
 {
     pUiDeviceModel->nWatermarkColor = 1;
     lists({make("", u"A", u"first")}, {});
-    PlatScriptOnDialog(DLG_WATERMARK_SETTING, nullptr);
-    PlatScriptAnswerColor(RGB(10, 20, 30));
+    PlatScriptOnDialog(0, u"Watermark Setting");
     PlatScriptSelect(IDC_COLOR, 7);   // the chooser row ends the colour list
+    PlatScriptAnswerColor(RGB(10, 20, 30));
     run_until_closed(IDOK);
     EXPECT_EQ(DWORD(doc().WmkInfo.crColor), 0xFF1E140Au);
-    PlatScriptOnDialog(DLG_WATERMARK_SETTING, nullptr);
+    PlatScriptOnDialog(0, u"Watermark Setting");
     LRESULT sel = -1;
     DWORD data = 0;
     look([&](HWND d) {
@@ -165,7 +166,7 @@ TEST_F(WatermarkSetting, TheChoosersColourIsStoredAndSelectedAtTheNextOpening)
 TEST_F(WatermarkSetting, TheVerticalSlidersTopIsPlusOneHundred)
 {
     lists({make("", u"A", u"first")}, {});
-    PlatScriptOnDialog(DLG_WATERMARK_SETTING, nullptr);
+    PlatScriptOnDialog(0, u"Watermark Setting");
     PlatScriptSelect(IDC_YSLIDER, -100);
     std::u16string y;
     look([&](HWND d) {
@@ -185,7 +186,7 @@ TEST_F(WatermarkSetting, NewAddFallsToPrivateWhenThePublicListIsFullAndStopsAtBo
     for (int i = 0; i < 30; ++i) pub.push_back(make("", name(u'P', i).c_str(), u"x"));
     priv.push_back(make("", u"Q0", u"x"));
     lists(pub, priv);
-    PlatScriptOnDialog(DLG_WATERMARK_SETTING, nullptr);
+    PlatScriptOnDialog(0, u"Watermark Setting");
     PlatScriptClick(IDC_NEW);
     PlatScriptType(IDC_NAME, u"Fresh");
     PlatScriptType(IDC_STRING, u"Fresh text");
@@ -195,11 +196,9 @@ TEST_F(WatermarkSetting, NewAddFallsToPrivateWhenThePublicListIsFullAndStopsAtBo
     EXPECT_EQ(title(static_cast<const WMInfo*>(work().pPrivateWM)[1]), u"Fresh");
 
     for (int i = 1; i < 20; ++i) priv.push_back(make("", name(u'Q', i).c_str(), u"x"));
-    TearDown();
-    SetUp();
     lists(pub, priv);
     ASSERT_EQ(work().nPrivateWM, 20u);
-    PlatScriptOnDialog(DLG_WATERMARK_SETTING, nullptr);
+    PlatScriptOnDialog(0, u"Watermark Setting");
     BOOL newEnabled = TRUE;
     look([&](HWND d) { newEnabled = IsWindowEnabled(GetDlgItem(d, IDC_NEW)); });
     run_until_closed(IDCANCEL);
@@ -208,6 +207,13 @@ TEST_F(WatermarkSetting, NewAddFallsToPrivateWhenThePublicListIsFullAndStopsAtBo
 
 TEST_F(WatermarkSetting, DefaultRestoresABuiltInWholeAndKeepsAUserEntrysNameAndText)
 {
+    // The compiled built-ins, not the sample model's own.
+    const FactoryWatermarks saved = g_FactoryWatermarks;
+    ResetFactoryWatermarks();
+    struct Restore {
+        const FactoryWatermarks& s;
+        ~Restore() { g_FactoryWatermarks = s; }
+    } restore{saved};
     WMInfo builtin{};
     for (int i = 0; i < g_FactoryWatermarks.nInfo; ++i)
         if (std::strcmp(g_FactoryWatermarks.aInfo[i].szKey, "WM_004") == 0) builtin = g_FactoryWatermarks.aInfo[i];
@@ -215,7 +221,7 @@ TEST_F(WatermarkSetting, DefaultRestoresABuiltInWholeAndKeepsAUserEntrysNameAndT
     WMInfo edited = builtin;
     edited.wSize = 99;
     lists({edited, make("", u"Mine", u"My text")}, {});
-    PlatScriptOnDialog(DLG_WATERMARK_SETTING, nullptr);
+    PlatScriptOnDialog(0, u"Watermark Setting");
     PlatScriptType(IDC_NAME, u"Renamed");
     PlatScriptClick(IDC_DEFAULT);
     run_until_closed(IDOK);
@@ -232,7 +238,7 @@ TEST_F(WatermarkSetting, DefaultRestoresABuiltInWholeAndKeepsAUserEntrysNameAndT
     mine.wSize = 200;
     mine.nAngle = 30;
     lists({mine}, {});
-    PlatScriptOnDialog(DLG_WATERMARK_SETTING, nullptr);
+    PlatScriptOnDialog(0, u"Watermark Setting");
     PlatScriptClick(IDC_DEFAULT);
     run_until_closed(IDOK);
     const WMInfo& t = g_FactoryWatermarks.DefaultSettings;
@@ -244,7 +250,7 @@ TEST_F(WatermarkSetting, DefaultRestoresABuiltInWholeAndKeepsAUserEntrysNameAndT
 TEST_F(WatermarkSetting, ChoosingAnotherEntryCommitsTheCurrentOneAndAFailedCommitReselectsIt)
 {
     lists({make("", u"A", u"first"), make("", u"B", u"second")}, {});
-    PlatScriptOnDialog(DLG_WATERMARK_SETTING, nullptr);
+    PlatScriptOnDialog(0, u"Watermark Setting");
     PlatScriptType(IDC_SIZE, u"100");
     PlatScriptSelect(IDC_LIST, 1);
     PlatScriptType(IDC_NAME, u"");
@@ -265,7 +271,7 @@ TEST_F(WatermarkSetting, MovingUpReordersAndDeletingTheOnlyEntryEmptiesTheListsA
     lists({make("", u"A", u"first"), make("", u"B", u"second")}, {});
     doc().wWmkListPos = 1;
     doc().WmkInfo = make("", u"B", u"second");
-    PlatScriptOnDialog(DLG_WATERMARK_SETTING, nullptr);
+    PlatScriptOnDialog(0, u"Watermark Setting");
     PlatScriptClick(IDC_UP);
     run_until_closed(IDOK);
     const auto* O = static_cast<const WMOrder*>(work().pWMOrder);
@@ -275,7 +281,7 @@ TEST_F(WatermarkSetting, MovingUpReordersAndDeletingTheOnlyEntryEmptiesTheListsA
     EXPECT_EQ(doc().wWmkListPos, 0);
 
     lists({make("", u"A", u"first")}, {});
-    PlatScriptOnDialog(DLG_WATERMARK_SETTING, nullptr);
+    PlatScriptOnDialog(0, u"Watermark Setting");
     PlatScriptAnswerBox(IDYES);
     PlatScriptClick(IDC_DELETE);
     run_until_closed(IDOK);
@@ -290,7 +296,7 @@ TEST_F(WatermarkSetting, CancelLeavesTheDocumentByteForByte)
 {
     lists({make("", u"A", u"first"), make("", u"B", u"second")}, {});
     const OEMDEV before = doc();
-    PlatScriptOnDialog(DLG_WATERMARK_SETTING, nullptr);
+    PlatScriptOnDialog(0, u"Watermark Setting");
     PlatScriptType(IDC_SIZE, u"300");
     PlatScriptType(IDC_ANGLE, u"12");
     PlatScriptSelect(IDC_LIST, 1);

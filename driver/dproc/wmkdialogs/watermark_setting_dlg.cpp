@@ -589,8 +589,8 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
 
     select_current(hDlg, s);
     show_all(hDlg, s);
-    // The switch's commit needs a name: an unnamed stored entry stays as it is until the user names it.
-    if (count(hDlg) > 0 && doc(s)->WmkInfo.szWmkTitle[0]) commit(hDlg, s);
+    // The entry already holds the record it showed; its commit waits for the user's first move, so
+    // that opening the dialog never warns.
     check(hDlg, s, IDC_LIST);
     UpdateHintArea(hDlg, ctx, kPageId, FALSE);
     refresh(hDlg, s);
