@@ -1,8 +1,10 @@
 // The list box class, and the "ComboLBox" list that a combo box drops down. LBN_SELCHANGE comes
-// only from the user's actions, never from LB_SETCURSEL or LB_SETSEL.
+// only from the user's actions, never from LB_SETCURSEL or LB_SETSEL; an owner-drawn list's
+// selection change is drawn with ODA_SELECT either way.
 #include <algorithm>
 #include <cstring>
 
+#include "plat/gdi_dc.h"
 #include "user_internal.h"
 
 namespace user {
@@ -284,6 +286,31 @@ void paint(HWND h, ListState* st)
     EndPaint(h, &ps);
 }
 
+// A single-selection owner-drawn list box redraws the items whose selection changed with ODA_SELECT,
+// as the documented control does, so that owners may act on the change as it is drawn.
+ListState* draw_selection_change(HWND h, ListState* st, int old)
+{
+    if (!st || st->combo || st->multi() || !owner_draw(st->style) || old == st->cur)
+        return st;
+    const Owner o = owner_of(h, st);
+    Window* w = win(h);
+    if (!o.target || !w)
+        return st;
+    const int now = st->cur;
+    for (const int i : {old, now}) {
+        if (!st || i < 0 || size_t(i) >= st->items.size())
+            continue;
+        const LONG y = LONG(i - st->top) * LONG(st->itemHeight);
+        HDC hdc = GetDC(h);
+        DRAWITEMSTRUCT dis{o.type, o.id, UINT(i), ODA_SELECT, UINT(i == now ? ODS_SELECTED : 0), h, hdc,
+                           RECT{0, y, client_width(w), y + LONG(st->itemHeight)}, st->items[size_t(i)].data};
+        SendMessageW(o.target, WM_DRAWITEM, WPARAM(o.id), LPARAM(&dis));
+        ReleaseDC(h, hdc);
+        st = state<ListState>(h);
+    }
+    return st;
+}
+
 LRESULT list_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
     Window* w;
@@ -326,13 +353,20 @@ LRESULT list_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         if (st->multi())
             return LB_ERR;
         if (int(wp) == -1) {
+            const int old = st->cur;
             st->cur = -1;
-            InvalidateRect(h, nullptr, TRUE);
+            if ((st = draw_selection_change(h, st, old)))
+                InvalidateRect(h, nullptr, TRUE);
             return LB_ERR;  // as documented: -1 clears the selection and reports LB_ERR
         }
         if (!valid(wp))
             return LB_ERR;
-        st->cur = st->anchor = int(wp);
+        {
+            const int old = st->cur;
+            st->cur = st->anchor = int(wp);
+            if (!(st = draw_selection_change(h, st, old)))
+                return LRESULT(wp);
+        }
         ensure_visible(h, st, st->cur);
         InvalidateRect(h, nullptr, TRUE);
         return LRESULT(wp);
@@ -550,10 +584,14 @@ LRESULT list_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         if (count == 0 || i < 0)
             return 0;
         // A multiple-selection list moves only its caret, yet reports every arrow key.
-        if (w->style & LBS_MULTIPLESEL)
+        if (w->style & LBS_MULTIPLESEL) {
             st->cur = i;
-        else
+        } else {
+            const int old = st->cur;
             user_pick(st, i, false);
+            if (!(st = draw_selection_change(h, st, old)))
+                return 0;
+        }
         ensure_visible(h, st, i);
         InvalidateRect(h, nullptr, TRUE);
         notify(h, st, LBN_SELCHANGE);
@@ -569,7 +607,10 @@ LRESULT list_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         const LRESULT i = find(st, st->cur, LPARAM(std::u16string(1, char16_t(wp)).c_str()), false);
         if (i == LB_ERR)
             return 0;
+        const int old = st->cur;
         user_pick(st, int(i), false);
+        if (!(st = draw_selection_change(h, st, old)))
+            return 0;
         ensure_visible(h, st, int(i));
         InvalidateRect(h, nullptr, TRUE);
         notify(h, st, LBN_SELCHANGE);
@@ -603,7 +644,10 @@ bool listbox_user_select(HWND h, int i, bool dblclk)
     ListState* st = state<ListState>(h);
     if (!st || i < 0 || size_t(i) >= st->items.size())
         return false;
+    const int old = st->cur;
     user_pick(st, i, true);
+    if (!(st = draw_selection_change(h, st, old)))
+        return true;
     ensure_visible(h, st, i);
     InvalidateRect(h, nullptr, TRUE);
     notify(h, st, LBN_SELCHANGE);

@@ -89,6 +89,10 @@ CONTROL_KINDS = {
     "progress bar": ("msctls_progress32", WS_BORDER),
     "scroll bar": ("ScrollBar", 0x0001),                          # SBS_VERT
     "tab control": ("SysTabControl32", WS_TABSTOP),
+    "vertical trackbar": ("msctls_trackbar32", WS_TABSTOP | 0x0003),   # TBS_AUTOTICKS | TBS_VERT
+    "sorted combo box": ("ComboBox", WS_TABSTOP | WS_VSCROLL | 0x0103),  # CBS_DROPDOWNLIST | CBS_SORT
+    # LBS_NOTIFY | LBS_SORT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS
+    "sorted owner-drawn list box": ("ListBox", WS_TABSTOP | WS_VSCROLL | WS_BORDER | 0x0053),
 }
 
 

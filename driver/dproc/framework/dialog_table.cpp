@@ -55,6 +55,7 @@
 #include "dproc/userpaper/user_paper_dlg.h"
 #include "dproc/perpagesub/perpage_sub.h"
 #include "dproc/morepages/mytab_arrange_dlg.h"
+#include "dproc/wmkdialogs/watermark_setting_dlg.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ namespace {
 const DialogProcRow kRows[] = {
     {0, nullptr, nullptr},  // keeps the array non-empty; never matched
     {0, "MiddleServerAuthDlgProc", MiddleServerAuthDlgProc, OpenMiddleServerAuthDlgOnSheet},
+    {DLG_WATERMARK_SETTING, "WatermarkSettingDlgProc", WatermarkSettingDlgProc},
     {116, "StyleSettingDlgProc", StyleSettingDlgProc},
     {117, "BindingMarginDlgProc", BindingMarginDlgProc},
     // The three forms of Overlay Information; the opener picks the model's.

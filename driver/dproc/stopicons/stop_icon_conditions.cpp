@@ -365,7 +365,7 @@ void evaluate_icon(const IconInputs& in, StopIconRow* row)
         if (in.admin) break;
         const PageList l(in.hPage, IDC_WATERMARK_LIST);
         if (l.sel < 0) break;
-        const bool isPublic = l.data(l.sel) != 0;
+        const bool isPublic = WatermarkEntryKind(in.hPage, l.sel) != 0;
         const BYTE mode = roles ? BYTE(roles->bWatermarkFlags & 0x60) : 0;
         if (mode == 0x20 && !isPublic) show(184);
         else if (isPublic) show(185);
@@ -379,7 +379,7 @@ void evaluate_icon(const IconInputs& in, StopIconRow* row)
         const PageList l(in.hPage, IDC_WATERMARK_LIST);
         if (l.sel < 0) break;
         const LRESULT pos = d->wWmkListPos;
-        const LRESULT kind = pos < l.count ? l.data(pos) : 0;
+        const LRESULT kind = pos < l.count ? WatermarkEntryKind(in.hPage, pos) : 0;
         const BYTE mode = roles ? BYTE(roles->bWatermarkFlags & 0x60) : 0;
         if (mode == 0x20) {
             if (kind == 1) show(186);

@@ -73,6 +73,14 @@ void ResetFactoryWatermarks()
         m.wFrame = c.frame;
         m.bBkGrnd = 1;
     }
+    // Every new watermark starts from these; the description may change the face and the colour later.
+    WMInfo& d = g_FactoryWatermarks.DefaultSettings;
+    set_text(d.szFontName, 32, u"Arial");
+    d.nStyle = 1;
+    d.wSize = 72;
+    d.crColor = 0x000000FF;
+    d.wFrame = 1;
+    d.bBkGrnd = 1;
 }
 
 BOOL LoadFactoryWatermarks(WrxFile* f, LONG crDefault)
