@@ -639,6 +639,7 @@ TEST_F(MediaTypeDlgTest, TypingAColourNameDropsWhatItsRuleRefuses)
     ASSERT_TRUE(open(sh));
     select(1);
     h = GetDlgItem(dlg_, IDC_MT_COLOR_NAME);
+    SetWindowTextW(h, u"");
     SendMessageW(h, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(u"Q*7"));
     EXPECT_EQ(text(IDC_MT_COLOR_NAME), u"Q*7");
 }
