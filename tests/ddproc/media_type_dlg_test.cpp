@@ -578,7 +578,70 @@ TEST_F(MediaTypeDlgTest, PerTrayUnitsAndTheHoverTip)
     // Unit codes over 10 name the weight plainly.
     const devmodel::OptionHead* normal = ddmedia::FindChoice(ddmedia::IDC_MT_WEIGHT, 257);
     ASSERT_TRUE(normal);
-    EXPECT_EQ(std::u16string(ddmedia::MediaWeightUnitName(normal, 11)), u"Normal");
+    EXPECT_EQ(std::u16string(ddmedia::GetMediaWeightUnitName(normal, 11)), u"Normal");
+}
+
+// ---- the colour name's input rule ----
+
+// Lengths in UTF-8 bytes, so that a cut by characters alone would keep one byte too many.
+const char kColorNameRule[] = R"wrx(
+section PaperColorName edititem len=103 minlen=0 maxlen=12 check=112
+    letters forbid "qQ"
+    digits allow "0123"
+    other forbid "*?"
+    double allow ""
+)wrx";
+
+TEST_F(MediaTypeDlgTest, TypingAColourNameDropsWhatItsRuleRefuses)
+{
+    struct Case {
+        const char* what;
+        const char16_t* before;
+        DWORD caret;
+        const char16_t* typed;
+        const char16_t* after;
+        DWORD caretAfter;
+    };
+    const Case kCases[] = {
+        {"forbidden letter", u"Sea blue", 3, u"Q", u"Sea blue", 3},
+        {"digit outside the allowed list", u"Blue ", 5, u"27", u"Blue 2", 6},
+        {"forbidden punctuation", u"Red", 3, u"*?", u"Red", 3},
+        {"caret inside the text", u"Red", 1, u"*", u"Red", 1},
+        {"double-byte class with an empty allowed list", u"Blue", 4, u"\u3042", u"Blue", 4},
+        {"nothing refused", u"Sea", 3, u" green", u"Sea green", 9},
+        {"cut at the rule's byte length", u"", 0, u"Caf\u00e9 au lait", u"Caf\u00e9 au lai", 11},
+    };
+    load_model(kType4, std::string(kSections) + kColorNameRule);
+    Sheet sh;
+    ASSERT_TRUE(open(sh));
+    select(1);
+    HWND h = GetDlgItem(dlg_, IDC_MT_COLOR_NAME);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        SetWindowTextW(h, c.before);
+        SendMessageW(h, EM_SETSEL, c.caret, c.caret);
+        SendMessageW(h, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(c.typed));
+        EXPECT_EQ(text(IDC_MT_COLOR_NAME), std::u16string(c.after));
+        DWORD start = 99, end = 99;
+        SendMessageW(h, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, c.caretAfter);
+        EXPECT_EQ(end, c.caretAfter);
+        EXPECT_EQ(std::u16string(sh.tray(1).szMediaColorName), std::u16string(c.after));
+    }
+    EXPECT_EQ(PlatGetMessageBoxCount(), 0u);
+    close();
+    FreeDDProcModel();
+
+    // A rule that checks with a message leaves the typing alone.
+    std::string checked = std::string(kSections) + kColorNameRule;
+    checked.replace(checked.find("check=112"), 9, "check=113");
+    load_model(kType4, checked);
+    ASSERT_TRUE(open(sh));
+    select(1);
+    h = GetDlgItem(dlg_, IDC_MT_COLOR_NAME);
+    SetWindowTextW(h, u"");
+    SendMessageW(h, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(u"Q*7"));
+    EXPECT_EQ(text(IDC_MT_COLOR_NAME), u"Q*7");
 }
 
 }  // namespace

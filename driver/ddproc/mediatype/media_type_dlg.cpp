@@ -1,8 +1,10 @@
+// The media type setting dialog engine: opening, the variant tables, the change protocol, Cancel and OK.
 #include "ddproc/mediatype/media_type_dlg.h"
 
 #include <cstddef>
 #include <cstring>
 
+#include "common/edit_item_filter.h"
 #include "common/sheet_state.h"
 #include "ddproc/dialogs/dd_dlg_hook.h"
 #include "ddproc/dialogs/ui_proc_path.h"
@@ -180,7 +182,7 @@ void fill_combo(HWND hDlg, WORD id, const DevOption* dev)
     for (const devmodel::OptionHead* r = ChoiceList(id); r; r = NextChoice(r)) {
         WCHAR name[49] = {};
         const bool unknown = std::strncmp(r->szKey, "MediaTypeList_Weight_Unknown", sizeof r->szKey) == 0;
-        devmodel::CopyCutW(name, 49, id == IDC_MT_WEIGHT && !unknown ? MediaWeightUnitName(r, unit) : ChoiceName(r));
+        devmodel::CopyCutW(name, 49, id == IDC_MT_WEIGHT && !unknown ? GetMediaWeightUnitName(r, unit) : ChoiceName(r));
         const LRESULT i = SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
         if (i >= 0)
             SendMessageW(h, CB_SETITEMDATA, WPARAM(i), reinterpret_cast<LPARAM>(r));
@@ -381,7 +383,8 @@ INT_PTR on_init(HWND hDlg, LPARAM lParam)
         select_value(hDlg, IDC_MT_UNIT, dev->nDevWeightUnit);
     const EditItemRule* rule = GetPaperColorNameRule();
     LONG limit = kColorNameCch - 1;
-    if (rule && rule->nLenKind >= 101 && rule->nLenKind <= 103 && rule->nMaxLen > 0 && rule->nMaxLen < limit)
+    if (rule && rule->nLenKind >= EDIT_LEN_CHARS && rule->nLenKind <= EDIT_LEN_UTF8 && rule->nMaxLen > 0 &&
+        rule->nMaxLen < limit)
         limit = rule->nMaxLen;
     SendDlgItemMessageW(hDlg, IDC_MT_COLOR_NAME, EM_LIMITTEXT, WPARAM(limit), 0);
     if (g_st.nType == 1 && dev)
@@ -438,26 +441,36 @@ INT_PTR on_change(HWND hDlg, WORD id)
     return 1;
 }
 
-// The edit's text cut to the rule's length (at most 127 characters), the caret kept where it was.
+// Check kind 112 filters while typing, without a message: the characters the rule's classes refuse
+// go, then the text is cut to the rule's length in its own unit, never past the record's 127
+// characters. The caret moves back by what was removed, as in VARNEL_U's fields.
 void filter_color_name(HWND hDlg)
 {
     const EditItemRule* rule = GetPaperColorNameRule();
-    if (!rule || rule->nCheckKind != 112)
-        return;
-    LONG limit = kColorNameCch - 1;
-    if (rule->nLenKind >= 101 && rule->nLenKind <= 103 && rule->nMaxLen >= 0 && rule->nMaxLen < limit)
-        limit = rule->nMaxLen;
     HWND h = GetDlgItem(hDlg, IDC_MT_COLOR_NAME);
-    WCHAR text[512] = {};
-    const int n = h ? GetWindowTextW(h, text, 512) : 0;
-    if (n <= limit)
+    if (!rule || rule->nCheckKind != EDIT_CHECK_FILTER || !h)
         return;
+    WCHAR text[512] = {};
+    int n = GetWindowTextW(h, text, 512);
+    int removed = 0;
+    FilterItemChars(rule, nullptr, nullptr, text, &n, &removed);
+    LONG kind = EDIT_LEN_CHARS, limit = kColorNameCch - 1;
+    if (rule->nLenKind >= EDIT_LEN_CHARS && rule->nLenKind <= EDIT_LEN_UTF8 && rule->nMaxLen >= 0) {
+        kind = rule->nLenKind;
+        if (rule->nMaxLen < limit)
+            limit = rule->nMaxLen;
+    }
+    const bool tooLong = ItemTextLength(kind, text) > limit;
+    if (!removed && !tooLong)
+        return;
+    if (tooLong)
+        n = int(CutItemText(kind, text, limit));
     DWORD start = 0, end = 0;
     SendMessageW(h, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    text[limit] = 0;
     SetWindowTextW(h, text);
-    const DWORD caret = start > DWORD(limit) ? DWORD(limit) : start;
-    SendMessageW(h, EM_SETSEL, caret, caret);
+    const LONG caret = LONG(start) - removed;
+    const DWORD at = caret < 0 ? 0 : caret > n ? DWORD(n) : DWORD(caret);
+    SendMessageW(h, EM_SETSEL, at, at);
 }
 
 INT_PTR on_color_name_change(HWND hDlg)

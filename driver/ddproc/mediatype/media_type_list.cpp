@@ -1,3 +1,4 @@
+// The tray list of the media type dialogs, the owner-drawn choices, weight units and the hover tip.
 #include "ddproc/mediatype/media_type_list.h"
 
 #include <cstdio>
@@ -134,7 +135,7 @@ void cell_text(HWND hDlg, const DevOption& dev, int k, int title, WCHAR (&cell)[
         if (std::strncmp(r->szKey, "MediaTypeList_Weight_Unknown", sizeof r->szKey) == 0)
             put(cell, ChoiceName(r));
         else
-            put(cell, MediaWeightUnitName(r, GetTrayWeightUnit(hDlg, &dev, k)));
+            put(cell, GetMediaWeightUnitName(r, GetTrayWeightUnit(hDlg, &dev, k)));
         break;
     }
     case TC_COLOR: choice_cell(cell, IDC_MT_COLOR, t.nPaperColor); break;
@@ -476,7 +477,7 @@ void DrawMediaWeightItem(HWND hDlg, const DRAWITEMSTRUCT* di)
         return;
     }
     const DevOption* dev = DdGetDevOption(reinterpret_cast<DdPageContext>(GetWindowLongPtrW(hDlg, DWLP_USER)));
-    draw_choice(hDlg, di, MediaWeightUnitName(r, GetTrayWeightUnit(hDlg, dev, -1)));
+    draw_choice(hDlg, di, GetMediaWeightUnitName(r, GetTrayWeightUnit(hDlg, dev, -1)));
 }
 
 LRESULT CALLBACK MediaListSubclassProc(HWND hList, UINT uMsg, WPARAM wParam, LPARAM lParam)

@@ -1,3 +1,4 @@
+// The model switches, choice lists, tray records and weight names the media type dialogs read.
 #include "ddproc/mediatype/media_type_model.h"
 
 #include <cstring>
@@ -193,7 +194,7 @@ BYTE TrayWeightUnit(const DevOption& dev, int k)
     return k >= 0 && k < kTrayRecords ? dev.TraySetting[k].nWeightUnit : 0;
 }
 
-const WCHAR* MediaWeightUnitName(const OptionHead* row, int nUnit)
+const WCHAR* GetMediaWeightUnitName(const OptionHead* row, int nUnit)
 {
     if (!row)
         return u"";

@@ -56,7 +56,7 @@ int WriteTrayKeys(DevOption* dev);
 BYTE TrayWeightUnit(const DevOption& dev, int k);
 // The name of a weight choice in a unit: the plain name without "MediaType_WeightUnit", for units
 // over 10, or for a key the model does not list (then the model's first row names it).
-const WCHAR* MediaWeightUnitName(const devmodel::OptionHead* pWeightRow, int nUnit);
+const WCHAR* GetMediaWeightUnitName(const devmodel::OptionHead* pWeightRow, int nUnit);
 // The text of the weight-unit text row of the unit choice's key; null when none.
 const WCHAR* WeightUnitText(const char* pszUnitKey);
 

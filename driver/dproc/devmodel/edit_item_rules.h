@@ -1,6 +1,7 @@
 // Input rules of the edit fields: length, characters and range of each item, loaded from the
 // model, and the checks the pages run while the user types and before a value is applied.
 #pragma once
+#include "common/edit_item_filter.h"
 #include "common/edit_item_rule.h"
 #include "common/wrx_reader.h"
 #include "dproc/devmodel/ui_device_model.h"
@@ -8,11 +9,6 @@
 // The rows in table order, then an end row with an empty name and control 0.
 extern EditItemEntry EditItemTable[kEditItemRows + 1];
 
-enum : LONG {
-    EDIT_LEN_CHARS = 101, EDIT_LEN_ANSI = 102, EDIT_LEN_UTF8 = 103, EDIT_LEN_NONE = 104,
-    EDIT_TAG_ALLOWED = 107, EDIT_TAG_FORBIDDEN = 108,
-    EDIT_CHECK_FILTER = 112, EDIT_CHECK_MESSAGE = 113, EDIT_CHECK_LENGTH = 114, EDIT_CHECK_NONE = 115,
-};
 // Units of numeric fields; others are plain numbers.
 enum : LONG { UNIT_MM = 1, UNIT_MM10 = 2, UNIT_IN100 = 3, UNIT_IN1000 = 4 };
 // Rounding of ConvertUnitValue.
@@ -41,13 +37,6 @@ void FormatRangeBound(LONG nBound, BOOL bMaximum, LONG nRuleUnit, LONG nDispUnit
 // The range message's text: entry nTextMsg and the range format filled with both bounds.
 void ComposeRangeMessage(const EditItemRule* pRule, LONG nRuleUnit, LONG nDispUnit, LPWSTR pszOut, DWORD cchOut);
 void ComposeLengthMessage(const EditItemRule* pRule, LONG nMinLen, LONG nMaxLen, LPWSTR pszOut, DWORD cchOut);
-BOOL FilterItemChars(const EditItemRule* pRule, LPSTR pszAnsi, int* pcchAnsi, LPWSTR pszWide, int* pcchWide, int* pnRemoved);
-LONG Utf8Length(LPCWSTR pszText);
-// ANSI bytes of a text, a character with a lead byte counting 2.
-LONG AnsiLength(LPCWSTR pszText);
-// Cuts the text at the last whole character that keeps it within the limit in the kind's unit;
-// returns the number of characters kept.
-LONG CutItemText(LONG nLenKind, LPWSTR pszText, LONG nLimit);
 
 PLAT_EXPORT const EditItemRule* Prc_GetTBLimitInfo(LONG nCtrlId);
 PLAT_EXPORT BOOL Prc_TBLimit_CheckString(LPCSTR pszItem, LPCWSTR pszText, LONG nLimit);
