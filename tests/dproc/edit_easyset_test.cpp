@@ -449,6 +449,39 @@ TEST_F(EditEasySet, ImportChecksEachFileInOrderAndAppendsAPersonalPreset)
     EXPECT_EQ(std::u16string(comment), u"Typed comment");
 }
 
+// A value missing from a file's DriverInfo is no value of this driver: the file is checked as it is.
+TEST_F(EditEasySet, AFileLackingAHeaderValueIsCheckedWithoutIt)
+{
+    const std::string good = path("whole.rzp");
+    write_preset_file(good, u"Whole");
+    WCHAR driver[kUserKeyNameCch] = {};
+    GetDriverNameByHandle(h, driver);
+    const LPCWSTR version = VersionDriver[0] ? VersionDriver : u"1.2.6";
+    SettingHeader whole{};
+    ASSERT_TRUE(ReadSettingFileHeader(U16(good).c_str(), &whole));
+    ASSERT_EQ(CheckPresetFileHeader(&whole, driver, version, GetLanguageTag()), PRESET_FILE_OK);
+    const struct {
+        const char* key;
+        int expect;
+    } cases[] = {
+        {"language", PRESET_FILE_UNREADABLE}, {"versionnum", PRESET_FILE_UNREADABLE}, {"model", PRESET_FILE_OTHER_MODEL},
+        {"system", PRESET_FILE_OTHER_SYSTEM}, {"version", PRESET_FILE_OTHER_VERSION},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string lacking = path("lacking.rzp");
+        std::string out;
+        run_configparser("lacking.py",
+                         "c.remove_option('DriverInfo', sys.argv[3])\n"
+                         "with open(sys.argv[2], 'w', encoding='utf-8-sig', newline='\\r\\n') as f:\n"
+                         "    c.write(f, space_around_delimiters=False)\n",
+                         "'" + good + "' '" + lacking + "' '" + c.key + "'", &out);
+        SettingHeader hd{};
+        ASSERT_TRUE(ReadSettingFileHeader(U16(lacking).c_str(), &hd));
+        EXPECT_EQ(CheckPresetFileHeader(&hd, driver, version, GetLanguageTag()), c.expect);
+    }
+}
+
 TEST_F(EditEasySet, ExportWritesAFileThatConfigparserReads)
 {
     own_list({u"A"}, 0);
