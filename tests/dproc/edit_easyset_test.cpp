@@ -339,6 +339,58 @@ TEST_F(EditEasySet, APlainUserCountsPersonalPresetsAndSharesNothing)
     EXPECT_EQ(open(DLG_EDIT_EASYSET), IDCANCEL);
 }
 
+// OK stores before it changes the sheet's list: a failed copy or store write is told, the dialog stays
+// with every entry, and a second OK stores them all; a plain user's refused shared store is no failure.
+TEST_F(EditEasySet, AFailedSaveIsToldAndLosesNothing)
+{
+    struct Case {
+        const char* what;
+        bool plainUser;
+        LPCWSTR failedValue;     // the printer data write that fails once
+        bool damagedEntry;       // an entry whose copy the list refuses
+        bool told;
+    };
+    const Case cases[] = {
+        {"the shared store refuses an administrator", false, u"EasySetDataCnt", false, true},
+        {"the shared store refuses a plain user", true, u"EasySetDataCnt", false, false},
+        {"an entry the list refuses", false, nullptr, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlatResetScript();
+        PlatResetMessageBoxes();
+        EasySetList* l = own_list({u"A", u"B"}, 1);
+        const EasySetPreset* first = l->pFirst;
+        if (c.damagedEntry) l->pLast->header.version = 2;
+        PlatFailNextPrinterDataWrite(c.failedValue, c.failedValue ? ERROR_ACCESS_DENIED : 0);
+        PlatScriptOnDialog(0, kEditCaption);
+        PlatScriptClick(1908);
+        if (c.told) {
+            PlatScriptClick(IDOK);
+            look([&](HWND d) {
+                EXPECT_EQ(SendDlgItemMessageW(d, 1907, LB_GETCOUNT, 0, 0), 3) << "every entry stays";
+                EXPECT_EQ(selected(d), 1);
+            });
+        }
+        PlatScriptClose(c.damagedEntry ? IDCANCEL : IDOK);
+        AsPlainUser as(c.plainUser);
+        EXPECT_EQ(open(DLG_EDIT_EASYSET), c.damagedEntry ? IDCANCEL : IDOK);
+        ASSERT_EQ(PlatGetMessageBoxCount(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(box_text(0), message(244));
+        }
+        if (c.damagedEntry) {
+            EXPECT_EQ(GetSheetEasySetList(&psp)->pFirst, first) << "the sheet's list as it was";
+            EXPECT_EQ(names(), (std::vector<std::u16string>{def(), u"A", u"B"}));
+        } else {
+            EXPECT_EQ(names(), (std::vector<std::u16string>{def(), u"B", u"A"}));
+            ASSERT_TRUE(GetSheetEasySetList(&psp)->pCurrent);
+            EXPECT_EQ(name_of(GetSheetEasySetList(&psp)->pCurrent), u"B");
+        }
+        PlatFailNextPrinterDataWrite(nullptr, 0);
+    }
+}
+
 TEST_F(EditEasySet, SettingListShowsTheSummaryAndTheDialogGrows)
 {
     own_list({u"A"}, 0);
