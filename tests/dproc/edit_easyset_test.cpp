@@ -73,6 +73,10 @@ TEST(PresetFileChecks, EachCheckInItsOrder)
          u"Varnel Sample", PRESET_FILE_OTHER_MODEL},
         {"another model on a mono driver", header_of(u"Varnel Other", u"1.2.6", u"Windows NT x64", u"en-GB"),
          u"Varnel Sample Mono", PRESET_FILE_OTHER_MODEL},
+        {"a longer model of the same start on a mono driver", header_of(u"Varnel Sample 10", u"1.2.6",
+         u"Windows NT x64", u"en-GB"), u"Varnel Sample Mono", PRESET_FILE_OTHER_MODEL},
+        {"a longer mono model on a mono driver", header_of(u"Varnel Sample Mono 2", u"1.2.6", u"Windows NT x64",
+         u"en-GB"), u"Varnel Sample Mono", PRESET_FILE_OTHER_MODEL},
         {"another system", header_of(u"Varnel Sample", u"1.2.6", u"Windows NT x86", u"en-GB"), u"Varnel Sample",
          PRESET_FILE_OTHER_SYSTEM},
         {"system before version", header_of(u"Varnel Sample", u"1.0.0", u"Windows NT x86", u"en-GB"), u"Varnel Sample",
@@ -335,6 +339,58 @@ TEST_F(EditEasySet, APlainUserCountsPersonalPresetsAndSharesNothing)
     EXPECT_EQ(open(DLG_EDIT_EASYSET), IDCANCEL);
 }
 
+// OK stores before it changes the sheet's list: a failed copy or store write is told, the dialog stays
+// with every entry, and a second OK stores them all; a plain user's refused shared store is no failure.
+TEST_F(EditEasySet, AFailedSaveIsToldAndLosesNothing)
+{
+    struct Case {
+        const char* what;
+        bool plainUser;
+        LPCWSTR failedValue;     // the printer data write that fails once
+        bool damagedEntry;       // an entry whose copy the list refuses
+        bool told;
+    };
+    const Case cases[] = {
+        {"the shared store refuses an administrator", false, u"EasySetDataCnt", false, true},
+        {"the shared store refuses a plain user", true, u"EasySetDataCnt", false, false},
+        {"an entry the list refuses", false, nullptr, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlatResetScript();
+        PlatResetMessageBoxes();
+        EasySetList* l = own_list({u"A", u"B"}, 1);
+        const EasySetPreset* first = l->pFirst;
+        if (c.damagedEntry) l->pLast->header.version = 2;
+        PlatFailNextPrinterDataWrite(c.failedValue, c.failedValue ? ERROR_ACCESS_DENIED : 0);
+        PlatScriptOnDialog(0, kEditCaption);
+        PlatScriptClick(1908);
+        if (c.told) {
+            PlatScriptClick(IDOK);
+            look([&](HWND d) {
+                EXPECT_EQ(SendDlgItemMessageW(d, 1907, LB_GETCOUNT, 0, 0), 3) << "every entry stays";
+                EXPECT_EQ(selected(d), 1);
+            });
+        }
+        PlatScriptClose(c.damagedEntry ? IDCANCEL : IDOK);
+        AsPlainUser as(c.plainUser);
+        EXPECT_EQ(open(DLG_EDIT_EASYSET), c.damagedEntry ? IDCANCEL : IDOK);
+        ASSERT_EQ(PlatGetMessageBoxCount(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(box_text(0), message(244));
+        }
+        if (c.damagedEntry) {
+            EXPECT_EQ(GetSheetEasySetList(&psp)->pFirst, first) << "the sheet's list as it was";
+            EXPECT_EQ(names(), (std::vector<std::u16string>{def(), u"A", u"B"}));
+        } else {
+            EXPECT_EQ(names(), (std::vector<std::u16string>{def(), u"B", u"A"}));
+            ASSERT_TRUE(GetSheetEasySetList(&psp)->pCurrent);
+            EXPECT_EQ(name_of(GetSheetEasySetList(&psp)->pCurrent), u"B");
+        }
+        PlatFailNextPrinterDataWrite(nullptr, 0);
+    }
+}
+
 TEST_F(EditEasySet, SettingListShowsTheSummaryAndTheDialogGrows)
 {
     own_list({u"A"}, 0);
@@ -443,6 +499,39 @@ TEST_F(EditEasySet, ImportChecksEachFileInOrderAndAppendsAPersonalPreset)
     WCHAR comment[kPresetCommentCch + 1] = {};
     std::memcpy(comment, imported->header.comment, sizeof imported->header.comment);
     EXPECT_EQ(std::u16string(comment), u"Typed comment");
+}
+
+// A value missing from a file's DriverInfo is no value of this driver: the file is checked as it is.
+TEST_F(EditEasySet, AFileLackingAHeaderValueIsCheckedWithoutIt)
+{
+    const std::string good = path("whole.rzp");
+    write_preset_file(good, u"Whole");
+    WCHAR driver[kUserKeyNameCch] = {};
+    GetDriverNameByHandle(h, driver);
+    const LPCWSTR version = VersionDriver[0] ? VersionDriver : u"1.2.6";
+    SettingHeader whole{};
+    ASSERT_TRUE(ReadSettingFileHeader(U16(good).c_str(), &whole));
+    ASSERT_EQ(CheckPresetFileHeader(&whole, driver, version, GetLanguageTag()), PRESET_FILE_OK);
+    const struct {
+        const char* key;
+        int expect;
+    } cases[] = {
+        {"language", PRESET_FILE_UNREADABLE}, {"versionnum", PRESET_FILE_UNREADABLE}, {"model", PRESET_FILE_OTHER_MODEL},
+        {"system", PRESET_FILE_OTHER_SYSTEM}, {"version", PRESET_FILE_OTHER_VERSION},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string lacking = path("lacking.rzp");
+        std::string out;
+        run_configparser("lacking.py",
+                         "c.remove_option('DriverInfo', sys.argv[3])\n"
+                         "with open(sys.argv[2], 'w', encoding='utf-8-sig', newline='\\r\\n') as f:\n"
+                         "    c.write(f, space_around_delimiters=False)\n",
+                         "'" + good + "' '" + lacking + "' '" + c.key + "'", &out);
+        SettingHeader hd{};
+        ASSERT_TRUE(ReadSettingFileHeader(U16(lacking).c_str(), &hd));
+        EXPECT_EQ(CheckPresetFileHeader(&hd, driver, version, GetLanguageTag()), c.expect);
+    }
 }
 
 TEST_F(EditEasySet, ExportWritesAFileThatConfigparserReads)

@@ -41,7 +41,7 @@ constexpr LONG kMaxAdminEntries = 50;   // shared and personal together, the bui
 constexpr int kButtonGapUnits = 5;      // between the tab strip and the buttons under it
 constexpr int kMsgCaption = 1, kMsgNameTaken = 4, kMsgNameTakenName = 161;
 constexpr int kMsgDeleteCaption = 5, kMsgDelete = 6, kMsgDeleteName = 300;
-constexpr int kMsgImportFailed = 242, kMsgExportFailed = 243;
+constexpr int kMsgImportFailed = 242, kMsgExportFailed = 243, kMsgPresetsNotSaved = 244;
 
 // Every control leads to the dialog's own topic.
 const DWORD kHelpIds[] = {1917, 9645, 1907, 9645, 1908, 9645, 1909, 9645, 1910, 9645, 1911, 9645, 1912, 9645,
@@ -508,33 +508,49 @@ void export_preset(HWND hDlg)
     }
 }
 
+// The new list is made and stored before the sheet's list changes: when a copy or a store write fails
+// the user is told, stays in the dialog with every entry, and the sheet's list is as it was.
 BOOL on_ok(HWND hDlg)
 {
     if (!commit_selected(hDlg)) return FALSE;
     EasySetList* list = GetSheetEasySetList(g_edit.ctx);
     if (!list) return TRUE;
-    ClearEasySetList(list);
-    for (LONG i = 0, n = entry_count(hDlg); i < n; ++i) {
+    EasySetList fresh = {};
+    bool whole = true;
+    for (LONG i = 0, n = entry_count(hDlg); i < n && whole; ++i) {
         const EditEasySetItem* it = item_at(hDlg, i);
-        EasySetPreset* copy = it ? ClonePreset(it->pPreset) : nullptr;
-        if (!copy) continue;
-        if (!AppendPreset(list, copy, copy->nKind)) {
+        if (!it || !it->pPreset) continue;
+        EasySetPreset* copy = ClonePreset(it->pPreset);
+        if (!copy || !AppendPreset(&fresh, copy, copy->nKind)) {
             FreePreset(copy);
-            continue;
+            whole = false;
+            break;
         }
-        if (it->bWasCurrent) list->pCurrent = copy;
+        if (it->bWasCurrent) fresh.pCurrent = copy;
     }
-    const HANDLE h = GetSheetPrinter(g_edit.ctx);
-    WCHAR printer[kUserKeyNameCch] = {}, driver[kUserKeyNameCch] = {};
-    if (h && h != INVALID_HANDLE_VALUE) {
-        GetPrinterNameByHandle(h, printer, kUserKeyNameCch);
-        GetDriverNameByHandle(h, driver);
+    bool stored = false;
+    if (whole) {
+        const HANDLE h = GetSheetPrinter(g_edit.ctx);
+        WCHAR printer[kUserKeyNameCch] = {}, driver[kUserKeyNameCch] = {};
+        if (h && h != INVALID_HANDLE_VALUE) {
+            GetPrinterNameByHandle(h, printer, kUserKeyNameCch);
+            GetDriverNameByHandle(h, driver);
+        }
+        const LPCWSTR vendor = GetUserKeyVendorWord();
+        stored = SaveUserPresets(&fresh, vendor, printer, driver);
+        // Without administer access the shared store refuses; the edits stay in the sheet's list.
+        if (stored) stored = SaveSharedPresetsByName(&fresh, printer) || !g_edit.bAdmin;
+        if (stored) stored = SavePresetOrder(&fresh, vendor, printer, driver);
     }
-    const LPCWSTR vendor = GetUserKeyVendorWord();
-    SaveUserPresets(list, vendor, printer, driver);
-    // Without administer access the shared store refuses; the edits stay in the sheet's list.
-    SaveSharedPresetsByName(list, printer);
-    SavePresetOrder(list, vendor, printer, driver);
+    if (!stored) {
+        ClearEasySetList(&fresh);
+        text_box(hDlg, kMsgPresetsNotSaved);
+        return FALSE;
+    }
+    ClearEasySetList(list);
+    list->pFirst = fresh.pFirst;
+    list->pLast = fresh.pLast;
+    list->pCurrent = fresh.pCurrent;
     return TRUE;
 }
 

@@ -201,9 +201,10 @@ int CheckPresetFileHeader(const SettingHeader* pHeader, LPCWSTR pszDriver, LPCWS
     const std::u16string model = field_text(pHeader->model), driver(pszDriver ? pszDriver : u"");
     constexpr std::u16string_view kMono = u" Mono";
     if (driver.size() > kMono.size() && driver.compare(driver.size() - kMono.size(), kMono.size(), kMono) == 0) {
-        // A mono driver takes the files of the colour driver of its model as well as its own.
+        // A mono driver takes the files of the colour driver of its model as well as its own, and no
+        // other model's: "X 1 Mono" is no driver for a file of "X 10".
         const std::u16string base = driver.substr(0, driver.size() - kMono.size());
-        if (model.compare(0, base.size(), base) != 0) return PRESET_FILE_OTHER_MODEL;
+        if (model != driver && model != base) return PRESET_FILE_OTHER_MODEL;
     } else if (model != driver) {
         return PRESET_FILE_OTHER_MODEL;
     }

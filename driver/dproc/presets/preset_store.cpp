@@ -640,8 +640,10 @@ BOOL ReadSettingFileHeader(LPCWSTR pszPath, SettingHeader* pHeader)
 {
     DocHolder doc{pszPath ? LoadSettingDoc(pszPath) : nullptr};
     if (!doc.d) return FALSE;
-    SettingHeader h;
-    InitPresetHeader(&h, u"", u"", u"");
+    // Only what the file says: a value it lacks stays empty (format version 0) rather than taking this
+    // driver's own, so that a file without its language or version is not taken for one of ours.
+    SettingHeader h = {};
+    std::memcpy(h.signature, kSignature, sizeof kSignature);
     if (!SerializeDriverInfo(FALSE, doc.d, nullptr, &h, nullptr)) return FALSE;
     if (std::memcmp(h.signature, kSignature, sizeof kSignature) != 0) return FALSE;
     if (pHeader) *pHeader = h;
