@@ -203,8 +203,8 @@ TEST_F(MyTabPage, ARebuildKeepsTheListsEditedBeforeIt)
     w->pPublicWM = marks.data();
     w->nPublicWM = 1;
     RebuildMyTabClones(ch.child, &ch.psp);
-    EXPECT_EQ(w->apInterSheetList[3], edited);
-    EXPECT_EQ(w->nPublicWM, 1u);
+    EXPECT_EQ(+w->apInterSheetList[3], edited);
+    EXPECT_EQ(+w->nPublicWM, 1u);
     EXPECT_EQ(reinterpret_cast<const BYTE*>(&marks[0])[10], 0x5A);
     EXPECT_FALSE(ch.mt.dwFlags & MYTAB_FLAG_REBUILD);
     w->apInterSheetList[3] = nullptr;

@@ -278,13 +278,13 @@ TEST_F(PerPageFinish, CancelRestoresTheBlockAsOpenedAndLeavesTheSheetBackupAlone
     look([&](HWND d) { choose(d, 1050, punches_[0].head.value); });
     PlatScriptClose(IDCANCEL);
     EXPECT_EQ(run(139, PerPagePunchDlgProc), IDCANCEL);
-    EXPECT_EQ(doc().nPunchNum, punch);
+    EXPECT_EQ(+doc().nPunchNum, punch);
     PlatResetScript();
     PlatScriptOnDialog(153, nullptr);
     look([&](HWND d) { choose(d, 1047, staples_[0].head.value); });
     PlatScriptClose(IDCANCEL);
     EXPECT_EQ(run(153, PerPageStapleDlgProc), IDCANCEL);
-    EXPECT_EQ(doc().nStapleMode, staple);
+    EXPECT_EQ(+doc().nStapleMode, staple);
     EXPECT_EQ(+GetSheetDocDModeBackup(ctx())->nCopies, 77);
 }
 
@@ -578,7 +578,7 @@ TEST_F(PerPageSub, CaptionCancelRestoresOkKeepsAndBothFreeTheBackup)
         EXPECT_TRUE(backedUp);
         EXPECT_EQ(tabRows, 4);
         EXPECT_EQ(+ReadTabText(row(0)).nStyle, end == IDOK ? 3 : 0);
-        EXPECT_EQ(work().pTabTextBackup, nullptr);
+        EXPECT_EQ(+work().pTabTextBackup, nullptr);
     }
 }
 

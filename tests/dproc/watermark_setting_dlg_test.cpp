@@ -139,7 +139,7 @@ TEST_F(WatermarkSetting, DensityOutOfRangeStopsOnMonochromeModels)
     EXPECT_EQ(shown, u"0") << "a red watermark is density 0";
     EXPECT_EQ(PlatGetMessageBoxCount(), 1u);
     EXPECT_EQ(focus, IDC_DENSITY);
-    EXPECT_EQ(doc().WmkInfo.crColor, 0x9B9B9B);
+    EXPECT_EQ(+doc().WmkInfo.crColor, 0x9B9B9B);
 }
 
 TEST_F(WatermarkSetting, TheChoosersColourIsStoredAndSelectedAtTheNextOpening)
@@ -176,7 +176,7 @@ TEST_F(WatermarkSetting, TheVerticalSlidersTopIsPlusOneHundred)
     });
     run_until_closed(IDOK);
     EXPECT_EQ(y, u"100");
-    EXPECT_EQ(doc().WmkInfo.ptWmkPos.y, 100);
+    EXPECT_EQ(+doc().WmkInfo.ptWmkPos.y, 100);
 }
 
 TEST_F(WatermarkSetting, NewAddFallsToPrivateWhenThePublicListIsFullAndStopsAtBothLimits)
@@ -191,13 +191,13 @@ TEST_F(WatermarkSetting, NewAddFallsToPrivateWhenThePublicListIsFullAndStopsAtBo
     PlatScriptType(IDC_NAME, u"Fresh");
     PlatScriptType(IDC_STRING, u"Fresh text");
     run_until_closed(IDOK);
-    EXPECT_EQ(work().nPublicWM, 30u);
-    ASSERT_EQ(work().nPrivateWM, 2u);
+    EXPECT_EQ(+work().nPublicWM, 30u);
+    ASSERT_EQ(+work().nPrivateWM, 2u);
     EXPECT_EQ(title(static_cast<const WMInfo*>(work().pPrivateWM)[1]), u"Fresh");
 
     for (int i = 1; i < 20; ++i) priv.push_back(make("", name(u'Q', i).c_str(), u"x"));
     lists(pub, priv);
-    ASSERT_EQ(work().nPrivateWM, 20u);
+    ASSERT_EQ(+work().nPrivateWM, 20u);
     PlatScriptOnDialog(0, u"Watermark Setting");
     BOOL newEnabled = TRUE;
     look([&](HWND d) { newEnabled = IsWindowEnabled(GetDlgItem(d, IDC_NEW)); });
@@ -243,8 +243,8 @@ TEST_F(WatermarkSetting, DefaultRestoresABuiltInWholeAndKeepsAUserEntrysNameAndT
     run_until_closed(IDOK);
     const WMInfo& t = g_FactoryWatermarks.DefaultSettings;
     EXPECT_EQ(title(doc().WmkInfo), u"Mine");
-    EXPECT_EQ(doc().WmkInfo.wSize, t.wSize);
-    EXPECT_EQ(doc().WmkInfo.nAngle, t.nAngle);
+    EXPECT_EQ(+doc().WmkInfo.wSize, +t.wSize);
+    EXPECT_EQ(+doc().WmkInfo.nAngle, +t.nAngle);
 }
 
 TEST_F(WatermarkSetting, ChoosingAnotherEntryCommitsTheCurrentOneAndAFailedCommitReselectsIt)
@@ -262,7 +262,7 @@ TEST_F(WatermarkSetting, ChoosingAnotherEntryCommitsTheCurrentOneAndAFailedCommi
     EXPECT_EQ(sel, 1) << "the unnamed entry stays selected";
     EXPECT_EQ(PlatGetMessageBoxCount(), 1u);
     const auto* P = static_cast<const WMInfo*>(work().pPublicWM);
-    EXPECT_EQ(P[0].wSize, 100) << "A was committed when B was chosen";
+    EXPECT_EQ(+P[0].wSize, 100) << "A was committed when B was chosen";
     EXPECT_EQ(title(P[1]), u"B2");
 }
 
@@ -278,18 +278,18 @@ TEST_F(WatermarkSetting, MovingUpReordersAndDeletingTheOnlyEntryEmptiesTheListsA
     WCHAR n0[33] = {};
     std::memcpy(n0, O[0].szName, sizeof O[0].szName);
     EXPECT_EQ(std::u16string(n0), u"B");
-    EXPECT_EQ(doc().wWmkListPos, 0);
+    EXPECT_EQ(+doc().wWmkListPos, 0);
 
     lists({make("", u"A", u"first")}, {});
     PlatScriptOnDialog(0, u"Watermark Setting");
     PlatScriptAnswerBox(IDYES);
     PlatScriptClick(IDC_DELETE);
     run_until_closed(IDOK);
-    EXPECT_EQ(doc().wWmkListPos, 0);
+    EXPECT_EQ(+doc().wWmkListPos, 0);
     EXPECT_EQ(title(doc().WmkInfo), u"");
-    EXPECT_EQ(work().nPublicWM, 0u);
-    EXPECT_EQ(work().nPrivateWM, 0u);
-    EXPECT_EQ(work().nWMOrder, 0u) << "the deleted watermarks do not come back at apply";
+    EXPECT_EQ(+work().nPublicWM, 0u);
+    EXPECT_EQ(+work().nPrivateWM, 0u);
+    EXPECT_EQ(+work().nWMOrder, 0u) << "the deleted watermarks do not come back at apply";
 }
 
 TEST_F(WatermarkSetting, CancelLeavesTheDocumentByteForByte)
@@ -303,7 +303,7 @@ TEST_F(WatermarkSetting, CancelLeavesTheDocumentByteForByte)
     PlatScriptClick(IDC_SHARING);
     run_until_closed(IDCANCEL);
     EXPECT_EQ(std::memcmp(&before, &doc(), sizeof before), 0);
-    EXPECT_EQ(work().nPublicWM, 2u);
+    EXPECT_EQ(+work().nPublicWM, 2u);
 }
 
 }  // namespace

@@ -326,19 +326,26 @@ void RebuildMyTabClones(HWND hChild, PageContext ctx)
     void* lists[SHEET_INTER_LISTS];
     std::memcpy(lists, w->apInterSheetList, sizeof lists);
     std::memset(w->apInterSheetList, 0, sizeof w->apInterSheetList);
+    // The work area is packed: its list pointers and counts are read and written by value, never through
+    // pointers to its members.
+    auto wm_list = [w](int i) -> void* { return i == 0 ? w->pPublicWM : i == 1 ? w->pPrivateWM : w->pWMOrder; };
+    auto wm_count = [w](int i) -> DWORD { return i == 0 ? w->nPublicWM : i == 1 ? w->nPrivateWM : w->nWMOrder; };
+    auto set_wm_count = [w](int i, DWORD n) {
+        if (i == 0) w->nPublicWM = n;
+        else if (i == 1) w->nPrivateWM = n;
+        else w->nWMOrder = n;
+    };
     struct WmSave {
-        void** pp;
-        DWORD* pn;
         DWORD room, cb;
         BYTE* copy;
         DWORD n;
-    } wm[] = {{&w->pPublicWM, &w->nPublicWM, 30, sizeof(WMInfo), nullptr, 0},
-              {&w->pPrivateWM, &w->nPrivateWM, 20, sizeof(WMInfo), nullptr, 0},
-              {&w->pWMOrder, &w->nWMOrder, 50, sizeof(WMOrder), nullptr, 0}};
-    for (WmSave& s : wm) {
-        s.n = std::min(*s.pn, s.room);
-        if (*s.pp && (s.copy = static_cast<BYTE*>(GlobalAlloc(GPTR, SIZE_T(s.room) * s.cb))))
-            std::memcpy(s.copy, *s.pp, SIZE_T(s.n) * s.cb);
+    } wm[] = {{30, sizeof(WMInfo), nullptr, 0}, {20, sizeof(WMInfo), nullptr, 0}, {50, sizeof(WMOrder), nullptr, 0}};
+    for (int i = 0; i < 3; ++i) {
+        WmSave& s = wm[i];
+        const DWORD stored = wm_count(i);
+        s.n = std::min(stored, s.room);
+        if (wm_list(i) && (s.copy = static_cast<BYTE*>(GlobalAlloc(GPTR, SIZE_T(s.room) * s.cb))))
+            std::memcpy(s.copy, wm_list(i), SIZE_T(s.n) * s.cb);
     }
     SendMessageW(hChild, WM_DESTROY, 0, 0);
     SendMessageW(hChild, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(ctx));
@@ -347,10 +354,11 @@ void RebuildMyTabClones(HWND hChild, PageContext ctx)
             FreeInterSheetList(static_cast<InterSheetList*>(w->apInterSheetList[i]));
         w->apInterSheetList[i] = lists[i];
     }
-    for (WmSave& s : wm) {
-        if (s.copy && *s.pp) {
-            std::memcpy(*s.pp, s.copy, SIZE_T(s.n) * s.cb);
-            *s.pn = s.n;
+    for (int i = 0; i < 3; ++i) {
+        WmSave& s = wm[i];
+        if (s.copy && wm_list(i)) {
+            std::memcpy(wm_list(i), s.copy, SIZE_T(s.n) * s.cb);
+            set_wm_count(i, s.n);
         }
         GlobalFree(s.copy);
     }

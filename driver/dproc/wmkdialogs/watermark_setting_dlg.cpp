@@ -597,17 +597,20 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
     return TRUE;
 }
 
-// A change of one field of the working record, checked for its control; a refusal puts it back.
+// A change of one field of the working record, checked for its control; a refusal puts it back. The
+// record is packed, so the field is named by its offset and copied, never reached through a member pointer.
 template <class T>
-bool store_checked(HWND hDlg, State* s, WORD id, T WMInfo::*field, T value)
+bool store_checked(HWND hDlg, State* s, WORD id, size_t offset, T value)
 {
     WMInfo w = doc(s)->WmkInfo;
-    const T old = w.*field;
-    w.*field = value;
+    BYTE* at = reinterpret_cast<BYTE*>(&w) + offset;
+    T old;
+    std::memcpy(&old, at, sizeof old);
+    std::memcpy(at, &value, sizeof value);
     doc(s)->WmkInfo = w;
     const bool ok = !IsCheckRefused(check(hDlg, s, id));
     if (!ok) {
-        w.*field = old;
+        std::memcpy(at, &old, sizeof old);
         doc(s)->WmkInfo = w;
     }
     UpdateHintArea(hDlg, s->ctx, kPageId, FALSE);
@@ -645,7 +648,7 @@ void on_color(HWND hDlg, State* s)
         data = 0xFF000000u | (cc.rgbResult & 0xFFFFFF);
         SendDlgItemMessageW(hDlg, IDC_COLOR, CB_SETITEMDATA, WPARAM(c), LPARAM(data));
     }
-    if (!store_checked(hDlg, s, IDC_COLOR, &WMInfo::crColor, LONG(data))) show_color(hDlg, doc(s)->WmkInfo.crColor);
+    if (!store_checked(hDlg, s, IDC_COLOR, offsetof(WMInfo, crColor), LONG(data))) show_color(hDlg, doc(s)->WmkInfo.crColor);
     rebuild_draw(hDlg, s);
     enable_rules(hDlg, s);
 }
@@ -655,8 +658,8 @@ void on_row_combo(HWND hDlg, State* s, int id)
     const OptionItem* r = selected_row(hDlg, id);
     if (!r) return;
     bool ok;
-    if (id == IDC_STYLE) ok = store_checked(hDlg, s, WORD(id), &WMInfo::nStyle, SHORT(r->value));
-    else ok = store_checked(hDlg, s, WORD(id), &WMInfo::wFrame, WORD(r->value));
+    if (id == IDC_STYLE) ok = store_checked(hDlg, s, WORD(id), offsetof(WMInfo, nStyle), SHORT(r->value));
+    else ok = store_checked(hDlg, s, WORD(id), offsetof(WMInfo, wFrame), WORD(r->value));
     if (!ok) select_row(hDlg, id, id == IDC_STYLE ? doc(s)->WmkInfo.nStyle : doc(s)->WmkInfo.wFrame);
     rebuild_draw(hDlg, s);
     enable_rules(hDlg, s);
@@ -700,11 +703,13 @@ void on_switch_box(HWND hDlg, State* s, int id)
         enable_rules(hDlg, s);
         return;
     }
-    BYTE WMInfo::*field = id == IDC_TRANSPARENT ? &WMInfo::bBkGrnd : id == IDC_FIRST_PAGE ? &WMInfo::bFstPg
-                                                                                          : &WMInfo::bMultiStamp;
-    const BYTE before = doc(s)->WmkInfo.*field;
+    const size_t field = id == IDC_TRANSPARENT ? offsetof(WMInfo, bBkGrnd)
+                         : id == IDC_FIRST_PAGE   ? offsetof(WMInfo, bFstPg)
+                                                  : offsetof(WMInfo, bMultiStamp);
+    auto flag = [&] { return reinterpret_cast<const BYTE*>(&doc(s)->WmkInfo)[field]; };
+    const BYTE before = flag();
     if (!store_checked(hDlg, s, WORD(id), field, BYTE(on ? 1 : 0))) check_box(hDlg, id, before);
-    if (doc(s)->WmkInfo.*field != before) {
+    if (flag() != before) {
         changed(hDlg, s);
         if (id != IDC_FIRST_PAGE) rebuild_draw(hDlg, s);
     }
