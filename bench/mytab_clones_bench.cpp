@@ -106,7 +106,7 @@ void BM_MyTabClonesOfEveryGroup(benchmark::State& state)
     state.counters["clones"] = double(mt->nClones);
     mt->dwFlags = 0;
     FreeMyTabClones(mt);
-    FreeMyTabSheetExtras(&s.psp);
+    ClearMyTabSheetFields(&s.psp);
     DestroyWindow(page);
     GetSheetWorkArea(&s.psp)->pMyTabContext = nullptr;
     GlobalFree(mt);

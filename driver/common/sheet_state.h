@@ -401,7 +401,13 @@ struct SheetWorkArea {
     DWORD dwTabSpinFlags;                            // +505462
     BYTE  abTabPaperBackup[80];                      // +505466 two TabPaper records
     void* pTabTextBackup;                            // +505546
-    BYTE  abReserved[SHEET_WORKAREA_SIZE - 505554 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
+    // My Tab's: the clones' help pairs (control id, help context; the guide's six first, a 0 id ends them),
+    // the waiting dialog while the clones are rebuilt, and the guide's frame in the child's client
+    // coordinates (empty while no guide is shown).
+    DWORD* pMyTabCloneHelp;                          // +505554
+    HWND  hMyTabWaitDlg;                             // +505562
+    RECT  rcMyTabGuide;                              // +505570
+    BYTE  abReserved[SHEET_WORKAREA_SIZE - 505586 - 56 - SHEET_OEMDEV_SIZE];  // for the pages that come later
     // The authentication dialog's: its parameter in a standalone block, then the private block as it
     // opened (Cancel puts it back); the copy ends the area.
     PopupDlgContext popup;
@@ -451,7 +457,8 @@ static_assert(offsetof(SheetWorkArea, OvlCurrentForm) == 505290 && offsetof(Shee
 static_assert(offsetof(SheetWorkArea, hPresetApplyOwner) == 505318 && offsetof(SheetWorkArea, bKeyAcquired) == 505326);
 static_assert(offsetof(SheetWorkArea, szTypedKey) == 505353 && offsetof(SheetWorkArea, CopyGuardPasswordPrompt) == 505382);
 static_assert(offsetof(SheetWorkArea, pWmkDrawInfo) == 505386 && offsetof(SheetWorkArea, dwTabSpinFlags) == 505462);
-static_assert(offsetof(SheetWorkArea, pTabTextBackup) == 505546 && offsetof(SheetWorkArea, abReserved) == 505554);
+static_assert(offsetof(SheetWorkArea, pTabTextBackup) == 505546 && offsetof(SheetWorkArea, pMyTabCloneHelp) == 505554);
+static_assert(offsetof(SheetWorkArea, rcMyTabGuide) == 505570 && offsetof(SheetWorkArea, abReserved) == 505586);
 
 struct SheetPage {
     void*   pfnPageProc;      // the page thunk

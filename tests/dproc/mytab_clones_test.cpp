@@ -59,7 +59,7 @@ struct Built {
     ~Built()
     {
         FreeMyTabClones(mt);
-        FreeMyTabSheetExtras(&psp);
+        ClearMyTabSheetFields(&psp);
         GlobalFree(mt->pRights);
         GlobalFree(mt);
         DestroyWindow(page);
@@ -187,9 +187,8 @@ TEST_F(MyTabClones, TheGuideMovesTheColumnsDown)
         MapDialogRect(b.child, &want);
         EXPECT_EQ(line.top, want.top);
         EXPECT_EQ(IsWindowVisible(GetDlgItem(b.child, 816)) != FALSE, c.guideShown);
-        const MyTabSheetExtras* x = GetMyTabSheetExtras(&b.psp, FALSE);
-        ASSERT_TRUE(x);
-        EXPECT_EQ(x->rcGuide.bottom > x->rcGuide.top, c.guideShown);
+        const RECT guideFrame = GetSheetWorkArea(&b.psp)->rcMyTabGuide;
+        EXPECT_EQ(guideFrame.bottom > guideFrame.top, c.guideShown);
     }
 }
 
@@ -212,10 +211,10 @@ TEST_F(MyTabClones, ClonesCarryThePagesIdsHelpAndTheirOwnClass)
     EXPECT_EQ(got.left, want.left);
     EXPECT_EQ(got.top, want.top);
     // The guide's six pairs lead the help table, then one per clone.
-    const MyTabSheetExtras* x = GetMyTabSheetExtras(&b.psp, FALSE);
-    ASSERT_TRUE(x && x->pCloneHelp);
-    EXPECT_EQ(x->pCloneHelp[0], 1135u);
-    EXPECT_EQ(x->pCloneHelp[12], b.made()[0]);
+    const DWORD* help = GetSheetWorkArea(&b.psp)->pMyTabCloneHelp;
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help[0], 1135u);
+    EXPECT_EQ(help[12], b.made()[0]);
 }
 
 // The peer reads the page templates from the compiled stream and the group table from its source, and

@@ -265,32 +265,20 @@ DWORD help_of(const MyTabContext* mt, LONG id)
     return DWORD(-1);
 }
 
-// Sheets are few and live on their UI threads; a small table keyed by the work area serves them.
-MyTabSheetExtras g_extras[16];
+SheetWorkArea* sheet_work(PageContext ctx)
+{
+    return ctx && IsSheetContext(ctx) ? GetSheetWorkArea(ctx) : nullptr;
+}
 
 }  // namespace
 
-MyTabSheetExtras* GetMyTabSheetExtras(PageContext ctx, BOOL bCreate)
+void ClearMyTabSheetFields(PageContext ctx)
 {
-    const SheetWorkArea* w = ctx && IsSheetContext(ctx) ? GetSheetWorkArea(ctx) : nullptr;
-    if (!w) return nullptr;
-    for (auto& e : g_extras)
-        if (e.pWork == w) return &e;
-    if (!bCreate) return nullptr;
-    for (auto& e : g_extras)
-        if (!e.pWork) {
-            e = MyTabSheetExtras{};
-            e.pWork = w;
-            return &e;
-        }
-    return nullptr;
-}
-
-void FreeMyTabSheetExtras(PageContext ctx)
-{
-    if (MyTabSheetExtras* e = GetMyTabSheetExtras(ctx, FALSE)) {
-        GlobalFree(e->pCloneHelp);
-        *e = MyTabSheetExtras{};
+    if (SheetWorkArea* w = sheet_work(ctx)) {
+        GlobalFree(w->pMyTabCloneHelp);
+        w->pMyTabCloneHelp = nullptr;
+        w->hMyTabWaitDlg = nullptr;
+        w->rcMyTabGuide = RECT{};
     }
 }
 
@@ -510,7 +498,7 @@ BOOL LoadMyTabTemplates(HWND hChild, PageContext ctx)
 BOOL CreateMyTabClones(HWND hChild, PageContext ctx, MyTabCloneList* list)
 {
     MyTabContext* mt = GetMyTabContext(nullptr, ctx);
-    MyTabSheetExtras* w = GetMyTabSheetExtras(ctx, TRUE);
+    SheetWorkArea* w = sheet_work(ctx);
     if (!mt || !list || !w) return FALSE;
     const DWORD n = list->nCount;
     mt->phCloneWnds = static_cast<HWND*>(GlobalAlloc(GPTR, std::max<DWORD>(n, 1) * sizeof(HWND)));
@@ -520,7 +508,7 @@ BOOL CreateMyTabClones(HWND hChild, PageContext ctx, MyTabCloneList* list)
     const BOOL guide = IsMyTabGuideShown(ctx);
     const LONG start = guide ? kGuideTop : 1;
     LONG bottom[2] = {start, start};
-    w->rcGuide = RECT{};
+    w->rcMyTabGuide = RECT{};
     if (guide) {
         WCHAR text[MSG_ENTRY_CCH];
         CopyMsgTableEntry(MSGTBL_HINT, 20, text, MSG_ENTRY_CCH);
@@ -530,20 +518,20 @@ BOOL CreateMyTabClones(HWND hChild, PageContext ctx, MyTabCloneList* list)
             RECT rc;
             GetWindowRect(hFrame, &rc);
             MapWindowPoints(nullptr, hChild, reinterpret_cast<POINT*>(&rc), 2);
-            w->rcGuide = rc;
+            w->rcMyTabGuide = rc;
             ShowWindow(hFrame, SW_HIDE);
         }
     } else {
         for (int id : {812, 815, 816, 813, 814}) ShowWindow(GetDlgItem(hChild, id), SW_HIDE);
     }
 
-    GlobalFree(w->pCloneHelp);
-    w->pCloneHelp = static_cast<DWORD*>(GlobalAlloc(GPTR, (n + 7) * 2 * sizeof(DWORD)));
+    GlobalFree(w->pMyTabCloneHelp);
+    w->pMyTabCloneHelp = static_cast<DWORD*>(GlobalAlloc(GPTR, (n + 7) * 2 * sizeof(DWORD)));
     DWORD nHelp = 0;
-    if (w->pCloneHelp)
+    if (w->pMyTabCloneHelp)
         for (const auto& g : kGuideHelp) {
-            w->pCloneHelp[2 * nHelp] = g[0];
-            w->pCloneHelp[2 * nHelp++ + 1] = g[1];
+            w->pMyTabCloneHelp[2 * nHelp] = g[0];
+            w->pMyTabCloneHelp[2 * nHelp++ + 1] = g[1];
         }
 
     HWND hPage = GetParent(hChild);
@@ -613,9 +601,9 @@ BOOL CreateMyTabClones(HWND hChild, PageContext ctx, MyTabCloneList* list)
         if (!h) continue;
         mt->phCloneWnds[e] = h;
         SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(hFont), 0);
-        if (w->pCloneHelp) {
-            w->pCloneHelp[2 * nHelp] = DWORD(it->nCtrlId);
-            w->pCloneHelp[2 * nHelp++ + 1] = help_of(mt, it->nCtrlId);
+        if (w->pMyTabCloneHelp) {
+            w->pMyTabCloneHelp[2 * nHelp] = DWORD(it->nCtrlId);
+            w->pMyTabCloneHelp[2 * nHelp++ + 1] = help_of(mt, it->nCtrlId);
         }
         it->rcPixels = rc;
         mt->ppfnSavedProcs[e] =

@@ -62,18 +62,8 @@ struct MyTabTemplateList {
     MyTabTemplateCopy* apCopies[1];
 };
 
-// What a sheet keeps for My Tab beside its context: the clones' help pairs (control id, help context;
-// the guide's six first, a 0 id ends them), the waiting dialog while the clones are rebuilt, and the
-// guide's frame in the child's client coordinates (empty while no guide is shown).
-struct MyTabSheetExtras {
-    const SheetWorkArea* pWork;   // the sheet they belong to; null for a free slot
-    DWORD* pCloneHelp;
-    HWND hWaitDlg;
-    RECT rcGuide;
-};
-// The sheet's record, made on first use when bCreate; null without a sheet or a free slot.
-MyTabSheetExtras* GetMyTabSheetExtras(PageContext ctx, BOOL bCreate);
-void FreeMyTabSheetExtras(PageContext ctx);
+// Frees the sheet's clone help table and forgets its waiting dialog and guide frame.
+void ClearMyTabSheetFields(PageContext ctx);
 
 // Room of the filtered group table, in values.
 #define MYTAB_FILTERED_VALUES 411

@@ -10,7 +10,6 @@
 #include "dproc/dispstr/disp_string.h"
 #include "dproc/envtest/env_tests.h"
 #include "dproc/framework/startup.h"
-#include "plat/menu_track.h"
 
 LONG FindMyTabGroupHead(const MyTabContext* mt, LONG nCtrlId)
 {

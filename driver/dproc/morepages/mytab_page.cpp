@@ -26,7 +26,6 @@
 #include "dproc/preview/preview_panel.h"
 #include "dproc/winutil/window_help.h"
 #include "plat/commctrl.h"
-#include "plat/scroll_window.h"
 
 namespace {
 
@@ -91,8 +90,8 @@ namespace {
 
 void run_waiting_bar(PageContext ctx, DWORD nClones)
 {
-    const MyTabSheetExtras* x = GetMyTabSheetExtras(ctx, FALSE);
-    HWND bar = x && x->hWaitDlg ? GetDlgItem(x->hWaitDlg, 842) : nullptr;
+    const SheetWorkArea* w = GetSheetWorkArea(ctx);
+    HWND bar = w && w->hMyTabWaitDlg ? GetDlgItem(w->hMyTabWaitDlg, 842) : nullptr;
     if (!bar) return;
     (void)nClones;
     for (int i = 0; i < 100; ++i) {
@@ -176,15 +175,13 @@ void child_destroy(HWND hChild, PageContext ctx)
     ForwardMyTabMessage(hChild, WM_DESTROY, 0, 0, ctx);
     const bool keep = (mt->dwFlags & MYTAB_FLAG_REBUILD) != 0;
     FreeMyTabClones(mt);
-    if (MyTabSheetExtras* x = GetMyTabSheetExtras(ctx, FALSE)) {
-        GlobalFree(x->pCloneHelp);
-        x->pCloneHelp = nullptr;
-    }
+    GlobalFree(w->pMyTabCloneHelp);
+    w->pMyTabCloneHelp = nullptr;
     if (!keep) {
         GlobalFree(mt->pRights);
         GlobalFree(mt);
         w->pMyTabContext = nullptr;
-        FreeMyTabSheetExtras(ctx);
+        ClearMyTabSheetFields(ctx);
     }
     InvalidateRect(hChild, nullptr, TRUE);
 }
@@ -210,30 +207,29 @@ void child_context_menu(HWND hChild, PageContext ctx, MyTabContext* mt, HWND hWn
     if (hCtrl && IsMyTabEditAllowed(ctx)) {
         shown = ShowMyTabMenu(hChild, hCtrl, lPoint);
         if (shown && (mt = mytab(ctx)) && (mt->dwFlags & MYTAB_FLAG_REBUILD)) {
-            MyTabSheetExtras* x = GetMyTabSheetExtras(ctx, TRUE);
             HWND wait = CreateDialogParamW(g_Framework.hDlgRes, MAKEINTRESOURCEW(MYTAB_WAIT_TEMPLATE),
                                            GetParent(hChild), Prc_DocMyTabWaitingProc, 0);
-            if (x) x->hWaitDlg = wait;
+            if (SheetWorkArea* w = GetSheetWorkArea(ctx)) w->hMyTabWaitDlg = wait;
             RebuildMyTabClones(hChild, ctx);
             if (wait) DestroyWindow(wait);
-            if ((x = GetMyTabSheetExtras(ctx, FALSE))) x->hWaitDlg = nullptr;
+            if (SheetWorkArea* w = GetSheetWorkArea(ctx)) w->hMyTabWaitDlg = nullptr;
         }
     }
     if (shown) return;
     const int id = hCtrl ? GetDlgCtrlID(hCtrl) : 0;
     if (id == 813 || id == 814) return;
-    if (const MyTabSheetExtras* x = GetMyTabSheetExtras(ctx, FALSE))
-        if (hCtrl) ShowDriverHelp(hCtrl, HELP_CONTEXTMENU, reinterpret_cast<ULONG_PTR>(x->pCloneHelp));
+    if (const SheetWorkArea* w = GetSheetWorkArea(ctx))
+        if (hCtrl) ShowDriverHelp(hCtrl, HELP_CONTEXTMENU, reinterpret_cast<ULONG_PTR>(w->pMyTabCloneHelp));
 }
 
 void child_paint(HWND hChild, PageContext ctx)
 {
     PAINTSTRUCT ps{};
     HDC dc = BeginPaint(hChild, &ps);
-    const MyTabSheetExtras* x = GetMyTabSheetExtras(ctx, FALSE);
+    const SheetWorkArea* w = GetSheetWorkArea(ctx);
     const MyTabContext* mt = mytab(ctx);
-    if (x && mt && x->rcGuide.right > x->rcGuide.left && x->rcGuide.bottom > x->rcGuide.top) {
-        RECT rc = x->rcGuide;
+    RECT rc = w ? w->rcMyTabGuide : RECT{};
+    if (mt && rc.right > rc.left && rc.bottom > rc.top) {
         rc.top -= mt->nScrollPos, rc.bottom -= mt->nScrollPos;
         HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
         const COLORREF colours[2] = {RGB(0, 0, 255), RGB(132, 133, 255)};
@@ -446,9 +442,9 @@ PLAT_EXPORT INT_PTR Prc_DocMyTabChildProc(HWND hChild, UINT uMsg, WPARAM wParam,
     case WM_HELP:
         if (const auto* info = reinterpret_cast<const HELPINFO*>(lParam))
             if (info->iCtrlId != 813 && info->iCtrlId != 814)
-                if (const MyTabSheetExtras* x = GetMyTabSheetExtras(ctx, FALSE))
+                if (const SheetWorkArea* w = GetSheetWorkArea(ctx))
                     ShowDriverHelp(static_cast<HWND>(info->hItemHandle), HELP_WM_HELP,
-                                   reinterpret_cast<ULONG_PTR>(x->pCloneHelp));
+                                   reinterpret_cast<ULONG_PTR>(w->pMyTabCloneHelp));
         return 1;
     case WM_CONTEXTMENU:
         child_context_menu(hChild, ctx, mt, reinterpret_cast<HWND>(wParam), lParam);

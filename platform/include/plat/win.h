@@ -25,3 +25,5 @@
 #include "plat/profile.h"
 #include "plat/netbios.h"
 #include "plat/setupapi.h"
+#include "plat/menu_track.h"
+#include "plat/scroll_window.h"
