@@ -98,17 +98,21 @@ void offered(Menu* m, std::u16string* out, std::set<UINT>* ids) {
     }
 }
 
+// The menu and index of the item a call names; false, with the error set, when the menu or item is unknown.
+bool locate_item(HMENU hMenu, UINT which, UINT flags, Menu** owner, size_t* index) {
+    Menu* m = menu_of(hMenu);
+    if (m && locate(m, which, flags, owner, index)) return true;
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+}
+
 }  // namespace
 
 PLAT_EXPORT BOOL DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags) {
     std::lock_guard<std::recursive_mutex> g(menu_lock());
-    Menu* m = menu_of(hMenu);
     Menu* owner = nullptr;
     size_t index = 0;
-    if (!m || !locate(m, uPosition, uFlags, &owner, &index)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!locate_item(hMenu, uPosition, uFlags, &owner, &index)) return FALSE;
     if (Menu* sub = owner->items[index].sub) destroy(sub);
     owner->items.erase(owner->items.begin() + long(index));
     return TRUE;
@@ -116,13 +120,9 @@ PLAT_EXPORT BOOL DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags) {
 
 PLAT_EXPORT BOOL ModifyMenuW(HMENU hMenu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lpNewItem) {
     std::lock_guard<std::recursive_mutex> g(menu_lock());
-    Menu* m = menu_of(hMenu);
     Menu* owner = nullptr;
     size_t index = 0;
-    if (!m || !locate(m, uPosition, uFlags, &owner, &index)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!locate_item(hMenu, uPosition, uFlags, &owner, &index)) return FALSE;
     Item& it = owner->items[index];
     if (uFlags & MF_POPUP) {
         Menu* sub = menu_of(reinterpret_cast<HMENU>(uIDNewItem));
