@@ -29,7 +29,7 @@
 #include "dproc/watermark/factory_watermarks.h"
 #include "plat/commctrl.h"
 #include "plat/uiscript.h"
-#include "queue_dialog_fixture.h"
+#include "doc_page_fixture.h"
 #include "sheet_page_fixture.h"
 
 namespace {
@@ -47,43 +47,19 @@ LRESULT CALLBACK counting_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     return CallWindowProcW(g_pfnSheet, h, msg, wp, lp);
 }
 
-class OverlayPage : public QueueDialogFixture {
+class OverlayPage : public DocPageSheet {
 protected:
-    OverlayPage() : QueueDialogFixture(kQueue, OVERLAY_TEMPLATE_TALL) {}
+    OverlayPage() : DocPageSheet(kQueue, OVERLAY_TEMPLATE_TALL, Prc_DocWOProc) {}
     void SetUp() override
     {
-        QueueDialogFixture::SetUp();
-        GetSheetDMode(&psp)->dmSize = sizeof(DEVMODEW);
+        DocPageSheet::SetUp();
         pUiDeviceModel->nOverlay_DlgType = 1;
         pUiDeviceModel->bOverlay = 1;
     }
     void TearDown() override
     {
         if (rule_) EditItemTable[ruleRow_].pRule = nullptr;
-        QueueDialogFixture::TearDown();
-    }
-    // The page alone on a property sheet: f looks at it once shown, then the sheet is cancelled.
-    void on_page(std::function<void(HWND page, PageContext ctx)> f)
-    {
-        PROPSHEETPAGEW p{};
-        p.dwSize = sizeof p;
-        p.hInstance = g_Framework.hDlgRes;
-        p.pszTemplate = MAKEINTRESOURCEW(OVERLAY_TEMPLATE_TALL);
-        p.pfnDlgProc = Prc_DocWOProc;
-        p.lParam = reinterpret_cast<LPARAM>(sheet.get());
-        HPROPSHEETPAGE page = CreatePropertySheetPageW(&p);
-        PROPSHEETHEADERW hdr{};
-        hdr.dwSize = sizeof hdr;
-        hdr.pszCaption = u"Overlay Sheet";
-        hdr.nPages = 1;
-        hdr.phpage = &page;
-        PlatScriptOnDialog(0, u"Overlay Sheet");
-        look([&](HWND s) {
-            HWND pg = reinterpret_cast<HWND>(SendMessageW(s, PSM_GETCURRENTPAGEHWND, 0, 0));
-            f(pg, GetPageContext(pg));
-        });
-        PlatScriptClose(IDCANCEL);
-        PropertySheetW(&hdr);
+        DocPageSheet::TearDown();
     }
     // A dialog the page is about to open (named by its caption: the page opens its templates from
     // copies) is looked at and cancelled.
@@ -102,18 +78,6 @@ protected:
     {
         SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
     }
-    static bool choose(HWND page, int id, LONG value)
-    {
-        HWND c = GetDlgItem(page, id);
-        const LRESULT n = SendMessageW(c, CB_GETCOUNT, 0, 0);
-        for (LRESULT i = 0; i < n; ++i)
-            if (reinterpret_cast<const OptionItem*>(SendMessageW(c, CB_GETITEMDATA, WPARAM(i), 0))->value == value) {
-                SendMessageW(c, CB_SETCURSEL, WPARAM(i), 0);
-                SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELENDOK), reinterpret_cast<LPARAM>(c));
-                return true;
-            }
-        return false;
-    }
     static std::vector<std::u16string> lines(HWND page, int id)
     {
         std::vector<std::u16string> v;
@@ -126,8 +90,6 @@ protected:
         }
         return v;
     }
-    static bool enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
-    static bool shown(HWND page, int id) { return IsWindowVisible(GetDlgItem(page, id)) != FALSE; }
     static RECT rect_in(HWND page, int id)
     {
         RECT rc{};
