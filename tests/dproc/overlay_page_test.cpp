@@ -511,6 +511,38 @@ TEST_F(OverlayPage, TheInformationBoxTakesTheListsPlaceByModelAndSwitch)
     }
 }
 
+// The watermark list follows the box even while hidden (a My Tab page may show it alone); the edit
+// button, like every other control, is not enabled while hidden.
+TEST_F(OverlayPage, TheWatermarkListFollowsTheBoxAndTheEditButtonOnlyWhileShown)
+{
+    const struct {
+        const char* what;
+        bool hidden;
+        BYTE wmk;
+        bool listOn, editOn;
+    } cases[] = {
+        {"shown, watermark on", false, 1, true, true},
+        {"hidden, watermark on", true, 1, true, false},
+        {"shown, watermark off", false, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool listOn = false, editOn = false;
+        on_page([&](HWND page, PageContext ctx) {
+            for (int id : {IDC_OVL_WMK_LIST, 1255}) {
+                EnableWindow(GetDlgItem(page, id), FALSE);
+                ShowWindow(GetDlgItem(page, id), c.hidden ? SW_HIDE : SW_SHOW);
+            }
+            doc().bWmk = c.wmk;
+            UpdateOverlayControls(page, ctx);
+            listOn = enabled(page, IDC_OVL_WMK_LIST);
+            editOn = enabled(page, 1255);
+        });
+        EXPECT_EQ(listOn, c.listOn);
+        EXPECT_EQ(editOn, c.editOn);
+    }
+}
+
 // Overlay and Create New Overlay exclude each other; a queue of another machine's spooler limits
 // them further, by the system's version, the printer's metafile spooling and the watermark.
 TEST_F(OverlayPage, CreatingAndUsingAFormExcludeEachOtherAndRemoteQueuesLimitThem)

@@ -103,8 +103,9 @@ void UpdateOverlayControls(HWND hPage, PageContext ctx)
     }
     enable(hPage, 1166, d->bCopyProtect != 0);
     EnablePrinterInfoButton(hPage, ctx);
-    for (int id : {1280, 1255})
-        if (HWND c = item(hPage, id)) EnableWindow(c, d->bWmk ? TRUE : FALSE);
+    // The list is enabled even while hidden; the edit button like every other control.
+    if (HWND c = item(hPage, 1280)) EnableWindow(c, d->bWmk ? TRUE : FALSE);
+    enable(hPage, 1255, d->bWmk != 0);
 
     const BYTE sw = d->nOverlay_Switch_op;
     if (type == 2) {
