@@ -318,6 +318,44 @@ TEST_F(OverlayPage, AWatermarkIsTakenWholeWhenOnlyItsTextDiffers)
     EXPECT_EQ(std::u16string(doc().WmkInfo.szWmkStr), u"SECOND");
 }
 
+// A shorter title written over a longer one leaves the rest of the field behind its end; the chosen
+// watermark that says the same is no change, and the page shows it without a notice.
+TEST_F(OverlayPage, AWatermarkThatSaysTheSameUpToItsEndIsNoChange)
+{
+    auto* pub = static_cast<WMInfo*>(GlobalAlloc(GPTR, kMaxPublicWatermarks * sizeof(WMInfo)));
+    auto* order = static_cast<WMOrder*>(GlobalAlloc(GPTR, kMaxWatermarkOrder * sizeof(WMOrder)));
+    ASSERT_TRUE(pub && order);
+    std::snprintf(pub[0].szKey, sizeof pub[0].szKey, "WM_Test0");
+    std::memcpy(pub[0].szWmkTitle, u"Draft", sizeof u"Draft");
+    std::memcpy(pub[0].szWmkStr, u"DRAFT", sizeof u"DRAFT");
+    std::memcpy(order[0].szKey, pub[0].szKey, sizeof order[0].szKey);
+    order[0].bPublic = 1;
+    std::memcpy(order[0].szName, u"Draft", sizeof u"Draft");
+    work().pPublicWM = pub;
+    work().nPublicWM = 1;
+    work().pWMOrder = order;
+    work().nWMOrder = 1;
+    WMInfo chosen = pub[0];
+    std::memcpy(reinterpret_cast<BYTE*>(&chosen) + offsetof(WMInfo, szWmkTitle), u"Draft\0Older", sizeof u"Draft\0Older");
+    std::memcpy(reinterpret_cast<BYTE*>(&chosen) + offsetof(WMInfo, szWmkStr), u"DRAFT\0OLDER", sizeof u"DRAFT\0OLDER");
+    std::memcpy(reinterpret_cast<BYTE*>(&doc()) + offsetof(OEMDEV, WmkInfo), &chosen, sizeof chosen);
+    doc().bWmk = 1;
+    doc().wWmkListPos = 0;
+    LONG notices = -1;
+    on_page([&](HWND page, PageContext ctx) {
+        HWND sheetWnd = GetParent(page);
+        g_pfnSheet = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(sheetWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(counting_proc)));
+        g_nChanged = 0;
+        ActivateOverlayPage(page, ctx);
+        notices = g_nChanged;
+        SetWindowLongPtrW(sheetWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_pfnSheet));
+    });
+    EXPECT_EQ(notices, 0);
+    EXPECT_EQ(std::memcmp(reinterpret_cast<const BYTE*>(&doc()) + offsetof(OEMDEV, WmkInfo), &chosen, sizeof chosen), 0)
+        << "the chosen record is kept as it was";
+}
+
 TEST_F(OverlayPage, FirstAndOtherPagesAreListedAsLabelsAndFormsWithoutASelection)
 {
     pUiDeviceModel->nOverlay_DlgType = 2;
