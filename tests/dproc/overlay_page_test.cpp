@@ -169,6 +169,17 @@ protected:
 
 // ---- the page -------------------------------------------------------------------------------
 
+TEST_F(OverlayPage, ThePageTakesItsCaptionFromTheModelsTexts)
+{
+    std::u16string caption;
+    on_page([&](HWND page, PageContext) {
+        WCHAR t[64] = {};
+        GetWindowTextW(page, t, 64);
+        caption = t;
+    });
+    EXPECT_EQ(caption, u"Watermarks and Forms");
+}
+
 TEST_F(OverlayPage, WithoutAKindComboTheSettingButtonSitsBelowCopyProtectAndOpensItsEditor)
 {
     pUiDeviceModel->nCopyProtect = 1;

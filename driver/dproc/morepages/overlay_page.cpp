@@ -249,6 +249,7 @@ void InitOverlayPage(HWND hPage, PageContext ctx)
     const UiDeviceModel* m = model();
     SetWindowLongPtrW(hPage, DWLP_USER, reinterpret_cast<LONG_PTR>(ctx));
     ReplaceDlgDispStringCmn(hPage, g_DispProperty0);
+    ReplaceDlgDispString(hPage, g_DispProperty4);
     StoreMyTabGroupRects(hPage, ctx, OVERLAY_TEMPLATE_TALL);
     if (!IsMyTabActive(ctx)) {
         CreateStopIconToolWnds(hPage);
