@@ -29,7 +29,7 @@
 #include "dproc/watermark/factory_watermarks.h"
 #include "plat/commctrl.h"
 #include "plat/uiscript.h"
-#include "queue_dialog_fixture.h"
+#include "doc_page_fixture.h"
 #include "sheet_page_fixture.h"
 
 namespace {
@@ -47,43 +47,19 @@ LRESULT CALLBACK counting_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     return CallWindowProcW(g_pfnSheet, h, msg, wp, lp);
 }
 
-class OverlayPage : public QueueDialogFixture {
+class OverlayPage : public DocPageSheet {
 protected:
-    OverlayPage() : QueueDialogFixture(kQueue, OVERLAY_TEMPLATE_TALL) {}
+    OverlayPage() : DocPageSheet(kQueue, OVERLAY_TEMPLATE_TALL, Prc_DocWOProc) {}
     void SetUp() override
     {
-        QueueDialogFixture::SetUp();
-        GetSheetDMode(&psp)->dmSize = sizeof(DEVMODEW);
+        DocPageSheet::SetUp();
         pUiDeviceModel->nOverlay_DlgType = 1;
         pUiDeviceModel->bOverlay = 1;
     }
     void TearDown() override
     {
         if (rule_) EditItemTable[ruleRow_].pRule = nullptr;
-        QueueDialogFixture::TearDown();
-    }
-    // The page alone on a property sheet: f looks at it once shown, then the sheet is cancelled.
-    void on_page(std::function<void(HWND page, PageContext ctx)> f)
-    {
-        PROPSHEETPAGEW p{};
-        p.dwSize = sizeof p;
-        p.hInstance = g_Framework.hDlgRes;
-        p.pszTemplate = MAKEINTRESOURCEW(OVERLAY_TEMPLATE_TALL);
-        p.pfnDlgProc = Prc_DocWOProc;
-        p.lParam = reinterpret_cast<LPARAM>(sheet.get());
-        HPROPSHEETPAGE page = CreatePropertySheetPageW(&p);
-        PROPSHEETHEADERW hdr{};
-        hdr.dwSize = sizeof hdr;
-        hdr.pszCaption = u"Overlay Sheet";
-        hdr.nPages = 1;
-        hdr.phpage = &page;
-        PlatScriptOnDialog(0, u"Overlay Sheet");
-        look([&](HWND s) {
-            HWND pg = reinterpret_cast<HWND>(SendMessageW(s, PSM_GETCURRENTPAGEHWND, 0, 0));
-            f(pg, GetPageContext(pg));
-        });
-        PlatScriptClose(IDCANCEL);
-        PropertySheetW(&hdr);
+        DocPageSheet::TearDown();
     }
     // A dialog the page is about to open (named by its caption: the page opens its templates from
     // copies) is looked at and cancelled.
@@ -102,18 +78,6 @@ protected:
     {
         SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
     }
-    static bool choose(HWND page, int id, LONG value)
-    {
-        HWND c = GetDlgItem(page, id);
-        const LRESULT n = SendMessageW(c, CB_GETCOUNT, 0, 0);
-        for (LRESULT i = 0; i < n; ++i)
-            if (reinterpret_cast<const OptionItem*>(SendMessageW(c, CB_GETITEMDATA, WPARAM(i), 0))->value == value) {
-                SendMessageW(c, CB_SETCURSEL, WPARAM(i), 0);
-                SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELENDOK), reinterpret_cast<LPARAM>(c));
-                return true;
-            }
-        return false;
-    }
     static std::vector<std::u16string> lines(HWND page, int id)
     {
         std::vector<std::u16string> v;
@@ -126,8 +90,6 @@ protected:
         }
         return v;
     }
-    static bool enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
-    static bool shown(HWND page, int id) { return IsWindowVisible(GetDlgItem(page, id)) != FALSE; }
     static RECT rect_in(HWND page, int id)
     {
         RECT rc{};
@@ -206,6 +168,17 @@ protected:
 }  // namespace
 
 // ---- the page -------------------------------------------------------------------------------
+
+TEST_F(OverlayPage, ThePageTakesItsCaptionFromTheModelsTexts)
+{
+    std::u16string caption;
+    on_page([&](HWND page, PageContext) {
+        WCHAR t[64] = {};
+        GetWindowTextW(page, t, 64);
+        caption = t;
+    });
+    EXPECT_EQ(caption, u"Watermarks and Forms");
+}
 
 TEST_F(OverlayPage, WithoutAKindComboTheSettingButtonSitsBelowCopyProtectAndOpensItsEditor)
 {
@@ -354,6 +327,44 @@ TEST_F(OverlayPage, AWatermarkIsTakenWholeWhenOnlyItsTextDiffers)
     });
     EXPECT_EQ(doc().wWmkListPos, 1);
     EXPECT_EQ(std::u16string(doc().WmkInfo.szWmkStr), u"SECOND");
+}
+
+// A shorter title written over a longer one leaves the rest of the field behind its end; the chosen
+// watermark that says the same is no change, and the page shows it without a notice.
+TEST_F(OverlayPage, AWatermarkThatSaysTheSameUpToItsEndIsNoChange)
+{
+    auto* pub = static_cast<WMInfo*>(GlobalAlloc(GPTR, kMaxPublicWatermarks * sizeof(WMInfo)));
+    auto* order = static_cast<WMOrder*>(GlobalAlloc(GPTR, kMaxWatermarkOrder * sizeof(WMOrder)));
+    ASSERT_TRUE(pub && order);
+    std::snprintf(pub[0].szKey, sizeof pub[0].szKey, "WM_Test0");
+    std::memcpy(pub[0].szWmkTitle, u"Draft", sizeof u"Draft");
+    std::memcpy(pub[0].szWmkStr, u"DRAFT", sizeof u"DRAFT");
+    std::memcpy(order[0].szKey, pub[0].szKey, sizeof order[0].szKey);
+    order[0].bPublic = 1;
+    std::memcpy(order[0].szName, u"Draft", sizeof u"Draft");
+    work().pPublicWM = pub;
+    work().nPublicWM = 1;
+    work().pWMOrder = order;
+    work().nWMOrder = 1;
+    WMInfo chosen = pub[0];
+    std::memcpy(reinterpret_cast<BYTE*>(&chosen) + offsetof(WMInfo, szWmkTitle), u"Draft\0Older", sizeof u"Draft\0Older");
+    std::memcpy(reinterpret_cast<BYTE*>(&chosen) + offsetof(WMInfo, szWmkStr), u"DRAFT\0OLDER", sizeof u"DRAFT\0OLDER");
+    std::memcpy(reinterpret_cast<BYTE*>(&doc()) + offsetof(OEMDEV, WmkInfo), &chosen, sizeof chosen);
+    doc().bWmk = 1;
+    doc().wWmkListPos = 0;
+    LONG notices = -1;
+    on_page([&](HWND page, PageContext ctx) {
+        HWND sheetWnd = GetParent(page);
+        g_pfnSheet = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(sheetWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(counting_proc)));
+        g_nChanged = 0;
+        ActivateOverlayPage(page, ctx);
+        notices = g_nChanged;
+        SetWindowLongPtrW(sheetWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_pfnSheet));
+    });
+    EXPECT_EQ(notices, 0);
+    EXPECT_EQ(std::memcmp(reinterpret_cast<const BYTE*>(&doc()) + offsetof(OEMDEV, WmkInfo), &chosen, sizeof chosen), 0)
+        << "the chosen record is kept as it was";
 }
 
 TEST_F(OverlayPage, FirstAndOtherPagesAreListedAsLabelsAndFormsWithoutASelection)
@@ -546,6 +557,38 @@ TEST_F(OverlayPage, TheInformationBoxTakesTheListsPlaceByModelAndSwitch)
         if (c.infoOn != kAny) {
             EXPECT_EQ(infoOn, c.infoOn == kOn);
         }
+    }
+}
+
+// The watermark list follows the box even while hidden (a My Tab page may show it alone); the edit
+// button, like every other control, is not enabled while hidden.
+TEST_F(OverlayPage, TheWatermarkListFollowsTheBoxAndTheEditButtonOnlyWhileShown)
+{
+    const struct {
+        const char* what;
+        bool hidden;
+        BYTE wmk;
+        bool listOn, editOn;
+    } cases[] = {
+        {"shown, watermark on", false, 1, true, true},
+        {"hidden, watermark on", true, 1, true, false},
+        {"shown, watermark off", false, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool listOn = false, editOn = false;
+        on_page([&](HWND page, PageContext ctx) {
+            for (int id : {IDC_OVL_WMK_LIST, 1255}) {
+                EnableWindow(GetDlgItem(page, id), FALSE);
+                ShowWindow(GetDlgItem(page, id), c.hidden ? SW_HIDE : SW_SHOW);
+            }
+            doc().bWmk = c.wmk;
+            UpdateOverlayControls(page, ctx);
+            listOn = enabled(page, IDC_OVL_WMK_LIST);
+            editOn = enabled(page, 1255);
+        });
+        EXPECT_EQ(listOn, c.listOn);
+        EXPECT_EQ(editOn, c.editOn);
     }
 }
 

@@ -539,8 +539,7 @@ INT_PTR on_command(HWND hDlg, WPARAM wParam)
         return 0;
     }
     if (g_st.nType == 1 || g_st.nType == 4) {
-        HWND hCombo = reinterpret_cast<HWND>(LONG_PTR(0));
-        hCombo = GetDlgItem(hDlg, id);
+        HWND hCombo = GetDlgItem(hDlg, id);
         if (code == CBN_DROPDOWN && hCombo) {
             OnMediaComboDropDown(hDlg, hCombo);
             return 0;

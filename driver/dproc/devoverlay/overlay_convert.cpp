@@ -1,5 +1,6 @@
 #include "dproc/devoverlay/overlay_convert.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,6 +16,29 @@ namespace {
 constexpr size_t kText = DEV_OVERLAY_TEXT_CCH;
 constexpr DWORD kField = 32;   // name and keyword fields of an item
 constexpr DWORD kDateField = 8;
+
+// One item of the device list as the acquisition leaves it.
+#pragma pack(push, 1)
+struct DevOverlayListItem {
+    DWORD nNumber;              // +0   1..100
+    BYTE  bPresent;             // +4
+    char  szName[kField];       // +5   UTF-8
+    char  szPaper[kField];      // +37
+    char  szOrientation[kField];// +69
+    char  szColor[kField];      // +101
+    BYTE  reserved_133;         // +133
+    SHORT nYear;                // +134
+    char  szMonth[kDateField];  // +136
+    char  szDay[kDateField];    // +144
+    char  szResolution[kField]; // +152
+};
+#pragma pack(pop)
+static_assert(sizeof(DevOverlayListItem) == kDevOvlItemBytes);
+static_assert(offsetof(DevOverlayListItem, bPresent) == 4 && offsetof(DevOverlayListItem, szName) == 5);
+static_assert(offsetof(DevOverlayListItem, szPaper) == 37 && offsetof(DevOverlayListItem, szOrientation) == 69);
+static_assert(offsetof(DevOverlayListItem, szColor) == 101 && offsetof(DevOverlayListItem, nYear) == 134);
+static_assert(offsetof(DevOverlayListItem, szMonth) == 136 && offsetof(DevOverlayListItem, szDay) == 144);
+static_assert(offsetof(DevOverlayListItem, szResolution) == 152);
 
 struct KeywordRow {
     const char* device;
@@ -42,9 +66,9 @@ const KeywordRow kResolution[] = {{"Dpi600x600", "DevOvlTRLS_600dpi"}, {"Unident
                                   {nullptr, nullptr}};
 
 // A field of the item as a terminated string, read only within its bytes.
-void field(const BYTE* p, DWORD cb, char* out)
+void field(const char* p, DWORD cb, char* out)
 {
-    const size_t n = strnlen(reinterpret_cast<const char*>(p), cb);
+    const size_t n = strnlen(p, cb);
     std::memcpy(out, p, n);
     out[n] = 0;
 }
@@ -68,10 +92,10 @@ const char* display_key(const KeywordRow* table, const char* keyword)
     return "DevOvl_Unknown";
 }
 
-void keyword_text(const KeywordRow* table, const BYTE* p, WCHAR (&out)[kText])
+void keyword_text(const KeywordRow* table, const char (&kwField)[kField], WCHAR (&out)[kText])
 {
     char kw[kField + 1];
-    field(p, kField, kw);
+    field(kwField, kField, kw);
     GetDevOverlayText(display_key(table, kw), out, kText);
 }
 
@@ -102,26 +126,25 @@ void default_row(DevOverlayRow& row, const OptionItem* names, int n, LPCWSTR tex
     set_texts(row, text);
 }
 
-void convert_item(const BYTE* it, DevOverlayRow& row)
+void convert_item(const DevOverlayListItem& it, DevOverlayRow& row)
 {
     std::memset(&row, 0, sizeof row);
     row.bRegistered = 1;
     char name[kField + 1];
-    field(it + 5, kField, name);
+    field(it.szName, kField, name);
     row.szName[0] = u'*';
     WCHAR wide[kField + 1] = {};
     // Malformed sequences come out as replacement characters; the name never leaves its field.
     const int cch = name[0] ? MultiByteToWideChar(CP_UTF8, 0, name, -1, wide, int(kField + 1)) : 0;
     for (int i = 0; i < cch && wide[i] && size_t(i) + 2 < kText; ++i) row.szName[i + 1] = wide[i];
-    keyword_text(kPaper, it + 37, row.szPaper);
-    keyword_text(kOrientation, it + 69, row.szOrientation);
-    keyword_text(kColour, it + 101, row.szColor);
-    keyword_text(kResolution, it + 152, row.szResolution);
-    SHORT year;
-    std::memcpy(&year, it + 134, sizeof year);
+    keyword_text(kPaper, it.szPaper, row.szPaper);
+    keyword_text(kOrientation, it.szOrientation, row.szOrientation);
+    keyword_text(kColour, it.szColor, row.szColor);
+    keyword_text(kResolution, it.szResolution, row.szResolution);
+    const SHORT year = it.nYear;
     char month[kDateField + 1], day[kDateField + 1];
-    field(it + 136, kDateField, month);
-    field(it + 144, kDateField, day);
+    field(it.szMonth, kDateField, month);
+    field(it.szDay, kDateField, day);
     if (year != 0 && month[0] && day[0]) {
         char date[64];
         std::snprintf(date, sizeof date, "%d/%s/%s", int(year), month, day);
@@ -157,10 +180,11 @@ void ConvertDevOverlayItems(const BYTE* pList, DWORD cbList, DevOverlayRow (&row
     if (count > room) count = room;
     bool reported[DEV_OVERLAY_COUNT] = {};
     for (DWORD i = 0; i < count; ++i) {
-        const BYTE* it = pList + kDevOvlListFirst + i * kDevOvlItemBytes;
-        DWORD n;
-        std::memcpy(&n, it, sizeof n);
-        if (n == 0 || n > DEV_OVERLAY_COUNT || !it[4]) continue;
+        // Copied out: the buffer gives the items no alignment.
+        DevOverlayListItem it;
+        std::memcpy(&it, pList + kDevOvlListFirst + i * kDevOvlItemBytes, sizeof it);
+        const DWORD n = it.nNumber;
+        if (n == 0 || n > DEV_OVERLAY_COUNT || !it.bPresent) continue;
         convert_item(it, rows[n - 1]);
         reported[n - 1] = true;
     }

@@ -1071,6 +1071,12 @@ DispString g_DispProperty2[] = {
     {},
 };
 
+// The Overlay page (templates 104 and 204): its caption; its controls keep the template's texts.
+DispString g_DispProperty4[] = {
+    {{204}, {}, "Prop_WatermarksForms"},
+    {},
+};
+
 DispString g_DispProperty6[] = {
     {{205}, {}, "Prop_Quality"},
     {{1292}, {}, "SelectColor_RB"},
@@ -1262,7 +1268,7 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_PerPageStaple", g_DispPerPageStaple, DSL_ALWAYS},
     {"Dlg_TabPaperSettings", g_DispTabPaperSettings, DSL_ALWAYS},
     {"Dlg_TabTextDetails", g_DispTabTextDetails, DSL_ALWAYS},
-    {"Property_4", nullptr, DSL_ALWAYS},
+    {"Property_4", g_DispProperty4, DSL_ALWAYS},
     {"Dlg_CropMark", g_DispCropMark, DSL_CROP_MARK},
     {"Dlg_HeaderFooter", nullptr, DSL_ALWAYS},
     {"Dlg_HeaderFooter", g_DispNumberingDetail, DSL_ALWAYS},

@@ -3,6 +3,7 @@
 #include "dproc/morepages/overlay_lists.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -158,6 +159,27 @@ LPCWSTR GetFormFileName(const FormListEntry* e)
 
 // ---- watermarks ----------------------------------------------------------------------------
 
+namespace {
+
+// A text field of a watermark record says the same as that of the chosen watermark: compared up to
+// its end, so whatever an earlier, longer text left behind it does not count. Both records are
+// packed and are read by offset.
+bool same_wmk_text(const WMInfo& wm, const OEMDEV& d, size_t offset, size_t cb)
+{
+    const BYTE* a = reinterpret_cast<const BYTE*>(&wm) + offset;
+    const BYTE* b = reinterpret_cast<const BYTE*>(&d) + offsetof(OEMDEV, WmkInfo) + offset;
+    for (size_t i = 0; i + 1 < cb; i += sizeof(WCHAR)) {
+        WCHAR x, y;
+        std::memcpy(&x, a + i, sizeof x);
+        std::memcpy(&y, b + i, sizeof y);
+        if (x != y) return false;
+        if (!x) return true;
+    }
+    return true;
+}
+
+}  // namespace
+
 void FillWatermarkList(HWND hPage, PageContext ctx)
 {
     HWND h = item(hPage, IDC_OVL_WMK_LIST);
@@ -217,8 +239,8 @@ void SelectWatermarkItem(HWND hPage, PageContext ctx)
     }
     WMInfo wm;
     if (GetWatermarkOfItem(hPage, ctx, d->wWmkListPos, &wm) &&
-        (std::memcmp(wm.szWmkTitle, d->WmkInfo.szWmkTitle, sizeof wm.szWmkTitle) != 0 ||
-         std::memcmp(wm.szWmkStr, d->WmkInfo.szWmkStr, sizeof wm.szWmkStr) != 0)) {
+        (!same_wmk_text(wm, *d, offsetof(WMInfo, szWmkTitle), sizeof wm.szWmkTitle) ||
+         !same_wmk_text(wm, *d, offsetof(WMInfo, szWmkStr), sizeof wm.szWmkStr))) {
         std::memcpy(&d->WmkInfo, &wm, sizeof wm);
         changed(hPage, ctx);
     }

@@ -103,9 +103,6 @@ const DWORD kHelpIds[] = {
     2339, 5411, 2631, 40000, 2632, 40000, 2633, 40001, 0, 0,
 };
 
-const int kLockedIds[] = {1235, 1123, 1130, 1131, 1132, 1133, 1134, 1326, 1276, 1205, 3103, 3104, 3106, 1032,
-                          1208, 1280, 2629, 2113, 2114, 1202, 2116, 1164, 3837, 3839, 2338, 3175, 2632, 0};
-
 void hide_unavailable(HWND hPage, PageContext ctx, std::initializer_list<int> ids)
 {
     for (int id : ids)
@@ -113,6 +110,18 @@ void hide_unavailable(HWND hPage, PageContext ctx, std::initializer_list<int> id
 }
 
 // ---- the host form check -----------------------------------------------------------------
+
+// With shared forms in use and the folder present, its forms join the host form list.
+void scan_shared_forms(DevOption* dev, FormList* list)
+{
+    if (!list || !IsOverlaySharedModel() || !dev || dev->nOverlayShared != 1) return;
+    CheckOverlaySharedFolder(dev);
+    if (!(dev->dwSharedOverlayState & 1)) return;
+    WCHAR folder[261] = {};
+    std::memcpy(folder, reinterpret_cast<const BYTE*>(dev) + offsetof(DevOption, szSharedOverlayFolder),
+                sizeof dev->szSharedOverlayFolder);
+    ScanSharedFormFolder(list, folder);
+}
 
 // The value names a form this sheet can use.
 bool form_value_usable(HKEY hKey, SHORT nPos, const DevOption* dev)
@@ -215,14 +224,7 @@ BOOL CheckHostFormPositions(PageContext ctx)
     if (!d || !w || dlg_type() == 0 || !w->pFormList) return FALSE;
     auto* list = static_cast<FormList*>(w->pFormList);
     DevOption* dev = GetSheetDevOption(ctx);
-    if (IsOverlaySharedModel() && dev && dev->nOverlayShared == 1) {
-        CheckOverlaySharedFolder(dev);
-        if (dev->dwSharedOverlayState & 1) {
-            WCHAR folder[261] = {};
-            std::memcpy(folder, dev->szSharedOverlayFolder, sizeof dev->szSharedOverlayFolder);
-            ScanSharedFormFolder(list, folder);
-        }
-    }
+    scan_shared_forms(dev, list);
     bool valid = form_value_usable(list->hKey, d->nFormListPos, dev);
     if (valid && d->bEnable2p) valid = form_value_usable(list->hKey, d->nFormListPos2p, dev);
     bool fieldChanged = false;
@@ -247,6 +249,7 @@ void InitOverlayPage(HWND hPage, PageContext ctx)
     const UiDeviceModel* m = model();
     SetWindowLongPtrW(hPage, DWLP_USER, reinterpret_cast<LONG_PTR>(ctx));
     ReplaceDlgDispStringCmn(hPage, g_DispProperty0);
+    ReplaceDlgDispString(hPage, g_DispProperty4);
     StoreMyTabGroupRects(hPage, ctx, OVERLAY_TEMPLATE_TALL);
     if (!IsMyTabActive(ctx)) {
         CreateStopIconToolWnds(hPage);
@@ -302,7 +305,7 @@ void InitOverlayPage(HWND hPage, PageContext ctx)
     hide_unavailable(hPage, ctx, {2631, 2632, 2633});
     if (d) CheckOverlayFolderLocation(ctx, d);
     if (!IsSheetPermitted(ctx))
-        for (const int* id = kLockedIds; *id; ++id)
+        for (const int* id = kOverlayLockedIds; *id; ++id)
             if (HWND c = item(hPage, *id)) EnableWindow(c, FALSE);
 }
 
@@ -335,14 +338,7 @@ LONG ActivateOverlayPage(HWND hPage, PageContext ctx)
     SheetWorkArea* w = GetSheetWorkArea(ctx);
     DevOption* dev = GetSheetDevOption(ctx);
     if (!d) return 0;
-    if (IsOverlaySharedModel() && dev && dev->nOverlayShared == 1 && w && w->pFormList && dlg_type() != 0) {
-        CheckOverlaySharedFolder(dev);
-        if (dev->dwSharedOverlayState & 1) {
-            WCHAR folder[261] = {};
-            std::memcpy(folder, dev->szSharedOverlayFolder, sizeof dev->szSharedOverlayFolder);
-            ScanSharedFormFolder(static_cast<FormList*>(w->pFormList), folder);
-        }
-    }
+    if (w && dlg_type() != 0) scan_shared_forms(dev, static_cast<FormList*>(w->pFormList));
     if (HWND sheet = GetParent(hPage)) {
         const HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
         if (tab) PostMessageW(sheet, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(tab), TRUE);
@@ -843,7 +839,7 @@ void destroy_page(HWND hPage)
 const DocPageDesc kOverlayPageDesc = {
     OVERLAY_PAGE_ID, OVERLAY_TEMPLATE_TALL, OVERLAY_HELP_CONTEXT, FALSE, kItemHeights, kHelpIds,
     InitOverlayPage, OnOverlayPageCommand, overlay_set_active, LeaveOverlayPage, nullptr,
-    DrawOverlayPageItem, nullptr, overlay_help, 4, kLockedIds,
+    DrawOverlayPageItem, nullptr, overlay_help, 4, kOverlayLockedIds,
 };
 
 PLAT_EXPORT INT_PTR Prc_DocWOProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam)

@@ -68,10 +68,10 @@ LRESULT list_count(HWND hPage)
     return list ? SendMessageW(list, LB_GETCOUNT, 0, 0) : 0;
 }
 
-const int kLockedIds[] = {1235, 1123, 1130, 1131, 1132, 1133, 1134, 1326, 1276, 1205, 3103, 3104, 3106, 1032,
-                          1208, 1280, 2629, 2113, 2114, 1202, 2116, 1164, 3837, 3839, 2338, 3175, 2632, 0};
-
 }  // namespace
+
+const int kOverlayLockedIds[] = {1235, 1123, 1130, 1131, 1132, 1133, 1134, 1326, 1276, 1205, 3103, 3104, 3106, 1032,
+                                 1208, 1280, 2629, 2113, 2114, 1202, 2116, 1164, 3837, 3839, 2338, 3175, 2632, 0};
 
 BOOL IsCreateOverlayAllowed(PageContext ctx)
 {
@@ -103,8 +103,9 @@ void UpdateOverlayControls(HWND hPage, PageContext ctx)
     }
     enable(hPage, 1166, d->bCopyProtect != 0);
     EnablePrinterInfoButton(hPage, ctx);
-    for (int id : {1280, 1255})
-        if (HWND c = item(hPage, id)) EnableWindow(c, d->bWmk ? TRUE : FALSE);
+    // The list is enabled even while hidden; the edit button like every other control.
+    if (HWND c = item(hPage, 1280)) EnableWindow(c, d->bWmk ? TRUE : FALSE);
+    enable(hPage, 1255, d->bWmk != 0);
 
     const BYTE sw = d->nOverlay_Switch_op;
     if (type == 2) {
@@ -167,7 +168,7 @@ void UpdateOverlayControls(HWND hPage, PageContext ctx)
     if (IsSheetPermitted(ctx)) {
         enable(hPage, 3839, d->bBannerPage != 0);
     } else {
-        for (const int* id = kLockedIds; *id; ++id)
+        for (const int* id = kOverlayLockedIds; *id; ++id)
             if (HWND c = item(hPage, *id)) EnableWindow(c, FALSE);
     }
 }

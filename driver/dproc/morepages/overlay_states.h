@@ -6,6 +6,9 @@
 
 void UpdateOverlayControls(HWND hPage, PageContext ctx);
 
+// The controls a sheet that may not change settings keeps disabled, in their order; 0 ends.
+extern const int kOverlayLockedIds[];
+
 // A new host overlay may be made from the job (0 on a remote EMF-spooling printer before version 6).
 BOOL IsCreateOverlayAllowed(PageContext ctx);
 // Overlay forms may be printed (0 on a remote printer where spooling or other settings rule them out).
