@@ -346,27 +346,17 @@ TEST_F(FinishOrCoverPage, UntickingWithACountOutsideItsRangePutsTheDefaultCountB
 
 // The engine asks before a double staple on the left, which would switch punching off; the answer No
 // refuses the change (a rule of the test's own, so the sample's rules need not ask about staples).
-class FinishPageRefusing : public FinishPage {
+class FinishPageRefusing : public ruletest::OwnRules<FinishPage> {
 protected:
     void SetUp() override
     {
-        FinishPage::SetUp();
-        originalRule = IndexedRule(0);
-        originalCount = IndexedRuleCount();
+        OwnRules::SetUp();
         pagetest::set_entry(MSGTBL_CHG, 901, u"A double staple on the left ends punching. Change?");
         rules.add(CST_RULE_1022, {{"Staple_op", "StapleDoubleLeft", CST_EQ}}, {0, CST_END}, {"HolePunch_op", "", 0},
                   {"HolePunch_op", "PunchOff", 0}, {{CST_ACT_QUESTION, 901}});
         rules.index();
         GetSheetDevOption(&psp)->nDisplayConstMsg = 1;
     }
-    void TearDown() override
-    {
-        BuildConstraintIndex(originalRule, originalCount, g_pFeatureTable, pUiDeviceModel);
-        FinishPage::TearDown();
-    }
-    ruletest::Rules rules;
-    const ConstraintRule* originalRule = nullptr;
-    LONG originalCount = 0;
 };
 
 TEST_F(FinishPageRefusing, ARefusedStaplePositionLeavesComboFieldPreviewAndPresetAsBefore)
@@ -479,16 +469,10 @@ TEST_F(CoverPage, TheEmfRuleLocksThePerPageSettingOnOldSystemsPrintingRemotely)
     pUiDeviceModel->bPerPageSetting = 1;
     pUiDeviceModel->bEMFSpool = 1;
     GetSheetDevOption(&psp)->nEMFSpool = 1;
-    ASSERT_TRUE(PlatSetSystemFact(PLATFACT_PRINT_SERVER, u"SRV"));
-    HANDLE remote = nullptr;
-    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"\\\\SRV\\Finish Queue"), &remote, nullptr));
-    struct {
-        const char16_t* version;
-        HANDLE printer;
-        bool locked;
-    } const cases[] = {{u"5.1.2600", remote, true}, {u"6.0.6000", remote, false}, {u"5.1.2600", h, false}};
-    for (const auto& c : cases) {
-        ASSERT_TRUE(PlatSetSystemFact(PLATFACT_VERSION, c.version));
+    RemoteQueue remote(kQueue);
+    ASSERT_TRUE(remote.ok());
+    for (const RemoteQueue::Case& c : remote.cases(h)) {
+        ASSERT_TRUE(RemoteQueue::set_version(c.version));
         sheet->hPrinter = c.printer;
         std::vector<bool> on;
         on_page([&](HWND page, PageContext ctx) {
@@ -496,12 +480,9 @@ TEST_F(CoverPage, TheEmfRuleLocksThePerPageSettingOnOldSystemsPrintingRemotely)
             UpdateCoverPageControls(page, ctx);
             for (int id : {1159, 1222, 1215}) on.push_back(enabled(page, id));
         });
-        EXPECT_EQ(on, std::vector<bool>(3, !c.locked)) << std::string(c.version, c.version + 3);
+        EXPECT_EQ(on, std::vector<bool>(3, !c.locked)) << c.name();
     }
     sheet->hPrinter = h;
-    ClosePrinter(remote);
-    PlatSetSystemFact(PLATFACT_VERSION, nullptr);
-    PlatSetSystemFact(PLATFACT_PRINT_SERVER, nullptr);
 }
 
 namespace {
