@@ -599,3 +599,34 @@ TEST_F(CoverPage, TheSecondProfileIconsAreDrawnOnlyWhereTheModelHasThem)
         EXPECT_EQ(drawn, dontCare) << dontCare;
     }
 }
+
+// The page's text-fit check runs only with the printer's test value and the three test keys held, and
+// reports between its banners, the option combos by their names.
+TEST_F(FinishPage, TheTextFitCheckRunsOnlyWhileTheTestKeysAreHeld)
+{
+    DWORD one = 1;
+    ASSERT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(u"ClipTest"), REG_DWORD, reinterpret_cast<LPBYTE>(&one), 4), 0u);
+    auto output = [] {
+        const DWORD n = PlatTakeDebugOutput(nullptr, 0);
+        std::u16string t(n + 1, u'\0');
+        PlatTakeDebugOutput(t.data(), n + 1);
+        t.resize(n);
+        return std::string(t.begin(), t.end());
+    };
+    BOOL withoutKeys = TRUE, withKeys = FALSE;
+    std::string out;
+    on_page([&](HWND page, PageContext) {
+        output();
+        withoutKeys = ClipTestFinishPage(page, h);
+        EXPECT_EQ(output(), "");
+        for (int vk : {VK_LCONTROL, VK_LSHIFT, VK_LMENU}) PlatSetKeyState(vk, TRUE, FALSE);
+        withKeys = ClipTestFinishPage(page, h);
+        out = output();
+        PlatResetInputState();
+    });
+    EXPECT_FALSE(withoutKeys);
+    EXPECT_TRUE(withKeys);
+    EXPECT_EQ(out.rfind("********** Finish Tab Start", 0), 0u) << out;
+    EXPECT_NE(out.find("********** Finish Tab Finish"), std::string::npos) << out;
+    EXPECT_NE(out.find("Staple Combo"), std::string::npos) << out;
+}
