@@ -121,13 +121,12 @@ int char_width(const Window* w) { return std::max<int>(1, font_char_size(w->font
 
 }  // namespace
 
-std::vector<int> edit_tab_stops(HWND h, int nMaxWidth)
+std::vector<int> tab_stop_pixels(const std::vector<int>& dialogUnits, int nMaxWidth)
 {
     std::vector<int> px;
-    const EditState* st = state<EditState>(h);
     // Dialog units turn into pixels by the dialog base unit, as the driver measured them.
     const int base = std::max<int>(1, LOWORD(GetDialogBaseUnits()));
-    const std::vector<int> stops = st && !st->tabStops.empty() ? st->tabStops : std::vector<int>{32};
+    const std::vector<int> stops = !dialogUnits.empty() ? dialogUnits : std::vector<int>{32};
     for (int s : stops)
         if (s > 0 && (px.empty() || s * base / 4 > px.back())) px.push_back(s * base / 4);
     if (px.empty()) px.push_back(8 * base);
@@ -135,6 +134,22 @@ std::vector<int> edit_tab_stops(HWND h, int nMaxWidth)
     const int step = px.size() > 1 ? px.back() - px[px.size() - 2] : px.back();
     while (step > 0 && px.back() < nMaxWidth) px.push_back(px.back() + step);
     return px;
+}
+
+BOOL store_tab_stops(HWND h, std::vector<int>& stops, WPARAM wp, LPARAM lp)
+{
+    const auto* given = reinterpret_cast<const INT*>(lp);
+    if (wp > 0 && !given)
+        return FALSE;
+    stops.assign(given, given + wp);
+    InvalidateRect(h, nullptr, TRUE);
+    return TRUE;
+}
+
+std::vector<int> edit_tab_stops(HWND h, int nMaxWidth)
+{
+    const EditState* st = state<EditState>(h);
+    return tab_stop_pixels(st ? st->tabStops : std::vector<int>{}, nMaxWidth);
 }
 
 LRESULT edit_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
@@ -378,12 +393,7 @@ LRESULT edit_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         // One stop sets the spacing of all; several set each in turn. They only matter to multi-line fields.
         if (!multiline(w))
             return FALSE;
-        const auto* stops = reinterpret_cast<const INT*>(lp);
-        if (wp > 0 && !stops)
-            return FALSE;
-        st->tabStops.assign(stops, stops + wp);
-        InvalidateRect(h, nullptr, TRUE);
-        return TRUE;
+        return store_tab_stops(h, st->tabStops, wp, lp);
     }
     case EM_SETMARGINS:
         if (wp & EC_LEFTMARGIN)

@@ -112,8 +112,16 @@ HWND notify_target(HWND ctl);
 // Paints a control that draws nothing of its own yet: its parent is asked for the colours with
 // ctlColorMsg (WM_CTLCOLOR*), then the window is valid again.
 void paint_plain(HWND h, UINT ctlColorMsg);
+// Tab stops given in dialog units (none: every 32) in pixels from the left text edge, the last spacing
+// repeated up to past nMaxWidth.
+std::vector<int> tab_stop_pixels(const std::vector<int>& dialogUnits, int nMaxWidth);
+// EM_SETTABSTOPS / LB_SETTABSTOPS: wp stops (dialog units) at lp into `stops`, and the control redrawn;
+// FALSE when stops are announced but none given.
+BOOL store_tab_stops(HWND h, std::vector<int>& stops, WPARAM wp, LPARAM lp);
 // A multi-line edit field's tab stops in pixels from its left text edge, up to past nMaxWidth.
 std::vector<int> edit_tab_stops(HWND h, int nMaxWidth);
+// A list box's tab stops likewise; empty when its items show a tab as a character (no LBS_USETABSTOPS).
+std::vector<int> list_tab_stops(HWND h, int nMaxWidth);
 
 // Focus, activation and capture of the calling thread.
 HWND set_focus(HWND h);

@@ -30,6 +30,7 @@ struct ListState : CtrlState {
     LCID locale = 0x0409;
     int horizontalExtent = 0;
     DWORD style;
+    std::vector<int> tabStops;   // dialog units; empty: every 32
 
     bool multi() const { return style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL); }
     void describe(PlatWindowState& s) const override
@@ -260,6 +261,18 @@ void user_pick(ListState* st, int i, bool toggle)
     }
     st->cur = i;
 }
+
+}  // namespace
+
+std::vector<int> list_tab_stops(HWND h, int nMaxWidth)
+{
+    const ListState* st = state<ListState>(h);
+    if (!st || !(st->style & LBS_USETABSTOPS))
+        return {};
+    return tab_stop_pixels(st->tabStops, nMaxWidth);
+}
+
+namespace {
 
 void paint(HWND h, ListState* st)
 {
@@ -530,8 +543,11 @@ LRESULT list_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     case LB_GETHORIZONTALEXTENT:
         return st->horizontalExtent;
-    case LB_SETTABSTOPS:
-        return TRUE;
+    case LB_SETTABSTOPS: {
+        if (!(st->style & LBS_USETABSTOPS))
+            return FALSE;
+        return store_tab_stops(h, st->tabStops, wp, lp);
+    }
     case LB_SETCOLUMNWIDTH:
         return 0;
     case LB_SETCOUNT:

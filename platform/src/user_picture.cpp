@@ -192,9 +192,8 @@ void paint_static(HWND h, HDC dc, const PlatWindowState& s, const std::u16string
     }
 }
 
-// Multi-line text with tabs: line by line, each tab moving on to the field's next stop.
-void paint_tabbed_lines(HWND h, HDC dc, const std::u16string& t, RECT r, COLORREF ink) {
-    const std::vector<int> stops = edit_tab_stops(h, r.right - r.left);
+// Text with tabs: line by line, each tab moving on to the next of the control's stops.
+void paint_tabbed_lines(const std::vector<int>& stops, HDC dc, const std::u16string& t, RECT r, COLORREF ink) {
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
     LONG y = r.top;
@@ -226,7 +225,7 @@ void paint_edit(HWND h, HDC dc, const PlatWindowState& s, const std::u16string& 
     RECT r{c.left + 2, c.top + 1, c.right - 2, c.bottom};
     const COLORREF ink = s.bEnabled ? kText : kGrayText;
     if ((s.dwStyle & ES_MULTILINE) && shown.find(u'\t') != std::u16string::npos) {
-        paint_tabbed_lines(h, dc, shown, r, ink);
+        paint_tabbed_lines(edit_tab_stops(h, r.right - r.left), dc, shown, r, ink);
         return;
     }
     const UINT fmt = (s.dwStyle & ES_MULTILINE) ? DT_LEFT | DT_WORDBREAK | DT_NOPREFIX : DT_LEFT | DT_SINGLELINE | DT_NOPREFIX;
@@ -250,6 +249,7 @@ void paint_list(HWND h, HDC dc, const PlatWindowState& s, RECT c) {
     GetTextMetricsW(dc, &tm);
     const LONG ih = std::max<LONG>(tm.tmHeight, 1);
     const bool owner = (s.dwStyle & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
+    const std::vector<int> stops = list_tab_stops(h, c.right - 2);
     for (int i = 0; i < s.nItems && i * ih < c.bottom; ++i) {
         WCHAR buf[512] = {};
         ULONG_PTR data = 0;
@@ -262,8 +262,11 @@ void paint_list(HWND h, HDC dc, const PlatWindowState& s, RECT c) {
             continue;
         }
         if (sel) fill(dc, r, kHighlight);
-        text(dc, buf, RECT{r.left + 2, r.top, r.right, r.bottom}, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX,
-             sel ? kLight : s.bEnabled ? kText : kGrayText);
+        const COLORREF ink = sel ? kLight : s.bEnabled ? kText : kGrayText;
+        const RECT tr{r.left + 2, r.top, r.right, r.bottom};
+        const std::u16string item(buf);
+        if (!stops.empty() && item.find(u'\t') != std::u16string::npos) paint_tabbed_lines(stops, dc, item, tr, ink);
+        else text(dc, item, tr, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX, ink);
         if (sel && s.bFocused) DrawFocusRect(dc, &r);
     }
 }

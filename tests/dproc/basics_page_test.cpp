@@ -17,7 +17,7 @@
 #include "plat/commctrl.h"
 #include "plat/sysinfo.h"
 #include "plat/uiscript.h"
-#include "queue_dialog_fixture.h"
+#include "doc_page_fixture.h"
 #include "security_fixture.h"
 
 using paperdlg::FillBasicsProfileCombo;
@@ -399,17 +399,10 @@ TEST_F(BasicsPage, AuthenticationIsLockedOnAnOldSystemsRemoteEmfQueue)
     dev.dwDeviceOptionIndex[1] = 0;
     dev.nEMFSpool = 1;
     pUiDeviceModel->bEMFSpool = 1;
-    ASSERT_TRUE(PlatSetSystemFact(PLATFACT_PRINT_SERVER, u"SRV"));
-    HANDLE remote = nullptr;
-    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"\\\\SRV\\Basics Queue"), &remote, nullptr));
-
-    struct {
-        const char16_t* version;
-        HANDLE printer;
-        bool locked;
-    } const cases[] = {{u"5.1.2600", remote, true}, {u"6.0.6000", remote, false}, {u"5.1.2600", h, false}};
-    for (const auto& c : cases) {
-        ASSERT_TRUE(PlatSetSystemFact(PLATFACT_VERSION, c.version));
+    RemoteQueue remote(u"Basics Queue");
+    ASSERT_TRUE(remote.ok());
+    for (const RemoteQueue::Case& c : remote.cases(h)) {
+        ASSERT_TRUE(RemoteQueue::set_version(c.version));
         sheet->hPrinter = c.printer;
         bool enabled = false;
         PlatResetScript();
@@ -421,10 +414,9 @@ TEST_F(BasicsPage, AuthenticationIsLockedOnAnOldSystemsRemoteEmfQueue)
             });
             PlatScriptClose(IDCANCEL);
         });
-        EXPECT_EQ(enabled, !c.locked) << std::string(c.version, c.version + 3);
+        EXPECT_EQ(enabled, !c.locked) << c.name();
     }
     sheet->hPrinter = h;
-    ClosePrinter(remote);
     g_pDeviceOptionDef = savedDefs;
 }
 

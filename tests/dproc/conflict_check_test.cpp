@@ -652,6 +652,8 @@ TEST_F(Conflicts, EnvelopeFusingThroughTheExport)
             ASSERT_TRUE(PlatGetMessageBox(DWORD(i), &rec, cap, 300, t, 400));
             GetMessageStr(c.boxes[i], expected, MSG_ENTRY_CCH);
             EXPECT_EQ(std::u16string(t), std::u16string(expected));
+            // The sample model's entries of this check speak of envelopes (no other dialog's text).
+            EXPECT_NE(std::u16string(t).find(u"nvelope"), std::u16string::npos) << c.boxes[i];
             EXPECT_EQ(rec.uType & MB_ICONINFORMATION, UINT(MB_ICONINFORMATION));
         }
     }

@@ -53,7 +53,7 @@ protected:
         model_.UserPaperMargins[2] = model_.UserPaperMargins[3] = 50;
         BuiltInDefaultOEMDev.sizInUserDefPaperMM.cx = 2100;
         BuiltInDefaultOEMDev.sizInUserDefPaperMM.cy = 2970;
-        load_messages({1, 2, 5, 6, 7, 8, 14, 15, 153, 154, 220, 240, 330, 449, 450, 451, 452});
+        load_messages({1, 2, 5, 6, 7, 8, 14, 15, 153, 154, 220, 240, 330, 449, 450, 472, 473});
     }
     void TearDown() override
     {
@@ -314,7 +314,7 @@ TEST_F(CustomPaperDlg, OKWritesTheRecordBeforeTheFormsAndARefusedWriteKeepsTheDi
     PlatScriptClose(IDOK);   // the second try goes through
     EXPECT_EQ(run(), IDOK);
     ASSERT_GE(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0], "M7/M452");
+    EXPECT_EQ(boxes()[0], "M7/M473");
     EXPECT_EQ(forms(), std::vector<std::string>{"Renamed"});
     EXPECT_EQ(narrow(stored().entries[0].szName), "Renamed");
 
@@ -517,7 +517,7 @@ TEST_F(CustomPaperT2Dlg, ThePickerRefusesProfilesPastTheRecordsRoomInOneBox)
     EXPECT_EQ(run_t2(), IDOK);
     const std::vector<std::string> b = boxes();
     ASSERT_EQ(b.size(), 1u);
-    EXPECT_EQ(b[0], "M8/M451");
+    EXPECT_EQ(b[0], "M8/M472");
     const CustomPaperData rec = stored();
     EXPECT_EQ(+rec.nCustom, 9);
     EXPECT_EQ(+rec.nUser, 20);

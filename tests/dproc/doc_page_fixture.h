@@ -9,6 +9,8 @@
 #include "dproc/pages/doc_page_frame.h"
 #include "plat/codepage.h"
 #include "plat/commctrl.h"
+#include "plat/spooler.h"
+#include "plat/sysinfo.h"
 #include "plat/uiscript.h"
 #include "queue_dialog_fixture.h"
 
@@ -86,4 +88,43 @@ protected:
     static bool shown(HWND page, int id) { return IsWindowVisible(GetDlgItem(page, id)) != FALSE; }
     int tmpl;
     DLGPROC proc;
+};
+
+// A queue of print server SRV opened from this machine, for the rule that locks a setting on old systems
+// printing remotely; the system facts it changes are cleared when it goes.
+class RemoteQueue {
+public:
+    explicit RemoteQueue(const char16_t* pszQueue)
+    {
+        const std::u16string path = std::u16string(u"\\\\SRV\\") + pszQueue;
+        ok_ = PlatSetSystemFact(PLATFACT_PRINT_SERVER, u"SRV") && OpenPrinterW(path.c_str(), &h_, nullptr);
+    }
+    ~RemoteQueue()
+    {
+        if (h_) ClosePrinter(h_);
+        PlatSetSystemFact(PLATFACT_VERSION, nullptr);
+        PlatSetSystemFact(PLATFACT_PRINT_SERVER, nullptr);
+    }
+    RemoteQueue(const RemoteQueue&) = delete;
+    RemoteQueue& operator=(const RemoteQueue&) = delete;
+    bool ok() const { return ok_ && h_; }
+    HANDLE handle() const { return h_; }
+
+    // The rule's table: only the old system printing to this queue locks; a newer system, or the local
+    // queue, leaves the setting to the user.
+    struct Case {
+        const char16_t* version;
+        HANDLE printer;
+        bool locked;
+        std::string name() const { return std::string(version, version + 3); }
+    };
+    std::vector<Case> cases(HANDLE local) const
+    {
+        return {{u"5.1.2600", h_, true}, {u"6.0.6000", h_, false}, {u"5.1.2600", local, false}};
+    }
+    static bool set_version(const char16_t* v) { return PlatSetSystemFact(PLATFACT_VERSION, v) != FALSE; }
+
+private:
+    HANDLE h_ = nullptr;
+    bool ok_ = false;
 };

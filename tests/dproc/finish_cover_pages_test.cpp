@@ -346,27 +346,17 @@ TEST_F(FinishOrCoverPage, UntickingWithACountOutsideItsRangePutsTheDefaultCountB
 
 // The engine asks before a double staple on the left, which would switch punching off; the answer No
 // refuses the change (a rule of the test's own, so the sample's rules need not ask about staples).
-class FinishPageRefusing : public FinishPage {
+class FinishPageRefusing : public ruletest::OwnRules<FinishPage> {
 protected:
     void SetUp() override
     {
-        FinishPage::SetUp();
-        originalRule = IndexedRule(0);
-        originalCount = IndexedRuleCount();
+        OwnRules::SetUp();
         pagetest::set_entry(MSGTBL_CHG, 901, u"A double staple on the left ends punching. Change?");
         rules.add(CST_RULE_1022, {{"Staple_op", "StapleDoubleLeft", CST_EQ}}, {0, CST_END}, {"HolePunch_op", "", 0},
                   {"HolePunch_op", "PunchOff", 0}, {{CST_ACT_QUESTION, 901}});
         rules.index();
         GetSheetDevOption(&psp)->nDisplayConstMsg = 1;
     }
-    void TearDown() override
-    {
-        BuildConstraintIndex(originalRule, originalCount, g_pFeatureTable, pUiDeviceModel);
-        FinishPage::TearDown();
-    }
-    ruletest::Rules rules;
-    const ConstraintRule* originalRule = nullptr;
-    LONG originalCount = 0;
 };
 
 TEST_F(FinishPageRefusing, ARefusedStaplePositionLeavesComboFieldPreviewAndPresetAsBefore)
@@ -479,16 +469,10 @@ TEST_F(CoverPage, TheEmfRuleLocksThePerPageSettingOnOldSystemsPrintingRemotely)
     pUiDeviceModel->bPerPageSetting = 1;
     pUiDeviceModel->bEMFSpool = 1;
     GetSheetDevOption(&psp)->nEMFSpool = 1;
-    ASSERT_TRUE(PlatSetSystemFact(PLATFACT_PRINT_SERVER, u"SRV"));
-    HANDLE remote = nullptr;
-    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"\\\\SRV\\Finish Queue"), &remote, nullptr));
-    struct {
-        const char16_t* version;
-        HANDLE printer;
-        bool locked;
-    } const cases[] = {{u"5.1.2600", remote, true}, {u"6.0.6000", remote, false}, {u"5.1.2600", h, false}};
-    for (const auto& c : cases) {
-        ASSERT_TRUE(PlatSetSystemFact(PLATFACT_VERSION, c.version));
+    RemoteQueue remote(kQueue);
+    ASSERT_TRUE(remote.ok());
+    for (const RemoteQueue::Case& c : remote.cases(h)) {
+        ASSERT_TRUE(RemoteQueue::set_version(c.version));
         sheet->hPrinter = c.printer;
         std::vector<bool> on;
         on_page([&](HWND page, PageContext ctx) {
@@ -496,12 +480,9 @@ TEST_F(CoverPage, TheEmfRuleLocksThePerPageSettingOnOldSystemsPrintingRemotely)
             UpdateCoverPageControls(page, ctx);
             for (int id : {1159, 1222, 1215}) on.push_back(enabled(page, id));
         });
-        EXPECT_EQ(on, std::vector<bool>(3, !c.locked)) << std::string(c.version, c.version + 3);
+        EXPECT_EQ(on, std::vector<bool>(3, !c.locked)) << c.name();
     }
     sheet->hPrinter = h;
-    ClosePrinter(remote);
-    PlatSetSystemFact(PLATFACT_VERSION, nullptr);
-    PlatSetSystemFact(PLATFACT_PRINT_SERVER, nullptr);
 }
 
 namespace {
@@ -617,4 +598,35 @@ TEST_F(CoverPage, TheSecondProfileIconsAreDrawnOnlyWhereTheModelHasThem)
         });
         EXPECT_EQ(drawn, dontCare) << dontCare;
     }
+}
+
+// The page's text-fit check runs only with the printer's test value and the three test keys held, and
+// reports between its banners, the option combos by their names.
+TEST_F(FinishPage, TheTextFitCheckRunsOnlyWhileTheTestKeysAreHeld)
+{
+    DWORD one = 1;
+    ASSERT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(u"ClipTest"), REG_DWORD, reinterpret_cast<LPBYTE>(&one), 4), 0u);
+    auto output = [] {
+        const DWORD n = PlatTakeDebugOutput(nullptr, 0);
+        std::u16string t(n + 1, u'\0');
+        PlatTakeDebugOutput(t.data(), n + 1);
+        t.resize(n);
+        return std::string(t.begin(), t.end());
+    };
+    BOOL withoutKeys = TRUE, withKeys = FALSE;
+    std::string out;
+    on_page([&](HWND page, PageContext) {
+        output();
+        withoutKeys = ClipTestFinishPage(page, h);
+        EXPECT_EQ(output(), "");
+        for (int vk : {VK_LCONTROL, VK_LSHIFT, VK_LMENU}) PlatSetKeyState(vk, TRUE, FALSE);
+        withKeys = ClipTestFinishPage(page, h);
+        out = output();
+        PlatResetInputState();
+    });
+    EXPECT_FALSE(withoutKeys);
+    EXPECT_TRUE(withKeys);
+    EXPECT_EQ(out.rfind("********** Finish Tab Start", 0), 0u) << out;
+    EXPECT_NE(out.find("********** Finish Tab Finish"), std::string::npos) << out;
+    EXPECT_NE(out.find("Staple Combo"), std::string::npos) << out;
 }

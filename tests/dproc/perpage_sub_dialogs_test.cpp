@@ -185,6 +185,46 @@ TEST_F(PerPageSub, EveryNamedControlIsInItsTemplate)
     }
 }
 
+// The closed paper combo shows each tab paper's whole name beside its drop button (the sample model's
+// names, the longest a model gives so far).
+TEST_F(PerPageSub, EveryTabPaperNameFitsTheClosedPaperCombo)
+{
+    tabRows_ = {TabRow("A4Tab", 9, u"A4 tab paper", 2230, 2970), TabRow("8half11Tab", 1, u"Letter tab paper", 2230, 2794), {}};
+    model_.pTabPaperPaperSize = reinterpret_cast<OptionItem*>(tabRows_.data());
+    for (int tmpl : {140, 209}) {
+        SCOPED_TRACE(tmpl);
+        model_.nPPS_TabPaperSetting = tmpl == 209 ? 2 : 1;
+        std::vector<std::pair<std::string, LONG>> over;   // name, pixels missing
+        int names = 0;
+        PlatResetScript();
+        PlatScriptOnDialog(WORD(tmpl), nullptr);
+        look([&](HWND d) {
+            HWND combo = GetDlgItem(d, 1000);
+            RECT rc{};
+            GetClientRect(combo, &rc);
+            const LONG room = rc.right - GetSystemMetrics(SM_CXVSCROLL) - 6;
+            HDC dc = GetDC(combo);
+            HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageW(d, WM_GETFONT, 0, 0)));
+            const LRESULT n = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+            for (LRESULT i = 0; i < n; ++i) {
+                const auto* t = reinterpret_cast<const TabPaperEntry*>(SendMessageW(combo, CB_GETITEMDATA, WPARAM(i), 0));
+                int len = 0;
+                while (len < 47 && t->name[len]) ++len;
+                SIZE sz{};
+                GetTextExtentPoint32W(dc, t->name, len, &sz);
+                ++names;
+                if (sz.cx > room) over.emplace_back(narrow(t->name), sz.cx - room);
+            }
+            SelectObject(dc, old);
+            ReleaseDC(combo, dc);
+        });
+        PlatScriptClose(IDCANCEL);
+        EXPECT_EQ(run(tmpl, TabPaperSettingDlgProc), IDCANCEL);
+        EXPECT_GT(names, 0);
+        EXPECT_TRUE(over.empty()) << over[0].first << " is " << over[0].second << " pixels too wide";
+    }
+}
+
 // ---- list name
 
 TEST_F(PerPageSub, ListNameOkAcceptsItsOwnAndOtherCaseRefusesEmptyAndDuplicates)

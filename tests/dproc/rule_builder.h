@@ -6,7 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "dproc/constraint/feature_table.h"
 #include "dproc/constraint/rule_eval.h"
+#include "dproc/devmodel/ui_device_model.h"
 
 namespace ruletest {
 
@@ -57,6 +59,29 @@ struct Rules {
         }
         ASSERT_TRUE(BuildConstraintIndex(rules.data(), LONG(rules.size()), g_pFeatureTable, pUiDeviceModel));
     }
+};
+
+// A fixture of Base whose engine may run on rules of the test's own (`rules.add`, then `rules.index()`):
+// the index found when the test started is built again when it ends, before Base tears down.
+template <class Base>
+class OwnRules : public Base {
+protected:
+    void SetUp() override
+    {
+        Base::SetUp();
+        originalRule_ = IndexedRule(0);
+        originalCount_ = IndexedRuleCount();
+    }
+    void TearDown() override
+    {
+        BuildConstraintIndex(originalRule_, originalCount_, g_pFeatureTable, pUiDeviceModel);
+        Base::TearDown();
+    }
+    Rules rules;
+
+private:
+    const ConstraintRule* originalRule_ = nullptr;
+    LONG originalCount_ = 0;
 };
 
 }  // namespace ruletest

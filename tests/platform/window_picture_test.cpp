@@ -171,51 +171,74 @@ TEST_F(WindowPicture, GetDcOfAPaintingWindowDrawsIntoItsPicture) {
     UnregisterClassW(u"GetDcPainter", nullptr);
 }
 
-// A multi-line field with a tab: the text after it starts at the field's stop, which EM_SETTABSTOPS
-// gives in dialog units (a quarter of the base unit each).
-TEST_F(WindowPicture, TextAfterATabStartsAtTheEditsTabStop) {
+// Text with a tab in a multi-line field or a list box with LBS_USETABSTOPS: the text after it starts at
+// the control's stop, which EM_SETTABSTOPS / LB_SETTABSTOPS give in dialog units (a quarter of the base
+// unit each). A list box without that style shows the tab as a character, so its text runs on.
+TEST_F(WindowPicture, TextAfterATabStartsAtTheControlsTabStop) {
     constexpr int kInfo = 20;
-    DlgBuilder b(WS_POPUP | WS_CAPTION, u"Tabs", 200, 60);
-    b.item(kEdit, kInfo, ES_MULTILINE | ES_READONLY | WS_BORDER, u"", 7, 7, 186, 40);
-    HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, owner_proc, 0);
-    ASSERT_TRUE(dlg);
-    SetDlgItemTextW(dlg, kInfo, u"I\tI\r\nI\tI");
-    POINT client{0, 0};
-    ClientToScreen(GetDlgItem(dlg, kInfo), &client);
-    RECT wr{}, cr{};
-    GetWindowRect(dlg, &wr);
-    GetClientRect(GetDlgItem(dlg, kInfo), &cr);
-    // The start of each run of ink on the field's first text line, in field pixels.
-    auto runs = [&](int stop) {
-        if (stop) {
-            EXPECT_TRUE(SendDlgItemMessageW(dlg, kInfo, EM_SETTABSTOPS, 1, LPARAM(&stop)));
-        }
-        const std::string path = (std::filesystem::path(state_.dir()) / "tabs.png").string();
-        EXPECT_TRUE(PlatSaveWindowPicture(dlg, testwide::w(path).c_str()));
-        testsupport::RgbImage img;
-        std::string err;
-        EXPECT_TRUE(testsupport::read_png(path, img, &err)) << err;
-        std::vector<LONG> starts;
-        bool inked = false;
-        for (LONG x = 0; x < cr.right && img.width; ++x) {
-            bool ink = false;
-            for (LONG y = 1; y < 12; ++y) {
-                const uint8_t* p = img.at(unsigned(client.x - wr.left + x), unsigned(client.y - wr.top + y));
-                ink |= p[0] < 100 && p[1] < 100 && p[2] < 100;
-            }
-            if (ink && !inked) starts.push_back(x);
-            inked = ink;
-        }
-        return starts;
+    struct Case {
+        const char* name;
+        WORD kind;
+        DWORD style;
+        UINT setStops;
     };
-    const int base = LOWORD(GetDialogBaseUnits());
-    for (int stop : {0, 40, 100}) {
-        const std::vector<LONG> r = runs(stop);
-        ASSERT_EQ(r.size(), 2u) << stop;
-        const LONG expected = (stop ? stop : 32) * base / 4;
-        EXPECT_NEAR(r[1] - r[0], expected, 2) << "stop " << stop;
+    const Case cases[] = {
+        {"edit", WORD(kEdit), ES_MULTILINE | ES_READONLY | WS_BORDER, EM_SETTABSTOPS},
+        {"list", WORD(kListBox), LBS_NOTIFY | LBS_USETABSTOPS | WS_BORDER, LB_SETTABSTOPS},
+        {"list without stops", WORD(kListBox), LBS_NOTIFY | WS_BORDER, LB_SETTABSTOPS},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DlgBuilder b(WS_POPUP | WS_CAPTION, u"Tabs", 200, 60);
+        b.item(k.kind, kInfo, k.style, u"", 7, 7, 186, 40);
+        HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, owner_proc, 0);
+        ASSERT_TRUE(dlg);
+        const bool list = k.setStops == LB_SETTABSTOPS;
+        if (list) SendDlgItemMessageW(dlg, kInfo, LB_ADDSTRING, 0, LPARAM(u"I\tI"));
+        else SetDlgItemTextW(dlg, kInfo, u"I\tI\r\nI\tI");
+        const bool tabbed = !list || (k.style & LBS_USETABSTOPS);
+        POINT client{0, 0};
+        ClientToScreen(GetDlgItem(dlg, kInfo), &client);
+        RECT wr{}, cr{};
+        GetWindowRect(dlg, &wr);
+        GetClientRect(GetDlgItem(dlg, kInfo), &cr);
+        // The start of each run of ink on the control's first text line, in control pixels.
+        auto runs = [&](int stop) {
+            if (stop) {
+                EXPECT_EQ(SendDlgItemMessageW(dlg, kInfo, k.setStops, 1, LPARAM(&stop)), LRESULT(tabbed));
+            }
+            const std::string path = (std::filesystem::path(state_.dir()) / "tabs.png").string();
+            EXPECT_TRUE(PlatSaveWindowPicture(dlg, testwide::w(path).c_str()));
+            testsupport::RgbImage img;
+            std::string err;
+            EXPECT_TRUE(testsupport::read_png(path, img, &err)) << err;
+            std::vector<LONG> starts;
+            bool inked = false;
+            for (LONG x = 0; x < cr.right && img.width; ++x) {
+                bool ink = false;
+                for (LONG y = 1; y < 12; ++y) {
+                    const uint8_t* p = img.at(unsigned(client.x - wr.left + x), unsigned(client.y - wr.top + y));
+                    ink |= p[0] < 100 && p[1] < 100 && p[2] < 100;
+                }
+                if (ink && !inked) starts.push_back(x);
+                inked = ink;
+            }
+            return starts;
+        };
+        const int base = LOWORD(GetDialogBaseUnits());
+        for (int stop : {0, 40, 100}) {
+            const std::vector<LONG> r = runs(stop);
+            ASSERT_GE(r.size(), 2u) << stop;
+            const LONG expected = (stop ? stop : 32) * base / 4;
+            if (tabbed) {
+                ASSERT_EQ(r.size(), 2u) << stop;
+                EXPECT_NEAR(r.back() - r.front(), expected, 2) << "stop " << stop;
+            } else {
+                EXPECT_LT(r.back() - r.front(), expected / 2) << "stop " << stop;
+            }
+        }
+        DestroyWindow(dlg);
     }
-    DestroyWindow(dlg);
 }
 
 }  // namespace

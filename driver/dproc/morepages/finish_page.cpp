@@ -712,17 +712,8 @@ INT_PTR DrawFinishPageItem(HWND hPage, const DRAWITEMSTRUCT* p)
 
 BOOL ClipTestFinishPage(HWND hPage, HANDLE hPrinter)
 {
-    const DWORD mode = IsClipTestMode(hPage, hPrinter);
-    if (!mode) return FALSE;
     const int u = LOWORD(GetDialogBaseUnits());
-    ClipTest_Banner(u"Finish Tab", TRUE);
-    struct Row {
-        int id;
-        int kind;   // 0: a combo's items
-        LPCWSTR label;
-        int extra;
-    };
-    const Row rows[] = {
+    const ClipTestItem items[] = {
         {1131, CLIP_STATIC, nullptr, 0}, {1133, CLIP_BUTTON, nullptr, 0}, {1134, CLIP_BUTTON, nullptr, 0},
         {1026, CLIP_CHECK, nullptr, 0},  {1029, CLIP_CHECK, nullptr, 0},  {1037, CLIP_CHECK, nullptr, 0},
         {1780, CLIP_CHECK, nullptr, 0},  {1781, CLIP_CHECK, nullptr, 0},  {1044, CLIP_CHECK, nullptr, 0},
@@ -730,19 +721,12 @@ BOOL ClipTestFinishPage(HWND hPage, HANDLE hPrinter)
         {1230, CLIP_CHECK, nullptr, 0},  {1021, CLIP_STATIC, nullptr, 0}, {1186, CLIP_STATIC, nullptr, 0},
         {1177, CLIP_STATIC, nullptr, 0}, {1142, CLIP_STATIC, nullptr, 0}, {2117, CLIP_STATIC, nullptr, 0},
         {1032, CLIP_BUTTON, nullptr, 0}, {1130, CLIP_BUTTON, nullptr, 0}, {1201, CLIP_BUTTON, nullptr, 0},
-        {1132, 0, u"EasySet Combo", (u & ~1) + 34}, {1047, 0, u"Staple Combo", 20},
-        {1050, 0, u"HolePunch Combo", 20},      {1053, 0, u"Folding Combo", u + 32},
-        {1179, 0, u"OutputTray Combo", 20},     {1144, 0, u"OutputOrder Combo", 20},
-        {2118, 0, u"PaperArrangement Combo", 20},
+        {1132, CLIP_COMBO_ITEM, u"EasySet Combo", (u & ~1) + 34}, {1047, CLIP_COMBO_ITEM, u"Staple Combo", 20},
+        {1050, CLIP_COMBO_ITEM, u"HolePunch Combo", 20},      {1053, CLIP_COMBO_ITEM, u"Folding Combo", u + 32},
+        {1179, CLIP_COMBO_ITEM, u"OutputTray Combo", 20},     {1144, CLIP_COMBO_ITEM, u"OutputOrder Combo", 20},
+        {2118, CLIP_COMBO_ITEM, u"PaperArrangement Combo", 20}, {0, 0, nullptr, 0},
     };
-    for (const Row& r : rows) {
-        if (r.kind)
-            ClipTest_CheckCtrlText(hPage, r.id, r.kind, mode);
-        else
-            ClipTest_CheckComboItems(hPage, r.id, r.label, r.extra, mode);
-    }
-    ClipTest_Banner(u"Finish Tab", FALSE);
-    return TRUE;
+    return RunClipTest(hPage, hPrinter, u"Finish Tab", items);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "common/packed_field.h"
 #include "common/sheet_state.h"
 #include "dproc/cliptest/clip_test.h"
 #include "dproc/constraint/check_driver.h"
@@ -78,14 +79,14 @@ void free_caption_backup(PageContext ctx)
 struct Choice {
     int nCombo;
     const char* table;
-    LONG TabText::*pField;   // null for the colour
+    size_t offField;   // the record is packed: the field goes by offset
 };
 const Choice kChoices[] = {
-    {IDC_TT_ORIENT, "TabTextOrientation", &TabText::nOrient},
-    {IDC_TT_POSV, "TabTextPositionV", &TabText::nPositionV},
-    {IDC_TT_POSH, "TabTextPositionH", &TabText::nPositionH},
-    {IDC_TT_STYLE, "TabTextFontStyle", &TabText::nStyle},
-    {IDC_TT_COLOR, "TabTextColor", nullptr},
+    {IDC_TT_ORIENT, "TabTextOrientation", offsetof(TabText, nOrient)},
+    {IDC_TT_POSV, "TabTextPositionV", offsetof(TabText, nPositionV)},
+    {IDC_TT_POSH, "TabTextPositionH", offsetof(TabText, nPositionH)},
+    {IDC_TT_STYLE, "TabTextFontStyle", offsetof(TabText, nStyle)},
+    {IDC_TT_COLOR, "TabTextColor", offsetof(TabText, TextColor)},
 };
 
 // Colour swatches of VARNEL_R by colour.
@@ -110,19 +111,8 @@ bool vertical_offered()
     return c == 17 || c == 18 || c == 1028 || c == 2052;
 }
 
-// Copied, not loaded: the record is packed and its fields need not be aligned.
-LONG field_of(const Choice& c, const TabText& t)
-{
-    if (!c.pField) return LONG(t.TextColor);
-    LONG v;
-    std::memcpy(&v, &(t.*c.pField), sizeof v);
-    return v;
-}
-void set_field(const Choice& c, TabText& t, LONG v)
-{
-    if (c.pField) std::memcpy(&(t.*c.pField), &v, sizeof v);
-    else t.TextColor = DWORD(v);
-}
+LONG field_of(const Choice& c, const TabText& t) { return GetPackedField<LONG>(t, c.offField); }
+void set_field(const Choice& c, TabText& t, LONG v) { SetPackedField(t, c.offField, v); }
 
 LONG size_min() { return std::max<LONG>(UiModelOrEmpty().nPerPageListCaptionSizeMin, 1); }
 LONG size_max() { return std::max<LONG>(UiModelOrEmpty().nPerPageListCaptionSizeMax, 1); }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/packed_field.h"
 #include "dproc/cliptest/clip_test.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/feature_table.h"
@@ -144,8 +145,8 @@ void name_default(HWND hDlg, PageContext ctx)
 
 struct FinishDlg {
     int nTemplate, nCombo, nLabel;
-    OptionItem* UiDeviceModel::*pList;
-    BYTE OEMDEV::*pField;
+    size_t offList;    // the option list in the (packed) model, by offset
+    size_t offField;   // the document block's BYTE field, by offset
     int (*pfnAdjust)(const dmode::PaperCatalog&, OEMDEV*);
     const DlgCommonDesc* pDesc;
     const ClipTestItem* pClip;
@@ -172,16 +173,20 @@ const ClipTestItem kStapleClip[] = {{IDC_PST_LABEL, CLIP_STATIC, nullptr, 0},
                                     {1032, CLIP_BUTTON, nullptr, 0}, {DLG_HELP_BUTTON, CLIP_BUTTON, nullptr, 0},
                                     {0, 0, nullptr, 0}};
 
-const FinishDlg kPunch{DLG_PPS_PUNCH, IDC_PPN_COMBO, IDC_PPN_LABEL, &UiDeviceModel::pHolePunch, &OEMDEV::nPunchNum,
+const FinishDlg kPunch{DLG_PPS_PUNCH, IDC_PPN_COMBO, IDC_PPN_LABEL, offsetof(UiDeviceModel, pHolePunch),
+                       offsetof(OEMDEV, nPunchNum),
                        dmode::AdjustPunchSetting, &kPunchDesc, kPunchClip, u"Hole-Punch Settings Dialog", 3500};
-const FinishDlg kStaple{DLG_PPS_STAPLE, IDC_PST_COMBO, IDC_PST_LABEL, &UiDeviceModel::pStaple, &OEMDEV::nStapleMode,
+const FinishDlg kStaple{DLG_PPS_STAPLE, IDC_PST_COMBO, IDC_PST_LABEL, offsetof(UiDeviceModel, pStaple),
+                        offsetof(OEMDEV, nStapleMode),
                         dmode::AdjustStapleMode, &kStapleDesc, kStapleClip, u"Staple Settings Dialog", 3700};
 
 // The whole document block as the dialog opened: its Cancel puts this back and leaves the sheet's
 // backup to the Per Page Setting dialog, whose own Cancel needs the state it opened with.
 OEMDEV g_FinishOpening;
 
-const OptionItem* list_of(const FinishDlg& f) { return UiModelOrEmpty().*f.pList; }
+const OptionItem* list_of(const FinishDlg& f) { return GetPackedField<const OptionItem*>(UiModelOrEmpty(), f.offList); }
+BYTE field_of(const FinishDlg& f, const OEMDEV& d) { return GetPackedField<BYTE>(d, f.offField); }
+void set_field(const FinishDlg& f, OEMDEV* d, BYTE v) { SetPackedField(*d, f.offField, v); }
 
 template <typename Fn>
 void for_rows(const FinishDlg& f, Fn fn)
@@ -193,7 +198,7 @@ void for_rows(const FinishDlg& f, Fn fn)
 void reselect(HWND hDlg, const FinishDlg& f, OEMDEV* d)
 {
     f.pfnAdjust(dmode::ProcessPaperCatalog(), d);
-    SelectOptionComboValue(hDlg, f.nCombo, d->*f.pField, TRUE);
+    SelectOptionComboValue(hDlg, f.nCombo, field_of(f, *d), TRUE);
 }
 
 void finish_init(HWND hDlg, const FinishDlg& f, LPARAM lParam)
@@ -223,29 +228,29 @@ void finish_choice(HWND hDlg, const FinishDlg& f, PageContext ctx, OEMDEV* d)
 {
     const OptionItem* row = GetOptionComboRow(hDlg, f.nCombo);
     if (!row) return;
-    const BYTE was = d->*f.pField;
-    d->*f.pField = BYTE(row->value);
+    const BYTE was = field_of(f, *d);
+    set_field(f, d, BYTE(row->value));
     const LONG r = DoConstraintsEx(FALSE, hDlg, g_hCoverTipWnd, WORD(f.nCombo), -1, nullptr, 0);
     SetStaplePunchPosAvail(hDlg, ctx, 0);
     if (IsCheckRefused(r)) {
-        d->*f.pField = was;
+        set_field(f, d, was);
         reselect(hDlg, f, d);
     }
     UpdateHintArea(hDlg, ctx, f.nTemplate, TRUE);
-    if (f.nTemplate == DLG_PPS_STAPLE && d->*f.pField != was) ClearEasySetSelection(hDlg, d);
+    if (f.nTemplate == DLG_PPS_STAPLE && field_of(f, *d) != was) ClearEasySetSelection(hDlg, d);
 }
 
 void finish_default(HWND hDlg, const FinishDlg& f, PageContext ctx, OEMDEV* d)
 {
     const OEMDEV* def = GetSheetDefaultDMode(ctx);
-    if (def) d->*f.pField = def->*f.pField;
+    if (def) set_field(f, d, field_of(f, *def));
     FocusDlgItem(hDlg, 1032);
     if (f.nTemplate == DLG_PPS_PUNCH) {
         f.pfnAdjust(dmode::ProcessPaperCatalog(), d);
-        SelectOptionComboValue(hDlg, f.nCombo, d->*f.pField, TRUE);
+        SelectOptionComboValue(hDlg, f.nCombo, field_of(f, *d), TRUE);
         if (SendDlgItemMessageW(hDlg, f.nCombo, CB_GETCURSEL, 0, 0) < 0)
             SendDlgItemMessageW(hDlg, f.nCombo, CB_SETCURSEL, 0, 0);
-        if (const OptionItem* row = GetOptionComboRow(hDlg, f.nCombo)) d->*f.pField = BYTE(row->value);
+        if (const OptionItem* row = GetOptionComboRow(hDlg, f.nCombo)) set_field(f, d, BYTE(row->value));
     } else {
         reselect(hDlg, f, d);
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "common/packed_field.h"
 #include "common/sheet_state.h"
 #include "dproc/cliptest/clip_test.h"
 #include "dproc/conflict/finishing_limits.h"
@@ -111,15 +112,15 @@ TabPaperPreview* g_pPreview;
 struct Spacing {
     int nEdit, nSpin, nRange, nEntry;
     LONG lo;
-    LONG TabPaper::*pField;
+    size_t offField;   // the record is packed: the field goes by offset
     bool bMinus;
 };
 // The gap's maximum is the paper's: its row is completed where it is used.
 const Spacing kSpacings[] = {
-    {IDC_TP_ABOVE, IDC_TP_ABOVE_SPIN, IDC_TP_ABOVE_RANGE, 60, 0, &TabPaper::nSpaceAbove, false},
-    {IDC_TP_BELOW, IDC_TP_BELOW_SPIN, IDC_TP_BELOW_RANGE, 61, 0, &TabPaper::nSpaceBelow, false},
-    {IDC_TP_GAP, IDC_TP_GAP_SPIN, IDC_TP_GAP_RANGE, 62, 0, &TabPaper::nGap, false},
-    {IDC_TP_TEXTPOS, IDC_TP_TEXTPOS_SPIN, IDC_TP_TEXTPOS_RANGE, 63, -10, &TabPaper::nTextPosition, true},
+    {IDC_TP_ABOVE, IDC_TP_ABOVE_SPIN, IDC_TP_ABOVE_RANGE, 60, 0, offsetof(TabPaper, nSpaceAbove), false},
+    {IDC_TP_BELOW, IDC_TP_BELOW_SPIN, IDC_TP_BELOW_RANGE, 61, 0, offsetof(TabPaper, nSpaceBelow), false},
+    {IDC_TP_GAP, IDC_TP_GAP_SPIN, IDC_TP_GAP_RANGE, 62, 0, offsetof(TabPaper, nGap), false},
+    {IDC_TP_TEXTPOS, IDC_TP_TEXTPOS_SPIN, IDC_TP_TEXTPOS_RANGE, 63, -10, offsetof(TabPaper, nTextPosition), true},
 };
 
 LONG type_no() { return g_nTabType == 1 ? 2 : 1; }
@@ -201,7 +202,7 @@ void rule_r(HWND hDlg, PageContext ctx)
 
 void show_value(HWND hDlg, PageContext ctx, const Spacing& s)
 {
-    LONG v = current(ctx).*s.pField;
+    LONG v = GetPackedField<LONG>(current(ctx), s.offField);
     if (s.nEdit == IDC_TP_GAP) v = std::min(std::max<LONG>(v, 0), gap_max(ctx));
     SetDlgItemInt(hDlg, s.nEdit, UINT(v), TRUE);
     SendDlgItemMessageW(hDlg, s.nSpin, UDM_SETPOS32, 0, LPARAM(v));
@@ -389,7 +390,7 @@ void on_edit(HWND hDlg, PageContext ctx, const Spacing& s)
     if (!TakeTabSpinFlag(ctx)) SendDlgItemMessageW(hDlg, s.nSpin, UDM_SETPOS32, 0, LPARAM(v));
     if (v < s.lo || v > hi_of(s, ctx)) return;
     TabPaper p = current(ctx);
-    p.*s.pField = v;
+    SetPackedField(p, s.offField, v);
     put(ctx, p);
     invalidate(hDlg);
 }
