@@ -133,8 +133,10 @@ TEST_F(WatermarkSetting, OkStopsAtTheFirstBadControlWithItsMessage)
 TEST_F(WatermarkSetting, DensityOutOfRangeStopsOnMonochromeModels)
 {
     pUiDeviceModel->nWatermarkColor = 2;
-    lists({make("", u"A", u"first")}, {});
-    doc().WmkInfo.crColor = 0x0000FF;
+    // Red whatever new-watermark colour the last loaded model left behind.
+    WMInfo red = make("", u"A", u"first");
+    red.crColor = 0x0000FF;
+    lists({red}, {});
     PlatScriptOnDialog(0, u"Watermark Setting");
     std::u16string shown;
     read_text(IDC_DENSITY, &shown);
@@ -150,15 +152,26 @@ TEST_F(WatermarkSetting, DensityOutOfRangeStopsOnMonochromeModels)
     EXPECT_EQ(+doc().WmkInfo.crColor, 0x9B9B9B);
 }
 
+// The chooser's colour is kept with its mark. A colour that no row names (a model's grey default) shows on
+// the chooser's row, which still opens the chooser.
 TEST_F(WatermarkSetting, TheChoosersColourIsStoredAndSelectedAtTheNextOpening)
 {
     pUiDeviceModel->nWatermarkColor = 1;
-    lists({make("", u"A", u"first")}, {});
-    PlatScriptOnDialog(0, u"Watermark Setting");
-    PlatScriptSelect(IDC_COLOR, 7);   // the chooser row ends the colour list
-    PlatScriptAnswerColor(RGB(10, 20, 30));
-    run_until_closed(IDOK);
-    EXPECT_EQ(DWORD(doc().WmkInfo.crColor), 0xFF1E140Au);
+    for (LONG start : {0x0000FF, 0x808080}) {
+        SCOPED_TRACE(start);
+        WMInfo w = make("", u"A", u"first");
+        w.crColor = start;
+        lists({w}, {});
+        PlatResetScript();
+        PlatScriptOnDialog(0, u"Watermark Setting");
+        LRESULT shown = -1;
+        look([&](HWND d) { shown = SendDlgItemMessageW(d, IDC_COLOR, CB_GETCURSEL, 0, 0); });
+        PlatScriptSelect(IDC_COLOR, 7);   // the chooser row ends the colour list
+        PlatScriptAnswerColor(RGB(10, 20, 30));
+        run_until_closed(IDOK);
+        EXPECT_EQ(shown, start == 0x0000FF ? 0 : 7);
+        EXPECT_EQ(DWORD(doc().WmkInfo.crColor), 0xFF1E140Au);
+    }
     PlatScriptOnDialog(0, u"Watermark Setting");
     LRESULT sel = -1;
     DWORD data = 0;

@@ -253,11 +253,16 @@ void select_row(HWND hDlg, int id, LONG value)
     SendDlgItemMessageW(hDlg, id, CB_SETCURSEL, WPARAM(pick), 0);
 }
 
+// The chooser's entry stays where its row is in the colour table, whatever colour it carries: a document
+// colour that no row names (a model's default grey, say) is shown on it without a chosen-colour mark, and
+// the entry must still open the chooser and be found for the next unnamed colour.
 LRESULT chooser_entry(HWND hDlg)
 {
     const LRESULT n = SendDlgItemMessageW(hDlg, IDC_COLOR, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < n; ++i)
-        if (DWORD(SendDlgItemMessageW(hDlg, IDC_COLOR, CB_GETITEMDATA, WPARAM(i), 0)) > 0xFFFFFF) return i;
+    LRESULT i = 0;
+    for (const OptionItem* q = FindStaticOptionTable("WM_Color"); q && q->key[0] && q->cb >= sizeof(OptionItem) && i < n;
+         q = next_row(q), ++i)
+        if (DWORD(q->value) > 0xFFFFFF) return i;
     return -1;
 }
 
@@ -684,7 +689,7 @@ void on_color(HWND hDlg, State* s)
     const LRESULT c = SendDlgItemMessageW(hDlg, IDC_COLOR, CB_GETCURSEL, 0, 0);
     if (c < 0) return;
     DWORD data = DWORD(SendDlgItemMessageW(hDlg, IDC_COLOR, CB_GETITEMDATA, WPARAM(c), 0));
-    if (data & 0xFF000000) {
+    if ((data & 0xFF000000) || c == chooser_entry(hDlg)) {
         SheetWorkArea* w = GetSheetWorkArea(s->ctx);
         COLORREF cust[16];
         for (COLORREF& x : cust) x = 0xFFFFFF;
@@ -1097,10 +1102,11 @@ BOOL on_draw(HWND hDlg, State* s, const DRAWITEMSTRUCT* p)
     }
     case IDC_COLOR: {
         const DWORD data = p->itemID == UINT(-1) ? 0 : DWORD(p->itemData);
+        const bool chooser = data > 0xFFFFFF || (p->itemID != UINT(-1) && LRESULT(p->itemID) == chooser_entry(hDlg));
         const OptionItem* row = nullptr;
         for (const OptionItem* q = FindStaticOptionTable("WM_Color"); q && q->key[0] && q->cb >= sizeof(OptionItem);
              q = next_row(q))
-            if (data > 0xFFFFFF ? DWORD(q->value) > 0xFFFFFF : DWORD(q->value) == data) {
+            if (chooser ? DWORD(q->value) > 0xFFFFFF : DWORD(q->value) == data) {
                 row = q;
                 break;
             }
