@@ -27,10 +27,10 @@ namespace {
 
 const char kUsage[] = "properties PRINTER [--sheet preferences|defaults|advanced|printer] [--set KEY=VALUE ...] "
                       "[--script FILE] [--entry]   (script steps: ok, cancel, apply, tab N, click ID, type ID TEXT)\n"
-                      "       properties PRINTER [--sheet preferences|printer] --dialog NAME[:ARG]|list [--script FILE] "
-                      "[--picture FILE.png]   "
+                      "       properties PRINTER [--sheet preferences|printer] [--set KEY=VALUE ...] --dialog NAME[:ARG]|list "
+                      "[--script FILE] [--picture FILE.png]   "
                       "(script steps: ok, cancel, click ID, type ID TEXT, select ID N, key ID VK, answer N, "
-                      "picture FILE, page TEMPLATE, rightclick ID, menu ID)\n"
+                      "picture FILE, page TEMPLATE, rightclick ID, menu ID, color R G B)\n"
                       "       properties PRINTER [--sheet preferences|printer] --page NAME|list [--script FILE] [--picture FILE.png]   "
                       "(one page of the printing preferences or of the printer's sheet, the same script steps)\n"
                       "       properties PRINTER --add-page Initialize|Version [--script FILE] [--picture FILE.png]   "
@@ -134,9 +134,14 @@ int run(const Args& argv) {
         const std::string script = take_option(args, "--script");
         const std::string picture = take_option(args, "--picture");
         const std::string sheet = take_option(args, "--sheet");
-        if (args.size() != 1 || !(sheet.empty() || sheet == "preferences" || sheet == "printer"))
+        std::vector<std::string> sets;
+        for (std::string s; !(s = take_option(args, "--set")).empty();) sets.push_back(s);
+        if (args.size() != 1 || !(sheet.empty() || sheet == "preferences" || sheet == "printer") ||
+            (!sets.empty() && sheet == "printer"))
             return usage_error(kUsage);
-        return run_properties_dialog(args[0], dialog, script, picture, sheet == "printer");
+        // The settings change the user's DEVMODE before the dialog opens, as the pages would have.
+        const auto prepare = [&sets](DriverDMode& d) { return apply_sets(d, sets); };
+        return run_properties_dialog(args[0], dialog, script, picture, sheet == "printer", prepare);
     }
     const std::string added = take_option(args, "--add-page");
     if (!added.empty()) {

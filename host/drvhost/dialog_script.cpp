@@ -46,6 +46,10 @@ bool parse_dialog_step(const std::string& line, DialogStep* out) {
     } else if (w == "picture" && std::sscanf(line.c_str(), "%*s %255[^\n]", rest) == 1) {
         s.kind = DialogStep::Picture;
         s.text = to_u16(rest);
+    } else if (int r = -1, g = -1, b = -1; w == "color" && std::sscanf(line.c_str(), "%*s %d %d %d", &r, &g, &b) == 3 &&
+                                           r >= 0 && r <= 255 && g >= 0 && g <= 255 && b >= 0 && b <= 255) {
+        s.kind = DialogStep::Color;
+        s.n = int(RGB(r, g, b));
     } else {
         return false;
     }
@@ -122,6 +126,7 @@ void DialogPlay::queue(const std::vector<DialogStep>& steps, const std::u16strin
             PlatScriptCall(s.kind == DialogStep::Page ? &DialogPlay::show_page : &DialogPlay::right_click, ids_.back().get());
             break;
         case DialogStep::Menu: PlatScriptAnswerMenu(UINT(s.n)); break;
+        case DialogStep::Color: PlatScriptAnswerColor(COLORREF(s.n)); break;
         }
     }
     finish();

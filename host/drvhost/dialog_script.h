@@ -3,7 +3,8 @@
 // file PATH (a file dialog's choice, "-" to cancel it), picture FILE, dialog CAPTION (the steps after it
 // play in the next dialog of that caption that the dialog opens), page TEMPLATE (a property sheet shows that
 // page), rightclick ID (a right click on the control, on the shown page or a dialog inside it) and menu ID
-// (the command the next pop-up menu chooses, 0 for none).
+// (the command the next pop-up menu chooses, 0 for none), color R G B (the colour chooser that the step
+// before it opens confirms that colour).
 #pragma once
 #include "plat/window.h"
 
@@ -14,7 +15,7 @@
 namespace drvhost {
 
 struct DialogStep {
-    enum Kind { Ok, Cancel, Click, Type, Select, Key, Answer, Picture, File, Dialog, Page, RightClick, Menu } kind = Ok;
+    enum Kind { Ok, Cancel, Click, Type, Select, Key, Answer, Picture, File, Dialog, Page, RightClick, Menu, Color } kind = Ok;
     int id = 0;
     int n = 0;
     std::u16string text;

@@ -277,7 +277,8 @@ int report_writes(HANDLE h, const std::u16string& qname, const Values& regBefore
 }  // namespace
 
 int run_properties_dialog(const std::string& printer, const std::string& request, const std::string& script,
-                          const std::string& picture, bool printerSheet) {
+                          const std::string& picture, bool printerSheet,
+                          const std::function<bool(DriverDMode&)>& prepare) {
     ConfigLibrary config;
     std::string err;
     if (!open_config_library(printer, &config, &err)) {
@@ -327,6 +328,10 @@ int run_properties_dialog(const std::string& printer, const std::string& request
         return 1;
     }
     const auto before = std::make_unique<DriverDMode>(*dm);
+    if (prepare && !prepare(*dm)) {
+        ClosePrinter(h);
+        return 2;
+    }
     const auto devBefore = std::make_unique<DevDMode>();
     if (ReadDevDModeChunks(PrinterDataOf(h), devBefore.get()) != ERROR_SUCCESS) ResetDevDModeImage(devBefore.get());
     Values regBefore, dataBefore;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalogue_fixture.h"
+#include "clip_help_click.h"
 #include "dproc/framework/startup.h"
 #include "plat/sysinfo.h"
 #include "plat/uiscript.h"
@@ -42,34 +43,11 @@ protected:
         PlatScriptCall([](HWND d, void* pv) { (*static_cast<std::function<void(HWND)>*>(pv))(d); }, looks_.back().get());
     }
 
-    // Help clicked on the dialog that run() opens, with left Ctrl and Shift held and left Alt as asked
-    // (the printer's "ClipTest" set): what the text-fit check wrote to the debugger and whether help
-    // opened instead.
-    struct HelpClick {
-        std::string out;
-        bool bHelpOpened;
-    };
+    // Help clicked on the dialog that run() opens, with left Ctrl and Shift held and left Alt as asked.
+    using HelpClick = ::HelpClick;
     HelpClick click_help_with_clip_keys(WORD tmpl, bool alt, const std::function<INT_PTR()>& run)
     {
-        DWORD one = 1;
-        EXPECT_EQ(SetPrinterDataW(h_, const_cast<LPWSTR>(u"ClipTest"), REG_DWORD, reinterpret_cast<LPBYTE>(&one), 4), 0u);
-        PlatSetKeyState(VK_LCONTROL, TRUE, FALSE);
-        PlatSetKeyState(VK_LSHIFT, TRUE, FALSE);
-        PlatSetKeyState(VK_LMENU, alt, FALSE);
-        PlatResetScript();
-        PlatTakeDebugOutput(nullptr, 0);
-        const DWORD helpCalls = PlatGetShellCallCount();
-        PlatScriptOnDialog(tmpl, nullptr);
-        PlatScriptClick(9);
-        PlatScriptClose(IDCANCEL);
-        EXPECT_EQ(run(), IDCANCEL);
-        const DWORD n = PlatTakeDebugOutput(nullptr, 0);
-        std::u16string t(n + 1, u'\0');
-        PlatTakeDebugOutput(t.data(), n + 1);
-        t.resize(n);
-        const bool opened = PlatGetShellCallCount() != helpCalls;
-        PlatResetInputState();
-        return {std::string(t.begin(), t.end()), opened};
+        return ClickHelpWithClipKeys(h_, tmpl, nullptr, alt, run);
     }
 
     HMODULE res_ = nullptr, savedRes_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dproc/combohook/combo_hook.h"
 #include "dproc/dmode/wm_order.h"
 #include "dproc/pageservices/page_services.h"
 #include "dproc/morepages/overlay_page.h"
@@ -14,6 +15,8 @@
 #include "dproc/watermark/watermark_counts.h"
 #include "dproc/wmkdialogs/watermark_setting_dlg.h"
 #include "plat/commdlg.h"
+#include "plat/security.h"
+#include "clip_help_click.h"
 #include "queue_dialog_fixture.h"
 
 namespace {
@@ -21,7 +24,7 @@ namespace {
 enum : int {
     IDC_LIST = 1681, IDC_NAME = 1677, IDC_STRING = 1678, IDC_NEW = 1602, IDC_DELETE = 1684, IDC_SIZE = 1689,
     IDC_ANGLE = 1344, IDC_X = 1443, IDC_Y = 1447, IDC_DENSITY = 3500, IDC_COLOR = 1351, IDC_YSLIDER = 1696,
-    IDC_SHARING = 1581, IDC_DEFAULT = 1032, IDC_UP = 1679,
+    IDC_SHARING = 1581, IDC_DEFAULT = 1032, IDC_UP = 1679, IDC_STRING_LABEL = 1683,
 };
 
 WMInfo make(const char* key, const char16_t* title, const char16_t* text)
@@ -77,6 +80,15 @@ protected:
         doc().WmkInfo = pub.empty() ? priv[0] : pub[0];
     }
     SheetWorkArea& work() { return *GetSheetWorkArea(&psp); }
+    // The control's text as the next script step finds it.
+    void read_text(int id, std::u16string* out)
+    {
+        look([id, out](HWND d) {
+            WCHAR t[64] = {};
+            GetDlgItemTextW(d, id, t, 64);
+            *out = t;
+        });
+    }
     void run_until_closed(int button)
     {
         PlatScriptClose(button);
@@ -121,15 +133,13 @@ TEST_F(WatermarkSetting, OkStopsAtTheFirstBadControlWithItsMessage)
 TEST_F(WatermarkSetting, DensityOutOfRangeStopsOnMonochromeModels)
 {
     pUiDeviceModel->nWatermarkColor = 2;
-    lists({make("", u"A", u"first")}, {});
-    doc().WmkInfo.crColor = 0x0000FF;
+    // Red whatever new-watermark colour the last loaded model left behind.
+    WMInfo red = make("", u"A", u"first");
+    red.crColor = 0x0000FF;
+    lists({red}, {});
     PlatScriptOnDialog(0, u"Watermark Setting");
     std::u16string shown;
-    look([&](HWND d) {
-        WCHAR t[16] = {};
-        GetDlgItemTextW(d, IDC_DENSITY, t, 16);
-        shown = t;
-    });
+    read_text(IDC_DENSITY, &shown);
     PlatScriptType(IDC_DENSITY, u"256");
     PlatScriptClick(IDOK);
     int focus = 0;
@@ -142,15 +152,26 @@ TEST_F(WatermarkSetting, DensityOutOfRangeStopsOnMonochromeModels)
     EXPECT_EQ(+doc().WmkInfo.crColor, 0x9B9B9B);
 }
 
+// The chooser's colour is kept with its mark. A colour that no row names (a model's grey default) shows on
+// the chooser's row, which still opens the chooser.
 TEST_F(WatermarkSetting, TheChoosersColourIsStoredAndSelectedAtTheNextOpening)
 {
     pUiDeviceModel->nWatermarkColor = 1;
-    lists({make("", u"A", u"first")}, {});
-    PlatScriptOnDialog(0, u"Watermark Setting");
-    PlatScriptSelect(IDC_COLOR, 7);   // the chooser row ends the colour list
-    PlatScriptAnswerColor(RGB(10, 20, 30));
-    run_until_closed(IDOK);
-    EXPECT_EQ(DWORD(doc().WmkInfo.crColor), 0xFF1E140Au);
+    for (LONG start : {0x0000FF, 0x808080}) {
+        SCOPED_TRACE(start);
+        WMInfo w = make("", u"A", u"first");
+        w.crColor = start;
+        lists({w}, {});
+        PlatResetScript();
+        PlatScriptOnDialog(0, u"Watermark Setting");
+        LRESULT shown = -1;
+        look([&](HWND d) { shown = SendDlgItemMessageW(d, IDC_COLOR, CB_GETCURSEL, 0, 0); });
+        PlatScriptSelect(IDC_COLOR, 7);   // the chooser row ends the colour list
+        PlatScriptAnswerColor(RGB(10, 20, 30));
+        run_until_closed(IDOK);
+        EXPECT_EQ(shown, start == 0x0000FF ? 0 : 7);
+        EXPECT_EQ(DWORD(doc().WmkInfo.crColor), 0xFF1E140Au);
+    }
     PlatScriptOnDialog(0, u"Watermark Setting");
     LRESULT sel = -1;
     DWORD data = 0;
@@ -169,11 +190,7 @@ TEST_F(WatermarkSetting, TheVerticalSlidersTopIsPlusOneHundred)
     PlatScriptOnDialog(0, u"Watermark Setting");
     PlatScriptSelect(IDC_YSLIDER, -100);
     std::u16string y;
-    look([&](HWND d) {
-        WCHAR t[16] = {};
-        GetDlgItemTextW(d, IDC_Y, t, 16);
-        y = t;
-    });
+    read_text(IDC_Y, &y);
     run_until_closed(IDOK);
     EXPECT_EQ(y, u"100");
     EXPECT_EQ(+doc().WmkInfo.ptWmkPos.y, 100);
@@ -304,6 +321,96 @@ TEST_F(WatermarkSetting, CancelLeavesTheDocumentByteForByte)
     run_until_closed(IDCANCEL);
     EXPECT_EQ(std::memcmp(&before, &doc(), sizeof before), 0);
     EXPECT_EQ(+work().nPublicWM, 2u);
+}
+
+// A user without administrator access sees the public entries but may not edit, delete or share them;
+// a private entry of their own stays editable, and New Add makes private entries only.
+TEST_F(WatermarkSetting, WithoutAdministratorAccessPublicEntriesAreReadOnly)
+{
+    lists({make("", u"Pub", u"shared")}, {make("", u"Mine", u"own")});
+    HANDLE token = PlatCreateUserToken(u"watermark-user");
+    ASSERT_TRUE(ImpersonatePrinterClient(token));
+    struct Shown {
+        BOOL name, del, sharing, fresh;
+    } onPublic{}, onPrivate{};
+    const auto read = [&](Shown* out) {
+        look([out](HWND d) {
+            const auto on = [d](int id) { return IsWindowEnabled(GetDlgItem(d, id)); };
+            *out = {on(IDC_NAME), on(IDC_DELETE), on(IDC_SHARING), on(IDC_NEW)};
+        });
+    };
+    PlatScriptOnDialog(0, u"Watermark Setting");
+    read(&onPublic);
+    PlatScriptSelect(IDC_LIST, 1);
+    read(&onPrivate);
+    PlatScriptClick(IDC_NEW);
+    PlatScriptType(IDC_NAME, u"Added");
+    PlatScriptType(IDC_STRING, u"Added text");
+    run_until_closed(IDOK);
+    RevertToPrinterSelf();
+    CloseHandle(token);
+
+    EXPECT_FALSE(onPublic.name);
+    EXPECT_FALSE(onPublic.del);
+    EXPECT_FALSE(onPublic.sharing);
+    EXPECT_TRUE(onPublic.fresh);
+    EXPECT_TRUE(onPrivate.name);
+    EXPECT_TRUE(onPrivate.del);
+    EXPECT_FALSE(onPrivate.sharing) << "only an administrator moves an entry between the lists";
+    EXPECT_EQ(+work().nPublicWM, 1u);
+    ASSERT_EQ(+work().nPrivateWM, 2u);
+    EXPECT_EQ(title(static_cast<const WMInfo*>(work().pPrivateWM)[1]), u"Added");
+}
+
+// The labels come from the model's own section for the dialog, over the template's texts.
+TEST_F(WatermarkSetting, LabelsComeFromTheModelsDialogTexts)
+{
+    lists({make("", u"A", u"first")}, {});
+    PlatScriptOnDialog(0, u"Watermark Setting");
+    std::u16string label;
+    read_text(IDC_STRING_LABEL, &label);
+    run_until_closed(IDCANCEL);
+    EXPECT_EQ(label, u"Text:");
+}
+
+// Help opens the help file; with left Ctrl, Shift and Alt held and the printer's "ClipTest" set it
+// checks the texts instead, the combos under their own labels.
+TEST_F(WatermarkSetting, HelpChecksTheTextFitWhileTheTestKeysAreHeld)
+{
+    lists({make("", u"A", u"first")}, {});
+    for (bool alt : {false, true}) {
+        SCOPED_TRACE(alt ? "test keys held" : "without Alt");
+        const HelpClick c =
+            ClickHelpWithClipKeys(h, 0, u"Watermark Setting", alt, [&] { return open(DLG_WATERMARK_SETTING); });
+        EXPECT_EQ(c.bHelpOpened, !alt);
+        if (!alt) {
+            EXPECT_EQ(c.out, "");
+            continue;
+        }
+        EXPECT_EQ(c.out.rfind("********** Edit Watermark Tab Start", 0), 0u) << c.out;
+        for (const char* label : {"Watermark List", "WM_Font Combo", "WM_Style Combo", "WM_Box Combo"})
+            EXPECT_NE(c.out.find(label), std::string::npos) << label << "\n" << c.out;
+    }
+}
+
+// The Font combo shows long face names whole in an item tip while the dialog is open; the page's own
+// tipped combos get their list back when it closes.
+TEST_F(WatermarkSetting, TheFontComboHasItemTipsAndThePagesTipsComeBack)
+{
+    lists({make("", u"A", u"first")}, {});
+    ItemTipList page{};
+    ASSERT_TRUE(AllocItemTipList(&page, nullptr, 1));
+    work().itemTips = page;
+    PlatScriptOnDialog(0, u"Watermark Setting");
+    LONG_PTR proc = 0;
+    look([&](HWND d) { proc = GetWindowLongPtrW(GetDlgItem(d, 1350), GWLP_WNDPROC); });
+    run_until_closed(IDCANCEL);
+    EXPECT_EQ(proc, reinterpret_cast<LONG_PTR>(ItemTipPageWndProc));
+    const ItemTipList after = work().itemTips;
+    EXPECT_EQ(after.pCtrls, page.pCtrls);
+    EXPECT_EQ(+after.nCount, 0u);
+    HeapFree(GetProcessHeap(), 0, page.pCtrls);
+    work().itemTips = ItemTipList{};
 }
 
 }  // namespace

@@ -80,6 +80,32 @@ TEST_F(DrvhostProperties, OkStoresThePreferencesAndTheNextJobPrintsWithThem) {
     EXPECT_EQ(scale(), "SetPageScale PageScale=(0.5, 0.5)");
 }
 
+// A watermark added in its dialog, with --set turning watermarks on and a colour from the chooser, goes to
+// the stores and the user's preferences: the next job prints it, and the dialog opens on it again.
+TEST_F(DrvhostProperties, AWatermarkAddedInItsDialogIsStoredAndPrinted) {
+    const std::string dir = state_.dir();
+    ASSERT_EQ(drvhost("install --name W --driver-dir '" VARNEL_DRIVER_DIR "' --port file:" + dir + "/out.prn").rc, 0);
+    std::ofstream(dir + "/doc.txt") << "document \"Marked\"\npaper A4\npage\nline 10 10 100 10\n";
+    std::ofstream(dir + "/add.txt") << "click 1602\ntype 1677 Draft Copy\ntype 1678 DRAFT\nselect 1351 7\ncolor 10 20 30\nok\n";
+    std::ofstream(dir + "/ok.txt") << "ok\n";
+    Result r = drvhost("properties W --set bWmk=1 --dialog WatermarkSettingDlgProc --script '" + dir + "/add.txt'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    for (const char* line : {"result: OK\n", "setting: bWmk: 0 -> 1\n", "setting: WmkInfo.szWmkTitle: \"\" -> \"Draft Copy\"\n",
+                             "setting: WmkInfo.crColor: 255 -> -14806006\n", "WaterMark20: (none) -> 449 bytes\n"})
+        EXPECT_TRUE(Has(r, line)) << line << r.out;
+
+    ASSERT_EQ(drvhost("print W '" + dir + "/doc.txt'").rc, 0);
+    std::string trace;
+    EXPECT_EQ(testsupport::run_command(std::string(VARNEL_BIN_DIR) + "/pxldump '" + dir + "/out.prn'", &trace), 0);
+    EXPECT_NE(trace.find("PaletteData=[10, 20, 30"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("Text TextData=\"DRAFT\""), std::string::npos) << trace;
+
+    r = drvhost("properties W --dialog WatermarkSettingDlgProc --script '" + dir + "/ok.txt'");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_FALSE(Has(r, "setting:")) << "the stored entry is the document's watermark\n" << r.out;
+    EXPECT_EQ(drvhost("properties W --sheet printer --set bWmk=1 --dialog WatermarkSettingDlgProc").rc, 2);
+}
+
 // With the stand-in pages a page's change at Apply is what the folder stores: the preferences for the user
 // (level 9), the defaults for the printer (level 8); the printer sheet stores the device block.
 TEST_F(DrvhostProperties, WhatThePagesApplyIsStoredAtTheSheetsLevel) {

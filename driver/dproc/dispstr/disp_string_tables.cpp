@@ -587,6 +587,35 @@ DispString g_DispOutline[] = {
     {},
 };
 
+// The Watermark Setting dialog (111); record 0 is the caption. The option rows' names come from their
+// own sections.
+DispString g_DispWatermark[] = {
+    {{111}, {}, "Dlg_Watermark"},
+    {{1450}, {}, "WM_ListGroup"},
+    {{1682}, {}, "WM_TitleLabel"},
+    {{1683}, {}, "WM_StringLabel"},
+    {{1602}, {}, "WM_NewAdd"},
+    {{1684}, {}, "WM_Delete"},
+    {{1685}, {}, "WM_FontLabel"},
+    {{1686}, {}, "WM_StyleLabel"},
+    {{1688}, {}, "WM_SizeLabel"},
+    {{1690}, {}, "WM_SizeRange"},
+    {{1687}, {}, "WM_ColorLabel"},
+    {{1385}, {}, "WM_DensityLabel"},
+    {{1694}, {}, "WM_DensityLight"},
+    {{1695}, {}, "WM_DensityThick"},
+    {{1691}, {}, "WM_FrameLabel"},
+    {{1383}, {}, "WM_AngleLabel"},
+    {{1384}, {}, "WM_AngleRange"},
+    {{1441}, {}, "WM_Position"},
+    {{1342}, {}, "WM_Center"},
+    {{1056}, {}, "WM_Transparent"},
+    {{1054}, {}, "WM_FirstPage"},
+    {{1234}, {}, "WM_Repeat"},
+    {{1581}, {}, "WM_Sharing"},
+    {},
+};
+
 DispString g_DispColorAdjustT1[] = {
     {{197}, {}, "Dlg_ColorAdjust_T1"},
     {{2357}, {}, "Dnst_Density"},
@@ -1285,7 +1314,7 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_OverlayInfo", g_DispOverlayInfo, DSL_ALWAYS},
     {"Dlg_DevOverlayInfo", devovl::g_DispDevOverlayInfo, DSL_ALWAYS},
     {"Dlg_DevOvlDevFile", devovl::g_DispDevOvlDevFile, DSL_ALWAYS},
-    {"Dlg_Watermark", nullptr, DSL_ALWAYS},
+    {"Dlg_Watermark", g_DispWatermark, DSL_ALWAYS},
     {"Dlg_DateTimeFormat", g_DispDateTimeFormat, DSL_ALWAYS},
     {"Dlg_DateTimePageEdit", g_DispDateTimePageEdit1, DSL_DTP_VARIANT1},
     {"Dlg_DateTimePageEdit", g_DispDateTimePageEdit2, DSL_DTP_VARIANT2},

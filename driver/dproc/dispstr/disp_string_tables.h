@@ -48,6 +48,8 @@ extern DispString g_DispMyTabManagement[];
 // The Quality page's Out Line (Dlg_Outline) and Color Adjustment (Dlg_ColorAdjust_T1) dialogs.
 extern DispString g_DispOutline[];
 extern DispString g_DispColorAdjustT1[];
+// The Overlay page's Watermark Setting dialog (Dlg_Watermark).
+extern DispString g_DispWatermark[];
 // The tone-curve Color Adjustment dialog (template 235).
 extern DispString g_DispColorAdjustToneCurve[];
 // The screens-and-profiles Color Adjustment dialog with its tab pages, and its Color Management Detail.

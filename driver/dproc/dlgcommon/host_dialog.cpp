@@ -19,6 +19,8 @@
 #include "dproc/stampformats/date_time_format_dlg.h"
 #include "dproc/stampformats/page_num_start_dlg.h"
 #include "dproc/userpaper/user_paper_dlg.h"
+#include "dproc/watermark/wm_sync.h"
+#include "dproc/wmkdialogs/watermark_setting_dlg.h"
 
 namespace {
 
@@ -121,6 +123,17 @@ BOOL open_overlay_shared_folder(PageContext ctx, LPCWSTR pszArg)
     return TRUE;
 }
 
+// The Overlay page opens Watermark Setting on the sheet's watermark lists, with the document's watermark
+// pointing at its entry as the page shows it.
+BOOL open_watermark_setting(PageContext ctx, LPCWSTR pszArg)
+{
+    if (*pszArg)
+        return FALSE;
+    LoadSheetLists(ctx);
+    SyncDModeWatermark(ctx, GetSheetDocDMode(ctx));
+    return TRUE;
+}
+
 // Kept in template order; a dialog whose opener sets nothing first needs no row.
 const HostOpenerRow kOpeners[] = {
     {0, nullptr},  // keeps the array non-empty; never matched
@@ -133,6 +146,7 @@ const HostOpenerRow kOpeners[] = {
     {DLG_ENTRY_NAME_SELECT, open_entry_name_select},
     {DLG_DEFAULT_PAPER_1, open_default_paper},
     {DLG_DEFAULT_PAPER_2, open_default_paper},
+    {DLG_WATERMARK_SETTING, open_watermark_setting},
 };
 
 // The procedure that runs while the host's dialog is open, and the host's call after its start.
@@ -273,8 +287,8 @@ INT_PTR open_named(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR pszArg, DEVMODEW* pd
         g_pHostRun = nullptr;
         // The host's sheet ends with its dialog.
         FreeSheetFontNameList(ctx);
-        // The per-page lists go back to the user's store as the sheet's apply writes them.
-        if (row->nTemplateId == DLG_PER_PAGE_SETTING) {
+        // The per-page and watermark lists go back to their stores as the sheet's apply writes them.
+        if (row->nTemplateId == DLG_PER_PAGE_SETTING || row->nTemplateId == DLG_WATERMARK_SETTING) {
             if (r == IDOK) SaveSheetLists(ctx);
             ReleaseSheetListsOf(ctx);
         }

@@ -8,11 +8,14 @@
 #include <map>
 #include <mutex>
 
+#include "dproc/cliptest/clip_test.h"
+#include "dproc/combohook/combo_hook.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/devmodel/edit_item_rules.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dlgcommon/dlg_common.h"
+#include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/dmode/registry_lists.h"
 #include "dproc/dmode/wm_order.h"
 #include "dproc/framework/msg_tables.h"
@@ -56,7 +59,36 @@ const DWORD kHelpIds[] = {
     1695, 5280, 3500, 5280, 3499, 5280, 1581, 5240, 1056, 5030, 1054, 5040, 1234, 5050, 1032, 9510,
     1693, DWORD(-1), 1069, DWORD(-1), 0, 0,
 };
-const DlgCommonDesc kDesc{kPageId, TRUE, nullptr, nullptr, kHelpIds, 5000, IDC_DEFAULT, nullptr, 0};
+constexpr DWORD kHelpContext = 5000;
+// The Help button is the dialog's own (it runs the text-fit check first), so the common chain gets no
+// context for it.
+const DlgCommonDesc kDesc{kPageId, TRUE, g_DispWatermark, nullptr, kHelpIds, 0, IDC_DEFAULT, nullptr, 0};
+
+// The text-fit check in template order; the three owner-drawn combos draw an icon before the name.
+const ClipTestItem kClip[] = {
+    {1450, CLIP_GROUP, nullptr, 0},     {IDC_LIST, CLIP_LIST_ITEM, u"Watermark List", 0},
+    {1679, CLIP_BUTTON, nullptr, 0},    {1680, CLIP_BUTTON, nullptr, 0},
+    {1602, CLIP_BUTTON, nullptr, 0},    {1684, CLIP_BUTTON, nullptr, 0},
+    {1682, CLIP_STATIC, nullptr, 0},    {1683, CLIP_STATIC, nullptr, 0},
+    {1685, CLIP_STATIC, nullptr, 0},    {IDC_FONT, CLIP_COMBO_ITEM, u"WM_Font Combo", 0},
+    {1686, CLIP_STATIC, nullptr, 0},    {IDC_STYLE, CLIP_COMBO_ITEM, u"WM_Style Combo", 20},
+    {1688, CLIP_STATIC, nullptr, 0},    {1690, CLIP_STATIC, nullptr, 0},
+    {1687, CLIP_STATIC, nullptr, 0},    {IDC_COLOR, CLIP_COMBO_ITEM, u"WM_Color Combo", 20},
+    {1385, CLIP_STATIC, nullptr, 0},    {1694, CLIP_STATIC, nullptr, 0},
+    {1695, CLIP_STATIC, nullptr, 0},    {1691, CLIP_STATIC, nullptr, 0},
+    {IDC_FRAME, CLIP_COMBO_ITEM, u"WM_Box Combo", 20},
+    {1383, CLIP_STATIC, nullptr, 0},    {1384, CLIP_STATIC, nullptr, 0},
+    {1441, CLIP_GROUP, nullptr, 0},     {1700, CLIP_STATIC, nullptr, 0},
+    {1701, CLIP_STATIC, nullptr, 0},    {1698, CLIP_STATIC, nullptr, 0},
+    {1699, CLIP_STATIC, nullptr, 0},    {1442, CLIP_STATIC, nullptr, 0},
+    {1445, CLIP_STATIC, nullptr, 0},    {1446, CLIP_STATIC, nullptr, 0},
+    {1449, CLIP_STATIC, nullptr, 0},    {1342, CLIP_BUTTON, nullptr, 0},
+    {1056, CLIP_CHECK, nullptr, 0},     {1054, CLIP_CHECK, nullptr, 0},
+    {1234, CLIP_CHECK, nullptr, 0},     {1581, CLIP_CHECK, nullptr, 0},
+    {IDC_DEFAULT, CLIP_BUTTON, nullptr, 0}, {IDOK, CLIP_BUTTON, nullptr, 0},
+    {IDCANCEL, CLIP_BUTTON, nullptr, 0},    {DLG_HELP_BUTTON, CLIP_BUTTON, nullptr, 0},
+    {0, 0, nullptr, 0},
+};
 
 const int kEditGroup[] = {
     1682, 1677, 1683, 1678, 1684, 1685, 1350, 1686, 1352, 1687, 1351, 1385, 1451, 1694, 1675, 1695, 3500, 3499,
@@ -77,6 +109,8 @@ struct State {
     bool bFilling = false;
     bool bMayEditPublic = false;
     bool bMono = false;
+    ItemTipList pageTips{};        // the page's item tips, set aside while the Font combo has the sheet's
+    bool bTips = false;
     WatermarkDrawInfo ownDraw{};   // used when the sheet has no drawing record of its own
 };
 
@@ -219,11 +253,16 @@ void select_row(HWND hDlg, int id, LONG value)
     SendDlgItemMessageW(hDlg, id, CB_SETCURSEL, WPARAM(pick), 0);
 }
 
+// The chooser's entry stays where its row is in the colour table, whatever colour it carries: a document
+// colour that no row names (a model's default grey, say) is shown on it without a chosen-colour mark, and
+// the entry must still open the chooser and be found for the next unnamed colour.
 LRESULT chooser_entry(HWND hDlg)
 {
     const LRESULT n = SendDlgItemMessageW(hDlg, IDC_COLOR, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < n; ++i)
-        if (DWORD(SendDlgItemMessageW(hDlg, IDC_COLOR, CB_GETITEMDATA, WPARAM(i), 0)) > 0xFFFFFF) return i;
+    LRESULT i = 0;
+    for (const OptionItem* q = FindStaticOptionTable("WM_Color"); q && q->key[0] && q->cb >= sizeof(OptionItem) && i < n;
+         q = next_row(q), ++i)
+        if (DWORD(q->value) > 0xFFFFFF) return i;
     return -1;
 }
 
@@ -514,6 +553,27 @@ void fill_list(HWND hDlg, State* s)
     }
 }
 
+// The Font combo's long face names show whole in a tip; the page's own tips wait until the dialog ends.
+void init_item_tips(HWND hDlg, State* s)
+{
+    SheetWorkArea* w = GetSheetWorkArea(s->ctx);
+    if (!w) return;
+    s->pageTips = w->itemTips;
+    ResetItemTipList(s->ctx);
+    w->itemTips.hTip = nullptr;
+    s->bTips = true;
+    if (AllocItemTipList(&w->itemTips, hDlg, 1)) SubclassItemTipCtrl(&w->itemTips, hDlg, IDC_FONT, ITEMTIP_PAGE);
+}
+
+void release_item_tips(HWND hDlg, State* s)
+{
+    SheetWorkArea* w = s && s->bTips ? GetSheetWorkArea(s->ctx) : nullptr;
+    if (!w) return;
+    ReleaseItemTipCtrls(&w->itemTips, hDlg);
+    w->itemTips = s->pageTips;
+    s->bTips = false;
+}
+
 BOOL on_init(HWND hDlg, LPARAM lParam)
 {
     const PageContext ctx = InitDlgCommon(kDesc, hDlg, lParam);
@@ -594,6 +654,7 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
     check(hDlg, s, IDC_LIST);
     UpdateHintArea(hDlg, ctx, kPageId, FALSE);
     refresh(hDlg, s);
+    init_item_tips(hDlg, s);
     return TRUE;
 }
 
@@ -628,7 +689,7 @@ void on_color(HWND hDlg, State* s)
     const LRESULT c = SendDlgItemMessageW(hDlg, IDC_COLOR, CB_GETCURSEL, 0, 0);
     if (c < 0) return;
     DWORD data = DWORD(SendDlgItemMessageW(hDlg, IDC_COLOR, CB_GETITEMDATA, WPARAM(c), 0));
-    if (data & 0xFF000000) {
+    if ((data & 0xFF000000) || c == chooser_entry(hDlg)) {
         SheetWorkArea* w = GetSheetWorkArea(s->ctx);
         COLORREF cust[16];
         for (COLORREF& x : cust) x = 0xFFFFFF;
@@ -777,6 +838,15 @@ void on_scroll(HWND hDlg, HWND hCtl)
     if (id == IDC_XSLIDER) set_int(hDlg, IDC_X, pos);
     else if (id == IDC_YSLIDER) set_int(hDlg, IDC_Y, -pos);
     else if (id == IDC_DENSITY_SLIDER) set_int(hDlg, IDC_DENSITY, pos);
+}
+
+// The sliders follow the position up-downs as they move, before the edits change.
+void on_spin_delta(HWND hDlg, int id, LONG pos)
+{
+    if (pos < -100) pos = -100;
+    if (pos > 100) pos = 100;
+    if (id == IDC_X_SPIN) set_slider(hDlg, IDC_XSLIDER, pos);
+    else if (id == IDC_Y_SPIN) set_slider(hDlg, IDC_YSLIDER, -pos);
 }
 
 void on_new(HWND hDlg, State* s)
@@ -952,6 +1022,14 @@ BOOL on_command(HWND hDlg, State* s, WPARAM wParam)
         on_edit_change(hDlg, s, id);
         return TRUE;
     }
+    if (id == IDC_FONT && code == CBN_CLOSEUP) {
+        DestroyItemTipWnd(s->ctx);
+        return TRUE;
+    }
+    if (id == DLG_HELP_BUTTON && code == BN_CLICKED) {
+        OnDriverHelpButton(hDlg, GetSheetPrinter(s->ctx), u"Edit Watermark Tab", kClip, kHelpContext);
+        return TRUE;
+    }
     if (code == CBN_SELENDOK) {
         if (id == IDC_FONT) on_font(hDlg, s);
         else if (id == IDC_COLOR) on_color(hDlg, s);
@@ -1024,10 +1102,11 @@ BOOL on_draw(HWND hDlg, State* s, const DRAWITEMSTRUCT* p)
     }
     case IDC_COLOR: {
         const DWORD data = p->itemID == UINT(-1) ? 0 : DWORD(p->itemData);
+        const bool chooser = data > 0xFFFFFF || (p->itemID != UINT(-1) && LRESULT(p->itemID) == chooser_entry(hDlg));
         const OptionItem* row = nullptr;
         for (const OptionItem* q = FindStaticOptionTable("WM_Color"); q && q->key[0] && q->cb >= sizeof(OptionItem);
              q = next_row(q))
-            if (data > 0xFFFFFF ? DWORD(q->value) > 0xFFFFFF : DWORD(q->value) == data) {
+            if (chooser ? DWORD(q->value) > 0xFFFFFF : DWORD(q->value) == data) {
                 row = q;
                 break;
             }
@@ -1056,6 +1135,7 @@ BOOL on_draw(HWND hDlg, State* s, const DRAWITEMSTRUCT* p)
 
 void on_destroy(HWND hDlg)
 {
+    release_item_tips(hDlg, state_of(hDlg));
     const LONG n = count(hDlg);
     for (LONG i = 0; i < n; ++i)
         if (BYTE* b = block_at(hDlg, i)) LocalFree(b);
@@ -1086,6 +1166,12 @@ INT_PTR CALLBACK WatermarkSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LP
     case WM_WMK_SWITCH_ENTRY:
         if (s) on_switch(hDlg, s);
         return TRUE;
+    case WM_NOTIFY:
+        if (const auto* ud = reinterpret_cast<const NMUPDOWN*>(lParam); ud && ud->hdr.code == UDN_DELTAPOS) {
+            on_spin_delta(hDlg, int(ud->hdr.idFrom), LONG(ud->iPos) + LONG(ud->iDelta));
+            return FALSE;   // the up-down moves on as usual
+        }
+        return FALSE;
     case WM_HSCROLL: case WM_VSCROLL:
         if (lParam) on_scroll(hDlg, reinterpret_cast<HWND>(lParam));
         return TRUE;
