@@ -97,29 +97,39 @@ bool ApplyFontSubstitutionRecords(OEMDEV* pBlk, const XLFontProcs& procs, const 
     return true;
 }
 
-bool LoadFontSubstitutionFromLibrary(OEMDEV* pBlk, HMODULE hSelf, LPCWSTR pszLibName, const FontSubRecordSource& src) {
-    if (!pBlk || !pszLibName) return false;
+HMODULE LoadLibraryBesideModule(HMODULE hSelf, LPCWSTR pszLibName) {
+    if (!pszLibName) return nullptr;
     WCHAR self[MAX_PATH + 1] = {};
     const DWORD cch = GetModuleFileNameW(hSelf, self, MAX_PATH);
-    if (cch == 0 || cch >= MAX_PATH) return false;
+    if (cch == 0 || cch >= MAX_PATH) return nullptr;
     WCHAR drive[_MAX_DRIVE] = {}, dir[_MAX_DIR] = {};
     _wsplitpath(self, drive, dir, nullptr, nullptr);
     WCHAR path[MAX_PATH] = {};
     size_t len = 0;
     for (const WCHAR* part : {static_cast<const WCHAR*>(drive), static_cast<const WCHAR*>(dir), pszLibName}) {
         for (; *part; ++part) {
-            if (len + 1 >= MAX_PATH) return false;  // a path the loader could not take anyway
+            if (len + 1 >= MAX_PATH) return nullptr;  // a path the loader could not take anyway
             path[len++] = *part;
         }
     }
-    HMODULE hLib = LoadLibraryW(path);
-    if (!hLib) return false;
-    XLFontProcs procs = {
+    return LoadLibraryW(path);
+}
+
+XLFontProcs BindXLFontProcs(HMODULE hLib) {
+    if (!hLib) return {};
+    return {
         reinterpret_cast<PFN_InitXLFontData>(GetProcAddress(hLib, "InitXLFontData")),
         reinterpret_cast<PFN_GetXLFontCount>(GetProcAddress(hLib, "GetXLFontCount")),
         reinterpret_cast<PFN_GetXLFontData>(GetProcAddress(hLib, "GetXLFontData")),
         reinterpret_cast<PFN_TermXLFontData>(GetProcAddress(hLib, "TermXLFontData")),
     };
+}
+
+bool LoadFontSubstitutionFromLibrary(OEMDEV* pBlk, HMODULE hSelf, LPCWSTR pszLibName, const FontSubRecordSource& src) {
+    if (!pBlk || !pszLibName) return false;
+    HMODULE hLib = LoadLibraryBesideModule(hSelf, pszLibName);
+    if (!hLib) return false;
+    const XLFontProcs procs = BindXLFontProcs(hLib);
     const bool done = procs.pfnInit && procs.pfnCount && procs.pfnData && procs.pfnTerm &&
                       ApplyFontSubstitutionRecords(pBlk, procs, src);
     FreeLibrary(hLib);

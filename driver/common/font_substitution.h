@@ -91,3 +91,8 @@ struct WrxFontSubList {
 // The records of "XLFontSubList" in pFile as a source: absent when the section is missing; a
 // record-offset table that runs past the end of the file ends the list there.
 FontSubRecordSource WrxFontSubRecords(WrxFile* pFile, WrxFontSubList* pList);
+
+// The library pszLibName from the folder of the module hSelf; null when it cannot be loaded.
+HMODULE LoadLibraryBesideModule(HMODULE hSelf, LPCWSTR pszLibName);
+// The font library's four services by name; a missing one stays null.
+XLFontProcs BindXLFontProcs(HMODULE hLib);

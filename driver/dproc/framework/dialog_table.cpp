@@ -56,6 +56,7 @@
 #include "dproc/perpagesub/perpage_sub.h"
 #include "dproc/morepages/mytab_arrange_dlg.h"
 #include "dproc/wmkdialogs/watermark_setting_dlg.h"
+#include "dproc/wmkdialogs/font_setting_dlg.h"
 
 namespace {
 
@@ -169,6 +170,7 @@ const DialogProcRow kRows[] = {
     {DLG_DEPARTMENT, "DepartmentSettingDlgProc", DepartmentSettingDlgProc},
     {VERSION_DLG_ID, "VersionDlgProc", VersionDlgProc},
     {DLG_MYTAB_ARRANGE, "MyTabArrangeDlgProc", MyTabArrangeDlgProc},
+    {DLG_FONT_SETTING, "FontSettingDlgProc", FontSettingDlgProc},
 };
 
 }  // namespace
