@@ -1,5 +1,6 @@
 // The static class: text, icons, bitmaps, frames and owner-drawn statics.
 #include "user_internal.h"
+#include "plat/gdi_dc.h"
 
 namespace user {
 
@@ -59,11 +60,14 @@ LRESULT static_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         PAINTSTRUCT ps;
         BeginPaint(h, &ps);
         if (type == SS_OWNERDRAW) {
+            // The owner always gets somewhere to draw: the paint context, else the static's own.
+            const HDC own = ps.hdc ? nullptr : GetDC(h);
             DRAWITEMSTRUCT dis{ODT_STATIC, UINT(w->id), 0, ODA_DRAWENTIRE,
-                               (w->style & WS_DISABLED) ? UINT(ODS_DISABLED) : 0u, h, nullptr,
+                               (w->style & WS_DISABLED) ? UINT(ODS_DISABLED) : 0u, h, ps.hdc ? ps.hdc : own,
                                RECT{0, 0, client_width(w), client_height(w)}, 0};
             if (const HWND parent = notify_target(h))
                 SendMessageW(parent, WM_DRAWITEM, WPARAM(w->id), LPARAM(&dis));
+            if (own) ReleaseDC(h, own);
         } else if (type <= SS_RIGHT || type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP) {
             if (const HWND parent = notify_target(h))
                 SendMessageW(parent, WM_CTLCOLORSTATIC, WPARAM(ps.hdc), LPARAM(h));

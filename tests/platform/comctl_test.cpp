@@ -2162,7 +2162,8 @@ TEST(CommonControls, ButtonsOfferTheirPaintingToTheParent)
     b.item(kButton, IDOK, BS_DEFPUSHBUTTON, u"Edit", 5, 5, 50, 14)
         .item(kButton, IDCANCEL, BS_AUTOCHECKBOX, u"Both", 5, 25, 50, 14)
         .item(kButton, 300, BS_GROUPBOX, u"Group", 5, 45, 50, 14)
-        .item(kButton, 301, BS_OWNERDRAW, u"Own", 60, 5, 50, 14);
+        .item(kButton, 301, BS_OWNERDRAW, u"Own", 60, 5, 50, 14)
+        .item(kStatic, 302, SS_OWNERDRAW, u"", 60, 25, 20, 20);
     const HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, draw_parent, 0);
     SendDlgItemMessageW(dlg, IDCANCEL, BM_SETCHECK, BST_CHECKED, 0);
     g_draws.clear();
@@ -2175,12 +2176,16 @@ TEST(CommonControls, ButtonsOfferTheirPaintingToTheParent)
     { const Shot own(GetDlgItem(dlg, 301)); }
     // Focus changes reach the owner with a device context too.
     SetFocus(GetDlgItem(dlg, 301));
+    // An owner-drawn static painting itself hands its owner the paint context.
+    InvalidateRect(GetDlgItem(dlg, 302), nullptr, TRUE);
+    UpdateWindow(GetDlgItem(dlg, 302));
     const std::vector<std::string> expected = {
         "custom 1 " + std::to_string(CDIS_DEFAULT),  // skipped: no post-paint
         "custom 1 " + std::to_string(CDIS_CHECKED),
         "custom 2 " + std::to_string(CDIS_CHECKED),
         "drawitem 1 dc",
         "drawitem 4 dc",
+        "drawitem 1 dc",
     };
     EXPECT_EQ(g_draws, expected);
     DestroyWindow(dlg);

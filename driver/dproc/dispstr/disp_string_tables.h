@@ -202,3 +202,6 @@ extern DispString g_DispCPEColorSetting[];
 extern DispString g_DispSSColorSetting[];
 extern DispString g_DispCSEColorSetting[];
 extern DispString g_DispDistributionNumEdit[];
+// The My Tab page and child (Property_MT1) and its waiting dialog (PgBar_MyTab_Waiting).
+extern DispString g_DispPropertyMT1[];
+extern DispString g_DispPgBarMyTabWaiting[];

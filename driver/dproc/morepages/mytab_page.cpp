@@ -10,7 +10,10 @@
 #include "dproc/framework/startup.h"
 #include "dproc/morepages/cover_page.h"
 #include "dproc/morepages/finish_page.h"
+#include "dproc/dispstr/disp_string.h"
+#include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/morepages/mytab_clones.h"
+#include "dproc/morepages/mytab_draw.h"
 #include "dproc/morepages/mytab_menu.h"
 #include "dproc/morepages/mytab_store.h"
 #include "dproc/morepages/other_page.h"
@@ -91,13 +94,7 @@ namespace {
 void run_waiting_bar(PageContext ctx, DWORD nClones)
 {
     const SheetWorkArea* w = GetSheetWorkArea(ctx);
-    HWND bar = w && w->hMyTabWaitDlg ? GetDlgItem(w->hMyTabWaitDlg, 842) : nullptr;
-    if (!bar) return;
-    (void)nClones;
-    for (int i = 0; i < 100; ++i) {
-        SendMessageW(bar, PBM_SETPOS, 100, 0);
-        Sleep(1);
-    }
+    if (w) RunMyTabWaitingBar(w->hMyTabWaitDlg, nClones);
 }
 
 void full_refresh(HWND hChild, PageContext ctx, MyTabContext* mt)
@@ -159,6 +156,8 @@ void child_init(HWND hChild, PageContext ctx)
     MyTabContext* mt = static_cast<MyTabContext*>(w->pMyTabContext);
     if (!mt) return;
     mt->hChild = hChild;
+    ReplaceDlgDispString(hChild, g_DispPropertyMT1);
+    PrepareMyTabGuideIcon(hChild);
     if (BuildMyTabGroups(ctx, mt) && mt->pLayout) LoadMyTabLayout(ctx);
     mt->dwMarker = MYTAB_MARKER;
     LoadMyTabTemplates(hChild, ctx);
@@ -416,6 +415,7 @@ PLAT_EXPORT INT_PTR Prc_DocMyTabChildProc(HWND hChild, UINT uMsg, WPARAM wParam,
     case WM_DRAWITEM: {
         const DWORD marker = mt->dwMarker;
         mt->dwMarker = MYTAB_MARKER;
+        DrawMyTabGuideIcon(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         const INT_PTR r = ForwardMyTabMessage(hChild, uMsg, wParam, lParam, ctx);
         if ((mt = mytab(ctx))) mt->dwMarker = marker;
         return r;
@@ -463,10 +463,8 @@ PLAT_EXPORT INT_PTR Prc_DocMyTabChildProc(HWND hChild, UINT uMsg, WPARAM wParam,
 INT_PTR Prc_DocMyTabWaitingProc(HWND hDlg, UINT uMsg, WPARAM, LPARAM)
 {
     if (uMsg != WM_INITDIALOG) return 0;
-    if (HWND bar = GetDlgItem(hDlg, 842)) {
-        SendMessageW(bar, PBM_SETRANGE32, 0, 100);
-        SendMessageW(bar, PBM_SETSTEP, 10, 0);
-    }
+    ReplaceDlgDispString(hDlg, g_DispPgBarMyTabWaiting);
+    InitMyTabWaitingBar(hDlg);
     return 1;
 }
 
@@ -497,11 +495,9 @@ void lock_if_not_permitted(HWND hPage, PageContext ctx)
 void page_init(HWND hPage, PageContext ctx)
 {
     LoadMyTabManagement(ctx, 1, nullptr);
-    // From XP on the Edit button is drawn by custom draw rather than as an owner-drawn button.
-    if (HWND edit = GetDlgItem(hPage, 811)) {
-        const LONG_PTR style = GetWindowLongPtrW(edit, GWL_STYLE);
-        SetWindowLongPtrW(edit, GWL_STYLE, (style & ~LONG_PTR(0x0F)) | BS_PUSHBUTTON);
-    }
+    ReplaceDlgDispStringCmn(hPage, g_DispProperty0);
+    ReplaceDlgDispString(hPage, g_DispPropertyMT1);
+    PrepareMyTabPageDrawing(hPage);
     HWND hChild = CreateDialogParamW(g_Framework.hDlgRes, MAKEINTRESOURCEW(MYTAB_CHILD_TEMPLATE), hPage,
                                      Prc_DocMyTabChildProc, reinterpret_cast<LPARAM>(ctx));
     if (hChild)
@@ -576,7 +572,7 @@ INT_PTR page_command(HWND hPage, WPARAM wParam, LPARAM lParam)
 const DocPageDesc kMyTabPageDesc = {
     MYTAB_PAGE_ID, MYTAB_TEMPLATE, MYTAB_PAGE_HELP, TRUE, nullptr, kMyTabHelpIds,
     page_init, page_command, activate, nullptr, page_apply,
-    nullptr, nullptr, nullptr, 0, kLockedIds,
+    DrawMyTabPageItem, nullptr, nullptr, 0, kLockedIds,
 };
 
 }  // namespace
@@ -618,7 +614,12 @@ PLAT_EXPORT INT_PTR Prc_DocMyTabProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARA
         const UINT code = notify_code(uMsg, lParam);
         mt = mytab(ctx);
         if (code != UINT(PSN_APPLY) && code != UINT(PSN_HELP) && mt && mt->hChild) {
-            Prc_DocMyTabChildProc(mt->hChild, uMsg, wParam, lParam);
+            const INT_PTR rc = Prc_DocMyTabChildProc(mt->hChild, uMsg, wParam, lParam);
+            if (code == UINT(NM_CUSTOMDRAW) && !rc) {
+                SetWindowLongPtrW(hPage, DWLP_MSGRESULT,
+                                  DrawMyTabEditButtonCustom(hPage, reinterpret_cast<const NMCUSTOMDRAW*>(lParam)));
+                return 1;
+            }
             if (code == UINT(PSN_KILLACTIVE) && GetWindowLongPtrW(hPage, DWLP_MSGRESULT) != 1 && (mt = mytab(ctx))) {
                 mt->dwMarker = 0;
                 mt->bModalDialog = 0;
