@@ -196,6 +196,7 @@ void on_command(HWND hDlg, PageContext ctx, MyTabContext* mt, int id, UINT code)
             SendMessageW(c, LB_DELETESTRING, WPARAM(i), 0);
             const LRESULT n = SendMessageW(c, LB_GETCOUNT, 0, 0);
             SendMessageW(c, LB_SETCURSEL, WPARAM(i < n ? i : n - 1), 0);
+            InvalidateRect(groups, nullptr, TRUE);   // the group's column mark goes
         }
         return;
     }
@@ -219,6 +220,7 @@ void on_command(HWND hDlg, PageContext ctx, MyTabContext* mt, int id, UINT code)
             move_entry(right, i, left, -1);
             SetFocus(left);
         }
+        InvalidateRect(groups, nullptr, TRUE);   // the moved group's column mark changes
         return;
     }
     case kLeft:
