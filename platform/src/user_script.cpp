@@ -90,15 +90,25 @@ POINT centre(HWND h)
     return POINT{r.right / 2, r.bottom / 2};
 }
 
+bool is_static(HWND h)
+{
+    WCHAR cls[16] = {};
+    return GetClassNameW(h, cls, 16) && std::u16string(cls) == u"Static";
+}
+
 // A user can act only on what is shown and enabled; anything else is logged and skipped.
 // A control of the dialog, or else of a child dialog shown inside it (the current page of a
-// property sheet).
+// property sheet), or of a static that a dialog made the parent of a few of its controls.
 HWND find_control(HWND dlg, int id)
 {
     if (const HWND c = GetDlgItem(dlg, id))
         return c;
     for (HWND k = GetWindow(dlg, GW_CHILD); k; k = GetWindow(k, GW_HWNDNEXT))
         if (is_dialog(k) && IsWindowVisible(k))
+            if (const HWND c = GetDlgItem(k, id))
+                return c;
+    for (HWND k = GetWindow(dlg, GW_CHILD); k; k = GetWindow(k, GW_HWNDNEXT))
+        if (is_static(k) && IsWindowVisible(k))
             if (const HWND c = GetDlgItem(k, id))
                 return c;
     return nullptr;

@@ -211,6 +211,24 @@ TEST_F(DialogTest, ScriptStepsOnUnavailableControlsAreLoggedAndSkipped)
     EXPECT_EQ(log(), expected);
 }
 
+UINT g_heldChecked;
+
+TEST_F(DialogTest, AControlMovedIntoAStaticStaysReachable)
+{
+    PlatScriptOnDialog(0, u"Settings");
+    PlatScriptCall([](HWND h, void*) { SetParent(GetDlgItem(h, kAgree), GetDlgItem(h, 100)); }, nullptr);
+    PlatScriptClick(kAgree);
+    PlatScriptCall([](HWND h, void*) { g_heldChecked = IsDlgButtonChecked(GetDlgItem(h, 100), kAgree); }, nullptr);
+    PlatScriptClose(IDCANCEL);
+    g_heldChecked = 9;
+    const std::vector<BYTE> t = outer_template();
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(t.data()), nullptr, outer_proc, 0x5EED),
+              IDCANCEL);
+    EXPECT_EQ(g_heldChecked, UINT(BST_CHECKED));
+    const std::vector<std::u16string> expected = {u"open 'Settings'", u"call", u"click 102", u"call", u"close 2"};
+    EXPECT_EQ(log(), expected);
+}
+
 TEST_F(DialogTest, WhatIsTypedIntoAPasswordFieldIsNotLogged)
 {
     // The outer dialog's name field, made a password field before the step types into it.

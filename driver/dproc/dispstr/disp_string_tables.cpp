@@ -1241,6 +1241,20 @@ DispString g_DispDistributionNumEdit[] = {
     {},
 };
 
+DispString g_DispMyTabSetting[] = {
+    {{820}, {}, "Dlg_MyTab_Setting"},
+    {{821}, {}, "MTS_SettingItems"},
+    {{827}, {}, "MTS_ToLeft"},
+    {{828}, {}, "MTS_ToRight"},
+    {{823}, {}, "MTS_Left"},
+    {{825}, {}, "MTS_Right"},
+    {{830}, {}, "MTS_Up"},
+    {{831}, {}, "MTS_Down"},
+    {{838}, {}, "MTS_Move"},
+    {{829}, {}, "MTS_Delete"},
+    {},
+};
+
 // Every display-string load of the attach sequence, in its order. A row without a table still
 // hands its texts on; a page's or dialog's table takes its row's place with the work that builds it.
 const DispStringLoad kDispStringLoads[] = {
@@ -1253,7 +1267,7 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_ExportEasySet", g_DispExportEasySet, DSL_ALWAYS},
     {"Dlg_DefaultMediaType", nullptr, DSL_ALWAYS},
     {"Property_MT1", g_DispPropertyMT1, DSL_ALWAYS},
-    {"Dlg_MyTab_Setting", nullptr, DSL_ALWAYS},
+    {"Dlg_MyTab_Setting", g_DispMyTabSetting, DSL_ALWAYS},
     {"PgBar_MyTab_Waiting", g_DispPgBarMyTabWaiting, DSL_ALWAYS},
     {"MyTab_Right_Menu", nullptr, DSL_ALWAYS},
     {"Dlg_MyTab_Management", g_DispMyTabManagement, DSL_ALWAYS},

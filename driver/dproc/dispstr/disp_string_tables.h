@@ -45,6 +45,7 @@ extern DispString g_DispOverlaySharedFolderEdit[];
 // The Settings page (Property_11) and its My Tab Setting dialog (Dlg_MyTab_Management).
 extern DispString g_DispProperty11[];
 extern DispString g_DispMyTabManagement[];
+extern DispString g_DispMyTabSetting[];
 // The Quality page's Out Line (Dlg_Outline) and Color Adjustment (Dlg_ColorAdjust_T1) dialogs.
 extern DispString g_DispOutline[];
 extern DispString g_DispColorAdjustT1[];

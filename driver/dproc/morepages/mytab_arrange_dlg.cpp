@@ -6,18 +6,52 @@
 #include <vector>
 
 #include "dproc/devmodel/ui_device_model.h"
+#include "dproc/dispstr/disp_string.h"
 #include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/envtest/env_tests.h"
+#include "dproc/framework/startup.h"
+#include "dproc/morepages/icon_button.h"
 #include "dproc/morepages/mytab_clones.h"
 #include "dproc/morepages/mytab_store.h"
 #include "dproc/morepages/page_utils.h"
 #include "dproc/winutil/window_help.h"
 #include "plat/commctrl.h"
 #include "plat/gdi_draw.h"
+#include "plat/gdi_icon.h"
 
 namespace {
 
 constexpr int kGroups = 822, kLeft = 824, kRight = 826, kPages = 843;
 constexpr int kToLeft = 827, kToRight = 828, kDelete = 829, kUp = 830, kDown = 831, kMove = 838, kRestore = 1032;
+constexpr int kGroupsHolder = 851, kColumnsHolder = 852, kMyTabTab = 844;
+constexpr int kLeftLabel = 823, kRightLabel = 825, kLeftIcon = 845, kRightIcon = 846;
+constexpr UINT kMyTabTabIcon = 920, kInLeftIcon = 925, kInRightIcon = 926;
+constexpr int kGroupItemHeight = 13;
+
+// The dialog's rows of the My Tab help table.
+const DWORD kHelpIds[] = {
+    843, DWORD(-1), 844, DWORD(-1), 821, 211, 822, 211, 827, 212, 828, 213, 823, 214, 824, 214, 845, 214,
+    825, 215, 826, 215, 846, 215, 830, 216, 831, 217, 838, 218, 829, 219, 1032, 9510, 0, 0,
+};
+
+// The buttons drawn with an icon at their left; 829 is drawn by its owner too (before XP), without one.
+struct IconButton {
+    int id;
+    UINT icon;
+};
+constexpr IconButton kIconButtons[] = {
+    {kToLeft, 922}, {kToRight, 922}, {kUp, 921}, {kDown, 922}, {kMove, 923}, {kDelete, 0},
+};
+
+// The lists and their labels live inside the statics 851 and 852 once the dialog has opened.
+HWND item(HWND hDlg, int id)
+{
+    if (HWND c = GetDlgItem(hDlg, id)) return c;
+    for (int holder : {kGroupsHolder, kColumnsHolder})
+        if (HWND h = GetDlgItem(hDlg, holder))
+            if (HWND c = GetDlgItem(h, id)) return c;
+    return nullptr;
+}
 
 const DispString* page_table(const char* section)
 {
@@ -65,7 +99,7 @@ void add_group(HWND list, LONG id, LRESULT at = -1)
 // Left values into 824, right values into 826; values that are no offered group are skipped.
 void fill_columns(HWND hDlg, const MyTabContext* mt, const LONG* layout, DWORD room)
 {
-    HWND cols[2] = {GetDlgItem(hDlg, kLeft), GetDlgItem(hDlg, kRight)};
+    HWND cols[2] = {item(hDlg, kLeft), item(hDlg, kRight)};
     for (HWND c : cols) SendMessageW(c, LB_RESETCONTENT, 0, 0);
     int col = 0;
     for (DWORD i = 0; layout && i < room && layout[i] != 0; ++i) {
@@ -92,7 +126,7 @@ std::vector<LONG> pages_of(const MyTabContext* mt)
 
 void fill_groups(HWND hDlg, const MyTabContext* mt)
 {
-    HWND list = GetDlgItem(hDlg, kGroups);
+    HWND list = item(hDlg, kGroups);
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
     const std::vector<LONG> pages = pages_of(mt);
     const LRESULT sel = SendDlgItemMessageW(hDlg, kPages, TCM_GETCURSEL, 0, 0);
@@ -119,7 +153,7 @@ void fill_groups(HWND hDlg, const MyTabContext* mt)
 HWND selected_column(HWND hDlg, LRESULT* pIndex)
 {
     for (int id : {kLeft, kRight}) {
-        HWND c = GetDlgItem(hDlg, id);
+        HWND c = item(hDlg, id);
         const LRESULT i = SendMessageW(c, LB_GETCURSEL, 0, 0);
         if (i >= 0) {
             *pIndex = i;
@@ -140,7 +174,7 @@ void move_entry(HWND from, LRESULT i, HWND to, LRESULT at)
 
 void on_command(HWND hDlg, PageContext ctx, MyTabContext* mt, int id, UINT code)
 {
-    HWND left = GetDlgItem(hDlg, kLeft), right = GetDlgItem(hDlg, kRight), groups = GetDlgItem(hDlg, kGroups);
+    HWND left = item(hDlg, kLeft), right = item(hDlg, kRight), groups = item(hDlg, kGroups);
     switch (id) {
     case kToLeft:
     case kToRight: {
@@ -162,6 +196,7 @@ void on_command(HWND hDlg, PageContext ctx, MyTabContext* mt, int id, UINT code)
             SendMessageW(c, LB_DELETESTRING, WPARAM(i), 0);
             const LRESULT n = SendMessageW(c, LB_GETCOUNT, 0, 0);
             SendMessageW(c, LB_SETCURSEL, WPARAM(i < n ? i : n - 1), 0);
+            InvalidateRect(groups, nullptr, TRUE);   // the group's column mark goes
         }
         return;
     }
@@ -185,11 +220,12 @@ void on_command(HWND hDlg, PageContext ctx, MyTabContext* mt, int id, UINT code)
             move_entry(right, i, left, -1);
             SetFocus(left);
         }
+        InvalidateRect(groups, nullptr, TRUE);   // the moved group's column mark changes
         return;
     }
     case kLeft:
     case kRight: {
-        HWND self = GetDlgItem(hDlg, id), other = id == kLeft ? right : left;
+        HWND self = item(hDlg, id), other = id == kLeft ? right : left;
         if (code == LBN_SETFOCUS && SendMessageW(self, LB_GETCURSEL, 0, 0) < 0)
             SendMessageW(self, LB_SETCURSEL, WPARAM(SendMessageW(self, LB_GETCARETINDEX, 0, 0)), 0);
         if (code == LBN_SETFOCUS || code == LBN_SELCHANGE) SendMessageW(other, LB_SETCURSEL, WPARAM(-1), 0);
@@ -244,11 +280,12 @@ void on_command(HWND hDlg, PageContext ctx, MyTabContext* mt, int id, UINT code)
     }
 }
 
-// The groups of the selected page: selected in the highlight colours, disabled grey, the text set in
-// from the left by half the dialog base width and 16 pixels for the column icon.
+// The groups of the selected page: selected in the highlight colours, disabled grey, the mark of the
+// column a group stands in, the text set in from the left by half the dialog base width and 16 pixels.
 INT_PTR draw_group(HWND hDlg, const DRAWITEMSTRUCT* d)
 {
     if (!d || d->CtlID != UINT(kGroups) || d->itemID == UINT(-1)) return FALSE;
+    const int half = LOWORD(GetDialogBaseUnits()) / 2;
     const bool selected = (d->itemState & ODS_SELECTED) != 0;
     const bool disabled = (d->itemState & ODS_DISABLED) != 0;
     HBRUSH back = CreateSolidBrush(GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
@@ -258,11 +295,178 @@ INT_PTR draw_group(HWND hDlg, const DRAWITEMSTRUCT* d)
     SetTextColor(d->hDC, GetSysColor(disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     WCHAR text[DISPSTR_OUT_CCH] = {};
     SendMessageW(d->hwndItem, LB_GETTEXT, d->itemID, reinterpret_cast<LPARAM>(text));
+    UINT mark = 0;
+    if (SendMessageW(item(hDlg, kLeft), LB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(text)) >= 0)
+        mark = kInLeftIcon;
+    else if (SendMessageW(item(hDlg, kRight), LB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(text)) >= 0)
+        mark = kInRightIcon;
+    if (mark)
+        if (HANDLE icon = LoadImageW(g_Framework.hDlgRes, MAKEINTRESOURCEW(mark), IMAGE_ICON, 14, 11, 0)) {
+            const int y = (d->rcItem.top + d->rcItem.bottom - 11) / 2;
+            DrawIconEx(d->hDC, d->rcItem.left + half, y, static_cast<HICON>(icon), 14, 11, 0, nullptr, DI_NORMAL);
+            DestroyIcon(static_cast<HICON>(icon));
+        }
     RECT rc = d->rcItem;
-    rc.left += LOWORD(GetDialogBaseUnits()) / 2 + 16;
+    rc.left += half + 16;
     DrawTextW(d->hDC, text, -1, &rc, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
-    (void)hDlg;
     return TRUE;
+}
+
+UINT icon_of(int id)
+{
+    for (const IconButton& b : kIconButtons)
+        if (b.id == id) return b.icon;
+    return 0;
+}
+
+bool is_icon_button(int id)
+{
+    for (const IconButton& b : kIconButtons)
+        if (b.id == id) return true;
+    return false;
+}
+
+// The statics that hold the lists hand their children's messages to the dialog, and let the column
+// labels show the dialog's background through.
+LRESULT CALLBACK holder_proc(HWND h, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    switch (uMsg) {
+    case WM_COMMAND:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_NOTIFY:
+    case WM_CTLCOLORLISTBOX:
+        return SendMessageW(GetParent(h), uMsg, wParam, lParam);
+    case WM_CTLCOLORSTATIC:
+        SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+        return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+    default:
+        break;
+    }
+    const auto prev = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(h, GWLP_USERDATA));
+    return prev ? CallWindowProcW(prev, h, uMsg, wParam, lParam) : DefWindowProcW(h, uMsg, wParam, lParam);
+}
+
+// Moves a control into a holder static without moving it on the screen.
+void move_into(HWND hDlg, HWND holder, int id)
+{
+    HWND c = GetDlgItem(hDlg, id);
+    if (!c || !holder) return;
+    RECT r{};
+    GetWindowRect(c, &r);
+    POINT at{r.left, r.top};
+    SetParent(c, holder);
+    MapWindowPoints(nullptr, holder, &at, 1);
+    SetWindowPos(c, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void make_holder(HWND hDlg, int holderId, std::initializer_list<int> ids)
+{
+    HWND holder = GetDlgItem(hDlg, holderId);
+    if (!holder) return;
+    for (int id : ids) move_into(hDlg, holder, id);
+    SetWindowLongPtrW(holder, GWLP_USERDATA, GetWindowLongPtrW(holder, GWLP_WNDPROC));
+    SetWindowLongPtrW(holder, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(holder_proc));
+}
+
+void init_controls(HWND hDlg)
+{
+    ReplaceDlgDispStringCmn(hDlg, g_DispProperty0);
+    ReplaceDlgDispString(hDlg, g_DispMyTabSetting);
+    // From XP on the icon buttons are drawn by custom draw; before, by their owner.
+    if (GetWinVersionKind() >= 2)
+        for (const IconButton& b : kIconButtons)
+            if (b.icon)
+                if (HWND c = GetDlgItem(hDlg, b.id)) {
+                    const LONG style = GetWindowLongW(c, GWL_STYLE);
+                    if ((style & BS_TYPEMASK) == BS_OWNERDRAW) SetWindowLongW(c, GWL_STYLE, style & ~LONG(BS_TYPEMASK));
+                }
+    SendDlgItemMessageW(hDlg, kGroups, LB_SETITEMHEIGHT, 0, kGroupItemHeight);
+    make_holder(hDlg, kGroupsHolder, {kGroups});
+    make_holder(hDlg, kColumnsHolder, {kLeftLabel, kLeft, kRightLabel, kRight, kLeftIcon, kRightIcon});
+}
+
+// The single tab of 844: My Tab's name (the first record of its page's strings) with its icon.
+void init_mytab_tab(HWND hDlg)
+{
+    HWND tab = GetDlgItem(hDlg, kMyTabTab);
+    if (!tab) return;
+    if (HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR8 | ILC_MASK, 1, 0)) {
+        if (HANDLE icon = LoadImageW(g_Framework.hDlgRes, MAKEINTRESOURCEW(kMyTabTabIcon), IMAGE_ICON, 16, 16, 0)) {
+            ImageList_AddIcon(images, static_cast<HICON>(icon));
+            DestroyIcon(static_cast<HICON>(icon));
+        }
+        SendMessageW(tab, TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
+    }
+    WCHAR name[DISPSTR_OUT_CCH] = {};
+    if (const DispString* t = page_table("Property_MT1"); t && t->key[0]) append(name, DISPSTR_OUT_CCH, t->text);
+    TCITEMW ti{};
+    ti.mask = TCIF_TEXT | TCIF_IMAGE;
+    ti.pszText = name;
+    ti.iImage = 0;
+    SendMessageW(tab, TCM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+}  // namespace
+
+// Help for a point on the My Tab tab is the help of the column label or icon there.
+HWND MyTabArrangeHelpTarget(HWND hDlg, const HELPINFO* info)
+{
+    HWND target = static_cast<HWND>(info->hItemHandle);
+    if (info->iCtrlId != kMyTabTab) return target;
+    for (int id : {kLeftLabel, kLeftIcon, kRightLabel, kRightIcon}) {
+        HWND c = item(hDlg, id);
+        RECT r{};
+        if (c && GetWindowRect(c, &r) && info->MousePos.x >= r.left && info->MousePos.x < r.right &&
+            info->MousePos.y >= r.top && info->MousePos.y < r.bottom)
+            return c;
+    }
+    return target;
+}
+
+namespace {
+
+// Messages that need no My Tab context.
+bool common_message(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, INT_PTR* pResult)
+{
+    switch (uMsg) {
+    case WM_HELP:
+        if (const auto* info = reinterpret_cast<const HELPINFO*>(lParam))
+            ShowDriverHelp(MyTabArrangeHelpTarget(hDlg, info), HELP_WM_HELP, reinterpret_cast<ULONG_PTR>(kHelpIds));
+        *pResult = TRUE;
+        return true;
+    case WM_CONTEXTMENU:
+        ShowDriverHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU, reinterpret_cast<ULONG_PTR>(kHelpIds));
+        *pResult = TRUE;
+        return true;
+    case WM_CTLCOLORSTATIC:
+        SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+        *pResult = reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
+        return true;
+    case WM_DESTROY:
+        if (HWND tab = GetDlgItem(hDlg, kMyTabTab))
+            if (auto images = reinterpret_cast<HIMAGELIST>(SendMessageW(tab, TCM_SETIMAGELIST, 0, 0)))
+                ImageList_Destroy(images);
+        *pResult = FALSE;
+        return true;
+    case WM_DRAWITEM:
+        if (const auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam); d && d->CtlType == ODT_BUTTON) {
+            *pResult = is_icon_button(int(d->CtlID)) && OwnerDrawIconButton(d, icon_of(int(d->CtlID)));
+            return true;
+        }
+        *pResult = draw_group(hDlg, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        return true;
+    case WM_NOTIFY:
+        if (const auto* h = reinterpret_cast<const NMHDR*>(lParam);
+            h && h->code == UINT(NM_CUSTOMDRAW) && is_icon_button(int(h->idFrom))) {
+            SetWindowLongPtrW(hDlg, DWLP_MSGRESULT, CustomDrawIconButton(h, icon_of(int(h->idFrom))));
+            *pResult = TRUE;
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
 }
 
 }  // namespace
@@ -296,6 +500,8 @@ INT_PTR MyTabArrangeDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
     if (uMsg == WM_INITDIALOG) {
         SetWindowLongPtrW(hDlg, DWLP_USER, lParam);
         auto ctx = reinterpret_cast<PageContext>(lParam);
+        init_controls(hDlg);
+        init_mytab_tab(hDlg);
         MyTabContext* mt = GetMyTabContext(nullptr, ctx);
         if (!mt || !mt->pLayout) return TRUE;
         fill_columns(hDlg, mt, mt->pLayout, MyTabLayoutRoom(mt));
@@ -312,6 +518,8 @@ INT_PTR MyTabArrangeDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
         fill_groups(hDlg, mt);
         return TRUE;
     }
+    INT_PTR result = FALSE;
+    if (common_message(hDlg, uMsg, wParam, lParam, &result)) return result;
     PageContext ctx = GetPageContext(hDlg);
     MyTabContext* mt = GetMyTabContext(nullptr, ctx);
     if (!mt || !mt->pLayout) {
@@ -322,8 +530,6 @@ INT_PTR MyTabArrangeDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         on_command(hDlg, ctx, mt, LOWORD(wParam), HIWORD(wParam));
         return TRUE;
-    case WM_DRAWITEM:
-        return draw_group(hDlg, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     case WM_NOTIFY:
         if (const auto* h = reinterpret_cast<const NMHDR*>(lParam))
             if (h->idFrom == UINT_PTR(kPages) && h->code == UINT(TCN_SELCHANGE)) fill_groups(hDlg, mt);

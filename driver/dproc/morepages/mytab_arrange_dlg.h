@@ -13,3 +13,7 @@ INT_PTR MyTabArrangeDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 // The name of a group (by its head) or of a page (by its tall template id) from the pages' display
 // strings, ampersands removed; FALSE when no record names it.
 BOOL GetMyTabItemName(LONG nId, LPWSTR pszOut, DWORD cch);
+
+// The window whose help a WM_HELP asks for: on the My Tab tab (844), the column label or icon under
+// the point, which lie over the tab.
+HWND MyTabArrangeHelpTarget(HWND hDlg, const HELPINFO* pInfo);
