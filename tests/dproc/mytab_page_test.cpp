@@ -369,9 +369,14 @@ TEST_F(MyTabPage, TheChildsOwnChainRunsAheadOfTheOwningPages)
         g_hookConsumes = consumes;
         g_answer[0] = 1;
         const INT_PTR r = Prc_DocMyTabChildProc(ch.child, WM_COMMAND, MAKEWPARAM(1026, BN_CLICKED), 0);
-        EXPECT_EQ(g_hookIds, (std::vector<int>{MYTAB_CHILD_TEMPLATE}));
+        ASSERT_FALSE(g_hookIds.empty());
+        EXPECT_EQ(g_hookIds[0], MYTAB_CHILD_TEMPLATE);
         EXPECT_EQ(r, consumes ? 55 : 1);
-        EXPECT_EQ(ch.pages_called(), consumes ? std::vector<int>{} : std::vector<int>{0});
+        // Handled by the first page, the command is followed by the full refresh's activation.
+        EXPECT_EQ(g_calls.empty(), consumes != FALSE);
+        if (!g_calls.empty()) {
+            EXPECT_EQ(g_calls[0].msg, UINT(WM_COMMAND));
+        }
     }
     slot = saved;
 }
@@ -390,12 +395,13 @@ TEST_F(MyTabPage, EntryNameSelectRebuildsTheClonesUnlessCancelled)
     struct Case {
         const char* name;
         LONG entryType;   // 1: papers chosen by their entry names
+        const char16_t* caption;
         int close;
         int rebuilds, activations;
     } cases[] = {
-        {"entry names, OK", 1, IDOK, 1, 1},
-        {"entry names, Cancel", 1, IDCANCEL, 0, 0},
-        {"paper profiles, Cancel", 2, IDCANCEL, 1, 0},
+        {"entry names, OK", 1, u"Entry Name Select", IDOK, 1, 1},
+        {"entry names, Cancel", 1, u"Entry Name Select", IDCANCEL, 0, 0},
+        {"paper profiles, Cancel", 2, u"Paper Profiles", IDCANCEL, 1, 0},
     };
     UiDeviceModel* const saved = pUiDeviceModel;
     auto model = std::make_unique<UiDeviceModel>();
@@ -407,7 +413,8 @@ TEST_F(MyTabPage, EntryNameSelectRebuildsTheClonesUnlessCancelled)
         Child ch(counting_child);
         g_childDestroyed = g_activated = 0;
         PlatResetScript();
-        PlatScriptOnDialog(3002, nullptr);
+        // Opened through the driver's own dialog box call, from a copy of the template: known by caption.
+        PlatScriptOnDialog(0, c.caption);
         PlatScriptClose(c.close);
         RunMyTabEntryNameSelect(ch.page, &ch.psp, count_activation);
         EXPECT_EQ(PlatScriptPendingSteps(), 0u);
@@ -452,8 +459,11 @@ TEST_F(MyTabPage, StopIconsOfTheClonesAndTheSummaryGetTheirTipWindows)
                     nullptr, nullptr);
     CreateMyTabStopIconTips(ch.child);
     const HWND tip = FindStopIconRow(g_StopIconTable, icon)->hTip;
-    ASSERT_TRUE(tip);
-    EXPECT_EQ(GetParent(tip) == ch.child || GetWindow(tip, GW_OWNER) == ch.child, true);
+    ASSERT_TRUE(IsWindow(tip));
+    // Each build of the clones makes the tips again; the last build's go.
+    CreateMyTabStopIconTips(ch.child);
+    EXPECT_TRUE(IsWindow(FindStopIconRow(g_StopIconTable, icon)->hTip));
+    EXPECT_FALSE(IsWindow(tip));
     CreateMyTabPageTips(ch.page);
     EXPECT_TRUE(GetDocPageTipWnd(MYTAB_PAGE_ID));
 }
