@@ -464,8 +464,15 @@ TEST_F(MyTabPage, StopIconsOfTheClonesAndTheSummaryGetTheirTipWindows)
     CreateMyTabStopIconTips(ch.child);
     EXPECT_TRUE(IsWindow(FindStopIconRow(g_StopIconTable, icon)->hTip));
     EXPECT_FALSE(IsWindow(tip));
+    // My Tab's summary tip is its own: the Basics page, which shares the page id, keeps its tip window.
+    HWND basicsTip = CreateWindowExW(0, u"Static", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    SetDocPageTipWnd(MYTAB_PAGE_ID, basicsTip);
     CreateMyTabPageTips(ch.page);
-    EXPECT_TRUE(GetDocPageTipWnd(MYTAB_PAGE_ID));
+    EXPECT_TRUE(GetMyTabSummaryTipWnd());
+    EXPECT_NE(GetMyTabSummaryTipWnd(), basicsTip);
+    EXPECT_EQ(GetDocPageTipWnd(MYTAB_PAGE_ID), basicsTip);
+    SetDocPageTipWnd(MYTAB_PAGE_ID, nullptr);
+    DestroyWindow(basicsTip);
 }
 
 }  // namespace

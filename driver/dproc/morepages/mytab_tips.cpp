@@ -2,8 +2,14 @@
 #include "dproc/morepages/mytab_tips.h"
 
 #include "dproc/constraint/hint_panel.h"
-#include "dproc/morepages/mytab_page.h"
-#include "dproc/pages/doc_page_frame.h"
+
+namespace {
+
+// Kept apart from the pages' tip table: My Tab shares its page id with the Basics page, whose tip
+// window the table holds under that id.
+HWND g_hSummaryTip;
+
+}  // namespace
 
 void CreateMyTabStopIconTips(HWND hWnd)
 {
@@ -15,5 +21,7 @@ void CreateMyTabPageTips(HWND hPage)
 {
     if (!hPage) return;
     CreateMyTabStopIconTips(hPage);
-    SetDocPageTipWnd(MYTAB_PAGE_ID, CreateToolTipWnd(hPage));
+    g_hSummaryTip = CreateToolTipWnd(hPage);
 }
+
+HWND GetMyTabSummaryTipWnd() { return IsWindow(g_hSummaryTip) ? g_hSummaryTip : nullptr; }

@@ -5,5 +5,7 @@
 
 // The stop-icon tool windows of the icons on hWnd (the page, or the child once its clones exist).
 void CreateMyTabStopIconTips(HWND hWnd);
-// The page's own tool windows: its stop icons and the summary tip window, kept for the page id.
+// The page's own tool windows: its stop icons and the summary tip window.
 void CreateMyTabPageTips(HWND hPage);
+// The summary tip window of the last My Tab page made, or null.
+HWND GetMyTabSummaryTipWnd();
