@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "attached_ui_library.h"
+#include "dproc/constraint/hint_panel.h"
+#include "dproc/devmodel/section_readers.h"
+#include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dmode/registry_lists.h"
+#include "dproc/framework/ddproc_binding.h"
 #include "dproc/envtest/env_tests.h"
 #include "dproc/framework/startup.h"
 #include "plat/uiscript.h"
@@ -17,7 +21,10 @@
 #include "dproc/morepages/mytab_clones.h"
 #include "dproc/morepages/mytab_menu.h"
 #include "dproc/morepages/mytab_page.h"
+#include "dproc/morepages/mytab_paper.h"
+#include "dproc/morepages/mytab_tips.h"
 #include "dproc/morepages/page_utils.h"
+#include "dproc/pages/doc_page_frame.h"
 #include "plat/commctrl.h"
 #include "plat/win.h"
 
@@ -337,6 +344,135 @@ TEST(MyTabMenu, AControlNamesTheGroupItBelongsTo)
     EXPECT_EQ(FindMyTabGroupHead(&mt, 1001), 1001);
     EXPECT_EQ(FindMyTabGroupHead(&mt, 2197), 1026);
     for (LONG notInAGroup : {0, 200, 202, -1, 9999}) EXPECT_EQ(FindMyTabGroupHead(&mt, notInAGroup), 0) << notInAGroup;
+}
+
+// The sheet's VARNEL_D hook, seen from the child: the template id it is handed and whether it takes
+// the message.
+std::vector<int> g_hookIds;
+BOOL g_hookConsumes;
+INT_PTR child_hook(int id, HWND, UINT, WPARAM, LPARAM, BOOL* pHandled)
+{
+    g_hookIds.push_back(id);
+    *pHandled = g_hookConsumes;
+    return g_hookConsumes ? 55 : 0;
+}
+
+TEST_F(MyTabPage, TheChildsOwnChainRunsAheadOfTheOwningPages)
+{
+    FARPROC& slot = g_DDProc.apfn[DDP_DDProc_DlgProc];
+    const FARPROC saved = slot;
+    slot = reinterpret_cast<FARPROC>(child_hook);
+    for (BOOL consumes : {TRUE, FALSE}) {
+        SCOPED_TRACE(consumes);
+        Child ch;
+        g_hookIds.clear();
+        g_hookConsumes = consumes;
+        g_answer[0] = 1;
+        const INT_PTR r = Prc_DocMyTabChildProc(ch.child, WM_COMMAND, MAKEWPARAM(1026, BN_CLICKED), 0);
+        ASSERT_FALSE(g_hookIds.empty());
+        EXPECT_EQ(g_hookIds[0], MYTAB_CHILD_TEMPLATE);
+        EXPECT_EQ(r, consumes ? 55 : 1);
+        // Handled by the first page, the command is followed by the full refresh's activation.
+        EXPECT_EQ(g_calls.empty(), consumes != FALSE);
+        if (!g_calls.empty()) {
+            EXPECT_EQ(g_calls[0].msg, UINT(WM_COMMAND));
+        }
+    }
+    slot = saved;
+}
+
+int g_childDestroyed;
+INT_PTR counting_child(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_DESTROY) ++g_childDestroyed;
+    return keep_context(h, m, w, l);
+}
+int g_activated;
+void count_activation(HWND, PageContext) { ++g_activated; }
+
+TEST_F(MyTabPage, EntryNameSelectRebuildsTheClonesUnlessCancelled)
+{
+    struct Case {
+        const char* name;
+        LONG entryType;   // 1: papers chosen by their entry names
+        const char16_t* caption;
+        int close;
+        int rebuilds, activations;
+    } cases[] = {
+        {"entry names, OK", 1, u"Entry Name Select", IDOK, 1, 1},
+        {"entry names, Cancel", 1, u"Entry Name Select", IDCANCEL, 0, 0},
+        {"paper profiles, Cancel", 2, u"Paper Profiles", IDCANCEL, 1, 0},
+    };
+    UiDeviceModel* const saved = pUiDeviceModel;
+    auto model = std::make_unique<UiDeviceModel>();
+    model->bEntryPaperName = 1;
+    pUiDeviceModel = model.get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model->nEntryPaperType = c.entryType;
+        Child ch(counting_child);
+        g_childDestroyed = g_activated = 0;
+        PlatResetScript();
+        // Opened through the driver's own dialog box call, from a copy of the template: known by caption.
+        PlatScriptOnDialog(0, c.caption);
+        PlatScriptClose(c.close);
+        RunMyTabEntryNameSelect(ch.page, &ch.psp, count_activation);
+        EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+        EXPECT_EQ(g_childDestroyed, c.rebuilds);
+        EXPECT_EQ(g_activated, c.activations);
+    }
+    PlatResetScript();
+    pUiDeviceModel = saved;
+}
+
+TEST_F(MyTabPage, DefaultPaperTypeOpensOnTheAutoTabOnlyForTheAutomaticTray)
+{
+    struct Case {
+        const char* name;
+        bool table;       // the model has an input-tray table
+        SHORT source;     // the document's tray
+        LONG tab;
+    } cases[] = {
+        {"the automatic tray", true, 7, 1},
+        {"another tray", true, 258, 0},
+        {"no tray table", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Child ch;
+        ResetInTrayTable();
+        if (c.table) InTrayTable[0].nTrayCode = 7;
+        else std::memset(&InTrayTable[0], 0, sizeof InTrayTable[0]);
+        GetSheetDocDMode(&ch.psp)->nDefaultSource = c.source;
+        GetSheetWorkArea(&ch.psp)->nDefaultPaperTab = 5;
+        RecordMyTabAutoTray(&ch.psp);
+        EXPECT_EQ(+GetSheetWorkArea(&ch.psp)->nDefaultPaperTab, c.tab);
+    }
+    ResetInTrayTable();
+}
+
+TEST_F(MyTabPage, StopIconsOfTheClonesAndTheSummaryGetTheirTipWindows)
+{
+    Child ch;
+    const LONG icon = g_StopIconTable[0].nCtrlId;
+    CreateWindowExW(0, u"Static", u"", WS_CHILD, 0, 0, 8, 8, ch.child, reinterpret_cast<HMENU>(INT_PTR(icon)),
+                    nullptr, nullptr);
+    CreateMyTabStopIconTips(ch.child);
+    const HWND tip = FindStopIconRow(g_StopIconTable, icon)->hTip;
+    ASSERT_TRUE(IsWindow(tip));
+    // Each build of the clones makes the tips again; the last build's go.
+    CreateMyTabStopIconTips(ch.child);
+    EXPECT_TRUE(IsWindow(FindStopIconRow(g_StopIconTable, icon)->hTip));
+    EXPECT_FALSE(IsWindow(tip));
+    // My Tab's summary tip is its own: the Basics page, which shares the page id, keeps its tip window.
+    HWND basicsTip = CreateWindowExW(0, u"Static", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    SetDocPageTipWnd(MYTAB_PAGE_ID, basicsTip);
+    CreateMyTabPageTips(ch.page);
+    EXPECT_TRUE(GetMyTabSummaryTipWnd());
+    EXPECT_NE(GetMyTabSummaryTipWnd(), basicsTip);
+    EXPECT_EQ(GetDocPageTipWnd(MYTAB_PAGE_ID), basicsTip);
+    SetDocPageTipWnd(MYTAB_PAGE_ID, nullptr);
+    DestroyWindow(basicsTip);
 }
 
 }  // namespace

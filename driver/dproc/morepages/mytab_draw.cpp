@@ -6,6 +6,7 @@
 #include "dproc/envtest/env_tests.h"
 #include "dproc/framework/startup.h"
 #include "dproc/morepages/mytab_page.h"
+#include "dproc/morepages/mytab_tips.h"
 #include "dproc/pages/doc_page_frame.h"
 #include "dproc/preview/preview_panel.h"
 #include "dproc/preview/setting_summary.h"
@@ -55,8 +56,6 @@ void PrepareMyTabPageDrawing(HWND hPage)
         const LONG_PTR style = GetWindowLongPtrW(edit, GWL_STYLE) & ~LONG_PTR(BS_TYPEMASK);
         SetWindowLongPtrW(edit, GWL_STYLE, style | (is_xp_or_later() ? BS_PUSHBUTTON : BS_OWNERDRAW));
     }
-    CreateStopIconToolWnds(hPage);
-    SetDocPageTipWnd(MYTAB_PAGE_ID, CreateToolTipWnd(hPage));
 }
 
 INT_PTR DrawMyTabPageItem(HWND hPage, const DRAWITEMSTRUCT* p)
@@ -69,7 +68,7 @@ INT_PTR DrawMyTabPageItem(HWND hPage, const DRAWITEMSTRUCT* p)
                          (p->itemState & ODS_FOCUS) != 0, (p->itemState & ODS_DISABLED) != 0);
         return 1;
     case 1123:
-        DrawSettingSummary(p->hDC, &p->rcItem, hPage, GetDocPageTipWnd(MYTAB_PAGE_ID));
+        DrawSettingSummary(p->hDC, &p->rcItem, hPage, GetMyTabSummaryTipWnd());
         return 1;
     case 1235: {
         const PageContext ctx = GetPageContext(hPage);

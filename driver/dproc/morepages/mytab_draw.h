@@ -11,8 +11,7 @@
 #define MYTAB_GUIDE_ICON       815
 #define MYTAB_WAIT_BAR         842
 
-// Page WM_INITDIALOG: the Edit button keeps its owner-drawn form only before XP; the summary icons get
-// their tool-tip window.
+// Page WM_INITDIALOG: the Edit button keeps its owner-drawn form only before XP.
 void PrepareMyTabPageDrawing(HWND hPage);
 // Page WM_DRAWITEM: 811 (owner-drawn form), 1123 the settings summary, 1235 the preview. 1 when drawn.
 INT_PTR DrawMyTabPageItem(HWND hPage, const DRAWITEMSTRUCT* pItem);

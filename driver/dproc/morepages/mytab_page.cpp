@@ -12,10 +12,13 @@
 #include "dproc/morepages/finish_page.h"
 #include "dproc/dispstr/disp_string.h"
 #include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/morepages/mytab_child_chain.h"
 #include "dproc/morepages/mytab_clones.h"
 #include "dproc/morepages/mytab_draw.h"
 #include "dproc/morepages/mytab_menu.h"
+#include "dproc/morepages/mytab_paper.h"
 #include "dproc/morepages/mytab_store.h"
+#include "dproc/morepages/mytab_tips.h"
 #include "dproc/morepages/other_page.h"
 #include "dproc/morepages/overlay_states.h"
 #include "dproc/morepages/page_seams.h"
@@ -161,6 +164,7 @@ void child_init(HWND hChild, PageContext ctx)
     if (BuildMyTabGroups(ctx, mt) && mt->pLayout) LoadMyTabLayout(ctx);
     mt->dwMarker = MYTAB_MARKER;
     LoadMyTabTemplates(hChild, ctx);
+    CreateMyTabStopIconTips(hChild);
     ForwardMyTabMessage(hChild, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(ctx), ctx);
     run_waiting_bar(ctx, mt->nClones);
     SetupMyTabScrollBar(hChild, mt);
@@ -403,6 +407,8 @@ LRESULT MyTabCloneProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 
 PLAT_EXPORT INT_PTR Prc_DocMyTabChildProc(HWND hChild, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
+    INT_PTR chained = 0;
+    if (RunMyTabChildChain(hChild, uMsg, wParam, lParam, &chained)) return chained;
     if (uMsg == WM_INITDIALOG) {
         SetWindowLongPtrW(hChild, DWLP_USER, lParam);
         child_init(hChild, reinterpret_cast<PageContext>(lParam));
@@ -498,6 +504,7 @@ void page_init(HWND hPage, PageContext ctx)
     ReplaceDlgDispStringCmn(hPage, g_DispProperty0);
     ReplaceDlgDispString(hPage, g_DispPropertyMT1);
     PrepareMyTabPageDrawing(hPage);
+    CreateMyTabPageTips(hPage);
     HWND hChild = CreateDialogParamW(g_Framework.hDlgRes, MAKEINTRESOURCEW(MYTAB_CHILD_TEMPLATE), hPage,
                                      Prc_DocMyTabChildProc, reinterpret_cast<LPARAM>(ctx));
     if (hChild)
@@ -556,10 +563,16 @@ INT_PTR page_command(HWND hPage, WPARAM wParam, LPARAM lParam)
     case kDefaultButton:
         if (child) SendMessageW(child, WM_COMMAND, wParam, lParam);
         return 1;
+    case 3010:   // Entry Name Select
+        RunMyTabEntryNameSelect(hPage, ctx, activate);
+        return 1;
     case 3150:   // Default Paper Type
+        RecordMyTabAutoTray(ctx);
         if (OpenDefaultPaperSettingDlg(hPage, ctx) == 1) {
             SendMessageW(GetParent(hPage), PSM_CHANGED, reinterpret_cast<WPARAM>(hPage), 0);
-            ClearEasySetSelection(hPage, GetSheetDocDMode(ctx));
+            // While My Tab is live the preset stage looks for its combo on the parent of the window
+            // it is given: the child's parent is this page.
+            ClearEasySetSelection(child ? child : hPage, GetSheetDocDMode(ctx));
             if (child) RebuildMyTabClones(child, ctx);
         }
         activate(hPage, ctx);
