@@ -281,7 +281,7 @@ TEST_F(MyTabPage, ArrangementDialogAddsAGroupOnceAndCancelKeepsTheLayout)
         ch.mt.pLayout = layout.data();
         PlatResetScript();
         // The dialog opens from a copy of its template, so the script knows it by its caption.
-        PlatScriptOnDialog(0, u"Myタブの編集");
+        PlatScriptOnDialog(0, u"Edit My Tab");
         for (const auto& step : c.steps) step();
         PlatScriptClose(c.close);
         EXPECT_EQ(MyDialogBox(g_Framework.hDlgRes, nullptr, DLG_MYTAB_ARRANGE, MyTabArrangeDlgProc,
