@@ -495,3 +495,36 @@ TEST_F(BasicsPage, AProfileFedLongEdgeFirstSwapsItsSize)
 }
 
 }  // namespace
+
+namespace {
+
+// Every document page of a sheet keeps its own tip window, and a closed page's row serves the next one.
+TEST(DocPageTips, EveryPageOfASheetKeepsItsTipWindow)
+{
+    auto make = [] { return CreateWindowExW(0, u"Static", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr); };
+    const LONG ids[] = {100, 101, 104, 110, 156, 161, 187, 196, 2288};
+    std::vector<HWND> tips;
+    for (LONG id : ids) {
+        tips.push_back(make());
+        SetDocPageTipWnd(id, tips.back());
+    }
+    for (size_t i = 0; i < tips.size(); ++i) EXPECT_EQ(GetDocPageTipWnd(ids[i]), tips[i]) << ids[i];
+    // A page opened again replaces its own row.
+    HWND again = make();
+    SetDocPageTipWnd(101, again);
+    EXPECT_EQ(GetDocPageTipWnd(101), again);
+    DestroyWindow(tips[1]);
+    tips[1] = again;
+    // Rows of closed pages are taken by pages opened later.
+    for (HWND t : tips) DestroyWindow(t);
+    std::vector<HWND> later;
+    for (LONG id = 5000; id < 5009; ++id) {
+        later.push_back(make());
+        SetDocPageTipWnd(id, later.back());
+    }
+    for (LONG id = 5000; id < 5009; ++id) EXPECT_EQ(GetDocPageTipWnd(id), later[size_t(id - 5000)]) << id;
+    for (LONG id = 5000; id < 5009; ++id) SetDocPageTipWnd(id, nullptr);
+    for (HWND t : later) DestroyWindow(t);
+}
+
+}  // namespace

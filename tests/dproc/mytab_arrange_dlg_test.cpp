@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -53,7 +55,7 @@ struct Arrangement {
     std::unique_ptr<SheetState> s;
     PROPSHEETPAGEW psp{};
     MyTabContext mt{};
-    LONG table[12] = {200, 1063, 1211, -1, 1001, 1000, -1, 1036, 1141, -1, -2, 0};
+    LONG table[32] = {200, 1063, 1211, -1, 1001, 1000, -1, 1036, 1141, -1, -2, 0};
     LONG layout[12] = {1001, -1, 1036, 0};
     HWND dlg = nullptr;
 };
@@ -187,6 +189,31 @@ TEST_F(MyTabArrange, HelpForAPointOnTheMyTabTabIsTheColumnLabelsThere)
         hi.hItemHandle = c.item;
         hi.MousePos = c.at;
         EXPECT_EQ(MyTabArrangeHelpTarget(a.dlg, &hi), c.expected);
+    }
+}
+
+// Each page with offered groups gets a tab named by its page's caption.
+TEST_F(MyTabArrange, EveryPageTabIsNamedByItsPagesCaption)
+{
+    Arrangement a;
+    ASSERT_NE(a.dlg, nullptr);
+    const LONG pages[] = {200, 1063, -1, -2, 201, 1779, -1, -2, 202, 1026, -1, -2,
+                          203, 1148, -1, -2, 204, 1208, -1, -2, 205, 1292, -1, -2, 0};
+    std::memcpy(a.table, pages, sizeof pages);
+    DestroyWindow(a.dlg);
+    a.dlg = CreateDialogParamW(g_Framework.hDlgRes, MAKEINTRESOURCEW(DLG_MYTAB_ARRANGE), nullptr, MyTabArrangeDlgProc,
+                               reinterpret_cast<LPARAM>(&a.psp));
+    ASSERT_NE(a.dlg, nullptr);
+    const char16_t* want[] = {u"Basics", u"Layout", u"Finishing", u"Cover Page", u"Watermarks and Forms", u"Quality"};
+    ASSERT_EQ(SendDlgItemMessageW(a.dlg, 843, TCM_GETITEMCOUNT, 0, 0), LRESULT(std::size(want)));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        WCHAR text[64] = {};
+        TCITEMW ti{};
+        ti.mask = TCIF_TEXT;
+        ti.pszText = text;
+        ti.cchTextMax = 64;
+        SendDlgItemMessageW(a.dlg, 843, TCM_GETITEMW, WPARAM(i), reinterpret_cast<LPARAM>(&ti));
+        EXPECT_EQ(std::u16string(text), want[i]) << i;
     }
 }
 

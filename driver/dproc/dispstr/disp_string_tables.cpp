@@ -1100,6 +1100,18 @@ DispString g_DispProperty2[] = {
     {},
 };
 
+// The Finish page (template 202) and the Cover Page (203): their captions; their controls keep the
+// template's texts.
+DispString g_DispProperty12[] = {
+    {{202}, {}, "Prop_Finisher"},
+    {},
+};
+
+DispString g_DispProperty3[] = {
+    {{203}, {}, "Prop_CoverPage"},
+    {},
+};
+
 // The Overlay page (templates 104 and 204): its caption; its controls keep the template's texts.
 DispString g_DispProperty4[] = {
     {{204}, {}, "Prop_WatermarksForms"},
@@ -1295,7 +1307,7 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_SetImgShiftPOD", g_DispSetImgShiftPOD, DSL_ALWAYS},
     {"Dlg_SetImgShiftPOD", g_DispSetImgShiftPOD2, DSL_ALWAYS},
     {"Dlg_PrintPosition", g_DispPrintPosition, DSL_ALWAYS},
-    {"Property_12", nullptr, DSL_ALWAYS},
+    {"Property_12", g_DispProperty12, DSL_ALWAYS},
     {"Dlg_RingBinding", g_DispRingBinding, DSL_ALWAYS},
     {"Dlg_PerfectBinding", g_DispPerfectBinding, DSL_ALWAYS},
     {"Dlg_TABImageShift", g_DispTABImageShift, DSL_ALWAYS},
@@ -1304,7 +1316,7 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_SetCenterStaple", g_DispSetCenterStaple, DSL_ALWAYS},
     {"Dlg_CreaseSetting", g_DispCreaseSetting, DSL_ALWAYS},
     {"Dlg_SlitSetting", g_DispSlitSetting, DSL_ALWAYS},
-    {"Property_3", nullptr, DSL_ALWAYS},
+    {"Property_3", g_DispProperty3, DSL_ALWAYS},
     {"Dlg_PerPageSetting", g_DispPerPageSetting, DSL_ALWAYS},
     {"Dlg_PerPageEditListName", g_DispPerPageEditListName, DSL_ALWAYS},
     {"Dlg_PerPagePunch", g_DispPerPagePunch, DSL_ALWAYS},

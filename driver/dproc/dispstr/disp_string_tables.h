@@ -60,6 +60,8 @@ extern DispString g_DispColorConfDetail[];
 extern DispString g_DispUserPaper[];
 extern DispString g_DispProperty1[];   // the Basics page
 extern DispString g_DispProperty2[];   // the Layout page
+extern DispString g_DispProperty12[];  // the Finish page
+extern DispString g_DispProperty3[];   // the Cover Page
 extern DispString g_DispProperty4[];   // the Overlay page
 extern DispString g_DispProperty6[];   // the Quality page
 extern DispString g_DispPBUserPaper[];

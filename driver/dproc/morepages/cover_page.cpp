@@ -282,6 +282,7 @@ void InitCoverPage(HWND hPage, PageContext ctx)
 {
     SetWindowLongPtrW(hPage, DWLP_USER, reinterpret_cast<LONG_PTR>(ctx));
     ReplaceDlgDispStringCmn(hPage, g_DispProperty0);
+    ReplaceDlgDispString(hPage, g_DispProperty3);
     if (!IsMyTabActive(ctx)) {
         CreateStopIconToolWnds(hPage);
         g_hCoverTipWnd = CreateToolTipWnd(hPage);

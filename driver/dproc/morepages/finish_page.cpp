@@ -429,6 +429,7 @@ void InitFinishPage(HWND hPage, PageContext ctx)
 {
     SetWindowLongPtrW(hPage, DWLP_USER, reinterpret_cast<LONG_PTR>(ctx));
     ReplaceDlgDispStringCmn(hPage, g_DispProperty0);
+    ReplaceDlgDispString(hPage, g_DispProperty12);
     StoreMyTabGroupRects(hPage, ctx, FINISH_TEMPLATE_TALL);
     if (!IsMyTabActive(ctx)) {
         CreateStopIconToolWnds(hPage);

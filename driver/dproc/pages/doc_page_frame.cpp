@@ -32,7 +32,8 @@ struct TipRow {
     LONG nPageId;
     HWND hTip;
 };
-TipRow g_Tips[8];
+// One row per page id; a row whose window is gone (its page closed) serves the next page.
+TipRow g_Tips[16];
 
 void run_paper_lists(UINT uMsg, HWND hPage)
 {
@@ -280,11 +281,15 @@ HWND GetDocPageTipWnd(LONG nPageId)
 
 void SetDocPageTipWnd(LONG nPageId, HWND hTip)
 {
-    for (TipRow& r : g_Tips)
-        if (r.nPageId == nPageId || !r.hTip) {
-            r = {nPageId, hTip};
+    TipRow* free = nullptr;
+    for (TipRow& r : g_Tips) {
+        if (r.hTip && r.nPageId == nPageId) {
+            r.hTip = hTip;
             return;
         }
+        if (!free && (!r.hTip || !IsWindow(r.hTip))) free = &r;
+    }
+    if (free) *free = {nPageId, hTip};
 }
 
 const dmode::SheetPaperLists* GetSheetPaperLists(PageContext ctx)
