@@ -83,9 +83,9 @@ protected:
         QueueDialogFixture::SetUp();
         families("5:Arial|11:Courier|23:Times New Roman|40:Letter Gothic");
         ::unsetenv("VARNEL_F_STUB_INIT");
+        savedSelf = g_Framework.hInstance;
         stub = LoadLibraryW(widen(VARNEL_F_STUB_PATH).c_str());
         ASSERT_TRUE(stub);
-        savedSelf = g_Framework.hInstance;
         g_Framework.hInstance = stub;   // the stand-in library is found beside "this module"
         savedAcp = GetACP();
         set_pairs(doc(), {});
@@ -99,7 +99,7 @@ protected:
         PlatSetACP(savedAcp);
         QueueDialogFixture::TearDown();
     }
-    static void families(const std::string& spec) { ::setenv("VARNEL_F_STUB_FAMILIES", spec.c_str(), 1); }
+    static void families(const std::string& list) { ::setenv("VARNEL_F_STUB_FAMILIES", list.c_str(), 1); }
     static void set_pairs(OEMDEV& b, const std::vector<Pair>& pairs)
     {
         std::memset(b.SubTTFontName, 0, sizeof b.SubTTFontName);
@@ -231,7 +231,7 @@ TEST_F(FontSetting, PairingArialStoresItsByteSumAndFamilyNumber)
         face = t;
     }, IDOK);
     EXPECT_EQ(face, u"Arial");
-    ASSERT_EQ(doc().SubFontEntryNum, 1);
+    ASSERT_EQ(+doc().SubFontEntryNum, 1);
     EXPECT_EQ(field(doc().SubTTFontName[0]), "Arial");
     EXPECT_EQ(field(doc().SubPrnFontName[0]), "Letter Gothic");
     EXPECT_EQ(+doc().SubTTFontNameNumber[0], 489);
@@ -278,7 +278,7 @@ TEST_F(FontSetting, ByteSumsAgreeWithThePeerUnderBothCodePages)
         run([&](HWND d) {
             for (const auto& f : c.faces) pair(d, f, u"Courier");
         }, IDOK);
-        ASSERT_EQ(doc().SubFontEntryNum, c.faces.size());
+        ASSERT_EQ(size_t(doc().SubFontEntryNum), c.faces.size());
         std::vector<std::string> want, got;
         for (size_t i = 0; i < c.faces.size(); ++i) {
             // The list is sorted: find the stored entry of this face through the peer's bytes.
@@ -402,7 +402,7 @@ TEST_F(FontSetting, DefaultThenOkRecomputesSumsAndNumbers)
     EXPECT_FALSE(checked);
     EXPECT_EQ(+doc().nTTFont, 1);
     EXPECT_EQ(+doc().nFontDownLoad, 2);
-    ASSERT_EQ(doc().SubFontEntryNum, 2);
+    ASSERT_EQ(+doc().SubFontEntryNum, 2);
     EXPECT_EQ(field(doc().SubTTFontName[0]), "Arial");
     EXPECT_EQ(field(doc().SubPrnFontName[0]), "Courier");
     EXPECT_EQ(+doc().SubTTFontNameNumber[0], 489);

@@ -360,7 +360,12 @@ INT_PTR child_hook(int id, HWND, UINT, WPARAM, LPARAM, BOOL* pHandled)
 TEST_F(MyTabPage, TheChildsOwnChainRunsAheadOfTheOwningPages)
 {
     FARPROC& slot = g_DDProc.apfn[DDP_DDProc_DlgProc];
-    const FARPROC saved = slot;
+    // Put back even when an assertion ends the test, so later tests do not run through this hook.
+    struct Restore {
+        FARPROC& slot;
+        FARPROC saved;
+        ~Restore() { slot = saved; }
+    } restore{slot, slot};
     slot = reinterpret_cast<FARPROC>(child_hook);
     for (BOOL consumes : {TRUE, FALSE}) {
         SCOPED_TRACE(consumes);
@@ -378,7 +383,6 @@ TEST_F(MyTabPage, TheChildsOwnChainRunsAheadOfTheOwningPages)
             EXPECT_EQ(g_calls[0].msg, UINT(WM_COMMAND));
         }
     }
-    slot = saved;
 }
 
 int g_childDestroyed;

@@ -407,7 +407,9 @@ TEST_F(WatermarkSetting, TheFontComboHasItemTipsAndThePagesTipsComeBack)
     run_until_closed(IDCANCEL);
     EXPECT_EQ(proc, reinterpret_cast<LONG_PTR>(ItemTipPageWndProc));
     const ItemTipList after = work().itemTips;
-    EXPECT_EQ(after.pCtrls, page.pCtrls);
+    const ItemTipCtrl* restored = after.pCtrls;
+    const ItemTipCtrl* kept = page.pCtrls;
+    EXPECT_EQ(restored, kept);
     EXPECT_EQ(+after.nCount, 0u);
     HeapFree(GetProcessHeap(), 0, page.pCtrls);
     work().itemTips = ItemTipList{};

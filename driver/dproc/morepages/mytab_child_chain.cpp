@@ -22,8 +22,10 @@ BOOL RunMyTabChildChain(HWND hChild, UINT uMsg, WPARAM wParam, LPARAM lParam, IN
         uMsg == WM_INITDIALOG ? reinterpret_cast<PageContext>(lParam) : GetPageContext(hChild);
     HWND hPage = GetParent(hChild);
     if (uMsg == WM_INITDIALOG && hPage) SetPropertyTabTooltips(hPage);
-    // The preset controls stand on the page, not among the clones.
-    if (hPage) CmnDocPageProc(hPage, uMsg, wParam, lParam);
+    // The preset controls stand on the page, not among the clones. The page has already run this stage
+    // for the notifications it hands on; the child runs it for its own (a rebuild's activation).
+    const bool handedOn = uMsg == WM_NOTIFY && lParam && reinterpret_cast<const NMHDR*>(lParam)->hwndFrom != hChild;
+    if (hPage && !handedOn) CmnDocPageProc(hPage, uMsg, wParam, lParam);
     if (uMsg == WM_INITDIALOG)
         BindSheetPaperLists(ctx);
     else if (uMsg == WM_DESTROY)

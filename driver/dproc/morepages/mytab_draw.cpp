@@ -5,6 +5,7 @@
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/envtest/env_tests.h"
 #include "dproc/framework/startup.h"
+#include "dproc/morepages/icon_button.h"
 #include "dproc/morepages/mytab_page.h"
 #include "dproc/morepages/mytab_tips.h"
 #include "dproc/pages/doc_page_frame.h"
@@ -14,39 +15,7 @@
 
 namespace {
 
-constexpr int kIconSize = 16;
-constexpr int kIconInset = 5;   // pixels from the button's left edge to the icon
-
 bool is_xp_or_later() { return GetWinVersionKind() >= 2; }
-
-// Icon at the left, the button's text centred over the whole face, a focus rectangle when focused.
-void draw_edit_button(HWND hButton, HDC dc, RECT rc, WORD wIcon, bool bPushed, bool bFocused, bool bDisabled)
-{
-    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-    FillRect(dc, &rc, face);
-    DeleteObject(face);
-    RECT edge = rc;
-    DrawEdge(dc, &edge, bPushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-    const int shift = bPushed ? 1 : 0;
-    if (HICON icon = static_cast<HICON>(
-            LoadImageW(g_Framework.hDlgRes, MAKEINTRESOURCEW(wIcon), IMAGE_ICON, kIconSize, kIconSize, 0))) {
-        const int y = rc.top + (rc.bottom - rc.top - kIconSize) / 2 + shift;
-        DrawIconEx(dc, rc.left + kIconInset + shift, y, icon, kIconSize, kIconSize, 0, nullptr, DI_NORMAL);
-        DestroyIcon(icon);
-    }
-    WCHAR text[64] = {};
-    const int n = hButton ? GetWindowTextW(hButton, text, 64) : 0;
-    RECT t{rc.left + shift, rc.top + shift, rc.right + shift, rc.bottom + shift};
-    const int oldMode = SetBkMode(dc, TRANSPARENT);
-    const COLORREF oldInk = SetTextColor(dc, GetSysColor(bDisabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
-    DrawTextW(dc, text, n, &t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    SetTextColor(dc, oldInk);
-    SetBkMode(dc, oldMode);
-    if (bFocused) {
-        RECT f{rc.left + 3, rc.top + 3, rc.right - 3, rc.bottom - 3};
-        DrawFocusRect(dc, &f);
-    }
-}
 
 }  // namespace
 
@@ -64,9 +33,7 @@ INT_PTR DrawMyTabPageItem(HWND hPage, const DRAWITEMSTRUCT* p)
     switch (p->CtlID) {
     case MYTAB_EDIT_BUTTON:
         if (p->CtlType != ODT_BUTTON) return 0;
-        draw_edit_button(p->hwndItem, p->hDC, p->rcItem, MYTAB_EDIT_ICON_OLD, (p->itemState & ODS_SELECTED) != 0,
-                         (p->itemState & ODS_FOCUS) != 0, (p->itemState & ODS_DISABLED) != 0);
-        return 1;
+        return OwnerDrawIconButton(p, MYTAB_EDIT_ICON_OLD);
     case 1123:
         DrawSettingSummary(p->hDC, &p->rcItem, hPage, GetMyTabSummaryTipWnd());
         return 1;
@@ -83,11 +50,8 @@ INT_PTR DrawMyTabPageItem(HWND hPage, const DRAWITEMSTRUCT* p)
 
 LRESULT DrawMyTabEditButtonCustom(HWND, const NMCUSTOMDRAW* p)
 {
-    if (!p || p->hdr.idFrom != MYTAB_EDIT_BUTTON || p->dwDrawStage != CDDS_PREPAINT || !p->hdc)
-        return CDRF_DODEFAULT;
-    draw_edit_button(p->hdr.hwndFrom, p->hdc, p->rc, MYTAB_EDIT_ICON, (p->uItemState & CDIS_SELECTED) != 0,
-                     (p->uItemState & CDIS_FOCUS) != 0, (p->uItemState & CDIS_DISABLED) != 0);
-    return CDRF_SKIPDEFAULT;
+    if (!p || p->hdr.idFrom != MYTAB_EDIT_BUTTON || !p->hdc) return CDRF_DODEFAULT;
+    return CustomDrawIconButton(&p->hdr, MYTAB_EDIT_ICON);
 }
 
 void PrepareMyTabGuideIcon(HWND hChild)

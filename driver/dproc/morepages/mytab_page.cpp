@@ -628,7 +628,8 @@ PLAT_EXPORT INT_PTR Prc_DocMyTabProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARA
         mt = mytab(ctx);
         if (code != UINT(PSN_APPLY) && code != UINT(PSN_HELP) && mt && mt->hChild) {
             const INT_PTR rc = Prc_DocMyTabChildProc(mt->hChild, uMsg, wParam, lParam);
-            if (code == UINT(NM_CUSTOMDRAW) && !rc) {
+            if (code == UINT(NM_CUSTOMDRAW) && !rc &&
+                reinterpret_cast<const NMHDR*>(lParam)->idFrom == MYTAB_EDIT_BUTTON) {
                 SetWindowLongPtrW(hPage, DWLP_MSGRESULT,
                                   DrawMyTabEditButtonCustom(hPage, reinterpret_cast<const NMCUSTOMDRAW*>(lParam)));
                 return 1;

@@ -309,6 +309,8 @@ void on_default(HWND hDlg)
     for (UINT i = 0; i < entry_count(def); ++i) {
         std::memcpy(d->SubTTFontName[i], def->SubTTFontName[i], 32);
         std::memcpy(d->SubPrnFontName[i], def->SubPrnFontName[i], 32);
+        d->bySubPrnFontIndex[i] = def->bySubPrnFontIndex[i];
+        d->SubTTFontNameNumber[i] = def->SubTTFontNameNumber[i];
     }
     const LRESULT pos = to_list(hDlg, LB_GETCURSEL);
     fill_substitution_list(hDlg, d);
