@@ -29,9 +29,9 @@ function(varnel_test target folder)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# Compiles a resource script with llvm-rc and carries the compiled stream inside the library's
-# read-only data, where the platform's resource reader finds it by its leading empty entry; eight
-# zero bytes after it end it.
+# Compiles a resource script with llvm-rc and carries the compiled stream in a read-only section of
+# its own (.varnel_res), which the platform's resource reader finds through the section headers and
+# reads alone; eight zero bytes after the stream end it.
 # Extra arguments are files the script pulls in (bitmaps, icons ...), so a change to one rebuilds it.
 # The script's path goes after "--": llvm-rc reads a leading slash as an option, so a tree under
 # /check or /c... would otherwise lose its input file.
@@ -46,7 +46,7 @@ function(varnel_resources target rc_file)
     DEPENDS ${rc_file} ${ARGN}
     COMMENT "Compiling resources ${stem}.rc for ${target}" VERBATIM)
   file(WRITE ${asm}.in
-    "\t.section .rodata.varnel_resources,\"a\"\n\t.balign 16\n\t.incbin \"${res}\"\n\t.zero 8\n\t.section .note.GNU-stack,\"\",@progbits\n")
+    "\t.section .varnel_res,\"a\"\n\t.balign 16\n\t.incbin \"${res}\"\n\t.zero 8\n\t.section .note.GNU-stack,\"\",@progbits\n")
   configure_file(${asm}.in ${asm} COPYONLY)
   set_source_files_properties(${asm} PROPERTIES OBJECT_DEPENDS ${res})
   target_sources(${target} PRIVATE ${asm})

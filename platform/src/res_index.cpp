@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <elf.h>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -21,6 +22,9 @@ namespace {
 
 // Library files are a few megabytes; anything far larger is not one.
 constexpr off_t kMaxModule = off_t(1) << 28;
+
+// The section the build puts a library's compiled resource stream in.
+constexpr char kResourceSection[] = ".varnel_res";
 
 const BYTE kResSignature[16] = {0, 0, 0, 0, 0x20, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0};
 
@@ -155,6 +159,96 @@ void build_index(const BYTE* base, size_t off, size_t end, ResIndex& out) {
     std::sort(out.entries.begin(), out.entries.end(), entry_less);
 }
 
+namespace {
+
+bool read_at(int fd, BYTE* buf, size_t n, off_t at) {
+    for (size_t done = 0; done < n;) {
+        ssize_t r = pread(fd, buf + done, n - done, at + off_t(done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;   // cut while it was read
+        done += size_t(r);
+    }
+    return true;
+}
+
+// Whether [off, off + len) lies within `size` bytes, without overflow.
+bool within(uint64_t off, uint64_t len, uint64_t size) { return off <= size && len <= size - off; }
+
+enum class Place { NotElf, Damaged, None, Found };
+
+// Where an ELF library keeps its resource stream: the build gives the stream a section of its own,
+// so the few kilobytes of section headers tell where it lies and the rest of the library (its code
+// and debug information, tens of megabytes) is never read.
+Place find_resource_section(int fd, uint64_t fileSize, uint64_t& off, uint64_t& len) {
+    Elf64_Ehdr eh;
+    if (fileSize < sizeof eh || !read_at(fd, reinterpret_cast<BYTE*>(&eh), sizeof eh, 0) ||
+        std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0)
+        return Place::NotElf;
+    if (eh.e_ident[EI_CLASS] != ELFCLASS64 || eh.e_ident[EI_DATA] != ELFDATA2LSB) return Place::Damaged;
+    if (!eh.e_shnum) return Place::None;
+    if (eh.e_shentsize != sizeof(Elf64_Shdr) || eh.e_shstrndx >= eh.e_shnum ||
+        !within(eh.e_shoff, uint64_t(eh.e_shnum) * sizeof(Elf64_Shdr), fileSize))
+        return Place::Damaged;
+    std::vector<Elf64_Shdr> sh(eh.e_shnum);
+    if (!read_at(fd, reinterpret_cast<BYTE*>(sh.data()), sh.size() * sizeof(Elf64_Shdr), off_t(eh.e_shoff)))
+        return Place::Damaged;
+    const Elf64_Shdr& names = sh[eh.e_shstrndx];
+    // Section names of a library are a few hundred bytes; a table far larger is not one.
+    if (names.sh_type != SHT_STRTAB || names.sh_size > (1u << 20) ||
+        !within(names.sh_offset, names.sh_size, fileSize))
+        return Place::Damaged;
+    std::vector<char> text(size_t(names.sh_size) + 1, '\0');
+    if (!read_at(fd, reinterpret_cast<BYTE*>(text.data()), size_t(names.sh_size), off_t(names.sh_offset)))
+        return Place::Damaged;
+    for (const Elf64_Shdr& s : sh) {
+        if (s.sh_name >= names.sh_size || std::strcmp(text.data() + s.sh_name, kResourceSection) != 0) continue;
+        if (s.sh_type == SHT_NOBITS || !within(s.sh_offset, s.sh_size, fileSize)) return Place::Damaged;
+        off = s.sh_offset;
+        len = s.sh_size;
+        return Place::Found;
+    }
+    return Place::None;
+}
+
+// Whether a stream's leading empty entry starts at `start`: the signature, then a zero data version,
+// version and characteristics.
+bool stream_starts_at(const BYTE* d, size_t size, size_t start) {
+    static const BYTE kZeros[8] = {};
+    return size - start >= 32 && !std::memcmp(d + start, kResSignature, sizeof kResSignature) &&
+           !std::memcmp(d + start + 16, kZeros, 4) && !std::memcmp(d + start + 24, kZeros, 8);
+}
+
+// Indexes the stream at `start`; false when its very first entry is unreadable, which means the bytes
+// only looked like a stream.
+bool index_at(const std::string& path, ResImage& img, size_t start) {
+    ResIndex x;
+    build_index(img.data.get(), start, img.size, x);
+    if (x.damaged && x.entries.empty()) return false;
+    if (x.damaged)
+        std::fprintf(stderr, "resources: %s: entry at %#zx cannot be read; the %zu entries before it can\n",
+                     path.c_str(), x.damageAt, x.entries.size());
+    img.resStart = start;
+    img.index = std::move(x);
+    return true;
+}
+
+// A file that is not an ELF library (a resource stream written by hand, a file of some other
+// program) may carry the stream at any offset; its entries are aligned from the stream's own start.
+// memmem rather than a plain search: the signature starts with zeros. The same bytes may also stand
+// in code or data, so a start whose first entry is unreadable is passed over.
+void index_by_search(const std::string& path, ResImage& img) {
+    const BYTE* d = img.data.get();
+    for (size_t from = 0; from < img.size;) {
+        const void* at = memmem(d + from, img.size - from, kResSignature, sizeof kResSignature);
+        if (!at) return;
+        const size_t start = size_t(static_cast<const BYTE*>(at) - d);
+        if (stream_starts_at(d, img.size, start) && index_at(path, img, start)) return;
+        from = start + 1;
+    }
+}
+
+}  // namespace
+
 std::shared_ptr<const ResImage> image_of_file(const std::string& path, DWORD& err) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) { err = errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND; return nullptr; }
@@ -168,43 +262,29 @@ std::shared_ptr<const ResImage> image_of_file(const std::string& path, DWORD& er
     std::lock_guard<std::mutex> g(image_lock());
     auto it = images().find(path);
     if (it != images().end() && it->second.key == key) return it->second.image;
+
     auto img = std::make_shared<ResImage>();
-    img->data.resize(size_t(st.st_size));
-    for (size_t done = 0; done < img->data.size();) {
-        ssize_t n = pread(fd, img->data.data() + done, img->data.size() - done, off_t(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) { err = ERROR_READ_FAULT; return nullptr; }   // cut while it was read
-        done += size_t(n);
-    }
-    const auto& d = img->data;
-    // The stream may sit at any offset of the library; its entries are aligned from its own start.
-    // memmem rather than a plain search: the libraries are megabytes long and the signature starts with zeros.
-    // The same bytes may also stand in the library's code or data: a start whose very first entry
-    // is unreadable is not the stream, and the search goes on after it.
-    for (size_t from = 0; from < d.size();) {
-        const void* at = memmem(d.data() + from, d.size() - from, kResSignature, sizeof kResSignature);
-        if (!at) break;
-        const size_t start = size_t(static_cast<const BYTE*>(at) - d.data());
-        // The leading entry's data version, version and characteristics are zero.
-        static const BYTE kZeros[8] = {};
-        if (d.size() - start < 32 || std::memcmp(d.data() + start + 16, kZeros, 4) ||
-            std::memcmp(d.data() + start + 24, kZeros, 8)) {
-            from = start + 1;
-            continue;
-        }
-        ResIndex x;
-        build_index(d.data(), start, d.size(), x);
-        if (x.damaged && x.entries.empty()) {
-            from = start + 1;
-            continue;
-        }
-        if (x.damaged)
-            std::fprintf(stderr, "resources: %s: entry at %#zx cannot be read; the %zu entries before it can\n",
-                         path.c_str(), x.damageAt, x.entries.size());
-        img->resStart = start;
-        img->index = std::move(x);
+    uint64_t off = 0, len = uint64_t(st.st_size);
+    const Place place = find_resource_section(fd, uint64_t(st.st_size), off, len);
+    switch (place) {
+    case Place::Damaged:
+        err = ERROR_BAD_FORMAT;
+        return nullptr;
+    case Place::None:   // a library without resources
+        len = 0;
+        break;
+    case Place::NotElf:
+    case Place::Found:
         break;
     }
+    // Not zero-filled: the read fills every byte or the image is refused.
+    img->data.reset(new BYTE[size_t(len) + 1]);
+    img->size = size_t(len);
+    if (!read_at(fd, img->data.get(), img->size, off_t(off))) { err = ERROR_READ_FAULT; return nullptr; }
+    if (place == Place::NotElf)
+        index_by_search(path, *img);
+    else if (place == Place::Found && !(stream_starts_at(img->data.get(), img->size, 0) && index_at(path, *img, 0)))
+        std::fprintf(stderr, "resources: %s: its resource section holds no readable resource stream\n", path.c_str());
     images()[path] = CachedImage{key, img};
     return img;
 }

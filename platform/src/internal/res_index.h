@@ -42,13 +42,14 @@ struct ResIndex {
 void build_index(const BYTE* image, size_t start, size_t end, ResIndex& out);
 
 struct ResImage {
-    std::vector<BYTE> data;
+    std::unique_ptr<BYTE[]> data;   // the resource section of a library, or the whole of another file
+    size_t size = 0;
     size_t resStart = SIZE_MAX;   // offset of the resource stream, SIZE_MAX when none
     ResIndex index;
-    const BYTE* bytes(const ResEntry& e) const { return data.data() + e.data; }
+    const BYTE* bytes(const ResEntry& e) const { return data.get() + e.data; }
 };
 
-// The file's bytes and index, read once per process and again when the file changes.
+// The file's resource bytes and index, read once per process and again when the file changes.
 std::shared_ptr<const ResImage> image_of_file(const std::string& path, DWORD& err);
 
 }  // namespace plat::res
