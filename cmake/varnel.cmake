@@ -1,5 +1,14 @@
 # Helpers shared by the build files.
 
+# Headers that nearly every source of a big target includes, parsed once per target rather than once
+# per source. The system's header goes in where the target can see it.
+function(varnel_pch target)
+  if(VARNEL_PCH)
+    target_precompile_headers(${target} PRIVATE <algorithm> <cstring> <functional> <map> <memory> <string>
+                              <vector> ${ARGN})
+  endif()
+endfunction()
+
 # A driver library: an ELF shared object under the system's file name (VARNEL_U.DLL ...),
 # built from every source below its folder, exporting only what the code marks for export.
 function(varnel_library target file_name folder)
@@ -9,7 +18,7 @@ function(varnel_library target file_name folder)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/driver)
   target_link_libraries(${target} PRIVATE platform)
   # Calls inside a library bind to its own definitions, never to a sibling's export of the same name.
-  target_link_options(${target} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
+  target_link_options(${target} PRIVATE -Wl,-Bsymbolic ${VARNEL_NO_UNDEFINED})
   set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
 endfunction()
 
@@ -26,6 +35,12 @@ function(varnel_test target folder)
     VARNEL_DRIVER_DIR="${VARNEL_DRIVER_DIR}"
     VARNEL_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
     VARNEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  varnel_pch(${target} <gtest/gtest.h> <gmock/gmock.h> <plat/win.h>)
+  if(VARNEL_SANITIZE)
+    # The tests' own code only calls the libraries under test, which keep the build's optimisation;
+    # unoptimised, the sanitized test sources compile in half the time.
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
 

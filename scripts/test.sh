@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything into build-check/ with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs the whole test suite under them. One sanitized build serves
-# both purposes: every test runs, and a leak, an overrun or undefined behaviour fails it.
+# UndefinedBehaviorSanitizer, and runs the whole test suite under them: a leak, an overrun or undefined
+# behaviour fails a test. The same build holds the fuzz targets that scripts/fuzz.sh runs.
 # (`cmake -S . -B build && ctest --test-dir build` gives the plain build the demo uses.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+own_report=0
+[ -n "${VARNEL_STAGE_LOG:-}" ] || own_report=1
+source scripts/stages.sh
+# Run alone, the script prints its stages' times when it ends; run by CI, CI prints them with its own.
+if [ "$own_report" -eq 1 ]; then trap stage_report EXIT; fi
 jobs=$(nproc)
-# Line tables are enough for the sanitizers' reports, and -O1 keeps the long pixel tests quick.
-cmake -S . -B build-check -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-  -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DVARNEL_SANITIZE=ON -DVARNEL_BENCH=OFF >/dev/null
-cmake --build build-check -j "$jobs"
+
+stage "setup: packages"
+bash scripts/setup.sh
+stage "build: configure"
+source scripts/check_build.sh
+stage "build: compile and link"
+cmake --build "$check_dir" -j "$jobs"
+stage "tests"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-check --output-on-failure -j "$jobs" --timeout 600
+  ctest --test-dir "$check_dir" --output-on-failure -j "$jobs" --timeout 600
+stage_end
