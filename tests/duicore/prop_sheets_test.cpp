@@ -43,21 +43,6 @@ protected:
     }
 };
 
-LSTATUS DeleteTree(const std::u16string& path) {
-    HKEY k = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_ALL_ACCESS, &k) == ERROR_SUCCESS) {
-        WCHAR sub[256];
-        DWORD cch = 256;
-        std::vector<std::u16string> subs;
-        for (DWORD i = 0; cch = 256, RegEnumKeyExW(k, i, sub, &cch, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS; ++i)
-            subs.emplace_back(sub);
-        RegCloseKey(k);
-        for (const auto& s : subs)
-            DeleteTree(path + u"\\" + s);
-    }
-    return RegDeleteKeyW(HKEY_LOCAL_MACHINE, path.c_str());
-}
-
 std::vector<DWORD> Templates(const SheetState* s) {
     std::vector<DWORD> ids;
     for (LONG i = 0; i < s->nPages; ++i)
