@@ -20,9 +20,8 @@
 
 namespace {
 
-constexpr int IDC_TAB = 2125, IDC_STRING_ON = 2128, IDC_DATETIME_ON = 2130, IDC_SERIAL_ON = 2134,
-              IDC_SHARE_ON = 2135, IDC_JOB_ON = 2139, IDC_REFLECT = 2581, IDC_DEFAULT = 1032, IDC_METHOD_STAMP = 2148,
-              IDC_PICTURE = 2146;
+constexpr int IDC_TAB = 2125, IDC_STRING_ON = 2128, IDC_SERIAL_ON = 2134, IDC_SHARE_ON = 2135, IDC_JOB_ON = 2139,
+              IDC_REFLECT = 2581, IDC_METHOD_STAMP = 2148, IDC_PICTURE = 2146;
 
 // The sample, a driver-type model, loads no texts for the tabbed and simple editors: they keep their
 // template caption; the dialogs are copied before they open, so the script knows them by caption.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dproc/dispstr/version_init_tables.h"
@@ -589,7 +590,8 @@ TEST_F(InitPage, PasswordsGoThroughTheCipherAndAnEmptiedOneLeavesNothing)
         ASSERT_EQ(open(DLG_ATTESTATION), IDOK);
         if (pass[0]) {
             EXPECT_GT(doc().nAuthUserPassLen, 0);
-            EXPECT_EQ(std::search(doc().szAuthUserPass, doc().szAuthUserPass + 81, "secret", "secret" + 6),
+            const std::string_view secret = "secret";
+            EXPECT_EQ(std::search(doc().szAuthUserPass, doc().szAuthUserPass + 81, secret.begin(), secret.end()),
                       doc().szAuthUserPass + 81) << "stored as cipher, not as text";
         } else {
             EXPECT_EQ(doc().nAuthUserPassLen, 0);

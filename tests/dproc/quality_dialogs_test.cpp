@@ -135,7 +135,7 @@ TEST_F(QualityDlgs, OutLineSmoothingForTheJapaneseLocaleOnly)
         pUiDeviceModel->bSmoothing = smoothing;
         PlatResetScript();
         PlatScriptOnDialog(0, kOutLine);
-        look([&](HWND d) { EXPECT_EQ(visible(d, IDC_SMOOTHING), shown); });
+        look([&, shown = shown](HWND d) { EXPECT_EQ(visible(d, IDC_SMOOTHING), shown); });
         PlatScriptClose(IDCANCEL);
         EXPECT_EQ(open(DLG_OUTLINE), IDCANCEL);
     }
@@ -394,7 +394,7 @@ TEST_F(QualityDlgs, ColorAdjustWithoutPermissionLocksRowsAndDefault)
 
 // ---- Color Adjustment with tone curves ---------------------------------------------------------
 
-constexpr int IDC_TONE_PATCH = 3834, IDC_TONE_IMG = 3784, IDC_TONE_TXT = 3787, IDC_TONE_RESTORE = 3781;
+constexpr int IDC_TONE_PATCH = 3834, IDC_TONE_IMG = 3784, IDC_TONE_RESTORE = 3781;
 
 class ToneCurveDlg : public QualityDlgs {
 protected:

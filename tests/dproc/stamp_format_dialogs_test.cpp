@@ -231,7 +231,7 @@ TEST_F(StampFormatDlgs, DateTimeWithoutPermissionLeavesOnlyOkCancelAndHelp)
 
 // ---- Numbering ---------------------------------------------------------------------------------
 
-constexpr int IDC_NM_TYPE = 1706, IDC_NM_PAGES = 1708, IDC_NM_DENSITY = 2342, IDC_NM_STYLE = 2614,
+constexpr int IDC_NM_TYPE = 1706, IDC_NM_DENSITY = 2342, IDC_NM_STYLE = 2614,
               IDC_NM_START = 1714, IDC_NM_RANGE = 1716, IDC_NM_SIZE = 2620;
 
 TEST_F(StampFormatDlgs, NumberingLongFormOkChangesItsOwnFieldsDefaultAlsoTheShortOnes)

@@ -172,7 +172,11 @@ TEST_F(UserStore, MissingAndDamagedStoredValues) {
     RegCloseKey(h);
     LoadUserAuthSetting(h_, nullptr, blk_.get(), &model_);
     EXPECT_EQ(blk_->szAccountName[0], u'e');
-    EXPECT_EQ(reinterpret_cast<const WCHAR*>(blk_->szAccountName)[12], 0);
+    // The thirteenth character lies in the word after the block's twelve.
+    WCHAR last = u'?';
+    std::memcpy(&last, reinterpret_cast<const BYTE*>(blk_.get()) + offsetof(OEMDEV, szAccountName) + 12 * sizeof(WCHAR),
+                sizeof last);
+    EXPECT_EQ(last, 0);
 
     // A cipher length the block cannot hold is a damaged block: that value is not written.
     const std::vector<BYTE> before = value(u"Authentication", "UserPass");
