@@ -131,7 +131,7 @@ static_assert(sizeof(FD_GLYPHSET) == 32 && offsetof(FD_GLYPHSET, awcrun) == 16);
 struct GLYPHBITS {
     POINTL ptlOrigin;         // +0  top-left of the bitmap from the glyph's origin
     SIZEL sizlBitmap;         // +8
-    BYTE aj[4];               // +16 one bit a pixel, first pixel in the high bit, rows of whole DWORDs
+    BYTE aj[1];               // +16 one bit a pixel, first pixel in the high bit, rows of whole DWORDs; as many as the bitmap needs
 };
 static_assert(sizeof(GLYPHBITS) == 20 && offsetof(GLYPHBITS, aj) == 16);
 
