@@ -57,6 +57,9 @@ CONTROL_KINDS = {
     "label": ("Static", 0x0000),
     "centred text": ("Static", 0x0001),
     "picture": ("Static", 0x020E),                               # SS_BITMAP | SS_CENTERIMAGE
+    "frame": ("Static", 0x0012),                                 # SS_ETCHEDFRAME: holds the controls inside it
+    "horizontal line": ("Static", 0x0010),                       # SS_ETCHEDHORZ
+    "vertical line": ("Static", 0x0011),                         # SS_ETCHEDVERT
     "owner-drawn button": ("Button", WS_TABSTOP | 0x000B),
     "button": ("Button", WS_TABSTOP | 0x0000),
     "default button": ("Button", WS_TABSTOP | 0x0001),
