@@ -20,6 +20,7 @@ constexpr const WCHAR* kQueue = u"Layout";
 
 struct Look {
     DWORD templateId;
+    int probe;            // a control only that page has
     LOGFONTW font;
     std::string* faults;
 };
@@ -33,6 +34,8 @@ void check_page(HWND sheet, void* pv) {
         *l.faults += name + ": not shown\n";
         return;
     }
+    // A page the sheet did not switch to would pass with the wrong controls.
+    if (!GetDlgItem(page, l.probe) || !IsWindowVisible(GetDlgItem(page, l.probe))) *l.faults += name + ": not the page shown\n";
     for (const std::string& f : testsupport::check_layout(page, l.font)) *l.faults += name + ": " + f + "\n";
 }
 
@@ -56,12 +59,12 @@ protected:
         PlatResetScript();
     }
     // Checks each page in turn, then cancels the sheet.
-    std::string check(const char16_t* caption, std::initializer_list<DWORD> pages, std::vector<Look>* looks) {
+    std::string check(const char16_t* caption, std::initializer_list<std::pair<DWORD, int>> pages, std::vector<Look>* looks) {
         std::string faults;
         PlatResetScript();
         PlatScriptOnDialog(0, caption);
         looks->clear();
-        for (DWORD id : pages) looks->push_back(Look{id, font_, &faults});
+        for (const auto& [id, probe] : pages) looks->push_back(Look{id, probe, font_, &faults});
         for (Look& l : *looks) PlatScriptCall(check_page, &l);
         PlatScriptClose(IDCANCEL);
         return faults;
@@ -72,7 +75,7 @@ protected:
 
 TEST_F(PageLayout, DocumentPagesReadWell) {
     std::vector<Look> looks;
-    std::string faults = check(u"Properties", {200, 201, 202, 203, 204, 205, 206}, &looks);
+    std::string faults = check(u"Properties", {{200, 1063}, {201, 1779}, {202, 1026}, {203, 1148}, {204, 1208}, {205, 1013}, {206, 2263}}, &looks);
     EXPECT_EQ(DocumentPropertiesW(nullptr, h_, const_cast<LPWSTR>(kQueue), nullptr, nullptr, DM_PROMPT), IDCANCEL);
     EXPECT_EQ(PlatScriptPendingSteps(), 0u);
     EXPECT_EQ(faults, "");
@@ -80,7 +83,7 @@ TEST_F(PageLayout, DocumentPagesReadWell) {
 
 TEST_F(PageLayout, PrinterPagesReadWell) {
     std::vector<Look> looks;
-    std::string faults = check(u"Printer Properties", {207, 208}, &looks);
+    std::string faults = check(u"Printer Properties", {{207, 1078}, {208, 1106}}, &looks);
     PrinterPropertiesW(nullptr, h_);
     EXPECT_EQ(PlatScriptPendingSteps(), 0u);
     EXPECT_EQ(faults, "");

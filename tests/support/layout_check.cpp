@@ -172,9 +172,12 @@ void check_text(const Control& c, Measure& m, std::vector<std::string>* faults) 
         // The closed field shows the choice left of its button, as wide as the field is high.
         const LONG fieldRoom = c.width() - std::min<LONG>(c.height(), lh + 6) - 4;
         if (widest <= fieldRoom) return;
+        // The dialog puts the choice back after a cancelled list by a posted message; the check does at once.
+        const LRESULT sel = SendMessageW(c.h, CB_GETCURSEL, 0, 0);
         SendMessageW(c.h, CB_SHOWDROPDOWN, TRUE, 0);
         const LONG dropped = LONG(SendMessageW(c.h, CB_GETDROPPEDWIDTH, 0, 0));
         SendMessageW(c.h, CB_SHOWDROPDOWN, FALSE, 0);
+        if (SendMessageW(c.h, CB_GETCURSEL, 0, 0) != sel) SendMessageW(c.h, CB_SETCURSEL, WPARAM(sel), 0);
         const LONG listRoom = dropped - GetSystemMetrics(SM_CXVSCROLL) - 6;
         if (widest > listRoom) {
             std::snprintf(line, sizeof line, "%s: choice \"%s\" %ld px, room %ld px closed and %ld px dropped",
@@ -247,7 +250,18 @@ std::vector<std::string> check_layout(HWND dlg, const LOGFONTW& font) {
             if (buddy(c, d) || buddy(d, c)) continue;
             faults.push_back(c.name() + " and " + d.name() + " overlap");
         }
-        if (c.text_static() && !c.text.empty()) {
+        // A text right after a field on its row is the field's unit or range, not the name of the next one.
+        size_t before = i;
+        while (before > 0 && cs[before - 1].icon()) --before;
+        const bool trailing = before > 0 && !cs[before - 1].text_static() && !cs[before - 1].button() &&
+                              cs[before - 1].rc.right <= c.rc.left + 1 && cs[before - 1].rc.top < c.rc.bottom &&
+                              c.rc.top < cs[before - 1].rc.bottom;
+        // Texts under a slider are its scale, not names.
+        bool scale = false;
+        for (const Control& t : cs)
+            scale = scale || (same(t.cls, "msctls_trackbar32") && c.rc.left >= t.rc.left && c.rc.right <= t.rc.right &&
+                              c.rc.top >= t.rc.bottom - 1 && c.rc.top - t.rc.bottom <= kAboveGap);
+        if (c.text_static() && !c.text.empty() && !trailing && !scale) {
             size_t k = i + 1;
             while (k < cs.size() && cs[k].icon()) ++k;
             if (k < cs.size() && cs[k].field()) check_label(c, cs[k], &faults);
