@@ -30,13 +30,19 @@ void check_page(HWND sheet, void* pv) {
     SendMessageW(sheet, PSM_SETCURSELID, 0, reinterpret_cast<LPARAM>(MAKEINTRESOURCEW(l.templateId)));
     HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
     const std::string name = "page " + std::to_string(l.templateId);
-    if (!page) {
-        *l.faults += name + ": not shown\n";
+    // A page the sheet did not switch to would pass with another page's controls.
+    if (!page || !IsWindowVisible(GetDlgItem(page, l.probe))) {
+        *l.faults += name + ": not the page shown\n";
         return;
     }
-    // A page the sheet did not switch to would pass with the wrong controls.
-    if (!GetDlgItem(page, l.probe) || !IsWindowVisible(GetDlgItem(page, l.probe))) *l.faults += name + ": not the page shown\n";
     for (const std::string& f : testsupport::check_layout(page, l.font)) *l.faults += name + ": " + f + "\n";
+    // My Tab shows its groups in a child dialog of its own.
+    for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        WCHAR cls[16] = {};
+        GetClassNameW(c, cls, 16);
+        if (std::u16string(cls) == u"#32770" && IsWindowVisible(c))
+            for (const std::string& f : testsupport::check_layout(c, l.font)) *l.faults += name + " groups: " + f + "\n";
+    }
 }
 
 class PageLayout : public testsupport::StateTest {
@@ -59,7 +65,8 @@ protected:
         PlatResetScript();
     }
     // Checks each page in turn, then cancels the sheet.
-    std::string check(const char16_t* caption, std::initializer_list<std::pair<DWORD, int>> pages, std::vector<Look>* looks) {
+    std::string check(const char16_t* caption, std::initializer_list<std::pair<DWORD, int>> pages,
+                      std::vector<Look>* looks) {
         std::string faults;
         PlatResetScript();
         PlatScriptOnDialog(0, caption);
@@ -75,7 +82,10 @@ protected:
 
 TEST_F(PageLayout, DocumentPagesReadWell) {
     std::vector<Look> looks;
-    std::string faults = check(u"Properties", {{200, 1063}, {201, 1779}, {202, 1026}, {203, 1148}, {204, 1208}, {205, 1013}, {206, 2263}}, &looks);
+    const std::string faults = check(
+        u"Properties",
+        {{800, 811}, {200, 1063}, {201, 1779}, {202, 1026}, {203, 1148}, {204, 1208}, {205, 1013}, {206, 2263}},
+        &looks);
     EXPECT_EQ(DocumentPropertiesW(nullptr, h_, const_cast<LPWSTR>(kQueue), nullptr, nullptr, DM_PROMPT), IDCANCEL);
     EXPECT_EQ(PlatScriptPendingSteps(), 0u);
     EXPECT_EQ(faults, "");
@@ -83,7 +93,7 @@ TEST_F(PageLayout, DocumentPagesReadWell) {
 
 TEST_F(PageLayout, PrinterPagesReadWell) {
     std::vector<Look> looks;
-    std::string faults = check(u"Printer Properties", {{207, 1078}, {208, 1106}}, &looks);
+    const std::string faults = check(u"Printer Properties", {{207, 1078}, {208, 1106}}, &looks);
     PrinterPropertiesW(nullptr, h_);
     EXPECT_EQ(PlatScriptPendingSteps(), 0u);
     EXPECT_EQ(faults, "");

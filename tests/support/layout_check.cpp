@@ -169,11 +169,24 @@ void check_text(const Control& c, Measure& m, std::vector<std::string>* faults) 
             }
         }
         if (longest.empty()) return;
-        // The closed field shows the choice left of its button, as wide as the field is high.
+        // The closed field shows the choice left of its button, as wide as the field is high: the choice
+        // made must show whole there; any other may need the open list.
         const LONG fieldRoom = c.width() - std::min<LONG>(c.height(), lh + 6) - 4;
+        const LRESULT sel = SendMessageW(c.h, CB_GETCURSEL, 0, 0);
+        const LRESULT selLen = sel >= 0 ? SendMessageW(c.h, CB_GETLBTEXTLEN, WPARAM(sel), 0) : 0;
+        if (selLen > 0 && selLen <= 1000) {
+            std::u16string chosen(size_t(selLen) + 1, u'\0');
+            SendMessageW(c.h, CB_GETLBTEXT, WPARAM(sel), reinterpret_cast<LPARAM>(chosen.data()));
+            chosen.resize(std::char_traits<char16_t>::length(chosen.c_str()));
+            const LONG w = m.text(chosen, DT_SINGLELINE | DT_NOPREFIX).cx;
+            if (w > fieldRoom) {
+                std::snprintf(line, sizeof line, "%s: shows its choice \"%s\" cut, %ld px in %ld px", c.name().c_str(),
+                              utf8(chosen).c_str(), long(w), long(fieldRoom));
+                faults->push_back(line);
+            }
+        }
         if (widest <= fieldRoom) return;
         // The dialog puts the choice back after a cancelled list by a posted message; the check does at once.
-        const LRESULT sel = SendMessageW(c.h, CB_GETCURSEL, 0, 0);
         SendMessageW(c.h, CB_SHOWDROPDOWN, TRUE, 0);
         const LONG dropped = LONG(SendMessageW(c.h, CB_GETDROPPEDWIDTH, 0, 0));
         SendMessageW(c.h, CB_SHOWDROPDOWN, FALSE, 0);
