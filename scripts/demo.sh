@@ -30,3 +30,6 @@ echo "job file: $job ($(stat -c %s "$job") bytes)"
 echo "== drawing the job's first page with pxldump, from the job file alone"
 build/bin/pxldump --render "$PWD/out/sample-page" "$job" | grep -E '^(wrote|drew)'
 echo "picture of page 1: $PWD/out/sample-page-1.png"
+
+echo "== pictures of the sample printer's pages and dialogs"
+bash scripts/pictures.sh build

@@ -148,7 +148,8 @@ TEST_F(Consumables, EachKindAndStateOfARecord)
     EXPECT_TRUE(r[3].stateShown);
     EXPECT_EQ(r[4].state, "");
     EXPECT_FALSE(r[5].labelShown || r[5].stateShown || r[5].barShown || r[5].percentShown);
-    EXPECT_TRUE(r[6].labelShown && r[6].stateShown && r[6].barShown && r[6].percentShown) << "left as the template has it";
+    // The template shows a row's bar; its state text stands in the bar's place and waits hidden.
+    EXPECT_TRUE(r[6].labelShown && !r[6].stateShown && r[6].barShown && r[6].percentShown) << "left as the template has it";
     EXPECT_EQ(r[7].state, "Full");
 }
 

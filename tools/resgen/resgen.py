@@ -57,6 +57,9 @@ CONTROL_KINDS = {
     "label": ("Static", 0x0000),
     "centred text": ("Static", 0x0001),
     "picture": ("Static", 0x020E),                               # SS_BITMAP | SS_CENTERIMAGE
+    "frame": ("Static", 0x0012),                                 # SS_ETCHEDFRAME: holds the controls inside it
+    "horizontal line": ("Static", 0x0010),                       # SS_ETCHEDHORZ
+    "vertical line": ("Static", 0x0011),                         # SS_ETCHEDVERT
     "owner-drawn button": ("Button", WS_TABSTOP | 0x000B),
     "button": ("Button", WS_TABSTOP | 0x0000),
     "default button": ("Button", WS_TABSTOP | 0x0001),
@@ -539,13 +542,14 @@ def dialog_script(tid, t):
     add, remove = STYLE_EXCEPTIONS.get(tid, (0, 0))
     style = (style | add) & ~remove
     face, charset = DIALOG_FONT.get(tid, DEFAULT_FONT)
-    # The templates whose procedures are not built yet reach their count with placeholder statics.
+    # The templates whose procedures are not built yet reach their count with placeholder statics, hidden so
+    # that they stand over nothing a reader sees.
     used = {c["id"] for c in t["controls"]}
     nxt = 4000
     while len(t["controls"]) < t["count"]:
         while nxt in used:
             nxt += 1
-        t["controls"].append(dict(id=nxt, kind="static", state="-", text="", place=None))
+        t["controls"].append(dict(id=nxt, kind="static", state="hidden", text="", place=None))
         used.add(nxt)
     layout(t)
     lines = [f'{tid} DIALOGEX 0, 0, {t["w"]}, {t["h"]}', "STYLE 0x%08X" % style]

@@ -230,8 +230,10 @@ void layout_132(HWND hDlg, UserSettingState& s)
         show_ids(hDlg, {IDC_FILE_LABEL, IDC_FILE, IDC_FILE_NOTE, IDC_NUM_LABEL, IDC_NUM, IDC_NUM_NOTE, IDC_BOX_ICON1,
                         IDC_BOX_ICON2},
                  FALSE);
-        if (!model().bPopupDocNameDlg)
-            ShowDlgItem(hDlg, IDC_DOCNAME, FALSE);
+        // The template keeps the folder form hidden: it stands where the file form stands.
+        show_ids(hDlg, {3758, 3759, 3760, 3761, 3762, 3763, 3764, 3765, 3766, 3767, 3768, 3769}, TRUE);
+        if (model().bPopupDocNameDlg)
+            ShowDlgItem(hDlg, IDC_DOCNAME, TRUE);
         const RECT num = ctrl_rect(hDlg, IDC_NUM), fpass = ctrl_rect(hDlg, IDC_FPASS), doc = ctrl_rect(hDlg, IDC_DOCNAME);
         RECT g = ctrl_rect(hDlg, IDC_BOX_GROUP);
         MoveWindow(GetDlgItem(hDlg, IDC_BOX_GROUP), g.left, g.top, g.right - g.left,
