@@ -1,8 +1,10 @@
 // Jpeg_EncodeStart: one bottom-up bitmap to one baseline sequential JPEG stream, in a size pass that
-// only counts and a write pass that fills the caller's buffer.
+// only counts and a write pass that fills the caller's buffer. The size pass keeps its entropy-coded
+// data (up to a limit) for the write pass that follows it, which then copies instead of coding again.
 #include "ljpeg/jpeg_encoder.h"
 
 #include <cstdint>
+#include <new>
 
 #include "ljpeg/jpeg_huffman.h"
 #include "ljpeg/jpeg_stream.h"
@@ -57,6 +59,17 @@ void SetUp(ScanLayout& st, const JpegEncodeInfo& info, Kernel kernel) {
     st.comp[2] = {3, 1, 1, 1, &kChromaDcCodes, &kChromaAcCodes};
     ScaleQuant(kLumaQuant, info.bQuality, st.quant[0]);
     ScaleQuant(kChromaQuant, info.bQuality, st.quant[1]);
+}
+
+PictureKey KeyOf(const ScanLayout& st, int quality) {
+    return {st.src.bits, st.src.size, st.src.width, st.src.height, st.src.bpp, quality, st.sampling, st.src.blueFirst};
+}
+
+// Every row, top to bottom, as the size pass reads them.
+uint64_t DigestOf(const SourceImage& src, Kernel kernel) {
+    SourceDigest d(kernel);
+    for (DWORD y = 0; y < src.height; ++y) d.Add(src.Row(y), src.rowBytes);
+    return d.Value();
 }
 
 // --- Marker segments -----------------------------------------------------------------------------------
@@ -140,25 +153,38 @@ void BuildSos(Segment& s, const ScanLayout& st) {
 
 // --- Scan --------------------------------------------------------------------------------------------
 
+// Where the scan starts: at the top, or where the kept code of the size pass ends.
+struct ScanStart {
+    DWORD row = 0;
+    EntropyState state;
+};
+
+// `keep` and `digest`: the size pass keeps its code and digests the rows as it reads them.
 template <bool kWrite>
-WORD EncodeScan(const ScanLayout& st, JpegStream<kWrite>& s) {
+WORD EncodeScan(const ScanLayout& st, JpegStream<kWrite>& s, ScanStart start, KeptCode* keep, SourceDigest* digest) {
     constexpr WORD kFail = kJpegStatusBase | kJpegFailScan;
     const SourceImage& src = st.src;
     ChunkSamples samples = {};
     ChunkBlocks blocks;
     BYTE code[kMaxChunkCode];
-    EntropyState es;
+    EntropyState& es = start.state;
     const DWORD mcusPerChunk = DWORD(kChunkPixels / st.mcuW);
-    for (DWORD my = 0; my < st.mcuRows; ++my) {
+    for (DWORD my = start.row; my < st.mcuRows; ++my) {
         const DWORD y0 = my * DWORD(st.mcuH);
         // Every row this MCU row reads lies at or below the one of its top row.
         if (uint64_t(src.height - 1 - y0) * src.stride + src.rowBytes > src.size) return kFail | kJpegNoRoom;
+        if (digest) {
+            const DWORD end = src.height - y0 < DWORD(st.mcuH) ? src.height : y0 + DWORD(st.mcuH);
+            for (DWORD y = y0; y < end; ++y) digest->Add(src.Row(y), src.rowBytes);
+        }
         for (DWORD mx = 0; mx < st.mcusPerRow; mx += mcusPerChunk) {
             st.transform(st, mx * DWORD(st.mcuW), y0, samples, blocks);
             const DWORD mcus = st.mcusPerRow - mx < mcusPerChunk ? st.mcusPerRow - mx : mcusPerChunk;
             const size_t n = EncodeChunk(st, blocks, mcus, es, code);
             if (!s.PutBytes(code, n)) return kFail;
+            if (keep) keep->Append(code, n);
         }
+        if (keep) keep->EndRow(my + 1, es);
     }
     // The bits still held: their whole bytes are scan data, and the last partial byte is completed
     // with 1-bits.
@@ -173,7 +199,8 @@ WORD EncodeScan(const ScanLayout& st, JpegStream<kWrite>& s) {
 }
 
 template <bool kWrite>
-WORD Encode(const ScanLayout& st, JpegStream<kWrite>& s) {
+WORD Encode(const ScanLayout& st, JpegStream<kWrite>& s, const KeptCode* resume, KeptCode* keep,
+            SourceDigest* digest) {
     constexpr WORD kNoRoom = kJpegStatusBase | kJpegNoRoom;
     if (!s.PutWord(0xFFD8)) return kNoRoom;
 
@@ -190,9 +217,39 @@ WORD Encode(const ScanLayout& st, JpegStream<kWrite>& s) {
         step.build(seg, st);
         if (!s.PutBytes(seg.b, seg.n)) return kNoRoom | step.fail;
     }
-    if (const WORD status = EncodeScan(st, s)) return status;
+    ScanStart start;
+    if (resume) {
+        if (!s.Put(resume->Size(), [&](BYTE* at) { resume->CopyTo(at); })) return kJpegStatusBase | kJpegFailScan;
+        start = {resume->ResumeRow(), resume->ResumeState()};
+    }
+    if (const WORD status = EncodeScan(st, s, start, keep, digest)) return status;
     if (!s.PutWord(0xFFD9)) return kNoRoom;
     return 0;
+}
+
+// The write pass takes the size pass's code when it is for this record over these pixels and the
+// destination holds all of it; otherwise it codes everything, and fails where it always would.
+WORD WritePass(const ScanLayout& st, JpegEncodeInfo& info, const EncoderOptions& options) {
+    std::unique_ptr<KeptCode> kept = options.keptLimit ? TakeKeptCode(KeyOf(st, info.bQuality)) : nullptr;
+    if (kept && (kept->Total() > info.cbDst || kept->Digest() != DigestOf(st.src, options.kernel))) kept.reset();
+    JpegStream<true> out(info.pvDst, info.cbDst);
+    const WORD status = Encode(st, out, kept.get(), nullptr, nullptr);
+    info.cbDst = status ? 0 : DWORD(out.Position());
+    return status;
+}
+
+WORD SizePass(const ScanLayout& st, JpegEncodeInfo& info, const EncoderOptions& options) {
+    std::unique_ptr<KeptCode> keep(
+        options.keptLimit ? new (std::nothrow) KeptCode(KeyOf(st, info.bQuality), options.keptLimit) : nullptr);
+    SourceDigest digest(options.kernel);
+    JpegStream<false> out(nullptr, 0xFFFFFFFF);
+    const WORD status = Encode(st, out, nullptr, keep.get(), keep ? &digest : nullptr);
+    info.cbDst = status ? 0 : DWORD(out.Position());
+    if (!status && keep) {
+        keep->Finish(digest.Value(), info.cbDst);
+        PublishKeptCode(std::move(keep));
+    }
+    return status;
 }
 
 }  // namespace
@@ -209,19 +266,7 @@ WORD EncodeStart(JpegEncodeInfo* info, JpegEncodeMode mode, const EncoderOptions
 
     ScanLayout st;
     SetUp(st, *info, options.kernel);
-    WORD status;
-    uint64_t size;
-    if (mode == JpegWritePass) {
-        JpegStream<true> out(info->pvDst, info->cbDst);
-        status = Encode(st, out);
-        size = out.Position();
-    } else {
-        JpegStream<false> out(nullptr, 0xFFFFFFFF);
-        status = Encode(st, out);
-        size = out.Position();
-    }
-    info->cbDst = status ? 0 : DWORD(size);
-    return status;
+    return mode == JpegWritePass ? WritePass(st, *info, options) : SizePass(st, *info, options);
 }
 
 }  // namespace jpeg

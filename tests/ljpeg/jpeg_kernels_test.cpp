@@ -12,14 +12,14 @@ using namespace jpegtest;
 
 namespace {
 
-// A write pass into a roomy buffer, every block transformed by `kernel`.
+// A write pass alone into a roomy buffer: nothing kept, every block transformed by `kernel`.
 std::vector<BYTE> EncodeWith(const std::vector<BYTE>& bits, const Picture& pic, int bpp, int quality, int sampling,
                              jpeg::Kernel kernel) {
     JpegEncodeInfo rec = Record(bits, pic.w, pic.h, bpp, quality, sampling, 1);
     std::vector<BYTE> out(200000 + size_t(pic.w) * pic.h * 8);
     rec.pvDst = out.data();
     rec.cbDst = DWORD(out.size());
-    const jpeg::EncoderOptions options{kernel};
+    const jpeg::EncoderOptions options{0, kernel};
     EXPECT_EQ(jpeg::EncodeStart(&rec, JpegWritePass, options), 0);
     out.resize(rec.cbDst);
     return out;
