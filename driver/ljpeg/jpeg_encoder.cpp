@@ -1,192 +1,75 @@
 // Jpeg_EncodeStart: one bottom-up bitmap to one baseline sequential JPEG stream, in a size pass that
-// only counts and a write pass that fills the caller's buffer. Everything lives on the call's stack.
-#include <bit>
-#include <cstdint>
+// only counts and a write pass that fills the caller's buffer. The size pass keeps its entropy-coded
+// data (up to a limit) for the write pass that follows it, which then copies instead of coding again.
+#include "ljpeg/jpeg_encoder.h"
 
-#include "ljpeg/jpeg_encode.h"
-#include "ljpeg/jpeg_fdct.h"
+#include <cstdint>
+#include <new>
+
+#include "ljpeg/jpeg_huffman.h"
 #include "ljpeg/jpeg_stream.h"
 #include "ljpeg/jpeg_tables.h"
 
 namespace jpeg {
 namespace {
 
-struct QuantTable {
-    BYTE value[64];      // zigzag order, as DQT carries it
-    uint32_t half[64];   // half the divisor (value x 8), for rounding
-    uint32_t recip[64];  // 2^32 / divisor + 1: exact division of any magnitude below 2^16 by it
-};
-
-struct Component {
-    BYTE id;
-    BYTE h, v;           // sampling factors
-    BYTE quantId;        // also the Huffman table id
-    const HuffCodes* dc;
-    const HuffCodes* ac;
-    int32_t pred;        // DC predictor
-};
-
-struct JpegEncoderState;
-using McuFetch = void (*)(JpegEncoderState&, DWORD x0, DWORD y0);
-
-struct JpegEncoderState {
-    // Parameters.
-    const BYTE* src;
-    uint64_t srcSize;
-    DWORD width, height;
-    uint64_t stride;     // derived: rows are 32-bit aligned
-    uint64_t rowBytes;   // the bytes of a row that pixels occupy
-    int bpp;
-    int sampling;
-    McuFetch fetch;
-    // Layout.
-    int components;
-    int mcuW, mcuH;
-    DWORD mcusPerRow, mcuRows;
-    Component comp[3];
-    QuantTable quant[2];
-    // One MCU's samples: Y at full resolution, chroma before and after downsampling (rows 16 apart).
-    BYTE y[256], cbFull[256], crFull[256], cb[64], cr[64];
-};
-
-constexpr BYTE Clamp255(int v) { return BYTE(v > 255 ? 255 : v); }
-
-// --- Pixels -------------------------------------------------------------------------------------------
-
-template <int kBpp, bool kBlueFirst>
-inline void LoadRgb(const BYTE* p, int& r, int& g, int& b) {
-    if constexpr (kBpp == 16) {
-        const unsigned w = unsigned(p[0]) | unsigned(p[1]) << 8;
-        const int lo = int(w & 31) << 3, mid = int((w >> 5) & 31) << 3, hi = int((w >> 10) & 31) << 3;
-        r = kBlueFirst ? hi : lo;
-        g = mid;
-        b = kBlueFirst ? lo : hi;
-    } else {
-        r = kBlueFirst ? p[2] : p[0];
-        g = p[1];
-        b = kBlueFirst ? p[0] : p[2];
-    }
-}
-
-template <int kBpp, bool kBlueFirst>
-inline void ConvertPixel(const BYTE* p, BYTE* y, BYTE* cb, BYTE* cr) {
-    int r, g, b;
-    LoadRgb<kBpp, kBlueFirst>(p, r, g, b);
-    *y = BYTE((77 * r + 150 * g + 29 * b + 128) >> 8);
-    *cb = Clamp255(((128 * b - 43 * r - 85 * g + 128) >> 8) + 128);
-    *cr = Clamp255(((128 * r - 107 * g - 21 * b + 128) >> 8) + 128);
-}
-
-// Row y counted from the top; the bitmap's first row in memory is its bottom row.
-inline const BYTE* SourceRow(const JpegEncoderState& st, DWORD y) {
-    return st.src + uint64_t(st.height - 1 - y) * st.stride;
-}
-
-// Pixels past the right edge repeat the row's last pixel, rows past the bottom repeat the last row.
-template <int kBpp, bool kBlueFirst>
-void FetchColourMcu(JpegEncoderState& st, DWORD x0, DWORD y0) {
-    constexpr int kStep = kBpp / 8;
-    const DWORD lastX = st.width - 1;
-    const bool inside = x0 + DWORD(st.mcuW) <= st.width;
-    for (int j = 0; j < st.mcuH; ++j) {
-        const DWORD y = y0 + DWORD(j) < st.height ? y0 + DWORD(j) : st.height - 1;
-        const BYTE* row = SourceRow(st, y);
-        BYTE* py = st.y + j * 16;
-        BYTE* pcb = st.cbFull + j * 16;
-        BYTE* pcr = st.crFull + j * 16;
-        if (inside) {
-            const BYTE* p = row + uint64_t(x0) * kStep;
-            for (int i = 0; i < st.mcuW; ++i, p += kStep) ConvertPixel<kBpp, kBlueFirst>(p, py + i, pcb + i, pcr + i);
-        } else {
-            for (int i = 0; i < st.mcuW; ++i) {
-                const DWORD x = x0 + DWORD(i) < st.width ? x0 + DWORD(i) : lastX;
-                ConvertPixel<kBpp, kBlueFirst>(row + uint64_t(x) * kStep, py + i, pcb + i, pcr + i);
-            }
-        }
-    }
-}
-
-void FetchGreyMcu(JpegEncoderState& st, DWORD x0, DWORD y0) {
-    for (int j = 0; j < 8; ++j) {
-        const DWORD y = y0 + DWORD(j) < st.height ? y0 + DWORD(j) : st.height - 1;
-        const BYTE* row = SourceRow(st, y);
-        BYTE* py = st.y + j * 16;
-        if (x0 + 8 <= st.width) {
-            for (int i = 0; i < 8; ++i) py[i] = row[x0 + DWORD(i)];
-        } else {
-            for (int i = 0; i < 8; ++i) py[i] = row[x0 + DWORD(i) < st.width ? x0 + DWORD(i) : st.width - 1];
-        }
-    }
-}
-
-McuFetch ChooseFetch(int bpp, bool blueFirst) {
-    switch (bpp) {
-    case 16: return blueFirst ? FetchColourMcu<16, true> : FetchColourMcu<16, false>;
-    case 24: return blueFirst ? FetchColourMcu<24, true> : FetchColourMcu<24, false>;
-    case 32: return blueFirst ? FetchColourMcu<32, true> : FetchColourMcu<32, false>;
-    default: return FetchGreyMcu;
-    }
-}
-
-// Truncated means, after conversion.
-void Downsample(JpegEncoderState& st) {
-    if (st.sampling == 0) {
-        for (int j = 0; j < 8; ++j)
-            for (int i = 0; i < 8; ++i) {
-                const int a = (2 * j) * 16 + 2 * i, c = a + 16;
-                st.cb[j * 8 + i] = BYTE((st.cbFull[a] + st.cbFull[a + 1] + st.cbFull[c] + st.cbFull[c + 1]) >> 2);
-                st.cr[j * 8 + i] = BYTE((st.crFull[a] + st.crFull[a + 1] + st.crFull[c] + st.crFull[c + 1]) >> 2);
-            }
-    } else {
-        for (int j = 0; j < 8; ++j)
-            for (int i = 0; i < 8; ++i) {
-                const int a = j * 16 + 2 * i;
-                st.cb[j * 8 + i] = BYTE((st.cbFull[a] + st.cbFull[a + 1]) >> 1);
-                st.cr[j * 8 + i] = BYTE((st.crFull[a] + st.crFull[a + 1]) >> 1);
-            }
-    }
-}
-
 // --- Set-up ----------------------------------------------------------------------------------------------
 
+// The division by a table value as a product and a shift (see QuantTable); the shift grows with the
+// value so that the product stays below 2^31.
 void ScaleQuant(const BYTE base[64], int quality, QuantTable& q) {
     const int scale = quality < 50 ? 5000 / quality : 200 - 2 * quality;
-    for (int k = 0; k < 64; ++k) {
-        int v = (base[kZigzag[k]] * scale + 50) / 100;
+    for (int n = 0; n < 64; ++n) {
+        int v = (base[n] * scale + 50) / 100;
         v = v < 1 ? 1 : v > 255 ? 255 : v;
-        const uint32_t d = uint32_t(v) * 8;
-        q.value[k] = BYTE(v);
-        q.half[k] = d / 2;
-        q.recip[k] = uint32_t((uint64_t(1) << 32) / d + 1);
+        int log2 = 0;
+        while ((2 << log2) <= v) ++log2;
+        q.value[kZigzagIndex[n]] = BYTE(v);
+        q.half[n] = 4 * v;
+        q.shift[n] = 15 + log2;
+        q.mult[n] = int32_t(((int64_t(1) << q.shift[n]) + v - 1) / v);
     }
 }
 
-void SetUp(JpegEncoderState& st, const JpegEncodeInfo& info) {
-    st.width = DWORD(info.nWidth);
-    st.height = DWORD(info.nHeight);
-    st.bpp = info.nBitsPerPixel;
-    st.stride = (uint64_t(st.width) * DWORD(st.bpp) + 31) / 32 * 4;
-    st.rowBytes = (uint64_t(st.width) * DWORD(st.bpp) + 7) / 8;
-    st.src = info.pvSrc;
+void SetUp(ScanLayout& st, const JpegEncodeInfo& info, Kernel kernel) {
+    SourceImage& src = st.src;
+    src.width = DWORD(info.nWidth);
+    src.height = DWORD(info.nHeight);
+    src.bpp = info.nBitsPerPixel;
+    src.stride = (uint64_t(src.width) * DWORD(src.bpp) + 31) / 32 * 4;
+    src.rowBytes = (uint64_t(src.width) * DWORD(src.bpp) + 7) / 8;
+    src.bits = info.pvSrc;
     // The renderer writes height x stride with the stride's sign, so a negative size is a size of
     // that many bytes; read as unsigned it would allow nearly 4 GB and bound nothing.
     const int64_t cb = info.cbSrc;
-    st.srcSize = info.pvSrc ? uint64_t(cb < 0 ? -cb : cb) : 0;
-    const bool grey = st.bpp == 8;
+    src.size = info.pvSrc ? uint64_t(cb < 0 ? -cb : cb) : 0;
+    const bool grey = src.bpp == 8;
+    src.blueFirst = !grey && info.bSwapRB == 1;
     st.sampling = grey ? 2 : info.bSampling;
-    st.fetch = ChooseFetch(st.bpp, info.bSwapRB == 1);
+    st.transform = ChooseTransform(kernel);
 
     st.components = grey ? 1 : 3;
     const BYTE yh = st.sampling == 2 ? 1 : 2, yv = st.sampling == 0 ? 2 : 1;
     st.mcuW = 8 * yh;
     st.mcuH = 8 * yv;
-    st.mcusPerRow = (st.width + DWORD(st.mcuW) - 1) / DWORD(st.mcuW);
-    st.mcuRows = (st.height + DWORD(st.mcuH) - 1) / DWORD(st.mcuH);
-    st.comp[0] = {1, yh, yv, 0, &kLumaDcCodes, &kLumaAcCodes, 0};
-    st.comp[1] = {2, 1, 1, 1, &kChromaDcCodes, &kChromaAcCodes, 0};
-    st.comp[2] = {3, 1, 1, 1, &kChromaDcCodes, &kChromaAcCodes, 0};
+    st.mcusPerRow = (src.width + DWORD(st.mcuW) - 1) / DWORD(st.mcuW);
+    st.mcuRows = (src.height + DWORD(st.mcuH) - 1) / DWORD(st.mcuH);
+    st.comp[0] = {1, yh, yv, 0, &kLumaDcCodes, &kLumaAcCodes};
+    st.comp[1] = {2, 1, 1, 1, &kChromaDcCodes, &kChromaAcCodes};
+    st.comp[2] = {3, 1, 1, 1, &kChromaDcCodes, &kChromaAcCodes};
     ScaleQuant(kLumaQuant, info.bQuality, st.quant[0]);
     ScaleQuant(kChromaQuant, info.bQuality, st.quant[1]);
+}
+
+PictureKey KeyOf(const ScanLayout& st, int quality) {
+    return {st.src.bits, st.src.size, st.src.width, st.src.height, st.src.bpp, quality, st.sampling, st.src.blueFirst};
+}
+
+// Every row, top to bottom, as the size pass reads them.
+uint64_t DigestOf(const SourceImage& src, Kernel kernel) {
+    SourceDigest d(kernel);
+    for (DWORD y = 0; y < src.height; ++y) d.Add(src.Row(y), src.rowBytes);
+    return d.Value();
 }
 
 // --- Marker segments -----------------------------------------------------------------------------------
@@ -231,7 +114,7 @@ void BuildDht(Segment& s, int components) {
     }
 }
 
-void BuildDqt(Segment& s, const JpegEncoderState& st) {
+void BuildDqt(Segment& s, const ScanLayout& st) {
     const int tables = st.components == 1 ? 1 : 2;
     s.U16(0xFFDB);
     s.U16(WORD(2 + 65 * tables));
@@ -241,141 +124,90 @@ void BuildDqt(Segment& s, const JpegEncoderState& st) {
     }
 }
 
-void BuildSof0(Segment& s, const JpegEncoderState& st) {
+void BuildSof0(Segment& s, const ScanLayout& st) {
     s.U16(0xFFC0);
     s.U16(WORD(8 + 3 * st.components));
     s.U8(8);
-    s.U16(WORD(st.height));
-    s.U16(WORD(st.width));
+    s.U16(WORD(st.src.height));
+    s.U16(WORD(st.src.width));
     s.U8(BYTE(st.components));
     for (int c = 0; c < st.components; ++c) {
         s.U8(st.comp[c].id);
         s.U8(BYTE(st.comp[c].h * 16 + st.comp[c].v));
-        s.U8(st.comp[c].quantId);
+        s.U8(st.comp[c].table);
     }
 }
 
-void BuildSos(Segment& s, const JpegEncoderState& st) {
+void BuildSos(Segment& s, const ScanLayout& st) {
     s.U16(0xFFDA);
     s.U16(WORD(6 + 2 * st.components));
     s.U8(BYTE(st.components));
     for (int c = 0; c < st.components; ++c) {
         s.U8(st.comp[c].id);
-        s.U8(BYTE(st.comp[c].quantId * 16 + st.comp[c].quantId));
+        s.U8(BYTE(st.comp[c].table * 16 + st.comp[c].table));
     }
     s.U8(0);     // Ss
     s.U8(63);    // Se
     s.U8(0);     // Ah, Al
 }
 
-// --- Entropy coding --------------------------------------------------------------------------------------
+// --- Scan --------------------------------------------------------------------------------------------
 
-// Completed bytes go out most significant bit first; an FF byte is followed by a stuffed 00.
-struct BitSink {
-    uint64_t acc;
-    int count;
-    BYTE* out;
-    inline void Put(uint32_t bits, int n) {   // n <= 32 - 7
-        acc = (acc << n) | bits;
-        count += n;
-        while (count >= 8) {
-            count -= 8;
-            const BYTE b = BYTE(acc >> count);
-            *out++ = b;
-            if (b == 0xFF) *out++ = 0;
-        }
-    }
+// Where the scan starts: at the top, or where the kept code of the size pass ends.
+struct ScanStart {
+    DWORD row = 0;
+    EntropyState state;
 };
 
-// Bit length of a magnitude, and the bits that follow a category: negative values as value - 1.
-inline int Category(int32_t v) { return v ? 32 - std::countl_zero(uint32_t(v < 0 ? -v : v)) : 0; }
-inline uint32_t ExtraBits(int32_t v, int n) { return uint32_t(v < 0 ? v - 1 : v) & ((1u << n) - 1); }
-
+// `keep` and `digest`: the size pass keeps its code and digests the rows as it reads them.
 template <bool kWrite>
-bool EncodeBlock(JpegEncoderState& st, JpegStream<kWrite>& s, const BYTE* samples, int stride, Component& c) {
-    int32_t coef[64];
-    ForwardDct(samples, stride, coef);
-
-    // Quantised coefficients in zigzag order, and which of them are not zero.
-    const QuantTable& q = st.quant[c.quantId];
-    int32_t zz[64];
-    uint64_t nonzero = 0;
-    for (int k = 0; k < 64; ++k) {
-        const int32_t v = coef[kZigzag[k]];
-        const uint32_t a = uint32_t(v < 0 ? -v : v);
-        const int32_t m = int32_t((uint64_t(a + q.half[k]) * q.recip[k]) >> 32);
-        zz[k] = v < 0 ? -m : m;
-        nonzero |= uint64_t(m != 0) << k;
-    }
-
-    BYTE* start = s.BlockSpace();
-    BitSink bits{s.bitAcc, s.bitCount, start};
-
-    const int32_t diff = zz[0] - c.pred;
-    c.pred = zz[0];
-    const int dn = Category(diff);
-    bits.Put(uint32_t(c.dc->code[dn]) << dn | ExtraBits(diff, dn), c.dc->size[dn] + dn);
-
-    const HuffCodes& ac = *c.ac;
-    int last = 0;
-    for (uint64_t rest = nonzero & ~uint64_t(1); rest; rest &= rest - 1) {
-        const int k = std::countr_zero(rest);
-        int run = k - last - 1;
-        for (; run >= 16; run -= 16) bits.Put(ac.code[0xF0], ac.size[0xF0]);
-        const int n = Category(zz[k]);
-        const int sym = run * 16 + n;
-        bits.Put(uint32_t(ac.code[sym]) << n | ExtraBits(zz[k], n), ac.size[sym] + n);
-        last = k;
-    }
-    if (last != 63) bits.Put(ac.code[0x00], ac.size[0x00]);
-
-    s.bitAcc = bits.acc;
-    s.bitCount = bits.count;
-    return s.Commit(start, size_t(bits.out - start));
-}
-
-template <bool kWrite>
-WORD EncodeScan(JpegEncoderState& st, JpegStream<kWrite>& s) {
+WORD EncodeScan(const ScanLayout& st, JpegStream<kWrite>& s, ScanStart start, KeptCode* keep, SourceDigest* digest) {
     constexpr WORD kFail = kJpegStatusBase | kJpegFailScan;
-    for (DWORD my = 0; my < st.mcuRows; ++my) {
+    const SourceImage& src = st.src;
+    ChunkSamples samples = {};
+    ChunkBlocks blocks;
+    BYTE code[kMaxChunkCode];
+    EntropyState& es = start.state;
+    const DWORD mcusPerChunk = DWORD(kChunkPixels / st.mcuW);
+    for (DWORD my = start.row; my < st.mcuRows; ++my) {
         const DWORD y0 = my * DWORD(st.mcuH);
         // Every row this MCU row reads lies at or below the one of its top row.
-        if (uint64_t(st.height - 1 - y0) * st.stride + st.rowBytes > st.srcSize) return kFail | kJpegNoRoom;
-        for (DWORD mx = 0; mx < st.mcusPerRow; ++mx) {
-            st.fetch(st, mx * DWORD(st.mcuW), y0);
-            for (int by = 0; by < st.comp[0].v; ++by)
-                for (int bx = 0; bx < st.comp[0].h; ++bx)
-                    if (!EncodeBlock(st, s, st.y + by * 8 * 16 + bx * 8, 16, st.comp[0])) return kFail;
-            if (st.components == 1) continue;
-            if (st.sampling == 2) {
-                if (!EncodeBlock(st, s, st.cbFull, 16, st.comp[1]) || !EncodeBlock(st, s, st.crFull, 16, st.comp[2]))
-                    return kFail;
-            } else {
-                Downsample(st);
-                if (!EncodeBlock(st, s, st.cb, 8, st.comp[1]) || !EncodeBlock(st, s, st.cr, 8, st.comp[2]))
-                    return kFail;
-            }
+        if (uint64_t(src.height - 1 - y0) * src.stride + src.rowBytes > src.size) return kFail | kJpegNoRoom;
+        if (digest) {
+            const DWORD end = src.height - y0 < DWORD(st.mcuH) ? src.height : y0 + DWORD(st.mcuH);
+            for (DWORD y = y0; y < end; ++y) digest->Add(src.Row(y), src.rowBytes);
         }
+        for (DWORD mx = 0; mx < st.mcusPerRow; mx += mcusPerChunk) {
+            st.transform(st, mx * DWORD(st.mcuW), y0, samples, blocks);
+            const DWORD mcus = st.mcusPerRow - mx < mcusPerChunk ? st.mcusPerRow - mx : mcusPerChunk;
+            const size_t n = EncodeChunk(st, blocks, mcus, es, code);
+            if (!s.PutBytes(code, n)) return kFail;
+            if (keep) keep->Append(code, n);
+        }
+        if (keep) keep->EndRow(my + 1, es);
     }
-    // The last partial byte is completed with 1-bits.
-    if (s.bitCount > 0) {
-        const int pad = 8 - s.bitCount;
-        const BYTE b = BYTE(((s.bitAcc << pad) | ((1u << pad) - 1)) & 0xFF);
-        s.bitCount = 0;
+    // The bits still held: their whole bytes are scan data, and the last partial byte is completed
+    // with 1-bits.
+    const size_t n = DrainWholeBytes(es, code);
+    if (!s.PutBytes(code, n)) return kFail;
+    if (es.bits > 0) {
+        const int pad = 8 - es.bits;
+        const BYTE b = BYTE(((es.acc << pad) | ((1u << pad) - 1)) & 0xFF);
         if (!s.PutByte(b) || (b == 0xFF && !s.PutByte(0))) return kFail | kJpegNoRoom;
     }
     return 0;
 }
 
 template <bool kWrite>
-WORD Encode(JpegEncoderState& st, JpegStream<kWrite>& s) {
+WORD Encode(const ScanLayout& st, JpegStream<kWrite>& s, const KeptCode* resume, KeptCode* keep,
+            SourceDigest* digest) {
     constexpr WORD kNoRoom = kJpegStatusBase | kJpegNoRoom;
     if (!s.PutWord(0xFFD8)) return kNoRoom;
 
-    struct Step { void (*build)(Segment&, const JpegEncoderState&); WORD fail; };
+    struct Step { void (*build)(Segment&, const ScanLayout&); WORD fail; };
     static constexpr Step kSteps[] = {
-        {[](Segment& g, const JpegEncoderState&) { BuildApp0(g); }, kJpegFailApp0},
-        {[](Segment& g, const JpegEncoderState& e) { BuildDht(g, e.components); }, kJpegFailDht},
+        {[](Segment& g, const ScanLayout&) { BuildApp0(g); }, kJpegFailApp0},
+        {[](Segment& g, const ScanLayout& e) { BuildDht(g, e.components); }, kJpegFailDht},
         {BuildDqt, kJpegFailDqt},
         {BuildSof0, kJpegFailSof},
         {BuildSos, kJpegFailScan},
@@ -385,15 +217,44 @@ WORD Encode(JpegEncoderState& st, JpegStream<kWrite>& s) {
         step.build(seg, st);
         if (!s.PutBytes(seg.b, seg.n)) return kNoRoom | step.fail;
     }
-    if (const WORD status = EncodeScan(st, s)) return status;
+    ScanStart start;
+    if (resume) {
+        if (!s.Put(resume->Size(), [&](BYTE* at) { resume->CopyTo(at); })) return kJpegStatusBase | kJpegFailScan;
+        start = {resume->ResumeRow(), resume->ResumeState()};
+    }
+    if (const WORD status = EncodeScan(st, s, start, keep, digest)) return status;
     if (!s.PutWord(0xFFD9)) return kNoRoom;
     return 0;
 }
 
-}  // namespace
-}  // namespace jpeg
+// The write pass takes the size pass's code when it is for this record over these pixels and the
+// destination holds all of it; otherwise it codes everything, and fails where it always would.
+WORD WritePass(const ScanLayout& st, JpegEncodeInfo& info, const EncoderOptions& options) {
+    std::unique_ptr<KeptCode> kept = options.keptLimit ? TakeKeptCode(KeyOf(st, info.bQuality)) : nullptr;
+    if (kept && (kept->Total() > info.cbDst || kept->Digest() != DigestOf(st.src, options.kernel))) kept.reset();
+    JpegStream<true> out(info.pvDst, info.cbDst);
+    const WORD status = Encode(st, out, kept.get(), nullptr, nullptr);
+    info.cbDst = status ? 0 : DWORD(out.Position());
+    return status;
+}
 
-PLAT_EXPORT WORD Jpeg_EncodeStart(JpegEncodeInfo* info, JpegEncodeMode mode) {
+WORD SizePass(const ScanLayout& st, JpegEncodeInfo& info, const EncoderOptions& options) {
+    std::unique_ptr<KeptCode> keep(
+        options.keptLimit ? new (std::nothrow) KeptCode(KeyOf(st, info.bQuality), options.keptLimit) : nullptr);
+    SourceDigest digest(options.kernel);
+    JpegStream<false> out(nullptr, 0xFFFFFFFF);
+    const WORD status = Encode(st, out, nullptr, keep.get(), keep ? &digest : nullptr);
+    info.cbDst = status ? 0 : DWORD(out.Position());
+    if (!status && keep) {
+        keep->Finish(digest.Value(), info.cbDst);
+        PublishKeptCode(std::move(keep));
+    }
+    return status;
+}
+
+}  // namespace
+
+WORD EncodeStart(JpegEncodeInfo* info, JpegEncodeMode mode, const EncoderOptions& options) {
     // Refusals come first, in this order, and leave the record untouched. The frame header carries
     // 16-bit sides, so a larger side is refused rather than cut.
     const DWORD width = DWORD(info->nWidth), height = DWORD(info->nHeight);
@@ -403,19 +264,13 @@ PLAT_EXPORT WORD Jpeg_EncodeStart(JpegEncodeInfo* info, JpegEncodeMode mode) {
     if (bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return kJpegBadDepth;
     if (mode != JpegSizePass && mode != JpegWritePass) return kJpegBadParameter;
 
-    jpeg::JpegEncoderState st;
-    jpeg::SetUp(st, *info);
-    WORD status;
-    uint64_t size;
-    if (mode == JpegWritePass) {
-        jpeg::JpegStream<true> out(info->pvDst, info->cbDst);
-        status = jpeg::Encode(st, out);
-        size = out.Position();
-    } else {
-        jpeg::JpegStream<false> out(nullptr, 0xFFFFFFFF);
-        status = jpeg::Encode(st, out);
-        size = out.Position();
-    }
-    info->cbDst = status ? 0 : DWORD(size);
-    return status;
+    ScanLayout st;
+    SetUp(st, *info, options.kernel);
+    return mode == JpegWritePass ? WritePass(st, *info, options) : SizePass(st, *info, options);
+}
+
+}  // namespace jpeg
+
+PLAT_EXPORT WORD Jpeg_EncodeStart(JpegEncodeInfo* info, JpegEncodeMode mode) {
+    return jpeg::EncodeStart(info, mode, jpeg::EncoderOptions{});
 }

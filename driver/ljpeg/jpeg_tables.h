@@ -44,6 +44,13 @@ inline constexpr std::array<BYTE, 64> kZigzag = [] {
     return z;
 }();
 
+// Zigzag position of each natural index: the inverse of kZigzag.
+inline constexpr std::array<BYTE, 64> kZigzagIndex = [] {
+    std::array<BYTE, 64> z{};
+    for (int k = 0; k < 64; ++k) z[kZigzag[k]] = BYTE(k);
+    return z;
+}();
+
 // One Huffman table as the DHT segment carries it: code counts per length 1..16, then the symbols.
 struct HuffSpec {
     BYTE bits[16];

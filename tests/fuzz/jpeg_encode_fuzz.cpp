@@ -1,12 +1,15 @@
 // Jpeg_EncodeStart with records made of the input: any sizes, depths, qualities, samplings, orders,
 // modes, source sizes and capacities. Source and destination are allocated to exactly the sizes the
 // record gives, so any read or write past them is caught; the size pass must equal the write pass.
+// Now and then the picture goes again through another kernel with little of the size pass's code
+// kept for the write pass, which must give the same bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "ljpeg/jpeg_encode.h"
+#include "ljpeg/jpeg_encoder.h"
 
 namespace {
 
@@ -76,5 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rec.cbDst = cb - less;
     const WORD written = Jpeg_EncodeStart(&rec, JpegWritePass);
     if (less ? (written == 0 || rec.cbDst != 0) : (written != 0 || rec.cbDst != cb)) std::abort();
+    if (less || !(flags & 128)) return 0;
+
+    const jpeg::EncoderOptions options{in.Take(2), jpeg::Kernel(in.Take(1) % 3)};
+    JpegEncodeInfo again = before;
+    if (jpeg::EncodeStart(&again, JpegSizePass, options) != 0 || again.cbDst != cb) std::abort();
+    std::unique_ptr<BYTE[]> other(new BYTE[cb]);
+    again.pvDst = other.get();
+    if (jpeg::EncodeStart(&again, JpegWritePass, options) != 0 || again.cbDst != cb) std::abort();
+    if (std::memcmp(other.get(), dst.get(), cb) != 0) std::abort();
     return 0;
 }

@@ -110,6 +110,9 @@ TEST(JpegCalls, EveryShortCapacityFailsWithThePartThatDidNotFit) {
         parts.push_back({end += 2 + 6 + 2 * comps, 0x2085});
         for (size_t cap = 0; cap < size; ++cap) {
             SCOPED_TRACE(testing::Message() << "capacity " << cap << " of " << size);
+            // Counted first, as the renderer does: what the size pass keeps does not fit either.
+            JpegEncodeInfo counted = base;
+            ASSERT_EQ(Encoder()(&counted, JpegSizePass), 0);
             std::vector<BYTE> dst(cap + 32, 0xA5);
             JpegEncodeInfo rec = base;
             rec.pvDst = dst.data();
