@@ -483,7 +483,8 @@ void SyncPublicDMode(DModeState* st, const WCHAR* printerName) {
             d.dmDuplex = longEdge ? DMDUP_VERTICAL : DMDUP_HORIZONTAL;
         }
     }
-    d.dmCollate = DMCOLLATE_TRUE;
+    // The public half tells what the job does: the printer's collation line and the page copies read it.
+    d.dmCollate = oem.bCollate ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
     d.dmICMMethod = 1;   // no colour management by the system
     d.dmICMIntent = 2;
     d.dmMediaType = DWORD(oem.nMediaType);
