@@ -451,7 +451,8 @@ TEST_F(DocEventTest, HandOverRestoreSkipsWhatCannotBeReadAndStopsAtAFailedEscape
          "0x2000f 0x30007 0x30019 0x20010 "},
         {"a value of another size is skipped", nullptr, {{u"UserAuthSet", 1}, {u"UserSettingSet", 0}}, true,
          "0x40005 0x30007 0x30019 0x20010 "},
-        {"a failed escape stops the restore", "0x40005", {{u"UserAuthSet", 1}, {u"UserSettingSet", 1}}, false, "0x40005 0x20010 "},
+        {"a failed escape stops the restore", "0x40005", {{u"UserAuthSet", 1}, {u"UserSettingSet", 1}}, false,
+         "0x20015 0x40005 0x20010 "},
     };
     for (const Case& c : cases) {
         Event(DOCUMENTEVENT_STARTDOC);   // the values the last case's restore took, saved again
