@@ -68,10 +68,11 @@ bool CreateStoreFile(PageStore* s) {
     for (DWORD k = 0; k < kNameTries && !made; ++k) {
         if (!MakePageStoreFileName(s->szFileName)) break;
         const size_t end = FolderEnd(s->szFileName);
+        const WCHAR sep = s->szFileName[end];
         s->szFileName[end] = 0;
         const BOOL folder = CreateDirectoryW(s->szFileName, &sa);
         const DWORD e = GetLastError();
-        s->szFileName[end] = u'\\';
+        s->szFileName[end] = sep;
         if (!folder) {
             if (e == ERROR_ALREADY_EXISTS) continue;
             break;
@@ -106,11 +107,14 @@ BOOL MakePageStoreFileName(WCHAR out[MAX_PATH]) {
     WCHAR folder[MAX_PATH] = {};
     const DWORD n = GetTempPathW(MAX_PATH, folder);
     if (n == 0 || n > kMaxTempFolder) return FALSE;
+    // The folder ends with its separator, which the store's own folder uses too.
+    const WCHAR sep = folder[n - 1] == u'/' ? u'/' : u'\\';
     std::memcpy(out, folder, n * sizeof(WCHAR));
     size_t i = n;
+    if (folder[n - 1] != sep) out[i++] = sep;
     for (const char16_t* p = u"VARNEL_X."; *p; ++p) out[i++] = *p;
     AppendRandom(out, &i);
-    out[i++] = u'\\';
+    out[i++] = sep;
     out[i++] = u't', out[i++] = u'q';
     AppendRandom(out, &i);
     for (const char16_t* p = u".tmp"; *p; ++p) out[i++] = *p;
