@@ -3,7 +3,9 @@
 #include "duicore/printer_events.h"
 
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "common/device_option_table.h"
 #include "duicore/core_model.h"
@@ -40,8 +42,52 @@ ULONGLONG Ticks(const FILETIME& t) { return ULONGLONG(t.dwHighDateTime) << 32 | 
 
 bool LastWriteTime(HANDLE h, FILETIME* t) { return GetFileTime(h, nullptr, nullptr, t) != FALSE; }
 
+// A file itself, never a link at its name, opened with no sharing so that nobody changes it meanwhile.
 HANDLE OpenForTime(LPCWSTR path) {
-    return CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                       nullptr);
+}
+
+struct File {
+    HANDLE h = INVALID_HANDLE_VALUE;
+    ~File() {
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    }
+};
+
+// A name of the driver folder itself: no folder part and no way up out of it.
+bool PlainFileName(LPCWSTR name) {
+    if (!name || !*name) return false;
+    const std::u16string n(name);
+    return n.find_first_of(u"\\/:") == std::u16string::npos && n != u"." && n != u"..";
+}
+
+// The source's bytes into a new file beside the destination, which then takes the destination's name in one
+// step: a reader of the system folder sees the old file or the new one, never a part, and a link standing at
+// the destination is replaced, not followed.
+bool CopyByRename(HANDLE src, const std::u16string& dest) {
+    std::u16string temp = dest + u".";
+    std::random_device rd;
+    for (int i = 0; i < 4; ++i) {
+        const unsigned v = rd();
+        for (int k = 0; k < 8; ++k) temp += char16_t(u"0123456789abcdef"[(v >> (4 * k)) & 15]);
+    }
+    File out;
+    out.h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out.h == INVALID_HANDLE_VALUE) return false;
+    std::vector<BYTE> buf(65536);
+    bool ok = true;
+    for (;;) {
+        DWORD got = 0, put = 0;
+        if (!ReadFile(src, buf.data(), DWORD(buf.size()), &got, nullptr)) { ok = false; break; }
+        if (got == 0) break;
+        if (!WriteFile(out.h, buf.data(), got, &put, nullptr) || put != got) { ok = false; break; }
+    }
+    CloseHandle(out.h);
+    out.h = INVALID_HANDLE_VALUE;
+    if (ok && MoveFileExW(temp.c_str(), dest.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    DeleteFileW(temp.c_str());
+    return false;
 }
 
 // A folder of the system with a separator at its end; empty when the folder is unknown or too long.
@@ -62,23 +108,27 @@ std::u16string SystemFolder(CompanionFolder kind) {
 }  // namespace
 
 int CopyFileIfNewer(LPCWSTR pszSource, LPCWSTR pszDest) {
-    HANDLE src = OpenForTime(pszSource);
-    if (src == INVALID_HANDLE_VALUE) return 0;
+    File src;
+    src.h = OpenForTime(pszSource);
+    if (src.h == INVALID_HANDLE_VALUE) return 0;
     FILETIME srcTime{}, dstTime{};
-    if (!LastWriteTime(src, &srcTime)) { CloseHandle(src); return 0; }
-    bool copy = true;
-    HANDLE dst = OpenForTime(pszDest);
-    if (dst != INVALID_HANDLE_VALUE) {
-        if (!LastWriteTime(dst, &dstTime)) { CloseHandle(dst); CloseHandle(src); return 0; }
-        copy = Ticks(srcTime) >= Ticks(dstTime);   // equal times copy again
-        CloseHandle(dst);
+    if (!LastWriteTime(src.h, &srcTime)) return 0;
+    {
+        File dst;
+        dst.h = OpenForTime(pszDest);
+        if (dst.h != INVALID_HANDLE_VALUE) {
+            if (!LastWriteTime(dst.h, &dstTime)) return 0;
+            // Only a newer source is copied: a system file of the same time is the same file, and copying it
+            // again on every refresh would rewrite the system folder for nothing.
+            if (Ticks(srcTime) <= Ticks(dstTime)) return 1;
+        }
     }
-    CloseHandle(src);
-    if (!copy) return 1;
-    return CopyFileW(pszSource, pszDest, FALSE) ? 1 : 0;
+    return CopyByRename(src.h, pszDest) ? 1 : 0;
 }
 
 int CopyCompanionFile(HMODULE hModule, LPCWSTR pszSource, CompanionFolder folder, LPCWSTR pszDest) {
+    // Only the driver folder's own files go into the system's folders, under their own names there.
+    if (!PlainFileName(pszSource) || !PlainFileName(pszDest)) return 0;
     WCHAR self[kPathCch] = {};
     const DWORD n = GetModuleFileNameW(hModule, self, kPathCch - 1);
     if (n == 0 || n >= kPathCch - 1) return 0;
@@ -88,8 +138,8 @@ int CopyCompanionFile(HMODULE hModule, LPCWSTR pszSource, CompanionFolder folder
     const std::u16string base = SystemFolder(folder);
     if (base.empty()) return 0;
     std::u16string dest = base + pszDest;
-    if (source.size() > kPathCch - 1) source.resize(kPathCch - 1);
-    if (dest.size() > kPathCch - 1) dest.resize(kPathCch - 1);
+    // A path that does not fit is not cut down to some other file's name.
+    if (source.size() > kPathCch - 1 || dest.size() > kPathCch - 1) return 0;
     return CopyFileIfNewer(source.c_str(), dest.c_str());
 }
 

@@ -62,7 +62,7 @@ TEST_F(DriverPrintTest, JobsTraceAsTheirGoldens) {
         "OpenDataSource SourceType=eDefaultDataSource DataOrg=eBinaryLowByteFirst\n";
     // Every job starts with the sample model's PJL header: the job's user and document names, the public user
     // the model's authentication falls back to, plain printing, no header page, the colour adjustment, then
-    // colour, paper and finishing. The job's copies are collated by the printer (the settings always say so).
+    // colour, paper and finishing. The job's copies are collated by the printer (the sample's settings collate).
     const auto head = [&](const std::string& name, const char* duplex = "OFF") {
         return "UEL\nPJL @PJL JOB\nPJL @PJL COMMENT VARNEL sample colour A3 printer\n"
                "PJL @PJL SET USERNAME = \"" + core_test::UserName() + "\"\n"
@@ -80,8 +80,13 @@ TEST_F(DriverPrintTest, JobsTraceAsTheirGoldens) {
                std::string(kStream);
     };
     const char* const kA4 = "MediaSize=eA4Paper";
-    // The surface starts at the printable area: 4.2 mm in at 600 dpi.
-    const char* const kPlace = "\nSetPageOrigin PageOrigin=(99, 99)\nSetPageScale PageScale=(1, 1)";
+    // The surface starts at the printable area: 4.2 mm in at 600 dpi; the page is clipped to that area.
+    const auto place = [](const char* extent) {
+        return std::string("\nSetPageOrigin PageOrigin=(99, 99)\nSetPageScale PageScale=(1, 1)"
+                           "\nSetClipRectangle BoundingBox=(0, 0, ") + extent + ") ClipRegion=eInterior"
+                           "\nRectanglePath BoundingBox=(0, 0, " + extent + ")\nSetClipIntersect ClipRegion=eInterior";
+    };
+    const std::string kPlace = place("4762, 6817");
     // A new PDEV knows nothing of the printer's state, so the first page sends its clip and fill modes and both transfer
     // modes; a later page starts from the page reset, which knows the clip and fill modes a new page has.
     const auto firstPage = [&](const std::string& sides) {
@@ -100,7 +105,7 @@ TEST_F(DriverPrintTest, JobsTraceAsTheirGoldens) {
         return std::string("CloseDataSource\nEndSession\nUEL\nPJL @PJL EOJ NAME = \"") + name + "\"\nUEL\n";
     };
     // A ResetDC gives the job a new PDEV, which knows nothing of the printer's state either.
-    const std::string afterReset = std::string("BeginPage Orientation=ePortraitOrientation MediaSize=eA5Paper") + kPlace +
+    const std::string afterReset = std::string("BeginPage Orientation=ePortraitOrientation MediaSize=eA5Paper") + place("3298, 4762") +
                                    "\nSetClipMode ClipMode=eNonZeroWinding\nSetFillMode FillMode=eNonZeroWinding"
                                    "\nSetPatternTxMode TxMode=eOpaque"
                                    "\nSetSourceTxMode TxMode=eOpaque\nSetROP ROP3=204\nEndPage PageCopies=1\n";

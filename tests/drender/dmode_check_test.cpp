@@ -239,6 +239,55 @@ TEST_F(DModeQueueTest, ApplicationFieldsMergeUnderTheModelsRules) {
              EXPECT_EQ(+st.dm.oem.nCopies, 2);
              EXPECT_EQ(+st.dm.oem.bCollate, 1) << "its public fields still merge";
          }},
+        {"a block of zero dots per inch prints at a resolution of the model",
+         [](DriverDMode& a) { a.oem.nResoH = 0; a.oem.nResoV = 0; a.oem.dwCheckSum = DModeChecksum(&a.oem); a.dm.dmFields = 0; },
+         [](DriverDMode&) {},
+         [](const DModeState& st, const devmodel::UiDeviceModel& m) {
+             bool listed = false;
+             devmodel::ForEachRow(m.pResolution, [&](const devmodel::ResolutionItem& r) {
+                 listed = listed || (r.awReso[0] == WORD(st.dm.oem.nResoH) && r.awReso[1] == WORD(st.dm.oem.nResoV) &&
+                                     r.awReso[2] == WORD(st.dm.oem.nResoHV) && r.nValue == st.dm.oem.byResolution);
+                 return true;
+             });
+             EXPECT_TRUE(listed) << st.dm.oem.nResoH << " x " << st.dm.oem.nResoV;
+             EXPECT_EQ(st.dm.dm.dmPrintQuality, st.dm.oem.nResoH);
+         }},
+        {"a resolution the model does not list",
+         [](DriverDMode& a) { a.oem.nResoH = 601; a.oem.nResoV = 7; a.oem.dwCheckSum = DModeChecksum(&a.oem); a.dm.dmFields = 0; },
+         [](DriverDMode&) {},
+         [](const DModeState& st, const devmodel::UiDeviceModel&) { EXPECT_NE(+st.dm.oem.nResoH, 601); }},
+        {"A4 of no size, an output paper of no size, a zoom of 0",
+         [](DriverDMode& a) {
+             a.oem.nPaperSize = 9, a.oem.sizPaper = {0, -5};
+             a.oem.nOutPaperSize = 357, a.oem.sizOutPaper = {0, 0};
+             a.oem.nScale = 0;
+             a.oem.dwCheckSum = DModeChecksum(&a.oem);
+             a.dm.dmFields = 0;
+         },
+         [](DriverDMode&) {},
+         [](const DModeState& st, const devmodel::UiDeviceModel& m) {
+             EXPECT_EQ(+st.dm.oem.nPaperSize, 9);
+             EXPECT_EQ(+st.dm.oem.sizPaper.cx, 2100);
+             EXPECT_EQ(+st.dm.oem.sizPaper.cy, 2970);
+             EXPECT_EQ(+st.dm.oem.sizOutPaper.cx, 2100);
+             EXPECT_EQ(+st.dm.oem.sizOutPaper.cy, 2970);
+             EXPECT_GE(+st.dm.oem.nScale, +m.Zoom.nMin);
+             EXPECT_GT(+st.dm.oem.nScale, 0);
+         }},
+        {"a custom paper of no size is held in the custom range",
+         [](DriverDMode& a) { a.oem.nPaperSize = 256, a.oem.sizPaper = {0, 0}; a.oem.dwCheckSum = DModeChecksum(&a.oem); a.dm.dmFields = 0; },
+         [](DriverDMode&) {},
+         [](const DModeState& st, const devmodel::UiDeviceModel&) {
+             EXPECT_GT(+st.dm.oem.sizPaper.cx, 0);
+             EXPECT_GT(+st.dm.oem.sizPaper.cy, 0);
+         }},
+        {"the printer's own block of zero dots per inch",
+         [](DriverDMode& a) { a.dm.dmFields = 0; a.oem.dwCheckSum = 0; },
+         [](DriverDMode& s) { s.oem.nResoH = 0; s.oem.nResoV = 0; },
+         [](const DModeState& st, const devmodel::UiDeviceModel&) {
+             EXPECT_GT(+st.dm.oem.nResoH, 0);
+             EXPECT_GT(+st.dm.oem.nResoV, 0);
+         }},
         {"a valid application block replaces the printer's",
          [](DriverDMode& a) { a.oem.nCopies = 5; a.oem.dwCheckSum = DModeChecksum(&a.oem); a.dm.dmFields = 0; },
          [](DriverDMode& s) { s.oem.nCopies = 2; },

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "escape_fixture.h"
+#include "common/dev_option.h"
 #include "dproc/dmode/registry_lists.h"
 #include "drender/core/spool.h"
 #include "drender/core/xl_encoder.h"
@@ -222,6 +223,55 @@ TEST_F(EscapeTest, AReplacedPrivateBlockMustBeOursAndItsSecretLengthsFitTheirFie
     SHORT len;
     std::memcpy(&len, image.data() + 232 + offsetof(OEMDEV, nAuthUserPassLen), 2);
     EXPECT_EQ(len, 81);
+}
+
+// A device block from the dialogs replaces the job's only when every field the job reads is in its range;
+// one bad field refuses the whole block and leaves the job's own.
+TEST_F(EscapeTest, AReplacedDeviceBlockMustHoldEveryFieldInItsRange) {
+    DevOption before;
+    std::memcpy(&before, JobDevOption(pdev_), sizeof before);
+    const devmodel::DeviceOptionTable* table = devmodel::DeviceOptions();
+    ASSERT_TRUE(table && table->pRows && table->pRows[0].szKey[0]);
+    const devmodel::DeviceOptionDef& first = table->pRows[0];
+    LONG values = 0;
+    for (const devmodel::OptionItemA* v = first.pValues; v && v->szKey[0]; ++v) ++values;
+    ASSERT_GT(values, 0);
+    auto choose = [&](DevOption& d, LONG pos) { std::memcpy(&d.dwDeviceOptionIndex[first.nIndex], &pos, 4); };
+    struct Case { const char* what; std::function<void(DevOption&)> change; ULONG want; };
+    const Case kCases[] = {
+        {"every byte 0xFF", [](DevOption& d) { std::memset(&d, 0xFF, sizeof d); }, 0},
+        {"65 options", [](DevOption& d) { d.dwDeviceOptionCount = 65; }, 0},
+        {"a choice past its list", [&](DevOption& d) { choose(d, values); }, 0},
+        {"a negative choice", [&](DevOption& d) { choose(d, -1); }, 0},
+        {"a tray key without its end", [](DevOption& d) { std::memset(d.TraySetting[17].szTrayKey, 'K', 32); }, 0},
+        {"a key cipher longer than its field", [](DevOption& d) { d.nDevPasswordLen = 74; }, 0},
+        {"a negative key cipher length", [](DevOption& d) { d.nDevPasswordLen = -1; }, 0},
+        {"a key kind of 2", [](DevOption& d) { d.nEncryptionKey = 2; }, 0},
+        {"fixed secure print of 0xFFFF", [](DevOption& d) { d.nFixSecurePrint = -1; }, 0},
+        {"the EMF switch at 2", [](DevOption& d) { d.nEMFSpool = 2; }, 0},
+        {"the last switch at 2", [](DevOption& d) { d.nChkFixPassword = 2; }, 0},
+        {"64 options, the last choice, every switch on, a full key",
+         [&](DevOption& d) {
+             d.dwDeviceOptionCount = 64;
+             choose(d, values - 1);
+             for (SHORT* w = &d.nEMFSpool; w <= &d.nChkFixPassword; ++w) *w = 1;
+             d.nEncryptionKey = 1;
+             d.nDevPasswordLen = 73;
+         },
+         1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        std::memcpy(JobDevOption(pdev_), &before, sizeof before);
+        DevOption block = before;
+        c.change(block);
+        block.nViewmark = 7;   // a field that tells whose block the job holds
+        Bytes in(sizeof block);
+        std::memcpy(in.data(), &block, sizeof block);
+        EXPECT_EQ(Esc(0x40020, in), c.want);
+        EXPECT_EQ(std::memcmp(JobDevOption(pdev_), c.want ? &block : &before, sizeof block), 0);
+    }
+    std::memcpy(JobDevOption(pdev_), &before, sizeof before);
 }
 
 TEST_F(EscapeTest, ThePageEndBracketWrapsItsDrawingInASavedGraphicsState) {

@@ -294,17 +294,22 @@ TEST_F(PlacementTest, CellsOfASheetShareTheFirstCellsBinding) {
 
 TEST_F(PlacementTest, APlainPageStartsAtItsPrintableAreaUnscaled) {
     SendPagePlacement(P(), 0);
-    EXPECT_EQ(Take(), Hex(R"(
+    // The page clip follows the scale; its forms are the subject of EveryPageScaleIsFollowedByThePageClip.
+    const Bytes kPageClip = Hex(R"(
+        E1 00 00 00 00 9A 12 A1 1A F8 42 C0 00 F8 53 68   // SetClipRectangle (0, 0, 4762, 6817)
+        E1 00 00 00 00 9A 12 A1 1A F8 42 A1               // the same rectangle as a path,
+        C0 00 F8 53 67)");                                //   intersected
+    EXPECT_EQ(Take(), xl_test::Cat({Hex(R"(
         D3 63 00 63 00 F8 2A 75               // SetPageOrigin (99, 99)
-        D5 00 00 80 3F 00 00 80 3F F8 2B 77   // SetPageScale (1.0, 1.0))"));
+        D5 00 00 80 3F 00 00 80 3F F8 2B 77   // SetPageScale (1.0, 1.0))"), kPageClip}));
     // The shrinking binding mode scales a second time, after the zoom.
     OEMDEV& job = Job();
     job.bBinding = 1, job.nBindingMode = 1, job.nBinding = 15, job.nBindingUp = 10;
     SendPagePlacement(P(), 0);
     const Bytes out = Take();
-    ASSERT_EQ(out.size(), 8u + 12u + 12u);
+    ASSERT_GE(out.size(), 8u + 12u + 12u);
     EXPECT_EQ(Bytes(out.begin(), out.begin() + 8), Hex("D3 50 01 0D 01 F8 2A 75"));   // (99 + 237, 99 + 170)
-    EXPECT_EQ(Bytes(out.begin() + 20, out.end() - 2), Hex("D5 38 4D 73 3F 38 4D 73 3F F8"));   // 0.950397
+    EXPECT_EQ(Bytes(out.begin() + 20, out.begin() + 30), Hex("D5 38 4D 73 3F 38 4D 73 3F F8"));   // 0.950397
 
     // A model that sends original sizes works the origin out on the document's paper and keeps the job's
     // output paper.
@@ -313,7 +318,7 @@ TEST_F(PlacementTest, APlainPageStartsAtItsPrintableAreaUnscaled) {
     job.nOutPaperSize = 8;
     job.sizOutPaper = {2970, 4200};
     SendPagePlacement(P(), 0);
-    EXPECT_EQ(Take(), Hex("D3 63 00 63 00 F8 2A 75  D5 00 00 80 3F 00 00 80 3F F8 2B 77"));
+    EXPECT_EQ(Take(), xl_test::Cat({Hex("D3 63 00 63 00 F8 2A 75  D5 00 00 80 3F 00 00 80 3F F8 2B 77"), kPageClip}));
     EXPECT_EQ(job.nOutPaperSize, 8);
     EXPECT_EQ(job.sizOutPaper.cy, 4200);
 }
@@ -695,4 +700,64 @@ TEST_F(PlacementTest, TheSheetPaperIsResolvedFromTheDefaultOutputOrTheProfile) {
     }
     devmodel::SetDefaultOutPaperForTest(357, 2100, 2970);
     *P()->pdmState = saved;
+}
+
+// The page clip that follows a page's scale: the page itself when the page is fitted to a sheet of its own size,
+// else the printable extent in page units, reduced where a zoom above the fit would carry drawing off the output
+// sheet's printable area; a poster's tiles clip themselves. The clip is sent even when the one in force was
+// already the page's, since the scale it was set under has just changed.
+TEST_F(PlacementTest, EveryPageScaleIsFollowedByThePageClip) {
+    // A4 on A3 fits at 141 %: past that the box is the page printable size times the smaller of the printable
+    // ratios (6817 / 4762 and 9723 / 6817, in 1/10,000), divided by the zoom.
+    const LONG m = std::min(6817L * 10000 / 4762, 9723L * 10000 / 6817);
+    const LONG a3w200 = 4762 * m / 10000 * 10000 / 20000, a3h200 = 6817 * m / 10000 * 10000 / 20000;
+    struct Case {
+        const char* what;
+        BYTE scaleAuto;
+        SHORT scale, outPaper;   // 357: the document's own paper; 8: A3
+        BYTE poster;             // nNup 7: the printer tiles the page as a 2 x 2 poster
+        LONG w, h;               // the clip box; 0 x 0: SetClipToPage; -1: no clip
+    };
+    const Case kCases[] = {
+        {"fitted to its own paper", 1, 100, 357, 0, 0, 0},
+        {"fitted to A3", 1, 100, 8, 0, kPrintableWidthPx, kPrintableHeightPx},
+        {"50 % on its own paper", 0, 50, 357, 0, kPrintableWidthPx, kPrintableHeightPx},
+        {"100 % on its own paper", 0, 100, 357, 0, kPrintableWidthPx, kPrintableHeightPx},
+        {"200 % on its own paper", 0, 200, 357, 0, kPrintableWidthPx, kPrintableHeightPx},
+        {"50 % on A3", 0, 50, 8, 0, kPrintableWidthPx, kPrintableHeightPx},
+        {"100 % on A3", 0, 100, 8, 0, kPrintableWidthPx, kPrintableHeightPx},
+        {"200 % on A3", 0, 200, 8, 0, a3w200, a3h200},
+        {"fitted poster", 1, 100, 357, 1, -1, -1},
+        {"200 % poster", 0, 200, 8, 1, -1, -1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        OEMDEV& job = Job();
+        job.bScaleAuto = c.scaleAuto;
+        job.nScale = c.scale;
+        job.nOutPaperSize = c.outPaper;
+        job.sizOutPaper = c.outPaper == 8 ? SIZE16{2970, 4200} : SIZE16{2100, 2970};
+        job.bNup = c.poster, job.nNup = c.poster ? 7 : 0;
+        // A new page: the printer's clip is its default, which the cache takes for the page's.
+        InvalidateStateCache(P());
+        SendPagePlacement(P(), 0);
+        const Bytes out = Take();
+        const Bytes scaleOp = Hex("F8 2B 77");
+        const auto at = std::search(out.begin(), out.end(), scaleOp.begin(), scaleOp.end());
+        ASSERT_NE(at, out.end());
+        const Bytes after(at + 3, out.end());
+        if (c.w < 0) {
+            EXPECT_EQ(after, Bytes{});
+            continue;
+        }
+        if (c.w == 0) {
+            EXPECT_EQ(after, Hex("69")) << "SetClipToPage";
+            continue;
+        }
+        const BYTE w0 = BYTE(c.w), w1 = BYTE(c.w >> 8), h0 = BYTE(c.h), h1 = BYTE(c.h >> 8);
+        const Bytes box = {0xE1, 0, 0, 0, 0, w0, w1, h0, h1, 0xF8, 0x42, 0xC0, 0x00, 0xF8, 0x53, 0x68};
+        ASSERT_GE(after.size(), box.size());
+        EXPECT_EQ(Bytes(after.begin(), after.begin() + box.size()), box) << "SetClipRectangle (0, 0, w, h)";
+        EXPECT_EQ(after.back(), 0x67) << "then intersected with the printable area";
+    }
 }

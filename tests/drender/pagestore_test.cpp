@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -108,16 +109,27 @@ TEST_F(StoreTest, MemoryStoresGrowByWholeChunksAndReadWhatWasWritten) {
 }
 
 TEST_F(StoreTest, FileStoresArePrivateNewFilesThatGoWhenReleased) {
-    WCHAR name[MAX_PATH];
-    ASSERT_TRUE(MakePageStoreFileName(0x7F00ABCD, name));
-    EXPECT_EQ(Utf8(name), tmp_ + "/tq00abcd.tmp");
+    // Names no other user can take beforehand: a folder and a file named at random, new for each store.
+    WCHAR one[MAX_PATH], two[MAX_PATH];
+    ASSERT_TRUE(MakePageStoreFileName(one));
+    ASSERT_TRUE(MakePageStoreFileName(two));
+    const std::string a = Utf8(one), b = Utf8(two);
+    ASSERT_EQ(a.rfind(tmp_ + "/VARNEL_X.", 0), 0u) << a;
+    EXPECT_NE(a, b);
+    EXPECT_NE(a.substr(0, a.find_last_of("/\\")), b.substr(0, b.find_last_of("/\\"))) << "a folder of its own";
 
     PageStore* s = PageStoreCreate(0x7F00ABCD, kPageStoreFile);
     ASSERT_NE(s, nullptr);
-    const std::string path = Utf8(s->szFileName);
+    std::string path = Utf8(s->szFileName);
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    const std::string folder = path.substr(0, path.rfind('/'));
+    EXPECT_EQ(folder.rfind(tmp_ + "/VARNEL_X.", 0), 0u) << path;
     struct stat st;
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u) << "readable by its owner only";
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << "its folder, too";
 
     ASSERT_TRUE(PageStoreWrite(s, 0, "header", 6));
     ASSERT_TRUE(PageStoreWrite(s, 6, "+page", 5));
@@ -132,12 +144,16 @@ TEST_F(StoreTest, FileStoresArePrivateNewFilesThatGoWhenReleased) {
     EXPECT_TRUE(PageStoreWrite(s, 0, "again", 5)) << "a kept store stays open";
     PageStoreRelease(s);
     EXPECT_FALSE(Exists(path));
+    EXPECT_FALSE(Exists(folder)) << "the folder goes with it";
 
-    // Another file under the job's name is neither truncated nor used.
-    { std::ofstream(tmp_ + "/tq000042.tmp") << "someone else's"; }
+    // The names the job's id once gave, held by another user's files, block nothing.
+    for (DWORD k = 0; k < 300; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/tq%06x.tmp", unsigned(0x42 + k));
+        std::ofstream(tmp_ + name) << "someone else's";
+    }
     s = PageStoreCreate(0x42, kPageStoreFile);
     ASSERT_NE(s, nullptr);
-    EXPECT_NE(Utf8(s->szFileName), tmp_ + "/tq000042.tmp");
     EXPECT_EQ(core_test::Slurp(tmp_ + "/tq000042.tmp"), "someone else's");
     PageStoreRelease(s);
 

@@ -335,13 +335,22 @@ TEST_F(TextOutTest, PairedFacesPrintInThePrinterFont) {
     EXPECT_EQ(text[0]->find("TextData")->value.bytes, "Bold \x80");
 }
 
-TEST_F(TextOutTest, SubstitutionNeedsTheNameNotOnlyItsByteSum) {
-    struct Case { const char* what; const char* stored; BYTE family; bool device; };
+// A TrueType face prints in the printer's font of its pair when the name matches, not only its byte sum, and
+// the printer's Western font holds every character of the text: code page 1252 and nothing more. Any other
+// letter downloads the face, or the printer would print the conversion's stand-in for it.
+TEST_F(TextOutTest, SubstitutionNeedsTheNameAndEveryCharacter) {
+    struct Case { const char* what; const char* stored; BYTE family; const char* before; std::u16string text; bool device; };
     const Case kCases[] = {
-        {"the face itself", "Arial", 1, true},
-        {"a name of the same byte sum", "Arila", 1, false},
-        {"a family beyond the table", "Arial", 40, false},
-        {"a family the printer lacks", "Arial", 3, false},
+        {"the face itself", "Arial", 1, nullptr, u"Text", true},
+        {"a name of the same byte sum", "Arila", 1, nullptr, u"Text", false},
+        {"a family beyond the table", "Arial", 40, nullptr, u"Text", false},
+        {"a family the printer lacks", "Arial", 3, nullptr, u"Text", false},
+        {"the face after a row of the same byte sum", "Arial", 1, "Arila", u"Text", true},
+        {"the euro sign, at 0x80 of the code page", "Arial", 1, nullptr, u"Euro \u20AC", true},
+        {"Latin-1", "Arial", 1, nullptr, u"Caf\u00E9 \u00FC", true},
+        {"A with macron", "Arial", 1, nullptr, u"\u0100", false},
+        {"l with stroke", "Arial", 1, nullptr, u"Wroc\u0142aw", false},
+        {"s with cedilla", "Arial", 1, nullptr, u"Ba\u015F", false},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -350,8 +359,10 @@ TEST_F(TextOutTest, SubstitutionNeedsTheNameNotOnlyItsByteSum) {
         FreeDeviceFontTable(P());
         DeviceFontAt(0, u"Arial", 0, "Arial           ");
         Oem().SubFontEntryNum = 0;
-        Pair(0, c.stored, c.family);
-        ASSERT_TRUE(Draw(Font(u"Arial", 100), u"Text"));
+        // A row of another face before the face's own one points at a family the printer lacks.
+        if (c.before) Pair(0, c.before, 3);
+        Pair(c.before ? 1 : 0, c.stored, c.family);
+        ASSERT_TRUE(Draw(Font(u"Arial", 100), c.text));
         const pclxl::Report r = Read();
         EXPECT_EQ(All(r, "BeginFontHeader").empty(), c.device);
     }

@@ -176,8 +176,10 @@ TEST_F(DocEventTest, EachEventSendsItsEscapes) {
          "DrvEscape 0x20010 in=0 out=4 -> 1\n"      // no list held: it is sent again (none chosen)
          "DrvEscape 0x10001 in=0 out=67824 -> 1\n"
          "DrvEscape 0x10001 in=0 out=67824 -> 1\n"},  // form-creation test
-        {"DELETEDC", DOCUMENTEVENT_DELETEDC, "DrvEscape 0x2000e in=0 out=0 -> 1\n"},
-        {"the low 16 bits count", 0x10000 | DOCUMENTEVENT_DELETEDC, "DrvEscape 0x2000e in=0 out=0 -> 1\n"},
+        // The record names the job whose hand-over values are deleted.
+        {"DELETEDC", DOCUMENTEVENT_DELETEDC, "DrvEscape 0x2000e in=0 out=0 -> 1\nDrvEscape 0x10001 in=0 out=67824 -> 1\n"},
+        {"the low 16 bits count", 0x10000 | DOCUMENTEVENT_DELETEDC,
+         "DrvEscape 0x2000e in=0 out=0 -> 1\nDrvEscape 0x10001 in=0 out=67824 -> 1\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(Event(c.event), c.trace) << c.name;
     // A later page only reads the record: the hand-over went with the first.
@@ -449,9 +451,11 @@ TEST_F(DocEventTest, HandOverRestoreSkipsWhatCannotBeReadAndStopsAtAFailedEscape
          "0x2000f 0x30007 0x30019 0x20010 "},
         {"a value of another size is skipped", nullptr, {{u"UserAuthSet", 1}, {u"UserSettingSet", 0}}, true,
          "0x40005 0x30007 0x30019 0x20010 "},
-        {"a failed escape stops the restore", "0x40005", {{u"UserAuthSet", 1}, {u"UserSettingSet", 1}}, false, "0x40005 0x20010 "},
+        {"a failed escape stops the restore", "0x40005", {{u"UserAuthSet", 1}, {u"UserSettingSet", 1}}, false,
+         "0x20015 0x40005 0x20010 "},
     };
     for (const Case& c : cases) {
+        Event(DOCUMENTEVENT_STARTDOC);   // the values the last case's restore took, saved again
         HKEY h = JobKey();
         for (const auto& d : c.dwords) RegSetValueExW(h, d.first, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&d.second), 4);
         if (c.shortUserAuth) {
@@ -467,6 +471,43 @@ TEST_F(DocEventTest, HandOverRestoreSkipsWhatCannotBeReadAndStopsAtAFailedEscape
         for (std::string line; std::getline(in, line);)
             if (line.rfind("DrvEscape 0x", 0) == 0 && line.rfind("DrvEscape 0x10001", 0) != 0) codes += line.substr(10, 7) + " ";
         EXPECT_EQ(codes, c.expect) << c.name << "\n" << t;
+    }
+}
+
+// The user's name, password ciphers and settings stay in the registry only until the renderer has them:
+// the first page takes them, and the DC's end deletes what no page took. What the steps after read stays.
+TEST_F(DocEventTest, TheHandOverSecretsLeaveTheRegistryOnceTaken) {
+    Script("GetCompanyName 1 Halvane\n");
+    Dc();
+    auto present = [&](LPCWSTR name) {
+        HKEY h = JobKey();
+        const bool there = RegQueryValueExW(h, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+        RegCloseKey(h);
+        return there;
+    };
+    const struct { LPCWSTR name; const char* what; } kSecrets[] = {
+        {u"UserAuth", "UserAuth"}, {u"UserAuth_MiddleServer", "UserAuth_MiddleServer"},
+        {u"UserSettingInfo", "UserSettingInfo"}};
+    struct Case { const char* what; std::vector<int> events; bool secrets; };
+    const Case kCases[] = {
+        {"saved at STARTDOC", {DOCUMENTEVENT_STARTDOC}, true},
+        {"taken at the first page", {DOCUMENTEVENT_STARTDOC, DOCUMENTEVENT_STARTPAGE}, false},
+        {"a job without pages, at DELETEDC", {DOCUMENTEVENT_STARTDOC, DOCUMENTEVENT_DELETEDC}, false},
+        {"a refused hand-over, at DELETEDC", {DOCUMENTEVENT_STARTDOC, -1, DOCUMENTEVENT_STARTPAGE, DOCUMENTEVENT_DELETEDC}, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        for (const int ev : c.events) {
+            if (ev < 0) {
+                setenv("REC_DRV_ESCAPE_FAIL", "0x20015", 1);
+                continue;
+            }
+            Event(ev);
+        }
+        unsetenv("REC_DRV_ESCAPE_FAIL");
+        for (const auto& v : kSecrets) EXPECT_EQ(present(v.name), c.secrets) << v.what;
+        EXPECT_TRUE(present(u"DriverJobId"));
+        EXPECT_TRUE(present(u"FixSecuerePrintFlag"));
     }
 }
 

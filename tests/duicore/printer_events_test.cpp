@@ -2,6 +2,8 @@
 // companion copies by their times and under the spooler's own identity.
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -108,7 +110,7 @@ protected:
 TEST_F(CoreCompanions, CopiedByTheirLastWriteTimes) {
     const struct { const char* what; bool exists; int destAge; bool copied; } cases[] = {
         {"missing destination", false, 0, true},
-        {"same time", true, 0, true},
+        {"same time", true, 0, false},
         {"older destination", true, -100, true},
         {"newer destination", true, 100, false},
     };
@@ -124,8 +126,59 @@ TEST_F(CoreCompanions, CopiedByTheirLastWriteTimes) {
         EXPECT_EQ(Read("/sys/VRNDrvAPIIF.DLL"), c.copied ? "new library" : "old");
     }
     EXPECT_EQ(CopyCompanionFile(copy_, u"NONE.DLL", CF_SYSTEM, u"NONE.DLL"), 0) << "no source";
+    for (const char16_t* name : {u"../drv/VRNDrvAPIIF.DLL", u"..", u"sub/VRNDrvAPIIF.DLL", u"sub\\VRNDrvAPIIF.DLL"}) {
+        EXPECT_EQ(CopyCompanionFile(copy_, name, CF_SYSTEM, u"VRNDrvAPIIF.DLL"), 0) << "out of the driver folder";
+        EXPECT_EQ(CopyCompanionFile(copy_, u"VRNDrvAPIIF.DLL", CF_SYSTEM, name), 0) << "out of the system folder";
+    }
     EXPECT_EQ(CopyCompanionFile(copy_, u"VRNDrvAPIIF.DLL", CF_SYSTEM32, u"VRNDrvAPIIF.DLL"), 0)
         << "no 32-bit system folder here";
+}
+
+// The events put the companions into the system's folders and nothing else anywhere: no temporary left behind,
+// no file that a link in the driver folder points at, nothing through a link in the system folder, and
+// nothing at all while the system's copies are as new as the driver's.
+TEST_F(CoreCompanions, TheEventsWriteOnlyTheCompanionsFromTheDriverFolder) {
+    g_pCoreDeviceModel->DAPI_PrintSupport = 1;
+    Write("/secret.txt", "not the driver's");
+    Write("/elsewhere.txt", "a system file's neighbour");
+    // Everything below the test's folder except the state the events keep (printer data, registry).
+    auto listing = [&] {
+        std::map<std::string, std::string> files;
+        for (const char* d : {"/drv", "/sys", "/win"})
+            for (const auto& e : fs::directory_iterator(root_ + d)) {
+                const std::string rel = e.path().string().substr(root_.size());
+                files[rel] = e.is_symlink() ? "link to " + fs::read_symlink(e.path()).string() : Read(rel);
+            }
+        files["/secret.txt"] = Read("/secret.txt");
+        files["/elsewhere.txt"] = Read("/elsewhere.txt");
+        return files;
+    };
+    struct Event { const char* what; std::function<void()> run; };
+    const Event kEvents[] = {
+        {"INITIALIZE", [&] { DrvPrinterEvent(const_cast<LPWSTR>(kPrinter), PRINTER_EVENT_INITIALIZE, 0, 0); }},
+        {"CACHE_REFRESH", [&] { DrvPrinterEvent(const_cast<LPWSTR>(kPrinter), PRINTER_EVENT_CACHE_REFRESH, 0, 0); }},
+        {"upgrade", [&] { BYTE info[16] = {}; DrvUpgradePrinter(2, info); }},
+    };
+    for (const Event& ev : kEvents) {
+        SCOPED_TRACE(ev.what);
+        for (const char* d : {"/sys", "/win"}) {
+            fs::remove_all(root_ + d);
+            fs::create_directories(root_ + d);
+        }
+        fs::remove(root_ + "/drv/VRNDrvAPIIF.DLL");
+        // The driver folder's library is a link to a file elsewhere; the system folder's program is a link too.
+        fs::create_symlink(root_ + "/secret.txt", root_ + "/drv/VRNDrvAPIIF.DLL");
+        fs::create_symlink(root_ + "/elsewhere.txt", root_ + "/win/VRNDrvAPIW64.EXE");
+        auto want = listing();
+        ev.run();
+        want["/win/VRNDrvAPIW64.EXE"] = "new program";   // the link replaced by the program, not written through
+        EXPECT_EQ(listing(), want);
+
+        // A second run finds the copies as new as the driver's and writes nothing.
+        const auto before = listing();
+        ev.run();
+        EXPECT_EQ(listing(), before);
+    }
 }
 
 TEST_F(CoreCompanions, OnlyForModelsWithTheDriverApi) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/dev_option.h"
 #include "drender/core/ddi_handlers.h"
 #include "drender/core/page_reset.h"
 #include "drender/core/pdev.h"
@@ -34,6 +35,22 @@ constexpr ULONG kPushGS = 0x60003, kPopGS = 0x60004;
 // Sizes near the ones the codes need: the minima, one short of them, and small ones.
 const ULONG kSizes[] = {0, 1, 2, 4, 5, 8, 9, 26, 27, 125, 126, 451, 519, 520, 543, 544, 902, 903, 2247, 2248, 4471, 4472,
                         15827, 15828, 19671, 19672, 67823, 67824, 126 + 1940, 126 + 2 * 1940};
+
+// What a device block from the dialogs must hold before the job takes it (escape 0x40020): at most 64
+// options, a key cipher within its field, tray keys ended within theirs, and 0 or 1 in every switch word.
+bool DevOptionInRange(const DevOption& d) {
+    if (d.dwDeviceOptionCount > 64 || (d.nEncryptionKey != 0 && d.nEncryptionKey != 1)) return false;
+    if (d.nDevPasswordLen < 0 || d.nDevPasswordLen > 73) return false;
+    for (const TraySettingRecord& t : d.TraySetting)
+        if (!std::memchr(t.szTrayKey, 0, sizeof t.szTrayKey)) return false;
+    const SHORT words[] = {d.nEMFSpool,          d.nDisplayConstMsg, d.nUseServerForm,         d.nFirstSheetAll,
+                           d.nHardSecurityMode,  d.nVerifyAuthentic, d.nPopupAuthenticDlg,     d.nConfirmFaxNumber,
+                           d.nFixSecurePrint,    d.nPopupUserSettingDlg, d.nOutputMethodPreserve, d.nSecurePrintModeChoice,
+                           d.nChkFixUserName,    d.nChkFixPassword};
+    for (SHORT w : words)
+        if (w != 0 && w != 1) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -76,6 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         XlDrvEscape(&so, code, cjIn, cjIn ? in.data() : nullptr, cjOut, cjOut ? outBuf.data() : nullptr);
     }
     for (; depth > 0; --depth) XlDrvEscape(&so, kPopGS, 0, nullptr, 0, nullptr);
+    // The bare job starts with a zeroed device block; whatever the escapes did, no bad block got in.
+    DevOption dev;
+    std::memcpy(&dev, JobDevOption(pdev), sizeof dev);
+    if (!DevOptionInRange(dev)) {
+        std::fprintf(stderr, "escape 0x40020 let a device block out of range into the job\n");
+        std::abort();
+    }
     FlushSpool(pdev);
     XlDrvEscape(&so, 0x2000E, 0, nullptr, 0, nullptr);
     const SegmentList left = PageSegments(pdev);

@@ -161,3 +161,27 @@ TEST_F(DrvhostRender, EachDrawingFeatureOfTheJobMatchesTheEngine) {
         EXPECT_TRUE(std::any_of(pxl.rgb.begin(), pxl.rgb.end(), [](uint8_t v) { return v != 255; }));
     }
 }
+
+// A zoom past the fit of the output paper: the page is clipped to the output sheet's printable area, so that
+// a rectangle running past that area's edge stops there and leaves the sheet's margin white.
+TEST_F(DrvhostRender, AZoomedPageStopsAtThePrintableEdgeOfItsSheet) {
+    // A5 on A4 fits at 141 %; at 200 % the rectangle from 80 mm runs off the A4 sheet to the right.
+    const std::string doc = write_doc("paper A5\npage\npen none\nbrush black\nrect 80 10 135 20\n");
+    std::string out;
+    ASSERT_EQ(testsupport::run_command(kBin + "/drvhost print R " + doc +
+                                           " --set oem.bScaleAuto=0 --set oem.nScale=200 --set oem.nOutPaperSize=9"
+                                           " --set oem.sizOutPaper.cx=2100 --set oem.sizOutPaper.cy=2970 2>&1",
+                                       &out),
+              0)
+        << out;
+    ASSERT_EQ(testsupport::run_command(kBin + "/pxldump --render " + dir_ + "/pxl " + dir_ + "/out.prn 2>&1", &out), 0) << out;
+    const testsupport::RgbImage im = load(dir_ + "/pxl-1.png");
+    ASSERT_EQ(im.width, 4960u) << "an A4 sheet at 600 dpi";
+    // The rectangle's band is 10 to 20 mm down the page, 20 to 40 mm at 200 %: 571 to 1043 pixels on the sheet.
+    const unsigned y = 800;
+    auto black = [&](unsigned x) { return im.at(x, y)[0] < 128; };
+    EXPECT_TRUE(black(4500)) << "inside the printable area";
+    // The sheet's printable area ends 99 pixels before its edge, at 4861.
+    EXPECT_FALSE(black(4880)) << "past the printable edge";
+    EXPECT_FALSE(black(4940)) << "in the sheet's margin";
+}

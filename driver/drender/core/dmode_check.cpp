@@ -255,6 +255,59 @@ void ClampCustomSize(LONG& cx, LONG& cy) {
     cy = clamp(cy, lo.cy, hi.cy);
 }
 
+// A paper's size held to the model: a custom size inside the custom range, a size of nothing replaced by the
+// paper's entry. False when neither gives a size.
+bool HoldPaperSize(LONG id, SIZE16& size) {
+    LONG cx = size.cx, cy = size.cy;
+    if (devmodel::IsCustomPaperId(id)) {
+        ClampCustomSize(cx, cy);
+    } else if (cx <= 0 || cy <= 0) {
+        const devmodel::PaperEntry* e = devmodel::FindPaperEntry(Model(), id);
+        if (!e) return false;
+        cx = e->nWidth, cy = e->nLength;
+    }
+    if (cx <= 0 || cy <= 0 || cx > 32767 || cy > 32767) return false;
+    size.cx = SHORT(cx), size.cy = SHORT(cy);
+    return true;
+}
+
+// The fields the job divides by or sizes its pages and bands with hold what the model allows, whatever block
+// they came in: a resolution of the model's list, a paper of its size, a zoom in the model's range. A block that
+// passes the header and checksum tests may still carry a 0 in any of them.
+void HoldJobRanges(OEMDEV& oem) {
+    const devmodel::UiDeviceModel* m = Model();
+    if (!m) return;
+    bool listed = false;
+    const devmodel::ResolutionItem* first = nullptr;
+    const devmodel::ResolutionItem* byIndex = nullptr;
+    devmodel::ForEachRow(m->pResolution, [&](const devmodel::ResolutionItem& r) {
+        if (!first) first = &r;
+        if (r.nValue == LONG(oem.byResolution) && !byIndex) byIndex = &r;
+        listed = listed || (r.awReso[0] == WORD(oem.nResoH) && r.awReso[1] == WORD(oem.nResoV) && r.awReso[0] != 0 &&
+                            r.awReso[1] != 0);
+        return true;
+    });
+    if (const devmodel::ResolutionItem* r = listed ? nullptr : byIndex ? byIndex : first) {
+        oem.byResolution = BYTE(r->nValue);
+        oem.nResoH = SHORT(r->awReso[0]), oem.nResoV = SHORT(r->awReso[1]), oem.nResoHV = SHORT(r->awReso[2]);
+        oem.nBitsPixel = SHORT(r->wBitDepth);
+    }
+    SIZE16 paper = oem.sizPaper;
+    if (HoldPaperSize(oem.nPaperSize, paper)) {
+        oem.sizPaper = paper;
+    } else {
+        const devmodel::DefaultPaper& def = devmodel::DefaultInputPaper();
+        oem.nPaperSize = def.nPaperSize;
+        oem.sizPaper.cx = def.cx, oem.sizPaper.cy = def.cy;
+        oem.rcMargin.left = def.rcMargin[0], oem.rcMargin.top = def.rcMargin[1];
+        oem.rcMargin.right = def.rcMargin[2], oem.rcMargin.bottom = def.rcMargin[3];
+    }
+    SIZE16 out = oem.sizOutPaper;
+    if (out.cx <= 0 || out.cy <= 0) oem.sizOutPaper = HoldPaperSize(oem.nOutPaperSize, out) ? out : oem.sizPaper;
+    const LONG lo = m->Zoom.nMin > 0 ? m->Zoom.nMin : 25, hi = m->Zoom.nMax >= lo ? m->Zoom.nMax : 400;
+    if (oem.nScale < lo || oem.nScale > hi) oem.nScale = SHORT(oem.nScale < lo ? lo : hi);
+}
+
 }  // namespace
 
 void SetDModeResetLibraryForTest(const WCHAR* path) { g_resetLibrary = path ? path : u""; }
@@ -483,7 +536,8 @@ void SyncPublicDMode(DModeState* st, const WCHAR* printerName) {
             d.dmDuplex = longEdge ? DMDUP_VERTICAL : DMDUP_HORIZONTAL;
         }
     }
-    d.dmCollate = DMCOLLATE_TRUE;
+    // The public half tells what the job does: the printer's collation line and the page copies read it.
+    d.dmCollate = oem.bCollate ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
     d.dmICMMethod = 1;   // no colour management by the system
     d.dmICMIntent = 2;
     d.dmMediaType = DWORD(oem.nMediaType);
@@ -509,7 +563,10 @@ BOOL BuildJobDMode(DModeState* target, const DEVMODEW* app, HANDLE printer, cons
             scratch->dm.dwTrailer = dm->dwTrailer;
             ClearOEMDevPlainSecrets(&scratch->dm.oem);   // the job never carries the keys in the clear
         }
+        HoldJobRanges(scratch->dm.oem);
         MergeAppDMode(scratch, app, cbApp, printer, printerName);
+    } else {
+        HoldJobRanges(scratch->dm.oem);
     }
     if (flags & kCopyWhole) {
         std::memcpy(target, scratch, sizeof(DModeState));

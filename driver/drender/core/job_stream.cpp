@@ -99,7 +99,6 @@ void StartPageOutput(XlPDEV* pdev) {
         pdev->bPageOpen = 1;
         ClearPendingTabRow(pdev);
         SendPagePlacement(pdev);
-        if (!(JobOem(pdev).bNup && JobOem(pdev).nNup >= 7 && JobOem(pdev).nNup <= 9)) XlResetClip(pdev);
     } else {
         // Pages the driver places several to a sheet: the sheet begins with its first page's set-up.
         if (SheetFull(pdev, perSheet)) {

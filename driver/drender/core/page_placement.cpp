@@ -16,6 +16,7 @@
 #include "drender/devmodel/device_options.h"
 #include "drender/devmodel/model_state.h"
 #include "drender/devmodel/paper_queries.h"
+#include "drender/vector/clip_page.h"
 
 namespace {
 
@@ -328,6 +329,12 @@ void SendPagePlacement(XlPDEV* pdev, LONG pageIndex) {
     if (oem.nBindingMode == 1) {
         const LONG s = GetBindingShiftScale(pdev);
         XlSetPageScale(pdev, s, s);
+    }
+    // The clip in force was set against the page's old scale: a zoom would let drawing past the printable
+    // area reach the sheet. A poster's tiles clip themselves.
+    if (!(oem.bNup && oem.nNup >= 7 && oem.nNup <= 9)) {
+        XlCache(pdev).dwClipIsPage = 0;
+        XlResetClip(pdev);
     }
 }
 

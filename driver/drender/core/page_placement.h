@@ -18,9 +18,8 @@ LONG GetBindingShiftScale(XlPDEV* pdev);
 void GetBindingShiftOffset(XlPDEV* pdev, LONG* x, LONG* y);
 void GetBookletCentring(XlPDEV* pdev, LONG* x, LONG* y);
 
-// The origin and scale of a page the driver does not place in a cell; the one-argument form is for the page
-// being started, the sheet's cell counter giving its index. The caller then puts the page clip back at the
-// whole page (the vector writer's XlResetClip), a poster's page excepted: placement stays below the clip code.
+// The origin, scale and page clip of a page the driver does not place in a cell (a poster's page keeps its
+// clip); the one-argument form is for the page being started, the sheet's cell counter giving its index.
 void SendPagePlacement(XlPDEV* pdev, LONG pageIndex);
 void SendPagePlacement(XlPDEV* pdev);
 

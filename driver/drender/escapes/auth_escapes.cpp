@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "common/dev_option.h"
 #include "common/user_auth_record.h"
 #include "drender/devmodel/device_options.h"
 #include "drender/devmodel/model_state.h"
@@ -142,8 +143,40 @@ ULONG ReplaceOem(const EscapeCall& c) {
     return 1;
 }
 
+// The 16-bit switches of the device settings, each 0 or 1: EMFSpool at 15,232 to ChkFixPassword at 15,258.
+constexpr size_t kFirstSwitchWord = offsetof(DevOption, nEMFSpool), kLastSwitchWord = offsetof(DevOption, nChkFixPassword);
+
+// Every field of a device-settings block that the renderer reads is within its range: the option count, each
+// installed option's choice among its model's values, the tray keys within their fields, the key cipher's
+// length and the switches. Anything else would turn an odd block into odd jobs (a secure job without an id).
+bool DevOptionInRange(const DevOption& d) {
+    if (d.dwDeviceOptionCount > devmodel::kMaxDeviceOptions) return false;
+    if (d.nEncryptionKey != 0 && d.nEncryptionKey != 1) return false;
+    if (d.nDevPasswordLen < 0 || size_t(d.nDevPasswordLen) > sizeof d.szDevPassword) return false;
+    for (const TraySettingRecord& t : d.TraySetting)
+        if (std::memchr(t.szTrayKey, 0, sizeof t.szTrayKey) == nullptr) return false;
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(&d);
+    for (size_t at = kFirstSwitchWord; at <= kLastSwitchWord; at += sizeof(SHORT)) {
+        const SHORT w = EscapeValue<SHORT>(bytes + at);
+        if (w != 0 && w != 1) return false;
+    }
+    const devmodel::DeviceOptionTable* table = devmodel::DeviceOptions();
+    if (!table || !table->pRows) return true;
+    for (const devmodel::DeviceOptionDef* r = table->pRows; r->szKey[0]; ++r) {
+        LONG pos = 0, values = 0;
+        if (!devmodel::DeviceOptionChoice(bytes, r->nIndex, &pos)) continue;
+        for (const devmodel::OptionItemA* v = r->pValues; v && v->szKey[0]; ++v) ++values;
+        if (values > 0 && (pos < 0 || pos >= values)) return false;
+    }
+    return true;
+}
+
+// As a private block, a device block from the dialogs is refused whole rather than taken in part.
 ULONG ReplaceDevOption(const EscapeCall& c) {
-    std::memcpy(JobDevOption(c.pdev), c.in, devmodel::kDevOptionSize);
+    DevOption block;
+    std::memcpy(&block, c.in, sizeof block);
+    if (!DevOptionInRange(block)) return 0;
+    std::memcpy(JobDevOption(c.pdev), &block, sizeof block);
     return 1;
 }
 

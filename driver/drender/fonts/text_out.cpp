@@ -52,20 +52,19 @@ LONG ByteSum(const char* s) {
     return sum;
 }
 
-// The substitution pair whose TrueType face is this family, or -1.
+// The substitution pair whose TrueType face is this family, or -1. Two names of one byte sum must not take
+// each other's printer font, so a row of the same sum under another name is passed over.
 int SubstitutionRow(const OEMDEV& oem, const char* family) {
     const LONG sum = ByteSum(family);
     const UINT rows = oem.SubFontEntryNum < 27 ? oem.SubFontEntryNum : 27;
-    for (UINT j = 0; j < rows; ++j) {
-        if (oem.SubTTFontNameNumber[j] != sum) continue;
-        // Two names of one byte sum must not take each other's printer font.
-        if (strncasecmp(oem.SubTTFontName[j], family, 32) != 0) return -1;
-        return int(j);
-    }
+    for (UINT j = 0; j < rows; ++j)
+        if (oem.SubTTFontNameNumber[j] == sum && strncasecmp(oem.SubTTFontName[j], family, 32) == 0) return int(j);
     return -1;
 }
 
-bool Repertoire(const STROBJ* pstro, DWORD codePage, BYTE charSet) {
+// Whether the printer's font holds every character of the text. Text in code page 1252 is no exception: its
+// characters outside the code page would reach the printer as the conversion's default character.
+bool Repertoire(const STROBJ* pstro, BYTE charSet) {
     if (!pstro->pwszOrg) return false;
     for (ULONG i = 0; i < pstro->cGlyphs; ++i) {
         const WCHAR c = pstro->pwszOrg[i];
@@ -74,7 +73,7 @@ bool Repertoire(const STROBJ* pstro, DWORD codePage, BYTE charSet) {
         } else if (charSet == 2) {
             char b = 0;
             if (WideCharToMultiByte(CP_SYMBOL, 0, &c, 1, &b, 1, nullptr, nullptr) != 1 || b == 0) return false;
-        } else if (codePage != 1252 && !WesternChar(c)) {
+        } else if (!WesternChar(c)) {
             return false;
         }
     }
@@ -105,7 +104,7 @@ XlDeviceFont* Substitute(XlPDEV* pdev, FONTOBJ* pfo, STROBJ* pstro, const IFIMET
     if (oem.nTTFont != 0 || oem.SubFontEntryNum == 0 || (pstro->flAccel & SO_GLYPHINDEX_TEXTOUT)) return nullptr;
     if (codePage != 0 && codePage != 932 && codePage != 1252 && !(ifi->flInfo & FM_INFO_DSIG)) return nullptr;
     const int row = SubstitutionRow(oem, family);
-    if (row < 0 || !Repertoire(pstro, codePage, ifi->jWinCharSet)) return nullptr;
+    if (row < 0 || !Repertoire(pstro, ifi->jWinCharSet)) return nullptr;
     const bool bold = (pfo->flFontType & FO_SIM_BOLD) || (ifi->fsSelection & FM_SEL_BOLD);
     const bool italic = (pfo->flFontType & FO_SIM_ITALIC) || (ifi->fsSelection & FM_SEL_ITALIC);
     const int i = (int(oem.bySubPrnFontIndex[row]) - 1) * 4 + (bold ? 1 : 0) + (italic ? 2 : 0);

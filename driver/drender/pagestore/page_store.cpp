@@ -4,15 +4,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <random>
 
 #include "plat/files.h"
+#include "plat/security.h"
 
 namespace {
 
-// Folders longer than this leave no room for the name in MAX_PATH units with its terminator.
-constexpr DWORD kMaxTempFolder = 246;
-// Names tried after the job's own one is taken by another file.
-constexpr DWORD kNameTries = 256;
+// Folders longer than this leave no room for the store's own folder and name in MAX_PATH units.
+constexpr DWORD kMaxTempFolder = 246 - 40;
+// Names tried when a random name is already taken, which only a full folder of stale stores explains.
+constexpr DWORD kNameTries = 8;
+// Owner only, for the folder that holds the store with its passwords.
+constexpr char16_t kOwnerOnly[] = u"D:P(A;OICI;FA;;;OW)";
 
 void FreeChunks(PageStore* s) {
     if (s->ppChunks) {
@@ -37,40 +41,93 @@ bool Seek(HANDLE h, DWORD offset) {
     return SetFilePointerEx(h, at, nullptr, FILE_BEGIN) != FALSE;
 }
 
-// The job store holds the job header with its passwords: it is made new (never over another file) and
-// readable by its owner only. A name already taken moves on to the next id's name.
-bool CreateStoreFile(PageStore* s, DWORD id) {
-    for (DWORD k = 0; k < kNameTries; ++k) {
-        if (!MakePageStoreFileName(id + k, s->szFileName)) return false;
+// Sixteen hexadecimal digits no other user can guess.
+void AppendRandom(WCHAR* out, size_t* at) {
+    std::random_device rd;
+    for (int i = 0; i < 4; ++i) {
+        const unsigned v = rd();
+        for (int k = 0; k < 4; ++k) out[(*at)++] = WCHAR("0123456789abcdef"[(v >> (4 * k)) & 15]);
+    }
+}
+
+// The folder part of a store's name: the last separator's place, or 0 when there is none.
+size_t FolderEnd(const WCHAR* name) {
+    size_t end = 0;
+    for (size_t i = 0; name[i]; ++i)
+        if (name[i] == u'\\' || name[i] == u'/') end = i;
+    return end;
+}
+
+// The job store holds the job header with its passwords. Its folder is made new under a name nobody can
+// guess, readable by its owner only, so that no other user can hold the name beforehand or look inside.
+bool CreateStoreFile(PageStore* s) {
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kOwnerOnly, SDDL_REVISION_1, &sd, nullptr)) return false;
+    SECURITY_ATTRIBUTES sa{sizeof sa, sd, FALSE};
+    bool made = false;
+    for (DWORD k = 0; k < kNameTries && !made; ++k) {
+        if (!MakePageStoreFileName(s->szFileName)) break;
+        const size_t end = FolderEnd(s->szFileName);
+        const WCHAR sep = s->szFileName[end];
+        s->szFileName[end] = 0;
+        const BOOL folder = CreateDirectoryW(s->szFileName, &sa);
+        const DWORD e = GetLastError();
+        s->szFileName[end] = sep;
+        if (!folder) {
+            if (e == ERROR_ALREADY_EXISTS) continue;
+            break;
+        }
         s->hFile = CreateFileW(s->szFileName, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_TEMPORARY, nullptr);
-        if (s->hFile != INVALID_HANDLE_VALUE) return true;
-        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+        made = s->hFile != INVALID_HANDLE_VALUE;
+        if (!made) {
+            s->szFileName[end] = 0;
+            RemoveDirectoryW(s->szFileName);
+            break;
+        }
     }
-    return false;
+    LocalFree(sd);
+    return made;
+}
+
+// The store's file and the folder made for it.
+void DeleteStoreFile(PageStore* s) {
+    DeleteFileW(s->szFileName);
+    const size_t end = FolderEnd(s->szFileName);
+    if (!end) return;
+    WCHAR folder[MAX_PATH];
+    std::memcpy(folder, s->szFileName, end * sizeof(WCHAR));
+    folder[end] = 0;
+    RemoveDirectoryW(folder);
 }
 
 }  // namespace
 
-BOOL MakePageStoreFileName(DWORD id, WCHAR out[MAX_PATH]) {
+BOOL MakePageStoreFileName(WCHAR out[MAX_PATH]) {
     WCHAR folder[MAX_PATH] = {};
     const DWORD n = GetTempPathW(MAX_PATH, folder);
     if (n == 0 || n > kMaxTempFolder) return FALSE;
-    char tail[16];
-    std::snprintf(tail, sizeof tail, "tq%06x.tmp", unsigned(id & 0xFFFFFF));
+    // The folder ends with its separator, which the store's own folder uses too.
+    const WCHAR sep = folder[n - 1] == u'/' ? u'/' : u'\\';
     std::memcpy(out, folder, n * sizeof(WCHAR));
     size_t i = n;
-    for (const char* p = tail; *p; ++p) out[i++] = WCHAR(*p);
+    if (folder[n - 1] != sep) out[i++] = sep;
+    for (const char16_t* p = u"VARNEL_X."; *p; ++p) out[i++] = *p;
+    AppendRandom(out, &i);
+    out[i++] = sep;
+    out[i++] = u't', out[i++] = u'q';
+    AppendRandom(out, &i);
+    for (const char16_t* p = u".tmp"; *p; ++p) out[i++] = *p;
     out[i] = 0;
     return TRUE;
 }
 
-PageStore* PageStoreCreate(DWORD id, SHORT kind) {
+PageStore* PageStoreCreate(DWORD /*id*/, SHORT kind) {
     auto* s = static_cast<PageStore*>(GlobalAlloc(GPTR, sizeof(PageStore)));
     if (!s) return nullptr;
     if (kind == kPageStoreFile) {
         s->nKind = kPageStoreFile;
-        if (!CreateStoreFile(s, id)) {
+        if (!CreateStoreFile(s)) {
             GlobalFree(s);
             return nullptr;
         }
@@ -100,7 +157,7 @@ void PageStoreReset(PageStore* s, BOOL keep) {
         }
         CloseHandle(s->hFile);
         s->hFile = INVALID_HANDLE_VALUE;
-        DeleteFileW(s->szFileName);
+        DeleteStoreFile(s);
         return;
     }
     if (!keep) FreeChunks(s);

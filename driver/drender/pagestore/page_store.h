@@ -19,10 +19,12 @@ struct PageStore {
 };
 #pragma pack(pop)
 
-// The temporary folder followed by "tq" and six lower-case hex digits of the id's low 24 bits, ".tmp".
-// 0 when the folder is unknown or too long for the whole name to fit in MAX_PATH units.
-BOOL MakePageStoreFileName(DWORD id, WCHAR out[MAX_PATH]);
-// A store of the given kind (kPageStoreFile, else memory), or null with nothing left behind.
+// A new name for a job store: a folder of the temporary folder and a file in it, both named at random
+// ("VARNEL_X." and "tq" followed by 16 hexadecimal digits, ".tmp"). 0 when the temporary folder is unknown or
+// too long for the whole name to fit in MAX_PATH units.
+BOOL MakePageStoreFileName(WCHAR out[MAX_PATH]);
+// A store of the given kind (kPageStoreFile, else memory), or null with nothing left behind. A file store is
+// made in a folder of its own, for its owner only, that goes with it. The id (the job's) names neither.
 PageStore* PageStoreCreate(DWORD id, SHORT kind);
 // Length 0. With keep the file stays open and empty, the chunks stay for reuse; without it the file is
 // closed and deleted, the chunks freed. The record itself is the caller's to free after a reset without keep.

@@ -110,10 +110,7 @@ bool ReplayImposedSheets(Replay& r, PageSegment* array, LONG count) {
         ApplyPage(pdev, array[s].params);
         XlBeginPage(pdev, array[s].params);
         const bool booklet = IsBooklet(pdev);
-        if (!booklet) {
-            SendPagePlacement(pdev);
-            XlResetClip(pdev);
-        }
+        if (!booklet) SendPagePlacement(pdev);
         LONG k = 0;
         for (; k < p && s + k < count; ++k) {
             const PageSegment& seg = array[s + k];
@@ -205,10 +202,7 @@ bool ReplayPageRun(Replay& r, LONG first, LONG end) {
             BeginReplayedSheetTabs(pdev, page);
             XlBeginPage(pdev, page);
             OverlayLaid(pdev, 0);
-            if (!nup) {
-                SendPagePlacement(pdev);
-                XlResetClip(pdev);
-            }
+            if (!nup) SendPagePlacement(pdev);
         }
         LONG k = 0;
         for (; k < p && s + k < end; ++k) {

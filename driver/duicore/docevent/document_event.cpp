@@ -210,6 +210,7 @@ int HandleDocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pv
         break;
     case DOCUMENTEVENT_DELETEDC:
         PrivateEscape(hdc, ESC_RELEASE_PAGE_LIST, nullptr, 0, nullptr, 0);
+        ForgetJobHandOver(hPrinter, hdc);
         break;
     case DOCUMENTEVENT_ENDPAGE:
         end_page(hPrinter, hdc);

@@ -67,6 +67,19 @@ LSTATUS set_value(HKEY h, LPCWSTR name, DWORD type, const void* data, DWORD cb) 
 
 LSTATUS set_dword(HKEY h, LPCWSTR name, DWORD v) { return set_value(h, name, REG_DWORD, &v, 4); }
 
+// The hand-over values that carry the user's name, passwords and settings. The renderer keeps what it was
+// sent, so the registry keeps them no longer than until then, and never past the DC.
+constexpr const WCHAR* kHandOverSecrets[] = {u"UserAuth", u"UserAuth_MiddleServer", u"UserSettingInfo"};
+
+// Sends a value read from the key and, once the renderer has it, deletes it there. False when the escape failed.
+bool hand_over(HKEY h, HDC hdc, ULONG escape, LPCWSTR name, void* data, DWORD cb) {
+    if (!ReadExactValue(h, name, data, cb)) return true;
+    const bool sent = PrivateEscape(hdc, escape, data, cb, nullptr, 0) > 0;
+    std::memset(data, 0, cb);
+    if (sent) RegDeleteValueW(h, name);
+    return sent;
+}
+
 }  // namespace
 
 void BuildUserAuth(const OEMDEV* pBlk, BYTE* out) {
@@ -271,20 +284,15 @@ int RestoreJobHandOver(HANDLE hPrinter, HDC hdc) {
     DWORD flag = 0;
     if (ReadExactValue(key.h, u"UserAuthSet", &flag, 4) && flag) {
         BYTE userAuth[kUserAuthBytes];
-        if (ReadExactValue(key.h, u"UserAuth", userAuth, kUserAuthBytes) &&
-            PrivateEscape(hdc, ESC_USER_AUTH, userAuth, kUserAuthBytes, nullptr, 0) <= 0)
-            return 1;
+        if (!hand_over(key.h, hdc, ESC_USER_AUTH, u"UserAuth", userAuth, kUserAuthBytes)) return 1;
         std::vector<BYTE> middle(kMiddleServerBytes);
-        if (ReadExactValue(key.h, u"UserAuth_MiddleServer", middle.data(), kMiddleServerBytes) &&
-            PrivateEscape(hdc, ESC_MIDDLE_SERVER, middle.data(), kMiddleServerBytes, nullptr, 0) <= 0)
+        if (!hand_over(key.h, hdc, ESC_MIDDLE_SERVER, u"UserAuth_MiddleServer", middle.data(), kMiddleServerBytes))
             return 1;
     }
     flag = 0;
     if (ReadExactValue(key.h, u"UserSettingSet", &flag, 4) && flag) {
         UserAuthSetting setting;
-        if (ReadExactValue(key.h, u"UserSettingInfo", &setting, sizeof setting) &&
-            PrivateEscape(hdc, ESC_USER_SETTING, &setting, sizeof setting, nullptr, 0) <= 0)
-            return 1;
+        if (!hand_over(key.h, hdc, ESC_USER_SETTING, u"UserSettingInfo", &setting, sizeof setting)) return 1;
     }
     char jobId[kJobIdBytes];
     if (ReadExactValue(key.h, u"DriverJobId", jobId, kJobIdBytes)) {
@@ -299,4 +307,11 @@ int RestoreJobHandOver(HANDLE hPrinter, HDC hdc) {
     DWORD fixed;
     if (ReadExactValue(key.h, u"FixSecuerePrintFlag", &fixed, 4)) PrivateEscapeValue(hdc, ESC_FIX_SECURE_PRINT, fixed);
     return 1;
+}
+
+void ForgetJobHandOver(HANDLE hPrinter, HDC hdc) {
+    JobRecord rec;
+    Key key;
+    if (!OpenJobUserRegKey(hPrinter, rec.Read(hdc) ? rec.JobId() : 0, &key.h)) return;
+    for (LPCWSTR name : kHandOverSecrets) RegDeleteValueW(key.h, name);
 }

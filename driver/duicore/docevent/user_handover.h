@@ -18,7 +18,10 @@ int SendUserSettingRecord(HANDLE hPrinter, HDC hdc);
 int RunUserSettingPopup(HANDLE hPrinter, HDC hdc);
 int RunSecureSettingPopup(HANDLE hPrinter, HDC hdc);
 LSTATUS SaveJobHandOver(HANDLE hPrinter, HDC hdc);
+// Each value that carries the user's secrets or settings is deleted from the key once the renderer took it.
 int RestoreJobHandOver(HANDLE hPrinter, HDC hdc);
+// The values that carry the user's secrets or settings, deleted from the key whether or not a page took them.
+void ForgetJobHandOver(HANDLE hPrinter, HDC hdc);
 
 // Whether the job must ask for its secure-print data: the model pops up user settings, the device does not,
 // secure print is the job's output, and the ID or the password it needs is empty.
