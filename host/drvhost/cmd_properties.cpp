@@ -2,6 +2,7 @@
 // headless window system, and shows the tab titles and what the sheet stored.
 #include "command.h"
 #include "config_library.h"
+#include "file_read.h"
 #include "print_oem_settings.h"
 #include "properties_dialog.h"
 #include "properties_preview.h"
@@ -17,7 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,12 +65,12 @@ bool load_script(const std::string& file, const std::u16string& caption, std::st
     PlatScriptCall(print_tabs, nullptr);
     bool closed = false;
     if (!file.empty()) {
-        std::ifstream in(file);
-        if (!in) {
-            *bad = "cannot read " + file;
-            return false;
-        }
+        std::string text;
+        if (!read_user_text(file, kMaxScriptFile, text, bad)) return false;
+        std::istringstream in(text);
+        int number = 0;
         for (std::string line; std::getline(in, line);) {
+            ++number;
             char word[16] = {}, rest[256] = {};
             int id = 0;
             if (line.empty() || line[0] == '#') continue;
@@ -87,7 +88,7 @@ bool load_script(const std::string& file, const std::u16string& caption, std::st
             } else if (w == "type" && std::sscanf(line.c_str(), "%*s %d %255[^\n]", &id, rest) >= 1) {
                 PlatScriptType(id, to_u16(rest).c_str());
             } else {
-                *bad = "script step not understood: " + line;
+                *bad = file + ":" + std::to_string(number) + ": script step not understood: " + line;
                 return false;
             }
         }
