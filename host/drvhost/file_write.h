@@ -13,7 +13,8 @@ namespace drvhost {
 bool check_user_destination(const std::string& path, std::string* err);
 
 // A file being written. Until commit() succeeds a file that open() made is removed when this ends; an existing
-// file is written in place (its owner, mode and links stay) and ends where the new bytes end.
+// file is written in place (its owner, mode and links stay) and ends where the new bytes end, and a write that
+// fails part of the way (a full disk) leaves it as far as it got, as any program writing in place does.
 class UserFileOut {
 public:
     UserFileOut() = default;
