@@ -2,6 +2,8 @@
 // page would before it shows them, but without any window.
 #include "check_page.h"
 #include "command.h"
+#include "file_read.h"
+#include "file_write.h"
 #include "queue_text.h"
 
 #include "dproc/constraint/rule_eval.h"
@@ -22,8 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -213,12 +213,13 @@ struct Queue {
 
 bool read_devmode(const std::string& path, DriverDMode* pdm)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "drvhost check: cannot read %s\n", path.c_str());
+    std::vector<uint8_t> bytes;
+    std::string err;
+    // A saved DEVMODE is a few kilobytes: the bound only keeps anything far larger from being read whole.
+    if (!read_user_file(path, 1u << 20, bytes, &err)) {
+        std::fprintf(stderr, "drvhost check: %s\n", err.c_str());
         return false;
     }
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.size() != sizeof(DriverDMode)) {
         std::fprintf(stderr, "drvhost check: %s holds %zu bytes, a saved DEVMODE %zu\n", path.c_str(), bytes.size(),
                      sizeof(DriverDMode));
@@ -295,6 +296,11 @@ int check(const Args& argsIn)
     if (!take_offered(args, &offeredAsked, &offered)) return 2;
     if (offeredAsked && offered.empty()) return usage_error(kUsage);
     if (args.size() != 1 || args[0].rfind("--", 0) == 0) return usage_error(kUsage);
+    // A file that cannot be written is said before the rules are, not after.
+    if (std::string err; !savePath.empty() && !check_user_destination(savePath, &err)) {
+        std::fprintf(stderr, "drvhost check: %s\n", err.c_str());
+        return 2;
+    }
     PageCheckRequest page;
     if (!pageText.empty() || !change.empty() || !answer.empty()) {
         char* end = nullptr;
@@ -423,10 +429,9 @@ int check(const Args& argsIn)
 
     if (!savePath.empty()) {
         SealDriverDMode(dm.get());
-        std::ofstream out(savePath, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(dm.get()), sizeof(DriverDMode));
-        if (!out.flush()) {
-            std::fprintf(stderr, "drvhost check: cannot write %s\n", savePath.c_str());
+        std::string err;
+        if (!write_user_file(savePath, dm.get(), sizeof(DriverDMode), &err)) {
+            std::fprintf(stderr, "drvhost check: %s\n", err.c_str());
             return 2;
         }
     }

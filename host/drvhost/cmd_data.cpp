@@ -1,6 +1,7 @@
 // drvhost data: reads, sets and deletes a queue's printer data.
 #include "command.h"
 #include "file_read.h"
+#include "file_write.h"
 #include "queue_text.h"
 
 #include "plat/registry.h"
@@ -8,8 +9,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace drvhost {
@@ -78,10 +77,9 @@ int data(const Args& argsIn) {
         if (e == ERROR_MORE_DATA) e = GetPrinterDataW(p.h, wvalue.c_str(), &type, buf.data(), need, &need);
         if (e) return fail("get", name + " " + value, e);
         if (!file.empty()) {
-            std::ofstream out(file, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(buf.data()), std::streamsize(buf.size()));
-            if (!out.flush()) {
-                std::fprintf(stderr, "drvhost data get: cannot write %s\n", file.c_str());
+            std::string err;
+            if (!write_user_file(file, buf.data(), buf.size(), &err)) {
+                std::fprintf(stderr, "drvhost data get: %s\n", err.c_str());
                 return 1;
             }
             return 0;

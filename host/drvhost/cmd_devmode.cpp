@@ -4,6 +4,7 @@
 #include "config_library.h"
 #include "error_text.h"
 #include "file_read.h"
+#include "file_write.h"
 #include "queue_text.h"
 
 #include "dproc/dmode/driver_dmode.h"
@@ -11,7 +12,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -71,6 +71,11 @@ int devmode(const Args& argsIn) {
     if (args.size() != 1) return usage_error(kUsage);
     ConfigLibrary c;
     std::string err;
+    // A file that cannot be written is said before the DEVMODE is shown, not after.
+    if (!out.empty() && !check_user_destination(out, &err)) {
+        std::fprintf(stderr, "drvhost devmode: %s\n", err.c_str());
+        return 1;
+    }
     std::vector<BYTE> result;
     if (in.empty()) {
         result = queue_devmode(to_u16(args[0]));
@@ -125,10 +130,8 @@ int devmode(const Args& argsIn) {
     }
     show(result);
     if (!out.empty()) {
-        std::ofstream f(out, std::ios::binary);
-        f.write(reinterpret_cast<const char*>(result.data()), std::streamsize(result.size()));
-        if (!f) {
-            std::fprintf(stderr, "drvhost devmode: %s: cannot be written\n", out.c_str());
+        if (!write_user_file(out, result.data(), result.size(), &err)) {
+            std::fprintf(stderr, "drvhost devmode: %s\n", err.c_str());
             return 1;
         }
     }

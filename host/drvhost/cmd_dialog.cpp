@@ -1,6 +1,7 @@
 // drvhost dialog: opens a dialog template of VARNEL_S through VARNEL_U's exported MyDialogBox, as VARNEL_D
 // opens its own dialogs, plays a script of steps and shows what the dialog showed.
 #include "command.h"
+#include "file_read.h"
 #include "queue_text.h"
 
 #include "plat/uiscript.h"
@@ -9,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace drvhost {
@@ -96,12 +97,12 @@ bool load_script(const std::string& file, int id, const std::u16string& caption,
     PlatScriptCall(print_dialog, nullptr);
     bool closed = false;
     if (!file.empty()) {
-        std::ifstream in(file);
-        if (!in) {
-            *bad = "cannot read " + file;
-            return false;
-        }
+        std::string text;
+        if (!read_user_text(file, kMaxScriptFile, text, bad)) return false;
+        std::istringstream in(text);
+        int number = 0;
         for (std::string line; std::getline(in, line);) {
+            ++number;
             char word[16] = {}, rest[256] = {};
             int ctl = 0, n = 0;
             if (line.empty() || line[0] == '#') continue;
@@ -117,7 +118,7 @@ bool load_script(const std::string& file, int id, const std::u16string& caption,
             } else if (w == "select" && std::sscanf(line.c_str(), "%*s %d %d", &ctl, &n) == 2) {
                 PlatScriptSelect(ctl, n);
             } else {
-                *bad = "script step not understood: " + line;
+                *bad = file + ":" + std::to_string(number) + ": script step not understood: " + line;
                 return false;
             }
             PlatScriptCall(print_dialog, nullptr);

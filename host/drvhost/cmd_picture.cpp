@@ -3,12 +3,12 @@
 // in-memory template, with one of each standard control and an owner-drawn button.
 #include "command.h"
 #include "error_text.h"
+#include "window_picture.h"
 
 #include "plat/win.h"
 #include "plat/dialog.h"
 #include "plat/controls.h"
 #include "plat/gdi_draw.h"
-#include "plat/picture.h"
 
 #include <cstdio>
 #include <cstring>
@@ -115,14 +115,11 @@ int picture(const Args& args) {
         std::fprintf(stderr, "drvhost picture: the dialog could not be made: %s\n", error_text(GetLastError()).c_str());
         return 1;
     }
-    std::u16string path(args[1].size() + 1, u'\0');
-    const int n = MultiByteToWideChar(CP_UTF8, 0, args[1].c_str(), int(args[1].size()), path.data(), int(path.size()));
-    path.resize(size_t(n > 0 ? n : 0));
-    const BOOL ok = PlatSaveWindowPicture(dlg, path.c_str());
-    const DWORD err = GetLastError();
+    std::string err;
+    const bool ok = save_window_picture(dlg, args[1], &err);
     DestroyWindow(dlg);
     if (!ok) {
-        std::fprintf(stderr, "drvhost picture: cannot write %s: %s\n", args[1].c_str(), error_text(err).c_str());
+        std::fprintf(stderr, "drvhost picture: cannot write %s\n", err.c_str());
         return 1;
     }
     std::printf("%s\n", args[1].c_str());

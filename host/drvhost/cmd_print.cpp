@@ -2,9 +2,9 @@
 #include "command.h"
 #include "plat/uiscript.h"
 #include "plat/commdlg.h"
-#include <filesystem>
 #include "job_devmode.h"
 #include "file_read.h"
+#include "file_write.h"
 #include "model_files.h"
 #include "print_refusals.h"
 #include "print_settings_check.h"
@@ -24,6 +24,8 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace drvhost {
 namespace {
@@ -189,9 +191,8 @@ void page_devmode(const Page& page, std::vector<BYTE>& dm) {
 }
 
 bool read_document(const std::string& docPath, Document& doc, std::string* err) {
-    std::vector<uint8_t> bytes;
-    if (!read_user_file(docPath, kMaxDocument, bytes, err)) return false;
-    const std::string text(bytes.begin(), bytes.end());
+    std::string text;
+    if (!read_user_text(docPath, kMaxDocument, text, err)) return false;
     const size_t slash = docPath.rfind('/');
     if (!parse_document(text, slash == std::string::npos ? "." : docPath.substr(0, slash), doc, err)) {
         if (err) *err = docPath + ": " + *err;
@@ -201,6 +202,33 @@ bool read_document(const std::string& docPath, Document& doc, std::string* err) 
 }
 
 namespace {
+
+// The form files a job makes: drvhost's own, and the one that the form dialog's answer makes, which has the
+// dialog's default extension when the name has none. A folder, a device or a link to one is refused before the
+// job starts; a job that is not sent removes those it made.
+class MadeForms {
+public:
+    ~MadeForms() {
+        if (!kept_)
+            for (const std::string& p : made_) unlink(p.c_str());
+    }
+    bool expect(const std::string& path, std::string* err) {
+        const size_t name = path.find_last_of('/') + 1;
+        std::vector<std::string> files{path};
+        if (path.find('.', name) == std::string::npos) files.push_back(path + ".WFV");
+        for (const std::string& f : files) {
+            if (!check_user_destination(f, err)) return false;
+            struct stat st;
+            if (lstat(f.c_str(), &st) != 0) made_.push_back(f);
+        }
+        return true;
+    }
+    void keep() { kept_ = true; }
+
+private:
+    std::vector<std::string> made_;   // names where nothing was before the job
+    bool kept_ = false;
+};
 
 int print(const Args& argsIn) {
     Args args = argsIn;
@@ -235,11 +263,15 @@ int print(const Args& argsIn) {
     }
 
     // The form file dialog VARNEL_U shows at the start of a form-recording job names the same file.
+    MadeForms made;
     if (!formPath.empty()) {
-        std::error_code ec;
-        const std::string full = std::filesystem::absolute(formPath, ec).string();
+        std::string full;
+        if (!form_file_path(formPath, &full, &err) || !made.expect(full, &err)) {
+            std::fprintf(stderr, "drvhost print: %s\n", err.c_str());
+            return 1;
+        }
         PlatScriptOnDialog(0, u"Create New Overlay Form File");
-        PlatScriptAnswerFile(to_u16(ec ? formPath : full).c_str());
+        PlatScriptAnswerFile(to_u16(full).c_str());
     }
     PrinterDC dc;
     if (!check_model_files(printer, &err) || !dc.open(printer, dm, &err) || !dc.start_doc(doc.name, &err)) {
@@ -284,6 +316,7 @@ int print(const Args& argsIn) {
         return 1;
     }
     dc.close();
+    made.keep();
     if (!formPath.empty())
         std::printf("form '%s' listed as Form%d (list position %d)\n", formPath.c_str(), form.number, form.number - 1);
     if (!dc.refused().empty()) return report_refused(printer, doc.name, dc.job(), doc.pages.size(), dc.refused());

@@ -2,6 +2,8 @@
 // headless window system, and shows the tab titles and what the sheet stored.
 #include "command.h"
 #include "config_library.h"
+#include "file_read.h"
+#include "model_files.h"
 #include "print_oem_settings.h"
 #include "properties_dialog.h"
 #include "properties_preview.h"
@@ -17,7 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,12 +66,12 @@ bool load_script(const std::string& file, const std::u16string& caption, std::st
     PlatScriptCall(print_tabs, nullptr);
     bool closed = false;
     if (!file.empty()) {
-        std::ifstream in(file);
-        if (!in) {
-            *bad = "cannot read " + file;
-            return false;
-        }
+        std::string text;
+        if (!read_user_text(file, kMaxScriptFile, text, bad)) return false;
+        std::istringstream in(text);
+        int number = 0;
         for (std::string line; std::getline(in, line);) {
+            ++number;
             char word[16] = {}, rest[256] = {};
             int id = 0;
             if (line.empty() || line[0] == '#') continue;
@@ -87,7 +89,7 @@ bool load_script(const std::string& file, const std::u16string& caption, std::st
             } else if (w == "type" && std::sscanf(line.c_str(), "%*s %d %255[^\n]", &id, rest) >= 1) {
                 PlatScriptType(id, to_u16(rest).c_str());
             } else {
-                *bad = "script step not understood: " + line;
+                *bad = file + ":" + std::to_string(number) + ": script step not understood: " + line;
                 return false;
             }
         }
@@ -127,6 +129,15 @@ bool apply_sets(DriverDMode& d, const std::vector<std::string>& sets) {
     return true;
 }
 
+// A damaged data file leaves the sheet without what it holds, and the sheet itself says nothing of it.
+void warn_damaged_model_files(const std::string& printer) {
+    for (const DamagedFile& d : damaged_model_files(printer))
+        std::fprintf(stderr, "properties: warning: %s is damaged: %s%s\n", d.path.c_str(), d.says.c_str(),
+                     d.rules ? "; the sheet runs without the model's constraint rules: no setting is checked "
+                               "against them"
+                             : "");
+}
+
 int run(const Args& argv) {
     Args args = argv;
     const std::string dialog = take_option(args, "--dialog");
@@ -139,6 +150,7 @@ int run(const Args& argv) {
         if (args.size() != 1 || !(sheet.empty() || sheet == "preferences" || sheet == "printer") ||
             (!sets.empty() && sheet == "printer"))
             return usage_error(kUsage);
+        warn_damaged_model_files(args[0]);
         // The settings change the user's DEVMODE before the dialog opens, as the pages would have.
         const auto prepare = [&sets](DriverDMode& d) { return apply_sets(d, sets); };
         return run_properties_dialog(args[0], dialog, script, picture, sheet == "printer", prepare);
@@ -148,6 +160,7 @@ int run(const Args& argv) {
         const std::string script = take_option(args, "--script");
         const std::string picture = take_option(args, "--picture");
         if (args.size() != 1) return usage_error(kUsage);
+        warn_damaged_model_files(args[0]);
         return run_properties_add_page(args[0], added, script, picture);
     }
     const std::string page = take_option(args, "--page");
@@ -157,6 +170,7 @@ int run(const Args& argv) {
         const std::string sheet = take_option(args, "--sheet");
         if (args.size() != 1 || !(sheet.empty() || sheet == "preferences" || sheet == "printer"))
             return usage_error(kUsage);
+        warn_damaged_model_files(args[0]);
         return run_properties_page(args[0], page, script, picture, sheet == "printer");
     }
     const std::string preview = take_option(args, "--preview");
@@ -166,6 +180,7 @@ int run(const Args& argv) {
         std::vector<std::string> sets;
         for (std::string s; !(s = take_option(args, "--set")).empty();) sets.push_back(s);
         if (args.size() != 1 || picture.empty()) return usage_error(kUsage);
+        warn_damaged_model_files(args[0]);
         const std::u16string name = to_u16(args[0]);
         HANDLE h = nullptr;
         if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &h, nullptr)) {
@@ -186,6 +201,7 @@ int run(const Args& argv) {
     for (std::string s; !(s = take_option(args, "--set")).empty();) sets.push_back(s);
     if (args.size() != 1 || (sheet != "preferences" && sheet != "defaults" && sheet != "advanced" && sheet != "printer"))
         return usage_error(kUsage);
+    warn_damaged_model_files(args[0]);
     const std::u16string name = to_u16(args[0]);
     ConfigLibrary lib;
     std::string err;

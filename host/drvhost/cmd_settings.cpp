@@ -1,11 +1,15 @@
 // drvhost settings: runs the settings tool's exports of VARNEL_U on a queue, as the outside settings tool
 // calls them, and prints the status code and its text.
 #include "command.h"
+#include "file_read.h"
+#include "file_write.h"
 #include "print_oem_settings.h"
 #include "queue_text.h"
 
 #include "plat/codepage.h"
 #include "plat/modules.h"
+
+#include "dproc/sprinst/sprinst.h"
 
 #include <cstdio>
 #include <cstring>
@@ -15,6 +19,9 @@ namespace drvhost {
 namespace {
 
 const char kUsage[] = "settings export|import|default|fix|personal PRINTER FILE   the settings tool's exports";
+
+// A settings file is text of a few hundred kilobytes.
+constexpr size_t kMaxSettingsFile = size_t(16) << 20;
 
 using SprinstFn = LONG (*)(LPCSTR, LPCSTR);
 using MessageFn = LPCSTR (*)(LONG);
@@ -52,8 +59,11 @@ int settings(const Args& argsIn) {
     for (const Action& a : kActions)
         if (args[0] == a.name) action = &a;
     if (!action) return usage_error(kUsage);
+    const bool exporting = action == &kActions[0];
+    const std::string& userFile = args[2];
+    // An export's file is first one of drvhost's own (below): only a file read by its name needs an ANSI name.
     std::string printer, file;
-    if (!to_ansi(args[1], &printer) || !to_ansi(args[2], &file)) {
+    if (!to_ansi(args[1], &printer) || (!exporting && !to_ansi(userFile, &file))) {
         std::fprintf(stderr, "drvhost settings: the printer name and the file must be texts of the ANSI code page\n");
         return 2;
     }
@@ -75,11 +85,38 @@ int settings(const Args& argsIn) {
         FreeLibrary(lib);
         return 1;
     }
+    auto report = [&](LONG status) {
+        const char* text = message(status);
+        // What the file held or where it went failed: the file is named, as the status texts do not.
+        const bool aboutFile = status == SPRINST_READ_FAILED || status == SPRINST_WRITE_FAILED ||
+                               status == SPRINST_OTHER_MODEL || status == SPRINST_OTHER_LANGUAGE ||
+                               status == SPRINST_OTHER_VERSION;
+        const std::string named = aboutFile ? " (" + userFile + ")" : "";
+        std::printf("status %d: %s%s\n", int(status), text ? text : "", named.c_str());
+        FreeLibrary(lib);
+        return status == 0 ? 0 : 1;
+    };
+    // An export writes the file several times over and renames a file of its own over it at the end: it writes a
+    // file of drvhost's own, which reaches the user's file through drvhost's writer. The other exports read the
+    // user's file by its name once drvhost has checked it, so that what they report names that file.
+    PrivateFolder own;
+    std::string err;
+    bool ready = exporting ? check_user_destination(userFile, &err) && own.make(&err)
+                           : check_user_file(userFile, kMaxSettingsFile, &err);
+    if (ready && exporting && !to_ansi(own.file("settings.ini"), &file)) {
+        err = own.file("settings.ini") + ": not a name of the ANSI code page (TMPDIR names another folder)";
+        ready = false;
+    }
+    if (!ready) {
+        std::fprintf(stderr, "drvhost settings: %s\n", err.c_str());
+        return report(exporting ? SPRINST_WRITE_FAILED : SPRINST_READ_FAILED);
+    }
     const LONG status = run(printer.c_str(), file.c_str());
-    const char* text = message(status);
-    std::printf("status %d: %s\n", int(status), text ? text : "");
-    FreeLibrary(lib);
-    return status == 0 ? 0 : 1;
+    if (status == SPRINST_OK && exporting && !copy_to_user_file(own.file("settings.ini"), userFile, &err)) {
+        std::fprintf(stderr, "drvhost settings: %s\n", err.c_str());
+        return report(SPRINST_WRITE_FAILED);
+    }
+    return report(status);
 }
 
 const Registrar kRegistrar({"settings", kUsage, settings});

@@ -1,5 +1,6 @@
 #include "device_picture.h"
 #include "error_text.h"
+#include "print_image.h"
 
 #include "common/wrx_reader.h"
 #include "ddproc/picture/printer_view.h"
@@ -10,8 +11,6 @@
 #include "plat/gdi_draw.h"
 #include "plat/modules.h"
 #include "plat/win.h"
-
-#include <png.h>
 
 #include <cstdio>
 #include <cstring>
@@ -29,24 +28,17 @@ std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.e
 
 bool save_png(const std::vector<BYTE>& bgr, const std::string& path, std::string* err)
 {
-    std::vector<BYTE> rgb(size_t(kWidth) * kHeight * 3);
+    Picture pic;
+    pic.width = kWidth;
+    pic.height = kHeight;
+    pic.rgb.resize(size_t(kWidth) * kHeight * 3);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
             const BYTE* s = &bgr[(size_t(kHeight - 1 - y) * kWidth + x) * 3];   // bottom-up rows
-            BYTE* d = &rgb[(size_t(y) * kWidth + x) * 3];
+            uint8_t* d = &pic.rgb[(size_t(y) * kWidth + x) * 3];
             d[0] = s[2], d[1] = s[1], d[2] = s[0];
         }
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    img.width = kWidth;
-    img.height = kHeight;
-    img.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&img, path.c_str(), 0, rgb.data(), 0, nullptr)) {
-        *err = std::string("PNG: ") + img.message;
-        return false;
-    }
-    return true;
+    return save_picture(path, pic, err);
 }
 
 }  // namespace
@@ -113,7 +105,7 @@ int device_picture(Args args)
                             out.c_str());
                 rc = 0;
             } else {
-                std::fprintf(stderr, "drvhost: %s: %s\n", out.c_str(), err.c_str());
+                std::fprintf(stderr, "drvhost: %s\n", err.c_str());
             }
         } else {
             std::fprintf(stderr, "drvhost: no bitmap to draw into\n");

@@ -1,11 +1,10 @@
 #include "dialog_script.h"
 
-#include "error_text.h"
 #include "queue_text.h"
+#include "window_picture.h"
 
 #include "plat/commdlg.h"
 #include "plat/menu_track.h"
-#include "plat/picture.h"
 #include "plat/uiscript.h"
 #include "plat/win.h"
 
@@ -59,10 +58,11 @@ bool parse_dialog_step(const std::string& line, DialogStep* out) {
 
 void DialogPlay::save(HWND dlg, void* pv) {
     auto* c = static_cast<Call*>(pv);
-    if (PlatSaveWindowPicture(dlg, c->path.c_str()))
+    std::string err;
+    if (save_window_picture(dlg, to_u8(c->path.c_str()), &err))
         c->play->saved_.push_back(c->path);
     else
-        c->play->failed_.push_back(to_u8(c->path.c_str()) + ": " + error_text(GetLastError()));
+        c->play->failed_.push_back(err);
 }
 
 void DialogPlay::show_page(HWND dlg, void* pv) {

@@ -19,13 +19,18 @@ bool UserFile::open(const std::string& path, size_t limit, std::string* err) {
         if (err) *err = path + ": " + why;
         return false;
     };
-    // O_NONBLOCK keeps a FIFO from holding the open until a writer comes; it is refused next.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd_ < 0) return fail(std::strerror(errno));
+    auto not_a_file = [&](const struct stat& st) {
+        return fail(S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a regular file");
+    };
+    // A device is refused before it is opened: opening some (a tape, a serial line) already does something.
     struct stat st;
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return not_a_file(st);
+    // O_NONBLOCK keeps a FIFO that took the name meanwhile from holding the open until a writer comes; it is
+    // refused next.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd_ < 0) return fail(std::strerror(errno));
     if (fstat(fd_, &st) != 0) return fail(std::strerror(errno));
-    if (S_ISDIR(st.st_mode)) return fail("is a folder, not a file");
-    if (!S_ISREG(st.st_mode)) return fail("is not a regular file");
+    if (!S_ISREG(st.st_mode)) return not_a_file(st);
     if (uint64_t(st.st_size) > limit)
         return fail(std::to_string(st.st_size) + " bytes, more than the " + std::to_string(limit) + " read here");
     size_ = uint64_t(st.st_size);
@@ -55,6 +60,18 @@ bool read_user_file(const std::string& path, size_t limit, std::vector<uint8_t>&
     if (!f.read(out.data(), out.size(), got, err)) return false;
     out.resize(got);
     return true;
+}
+
+bool read_user_text(const std::string& path, size_t limit, std::string& out, std::string* err) {
+    std::vector<uint8_t> bytes;
+    if (!read_user_file(path, limit, bytes, err)) return false;
+    out.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+bool check_user_file(const std::string& path, size_t limit, std::string* err) {
+    UserFile f;
+    return f.open(path, limit, err);
 }
 
 }  // namespace drvhost

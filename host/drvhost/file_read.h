@@ -9,9 +9,17 @@
 
 namespace drvhost {
 
+// Scripts of steps and answers are a few lines of text.
+constexpr size_t kMaxScriptFile = size_t(1) << 20;
+
 // Reads the whole file; false with `err` ("PATH: why") when it is not a regular file, is larger
 // than `limit` bytes, or cannot be read.
 bool read_user_file(const std::string& path, size_t limit, std::vector<uint8_t>& out, std::string* err);
+// The same, as text.
+bool read_user_text(const std::string& path, size_t limit, std::string& out, std::string* err);
+// The same checks alone, for a file that a library reads by its name right after: a file put in its place in
+// between is not seen.
+bool check_user_file(const std::string& path, size_t limit, std::string* err);
 
 // The same checks for a file read in parts (large pictures go straight to where their bytes are kept).
 class UserFile {

@@ -12,12 +12,13 @@
 namespace drvhost {
 namespace {
 
-bool is_wrx(const std::u16string& path) {
-    if (path.size() < 4) return false;
-    std::u16string tail = path.substr(path.size() - 4);
+// Letter case aside, as the system compares file names.
+bool ends_with(const std::u16string& path, const std::u16string& upperTail) {
+    if (path.size() < upperTail.size()) return false;
+    std::u16string tail = path.substr(path.size() - upperTail.size());
     for (char16_t& c : tail)
         if (c >= u'a' && c <= u'z') c = char16_t(c - 32);
-    return tail == u".WRX";
+    return tail == upperTail;
 }
 
 // The dumper's "damage: ..." lines, joined.
@@ -34,23 +35,23 @@ std::string damage_lines(const std::string& text) {
 
 }  // namespace
 
-bool check_model_files(const std::string& printer, std::string* err) {
+std::vector<DamagedFile> damaged_model_files(const std::string& printer) {
+    std::vector<DamagedFile> damaged;
     std::u16string name = to_u16(printer);
     HANDLE h = nullptr;
-    if (!OpenPrinterW(name.data(), &h, nullptr)) return true;   // the caller reports a missing queue
+    if (!OpenPrinterW(name.data(), &h, nullptr)) return damaged;   // the caller reports a missing queue
     DWORD cb = 0;
     GetPrinterDriverW(h, nullptr, 3, nullptr, 0, &cb);
     std::vector<BYTE> buf(cb ? cb : 1);
     const bool have = cb && GetPrinterDriverW(h, nullptr, 3, buf.data(), cb, &cb);
     ClosePrinter(h);
-    if (!have) return true;
+    if (!have) return damaged;
     const auto* info = reinterpret_cast<const DRIVER_INFO_3W*>(buf.data());
     std::vector<std::u16string> files;
     if (info->pDataFile) files.push_back(info->pDataFile);
     for (const char16_t* p = info->pDependentFiles; p && *p; p += std::char_traits<char16_t>::length(p) + 1)
-        if (is_wrx(p)) files.push_back(p);
+        if (ends_with(p, u".WRX")) files.push_back(p);
 
-    std::string problems;
     for (const std::u16string& f : files) {
         const std::string path = to_u8(f.c_str());
         // A driver without a file of its own model runs on its built-in defaults: only a file that
@@ -67,9 +68,16 @@ bool check_model_files(const std::string& printer, std::string* err) {
         } else {
             says = "cannot be opened";
         }
-        if (says.empty()) continue;
+        if (!says.empty()) damaged.push_back({path, says, ends_with(f, u"VARNEL_C.WRX")});
+    }
+    return damaged;
+}
+
+bool check_model_files(const std::string& printer, std::string* err) {
+    std::string problems;
+    for (const DamagedFile& d : damaged_model_files(printer)) {
         if (!problems.empty()) problems += "\n";
-        problems += path + " is damaged: " + says;
+        problems += d.path + " is damaged: " + d.says;
     }
     if (problems.empty()) return true;
     if (err) *err = problems;

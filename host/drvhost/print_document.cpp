@@ -2,6 +2,7 @@
 #include "print_document.h"
 #include "print_pagelist.h"
 
+#include "plat/codepage.h"
 #include "plat/gdi.h"
 
 #include <algorithm>
@@ -19,10 +20,20 @@ std::string lower(std::string s) {
     return s;
 }
 
+// Millimetres and the other numbers of a page description are finite and at most 100 m: a page's device units
+// (fine units at the highest resolution) then still fit a LONG, and "nan" or "1e300" is refused as no number.
+constexpr double kMaxNumber = 100000;
+
 bool number(const std::string& w, double& v) {
     char* end = nullptr;
     v = std::strtod(w.c_str(), &end);
-    return !w.empty() && end && *end == 0;
+    return !w.empty() && end && *end == 0 && std::isfinite(v) && std::fabs(v) <= kMaxNumber;
+}
+
+// The texts of a page description reach the driver as UTF-16: bytes that are no UTF-8 would arrive as characters
+// nobody wrote.
+bool utf8(const std::string& s) {
+    return s.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(), int(s.size()), nullptr, 0) > 0;
 }
 
 bool color(const std::string& w, COLORREF& c) {
@@ -96,6 +107,7 @@ bool unquote_name(const std::string& line, std::string* name, std::string* why) 
         if (c == '"') {
             if (line.find_first_not_of(" \t\r", i + 1) != std::string::npos)
                 return *why = "document: text after the closing quote", false;
+            if (!utf8(out)) return *why = "document: the name's \\x escapes make no UTF-8 text", false;
             *name = out;
             return true;
         }
@@ -184,6 +196,7 @@ bool parse_document(const std::string& text, const std::string& baseDir, Documen
                                (hash + 1 == raw.size() || std::isspace(static_cast<unsigned char>(raw[hash + 1])));
             if (alone) { raw.erase(hash); break; }
         }
+        if (!utf8(raw)) return bad("not UTF-8 text");
         std::istringstream ls(raw);
         std::vector<std::string> w;
         for (std::string t; ls >> t;) w.push_back(t);
@@ -457,7 +470,7 @@ bool parse_document(const std::string& text, const std::string& baseDir, Documen
                         return bad("each polygon figure needs three or more points");
                     w = kept;
                 }
-                if (!numbers(1)) return bad("coordinates are numbers");
+                if (!numbers(1)) return bad("coordinates are numbers from -100000 to 100000 (millimetres)");
                 const size_t n = nums.size();
                 if (cmd == "line" && n == 4) it.kind = Item::Line;
                 else if (cmd == "rect" && n == 4) it.kind = Item::Rect;

@@ -62,9 +62,9 @@ EventListing::EventListing() { PlatSetPrinterDcTrace(&show, nullptr); }
 EventListing::~EventListing() { PlatSetPrinterDcTrace(nullptr, nullptr); }
 
 bool load_answer_script(const std::string& path, std::string* err) {
-    std::vector<uint8_t> bytes;
-    if (!read_user_file(path, 1u << 20, bytes, err)) return false;
-    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    std::string text;
+    if (!read_user_text(path, kMaxScriptFile, text, err)) return false;
+    std::istringstream in(text);
     std::vector<int> boxes;
     std::vector<std::unique_ptr<ScriptedDialog>> dialogs;
     int number = 0;

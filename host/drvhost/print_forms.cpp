@@ -11,6 +11,7 @@
 #include "plat/files.h"
 #include "plat/registry.h"
 #include "error_text.h"
+#include "file_write.h"
 #include "plat/spooler.h"
 #include "queue_text.h"
 
@@ -76,27 +77,38 @@ bool list_form(const std::string& printer, const std::u16string& path, int* numb
 
 }  // namespace
 
-bool make_form_file(const std::string& printer, const std::string& path, NewForm* form, std::string* err) {
-    // The list holds paths of at most 259 characters.
+bool form_file_path(const std::string& path, std::string* full, std::string* err) {
     // The renderer reads the list in another process: the path it finds there must not depend on ours.
     std::error_code ec;
-    const std::string full = std::filesystem::absolute(path, ec).string();
-    const std::u16string wide = to_u16(ec ? path : full);
-    if (wide.empty() || wide.size() > 259) {
+    *full = std::filesystem::absolute(path, ec).string();
+    if (ec) *full = path;
+    // The list holds paths of at most 259 characters.
+    const size_t units = to_u16(*full).size();
+    if (units == 0 || units > 259) {
         *err = "form file path '" + path + "' is empty or longer than 259 characters";
         return false;
     }
-    HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        *err = "cannot create form file '" + path + "': " + error_text(GetLastError());
+    return true;
+}
+
+bool make_form_file(const std::string& printer, const std::string& path, NewForm* form, std::string* err) {
+    std::string full;
+    if (!form_file_path(path, &full, err)) return false;
+    const std::u16string wide = to_u16(full);
+    // The header goes through drvhost's writer of named files, which refuses a path that takes no file; the
+    // renderer then gets a handle of its own to write the form behind it.
+    const BYTE header[kHeaderSize] = {'W', 'F', 'V', '1', 2, 0, BYTE(kHeaderSize), 0};
+    UserFileOut out;
+    std::string why;
+    if (!out.open(full, &why) || !out.write(header, sizeof header, &why) || !out.commit(&why)) {
+        *err = "cannot create form file " + why;
         return false;
     }
-    BYTE header[kHeaderSize] = {'W', 'F', 'V', '1', 2, 0, BYTE(kHeaderSize), 0};
-    DWORD written = 0;
-    if (!WriteFile(h, header, DWORD(sizeof header), &written, nullptr) || written != sizeof header) {
-        CloseHandle(h);
-        *err = "cannot write form file '" + path + "'";
+    HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE || SetFilePointer(h, LONG(kHeaderSize), nullptr, FILE_BEGIN) != kHeaderSize) {
+        *err = "cannot open form file '" + path + "': " + error_text(GetLastError());
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
         return false;
     }
     if (!list_form(printer, wide, &form->number, err)) {

@@ -12,6 +12,9 @@ struct NewForm {
     int number = 0;                       // "Form<number>"; the settings' list position is number - 1
 };
 
+// The path as the form list keeps it (absolute); false with *err when the list cannot hold it.
+bool form_file_path(const std::string& path, std::string* full, std::string* err);
+
 // Creates (or empties) `path` with a version-2 header and lists it in the first free "Form%d" value of the
 // printer's per-user key. False with *err when the file or the list cannot be written.
 bool make_form_file(const std::string& printer, const std::string& path, NewForm* form, std::string* err);

@@ -1,6 +1,7 @@
 // Reads pictures for `drvhost print`, refusing damaged or oversized files before allocating.
 #include "print_image.h"
 #include "file_read.h"
+#include "file_write.h"
 #include "common/rgb_swap.h"
 
 #include "plat/gdi.h"
@@ -27,21 +28,23 @@ bool fail(std::string* err, const std::string& path, const std::string& why) {
     return false;
 }
 
+// `f` holds the file's first bytes; this adds the rest.
+bool read_rest(UserFile& file, std::vector<uint8_t>& f, std::string* err) {
+    const size_t had = f.size();
+    f.resize(size_t(file.size()));
+    size_t got = 0;
+    const bool ok = file.read(f.data() + had, f.size() - had, got, err);
+    f.resize(had + got);
+    return ok;
+}
+
 // `f` holds the file's first bytes; the rest is read as needed, a binary picture's pixels straight into place
 // or, with `leavePixels`, when the caller asks for them.
 bool load_ppm(const std::string& path, std::unique_ptr<UserFile> fileOwner, std::vector<uint8_t>& f, Picture& pic,
               std::string* err, bool leavePixels) {
     UserFile& file = *fileOwner;
-    auto readRest = [&] {
-        const size_t had = f.size();
-        f.resize(size_t(file.size()));
-        size_t got = 0;
-        const bool ok = file.read(f.data() + had, f.size() - had, got, err);
-        f.resize(had + got);
-        return ok;
-    };
     const bool ascii = f[1] == '3';
-    if (ascii && !readRest()) return false;
+    if (ascii && !read_rest(file, f, err)) return false;
     size_t i = 2;
     auto next = [&](uint64_t& v) {
         while (i < f.size()) {
@@ -63,7 +66,7 @@ bool load_ppm(const std::string& path, std::unique_ptr<UserFile> fileOwner, std:
     // A header that reached the end of the bytes at hand (long comments) may go on: it is read again from the
     // whole file.
     if ((!ok || i >= f.size()) && f.size() < file.size()) {
-        if (!readRest()) return false;
+        if (!read_rest(file, f, err)) return false;
         ok = header();
     }
     if (!ok) return fail(err, path, "damaged PPM header");
@@ -95,11 +98,14 @@ bool load_ppm(const std::string& path, std::unique_ptr<UserFile> fileOwner, std:
     return stream->read(pic.rgb.data(), cbPixels, err);
 }
 
-bool load_png(const std::string& path, Picture& pic, std::string* err) {
+// Read from the file checked when it was opened, not once more by its name.
+bool load_png(const std::string& path, UserFile& file, std::vector<uint8_t>& f, Picture& pic, std::string* err) {
+    if (!read_rest(file, f, err)) return false;
     png_image img;
     std::memset(&img, 0, sizeof img);
     img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str())) return fail(err, path, std::string("PNG: ") + img.message);
+    if (!png_image_begin_read_from_memory(&img, f.data(), f.size()))
+        return fail(err, path, std::string("PNG: ") + img.message);
     if (uint64_t(img.width) * img.height > kMaxPixels) {
         png_image_free(&img);
         return fail(err, path, "PNG too large");
@@ -159,7 +165,7 @@ bool load_picture(const std::string& path, Picture& pic, std::string* err, bool 
     size_t got = 0;
     if (!file->read(f.data(), f.size(), got, err)) return false;
     f.resize(got);
-    if (f.size() >= 8 && !std::memcmp(f.data(), "\x89PNG\r\n\x1a\n", 8)) return load_png(path, pic, err);
+    if (f.size() >= 8 && !std::memcmp(f.data(), "\x89PNG\r\n\x1a\n", 8)) return load_png(path, *file, f, pic, err);
     if (f.size() >= 3 && f[0] == 'P' && (f[1] == '6' || f[1] == '3'))
         return load_ppm(path, std::move(file), f, pic, err, leavePixels);
     return fail(err, path, "neither PNG nor PPM");
@@ -173,8 +179,14 @@ bool save_picture(const std::string& path, const Picture& pic, std::string* err)
     img.height = pic.height;
     img.format = PNG_FORMAT_RGB;
     img.flags = PNG_IMAGE_FLAG_FAST;   // pages are large and mostly flat: speed matters more than size
-    if (!png_image_write_to_file(&img, path.c_str(), 0, pic.rgb.data(), 0, nullptr)) return fail(err, path, std::string("PNG: ") + img.message);
-    return true;
+    // Encoded once into a buffer of the largest size it can take: its pages are only touched as far as the
+    // picture fills them, and the user's file is then written through the one writer of such files.
+    png_alloc_size_t cb = PNG_IMAGE_PNG_SIZE_MAX(img);
+    std::unique_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[cb]);
+    if (!buf) return fail(err, path, "no memory for the picture");
+    if (!png_image_write_to_memory(&img, buf.get(), &cb, 0, pic.rgb.data(), 0, nullptr))
+        return fail(err, path, std::string("PNG: ") + img.message);
+    return write_user_file(path, buf.get(), size_t(cb), err);
 }
 
 PictureDepth picture_depth(const Picture& pic, int depth) {

@@ -8,6 +8,7 @@
 #include "config_library.h"
 #include "dialog_script.h"
 #include "error_text.h"
+#include "file_read.h"
 #include "queue_text.h"
 
 #include "dproc/dmode/devdmode.h"
@@ -22,7 +23,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -43,17 +43,17 @@ struct Play {
 };
 
 bool parse_script(const std::string& file, std::vector<DialogStep>* out, std::string* bad) {
-    std::ifstream in(file);
-    if (!in) {
-        *bad = "cannot read " + file;
-        return false;
-    }
+    std::string text;
+    if (!read_user_text(file, kMaxScriptFile, text, bad)) return false;
+    std::istringstream in(text);
+    int number = 0;
     for (std::string line; std::getline(in, line);) {
+        ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         DialogStep s;
         if (!parse_dialog_step(line, &s)) {
-            *bad = "script step not understood: " + line;
+            *bad = file + ":" + std::to_string(number) + ": script step not understood: " + line;
             return false;
         }
         out->push_back(s);

@@ -3,11 +3,12 @@
 #include "properties_preview.h"
 
 #include "config_library.h"
+#include "file_write.h"
 #include "queue_text.h"
+#include "window_picture.h"
 
 #include "dproc/dmode/driver_dmode.h"
 #include "plat/gdi_draw.h"
-#include "plat/picture.h"
 #include "plat/win.h"
 
 #include <cstdio>
@@ -67,6 +68,11 @@ int run_properties_preview(HANDLE hPrinter, const std::string& printer, const st
 {
     ConfigLibrary config;
     std::string err;
+    // The preview is drawn while its picture is taken: a path that takes no file is refused before anything is drawn.
+    if (!check_user_destination(picture, &err)) {
+        std::fprintf(stderr, "properties: picture not saved: %s\n", err.c_str());
+        return 1;
+    }
     if (!open_config_library(printer, &config, &err)) {
         std::fprintf(stderr, "properties: %s\n", err.c_str());
         return 1;
@@ -93,9 +99,9 @@ int run_properties_preview(HANDLE hPrinter, const std::string& printer, const st
                     reinterpret_cast<HMENU>(INT_PTR(kPictureId)), nullptr, nullptr);
     Draw draw{fn, hPrinter, view.c_str(), &dm, record, false, {}, 0};
     g_draw = &draw;
-    const BOOL saved = host && PlatSaveWindowPicture(host, to_u16(picture).c_str());
+    std::string saveError = "no window to take it from";
+    const bool saved = host && save_window_picture(host, picture, &saveError);
     g_draw = nullptr;
-    const DWORD saveError = GetLastError();
     if (host) DestroyWindow(host);
     if (!draw.drawn) {
         std::fprintf(stderr, "properties: no %s preview: %s\n", view.c_str(),
@@ -104,7 +110,7 @@ int run_properties_preview(HANDLE hPrinter, const std::string& printer, const st
         return draw.error == ERROR_INVALID_PARAMETER ? 2 : 1;
     }
     if (!saved) {
-        std::fprintf(stderr, "properties: picture not saved: %s (error %u)\n", picture.c_str(), saveError);
+        std::fprintf(stderr, "properties: picture not saved: %s\n", saveError.c_str());
         return 1;
     }
     std::printf("%s preview of \"%s\" (%ld x %ld) written to %s\n", view.c_str(), printer.c_str(), long(size.cx),

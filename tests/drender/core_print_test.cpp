@@ -276,7 +276,7 @@ TEST_F(DriverPrintTest, AFormThatCannotBeMadeSaysWhy) {
     struct Case { const char* what; std::string path; std::string says; };
     const Case kCases[] = {
         {"a folder that does not exist", dir_ + "/no/such/form.wfv",
-         "cannot create form file '" + dir_ + "/no/such/form.wfv': The system cannot find the path specified. (error 3)"},
+         dir_ + "/no/such/form.wfv: No such file or directory"},
         {"a path longer than the list holds", dir_ + "/" + std::string(300, 'f'), "is empty or longer than 259 characters"},
     };
     for (const Case& c : kCases) {

@@ -52,4 +52,29 @@ TEST_F(DrvhostModelFiles, ADamagedFileIsNamedAndTheCommandFails) {
         << out;
 }
 
+// The settings pages run without the model's rules when their file is damaged, and the sheet itself never says so:
+// drvhost says it once as the sheet opens, and the sheet still works.
+TEST_F(DrvhostModelFiles, ADamagedRulesFileIsSaidOnceAsTheSheetOpens) {
+    namespace fs = std::filesystem;
+    const std::string drivers = state_.dir() + "/drivers-copy";
+    fs::copy(VARNEL_DRIVER_DIR, drivers, fs::copy_options::recursive);
+    fs::resize_file(drivers + "/VARNEL_C.WRX", 300);
+    std::ofstream(state_.dir() + "/ok.txt") << "ok\n";
+    ASSERT_EQ(testsupport::run_command(kBin + "/drvhost install --name Q --driver-dir '" + drivers + "' --port 'file:" +
+                                       state_.dir() + "/out.prn' >/dev/null 2>&1"),
+              0);
+    const std::string said = drivers + "/VARNEL_C.WRX is damaged: ";
+    for (const char* command :
+         {"properties Q --script ok.txt", "properties Q --sheet printer --page settings --script ok.txt"}) {
+        SCOPED_TRACE(command);
+        std::string out;
+        const std::string line = "cd '" + state_.dir() + "' && " + kBin + "/drvhost " + command + " 2>&1";
+        EXPECT_EQ(testsupport::run_command(line, &out), 0) << out;
+        const size_t at = out.find(said);
+        ASSERT_NE(at, std::string::npos) << out;
+        EXPECT_EQ(out.find(said, at + 1), std::string::npos) << "said once\n" << out;
+        EXPECT_NE(out.find("without the model's constraint rules"), std::string::npos) << out;
+    }
+}
+
 }  // namespace

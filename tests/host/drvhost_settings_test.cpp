@@ -33,9 +33,9 @@ TEST_F(DrvhostSettings, AnEditedCopyMovesToASecondQueue)
     ASSERT_EQ(drvhost("settings export Annex '" + second + "'").rc, 0);
     EXPECT_NE(testsupport::read_whole_file(second).find("\r\nnCopies=12\r\n"), std::string::npos);
 
-    struct Case { const char* args; int rc; const char* shows; };
+    struct Case { std::string args; int rc; const char* shows; };
     const Case cases[] = {
-        {"settings import Nowhere 'x.ini'", 1, "status 1: The printer could not be opened."},
+        {"settings import Nowhere '" + first + "'", 1, "status 1: The printer could not be opened."},
         {"settings import Annex '/nonexistent/x.ini'", 1, "status 7: The settings file could not be read."},
         {"settings export Annex '/nonexistent/x.ini'", 1, "status 8: The settings file could not be written."},
         {"settings copy Annex x.ini", 2, "usage: drvhost settings"},

@@ -1,9 +1,14 @@
-// Files a user names to drvhost: a folder, a device or an oversized file is refused with the
-// path and the reason, never an abort, a hang or an exhausted memory.
-#include "support/fresh_state.h"
+// Files a user names to drvhost, to read or to write, tried as a new user tries them: a folder, a device, a FIFO, a
+// link, an oversized, empty, cut or random file. Each command refuses what takes no file with the path and the
+// reason, or does what it should; none aborts, hangs, exhausts memory, or replaces a device or a link.
+#include "drvhost_run.h"
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,6 +16,7 @@
 namespace {
 
 const std::string kBin = VARNEL_BIN_DIR;
+using drvhosttest::Result;
 
 using DrvhostUserFiles = testsupport::StateTest;
 
@@ -49,6 +55,213 @@ TEST_F(DrvhostUserFiles, FoldersDevicesAndOversizedFilesAreRefused) {
         EXPECT_EQ(testsupport::run_command("timeout 30 " + kBin + "/drvhost " + c.args + " 2>&1", &out), 1) << out;
         EXPECT_NE(out.find(c.says), std::string::npos) << out;
     }
+}
+
+// Each name under a folder with what it is: a file with its bytes, a link with its target, a folder, a FIFO.
+std::map<std::string, std::string> contents(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> m;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        const fs::file_status st = fs::symlink_status(e.path());
+        m[e.path().string()] = fs::is_symlink(st)     ? "link to " + fs::read_symlink(e.path()).string()
+                               : fs::is_directory(st) ? "folder"
+                               : fs::is_fifo(st)      ? "FIFO"
+                                                      : "file " + testsupport::read_whole_file(e.path().string());
+    }
+    return m;
+}
+
+std::string write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+// `text` with each "{}" replaced by `path`.
+std::string with(std::string text, const std::string& path) {
+    for (size_t at; (at = text.find("{}")) != std::string::npos;) text.replace(at, 2, path);
+    return text;
+}
+
+// A queue whose commands get their files from files/, write their own output to out/ and keep their private
+// folders in tmp/, each within half a minute.
+class DrvhostNamedFiles : public testsupport::StateTest {
+protected:
+    void SetUp() override {
+        dir_ = state_.dir();
+        for (const char* d : {"/files", "/out", "/tmp"}) std::filesystem::create_directory(dir_ + d);
+        const Result r =
+            drvhosttest::drvhost("install --name Q --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" + dir_ + "/out/job.prn'");
+        ASSERT_EQ(r.rc, 0) << r.out;
+        doc_ = write_file(dir_ + "/out/doc.txt",
+                          "document \"Sample\"\npage\npen 0.5 black\nbrush red\nrect 10 10 60 40\ntext 10 60 \"Hello\"\n");
+    }
+    Result run(const std::string& args) {
+        return drvhosttest::drvhost_as("TMPDIR='" + dir_ + "/tmp' timeout 30 ", args);
+    }
+    // Checks what every case must hold: the command ended by itself, as a command ends, and left no private folder.
+    void ended(const Result& r) {
+        EXPECT_NE(r.rc, 124) << "still running after half a minute\n" << r.out;
+        EXPECT_TRUE(r.rc == 0 || r.rc == 1 || r.rc == 2) << r.out;
+        EXPECT_TRUE(std::filesystem::is_empty(dir_ + "/tmp"));
+    }
+    std::string dir_, doc_;
+};
+
+TEST_F(DrvhostNamedFiles, FilesToReadThatAreNoneOrDamagedAreNamedOrRead) {
+    namespace fs = std::filesystem;
+    const std::string out = dir_ + "/out", files = dir_ + "/files";
+    // Valid files of each kind, for their halves.
+    Result r = run("check Q --save '" + out + "/saved.dm'");
+    ASSERT_TRUE(r.rc == 0 || r.rc == 1) << r.out;
+    r = run("settings export Q '" + out + "/export.ini'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    const std::string settings = testsupport::read_whole_file(out + "/export.ini");
+    const std::string devmode = testsupport::read_whole_file(out + "/saved.dm");
+    const std::string picture =
+        testsupport::read_whole_file(VARNEL_SOURCE_DIR "/tests/platform/fixtures/print_quadrants.png");
+    const std::string pages = testsupport::read_whole_file(VARNEL_SOURCE_DIR "/samples/print/tabs.list");
+    ASSERT_FALSE(settings.empty() || devmode.empty() || picture.empty() || pages.empty());
+    const std::string doc = testsupport::read_whole_file(doc_);
+
+    struct Reader {
+        std::string args;      // the file is "{}"
+        std::string valid;     // a whole file of its kind
+        std::string document;  // when set: a document naming the file as "{}", printed as out/ref.txt
+    };
+    const Reader kReaders[] = {
+        {"print Q {}", doc, ""},
+        {"render Q {} '" + out + "/page'", doc, ""},
+        {"print Q '" + doc_ + "' --script {}", "box ok\nbox yes\n", ""},
+        {"print Q '" + out + "/ref.txt'", picture, "document \"Picture\"\npage\nimage {} 10 10 20 20\n"},
+        {"print Q '" + out + "/ref.txt'", pages, "document \"Tabs\"\npagelist {}\npage\n"},
+        {"check Q --devmode {}", devmode, ""},
+        {"devmode Q --in {}", devmode, ""},
+        {"data set Q Blob --file {}", doc, ""},
+        {"dialog 3002 --script {}", "click 3146\nok\n", ""},
+        {"properties Q --script {}", "tab 1\nok\n", ""},
+        {"properties Q --dialog EntryNameSelectDlgProc --script {}", "click 3146\nok\n", ""},
+        {"properties Q --sheet printer --page settings --script {}", "ok\n", ""},
+        {"settings import Q {}", settings, ""},
+        {"settings default Q {}", settings, ""},
+        {"settings fix Q {}", settings, ""},
+        {"settings personal Q {}", settings, ""},
+    };
+    fs::create_directory(files + "/folder");
+    ASSERT_EQ(mkfifo((files + "/fifo").c_str(), 0600), 0);
+    write_file(files + "/empty", "");
+    std::string noise(4096, '\0');
+    std::mt19937 bytes(121);
+    for (char& c : noise) c = char(bytes());
+    write_file(files + "/random", noise);
+    struct Kind {
+        const char* what;
+        std::string path;
+        bool refused;   // no file: the command must fail and name it
+    };
+    const Kind kKinds[] = {
+        {"a folder", files + "/folder", true},          {"a device", "/dev/zero", true},
+        {"a FIFO", files + "/fifo", true},              {"an empty file", files + "/empty", false},
+        {"a file cut in half", files + "/half", false}, {"random bytes", files + "/random", false},
+    };
+    for (const Reader& reader : kReaders) {
+        write_file(files + "/half", reader.valid.substr(0, reader.valid.size() / 2));
+        for (const Kind& k : kKinds) {
+            const std::string quoted = "'" + k.path + "'";
+            if (!reader.document.empty()) write_file(out + "/ref.txt", with(reader.document, k.path));
+            const std::string args = with(reader.args, quoted);
+            SCOPED_TRACE(args + ": " + k.what);
+            const auto before = contents(files);
+            const Result r = run(args);
+            ended(r);
+            if (k.refused) {
+                EXPECT_TRUE(r.rc == 1 || r.rc == 2) << r.out;
+            }
+            if (r.rc != 0) {
+                EXPECT_NE(r.out.find(k.path), std::string::npos) << r.out;
+            }
+            EXPECT_EQ(contents(files), before);
+        }
+    }
+}
+
+TEST_F(DrvhostNamedFiles, DestinationsThatAreNoFileAreLeftAsTheyAreAndALinkIsWrittenThrough) {
+    namespace fs = std::filesystem;
+    const std::string out = dir_ + "/out", files = dir_ + "/files";
+    const std::string one = write_file(out + "/one.txt", "document \"One\"\npage\nrect 10 10 20 20\n");
+    ASSERT_EQ(run("data set Q Blob --file '" + doc_ + "'").rc, 0);
+    struct Writer {
+        std::string args;     // the file is "{}"
+        std::string suffix;   // what the command adds to the name it is given
+        bool png;
+    };
+    const Writer kWriters[] = {
+        {"settings export Q {}", "", false},
+        {"check Q --save {}", "", false},
+        {"devmode Q --out {}", "", false},
+        {"data get Q Blob --file {}", "", false},
+        {"print Q '" + doc_ + "' --form-create {}", "", false},
+        {"picture demo {}", "", true},
+        {"device picture Q {}", "", true},
+        {"render Q '" + one + "' {}", "-1.png", true},
+        {"properties Q --preview paper --picture {}", "", true},
+        {"properties Q --dialog EntryNameSelectDlgProc --picture {}", "", true},
+        {"properties Q --sheet printer --page settings --picture {}", "", true},
+    };
+    // Each kind of destination, made at `at` in its own folder; a link's target sits beside it.
+    struct Kind {
+        const char* what;
+        void (*make)(const std::string& at);
+    };
+    const Kind kKinds[] = {
+        {"a folder", [](const std::string& at) { fs::create_directory(at); }},
+        {"a FIFO", [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+        {"a link to a FIFO", [](const std::string& at) {
+             ASSERT_EQ(mkfifo((at + ".fifo").c_str(), 0600), 0);
+             fs::create_symlink(at + ".fifo", at);
+         }},
+        {"a link to nothing", [](const std::string& at) { fs::create_symlink(at + ".target", at); }},
+        {"a link to a file", [](const std::string& at) {
+             write_file(at + ".target", "kept");
+             fs::create_symlink(at + ".target", at);
+         }},
+    };
+    int n = 0;
+    for (const Writer& writer : kWriters) {
+        for (const Kind& k : kKinds) {
+            const std::string name = files + "/case" + std::to_string(++n) + "/dest";
+            fs::create_directory(files + "/case" + std::to_string(n));
+            const std::string at = name + writer.suffix;
+            k.make(at);
+            const std::string args = with(writer.args, "'" + name + "'");
+            SCOPED_TRACE(args + ": " + k.what);
+            auto expected = contents(files);
+            const Result r = run(args);
+            ended(r);
+            const bool throughLink = fs::is_regular_file(at);
+            if (throughLink) {
+                EXPECT_TRUE(r.rc == 0 || (r.rc == 1 && writer.args.rfind("check", 0) == 0)) << r.out;
+                const std::string written = testsupport::read_whole_file(at + ".target");
+                EXPECT_NE(written, "kept");
+                EXPECT_EQ(written.rfind(writer.png ? "\x89PNG" : "", 0), 0u);
+                expected[at + ".target"] = "file " + written;
+            } else {
+                EXPECT_TRUE(r.rc == 1 || r.rc == 2) << r.out;
+                EXPECT_NE(r.out.find(at), std::string::npos) << r.out;
+            }
+            EXPECT_EQ(contents(files), expected);
+        }
+    }
+}
+
+// A form job that fails removes the form files it made: drvhost's own and the one its answer to the form
+// dialog made with the dialog's extension.
+TEST_F(DrvhostNamedFiles, AFailedFormJobLeavesNoFormFileBehind) {
+    const std::string files = dir_ + "/files";
+    const std::string doc = write_file(dir_ + "/out/broken.txt", "document \"F\"\npage\nimage missing.png 0 0 10 10\n");
+    const Result r = run("print Q '" + doc + "' --form-create '" + files + "/letterhead' --set oem.nOverlay_Switch_op=1");
+    ended(r);
+    EXPECT_EQ(r.rc, 1) << r.out;
+    EXPECT_TRUE(contents(files).empty()) << contents(files).begin()->first;
 }
 
 }  // namespace

@@ -162,7 +162,8 @@ TEST_F(TextPrintTest, RefusesWrongFontAndTextLines) {
         "page\nfont Arial\n", "page\nfont Arial big\n", "page\nfont Arial 12 heavy\n", "page\nfont \"Arial 12\n",
         "page\nfont Arial 12 charset 300\n", "page\ntext 1 2 no quotes\n", "page\ntext 1 \"x\"\n", "text 1 2 \"x\"\n",
         "page\ntext 1 2 \"x\" spacing\n", "page\ntext 1 2 \"x\" spacing -1\n", "page\ntext 1 2 \"x\" spacing 1 box red\n",
-        "page\nglyphs 1 2\n", "page\nglyphs 1 2 70000\n", "page\nglyphs 1 2 3.5\n",
+        "page\nglyphs 1 2\n", "page\nglyphs 1 2 70000\n", "page\nglyphs 1 2 3.5\n", "page\nglyphs 1 2 nan\n",
+        "page\ntext 1 2 \"x\" spacing nan\n", "page\ntext inf 2 \"x\"\n", "page\nfont Arial nan\n",
     };
     for (const char* doc : bad) {
         EXPECT_EQ(print(write("bad.txt", doc)), 1) << doc;
