@@ -41,7 +41,35 @@ function(varnel_test target folder)
     # unoptimised, the sanitized test sources compile in half the time.
     target_compile_options(${target} PRIVATE -O0)
   endif()
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  varnel_test_suites(${target})
+endfunction()
+
+# Registers one CTest test per test suite of a test program, listed when CTest runs (the program's
+# tests are known only once it is built); the list is made again when the program changes.
+# `ctest -R PROGRAM/SUITE` runs a suite; the program itself runs one test: `PROGRAM --gtest_filter=SUITE.TEST`.
+function(varnel_test_suites target)
+  set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(exe [==[$<TARGET_FILE:${target}>]==])
+set(suites [==[${suites_file}]==])
+if(EXISTS \"\${exe}\")
+  if(NOT EXISTS \"\${suites}\" OR \"\${exe}\" IS_NEWER_THAN \"\${suites}\")
+    execute_process(COMMAND [==[${CMAKE_COMMAND}]==] -D \"TEST_EXECUTABLE=\${exe}\" -D \"CTEST_FILE=\${suites}\"
+      -D [==[WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}]==] -D TEST_TIMEOUT=1800
+      -P [==[${CMAKE_SOURCE_DIR}/cmake/gtest_suites.cmake]==] RESULT_VARIABLE listed)
+    if(NOT listed EQUAL 0)
+      file(REMOVE \"\${suites}\")
+      add_test(${target}_CANNOT_LIST_ITS_TESTS ${target}_CANNOT_LIST_ITS_TESTS)
+      return()
+    endif()
+  endif()
+  include(\"\${suites}\")
+else()
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # Compiles a resource script with llvm-rc and carries the compiled stream in a read-only section of

@@ -174,7 +174,7 @@ bool read_at(int fd, BYTE* buf, size_t n, off_t at) {
 // Whether [off, off + len) lies within `size` bytes, without overflow.
 bool within(uint64_t off, uint64_t len, uint64_t size) { return off <= size && len <= size - off; }
 
-enum class Place { NotElf, Damaged, None, Found };
+enum class Place { NotElf, Damaged, None, Found, Appended };
 
 // Where an ELF library keeps its resource stream: the build gives the stream a section of its own,
 // so the few kilobytes of section headers tell where it lies and the rest of the library (its code
@@ -207,7 +207,15 @@ Place find_resource_section(int fd, uint64_t fileSize, uint64_t& off, uint64_t& 
         len = s.sh_size;
         return Place::Found;
     }
-    return Place::None;
+    // A program without the section may carry a stream appended after its image, as a tool that
+    // stamps a version block on a built program leaves it.
+    uint64_t end = eh.e_shoff + uint64_t(eh.e_shnum) * sizeof(Elf64_Shdr);
+    for (const Elf64_Shdr& s : sh)
+        if (s.sh_type != SHT_NOBITS && within(s.sh_offset, s.sh_size, fileSize)) end = std::max(end, s.sh_offset + s.sh_size);
+    if (end >= fileSize) return Place::None;
+    off = end;
+    len = fileSize - end;
+    return Place::Appended;
 }
 
 // Whether a stream's leading empty entry starts at `start`: the signature, then a zero data version,
@@ -275,13 +283,14 @@ std::shared_ptr<const ResImage> image_of_file(const std::string& path, DWORD& er
         break;
     case Place::NotElf:
     case Place::Found:
+    case Place::Appended:
         break;
     }
     // Not zero-filled: the read fills every byte or the image is refused.
     img->data.reset(new BYTE[size_t(len) + 1]);
     img->size = size_t(len);
     if (!read_at(fd, img->data.get(), img->size, off_t(off))) { err = ERROR_READ_FAULT; return nullptr; }
-    if (place == Place::NotElf)
+    if (place == Place::NotElf || place == Place::Appended)
         index_by_search(path, *img);
     else if (place == Place::Found && !(stream_starts_at(img->data.get(), img->size, 0) && index_at(path, *img, 0)))
         std::fprintf(stderr, "resources: %s: its resource section holds no readable resource stream\n", path.c_str());
