@@ -510,8 +510,9 @@ void Builder::run(const DefaultBuildSource& src)
         LoadFontSubstitutionFromLibrary(&b_, src.hSelf, src.pszFontLib, WrxFontSubRecords(f_, &list));
     }
     fill_tray_paper_types();
-    // 47: cover modes by who prints the covers.
+    // 47: cover modes by who prints the front cover; each cover's choices by who prints it.
     b_.nFrontCoverMode = b_.nBackCoverMode = m_.bFCoverPrintByDriver ? 1 : 4;
+    if (src.pfnCoverLists) src.pfnCoverLists(m_.bFCoverPrintByDriver, m_.bBCoverPrintByDriver);
     paper_arrangement();
     M("PBCoverTray", pPBCoverTray, b_.nCoverTray);
     M("OutlineArea", pOutlineArea, b_.nOutlineArea);
@@ -650,6 +651,7 @@ DefaultModelView DefaultModelViewOf(devmodel::UiDeviceModel* m)
     v.nWatermarkColor = m->WatermarkColor;
     v.nDateTimePage_DlgType = m->DateTimePage_DlgType;
     v.bFCoverPrintByDriver = m->FCoverPrint;
+    v.bBCoverPrintByDriver = m->BCoverPrint;
     v.pnExcelJobCtrlDefault = nullptr;   // this model keeps no job control default
     v.pInTray = ListHead(m->pInTray);
     v.pPaperArrangement = ListHead(m->pPaperArrangement);

@@ -21,7 +21,7 @@ enum DefaultRowOffset : WORD {
 // model leaves everything 0 and null.
 struct DefaultModelView {
     LONG bPaperFigureMFP, bColorDevice, nCopyProtect, nCopyProtect_DlgType, bBindingEdge4Bind;
-    LONG bPaperArrangement, nWatermarkColor, nDateTimePage_DlgType, bFCoverPrintByDriver;
+    LONG bPaperArrangement, nWatermarkColor, nDateTimePage_DlgType, bFCoverPrintByDriver, bBCoverPrintByDriver;
     LONG* pnExcelJobCtrlDefault;   // the builder clears the model's job control default
     using List = const devmodel::OptionHead*;
     List pInTray, pPaperArrangement, pTabIndexInfo, pOvlFormLocation, pProfLocation, pStapleWidth;
@@ -42,12 +42,17 @@ const devmodel::OptionHead* ListHead(const Row* list)
 // The view of the renderer's and VARNEL_D's model type.
 DefaultModelView DefaultModelViewOf(devmodel::UiDeviceModel* pModel);
 
+// Points the option lists of the two cover modes at the driver's own cover choices (TRUE) or the
+// device's; the library whose constraint engine offers those choices passes it.
+using CoverListsHook = void (*)(BOOL bFrontByDriver, BOOL bBackByDriver);
+
 struct DefaultBuildSource {
     WrxFile* pFile;                // the open VARNEL_D.WRX
     DefaultModelView model;        // its model
     LPCSTR pszCountryKey;          // keyword of the user's country paper; "" or null when none
     HMODULE hSelf;                 // the font library is looked for beside this module
     LPCWSTR pszFontLib;            // null: the device-font list keeps its built-in first stage
+    CoverListsHook pfnCoverLists;  // null where no constraint engine offers the cover choices
 };
 
 // Fills *pBlk and *pRow, which the caller has set to the compiled-in images, from the

@@ -27,6 +27,8 @@
 #include "dproc/pages/paper_change_record.h"
 #include "dproc/paperdialogs/paper_profiles.h"
 #include "dproc/framework/startup.h"
+#include "dproc/morepages/staple_punch_positions.h"
+#include "dproc/optnames/static_option_names.h"
 #include "dproc/paperdialogs/perpage_state.h"
 #include "plat/win.h"
 #include "sheet_page_fixture.h"
@@ -40,18 +42,17 @@ using pagetest::num;
 using pagetest::page_proc;
 using pagetest::set_entry;
 
-// A layout list with the three poster options: the sample's own comes from VARNEL_D, whose
-// stand-in has none.
-std::unique_ptr<PlainOptionItem[]> poster_list()
+// A row's mark, read by value: the N-up table's rows are packed at 146 bytes.
+DWORD mark_of(const OptionItem* o) { return o->mark; }
+
+// The three poster rows of an N-up list.
+std::vector<OptionItem*> poster_rows(OptionItem* list)
 {
-    auto l = std::make_unique<PlainOptionItem[]>(4);
-    const char* keys[] = {"2x2", "3x3", "4x4"};
-    for (int i = 0; i < 4; ++i) l[i].head.cb = OPTION_ITEM_PLAIN_CB;
-    for (int i = 0; i < 3; ++i) {
-        std::strcpy(l[i].head.key, keys[i]);
-        l[i].head.value = 7 + i;
-    }
-    return l;
+    std::vector<OptionItem*> rows;
+    for (const char* key : {"2x2", "3x3", "4x4"})
+        for (OptionItem* o = list; o && o->key[0]; o = const_cast<OptionItem*>(NextOption(o)))
+            if (std::strcmp(o->key, key) == 0) rows.push_back(o);
+    return rows;
 }
 
 class Conflicts : public AttachedUiLibrary {
@@ -173,15 +174,10 @@ TEST_F(Conflicts, FormattedRefusalTakesTheOptionName)
 
 TEST_F(Conflicts, RawOnlySheetPageMarksLayoutsWithoutMessage)
 {
-    // The references are taken once per table: the list goes into a freshly built one.
-    const WORD nupRow = FindFeatureRowByKeyword(u"Nup_op");
-    ASSERT_NE(nupRow, 0xFFFF);
-    FreeFeatureTable();
-    AttachFeatureTable();
-    ASSERT_TRUE(g_pFeatureTable);
-    const auto list = poster_list();
-    g_pFeatureTable[nupRow].Options = &list[0].head;
-    OptionItem* nup[3] = {&list[0].head, &list[1].head, &list[2].head};
+    // The sample's own N-up choices, as the Layout page lists them.
+    OptionItem* nup[3] = {FindFeatureOption(u"Nup_op", "2x2"), FindFeatureOption(u"Nup_op", "3x3"),
+                          FindFeatureOption(u"Nup_op", "4x4")};
+    for (OptionItem* o : nup) ASSERT_TRUE(o);
     begin_check(1025);
     g_CheckRun.bRawOnly = TRUE;
     doc->bNup = 1;
@@ -192,17 +188,17 @@ TEST_F(Conflicts, RawOnlySheetPageMarksLayoutsWithoutMessage)
     text[0] = 0;
     EXPECT_FALSE(CheckFixedConflicts(dlg, 1025, text, kCheckTextCch, TRUE));
     EXPECT_EQ(text[0], 0);
-    for (OptionItem* o : nup) EXPECT_EQ(o->mark, 1u) << o->key;
+    for (OptionItem* o : nup) EXPECT_EQ(mark_of(o), 1u) << o->key;
+    EXPECT_FALSE(IsPosterUnavailable()) << "the Layout page's picture reads the same rows";
     ResetLayoutOptionMarks(dlg);
-    for (OptionItem* o : nup) EXPECT_EQ(o->mark, 0u) << o->key;
+    for (OptionItem* o : nup) EXPECT_EQ(mark_of(o), 0u) << o->key;
+    EXPECT_TRUE(IsPosterUnavailable());
     // A host page of a raw-only queue says why.
     g_CheckRun.bSheetPage = FALSE;
     EXPECT_TRUE(CheckFixedConflicts(dlg, 1025, text, kCheckTextCch, TRUE));
     EXPECT_EQ(std::u16string(text), u"Conflict: \n\r\ncst71");
     ResetLayoutOptionMarks(dlg);
     end_check();
-    FreeFeatureTable();
-    AttachFeatureTable();
 }
 
 // The layout options are rows of the table's option lists: after a rebuild the references are
@@ -211,20 +207,25 @@ TEST_F(Conflicts, LayoutOptionsFollowARebuiltFeatureTable)
 {
     const WORD nupRow = FindFeatureRowByKeyword(u"Nup_op");
     ASSERT_NE(nupRow, 0xFFFF);
-    // Poster lists of our own, one per table.
-    const auto first = poster_list(), second = poster_list();
-    const OptionItem* const savedOptions = g_pFeatureTable[nupRow].Options;
-    g_pFeatureTable[nupRow].Options = &first[0].head;
+    OptionItem* const own = g_pFeatureTable[nupRow].Options;
+    const std::vector<OptionItem*> first = poster_rows(own);
+    ASSERT_EQ(first.size(), 3u);
     ResetLayoutOptionMarks(dlg);   // resolves the references in this table
+    // The rebuilt table's N-up choice takes the vocabulary's table of the N-up names, whose poster
+    // rows are other rows with the same keys.
     FreeFeatureTable();
     AttachFeatureTable();
     ASSERT_TRUE(g_pFeatureTable);
-    g_pFeatureTable[nupRow].Options = &second[0].head;
-    for (int i = 0; i < 3; ++i) first[i].head.mark = second[i].head.mark = 1;
+    OptionItem* const other = FindStaticOptionTable("Nup");
+    ASSERT_NE(other, own);
+    g_pFeatureTable[nupRow].Options = other;
+    const std::vector<OptionItem*> second = poster_rows(other);
+    ASSERT_EQ(second.size(), 3u);
+    for (int i = 0; i < 3; ++i) first[i]->mark = 1, second[i]->mark = 1;
     ResetLayoutOptionMarks(dlg);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(second[i].head.mark, 0u) << i;
-        EXPECT_EQ(first[i].head.mark, 1u) << i;   // the old rows are not written
+        EXPECT_EQ(mark_of(second[i]), 0u) << i;
+        EXPECT_EQ(mark_of(first[i]), 1u) << i;   // the old table's rows are not written
     }
     // The raw-only marking pass marks the new rows too.
     begin_check(1025);
@@ -232,15 +233,16 @@ TEST_F(Conflicts, LayoutOptionsFollowARebuiltFeatureTable)
     g_CheckRun.bSheetPage = FALSE;
     doc->bScaleAuto = 0;
     CheckFixedConflicts(dlg, 0, nullptr, 0, FALSE);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(second[i].head.mark, 1u) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(mark_of(second[i]), 1u) << i;
     ResetLayoutOptionMarks(dlg);
     // Rebuilt once more, the table takes its own list again and the references follow it.
     end_check();
     FreeFeatureTable();
     AttachFeatureTable();
     ASSERT_TRUE(g_pFeatureTable);
-    EXPECT_EQ(g_pFeatureTable[nupRow].Options, savedOptions);
+    EXPECT_EQ(g_pFeatureTable[nupRow].Options, own);
     ResetLayoutOptionMarks(dlg);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(mark_of(first[i]), 0u) << i;
 }
 
 TEST_F(Conflicts, LargeCustomPaperOutputSameOrDoubleGivesEntryTwoAndMessage146)
@@ -514,7 +516,7 @@ TEST_F(Conflicts, EngineScreensByTheColourCache)
         stochastic->mark = 0;
         CheckFixedConflicts(dlg, 3397, nullptr, 0, FALSE);
         EXPECT_EQ(stochastic->mark != 0, c.imageOff);
-        EXPECT_EQ(dot1->mark, 0u);   // the first screen is never refused
+        EXPECT_EQ(mark_of(dot1), 0u);   // the first screen is never refused
         for (const auto& [ctrl, off, msg] : {std::tuple{3397L, c.imageOff, u"cst155"}, std::tuple{3445L, c.textOff, u"cst156"}}) {
             text[0] = 0;
             EXPECT_EQ(CheckChangeRefusal(dlg, doc, ctrl, text, kCheckTextCch, dev) != 0, off) << ctrl;

@@ -7,6 +7,8 @@
 
 #include "dproc/constraint/feature_table.h"
 #include "dproc/devmodel/static_option_vocabulary.h"
+#include "dproc/dmode/default_dmode_attach.h"
+#include "dproc/optnames/static_option_names.h"
 #include "ui_model_fixture.h"
 
 namespace {
@@ -56,11 +58,72 @@ TEST(UiBindingRows, ShapeOfTheCompiledTables)
 
     size_t k = 0;
     std::set<std::string> names;
-    for (; kOptionTableIndexNames[k][0]; ++k) EXPECT_TRUE(names.insert(kOptionTableIndexNames[k]).second) << kOptionTableIndexNames[k];
+    for (; g_OptionTableIndex[k].name[0]; ++k) EXPECT_TRUE(names.insert(g_OptionTableIndex[k].name).second) << g_OptionTableIndex[k].name;
     EXPECT_EQ(k, kOptionTableIndexCount);
-    EXPECT_STREQ(kOptionTableIndexNames[0], "PaperSize");
-    EXPECT_STREQ(kOptionTableIndexNames[6], "Orientation");
-    EXPECT_STREQ(kOptionTableIndexNames[kOptionTableIndexCount - 1], "ExtFNSMode");
+    EXPECT_STREQ(g_OptionTableIndex[0].name, "PaperSize");
+    EXPECT_STREQ(g_OptionTableIndex[6].name, "Orientation");
+    EXPECT_STREQ(g_OptionTableIndex[kOptionTableIndexCount - 1].name, "ExtFNSMode");
+}
+
+// Every list the index names exists: a compiled-in table the pages hold, or a list the model reads.
+// The choices of the features the model alone lists are nowhere in it.
+TEST(OptionTableIndex, EveryEntryNamesAListThatExists)
+{
+    for (const OptionTableIndexEntry* e = g_OptionTableIndex; e->name[0]; ++e) {
+        SCOPED_TRACE(e->name);
+        switch (e->list.source) {
+        case OptionSource::Vocabulary:
+            EXPECT_TRUE(FindStaticOptionTable(e->list.table, e->list.nth)) << e->list.table << " #" << int(e->list.nth);
+            break;
+        case OptionSource::ModelList: {
+            bool found = false;
+            for (size_t i = 0; i < cModelListFields; ++i) found = found || std::strcmp(kModelListFields[i].section, e->list.table) == 0;
+            EXPECT_TRUE(found) << e->list.table;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    for (const char* f : {"PaperSize", "OutPaperSize", "MediaType", "InTray", "Resolution", "DeviceOption", "SelectColor"}) {
+        const OptionTableIndexEntry* e = FindOptionTableIndexEntry(f);
+        ASSERT_TRUE(e) << f;
+        EXPECT_EQ(e->list.source, OptionSource::None) << f;
+    }
+    EXPECT_EQ(FindOptionTableIndexEntry("nup_OP"), FindOptionTableIndexEntry("Nup_op"));
+    EXPECT_FALSE(FindOptionTableIndexEntry("BookletBinding"));
+}
+
+// The cover choices follow who prints each cover: the driver's own table, or the model's list of the
+// device's cover modes; the front switch alone decides the default modes.
+TEST(OptionTableIndex, CoverChoicesFollowWhoPrintsEachCover)
+{
+    const std::string lists = "section FCover entries default=Print_FCover_PJL\n  Blank_FCover_PJL text=\"Blank\"\n"
+                              "  Print_FCover_PJL text=\"Printed\"\n"
+                              "section BCover entries\n  Blank_BCover_PJL text=\"Blank\"\n";
+    struct Case { const char* front; const char* back; bool frontByDriver, backByDriver; };
+    const Case cases[] = {{"Driver", "Printer", true, false}, {"Printer", "Driver", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.front);
+        uitest::LoadedModel m(uitest::features({{"FCoverPrint", c.front}, {"BCoverPrint", c.back}}) + lists);
+        ASSERT_TRUE(m.model());
+        ASSERT_TRUE(m.model()->pFCover && m.model()->pBCover);
+        OEMDEV blk{};
+        PerPageRowImage row{};
+        dmode::BuildDefaultsInto({m.wrx(), dmode::DefaultModelViewOf(m.model()), "", nullptr, nullptr, PointCoverOptionTables},
+                                 &blk, &row);
+        TableGuard g;
+        const FeatureRow* t = g.t();
+        const WORD front = FindFeatureRowByKeyword(u"FrontCover_op"), back = FindFeatureRowByKeyword(u"BackCover_op");
+        ASSERT_NE(front, 0xFFFF);
+        ASSERT_NE(back, 0xFFFF);
+        EXPECT_EQ(t[front].Options, c.frontByDriver ? FindStaticOptionTable("FrontCover") : m.model()->pFCover);
+        EXPECT_EQ(t[back].Options, c.backByDriver ? FindStaticOptionTable("BackCover") : m.model()->pBCover);
+        // The model's default front cover mode is taken from its own list, the back keeps the switch's.
+        EXPECT_EQ(blk.nFrontCoverMode, 5);
+        EXPECT_EQ(blk.nBackCoverMode, c.frontByDriver ? 1 : 4);
+    }
+    PointCoverOptionTables(TRUE, TRUE);
 }
 
 TEST(FeatureTable, WithoutModelEveryRowButTheHiddenOnes)
@@ -163,7 +226,8 @@ TEST(FeatureTable, BuiltInTablesComeFromTheVocabulary)
     ASSERT_TRUE(v);
     ASSERT_TRUE(t[nup].Options);
     EXPECT_STREQ(t[nup].Options->key, VocabRows(v)[0].key);
-    EXPECT_EQ(t[nup].Options->value, VocabRows(v)[0].value);
+    const LONG first = t[nup].Options->value;   // the N-up table's rows are packed at 146 bytes
+    EXPECT_EQ(first, VocabRows(v)[0].value);
     size_t n = 0;
     for (const OptionItem* o = t[nup].Options; o && o->key[0]; o = NextOption(o)) ++n;
     EXPECT_EQ(n, v->cRows);

@@ -4,14 +4,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 
 #include "../platform/ui_fixture.h"
 #include "dproc/constraint/hint_panel.h"
+#include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dmode/builtin_defaults.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/window_utils.h"
+#include "dproc/presets/preset_store.h"
 #include "plat/win.h"
 
 namespace {
@@ -157,6 +160,129 @@ TEST_F(FixedHint, EntriesByPageAndSettings)
     EXPECT_EQ(compose(3154, &added), u"");
     EXPECT_FALSE(added);
     EXPECT_EQ(compose(208), u"");
+}
+
+// Every row of the fixed-hint table, each under the condition that makes it show: the page's
+// settings, the sheet's state, the dialog's controls, the model. Entries n hold the text "hn".
+TEST_F(FixedHint, EveryRowShowsUnderItsCondition)
+{
+    for (int n : {13, 33, 34, 35, 36, 55, 56, 57, 58, 60, 75, 100, 101, 130, 150, 261, 262, 285, 290, 291, 295, 304,
+                  306, 308, 315, 316, 317, 319, 320, 321, 54}) {
+        const std::string digits = std::to_string(n);
+        put(n, u"h" + std::u16string(digits.begin(), digits.end()));
+    }
+    UiDeviceModel model{};
+    UiDeviceModel* const savedModel = pUiDeviceModel;
+    pUiDeviceModel = &model;
+    uitest::DlgBuilder b(WS_POPUP, u"Dialog", 300, 200);
+    b.item(uitest::kListBox, 1907, 0, u"", 10, 10, 100, 60)
+        .item(uitest::kEdit, 1901, 0, u"", 10, 80, 100, 12)
+        .item(uitest::kEdit, 1553, 0, u"", 10, 100, 100, 12)
+        .item(uitest::kEdit, 2229, ES_READONLY, u"", 10, 120, 100, 12)
+        .item(uitest::kEdit, 3453, ES_READONLY, u"", 10, 140, 100, 12);
+    uitest::ControlDialog dialog(b);
+    HWND dlg = dialog.dlg();
+    // The Edit Easy Set list: its entries' item data start with their preset.
+    EasySetPreset shared{}, own{};
+    shared.nKind = PRESET_SHARED;
+    own.nKind = PRESET_USER;
+    std::memcpy(own.header.kind, u"Mine", 10);
+    EasySetPreset* items[2] = {&shared, &own};
+    for (EasySetPreset*& p : items) {
+        const LRESULT i = SendDlgItemMessageW(dlg, 1907, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"p"));
+        SendDlgItemMessageW(dlg, 1907, LB_SETITEMDATA, WPARAM(i), reinterpret_cast<LPARAM>(&p));
+    }
+    // A context of a host record rather than a sheet: its first byte names another kind.
+    BYTE hostRecord[16] = {1};
+    PROPSHEETPAGEW host = {};
+    host.lParam = reinterpret_cast<LPARAM>(hostRecord);
+
+    struct Env { OEMDEV& d; SheetWorkArea& w; DevOption& dev; UiDeviceModel& m; HWND dlg; PageContext ctx; };
+    struct Row { LONG id; std::function<void(Env&)> setup; const char16_t* text; };
+    auto select = [](HWND h, int n, const char16_t* name) {
+        SendDlgItemMessageW(h, 1907, LB_SETCURSEL, WPARAM(n), 0);
+        SetDlgItemTextW(h, 1901, name);
+    };
+    auto customs = [](SheetWorkArea& w, SHORT n) { std::memcpy(w.abCustomPaperWork, &n, sizeof n); };
+    const Row rows[] = {
+        {101, [](Env& e) { e.d.nDuplex = 3; }, u"h75"},
+        {207, [](Env&) {}, u"h304"},
+        {104, [](Env&) {}, u"h150"},
+        {104, [](Env& e) { e.m.nOverlay_DlgType = 1; e.d.bCreateForm = 1; }, u""},   // a form being registered
+        {104, [](Env& e) { e.m.nOverlay_DlgType = 2; e.d.nOverlay_Switch_op = 4; }, u""},
+        {112, [](Env& e) { e.d.bNup = 1; e.d.bFrontCover = 1; }, u"h130"},
+        {132, [](Env&) {}, u"h58"},
+        {132, [](Env& e) { e.w.dwUserSettingMode = 0x08 | 0x10; }, u"h56"},   // opened for secure print
+        {3356, [](Env& e) { e.w.dwUserSettingMode = 0x10; }, u"h57"},         // opened for a box
+        {151, [](Env&) {}, u"h306"},
+        {226, [&](Env& e) { e.ctx = &host; }, u"h13\r\nh306"},              // a host page
+        {168, [&](Env& e) { select(e.dlg, 0, u"Shared"); }, u"h34"},          // a shared preset, no administrator
+        {168, [&](Env& e) { select(e.dlg, 1, u""); }, u"h35"},                // the own preset, no name typed
+        {168, [&](Env& e) { e.m.nDlg_EasySet = 2; select(e.dlg, 1, u"Mine"); }, u"h36"},
+        {168, [&](Env& e) { select(e.dlg, 1, u"Mine"); }, u""},
+        {199, [](Env&) {}, u"h54\r\nh55"},
+        {202, [](Env& e) { e.d.bCrease = 1; e.d.bFolding = 1; e.d.nFoldingMode = 13; }, u"h320"},
+        {202, [](Env& e) { e.d.bCrease = 1; e.d.bCenterStapleFold = 1; }, u"h321"},
+        {202, [](Env& e) { e.d.bCrease = 1; e.d.bFolding = 1; e.d.nFoldingMode = 15; }, u"h321"},
+        {202, [](Env& e) { e.d.bSlit = 1; e.d.bFolding = 1; e.d.nFoldingMode = 14; }, u"h319"},
+        {210, [&](Env& e) { customs(e.w, 1); SetDlgItemTextW(e.dlg, 1553, u" "); }, u"h291"},
+        {210, [&](Env& e) { customs(e.w, 1); SetDlgItemTextW(e.dlg, 1553, u"A4 wide"); }, u""},
+        {210, [&](Env& e) { customs(e.w, 0); SetDlgItemTextW(e.dlg, 1553, u""); }, u""},
+        {228, [](Env&) {}, u"h317"},
+        {2225, [&](Env& e) { customs(e.w, 8); }, u"h290"},
+        {2225, [&](Env& e) { customs(e.w, 9); }, u""},
+        {2287, [](Env&) {}, u"h261"},
+        {2287, [](Env& e) { e.w.anProfileCount[2] = 1; }, u"h262"},
+        {3002, [](Env&) {}, u"h295"},
+        {3155, [](Env&) {}, u"h60"},
+        {3749, [](Env&) {}, u"h100"},
+        {3377, [](Env&) {}, u"h101"},
+        {3467, [](Env& e) { e.m.bFixUserNamePassword = 1; }, u"h308"},
+        {3490, [](Env& e) { e.m.nFixSecurePrint = 1; e.dev.nFixSecurePrint = 1; }, u"h285"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        std::memcpy(GetSheetDocDMode(&page), &BuiltInDefaultOEMDev, sizeof(OEMDEV));
+        std::memset(&sheet->work, 0, sizeof sheet->work);
+        model = UiDeviceModel{};
+        SendDlgItemMessageW(dlg, 1907, LB_SETCURSEL, WPARAM(-1), 0);
+        Env e{*GetSheetDocDMode(&page), *GetSheetWorkArea(&page), *GetSheetDevOption(&page), model, dlg, &page};
+        r.setup(e);
+        WCHAR buf[kHintTextCch] = {};
+        ComposeDialogHint(dlg, e.ctx, r.id, buf);
+        EXPECT_EQ(std::u16string(buf), r.text);
+    }
+    // The dialogs whose hint goes into a control of their own.
+    ComposeDialogHint(dlg, &page, 230, nullptr);
+    ComposeDialogHint(dlg, &page, 231, nullptr);
+    WCHAR t[32] = {};
+    GetDlgItemTextW(dlg, 2229, t, 32);
+    EXPECT_EQ(std::u16string(t), u"h315");
+    GetDlgItemTextW(dlg, 3453, t, 32);
+    EXPECT_EQ(std::u16string(t), u"h316");
+    pUiDeviceModel = savedModel;
+}
+
+// With the user-setting dialog's fixed hint the area shows, and the second hint field takes entry 55.
+TEST_F(FixedHint, UserSettingDialogsFillTheirSecondHintField)
+{
+    put(58, u"Enter the ID.");
+    uitest::DlgBuilder b(WS_POPUP, u"User Setting", 300, 200);
+    b.item(uitest::kEdit, 2229, ES_READONLY, u"", 10, 10, 100, 12)
+        .item(uitest::kStatic, IDC_HINT_FRAME, 0, u"", 10, 40, 200, 40)
+        .item(uitest::kStatic, IDC_HINT_TEXT, 0, u"", 12, 42, 196, 36);
+    uitest::ControlDialog dialog(b);
+    AllocHintTable();
+    UpdateHintArea(dialog.dlg(), &page, 132, FALSE);
+    WCHAR t[64] = {};
+    GetDlgItemTextW(dialog.dlg(), 2229, t, 64);
+    EXPECT_EQ(std::u16string(t), u"Second.");
+    GetDlgItemTextW(dialog.dlg(), IDC_HINT_TEXT, t, 64);
+    EXPECT_EQ(std::u16string(t), u"Enter the ID.");
+    RECT rc;
+    GetWindowRect(GetDlgItem(dialog.dlg(), IDC_HINT_TEXT), &rc);
+    EXPECT_GT(rc.right - rc.left, 0) << "the hint area stays open";
+    FreeHintTable();
 }
 
 // The preview's tips take the watermark title as an argument of their format: a conversion the

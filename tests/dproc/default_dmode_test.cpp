@@ -134,7 +134,7 @@ TEST_P(DefaultDModeGolden, MatchesGoldenBlock)
 
     OEMDEV blk = kImage;
     PerPageRowImage row = kRowImage;
-    dmode::BuildDefaultsInto({sample.file(), dmode::DefaultModelViewOf(pUiDeviceModel), key, nullptr, nullptr}, &blk, &row);
+    dmode::BuildDefaultsInto({sample.file(), dmode::DefaultModelViewOf(pUiDeviceModel), key, nullptr, nullptr, nullptr}, &blk, &row);
     const std::string got = changes(blk, row);
 
     // VARNEL_D builds its own block from its own model of the same description: the same block.
@@ -142,7 +142,7 @@ TEST_P(DefaultDModeGolden, MatchesGoldenBlock)
     ASSERT_TRUE(own);
     OEMDEV ownBlk = kImage;
     PerPageRowImage ownRow = kRowImage;
-    dmode::BuildDefaultsInto({sample.file(), dmode::DefaultModelViewOf(own), key, nullptr, nullptr}, &ownBlk, &ownRow);
+    dmode::BuildDefaultsInto({sample.file(), dmode::DefaultModelViewOf(own), key, nullptr, nullptr, nullptr}, &ownBlk, &ownRow);
     devmodel::FreeDeviceModel(own);
     EXPECT_EQ(changes(ownBlk, ownRow), got);
     EXPECT_EQ(std::memcmp(&ownBlk, &blk, sizeof blk), 0);
@@ -183,7 +183,7 @@ Built build(const std::string& source, const UiDeviceModel& model = UiDeviceMode
     EXPECT_TRUE(wrx);
     UiDeviceModel m = model;
     Built b{kImage, kRowImage};
-    dmode::BuildDefaultsInto({wrx.get(), dmode::DefaultModelViewOf(&m), countryKey, nullptr, nullptr}, &b.blk, &b.row);
+    dmode::BuildDefaultsInto({wrx.get(), dmode::DefaultModelViewOf(&m), countryKey, nullptr, nullptr, nullptr}, &b.blk, &b.row);
     return b;
 }
 
@@ -361,7 +361,7 @@ TEST(DefaultDMode, DamagedDefaultOffsetsReadAsZero)
     UiDeviceModel m{};
     OEMDEV blk = kImage;
     PerPageRowImage row = kRowImage;
-    dmode::BuildDefaultsInto({g.get(), dmode::DefaultModelViewOf(&m), "", nullptr, nullptr}, &blk, &row);
+    dmode::BuildDefaultsInto({g.get(), dmode::DefaultModelViewOf(&m), "", nullptr, nullptr, nullptr}, &blk, &row);
     EXPECT_EQ(+blk.nMediaType, 0);
     EXPECT_EQ(+blk.nCopies, 5);
 }
@@ -452,7 +452,7 @@ Built build_image(const wrxtest::Bytes& image, const UiDeviceModel& model)
     wrxtest::WrxPtr wrx = wrxtest::open(file.path());
     UiDeviceModel m = model;
     Built b{kImage, kRowImage};
-    dmode::BuildDefaultsInto({wrx.get(), dmode::DefaultModelViewOf(&m), "", nullptr, nullptr}, &b.blk, &b.row);
+    dmode::BuildDefaultsInto({wrx.get(), dmode::DefaultModelViewOf(&m), "", nullptr, nullptr, nullptr}, &b.blk, &b.row);
     return b;
 }
 

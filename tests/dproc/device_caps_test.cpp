@@ -178,19 +178,28 @@ TEST(DeviceCapsAnswers, FixedAndModelAnswers)
     Fixture f(0);
     f.model.nCopiesMax = 999;
     f.model.bDevStaple = 1;
-    struct Case { WORD index; BYTE tt; BYTE land270; LONG want; };
+    f.model.bColorDevice = 1;
+    // Windows NT 4.0 answers the capabilities that Windows 2000 brought as it knew them.
+    constexpr const char16_t* kNT4 = u"4.0.1381";
+    struct Case { WORD index; BYTE tt; BYTE land270; LONG want; const char16_t* version = nullptr; };
     const Case cases[] = {
         {kDcFields, 0, 0, 0x1234}, {kDcSize, 0, 0, 220}, {kDcExtra, 0, 0, 19672}, {kDcVersion, 0, 0, 0x401},
         {kDcDriver, 0, 0, 0x100}, {kDcDuplex, 0, 0, 1}, {kDcCollate, 0, 0, 1}, {kDcCopies, 0, 0, 999},
         {kDcTrueType, 0, 0, 4}, {kDcTrueType, 1, 0, 2}, {kDcTrueType, 2, 0, 0},
-        {kDcOrientation, 0, 0, 90}, {kDcOrientation, 0, 1, 270}, {kDcStaple, 0, 0, 1}, {kDcColorDevice, 0, 0, 0},
+        {kDcOrientation, 0, 0, 90}, {kDcOrientation, 0, 1, 270}, {kDcStaple, 0, 0, 1}, {kDcColorDevice, 0, 0, 1},
+        {kDcPrintRateUnit, 0, 0, 1},
         {kDcBins, 0, 0, -1}, {kDcBinNames, 0, 0, -1}, {0, 0, 0, -1}, {kDcNup, 0, 0, -1}, {36, 0, 0, -1},
+        {kDcStaple, 0, 0, 0, kNT4}, {kDcColorDevice, 0, 0, 0, kNT4}, {kDcPrintRate, 0, 0, -1, kNT4},
+        {kDcPrintRateUnit, 0, 0, -1, kNT4}, {kDcPrintRatePPM, 0, 0, -1, kNT4}, {kDcCopies, 0, 0, 999, kNT4},
     };
     for (const Case& c : cases) {
+        ASSERT_TRUE(PlatSetSystemFact(PLATFACT_VERSION, c.version));
         f.blk.nTTFont = c.tt;
         f.blk.bLandscape270 = c.land270;
-        EXPECT_EQ(AnswerDeviceCapability(f.cat, f.dm, f.blk, nullptr, c.index, nullptr), c.want) << "index " << c.index;
+        EXPECT_EQ(AnswerDeviceCapability(f.cat, f.dm, f.blk, nullptr, c.index, nullptr), c.want)
+            << "index " << c.index << (c.version ? " on 4.0" : "");
     }
+    PlatSetSystemFact(PLATFACT_VERSION, nullptr);
 }
 
 TEST(DeviceCapsAnswers, ExtentsPackWidthLowAndLengthHigh)

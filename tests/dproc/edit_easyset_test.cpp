@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/user_keys.h"
 #include "common/user_printer_key.h"
+#include "dproc/constraint/hint_panel.h"
 #include "dproc/devmodel/model_versions.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/pages/basics_page.h"
@@ -562,3 +564,44 @@ TEST_F(EditEasySet, ExportWritesAFileThatConfigparserReads)
 }
 
 }  // namespace
+
+// The dialog's hint follows the selected preset: an administrator on a shared one is told 33, on a
+// personal one whose name the field holds 36; a plain user on a shared one 34.
+TEST_F(EditEasySet, TheHintFollowsTheSelectedPresetAndWhoEditsIt)
+{
+    struct Saved { int n; std::u16string text; };
+    std::vector<Saved> saved;
+    auto* table = static_cast<WCHAR*>(GlobalLock(g_MsgTables.ahTable[MSGTBL_HINT]));
+    ASSERT_TRUE(table);
+    for (int n : {33, 34, 35, 36}) {
+        WCHAR* e = table + n * MSG_ENTRY_CCH;
+        saved.push_back({n, e});
+        const std::u16string t = u"h" + std::u16string(1, char16_t(u'0' + n / 10)) + char16_t(u'0' + n % 10);
+        std::memcpy(e, t.c_str(), (t.size() + 1) * sizeof(WCHAR));
+    }
+    GlobalUnlock(g_MsgTables.ahTable[MSGTBL_HINT]);
+    pUiDeviceModel->nDlg_EasySet = 2;
+
+    struct Case { bool plain; int select; const char16_t* hint; };
+    const Case cases[] = {
+        {false, 1, u"h36"},   // the administrator's personal preset, its name shown
+        {false, 0, u"h33"},   // the shared Default
+        {true, 0, u"h34"},    // a plain user on the shared Default
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.select) + (c.plain ? " plain" : " administrator"));
+        own_list({u"A"}, 0);
+        PlatScriptOnDialog(0, kEditCaption);
+        PlatScriptSelect(1907, c.select);
+        std::u16string hint;
+        look([&](HWND d) { hint = text(d, IDC_HINT_TEXT); });
+        PlatScriptClose(IDCANCEL);
+        AsPlainUser as(c.plain);
+        EXPECT_EQ(open(DLG_EDIT_EASYSET), IDCANCEL);
+        EXPECT_EQ(hint, c.hint);
+    }
+
+    table = static_cast<WCHAR*>(GlobalLock(g_MsgTables.ahTable[MSGTBL_HINT]));
+    for (const Saved& s : saved) std::memcpy(table + s.n * MSG_ENTRY_CCH, s.text.c_str(), (s.text.size() + 1) * sizeof(WCHAR));
+    GlobalUnlock(g_MsgTables.ahTable[MSGTBL_HINT]);
+}

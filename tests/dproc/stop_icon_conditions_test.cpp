@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "../platform/ui_fixture.h"
 #include "attached_ui_library.h"
@@ -17,6 +18,7 @@
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/constraint/item_reasons.h"
 #include "dproc/framework/msg_tables.h"
+#include "dproc/presets/preset_store.h"
 #include "dproc/stopicons/stop_icon_conditions.h"
 #include "plat/win.h"
 #include "rule_builder.h"
@@ -290,4 +292,93 @@ TEST_F(StopIconConditions, FormattedEntriesTakeTheSharedFolder)
     set_tip(334, u"%s %s %d %s");
     EvaluateStopIcons(dlg, g_StopIconTable);
     EXPECT_LT(text(3286).size(), size_t(kIconFormatCch));
+}
+
+// The preset icons count the sheet's presets by the stores' limits: at most 30 shared (the built-in
+// Default among them) and 20 per-user. The Save dialog's icon follows its Sharing box; the Edit
+// dialog's icons follow the list's entries, whose item data starts with the preset.
+TEST_F(StopIconConditions, PresetIconsFollowTheStoresLimits)
+{
+    std::vector<std::unique_ptr<EasySetPreset>> presets;
+    EasySetList list{};
+    auto fill = [&](LONG shared, LONG user) {
+        presets.clear();
+        list = EasySetList{};
+        for (LONG i = 0; i < shared + user; ++i) {
+            auto p = std::make_unique<EasySetPreset>();
+            std::memset(p.get(), 0, sizeof(EasySetPreset));
+            p->nKind = i < shared ? PRESET_SHARED : PRESET_USER;
+            p->bBuiltIn = i == 0;   // the Default counts among the shared ones
+            p->pPrev = list.pLast;
+            (list.pLast ? list.pLast->pNext : list.pFirst) = p.get();
+            list.pLast = p.get();
+            presets.push_back(std::move(p));
+        }
+    };
+    SheetWorkArea& w = *GetSheetWorkArea(&psp);
+    w.pEasySetList = &list;
+    struct Case { BOOL admin; LONG shared, user; const char16_t* text; };
+    const Case kSave[] = {
+        {FALSE, 1, 0, u"t20"},      // only an administrator shares
+        {TRUE, 30, 0, u"t22"},      // the shared store is full
+        {TRUE, 30, 20, u"t22"},
+        {TRUE, 29, 20, u"t21"},     // the per-user store is full: the new preset must be shared
+        {TRUE, 29, 19, u""},
+    };
+    for (const Case& c : kSave) {
+        SCOPED_TRACE(std::to_string(c.shared) + " shared, " + std::to_string(c.user) + " per-user");
+        fill(c.shared, c.user);
+        reset_icons();
+        g_CheckRun.bAdmin = c.admin;
+        EvaluateStopIcons(dlg, g_StopIconTable);
+        EXPECT_EQ(icon(1995)->bShown != 0, c.text[0] != 0);
+        EXPECT_EQ(text(1995), c.text);
+    }
+
+    // The Edit dialog's list, selected entry first.
+    HWND lb = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD, 0, 0, 50, 50, dlg, reinterpret_cast<HMENU>(1907), nullptr, nullptr);
+    ASSERT_TRUE(lb);
+    struct Item { EasySetPreset* preset; };
+    std::vector<Item> items;
+    struct EditCase { BOOL admin; LONG shared, user; LONG select; const char16_t* text1927; bool shown1929; };
+    const EditCase kEdit[] = {
+        {TRUE, 30, 1, 30, u"t22", false},    // a per-user preset cannot become shared
+        {TRUE, 5, 20, 1, u"t21", true},      // a shared preset cannot become per-user
+        {TRUE, 5, 19, 1, u"", false},
+        {FALSE, 5, 1, 5, u"t20", false},     // only an administrator changes the kind
+        {FALSE, 5, 1, 1, u"", false},
+    };
+    for (const EditCase& c : kEdit) {
+        SCOPED_TRACE(std::to_string(c.shared) + " shared, " + std::to_string(c.user) + " per-user");
+        fill(c.shared, c.user);
+        items.clear();
+        for (auto& p : presets) items.push_back({p.get()});
+        SendMessageW(lb, LB_RESETCONTENT, 0, 0);
+        for (Item& it : items) {
+            const LRESULT i = SendMessageW(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"p"));
+            SendMessageW(lb, LB_SETITEMDATA, WPARAM(i), reinterpret_cast<LPARAM>(&it));
+        }
+        SendMessageW(lb, LB_SETCURSEL, WPARAM(c.select), 0);
+        reset_icons();
+        g_CheckRun.bAdmin = c.admin;
+        EvaluateStopIcons(dlg, g_StopIconTable);
+        EXPECT_EQ(text(1927), c.text1927);
+        EXPECT_EQ(icon(1929)->bShown != 0, c.shown1929);
+    }
+    w.pEasySetList = nullptr;
+}
+
+// Icon 2216 names the two watermark limits, 30 shared and 20 personal watermarks, when the model
+// has a text for it.
+TEST_F(StopIconConditions, WatermarkIconNamesTheTwoLimits)
+{
+    set_tip(164, u"Up to %d shared and %d personal watermarks.");
+    EvaluateStopIcons(dlg, g_StopIconTable);
+    EXPECT_TRUE(icon(2216)->bShown);
+    EXPECT_EQ(text(2216), u"Up to 30 shared and 20 personal watermarks.");
+    // Without a text the booklet case of a host page stands alone.
+    set_tip(164, u"");
+    reset_icons();
+    EvaluateStopIcons(dlg, g_StopIconTable);
+    EXPECT_FALSE(icon(2216)->bShown);
 }

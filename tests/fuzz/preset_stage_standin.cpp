@@ -13,3 +13,4 @@ __attribute__((weak)) INT_PTR SaveEasySetDlgProc(HWND, UINT, WPARAM, LPARAM) { r
 __attribute__((weak)) INT_PTR EasySetOptionDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 __attribute__((weak)) void LoadSheetLists(PageContext) {}
 __attribute__((weak)) INT_PTR EditEasySetDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+__attribute__((weak)) BOOL HasSheetAdminAccess(PageContext) { return FALSE; }

@@ -185,3 +185,55 @@ TEST_F(DrvhostCheck, PositionsAndOfferedControls)
 }
 
 }  // namespace
+
+namespace {
+
+// A queue whose constraint rules name a choice of each list that the engine's option-table index
+// serves (tests/host/fixtures/option_list_rules.wrxs, one rule per list): every rule is evaluated,
+// and each holds once its choice is set.
+TEST_F(DrvhostCheck, RulesOnEveryChoiceListOfTheIndex)
+{
+    ASSERT_EQ(drvhost("install --name 'Rules' --driver-dir '" OPTION_LIST_RULES_DIR "' --port 'file:" + state_.dir() +
+                      "/job.prn'").rc, 0);
+    Result r = drvhost("check 'Rules'");
+    EXPECT_EQ(r.out.find("cannot be evaluated"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("of 15 rules hold"), std::string::npos) << r.out;
+
+    struct Choice { const char* feature; const char* option; };
+    const Choice kChoices[] = {
+        {"Nup_op", "2x2"}, {"DoubleSides", "Booklet"}, {"FrontCover_op", "Print_FCover_PJL"},
+        {"CM_CornerType", "CM_CornerType_2"}, {"BackCover_op", "Print_BCover_PJL"}, {"BorderLine_op", "BorderLine_Line"},
+        {"PaperProfile", "PaperProfileNoSet"}, {"DevOvlBackSelName", "DevOvlDevSetting05"},
+        {"CP_FixedStamp_op", "FixedDraft"}, {"CP_RegistStamp_op", "RecordStamp_103"},
+        {"CM_WithImposition", "CM_WithImposition_Sheet"}, {"CSE_String_op", "CSE_DRAFT"}, {"Overlay_op", "Ovl_None"},
+        {"Watermark_op", "WM_Factory03"}, {"ColAdj_EachObject_op", "CM_ObjectFigure"},
+    };
+    std::string sets;
+    for (const Choice& c : kChoices) sets += std::string(" --set ") + c.feature + "=" + c.option;
+    r = drvhost("check 'Rules'" + sets);
+    EXPECT_EQ(r.rc, 1) << r.out;
+    EXPECT_NE(r.out.find("15 of 15 rules hold"), std::string::npos) << r.out;
+    for (const Choice& c : kChoices) {
+        const std::string shown = std::string(c.feature) + " is " + c.option + " (now " + c.option + ")";
+        EXPECT_NE(r.out.find(shown), std::string::npos) << shown << "\n" << r.out;
+    }
+
+    // The rules on the N-up, double-sides, front-cover and crop-mark lists act on a page: the change
+    // asks to switch stapling off, and stapling goes off when the answer is yes.
+    struct Change { const char* page; const char* change; };
+    const Change kChanges[] = {
+        {"201", "Nup_op=2x2"}, {"201", "DoubleSides=Booklet"}, {"203", "FrontCover_op=Print_FCover_PJL"},
+        {"225", "CM_CornerType=CM_CornerType_2"},
+    };
+    for (const Change& c : kChanges) {
+        SCOPED_TRACE(c.change);
+        r = drvhost(std::string("check 'Rules' --set Staple_op=StapleTopLeft --page ") + c.page + " --change " + c.change +
+                    " --answer yes");
+        EXPECT_EQ(r.rc, 0) << r.out;
+        for (const char* shown : {"result 199 (the change stands)", "box \"Change settings\": The following settings will be changed:",
+                                  "changed Staple_op: StapleTopLeft -> StapleOff"})
+            EXPECT_NE(r.out.find(shown), std::string::npos) << shown << "\n" << r.out;
+    }
+}
+
+}  // namespace

@@ -120,7 +120,7 @@ void DdBuildDefaultBlock(WrxFile* f, devmodel::UiDeviceModel* m)
     if (const devmodel::PaperEntry* country = country_paper(m, f))
         std::memcpy(countryKey, country->szKey, sizeof country->szKey);
     dmode::BuildDefaultsInto({f, dmode::DefaultModelViewOf(m), countryKey, g_hModule,
-                              g_hModule ? u"VARNEL_F.DLL" : nullptr},
+                              g_hModule ? u"VARNEL_F.DLL" : nullptr, nullptr},
                              &g_builtIn, &g_builtInRow);
     g_haveBuiltIn = true;
 }

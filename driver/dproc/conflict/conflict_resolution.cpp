@@ -27,7 +27,7 @@ namespace {
 constexpr LONG kNoRow = 0xFFFF;
 
 // The four layout options, looked up again whenever the feature table was rebuilt: their rows
-// belong to the table's option lists, which a rebuild frees.
+// belong to the lists of the table, which a rebuild may point elsewhere.
 struct LayoutOptions {
     OptionItem* booklet = nullptr;
     OptionItem* nup[3] = {};
@@ -67,7 +67,7 @@ void option_name(LONG row, LONG n, WCHAR out[49])
 {
     std::memset(out, 0, 49 * sizeof(WCHAR));
     const OptionItem* o = row >= 0 && row != kNoRow ? OptionAt(g_pFeatureTable[row].Options, n) : nullptr;
-    if (o && o->key[0]) std::memcpy(out, reinterpret_cast<const BYTE*>(o) + 46, 47 * sizeof(WCHAR));
+    if (o && o->key[0]) CopyOptionName(o, out, 48);
 }
 
 // The option whose value equals v in a model list; its display name.

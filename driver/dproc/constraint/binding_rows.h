@@ -28,5 +28,31 @@ inline constexpr LONG kBindingEdgeControl = 1046;
 
 // The rows in lookup order (the first match wins), then a row with an empty keyword.
 extern UiBindingRow g_UiBindingRows[kUiBindingRowCount + 1];
-// Feature names of the built-in option-table index in order, then "".
-extern const char* const kOptionTableIndexNames[kOptionTableIndexCount + 1];
+
+// Where an entry of the built-in option-table index finds its choices.
+enum class OptionSource : BYTE {
+    None,                 // the model alone offers the choices, or nothing does
+    Vocabulary,           // a compiled-in option table, with the names the description gives it
+    ModelList,            // the model's list read from a section of the description
+    NupTable,             // the pages' N-up table, named from the description's "Nup" section
+    DoubleSidesTable,     // the static double-sides table, whose booklet marks the Layout page reads
+    WatermarkPositions,   // the model's factory watermarks by their place in the printer's list
+    NoOverlayForm,        // the one choice of no form, which the form list's own entries follow
+};
+struct OptionTableRef {
+    OptionSource source;
+    const char*  table;   // Vocabulary: the section that names the table, or its alias; ModelList: the section
+    BYTE         nth;     // Vocabulary: which of the tables that section names (0 the first)
+};
+struct OptionTableIndexEntry {
+    const char*    name;  // the feature
+    OptionTableRef list;
+};
+// The index in order, then an entry with an empty name. Not const: the two cover entries are pointed
+// at the driver's or the device's cover choices when the model is loaded.
+extern OptionTableIndexEntry g_OptionTableIndex[kOptionTableIndexCount + 1];
+// The entry of that feature (letter case ignored); null when the index has none.
+OptionTableIndexEntry* FindOptionTableIndexEntry(const char* pszFeature);
+// The cover entries take the built-in cover tables when the driver prints the covers, else the model's
+// own lists of the device's cover modes.
+void PointCoverOptionTables(BOOL bFrontByDriver, BOOL bBackByDriver);

@@ -1,15 +1,19 @@
 // Building the feature table at attach, and the lookups every constraint step goes through.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "dproc/constraint/feature_table.h"
-#include "dproc/devmodel/static_option_vocabulary.h"
 #include "dproc/dmode/builtin_defaults.h"
 #include "dproc/framework/ddproc_binding.h"
+#include "dproc/morepages/staple_punch_positions.h"
+#include "dproc/optnames/static_option_names.h"
+#include "dproc/pagectx/nup_tables.h"
 #include "dproc/pages/sheet_geometry.h"
 #include "dproc/paperdialogs/perpage_state.h"
+#include "dproc/watermark/factory_watermarks.h"
 #include "plat/win.h"
 
 FeatureRowIndices g_FeatureRowIdx;
@@ -20,9 +24,8 @@ LONG g_nSelectedDevOption = -1;
 
 namespace {
 
-// Option lists made from the built-in vocabulary, owned here and freed with the table.
-std::vector<std::unique_ptr<PlainOptionItem[]>> g_VocabLists;
-OptionItem* g_EdgeLists[2];   // portrait, landscape
+// Option lists made for the table from what the description gave at load, freed with the table.
+std::vector<std::unique_ptr<PlainOptionItem[]>> g_MadeLists;
 
 struct PerPageColumn { const char* key; LONG column; };
 const PerPageColumn kPerPageColumns[] = {
@@ -52,26 +55,65 @@ OptionItem* model_list(const char* section)
     return nullptr;
 }
 
-// The vocabulary table turned into the list form the pages and rules walk; null without one.
-OptionItem* vocab_list(const char* section)
+// A compiled-in option table as the pages show it, named from the description at load; null without one.
+OptionItem* vocab_list(const char* table, int nth = 0)
 {
-    const VocabTable* t = FindVocabTable(section);
-    if (!t || !t->cRows) return nullptr;
-    const VocabRow* rows = VocabRows(t);
-    std::unique_ptr<PlainOptionItem[]> list(new (std::nothrow) PlainOptionItem[t->cRows + 1]());
+    return FindStaticOptionTable(table, nth);
+}
+
+// A list of n plain rows owned by the table, each row filled by the caller; null when none can be had.
+OptionItem* made_list(size_t n, void (*fill)(size_t i, OptionItem& row))
+{
+    std::unique_ptr<PlainOptionItem[]> list(new (std::nothrow) PlainOptionItem[n + 1]());
     if (!list) return nullptr;
-    for (size_t i = 0; i < t->cRows; ++i) {
-        OptionItem& o = list[i].head;
-        o.cb = OPTION_ITEM_PLAIN_CB;
-        std::strncpy(o.key, rows[i].key ? rows[i].key : "", sizeof o.key - 1);
-        o.value = rows[i].value;
-        o.iconId = OPTION_ICON_WARNING;
-        widen(o.key, o.name);
+    for (size_t i = 0; i <= n; ++i) {
+        list[i].head.cb = OPTION_ITEM_PLAIN_CB;
+        if (i < n) {
+            list[i].head.iconId = OPTION_ICON_WARNING;
+            fill(i, list[i].head);
+        }
     }
-    list[t->cRows].head.cb = OPTION_ITEM_PLAIN_CB;
     OptionItem* p = &list[0].head;
-    g_VocabLists.push_back(std::move(list));
+    g_MadeLists.push_back(std::move(list));
     return p;
+}
+
+// The watermark list starts with the factory watermarks in the order the printer registered them, so
+// their keys name the places a rule means.
+OptionItem* watermark_positions()
+{
+    return made_list(size_t(g_FactoryWatermarks.nInfo), [](size_t i, OptionItem& o) {
+        std::memcpy(o.key, g_FactoryWatermarks.aInfo[i].szKey, sizeof o.key - 1);
+        o.value = LONG(i);
+        std::memcpy(o.name, g_FactoryWatermarks.aInfo[i].szWmkTitle, sizeof g_FactoryWatermarks.aInfo[i].szWmkTitle);
+        o.name[47] = 0;
+    });
+}
+
+// No form chosen: the form list's place -1, under the label the description gives the empty choice.
+OptionItem* no_overlay_form()
+{
+    return made_list(1, [](size_t, OptionItem& o) {
+        std::strcpy(o.key, "Ovl_None");
+        o.value = -1;
+        std::memcpy(o.name, g_szOverlayNoneLabel, std::min(sizeof o.name, sizeof g_szOverlayNoneLabel));
+        o.name[47] = 0;
+    });
+}
+
+OptionItem* index_list(const OptionTableRef& ref)
+{
+    switch (ref.source) {
+    case OptionSource::Vocabulary: return vocab_list(ref.table, ref.nth);
+    case OptionSource::ModelList: return model_list(ref.table);
+    case OptionSource::NupTable: return &g_NupNameTable[0].head;
+    // Its rows are shorter than a list row with a display name: the engine reads their heads only.
+    case OptionSource::DoubleSidesTable: return reinterpret_cast<OptionItem*>(g_DoubleSidesTable);
+    case OptionSource::WatermarkPositions: return watermark_positions();
+    case OptionSource::NoOverlayForm: return no_overlay_form();
+    case OptionSource::None: break;
+    }
+    return nullptr;
 }
 
 BOOL is_one_of(const char* f, std::initializer_list<const char*> names)
@@ -143,10 +185,8 @@ OptionItem* choose_options(const UiBindingRow& b, LONG row)
         if (OptionItem* p = vocab_list(f)) return p;
         return model_list(f);
     }
-    for (size_t i = 0; kOptionTableIndexNames[i][0]; ++i)
-        if (WrxTextEqual(kOptionTableIndexNames[i], f))
-            return i < 6 || WrxTextEqual(f, "SelectColor") ? nullptr : vocab_list(kOptionTableIndexNames[i]);
-    return nullptr;
+    const OptionTableIndexEntry* e = FindOptionTableIndexEntry(f);
+    return e ? index_list(e->list) : nullptr;
 }
 
 void remember(const char* f, LONG row)
@@ -189,10 +229,41 @@ WORD row_by_keyword(const char* key)
 
 }  // namespace
 
+OptionTableIndexEntry* FindOptionTableIndexEntry(const char* f)
+{
+    for (OptionTableIndexEntry* e = g_OptionTableIndex; f && e->name[0]; ++e)
+        if (WrxTextEqual(e->name, f)) return e;
+    return nullptr;
+}
+
+void PointCoverOptionTables(BOOL bFrontByDriver, BOOL bBackByDriver)
+{
+    if (OptionTableIndexEntry* e = FindOptionTableIndexEntry("FrontCover_op"))
+        e->list = bFrontByDriver ? OptionTableRef{OptionSource::Vocabulary, "FrontCover", 0}
+                                 : OptionTableRef{OptionSource::ModelList, "FCover", 0};
+    if (OptionTableIndexEntry* e = FindOptionTableIndexEntry("BackCover_op"))
+        e->list = bBackByDriver ? OptionTableRef{OptionSource::Vocabulary, "BackCover", 0}
+                                : OptionTableRef{OptionSource::ModelList, "BCover", 0};
+}
+
 const OptionItem* NextOption(const OptionItem* p)
 {
-    if (!p || !p->key[0] || p->cb < sizeof(OptionItem)) return nullptr;
+    if (!p || !p->key[0] || p->cb < kOptionHeadCb) return nullptr;
     return reinterpret_cast<const OptionItem*>(reinterpret_cast<const BYTE*>(p) + p->cb);
+}
+
+void CopyOptionName(const OptionItem* o, WCHAR* out, size_t cch)
+{
+    if (!out || !cch) return;
+    std::memset(out, 0, cch * sizeof(WCHAR));
+    if (!o || o->cb <= kOptionHeadCb) return;
+    // The name's characters stand behind the head as far as the row reaches; they may be unaligned.
+    const size_t held = std::min<size_t>((o->cb - kOptionHeadCb) / sizeof(WCHAR), sizeof o->name / sizeof(WCHAR));
+    const BYTE* p = reinterpret_cast<const BYTE*>(o) + kOptionHeadCb;
+    for (size_t i = 0; i < held && i + 1 < cch; ++i) {
+        std::memcpy(&out[i], p + i * sizeof(WCHAR), sizeof(WCHAR));
+        if (!out[i]) break;
+    }
 }
 
 void NarrowKeyword(const WCHAR* w, char out[33])
@@ -314,8 +385,7 @@ void FreeFeatureTable()
 {
     std::free(g_pFeatureTable);
     g_pFeatureTable = nullptr;
-    g_VocabLists.clear();
-    g_EdgeLists[0] = g_EdgeLists[1] = nullptr;
+    g_MadeLists.clear();
     g_FeatureRowIdx = {};
 }
 
@@ -358,14 +428,7 @@ BOOL SetBindingEdgeFeature(LPCSTR psz)
         }
         FeatureRow& row = t[g_FeatureRowIdx.nBindingEdgeRow];
         if (row.ControlId == kBindingEdgeControl) {
-            if (match == kEdges[2]) {
-                row.Options = model_list("BindingEdge_MFP");
-            } else {
-                // Made once per table: the pass before every check flips between the two.
-                OptionItem*& list = g_EdgeLists[match == kEdges[0] ? 0 : 1];
-                if (!list) list = vocab_list(match);
-                row.Options = list;
-            }
+            row.Options = match == kEdges[2] ? model_list("BindingEdge_MFP") : vocab_list(match);
             widen(match, row.Feature);
         }
     }

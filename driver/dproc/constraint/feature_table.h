@@ -1,6 +1,8 @@
 // The feature table: one row per settings control, tying its feature keyword to the choices
 // the model offers and, once bound, to the field that stores the current value.
 #pragma once
+#include <cstddef>
+
 #include "dproc/constraint/binding_rows.h"
 #include "dproc/devmodel/device_options.h"
 #include "dproc/devmodel/ui_device_model.h"
@@ -42,7 +44,7 @@ extern FeatureRow* g_pFeatureTable;
 extern ULONG g_nFeatureTableBuild;
 
 FeatureRow* BuildFeatureTable(UiBindingRow* pRows, const DeviceOptionDef* pDevOptions);
-// Frees the table and the option lists made for it from the built-in vocabulary.
+// Frees the table and the option lists made for it.
 void FreeFeatureTable();
 // Attach: clears the remembered rows, builds the table, picks the binding edge from the
 // built-in default settings. Detach frees it.
@@ -68,8 +70,13 @@ void NarrowKeyword(const WCHAR* pszKeyword, char out[33]);
 BOOL FeatureIs(const WCHAR* pszFeature, LPCSTR pszName);
 // Two wide keywords of at most 32 characters, letter case ignored.
 BOOL KeywordsEqualNoCase(const WCHAR* a, const WCHAR* b);
-// The n-th option of a list (chained by cb); null past the end.
+// The rows of a feature's list are chained by their size, which is at least the head that every
+// list row has (key, value, mark, icon); a row that stops there has no display name.
+inline constexpr DWORD kOptionHeadCb = offsetof(OptionItem, name);
+// The next option of a list (chained by cb); null past the end.
 const OptionItem* NextOption(const OptionItem* p);
+// The row's display name, as much of it as the row holds, cut to cch - 1 characters.
+void CopyOptionName(const OptionItem* pOption, WCHAR* pszOut, size_t cch);
 
 // State of the check in progress that lookups read: the selected device-option entry (-1
 // none) and the per-page column being edited (paperdlg::PerPageAction).

@@ -4,12 +4,15 @@
 #include <cstring>
 
 #include "dproc/constraint/hint_panel.h"
+#include "dproc/custompaper/custom_paper_list.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dmode/devdmode.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/startup.h"
 #include "dproc/framework/window_utils.h"
 #include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/presets/preset_stage.h"
+#include "dproc/settingtests/setting_tests.h"
 #include "plat/gdi_dc.h"
 #include "plat/gdi_draw.h"
 #include "plat/win.h"
@@ -253,19 +256,70 @@ LONG HintTableIdFor(LONG given, LONG mapped)
     return mapped;
 }
 
+namespace {
+
+// What the sheet's User Setting dialog was opened for (the work area's mode bits).
+constexpr DWORD kUserSettingForSecurePrint = 0x08, kUserSettingForBox = 0x10;
+
+// Custom papers of the working record the Custom Paper Setting dialog edits; a count outside the
+// record reads as full.
+int custom_paper_count(const SheetWorkArea* w)
+{
+    if (!w) return 0;
+    SHORT n;
+    std::memcpy(&n, w->abCustomPaperWork + offsetof(dmode::CustomPaperData, nCustom), sizeof n);
+    return n < 0 || n > SHORT(dmode::kCustomPaperEntries) ? int(dmode::kCustomPaperEntries) : n;
+}
+
+bool edit_blank(HWND hDlg, int id)
+{
+    WCHAR t[MAX_PATH] = {};
+    GetDlgItemTextW(hDlg, id, t, MAX_PATH);
+    for (const WCHAR* p = t; *p; ++p)
+        if (*p != u' ' && *p != u'\t') return false;
+    return true;
+}
+
+// The Edit Easy Set dialog: what the selected preset of list 1907 allows its user.
+template <class Add>
+void add_preset_hint(HWND hDlg, PageContext ctx, const UiDeviceModel* m, Add& add)
+{
+    HWND list = GetDlgItem(hDlg, 1907);
+    const LRESULT sel = list ? SendMessageW(list, LB_GETCURSEL, 0, 0) : LB_ERR;
+    const LRESULT data = sel == LB_ERR ? LB_ERR : SendMessageW(list, LB_GETITEMDATA, WPARAM(sel), 0);
+    if (data == LB_ERR || !data) return;
+    // The entry's item data starts with its preset.
+    const EasySetPreset* p = *reinterpret_cast<EasySetPreset* const*>(data);
+    if (!p) return;
+    const bool shared = !IsUserPreset(p);
+    const bool named = p->header.kind[0] != 0;
+    const bool admin = HasSheetAdminAccess(ctx) != FALSE;
+    const bool nameTyped = GetWindowTextLengthW(GetDlgItem(hDlg, 1901)) > 0;
+    if (admin && shared) add(33, false);
+    else if ((!shared && named) || (admin && !shared)) {
+        if (m && m->nDlg_EasySet == 2 && nameTyped) add(36, false);
+    } else add(34, false);
+    if (!nameTyped) add(35, false);
+}
+
+}  // namespace
+
 BOOL ComposeDialogHint(HWND hDlg, PageContext ctx, LONG id, LPWSTR buf)
 {
     const OEMDEV* d = ctx ? GetSheetDocDMode(ctx) : nullptr;
     const DevOption* dev = ctx ? GetSheetDevOption(ctx) : nullptr;
+    const SheetWorkArea* w = ctx ? GetSheetWorkArea(ctx) : nullptr;
     const UiDeviceModel* m = pUiDeviceModel;
     BOOL result = FALSE;
+    // Appends the entry (a conditional one only when it holds text); true when it held text.
     auto add = [&](int n, bool conditional, DWORD c = 290) {
         WCHAR t[MSG_LONG_TEXT_BYTES / sizeof(WCHAR)] = {};
         hint_entry(n, t, DWORD(sizeof t / sizeof t[0]));
         if (conditional && !t[0])
-            return;
+            return false;
         AppendHintText(buf, c, t);
         result = TRUE;
+        return t[0] != 0;
     };
     switch (id) {
     case 101:
@@ -275,22 +329,36 @@ BOOL ComposeDialogHint(HWND hDlg, PageContext ctx, LONG id, LPWSTR buf)
         add(304, true);
         break;
     case 104:
-        // The sheet keeps no form-registration flag here, so the hint always stands.
-        add(150, false);
+        if (!(m && d && IsFormCreationDocument(m, *d))) add(150, false);
         break;
     case 112:
         if (d && d->bNup && (d->bFrontCover || d->bBackCover)) add(130, false);
         break;
-    case 151: case 226: case 3312:
-        // Entry 13 belongs to pages of a host record; this system's pages are sheet pages.
-        add(306, true);
+    case 132: case 3356: {
+        const DWORD mode = w ? w->dwUserSettingMode : 0;
+        add((mode & kUserSettingForSecurePrint) ? 56 : (mode & kUserSettingForBox) ? 57 : 58, false);
+        break;
+    }
+    case 151: case 226: case 3312: {
+        const bool host = ctx && !IsSheetContext(ctx) && add(13, false);
+        result = add(306, true) || host;
+        break;
+    }
+    case 168:
+        add_preset_hint(hDlg, ctx, m, add);
         break;
     case 199:
         add(54, false, 350);
         add(55, false, 350);
         break;
     case 202:
-        if (d && d->bSlit && d->bFolding && (d->nFoldingMode == 13 || d->nFoldingMode == 14)) add(319, true);
+        if (!d) break;
+        if (d->bCrease && d->bFolding == 1 && (d->nFoldingMode == 13 || d->nFoldingMode == 14)) add(320, true);
+        if (d->bCrease && (d->bCenterStapleFold || (d->bFolding && d->nFoldingMode == 15))) add(321, true);
+        if (d->bSlit && d->bFolding && (d->nFoldingMode == 13 || d->nFoldingMode == 14)) add(319, true);
+        break;
+    case 210:
+        if (custom_paper_count(w) >= 1 && edit_blank(hDlg, 1553)) add(291, false);
         break;
     case 221:
         add(MSG_HINT_LONG_ENTRY, false, 500);
@@ -306,6 +374,15 @@ BOOL ComposeDialogHint(HWND hDlg, PageContext ctx, LONG id, LPWSTR buf)
         if (!name[0]) add(202, false);
         else if (mode == 2 && !IsValid83FileName(name)) add(203, false);
         else if (!(id == 2286 ? IsProfileListEntryUnique(hDlg) : IsFormListEntryUnique(hDlg))) add(204, false);
+        break;
+    }
+    case 2225:
+        if (custom_paper_count(w) < int(custompaper::kMaxCustomEntries)) add(290, false);
+        break;
+    case 2287: {
+        bool any = false;
+        for (int i = 0; w && i < SHEET_PROFILE_LISTS; ++i) any = any || w->anProfileCount[i] != 0;
+        add(any ? 262 : 261, false);
         break;
     }
     case 2516: {

@@ -47,7 +47,7 @@ size_t wlen(const WCHAR* w) { size_t n = 0; while (n < 32 && w[n]) ++n; return n
 
 OptionItem* OptionAt(OptionItem* list, LONG n)
 {
-    if (!list || n < 0 || list->cb < sizeof(OptionItem)) return nullptr;
+    if (!list || n < 0 || list->cb < kOptionHeadCb) return nullptr;
     OptionItem* p = list;
     for (LONG i = 0; i < n; ++i) {
         if (!p->key[0]) return nullptr;
@@ -86,7 +86,7 @@ LONG FindOptionIndex(const WCHAR* w, LONG row)
     const OptionItem* list = t[row].Options;
     const DWORD step = list->cb;
     LONG n = 0;
-    for (const OptionItem* o = list; step >= sizeof(OptionItem) && o->key[0];
+    for (const OptionItem* o = list; step >= kOptionHeadCb && o->key[0];
          o = reinterpret_cast<const OptionItem*>(reinterpret_cast<const BYTE*>(o) + step), ++n)
         if (WrxTextEqual(o->key, key)) {
             if (slot) {

@@ -27,6 +27,7 @@ DefaultModelView DefaultModelViewOf(UiDeviceModel* m)
     v.nWatermarkColor = m->nWatermarkColor;
     v.nDateTimePage_DlgType = m->nDateTimePage_DlgType;
     v.bFCoverPrintByDriver = m->bFCoverPrintByDriver;
+    v.bBCoverPrintByDriver = m->bBCoverPrintByDriver;
     v.pnExcelJobCtrlDefault = &m->nExcelJobCtrlDefault;
     v.pInTray = ListHead(m->pInTray);
     v.pPaperArrangement = ListHead(m->pPaperArrangement);
@@ -63,17 +64,18 @@ DefaultModelView DefaultModelViewOf(UiDeviceModel* m)
     return v;
 }
 
-void BuildDefaultDocDMode(WrxFile* pFile, UiDeviceModel* pModel, LPCSTR pszCountryKey, HMODULE hSelf, LPCWSTR pszFontLib)
+void BuildDefaultDocDMode(WrxFile* pFile, UiDeviceModel* pModel, LPCSTR pszCountryKey, HMODULE hSelf, LPCWSTR pszFontLib,
+                          CoverListsHook pfnCoverLists)
 {
-    BuildDefaultsInto({pFile, DefaultModelViewOf(pModel), pszCountryKey, hSelf, pszFontLib}, &BuiltInDefaultOEMDev,
-                      &BuiltInDefaultPerPageRow);
+    BuildDefaultsInto({pFile, DefaultModelViewOf(pModel), pszCountryKey, hSelf, pszFontLib, pfnCoverLists},
+                      &BuiltInDefaultOEMDev, &BuiltInDefaultPerPageRow);
 }
 
-void BuildProcessDefaults(WrxFile* pFile, UiDeviceModel* pModel, HMODULE hSelf)
+void BuildProcessDefaults(WrxFile* pFile, UiDeviceModel* pModel, HMODULE hSelf, CoverListsHook pfnCoverLists)
 {
     if (!pFile || !pModel) return;
     LoadPaperCatalog(pFile, pModel, &g_processPapers);
-    BuildDefaultDocDMode(pFile, pModel, GetCountryPaperKey(g_processPapers), hSelf, u"VARNEL_F.DLL");
+    BuildDefaultDocDMode(pFile, pModel, GetCountryPaperKey(g_processPapers), hSelf, u"VARNEL_F.DLL", pfnCoverLists);
 }
 
 void ReleaseProcessDefaults()

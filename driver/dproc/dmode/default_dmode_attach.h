@@ -13,13 +13,15 @@ namespace dmode {
 DefaultModelView DefaultModelViewOf(UiDeviceModel* pModel);
 
 // The attach step's call: builds BuiltInDefaultOEMDev and BuiltInDefaultPerPageRow in place.
-// Only the attaching thread runs it, before any other code can read the two records.
-void BuildDefaultDocDMode(WrxFile* pFile, UiDeviceModel* pModel, LPCSTR pszCountryKey, HMODULE hSelf, LPCWSTR pszFontLib);
+// Only the attaching thread runs it, before any other code can read the two records. The hook,
+// when given, points the constraint engine's cover choices as the model prints its covers.
+void BuildDefaultDocDMode(WrxFile* pFile, UiDeviceModel* pModel, LPCSTR pszCountryKey, HMODULE hSelf, LPCWSTR pszFontLib,
+                          CoverListsHook pfnCoverLists = nullptr);
 
 // Run once by the attach sequence on the open description, after the model is loaded: reads
 // the paper tables for the process, picks the user's country paper and builds the default
 // block and per-page row, the device-font list from VARNEL_F.DLL beside hSelf.
-void BuildProcessDefaults(WrxFile* pFile, UiDeviceModel* pModel, HMODULE hSelf);
+void BuildProcessDefaults(WrxFile* pFile, UiDeviceModel* pModel, HMODULE hSelf, CoverListsHook pfnCoverLists = nullptr);
 // At detach.
 void ReleaseProcessDefaults();
 

@@ -12,6 +12,7 @@
 #include "dproc/devmodel/device_options.h"
 #include "dproc/devmodel/section_readers.h"
 #include "dproc/dmode/default_dmode_attach.h"
+#include "dproc/envtest/env_tests.h"
 #include "dproc/framework/ddproc_binding.h"
 #include "plat/win.h"
 
@@ -369,6 +370,10 @@ LONG MediaTypes(const UiDeviceModel* m, bool names, void* pOut)
     return n;
 }
 
+// The rate, stapler and colour capabilities came with Windows 2000: older systems get the answers
+// they knew (-1 for a rate, 0 for the stapler and colour).
+bool AnswersSinceWindows2000() { return GetWinVersionKind() >= 1; }
+
 }  // namespace
 
 LONG AnswerDeviceCapability(const PaperCatalog& cat, const DEVMODEW& dm, const OEMDEV& blk, const PaperEnum* pPapers,
@@ -407,23 +412,21 @@ LONG AnswerDeviceCapability(const PaperCatalog& cat, const DEVMODEW& dm, const O
     case kDcOrientation: return blk.bLandscape270 ? 270 : 90;
     case kDcCopies: return m ? m->nCopiesMax : 0;
     case kDcCollate: return 1;
-    case kDcPrintRate: {
-        LONG rate = 0, unit = 0;
-        GetPrintRate(m, pDefs, pdo, &rate, &unit);
-        return rate;
-    }
+    case kDcPrintRate:
     case kDcPrintRateUnit: {
+        if (!AnswersSinceWindows2000()) return -1;
         LONG rate = 0, unit = 0;
         GetPrintRate(m, pDefs, pdo, &rate, &unit);
-        return unit;
+        return index == kDcPrintRate ? rate : unit;
     }
-    case kDcStaple: return m && m->bDevStaple ? 1 : 0;
+    case kDcStaple: return AnswersSinceWindows2000() && m && m->bDevStaple ? 1 : 0;
     case kDcPrintRatePPM: {
+        if (!AnswersSinceWindows2000()) return -1;
         LONG ppm = 0;
         GetPrintRatePPM(m, pDefs, pdo, &ppm);
         return ppm;
     }
-    case kDcColorDevice: return m && m->bColorDevice ? 1 : 0;
+    case kDcColorDevice: return AnswersSinceWindows2000() && m && m->bColorDevice ? 1 : 0;
     case kDcMediaTypeNames: return MediaTypes(m, true, pOut);
     case kDcMediaTypes: return MediaTypes(m, false, pOut);
     default: return -1;

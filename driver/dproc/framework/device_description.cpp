@@ -4,6 +4,7 @@
 #include "dproc/sprinst/sprinst.h"
 #include "common/cipher_setting.h"
 #include "common/wrx_reader.h"
+#include "dproc/constraint/binding_rows.h"
 #include "dproc/devmodel/device_options.h"
 #include "dproc/devmodel/media_types.h"
 #include "dproc/devmodel/model_lookups.h"
@@ -51,6 +52,7 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
     ResetPerPageItemTable();
     ResetDefaultTabPaper();
     SetCopyProtectFontName(nullptr);
+    PointCoverOptionTables(TRUE, TRUE);   // the compiled-in pointing, until a model says who prints covers
     WrxFile* f = OpenWrxFile(pszPath);
     if (!f)
         return;   // nothing is loaded: every table keeps its built-in content
@@ -60,7 +62,7 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
         return;
     }
     // The default block and the paper tables come from the same open file, once.
-    dmode::BuildProcessDefaults(f, pUiDeviceModel, hSelf);
+    dmode::BuildProcessDefaults(f, pUiDeviceModel, hSelf, PointCoverOptionTables);
     MergeStaticOptionParams(pUiDeviceModel);
     // Display strings and option names fill tables of their own, so each kind runs in its own order.
     LoadDispStringTables(f, pUiDeviceModel);

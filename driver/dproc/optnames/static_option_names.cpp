@@ -28,6 +28,8 @@ constexpr Alias kAliases[] = {
     {"CM_WithImposition", "CM_WithImposition_Auto"},
     // The five-row page-number format table of the stamp dialogs other than types 3 and 4.
     {"DPE_PN_PageNumFormat#5", "DPE_PN_PageNum_Pn"},
+    // The binding-edge table of every edge, which the per-orientation tables are cut from.
+    {"BindingEdge#All", "LongEdgeLeft"},
 };
 
 // Tables whose rows the dialogs rebuild at run time: room for that many rows before the end row.

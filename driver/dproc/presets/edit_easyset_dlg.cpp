@@ -72,8 +72,6 @@ EditEasySetItem* item_at(HWND hDlg, LONG i)
     return d == LB_ERR ? nullptr : reinterpret_cast<EditEasySetItem*>(d);
 }
 
-bool is_user(const EasySetPreset* p) { return p->nKind == PRESET_USER && !p->bBuiltIn; }
-
 std::u16string name_of(const EasySetPreset* p)
 {
     WCHAR n[kPresetNameCch + 1] = {};
@@ -85,12 +83,12 @@ void count_entries(HWND hDlg, LONG* pShared, LONG* pUser)
 {
     *pShared = *pUser = 0;
     for (LONG i = 0, n = entry_count(hDlg); i < n; ++i)
-        if (const EditEasySetItem* it = item_at(hDlg, i); it && it->pPreset) (is_user(it->pPreset) ? *pUser : *pShared) += 1;
+        if (const EditEasySetItem* it = item_at(hDlg, i); it && it->pPreset) (IsUserPreset(it->pPreset) ? *pUser : *pShared) += 1;
 }
 
 bool editable(const EditEasySetItem* it, BOOL bAdmin)
 {
-    return it && it->pPreset && it->pPreset->header.defaultMarker == 0 && (is_user(it->pPreset) || bAdmin);
+    return it && it->pPreset && it->pPreset->header.defaultMarker == 0 && (IsUserPreset(it->pPreset) || bAdmin);
 }
 
 void free_item(EditEasySetItem* it)
@@ -191,7 +189,7 @@ void update_states(HWND hDlg)
     count_entries(hDlg, &shared, &user);
     bool kindMayChange = false;
     if (ed && g_edit.bAdmin)
-        kindMayChange = is_user(it->pPreset) ? shared < LONG(kMaxSharedPresets) : user < LONG(kMaxUserPresets);
+        kindMayChange = IsUserPreset(it->pPreset) ? shared < LONG(kMaxSharedPresets) : user < LONG(kMaxUserPresets);
     EnableWindow(item_wnd(hDlg, IDC_SHARING), kindMayChange);
     const bool named = GetWindowTextLengthW(item_wnd(hDlg, IDC_NAME)) > 0;
     enable_button(hDlg, IDC_IMPORT, named && user < LONG(kMaxUserPresets));
@@ -217,7 +215,7 @@ void show_fields(HWND hDlg)
     CheckDlgButton(hDlg, IDC_ICON_CHECK, h.iconShown ? BST_CHECKED : BST_UNCHECKED);
     if (GetPresetIconCount() > 0)
         SendDlgItemMessageW(hDlg, IDC_PRESET_ICON_COMBO, CB_SETCURSEL, WPARAM(IconComboIndex(h.iconNumber)), 0);
-    CheckDlgButton(hDlg, IDC_SHARING, is_user(it->pPreset) ? BST_UNCHECKED : BST_CHECKED);
+    CheckDlgButton(hDlg, IDC_SHARING, IsUserPreset(it->pPreset) ? BST_UNCHECKED : BST_CHECKED);
 }
 
 // The selected entry's settings are lent to the sheet's block for the paper view.
@@ -257,10 +255,10 @@ BOOL commit_selected(HWND hDlg)
     WCHAR name[kPresetNameCch] = {};
     GetDlgItemTextW(hDlg, IDC_NAME, name, int(kPresetNameCch));
     if (!name[0]) return FALSE;
-    const bool user = is_user(it->pPreset);
+    const bool user = IsUserPreset(it->pPreset);
     for (LONG i = 0, n = entry_count(hDlg); i < n; ++i) {
         const EditEasySetItem* other = item_at(hDlg, i);
-        if (i == g_nEditSel || !other || !other->pPreset || is_user(other->pPreset) != user) continue;
+        if (i == g_nEditSel || !other || !other->pPreset || IsUserPreset(other->pPreset) != user) continue;
         if (name_of(other->pPreset) == name) {
             MyMessageBoxStr(hDlg, kMsgCaption, kMsgNameTaken, kMsgNameTakenName, MB_OK | MB_ICONWARNING, name, nullptr);
             return FALSE;
@@ -669,7 +667,7 @@ bool has_user_name(HWND hDlg, LPCWSTR pszName)
 {
     if (!pszName) return false;
     for (LONG i = 0, n = entry_count(hDlg); i < n; ++i)
-        if (const EditEasySetItem* it = item_at(hDlg, i); it && it->pPreset && is_user(it->pPreset) && name_of(it->pPreset) == pszName)
+        if (const EditEasySetItem* it = item_at(hDlg, i); it && it->pPreset && IsUserPreset(it->pPreset) && name_of(it->pPreset) == pszName)
             return true;
     return false;
 }

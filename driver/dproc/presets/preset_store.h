@@ -89,6 +89,16 @@ void ResetPresetTipState(PresetTipState* pTip);
 // driver version, system, language tag); restore flags, fixed and icon fields zero.
 void InitPresetHeader(SettingHeader* pHeader, LPCWSTR pszName, LPCWSTR pszComment, LPCWSTR pszDriver);
 
+// A preset of the user's own store; the built-in Default counts among the shared ones.
+inline bool IsUserPreset(const EasySetPreset* p) { return p && p->nKind == PRESET_USER && !p->bBuiltIn; }
+// The list's presets by kind, the counts that the stores' limits apply to; zeros without a list.
+inline void CountPresetKinds(const EasySetList* pList, LONG* pShared, LONG* pUser)
+{
+    *pShared = *pUser = 0;
+    for (const EasySetPreset* p = pList ? pList->pFirst : nullptr; p; p = p->pNext)
+        (IsUserPreset(p) ? *pUser : *pShared) += 1;
+}
+
 void ClearEasySetList(EasySetList* pList);
 // ClearEasySetList, tip reset, then the list itself.
 void FreeEasySetList(EasySetList* pList);

@@ -118,20 +118,13 @@ void hide_restore_items(HWND hDlg)
     if (!(m && m->bPerPageSetting)) ShowWindow(GetDlgItem(hDlg, IDC_RESTORE_FIRST + 4), SW_HIDE);
 }
 
-void count_kinds(const EasySetList* pList, LONG* pShared, LONG* pUser)
-{
-    *pShared = *pUser = 0;
-    for (const EasySetPreset* p = pList ? pList->pFirst : nullptr; p; p = p->pNext)
-        (p->nKind == PRESET_USER && !p->bBuiltIn ? *pUser : *pShared) += 1;
-}
-
 void init_sharing(HWND hDlg, PageContext ctx, BOOL bAdmin)
 {
     BOOL on = FALSE, enabled = FALSE;
     if (bAdmin) {
         const EasySetList* list = GetSheetEasySetList(ctx);
         LONG shared = 0, user = 0;
-        count_kinds(list, &shared, &user);
+        CountPresetKinds(list, &shared, &user);
         if (!list) {
             on = enabled = TRUE;
         } else if (shared < LONG(kMaxSharedPresets)) {

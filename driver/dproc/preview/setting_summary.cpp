@@ -10,6 +10,7 @@
 #include "dproc/framework/startup.h"
 #include "dproc/pagectx/page_context.h"
 #include "dproc/preview/preview_panel.h"
+#include "dproc/settingtests/setting_tests.h"
 #include "plat/gdi_draw.h"
 
 namespace {
@@ -33,11 +34,6 @@ void simple(SummaryCell* c, int image, int mask, int tip)
     add_tip(c, tip);
 }
 
-BOOL form_creation_on(const UiDeviceModel* m, const OEMDEV* d)
-{
-    return (m->nOverlay_DlgType == 1 && d->bCreateForm) ||
-           (m->nOverlay_DlgType == 2 && (d->nOverlay_Switch_op == 1 || d->nOverlay_Switch_op == 4));
-}
 BOOL watermark_hidden(const UiDeviceModel* m, const OEMDEV* d, BOOL bHostPage)
 {
     return bHostPage && m->bBookletPrint && (d->nDuplex == 3 || d->nDuplex == 4);
@@ -60,7 +56,7 @@ constexpr MethodIcon kMethodIcons[] = {
 
 void output_cell(const UiDeviceModel* m, const OEMDEV* d, SummaryCell* c)
 {
-    if (form_creation_on(m, d)) {
+    if (IsFormCreationDocument(m, *d)) {
         simple(c, 801, 802, 8);
         return;
     }
@@ -218,7 +214,7 @@ void overlay_cell(const UiDeviceModel* m, const OEMDEV* d, BOOL bHostPage, Summa
     const BOOL g = m->nOverlay_DlgType == 2;
     const int op = d->nOverlay_Switch_op;
     const BOOL on = ((m->nOverlay_DlgType == 0 || m->nOverlay_DlgType == 1) && d->bOverlay) || (g && (op == 2 || op == 3));
-    const BOOL bForm = form_creation_on(m, d);
+    const BOOL bForm = IsFormCreationDocument(m, *d);
     if (d->bWmk && !watermark_hidden(m, d, bHostPage)) {
         if (bForm) simple(c, 11122, 11123, g ? 242 : 224);
         else if (on) simple(c, 11120, 11121, g && op == 3 ? 244 : g ? 243 : 225);

@@ -78,6 +78,12 @@ LRESULT GetSelCustomPaperItem(HWND hDlg)
     return nData == LB_ERR ? 0 : nData;
 }
 
+BOOL IsFormCreationDocument(const UiDeviceModel* m, const OEMDEV& d)
+{
+    return m && ((m->nOverlay_DlgType == 1 && d.bCreateForm) ||
+                 (m->nOverlay_DlgType == 2 && (d.nOverlay_Switch_op == 1 || d.nOverlay_Switch_op == 4)));
+}
+
 BOOL IsCoverPerPageTabPaper(PageContext ctx)
 {
     const OEMDEV* pDev = ctx ? GetSheetDocDMode(ctx) : nullptr;

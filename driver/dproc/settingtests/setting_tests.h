@@ -21,6 +21,10 @@ void CheckOverlaySharedFolder(DevOption* pDevOption);
 LRESULT GetSelCustomPaperItem(HWND hDlg);
 // The cover's per-page list (numbered 1 to 10) is in use and holds tab paper.
 BOOL IsCoverPerPageTabPaper(PageContext ctx);
+// The document registers an overlay form: it creates one (overlay dialog type 1) or creates and
+// shares or stores one (type 2).
+struct UiDeviceModel;
+BOOL IsFormCreationDocument(const UiDeviceModel* pModel, const OEMDEV& doc);
 // The work area's device address from the typed address or from the printer's port.
 void UpdateSheetDevAddress(PageContext ctx);
 

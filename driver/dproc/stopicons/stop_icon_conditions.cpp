@@ -12,12 +12,14 @@
 #include "dproc/dlmanager/dl_manager.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/dmode_ops.h"
+#include "dproc/dmode/wm_order.h"
 #include "dproc/dmode/paper_custom.h"
 #include "dproc/envtest/env_tests.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/pages/sheet_geometry.h"
 #include "dproc/paperdialogs/perpage_state.h"
 #include "dproc/perpagecheck/perpage_conflicts.h"
+#include "dproc/presets/preset_store.h"
 #include "dproc/security/device_api_version.h"
 #include "dproc/settingtests/setting_tests.h"
 #include "dproc/stopicons/stop_icon_conditions.h"
@@ -112,6 +114,13 @@ struct PageList {
     }
     LRESULT data(LRESULT i) const { return h ? SendMessageW(h, LB_GETITEMDATA, WPARAM(i), 0) : 0; }
 };
+
+// The preset an Edit Easy Set entry holds: its item data starts with the preset's pointer.
+const EasySetPreset* list_preset(const PageList& l, LRESULT i)
+{
+    const LRESULT d = l.data(i);
+    return d && d != LB_ERR ? *reinterpret_cast<EasySetPreset* const*>(d) : nullptr;
+}
 
 bool profile_unset(const PPFValue& v) { return v.nPPFIndex != 0 && v.nPPFPaper == 0; }
 
@@ -295,26 +304,37 @@ void evaluate_icon(const IconInputs& in, StopIconRow* row)
     }
     case 1927:
     case 1929: {
-        // A preset entry's item data: 0 an unshared preset, else a shared one.
+        // The Edit Easy Set list: each entry's item data starts with its preset. The entries that
+        // the Sharing and Import limits count are the per-user presets (at most 20) and the shared
+        // ones (at most 30, the built-in Default among them).
         const PageList l(in.hPage, 1907);
         if (l.sel < 0) break;
-        LONG shared = 0, unshared = 0;
-        for (LRESULT i = 0; i < l.count; ++i) (l.data(i) ? shared : unshared) += 1;
-        const bool selShared = l.data(l.sel) != 0;
+        LONG shared = 0, user = 0;
+        for (LRESULT i = 0; i < l.count; ++i) (IsUserPreset(list_preset(l, i)) ? user : shared) += 1;
+        const EasySetPreset* sel = list_preset(l, l.sel);
         if (row->nCtrlId == 1929) {
-            if (shared >= 20) show(4);
+            if (user >= LONG(kMaxUserPresets)) show(4);
         } else if (in.admin) {
-            if (selShared && unshared >= 30) add(22);
-            else if (!selShared && shared >= 20) add(21);
-        } else if (selShared) {
+            if (IsUserPreset(sel) && shared >= LONG(kMaxSharedPresets)) add(22);
+            else if (sel && !IsUserPreset(sel) && sel->header.reserved == 0 && user >= LONG(kMaxUserPresets)) add(21);
+        } else if (IsUserPreset(sel)) {
             show(20);
         }
         break;
     }
-    case 1995:
-        // The sheet's preset list has no store yet: without administrator access the icon shows.
-        if (!in.admin) show(20);
+    case 1995: {
+        // The Save Easy Set dialog's Sharing box: only an administrator shares, and only while the
+        // shared store has room; a full per-user store leaves sharing as the only choice.
+        if (!in.admin) {
+            show(20);
+            break;
+        }
+        LONG shared = 0, user = 0;
+        CountPresetKinds(in.work ? static_cast<const EasySetList*>(in.work->pEasySetList) : nullptr, &shared, &user);
+        if (shared >= LONG(kMaxSharedPresets)) show(22);
+        else if (user >= LONG(kMaxUserPresets)) show(21);
         break;
+    }
     case 2191:
         if (roles && roles->abStampFlags[0]) show(160);
         if (m->nCopyProtect == 256 && in.sheet && in.remote && nonempty(311)) show(311);
@@ -349,8 +369,13 @@ void evaluate_icon(const IconInputs& in, StopIconRow* row)
         }
         break;
     case 2216:
-        // The model's two watermark limits have no store yet; the booklet case stands alone.
-        if (m->bBookletPrint && in.host && in.duplex_booklet()) show(154);
+        // The two watermark limits: how many shared and how many personal watermarks the printer keeps.
+        if (nonempty(164)) {
+            const PlatFmtArg limits[] = {PlatFmtInt(LONG(kMaxPublicWatermarks)), PlatFmtInt(LONG(kMaxPrivateWatermarks))};
+            add_formatted(row, 164, limits, 2);
+        } else if (m->bBookletPrint && in.host && in.duplex_booklet()) {
+            show(154);
+        }
         break;
     case 2217: {
         const LONG pub = CountPublicWatermarks(in.hPage), priv = CountPrivateWatermarks(in.hPage);
