@@ -83,19 +83,23 @@ def commands(blocks):
     return out
 
 
-def script_of(cmds):
-    lines = ["set -e"]
+def script_of(cmds, keep_going=False):
+    """With keep_going (DOCS_KEEP_GOING=1, when mending a page), every failure is reported, not the first alone."""
+    lines = ["failed=0" if keep_going else "set -e"]
     for cmd, rc in cmds:
         lines.append("printf '%s\\n' " + shlex.quote("$ " + cmd))
         script = re.match(r"^bash (scripts/\S+\.sh)\b", cmd.strip())
         if script:
             # The scripts that build the tree this runs in: present and parsed, not run again.
             lines.append("bash -n " + shlex.quote(os.path.join(SOURCE, script.group(1))))
-        elif rc == 0:
+        elif rc == 0 and not keep_going:
             lines.append(cmd)
         else:
             lines.append("if %s; then rc=0; else rc=$?; fi" % cmd)
-            lines.append('[ "$rc" -eq %d ] || { echo "exited $rc, not %d"; exit 1; }' % (rc, rc))
+            lines.append('[ "$rc" -eq %d ] || { echo "FAILED: exited $rc, not %d: "%s; %s; }'
+                         % (rc, rc, shlex.quote(cmd), "failed=1" if keep_going else "exit 1"))
+    if keep_going:
+        lines.append("exit $failed")
     return "\n".join(lines) + "\n"
 
 
@@ -108,10 +112,12 @@ def run_page(build, page):
     try:
         if os.path.basename(page) != "README.md":
             install_sample(root, env)
-        r = subprocess.run(["bash", "-c", script_of(cmds)], cwd=root, env=env, stdin=subprocess.DEVNULL,
+        keep_going = os.environ.get("DOCS_KEEP_GOING") == "1"
+        r = subprocess.run(["bash", "-c", script_of(cmds, keep_going)], cwd=root, env=env, stdin=subprocess.DEVNULL,
                            capture_output=True, text=True, timeout=540)
         if r.returncode:
-            fail("%s: a command failed:\n%s%s" % (page, r.stdout[-6000:], r.stderr[-3000:]))
+            out = r.stdout if keep_going else r.stdout[-6000:]
+            fail("%s: a command failed:\n%s%s" % (page, out, r.stderr[-3000:]))
         print("%s: %d commands ran as written" % (page, len(cmds)))
     finally:
         shutil.rmtree(root, ignore_errors=True)
