@@ -14,9 +14,16 @@ bash scripts/setup.sh
 
 stage "build: libraries, drvhost, pxldump"
 echo "building them into build/ (the first time takes a few minutes)"
-# The tests and benchmarks are left out: `bash scripts/test.sh` builds and runs those.
-BUILD_TARGETS="drvhost pxldump varnel_model" \
-  bash scripts/build.sh . build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNEL_BENCH=OFF
+# The tests and benchmarks are left out: `bash scripts/test.sh` builds and runs those. clang with its
+# precompiled headers and -O1 compile the first build, which a new user waits for, in a fraction of the time
+# g++ at -O2 takes; the demo's one page prints as quickly. A tree configured earlier with another compiler is
+# started again, as CMake keeps the first compiler.
+if [ -f build/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' build/CMakeCache.txt; then
+  rm -rf build
+fi
+CC=clang CXX=clang++ BUILD_TARGETS="drvhost pxldump varnel_model" \
+  bash scripts/build.sh . build -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" -DVARNEL_BENCH=OFF
 
 # The demo keeps its own state (registry, queues, settings) under out/, started afresh each time, so that
 # settings tried by hand since the last run do not change what it prints.
