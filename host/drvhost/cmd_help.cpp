@@ -16,7 +16,7 @@ struct Help {
 
 const Help kHelp[] = {
     {"list-libraries", "drvhost list-libraries", "platform-and-state.md"},
-    {"install", "drvhost install --name \"Varnel Sample\" --port file:out/sample-job.prn --ip 127.0.0.1",
+    {"install", "drvhost install --name \"My Printer\" --port file:out/my-job.prn --ip 127.0.0.1",
      "queues-and-printing.md"},
     {"list", "drvhost list", "queues-and-printing.md"},
     {"remove", "drvhost remove \"Varnel Sample\"", "queues-and-printing.md"},

@@ -36,6 +36,10 @@ def scratch(build):
     env = dict(os.environ)
     env.pop("VARNEL_DRIVER_DIR", None)
     env.update(HOME=os.path.join(root, "home"), PLAT_STATE_DIR=os.path.join(root, "out", "state"))
+    # Under the sanitizers, the two hundred short runs here would spend a third of their time on the leak
+    # scan at exit and on a fresh quarantine: the suite's own tests check the same paths for leaks, this one
+    # that the pages' commands run as written. Overruns and undefined behaviour still fail it.
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0", "quarantine_size_mb=4"]))
     return root, env
 
 
@@ -103,11 +107,41 @@ def script_of(cmds, keep_going=False):
     return "\n".join(lines) + "\n"
 
 
+def anchor(heading):
+    """A heading's anchor as the usual markdown viewers make it."""
+    return re.sub(r"[^a-z0-9 _-]", "", heading.strip().lower()).replace(" ", "-")
+
+
+def check_links(page, text):
+    """Every relative link names a file there is, and a heading of it when it names one."""
+    for target in re.findall(r"\]\(([^)\s]+)\)", text):
+        if re.match(r"^[a-z]+:", target):
+            continue
+        path, _, frag = target.partition("#")
+        path = os.path.normpath(os.path.join(os.path.dirname(page), path)) if path else page
+        if not os.path.exists(path):
+            fail("%s links to %s, which does not exist" % (page, target))
+        if frag:
+            with open(path, encoding="utf-8") as f:
+                heads = [anchor(l.lstrip("#")) for l in f.read().split("\n") if l.startswith("#")]
+            if frag not in heads:
+                fail("%s links to %s, whose heading is not there" % (page, target))
+
+
 def run_page(build, page):
+    page = os.path.abspath(page)
     with open(page, encoding="utf-8") as f:
-        cmds = commands(sh_blocks(f.read()))
+        text = f.read()
+    check_links(page, text)
+    # Commands fenced under another name would be shown and never run.
+    other = re.search(r"^\s*```(bash|shell|console|zsh)\s*$", text, re.M)
+    if other:
+        fail("%s has a ```%s block: commands go in ```sh blocks, which run, the rest in ```text"
+             % (page, other.group(1)))
+    cmds = commands(sh_blocks(text))
     if not cmds:
-        fail(page + " has no commands in ```sh blocks")
+        print("%s: no commands; its links lead to files and headings there are" % page)
+        return
     root, env = scratch(build)
     try:
         if os.path.basename(page) != "README.md":
@@ -126,9 +160,11 @@ def run_page(build, page):
 def run_help(build):
     drvhost = os.path.join(build, "bin", "drvhost")
     listing = subprocess.run([drvhost, "help"], capture_output=True, text=True).stdout
-    names = [l.split()[0] for l in listing.split("commands:\n", 1)[1].split("\n\n", 1)[0].split("\n") if l.strip()]
+    # A command's line starts two spaces in; its other forms and wrapped text start further in.
+    names = re.findall(r"^  ([a-z][a-z-]*)\b", listing.split("commands:\n", 1)[1].split("\n\n", 1)[0], re.M)
     if len(names) < 10:
         fail("drvhost help lists too few commands:\n" + listing)
+    examples = []
     for name in names:
         r = subprocess.run([drvhost, "help", name], capture_output=True, text=True)
         m = re.search(r"^example: (drvhost %s\b.*)$" % re.escape(name), r.stdout, re.M)
@@ -137,16 +173,21 @@ def run_help(build):
             fail("drvhost help %s gives no usage, example and page:\n%s%s" % (name, r.stdout, r.stderr))
         if not os.path.isfile(os.path.join(SOURCE, page.group(1))):
             fail("drvhost help %s names %s, which does not exist" % (name, page.group(1)))
-        root, env = scratch(build)
-        try:
-            install_sample(root, env)
-            env["PATH"] = os.path.join(root, "build", "bin") + os.pathsep + env["PATH"]
-            run = subprocess.run(["bash", "-c", m.group(1)], cwd=root, env=env, stdin=subprocess.DEVNULL,
+        examples.append((name, m.group(1)))
+    # The examples run one after another in one state where the demo leaves the user; the one that removes
+    # the sample printer runs last, as the others use it.
+    examples.sort(key=lambda e: e[0] == "remove")
+    root, env = scratch(build)
+    try:
+        install_sample(root, env)
+        env["PATH"] = os.path.join(root, "build", "bin") + os.pathsep + env["PATH"]
+        for name, example in examples:
+            run = subprocess.run(["bash", "-c", example], cwd=root, env=env, stdin=subprocess.DEVNULL,
                                  capture_output=True, text=True, timeout=120)
             if run.returncode:
                 fail("the example of drvhost help %s exits %d:\n%s%s" % (name, run.returncode, run.stdout, run.stderr))
-        finally:
-            shutil.rmtree(root, ignore_errors=True)
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
     print("%d commands: usage, example and page; every example ran" % len(names))
 
 
