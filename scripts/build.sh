@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds a CMake tree with Ninja, showing the build's progress as it goes and,
 # when a step fails, the compiler's whole message. The full log is kept in BUILD/build.log.
-# Usage: build.sh SOURCE BUILD [cmake configure arguments...]
+# Usage: [BUILD_TARGETS="T1 T2..."] build.sh SOURCE BUILD [cmake configure arguments...]
+# (BUILD_TARGETS: only those targets and what they need; everything when not set)
 set -euo pipefail
 src=$1 dir=$2
 shift 2
@@ -34,7 +35,9 @@ progress() {
   [ -t 1 ] && echo || true
 }
 
-if ! cmake --build "$dir" -j "${BUILD_JOBS:-$(nproc)}" 2>&1 | progress; then
+targets=()
+[ -z "${BUILD_TARGETS:-}" ] || read -r -a targets <<<"$BUILD_TARGETS"
+if ! cmake --build "$dir" -j "${BUILD_JOBS:-$(nproc)}" ${targets[@]+--target "${targets[@]}"} 2>&1 | progress; then
   echo "build: failed; what the compiler said:"
   # Everything from the first failed step to the end of the log: the command and its full output.
   sed -n '/^FAILED: /,$p' "$log"

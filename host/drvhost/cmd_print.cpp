@@ -164,10 +164,15 @@ bool document_devmode(const std::string& printer, const Document& doc, const std
     if (doc.orientation) { d.dmOrientation = SHORT(doc.orientation); d.dmFields |= DM_ORIENTATION; }
     // A private setting may first give the DEVMODE its private block, which moves it.
     bool ok = true;
-    for (const std::string& s : sets)
-        if (ok && (is_oem_setting(s) ? !apply_oem_setting(dm, printer, s, err)
-                                     : !apply_setting(*reinterpret_cast<DEVMODEW*>(dm.data()), s, err)))
+    for (const std::string& s : sets) {
+        if (!ok) break;
+        if (is_oem_setting(s)) {
+            ok = apply_oem_setting(dm, printer, s, err);
+        } else if (!apply_setting(*reinterpret_cast<DEVMODEW*>(dm.data()), s, err)) {
+            if (err) *err = refused_setting(printer, s, *err);
             ok = false;
+        }
+    }
     ok = ok && (sets.empty() || check_print_settings(printer, sets, *reinterpret_cast<DEVMODEW*>(dm.data()), err));
     // The public fields the document and --set changed are the driver's to merge, as for any application.
     if (ok && merged) {

@@ -27,6 +27,9 @@ std::string take_option(Args& args, const std::string& name);
 bool take_flag(Args& args, const std::string& name);
 // The driver folder: --driver-dir, else VARNEL_DRIVER_DIR, else the build's folder.
 std::string driver_dir(Args& args);
+// Prints the usage and where its example is; returns 2.
 int usage_error(const char* usage);
+// `drvhost help NAME`: the command's usage, an example and its page of the docs.
+int command_help(const std::string& name);
 
 }  // namespace drvhost

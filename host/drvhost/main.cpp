@@ -53,7 +53,9 @@ std::string driver_dir(Args& args) {
 }
 
 int usage_error(const char* usage) {
-    std::fprintf(stderr, "usage: drvhost %s\n", usage);
+    // The command is the usage's first word: "device bidi ..." is explained under `drvhost help device`.
+    const std::string name(usage, std::strcspn(usage, " \n"));
+    std::fprintf(stderr, "usage: drvhost %s\n(drvhost help %s shows an example)\n", usage, name.c_str());
     return 2;
 }
 
@@ -62,6 +64,7 @@ int usage_error(const char* usage) {
 static void print_help() {
     std::printf("usage: drvhost COMMAND [ARGS]\n\ncommands:\n");
     for (const auto& c : drvhost::commands()) std::printf("  %s\n", c.usage);
+    std::printf("\ndrvhost help COMMAND shows one command with an example\n");
 }
 
 int main(int argc, char** argv) {
@@ -69,6 +72,13 @@ int main(int argc, char** argv) {
     // in the heap lets the next picture reuse the pages of the last instead of faulting in fresh ones every time.
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    if (argc >= 3 && (!std::strcmp(argv[1], "help") || !std::strcmp(argv[1], "--help"))) {
+        if (argc > 3) {
+            std::fprintf(stderr, "usage: drvhost help [COMMAND]\n");
+            return 2;
+        }
+        return drvhost::command_help(argv[2]);
+    }
     if (argc < 2 || !std::strcmp(argv[1], "help") || !std::strcmp(argv[1], "--help")) {
         print_help();
         return argc < 2 ? 2 : 0;
@@ -77,6 +87,6 @@ int main(int argc, char** argv) {
     for (const auto& c : drvhost::commands()) {
         if (!std::strcmp(c.name, argv[1])) return c.run(args);
     }
-    std::fprintf(stderr, "drvhost: unknown command '%s' (try 'drvhost help')\n", argv[1]);
+    std::fprintf(stderr, "drvhost: unknown command '%s' (drvhost help lists the commands)\n", argv[1]);
     return 2;
 }

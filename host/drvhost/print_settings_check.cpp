@@ -34,6 +34,20 @@ std::string current_of(const SettingOffer& o, LONG v) {
     return std::to_string(v);
 }
 
+// The settings a job starts from: the user's own, as the driver hands them to an application
+// (DocumentProperties), not the queue's defaults, which the user's stored preferences override.
+DEVMODEW job_settings(Session& s) {
+    const LONG cb = DocumentPropertiesW(nullptr, s.printer, s.name.data(), nullptr, nullptr, 0);
+    if (cb < LONG(sizeof(DEVMODEW))) return s.dm;
+    std::vector<BYTE> dm(size_t(cb), 0);
+    if (DocumentPropertiesW(nullptr, s.printer, s.name.data(), reinterpret_cast<DEVMODEW*>(dm.data()), nullptr,
+                            DM_COPY) < 0)
+        return s.dm;
+    DEVMODEW d;
+    std::memcpy(&d, dm.data(), sizeof d);
+    return d;
+}
+
 std::vector<SettingOffer> offers_of(Session& s) {
     std::vector<SettingOffer> out;
     auto add = [&](const char* key, std::vector<OfferedValue> values) {
@@ -99,8 +113,9 @@ std::vector<SettingOffer> offers_of(Session& s) {
                          LONG(types[size_t(i)])});
     add("mediatype", media);
 
-    for (SettingOffer& o : out) o.current = o.values.empty() ? std::to_string(field_of(o.key, s.dm))
-                                                              : current_of(o, field_of(o.key, s.dm));
+    const DEVMODEW job = job_settings(s);
+    for (SettingOffer& o : out) o.current = o.values.empty() ? std::to_string(field_of(o.key, job))
+                                                              : current_of(o, field_of(o.key, job));
     return out;
 }
 
@@ -169,6 +184,25 @@ bool check_print_settings(const std::string& printer, const std::vector<std::str
         }
     }
     return true;
+}
+
+std::string refused_setting(const std::string& printer, const std::string& kv, const std::string& why) {
+    const size_t eq = kv.find('=');
+    const std::string key = lower(kv.substr(0, eq));
+    static const char* const kKeys[] = {"orientation", "paper", "copies", "color", "duplex", "resolution",
+                                        "collate", "source", "mediatype", "form"};
+    bool known = false;
+    for (const char* k : kKeys) known = known || key == k;
+    if (!known)
+        return "unknown setting '" + key + "'; the keys are orientation, paper, copies, color, duplex, resolution, "
+               "collate, source, mediatype, form and oem.NAME";
+    if (key == "source") return why + "; source takes an input tray's number (drvhost caps PRINTER DC_BINS lists them)";
+    std::vector<SettingOffer> offers;
+    std::string err;
+    if (!offered_settings(printer, &offers, &err)) return why;
+    for (const SettingOffer& o : offers)
+        if (o.key == key) return "'" + kv + "' is not offered by '" + printer + "'; " + key + " takes " + o.allowed();
+    return why;
 }
 
 }  // namespace drvhost

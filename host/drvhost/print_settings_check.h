@@ -29,4 +29,8 @@ bool offered_settings(const std::string& printer, std::vector<SettingOffer>* out
 bool check_print_settings(const std::string& printer, const std::vector<std::string>& sets, DEVMODEW& d,
                           std::string* err);
 
+// Why a KEY=VALUE that the job's settings cannot take was refused: for a key the queue answers for, the values it
+// offers; for an unknown key, the keys there are. `why` is the reason found so far ("bad setting ...").
+std::string refused_setting(const std::string& printer, const std::string& kv, const std::string& why);
+
 }  // namespace drvhost
