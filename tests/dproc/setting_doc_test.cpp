@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -296,6 +297,23 @@ TEST_F(SettingFile, DamagedFilesFailCleanly)
     EXPECT_NE(GetLastError(), DWORD(0));
     EXPECT_EQ(LoadSettingDoc(u""), nullptr);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+}
+
+// The new text is written under a name no file has yet: a user's file that happens to be named like the
+// target with ".new" behind it is no scratch file, and nothing is left beside the target.
+TEST_F(SettingFile, SavingLeavesEveryOtherFileAlone)
+{
+    const std::string p = Path("mine.ini");
+    WriteBytes(p + ".new", "the user's own notes");
+    Doc d(CreateSettingDoc());
+    ASSERT_TRUE(PutSettingInt(d.get(), u"S", u"k", 1));
+    ASSERT_TRUE(SaveSettingDoc(d.get(), U16(p).c_str()));
+    EXPECT_EQ(ReadBytes(p + ".new"), "the user's own notes");
+    EXPECT_EQ(ReadBytes(p), "\xEF\xBB\xBF[S]\r\nk=1\r\n");
+    size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(state_.dir()))
+        files += e.path().filename().string().rfind("mine.ini", 0) == 0;
+    EXPECT_EQ(files, 2u);
 }
 
 // A write that fails part way (the file-size limit of the process stands in for a full disk)

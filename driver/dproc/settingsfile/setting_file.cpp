@@ -1,4 +1,5 @@
 // Loading and saving a settings document as a UTF-8 file with a byte-order mark.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -62,6 +63,21 @@ bool RenderFileBytes(const SettingDoc* doc, std::vector<BYTE>* out)
     return ok;
 }
 
+// A new file beside the target under a name no file has yet: a fixed name would be written over a file
+// of the user's that happens to bear it.
+HANDLE CreateTempBeside(LPCWSTR path, std::u16string* pTmp)
+{
+    DWORD seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
+    for (int attempt = 0; attempt < 64; ++attempt, seed = seed * 1103515245u + 12345u) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".~%08X", unsigned(seed));
+        *pTmp = std::u16string(path) + std::u16string(suffix, suffix + std::strlen(suffix));
+        HANDLE h = CreateFileW(pTmp->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return h;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
 }  // namespace
 
 SettingDoc* LoadSettingDoc(LPCWSTR path)
@@ -120,9 +136,8 @@ BOOL SaveSettingDoc(const SettingDoc* doc, LPCWSTR path)
     if (!RenderFileBytes(doc, &bytes)) return FALSE;
     // The new text goes into a file beside the target and replaces it only once it is complete
     // on disk: a full disk or a write error must never leave a shortened settings file.
-    std::u16string tmp(path);
-    tmp.append(u".new");
-    HANDLE h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::u16string tmp;
+    HANDLE h = CreateTempBeside(path, &tmp);
     if (h == INVALID_HANDLE_VALUE) return FALSE;
     BOOL ok = WriteFileFully(h, bytes.data(), DWORD(bytes.size())) && FlushFileBuffers(h);
     DWORD err = GetLastError();
