@@ -116,6 +116,19 @@ protected:
         ReleaseSheetListsOf(&psp);
         QueueDialogFixture::TearDown();
     }
+    // How many presets the user's store of the sheet's printer holds.
+    int stored_user_presets()
+    {
+        WCHAR printer[kUserKeyNameCch] = {}, driver[kUserKeyNameCch] = {};
+        GetPrinterNameByHandle(GetSheetPrinter(&psp), printer, kUserKeyNameCch);
+        GetDriverNameByHandle(GetSheetPrinter(&psp), driver);
+        EasySetList stored = {};
+        LoadUserPresets(GetUserKeyVendorWord(), printer, driver, &stored);
+        int n = 0;
+        for (const EasySetPreset* p = stored.pFirst; p; p = p->pNext) ++n;
+        ClearEasySetList(&stored);
+        return n;
+    }
     // The sheet's list: the built-in Default, then personal presets of the given names.
     EasySetList* own_list(std::initializer_list<std::u16string> user, int current = -1)
     {
@@ -362,6 +375,7 @@ TEST_F(EditEasySet, AFailedSaveIsToldAndLosesNothing)
         EasySetList* l = own_list({u"A", u"B"}, 1);
         const EasySetPreset* first = l->pFirst;
         if (c.damagedEntry) l->pLast->header.version = 2;
+        const int storedBefore = stored_user_presets();
         PlatFailNextPrinterDataWrite(c.failedValue, c.failedValue ? ERROR_ACCESS_DENIED : 0);
         PlatScriptOnDialog(0, kEditCaption);
         PlatScriptClick(1908);
@@ -370,6 +384,9 @@ TEST_F(EditEasySet, AFailedSaveIsToldAndLosesNothing)
             look([&](HWND d) {
                 EXPECT_EQ(SendDlgItemMessageW(d, 1907, LB_GETCOUNT, 0, 0), 3) << "every entry stays";
                 EXPECT_EQ(selected(d), 1);
+                // Nothing of a refused save reaches the user's store, which would then disagree with the
+                // shared one.
+                EXPECT_EQ(stored_user_presets(), storedBefore) << "the user's store as it was";
             });
         }
         PlatScriptClose(c.damagedEntry ? IDCANCEL : IDOK);

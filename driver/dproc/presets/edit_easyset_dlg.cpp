@@ -537,9 +537,11 @@ BOOL on_ok(HWND hDlg)
             GetDriverNameByHandle(h, driver);
         }
         const LPCWSTR vendor = GetUserKeyVendorWord();
-        stored = SaveUserPresets(&fresh, vendor, printer, driver);
-        // Without administer access the shared store refuses; the edits stay in the sheet's list.
-        if (stored) stored = SaveSharedPresetsByName(&fresh, printer) || !g_edit.bAdmin;
+        // The shared store first: a refused write there then leaves the user's store as it was, so that
+        // the two never disagree on where a preset lives. Without administer access the shared store
+        // refuses; the edits stay in the sheet's list.
+        stored = SaveSharedPresetsByName(&fresh, printer) || !g_edit.bAdmin;
+        if (stored) stored = SaveUserPresets(&fresh, vendor, printer, driver);
         if (stored) stored = SavePresetOrder(&fresh, vendor, printer, driver);
     }
     if (!stored) {
