@@ -183,6 +183,30 @@ TEST_F(PresetApply, TextThatDoesNotParseChangesNothing)
     }
 }
 
+// A device overlay's name that the form management dialog would refuse (empty, or with a comma that splits
+// the stored value) is not taken from a preset either.
+TEST_F(PresetApply, DeviceOverlayNamesFollowTheDialogsRule)
+{
+    ReleaseSheetListsOf(ctx());
+    model_->nOverlay_DlgType = 0;
+    LoadSheetLists(ctx());
+    ASSERT_TRUE(+work()->pFormList);
+    SettingHeader h;
+    InitPresetHeader(&h, u"Forms", u"", kDriver);
+    h.restore[PRESET_RESTORE_OVERLAY] = 1;
+    const std::u16string text = u"[Overlay]\r\nFormListNum=3\r\nForm1.szFname=\"A,B\"\r\nForm1.dwSrcType=1\r\n"
+                                u"Form2.szFname=\"\"\r\nForm2.dwSrcType=1\r\nForm3.szFname=\"GOOD\"\r\n"
+                                u"Form3.dwSrcType=1\r\n";
+    EasySetPreset* p = AllocPreset(&h, text.data(), DWORD(text.size() * 2));
+    ASSERT_TRUE(p);
+    ApplyPreset(p, ctx());
+    std::vector<std::string> names;
+    for (DevFormEntry* e = static_cast<DevFormList*>(work()->pFormList)->pHead; e; e = e->pNext)
+        names.push_back(e->szName);
+    EXPECT_EQ(names, std::vector<std::string>{"GOOD"});
+    FreePreset(p);
+}
+
 TEST_F(PresetApply, DefaultOnAModelThatForcesSecurePrint)
 {
     sheet_->abDefaultOEMDev[offsetof(OEMDEV, nOutputMethod)] = 1;

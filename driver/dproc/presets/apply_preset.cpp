@@ -12,6 +12,7 @@
 #include "dproc/dmode/dmode_adjust.h"
 #include "dproc/dmode/dmode_ops.h"
 #include "dproc/morepages/overlay_folder.h"
+#include "dproc/overlaydialogs/form_manage_dlg.h"
 #include "dproc/overlayforms/form_lists.h"
 #include "dproc/paperdialogs/entry_papers.h"
 #include "dproc/pageservices/page_services.h"
@@ -133,6 +134,7 @@ void ReplaceOverlayList(PageContext ctx, const OverlayFormEntry* pRows, DWORD nR
             const OverlayFormEntry& r = pRows[i];
             CHAR name[42] = {};
             std::memcpy(name, r.dev.szFname, 41);
+            if (!IsValidDevFormName(name)) continue;   // as the form management dialog refuses it
             DevFormEntry* e = AddDevFormEntry(list, name, LONG(r.dev.dwSrcType));
             if (!e) continue;
             std::memset(e->szFormName, 0, sizeof e->szFormName);

@@ -15,6 +15,7 @@
 #include "dproc/dmode/printer_info.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/morepages/mytab_store.h"
+#include "dproc/overlaydialogs/form_manage_dlg.h"
 #include "dproc/overlayforms/form_lists.h"
 #include "dproc/paperdialogs/perpage_defaults.h"
 #include "dproc/presets/list_positions.h"
@@ -121,6 +122,9 @@ DWORD StoreOverlayForms(LPCWSTR printer, LPCWSTR driver, const SettingSet* set) 
         std::memcpy(overlay, f.dev.szFormName, sizeof overlay);
         name[40] = 0;
         overlay[63] = 0;
+        // The name the form management dialog would refuse (empty, a comma that splits the stored value)
+        // is not taken from a file either.
+        if (!IsValidDevFormName(name)) continue;
         if (DevFormEntry* e = AddDevFormEntry(list, name, LONG(f.dev.dwSrcType))) {
             std::memcpy(e->szFormName, overlay, sizeof overlay);
             e->bRegistered = 1;
