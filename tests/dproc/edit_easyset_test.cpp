@@ -518,6 +518,38 @@ TEST_F(EditEasySet, ImportChecksEachFileInOrderAndAppendsAPersonalPreset)
     EXPECT_EQ(std::u16string(comment), u"Typed comment");
 }
 
+// A preset file that is damaged, or that holds a value no page would let through, is refused with a message
+// and adds nothing.
+TEST_F(EditEasySet, ADamagedOrOutOfRangePresetFileIsRefused)
+{
+    own_list({u"A"}, 0);
+    const std::string good = path("good.rzp");
+    write_preset_file(good, u"Good");
+    const std::string bytes = testsupport::read_whole_file(good);
+    const size_t at = bytes.find("\r\nnCopies=");
+    ASSERT_NE(at, std::string::npos);
+    std::string zero = bytes, odd = bytes;
+    zero[at + 2] = '\0';
+    odd.replace(at + 2, bytes.find("\r\n", at + 2) - at - 2, "nCopies=0");
+    std::ofstream(path("zero.rzp"), std::ios::binary) << zero;
+    std::ofstream(path("odd.rzp"), std::ios::binary) << odd;
+    PlatScriptOnDialog(0, kEditCaption);
+    PlatScriptClick(1911);
+    PlatScriptClose(IDOK);
+    PlatScriptOnDialog(0, kImportCaption);
+    PlatScriptAnswerFile(U16(path("zero.rzp")).c_str());
+    PlatScriptType(1901, u"Zero");
+    PlatScriptClick(IDOK);   // 89: no settings text
+    PlatScriptAnswerFile(U16(path("odd.rzp")).c_str());
+    PlatScriptType(1901, u"Odd");
+    PlatScriptClick(IDOK);   // the file passes its checks; the preset it makes is refused: 242
+    EXPECT_EQ(open(DLG_EDIT_EASYSET), IDOK);
+    ASSERT_EQ(PlatGetMessageBoxCount(), 2u);
+    EXPECT_EQ(box_text(0).substr(0, 12), message(89).substr(0, 12));
+    EXPECT_EQ(box_text(1), message(242));
+    EXPECT_EQ(names(), (std::vector<std::u16string>{def(), u"A"}));
+}
+
 // A value missing from a file's DriverInfo is no value of this driver: the file is checked as it is.
 TEST_F(EditEasySet, AFileLackingAHeaderValueIsCheckedWithoutIt)
 {

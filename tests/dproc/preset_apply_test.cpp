@@ -183,6 +183,32 @@ TEST_F(PresetApply, TextThatDoesNotParseChangesNothing)
     }
 }
 
+// A value no page would let through is not taken from a preset: the sheet keeps its own, the preset's other
+// values apply, and a listed watermark that would print nothing is left out.
+TEST_F(PresetApply, ValuesOutsideTheirRangesKeepTheSheets)
+{
+    blk()->bScaleAuto = 0;
+    blk()->nScale = 150;
+    blk()->nCopies = 3;
+    SettingHeader h;
+    InitPresetHeader(&h, u"Odd", u"", kDriver);
+    h.restore[PRESET_RESTORE_COPIES] = 1;
+    h.restore[PRESET_RESTORE_WATERMARKS] = 1;
+    const std::u16string text =
+        u"[OEMDEV]\r\nnScale=-31073\r\nnCopies=0\r\nnColorMode=2\r\n[Watermark_Private]\r\nWMInfoCnt=2\r\n"
+        u"WMInfo1.szWmkTitle=\"Bad\"\r\nWMInfo1.wSize=65535\r\nWMInfo2.szWmkTitle=\"Good\"\r\nWMInfo2.wSize=72\r\n";
+    EasySetPreset* p = AllocPreset(&h, text.data(), DWORD(text.size() * 2));
+    ASSERT_TRUE(p);
+    ApplyPreset(p, ctx());
+    EXPECT_EQ(+blk()->nScale, 150);
+    EXPECT_EQ(+blk()->nCopies, 3);
+    EXPECT_EQ(+blk()->nColorMode, 2);
+    ASSERT_EQ(+work()->nPrivateWM, 1u);
+    EXPECT_EQ(Text(Private()[0].szWmkTitle, 32), u"Good");
+    EXPECT_TRUE(IsPresetInForce(ctx(), p)) << "the sheet as the preset leaves it";
+    FreePreset(p);
+}
+
 // A device overlay's name that the form management dialog would refuse (empty, or with a comma that splits
 // the stored value) is not taken from a preset either.
 TEST_F(PresetApply, DeviceOverlayNamesFollowTheDialogsRule)

@@ -17,6 +17,7 @@
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/startup.h"
 #include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/presets/apply_preset.h"
 #include "dproc/presets/preset_files.h"
 #include "dproc/presets/preset_icons.h"
 #include "dproc/presets/preset_stage.h"
@@ -472,6 +473,11 @@ void import_preset(HWND hDlg)
     r.szName[kPresetNameCch - 1] = 0;
     r.szComment[kPresetCommentCch - 1] = 0;
     EasySetPreset* p = LoadPresetFile(r.szPath, r.szName, r.szComment);
+    // A value no page would let through makes the file no preset of this printer.
+    if (p && !IsPresetInRange(g_edit.ctx, p)) {
+        FreePreset(p);
+        p = nullptr;
+    }
     EditEasySetItem* it = p ? make_item(p, g_edit.ctx) : nullptr;
     const LONG i = it ? add_entry(hDlg, it) : -1;
     if (i < 0) {

@@ -19,6 +19,7 @@
 #include "dproc/overlayforms/form_lists.h"
 #include "dproc/paperdialogs/perpage_defaults.h"
 #include "dproc/presets/list_positions.h"
+#include "dproc/settingsfile/setting_ranges.h"
 #include "dproc/settingsfile/setting_set.h"
 #include "dproc/sprinst/sprinst_common.h"
 #include "plat/profile.h"
@@ -232,6 +233,10 @@ LONG SPRINST_SettingImport(LPCSTR pszPrinter, LPCSTR pszPath) {
     const BOOL read = SerializeSettingFile(FALSE, r.doc, h, &r.set);
     if (const DWORD st = CheckSettingHeader(h, &r.set.header)) return LONG(st);
     if (!read) return SPRINST_READ_FAILED;
+    // A value no page would let through is refused with the file, before anything of it is stored.
+    if (settingsfile::FindSetOutOfRange(r.set, {h, &r.set.devOption, admin ? &r.set.customPaper : nullptr}, admin,
+                                        nullptr))
+        return SPRINST_NOT_USABLE;
     // The acquisition values are the printer's, like its device options: a user without administrator
     // rights cannot store them and leaves them as they are.
     if (admin && StoreAcquisitionValues(h, &r.set) != ERROR_SUCCESS) return SPRINST_DEVOPTION_NOT_STORED;
