@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/builtin_defaults.h"
 #include "dproc/morepages/overlay_folder.h"
 #include "dproc/overlayforms/form_lists.h"
 #include "dproc/presets/apply_preset.h"
@@ -207,6 +208,26 @@ TEST_F(PresetApply, ValuesOutsideTheirRangesKeepTheSheets)
     EXPECT_EQ(Text(Private()[0].szWmkTitle, 32), u"Good");
     EXPECT_TRUE(IsPresetInForce(ctx(), p)) << "the sheet as the preset leaves it";
     FreePreset(p);
+}
+
+// The administrator's defaults that the Default preset and the pages' Default buttons bring, as the sheet
+// reads them: a value no page would let through takes the built-in default's, the rest stays the
+// administrator's.
+TEST_F(PresetApply, StoredDefaultsOutsideTheirRangesTakeTheBuiltInValues)
+{
+    const OEMDEV savedBuiltIn = BuiltInDefaultOEMDev;
+    BuiltInDefaultOEMDev.nCopies = 1;
+    BuiltInDefaultOEMDev.WmkInfo.wSize = 72;
+    OEMDEV stored = BuiltInDefaultOEMDev;
+    stored.nCopies = 0;
+    stored.WmkInfo.wSize = 0;
+    stored.nColorMode = 2;
+    ASSERT_EQ(SetPrinterDataW(h_, u"DefaultOEMDEV", REG_BINARY, reinterpret_cast<BYTE*>(&stored), sizeof stored), 0u);
+    const OEMDEV def = *GetSheetDefaultDMode(ctx());
+    BuiltInDefaultOEMDev = savedBuiltIn;
+    EXPECT_EQ(+def.nCopies, 1);
+    EXPECT_EQ(+def.WmkInfo.wSize, 72);
+    EXPECT_EQ(+def.nColorMode, 2);
 }
 
 // A device overlay's name that the form management dialog would refuse (empty, or with a comma that splits

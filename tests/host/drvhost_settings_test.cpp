@@ -91,6 +91,7 @@ TEST_F(DrvhostSettings, DamagedOrOutOfRangeFilesAreRefusedAndNamed)
          with_value(text, "WMInfoCnt", "1\r\nWMInfo1.wSize=65535"), "status 12:", nullptr},
         {"zoom -31073", "import", with_value(with_value(text, "bScaleAuto", "0"), "nScale", "-31073"), "status 12:",
          nullptr},
+        {"defaults with paper 9999", "default", with_value(text, "nPaperSize", "9999"), "status 12:", nullptr},
         {"cut in half", "import", text.substr(0, middle + 5), "status 7:", "has no line end: the file is cut off there"},
         {"a zero byte", "import", zeroed, "status 7:", "holds a zero byte"},
     };
