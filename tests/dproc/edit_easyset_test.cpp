@@ -539,13 +539,18 @@ TEST_F(EditEasySet, ADamagedOrOutOfRangePresetFileIsRefused)
     PlatScriptOnDialog(0, kImportCaption);
     PlatScriptAnswerFile(U16(path("zero.rzp")).c_str());
     PlatScriptType(1901, u"Zero");
-    PlatScriptClick(IDOK);   // 89: no settings text
+    PlatScriptClick(IDOK);   // no settings text past the zero byte
     PlatScriptAnswerFile(U16(path("odd.rzp")).c_str());
     PlatScriptType(1901, u"Odd");
     PlatScriptClick(IDOK);   // the file passes its checks; the preset it makes is refused: 242
     EXPECT_EQ(open(DLG_EDIT_EASYSET), IDOK);
     ASSERT_EQ(PlatGetMessageBoxCount(), 2u);
-    EXPECT_EQ(box_text(0).substr(0, 12), message(89).substr(0, 12));
+    // The zero byte starts the line of the copies: the file is named with it.
+    std::u16string damaged = message(477);
+    const size_t slot = damaged.find(u"%s");
+    ASSERT_NE(slot, std::u16string::npos);
+    damaged.replace(slot, 2, U16(std::to_string(std::count(bytes.begin(), bytes.begin() + long(at), '\n') + 2)));
+    EXPECT_EQ(box_text(0), damaged);
     EXPECT_EQ(box_text(1), message(242));
     EXPECT_EQ(names(), (std::vector<std::u16string>{def(), u"A"}));
 }
