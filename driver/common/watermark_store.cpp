@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/printer_key_name.h"
+#include "common/stored_count.h"
 #include "common/user_keys.h"
 #include "common/user_printer_key.h"
 
@@ -87,8 +88,8 @@ DWORD LoadPublicWatermarks(HANDLE printer, WMInfo** out, BOOL* pbUnreadable) {
     if (!out) return 0;
     *out = nullptr;
     DWORD count = 0, type = 0, cb = 0;
-    const DWORD got = GetPrinterDataW(printer, u"WMInfoCnt", &type, reinterpret_cast<BYTE*>(&count), sizeof count, &cb);
-    if (got != ERROR_SUCCESS || cb != sizeof count) {
+    const DWORD got = ReadPrinterStoredCount(printer, u"WMInfoCnt", kMaxPublicWatermarks, &count);
+    if (got != ERROR_SUCCESS) {
         if (pbUnreadable) *pbUnreadable = got != ERROR_FILE_NOT_FOUND;
         return 0;
     }
@@ -112,11 +113,8 @@ BOOL SavePublicWatermarks(LPCWSTR printerName, const WMInfo* list, DWORD count) 
     PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
     HANDLE printer = nullptr;
     if (!OpenPrinterW(const_cast<LPWSTR>(printerName), &printer, &defaults)) return FALSE;
-    DWORD old = 0, type = 0, cb = 0;
-    if (GetPrinterDataW(printer, u"WMInfoCnt", &type, reinterpret_cast<BYTE*>(&old), sizeof old, &cb) !=
-            ERROR_SUCCESS ||
-        cb != sizeof old)
-        old = 0;
+    DWORD old = 0;
+    ReadPrinterStoredCount(printer, u"WMInfoCnt", kMaxPublicWatermarks, &old);
     bool ok = true;
     for (DWORD i = 0; ok && i < count; ++i) {
         WMInfo w;
@@ -137,17 +135,20 @@ BOOL SavePublicWatermarks(LPCWSTR printerName, const WMInfo* list, DWORD count) 
 
 void RegisterWatermarks(HANDLE printer, const WMInfo* builtins, DWORD count) {
     if (!printer || (count && !builtins)) return;
-    DWORD stored = 0, type = 0, cb = 0;
-    const bool counted = GetPrinterDataW(printer, u"WMInfoCnt", &type, reinterpret_cast<BYTE*>(&stored), sizeof stored,
-                                         &cb) == ERROR_SUCCESS &&
-                         cb == sizeof stored;
+    DWORD stored = 0;
+    const DWORD got = ReadPrinterStoredCount(printer, u"WMInfoCnt", kMaxPublicWatermarks, &stored);
+    // A count that is there but is no count is a store this cannot read, and so cannot add to.
+    if (got != ERROR_SUCCESS && got != ERROR_FILE_NOT_FOUND) return;
+    const bool counted = got == ERROR_SUCCESS;
     if (counted && stored >= count) return;
     std::vector<WMInfo> list;
-    WMInfo* held = nullptr;
     if (counted && stored) {
-        // Records that cannot be read are no list to keep: the built-ins replace them.
+        // Records that cannot all be read may still hold a user's watermarks: writing the built-ins over
+        // them would lose what is readable, so such a store is left as it is.
+        WMInfo* held = nullptr;
         const DWORD n = LoadPublicWatermarks(printer, &held);
-        if (held) list.assign(held, held + n);
+        if (!held) return;
+        list.assign(held, held + n);
         GlobalFree(held);
     }
     const size_t kept = list.size();
@@ -176,9 +177,9 @@ DWORD LoadPrivateWatermarks(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverN
     if (OpenExistingUserRegistryKey(WatermarkUserKeyPath(vendor, printerName, driverName).c_str(), &k.h) !=
         ERROR_SUCCESS)
         return 0;
-    DWORD count = 0, type = 0, cb = sizeof count;
-    const LSTATUS got = RegQueryValueExW(k.h, u"WMInfoCnt", nullptr, &type, reinterpret_cast<BYTE*>(&count), &cb);
-    if (got != ERROR_SUCCESS || cb != sizeof count) {
+    DWORD count = 0, type = 0, cb = 0;
+    const LSTATUS got = ReadStoredCount(k.h, u"WMInfoCnt", kMaxPrivateWatermarks, &count);
+    if (got != ERROR_SUCCESS) {
         if (pbUnreadable) *pbUnreadable = got != ERROR_FILE_NOT_FOUND;
         return 0;
     }
@@ -203,9 +204,8 @@ BOOL SavePrivateWatermarks(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverNa
     Key k;
     if (OpenUserRegistryKey(WatermarkUserKeyPath(vendor, printerName, driverName).c_str(), &k.h) != ERROR_SUCCESS)
         return FALSE;
-    DWORD old = 0, type = 0, cb = sizeof old;
-    if (RegQueryValueExW(k.h, u"WMInfoCnt", nullptr, &type, reinterpret_cast<BYTE*>(&old), &cb) == ERROR_SUCCESS &&
-        cb == sizeof old) {
+    DWORD old = 0;
+    if (ReadStoredCount(k.h, u"WMInfoCnt", kMaxPrivateWatermarks, &old) == ERROR_SUCCESS) {
         for (DWORD i = 1; i <= old; ++i) RegDeleteValueW(k.h, Numbered("WaterMark%u", i).c_str());
         RegDeleteValueW(k.h, u"WMInfoCnt");
     }
@@ -242,6 +242,8 @@ DWORD LoadWatermarkOrder(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName
                                  &cb) != ERROR_SUCCESS)
                 break;
             o.szName[31] = 0;
+            // Any other flag than 0 or 1 would name a public watermark here and be saved back as private.
+            o.bPublic = o.bPublic ? 1 : 0;
             const WMInfo* named = o.bPublic ? FirstMatch(o, pub, nPublic) : FirstMatch(o, priv, nPrivate);
             // An entry naming a watermark that an earlier entry already placed would list it twice.
             if (named && !NamedByAny(*named, order, taken, o.bPublic != 0)) order[taken++] = o;

@@ -17,7 +17,8 @@ std::u16string WatermarkUserKeyPath(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR
 int WatermarkOrderMatches(const WMOrder& order, const WMInfo& watermark);
 
 // The printer's public watermarks ("WMInfoCnt", "WaterMark%d"), all or none: every record exactly 449
-// bytes. The array has one zero record more than the count and is the caller's to free (GlobalFree).
+// bytes, and no more than the list's room of them whatever the stored count says. The array has one zero
+// record more than the count and is the caller's to free (GlobalFree).
 // *pbUnreadable (when given) tells a store that holds something unreadable from one that holds nothing.
 DWORD LoadPublicWatermarks(HANDLE printer, WMInfo** out, BOOL* pbUnreadable = nullptr);
 // Writes the records over the old ones, then the count, then empties the old records past the new count
@@ -26,7 +27,8 @@ DWORD LoadPublicWatermarks(HANDLE printer, WMInfo** out, BOOL* pbUnreadable = nu
 BOOL SavePublicWatermarks(LPCWSTR printerName, const WMInfo* list, DWORD count);
 // The built-in watermarks into the public store of a new printer: all of them into an empty store; a
 // store with records keeps them and gets, after them, those built-ins whose key it lacks, up to the
-// list's room. A store holding as many records as there are built-ins is left alone.
+// list's room. A store holding as many records as there are built-ins is left alone, and so is one that
+// cannot be read whole (a damaged record or count).
 void RegisterWatermarks(HANDLE printer, const WMInfo* builtins, DWORD count);
 
 // The user's private watermarks, all or none; a stored record shorter than 449 bytes is taken with the

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,9 +88,13 @@ int install(const Args& argsIn) {
     s.pIPAddress = ip.empty() ? nullptr : wip.c_str();
     if (!PlatInstallPrinter(&s)) {
         DWORD e = GetLastError();
+        // The spooler keeps each port as a registry key named after it, and a key's name has at most 255 characters.
+        const std::string longPort = "the port name has " + std::to_string(wport.size()) +
+                                     " characters; a port's name may have at most 255";
         std::fprintf(stderr, "drvhost install: cannot install '%s': %s\n", name.c_str(),
                      e == ERROR_PRINTER_ALREADY_EXISTS ? "a printer of that name already exists (drvhost remove it first)"
                      : e == ERROR_INVALID_PRINTER_NAME ? "the name may not be empty or hold '\\' or ','"
+                     : e == ERROR_INVALID_PARAMETER && wport.size() > 255 ? longPort.c_str()
                      : e == ERROR_INVALID_PARAMETER    ? "the device address is not valid"
                                                        : spool_error(e).c_str());
         return 1;

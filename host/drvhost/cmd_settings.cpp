@@ -6,6 +6,7 @@
 #include "print_oem_settings.h"
 #include "queue_text.h"
 
+#include "dproc/settingsfile/setting_doc.h"
 #include "plat/codepage.h"
 #include "plat/modules.h"
 
@@ -29,12 +30,27 @@ using MessageFn = LPCSTR (*)(LONG);
 struct Action {
     const char* name;
     const char* exportName;
+    bool readsSettingsFile;   // the file is a settings text the export parses
 };
 constexpr Action kActions[] = {
-    {"export", "SPRINST_SettingExport"},   {"import", "SPRINST_SettingImport"},
-    {"default", "SPRINST_DefaultSetting"}, {"fix", "SPRINST_FixSetting"},
-    {"personal", "SPRINST_PersonalInfoImport"},
+    {"export", "SPRINST_SettingExport", false},   {"import", "SPRINST_SettingImport", true},
+    {"default", "SPRINST_DefaultSetting", true}, {"fix", "SPRINST_FixSetting", false},
+    {"personal", "SPRINST_PersonalInfoImport", false},
 };
+
+// Where a settings file the export could not read stops being settings text, for the user to look at.
+void tell_damage(const std::string& file) {
+    SettingDocDamage damage{};
+    if (SettingDoc* doc = LoadSettingDocEx(to_u16(file).c_str(), &damage)) {
+        FreeSettingDoc(doc);
+        return;
+    }
+    const char* why = damage.kind == SETTING_DOC_CUT         ? "has no line end: the file is cut off there"
+                      : damage.kind == SETTING_DOC_ZERO_BYTE ? "holds a zero byte"
+                      : damage.kind == SETTING_DOC_NOT_UTF8  ? "holds bytes that are not UTF-8 text"
+                                                             : nullptr;
+    if (why) std::fprintf(stderr, "drvhost settings: %s: line %u %s\n", file.c_str(), unsigned(damage.line), why);
+}
 
 // The exports take 8-bit texts of the ANSI code page; a text that has no such form is not sent cut.
 bool to_ansi(const std::string& utf8, std::string* out) {
@@ -116,6 +132,7 @@ int settings(const Args& argsIn) {
         std::fprintf(stderr, "drvhost settings: %s\n", err.c_str());
         return report(SPRINST_WRITE_FAILED);
     }
+    if (status == SPRINST_READ_FAILED && action->readsSettingsFile) tell_damage(userFile);
     return report(status);
 }
 

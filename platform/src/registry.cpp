@@ -6,6 +6,7 @@
 #include "internal/regstore.h"
 #include "internal/text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -77,7 +78,15 @@ bool resolve(HKEY h, KeyRef& out) {
 LSTATUS descend(const KeyRef& parent, LPCWSTR sub, KeyRef& out) {
     out = parent;
     std::vector<std::u16string> parts;
-    if (!plat::reg::split_path(plat::wstr(sub), parts)) return ERROR_BAD_PATHNAME;
+    const std::u16string path = plat::wstr(sub);
+    if (!plat::reg::split_path(path, parts)) {
+        // A name longer than a key's may be is the caller's parameter, not a malformed path.
+        for (size_t i = 0, j; i < path.size(); i = j + 1) {
+            j = std::min(path.find(u'\\', i), path.size());
+            if (j - i > plat::reg::kMaxKeyNameCch) return ERROR_INVALID_PARAMETER;
+        }
+        return ERROR_BAD_PATHNAME;
+    }
     size_t i = 0;
     if (out.where == Where::UsersRoot && !parts.empty()) {
         std::string sid = plat::to_utf8(parts[0]);
@@ -213,7 +222,7 @@ LSTATUS query_value(HKEY hKey, const std::u16string& name, LPDWORD lpType, LPBYT
 }
 
 LSTATUS set_value(HKEY hKey, const std::u16string& name, DWORD type, std::string data) {
-    if (name.size() > 16383) return ERROR_INVALID_PARAMETER;
+    if (name.size() > plat::reg::kMaxValueNameCch) return ERROR_INVALID_PARAMETER;
     KeyRef k;
     if (!resolve(hKey, k)) return ERROR_INVALID_HANDLE;
     if (!(k.granted & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;

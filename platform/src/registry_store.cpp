@@ -35,8 +35,8 @@ constexpr char kMagic[4] = {'V', 'R', 'G', 'S'};
 constexpr DWORD kVersion = 1;
 constexpr size_t kHeader = 24;
 constexpr size_t kMaxDepth = 512;          // the registry's own nesting limit
-constexpr size_t kMaxKeyName = 255;
-constexpr size_t kMaxValueName = 16383;
+constexpr size_t kMaxKeyName = kMaxKeyNameCch;
+constexpr size_t kMaxValueName = kMaxValueNameCch;
 constexpr size_t kMaxStore = size_t(1) << 30;
 
 char16_t fold_unit(char16_t c) {
@@ -138,6 +138,17 @@ bool read_node(Reader& r, Node& n, size_t depth, bool root) {
         if (i > 0 && !(fold(n.subkeys.back().name) < fold(child.name))) return false;   // sorted, unique
         n.subkeys.push_back(std::move(child));
     }
+    return true;
+}
+
+// Only what read_node takes back may be written: one key name beyond the limits, or a key nested deeper,
+// would make the whole store read as damaged, and every key in it with it.
+bool fits_reader(const Node& n, size_t depth, bool root) {
+    if (depth > kMaxDepth || n.name.size() > kMaxKeyName || root != n.name.empty()) return false;
+    for (const Value& v : n.values)
+        if (v.name.size() > kMaxValueName) return false;
+    for (const Node& s : n.subkeys)
+        if (!fits_reader(s, depth + 1, false)) return false;
     return true;
 }
 
@@ -392,6 +403,7 @@ DWORD store_edit(const std::string& store, const std::function<DWORD(Node&, bool
     if (DWORD e = load(path, c)) return e;
     bool changed = false;
     DWORD e = fn(c->root, changed);
+    if (e == ERROR_SUCCESS && changed && !fits_reader(c->root, 0, true)) e = ERROR_INVALID_PARAMETER;
     if (e != ERROR_SUCCESS || !changed) {
         // fn may have changed the tree before it failed; read it again next time.
         if (e != ERROR_SUCCESS) cache().erase(path);

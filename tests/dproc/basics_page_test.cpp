@@ -209,6 +209,9 @@ TEST(BasicsUserPaper, ConfirmedSizesFitTheStoredUnitAndTheLimits)
 
 // ---- the page ---------------------------------------------------------------------------------
 
+// Every refusal to leave the page is told: a value its lists do not offer as much as a zoom out of its range.
+// A paper the list lacks gives way to the administrator's default, which the sheet holds to what the lists
+// offer even when it was stored without that check: Restore Defaults never leaves the page stuck.
 TEST_F(BasicsPage, LeavingChecksZoomAndTheTrayRecord)
 {
     struct {
@@ -217,19 +220,29 @@ TEST_F(BasicsPage, LeavingChecksZoomAndTheTrayRecord)
         const char16_t* zoom;
         LONG mediaDetail;
         SHORT tray;
+        SHORT paper;   // 0: the default's; else the sheet's and the stored administrator default's
         BOOL kept;
         DWORD boxes;
     } const cases[] = {
-        {"zoom 10 of 25-400", 0, u"10", 0, 7, TRUE, 1},
-        {"zoom 10 with automatic zoom", 1, u"10", 0, 7, FALSE, 0},
-        {"zoom 100", 0, u"100", 0, 7, FALSE, 0},
-        {"a tray without its paper-type record", 0, u"100", 1, 258, TRUE, 0},
+        {"zoom 10 of 25-400", 0, u"10", 0, 7, 0, TRUE, 1},
+        {"zoom 10 with automatic zoom", 1, u"10", 0, 7, 0, FALSE, 0},
+        {"zoom 100", 0, u"100", 0, 7, 0, FALSE, 0},
+        {"a tray without its paper-type record", 0, u"100", 1, 258, 0, TRUE, 1},
+        {"a paper of the administrator's defaults that the list does not offer", 0, u"100", 0, 7, 9999, FALSE, 0},
     };
+    const auto zoomRefused = [](const auto& c) { return c.kept && !c.paper && !c.mediaDetail; };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         PlatResetScript();
         PlatResetMessageBoxes();
         doc() = BuiltInDefaultOEMDev;
+        DeletePrinterDataW(h, u"DefaultOEMDEV");
+        if (c.paper) {
+            doc().nPaperSize = c.paper;
+            OEMDEV stored = doc();
+            ASSERT_EQ(SetPrinterDataW(h, u"DefaultOEMDEV", REG_BINARY, reinterpret_cast<BYTE*>(&stored), sizeof stored),
+                      0u);
+        }
         doc().bScaleAuto = c.autoZoom;
         doc().nDefaultSource = c.tray;
         if (c.mediaDetail) std::memset(doc().PTInfoEach, 0, sizeof doc().PTInfoEach);
@@ -249,7 +262,7 @@ TEST_F(BasicsPage, LeavingChecksZoomAndTheTrayRecord)
         });
         EXPECT_EQ(kept, c.kept);
         EXPECT_EQ(PlatGetMessageBoxCount(), c.boxes);
-        if (c.boxes) {
+        if (zoomRefused(c)) {
             EXPECT_TRUE(focus) << "the focus goes to the zoom field";
         }
     }

@@ -53,7 +53,7 @@ protected:
         model_.UserPaperMargins[2] = model_.UserPaperMargins[3] = 50;
         BuiltInDefaultOEMDev.sizInUserDefPaperMM.cx = 2100;
         BuiltInDefaultOEMDev.sizInUserDefPaperMM.cy = 2970;
-        load_messages({1, 2, 5, 6, 7, 8, 14, 15, 153, 154, 220, 240, 330, 449, 450, 472, 473});
+        load_messages({1, 2, 5, 6, 7, 8, 14, 15, 153, 154, 220, 240, 330, 449, 450, 472, 473, 474});
     }
     void TearDown() override
     {
@@ -330,6 +330,67 @@ TEST_F(CustomPaperDlg, OKWritesTheRecordBeforeTheFormsAndARefusedWriteKeepsTheDi
     EXPECT_EQ(run(), IDCANCEL);
     EXPECT_EQ(narrow(stored().entries[0].szName), "A");
     EXPECT_EQ(forms(), std::vector<std::string>{"Renamed"});
+}
+
+// What a damaged record holds is never written back as it was read: entries no form could have are left
+// out at opening, a unit is mm or inch, ids are unique, and OK checks every entry, not only the one shown.
+TEST_F(CustomPaperDlg, ADamagedRecordOpensSoundAndOKChecksEveryEntry)
+{
+    store({Entry(u"Huge", 0x7FFFFFFF, 300000, 512), Entry(u"A", 200000, 300000, 513, 7),
+           Entry(u"Negative", 200000, -300000, 514), Entry(u"B", 200000, 300000, 513)});
+    PlatScriptOnDialog(DLG_CUSTOM_PAPER, nullptr);
+    look([&](HWND d) {
+        ASSERT_EQ(list_count(d), 2);
+        EXPECT_EQ(line(d, 0), "A\t(200 x 300mm)");
+        EXPECT_EQ(line(d, 1), "B\t(200 x 300mm)");
+    });
+    PlatScriptClose(IDOK);
+    EXPECT_EQ(run(), IDOK);
+    const CustomPaperData rec = stored();
+    ASSERT_EQ(+rec.nCustom, 2);
+    EXPECT_EQ(+rec.entries[0].nUnit, 0);
+    EXPECT_EQ(+rec.entries[0].nId, 513);
+    EXPECT_EQ(+rec.entries[1].nId, 512);
+    EXPECT_EQ(forms(), (std::vector<std::string>{"A", "B"}));
+
+    // An entry left without a name, not the one shown, stops OK on itself.
+    PlatResetScript();
+    PlatResetMessageBoxes();
+    store({Entry(u"A", 200000, 300000, 512), Entry(u"", 200000, 300000, 513)});
+    PlatScriptOnDialog(DLG_CUSTOM_PAPER, nullptr);
+    PlatScriptClose(IDOK);
+    look([&](HWND d) {
+        EXPECT_EQ(list_sel(d), 1);
+        EXPECT_EQ(GetFocus(), GetDlgItem(d, IDC_CP_NAME));
+    });
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(run(), IDCANCEL);
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_EQ(boxes()[0], "M1/M240");
+}
+
+// A form the spooler refuses is told, and the papers stay as they were, record and forms alike.
+TEST_F(CustomPaperDlg, AFormTheSpoolerRefusesIsToldAndNothingChanges)
+{
+    store({Entry(u"A", 200000, 300000, 512)});
+    add_form(u"A");
+    CustomPaperEntry bad = Entry(u"B", 200000, 300000, 513);
+    bad.nPrintRight = 250000;   // past the paper's edge: no form can have it
+    store({Entry(u"A", 200000, 300000, 512), bad});
+    const CustomPaperData before = stored();
+    PlatScriptOnDialog(DLG_CUSTOM_PAPER, nullptr);
+    PlatScriptClose(IDOK);
+    look([&](HWND d) {
+        EXPECT_TRUE(IsWindowVisible(d));
+        EXPECT_EQ(list_sel(d), 1) << "the refused paper is shown";
+    });
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(run(), IDCANCEL);
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_EQ(boxes()[0], "M7/M474");
+    const CustomPaperData after = stored();
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+    EXPECT_EQ(forms(), std::vector<std::string>{"A"});
 }
 
 TEST_F(CustomPaperDlg, RefreshFetchesTheDevicePapersWithTheirTraysAndReportsAFailure)

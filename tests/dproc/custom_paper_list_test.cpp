@@ -71,6 +71,55 @@ TEST(CustomPaperList, AStoredRecordIsBoundedBeforeUse)
     EXPECT_EQ(narrow(out).substr(0, 36), std::string(35, 'x') + "\t");
 }
 
+// What a damaged record holds never reaches the list: sizes outside the limits drop their entry, a unit is
+// mm or inch, and custom ids are custom and unique.
+TEST(CustomPaperList, ADamagedStoredRecordIsMadeFitForTheDialog)
+{
+    struct Case {
+        const char* what;
+        std::vector<CustomPaperEntry> custom, device;
+        std::vector<std::string> names;
+        std::vector<SHORT> ids, units;
+    };
+    const Case cases[] = {
+        {"sound", {Entry(u"A", 210000, 297000, 512, 1)}, {Entry(u"D", 200000, 300000, 521)}, {"A", "D"}, {512, 521}, {1, 0}},
+        {"widest width", {Entry(u"A", 0x7FFFFFFF, 297000, 512), Entry(u"B", 210000, 297000, 513)}, {}, {"B"}, {513}, {0}},
+        {"negative length", {Entry(u"A", 210000, -297000, 512)}, {}, {}, {}, {}},
+        {"zero width", {Entry(u"A", 0, 297000, 512)}, {}, {}, {}, {}},
+        {"on the limits", {Entry(u"A", 100400, 457000, 512)}, {}, {"A"}, {512}, {0}},
+        {"just past a limit", {Entry(u"A", 100399, 457000, 512)}, {}, {}, {}, {}},
+        {"a device paper past the limits keeps the printer's size", {}, {Entry(u"D", 999000, 300000, 521)}, {"D"},
+         {521}, {0}},
+        {"a device paper of no size", {}, {Entry(u"D", 0, 300000, 521)}, {}, {}, {}},
+        {"unit 7", {Entry(u"A", 210000, 297000, 512, 7)}, {}, {"A"}, {512}, {0}},
+        {"a repeated id", {Entry(u"A", 210000, 297000, 513), Entry(u"B", 210000, 297000, 513)}, {}, {"A", "B"},
+         {513, 512}, {0, 0}},
+        {"ids that are no custom ids", {Entry(u"A", 210000, 297000, 9), Entry(u"B", 210000, 297000, 530)},
+         {Entry(u"D", 200000, 300000, 521)}, {"A", "B", "D"}, {512, 513, 521}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CustomPaperData rec{};
+        rec.nCustom = SHORT(c.custom.size());
+        rec.nUser = SHORT(c.device.size());
+        size_t at = 0;
+        for (const auto* part : {&c.custom, &c.device})
+            for (const CustomPaperEntry& e : *part) rec.entries[at++] = e;
+        SanitiseCustomPaperRecord(&rec, kLimits);
+        UINT nc = 0;
+        std::vector<std::string> names;
+        std::vector<SHORT> ids, units;
+        for (const CustomPaperEntry& e : EntriesOf(rec, &nc)) {
+            names.push_back(narrow(e.szName));
+            ids.push_back(e.nId);
+            units.push_back(e.nUnit);
+        }
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(units, c.units);
+    }
+}
+
 TEST(CustomPaperList, NewIdsAreTheLowestFreeOnesPastTheDeviceIds)
 {
     std::vector<CustomPaperEntry> list;
@@ -203,12 +252,12 @@ TEST_F(CustomPaperCommit, TheRecordIsWrittenFirstAndARefusedWriteTouchesNoForm)
     const CommitPlan plan{true, false, 300000};
 
     PlatFailNextPrinterDataWrite(u"CustomPaperData", ERROR_ACCESS_DENIED);
-    EXPECT_EQ(CommitCustomPapers(h_, opening, rec, plan), DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(CommitCustomPapers(h_, opening, rec, plan, nullptr), DWORD(ERROR_ACCESS_DENIED));
     EXPECT_EQ(form_names(), std::vector<std::string>{"Old"});
     DWORD type = 0, needed = 0;
     EXPECT_EQ(GetPrinterDataW(h_, u"CustomPaperData", &type, nullptr, 0, &needed), DWORD(ERROR_FILE_NOT_FOUND));
 
-    EXPECT_EQ(CommitCustomPapers(h_, opening, rec, plan), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(CommitCustomPapers(h_, opening, rec, plan, nullptr), DWORD(ERROR_SUCCESS));
     EXPECT_EQ(form_names(), std::vector<std::string>{"Wide"});   // device papers get no form
     CustomPaperData back{};
     ASSERT_EQ(GetPrinterDataW(h_, u"CustomPaperData", &type, reinterpret_cast<LPBYTE>(&back), sizeof back, &needed), 0u);
@@ -220,6 +269,30 @@ TEST_F(CustomPaperCommit, TheRecordIsWrittenFirstAndARefusedWriteTouchesNoForm)
     EXPECT_EQ(f->Size.cx, 400000);
     EXPECT_EQ(f->ImageableArea.left, 0);
     EXPECT_EQ(f->ImageableArea.right, 300000);
+}
+
+// A form the spooler refuses must not leave printer data naming papers that have no form: the save is taken
+// back whole and says which paper was refused.
+TEST_F(CustomPaperCommit, ARefusedFormPutsRecordAndFormsBack)
+{
+    CustomPaperData opening{};
+    opening.nCustom = 1;
+    opening.entries[0] = Entry(u"Old", 100000, 100000, 512);
+    add_form(u"Old");
+    ASSERT_EQ(SetPrinterDataW(h_, u"CustomPaperData", REG_BINARY, reinterpret_cast<LPBYTE>(&opening), sizeof opening), 0u);
+    CustomPaperData rec{};
+    rec.nCustom = 2;
+    rec.entries[0] = Entry(u"Good", 200000, 300000, 512);
+    rec.entries[1] = Entry(u"Bad", 200000, 300000, 513);
+    rec.entries[1].nPrintRight = 250000;   // past the paper's edge: no form can have it
+    int refused = 99;
+    EXPECT_EQ(CommitCustomPapers(h_, opening, rec, CommitPlan{true, false, 0}, &refused), DWORD(ERROR_INVALID_FORM_SIZE));
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(form_names(), std::vector<std::string>{"Old"});
+    CustomPaperData back{};
+    DWORD type = 0, needed = 0;
+    ASSERT_EQ(GetPrinterDataW(h_, u"CustomPaperData", &type, reinterpret_cast<LPBYTE>(&back), sizeof back, &needed), 0u);
+    EXPECT_EQ(std::memcmp(&back, &opening, sizeof opening), 0);
 }
 
 }  // namespace

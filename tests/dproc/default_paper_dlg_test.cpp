@@ -306,7 +306,11 @@ TEST_F(DefaultPaperDlg, EnvelopeFusingUnitDecidesEnvelopeTypesAtOpening)
     struct Case {
         DWORD installed;
         SHORT before, after;
-    } kCases[] = {{1, 1, 270}, {0, 270, 256}, {0, 1, 1}};
+    } kCases[] = {
+        {1, 256, 270}, {0, 270, 256},
+        // Only envelopes change kind: plain paper stays plain with or without the unit.
+        {1, 1, 1}, {0, 1, 1},
+    };
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.installed << " " << c.before);
         dev().dwDeviceOptionIndex[0] = c.installed;

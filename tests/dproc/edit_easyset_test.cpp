@@ -118,6 +118,19 @@ protected:
         ReleaseSheetListsOf(&psp);
         QueueDialogFixture::TearDown();
     }
+    // How many presets the user's store of the sheet's printer holds.
+    int stored_user_presets()
+    {
+        WCHAR printer[kUserKeyNameCch] = {}, driver[kUserKeyNameCch] = {};
+        GetPrinterNameByHandle(GetSheetPrinter(&psp), printer, kUserKeyNameCch);
+        GetDriverNameByHandle(GetSheetPrinter(&psp), driver);
+        EasySetList stored = {};
+        LoadUserPresets(GetUserKeyVendorWord(), printer, driver, &stored);
+        int n = 0;
+        for (const EasySetPreset* p = stored.pFirst; p; p = p->pNext) ++n;
+        ClearEasySetList(&stored);
+        return n;
+    }
     // The sheet's list: the built-in Default, then personal presets of the given names.
     EasySetList* own_list(std::initializer_list<std::u16string> user, int current = -1)
     {
@@ -364,6 +377,7 @@ TEST_F(EditEasySet, AFailedSaveIsToldAndLosesNothing)
         EasySetList* l = own_list({u"A", u"B"}, 1);
         const EasySetPreset* first = l->pFirst;
         if (c.damagedEntry) l->pLast->header.version = 2;
+        const int storedBefore = stored_user_presets();
         PlatFailNextPrinterDataWrite(c.failedValue, c.failedValue ? ERROR_ACCESS_DENIED : 0);
         PlatScriptOnDialog(0, kEditCaption);
         PlatScriptClick(1908);
@@ -372,6 +386,9 @@ TEST_F(EditEasySet, AFailedSaveIsToldAndLosesNothing)
             look([&](HWND d) {
                 EXPECT_EQ(SendDlgItemMessageW(d, 1907, LB_GETCOUNT, 0, 0), 3) << "every entry stays";
                 EXPECT_EQ(selected(d), 1);
+                // Nothing of a refused save reaches the user's store, which would then disagree with the
+                // shared one.
+                EXPECT_EQ(stored_user_presets(), storedBefore) << "the user's store as it was";
             });
         }
         PlatScriptClose(c.damagedEntry ? IDCANCEL : IDOK);
@@ -501,6 +518,43 @@ TEST_F(EditEasySet, ImportChecksEachFileInOrderAndAppendsAPersonalPreset)
     WCHAR comment[kPresetCommentCch + 1] = {};
     std::memcpy(comment, imported->header.comment, sizeof imported->header.comment);
     EXPECT_EQ(std::u16string(comment), u"Typed comment");
+}
+
+// A preset file that is damaged, or that holds a value no page would let through, is refused with a message
+// and adds nothing.
+TEST_F(EditEasySet, ADamagedOrOutOfRangePresetFileIsRefused)
+{
+    own_list({u"A"}, 0);
+    const std::string good = path("good.rzp");
+    write_preset_file(good, u"Good");
+    const std::string bytes = testsupport::read_whole_file(good);
+    const size_t at = bytes.find("\r\nnCopies=");
+    ASSERT_NE(at, std::string::npos);
+    std::string zero = bytes, odd = bytes;
+    zero[at + 2] = '\0';
+    odd.replace(at + 2, bytes.find("\r\n", at + 2) - at - 2, "nCopies=0");
+    std::ofstream(path("zero.rzp"), std::ios::binary) << zero;
+    std::ofstream(path("odd.rzp"), std::ios::binary) << odd;
+    PlatScriptOnDialog(0, kEditCaption);
+    PlatScriptClick(1911);
+    PlatScriptClose(IDOK);
+    PlatScriptOnDialog(0, kImportCaption);
+    PlatScriptAnswerFile(U16(path("zero.rzp")).c_str());
+    PlatScriptType(1901, u"Zero");
+    PlatScriptClick(IDOK);   // no settings text past the zero byte
+    PlatScriptAnswerFile(U16(path("odd.rzp")).c_str());
+    PlatScriptType(1901, u"Odd");
+    PlatScriptClick(IDOK);   // the file passes its checks; the preset it makes is refused: 242
+    EXPECT_EQ(open(DLG_EDIT_EASYSET), IDOK);
+    ASSERT_EQ(PlatGetMessageBoxCount(), 2u);
+    // The zero byte starts the line of the copies: the file is named with it.
+    std::u16string damaged = message(477);
+    const size_t slot = damaged.find(u"%s");
+    ASSERT_NE(slot, std::u16string::npos);
+    damaged.replace(slot, 2, U16(std::to_string(std::count(bytes.begin(), bytes.begin() + long(at), '\n') + 2)));
+    EXPECT_EQ(box_text(0), damaged);
+    EXPECT_EQ(box_text(1), message(242));
+    EXPECT_EQ(names(), (std::vector<std::u16string>{def(), u"A"}));
 }
 
 // A value missing from a file's DriverInfo is no value of this driver: the file is checked as it is.

@@ -178,10 +178,12 @@ TEST(FactoryHeader, WhichFilesFitTheDriver)
         {u"varnel pcl xl", u"002C", 1, u"Varnel PCL XL", FALSE},
         {u"Varnel PCL", u"002C", 1, u"Varnel PCL XL", FALSE},
         {u"Varnel PCL XL Mono", u"002C", 1, u"Varnel PCL XL", FALSE},
-        // A monochrome driver takes the files of its colour model, whose name starts as its own.
+        // A monochrome driver takes the files of its colour model, exactly that one: a model whose name
+        // only starts like it is another model.
         {u"Varnel PCL XL", u"002C", 1, u"Varnel PCL XL Mono", TRUE},
         {u"Varnel PCL XL Mono", u"002C", 1, u"Varnel PCL XL Mono", TRUE},
-        {u"Varnel PCL XL Colour", u"002C", 1, u"Varnel PCL XL Mono", TRUE},
+        {u"Varnel PCL XL Colour", u"002C", 1, u"Varnel PCL XL Mono", FALSE},
+        {u"X 10", u"002C", 1, u"X 1 Mono", FALSE},
         {u"Varnel PCL", u"002C", 1, u"Varnel PCL XL Mono", FALSE},
         {u"Varnel PCL XL", u"0411", 1, u"Varnel PCL XL Mono", FALSE},
         {u"Varnel PCL XL", u"002C", 1, u"Varnel PCL XL mono", FALSE},

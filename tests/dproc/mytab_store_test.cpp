@@ -419,6 +419,10 @@ TEST_F(MyTabStore, ImportTakesPresentKeysAndWholeColumns)
         {"zero and text end a column",
          "[MyTab_Arrangement]\nIs_MyTab_Arrangement=1\nMyTab_Left01=x\nMyTab_Left02=1064\nMyTab_Right01=1065\n",
          {1, 0, 1, 1}, {1, 0, 1, 1}, {-1, 1065, 0}, {}, 0},
+        {"only the heads of the group table are groups: -1, an unknown id and a group's member are not",
+         "[MyTab_Arrangement]\nIs_MyTab_Arrangement=1\nMyTab_Left01=-1\nMyTab_Left02=1064\nMyTab_Left03=4242\n"
+         "MyTab_Left04=1011\nMyTab_Right01=1065\n",
+         {1, 0, 1, 1}, {1, 0, 1, 1}, {1064, -1, 1065, 0}, {}, 0},
         {"arrangement flag 0 keeps the stored layout",
          "[MyTab_Arrangement]\nIs_MyTab_Arrangement=0\nMyTab_Left01=1064\n", {1, 0, 1, 1}, {1, 0, 1, 1}, {-99}, {}, 0},
     };

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/stored_count.h"
 #include "common/watermark_store.h"
 #include "dproc/overlayforms/form_lists.h"
 #include "dproc/paperdialogs/perpage_defaults.h"
@@ -263,6 +264,34 @@ TEST_F(OverlayStores, OrderIsReadUpToTheFirstGapAndRewrittenWhole) {
     EXPECT_EQ(WatermarkUserKeyPath(u"V", u"\\\\srv\\q", u"D"), u"Software\\V\\D\\srv\\q");
 }
 
+// Any flag but 0 names a public watermark; the entry read back says so with 1, or the dialogs that test it
+// for 1 would save the shared watermark as the user's own.
+TEST_F(OverlayStores, AnOrderFlagOtherThanZeroOrOneReadsAsPublic) {
+    const WMInfo pub[] = {Watermark("", u"Draft")};
+    const WMInfo priv[] = {Watermark("", u"Mine")};
+    HKEY k = nullptr;
+    ASSERT_EQ(OpenUserRegistryKey(u"Software\\Halvane\\D\\Lists Printer\\WMOrder", &k), ERROR_SUCCESS);
+    const struct {
+        DWORD flag;
+        const char16_t* title;
+    } stored[] = {{2, u"Draft"}, {0, u"Mine"}};
+    for (size_t i = 0; i < 2; ++i) {
+        WMOrder o{};
+        o.bPublic = stored[i].flag;
+        std::memcpy(reinterpret_cast<BYTE*>(&o) + offsetof(WMOrder, szName), stored[i].title,
+                    std::char_traits<char16_t>::length(stored[i].title) * 2);
+        ASSERT_EQ(RegSetValueExW(k, i ? u"WMOrder01" : u"WMOrder00", 0, REG_BINARY, reinterpret_cast<BYTE*>(&o), sizeof o),
+                  ERROR_SUCCESS);
+    }
+    RegCloseKey(k);
+    WMOrder* order = nullptr;
+    ASSERT_EQ(LoadWatermarkOrder(nullptr, kPrinter, u"D", 1, pub, 1, priv, &order), 2u);
+    EXPECT_EQ(Title(order[0]), u"Draft");
+    EXPECT_EQ(order[0].bPublic, 1u);
+    EXPECT_EQ(order[1].bPublic, 0u);
+    GlobalFree(order);
+}
+
 TEST(ListPositions, FormAndWatermarkPositionsStayInsideTheirLists) {
     struct Case {
         const char* what;
@@ -336,4 +365,104 @@ TEST_F(OverlayStores, HostFormListSkipsOnlyTheSharedCountAndKeepsNetworkOwnForms
     EXPECT_EQ(Text(k, u"Form1"), network) << "no shared entries were scanned";
     EXPECT_EQ(Dword(k, u"FormCount"), 2u);
     RegCloseKey(k);
+}
+
+namespace {
+
+// The stored counts a damaged store may hold, around the room of a store.
+std::vector<DWORD> DamagedCounts(DWORD capacity) { return {0, capacity, capacity + 1, 0x7FFFFFFF, 0xFFFFFFFF}; }
+
+std::u16string Numbered(const char16_t* stem, DWORD n) { return stem + U16(std::to_string(n)); }
+
+}  // namespace
+
+// A damaged count must not send a loader or a saver past the store's room or let its loop wrap: each reads
+// at most the room's numbered values, trims no further, and comes back at once.
+TEST_F(OverlayStores, StoredFormCountsAreBoundedByTheListsRoom) {
+    const DWORD cap = kFormListCapacity;
+    const std::u16string form = File("f.wfv", FormBytes("WFV1", 2, 224));
+    for (const DWORD count : DamagedCounts(cap)) {
+        SCOPED_TRACE(count);
+        HKEY k = UserKey();
+        // Values at the first and last place of the room, and one past it that no count may reach.
+        PutDword(k, u"FormCount", count);
+        RegDeleteValueW(k, u"SharedFormCount");
+        for (DWORD n : {1u, cap, cap + 1}) PutText(k, Numbered(u"Form", n), form);
+        FormList* list = LoadFormList(nullptr, u"Lists Printer", u"D");
+        ASSERT_NE(list, nullptr);
+        DWORD loaded = 0;
+        for (FormListEntry* e = list->pOwnHead; e; e = e->pNext) ++loaded;
+        EXPECT_EQ(loaded, count ? 2u : 0u);
+        ASSERT_TRUE(SaveFormList(list));
+        FreeFormList(list);
+        EXPECT_EQ(Dword(k, u"FormCount"), loaded);
+        EXPECT_EQ(Text(k, Numbered(u"Form", cap)), count ? u"<missing>" : form) << "trimmed up to the room";
+        EXPECT_EQ(Text(k, Numbered(u"Form", cap + 1)), form) << "past the room: never read, never trimmed";
+
+        PutDword(k, u"FormCount", count);
+        for (DWORD n : {1u, cap, cap + 1}) PutText(k, Numbered(u"Form", n), u"LOGO,Logo," + U16(std::to_string(n)));
+        DevFormList* dev = LoadDevFormList(nullptr, u"Lists Printer", u"D");
+        ASSERT_NE(dev, nullptr);
+        std::vector<LONG> numbers;
+        for (DevFormEntry* e = dev->pHead; e; e = e->pNext) numbers.push_back(e->nNumber);
+        const std::vector<LONG> want = count ? std::vector<LONG>{1, LONG(cap)} : std::vector<LONG>();
+        EXPECT_EQ(numbers, want);
+        ASSERT_TRUE(SaveDevFormList(dev));
+        FreeDevFormList(dev);
+        EXPECT_EQ(Dword(k, u"FormCount"), DWORD(numbers.size()));
+        EXPECT_EQ(Text(k, Numbered(u"Form", cap + 1)), u"LOGO,Logo," + U16(std::to_string(cap + 1)));
+        RegCloseKey(k);
+    }
+}
+
+TEST_F(OverlayStores, StoredWatermarkCountsAreBoundedByTheListsRoom) {
+    struct Store {
+        const char* what;
+        DWORD capacity;
+        bool isPublic;
+    };
+    for (const Store& s : {Store{"public", kMaxPublicWatermarks, true}, Store{"private", kMaxPrivateWatermarks, false}}) {
+        for (const DWORD count : DamagedCounts(s.capacity)) {
+            SCOPED_TRACE(testing::Message() << s.what << " " << count);
+            HKEY k = UserKey();
+            // A whole room of records and one past it.
+            for (DWORD n = 1; n <= s.capacity + 1; ++n) {
+                WMInfo w = Watermark("", Numbered(u"W", n));
+                const std::u16string name = Numbered(u"WaterMark", n);
+                if (s.isPublic)
+                    ASSERT_EQ(SetPrinterDataW(h_, name.c_str(), REG_BINARY, reinterpret_cast<BYTE*>(&w), sizeof w), 0u);
+                else
+                    ASSERT_EQ(RegSetValueExW(k, name.c_str(), 0, REG_BINARY, reinterpret_cast<BYTE*>(&w), sizeof w), 0);
+            }
+            DWORD stored = count;
+            if (s.isPublic)
+                ASSERT_EQ(SetPrinterDataW(h_, u"WMInfoCnt", REG_DWORD, reinterpret_cast<BYTE*>(&stored), 4), 0u);
+            else
+                PutDword(k, u"WMInfoCnt", stored);
+            WMInfo* list = nullptr;
+            const DWORD n = s.isPublic ? LoadPublicWatermarks(h_, &list)
+                                       : LoadPrivateWatermarks(nullptr, kPrinter, u"D", &list);
+            EXPECT_EQ(n, count ? s.capacity : 0u);
+            ASSERT_NE(list, nullptr);
+            GlobalFree(list);
+
+            const WMInfo one = Watermark("", u"New");
+            ASSERT_TRUE(s.isPublic ? SavePublicWatermarks(kPrinter, &one, 1)
+                                   : SavePrivateWatermarks(nullptr, kPrinter, u"D", &one, 1));
+            BYTE buf[449];
+            DWORD type = 0, cb = sizeof buf;
+            const std::u16string last = Numbered(u"WaterMark", s.capacity), past = Numbered(u"WaterMark", s.capacity + 1);
+            if (s.isPublic) {
+                EXPECT_EQ(GetPrinterDataW(h_, last.c_str(), &type, buf, sizeof buf, &cb), 0u);
+                EXPECT_EQ(cb, count ? 0u : 449u) << "emptied up to the room";
+                EXPECT_EQ(GetPrinterDataW(h_, past.c_str(), &type, buf, sizeof buf, &cb), 0u);
+            } else {
+                EXPECT_EQ(RegQueryValueExW(k, last.c_str(), nullptr, &type, buf, &(cb = sizeof buf)),
+                          count ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS) << "deleted up to the room";
+                EXPECT_EQ(RegQueryValueExW(k, past.c_str(), nullptr, &type, buf, &(cb = sizeof buf)), ERROR_SUCCESS);
+            }
+            EXPECT_EQ(cb, 449u) << "past the room: left as it was";
+            RegCloseKey(k);
+        }
+    }
 }

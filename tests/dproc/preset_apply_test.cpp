@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/builtin_defaults.h"
 #include "dproc/morepages/overlay_folder.h"
 #include "dproc/overlayforms/form_lists.h"
 #include "dproc/presets/apply_preset.h"
@@ -181,6 +182,76 @@ TEST_F(PresetApply, TextThatDoesNotParseChangesNothing)
         }
         FreePreset(p);
     }
+}
+
+// A value no page would let through is not taken from a preset: the sheet keeps its own, the preset's other
+// values apply, and a listed watermark that would print nothing is left out.
+TEST_F(PresetApply, ValuesOutsideTheirRangesKeepTheSheets)
+{
+    blk()->bScaleAuto = 0;
+    blk()->nScale = 150;
+    blk()->nCopies = 3;
+    SettingHeader h;
+    InitPresetHeader(&h, u"Odd", u"", kDriver);
+    h.restore[PRESET_RESTORE_COPIES] = 1;
+    h.restore[PRESET_RESTORE_WATERMARKS] = 1;
+    const std::u16string text =
+        u"[OEMDEV]\r\nnScale=-31073\r\nnCopies=0\r\nnColorMode=2\r\n[Watermark_Private]\r\nWMInfoCnt=2\r\n"
+        u"WMInfo1.szWmkTitle=\"Bad\"\r\nWMInfo1.wSize=65535\r\nWMInfo2.szWmkTitle=\"Good\"\r\nWMInfo2.wSize=72\r\n";
+    EasySetPreset* p = AllocPreset(&h, text.data(), DWORD(text.size() * 2));
+    ASSERT_TRUE(p);
+    ApplyPreset(p, ctx());
+    EXPECT_EQ(+blk()->nScale, 150);
+    EXPECT_EQ(+blk()->nCopies, 3);
+    EXPECT_EQ(+blk()->nColorMode, 2);
+    ASSERT_EQ(+work()->nPrivateWM, 1u);
+    EXPECT_EQ(Text(Private()[0].szWmkTitle, 32), u"Good");
+    EXPECT_TRUE(IsPresetInForce(ctx(), p)) << "the sheet as the preset leaves it";
+    FreePreset(p);
+}
+
+// The administrator's defaults that the Default preset and the pages' Default buttons bring, as the sheet
+// reads them: a value no page would let through takes the built-in default's, the rest stays the
+// administrator's.
+TEST_F(PresetApply, StoredDefaultsOutsideTheirRangesTakeTheBuiltInValues)
+{
+    const OEMDEV savedBuiltIn = BuiltInDefaultOEMDev;
+    BuiltInDefaultOEMDev.nCopies = 1;
+    BuiltInDefaultOEMDev.WmkInfo.wSize = 72;
+    OEMDEV stored = BuiltInDefaultOEMDev;
+    stored.nCopies = 0;
+    stored.WmkInfo.wSize = 0;
+    stored.nColorMode = 2;
+    ASSERT_EQ(SetPrinterDataW(h_, u"DefaultOEMDEV", REG_BINARY, reinterpret_cast<BYTE*>(&stored), sizeof stored), 0u);
+    const OEMDEV def = *GetSheetDefaultDMode(ctx());
+    BuiltInDefaultOEMDev = savedBuiltIn;
+    EXPECT_EQ(+def.nCopies, 1);
+    EXPECT_EQ(+def.WmkInfo.wSize, 72);
+    EXPECT_EQ(+def.nColorMode, 2);
+}
+
+// A device overlay's name that the form management dialog would refuse (empty, or with a comma that splits
+// the stored value) is not taken from a preset either.
+TEST_F(PresetApply, DeviceOverlayNamesFollowTheDialogsRule)
+{
+    ReleaseSheetListsOf(ctx());
+    model_->nOverlay_DlgType = 0;
+    LoadSheetLists(ctx());
+    ASSERT_TRUE(+work()->pFormList);
+    SettingHeader h;
+    InitPresetHeader(&h, u"Forms", u"", kDriver);
+    h.restore[PRESET_RESTORE_OVERLAY] = 1;
+    const std::u16string text = u"[Overlay]\r\nFormListNum=3\r\nForm1.szFname=\"A,B\"\r\nForm1.dwSrcType=1\r\n"
+                                u"Form2.szFname=\"\"\r\nForm2.dwSrcType=1\r\nForm3.szFname=\"GOOD\"\r\n"
+                                u"Form3.dwSrcType=1\r\n";
+    EasySetPreset* p = AllocPreset(&h, text.data(), DWORD(text.size() * 2));
+    ASSERT_TRUE(p);
+    ApplyPreset(p, ctx());
+    std::vector<std::string> names;
+    for (DevFormEntry* e = static_cast<DevFormList*>(work()->pFormList)->pHead; e; e = e->pNext)
+        names.push_back(e->szName);
+    EXPECT_EQ(names, std::vector<std::string>{"GOOD"});
+    FreePreset(p);
 }
 
 TEST_F(PresetApply, DefaultOnAModelThatForcesSecurePrint)

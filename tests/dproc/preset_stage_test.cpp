@@ -625,6 +625,28 @@ TEST_F(SaveEasySet, TheIconComboListsTheOfferedIconsAndStartsAt56)
     }
 }
 
+// Without an icon strip the icon box stays clear, and a preset is saved without an icon all the same.
+TEST_F(SaveEasySet, APresetIsSavedWithoutAnIconStrip)
+{
+    own_list(1, 0);
+    const auto savedImages = g_Framework.hImgRes;
+    g_Framework.hImgRes = nullptr;
+    PlatScriptOnDialog(0, kSaveCaption);
+    look([&](HWND d) {
+        EXPECT_FALSE(enabled(d, 1902));
+        EXPECT_FALSE(checked(d, 1902));
+    });
+    PlatScriptType(1901, u"Plain");
+    PlatScriptClose(IDOK);
+    const INT_PTR r = open(DLG_SAVE_EASYSET_2);
+    g_Framework.hImgRes = savedImages;
+    EXPECT_EQ(r, IDOK);
+    const EasySetPreset* cur = list()->pCurrent;
+    ASSERT_TRUE(cur);
+    EXPECT_EQ(name_of(cur), u"Plain");
+    EXPECT_EQ(+cur->header.iconShown, 0);
+}
+
 TEST_F(SaveEasySet, NamesAreCheckedAndTheStoreWrittenOnOk)
 {
     own_list(1, 0);

@@ -2,6 +2,7 @@
 // under it, and what damaged stored values turn into.
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -254,6 +255,24 @@ TEST_F(UserKeys, DamagedListValuesAreCappedCutAndTerminated) {
     got = LoadInterSheetList(u"Lists Printer", u"D", 2);
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(+got->ISPageListNum, 1u);
+    FreeInterSheetList(got);
+
+    // A tab paper's number of tabs is 1 to 15 as soon as the list is read, so that what the lists show
+    // ("1/0") and what they compute agree.
+    h = OpenInterSheetListKey(u"Lists Printer", u"D", 2);
+    for (const auto& [name, tabs] : {std::pair{u"TabSettingData1", LONG(0)}, std::pair{u"TabSettingData2", LONG(99)}}) {
+        BYTE block[40] = {};
+        std::memcpy(block + 16, &tabs, 4);
+        RegSetValueExW(h, name, 0, REG_BINARY, block, sizeof block);
+    }
+    RegCloseKey(h);
+    got = LoadInterSheetList(u"Lists Printer", u"D", 2);
+    ASSERT_NE(got, nullptr);
+    LONG tabs[2];
+    std::memcpy(&tabs[0], got->TabSettingData1 + 16, 4);
+    std::memcpy(&tabs[1], got->TabSettingData2 + 16, 4);
+    EXPECT_EQ(tabs[0], 1);
+    EXPECT_EQ(tabs[1], 15);
     FreeInterSheetList(got);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -261,28 +262,35 @@ TEST_F(SettingFile, DamagedFilesFailCleanly)
     const struct {
         const char* what;
         std::string bytes;
-        bool loads;
-        DWORD err;
+        DWORD err;            // 0: the file loads
+        DWORD kind, line;     // where a damaged file stops being settings text
     } cases[] = {
-        {"empty", "", false, ERROR_INVALID_PARAMETER},
-        {"mark only", "\xEF\xBB\xBF", false, ERROR_INVALID_PARAMETER},
-        {"leading zero", std::string("\0[S]\r\nk=1", 9), false, ERROR_INVALID_PARAMETER},
-        {"mark then zero", std::string("\xEF\xBB\xBF\0k", 5), false, ERROR_INVALID_PARAMETER},
-        {"malformed UTF-8", "[S]\r\nk=\xC3\x28\xFF\xE2\x82\r\n", true, 0},
-        {"zero inside ends the text", std::string("[S]\r\nk=1\0j=2", 12), true, 0},
-        {"one long line", std::string(300000, 'k') + "=" + std::string(70000, 'v'), true, 0},
-        {"lone CRs", std::string(5000, '\r'), true, 0},
+        {"whole", "[S]\r\nk=\"\"\r\nj=\r\n", 0, SETTING_DOC_WHOLE, 0},
+        {"empty", "", ERROR_INVALID_PARAMETER, SETTING_DOC_WHOLE, 0},
+        {"mark only", "\xEF\xBB\xBF", ERROR_INVALID_PARAMETER, SETTING_DOC_WHOLE, 0},
+        {"leading zero", std::string("\0[S]\r\nk=1\r\n", 11), ERROR_INVALID_DATA, SETTING_DOC_ZERO_BYTE, 1},
+        {"mark then zero", std::string("\xEF\xBB\xBF\0k\r\n", 7), ERROR_INVALID_DATA, SETTING_DOC_ZERO_BYTE, 1},
+        {"zero inside", std::string("[S]\r\nk=1\0j=2\r\n", 14), ERROR_INVALID_DATA, SETTING_DOC_ZERO_BYTE, 2},
+        {"malformed UTF-8", "[S]\r\nk=1\r\nk=\xC3\x28\xFF\xE2\x82\r\n", ERROR_INVALID_DATA, SETTING_DOC_NOT_UTF8, 3},
+        {"an encoded surrogate", "[S]\r\nk=\xED\xA0\x80\r\n", ERROR_INVALID_DATA, SETTING_DOC_NOT_UTF8, 2},
+        {"cut inside a character", "[S]\r\nk=\xE4\xB8", ERROR_INVALID_DATA, SETTING_DOC_NOT_UTF8, 2},
+        {"cut in half", "[S]\r\nk=1\r\nj=", ERROR_INVALID_DATA, SETTING_DOC_CUT, 3},
+        {"one long line", std::string(300000, 'k') + "=" + std::string(70000, 'v'), ERROR_INVALID_DATA, SETTING_DOC_CUT, 1},
+        {"lone CRs", std::string(5000, '\r'), ERROR_INVALID_DATA, SETTING_DOC_CUT, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string p = Path("bad.txt");
         WriteBytes(p, c.bytes);
         SetLastError(0);
-        Doc d(LoadSettingDoc(U16(p).c_str()));
-        EXPECT_EQ(bool(d), c.loads);
-        if (!c.loads) {
+        SettingDocDamage damage{99, 99};
+        Doc d(LoadSettingDocEx(U16(p).c_str(), &damage));
+        EXPECT_EQ(bool(d), c.err == 0);
+        if (!d) {
             EXPECT_EQ(GetLastError(), c.err);
         }
+        EXPECT_EQ(damage.kind, c.kind);
+        EXPECT_EQ(damage.line, c.line);
         if (d) {
             WCHAR buf[4];
             EXPECT_TRUE(GetSettingString(d.get(), u"S", u"k", buf, 4));
@@ -296,6 +304,23 @@ TEST_F(SettingFile, DamagedFilesFailCleanly)
     EXPECT_NE(GetLastError(), DWORD(0));
     EXPECT_EQ(LoadSettingDoc(u""), nullptr);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+}
+
+// The new text is written under a name no file has yet: a user's file that happens to be named like the
+// target with ".new" behind it is no scratch file, and nothing is left beside the target.
+TEST_F(SettingFile, SavingLeavesEveryOtherFileAlone)
+{
+    const std::string p = Path("mine.ini");
+    WriteBytes(p + ".new", "the user's own notes");
+    Doc d(CreateSettingDoc());
+    ASSERT_TRUE(PutSettingInt(d.get(), u"S", u"k", 1));
+    ASSERT_TRUE(SaveSettingDoc(d.get(), U16(p).c_str()));
+    EXPECT_EQ(ReadBytes(p + ".new"), "the user's own notes");
+    EXPECT_EQ(ReadBytes(p), "\xEF\xBB\xBF[S]\r\nk=1\r\n");
+    size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(state_.dir()))
+        files += e.path().filename().string().rfind("mine.ini", 0) == 0;
+    EXPECT_EQ(files, 2u);
 }
 
 // A write that fails part way (the file-size limit of the process stands in for a full disk)

@@ -149,6 +149,10 @@ void FillSet(SettingSet* s, OEMDEV* blk)
             l->TabSettingData1[i] = BYTE(i + n);
             l->TabSettingData2[i] = BYTE(200 - i - n);
         }
+        // The number of tabs is one a tab paper can have: a reader holds it to 1..15.
+        const LONG tabs[2] = {n % 15 + 1, 15 - n % 15};
+        std::memcpy(l->TabSettingData1 + INTERSHEET_TAB_COUNT_AT, &tabs[0], 4);
+        std::memcpy(l->TabSettingData2 + INTERSHEET_TAB_COUNT_AT, &tabs[1], 4);
     }
     s->nForms = 2;
     s->pForms = Alloc<OverlayFormEntry>(2);
@@ -523,7 +527,11 @@ TEST_F(SettingSetTest, EmptyDocumentChangesOnlyTheWhiteRemovalAndTheLists)
     EXPECT_EQ(blk->bPPTRmvWhiteBkg, 0);
     blk->bPPTRmvWhiteBkg = before->bPPTRmvWhiteBkg;
     EXPECT_EQ(std::memcmp(blk.get(), before.get(), sizeof(OEMDEV)), 0);
-    const InterSheetList empty{};
+    // Empty lists, whose tab papers have the one tab a reader holds their counts to at the least.
+    InterSheetList empty{};
+    const LONG oneTab = 1;
+    std::memcpy(empty.TabSettingData1 + INTERSHEET_TAB_COUNT_AT, &oneTab, 4);
+    std::memcpy(empty.TabSettingData2 + INTERSHEET_TAB_COUNT_AT, &oneTab, 4);
     for (int n = 0; n < INTERSHEET_LISTS; ++n) {
         ASSERT_TRUE(s->apInterSheet[n]);
         EXPECT_EQ(std::memcmp(s->apInterSheet[n], &empty, sizeof empty), 0);
@@ -706,6 +714,28 @@ TEST_F(SettingSetTest, CountsAreBoundedAndValuesCut)
     EXPECT_EQ(s->devOption.nViewmark, 0);
     EXPECT_EQ(s->devOption.TraySetting[0].nPaperSize, SHORT(70000 & 0xFFFF));
     EXPECT_EQ(s->devOption.TraySetting[17].nPaperPrePunched, 1);
+}
+
+// What a file brings in is held to what the stores and dialogs take: an order flag is a switch, and a tab
+// paper has 1 to 15 tabs.
+TEST_F(SettingSetTest, ReadValuesAreHeldToWhatTheDialogsTake)
+{
+    ModelScope model(1);
+    Doc d = Parse(u"[Watermark_Order]\r\nWMOrderCnt=3\r\nWMOrder1.bPublic=2\r\nWMOrder2.bPublic=0\r\n"
+                  u"WMOrder3.bPublic=-1\r\n[InterSheet1]\r\nTabPaper1[j].nNumberOfTab=0\r\n"
+                  u"TabPaper[j].nNumberOfTab=99\r\n");
+    SetHolder s;
+    ASSERT_TRUE(SerializeWatermarkOrder(FALSE, d.get(), s.s, nullptr));
+    ASSERT_EQ(s->nOrder, 3u);
+    EXPECT_EQ(s->pOrder[0].bPublic, 1u);
+    EXPECT_EQ(s->pOrder[1].bPublic, 0u);
+    EXPECT_EQ(s->pOrder[2].bPublic, 1u);
+    ASSERT_TRUE(SerializeInterSheetLists(FALSE, d.get(), s.s, nullptr));
+    LONG tabs[2];
+    std::memcpy(&tabs[0], s->apInterSheet[0]->TabSettingData1 + 16, 4);
+    std::memcpy(&tabs[1], s->apInterSheet[0]->TabSettingData2 + 16, 4);
+    EXPECT_EQ(tabs[0], 1);
+    EXPECT_EQ(tabs[1], 15);
 }
 
 TEST_F(SettingSetTest, UnreadableKeyFailsItsSectionAfterTheRest)

@@ -188,6 +188,11 @@ TEST_F(Sprinst, RefusedFilesAndNamesChangeNothing) {
         {"unknown printer", file, "No Such Printer", "", 1},
         {"printer name past 260 characters", file, longName, "", 1},
         {"path past 260 characters", "", "Office", "/tmp/" + longName, 7},
+        // Values no page would let through, and a file cut short, are refused before anything is stored.
+        {"copies -5", WithLine(file, "nCopies", "-5"), "Office", "", 12},
+        {"output method 255", WithLine(file, "nOutputMethod", "255"), "Office", "", 12},
+        {"watermark size 0", WithLine(file, "WmkInfo.wSize", "0"), "Office", "", 12},
+        {"cut in half", file.substr(0, file.find("\nnCopies=") + 4), "Office", "", 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,6 +2,7 @@
 // shown and stored across unit switches, the bounds, OK's range warning, the paper-profile target
 // that writes only the registry, Cancel, Default and the spins.
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -11,6 +12,7 @@
 
 #include "catalogue_dialog_fixture.h"
 #include "common/builtin_defaults.h"
+#include "common/user_keys.h"
 #include "common/wrx_files.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/feature_table.h"
@@ -49,7 +51,7 @@ protected:
         model_.nUserPaperLengthMin = 1480, model_.nUserPaperLengthMax = 4570;
         model_.nPBUserPaperWidthMin = 1820, model_.nPBUserPaperWidthMax = 3200;
         model_.nPBUserPaperLengthMin = 2570, model_.nPBUserPaperLengthMax = 4570;
-        load_messages({1, 2, 12, 13, 14, 15, 220});
+        load_messages({1, 2, 7, 12, 13, 14, 15, 220, 476});
         PlatResetScript();
         PlatResetMessageBoxes();
         std::memset(&pps(), 0, sizeof(ISPageListData));
@@ -349,6 +351,36 @@ TEST_F(UserPaperDlg, ProfileDefaultTargetChecksTheTypedSize)
     PlatScriptClose(IDCANCEL);
     EXPECT_EQ(run_user(UPT_PROFILE_DEFAULT), IDCANCEL);
     EXPECT_EQ(box(0), "M1/M220");
+    DWORD w = 0;
+    EXPECT_TRUE(GetOutCustomPaperWidthDefault(h_, &w));
+    EXPECT_EQ(w, 2100u);
+}
+
+// A paper-profile default that cannot be stored is told, and the dialog stays for another try or Cancel:
+// it never closes as if the user had cancelled.
+TEST_F(UserPaperDlg, AProfileDefaultThatCannotBeStoredIsToldAndTheDialogStays)
+{
+    BOOL made[4] = {};
+    ASSERT_TRUE(InitPaperProfileDefault(h_, &made[0], &made[1], &made[2], &made[3]));
+    ASSERT_TRUE(SetOutCustomPaperWidthDefault(h_, 2100));
+    ASSERT_TRUE(SetOutCustomPaperHeightDefault(h_, 2970));
+    std::u16string sid;
+    ASSERT_EQ(GetCallerSidText(&sid), 0u);
+    // A user hive that cannot be read stands for any store that refuses the write.
+    const std::string hive = state_.dir() + "/registry/users/" + narrow(sid.c_str()) + ".hive";
+    const std::string whole = testsupport::read_whole_file(hive);
+    ASSERT_FALSE(whole.empty());
+    PlatScriptOnDialog(DLG_USER_PAPER, nullptr);
+    PlatScriptType(1336, u"200");
+    look([&](HWND) { std::ofstream(hive, std::ios::binary | std::ios::trunc) << "damaged"; });
+    PlatScriptClose(IDOK);
+    look([&](HWND d) {
+        EXPECT_TRUE(IsWindowVisible(d)) << "the dialog stays";
+        std::ofstream(hive, std::ios::binary | std::ios::trunc) << whole;
+    });
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(run_user(UPT_PROFILE_DEFAULT), IDCANCEL);
+    EXPECT_EQ(box(0), "M7/M476");
     DWORD w = 0;
     EXPECT_TRUE(GetOutCustomPaperWidthDefault(h_, &w));
     EXPECT_EQ(w, 2100u);

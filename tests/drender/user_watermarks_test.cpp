@@ -218,6 +218,40 @@ TEST_F(WatermarkTest, RegistrationAddsTheBuiltInsAStoreLacks) {
     GlobalFree(list);
 }
 
+// A store that cannot be read whole may still hold a user's watermarks: registration must not write the
+// built-ins over them.
+TEST_F(WatermarkTest, RegistrationLeavesAStoreItCannotReadWhole) {
+    const std::vector<WMInfo> builtins = {Watermark("WM_001", u"ONE"), Watermark("WM_002", u"TWO"),
+                                          Watermark("WM_003", u"THREE")};
+    const BYTE shortRecord[100] = {};
+    const WORD shortCount = 2;
+    struct Case {
+        const char* what;
+        const char16_t* damaged;
+        const void* bytes;
+        DWORD cb;
+    };
+    const Case kCases[] = {
+        {"the second of two records cut short", u"WaterMark2", shortRecord, sizeof shortRecord},
+        {"a count of two bytes", u"WMInfoCnt", &shortCount, sizeof shortCount},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ClearPublic();
+        PutPublic({Watermark("", u"MyMark"), Watermark("", u"Other")}, 2);
+        SetData(c.damaged, c.bytes, c.cb);
+        Register(builtins);
+        BYTE record[449];
+        DWORD type = 0, cb = 0;
+        ASSERT_EQ(GetPrinterDataW(printer_, u"WaterMark1", &type, record, sizeof record, &cb), 0u);
+        EXPECT_EQ(GetWide(record + offsetof(WMInfo, szWmkTitle), 32), u"MyMark");
+        EXPECT_EQ(GetPrinterDataW(printer_, u"WaterMark3", &type, record, sizeof record, &cb), DWORD(ERROR_FILE_NOT_FOUND));
+        DWORD count = 0;
+        ASSERT_EQ(GetPrinterDataW(printer_, u"WMInfoCnt", &type, reinterpret_cast<BYTE*>(&count), sizeof count, &cb), 0u);
+        EXPECT_EQ(cb, c.cb == sizeof shortCount ? 2u : 4u) << "the count as it was";
+    }
+}
+
 TEST_F(WatermarkTest, PublicSaveLeavesAReadableStoreBehind) {
     ClearPublic();
     PutPublic({Watermark("", u"A"), Watermark("", u"B"), Watermark("", u"C"), Watermark("", u"D"), Watermark("", u"E")}, 5);

@@ -31,6 +31,20 @@ std::string read_file(const std::string& path) {
 
 using DrvhostQueue = testsupport::StateTest;
 
+// A raw job through the spooler to the queue, which its file port must receive as it was sent.
+void print_job(std::u16string queue, const std::string& port) {
+    HANDLE h = nullptr;
+    ASSERT_TRUE(OpenPrinterW(queue.data(), &h, nullptr));
+    DOC_INFO_1W di{const_cast<LPWSTR>(u"Test"), nullptr, nullptr};
+    ASSERT_NE(StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&di)), 0u);
+    char job[] = "\x1b%-12345X@PJL\r\n";
+    DWORD w = 0;
+    ASSERT_TRUE(WritePrinter(h, job, DWORD(sizeof job - 1), &w));
+    ASSERT_TRUE(EndDocPrinter(h));
+    ClosePrinter(h);
+    EXPECT_EQ(read_file(port), std::string(job));
+}
+
 TEST_F(DrvhostQueue, InstallListDataRemove) {
     const std::string out = state_.dir() + "/job.prn";
     Result r = drvhost("install --name 'Office PCL' --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" + out +
@@ -71,14 +85,8 @@ TEST_F(DrvhostQueue, InstallListDataRemove) {
     std::u16string dataFile(d->pDataFile);
     EXPECT_EQ(dataFile.substr(dataFile.rfind(u'/') + 1), u"VARNEL_D.WRX");
     EXPECT_EQ(std::u16string(d->pConfigFile).substr(dataFile.rfind(u'/') + 1), u"VARNEL_C.DLL");
-    DOC_INFO_1W di{const_cast<LPWSTR>(u"Test"), nullptr, nullptr};
-    ASSERT_NE(StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&di)), 0u);
-    char job[] = "\x1b%-12345X@PJL\r\n";
-    DWORD w = 0;
-    ASSERT_TRUE(WritePrinter(h, job, DWORD(sizeof job - 1), &w));
-    ASSERT_TRUE(EndDocPrinter(h));
     ClosePrinter(h);
-    EXPECT_EQ(read_file(out), std::string(job));
+    print_job(u"Office PCL", out);
 
     r = drvhost("remove 'Office PCL'");
     EXPECT_EQ(r.rc, 0) << r.out;
@@ -129,6 +137,24 @@ TEST_F(DrvhostQueue, ErrorsSayWhatAndFail) {
         EXPECT_NE(r.out.find("damaged"), std::string::npos) << r.out;
     }
     EXPECT_EQ(read_file(hive), image);
+}
+
+// A port whose name the spooler cannot keep is refused with the reason, and the queues installed before it
+// go on working: the machine's registry is never written with a name its reader refuses.
+TEST_F(DrvhostQueue, APortNameTooLongIsRefusedAndEarlierQueuesStillPrint) {
+    const std::string out = state_.dir() + "/first.prn";
+    ASSERT_EQ(drvhost("install --name First --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" + out + "'").rc, 0);
+    Result r = drvhost("install --name Long --driver-dir '" VARNEL_DRIVER_DIR "' --port 'tcp:" + std::string(300, 'a') +
+                       ":9100'");
+    EXPECT_EQ(r.rc, 1) << r.out;
+    EXPECT_NE(r.out.find("the port name has 309 characters; a port's name may have at most 255"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("installed"), std::string::npos) << r.out;
+    r = drvhost("list");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(r.out, "First\tdriver=Varnel PCL XL\tport=file:" + out + "\n");
+
+    print_job(u"First", out);
 }
 
 TEST(DrvhostQueueNewUser, DefaultStateAndPortUnderHome) {

@@ -2,6 +2,7 @@
 // their enumeration, and damaged store files reported without being touched.
 #include "plat/win.h"
 #include "support/fresh_state.h"
+#include "support/varnel_queue.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -308,6 +310,54 @@ TEST_F(Registry, DamagedStoreIsReportedAndLeftIntact) {
     DWORD out = 0, cb = 4;
     EXPECT_EQ(RegQueryValueExW(k, u"Answer", nullptr, nullptr, reinterpret_cast<BYTE*>(&out), &cb), ERROR_SUCCESS);
     EXPECT_EQ(out, 42u);
+    RegCloseKey(k);
+}
+
+// A name the store's reader would refuse must never be written: it would make the whole hive, and every
+// key in it, read as damaged. Every way into a hive refuses it and leaves the hive as it was.
+TEST_F(Registry, NamesBeyondTheLimitsAreRefusedAndTheHiveStaysReadable) {
+    HKEY k = create(HKEY_LOCAL_MACHINE, u"Software\\Test");
+    ASSERT_EQ(RegSetValueExW(k, u"Kept", 0, REG_DWORD, reinterpret_cast<const BYTE*>("\1\0\0\0"), 4), ERROR_SUCCESS);
+    const std::u16string longKey(256, u'k'), longValue(16384, u'v'), deep = [] {
+        std::u16string p;
+        for (int i = 0; i < 520; ++i) p += u"d\\";
+        return p;
+    }();
+    const std::u16string port = u"file:/tmp/" + std::u16string(300, u'p');
+    struct Case {
+        const char* what;
+        std::function<LSTATUS()> write;
+    };
+    const Case kCases[] = {
+        {"a key name of 256 characters",
+         [&] {
+             HKEY c = nullptr;
+             return RegCreateKeyExW(k, longKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &c, nullptr);
+         }},
+        {"keys nested past the reader's depth",
+         [&] {
+             HKEY c = nullptr;
+             const LSTATUS e = RegCreateKeyExW(k, deep.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &c, nullptr);
+             if (c) RegCloseKey(c);
+             return e;
+         }},
+        {"a value name of 16384 characters",
+         [&] { return RegSetValueExW(k, longValue.c_str(), 0, REG_BINARY, nullptr, 0); }},
+        {"a port whose key name is too long",
+         [&] {
+             return testsupport::InstallVarnelQueue(u"Long Port", u"D", u"/nonexistent", port.c_str())
+                        ? LSTATUS(ERROR_SUCCESS)
+                        : LSTATUS(GetLastError());
+         }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = read_file(hive());
+        EXPECT_EQ(c.write(), ERROR_INVALID_PARAMETER);
+        EXPECT_EQ(read_file(hive()), before);
+        DWORD v = 0, cb = sizeof v;
+        EXPECT_EQ(RegQueryValueExW(k, u"Kept", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &cb), ERROR_SUCCESS);
+    }
     RegCloseKey(k);
 }
 

@@ -317,6 +317,16 @@ void focus(HWND hDlg, int id)
     if (id) SetFocus(GetDlgItem(hDlg, id));
 }
 
+// The display names of both paper tables of the model, which no custom paper may take.
+std::vector<LPCWSTR> model_paper_names()
+{
+    std::vector<LPCWSTR> names;
+    const dmode::PaperCatalog& cat = dmode::ProcessPaperCatalog();
+    for (const dmode::PaperRow& p : cat.papers) names.push_back(p.szName);
+    for (const dmode::OutPaperRow& p : cat.outPapers) names.push_back(p.szName);
+    return names;
+}
+
 // The remembered entry's fields as OK, a selection change, Add and Refresh need them. 0 and the
 // control to focus when it fails (0 when the failing check focused one itself).
 int validate(HWND hDlg, PageContext ctx, int* pFocus)
@@ -327,10 +337,7 @@ int validate(HWND hDlg, PageContext ctx, int* pFocus)
     WCHAR name[64] = {};
     GetDlgItemTextW(hDlg, IDC_CP_NAME, name, 64);
     name[kNameChars] = 0;
-    std::vector<LPCWSTR> modelNames;
-    const dmode::PaperCatalog& cat = dmode::ProcessPaperCatalog();
-    for (const dmode::PaperRow& p : cat.papers) modelNames.push_back(p.szName);
-    for (const dmode::OutPaperRow& p : cat.outPapers) modelNames.push_back(p.szName);
+    const std::vector<LPCWSTR> modelNames = model_paper_names();
     std::vector<BYTE> buf;
     std::vector<FORM_INFO_1W> forms;
     std::vector<LPCWSTR> formNames;
@@ -514,12 +521,38 @@ void on_refresh(HWND hDlg, PageContext ctx)
     reload(hDlg, ctx);
 }
 
+// An entry OK would write as it stands although the checks of a selection change would refuse it: no name or
+// one that is taken, a length below the width where that is barred, or a size outside the limits.
+bool entry_refused(PageContext ctx, int i)
+{
+    const CustomPaperEntry& e = g.list[size_t(i)];
+    if (read_only(i) || i == g.nSel) return false;
+    const std::vector<LPCWSTR> modelNames = model_paper_names();
+    const NameContext nc{&g.list, g.nCustom, device_model(), &modelNames, nullptr, CustomPaperWorkRecord(ctx)};
+    WCHAR name[kNameChars + 1] = {};
+    std::memcpy(name, e.szName, kNameChars * sizeof(WCHAR));
+    const UserPaperLimits lim = limits();
+    return IsBlankName(name) || !IsCustomPaperNameFree(nc, i, name) ||
+           (model() && model()->bPaper_L_LargerThan_W && e.nLength < e.nWidth) ||
+           !SizeWithinLimits(e.nWidth, lim.min.cx, lim.max.cx) || !SizeWithinLimits(e.nLength, lim.min.cy, lim.max.cy);
+}
+
 void on_ok(HWND hDlg, PageContext ctx)
 {
     int f = 0;
     if (g.nSel >= 0 && !validate(hDlg, ctx, &f)) {
         focus(hDlg, f);
         return;
+    }
+    // Every entry is checked, not only the one shown: the one refused is shown with its message.
+    for (int i = 0; i < int(g.list.size()); ++i) {
+        if (!entry_refused(ctx, i)) continue;
+        select(hDlg, i);
+        show_entry(hDlg, ctx);
+        if (!validate(hDlg, ctx, &f)) {
+            focus(hDlg, f);
+            return;
+        }
     }
     if (g.nSel >= 0 && !read_only(g.nSel)) {
         on_name_change(hDlg, ctx);
@@ -554,9 +587,18 @@ void on_ok(HWND hDlg, PageContext ctx)
             plan.nPrintableWidthUm = LONG(std::min<LONGLONG>(LONGLONG(model()->nPrintableWidth) * 100, INT_MAX));
     }
     const HANDLE h = GetSheetPrinter(ctx);
-    if (CommitCustomPapers(h, opening, *rec, plan) != ERROR_SUCCESS) {
+    int refused = -1;
+    if (CommitCustomPapers(h, opening, *rec, plan, &refused) != ERROR_SUCCESS) {
         // Nothing was changed: the record and the forms stay as they were, and so does the dialog.
-        MyMessageBox(hDlg, CPM_WARN_CAPTION, CPM_SAVE_FAILED, 0, MB_OK | MB_ICONWARNING, 0, 0);
+        if (refused >= 0 && refused < int(g.list.size())) {
+            WCHAR name[kNameChars + 1] = {};
+            std::memcpy(name, g.list[size_t(refused)].szName, kNameChars * sizeof(WCHAR));
+            MyMessageBoxStr(hDlg, CPM_WARN_CAPTION, CPM_FORM_REFUSED, 0, MB_OK | MB_ICONWARNING, name, nullptr);
+            select(hDlg, refused);
+            show_entry(hDlg, ctx);
+        } else {
+            MyMessageBox(hDlg, CPM_WARN_CAPTION, CPM_SAVE_FAILED, 0, MB_OK | MB_ICONWARNING, 0, 0);
+        }
         return;
     }
     g.nSel = -1;
@@ -587,8 +629,10 @@ BOOL on_init(HWND hDlg, LPARAM lParam, bool t2)
         CustomPaperData* rec = CustomPaperWorkRecord(ctx);
         // A missing or unreadable value opens an empty list.
         dmode::GetPrinterCustomPaperData(PrinterDataOf(GetSheetPrinter(ctx)), rec);
+        // The record as stored names the forms to delete at OK; the list shows only what OK may write back.
         std::memcpy(w->abCustomPaperOpening, rec, sizeof *rec);
         w->bCustomPaperOpeningHeld = 1;
+        SanitiseCustomPaperRecord(rec, limits());
     }
     const INT tabs = 200;
     SendDlgItemMessageW(hDlg, IDC_CP_LIST, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tabs));

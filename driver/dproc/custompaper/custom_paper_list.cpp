@@ -106,6 +106,43 @@ SHORT NextCustomId(const std::vector<CustomPaperEntry>& list)
     return 0x7FFF;
 }
 
+bool SizeWithinLimits(LONG size, LONG minTenths, LONG maxTenths)
+{
+    return size > 0 && (minTenths <= 0 || LONGLONG(size) >= LONGLONG(minTenths) * 100) &&
+           (maxTenths <= 0 || LONGLONG(size) <= LONGLONG(maxTenths) * 100);
+}
+
+void SanitiseCustomPaperRecord(CustomPaperData* pRec, const UserPaperLimits& lim)
+{
+    UINT nCustom = 0;
+    const std::vector<CustomPaperEntry> stored = EntriesOf(*pRec, &nCustom);
+    std::vector<CustomPaperEntry> kept;
+    UINT keptCustom = 0;
+    for (size_t i = 0; i < stored.size(); ++i) {
+        CustomPaperEntry e = stored[i];
+        // A size the dialog could never have stored would be written back and refused as a form. The
+        // printer's own papers and profiles keep the sizes the printer gave them, but never one of no size.
+        const bool custom = i < nCustom;
+        if (custom ? !SizeWithinLimits(e.nWidth, lim.min.cx, lim.max.cx) || !SizeWithinLimits(e.nLength, lim.min.cy, lim.max.cy)
+                   : e.nWidth <= 0 || e.nLength <= 0)
+            continue;
+        if (e.nUnit != 1) e.nUnit = 0;
+        kept.push_back(e);
+        if (custom) ++keptCustom;
+    }
+    std::vector<size_t> renew;
+    for (size_t k = 0; k < keptCustom; ++k) {
+        const SHORT id = kept[k].nId;
+        const bool repeated = std::any_of(kept.begin(), kept.begin() + long(k),
+                                          [&](const CustomPaperEntry& e) { return e.nId == id; });
+        if (id < kFirstCustomId || IsDeviceId(id) || repeated) renew.push_back(k);
+    }
+    // Cleared first, so that a new id never takes one another entry still waits to lose.
+    for (size_t k : renew) kept[k].nId = 0;
+    for (size_t k : renew) kept[k].nId = NextCustomId(kept);
+    WriteCustomPaperList(kept, keptCustom, pRec);
+}
+
 void FormatCustomPaperLine(const CustomPaperEntry& e, bool fine, const UserPaperLimits& lim, LPWSTR pszOut)
 {
     const int code = DisplayCode(e.nUnit == 1, fine);
@@ -288,10 +325,11 @@ void delete_form(HANDLE h, const CustomPaperEntry& e)
         DeleteFormW(h, name.c_str());
 }
 
-void add_form(HANDLE h, const CustomPaperEntry& e, LONG printableWidthUm)
+// False when the spooler refuses the form; an entry without a name has none to add.
+bool add_form(HANDLE h, const CustomPaperEntry& e, LONG printableWidthUm)
 {
     std::u16string name = name_of(e);
-    if (name.empty()) return;
+    if (name.empty()) return true;
     FORM_INFO_1W f{};
     f.Flags = 0;
     f.pName = name.data();
@@ -301,29 +339,62 @@ void add_form(HANDLE h, const CustomPaperEntry& e, LONG printableWidthUm)
         f.ImageableArea.left = 0;
         f.ImageableArea.right = printableWidthUm;
     }
-    AddFormW(h, 1, reinterpret_cast<LPBYTE>(&f));
+    return AddFormW(h, 1, reinterpret_cast<LPBYTE>(&f)) != FALSE;
+}
+
+DWORD StoreRecord(HANDLE h, const CustomPaperData& rec)
+{
+    CustomPaperData copy = rec;
+    return SetPrinterDataW(h, u"CustomPaperData", REG_BINARY, reinterpret_cast<LPBYTE>(&copy), sizeof copy);
+}
+
+// The forms a record makes, entry by entry: its custom entries, and its profile entries when they get forms
+// too. The entry the spooler refuses first, or −1; *pAdded counts the entries done before it. A record put
+// back after a refusal goes on past one instead: every form it can have is better than none.
+int AddRecordForms(HANDLE h, const CustomPaperData& rec, const CommitPlan& plan, bool stopAtRefusal, UINT* pAdded)
+{
+    const UINT nc = dmode::CustomCount(rec), n = nc + (plan.bProfileForms ? dmode::UserCount(rec) : 0);
+    int refused = -1;
+    for (*pAdded = 0; *pAdded < n; ++*pAdded) {
+        const UINT i = *pAdded;
+        if (add_form(h, BoundedEntry(rec.entries[i]), i < nc ? plan.nPrintableWidthUm : 0) || !stopAtRefusal)
+            continue;
+        refused = int(i);
+        break;
+    }
+    return refused;
+}
+
+// The forms of the record's first `count` entries (custom entries first, then profile entries) go.
+void DeleteRecordForms(HANDLE h, const CustomPaperData& rec, UINT from, UINT count)
+{
+    for (UINT i = from; i < count; ++i) delete_form(h, rec.entries[i]);
 }
 
 }  // namespace
 
 DWORD CommitCustomPapers(HANDLE hPrinter, const CustomPaperData& opening, const CustomPaperData& rec,
-                         const CommitPlan& plan)
+                         const CommitPlan& plan, int* pRefused)
 {
-    CustomPaperData copy = rec;
-    const DWORD rc = SetPrinterDataW(hPrinter, u"CustomPaperData", REG_BINARY, reinterpret_cast<LPBYTE>(&copy),
-                                     sizeof copy);
+    if (pRefused) *pRefused = -1;
+    const DWORD rc = StoreRecord(hPrinter, rec);
     if (rc != ERROR_SUCCESS || !plan.bForms) return rc;
     const UINT oc = dmode::CustomCount(opening), ou = dmode::UserCount(opening);
     const UINT nc = dmode::CustomCount(rec), nu = dmode::UserCount(rec);
-    for (UINT i = 0; i < oc; ++i) delete_form(hPrinter, opening.entries[i]);
-    if (plan.bProfileForms) {
-        for (UINT i = oc; i < oc + ou; ++i) delete_form(hPrinter, opening.entries[i]);
-        for (UINT i = nc; i < nc + nu; ++i) delete_form(hPrinter, rec.entries[i]);
-    }
-    for (UINT i = 0; i < nc; ++i) add_form(hPrinter, BoundedEntry(rec.entries[i]), plan.nPrintableWidthUm);
-    if (plan.bProfileForms)
-        for (UINT i = nc; i < nc + nu; ++i) add_form(hPrinter, BoundedEntry(rec.entries[i]), 0);
-    return ERROR_SUCCESS;
+    DeleteRecordForms(hPrinter, opening, 0, plan.bProfileForms ? oc + ou : oc);
+    if (plan.bProfileForms) DeleteRecordForms(hPrinter, rec, nc, nc + nu);
+    UINT added = 0;
+    const int refused = AddRecordForms(hPrinter, rec, plan, true, &added);
+    if (refused < 0) return ERROR_SUCCESS;
+    DWORD err = GetLastError();
+    if (err == ERROR_SUCCESS) err = ERROR_INVALID_FORM_SIZE;
+    // Printer data and forms must name the same papers: what this save added goes, and the papers as they
+    // were at opening come back, forms and record.
+    DeleteRecordForms(hPrinter, rec, 0, added);
+    AddRecordForms(hPrinter, opening, plan, false, &added);
+    StoreRecord(hPrinter, opening);
+    if (pRefused) *pRefused = refused;
+    return err;
 }
 
 }  // namespace custompaper

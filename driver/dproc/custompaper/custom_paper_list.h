@@ -35,6 +35,13 @@ void WriteCustomPaperList(const std::vector<dmode::CustomPaperEntry>& list, UINT
 // The lowest id from 512 up that no entry uses, past the device ids.
 SHORT NextCustomId(const std::vector<dmode::CustomPaperEntry>& list);
 
+// A size (0.001 mm) within limits of 0.1 mm, a limit of 0 or less bounding nothing; never 0 or less itself.
+bool SizeWithinLimits(LONG size, LONG minTenths, LONG maxTenths);
+// A record as printer data may hold it, made fit for the dialog: a custom entry whose width or length lies
+// outside the limits is dropped, and so is a device or profile entry of no size; a unit other than inch
+// becomes mm, and a custom entry whose id repeats an earlier one's or is no custom id takes the next free one.
+void SanitiseCustomPaperRecord(dmode::CustomPaperData* pRec, const UserPaperLimits& lim);
+
 // "name\t(size)" in the entry's unit, clamped to the limits (0.1 mm); at most 259 characters.
 void FormatCustomPaperLine(const dmode::CustomPaperEntry& e, bool fine, const UserPaperLimits& lim, LPWSTR pszOut);
 
@@ -72,13 +79,14 @@ void StoreCustomPaperList(dmode::CustomPaperData* pRec);
 
 // The commit at OK. The record is written first; only when it is stored are the forms of the
 // papers it replaces deleted and its own forms added, so a refused write leaves printer data and
-// forms as they were.
+// forms as they were. When the spooler refuses a form, the forms added are taken back, the old ones
+// and the old record put back, and *pRefused names the record's entry it refused (−1 otherwise).
 struct CommitPlan {
     bool bForms;                    // the sheet deals with forms (standard items not shown)
     bool bProfileForms;             // profile entries get forms too (profile models)
     LONG nPrintableWidthUm;         // > 0: a custom form wider than this prints within it
 };
 DWORD CommitCustomPapers(HANDLE hPrinter, const dmode::CustomPaperData& opening, const dmode::CustomPaperData& rec,
-                         const CommitPlan& plan);
+                         const CommitPlan& plan, int* pRefused);
 
 }  // namespace custompaper

@@ -25,7 +25,7 @@ namespace mediadlg {
 namespace {
 
 constexpr int IDC_COLOR_NAME = 13811, IDC_COLOR_NAME_STOP = 13812, kColorNameCch = 127;
-constexpr SHORT kEnvelopeFused = 270, kEnvelopePlain = 256;
+constexpr SHORT kEnvelopeFused = 270, kEnvelopeUnfused = 256;
 const DWORD kHelpIds[] = {1848, 1520, 1005, 1530, 1003, 1530, 1084, 1570, 1086, 1570, 1089, 1535, 1091, 1535,
                           13810, 1635, 13811, 1635, 1097, 1540, 1094, 1540, 1899, 1550, 3305, 1570, 3252, 1650,
                           3253, 1650, 0};
@@ -58,13 +58,14 @@ int row_weight_unit(HWND hPage, const OEMDEV* pDoc)
     return TrayWeightUnit(pDoc->PTInfoEach[row], pDoc->nWeightUnitDoc);
 }
 
-// Envelopes go through the fusing unit when it is installed, as plain envelopes otherwise.
+// Envelopes go through the fusing unit when it is installed, as unfused envelopes otherwise; only the
+// envelope types switch, every other paper type of a tray stays as it was.
 void apply_envelope_rule(OEMDEV* pDoc, const DevOption* pDev)
 {
     const bool fused = pDev && IsDevOptionValue(pDev->dwDeviceOptionIndex, "OpEnvelopeFusingUnit", "EnaOpEnvelopeFusingUnit");
     auto one = [&](PTInfo& rec) {
-        if (fused) rec.nPaperType2 = kEnvelopeFused;
-        else if (rec.nPaperType2 == kEnvelopeFused) rec.nPaperType2 = kEnvelopePlain;
+        if (fused && rec.nPaperType2 == kEnvelopeUnfused) rec.nPaperType2 = kEnvelopeFused;
+        else if (!fused && rec.nPaperType2 == kEnvelopeFused) rec.nPaperType2 = kEnvelopeUnfused;
     };
     one(pDoc->PTInfoAuto);
     for (PTInfo& rec : pDoc->PTInfoEach) one(rec);

@@ -115,12 +115,14 @@ PaperEnum BuildPaperEnum(const PaperCatalog& cat, const OEMDEV& blk, const Custo
     return pe;
 }
 
-PaperEnum ReadPaperEnum(const PaperCatalog& cat, const OEMDEV& blk, const DevOption* pdo, HANDLE hPrinter)
+PaperEnum ReadPaperEnum(const PaperCatalog& cat, const OEMDEV& blk, const DevOption* pdo, HANDLE hPrinter,
+                        const CustomPaperData* pRec)
 {
     HANDLE h = hPrinter ? hPrinter : blk.hPrinter;
     const PrinterDataStore store = PrinterDataOf(h);
     CustomPaperData rec;
-    const bool haveRec = h && GetPrinterCustomPaperData(store, &rec);
+    if (pRec) rec = *pRec;
+    const bool haveRec = pRec || (h && GetPrinterCustomPaperData(store, &rec));
     DevCustomPaperList dev;
     const bool haveDev = h && LoadDevCustomPaperList(store, &dev);
     std::vector<BYTE> formBuf;

@@ -47,8 +47,10 @@ struct PaperEnum {
 // block uses spooler forms. The model comes from the catalogue.
 PaperEnum BuildPaperEnum(const PaperCatalog& cat, const OEMDEV& blk, const CustomPaperData* pRec,
                          const DevCustomPaperList* pDev, const std::vector<FORM_INFO_1W>* pForms);
-// Reads the printer's papers afresh through hPrinter (null: the block's hPrinter).
-PaperEnum ReadPaperEnum(const PaperCatalog& cat, const OEMDEV& blk, const DevOption* pdo, HANDLE hPrinter);
+// Reads the printer's papers afresh through hPrinter (null: the block's hPrinter); pRec, when given, stands for
+// the printer's custom papers (a record about to be stored in their place).
+PaperEnum ReadPaperEnum(const PaperCatalog& cat, const OEMDEV& blk, const DevOption* pdo, HANDLE hPrinter,
+                        const CustomPaperData* pRec = nullptr);
 
 LONG GetPaperIdAtIndex(const PaperEnum& pe, const OEMDEV& blk, LONG index);
 // Copies at most cch − 1 characters and a terminator; false (buffer unchanged) when no paper is there.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/printer_key_name.h"
+#include "common/stored_count.h"
 #include "common/remote_printer.h"
 #include "plat/win.h"
 
@@ -83,9 +84,8 @@ BOOL get_profiles(HANDLE hPrinter, const ProfileListNames& names, ProfileEntry**
     path += names.subKey;
     HKEY hKey = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &hKey) != ERROR_SUCCESS) return TRUE;
-    DWORD stored = 0;
-    if (read_dword(hKey, names.countName, &stored)) {
-        const DWORD wanted = stored > PROFILE_LIST_MAX ? PROFILE_LIST_MAX : stored;
+    DWORD wanted = 0;
+    if (ReadStoredCount(hKey, names.countName, PROFILE_LIST_MAX, &wanted) == ERROR_SUCCESS) {
         DWORD read = 0;
         while (read < wanted && ReadExactValue(hKey, numbered(names.prefix, read).c_str(), &list[read], sizeof *list)) {
             list[read].szProfileName[40] = 0;
@@ -182,8 +182,7 @@ InterSheetList* LoadInterSheetList(LPCWSTR pszPrinter, LPCWSTR pszDriver, int n)
         std::memset(list->InterSheetListName, 0, sizeof list->InterSheetListName);
     list->InterSheetListName[INTERSHEET_NAME_CCH - 1] = 0;
     DWORD stored = 0;
-    if (!read_dword(hKey, u"ISPageListNum", &stored)) stored = 0;
-    if (stored > INTERSHEET_MAX_ROWS) stored = INTERSHEET_MAX_ROWS;
+    ReadStoredCount(hKey, u"ISPageListNum", INTERSHEET_MAX_ROWS, &stored);
     if (stored) {
         auto* rows = static_cast<ISPageListData*>(GlobalAlloc(GPTR, size_t(stored) * sizeof(ISPageListData)));
         if (!rows) {
@@ -203,7 +202,18 @@ InterSheetList* LoadInterSheetList(LPCWSTR pszPrinter, LPCWSTR pszDriver, int n)
     ReadExactValue(hKey, u"TabSettingData1", list->TabSettingData1, INTERSHEET_TAB_BYTES);
     ReadExactValue(hKey, u"TabSettingData2", list->TabSettingData2, INTERSHEET_TAB_BYTES);
     RegCloseKey(hKey);
+    ClampTabCounts(list);
     return list;
+}
+
+void ClampTabCounts(InterSheetList* pList) {
+    if (!pList) return;
+    for (BYTE* block : {pList->TabSettingData1, pList->TabSettingData2}) {
+        LONG n = 0;
+        std::memcpy(&n, block + INTERSHEET_TAB_COUNT_AT, sizeof n);
+        n = n < 1 ? 1 : n > INTERSHEET_MAX_TABS ? INTERSHEET_MAX_TABS : n;
+        std::memcpy(block + INTERSHEET_TAB_COUNT_AT, &n, sizeof n);
+    }
 }
 
 BOOL SaveInterSheetList(LPCWSTR pszPrinter, LPCWSTR pszDriver, int n, const InterSheetList* pList) {

@@ -32,6 +32,8 @@ DWORD GetUserKeyPrinterPath(LPCWSTR pszPrinter, LPWSTR pszBuf /* USER_KEY_NAME_C
 #define INTERSHEET_LISTS 10
 #define INTERSHEET_NAME_CCH 17
 #define INTERSHEET_TAB_BYTES 40
+#define INTERSHEET_TAB_COUNT_AT 16                  // the tab paper's number of tabs within its block
+#define INTERSHEET_MAX_TABS 15
 #define INTERSHEET_MAX_ROWS PERPAGE_SLOTS   // rows a list of the per-page tables can hold
 
 #pragma pack(push, 1)
@@ -108,7 +110,11 @@ static_assert(offsetof(InterSheetList, TabSettingData2) == 86);
 // The key of list n (1 to 10), created when missing; null when the name or path fails.
 HKEY OpenInterSheetListKey(LPCWSTR pszPrinter, LPCWSTR pszDriver, int n);
 // A new zero-filled list (global memory; rows in a second allocation); null only when out of memory.
+// The stored list; a list whose key is missing comes back zero-filled. Its tab counts are held to 1..15.
 InterSheetList* LoadInterSheetList(LPCWSTR pszPrinter, LPCWSTR pszDriver, int n);
+// Both tab papers' counts of tabs held to 1..15, where a list comes in from a store or a file: every page
+// and dialog then shows and computes the same count.
+void ClampTabCounts(InterSheetList* pList);
 BOOL SaveInterSheetList(LPCWSTR pszPrinter, LPCWSTR pszDriver, int n, const InterSheetList* pList);
 void FreeInterSheetList(InterSheetList* pList);
 

@@ -11,6 +11,7 @@
 #include "dproc/dmode/registry_lists.h"
 #include "common/module_path.h"
 #include "dproc/framework/startup.h"
+#include "dproc/morepages/mytab_tables.h"
 #include "dproc/pageservices/page_services.h"
 #include "plat/profile.h"
 
@@ -161,15 +162,37 @@ void number_text(WCHAR* out, LONG v)
     out[i] = 0;
 }
 
+// The first control id of a group of the group table: what a layout names a group by.
+bool is_group_head(LONG id)
+{
+    bool pageStart = true, groupStart = false;
+    for (int i = 0; i < MYTAB_GROUP_VALUES && MyTabGroupTable[i] != 0; ++i) {
+        const LONG v = MyTabGroupTable[i];
+        if (pageStart || v == -1) {   // a page's template id, or a group's end: a group may start next
+            pageStart = false;
+            groupStart = true;
+            continue;
+        }
+        if (v == -2) {
+            pageStart = true;
+            continue;
+        }
+        if (groupStart && v == id) return true;
+        groupStart = false;
+    }
+    return false;
+}
+
 std::vector<LONG> import_column(LPCWSTR path, bool right)
 {
     std::vector<LONG> ids;
     WCHAR key[32];
-    for (int n = 1; ids.size() < MYTAB_IMPORT_COLUMN_MAX; ++n) {
+    for (int n = 1; n <= int(MYTAB_IMPORT_COLUMN_MAX) && ids.size() < MYTAB_IMPORT_COLUMN_MAX; ++n) {
         column_key(key, right, n);
         const LONG id = LONG(GetPrivateProfileIntW(kArrSection, key, 0, path));
         if (id == 0) break;
-        ids.push_back(id);
+        // -1 would split the layout's columns and an unknown id names no group: neither enters it.
+        if (is_group_head(id)) ids.push_back(id);
     }
     return ids;
 }

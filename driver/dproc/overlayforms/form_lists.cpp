@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/stored_count.h"
 #include "common/user_keys.h"
 #include "common/user_printer_key.h"
 #include "plat/files.h"
@@ -31,10 +32,7 @@ HKEY OpenListKey(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName) {
 }
 
 bool ReadCount(HKEY key, DWORD* count) {
-    DWORD type = 0, cb = sizeof *count;
-    *count = 0;
-    return RegQueryValueExW(key, u"FormCount", nullptr, &type, reinterpret_cast<BYTE*>(count), &cb) == ERROR_SUCCESS &&
-           cb == sizeof *count;
+    return ReadStoredCount(key, u"FormCount", kFormListCapacity, count) == ERROR_SUCCESS;
 }
 
 // A REG_SZ value of at most cbMax bytes; the text always ends inside the buffer.
@@ -186,12 +184,9 @@ FormList* LoadFormList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName) 
     if (ReadCount(list->hKey, &count)) {
         // The first values are the shared folder's entries, found again by scanning it; an own form may
         // lie on a network path as well and stays.
-        DWORD shared = 0, type = 0, cb = sizeof shared;
-        if (RegQueryValueExW(list->hKey, u"SharedFormCount", nullptr, &type, reinterpret_cast<BYTE*>(&shared), &cb) !=
-                ERROR_SUCCESS ||
-            cb != sizeof shared)
-            shared = 0;
-        for (DWORD i = shared + 1; i > shared && i <= count; ++i) {
+        DWORD shared = 0;
+        ReadStoredCount(list->hKey, u"SharedFormCount", count, &shared);
+        for (DWORD i = shared + 1; i <= count; ++i) {
             std::u16string path;
             if (!ReadText(list->hKey, Numbered("Form%u", i), &path, 1040) || path.empty()) continue;
             AddFormFile(list, path.c_str());

@@ -1,12 +1,14 @@
 // Page context accessors. VARNEL_C hands every page a SheetState; the host record kinds that a
 // plug-in host could pass are not made by anything in this package, so they answer as no context.
 #include <cstring>
+#include <memory>
 
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/dmode_ops.h"
 #include "dproc/dmode/driver_dmode.h"
 #include "dproc/dmode/printer_data.h"
 #include "dproc/pagectx/page_context.h"
+#include "dproc/settingsfile/setting_ranges.h"
 #include "plat/win.h"
 
 static_assert(sizeof(OEMDEV) == SHEET_OEMDEV_SIZE && sizeof(DevOption) == SHEET_DEVOPTION_SIZE);
@@ -140,6 +142,18 @@ BOOL GetDefaultOEMDev(HANDLE hPrinter, OEMDEV* pBlk)
     return ok;
 }
 
+namespace {
+
+// The country paper goes to the sheet's own copy; the process-wide default stays as start-up made it.
+void BuiltInSheetDefault(SheetState* s, HANDLE hPrinter, OEMDEV* pBlk)
+{
+    dmode::GetCountryDefaultDMode(pBlk);
+    if (dmode::IsMonoDriver(hPrinter, s->szPrinterName[0] ? s->szPrinterName : nullptr))
+        dmode::ApplyMonoDModeDefaults(pBlk);
+}
+
+}  // namespace
+
 OEMDEV* GetSheetDefaultDMode(PageContext ctx)
 {
     SheetState* s = sheet_of(ctx);
@@ -147,12 +161,17 @@ OEMDEV* GetSheetDefaultDMode(PageContext ctx)
         return nullptr;
     auto* pBlk = reinterpret_cast<OEMDEV*>(s->abDefaultOEMDev);
     const HANDLE hPrinter = GetSheetPrinter(ctx);
-    if (GetDefaultOEMDev(hPrinter, pBlk))
+    if (!GetDefaultOEMDev(hPrinter, pBlk)) {
+        BuiltInSheetDefault(s, hPrinter, pBlk);
         return pBlk;
-    // The country paper goes to the sheet's own copy; the process-wide default stays as start-up made it.
-    dmode::GetCountryDefaultDMode(pBlk);
-    if (dmode::IsMonoDriver(hPrinter, s->szPrinterName[0] ? s->szPrinterName : nullptr))
-        dmode::ApplyMonoDModeDefaults(pBlk);
+    }
+    // The administrator's defaults may come from a build that stored them unchecked: a value no page would
+    // let through takes the built-in default's, so that Restore Defaults never leaves a page stuck.
+    if (settingsfile::FindOutOfRange(*pBlk, {hPrinter, GetSheetDevOption(ctx), nullptr}, nullptr)) {
+        const auto builtIn = std::make_unique<OEMDEV>();
+        BuiltInSheetDefault(s, hPrinter, builtIn.get());
+        settingsfile::KeepInRange(pBlk, *builtIn, {hPrinter, GetSheetDevOption(ctx), nullptr});
+    }
     return pBlk;
 }
 

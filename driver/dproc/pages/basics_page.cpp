@@ -41,6 +41,8 @@ namespace {
 
 const UiDeviceModel* model() { return pUiDeviceModel; }
 
+// MessageStr: a setting holds a value its list does not offer.
+constexpr int kMsgNotOffered = 475;
 // Disabled while the sheet may not change settings.
 const int kLockedIds[] = {1235, 1123, 1130, 1131, 1132, 1133, 1134, 1001, 1000, 1036, 1040, 1063, 1020, 1023,
                           1005, 1003, 1008, 1006, 1064, 1011, 1012, 1126, 1014, 1018, 3051, 1178, 1227, 1228,
@@ -284,24 +286,30 @@ BOOL ValidateBasicsPage(HWND hPage, PageContext ctx)
     DEVMODEW* pub = GetSheetDMode(ctx);
     const UiDeviceModel* m = model();
     int focus = 0;
-    bool failed = false;
+    bool failed = false, unlisted = false;
     const auto fail = [&](int id) {
         failed = true;
         focus = id;
+    };
+    // A value the list does not offer (settings from a file or the administrator's defaults) selects nothing;
+    // the user is told so rather than kept on the page without a word.
+    const auto fail_unlisted = [&](int id) {
+        fail(id);
+        unlisted = true;
     };
     do {
         if (!d) break;
         const dmode::SheetPaperLists* lists = GetSheetPaperLists(ctx);
         if (item(hPage, 1000)) {
             const dmode::PaperListEntry* e = chosen_paper(hPage, 1000);
-            if (!lists || lists->in.empty() || !e) { fail(1000); break; }
+            if (!lists || lists->in.empty() || !e) { fail_unlisted(1000); break; }
             d->nPaperSize = SHORT(e->nValue);
             if (pub) pub->dmPaperSize = SHORT(e->nValue);
             UpdatePaperSizeFields(hPage, ctx);
         }
         if (item(hPage, 1040)) {
             const dmode::PaperListEntry* e = chosen_paper(hPage, 1040);
-            if (!e) { fail(1040); break; }
+            if (!e) { fail_unlisted(1040); break; }
             d->nOutPaperSize = SHORT(e->nValue);
             UpdatePaperSizeFields(hPage, ctx);
         }
@@ -315,16 +323,16 @@ BOOL ValidateBasicsPage(HWND hPage, PageContext ctx)
         }
         if (m && m->bMediaTypeDetail) {
             const PTInfo* t = tray_record(d, d->nDefaultSource);
-            if (!t) { fail(0); break; }
+            if (!t) { fail_unlisted(0); break; }
             d->nMediaType = t->nPaperType2;
         } else if (item(hPage, 1003) && IsWindowVisible(item(hPage, 1003))) {
             const OptionItem* o = chosen_option(hPage, 1003);
-            if (!o) { fail(1003); break; }
+            if (!o) { fail_unlisted(1003); break; }
             d->nMediaType = SHORT(o->value);
         }
         if (item(hPage, 1006)) {
             const OptionItem* o = chosen_option(hPage, 1006);
-            if (!o) { fail(1006); break; }
+            if (!o) { fail_unlisted(1006); break; }
             d->nDefaultSource = SHORT(o->value);
             if (pub) pub->dmDefaultSource = SHORT(o->value);
         }
@@ -334,7 +342,7 @@ BOOL ValidateBasicsPage(HWND hPage, PageContext ctx)
         read_check(hPage, 1014, &d->bCollate);
         if (item(hPage, 1138) && IsWindowVisible(item(hPage, 1138))) {
             const OptionItem* o = chosen_option(hPage, 1138);
-            if (!o) { fail(0); break; }
+            if (!o) { fail_unlisted(0); break; }
             d->nOutputMethod = BYTE(o->value);
         }
         read_check(hPage, 1193, &d->bPaperOption1);
@@ -344,6 +352,7 @@ BOOL ValidateBasicsPage(HWND hPage, PageContext ctx)
         if (CheckEnvelopeFusingUnitDepend(GetSheetDevOption(ctx), d, TRUE) == 2) fail(0);
     } while (false);
     if (failed) {
+        if (unlisted) MyMessageBox(hPage, 7, kMsgNotOffered, 0, MB_ICONWARNING, 0, 0);
         if (focus) focus_ctrl(hPage, focus);
         SetPageMsgResult(hPage, ctx);
     }

@@ -12,11 +12,13 @@
 #include "dproc/dmode/dmode_adjust.h"
 #include "dproc/dmode/dmode_ops.h"
 #include "dproc/morepages/overlay_folder.h"
+#include "dproc/overlaydialogs/form_manage_dlg.h"
 #include "dproc/overlayforms/form_lists.h"
 #include "dproc/paperdialogs/entry_papers.h"
 #include "dproc/pageservices/page_services.h"
 #include "dproc/presets/list_positions.h"
 #include "dproc/settingsfile/oemdev_section.h"
+#include "dproc/settingsfile/setting_ranges.h"
 #include "dproc/watermark/wm_sync.h"
 #include "plat/text.h"
 
@@ -45,13 +47,15 @@ DWORD CopyWatermarks(void** pSlot, DWORD oldCount, DWORD capacity, const WMInfo*
     auto* dst = static_cast<WMInfo*>(*pSlot);
     if (!dst) return oldCount;
     if (!src) n = 0;
-    if (n > capacity) n = capacity;
     std::memset(dst, 0, capacity * sizeof(WMInfo));
-    for (DWORD i = 0; i < n; ++i) {
-        dst[i] = src[i];
-        ValidateWatermarkFace(&dst[i]);
+    DWORD kept = 0;
+    for (DWORD i = 0; i < n && kept < capacity; ++i) {
+        // A record the Watermark Setting dialog would refuse prints nothing: it is left out.
+        if (settingsfile::FindWatermarkOutOfRange(src[i], nullptr)) continue;
+        dst[kept] = src[i];
+        ValidateWatermarkFace(&dst[kept++]);
     }
-    return n;
+    return kept;
 }
 
 void PrinterNameOf(PageContext ctx, WCHAR (&name)[kUserKeyNameCch])
@@ -59,6 +63,13 @@ void PrinterNameOf(PageContext ctx, WCHAR (&name)[kUserKeyNameCch])
     name[0] = 0;
     const HANDLE h = GetSheetPrinter(ctx);
     if (h && h != INVALID_HANDLE_VALUE) GetPrinterNameByHandle(h, name, kUserKeyNameCch);
+}
+
+// Values of a preset that no page would let through keep what the sheet held.
+void KeepPresetValuesInRange(PageContext ctx, OEMDEV* pBlk, const OEMDEV& sheet)
+{
+    const HANDLE h = GetSheetPrinter(ctx);
+    settingsfile::KeepInRange(pBlk, sheet, {h == INVALID_HANDLE_VALUE ? nullptr : h, GetSheetDevOption(ctx), nullptr});
 }
 
 // The three checks that bring a block in line with the sheet it belongs to.
@@ -133,6 +144,7 @@ void ReplaceOverlayList(PageContext ctx, const OverlayFormEntry* pRows, DWORD nR
             const OverlayFormEntry& r = pRows[i];
             CHAR name[42] = {};
             std::memcpy(name, r.dev.szFname, 41);
+            if (!IsValidDevFormName(name)) continue;   // as the form management dialog refuses it
             DevFormEntry* e = AddDevFormEntry(list, name, LONG(r.dev.dwSrcType));
             if (!e) continue;
             std::memset(e->szFormName, 0, sizeof e->szFormName);
@@ -207,14 +219,39 @@ BOOL ReadPresetOEMDev(PageContext ctx, const EasySetPreset* pPreset, OEMDEV* pBl
     BYTE restore[PRESET_RESTORE_FLAGS];
     std::memcpy(restore, pPreset->header.restore, sizeof restore);
     const SheetWorkArea* w = GetSheetWorkArea(ctx);
+    const auto before = std::make_unique<OEMDEV>(*pBlk);
     const BOOL ok = SerializeOEMDev(FALSE, doc, 0, pBlk, restore, w ? w->abFixSetting : nullptr);
     FreeSettingDoc(doc);
     if (!ok) return FALSE;
+    KeepPresetValuesInRange(ctx, pBlk, *before);
     WCHAR name[kUserKeyNameCch];
     PrinterNameOf(ctx, name);
     if (name[0] && dmode::IsMonoDriver(GetSheetPrinter(ctx), name)) dmode::ApplyMonoDModeDefaults(pBlk);
     ValidateChain(ctx, pBlk);
     return TRUE;
+}
+
+BOOL IsPresetInRange(PageContext ctx, const EasySetPreset* pPreset)
+{
+    const OEMDEV* sheet = ctx ? GetSheetDocDMode(ctx) : nullptr;
+    if (!pPreset || !sheet || pPreset->header.textLength % 2) return FALSE;
+    SettingDoc* doc = ParseSettingDoc(pPreset->pText, pPreset->header.textLength / 2);
+    if (!doc) return FALSE;
+    auto blk = std::make_unique<OEMDEV>(*sheet);
+    SetHolder set;
+    set.s = static_cast<SettingSet*>(GlobalAlloc(GPTR, sizeof(SettingSet)));
+    BOOL ok = FALSE;
+    if (set.s) {
+        set.s->pPrivate = blk.get();
+        std::memset(set.s->header.restore, 1, sizeof set.s->header.restore);
+        const HANDLE h = GetSheetPrinter(ctx);
+        ok = SerializePresetBody(FALSE, doc, set.s) &&
+             !settingsfile::FindSetOutOfRange(*set.s, {h == INVALID_HANDLE_VALUE ? nullptr : h, GetSheetDevOption(ctx),
+                                                       nullptr},
+                                              true, nullptr);
+    }
+    FreeSettingDoc(doc);
+    return ok;
 }
 
 BOOL IsPresetInForce(PageContext ctx, const EasySetPreset* pPreset)
@@ -251,6 +288,7 @@ void ApplyPreset(const EasySetPreset* pPreset, PageContext ctx)
         set.s = ParsePresetBody(hPrinter == INVALID_HANDLE_VALUE ? nullptr : hPrinter, rec.p, cb, work.get());
     }
     if (!set.s) return;
+    KeepPresetValuesInRange(ctx, work.get(), *blk);
     *blk = *work;
     set.s->pPrivate = blk;
 

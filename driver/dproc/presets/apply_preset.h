@@ -11,6 +11,9 @@ void ApplyPreset(const EasySetPreset* pPreset, PageContext ctx);
 void SelectCurrentPreset(PageContext ctx, EasySetList* pList, BOOL bReapply);
 BOOL IsPresetInForce(PageContext ctx, const EasySetPreset* pPreset);
 BOOL ReadPresetOEMDev(PageContext ctx, const EasySetPreset* pPreset, OEMDEV* pBlk);
+// 1 when every value the preset carries, whatever its restore flags, lies within what the sheet's pages let
+// through: a preset coming from a file is taken only then.
+BOOL IsPresetInRange(PageContext ctx, const EasySetPreset* pPreset);
 
 void ReplaceOverlayList(PageContext ctx, const OverlayFormEntry* pRows, DWORD nRows);
 void RebuildWatermarkOrder(PageContext ctx, const WMOrder* pRows, DWORD nRows);

@@ -17,6 +17,7 @@
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/startup.h"
 #include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/presets/apply_preset.h"
 #include "dproc/presets/preset_files.h"
 #include "dproc/presets/preset_icons.h"
 #include "dproc/presets/preset_stage.h"
@@ -470,6 +471,11 @@ void import_preset(HWND hDlg)
     r.szName[kPresetNameCch - 1] = 0;
     r.szComment[kPresetCommentCch - 1] = 0;
     EasySetPreset* p = LoadPresetFile(r.szPath, r.szName, r.szComment);
+    // A value no page would let through makes the file no preset of this printer.
+    if (p && !IsPresetInRange(g_edit.ctx, p)) {
+        FreePreset(p);
+        p = nullptr;
+    }
     EditEasySetItem* it = p ? make_item(p, g_edit.ctx) : nullptr;
     const LONG i = it ? add_entry(hDlg, it) : -1;
     if (i < 0) {
@@ -535,9 +541,11 @@ BOOL on_ok(HWND hDlg)
             GetDriverNameByHandle(h, driver);
         }
         const LPCWSTR vendor = GetUserKeyVendorWord();
-        stored = SaveUserPresets(&fresh, vendor, printer, driver);
-        // Without administer access the shared store refuses; the edits stay in the sheet's list.
-        if (stored) stored = SaveSharedPresetsByName(&fresh, printer) || !g_edit.bAdmin;
+        // The shared store first: a refused write there then leaves the user's store as it was, so that
+        // the two never disagree on where a preset lives. Without administer access the shared store
+        // refuses; the edits stay in the sheet's list.
+        stored = SaveSharedPresetsByName(&fresh, printer) || !g_edit.bAdmin;
+        if (stored) stored = SaveUserPresets(&fresh, vendor, printer, driver);
         if (stored) stored = SavePresetOrder(&fresh, vendor, printer, driver);
     }
     if (!stored) {

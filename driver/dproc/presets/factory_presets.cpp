@@ -219,11 +219,11 @@ BOOL IsFactoryHeaderForDriver(const SettingHeader* pHeader, LPCWSTR pszDriver, L
     const std::u16string model = WideField(pHeader->model, 37);
     const std::u16string driver(pszDriver);
     if (model == driver) return TRUE;
-    // A monochrome driver takes the presets of its colour model.
+    // A monochrome driver takes the presets of its colour model, and no other model's: "X 1 Mono" is no
+    // driver for the presets of "X 10", as the preset files' import holds it.
     if (driver.size() < kMonoSuffixCch || driver.compare(driver.size() - kMonoSuffixCch, kMonoSuffixCch, kMonoSuffix) != 0)
         return FALSE;
-    const size_t stem = driver.size() - kMonoSuffixCch;
-    return model.compare(0, stem, driver, 0, stem) == 0;
+    return model == driver.substr(0, driver.size() - kMonoSuffixCch);
 }
 
 BOOL InstallFactoryPresets(HANDLE hPrinter, LPCWSTR pszModelFile)

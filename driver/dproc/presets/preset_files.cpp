@@ -13,6 +13,7 @@
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/startup.h"
 #include "dproc/settingsfile/oemdev_section.h"
+#include "dproc/settingsfile/setting_doc.h"
 #include "dproc/winutil/table_help.h"
 #include "dproc/winutil/window_help.h"
 #include "plat/commdlg.h"
@@ -74,6 +75,23 @@ int file_box(HWND hFileDlg, int nText, LPCWSTR psz1, LPCWSTR psz2, UINT uType)
     const PlatFmtArg args[2] = {PlatFmtWStr(psz1 ? psz1 : u""), PlatFmtWStr(psz2 ? psz2 : u"")};
     PlatFormatMessageText(out.data(), out.size(), format, args, 2);
     return MessageBoxW(hFileDlg, out.c_str(), caption, uType);
+}
+
+// MessageStr: a preset file that stops being settings text at a line (%s).
+constexpr int kMsgDamagedAtLine = 477;
+
+// The line where a file that is there stops being settings text; 0 when it is whole or cannot be read.
+DWORD DamagedLine(LPCWSTR path)
+{
+    SettingDocDamage damage{};
+    if (SettingDoc* doc = LoadSettingDocEx(path, &damage)) FreeSettingDoc(doc);
+    return damage.kind == SETTING_DOC_WHOLE ? 0 : damage.line;
+}
+
+std::u16string number_text(DWORD n)
+{
+    const std::string digits = std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
 }
 
 // The standard dialog's file-type label and combo set the column of the hook's labels and the right
@@ -138,8 +156,16 @@ BOOL accept_import(HWND hDlg, EasySetFileRequest* r)
     std::memcpy(r->szComment, comment, sizeof comment);
     WCHAR path[MAX_PATH] = {};
     SettingHeader h{};
-    if (!chosen_file(hDlg, path) || !ReadSettingFileHeader(path, &h)) {
-        file_box(file, PRESET_FILE_UNREADABLE, nullptr, nullptr, MB_OK | MB_ICONWARNING);
+    const bool found = chosen_file(hDlg, path);
+    if (!found || !ReadSettingFileHeader(path, &h)) {
+        // A file cut short or damaged is named with the line where it stops being settings text.
+        const DWORD line = found ? DamagedLine(path) : 0;
+        if (line) {
+            const std::u16string number = number_text(line);
+            file_box(file, kMsgDamagedAtLine, number.c_str(), nullptr, MB_OK | MB_ICONWARNING);
+        } else {
+            file_box(file, PRESET_FILE_UNREADABLE, nullptr, nullptr, MB_OK | MB_ICONWARNING);
+        }
         return FALSE;
     }
     if (!name[0]) {

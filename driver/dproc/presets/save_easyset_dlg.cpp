@@ -205,12 +205,14 @@ BOOL on_save_ok(HWND hDlg)
     const BOOL icon = checked(hDlg, IDC_ICON_CHECK);
     HWND combo = GetDlgItem(hDlg, IDC_PRESET_ICON_COMBO);
     const LRESULT sel = SendMessageW(combo, CB_GETCURSEL, 0, 0);
-    if (sel == CB_ERR) {
+    // Only a preset that shows an icon needs one chosen: without an icon strip the box stays clear and
+    // the preset is saved without.
+    if (icon && sel == CB_ERR) {
         SetFocus(combo);
         return FALSE;
     }
     WCHAR number[16] = {};
-    if (SendMessageW(combo, CB_GETLBTEXTLEN, WPARAM(sel), 0) < 16)
+    if (icon && SendMessageW(combo, CB_GETLBTEXTLEN, WPARAM(sel), 0) < 16)
         SendMessageW(combo, CB_GETLBTEXT, WPARAM(sel), reinterpret_cast<LPARAM>(number));
     WORD iconNumber = 0;
     for (const WCHAR* p = number; *p >= u'0' && *p <= u'9' && iconNumber < 1000; ++p)

@@ -114,6 +114,7 @@ void SerializeOneList(BOOL bWrite, SettingDoc* doc, LPCWSTR sec, InterSheetList*
                                       sizeof kRowKeys / sizeof kRowKeys[0], reinterpret_cast<BYTE*>(&list->pRows[j]),
                                       out);
     SerializeTabBlocks(bWrite, doc, sec, list, out);
+    if (!bWrite) ClampTabCounts(list);
 }
 
 LONG OverlayDlgType()
@@ -289,7 +290,11 @@ BOOL SerializeWatermarkOrder(BOOL bWrite, SettingDoc* doc, SettingSet* set, cons
             return out.Result();
         count = set->nOrder;
     }
-    if (set->pOrder)
+    if (set->pOrder) {
         SerializeEntries(bWrite, doc, kSec, u"WMOrder", set->pOrder, sizeof(WMOrder), count, kOrderKeys, &out);
+        // The flag is a switch: a file's 2 would count as public and be saved back as private.
+        if (!bWrite)
+            for (DWORD i = 0; i < count; ++i) set->pOrder[i].bPublic = set->pOrder[i].bPublic ? 1 : 0;
+    }
     return out.Result();
 }

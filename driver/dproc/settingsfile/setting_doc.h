@@ -38,6 +38,21 @@ inline constexpr int kSettingValueMax = 1024;  // characters of a key or value, 
 SettingDoc* CreateSettingDoc();
 SettingDoc* ParseSettingDoc(const WCHAR* text, DWORD cch);
 SettingDoc* LoadSettingDoc(LPCWSTR path);
+
+// Where a file stops being a settings text. Every file this driver writes ends its last line with CR LF,
+// so a last line without one is a file cut short.
+enum SettingDocDamageKind : DWORD {
+    SETTING_DOC_WHOLE = 0,
+    SETTING_DOC_CUT = 1,        // the last line has no line end
+    SETTING_DOC_ZERO_BYTE = 2,  // a zero byte inside the text
+    SETTING_DOC_NOT_UTF8 = 3,   // bytes that are no UTF-8
+};
+struct SettingDocDamage {
+    DWORD kind;   // SettingDocDamageKind
+    DWORD line;   // from 1, counted by CR LF; 0 when whole
+};
+// LoadSettingDoc, with the damage of a refused file (ERROR_INVALID_DATA) told in *pDamage when given.
+SettingDoc* LoadSettingDocEx(LPCWSTR path, SettingDocDamage* pDamage);
 // The rendered text without a terminating zero; *pcb gets its size in bytes. Free with GlobalFree.
 WCHAR* SettingDocToText(const SettingDoc* doc, DWORD* pcb);
 // Writes beside the target and renames over it, so a failed save leaves the old file whole.

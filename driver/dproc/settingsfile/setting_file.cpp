@@ -1,4 +1,5 @@
 // Loading and saving a settings document as a UTF-8 file with a byte-order mark.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -62,10 +63,61 @@ bool RenderFileBytes(const SettingDoc* doc, std::vector<BYTE>* out)
     return ok;
 }
 
+// Bytes of one UTF-8 sequence at p, or 0 when none starts there (overlong forms, surrogates and code
+// points past U+10FFFF included).
+size_t Utf8Length(const BYTE* p, size_t left)
+{
+    const BYTE c = p[0];
+    size_t n = 0;
+    BYTE lo = 0x80, hi = 0xBF;
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) n = 2;
+    else if (c >= 0xE0 && c <= 0xEF) n = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+    else if (c >= 0xF0 && c <= 0xF4) n = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+    else return 0;
+    if (left < n || p[1] < lo || p[1] > hi) return 0;
+    for (size_t i = 2; i < n; ++i)
+        if (p[i] < 0x80 || p[i] > 0xBF) return 0;
+    return n;
+}
+
+// The first place where the text of a file stops being settings text; SETTING_DOC_WHOLE when none.
+SettingDocDamage FindDamage(const BYTE* p, size_t n)
+{
+    DWORD line = 1;
+    for (size_t i = 0; i < n;) {
+        if (p[i] == 0) return {SETTING_DOC_ZERO_BYTE, line};
+        const size_t len = Utf8Length(p + i, n - i);
+        if (!len) return {SETTING_DOC_NOT_UTF8, line};
+        if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') ++line;
+        i += len;
+    }
+    if (n && (n < 2 || p[n - 2] != '\r' || p[n - 1] != '\n')) return {SETTING_DOC_CUT, line};
+    return {SETTING_DOC_WHOLE, 0};
+}
+
+// A new file beside the target under a name no file has yet: a fixed name would be written over a file
+// of the user's that happens to bear it.
+HANDLE CreateTempBeside(LPCWSTR path, std::u16string* pTmp)
+{
+    DWORD seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
+    for (int attempt = 0; attempt < 64; ++attempt, seed = seed * 1103515245u + 12345u) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".~%08X", unsigned(seed));
+        *pTmp = std::u16string(path) + std::u16string(suffix, suffix + std::strlen(suffix));
+        HANDLE h = CreateFileW(pTmp->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return h;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
 }  // namespace
 
-SettingDoc* LoadSettingDoc(LPCWSTR path)
+SettingDoc* LoadSettingDoc(LPCWSTR path) { return LoadSettingDocEx(path, nullptr); }
+
+SettingDoc* LoadSettingDocEx(LPCWSTR path, SettingDocDamage* pDamage)
 {
+    if (pDamage) *pDamage = {SETTING_DOC_WHOLE, 0};
     if (!path || !*path) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -95,6 +147,14 @@ SettingDoc* LoadSettingDoc(LPCWSTR path)
         return nullptr;
     }
     size_t skip = size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
+    // Text that is cut or damaged is refused whole: read up to the damage, a file would lose its
+    // settings without a word.
+    const SettingDocDamage damage = FindDamage(bytes.data() + skip, size - skip);
+    if (damage.kind != SETTING_DOC_WHOLE) {
+        if (pDamage) *pDamage = damage;
+        SetLastError(ERROR_INVALID_DATA);
+        return nullptr;
+    }
     // An empty file, or the mark alone, is nothing to convert: the conversion refuses it.
     const int cbText = int(size - skip);
     std::u16string wide(size_t(size) + 1, u'\0');
@@ -120,9 +180,8 @@ BOOL SaveSettingDoc(const SettingDoc* doc, LPCWSTR path)
     if (!RenderFileBytes(doc, &bytes)) return FALSE;
     // The new text goes into a file beside the target and replaces it only once it is complete
     // on disk: a full disk or a write error must never leave a shortened settings file.
-    std::u16string tmp(path);
-    tmp.append(u".new");
-    HANDLE h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::u16string tmp;
+    HANDLE h = CreateTempBeside(path, &tmp);
     if (h == INVALID_HANDLE_VALUE) return FALSE;
     BOOL ok = WriteFileFully(h, bytes.data(), DWORD(bytes.size())) && FlushFileBuffers(h);
     DWORD err = GetLastError();

@@ -2,6 +2,7 @@
 // from a settings document section by section; and the check that decides whether a file read from
 // disk may be applied to a printer.
 #pragma once
+#include "common/stored_count.h"
 #include "dproc/dmode/devdmode.h"
 #include "dproc/dmode/oemdev.h"
 #include "dproc/dmode/paper_custom.h"
@@ -26,7 +27,7 @@ struct OverlayFormEntry {
 #pragma pack(pop)
 static_assert(sizeof(OverlayFormEntry) == 1040 && offsetof(OverlayFormEntry, dev.dwSrcType) == 105);
 
-inline constexpr DWORD kMaxOverlayForms = 256;       // FormListNum a file may give
+inline constexpr DWORD kMaxOverlayForms = kFormListCapacity;   // FormListNum a file may give
 inline constexpr DWORD kTrellisPassBytes = 76;        // printer data "TrellisDrvUserPass"
 inline constexpr DWORD kCommunityNameBytes = 82;      // printer data "SNMPReadCommunityName"
 

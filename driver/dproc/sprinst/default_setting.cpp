@@ -2,6 +2,9 @@
 // data beside the printer's own settings, which stay as they are.
 #include <cstring>
 
+#include "dproc/dmode/default_dmode_attach.h"
+#include "dproc/dmode/dmode_adjust.h"
+#include "dproc/settingsfile/setting_ranges.h"
 #include "dproc/settingsfile/setting_set.h"
 #include "dproc/sprinst/sprinst_common.h"
 
@@ -44,6 +47,10 @@ LONG SPRINST_DefaultSetting(LPCSTR pszPrinter, LPCSTR pszPath) {
     const BOOL read = SerializeSettingFile(FALSE, r.doc, h, &r.set);
     if (const DWORD st = CheckSettingHeader(h, &r.set.header)) return LONG(st);
     if (!read) return SPRINST_READ_FAILED;
+    // The defaults become every user's Restore Defaults: they pass the import's checks, and a value no page
+    // would let through refuses the file.
+    dmode::ValidateDocDMode(dmode::ProcessPaperCatalog(), r.block.p, h);
+    if (settingsfile::FindOutOfRange(*r.block.p, {h, &r.set.devOption, nullptr}, nullptr)) return SPRINST_NOT_USABLE;
     if (StoreAcquisitionValues(h, &r.set) != ERROR_SUCCESS) return SPRINST_DEFAULT_NOT_STORED;
 
     // The defaults name no preset: a sheet opening on them shows the built-in one.

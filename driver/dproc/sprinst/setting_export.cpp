@@ -15,9 +15,11 @@
 #include "dproc/dmode/printer_info.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/morepages/mytab_store.h"
+#include "dproc/overlaydialogs/form_manage_dlg.h"
 #include "dproc/overlayforms/form_lists.h"
 #include "dproc/paperdialogs/perpage_defaults.h"
 #include "dproc/presets/list_positions.h"
+#include "dproc/settingsfile/setting_ranges.h"
 #include "dproc/settingsfile/setting_set.h"
 #include "dproc/sprinst/sprinst_common.h"
 #include "plat/profile.h"
@@ -121,6 +123,9 @@ DWORD StoreOverlayForms(LPCWSTR printer, LPCWSTR driver, const SettingSet* set) 
         std::memcpy(overlay, f.dev.szFormName, sizeof overlay);
         name[40] = 0;
         overlay[63] = 0;
+        // The name the form management dialog would refuse (empty, a comma that splits the stored value)
+        // is not taken from a file either.
+        if (!IsValidDevFormName(name)) continue;
         if (DevFormEntry* e = AddDevFormEntry(list, name, LONG(f.dev.dwSrcType))) {
             std::memcpy(e->szFormName, overlay, sizeof overlay);
             e->bRegistered = 1;
@@ -228,6 +233,10 @@ LONG SPRINST_SettingImport(LPCSTR pszPrinter, LPCSTR pszPath) {
     const BOOL read = SerializeSettingFile(FALSE, r.doc, h, &r.set);
     if (const DWORD st = CheckSettingHeader(h, &r.set.header)) return LONG(st);
     if (!read) return SPRINST_READ_FAILED;
+    // A value no page would let through is refused with the file, before anything of it is stored.
+    if (settingsfile::FindSetOutOfRange(r.set, {h, &r.set.devOption, admin ? &r.set.customPaper : nullptr}, admin,
+                                        nullptr))
+        return SPRINST_NOT_USABLE;
     // The acquisition values are the printer's, like its device options: a user without administrator
     // rights cannot store them and leaves them as they are.
     if (admin && StoreAcquisitionValues(h, &r.set) != ERROR_SUCCESS) return SPRINST_DEVOPTION_NOT_STORED;

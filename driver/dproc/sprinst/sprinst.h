@@ -20,6 +20,7 @@ enum SprinstStatus : LONG {
     SPRINST_DEFAULT_NOT_STORED = 9,
     SPRINST_OTHER_MODEL = 10,
     SPRINST_OTHER_LANGUAGE = 11,
+    SPRINST_NOT_USABLE = 12,      // a value of the file lies outside what the printer takes
     SPRINST_OTHER_VERSION = 13,
     SPRINST_FIXLIST_NOT_STORED = 15,
 };

@@ -11,6 +11,7 @@
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/paper_custom.h"
 #include "dproc/dmode/registry_lists.h"
+#include "dproc/framework/msg_tables.h"
 #include "dproc/paperdialogs/perpage_state.h"
 #include "dproc/uitext/short_texts.h"
 #include "dproc/winutil/window_help.h"
@@ -361,6 +362,9 @@ void restore_backup(const Program& p, PageContext ctx)
 
 void fail_at(HWND hDlg, int id) { SetFocus(GetDlgItem(hDlg, id)); }
 
+// MessageStr: the caption, and the paper-profile default that could not be stored.
+constexpr int kMsgWarning = 7, kMsgDefaultNotStored = 476;
+
 void on_ok(HWND hDlg, const Program& p, PageContext ctx)
 {
     Target t = target_of(p, ctx);
@@ -400,7 +404,10 @@ void on_ok(HWND hDlg, const Program& p, PageContext ctx)
         BOOL made[4] = {};
         InitPaperProfileDefault(h, &made[0], &made[1], &made[2], &made[3]);
         if (!SetOutCustomPaperWidthDefault(h, DWORD(v[0])) || !SetOutCustomPaperHeightDefault(h, DWORD(v[1]))) {
-            EndDialog(hDlg, IDCANCEL);   // never reported as stored when it was not
+            // Never reported as stored when it was not, nor closed without a word: the user is told and may
+            // try again or cancel.
+            MyMessageBox(hDlg, kMsgWarning, kMsgDefaultNotStored, 0, MB_OK | MB_ICONWARNING, 0, 0);
+            fail_at(hDlg, p.c->edit[0]);
             return;
         }
     }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/stored_count.h"
 #include "drender/devmodel/model_state.h"
 
 namespace {
@@ -192,9 +193,8 @@ InterSheetList* LoadJobInterSheetList(LPCWSTR machine, LPCWSTR printer, LPCWSTR 
         std::memcpy(header->InterSheetListName, name, sizeof name);
     }
     DWORD count = 0;
-    if (!ReadExactValue(k.h, u"ISPageListNum", &count, sizeof count)) count = 0;
     // A stored count beyond what a list can hold is damage; only the rows a list can have are looked for.
-    if (count > INTERSHEET_MAX_ROWS) count = INTERSHEET_MAX_ROWS;
+    ReadStoredCount(k.h, u"ISPageListNum", INTERSHEET_MAX_ROWS, &count);
     if (count) {
         auto* rows = static_cast<ISPageListData*>(GlobalAlloc(GPTR, size_t(count) * sizeof(ISPageListData)));
         if (!rows) {

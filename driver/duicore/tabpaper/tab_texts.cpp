@@ -8,6 +8,7 @@
 
 #include "common/page_range_text.h"
 #include "common/printer_key_name.h"
+#include "common/stored_count.h"
 #include "common/user_keys.h"
 #include "duicore/watermark/page_watermark.h"
 
@@ -87,9 +88,8 @@ InterSheetList* ReadInterSheetList(LPCWSTR pszMachine, LPCWSTR pszVendor, LPCWST
         name[0] = 0;
     std::memcpy(list->InterSheetListName, name, sizeof name);
     DWORD count = 0;
-    if (!ReadExact(k.h, u"ISPageListNum", &count, 4)) count = 0;
     // The per-page rows of a list never number more than its table holds, whatever the value says.
-    count = std::min<DWORD>(count, INTERSHEET_MAX_ROWS);
+    ReadStoredCount(k.h, u"ISPageListNum", INTERSHEET_MAX_ROWS, &count);
     if (count) {
         auto* rows = static_cast<ISPageListData*>(GlobalAlloc(GPTR, size_t(count) * sizeof(ISPageListData)));
         if (!rows) {

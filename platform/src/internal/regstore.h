@@ -32,6 +32,10 @@ struct Node {
     Node* walk(const std::vector<std::u16string>& path);
 };
 
+// The registry's limits on names, in UTF-16 units.
+inline constexpr size_t kMaxKeyNameCch = 255;
+inline constexpr size_t kMaxValueNameCch = 16383;
+
 // Names compare without regard to case, as the registry does.
 std::u16string fold(std::u16string_view s);
 bool same_name(std::u16string_view a, std::u16string_view b);
@@ -52,7 +56,9 @@ std::vector<std::string> user_store_sids();
 // be read. A store that does not exist yet is empty.
 DWORD store_view(const std::string& store, const std::function<DWORD(const Node&)>& fn);
 // Runs fn under an exclusive lock and writes the result back atomically when fn
-// returns ERROR_SUCCESS and set `changed`. A damaged file is never overwritten.
+// returns ERROR_SUCCESS and set `changed`. A damaged file is never overwritten, and a tree that
+// the reader would refuse (a name beyond the limits, keys nested too deep) is never written:
+// ERROR_INVALID_PARAMETER, and the store stays as it was.
 DWORD store_edit(const std::string& store, const std::function<DWORD(Node&, bool& changed)>& fn);
 
 // Store file image, for the readers and their tests.
