@@ -39,11 +39,18 @@ struct Loader {
     std::recursive_mutex lock;
     std::vector<Module*> modules;
     Module* host = nullptr;
+    // Set in fuzz targets: see PlatKeepLibrariesMapped.
+    bool keepMapped = false;
 };
 
 Loader& loader() {
     static Loader* l = new Loader;  // outlives static destructors that may still free libraries
     return *l;
+}
+
+// Caller holds the lock. The library leaves the process unless fuzz targets keep it.
+void unmap(Module* m) {
+    if (!loader().keepMapped) dlclose(m->dl);
 }
 
 void trace(const char* fmt, const std::string& a, const char* b) {
@@ -285,7 +292,7 @@ HMODULE load(const std::string& requested, DWORD dwFlags) {
             m->detaching = true;
             entry(self, DLL_PROCESS_DETACH, nullptr);
             unlist(m);
-            dlclose(m->dl);
+            unmap(m);
             delete m;
             trace("LoadLibrary: %s: DllMain refused the attach%s\n", file, nullptr);
             SetLastError(ERROR_DLL_INIT_FAILED);
@@ -375,9 +382,15 @@ PLAT_EXPORT BOOL FreeLibrary(HMODULE hLibModule) {
         if (PDLLMAIN entry = entry_of(m)) entry(hLibModule, DLL_PROCESS_DETACH, nullptr);
     }
     unlist(m);
-    dlclose(m->dl);
+    unmap(m);
     delete m;
     return TRUE;
+}
+
+PLAT_EXPORT void PlatKeepLibrariesMapped() {
+    Loader& L = loader();
+    std::lock_guard<std::recursive_mutex> g(L.lock);
+    L.keepMapped = true;
 }
 
 PLAT_EXPORT FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {

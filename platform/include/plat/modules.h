@@ -24,6 +24,9 @@ PLAT_EXPORT HMODULE LoadLibraryA(LPCSTR lpLibFileName);
 PLAT_EXPORT HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags);
 PLAT_EXPORT BOOL FreeLibrary(HMODULE hLibModule);
 PLAT_EXPORT FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
+// A freed library is detached and forgotten but stays mapped: the fuzzer keeps the coverage counters of every
+// library it has seen and clears them before each input, which must not touch unmapped memory.
+PLAT_EXPORT void PlatKeepLibrariesMapped();
 PLAT_EXPORT HMODULE GetModuleHandleW(LPCWSTR lpModuleName);
 PLAT_EXPORT DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
 PLAT_EXPORT DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
