@@ -4,6 +4,7 @@
 #include "plat/gdi_draw.h"
 #include "plat/gdi_icon.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -70,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 24: BeginPath(dc); break;
         case 25: EndPath(dc); if (r.byte() & 1) StrokeAndFillPath(dc); else StrokePath(dc); break;
         case 20: { const char16_t t[] = u"Fuzz text\r\nwith words"; SetTextAlign(dc, r.byte()); TextOutW(dc, a, b, t, r.byte() % 22); break; }
-        case 21: { const char16_t t[] = u"A &prefix and words to break"; RECT rc{a, b, c, d}; DrawTextW(dc, t, r.small(), &rc, UINT(r.byte()) << 8 | r.byte()); break; }
+        case 21: { const char16_t t[] = u"A &prefix and words to break"; RECT rc{a, b, c, d}; DrawTextW(dc, t, std::min(r.small(), int(std::size(t)) - 1), &rc, UINT(r.byte()) << 8 | r.byte()); break; }
         case 22: { BITMAPINFO q{}; q.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), r.small(), r.small(), 1, WORD(r.byte() % 33), BI_RGB, 0, 0, 0, 0, 0};
                    std::vector<uint8_t> buf(64 * 48 * 4); GetDIBits(dc, HBITMAP(pick()), r.byte(), r.byte(), buf.data(), &q, 0); break; }
         case 23: { const POINT p[] = {{a, b}, {c, d}, {b, a}}; Polyline(dc, p, r.byte() % 4); RoundRect(dc, a, b, c, d, r.small(), r.small()); break; }
