@@ -61,6 +61,7 @@ PrinterRec printer_from(const Node& n) {
     r.status = dw(n, u"Status");
     if (const reg::Value* v = n.value(u"Default DevMode")) r.devmode = v->data;
     r.driverDir = sz(n, u"Driver Directory");
+    r.changeId = dw(n, u"ChangeID");
     return r;
 }
 
@@ -83,6 +84,7 @@ void printer_to(Node& n, const PrinterRec& r) {
     set_dw(n, u"Status", r.status);
     if (r.devmode.empty()) n.remove_value(u"Default DevMode");
     else n.set_value(u"Default DevMode", REG_BINARY, r.devmode);
+    set_dw(n, u"ChangeID", r.changeId);
 }
 
 bool valid_printer_name(const std::u16string& s) {
@@ -249,7 +251,7 @@ std::string kept_driver_default(const std::u16string& queue, const PrinterRec& r
 BOOL get_printer(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded, bool ansi) {
     auto ph = printer_handle(hPrinter);
     if (!ph) return FALSE;
-    if (ansi ? Level != 1 : !(Level == 1 || Level == 2 || (Level >= 4 && Level <= 5) || (Level >= 7 && Level <= 9)))
+    if (ansi ? Level != 1 : !(Level <= 2 || (Level >= 4 && Level <= 5) || (Level >= 7 && Level <= 9)))
         return fail(ERROR_INVALID_LEVEL);
     PrinterRec r;
     if (DWORD e = load_printer(ph->name, r)) return fail(e);
@@ -271,6 +273,15 @@ BOOL get_printer(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPD
         });
     }
     switch (Level) {
+    case 0:
+        return pack_out(sizeof(PRINTER_INFO_STRESS), pPrinter, cbBuf, pcbNeeded, [&](Packer& p) {
+            PRINTER_INFO_STRESS i{};
+            i.pPrinterName = p.str(r.name);
+            i.pServerName = ph->server.empty() ? nullptr : p.str(u"\\\\" + ph->server);
+            i.cChangeID = r.changeId;
+            i.Status = r.status;
+            p.put(0, i);
+        });
     case 1:
         return pack_out(sizeof(PRINTER_INFO_1W), pPrinter, cbBuf, pcbNeeded, [&](Packer& p) {
             PRINTER_INFO_1W i{};
@@ -383,12 +394,14 @@ BOOL set_printer(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {
     DWORD e = ERROR_SUCCESS;
     switch (Level) {
     case 0:
-        e = edit_printer(ph->name, [&](PrinterRec& r, Node&) -> DWORD {
+        e = edit_printer(ph->name, [&](PrinterRec& r, Node& root) -> DWORD {
             switch (Command) {
-            case PRINTER_CONTROL_PAUSE: r.status |= PRINTER_STATUS_PAUSED; return ERROR_SUCCESS;
-            case PRINTER_CONTROL_RESUME: r.status &= ~DWORD(PRINTER_STATUS_PAUSED); return ERROR_SUCCESS;
+            case PRINTER_CONTROL_PAUSE: r.status |= PRINTER_STATUS_PAUSED; break;
+            case PRINTER_CONTROL_RESUME: r.status &= ~DWORD(PRINTER_STATUS_PAUSED); break;
             default: return ERROR_INVALID_PARAMETER;
             }
+            r.changeId = next_change_id(root);
+            return ERROR_SUCCESS;
         });
         break;
     case 2: {
@@ -430,6 +443,7 @@ BOOL set_printer(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {
             r.defaultPriority = i.DefaultPriority;
             r.startTime = i.StartTime;
             r.untilTime = i.UntilTime;
+            r.changeId = next_change_id(root);
             return ERROR_SUCCESS;
         });
         break;
@@ -450,8 +464,9 @@ BOOL set_printer(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {
         std::memcpy(&i, pPrinter, sizeof i);
         std::string dm;
         if (i.pDevMode && (e = take_devmode(i.pDevMode, dm))) break;
-        e = edit_printer(ph->name, [&](PrinterRec& r, Node&) -> DWORD {
+        e = edit_printer(ph->name, [&](PrinterRec& r, Node& root) -> DWORD {
             r.devmode = dm;
+            r.changeId = next_change_id(root);
             return ERROR_SUCCESS;
         });
         break;
@@ -469,6 +484,12 @@ BOOL set_printer(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {
             if (dm.empty()) n->remove_value(r.name);
             else n->set_value(r.name, REG_BINARY, dm);
             changed = true;
+            return ERROR_SUCCESS;
+        });
+        // Numbered only once the DEVMODE is stored: a reader that saw the old number may have read either
+        // DEVMODE, and the new number tells it to read again.
+        if (!e) e = edit_printer(ph->name, [&](PrinterRec& q, Node& root) -> DWORD {
+            q.changeId = next_change_id(root);
             return ERROR_SUCCESS;
         });
         break;
@@ -511,6 +532,14 @@ std::vector<std::u16string> forms_path() {
 std::u16string DriverRec::full(const std::u16string& file) const {
     if (file.empty()) return {};
     return dir.empty() || dir.back() == u'/' ? dir + file : dir + u"/" + file;
+}
+
+DWORD next_change_id(Node& root) {
+    Node* print = &root;
+    for (const auto& p : print_root()) print = &print->add_sub(p);
+    const DWORD next = dw(*print, u"ChangeCount") + 1;
+    set_dw(*print, u"ChangeCount", next);
+    return next;
 }
 
 DWORD load_printer(const std::u16string& name, PrinterRec& out) {

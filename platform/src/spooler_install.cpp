@@ -124,6 +124,7 @@ PLAT_EXPORT BOOL PlatInstallPrinter(const PLAT_PRINTER_SETUP* s) {
                 }
             }
 
+            const DWORD changeId = next_change_id(root);
             reg::Node* printers = &root;
             for (const auto& p : printers_path()) printers = &printers->add_sub(p);
             reg::Node& q = printers->add_sub(name);
@@ -151,6 +152,7 @@ PLAT_EXPORT BOOL PlatInstallPrinter(const PLAT_PRINTER_SETUP* s) {
             q.set_value(u"StartTime", REG_DWORD, reg::dword_bytes(0));
             q.set_value(u"UntilTime", REG_DWORD, reg::dword_bytes(0));
             q.set_value(u"Status", REG_DWORD, reg::dword_bytes(0));
+            q.set_value(u"ChangeID", REG_DWORD, reg::dword_bytes(changeId));
             reg::Node& data = q.add_sub(u"PrinterDriverData");
             if (!ip.empty()) set_sz(data, u"IPAddress", ip);
             changed = true;

@@ -1,8 +1,9 @@
 // Printer queries by code and the per-user DEVMODE cache: answered without the spooler when it
-// holds the caller's DEVMODE, emptied on request, never handed to another user, and proof against
-// a peer that died holding its lock.
+// holds the caller's DEVMODE, emptied on request, never stale after a change by any process, never
+// handed to another user, and proof against a peer that died holding its lock.
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,25 @@ HANDLE open_printer() {
     return OpenPrinterW(u"Lists Printer", &h, &defaults) ? h : nullptr;
 }
 
+// Edits this user's shared entry in place, as a peer process could.
+void edit_entry(const std::function<void(Level9Cache*)>& edit) {
+    std::u16string sid;
+    ASSERT_EQ(GetCallerSidText(&sid), 0u);
+    HANDLE m = OpenFileMappingW(FILE_MAP_WRITE, FALSE, (u"Local\\VARNEL_U.Level9Cache." + sid).c_str());
+    ASSERT_NE(m, nullptr);
+    auto* e = static_cast<Level9Cache*>(MapViewOfFile(m, FILE_MAP_WRITE, 0, 0, sizeof(Level9Cache)));
+    ASSERT_NE(e, nullptr);
+    edit(e);
+    UnmapViewOfFile(e);
+    CloseHandle(m);
+}
+
+// Puts `mark` in the device name of the DEVMODE the entry holds, which the private block's checksum does not
+// cover: only an answer taken from the entry shows it.
+void mark_entry(char16_t mark) {
+    edit_entry([mark](Level9Cache* e) { std::memcpy(e->abDevMode, &mark, sizeof mark); });
+}
+
 // Second process, under another identity through the spooler's impersonation: prints the mark
 // of the DEVMODE it is given.
 int child_query_as(int argc, char** argv) {
@@ -86,6 +106,21 @@ int child_query_as(int argc, char** argv) {
     return 0;
 }
 testsupport::ChildRegistrar regQuery("level9_query_as", child_query_as);
+
+// Second process of this user that stores a DEVMODE as the spooler's level 8 or 9 ("-": none) and says
+// nothing to the cache.
+int child_store(int argc, char** argv) {
+    if (argc != 2) return 2;
+    HANDLE h = nullptr;
+    PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(u"Lists Printer", &h, &all)) return 3;
+    std::vector<BYTE> dm = driver_devmode(char16_t(argv[1][0]));
+    PRINTER_INFO_9W i = {argv[1][0] == '-' ? nullptr : reinterpret_cast<DEVMODEW*>(dm.data())};
+    const BOOL ok = SetPrinterW(h, DWORD(std::atoi(argv[0])), reinterpret_cast<BYTE*>(&i), 0);
+    ClosePrinter(h);
+    return ok ? 0 : 4;
+}
+testsupport::ChildRegistrar regStore("level9_store", child_store);
 
 // Second process that takes the caller's entry lock and dies holding it.
 int child_die_holding_lock(int, char**) {
@@ -121,10 +156,44 @@ protected:
 TEST_F(Level9, RepeatedQueryIsAnsweredFromTheCacheUntilCleared) {
     ASSERT_TRUE(set_devmode(h_, 9, driver_devmode(u'A')));
     EXPECT_EQ(query_mark(h_), u'A');
-    ASSERT_TRUE(set_devmode(h_, 9, driver_devmode(u'B')));   // the spooler now holds another
-    EXPECT_EQ(query_mark(h_), u'A') << "second query came from the cache";
+    mark_entry(u'Z');
+    EXPECT_EQ(query_mark(h_), u'Z') << "second query came from the cache";
     ClearLevel9Cache();
-    EXPECT_EQ(query_mark(h_), u'B');
+    EXPECT_EQ(query_mark(h_), u'A');
+}
+
+// The entry outlives every process that fills it, so whatever any process stores in the spooler answers the
+// next query of every process, whether or not it says a word to the cache.
+TEST_F(Level9, AChangeByAnyProcessAnswersTheNextQueryOfEveryProcess) {
+    struct Step {
+        const char* what;
+        bool here;         // stored by this process, else by another one
+        DWORD level;
+        char mark;         // '-' removes the user's own DEVMODE
+        char16_t answer;
+    };
+    const Step kSteps[] = {
+        {"this process stores the user's own", true, 9, 'A', u'A'},
+        {"another process stores the user's own", false, 9, 'B', u'B'},
+        {"this process stores the user's own again", true, 9, 'C', u'C'},
+        {"another process removes the user's own", false, 9, '-', u'D'},
+        {"another process stores the printer's default", false, 8, 'E', u'E'},
+        {"another process stores the user's own once more", false, 9, 'F', u'F'},
+    };
+    for (const Step& st : kSteps) {
+        SCOPED_TRACE(st.what);
+        if (st.here) {
+            PRINTER_INFO_9W none = {nullptr};
+            ASSERT_TRUE(st.mark == '-' ? SetPrinterW(h_, st.level, reinterpret_cast<BYTE*>(&none), 0)
+                                       : set_devmode(h_, st.level, driver_devmode(char16_t(st.mark))));
+        } else {
+            ASSERT_EQ(testsupport::run_child("level9_store", {std::to_string(st.level), std::string(1, st.mark)}), 0);
+        }
+        const std::string want(1, char(st.answer));
+        EXPECT_EQ(query_mark(h_), st.answer) << "this process";
+        EXPECT_EQ(child({}), want) << "another process of the user";
+        EXPECT_EQ(query_mark(h_), st.answer) << "this process again";
+    }
 }
 
 TEST_F(Level9, PrinterDefaultWithoutPerUserDevModeAndShortBuffers) {
@@ -154,8 +223,8 @@ TEST_F(Level9, OnlyValidDevModesAreAnsweredFromTheCache) {
         std::vector<BYTE> buf(32768);
         ASSERT_TRUE(GetPrinterInfoDProc(h_, nullptr, buf.data(), DWORD(buf.size()), PIC_USER_DEVMODE));
         EXPECT_EQ(std::vector<BYTE>(buf.begin(), buf.begin() + c.dm.size()), c.dm) << "returned whole either way";
-        ASSERT_TRUE(set_devmode(h_, 9, devmode(u'M', 10)));
-        EXPECT_EQ(query_mark(h_), c.cached ? c.dm[0] : u'M');
+        mark_entry(u'M');
+        EXPECT_EQ(query_mark(h_), c.cached ? u'M' : c.dm[0]);
     }
     // An entry whose own sizes disagree with what it holds is never taken.
     EXPECT_FALSE(IsCacheableDevMode(devmode(u'x', 10).data(), 229));
@@ -177,16 +246,8 @@ TEST_F(Level9, PlainTextKeysNeverComeOut) {
         EXPECT_EQ(CheckDriverDMode(buf.data(), DWORD(buf.size()), kOemModelTag, TRUE), DMODE_OK);
     }
     // An entry a peer filled with the keys in it is served without them.
-    std::u16string sid;
-    ASSERT_EQ(GetCallerSidText(&sid), 0u);
-    HANDLE m = OpenFileMappingW(FILE_MAP_WRITE, FALSE, (u"Local\\VARNEL_U.Level9Cache." + sid).c_str());
-    ASSERT_NE(m, nullptr);
-    auto* e = static_cast<Level9Cache*>(MapViewOfFile(m, FILE_MAP_WRITE, 0, 0, sizeof(Level9Cache)));
-    ASSERT_NE(e, nullptr);
     const std::vector<BYTE> peer = driver_devmode(u'Q', "plainpw");
-    std::memcpy(e->abDevMode, peer.data(), peer.size());
-    UnmapViewOfFile(e);
-    CloseHandle(m);
+    edit_entry([&](Level9Cache* e) { std::memcpy(e->abDevMode, peer.data(), peer.size()); });
     std::vector<BYTE> buf(sizeof(DriverDMode));
     ASSERT_TRUE(GetPrinterInfoDProc(h_, nullptr, buf.data(), DWORD(buf.size()), PIC_USER_DEVMODE));
     EXPECT_EQ(buf[0], BYTE('Q'));
@@ -196,7 +257,7 @@ TEST_F(Level9, PlainTextKeysNeverComeOut) {
 TEST_F(Level9, AnotherUserIsNeverAnsweredFromThisUsersEntry) {
     ASSERT_TRUE(set_devmode(h_, 9, driver_devmode(u'A')));
     ASSERT_EQ(query_mark(h_), u'A');
-    ASSERT_TRUE(set_devmode(h_, 9, driver_devmode(u'B')));
+    mark_entry(u'Z');
 
     // Same process, a thread serving another user.
     HANDLE token = PlatCreateUserToken(u"visitor");
@@ -205,54 +266,50 @@ TEST_F(Level9, AnotherUserIsNeverAnsweredFromThisUsersEntry) {
     HANDLE back = RevertToPrinterSelf();
     if (back) CloseHandle(back);
     EXPECT_EQ(asVisitor, u'D') << "the visitor's own answer: the printer's default";
-    EXPECT_EQ(query_mark(h_), u'A') << "this user's entry is untouched";
+    EXPECT_EQ(query_mark(h_), u'Z') << "this user's entry is untouched";
 
     // Other processes: another user gets their own answer; this user's other processes share the entry.
     EXPECT_EQ(child({"visitor"}), "D");
-    EXPECT_EQ(child({}), "A");
+    EXPECT_EQ(child({}), "Z");
 }
 
 TEST_F(Level9, EntryOfAPeerThatDiedHoldingTheLockIsDropped) {
     ASSERT_TRUE(set_devmode(h_, 9, driver_devmode(u'A')));
     ASSERT_EQ(query_mark(h_), u'A');
-    ASSERT_TRUE(set_devmode(h_, 9, driver_devmode(u'B')));
+    mark_entry(u'Z');
     ASSERT_EQ(testsupport::run_child("level9_die_holding_lock"), 0);
-    EXPECT_EQ(query_mark(h_), u'B');
+    EXPECT_EQ(query_mark(h_), u'A') << "read again from the spooler";
 }
 
+// A peer's mark in an entry shows whether the entry was taken; damaged, it never is, and the spooler answers.
 TEST_F(Level9, DamagedSharedEntryIsNeverTaken) {
-    std::u16string sid;
-    ASSERT_EQ(GetCallerSidText(&sid), 0u);
     struct Case {
         const char* what;
         void (*damage)(Level9Cache*);
+        bool taken;
     } cases[] = {
-        {"size past the entry", [](Level9Cache* e) { e->cbDevMode = 30000; }},
-        {"size unlike the DEVMODE's own", [](Level9Cache* e) { e->cbDevMode -= 1; }},
+        {"intact", [](Level9Cache*) {}, true},
+        {"size past the entry", [](Level9Cache* e) { e->cbDevMode = 30000; }, false},
+        {"size unlike the DEVMODE's own", [](Level9Cache* e) { e->cbDevMode -= 1; }, false},
         {"owner without terminator", [](Level9Cache* e) {
              for (auto& c : e->szOwner) c = u'S';
-         }},
+         }, false},
         {"printer without terminator", [](Level9Cache* e) {
              for (auto& c : e->szPrinter) c = u'p';
-         }},
+         }, false},
         {"private block's checksum off by one", [](Level9Cache* e) {
              reinterpret_cast<DriverDMode*>(e->abDevMode)->oem.dwCheckSum += 1;
-         }},
-        {"trailer lost", [](Level9Cache* e) { reinterpret_cast<DriverDMode*>(e->abDevMode)->dwTrailer = 0; }},
+         }, false},
+        {"trailer lost", [](Level9Cache* e) { reinterpret_cast<DriverDMode*>(e->abDevMode)->dwTrailer = 0; }, false},
+        {"change number of another time", [](Level9Cache* e) { e->dwChangeId += 1; }, false},
     };
+    ASSERT_TRUE(set_devmode(h_, 9, driver_devmode(u'A')));
     for (const Case& c : cases) {
         ClearLevel9Cache();
-        ASSERT_TRUE(set_devmode(h_, 9, driver_devmode(u'A')));
         ASSERT_EQ(query_mark(h_), u'A');
-        ASSERT_TRUE(set_devmode(h_, 9, driver_devmode(u'B')));
-        HANDLE m = OpenFileMappingW(FILE_MAP_WRITE, FALSE, (u"Local\\VARNEL_U.Level9Cache." + sid).c_str());
-        ASSERT_NE(m, nullptr);
-        auto* e = static_cast<Level9Cache*>(MapViewOfFile(m, FILE_MAP_WRITE, 0, 0, sizeof(Level9Cache)));
-        ASSERT_NE(e, nullptr);
-        c.damage(e);
-        UnmapViewOfFile(e);
-        CloseHandle(m);
-        EXPECT_EQ(query_mark(h_), u'B') << c.what;
+        mark_entry(u'Z');
+        edit_entry(c.damage);
+        EXPECT_EQ(query_mark(h_), c.taken ? u'Z' : u'A') << c.what;
     }
 }
 

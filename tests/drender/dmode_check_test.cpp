@@ -89,6 +89,28 @@ protected:
         }
         block_ = block;
     }
+    // A valid DEVMODE of `copies` copies.
+    static DriverDMode WithCopies(SHORT copies) {
+        DriverDMode d = ValidDMode();
+        d.oem.nCopies = copies;
+        d.oem.dwCheckSum = DModeChecksum(&d.oem);
+        return d;
+    }
+    // Gives the DEVMODE this user's shared entry holds `copies` copies, sealed, as a peer process could: only an
+    // answer taken from the entry shows them.
+    static void MarkEntry(SHORT copies) {
+        HANDLE m = OpenFileMappingW(FILE_MAP_WRITE, FALSE, (u"Local\\VARNEL_X.DModeCache." + XlCallerSid()).c_str());
+        ASSERT_NE(m, nullptr);
+        auto* e = static_cast<XlDModeCacheEntry*>(MapViewOfFile(m, FILE_MAP_WRITE, 0, 0, sizeof(XlDModeCacheEntry)));
+        ASSERT_NE(e, nullptr);
+        DriverDMode d;
+        std::memcpy(&d, e->abDevMode, sizeof d);
+        d.oem.nCopies = copies;
+        d.oem.dwCheckSum = DModeChecksum(&d.oem);
+        std::memcpy(e->abDevMode, &d, sizeof d);
+        UnmapViewOfFile(e);
+        CloseHandle(m);
+    }
     std::u16string core_;
     std::vector<BYTE> block_;
     HANDLE admin_ = nullptr;
@@ -377,24 +399,21 @@ TEST_F(DModeQueueTest, SpoolerFormsTakeTheReportedSize) {
 
 namespace {
 
-// The user's cached DEVMODE answers until it is cleared, whatever the printer holds meanwhile.
+// The user's cached DEVMODE answers until it is cleared or the printer stores another.
 TEST_F(DModeQueueTest, TheCachedDevModeAnswersUntilCleared) {
-    DriverDMode first = ValidDMode();
-    first.oem.nCopies = 3;
-    first.oem.dwCheckSum = DModeChecksum(&first.oem);
-    Store(first);
+    Store(WithCopies(3));
     DriverDMode got;
     ASSERT_TRUE(GetPrinterDefaultDMode(printer_, reinterpret_cast<BYTE*>(&got), sizeof got));
     EXPECT_EQ(+got.oem.nCopies, 3);
-    DriverDMode second = first;
-    second.oem.nCopies = 4;
-    second.oem.dwCheckSum = DModeChecksum(&second.oem);
-    Store(second);
+    MarkEntry(9);
     ASSERT_TRUE(GetPrinterDefaultDMode(printer_, reinterpret_cast<BYTE*>(&got), sizeof got));
-    EXPECT_EQ(+got.oem.nCopies, 3) << "served from the cache";
+    EXPECT_EQ(+got.oem.nCopies, 9) << "served from the cache";
     XlClearDModeCache();
     ASSERT_TRUE(GetPrinterDefaultDMode(printer_, reinterpret_cast<BYTE*>(&got), sizeof got));
-    EXPECT_EQ(+got.oem.nCopies, 4);
+    EXPECT_EQ(+got.oem.nCopies, 3);
+    Store(WithCopies(4));
+    ASSERT_TRUE(GetPrinterDefaultDMode(printer_, reinterpret_cast<BYTE*>(&got), sizeof got));
+    EXPECT_EQ(+got.oem.nCopies, 4) << "the stored change wins at once";
     BYTE small[100];
     EXPECT_TRUE(GetPrinterDefaultDMode(printer_, small, sizeof small)) << "a short buffer takes what fits";
 }
@@ -460,6 +479,22 @@ int ChildReadCopies(int argc, char** argv) {
 }
 testsupport::ChildRegistrar regReadCopies("xl_dmode_read_copies", ChildReadCopies);
 
+// Second process of the same user: stores a valid DEVMODE of the given copies as the user's, and says nothing
+// to the renderer.
+int ChildStoreCopies(int argc, char** argv) {
+    if (argc != 1) return 2;
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(const_cast<LPWSTR>(u"Core"), &h, nullptr)) return 3;
+    DriverDMode d = ValidDMode();
+    d.oem.nCopies = SHORT(std::atoi(argv[0]));
+    d.oem.dwCheckSum = DModeChecksum(&d.oem);
+    PRINTER_INFO_9W i9{&d.dm};
+    const BOOL ok = SetPrinterW(h, 9, reinterpret_cast<LPBYTE>(&i9), 0);
+    ClosePrinter(h);
+    return ok ? 0 : 4;
+}
+testsupport::ChildRegistrar regStoreCopies("xl_dmode_store_copies", ChildStoreCopies);
+
 // Second process that takes the caller's entry lock and dies holding it.
 int ChildDieHoldingLock(int, char**) {
     HANDLE m = CreateMutexW(nullptr, FALSE, (u"Local\\VARNEL_X.DModeLock." + XlCallerSid()).c_str());
@@ -469,26 +504,44 @@ int ChildDieHoldingLock(int, char**) {
 testsupport::ChildRegistrar regDie("xl_dmode_die_holding_lock", ChildDieHoldingLock);
 
 TEST_F(DModeQueueTest, TheCacheIsSharedAcrossProcessesButNotAcrossUsers) {
-    DriverDMode d = ValidDMode();
-    d.oem.nCopies = 3;
-    d.oem.dwCheckSum = DModeChecksum(&d.oem);
-    Store(d);
+    Store(WithCopies(3));
     DriverDMode got;
     ASSERT_TRUE(GetPrinterDefaultDMode(printer_, reinterpret_cast<BYTE*>(&got), sizeof got));
-    d.oem.nCopies = 4;
-    d.oem.dwCheckSum = DModeChecksum(&d.oem);
-    Store(d);
+    MarkEntry(5);
 
     std::string out;
     ASSERT_EQ(testsupport::run_child("xl_dmode_read_copies", {}, &out), 0);
-    EXPECT_EQ(out, "3") << "another process of the same user reads the cached entry";
+    EXPECT_EQ(out, "5") << "another process of the same user reads the cached entry";
     out.clear();
     ASSERT_EQ(testsupport::run_child("xl_dmode_read_copies", {"someone"}, &out), 0);
-    EXPECT_NE(out, "3") << "another user never sees this user's entry";
+    EXPECT_NE(out, "5") << "another user never sees this user's entry";
 
     ASSERT_EQ(testsupport::run_child("xl_dmode_die_holding_lock"), 0);
     ASSERT_TRUE(GetPrinterDefaultDMode(printer_, reinterpret_cast<BYTE*>(&got), sizeof got));
-    EXPECT_EQ(+got.oem.nCopies, 4) << "an entry whose writer died is read again from the printer";
+    EXPECT_EQ(+got.oem.nCopies, 3) << "an entry whose writer died is read again from the printer";
+}
+
+// The entry outlives the processes that fill it, and the renderer never empties it: whatever process stores
+// the user's DEVMODE, every process reads that one next.
+TEST_F(DModeQueueTest, AStoredChangeIsWhatEveryProcessReadsNext) {
+    struct Step { const char* what; bool here; SHORT copies; };
+    const Step kSteps[] = {
+        {"this process stores", true, 3},
+        {"another process stores", false, 4},
+        {"this process stores again", true, 5},
+        {"another process stores again", false, 6},
+    };
+    for (const Step& st : kSteps) {
+        SCOPED_TRACE(st.what);
+        if (st.here) Store(WithCopies(st.copies));
+        else ASSERT_EQ(testsupport::run_child("xl_dmode_store_copies", {std::to_string(st.copies)}), 0);
+        DriverDMode got;
+        ASSERT_TRUE(GetPrinterDefaultDMode(printer_, reinterpret_cast<BYTE*>(&got), sizeof got));
+        EXPECT_EQ(+got.oem.nCopies, st.copies) << "this process";
+        std::string out;
+        ASSERT_EQ(testsupport::run_child("xl_dmode_read_copies", {}, &out), 0);
+        EXPECT_EQ(out, std::to_string(st.copies)) << "another process";
+    }
 }
 
 }  // namespace

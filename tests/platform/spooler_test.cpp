@@ -4,6 +4,7 @@
 #include "plat/win.h"
 #include "support/fresh_state.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstring>
@@ -109,6 +110,13 @@ TEST_F(Spooler, GettersFollowTheSizeProtocol) {
     };
     DWORD count = 0;
     const Case kCases[] = {
+        {"GetPrinterW 0", [&](LPBYTE b, DWORD c, LPDWORD n) { return GetPrinterW(admin_, 0, b, c, n); },
+         [](const BYTE* b) {
+             auto* i = reinterpret_cast<const PRINTER_INFO_STRESS*>(b);
+             EXPECT_EQ(std::u16string(i->pPrinterName), kPrinter);
+             EXPECT_EQ(i->pServerName, nullptr);
+             EXPECT_NE(i->cChangeID, 0u);
+         }},
         {"GetPrinterW 1", [&](LPBYTE b, DWORD c, LPDWORD n) { return GetPrinterW(admin_, 1, b, c, n); },
          [](const BYTE* b) { EXPECT_EQ(std::u16string(reinterpret_cast<const PRINTER_INFO_1W*>(b)->pName), kPrinter); }},
         {"GetPrinterA 1", [&](LPBYTE b, DWORD c, LPDWORD n) { return GetPrinterA(admin_, 1, b, c, n); },
@@ -279,6 +287,64 @@ TEST_F(Spooler, DefaultsPerPrinterAndPerUser) {
     EXPECT_FALSE(SetPrinterW(admin_, 8, reinterpret_cast<LPBYTE>(&p8bad), 0));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
     ClosePrinter(user);
+}
+
+// Level 0's change number moves with every change of what the queue answers, any user's own DEVMODE
+// included, never with a question, and a queue installed again under its old name never gets an old one.
+TEST_F(Spooler, ChangeNumberMovesWithEveryChangeOfTheQueue) {
+    HANDLE user = open_printer(kPrinter, PRINTER_ACCESS_USE);
+    ASSERT_NE(user, nullptr);
+    auto change = [](HANDLE h) -> DWORD {
+        std::vector<BYTE> buf(1024);
+        DWORD need = 0;
+        if (!GetPrinterW(h, 0, buf.data(), DWORD(buf.size()), &need)) return 0;
+        return reinterpret_cast<const PRINTER_INFO_STRESS*>(buf.data())->cChangeID;
+    };
+    auto dm = make_devmode(3, 8);
+    PRINTER_INFO_9W withDm{reinterpret_cast<DEVMODEW*>(dm.data())};
+    PRINTER_INFO_9W none{nullptr};
+    std::vector<BYTE> l2(4096);
+    DWORD need = 0;
+    ASSERT_TRUE(GetPrinterW(admin_, 2, l2.data(), DWORD(l2.size()), &need));
+    struct Case {
+        const char* what;
+        std::function<BOOL()> change;
+    } cases[] = {
+        {"the user's own DEVMODE", [&] { return SetPrinterW(user, 9, reinterpret_cast<LPBYTE>(&withDm), 0); }},
+        {"the same DEVMODE stored again", [&] { return SetPrinterW(user, 9, reinterpret_cast<LPBYTE>(&withDm), 0); }},
+        {"the user's own DEVMODE removed", [&] { return SetPrinterW(user, 9, reinterpret_cast<LPBYTE>(&none), 0); }},
+        {"another user's own DEVMODE", [&] {
+             BOOL ok = FALSE;
+             std::thread other([&] {
+                 if (!ImpersonatePrinterClient(PlatCreateUserToken(u"bob-client"))) return;
+                 ok = SetPrinterW(user, 9, reinterpret_cast<LPBYTE>(&withDm), 0);
+                 CloseHandle(RevertToPrinterSelf());
+             });
+             other.join();
+             return ok;
+         }},
+        {"the printer's default", [&] { return SetPrinterW(admin_, 8, reinterpret_cast<LPBYTE>(&withDm), 0); }},
+        {"the queue's level 2", [&] { return SetPrinterW(admin_, 2, l2.data(), 0); }},
+        {"a pause", [&] { return SetPrinterW(admin_, 0, nullptr, PRINTER_CONTROL_PAUSE); }},
+    };
+    std::vector<DWORD> seen = {change(user)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.change()) << GetLastError();
+        const DWORD now = change(user);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), now), 0) << "a number seen before";
+        EXPECT_EQ(change(admin_), now) << "one number for every handle";
+        EXPECT_EQ(change(user), now) << "a question changes nothing";
+        seen.push_back(now);
+    }
+    ClosePrinter(user);
+    ClosePrinter(admin_);
+    admin_ = nullptr;
+    ASSERT_TRUE(PlatRemovePrinter(kPrinter));
+    ASSERT_TRUE(install(kPrinter, port_));
+    admin_ = open_printer(kPrinter, PRINTER_ALL_ACCESS);
+    ASSERT_NE(admin_, nullptr);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), change(admin_)), 0) << "the queue installed again";
 }
 
 TEST_F(Spooler, PrinterDataIsTheQueuesRegistryKey) {

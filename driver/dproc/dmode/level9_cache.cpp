@@ -1,7 +1,9 @@
 // The cross-process per-user DEVMODE cache. Each user has an entry of their own, named by their
 // SID, so no process serving one user ever maps another user's DEVMODE; a named mutex per entry
 // keeps a filler in one process from rewriting the entry while a reader in another copies it; a
-// shared clear counter lets one call empty every user's entry at once.
+// shared clear counter lets one call empty every user's entry at once. The entry outlives any one
+// process, so it also keeps the queue's change number it was filled under: whatever another process
+// stores in the spooler meanwhile, without a word to this library, makes it a miss.
 #include "dproc/dmode/level9_cache.h"
 
 #include "dproc/dmode/driver_dmode.h"
@@ -136,7 +138,8 @@ BOOL IsCacheableDevMode(const void* pDevMode, DWORD cb) {
     return dmSize >= kMinPublic && dmSize <= sizeof(DEVMODEW) && DWORD(dmSize) + dmDriverExtra == cb;
 }
 
-BOOL Level9CacheLookup(LPCWSTR pszPrinter, const std::u16string& owner, std::vector<BYTE>* pDevMode) {
+BOOL Level9CacheLookup(LPCWSTR pszPrinter, const std::u16string& owner, DWORD dwChangeId,
+                       std::vector<BYTE>* pDevMode) {
     if (!pszPrinter) return FALSE;
     volatile LONG* clear = clear_counter();
     Segment* seg = entry_for(owner);
@@ -144,7 +147,7 @@ BOOL Level9CacheLookup(LPCWSTR pszPrinter, const std::u16string& owner, std::vec
     EntryLock lock(seg);
     if (!lock.held()) return FALSE;
     Level9Cache* e = lock.entry();
-    if (e->dwValid != 1 || e->dwClearCount != read_clear_count(clear) ||
+    if (e->dwValid != 1 || e->dwClearCount != read_clear_count(clear) || e->dwChangeId != dwChangeId ||
         !same_text(e->szOwner, LEVEL9_CACHE_OWNER_CCH, owner.c_str()) ||
         !same_text(e->szPrinter, LEVEL9_CACHE_PRINTER_CCH, pszPrinter) || !IsCacheableDevMode(e->abDevMode, e->cbDevMode)) {
         return FALSE;
@@ -164,8 +167,8 @@ DWORD Level9CacheClearCount() {
     return clear ? read_clear_count(clear) : 0;
 }
 
-void Level9CacheStore(LPCWSTR pszPrinter, const std::u16string& owner, const void* pDevMode, DWORD cb,
-                      DWORD dwClearCount) {
+void Level9CacheStore(LPCWSTR pszPrinter, const std::u16string& owner, DWORD dwChangeId, const void* pDevMode,
+                      DWORD cb, DWORD dwClearCount) {
     if (!pszPrinter || !IsCacheableDevMode(pDevMode, cb)) return;
     size_t nameLen = 0;
     while (nameLen < LEVEL9_CACHE_PRINTER_CCH && pszPrinter[nameLen]) ++nameLen;
@@ -184,6 +187,7 @@ void Level9CacheStore(LPCWSTR pszPrinter, const std::u16string& owner, const voi
     std::memcpy(e->abDevMode, pDevMode, cb);
     e->cbDevMode = cb;
     e->dwClearCount = dwClearCount;
+    e->dwChangeId = dwChangeId;
     e->dwValid = 1;
 }
 

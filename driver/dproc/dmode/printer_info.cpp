@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/printer_change.h"
 #include "dproc/dmode/driver_dmode.h"
 #include "dproc/dmode/level9_cache.h"
 #include "dproc/dmode/registry_lists.h"
@@ -88,18 +89,20 @@ bool devmode_in(const std::vector<BYTE>& answer, const DEVMODEW* pdm, DWORD* pcb
 }  // namespace
 
 BOOL GetUserDevMode(HANDLE hPrinter, BYTE* pBuf, DWORD cbBuf, DWORD) {
-    WCHAR name[USER_KEY_NAME_CCH] = {};
-    if (!GetPrinterNameByHandle(hPrinter, name, USER_KEY_NAME_CCH)) name[0] = 0;
-    std::u16string owner;
-    // Without the caller's identity the cache is neither read nor filled.
-    const bool cacheable = GetCallerSidText(&owner) == ERROR_SUCCESS && !owner.empty() && name[0];
+    // The entry answers only while the queue's change number is the one it was filled under: a DEVMODE
+    // stored by any process since then wins. Without that number or the caller's identity the cache is
+    // neither read nor filled.
+    std::u16string name, owner;
+    DWORD changeId = 0;
+    const bool cacheable = GetPrinterChangeStamp(hPrinter, &name, &changeId) && !name.empty() &&
+                           GetCallerSidText(&owner) == ERROR_SUCCESS && !owner.empty();
     // Every answer leaves without the plain-text key fields, whatever put them there.
     auto hand_out = [&](std::vector<BYTE>& dm) {
         ScrubDevModeSecrets(dm.data(), DWORD(dm.size()));
         if (pBuf && cbBuf) std::memcpy(pBuf, dm.data(), cbBuf < dm.size() ? cbBuf : dm.size());
     };
     std::vector<BYTE> found;
-    if (cacheable && Level9CacheLookup(name, owner, &found)) {
+    if (cacheable && Level9CacheLookup(name.c_str(), owner, changeId, &found)) {
         hand_out(found);
         return TRUE;
     }
@@ -128,7 +131,7 @@ BOOL GetUserDevMode(HANDLE hPrinter, BYTE* pBuf, DWORD cbBuf, DWORD) {
     if (!devmode_in(answer, pdm, &cb)) return FALSE;
     found.assign(reinterpret_cast<const BYTE*>(pdm), reinterpret_cast<const BYTE*>(pdm) + cb);
     hand_out(found);
-    if (cacheable) Level9CacheStore(name, owner, found.data(), cb, clearCount);
+    if (cacheable) Level9CacheStore(name.c_str(), owner, changeId, found.data(), cb, clearCount);
     return TRUE;
 }
 

@@ -1,7 +1,11 @@
 // The renderer's per-user DEVMODE cache. Each user's entry is a shared section named by the user's SID,
 // so no process serving one user maps another's DEVMODE; a named mutex per entry keeps a reader from
 // copying while another process stores, and an entry is marked valid only once its bytes are complete.
+// The renderer never empties it, so the entry keeps the queue's change number it was filled under and
+// answers only while the spooler still gives that number.
 #include "drender/core/dmode_check_cache.h"
+
+#include "common/printer_change.h"
 
 #include <cstddef>
 #include <cstring>
@@ -15,20 +19,12 @@ constexpr DWORD kLockWaitMs = 5000;
 // The pseudo handles of the calling process and thread.
 const HANDLE kCurrentProcess = reinterpret_cast<HANDLE>(LONG_PTR(-1));
 const HANDLE kCurrentThread = reinterpret_cast<HANDLE>(LONG_PTR(-2));
-constexpr DWORD kOwnerCch = 192;
-constexpr DWORD kPrinterCch = 260;
+constexpr DWORD kOwnerCch = kXlCacheOwnerCch;
+constexpr DWORD kPrinterCch = kXlCachePrinterCch;
 const WCHAR kEntryPrefix[] = u"Local\\VARNEL_X.DModeCache.";
 const WCHAR kLockPrefix[] = u"Local\\VARNEL_X.DModeLock.";
 
-#pragma pack(push, 1)
-struct Entry {
-    DWORD dwValid;                       // 1 once the bytes below are complete
-    DWORD cbDevMode;                     // dmSize + dmDriverExtra
-    WCHAR szOwner[kOwnerCch];
-    WCHAR szPrinter[kPrinterCch];
-    BYTE abDevMode[kXlCacheDevModeBytes];
-};
-#pragma pack(pop)
+using Entry = XlDModeCacheEntry;
 
 struct Segment {
     HANDLE hMap = nullptr;
@@ -166,22 +162,19 @@ void XlClearDModeCache() {
 }
 
 BOOL GetPrinterDefaultDMode(HANDLE printer, BYTE* buf, DWORD cb) {
+    // The name keys the entry; the change number, read before the spooler's DEVMODE, tells whether the
+    // entry is still what the spooler would answer. Without either the cache is neither read nor filled.
     std::u16string name;
-    {
-        const std::vector<BYTE> i1 = Level(printer, 1, 1024);
-        if (i1.size() >= sizeof(PRINTER_INFO_1W)) {
-            const auto* info = reinterpret_cast<const PRINTER_INFO_1W*>(i1.data());
-            if (info->pName) name = info->pName;
-        }
-    }
+    DWORD changeId = 0;
+    if (!GetPrinterChangeStamp(printer, &name, &changeId)) name.clear();
     const std::u16string owner = XlCallerSid();
     Segment* seg = name.empty() || name.size() >= kPrinterCch ? nullptr : EntryFor(owner);
     if (seg) {
         Locked lock(seg);
         const Entry* e = lock.entry();
-        if (lock.held() && e->dwValid == 1 && SameText(e->szOwner, kOwnerCch, owner.c_str()) &&
-            SameText(e->szPrinter, kPrinterCch, name.c_str()) && e->cbDevMode <= kXlCacheDevModeBytes &&
-            DevModeBytes(e->abDevMode, e->cbDevMode) == e->cbDevMode) {
+        if (lock.held() && e->dwValid == 1 && e->dwChangeId == changeId &&
+            SameText(e->szOwner, kOwnerCch, owner.c_str()) && SameText(e->szPrinter, kPrinterCch, name.c_str()) &&
+            e->cbDevMode <= kXlCacheDevModeBytes && DevModeBytes(e->abDevMode, e->cbDevMode) == e->cbDevMode) {
             if (buf && cb) std::memcpy(buf, e->abDevMode, cb < e->cbDevMode ? cb : e->cbDevMode);
             return TRUE;
         }
@@ -215,6 +208,7 @@ BOOL GetPrinterDefaultDMode(HANDLE printer, BYTE* buf, DWORD cb) {
             std::memset(e->szPrinter, 0, sizeof e->szPrinter);
             std::memcpy(e->szPrinter, name.c_str(), name.size() * sizeof(WCHAR));
             std::memcpy(e->abDevMode, pdm, cbDm);
+            e->dwChangeId = changeId;
             e->dwValid = 1;
         }
     }

@@ -112,6 +112,46 @@ typedef PRINTER_DEFAULTSW* LPPRINTER_DEFAULTSW;
 typedef PRINTER_DEFAULTSW* PPRINTER_DEFAULTSW;
 static_assert(sizeof(PRINTER_DEFAULTSW) == 24 && offsetof(PRINTER_DEFAULTSW, DesiredAccess) == 16);
 
+// Level 0. Here it answers the names, the status and cChangeID; the counts a long-running spooler keeps
+// are 0. cChangeID is given anew with every change SetPrinterW makes to the queue, any user's own DEVMODE
+// (level 9) included, and is never handed to the same queue name twice, even one removed and installed again:
+// whoever keeps what the queue answered can tell by it alone whether that is still the answer.
+struct PRINTER_INFO_STRESS {
+    LPWSTR pPrinterName;             // +0
+    LPWSTR pServerName;              // +8
+    DWORD cJobs;                     // +16
+    DWORD cTotalJobs;                // +20
+    DWORD cTotalBytes;               // +24
+    SYSTEMTIME stUpTime;             // +28
+    DWORD MaxcRef;                   // +44
+    DWORD cTotalPagesPrinted;        // +48
+    DWORD dwGetVersion;              // +52
+    DWORD fFreeBuild;                // +56
+    DWORD cSpooling;                 // +60
+    DWORD cMaxSpooling;              // +64
+    DWORD cRef;                      // +68
+    DWORD cErrorOutOfPaper;          // +72
+    DWORD cErrorNotReady;            // +76
+    DWORD cJobError;                 // +80
+    DWORD dwNumberOfProcessors;      // +84
+    DWORD dwProcessorType;           // +88
+    DWORD dwHighPartTotalBytes;      // +92
+    DWORD cChangeID;                 // +96
+    DWORD dwLastError;               // +100
+    DWORD Status;                    // +104
+    DWORD cEnumerateNetworkPrinters; // +108
+    DWORD cAddNetPrinters;           // +112
+    WORD wProcessorArchitecture;     // +116
+    WORD wProcessorLevel;            // +118
+    DWORD cRefIC;                    // +120
+    DWORD dwReserved2;               // +124
+    DWORD dwReserved3;               // +128
+};
+typedef PRINTER_INFO_STRESS* PPRINTER_INFO_STRESS;
+static_assert(sizeof(PRINTER_INFO_STRESS) == 136 && offsetof(PRINTER_INFO_STRESS, stUpTime) == 28);
+static_assert(offsetof(PRINTER_INFO_STRESS, cChangeID) == 96 && offsetof(PRINTER_INFO_STRESS, Status) == 104);
+static_assert(offsetof(PRINTER_INFO_STRESS, cRefIC) == 120);
+
 struct PRINTER_INFO_1W {
     DWORD Flags;              // +0
     LPWSTR pDescription;      // +8

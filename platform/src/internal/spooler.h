@@ -42,6 +42,7 @@ struct PrinterRec {
     DWORD attributes = 0, priority = 1, defaultPriority = 0, startTime = 0, untilTime = 0, status = 0;
     std::string devmode;   // the global default, empty when none
     std::u16string driverDir;   // the driver folder given when this queue was installed
+    DWORD changeId = 0;         // level 0's cChangeID: from next_change_id at every change
 };
 struct DriverRec {
     std::u16string name, dir, driverFile, configFile, dataFile, helpFile, monitor, datatype;
@@ -56,6 +57,9 @@ struct PortRec {
 };
 
 DWORD load_printer(const std::u16string& name, PrinterRec& out);
+// The machine's next change number, counted in the machine hive: a queue takes one when it is installed
+// and at every change, so that no queue name is ever given the same number twice.
+DWORD next_change_id(reg::Node& root);
 DWORD load_driver(const std::u16string& name, DriverRec& out);
 DWORD load_ports(std::vector<PortRec>& out);
 DWORD find_port(const std::u16string& name, PortRec& out);
