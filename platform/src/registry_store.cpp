@@ -173,6 +173,7 @@ bool signature_of(const std::string& path, Signature& sig) {
 struct Cached {
     Signature sig;
     Node root;
+    std::string image;   // the file's bytes as read or written; empty when it does not exist
 };
 
 std::mutex& cache_lock() {
@@ -211,6 +212,7 @@ DWORD load(const std::string& path, Cached*& out) {
             // The file may have been replaced between stat and read; then take the new signature.
             Signature after;
             if (signature_of(path, after)) sig = after;
+            fresh.image = std::move(image);
         }
     }
     fresh.sig = sig;
@@ -373,6 +375,15 @@ std::vector<std::string> user_store_sids() {
 
 DWORD store_view(const std::string& store, const std::function<DWORD(const Node&)>& fn) {
     std::string path = state_path(store);
+    // A store is only ever replaced whole by a rename, so a tree this process read or wrote under the
+    // lock answers for as long as the file keeps its stat key: no lock to take, nothing to read. The
+    // first look at a store in a process goes the locked way, which also sweeps dead writers' copies.
+    {
+        std::lock_guard<std::mutex> g(cache_lock());
+        auto it = cache().find(path);
+        Signature now;
+        if (it != cache().end() && signature_of(path, now) && now == it->second.sig) return fn(it->second.root);
+    }
     StoreLock lock(path, false);
     if (!lock.held()) return ERROR_CANTREAD;
     sweep_stale_temps(path);
@@ -398,6 +409,9 @@ DWORD store_edit(const std::string& store, const std::function<DWORD(Node&, bool
         return e;
     }
     std::string image = serialize(c->root);
+    // A change that leaves the store as it was (a value set to what it holds) writes nothing: the
+    // file already has these very bytes.
+    if (c->sig.exists && image == c->image) return ERROR_SUCCESS;
     if (image.size() > kMaxStore || !store_write_atomic(path, image)) {
         const int err = errno;
         cache().erase(path);
@@ -407,6 +421,7 @@ DWORD store_edit(const std::string& store, const std::function<DWORD(Node&, bool
                    ? error_from_errno(err, path) : ERROR_CANTWRITE;
     }
     if (!signature_of(path, c->sig)) cache().erase(path);
+    else c->image = std::move(image);
     return ERROR_SUCCESS;
 }
 
