@@ -45,18 +45,29 @@ char16_t fold_unit(char16_t c) {
     return c;
 }
 
+// Eight bytes a step through eight tables: a hive is rewritten and read again at every change, and
+// the byte-at-a-time loop was a tenth of a settings sheet's work.
 DWORD crc32(const std::string& s, size_t from) {
-    static DWORD table[256];
+    static DWORD table[8][256];
     static std::once_flag once;
     std::call_once(once, [] {
         for (DWORD i = 0; i < 256; ++i) {
             DWORD c = i;
             for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table[i] = c;
+            table[0][i] = c;
         }
+        for (DWORD i = 0; i < 256; ++i)
+            for (int t = 1; t < 8; ++t) table[t][i] = (table[t - 1][i] >> 8) ^ table[0][table[t - 1][i] & 0xFF];
     });
     DWORD c = 0xFFFFFFFFu;
-    for (size_t i = from; i < s.size(); ++i) c = table[(c ^ BYTE(s[i])) & 0xFF] ^ (c >> 8);
+    const BYTE* p = reinterpret_cast<const BYTE*>(s.data()) + from;
+    size_t n = s.size() - from;
+    for (; n >= 8; p += 8, n -= 8) {
+        const DWORD lo = c ^ (DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24);
+        c = table[7][lo & 0xFF] ^ table[6][(lo >> 8) & 0xFF] ^ table[5][(lo >> 16) & 0xFF] ^ table[4][lo >> 24] ^
+            table[3][p[4]] ^ table[2][p[5]] ^ table[1][p[6]] ^ table[0][p[7]];
+    }
+    for (; n; ++p, --n) c = table[0][(c ^ *p) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
