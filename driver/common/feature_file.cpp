@@ -1,16 +1,18 @@
 // Bounded access to the device description for the feature readers: sections, lists, records, texts.
 #include "common/feature_file.h"
 
-#include <cctype>
 
 #include "common/wrx_reader.h"
 
 namespace devmodel {
 
+// ASCII letters only, as the C locale's tolower folds them, without a library call per character:
+// the model's names are compared thousands of times while it loads.
 bool EqualNoCase(const char* a, const char* b) {
     for (;; ++a, ++b) {
-        const int ca = std::tolower(static_cast<unsigned char>(*a));
-        const int cb = std::tolower(static_cast<unsigned char>(*b));
+        unsigned char ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
+        if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca + 32);
+        if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb + 32);
         if (ca != cb) return false;
         if (ca == 0) return true;
     }

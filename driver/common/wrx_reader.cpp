@@ -5,6 +5,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -95,7 +99,16 @@ BOOL read_string_w(WrxFile* pFile, DWORD dwOffset, LPWSTR pszDest, DWORD cchDest
         if (!offset_add(dwOffset, cch * DWORD(sizeof(WCHAR)), &dwAt))
             break;
         BYTE unit[2] = {0, 0};
-        ReadWrxFile(pFile, unit, sizeof unit, dwAt);  // a unit past the end reads as the terminator
+        // A unit past the end reads as the terminator, one cut by the end as its first byte.
+        if (pFile->pbImage) {
+            if (dwAt < pFile->cbImage) {
+                unit[0] = pFile->pbImage[dwAt];
+                if (pFile->cbImage - dwAt > 1)
+                    unit[1] = pFile->pbImage[dwAt + 1];
+            }
+        } else {
+            ReadWrxFile(pFile, unit, sizeof unit, dwAt);
+        }
         buf[cch] = WCHAR(unit[0] | (unit[1] << 8));
         if (buf[cch] == 0)
             break;
@@ -113,7 +126,44 @@ BOOL read_string_w(WrxFile* pFile, DWORD dwOffset, LPWSTR pszDest, DWORD cchDest
 
 }  // namespace
 
+// Each name's first section in chain order, as a walk of the chain finds it: its offset, or 0 where
+// the walk would answer 0 (a section at or past the chain's limit).
+struct WrxSectionIndex {
+    std::unordered_map<std::string, DWORD> first;
+};
+
 namespace {
+
+std::string folded_name(const char* name, size_t cch)
+{
+    std::string s(name, cch);
+    for (char& c : s)
+        c = upper_ascii(c);
+    return s;
+}
+
+// Walks the chain once, with the checks FindWrxSection makes at each step. Without the memory for
+// it the file goes without an index, and look-ups walk the chain.
+WrxSectionIndex* index_sections(const BYTE* image, DWORD cbImage) try
+{
+    auto index = std::make_unique<WrxSectionIndex>();
+    WrxFileHeader header = {};
+    std::memcpy(&header, image, cbImage < sizeof header ? cbImage : sizeof header);
+    for (DWORD dwOffset = sizeof(WrxFileHeader);;) {
+        if (dwOffset >= cbImage || cbImage - dwOffset < sizeof(WrxSection))
+            break;
+        WrxSection section;
+        std::memcpy(&section, image + dwOffset, sizeof section);
+        index->first.emplace(folded_name(section.szName, strnlen(section.szName, sizeof section.szName)),
+                             dwOffset < header.dwChainLimit ? dwOffset : 0);
+        if (section.dwNext >= header.dwChainLimit || section.dwNext <= dwOffset)
+            break;
+        dwOffset = section.dwNext;
+    }
+    return index.release();
+} catch (const std::bad_alloc&) {
+    return nullptr;
+}
 
 // Reads the opened file whole into the new context; takes the handle over.
 WrxFile* wrx_attach(HANDLE hFile)
@@ -150,6 +200,7 @@ WrxFile* wrx_attach(HANDLE hFile)
     // A file that shrank while it was read keeps the bytes that were there; the rest stays zero.
     pFile->pbImage = pbImage;
     pFile->cbImage = cbFile;
+    pFile->pSections = index_sections(pbImage, cbFile);
     wrx_os_seek(pFile->hFile, 0);
     return pFile;
 }
@@ -190,6 +241,7 @@ void CloseWrxFile(WrxFile* pFile)
     if (!pFile)
         return;
     wrx_os_close(pFile->hFile);
+    delete pFile->pSections;
     std::free(pFile->pbImage);
     std::free(pFile);
 }
@@ -223,6 +275,15 @@ DWORD FindWrxSection(WrxFile* pFile, LPCSTR pszName)
 {
     if (!pFile || !pszName)
         return 0;
+    if (pFile->pSections) {
+        try {
+            const auto& first = pFile->pSections->first;
+            const auto it = first.find(folded_name(pszName, std::strlen(pszName)));
+            return it == first.end() ? 0 : it->second;
+        } catch (const std::bad_alloc&) {
+            // The walk below needs no memory.
+        }
+    }
     WrxFileHeader header = {};
     ReadWrxFile(pFile, &header, sizeof header, 0);
     DWORD dwOffset = sizeof(WrxFileHeader);
@@ -315,7 +376,18 @@ BOOL ReadWrxStringA(WrxFile* pFile, DWORD dwOffset, LPSTR pszDest, DWORD cchDest
         return FALSE;
     char buf[WRX_MAX_STRINGA + 1] = {};
     DWORD cch = 0;
-    for (;; ++cch) {
+    if (pFile->pbImage) {
+        // In the image: up to its first zero, or its end, which reads as one.
+        const DWORD avail = dwOffset < pFile->cbImage ? pFile->cbImage - dwOffset : 0;
+        const DWORD scan = avail < WRX_MAX_STRINGA + 1 ? avail : WRX_MAX_STRINGA + 1;
+        const BYTE* p = pFile->pbImage + (avail ? dwOffset : 0);
+        const void* zero = std::memchr(p, 0, scan);
+        cch = zero ? DWORD(static_cast<const BYTE*>(zero) - p) : scan;
+        if (cch > WRX_MAX_STRINGA)
+            return FALSE;
+        std::memcpy(buf, p, cch);
+    }
+    for (; !pFile->pbImage; ++cch) {
         if (cch > WRX_MAX_STRINGA)
             return FALSE;
         DWORD dwAt = 0;

@@ -144,12 +144,18 @@ static_assert(sizeof(WrxCmdList) == 8);
 
 #pragma pack(pop)
 
+struct WrxSectionIndex;
+
 // One open file. The image holds the whole file; without it every read goes to the file.
 struct WrxFile {
     HANDLE hFile;
     WCHAR  szPath[MAX_PATH + 1];
     BYTE*  pbImage;
     DWORD  cbImage;
+    // The sections of an opened file's image by name, made when it is opened: a model is looked up by
+    // section name thousands of times, and the chain is hundreds of sections long. Null for a context
+    // built around an image by its caller, which then walks the chain.
+    WrxSectionIndex* pSections;
 };
 
 WrxFile* OpenWrxFile(LPCWSTR pszPath);

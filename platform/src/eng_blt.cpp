@@ -212,15 +212,21 @@ PLAT_EXPORT BOOL EngGradientFill(SURFOBJ* psoDest, CLIPOBJ* pco, XLATEOBJ* pxlo,
             RECTL box = ordered(RECTL{a.x, a.y, b.x, b.y});
             if (!intersect(box, ext)) continue;
             const int64_t span = horiz ? int64_t(b.x) - a.x : int64_t(b.y) - a.y;
+            // The colour follows one axis only: each column's (or row's) surface value is worked out
+            // once, not at every pixel of a band hundreds of pixels long.
+            const LONG from = horiz ? box.left : box.top;
+            std::vector<ULONG> along(size_t(horiz ? box.right - box.left : box.bottom - box.top));
+            for (size_t i = 0; i < along.size(); ++i) {
+                const int64_t t = int64_t(from) + int64_t(i) - (horiz ? a.x : a.y);
+                const COLORREF c = rgb16(a.Red + (int64_t(b.Red) - a.Red) * t / span,
+                                         a.Green + (int64_t(b.Green) - a.Green) * t / span,
+                                         a.Blue + (int64_t(b.Blue) - a.Blue) * t / span);
+                along[i] = rgb_to_surface(psoDest, pxlo, c) & fmask;
+            }
             for (const RECTL& r : clip_rects(psoDest, pco, box))
                 for (LONG y = r.top; y < r.bottom; ++y)
-                    for (LONG x = r.left; x < r.right; ++x) {
-                        const int64_t t = horiz ? x - a.x : y - a.y;
-                        const COLORREF c = rgb16(a.Red + (int64_t(b.Red) - a.Red) * t / span,
-                                                 a.Green + (int64_t(b.Green) - a.Green) * t / span,
-                                                 a.Blue + (int64_t(b.Blue) - a.Blue) * t / span);
-                        put_pixel(psoDest, x, y, rgb_to_surface(psoDest, pxlo, c) & fmask);
-                    }
+                    for (LONG x = r.left; x < r.right; ++x)
+                        put_pixel(psoDest, x, y, along[size_t((horiz ? x : y) - from)]);
         }
         return TRUE;
     }

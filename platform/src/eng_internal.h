@@ -4,6 +4,7 @@
 #include "plat/ddi.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -214,6 +215,13 @@ std::vector<std::vector<POINTFIX>> flatten(const std::vector<SubPath>& subs);
 // Pixels whose centres lie inside the polygons under the fill mode, within `limit` (a path far
 // larger than the surface costs no more than the surface).
 std::vector<Span> fill_spans(const std::vector<std::vector<POINTFIX>>& polys, bool winding, const RECTL& limit);
+// The same row by row, top to bottom, each row's spans sorted and apart, without holding them all:
+// a large clip path has millions.
+void scan_rows(const std::vector<std::vector<POINTFIX>>& polys, bool winding, const RECTL& limit,
+               const std::function<void(const std::vector<Span>&)>& row);
+// The region of those pixels within `limit` as bands: rectangles of equal rows, sorted and apart,
+// each band as tall as the rows alike to it.
+std::vector<RECTL> path_region(const std::vector<std::vector<POINTFIX>>& polys, bool winding, const RECTL& limit);
 
 // ---- colours ---------------------------------------------------------------------------------
 

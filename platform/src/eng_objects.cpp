@@ -11,21 +11,36 @@ namespace eng {
 namespace {
 
 // Unions rectangles into bands of equal height with sorted, disjoint spans, top to bottom.
+// One sweep down the sorted tops: a band looks only at the rectangles that cross it, so a clip path
+// of a million one-row spans costs their sort, not a scan of all of them for every band.
 std::vector<RECTL> band_union(const std::vector<RECTL>& in) {
+    std::vector<RECTL> rs;
     std::vector<LONG> ys;
     for (const RECTL& r : in)
-        if (r.left < r.right && r.top < r.bottom) { ys.push_back(r.top); ys.push_back(r.bottom); }
+        if (r.left < r.right && r.top < r.bottom) {
+            rs.push_back(r);
+            ys.push_back(r.top);
+            ys.push_back(r.bottom);
+        }
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    // A clip path's rows come in order already.
+    auto higher = [](const RECTL& a, const RECTL& b) { return a.top < b.top; };
+    if (!std::is_sorted(rs.begin(), rs.end(), higher)) std::sort(rs.begin(), rs.end(), higher);
     std::vector<RECTL> out;
-    size_t prevStart = 0, prevEnd = 0;
+    std::vector<RECTL> active;   // the rectangles that cross the band: top at or above it, bottom below its top
+    std::vector<std::pair<LONG, LONG>> iv, merged;
+    size_t next = 0, prevStart = 0, prevEnd = 0;
     for (size_t b = 0; b + 1 < ys.size(); ++b) {
         const LONG ya = ys[b], yb = ys[b + 1];
-        std::vector<std::pair<LONG, LONG>> iv;
-        for (const RECTL& r : in)
-            if (r.left < r.right && r.top <= ya && r.bottom >= yb) iv.emplace_back(r.left, r.right);
+        active.erase(std::remove_if(active.begin(), active.end(), [&](const RECTL& r) { return r.bottom <= ya; }),
+                     active.end());
+        while (next < rs.size() && rs[next].top <= ya) active.push_back(rs[next++]);
+        // Every top and bottom is a band edge, so what crosses ya reaches yb.
+        iv.clear();
+        for (const RECTL& r : active) iv.emplace_back(r.left, r.right);
         std::sort(iv.begin(), iv.end());
-        std::vector<std::pair<LONG, LONG>> merged;
+        merged.clear();
         for (auto& v : iv) {
             if (!merged.empty() && v.first <= merged.back().second)
                 merged.back().second = std::max(merged.back().second, v.second);
@@ -170,12 +185,7 @@ PLAT_EXPORT BOOL EngHostClipSetPath(CLIPOBJ* pco, PATHOBJ* ppo, FLONG flMode, co
     Path* p = paths().find(ppo);
     if (!c || !p || !prclLimit) { SetLastError(ERROR_INVALID_PARAMETER); return FALSE; }
     const RECTL limit = ordered(*prclLimit);
-    std::vector<RECTL> rows;
-    for (const Span& s : fill_spans(flatten(p->subs), flMode == FP_WINDINGMODE, limit)) {
-        RECTL r{s.x0, s.y, s.x1, s.y + 1};
-        if (intersect(r, limit)) rows.push_back(r);
-    }
-    set_region(c, band_union(rows));
+    set_region(c, path_region(flatten(p->subs), flMode == FP_WINDINGMODE, limit));
     c->path = p->subs;
     c->co.iFComplexity = FC_COMPLEX;
     return TRUE;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace eng {
 
@@ -56,7 +57,8 @@ std::vector<std::vector<POINTFIX>> flatten(const std::vector<SubPath>& subs) {
     return out;
 }
 
-std::vector<Span> fill_spans(const std::vector<std::vector<POINTFIX>>& polys, bool winding, const RECTL& limit) {
+void scan_rows(const std::vector<std::vector<POINTFIX>>& polys, bool winding, const RECTL& limit,
+               const std::function<void(const std::vector<Span>&)>& row) {
     struct Edge { double x0, y0, x1, y1; int dir; };
     std::vector<Edge> edges;
     double ymin = 1e18, ymax = -1e18;
@@ -72,26 +74,40 @@ std::vector<Span> fill_spans(const std::vector<std::vector<POINTFIX>>& polys, bo
             edges.push_back(e);
         }
     }
-    std::vector<Span> spans;
-    if (edges.empty()) return spans;
+    if (edges.empty()) return;
     // Pixel row y is sampled at its centre, y * 16 + 8 in 28.4.
     const LONG y0 = std::max(limit.top, LONG(std::ceil((ymin - 8) / 16.0)));
     const LONG y1 = std::min(limit.bottom, LONG(std::ceil((ymax - 8) / 16.0)));
-    std::vector<std::pair<double, int>> xs;
+    // Edges sorted by their top enter the active list as the rows reach them and leave it below
+    // their bottom, so a row looks only at the edges that cross it. The list stays in the order of
+    // the row above, where crossings seldom change places, so an insertion sort puts it in order.
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    struct Crossing { double x; int dir; const Edge* e; };
+    std::vector<Crossing> xs;
+    std::vector<Span> spans;
+    size_t next = 0;
     for (LONG y = y0; y < y1; ++y) {
         const double yc = double(y) * 16 + 8;
-        xs.clear();
-        for (const Edge& e : edges) {
-            if (yc < e.y0 || yc >= e.y1) continue;
-            xs.emplace_back(e.x0 + (e.x1 - e.x0) * (yc - e.y0) / (e.y1 - e.y0), e.dir);
+        xs.erase(std::remove_if(xs.begin(), xs.end(), [&](const Crossing& c) { return yc >= c.e->y1; }), xs.end());
+        const size_t kept = xs.size();
+        for (; next < edges.size() && edges[next].y0 <= yc; ++next)
+            if (yc < edges[next].y1) xs.push_back(Crossing{0, edges[next].dir, &edges[next]});
+        for (Crossing& c : xs) c.x = c.e->x0 + (c.e->x1 - c.e->x0) * (yc - c.e->y0) / (c.e->y1 - c.e->y0);
+        auto before = [](const Crossing& a, const Crossing& b) { return a.x < b.x || (a.x == b.x && a.dir < b.dir); };
+        // Many edges starting on one row would each travel the whole list.
+        if (xs.size() - kept > 8) {
+            std::sort(xs.begin(), xs.end(), before);
+        } else {
+            for (size_t i = 1; i < xs.size(); ++i)
+                for (size_t j = i; j > 0 && before(xs[j], xs[j - 1]); --j) std::swap(xs[j], xs[j - 1]);
         }
-        std::sort(xs.begin(), xs.end());
         int wind = 0;
+        spans.clear();
         for (size_t i = 0; i + 1 < xs.size(); ++i) {
-            wind = winding ? wind + xs[i].second : (wind ^ 1);
+            wind = winding ? wind + xs[i].dir : (wind ^ 1);
             if (wind == 0) continue;
-            const LONG xa = LONG(std::clamp(std::ceil((xs[i].first - 8) / 16.0), double(limit.left), double(limit.right)));
-            const LONG xb = LONG(std::clamp(std::ceil((xs[i + 1].first - 8) / 16.0), double(limit.left), double(limit.right)));
+            const LONG xa = LONG(std::clamp(std::ceil((xs[i].x - 8) / 16.0), double(limit.left), double(limit.right)));
+            const LONG xb = LONG(std::clamp(std::ceil((xs[i + 1].x - 8) / 16.0), double(limit.left), double(limit.right)));
             if (xa < xb) {
                 if (!spans.empty() && spans.back().y == y && spans.back().x1 >= xa)
                     spans.back().x1 = std::max(spans.back().x1, xb);
@@ -99,7 +115,41 @@ std::vector<Span> fill_spans(const std::vector<std::vector<POINTFIX>>& polys, bo
                     spans.push_back(Span{y, xa, xb});
             }
         }
+        if (!spans.empty()) row(spans);
     }
+}
+
+// A row alike to the band above it lengthens that band; any other starts one. Linear, and without
+// a rectangle per span.
+std::vector<RECTL> path_region(const std::vector<std::vector<POINTFIX>>& polys, bool winding, const RECTL& limit) {
+    std::vector<RECTL> out, row;
+    size_t bandStart = 0;
+    scan_rows(polys, winding, limit, [&](const std::vector<Span>& spans) {
+        const LONG y = spans[0].y;
+        row.clear();
+        for (const Span& s : spans) {
+            RECTL r{s.x0, y, s.x1, y + 1};
+            if (!intersect(r, limit)) continue;
+            if (!row.empty() && r.left <= row.back().right) row.back().right = std::max(row.back().right, r.right);
+            else row.push_back(r);
+        }
+        if (row.empty()) return;
+        const bool alike = out.size() - bandStart == row.size() && out.back().bottom == y &&
+                           std::equal(row.begin(), row.end(), out.begin() + std::ptrdiff_t(bandStart),
+                                      [](const RECTL& a, const RECTL& b) { return a.left == b.left && a.right == b.right; });
+        if (alike) {
+            for (size_t k = bandStart; k < out.size(); ++k) out[k].bottom = y + 1;
+        } else {
+            bandStart = out.size();
+            out.insert(out.end(), row.begin(), row.end());
+        }
+    });
+    return out;
+}
+
+std::vector<Span> fill_spans(const std::vector<std::vector<POINTFIX>>& polys, bool winding, const RECTL& limit) {
+    std::vector<Span> spans;
+    scan_rows(polys, winding, limit, [&](const std::vector<Span>& r) { spans.insert(spans.end(), r.begin(), r.end()); });
     return spans;
 }
 

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <tuple>
 
 namespace {
 
@@ -438,8 +440,15 @@ PLAT_EXPORT PVOID EngAllocMem(ULONG fl, ULONG cj, ULONG) {
 
 PLAT_EXPORT VOID EngFreeMem(PVOID pv) { std::free(pv); }
 
-PLAT_EXPORT FD_GLYPHSET* EngComputeGlyphSet(INT nCodePage, INT nFirstChar, INT cChars) {
-    if (nFirstChar < 0 || cChars <= 0 || nFirstChar + cChars > 256) { SetLastError(ERROR_INVALID_PARAMETER); return nullptr; }
+namespace {
+
+// A code page's glyph set in the block layout that EngComputeGlyphSet hands out, its run pointers
+// as offsets into the block.
+struct GlyphSetImage {
+    std::vector<BYTE> block;
+};
+
+GlyphSetImage glyph_set_image(INT nCodePage, INT nFirstChar, INT cChars) {
     // Each code's character; codes with none (and repeats) are left out.
     std::map<WCHAR, HGLYPH> map;
     for (INT i = 0; i < cChars; ++i) {
@@ -456,23 +465,50 @@ PLAT_EXPORT FD_GLYPHSET* EngComputeGlyphSet(INT nCodePage, INT nFirstChar, INT c
         prev = w;
     }
     const size_t head = offsetof(FD_GLYPHSET, awcrun) + std::max<size_t>(runs.size(), 1) * sizeof(WCRUN);
-    const size_t size = head + map.size() * sizeof(HGLYPH);
-    auto* gs = static_cast<FD_GLYPHSET*>(EngAllocMem(FL_ZERO_MEMORY, ULONG(size), 0));
-    if (!gs) return nullptr;
-    gs->cjThis = ULONG(size);
+    GlyphSetImage img;
+    img.block.assign(head + map.size() * sizeof(HGLYPH), 0);
+    auto* gs = reinterpret_cast<FD_GLYPHSET*>(img.block.data());
+    gs->cjThis = ULONG(img.block.size());
     gs->flAccel = GS_8BIT_HANDLES;
     gs->cGlyphsSupported = ULONG(map.size());
     gs->cRuns = ULONG(runs.size());
-    auto* hg = reinterpret_cast<HGLYPH*>(reinterpret_cast<BYTE*>(gs) + head);
+    auto* hg = reinterpret_cast<HGLYPH*>(img.block.data() + head);
     size_t k = 0, r = 0;
     for (const auto& [w, h] : map) hg[k++] = h;
     k = 0;
     for (const auto& run : runs) {
         gs->awcrun[r].wcLow = run.first;
         gs->awcrun[r].cGlyphs = USHORT(run.second);
-        gs->awcrun[r].phg = hg + k;
+        gs->awcrun[r].phg = reinterpret_cast<HGLYPH*>(head + k * sizeof(HGLYPH));   // an offset until handed out
         k += run.second;
         ++r;
     }
+    return img;
+}
+
+}  // namespace
+
+PLAT_EXPORT FD_GLYPHSET* EngComputeGlyphSet(INT nCodePage, INT nFirstChar, INT cChars) try {
+    if (nFirstChar < 0 || cChars <= 0 || nFirstChar + cChars > 256) { SetLastError(ERROR_INVALID_PARAMETER); return nullptr; }
+    // A printer's device fonts ask for the same few code pages over and over, each a call per font;
+    // the system's code page is taken for what it is now, as the set is made.
+    const INT page = nCodePage == CP_ACP || nCodePage == CP_THREAD_ACP ? INT(GetACP())
+                     : nCodePage == CP_OEMCP                           ? INT(GetOEMCP())
+                                                                       : nCodePage;
+    static auto* lock = new std::mutex;
+    static auto* made = new std::map<std::tuple<INT, INT, INT>, GlyphSetImage>;
+    std::lock_guard<std::mutex> g(*lock);
+    auto it = made->find({page, nFirstChar, cChars});
+    if (it == made->end())
+        it = made->emplace(std::make_tuple(page, nFirstChar, cChars), glyph_set_image(page, nFirstChar, cChars)).first;
+    const std::vector<BYTE>& block = it->second.block;
+    auto* gs = static_cast<FD_GLYPHSET*>(EngAllocMem(0, ULONG(block.size()), 0));
+    if (!gs) return nullptr;
+    std::memcpy(gs, block.data(), block.size());
+    for (ULONG r = 0; r < gs->cRuns; ++r)
+        gs->awcrun[r].phg = reinterpret_cast<HGLYPH*>(reinterpret_cast<BYTE*>(gs) + reinterpret_cast<uintptr_t>(gs->awcrun[r].phg));
     return gs;
+} catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
 }

@@ -1378,26 +1378,10 @@ PLAT_EXPORT BOOL SelectClipPath(HDC hdc, int mode) {
     std::vector<std::vector<POINTFIX>> polys;
     for (const auto& f : d->figures)
         if (f.size() > 2) polys.push_back(fix_poly(f));
-    auto spans = eng::fill_spans(polys, d->st.fillMode == WINDING, RECTL{surface.left, surface.top, surface.right, surface.bottom});
-    std::sort(spans.begin(), spans.end(), [](const eng::Span& a, const eng::Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
-    std::vector<RECT> area, open;   // `open`: the rectangles of the rows above, still growing down
-    for (size_t i = 0; i < spans.size();) {
-        std::vector<RECT> row;
-        const LONG y = spans[i].y;
-        for (; i < spans.size() && spans[i].y == y; ++i) {
-            if (!row.empty() && spans[i].x0 <= row.back().right) row.back().right = std::max(row.back().right, spans[i].x1);
-            else row.push_back(RECT{spans[i].x0, y, spans[i].x1, y + 1});
-        }
-        const bool alike = !open.empty() && open[0].bottom == y && open.size() == row.size() &&
-                           std::equal(row.begin(), row.end(), open.begin(), [](const RECT& a, const RECT& b) { return a.left == b.left && a.right == b.right; });
-        if (alike) {
-            for (RECT& r : open) r.bottom = y + 1;
-        } else {
-            area.insert(area.end(), open.begin(), open.end());
-            open = row;
-        }
-    }
-    area.insert(area.end(), open.begin(), open.end());
+    std::vector<RECT> area;
+    for (const RECTL& r : eng::path_region(polys, d->st.fillMode == WINDING,
+                                           RECTL{surface.left, surface.top, surface.right, surface.bottom}))
+        area.push_back(RECT{r.left, r.top, r.right, r.bottom});
     constexpr LONG kAll = 1 << 28;
     const std::vector<RECT> current = d->st.clipped ? d->st.clip : std::vector<RECT>{RECT{-kAll, -kAll, kAll, kAll}};
     // A printer's driver is handed a clip that is the path's area alone as the path itself.

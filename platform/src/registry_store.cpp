@@ -45,18 +45,29 @@ char16_t fold_unit(char16_t c) {
     return c;
 }
 
+// Eight bytes a step through eight tables: a hive is rewritten and read again at every change, and
+// the byte-at-a-time loop was a tenth of a settings sheet's work.
 DWORD crc32(const std::string& s, size_t from) {
-    static DWORD table[256];
+    static DWORD table[8][256];
     static std::once_flag once;
     std::call_once(once, [] {
         for (DWORD i = 0; i < 256; ++i) {
             DWORD c = i;
             for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table[i] = c;
+            table[0][i] = c;
         }
+        for (DWORD i = 0; i < 256; ++i)
+            for (int t = 1; t < 8; ++t) table[t][i] = (table[t - 1][i] >> 8) ^ table[0][table[t - 1][i] & 0xFF];
     });
     DWORD c = 0xFFFFFFFFu;
-    for (size_t i = from; i < s.size(); ++i) c = table[(c ^ BYTE(s[i])) & 0xFF] ^ (c >> 8);
+    const BYTE* p = reinterpret_cast<const BYTE*>(s.data()) + from;
+    size_t n = s.size() - from;
+    for (; n >= 8; p += 8, n -= 8) {
+        const DWORD lo = c ^ (DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24);
+        c = table[7][lo & 0xFF] ^ table[6][(lo >> 8) & 0xFF] ^ table[5][(lo >> 16) & 0xFF] ^ table[4][lo >> 24] ^
+            table[3][p[4]] ^ table[2][p[5]] ^ table[1][p[6]] ^ table[0][p[7]];
+    }
+    for (; n; ++p, --n) c = table[0][(c ^ *p) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
@@ -184,6 +195,7 @@ bool signature_of(const std::string& path, Signature& sig) {
 struct Cached {
     Signature sig;
     Node root;
+    std::string image;   // the file's bytes as read or written; empty when it does not exist
 };
 
 std::mutex& cache_lock() {
@@ -222,6 +234,7 @@ DWORD load(const std::string& path, Cached*& out) {
             // The file may have been replaced between stat and read; then take the new signature.
             Signature after;
             if (signature_of(path, after)) sig = after;
+            fresh.image = std::move(image);
         }
     }
     fresh.sig = sig;
@@ -384,6 +397,15 @@ std::vector<std::string> user_store_sids() {
 
 DWORD store_view(const std::string& store, const std::function<DWORD(const Node&)>& fn) {
     std::string path = state_path(store);
+    // A store is only ever replaced whole by a rename, so a tree this process read or wrote under the
+    // lock answers for as long as the file keeps its stat key: no lock to take, nothing to read. The
+    // first look at a store in a process goes the locked way, which also sweeps dead writers' copies.
+    {
+        std::lock_guard<std::mutex> g(cache_lock());
+        auto it = cache().find(path);
+        Signature now;
+        if (it != cache().end() && signature_of(path, now) && now == it->second.sig) return fn(it->second.root);
+    }
     StoreLock lock(path, false);
     if (!lock.held()) return ERROR_CANTREAD;
     sweep_stale_temps(path);
@@ -410,6 +432,9 @@ DWORD store_edit(const std::string& store, const std::function<DWORD(Node&, bool
         return e;
     }
     std::string image = serialize(c->root);
+    // A change that leaves the store as it was (a value set to what it holds) writes nothing: the
+    // file already has these very bytes.
+    if (c->sig.exists && image == c->image) return ERROR_SUCCESS;
     if (image.size() > kMaxStore || !store_write_atomic(path, image)) {
         const int err = errno;
         cache().erase(path);
@@ -419,6 +444,7 @@ DWORD store_edit(const std::string& store, const std::function<DWORD(Node&, bool
                    ? error_from_errno(err, path) : ERROR_CANTWRITE;
     }
     if (!signature_of(path, c->sig)) cache().erase(path);
+    else c->image = std::move(image);
     return ERROR_SUCCESS;
 }
 

@@ -275,8 +275,8 @@ std::shared_ptr<const ResImage> image_of_file(const std::string& path, DWORD& er
     uint64_t off = 0, len = uint64_t(st.st_size);
     const Place place = find_resource_section(fd, uint64_t(st.st_size), off, len);
     switch (place) {
-    case Place::Damaged:
-        err = ERROR_BAD_FORMAT;
+    case Place::Damaged:   // as the loader refuses a library whose headers run past its end
+        err = ERROR_BAD_EXE_FORMAT;
         return nullptr;
     case Place::None:   // a library without resources
         len = 0;

@@ -125,7 +125,7 @@ bool may_print(const std::u16string& printer) {
     return ok != FALSE;
 }
 
-void despool(const std::u16string& printer) {
+void despool(const std::u16string& printer, DWORD own, DWORD* ownResult) {
     // One deliverer per queue at a time, so two jobs never share the port.
     StoreLock turn(state_path(queue_tag(printer)), true);
     for (;;) {
@@ -186,6 +186,13 @@ void despool(const std::u16string& printer) {
             Node* n = q ? q->sub(job_key(id)) : nullptr;
             if (!n) return ERROR_SUCCESS;
             changed = true;
+            if (id == own && ownResult) {
+                // Its writer is the one delivering it and waits for nothing more: the record goes in the
+                // same write that would have marked it delivered, one rewrite of the table fewer per job.
+                *ownResult = e;
+                drop_record(root, printer, job_key(id));
+                return ERROR_SUCCESS;
+            }
             if (dw(*n, u"Detached")) {
                 if (e)
                     std::fprintf(stderr, "platform: job %u of '%s' did not reach port %s (error %u)\n", id,
@@ -204,9 +211,12 @@ void despool(const std::u16string& printer) {
 DWORD await_delivery(const std::u16string& printer, DWORD id) {
     const DWORD me = DWORD(getpid());
     for (int round = 0;; ++round) {
-        despool(printer);
+        constexpr DWORD kNotYet = 0xFFFFFFFF;
+        DWORD result = kNotYet;
+        despool(printer, id, &result);
+        if (result != kNotYet) return result;
+        result = ERROR_SUCCESS;
         bool done = false;
-        DWORD result = ERROR_SUCCESS;
         const DWORD e = jobs_edit([&](Node& root, bool& changed) -> DWORD {
             Node* q = root.sub(printer);
             Node* n = q ? q->sub(job_key(id)) : nullptr;

@@ -39,6 +39,29 @@ std::string dump(const std::string& path, wrxdump::Form form, bool* clean = null
     return text;
 }
 
+// What the quiet check writes of a sectioned file: its damage lines, or "clean".
+std::string check(const std::string& path)
+{
+    WrxPtr f = open(path);
+    if (!f)
+        return "cannot be opened";
+    std::string text;
+    return wrxdump::Check(f.get(), wrxdump::Form::Sectioned, &text) ? (text.empty() ? "clean" : "clean, but " + text)
+                                                                    : text;
+}
+
+// The "damage:" lines of a dump, in their order (one may follow a field on its line).
+std::string damage_lines(const std::string& text)
+{
+    std::string out;
+    for (size_t at = 0; (at = text.find("damage: ", at)) != std::string::npos;) {
+        const size_t end = text.find('\n', at);
+        out += text.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
+        at = end == std::string::npos ? text.size() : end;
+    }
+    return out;
+}
+
 // The first line where two texts part, for a readable failure.
 std::string first_difference(const std::string& want, const std::string& got)
 {
@@ -191,7 +214,10 @@ TEST(WrxDump, DamagedFilesAreReportedNotFollowed)
         EXPECT_FALSE(clean);
         EXPECT_NE(text.find(std::string("damage: ")), std::string::npos) << text;
         EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        // The check that runs before a job finds the same damage, and writes nothing else.
+        EXPECT_EQ(check(file.path()), damage_lines(text));
     }
+    EXPECT_EQ(check(std::string(VARNEL_DRIVER_DIR) + "/VARNEL_D.WRX"), "clean");
 }
 
 TEST(WrxDump, EntryChainThatLoopsIsReported)

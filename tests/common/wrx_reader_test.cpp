@@ -299,6 +299,18 @@ TEST(WrxReader, ParseDecimal)
     EXPECT_EQ(ParseDecimalA(nullptr), 0);
 }
 
+// An opened file answers look-ups from the index it made of its sections; a context its caller built
+// around the same bytes walks the chain. Both must answer alike, damage included.
+void expect_index_answers_as_the_walk(WrxFile* opened, Bytes& bytes)
+{
+    ASSERT_TRUE(opened->pSections);
+    WrxFile walked = {};
+    walked.pbImage = bytes.data();
+    walked.cbImage = DWORD(bytes.size());
+    for (const char* name : {"A", "b", "C", "Missing", "", "AB"})
+        EXPECT_EQ(FindWrxSection(opened, name), FindWrxSection(&walked, name)) << name;
+}
+
 // Files whose chain or counts cannot be trusted: every lookup ends and reports the section missing.
 TEST(WrxReader, DamagedChainsEndTheWalk)
 {
@@ -325,6 +337,7 @@ TEST(WrxReader, DamagedChainsEndTheWalk)
         EXPECT_EQ(FindWrxSection(f.get(), "Missing"), 0u);
         char key[32];
         EXPECT_FALSE(GetWrxDefaultKey(f.get(), "Missing", key, sizeof key));
+        expect_index_answers_as_the_walk(f.get(), bytes);
     }
 }
 
@@ -337,6 +350,7 @@ TEST(WrxReader, SectionAtOrPastTheChainLimitIsMissing)
     WrxPtr f = open(file.path());
     EXPECT_EQ(FindWrxSection(f.get(), "A"), 8u);
     EXPECT_EQ(FindWrxSection(f.get(), "B"), 0u);
+    expect_index_answers_as_the_walk(f.get(), bytes);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "plat/ddi.h"
 #include "eng_bitmap.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -123,6 +125,113 @@ TEST(EngClipObj, PathOfAClip) {
     EngDeletePath(back);
     EngDeletePath(tri);
     EngDeleteClip(c);
+}
+
+namespace {
+
+// The region's rectangles in enumeration order, top to bottom and left to right.
+std::vector<RECTL> region_of(CLIPOBJ* c) {
+    std::vector<RECTL> got;
+    CLIPOBJ_cEnumStart(c, TRUE, CT_RECTANGLES, CD_RIGHTDOWN, 0);
+    struct { ULONG c; RECTL arcl[16]; } buf;
+    BOOL more;
+    do {
+        more = CLIPOBJ_bEnum(c, sizeof buf, reinterpret_cast<ULONG*>(&buf));
+        got.insert(got.end(), buf.arcl, buf.arcl + buf.c);
+    } while (more);
+    return got;
+}
+
+// Runs of inside pixels per row, rows alike and adjacent joined into one band.
+std::vector<RECTL> bands_of(const std::vector<std::vector<bool>>& inside) {
+    std::vector<RECTL> out;
+    size_t bandStart = 0;
+    for (size_t y = 0; y < inside.size(); ++y) {
+        std::vector<RECTL> row;
+        for (size_t x = 0; x < inside[y].size();) {
+            if (!inside[y][x]) { ++x; continue; }
+            const size_t from = x;
+            while (x < inside[y].size() && inside[y][x]) ++x;
+            row.push_back(RECTL{LONG(from), LONG(y), LONG(x), LONG(y + 1)});
+        }
+        if (row.empty()) continue;
+        bool alike = out.size() - bandStart == row.size() && out.back().bottom == LONG(y);
+        for (size_t k = 0; alike && k < row.size(); ++k)
+            alike = out[bandStart + k].left == row[k].left && out[bandStart + k].right == row[k].right;
+        if (alike) {
+            for (size_t k = bandStart; k < out.size(); ++k) out[k].bottom = LONG(y + 1);
+        } else {
+            bandStart = out.size();
+            out.insert(out.end(), row.begin(), row.end());
+        }
+    }
+    return out;
+}
+
+std::string text(const std::vector<RECTL>& rs) {
+    std::string s;
+    for (const RECTL& r : rs)
+        s += "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+             std::to_string(r.bottom) + ")";
+    return s;
+}
+
+}  // namespace
+
+// A star of 2,000 points whose chords cross each other everywhere, part of it past the limit: its
+// region holds exactly the pixels whose centres the figure covers under each fill rule, counted
+// crossing by crossing, in bands; the same pixels given as overlapping rectangles in any order
+// make the same region.
+TEST(EngClipObj, ALargePathsRegionIsItsPixelsByTheFillRule) {
+    constexpr int kPoints = 2000, kStep = 601, kW = 64, kH = 48;
+    std::vector<POINTFIX> star;
+    for (int i = 0; i < kPoints; ++i) {
+        const double a = 6.283185307179586 * double((i * kStep) % kPoints) / kPoints;
+        star.push_back(POINTFIX{FIX(std::lround((32 + 30 * std::cos(a)) * 16)), FIX(std::lround((24 + 30 * std::sin(a)) * 16))});
+    }
+    PATHOBJ* p = EngCreatePath();
+    ASSERT_TRUE(PATHOBJ_bMoveTo(p, star[0]));
+    ASSERT_TRUE(PATHOBJ_bPolyLineTo(p, star.data() + 1, ULONG(star.size() - 1)));
+    ASSERT_TRUE(PATHOBJ_bCloseFigure(p));
+    const RECTL limit{0, 0, kW, kH};
+    for (const bool winding : {false, true}) {
+        SCOPED_TRACE(winding ? "winding" : "alternate");
+        std::vector<std::vector<bool>> inside(kH, std::vector<bool>(kW));
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const double cx = x * 16 + 8, cy = y * 16 + 8;
+                int crossings = 0, wind = 0;
+                for (int i = 0; i < kPoints; ++i) {
+                    POINTFIX a = star[size_t(i)], b = star[size_t((i + 1) % kPoints)];
+                    if (a.y == b.y) continue;
+                    const int dir = a.y < b.y ? 1 : -1;
+                    if (dir < 0) std::swap(a, b);
+                    if (cy < a.y || cy >= b.y) continue;
+                    if (a.x + double(b.x - a.x) * (cy - a.y) / double(b.y - a.y) > cx) continue;
+                    ++crossings;
+                    wind += dir;
+                }
+                inside[size_t(y)][size_t(x)] = winding ? wind != 0 : (crossings & 1) != 0;
+            }
+        const std::vector<RECTL> expected = bands_of(inside);
+        ASSERT_GT(expected.size(), 20u);   // a region of many bands, not a trivial one
+
+        CLIPOBJ* c = EngCreateClip();
+        ASSERT_TRUE(EngHostClipSetPath(c, p, winding ? FP_WINDINGMODE : FP_ALTERNATEMODE, &limit));
+        EXPECT_EQ(text(region_of(c)), text(expected));
+
+        // Each row's runs as two overlapping halves, bottom row first.
+        std::vector<RECTL> pieces;
+        for (auto r = expected.rbegin(); r != expected.rend(); ++r) {
+            const LONG mid = (r->left + r->right + 1) / 2;
+            pieces.push_back(RECTL{r->left, r->top, mid, r->bottom});
+            pieces.push_back(RECTL{std::max(r->left, mid - 1), r->top, r->right, r->bottom});
+        }
+        ASSERT_TRUE(EngHostClipSetRects(c, pieces.data(), ULONG(pieces.size())));
+        EXPECT_EQ(text(region_of(c)), text(expected));
+        EngDeleteClip(c);
+    }
+    EngDeletePath(p);
 }
 
 namespace {

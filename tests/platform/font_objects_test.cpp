@@ -150,8 +150,34 @@ TEST(FontObjects, CodePageGlyphSet) {
     }
     EXPECT_EQ(n, gs->cGlyphsSupported);
     EXPECT_TRUE(euro) << "0x80 of code page 1252 is the euro sign";
+    // Asked again (as every device font asks), the same set in a block of its own.
+    FD_GLYPHSET* again = EngComputeGlyphSet(1252, 0x20, 0xE0);
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again, gs);
+    ASSERT_EQ(again->cjThis, gs->cjThis);
+    ASSERT_EQ(again->cRuns, gs->cRuns);
+    for (ULONG r = 0; r < gs->cRuns; ++r) {
+        EXPECT_EQ(again->awcrun[r].wcLow, gs->awcrun[r].wcLow);
+        ASSERT_EQ(again->awcrun[r].cGlyphs, gs->awcrun[r].cGlyphs);
+        const BYTE* at = reinterpret_cast<const BYTE*>(again->awcrun[r].phg);
+        EXPECT_TRUE(at > reinterpret_cast<const BYTE*>(again) && at < reinterpret_cast<const BYTE*>(again) + again->cjThis);
+        for (USHORT i = 0; i < gs->awcrun[r].cGlyphs; ++i) EXPECT_EQ(again->awcrun[r].phg[i], gs->awcrun[r].phg[i]);
+    }
+    EngFreeMem(again);
     EngFreeMem(gs);
     EXPECT_EQ(EngComputeGlyphSet(1252, 200, 100), nullptr);
+
+    // The system's code page is the one in force when the set is asked for.
+    ULONG counts[2] = {};
+    for (const UINT acp : {1252u, 932u}) {
+        ASSERT_TRUE(PlatSetACP(acp));
+        FD_GLYPHSET* sys = EngComputeGlyphSet(CP_ACP, 0, 256);
+        ASSERT_NE(sys, nullptr);
+        counts[acp == 932] = sys->cGlyphsSupported;
+        EngFreeMem(sys);
+    }
+    PlatSetACP(1252);
+    EXPECT_NE(counts[0], counts[1]) << "double-byte lead bytes of code page 932 have no character of their own";
 }
 
 // EngTextOut's pixels against FreeType's monochrome rendering at the same size and positions:

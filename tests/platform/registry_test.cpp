@@ -389,6 +389,54 @@ int child_reg_read_answer(int, char**) {
 }
 const testsupport::ChildRegistrar kRegReadAnswer("reg_read_answer", child_reg_read_answer);
 
+// Writes Software\Keep "Answer" of the machine hive from argv[0]; the error is the exit code.
+int child_reg_write_answer(int, char** argv) {
+    HKEY k = nullptr;
+    LSTATUS e = RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Keep", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr);
+    if (e != ERROR_SUCCESS) return int(e % 100);
+    const DWORD v = DWORD(std::atoi(argv[0]));
+    e = RegSetValueExW(k, u"Answer", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4);
+    RegCloseKey(k);
+    return int(e % 100);
+}
+const testsupport::ChildRegistrar kRegWriteAnswer("reg_write_answer", child_reg_write_answer);
+
+// A store is written only when a change changes it, and this process's copy of it answers reads only
+// while the file is the one it read: another process's write is seen at the next read.
+TEST_F(Registry, AStoreIsRewrittenOnlyWhenItChangesAndReadAgainWhenAnotherProcessWritesIt) {
+    HKEY k = create(HKEY_LOCAL_MACHINE, u"Software\\Keep");
+    auto set = [&](DWORD v) { return RegSetValueExW(k, u"Answer", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4); };
+    auto get = [&] {
+        DWORD out = 0, cb = 4;
+        return RegQueryValueExW(k, u"Answer", nullptr, nullptr, reinterpret_cast<BYTE*>(&out), &cb) == ERROR_SUCCESS
+                   ? out : DWORD(-1);
+    };
+    auto inode = [&] {
+        struct stat st {};
+        return stat(hive().c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    ASSERT_EQ(set(42), ERROR_SUCCESS);
+    const ino_t written = inode();
+    ASSERT_NE(written, ino_t(0));
+    EXPECT_EQ(set(42), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValueW(k, u"Absent"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(inode(), written);   // the same file: nothing was written
+    EXPECT_EQ(get(), 42u);
+    EXPECT_EQ(set(43), ERROR_SUCCESS);
+    EXPECT_NE(inode(), written);
+    EXPECT_EQ(get(), 43u);
+
+    for (const char* v : {"44", "45"}) {
+        SCOPED_TRACE(v);
+        ASSERT_EQ(testsupport::run_child("reg_write_answer", {v}), 0);
+        EXPECT_EQ(get(), DWORD(std::atoi(v)));
+    }
+    // A store removed behind this process's back reads as the empty store it now is.
+    std::filesystem::remove(hive());
+    EXPECT_EQ(get(), DWORD(-1));
+    RegCloseKey(k);
+}
+
 // Another user (root, say) writing the store keeps it its owner's, with its mode.
 TEST_F(Registry, ARewriteKeepsTheStoresOwnerAndMode) {
     HKEY k = create(HKEY_LOCAL_MACHINE, u"Software\\Keep");

@@ -2,6 +2,7 @@
 // string, picture, cursor and menu loaders, templates by id, and damaged streams and resources.
 #include "plat/win.h"
 #include "plat/commctrl.h"
+#include "plat/ddi.h"
 #include "plat/gdi_draw.h"
 #include "plat/gdi_icon.h"
 #include "plat/prsht.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <elf.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -510,3 +512,140 @@ TEST_F(Resources, WalksListTypesNamesAndLanguages) {
 }
 
 }  // namespace
+
+namespace {
+
+// Copies of the fixture library, whole or damaged in its ELF headers, in a folder of the test's own.
+class ResourceSection : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::ifstream in(kLibrary, std::ios::binary);
+        image_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        ASSERT_GT(image_.size(), sizeof(Elf64_Ehdr));
+        std::memcpy(&eh_, image_.data(), sizeof eh_);
+        ASSERT_EQ(eh_.e_shentsize, sizeof(Elf64_Shdr));
+        const Elf64_Shdr names = header(eh_.e_shstrndx);
+        for (size_t i = 0; i < eh_.e_shnum; ++i)
+            if (!std::strcmp(image_.data() + names.sh_offset + header(i).sh_name, ".varnel_res")) res_ = i;
+        ASSERT_NE(res_, 0u) << "the fixture library has no resource section";
+        dir_ = (std::filesystem::temp_directory_path() / ("ressection-" + std::to_string(getpid()))).string();
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    size_t header_at(size_t i) const { return size_t(eh_.e_shoff) + i * sizeof(Elf64_Shdr); }
+    Elf64_Shdr header(size_t i) const {
+        Elf64_Shdr sh;
+        std::memcpy(&sh, image_.data() + header_at(i), sizeof sh);
+        return sh;
+    }
+    template <class T> std::string patched(size_t at, T value) const {
+        std::string s = image_;
+        std::memcpy(s.data() + at, &value, sizeof value);
+        return s;
+    }
+    // Written to a new file and renamed over `name`, as an update replaces a library.
+    std::u16string put(const std::string& name, const std::string& bytes) const {
+        const std::string path = dir_ + "/" + name;
+        std::ofstream(path + ".new", std::ios::binary | std::ios::trunc) << bytes;
+        std::filesystem::rename(path + ".new", path);
+        return w(path);
+    }
+    // The bytes of menu 900 as the engine's module look-up finds them; empty when it does not.
+    static std::string menu(HANDLE h) {
+        ULONG cb = 0;
+        const char* p = static_cast<const char*>(EngFindResource(h, 900, 4, &cb));
+        return p ? std::string(p, cb) : std::string();
+    }
+
+    std::string image_;
+    Elf64_Ehdr eh_{};
+    size_t res_ = 0;
+    std::string dir_;
+};
+
+}  // namespace
+
+// The stream is where the section headers say, and nowhere else: a library whose resource section
+// has another name has no resources, though the stream's bytes are still in the file.
+TEST_F(ResourceSection, ALibrarysResourcesAreFoundThroughTheirSection) {
+    HANDLE whole = EngLoadModule(put("WHOLE.DLL", image_).data());
+    ASSERT_NE(whole, nullptr);
+    EXPECT_FALSE(menu(whole).empty());
+
+    std::string renamed = image_;
+    const size_t name = size_t(header(eh_.e_shstrndx).sh_offset) + header(res_).sh_name;
+    renamed[name + std::strlen(".varnel_re")] = 'z';
+    HANDLE bare = EngLoadModule(put("RENAMED.DLL", renamed).data());
+    ASSERT_NE(bare, nullptr);
+    SetLastError(0);
+    EXPECT_EQ(menu(bare), "");
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_FOUND));
+    EngFreeModule(bare);
+    EngFreeModule(whole);
+}
+
+TEST_F(ResourceSection, DamagedSectionHeadersAreRefused) {
+    const Elf64_Shdr res = header(res_), names = header(eh_.e_shstrndx);
+    struct Case { const char* what; std::string bytes; };
+    const Case cases[] = {
+        {"cut inside the resource section", image_.substr(0, size_t(res.sh_offset + res.sh_size / 2))},
+        {"cut inside the section headers", image_.substr(0, header_at(res_) + 8)},
+        {"section headers past the end", patched(offsetof(Elf64_Ehdr, e_shoff), Elf64_Off(image_.size()))},
+        {"resource section past the end", patched(header_at(res_) + offsetof(Elf64_Shdr, sh_size), Elf64_Xword(image_.size()))},
+        {"resource section without bytes", patched(header_at(res_) + offsetof(Elf64_Shdr, sh_type), Elf64_Word(SHT_NOBITS))},
+        {"section names past the end",
+         patched(header_at(eh_.e_shstrndx) + offsetof(Elf64_Shdr, sh_offset), Elf64_Off(image_.size() - names.sh_size / 2))},
+        {"section names table not a string table",
+         patched(header_at(eh_.e_shstrndx) + offsetof(Elf64_Shdr, sh_type), Elf64_Word(SHT_PROGBITS))},
+        {"32-bit class", patched(EI_CLASS, BYTE(ELFCLASS32))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetLastError(0);
+        EXPECT_EQ(EngLoadModule(put("DAMAGED.DLL", c.bytes).data()), nullptr);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_BAD_EXE_FORMAT));
+    }
+}
+
+// Resource bytes are read, never mapped: a library cut in place while a process holds its resources
+// leaves what was found readable (no fault), and a new look-up of the cut file is refused. A loaded
+// library replaced by a damaged one keeps the resources it was loaded with. (A library the loader has
+// mapped is only ever replaced: cutting it in place faults its own code, as with any program.)
+TEST_F(ResourceSection, ALibraryCutOrReplacedWhileHeldIsRefusedNotFaulted) {
+    std::u16string cut = put("CUT.DLL", image_);
+    HANDLE eng = EngLoadModule(cut.data());
+    ASSERT_NE(eng, nullptr);
+    const std::string before = menu(eng);
+    ASSERT_FALSE(before.empty());
+    std::filesystem::resize_file(dir_ + "/CUT.DLL", size_t(header(res_).sh_offset + 64));
+    EXPECT_EQ(menu(eng), before);
+    SetLastError(0);
+    EXPECT_EQ(EngLoadModule(cut.data()), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_BAD_EXE_FORMAT));
+
+    std::u16string replaced = put("REPLACED.DLL", image_);
+    HMODULE data = LoadLibraryExW(replaced.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(data, nullptr);
+    auto menu_items = [&] {
+        HMENU m = LoadMenuW(data, MAKEINTRESOURCEW(900));
+        const int n = m ? GetMenuItemCount(m) : -1;
+        if (m) DestroyMenu(m);
+        return n;
+    };
+    const int items = menu_items();
+    ASSERT_GT(items, 0);
+    put("REPLACED.DLL", image_.substr(0, size_t(header(res_).sh_offset + 64)));
+    EXPECT_EQ(menu_items(), items);
+    SetLastError(0);
+    EXPECT_EQ(EngLoadModule(replaced.data()), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_BAD_EXE_FORMAT));
+
+    put("REPLACED.DLL", image_);
+    HANDLE again = EngLoadModule(replaced.data());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(menu(again), before);
+    EngFreeModule(again);
+    FreeLibrary(data);
+    EngFreeModule(eng);
+}

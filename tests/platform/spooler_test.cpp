@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <netinet/in.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
@@ -553,6 +554,37 @@ TEST_F(Spooler, JobReachesFilePortByteForByte) {
     DWORD w = 0;
     EXPECT_FALSE(WritePrinter(admin_, const_cast<BYTE*>(small.data()), 1, &w));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_SPL_NO_STARTDOC));
+}
+
+// Each rewrite of the job table is flushed to disk before its rename: a job pays for it when it is
+// submitted, when it is ended and when it has reached its port, and no more.
+TEST_F(Spooler, AJobRewritesTheJobTableThreeTimes) {
+    const auto data = pattern(1000);
+    ASSERT_NE(start_doc(admin_), 0u);   // the first job also makes the table
+    ASSERT_TRUE(write_all(admin_, data, 1000));
+    ASSERT_TRUE(EndDocPrinter(admin_));
+
+    const int in = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(in, 0);
+    // Each rewrite makes a temporary file of a name of its own: identical events would be merged into one.
+    ASSERT_GE(inotify_add_watch(in, (state_.dir() + "/spool").c_str(), IN_CREATE), 0);
+    ASSERT_NE(start_doc(admin_), 0u);
+    ASSERT_TRUE(write_all(admin_, data, 1000));
+    ASSERT_TRUE(EndDocPrinter(admin_));
+    int rewrites = 0;
+    alignas(inotify_event) char buf[4096];
+    for (ssize_t n; (n = read(in, buf, sizeof buf)) > 0;)
+        for (char* p = buf; p < buf + n;) {
+            const auto* ev = reinterpret_cast<const inotify_event*>(p);
+            if (ev->len && std::strncmp(ev->name, "jobs.store.tmp", 14) == 0) ++rewrites;
+            p += sizeof(inotify_event) + ev->len;
+        }
+    close(in);
+    EXPECT_EQ(rewrites, 3);
+    EXPECT_EQ(read_file(outPath_), std::string(data.begin(), data.end()));
+    DWORD need = 0, count = 9;
+    EXPECT_TRUE(EnumJobsW(admin_, 0, 10, 1, nullptr, 0, &need, &count));
+    EXPECT_EQ(count, 0u);
 }
 
 TEST_F(Spooler, PortFailureIsReportedNotSwallowed) {

@@ -210,7 +210,8 @@ const RecordShape* shape_of(Kind k)
 
 class Dumper {
 public:
-    Dumper(WrxFile* file, std::string* out) : f_(file), out_(out)
+    // A quiet dumper walks and checks the same, and writes only its damage lines.
+    Dumper(WrxFile* file, std::string* out, bool quiet = false) : f_(file), out_(out), quiet_(quiet)
     {
         // Without an image the size is asked of the reader: the first offset that reads nothing.
         if (f_->pbImage) {
@@ -231,6 +232,8 @@ public:
 
     void print(const char* fmt, ...) __attribute__((format(printf, 2, 3)))
     {
+        if (quiet_)
+            return;
         char buf[1024];
         va_list ap;
         va_start(ap, fmt);
@@ -747,6 +750,7 @@ public:
 private:
     WrxFile* f_;
     std::string* out_;
+    bool quiet_;
     DWORD size_ = 0;
     bool damaged_ = false;
 };
@@ -768,9 +772,11 @@ Form FormOfPath(const std::string& path)
     return Form::Sectioned;
 }
 
-bool Dump(WrxFile* file, Form form, std::string* out)
+namespace {
+
+bool walk(WrxFile* file, Form form, std::string* out, bool quiet)
 {
-    Dumper d(file, out);
+    Dumper d(file, out, quiet);
     switch (form) {
     case Form::Sectioned: d.sectioned(false); break;
     case Form::Command: d.sectioned(true); break;
@@ -778,5 +784,11 @@ bool Dump(WrxFile* file, Form form, std::string* out)
     }
     return !d.damaged();
 }
+
+}  // namespace
+
+bool Dump(WrxFile* file, Form form, std::string* out) { return walk(file, form, out, false); }
+
+bool Check(WrxFile* file, Form form, std::string* damage) { return walk(file, form, damage, true); }
 
 }  // namespace wrxdump

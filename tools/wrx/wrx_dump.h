@@ -14,5 +14,8 @@ Form FormOfPath(const std::string& path);
 
 // Appends the text to *out; false when damage was found (each damage is a "damage:" line).
 bool Dump(WrxFile* file, Form form, std::string* out);
+// The same walk without the text: only the "damage:" lines are appended. A check before a driver
+// reads the file need not format a dump nobody reads.
+bool Check(WrxFile* file, Form form, std::string* damage);
 
 }  // namespace wrxdump

@@ -33,24 +33,6 @@ DWORD wlen(LPCWSTR p)
     return n;
 }
 
-bool fill_stop_icon_table()
-{
-    for (size_t i = 0; i < kStopIconRowCount; ++i) {
-        StopIconRow& r = g_StopIconTable[i];
-        r.nCtrlId = kStopIconControlIds[i];
-        r.wImage = BMP_STOP_IMAGE;
-        r.wMask = BMP_STOP_MASK;
-        if (r.nCtrlId == 1929) {
-            r.wImage = 403;
-            r.wMask = 404;
-        } else if (r.nCtrlId == 2226 || r.nCtrlId == 2231 || r.nCtrlId == 2232 || r.nCtrlId == 2233) {
-            r.wImage = 405;
-            r.wMask = 406;
-        }
-    }
-    return true;
-}
-
 // A hint entry read into buf (cut to cch); empty for a missing table or entry.
 void hint_entry(int n, LPWSTR buf, DWORD cch) { CopyMsgTableEntry(MSGTBL_HINT, n, buf, cch); }
 
@@ -167,12 +149,9 @@ void show_icon(HWND hDlg, HWND hIcon, const RECT& rc, bool show, WORD image, WOR
     (void)hDlg;
 }
 
-const bool s_stopIconTableFilled = fill_stop_icon_table();
-
 }  // namespace
 
 HintTableRow g_HintTable[kHintTableRows + 1];
-StopIconRow g_StopIconTable[kStopIconRowCount + 1];
 
 void AllocHintTable()
 {

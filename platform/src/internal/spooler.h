@@ -159,8 +159,9 @@ inline std::u16string job_key(DWORD id) {
 }
 // Where a job's bytes wait for the port.
 std::string spool_file(DWORD id);
-// Sends every ended job of the queue whose turn has come, in submission order.
-void despool(const std::u16string& printer);
+// Sends every ended job of the queue whose turn has come, in submission order. The job `own`, when this
+// process delivers it, leaves the table at once and its port's answer goes to *ownResult.
+void despool(const std::u16string& printer, DWORD own = 0, DWORD* ownResult = nullptr);
 // Waits until the job has reached the port and gives the port's answer; a job that waits
 // on one this process still writes is left for that one's end to send.
 DWORD await_delivery(const std::u16string& printer, DWORD id);
