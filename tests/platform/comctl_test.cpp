@@ -1202,6 +1202,34 @@ TEST(Tooltip, ToolsAreKeptByWindowAndIdAndOnlyTrackToolsTrack)
     EXPECT_EQ(SendMessageW(tt, TTM_GETTOOLCOUNT, 0, 0), 1);
     ASSERT_TRUE(PlatGetWindowState(tt, &ws, nullptr, 0));
     EXPECT_EQ(ws.nSelected, 0);  // the tracked tool moved up with the deletion
+
+    // Two tools of one window, told apart by their ids, each found by a point in its rectangle.
+    TOOLINFOW area = ti;
+    area.uFlags = 0;
+    for (UINT_PTR id : {21, 22}) {
+        area.uId = id;
+        area.rect = RECT{LONG(id == 21 ? 0 : 50), 0, LONG(id == 21 ? 50 : 100), 20};
+        area.lpszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(id == 21 ? u"Left" : u"Right"));
+        EXPECT_TRUE(SendMessageW(tt, TTM_ADDTOOLW, 0, LPARAM(&area)));
+    }
+    for (const auto& [x, want] : {std::pair<LONG, const char16_t*>{10, u"Left"}, {60, u"Right"}}) {
+        TTHITTESTINFOW hit{};
+        hit.hwnd = owner;
+        hit.pt = POINT{x, 10};
+        hit.ti.cbSize = sizeof hit.ti;
+        hit.ti.lpszText = buf;
+        ASSERT_TRUE(SendMessageW(tt, TTM_HITTESTW, 0, LPARAM(&hit))) << x;
+        EXPECT_EQ(std::u16string(buf), want);
+        EXPECT_EQ(hit.ti.uId, x < 50 ? 21u : 22u);
+    }
+    TTHITTESTINFOW miss{};
+    miss.hwnd = owner;
+    miss.pt = POINT{10, 30};
+    EXPECT_FALSE(SendMessageW(tt, TTM_HITTESTW, 0, LPARAM(&miss)));
+    for (UINT_PTR id : {21, 22}) {
+        area.uId = id;
+        SendMessageW(tt, TTM_DELTOOLW, 0, LPARAM(&area));
+    }
     DestroyWindow(owner);
 }
 

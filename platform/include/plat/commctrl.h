@@ -685,8 +685,17 @@ static_assert(sizeof(TOOLINFOW) == 72 && offsetof(TOOLINFOW, lpszText) == 48);
 #define TTM_NEWTOOLRECTW (WM_USER + 52)
 #define TTM_GETTOOLINFOW (WM_USER + 53)
 #define TTM_SETTOOLINFOW (WM_USER + 54)
+#define TTM_HITTESTW (WM_USER + 55)
 #define TTM_GETTEXTW (WM_USER + 56)
 #define TTM_UPDATETIPTEXTW (WM_USER + 57)
+
+// TTM_HITTESTW: the tool of hwnd whose area holds pt (client coordinates of hwnd) goes into ti.
+struct TTHITTESTINFOW {
+    HWND hwnd;
+    POINT pt;
+    TTTOOLINFOW ti;
+};
+typedef TTHITTESTINFOW* LPTTHITTESTINFOW;
 
 #define TTN_FIRST (0U - 520U)
 #define TTN_GETDISPINFOW (TTN_FIRST - 10)
