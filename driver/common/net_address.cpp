@@ -289,13 +289,14 @@ int GetIppUrlHost(LPCWSTR pszPort, char* buf, DWORD* pcb, DWORD cbBuf) {
     if (StartsWithNoCase(port, u"http://")) start = 7;
     else if (StartsWithNoCase(port, u"https://")) start = 8;
     else return 0;
-    std::u16string host = port.substr(start);
-    const size_t slash = host.find(u'/');
-    if (slash != std::u16string::npos) {
-        if (!StartsWithNoCase(host.substr(slash), u"/ipp")) return 0;
-        host.resize(slash);
-    }
-    return ConvertAddress(host, buf, pcb, cbBuf);
+    const std::u16string rest = port.substr(start);
+    const size_t slash = rest.find(u'/');
+    if (slash != std::u16string::npos && !StartsWithNoCase(rest.substr(slash), u"/ipp")) return 0;
+    // The queries take a host, not the URL's authority: the IPP port number and the brackets of an
+    // IPv6 literal would make the name unresolvable.
+    std::vector<WCHAR> host(port.size() + 1, 0);
+    if (!ParseUrlHost(pszPort, host.data(), DWORD(host.size()))) return 0;
+    return ConvertAddress(host.data(), buf, pcb, cbBuf);
 }
 
 int GetUncServerName(LPCWSTR pszPort, char* buf, DWORD* pcb, DWORD cbBuf) {

@@ -97,10 +97,10 @@ void BuildApp0(Segment& s) {
     s.U8(0);
 }
 
-void AddHuff(Segment& s, BYTE classId, const HuffSpec& spec) {
+void AddHuff(Segment& s, BYTE classId, const HuffTable& table) {
     s.U8(classId);
-    s.Bytes(spec.bits, 16);
-    s.Bytes(spec.vals, size_t(spec.count));
+    s.Bytes(table.bits, 16);
+    s.Bytes(table.vals, size_t(table.count));
 }
 
 void BuildDht(Segment& s, int components) {

@@ -52,21 +52,21 @@ inline constexpr std::array<BYTE, 64> kZigzagIndex = [] {
 }();
 
 // One Huffman table as the DHT segment carries it: code counts per length 1..16, then the symbols.
-struct HuffSpec {
+struct HuffTable {
     BYTE bits[16];
     BYTE vals[162];
     int count;   // symbols in vals
 };
 
-inline constexpr HuffSpec kLumaDc = {
+inline constexpr HuffTable kLumaDc = {
     {0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0},
     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
     12};
-inline constexpr HuffSpec kChromaDc = {
+inline constexpr HuffTable kChromaDc = {
     {0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0},
     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
     12};
-inline constexpr HuffSpec kLumaAc = {
+inline constexpr HuffTable kLumaAc = {
     {0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7d},
     {0x01, 0x02, 0x03, 0x00, 0x04, 0x11, 0x05, 0x12, 0x21, 0x31, 0x41, 0x06, 0x13, 0x51, 0x61, 0x07,
      0x22, 0x71, 0x14, 0x32, 0x81, 0x91, 0xa1, 0x08, 0x23, 0x42, 0xb1, 0xc1, 0x15, 0x52, 0xd1, 0xf0,
@@ -80,7 +80,7 @@ inline constexpr HuffSpec kLumaAc = {
      0xe3, 0xe4, 0xe5, 0xe6, 0xe7, 0xe8, 0xe9, 0xea, 0xf1, 0xf2, 0xf3, 0xf4, 0xf5, 0xf6, 0xf7, 0xf8,
      0xf9, 0xfa},
     162};
-inline constexpr HuffSpec kChromaAc = {
+inline constexpr HuffTable kChromaAc = {
     {0, 2, 1, 2, 4, 4, 3, 4, 7, 5, 4, 4, 0, 1, 2, 0x77},
     {0x00, 0x01, 0x02, 0x03, 0x11, 0x04, 0x05, 0x21, 0x31, 0x06, 0x12, 0x41, 0x51, 0x07, 0x61, 0x71,
      0x13, 0x22, 0x32, 0x81, 0x08, 0x14, 0x42, 0x91, 0xa1, 0xb1, 0xc1, 0x09, 0x23, 0x33, 0x52, 0xf0,
@@ -102,14 +102,14 @@ struct HuffCodes {
 };
 
 // Code lengths from the counts, codes counting up within a length and doubling between lengths.
-constexpr HuffCodes DeriveCodes(const HuffSpec& spec) {
+constexpr HuffCodes DeriveCodes(const HuffTable& table) {
     HuffCodes out{};
     int k = 0;
     unsigned code = 0;
     for (int len = 1; len <= 16; ++len) {
-        for (int i = 0; i < spec.bits[len - 1]; ++i, ++k) {
-            out.code[spec.vals[k]] = WORD(code++);
-            out.size[spec.vals[k]] = BYTE(len);
+        for (int i = 0; i < table.bits[len - 1]; ++i, ++k) {
+            out.code[table.vals[k]] = WORD(code++);
+            out.size[table.vals[k]] = BYTE(len);
         }
         code <<= 1;
     }
@@ -124,7 +124,7 @@ inline constexpr HuffCodes kChromaAcCodes = DeriveCodes(kChromaAc);
 // Mechanical checks of the typed tables: counts agree, every symbol once, DC tables hold the
 // categories 0..11, AC tables exactly EOB, ZRL and run x 16 + size for sizes 1..10, and no
 // code of all 1-bits (which the standard reserves).
-constexpr bool CheckSpec(const HuffSpec& s, bool ac) {
+constexpr bool CheckHuffTable(const HuffTable& s, bool ac) {
     int total = 0;
     for (BYTE b : s.bits) total += b;
     if (total != s.count) return false;
@@ -143,8 +143,8 @@ constexpr bool CheckSpec(const HuffSpec& s, bool ac) {
         if (c.size[v] && c.code[v] == (1u << c.size[v]) - 1) return false;
     return true;
 }
-static_assert(CheckSpec(kLumaDc, false) && CheckSpec(kChromaDc, false));
-static_assert(CheckSpec(kLumaAc, true) && CheckSpec(kChromaAc, true));
+static_assert(CheckHuffTable(kLumaDc, false) && CheckHuffTable(kChromaDc, false));
+static_assert(CheckHuffTable(kLumaAc, true) && CheckHuffTable(kChromaAc, true));
 static_assert(kZigzag[0] == 0 && kZigzag[1] == 1 && kZigzag[2] == 8 && kZigzag[3] == 16 && kZigzag[63] == 63);
 
 }  // namespace jpeg

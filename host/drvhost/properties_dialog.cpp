@@ -35,6 +35,7 @@ namespace {
 typedef void (*InitFn)(HWND, void*);
 typedef INT_PTR (*OpenFn)(HANDLE, LPCSTR, LPCWSTR, DEVMODEW*, DWORD, InitFn, void*);
 typedef BOOL (*NameFn)(DWORD, LPSTR, DWORD, LPDWORD);
+typedef BOOL (*ReachFn)(LPCSTR, LPCWSTR, LPSTR, DWORD);
 
 struct Play {
     std::vector<DialogStep> steps;
@@ -344,12 +345,16 @@ int run_properties_dialog(const std::string& printer, const std::string& request
     const DWORD e = GetLastError();
     int rc = 0;
     if (r == -1) {
+        const auto reach = reinterpret_cast<ReachFn>(GetProcAddress(ui, "HostDialogReach"));
+        char how[256] = {};
         if (e == ERROR_NOT_FOUND)
             std::fprintf(stderr, "properties: no dialog %s; `--dialog list` names them\n", proc.c_str());
+        else if (e == ERROR_NOT_SUPPORTED && reach && reach(proc.c_str(), arg.c_str(), how, sizeof how))
+            std::fprintf(stderr, "properties: %s opens only from %s\n", proc.c_str(), how);
         else
             std::fprintf(stderr, "properties: the dialog %s did not open: %s\n", request.c_str(), error_text(e).c_str());
         ClosePrinter(h);
-        return e == ERROR_NOT_FOUND || e == ERROR_INVALID_PARAMETER ? 2 : 1;
+        return e == ERROR_NOT_FOUND || e == ERROR_INVALID_PARAMETER || e == ERROR_NOT_SUPPORTED ? 2 : 1;
     }
     std::printf("result: %s\n", r == IDOK ? "OK" : r == IDCANCEL ? "Cancel" : std::to_string(long(r)).c_str());
     if (!print_boxes_and_pictures(play)) rc = 1;

@@ -37,6 +37,7 @@ struct ListViewState : CtrlState {
     HWND header = nullptr;  // over the report columns, mirroring them
     COLORREF bk = CLR_DEFAULT, text = CLR_DEFAULT, textBk = CLR_DEFAULT;  // CLR_DEFAULT: the system's
     HWND edit = nullptr;    // the label being edited
+    int top = 0;            // report view: the first row shown; the rows scroll by whole rows
     int editItem = -1;
     WNDPROC editProc = nullptr;
     void describe(PlatWindowState& s) const override
@@ -134,11 +135,34 @@ RECT item_rect(const Window* w, int i)
         return RECT{x, y, x + cx, y + cy};
     }
     default: {
-        const int top = header_height(w) + i * row_height(w);
+        const ListViewState* st = dynamic_cast<const ListViewState*>(w->ctrl.get());
+        const int top = header_height(w) + (i - (st ? st->top : 0)) * row_height(w);
         return RECT{0, top, LONG(width), top + row_height(w)};
     }
     }
 }
+
+// The rows that fit below the header in the report view; in the other views every item counts.
+int count_per_page(const Window* w, int count)
+{
+    if (!report_view(w))
+        return count;
+    return std::max(0, (int(client_height(w)) - header_height(w)) / row_height(w));
+}
+
+// Scrolls the report view so that row `top` comes first, as far as the rows below it fill the list.
+void scroll_to(HWND h, const Window* w, ListViewState* st, int top)
+{
+    const int count = int(st->items.size());
+    top = std::clamp(top, 0, std::max(0, count - std::max(1, count_per_page(w, count))));
+    if (!report_view(w) || top == st->top)
+        return;
+    st->top = top;
+    InvalidateRect(h, nullptr, TRUE);
+}
+
+// A row above the first one shown is not painted: it would lie over the header.
+bool scrolled_out(const Window* w, const ListViewState* st, int i) { return report_view(w) && i < st->top; }
 
 int item_at(const Window* w, int count, POINT p)
 {
@@ -352,8 +376,11 @@ void delete_item(HWND h, int i)
     if (ListViewState* st = lv_state(h); st && st->editItem == i)
         end_edit(h, false);
     notify_item(h, LVN_DELETEITEM, i, 0, 0, 0, 0);
-    if (ListViewState* st = lv_state(h); st && i < int(st->items.size()))
+    if (ListViewState* st = lv_state(h); st && i < int(st->items.size())) {
         st->items.erase(st->items.begin() + i);
+        if (Window* w = win(h))
+            scroll_to(h, w, st, st->top);
+    }
     InvalidateRect(h, nullptr, TRUE);
 }
 
@@ -563,6 +590,8 @@ void paint_items(HWND h, Window* w, HDC dc)
         return;
     SetBkMode(dc, TRANSPARENT);
     for (int i = 0; (st = lv_state(h)) && i < int(st->items.size()); ++i) {
+        if (scrolled_out(w, st, i))
+            continue;
         const LvItem& it = st->items[i];
         ItemLook look{color_or(st->text, COLOR_WINDOWTEXT), st->textBk, (it.state & LVIS_SELECTED) != 0,
                       (it.state & LVIS_FOCUSED) != 0, has_focus(h, st)};
@@ -910,6 +939,8 @@ LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             else
                 delete_item(h, int(st->items.size()) - 1);
         }
+        if ((st = lv_state(h)))
+            st->top = 0;
         InvalidateRect(h, nullptr, TRUE);
         return TRUE;
     }
@@ -1116,8 +1147,28 @@ LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         InvalidateRect(h, nullptr, TRUE);
         return 1;
     }
-    case LVM_ENSUREVISIBLE:
-        return int(wp) >= 0 && int(wp) < count;
+    case LVM_ENSUREVISIBLE: {
+        if (int(wp) < 0 || int(wp) >= count)
+            return FALSE;
+        const int perPage = std::max(1, count_per_page(w, count));
+        if (int(wp) < st->top)
+            scroll_to(h, w, st, int(wp));
+        else if (int(wp) >= st->top + perPage)
+            scroll_to(h, w, st, int(wp) - perPage + 1);
+        return TRUE;
+    }
+    case LVM_SCROLL: {
+        // The report view scrolls by whole rows: dy is taken to the nearest row.
+        if (!report_view(w))
+            return TRUE;
+        const int rh = row_height(w), dy = int(lp);
+        scroll_to(h, w, st, st->top + (dy >= 0 ? dy + rh / 2 : dy - rh / 2) / rh);
+        return TRUE;
+    }
+    case LVM_GETTOPINDEX:
+        return report_view(w) ? st->top : 0;
+    case LVM_GETCOUNTPERPAGE:
+        return count_per_page(w, count);
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
         const DWORD old = st->exStyle;
         const DWORD mask = wp ? DWORD(wp) : ~0u;
@@ -1154,6 +1205,8 @@ LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             if (st->bk != CLR_NONE)
                 fill_rect(ps.hdc, RECT{0, 0, LONG(client_width(w)), LONG(client_height(w))}, color_or(st->bk, COLOR_WINDOW));
             for (int k = 0; (st = lv_state(h)) && k < int(st->items.size()); ++k) {
+                if (scrolled_out(w, st, k))
+                    continue;
                 RECT r;
                 SendMessageW(h, LVM_GETITEMRECT, k, LPARAM(&r));
                 const UINT s = st->items[k].state;

@@ -425,6 +425,20 @@ LRESULT tooltip_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         }
         return 0;
     }
+    case TTM_HITTESTW: {
+        auto* hit = reinterpret_cast<TTHITTESTINFOW*>(lp);
+        if (!hit)
+            return FALSE;
+        const int at = tool_under(*st, hit->hwnd, hit->pt);
+        if (at < 0)
+            return FALSE;
+        const Tool& t = st->tools[at];
+        hit->ti.hwnd = t.hwnd;
+        hit->ti.uId = t.id;
+        if (size_ok(&hit->ti))
+            fill(&hit->ti, t);
+        return TRUE;
+    }
     case TTM_GETTEXTW: {
         if (!size_ok(ti))
             return 0;

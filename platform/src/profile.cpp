@@ -225,6 +225,31 @@ bool WriteIni(LPCWSTR path, const IniFile& ini)
     return ok;
 }
 
+// The wide result of n units in the ANSI code page, cut to the caller's nSize bytes and closed by
+// `terms` zeros (two after a list, whose inner zeros go through the conversion as they are).
+DWORD NarrowResult(const std::u16string& wide, DWORD n, DWORD terms, LPSTR out, DWORD nSize)
+{
+    const DWORD err = GetLastError();
+    std::string narrow;
+    if (n) {
+        const int cb = WideCharToMultiByte(CP_ACP, 0, wide.data(), int(n), nullptr, 0, nullptr, nullptr);
+        if (cb > 0) {
+            narrow.assign(size_t(cb), '\0');
+            WideCharToMultiByte(CP_ACP, 0, wide.data(), int(n), narrow.data(), cb, nullptr, nullptr);
+        }
+    }
+    DWORD len = DWORD(narrow.size());
+    if (nSize < terms) {
+        out[0] = 0;
+        return 0;
+    }
+    if (len + terms > nSize) len = nSize - terms;
+    for (DWORD i = 0; i < len; ++i) out[i] = narrow[i];
+    for (DWORD i = 0; i < terms; ++i) out[len + i] = 0;
+    SetLastError(err);
+    return len;
+}
+
 std::u16string FromAnsi(LPCSTR s)
 {
     if (!s) return {};
@@ -293,27 +318,50 @@ extern "C" DWORD GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LP
     std::u16string wide(size_t(nSize), u'\0');
     const DWORD n = GetPrivateProfileStringW(lpAppName ? app.c_str() : nullptr, lpKeyName ? key.c_str() : nullptr,
                                              def.c_str(), wide.data(), nSize, file.c_str());
-    const DWORD err = GetLastError();
-    // A list keeps its inner zeros through the conversion.
-    std::string narrow;
-    if (n) {
-        const int cb = WideCharToMultiByte(CP_ACP, 0, wide.data(), int(n), nullptr, 0, nullptr, nullptr);
-        if (cb > 0) {
-            narrow.assign(size_t(cb), '\0');
-            WideCharToMultiByte(CP_ACP, 0, wide.data(), int(n), narrow.data(), cb, nullptr, nullptr);
-        }
-    }
-    const DWORD terms = lpAppName && lpKeyName ? 1 : 2;
-    DWORD len = DWORD(narrow.size());
-    if (nSize < terms) {
-        lpReturnedString[0] = 0;
+    return NarrowResult(wide, n, lpAppName && lpKeyName ? 1 : 2, lpReturnedString, nSize);
+}
+
+extern "C" DWORD GetPrivateProfileSectionW(LPCWSTR lpAppName, LPWSTR lpReturnedString, DWORD nSize,
+                                           LPCWSTR lpFileName)
+{
+    if (!lpAppName || !lpReturnedString || !lpFileName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    if (len + terms > nSize) len = nSize - terms;
-    for (DWORD i = 0; i < len; ++i) lpReturnedString[i] = narrow[i];
-    for (DWORD i = 0; i < terms; ++i) lpReturnedString[len + i] = 0;
-    SetLastError(err);
-    return len;
+    IniFile ini;
+    if (!ReadIni(lpFileName, &ini)) {
+        if (nSize) lpReturnedString[0] = 0;
+        if (nSize > 1) lpReturnedString[1] = 0;
+        return 0;
+    }
+    size_t first, end;
+    FindSection(ini, lpAppName, &first, &end);
+    std::vector<std::u16string> lines;
+    for (size_t i = first; first != std::u16string::npos && i < end; ++i) {
+        if (IsComment(ini.lines[i]) || Trim(ini.lines[i]).empty()) continue;
+        const size_t eq = ini.lines[i].find(u'=');
+        if (eq == std::u16string::npos) {
+            lines.push_back(Trim(ini.lines[i]));
+            continue;
+        }
+        // The value as it stands in the file: only the blanks around the '=' go.
+        lines.push_back(Trim(ini.lines[i].substr(0, eq)) + u"=" + Trim(ini.lines[i].substr(eq + 1)));
+    }
+    SetLastError(0);
+    return CopyList(lines, lpReturnedString, nSize);
+}
+
+extern "C" DWORD GetPrivateProfileSectionA(LPCSTR lpAppName, LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName)
+{
+    if (!lpAppName || !lpReturnedString || !lpFileName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (!nSize) return 0;
+    const std::u16string app = FromAnsi(lpAppName), file = FromAnsi(lpFileName);
+    std::u16string wide(size_t(nSize), u'\0');
+    const DWORD n = GetPrivateProfileSectionW(app.c_str(), wide.data(), nSize, file.c_str());
+    return NarrowResult(wide, n, 2, lpReturnedString, nSize);
 }
 
 extern "C" UINT GetPrivateProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyName, INT nDefault, LPCWSTR lpFileName)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -106,7 +107,77 @@ bool locate_item(HMENU hMenu, UINT which, UINT flags, Menu** owner, size_t* inde
     return false;
 }
 
+// The system menus of windows, by window; each is a menu of its own, freed with its window.
+std::map<HWND, Menu*>& system_menus() { static auto* m = new std::map<HWND, Menu*>; return *m; }
+
+Menu* make_system_menu() {
+    static const struct {
+        UINT id;
+        const char16_t* text;
+    } kItems[] = {
+        {SC_RESTORE, u"&Restore"},   {SC_MOVE, u"&Move"},         {SC_SIZE, u"&Size"},
+        {SC_MINIMIZE, u"Mi&nimize"}, {SC_MAXIMIZE, u"Ma&ximize"}, {0, nullptr},
+        {SC_CLOSE, u"&Close\tAlt+F4"},
+    };
+    auto* m = new Menu;
+    menus().insert(m);
+    for (const auto& k : kItems) {
+        Item it;
+        it.flags = k.text ? MF_STRING : MF_SEPARATOR;
+        it.id = k.id;
+        if (k.text) it.text = k.text;
+        m->items.push_back(std::move(it));
+    }
+    return m;
+}
+
 }  // namespace
+
+namespace user {
+
+void forget_system_menu(HWND h) {
+    std::lock_guard<std::recursive_mutex> g(menu_lock());
+    auto it = system_menus().find(h);
+    if (it == system_menus().end()) return;
+    if (menus().count(it->second)) destroy(it->second);
+    system_menus().erase(it);
+}
+
+bool system_command_enabled(HWND h, UINT command) {
+    std::lock_guard<std::recursive_mutex> g(menu_lock());
+    auto it = system_menus().find(h);
+    if (it == system_menus().end() || !menus().count(it->second)) return true;
+    const Item* i = item_of(it->second, command, MF_BYCOMMAND);
+    return !i || !(i->flags & (MF_GRAYED | MF_DISABLED));
+}
+
+}  // namespace user
+
+PLAT_EXPORT HMENU GetSystemMenu(HWND hWnd, BOOL bRevert) {
+    if (!IsWindow(hWnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    if (bRevert) {
+        user::forget_system_menu(hWnd);
+        return nullptr;
+    }
+    std::lock_guard<std::recursive_mutex> g(menu_lock());
+    Menu*& m = system_menus()[hWnd];
+    if (!m || !menus().count(m)) m = make_system_menu();
+    return reinterpret_cast<HMENU>(m);
+}
+
+PLAT_EXPORT BOOL EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable) {
+    std::lock_guard<std::recursive_mutex> g(menu_lock());
+    Menu* owner = nullptr;
+    size_t index = 0;
+    if (!locate_item(hMenu, uIDEnableItem, uEnable, &owner, &index)) return -1;
+    Item& it = owner->items[index];
+    const UINT was = it.flags & (MF_GRAYED | MF_DISABLED);
+    it.flags = (it.flags & ~UINT(MF_GRAYED | MF_DISABLED)) | (uEnable & (MF_GRAYED | MF_DISABLED));
+    return BOOL(was);
+}
 
 PLAT_EXPORT BOOL DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags) {
     std::lock_guard<std::recursive_mutex> g(menu_lock());

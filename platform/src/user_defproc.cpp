@@ -50,7 +50,7 @@ PLAT_EXPORT LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         DestroyWindow(h);
         return 0;
     case WM_SYSCOMMAND:
-        if ((wp & 0xFFF0) == SC_CLOSE)
+        if ((wp & 0xFFF0) == SC_CLOSE && system_command_enabled(h, SC_CLOSE))
             SendMessageW(h, WM_CLOSE, 0, 0);
         return 0;
     case WM_WINDOWPOSCHANGED: {

@@ -100,6 +100,10 @@ template <class T> T* control_state(HWND h, Window** out)
     return dynamic_cast<T*>(w->ctrl.get());
 }
 
+// The window's system menu goes with it; a command its system menu greys or disables is refused.
+void forget_system_menu(HWND h);
+bool system_command_enabled(HWND h, UINT command);
+
 // Calls the window's procedure on this thread, keeping its record alive through the call.
 LRESULT call_proc(Window* w, UINT msg, WPARAM wp, LPARAM lp);
 // Frees a destroyed window's record once no call holds it (busy counts the calls).

@@ -340,6 +340,7 @@ void destroy_tree(HWND h)
     if (!(w = win(h)))
         return;
     kill_window_timers(h);
+    forget_system_menu(h);
     for (HWND t : top_level_windows())
         if (Window* tw = win(t); tw && tw->owner == h && !tw->destroying)
             DestroyWindow(t);

@@ -99,7 +99,8 @@ TEST_F(PrinterAddress, PortNamesOfEveryShape) {
         int found;
         const char* address;
     } cases[] = {
-        {u"http://192.0.2.7:631/ipp/print", 1, "192.0.2.7:631"},
+        {u"http://192.0.2.7:631/ipp/print", 1, "192.0.2.7"},
+        {u"https://[2001:db8::7]:631/ipp/print", 1, "2001:db8::7"},
         {u"http://192.0.2.7/scan", 0, ""},
         {u"\\\\server1\\queue", 1, "server1"},
         {u"usb:/x/status.ini", 0, ""},
@@ -120,8 +121,8 @@ TEST_F(PrinterAddress, PortNamesOfEveryShape) {
     std::memset(small, 'x', sizeof small);
     DWORD cb = 0;
     SetLastError(0);
-    EXPECT_EQ(GetIppUrlHost(u"http://192.0.2.7:631/ipp", small, &cb, sizeof small), 1);
-    EXPECT_EQ(cb, 14u);
+    EXPECT_EQ(GetIppUrlHost(u"http://192.0.2.77:631/ipp", small, &cb, sizeof small), 1);
+    EXPECT_EQ(cb, 11u);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
     EXPECT_EQ(small[0], 'x');
 }

@@ -5,6 +5,7 @@
 #include "ddproc/device/snmp_api.h"
 #include "ddproc/snmp_replies.h"
 #include "plat/network.h"
+#include "plat/sysinfo.h"
 #include "support/snmpd_agent.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <poll.h>
 #include <pwd.h>
 #include <string>
@@ -282,10 +284,14 @@ TEST_F(SnmpAgent, DrvhostPrintsTheAnswersButNotTheCommunity) {
     EXPECT_EQ(out.find("n0t-this-one"), std::string::npos) << out;
 }
 
-// Plays the agent on a loopback port: counts requests and answers each with the given datagrams.
+// Plays the agent on a loopback port: counts requests and answers each with the datagrams that the answer
+// makes of it, in order; by default the same given datagrams for every request.
 class Responder {
 public:
-    explicit Responder(std::vector<Bytes> replies) : replies_(std::move(replies)) {
+    using Answer = std::function<std::vector<Bytes>(const BYTE* request, size_t size)>;
+    explicit Responder(std::vector<Bytes> replies)
+        : Responder(Answer([replies](const BYTE*, size_t) { return replies; })) {}
+    explicit Responder(Answer answer) : answer_(std::move(answer)) {
         fd_ = loopback_udp(&port_);
         thread_ = std::thread([this] { serve(); });
     }
@@ -305,14 +311,15 @@ private:
             if (poll(&p, 1, 20) <= 0) continue;
             sockaddr_in from{};
             socklen_t len = sizeof(from);
-            if (recvfrom(fd_, buf, sizeof(buf), 0, reinterpret_cast<sockaddr*>(&from), &len) <= 0) continue;
+            const ssize_t got = recvfrom(fd_, buf, sizeof(buf), 0, reinterpret_cast<sockaddr*>(&from), &len);
+            if (got <= 0) continue;
             ++requests_;
-            for (const Bytes& r : replies_) {
+            for (const Bytes& r : answer_(buf, size_t(got))) {
                 sendto(fd_, r.data(), r.size(), 0, reinterpret_cast<sockaddr*>(&from), len);
             }
         }
     }
-    std::vector<Bytes> replies_;
+    Answer answer_;
     int fd_ = -1;
     int port_ = 0;
     std::atomic<int> requests_{0};
@@ -373,6 +380,112 @@ TEST(SnmpResponder, RepliesNoAgentSends) {
         FbSnmpVarBindFree(&bind);
         unsetenv(PLAT_SNMP_PORT_ENV);
     }
+}
+
+// The element at *at, of which end - *at bytes are left; *at moves behind it.
+bool next_element(const BYTE** at, const BYTE* end, BYTE* tag, const BYTE** contents, size_t* length) {
+    if (!BerDecodeHeader(*at, size_t(end - *at), tag, length, contents)) return false;
+    *at = *contents + *length;
+    return true;
+}
+
+// A GetRequest's id and its one binding's name, as encoded and as arcs.
+bool parse_get(const BYTE* data, size_t size, LONG* id, Bytes* name, AsnObjectIdentifier* oid) {
+    const BYTE *at = data, *c = nullptr;
+    size_t n = 0;
+    BYTE tag = 0;
+    if (!next_element(&at, data + size, &tag, &c, &n)) return false;
+    const BYTE* end = c + n;
+    at = c;
+    if (!next_element(&at, end, &tag, &c, &n) || !next_element(&at, end, &tag, &c, &n)) return false;  // version, community
+    if (!next_element(&at, end, &tag, &c, &n) || tag != SNMP_PDU_GET) return false;
+    end = c + n;
+    at = c;
+    if (!next_element(&at, end, &tag, &c, &n) || !BerDecodeInteger(c, n, id)) return false;
+    if (!next_element(&at, end, &tag, &c, &n) || !next_element(&at, end, &tag, &c, &n)) return false;  // status, index
+    for (int level = 0; level < 2; ++level) {  // into the list, then into its binding
+        if (!next_element(&at, end, &tag, &c, &n)) return false;
+        at = c;
+        end = c + n;
+    }
+    if (!next_element(&at, end, &tag, &c, &n) || tag != ASN_OBJECTIDENTIFIER) return false;
+    *name = element(ASN_OBJECTIDENTIFIER, Bytes(c, c + n));
+    return BerDecodeOid(c, n, oid);
+}
+
+// An agent whose overlay and profile tables have a row at every index: a GET of a column of either table
+// (.1.3.6.1.4.1.40729.1.1.1.1.6.t.1.1.k.1.i, t 12 for overlays and 13 for profiles) is answered, a text
+// column with a name and the others with a value that a walk accepts. Each request moves the test's tick
+// clock on by msPerRequest, as a slow agent would.
+Responder::Answer every_index_answer(DWORD msPerRequest) {
+    return [msPerRequest](const BYTE* request, size_t size) -> std::vector<Bytes> {
+        if (msPerRequest) PlatAdvanceTestTicks(msPerRequest);
+        LONG id = 0;
+        Bytes name;
+        AsnObjectIdentifier oid{};
+        if (!parse_get(request, size, &id, &name, &oid)) return {};
+        const UINT n = oid.idLength;
+        const UINT table = n >= 6 ? oid.ids[n - 6] : 0, column = n >= 3 ? oid.ids[n - 3] : 0;
+        const LONG index = n ? LONG(oid.ids[n - 1]) : 0;
+        FbSnmpOidFree(&oid);
+        if (column == 3 || column == 4) {
+            const std::string text = (column == 3 ? "Row" : "Text") + std::to_string(index);
+            return {response(element(ASN_OCTETSTRING, Bytes(text.begin(), text.end())), id, name)};
+        }
+        // Type 1, location 1, and colour space RGB.
+        return {response({0x02, 0x01, BYTE(table == 13 && column == 6 ? 6 : 1)}, id, name)};
+    };
+}
+
+// The agent's port for the test's time, with the client bound.
+struct AgentPort {
+    explicit AgentPort(int port) {
+        setenv(PLAT_SNMP_PORT_ENV, std::to_string(port).c_str(), 1);
+        BindSnmpApi();
+    }
+    ~AgentPort() {
+        UnbindSnmpApi();
+        unsetenv(PLAT_SNMP_PORT_ENV);
+    }
+};
+
+TEST(SnmpTableWalks, AnAgentAnsweringEveryIndexGivesTheListsMostRows) {
+    const std::string community(reinterpret_cast<const char*>(kCommunity), sizeof(kCommunity));
+    Responder agent(every_index_answer(0));
+    AgentPort bound(agent.port());
+    MibOverlayList* overlays = MIB_OverlayRequest("127.0.0.1", 0, community.c_str());
+    ASSERT_NE(overlays, nullptr) << GetLastError();
+    EXPECT_EQ(overlays->count, 100u);
+    EXPECT_STREQ(overlays->entries[99].name, "Row100");
+    EXPECT_STREQ(overlays->entries[99].description, "Text100");
+    MIB_FreeOverlayInfo(overlays);
+    EXPECT_EQ(agent.requests(), 300) << "name, type and description of each row";
+
+    MibProfileList* profiles = MIB_ProfileRequest("127.0.0.1", community.c_str());
+    ASSERT_NE(profiles, nullptr) << GetLastError();
+    EXPECT_EQ(profiles->groups[0].count, 100u) << "type 1 belongs to the first group only";
+    EXPECT_EQ(profiles->groups[1].count, 0u);
+    EXPECT_STREQ(profiles->groups[0].entries[99].location, "internalROM");
+    MIB_FreeProfileInfo(profiles);
+    EXPECT_LE(agent.requests(), 300 + 100 * 9);
+}
+
+TEST(SnmpTableWalks, ASlowAgentEndsTheWalkAtItsDeadline) {
+    const std::string community(reinterpret_cast<const char*>(kCommunity), sizeof(kCommunity));
+    ASSERT_TRUE(PlatSetSystemFact(PLATFACT_TICKS, u"100000"));
+    {
+        Responder agent(every_index_answer(1000));   // each answer takes a second of the test's clock
+        AgentPort bound(agent.port());
+        SetLastError(0);
+        EXPECT_EQ(MIB_OverlayRequest("127.0.0.1", 0, community.c_str()), nullptr);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_TIMEOUT));
+        EXPECT_LE(agent.requests(), 31) << "half a minute of requests";
+        const int before = agent.requests();
+        EXPECT_EQ(MIB_ProfileRequest("127.0.0.1", community.c_str()), nullptr);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_TIMEOUT));
+        EXPECT_LE(agent.requests() - before, 31);
+    }
+    PlatSetSystemFact(PLATFACT_TICKS, nullptr);
 }
 
 }  // namespace

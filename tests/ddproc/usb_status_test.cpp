@@ -89,7 +89,8 @@ TEST(UsbStatusList, MissingFileOrSectionGivesNoEntries) {
     }
 }
 
-// Oversized keys and values are cut to 255 characters; a key given twice keeps its first value.
+// Oversized keys and values are cut to 255 characters, and a cut key keeps its own value; a key given twice
+// keeps its first value.
 TEST(UsbStatusList, OversizedAndDuplicateKeys) {
     const fs::path dir = fs::temp_directory_path() / ("usb_list_" + std::to_string(getpid()));
     fs::create_directories(dir);
@@ -107,6 +108,8 @@ TEST(UsbStatusList, OversizedAndDuplicateKeys) {
         EXPECT_LE(strnlen(l->pEntries[i].szValue, 256), 255u);
     }
     EXPECT_EQ(Str(l->pEntries[1].szKey, 256), std::string(255, 'k'));
+    EXPECT_EQ(Str(l->pEntries[1].szValue, 256), std::string(255, 'v'));
+    EXPECT_EQ(Str(l->pEntries[2].szValue, 256), "7700") << "the second MODEL line reads as the first";
     EXPECT_EQ(Str(FindUsbStatusValue(l.get(), "SHORT"), 256), std::string(255, 'w'));
     EXPECT_TRUE(DDProc_IsSupportModel_USB(nullptr, l.get())) << "the first MODEL line's value";
     fs::remove_all(dir);

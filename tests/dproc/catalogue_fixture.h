@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "device_query_fixture.h"
+#include "dproc/optnames/static_option_names.h"
 #include "dproc/paperdialogs/paper_catalogue.h"
 
 namespace catalogue {
@@ -84,6 +85,9 @@ protected:
     {
         DeviceQueryTest::SetUp();
         if (HasFatalFailure()) return;
+        // The blobs carry the option names of the model's lists: start from the unnamed vocabulary, whatever
+        // an earlier test of the process loaded.
+        ResetStaticOptionNames();
         for (int i = 0; i < DDP_COUNT; ++i) {
             savedFns_[i] = g_DDProc.apfn[i];
             g_DDProc.apfn[i] = GetProcAddress(stubD_, kDDProcNames[i]);

@@ -304,12 +304,13 @@ TEST_F(FixedHint, PreviewTipsFormatTheWatermarkTitle)
     ASSERT_TRUE(tip);
     const RECT area = {1, 2, 30, 40};
     const int entries[] = {3, 151};
-    SetPreviewToolTip(d.dlg(), tip, &area, entries, 2);
+    SetPreviewToolTip(d.dlg(), tip, &area, entries, 2, 7);
     ASSERT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
     TOOLINFOW ti = {};
     WCHAR text[400] = {};
     ti.cbSize = sizeof ti;
     ti.hwnd = d.dlg();
+    ti.uId = 7;
     ASSERT_TRUE(SendMessageW(tip, TTM_GETTOOLINFOW, 0, LPARAM(&ti)));
     ti.lpszText = text;
     SendMessageW(tip, TTM_GETTEXTW, 400, LPARAM(&ti));

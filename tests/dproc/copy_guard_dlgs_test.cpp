@@ -4,12 +4,15 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/cipher_setting.h"
 #include "dproc/constraint/feature_table.h"
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/copyguard/copy_guard_dlgs.h"
 #include "dproc/copyprotect/copy_protect_settings.h"
+#include "dproc/devmodel/edit_item_rules.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/optnames/static_option_names.h"
@@ -171,15 +174,38 @@ protected:
     void SetUp() override
     {
         CopyGuardFixture::SetUp();
-        doc().nCPE_CP_Density = 0;
-        doc().nCPE_SS_Density = 0;
+        doc().nCPE_CP_Density = 3;   // inside the sample's density rules
+        doc().nCPE_SS_Density = 3;
         doc().nCPE_CP_Contrast = 0;
     }
     SHORT& density(const ColorMember& m) { return m.templateId == DLG_SS_COLOR ? doc().nCPE_SS_Density : doc().nCPE_CP_Density; }
 };
 
+// The density edits' rules put aside for the test's time.
+class DensityRulesAside {
+public:
+    DensityRulesAside()
+    {
+        for (EditItemEntry* e = EditItemTable; e->szItem[0]; ++e)
+            if (e->nCtrlId == 2095 || e->nCtrlId == 2109 || e->nCtrlId == 3216) {
+                saved_.push_back({e, e->pRule});
+                e->pRule = nullptr;
+            }
+    }
+    ~DensityRulesAside()
+    {
+        for (const auto& [e, rule] : saved_) e->pRule = rule;
+    }
+
+private:
+    std::vector<std::pair<EditItemEntry*, EditItemRule*>> saved_;
+};
+
 TEST_F(CopyColor, WithoutARuleTheRangeIsMinusOneToOne)
 {
+    const DensityRulesAside aside;
+    doc().nCPE_CP_Density = 0;
+    doc().nCPE_SS_Density = 0;
     for (const ColorMember& m : kMembers) {
         SCOPED_TRACE(m.templateId);
         PlatResetScript();

@@ -103,7 +103,7 @@ TEST(DModeValidity, EachTestOfTheRuleInItsOrder) {
         DModeCheck expect;
     };
     const Case kCases[] = {
-        {"spec version 0x400", [](DriverDMode* d) { d->dm.dmSpecVersion = 0x400; }, DMODE_BAD_SPEC_VERSION},
+        {"DEVMODE version 0x400", [](DriverDMode* d) { d->dm.dmSpecVersion = 0x400; }, DMODE_BAD_SPEC_VERSION},
         {"driver version 0x200", [](DriverDMode* d) { d->dm.dmDriverVersion = 0x200; }, DMODE_BAD_DRIVER_VERSION},
         {"dmSize 156", [](DriverDMode* d) { d->dm.dmSize = 156; }, DMODE_BAD_SIZES},
         {"dmDriverExtra one short", [](DriverDMode* d) { d->dm.dmDriverExtra = 19683; }, DMODE_BAD_SIZES},

@@ -124,6 +124,22 @@ protected:
         looks.push_back(std::make_unique<Look>(std::move(f)));
         PlatScriptCall(run_look, looks.back().get());
     }
+    // The model's trays for the test's time: the Auto tray, then n - 1 trays named T1, T2 and so on.
+    void use_trays(int n)
+    {
+        trays.assign(size_t(n) + 1, PlainOptionItem{});
+        for (int i = 0; i < n; ++i) {
+            OptionItem& o = trays[i].head;
+            o.cb = sizeof(PlainOptionItem);
+            std::snprintf(o.key, sizeof o.key, i ? "InTray%d" : "InTrayAuto", i);
+            o.value = i ? 256 + i : kAuto;
+            const std::u16string name = i ? u"T" + w(std::to_string(i).c_str()) : u"Auto";
+            std::memcpy(o.name, name.c_str(), name.size() * 2);
+        }
+        trays[n].head.cb = sizeof(PlainOptionItem);
+        pUiDeviceModel->pInTray = &trays[0].head;
+        pUiDeviceModel->pMediaTypeList_Tray = nullptr;
+    }
 
     testsupport::FreshState state;
     std::u16string port;
@@ -131,6 +147,7 @@ protected:
     std::unique_ptr<SheetState> sheet;
     PROPSHEETPAGEW psp = {};
     std::vector<std::unique_ptr<Look>> looks;
+    std::vector<PlainOptionItem> trays;
     UiDeviceModel savedModel;
 };
 
@@ -506,22 +523,7 @@ TEST_F(MediaDlgs, PaperSettingWithoutPermissionOrDeviceStatus)
 TEST_F(MediaDlgs, PaperSettingTrayCountsAtTheEdges)
 {
     // Only the Auto tray, then 18 other trays.
-    std::vector<PlainOptionItem> rows(20);
-    auto make = [&](int n) {
-        std::memset(rows.data(), 0, rows.size() * sizeof rows[0]);
-        for (int i = 0; i < n; ++i) {
-            OptionItem& o = rows[i].head;
-            o.cb = sizeof(PlainOptionItem);
-            std::snprintf(o.key, sizeof o.key, i ? "InTray%d" : "InTrayAuto", i);
-            o.value = i ? 256 + i : kAuto;
-            const std::u16string name = i ? u"T" + w(std::to_string(i).c_str()) : u"Auto";
-            std::memcpy(o.name, name.c_str(), name.size() * 2);
-        }
-        rows[n].head.cb = sizeof(PlainOptionItem);
-        pUiDeviceModel->pInTray = &rows[0].head;
-        pUiDeviceModel->pMediaTypeList_Tray = nullptr;
-    };
-    make(1);
+    use_trays(1);
     PlatScriptOnDialog(0, kTrayCaption);
     look([&](HWND d) {
         EXPECT_EQ(rows_of(d, 1848), 0);
@@ -533,7 +535,7 @@ TEST_F(MediaDlgs, PaperSettingTrayCountsAtTheEdges)
     EXPECT_EQ(open(DLG_PAPER_SETTING), IDOK);
     EXPECT_EQ(std::memcmp(&doc(), &before, sizeof before), 0) << "with no row the combos change nothing";
 
-    make(19);
+    use_trays(19);
     PlatResetScript();
     PlatScriptOnDialog(0, kTrayCaption);
     look([&](HWND d) {
@@ -541,6 +543,31 @@ TEST_F(MediaDlgs, PaperSettingTrayCountsAtTheEdges)
         EXPECT_EQ(rows_of(d, 1844), 18);
     });
     PlatScriptClose(IDOK);
+    open(DLG_PAPER_SETTING);
+}
+
+// A change of the trays' data fills the printer's list again; the user's place in it stays.
+TEST_F(MediaDlgs, RefillKeepsTheTopRowOfAScrolledList)
+{
+    use_trays(19);
+    PlatScriptOnDialog(0, kTrayCaption);
+    look([&](HWND d) {
+        HWND list = GetDlgItem(d, 1844);
+        ASSERT_EQ(rows_of(d, 1844), 18);
+        const int perPage = int(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0));
+        ASSERT_GT(perPage, 0);
+        ASSERT_LE(perPage, 15) << "the list shows too many rows to scroll by three";
+        RECT row{};
+        SendMessageW(list, LVM_GETITEMRECT, 0, LPARAM(&row));
+        SendMessageW(list, LVM_SCROLL, 0, 3 * (row.bottom - row.top));
+        const LRESULT top = SendMessageW(list, LVM_GETTOPINDEX, 0, 0);
+        ASSERT_EQ(top, 3);
+        FillMediaTypeListView(d, &psp, 0);
+        EXPECT_EQ(rows_of(d, 1844), 18);
+        EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), top);
+        EXPECT_EQ(cell(d, 1844, int(top), 0), u"T" + w(std::to_string(top + 1).c_str()));
+    });
+    PlatScriptClose(IDCANCEL);
     open(DLG_PAPER_SETTING);
 }
 

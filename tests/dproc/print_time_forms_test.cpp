@@ -205,6 +205,10 @@ TEST_F(PrintTimeForms, TheBlankPageWarningClosesOnlyWithYesOrNo)
             WCHAR cap[200] = {};
             GetWindowTextW(d, cap, 200);
             EXPECT_EQ(std::u16string(cap), std::u16string(kQueue) + u" [Blank Page Check]");
+            // The system menu offers no Close, and the command sent anyway closes nothing.
+            EXPECT_TRUE(GetMenuState(GetSystemMenu(d, FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
+            SendMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0);
+            EXPECT_TRUE(IsWindowVisible(d));
         });
         c.steps();
         HANDLE printer = h;

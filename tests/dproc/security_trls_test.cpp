@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "dproc/security/trls_api.h"
+#include "dproc/security/trls_lock.h"
 #include "dproc/security/trls_session.h"
 #include "plat/win.h"
 
@@ -161,6 +162,24 @@ TEST_F(TrlsTest, CleanupLogsOutAndEndsTheAccess)
     EXPECT_EQ(log(), "TRLSLogout(h)\nTRLSAccessEnd(h)\n");
     EXPECT_TRUE(TRLSCom_Delete(com));
     EXPECT_FALSE(TRLSCom_Delete(nullptr));
+}
+
+// A cleanup that waits for the lock while the library is unbound calls nothing of the library it no longer has.
+TEST_F(TrlsTest, CleanupWaitingWhileTheLibraryGoesCallsNothing)
+{
+    TRLSContext* ctx = CreateTRLSSession(4.0, nullptr, "host");
+    ASSERT_TRUE(ctx);
+    ASSERT_TRUE(OpenTRLSAccess(ctx));
+    ASSERT_TRUE(CallTRLSLogin(ctx, nullptr, nullptr, nullptr));
+    std::thread cleanup;
+    {
+        TrlsLock held;
+        cleanup = std::thread([ctx] { EXPECT_EQ(TRLS_Cleanup(ctx), nullptr); });
+        Sleep(100);   // the cleanup is at the lock by now
+        UnloadTRLSLibrary();
+    }
+    cleanup.join();
+    EXPECT_FALSE(g_TrlsApi.hLib);
 }
 
 TEST_F(TrlsTest, PlainCallsNeedAnOpenAccessForDriverFormsOpenIt)

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "dproc/constraint/hint_panel.h"
 #include "dproc/devmodel/ui_device_model.h"
+#include "dproc/framework/msg_tables.h"
 #include "dproc/framework/startup.h"
 #include "dproc/pagectx/page_context.h"
 #include "dproc/preview/setting_summary.h"
@@ -318,6 +320,68 @@ TEST_F(SummaryDrawTest, GridDrawsOnlyTheCellsOfTheModel)
     for (int row = 1; row <= 3; ++row)
         for (int col = 1; col <= 5; ++col)
             EXPECT_EQ(ink_in(row, col), (row == 2 && (col == 1 || col == 4))) << row << "," << col;
+}
+
+// Hovering a cell shows that cell's tips, after any number of repaints: every cell keeps a tool of its own,
+// and a cell that stops showing a tip loses its tool.
+TEST_F(SummaryDrawTest, EachCellKeepsItsOwnToolAcrossRepaints)
+{
+    ASSERT_TRUE(AllocMsgTables());
+    auto* tips = static_cast<WCHAR*>(GlobalLock(g_MsgTables.ahTable[MSGTBL_VIEWTIPS]));
+    for (int n : {20, 30, 40, 103, 108, 150, 260, 261, 341}) {
+        const std::u16string t = u"Tip " + wide(std::to_string(n));
+        std::memcpy(tips + n * MSG_ENTRY_CCH, t.c_str(), (t.size() + 1) * sizeof(WCHAR));
+    }
+    GlobalUnlock(g_MsgTables.ahTable[MSGTBL_VIEWTIPS]);
+    m()->bImageShift = m()->bChapter = m()->bDivideOutput = m()->bPerfectBinding = m()->bCropMark = 1;
+    previewtest::Sheet sheet;
+    d()->bPerfectBinding = 1;
+    d()->nCoverMode = 1;
+    std::memcpy(sheet.doc(), d(), sizeof(OEMDEV));
+    HWND page = CreateWindowExW(0, previewtest::page_class(), u"", WS_OVERLAPPED, 0, 0, 300, 300, nullptr, nullptr,
+                                nullptr, nullptr);
+    SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<LONG_PTR>(&sheet.page));
+    HWND tip = CreateToolTipWnd(page);
+    ASSERT_TRUE(tip);
+    const RECT item{0, 0, 159, 74};
+    const int cw = (159 - 6) / 5, ch = (74 - 6) / 3;
+    // The text a hover over the middle of the cell shows.
+    auto text_at = [&](int row, int col) {
+        TTHITTESTINFOW hit = {};
+        hit.hwnd = page;
+        hit.pt = POINT{3 + (col - 1) * cw + cw / 2, 3 + (row - 1) * ch + ch / 2};
+        hit.ti.cbSize = sizeof hit.ti;
+        if (!SendMessageW(tip, TTM_HITTESTW, 0, LPARAM(&hit)))
+            return std::u16string(u"(none)");
+        WCHAR t[400] = {};
+        hit.ti.lpszText = t;
+        SendMessageW(tip, TTM_GETTEXTW, 400, LPARAM(&hit.ti));
+        return std::u16string(t);
+    };
+    struct Cell {
+        int row, col;
+        std::u16string text;
+    };
+    const Cell drawn[] = {
+        {1, 2, u"Tip 20"}, {1, 3, u"Tip 30"}, {1, 4, u"Tip 40"}, {2, 1, u"Tip 103\r\nTip 108"},
+        {2, 2, u"Tip 261"}, {2, 4, u"Tip 150"}, {3, 5, u"Tip 341"},
+    };
+    for (int paint = 0; paint < 2; ++paint) {
+        DrawSettingSummary(dc_, &item, page, tip);
+        EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), LRESULT(std::size(drawn))) << "paint " << paint;
+        for (const Cell& c : drawn)
+            EXPECT_EQ(text_at(c.row, c.col), c.text) << c.row << "," << c.col << " paint " << paint;
+        EXPECT_EQ(text_at(1, 1), u"(none)");
+    }
+    // Perfect binding with a cover mode of no row: the cell shows nothing and its old tip goes.
+    sheet.doc()->nCoverMode = 5;
+    DrawSettingSummary(dc_, &item, page, tip);
+    EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), LRESULT(std::size(drawn) - 1));
+    EXPECT_EQ(text_at(2, 2), u"(none)");
+    EXPECT_EQ(text_at(3, 5), u"Tip 341");
+    DestroyWindow(tip);
+    DestroyWindow(page);
+    FreeMsgTables();
 }
 
 }  // namespace

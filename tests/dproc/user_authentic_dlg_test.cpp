@@ -20,6 +20,7 @@
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/framework/dialog_table.h"
+#include "dproc/framework/msg_tables.h"
 #include "dproc/framework/startup.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/security/auth_dialogs.h"
@@ -493,6 +494,49 @@ TEST_F(AuthDialogs, PopupResults)
     EXPECT_EQ(PopupUserAuthenticDlgIn(nullptr, nullptr, nullptr), 5) << "no work block, no dialog";
 }
 
+// What a hover over the control shows, asked of the dialog's own tool-tip windows; *pTip gets the one that
+// answers.
+std::u16string tip_over(HWND d, int id, HWND* pTip)
+{
+    RECT r{};
+    GetWindowRect(GetDlgItem(d, id), &r);
+    struct Find {
+        HWND d;
+        POINT at;
+        HWND tip;
+        WCHAR text[400];
+    } f{d, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, nullptr, {}};
+    ScreenToClient(d, &f.at);
+    EnumWindows(
+        [](HWND h, LPARAM lp) -> BOOL {
+            auto* f = reinterpret_cast<Find*>(lp);
+            WCHAR cls[64] = {};
+            GetClassNameW(h, cls, 64);
+            if (GetWindow(h, GW_OWNER) != f->d || std::u16string(cls) != TOOLTIPS_CLASSW) return TRUE;
+            TTHITTESTINFOW hit{};
+            hit.hwnd = f->d;
+            hit.pt = f->at;
+            hit.ti.cbSize = sizeof hit.ti;
+            if (!SendMessageW(h, TTM_HITTESTW, 0, LPARAM(&hit))) return TRUE;
+            hit.ti.lpszText = f->text;
+            SendMessageW(h, TTM_GETTEXTW, 400, LPARAM(&hit.ti));
+            f->tip = h;
+            return FALSE;
+        },
+        LPARAM(&f));
+    if (pTip) *pTip = f.tip;
+    return f.tip ? std::u16string(f.text) : u"(none)";
+}
+
+// A ToolChipStr entry as a tip shows it.
+std::u16string tool_chip(int n)
+{
+    WCHAR t[MSG_ENTRY_CCH] = {};
+    CopyMsgTableEntry(MSGTBL_TOOLCHIP, n, t, MSG_ENTRY_CCH);
+    ExpandNewlineEscapes(t);
+    return t;
+}
+
 TEST_F(AuthDialogs, PopupWithFixedNameAndPassword)
 {
     pUiDeviceModel->bFixUserNamePassword = 1;
@@ -526,6 +570,13 @@ TEST_F(AuthDialogs, PopupWithFixedNameAndPassword)
             EXPECT_EQ(enabled(d, IDC_PASS), !c.passwordLocked);
             EXPECT_EQ(visible(d, IDC_PASS_LOCK), c.passwordLocked);
             EXPECT_EQ(text_of(d, IDC_PASS), c.passwordLocked ? u"fixed-pw" : u"") << "a fixed password is shown";
+            // Each lock icon keeps a tip of its own.
+            HWND tip = nullptr;
+            EXPECT_EQ(tip_over(d, IDC_NAME_LOCK, &tip), c.nameLocked ? tool_chip(349) : u"(none)");
+            if (c.nameLocked && c.passwordLocked) {
+                EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 2);
+                EXPECT_EQ(tip_over(d, IDC_PASS_LOCK, nullptr), tool_chip(338));
+            }
         });
         PlatScriptClose(IDOK);
         EXPECT_EQ(open_popup(job.get(), &jobDev), 1);

@@ -60,14 +60,15 @@ TEST_F(DriverPrintTest, JobsTraceAsTheirGoldens) {
         "HEADER ) HP-PCL XL;2;1;\n"
         "BeginSession UnitsPerMeasure=(600, 600) Measure=eInch ErrorReport=eErrorPage\n"
         "OpenDataSource SourceType=eDefaultDataSource DataOrg=eBinaryLowByteFirst\n";
-    // Every job starts with the sample model's PJL header: the job's user and document names, the public user
-    // the model's authentication falls back to, plain printing, no header page, the colour adjustment, then
-    // colour, paper and finishing. The job's copies are collated by the printer (the sample's settings collate).
+    // Every job starts with the sample model's PJL header: the job's user and document names, no user
+    // authentication (the sample's device does not authenticate), plain printing, no header page, the colour
+    // adjustment, then colour, paper and finishing. The job's copies are collated by the printer (the sample's
+    // settings collate).
     const auto head = [&](const std::string& name, const char* duplex = "OFF") {
         return "UEL\nPJL @PJL JOB\nPJL @PJL COMMENT VARNEL sample colour A3 printer\n"
                "PJL @PJL SET USERNAME = \"" + core_test::UserName() + "\"\n"
                "PJL @PJL SET JOBNAME = \"" + name + "\"\nPJL @PJL SET HOSTNAME = \"\"\n"
-               "PJL @PJL SET USERAUTHENTICATION = PUBLIC\nPJL @PJL SET AUTHENTICATIONSERVER = NONE\n"
+               "PJL @PJL SET USERAUTHENTICATION = OFF\n"
                "PJL @PJL SET DEPARTMENT = \"\"\nPJL @PJL SET HOLD = OFF\nPJL @PJL SET OUTPUTMETHOD = NORMAL\n"
                "PJL @PJL SET HEADERPAGE = OFF\nPJL @PJL SET COLADJ_BRIGHTNESS = 0\nPJL @PJL SET COLADJ_CONTRAST = 0\n"
                "PJL @PJL SET RENDERMODE = COLOR\nPJL @PJL SET COLORMATCHING = AUTO\nPJL @PJL SET IMAGERGBSOURCE = SRGB\n"

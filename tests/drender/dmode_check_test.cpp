@@ -30,7 +30,7 @@ TEST(DModeCheck, EveryFieldOfTheRuleIsTested) {
         {"checksum off by one", [](DriverDMode& d) { d.oem.dwCheckSum += 1; }, FALSE},
         {"signature damaged, checksum right", [](DriverDMode& d) { d.oem.dwSignature[0] = 'X'; d.oem.dwCheckSum = DModeChecksum(&d.oem); }, TRUE},
         {"block version other", [](DriverDMode& d) { d.oem.dwVersion = 7; d.oem.dwCheckSum = DModeChecksum(&d.oem); }, TRUE},
-        {"spec version", [](DriverDMode& d) { d.dm.dmSpecVersion = 0x400; }, FALSE},
+        {"DEVMODE version 0x400", [](DriverDMode& d) { d.dm.dmSpecVersion = 0x400; }, FALSE},
         {"public size", [](DriverDMode& d) { d.dm.dmSize = 218; }, FALSE},
         {"driver extra", [](DriverDMode& d) { d.dm.dmDriverExtra = 100; }, FALSE},
         {"trailer", [](DriverDMode& d) { d.dwTrailer = 0; }, FALSE},

@@ -19,8 +19,7 @@ TEST_F(HeaderTest, EveryEntryInFileOrder) {
               "JobName JobNameAuto\n"
               "QxDriver QxDriver\n"
               "HostName HostName\n"
-              "UserAuthentication PublicUser\nUserAuthentication PublicUserPassword\n"
-              "UserAuthentication UserAuthSVType_None\n"
+              "UserAuthentication UserAuthenticationOFF\n"
               "AccountTrack DepartmentName\nAccountTrack DepartmentPassword\n"
               "AccessNumber AccessNumber\n"
               "EmailNotify EmailNotifyOFF\n"
@@ -90,7 +89,6 @@ TEST_F(HeaderTest, AuthenticatedUsers) {
     }
     {
         SCOPED_TRACE("authentication disabled by the device");
-        RenamedValue off("DevUserAuthentication", "DevUserAuthentic_Off", "DevUserAuthentic_Dis");
         Select("DevUserAuthentication", "DevUserAuthentic_Dis");
         EXPECT_EQ(Options("UserAuthentication"), "UserAuthenticationOFF");
         Oem().nOutputMethod = 9;

@@ -98,6 +98,19 @@ protected:
     void Script(const std::string& text) { std::ofstream(script_) << text; }
     void Word(DWORD at, WORD v) { std::memcpy(record.data() + at, &v, 2); }
     void Byte(DWORD at, BYTE v) { record[at] = v; }
+    // The record's DevOption on the named value of a device option.
+    void DeviceValue(const char* option, const char* value) {
+        for (devmodel::DeviceOptionDef* r = g_pCoreDeviceOptions->pRows; r->szKey[0]; ++r) {
+            if (std::string(r->szKey) != option) continue;
+            for (const BYTE* v = reinterpret_cast<const BYTE*>(r->pValues); v && v[4];
+                 v += reinterpret_cast<const devmodel::OptionItemA*>(v)->cbRow)
+                if (std::string(reinterpret_cast<const char*>(v + 4)) == value) {
+                    std::memcpy(record.data() + kDo + devmodel::kDevOptionChoiceAt + 4 * r->nIndex, v + 36, 4);
+                    return;
+                }
+        }
+        ADD_FAILURE() << option << " has no value " << value;
+    }
     void WriteRecord() { std::ofstream(record_, std::ios::binary).write(reinterpret_cast<const char*>(record.data()), record.size()); }
     // A printer DC whose renderer answers with `record`; the log emptied.
     HDC Dc() {
@@ -225,6 +238,7 @@ TEST_F(DocEventTest, WithoutRecordStartDocSendsIdAndDateAndStopsAtEnvelopeCheck)
 
 TEST_F(DocEventTest, AuthenticationCancelMarksTheJobAndCancelsItAtStartDocPost) {
     g_pCoreDeviceModel->UserAuthentication = 1;
+    DeviceValue("DevUserAuthentication", "DevUserAuthentic_On");
     Word(kDo + kDoPopupAuthenticDlg, 1);
     Script("GetCompanyName 1 Halvane\nPopup_UserAuthenticDlg 2\n");
     HDC dc = Dc();
@@ -347,6 +361,7 @@ TEST_F(DocEventTest, AuthenticationEdgeCases) {
     };
     for (const Case& c : cases) {
         record.assign(kJobRecordSize, 0);
+        DeviceValue("DevUserAuthentication", "DevUserAuthentic_On");
         Word(kDo + kDoPopupAuthenticDlg, c.popup);
         Word(kDo + kDoVerifyAuthentic, c.verify);
         typed_address(record, c.address);
@@ -425,6 +440,7 @@ TEST_F(DocEventTest, MiddleServerBookkeeping) {
 
 TEST_F(DocEventTest, MiddleServerCapabilityWritesAuthTypeBeforeTheDialog) {
     g_pCoreDeviceModel->UserAuthentication = 1;
+    DeviceValue("DevUserAuthentication", "DevUserAuthentic_On");
     g_pCoreDeviceModel->InterimAuthenticSetting = 1;
     Word(kDo + kDoAutoAcquisition, 1);
     Word(kDo + kDoPopupAuthenticDlg, 1);

@@ -58,9 +58,10 @@ TEST(CoreUrlHost, AgreesWithPythonsSplit) {
 
 TEST(CoreUrlHost, IppAndUncPorts) {
     const struct { const char* port; int found; const char* host; } cases[] = {
-        {"https://printer:631/ipp/print", 1, "printer:631"},
+        {"https://printer:631/ipp/print", 1, "printer"},
+        {"http://[2001:db8::7]:631/ipp/print", 1, "2001:db8::7"},
         {"HTTP://Printer/IPP", 1, "Printer"},
-        {"http://printer:631", 1, "printer:631"},
+        {"http://printer:631", 1, "printer"},
         {"https://printer:631/printers/x", 0, ""},
         {"ftp://printer/ipp", 0, ""},
         {"\\\\server\\queue", 1, "server"},

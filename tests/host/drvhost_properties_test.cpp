@@ -2,8 +2,11 @@
 // script's steps run, and bad requests are refused.
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +170,15 @@ protected:
         in.read(sig, 8);
         return in && std::string(sig + 1, 3) == "PNG";
     }
+    // Width times height from the picture's header; 0 when it is no picture.
+    static long long PngArea(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        unsigned char head[24] = {};
+        in.read(reinterpret_cast<char*>(head), 24);
+        if (!in || !Png(path)) return 0;
+        const auto be = [&](int at) { return (long long)head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]; };
+        return be(16) * be(20);
+    }
 };
 
 TEST_F(DrvhostPropertiesDialog, ListsOpensAndRefusesWhatItCannotOpen) {
@@ -196,6 +208,56 @@ TEST_F(DrvhostPropertiesDialog, ListsOpensAndRefusesWhatItCannotOpen) {
     }
     EXPECT_TRUE(Png(dir + "/before.png"));
     EXPECT_TRUE(Png(dir + "/names.png"));
+}
+
+// Every dialog that `--dialog list` names opens on the preferences with a script and a picture, or is refused
+// with a message that says how to reach it: none crashes, closes before its script has run or shows nothing.
+TEST_F(DrvhostPropertiesDialog, EveryListedDialogOpensWithAScriptAndAPicture) {
+    const std::string dir = state_.dir();
+    std::ofstream(dir + "/cancel.txt") << "cancel\n";
+    const Result list = drvhost("properties S --dialog list");
+    ASSERT_EQ(list.rc, 0) << list.out;
+    struct Row {
+        std::string name, tmpl;
+    };
+    std::vector<Row> rows;
+    std::map<std::string, int> count;
+    std::istringstream lines(list.out);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t open = line.find(" (template "), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        rows.push_back({line.substr(0, open), line.substr(open + 11, close - open - 11)});
+        ++count[rows.back().name];
+    }
+    ASSERT_GT(rows.size(), 50u) << list.out;
+    for (const Row& row : rows) {
+        // A name on several rows takes its template.
+        const std::string request = count[row.name] > 1 ? row.name + ":" + row.tmpl : row.name;
+        const std::string png = dir + "/" + row.name + "_" + row.tmpl + ".png";
+        const Result r = drvhost("properties S --dialog " + request + " --script '" + dir + "/cancel.txt' --picture '" +
+                                 png + "'");
+        if (Has(r, "opens only from")) {
+            EXPECT_EQ(r.rc, 2) << request << "\n" << r.out;
+            continue;
+        }
+        EXPECT_EQ(r.rc, 0) << request << "\n" << r.out;
+        EXPECT_FALSE(Has(r, "not run") || Has(r, "steps left")) << request << "\n" << r.out;
+        EXPECT_TRUE(Has(r, "picture: " + png + "\n")) << request << "\n" << r.out;
+        EXPECT_GT(PngArea(png), 0) << request;
+    }
+    // A model whose overlays are the printer's forms opens the form management dialogs on its form list.
+    ASSERT_EQ(drvhost("install --name O --driver-dir '" VARNEL_DRIVER_DIR "/../driver-variants/printeroverlay' "
+                      "--port file:/dev/null").rc,
+              0);
+    for (const char* tmpl : {"127", "194"}) {
+        const std::string png = dir + "/manage_" + tmpl + ".png";
+        const Result r = drvhost(std::string("properties O --dialog ManageFormFileDlgProc:") + tmpl + " --script '" + dir +
+                                 "/cancel.txt' --picture '" + png + "'");
+        EXPECT_EQ(r.rc, 0) << tmpl << "\n" << r.out;
+        EXPECT_TRUE(Has(r, "result: Cancel\n")) << tmpl << "\n" << r.out;
+        EXPECT_FALSE(Has(r, "not run")) << tmpl << "\n" << r.out;
+        EXPECT_GT(PngArea(png), 0) << tmpl;
+    }
 }
 
 // Cancel after a refresh changes no setting; a refresh the printer cannot answer shows its box, which the

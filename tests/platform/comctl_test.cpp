@@ -787,6 +787,57 @@ TEST(ListView, IconAndListViewsLayItemsOutAndHitThem)
     }
 }
 
+// The report view scrolls by whole rows: the top row and the rows per page, a row brought into view,
+// a scroll rounded to rows and kept within the list, and the rows' places and hits following the scroll.
+TEST(ListView, TheReportViewScrollsByRows)
+{
+    const HWND dlg = list_dialog(0);
+    const HWND lv = GetDlgItem(dlg, kList);
+    for (int i = 3; i < 40; ++i) {
+        const std::u16string name = u"Row" + std::u16string(1, char16_t(u'0' + i / 10)) + char16_t(u'0' + i % 10);
+        LVITEMW it{};
+        it.mask = LVIF_TEXT;
+        it.iItem = i;
+        it.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(name.c_str()));
+        SendMessageW(lv, LVM_INSERTITEMW, 0, LPARAM(&it));
+    }
+    RECT row0{};
+    SendMessageW(lv, LVM_GETITEMRECT, 0, LPARAM(&row0));
+    const int rh = row0.bottom - row0.top, perPage = int(SendMessageW(lv, LVM_GETCOUNTPERPAGE, 0, 0));
+    RECT client{};
+    GetClientRect(lv, &client);
+    ASSERT_GT(rh, 0);
+    EXPECT_EQ(perPage, (client.bottom - row0.top) / rh);
+    ASSERT_LT(perPage, 30);
+    EXPECT_EQ(SendMessageW(lv, LVM_GETTOPINDEX, 0, 0), 0);
+
+    EXPECT_TRUE(SendMessageW(lv, LVM_ENSUREVISIBLE, 30, FALSE));
+    EXPECT_EQ(SendMessageW(lv, LVM_GETTOPINDEX, 0, 0), 30 - perPage + 1) << "the row comes in at the bottom";
+    EXPECT_TRUE(SendMessageW(lv, LVM_ENSUREVISIBLE, 5, FALSE));
+    EXPECT_EQ(SendMessageW(lv, LVM_GETTOPINDEX, 0, 0), 5) << "and at the top from below";
+    EXPECT_FALSE(SendMessageW(lv, LVM_ENSUREVISIBLE, 40, FALSE));
+
+    SendMessageW(lv, LVM_SCROLL, 0, 2 * rh + rh / 2 + 1);   // two and a half rows: three
+    EXPECT_EQ(SendMessageW(lv, LVM_GETTOPINDEX, 0, 0), 8);
+    RECT r8{};
+    SendMessageW(lv, LVM_GETITEMRECT, 8, LPARAM(&r8));
+    EXPECT_EQ(r8.top, row0.top) << "the top row sits under the header";
+    SendMessageW(lv, WM_LBUTTONDOWN, 1, MAKELONG(10, (r8.top + r8.bottom) / 2));
+    EXPECT_EQ(SendMessageW(lv, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED), 8);
+    SendMessageW(lv, LVM_SCROLL, 0, 1000 * rh);
+    EXPECT_EQ(SendMessageW(lv, LVM_GETTOPINDEX, 0, 0), 40 - perPage) << "no further than the last row";
+    SendMessageW(lv, LVM_SCROLL, 0, -1000 * rh);
+    EXPECT_EQ(SendMessageW(lv, LVM_GETTOPINDEX, 0, 0), 0);
+
+    SendMessageW(lv, LVM_ENSUREVISIBLE, 39, FALSE);
+    for (int i = 39; i >= 30; --i)
+        SendMessageW(lv, LVM_DELETEITEM, WPARAM(i), 0);
+    EXPECT_EQ(SendMessageW(lv, LVM_GETTOPINDEX, 0, 0), 30 - perPage) << "deleted rows take the scroll back";
+    SendMessageW(lv, LVM_DELETEALLITEMS, 0, 0);
+    EXPECT_EQ(SendMessageW(lv, LVM_GETTOPINDEX, 0, 0), 0);
+    DestroyWindow(dlg);
+}
+
 // A list of two size x size pictures, each one solid colour.
 HIMAGELIST solid_list(int size, COLORREF first, COLORREF second)
 {
@@ -1202,6 +1253,34 @@ TEST(Tooltip, ToolsAreKeptByWindowAndIdAndOnlyTrackToolsTrack)
     EXPECT_EQ(SendMessageW(tt, TTM_GETTOOLCOUNT, 0, 0), 1);
     ASSERT_TRUE(PlatGetWindowState(tt, &ws, nullptr, 0));
     EXPECT_EQ(ws.nSelected, 0);  // the tracked tool moved up with the deletion
+
+    // Two tools of one window, told apart by their ids, each found by a point in its rectangle.
+    TOOLINFOW area = ti;
+    area.uFlags = 0;
+    for (UINT_PTR id : {21, 22}) {
+        area.uId = id;
+        area.rect = RECT{LONG(id == 21 ? 0 : 50), 0, LONG(id == 21 ? 50 : 100), 20};
+        area.lpszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(id == 21 ? u"Left" : u"Right"));
+        EXPECT_TRUE(SendMessageW(tt, TTM_ADDTOOLW, 0, LPARAM(&area)));
+    }
+    for (const auto& [x, want] : {std::pair<LONG, const char16_t*>{10, u"Left"}, {60, u"Right"}}) {
+        TTHITTESTINFOW hit{};
+        hit.hwnd = owner;
+        hit.pt = POINT{x, 10};
+        hit.ti.cbSize = sizeof hit.ti;
+        hit.ti.lpszText = buf;
+        ASSERT_TRUE(SendMessageW(tt, TTM_HITTESTW, 0, LPARAM(&hit))) << x;
+        EXPECT_EQ(std::u16string(buf), want);
+        EXPECT_EQ(hit.ti.uId, x < 50 ? 21u : 22u);
+    }
+    TTHITTESTINFOW miss{};
+    miss.hwnd = owner;
+    miss.pt = POINT{10, 30};
+    EXPECT_FALSE(SendMessageW(tt, TTM_HITTESTW, 0, LPARAM(&miss)));
+    for (UINT_PTR id : {21, 22}) {
+        area.uId = id;
+        SendMessageW(tt, TTM_DELTOOLW, 0, LPARAM(&area));
+    }
     DestroyWindow(owner);
 }
 

@@ -78,6 +78,31 @@ TEST_F(Profile, GrowingBufferUntilTheListFits)
     EXPECT_EQ(got.substr(0, n + 1), std::u16string(u"Name\0Count\0Neg\0Empty\0\0", 22));
 }
 
+// A section as its lines: blanks around '=' gone, quotes kept, cut at nSize - 2 like the name lists.
+TEST_F(Profile, SectionsAsTheirLines)
+{
+    const struct {
+        const char16_t* app;
+        DWORD size;
+        std::u16string want;
+        DWORD n;
+    } cases[] = {
+        {u"main", 64, std::u16string(u"Name=\"Quoted\"\0Count=42xyz\0Neg=-7\0Empty=\0\0", 41), 40},
+        {u"Main", 12, std::u16string(u"Name=\"Quot\0\0", 12), 10},
+        {u"Nope", 8, std::u16string(u"\0\0", 2), 0},
+    };
+    for (const auto& c : cases) {
+        std::u16string buf(c.size + 4, u'#');
+        const DWORD n = GetPrivateProfileSectionW(c.app, buf.data(), c.size, wpath_.c_str());
+        EXPECT_EQ(buf.substr(0, c.want.size()), c.want) << int(c.size);
+        EXPECT_EQ(n, c.n) << int(c.size);
+    }
+    char buf[32];
+    EXPECT_EQ(GetPrivateProfileSectionA("Other", buf, 32, path_.c_str()), 4u);
+    EXPECT_EQ(std::string(buf, 5), std::string("k=v\0", 5));
+    EXPECT_EQ(GetPrivateProfileSectionA("Other", buf, 32, "/nonexistent/dir/x.ini"), 0u);
+}
+
 TEST_F(Profile, Integers)
 {
     EXPECT_EQ(GetPrivateProfileIntW(u"main", u"count", 5, wpath_.c_str()), 42u);

@@ -281,6 +281,31 @@ TEST_F(WindowTest, FocusEnablingAndVisibility)
     EXPECT_EQ(GetActiveWindow(), top);
 }
 
+// The system menu is the window's own; its Close greyed, the window's SC_CLOSE closes nothing.
+TEST_F(WindowTest, SystemMenuCloseGreyedRefusesTheCloseCommand)
+{
+    HWND top = make(nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND other = make(nullptr, WS_OVERLAPPEDWINDOW);
+    const HMENU menu = GetSystemMenu(top, FALSE);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(GetSystemMenu(top, FALSE), menu);
+    EXPECT_NE(GetSystemMenu(other, FALSE), menu);
+    EXPECT_EQ(GetMenuItemCount(menu), 7);
+    EXPECT_EQ(GetMenuItemID(menu, 6), UINT(SC_CLOSE));
+    EXPECT_EQ(EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED), BOOL(MF_ENABLED));
+    EXPECT_EQ(EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED), BOOL(MF_GRAYED));
+    EXPECT_EQ(EnableMenuItem(menu, 0x1234, MF_BYCOMMAND | MF_GRAYED), -1);
+    EXPECT_TRUE(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
+    SendMessageW(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(IsWindow(top));
+    // A reverted menu is the original again, with Close offered.
+    EXPECT_EQ(GetSystemMenu(top, TRUE), nullptr);
+    EXPECT_FALSE(GetMenuState(GetSystemMenu(top, FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
+    SendMessageW(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_FALSE(IsWindow(top));
+    EXPECT_EQ(GetSystemMenu(top, FALSE), nullptr);
+}
+
 TEST_F(WindowTest, GeometryMapsBetweenWindowsAndScreen)
 {
     HWND top = CreateWindowExW(0, u"TestLogger", u"t", WS_POPUP | WS_CAPTION, 100, 50, 300, 200, nullptr, nullptr,

@@ -384,7 +384,8 @@ void parse_section_line(Model& m, const std::vector<Token>& t, const Where& at, 
         } else if (ranged && a.name == "max") {
             s.range[1] = parse_i32(a.value, at);
             hasMax = true;
-        } else if (s.kind == "range" && a.name == "default") {
+        } else if ((s.kind == "range" || s.kind == "edititem") && a.name == "default") {
+            // An edit item's section is the item's range record too: its default is the setting's.
             s.range[2] = parse_i32(a.value, at);
         } else if (a.name == "default" && s.recordKind && s.recordKind->key == KeyMode::Offset &&
                    m.form == Form::Sectioned) {
@@ -808,6 +809,7 @@ uint32_t write_section(Image& img, const Section& s, Form form)
         const uint32_t r = img.reserve(48, at);
         for (int i = 0; i < 5; ++i)
             img.put32(r + 24 + 4 * uint32_t(i), uint32_t(s.edit[i]));
+        img.put32(r + 44, uint32_t(s.range[2]));
         for (int c = 0; c < 4; ++c) {
             const uint32_t b = img.reserve(8 + s.editData[c].size(), at);
             img.put32(b, uint32_t(s.editTag[c]));

@@ -86,7 +86,8 @@ const SectionKind kSectionKinds[] = {
     {"EncryptionKey_op", Kind::EditItem}, {"Prof_FileName", Kind::EditItem}, {"Prof_ProfName", Kind::EditItem},
     {"OvlForm_FileName", Kind::EditItem}, {"OvlForm_FormName", Kind::EditItem}, {"PBSpinWidth", Kind::EditItem},
     {"TABImageShiftValue", Kind::EditItem},
-    {"CSE_Password", Kind::EditItem}, {"CSE_CP_Density", Kind::EditItem},
+    {"CSE_Password", Kind::EditItem}, {"CPE_CP_Density", Kind::EditItem}, {"CPE_SS_Density", Kind::EditItem},
+    {"CSE_CP_Density", Kind::EditItem},
     {"SnmpReadCommunityName", Kind::EditItem}, {"TRLSDriverUserPassword", Kind::EditItem},
     {"DocFileName", Kind::EditItem}, {"BoxName", Kind::EditItem}, {"BoxFolderName", Kind::EditItem},
     {"BoxFolderPassword", Kind::EditItem}, {"PaperColorName", Kind::EditItem}, {"PaperColorNameAuto", Kind::EditItem},
@@ -540,8 +541,8 @@ public:
             return;
         }
         ReadWrxBlock(f_, at, sizeof fixed, fixed);
-        print("  len=%d minlen=%d maxlen=%d min=%d max=%d\n", i32(fixed + 24), i32(fixed + 28), i32(fixed + 32),
-              i32(fixed + 36), i32(fixed + 40));
+        print("  len=%d minlen=%d maxlen=%d min=%d max=%d default=%d\n", i32(fixed + 24), i32(fixed + 28),
+              i32(fixed + 32), i32(fixed + 36), i32(fixed + 40), i32(fixed + 44));
         at += sizeof fixed;
         for (int c = 0; c < 4; ++c) {
             BYTE head[8];

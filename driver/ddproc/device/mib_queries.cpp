@@ -3,6 +3,7 @@
 #include "ddproc/device/mib_tables.h"
 #include "ddproc/device/snmp_api.h"
 #include "plat/memory.h"
+#include "plat/sysinfo.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,12 @@ namespace {
 
 constexpr char kSysObjectId[] = ".1.3.6.1.2.1.1.2.0";
 constexpr LONG kMaxTableIndex = 32767;
+// A walk ends with the most rows its list shows: the dialogs show at most 100 overlays or profiles, and an
+// agent that answers every index would otherwise be asked for all of them.
+constexpr size_t kMaxListEntries = 100;
+// One deadline for a whole walk, however many requests it takes, so that a slow agent holds the dialog that
+// waits for it for half a minute at most, never for the sum of every request's timeouts.
+constexpr ULONGLONG kWalkDeadlineMs = 30000;
 
 // VARNEL_D reads no device model of its own yet; without one the device-link switch is off.
 bool device_link_profiles_enabled() { return false; }
@@ -39,10 +46,16 @@ public:
         }
     }
     bool open() const { return session_ != nullptr; }
+    // From now on a request after ms milliseconds fails as timed out.
+    void limit_to(ULONGLONG ms) { deadline_ = GetTickCount64() + ms; }
 
-    // GET of column + suffix. FALSE when the text is no OID or the request fails.
+    // GET of column + suffix. FALSE when the text is no OID, the request fails or the deadline has passed.
     bool get(const char* column, const char* suffix) {
         clear();
+        if (deadline_ && GetTickCount64() >= deadline_) {
+            SetLastError(ERROR_TIMEOUT);
+            return false;
+        }
         std::string text = std::string(column) + suffix;
         if (text.size() > 255) return false;
         SnmpVarBind* bind = static_cast<SnmpVarBind*>(api_.MemAlloc(sizeof(SnmpVarBind)));
@@ -146,6 +159,7 @@ private:
     SnmpVarBindList list_{};
     LONG status_ = 0;
     LONG index_ = 0;
+    ULONGLONG deadline_ = 0;   // 0: none
     char buffer_[256] = {};
 
 public:
@@ -314,9 +328,10 @@ PLAT_EXPORT MibOverlayList* MIB_OverlayRequest(const char* host, DWORD kind, con
     }
     MibCall call(host, community, 2000, 3);
     if (!call.open()) return nullptr;
+    call.limit_to(kWalkDeadlineMs);
     const MibOverlayReqInfo* info = MIB_OvlReqInfo();
     std::vector<MibOverlayEntry> entries;
-    for (LONG i = 1; i <= kMaxTableIndex; ++i) {
+    for (LONG i = 1; i <= kMaxTableIndex && entries.size() < kMaxListEntries; ++i) {
         char name[128];
         if (!call.get_text(info->nameOid, i, name, sizeof(name))) return nullptr;
         if (!name[0]) break;
@@ -344,9 +359,11 @@ PLAT_EXPORT MibProfileList* MIB_ProfileRequest(const char* host, const char* com
     if (!check_host(host, false)) return nullptr;
     MibCall call(host, community, 2000, 3);
     if (!call.open()) return nullptr;
+    call.limit_to(kWalkDeadlineMs);
     const MibProfileReqInfo* info = MIB_CMProfReqInfo();
     std::vector<MibProfileEntry> groups[3];
-    for (LONG i = 1; i <= kMaxTableIndex; ++i) {
+    size_t listed = 0;
+    for (LONG i = 1; i <= kMaxTableIndex && listed < kMaxListEntries; ++i) {
         MibProfileEntry e{};
         if (!call.get_text(info->nameOid, i, e.name, sizeof(e.name))) return nullptr;
         if (!e.name[0]) break;
@@ -379,6 +396,7 @@ PLAT_EXPORT MibProfileList* MIB_ProfileRequest(const char* host, const char* com
         for (int g = 0; g < 3; ++g) {
             if (inGroup[g]) groups[g].push_back(e);
         }
+        ++listed;
     }
     size_t total = groups[0].size() + groups[1].size() + groups[2].size();
     auto* list = static_cast<MibProfileList*>(LocalAlloc(LPTR, sizeof(MibProfileList) + total * sizeof(MibProfileEntry)));

@@ -98,6 +98,8 @@ PLAT_EXPORT BOOL MIB_IsAccessOK(const char* host, const char* community);
 PLAT_EXPORT BOOL MIB_IsModelOK(const char* host, const char* ignored);
 PLAT_EXPORT BOOL MIB_OptionRequest(const char* host, DWORD count, OptionAnswer* records, const char* community);
 PLAT_EXPORT BOOL MIB_MrkSupRequest(const char* host, DWORD count, SupplyStatus* records, const char* community);
+// The two table walks list at most 100 overlays or profiles and end within one deadline for the whole walk;
+// past it the walk fails (null, ERROR_TIMEOUT) like a failed request.
 PLAT_EXPORT MibOverlayList* MIB_OverlayRequest(const char* host, DWORD kind, const char* community);
 PLAT_EXPORT MibProfileList* MIB_ProfileRequest(const char* host, const char* community);
 PLAT_EXPORT void MIB_FreeOverlayInfo(void* list);

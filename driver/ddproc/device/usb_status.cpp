@@ -1,6 +1,7 @@
 // The status job of a USB printer and the reading of its answer. The answer is a file that the printer's port
 // monitor writes at the path the job names, in a folder of the user's own; it is read only when it is a
 // file of the user's (no link) and once the monitor has renamed it into place, whole.
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -14,8 +15,8 @@ namespace {
 constexpr char kSection[] = "PrinterStatus";
 constexpr char kUel[] = "\x1b%-12345X";
 constexpr char kOwnerOnly[] = "D:P(A;OICI;FA;;;OW)";
-// A list of key names past this size is not a status answer; the reader takes what fits.
-constexpr DWORD kMaxKeyList = 64u << 20;
+// A section past this size is not a status answer; the reader takes what fits.
+constexpr DWORD kMaxSectionText = 64u << 20;
 
 // Names of status files whose answer had not come when their call gave up; a later answer is deleted at
 // the next call.
@@ -123,21 +124,34 @@ std::string BuildUsbStatusJob(const char* pszPath) {
 }
 
 UsbStatusList* ReadUsbStatusFile(const char* pszFile) {
-    std::vector<char> names(128);
+    // The section is read once, whole: a read per key reads the whole file again for every key.
+    std::vector<char> lines(128);
     DWORD got = 0;
     for (;;) {
-        got = GetPrivateProfileStringA(kSection, nullptr, "", names.data(), DWORD(names.size()), pszFile);
-        if (got != names.size() - 2 || names.size() >= kMaxKeyList) break;
-        names.assign(names.size() * 2, 0);
+        got = GetPrivateProfileSectionA(kSection, lines.data(), DWORD(lines.size()), pszFile);
+        if (got != lines.size() - 2 || lines.size() >= kMaxSectionText) break;
+        lines.assign(lines.size() * 2, 0);
     }
-    if (got >= names.size()) got = DWORD(names.size()) - 1;
-    ULONGLONG count = 0;
-    for (DWORD at = 0; at < got && names[at];) {
-        ++count;
-        while (at < got && names[at]) ++at;
-        ++at;
+    if (got >= lines.size()) got = DWORD(lines.size()) - 1;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (DWORD at = 0; at < got && lines[at];) {
+        const std::string line(lines.data() + at);
+        at += DWORD(line.size()) + 1;
+        const size_t eq = line.find('=');
+        std::string key = line.substr(0, eq), value = eq == std::string::npos ? std::string() : line.substr(eq + 1);
+        if (key.empty()) continue;
+        // A value reads as a profile read of its key gives it: one pair of surrounding quotes dropped.
+        if (value.size() >= 2 && value.front() == value.back() && (value.front() == '"' || value.front() == '\''))
+            value = value.substr(1, value.size() - 2);
+        // A key given twice keeps its first value, as a read of that key finds it first.
+        for (const auto& p : pairs)
+            if (_stricmp(p.first.c_str(), key.c_str()) == 0) {
+                value = p.second;
+                break;
+            }
+        pairs.emplace_back(std::move(key), std::move(value));
     }
-    const SIZE_T bytes = sizeof(UsbStatusList) + SIZE_T(count) * sizeof(UsbStatusEntry);
+    const SIZE_T bytes = sizeof(UsbStatusList) + pairs.size() * sizeof(UsbStatusEntry);
     const HGLOBAL mem = GlobalAlloc(GPTR, bytes);
     auto* list = static_cast<UsbStatusList*>(mem ? GlobalLock(mem) : nullptr);
     if (!list) {
@@ -145,18 +159,12 @@ UsbStatusList* ReadUsbStatusFile(const char* pszFile) {
         return nullptr;
     }
     list->pEntries = reinterpret_cast<UsbStatusEntry*>(list + 1);
-    list->cEntries = count;
-    ULONGLONG i = 0;
-    for (DWORD at = 0; at < got && names[at] && i < count; ++i) {
-        const DWORD start = at;
-        while (at < got && names[at]) ++at;
-        const DWORD len = at - start < USB_STATUS_TEXT - 1 ? at - start : USB_STATUS_TEXT - 1;
-        std::memcpy(list->pEntries[i].szKey, names.data() + start, len);
-        ++at;
+    list->cEntries = pairs.size();
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        std::memcpy(list->pEntries[i].szKey, pairs[i].first.data(), std::min<size_t>(pairs[i].first.size(), USB_STATUS_TEXT - 1));
+        std::memcpy(list->pEntries[i].szValue, pairs[i].second.data(),
+                    std::min<size_t>(pairs[i].second.size(), USB_STATUS_TEXT - 1));
     }
-    for (i = 0; i < count; ++i)
-        GetPrivateProfileStringA(kSection, list->pEntries[i].szKey, "", list->pEntries[i].szValue, USB_STATUS_TEXT,
-                                 pszFile);
     return list;
 }
 

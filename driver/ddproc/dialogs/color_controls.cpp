@@ -10,7 +10,7 @@ namespace {
 enum Kind { K_PLAIN, K_FALLBACK, K_RGB, K_DEST, K_SIM, K_CHECK, K_RADIO };
 enum ListId { L_NONE, L_RGB, L_MATCH, L_GRAY, L_HALFTONE, L_DEST, L_DEST_SINGLE, L_SIM, L_CMYK, L_COMMON };
 
-struct Spec {
+struct ColorControl {
     WORD id;
     Kind kind;
     ListId list;
@@ -21,7 +21,7 @@ struct Spec {
 };
 
 #define AT(f) DWORD(offsetof(OEMDEV, f))
-const Spec kSpecs[] = {
+const ColorControl kColorControls[] = {
     {CS_IMG_RGB, K_RGB, L_RGB, DD_IMAGE, AT(nImageRGBColor), 2, AT(ImageRGBSc)},
     {CS_IMG_MATCH, K_PLAIN, L_MATCH, DD_IMAGE, AT(ColorImage) + 0, 1, 0},
     {CS_IMG_GRAY, K_PLAIN, L_GRAY, DD_IMAGE, AT(ColorImage) + 2, 1, 0},
@@ -50,9 +50,9 @@ const Spec kSpecs[] = {
 };
 #undef AT
 
-const Spec* spec_of(WORD id)
+const ColorControl* control_of(WORD id)
 {
-    for (const Spec& s : kSpecs)
+    for (const ColorControl& s : kColorControls)
         if (s.id == id) return &s;
     return nullptr;
 }
@@ -63,7 +63,7 @@ OEMDEV* doc_of(HWND hDlg) { return DdGetDocDMode(context_of(hDlg)); }
 BYTE* at(OEMDEV* p, DWORD off) { return reinterpret_cast<BYTE*>(p) + off; }
 const BYTE* at(const OEMDEV* p, DWORD off) { return reinterpret_cast<const BYTE*>(p) + off; }
 
-LONG field_of(const OEMDEV* p, const Spec& s)
+LONG field_of(const OEMDEV* p, const ColorControl& s)
 {
     if (s.cb == 1) return *at(p, s.field);
     WORD w;
@@ -71,7 +71,7 @@ LONG field_of(const OEMDEV* p, const Spec& s)
     return w;
 }
 // A field takes the low bits of an item's data.
-void set_field(OEMDEV* p, const Spec& s, LONG v)
+void set_field(OEMDEV* p, const ColorControl& s, LONG v)
 {
     if (s.cb == 1) {
         *at(p, s.field) = BYTE(v);
@@ -80,8 +80,8 @@ void set_field(OEMDEV* p, const Spec& s, LONG v)
     const WORD w = WORD(v);
     std::memcpy(at(p, s.field), &w, 2);
 }
-ProfileEntry* record_of(OEMDEV* p, const Spec& s) { return reinterpret_cast<ProfileEntry*>(at(p, s.record)); }
-const ProfileEntry* record_of(const OEMDEV* p, const Spec& s)
+ProfileEntry* record_of(OEMDEV* p, const ColorControl& s) { return reinterpret_cast<ProfileEntry*>(at(p, s.record)); }
+const ProfileEntry* record_of(const OEMDEV* p, const ColorControl& s)
 {
     return reinterpret_cast<const ProfileEntry*>(at(p, s.record));
 }
@@ -123,7 +123,7 @@ bool same_download_name(const ProfileEntry& a, const ProfileEntry& b)
 }
 
 // The record of an RGB source choice: a resident profile's copy, else zeroed with the option's name.
-void set_rgb_record(OEMDEV* p, const Spec& s, DdPageContext ctx, LONG v)
+void set_rgb_record(OEMDEV* p, const ColorControl& s, DdPageContext ctx, LONG v)
 {
     ProfileEntry* rec = record_of(p, s);
     std::memset(rec, 0, sizeof *rec);
@@ -141,7 +141,7 @@ void set_rgb_record(OEMDEV* p, const Spec& s, DdPageContext ctx, LONG v)
 
 // An RGB source read: with profiles the record follows, and a profile the sheet no longer holds
 // takes the combo's first choice instead.
-void read_rgb(HWND hDlg, const Spec& s, OEMDEV* p, bool profiles)
+void read_rgb(HWND hDlg, const ColorControl& s, OEMDEV* p, bool profiles)
 {
     LONG v;
     if (!selected_data(hDlg, s.id, &v)) return;
@@ -153,7 +153,7 @@ void read_rgb(HWND hDlg, const Spec& s, OEMDEV* p, bool profiles)
     if (profiles) set_rgb_record(p, s, ctx, v);
 }
 
-void read_dest(HWND hDlg, const Spec& s, OEMDEV* p)
+void read_dest(HWND hDlg, const ColorControl& s, OEMDEV* p)
 {
     LONG v;
     LRESULT k;
@@ -170,7 +170,7 @@ void read_dest(HWND hDlg, const Spec& s, OEMDEV* p)
     std::memset(record_of(p, s), 0, sizeof(ProfileEntry));
 }
 
-void read_one(HWND hDlg, const Spec& s, OEMDEV* p, bool profiles)
+void read_one(HWND hDlg, const ColorControl& s, OEMDEV* p, bool profiles)
 {
     LONG v;
     switch (s.kind) {
@@ -196,7 +196,7 @@ void read_one(HWND hDlg, const Spec& s, OEMDEV* p, bool profiles)
     }
 }
 
-void select_one(HWND hDlg, const Spec& s, const OEMDEV* p, bool profiles)
+void select_one(HWND hDlg, const ColorControl& s, const OEMDEV* p, bool profiles)
 {
     const LONG v = field_of(p, s);
     switch (s.kind) {
@@ -259,7 +259,7 @@ void select_one(HWND hDlg, const Spec& s, const OEMDEV* p, bool profiles)
 
 void fill(HWND hDlg, WORD wId, bool profiles)
 {
-    const Spec* s = spec_of(wId);
+    const ColorControl* s = control_of(wId);
     if (!s || !GetDlgItem(hDlg, wId)) return;
     const DdPageContext ctx = context_of(hDlg);
     send(hDlg, wId, CB_RESETCONTENT);
@@ -293,7 +293,7 @@ void read_radios(HWND hDlg, OEMDEV* p, char variant)
     if (variant != 'C' && selected_data(hDlg, rgb, &v)) {
         p->nGraphicsRGBColor = SHORT(v);
         if (variant == 'B') {
-            const Spec* g = spec_of(CS_GRAPH_RGB);
+            const ColorControl* g = control_of(CS_GRAPH_RGB);
             const DdPageContext ctx = context_of(hDlg);
             // A profile the sheet no longer holds takes the Graphics list's first source.
             if (v >= COLOR_PROFILE_ITEM_RGB && !GetSheetProfile(ctx, CPL_RGB_SOURCE, v - COLOR_PROFILE_ITEM_RGB)) {
@@ -313,7 +313,7 @@ void read_radios(HWND hDlg, OEMDEV* p, char variant)
 
 const DdOptionRow* ColorControlList(WORD wId, DdPageContext ctx)
 {
-    const Spec* s = spec_of(wId);
+    const ColorControl* s = control_of(wId);
     if (!s) return nullptr;
     const DdColorTables& t = GetDDProcTables();
     switch (s->list) {
@@ -339,22 +339,22 @@ void FillRgbSourceWithProfiles(HWND hDlg, WORD wId, const OEMDEV*) { fill(hDlg, 
 
 void SelectColorControl(HWND hDlg, WORD wId, const OEMDEV* pDoc)
 {
-    if (const Spec* s = spec_of(wId); s && pDoc) select_one(hDlg, *s, pDoc, false);
+    if (const ColorControl* s = control_of(wId); s && pDoc) select_one(hDlg, *s, pDoc, false);
 }
 
 void SelectRgbSourceWithProfiles(HWND hDlg, WORD wId, const OEMDEV* pDoc)
 {
-    if (const Spec* s = spec_of(wId); s && pDoc) select_one(hDlg, *s, pDoc, true);
+    if (const ColorControl* s = control_of(wId); s && pDoc) select_one(hDlg, *s, pDoc, true);
 }
 
 void ReadColorControl(HWND hDlg, WORD wId, OEMDEV* pDoc)
 {
-    if (const Spec* s = spec_of(wId); s && pDoc) read_one(hDlg, *s, pDoc, false);
+    if (const ColorControl* s = control_of(wId); s && pDoc) read_one(hDlg, *s, pDoc, false);
 }
 
 void ReadRgbSourceWithProfiles(HWND hDlg, WORD wId, OEMDEV* pDoc)
 {
-    if (const Spec* s = spec_of(wId); s && pDoc) read_one(hDlg, *s, pDoc, true);
+    if (const ColorControl* s = control_of(wId); s && pDoc) read_one(hDlg, *s, pDoc, true);
 }
 
 void ReadGraphicsRadiosA(HWND hDlg, WORD, OEMDEV* pDoc) { if (pDoc) read_radios(hDlg, pDoc, 'A'); }
@@ -363,7 +363,7 @@ void ReadGraphicsRadiosC(HWND hDlg, WORD, OEMDEV* pDoc) { if (pDoc) read_radios(
 
 void DrawColorComboItem(HWND hDlg, const DRAWITEMSTRUCT* pItem)
 {
-    const Spec* s = pItem ? spec_of(WORD(pItem->CtlID)) : nullptr;
+    const ColorControl* s = pItem ? control_of(WORD(pItem->CtlID)) : nullptr;
     if (!s) return;
     const DdOptionRow* list = ColorControlList(s->id, context_of(hDlg));
     switch (s->kind) {
@@ -390,7 +390,7 @@ void DrawColorComboItem(HWND hDlg, const DRAWITEMSTRUCT* pItem)
 
 BOOL GetColorControlSpans(WORD wId, DWORD* pdwField, DWORD* pcbField, DWORD* pdwRecord, DWORD* pcbRecord)
 {
-    const Spec* s = spec_of(wId);
+    const ColorControl* s = control_of(wId);
     if (!s) return FALSE;
     *pdwField = s->field;
     *pcbField = s->cb;

@@ -55,7 +55,7 @@ const Field kImgRgb[] = {F(nImageRGBColor), F(ImageRGBSc)}, kTextRgb[] = {F(nCha
             kGraphRgb[] = {F(nGraphicsRGBColor), F(GraphRGBSc)};
 const Field kSimulation[] = {F(nSimProfileMode), F(SimProfile), F(bMatchPaperColor), F(nSimCMYKGray)};
 
-struct MemberSpec {
+struct MemberTraits {
     int tmpl;
     DWORD flags;
     WORD hint;
@@ -76,7 +76,7 @@ template <typename... L> std::vector<Field> join(const L&... lists)
     return out;
 }
 
-std::vector<MemberSpec> member_specs()
+std::vector<MemberTraits> member_traits()
 {
     const Field img = F(ColorImage), text = F(ColorChar), graph = F(ColorGraphics), follow = F(nColorGraphics);
     const std::vector<Field> base123 = join(kImgRgb, std::vector<Field>{img}, kTextRgb, std::vector<Field>{text, follow});
@@ -179,7 +179,7 @@ struct Built {
     std::vector<DWORD> help;
 };
 
-void build(const MemberSpec& m, Built& b)
+void build(const MemberTraits& m, Built& b)
 {
     // The template's controls: each object's group, each setting's label, then the setting itself.
     std::vector<WORD> all;
@@ -269,9 +269,9 @@ void build(const MemberSpec& m, Built& b)
 const ColorMemberDesc* const* StandardColorMembers(size_t* pnCount)
 {
     static const std::vector<Built> built = [] {
-        const std::vector<MemberSpec> specs = member_specs();
-        std::vector<Built> v(specs.size());
-        for (size_t i = 0; i < specs.size(); ++i) build(specs[i], v[i]);
+        const std::vector<MemberTraits> traits = member_traits();
+        std::vector<Built> v(traits.size());
+        for (size_t i = 0; i < traits.size(); ++i) build(traits[i], v[i]);
         return v;
     }();
     static const std::vector<const ColorMemberDesc*> table = [] {

@@ -540,7 +540,7 @@ HWND CreateToolTipWnd(HWND hOwner)
                            CW_USEDEFAULT, hOwner, nullptr, g_Framework.hInstance, nullptr);
 }
 
-void AddToolTip(HWND hOwner, HWND hTip, LPWSTR text, const RECT* rc)
+void AddToolTip(HWND hOwner, HWND hTip, LPWSTR text, const RECT* rc, UINT_PTR uId)
 {
     if (!hTip)
         return;
@@ -549,6 +549,7 @@ void AddToolTip(HWND hOwner, HWND hTip, LPWSTR text, const RECT* rc)
     ti.cbSize = sizeof ti;
     ti.uFlags = TTF_SUBCLASS;
     ti.hwnd = hOwner;
+    ti.uId = uId;
     if (rc) ti.rect = *rc;
     ti.lpszText = text;
     SendMessageW(hTip, TTM_ADDTOOLW, 0, LPARAM(&ti));
@@ -650,10 +651,10 @@ void SetBalloonTip(HWND hWnd, HWND hTip, int entry)
         CopyMsgTableEntry(MSGTBL_TOOLCHIP, entry, t, DWORD(sizeof t / sizeof t[0]));
     RECT rc;
     GetClientRect(hWnd, &rc);
-    AddToolTip(hWnd, hTip, t, &rc);
+    AddToolTip(hWnd, hTip, t, &rc, UINT_PTR(GetDlgCtrlID(hWnd)));
 }
 
-void SetPreviewToolTip(HWND hDlg, HWND hTip, const RECT* pRect, const int* entries, int n)
+void SetPreviewToolTip(HWND hDlg, HWND hTip, const RECT* pRect, const int* entries, int n, UINT_PTR uId)
 {
     if (!hTip || !pRect || !entries || n <= 0)
         return;
@@ -686,7 +687,7 @@ void SetPreviewToolTip(HWND hDlg, HWND hTip, const RECT* pRect, const int* entri
             AppendHintText(text, cap, e);
         }
     }
-    AddToolTip(hDlg, hTip, text, &rc);
+    AddToolTip(hDlg, hTip, text, &rc, uId);
     LocalFree(text);
 }
 

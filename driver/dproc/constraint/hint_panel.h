@@ -77,7 +77,9 @@ BOOL GetCtrlClientRect(HWND hDlg, int nCtrlId, RECT* pRect);
 
 void StoreStopIconRect(HWND hDlg, StopIconRow* pTable);
 HWND CreateToolTipWnd(HWND hOwner);
-void AddToolTip(HWND hOwner, HWND hTip, LPWSTR pszText, const RECT* pRect);
+// A tool is named by its owner and id: a tool-tip window replaces the tool of the same pair, so every
+// tool of one owner needs an id of its own.
+void AddToolTip(HWND hOwner, HWND hTip, LPWSTR pszText, const RECT* pRect, UINT_PTR uId);
 void CreateStopIconToolWnd(HWND hDlg, LONG nCtrlId);
 void CreateStopIconToolWnds(HWND hDlg);
 void ReqDrawStopInfoIcon(HWND hDlg, LONG nCtrlId, const DRAWITEMSTRUCT* pItem, StopIconRow* pTable);
@@ -87,7 +89,7 @@ void DrawConstraintIcon(const DRAWITEMSTRUCT* pItem);
 void DrawStopIconBitmap(const DRAWITEMSTRUCT* pItem, WORD wMask, WORD wImage);
 BOOL IsStopIconOff(HWND hDlg, LONG nCtrlId);
 void SetBalloonTip(HWND hWnd, HWND hTip, int nToolChipEntry);
-void SetPreviewToolTip(HWND hDlg, HWND hTip, const RECT* pRect, const int* pEntries, int nEntries);
+void SetPreviewToolTip(HWND hDlg, HWND hTip, const RECT* pRect, const int* pEntries, int nEntries, UINT_PTR uId);
 
 BOOL IsValid83FileName(LPCWSTR pszName);
 BOOL IsFormListEntryUnique(HWND hDlg);

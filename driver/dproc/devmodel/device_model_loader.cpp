@@ -106,14 +106,14 @@ LONG digit_rule(LPCSTR key)
     return v % 10;   // the last number parsed starts at the key's last digit
 }
 
-void read_plain_list(WrxFile* f, UiDeviceModel* m, const PlainList& spec)
+void read_plain_list(WrxFile* f, UiDeviceModel* m, const PlainList& plain)
 {
     WrxList list;
     DWORD count = 0;
-    if (!OpenWrxRecordList(f, spec.section, &list, &count))
+    if (!OpenWrxRecordList(f, plain.section, &list, &count))
         return;
     auto* rows = static_cast<PlainOptionItem*>(GlobalAlloc(GPTR, (SIZE_T(count) + 1) * sizeof(PlainOptionItem)));
-    SetModelList(m, spec.field, rows ? &rows->head : nullptr);
+    SetModelList(m, plain.field, rows ? &rows->head : nullptr);
     if (!rows)
         return;
     for (DWORD i = 0; i < count; ++i) {
@@ -122,7 +122,7 @@ void read_plain_list(WrxFile* f, UiDeviceModel* m, const PlainList& spec)
         ReadWrxDword(f, list.dwTable + 4 * i, &dwRecord);
         DWORD dwKey = 0, dwName = 0;
         LONG lValue = 0;
-        if (spec.optionRecord) {
+        if (plain.optionRecord) {
             WrxOptionRecord r = {};
             ReadWrxOptionRecord(f, dwRecord, &r);
             dwKey = r.dwKey, dwName = r.dwName, lValue = r.lValue;
@@ -134,30 +134,30 @@ void read_plain_list(WrxFile* f, UiDeviceModel* m, const PlainList& spec)
         it.cb = OPTION_ITEM_PLAIN_CB;
         ReadWrxStringA(f, dwKey, it.key, sizeof it.key);
         bool named = true;
-        switch (spec.value) {
+        switch (plain.value) {
         case Value::File: it.value = lValue; break;
         case Value::Position: it.value = LONG(i); break;
         case Value::None: break;
         case Value::Digit: it.value = digit_rule(it.key); break;
         case Value::Fixed:
         case Value::FixedPos1: {
-            const Fixed* x = spec.fixed;
-            while (x->key && !key_equal(it.key, x->key, spec.exact))
+            const Fixed* x = plain.fixed;
+            while (x->key && !key_equal(it.key, x->key, plain.exact))
                 ++x;
             if (x->key) it.value = x->value;
             else {
-                it.value = spec.value == Value::FixedPos1 ? LONG(i + 1) : spec.other;
-                named = !spec.unmatchedNoName;
+                it.value = plain.value == Value::FixedPos1 ? LONG(i + 1) : plain.other;
+                named = !plain.unmatchedNoName;
             }
             break;
         }
         }
         if (named)
             ReadWrxStringW(f, dwName, it.name, sizeof it.name / sizeof it.name[0]);
-        if (spec.icon)
+        if (plain.icon)
             it.iconId = OPTION_ICON_WARNING;
     }
-    if (spec.endCb) {
+    if (plain.endCb) {
         rows[count].head.cb = OPTION_ITEM_PLAIN_CB;
         rows[count].head.iconId = OPTION_ICON_WARNING;
     }

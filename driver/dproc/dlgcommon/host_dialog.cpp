@@ -12,6 +12,7 @@
 #include "dproc/framework/dialog_table.h"
 #include "dproc/framework/startup.h"
 #include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/overlaydialogs/form_manage_dlg.h"
 #include "dproc/overlaydialogs/shared_folder_dlg.h"
 #include "dproc/paperdialogs/entry_name_select.h"
 #include "dproc/security/printer_setting_dlgs.h"
@@ -134,9 +135,23 @@ BOOL open_watermark_setting(PageContext ctx, LPCWSTR pszArg)
     return TRUE;
 }
 
+// The form management dialogs work on the sheet's list of the printer's forms, which the Overlay page loads
+// as the sheet starts.
+BOOL open_manage_form(PageContext ctx, LPCWSTR pszArg)
+{
+    if (*pszArg)
+        return FALSE;
+    LoadSheetLists(ctx);
+    return TRUE;
+}
+
+BOOL soft_overlay_model() { return !pUiDeviceModel || pUiDeviceModel->nOverlay_DlgType != 0; }
+
 // Kept in template order; a dialog whose opener sets nothing first needs no row.
 const HostOpenerRow kOpeners[] = {
     {0, nullptr},  // keeps the array non-empty; never matched
+    {DLG_MANAGE_FORM, open_manage_form},
+    {DLG_MANAGE_FORM_2, open_manage_form},
     {DLG_USER_PAPER, open_user_paper},
     {DLG_PER_PAGE_SETTING, open_per_page_setting},
     {154, open_acquisition_setting},
@@ -147,6 +162,15 @@ const HostOpenerRow kOpeners[] = {
     {DLG_DEFAULT_PAPER_1, open_default_paper},
     {DLG_DEFAULT_PAPER_2, open_default_paper},
     {DLG_WATERMARK_SETTING, open_watermark_setting},
+};
+
+const HostReachRow kReaches[] = {
+    {0, nullptr, nullptr},  // keeps the array non-empty; never matched
+    {DLG_MANAGE_FORM, soft_overlay_model,
+     "the Manage button of OverlayInfoDlgProc, on a model whose overlays are the printer's forms"},
+    {DLG_MANAGE_FORM_2, soft_overlay_model,
+     "the Manage button of OverlayInfoDlgProc, on a model whose overlays are the printer's forms"},
+    {DLG_EASYSET_OPTION, nullptr, "the Option button (1913) of EditEasySetDlgProc, for the preset chosen there"},
 };
 
 // The procedure that runs while the host's dialog is open, and the host's call after its start.
@@ -222,6 +246,14 @@ const HostOpenerRow* FindHostOpener(int nTemplateId)
     return nullptr;
 }
 
+const HostReachRow* FindHostReach(int nTemplateId)
+{
+    for (const HostReachRow& r : kReaches)
+        if (r.pszReach && r.nTemplateId == nTemplateId && (!r.pfnApplies || r.pfnApplies()))
+            return &r;
+    return nullptr;
+}
+
 namespace {
 
 // The row of the named procedure for the template the argument names in decimal, or null.
@@ -239,17 +271,37 @@ const DialogProcRow* row_of_template(LPCSTR pszProc, LPCWSTR pszArg)
     return row && row->pszName && std::strcmp(row->pszName, pszProc) == 0 ? row : nullptr;
 }
 
-INT_PTR open_named(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR pszArg, DEVMODEW* pdm, DWORD cbDm, HOSTDLGINITPROC pfnInit,
-                   void* pv, bool bPrinterSheet)
+// A text for the host, cut to its buffer of cch characters and terminated.
+void copy_cut(const char* psz, LPSTR pszOut, DWORD cch)
+{
+    DWORD k = 0;
+    for (; psz[k] && k + 1 < cch; ++k)
+        pszOut[k] = psz[k];
+    pszOut[k] = 0;
+}
+
+// The row the request names; pszArg is cleared when it named the template.
+const DialogProcRow* requested_row(LPCSTR pszProc, LPCWSTR* ppszArg)
 {
     const DialogProcRow* row = FindDialogProcByName(pszProc);
     // A procedure that serves several templates takes the template as its argument.
-    if (const DialogProcRow* named = row ? row_of_template(pszProc, pszArg) : nullptr) {
+    if (const DialogProcRow* named = row ? row_of_template(pszProc, *ppszArg) : nullptr) {
         row = named;
-        pszArg = nullptr;
+        *ppszArg = nullptr;
     }
-    if (!row || !row->pfnProc) {
+    return row && row->pfnProc ? row : nullptr;
+}
+
+INT_PTR open_named(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR pszArg, DEVMODEW* pdm, DWORD cbDm, HOSTDLGINITPROC pfnInit,
+                   void* pv, bool bPrinterSheet)
+{
+    const DialogProcRow* row = requested_row(pszProc, &pszArg);
+    if (!row) {
         SetLastError(ERROR_NOT_FOUND);
+        return -1;
+    }
+    if (FindHostReach(row->nTemplateId)) {
+        SetLastError(ERROR_NOT_SUPPORTED);
         return -1;
     }
     if (!hPrinter || !pdm || cbDm < DRIVER_DMODE_SIZE || pdm->dmSize != sizeof(DEVMODEW) ||
@@ -287,8 +339,9 @@ INT_PTR open_named(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR pszArg, DEVMODEW* pd
         g_pHostRun = nullptr;
         // The host's sheet ends with its dialog.
         FreeSheetFontNameList(ctx);
-        // The per-page and watermark lists go back to their stores as the sheet's apply writes them.
-        if (row->nTemplateId == DLG_PER_PAGE_SETTING || row->nTemplateId == DLG_WATERMARK_SETTING) {
+        // The per-page, watermark and form lists go back to their stores as the sheet's apply writes them.
+        if (row->nTemplateId == DLG_PER_PAGE_SETTING || row->nTemplateId == DLG_WATERMARK_SETTING ||
+            row->nTemplateId == DLG_MANAGE_FORM || row->nTemplateId == DLG_MANAGE_FORM_2) {
             if (r == IDOK) SaveSheetLists(ctx);
             ReleaseSheetListsOf(ctx);
         }
@@ -325,6 +378,16 @@ PLAT_EXPORT INT_PTR HostOpenNamedPrinterDialog(HANDLE hPrinter, LPCSTR pszProc, 
     return open_named(hPrinter, pszProc, pszArg, pdm, cbDm, pfnInit, pv, true);
 }
 
+PLAT_EXPORT BOOL HostDialogReach(LPCSTR pszProc, LPCWSTR pszArg, LPSTR pszText, DWORD cch)
+{
+    const DialogProcRow* row = pszProc ? requested_row(pszProc, &pszArg) : nullptr;
+    const HostReachRow* reach = row ? FindHostReach(row->nTemplateId) : nullptr;
+    if (!reach || !pszText || !cch)
+        return FALSE;
+    copy_cut(reach->pszReach, pszText, cch);
+    return TRUE;
+}
+
 PLAT_EXPORT BOOL HostDialogName(DWORD i, LPSTR pszName, DWORD cch, LPDWORD pdwTemplate)
 {
     size_t n = 0;
@@ -333,10 +396,7 @@ PLAT_EXPORT BOOL HostDialogName(DWORD i, LPSTR pszName, DWORD cch, LPDWORD pdwTe
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    DWORD k = 0;
-    for (const char* p = rows[i].pszName ? rows[i].pszName : ""; *p && k + 1 < cch; ++p)
-        pszName[k++] = *p;
-    pszName[k] = 0;
+    copy_cut(rows[i].pszName ? rows[i].pszName : "", pszName, cch);
     if (pdwTemplate)
         *pdwTemplate = DWORD(rows[i].nTemplateId);
     return TRUE;

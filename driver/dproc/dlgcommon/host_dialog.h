@@ -16,6 +16,15 @@ struct HostOpenerRow {
 };
 const HostOpenerRow* FindHostOpener(int nTemplateId);
 
+// A dialog the host cannot open on its own sheet: one that works on what another dialog hands it, or that
+// a model of this kind never shows. pfnApplies null: on every model. The text says how a user reaches it.
+struct HostReachRow {
+    int nTemplateId;
+    BOOL (*pfnApplies)();
+    const char* pszReach;
+};
+const HostReachRow* FindHostReach(int nTemplateId);
+
 // A document sheet of the printing preferences, or the printer's own sheet, as VARNEL_C makes one, as
 // far as the pages and dialogs read it; HeapFree of the process heap frees it. Null without memory.
 struct DriverDMode;
@@ -25,7 +34,8 @@ SheetState* MakeHostSheet(HANDLE hPrinter, const DriverDMode& dm, bool bPrinterS
 // whole driver DEVMODE). The preview is frozen around the dialog as the pages do. On IDOK the sheet's
 // working DEVMODE, sealed, goes back into pdm. Returns the dialog's result, or -1 with the last error:
 // ERROR_NOT_FOUND for a name without a dialog, ERROR_INVALID_PARAMETER for a DEVMODE that is not
-// whole or an argument the opener refuses, ERROR_NOT_ENOUGH_MEMORY.
+// whole or an argument the opener refuses, ERROR_NOT_SUPPORTED for a dialog reached only another way
+// (HostDialogReach says which), ERROR_NOT_ENOUGH_MEMORY.
 PLAT_EXPORT INT_PTR HostOpenNamedDialog(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR pszArg, DEVMODEW* pdm, DWORD cbDm,
                                         HOSTDLGINITPROC pfnInit, void* pv);
 // The same on the printer's own sheet (its Configure and Settings pages): the device block comes from the
@@ -35,3 +45,6 @@ PLAT_EXPORT INT_PTR HostOpenNamedPrinterDialog(HANDLE hPrinter, LPCSTR pszProc, 
 // Dialog i of those built, in template order: its procedure's name (cut to cch and terminated) and
 // template. FALSE past the last.
 PLAT_EXPORT BOOL HostDialogName(DWORD i, LPSTR pszName, DWORD cch, LPDWORD pdwTemplate);
+// How a user reaches the dialog that the request names (as HostOpenNamedDialog takes it) when the host
+// cannot open it on this model (cut to cch and terminated); FALSE when it opens directly or has no row.
+PLAT_EXPORT BOOL HostDialogReach(LPCSTR pszProc, LPCWSTR pszArg, LPSTR pszText, DWORD cch);

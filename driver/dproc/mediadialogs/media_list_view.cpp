@@ -95,6 +95,10 @@ int FillMediaTypeListView(HWND hDlg, PageContext ctx, int nWeightUnit)
     DevOption* pDev = GetSheetDevOption(ctx);
     const UiDeviceModel* m = pUiDeviceModel;
     if (!hList || !pDev || !m) return 0;
+    // The last row in view before the refill is brought back into view after it, so the list does not
+    // jump back to its first tray at every change of the trays' data.
+    const int lastShown = int(SendMessageW(hList, LVM_GETTOPINDEX, 0, 0)) +
+                          int(SendMessageW(hList, LVM_GETCOUNTPERPAGE, 0, 0)) - 1;
     SendMessageW(hList, LVM_DELETEALLITEMS, 0, 0);
     std::memset(g_MediaTrays, 0, sizeof g_MediaTrays);
     g_nMediaTrays = 0;
@@ -140,6 +144,9 @@ int FillMediaTypeListView(HWND hDlg, PageContext ctx, int nWeightUnit)
         }
         cells = texts.nCells;
     }
+    // A horizontal scroll bar takes the place of the last row.
+    const bool hScroll = (GetWindowLongPtrW(hList, GWL_STYLE) & WS_HSCROLL) != 0;
+    SendMessageW(hList, LVM_ENSUREVISIBLE, WPARAM(hScroll && lastShown > 0 ? lastShown - 1 : lastShown), FALSE);
     return cells;
 }
 

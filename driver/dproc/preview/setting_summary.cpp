@@ -362,6 +362,14 @@ void DrawSettingSummary(HDC hdc, const RECT* pItem, HWND hPage, HWND hTip)
     const int cw = (W - 6) / SUMMARY_COLUMNS, ch = (H - 6) / SUMMARY_ROWS;
     for (int row = 1; row <= SUMMARY_ROWS; ++row)
         for (int col = 1; col <= SUMMARY_COLUMNS; ++col) {
+            // A cell that shows no tip now must not keep the one it showed before.
+            if (hTip && hPage) {
+                TOOLINFOW gone = {};
+                gone.cbSize = sizeof gone;
+                gone.hwnd = hPage;
+                gone.uId = SummaryCellToolId(row, col);
+                SendMessageW(hTip, TTM_DELTOOLW, 0, LPARAM(&gone));
+            }
             SummaryCell cell;
             if (!GetSummaryCell(row, col, d, pdo ? pdo->dwDeviceOptionIndex : nullptr, bHostPage, &cell))
                 continue;
@@ -373,7 +381,7 @@ void DrawSettingSummary(HDC hdc, const RECT* pItem, HWND hPage, HWND hTip)
             for (int i = 0; i < cell.nPairs; ++i)
                 FitBitmapPair(hMem, &rc, cell.aImage[i], cell.aMask[i]);
             if (cell.nTips && hTip && hPage)
-                SetPreviewToolTip(hPage, hTip, &rc, cell.aTips, cell.nTips);
+                SetPreviewToolTip(hPage, hTip, &rc, cell.aTips, cell.nTips, SummaryCellToolId(row, col));
         }
     DrawPreviewFrame(hMem, pItem);
     SetViewportOrgEx(hMem, 0, 0, nullptr);

@@ -16,7 +16,11 @@ struct SummaryCell {
     int aTips[SUMMARY_MAX_TIPS];
 };
 
-// Draws the grid into the item and registers one tool per drawn cell on the tool-tip window.
+// The page's tool of the cell at (row, column), both from 1.
+inline UINT_PTR SummaryCellToolId(int nRow, int nCol) { return UINT_PTR(112300 + nRow * 10 + nCol); }
+
+// Draws the grid into the item and registers one tool per drawn cell on the tool-tip window, in place
+// of the tools that the cells registered at the last drawing.
 void DrawSettingSummary(HDC hdc, const RECT* pItem, HWND hPage, HWND hTip);
 // Draws one icon pair into a cell: at its natural size in the cell's top-left corner when it fits,
 // else scaled down to fit, centred.

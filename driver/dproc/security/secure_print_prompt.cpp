@@ -146,7 +146,7 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
             AppendHintText(text, kHintTextCch, entry);
             RECT rc{};
             GetCtrlClientRect(hDlg, IDC_STOP, &rc);
-            AddToolTip(hDlg, s.hTip, text, &rc);
+            AddToolTip(hDlg, s.hTip, text, &rc, IDC_STOP);
         }
     }
     ShowAuthDlgText(hDlg, IDC_ID, s.pOem->szSecurePrintID, 17);

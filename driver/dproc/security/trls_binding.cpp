@@ -69,13 +69,16 @@ PLAT_EXPORT TRLSContext* TRLS_Cleanup(TRLSContext* pCtx)
 {
     if (!pCtx)
         return nullptr;
-    if (pCtx->bLoggedIn && pCtx->hAccess && g_TrlsApi.pfnLogout) {
+    // The table is read under the lock: the library may be unbound while this thread waits for it.
+    {
         TrlsLock lock;
-        g_TrlsApi.pfnLogout(pCtx->hAccess);
+        if (pCtx->bLoggedIn && pCtx->hAccess && g_TrlsApi.pfnLogout)
+            g_TrlsApi.pfnLogout(pCtx->hAccess);
     }
-    if (pCtx->hAccess && g_TrlsApi.pfnAccessEnd) {
+    {
         TrlsLock lock;
-        g_TrlsApi.pfnAccessEnd(pCtx->hAccess);
+        if (pCtx->hAccess && g_TrlsApi.pfnAccessEnd)
+            g_TrlsApi.pfnAccessEnd(pCtx->hAccess);
     }
     return static_cast<TRLSContext*>(LocalFree(pCtx));
 }

@@ -169,7 +169,7 @@ void add_lock_tip(HWND hDlg, int nIcon, int nEntry)
     RECT r;
     if (!text[0] || !GetCtrlClientRect(hDlg, nIcon, &r))
         return;
-    AddToolTip(hDlg, g_hTip, text, &r);
+    AddToolTip(hDlg, g_hTip, text, &r, UINT_PTR(nIcon));
 }
 
 void show_user_password(HWND hDlg, const OEMDEV* blk, const DevOption* dev, HANDLE hPrinter)

@@ -49,6 +49,8 @@ std::u16string BlankRatioName(BYTE ratio)
 void InitBlankRatio(HWND hDlg, const BlankRatioPopupParam* p)
 {
     ReplaceDlgDispString(hDlg, g_DispChkBlankRatio);
+    // Only Yes or No answers the question: the window's Close is offered nowhere.
+    EnableMenuItem(GetSystemMenu(hDlg, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
     if (p->pOem && p->phPrinter) {
         WCHAR printer[kUserKeyNameCch] = {};
         GetPrinterNameByHandle(*p->phPrinter, printer, kUserKeyNameCch);

@@ -559,6 +559,9 @@ typedef int (*PFNLVCOMPARE)(LPARAM, LPARAM, LPARAM);
 #define LVM_GETNEXTITEM (LVM_FIRST + 12)
 #define LVM_GETITEMRECT (LVM_FIRST + 14)
 #define LVM_ENSUREVISIBLE (LVM_FIRST + 19)
+#define LVM_SCROLL (LVM_FIRST + 20)
+#define LVM_GETTOPINDEX (LVM_FIRST + 39)
+#define LVM_GETCOUNTPERPAGE (LVM_FIRST + 40)
 #define LVM_DELETECOLUMN (LVM_FIRST + 28)
 #define LVM_GETCOLUMNWIDTH (LVM_FIRST + 29)
 #define LVM_SETCOLUMNWIDTH (LVM_FIRST + 30)
@@ -685,8 +688,17 @@ static_assert(sizeof(TOOLINFOW) == 72 && offsetof(TOOLINFOW, lpszText) == 48);
 #define TTM_NEWTOOLRECTW (WM_USER + 52)
 #define TTM_GETTOOLINFOW (WM_USER + 53)
 #define TTM_SETTOOLINFOW (WM_USER + 54)
+#define TTM_HITTESTW (WM_USER + 55)
 #define TTM_GETTEXTW (WM_USER + 56)
 #define TTM_UPDATETIPTEXTW (WM_USER + 57)
+
+// TTM_HITTESTW: the tool of hwnd whose area holds pt (client coordinates of hwnd) goes into ti.
+struct TTHITTESTINFOW {
+    HWND hwnd;
+    POINT pt;
+    TTTOOLINFOW ti;
+};
+typedef TTHITTESTINFOW* LPTTHITTESTINFOW;
 
 #define TTN_FIRST (0U - 520U)
 #define TTN_GETDISPINFOW (TTN_FIRST - 10)

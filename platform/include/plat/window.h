@@ -192,8 +192,13 @@ struct PAINTSTRUCT {
 #define HTNOWHERE 0
 #define HTCLIENT 1
 
-// WM_SYSCOMMAND
+// WM_SYSCOMMAND, and the commands of a window's system menu
+#define SC_SIZE 0xF000
+#define SC_MOVE 0xF010
+#define SC_MINIMIZE 0xF020
+#define SC_MAXIMIZE 0xF030
 #define SC_CLOSE 0xF060
+#define SC_RESTORE 0xF120
 
 // ---- Window styles --------------------------------------------------------------
 #define WS_OVERLAPPED 0x00000000L
