@@ -266,6 +266,8 @@ TEST_F(SettingFile, DamagedFilesFailCleanly)
         DWORD kind, line;     // where a damaged file stops being settings text
     } cases[] = {
         {"whole", "[S]\r\nk=\"\"\r\nj=\r\n", 0, SETTING_DOC_WHOLE, 0},
+        {"lines an editor ended in LF alone", "[S]\r\nk=\"\"\nj=\n", 0, SETTING_DOC_WHOLE, 0},
+        {"cut after LF-ended lines", "[S]\nk=1\nj=", ERROR_INVALID_DATA, SETTING_DOC_CUT, 3},
         {"empty", "", ERROR_INVALID_PARAMETER, SETTING_DOC_WHOLE, 0},
         {"mark only", "\xEF\xBB\xBF", ERROR_INVALID_PARAMETER, SETTING_DOC_WHOLE, 0},
         {"leading zero", std::string("\0[S]\r\nk=1\r\n", 11), ERROR_INVALID_DATA, SETTING_DOC_ZERO_BYTE, 1},

@@ -89,10 +89,11 @@ SettingDocDamage FindDamage(const BYTE* p, size_t n)
         if (p[i] == 0) return {SETTING_DOC_ZERO_BYTE, line};
         const size_t len = Utf8Length(p + i, n - i);
         if (!len) return {SETTING_DOC_NOT_UTF8, line};
-        if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') ++line;
+        if (p[i] == '\n') ++line;
         i += len;
     }
-    if (n && (n < 2 || p[n - 2] != '\r' || p[n - 1] != '\n')) return {SETTING_DOC_CUT, line};
+    // Lines end in CR LF as the export writes them, or in LF alone as an editor may leave them.
+    if (n && p[n - 1] != '\n') return {SETTING_DOC_CUT, line};
     return {SETTING_DOC_WHOLE, 0};
 }
 
