@@ -199,9 +199,10 @@ void set_popup_caption(HWND hDlg, HANDLE hPrinter)
 
 void centre_on_desktop(HWND hDlg)
 {
-    RECT desk, r;
-    GetClientRect(GetDesktopWindow(), &desk);
-    GetWindowRect(hDlg, &r);
+    RECT desk{}, r{};
+    // Without a desktop to measure the dialog stays where its template put it.
+    if (!GetClientRect(GetDesktopWindow(), &desk) || !GetWindowRect(hDlg, &r))
+        return;
     const int x = desk.left + ((desk.right - desk.left) - (r.right - r.left)) / 2;
     const int y = desk.top + ((desk.bottom - desk.top) - (r.bottom - r.top)) / 2;
     SetWindowPos(hDlg, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
