@@ -21,6 +21,10 @@ stage() {
   echo "== $1"
 }
 
+# A script that stops on an error still records the stage it stopped in; the script that prints the
+# report sets its own trap, which ends the stage too.
+trap stage_end EXIT
+
 stage_report() {
   stage_end
   local total=0 name secs
