@@ -4,6 +4,8 @@
 #include "plat/gdi_draw.h"
 #include "mem_dc.h"
 
+#include <climits>
+
 #include <algorithm>
 #include <cmath>
 #include <thread>
@@ -110,6 +112,21 @@ TEST_F(GdiDraw, HugeEllipseDrawsItsVisibleOutline) {
     ASSERT_TRUE(Ellipse(far.dc, 100, 100, 2 * R, 2 * R));
     ASSERT_TRUE(Ellipse(far.dc, -R, -R, R, R));
     EXPECT_EQ(far.ascii(), rows({"........", "........", "........", "........", "........", "........"}));
+}
+
+// A polygon whose corners lie at the far edge of device space, where the last device unit has no 28.4 form
+// of its own, is filled whole or refused whole, and its conversion overflows nothing.
+TEST_F(GdiDraw, PolygonAtTheEdgeOfDeviceSpaceIsWholeOrNothing) {
+    Mem m(4, 3);
+    SelectObject(m.dc, GetStockObject(BLACK_BRUSH));
+    SelectObject(m.dc, GetStockObject(NULL_PEN));
+    // A logical unit of 2^20 device units takes the far corners past the edge.
+    SetMapMode(m.dc, MM_ANISOTROPIC);
+    SetWindowExtEx(m.dc, 1, 1, nullptr);
+    SetViewportExtEx(m.dc, 1 << 20, 1 << 20, nullptr);
+    const POINT far[] = {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}};
+    const bool drawn = Polygon(m.dc, far, 4);
+    EXPECT_EQ(m.ascii(), drawn ? rows({"####", "####", "####"}) : rows({"....", "....", "...."}));
 }
 
 // Every binary mix against every pen/destination bit pair, compared with the truth table it names.
