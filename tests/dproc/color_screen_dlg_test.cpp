@@ -17,7 +17,7 @@
 #include "dproc/colorscreens/color_screen_dlg.h"
 #include "dproc/combohook/combo_hook.h"
 #include "dproc/devmodel/device_info_labels.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "plat/commctrl.h"
 #include "plat/uiscript.h"

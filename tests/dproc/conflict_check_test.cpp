@@ -26,7 +26,7 @@
 #include "dproc/framework/msg_tables.h"
 #include "dproc/pages/paper_change_record.h"
 #include "dproc/paperdialogs/paper_profiles.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/morepages/staple_punch_positions.h"
 #include "dproc/optnames/static_option_names.h"
 #include "dproc/paperdialogs/perpage_state.h"

@@ -17,7 +17,7 @@
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/devdmode.h"
 #include "dproc/framework/msg_tables.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/framework/window_utils.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/paperdialogs/paper_dlg_state.h"

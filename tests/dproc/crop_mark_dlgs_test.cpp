@@ -15,7 +15,7 @@
 #include "dproc/cropmarks/crop_mark_preview.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/framework/dialog_table.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/optnames/static_option_names.h"
 #include "common/sheet_state.h"

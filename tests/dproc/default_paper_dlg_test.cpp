@@ -19,7 +19,7 @@
 #include "dproc/devmodel/device_options.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/devmodel/ui_device_model.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/mediadialogs/media_rows.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/pagectx/page_context.h"

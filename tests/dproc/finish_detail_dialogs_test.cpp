@@ -20,7 +20,7 @@
 #include "dproc/finishdialogs/slit_setting_dlg.h"
 #include "dproc/framework/dialog_table.h"
 #include "dproc/framework/msg_tables.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/optnames/static_option_names.h"
 #include "plat/win.h"

@@ -17,7 +17,7 @@
 #include "dproc/finishdialogs/ring_binding_dlg.h"
 #include "dproc/framework/ddproc_binding.h"
 #include "dproc/framework/dialog_table.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/optnames/static_option_names.h"
 #include "plat/gdi_dc.h"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/optnames/static_option_names.h"
 #include "dproc/pages/quality_mono_page.h"
 #include "dproc/wmkdialogs/font_setting_dlg.h"

@@ -14,7 +14,7 @@
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/framework/dialog_table.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/imgshift/image_shift_dlg.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/tabpages/tab_pages.h"

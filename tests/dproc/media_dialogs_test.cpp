@@ -15,7 +15,7 @@
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/framework/dialog_table.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/mediadialogs/media_dialogs.h"
 #include "dproc/mediadialogs/media_list_view.h"
 #include "dproc/mediadialogs/media_rows.h"

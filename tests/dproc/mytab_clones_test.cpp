@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "attached_ui_library.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/morepages/control_availability.h"
 #include "dproc/morepages/mytab_clones.h"
 #include "dproc/morepages/mytab_store.h"

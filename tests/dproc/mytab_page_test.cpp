@@ -15,7 +15,7 @@
 #include "dproc/dmode/registry_lists.h"
 #include "dproc/framework/ddproc_binding.h"
 #include "dproc/envtest/env_tests.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "plat/uiscript.h"
 #include "dproc/morepages/mytab_arrange_dlg.h"
 #include "dproc/morepages/mytab_clones.h"

@@ -11,7 +11,7 @@
 #include "dproc/combohook/combo_hook.h"
 #include "dproc/devmodel/section_readers.h"
 #include "dproc/dmode/default_dmode_attach.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/morepages/mytab_tables.h"
 #include "dproc/morepages/page_seams.h"
 #include "dproc/morepages/page_utils.h"

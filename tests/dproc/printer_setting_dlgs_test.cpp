@@ -17,7 +17,7 @@
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dmode/snmp_community.h"
 #include "dproc/framework/dialog_table.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/security/printer_setting_dlgs.h"
 #include "dproc/settingtests/setting_tests.h"

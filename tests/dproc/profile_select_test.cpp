@@ -12,7 +12,7 @@
 #include "catalogue_dialog_fixture.h"
 #include "dproc/dmode/registry_lists.h"
 #include "dproc/dmode/paper_lists.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/mediadialogs/media_controls.h"
 #include "dproc/paperdialogs/paper_profiles.h"
 #include "dproc/profilelist/profile_select.h"

@@ -10,7 +10,7 @@
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/framework/msg_tables.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/pagectx/page_context.h"
 #include "dproc/preview/setting_summary.h"
 #include "plat/gdi_draw.h"

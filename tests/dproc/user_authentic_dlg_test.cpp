@@ -21,7 +21,7 @@
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/framework/dialog_table.h"
 #include "dproc/framework/msg_tables.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/security/auth_dialogs.h"
 #include "dproc/security/trls_session.h"

@@ -19,7 +19,7 @@
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/framework/dialog_table.h"
 #include "dproc/framework/msg_tables.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/security/user_setting_dlgs.h"
 #include "plat/win.h"

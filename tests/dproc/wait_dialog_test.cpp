@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "dproc/framework/msg_tables.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/waitdlg/wait_dialog.h"
 #include "plat/win.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dproc/devmodel/ui_device_model.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/pagectx/page_context.h"
 #include "dproc/preview/paper_view.h"
 #include "plat/gdi_draw.h"

@@ -9,7 +9,7 @@
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/framework/window_utils.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/morepages/page_seams.h"

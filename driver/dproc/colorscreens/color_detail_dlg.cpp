@@ -15,7 +15,7 @@
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/dlgcommon/option_combo.h"
 #include "dproc/dlgcommon/own_backup.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/optnames/static_option_names.h"
 #include "dproc/pageservices/page_services.h"
 #include "dproc/winutil/window_help.h"

@@ -8,7 +8,7 @@
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dmode/devdmode.h"
 #include "dproc/framework/msg_tables.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/framework/window_utils.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/presets/preset_stage.h"

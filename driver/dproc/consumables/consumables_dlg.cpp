@@ -13,7 +13,7 @@
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/framework/ddproc_binding.h"
 #include "dproc/framework/option_names.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/settingtests/setting_tests.h"
 #include "dproc/winutil/window_help.h"

@@ -18,7 +18,7 @@
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/device_caps.h"
 #include "dproc/framework/msg_tables.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/framework/window_utils.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/paperdialogs/paper_profiles.h"

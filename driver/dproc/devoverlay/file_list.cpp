@@ -14,7 +14,7 @@
 #include "dproc/dispstr/disp_string.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/pagectx/page_context.h"
 #include "dproc/winutil/owner_draw.h"
 #include "plat/commctrl.h"

@@ -16,7 +16,7 @@
 #include "dproc/dlgcommon/option_combo.h"
 #include "dproc/dmode/dmode_ops.h"
 #include "dproc/framework/msg_tables.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/framework/window_utils.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/morepages/page_seams.h"

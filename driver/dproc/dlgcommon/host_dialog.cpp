@@ -10,7 +10,7 @@
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dmode/printer_data.h"
 #include "dproc/framework/dialog_table.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/overlaydialogs/form_manage_dlg.h"
 #include "dproc/overlaydialogs/shared_folder_dlg.h"

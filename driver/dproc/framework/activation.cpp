@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 
 namespace {
 

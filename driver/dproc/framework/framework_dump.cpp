@@ -16,7 +16,7 @@
 #include "dproc/framework/perpage_rows.h"
 #include "dproc/optnames/default_tab_paper.h"
 #include "dproc/optnames/static_option_names.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 
 namespace {
 

@@ -18,9 +18,6 @@
 #include "dproc/security/trls_api.h"
 #include "plat/win.h"
 
-FrameworkState g_Framework;
-WCHAR VersionCst[32] = u"5";
-
 namespace {
 
 HMODULE load_sibling(HINSTANCE hInstance, LPCWSTR pszName)

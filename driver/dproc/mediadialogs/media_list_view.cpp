@@ -11,7 +11,7 @@
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/devpaper/dev_custom_paper.h"
 #include "dproc/dispstr/disp_string_tables.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/mediadialogs/media_rows.h"
 #include "dproc/paperdialogs/catalogue_convert.h"
 

@@ -5,7 +5,7 @@
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/envtest/env_tests.h"
 #include "dproc/framework/activation.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"
 
 #include "dproc/defaultpaper/default_paper_dlg.h"

@@ -21,7 +21,7 @@
 #include "dproc/dmode/snmp_community.h"
 #include "dproc/framework/ddproc_binding.h"
 #include "dproc/framework/msg_tables.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/framework/window_utils.h"
 #include "dproc/hostbridge/host_tree.h"
 #include "dproc/mediadialogs/media_controls.h"

@@ -7,7 +7,7 @@
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dmode/default_dmode_attach.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/morepages/cover_fields.h"
 #include "dproc/morepages/cover_page.h"

@@ -14,7 +14,7 @@
 #include "dproc/dispstr/version_init_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/framework/msg_tables.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/morepages/control_availability.h"
 #include "dproc/morepages/email_address.h"

@@ -9,7 +9,7 @@
 #include "dproc/dispstr/disp_string.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/envtest/env_tests.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/morepages/icon_button.h"
 #include "dproc/morepages/mytab_clones.h"
 #include "dproc/morepages/mytab_store.h"

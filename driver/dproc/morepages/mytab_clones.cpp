@@ -7,7 +7,7 @@
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/framework/msg_tables.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/morepages/control_availability.h"
 #include "dproc/morepages/cover_page.h"
 #include "dproc/morepages/finish_page.h"

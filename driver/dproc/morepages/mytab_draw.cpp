@@ -4,7 +4,7 @@
 
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/envtest/env_tests.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/morepages/icon_button.h"
 #include "dproc/morepages/mytab_page.h"
 #include "dproc/morepages/mytab_tips.h"

@@ -9,7 +9,7 @@
 #include "dproc/morepages/page_utils.h"
 #include "dproc/dispstr/disp_string.h"
 #include "dproc/envtest/env_tests.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 
 LONG FindMyTabGroupHead(const MyTabContext* mt, LONG nCtrlId)
 {

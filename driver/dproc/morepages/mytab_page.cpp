@@ -7,7 +7,7 @@
 
 #include "dproc/dmode/registry_lists.h"
 #include "dproc/dmode/wm_order.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/morepages/cover_page.h"
 #include "dproc/morepages/finish_page.h"
 #include "dproc/dispstr/disp_string.h"

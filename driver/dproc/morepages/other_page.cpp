@@ -13,7 +13,7 @@
 #include "dproc/envtest/env_tests.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/option_names.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/morepages/control_availability.h"
 #include "dproc/morepages/email_address.h"
 #include "dproc/morepages/page_adjust.h"

@@ -18,7 +18,7 @@
 #include "dproc/envtest/env_tests.h"
 #include "dproc/framework/ddproc_binding.h"
 #include "dproc/framework/dialog_table.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/framework/window_utils.h"
 #include "dproc/hostbridge/host_tree.h"
 #include "dproc/modaldlg/modal_dialog.h"

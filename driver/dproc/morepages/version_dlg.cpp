@@ -11,7 +11,7 @@
 #include "dproc/dmode/printer_info.h"
 #include "dproc/framework/ddproc_binding.h"
 #include "dproc/framework/option_names.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/pageutil/tab_tips.h"
 #include "dproc/security/user_setting_dlgs.h"

@@ -15,7 +15,7 @@
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/dlmanager/dl_manager.h"
 #include "dproc/framework/msg_tables.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/framework/window_utils.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/morepages/page_seams.h"

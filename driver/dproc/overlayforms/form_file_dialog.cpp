@@ -7,7 +7,7 @@
 
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/framework/msg_tables.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/overlayforms/form_file_check.h"
 #include "dproc/overlayforms/form_lists.h"
 #include "dproc/winutil/table_help.h"

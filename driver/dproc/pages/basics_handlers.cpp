@@ -14,7 +14,7 @@
 #include "dproc/dmode/paper_lists.h"
 #include "dproc/dmode/paper_output.h"
 #include "dproc/framework/msg_tables.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/winutil/window_help.h"
 #include "dproc/framework/window_utils.h"
 #include "dproc/modaldlg/modal_dialog.h"

@@ -17,7 +17,7 @@
 #include "dproc/dmode/paper_lists.h"
 #include "dproc/dmode/paper_output.h"
 #include "dproc/framework/msg_tables.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/framework/window_utils.h"
 #include "dproc/morepages/control_availability.h"
 #include "dproc/morepages/page_adjust.h"

@@ -12,7 +12,7 @@
 #include "dproc/dispstr/disp_string.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/dmode/paper_output.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/morepages/control_availability.h"
 #include "dproc/morepages/page_seams.h"
 #include "dproc/morepages/page_utils.h"

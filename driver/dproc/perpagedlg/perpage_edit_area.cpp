@@ -17,7 +17,7 @@
 #include "dproc/conflict/finishing_limits.h"
 #include "dproc/conflict/vdcalls.h"
 #include "dproc/framework/msg_tables.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/dmode/paper_lists.h"
 #include "dproc/morepages/page_seams.h"
 #include "dproc/pages/doc_page_frame.h"

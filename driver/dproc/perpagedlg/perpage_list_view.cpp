@@ -10,7 +10,7 @@
 #include "dproc/constraint/feature_table.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/framework/perpage_rows.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/dmode/paper_lists.h"
 #include "dproc/morepages/page_seams.h"
 #include "dproc/pages/doc_page_frame.h"

@@ -18,7 +18,7 @@
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/dlgcommon/option_combo.h"
 #include "dproc/framework/msg_tables.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/framework/window_utils.h"
 #include "dproc/morepages/page_seams.h"
 #include "dproc/perpagesub/perpage_sub.h"

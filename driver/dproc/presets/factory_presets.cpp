@@ -15,7 +15,7 @@
 #include "dproc/dmode/builtin_defaults.h"
 #include "dproc/dmode/dmode_ops.h"
 #include "dproc/framework/msg_tables.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/settingsfile/oemdev_section.h"
 #include "dproc/watermark/factory_watermarks.h"
 #include "plat/spooler.h"

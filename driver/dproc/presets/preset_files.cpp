@@ -11,7 +11,7 @@
 #include "dproc/dispstr/disp_string.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/framework/msg_tables.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/settingsfile/oemdev_section.h"
 #include "dproc/settingsfile/setting_doc.h"
 #include "dproc/winutil/table_help.h"

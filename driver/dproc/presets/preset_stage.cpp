@@ -15,7 +15,7 @@
 #include "dproc/dmode/dmode_adjust.h"
 #include "dproc/dmode/registry_lists.h"
 #include "dproc/envtest/env_tests.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/framework/window_utils.h"
 #include "dproc/hostbridge/host_tree.h"
 #include "dproc/modaldlg/modal_dialog.h"

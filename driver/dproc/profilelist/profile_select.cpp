@@ -12,7 +12,7 @@
 #include "dproc/dmode/printer_data.h"
 #include "dproc/dmode/registry_lists.h"
 #include "dproc/framework/msg_tables.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/mediadialogs/media_controls.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/morepages/page_seams.h"

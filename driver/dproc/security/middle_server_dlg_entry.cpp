@@ -8,7 +8,7 @@
 #include "common/user_store.h"
 #include "dproc/framework/activation.h"
 #include "dproc/framework/msg_tables.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/security/middle_server_dlg.h"
 
 namespace {

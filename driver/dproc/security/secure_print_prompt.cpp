@@ -19,7 +19,7 @@
 #include "dproc/dmode/registry_lists.h"
 #include "dproc/envtest/env_tests.h"
 #include "dproc/framework/msg_tables.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/framework/window_utils.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/security/auth_dlg_context.h"

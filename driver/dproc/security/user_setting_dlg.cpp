@@ -15,7 +15,7 @@
 #include "dproc/devmodel/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/framework/window_utils.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/security/auth_dlg_context.h"

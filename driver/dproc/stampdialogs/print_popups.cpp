@@ -12,7 +12,7 @@
 #include "dproc/devmodel/section_readers.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/framework/msg_tables.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/optnames/static_option_names.h"
 #include "dproc/winutil/window_help.h"

@@ -13,7 +13,7 @@
 #include "dproc/dlgcommon/option_combo.h"
 #include "dproc/dlgcommon/own_backup.h"
 #include "dproc/framework/msg_tables.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/optnames/static_option_names.h"
 #include "dproc/pageutil/page_numbers.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "dproc/framework/activation.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 
 namespace {
 

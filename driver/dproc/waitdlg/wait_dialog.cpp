@@ -4,7 +4,7 @@
 
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/framework/msg_tables.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/waitdlg/wait_dialog.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "dproc/cliptest/clip_test.h"
 #include "dproc/envtest/env_tests.h"
-#include "dproc/framework/startup.h"
+#include "dproc/framework/framework_state.h"
 #include "dproc/winutil/window_help.h"
 
 namespace {
