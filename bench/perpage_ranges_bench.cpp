@@ -8,7 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/perpagedlg/page_text_normal.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstddef>
 
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 
 #pragma pack(push, 1)
 struct UserAuthSetting {

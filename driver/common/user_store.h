@@ -4,8 +4,8 @@
 #pragma once
 #include <cstddef>
 
-#include "dproc/dmode/oemdev.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/oemdev.h"
+#include "common/registry_lists.h"
 #include "common/user_auth_record.h"
 #include "common/user_printer_key.h"
 

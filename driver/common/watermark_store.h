@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <string>
 
-#include "dproc/dmode/oemdev.h"
-#include "dproc/dmode/wm_order.h"
+#include "common/oemdev.h"
+#include "common/wm_order.h"
 #include "plat/win.h"
 
 // "Software\<vendor>\<driver>\<printer>" of the watermark keys (a null vendor: this library's own word);

@@ -2,8 +2,8 @@
 // built from what the spooler stores for the printer and what an application hands in, checked, reset,
 // refreshed, stored and copied out. The contents themselves are VARNEL_U's; this code calls it by name.
 #pragma once
-#include "dproc/dmode/devdmode.h"
-#include "dproc/dmode/driver_dmode.h"
+#include "common/devdmode.h"
+#include "common/driver_dmode.h"
 #include "plat/winddiui.h"
 
 #pragma pack(push, 1)

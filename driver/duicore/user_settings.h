@@ -3,7 +3,7 @@
 // library writes (common/user_store.h), rooted at VARNEL_C's own vendor word.
 #pragma once
 #include "common/user_store.h"
-#include "dproc/dmode/devdmode.h"
+#include "common/devdmode.h"
 
 // The model's default (0) in *pValue, then "ExcelJobCtrl" of the printer key under HKEY_CURRENT_USER when
 // the key exists and the value is a 4-byte one; 1 only then. The key is never created here.

@@ -3,8 +3,8 @@
 #pragma once
 #include <string>
 
-#include "dproc/dmode/devdmode.h"
-#include "dproc/dmode/driver_dmode.h"
+#include "common/devdmode.h"
+#include "common/driver_dmode.h"
 
 namespace drvhost {
 

@@ -8,9 +8,9 @@
 
 #include "dproc/constraint/rule_eval.h"
 #include "dproc/devmodel/media_types.h"
-#include "dproc/dmode/devdmode.h"
+#include "common/devdmode.h"
 #include "dproc/dmode/dmode_ops.h"
-#include "dproc/dmode/driver_dmode.h"
+#include "common/driver_dmode.h"
 #include "dproc/dmode/oemdev_fields.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/startup.h"

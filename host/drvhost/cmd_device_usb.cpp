@@ -4,8 +4,8 @@
 #include "common/devblock_chunks.h"
 #include "ddproc/device/printer_address.h"
 #include "ddproc/device/usb_status.h"
-#include "dproc/dmode/devdmode.h"
-#include "dproc/dmode/printer_data.h"
+#include "common/devdmode.h"
+#include "common/printer_data.h"
 #include "plat/modules.h"
 #include "plat/win.h"
 

@@ -6,10 +6,10 @@
 #include "error_text.h"
 
 #include "common/devblock_chunks.h"
-#include "dproc/dmode/devdmode.h"
-#include "dproc/dmode/driver_dmode.h"
-#include "dproc/dmode/printer_data.h"
-#include "dproc/security/trls_session.h"
+#include "common/devdmode.h"
+#include "common/driver_dmode.h"
+#include "common/printer_data.h"
+#include "common/trls_session.h"
 #include "plat/modules.h"
 #include "plat/win.h"
 

@@ -7,7 +7,7 @@
 #include "file_write.h"
 #include "queue_text.h"
 
-#include "dproc/dmode/driver_dmode.h"
+#include "common/driver_dmode.h"
 #include "plat/winddiui.h"
 
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "print_oem_settings.h"
 #include "queue_text.h"
 
-#include "dproc/dmode/driver_dmode.h"
+#include "common/driver_dmode.h"
 #include "plat/win.h"
 
 #include <cstdio>

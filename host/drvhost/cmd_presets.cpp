@@ -5,9 +5,9 @@
 
 #include "common/sheet_state.h"
 #include "common/user_printer_key.h"
-#include "dproc/dmode/devdmode.h"
+#include "common/devdmode.h"
 #include "dproc/dmode/dmode_ops.h"
-#include "dproc/dmode/driver_dmode.h"
+#include "common/driver_dmode.h"
 #include "dproc/framework/startup.h"
 #include "dproc/presets/apply_preset.h"
 #include "dproc/presets/preset_store.h"

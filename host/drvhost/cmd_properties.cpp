@@ -9,7 +9,7 @@
 #include "properties_preview.h"
 #include "queue_text.h"
 
-#include "dproc/dmode/driver_dmode.h"
+#include "common/driver_dmode.h"
 #include "dproc/dmode/oemdev_fields.h"
 #include "plat/commctrl.h"
 #include "plat/uiscript.h"

@@ -4,9 +4,9 @@
 
 #include "common/wrx_reader.h"
 #include "ddproc/picture/printer_view.h"
-#include "dproc/devmodel/device_options.h"
-#include "dproc/dmode/devdmode.h"
-#include "dproc/dmode/printer_data.h"
+#include "common/device_options.h"
+#include "common/devdmode.h"
+#include "common/printer_data.h"
 #include "plat/gdi_dc.h"
 #include "plat/gdi_draw.h"
 #include "plat/modules.h"

@@ -7,7 +7,7 @@
 
 #include "common/user_printer_key.h"
 #include "common/wrx_reader.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "plat/files.h"
 #include "plat/registry.h"
 #include "error_text.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dproc/dmode/driver_dmode.h"
+#include "common/driver_dmode.h"
 #include "dproc/dmode/oemdev_fields.h"
 #include "plat/win.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "file_read.h"
 #include "queue_text.h"
 

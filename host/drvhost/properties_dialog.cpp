@@ -11,9 +11,9 @@
 #include "file_read.h"
 #include "queue_text.h"
 
-#include "dproc/dmode/devdmode.h"
-#include "dproc/dmode/driver_dmode.h"
-#include "dproc/dmode/printer_data.h"
+#include "common/devdmode.h"
+#include "common/driver_dmode.h"
+#include "common/printer_data.h"
 #include "dproc/dmode/oemdev_fields.h"
 #include "plat/registry.h"
 #include "plat/uiscript.h"

@@ -7,7 +7,7 @@
 #include "queue_text.h"
 #include "window_picture.h"
 
-#include "dproc/dmode/driver_dmode.h"
+#include "common/driver_dmode.h"
 #include "plat/gdi_draw.h"
 #include "plat/win.h"
 

@@ -9,7 +9,7 @@
 
 #include "dproc/devmodel/static_option_vocabulary.h"
 #include "dproc/dmode/builtin_defaults.h"
-#include "dproc/dmode/devdmode.h"
+#include "common/devdmode.h"
 #include "dproc/framework/startup.h"
 #include "plat/win.h"
 

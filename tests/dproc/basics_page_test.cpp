@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dproc/constraint/check_driver.h"
-#include "dproc/devmodel/device_options.h"
+#include "common/device_options.h"
 #include "dproc/framework/ddproc_binding.h"
 #include "dproc/pages/basics_page.h"
 #include "dproc/pages/doc_page_frame.h"

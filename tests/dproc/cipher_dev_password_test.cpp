@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/cipher_setting.h"
-#include "dproc/dmode/devdmode.h"
+#include "common/devdmode.h"
 #include "plat/error.h"
 #include "support/fresh_state.h"
 

@@ -17,7 +17,7 @@
 #include "dproc/conflict/finishing_limits.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/feature_table.h"
-#include "dproc/devmodel/device_options.h"
+#include "common/device_options.h"
 #include "dproc/devmodel/static_option_vocabulary.h"
 #include "dproc/dmode/builtin_defaults.h"
 #include "dproc/dmode/default_dmode_attach.h"

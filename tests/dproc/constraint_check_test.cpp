@@ -15,7 +15,7 @@
 #include "dproc/devmodel/static_option_vocabulary.h"
 #include "dproc/dmode/builtin_defaults.h"
 #include "dproc/dmode/default_dmode_attach.h"
-#include "dproc/dmode/devdmode.h"
+#include "common/devdmode.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/framework_state.h"
 #include "dproc/framework/window_utils.h"

@@ -10,7 +10,7 @@
 
 #include "../platform/ui_fixture.h"
 #include "dproc/constraint/hint_panel.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/dmode/builtin_defaults.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/window_utils.h"

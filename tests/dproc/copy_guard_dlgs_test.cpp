@@ -13,7 +13,7 @@
 #include "dproc/copyguard/copy_guard_dlgs.h"
 #include "dproc/copyprotect/copy_protect_settings.h"
 #include "dproc/devmodel/edit_item_rules.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/optnames/static_option_names.h"
 #include "dproc/stampformats/date_time_sample.h"

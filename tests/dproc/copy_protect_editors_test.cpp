@@ -8,7 +8,7 @@
 
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/copyprotect/copy_protect_edit_dlg.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/sheetfonts/sheet_font_list.h"

@@ -13,7 +13,7 @@
 #include "attached_ui_library.h"
 #include "dproc/cropmarks/crop_mark_dlg.h"
 #include "dproc/cropmarks/crop_mark_preview.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/framework/dialog_table.h"
 #include "dproc/framework/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"

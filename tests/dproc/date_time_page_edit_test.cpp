@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/stampformats/date_time_format_dlg.h"
 #include "dproc/stampformats/date_time_page_edit_dlg.h"

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/devmodel/device_options.h"
-#include "dproc/devmodel/section_readers.h"
+#include "common/device_options.h"
+#include "common/section_readers.h"
 #include "dproc/dmode/builtin_defaults.h"
 #include "dproc/dmode/device_caps.h"
 #include "dproc/framework/ddproc_binding.h"

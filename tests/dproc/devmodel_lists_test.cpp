@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "dproc/devmodel/device_options.h"
+#include "common/device_options.h"
 #include "dproc/devmodel/media_types.h"
 #include "dproc/devmodel/model_lookups.h"
 #include "dproc/devmodel/model_versions.h"
-#include "dproc/devmodel/section_readers.h"
+#include "common/section_readers.h"
 #include "dproc/devmodel/static_option_vocabulary.h"
-#include "dproc/dmode/devdmode.h"
-#include "dproc/dmode/driver_dmode.h"
+#include "common/devdmode.h"
+#include "common/driver_dmode.h"
 #include "dproc/settingsfile/find_oemdev.h"
 #include "dproc/ui_model_fixture.h"
 #include "dproc/user_printer_fixture.h"

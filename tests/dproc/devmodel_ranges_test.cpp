@@ -2,7 +2,7 @@
 // the 16-bit cover bounds, NME2, lists with no records, damaged counts, and the release.
 #include <gtest/gtest.h>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/ui_model_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // presets without a section; repeated keys, keys that read other fields, clamps and the locale rule.
 #include <gtest/gtest.h>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/ui_model_fixture.h"
 #include "plat/win.h"
 

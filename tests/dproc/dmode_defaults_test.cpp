@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "dproc/dmode/builtin_defaults.h"
-#include "dproc/dmode/driver_dmode.h"
+#include "common/driver_dmode.h"
 #include "dproc/dmode/oemdev_fields.h"
 #include "plat/error.h"
 

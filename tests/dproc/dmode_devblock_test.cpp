@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/dmode/devdmode.h"
+#include "common/devdmode.h"
 #include "plat/error.h"
 #include "plat/registry.h"
 #include "plat/spooler.h"

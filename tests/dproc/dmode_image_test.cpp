@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/dmode/driver_dmode.h"
+#include "common/driver_dmode.h"
 
 namespace {
 

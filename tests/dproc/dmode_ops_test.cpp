@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "dproc/dmode/dmode_ops.h"
-#include "dproc/dmode/driver_dmode.h"
+#include "common/driver_dmode.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/pages/doc_page_frame.h"
 #include "plat/codepage.h"
 #include "plat/commctrl.h"

@@ -12,7 +12,7 @@
 #include "attached_ui_library.h"
 #include "common/sheet_state.h"
 #include "dproc/constraint/feature_table.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/finishdialogs/center_staple_dlg.h"
 #include "dproc/finishdialogs/crease_setting_dlg.h"

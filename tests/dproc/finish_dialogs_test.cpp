@@ -11,7 +11,7 @@
 
 #include "attached_ui_library.h"
 #include "common/sheet_state.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/finishdialogs/offset_setting_dlg.h"
 #include "dproc/finishdialogs/perfect_binding_dlg.h"
 #include "dproc/finishdialogs/ring_binding_dlg.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/devmodel/section_readers.h"
+#include "common/section_readers.h"
 #include "dproc/dmode/builtin_defaults.h"
 #include "dproc/overlaydialogs/form_manage_dlg.h"
 #include "dproc/presets/sheet_lists.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/wrx_files.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/framework/msg_tables.h"
 #include "plat/win.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "attached_ui_library.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/framework/dialog_table.h"
 #include "dproc/framework/framework_state.h"

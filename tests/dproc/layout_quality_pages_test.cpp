@@ -9,7 +9,7 @@
 
 #include "dproc/constraint/check_driver.h"
 #include "dproc/framework/option_names.h"
-#include "dproc/devmodel/section_readers.h"
+#include "common/section_readers.h"
 #include "dproc/pages/layout_page.h"
 #include "dproc/pages/quality_mono_page.h"
 #include "plat/codepage.h"

@@ -12,7 +12,7 @@
 #include "attached_ui_library.h"
 #include "common/wrx_files.h"
 #include "dproc/devmodel/constraint_file.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/framework/dialog_table.h"
 #include "dproc/framework/framework_state.h"

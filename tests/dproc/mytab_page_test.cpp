@@ -10,9 +10,9 @@
 
 #include "attached_ui_library.h"
 #include "dproc/constraint/hint_panel.h"
-#include "dproc/devmodel/section_readers.h"
-#include "dproc/devmodel/ui_device_model.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/section_readers.h"
+#include "common/ui_device_model.h"
+#include "common/registry_lists.h"
 #include "dproc/framework/ddproc_binding.h"
 #include "dproc/envtest/env_tests.h"
 #include "dproc/framework/framework_state.h"

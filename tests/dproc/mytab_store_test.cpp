@@ -14,7 +14,7 @@
 #include "attached_ui_library.h"
 #include "common/user_keys.h"
 #include "common/wrx_files.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/framework/dialog_table.h"
 #include "dproc/framework/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"

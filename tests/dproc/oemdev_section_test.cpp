@@ -9,7 +9,7 @@
 #include <string>
 
 #include "dproc/devmodel/media_types.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/dmode/oemdev_fields.h"
 #include "dproc/settingsfile/oemdev_keys.h"
 #include "dproc/settingsfile/oemdev_section.h"

@@ -14,7 +14,7 @@
 #include "common/user_printer_key.h"
 #include "dproc/devmodel/edit_item_rules.h"
 #include "dproc/devoverlay/overlay_convert.h"
-#include "dproc/dmode/wm_order.h"
+#include "common/wm_order.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/morepages/control_availability.h"

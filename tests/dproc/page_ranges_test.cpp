@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/presets/page_ranges.h"
 #include "support/fresh_state.h"
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "dproc/combohook/combo_hook.h"
-#include "dproc/devmodel/section_readers.h"
+#include "common/section_readers.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/framework/framework_state.h"
 #include "dproc/morepages/mytab_tables.h"

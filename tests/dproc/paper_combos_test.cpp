@@ -9,7 +9,7 @@
 
 #include "catalogue_fixture.h"
 #include "dproc/combohook/combo_hook.h"
-#include "dproc/devmodel/section_readers.h"
+#include "common/section_readers.h"
 #include "dproc/paperdialogs/entry_combos.h"
 #include "dproc/paperdialogs/profile_combos.h"
 

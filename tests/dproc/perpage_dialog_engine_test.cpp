@@ -15,7 +15,7 @@
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/feature_table.h"
 #include "dproc/framework/msg_tables.h"
-#include "dproc/framework/perpage_rows.h"
+#include "common/perpage_rows.h"
 #include "dproc/framework/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/paperdialogs/perpage_state.h"

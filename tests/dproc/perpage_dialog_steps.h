@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/perpagedlg/perpage_dlg.h"
 #include "plat/commctrl.h"
 #include "plat/win.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/perpagedlg/page_text_normal.h"
 
 namespace {

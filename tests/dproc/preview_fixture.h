@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/pagectx/page_context.h"
 #include "plat/gdi_draw.h"
 #include "plat/win.h"

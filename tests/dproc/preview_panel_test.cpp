@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "../stubs/varnel_d/varnel_d_script.h"
-#include "dproc/devmodel/device_options.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/device_options.h"
+#include "common/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/framework/ddproc_binding.h"
 #include "dproc/preview/preview_panel.h"

@@ -13,7 +13,7 @@
 #include "attached_ui_library.h"
 #include "common/dev_option.h"
 #include "common/user_printer_key.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/overlayforms/form_file_check.h"
 #include "dproc/overlayforms/form_file_dialog.h"
 #include "dproc/stampdialogs/print_popups.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/dmode/driver_dmode.h"
+#include "common/driver_dmode.h"
 #include "dproc/dmode/level9_cache.h"
 #include "dproc/dmode/printer_info.h"
 #include "dproc/user_printer_fixture.h"

@@ -12,9 +12,9 @@
 
 #include "attached_ui_library.h"
 #include "common/cipher_setting.h"
-#include "dproc/devmodel/device_options.h"
+#include "common/device_options.h"
 #include "dproc/devmodel/media_types.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/dmode/snmp_community.h"
 #include "dproc/framework/dialog_table.h"
 #include "dproc/framework/framework_state.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue_dialog_fixture.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "dproc/dmode/paper_lists.h"
 #include "dproc/framework/framework_state.h"
 #include "dproc/mediadialogs/media_controls.h"

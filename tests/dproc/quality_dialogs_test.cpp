@@ -17,7 +17,7 @@
 #include "dproc/colordialogs/color_adjust_dlg.h"
 #include "dproc/colordialogs/tone_curve_dlg.h"
 #include "dproc/constraint/feature_table.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/framework/dialog_table.h"
 #include "dproc/framework/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "common/wrx_files.h"
 #include "dproc/user_printer_fixture.h"
 

@@ -8,7 +8,7 @@
 
 #include "dproc/constraint/feature_table.h"
 #include "dproc/constraint/rule_eval.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 
 namespace ruletest {
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "attached_ui_library.h"
-#include "dproc/devmodel/device_options.h"
+#include "common/device_options.h"
 #include "dproc/devmodel/edit_item_rules.h"
-#include "dproc/devmodel/section_readers.h"
+#include "common/section_readers.h"
 #include "dproc/dmode/builtin_defaults.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/optnames/static_option_names.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/user_store.h"
-#include "dproc/devmodel/device_options.h"
+#include "common/device_options.h"
 #include "plat/win.h"
 
 namespace securitytest {

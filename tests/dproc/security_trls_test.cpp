@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/security/trls_api.h"
+#include "common/trls_api.h"
 #include "dproc/security/trls_lock.h"
-#include "dproc/security/trls_session.h"
+#include "common/trls_session.h"
 #include "plat/win.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "common/cipher_setting.h"
 #include "common/user_store.h"
-#include "dproc/devmodel/device_options.h"
+#include "common/device_options.h"
 #include "dproc/security/middle_server_form.h"
 #include "dproc/security/update_check.h"
 #include "plat/win.h"

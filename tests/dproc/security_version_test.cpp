@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/dmode/devdmode.h"
+#include "common/devdmode.h"
 #include "dproc/framework/startup.h"
 #include "dproc/security/device_api_version.h"
-#include "dproc/security/trls_api.h"
+#include "common/trls_api.h"
 #include "plat/win.h"
 #include "security_fixture.h"
 

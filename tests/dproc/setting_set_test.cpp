@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/user_keys.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/dmode/snmp_community.h"
 #include "dproc/settingsfile/oemdev_section.h"
 #include "dproc/settingsfile/setting_set.h"

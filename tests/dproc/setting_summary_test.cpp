@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "dproc/constraint/hint_panel.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/framework_state.h"
 #include "dproc/pagectx/page_context.h"

@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "common/cipher_setting.h"
-#include "dproc/devmodel/device_options.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/device_options.h"
+#include "common/ui_device_model.h"
 #include "dproc/dmode/dmode_adjust.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "dproc/settingtests/setting_tests.h"
 #include "plat/secrets.h"
 #include "plat/win.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/devmodel/section_readers.h"
+#include "common/section_readers.h"
 #include "dproc/devmodel/static_option_vocabulary.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/dmode/paper_lists.h"

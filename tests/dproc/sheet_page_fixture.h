@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dproc/dmode/builtin_defaults.h"
-#include "dproc/dmode/devdmode.h"
+#include "common/devdmode.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/pagectx/page_context.h"
 #include "plat/win.h"

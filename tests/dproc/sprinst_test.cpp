@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "common/watermark_store.h"
-#include "dproc/dmode/devdmode.h"
-#include "dproc/dmode/driver_dmode.h"
+#include "common/devdmode.h"
+#include "common/driver_dmode.h"
 #include "dproc/settingsfile/find_oemdev.h"
 #include "plat/compstui.h"
 #include "plat/win.h"

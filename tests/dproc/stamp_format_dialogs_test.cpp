@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dproc/constraint/feature_table.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/optnames/static_option_names.h"
 #include "dproc/stampformats/date_time_format_dlg.h"

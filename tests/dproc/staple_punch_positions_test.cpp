@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/devmodel/section_readers.h"
+#include "common/section_readers.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/dmode_adjust.h"
 #include "dproc/morepages/page_seams.h"

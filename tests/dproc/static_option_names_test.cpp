@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "common/wrx_files.h"
-#include "dproc/devmodel/device_options.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/device_options.h"
+#include "common/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
-#include "dproc/devmodel/section_readers.h"
+#include "common/section_readers.h"
 #include "dproc/optnames/default_tab_paper.h"
 #include "dproc/optnames/static_option_names.h"
 #include "dproc/ui_model_fixture.h"

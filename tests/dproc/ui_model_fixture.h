@@ -5,7 +5,7 @@
 
 #include "common/wrx_files.h"
 #include "dproc/devmodel/model_field_table.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 
 namespace uitest {
 

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "dproc/devmodel/media_types.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/uitext/short_texts.h"
 #include "dproc/uitext/units.h"

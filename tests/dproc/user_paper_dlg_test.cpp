@@ -19,7 +19,7 @@
 #include "dproc/constraint/rule_eval.h"
 #include "dproc/devmodel/constraint_file.h"
 #include "dproc/dlgcommon/dlg_common.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "dproc/framework/framework_state.h"
 #include "dproc/paperdialogs/perpage_state.h"
 #include "dproc/userpaper/user_paper_dlg.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "support/fresh_state.h"
 
 class UserPrinterTest : public testsupport::StateTest {

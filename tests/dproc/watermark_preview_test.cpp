@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/preview/watermark_preview.h"
 #include "plat/gdi_draw.h"
 #include "plat/win.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "dproc/combohook/combo_hook.h"
-#include "dproc/dmode/wm_order.h"
+#include "common/wm_order.h"
 #include "dproc/pageservices/page_services.h"
 #include "dproc/morepages/overlay_page.h"
 #include "dproc/watermark/factory_watermarks.h"

@@ -6,7 +6,7 @@
 
 #include "drender/devmodel/device_options.h"
 #include "drender/devmodel/paper_queries.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 
 using namespace devmodel;
 

@@ -9,7 +9,7 @@
 
 #include "escape_fixture.h"
 #include "common/dev_option.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "drender/core/spool.h"
 #include "drender/core/xl_encoder.h"
 #include "drender/devmodel/device_options.h"

@@ -21,7 +21,7 @@
 #include "drender/jobticket/header_walk.h"
 #include "drender/jobticket/pjl_header.h"
 #include "drender/jobticket/template_expand.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "plat/win.h"
 #include "pxl_check.h"
 #include "wrx_compile.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "drender/core/job_stream.h"
 #include "drender/core/page_commands.h"
 #include "drender/devmodel/device_options.h"

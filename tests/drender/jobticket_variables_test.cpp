@@ -19,7 +19,7 @@
 #include "drender/jobticket/job_names.h"
 #include "drender/jobticket/template_expand.h"
 #include "drender/jobticket/tray_media.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "plat/win.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "common/devblock_chunks.h"
-#include "dproc/dmode/devdmode.h"
-#include "dproc/dmode/driver_dmode.h"
+#include "common/devdmode.h"
+#include "common/driver_dmode.h"
 #include "duicore/dmode_state.h"
 #include "duicore/sheet_state.h"
 #include "plat/uiscript.h"

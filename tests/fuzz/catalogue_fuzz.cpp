@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "dproc/paperdialogs/catalogue_convert.h"
 #include "dproc/paperdialogs/entry_papers.h"
 #include "dproc/paperdialogs/paper_profiles.h"

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <memory>
 
-#include "dproc/devmodel/device_options.h"
+#include "common/device_options.h"
 #include "dproc/devmodel/media_types.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/morepages/configure_answers.h"
 
 namespace {

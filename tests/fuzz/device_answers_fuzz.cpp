@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dproc/devacquire/device_acquire.h"
-#include "dproc/devmodel/device_options.h"
+#include "common/device_options.h"
 #include "dproc/devmodel/media_types.h"
 
 // The model's lists, which the mapping reads through these; small fixed ones stand in here.

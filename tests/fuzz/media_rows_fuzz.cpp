@@ -9,8 +9,8 @@
 #include <cstring>
 #include <memory>
 
-#include "dproc/devmodel/section_readers.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/section_readers.h"
+#include "common/ui_device_model.h"
 #include "dproc/mediadialogs/media_rows.h"
 
 namespace {

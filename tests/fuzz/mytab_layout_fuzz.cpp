@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/morepages/mytab_store.h"
 #include "fuzz_input_file.h"
 

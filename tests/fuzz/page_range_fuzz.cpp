@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/presets/page_ranges.h"
 #include "plat/win.h"
 

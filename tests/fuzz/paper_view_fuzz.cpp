@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/framework/framework_state.h"
 #include "dproc/pagectx/page_context.h"
 #include "dproc/preview/paper_view.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/perpagedlg/page_text_normal.h"
 #include "dproc/perpagedlg/perpage_dlg.h"
 #include "plat/win.h"

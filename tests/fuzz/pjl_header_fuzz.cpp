@@ -19,7 +19,7 @@
 #include "drender/core/surface.h"
 #include "drender/devmodel/model_state.h"
 #include "drender/jobticket/command_tables.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "plat/win.h"
 #include "pxl_check.h"
 

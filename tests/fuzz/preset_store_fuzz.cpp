@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/sheet_state.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/presets/apply_preset.h"
 #include "dproc/presets/preset_store.h"
 #include "dproc/presets/sheet_lists.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/settingsfile/setting_set.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/pagectx/page_context.h"
 #include "dproc/presets/settings_summary.h"
 #include "plat/commctrl.h"

@@ -10,7 +10,7 @@
 #include "dproc/devmodel/device_info_labels.h"
 #include "dproc/devmodel/edit_item_rules.h"
 #include "dproc/devmodel/model_dump.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/option_names.h"
 #include "dproc/dispstr/disp_string_tables.h"

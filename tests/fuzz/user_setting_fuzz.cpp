@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/security/auth_dlg_context.h"
 #include "dproc/security/user_setting_dlgs.h"
 

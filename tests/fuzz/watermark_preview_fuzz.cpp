@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/preview/watermark_preview.h"
 #include "plat/gdi_draw.h"
 #include "plat/win.h"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/dmode/driver_dmode.h"
+#include "common/driver_dmode.h"
 #include "drvhost_run.h"
 #include "plat/win.h"
 #include "support/page_standins.h"

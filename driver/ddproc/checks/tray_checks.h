@@ -2,8 +2,8 @@
 // device capabilities that depend on the installed options.
 #pragma once
 #include "ddproc/model/dd_context.h"
-#include "dproc/devmodel/ui_device_model.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/ui_device_model.h"
+#include "common/registry_lists.h"
 
 #define DD_NO_USABLE_TRAY 31
 

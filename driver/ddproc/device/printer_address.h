@@ -1,7 +1,7 @@
 // The printer's network address for VARNEL_U's printer-connection code: the address typed on the Acquisition
 // Setting dialog, or the one found from the printer's port.
 #pragma once
-#include "dproc/dmode/devdmode.h"
+#include "common/devdmode.h"
 #include "plat/win.h"
 
 // The port search over an open printer, the printer data's copy included; the port routes' protocol

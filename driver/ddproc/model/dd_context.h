@@ -2,8 +2,8 @@
 // installed-option lookups on the settings library's option list that its checks and picture share.
 #pragma once
 #include "common/sheet_state.h"
-#include "dproc/devmodel/device_options.h"
-#include "dproc/dmode/devdmode.h"
+#include "common/device_options.h"
+#include "common/devdmode.h"
 #include "common/oemdev.h"
 #include "plat/prsht.h"
 #include "plat/types.h"

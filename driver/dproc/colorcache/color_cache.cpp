@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "dproc/devmodel/section_readers.h"
+#include "common/section_readers.h"
 #include "dproc/optnames/static_option_names.h"
 
 namespace {

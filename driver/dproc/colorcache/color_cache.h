@@ -4,7 +4,7 @@
 #pragma once
 #include "common/sheet_state.h"
 #include "dproc/colorcache/color_records.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/pagectx/page_context.h"
 #include "plat/win.h"
 

@@ -7,7 +7,7 @@
 #include "dproc/colordialogs/color_adjust_dlg.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
-#include "dproc/devmodel/section_readers.h"
+#include "common/section_readers.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/uitext/short_texts.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "dproc/constraint/hint_panel.h"
-#include "dproc/devmodel/section_readers.h"
+#include "common/section_readers.h"
 #include "dproc/dlgcommon/option_combo.h"
 
 namespace {

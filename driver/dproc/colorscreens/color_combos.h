@@ -3,7 +3,7 @@
 #pragma once
 #include "common/oemdev.h"
 #include "common/sheet_state.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "plat/win.h"
 
 // Rows 0 .. last of a resource list, the row's name as text and the row as data; no selection.

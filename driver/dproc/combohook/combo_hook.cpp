@@ -5,7 +5,7 @@
 #include "dproc/cliptest/clip_test.h"
 #include "dproc/combohook/combo_hook.h"
 #include "dproc/constraint/item_reasons.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/envtest/env_tests.h"
 #include "dproc/uitext/short_texts.h"
 

@@ -11,7 +11,7 @@
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/constraint/perpage_fields.h"
-#include "dproc/devmodel/section_readers.h"
+#include "common/section_readers.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/hostbridge/host_tree.h"

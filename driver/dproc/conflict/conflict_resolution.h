@@ -3,9 +3,9 @@
 // their option marks, and the staple and punch look-ups the dependency rules share.
 #pragma once
 #include "dproc/constraint/check_hooks.h"
-#include "dproc/devmodel/ui_device_model.h"
-#include "dproc/dmode/devdmode.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/ui_device_model.h"
+#include "common/devdmode.h"
+#include "common/oemdev.h"
 #include "dproc/pagectx/page_context.h"
 
 enum : LONG { EDGE_LEFT = 15, EDGE_RIGHT = 16, EDGE_TOP = 17 };

@@ -11,7 +11,7 @@
 #include "dproc/conflict/vdcalls.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
-#include "dproc/devmodel/device_options.h"
+#include "common/device_options.h"
 #include "dproc/devpaper/dev_custom_paper.h"
 #include "dproc/dmode/builtin_defaults.h"
 #include "dproc/dmode/default_dmode_attach.h"

@@ -6,8 +6,8 @@
 
 #include "dproc/conflict/option_marks.h"
 #include "dproc/constraint/check_hooks.h"
-#include "dproc/devmodel/ui_device_model.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/ui_device_model.h"
+#include "common/oemdev.h"
 #include "dproc/pagectx/page_context.h"
 
 // One forced change; a record with control id 0 ends a list.

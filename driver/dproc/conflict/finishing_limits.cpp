@@ -10,7 +10,7 @@
 #include "dproc/conflict/conflict_resolution.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/feature_table.h"
-#include "dproc/devmodel/device_options.h"
+#include "common/device_options.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/pages/sheet_geometry.h"

@@ -3,8 +3,8 @@
 // per-page lists. None of these change a setting: each answers, or hands back a message number
 // or replacement value that its caller applies.
 #pragma once
-#include "dproc/devmodel/ui_device_model.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/ui_device_model.h"
+#include "common/oemdev.h"
 #include "dproc/dmode/paper_catalog.h"
 #include "dproc/dmode/paper_lists.h"
 #include "dproc/pagectx/page_context.h"

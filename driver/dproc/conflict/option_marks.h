@@ -3,7 +3,7 @@
 #pragma once
 #include "common/sheet_state.h"
 #include "dproc/constraint/check_hooks.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "plat/types.h"
 
 // The engine screens of the colour adjustment, as the sheet's colour-resource cache records them:

@@ -1,6 +1,6 @@
 #include "dproc/conflict/vdcalls.h"
 
-#include "dproc/devmodel/device_options.h"
+#include "common/device_options.h"
 #include "dproc/framework/ddproc_binding.h"
 
 namespace vd {

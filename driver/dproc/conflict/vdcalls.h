@@ -2,8 +2,8 @@
 // points bound at attach, each answering "no stop" when VARNEL_D lacks it (a missing check is
 // never called).
 #pragma once
-#include "dproc/dmode/devdmode.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/devdmode.h"
+#include "common/registry_lists.h"
 #include "dproc/pagectx/page_context.h"
 
 namespace vd {

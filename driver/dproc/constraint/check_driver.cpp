@@ -12,7 +12,7 @@
 #include "dproc/constraint/perpage_fields.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/dmode_ops.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "dproc/envtest/env_tests.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/window_utils.h"

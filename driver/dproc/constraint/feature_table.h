@@ -4,9 +4,9 @@
 #include <cstddef>
 
 #include "dproc/constraint/binding_rows.h"
-#include "dproc/devmodel/device_options.h"
-#include "dproc/devmodel/ui_device_model.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/device_options.h"
+#include "common/ui_device_model.h"
+#include "common/oemdev.h"
 
 struct FeatureRow {
     LONG        ControlId;

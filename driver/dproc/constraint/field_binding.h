@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "dproc/constraint/feature_table.h"
-#include "dproc/dmode/devdmode.h"
+#include "common/devdmode.h"
 
 // A feature that always binds the same document field.
 struct DocFieldBinding {

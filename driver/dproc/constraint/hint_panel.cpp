@@ -5,8 +5,8 @@
 
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/custompaper/custom_paper_list.h"
-#include "dproc/devmodel/ui_device_model.h"
-#include "dproc/dmode/devdmode.h"
+#include "common/ui_device_model.h"
+#include "common/devdmode.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/framework_state.h"
 #include "dproc/framework/window_utils.h"

@@ -2,7 +2,7 @@
 // and pattern combos over the option tables, the names of the stamps the device holds, the stored
 // copy-guard password, the start-number and date/time texts and the colour swatches.
 #pragma once
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/pagectx/page_context.h"
 #include "plat/win.h"
 

@@ -2,7 +2,7 @@
 // the marks where the job will print them, made of VARNEL_R's bitmaps and composed off-screen so
 // that a repaint shows it in one copy.
 #pragma once
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "dproc/pagectx/page_context.h"
 #include "plat/win.h"
 

@@ -10,7 +10,7 @@
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/custompaper/custom_paper_list.h"
-#include "dproc/devmodel/device_options.h"
+#include "common/device_options.h"
 #include "dproc/devmodel/edit_item_rules.h"
 #include "dproc/devpaper/dev_custom_paper.h"
 #include "dproc/dispstr/disp_string_tables.h"

@@ -6,7 +6,7 @@
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/defaultpaper/default_paper_dlg.h"
-#include "dproc/devmodel/device_options.h"
+#include "common/device_options.h"
 #include "dproc/devmodel/edit_item_rules.h"
 #include "dproc/devmodel/media_types.h"
 #include "dproc/dispstr/disp_string_tables.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "dproc/devacquire/device_acquire.h"
-#include "dproc/devmodel/device_options.h"
+#include "common/device_options.h"
 #include "dproc/devmodel/media_types.h"
 
 namespace {

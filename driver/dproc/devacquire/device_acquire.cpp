@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "dproc/devacquire/device_acquire.h"
-#include "dproc/devmodel/device_options.h"
+#include "common/device_options.h"
 #include "dproc/devmodel/media_types.h"
 #include "dproc/envtest/env_tests.h"
 

@@ -2,7 +2,7 @@
 // paper through VARNEL_D, with the answers kept in the device-option block.
 #pragma once
 #include "dproc/devacquire/device_answers.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "plat/win.h"
 
 enum AddressResult : DWORD {

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "dproc/devpaper/dev_custom_paper.h"
-#include "dproc/dmode/devdmode.h"
+#include "common/devdmode.h"
 #include "plat/types.h"
 
 #pragma pack(push, 1)

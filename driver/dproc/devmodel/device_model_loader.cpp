@@ -1,8 +1,8 @@
 // LoadDeviceModel: the switches, ranges, device facts and choice lists of the model, in the fixed order.
 #include <cstring>
 
-#include "dproc/devmodel/section_readers.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/section_readers.h"
+#include "common/ui_device_model.h"
 #include "plat/win.h"
 
 UiDeviceModel* pUiDeviceModel = nullptr;

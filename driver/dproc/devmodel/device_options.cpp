@@ -1,9 +1,9 @@
 // Device options: "DeviceOption" names each installed option, whose own section lists its values.
-#include "dproc/devmodel/device_options.h"
+#include "common/device_options.h"
 
 #include <cstring>
 
-#include "dproc/dmode/devdmode.h"
+#include "common/devdmode.h"
 #include "plat/win.h"
 
 DeviceOptionDef* g_pDeviceOptionDef;

@@ -4,7 +4,7 @@
 #include "common/edit_item_filter.h"
 #include "common/edit_item_rule.h"
 #include "common/wrx_reader.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 
 // The rows in table order, then an end row with an empty name and control 0.
 extern EditItemEntry EditItemTable[kEditItemRows + 1];

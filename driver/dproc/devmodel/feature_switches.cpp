@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "plat/win.h"
 
 namespace {

@@ -3,11 +3,11 @@
 
 #include <cstdio>
 
-#include "dproc/devmodel/device_options.h"
+#include "common/device_options.h"
 #include "dproc/devmodel/media_types.h"
 #include "dproc/devmodel/model_dump.h"
 #include "dproc/devmodel/model_versions.h"
-#include "dproc/dmode/devdmode.h"
+#include "common/devdmode.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include "common/media_type_lists.h"
 #include "common/weight_unit_texts.h"
-#include "dproc/devmodel/section_readers.h"
+#include "common/section_readers.h"
 
 extern MediaTypeLists* g_pMediaTypeLists;
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "dproc/devmodel/constraint_file.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 
 // UTF-16 text as printable ASCII: other characters as \u{XXXX}.
 std::string DumpText(LPCWSTR psz, size_t cchMax);

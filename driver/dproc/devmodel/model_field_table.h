@@ -1,7 +1,7 @@
 // Names and places of the model's number fields, for the dump. Typed out from the record's
 // declaration; the check below the table catches a field that moved or a name given twice.
 #pragma once
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 
 struct ModelNumberField {
     const char* name;

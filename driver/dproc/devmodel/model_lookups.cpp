@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "dproc/devmodel/device_options.h"
+#include "common/device_options.h"
 #include "plat/win.h"
 
 BOOL IsDevUserAuthOn(const DWORD* idx, const void*)

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "common/module_path.h"
 #include "plat/win.h"
 

@@ -2,7 +2,7 @@
 // resolution, tab paper, and the lists whose values come from compiled-in tables.
 #include <cstring>
 
-#include "dproc/devmodel/section_readers.h"
+#include "common/section_readers.h"
 #include "plat/win.h"
 
 namespace {

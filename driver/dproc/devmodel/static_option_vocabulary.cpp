@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 
 namespace {
 

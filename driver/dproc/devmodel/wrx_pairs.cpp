@@ -1,7 +1,7 @@
 // Walk of the key/text pairs of a switch section ("FeatureSetting", "DevInfo", "PaperSizeFigure").
 #include <cstring>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 
 BOOL WalkWrxPairs(WrxFile* pFile, LPCSTR pszSection, void (*pfnPair)(void* ctx, const WrxPair& pair), void* ctx)
 {

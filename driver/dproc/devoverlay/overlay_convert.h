@@ -2,7 +2,7 @@
 // orientation, colour, registration date and resolution as display texts.
 #pragma once
 #include "common/sheet_state.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "dproc/pagectx/page_context.h"
 #include "plat/win.h"
 

@@ -6,7 +6,7 @@
 #include "common/sheet_state.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
-#include "dproc/devmodel/section_readers.h"
+#include "common/section_readers.h"
 #include "dproc/devoverlay/file_list.h"
 #include "dproc/devoverlay/overlay_order.h"
 #include "dproc/devoverlay/overlay_request.h"

@@ -2,7 +2,7 @@
 // the back, in what colour, density and placement, on which pages, with what the printer reported of
 // the two chosen overlays. The file list (file_list.h) picks a number from all 100.
 #pragma once
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/pagectx/page_context.h"
 #include "plat/win.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "dproc/devmodel/section_readers.h"
+#include "common/section_readers.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // lists, and the operations of the per-page setting lists that the dialogs edit.
 #pragma once
 #include "dproc/dmode/paper_custom.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "plat/types.h"
 
 #define DEV_CUSTOM_ITEMS     20

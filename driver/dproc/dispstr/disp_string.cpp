@@ -3,7 +3,7 @@
 
 #include "common/entry_walk.h"
 #include "common/module_path.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/dispstr/disp_string.h"
 #include "plat/win.h"
 

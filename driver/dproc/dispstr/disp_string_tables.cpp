@@ -2,7 +2,7 @@
 // that a load hands on to tables outside the display-string records.
 #include <cstring>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/dispstr/version_init_tables.h"
 #include "plat/win.h"

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "common/user_printer_key.h"
-#include "dproc/dmode/devdmode.h"
-#include "dproc/dmode/driver_dmode.h"
-#include "dproc/devmodel/ui_device_model.h"
-#include "dproc/dmode/printer_data.h"
+#include "common/devdmode.h"
+#include "common/driver_dmode.h"
+#include "common/ui_device_model.h"
+#include "common/printer_data.h"
 #include "dproc/framework/dialog_table.h"
 #include "dproc/framework/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"

@@ -1,7 +1,7 @@
 // Combos whose items are the model's option rows: the item data of each item is its row, so a
 // choice is read back as the row itself and a stored value selects the row that carries it.
 #pragma once
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "plat/win.h"
 
 // Adds the row's name as an item with the row as its data; the item's index, or CB_ERR.

@@ -2,7 +2,7 @@
 // goes through VARNEL_U's printer-data access.
 #pragma once
 #include "common/builtin_defaults.h"
-#include "dproc/dmode/printer_data.h"
+#include "common/printer_data.h"
 
 // A whole private block kept in printer data ("DefaultOEMDEV", "EasySetFirstOEMDev"): taken
 // only when the value is exactly one block long, else the built-in default. Either way the

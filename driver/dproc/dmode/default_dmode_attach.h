@@ -3,8 +3,8 @@
 #pragma once
 #include "common/default_dmode.h"
 #include "common/wrx_reader.h"
-#include "dproc/devmodel/ui_device_model.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/ui_device_model.h"
+#include "common/oemdev.h"
 #include "dproc/dmode/paper_catalog.h"
 
 namespace dmode {

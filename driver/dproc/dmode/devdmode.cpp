@@ -1,5 +1,5 @@
 // Built-in device block, its reset, and its storage in sixteen printer-data chunks.
-#include "dproc/dmode/devdmode.h"
+#include "common/devdmode.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dproc/dmode/devdmode.h"
+#include "common/devdmode.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/machine_info.h"
-#include "dproc/devmodel/device_options.h"
-#include "dproc/devmodel/section_readers.h"
+#include "common/device_options.h"
+#include "common/section_readers.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/envtest/env_tests.h"
 #include "dproc/framework/ddproc_binding.h"

@@ -3,8 +3,8 @@
 #pragma once
 #include <vector>
 
-#include "dproc/dmode/devdmode.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/devdmode.h"
+#include "common/oemdev.h"
 #include "dproc/dmode/paper_catalog.h"
 #include "dproc/dmode/paper_custom.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dproc/devmodel/section_readers.h"
+#include "common/section_readers.h"
 #include "dproc/dmode/dmode_ops.h"
 #include "dproc/dmode/paper_output.h"
 #include "dproc/pages/sheet_geometry.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <vector>
 
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "dproc/dmode/paper_catalog.h"
 #include "dproc/dmode/paper_custom.h"
 

@@ -7,14 +7,14 @@
 #include <cstring>
 #include <vector>
 
-#include "dproc/devmodel/section_readers.h"
+#include "common/section_readers.h"
 #include "dproc/dmode/builtin_defaults.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/dmode_adjust.h"
-#include "dproc/dmode/driver_dmode.h"
+#include "common/driver_dmode.h"
 #include "dproc/dmode/paper_custom.h"
 #include "dproc/dmode/paper_output.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "dproc/pages/sheet_geometry.h"
 #include "plat/win.h"
 

@@ -2,8 +2,8 @@
 // buffers; nothing outlives a call.
 #pragma once
 #include "dproc/dmode/device_caps.h"
-#include "dproc/dmode/devdmode.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/devdmode.h"
+#include "common/oemdev.h"
 #include "dproc/dmode/paper_catalog.h"
 
 namespace dmode {

@@ -1,5 +1,5 @@
 // Header values, checksum and validity rule of the driver's DEVMODE image.
-#include "dproc/dmode/driver_dmode.h"
+#include "common/driver_dmode.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dproc/dmode/driver_dmode.h"
+#include "common/driver_dmode.h"
 #include "dproc/dmode/oemdev_fields.h"
 
 namespace {

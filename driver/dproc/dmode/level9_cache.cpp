@@ -6,7 +6,7 @@
 // stores in the spooler meanwhile, without a word to this library, makes it a miss.
 #include "dproc/dmode/level9_cache.h"
 
-#include "dproc/dmode/driver_dmode.h"
+#include "common/driver_dmode.h"
 
 #include <cstring>
 #include <atomic>

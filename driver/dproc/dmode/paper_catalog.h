@@ -5,7 +5,7 @@
 
 #include "common/oemdev.h"
 #include "common/wrx_reader.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 
 namespace dmode {
 

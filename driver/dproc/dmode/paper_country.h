@@ -1,7 +1,7 @@
 // The user's country paper and measurement system, and the default paper they give a block.
 #pragma once
 #include "common/locale_numbers.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "dproc/dmode/paper_catalog.h"
 
 namespace dmode {

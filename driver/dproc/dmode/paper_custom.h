@@ -4,9 +4,9 @@
 #pragma once
 #include <vector>
 
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "dproc/dmode/paper_catalog.h"
-#include "dproc/dmode/printer_data.h"
+#include "common/printer_data.h"
 #include "plat/spooler.h"
 
 namespace dmode {

@@ -1,7 +1,7 @@
 // The paper really printed on: output codes resolved to a paper id and size, and the sheet a
 // folded paper presents for booklet, perfect binding and the fold layouts.
 #pragma once
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "dproc/dmode/paper_catalog.h"
 
 namespace dmode {

@@ -1,12 +1,12 @@
 // Printer data through the spooler, and the stored default blocks read from it.
-#include "dproc/dmode/printer_data.h"
+#include "common/printer_data.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "dproc/dmode/builtin_defaults.h"
-#include "dproc/dmode/driver_dmode.h"
+#include "common/driver_dmode.h"
 #include "plat/error.h"
 #include "plat/spooler.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "common/printer_change.h"
-#include "dproc/dmode/driver_dmode.h"
+#include "common/driver_dmode.h"
 #include "dproc/dmode/level9_cache.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The per-user printer key: reaching the caller's own hive, the key path of a printer, and the
 // lists kept under it. Everything read from the registry is treated as untrusted: counts are
 // capped at what the tables hold and every text read into a fixed field is terminated.
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 
 #include <bit>
 #include <cstdint>

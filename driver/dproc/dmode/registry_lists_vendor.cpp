@@ -1,7 +1,7 @@
 // The vendor word of the per-user keys from the device description, read as the renderer and the
 // document events read it, so that all three reach the same keys.
 #include "common/wrx_vendor_name.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "plat/win.h"
 
 BOOL LoadUserKeyVendorWord(WrxFile* pFile) {

@@ -2,7 +2,7 @@
 // of the model's option rows, the millimetre and inch radio pair of a unit field, the two-byte fields
 // reached by their offsets, and the up-downs whose steps the dialog writes itself.
 #pragma once
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "dproc/pagectx/page_context.h"
 #include "plat/win.h"
 

@@ -1,7 +1,7 @@
 // The language tag of the driver's localisation, recorded by settings files and presets.
 #include <cstdio>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/framework/msg_tables.h"
 #include "plat/win.h"
 

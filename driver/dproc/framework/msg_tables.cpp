@@ -1,7 +1,7 @@
 // Message tables: allocation, loading from the WRX sections, and reading entries back.
 #include <cstring>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/framework/msg_tables.h"
 #include "plat/win.h"
 

@@ -2,7 +2,7 @@
 // are built from a section's keys.
 #pragma once
 #include "common/wrx_reader.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 
 // Generic operations on a table of rows shaped like OptionItem, cbRow bytes apart, ended by the
 // row with an empty key. The kind code names the table; every table keeps its text in `name`.

@@ -1,8 +1,8 @@
 // AllocPerPageListRows: row buffers and rule arrays of the per-page lists, and their release.
 #include <cstring>
 
-#include "dproc/devmodel/ui_device_model.h"
-#include "dproc/framework/perpage_rows.h"
+#include "common/ui_device_model.h"
+#include "common/perpage_rows.h"
 #include "plat/win.h"
 
 PerPageRowStore g_PerPageRows;

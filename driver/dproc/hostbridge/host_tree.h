@@ -2,7 +2,7 @@
 // their usual points; only a host record owns such a tree, and nothing in this package makes one,
 // so for every context VARNEL_C passes they return at once.
 #pragma once
-#include "dproc/dmode/devdmode.h"
+#include "common/devdmode.h"
 #include "dproc/pagectx/page_context.h"
 #include "plat/types.h"
 

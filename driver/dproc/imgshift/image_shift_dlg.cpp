@@ -6,7 +6,7 @@
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/feature_table.h"
 #include "dproc/constraint/hint_panel.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/framework/framework_state.h"

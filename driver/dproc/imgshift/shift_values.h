@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "dproc/dlgcommon/spin_edit.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "dproc/pagectx/page_context.h"
 #include "plat/win.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "dproc/devmodel/media_types.h"
-#include "dproc/devmodel/section_readers.h"
+#include "common/section_readers.h"
 #include "dproc/winutil/owner_draw.h"
 
 namespace mediadlg {

@@ -2,7 +2,7 @@
 // labels, the full-row repaint of their lists, and the owner-drawn combo items.
 #pragma once
 #include "common/oemdev.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "plat/win.h"
 
 namespace mediadlg {

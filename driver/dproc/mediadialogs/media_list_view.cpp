@@ -8,7 +8,7 @@
 #include "plat/gdi_dc.h"
 #include "plat/gdi_draw.h"
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/devpaper/dev_custom_paper.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/framework/framework_state.h"

@@ -1,7 +1,7 @@
 // The list of what the printer reports per tray (control 1844 of the media dialogs): its columns,
 // image list, rows and owner-drawn rows.
 #pragma once
-#include "dproc/devmodel/section_readers.h"
+#include "common/section_readers.h"
 #include "dproc/pagectx/page_context.h"
 #include "plat/win.h"
 

@@ -6,7 +6,7 @@
 
 #include "common/media_type_lists.h"
 #include "dproc/devmodel/media_types.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/paperdialogs/catalogue_convert.h"
 #include "plat/codepage.h"

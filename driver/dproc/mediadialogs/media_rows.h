@@ -3,8 +3,8 @@
 // the copy of the report into the settings.
 #pragma once
 #include "common/oemdev.h"
-#include "dproc/devmodel/section_readers.h"
-#include "dproc/dmode/devdmode.h"
+#include "common/section_readers.h"
+#include "common/devdmode.h"
 #include "dproc/dmode/paper_custom.h"
 #include "plat/types.h"
 

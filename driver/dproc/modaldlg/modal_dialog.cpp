@@ -2,7 +2,7 @@
 // the template is copied and the copy changed, never the resource, which other processes share.
 #include <cstring>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/envtest/env_tests.h"
 #include "dproc/framework/activation.h"
 #include "dproc/framework/framework_state.h"

@@ -4,7 +4,7 @@
 // window, so the page runs them and then refreshes its controls.
 #pragma once
 #include "common/sheet_state.h"
-#include "dproc/dmode/devdmode.h"
+#include "common/devdmode.h"
 #include "dproc/morepages/dev_option_request.h"
 #include "plat/win.h"
 

@@ -1,7 +1,7 @@
 // The model's answer per control: one row per run of ids, checked in order; an id in no row is offered.
 #include "dproc/morepages/control_availability.h"
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/envtest/env_tests.h"
 
 namespace {

@@ -3,9 +3,9 @@
 
 #include "common/cipher_wipe.h"
 #include "dproc/devacquire/device_acquire.h"
-#include "dproc/devmodel/device_options.h"
-#include "dproc/devmodel/section_readers.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/device_options.h"
+#include "common/section_readers.h"
+#include "common/ui_device_model.h"
 #include "dproc/morepages/dev_option_request.h"
 #include "plat/win.h"
 

@@ -2,7 +2,7 @@
 // acquisition brings back for the page to apply and store.
 #pragma once
 #include "dproc/devacquire/device_answers.h"
-#include "dproc/security/trls_api.h"
+#include "common/trls_api.h"
 #include "plat/types.h"
 
 struct DevOptionRequest {

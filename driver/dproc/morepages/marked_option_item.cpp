@@ -1,6 +1,6 @@
 #include "dproc/morepages/marked_option_item.h"
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/winutil/owner_draw.h"
 
 void DrawMarkedOptionItem(HWND hDlg, const DRAWITEMSTRUCT* pItem)

@@ -5,7 +5,7 @@
 #include <cwchar>
 #include <vector>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/dispstr/disp_string.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/envtest/env_tests.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/framework_state.h"

@@ -5,8 +5,8 @@
 #include <climits>
 #include <cstring>
 
-#include "dproc/dmode/registry_lists.h"
-#include "dproc/dmode/wm_order.h"
+#include "common/registry_lists.h"
+#include "common/wm_order.h"
 #include "dproc/framework/framework_state.h"
 #include "dproc/morepages/cover_page.h"
 #include "dproc/morepages/finish_page.h"

@@ -2,8 +2,8 @@
 #include "dproc/morepages/mytab_paper.h"
 
 #include "common/sheet_state.h"
-#include "dproc/devmodel/section_readers.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/section_readers.h"
+#include "common/ui_device_model.h"
 #include "dproc/framework/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/morepages/mytab_page.h"

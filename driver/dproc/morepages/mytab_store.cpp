@@ -8,7 +8,7 @@
 #include "common/user_keys.h"
 #include "common/user_printer_key.h"
 #include "common/wrx_reader.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "common/module_path.h"
 #include "dproc/framework/framework_state.h"
 #include "dproc/morepages/mytab_tables.h"

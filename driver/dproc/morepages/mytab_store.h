@@ -4,7 +4,7 @@
 // My Tab sections of a settings file.
 #pragma once
 #include "common/dev_option.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/morepages/mytab_tables.h"
 #include "dproc/pagectx/page_context.h"

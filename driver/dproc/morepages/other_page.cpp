@@ -6,10 +6,10 @@
 
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/dispstr/disp_string.h"
 #include "dproc/dispstr/disp_string_tables.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "dproc/envtest/env_tests.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/option_names.h"

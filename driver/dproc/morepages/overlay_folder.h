@@ -1,6 +1,6 @@
 // The overlay switch that creates forms into the shared folder, kept only while that folder can be used.
 #pragma once
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "dproc/pagectx/page_context.h"
 
 // "Create in the shared folder" falls back to "Create" when the printer's shared-overlay setting is

@@ -2,7 +2,7 @@
 // information box and the Overlay Information buttons. Each routine leaves a control the window does
 // not hold alone, so that it also runs on the My Tab page's clones.
 #pragma once
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "dproc/overlayforms/form_lists.h"
 #include "dproc/pagectx/page_context.h"
 #include "plat/win.h"

@@ -1,8 +1,8 @@
 #include "dproc/morepages/overlay_states.h"
 
 #include "dproc/constraint/feature_table.h"
-#include "dproc/devmodel/ui_device_model.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/ui_device_model.h"
+#include "common/registry_lists.h"
 #include "dproc/envtest/env_tests.h"
 #include "dproc/framework/window_utils.h"
 #include "dproc/morepages/control_availability.h"

@@ -1,6 +1,6 @@
 #include "dproc/morepages/page_adjust.h"
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/dmode_adjust.h"
 

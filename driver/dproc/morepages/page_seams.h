@@ -2,7 +2,7 @@
 // preset stage (its own header), the My Tab menu, the constraint tool-tip windows of some pages and
 // the dialogs opened by template. Each keeps the calling page working until its own part lands.
 #pragma once
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "dproc/pagectx/page_context.h"
 #include "dproc/preview/paper_view.h"
 #include "dproc/presets/preset_stage.h"

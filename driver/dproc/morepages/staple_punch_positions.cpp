@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "dproc/devmodel/section_readers.h"
+#include "common/section_readers.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/morepages/page_seams.h"
 #include "dproc/pagectx/nup_tables.h"

@@ -1,7 +1,7 @@
 // Which staple and punch positions fit the binding edge: the position tables, the marks they put on
 // the model's staple and punch choices, and the copy of their numbers into those choices at start-up.
 #pragma once
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/dmode/paper_catalog.h"
 #include "dproc/pagectx/page_context.h"
 #include "plat/win.h"

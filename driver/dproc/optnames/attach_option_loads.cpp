@@ -6,7 +6,7 @@
 
 #include "common/destination_names.h"
 #include "common/entry_walk.h"
-#include "dproc/devmodel/device_options.h"
+#include "common/device_options.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/framework/option_names.h"
 #include "dproc/optnames/static_option_names.h"

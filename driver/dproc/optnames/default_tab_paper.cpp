@@ -1,7 +1,7 @@
 // The default tab paper of the per-page lists, set for the user's country at start-up.
 #include "dproc/optnames/default_tab_paper.h"
 
-#include "dproc/devmodel/section_readers.h"
+#include "common/section_readers.h"
 
 TabPaper g_DefaultTabPaper;
 

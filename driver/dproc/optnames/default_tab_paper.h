@@ -1,8 +1,8 @@
 // The tab paper that a new per-page list starts from: built in, then made the user's country paper
 // when the model offers that paper as a tab paper.
 #pragma once
-#include "dproc/devmodel/ui_device_model.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/ui_device_model.h"
+#include "common/oemdev.h"
 
 #pragma pack(push, 1)
 struct TabPaper {

@@ -4,7 +4,7 @@
 #include "common/destination_names.h"
 #include "common/wrx_reader.h"
 #include "dproc/devmodel/static_option_vocabulary.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 
 // Rows of the vocabulary table kVocabTables[iTable], cb apart, ended by a row with an empty key;
 // null for an index past the vocabulary.

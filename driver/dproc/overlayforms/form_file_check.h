@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "plat/win.h"
 
 // 1 go on printing; 0 when a chosen form from the shared folder is gone, or belongs to the shared part of the

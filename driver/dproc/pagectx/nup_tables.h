@@ -1,7 +1,7 @@
 // The N-up choice tables: the name table filled from the description's "Nup" section, and the
 // pages' standard and short tables copied from it.
 #pragma once
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/pagectx/page_context.h"
 
 #pragma pack(push, 1)

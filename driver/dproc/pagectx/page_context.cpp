@@ -5,8 +5,8 @@
 
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/dmode_ops.h"
-#include "dproc/dmode/driver_dmode.h"
-#include "dproc/dmode/printer_data.h"
+#include "common/driver_dmode.h"
+#include "common/printer_data.h"
 #include "dproc/pagectx/page_context.h"
 #include "dproc/settingsfile/setting_ranges.h"
 #include "plat/win.h"

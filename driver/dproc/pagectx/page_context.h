@@ -1,8 +1,8 @@
 // The page context: how a page or dialog of VARNEL_U reaches the settings of its sheet.
 #pragma once
 #include "common/sheet_state.h"
-#include "dproc/dmode/devdmode.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/devdmode.h"
+#include "common/oemdev.h"
 #include "plat/prsht.h"
 #include "plat/types.h"
 

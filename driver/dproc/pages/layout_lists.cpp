@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "dproc/dmode/default_dmode_attach.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/framework/option_names.h"
 #include "dproc/framework/window_utils.h"
 #include "dproc/morepages/page_utils.h"

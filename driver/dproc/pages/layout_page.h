@@ -2,7 +2,7 @@
 // position, double-sided printing and booklet, binding edge and margin, image and tab image shift.
 // Leaving the page derives the fields the renderer reads for N-up, booklet and poster printing.
 #pragma once
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/pagectx/page_context.h"
 #include "dproc/pages/doc_page_frame.h"
 #include "plat/win.h"

@@ -3,7 +3,7 @@
 // in the sheet's work area.
 #pragma once
 #include "common/sheet_state.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 
 namespace pages {
 

@@ -2,7 +2,7 @@
 // type, worked out from the model and a private block. Pure functions: no state, no failure.
 #pragma once
 #include "common/paper_limits.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "dproc/dmode/paper_catalog.h"
 
 namespace pages {

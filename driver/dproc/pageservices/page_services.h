@@ -1,8 +1,8 @@
 // Small services of the pages: the stamp glyph check, the driver's identity, the administrator
 // test, the watermark order entries and the Enter-key guard of the My Tab page.
 #pragma once
-#include "dproc/dmode/oemdev.h"
-#include "dproc/dmode/wm_order.h"
+#include "common/oemdev.h"
+#include "common/wm_order.h"
 #include "dproc/pagectx/page_context.h"
 #include "plat/win.h"
 

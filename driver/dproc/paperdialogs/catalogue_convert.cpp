@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "dproc/devmodel/section_readers.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/section_readers.h"
+#include "common/registry_lists.h"
 #include "dproc/paperdialogs/entry_papers.h"
 #include "dproc/paperdialogs/paper_profiles.h"
 

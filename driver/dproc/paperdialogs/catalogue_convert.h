@@ -4,7 +4,7 @@
 #pragma once
 #include <cstddef>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/paperdialogs/catalogue_records.h"
 
 namespace paperdlg {

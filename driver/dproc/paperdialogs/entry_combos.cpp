@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "dproc/combohook/combo_hook.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/window_utils.h"
 #include "dproc/pages/sheet_geometry.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/paperdialogs/catalogue_common.h"

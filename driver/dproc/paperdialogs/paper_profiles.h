@@ -3,8 +3,8 @@
 // block and the per-page rows, their size checks against the document's output paper, and the
 // display texts of a profile.
 #pragma once
-#include "dproc/devmodel/ui_device_model.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/ui_device_model.h"
+#include "common/oemdev.h"
 #include "dproc/paperdialogs/catalogue_records.h"
 #include "dproc/pagectx/page_context.h"
 #include "plat/win.h"

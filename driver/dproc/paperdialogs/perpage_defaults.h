@@ -1,6 +1,6 @@
 // What a per-page list that was never used starts from.
 #pragma once
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 
 // A list without a name takes the display name of its list option (feature "PerPageSetting") and the default tab paper in
 // both tab blocks: 1. A list that has a name is left alone: 0.

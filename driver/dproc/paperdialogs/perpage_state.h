@@ -2,7 +2,7 @@
 // being edited, the column being edited and the lists being edited.
 #pragma once
 #include "dproc/dmode/builtin_defaults.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 
 namespace paperdlg {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "dproc/combohook/combo_hook.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/paperdialogs/catalogue_common.h"
 
 namespace paperdlg {

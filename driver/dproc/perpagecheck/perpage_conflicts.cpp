@@ -11,7 +11,7 @@
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/perpage_fields.h"
 #include "dproc/framework/msg_tables.h"
-#include "dproc/framework/perpage_rows.h"
+#include "common/perpage_rows.h"
 #include "dproc/paperdialogs/paper_dlg_state.h"
 #include "dproc/paperdialogs/perpage_state.h"
 #include "dproc/perpagecheck/perpage_conflicts.h"

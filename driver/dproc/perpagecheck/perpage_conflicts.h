@@ -3,7 +3,7 @@
 // notice that tells the user.
 #pragma once
 #include "dproc/constraint/check_hooks.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 
 // Offsets of the two flags each stored entry carries for the checks.
 enum : WORD { PPE_nConflict = 1936, PPE_nRefused = 1938 };   // i16 each

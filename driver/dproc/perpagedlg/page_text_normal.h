@@ -2,7 +2,7 @@
 // normal form: ascending, merged ranges written "%d-%d" or "%d" and separated by commas. The page
 // limits are the range services' own; the caller sets them before each call.
 #pragma once
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "dproc/presets/page_ranges.h"
 
 inline constexpr DWORD kPageTextCch = 512;   // the single text's buffer: 511 characters and a terminator

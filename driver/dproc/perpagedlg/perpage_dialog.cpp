@@ -18,7 +18,7 @@
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/dlgcommon/option_combo.h"
 #include "dproc/framework/msg_tables.h"
-#include "dproc/framework/perpage_rows.h"
+#include "common/perpage_rows.h"
 #include "dproc/morepages/page_seams.h"
 #include "dproc/pageutil/page_numbers.h"
 #include "dproc/paperdialogs/catalogue_convert.h"

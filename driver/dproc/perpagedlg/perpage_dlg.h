@@ -3,8 +3,8 @@
 // and the constraint engine read of it while it is open.
 #pragma once
 #include "common/sheet_state.h"
-#include "dproc/devmodel/ui_device_model.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/ui_device_model.h"
+#include "common/registry_lists.h"
 #include "dproc/pagectx/page_context.h"
 #include "dproc/paperdialogs/perpage_state.h"
 #include "plat/win.h"

@@ -11,7 +11,7 @@
 #include "dproc/constraint/feature_table.h"
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/devmodel/edit_item_rules.h"
-#include "dproc/devmodel/section_readers.h"
+#include "common/section_readers.h"
 #include "dproc/dlgcommon/option_combo.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/conflict/finishing_limits.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "common/builtin_defaults.h"
-#include "dproc/devmodel/device_options.h"
-#include "dproc/devmodel/section_readers.h"
+#include "common/device_options.h"
+#include "common/section_readers.h"
 #include "dproc/optnames/static_option_names.h"
 #include "dproc/paperdialogs/catalogue_convert.h"
 #include "dproc/perpagecheck/perpage_conflicts.h"

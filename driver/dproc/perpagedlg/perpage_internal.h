@@ -1,6 +1,6 @@
 // What the frame, the entry list and the edit area of the Per Page Setting dialog share.
 #pragma once
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/perpagedlg/perpage_dlg.h"
 
 namespace ppsdlg {

@@ -9,7 +9,7 @@
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/feature_table.h"
 #include "dproc/dispstr/disp_string_tables.h"
-#include "dproc/framework/perpage_rows.h"
+#include "common/perpage_rows.h"
 #include "dproc/framework/framework_state.h"
 #include "dproc/dmode/paper_lists.h"
 #include "dproc/morepages/page_seams.h"

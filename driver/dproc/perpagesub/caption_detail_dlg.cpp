@@ -10,7 +10,7 @@
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/feature_table.h"
 #include "dproc/constraint/hint_panel.h"
-#include "dproc/devmodel/section_readers.h"
+#include "common/section_readers.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/perpagesub/perpage_sub_texts.h"
 #include "dproc/dlgcommon/dlg_common.h"

@@ -3,7 +3,7 @@
 // Setting dialog's corner. They read the lists the Per Page Setting dialog published into the work area.
 #pragma once
 #include <cstring>
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "dproc/optnames/default_tab_paper.h"
 #include "dproc/pagectx/page_context.h"
 #include "plat/win.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "common/font_face.h"
-#include "dproc/devmodel/section_readers.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/section_readers.h"
+#include "common/ui_device_model.h"
 #include "dproc/perpagesub/perpage_sub.h"
 #include "plat/gdi.h"
 #include "plat/gdi_draw.h"

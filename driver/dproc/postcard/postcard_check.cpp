@@ -6,8 +6,8 @@
 
 #include "dproc/devacquire/device_acquire.h"
 #include "dproc/devacquire/device_answers.h"
-#include "dproc/devmodel/section_readers.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/section_readers.h"
+#include "common/ui_device_model.h"
 #include "dproc/dmode/paper_lists.h"
 #include "dproc/paperdialogs/catalogue_common.h"
 #include "dproc/security/security_steps.h"

@@ -2,7 +2,7 @@
 // whether the paper settings allow printing a postcard without margins. A refusal switches the
 // option off and names the reason in the sheet's postcard message.
 #pragma once
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "dproc/dmode/paper_custom.h"
 #include "dproc/pagectx/page_context.h"
 #include "plat/win.h"

@@ -1,8 +1,8 @@
 // Putting a preset's settings into a sheet, finding which preset the sheet's settings name, and
 // telling whether they still match it.
 #pragma once
-#include "dproc/dmode/oemdev.h"
-#include "dproc/dmode/wm_order.h"
+#include "common/oemdev.h"
+#include "common/wm_order.h"
 #include "dproc/pagectx/page_context.h"
 #include "dproc/presets/preset_store.h"
 #include "dproc/settingsfile/setting_set.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstddef>
 
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "dproc/presets/preset_store.h"
 #include "dproc/settingsfile/setting_set.h"
 #include "plat/win.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "plat/win.h"
 
 namespace {

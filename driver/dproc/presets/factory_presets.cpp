@@ -11,7 +11,7 @@
 
 #include "common/module_path.h"
 #include "common/user_keys.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/dmode/builtin_defaults.h"
 #include "dproc/dmode/dmode_ops.h"
 #include "dproc/framework/msg_tables.h"

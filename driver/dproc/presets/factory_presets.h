@@ -6,7 +6,7 @@
 
 #include "common/wrx_reader.h"
 #include "dproc/presets/factory_preset_table.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "dproc/presets/preset_store.h"
 #include "plat/win.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "dproc/presets/preset_icons.h"
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/framework/framework_state.h"
 #include "dproc/winutil/owner_draw.h"
 #include "plat/gdi_draw.h"

@@ -2,7 +2,7 @@
 // Edit (1134). The stage runs as one step of each page's message chain; every handler that changed a
 // setting ends in ClearEasySetSelection.
 #pragma once
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "dproc/pagectx/page_context.h"
 #include "dproc/presets/preset_store.h"
 #include "plat/win.h"

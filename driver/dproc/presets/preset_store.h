@@ -4,7 +4,7 @@
 #pragma once
 #include <cstddef>
 
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "dproc/pagectx/page_context.h"
 #include "dproc/settingsfile/setting_doc.h"
 #include "dproc/settingsfile/setting_header.h"

@@ -3,7 +3,7 @@
 // transparency interleave.
 #include <string>
 
-#include "dproc/devmodel/section_readers.h"
+#include "common/section_readers.h"
 #include "dproc/optnames/static_option_names.h"
 #include "dproc/paperdialogs/catalogue_convert.h"
 #include "dproc/presets/summary_rows.h"

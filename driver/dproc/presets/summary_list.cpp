@@ -5,7 +5,7 @@
 
 #include "common/feature_model.h"
 #include "common/module_path.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/framework/framework_state.h"
 #include "dproc/pageservices/page_services.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dproc/copyprotect/copy_protect_settings.h"
-#include "dproc/devmodel/section_readers.h"
+#include "common/section_readers.h"
 #include "dproc/optnames/static_option_names.h"
 #include "dproc/overlayforms/form_lists.h"
 #include "dproc/pageservices/page_services.h"

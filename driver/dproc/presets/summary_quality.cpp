@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "dproc/devmodel/section_readers.h"
+#include "common/section_readers.h"
 #include "dproc/optnames/static_option_names.h"
 #include "dproc/presets/summary_rows.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/presets/settings_summary.h"
 
 // The display name of the first row whose value equals nValue; null when none does.

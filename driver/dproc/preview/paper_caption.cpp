@@ -5,13 +5,13 @@
 #include <cstring>
 #include <string>
 
-#include "dproc/devmodel/section_readers.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/section_readers.h"
+#include "common/ui_device_model.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/paper_custom.h"
 #include "dproc/dmode/paper_lists.h"
 #include "dproc/dmode/paper_output.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "dproc/preview/paper_view.h"
 #include "plat/fonts.h"
 #include "plat/gdi_draw.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dproc/conflict/conflict_resolution.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/paper_output.h"
 #include "dproc/pages/sheet_geometry.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/dmode_adjust.h"
 #include "dproc/pages/sheet_geometry.h"

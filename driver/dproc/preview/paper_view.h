@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "dproc/pagectx/page_context.h"
 #include "plat/win.h"
 

@@ -1,7 +1,7 @@
 // What the paper view's layers share: drawing VARNEL_R pictures by number and the values every layer
 // derives from the block.
 #pragma once
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "plat/win.h"
 
 namespace paperview {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "dproc/dlgcommon/host_dialog.h"
-#include "dproc/dmode/driver_dmode.h"
+#include "common/driver_dmode.h"
 #include "dproc/preview/preview_panel.h"
 #include "dproc/preview/setting_summary.h"
 #include "dproc/preview/watermark_preview.h"

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dproc/devmodel/device_options.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/device_options.h"
+#include "common/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/framework/ddproc_binding.h"
 #include "dproc/security/device_lists.h"

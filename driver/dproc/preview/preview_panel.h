@@ -3,7 +3,7 @@
 // picture, and the one invalidation that every change ends with.
 #pragma once
 #include "common/printer_view_request.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "dproc/pagectx/page_context.h"
 #include "plat/win.h"
 

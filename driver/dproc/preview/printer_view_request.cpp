@@ -2,9 +2,9 @@
 // of the settings as the page shows them, pending values included.
 #include <cstring>
 
-#include "dproc/devmodel/device_options.h"
-#include "dproc/devmodel/section_readers.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/device_options.h"
+#include "common/section_readers.h"
+#include "common/ui_device_model.h"
 #include "dproc/preview/preview_panel.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "dproc/constraint/hint_panel.h"
-#include "dproc/devmodel/device_options.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/device_options.h"
+#include "common/ui_device_model.h"
 #include "dproc/framework/framework_state.h"
 #include "dproc/pagectx/page_context.h"
 #include "dproc/preview/preview_panel.h"

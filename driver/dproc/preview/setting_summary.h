@@ -1,7 +1,7 @@
 // The setting summary below the paper view: one small icon per job-level feature, each with a tool
 // tip that says what is set.
 #pragma once
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "plat/win.h"
 
 #define SUMMARY_COLUMNS 5

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/preview/preview_panel.h"
 #include "plat/gdi_draw.h"
 

@@ -2,7 +2,7 @@
 // framed, once or tiled, pale as a background, grey on monochrome output, with the overlay's
 // corner marks. Rotation uses two integer tables.
 #pragma once
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "dproc/pagectx/page_context.h"
 #include "plat/fonts.h"
 #include "plat/win.h"

@@ -4,13 +4,13 @@
 #include <memory>
 #include <vector>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/paper_lists.h"
-#include "dproc/dmode/printer_data.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/printer_data.h"
+#include "common/registry_lists.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/framework_state.h"
 #include "dproc/mediadialogs/media_controls.h"

@@ -2,9 +2,9 @@
 // Server Setting dialog with the server list it offers.
 #pragma once
 #include "common/sheet_state.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/morepages/marked_option_item.h"
-#include "dproc/security/trls_api.h"
+#include "common/trls_api.h"
 #include "plat/win.h"
 
 #define IDD_USER_AUTHENTIC 2171

@@ -5,9 +5,9 @@
 
 #include "common/cipher_setting.h"
 #include "common/cipher_wipe.h"
-#include "dproc/devmodel/device_options.h"
+#include "common/device_options.h"
 #include "dproc/devmodel/edit_item_rules.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/framework/msg_tables.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "common/oemdev.h"
 #include "common/sheet_state.h"
 #include "dproc/pagectx/page_context.h"
-#include "dproc/security/trls_session.h"
+#include "common/trls_session.h"
 #include "plat/win.h"
 
 // Window user data of a dialog running as a pop-up.

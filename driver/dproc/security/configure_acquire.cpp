@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "common/cipher_wipe.h"
-#include "dproc/devmodel/device_options.h"
+#include "common/device_options.h"
 #include "dproc/devmodel/model_lookups.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/security/configure_acquire.h"
 #include "dproc/security/device_api_version.h"

@@ -2,10 +2,10 @@
 // device's authentication settings and the print key through the web service.
 #pragma once
 #include "common/sheet_state.h"
-#include "dproc/dmode/devdmode.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/devdmode.h"
+#include "common/oemdev.h"
 #include "dproc/morepages/dev_option_request.h"
-#include "dproc/security/trls_session.h"
+#include "common/trls_session.h"
 
 BOOL AcquireDevOptions(HWND hOwner, HANDLE hPrinter, TRLSCom* pCom, DevOption* pDevOption, OEMDEV* pBlk,
                        SheetWorkArea* pWork, DevOptionRequest* pReq);

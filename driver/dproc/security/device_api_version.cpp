@@ -2,7 +2,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "dproc/dmode/devdmode.h"
+#include "common/devdmode.h"
 #include "dproc/security/device_api_version.h"
 #include "plat/win.h"
 

@@ -1,7 +1,7 @@
 // The device web-service interface version of the configured machine and phase, from the model's
 // MachineInfo item "TRLSVersion".
 #pragma once
-#include "dproc/devmodel/device_options.h"
+#include "common/device_options.h"
 
 struct DeviceApiVersionEntry {      // one global block of the text's length + 25 bytes
     DeviceApiVersionEntry* pNext;

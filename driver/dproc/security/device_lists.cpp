@@ -5,7 +5,7 @@
 
 #include "common/cipher_wipe.h"
 #include "dproc/devmodel/model_lookups.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/security/device_lists.h"
 #include "dproc/security/security_steps.h"

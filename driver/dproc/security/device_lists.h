@@ -2,10 +2,10 @@
 // each read in one web-service session into a buffer the caller owns.
 #pragma once
 #include "common/sheet_state.h"
-#include "dproc/dmode/devdmode.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/devdmode.h"
+#include "common/oemdev.h"
 #include "dproc/pagectx/page_context.h"
-#include "dproc/security/trls_session.h"
+#include "common/trls_session.h"
 
 // The device's header/footer list as it fills the buffer.
 inline constexpr DWORD kDevHeaderFooterEntries = 20, kDevHeaderFooterEntryBytes = 1000, kDevHeaderFooterFirst = 4,

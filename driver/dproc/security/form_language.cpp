@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "dproc/framework/msg_tables.h"
-#include "dproc/security/trls_api.h"
+#include "common/trls_api.h"
 #include "plat/win.h"
 
 // The maker's own languages first, in their own letter case; then the remaining two-letter ISO 639-1

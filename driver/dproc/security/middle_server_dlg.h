@@ -3,11 +3,11 @@
 #pragma once
 #include "common/sheet_state.h"
 #include "dproc/dispstr/disp_string.h"
-#include "dproc/dmode/devdmode.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/devdmode.h"
+#include "common/oemdev.h"
 #include "dproc/pagectx/page_context.h"
 #include "dproc/security/middle_server_form.h"
-#include "dproc/security/trls_session.h"
+#include "common/trls_session.h"
 #include "plat/win.h"
 
 // Fixed controls of the generated dialog.

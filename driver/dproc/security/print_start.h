@@ -1,8 +1,8 @@
 // The print-start exports' helpers that other device queries share.
 #pragma once
-#include "dproc/dmode/devdmode.h"
-#include "dproc/dmode/oemdev.h"
-#include "dproc/security/trls_session.h"
+#include "common/devdmode.h"
+#include "common/oemdev.h"
+#include "common/trls_session.h"
 
 // The job needs the print encryption key: secure print, user authentication, account track, or the
 // model's copy protect of type 2 chosen with its second operation.

@@ -9,7 +9,7 @@
 #include "common/user_printer_key.h"
 #include "common/user_store.h"
 #include "dproc/devmodel/model_lookups.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/security/print_start.h"
 #include "dproc/security/security_steps.h"
 #include "dproc/settingtests/setting_tests.h"

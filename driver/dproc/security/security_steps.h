@@ -2,8 +2,8 @@
 // the interface version, one session, and the driver-password path.
 #pragma once
 #include "dproc/devacquire/device_acquire.h"
-#include "dproc/dmode/devdmode.h"
-#include "dproc/security/trls_session.h"
+#include "common/devdmode.h"
+#include "common/trls_session.h"
 #include "dproc/waitdlg/wait_dialog.h"
 
 // The wait dialog of one query: prepared at once, shown on Start, stopped and freed on every way out.

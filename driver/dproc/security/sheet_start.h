@@ -2,10 +2,10 @@
 // authentication refresh before the authentication dialog.
 #pragma once
 #include "common/sheet_state.h"
-#include "dproc/dmode/devdmode.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/devdmode.h"
+#include "common/oemdev.h"
 #include "dproc/security/security_steps.h"
-#include "dproc/security/trls_session.h"
+#include "common/trls_session.h"
 
 inline constexpr DWORD kAcquireAllGroups = 887, kAcquireNoLists = 3;
 inline constexpr LONG kResultWebServiceFailed = 15;

@@ -4,7 +4,7 @@
 
 #include "common/module_path.h"
 #include "dproc/framework/framework_state.h"
-#include "dproc/security/trls_api.h"
+#include "common/trls_api.h"
 #include "dproc/security/trls_lock.h"
 #include "plat/win.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "dproc/security/trls_api.h"
+#include "common/trls_api.h"
 #include "dproc/security/trls_lock.h"
 #include "plat/win.h"
 

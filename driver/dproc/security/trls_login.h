@@ -1,9 +1,9 @@
 // Logging in to the device with the credentials a private document block carries, or with the
 // middle-server answers the user stored, and the login test behind the Verify buttons.
 #pragma once
-#include "dproc/dmode/devdmode.h"
-#include "dproc/dmode/oemdev.h"
-#include "dproc/security/trls_session.h"
+#include "common/devdmode.h"
+#include "common/oemdev.h"
+#include "common/trls_session.h"
 
 // One of the three forms of TRLSLogin; 1 logged in.
 BOOL TRLSSessionLogin(TRLSContext* pCtx, BOOL bAnonymous, BOOL bRecordedUser, const char* pszUser,

@@ -1,7 +1,7 @@
 // Sessions over the TRLSCom cache: the first session of a holder asks the device, later ones copy.
 #include <cstring>
 
-#include "dproc/security/trls_session.h"
+#include "common/trls_session.h"
 #include "plat/win.h"
 
 PLAT_EXPORT TRLSCom* TRLSCom_Create()

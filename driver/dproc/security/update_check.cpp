@@ -4,8 +4,8 @@
 #include <new>
 
 #include "common/user_store.h"
-#include "dproc/devmodel/device_options.h"
-#include "dproc/dmode/devdmode.h"
+#include "common/device_options.h"
+#include "common/devdmode.h"
 #include "dproc/security/middle_server_form.h"
 #include "dproc/security/update_check.h"
 #include "plat/win.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "dproc/dmode/driver_dmode.h"
+#include "common/driver_dmode.h"
 
 BYTE* FindOEMDevPtr(DEVMODEW* pDevMode)
 {

@@ -2,7 +2,7 @@
 // overlay forms, the two watermark lists and their display order.
 #include <cstring>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/settingsfile/setting_fields.h"
 #include "dproc/settingsfile/setting_set.h"
 

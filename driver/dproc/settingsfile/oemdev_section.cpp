@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dproc/devmodel/media_types.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/dmode/oemdev_fields.h"
 #include "dproc/pages/sheet_geometry.h"
 #include "dproc/settingsfile/oemdev_keys.h"

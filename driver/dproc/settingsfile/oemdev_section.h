@@ -1,6 +1,6 @@
 // The sections DriverInfo, EasySetName and OEMDEV of a settings text.
 #pragma once
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "dproc/settingsfile/setting_doc.h"
 #include "dproc/settingsfile/setting_header.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/device_caps.h"
 #include "dproc/pages/basics_page.h"

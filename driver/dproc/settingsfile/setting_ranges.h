@@ -2,8 +2,8 @@
 // checked again where settings enter without passing a page: a settings file, a preset, a preset file
 // and the administrator's defaults.
 #pragma once
-#include "dproc/dmode/devdmode.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/devdmode.h"
+#include "common/oemdev.h"
 #include "dproc/dmode/paper_custom.h"
 #include "dproc/settingsfile/setting_set.h"
 #include "plat/win.h"

@@ -3,11 +3,11 @@
 // disk may be applied to a printer.
 #pragma once
 #include "common/stored_count.h"
-#include "dproc/dmode/devdmode.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/devdmode.h"
+#include "common/oemdev.h"
 #include "dproc/dmode/paper_custom.h"
-#include "dproc/dmode/registry_lists.h"
-#include "dproc/dmode/wm_order.h"
+#include "common/registry_lists.h"
+#include "common/wm_order.h"
 #include "dproc/settingsfile/setting_doc.h"
 #include "dproc/settingsfile/setting_header.h"
 

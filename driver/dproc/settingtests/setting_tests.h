@@ -3,7 +3,7 @@
 // address and SNMP read community to reach the printer with. The page-order class of an N-up
 // setting is GetNupLayoutClass (dmode_adjust.h).
 #pragma once
-#include "dproc/dmode/devdmode.h"
+#include "common/devdmode.h"
 #include "dproc/pagectx/page_context.h"
 #include "plat/win.h"
 

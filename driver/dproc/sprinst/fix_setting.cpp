@@ -6,7 +6,7 @@
 
 #include "dproc/constraint/feature_table.h"
 #include "dproc/devmodel/media_types.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/sprinst/sprinst_common.h"
 #include "plat/profile.h"
 #include "plat/text.h"

@@ -9,7 +9,7 @@
 #include "common/user_printer_key.h"
 #include "common/user_store.h"
 #include "dproc/devmodel/edit_item_rules.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/dmode/builtin_defaults.h"
 #include "dproc/sprinst/ini_lines.h"
 #include "dproc/sprinst/sprinst_common.h"

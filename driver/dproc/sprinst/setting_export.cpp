@@ -7,7 +7,7 @@
 #include "common/user_store.h"
 #include "common/watermark_store.h"
 #include "dproc/devmodel/model_versions.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/dmode_adjust.h"
 #include "dproc/dmode/dmode_ops.h"

@@ -3,8 +3,8 @@
 // answers a status code; SPRINST_GetErrorMsg gives its text.
 #pragma once
 #include "common/wrx_reader.h"
-#include "dproc/dmode/devdmode.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/devdmode.h"
+#include "common/oemdev.h"
 #include "plat/win.h"
 
 enum SprinstStatus : LONG {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "dproc/dmode/driver_dmode.h"
+#include "common/driver_dmode.h"
 #include "dproc/dmode/printer_info.h"
 #include "dproc/settingsfile/find_oemdev.h"
 #include "plat/compstui.h"

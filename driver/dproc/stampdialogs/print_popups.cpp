@@ -9,7 +9,7 @@
 #include "common/user_keys.h"
 #include "dproc/cliptest/clip_test.h"
 #include "dproc/devmodel/edit_item_rules.h"
-#include "dproc/devmodel/section_readers.h"
+#include "common/section_readers.h"
 #include "dproc/dispstr/disp_string_tables.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/framework_state.h"

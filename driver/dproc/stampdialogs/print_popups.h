@@ -1,7 +1,7 @@
 // The two pop-ups VARNEL_C shows while a job prints: the pages found nearly blank, with the choice to
 // print them or not, and the document file name the job will carry.
 #pragma once
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "dproc/pagectx/page_context.h"
 #include "plat/win.h"
 

@@ -2,7 +2,7 @@
 // enclosing characters their display names carry.
 #pragma once
 #include "common/oemdev.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "plat/win.h"
 
 #define DATE_TIME_SAMPLE_CCH 64   // the sample holds at most 63 characters

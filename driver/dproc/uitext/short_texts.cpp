@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "dproc/devmodel/media_types.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/framework/option_names.h"
 #include "dproc/uitext/short_texts.h"

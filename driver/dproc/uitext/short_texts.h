@@ -2,7 +2,7 @@
 // and small string services.
 #pragma once
 #include "dproc/dispstr/disp_string.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "dproc/pagectx/page_context.h"
 #include "plat/types.h"
 

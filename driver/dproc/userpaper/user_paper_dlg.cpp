@@ -10,7 +10,7 @@
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/dmode/default_dmode_attach.h"
 #include "dproc/dmode/paper_custom.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "dproc/framework/msg_tables.h"
 #include "dproc/paperdialogs/perpage_state.h"
 #include "dproc/uitext/short_texts.h"

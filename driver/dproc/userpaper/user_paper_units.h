@@ -3,7 +3,7 @@
 // the out-of-range warning, the length-not-below-width check and the long-length width question.
 #pragma once
 #include "common/oemdev.h"
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "plat/win.h"
 
 // Bits of the sheet's UserPaperFlags.

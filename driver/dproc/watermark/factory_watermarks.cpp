@@ -1,7 +1,7 @@
 // Factory watermarks read at attach from the description's 80-byte watermark records.
 #include <cstring>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/watermark/factory_watermarks.h"
 
 FactoryWatermarks g_FactoryWatermarks;

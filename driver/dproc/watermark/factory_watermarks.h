@@ -1,7 +1,7 @@
 // The factory watermarks that the description offers, and the label of the "no watermark" choice.
 #pragma once
 #include "common/wrx_reader.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 
 #define FACTORY_WM_MAX 20
 

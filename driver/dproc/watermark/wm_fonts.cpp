@@ -1,7 +1,7 @@
 // The watermark font list read at attach.
 #include <cstring>
 
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 #include "dproc/watermark/wm_fonts.h"
 
 WMFontList g_WMFonts;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/font_face.h"
-#include "dproc/dmode/wm_order.h"
+#include "common/wm_order.h"
 #include "dproc/pageservices/page_services.h"
 #include "dproc/watermark/factory_watermarks.h"
 #include "plat/printdc.h"

@@ -1,7 +1,7 @@
 // Keeping the document's own watermark in step with the sheet's watermark lists, and faces that
 // the display lacks out of the records.
 #pragma once
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "dproc/pagectx/page_context.h"
 
 // A face that the display has no TrueType font of becomes the new-watermark face; nothing for null.

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "common/feature_trays.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "drender/core/nup_cells.h"
 #include "drender/core/page_placement.h"
 #include "drender/core/spool.h"

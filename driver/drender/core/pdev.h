@@ -4,7 +4,7 @@
 #pragma once
 #include <cstddef>
 
-#include "dproc/dmode/driver_dmode.h"
+#include "common/driver_dmode.h"
 #include "plat/ddi.h"
 #include "plat/types.h"
 

@@ -5,8 +5,8 @@
 
 #include "common/printer_key_name.h"
 #include "common/user_keys.h"
-#include "dproc/dmode/oemdev.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/oemdev.h"
+#include "common/registry_lists.h"
 #include "plat/win.h"
 
 inline constexpr DWORD kUserNameCch = kUserKeyNameCch;

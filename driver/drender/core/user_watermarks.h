@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "common/watermark_store.h"
-#include "dproc/dmode/wm_order.h"
+#include "common/wm_order.h"
 #include "drender/core/pdev.h"
 
 #pragma pack(push, 1)

@@ -1,7 +1,7 @@
 // The job settings that the model's paper, binding and option questions read, taken from the private DEVMODE.
 #include "drender/devmodel/job_paper.h"
 
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 
 namespace devmodel {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "drender/core/spool.h"
 #include "drender/core/xl_state.h"
 #include "drender/escapes/escape_call.h"

@@ -10,7 +10,7 @@
 #include "drender/devmodel/model_state.h"
 #include "drender/jobticket/command_tables.h"
 #include "drender/jobticket/page_ranges.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "plat/win.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // adjustments, reached by number or by name from the job header's walk.
 #pragma once
 #include "drender/core/pdev.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 
 // Writes option `option` of start-table row `row`; a row without that option writes nothing.
 void WriteStartOption(XlPDEV* pdev, DWORD row, const char* option);

@@ -2,7 +2,7 @@
 // and the questions the job header asks about covers on user-defined papers and colours.
 #pragma once
 #include "drender/core/pdev.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 
 #pragma pack(push, 1)
 struct CustomPaperEntry {

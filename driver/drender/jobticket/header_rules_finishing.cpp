@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "drender/jobticket/custom_papers.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "plat/win.h"
 
 int JobUsesTabPaper(XlPDEV* pdev) {

@@ -8,7 +8,7 @@
 #include "drender/devmodel/device_options.h"
 #include "drender/devmodel/model_state.h"
 #include "drender/jobticket/command_handlers.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 
 struct HeaderWalk {
     XlPDEV* pdev;

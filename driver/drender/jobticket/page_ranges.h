@@ -1,7 +1,7 @@
 // Page-range texts of the per-page setting list and the chapter start pages, both renumbered for the tab
 // and inserted sheets the list adds.
 #pragma once
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "plat/types.h"
 
 #pragma pack(push, 1)

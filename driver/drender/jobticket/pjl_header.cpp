@@ -18,7 +18,7 @@
 #include "drender/jobticket/header_rules_paper.h"
 #include "drender/jobticket/header_rules_stamps.h"
 #include "drender/jobticket/header_walk.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "plat/win.h"
 
 namespace {

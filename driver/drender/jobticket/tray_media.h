@@ -2,7 +2,7 @@
 // resolution among the rows of the model's lists.
 #pragma once
 #include "common/feature_model.h"
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 
 inline constexpr SHORT kSameAsJobTray = 0x7FFF;
 

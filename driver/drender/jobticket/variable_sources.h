@@ -7,7 +7,7 @@
 #include "drender/devmodel/model_state.h"
 #include "drender/jobticket/job_text.h"
 #include "drender/jobticket/variable_rows.h"
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 
 namespace jobvars {
 

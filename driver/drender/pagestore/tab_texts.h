@@ -3,7 +3,7 @@
 #pragma once
 #include <cstddef>
 
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "drender/core/page_params.h"
 #include "drender/core/pdev.h"
 

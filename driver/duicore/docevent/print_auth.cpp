@@ -9,7 +9,7 @@
 #include "common/user_keys.h"
 #include "common/user_printer_key.h"
 #include "common/user_store.h"
-#include "dproc/security/trls_session.h"
+#include "common/trls_session.h"
 #include "duicore/core_model.h"
 #include "duicore/docevent/private_escape.h"
 #include "duicore/docevent/ui_instance.h"

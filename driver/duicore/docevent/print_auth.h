@@ -2,7 +2,7 @@
 // VARNEL_U (or the middle server's), the verification of the credentials with the device, the print
 // encryption key, and the blocks handed to the renderer afterwards.
 #pragma once
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "plat/win.h"
 
 struct TRLSCom;

@@ -3,7 +3,7 @@
 #pragma once
 #include <vector>
 
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "plat/win.h"
 
 // The codes VARNEL_C sends; sizes are those of the renderer's answers and never vary.

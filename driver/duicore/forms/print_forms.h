@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "plat/win.h"
 
 namespace devmodel { struct UiDeviceModel; }

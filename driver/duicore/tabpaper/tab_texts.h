@@ -4,7 +4,7 @@
 #pragma once
 #include <cstddef>
 
-#include "dproc/dmode/registry_lists.h"
+#include "common/registry_lists.h"
 #include "plat/gdi_draw.h"
 #include "plat/win.h"
 

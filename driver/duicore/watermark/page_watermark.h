@@ -1,7 +1,7 @@
 // The job's watermark, drawn by VARNEL_C itself with ordinary GDI calls into the printer DC when a page ends:
 // one stamp or a grid of them, turned, framed, in a real or a synthetic bold, in colour or grey.
 #pragma once
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "plat/gdi_draw.h"
 #include "plat/win.h"
 

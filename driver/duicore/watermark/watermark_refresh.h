@@ -2,7 +2,7 @@
 // watermark store at RESETDCPOST and at the first page, and the stored one handed to the renderer when its
 // title or text changed since the job's settings were made.
 #pragma once
-#include "dproc/dmode/oemdev.h"
+#include "common/oemdev.h"
 #include "plat/win.h"
 
 // Always 1; sends 0x30018 when the stored watermark differs.

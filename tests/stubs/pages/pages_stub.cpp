@@ -15,7 +15,7 @@
 #include "common/sheet_state.h"
 #include "duicore/dmode_state.h"
 #include "duicore/sheet_state.h"
-#include "dproc/security/trls_session.h"
+#include "common/trls_session.h"
 #include "plat/win.h"
 #include "../stub_log.h"
 

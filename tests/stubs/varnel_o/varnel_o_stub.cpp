@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "dproc/security/trls_api.h"
+#include "common/trls_api.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "dproc/security/trls_session.h"
+#include "common/trls_session.h"
 #include "plat/win.h"
 #include "../stub_log.h"
 

@@ -1,7 +1,7 @@
 // Row shapes of the model's choice lists beyond the plain row, the input-tray table, and the
 // readers of the sections with special rows.
 #pragma once
-#include "dproc/devmodel/ui_device_model.h"
+#include "common/ui_device_model.h"
 
 #pragma pack(push, 1)
 

@@ -1,7 +1,7 @@
 // The installed options of the printer with their value lists, and the device-description
 // defaults written into the built-in device-option block.
 #pragma once
-#include "dproc/devmodel/section_readers.h"
+#include "common/section_readers.h"
 
 #pragma pack(push, 1)
 struct DeviceOptionDef {          // 152 bytes

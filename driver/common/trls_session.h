@@ -3,7 +3,7 @@
 #pragma once
 #include <cstddef>
 
-#include "dproc/security/trls_api.h"
+#include "common/trls_api.h"
 
 #pragma pack(push, 8)
 struct TRLSCom {                    // 1,192 bytes; VARNEL_C reads the slots through the pointers

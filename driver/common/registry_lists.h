@@ -8,8 +8,8 @@
 #include "common/user_keys.h"
 #include "common/user_printer_key.h"
 #include "plat/win.h"
-#include "dproc/dmode/oemdev.h"   // ProfileEntry
-#include "dproc/framework/perpage_rows.h"
+#include "common/oemdev.h"   // ProfileEntry
+#include "common/perpage_rows.h"
 
 #define USER_KEY_NAME_CCH 260        // driver name, printer name and printer path buffers
 static_assert(USER_KEY_NAME_CCH == kUserKeyNameCch);

@@ -6,7 +6,7 @@
 
 #include "common/dev_option.h"
 #include "common/devblock_chunks.h"
-#include "dproc/dmode/printer_data.h"
+#include "common/printer_data.h"
 #include "plat/ddi.h"
 #include "plat/types.h"
 
