@@ -10,7 +10,7 @@
 
 #include "common/wrx_reader.h"
 #include "common/ui_device_model.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/morepages/mytab_clones.h"
 #include "dproc/morepages/mytab_store.h"
 #include "plat/win.h"

@@ -15,7 +15,7 @@
 #include "dproc/constraint/check_hooks.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
-#include "dproc/framework/msg_tables.h"
+#include "dproc/model/texts/msg_tables.h"
 #include "dproc/pages/paper_change_record.h"
 #include "dproc/paperdialogs/paper_dlg_state.h"
 #include "dproc/perpagecheck/perpage_conflicts.h"

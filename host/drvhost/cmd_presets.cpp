@@ -6,7 +6,7 @@
 #include "common/sheet_state.h"
 #include "common/user_printer_key.h"
 #include "common/devdmode.h"
-#include "dproc/dmode/dmode_ops.h"
+#include "dproc/model/devmode/dmode_ops.h"
 #include "common/driver_dmode.h"
 #include "dproc/framework/startup.h"
 #include "dproc/presets/apply_preset.h"

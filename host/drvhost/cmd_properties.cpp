@@ -10,7 +10,7 @@
 #include "queue_text.h"
 
 #include "common/driver_dmode.h"
-#include "dproc/dmode/oemdev_fields.h"
+#include "dproc/model/devmode/oemdev_fields.h"
 #include "plat/commctrl.h"
 #include "plat/uiscript.h"
 #include "plat/win.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "common/driver_dmode.h"
-#include "dproc/dmode/oemdev_fields.h"
+#include "dproc/model/devmode/oemdev_fields.h"
 #include "plat/win.h"
 
 namespace drvhost {

@@ -14,7 +14,7 @@
 #include "common/devdmode.h"
 #include "common/driver_dmode.h"
 #include "common/printer_data.h"
-#include "dproc/dmode/oemdev_fields.h"
+#include "dproc/model/devmode/oemdev_fields.h"
 #include "plat/registry.h"
 #include "plat/uiscript.h"
 #include "plat/winddiui.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "dproc/devmodel/static_option_vocabulary.h"
-#include "dproc/dmode/builtin_defaults.h"
+#include "dproc/model/devicemodel/static_option_vocabulary.h"
+#include "dproc/model/devmode/builtin_defaults.h"
 #include "common/devdmode.h"
 #include "dproc/framework/startup.h"
 #include "plat/win.h"

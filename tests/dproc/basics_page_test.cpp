@@ -8,7 +8,7 @@
 
 #include "dproc/constraint/check_driver.h"
 #include "common/device_options.h"
-#include "dproc/framework/ddproc_binding.h"
+#include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/pages/basics_page.h"
 #include "dproc/pages/doc_page_frame.h"
 #include "dproc/paperdialogs/profile_combos.h"

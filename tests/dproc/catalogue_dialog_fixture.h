@@ -8,7 +8,7 @@
 
 #include "catalogue_fixture.h"
 #include "clip_help_click.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/module/framework_state.h"
 #include "plat/sysinfo.h"
 #include "plat/uiscript.h"
 

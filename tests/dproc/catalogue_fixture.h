@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "device_query_fixture.h"
-#include "dproc/optnames/static_option_names.h"
+#include "dproc/model/options/static_option_names.h"
 #include "dproc/paperdialogs/paper_catalogue.h"
 
 namespace catalogue {

@@ -7,7 +7,7 @@
 
 #include "catalogue_fixture.h"
 #include "dproc/colorcache/color_cache.h"
-#include "dproc/optnames/static_option_names.h"
+#include "dproc/model/options/static_option_names.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "common/user_printer_key.h"
 #include "common/user_store.h"
 #include "common/device_options.h"
-#include "dproc/devmodel/media_types.h"
+#include "dproc/model/devicemodel/media_types.h"
 #include "common/section_readers.h"
 #include "dproc/morepages/configure_answers.h"
 #include "dproc/morepages/configure_page.h"

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "dproc/constraint/feature_table.h"
-#include "dproc/devmodel/static_option_vocabulary.h"
-#include "dproc/dmode/default_dmode_attach.h"
-#include "dproc/optnames/static_option_names.h"
+#include "dproc/model/devicemodel/static_option_vocabulary.h"
+#include "dproc/model/devmode/default_dmode_attach.h"
+#include "dproc/model/options/static_option_names.h"
 #include "ui_model_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dproc/constraint/field_binding.h"
-#include "dproc/dmode/oemdev_fields.h"
+#include "dproc/model/devmode/oemdev_fields.h"
 #include "ui_model_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "dproc/constraint/perpage_fields.h"
 #include "dproc/constraint/rule_eval.h"
-#include "dproc/devmodel/media_types.h"
+#include "dproc/model/devicemodel/media_types.h"
 #include "dproc/paperdialogs/paper_dlg_state.h"
 #include "dproc/paperdialogs/perpage_state.h"
 #include "rule_builder.h"

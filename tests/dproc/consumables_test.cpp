@@ -10,9 +10,9 @@
 
 #include "devovl_fixture.h"
 #include "dproc/consumables/consumables_dlg.h"
-#include "dproc/dispstr/disp_string_tables.h"
-#include "dproc/framework/ddproc_binding.h"
-#include "dproc/framework/option_names.h"
+#include "dproc/model/texts/disp_string_tables.h"
+#include "dproc/model/devicemodel/ddproc_binding.h"
+#include "dproc/model/options/option_names.h"
 #include "dproc/settingtests/setting_tests.h"
 #include "plat/commctrl.h"
 #include "plat/network.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/morepages/control_availability.h"
+#include "dproc/model/options/control_availability.h"
 #include "ui_model_fixture.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "common/cipher_fixture.h"
 #include "common/cipher_setting.h"
 #include "dproc/copyprotect/copy_protect_settings.h"
-#include "dproc/devmodel/static_option_vocabulary.h"
-#include "dproc/optnames/static_option_names.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/devicemodel/static_option_vocabulary.h"
+#include "dproc/model/options/static_option_names.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 #include "support/fresh_state.h"
 

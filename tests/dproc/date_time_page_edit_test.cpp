@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/ui_device_model.h"
-#include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/stampformats/date_time_format_dlg.h"
 #include "dproc/stampformats/date_time_page_edit_dlg.h"
 #include "dproc/stampformats/numbering_detail_dlg.h"

@@ -14,10 +14,10 @@
 #include "common/wrx_files.h"
 #include "common/default_dmode.h"
 #include "common/feature_sections.h"
-#include "dproc/dmode/default_dmode_attach.h"
-#include "dproc/dmode/oemdev_fields.h"
-#include "dproc/dmode/paper_catalog.h"
-#include "dproc/dmode/paper_country.h"
+#include "dproc/model/devmode/default_dmode_attach.h"
+#include "dproc/model/devmode/oemdev_fields.h"
+#include "dproc/model/devmode/paper_catalog.h"
+#include "dproc/model/devmode/paper_country.h"
 #include "plat/win.h"
 
 // The export, as another library reaches it.

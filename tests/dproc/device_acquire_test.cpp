@@ -11,7 +11,7 @@
 #include "../stubs/varnel_d/varnel_d_script.h"
 #include "dproc/devacquire/device_acquire.h"
 #include "common/device_options.h"
-#include "dproc/devmodel/media_types.h"
+#include "dproc/model/devicemodel/media_types.h"
 #include "dproc/waitdlg/wait_dialog.h"
 #include "plat/win.h"
 #include "user_printer_fixture.h"

@@ -12,9 +12,9 @@
 
 #include "common/device_options.h"
 #include "common/section_readers.h"
-#include "dproc/dmode/builtin_defaults.h"
-#include "dproc/dmode/device_caps.h"
-#include "dproc/framework/ddproc_binding.h"
+#include "dproc/model/devmode/builtin_defaults.h"
+#include "dproc/model/devmode/device_caps.h"
+#include "dproc/model/devicemodel/ddproc_binding.h"
 #include "plat/win.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/wrx_files.h"
-#include "dproc/devmodel/constraint_file.h"
+#include "dproc/model/devicemodel/constraint_file.h"
 
 namespace {
 

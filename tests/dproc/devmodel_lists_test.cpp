@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "common/device_options.h"
-#include "dproc/devmodel/media_types.h"
-#include "dproc/devmodel/model_lookups.h"
-#include "dproc/devmodel/model_versions.h"
+#include "dproc/model/devicemodel/media_types.h"
+#include "dproc/model/devicemodel/model_lookups.h"
+#include "dproc/model/devicemodel/model_versions.h"
 #include "common/section_readers.h"
-#include "dproc/devmodel/static_option_vocabulary.h"
+#include "dproc/model/devicemodel/static_option_vocabulary.h"
 #include "common/devdmode.h"
 #include "common/driver_dmode.h"
 #include "dproc/settingsfile/find_oemdev.h"

@@ -9,7 +9,7 @@
 
 #include "catalogue_fixture.h"
 #include "dproc/devoverlay/overlay_order.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/module/framework_state.h"
 
 namespace devovltest {
 

@@ -10,7 +10,7 @@
 #include "devovl_fixture.h"
 #include "dproc/devoverlay/file_list.h"
 #include "dproc/devoverlay/overlay_info.h"
-#include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/model/texts/disp_string_tables.h"
 #include "plat/commctrl.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "common/wrx_files.h"
-#include "dproc/dispstr/disp_string.h"
-#include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/model/texts/disp_string.h"
+#include "dproc/model/texts/disp_string_tables.h"
 #include "plat/win.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "dproc/dlmanager/dl_manager.h"
-#include "dproc/framework/option_names.h"
+#include "dproc/model/options/option_names.h"
 #include "plat/uiscript.h"
 #include "plat/win.h"
 #include "support/fresh_state.h"

@@ -10,7 +10,7 @@
 
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/dlgcommon/own_backup.h"
-#include "dproc/framework/ddproc_binding.h"
+#include "dproc/model/devicemodel/ddproc_binding.h"
 #include "plat/win.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // another, and paper sizes in micrometres. Packed fields are read by value (unary +).
 #include <gtest/gtest.h>
 
-#include "dproc/dmode/dmode_adjust.h"
+#include "dproc/model/devmode/dmode_adjust.h"
 
 namespace {
 

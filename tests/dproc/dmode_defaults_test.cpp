@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/dmode/builtin_defaults.h"
+#include "dproc/model/devmode/builtin_defaults.h"
 #include "common/driver_dmode.h"
-#include "dproc/dmode/oemdev_fields.h"
+#include "dproc/model/devmode/oemdev_fields.h"
 #include "plat/error.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/dmode/oemdev_fields.h"
+#include "dproc/model/devmode/oemdev_fields.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "common/wrx_reader.h"
-#include "dproc/dmode/builtin_defaults.h"
+#include "dproc/model/devmode/builtin_defaults.h"
 #include "common/font_substitution.h"
 #include "plat/modules.h"
 #include "plat/text.h"

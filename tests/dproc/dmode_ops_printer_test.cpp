@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/dmode/builtin_defaults.h"
-#include "dproc/dmode/dmode_ops.h"
+#include "dproc/model/devmode/builtin_defaults.h"
+#include "dproc/model/devmode/dmode_ops.h"
 #include "plat/win.h"
 #include "support/fresh_state.h"
 #include "support/varnel_queue.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/dmode/dmode_ops.h"
+#include "dproc/model/devmode/dmode_ops.h"
 #include "common/driver_dmode.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "../platform/ui_fixture.h"
 #include "common/wrx_files.h"
-#include "dproc/devmodel/edit_item_rules.h"
-#include "dproc/framework/msg_tables.h"
+#include "dproc/model/devicemodel/edit_item_rules.h"
+#include "dproc/model/texts/msg_tables.h"
 #include "plat/win.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue_fixture.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/paperdialogs/entry_name_select.h"
 #include "dproc/paperdialogs/paper_dlg_state.h"
 #include "plat/commctrl.h"

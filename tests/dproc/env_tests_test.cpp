@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/envtest/env_tests.h"
+#include "dproc/model/environment/env_tests.h"
 #include "plat/win.h"
 #include "support/fresh_state.h"
 #include "user_printer_fixture.h"

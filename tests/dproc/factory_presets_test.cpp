@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "attached_ui_library.h"
-#include "dproc/framework/msg_tables.h"
+#include "dproc/model/texts/msg_tables.h"
 #include "dproc/presets/factory_presets.h"
 #include "dproc/settingsfile/oemdev_section.h"
-#include "dproc/watermark/factory_watermarks.h"
+#include "dproc/model/watermarks/factory_watermarks.h"
 #include "preset_fixture.h"
 #include "support/fresh_state.h"
 #include "support/varnel_queue.h"

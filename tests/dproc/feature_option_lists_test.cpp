@@ -8,7 +8,7 @@
 
 #include "attached_ui_library.h"
 #include "dproc/constraint/feature_table.h"
-#include "dproc/optnames/static_option_names.h"
+#include "dproc/model/options/static_option_names.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "dproc/constraint/hint_panel.h"
-#include "dproc/dmode/default_dmode_attach.h"
-#include "dproc/dmode/dmode_adjust.h"
+#include "dproc/model/devmode/default_dmode_attach.h"
+#include "dproc/model/devmode/dmode_adjust.h"
 #include "common/section_readers.h"
 #include "common/registry_lists.h"
 #include "dproc/modaldlg/modal_dialog.h"

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/framework/framework_state.h"
-#include "dproc/optnames/static_option_names.h"
+#include "dproc/model/module/framework_state.h"
+#include "dproc/model/options/static_option_names.h"
 #include "dproc/pages/quality_mono_page.h"
 #include "dproc/wmkdialogs/font_setting_dlg.h"
 #include "plat/codepage.h"

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "common/section_readers.h"
-#include "dproc/dmode/builtin_defaults.h"
+#include "dproc/model/devmode/builtin_defaults.h"
 #include "dproc/overlaydialogs/form_manage_dlg.h"
 #include "dproc/presets/sheet_lists.h"
 #include "plat/commctrl.h"
-#include "dproc/framework/ddproc_binding.h"
+#include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/settingtests/setting_tests.h"
 #include "queue_dialog_fixture.h"
 #include "support/snmpd_agent.h"

@@ -11,13 +11,13 @@
 #include <gtest/gtest.h>
 
 #include "dproc/constraint/rule_eval.h"
-#include "dproc/dmode/builtin_defaults.h"
-#include "dproc/devmodel/constraint_file.h"
+#include "dproc/model/devmode/builtin_defaults.h"
+#include "dproc/model/devicemodel/constraint_file.h"
 #include "common/ui_device_model.h"
-#include "dproc/framework/ddproc_binding.h"
+#include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/framework/framework_dump.h"
-#include "dproc/framework/msg_tables.h"
-#include "dproc/framework/option_names.h"
+#include "dproc/model/texts/msg_tables.h"
+#include "dproc/model/options/option_names.h"
 #include "common/perpage_rows.h"
 #include "dproc/framework/startup.h"
 #include "plat/win.h"

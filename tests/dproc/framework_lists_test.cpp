@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/wrx_files.h"
-#include "dproc/framework/option_names.h"
+#include "dproc/model/options/option_names.h"
 #include "dproc/ui_model_fixture.h"
 
 namespace {

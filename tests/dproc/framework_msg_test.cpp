@@ -6,7 +6,7 @@
 
 #include "common/wrx_files.h"
 #include "common/ui_device_model.h"
-#include "dproc/framework/msg_tables.h"
+#include "dproc/model/texts/msg_tables.h"
 #include "plat/win.h"
 
 namespace {

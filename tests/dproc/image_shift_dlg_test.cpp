@@ -12,9 +12,9 @@
 
 #include "attached_ui_library.h"
 #include "common/ui_device_model.h"
-#include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/framework/dialog_table.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/imgshift/image_shift_dlg.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/tabpages/tab_pages.h"

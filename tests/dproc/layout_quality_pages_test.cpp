@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dproc/constraint/check_driver.h"
-#include "dproc/framework/option_names.h"
+#include "dproc/model/options/option_names.h"
 #include "common/section_readers.h"
 #include "dproc/pages/layout_page.h"
 #include "dproc/pages/quality_mono_page.h"

@@ -10,7 +10,7 @@
 
 #include "common/cipher_setting.h"
 #include "common/user_store.h"
-#include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/security/middle_server_dlg.h"
 #include "middle_server_form_fixture.h"
 #include "plat/uiscript.h"

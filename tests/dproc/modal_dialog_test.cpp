@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "plat/actctx.h"
 #include "plat/win.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "attached_ui_library.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/morepages/mytab_arrange_dlg.h"
 #include "dproc/morepages/mytab_clones.h"
 #include "dproc/morepages/page_utils.h"

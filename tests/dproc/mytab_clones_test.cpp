@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "attached_ui_library.h"
-#include "dproc/framework/framework_state.h"
-#include "dproc/morepages/control_availability.h"
+#include "dproc/model/module/framework_state.h"
+#include "dproc/model/options/control_availability.h"
 #include "dproc/morepages/mytab_clones.h"
 #include "dproc/morepages/mytab_store.h"
 #include "plat/win.h"

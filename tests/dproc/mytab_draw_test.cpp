@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "attached_ui_library.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/morepages/mytab_draw.h"
 #include "dproc/morepages/mytab_page.h"
 #include "plat/commctrl.h"

@@ -16,7 +16,7 @@
 #include "common/wrx_files.h"
 #include "common/ui_device_model.h"
 #include "dproc/framework/dialog_table.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/morepages/mytab_setting_dlg.h"
 #include "dproc/morepages/mytab_store.h"

@@ -8,9 +8,9 @@
 #include <set>
 #include <string>
 
-#include "dproc/devmodel/media_types.h"
+#include "dproc/model/devicemodel/media_types.h"
 #include "common/ui_device_model.h"
-#include "dproc/dmode/oemdev_fields.h"
+#include "dproc/model/devmode/oemdev_fields.h"
 #include "dproc/settingsfile/oemdev_keys.h"
 #include "dproc/settingsfile/oemdev_section.h"
 #include "setting_doc_fixture.h"

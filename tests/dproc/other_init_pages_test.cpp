@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "dproc/dispstr/version_init_tables.h"
-#include "dproc/framework/msg_tables.h"
+#include "dproc/model/texts/version_init_tables.h"
+#include "dproc/model/texts/msg_tables.h"
 #include "dproc/morepages/email_address.h"
 #include "dproc/morepages/init_page.h"
 #include "dproc/morepages/other_page.h"

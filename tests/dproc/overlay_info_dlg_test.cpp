@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "common/user_printer_key.h"
-#include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/overlaydialogs/overlay_info_dlg.h"
 #include "dproc/presets/sheet_lists.h"
 #include "plat/commctrl.h"

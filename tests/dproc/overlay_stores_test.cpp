@@ -13,7 +13,7 @@
 #include "common/watermark_store.h"
 #include "dproc/overlayforms/form_lists.h"
 #include "dproc/paperdialogs/perpage_defaults.h"
-#include "dproc/optnames/default_tab_paper.h"
+#include "dproc/model/options/default_tab_paper.h"
 #include "dproc/presets/list_positions.h"
 #include "dproc/user_printer_fixture.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/winutil/owner_draw.h"
 #include "dproc/winutil/window_help.h"
 #include "plat/gdi_draw.h"

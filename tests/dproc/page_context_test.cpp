@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/dmode/builtin_defaults.h"
-#include "dproc/pagectx/nup_tables.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/devmode/builtin_defaults.h"
+#include "dproc/model/sheet/nup_tables.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 #include "user_printer_fixture.h"
 

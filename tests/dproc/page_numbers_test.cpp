@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/pageutil/page_numbers.h"
+#include "dproc/model/units/page_numbers.h"
 #include "plat/win.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "common/ui_device_model.h"
-#include "dproc/presets/page_ranges.h"
+#include "dproc/model/units/page_ranges.h"
 #include "support/fresh_state.h"
 
 namespace {

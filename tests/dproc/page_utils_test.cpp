@@ -10,8 +10,8 @@
 
 #include "dproc/combohook/combo_hook.h"
 #include "common/section_readers.h"
-#include "dproc/dmode/default_dmode_attach.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/devmode/default_dmode_attach.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/morepages/mytab_tables.h"
 #include "dproc/morepages/page_seams.h"
 #include "dproc/morepages/page_utils.h"

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "catalogue_fixture.h"
-#include "dproc/optnames/static_option_names.h"
+#include "dproc/model/options/static_option_names.h"
 #include "dproc/paperdialogs/paper_dlg_state.h"
 #include "dproc/paperdialogs/perpage_state.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "catalogue_fixture.h"
-#include "dproc/optnames/static_option_names.h"
+#include "dproc/model/options/static_option_names.h"
 #include "plat/sysinfo.h"
 
 namespace {

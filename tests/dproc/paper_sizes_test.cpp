@@ -11,11 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "common/wrx_files.h"
-#include "dproc/dmode/builtin_defaults.h"
-#include "dproc/dmode/paper_country.h"
-#include "dproc/dmode/paper_custom.h"
-#include "dproc/dmode/paper_lists.h"
-#include "dproc/dmode/paper_output.h"
+#include "dproc/model/devmode/builtin_defaults.h"
+#include "dproc/model/devmode/paper_country.h"
+#include "dproc/model/devmode/paper_custom.h"
+#include "dproc/model/devmode/paper_lists.h"
+#include "dproc/model/devmode/paper_output.h"
 #include "plat/win.h"
 #include "support/fresh_state.h"
 

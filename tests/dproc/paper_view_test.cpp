@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/preview/paper_view.h"
 #include "dproc/preview/preview_panel.h"
 #include "preview_fixture.h"

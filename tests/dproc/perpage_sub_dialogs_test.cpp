@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "catalogue_dialog_fixture.h"
-#include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/perpagedlg/perpage_dlg.h"
-#include "dproc/optnames/static_option_names.h"
+#include "dproc/model/options/static_option_names.h"
 #include "dproc/perpagesub/perpage_sub.h"
 #include "dproc/presets/preset_store.h"
 #include "plat/commctrl.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "device_query_fixture.h"
-#include "dproc/dmode/paper_lists.h"
+#include "dproc/model/devmode/paper_lists.h"
 #include "dproc/postcard/postcard_check.h"
 #include "preview_fixture.h"
 

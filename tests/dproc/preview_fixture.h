@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "common/ui_device_model.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/gdi_draw.h"
 #include "plat/win.h"
 

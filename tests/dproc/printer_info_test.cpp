@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "common/driver_dmode.h"
-#include "dproc/dmode/level9_cache.h"
-#include "dproc/dmode/printer_info.h"
+#include "dproc/model/devmode/level9_cache.h"
+#include "dproc/model/devmode/printer_info.h"
 #include "dproc/user_printer_fixture.h"
 
 namespace {

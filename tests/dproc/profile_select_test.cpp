@@ -11,8 +11,8 @@
 
 #include "catalogue_dialog_fixture.h"
 #include "common/registry_lists.h"
-#include "dproc/dmode/paper_lists.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/devmode/paper_lists.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/mediadialogs/media_controls.h"
 #include "dproc/paperdialogs/paper_profiles.h"
 #include "dproc/profilelist/profile_select.h"

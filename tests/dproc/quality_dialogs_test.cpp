@@ -19,7 +19,7 @@
 #include "dproc/constraint/feature_table.h"
 #include "common/ui_device_model.h"
 #include "dproc/framework/dialog_table.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/stampdialogs/outline_dlg.h"
 #include "plat/commctrl.h"

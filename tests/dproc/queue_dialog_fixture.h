@@ -14,7 +14,7 @@
 #include "attached_ui_library.h"
 #include "common/ui_device_model.h"
 #include "dproc/framework/dialog_table.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/sheetfonts/sheet_font_list.h"
 #include "plat/commctrl.h"

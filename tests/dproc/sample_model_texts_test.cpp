@@ -10,11 +10,11 @@
 
 #include "attached_ui_library.h"
 #include "common/device_options.h"
-#include "dproc/devmodel/edit_item_rules.h"
+#include "dproc/model/devicemodel/edit_item_rules.h"
 #include "common/section_readers.h"
-#include "dproc/dmode/builtin_defaults.h"
-#include "dproc/framework/msg_tables.h"
-#include "dproc/optnames/static_option_names.h"
+#include "dproc/model/devmode/builtin_defaults.h"
+#include "dproc/model/texts/msg_tables.h"
+#include "dproc/model/options/static_option_names.h"
 
 namespace {
 

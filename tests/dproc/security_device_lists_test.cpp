@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "device_query_fixture.h"
-#include "dproc/optnames/static_option_names.h"
+#include "dproc/model/options/static_option_names.h"
 #include "dproc/security/device_lists.h"
-#include "dproc/stampdialogs/header_footer_presets.h"
+#include "dproc/model/options/header_footer_presets.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "common/user_keys.h"
 #include "common/ui_device_model.h"
-#include "dproc/dmode/snmp_community.h"
+#include "dproc/model/devmode/snmp_community.h"
 #include "dproc/settingsfile/oemdev_section.h"
 #include "dproc/settingsfile/setting_set.h"
 #include "plat/spooler.h"

@@ -9,9 +9,9 @@
 
 #include "dproc/constraint/hint_panel.h"
 #include "common/ui_device_model.h"
-#include "dproc/framework/msg_tables.h"
-#include "dproc/framework/framework_state.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/texts/msg_tables.h"
+#include "dproc/model/module/framework_state.h"
+#include "dproc/model/sheet/page_context.h"
 #include "dproc/preview/setting_summary.h"
 #include "plat/gdi_draw.h"
 #include "plat/win.h"

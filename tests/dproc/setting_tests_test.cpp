@@ -12,7 +12,7 @@
 #include "common/cipher_setting.h"
 #include "common/device_options.h"
 #include "common/ui_device_model.h"
-#include "dproc/dmode/dmode_adjust.h"
+#include "dproc/model/devmode/dmode_adjust.h"
 #include "common/registry_lists.h"
 #include "dproc/settingtests/setting_tests.h"
 #include "plat/secrets.h"

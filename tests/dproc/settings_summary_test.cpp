@@ -10,11 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "common/section_readers.h"
-#include "dproc/devmodel/static_option_vocabulary.h"
-#include "dproc/dispstr/disp_string_tables.h"
-#include "dproc/dmode/paper_lists.h"
-#include "dproc/optnames/static_option_names.h"
-#include "dproc/pagectx/nup_tables.h"
+#include "dproc/model/devicemodel/static_option_vocabulary.h"
+#include "dproc/model/texts/disp_string_tables.h"
+#include "dproc/model/devmode/paper_lists.h"
+#include "dproc/model/options/static_option_names.h"
+#include "dproc/model/sheet/nup_tables.h"
 #include "dproc/overlayforms/form_lists.h"
 #include "dproc/pageservices/page_services.h"
 #include "dproc/presets/settings_summary.h"

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/envtest/env_tests.h"
-#include "dproc/framework/msg_tables.h"
+#include "dproc/model/environment/env_tests.h"
+#include "dproc/model/texts/msg_tables.h"
 #include "dproc/overlaydialogs/shared_folder_dlg.h"
 #include "plat/commdlg.h"
 #include "queue_dialog_fixture.h"

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/dmode/builtin_defaults.h"
+#include "dproc/model/devmode/builtin_defaults.h"
 #include "dproc/pages/paper_change_record.h"
-#include "dproc/pages/sheet_geometry.h"
+#include "dproc/model/units/sheet_geometry.h"
 #include "dproc/paperdialogs/perpage_state.h"
 
 namespace {

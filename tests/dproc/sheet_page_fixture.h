@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "dproc/dmode/builtin_defaults.h"
+#include "dproc/model/devmode/builtin_defaults.h"
 #include "common/devdmode.h"
-#include "dproc/framework/msg_tables.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/texts/msg_tables.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 namespace pagetest {

@@ -9,8 +9,8 @@
 
 #include "dproc/constraint/feature_table.h"
 #include "common/ui_device_model.h"
-#include "dproc/dispstr/disp_string_tables.h"
-#include "dproc/optnames/static_option_names.h"
+#include "dproc/model/texts/disp_string_tables.h"
+#include "dproc/model/options/static_option_names.h"
 #include "dproc/stampformats/date_time_format_dlg.h"
 #include "dproc/stampformats/date_time_sample.h"
 #include "dproc/stampformats/numbering_dlg.h"

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "common/section_readers.h"
-#include "dproc/dmode/default_dmode_attach.h"
-#include "dproc/dmode/dmode_adjust.h"
+#include "dproc/model/devmode/default_dmode_attach.h"
+#include "dproc/model/devmode/dmode_adjust.h"
 #include "dproc/morepages/page_seams.h"
 #include "dproc/morepages/staple_punch_positions.h"
 #include "ui_model_fixture.h"

@@ -11,10 +11,10 @@
 #include "common/wrx_files.h"
 #include "common/device_options.h"
 #include "common/ui_device_model.h"
-#include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/model/texts/disp_string_tables.h"
 #include "common/section_readers.h"
-#include "dproc/optnames/default_tab_paper.h"
-#include "dproc/optnames/static_option_names.h"
+#include "dproc/model/options/default_tab_paper.h"
+#include "dproc/model/options/static_option_names.h"
 #include "dproc/ui_model_fixture.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "dproc/constraint/feature_table.h"
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/constraint/item_reasons.h"
-#include "dproc/framework/msg_tables.h"
+#include "dproc/model/texts/msg_tables.h"
 #include "dproc/presets/preset_store.h"
 #include "dproc/stopicons/stop_icon_conditions.h"
 #include "plat/win.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/wrx_files.h"
-#include "dproc/devmodel/model_field_table.h"
+#include "dproc/model/devicemodel/model_field_table.h"
 #include "common/ui_device_model.h"
 
 namespace uitest {

@@ -12,11 +12,11 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/devmodel/media_types.h"
+#include "dproc/model/devicemodel/media_types.h"
 #include "common/ui_device_model.h"
-#include "dproc/framework/msg_tables.h"
+#include "dproc/model/texts/msg_tables.h"
 #include "dproc/uitext/short_texts.h"
-#include "dproc/uitext/units.h"
+#include "dproc/model/units/units.h"
 #include "plat/win.h"
 
 namespace {

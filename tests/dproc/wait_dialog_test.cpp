@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/framework/msg_tables.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/texts/msg_tables.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/waitdlg/wait_dialog.h"
 #include "plat/win.h"
 

@@ -11,7 +11,7 @@
 #include "common/wm_order.h"
 #include "dproc/pageservices/page_services.h"
 #include "dproc/morepages/overlay_page.h"
-#include "dproc/watermark/factory_watermarks.h"
+#include "dproc/model/watermarks/factory_watermarks.h"
 #include "dproc/watermark/watermark_counts.h"
 #include "dproc/wmkdialogs/watermark_setting_dlg.h"
 #include "plat/commdlg.h"

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "common/wrx_files.h"
-#include "dproc/watermark/factory_watermarks.h"
-#include "dproc/watermark/wm_fonts.h"
+#include "dproc/model/watermarks/factory_watermarks.h"
+#include "dproc/model/watermarks/wm_fonts.h"
 
 namespace {
 

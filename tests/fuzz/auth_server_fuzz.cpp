@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dproc/optnames/static_option_names.h"
+#include "dproc/model/options/static_option_names.h"
 #include "dproc/security/auth_dialogs.h"
 #include "plat/win.h"
 

@@ -12,7 +12,7 @@
 #include "dproc/conflict/device_dependencies.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/rule_eval.h"
-#include "dproc/devmodel/constraint_file.h"
+#include "dproc/model/devicemodel/constraint_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

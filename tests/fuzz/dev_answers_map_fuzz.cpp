@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "common/device_options.h"
-#include "dproc/devmodel/media_types.h"
+#include "dproc/model/devicemodel/media_types.h"
 #include "common/ui_device_model.h"
 #include "dproc/morepages/configure_answers.h"
 

@@ -7,7 +7,7 @@
 
 #include "dproc/devacquire/device_acquire.h"
 #include "common/device_options.h"
-#include "dproc/devmodel/media_types.h"
+#include "dproc/model/devicemodel/media_types.h"
 
 // The model's lists, which the mapping reads through these; small fixed ones stand in here.
 UiDeviceModel* pUiDeviceModel;

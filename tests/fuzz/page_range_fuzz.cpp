@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/ui_device_model.h"
-#include "dproc/presets/page_ranges.h"
+#include "dproc/model/units/page_ranges.h"
 #include "plat/win.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "common/ui_device_model.h"
-#include "dproc/framework/framework_state.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/module/framework_state.h"
+#include "dproc/model/sheet/page_context.h"
 #include "dproc/preview/paper_view.h"
 #include "plat/gdi_draw.h"
 #include "plat/win.h"

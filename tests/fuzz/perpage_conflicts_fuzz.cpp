@@ -10,7 +10,7 @@
 
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/feature_table.h"
-#include "dproc/framework/msg_tables.h"
+#include "dproc/model/texts/msg_tables.h"
 #include "common/perpage_rows.h"
 #include "dproc/paperdialogs/perpage_state.h"
 #include "dproc/perpagecheck/perpage_conflicts.h"

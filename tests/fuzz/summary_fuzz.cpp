@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "common/ui_device_model.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "dproc/presets/settings_summary.h"
 #include "plat/commctrl.h"
 #include "plat/win.h"

@@ -6,8 +6,8 @@
 
 #include "dproc/colorcache/color_cache.h"
 #include "dproc/devacquire/device_acquire.h"
-#include "dproc/framework/ddproc_binding.h"
-#include "dproc/framework/msg_tables.h"
+#include "dproc/model/devicemodel/ddproc_binding.h"
+#include "dproc/model/texts/msg_tables.h"
 #include "dproc/paperdialogs/catalogue_common.h"
 #include "dproc/settingtests/setting_tests.h"
 #include "dproc/uiobjects/ui_objects.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "common/section_readers.h"
-#include "dproc/optnames/static_option_names.h"
+#include "dproc/model/options/static_option_names.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "common/sheet_state.h"
 #include "dproc/colorcache/color_records.h"
 #include "common/ui_device_model.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 // Indexes of the fixed choices: below them an index names a resource of the printer.

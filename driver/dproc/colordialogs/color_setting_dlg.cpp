@@ -1,6 +1,6 @@
 #include "dproc/colordialogs/color_setting_dlg.h"
 
-#include "dproc/framework/ddproc_binding.h"
+#include "dproc/model/devicemodel/ddproc_binding.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
 #include "common/section_readers.h"
-#include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/uitext/short_texts.h"
 #include "dproc/winutil/owner_draw.h"

@@ -7,7 +7,7 @@
 #include "dproc/colorscreens/color_combos.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
-#include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/dlgcommon/option_combo.h"
 #include "dproc/tabpages/tab_pages.h"

@@ -2,7 +2,7 @@
 // for text and graphics, the printer's colour resources fetched on request, and two tab pages (colour
 // configuration and tone curve); the manual configuration opens the Color Management Detail dialog.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define DLG_COLOR_ADJUST_SCREEN 228

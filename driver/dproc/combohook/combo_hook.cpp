@@ -6,7 +6,7 @@
 #include "dproc/combohook/combo_hook.h"
 #include "dproc/constraint/item_reasons.h"
 #include "common/ui_device_model.h"
-#include "dproc/envtest/env_tests.h"
+#include "dproc/model/environment/env_tests.h"
 #include "dproc/uitext/short_texts.h"
 
 ComboHookState g_ComboHook = {0, -1, nullptr, nullptr, 0, -1};

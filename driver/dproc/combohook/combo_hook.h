@@ -2,7 +2,7 @@
 // chosen combo boxes.
 #pragma once
 #include "common/sheet_state.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 struct ComboHookState {

@@ -6,7 +6,7 @@
 #include "common/ui_device_model.h"
 #include "common/devdmode.h"
 #include "common/oemdev.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 
 enum : LONG { EDGE_LEFT = 15, EDGE_RIGHT = 16, EDGE_TOP = 17 };
 

@@ -8,7 +8,7 @@
 #include "dproc/constraint/check_hooks.h"
 #include "common/ui_device_model.h"
 #include "common/oemdev.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 
 // One forced change; a record with control id 0 ends a list.
 struct ForcedSetting {

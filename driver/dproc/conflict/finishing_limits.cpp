@@ -11,9 +11,9 @@
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/feature_table.h"
 #include "common/device_options.h"
-#include "dproc/dmode/default_dmode_attach.h"
-#include "dproc/framework/msg_tables.h"
-#include "dproc/pages/sheet_geometry.h"
+#include "dproc/model/devmode/default_dmode_attach.h"
+#include "dproc/model/texts/msg_tables.h"
+#include "dproc/model/units/sheet_geometry.h"
 #include "dproc/paperdialogs/perpage_state.h"
 #include "plat/win.h"
 

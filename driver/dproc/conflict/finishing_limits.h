@@ -5,9 +5,9 @@
 #pragma once
 #include "common/ui_device_model.h"
 #include "common/oemdev.h"
-#include "dproc/dmode/paper_catalog.h"
-#include "dproc/dmode/paper_lists.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/devmode/paper_catalog.h"
+#include "dproc/model/devmode/paper_lists.h"
+#include "dproc/model/sheet/page_context.h"
 
 // What the limits read: the model's switches, the working private block, the paper tables and
 // the sheet's paper list. A missing model or block makes every predicate answer 0.

@@ -1,7 +1,7 @@
 #include "dproc/conflict/vdcalls.h"
 
 #include "common/device_options.h"
-#include "dproc/framework/ddproc_binding.h"
+#include "dproc/model/devicemodel/ddproc_binding.h"
 
 namespace vd {
 namespace {

@@ -4,7 +4,7 @@
 #pragma once
 #include "common/devdmode.h"
 #include "common/registry_lists.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 
 namespace vd {
 

@@ -2,7 +2,7 @@
 // questions and warnings, prescribed values, enable states, option marks, hints and stop icons.
 #pragma once
 #include "dproc/constraint/rule_eval.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 
 // Results of the check.
 enum : LONG {

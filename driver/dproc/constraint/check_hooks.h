@@ -3,7 +3,7 @@
 // them in their order.
 #pragma once
 #include "dproc/constraint/hint_panel.h"
-#include "dproc/dmode/builtin_defaults.h"
+#include "dproc/model/devmode/builtin_defaults.h"
 #include "plat/types.h"
 
 // Conflict resolution: the warnings a change causes and the fixed family conflicts.

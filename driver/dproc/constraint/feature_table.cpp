@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "dproc/constraint/feature_table.h"
-#include "dproc/dmode/builtin_defaults.h"
-#include "dproc/framework/ddproc_binding.h"
+#include "dproc/model/devmode/builtin_defaults.h"
+#include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/morepages/staple_punch_positions.h"
-#include "dproc/optnames/static_option_names.h"
-#include "dproc/pagectx/nup_tables.h"
-#include "dproc/pages/sheet_geometry.h"
+#include "dproc/model/options/static_option_names.h"
+#include "dproc/model/sheet/nup_tables.h"
+#include "dproc/model/units/sheet_geometry.h"
 #include "dproc/paperdialogs/perpage_state.h"
-#include "dproc/watermark/factory_watermarks.h"
+#include "dproc/model/watermarks/factory_watermarks.h"
 #include "plat/win.h"
 
 FeatureRowIndices g_FeatureRowIdx;

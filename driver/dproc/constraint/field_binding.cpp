@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "dproc/constraint/field_binding.h"
-#include "dproc/dmode/oemdev_fields.h"
-#include "dproc/dmode/paper_custom.h"
-#include "dproc/framework/ddproc_binding.h"
-#include "dproc/pages/sheet_geometry.h"
+#include "dproc/model/devmode/oemdev_fields.h"
+#include "dproc/model/devmode/paper_custom.h"
+#include "dproc/model/devicemodel/ddproc_binding.h"
+#include "dproc/model/units/sheet_geometry.h"
 #include "dproc/paperdialogs/paper_dlg_state.h"
 #include "plat/win.h"
 

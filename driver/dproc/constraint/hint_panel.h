@@ -3,7 +3,7 @@
 #pragma once
 #include <cstddef>
 
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/types.h"
 
 struct DRAWITEMSTRUCT;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "dproc/constraint/option_index.h"
-#include "dproc/dmode/builtin_defaults.h"
+#include "dproc/model/devmode/builtin_defaults.h"
 #include "plat/win.h"
 
 OptionKeyCacheSlot* g_pOptionKeyCache = nullptr;

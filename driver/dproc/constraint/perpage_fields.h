@@ -1,7 +1,7 @@
 // The per-page list columns bound to one entry of a per-page list instead of the DEVMODE.
 #pragma once
 #include "dproc/constraint/feature_table.h"
-#include "dproc/dmode/builtin_defaults.h"
+#include "dproc/model/devmode/builtin_defaults.h"
 
 // The field of the entry that stores the column's value, with its width code; false when the
 // column has none in the entry.

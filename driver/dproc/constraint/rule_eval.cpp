@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "dproc/constraint/rule_eval.h"
-#include "dproc/devmodel/media_types.h"
+#include "dproc/model/devicemodel/media_types.h"
 #include "dproc/paperdialogs/paper_dlg_state.h"
 #include "dproc/paperdialogs/perpage_state.h"
 #include "plat/win.h"

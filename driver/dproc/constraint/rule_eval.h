@@ -2,9 +2,9 @@
 #pragma once
 #include "dproc/constraint/field_binding.h"
 #include "dproc/constraint/option_index.h"
-#include "dproc/devmodel/constraint_file.h"
-#include "dproc/dmode/paper_catalog.h"
-#include "dproc/dmode/paper_lists.h"
+#include "dproc/model/devicemodel/constraint_file.h"
+#include "dproc/model/devmode/paper_catalog.h"
+#include "dproc/model/devmode/paper_lists.h"
 
 struct ConstraintIndexRow {
     LONG  ConditionCount;

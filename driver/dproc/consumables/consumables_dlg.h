@@ -2,7 +2,7 @@
 // dialog opens and on Refresh, and the button that opens the model's ordering page.
 #pragma once
 #include <cstddef>
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define DLG_CONSUMABLES 152

@@ -2,7 +2,7 @@
 // protect pattern, the pattern string and the copy guard pattern, and the share number dialog. The
 // copy protect editors open the smaller dialogs by template through the dialog table.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define DLG_SHARE_NUMBER 183

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "dproc/copyprotect/copy_protect_edit_dlg.h"
-#include "dproc/devmodel/edit_item_rules.h"
-#include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/model/devicemodel/edit_item_rules.h"
+#include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/dlgcommon/option_combo.h"
-#include "dproc/framework/msg_tables.h"
+#include "dproc/model/texts/msg_tables.h"
 #include "dproc/sheetfonts/sheet_font_list.h"
 #include "dproc/winutil/owner_draw.h"
 #include "dproc/winutil/window_help.h"

@@ -3,7 +3,7 @@
 // copy-guard password, the start-number and date/time texts and the colour swatches.
 #pragma once
 #include "common/ui_device_model.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 struct DlgCommonDesc;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/morepages/page_seams.h"
 #include "plat/gdi_dc.h"
 #include "plat/gdi_draw.h"

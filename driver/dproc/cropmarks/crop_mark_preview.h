@@ -3,7 +3,7 @@
 // that a repaint shows it in one copy.
 #pragma once
 #include "common/oemdev.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 // One mark: its image and mask, drawn at the picture's pixel (x, y) of the item.

@@ -2,8 +2,8 @@
 // printer data and as spooler forms. One program serves the device-list form and the paper-profile
 // form; the latter takes its second kind of entries from the profile picker (template 3002).
 #pragma once
-#include "dproc/dmode/paper_custom.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/devmode/paper_custom.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define DLG_CUSTOM_PAPER 210

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dproc/dmode/paper_custom.h"
+#include "dproc/model/devmode/paper_custom.h"
 #include "dproc/userpaper/user_paper_units.h"
 #include "plat/win.h"
 

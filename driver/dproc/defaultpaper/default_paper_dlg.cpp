@@ -6,8 +6,8 @@
 
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
-#include "dproc/devmodel/media_types.h"
-#include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/model/devicemodel/media_types.h"
+#include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/mediadialogs/media_controls.h"
 #include "dproc/mediadialogs/media_list_view.h"

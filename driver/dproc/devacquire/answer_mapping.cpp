@@ -4,7 +4,7 @@
 
 #include "dproc/devacquire/device_acquire.h"
 #include "common/device_options.h"
-#include "dproc/devmodel/media_types.h"
+#include "dproc/model/devicemodel/media_types.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "dproc/devacquire/device_acquire.h"
 #include "common/device_options.h"
-#include "dproc/devmodel/media_types.h"
-#include "dproc/envtest/env_tests.h"
+#include "dproc/model/devicemodel/media_types.h"
+#include "dproc/model/environment/env_tests.h"
 
 namespace {
 

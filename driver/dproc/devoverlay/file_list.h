@@ -3,7 +3,7 @@
 // chosen number back through the work area. Cancel puts back the settings as this dialog found them,
 // from a copy of its own (the opening dialog's copy stays as that dialog took it).
 #pragma once
-#include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/model/texts/disp_string_tables.h"
 #include "plat/win.h"
 
 #define DLG_DEV_OVL_FILE_LIST 3141

@@ -7,7 +7,7 @@
 
 #include "dproc/devoverlay/overlay_info.h"
 #include "dproc/devoverlay/overlay_order.h"
-#include "dproc/optnames/static_option_names.h"
+#include "dproc/model/options/static_option_names.h"
 
 namespace devovl {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include "common/sheet_state.h"
 #include "common/oemdev.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 namespace devovl {

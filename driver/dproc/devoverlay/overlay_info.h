@@ -3,7 +3,7 @@
 // the two chosen overlays. The file list (file_list.h) picks a number from all 100.
 #pragma once
 #include "common/ui_device_model.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define DLG_DEV_OVERLAY_INFO 3108

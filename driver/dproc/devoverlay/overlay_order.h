@@ -5,7 +5,7 @@
 
 #include "common/sheet_state.h"
 #include "common/ui_device_model.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define DEV_OVERLAY_ORDER_CB (DEV_OVERLAY_COUNT * 4)

@@ -1,6 +1,6 @@
 // The table of the overlays stored on the printer, as the Overlay page and its dialogs show it.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 namespace devovl {

@@ -1,7 +1,7 @@
 // The device's custom papers with the trays that hold them, kept in printer data for the paper
 // lists, and the operations of the per-page setting lists that the dialogs edit.
 #pragma once
-#include "dproc/dmode/paper_custom.h"
+#include "dproc/model/devmode/paper_custom.h"
 #include "common/registry_lists.h"
 #include "plat/types.h"
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "common/disp_string_table.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 // A byte range of OEMDEV that a dialog edits; Default copies these from the sheet's default block.

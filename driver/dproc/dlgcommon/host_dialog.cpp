@@ -10,7 +10,7 @@
 #include "common/ui_device_model.h"
 #include "common/printer_data.h"
 #include "dproc/framework/dialog_table.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/overlaydialogs/form_manage_dlg.h"
 #include "dproc/overlaydialogs/shared_folder_dlg.h"

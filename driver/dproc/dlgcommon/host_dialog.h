@@ -1,7 +1,7 @@
 // The host's way into one dialog of the pages: a document sheet made for a printer from a driver
 // DEVMODE, on whose page context the named dialog procedure runs as its opening page runs it.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 // Called once the dialog has handled WM_INITDIALOG, with the dialog window: the host sets up what it

@@ -2,7 +2,7 @@
 // opening dialog's copy, so the inner dialog keeps its own, one per opening (per window): two dialogs
 // open at once, or one opened again from its own Cancel path, never share a buffer.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 // WM_INITDIALOG: copies the working block for this window. FALSE when the context has no working

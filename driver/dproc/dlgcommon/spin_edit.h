@@ -1,7 +1,7 @@
 // The numeric edits with an up-down buddy: a step writes the edit and raises the sheet's echo flag,
 // so that the edit's change notice that follows does not move the up-down a second time.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define USER_PAPER_SPIN_SET_TEXT 0x1u

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "dproc/dlmanager/dl_manager.h"
-#include "dproc/framework/option_names.h"
+#include "dproc/model/options/option_names.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The Center Staple Settings dialog: two or four staples along the fold of a saddle-stitched
 // booklet, and the square fold of its spine with the crushing intensity from -2 to +2.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define DLG_CENTER_STAPLE 3600

@@ -2,7 +2,7 @@
 // inches. Each position's range follows the output length, how many creases come after it and the
 // position before it, and is worked out again whenever a position or the number of creases changes.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define DLG_CREASE_SETTING 3700

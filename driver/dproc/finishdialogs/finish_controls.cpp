@@ -5,7 +5,7 @@
 #include "dproc/constraint/feature_table.h"
 #include "dproc/dlgcommon/option_combo.h"
 #include "dproc/finishdialogs/finish_lengths.h"
-#include "dproc/optnames/static_option_names.h"
+#include "dproc/model/options/static_option_names.h"
 #include "dproc/winutil/owner_draw.h"
 
 void FillFinishOptionCombo(HWND hDlg, int nCombo, const char* pszSection)

@@ -3,7 +3,7 @@
 // reached by their offsets, and the up-downs whose steps the dialog writes itself.
 #pragma once
 #include "common/oemdev.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 // The combo filled with the section's option rows (the row as each item's data).

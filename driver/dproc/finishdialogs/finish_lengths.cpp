@@ -2,10 +2,10 @@
 
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/dlgcommon/spin_edit.h"
-#include "dproc/framework/msg_tables.h"
+#include "dproc/model/texts/msg_tables.h"
 #include "dproc/imgshift/shift_values.h"
-#include "dproc/pageutil/page_numbers.h"
-#include "dproc/uitext/units.h"
+#include "dproc/model/units/page_numbers.h"
+#include "dproc/model/units/units.h"
 
 LONG ParseFinishLength(LPCWSTR pszText, int nUnit)
 {

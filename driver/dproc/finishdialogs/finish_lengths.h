@@ -2,7 +2,7 @@
 // shown in the unit the dialog's radios choose, read against a range that may change while the
 // dialog is open, stepped by up-downs whose buddy text the dialog writes itself.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 enum FinishUnit : int { FINISH_UNIT_MM = 0, FINISH_UNIT_INCH = 1 };

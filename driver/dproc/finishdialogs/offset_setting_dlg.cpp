@@ -4,12 +4,12 @@
 
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
-#include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
-#include "dproc/framework/msg_tables.h"
+#include "dproc/model/texts/msg_tables.h"
 #include "dproc/framework/window_utils.h"
 #include "dproc/uitext/short_texts.h"
-#include "dproc/uitext/units.h"
+#include "dproc/model/units/units.h"
 #include "dproc/winutil/window_help.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // N sheets of collated output, or after every N sheets (or as many as there are copies) of
 // uncollated output.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define DLG_OFFSET_SETTING 217

@@ -2,7 +2,7 @@
 // paper or cover size with its custom size, crease and its side, glossy mode, duplex, trimming and
 // the spine width), with a summary picture of the cover.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define DLG_PERFECT_BINDING 2309

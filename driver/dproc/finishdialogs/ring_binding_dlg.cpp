@@ -3,7 +3,7 @@
 #include "dproc/cliptest/clip_test.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
-#include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/framework/window_utils.h"
 #include "dproc/winutil/window_help.h"

@@ -1,7 +1,7 @@
 // The Ring Binding Setting dialog: whether the front and the back face of the ring-bound set face
 // out or in.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define DLG_RING_BINDING 232

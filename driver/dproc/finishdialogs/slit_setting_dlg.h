@@ -3,7 +3,7 @@
 // the finished length left after the slits against the windows of perfect binding, job offset and
 // four-staple centre stapling.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define DLG_SLIT_SETTING 3650

@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/module/framework_state.h"
 
 namespace {
 

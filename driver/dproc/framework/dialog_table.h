@@ -1,7 +1,7 @@
 // The dialog procedures that pages, other dialogs and the host open by their template: one row per
 // dialog that has landed. A page opens a template with no row through a stand-in that only closes.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/dialog.h"
 
 #include <cstddef>

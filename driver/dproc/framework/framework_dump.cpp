@@ -1,22 +1,22 @@
 // Dump of the attached state: the model, the constraint tables, the message tables, the section
 // lists, the single settings and which VARNEL_D entry points are bound.
-#include "dproc/devmodel/lists_dump.h"
+#include "dproc/model/devicemodel/lists_dump.h"
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
 #include "dproc/constraint/constraint_dump.h"
-#include "dproc/devmodel/model_dump.h"
-#include "dproc/dispstr/disp_string_dump.h"
-#include "dproc/framework/ddproc_binding.h"
+#include "dproc/model/devicemodel/model_dump.h"
+#include "dproc/model/texts/disp_string_dump.h"
+#include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/framework/framework_dump.h"
-#include "dproc/framework/msg_tables.h"
-#include "dproc/framework/option_names.h"
+#include "dproc/model/texts/msg_tables.h"
+#include "dproc/model/options/option_names.h"
 #include "common/device_options.h"
 #include "common/perpage_rows.h"
-#include "dproc/optnames/default_tab_paper.h"
-#include "dproc/optnames/static_option_names.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/options/default_tab_paper.h"
+#include "dproc/model/options/static_option_names.h"
+#include "dproc/model/module/framework_state.h"
 
 namespace {
 

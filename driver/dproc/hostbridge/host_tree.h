@@ -3,7 +3,7 @@
 // so for every context VARNEL_C passes they return at once.
 #pragma once
 #include "common/devdmode.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/types.h"
 
 void SetTreeItemSel(PageContext ctx, DWORD dwDmPubId, LONG lSel);

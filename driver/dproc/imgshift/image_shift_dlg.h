@@ -2,7 +2,7 @@
 // kinds 2 and 3 with signed shifts and the intervals and outside offset on two tab pages.
 #pragma once
 #include "dproc/imgshift/shift_values.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define DLG_IMAGE_SHIFT_MFP  136

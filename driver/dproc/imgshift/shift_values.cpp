@@ -5,11 +5,11 @@
 
 #include "common/wrx_reader.h"
 #include "dproc/dlgcommon/dlg_common.h"
-#include "dproc/framework/msg_tables.h"
-#include "dproc/framework/option_names.h"
-#include "dproc/pageutil/page_numbers.h"
+#include "dproc/model/texts/msg_tables.h"
+#include "dproc/model/options/option_names.h"
+#include "dproc/model/units/page_numbers.h"
 #include "dproc/uitext/short_texts.h"
-#include "dproc/uitext/units.h"
+#include "dproc/model/units/units.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "dproc/dlgcommon/spin_edit.h"
 #include "common/oemdev.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 struct WrxFile;

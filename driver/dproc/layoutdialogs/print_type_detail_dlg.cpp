@@ -4,15 +4,15 @@
 #include "dproc/constraint/feature_table.h"
 #include "dproc/constraint/hint_panel.h"
 #include "common/ui_device_model.h"
-#include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/dlgcommon/spin_edit.h"
 #include "dproc/framework/window_utils.h"
 #include "dproc/morepages/page_seams.h"
 #include "dproc/morepages/page_utils.h"
 #include "dproc/morepages/staple_punch_positions.h"
-#include "dproc/optnames/static_option_names.h"
-#include "dproc/pageutil/page_numbers.h"
+#include "dproc/model/options/static_option_names.h"
+#include "dproc/model/units/page_numbers.h"
 #include "dproc/winutil/window_help.h"
 
 namespace {

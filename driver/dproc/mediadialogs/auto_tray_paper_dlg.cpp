@@ -4,7 +4,7 @@
 
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
-#include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/mediadialogs/media_controls.h"
 #include "dproc/mediadialogs/media_dialogs.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "dproc/devmodel/media_types.h"
+#include "dproc/model/devicemodel/media_types.h"
 #include "common/section_readers.h"
 #include "dproc/winutil/owner_draw.h"
 

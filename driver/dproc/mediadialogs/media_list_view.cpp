@@ -10,8 +10,8 @@
 
 #include "common/ui_device_model.h"
 #include "dproc/devpaper/dev_custom_paper.h"
-#include "dproc/dispstr/disp_string_tables.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/texts/disp_string_tables.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/mediadialogs/media_rows.h"
 #include "dproc/paperdialogs/catalogue_convert.h"
 

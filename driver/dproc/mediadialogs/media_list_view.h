@@ -2,7 +2,7 @@
 // image list, rows and owner-drawn rows.
 #pragma once
 #include "common/section_readers.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 namespace mediadlg {

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "common/media_type_lists.h"
-#include "dproc/devmodel/media_types.h"
+#include "dproc/model/devicemodel/media_types.h"
 #include "common/ui_device_model.h"
-#include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/paperdialogs/catalogue_convert.h"
 #include "plat/codepage.h"
 #include "plat/text.h"

@@ -5,7 +5,7 @@
 #include "common/oemdev.h"
 #include "common/section_readers.h"
 #include "common/devdmode.h"
-#include "dproc/dmode/paper_custom.h"
+#include "dproc/model/devmode/paper_custom.h"
 #include "plat/types.h"
 
 namespace mediadlg {

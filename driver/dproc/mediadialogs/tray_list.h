@@ -5,7 +5,7 @@
 #include "common/oemdev.h"
 #include "dproc/mediadialogs/media_controls.h"
 #include "dproc/mediadialogs/media_dialogs.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 namespace mediadlg {

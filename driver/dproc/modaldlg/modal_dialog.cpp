@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "common/ui_device_model.h"
-#include "dproc/envtest/env_tests.h"
+#include "dproc/model/environment/env_tests.h"
 #include "dproc/framework/activation.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"
 
 #include "dproc/defaultpaper/default_paper_dlg.h"

@@ -1,6 +1,6 @@
 // Every modal dialog of VARNEL_U and VARNEL_D opens here, from a template of VARNEL_S.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 // encryption key, the web connection and its Start Up button, fetched from the printer on activation or
 // on Refresh and stored in the device block when the sheet is applied.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define CONFIGURE_PAGE_ID 156

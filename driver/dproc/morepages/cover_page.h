@@ -2,7 +2,7 @@
 // count), the post inserter's covers, OHP interleave and the per-page setting lists. Like the Finish
 // page it also runs for its clones on the My Tab page, leaving alone a control its window lacks.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "dproc/pages/doc_page_frame.h"
 #include "plat/win.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "dproc/framework/msg_tables.h"
+#include "dproc/model/texts/msg_tables.h"
 #include "plat/codepage.h"
 
 namespace {

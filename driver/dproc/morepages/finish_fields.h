@@ -5,7 +5,7 @@
 
 #include "common/ui_device_model.h"
 #include "common/oemdev.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 namespace finishpage {

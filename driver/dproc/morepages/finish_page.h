@@ -3,7 +3,7 @@
 // arrangement, tab-paper ejection, upper load, tandem, ring and perfect binding. The same procedure
 // serves the page's clones on the My Tab page, so every step leaves alone a control its window lacks.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "dproc/pages/doc_page_frame.h"
 #include "plat/commctrl.h"
 #include "plat/win.h"

@@ -1,7 +1,7 @@
 // Icon buttons of the My Tab dialogs.
 #include "dproc/morepages/icon_button.h"
 
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/module/framework_state.h"
 #include "plat/commctrl.h"
 #include "plat/gdi_draw.h"
 #include "plat/gdi_icon.h"

@@ -2,7 +2,7 @@
 // department administration with its access number, and e-mail notification, with the Attestation
 // (158), Email (159) and Department (160) Setting dialogs.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "dproc/pages/doc_page_frame.h"
 #include "plat/win.h"
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "common/ui_device_model.h"
-#include "dproc/dispstr/disp_string.h"
-#include "dproc/dispstr/disp_string_tables.h"
-#include "dproc/envtest/env_tests.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/texts/disp_string.h"
+#include "dproc/model/texts/disp_string_tables.h"
+#include "dproc/model/environment/env_tests.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/morepages/icon_button.h"
 #include "dproc/morepages/mytab_clones.h"
 #include "dproc/morepages/mytab_store.h"

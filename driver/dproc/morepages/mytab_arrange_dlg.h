@@ -2,7 +2,7 @@
 // and the restore of the model's default; OK stores the layout.
 #pragma once
 #include "dproc/modaldlg/modal_dialog.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define DLG_MYTAB_ARRANGE 820

@@ -2,9 +2,9 @@
 #include "dproc/morepages/mytab_child_chain.h"
 
 #include "dproc/combohook/combo_hook.h"
-#include "dproc/framework/ddproc_binding.h"
+#include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/morepages/mytab_page.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "dproc/pages/doc_page_frame.h"
 #include "dproc/pageutil/tab_tips.h"
 #include "dproc/presets/preset_stage.h"

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "common/ui_device_model.h"
-#include "dproc/dispstr/disp_string_tables.h"
-#include "dproc/framework/msg_tables.h"
-#include "dproc/framework/framework_state.h"
-#include "dproc/morepages/control_availability.h"
+#include "dproc/model/texts/disp_string_tables.h"
+#include "dproc/model/texts/msg_tables.h"
+#include "dproc/model/module/framework_state.h"
+#include "dproc/model/options/control_availability.h"
 #include "dproc/morepages/cover_page.h"
 #include "dproc/morepages/finish_page.h"
 #include "dproc/morepages/mytab_store.h"

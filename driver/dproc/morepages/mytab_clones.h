@@ -5,7 +5,7 @@
 #pragma once
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/morepages/mytab_tables.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 // Class codes of the private copies: the ordinals of the predefined classes, and codes of our own for

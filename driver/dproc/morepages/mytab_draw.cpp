@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "dproc/constraint/hint_panel.h"
-#include "dproc/envtest/env_tests.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/environment/env_tests.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/morepages/icon_button.h"
 #include "dproc/morepages/mytab_page.h"
 #include "dproc/morepages/mytab_tips.h"

@@ -1,7 +1,7 @@
 // What the My Tab page and its child draw themselves: the Edit button with its icon, the summary and
 // preview areas, the guide icon; and the bar of the waiting dialog shown while the clones are rebuilt.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/commctrl.h"
 #include "plat/win.h"
 

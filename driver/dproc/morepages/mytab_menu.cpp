@@ -7,9 +7,9 @@
 #include "dproc/morepages/mytab_store.h"
 #include "dproc/morepages/page_seams.h"
 #include "dproc/morepages/page_utils.h"
-#include "dproc/dispstr/disp_string.h"
-#include "dproc/envtest/env_tests.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/texts/disp_string.h"
+#include "dproc/model/environment/env_tests.h"
+#include "dproc/model/module/framework_state.h"
 
 LONG FindMyTabGroupHead(const MyTabContext* mt, LONG nCtrlId)
 {

@@ -2,7 +2,7 @@
 // and delete commands on the sheet's layout list.
 #pragma once
 #include "dproc/modaldlg/modal_dialog.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define IDM_MYTAB_HELP      901

@@ -2,7 +2,7 @@
 // them to the owning pages' own procedures.
 #pragma once
 #include "dproc/modaldlg/modal_dialog.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define MYTAB_PAGE_ID        100

@@ -4,7 +4,7 @@
 #include "common/sheet_state.h"
 #include "common/section_readers.h"
 #include "common/ui_device_model.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/morepages/mytab_page.h"
 #include "dproc/morepages/page_utils.h"

@@ -1,6 +1,6 @@
 // The paper buttons of the My Tab page: Entry Name Select and what Default Paper Type hands its dialog.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 // Tells the Default Paper Setting dialog to open on the Auto tray's tab when the document's tray is

@@ -2,7 +2,7 @@
 // Nothing is stored before OK.
 #include "dproc/morepages/mytab_setting_dlg.h"
 
-#include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/framework/window_utils.h"
 #include "dproc/morepages/mytab_store.h"

@@ -10,7 +10,7 @@
 #include "common/wrx_reader.h"
 #include "common/registry_lists.h"
 #include "common/module_path.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/morepages/mytab_tables.h"
 #include "dproc/pageservices/page_services.h"
 #include "plat/profile.h"

@@ -7,7 +7,7 @@
 #include "common/ui_device_model.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/morepages/mytab_tables.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 // The management bytes: indexes in DevOption::abPageValues.

@@ -1,7 +1,7 @@
 // The Other page (template 206): the application job controls, rectangle output, two-colour gradation,
 // the blank-page check with its ratio, the e-mail notification with its address, and the Version dialog.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "dproc/pages/doc_page_frame.h"
 #include "plat/win.h"
 

@@ -18,7 +18,7 @@
 #include "dproc/presets/preset_stage.h"
 #include "dproc/preview/preview_panel.h"
 #include "dproc/preview/watermark_preview.h"
-#include "dproc/watermark/factory_watermarks.h"
+#include "dproc/model/watermarks/factory_watermarks.h"
 #include "dproc/winutil/window_help.h"
 
 namespace {

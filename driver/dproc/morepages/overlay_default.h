@@ -1,7 +1,7 @@
 // The Overlay page's "Default" button: the page's fields from the sheet's default block, and the
 // built-in public watermarks back as the description made them.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 // 1 always.

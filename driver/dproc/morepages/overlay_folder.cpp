@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "dproc/envtest/env_tests.h"
+#include "dproc/model/environment/env_tests.h"
 
 BOOL CheckOverlayFolderLocation(PageContext ctx, OEMDEV* pBlk)
 {

@@ -4,7 +4,7 @@
 #pragma once
 #include "common/oemdev.h"
 #include "dproc/overlayforms/form_lists.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define IDC_OVL_WMK_LIST 1280

@@ -2,7 +2,7 @@
 // overlay made from the job, copy protection, banner tray, date/time, page numbers, numbering,
 // device header/footer presets and crop marks.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "dproc/pages/doc_page_frame.h"
 #include "plat/win.h"
 

@@ -1,7 +1,7 @@
 // Which controls of the Overlay page are enabled, and whether the overlay group shows the form list
 // or the information box in its place. Runs on the page and on the My Tab page's clones alike.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 void UpdateOverlayControls(HWND hPage, PageContext ctx);

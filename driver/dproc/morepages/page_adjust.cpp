@@ -1,8 +1,8 @@
 #include "dproc/morepages/page_adjust.h"
 
 #include "common/ui_device_model.h"
-#include "dproc/dmode/default_dmode_attach.h"
-#include "dproc/dmode/dmode_adjust.h"
+#include "dproc/model/devmode/default_dmode_attach.h"
+#include "dproc/model/devmode/dmode_adjust.h"
 
 LONG AdjustPageBindingPosition(PageContext ctx)
 {

@@ -1,6 +1,6 @@
 // The adjustment steps that work on a page's sheet rather than on a bare private block.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 
 // The binding position put back in line with the sheet orientation, on models that bind on four
 // edges; 0 on other models. 1 when it changed.

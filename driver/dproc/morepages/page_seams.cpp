@@ -2,7 +2,7 @@
 #include "dproc/morepages/page_seams.h"
 
 #include "dproc/framework/dialog_table.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/module/framework_state.h"
 #include "plat/gdi_draw.h"
 #include "dproc/modaldlg/modal_dialog.h"
 

@@ -3,7 +3,7 @@
 // the dialogs opened by template. Each keeps the calling page working until its own part lands.
 #pragma once
 #include "common/oemdev.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "dproc/preview/paper_view.h"
 #include "dproc/presets/preset_stage.h"
 #include "dproc/preview/preview_panel.h"

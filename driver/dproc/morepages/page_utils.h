@@ -3,7 +3,7 @@
 // My Tab controls, the paper combos' item tips and captions cut to fit.
 #pragma once
 #include "dproc/modaldlg/modal_dialog.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 // One control that My Tab can show for a page, in the page's client coordinates. An array of them

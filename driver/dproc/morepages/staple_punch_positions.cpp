@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "common/section_readers.h"
-#include "dproc/dmode/default_dmode_attach.h"
+#include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/morepages/page_seams.h"
-#include "dproc/pagectx/nup_tables.h"
-#include "dproc/pages/sheet_geometry.h"
+#include "dproc/model/sheet/nup_tables.h"
+#include "dproc/model/units/sheet_geometry.h"
 
 const PosTableRow StaplePosTable[] = {
     {"OneStapleLeftTop", {0, 0, 0, 0, 1, 110, 4, 110, 0, 0, 0, 0}},

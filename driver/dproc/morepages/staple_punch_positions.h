@@ -2,8 +2,8 @@
 // the model's staple and punch choices, and the copy of their numbers into those choices at start-up.
 #pragma once
 #include "common/ui_device_model.h"
-#include "dproc/dmode/paper_catalog.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/devmode/paper_catalog.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 // Per binding edge left (15), right (16), top (17): mark flag, first hint, replacement value, second hint.

@@ -4,14 +4,14 @@
 
 #include <cstring>
 
-#include "dproc/devmodel/model_versions.h"
-#include "dproc/dispstr/disp_string.h"
-#include "dproc/dispstr/disp_string_tables.h"
-#include "dproc/dispstr/version_init_tables.h"
-#include "dproc/dmode/printer_info.h"
-#include "dproc/framework/ddproc_binding.h"
-#include "dproc/framework/option_names.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/devicemodel/model_versions.h"
+#include "dproc/model/texts/disp_string.h"
+#include "dproc/model/texts/disp_string_tables.h"
+#include "dproc/model/texts/version_init_tables.h"
+#include "dproc/model/devmode/printer_info.h"
+#include "dproc/model/devicemodel/ddproc_binding.h"
+#include "dproc/model/options/option_names.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/pageutil/tab_tips.h"
 #include "dproc/security/user_setting_dlgs.h"

@@ -3,7 +3,7 @@
 // and the copyright texts.
 #pragma once
 #include "common/disp_string_table.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define VERSION_DLG_ID 186

@@ -2,7 +2,7 @@
 // own storage, beside the overlays the printer reports (template 127) or alone (194).
 #pragma once
 #include "dproc/overlayforms/form_lists.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define DLG_MANAGE_FORM   127

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dproc/overlayforms/form_lists.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define DLG_OVERLAY_INFO_HOST  119

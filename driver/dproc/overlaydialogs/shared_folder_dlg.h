@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define DLG_OVERLAY_SHARED_FOLDER 221

@@ -8,7 +8,7 @@
 #include "common/dev_option.h"
 #include "common/user_printer_key.h"
 #include "common/ui_device_model.h"
-#include "dproc/framework/msg_tables.h"
+#include "dproc/model/texts/msg_tables.h"
 #include "dproc/overlayforms/form_lists.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "dproc/dispstr/disp_string_tables.h"
-#include "dproc/framework/msg_tables.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/texts/disp_string_tables.h"
+#include "dproc/model/texts/msg_tables.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/overlayforms/form_file_check.h"
 #include "dproc/overlayforms/form_lists.h"
 #include "dproc/winutil/table_help.h"

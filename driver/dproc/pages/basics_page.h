@@ -1,7 +1,7 @@
 // The Basics page: paper, output size, profile, feed direction, full bleed, zoom, orientation, output
 // method, copies, collate, divide, tray, media type and entry names, in the document page frame.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "dproc/pages/doc_page_frame.h"
 #include "plat/win.h"
 

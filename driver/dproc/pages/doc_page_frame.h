@@ -5,7 +5,7 @@
 #pragma once
 #include <cstddef>
 
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 // An owner-drawn combo and the height of its items.

@@ -1,14 +1,14 @@
 // The Layout page's four lists, their selectors and the page's enable rules.
 #include <cstring>
 
-#include "dproc/dmode/default_dmode_attach.h"
+#include "dproc/model/devmode/default_dmode_attach.h"
 #include "common/ui_device_model.h"
-#include "dproc/framework/option_names.h"
+#include "dproc/model/options/option_names.h"
 #include "dproc/framework/window_utils.h"
 #include "dproc/morepages/page_utils.h"
-#include "dproc/pagectx/nup_tables.h"
+#include "dproc/model/sheet/nup_tables.h"
 #include "dproc/pages/layout_page.h"
-#include "dproc/pages/sheet_geometry.h"
+#include "dproc/model/units/sheet_geometry.h"
 #include "dproc/paperdialogs/entry_combos.h"
 #include "dproc/preview/preview_panel.h"
 

@@ -3,7 +3,7 @@
 // Leaving the page derives the fields the renderer reads for N-up, booklet and poster printing.
 #pragma once
 #include "common/ui_device_model.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "dproc/pages/doc_page_frame.h"
 #include "plat/win.h"
 

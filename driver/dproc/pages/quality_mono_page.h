@@ -2,7 +2,7 @@
 // smoothing and line shaping with their levels, print in black, colour separation, gloss, the colour
 // mode where the model shows it, and the font, colour adjustment and outline dialogs.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "dproc/pages/doc_page_frame.h"
 #include "plat/win.h"
 

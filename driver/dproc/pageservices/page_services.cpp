@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "dproc/framework/activation.h"
-#include "dproc/framework/option_names.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/options/option_names.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"
 #include "dproc/pageservices/page_services.h"
 #include "plat/gdi_draw.h"

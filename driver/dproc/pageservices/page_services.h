@@ -3,7 +3,7 @@
 #pragma once
 #include "common/oemdev.h"
 #include "common/wm_order.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 // 1 when the font of the DC has ABC widths for every character (TrueType fonts only); 1 for an

@@ -9,8 +9,8 @@
 #include "common/user_keys.h"
 #include "common/user_printer_key.h"
 #include "dproc/paperdialogs/catalogue_convert.h"
-#include "dproc/framework/ddproc_binding.h"
-#include "dproc/optnames/static_option_names.h"
+#include "dproc/model/devicemodel/ddproc_binding.h"
+#include "dproc/model/options/static_option_names.h"
 #include "dproc/settingtests/setting_tests.h"
 
 namespace paperdlg {

@@ -5,7 +5,7 @@
 
 #include "dproc/paperdialogs/catalogue_convert.h"
 #include "dproc/devacquire/device_acquire.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "dproc/waitdlg/wait_dialog.h"
 #include "plat/win.h"
 

@@ -4,9 +4,9 @@
 
 #include "dproc/combohook/combo_hook.h"
 #include "common/ui_device_model.h"
-#include "dproc/framework/msg_tables.h"
+#include "dproc/model/texts/msg_tables.h"
 #include "dproc/framework/window_utils.h"
-#include "dproc/pages/sheet_geometry.h"
+#include "dproc/model/units/sheet_geometry.h"
 #include "dproc/paperdialogs/catalogue_common.h"
 #include "dproc/winutil/owner_draw.h"
 

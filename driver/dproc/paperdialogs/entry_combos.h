@@ -4,7 +4,7 @@
 // the current tray in the Basics-type pages.
 #pragma once
 #include "dproc/paperdialogs/entry_papers.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 namespace paperdlg {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/ui_device_model.h"
-#include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/paperdialogs/catalogue_common.h"
 #include "plat/commctrl.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include "common/disp_string_table.h"
 #include "dproc/paperdialogs/entry_papers.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define DLG_ENTRY_NAME_SELECT 3002

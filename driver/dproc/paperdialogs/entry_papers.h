@@ -4,7 +4,7 @@
 // the selections stored in the private block.
 #pragma once
 #include "dproc/paperdialogs/catalogue_records.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 namespace paperdlg {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "dproc/constraint/feature_table.h"
-#include "dproc/optnames/default_tab_paper.h"
+#include "dproc/model/options/default_tab_paper.h"
 
 BOOL InitPerPageListDefault(InterSheetList* pList, int nList) {
     if (!pList) return FALSE;

@@ -1,7 +1,7 @@
 // State the per-page and paper dialogs share with the constraint engine: the per-page entry
 // being edited, the column being edited and the lists being edited.
 #pragma once
-#include "dproc/dmode/builtin_defaults.h"
+#include "dproc/model/devmode/builtin_defaults.h"
 #include "common/registry_lists.h"
 
 namespace paperdlg {

@@ -2,7 +2,7 @@
 // back, the cover-size combo of the perfect binding with its fixed rows, and the items' tips.
 #pragma once
 #include "dproc/paperdialogs/paper_profiles.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 namespace paperdlg {

@@ -10,7 +10,7 @@
 #include "dproc/conflict/vdcalls.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/perpage_fields.h"
-#include "dproc/framework/msg_tables.h"
+#include "dproc/model/texts/msg_tables.h"
 #include "common/perpage_rows.h"
 #include "dproc/paperdialogs/paper_dlg_state.h"
 #include "dproc/paperdialogs/perpage_state.h"

@@ -3,7 +3,7 @@
 // limits are the range services' own; the caller sets them before each call.
 #pragma once
 #include "common/registry_lists.h"
-#include "dproc/presets/page_ranges.h"
+#include "dproc/model/units/page_ranges.h"
 
 inline constexpr DWORD kPageTextCch = 512;   // the single text's buffer: 511 characters and a terminator
 

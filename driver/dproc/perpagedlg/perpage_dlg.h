@@ -5,7 +5,7 @@
 #include "common/sheet_state.h"
 #include "common/ui_device_model.h"
 #include "common/registry_lists.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "dproc/paperdialogs/perpage_state.h"
 #include "plat/win.h"
 

@@ -6,7 +6,7 @@
 #include "common/builtin_defaults.h"
 #include "common/device_options.h"
 #include "common/section_readers.h"
-#include "dproc/optnames/static_option_names.h"
+#include "dproc/model/options/static_option_names.h"
 #include "dproc/paperdialogs/catalogue_convert.h"
 #include "dproc/perpagecheck/perpage_conflicts.h"
 #include "dproc/perpagedlg/perpage_internal.h"

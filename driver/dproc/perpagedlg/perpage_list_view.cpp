@@ -8,10 +8,10 @@
 
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/feature_table.h"
-#include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/model/texts/disp_string_tables.h"
 #include "common/perpage_rows.h"
-#include "dproc/framework/framework_state.h"
-#include "dproc/dmode/paper_lists.h"
+#include "dproc/model/module/framework_state.h"
+#include "dproc/model/devmode/paper_lists.h"
 #include "dproc/morepages/page_seams.h"
 #include "dproc/pages/doc_page_frame.h"
 #include "dproc/paperdialogs/catalogue_convert.h"

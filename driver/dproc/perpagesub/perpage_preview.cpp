@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/perpagesub/perpage_sub_texts.h"
 #include "dproc/perpagesub/perpage_sub.h"
 #include "dproc/perpagesub/sub_drawing.h"

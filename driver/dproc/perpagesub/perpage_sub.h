@@ -4,8 +4,8 @@
 #pragma once
 #include <cstring>
 #include "common/registry_lists.h"
-#include "dproc/optnames/default_tab_paper.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/options/default_tab_paper.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 enum PerPageSubTemplate : int {

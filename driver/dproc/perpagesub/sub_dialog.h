@@ -2,7 +2,7 @@
 // (the text-fit check first, then the dialog's help context).
 #pragma once
 #include "dproc/cliptest/clip_test.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 struct SubDlgButtons {

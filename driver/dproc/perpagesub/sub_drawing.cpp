@@ -1,6 +1,6 @@
 #include "dproc/perpagesub/sub_drawing.h"
 
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/module/framework_state.h"
 #include "plat/gdi.h"
 #include "plat/gdi_draw.h"
 

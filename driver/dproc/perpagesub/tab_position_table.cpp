@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dproc/optnames/static_option_names.h"
+#include "dproc/model/options/static_option_names.h"
 #include "dproc/perpagesub/perpage_sub.h"
 
 void BuildTabPositionTable(HWND hDlg, PageContext ctx)

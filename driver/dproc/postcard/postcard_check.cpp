@@ -8,7 +8,7 @@
 #include "dproc/devacquire/device_answers.h"
 #include "common/section_readers.h"
 #include "common/ui_device_model.h"
-#include "dproc/dmode/paper_lists.h"
+#include "dproc/model/devmode/paper_lists.h"
 #include "dproc/paperdialogs/catalogue_common.h"
 #include "dproc/security/security_steps.h"
 #include "dproc/settingtests/setting_tests.h"

@@ -3,8 +3,8 @@
 // option off and names the reason in the sheet's postcard message.
 #pragma once
 #include "common/oemdev.h"
-#include "dproc/dmode/paper_custom.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/devmode/paper_custom.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 enum PostcardMessage : LONG {

@@ -3,7 +3,7 @@
 #pragma once
 #include "common/oemdev.h"
 #include "common/wm_order.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "dproc/presets/preset_store.h"
 #include "dproc/settingsfile/setting_set.h"
 

@@ -1,7 +1,7 @@
 #include "dproc/presets/preset_icons.h"
 
 #include "common/ui_device_model.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/winutil/owner_draw.h"
 #include "plat/gdi_draw.h"
 #include "plat/text.h"

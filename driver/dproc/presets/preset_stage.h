@@ -3,7 +3,7 @@
 // setting ends in ClearEasySetSelection.
 #pragma once
 #include "common/oemdev.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "dproc/presets/preset_store.h"
 #include "plat/win.h"
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "common/oemdev.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "dproc/settingsfile/setting_doc.h"
 #include "dproc/settingsfile/setting_header.h"
 #include "plat/win.h"

@@ -1,6 +1,6 @@
 // The Save Easy Set dialog (templates 167 and 220) and the Easy Set Option Setting dialog (170).
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 // The option dialog's parameter: the page context and the 8 restore flags of the preset edited.

@@ -7,7 +7,7 @@
 
 #include "common/disp_string_table.h"
 #include "common/wrx_reader.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "dproc/presets/preset_store.h"
 #include "dproc/settingsfile/setting_set.h"
 #include "plat/win.h"

@@ -2,7 +2,7 @@
 // order, per-page lists, colour profile lists, the user's authentication values and the interim
 // block. Loaded once per sheet into its work area, written back at apply, freed with the pages.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "dproc/presets/preset_store.h"
 
 void LoadSheetLists(PageContext ctx);

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <string>
 
-#include "dproc/devmodel/media_types.h"
-#include "dproc/dmode/default_dmode_attach.h"
-#include "dproc/dmode/dmode_adjust.h"
-#include "dproc/dmode/paper_lists.h"
-#include "dproc/dmode/paper_output.h"
-#include "dproc/pages/sheet_geometry.h"
+#include "dproc/model/devicemodel/media_types.h"
+#include "dproc/model/devmode/default_dmode_attach.h"
+#include "dproc/model/devmode/dmode_adjust.h"
+#include "dproc/model/devmode/paper_lists.h"
+#include "dproc/model/devmode/paper_output.h"
+#include "dproc/model/units/sheet_geometry.h"
 #include "dproc/paperdialogs/catalogue_convert.h"
 #include "dproc/presets/summary_rows.h"
 #include "dproc/preview/paper_view.h"

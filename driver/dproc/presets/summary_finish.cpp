@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/section_readers.h"
-#include "dproc/optnames/static_option_names.h"
+#include "dproc/model/options/static_option_names.h"
 #include "dproc/paperdialogs/catalogue_convert.h"
 #include "dproc/presets/summary_rows.h"
 #include "dproc/preview/paper_view.h"

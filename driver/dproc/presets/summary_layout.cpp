@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "dproc/envtest/env_tests.h"
-#include "dproc/pagectx/nup_tables.h"
-#include "dproc/pages/sheet_geometry.h"
+#include "dproc/model/environment/env_tests.h"
+#include "dproc/model/sheet/nup_tables.h"
+#include "dproc/model/units/sheet_geometry.h"
 #include "dproc/presets/summary_rows.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "common/feature_model.h"
 #include "common/module_path.h"
 #include "common/ui_device_model.h"
-#include "dproc/dispstr/disp_string_tables.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/texts/disp_string_tables.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/pageservices/page_services.h"
 
 const SummaryPage kSummaryPages[SUMMARY_PAGES] = {

@@ -7,7 +7,7 @@
 
 #include "dproc/copyprotect/copy_protect_settings.h"
 #include "common/section_readers.h"
-#include "dproc/optnames/static_option_names.h"
+#include "dproc/model/options/static_option_names.h"
 #include "dproc/overlayforms/form_lists.h"
 #include "dproc/pageservices/page_services.h"
 #include "dproc/paperdialogs/catalogue_convert.h"

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "dproc/optnames/static_option_names.h"
-#include "dproc/pageutil/page_numbers.h"
+#include "dproc/model/options/static_option_names.h"
+#include "dproc/model/units/page_numbers.h"
 #include "dproc/paperdialogs/catalogue_convert.h"
-#include "dproc/uitext/units.h"
+#include "dproc/model/units/units.h"
 
 LPCWSTR SummaryOptionName(const OptionItem* pList, LONG nValue)
 {

@@ -6,9 +6,9 @@
 
 #include "dproc/conflict/conflict_resolution.h"
 #include "common/ui_device_model.h"
-#include "dproc/dmode/default_dmode_attach.h"
-#include "dproc/dmode/paper_output.h"
-#include "dproc/pages/sheet_geometry.h"
+#include "dproc/model/devmode/default_dmode_attach.h"
+#include "dproc/model/devmode/paper_output.h"
+#include "dproc/model/units/sheet_geometry.h"
 #include "dproc/preview/paper_view.h"
 #include "dproc/preview/paper_view_draw.h"
 #include "plat/gdi_draw.h"

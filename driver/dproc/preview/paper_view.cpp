@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "common/ui_device_model.h"
-#include "dproc/dmode/default_dmode_attach.h"
-#include "dproc/dmode/dmode_adjust.h"
-#include "dproc/pages/sheet_geometry.h"
+#include "dproc/model/devmode/default_dmode_attach.h"
+#include "dproc/model/devmode/dmode_adjust.h"
+#include "dproc/model/units/sheet_geometry.h"
 #include "dproc/preview/paper_view_draw.h"
 #include "dproc/preview/preview_panel.h"
 #include "plat/gdi_draw.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/oemdev.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 // The whole view into pRect: built off-screen and copied to the target once. bPreviewCopy draws the

@@ -9,8 +9,8 @@
 
 #include "common/device_options.h"
 #include "common/ui_device_model.h"
-#include "dproc/dispstr/disp_string_tables.h"
-#include "dproc/framework/ddproc_binding.h"
+#include "dproc/model/texts/disp_string_tables.h"
+#include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/security/device_lists.h"
 #include "dproc/settingtests/setting_tests.h"
 #include "dproc/winutil/window_help.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include "common/printer_view_request.h"
 #include "common/oemdev.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define IDC_PREVIEW_FRAME   1199

@@ -2,7 +2,7 @@
 #include <climits>
 #include <cstring>
 
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/preview/preview_panel.h"
 #include "dproc/winutil/window_help.h"
 #include "plat/gdi_draw.h"

@@ -3,7 +3,7 @@
 // corner marks. Rotation uses two integer tables.
 #pragma once
 #include "common/oemdev.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/fonts.h"
 #include "plat/win.h"
 

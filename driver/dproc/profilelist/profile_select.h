@@ -2,7 +2,7 @@
 // that let the driver choose for profiles without a size, the default size and feed direction it
 // uses for them (kept per user).
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define DLG_PAPER_PROFILE_SELECT 3002

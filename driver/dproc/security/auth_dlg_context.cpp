@@ -6,9 +6,9 @@
 #include "common/cipher_setting.h"
 #include "common/cipher_wipe.h"
 #include "common/device_options.h"
-#include "dproc/devmodel/edit_item_rules.h"
+#include "dproc/model/devicemodel/edit_item_rules.h"
 #include "common/ui_device_model.h"
-#include "dproc/framework/msg_tables.h"
+#include "dproc/model/texts/msg_tables.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "common/dev_option.h"
 #include "common/oemdev.h"
 #include "common/sheet_state.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "common/trls_session.h"
 #include "plat/win.h"
 

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "dproc/optnames/static_option_names.h"
+#include "dproc/model/options/static_option_names.h"
 #include "dproc/security/auth_dialogs.h"
 
 BYTE* AuthServerList() { return reinterpret_cast<BYTE*>(FindStaticOptionTable("ServerSetting")); }

@@ -4,9 +4,9 @@
 
 #include "common/cipher_wipe.h"
 #include "common/device_options.h"
-#include "dproc/devmodel/model_lookups.h"
+#include "dproc/model/devicemodel/model_lookups.h"
 #include "common/ui_device_model.h"
-#include "dproc/framework/msg_tables.h"
+#include "dproc/model/texts/msg_tables.h"
 #include "dproc/security/configure_acquire.h"
 #include "dproc/security/device_api_version.h"
 #include "dproc/security/security_steps.h"

@@ -4,15 +4,15 @@
 #include <cstring>
 
 #include "common/cipher_wipe.h"
-#include "dproc/devmodel/model_lookups.h"
+#include "dproc/model/devicemodel/model_lookups.h"
 #include "common/ui_device_model.h"
-#include "dproc/framework/msg_tables.h"
+#include "dproc/model/texts/msg_tables.h"
 #include "dproc/security/device_lists.h"
 #include "dproc/security/security_steps.h"
 #include "dproc/security/sheet_start.h"
 #include "dproc/security/trls_login.h"
 #include "dproc/security/update_check.h"
-#include "dproc/stampdialogs/header_footer_presets.h"
+#include "dproc/model/options/header_footer_presets.h"
 #include "plat/win.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "common/sheet_state.h"
 #include "common/devdmode.h"
 #include "common/oemdev.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "common/trls_session.h"
 
 // The device's header/footer list as it fills the buffer.

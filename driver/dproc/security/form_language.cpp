@@ -1,7 +1,7 @@
 // The language code under which the middle server is asked for its login form.
 #include <cstring>
 
-#include "dproc/framework/msg_tables.h"
+#include "dproc/model/texts/msg_tables.h"
 #include "common/trls_api.h"
 #include "plat/win.h"
 

@@ -11,11 +11,11 @@
 #include "common/cipher_wipe.h"
 #include "common/user_store.h"
 #include "common/device_options.h"
-#include "dproc/devmodel/static_option_vocabulary.h"
+#include "dproc/model/devicemodel/static_option_vocabulary.h"
 #include "common/ui_device_model.h"
-#include "dproc/dispstr/disp_string_tables.h"
-#include "dproc/framework/msg_tables.h"
-#include "dproc/optnames/static_option_names.h"
+#include "dproc/model/texts/disp_string_tables.h"
+#include "dproc/model/texts/msg_tables.h"
+#include "dproc/model/options/static_option_names.h"
 #include "dproc/security/trls_login.h"
 
 LPCWSTR GetDateTimeCaptionText(int nKind)

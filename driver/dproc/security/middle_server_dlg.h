@@ -2,10 +2,10 @@
 // when it opens, filled with the stored answers, checked, and stored as the working copy "InterimUITmp".
 #pragma once
 #include "common/sheet_state.h"
-#include "dproc/dispstr/disp_string.h"
+#include "dproc/model/texts/disp_string.h"
 #include "common/devdmode.h"
 #include "common/oemdev.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "dproc/security/middle_server_form.h"
 #include "common/trls_session.h"
 #include "plat/win.h"

@@ -7,8 +7,8 @@
 #include "common/cipher_wipe.h"
 #include "common/user_store.h"
 #include "dproc/framework/activation.h"
-#include "dproc/framework/msg_tables.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/texts/msg_tables.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/security/middle_server_dlg.h"
 
 namespace {

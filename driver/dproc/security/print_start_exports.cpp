@@ -8,7 +8,7 @@
 #include "common/cipher_wipe.h"
 #include "common/user_printer_key.h"
 #include "common/user_store.h"
-#include "dproc/devmodel/model_lookups.h"
+#include "dproc/model/devicemodel/model_lookups.h"
 #include "common/ui_device_model.h"
 #include "dproc/security/print_start.h"
 #include "dproc/security/security_steps.h"

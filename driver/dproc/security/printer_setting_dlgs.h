@@ -1,7 +1,7 @@
 // The printer sheet's setting dialogs of secure print, user authentication and device acquisition.
 // Each is opened with the page context of the page that owns it; 1 for OK, 2 for Cancel.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 INT_PTR SecurePrintSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);

@@ -3,8 +3,8 @@
 #pragma once
 #include <cstddef>
 
-#include "dproc/devmodel/media_types.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/devicemodel/media_types.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 // The printer's fixed-setting block; FALSE (nothing fixed) without a printer or a block of its size.

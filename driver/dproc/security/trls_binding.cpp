@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/module_path.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/module/framework_state.h"
 #include "common/trls_api.h"
 #include "dproc/security/trls_lock.h"
 #include "plat/win.h"

@@ -1,6 +1,6 @@
 // The web-service lock held around one call into the device web-service library.
 #pragma once
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/module/framework_state.h"
 #include "plat/win.h"
 
 // Before attach has made the lock (a test that binds by hand) the process has one lock of its own.

@@ -6,7 +6,7 @@
 #include "common/cipher_wipe.h"
 #include "common/user_store.h"
 #include "common/device_options.h"
-#include "dproc/devmodel/model_lookups.h"
+#include "dproc/model/devicemodel/model_lookups.h"
 #include "common/ui_device_model.h"
 #include "dproc/security/device_api_version.h"
 #include "dproc/security/middle_server_form.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include "common/dev_option.h"
 #include "common/oemdev.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define DLG_SECURE_PRINT_PROMPT 199

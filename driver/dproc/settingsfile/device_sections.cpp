@@ -3,7 +3,7 @@
 // papers and the spreadsheet job-control value.
 #include <cstring>
 
-#include "dproc/dmode/snmp_community.h"
+#include "dproc/model/devmode/snmp_community.h"
 #include "dproc/settingsfile/setting_fields.h"
 #include "dproc/settingsfile/setting_set.h"
 #include "plat/spooler.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "dproc/devmodel/media_types.h"
+#include "dproc/model/devicemodel/media_types.h"
 #include "common/ui_device_model.h"
-#include "dproc/dmode/oemdev_fields.h"
-#include "dproc/pages/sheet_geometry.h"
+#include "dproc/model/devmode/oemdev_fields.h"
+#include "dproc/model/units/sheet_geometry.h"
 #include "dproc/settingsfile/oemdev_keys.h"
 #include "dproc/settingsfile/setting_fields.h"
 

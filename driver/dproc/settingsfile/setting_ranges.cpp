@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "common/ui_device_model.h"
-#include "dproc/dmode/default_dmode_attach.h"
-#include "dproc/dmode/device_caps.h"
+#include "dproc/model/devmode/default_dmode_attach.h"
+#include "dproc/model/devmode/device_caps.h"
 #include "dproc/pages/basics_page.h"
 
 namespace settingsfile {

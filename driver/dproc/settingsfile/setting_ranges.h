@@ -4,7 +4,7 @@
 #pragma once
 #include "common/devdmode.h"
 #include "common/oemdev.h"
-#include "dproc/dmode/paper_custom.h"
+#include "dproc/model/devmode/paper_custom.h"
 #include "dproc/settingsfile/setting_set.h"
 #include "plat/win.h"
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "common/user_keys.h"
-#include "dproc/dmode/dmode_ops.h"
-#include "dproc/framework/msg_tables.h"
+#include "dproc/model/devmode/dmode_ops.h"
+#include "dproc/model/texts/msg_tables.h"
 #include "dproc/settingsfile/oemdev_section.h"
 #include "dproc/settingsfile/setting_fields.h"
 #include "plat/spooler.h"

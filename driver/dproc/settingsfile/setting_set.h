@@ -5,7 +5,7 @@
 #include "common/stored_count.h"
 #include "common/devdmode.h"
 #include "common/oemdev.h"
-#include "dproc/dmode/paper_custom.h"
+#include "dproc/model/devmode/paper_custom.h"
 #include "common/registry_lists.h"
 #include "common/wm_order.h"
 #include "dproc/settingsfile/setting_doc.h"

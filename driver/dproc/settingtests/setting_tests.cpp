@@ -12,8 +12,8 @@
 #include "common/ui_device_model.h"
 #include "dproc/devpaper/dev_custom_paper.h"
 #include "common/registry_lists.h"
-#include "dproc/dmode/snmp_community.h"
-#include "dproc/envtest/env_tests.h"
+#include "dproc/model/devmode/snmp_community.h"
+#include "dproc/model/environment/env_tests.h"
 #include "plat/secrets.h"
 
 LONG CustomPaperSelIndex = -1;

@@ -4,7 +4,7 @@
 // setting is GetNupLayoutClass (dmode_adjust.h).
 #pragma once
 #include "common/devdmode.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define IDC_INSTALLED_OPTIONS 1078

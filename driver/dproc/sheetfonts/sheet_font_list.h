@@ -1,7 +1,7 @@
 // The sheet's list of TrueType face names: enumerated once, on the first dialog that needs it, kept in
 // the work area for the later dialogs of the same sheet, freed with the sheet's lists.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "dproc/uiobjects/ui_objects.h"
 #include "plat/win.h"
 

@@ -2,8 +2,8 @@
 // data beside the printer's own settings, which stay as they are.
 #include <cstring>
 
-#include "dproc/dmode/default_dmode_attach.h"
-#include "dproc/dmode/dmode_adjust.h"
+#include "dproc/model/devmode/default_dmode_attach.h"
+#include "dproc/model/devmode/dmode_adjust.h"
 #include "dproc/settingsfile/setting_ranges.h"
 #include "dproc/settingsfile/setting_set.h"
 #include "dproc/sprinst/sprinst_common.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dproc/constraint/feature_table.h"
-#include "dproc/devmodel/media_types.h"
+#include "dproc/model/devicemodel/media_types.h"
 #include "common/ui_device_model.h"
 #include "dproc/sprinst/sprinst_common.h"
 #include "plat/profile.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/driver_dmode.h"
-#include "dproc/dmode/printer_info.h"
+#include "dproc/model/devmode/printer_info.h"
 #include "dproc/settingsfile/find_oemdev.h"
 #include "plat/compstui.h"
 #include "plat/winddiui.h"

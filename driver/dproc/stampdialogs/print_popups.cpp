@@ -8,13 +8,13 @@
 
 #include "common/user_keys.h"
 #include "dproc/cliptest/clip_test.h"
-#include "dproc/devmodel/edit_item_rules.h"
+#include "dproc/model/devicemodel/edit_item_rules.h"
 #include "common/section_readers.h"
-#include "dproc/dispstr/disp_string_tables.h"
-#include "dproc/framework/msg_tables.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/texts/disp_string_tables.h"
+#include "dproc/model/texts/msg_tables.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/modaldlg/modal_dialog.h"
-#include "dproc/optnames/static_option_names.h"
+#include "dproc/model/options/static_option_names.h"
 #include "dproc/winutil/window_help.h"
 #include "plat/gdi_icon.h"
 

@@ -2,7 +2,7 @@
 // print them or not, and the document file name the job will carry.
 #pragma once
 #include "common/oemdev.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define DLG_CHK_BLANK_RATIO 3229

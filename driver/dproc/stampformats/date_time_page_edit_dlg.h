@@ -2,7 +2,7 @@
 // numbering stamp of a job, each switched on and given its pages, colour and position. The model's
 // variant (1-4) decides the template; one procedure serves all four.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define DLG_DATE_TIME_PAGE_1 2055

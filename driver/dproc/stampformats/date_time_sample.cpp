@@ -1,6 +1,6 @@
 #include "dproc/stampformats/date_time_sample.h"
 
-#include "dproc/optnames/static_option_names.h"
+#include "dproc/model/options/static_option_names.h"
 
 namespace {
 

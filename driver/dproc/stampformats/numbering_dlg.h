@@ -2,7 +2,7 @@
 // pages, density and start number; the long form (224) of the Date / Time / Page Edit variants 3 and
 // 4 sets start number, number style and font size.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define DLG_NUMBERING_SHORT 193

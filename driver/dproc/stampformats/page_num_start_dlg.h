@@ -1,7 +1,7 @@
 // The page number start dialog: the page-number stamp's format, chapter, start number, font and
 // size. Its opener gives the start-number range in the sheet's work area just before each opening.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define DLG_PAGE_NUM_START 2551

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "dproc/framework/activation.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/module/framework_state.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // input is invalid; the owner asks it before every switch.
 #pragma once
 #include "common/disp_string_table.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 // Sent to a page (wParam and lParam 0). SHOW: the page is now shown, or its data changed; it

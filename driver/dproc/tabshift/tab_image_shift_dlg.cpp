@@ -2,11 +2,11 @@
 
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
-#include "dproc/dispstr/disp_string_tables.h"
+#include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/framework/window_utils.h"
 #include "dproc/imgshift/shift_values.h"
-#include "dproc/pageutil/page_numbers.h"
+#include "dproc/model/units/page_numbers.h"
 #include "dproc/uitext/short_texts.h"
 #include "dproc/winutil/window_help.h"
 

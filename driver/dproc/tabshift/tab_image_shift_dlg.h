@@ -1,7 +1,7 @@
 // The TAB Image Shift Setting dialog: the width by which the image moves on tab paper, in
 // millimetres with one decimal.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define DLG_TAB_IMAGE_SHIFT 2322

@@ -2,10 +2,10 @@
 // message checks and small string services.
 #include <cstring>
 
-#include "dproc/devmodel/media_types.h"
+#include "dproc/model/devicemodel/media_types.h"
 #include "common/ui_device_model.h"
-#include "dproc/framework/msg_tables.h"
-#include "dproc/framework/option_names.h"
+#include "dproc/model/texts/msg_tables.h"
+#include "dproc/model/options/option_names.h"
 #include "dproc/uitext/short_texts.h"
 #include "plat/win.h"
 

@@ -1,9 +1,9 @@
 // Short texts of the dialogs: numeric edit filtering, stamp samples, numbers from display strings,
 // and small string services.
 #pragma once
-#include "dproc/dispstr/disp_string.h"
+#include "dproc/model/texts/disp_string.h"
 #include "common/oemdev.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/types.h"
 
 #define SAMPLE_TEXT_CCH 260

@@ -1,5 +1,5 @@
 // The size checks the dialogs run and the messages they show, and the range and spin controls.
-#include "dproc/framework/msg_tables.h"
+#include "dproc/model/texts/msg_tables.h"
 #include "dproc/userpaper/user_paper_units.h"
 #include "plat/commctrl.h"
 

@@ -2,7 +2,7 @@
 // paper, the output paper or the per-user default size of the paper profiles (by the target bits of
 // UserPaperFlags), 226 the perfect-binding cover, 3312 the per-page entry being edited.
 #pragma once
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 #include "dproc/userpaper/user_paper_units.h"
 #include "plat/win.h"
 

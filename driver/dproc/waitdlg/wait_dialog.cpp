@@ -2,9 +2,9 @@
 // thread's loop polls and never blocks, so the window animates while the owner's thread waits.
 #include <cstring>
 
-#include "dproc/dispstr/disp_string_tables.h"
-#include "dproc/framework/msg_tables.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/texts/disp_string_tables.h"
+#include "dproc/model/texts/msg_tables.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/waitdlg/wait_dialog.h"
 
 namespace {

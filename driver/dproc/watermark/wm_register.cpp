@@ -2,7 +2,7 @@
 #include "dproc/watermark/wm_register.h"
 
 #include "common/watermark_store.h"
-#include "dproc/watermark/factory_watermarks.h"
+#include "dproc/model/watermarks/factory_watermarks.h"
 
 void RegisterDefaultWatermarks(HANDLE hPrinter)
 {

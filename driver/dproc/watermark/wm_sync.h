@@ -2,7 +2,7 @@
 // the display lacks out of the records.
 #pragma once
 #include "common/oemdev.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/sheet/page_context.h"
 
 // A face that the display has no TrueType font of becomes the new-watermark face; nothing for null.
 void ValidateWatermarkFace(WMInfo* pInfo);

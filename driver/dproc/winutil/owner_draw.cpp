@@ -2,7 +2,7 @@
 // then the image with SRCINVERT, so that the item's background shows through.
 #include "dproc/winutil/owner_draw.h"
 
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/module/framework_state.h"
 #include "plat/gdi_draw.h"
 #include "plat/gdi_icon.h"
 

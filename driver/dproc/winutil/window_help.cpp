@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "dproc/cliptest/clip_test.h"
-#include "dproc/envtest/env_tests.h"
-#include "dproc/framework/framework_state.h"
+#include "dproc/model/environment/env_tests.h"
+#include "dproc/model/module/framework_state.h"
 #include "dproc/winutil/window_help.h"
 
 namespace {

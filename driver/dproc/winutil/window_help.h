@@ -1,8 +1,8 @@
 // Showing and focusing controls, the driver's help, context-menu targets, owner-drawn items and a
 // few conversions that every page and dialog uses.
 #pragma once
-#include "dproc/morepages/control_availability.h"
-#include "dproc/pagectx/page_context.h"
+#include "dproc/model/options/control_availability.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/gdi_draw.h"
 #include "plat/win.h"
 
