@@ -16,8 +16,8 @@
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/model/texts/msg_tables.h"
-#include "dproc/pages/paper_change_record.h"
-#include "dproc/paperdialogs/paper_dlg_state.h"
+#include "dproc/services/sheet/paper_change_record.h"
+#include "dproc/services/sheet/paper_dlg_state.h"
 #include "dproc/perpagecheck/perpage_conflicts.h"
 #include "plat/win.h"
 

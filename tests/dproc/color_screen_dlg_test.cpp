@@ -18,7 +18,7 @@
 #include "dproc/combohook/combo_hook.h"
 #include "dproc/model/devicemodel/device_info_labels.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "plat/commctrl.h"
 #include "plat/uiscript.h"
 

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/cliptest/clip_test.h"
+#include "dproc/services/windows/clip_test.h"
 #include "dproc/combohook/combo_hook.h"
 #include "dproc/constraint/item_reasons.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/window_help.h"
 #include "plat/win.h"
 #include "user_printer_fixture.h"
 

@@ -17,7 +17,7 @@
 #include "common/section_readers.h"
 #include "dproc/morepages/configure_answers.h"
 #include "dproc/morepages/configure_page.h"
-#include "dproc/morepages/dev_option_request.h"
+#include "dproc/services/device/dev_option_request.h"
 #include "plat/win.h"
 #include "user_printer_fixture.h"
 

@@ -18,9 +18,9 @@
 #include "common/devdmode.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/framework/window_utils.h"
-#include "dproc/modaldlg/modal_dialog.h"
-#include "dproc/paperdialogs/paper_dlg_state.h"
+#include "dproc/services/windows/window_utils.h"
+#include "dproc/services/windows/modal_dialog.h"
+#include "dproc/services/sheet/paper_dlg_state.h"
 #include "plat/win.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "common/ui_device_model.h"
 #include "dproc/model/devmode/builtin_defaults.h"
 #include "dproc/model/texts/msg_tables.h"
-#include "dproc/framework/window_utils.h"
+#include "dproc/services/windows/window_utils.h"
 #include "dproc/presets/preset_store.h"
 #include "plat/win.h"
 

@@ -13,7 +13,7 @@
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/model/options/option_names.h"
-#include "dproc/settingtests/setting_tests.h"
+#include "dproc/services/sheet/setting_tests.h"
 #include "plat/commctrl.h"
 #include "plat/network.h"
 #include "support/snmpd_agent.h"

@@ -11,7 +11,7 @@
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/model/texts/msg_tables.h"
-#include "dproc/sheetfonts/sheet_font_list.h"
+#include "dproc/services/windows/sheet_font_list.h"
 #include "plat/fonts.h"
 #include "plat/commctrl.h"
 #include "plat/win.h"

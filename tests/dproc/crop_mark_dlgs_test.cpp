@@ -16,7 +16,7 @@
 #include "common/ui_device_model.h"
 #include "dproc/framework/dialog_table.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/model/options/static_option_names.h"
 #include "common/sheet_state.h"
 #include "plat/gdi_dc.h"

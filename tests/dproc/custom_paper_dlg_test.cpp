@@ -11,7 +11,7 @@
 #include "common/builtin_defaults.h"
 #include "dproc/custompaper/custom_paper_dlg.h"
 #include "dproc/custompaper/custom_paper_list.h"
-#include "dproc/devpaper/dev_custom_paper.h"
+#include "dproc/services/device/dev_custom_paper.h"
 #include "dproc/paperdialogs/paper_profiles.h"
 #include "plat/commctrl.h"
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/devpaper/dev_custom_paper.h"
+#include "dproc/services/device/dev_custom_paper.h"
 #include "plat/win.h"
 #include "user_printer_fixture.h"
 

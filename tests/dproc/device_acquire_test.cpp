@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "../stubs/varnel_d/varnel_d_script.h"
-#include "dproc/devacquire/device_acquire.h"
+#include "dproc/services/device/device_acquire.h"
 #include "common/device_options.h"
 #include "dproc/model/devicemodel/media_types.h"
-#include "dproc/waitdlg/wait_dialog.h"
+#include "dproc/services/wait/wait_dialog.h"
 #include "plat/win.h"
 #include "user_printer_fixture.h"
 

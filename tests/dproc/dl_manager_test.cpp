@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/dlmanager/dl_manager.h"
+#include "dproc/services/device/dl_manager.h"
 #include "dproc/model/options/option_names.h"
 #include "plat/uiscript.h"
 #include "plat/win.h"

@@ -10,7 +10,7 @@
 #include "catalogue_fixture.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/paperdialogs/entry_name_select.h"
-#include "dproc/paperdialogs/paper_dlg_state.h"
+#include "dproc/services/sheet/paper_dlg_state.h"
 #include "plat/commctrl.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "dproc/framework/dialog_table.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/model/options/static_option_names.h"
 #include "plat/win.h"
 #include "sheet_page_fixture.h"

@@ -18,7 +18,7 @@
 #include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/framework/dialog_table.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/model/options/static_option_names.h"
 #include "plat/gdi_dc.h"
 #include "plat/gdi_draw.h"

@@ -13,7 +13,7 @@
 #include "dproc/presets/sheet_lists.h"
 #include "plat/commctrl.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"
-#include "dproc/settingtests/setting_tests.h"
+#include "dproc/services/sheet/setting_tests.h"
 #include "queue_dialog_fixture.h"
 #include "support/snmpd_agent.h"
 

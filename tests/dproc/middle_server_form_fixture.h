@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "dproc/security/middle_server_form.h"
+#include "dproc/services/webservice/middle_server_form.h"
 
 namespace msform {
 

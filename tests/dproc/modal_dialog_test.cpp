@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "dproc/model/module/framework_state.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "plat/actctx.h"
 #include "plat/win.h"
 

@@ -17,7 +17,7 @@
 #include "common/ui_device_model.h"
 #include "dproc/framework/dialog_table.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/morepages/mytab_setting_dlg.h"
 #include "dproc/morepages/mytab_store.h"
 #include "dproc/morepages/settings_page.h"

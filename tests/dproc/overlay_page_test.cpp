@@ -24,7 +24,7 @@
 #include "dproc/morepages/overlay_states.h"
 #include "dproc/overlayforms/form_lists.h"
 #include "dproc/presets/sheet_lists.h"
-#include "dproc/security/device_lists.h"
+#include "dproc/services/webservice/device_lists.h"
 #include "dproc/model/options/header_footer_presets.h"
 #include "dproc/model/watermarks/factory_watermarks.h"
 #include "plat/commctrl.h"

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "dproc/model/module/framework_state.h"
-#include "dproc/winutil/owner_draw.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/owner_draw.h"
+#include "dproc/services/windows/window_help.h"
 #include "plat/gdi_draw.h"
 #include "plat/win.h"
 

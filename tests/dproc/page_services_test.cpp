@@ -9,8 +9,8 @@
 #include "common/font_face.h"
 #include "dproc/model/options/option_names.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/modaldlg/modal_dialog.h"
-#include "dproc/pageservices/page_services.h"
+#include "dproc/services/windows/modal_dialog.h"
+#include "dproc/services/sheet/page_services.h"
 #include "plat/uiscript.h"
 #include "plat/win.h"
 

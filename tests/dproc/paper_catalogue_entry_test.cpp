@@ -7,8 +7,8 @@
 
 #include "catalogue_fixture.h"
 #include "dproc/model/options/static_option_names.h"
-#include "dproc/paperdialogs/paper_dlg_state.h"
-#include "dproc/paperdialogs/perpage_state.h"
+#include "dproc/services/sheet/paper_dlg_state.h"
+#include "dproc/services/sheet/perpage_state.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "dproc/model/devmode/dmode_adjust.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/model/texts/msg_tables.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/pages/basics_page.h"
 #include "dproc/presets/apply_preset.h"
 #include "dproc/presets/preset_icons.h"

@@ -20,7 +20,7 @@
 #include "common/ui_device_model.h"
 #include "dproc/framework/dialog_table.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/stampdialogs/outline_dlg.h"
 #include "plat/commctrl.h"
 #include "plat/sysinfo.h"

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "device_query_fixture.h"
-#include "dproc/security/print_start.h"
-#include "dproc/security/sheet_start.h"
-#include "dproc/security/trls_login.h"
+#include "dproc/services/webservice/print_start.h"
+#include "dproc/services/webservice/sheet_start.h"
+#include "dproc/services/webservice/trls_login.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "device_query_fixture.h"
-#include "dproc/morepages/dev_option_request.h"
-#include "dproc/security/configure_acquire.h"
+#include "dproc/services/device/dev_option_request.h"
+#include "dproc/services/webservice/configure_acquire.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "device_query_fixture.h"
 #include "dproc/model/options/static_option_names.h"
-#include "dproc/security/device_lists.h"
+#include "dproc/services/webservice/device_lists.h"
 #include "dproc/model/options/header_footer_presets.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "common/cipher_setting.h"
 #include "common/user_store.h"
-#include "dproc/security/middle_server_form.h"
+#include "dproc/services/webservice/middle_server_form.h"
 #include "plat/win.h"
 #include "security_fixture.h"
 #include "user_printer_fixture.h"

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "device_query_fixture.h"
-#include "dproc/security/middle_server_form.h"
-#include "dproc/security/trls_login.h"
-#include "dproc/security/update_check.h"
+#include "dproc/services/webservice/middle_server_form.h"
+#include "dproc/services/webservice/trls_login.h"
+#include "dproc/services/webservice/update_check.h"
 
 namespace {
 

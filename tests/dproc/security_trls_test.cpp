@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "common/trls_api.h"
-#include "dproc/security/trls_lock.h"
+#include "dproc/services/webservice/trls_lock.h"
 #include "common/trls_session.h"
 #include "plat/win.h"
 

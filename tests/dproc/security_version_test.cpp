@@ -13,7 +13,7 @@
 
 #include "common/devdmode.h"
 #include "dproc/framework/startup.h"
-#include "dproc/security/device_api_version.h"
+#include "dproc/services/webservice/device_api_version.h"
 #include "common/trls_api.h"
 #include "plat/win.h"
 #include "security_fixture.h"

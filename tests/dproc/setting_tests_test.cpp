@@ -14,7 +14,7 @@
 #include "common/ui_device_model.h"
 #include "dproc/model/devmode/dmode_adjust.h"
 #include "common/registry_lists.h"
-#include "dproc/settingtests/setting_tests.h"
+#include "dproc/services/sheet/setting_tests.h"
 #include "plat/secrets.h"
 #include "plat/win.h"
 #include "support/fresh_state.h"

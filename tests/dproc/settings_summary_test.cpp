@@ -16,7 +16,7 @@
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/model/sheet/nup_tables.h"
 #include "dproc/overlayforms/form_lists.h"
-#include "dproc/pageservices/page_services.h"
+#include "dproc/services/sheet/page_services.h"
 #include "dproc/presets/settings_summary.h"
 #include "dproc/presets/summary_rows.h"
 #include "plat/commctrl.h"

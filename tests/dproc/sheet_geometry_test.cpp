@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "dproc/model/devmode/builtin_defaults.h"
-#include "dproc/pages/paper_change_record.h"
+#include "dproc/services/sheet/paper_change_record.h"
 #include "dproc/model/units/sheet_geometry.h"
-#include "dproc/paperdialogs/perpage_state.h"
+#include "dproc/services/sheet/perpage_state.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/wrx_files.h"
-#include "dproc/pageutil/tab_tips.h"
+#include "dproc/services/windows/tab_tips.h"
 #include "plat/win.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/uiobjects/ui_objects.h"
+#include "dproc/services/windows/ui_objects.h"
 
 namespace {
 

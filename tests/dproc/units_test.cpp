@@ -15,7 +15,7 @@
 #include "dproc/model/devicemodel/media_types.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/msg_tables.h"
-#include "dproc/uitext/short_texts.h"
+#include "dproc/services/windows/short_texts.h"
 #include "dproc/model/units/units.h"
 #include "plat/win.h"
 

@@ -22,7 +22,7 @@
 #include "dproc/framework/dialog_table.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/security/auth_dialogs.h"
 #include "common/trls_session.h"
 #include "plat/win.h"

@@ -21,7 +21,7 @@
 #include "dproc/dlgcommon/dlg_common.h"
 #include "common/registry_lists.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/paperdialogs/perpage_state.h"
+#include "dproc/services/sheet/perpage_state.h"
 #include "dproc/userpaper/user_paper_dlg.h"
 #include "plat/commctrl.h"
 

@@ -20,7 +20,7 @@
 #include "dproc/framework/dialog_table.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/security/user_setting_dlgs.h"
 #include "plat/win.h"
 #include "support/fresh_state.h"

@@ -7,7 +7,7 @@
 
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/waitdlg/wait_dialog.h"
+#include "dproc/services/wait/wait_dialog.h"
 #include "plat/win.h"
 
 namespace {

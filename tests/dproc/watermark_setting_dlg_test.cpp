@@ -9,7 +9,7 @@
 
 #include "dproc/combohook/combo_hook.h"
 #include "common/wm_order.h"
-#include "dproc/pageservices/page_services.h"
+#include "dproc/services/sheet/page_services.h"
 #include "dproc/morepages/overlay_page.h"
 #include "dproc/model/watermarks/factory_watermarks.h"
 #include "dproc/watermark/watermark_counts.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/window_help.h"
 #include "plat/uiscript.h"
 #include "plat/win.h"
 

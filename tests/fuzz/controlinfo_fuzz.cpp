@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/cipher_setting.h"
-#include "dproc/security/device_api_version.h"
-#include "dproc/security/middle_server_form.h"
+#include "dproc/services/webservice/device_api_version.h"
+#include "dproc/services/webservice/middle_server_form.h"
 
 // The version readers walk the process's device-option list; this harness has none.
 DeviceOptionDef* g_pDeviceOptionDef = nullptr;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dproc/custompaper/custom_paper_list.h"
-#include "dproc/devpaper/dev_custom_paper.h"
+#include "dproc/services/device/dev_custom_paper.h"
 
 namespace {
 

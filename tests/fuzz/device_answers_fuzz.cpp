@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "dproc/devacquire/device_acquire.h"
+#include "dproc/services/device/device_acquire.h"
 #include "common/device_options.h"
 #include "dproc/model/devicemodel/media_types.h"
 

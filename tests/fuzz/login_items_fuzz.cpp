@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "dproc/security/middle_server_form.h"
-#include "dproc/security/trls_login.h"
+#include "dproc/services/webservice/middle_server_form.h"
+#include "dproc/services/webservice/trls_login.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -12,7 +12,7 @@
 #include "dproc/constraint/feature_table.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "common/perpage_rows.h"
-#include "dproc/paperdialogs/perpage_state.h"
+#include "dproc/services/sheet/perpage_state.h"
 #include "dproc/perpagecheck/perpage_conflicts.h"
 #include "plat/win.h"
 

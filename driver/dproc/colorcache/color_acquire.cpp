@@ -5,13 +5,13 @@
 #include <new>
 
 #include "dproc/colorcache/color_cache.h"
-#include "dproc/devacquire/device_acquire.h"
+#include "dproc/services/device/device_acquire.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/paperdialogs/catalogue_common.h"
-#include "dproc/settingtests/setting_tests.h"
-#include "dproc/uiobjects/ui_objects.h"
-#include "dproc/waitdlg/wait_dialog.h"
+#include "dproc/services/sheet/setting_tests.h"
+#include "dproc/services/windows/ui_objects.h"
+#include "dproc/services/wait/wait_dialog.h"
 
 namespace {
 

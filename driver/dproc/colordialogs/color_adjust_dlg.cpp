@@ -11,8 +11,8 @@
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/units/page_numbers.h"
-#include "dproc/uitext/short_texts.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/short_texts.h"
+#include "dproc/services/windows/window_help.h"
 #include "plat/commctrl.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/framework/window_utils.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/window_utils.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/morepages/page_seams.h"
 #include "dproc/morepages/page_utils.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/window_help.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "dproc/dlgcommon/own_backup.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/model/options/static_option_names.h"
-#include "dproc/pageservices/page_services.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/sheet/page_services.h"
+#include "dproc/services/windows/window_help.h"
 #include "plat/commctrl.h"
 
 namespace {

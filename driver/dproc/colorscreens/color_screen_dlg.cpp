@@ -10,8 +10,8 @@
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/dlgcommon/option_combo.h"
-#include "dproc/tabpages/tab_pages.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/tab_pages.h"
+#include "dproc/services/windows/window_help.h"
 #include "plat/commctrl.h"
 
 namespace {

@@ -2,12 +2,12 @@
 // choices. Module-wide state: one open drop-down list per process at a time, on the UI thread.
 #include <cstring>
 
-#include "dproc/cliptest/clip_test.h"
+#include "dproc/services/windows/clip_test.h"
 #include "dproc/combohook/combo_hook.h"
 #include "dproc/constraint/item_reasons.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/environment/env_tests.h"
-#include "dproc/uitext/short_texts.h"
+#include "dproc/services/windows/short_texts.h"
 
 ComboHookState g_ComboHook = {0, -1, nullptr, nullptr, 0, -1};
 LONG PerPageSettingKind = 0;

@@ -14,7 +14,7 @@
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/units/sheet_geometry.h"
-#include "dproc/paperdialogs/perpage_state.h"
+#include "dproc/services/sheet/perpage_state.h"
 #include "plat/win.h"
 
 namespace {

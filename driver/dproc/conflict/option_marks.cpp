@@ -1,7 +1,7 @@
 #include "dproc/conflict/option_marks.h"
 
 #include "dproc/constraint/check_driver.h"
-#include "dproc/devpaper/dev_custom_paper.h"
+#include "dproc/services/device/dev_custom_paper.h"
 #include "plat/win.h"
 
 namespace {

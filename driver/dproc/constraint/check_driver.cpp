@@ -15,8 +15,8 @@
 #include "common/registry_lists.h"
 #include "dproc/model/environment/env_tests.h"
 #include "dproc/model/texts/msg_tables.h"
-#include "dproc/framework/window_utils.h"
-#include "dproc/paperdialogs/perpage_state.h"
+#include "dproc/services/windows/window_utils.h"
+#include "dproc/services/sheet/perpage_state.h"
 #include "plat/win.h"
 
 CheckRunFlags g_CheckRun;

@@ -11,8 +11,8 @@
 #include "dproc/constraint/perpage_fields.h"
 #include "dproc/model/devmode/paper_custom.h"
 #include "dproc/model/texts/msg_tables.h"
-#include "dproc/paperdialogs/paper_dlg_state.h"
-#include "dproc/paperdialogs/perpage_state.h"
+#include "dproc/services/sheet/paper_dlg_state.h"
+#include "dproc/services/sheet/perpage_state.h"
 #include "plat/win.h"
 
 namespace {

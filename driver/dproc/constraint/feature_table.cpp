@@ -12,7 +12,7 @@
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/model/sheet/nup_tables.h"
 #include "dproc/model/units/sheet_geometry.h"
-#include "dproc/paperdialogs/perpage_state.h"
+#include "dproc/services/sheet/perpage_state.h"
 #include "dproc/model/watermarks/factory_watermarks.h"
 #include "plat/win.h"
 

@@ -8,7 +8,7 @@
 #include "dproc/model/devmode/paper_custom.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/model/units/sheet_geometry.h"
-#include "dproc/paperdialogs/paper_dlg_state.h"
+#include "dproc/services/sheet/paper_dlg_state.h"
 #include "plat/win.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "dproc/constraint/perpage_fields.h"
-#include "dproc/paperdialogs/paper_dlg_state.h"
-#include "dproc/paperdialogs/perpage_state.h"
+#include "dproc/services/sheet/paper_dlg_state.h"
+#include "dproc/services/sheet/perpage_state.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "dproc/constraint/rule_eval.h"
 #include "dproc/model/devicemodel/media_types.h"
-#include "dproc/paperdialogs/paper_dlg_state.h"
-#include "dproc/paperdialogs/perpage_state.h"
+#include "dproc/services/sheet/paper_dlg_state.h"
+#include "dproc/services/sheet/perpage_state.h"
 #include "plat/win.h"
 
 RuleGroup g_RuleGroups[4];

@@ -14,9 +14,9 @@
 #include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/model/options/option_names.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/modaldlg/modal_dialog.h"
-#include "dproc/settingtests/setting_tests.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/modal_dialog.h"
+#include "dproc/services/sheet/setting_tests.h"
+#include "dproc/services/windows/window_help.h"
 #include "plat/commctrl.h"
 
 namespace consum {

@@ -17,8 +17,8 @@
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/stampformats/date_time_sample.h"
-#include "dproc/uitext/short_texts.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/short_texts.h"
+#include "dproc/services/windows/window_help.h"
 #include "plat/commctrl.h"
 
 namespace {

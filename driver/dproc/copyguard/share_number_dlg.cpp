@@ -10,8 +10,8 @@
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/dlgcommon/own_backup.h"
 #include "dproc/model/texts/msg_tables.h"
-#include "dproc/uitext/short_texts.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/short_texts.h"
+#include "dproc/services/windows/window_help.h"
 #include "plat/commctrl.h"
 
 namespace {

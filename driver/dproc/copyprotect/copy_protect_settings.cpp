@@ -12,12 +12,12 @@
 #include "dproc/dlgcommon/option_combo.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/options/static_option_names.h"
-#include "dproc/security/device_lists.h"
+#include "dproc/services/webservice/device_lists.h"
 #include "common/trls_api.h"
 #include "common/trls_session.h"
 #include "dproc/stampformats/date_time_sample.h"
-#include "dproc/winutil/owner_draw.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/owner_draw.h"
+#include "dproc/services/windows/window_help.h"
 #include "plat/codepage.h"
 
 namespace {

@@ -13,13 +13,13 @@
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/dlgcommon/option_combo.h"
 #include "dproc/dlgcommon/spin_edit.h"
-#include "dproc/framework/window_utils.h"
+#include "dproc/services/windows/window_utils.h"
 #include "dproc/morepages/page_seams.h"
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/model/units/page_numbers.h"
-#include "dproc/uitext/short_texts.h"
-#include "dproc/winutil/owner_draw.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/short_texts.h"
+#include "dproc/services/windows/owner_draw.h"
+#include "dproc/services/windows/window_help.h"
 
 namespace {
 

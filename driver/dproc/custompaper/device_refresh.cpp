@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "dproc/custompaper/custom_paper_dlg.h"
-#include "dproc/devpaper/dev_custom_paper.h"
+#include "dproc/services/device/dev_custom_paper.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/paperdialogs/catalogue_common.h"
-#include "dproc/settingtests/setting_tests.h"
-#include "dproc/uiobjects/ui_objects.h"
+#include "dproc/services/sheet/setting_tests.h"
+#include "dproc/services/windows/ui_objects.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "dproc/mediadialogs/media_list_view.h"
 #include "dproc/morepages/page_seams.h"
 #include "dproc/morepages/page_utils.h"
-#include "dproc/paperdialogs/paper_dlg_state.h"
-#include "dproc/tabpages/tab_pages.h"
+#include "dproc/services/sheet/paper_dlg_state.h"
+#include "dproc/services/windows/tab_pages.h"
 
 namespace mediadlg {
 namespace {

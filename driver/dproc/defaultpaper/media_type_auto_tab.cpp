@@ -11,7 +11,7 @@
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/mediadialogs/media_controls.h"
 #include "dproc/mediadialogs/media_rows.h"
-#include "dproc/paperdialogs/paper_dlg_state.h"
+#include "dproc/services/sheet/paper_dlg_state.h"
 
 namespace mediadlg {
 namespace {

@@ -14,8 +14,8 @@
 #include "dproc/mediadialogs/media_controls.h"
 #include "dproc/mediadialogs/media_rows.h"
 #include "dproc/mediadialogs/tray_list.h"
-#include "dproc/paperdialogs/paper_dlg_state.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/sheet/paper_dlg_state.h"
+#include "dproc/services/windows/window_help.h"
 
 namespace mediadlg {
 TrayRowGuard g_MediaTabGuard;

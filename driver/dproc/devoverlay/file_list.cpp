@@ -16,7 +16,7 @@
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/model/sheet/page_context.h"
-#include "dproc/winutil/owner_draw.h"
+#include "dproc/services/windows/owner_draw.h"
 #include "plat/commctrl.h"
 #include "plat/gdi_draw.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/sheet_state.h"
 #include "dproc/devoverlay/overlay_convert.h"
-#include "dproc/security/device_lists.h"
+#include "dproc/services/webservice/device_lists.h"
 
 namespace devovl {
 

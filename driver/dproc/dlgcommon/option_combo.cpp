@@ -1,7 +1,7 @@
 #include "dproc/dlgcommon/option_combo.h"
 
 #include "common/disp_string_table.h"
-#include "dproc/winutil/owner_draw.h"
+#include "dproc/services/windows/owner_draw.h"
 
 LRESULT AddOptionComboRow(HWND hCombo, const OptionItem* pRow)
 {

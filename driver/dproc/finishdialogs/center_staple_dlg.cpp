@@ -1,6 +1,6 @@
 #include "dproc/finishdialogs/center_staple_dlg.h"
 
-#include "dproc/cliptest/clip_test.h"
+#include "dproc/services/windows/clip_test.h"
 #include "dproc/conflict/finishing_limits.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/feature_table.h"
@@ -11,12 +11,12 @@
 #include "dproc/dlgcommon/option_combo.h"
 #include "dproc/finishdialogs/finish_controls.h"
 #include "dproc/model/texts/msg_tables.h"
-#include "dproc/framework/window_utils.h"
+#include "dproc/services/windows/window_utils.h"
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/model/units/page_numbers.h"
-#include "dproc/uitext/short_texts.h"
-#include "dproc/winutil/owner_draw.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/short_texts.h"
+#include "dproc/services/windows/owner_draw.h"
+#include "dproc/services/windows/window_help.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "dproc/cliptest/clip_test.h"
+#include "dproc/services/windows/clip_test.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/model/texts/disp_string.h"
@@ -13,13 +13,13 @@
 #include "dproc/dlgcommon/spin_edit.h"
 #include "dproc/finishdialogs/finish_controls.h"
 #include "dproc/finishdialogs/finish_lengths.h"
-#include "dproc/framework/window_utils.h"
+#include "dproc/services/windows/window_utils.h"
 #include "dproc/imgshift/shift_values.h"
 #include "dproc/model/options/static_option_names.h"
-#include "dproc/uitext/short_texts.h"
+#include "dproc/services/windows/short_texts.h"
 #include "dproc/model/units/units.h"
-#include "dproc/winutil/owner_draw.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/owner_draw.h"
+#include "dproc/services/windows/window_help.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "dproc/dlgcommon/option_combo.h"
 #include "dproc/finishdialogs/finish_lengths.h"
 #include "dproc/model/options/static_option_names.h"
-#include "dproc/winutil/owner_draw.h"
+#include "dproc/services/windows/owner_draw.h"
 
 void FillFinishOptionCombo(HWND hDlg, int nCombo, const char* pszSection)
 {

@@ -7,10 +7,10 @@
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/model/texts/msg_tables.h"
-#include "dproc/framework/window_utils.h"
-#include "dproc/uitext/short_texts.h"
+#include "dproc/services/windows/window_utils.h"
+#include "dproc/services/windows/short_texts.h"
 #include "dproc/model/units/units.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/window_help.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "dproc/dlgcommon/spin_edit.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/framework/window_utils.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/window_utils.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/morepages/page_seams.h"
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/model/units/page_numbers.h"
@@ -24,10 +24,10 @@
 #include "dproc/paperdialogs/profile_combos.h"
 #include "dproc/preview/preview_panel.h"
 #include "dproc/tabshift/tab_image_shift_dlg.h"
-#include "dproc/uitext/short_texts.h"
-#include "dproc/winutil/owner_draw.h"
+#include "dproc/services/windows/short_texts.h"
+#include "dproc/services/windows/owner_draw.h"
 #include "dproc/userpaper/user_paper_dlg.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/window_help.h"
 
 namespace {
 

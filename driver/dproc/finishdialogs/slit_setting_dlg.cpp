@@ -4,7 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "dproc/cliptest/clip_test.h"
+#include "dproc/services/windows/clip_test.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/feature_table.h"
 #include "dproc/constraint/hint_panel.h"
@@ -19,12 +19,12 @@
 #include "dproc/finishdialogs/finish_controls.h"
 #include "dproc/finishdialogs/finish_lengths.h"
 #include "dproc/model/texts/msg_tables.h"
-#include "dproc/framework/window_utils.h"
+#include "dproc/services/windows/window_utils.h"
 #include "dproc/imgshift/shift_values.h"
 #include "dproc/model/options/static_option_names.h"
-#include "dproc/uitext/short_texts.h"
-#include "dproc/winutil/owner_draw.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/short_texts.h"
+#include "dproc/services/windows/owner_draw.h"
+#include "dproc/services/windows/window_help.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "dproc/model/devmode/paper_country.h"
 #include "common/registry_lists.h"
 #include "dproc/model/devicemodel/edit_item_rules.h"
-#include "dproc/pageutil/tab_tips.h"
+#include "dproc/services/windows/tab_tips.h"
 #include "dproc/framework/device_description.h"
 #include "dproc/perpagedlg/perpage_dlg.h"
 #include "common/module_path.h"

@@ -27,7 +27,7 @@
 #include "dproc/layoutdialogs/print_type_detail_dlg.h"
 #include "dproc/layoutdialogs/style_setting_dlg.h"
 #include "dproc/mediadialogs/media_dialogs.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/overlaydialogs/form_manage_dlg.h"
 #include "dproc/presets/edit_easyset_dlg.h"
 #include "dproc/overlaydialogs/overlay_info_dlg.h"

@@ -6,7 +6,7 @@
 #include "dproc/model/devicemodel/model_versions.h"
 #include "dproc/model/devmode/level9_cache.h"
 #include "common/ui_device_model.h"
-#include "dproc/framework/activation.h"
+#include "dproc/services/windows/activation.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/framework/device_description.h"
 #include "common/module_path.h"

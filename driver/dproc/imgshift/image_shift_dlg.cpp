@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "dproc/cliptest/clip_test.h"
+#include "dproc/services/windows/clip_test.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/feature_table.h"
 #include "dproc/constraint/hint_panel.h"
@@ -10,11 +10,11 @@
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/framework/window_utils.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/window_utils.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/model/units/page_numbers.h"
-#include "dproc/tabpages/tab_pages.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/tab_pages.h"
+#include "dproc/services/windows/window_help.h"
 
 int g_nShiftDlgKind = 1;
 int g_nShiftUnitSwitch = SHIFT_SWITCH_NONE;

@@ -9,14 +9,14 @@
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
-#include "dproc/framework/window_utils.h"
+#include "dproc/services/windows/window_utils.h"
 #include "dproc/imgshift/image_shift_dlg.h"
 #include "dproc/model/units/page_numbers.h"
-#include "dproc/tabpages/tab_pages.h"
-#include "dproc/uitext/short_texts.h"
+#include "dproc/services/windows/tab_pages.h"
+#include "dproc/services/windows/short_texts.h"
 #include "dproc/model/units/units.h"
 #include "plat/gdi_icon.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/window_help.h"
 
 namespace {
 

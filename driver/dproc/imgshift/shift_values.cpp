@@ -8,7 +8,7 @@
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/options/option_names.h"
 #include "dproc/model/units/page_numbers.h"
-#include "dproc/uitext/short_texts.h"
+#include "dproc/services/windows/short_texts.h"
 #include "dproc/model/units/units.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dproc/cliptest/clip_test.h"
+#include "dproc/services/windows/clip_test.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/cropmarks/crop_mark_preview.h"
@@ -10,12 +10,12 @@
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/dlgcommon/spin_edit.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
-#include "dproc/framework/window_utils.h"
+#include "dproc/services/windows/window_utils.h"
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/model/units/sheet_geometry.h"
 #include "dproc/model/units/page_numbers.h"
-#include "dproc/uitext/short_texts.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/short_texts.h"
+#include "dproc/services/windows/window_help.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "dproc/layoutdialogs/booklet_setting_dlg.h"
 
-#include "dproc/cliptest/clip_test.h"
+#include "dproc/services/windows/clip_test.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
 #include "common/section_readers.h"
@@ -11,8 +11,8 @@
 #include "dproc/model/devmode/dmode_adjust.h"
 #include "dproc/morepages/page_seams.h"
 #include "dproc/model/options/static_option_names.h"
-#include "dproc/winutil/owner_draw.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/owner_draw.h"
+#include "dproc/services/windows/window_help.h"
 
 namespace {
 

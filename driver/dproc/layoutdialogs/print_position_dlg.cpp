@@ -1,14 +1,14 @@
 #include "dproc/layoutdialogs/print_position_dlg.h"
 
-#include "dproc/cliptest/clip_test.h"
+#include "dproc/services/windows/clip_test.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/cropmarks/crop_mark_preview.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
-#include "dproc/framework/window_utils.h"
+#include "dproc/services/windows/window_utils.h"
 #include "dproc/morepages/page_seams.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/window_help.h"
 #include "plat/gdi_dc.h"
 #include "plat/gdi_draw.h"
 

@@ -1,7 +1,7 @@
 #include "dproc/layoutdialogs/style_setting_dlg.h"
 
 #include "common/sheet_state.h"
-#include "dproc/cliptest/clip_test.h"
+#include "dproc/services/windows/clip_test.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
 #include "common/section_readers.h"
@@ -11,14 +11,14 @@
 #include "dproc/dlgcommon/option_combo.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/devmode/dmode_adjust.h"
-#include "dproc/framework/window_utils.h"
+#include "dproc/services/windows/window_utils.h"
 #include "dproc/morepages/page_adjust.h"
 #include "dproc/morepages/page_seams.h"
 #include "dproc/morepages/staple_punch_positions.h"
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/model/sheet/nup_tables.h"
-#include "dproc/winutil/owner_draw.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/owner_draw.h"
+#include "dproc/services/windows/window_help.h"
 
 namespace {
 

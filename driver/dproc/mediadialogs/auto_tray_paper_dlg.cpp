@@ -10,8 +10,8 @@
 #include "dproc/mediadialogs/media_dialogs.h"
 #include "dproc/mediadialogs/media_list_view.h"
 #include "dproc/mediadialogs/media_rows.h"
-#include "dproc/paperdialogs/paper_dlg_state.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/sheet/paper_dlg_state.h"
+#include "dproc/services/windows/window_help.h"
 
 namespace mediadlg {
 

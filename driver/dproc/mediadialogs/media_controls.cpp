@@ -5,7 +5,7 @@
 
 #include "dproc/model/devicemodel/media_types.h"
 #include "common/section_readers.h"
-#include "dproc/winutil/owner_draw.h"
+#include "dproc/services/windows/owner_draw.h"
 
 namespace mediadlg {
 

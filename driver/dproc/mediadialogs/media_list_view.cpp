@@ -9,7 +9,7 @@
 #include "plat/gdi_draw.h"
 
 #include "common/ui_device_model.h"
-#include "dproc/devpaper/dev_custom_paper.h"
+#include "dproc/services/device/dev_custom_paper.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/mediadialogs/media_rows.h"

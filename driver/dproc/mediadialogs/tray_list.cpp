@@ -14,7 +14,7 @@
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/mediadialogs/media_rows.h"
 #include "dproc/paperdialogs/catalogue_convert.h"
-#include "dproc/paperdialogs/paper_dlg_state.h"
+#include "dproc/services/sheet/paper_dlg_state.h"
 #include "plat/text.h"
 
 namespace mediadlg {

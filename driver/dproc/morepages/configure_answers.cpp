@@ -6,18 +6,18 @@
 
 #include "common/cipher_setting.h"
 #include "common/cipher_wipe.h"
-#include "dproc/devacquire/device_acquire.h"
+#include "dproc/services/device/device_acquire.h"
 #include "common/device_options.h"
 #include "dproc/model/devicemodel/media_types.h"
 #include "dproc/model/devicemodel/model_lookups.h"
 #include "common/section_readers.h"
 #include "common/ui_device_model.h"
-#include "dproc/devpaper/dev_custom_paper.h"
+#include "dproc/services/device/dev_custom_paper.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/devmode/paper_custom.h"
 #include "dproc/preview/preview_panel.h"
-#include "dproc/security/security_steps.h"
-#include "dproc/settingtests/setting_tests.h"
+#include "dproc/services/webservice/security_steps.h"
+#include "dproc/services/sheet/setting_tests.h"
 
 namespace {
 

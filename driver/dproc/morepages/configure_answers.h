@@ -5,7 +5,7 @@
 #pragma once
 #include "common/sheet_state.h"
 #include "common/devdmode.h"
-#include "dproc/morepages/dev_option_request.h"
+#include "dproc/services/device/dev_option_request.h"
 #include "plat/win.h"
 
 struct DeviceOptionDef;

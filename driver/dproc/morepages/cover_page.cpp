@@ -15,8 +15,8 @@
 #include "common/registry_lists.h"
 #include "dproc/model/environment/env_tests.h"
 #include "dproc/model/texts/msg_tables.h"
-#include "dproc/framework/window_utils.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/window_utils.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/model/options/control_availability.h"
 #include "dproc/morepages/cover_fields.h"
 #include "dproc/morepages/finish_page.h"
@@ -30,8 +30,8 @@
 #include "dproc/paperdialogs/profile_combos.h"
 #include "dproc/preview/preview_panel.h"
 #include "dproc/preview/setting_summary.h"
-#include "dproc/winutil/owner_draw.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/owner_draw.h"
+#include "dproc/services/windows/window_help.h"
 
 using namespace finishpage;
 

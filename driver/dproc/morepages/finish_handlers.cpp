@@ -8,7 +8,7 @@
 #include "common/ui_device_model.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/morepages/finish_fields.h"
 #include "dproc/morepages/finish_page.h"
 #include "dproc/morepages/page_seams.h"
@@ -18,7 +18,7 @@
 #include "dproc/paperdialogs/entry_name_select.h"
 #include "dproc/preview/preview_panel.h"
 #include "dproc/profilelist/profile_select.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/window_help.h"
 
 using namespace finishpage;
 

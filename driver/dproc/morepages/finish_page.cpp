@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "dproc/cliptest/clip_test.h"
+#include "dproc/services/windows/clip_test.h"
 #include "dproc/combohook/combo_hook.h"
 #include "dproc/conflict/finishing_limits.h"
 #include "dproc/constraint/check_driver.h"
@@ -17,8 +17,8 @@
 #include "dproc/model/devmode/dmode_adjust.h"
 #include "dproc/model/devmode/paper_catalog.h"
 #include "dproc/model/texts/msg_tables.h"
-#include "dproc/framework/window_utils.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/window_utils.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/model/options/control_availability.h"
 #include "dproc/morepages/finish_fields.h"
 #include "dproc/morepages/page_adjust.h"
@@ -31,8 +31,8 @@
 #include "dproc/paperdialogs/entry_combos.h"
 #include "dproc/preview/preview_panel.h"
 #include "dproc/preview/setting_summary.h"
-#include "dproc/winutil/owner_draw.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/owner_draw.h"
+#include "dproc/services/windows/window_help.h"
 
 namespace finishpage {
 

@@ -15,7 +15,7 @@
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/model/options/control_availability.h"
 #include "dproc/morepages/email_address.h"
 #include "dproc/morepages/page_seams.h"

@@ -1,7 +1,7 @@
 #include "dproc/morepages/marked_option_item.h"
 
 #include "common/ui_device_model.h"
-#include "dproc/winutil/owner_draw.h"
+#include "dproc/services/windows/owner_draw.h"
 
 void DrawMarkedOptionItem(HWND hDlg, const DRAWITEMSTRUCT* pItem)
 {

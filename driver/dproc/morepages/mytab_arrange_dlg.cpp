@@ -14,7 +14,7 @@
 #include "dproc/morepages/mytab_clones.h"
 #include "dproc/morepages/mytab_store.h"
 #include "dproc/morepages/page_utils.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/window_help.h"
 #include "plat/commctrl.h"
 #include "plat/gdi_draw.h"
 #include "plat/gdi_icon.h"

@@ -1,7 +1,7 @@
 // The arrangement dialog of My Tab (template 820): the offered groups page by page, the two columns,
 // and the restore of the model's default; OK stores the layout.
 #pragma once
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 

@@ -6,7 +6,7 @@
 #include "dproc/morepages/mytab_page.h"
 #include "dproc/model/sheet/page_context.h"
 #include "dproc/pages/doc_page_frame.h"
-#include "dproc/pageutil/tab_tips.h"
+#include "dproc/services/windows/tab_tips.h"
 #include "dproc/presets/preset_stage.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // them in the My Tab child dialog. The clones keep the owning pages' control ids, so the pages'
 // handlers work on them unchanged.
 #pragma once
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/morepages/mytab_tables.h"
 #include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"

@@ -1,7 +1,7 @@
 // What the My Tab context menu does to the layout: the group a control belongs to, and the add, move
 // and delete commands on the sheet's layout list.
 #pragma once
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 

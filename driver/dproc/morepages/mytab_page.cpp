@@ -30,7 +30,7 @@
 #include "dproc/pages/quality_mono_page.h"
 #include "dproc/presets/preset_stage.h"
 #include "dproc/preview/preview_panel.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/window_help.h"
 #include "plat/commctrl.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The My Tab page and its scrolling child dialog, which holds the clones and hands every message from
 // them to the owning pages' own procedures.
 #pragma once
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 

@@ -5,7 +5,7 @@
 #include "common/section_readers.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/morepages/mytab_page.h"
 #include "dproc/morepages/page_utils.h"
 #include "dproc/paperdialogs/entry_combos.h"

@@ -12,7 +12,7 @@
 #include "common/module_path.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/morepages/mytab_tables.h"
-#include "dproc/pageservices/page_services.h"
+#include "dproc/services/sheet/page_services.h"
 #include "plat/profile.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #pragma once
 #include "common/dev_option.h"
 #include "common/ui_device_model.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/morepages/mytab_tables.h"
 #include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"

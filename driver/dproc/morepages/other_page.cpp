@@ -23,8 +23,8 @@
 #include "dproc/presets/preset_stage.h"
 #include "dproc/preview/preview_panel.h"
 #include "dproc/preview/setting_summary.h"
-#include "dproc/settingtests/setting_tests.h"
-#include "dproc/winutil/owner_draw.h"
+#include "dproc/services/sheet/setting_tests.h"
+#include "dproc/services/windows/owner_draw.h"
 
 namespace {
 

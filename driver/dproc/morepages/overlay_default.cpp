@@ -9,17 +9,17 @@
 #include "common/ui_device_model.h"
 #include "dproc/dlgcommon/option_combo.h"
 #include "common/wm_order.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/morepages/overlay_lists.h"
 #include "dproc/morepages/overlay_states.h"
 #include "dproc/morepages/page_utils.h"
 #include "dproc/pages/doc_page_frame.h"
-#include "dproc/pageservices/page_services.h"
+#include "dproc/services/sheet/page_services.h"
 #include "dproc/presets/preset_stage.h"
 #include "dproc/preview/preview_panel.h"
 #include "dproc/preview/watermark_preview.h"
 #include "dproc/model/watermarks/factory_watermarks.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/window_help.h"
 
 namespace {
 

@@ -21,12 +21,12 @@
 #include "dproc/morepages/page_utils.h"
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/pages/doc_page_frame.h"
-#include "dproc/pageservices/page_services.h"
+#include "dproc/services/sheet/page_services.h"
 #include "dproc/presets/preset_icons.h"
 #include "dproc/preview/preview_panel.h"
 #include "dproc/preview/watermark_preview.h"
-#include "dproc/settingtests/setting_tests.h"
-#include "dproc/winutil/owner_draw.h"
+#include "dproc/services/sheet/setting_tests.h"
+#include "dproc/services/windows/owner_draw.h"
 #include "plat/gdi_draw.h"
 
 namespace {

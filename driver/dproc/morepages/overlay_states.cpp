@@ -4,11 +4,11 @@
 #include "common/ui_device_model.h"
 #include "common/registry_lists.h"
 #include "dproc/model/environment/env_tests.h"
-#include "dproc/framework/window_utils.h"
+#include "dproc/services/windows/window_utils.h"
 #include "dproc/model/options/control_availability.h"
 #include "dproc/paperdialogs/entry_combos.h"
 #include "dproc/preview/preview_panel.h"
-#include "dproc/settingtests/setting_tests.h"
+#include "dproc/services/sheet/setting_tests.h"
 
 namespace {
 

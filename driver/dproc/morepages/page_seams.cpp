@@ -4,7 +4,7 @@
 #include "dproc/framework/dialog_table.h"
 #include "dproc/model/module/framework_state.h"
 #include "plat/gdi_draw.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/modal_dialog.h"
 
 HWND g_hLayoutTipWnd;
 HWND g_hFinishTipWnd;

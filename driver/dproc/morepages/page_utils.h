@@ -2,7 +2,7 @@
 // the My Tab page: where notices and refusals go, the activation work, the rectangles of the page's
 // My Tab controls, the paper combos' item tips and captions cut to fit.
 #pragma once
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 

@@ -12,10 +12,10 @@
 #include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/model/options/option_names.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/modaldlg/modal_dialog.h"
-#include "dproc/pageutil/tab_tips.h"
+#include "dproc/services/windows/modal_dialog.h"
+#include "dproc/services/windows/tab_tips.h"
 #include "dproc/security/user_setting_dlgs.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/window_help.h"
 
 namespace {
 

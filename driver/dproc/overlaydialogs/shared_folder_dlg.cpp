@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "dproc/cliptest/clip_test.h"
+#include "dproc/services/windows/clip_test.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/model/devicemodel/edit_item_rules.h"
@@ -12,8 +12,8 @@
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/model/texts/msg_tables.h"
-#include "dproc/settingtests/setting_tests.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/sheet/setting_tests.h"
+#include "dproc/services/windows/window_help.h"
 
 namespace {
 

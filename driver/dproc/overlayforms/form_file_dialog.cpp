@@ -10,8 +10,8 @@
 #include "dproc/model/module/framework_state.h"
 #include "dproc/overlayforms/form_file_check.h"
 #include "dproc/overlayforms/form_lists.h"
-#include "dproc/winutil/table_help.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/table_help.h"
+#include "dproc/services/windows/window_help.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "dproc/model/devmode/paper_output.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/framework/window_utils.h"
+#include "dproc/services/windows/window_utils.h"
 #include "dproc/model/options/control_availability.h"
 #include "dproc/morepages/page_adjust.h"
 #include "dproc/morepages/page_seams.h"
@@ -31,7 +31,7 @@
 #include "dproc/paperdialogs/profile_combos.h"
 #include "dproc/preview/preview_panel.h"
 #include "dproc/preview/setting_summary.h"
-#include "dproc/winutil/owner_draw.h"
+#include "dproc/services/windows/owner_draw.h"
 
 using namespace paperdlg;
 

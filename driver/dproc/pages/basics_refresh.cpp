@@ -18,8 +18,8 @@
 #include "dproc/model/devmode/paper_lists.h"
 #include "common/registry_lists.h"
 #include "dproc/model/environment/env_tests.h"
-#include "dproc/framework/window_utils.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/window_utils.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/morepages/page_adjust.h"
 #include "dproc/morepages/page_seams.h"
 #include "dproc/morepages/page_utils.h"
@@ -31,7 +31,7 @@
 #include "dproc/postcard/postcard_check.h"
 #include "dproc/preview/preview_panel.h"
 #include "dproc/security/user_setting_dlgs.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/window_help.h"
 
 using namespace paperdlg;
 

@@ -10,16 +10,16 @@
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/devmode/paper_lists.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"
-#include "dproc/hostbridge/host_tree.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/sheet/host_tree.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/morepages/page_seams.h"
 #include "dproc/morepages/page_utils.h"
 #include "dproc/model/units/sheet_geometry.h"
 #include "dproc/paperdialogs/entry_combos.h"
-#include "dproc/pageutil/tab_tips.h"
+#include "dproc/services/windows/tab_tips.h"
 #include "dproc/preview/preview_panel.h"
 #include "dproc/security/user_setting_dlgs.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/window_help.h"
 
 namespace {
 

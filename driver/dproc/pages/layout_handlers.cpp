@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "dproc/framework/window_utils.h"
+#include "dproc/services/windows/window_utils.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/combohook/combo_hook.h"
 #include "dproc/constraint/check_driver.h"
@@ -14,7 +14,7 @@
 #include "dproc/model/devmode/dmode_ops.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/imgshift/image_shift_dlg.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/conflict/finishing_limits.h"
 #include "dproc/morepages/page_adjust.h"
 #include "dproc/morepages/page_seams.h"
@@ -25,7 +25,7 @@
 #include "dproc/paperdialogs/entry_combos.h"
 #include "dproc/perpagedlg/page_text_normal.h"
 #include "dproc/preview/preview_panel.h"
-#include "dproc/uitext/short_texts.h"
+#include "dproc/services/windows/short_texts.h"
 #include "plat/codepage.h"
 
 namespace {

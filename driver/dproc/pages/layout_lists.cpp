@@ -4,7 +4,7 @@
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/options/option_names.h"
-#include "dproc/framework/window_utils.h"
+#include "dproc/services/windows/window_utils.h"
 #include "dproc/morepages/page_utils.h"
 #include "dproc/model/sheet/nup_tables.h"
 #include "dproc/pages/layout_page.h"

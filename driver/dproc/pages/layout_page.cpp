@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "dproc/cliptest/clip_test.h"
+#include "dproc/services/windows/clip_test.h"
 #include "dproc/constraint/hint_panel.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/disp_string.h"
@@ -21,7 +21,7 @@
 #include "dproc/model/units/sheet_geometry.h"
 #include "dproc/preview/preview_panel.h"
 #include "dproc/preview/setting_summary.h"
-#include "dproc/winutil/owner_draw.h"
+#include "dproc/services/windows/owner_draw.h"
 
 namespace {
 

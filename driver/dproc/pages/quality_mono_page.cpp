@@ -14,8 +14,8 @@
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/options/option_names.h"
-#include "dproc/framework/window_utils.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/window_utils.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/model/options/control_availability.h"
 #include "dproc/morepages/page_adjust.h"
 #include "dproc/morepages/page_seams.h"
@@ -25,7 +25,7 @@
 #include "dproc/paperdialogs/entry_combos.h"
 #include "dproc/preview/preview_panel.h"
 #include "dproc/preview/setting_summary.h"
-#include "dproc/winutil/owner_draw.h"
+#include "dproc/services/windows/owner_draw.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "dproc/paperdialogs/catalogue_convert.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/model/options/static_option_names.h"
-#include "dproc/settingtests/setting_tests.h"
+#include "dproc/services/sheet/setting_tests.h"
 
 namespace paperdlg {
 

@@ -4,9 +4,9 @@
 #include <cstddef>
 
 #include "dproc/paperdialogs/catalogue_convert.h"
-#include "dproc/devacquire/device_acquire.h"
+#include "dproc/services/device/device_acquire.h"
 #include "dproc/model/sheet/page_context.h"
-#include "dproc/waitdlg/wait_dialog.h"
+#include "dproc/services/wait/wait_dialog.h"
 #include "plat/win.h"
 
 namespace paperdlg {

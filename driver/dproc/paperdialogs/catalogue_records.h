@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "common/paper_catalogue_slots.h"
-#include "dproc/devacquire/device_answers.h"   // TrayAnswer, DeviceWaitParams
+#include "dproc/services/device/device_answers.h"   // TrayAnswer, DeviceWaitParams
 
 #pragma pack(push, 1)
 struct DevEntryPaperRec {

@@ -5,10 +5,10 @@
 #include "dproc/combohook/combo_hook.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/msg_tables.h"
-#include "dproc/framework/window_utils.h"
+#include "dproc/services/windows/window_utils.h"
 #include "dproc/model/units/sheet_geometry.h"
 #include "dproc/paperdialogs/catalogue_common.h"
-#include "dproc/winutil/owner_draw.h"
+#include "dproc/services/windows/owner_draw.h"
 
 namespace paperdlg {
 namespace {

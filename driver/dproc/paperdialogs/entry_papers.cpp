@@ -7,17 +7,17 @@
 
 #include "common/user_keys.h"
 #include "common/user_printer_key.h"
-#include "dproc/devacquire/device_acquire.h"
+#include "dproc/services/device/device_acquire.h"
 #include "common/device_options.h"
 #include "dproc/model/devicemodel/media_types.h"
 #include "common/registry_lists.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/paperdialogs/catalogue_common.h"
-#include "dproc/paperdialogs/paper_dlg_state.h"
-#include "dproc/paperdialogs/perpage_state.h"
-#include "dproc/settingtests/setting_tests.h"
-#include "dproc/uiobjects/ui_objects.h"
+#include "dproc/services/sheet/paper_dlg_state.h"
+#include "dproc/services/sheet/perpage_state.h"
+#include "dproc/services/sheet/setting_tests.h"
+#include "dproc/services/windows/ui_objects.h"
 
 namespace paperdlg {
 

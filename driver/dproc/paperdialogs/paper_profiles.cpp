@@ -8,13 +8,13 @@
 
 #include "common/locale_numbers.h"
 #include "common/user_keys.h"
-#include "dproc/devacquire/device_acquire.h"
+#include "dproc/services/device/device_acquire.h"
 #include "dproc/model/devicemodel/media_types.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/paperdialogs/catalogue_common.h"
-#include "dproc/settingtests/setting_tests.h"
-#include "dproc/uiobjects/ui_objects.h"
+#include "dproc/services/sheet/setting_tests.h"
+#include "dproc/services/windows/ui_objects.h"
 #include "plat/text.h"
 
 namespace paperdlg {

@@ -12,8 +12,8 @@
 #include "dproc/constraint/perpage_fields.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "common/perpage_rows.h"
-#include "dproc/paperdialogs/paper_dlg_state.h"
-#include "dproc/paperdialogs/perpage_state.h"
+#include "dproc/services/sheet/paper_dlg_state.h"
+#include "dproc/services/sheet/perpage_state.h"
 #include "dproc/perpagecheck/perpage_conflicts.h"
 #include "plat/win.h"
 

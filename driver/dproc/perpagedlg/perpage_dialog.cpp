@@ -7,12 +7,12 @@
 #include <cstring>
 #include <string>
 
-#include "dproc/cliptest/clip_test.h"
+#include "dproc/services/windows/clip_test.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/feature_table.h"
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/model/devicemodel/edit_item_rules.h"
-#include "dproc/devpaper/dev_custom_paper.h"
+#include "dproc/services/device/dev_custom_paper.h"
 #include "dproc/model/texts/disp_string.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
@@ -25,8 +25,8 @@
 #include "dproc/paperdialogs/paper_profiles.h"
 #include "dproc/perpagedlg/perpage_internal.h"
 #include "dproc/perpagesub/perpage_sub.h"
-#include "dproc/winutil/owner_draw.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/owner_draw.h"
+#include "dproc/services/windows/window_help.h"
 #include "plat/commctrl.h"
 
 using namespace ppsdlg;

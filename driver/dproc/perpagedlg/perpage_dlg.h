@@ -6,7 +6,7 @@
 #include "common/ui_device_model.h"
 #include "common/registry_lists.h"
 #include "dproc/model/sheet/page_context.h"
-#include "dproc/paperdialogs/perpage_state.h"
+#include "dproc/services/sheet/perpage_state.h"
 #include "plat/win.h"
 
 #define DLG_PER_PAGE_SETTING 2297

@@ -30,7 +30,7 @@
 #include "dproc/perpagedlg/page_text_normal.h"
 #include "dproc/perpagedlg/perpage_internal.h"
 #include "dproc/userpaper/user_paper_dlg.h"
-#include "dproc/winutil/owner_draw.h"
+#include "dproc/services/windows/owner_draw.h"
 #include "plat/commctrl.h"
 
 using namespace ppsdlg;

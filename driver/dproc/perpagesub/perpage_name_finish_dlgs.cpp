@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "common/packed_field.h"
-#include "dproc/cliptest/clip_test.h"
+#include "dproc/services/windows/clip_test.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/feature_table.h"
 #include "dproc/constraint/hint_panel.h"
@@ -17,14 +17,14 @@
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/devmode/dmode_adjust.h"
 #include "dproc/model/texts/msg_tables.h"
-#include "dproc/framework/window_utils.h"
+#include "dproc/services/windows/window_utils.h"
 #include "dproc/morepages/page_seams.h"
 #include "dproc/morepages/staple_punch_positions.h"
 #include "dproc/perpagesub/perpage_sub.h"
 #include "dproc/model/options/static_option_names.h"
-#include "dproc/uitext/short_texts.h"
-#include "dproc/winutil/window_help.h"
-#include "dproc/winutil/owner_draw.h"
+#include "dproc/services/windows/short_texts.h"
+#include "dproc/services/windows/window_help.h"
+#include "dproc/services/windows/owner_draw.h"
 
 InterSheetList* GetPublishedPerPageList(PageContext ctx)
 {

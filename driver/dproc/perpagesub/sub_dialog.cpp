@@ -1,7 +1,7 @@
 #include "dproc/perpagesub/sub_dialog.h"
 
 #include "dproc/dlgcommon/dlg_common.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/window_help.h"
 
 BOOL OnSubDlgButton(HWND hDlg, PageContext ctx, int nId, int nCode, const SubDlgButtons& b)
 {

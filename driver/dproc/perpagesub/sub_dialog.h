@@ -1,7 +1,7 @@
 // The buttons that the index paper and caption detail dialogs share: OK, Cancel, Default and Help
 // (the text-fit check first, then the dialog's help context).
 #pragma once
-#include "dproc/cliptest/clip_test.h"
+#include "dproc/services/windows/clip_test.h"
 #include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 

@@ -4,14 +4,14 @@
 
 #include <cstring>
 
-#include "dproc/devacquire/device_acquire.h"
-#include "dproc/devacquire/device_answers.h"
+#include "dproc/services/device/device_acquire.h"
+#include "dproc/services/device/device_answers.h"
 #include "common/section_readers.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/devmode/paper_lists.h"
 #include "dproc/paperdialogs/catalogue_common.h"
-#include "dproc/security/security_steps.h"
-#include "dproc/settingtests/setting_tests.h"
+#include "dproc/services/webservice/security_steps.h"
+#include "dproc/services/sheet/setting_tests.h"
 
 namespace {
 

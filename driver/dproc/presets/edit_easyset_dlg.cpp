@@ -16,7 +16,7 @@
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/presets/apply_preset.h"
 #include "dproc/presets/preset_files.h"
 #include "dproc/presets/preset_icons.h"

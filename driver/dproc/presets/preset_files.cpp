@@ -14,8 +14,8 @@
 #include "dproc/model/module/framework_state.h"
 #include "dproc/settingsfile/oemdev_section.h"
 #include "dproc/settingsfile/setting_doc.h"
-#include "dproc/winutil/table_help.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/table_help.h"
+#include "dproc/services/windows/window_help.h"
 #include "plat/commdlg.h"
 #include "plat/text.h"
 

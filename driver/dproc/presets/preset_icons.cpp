@@ -2,7 +2,7 @@
 
 #include "common/ui_device_model.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/winutil/owner_draw.h"
+#include "dproc/services/windows/owner_draw.h"
 #include "plat/gdi_draw.h"
 #include "plat/text.h"
 

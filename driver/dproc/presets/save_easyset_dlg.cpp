@@ -13,7 +13,7 @@
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/model/texts/msg_tables.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/presets/preset_icons.h"
 #include "dproc/presets/preset_stage.h"
 #include "dproc/presets/preset_store.h"

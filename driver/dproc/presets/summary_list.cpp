@@ -8,7 +8,7 @@
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/pageservices/page_services.h"
+#include "dproc/services/sheet/page_services.h"
 
 const SummaryPage kSummaryPages[SUMMARY_PAGES] = {
     {1, "Prop_Basic", g_DispSummaryBasics, BuildBasicsSummary},

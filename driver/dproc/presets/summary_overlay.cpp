@@ -9,10 +9,10 @@
 #include "common/section_readers.h"
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/overlayforms/form_lists.h"
-#include "dproc/pageservices/page_services.h"
+#include "dproc/services/sheet/page_services.h"
 #include "dproc/paperdialogs/catalogue_convert.h"
 #include "dproc/presets/summary_rows.h"
-#include "dproc/uitext/short_texts.h"
+#include "dproc/services/windows/short_texts.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"
-#include "dproc/security/device_lists.h"
-#include "dproc/settingtests/setting_tests.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/webservice/device_lists.h"
+#include "dproc/services/sheet/setting_tests.h"
+#include "dproc/services/windows/window_help.h"
 #include "plat/gdi_draw.h"
 
 PreviewCallLog g_PreviewCallLog;

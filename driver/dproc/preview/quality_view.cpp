@@ -4,7 +4,7 @@
 
 #include "dproc/model/module/framework_state.h"
 #include "dproc/preview/preview_panel.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/window_help.h"
 #include "plat/gdi_draw.h"
 #include "plat/resources.h"
 

@@ -10,7 +10,7 @@
 #include "dproc/model/module/framework_state.h"
 #include "dproc/model/sheet/page_context.h"
 #include "dproc/preview/preview_panel.h"
-#include "dproc/settingtests/setting_tests.h"
+#include "dproc/services/sheet/setting_tests.h"
 #include "plat/gdi_draw.h"
 
 namespace {

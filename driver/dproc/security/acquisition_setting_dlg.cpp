@@ -11,12 +11,12 @@
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/model/devmode/snmp_community.h"
 #include "dproc/model/texts/msg_tables.h"
-#include "dproc/framework/window_utils.h"
-#include "dproc/security/device_api_version.h"
+#include "dproc/services/windows/window_utils.h"
+#include "dproc/services/webservice/device_api_version.h"
 #include "dproc/security/printer_setting_dlgs.h"
-#include "dproc/security/security_steps.h"
+#include "dproc/services/webservice/security_steps.h"
 #include "dproc/security/setting_dlg_steps.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/window_help.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "common/cipher_wipe.h"
-#include "dproc/cliptest/clip_test.h"
+#include "dproc/services/windows/clip_test.h"
 #include "dproc/combohook/combo_hook.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
@@ -16,11 +16,11 @@
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
-#include "dproc/framework/window_utils.h"
+#include "dproc/services/windows/window_utils.h"
 #include "dproc/morepages/marked_option_item.h"
 #include "dproc/security/auth_dialogs.h"
 #include "dproc/security/auth_dlg_context.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/window_help.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
-#include "dproc/framework/window_utils.h"
+#include "dproc/services/windows/window_utils.h"
 #include "dproc/security/printer_setting_dlgs.h"
 #include "dproc/security/setting_dlg_steps.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/window_help.h"
 
 namespace {
 

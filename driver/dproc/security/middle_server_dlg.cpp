@@ -16,7 +16,7 @@
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/options/static_option_names.h"
-#include "dproc/security/trls_login.h"
+#include "dproc/services/webservice/trls_login.h"
 
 LPCWSTR GetDateTimeCaptionText(int nKind)
 {

@@ -6,7 +6,7 @@
 #include "common/devdmode.h"
 #include "common/oemdev.h"
 #include "dproc/model/sheet/page_context.h"
-#include "dproc/security/middle_server_form.h"
+#include "dproc/services/webservice/middle_server_form.h"
 #include "common/trls_session.h"
 #include "plat/win.h"
 

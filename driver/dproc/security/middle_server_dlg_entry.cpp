@@ -6,7 +6,7 @@
 
 #include "common/cipher_wipe.h"
 #include "common/user_store.h"
-#include "dproc/framework/activation.h"
+#include "dproc/services/windows/activation.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/security/middle_server_dlg.h"

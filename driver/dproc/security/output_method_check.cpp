@@ -13,7 +13,7 @@
 #include "dproc/model/devicemodel/model_lookups.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/msg_tables.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/morepages/page_seams.h"
 #include "dproc/paperdialogs/entry_papers.h"
 #include "dproc/paperdialogs/paper_profiles.h"

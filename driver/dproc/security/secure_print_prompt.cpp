@@ -9,7 +9,7 @@
 #include "common/cipher_setting.h"
 #include "common/device_option_table.h"
 #include "common/user_keys.h"
-#include "dproc/cliptest/clip_test.h"
+#include "dproc/services/windows/clip_test.h"
 #include "dproc/constraint/hint_panel.h"
 #include "common/device_options.h"
 #include "dproc/model/devicemodel/edit_item_rules.h"
@@ -20,11 +20,11 @@
 #include "dproc/model/environment/env_tests.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/framework/window_utils.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/window_utils.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/security/auth_dlg_context.h"
 #include "dproc/security/user_setting_dlgs.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/window_help.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "dproc/dlgcommon/dlg_common.h"
 #include "common/registry_lists.h"
 #include "dproc/model/environment/env_tests.h"
-#include "dproc/framework/window_utils.h"
+#include "dproc/services/windows/window_utils.h"
 #include "dproc/security/printer_setting_dlgs.h"
 #include "dproc/security/setting_dlg_steps.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/window_help.h"
 
 namespace {
 

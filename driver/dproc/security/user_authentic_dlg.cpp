@@ -8,7 +8,7 @@
 #include "common/user_keys.h"
 #include "common/user_printer_key.h"
 #include "common/user_store.h"
-#include "dproc/cliptest/clip_test.h"
+#include "dproc/services/windows/clip_test.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/model/devicemodel/edit_item_rules.h"
@@ -17,12 +17,12 @@
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/framework/window_utils.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/window_utils.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/security/auth_dlg_context.h"
 #include "dproc/security/auth_dialogs.h"
-#include "dproc/security/trls_login.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/webservice/trls_login.h"
+#include "dproc/services/windows/window_help.h"
 
 namespace {
 

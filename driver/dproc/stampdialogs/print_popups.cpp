@@ -7,15 +7,15 @@
 #include <string>
 
 #include "common/user_keys.h"
-#include "dproc/cliptest/clip_test.h"
+#include "dproc/services/windows/clip_test.h"
 #include "dproc/model/devicemodel/edit_item_rules.h"
 #include "common/section_readers.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/model/options/static_option_names.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/window_help.h"
 #include "plat/gdi_icon.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/dlgcommon/option_combo.h"
 #include "dproc/dlgcommon/own_backup.h"
-#include "dproc/framework/window_utils.h"
+#include "dproc/services/windows/window_utils.h"
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/stampformats/date_time_sample.h"
 #include "dproc/stampformats/stamp_dlg_state.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/window_help.h"
 
 namespace {
 

@@ -14,14 +14,14 @@
 #include "dproc/dlgcommon/own_backup.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/modaldlg/modal_dialog.h"
+#include "dproc/services/windows/modal_dialog.h"
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/model/units/page_numbers.h"
 #include "dproc/stampformats/date_time_sample.h"
 #include "dproc/stampformats/stamp_dlg_state.h"
-#include "dproc/uitext/short_texts.h"
-#include "dproc/winutil/owner_draw.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/short_texts.h"
+#include "dproc/services/windows/owner_draw.h"
+#include "dproc/services/windows/window_help.h"
 #include "plat/commctrl.h"
 
 namespace {

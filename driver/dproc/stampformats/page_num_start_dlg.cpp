@@ -13,13 +13,13 @@
 #include "dproc/dlgcommon/option_combo.h"
 #include "dproc/dlgcommon/own_backup.h"
 #include "dproc/model/texts/msg_tables.h"
-#include "dproc/framework/window_utils.h"
+#include "dproc/services/windows/window_utils.h"
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/model/units/page_numbers.h"
 #include "dproc/stampformats/date_time_sample.h"
 #include "dproc/stampformats/stamp_dlg_state.h"
-#include "dproc/uitext/short_texts.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/short_texts.h"
+#include "dproc/services/windows/window_help.h"
 #include "plat/commctrl.h"
 
 namespace {

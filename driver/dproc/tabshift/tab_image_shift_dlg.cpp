@@ -4,11 +4,11 @@
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
-#include "dproc/framework/window_utils.h"
+#include "dproc/services/windows/window_utils.h"
 #include "dproc/imgshift/shift_values.h"
 #include "dproc/model/units/page_numbers.h"
-#include "dproc/uitext/short_texts.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/windows/short_texts.h"
+#include "dproc/services/windows/window_help.h"
 
 namespace {
 

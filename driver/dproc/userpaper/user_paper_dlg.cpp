@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstring>
 
-#include "dproc/cliptest/clip_test.h"
+#include "dproc/services/windows/clip_test.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/model/texts/disp_string_tables.h"
@@ -12,9 +12,9 @@
 #include "dproc/model/devmode/paper_custom.h"
 #include "common/registry_lists.h"
 #include "dproc/model/texts/msg_tables.h"
-#include "dproc/paperdialogs/perpage_state.h"
-#include "dproc/uitext/short_texts.h"
-#include "dproc/winutil/window_help.h"
+#include "dproc/services/sheet/perpage_state.h"
+#include "dproc/services/windows/short_texts.h"
+#include "dproc/services/windows/window_help.h"
 #include "plat/commctrl.h"
 
 using namespace userpaper;

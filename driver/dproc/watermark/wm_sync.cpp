@@ -4,7 +4,7 @@
 
 #include "common/font_face.h"
 #include "common/wm_order.h"
-#include "dproc/pageservices/page_services.h"
+#include "dproc/services/sheet/page_services.h"
 #include "dproc/model/watermarks/factory_watermarks.h"
 #include "plat/printdc.h"
 #include "plat/win.h"

@@ -1,6 +1,6 @@
 // The script of the VARNEL_D stand-in: what each device query answers, and what it was asked.
 #pragma once
-#include "dproc/devacquire/device_answers.h"
+#include "dproc/services/device/device_answers.h"
 
 #define STUB_D_MAX_ROWS 32
 
