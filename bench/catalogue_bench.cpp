@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "common/user_printer_key.h"
-#include "dproc/paperdialogs/paper_profiles.h"
+#include "dproc/stores/papers/paper_profiles.h"
 #include "plat/win.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "common/ui_device_model.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/morepages/mytab_clones.h"
-#include "dproc/morepages/mytab_store.h"
+#include "dproc/stores/mytab/mytab_store.h"
 #include "plat/win.h"
 
 namespace {

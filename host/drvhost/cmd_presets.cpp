@@ -10,7 +10,7 @@
 #include "common/driver_dmode.h"
 #include "dproc/framework/startup.h"
 #include "dproc/presets/apply_preset.h"
-#include "dproc/presets/preset_store.h"
+#include "dproc/stores/presets/preset_store.h"
 #include "dproc/presets/settings_summary.h"
 #include "dproc/presets/sheet_lists.h"
 #include "plat/win.h"

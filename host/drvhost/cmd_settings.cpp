@@ -6,7 +6,7 @@
 #include "print_oem_settings.h"
 #include "queue_text.h"
 
-#include "dproc/settingsfile/setting_doc.h"
+#include "dproc/stores/settingsfiles/setting_doc.h"
 #include "plat/codepage.h"
 #include "plat/modules.h"
 

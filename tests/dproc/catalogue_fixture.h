@@ -9,7 +9,7 @@
 
 #include "device_query_fixture.h"
 #include "dproc/model/options/static_option_names.h"
-#include "dproc/paperdialogs/paper_catalogue.h"
+#include "dproc/stores/papers/paper_catalogue.h"
 
 namespace catalogue {
 

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "catalogue_fixture.h"
-#include "dproc/colorcache/color_cache.h"
+#include "dproc/stores/colours/color_cache.h"
 #include "dproc/model/options/static_option_names.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "catalogue_fixture.h"
 #include "common/user_printer_key.h"
 #include "common/wrx_files.h"
-#include "dproc/colorcache/color_cache.h"
+#include "dproc/stores/colours/color_cache.h"
 #include "dproc/colorscreens/color_screen_dlg.h"
 #include "dproc/combohook/combo_hook.h"
 #include "dproc/model/devicemodel/device_info_labels.h"

@@ -25,7 +25,7 @@
 #include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/services/sheet/paper_change_record.h"
-#include "dproc/paperdialogs/paper_profiles.h"
+#include "dproc/stores/papers/paper_profiles.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/morepages/staple_punch_positions.h"
 #include "dproc/model/options/static_option_names.h"

@@ -14,7 +14,7 @@
 #include "dproc/model/devmode/builtin_defaults.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/services/windows/window_utils.h"
-#include "dproc/presets/preset_store.h"
+#include "dproc/stores/presets/preset_store.h"
 #include "plat/win.h"
 
 namespace {

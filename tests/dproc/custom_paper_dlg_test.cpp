@@ -12,7 +12,7 @@
 #include "dproc/custompaper/custom_paper_dlg.h"
 #include "dproc/custompaper/custom_paper_list.h"
 #include "dproc/services/device/dev_custom_paper.h"
-#include "dproc/paperdialogs/paper_profiles.h"
+#include "dproc/stores/papers/paper_profiles.h"
 #include "plat/commctrl.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "dproc/services/windows/modal_dialog.h"
 #include "dproc/model/sheet/page_context.h"
 #include "dproc/services/sheet/paper_dlg_state.h"
-#include "dproc/presets/preset_store.h"
+#include "dproc/stores/presets/preset_store.h"
 #include "dproc/services/windows/tab_pages.h"
 #include "dproc/mediadialogs/tray_list.h"
 #include "plat/gdi.h"

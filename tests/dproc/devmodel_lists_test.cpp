@@ -14,7 +14,7 @@
 #include "dproc/model/devicemodel/static_option_vocabulary.h"
 #include "common/devdmode.h"
 #include "common/driver_dmode.h"
-#include "dproc/settingsfile/find_oemdev.h"
+#include "dproc/stores/settingsfiles/find_oemdev.h"
 #include "dproc/ui_model_fixture.h"
 #include "dproc/user_printer_fixture.h"
 

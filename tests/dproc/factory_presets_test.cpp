@@ -12,8 +12,8 @@
 
 #include "attached_ui_library.h"
 #include "dproc/model/texts/msg_tables.h"
-#include "dproc/presets/factory_presets.h"
-#include "dproc/settingsfile/oemdev_section.h"
+#include "dproc/stores/presets/factory_presets.h"
+#include "dproc/stores/settingsfiles/oemdev_section.h"
 #include "dproc/model/watermarks/factory_watermarks.h"
 #include "preset_fixture.h"
 #include "support/fresh_state.h"

@@ -17,7 +17,7 @@
 #include "dproc/services/windows/modal_dialog.h"
 #include "dproc/morepages/cover_page.h"
 #include "dproc/morepages/finish_page.h"
-#include "dproc/presets/preset_store.h"
+#include "dproc/stores/presets/preset_store.h"
 #include "dproc/services/windows/owner_draw.h"
 #include "doc_page_fixture.h"
 #include "plat/gdi_draw.h"

@@ -15,7 +15,7 @@
 #include "dproc/model/module/framework_state.h"
 #include "dproc/model/options/control_availability.h"
 #include "dproc/morepages/mytab_clones.h"
-#include "dproc/morepages/mytab_store.h"
+#include "dproc/stores/mytab/mytab_store.h"
 #include "plat/win.h"
 #include "ui_model_fixture.h"
 

@@ -19,7 +19,7 @@
 #include "dproc/model/module/framework_state.h"
 #include "dproc/services/windows/modal_dialog.h"
 #include "dproc/morepages/mytab_setting_dlg.h"
-#include "dproc/morepages/mytab_store.h"
+#include "dproc/stores/mytab/mytab_store.h"
 #include "dproc/morepages/settings_page.h"
 #include "common/user_printer_key.h"
 #include "common/user_store.h"

@@ -11,8 +11,8 @@
 #include "dproc/model/devicemodel/media_types.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/devmode/oemdev_fields.h"
-#include "dproc/settingsfile/oemdev_keys.h"
-#include "dproc/settingsfile/oemdev_section.h"
+#include "dproc/stores/settingsfiles/oemdev_keys.h"
+#include "dproc/stores/settingsfiles/oemdev_section.h"
 #include "setting_doc_fixture.h"
 #include "support/fresh_state.h"
 

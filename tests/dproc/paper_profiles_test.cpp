@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "dproc/paperdialogs/paper_profiles.h"
+#include "dproc/stores/papers/paper_profiles.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "dproc/perpagedlg/perpage_dlg.h"
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/perpagesub/perpage_sub.h"
-#include "dproc/presets/preset_store.h"
+#include "dproc/stores/presets/preset_store.h"
 #include "plat/commctrl.h"
 #include "plat/gdi_draw.h"
 

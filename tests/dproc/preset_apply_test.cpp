@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "common/builtin_defaults.h"
-#include "dproc/morepages/overlay_folder.h"
-#include "dproc/overlayforms/form_lists.h"
+#include "dproc/stores/forms/overlay_folder.h"
+#include "dproc/stores/forms/form_lists.h"
 #include "dproc/presets/apply_preset.h"
-#include "dproc/watermark/wm_sync.h"
+#include "dproc/stores/watermarks/wm_sync.h"
 #include "plat/security.h"
 #include "preset_fixture.h"
 

@@ -11,7 +11,7 @@
 #include "common/sheet_state.h"
 #include "common/user_printer_key.h"
 #include "common/ui_device_model.h"
-#include "dproc/presets/preset_store.h"
+#include "dproc/stores/presets/preset_store.h"
 #include "dproc/presets/sheet_lists.h"
 #include "plat/spooler.h"
 #include "plat/text.h"

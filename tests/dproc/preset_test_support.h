@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "dproc/presets/preset_store.h"
+#include "dproc/stores/presets/preset_store.h"
 #include "plat/security.h"
 #include "plat/spooler.h"
 

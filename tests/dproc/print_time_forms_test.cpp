@@ -14,7 +14,7 @@
 #include "common/dev_option.h"
 #include "common/user_printer_key.h"
 #include "common/ui_device_model.h"
-#include "dproc/overlayforms/form_file_check.h"
+#include "dproc/stores/forms/form_file_check.h"
 #include "dproc/overlayforms/form_file_dialog.h"
 #include "dproc/stampdialogs/print_popups.h"
 #include "plat/win.h"

@@ -14,7 +14,7 @@
 #include "dproc/model/devmode/paper_lists.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/mediadialogs/media_controls.h"
-#include "dproc/paperdialogs/paper_profiles.h"
+#include "dproc/stores/papers/paper_profiles.h"
 #include "dproc/profilelist/profile_select.h"
 #include "dproc/userpaper/user_paper_dlg.h"
 #include "plat/commctrl.h"

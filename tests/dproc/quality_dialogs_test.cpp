@@ -13,7 +13,7 @@
 #include "queue_dialog_fixture.h"
 #include "attached_ui_library.h"
 #include "common/user_printer_key.h"
-#include "dproc/colorcache/color_cache.h"
+#include "dproc/stores/colours/color_cache.h"
 #include "dproc/colordialogs/color_adjust_dlg.h"
 #include "dproc/colordialogs/tone_curve_dlg.h"
 #include "dproc/constraint/feature_table.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "dproc/settingsfile/setting_doc.h"
+#include "dproc/stores/settingsfiles/setting_doc.h"
 
 struct DocDeleter {
     void operator()(SettingDoc* d) const { FreeSettingDoc(d); }

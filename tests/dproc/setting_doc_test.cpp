@@ -10,7 +10,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "dproc/settingsfile/setting_doc.h"
+#include "dproc/stores/settingsfiles/setting_doc.h"
 #include "support/fresh_state.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "dproc/model/devmode/paper_lists.h"
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/model/sheet/nup_tables.h"
-#include "dproc/overlayforms/form_lists.h"
+#include "dproc/stores/forms/form_lists.h"
 #include "dproc/services/sheet/page_services.h"
 #include "dproc/presets/settings_summary.h"
 #include "dproc/presets/summary_rows.h"

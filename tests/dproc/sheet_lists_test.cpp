@@ -9,7 +9,7 @@
 
 #include "common/user_store.h"
 #include "common/watermark_store.h"
-#include "dproc/overlayforms/form_lists.h"
+#include "dproc/stores/forms/form_lists.h"
 #include "dproc/presets/apply_preset.h"
 #include "plat/registry.h"
 #include "preset_fixture.h"

@@ -15,7 +15,7 @@
 #include "common/watermark_store.h"
 #include "common/devdmode.h"
 #include "common/driver_dmode.h"
-#include "dproc/settingsfile/find_oemdev.h"
+#include "dproc/stores/settingsfiles/find_oemdev.h"
 #include "plat/compstui.h"
 #include "plat/win.h"
 #include "plat/winddiui.h"

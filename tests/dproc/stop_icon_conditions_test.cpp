@@ -18,7 +18,7 @@
 #include "dproc/constraint/hint_panel.h"
 #include "dproc/constraint/item_reasons.h"
 #include "dproc/model/texts/msg_tables.h"
-#include "dproc/presets/preset_store.h"
+#include "dproc/stores/presets/preset_store.h"
 #include "dproc/stopicons/stop_icon_conditions.h"
 #include "plat/win.h"
 #include "rule_builder.h"

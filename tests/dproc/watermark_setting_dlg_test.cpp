@@ -12,7 +12,7 @@
 #include "dproc/services/sheet/page_services.h"
 #include "dproc/morepages/overlay_page.h"
 #include "dproc/model/watermarks/factory_watermarks.h"
-#include "dproc/watermark/watermark_counts.h"
+#include "dproc/stores/watermarks/watermark_counts.h"
 #include "dproc/wmkdialogs/watermark_setting_dlg.h"
 #include "plat/commdlg.h"
 #include "plat/security.h"

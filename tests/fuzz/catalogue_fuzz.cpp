@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "common/registry_lists.h"
-#include "dproc/paperdialogs/catalogue_convert.h"
-#include "dproc/paperdialogs/entry_papers.h"
-#include "dproc/paperdialogs/paper_profiles.h"
+#include "dproc/stores/papers/catalogue_convert.h"
+#include "dproc/stores/papers/entry_papers.h"
+#include "dproc/stores/papers/paper_profiles.h"
 
 UiDeviceModel* pUiDeviceModel = nullptr;
 

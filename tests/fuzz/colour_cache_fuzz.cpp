@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "dproc/colorcache/color_cache.h"
+#include "dproc/stores/colours/color_cache.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "dproc/overlayforms/form_lists.h"
+#include "dproc/stores/forms/form_lists.h"
 #include "fuzz_input_file.h"
 
 namespace {

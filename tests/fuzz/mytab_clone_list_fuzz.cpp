@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dproc/morepages/mytab_clones.h"
-#include "dproc/morepages/mytab_store.h"
+#include "dproc/stores/mytab/mytab_store.h"
 
 namespace {
 BOOL offered(PageContext, int) { return TRUE; }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/ui_device_model.h"
-#include "dproc/morepages/mytab_store.h"
+#include "dproc/stores/mytab/mytab_store.h"
 #include "fuzz_input_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

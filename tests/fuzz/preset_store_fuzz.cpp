@@ -9,7 +9,7 @@
 #include "common/sheet_state.h"
 #include "common/ui_device_model.h"
 #include "dproc/presets/apply_preset.h"
-#include "dproc/presets/preset_store.h"
+#include "dproc/stores/presets/preset_store.h"
 #include "dproc/presets/sheet_lists.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "dproc/settingsfile/oemdev_section.h"
+#include "dproc/stores/settingsfiles/oemdev_section.h"
 #include "fuzz_input_file.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/ui_device_model.h"
-#include "dproc/settingsfile/setting_set.h"
+#include "dproc/stores/settingsfiles/setting_set.h"
 
 namespace {
 

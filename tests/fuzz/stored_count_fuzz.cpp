@@ -13,7 +13,7 @@
 #include "common/stored_count.h"
 #include "common/user_keys.h"
 #include "common/watermark_store.h"
-#include "dproc/overlayforms/form_lists.h"
+#include "dproc/stores/forms/form_lists.h"
 #include "plat/win.h"
 
 namespace {

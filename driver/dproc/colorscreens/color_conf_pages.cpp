@@ -2,7 +2,7 @@
 // whose manual row opens the Color Management Detail dialog, and the tone curve.
 #include <cstring>
 
-#include "dproc/colorcache/color_cache.h"
+#include "dproc/stores/colours/color_cache.h"
 #include "dproc/colorscreens/color_combos.h"
 #include "dproc/colorscreens/color_screen_dlg.h"
 #include "dproc/constraint/check_driver.h"

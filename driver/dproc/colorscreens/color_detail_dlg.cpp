@@ -4,7 +4,7 @@
 
 #include "common/feature_model.h"
 #include "common/module_path.h"
-#include "dproc/colorcache/color_cache.h"
+#include "dproc/stores/colours/color_cache.h"
 #include "dproc/colorscreens/color_combos.h"
 #include "dproc/colorscreens/color_screen_dlg.h"
 #include "dproc/constraint/check_driver.h"

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "dproc/colorcache/color_cache.h"
+#include "dproc/stores/colours/color_cache.h"
 #include "dproc/colorscreens/color_combos.h"
 #include "dproc/constraint/check_driver.h"
 #include "dproc/constraint/hint_panel.h"

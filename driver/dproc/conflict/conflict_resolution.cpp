@@ -17,7 +17,7 @@
 #include "dproc/services/sheet/host_tree.h"
 #include "dproc/model/units/sheet_geometry.h"
 #include "dproc/services/sheet/paper_dlg_state.h"
-#include "dproc/paperdialogs/paper_profiles.h"
+#include "dproc/stores/papers/paper_profiles.h"
 #include "dproc/services/sheet/perpage_state.h"
 #include "plat/text.h"
 #include "plat/win.h"

@@ -20,7 +20,7 @@
 #include "dproc/services/sheet/paper_change_record.h"
 #include "dproc/model/units/sheet_geometry.h"
 #include "dproc/services/sheet/paper_dlg_state.h"
-#include "dproc/paperdialogs/paper_profiles.h"
+#include "dproc/stores/papers/paper_profiles.h"
 #include "dproc/services/sheet/perpage_state.h"
 #include "plat/text.h"
 #include "plat/win.h"

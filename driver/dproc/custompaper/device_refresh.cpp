@@ -8,7 +8,7 @@
 #include "dproc/services/device/dev_custom_paper.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/model/texts/msg_tables.h"
-#include "dproc/paperdialogs/catalogue_common.h"
+#include "dproc/stores/papers/catalogue_common.h"
 #include "dproc/services/sheet/setting_tests.h"
 #include "dproc/services/windows/ui_objects.h"
 

@@ -20,7 +20,7 @@
 #include "dproc/stampformats/date_time_format_dlg.h"
 #include "dproc/stampformats/page_num_start_dlg.h"
 #include "dproc/userpaper/user_paper_dlg.h"
-#include "dproc/watermark/wm_sync.h"
+#include "dproc/stores/watermarks/wm_sync.h"
 #include "dproc/wmkdialogs/watermark_setting_dlg.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/model/units/page_numbers.h"
 #include "dproc/paperdialogs/entry_combos.h"
-#include "dproc/paperdialogs/entry_papers.h"
+#include "dproc/stores/papers/entry_papers.h"
 #include "dproc/paperdialogs/profile_combos.h"
 #include "dproc/preview/preview_panel.h"
 #include "dproc/tabshift/tab_image_shift_dlg.h"

@@ -13,7 +13,7 @@
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/mediadialogs/media_rows.h"
-#include "dproc/paperdialogs/catalogue_convert.h"
+#include "dproc/stores/papers/catalogue_convert.h"
 
 namespace mediadlg {
 

@@ -13,7 +13,7 @@
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/mediadialogs/media_rows.h"
-#include "dproc/paperdialogs/catalogue_convert.h"
+#include "dproc/stores/papers/catalogue_convert.h"
 #include "dproc/services/sheet/paper_dlg_state.h"
 #include "plat/text.h"
 

@@ -17,7 +17,7 @@
 #include "dproc/morepages/staple_punch_positions.h"
 #include "dproc/paperdialogs/entry_combos.h"
 #include "dproc/paperdialogs/entry_name_select.h"
-#include "dproc/paperdialogs/entry_papers.h"
+#include "dproc/stores/papers/entry_papers.h"
 #include "dproc/services/sheet/perpage_state.h"
 #include "dproc/paperdialogs/profile_combos.h"
 #include "dproc/preview/preview_panel.h"

@@ -26,7 +26,7 @@
 #include "dproc/morepages/staple_punch_positions.h"
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/paperdialogs/entry_combos.h"
-#include "dproc/paperdialogs/entry_papers.h"
+#include "dproc/stores/papers/entry_papers.h"
 #include "dproc/paperdialogs/profile_combos.h"
 #include "dproc/preview/preview_panel.h"
 #include "dproc/preview/setting_summary.h"

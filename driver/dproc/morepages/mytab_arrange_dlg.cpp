@@ -12,7 +12,7 @@
 #include "dproc/model/module/framework_state.h"
 #include "dproc/morepages/icon_button.h"
 #include "dproc/morepages/mytab_clones.h"
-#include "dproc/morepages/mytab_store.h"
+#include "dproc/stores/mytab/mytab_store.h"
 #include "dproc/morepages/page_utils.h"
 #include "dproc/services/windows/window_help.h"
 #include "plat/commctrl.h"

@@ -11,7 +11,7 @@
 #include "dproc/model/options/control_availability.h"
 #include "dproc/morepages/cover_page.h"
 #include "dproc/morepages/finish_page.h"
-#include "dproc/morepages/mytab_store.h"
+#include "dproc/stores/mytab/mytab_store.h"
 #include "dproc/morepages/other_page.h"
 #include "dproc/morepages/overlay_page.h"
 #include "dproc/morepages/page_utils.h"

@@ -4,7 +4,7 @@
 // handlers work on them unchanged.
 #pragma once
 #include "dproc/services/windows/modal_dialog.h"
-#include "dproc/morepages/mytab_tables.h"
+#include "dproc/stores/mytab/mytab_tables.h"
 #include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 

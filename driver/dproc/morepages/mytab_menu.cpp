@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "dproc/morepages/mytab_clones.h"
-#include "dproc/morepages/mytab_store.h"
+#include "dproc/stores/mytab/mytab_store.h"
 #include "dproc/morepages/page_seams.h"
 #include "dproc/morepages/page_utils.h"
 #include "dproc/model/texts/disp_string.h"

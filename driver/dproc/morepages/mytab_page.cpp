@@ -17,7 +17,7 @@
 #include "dproc/morepages/mytab_draw.h"
 #include "dproc/morepages/mytab_menu.h"
 #include "dproc/morepages/mytab_paper.h"
-#include "dproc/morepages/mytab_store.h"
+#include "dproc/stores/mytab/mytab_store.h"
 #include "dproc/morepages/mytab_tips.h"
 #include "dproc/morepages/other_page.h"
 #include "dproc/morepages/overlay_states.h"

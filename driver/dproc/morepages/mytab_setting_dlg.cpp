@@ -5,7 +5,7 @@
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/services/windows/window_utils.h"
-#include "dproc/morepages/mytab_store.h"
+#include "dproc/stores/mytab/mytab_store.h"
 
 namespace {
 

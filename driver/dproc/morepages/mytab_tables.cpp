@@ -1,5 +1,5 @@
 // The page table and the group table of My Tab.
-#include "dproc/morepages/mytab_tables.h"
+#include "dproc/stores/mytab/mytab_tables.h"
 
 #include "dproc/morepages/cover_page.h"
 #include "dproc/morepages/finish_page.h"

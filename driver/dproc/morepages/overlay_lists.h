@@ -3,7 +3,7 @@
 // not hold alone, so that it also runs on the My Tab page's clones.
 #pragma once
 #include "common/oemdev.h"
-#include "dproc/overlayforms/form_lists.h"
+#include "dproc/stores/forms/form_lists.h"
 #include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 

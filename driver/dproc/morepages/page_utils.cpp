@@ -10,7 +10,7 @@
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/devmode/dmode_adjust.h"
 #include "dproc/model/options/control_availability.h"
-#include "dproc/morepages/mytab_tables.h"
+#include "dproc/stores/mytab/mytab_tables.h"
 #include "dproc/morepages/page_adjust.h"
 #include "dproc/morepages/page_seams.h"
 #include "dproc/morepages/staple_punch_positions.h"

@@ -1,6 +1,6 @@
 #include "dproc/morepages/preset_restore.h"
 
-#include "dproc/presets/preset_store.h"
+#include "dproc/stores/presets/preset_store.h"
 
 BOOL SelectedPresetRestoresPaper(PageContext ctx)
 {

@@ -23,7 +23,7 @@
 #include "dproc/services/sheet/host_tree.h"
 #include "dproc/services/windows/modal_dialog.h"
 #include "dproc/morepages/mytab_setting_dlg.h"
-#include "dproc/morepages/mytab_store.h"
+#include "dproc/stores/mytab/mytab_store.h"
 #include "dproc/morepages/page_seams.h"
 #include "dproc/services/sheet/page_services.h"
 #include "dproc/security/setting_dlg_steps.h"

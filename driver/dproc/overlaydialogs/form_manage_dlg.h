@@ -1,7 +1,7 @@
 // The Overlay Form file Management dialog: the driver's list of the overlays a printer keeps in its
 // own storage, beside the overlays the printer reports (template 127) or alone (194).
 #pragma once
-#include "dproc/overlayforms/form_lists.h"
+#include "dproc/stores/forms/form_lists.h"
 #include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 

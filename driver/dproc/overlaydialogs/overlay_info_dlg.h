@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "dproc/overlayforms/form_lists.h"
+#include "dproc/stores/forms/form_lists.h"
 #include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 

@@ -8,8 +8,8 @@
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/overlayforms/form_file_check.h"
-#include "dproc/overlayforms/form_lists.h"
+#include "dproc/stores/forms/form_file_check.h"
+#include "dproc/stores/forms/form_lists.h"
 #include "dproc/services/windows/table_help.h"
 #include "dproc/services/windows/window_help.h"
 

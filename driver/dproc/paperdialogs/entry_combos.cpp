@@ -7,7 +7,7 @@
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/services/windows/window_utils.h"
 #include "dproc/model/units/sheet_geometry.h"
-#include "dproc/paperdialogs/catalogue_common.h"
+#include "dproc/stores/papers/catalogue_common.h"
 #include "dproc/services/windows/owner_draw.h"
 
 namespace paperdlg {

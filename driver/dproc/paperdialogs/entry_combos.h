@@ -3,7 +3,7 @@
 // the private block, draw an item with its warning icon, and an item's tip; and the paper type of
 // the current tray in the Basics-type pages.
 #pragma once
-#include "dproc/paperdialogs/entry_papers.h"
+#include "dproc/stores/papers/entry_papers.h"
 #include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 

@@ -2,7 +2,7 @@
 // Cancel puts the list, its count, the mask and the four tray selections back as they were at open.
 #pragma once
 #include "common/disp_string_table.h"
-#include "dproc/paperdialogs/entry_papers.h"
+#include "dproc/stores/papers/entry_papers.h"
 #include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 

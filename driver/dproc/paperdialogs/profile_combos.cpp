@@ -4,7 +4,7 @@
 
 #include "dproc/combohook/combo_hook.h"
 #include "common/ui_device_model.h"
-#include "dproc/paperdialogs/catalogue_common.h"
+#include "dproc/stores/papers/catalogue_common.h"
 
 namespace paperdlg {
 namespace {

@@ -1,7 +1,7 @@
 // The combos that offer the printer's paper profiles: fill, select the stored profile, read the pick
 // back, the cover-size combo of the perfect binding with its fixed rows, and the items' tips.
 #pragma once
-#include "dproc/paperdialogs/paper_profiles.h"
+#include "dproc/stores/papers/paper_profiles.h"
 #include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 

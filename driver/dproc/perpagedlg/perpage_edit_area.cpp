@@ -24,7 +24,7 @@
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/model/units/sheet_geometry.h"
 #include "dproc/model/units/page_numbers.h"
-#include "dproc/paperdialogs/catalogue_convert.h"
+#include "dproc/stores/papers/catalogue_convert.h"
 #include "dproc/paperdialogs/entry_combos.h"
 #include "dproc/paperdialogs/profile_combos.h"
 #include "dproc/perpagedlg/page_text_normal.h"

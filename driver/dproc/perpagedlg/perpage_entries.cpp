@@ -7,7 +7,7 @@
 #include "common/device_options.h"
 #include "common/section_readers.h"
 #include "dproc/model/options/static_option_names.h"
-#include "dproc/paperdialogs/catalogue_convert.h"
+#include "dproc/stores/papers/catalogue_convert.h"
 #include "dproc/perpagecheck/perpage_conflicts.h"
 #include "dproc/perpagedlg/perpage_internal.h"
 

@@ -14,7 +14,7 @@
 #include "dproc/model/devmode/paper_lists.h"
 #include "dproc/morepages/page_seams.h"
 #include "dproc/pages/doc_page_frame.h"
-#include "dproc/paperdialogs/catalogue_convert.h"
+#include "dproc/stores/papers/catalogue_convert.h"
 #include "dproc/perpagecheck/perpage_conflicts.h"
 #include "dproc/perpagedlg/perpage_internal.h"
 #include "plat/commctrl.h"

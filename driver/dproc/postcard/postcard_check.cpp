@@ -9,7 +9,7 @@
 #include "common/section_readers.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/devmode/paper_lists.h"
-#include "dproc/paperdialogs/catalogue_common.h"
+#include "dproc/stores/papers/catalogue_common.h"
 #include "dproc/services/webservice/security_steps.h"
 #include "dproc/services/sheet/setting_tests.h"
 

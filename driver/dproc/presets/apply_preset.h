@@ -4,8 +4,8 @@
 #include "common/oemdev.h"
 #include "common/wm_order.h"
 #include "dproc/model/sheet/page_context.h"
-#include "dproc/presets/preset_store.h"
-#include "dproc/settingsfile/setting_set.h"
+#include "dproc/stores/presets/preset_store.h"
+#include "dproc/stores/settingsfiles/setting_set.h"
 
 void ApplyPreset(const EasySetPreset* pPreset, PageContext ctx);
 void SelectCurrentPreset(PageContext ctx, EasySetList* pList, BOOL bReapply);

@@ -4,8 +4,8 @@
 #include <cstddef>
 
 #include "common/oemdev.h"
-#include "dproc/presets/preset_store.h"
-#include "dproc/settingsfile/setting_set.h"
+#include "dproc/stores/presets/preset_store.h"
+#include "dproc/stores/settingsfiles/setting_set.h"
 #include "plat/win.h"
 
 // Item data of each entry of the list (1907); the preset pointer comes first, as the shared item

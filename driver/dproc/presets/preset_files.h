@@ -1,7 +1,7 @@
 // Preset files (RZP): the file dialog that names one, with its child template (169) under the standard
 // controls, the checks a file passes before it is imported, and the preset made from a file.
 #pragma once
-#include "dproc/presets/preset_store.h"
+#include "dproc/stores/presets/preset_store.h"
 #include "plat/win.h"
 
 #define DLG_EASYSET_FILE 169

@@ -4,7 +4,7 @@
 #pragma once
 #include "common/oemdev.h"
 #include "dproc/model/sheet/page_context.h"
-#include "dproc/presets/preset_store.h"
+#include "dproc/stores/presets/preset_store.h"
 #include "plat/win.h"
 
 #define IDC_PRESET_COMBO 1132

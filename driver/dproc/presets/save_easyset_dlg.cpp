@@ -16,7 +16,7 @@
 #include "dproc/services/windows/modal_dialog.h"
 #include "dproc/presets/preset_icons.h"
 #include "dproc/presets/preset_stage.h"
-#include "dproc/presets/preset_store.h"
+#include "dproc/stores/presets/preset_store.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "common/disp_string_table.h"
 #include "common/wrx_reader.h"
 #include "dproc/model/sheet/page_context.h"
-#include "dproc/presets/preset_store.h"
-#include "dproc/settingsfile/setting_set.h"
+#include "dproc/stores/presets/preset_store.h"
+#include "dproc/stores/settingsfiles/setting_set.h"
 #include "plat/win.h"
 
 #define SUMMARY_TEXT_CCH 260        // labels and value texts: at most 259 characters and the terminator

@@ -13,14 +13,14 @@
 #include "common/ui_device_model.h"
 #include "common/registry_lists.h"
 #include "dproc/model/environment/env_tests.h"
-#include "dproc/overlayforms/form_lists.h"
-#include "dproc/paperdialogs/entry_papers.h"
+#include "dproc/stores/forms/form_lists.h"
+#include "dproc/stores/papers/entry_papers.h"
 #include "dproc/paperdialogs/perpage_defaults.h"
 #include "dproc/presets/apply_preset.h"
 #include "dproc/services/windows/sheet_font_list.h"
 #include "dproc/services/webservice/security_steps.h"
-#include "dproc/settingsfile/oemdev_section.h"
-#include "dproc/watermark/wm_sync.h"
+#include "dproc/stores/settingsfiles/oemdev_section.h"
+#include "dproc/stores/watermarks/wm_sync.h"
 #include "plat/spooler.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // block. Loaded once per sheet into its work area, written back at apply, freed with the pages.
 #pragma once
 #include "dproc/model/sheet/page_context.h"
-#include "dproc/presets/preset_store.h"
+#include "dproc/stores/presets/preset_store.h"
 
 void LoadSheetLists(PageContext ctx);
 void SaveSheetLists(PageContext ctx);

@@ -9,7 +9,7 @@
 #include "dproc/model/devmode/paper_lists.h"
 #include "dproc/model/devmode/paper_output.h"
 #include "dproc/model/units/sheet_geometry.h"
-#include "dproc/paperdialogs/catalogue_convert.h"
+#include "dproc/stores/papers/catalogue_convert.h"
 #include "dproc/presets/summary_rows.h"
 #include "dproc/preview/paper_view.h"
 #include "dproc/userpaper/user_paper_units.h"

@@ -5,7 +5,7 @@
 
 #include "common/section_readers.h"
 #include "dproc/model/options/static_option_names.h"
-#include "dproc/paperdialogs/catalogue_convert.h"
+#include "dproc/stores/papers/catalogue_convert.h"
 #include "dproc/presets/summary_rows.h"
 #include "dproc/preview/paper_view.h"
 #include "dproc/userpaper/user_paper_units.h"

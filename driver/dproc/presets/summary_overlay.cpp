@@ -8,9 +8,9 @@
 #include "dproc/copyprotect/copy_protect_settings.h"
 #include "common/section_readers.h"
 #include "dproc/model/options/static_option_names.h"
-#include "dproc/overlayforms/form_lists.h"
+#include "dproc/stores/forms/form_lists.h"
 #include "dproc/services/sheet/page_services.h"
-#include "dproc/paperdialogs/catalogue_convert.h"
+#include "dproc/stores/papers/catalogue_convert.h"
 #include "dproc/presets/summary_rows.h"
 #include "dproc/services/windows/short_texts.h"
 

@@ -7,7 +7,7 @@
 
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/model/units/page_numbers.h"
-#include "dproc/paperdialogs/catalogue_convert.h"
+#include "dproc/stores/papers/catalogue_convert.h"
 #include "dproc/model/units/units.h"
 
 LPCWSTR SummaryOptionName(const OptionItem* pList, LONG nValue)

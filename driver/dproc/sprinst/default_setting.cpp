@@ -4,8 +4,8 @@
 
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/devmode/dmode_adjust.h"
-#include "dproc/settingsfile/setting_ranges.h"
-#include "dproc/settingsfile/setting_set.h"
+#include "dproc/stores/settingsfiles/setting_ranges.h"
+#include "dproc/stores/settingsfiles/setting_set.h"
 #include "dproc/sprinst/sprinst_common.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "common/driver_dmode.h"
 #include "dproc/model/devmode/printer_info.h"
-#include "dproc/settingsfile/find_oemdev.h"
+#include "dproc/stores/settingsfiles/find_oemdev.h"
 #include "plat/compstui.h"
 #include "plat/winddiui.h"
 

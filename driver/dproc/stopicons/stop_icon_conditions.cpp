@@ -19,11 +19,11 @@
 #include "dproc/model/units/sheet_geometry.h"
 #include "dproc/services/sheet/perpage_state.h"
 #include "dproc/perpagecheck/perpage_conflicts.h"
-#include "dproc/presets/preset_store.h"
+#include "dproc/stores/presets/preset_store.h"
 #include "dproc/services/webservice/device_api_version.h"
 #include "dproc/services/sheet/setting_tests.h"
 #include "dproc/stopicons/stop_icon_conditions.h"
-#include "dproc/watermark/watermark_counts.h"
+#include "dproc/stores/watermarks/watermark_counts.h"
 #include "plat/win.h"
 
 namespace {

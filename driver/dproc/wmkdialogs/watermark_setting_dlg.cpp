@@ -27,7 +27,7 @@
 #include "dproc/services/windows/sheet_font_list.h"
 #include "dproc/services/windows/short_texts.h"
 #include "dproc/model/watermarks/factory_watermarks.h"
-#include "dproc/watermark/watermark_counts.h"
+#include "dproc/stores/watermarks/watermark_counts.h"
 #include "dproc/services/windows/owner_draw.h"
 #include "dproc/services/windows/window_help.h"
 #include "common/user_keys.h"
