@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "dproc/constraint/rule_eval.h"
+#include "dproc/rules/constraint/rule_eval.h"
 #include "dproc/model/devicemodel/static_option_vocabulary.h"
 #include "dproc/model/devmode/builtin_defaults.h"
 #include "dproc/framework/startup.h"

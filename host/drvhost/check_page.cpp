@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "dproc/conflict/device_dependencies.h"
-#include "dproc/constraint/check_hooks.h"
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/conflicts/device_dependencies.h"
+#include "dproc/rules/constraint/check_hooks.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/services/sheet/paper_change_record.h"
 #include "dproc/services/sheet/paper_dlg_state.h"
-#include "dproc/perpagecheck/perpage_conflicts.h"
+#include "dproc/rules/perpage/perpage_conflicts.h"
 #include "plat/win.h"
 
 namespace drvhost {

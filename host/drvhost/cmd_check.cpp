@@ -6,7 +6,7 @@
 #include "file_write.h"
 #include "queue_text.h"
 
-#include "dproc/constraint/rule_eval.h"
+#include "dproc/rules/constraint/rule_eval.h"
 #include "dproc/model/devicemodel/media_types.h"
 #include "common/devdmode.h"
 #include "dproc/model/devmode/dmode_ops.h"

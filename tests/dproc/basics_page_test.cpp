@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "dproc/constraint/check_driver.h"
+#include "dproc/rules/constraint/check_driver.h"
 #include "common/device_options.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/pages/basics_page.h"

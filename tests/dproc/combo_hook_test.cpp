@@ -7,7 +7,7 @@
 
 #include "dproc/services/windows/clip_test.h"
 #include "dproc/combohook/combo_hook.h"
-#include "dproc/constraint/item_reasons.h"
+#include "dproc/rules/constraint/item_reasons.h"
 #include "dproc/services/windows/window_help.h"
 #include "plat/win.h"
 #include "user_printer_fixture.h"

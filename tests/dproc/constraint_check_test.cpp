@@ -9,9 +9,9 @@
 
 #include "../platform/ui_fixture.h"
 #include "attached_ui_library.h"
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/document_rules.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/document_rules.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/model/devicemodel/static_option_vocabulary.h"
 #include "dproc/model/devmode/builtin_defaults.h"
 #include "dproc/model/devmode/default_dmode_attach.h"

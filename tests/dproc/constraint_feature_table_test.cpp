@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "dproc/constraint/feature_table.h"
+#include "dproc/rules/constraint/feature_table.h"
 #include "dproc/model/devicemodel/static_option_vocabulary.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/options/static_option_names.h"

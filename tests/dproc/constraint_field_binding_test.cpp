@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "dproc/constraint/field_binding.h"
+#include "dproc/rules/constraint/field_binding.h"
 #include "dproc/model/devmode/oemdev_fields.h"
 #include "ui_model_fixture.h"
 

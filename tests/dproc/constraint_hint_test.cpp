@@ -9,7 +9,7 @@
 #include <string>
 
 #include "../platform/ui_fixture.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/devmode/builtin_defaults.h"
 #include "dproc/model/texts/msg_tables.h"

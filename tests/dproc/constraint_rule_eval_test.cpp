@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dproc/constraint/perpage_fields.h"
-#include "dproc/constraint/rule_eval.h"
+#include "dproc/rules/constraint/perpage_fields.h"
+#include "dproc/rules/constraint/rule_eval.h"
 #include "dproc/model/devicemodel/media_types.h"
 #include "dproc/services/sheet/paper_dlg_state.h"
 #include "dproc/services/sheet/perpage_state.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/copyprotect/copy_protect_edit_dlg.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/disp_string_tables.h"

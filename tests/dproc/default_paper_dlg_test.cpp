@@ -12,9 +12,9 @@
 
 #include "attached_ui_library.h"
 #include "dproc/defaultpaper/default_paper_dlg.h"
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/feature_table.h"
-#include "dproc/constraint/rule_eval.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/feature_table.h"
+#include "dproc/rules/constraint/rule_eval.h"
 #include "dproc/model/devicemodel/constraint_file.h"
 #include "common/device_options.h"
 #include "dproc/model/texts/msg_tables.h"

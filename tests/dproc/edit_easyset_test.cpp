@@ -11,7 +11,7 @@
 
 #include "common/user_keys.h"
 #include "common/user_printer_key.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/model/devicemodel/model_versions.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/pages/basics_page.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "attached_ui_library.h"
-#include "dproc/constraint/feature_table.h"
+#include "dproc/rules/constraint/feature_table.h"
 #include "dproc/model/options/static_option_names.h"
 
 namespace {

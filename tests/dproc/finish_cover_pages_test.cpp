@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/devmode/dmode_adjust.h"
 #include "common/section_readers.h"

@@ -11,7 +11,7 @@
 
 #include "attached_ui_library.h"
 #include "common/sheet_state.h"
-#include "dproc/constraint/feature_table.h"
+#include "dproc/rules/constraint/feature_table.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/finishdialogs/center_staple_dlg.h"

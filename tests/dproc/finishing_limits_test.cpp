@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 
-#include "dproc/conflict/conflict_resolution.h"
-#include "dproc/conflict/finishing_limits.h"
+#include "dproc/rules/conflicts/conflict_resolution.h"
+#include "dproc/rules/conflicts/finishing_limits.h"
 
 namespace {
 

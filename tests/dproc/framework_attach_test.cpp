@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/constraint/rule_eval.h"
+#include "dproc/rules/constraint/rule_eval.h"
 #include "dproc/model/devmode/builtin_defaults.h"
 #include "dproc/model/devicemodel/constraint_file.h"
 #include "common/ui_device_model.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dproc/constraint/check_driver.h"
+#include "dproc/rules/constraint/check_driver.h"
 #include "dproc/model/options/option_names.h"
 #include "common/section_readers.h"
 #include "dproc/pages/layout_page.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "attached_ui_library.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "common/section_readers.h"
 #include "common/ui_device_model.h"
 #include "common/registry_lists.h"

@@ -12,7 +12,7 @@
 #include "common/stored_count.h"
 #include "common/watermark_store.h"
 #include "dproc/stores/forms/form_lists.h"
-#include "dproc/paperdialogs/perpage_defaults.h"
+#include "dproc/rules/perpage/perpage_defaults.h"
 #include "dproc/model/options/default_tab_paper.h"
 #include "dproc/presets/list_positions.h"
 #include "dproc/user_printer_fixture.h"

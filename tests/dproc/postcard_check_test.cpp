@@ -9,7 +9,7 @@
 
 #include "device_query_fixture.h"
 #include "dproc/model/devmode/paper_lists.h"
-#include "dproc/postcard/postcard_check.h"
+#include "dproc/rules/postcard/postcard_check.h"
 #include "preview_fixture.h"
 
 namespace {

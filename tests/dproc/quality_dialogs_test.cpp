@@ -16,7 +16,7 @@
 #include "dproc/stores/colours/color_cache.h"
 #include "dproc/colordialogs/color_adjust_dlg.h"
 #include "dproc/colordialogs/tone_curve_dlg.h"
-#include "dproc/constraint/feature_table.h"
+#include "dproc/rules/constraint/feature_table.h"
 #include "common/ui_device_model.h"
 #include "dproc/framework/dialog_table.h"
 #include "dproc/model/module/framework_state.h"

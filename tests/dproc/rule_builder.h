@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "dproc/constraint/feature_table.h"
-#include "dproc/constraint/rule_eval.h"
+#include "dproc/rules/constraint/feature_table.h"
+#include "dproc/rules/constraint/rule_eval.h"
 #include "common/ui_device_model.h"
 
 namespace ruletest {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/module/framework_state.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "dproc/constraint/feature_table.h"
+#include "dproc/rules/constraint/feature_table.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/model/options/static_option_names.h"

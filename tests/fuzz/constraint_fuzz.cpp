@@ -8,10 +8,10 @@
 #include <string>
 
 #include "fuzz_input_file.h"
-#include "dproc/conflict/conflict_resolution.h"
-#include "dproc/conflict/device_dependencies.h"
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/rule_eval.h"
+#include "dproc/rules/conflicts/conflict_resolution.h"
+#include "dproc/rules/conflicts/device_dependencies.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/rule_eval.h"
 #include "dproc/model/devicemodel/constraint_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

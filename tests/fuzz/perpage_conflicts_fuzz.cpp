@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/feature_table.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/feature_table.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "common/perpage_rows.h"
 #include "dproc/services/sheet/perpage_state.h"
-#include "dproc/perpagecheck/perpage_conflicts.h"
+#include "dproc/rules/perpage/perpage_conflicts.h"
 #include "plat/win.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"

@@ -5,8 +5,8 @@
 
 #include "dproc/stores/colours/color_cache.h"
 #include "dproc/colordialogs/color_adjust_dlg.h"
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "common/section_readers.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "common/section_readers.h"
 #include "dproc/dlgcommon/option_combo.h"
 

@@ -4,7 +4,7 @@
 
 #include "dproc/services/windows/clip_test.h"
 #include "dproc/combohook/combo_hook.h"
-#include "dproc/constraint/item_reasons.h"
+#include "dproc/rules/constraint/item_reasons.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/environment/env_tests.h"
 #include "dproc/services/windows/short_texts.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "common/cipher_wipe.h"
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/feature_table.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/feature_table.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/copyguard/copy_guard_dlgs.h"
 #include "dproc/copyprotect/copy_protect_settings.h"
 #include "dproc/model/devicemodel/edit_item_rules.h"

@@ -1,7 +1,7 @@
 #include <cstddef>
 
 #include "dproc/colordialogs/color_adjust_dlg.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/copyguard/copy_guard_dlgs.h"
 #include "dproc/copyprotect/copy_protect_settings.h"
 #include "common/ui_device_model.h"

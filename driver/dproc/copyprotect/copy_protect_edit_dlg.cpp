@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstring>
 
-#include "dproc/constraint/check_driver.h"
+#include "dproc/rules/constraint/check_driver.h"
 #include "dproc/model/devmode/dmode_ops.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/model/texts/disp_string.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"

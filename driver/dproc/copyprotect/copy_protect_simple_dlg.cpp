@@ -1,8 +1,8 @@
 // The simple copy protect editor: only the protect string and the pattern.
 #include <cstddef>
 
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/copyprotect/copy_protect_edit_dlg.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "common/sheet_state.h"
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/cropmarks/crop_mark_preview.h"
 #include "common/section_readers.h"
 #include "common/ui_device_model.h"

@@ -7,8 +7,8 @@
 
 #include "common/builtin_defaults.h"
 #include "common/locale_numbers.h"
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/custompaper/custom_paper_list.h"
 #include "common/device_options.h"
 #include "dproc/model/devicemodel/edit_item_rules.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/custompaper/custom_paper_dlg.h"
 #include "dproc/custompaper/custom_paper_list.h"
 #include "dproc/model/texts/disp_string_tables.h"

@@ -2,8 +2,8 @@
 // the weight named in the unit that applies and, where the model has them, a unit and colour name.
 #include <cstring>
 
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/defaultpaper/default_paper_dlg.h"
 #include "dproc/model/devicemodel/edit_item_rules.h"
 #include "dproc/model/devicemodel/media_types.h"

@@ -3,8 +3,8 @@
 // after the copy of the printer's report.
 #include <cstring>
 
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/defaultpaper/default_paper_dlg.h"
 #include "common/device_options.h"
 #include "dproc/model/devicemodel/edit_item_rules.h"

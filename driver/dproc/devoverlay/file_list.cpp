@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/oemdev.h"
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/devoverlay/overlay_order.h"
 #include "dproc/model/texts/disp_string.h"
 #include "dproc/model/texts/disp_string_tables.h"

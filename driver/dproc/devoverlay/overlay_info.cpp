@@ -4,8 +4,8 @@
 
 #include "common/oemdev.h"
 #include "common/sheet_state.h"
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "common/section_readers.h"
 #include "dproc/devoverlay/file_list.h"
 #include "dproc/devoverlay/overlay_order.h"

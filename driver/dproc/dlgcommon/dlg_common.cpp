@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "dproc/combohook/combo_hook.h"
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/feature_table.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/feature_table.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/model/texts/msg_tables.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "dproc/constraint/feature_table.h"
+#include "dproc/rules/constraint/feature_table.h"
 #include "dproc/dlgcommon/option_combo.h"
 #include "dproc/finishdialogs/finish_lengths.h"
 #include "dproc/model/options/static_option_names.h"

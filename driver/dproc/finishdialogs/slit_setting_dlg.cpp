@@ -5,9 +5,9 @@
 #include <initializer_list>
 
 #include "dproc/services/windows/clip_test.h"
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/feature_table.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/feature_table.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/disp_string.h"
 #include "dproc/model/texts/disp_string_tables.h"

@@ -4,7 +4,7 @@
 #include "dproc/sprinst/sprinst.h"
 #include "common/cipher_setting.h"
 #include "common/wrx_reader.h"
-#include "dproc/constraint/binding_rows.h"
+#include "dproc/rules/constraint/binding_rows.h"
 #include "common/device_options.h"
 #include "dproc/model/devicemodel/media_types.h"
 #include "dproc/model/devicemodel/model_lookups.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "dproc/constraint/constraint_dump.h"
+#include "dproc/rules/constraint/constraint_dump.h"
 #include "dproc/model/devicemodel/model_dump.h"
 #include "dproc/model/texts/disp_string_dump.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"

@@ -1,7 +1,7 @@
 // Attach and detach of VARNEL_U in their fixed order; no step reports a failure.
 #include <cstring>
 
-#include "dproc/constraint/rule_eval.h"
+#include "dproc/rules/constraint/rule_eval.h"
 #include "dproc/model/devicemodel/constraint_file.h"
 #include "dproc/model/devicemodel/model_versions.h"
 #include "dproc/model/devmode/level9_cache.h"
@@ -12,8 +12,8 @@
 #include "common/module_path.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "common/perpage_rows.h"
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/framework/startup.h"
 #include "common/trls_api.h"
 #include "plat/win.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "dproc/services/windows/clip_test.h"
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/cropmarks/crop_mark_preview.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/model/environment/env_tests.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/morepages/icon_button.h"

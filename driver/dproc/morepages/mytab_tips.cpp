@@ -1,7 +1,7 @@
 // The tool windows of the My Tab page.
 #include "dproc/morepages/mytab_tips.h"
 
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/hint_panel.h"
 
 namespace {
 

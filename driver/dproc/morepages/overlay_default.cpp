@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "common/sheet_state.h"
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/copyprotect/copy_protect_settings.h"
 #include "common/ui_device_model.h"
 #include "dproc/dlgcommon/option_combo.h"

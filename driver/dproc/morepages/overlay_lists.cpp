@@ -8,9 +8,9 @@
 #include <string>
 
 #include "common/sheet_state.h"
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/check_hooks.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/check_hooks.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "common/ui_device_model.h"
 #include "dproc/devoverlay/overlay_convert.h"
 #include "dproc/dlgcommon/option_combo.h"

@@ -1,6 +1,6 @@
 #include "dproc/morepages/overlay_states.h"
 
-#include "dproc/constraint/feature_table.h"
+#include "dproc/rules/constraint/feature_table.h"
 #include "common/ui_device_model.h"
 #include "common/registry_lists.h"
 #include "dproc/model/environment/env_tests.h"

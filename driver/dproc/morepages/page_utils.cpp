@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "dproc/combohook/combo_hook.h"
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/devmode/dmode_adjust.h"

@@ -8,8 +8,8 @@
 
 #include "common/user_printer_key.h"
 #include "common/user_store.h"
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "common/ui_device_model.h"
 #include "dproc/services/device/dev_custom_paper.h"
 #include "dproc/model/texts/disp_string.h"

@@ -7,8 +7,8 @@
 
 #include "common/net_address.h"
 #include "common/user_keys.h"
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/model/devicemodel/edit_item_rules.h"
 #include "common/section_readers.h"
 #include "common/ui_device_model.h"

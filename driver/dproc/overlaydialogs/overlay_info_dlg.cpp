@@ -6,8 +6,8 @@
 
 #include "common/user_keys.h"
 #include "common/user_printer_key.h"
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "common/section_readers.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/disp_string.h"

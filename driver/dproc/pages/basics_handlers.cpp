@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "dproc/combohook/combo_hook.h"
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/model/devicemodel/model_lookups.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
@@ -30,7 +30,7 @@
 #include "dproc/stores/papers/entry_papers.h"
 #include "dproc/stores/papers/paper_profiles.h"
 #include "dproc/paperdialogs/profile_combos.h"
-#include "dproc/postcard/postcard_check.h"
+#include "dproc/rules/postcard/postcard_check.h"
 #include "dproc/preview/preview_panel.h"
 #include "dproc/profilelist/profile_select.h"
 #include "dproc/security/middle_server_dlg.h"

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <memory>
 
-#include "dproc/conflict/finishing_limits.h"
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/feature_table.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/conflicts/finishing_limits.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/feature_table.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "common/device_options.h"
 #include "dproc/model/devicemodel/media_types.h"
 #include "common/section_readers.h"
@@ -28,7 +28,7 @@
 #include "dproc/stores/papers/entry_papers.h"
 #include "dproc/stores/papers/paper_profiles.h"
 #include "dproc/paperdialogs/profile_combos.h"
-#include "dproc/postcard/postcard_check.h"
+#include "dproc/rules/postcard/postcard_check.h"
 #include "dproc/preview/preview_panel.h"
 #include "dproc/security/user_setting_dlgs.h"
 #include "dproc/services/windows/window_help.h"

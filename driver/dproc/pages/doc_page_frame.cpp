@@ -5,8 +5,8 @@
 #include <new>
 
 #include "dproc/combohook/combo_hook.h"
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/devmode/paper_lists.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "dproc/services/windows/clip_test.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/disp_string.h"
 #include "dproc/model/texts/disp_string_tables.h"

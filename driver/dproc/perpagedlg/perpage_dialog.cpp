@@ -8,9 +8,9 @@
 #include <string>
 
 #include "dproc/services/windows/clip_test.h"
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/feature_table.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/feature_table.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/model/devicemodel/edit_item_rules.h"
 #include "dproc/services/device/dev_custom_paper.h"
 #include "dproc/model/texts/disp_string.h"

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/feature_table.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/feature_table.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/model/devicemodel/edit_item_rules.h"
 #include "common/section_readers.h"
 #include "dproc/dlgcommon/option_combo.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
-#include "dproc/conflict/finishing_limits.h"
-#include "dproc/conflict/vdcalls.h"
+#include "dproc/rules/conflicts/finishing_limits.h"
+#include "dproc/rules/conflicts/vdcalls.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/model/devmode/paper_lists.h"

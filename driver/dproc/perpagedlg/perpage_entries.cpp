@@ -8,7 +8,7 @@
 #include "common/section_readers.h"
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/stores/papers/catalogue_convert.h"
-#include "dproc/perpagecheck/perpage_conflicts.h"
+#include "dproc/rules/perpage/perpage_conflicts.h"
 #include "dproc/perpagedlg/perpage_internal.h"
 
 PerPageDlgState g_PerPageDlg{};

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <utility>
 
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/feature_table.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/feature_table.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "common/perpage_rows.h"
 #include "dproc/model/module/framework_state.h"
@@ -15,7 +15,7 @@
 #include "dproc/morepages/page_seams.h"
 #include "dproc/pages/doc_page_frame.h"
 #include "dproc/stores/papers/catalogue_convert.h"
-#include "dproc/perpagecheck/perpage_conflicts.h"
+#include "dproc/rules/perpage/perpage_conflicts.h"
 #include "dproc/perpagedlg/perpage_internal.h"
 #include "plat/commctrl.h"
 #include "plat/fonts.h"

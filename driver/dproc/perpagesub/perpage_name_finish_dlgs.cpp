@@ -5,9 +5,9 @@
 
 #include "common/packed_field.h"
 #include "dproc/services/windows/clip_test.h"
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/feature_table.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/feature_table.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/model/devicemodel/edit_item_rules.h"
 #include "common/section_readers.h"
 #include "dproc/model/texts/disp_string_tables.h"

@@ -15,7 +15,7 @@
 #include "dproc/model/environment/env_tests.h"
 #include "dproc/stores/forms/form_lists.h"
 #include "dproc/stores/papers/entry_papers.h"
-#include "dproc/paperdialogs/perpage_defaults.h"
+#include "dproc/rules/perpage/perpage_defaults.h"
 #include "dproc/presets/apply_preset.h"
 #include "dproc/services/windows/sheet_font_list.h"
 #include "dproc/services/webservice/security_steps.h"

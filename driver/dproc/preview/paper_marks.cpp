@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "dproc/conflict/conflict_resolution.h"
+#include "dproc/rules/conflicts/conflict_resolution.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/devmode/paper_output.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "common/device_options.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/module/framework_state.h"

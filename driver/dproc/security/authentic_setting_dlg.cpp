@@ -1,8 +1,8 @@
 // The User Authentication Settings dialog: whether the credentials are verified with the device before
 // a job prints, whether the authentication dialog pops up at print time, and whether users may change
 // a fixed user name or password.
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"

@@ -17,7 +17,7 @@
 #include "dproc/morepages/page_seams.h"
 #include "dproc/stores/papers/entry_papers.h"
 #include "dproc/stores/papers/paper_profiles.h"
-#include "dproc/postcard/postcard_check.h"
+#include "dproc/rules/postcard/postcard_check.h"
 #include "dproc/security/setting_dlg_steps.h"
 #include "dproc/security/user_setting_dlgs.h"
 

@@ -10,7 +10,7 @@
 #include "common/device_option_table.h"
 #include "common/user_keys.h"
 #include "dproc/services/windows/clip_test.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "common/device_options.h"
 #include "dproc/model/devicemodel/edit_item_rules.h"
 #include "dproc/model/devicemodel/media_types.h"

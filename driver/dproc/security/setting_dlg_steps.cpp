@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/hint_panel.h"
 
 BOOL ReadSheetFixSetting(PageContext ctx, BYTE block[FIX_SETTING_SIZE])
 {

@@ -9,8 +9,8 @@
 
 #include "common/sheet_state.h"
 #include "dproc/services/windows/clip_test.h"
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/model/devicemodel/edit_item_rules.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/disp_string_tables.h"

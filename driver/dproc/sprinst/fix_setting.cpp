@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dproc/constraint/feature_table.h"
+#include "dproc/rules/constraint/feature_table.h"
 #include "dproc/model/devicemodel/media_types.h"
 #include "common/ui_device_model.h"
 #include "dproc/sprinst/sprinst_common.h"

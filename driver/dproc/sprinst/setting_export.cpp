@@ -17,7 +17,7 @@
 #include "dproc/stores/mytab/mytab_store.h"
 #include "dproc/overlaydialogs/form_manage_dlg.h"
 #include "dproc/stores/forms/form_lists.h"
-#include "dproc/paperdialogs/perpage_defaults.h"
+#include "dproc/rules/perpage/perpage_defaults.h"
 #include "dproc/presets/list_positions.h"
 #include "dproc/stores/settingsfiles/setting_ranges.h"
 #include "dproc/stores/settingsfiles/setting_set.h"

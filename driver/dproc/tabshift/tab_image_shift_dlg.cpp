@@ -1,7 +1,7 @@
 #include "dproc/tabshift/tab_image_shift_dlg.h"
 
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dlgcommon/dlg_common.h"
 #include "dproc/services/windows/window_utils.h"

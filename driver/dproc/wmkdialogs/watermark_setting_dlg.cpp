@@ -10,8 +10,8 @@
 
 #include "dproc/services/windows/clip_test.h"
 #include "dproc/combohook/combo_hook.h"
-#include "dproc/constraint/check_driver.h"
-#include "dproc/constraint/hint_panel.h"
+#include "dproc/rules/constraint/check_driver.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/model/devicemodel/edit_item_rules.h"
 #include "common/ui_device_model.h"
 #include "dproc/dlgcommon/dlg_common.h"

@@ -15,7 +15,7 @@
 #include "common/registry_lists.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/stores/forms/form_lists.h"
-#include "dproc/paperdialogs/perpage_defaults.h"
+#include "dproc/rules/perpage/perpage_defaults.h"
 #include "dproc/stores/settingsfiles/oemdev_section.h"
 #include "dproc/stores/settingsfiles/setting_set.h"
 #include "dproc/model/watermarks/factory_watermarks.h"
