@@ -16,7 +16,7 @@
 #include "dproc/framework/startup.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/options/control_availability.h"
-#include "dproc/morepages/staple_punch_positions.h"
+#include "dproc/frame/pageparts/staple_punch_positions.h"
 #include "dproc/model/units/sheet_geometry.h"
 #include "plat/win.h"
 

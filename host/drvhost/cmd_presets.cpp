@@ -9,10 +9,10 @@
 #include "dproc/model/devmode/dmode_ops.h"
 #include "common/driver_dmode.h"
 #include "dproc/framework/startup.h"
-#include "dproc/presets/apply_preset.h"
+#include "dproc/frame/presets/apply_preset.h"
 #include "dproc/stores/presets/preset_store.h"
 #include "dproc/presets/settings_summary.h"
-#include "dproc/presets/sheet_lists.h"
+#include "dproc/frame/presets/sheet_lists.h"
 #include "plat/win.h"
 
 #include <algorithm>

@@ -12,7 +12,7 @@
 #include "dproc/pages/basics_page.h"
 #include "dproc/pages/doc_page_frame.h"
 #include "dproc/paperdialogs/profile_combos.h"
-#include "dproc/preview/preview_panel.h"
+#include "dproc/frame/preview/preview_panel.h"
 #include "dproc/userpaper/user_paper_dlg.h"
 #include "plat/commctrl.h"
 #include "plat/sysinfo.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "dproc/services/windows/clip_test.h"
-#include "dproc/combohook/combo_hook.h"
+#include "dproc/frame/combos/combo_hook.h"
 #include "dproc/rules/constraint/item_reasons.h"
 #include "dproc/services/windows/window_help.h"
 #include "plat/win.h"

@@ -27,7 +27,7 @@
 #include "dproc/services/sheet/paper_change_record.h"
 #include "dproc/stores/papers/paper_profiles.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/morepages/staple_punch_positions.h"
+#include "dproc/frame/pageparts/staple_punch_positions.h"
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/services/sheet/perpage_state.h"
 #include "plat/win.h"

@@ -14,7 +14,7 @@
 #include "dproc/cropmarks/crop_mark_dlg.h"
 #include "dproc/cropmarks/crop_mark_preview.h"
 #include "common/ui_device_model.h"
-#include "dproc/framework/dialog_table.h"
+#include "dproc/frame/dialogchain/dialog_table.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/services/windows/modal_dialog.h"
 #include "dproc/model/options/static_option_names.h"

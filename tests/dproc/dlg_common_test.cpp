@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/dlgcommon/dlg_common.h"
-#include "dproc/dlgcommon/own_backup.h"
+#include "dproc/frame/dialogchain/dlg_common.h"
+#include "dproc/frame/dialogchain/own_backup.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"
 #include "plat/win.h"
 

@@ -18,7 +18,7 @@
 #include "dproc/finishdialogs/crease_setting_dlg.h"
 #include "dproc/finishdialogs/finish_lengths.h"
 #include "dproc/finishdialogs/slit_setting_dlg.h"
-#include "dproc/framework/dialog_table.h"
+#include "dproc/frame/dialogchain/dialog_table.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/services/windows/modal_dialog.h"

@@ -16,7 +16,7 @@
 #include "dproc/finishdialogs/perfect_binding_dlg.h"
 #include "dproc/finishdialogs/ring_binding_dlg.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"
-#include "dproc/framework/dialog_table.h"
+#include "dproc/frame/dialogchain/dialog_table.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/services/windows/modal_dialog.h"
 #include "dproc/model/options/static_option_names.h"

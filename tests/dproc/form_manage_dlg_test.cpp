@@ -10,7 +10,7 @@
 #include "common/section_readers.h"
 #include "dproc/model/devmode/builtin_defaults.h"
 #include "dproc/overlaydialogs/form_manage_dlg.h"
-#include "dproc/presets/sheet_lists.h"
+#include "dproc/frame/presets/sheet_lists.h"
 #include "plat/commctrl.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/services/sheet/setting_tests.h"

@@ -13,7 +13,7 @@
 #include "attached_ui_library.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/disp_string_tables.h"
-#include "dproc/framework/dialog_table.h"
+#include "dproc/frame/dialogchain/dialog_table.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/imgshift/image_shift_dlg.h"
 #include "dproc/services/windows/modal_dialog.h"

@@ -14,7 +14,7 @@
 #include "dproc/model/devicemodel/constraint_file.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/disp_string_tables.h"
-#include "dproc/framework/dialog_table.h"
+#include "dproc/frame/dialogchain/dialog_table.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/mediadialogs/media_dialogs.h"
 #include "dproc/mediadialogs/media_list_view.h"

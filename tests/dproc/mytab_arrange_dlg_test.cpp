@@ -12,7 +12,7 @@
 #include "dproc/model/module/framework_state.h"
 #include "dproc/morepages/mytab_arrange_dlg.h"
 #include "dproc/morepages/mytab_clones.h"
-#include "dproc/morepages/page_utils.h"
+#include "dproc/frame/pageparts/page_utils.h"
 #include "plat/commctrl.h"
 #include "plat/win.h"
 

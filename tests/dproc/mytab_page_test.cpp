@@ -23,7 +23,7 @@
 #include "dproc/morepages/mytab_page.h"
 #include "dproc/morepages/mytab_paper.h"
 #include "dproc/morepages/mytab_tips.h"
-#include "dproc/morepages/page_utils.h"
+#include "dproc/frame/pageparts/page_utils.h"
 #include "dproc/pages/doc_page_frame.h"
 #include "plat/commctrl.h"
 #include "plat/win.h"

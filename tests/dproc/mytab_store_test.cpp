@@ -15,7 +15,7 @@
 #include "common/user_keys.h"
 #include "common/wrx_files.h"
 #include "common/ui_device_model.h"
-#include "dproc/framework/dialog_table.h"
+#include "dproc/frame/dialogchain/dialog_table.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/services/windows/modal_dialog.h"
 #include "dproc/morepages/mytab_setting_dlg.h"

@@ -12,7 +12,7 @@
 #include "common/user_printer_key.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/overlaydialogs/overlay_info_dlg.h"
-#include "dproc/presets/sheet_lists.h"
+#include "dproc/frame/presets/sheet_lists.h"
 #include "plat/commctrl.h"
 #include "plat/commdlg.h"
 #include "queue_dialog_fixture.h"

@@ -23,7 +23,7 @@
 #include "dproc/morepages/overlay_page.h"
 #include "dproc/morepages/overlay_states.h"
 #include "dproc/stores/forms/form_lists.h"
-#include "dproc/presets/sheet_lists.h"
+#include "dproc/frame/presets/sheet_lists.h"
 #include "dproc/services/webservice/device_lists.h"
 #include "dproc/model/options/header_footer_presets.h"
 #include "dproc/model/watermarks/factory_watermarks.h"

@@ -14,7 +14,7 @@
 #include "dproc/stores/forms/form_lists.h"
 #include "dproc/rules/perpage/perpage_defaults.h"
 #include "dproc/model/options/default_tab_paper.h"
-#include "dproc/presets/list_positions.h"
+#include "dproc/frame/presets/list_positions.h"
 #include "dproc/user_printer_fixture.h"
 
 namespace {

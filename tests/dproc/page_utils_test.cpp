@@ -8,14 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/combohook/combo_hook.h"
+#include "dproc/frame/combos/combo_hook.h"
 #include "common/section_readers.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/stores/mytab/mytab_tables.h"
-#include "dproc/morepages/page_seams.h"
-#include "dproc/morepages/page_utils.h"
-#include "dproc/morepages/staple_punch_positions.h"
+#include "dproc/frame/pageparts/page_seams.h"
+#include "dproc/frame/pageparts/page_utils.h"
+#include "dproc/frame/pageparts/staple_punch_positions.h"
 #include "dproc/stores/presets/preset_store.h"
 #include "plat/gdi_draw.h"
 #include "plat/uiscript.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue_fixture.h"
-#include "dproc/combohook/combo_hook.h"
+#include "dproc/frame/combos/combo_hook.h"
 #include "common/section_readers.h"
 #include "dproc/paperdialogs/entry_combos.h"
 #include "dproc/paperdialogs/profile_combos.h"

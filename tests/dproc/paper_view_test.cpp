@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "dproc/model/module/framework_state.h"
-#include "dproc/preview/paper_view.h"
-#include "dproc/preview/preview_panel.h"
+#include "dproc/frame/preview/paper_view.h"
+#include "dproc/frame/preview/preview_panel.h"
 #include "preview_fixture.h"
 
 namespace {

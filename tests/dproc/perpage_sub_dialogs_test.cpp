@@ -9,7 +9,7 @@
 
 #include "catalogue_dialog_fixture.h"
 #include "dproc/model/texts/disp_string_tables.h"
-#include "dproc/dlgcommon/dlg_common.h"
+#include "dproc/frame/dialogchain/dlg_common.h"
 #include "dproc/perpagedlg/perpage_dlg.h"
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/perpagesub/perpage_sub.h"

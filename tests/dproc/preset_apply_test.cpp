@@ -10,7 +10,7 @@
 #include "common/builtin_defaults.h"
 #include "dproc/stores/forms/overlay_folder.h"
 #include "dproc/stores/forms/form_lists.h"
-#include "dproc/presets/apply_preset.h"
+#include "dproc/frame/presets/apply_preset.h"
 #include "dproc/stores/watermarks/wm_sync.h"
 #include "plat/security.h"
 #include "preset_fixture.h"

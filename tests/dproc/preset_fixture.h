@@ -12,7 +12,7 @@
 #include "common/user_printer_key.h"
 #include "common/ui_device_model.h"
 #include "dproc/stores/presets/preset_store.h"
-#include "dproc/presets/sheet_lists.h"
+#include "dproc/frame/presets/sheet_lists.h"
 #include "plat/spooler.h"
 #include "plat/text.h"
 #include "support/fresh_state.h"

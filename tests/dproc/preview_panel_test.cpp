@@ -13,7 +13,7 @@
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"
-#include "dproc/preview/preview_panel.h"
+#include "dproc/frame/preview/preview_panel.h"
 #include "plat/gdi_draw.h"
 #include "plat/uiscript.h"
 #include "plat/win.h"

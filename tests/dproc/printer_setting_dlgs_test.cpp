@@ -16,7 +16,7 @@
 #include "dproc/model/devicemodel/media_types.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/devmode/snmp_community.h"
-#include "dproc/framework/dialog_table.h"
+#include "dproc/frame/dialogchain/dialog_table.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/services/windows/modal_dialog.h"
 #include "dproc/security/printer_setting_dlgs.h"

@@ -18,7 +18,7 @@
 #include "dproc/colordialogs/tone_curve_dlg.h"
 #include "dproc/rules/constraint/feature_table.h"
 #include "common/ui_device_model.h"
-#include "dproc/framework/dialog_table.h"
+#include "dproc/frame/dialogchain/dialog_table.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/services/windows/modal_dialog.h"
 #include "dproc/stampdialogs/outline_dlg.h"

@@ -12,7 +12,7 @@
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/model/sheet/page_context.h"
-#include "dproc/preview/setting_summary.h"
+#include "dproc/frame/preview/setting_summary.h"
 #include "plat/gdi_draw.h"
 #include "plat/win.h"
 #include "preview_fixture.h"

@@ -10,7 +10,7 @@
 #include "common/user_store.h"
 #include "common/watermark_store.h"
 #include "dproc/stores/forms/form_lists.h"
-#include "dproc/presets/apply_preset.h"
+#include "dproc/frame/presets/apply_preset.h"
 #include "plat/registry.h"
 #include "preset_fixture.h"
 #include "security_fixture.h"

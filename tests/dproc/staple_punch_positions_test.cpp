@@ -11,8 +11,8 @@
 #include "common/section_readers.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/devmode/dmode_adjust.h"
-#include "dproc/morepages/page_seams.h"
-#include "dproc/morepages/staple_punch_positions.h"
+#include "dproc/frame/pageparts/page_seams.h"
+#include "dproc/frame/pageparts/staple_punch_positions.h"
 #include "ui_model_fixture.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "common/device_options.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/disp_string_tables.h"
-#include "dproc/framework/dialog_table.h"
+#include "dproc/frame/dialogchain/dialog_table.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/services/windows/modal_dialog.h"

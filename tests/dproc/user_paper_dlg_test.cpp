@@ -18,7 +18,7 @@
 #include "dproc/rules/constraint/feature_table.h"
 #include "dproc/rules/constraint/rule_eval.h"
 #include "dproc/model/devicemodel/constraint_file.h"
-#include "dproc/dlgcommon/dlg_common.h"
+#include "dproc/frame/dialogchain/dlg_common.h"
 #include "common/registry_lists.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/services/sheet/perpage_state.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "common/ui_device_model.h"
-#include "dproc/preview/watermark_preview.h"
+#include "dproc/frame/preview/watermark_preview.h"
 #include "plat/gdi_draw.h"
 #include "plat/win.h"
 #include "preview_fixture.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/combohook/combo_hook.h"
+#include "dproc/frame/combos/combo_hook.h"
 #include "common/wm_order.h"
 #include "dproc/services/sheet/page_services.h"
 #include "dproc/morepages/overlay_page.h"

@@ -10,7 +10,7 @@
 #include "common/ui_device_model.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/model/sheet/page_context.h"
-#include "dproc/preview/paper_view.h"
+#include "dproc/frame/preview/paper_view.h"
 #include "plat/gdi_draw.h"
 #include "plat/win.h"
 

@@ -8,9 +8,9 @@
 
 #include "common/sheet_state.h"
 #include "common/ui_device_model.h"
-#include "dproc/presets/apply_preset.h"
+#include "dproc/frame/presets/apply_preset.h"
 #include "dproc/stores/presets/preset_store.h"
-#include "dproc/presets/sheet_lists.h"
+#include "dproc/frame/presets/sheet_lists.h"
 
 namespace {
 

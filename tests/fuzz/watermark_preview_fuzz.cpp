@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "common/ui_device_model.h"
-#include "dproc/preview/watermark_preview.h"
+#include "dproc/frame/preview/watermark_preview.h"
 #include "plat/gdi_draw.h"
 #include "plat/win.h"
 

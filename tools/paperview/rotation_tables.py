@@ -4,7 +4,7 @@
 import math
 import sys
 
-OUT = "driver/dproc/preview/paper_rotation_tables.cpp"
+OUT = "driver/dproc/frame/preview/paper_rotation_tables.cpp"
 
 
 def table(fn):

@@ -9,7 +9,7 @@
 #include "dproc/rules/constraint/hint_panel.h"
 #include "common/section_readers.h"
 #include "dproc/model/texts/disp_string_tables.h"
-#include "dproc/dlgcommon/dlg_common.h"
+#include "dproc/frame/dialogchain/dlg_common.h"
 #include "dproc/services/windows/short_texts.h"
 #include "dproc/services/windows/owner_draw.h"
 #include "dproc/services/windows/window_help.h"

@@ -4,7 +4,7 @@
 
 #include "dproc/rules/constraint/hint_panel.h"
 #include "common/section_readers.h"
-#include "dproc/dlgcommon/option_combo.h"
+#include "dproc/frame/dialogchain/option_combo.h"
 
 namespace {
 

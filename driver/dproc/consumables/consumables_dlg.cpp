@@ -10,7 +10,7 @@
 #include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/model/texts/disp_string.h"
 #include "dproc/model/texts/disp_string_tables.h"
-#include "dproc/dlgcommon/dlg_common.h"
+#include "dproc/frame/dialogchain/dlg_common.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/model/options/option_names.h"
 #include "dproc/model/module/framework_state.h"

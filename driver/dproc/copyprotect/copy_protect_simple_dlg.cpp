@@ -5,7 +5,7 @@
 #include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/copyprotect/copy_protect_edit_dlg.h"
 #include "dproc/model/texts/disp_string_tables.h"
-#include "dproc/dlgcommon/dlg_common.h"
+#include "dproc/frame/dialogchain/dlg_common.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "dproc/model/module/framework_state.h"
-#include "dproc/morepages/page_seams.h"
+#include "dproc/frame/pageparts/page_seams.h"
 #include "plat/gdi_dc.h"
 #include "plat/gdi_draw.h"
 

@@ -14,7 +14,7 @@
 #include "dproc/model/devicemodel/edit_item_rules.h"
 #include "dproc/services/device/dev_custom_paper.h"
 #include "dproc/model/texts/disp_string_tables.h"
-#include "dproc/dlgcommon/dlg_common.h"
+#include "dproc/frame/dialogchain/dlg_common.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/devmode/device_caps.h"
 #include "dproc/model/texts/msg_tables.h"
@@ -22,7 +22,7 @@
 #include "dproc/services/windows/window_utils.h"
 #include "dproc/services/windows/modal_dialog.h"
 #include "dproc/stores/papers/paper_profiles.h"
-#include "dproc/preview/preview_panel.h"
+#include "dproc/frame/preview/preview_panel.h"
 #include "plat/commctrl.h"
 
 using dmode::CustomPaperData;

@@ -8,7 +8,7 @@
 #include "dproc/custompaper/custom_paper_dlg.h"
 #include "dproc/custompaper/custom_paper_list.h"
 #include "dproc/model/texts/disp_string_tables.h"
-#include "dproc/dlgcommon/dlg_common.h"
+#include "dproc/frame/dialogchain/dlg_common.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/stores/papers/paper_profiles.h"
 #include "dproc/profilelist/profile_select.h"

@@ -10,7 +10,7 @@
 #include "dproc/model/devicemodel/edit_item_rules.h"
 #include "dproc/model/devicemodel/media_types.h"
 #include "dproc/model/texts/disp_string_tables.h"
-#include "dproc/dlgcommon/dlg_common.h"
+#include "dproc/frame/dialogchain/dlg_common.h"
 #include "dproc/mediadialogs/media_controls.h"
 #include "dproc/mediadialogs/media_rows.h"
 #include "dproc/mediadialogs/tray_list.h"

@@ -13,7 +13,7 @@
 #include "dproc/devoverlay/overlay_order.h"
 #include "dproc/model/texts/disp_string.h"
 #include "dproc/model/texts/disp_string_tables.h"
-#include "dproc/dlgcommon/dlg_common.h"
+#include "dproc/frame/dialogchain/dlg_common.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/model/sheet/page_context.h"
 #include "dproc/services/windows/owner_draw.h"

@@ -1,6 +1,6 @@
 #include "dproc/dlgcommon/host_dialog.h"
 #include "dproc/perpagedlg/perpage_dlg.h"
-#include "dproc/presets/sheet_lists.h"
+#include "dproc/frame/presets/sheet_lists.h"
 
 #include <cstring>
 
@@ -9,7 +9,7 @@
 #include "common/driver_dmode.h"
 #include "common/ui_device_model.h"
 #include "common/printer_data.h"
-#include "dproc/framework/dialog_table.h"
+#include "dproc/frame/dialogchain/dialog_table.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/services/windows/modal_dialog.h"
 #include "dproc/overlaydialogs/form_manage_dlg.h"

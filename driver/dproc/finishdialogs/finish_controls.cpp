@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "dproc/rules/constraint/feature_table.h"
-#include "dproc/dlgcommon/option_combo.h"
+#include "dproc/frame/dialogchain/option_combo.h"
 #include "dproc/finishdialogs/finish_lengths.h"
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/services/windows/owner_draw.h"

@@ -1,7 +1,7 @@
 #include "dproc/finishdialogs/finish_lengths.h"
 
-#include "dproc/dlgcommon/dlg_common.h"
-#include "dproc/dlgcommon/spin_edit.h"
+#include "dproc/frame/dialogchain/dlg_common.h"
+#include "dproc/frame/dialogchain/spin_edit.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/imgshift/shift_values.h"
 #include "dproc/model/units/page_numbers.h"

@@ -30,7 +30,7 @@
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/options/option_names.h"
 #include "dproc/imgshift/shift_values.h"
-#include "dproc/morepages/staple_punch_positions.h"
+#include "dproc/frame/pageparts/staple_punch_positions.h"
 #include "plat/win.h"
 
 void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)

@@ -1,4 +1,4 @@
-#include "dproc/framework/dialog_table.h"
+#include "dproc/frame/dialogchain/dialog_table.h"
 
 #include <cstring>
 
@@ -34,7 +34,7 @@
 #include "dproc/overlaydialogs/shared_folder_dlg.h"
 #include "dproc/paperdialogs/entry_name_select.h"
 #include "dproc/perpagedlg/perpage_dlg.h"
-#include "dproc/presets/preset_stage.h"
+#include "dproc/frame/presets/preset_stage.h"
 #include "dproc/presets/save_easyset_dlg.h"
 #include "dproc/profilelist/profile_select.h"
 #include "dproc/security/auth_dialogs.h"

@@ -8,7 +8,7 @@
 #include "dproc/rules/constraint/hint_panel.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/disp_string_tables.h"
-#include "dproc/dlgcommon/dlg_common.h"
+#include "dproc/frame/dialogchain/dlg_common.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/services/windows/window_utils.h"
 #include "dproc/services/windows/modal_dialog.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "common/wrx_reader.h"
-#include "dproc/dlgcommon/dlg_common.h"
+#include "dproc/frame/dialogchain/dlg_common.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/options/option_names.h"
 #include "dproc/model/units/page_numbers.h"

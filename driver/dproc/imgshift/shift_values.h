@@ -6,7 +6,7 @@
 #pragma once
 #include <cstddef>
 
-#include "dproc/dlgcommon/spin_edit.h"
+#include "dproc/frame/dialogchain/spin_edit.h"
 #include "common/oemdev.h"
 #include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"

@@ -9,7 +9,7 @@
 #include "dproc/rules/constraint/check_driver.h"
 #include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/model/texts/disp_string_tables.h"
-#include "dproc/dlgcommon/dlg_common.h"
+#include "dproc/frame/dialogchain/dlg_common.h"
 #include "dproc/mediadialogs/media_controls.h"
 #include "dproc/mediadialogs/media_dialogs.h"
 #include "dproc/mediadialogs/media_list_view.h"

@@ -11,7 +11,7 @@
 #include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/model/devicemodel/media_types.h"
 #include "dproc/model/texts/disp_string_tables.h"
-#include "dproc/dlgcommon/dlg_common.h"
+#include "dproc/frame/dialogchain/dlg_common.h"
 #include "dproc/mediadialogs/media_rows.h"
 #include "dproc/stores/papers/catalogue_convert.h"
 #include "dproc/services/sheet/paper_dlg_state.h"

@@ -15,7 +15,7 @@
 #include "dproc/services/device/dev_custom_paper.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/devmode/paper_custom.h"
-#include "dproc/preview/preview_panel.h"
+#include "dproc/frame/preview/preview_panel.h"
 #include "dproc/services/webservice/security_steps.h"
 #include "dproc/services/sheet/setting_tests.h"
 

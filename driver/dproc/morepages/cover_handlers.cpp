@@ -2,7 +2,7 @@
 // counts, the entry-paper and profile picks, the per-page list dialog, the paper dialogs and Default.
 #include <cstring>
 
-#include "dproc/combohook/combo_hook.h"
+#include "dproc/frame/combos/combo_hook.h"
 #include "dproc/rules/constraint/check_driver.h"
 #include "dproc/rules/constraint/hint_panel.h"
 #include "common/ui_device_model.h"
@@ -12,15 +12,15 @@
 #include "dproc/morepages/cover_fields.h"
 #include "dproc/morepages/cover_page.h"
 #include "dproc/morepages/finish_page.h"
-#include "dproc/morepages/page_seams.h"
-#include "dproc/morepages/page_utils.h"
-#include "dproc/morepages/staple_punch_positions.h"
+#include "dproc/frame/pageparts/page_seams.h"
+#include "dproc/frame/pageparts/page_utils.h"
+#include "dproc/frame/pageparts/staple_punch_positions.h"
 #include "dproc/paperdialogs/entry_combos.h"
 #include "dproc/paperdialogs/entry_name_select.h"
 #include "dproc/stores/papers/entry_papers.h"
 #include "dproc/services/sheet/perpage_state.h"
 #include "dproc/paperdialogs/profile_combos.h"
-#include "dproc/preview/preview_panel.h"
+#include "dproc/frame/preview/preview_panel.h"
 #include "dproc/profilelist/profile_select.h"
 #include "dproc/services/windows/window_help.h"
 

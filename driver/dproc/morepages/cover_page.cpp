@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "dproc/combohook/combo_hook.h"
+#include "dproc/frame/combos/combo_hook.h"
 #include "dproc/rules/constraint/check_driver.h"
 #include "dproc/rules/constraint/feature_table.h"
 #include "dproc/rules/constraint/hint_panel.h"
@@ -20,16 +20,16 @@
 #include "dproc/model/options/control_availability.h"
 #include "dproc/morepages/cover_fields.h"
 #include "dproc/morepages/finish_page.h"
-#include "dproc/morepages/page_adjust.h"
-#include "dproc/morepages/page_seams.h"
-#include "dproc/morepages/page_utils.h"
-#include "dproc/morepages/staple_punch_positions.h"
+#include "dproc/frame/pageparts/page_adjust.h"
+#include "dproc/frame/pageparts/page_seams.h"
+#include "dproc/frame/pageparts/page_utils.h"
+#include "dproc/frame/pageparts/staple_punch_positions.h"
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/paperdialogs/entry_combos.h"
 #include "dproc/stores/papers/entry_papers.h"
 #include "dproc/paperdialogs/profile_combos.h"
-#include "dproc/preview/preview_panel.h"
-#include "dproc/preview/setting_summary.h"
+#include "dproc/frame/preview/preview_panel.h"
+#include "dproc/frame/preview/setting_summary.h"
 #include "dproc/services/windows/owner_draw.h"
 #include "dproc/services/windows/window_help.h"
 

@@ -13,7 +13,7 @@
 #include "dproc/morepages/icon_button.h"
 #include "dproc/morepages/mytab_clones.h"
 #include "dproc/stores/mytab/mytab_store.h"
-#include "dproc/morepages/page_utils.h"
+#include "dproc/frame/pageparts/page_utils.h"
 #include "dproc/services/windows/window_help.h"
 #include "plat/commctrl.h"
 #include "plat/gdi_draw.h"

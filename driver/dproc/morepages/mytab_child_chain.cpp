@@ -1,13 +1,13 @@
 // The message chain of the My Tab child dialog.
 #include "dproc/morepages/mytab_child_chain.h"
 
-#include "dproc/combohook/combo_hook.h"
+#include "dproc/frame/combos/combo_hook.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/morepages/mytab_page.h"
 #include "dproc/model/sheet/page_context.h"
 #include "dproc/pages/doc_page_frame.h"
 #include "dproc/services/windows/tab_tips.h"
-#include "dproc/presets/preset_stage.h"
+#include "dproc/frame/presets/preset_stage.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "dproc/stores/mytab/mytab_store.h"
 #include "dproc/morepages/other_page.h"
 #include "dproc/morepages/overlay_page.h"
-#include "dproc/morepages/page_utils.h"
+#include "dproc/frame/pageparts/page_utils.h"
 #include "dproc/pages/basics_page.h"
 #include "dproc/pages/doc_page_frame.h"
 #include "dproc/pages/layout_page.h"

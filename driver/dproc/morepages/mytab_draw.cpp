@@ -9,8 +9,8 @@
 #include "dproc/morepages/mytab_page.h"
 #include "dproc/morepages/mytab_tips.h"
 #include "dproc/pages/doc_page_frame.h"
-#include "dproc/preview/preview_panel.h"
-#include "dproc/preview/setting_summary.h"
+#include "dproc/frame/preview/preview_panel.h"
+#include "dproc/frame/preview/setting_summary.h"
 #include "plat/gdi_icon.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "dproc/morepages/mytab_clones.h"
 #include "dproc/stores/mytab/mytab_store.h"
-#include "dproc/morepages/page_seams.h"
-#include "dproc/morepages/page_utils.h"
+#include "dproc/frame/pageparts/page_seams.h"
+#include "dproc/frame/pageparts/page_utils.h"
 #include "dproc/model/texts/disp_string.h"
 #include "dproc/model/environment/env_tests.h"
 #include "dproc/model/module/framework_state.h"

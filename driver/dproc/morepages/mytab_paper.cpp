@@ -7,7 +7,7 @@
 #include "dproc/model/module/framework_state.h"
 #include "dproc/services/windows/modal_dialog.h"
 #include "dproc/morepages/mytab_page.h"
-#include "dproc/morepages/page_utils.h"
+#include "dproc/frame/pageparts/page_utils.h"
 #include "dproc/paperdialogs/entry_combos.h"
 #include "dproc/paperdialogs/entry_name_select.h"
 #include "dproc/profilelist/profile_select.h"

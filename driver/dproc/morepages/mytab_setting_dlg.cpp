@@ -3,7 +3,7 @@
 #include "dproc/morepages/mytab_setting_dlg.h"
 
 #include "dproc/model/texts/disp_string_tables.h"
-#include "dproc/dlgcommon/dlg_common.h"
+#include "dproc/frame/dialogchain/dlg_common.h"
 #include "dproc/services/windows/window_utils.h"
 #include "dproc/stores/mytab/mytab_store.h"
 

@@ -7,7 +7,7 @@
 #include "dproc/services/windows/window_utils.h"
 #include "dproc/model/options/control_availability.h"
 #include "dproc/paperdialogs/entry_combos.h"
-#include "dproc/preview/preview_panel.h"
+#include "dproc/frame/preview/preview_panel.h"
 #include "dproc/services/sheet/setting_tests.h"
 
 namespace {

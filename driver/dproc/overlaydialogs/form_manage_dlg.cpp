@@ -14,7 +14,7 @@
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/disp_string.h"
 #include "dproc/model/texts/disp_string_tables.h"
-#include "dproc/dlgcommon/dlg_common.h"
+#include "dproc/frame/dialogchain/dlg_common.h"
 #include "dproc/model/devmode/builtin_defaults.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/model/texts/msg_tables.h"

@@ -10,7 +10,7 @@
 #include "dproc/model/devicemodel/edit_item_rules.h"
 #include "dproc/model/texts/disp_string.h"
 #include "dproc/model/texts/disp_string_tables.h"
-#include "dproc/dlgcommon/dlg_common.h"
+#include "dproc/frame/dialogchain/dlg_common.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/services/sheet/setting_tests.h"
 #include "dproc/services/windows/window_help.h"

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "dproc/combohook/combo_hook.h"
+#include "dproc/frame/combos/combo_hook.h"
 #include "dproc/rules/constraint/check_driver.h"
 #include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/model/devicemodel/model_lookups.h"
@@ -18,9 +18,9 @@
 #include "dproc/services/windows/window_help.h"
 #include "dproc/services/windows/window_utils.h"
 #include "dproc/services/windows/modal_dialog.h"
-#include "dproc/morepages/page_adjust.h"
-#include "dproc/morepages/page_seams.h"
-#include "dproc/morepages/page_utils.h"
+#include "dproc/frame/pageparts/page_adjust.h"
+#include "dproc/frame/pageparts/page_seams.h"
+#include "dproc/frame/pageparts/page_utils.h"
 #include "dproc/pages/basics_page.h"
 #include "dproc/services/sheet/paper_change_record.h"
 #include "dproc/model/units/sheet_geometry.h"
@@ -31,7 +31,7 @@
 #include "dproc/stores/papers/paper_profiles.h"
 #include "dproc/paperdialogs/profile_combos.h"
 #include "dproc/rules/postcard/postcard_check.h"
-#include "dproc/preview/preview_panel.h"
+#include "dproc/frame/preview/preview_panel.h"
 #include "dproc/profilelist/profile_select.h"
 #include "dproc/security/middle_server_dlg.h"
 #include "dproc/services/webservice/sheet_start.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dproc/combohook/combo_hook.h"
+#include "dproc/frame/combos/combo_hook.h"
 #include "dproc/rules/conflicts/finishing_limits.h"
 #include "dproc/rules/constraint/check_driver.h"
 #include "dproc/rules/constraint/hint_panel.h"
@@ -20,17 +20,17 @@
 #include "dproc/model/module/framework_state.h"
 #include "dproc/services/windows/window_utils.h"
 #include "dproc/model/options/control_availability.h"
-#include "dproc/morepages/page_adjust.h"
-#include "dproc/morepages/page_seams.h"
-#include "dproc/morepages/page_utils.h"
+#include "dproc/frame/pageparts/page_adjust.h"
+#include "dproc/frame/pageparts/page_seams.h"
+#include "dproc/frame/pageparts/page_utils.h"
 #include "dproc/model/units/sheet_geometry.h"
 #include "dproc/model/units/page_numbers.h"
 #include "dproc/paperdialogs/entry_combos.h"
 #include "dproc/stores/papers/entry_papers.h"
 #include "dproc/stores/papers/paper_profiles.h"
 #include "dproc/paperdialogs/profile_combos.h"
-#include "dproc/preview/preview_panel.h"
-#include "dproc/preview/setting_summary.h"
+#include "dproc/frame/preview/preview_panel.h"
+#include "dproc/frame/preview/setting_summary.h"
 #include "dproc/services/windows/owner_draw.h"
 
 using namespace paperdlg;

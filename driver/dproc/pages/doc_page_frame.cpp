@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "dproc/combohook/combo_hook.h"
+#include "dproc/frame/combos/combo_hook.h"
 #include "dproc/rules/constraint/check_driver.h"
 #include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
@@ -12,12 +12,12 @@
 #include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/services/sheet/host_tree.h"
 #include "dproc/services/windows/modal_dialog.h"
-#include "dproc/morepages/page_seams.h"
-#include "dproc/morepages/page_utils.h"
+#include "dproc/frame/pageparts/page_seams.h"
+#include "dproc/frame/pageparts/page_utils.h"
 #include "dproc/model/units/sheet_geometry.h"
 #include "dproc/paperdialogs/entry_combos.h"
 #include "dproc/services/windows/tab_tips.h"
-#include "dproc/preview/preview_panel.h"
+#include "dproc/frame/preview/preview_panel.h"
 #include "dproc/security/user_setting_dlgs.h"
 #include "dproc/services/windows/window_help.h"
 

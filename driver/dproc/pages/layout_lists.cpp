@@ -5,12 +5,12 @@
 #include "common/ui_device_model.h"
 #include "dproc/model/options/option_names.h"
 #include "dproc/services/windows/window_utils.h"
-#include "dproc/morepages/page_utils.h"
+#include "dproc/frame/pageparts/page_utils.h"
 #include "dproc/model/sheet/nup_tables.h"
 #include "dproc/pages/layout_page.h"
 #include "dproc/model/units/sheet_geometry.h"
 #include "dproc/paperdialogs/entry_combos.h"
-#include "dproc/preview/preview_panel.h"
+#include "dproc/frame/preview/preview_panel.h"
 
 namespace {
 

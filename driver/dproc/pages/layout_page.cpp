@@ -1,7 +1,7 @@
 // The Layout page's procedure, its initialisation, its owner drawing, the item tips and the text-fit
 // diagnostic behind its Help.
 #include "dproc/model/devmode/default_dmode_attach.h"
-#include "dproc/combohook/combo_hook.h"
+#include "dproc/frame/combos/combo_hook.h"
 #include "dproc/pages/layout_page.h"
 
 #include <cstring>
@@ -14,13 +14,13 @@
 #include "dproc/model/devmode/paper_output.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/model/options/control_availability.h"
-#include "dproc/morepages/page_seams.h"
-#include "dproc/morepages/page_utils.h"
-#include "dproc/morepages/staple_punch_positions.h"
+#include "dproc/frame/pageparts/page_seams.h"
+#include "dproc/frame/pageparts/page_utils.h"
+#include "dproc/frame/pageparts/staple_punch_positions.h"
 #include "dproc/model/sheet/nup_tables.h"
 #include "dproc/model/units/sheet_geometry.h"
-#include "dproc/preview/preview_panel.h"
-#include "dproc/preview/setting_summary.h"
+#include "dproc/frame/preview/preview_panel.h"
+#include "dproc/frame/preview/setting_summary.h"
 #include "dproc/services/windows/owner_draw.h"
 
 namespace {

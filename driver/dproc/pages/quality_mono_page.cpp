@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "dproc/combohook/combo_hook.h"
+#include "dproc/frame/combos/combo_hook.h"
 #include "dproc/rules/constraint/check_driver.h"
 #include "dproc/rules/constraint/hint_panel.h"
 #include "common/section_readers.h"
@@ -17,14 +17,14 @@
 #include "dproc/services/windows/window_utils.h"
 #include "dproc/services/windows/modal_dialog.h"
 #include "dproc/model/options/control_availability.h"
-#include "dproc/morepages/page_adjust.h"
-#include "dproc/morepages/page_seams.h"
-#include "dproc/morepages/page_utils.h"
+#include "dproc/frame/pageparts/page_adjust.h"
+#include "dproc/frame/pageparts/page_seams.h"
+#include "dproc/frame/pageparts/page_utils.h"
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/model/units/sheet_geometry.h"
 #include "dproc/paperdialogs/entry_combos.h"
-#include "dproc/preview/preview_panel.h"
-#include "dproc/preview/setting_summary.h"
+#include "dproc/frame/preview/preview_panel.h"
+#include "dproc/frame/preview/setting_summary.h"
 #include "dproc/services/windows/owner_draw.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "dproc/combohook/combo_hook.h"
+#include "dproc/frame/combos/combo_hook.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/services/windows/window_utils.h"

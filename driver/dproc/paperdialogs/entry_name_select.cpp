@@ -4,7 +4,7 @@
 
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/disp_string_tables.h"
-#include "dproc/dlgcommon/dlg_common.h"
+#include "dproc/frame/dialogchain/dlg_common.h"
 #include "dproc/stores/papers/catalogue_common.h"
 #include "plat/commctrl.h"
 

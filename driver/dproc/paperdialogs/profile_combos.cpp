@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "dproc/combohook/combo_hook.h"
+#include "dproc/frame/combos/combo_hook.h"
 #include "common/ui_device_model.h"
 #include "dproc/stores/papers/catalogue_common.h"
 

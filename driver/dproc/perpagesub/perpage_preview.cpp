@@ -7,7 +7,7 @@
 #include "dproc/perpagesub/perpage_sub_texts.h"
 #include "dproc/perpagesub/perpage_sub.h"
 #include "dproc/perpagesub/sub_drawing.h"
-#include "dproc/preview/paper_view.h"
+#include "dproc/frame/preview/paper_view.h"
 #include "plat/gdi_draw.h"
 
 void ApplyPerPageEntryToBlock(const ISPageListData& e, OEMDEV* d, BOOL* pFull)

@@ -1,6 +1,6 @@
 #include "dproc/perpagesub/sub_dialog.h"
 
-#include "dproc/dlgcommon/dlg_common.h"
+#include "dproc/frame/dialogchain/dlg_common.h"
 #include "dproc/services/windows/window_help.h"
 
 BOOL OnSubDlgButton(HWND hDlg, PageContext ctx, int nId, int nCode, const SubDlgButtons& b)

@@ -11,11 +11,11 @@
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/disp_string.h"
 #include "dproc/model/texts/disp_string_tables.h"
-#include "dproc/dlgcommon/dlg_common.h"
+#include "dproc/frame/dialogchain/dlg_common.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/services/windows/modal_dialog.h"
-#include "dproc/presets/preset_icons.h"
-#include "dproc/presets/preset_stage.h"
+#include "dproc/frame/presets/preset_icons.h"
+#include "dproc/frame/presets/preset_stage.h"
 #include "dproc/stores/presets/preset_store.h"
 
 namespace {

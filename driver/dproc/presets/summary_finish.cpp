@@ -7,7 +7,7 @@
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/stores/papers/catalogue_convert.h"
 #include "dproc/presets/summary_rows.h"
-#include "dproc/preview/paper_view.h"
+#include "dproc/frame/preview/paper_view.h"
 #include "dproc/userpaper/user_paper_units.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "dproc/dlgcommon/host_dialog.h"
 #include "common/driver_dmode.h"
-#include "dproc/preview/preview_panel.h"
-#include "dproc/preview/setting_summary.h"
-#include "dproc/preview/watermark_preview.h"
+#include "dproc/frame/preview/preview_panel.h"
+#include "dproc/frame/preview/setting_summary.h"
+#include "dproc/frame/preview/watermark_preview.h"
 #include "plat/commctrl.h"
 #include "plat/gdi_draw.h"
 

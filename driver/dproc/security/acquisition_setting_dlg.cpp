@@ -8,7 +8,7 @@
 #include "dproc/model/devicemodel/edit_item_rules.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/disp_string_tables.h"
-#include "dproc/dlgcommon/dlg_common.h"
+#include "dproc/frame/dialogchain/dlg_common.h"
 #include "dproc/model/devmode/snmp_community.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/services/windows/window_utils.h"

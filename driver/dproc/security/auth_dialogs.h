@@ -3,7 +3,7 @@
 #pragma once
 #include "common/sheet_state.h"
 #include "common/ui_device_model.h"
-#include "dproc/morepages/marked_option_item.h"
+#include "dproc/frame/pageparts/marked_option_item.h"
 #include "common/trls_api.h"
 #include "plat/win.h"
 

@@ -14,7 +14,7 @@
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/services/windows/modal_dialog.h"
-#include "dproc/morepages/page_seams.h"
+#include "dproc/frame/pageparts/page_seams.h"
 #include "dproc/stores/papers/entry_papers.h"
 #include "dproc/stores/papers/paper_profiles.h"
 #include "dproc/rules/postcard/postcard_check.h"

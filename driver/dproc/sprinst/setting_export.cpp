@@ -18,7 +18,7 @@
 #include "dproc/overlaydialogs/form_manage_dlg.h"
 #include "dproc/stores/forms/form_lists.h"
 #include "dproc/rules/perpage/perpage_defaults.h"
-#include "dproc/presets/list_positions.h"
+#include "dproc/frame/presets/list_positions.h"
 #include "dproc/stores/settingsfiles/setting_ranges.h"
 #include "dproc/stores/settingsfiles/setting_set.h"
 #include "dproc/sprinst/sprinst_common.h"

@@ -3,7 +3,7 @@
 #include "dproc/rules/constraint/check_driver.h"
 #include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/model/texts/disp_string_tables.h"
-#include "dproc/dlgcommon/dlg_common.h"
+#include "dproc/frame/dialogchain/dlg_common.h"
 #include "dproc/services/windows/window_utils.h"
 #include "dproc/imgshift/shift_values.h"
 #include "dproc/model/units/page_numbers.h"

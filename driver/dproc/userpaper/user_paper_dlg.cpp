@@ -7,7 +7,7 @@
 #include "dproc/rules/constraint/check_driver.h"
 #include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/model/texts/disp_string_tables.h"
-#include "dproc/dlgcommon/dlg_common.h"
+#include "dproc/frame/dialogchain/dlg_common.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/devmode/paper_custom.h"
 #include "common/registry_lists.h"

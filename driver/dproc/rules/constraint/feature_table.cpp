@@ -8,7 +8,7 @@
 #include "dproc/rules/constraint/feature_table.h"
 #include "dproc/model/devmode/builtin_defaults.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"
-#include "dproc/morepages/staple_punch_positions.h"
+#include "dproc/frame/pageparts/staple_punch_positions.h"
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/model/sheet/nup_tables.h"
 #include "dproc/model/units/sheet_geometry.h"

@@ -11,7 +11,7 @@
 #include "dproc/model/module/framework_state.h"
 #include "dproc/services/windows/window_utils.h"
 #include "dproc/services/windows/modal_dialog.h"
-#include "dproc/presets/preset_stage.h"
+#include "dproc/frame/presets/preset_stage.h"
 #include "dproc/services/sheet/setting_tests.h"
 #include "plat/gdi_dc.h"
 #include "plat/gdi_draw.h"

@@ -12,7 +12,7 @@
 #include "dproc/model/devmode/paper_lists.h"
 #include "dproc/model/devmode/paper_output.h"
 #include "common/registry_lists.h"
-#include "dproc/preview/paper_view.h"
+#include "dproc/frame/preview/paper_view.h"
 #include "plat/fonts.h"
 #include "plat/gdi_draw.h"
 #include "plat/sysinfo.h"

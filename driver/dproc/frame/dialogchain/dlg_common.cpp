@@ -1,9 +1,9 @@
-#include "dproc/dlgcommon/dlg_common.h"
+#include "dproc/frame/dialogchain/dlg_common.h"
 
 #include <cstring>
 #include <vector>
 
-#include "dproc/combohook/combo_hook.h"
+#include "dproc/frame/combos/combo_hook.h"
 #include "dproc/rules/constraint/check_driver.h"
 #include "dproc/rules/constraint/feature_table.h"
 #include "dproc/rules/constraint/hint_panel.h"
@@ -12,7 +12,7 @@
 #include "dproc/model/texts/msg_tables.h"
 #include "common/sheet_state.h"
 #include "dproc/services/windows/window_utils.h"
-#include "dproc/preview/preview_panel.h"
+#include "dproc/frame/preview/preview_panel.h"
 #include "dproc/services/windows/window_help.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/devmode/paper_output.h"
 #include "dproc/model/units/sheet_geometry.h"
-#include "dproc/preview/paper_view.h"
-#include "dproc/preview/paper_view_draw.h"
+#include "dproc/frame/preview/paper_view.h"
+#include "dproc/frame/preview/paper_view_draw.h"
 #include "plat/gdi_draw.h"
 #include "plat/sysinfo.h"
 

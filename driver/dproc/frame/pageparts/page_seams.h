@@ -4,9 +4,9 @@
 #pragma once
 #include "common/oemdev.h"
 #include "dproc/model/sheet/page_context.h"
-#include "dproc/preview/paper_view.h"
-#include "dproc/presets/preset_stage.h"
-#include "dproc/preview/preview_panel.h"
+#include "dproc/frame/preview/paper_view.h"
+#include "dproc/frame/presets/preset_stage.h"
+#include "dproc/frame/preview/preview_panel.h"
 #include "plat/win.h"
 
 

@@ -1,11 +1,11 @@
 // The position tables and their marks.
-#include "dproc/morepages/staple_punch_positions.h"
+#include "dproc/frame/pageparts/staple_punch_positions.h"
 
 #include <cstring>
 
 #include "common/section_readers.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
-#include "dproc/morepages/page_seams.h"
+#include "dproc/frame/pageparts/page_seams.h"
 #include "dproc/model/sheet/nup_tables.h"
 #include "dproc/model/units/sheet_geometry.h"
 

@@ -1,4 +1,4 @@
-#include "dproc/dlgcommon/spin_edit.h"
+#include "dproc/frame/dialogchain/spin_edit.h"
 
 #include <utility>
 

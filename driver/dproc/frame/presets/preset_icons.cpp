@@ -1,4 +1,4 @@
-#include "dproc/presets/preset_icons.h"
+#include "dproc/frame/presets/preset_icons.h"
 
 #include "common/ui_device_model.h"
 #include "dproc/model/module/framework_state.h"

@@ -1,4 +1,4 @@
-#include "dproc/presets/sheet_lists.h"
+#include "dproc/frame/presets/sheet_lists.h"
 
 #include <cstring>
 #include <vector>
@@ -16,7 +16,7 @@
 #include "dproc/stores/forms/form_lists.h"
 #include "dproc/stores/papers/entry_papers.h"
 #include "dproc/rules/perpage/perpage_defaults.h"
-#include "dproc/presets/apply_preset.h"
+#include "dproc/frame/presets/apply_preset.h"
 #include "dproc/services/windows/sheet_font_list.h"
 #include "dproc/services/webservice/security_steps.h"
 #include "dproc/stores/settingsfiles/oemdev_section.h"

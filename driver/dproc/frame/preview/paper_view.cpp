@@ -1,6 +1,6 @@
 // The paper view keeps nothing between paints: every paint builds the whole picture again from the
 // settings, the pending values and the model, off-screen, and copies it once so that it never flickers.
-#include "dproc/preview/paper_view.h"
+#include "dproc/frame/preview/paper_view.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -10,8 +10,8 @@
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/devmode/dmode_adjust.h"
 #include "dproc/model/units/sheet_geometry.h"
-#include "dproc/preview/paper_view_draw.h"
-#include "dproc/preview/preview_panel.h"
+#include "dproc/frame/preview/paper_view_draw.h"
+#include "dproc/frame/preview/preview_panel.h"
 #include "plat/gdi_draw.h"
 
 namespace paperview {

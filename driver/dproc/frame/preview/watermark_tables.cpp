@@ -1,7 +1,7 @@
 // Cosine and sine of -180 to 180 degrees in steps of one degree, times 1,000,000 and truncated toward
 // zero, so that a rotation needs no floating point when it is drawn. Written by a script; each value
 // is trunc(cos(a) * 1e6) or trunc(sin(a) * 1e6) of the angle a = index - 180.
-#include "dproc/preview/watermark_preview.h"
+#include "dproc/frame/preview/watermark_preview.h"
 
 const LONG kWmCos[WM_TRIG_ROOM] = {
     -1000000, -999847, -999390, -998629, -997564, -996194, -994521, -992546,

@@ -1,4 +1,4 @@
-#include "dproc/dlgcommon/option_combo.h"
+#include "dproc/frame/dialogchain/option_combo.h"
 
 #include "common/disp_string_table.h"
 #include "dproc/services/windows/owner_draw.h"

@@ -1,6 +1,6 @@
 // What each summary cell shows is decided apart from the drawing, so that the choice of icons and
 // tips for a setting can be read without pixels.
-#include "dproc/preview/setting_summary.h"
+#include "dproc/frame/preview/setting_summary.h"
 
 #include <cstring>
 
@@ -9,7 +9,7 @@
 #include "common/ui_device_model.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/model/sheet/page_context.h"
-#include "dproc/preview/preview_panel.h"
+#include "dproc/frame/preview/preview_panel.h"
 #include "dproc/services/sheet/setting_tests.h"
 #include "plat/gdi_draw.h"
 

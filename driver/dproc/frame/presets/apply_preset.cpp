@@ -1,4 +1,4 @@
-#include "dproc/presets/apply_preset.h"
+#include "dproc/frame/presets/apply_preset.h"
 
 #include <cstring>
 #include <memory>
@@ -16,7 +16,7 @@
 #include "dproc/stores/forms/form_lists.h"
 #include "dproc/stores/papers/entry_papers.h"
 #include "dproc/services/sheet/page_services.h"
-#include "dproc/presets/list_positions.h"
+#include "dproc/frame/presets/list_positions.h"
 #include "dproc/stores/settingsfiles/oemdev_section.h"
 #include "dproc/stores/settingsfiles/setting_ranges.h"
 #include "dproc/stores/watermarks/wm_sync.h"

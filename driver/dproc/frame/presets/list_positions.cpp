@@ -1,4 +1,4 @@
-#include "dproc/presets/list_positions.h"
+#include "dproc/frame/presets/list_positions.h"
 
 BOOL FixFormAndWmkListPos(DWORD nForms, DWORD nPublicWM, DWORD nPrivateWM, OEMDEV* pBlk) {
     if (!pBlk) return FALSE;

@@ -1,8 +1,8 @@
 // The panel's state lives in the sheet's work area so that every page of the sheet shows the view
 // the user chose last, and the printer picture keeps its scroll position across pages.
-#include "dproc/preview/preview_panel.h"
+#include "dproc/frame/preview/preview_panel.h"
 
-#include "dproc/preview/paper_view.h"
+#include "dproc/frame/preview/paper_view.h"
 
 #include <algorithm>
 #include <cstring>

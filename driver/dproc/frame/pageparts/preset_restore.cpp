@@ -1,4 +1,4 @@
-#include "dproc/morepages/preset_restore.h"
+#include "dproc/frame/pageparts/preset_restore.h"
 
 #include "dproc/stores/presets/preset_store.h"
 

@@ -1,5 +1,5 @@
 // Written by tools/paperview/rotation_tables.py: 1000 sin and cos of (i + 5) / 10 degrees, truncated.
-#include "dproc/preview/paper_view.h"
+#include "dproc/frame/preview/paper_view.h"
 
 const SHORT g_anPaperSin[3601] = {
     8, 10, 12, 13, 15, 17, 19, 20, 22, 24, 26, 27, 29, 31, 33, 34,

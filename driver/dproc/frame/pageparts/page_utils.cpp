@@ -1,9 +1,9 @@
 // The shared page utilities.
-#include "dproc/morepages/page_utils.h"
+#include "dproc/frame/pageparts/page_utils.h"
 
 #include <cstring>
 
-#include "dproc/combohook/combo_hook.h"
+#include "dproc/frame/combos/combo_hook.h"
 #include "dproc/rules/constraint/check_driver.h"
 #include "dproc/rules/constraint/hint_panel.h"
 #include "common/ui_device_model.h"
@@ -11,10 +11,10 @@
 #include "dproc/model/devmode/dmode_adjust.h"
 #include "dproc/model/options/control_availability.h"
 #include "dproc/stores/mytab/mytab_tables.h"
-#include "dproc/morepages/page_adjust.h"
-#include "dproc/morepages/page_seams.h"
-#include "dproc/morepages/staple_punch_positions.h"
-#include "dproc/morepages/preset_restore.h"
+#include "dproc/frame/pageparts/page_adjust.h"
+#include "dproc/frame/pageparts/page_seams.h"
+#include "dproc/frame/pageparts/staple_punch_positions.h"
+#include "dproc/frame/pageparts/preset_restore.h"
 
 namespace {
 

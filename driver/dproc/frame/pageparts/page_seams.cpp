@@ -1,7 +1,7 @@
 // The stand-ins of what the pages call of parts that have not landed yet.
-#include "dproc/morepages/page_seams.h"
+#include "dproc/frame/pageparts/page_seams.h"
 
-#include "dproc/framework/dialog_table.h"
+#include "dproc/frame/dialogchain/dialog_table.h"
 #include "dproc/model/module/framework_state.h"
 #include "plat/gdi_draw.h"
 #include "dproc/services/windows/modal_dialog.h"

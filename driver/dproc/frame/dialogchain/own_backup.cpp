@@ -1,4 +1,4 @@
-#include "dproc/dlgcommon/own_backup.h"
+#include "dproc/frame/dialogchain/own_backup.h"
 
 #include <cstring>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "dproc/morepages/page_adjust.h"
+#include "dproc/frame/pageparts/page_adjust.h"
 
 #include "common/ui_device_model.h"
 #include "dproc/model/devmode/default_dmode_attach.h"

@@ -1,13 +1,13 @@
 // The watermark picture is composed off-screen in one DIB section and copied to the control once.
 // Every rotation goes through the integer tables: ten-thousandths times a length, then / 10,000.
-#include "dproc/preview/watermark_preview.h"
+#include "dproc/frame/preview/watermark_preview.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "common/ui_device_model.h"
-#include "dproc/preview/preview_panel.h"
+#include "dproc/frame/preview/preview_panel.h"
 #include "plat/gdi_draw.h"
 
 namespace {

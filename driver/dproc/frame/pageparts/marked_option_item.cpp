@@ -1,4 +1,4 @@
-#include "dproc/morepages/marked_option_item.h"
+#include "dproc/frame/pageparts/marked_option_item.h"
 
 #include "common/ui_device_model.h"
 #include "dproc/services/windows/owner_draw.h"

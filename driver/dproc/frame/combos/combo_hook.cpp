@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "dproc/services/windows/clip_test.h"
-#include "dproc/combohook/combo_hook.h"
+#include "dproc/frame/combos/combo_hook.h"
 #include "dproc/rules/constraint/item_reasons.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/environment/env_tests.h"

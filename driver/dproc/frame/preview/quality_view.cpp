@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "dproc/model/module/framework_state.h"
-#include "dproc/preview/preview_panel.h"
+#include "dproc/frame/preview/preview_panel.h"
 #include "dproc/services/windows/window_help.h"
 #include "plat/gdi_draw.h"
 #include "plat/resources.h"

@@ -1,13 +1,13 @@
 // The preset combo stage of the document pages: the combo and its buttons, the hover tips of the
 // dropped list, choosing a preset, the hand-over to the Save and Edit dialogs, and the apply that
 // writes the sheet's lists once per sheet.
-#include "dproc/presets/preset_stage.h"
+#include "dproc/frame/presets/preset_stage.h"
 
 #include <cstring>
 
 #include "common/user_keys.h"
 #include "common/user_printer_key.h"
-#include "dproc/combohook/combo_hook.h"
+#include "dproc/frame/combos/combo_hook.h"
 #include "dproc/rules/constraint/check_driver.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/disp_string_tables.h"
@@ -19,16 +19,16 @@
 #include "dproc/services/windows/window_utils.h"
 #include "dproc/services/sheet/host_tree.h"
 #include "dproc/services/windows/modal_dialog.h"
-#include "dproc/morepages/page_seams.h"
-#include "dproc/morepages/page_utils.h"
-#include "dproc/morepages/staple_punch_positions.h"
+#include "dproc/frame/pageparts/page_seams.h"
+#include "dproc/frame/pageparts/page_utils.h"
+#include "dproc/frame/pageparts/staple_punch_positions.h"
 #include "dproc/services/sheet/page_services.h"
 #include "dproc/rules/postcard/postcard_check.h"
-#include "dproc/presets/apply_preset.h"
-#include "dproc/presets/preset_icons.h"
+#include "dproc/frame/presets/apply_preset.h"
+#include "dproc/frame/presets/preset_icons.h"
 #include "dproc/presets/save_easyset_dlg.h"
-#include "dproc/presets/sheet_lists.h"
-#include "dproc/preview/preview_panel.h"
+#include "dproc/frame/presets/sheet_lists.h"
+#include "dproc/frame/preview/preview_panel.h"
 #include "dproc/services/webservice/device_lists.h"
 #include "dproc/services/windows/owner_draw.h"
 #include "plat/commctrl.h"

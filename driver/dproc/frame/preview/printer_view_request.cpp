@@ -5,7 +5,7 @@
 #include "common/device_options.h"
 #include "common/section_readers.h"
 #include "common/ui_device_model.h"
-#include "dproc/preview/preview_panel.h"
+#include "dproc/frame/preview/preview_panel.h"
 
 namespace {
 
