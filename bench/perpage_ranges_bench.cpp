@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "common/ui_device_model.h"
-#include "dproc/perpagedlg/page_text_normal.h"
+#include "dproc/dialogs/perpage/page_text_normal.h"
 
 namespace {
 

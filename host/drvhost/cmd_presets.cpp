@@ -11,7 +11,7 @@
 #include "dproc/framework/startup.h"
 #include "dproc/frame/presets/apply_preset.h"
 #include "dproc/stores/presets/preset_store.h"
-#include "dproc/presets/settings_summary.h"
+#include "dproc/dialogs/presets/settings_summary.h"
 #include "dproc/frame/presets/sheet_lists.h"
 #include "plat/win.h"
 

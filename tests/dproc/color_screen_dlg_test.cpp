@@ -14,7 +14,7 @@
 #include "common/user_printer_key.h"
 #include "common/wrx_files.h"
 #include "dproc/stores/colours/color_cache.h"
-#include "dproc/colorscreens/color_screen_dlg.h"
+#include "dproc/dialogs/colour/color_screen_dlg.h"
 #include "dproc/frame/combos/combo_hook.h"
 #include "dproc/model/devicemodel/device_info_labels.h"
 #include "dproc/model/module/framework_state.h"

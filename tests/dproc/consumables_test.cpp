@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "devovl_fixture.h"
-#include "dproc/consumables/consumables_dlg.h"
+#include "dproc/dialogs/device/consumables_dlg.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/model/options/option_names.h"

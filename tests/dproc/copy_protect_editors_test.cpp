@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dproc/rules/constraint/hint_panel.h"
-#include "dproc/copyprotect/copy_protect_edit_dlg.h"
+#include "dproc/dialogs/copyprotect/copy_protect_edit_dlg.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/model/texts/msg_tables.h"

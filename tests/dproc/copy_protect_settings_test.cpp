@@ -11,7 +11,7 @@
 
 #include "common/cipher_fixture.h"
 #include "common/cipher_setting.h"
-#include "dproc/copyprotect/copy_protect_settings.h"
+#include "dproc/dialogs/copyprotect/copy_protect_settings.h"
 #include "dproc/model/devicemodel/static_option_vocabulary.h"
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/model/sheet/page_context.h"

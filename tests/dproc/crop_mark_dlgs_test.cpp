@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "attached_ui_library.h"
-#include "dproc/cropmarks/crop_mark_dlg.h"
-#include "dproc/cropmarks/crop_mark_preview.h"
+#include "dproc/dialogs/layout/crop_mark_dlg.h"
+#include "dproc/dialogs/layout/crop_mark_preview.h"
 #include "common/ui_device_model.h"
 #include "dproc/frame/dialogchain/dialog_table.h"
 #include "dproc/model/module/framework_state.h"

@@ -9,8 +9,8 @@
 
 #include "catalogue_dialog_fixture.h"
 #include "common/builtin_defaults.h"
-#include "dproc/custompaper/custom_paper_dlg.h"
-#include "dproc/custompaper/custom_paper_list.h"
+#include "dproc/dialogs/paper/custom_paper_dlg.h"
+#include "dproc/dialogs/paper/custom_paper_list.h"
 #include "dproc/services/device/dev_custom_paper.h"
 #include "dproc/stores/papers/paper_profiles.h"
 #include "plat/commctrl.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/custompaper/custom_paper_list.h"
+#include "dproc/dialogs/paper/custom_paper_list.h"
 #include "user_printer_fixture.h"
 
 namespace {

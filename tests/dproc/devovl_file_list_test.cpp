@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "devovl_fixture.h"
-#include "dproc/devoverlay/file_list.h"
+#include "dproc/dialogs/overlay/file_list.h"
 #include "plat/commctrl.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue_fixture.h"
-#include "dproc/devoverlay/overlay_order.h"
+#include "dproc/dialogs/overlay/overlay_order.h"
 #include "dproc/model/module/framework_state.h"
 
 namespace devovltest {

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "devovl_fixture.h"
-#include "dproc/devoverlay/file_list.h"
-#include "dproc/devoverlay/overlay_info.h"
+#include "dproc/dialogs/overlay/file_list.h"
+#include "dproc/dialogs/overlay/overlay_info.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "plat/commctrl.h"
 

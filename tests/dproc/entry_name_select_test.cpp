@@ -9,7 +9,7 @@
 
 #include "catalogue_fixture.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/paperdialogs/entry_name_select.h"
+#include "dproc/dialogs/paper/entry_name_select.h"
 #include "dproc/services/sheet/paper_dlg_state.h"
 #include "plat/commctrl.h"
 

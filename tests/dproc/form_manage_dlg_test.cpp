@@ -9,7 +9,7 @@
 
 #include "common/section_readers.h"
 #include "dproc/model/devmode/builtin_defaults.h"
-#include "dproc/overlaydialogs/form_manage_dlg.h"
+#include "dproc/dialogs/overlay/form_manage_dlg.h"
 #include "dproc/frame/presets/sheet_lists.h"
 #include "plat/commctrl.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"

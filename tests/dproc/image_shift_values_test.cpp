@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "dproc/imgshift/shift_values.h"
+#include "dproc/dialogs/layout/shift_values.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "common/cipher_setting.h"
 #include "common/user_store.h"
 #include "dproc/model/texts/disp_string_tables.h"
-#include "dproc/security/middle_server_dlg.h"
+#include "dproc/dialogs/security/middle_server_dlg.h"
 #include "middle_server_form_fixture.h"
 #include "plat/uiscript.h"
 #include "plat/win.h"

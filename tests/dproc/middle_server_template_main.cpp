@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "dproc/security/middle_server_dlg.h"
+#include "dproc/dialogs/security/middle_server_dlg.h"
 #include "middle_server_form_fixture.h"
 
 namespace {

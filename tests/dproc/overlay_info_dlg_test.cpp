@@ -11,7 +11,7 @@
 
 #include "common/user_printer_key.h"
 #include "dproc/model/texts/disp_string_tables.h"
-#include "dproc/overlaydialogs/overlay_info_dlg.h"
+#include "dproc/dialogs/overlay/overlay_info_dlg.h"
 #include "dproc/frame/presets/sheet_lists.h"
 #include "plat/commctrl.h"
 #include "plat/commdlg.h"

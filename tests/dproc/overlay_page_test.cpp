@@ -13,7 +13,7 @@
 #include "common/user_keys.h"
 #include "common/user_printer_key.h"
 #include "dproc/model/devicemodel/edit_item_rules.h"
-#include "dproc/devoverlay/overlay_convert.h"
+#include "dproc/dialogs/overlay/overlay_convert.h"
 #include "common/wm_order.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/model/texts/msg_tables.h"

@@ -10,8 +10,8 @@
 #include "catalogue_fixture.h"
 #include "dproc/frame/combos/combo_hook.h"
 #include "common/section_readers.h"
-#include "dproc/paperdialogs/entry_combos.h"
-#include "dproc/paperdialogs/profile_combos.h"
+#include "dproc/dialogs/paper/entry_combos.h"
+#include "dproc/dialogs/paper/profile_combos.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "dproc/services/windows/modal_dialog.h"
 #include "dproc/services/sheet/perpage_state.h"
 #include "dproc/rules/perpage/perpage_conflicts.h"
-#include "dproc/perpagedlg/perpage_dlg.h"
+#include "dproc/dialogs/perpage/perpage_dlg.h"
 #include "plat/commctrl.h"
 #include "plat/uiscript.h"
 #include "plat/win.h"

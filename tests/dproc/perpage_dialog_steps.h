@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/ui_device_model.h"
-#include "dproc/perpagedlg/perpage_dlg.h"
+#include "dproc/dialogs/perpage/perpage_dlg.h"
 #include "plat/commctrl.h"
 #include "plat/win.h"
 

@@ -16,7 +16,7 @@
 #include "dproc/model/devmode/paper_lists.h"
 #include "dproc/model/options/default_tab_paper.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"
-#include "dproc/perpagedlg/perpage_dlg.h"
+#include "dproc/dialogs/perpage/perpage_dlg.h"
 #include "plat/commctrl.h"
 #include "plat/gdi_draw.h"
 

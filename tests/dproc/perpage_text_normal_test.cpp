@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/ui_device_model.h"
-#include "dproc/perpagedlg/page_text_normal.h"
+#include "dproc/dialogs/perpage/page_text_normal.h"
 
 namespace {
 

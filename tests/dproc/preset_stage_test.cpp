@@ -19,7 +19,7 @@
 #include "dproc/frame/presets/apply_preset.h"
 #include "dproc/frame/presets/preset_icons.h"
 #include "dproc/frame/presets/preset_stage.h"
-#include "dproc/presets/save_easyset_dlg.h"
+#include "dproc/dialogs/presets/save_easyset_dlg.h"
 #include "dproc/frame/presets/sheet_lists.h"
 #include "plat/commctrl.h"
 #include "plat/gdi_draw.h"

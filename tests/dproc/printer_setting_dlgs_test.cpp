@@ -19,7 +19,7 @@
 #include "dproc/frame/dialogchain/dialog_table.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/services/windows/modal_dialog.h"
-#include "dproc/security/printer_setting_dlgs.h"
+#include "dproc/dialogs/security/printer_setting_dlgs.h"
 #include "dproc/services/sheet/setting_tests.h"
 #include "plat/win.h"
 #include "support/fresh_state.h"

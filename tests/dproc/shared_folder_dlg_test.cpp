@@ -12,7 +12,7 @@
 
 #include "dproc/model/environment/env_tests.h"
 #include "dproc/model/texts/msg_tables.h"
-#include "dproc/overlaydialogs/shared_folder_dlg.h"
+#include "dproc/dialogs/overlay/shared_folder_dlg.h"
 #include "plat/commdlg.h"
 #include "queue_dialog_fixture.h"
 

@@ -23,7 +23,7 @@
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/services/windows/modal_dialog.h"
-#include "dproc/security/auth_dialogs.h"
+#include "dproc/dialogs/security/auth_dialogs.h"
 #include "common/trls_session.h"
 #include "plat/win.h"
 #include "security_fixture.h"

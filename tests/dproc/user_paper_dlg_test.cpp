@@ -22,7 +22,7 @@
 #include "common/registry_lists.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/services/sheet/perpage_state.h"
-#include "dproc/userpaper/user_paper_dlg.h"
+#include "dproc/dialogs/paper/user_paper_dlg.h"
 #include "plat/commctrl.h"
 
 namespace {

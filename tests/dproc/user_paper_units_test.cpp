@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "dproc/model/texts/msg_tables.h"
-#include "dproc/userpaper/user_paper_units.h"
+#include "dproc/dialogs/paper/user_paper_units.h"
 #include "plat/uiscript.h"
 #include "common/wrx_files.h"
 

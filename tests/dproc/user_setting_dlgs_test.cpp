@@ -21,7 +21,7 @@
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/services/windows/modal_dialog.h"
-#include "dproc/security/user_setting_dlgs.h"
+#include "dproc/dialogs/security/user_setting_dlgs.h"
 #include "plat/win.h"
 #include "support/fresh_state.h"
 #include "support/varnel_queue.h"

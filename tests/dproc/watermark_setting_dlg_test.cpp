@@ -13,7 +13,7 @@
 #include "dproc/morepages/overlay_page.h"
 #include "dproc/model/watermarks/factory_watermarks.h"
 #include "dproc/stores/watermarks/watermark_counts.h"
-#include "dproc/wmkdialogs/watermark_setting_dlg.h"
+#include "dproc/dialogs/overlay/watermark_setting_dlg.h"
 #include "plat/commdlg.h"
 #include "plat/security.h"
 #include "clip_help_click.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "dproc/model/options/static_option_names.h"
-#include "dproc/security/auth_dialogs.h"
+#include "dproc/dialogs/security/auth_dialogs.h"
 #include "plat/win.h"
 
 // The model's rows are made below; the list's own copy from the loaded model is not fuzzed.

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "dproc/custompaper/custom_paper_list.h"
+#include "dproc/dialogs/paper/custom_paper_list.h"
 #include "dproc/services/device/dev_custom_paper.h"
 
 namespace {

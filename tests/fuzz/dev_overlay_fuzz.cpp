@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "dproc/devoverlay/overlay_convert.h"
+#include "dproc/dialogs/overlay/overlay_convert.h"
 
 namespace {
 

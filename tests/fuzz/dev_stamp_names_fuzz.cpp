@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "dproc/copyprotect/copy_protect_settings.h"
+#include "dproc/dialogs/copyprotect/copy_protect_settings.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "common/section_readers.h"
 #include "common/ui_device_model.h"
-#include "dproc/mediadialogs/media_rows.h"
+#include "dproc/dialogs/paper/media_rows.h"
 
 namespace {
 

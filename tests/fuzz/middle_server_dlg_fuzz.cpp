@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "dproc/security/middle_server_dlg.h"
+#include "dproc/dialogs/security/middle_server_dlg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "dproc/devoverlay/overlay_order.h"
+#include "dproc/dialogs/overlay/overlay_order.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/ui_device_model.h"
-#include "dproc/perpagedlg/page_text_normal.h"
-#include "dproc/perpagedlg/perpage_dlg.h"
+#include "dproc/dialogs/perpage/page_text_normal.h"
+#include "dproc/dialogs/perpage/perpage_dlg.h"
 #include "plat/win.h"
 
 namespace {

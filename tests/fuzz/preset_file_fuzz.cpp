@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "dproc/presets/preset_files.h"
+#include "dproc/dialogs/presets/preset_files.h"
 #include "dproc/stores/presets/preset_store.h"
 #include "fuzz_input_file.h"
 

@@ -2,9 +2,9 @@
 // document pages' preset stage, the Save Easy Set dialogs and the sheet's stored lists that stand on
 // them: these stand-ins keep the pages and dialogs they compile in linking, with no preset list to show
 // or clear and no stored list to load. Weak, so that a target compiling the real ones in takes those.
-#include "dproc/presets/edit_easyset_dlg.h"
+#include "dproc/dialogs/presets/edit_easyset_dlg.h"
 #include "dproc/frame/presets/preset_stage.h"
-#include "dproc/presets/save_easyset_dlg.h"
+#include "dproc/dialogs/presets/save_easyset_dlg.h"
 #include "dproc/frame/presets/sheet_lists.h"
 
 __attribute__((weak)) INT_PTR CmnDocPageProc(HWND, UINT, WPARAM, LPARAM) { return 0; }

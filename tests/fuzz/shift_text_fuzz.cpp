@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dproc/finishdialogs/finish_lengths.h"
-#include "dproc/imgshift/shift_values.h"
+#include "dproc/dialogs/finishing/finish_lengths.h"
+#include "dproc/dialogs/layout/shift_values.h"
 
 namespace {
 

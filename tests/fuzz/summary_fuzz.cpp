@@ -8,7 +8,7 @@
 
 #include "common/ui_device_model.h"
 #include "dproc/model/sheet/page_context.h"
-#include "dproc/presets/settings_summary.h"
+#include "dproc/dialogs/presets/settings_summary.h"
 #include "plat/commctrl.h"
 #include "plat/win.h"
 

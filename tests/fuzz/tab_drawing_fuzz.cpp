@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dproc/perpagesub/perpage_sub.h"
+#include "dproc/dialogs/perpage/perpage_sub.h"
 #include "plat/gdi.h"
 #include "plat/gdi_draw.h"
 

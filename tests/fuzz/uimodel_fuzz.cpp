@@ -17,7 +17,7 @@
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/model/sheet/nup_tables.h"
 #include "dproc/stores/presets/factory_preset_table.h"
-#include "dproc/presets/settings_summary.h"
+#include "dproc/dialogs/presets/settings_summary.h"
 #include "dproc/model/watermarks/factory_watermarks.h"
 #include "dproc/model/watermarks/wm_fonts.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "dproc/userpaper/user_paper_units.h"
+#include "dproc/dialogs/paper/user_paper_units.h"
 
 using namespace userpaper;
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "common/ui_device_model.h"
-#include "dproc/security/auth_dlg_context.h"
-#include "dproc/security/user_setting_dlgs.h"
+#include "dproc/dialogs/security/auth_dlg_context.h"
+#include "dproc/dialogs/security/user_setting_dlgs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

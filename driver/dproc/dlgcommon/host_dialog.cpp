@@ -1,5 +1,5 @@
 #include "dproc/dlgcommon/host_dialog.h"
-#include "dproc/perpagedlg/perpage_dlg.h"
+#include "dproc/dialogs/perpage/perpage_dlg.h"
 #include "dproc/frame/presets/sheet_lists.h"
 
 #include <cstring>
@@ -12,16 +12,16 @@
 #include "dproc/frame/dialogchain/dialog_table.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/services/windows/modal_dialog.h"
-#include "dproc/overlaydialogs/form_manage_dlg.h"
-#include "dproc/overlaydialogs/shared_folder_dlg.h"
-#include "dproc/paperdialogs/entry_name_select.h"
-#include "dproc/security/printer_setting_dlgs.h"
+#include "dproc/dialogs/overlay/form_manage_dlg.h"
+#include "dproc/dialogs/overlay/shared_folder_dlg.h"
+#include "dproc/dialogs/paper/entry_name_select.h"
+#include "dproc/dialogs/security/printer_setting_dlgs.h"
 #include "dproc/services/windows/sheet_font_list.h"
-#include "dproc/stampformats/date_time_format_dlg.h"
-#include "dproc/stampformats/page_num_start_dlg.h"
-#include "dproc/userpaper/user_paper_dlg.h"
+#include "dproc/dialogs/stamps/date_time_format_dlg.h"
+#include "dproc/dialogs/stamps/page_num_start_dlg.h"
+#include "dproc/dialogs/paper/user_paper_dlg.h"
 #include "dproc/stores/watermarks/wm_sync.h"
-#include "dproc/wmkdialogs/watermark_setting_dlg.h"
+#include "dproc/dialogs/overlay/watermark_setting_dlg.h"
 
 namespace {
 

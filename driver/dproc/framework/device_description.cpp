@@ -25,11 +25,11 @@
 #include "dproc/model/devicemodel/edit_item_rules.h"
 #include "dproc/services/windows/tab_tips.h"
 #include "dproc/framework/device_description.h"
-#include "dproc/perpagedlg/perpage_dlg.h"
+#include "dproc/dialogs/perpage/perpage_dlg.h"
 #include "common/module_path.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/options/option_names.h"
-#include "dproc/imgshift/shift_values.h"
+#include "dproc/dialogs/layout/shift_values.h"
 #include "dproc/frame/pageparts/staple_punch_positions.h"
 #include "plat/win.h"
 

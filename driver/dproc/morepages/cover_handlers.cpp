@@ -15,13 +15,13 @@
 #include "dproc/frame/pageparts/page_seams.h"
 #include "dproc/frame/pageparts/page_utils.h"
 #include "dproc/frame/pageparts/staple_punch_positions.h"
-#include "dproc/paperdialogs/entry_combos.h"
-#include "dproc/paperdialogs/entry_name_select.h"
+#include "dproc/dialogs/paper/entry_combos.h"
+#include "dproc/dialogs/paper/entry_name_select.h"
 #include "dproc/stores/papers/entry_papers.h"
 #include "dproc/services/sheet/perpage_state.h"
-#include "dproc/paperdialogs/profile_combos.h"
+#include "dproc/dialogs/paper/profile_combos.h"
 #include "dproc/frame/preview/preview_panel.h"
-#include "dproc/profilelist/profile_select.h"
+#include "dproc/dialogs/paper/profile_select.h"
 #include "dproc/services/windows/window_help.h"
 
 using namespace finishpage;

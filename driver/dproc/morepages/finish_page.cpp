@@ -28,7 +28,7 @@
 #include "dproc/frame/pageparts/staple_punch_positions.h"
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/model/units/page_numbers.h"
-#include "dproc/paperdialogs/entry_combos.h"
+#include "dproc/dialogs/paper/entry_combos.h"
 #include "dproc/frame/preview/preview_panel.h"
 #include "dproc/frame/preview/setting_summary.h"
 #include "dproc/services/windows/owner_draw.h"

@@ -23,7 +23,7 @@
 #include "dproc/frame/presets/preset_stage.h"
 #include "dproc/frame/preview/preview_panel.h"
 #include "dproc/frame/preview/setting_summary.h"
-#include "dproc/security/auth_dlg_context.h"
+#include "dproc/dialogs/security/auth_dlg_context.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "dproc/services/windows/modal_dialog.h"
 #include "dproc/morepages/mytab_page.h"
 #include "dproc/frame/pageparts/page_utils.h"
-#include "dproc/paperdialogs/entry_combos.h"
-#include "dproc/paperdialogs/entry_name_select.h"
-#include "dproc/profilelist/profile_select.h"
+#include "dproc/dialogs/paper/entry_combos.h"
+#include "dproc/dialogs/paper/entry_name_select.h"
+#include "dproc/dialogs/paper/profile_select.h"
 
 void RecordMyTabAutoTray(PageContext ctx)
 {

@@ -5,7 +5,7 @@
 #include "common/sheet_state.h"
 #include "dproc/rules/constraint/check_driver.h"
 #include "dproc/rules/constraint/hint_panel.h"
-#include "dproc/copyprotect/copy_protect_settings.h"
+#include "dproc/dialogs/copyprotect/copy_protect_settings.h"
 #include "common/ui_device_model.h"
 #include "dproc/frame/dialogchain/option_combo.h"
 #include "common/wm_order.h"

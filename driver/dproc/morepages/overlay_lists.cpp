@@ -12,7 +12,7 @@
 #include "dproc/rules/constraint/check_hooks.h"
 #include "dproc/rules/constraint/hint_panel.h"
 #include "common/ui_device_model.h"
-#include "dproc/devoverlay/overlay_convert.h"
+#include "dproc/dialogs/overlay/overlay_convert.h"
 #include "dproc/frame/dialogchain/option_combo.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "common/wm_order.h"

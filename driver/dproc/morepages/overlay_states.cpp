@@ -6,7 +6,7 @@
 #include "dproc/model/environment/env_tests.h"
 #include "dproc/services/windows/window_utils.h"
 #include "dproc/model/options/control_availability.h"
-#include "dproc/paperdialogs/entry_combos.h"
+#include "dproc/dialogs/paper/entry_combos.h"
 #include "dproc/frame/preview/preview_panel.h"
 #include "dproc/services/sheet/setting_tests.h"
 

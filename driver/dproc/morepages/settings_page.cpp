@@ -26,7 +26,7 @@
 #include "dproc/stores/mytab/mytab_store.h"
 #include "dproc/frame/pageparts/page_seams.h"
 #include "dproc/services/sheet/page_services.h"
-#include "dproc/security/setting_dlg_steps.h"
+#include "dproc/dialogs/security/setting_dlg_steps.h"
 #include "dproc/services/sheet/setting_tests.h"
 #include "dproc/services/windows/window_help.h"
 

@@ -14,7 +14,7 @@
 #include "dproc/model/module/framework_state.h"
 #include "dproc/services/windows/modal_dialog.h"
 #include "dproc/services/windows/tab_tips.h"
-#include "dproc/security/user_setting_dlgs.h"
+#include "dproc/dialogs/security/user_setting_dlgs.h"
 #include "dproc/services/windows/window_help.h"
 
 namespace {

@@ -24,13 +24,13 @@
 #include "dproc/frame/pageparts/page_seams.h"
 #include "dproc/frame/pageparts/page_utils.h"
 #include "dproc/pages/basics_page.h"
-#include "dproc/paperdialogs/entry_combos.h"
+#include "dproc/dialogs/paper/entry_combos.h"
 #include "dproc/stores/papers/entry_papers.h"
 #include "dproc/stores/papers/paper_profiles.h"
-#include "dproc/paperdialogs/profile_combos.h"
+#include "dproc/dialogs/paper/profile_combos.h"
 #include "dproc/rules/postcard/postcard_check.h"
 #include "dproc/frame/preview/preview_panel.h"
-#include "dproc/security/user_setting_dlgs.h"
+#include "dproc/dialogs/security/user_setting_dlgs.h"
 #include "dproc/services/windows/window_help.h"
 
 using namespace paperdlg;

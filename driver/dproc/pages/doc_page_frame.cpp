@@ -15,10 +15,10 @@
 #include "dproc/frame/pageparts/page_seams.h"
 #include "dproc/frame/pageparts/page_utils.h"
 #include "dproc/model/units/sheet_geometry.h"
-#include "dproc/paperdialogs/entry_combos.h"
+#include "dproc/dialogs/paper/entry_combos.h"
 #include "dproc/services/windows/tab_tips.h"
 #include "dproc/frame/preview/preview_panel.h"
-#include "dproc/security/user_setting_dlgs.h"
+#include "dproc/dialogs/security/user_setting_dlgs.h"
 #include "dproc/services/windows/window_help.h"
 
 namespace {

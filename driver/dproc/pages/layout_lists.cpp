@@ -9,7 +9,7 @@
 #include "dproc/model/sheet/nup_tables.h"
 #include "dproc/pages/layout_page.h"
 #include "dproc/model/units/sheet_geometry.h"
-#include "dproc/paperdialogs/entry_combos.h"
+#include "dproc/dialogs/paper/entry_combos.h"
 #include "dproc/frame/preview/preview_panel.h"
 
 namespace {

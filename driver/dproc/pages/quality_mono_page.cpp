@@ -22,7 +22,7 @@
 #include "dproc/frame/pageparts/page_utils.h"
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/model/units/sheet_geometry.h"
-#include "dproc/paperdialogs/entry_combos.h"
+#include "dproc/dialogs/paper/entry_combos.h"
 #include "dproc/frame/preview/preview_panel.h"
 #include "dproc/frame/preview/setting_summary.h"
 #include "dproc/services/windows/owner_draw.h"

@@ -15,7 +15,7 @@
 #include "dproc/model/devmode/printer_info.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/stores/mytab/mytab_store.h"
-#include "dproc/overlaydialogs/form_manage_dlg.h"
+#include "dproc/dialogs/overlay/form_manage_dlg.h"
 #include "dproc/stores/forms/form_lists.h"
 #include "dproc/rules/perpage/perpage_defaults.h"
 #include "dproc/frame/presets/list_positions.h"

@@ -12,7 +12,7 @@
 #include "dproc/model/devmode/dmode_adjust.h"
 #include "dproc/model/devmode/dmode_ops.h"
 #include "dproc/stores/forms/overlay_folder.h"
-#include "dproc/overlaydialogs/form_manage_dlg.h"
+#include "dproc/dialogs/overlay/form_manage_dlg.h"
 #include "dproc/stores/forms/form_lists.h"
 #include "dproc/stores/papers/entry_papers.h"
 #include "dproc/services/sheet/page_services.h"

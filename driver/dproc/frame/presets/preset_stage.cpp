@@ -26,7 +26,7 @@
 #include "dproc/rules/postcard/postcard_check.h"
 #include "dproc/frame/presets/apply_preset.h"
 #include "dproc/frame/presets/preset_icons.h"
-#include "dproc/presets/save_easyset_dlg.h"
+#include "dproc/dialogs/presets/save_easyset_dlg.h"
 #include "dproc/frame/presets/sheet_lists.h"
 #include "dproc/frame/preview/preview_panel.h"
 #include "dproc/services/webservice/device_lists.h"

@@ -1,7 +1,7 @@
 // Paper and finishing limits: slit, perfect binding, centre staple, full bleed, print position,
 // feed-direction finishing and per-page tab paper.
 #include "dproc/rules/conflicts/finishing_limits.h"
-#include "dproc/perpagedlg/perpage_dlg.h"
+#include "dproc/dialogs/perpage/perpage_dlg.h"
 
 #include <algorithm>
 #include <array>

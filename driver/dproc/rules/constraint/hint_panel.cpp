@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "dproc/rules/constraint/hint_panel.h"
-#include "dproc/custompaper/custom_paper_list.h"
+#include "dproc/dialogs/paper/custom_paper_list.h"
 #include "common/ui_device_model.h"
 #include "common/devdmode.h"
 #include "dproc/model/texts/msg_tables.h"

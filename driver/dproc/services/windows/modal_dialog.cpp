@@ -8,7 +8,7 @@
 #include "dproc/model/module/framework_state.h"
 #include "dproc/services/windows/modal_dialog.h"
 
-#include "dproc/defaultpaper/default_paper_dlg.h"
+#include "dproc/dialogs/paper/default_paper_dlg.h"
 
 namespace {
 
