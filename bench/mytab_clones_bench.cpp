@@ -11,7 +11,7 @@
 #include "common/wrx_reader.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/morepages/mytab_clones.h"
+#include "dproc/pages/mytab/mytab_clones.h"
 #include "dproc/stores/mytab/mytab_store.h"
 #include "plat/win.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/ui_device_model.h"
-#include "dproc/pages/doc_page_frame.h"
+#include "dproc/pages/common/doc_page_frame.h"
 #include "plat/codepage.h"
 #include "plat/commctrl.h"
 #include "plat/spooler.h"

@@ -14,7 +14,7 @@
 #include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/model/devicemodel/model_versions.h"
 #include "dproc/model/texts/msg_tables.h"
-#include "dproc/pages/basics_page.h"
+#include "dproc/pages/basics/basics_page.h"
 #include "dproc/dialogs/presets/edit_easyset_dlg.h"
 #include "dproc/dialogs/presets/preset_files.h"
 #include "dproc/frame/presets/preset_stage.h"

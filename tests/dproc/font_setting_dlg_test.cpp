@@ -12,7 +12,7 @@
 
 #include "dproc/model/module/framework_state.h"
 #include "dproc/model/options/static_option_names.h"
-#include "dproc/pages/quality_mono_page.h"
+#include "dproc/pages/quality/quality_mono_page.h"
 #include "dproc/dialogs/overlay/font_setting_dlg.h"
 #include "plat/codepage.h"
 #include "queue_dialog_fixture.h"

@@ -10,8 +10,8 @@
 
 #include "attached_ui_library.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/morepages/mytab_arrange_dlg.h"
-#include "dproc/morepages/mytab_clones.h"
+#include "dproc/pages/mytab/mytab_arrange_dlg.h"
+#include "dproc/pages/mytab/mytab_clones.h"
 #include "dproc/frame/pageparts/page_utils.h"
 #include "plat/commctrl.h"
 #include "plat/win.h"

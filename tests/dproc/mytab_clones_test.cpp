@@ -14,7 +14,7 @@
 #include "attached_ui_library.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/model/options/control_availability.h"
-#include "dproc/morepages/mytab_clones.h"
+#include "dproc/pages/mytab/mytab_clones.h"
 #include "dproc/stores/mytab/mytab_store.h"
 #include "plat/win.h"
 #include "ui_model_fixture.h"
@@ -228,7 +228,7 @@ std::string run_peer(bool guide, const Values& layout, const Values& missing)
     };
     const std::string cmd = std::string(PYTHON3_EXE) + " " + VARNEL_SOURCE_DIR + "/tests/dproc/mytab_layout_peer.py " +
                             VARNEL_DRIVER_DIR + "/varnel_s_VARNEL_S.res " + VARNEL_SOURCE_DIR +
-                            "/driver/dproc/morepages/mytab_tables.cpp " + (guide ? "1 " : "0 ") + join(layout) +
+                            "/driver/dproc/pages/mytab/mytab_tables.cpp " + (guide ? "1 " : "0 ") + join(layout) +
                             " '" + join(missing) + "'";
     std::string out;
     if (FILE* f = popen(cmd.c_str(), "r")) {

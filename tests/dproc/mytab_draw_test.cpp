@@ -4,8 +4,8 @@
 
 #include "attached_ui_library.h"
 #include "dproc/model/module/framework_state.h"
-#include "dproc/morepages/mytab_draw.h"
-#include "dproc/morepages/mytab_page.h"
+#include "dproc/pages/mytab/mytab_draw.h"
+#include "dproc/pages/mytab/mytab_page.h"
 #include "plat/commctrl.h"
 #include "plat/win.h"
 

@@ -15,7 +15,7 @@
 #include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/services/windows/modal_dialog.h"
-#include "dproc/pages/basics_page.h"
+#include "dproc/pages/basics/basics_page.h"
 #include "dproc/frame/presets/apply_preset.h"
 #include "dproc/frame/presets/preset_icons.h"
 #include "dproc/frame/presets/preset_stage.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dproc/morepages/configure_page.h"
+#include "dproc/pages/configure/configure_page.h"
 #include "queue_dialog_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "dproc/frame/combos/combo_hook.h"
 #include "common/wm_order.h"
 #include "dproc/services/sheet/page_services.h"
-#include "dproc/morepages/overlay_page.h"
+#include "dproc/pages/overlay/overlay_page.h"
 #include "dproc/model/watermarks/factory_watermarks.h"
 #include "dproc/stores/watermarks/watermark_counts.h"
 #include "dproc/dialogs/overlay/watermark_setting_dlg.h"

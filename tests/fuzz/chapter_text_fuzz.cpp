@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "dproc/pages/layout_page.h"
+#include "dproc/pages/layout/layout_page.h"
 #include "plat/codepage.h"
 #include "plat/win.h"
 

@@ -11,7 +11,7 @@
 #include "common/device_options.h"
 #include "dproc/model/devicemodel/media_types.h"
 #include "common/ui_device_model.h"
-#include "dproc/morepages/configure_answers.h"
+#include "dproc/pages/configure/configure_answers.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "dproc/morepages/email_address.h"
+#include "dproc/pages/other/email_address.h"
 #include "plat/codepage.h"
 #include "plat/win.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "dproc/morepages/mytab_clones.h"
+#include "dproc/pages/mytab/mytab_clones.h"
 #include "dproc/stores/mytab/mytab_store.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "dproc/model/module/framework_state.h"
 #include "dproc/model/devmode/paper_lists.h"
 #include "dproc/frame/pageparts/page_seams.h"
-#include "dproc/pages/doc_page_frame.h"
+#include "dproc/pages/common/doc_page_frame.h"
 #include "dproc/stores/papers/catalogue_convert.h"
 #include "dproc/rules/perpage/perpage_conflicts.h"
 #include "dproc/dialogs/perpage/perpage_internal.h"

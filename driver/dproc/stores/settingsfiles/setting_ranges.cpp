@@ -6,7 +6,7 @@
 #include "common/ui_device_model.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/devmode/device_caps.h"
-#include "dproc/pages/basics_page.h"
+#include "dproc/pages/basics/basics_page.h"
 
 namespace settingsfile {
 

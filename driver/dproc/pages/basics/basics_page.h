@@ -1,0 +1,63 @@
+// The Basics page: paper, output size, profile, feed direction, full bleed, zoom, orientation, output
+// method, copies, collate, divide, tray, media type and entry names, in the document page frame.
+#pragma once
+#include "dproc/model/sheet/page_context.h"
+#include "dproc/pages/common/doc_page_frame.h"
+#include "plat/win.h"
+
+#define BASICS_PAGE_ID 100
+#define BASICS_TEMPLATE_TALL 200
+#define BASICS_TEMPLATE_SHORT 100
+#define BASICS_HELP_CONTEXT 1000
+
+extern const DocPageDesc kBasicsPageDesc;
+
+PLAT_EXPORT INT_PTR Prc_DocPaper1Proc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
+
+// The page's steps, each also run by the My Tab page against its clones.
+void InitBasicsPage(HWND hPage, PageContext ctx);
+void OnBasicsSetActive(HWND hPage, PageContext ctx);
+// TRUE keeps the page (a control's value could not be taken).
+BOOL ValidateBasicsPage(HWND hPage, PageContext ctx);
+void UpdatePaperSizeFields(HWND hPage, PageContext ctx);
+INT_PTR OnBasicsCommand(HWND hPage, WPARAM wParam, LPARAM lParam);
+INT_PTR DrawBasicsOwnerItem(HWND hPage, const DRAWITEMSTRUCT* pItem);
+void InstallBasicsItemTips(HWND hPage, PageContext ctx);
+
+// Refresh, lists, selectors and the Default button.
+void UpdateBasicsControls(HWND hPage, PageContext ctx);
+void UpdateFullBleedState(HWND hPage, PageContext ctx, BOOL bReset);
+void UpdateZoomForFullBleed(HWND hPage, PageContext ctx);
+LONG GetAutoZoomValue(PageContext ctx);
+LONG ResetBasicsToDefault(HWND hPage, PageContext ctx);
+void FillBasicsLists(HWND hPage, PageContext ctx);
+void SelectBasicsControls(HWND hPage, PageContext ctx);
+void SelectBasicsPaperSize(HWND hPage, PageContext ctx, int nCombo);
+void SelectBasicsOrientation(HWND hPage, PageContext ctx);
+void SelectBasicsZoom(HWND hPage, PageContext ctx);
+void SelectBasicsCopies(HWND hPage, PageContext ctx);
+void SelectBasicsTray(HWND hPage, PageContext ctx);
+void SelectBasicsOutputMethod(HWND hPage, PageContext ctx);
+void SelectBasicsFeedDirection(HWND hPage, PageContext ctx);
+void SelectBasicsChecks(HWND hPage, PageContext ctx);
+
+// The zoom and copies ranges of the model: 25-400 and 1-9999 when the description gives none.
+void GetBasicsZoomRange(LONG* pMin, LONG* pMax);
+void GetBasicsCopiesRange(LONG* pMin, LONG* pMax);
+
+// State of the page procedure shared by the page's files.
+struct BasicsState {
+    BOOL bFilling;          // activation fills the controls
+    BOOL bValidating;       // the leave check reads the controls
+    BOOL bEnterPaper, bEnterOutPaper, bEnterOutput;   // the second notification of one Enter press
+};
+extern BasicsState g_Basics;
+
+// The user size a confirmed User Defined Paper dialog left in 0.1 mm, into the inch field the model
+// stores (1/1000 inch for MFP figures, else 1/100), clamped to the model's custom-paper limits.
+void FitUserPaperInches(const SIZE16& mm, SIZE32* pInch, BOOL bMfp, const SIZE32& minMm, const SIZE32& maxMm);
+
+// The zoom and copies fields into the private block: FALSE when the leave check finds the typed value
+// outside the model's range (the message is shown then; at other times the value is written as typed).
+BOOL ReadBasicsZoom(HWND hPage, PageContext ctx);
+BOOL ReadBasicsCopies(HWND hPage, PageContext ctx);
