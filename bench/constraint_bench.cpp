@@ -9,7 +9,7 @@
 #include "dproc/rules/constraint/rule_eval.h"
 #include "dproc/model/devicemodel/static_option_vocabulary.h"
 #include "dproc/model/devmode/builtin_defaults.h"
-#include "dproc/framework/startup.h"
+#include "dproc/exports/library/startup.h"
 #include "plat/win.h"
 
 namespace {

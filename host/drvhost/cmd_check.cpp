@@ -13,7 +13,7 @@
 #include "common/driver_dmode.h"
 #include "dproc/model/devmode/oemdev_fields.h"
 #include "dproc/model/texts/msg_tables.h"
-#include "dproc/framework/startup.h"
+#include "dproc/exports/library/startup.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/options/control_availability.h"
 #include "dproc/frame/pageparts/staple_punch_positions.h"

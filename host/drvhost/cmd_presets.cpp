@@ -8,7 +8,7 @@
 #include "common/devdmode.h"
 #include "dproc/model/devmode/dmode_ops.h"
 #include "common/driver_dmode.h"
-#include "dproc/framework/startup.h"
+#include "dproc/exports/library/startup.h"
 #include "dproc/frame/presets/apply_preset.h"
 #include "dproc/stores/presets/preset_store.h"
 #include "dproc/dialogs/presets/settings_summary.h"

@@ -10,7 +10,7 @@
 #include "plat/codepage.h"
 #include "plat/modules.h"
 
-#include "dproc/sprinst/sprinst.h"
+#include "dproc/exports/settingstool/sprinst.h"
 
 #include <cstdio>
 #include <cstring>

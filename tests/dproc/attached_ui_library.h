@@ -10,7 +10,7 @@
 #include "dproc/model/devicemodel/static_option_vocabulary.h"
 #include "dproc/model/devmode/builtin_defaults.h"
 #include "common/devdmode.h"
-#include "dproc/framework/startup.h"
+#include "dproc/exports/library/startup.h"
 #include "plat/win.h"
 
 class AttachedUiLibrary : public ::testing::Test {

@@ -15,11 +15,11 @@
 #include "dproc/model/devicemodel/constraint_file.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"
-#include "dproc/framework/framework_dump.h"
+#include "dproc/exports/library/framework_dump.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/options/option_names.h"
 #include "common/perpage_rows.h"
-#include "dproc/framework/startup.h"
+#include "dproc/exports/library/startup.h"
 #include "plat/win.h"
 
 namespace {

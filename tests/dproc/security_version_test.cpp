@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "common/devdmode.h"
-#include "dproc/framework/startup.h"
+#include "dproc/exports/library/startup.h"
 #include "dproc/services/webservice/device_api_version.h"
 #include "common/trls_api.h"
 #include "plat/win.h"

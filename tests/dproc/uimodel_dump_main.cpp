@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <string>
 
-#include "dproc/framework/framework_dump.h"
-#include "dproc/framework/startup.h"
+#include "dproc/exports/library/framework_dump.h"
+#include "dproc/exports/library/startup.h"
 #include "plat/win.h"
 
 int main(int argc, char** argv)

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "dproc/sprinst/ini_lines.h"
+#include "dproc/exports/settingstool/ini_lines.h"
 #include "fuzz_input_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

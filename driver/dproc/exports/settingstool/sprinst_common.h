@@ -1,6 +1,6 @@
 // What the settings-tool exports share: their arguments, the user's DEVMODE of a printer.
 #pragma once
-#include "dproc/sprinst/sprinst.h"
+#include "dproc/exports/settingstool/sprinst.h"
 
 namespace sprinst {
 

@@ -1,4 +1,4 @@
-#include "dproc/dlgcommon/host_dialog.h"
+#include "dproc/exports/host/host_dialog.h"
 #include "dproc/dialogs/perpage/perpage_dlg.h"
 #include "dproc/frame/presets/sheet_lists.h"
 

@@ -6,7 +6,7 @@
 #include "dproc/model/devmode/dmode_adjust.h"
 #include "dproc/stores/settingsfiles/setting_ranges.h"
 #include "dproc/stores/settingsfiles/setting_set.h"
-#include "dproc/sprinst/sprinst_common.h"
+#include "dproc/exports/settingstool/sprinst_common.h"
 
 namespace {
 

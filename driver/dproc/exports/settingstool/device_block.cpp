@@ -2,7 +2,7 @@
 // DEVMODE code, with the settings tool's status codes.
 #include <cstring>
 
-#include "dproc/sprinst/sprinst_common.h"
+#include "dproc/exports/settingstool/sprinst_common.h"
 
 LONG ReadDeviceBlockData(HANDLE hPrinter, DevDMode* pBlock, DWORD* pError) {
     if (pError) *pError = ERROR_SUCCESS;

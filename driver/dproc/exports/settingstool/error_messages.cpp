@@ -1,7 +1,7 @@
 // The status texts of the settings-tool exports, from the device description's "DDFUM_ErrMsg".
 #include <cstring>
 
-#include "dproc/sprinst/sprinst.h"
+#include "dproc/exports/settingstool/sprinst.h"
 #include "plat/text.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "dproc/sprinst/ini_lines.h"
+#include "dproc/exports/settingstool/ini_lines.h"
 
 #include <algorithm>
 #include <cstring>

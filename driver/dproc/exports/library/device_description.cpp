@@ -1,7 +1,7 @@
 // LoadDeviceDescription: one open VARNEL_D.WRX gives the model, the lists, the texts and the settings.
 #include <cstring>
 
-#include "dproc/sprinst/sprinst.h"
+#include "dproc/exports/settingstool/sprinst.h"
 #include "common/cipher_setting.h"
 #include "common/wrx_reader.h"
 #include "dproc/rules/constraint/binding_rows.h"
@@ -24,7 +24,7 @@
 #include "common/registry_lists.h"
 #include "dproc/model/devicemodel/edit_item_rules.h"
 #include "dproc/services/windows/tab_tips.h"
-#include "dproc/framework/device_description.h"
+#include "dproc/exports/library/device_description.h"
 #include "dproc/dialogs/perpage/perpage_dlg.h"
 #include "common/module_path.h"
 #include "dproc/model/texts/msg_tables.h"

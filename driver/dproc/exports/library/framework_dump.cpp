@@ -9,7 +9,7 @@
 #include "dproc/model/devicemodel/model_dump.h"
 #include "dproc/model/texts/disp_string_dump.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"
-#include "dproc/framework/framework_dump.h"
+#include "dproc/exports/library/framework_dump.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/options/option_names.h"
 #include "common/device_options.h"

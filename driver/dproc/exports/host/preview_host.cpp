@@ -2,7 +2,7 @@
 // DEVMODE, a page window holding the panel's controls, and the picture drawn as the page draws it.
 #include <cstring>
 
-#include "dproc/dlgcommon/host_dialog.h"
+#include "dproc/exports/host/host_dialog.h"
 #include "common/driver_dmode.h"
 #include "dproc/frame/preview/preview_panel.h"
 #include "dproc/frame/preview/setting_summary.h"

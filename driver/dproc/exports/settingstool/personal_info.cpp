@@ -11,8 +11,8 @@
 #include "dproc/model/devicemodel/edit_item_rules.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/devmode/builtin_defaults.h"
-#include "dproc/sprinst/ini_lines.h"
-#include "dproc/sprinst/sprinst_common.h"
+#include "dproc/exports/settingstool/ini_lines.h"
+#include "dproc/exports/settingstool/sprinst_common.h"
 #include "plat/profile.h"
 #include "plat/text.h"
 

@@ -21,7 +21,7 @@
 #include "dproc/frame/presets/list_positions.h"
 #include "dproc/stores/settingsfiles/setting_ranges.h"
 #include "dproc/stores/settingsfiles/setting_set.h"
-#include "dproc/sprinst/sprinst_common.h"
+#include "dproc/exports/settingstool/sprinst_common.h"
 #include "plat/profile.h"
 #include "plat/text.h"
 

@@ -1,5 +1,5 @@
 // Entry point and the framework's own exports of VARNEL_U.
-#include "dproc/framework/startup.h"
+#include "dproc/exports/library/startup.h"
 #include "plat/win.h"
 
 PLAT_EXPORT BOOL DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID /*lpvReserved*/)

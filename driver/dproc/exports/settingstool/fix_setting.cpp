@@ -7,7 +7,7 @@
 #include "dproc/rules/constraint/feature_table.h"
 #include "dproc/model/devicemodel/media_types.h"
 #include "common/ui_device_model.h"
-#include "dproc/sprinst/sprinst_common.h"
+#include "dproc/exports/settingstool/sprinst_common.h"
 #include "plat/profile.h"
 #include "plat/text.h"
 

@@ -1,4 +1,4 @@
-#include "dproc/sprinst/sprinst_common.h"
+#include "dproc/exports/settingstool/sprinst_common.h"
 
 #include <cstring>
 
