@@ -1,6 +1,6 @@
 // The dialog template reader: any bytes either fail cleanly or give a template whose items'
 // creation data lie inside the bytes read.
-#include "user_dlgtemplate.h"
+#include "user/user_dlgtemplate.h"
 
 #include <cstdint>
 #include <cstdlib>

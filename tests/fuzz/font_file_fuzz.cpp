@@ -1,6 +1,6 @@
 // Damaged font files through the font engine: the scan's face loading, the face's metrics,
 // glyph outlines and images at a size and an angle, and GetFontData's reads of the file image.
-#include "font_internal.h"
+#include "fonts/font_internal.h"
 
 #include <cstdio>
 #include <fstream>

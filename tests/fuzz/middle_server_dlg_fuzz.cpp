@@ -1,7 +1,7 @@
 // The middle server's login dialog over forms and answers from anywhere: any form builds a template
 // inside its block that the window system's reader takes back whole, and any form with any entry block
 // lays out, fills, checks and collects without reading or writing outside its records.
-#include "user_dlgtemplate.h"
+#include "user/user_dlgtemplate.h"
 
 #include <cstdint>
 #include <cstdlib>

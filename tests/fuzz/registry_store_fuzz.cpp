@@ -2,7 +2,7 @@
 // either fail cleanly or give a tree that writes back to the same image. The
 // input is tried as it is and as a payload under a valid header, so that the
 // checksum does not keep the mutations away from the tree reader.
-#include "internal/regstore.h"
+#include "registry/regstore.h"
 #include "plat/error.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 // The resource stream's index and the readers of what it finds: any bytes give an index whose
 // entries lie inside the bytes, and every string block, icon or cursor group, picture, template,
 // menu and clip either fails cleanly or hands back pieces that lie inside its own resource.
-#include "internal/res_index.h"
-#include "internal/res_parse.h"
-#include "user_dlgtemplate.h"
+#include "resources/res_index.h"
+#include "resources/res_parse.h"
+#include "user/user_dlgtemplate.h"
 
 #include <cstdint>
 #include <cstdlib>
