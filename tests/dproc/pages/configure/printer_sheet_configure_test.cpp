@@ -1,0 +1,129 @@
+// The Configure page on a property sheet of the sample model's queue: leaving without a web connection,
+// Start Up for an address and for another web connection, and a Refresh the user declines.
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "dproc/pages/configure/configure_page.h"
+#include "dproc/queue_dialog_fixture.h"
+
+namespace {
+
+const WCHAR kQueue[] = u"Configure Queue";
+
+LONG g_nChanged;
+WNDPROC g_pfnSheet;
+LRESULT CALLBACK counting_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == PSM_CHANGED) ++g_nChanged;
+    return CallWindowProcW(g_pfnSheet, h, msg, wp, lp);
+}
+
+class ConfigureSheet : public QueueDialogFixture {
+protected:
+    ConfigureSheet() : QueueDialogFixture(kQueue, 207) {}
+    void SetUp() override
+    {
+        QueueDialogFixture::SetUp();
+        g_nChanged = 0;
+        PlatResetInputState();
+        DevOption& d = dev();
+        d.nAutoAcquisition = 0;   // the page then only resolves the address
+        d.nDestCustomize = 2;
+        std::memcpy(d.szIPAddress, u"fe80::1%3", 20);
+    }
+    DevOption& dev() { return *GetSheetDevOption(&psp); }
+    INT_PTR run_sheet(std::function<void()> steps)
+    {
+        PROPSHEETPAGEW p{};
+        p.dwSize = sizeof p;
+        p.hInstance = g_Framework.hDlgRes;
+        p.pszTemplate = MAKEINTRESOURCEW(207);
+        p.pfnDlgProc = Prc_PrnDeviceOptionProc;
+        p.lParam = reinterpret_cast<LPARAM>(sheet.get());
+        HPROPSHEETPAGE page = CreatePropertySheetPageW(&p);
+        PROPSHEETHEADERW hdr{};
+        hdr.dwSize = sizeof hdr;
+        hdr.pszCaption = u"Configure Sheet";
+        hdr.nPages = 1;
+        hdr.phpage = &page;
+        PlatScriptOnDialog(0, u"Configure Sheet");
+        look([](HWND s) {
+            g_pfnSheet = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(s, GWLP_WNDPROC, LONG_PTR(counting_proc)));
+        });
+        steps();
+        return PropertySheetW(&hdr);
+    }
+    static HWND page_of(HWND s) { return reinterpret_cast<HWND>(SendMessageW(s, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+    std::u16string opened()
+    {
+        std::u16string all;
+        for (DWORD i = 0; i < PlatGetShellCallCount(); ++i) {
+            PlatShellCall c{};
+            WCHAR file[256] = {}, args[64] = {};
+            if (PlatGetShellCall(i, &c, file, 256, args, 64) && c.dwKind == PLATSHELL_SHELLEXECUTE) all += file;
+        }
+        return all;
+    }
+};
+
+TEST_F(ConfigureSheet, StartUpOpensTheAddressWithoutItsZone)
+{
+    bool enabled = false;
+    run_sheet([&] {
+        look([&](HWND s) { enabled = IsWindowEnabled(GetDlgItem(page_of(s), 1842)); });
+        PlatScriptClick(1842);
+        PlatScriptClose(IDOK);
+    });
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(opened(), u"http://[fe80::1]/");
+    // Without automatic acquisition the activation only resolved the address: the printer was not asked.
+    EXPECT_EQ(+GetSheetWorkArea(&psp)->bAcquired, 0u);
+    EXPECT_EQ(PlatGetMessageBoxCount(), 0u);
+}
+
+TEST_F(ConfigureSheet, AnotherWebConnectionWithoutAddressEnablesStartUpThatOpensNothing)
+{
+    std::memset(dev().szIPAddress, 0, sizeof dev().szIPAddress);
+    dev().nViewmark = 1;   // no row of the web-connection table: leaving the page is refused
+    bool enabled = false;
+    LRESULT refused = 0;
+    run_sheet([&] {
+        look([&](HWND s) {
+            const HWND page = page_of(s);
+            enabled = IsWindowEnabled(GetDlgItem(page, 1842));
+            SendMessageW(page, WM_COMMAND, MAKEWPARAM(1842, BN_CLICKED), LPARAM(GetDlgItem(page, 1842)));
+            NMHDR hdr{s, 0, UINT(PSN_KILLACTIVE)};
+            refused = SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&hdr));
+            // With the connection chosen the page may be left.
+            SendDlgItemMessageW(page, 1841, CB_SETCURSEL, 0, 0);
+            SendMessageW(page, WM_COMMAND, MAKEWPARAM(1841, CBN_SELENDOK), LPARAM(GetDlgItem(page, 1841)));
+        });
+        PlatScriptClose(IDOK);
+    });
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(opened(), u"");
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(+dev().nViewmark, 0);
+}
+
+TEST_F(ConfigureSheet, RefreshAnsweredNoChangesNothing)
+{
+    auto before = std::make_unique<DevOption>();
+    run_sheet([&] {
+        look([&](HWND) {
+            g_nChanged = 0;
+            *before = dev();
+        });
+        PlatScriptClick(1062);
+        PlatScriptAnswerBox(IDNO);
+        look([&](HWND) { EXPECT_EQ(g_nChanged, 0); });
+        PlatScriptClose(IDCANCEL);
+    });
+    EXPECT_EQ(std::memcmp(before.get(), &dev(), sizeof(DevOption)), 0);
+}
+
+}  // namespace
