@@ -1,5 +1,5 @@
 // The button class: push buttons, check boxes, radio buttons, group boxes and owner-drawn buttons.
-#include "controls/comctl_internal.h"
+#include "user_internal.h"
 #include "plat/gdi_dc.h"
 
 namespace user {

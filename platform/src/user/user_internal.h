@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "plat/commctrl.h"
 #include "plat/user.h"
 #include "plat/controls.h"
 #include "plat/dialog.h"
@@ -166,6 +167,25 @@ LRESULT listbox_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT combolbox_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT combobox_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT scrollbar_proc(HWND, UINT, WPARAM, LPARAM);
+
+// A class the window manager registers with its own, for the libraries above it: the common controls
+// offer theirs when the library loads, and the window manager cannot name their procedures itself.
+struct SystemClass {
+    const char16_t* name;
+    ATOM atom;
+    WNDPROC proc;
+    UINT style;
+    int extra;
+};
+void offer_system_classes(const SystemClass* classes, size_t count);
+
+// Fills the header with the control's handle, id and the code, and sends WM_NOTIFY to the window
+// that receives its notifications; returns that window's answer (0 without one).
+LRESULT send_notify(HWND ctl, NMHDR* hdr, UINT code);
+
+// A push button, check box or radio button offers a stage of its painting to its parent
+// (NM_CUSTOMDRAW); CDRF_DODEFAULT for the other kinds.
+LRESULT button_custom_draw(HWND h, HDC dc, DWORD stage);
 
 // User actions the script performs on controls, as the mouse would.
 bool listbox_user_select(HWND lb, int item, bool dblclk);

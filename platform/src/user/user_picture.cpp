@@ -1,7 +1,7 @@
 // Pictures of windows: each window painted into a memory DC in the classic look from the state its
 // control keeps, owner-drawn items by their parent's WM_DRAWITEM, windows of other classes by their
 // own WM_PAINT (BeginPaint hands them the picture's DC); and the picture written as a PNG.
-#include "controls/comctl_internal.h"
+#include "user_internal.h"
 #include "gdi/gdi_internal.h"
 #include "plat/gdi_draw.h"
 #include "plat/fonts.h"

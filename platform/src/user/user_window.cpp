@@ -5,7 +5,6 @@
 #include <unordered_map>
 
 #include "plat/sysinfo.h"
-#include "controls/comctl_internal.h"
 #include "user_internal.h"
 
 namespace user {
@@ -17,6 +16,8 @@ struct Table {
     std::unordered_map<uintptr_t, Window*> windows;
     std::vector<HWND> top;  // top-level windows, z-order
     std::vector<std::unique_ptr<WndClassRec>> classes;
+    std::vector<SystemClass> offered;  // by the libraries above, registered with the standard ones
+    bool systemRegistered = false;
     uintptr_t next = 0x10020;
     ATOM nextAtom = 0xC000;
 };
@@ -30,13 +31,6 @@ Table& table()
 // The standard classes, registered on first use. The dialog class's procedure is DefDlgProcW.
 LRESULT dialog_class_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) { return DefDlgProcW(h, m, wp, lp); }
 
-struct SystemClass {
-    const char16_t* name;
-    ATOM atom;
-    WNDPROC proc;
-    UINT style;
-    int extra;
-};
 const SystemClass kSystemClasses[] = {
     {u"Button", 0x0080, button_proc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, 0},
     {u"Edit", 0x0081, edit_proc, CS_DBLCLKS | CS_PARENTDC, 0},
@@ -46,30 +40,29 @@ const SystemClass kSystemClasses[] = {
     {u"ComboBox", 0x0085, combobox_proc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, 0},
     {u"ComboLBox", 0x8003, combolbox_proc, CS_DBLCLKS | CS_SAVEBITS, 0},
     {u"#32770", 0x8002, dialog_class_proc, CS_DBLCLKS | CS_SAVEBITS, DLGWINDOWEXTRA},
-    {UPDOWN_CLASSW, 0x8010, updown_proc, CS_HREDRAW | CS_VREDRAW, 0},
-    {TRACKBAR_CLASSW, 0x8011, trackbar_proc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 0},
-    {PROGRESS_CLASSW, 0x8012, progress_proc, CS_HREDRAW | CS_VREDRAW, 0},
-    {WC_TABCONTROLW, 0x8013, tab_proc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, 0},
-    {WC_LISTVIEWW, 0x8014, listview_proc, CS_DBLCLKS, 0},
-    {TOOLTIPS_CLASSW, 0x8015, tooltip_proc, CS_DBLCLKS | CS_SAVEBITS, 0},
-    {ANIMATE_CLASSW, 0x8016, animate_proc, CS_DBLCLKS, 0},
-    {WC_HEADERW, 0x8017, header_proc, CS_DBLCLKS, 0},
 };
+
+void add_system_class(Table& t, const SystemClass& s)
+{
+    auto c = std::make_unique<WndClassRec>();
+    c->name = s.name;
+    c->atom = s.atom;
+    c->proc = s.proc;
+    c->style = s.style | CS_GLOBALCLASS;
+    c->cbWndExtra = s.extra;
+    c->system = true;
+    t.classes.push_back(std::move(c));
+}
 
 void register_system_classes(Table& t)
 {
-    if (!t.classes.empty())
+    if (t.systemRegistered)
         return;
-    for (const SystemClass& s : kSystemClasses) {
-        auto c = std::make_unique<WndClassRec>();
-        c->name = s.name;
-        c->atom = s.atom;
-        c->proc = s.proc;
-        c->style = s.style | CS_GLOBALCLASS;
-        c->cbWndExtra = s.extra;
-        c->system = true;
-        t.classes.push_back(std::move(c));
-    }
+    t.systemRegistered = true;
+    for (const SystemClass& s : kSystemClasses)
+        add_system_class(t, s);
+    for (const SystemClass& s : t.offered)
+        add_system_class(t, s);
 }
 
 char16_t fold(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
@@ -288,6 +281,18 @@ void notify_parent(HWND ctl, int code)
         SendMessageW(target, WM_COMMAND, MAKELONG(WORD(w->id), WORD(code)), LPARAM(ctl));
 }
 
+LRESULT send_notify(HWND ctl, NMHDR* hdr, UINT code)
+{
+    Window* w = win(ctl);
+    if (!w)
+        return 0;
+    hdr->hwndFrom = ctl;
+    hdr->idFrom = UINT_PTR(w->id);
+    hdr->code = code;
+    const HWND target = notify_target(ctl);
+    return target ? SendMessageW(target, WM_NOTIFY, WPARAM(w->id), LPARAM(hdr)) : 0;
+}
+
 int copy_text(const std::u16string& s, LPWSTR out, int cch)
 {
     if (!out || cch <= 0)
@@ -303,6 +308,17 @@ std::u16string text_of(LPCWSTR p)
     if (!p || IS_INTRESOURCE(p))
         return std::u16string();
     return std::u16string(p);
+}
+
+void offer_system_classes(const SystemClass* classes, size_t count)
+{
+    Table& t = table();
+    std::lock_guard<std::recursive_mutex> g(t.lock);
+    for (size_t i = 0; i < count; ++i) {
+        t.offered.push_back(classes[i]);
+        if (t.systemRegistered)
+            add_system_class(t, classes[i]);
+    }
 }
 
 bool same_class_name(const std::u16string& a, LPCWSTR b)
