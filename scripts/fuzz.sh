@@ -135,10 +135,10 @@ printf '\x01L\x00O\x00G\x00O\x00,\x00A\x00,\x00B\x00,\x003\x00' > $fz/fuzz-corpu
 
 # Stored counts start from a public watermark count of 31 with its first record and one past the room,
 # and from a form count of 0xFFFFFFFF with a device value at the last place of the room (256).
-mkdir -p build-fuzz/fuzz-corpus/stored_count_fuzz
+mkdir -p $fz/fuzz-corpus/stored_count_fuzz
 { printf '\x02\x1f\x00\x00\x00\x01\x00\xff'; head -c 255 /dev/zero; printf '\x20\x00\x04WM32'; } \
-  > build-fuzz/fuzz-corpus/stored_count_fuzz/public
-printf '\x01\xff\xff\xff\xff\x00\x01\x0cL\x00,\x00L\x00,\x001\x00\x00\x00' > build-fuzz/fuzz-corpus/stored_count_fuzz/forms
+  > $fz/fuzz-corpus/stored_count_fuzz/public
+printf '\x01\xff\xff\xff\xff\x00\x01\x0cL\x00,\x00L\x00,\x001\x00\x00\x00' > $fz/fuzz-corpus/stored_count_fuzz/forms
 
 # The resource index starts from the resource tests' own compiled script.
 mkdir -p $fz/fuzz-corpus/resource_stream_fuzz
