@@ -6,6 +6,7 @@
 #include "dproc/frame/presets/preset_stage.h"
 #include "dproc/dialogs/presets/save_easyset_dlg.h"
 #include "dproc/frame/presets/sheet_lists.h"
+#include "dproc/services/sheet/page_services.h"
 
 __attribute__((weak)) INT_PTR CmnDocPageProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 __attribute__((weak)) void ClearEasySetSelection(HWND, OEMDEV*) {}

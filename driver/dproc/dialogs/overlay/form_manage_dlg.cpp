@@ -682,17 +682,6 @@ void on_destroy(HWND hDlg)
 
 }  // namespace
 
-BOOL IsValidDevFormName(LPCSTR pszName)
-{
-    if (!pszName || !*pszName || std::strchr(pszName, ','))
-        return FALSE;
-    if (pUiDeviceModel && pUiDeviceModel->nPrinterOverlay_FileName == 2) {
-        const std::u16string w = wide(pszName, std::strlen(pszName));
-        return IsValid83FileName(w.c_str());
-    }
-    return TRUE;
-}
-
 BOOL MergeDeviceOverlays(PageContext ctx, DevFormList* pList)
 {
     auto isModelOk = reinterpret_cast<PFN_MIB_IsModelOK>(g_DDProc.apfn[DDP_MIB_IsModelOK]);

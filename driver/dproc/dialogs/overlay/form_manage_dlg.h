@@ -13,8 +13,4 @@
 // list untouched, when the printer has no address or does not answer.
 BOOL MergeDeviceOverlays(PageContext ctx, DevFormList* pList);
 
-// A device entry's name is valid for the list: not empty, without a comma (the stored value's
-// separator) and, when the model asks for them, a DOS 8.3 name.
-BOOL IsValidDevFormName(LPCSTR pszName);
-
 INT_PTR CALLBACK ManageFormFileDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);

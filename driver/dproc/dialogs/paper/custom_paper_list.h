@@ -15,7 +15,7 @@ namespace custompaper {
 inline constexpr SHORT kFirstCustomId = 512;
 inline constexpr SHORT kFirstDeviceId = 521, kLastDeviceId = 541;
 inline constexpr SHORT kLastProfileId = 4095;
-inline constexpr UINT kMaxCustomEntries = 9;
+using dmode::kMaxCustomEntries;
 inline constexpr UINT kNameChars = 35;       // what an entry's name field keeps
 inline constexpr int kLineCch = 260;
 

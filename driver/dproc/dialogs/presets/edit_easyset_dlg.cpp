@@ -24,6 +24,7 @@
 #include "dproc/dialogs/presets/save_easyset_dlg.h"
 #include "dproc/dialogs/presets/settings_summary.h"
 #include "dproc/frame/preview/paper_view.h"
+#include "dproc/services/sheet/page_services.h"
 #include "plat/commctrl.h"
 #include "plat/gdi_draw.h"
 #include "plat/text.h"

@@ -17,6 +17,7 @@
 #include "dproc/frame/presets/preset_icons.h"
 #include "dproc/frame/presets/preset_stage.h"
 #include "dproc/stores/presets/preset_store.h"
+#include "dproc/services/sheet/page_services.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/devmode/dmode_adjust.h"
-#include "dproc/stores/settingsfiles/setting_ranges.h"
+#include "dproc/model/devmode/setting_ranges.h"
 #include "dproc/stores/settingsfiles/setting_set.h"
 #include "dproc/exports/settingstool/sprinst_common.h"
 

@@ -19,7 +19,7 @@
 #include "dproc/stores/forms/form_lists.h"
 #include "dproc/rules/perpage/perpage_defaults.h"
 #include "dproc/frame/presets/list_positions.h"
-#include "dproc/stores/settingsfiles/setting_ranges.h"
+#include "dproc/model/devmode/setting_ranges.h"
 #include "dproc/stores/settingsfiles/setting_set.h"
 #include "dproc/exports/settingstool/sprinst_common.h"
 #include "plat/profile.h"

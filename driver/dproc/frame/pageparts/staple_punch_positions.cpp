@@ -38,14 +38,6 @@ const PosTableRow PunchPosTable[] = {
     {"", {}},
 };
 
-DoubleSidesItem g_DoubleSidesTable[5] = {
-    {53, "Simplex", 1, 0, OPTION_ICON_WARNING, {}},
-    {53, "Duplex", 2, 0, OPTION_ICON_WARNING, {}},
-    {53, "Booklet", 3, 0, OPTION_ICON_WARNING, {}},
-    {53, "Booklet_Noreduction", 4, 0, OPTION_ICON_WARNING, {}},
-    {},
-};
-
 namespace {
 
 // The model's staple and punch lists hold 288-byte rows; anything shorter is not walked.

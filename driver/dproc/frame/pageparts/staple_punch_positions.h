@@ -2,6 +2,7 @@
 // the model's staple and punch choices, and the copy of their numbers into those choices at start-up.
 #pragma once
 #include "common/ui_device_model.h"
+#include "dproc/rules/constraint/feature_table.h"
 #include "dproc/model/devmode/paper_catalog.h"
 #include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
@@ -36,17 +37,3 @@ LONG SetStaplePunchPosAvail(HWND hWnd, PageContext ctx, LPARAM lUnused);
 // booklet choice, or any poster choice, is marked; 1 otherwise.
 BOOL IsBookletUnavailable();
 BOOL IsPosterUnavailable();
-
-#pragma pack(push, 1)
-// A row of the static double-sides table.
-struct DoubleSidesItem {
-    DWORD cb;          // 53
-    char  key[32];
-    LONG  value;
-    DWORD mark;        // set by the constraint engine
-    WORD  iconId;
-    BYTE  abName[7];   // the short display-name field the row keeps
-};
-#pragma pack(pop)
-static_assert(sizeof(DoubleSidesItem) == 53);
-extern DoubleSidesItem g_DoubleSidesTable[5];

@@ -283,15 +283,6 @@ EasySetList* GetSheetEasySetList(PageContext ctx)
     return w ? static_cast<EasySetList*>(w->pEasySetList) : nullptr;
 }
 
-BOOL HasSheetAdminAccess(PageContext ctx)
-{
-    const HANDLE h = ctx ? GetSheetPrinter(ctx) : nullptr;
-    WCHAR printer[kUserKeyNameCch] = {};
-    if (!h || h == INVALID_HANDLE_VALUE || !GetPrinterNameByHandle(h, printer, kUserKeyNameCch) || !printer[0])
-        return FALSE;
-    return HasPrinterAdminAccess(printer);
-}
-
 INT_PTR CmnDocPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     CmnComboDlgHook(hDlg, uMsg, wParam, lParam);

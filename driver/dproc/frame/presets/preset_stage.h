@@ -37,8 +37,6 @@ void UpdatePresetTip(HWND hPage, UINT_PTR uTimer);
 
 // The sheet's preset list, or null.
 EasySetList* GetSheetEasySetList(PageContext ctx);
-// Whether the user may administer the sheet's printer (shared presets and the Sharing box).
-BOOL HasSheetAdminAccess(PageContext ctx);
 // What the last page initialised found: a job's document sheet, and a printer on another machine.
 extern BOOL g_bPresetAppDocSheet;
 extern BOOL g_bPresetRemotePrinter;

@@ -397,3 +397,45 @@ LONG CheckEditItemValue(HWND hDlg, int id, BOOL bDecimal, LONG ru, LONG du, LONG
     else if (hi != EDIT_NO_BOUND && v > hi && FormatValueByUnit(r->nMaxValue, ru, du, t, 48)) put_back(hDlg, id, t, 0);
     return 1;
 }
+
+void GetBasicsZoomRange(LONG* pMin, LONG* pMax)
+{
+    const UiDeviceModel* m = pUiDeviceModel;
+    *pMin = m && m->nZoomMin > 0 ? m->nZoomMin : 25;
+    *pMax = m && m->nZoomMax > 0 ? m->nZoomMax : 400;
+}
+
+void GetBasicsCopiesRange(LONG* pMin, LONG* pMax)
+{
+    const UiDeviceModel* m = pUiDeviceModel;
+    *pMin = m && m->nCopiesMin > 0 ? m->nCopiesMin : 1;
+    *pMax = m && m->nCopiesMax > 0 ? m->nCopiesMax : 9999;
+}
+
+BOOL IsValid83FileName(LPCWSTR name)
+{
+    if (!name || !name[0])
+        return FALSE;
+    char a[260] = {};
+    const int n = WideCharToMultiByte(CP_ACP, 0, name, -1, a, 259, nullptr, nullptr);
+    if (n <= 1)
+        return FALSE;
+    int base = 0, ext = 0;
+    bool dot = false;
+    for (int i = 0; a[i]; ++i) {
+        const BYTE c = BYTE(a[i]);
+        int w = 1;
+        if (IsDBCSLeadByte(c) && a[i + 1]) {
+            w = 2;
+            ++i;
+        } else if (c == '.') {
+            if (dot) return FALSE;
+            dot = true;
+            continue;
+        } else if (std::strchr("\"*+,/:;<=>?[\\]|", c)) {
+            return FALSE;
+        }
+        (dot ? ext : base) += w;
+    }
+    return base >= 1 && base <= 8 && ext >= 1 && ext <= 3;
+}

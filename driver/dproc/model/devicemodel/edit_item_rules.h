@@ -38,5 +38,13 @@ void FormatRangeBound(LONG nBound, BOOL bMaximum, LONG nRuleUnit, LONG nDispUnit
 void ComposeRangeMessage(const EditItemRule* pRule, LONG nRuleUnit, LONG nDispUnit, LPWSTR pszOut, DWORD cchOut);
 void ComposeLengthMessage(const EditItemRule* pRule, LONG nMinLen, LONG nMaxLen, LPWSTR pszOut, DWORD cchOut);
 
+// The Basics page's zoom and copies ranges, which settings files and presets are held to as well: 25-400 and 1-9999 when the description gives none.
+void GetBasicsZoomRange(LONG* pMin, LONG* pMax);
+void GetBasicsCopiesRange(LONG* pMin, LONG* pMax);
+
+// A DOS 8.3 file name: one to eight characters, a dot and one to three (a double-byte character counts two),
+// none of those a short name may not hold.
+BOOL IsValid83FileName(LPCWSTR pszName);
+
 PLAT_EXPORT const EditItemRule* Prc_GetTBLimitInfo(LONG nCtrlId);
 PLAT_EXPORT BOOL Prc_TBLimit_CheckString(LPCSTR pszItem, LPCWSTR pszText, LONG nLimit);

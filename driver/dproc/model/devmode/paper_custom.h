@@ -26,6 +26,7 @@ struct CustomPaperEntry {
 static_assert(sizeof(CustomPaperEntry) == 100);
 
 inline constexpr UINT kCustomPaperEntries = 29;
+inline constexpr UINT kMaxCustomEntries = 9;   // of them the user's own, ids 512 to 520
 struct CustomPaperData {         // printer data "CustomPaperData"
     SHORT nCustom;               // +0  custom papers, first in the table
     SHORT nUser;                 // +2  user papers (device papers 521..541), after them

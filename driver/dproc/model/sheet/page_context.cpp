@@ -8,7 +8,7 @@
 #include "common/driver_dmode.h"
 #include "common/printer_data.h"
 #include "dproc/model/sheet/page_context.h"
-#include "dproc/stores/settingsfiles/setting_ranges.h"
+#include "dproc/model/devmode/setting_ranges.h"
 #include "plat/win.h"
 
 static_assert(sizeof(OEMDEV) == SHEET_OEMDEV_SIZE && sizeof(DevOption) == SHEET_DEVOPTION_SIZE);

@@ -6,6 +6,7 @@
 #include "dproc/frame/combos/combo_hook.h"
 #include "dproc/rules/constraint/check_driver.h"
 #include "dproc/rules/constraint/hint_panel.h"
+#include "dproc/model/devicemodel/edit_item_rules.h"
 #include "dproc/model/devicemodel/model_lookups.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/devmode/default_dmode_attach.h"

@@ -10,6 +10,7 @@
 #include "dproc/rules/constraint/check_driver.h"
 #include "dproc/rules/constraint/hint_panel.h"
 #include "common/ui_device_model.h"
+#include "dproc/model/devicemodel/edit_item_rules.h"
 #include "dproc/model/texts/disp_string.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
@@ -114,20 +115,6 @@ bool read_check(HWND hPage, int id, BYTE* pField)
 }
 
 }  // namespace
-
-void GetBasicsZoomRange(LONG* pMin, LONG* pMax)
-{
-    const UiDeviceModel* m = model();
-    *pMin = m && m->nZoomMin > 0 ? m->nZoomMin : 25;
-    *pMax = m && m->nZoomMax > 0 ? m->nZoomMax : 400;
-}
-
-void GetBasicsCopiesRange(LONG* pMin, LONG* pMax)
-{
-    const UiDeviceModel* m = model();
-    *pMin = m && m->nCopiesMin > 0 ? m->nCopiesMin : 1;
-    *pMax = m && m->nCopiesMax > 0 ? m->nCopiesMax : 9999;
-}
 
 void InitBasicsPage(HWND hPage, PageContext ctx)
 {

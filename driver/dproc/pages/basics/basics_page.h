@@ -41,9 +41,6 @@ void SelectBasicsOutputMethod(HWND hPage, PageContext ctx);
 void SelectBasicsFeedDirection(HWND hPage, PageContext ctx);
 void SelectBasicsChecks(HWND hPage, PageContext ctx);
 
-// The zoom and copies ranges of the model: 25-400 and 1-9999 when the description gives none.
-void GetBasicsZoomRange(LONG* pMin, LONG* pMax);
-void GetBasicsCopiesRange(LONG* pMin, LONG* pMax);
 
 // State of the page procedure shared by the page's files.
 struct BasicsState {

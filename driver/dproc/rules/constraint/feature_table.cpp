@@ -8,7 +8,6 @@
 #include "dproc/rules/constraint/feature_table.h"
 #include "dproc/model/devmode/builtin_defaults.h"
 #include "dproc/model/devicemodel/ddproc_binding.h"
-#include "dproc/frame/pageparts/staple_punch_positions.h"
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/model/sheet/nup_tables.h"
 #include "dproc/model/units/sheet_geometry.h"
@@ -21,6 +20,14 @@ LONG g_bPaperSizeTwice = 0;
 FeatureRow* g_pFeatureTable = nullptr;
 ULONG g_nFeatureTableBuild = 0;
 LONG g_nSelectedDevOption = -1;
+
+DoubleSidesItem g_DoubleSidesTable[5] = {
+    {53, "Simplex", 1, 0, OPTION_ICON_WARNING, {}},
+    {53, "Duplex", 2, 0, OPTION_ICON_WARNING, {}},
+    {53, "Booklet", 3, 0, OPTION_ICON_WARNING, {}},
+    {53, "Booklet_Noreduction", 4, 0, OPTION_ICON_WARNING, {}},
+    {},
+};
 
 namespace {
 

@@ -81,3 +81,17 @@ void CopyOptionName(const OptionItem* pOption, WCHAR* pszOut, size_t cch);
 // State of the check in progress that lookups read: the selected device-option entry (-1
 // none) and the per-page column being edited (paperdlg::PerPageAction).
 extern LONG g_nSelectedDevOption;
+
+#pragma pack(push, 1)
+// A row of the static double-sides table: the engine marks its booklet choices, the Layout page reads them.
+struct DoubleSidesItem {
+    DWORD cb;          // 53
+    char  key[32];
+    LONG  value;
+    DWORD mark;        // set by the constraint engine
+    WORD  iconId;
+    BYTE  abName[7];   // the short display-name field the row keeps
+};
+#pragma pack(pop)
+static_assert(sizeof(DoubleSidesItem) == 53);
+extern DoubleSidesItem g_DoubleSidesTable[5];

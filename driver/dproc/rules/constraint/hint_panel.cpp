@@ -4,15 +4,17 @@
 #include <cstring>
 
 #include "dproc/rules/constraint/hint_panel.h"
-#include "dproc/dialogs/paper/custom_paper_list.h"
 #include "common/ui_device_model.h"
 #include "common/devdmode.h"
+#include "dproc/model/devicemodel/edit_item_rules.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/services/windows/window_utils.h"
 #include "dproc/services/windows/modal_dialog.h"
-#include "dproc/frame/presets/preset_stage.h"
+#include "dproc/model/devmode/paper_custom.h"
+#include "dproc/stores/presets/preset_store.h"
 #include "dproc/services/sheet/setting_tests.h"
+#include "dproc/services/sheet/page_services.h"
 #include "plat/gdi_dc.h"
 #include "plat/gdi_draw.h"
 #include "plat/win.h"
@@ -356,7 +358,7 @@ BOOL ComposeDialogHint(HWND hDlg, PageContext ctx, LONG id, LPWSTR buf)
         break;
     }
     case 2225:
-        if (custom_paper_count(w) < int(custompaper::kMaxCustomEntries)) add(290, false);
+        if (custom_paper_count(w) < int(dmode::kMaxCustomEntries)) add(290, false);
         break;
     case 2287: {
         bool any = false;
@@ -689,34 +691,6 @@ void SetPreviewToolTip(HWND hDlg, HWND hTip, const RECT* pRect, const int* entri
     }
     AddToolTip(hDlg, hTip, text, &rc, uId);
     LocalFree(text);
-}
-
-BOOL IsValid83FileName(LPCWSTR name)
-{
-    if (!name || !name[0])
-        return FALSE;
-    char a[260] = {};
-    const int n = WideCharToMultiByte(CP_ACP, 0, name, -1, a, 259, nullptr, nullptr);
-    if (n <= 1)
-        return FALSE;
-    int base = 0, ext = 0;
-    bool dot = false;
-    for (int i = 0; a[i]; ++i) {
-        const BYTE c = BYTE(a[i]);
-        int w = 1;
-        if (IsDBCSLeadByte(c) && a[i + 1]) {
-            w = 2;
-            ++i;
-        } else if (c == '.') {
-            if (dot) return FALSE;
-            dot = true;
-            continue;
-        } else if (std::strchr("\"*+,/:;<=>?[\\]|", c)) {
-            return FALSE;
-        }
-        (dot ? ext : base) += w;
-    }
-    return base >= 1 && base <= 8 && ext >= 1 && ext <= 3;
 }
 
 BOOL IsFormListEntryUnique(HWND hDlg) { return entry_unique(hDlg, 1568, 1563, 1572); }

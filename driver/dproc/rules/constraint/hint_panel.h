@@ -91,7 +91,6 @@ BOOL IsStopIconOff(HWND hDlg, LONG nCtrlId);
 void SetBalloonTip(HWND hWnd, HWND hTip, int nToolChipEntry);
 void SetPreviewToolTip(HWND hDlg, HWND hTip, const RECT* pRect, const int* pEntries, int nEntries, UINT_PTR uId);
 
-BOOL IsValid83FileName(LPCWSTR pszName);
 BOOL IsFormListEntryUnique(HWND hDlg);
 BOOL IsProfileListEntryUnique(HWND hDlg);
 

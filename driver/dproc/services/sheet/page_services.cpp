@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/user_keys.h"
 #include "dproc/services/windows/activation.h"
 #include "dproc/model/options/option_names.h"
 #include "dproc/model/module/framework_state.h"
@@ -69,6 +70,15 @@ BOOL HasPrinterAdminAccess(LPCWSTR pszPrinter)
         return FALSE;
     ClosePrinter(h);
     return TRUE;
+}
+
+BOOL HasSheetAdminAccess(PageContext ctx)
+{
+    const HANDLE h = ctx ? GetSheetPrinter(ctx) : nullptr;
+    WCHAR printer[kUserKeyNameCch] = {};
+    if (!h || h == INVALID_HANDLE_VALUE || !GetPrinterNameByHandle(h, printer, kUserKeyNameCch) || !printer[0])
+        return FALSE;
+    return HasPrinterAdminAccess(printer);
 }
 
 namespace {

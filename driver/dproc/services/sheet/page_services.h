@@ -22,6 +22,8 @@ PLAT_EXPORT BOOL GetCompanyName(LPWSTR pszOut, DWORD cchOut);
 // A process-wide buffer, overwritten by the next call.
 LPCWSTR GetDriverName(HANDLE hPrinter);
 BOOL HasPrinterAdminAccess(LPCWSTR pszPrinter);
+// Whether the user may administer the sheet's printer (shared presets and the Sharing box).
+BOOL HasSheetAdminAccess(PageContext ctx);
 
 // The list views' state pictures: three 15 x 15 pictures with masks, cut from VARNEL_R's strips;
 // empty when a strip is missing. The caller destroys it.

@@ -82,3 +82,7 @@ void FreeDevFormList(DevFormList* list);
 DevFormEntry* AddDevFormEntry(DevFormList* list, LPCSTR name, LONG number);
 DevFormEntry* FindDevFormEntry(DevFormList* list, LPCSTR name, LONG number);
 BOOL RemoveDevFormEntry(DevFormList* list, DevFormEntry* entry);
+
+// A device entry's name is valid for the list: not empty, without a comma (the stored value's
+// separator) and, when the model asks for them, a DOS 8.3 name.
+BOOL IsValidDevFormName(LPCSTR pszName);

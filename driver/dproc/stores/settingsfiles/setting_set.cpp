@@ -1,6 +1,7 @@
 #include "dproc/stores/settingsfiles/setting_set.h"
 
 #include <cstring>
+#include <utility>
 
 #include "common/user_keys.h"
 #include "dproc/model/devmode/dmode_ops.h"
@@ -177,4 +178,15 @@ DWORD StoreAcquisitionValues(HANDLE hPrinter, const SettingSet* set)
         if (err != ERROR_SUCCESS) return err;
     }
     return ERROR_SUCCESS;
+}
+
+bool settingsfile::FindSetOutOfRange(const SettingSet& set, const PaperSources& papers, bool bPublic,
+                                     RangeFault* pFault)
+{
+    if (set.pPrivate && FindOutOfRange(*set.pPrivate, papers, pFault)) return true;
+    for (const auto& [list, n] : {std::pair{set.pPrivateWM, set.nPrivateWM},
+                                  std::pair{bPublic ? set.pPublicWM : nullptr, set.nPublicWM}})
+        for (DWORD i = 0; list && i < n; ++i)
+            if (FindWatermarkOutOfRange(list[i], pFault)) return true;
+    return false;
 }

@@ -6,6 +6,7 @@
 #include "common/devdmode.h"
 #include "common/oemdev.h"
 #include "dproc/model/devmode/paper_custom.h"
+#include "dproc/model/devmode/setting_ranges.h"
 #include "common/registry_lists.h"
 #include "common/wm_order.h"
 #include "dproc/stores/settingsfiles/setting_doc.h"
@@ -105,3 +106,11 @@ BOOL BytesToHexText(const BYTE* pBytes, DWORD cb, WCHAR* pText, DWORD cch);
 // Bytes of a text of hexadecimal digits (either case); 0 for a missing or short buffer, an odd
 // number of digits or a character that is not a digit.
 DWORD HexTextToBytes(LPCWSTR pText, BYTE* pBytes, DWORD cb);
+
+namespace settingsfile {
+
+// The set's block, when it has one, and every record of its private watermark list and, with bPublic, of
+// its public one (which only those who administer the printer store).
+bool FindSetOutOfRange(const SettingSet& set, const PaperSources& papers, bool bPublic, RangeFault* pFault);
+
+}  // namespace settingsfile

@@ -11,6 +11,7 @@
 #include "platform/ui_fixture.h"
 #include "dproc/rules/constraint/hint_panel.h"
 #include "common/ui_device_model.h"
+#include "dproc/model/devicemodel/edit_item_rules.h"
 #include "dproc/model/devmode/builtin_defaults.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/services/windows/window_utils.h"

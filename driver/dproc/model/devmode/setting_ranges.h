@@ -5,7 +5,6 @@
 #include "common/devdmode.h"
 #include "common/oemdev.h"
 #include "dproc/model/devmode/paper_custom.h"
-#include "dproc/stores/settingsfiles/setting_set.h"
 #include "plat/win.h"
 
 namespace settingsfile {
@@ -33,9 +32,5 @@ int KeepInRange(OEMDEV* pBlk, const OEMDEV& fallback, const PaperSources& papers
 // A watermark record's size and position within the dialog's ranges; the key names the field after the
 // record's prefix (".wSize").
 bool FindWatermarkOutOfRange(const WMInfo& w, RangeFault* pFault);
-
-// The set's block, when it has one, and every record of its private watermark list and, with bPublic, of
-// its public one (which only those who administer the printer store).
-bool FindSetOutOfRange(const SettingSet& set, const PaperSources& papers, bool bPublic, RangeFault* pFault);
 
 }  // namespace settingsfile

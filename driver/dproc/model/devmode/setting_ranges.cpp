@@ -1,12 +1,11 @@
-#include "dproc/stores/settingsfiles/setting_ranges.h"
+#include "dproc/model/devmode/setting_ranges.h"
 
 #include <cstring>
-#include <utility>
 
 #include "common/ui_device_model.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/devmode/device_caps.h"
-#include "dproc/pages/basics/basics_page.h"
+#include "dproc/model/devicemodel/edit_item_rules.h"
 
 namespace settingsfile {
 
@@ -153,16 +152,6 @@ bool FindWatermarkOutOfRange(const WMInfo& w, RangeFault* pFault)
         const LONG v = r.get(w);
         if (v < r.min || v > r.max) return Fault(pFault, r.key, v, r.min, r.max);
     }
-    return false;
-}
-
-bool FindSetOutOfRange(const SettingSet& set, const PaperSources& papers, bool bPublic, RangeFault* pFault)
-{
-    if (set.pPrivate && FindOutOfRange(*set.pPrivate, papers, pFault)) return true;
-    for (const auto& [list, n] : {std::pair{set.pPrivateWM, set.nPrivateWM},
-                                  std::pair{bPublic ? set.pPublicWM : nullptr, set.nPublicWM}})
-        for (DWORD i = 0; list && i < n; ++i)
-            if (FindWatermarkOutOfRange(list[i], pFault)) return true;
     return false;
 }
 
