@@ -24,6 +24,21 @@ LONG device_long(double v) {
     return LONG(std::lround(std::clamp(v, -kBound, kBound)));
 }
 
+// A device coordinate in 28.4: past the edge of device space (or not a number) it is held at the
+// largest FIX, as a conversion that overflowed would leave it anything.
+FIX fix_of(double v) {
+    const double f = v * 16;
+    if (!(f > double(INT32_MIN))) return INT32_MIN;
+    if (f >= double(INT32_MAX)) return INT32_MAX;
+    return FIX(std::lround(f));
+}
+
+// Points round an ellipse or a round end: two a device unit of its reach, at least 8 and at most 256.
+int round_points(double reach) {
+    const double n = reach * 2;
+    return n >= 256 ? 256 : n > 8 ? int(n) : 8;
+}
+
 POINT to_dev(const Dc* d, LONG x, LONG y) {
     double dx = x, dy = y;
     lp_to_dp(d->st, dx, dy);
@@ -128,17 +143,17 @@ void fill_polys(const Canvas& cv, const std::vector<std::vector<POINTFIX>>& poly
 }
 
 std::vector<POINTFIX> rect_poly(double l, double t, double r, double b) {
-    auto f = [](double v) { return FIX(std::lround(v * 16)); };
+    auto f = fix_of;
     return {{f(l), f(t)}, {f(r), f(t)}, {f(r), f(b)}, {f(l), f(b)}};
 }
 
 std::vector<POINTFIX> circle_poly(double cx, double cy, double rx, double ry) {
-    const int n = std::clamp(int(std::max(rx, ry) * 2), 8, 256);
+    const int n = round_points(std::max(rx, ry));
     std::vector<POINTFIX> v;
     v.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
         const double a = 2 * kPi * i / n;
-        v.push_back(POINTFIX{FIX(std::lround((cx + rx * std::cos(a)) * 16)), FIX(std::lround((cy + ry * std::sin(a)) * 16))});
+        v.push_back(POINTFIX{fix_of(cx + rx * std::cos(a)), fix_of(cy + ry * std::sin(a))});
     }
     return v;
 }
@@ -264,7 +279,7 @@ struct Stroke {
             const double sa = startCap ? ext : 0, eb = endCap ? ext : 0;
             const double nx = -uy * w, ny = ux * w;
             const double x0 = ax - ux * sa, y0 = ay - uy * sa, x1 = bx + ux * eb, y1 = by + uy * eb;
-            auto f = [](double v) { return FIX(std::lround(v * 16)); };
+            auto f = fix_of;
             polys.push_back({{f(x0 + nx), f(y0 + ny)}, {f(x1 + nx), f(y1 + ny)}, {f(x1 - nx), f(y1 - ny)}, {f(x0 - nx), f(y0 - ny)}});
             if (cap == PS_ENDCAP_ROUND) {
                 if (startCap) polys.push_back(circle_poly(ax, ay, w, w));
@@ -330,7 +345,7 @@ struct Stroke {
                     if (l1 > 0 && l2 > 0) {
                         const double n1x = -(by - ay) / l1 * w, n1y = (bx - ax) / l1 * w;
                         const double n2x = -(cy - by) / l2 * w, n2y = (cx - bx) / l2 * w;
-                        auto f = [](double v) { return FIX(std::lround(v * 16)); };
+                        auto f = fix_of;
                         polys.push_back({{f(bx), f(by)}, {f(bx + n1x), f(by + n1y)}, {f(bx + n2x), f(by + n2y)}});
                         polys.push_back({{f(bx), f(by)}, {f(bx - n1x), f(by - n1y)}, {f(bx - n2x), f(by - n2y)}});
                     }
@@ -778,10 +793,10 @@ BOOL draw_turned(Dc* d, int l, int t, int r, int b, bool ellipse) {
         y = double(device_long(y));
         if (shrinkTo > 0) {
             const double len = std::hypot(x - cx, y - cy);
-            if (len > 0.5) area.push_back(POINTFIX{FIX(std::lround((cx + (x - cx) * (len - 0.5) / len) * 16)),
-                                                   FIX(std::lround((cy + (y - cy) * (len - 0.5) / len) * 16))});
+            if (len > 0.5) area.push_back(POINTFIX{fix_of(cx + (x - cx) * (len - 0.5) / len),
+                                                   fix_of(cy + (y - cy) * (len - 0.5) / len)});
         } else {
-            area.push_back(POINTFIX{FIX(std::lround(x * 16)), FIX(std::lround(y * 16))});
+            area.push_back(POINTFIX{fix_of(x), fix_of(y)});
         }
         const POINT p{LONG(std::lround(x)), LONG(std::lround(y))};
         if (fig.empty() || p.x != fig.back().x || p.y != fig.back().y) fig.push_back(p);
@@ -793,7 +808,7 @@ BOOL draw_turned(Dc* d, int l, int t, int r, int b, bool ellipse) {
         double dcx = cx, dcy = cy;
         lp_to_dp(d->st, dcx, dcy);
         const double reach = std::max(std::fabs(rx) * scale_x(d), std::fabs(ry) * scale_y(d));
-        const int n = std::clamp(int(reach * 2), 8, 256);
+        const int n = round_points(reach);
         for (int i = 0; i < n; ++i) put(cx + rx * std::cos(2 * kPi * i / n), cy + ry * std::sin(2 * kPi * i / n), 1, dcx, dcy);
     }
     if (fig.size() < 2 || area.size() < 3) return TRUE;
@@ -1234,7 +1249,7 @@ PLAT_EXPORT BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, in
         for (int q = 0; q < 4; ++q)
             for (int i = 0; i <= 8; ++i) {
                 const double a = (q * 90 + i * 90.0 / 8) * kPi / 180;
-                v.push_back(POINTFIX{FIX(std::lround((cx[q] + ex * std::cos(a)) * 16)), FIX(std::lround((cy[q] - ey * std::sin(a)) * 16))});
+                v.push_back(POINTFIX{fix_of(cx[q] + ex * std::cos(a)), fix_of(cy[q] - ey * std::sin(a))});
             }
         return v;
     };

@@ -116,17 +116,38 @@ TEST_F(GdiDraw, HugeEllipseDrawsItsVisibleOutline) {
 
 // A polygon whose corners lie at the far edge of device space, where the last device unit has no 28.4 form
 // of its own, is filled whole or refused whole, and its conversion overflows nothing.
-TEST_F(GdiDraw, PolygonAtTheEdgeOfDeviceSpaceIsWholeOrNothing) {
-    Mem m(4, 3);
+// Filled in black without an outline, a logical unit 2^20 device units: a thousand units take a shape
+// past the edge.
+void fill_far_mapped(const Mem& m) {
     SelectObject(m.dc, GetStockObject(BLACK_BRUSH));
     SelectObject(m.dc, GetStockObject(NULL_PEN));
-    // A logical unit of 2^20 device units takes the far corners past the edge.
     SetMapMode(m.dc, MM_ANISOTROPIC);
     SetWindowExtEx(m.dc, 1, 1, nullptr);
     SetViewportExtEx(m.dc, 1 << 20, 1 << 20, nullptr);
+}
+
+TEST_F(GdiDraw, PolygonAtTheEdgeOfDeviceSpaceIsWholeOrNothing) {
+    Mem m(4, 3);
+    fill_far_mapped(m);
     const POINT far[] = {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}};
     const bool drawn = Polygon(m.dc, far, 4);
     EXPECT_EQ(m.ascii(), drawn ? rows({"####", "####", "####"}) : rows({"....", "....", "...."}));
+}
+
+// Turned shapes reaching far past the edge of device space (a turning world transform over a map mode of
+// 2^20 device units a logical unit): their outline is counted and put in 28.4 without overflowing, and the
+// pixels inside are filled whole or left whole.
+TEST_F(GdiDraw, TurnedShapesFarPastTheEdgeOfDeviceSpaceOverflowNothing) {
+    for (const bool ellipse : {true, false}) {
+        Mem m(4, 3);
+        fill_far_mapped(m);
+        ASSERT_TRUE(SetGraphicsMode(m.dc, GM_ADVANCED));
+        const XFORM turn{0.8f, 0.6f, -0.6f, 0.8f, 0, 0};
+        ASSERT_TRUE(SetWorldTransform(m.dc, &turn));
+        const int r = 1000000;
+        const bool drawn = ellipse ? Ellipse(m.dc, -r, -r, r, r) : Rectangle(m.dc, -r, -r, r, r);
+        EXPECT_EQ(m.ascii(), drawn ? rows({"####", "####", "####"}) : rows({"....", "....", "...."})) << ellipse;
+    }
 }
 
 // Every binary mix against every pen/destination bit pair, compared with the truth table it names.
