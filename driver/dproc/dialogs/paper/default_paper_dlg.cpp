@@ -15,6 +15,8 @@
 #include "dproc/frame/pageparts/page_utils.h"
 #include "dproc/services/sheet/paper_dlg_state.h"
 #include "dproc/services/windows/tab_pages.h"
+#include "dproc/services/windows/modal_dialog.h"
+#include "dproc/model/module/framework_state.h"
 
 namespace mediadlg {
 namespace {
@@ -171,4 +173,33 @@ INT_PTR DefaultPaperSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM l
     default:
         return FALSE;
     }
+}
+
+INT_PTR OpenDefaultPaperSettingDlgWith(HWND hOwner, PageContext ctx, DLGPROC pfnProc)
+{
+    const int nTemplate = (pUiDeviceModel && pUiDeviceModel->nDlg_DefaultMediaType == 1) ? DLG_DEFAULT_PAPER_FRAME_1
+                                                                                        : DLG_DEFAULT_PAPER_FRAME_2;
+    SheetWorkArea* pWork = ctx ? GetSheetWorkArea(ctx) : nullptr;
+    OEMDEV* pDev = ctx ? GetSheetDocDMode(ctx) : nullptr;
+    SHORT nSource = 0;
+    if (pDev)
+        std::memcpy(&nSource, reinterpret_cast<BYTE*>(pDev) + offsetof(OEMDEV, nDefaultSource), sizeof nSource);
+    if (pWork)
+        pWork->bDefaultPaperDlg = 1;
+    const INT_PTR nResult = MyDialogBox(g_Framework.hDlgRes, hOwner, nTemplate, pfnProc, reinterpret_cast<LPARAM>(ctx));
+    if (pWork)
+        pWork->bDefaultPaperDlg = 0;
+    if (pDev)
+        std::memcpy(reinterpret_cast<BYTE*>(pDev) + offsetof(OEMDEV, nDefaultSource), &nSource, sizeof nSource);
+    return nResult;
+}
+
+INT_PTR OpenDefaultPaperSettingDlg(HWND hOwner, PageContext ctx)
+{
+    return OpenDefaultPaperSettingDlgWith(hOwner, ctx, DefaultPaperSettingDlgProc);
+}
+
+INT_PTR OpenDefaultPaperOnSheet(PageContext ctx, HWND hOwner, DLGPROC pfnProc)
+{
+    return OpenDefaultPaperSettingDlgWith(hOwner, ctx, pfnProc);
 }

@@ -3,6 +3,7 @@
 // with one basis-weight unit for the document, that unit on the frame.
 #pragma once
 #include "dproc/dialogs/paper/media_dialogs.h"
+#include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"
 
 #define DLG_DEFAULT_PAPER_FRAME_1 3151   // one weight unit for the document, on the frame
@@ -20,6 +21,13 @@
 #define WM_MEDIATAB_UNITCHANGED (WM_APP + 1002)
 
 INT_PTR DefaultPaperSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+INT_PTR OpenDefaultPaperSettingDlg(HWND hOwner, PageContext ctx);
+// The same with the dialog procedure given: the procedure may touch nDefaultSource, the caller's
+// value survives it.
+INT_PTR OpenDefaultPaperSettingDlgWith(HWND hOwner, PageContext ctx, DLGPROC pfnProc);
+// The Default Paper Setting dialog opened on the page's sheet as OpenDefaultPaperSettingDlg opens it,
+// with the procedure given (the host's, which calls on to the dialog's own).
+INT_PTR OpenDefaultPaperOnSheet(PageContext ctx, HWND hOwner, DLGPROC pfnProc);
 INT_PTR MediaTypeTabDlgProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 INT_PTR MediaTypeAutoTabDlgProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 

@@ -15,6 +15,7 @@
 #include "dproc/dialogs/overlay/form_manage_dlg.h"
 #include "dproc/dialogs/overlay/shared_folder_dlg.h"
 #include "dproc/dialogs/paper/entry_name_select.h"
+#include "dproc/dialogs/paper/default_paper_dlg.h"
 #include "dproc/dialogs/security/printer_setting_dlgs.h"
 #include "dproc/services/windows/sheet_font_list.h"
 #include "dproc/dialogs/stamps/date_time_format_dlg.h"
@@ -159,8 +160,8 @@ const HostOpenerRow kOpeners[] = {
     {DLG_DATE_TIME_FORMAT, open_date_time_format},
     {DLG_PAGE_NUM_START, open_page_num_start},
     {DLG_ENTRY_NAME_SELECT, open_entry_name_select},
-    {DLG_DEFAULT_PAPER_1, open_default_paper},
-    {DLG_DEFAULT_PAPER_2, open_default_paper},
+    {DLG_DEFAULT_PAPER_FRAME_1, open_default_paper},
+    {DLG_DEFAULT_PAPER_FRAME_2, open_default_paper},
     {DLG_WATERMARK_SETTING, open_watermark_setting},
 };
 

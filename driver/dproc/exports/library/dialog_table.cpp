@@ -139,10 +139,10 @@ const DialogProcRow kRows[] = {
     {DLG_DEV_OVERLAY_INFO, "DevOverlayInfoDlgProc", devovl::DevOverlayInfoDlgProc},
     {DLG_DEV_OVL_FILE_LIST, "DevOverlayFileDlgProc", devovl::DevOverlayFileDlgProc},
     // Both frames of Default Paper Setting; the opener picks the model's.
-    {DLG_DEFAULT_PAPER_1, "DefaultPaperSettingDlgProc", DefaultPaperSettingDlgProc, OpenDefaultPaperOnSheet},
+    {DLG_DEFAULT_PAPER_FRAME_1, "DefaultPaperSettingDlgProc", DefaultPaperSettingDlgProc, OpenDefaultPaperOnSheet},
     {DLG_CHK_BLANK_RATIO, "ChkBlankRatioDlgProc", ChkBlankRatioDlgProc, OpenChkBlankRatioOnSheet},
     {DLG_CP_DRV_EDIT, "CopyProtectDrvEditDlgProc", CopyProtectDrvEditDlgProc},
-    {DLG_DEFAULT_PAPER_2, "DefaultPaperSettingDlgProc", DefaultPaperSettingDlgProc, OpenDefaultPaperOnSheet},
+    {DLG_DEFAULT_PAPER_FRAME_2, "DefaultPaperSettingDlgProc", DefaultPaperSettingDlgProc, OpenDefaultPaperOnSheet},
     {DLG_PPS_USER_PAPER, "PerPageUserPaperDlgProc", PerPageUserPaperDlgProc},
     {DLG_USER_SETTING_HDD, "UserSettingSaveHddDlgProc", UserSettingSaveHddDlgProc},
     {DLG_DOC_FILE_NAME, "DocFileNameDlgProc", DocFileNameDlgProc, OpenDocFileNameOnSheet},

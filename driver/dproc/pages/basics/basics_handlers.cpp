@@ -19,6 +19,7 @@
 #include "dproc/services/windows/window_help.h"
 #include "dproc/services/windows/window_utils.h"
 #include "dproc/services/windows/modal_dialog.h"
+#include "dproc/dialogs/paper/default_paper_dlg.h"
 #include "dproc/frame/pageparts/page_adjust.h"
 #include "dproc/frame/pageparts/page_seams.h"
 #include "dproc/frame/pageparts/page_utils.h"

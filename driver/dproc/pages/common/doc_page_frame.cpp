@@ -16,6 +16,7 @@
 #include "dproc/frame/pageparts/page_utils.h"
 #include "dproc/model/units/sheet_geometry.h"
 #include "dproc/dialogs/paper/entry_combos.h"
+#include "dproc/dialogs/paper/default_paper_dlg.h"
 #include "dproc/services/windows/tab_tips.h"
 #include "dproc/frame/preview/preview_panel.h"
 #include "dproc/dialogs/security/user_setting_dlgs.h"

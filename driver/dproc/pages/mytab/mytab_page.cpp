@@ -30,6 +30,7 @@
 #include "dproc/pages/quality/quality_mono_page.h"
 #include "dproc/frame/presets/preset_stage.h"
 #include "dproc/frame/preview/preview_panel.h"
+#include "dproc/dialogs/paper/default_paper_dlg.h"
 #include "dproc/services/windows/window_help.h"
 #include "plat/commctrl.h"
 

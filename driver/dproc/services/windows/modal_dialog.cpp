@@ -8,8 +8,6 @@
 #include "dproc/model/module/framework_state.h"
 #include "dproc/services/windows/modal_dialog.h"
 
-#include "dproc/dialogs/paper/default_paper_dlg.h"
-
 namespace {
 
 MyTabContext* mytab_of(PageContext ctx)
@@ -104,33 +102,4 @@ INT_PTR OpenUserSettingDlg(HWND hOwner, PageContext ctx)
                            reinterpret_cast<LPARAM>(ctx));
     return MyDialogBox(g_Framework.hDlgRes, hOwner, DLG_USER_SETTING_HDD, UserSettingSaveHddDlgProc,
                        reinterpret_cast<LPARAM>(ctx));
-}
-
-INT_PTR OpenDefaultPaperSettingDlgWith(HWND hOwner, PageContext ctx, DLGPROC pfnProc)
-{
-    const int nTemplate = (pUiDeviceModel && pUiDeviceModel->nDlg_DefaultMediaType == 1) ? DLG_DEFAULT_PAPER_1
-                                                                                        : DLG_DEFAULT_PAPER_2;
-    SheetWorkArea* pWork = ctx ? GetSheetWorkArea(ctx) : nullptr;
-    OEMDEV* pDev = ctx ? GetSheetDocDMode(ctx) : nullptr;
-    SHORT nSource = 0;
-    if (pDev)
-        std::memcpy(&nSource, reinterpret_cast<BYTE*>(pDev) + offsetof(OEMDEV, nDefaultSource), sizeof nSource);
-    if (pWork)
-        pWork->bDefaultPaperDlg = 1;
-    const INT_PTR nResult = MyDialogBox(g_Framework.hDlgRes, hOwner, nTemplate, pfnProc, reinterpret_cast<LPARAM>(ctx));
-    if (pWork)
-        pWork->bDefaultPaperDlg = 0;
-    if (pDev)
-        std::memcpy(reinterpret_cast<BYTE*>(pDev) + offsetof(OEMDEV, nDefaultSource), &nSource, sizeof nSource);
-    return nResult;
-}
-
-INT_PTR OpenDefaultPaperSettingDlg(HWND hOwner, PageContext ctx)
-{
-    return OpenDefaultPaperSettingDlgWith(hOwner, ctx, DefaultPaperSettingDlgProc);
-}
-
-INT_PTR OpenDefaultPaperOnSheet(PageContext ctx, HWND hOwner, DLGPROC pfnProc)
-{
-    return OpenDefaultPaperSettingDlgWith(hOwner, ctx, pfnProc);
 }

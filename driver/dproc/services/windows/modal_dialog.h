@@ -39,8 +39,6 @@ static_assert(offsetof(MyTabContext, pTemplateCopies) == 56 && offsetof(MyTabCon
 #define DLG_EASYSET_OPTION    170
 #define DLG_USER_SETTING      132
 #define DLG_USER_SETTING_HDD  3356
-#define DLG_DEFAULT_PAPER_1   3151
-#define DLG_DEFAULT_PAPER_2   3302
 
 // The page context that a template's initialisation parameter carries; null for the dialogs that
 // get records of their own.
@@ -49,14 +47,7 @@ PageContext DialogPageContext(int nTemplateId, LPARAM lParam);
 PLAT_EXPORT INT_PTR MyDialogBox(HMODULE hModule, HWND hOwner, int nTemplateId, DLGPROC pfnProc, LPARAM lParam);
 
 INT_PTR OpenUserSettingDlg(HWND hOwner, PageContext ctx);
-INT_PTR OpenDefaultPaperSettingDlg(HWND hOwner, PageContext ctx);
-// The same with the dialog procedure given: the procedure may touch nDefaultSource, the caller's
-// value survives it.
-INT_PTR OpenDefaultPaperSettingDlgWith(HWND hOwner, PageContext ctx, DLGPROC pfnProc);
 
 // The User Setting dialogs (the security part's); lParam the page context, or a print-time parameter.
 INT_PTR UserSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 INT_PTR UserSettingSaveHddDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
-// The Default Paper Setting dialog opened on the page's sheet as OpenDefaultPaperSettingDlg opens it,
-// with the procedure given (the host's, which calls on to the dialog's own).
-INT_PTR OpenDefaultPaperOnSheet(PageContext ctx, HWND hOwner, DLGPROC pfnProc);

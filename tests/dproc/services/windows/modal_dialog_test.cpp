@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "dproc/model/module/framework_state.h"
+#include "dproc/dialogs/paper/default_paper_dlg.h"
 #include "dproc/services/windows/modal_dialog.h"
 #include "plat/actctx.h"
 #include "plat/win.h"
