@@ -15,6 +15,7 @@
 #include "dproc/frame/pageparts/page_seams.h"
 #include "dproc/pages/common/doc_page_frame.h"
 #include "dproc/stores/papers/catalogue_convert.h"
+#include "dproc/rules/conflicts/finishing_limits.h"
 #include "dproc/rules/perpage/perpage_conflicts.h"
 #include "dproc/dialogs/perpage/perpage_internal.h"
 #include "plat/commctrl.h"
@@ -269,6 +270,11 @@ void InsertPerPageListItem(HWND hList, int nRow, ISPageListData* e)
         ++col;
     }
 }
+
+namespace {
+// The rules redraw the rows of the entries whose tray a device dependency changed.
+[[maybe_unused]] const bool g_bRowPainterRegistered = (g_pfnPaintPerPageListRow = InsertPerPageListItem, true);
+}  // namespace
 
 int GetPerPageEntryImage(LONG nPrintType, LONG fgUseTabPaper, LONG nDocDuplex)
 {

@@ -1,7 +1,6 @@
 // Paper and finishing limits: slit, perfect binding, centre staple, full bleed, print position,
 // feed-direction finishing and per-page tab paper.
 #include "dproc/rules/conflicts/finishing_limits.h"
-#include "dproc/dialogs/perpage/perpage_dlg.h"
 
 #include <algorithm>
 #include <array>
@@ -610,13 +609,15 @@ BOOL CheckPerPageEntryFinishing(HWND hPage, LONG kind, const ISPageListData* pRo
     return FALSE;
 }
 
+void (*g_pfnPaintPerPageListRow)(HWND hList, int nRow, ISPageListData* pEntry) = nullptr;
+
 void RefreshPerPageListRow(HWND hPage, LONG nRow)
 {
     HWND h = GetDlgItem(hPage, IDC_PERPAGE_LIST);
     const InterSheetList* l = current_list();
-    if (!h || !l || !l->pRows || nRow < 1 || DWORD(nRow) > l->ISPageListNum) return;
+    if (!g_pfnPaintPerPageListRow || !h || !l || !l->pRows || nRow < 1 || DWORD(nRow) > l->ISPageListNum) return;
     SendMessageW(h, WM_SETREDRAW, FALSE, 0);
-    InsertPerPageListItem(h, int(nRow), const_cast<ISPageListData*>(&l->pRows[nRow - 1]));
+    g_pfnPaintPerPageListRow(h, int(nRow), const_cast<ISPageListData*>(&l->pRows[nRow - 1]));
     SendMessageW(h, LVM_DELETEITEM, WPARAM(nRow + 1), 0);
     SendMessageW(h, WM_SETREDRAW, TRUE, 0);
 }

@@ -85,6 +85,9 @@ struct ISPageListData;
 BOOL CheckPerPageEntryFinishing(HWND hPage, LONG kind, const ISPageListData* pRow, LONG* pMessage, LONG* pValue);
 // The paper code a tab type's tab paper has (type 1 -> 499, 9 -> 500, 501..503 and 505 -> themselves).
 LONG TabTypePaperCode(LONG tabType);
+// The per-page dialog registers the painter of its list's rows here: the rules redraw an entry's row
+// without knowing how rows are drawn, and redraw nothing while no painter is set.
+extern void (*g_pfnPaintPerPageListRow)(HWND hList, int nRow, ISPageListData* pEntry);
 void RefreshPerPageListRow(HWND hPage, LONG nRow);
 
 // 1 when the job may go, 2 when the printer cannot fuse the envelope it asks for (the message
