@@ -5,6 +5,7 @@
 
 #include "dproc/rules/constraint/feature_table.h"
 #include "dproc/model/options/default_tab_paper.h"
+#include "dproc/stores/presets/preset_store.h"
 
 BOOL InitPerPageListDefault(InterSheetList* pList, int nList) {
     if (!pList) return FALSE;
@@ -26,3 +27,8 @@ BOOL InitPerPageListDefault(InterSheetList* pList, int nList) {
     std::memcpy(pList->TabSettingData2, &g_DefaultTabPaper, INTERSHEET_TAB_BYTES);
     return TRUE;
 }
+
+namespace {
+// The preset store starts its own new lists from these defaults too.
+[[maybe_unused]] const bool g_bDefaultsRegistered = (g_pfnInitPerPageListDefault = InitPerPageListDefault, true);
+}  // namespace

@@ -15,7 +15,6 @@
 #include "common/registry_lists.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "dproc/stores/forms/form_lists.h"
-#include "dproc/rules/perpage/perpage_defaults.h"
 #include "dproc/stores/settingsfiles/oemdev_section.h"
 #include "dproc/stores/settingsfiles/setting_set.h"
 #include "dproc/model/watermarks/factory_watermarks.h"
@@ -505,6 +504,8 @@ struct DocHolder {
 
 }  // namespace
 
+BOOL (*g_pfnInitPerPageListDefault)(InterSheetList* pList, int nList) = nullptr;
+
 EasySetPreset* BuildPresetFromSettings(LPCWSTR pszName, LPCWSTR pszComment, const BYTE* pRestore, WORD wFixed,
                                        WORD wIconShown, WORD wIconNumber, HANDLE hPrinter, LPCWSTR pszPrinter,
                                        OEMDEV* pBlk, PageContext ctx)
@@ -583,7 +584,7 @@ EasySetPreset* BuildPresetFromSettings(LPCWSTR pszName, LPCWSTR pszComment, cons
         for (int k = 0; k < INTERSHEET_LISTS && ok; ++k) {
             owned[k] = static_cast<InterSheetList*>(GlobalAlloc(GPTR, sizeof(InterSheetList)));
             if (!owned[k]) ok = false;
-            else InitPerPageListDefault(owned[k], k + 1);
+            else if (g_pfnInitPerPageListDefault) g_pfnInitPerPageListDefault(owned[k], k + 1);
             set->apInterSheet[k] = owned[k];
         }
     }

@@ -111,6 +111,10 @@ void FreePreset(EasySetPreset* pPreset);
 // Takes the preset out of the list without freeing it; the current preset is cleared when it was that one.
 void UnlinkPreset(EasySetList* pList, EasySetPreset* pPreset);
 
+// Without a sheet the preset gets per-page lists of its own, each started from the defaults the rules
+// register here (they read the feature table); until then a new list stays blank.
+struct InterSheetList;
+extern BOOL (*g_pfnInitPerPageListDefault)(InterSheetList* pList, int nList);
 EasySetPreset* BuildPresetFromSettings(LPCWSTR pszName, LPCWSTR pszComment, const BYTE* pRestore, WORD wFixed,
                                        WORD wIconShown, WORD wIconNumber, HANDLE hPrinter, LPCWSTR pszPrinter,
                                        OEMDEV* pBlk, PageContext ctx);
