@@ -26,7 +26,6 @@
 #include "dproc/rules/postcard/postcard_check.h"
 #include "dproc/frame/presets/apply_preset.h"
 #include "dproc/frame/presets/preset_icons.h"
-#include "dproc/dialogs/presets/save_easyset_dlg.h"
 #include "dproc/frame/presets/sheet_lists.h"
 #include "dproc/frame/preview/preview_panel.h"
 #include "dproc/services/webservice/device_lists.h"
@@ -161,7 +160,7 @@ void open_save(HWND hPage)
 
     SetSheetPreviewFrozen(ctx, TRUE);
     const int tmpl = pUiDeviceModel && pUiDeviceModel->nDlg_EasySet == 2 ? DLG_SAVE_EASYSET_2 : DLG_SAVE_EASYSET;
-    const INT_PTR r = MyDialogBox(g_Framework.hDlgRes, hPage, tmpl, SaveEasySetDlgProc, reinterpret_cast<LPARAM>(ctx));
+    const INT_PTR r = OpenTemplateDialog(hPage, tmpl, reinterpret_cast<LPARAM>(ctx));
     SetSheetPreviewFrozen(ctx, FALSE);
     if (r == IDOK) {
         SyncPresetMarker(hPage, GetSheetEasySetList(ctx), GetSheetDocDMode(ctx));
