@@ -20,7 +20,7 @@
 #include "dproc/model/module/framework_state.h"
 #include "dproc/model/devmode/paper_lists.h"
 #include "dproc/frame/pageparts/page_seams.h"
-#include "dproc/pages/common/doc_page_frame.h"
+#include "dproc/frame/pageparts/sheet_paper_lists.h"
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/model/units/sheet_geometry.h"
 #include "dproc/model/units/page_numbers.h"

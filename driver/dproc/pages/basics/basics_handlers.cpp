@@ -23,6 +23,7 @@
 #include "dproc/frame/pageparts/page_adjust.h"
 #include "dproc/frame/pageparts/page_seams.h"
 #include "dproc/frame/pageparts/page_utils.h"
+#include "dproc/frame/pageparts/sheet_paper_lists.h"
 #include "dproc/pages/basics/basics_page.h"
 #include "dproc/services/sheet/paper_change_record.h"
 #include "dproc/model/units/sheet_geometry.h"

@@ -24,6 +24,7 @@
 #include "dproc/frame/pageparts/page_adjust.h"
 #include "dproc/frame/pageparts/page_seams.h"
 #include "dproc/frame/pageparts/page_utils.h"
+#include "dproc/frame/pageparts/sheet_paper_lists.h"
 #include "dproc/model/units/sheet_geometry.h"
 #include "dproc/model/units/page_numbers.h"
 #include "dproc/dialogs/paper/entry_combos.h"

@@ -2,7 +2,6 @@
 #include "dproc/pages/common/doc_page_frame.h"
 
 #include <cstring>
-#include <new>
 
 #include "dproc/frame/combos/combo_hook.h"
 #include "dproc/rules/constraint/check_driver.h"
@@ -14,6 +13,7 @@
 #include "dproc/services/windows/modal_dialog.h"
 #include "dproc/frame/pageparts/page_seams.h"
 #include "dproc/frame/pageparts/page_utils.h"
+#include "dproc/frame/pageparts/sheet_paper_lists.h"
 #include "dproc/model/units/sheet_geometry.h"
 #include "dproc/dialogs/paper/entry_combos.h"
 #include "dproc/dialogs/paper/default_paper_dlg.h"
@@ -169,34 +169,6 @@ INT_PTR RunDocPageProc(const DocPageDesc& d, HWND hPage, UINT uMsg, WPARAM wPara
     return page_switch(d, hPage, uMsg, wParam, lParam);
 }
 
-void BindSheetPaperLists(PageContext ctx)
-{
-    SheetWorkArea* w = ctx && IsSheetContext(ctx) ? GetSheetWorkArea(ctx) : nullptr;
-    if (!w)
-        return;
-    if (!w->pPaperLists) {
-        auto* lists = new (std::nothrow) dmode::SheetPaperLists;
-        if (!lists)
-            return;
-        w->pPaperLists = lists;
-    }
-    auto* lists = static_cast<dmode::SheetPaperLists*>(w->pPaperLists);
-    dmode::InitDocPaperLists(dmode::ProcessPaperCatalog(), lists, GetSheetPrinter(ctx), true, false);
-    w->bPaperListsBound = 1;
-}
-
-void FreeSheetPaperLists(PageContext ctx)
-{
-    SheetWorkArea* w = ctx && IsSheetContext(ctx) ? GetSheetWorkArea(ctx) : nullptr;
-    if (!w || !w->pPaperLists)
-        return;
-    auto* lists = static_cast<dmode::SheetPaperLists*>(w->pPaperLists);
-    dmode::FreeDocPaperLists(lists);
-    delete lists;
-    w->pPaperLists = nullptr;
-    w->bPaperListsBound = 0;
-}
-
 void BeginPageChange(PageChange* pc, HWND hPage, PageContext ctx, LONG nPageId, WORD wCtrlId,
                      std::initializer_list<PageChange::Span> spans)
 {
@@ -291,12 +263,6 @@ void SetDocPageTipWnd(LONG nPageId, HWND hTip)
         if (!free && (!r.hTip || !IsWindow(r.hTip))) free = &r;
     }
     if (free) *free = {nPageId, hTip};
-}
-
-const dmode::SheetPaperLists* GetSheetPaperLists(PageContext ctx)
-{
-    SheetWorkArea* w = ctx ? GetSheetWorkArea(ctx) : nullptr;
-    return w && w->bPaperListsBound ? static_cast<const dmode::SheetPaperLists*>(w->pPaperLists) : nullptr;
 }
 
 const void* GetChosenItemData(HWND hDlg, int nCombo)

@@ -39,12 +39,6 @@ struct DocPageDesc {
 // One message of a document page: the chain, then the page's switch. The page procedure's result.
 INT_PTR RunDocPageProc(const DocPageDesc& d, HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
-// The sheet's document and output paper lists, built by the first page that opens and freed by the
-// first page that goes (the others then find them gone). Null before the build or without memory.
-void BindSheetPaperLists(PageContext ctx);
-void FreeSheetPaperLists(PageContext ctx);
-namespace dmode { struct SheetPaperLists; }
-const dmode::SheetPaperLists* GetSheetPaperLists(PageContext ctx);
 // The data of a combo's chosen item, null without a choice.
 const void* GetChosenItemData(HWND hDlg, int nCombo);
 

@@ -6,6 +6,7 @@
 #include "dproc/pages/mytab/mytab_page.h"
 #include "dproc/model/sheet/page_context.h"
 #include "dproc/pages/common/doc_page_frame.h"
+#include "dproc/frame/pageparts/sheet_paper_lists.h"
 #include "dproc/services/windows/tab_tips.h"
 #include "dproc/frame/presets/preset_stage.h"
 

@@ -11,6 +11,7 @@
 #include "dproc/model/devicemodel/ddproc_binding.h"
 #include "dproc/pages/basics/basics_page.h"
 #include "dproc/pages/common/doc_page_frame.h"
+#include "dproc/frame/pageparts/sheet_paper_lists.h"
 #include "dproc/dialogs/paper/profile_combos.h"
 #include "dproc/frame/preview/preview_panel.h"
 #include "dproc/dialogs/paper/user_paper_dlg.h"
