@@ -13,7 +13,6 @@
 #include "dproc/model/module/framework_state.h"
 #include "dproc/model/devmode/paper_lists.h"
 #include "dproc/frame/pageparts/page_seams.h"
-#include "dproc/pages/common/doc_page_frame.h"
 #include "dproc/frame/pageparts/sheet_paper_lists.h"
 #include "dproc/stores/papers/catalogue_convert.h"
 #include "dproc/rules/conflicts/finishing_limits.h"
