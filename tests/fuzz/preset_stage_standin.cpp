@@ -6,7 +6,6 @@
 #include "dproc/frame/presets/preset_stage.h"
 #include "dproc/dialogs/presets/save_easyset_dlg.h"
 #include "dproc/frame/presets/sheet_lists.h"
-#include "dproc/services/sheet/page_services.h"
 
 __attribute__((weak)) INT_PTR CmnDocPageProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 __attribute__((weak)) void ClearEasySetSelection(HWND, OEMDEV*) {}
@@ -14,4 +13,3 @@ __attribute__((weak)) INT_PTR SaveEasySetDlgProc(HWND, UINT, WPARAM, LPARAM) { r
 __attribute__((weak)) INT_PTR EasySetOptionDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 __attribute__((weak)) void LoadSheetLists(PageContext) {}
 __attribute__((weak)) INT_PTR EditEasySetDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-__attribute__((weak)) BOOL HasSheetAdminAccess(PageContext) { return FALSE; }

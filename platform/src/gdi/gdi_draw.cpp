@@ -24,8 +24,8 @@ LONG device_long(double v) {
     return LONG(std::lround(std::clamp(v, -kBound, kBound)));
 }
 
-// A device coordinate in 28.4: past the edge of device space (or not a number) it is held at the
-// largest FIX, as a conversion that overflowed would leave it anything.
+// A device coordinate in 28.4: past the edge of device space it is held at the nearer end of FIX's
+// range (not a number at the low end), where a conversion that overflowed would leave it anything.
 FIX fix_of(double v) {
     const double f = v * 16;
     if (!(f > double(INT32_MIN))) return INT32_MIN;

@@ -114,8 +114,6 @@ TEST_F(GdiDraw, HugeEllipseDrawsItsVisibleOutline) {
     EXPECT_EQ(far.ascii(), rows({"........", "........", "........", "........", "........", "........"}));
 }
 
-// A polygon whose corners lie at the far edge of device space, where the last device unit has no 28.4 form
-// of its own, is filled whole or refused whole, and its conversion overflows nothing.
 // Filled in black without an outline, a logical unit 2^20 device units: a thousand units take a shape
 // past the edge.
 void fill_far_mapped(const Mem& m) {
@@ -126,6 +124,8 @@ void fill_far_mapped(const Mem& m) {
     SetViewportExtEx(m.dc, 1 << 20, 1 << 20, nullptr);
 }
 
+// A polygon whose corners lie at the far edge of device space, where the last device unit has no 28.4 form
+// of its own, is filled whole or refused whole, and its conversion overflows nothing.
 TEST_F(GdiDraw, PolygonAtTheEdgeOfDeviceSpaceIsWholeOrNothing) {
     Mem m(4, 3);
     fill_far_mapped(m);

@@ -5,6 +5,7 @@
 
 #include "common/section_readers.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
+#include "dproc/rules/constraint/feature_table.h"
 #include "dproc/frame/pageparts/page_seams.h"
 #include "dproc/model/sheet/nup_tables.h"
 #include "dproc/model/units/sheet_geometry.h"

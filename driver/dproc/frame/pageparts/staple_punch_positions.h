@@ -2,7 +2,6 @@
 // the model's staple and punch choices, and the copy of their numbers into those choices at start-up.
 #pragma once
 #include "common/ui_device_model.h"
-#include "dproc/rules/constraint/feature_table.h"
 #include "dproc/model/devmode/paper_catalog.h"
 #include "dproc/model/sheet/page_context.h"
 #include "plat/win.h"

@@ -13,7 +13,6 @@
 #include "dproc/model/devmode/dmode_ops.h"
 #include "dproc/stores/forms/overlay_folder.h"
 #include "dproc/stores/forms/form_lists.h"
-#include "dproc/stores/forms/form_lists.h"
 #include "dproc/stores/papers/entry_papers.h"
 #include "dproc/services/sheet/page_services.h"
 #include "dproc/frame/presets/list_positions.h"

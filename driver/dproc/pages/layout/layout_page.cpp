@@ -1,6 +1,7 @@
 // The Layout page's procedure, its initialisation, its owner drawing, the item tips and the text-fit
 // diagnostic behind its Help.
 #include "dproc/model/devmode/default_dmode_attach.h"
+#include "dproc/rules/constraint/feature_table.h"
 #include "dproc/frame/combos/combo_hook.h"
 #include "dproc/pages/layout/layout_page.h"
 

@@ -7,13 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "common/stored_count.h"
-#include "common/ui_device_model.h"
 #include "common/user_keys.h"
 #include "common/user_printer_key.h"
-#include "dproc/model/devicemodel/edit_item_rules.h"
 #include "plat/files.h"
 #include "plat/text.h"
 
@@ -334,19 +331,5 @@ BOOL RemoveDevFormEntry(DevFormList* list, DevFormEntry* entry) {
     if (!list || !entry) return FALSE;
     Unlink(list->pHead, list->pTail, entry);
     GlobalFree(entry);
-    return TRUE;
-}
-
-BOOL IsValidDevFormName(LPCSTR pszName)
-{
-    if (!pszName || !*pszName || std::strchr(pszName, ','))
-        return FALSE;
-    if (pUiDeviceModel && pUiDeviceModel->nPrinterOverlay_FileName == 2) {
-        const int cb = int(std::strlen(pszName));
-        std::vector<WCHAR> w(size_t(cb) + 1);
-        const int n = MultiByteToWideChar(CP_ACP, 0, pszName, cb, w.data(), cb + 1);
-        w[size_t(n > 0 ? n : 0)] = 0;
-        return IsValid83FileName(w.data());
-    }
     return TRUE;
 }

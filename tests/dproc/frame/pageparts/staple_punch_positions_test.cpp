@@ -10,6 +10,7 @@
 
 #include "common/section_readers.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
+#include "dproc/rules/constraint/feature_table.h"
 #include "dproc/model/devmode/dmode_adjust.h"
 #include "dproc/frame/pageparts/page_seams.h"
 #include "dproc/frame/pageparts/staple_punch_positions.h"
