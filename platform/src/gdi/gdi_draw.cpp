@@ -372,14 +372,9 @@ std::vector<POINT> dev_points(const Dc* d, const POINT* p, int n) {
     return v;
 }
 
-// Device points reach 2^27, whose 28.4 form is one past the largest FIX: the edge is held at the largest.
-FIX to_fix(LONG v) {
-    return FIX(std::clamp<int64_t>(int64_t(v) * 16, INT32_MIN, INT32_MAX));
-}
-
 std::vector<POINTFIX> fix_poly(const std::vector<POINT>& v) {
     std::vector<POINTFIX> o;
-    for (const POINT& p : v) o.push_back(POINTFIX{to_fix(p.x), to_fix(p.y)});
+    for (const POINT& p : v) o.push_back(POINTFIX{fix_of(p.x), fix_of(p.y)});
     return o;
 }
 
