@@ -193,6 +193,15 @@ TEST(PclXlRender, PageSizeFollowsMediaOrientationAndResolution) {
     }
 }
 
+// A landscape page lies on its long side with its user space's origin at the top left as it reads: a bar
+// along its top runs further than a portrait page is wide.
+TEST(PclXlRender, ALandscapePageReadsFromItsTopLeft) {
+    Pxl p;
+    p.u8(1, 0x28).u8(2, 0x25).op(0x43).gray_space().no_pen().brush_gray(0).rect(0, 0, 1000, 10).op(0x44);
+    const Rendered r = render(session(p.b));
+    expect_pixels(r, {{5, 5, kBlack}, {990, 5, kBlack}, {5, 20, kWhite}, {1100, 5, kWhite}});
+}
+
 TEST(PclXlRender, FillRulesDecideTheHole) {
     struct Case { uint8_t mode; uint32_t centre; };
     for (const Case& c : {Case{0, kBlack}, Case{1, kWhite}}) {
@@ -450,6 +459,9 @@ TEST(PclXlRender, PageTransformsMoveTheUserSpace) {
         // Turned a quarter counter-clockwise: user x runs up the page, user y to the right.
         {"rotation 90 about an origin", Pxl().xy(100, 100, 0x2A).op(0x75).s16(90, 0x29).op(0x76).b,
          {{105, 75, kBlack}, {105, 105, kWhite}, {125, 75, kWhite}}},
+        // A quarter clockwise: user x runs down the page, user y to the left.
+        {"rotation -90 about an origin", Pxl().xy(100, 100, 0x2A).op(0x75).s16(-90, 0x29).op(0x76).b,
+         {{95, 125, kBlack}, {95, 75, kWhite}, {105, 125, kWhite}}},
         {"scale 2", Pxl().rxy(2, 2, 0x2B).op(0x77).b, {{90, 15, kBlack}, {105, 15, kWhite}, {90, 25, kWhite}}},
         {"default transform again", Pxl().rxy(2, 2, 0x2B).op(0x77).op(0x74).b, {{45, 5, kBlack}, {55, 5, kWhite}}},
     };

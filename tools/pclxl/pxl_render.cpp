@@ -650,7 +650,14 @@ private:
         const double c = std::cos(a), sn = std::sin(a);
         // Rotation after shear after scale, in the font's y-up space.
         const double h[4] = {g.scaleX, g.shearX * g.scaleY, g.shearY * g.scaleX, g.scaleY};
-        const double m[4] = {c * h[0] - sn * h[2], c * h[1] - sn * h[3], sn * h[0] + c * h[2], sn * h[1] + c * h[3]};
+        const double f[4] = {c * h[0] - sn * h[2], c * h[1] - sn * h[3], sn * h[0] + c * h[2], sn * h[1] + c * h[3]};
+        // Then the page's own turn: the user space's linear part, its scale taken out (the em carries it) and
+        // seen y up as the font is, so that a page turned in its cell turns its text with it.
+        const double u[4] = {k > 0 ? g.ctm.a / k : 1, k > 0 ? -g.ctm.c / k : 0, k > 0 ? -g.ctm.b / k : 0,
+                             k > 0 ? g.ctm.d / k : 1};
+        const double m[4] = {u[0] * f[0] + u[1] * f[2], u[0] * f[1] + u[1] * f[3], u[2] * f[0] + u[3] * f[2],
+                             u[2] * f[1] + u[3] * f[3]};
+        const Mat toUser = g.ctm.inverse();
         for (size_t i = 0; i < td->value.nums.size(); ++i) {
             const unsigned code = unsigned(td->value.nums[i]);
             const Pt p = dev(cur_);
@@ -683,8 +690,10 @@ private:
                 cur_.x += xsp && i < xsp->value.nums.size() ? xsp->value.nums[i] : 0;
                 cur_.y += ysp && i < ysp->value.nums.size() ? ysp->value.nums[i] : 0;
             } else if (drawn && k > 0) {
-                cur_.x += gi.advX / k;
-                cur_.y += gi.advY / k;
+                // The advance is measured on the device; the pen moves in user space.
+                const Pt adv = toUser.vec({gi.advX, gi.advY});
+                cur_.x += adv.x;
+                cur_.y += adv.y;
             }
         }
     }
