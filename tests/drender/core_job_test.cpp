@@ -184,3 +184,45 @@ TEST_F(JobTest, ImposedPagesShareTheirSheet) {
         EXPECT_EQ(pdev_->nCellCounter, 0);
     }
 }
+
+// Under its own imposition the job is laid out in its sheets' orientation from its header on and in its pages'
+// own again after it: a second two-up document on the same PDEV lies on its side as the first did, and its
+// upright pages are not turned in their cells.
+TEST_F(JobTest, AJobTurnedToItsSheetsTurnsBackAtItsEnd) {
+    OEMDEV& job = JobOem(pdev_);
+    job.bNup = 1;
+    job.nNup = 1;
+    for (int doc = 0; doc < 2; ++doc) {
+        SCOPED_TRACE("document " + std::to_string(doc + 1));
+        g_wire.clear();
+        SetSpoolWriterForTest([](HANDLE, LPVOID pv, DWORD cb, LPDWORD done) -> BOOL {
+            g_wire.append(static_cast<const char*>(pv), cb);
+            *done = cb;
+            return TRUE;
+        });
+        StartJob();
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(XlDrvStartPage(&so_));
+            EXPECT_EQ(job.nOrientation, 2) << "the job's orientation while it prints";
+            ASSERT_TRUE(XlDrvSendPage(&so_));
+        }
+        ASSERT_TRUE(XlDrvEndDoc(&so_, 0));
+        ASSERT_TRUE(EndDocPrinter(printer_));
+        SetSpoolWriterForTest(nullptr);
+        EXPECT_EQ(job.nOrientation, 1) << "the job's orientation after it";
+        EXPECT_LT(pdev_->PageGeo[2].cxPaper, pdev_->PageGeo[2].cyPaper) << "the page geometry after the job";
+        const pclxl::Report report = pclxl::check_job(reinterpret_cast<const uint8_t*>(g_wire.data()), g_wire.size());
+        ASSERT_TRUE(report.ok) << report.text();
+        size_t begins = 0, turns = 0;
+        for (const pclxl::Operator& op : report.ops) {
+            const std::string name = op.row ? op.row->name : "";
+            if (name == "BeginPage") {
+                ++begins;
+                EXPECT_EQ(op.num("Orientation", -1), 1);
+            }
+            turns += name == "SetPageRotation";
+        }
+        EXPECT_EQ(begins, 1u);
+        EXPECT_EQ(turns, 0u) << report.text();
+    }
+}

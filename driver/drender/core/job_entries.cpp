@@ -4,6 +4,7 @@
 
 #include "drender/core/ddi_handlers.h"
 #include "drender/core/job_stream.h"
+#include "drender/core/sheet_layout.h"
 #include "drender/core/side_values.h"
 #include "drender/core/pdev_state.h"
 #include "drender/core/spool.h"
@@ -140,6 +141,9 @@ BOOL XlDrvEndDoc(SURFOBJ* pso, FLONG fl) {
     }
     // A recorded job goes out now, in its output order; one that cannot be read back fails.
     const bool replayed = FinishRecordedJob(pdev) != FALSE;
+    // The replay laid out its sheets in the orientation the job was turned to; the next document starts from
+    // the pages' own.
+    TurnJobBackToPageOrientation(pdev);
     FlushSpool(pdev);
     const bool failedAtEnd = failed || !replayed || (WriteFailed(pdev) && !(fl & ED_ABORTDOC));
     pdev->nPageInDoc = 0;

@@ -8,6 +8,7 @@
 #include "drender/core/nup_cells.h"
 #include "drender/core/page_commands.h"
 #include "drender/core/page_placement.h"
+#include "drender/core/sheet_layout.h"
 #include "drender/core/page_reset.h"
 #include "drender/core/spool.h"
 #include "drender/core/xl_encoder.h"
@@ -23,6 +24,7 @@
 #include "drender/vector/clip_page.h"
 
 void StartJob(XlPDEV* pdev) {
+    TurnJobToSheetOrientation(pdev);
     XlPutPageOrigin(pdev, 0, 0);
     BeginJobRecording(pdev);
     if (IsJobHeaderDone(pdev)) return;

@@ -61,10 +61,10 @@ BYTE XlPageOrientation(XlPDEV* pdev, const PageParams& page) {
     BYTE o = page.nOrientation;
     XlSideValues v = LoadSideValues(pdev);
     if (devmodel::IsDriverImposition(devmodel::JobPaperFromOemdev(JobOem(pdev)))) {
-        // Pages placed several to a sheet share the sheet: its first page fixes the orientation, which is the
-        // sheet's as the imposition turns it, not the document page's.
+        // Pages placed several to a sheet share the sheet: its first page fixes the orientation. The job was
+        // turned to its sheets at its header, so the page's set-up holds the sheet's orientation already.
         if (v.wFirstOrientation == 0) {
-            v.wFirstOrientation = WORD(GetImposedOrientation(pdev));
+            v.wFirstOrientation = WORD(GetSheetOrientationInForce(pdev));
             v.byOrientation = BYTE(v.wFirstOrientation);
         }
         o = BYTE(v.wFirstOrientation);
@@ -292,9 +292,8 @@ void XlBeginPage(XlPDEV* pdev, const PageParams& page) {
     if (page.bBinding && model) {
         LONG kind = page.nBinding, orientation = page.nOrientation;
         if (devmodel::IsDriverImposition(job)) {
-            // Pages placed on a sheet are bound as the sheet is: its remembered orientation, else the imposed one.
-            const BYTE sheet = LoadSideValues(pdev).byOrientation;
-            orientation = sheet ? sheet : GetImposedOrientation(pdev);
+            // Pages placed on a sheet are bound as the sheet is.
+            orientation = GetSheetOrientationInForce(pdev);
         }
         if (kind == 14) kind = devmodel::GetLayoutBindingEdge(outId, orientation, job);
         const LONG edge = XlBindingEdgeCode(kind, orientation == 1, model->BindingEdge == 1, oem.bLandscape270);
@@ -420,7 +419,8 @@ void XlBeginPage(XlPDEV* pdev, const PageParams& page) {
                 binding = side.byOrientation == 1 ? 0 : 1;
             } else {
                 const bool portrait = page.nOrientation == 1;
-                const bool longEdge = devmodel::IsBindingOnLongEdge(page.nOrientation, job);
+                // The long-edge question turns a page's own orientation to its sheet's itself.
+                const bool longEdge = devmodel::IsBindingOnLongEdge(GetPageOwnOrientation(pdev, page.nOrientation), job);
                 binding = portrait == longEdge ? 1 : 0;
             }
             seq.UByte(binding).Attr(xl::Attr::DuplexPageMode);

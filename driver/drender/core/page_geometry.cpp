@@ -27,6 +27,12 @@ BOOL IsBorderlessJob(const OEMDEV& oem) {
     return FALSE;
 }
 
+void SetPdevPageGeometry(XlPDEV* pdev, LONG orientation) {
+    CalcPageGeometry(&pdev->PageGeo[0], pdev->geoExtra, pdev->pdmState, orientation == 1 ? 1 : 2);
+    pdev->PageGeo[1] = pdev->PageGeo[0];
+    pdev->PageGeo[2] = pdev->PageGeo[0];
+}
+
 void CalcPageGeometry(PageGeometry* geo, BYTE* extra, const DModeState* state, LONG orientation) {
     const OEMDEV& oem = state->dm.oem;
     const bool portrait = orientation == 1;

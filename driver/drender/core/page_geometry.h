@@ -6,6 +6,8 @@
 BOOL IsBorderlessJob(const OEMDEV& oem);
 // orientation 1 portrait, else landscape; extra (16 bytes) is set to zero.
 void CalcPageGeometry(PageGeometry* geo, BYTE* extra, const DModeState* state, LONG orientation);
+// The PDEV's page geometry (all three of its records) computed afresh for an orientation of the job's paper.
+void SetPdevPageGeometry(XlPDEV* pdev, LONG orientation);
 
 // 0.1 mm to pixels as the printer's own tables round them: to whole thousandths of an inch first.
 inline LONG TenthsToPixels(LONG v, LONG dpi) { return LONG((LONGLONG(v) * 1000 + 127) / 254 * dpi / 1000); }

@@ -153,9 +153,37 @@ void CalcSheetLayout(PageGeometry* out, const DModeState* state, LONG orientatio
 
 LONG GetSheetOrientationInForce(XlPDEV* pdev) {
     const XlSideValues side = LoadSideValues(pdev);
-    const devmodel::JobPaper job = devmodel::JobPaperFromOemdev(JobOem(pdev));
-    if (devmodel::IsDriverImposition(job) && side.wFirstOrientation != 0) return side.byOrientation == 1 ? 1 : 2;
+    if (!Imposed(pdev)) return JobOem(pdev).nOrientation;
+    if (side.wFirstOrientation != 0) return side.byOrientation == 1 ? 1 : 2;
+    // Once the job header turned the job to its sheets, the job's orientation is the sheets' already.
+    if (LoadOwnOrientation(pdev) != 0) return Orientation12(JobOem(pdev).nOrientation);
     return GetImposedOrientation(pdev);
+}
+
+void TurnJobToSheetOrientation(XlPDEV* pdev) {
+    if (!Imposed(pdev) || LoadOwnOrientation(pdev) != 0) return;
+    OEMDEV& oem = JobOem(pdev);
+    const BYTE own = oem.nOrientation == 1 ? 1 : 2;
+    oem.nOrientation = BYTE(GetImposedOrientation(pdev));
+    StoreOwnOrientation(pdev, own);
+    SetPdevPageGeometry(pdev, oem.nOrientation);
+}
+
+void TurnJobBackToPageOrientation(XlPDEV* pdev) {
+    const BYTE own = LoadOwnOrientation(pdev);
+    if (own == 0) return;
+    // The page orientation this PDEV was made with, not what a replay of another PDEV's pages left behind.
+    JobOem(pdev).nOrientation = own;
+    StoreOwnOrientation(pdev, 0);
+    SetPdevPageGeometry(pdev, own);
+}
+
+LONG GetPageOwnOrientation(XlPDEV* pdev, LONG orientation) {
+    if (LoadOwnOrientation(pdev) == 0 || !Imposed(pdev)) return orientation;
+    const LONG code = GetDriverNup(JobOem(pdev));
+    const bool turned = code == 1 || code == 3 || devmodel::IsDriverBooklet(devmodel::JobPaperFromOemdev(JobOem(pdev)));
+    const LONG o = Orientation12(orientation);
+    return turned ? 3 - o : o;
 }
 
 BOOL IsBackSide(const XlPDEV* pdev) { return (LoadSideValues(pdev).nSheetSide & 1) ? TRUE : FALSE; }

@@ -35,6 +35,15 @@ void CalcSheetLayout(PageGeometry* out, const DModeState* state, LONG orientatio
 // The sheet orientation the printer was given for the sheet being printed: under driver imposition the one fixed
 // at the sheet's BeginPage, until then (and without imposition) the imposed orientation of the job.
 LONG GetSheetOrientationInForce(XlPDEV* pdev);
+
+// Under the driver's own imposition a job is laid out in the orientation of its sheets: from the job header on,
+// the job's orientation is the sheet orientation of its imposition and the page geometry is computed for it, so
+// that a page that stands as its sheet's first page does is not turned in its cell, and one that does not is.
+// Each PDEV turns its own orientation at its first page; the job's end turns it back.
+void TurnJobToSheetOrientation(XlPDEV* pdev);
+void TurnJobBackToPageOrientation(XlPDEV* pdev);
+// The page's own orientation (1 portrait, 2 landscape) for an orientation the job was turned to.
+LONG GetPageOwnOrientation(XlPDEV* pdev, LONG orientation);
 // The sheet side the next page falls on is a back side.
 BOOL IsBackSide(const XlPDEV* pdev);
 

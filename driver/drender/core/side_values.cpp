@@ -12,6 +12,9 @@ constexpr size_t kLastTrayAt = 0, kLastMediaAt = 2, kDuplexSeenAt = 4, kLastCopi
 constexpr size_t kClearedAtJobEnd = 16;   // 56,252 up to the side counter
 // The orientation memory: the first page's orientation (16 bits) and the sheet's (a byte), at 56,308.
 constexpr size_t kFirstOrientationAt = 0, kOrientationAt = 2;
+// The PDEV's own page orientation while its job's orientation is the sheet's, 0 otherwise. It stays with the
+// PDEV that turned it: a PDEV that joins the job turns its own orientation at its own first page.
+constexpr size_t kOwnOrientationAt = 3;
 
 template <typename T> T Get(const BYTE* base, size_t at) {
     T v;
@@ -54,6 +57,9 @@ void ClearSideValues(XlPDEV* pdev) {
     Put<WORD>(pdev->sheetOrientation, kFirstOrientationAt, 0);
     Put<BYTE>(pdev->sheetOrientation, kOrientationAt, 0);
 }
+
+BYTE LoadOwnOrientation(const XlPDEV* pdev) { return pdev->sheetOrientation[kOwnOrientationAt]; }
+void StoreOwnOrientation(XlPDEV* pdev, BYTE orientation) { pdev->sheetOrientation[kOwnOrientationAt] = orientation; }
 
 BOOL IsJobHeaderDone(const XlPDEV* pdev) { return pdev->sideValues[kJobHeaderDoneAt] != 0; }
 void SetJobHeaderDone(XlPDEV* pdev, BOOL done) { pdev->sideValues[kJobHeaderDoneAt] = done ? 1 : 0; }

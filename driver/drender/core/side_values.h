@@ -23,6 +23,10 @@ inline constexpr WORD kNoMediaTypeSent = 0xFFFF;
 XlSideValues LoadSideValues(const XlPDEV* pdev);
 void StoreSideValues(XlPDEV* pdev, const XlSideValues& v);
 void ClearSideValues(XlPDEV* pdev);   // the values a job starts with
+// Under the driver's own imposition the job's orientation is its sheets' from the job header on; the page
+// orientation it had before is kept here (0: the job's orientation is the page's own).
+BYTE LoadOwnOrientation(const XlPDEV* pdev);
+void StoreOwnOrientation(XlPDEV* pdev, BYTE orientation);
 BOOL IsJobHeaderDone(const XlPDEV* pdev);
 void SetJobHeaderDone(XlPDEV* pdev, BOOL done);
 

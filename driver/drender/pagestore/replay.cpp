@@ -52,9 +52,7 @@ WORD SheetCopies(XlPDEV* pdev) {
 // The page's settings back in the job settings, and the page geometry for its orientation.
 void ApplyPage(XlPDEV* pdev, const PageParams& page) {
     ApplyPageParams(page, &JobOem(pdev));
-    CalcPageGeometry(&pdev->PageGeo[0], pdev->geoExtra, pdev->pdmState, page.nOrientation == 1 ? 1 : 2);
-    pdev->PageGeo[1] = pdev->PageGeo[0];
-    pdev->PageGeo[2] = pdev->PageGeo[0];
+    SetPdevPageGeometry(pdev, page.nOrientation);
 }
 
 // Two pages that cannot share a sheet: the set-up comparison of a running job, on the pages' own settings.
@@ -119,6 +117,9 @@ bool ReplayImposedSheets(Replay& r, PageSegment* array, LONG count) {
                 break;
             }
             ResetStateCache(pdev);
+            // A page shares its side with the pages before it, not their orientation or scale: its cell is
+            // placed by its own settings.
+            if (k > 0) ApplyPage(pdev, seg.params);
             if (booklet) {
                 PlaceImposedPage(pdev, pdev->nCellCounter);
                 XlResetClip(pdev);
@@ -212,6 +213,7 @@ bool ReplayPageRun(Replay& r, LONG first, LONG end) {
                 break;
             }
             ResetStateCache(pdev);
+            if (nup && k > 0) ApplyPage(pdev, seg.params);
             if (nup) {
                 PlaceImposedPage(pdev, pdev->nCellCounter);
                 XlResetClip(pdev);
