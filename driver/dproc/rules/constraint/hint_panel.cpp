@@ -321,14 +321,16 @@ BOOL ComposeDialogHint(HWND hDlg, PageContext ctx, LONG id, LPWSTR buf)
         result = TRUE;
         return t[0] != 0;
     };
+    // The short templates' ids reach here mapped to the tall ones' (101 as 201, 104 as 204): the
+    // Layout and Overlay hints answer to both.
     switch (id) {
-    case 101:
+    case 101: case 201:
         if (d && d->nDuplex == 3) add(75, false);
         break;
     case 102: case 156: case 177: case 207:
         add(304, true);
         break;
-    case 104:
+    case 104: case 204:
         if (!(m && d && IsFormCreationDocument(m, *d))) add(150, false);
         break;
     case 112:
