@@ -173,7 +173,8 @@ void DrawMediaTypeListItem(HWND hDlg, const DRAWITEMSTRUCT* d, int nColumns)
     int x = d->rcItem.left;
     for (int c = 0; c < nColumns; ++c) {
         const int w = int(SendMessageW(hList, LVM_GETCOLUMNWIDTH, c, 0));
-        if (w <= 0) break;
+        // A column dragged shut shows nothing, but those to its right still do.
+        if (w <= 0) continue;
         RECT cell{x, d->rcItem.top, x + w, d->rcItem.bottom};
         int textLeft = cell.left + inset;
         const int iconY = cell.top + (cell.bottom - cell.top - 16) / 2;

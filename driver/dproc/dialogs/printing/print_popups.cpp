@@ -186,14 +186,27 @@ INT_PTR CALLBACK DocFileNameDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM 
     }
 }
 
+// What MyDialogBox answers for a dialog it could not show.
+constexpr INT kPopupFailed = -1;
+
 PLAT_EXPORT INT Popup_ChkBlankRatioDlg(BlankRatioPopupParam* pParam)
 {
+    // Without its parameter the dialog would take neither Yes nor No, and nothing could close it.
+    if (!pParam) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return kPopupFailed;
+    }
     return INT(MyDialogBox(g_Framework.hDlgRes, GetActiveWindow(), DLG_CHK_BLANK_RATIO, ChkBlankRatioDlgProc,
                            reinterpret_cast<LPARAM>(pParam)));
 }
 
 PLAT_EXPORT INT Popup_FileNameSettingDlg(FileNamePopupParam* pParam)
 {
+    // Without the job's block OK and Cancel go unanswered, and nothing could close the dialog.
+    if (!pParam || !pParam->pOem) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return kPopupFailed;
+    }
     return INT(MyDialogBox(g_Framework.hDlgRes, GetActiveWindow(), DLG_DOC_FILE_NAME, DocFileNameDlgProc,
                            reinterpret_cast<LPARAM>(pParam)));
 }

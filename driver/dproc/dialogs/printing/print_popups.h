@@ -21,9 +21,9 @@ struct FileNamePopupParam {
 #pragma pack(pop)
 static_assert(sizeof(BlankRatioPopupParam) == 24 && sizeof(FileNamePopupParam) == 16);
 
-// IDYES or IDNO, or MyDialogBox's failure value.
+// IDYES or IDNO, or MyDialogBox's failure value (also, with no dialog, for a null parameter).
 PLAT_EXPORT INT Popup_ChkBlankRatioDlg(BlankRatioPopupParam* pParam);
-// IDOK or IDCANCEL, or MyDialogBox's failure value.
+// IDOK or IDCANCEL, or MyDialogBox's failure value (also, with no dialog, for a null parameter or block).
 PLAT_EXPORT INT Popup_FileNameSettingDlg(FileNamePopupParam* pParam);
 
 INT_PTR CALLBACK ChkBlankRatioDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);

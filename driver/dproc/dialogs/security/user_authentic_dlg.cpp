@@ -84,13 +84,28 @@ void hide_public_user_choice(HWND hDlg)
         if (GetCtrlClientRect(hDlg, id, &r) && (shift < 0 || r.top - dept.top < shift))
             shift = r.top - dept.top;
     }
-    if (shift > 0)
+    if (shift > 0) {
         for (int id : ids) {
             RECT r;
             if (GetCtrlClientRect(hDlg, id, &r))
                 SetWindowPos(GetDlgItem(hDlg, id), nullptr, r.left, r.top - shift, 0, 0,
                              SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
+        // The lock marks stand beside their rows' labels and go up with them. The stored rectangles
+        // the check places them by go too; a mark the check already hid keeps its empty place.
+        for (int id : {IDC_NAME_LOCK, IDC_PASS_LOCK}) {
+            RECT r;
+            if (!GetCtrlClientRect(hDlg, id, &r))
+                continue;
+            if (r.right > r.left && r.bottom > r.top)
+                SetWindowPos(GetDlgItem(hDlg, id), nullptr, r.left, r.top - shift, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            if (StopIconRow* row = FindStopIconRow(g_StopIconTable, id)) {
+                row->rc.top -= shift;
+                row->rc.bottom -= shift;
+            }
+        }
+    }
     ShowDlgItem(hDlg, IDC_PUBLIC, FALSE);
     ShowDlgItem(hDlg, IDC_RECORDED, FALSE);
 }

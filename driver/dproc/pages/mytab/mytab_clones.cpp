@@ -19,6 +19,7 @@
 #include "dproc/pages/common/doc_page_frame.h"
 #include "dproc/pages/layout/layout_page.h"
 #include "dproc/pages/quality/quality_mono_page.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "plat/gdi_draw.h"
 
 namespace {
@@ -657,6 +658,23 @@ void FreeMyTabClones(MyTabContext* mt)
     mt->pCloneList = nullptr;
     mt->nClones = mt->nOwnerPages = 0;
 }
+
+BOOL GetMyTabClonePlace(const MyTabContext* mt, LONG nCtrlId, RECT* pRect)
+{
+    const auto* list = mt ? static_cast<const MyTabCloneList*>(mt->pCloneList) : nullptr;
+    if (!list || !mt->phCloneWnds || !pRect) return FALSE;
+    for (DWORD e = 0; e < list->nCount && e < mt->nClones; ++e)
+        if (list->aEntries[e].nCtrlId == nCtrlId && list->aEntries[e].pItem && mt->phCloneWnds[e]) {
+            *pRect = list->aEntries[e].pItem->rcPixels;
+            return TRUE;
+        }
+    return FALSE;
+}
+
+namespace {
+// The stop icons of the constraint engine find the clones through this.
+[[maybe_unused]] const bool g_bClonePlaceRegistered = (g_pfnMyTabClonePlace = GetMyTabClonePlace, true);
+}  // namespace
 
 int FindMyTabClone(const MyTabContext* mt, HWND hWnd)
 {

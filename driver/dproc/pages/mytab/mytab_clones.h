@@ -99,5 +99,7 @@ void ResetMyTabRuntimeTables();
 
 // The subclass procedure of every clone.
 LRESULT MyTabCloneProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+// Where the clone of the control stands in the child, in pixels before scrolling; FALSE when none was made.
+BOOL GetMyTabClonePlace(const MyTabContext* pMt, LONG nCtrlId, RECT* pRect);
 // The clone list entry of a clone window, or -1.
 int FindMyTabClone(const MyTabContext* pMt, HWND hWnd);

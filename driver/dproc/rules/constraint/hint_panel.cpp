@@ -132,8 +132,10 @@ SIZE bitmap_size(WORD id)
     return s;
 }
 
-// Shows (moved to rc, enabled when visible, drawn over its client area) or hides an icon control.
-void show_icon(HWND hDlg, HWND hIcon, const RECT& rc, bool show, WORD image, WORD mask)
+// Shows (moved to rc, enabled when visible, drawn) or hides an icon control. An item with a DC is
+// the control being painted: the icon goes onto that DC over the item, since the control's own DC
+// may be another one than the painter's. Without one the control's own DC takes it.
+void show_icon(HWND hIcon, const RECT& rc, bool show, WORD image, WORD mask, const DRAWITEMSTRUCT* pItem)
 {
     if (!show) {
         MoveWindow(hIcon, 0, 0, 0, 0, TRUE);
@@ -142,18 +144,35 @@ void show_icon(HWND hDlg, HWND hIcon, const RECT& rc, bool show, WORD image, WOR
     }
     MoveWindow(hIcon, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
     EnableWndIfVisible(hIcon, TRUE);
+    if (pItem && pItem->hDC) {
+        const RECT& r = pItem->rcItem;
+        draw_pair(pItem->hDC, g_Framework.hImgRes, image, mask, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        return;
+    }
     RECT client;
     GetClientRect(hIcon, &client);
     if (HDC hdc = GetDC(hIcon)) {
         draw_pair(hdc, g_Framework.hImgRes, image, mask, 0, 0, client.right, client.bottom);
         ReleaseDC(hIcon, hdc);
     }
-    (void)hDlg;
+}
+
+// The My Tab host's place for the control when hDlg is the host's child, moved up by the child's scroll.
+bool my_tab_place(HWND hDlg, LONG id, RECT* rc)
+{
+    const SheetWorkArea* w = GetSheetWorkArea(GetPageContext(hDlg));
+    const auto* mt = w ? static_cast<const MyTabContext*>(w->pMyTabContext) : nullptr;
+    RECT at;
+    if (!mt || !hDlg || mt->hChild != hDlg || !g_pfnMyTabClonePlace || !g_pfnMyTabClonePlace(mt, id, &at))
+        return false;
+    *rc = RECT{at.left, at.top - mt->nScrollPos, at.right, at.bottom - mt->nScrollPos};
+    return true;
 }
 
 }  // namespace
 
 HintTableRow g_HintTable[kHintTableRows + 1];
+BOOL (*g_pfnMyTabClonePlace)(const MyTabContext* pMt, LONG nCtrlId, RECT* pRect) = nullptr;
 
 void AllocHintTable()
 {
@@ -302,14 +321,16 @@ BOOL ComposeDialogHint(HWND hDlg, PageContext ctx, LONG id, LPWSTR buf)
         result = TRUE;
         return t[0] != 0;
     };
+    // The short templates' ids reach here mapped to the tall ones' (101 as 201, 104 as 204): the
+    // Layout and Overlay hints answer to both.
     switch (id) {
-    case 101:
+    case 101: case 201:
         if (d && d->nDuplex == 3) add(75, false);
         break;
     case 102: case 156: case 177: case 207:
         add(304, true);
         break;
-    case 104:
+    case 104: case 204:
         if (!(m && d && IsFormCreationDocument(m, *d))) add(150, false);
         break;
     case 112:
@@ -599,10 +620,10 @@ void ReqDrawStopInfoIcon(HWND hDlg, LONG id, const DRAWITEMSTRUCT* pItem, StopIc
         GetClientRect(hIcon, &made.rcItem);
         pItem = &made;
     }
+    // The pages keep no rectangles while My Tab lays them out: its host knows where the clone stands.
     RECT rc = r->rc;
-    const SheetWorkArea* w = GetSheetWorkArea(GetPageContext(hDlg));
-    (void)w;   // the My Tab host keeps no control positions in this system: the stored rectangle stands
-    show_icon(hDlg, hIcon, rc, r->bShown != 0, r->wImage, r->wMask);
+    my_tab_place(hDlg, id, &rc);
+    show_icon(hIcon, rc, r->bShown != 0, r->wImage, r->wMask, pItem);
 }
 
 void ReqDrawStopInfoIconExp(HWND hDlg, LONG id, const DRAWITEMSTRUCT* pItem)
@@ -610,13 +631,13 @@ void ReqDrawStopInfoIconExp(HWND hDlg, LONG id, const DRAWITEMSTRUCT* pItem)
     ReqDrawStopInfoIcon(hDlg, id, pItem, g_StopIconTable);
 }
 
-void DrawInfoIcon(HWND hDlg, LONG id, const DRAWITEMSTRUCT*, const RECT* rc, BOOL bShow)
+void DrawInfoIcon(HWND hDlg, LONG id, const DRAWITEMSTRUCT* pItem, const RECT* rc, BOOL bShow)
 {
     HWND hIcon = GetDlgItem(hDlg, int(id));
     if (!hIcon)
         return;
     const RECT r = rc ? *rc : RECT{0, 0, 0, 0};
-    show_icon(hDlg, hIcon, r, bShow != FALSE, BMP_INFO_IMAGE, BMP_INFO_MASK);
+    show_icon(hIcon, r, bShow != FALSE, BMP_INFO_IMAGE, BMP_INFO_MASK, pItem);
 }
 
 void DrawConstraintIcon(const DRAWITEMSTRUCT* it)

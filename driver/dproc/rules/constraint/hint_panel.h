@@ -7,6 +7,7 @@
 #include "plat/types.h"
 
 struct DRAWITEMSTRUCT;
+struct MyTabContext;
 
 struct HintLayout {              // 68 bytes, one per hint table row
     LONG bComputed;
@@ -83,6 +84,9 @@ void AddToolTip(HWND hOwner, HWND hTip, LPWSTR pszText, const RECT* pRect, UINT_
 void CreateStopIconToolWnd(HWND hDlg, LONG nCtrlId);
 void CreateStopIconToolWnds(HWND hDlg);
 void ReqDrawStopInfoIcon(HWND hDlg, LONG nCtrlId, const DRAWITEMSTRUCT* pItem, StopIconRow* pTable);
+// Where the My Tab host put its clone of a control, in its child's client pixels before any scrolling;
+// FALSE when it made none. The host sits above this layer and sets it as its file loads.
+extern BOOL (*g_pfnMyTabClonePlace)(const MyTabContext* pMt, LONG nCtrlId, RECT* pRect);
 void DrawInfoIcon(HWND hDlg, LONG nCtrlId, const DRAWITEMSTRUCT* pItem, const RECT* pRect, BOOL bShow);
 void DrawConstraintIcon(const DRAWITEMSTRUCT* pItem);
 // A mask and image pair of VARNEL_R's pictures over the item's rectangle.

@@ -159,7 +159,7 @@ bool fixed_auth(const IconInputs& in, SHORT flag)
     LONG kind = 0;
     if (in.dev_value("DevUserAuthentication", "DevUserAuthentic_Engin")) kind = 1;
     else if (in.dev_value("DevUserAuthentication", "DevUserAuthentic_GeneralSV")) kind = 2;
-    return (kind & in.m->bFixUserNamePassword) != 0 && flag != 0;
+    return (kind & in.m->nFixUserNamePasswordTargetAuth) != 0 && flag != 0;
 }
 
 void icon_3283(const IconInputs& in, StopIconRow* row)

@@ -344,12 +344,17 @@ TEST_F(MediaDlgs, DeviceListDrawsTheMarkAndFeedIconsOnTheRecordingDc)
             BYTE mark;
             SHORT paperDir;
             int orientIcon;   // image drawn in the orientation column
+            bool sizeShut = false;   // the user dragged the column before it to no width
         } const cases[] = {
             {"marked tray, long edge first", 0, 1, 1, 0},
             {"unmarked tray, short edge first", 1, 0, 2, 1},
+            {"a column dragged shut leaves those right of it", 0, 1, 1, 0, true},
         };
+        const int sizeWidth = int(SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0));
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
+            SendMessageW(list, LVM_SETCOLUMNWIDTH, 1, c.sizeShut ? 0 : sizeWidth);
+            const int orientAt = c.sizeShut ? orientLeft - sizeWidth : orientLeft;
             g_MediaTrays[c.row].mark = c.mark;
             dev().TraySetting[c.row].nPaperDir = c.paperDir;
             Canvas canvas(width, kHeight, RGB(1, 2, 3));
@@ -370,8 +375,9 @@ TEST_F(MediaDlgs, DeviceListDrawsTheMarkAndFeedIconsOnTheRecordingDc)
             EXPECT_EQ(std::string(calls).rfind("FillRect 0,0," + std::to_string(width) + "," + std::to_string(kHeight), 0), 0u)
                 << calls;
             EXPECT_EQ(canvas.block(0, kIconY), c.mark ? icon[2] : blank) << "the mark before the tray's name";
-            EXPECT_EQ(canvas.block(orientLeft, kIconY), icon[c.orientIcon]) << "the feed direction";
+            EXPECT_EQ(canvas.block(orientAt, kIconY), icon[c.orientIcon]) << "the feed direction";
         }
+        SendMessageW(list, LVM_SETCOLUMNWIDTH, 1, sizeWidth);
     });
     PlatScriptClose(IDCANCEL);
     EXPECT_EQ(open(DLG_PAPER_SETTING), IDCANCEL);

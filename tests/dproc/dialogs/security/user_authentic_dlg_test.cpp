@@ -21,6 +21,7 @@
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/frame/dialogchain/dialog_table.h"
 #include "dproc/model/texts/msg_tables.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/services/windows/modal_dialog.h"
 #include "dproc/dialogs/security/auth_dialogs.h"
@@ -243,7 +244,7 @@ protected:
 
 enum : int {
     IDC_PUBLIC = 1871, IDC_RECORDED = 1872, IDC_NAME_LOCK = 3473, IDC_NAME_LABEL = 1873, IDC_NAME = 1874,
-    IDC_PASS_LOCK = 3474, IDC_PASS = 2028, IDC_SERVER = 2174, IDC_DEPT_LABEL = 1876, IDC_DEPT = 1870,
+    IDC_PASS_LOCK = 3474, IDC_PASS_LABEL = 2173, IDC_PASS = 2028, IDC_SERVER = 2174, IDC_DEPT_LABEL = 1876, IDC_DEPT = 1870,
     IDC_DEPT_PASS = 2029, IDC_VERIFY = 2177, IDC_SERVER_LIST = 2180, IDC_TREE = 2182, IDC_CODE = 2184,
     IDC_CODE_PASS = 2186,
 };
@@ -299,6 +300,13 @@ TEST_F(AuthDialogs, ControlsFollowTheDeviceAndTheModel)
             EXPECT_EQ(enabled(d, IDC_VERIFY), c.verify);
             if (!c.radios) {
                 EXPECT_EQ(top_of(d, IDC_NAME_LABEL), top_of(d, IDC_DEPT_LABEL)) << "the user name comes level";
+                // Later checks place the lock marks by their stored rectangles: those went up too.
+                for (auto [lock, label] :
+                     {std::pair{IDC_NAME_LOCK, IDC_NAME_LABEL}, std::pair{IDC_PASS_LOCK, IDC_PASS_LABEL}}) {
+                    RECT at{};
+                    ASSERT_TRUE(GetCtrlClientRect(d, label, &at));
+                    EXPECT_EQ(FindStopIconRow(g_StopIconTable, lock)->rc.top, at.top) << lock;
+                }
             }
         });
         PlatScriptClose(IDCANCEL);
@@ -545,19 +553,23 @@ TEST_F(AuthDialogs, PopupWithFixedNameAndPassword)
     std::memset(job.get(), 0, sizeof(OEMDEV));
     job->nUserAuthKind = 1;
     std::memcpy(job->szAuthUserName, u"fixed", 10);
-    job->nAuthUserPassLen = set_cipher("fixed-pw", job->szAuthUserPass, 81);
     struct Case {
         const char* name;
         Auth auth;
         SHORT fixName, fixPassword;
         bool nameLocked, passwordLocked;
+        LONG publicUsers = 1;
     } kCases[] = {
         {"both fixed for the printer's authentication", kAuthEngin, 1, 1, true, true},
         {"only the name", kAuthEngin, 1, 0, true, false},
         {"the server's kind is not a target", kAuthGeneralSV, 1, 1, false, false},
+        {"without public users the locks go up with their rows", kAuthEngin, 1, 1, true, true, 0},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
+        pUiDeviceModel->bPublicUserAuthentication = c.publicUsers;
+        // OK stores the field as shown: an empty one where the password was not fixed.
+        job->nAuthUserPassLen = set_cipher("fixed-pw", job->szAuthUserPass, 81);
         select(c.auth, kTrackEna);
         DevOption jobDev = dev();
         jobDev.nChkFixUserName = c.fixName;
@@ -570,6 +582,13 @@ TEST_F(AuthDialogs, PopupWithFixedNameAndPassword)
             EXPECT_EQ(enabled(d, IDC_PASS), !c.passwordLocked);
             EXPECT_EQ(visible(d, IDC_PASS_LOCK), c.passwordLocked);
             EXPECT_EQ(text_of(d, IDC_PASS), c.passwordLocked ? u"fixed-pw" : u"") << "a fixed password is shown";
+            // Each lock stands beside its row's label, wherever the rows went, and its tip is over it.
+            if (c.nameLocked) {
+                EXPECT_EQ(top_of(d, IDC_NAME_LOCK), top_of(d, IDC_NAME_LABEL));
+            }
+            if (c.passwordLocked) {
+                EXPECT_EQ(top_of(d, IDC_PASS_LOCK), top_of(d, IDC_PASS_LABEL));
+            }
             // Each lock icon keeps a tip of its own.
             HWND tip = nullptr;
             EXPECT_EQ(tip_over(d, IDC_NAME_LOCK, &tip), c.nameLocked ? tool_chip(349) : u"(none)");

@@ -286,6 +286,34 @@ TEST_F(FixedHint, UserSettingDialogsFillTheirSecondHintField)
     FreeHintTable();
 }
 
+// The Layout and Overlay pages' fixed hints show from the short templates, whose ids are mapped to the
+// tall ones' before the hint is composed, and from the tall ones.
+TEST_F(FixedHint, ShortAndTallTemplatesShowTheirPagesFixedHint)
+{
+    put(150, u"Forms.");
+    uitest::DlgBuilder b(WS_POPUP, u"Page", 300, 200);
+    b.item(uitest::kStatic, IDC_HINT_FRAME, 0, u"", 10, 40, 200, 40)
+        .item(uitest::kStatic, IDC_HINT_TEXT, 0, u"", 12, 42, 196, 36);
+    uitest::ControlDialog dialog(b);
+    UiDeviceModel model{};
+    UiDeviceModel* const savedModel = pUiDeviceModel;
+    pUiDeviceModel = &model;
+    AllocHintTable();
+    GetSheetDocDMode(&page)->nDuplex = 3;
+    const std::pair<LONG, const char16_t*> kPages[] = {
+        {101, u"Booklet."}, {201, u"Booklet."}, {104, u"Forms."}, {204, u"Forms."}};
+    for (auto [id, hint] : kPages) {
+        SCOPED_TRACE(id);
+        SetDlgItemTextW(dialog.dlg(), IDC_HINT_TEXT, u"");
+        UpdateHintArea(dialog.dlg(), &page, id, FALSE);
+        WCHAR t[64] = {};
+        GetDlgItemTextW(dialog.dlg(), IDC_HINT_TEXT, t, 64);
+        EXPECT_EQ(std::u16string(t), hint);
+    }
+    FreeHintTable();
+    pUiDeviceModel = savedModel;
+}
+
 // The preview's tips take the watermark title as an argument of their format: a conversion the
 // format does not expect prints as it stands.
 TEST_F(FixedHint, PreviewTipsFormatTheWatermarkTitle)

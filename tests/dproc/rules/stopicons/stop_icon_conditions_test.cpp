@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/ui_fixture.h"
+#include "common/device_options.h"
 #include "dproc/attached_ui_library.h"
 #include "dproc/rules/constraint/check_driver.h"
 #include "dproc/rules/constraint/feature_table.h"
@@ -188,6 +189,63 @@ TEST_F(StopIconConditions, AlwaysShownAndExplicitlyHidden)
     reset_icons();
     EvaluateStopIcons(dlg, g_StopIconTable);
     EXPECT_EQ(icon(2262)->bShown, 0);
+}
+
+// The lock marks of a fixed user name and password: the device's kind of authentication must be one of
+// the kinds the model fixes them for, the user a recorded one, and the sheet's device block must mark
+// the field fixed.
+TEST_F(StopIconConditions, LockMarksNeedTheDevicesKindAmongTheFixedTargets)
+{
+    auto select_auth = [&](const char* value) {
+        DWORD i = 0;
+        for (const DeviceOptionDef* o = g_pDeviceOptionDef; o && o->key[0]; ++o, ++i)
+            if (std::strcmp(o->key, "DevUserAuthentication") == 0)
+                for (const OptionItem* v = o->pValues; v && v->key[0]; v = NextOptionItem(v))
+                    if (std::strcmp(v->key, value) == 0) {
+                        dev->dwDeviceOptionIndex[i] = DWORD(v->value);
+                        return;
+                    }
+        ADD_FAILURE() << "the sample model has no authentication value " << value;
+    };
+    struct Case {
+        const char* what;
+        const char* auth;
+        SHORT targets;   // 1 the machine, 2 a server
+        BYTE userKind;
+        SHORT fixName, fixPassword;
+        bool name, password;
+    };
+    const Case kCases[] = {
+        {"the machine authenticates and is a target", "DevUserAuthentic_Engin", 1, 1, 1, 1, true, true},
+        {"a server authenticates and is a target", "DevUserAuthentic_GeneralSV", 2, 1, 1, 1, true, true},
+        {"a server among both targets, only the name fixed", "DevUserAuthentic_GeneralSV", 3, 1, 1, 0, true, false},
+        {"a server authenticates, only the machine is a target", "DevUserAuthentic_GeneralSV", 1, 1, 1, 1, false,
+         false},
+        {"the machine authenticates, only a server is a target", "DevUserAuthentic_Engin", 2, 1, 1, 1, false, false},
+        {"an intermediate server is no target kind", "DevUserAuthentic_InterSV", 3, 1, 1, 1, false, false},
+        {"a public user has nothing fixed", "DevUserAuthentic_GeneralSV", 2, 0, 1, 1, false, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        reset_icons();
+        std::memcpy(doc, &BuiltInDefaultOEMDev, sizeof(OEMDEV));
+        *pUiDeviceModel = *model;
+        pUiDeviceModel->bFixUserNamePassword = 1;
+        pUiDeviceModel->nFixUserNamePasswordTargetAuth = c.targets;
+        doc->nUserAuthKind = c.userKind;
+        dev->nChkFixUserName = c.fixName;
+        dev->nChkFixPassword = c.fixPassword;
+        select_auth(c.auth);
+        EvaluateStopIcons(dlg, g_StopIconTable);
+        EXPECT_EQ(icon(3473)->bShown != 0, c.name);
+        EXPECT_EQ(icon(3474)->bShown != 0, c.password);
+        if (c.name) {
+            EXPECT_EQ(text(3473), u"t349");
+        }
+        if (c.password) {
+            EXPECT_EQ(text(3474), u"t338");
+        }
+    }
 }
 
 TEST_F(StopIconConditions, HeadersAreAddedOnceAndLoseOnlyTheirOwnLineBreak)

@@ -277,6 +277,30 @@ TEST_F(PrintTimeForms, TheDocumentFileNameKeepsItsNameUnlessANewOneIsTyped)
     }
 }
 
+// Without the parameter the dialogs need to close, the pop-ups fail at once and open nothing.
+TEST_F(PrintTimeForms, ThePopupsWithoutTheirParameterReturnAtOnce)
+{
+    HANDLE printer = h;
+    FileNamePopupParam noBlock{nullptr, &printer};
+    struct Case {
+        const char* what;
+        std::function<INT()> call;
+    };
+    const Case kCases[] = {
+        {"blank pages without a parameter", [] { return Popup_ChkBlankRatioDlg(nullptr); }},
+        {"file name without a parameter", [] { return Popup_FileNameSettingDlg(nullptr); }},
+        {"file name without the job's block", [&] { return Popup_FileNameSettingDlg(&noBlock); }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        PlatResetScript();
+        SetLastError(0);
+        EXPECT_EQ(c.call(), -1);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+        EXPECT_EQ(PlatGetScriptLogCount(), 0u) << "no dialog opened";
+    }
+}
+
 }  // namespace
 
 namespace {
