@@ -67,7 +67,7 @@ std::u16string SystemFolder(CompanionFolder kind) {
     switch (kind) {
     case CF_SYSTEM: n = GetSystemDirectoryW(buf, kPathCch); break;
     case CF_WINDOWS: n = GetWindowsDirectoryW(buf, kPathCch); break;
-    case CF_SYSTEM32: n = 0; break;   // this system has no 32-bit system folder
+    case CF_SYSTEM32: n = GetSystemWow64DirectoryW(buf, kPathCch); break;
     }
     if (n == 0 || n >= kPathCch) return {};
     std::u16string s(buf, n);

@@ -140,8 +140,11 @@ TEST_F(CoreCompanions, CopiedByTheirLastWriteTimes) {
         EXPECT_EQ(CopyCompanionFile(copy_, name, CF_SYSTEM, u"VRNDrvAPIIF.DLL"), 0) << "out of the driver folder";
         EXPECT_EQ(CopyCompanionFile(copy_, u"VRNDrvAPIIF.DLL", CF_SYSTEM, name), 0) << "out of the system folder";
     }
-    EXPECT_EQ(CopyCompanionFile(copy_, u"VRNDrvAPIIF.DLL", CF_SYSTEM32, u"VRNDrvAPIIF.DLL"), 0)
-        << "no 32-bit system folder here";
+    // The 32-bit library goes into the 32-bit programs' system folder under the 64-bit library's name.
+    fs::create_directories(root_ + "/win/SysWOW64");
+    Write("/drv/VRNDrvAPIIF32.DLL", "32-bit library");
+    EXPECT_EQ(CopyCompanionFile(copy_, u"VRNDrvAPIIF32.DLL", CF_SYSTEM32, u"VRNDrvAPIIF.DLL"), 1);
+    EXPECT_EQ(Read("/win/SysWOW64/VRNDrvAPIIF.DLL"), "32-bit library");
 }
 
 // The events put the companions into the system's folders and nothing else anywhere: no temporary left behind,
