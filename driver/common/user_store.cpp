@@ -282,6 +282,16 @@ BOOL WriteUserBoxType2(HANDLE hPrinter, LPCWSTR, const UserAuthSetting* r) {
     return write_output_method(hPrinter, r->nOutputMethod) && ok;
 }
 
+BOOL LoadUserBoxSetting(HANDLE hPrinter, LPCWSTR pszVendor, const UserAuthModel* pModel, UserAuthSetting* pRec) {
+    // A model without a box mode reads no box or output-method value, so the record is not complete.
+    BOOL box = FALSE;
+    if (pModel->nBoxSave == 1) box = ReadUserBoxType1(hPrinter, pszVendor, pRec);
+    else if (pModel->nBoxSave == 2) box = ReadUserBoxType2(hPrinter, pszVendor, pRec);
+    // Whatever the user last chose, a printer that forces secure print gets it in every mode.
+    if (pModel->bForceSecurePrint) pRec->nOutputMethod = 3;
+    return box;
+}
+
 BOOL LoadUserAuthSetting(HANDLE hPrinter, LPCWSTR pszVendor, OEMDEV* pBlk, const UserAuthModel* pModel) {
     if (!pBlk || !pModel) return FALSE;
     UserAuthSetting rec;
@@ -301,11 +311,7 @@ BOOL ReadUserAuthSettingRecord(HANDLE hPrinter, LPCWSTR pszVendor, const OEMDEV*
     bool ok = ReadUserAuthentication(hPrinter, pszVendor, &rec);
     ok = ReadUserAccountTrack(hPrinter, pszVendor, &rec) && ok;
     ok = ReadUserSecurePrint(hPrinter, pszVendor, &rec) && ok;
-    // A model without a box mode reads no box or output-method value, so the record is not complete.
-    bool box = false;
-    if (pModel->nBoxSave == 1) box = ReadUserBoxType1(hPrinter, pszVendor, &rec);
-    else if (pModel->nBoxSave == 2) box = ReadUserBoxType2(hPrinter, pszVendor, &rec);
-    if (pModel->bForceSecurePrint) rec.nOutputMethod = 3;
+    const bool box = LoadUserBoxSetting(hPrinter, pszVendor, pModel, &rec);
     const bool copy = ReadUserPassCopy(hPrinter, pszVendor, &rec);
     bool result;
     DWORD v = 0;

@@ -56,6 +56,9 @@ BOOL ReadUserAuthentication(HANDLE hPrinter, LPCWSTR pszVendor, UserAuthSetting*
 BOOL ReadUserAccountTrack(HANDLE hPrinter, LPCWSTR pszVendor, UserAuthSetting* pRec);
 BOOL ReadUserSecurePrint(HANDLE hPrinter, LPCWSTR pszVendor, UserAuthSetting* pRec);
 BOOL ReadUserPassCopy(HANDLE hPrinter, LPCWSTR pszVendor, UserAuthSetting* pRec);
+// The box mode's values and the output method, then the forced-secure-print rule; FALSE for a model without a
+// box mode or when a value did not read.
+BOOL LoadUserBoxSetting(HANDLE hPrinter, LPCWSTR pszVendor, const UserAuthModel* pModel, UserAuthSetting* pRec);
 BOOL ReadUserBoxType1(HANDLE hPrinter, LPCWSTR pszVendor, UserAuthSetting* pRec);
 BOOL ReadUserBoxType2(HANDLE hPrinter, LPCWSTR pszVendor, UserAuthSetting* pRec);
 BOOL WriteUserAuthentication(HANDLE hPrinter, LPCWSTR pszVendor, const UserAuthSetting* pRec);

@@ -3,9 +3,7 @@
 #include "duicore/printer_events.h"
 
 #include <cstring>
-#include <random>
 #include <string>
-#include <vector>
 
 #include "common/device_option_table.h"
 #include "duicore/core_model.h"
@@ -62,34 +60,6 @@ bool PlainFileName(LPCWSTR name) {
     return n.find_first_of(u"\\/:") == std::u16string::npos && n != u"." && n != u"..";
 }
 
-// The source's bytes into a new file beside the destination, which then takes the destination's name in one
-// step: a reader of the system folder sees the old file or the new one, never a part, and a link standing at
-// the destination is replaced, not followed.
-bool CopyByRename(HANDLE src, const std::u16string& dest) {
-    std::u16string temp = dest + u".";
-    std::random_device rd;
-    for (int i = 0; i < 4; ++i) {
-        const unsigned v = rd();
-        for (int k = 0; k < 8; ++k) temp += char16_t(u"0123456789abcdef"[(v >> (4 * k)) & 15]);
-    }
-    File out;
-    out.h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (out.h == INVALID_HANDLE_VALUE) return false;
-    std::vector<BYTE> buf(65536);
-    bool ok = true;
-    for (;;) {
-        DWORD got = 0, put = 0;
-        if (!ReadFile(src, buf.data(), DWORD(buf.size()), &got, nullptr)) { ok = false; break; }
-        if (got == 0) break;
-        if (!WriteFile(out.h, buf.data(), got, &put, nullptr) || put != got) { ok = false; break; }
-    }
-    CloseHandle(out.h);
-    out.h = INVALID_HANDLE_VALUE;
-    if (ok && MoveFileExW(temp.c_str(), dest.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-    DeleteFileW(temp.c_str());
-    return false;
-}
-
 // A folder of the system with a separator at its end; empty when the folder is unknown or too long.
 std::u16string SystemFolder(CompanionFolder kind) {
     WCHAR buf[kPathCch] = {};
@@ -97,7 +67,7 @@ std::u16string SystemFolder(CompanionFolder kind) {
     switch (kind) {
     case CF_SYSTEM: n = GetSystemDirectoryW(buf, kPathCch); break;
     case CF_WINDOWS: n = GetWindowsDirectoryW(buf, kPathCch); break;
-    case CF_SYSTEM32: n = 0; break;   // this system has no 32-bit system folder
+    case CF_SYSTEM32: n = GetSystemWow64DirectoryW(buf, kPathCch); break;
     }
     if (n == 0 || n >= kPathCch) return {};
     std::u16string s(buf, n);
@@ -108,12 +78,12 @@ std::u16string SystemFolder(CompanionFolder kind) {
 }  // namespace
 
 int CopyFileIfNewer(LPCWSTR pszSource, LPCWSTR pszDest) {
-    File src;
-    src.h = OpenForTime(pszSource);
-    if (src.h == INVALID_HANDLE_VALUE) return 0;
-    FILETIME srcTime{}, dstTime{};
-    if (!LastWriteTime(src.h, &srcTime)) return 0;
     {
+        File src;
+        src.h = OpenForTime(pszSource);
+        if (src.h == INVALID_HANDLE_VALUE) return 0;
+        FILETIME srcTime{}, dstTime{};
+        if (!LastWriteTime(src.h, &srcTime)) return 0;
         File dst;
         dst.h = OpenForTime(pszDest);
         if (dst.h != INVALID_HANDLE_VALUE) {
@@ -123,7 +93,10 @@ int CopyFileIfNewer(LPCWSTR pszSource, LPCWSTR pszDest) {
             if (Ticks(srcTime) <= Ticks(dstTime)) return 1;
         }
     }
-    return CopyByRename(src.h, pszDest) ? 1 : 0;
+    // The copy keeps the source's time, so that the next upgrade's newer file is newer than it, and its mode. It
+    // goes through a new file beside the destination that then takes its name: a reader of the system folder
+    // sees the old file or the new one, never a part, and a link standing there is replaced, not followed.
+    return CopyFileW(pszSource, pszDest, FALSE) ? 1 : 0;
 }
 
 int CopyCompanionFile(HMODULE hModule, LPCWSTR pszSource, CompanionFolder folder, LPCWSTR pszDest) {

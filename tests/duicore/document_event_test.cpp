@@ -1,6 +1,8 @@
 // VARNEL_C's document events against the recording renderer (which answers the private escapes) and the
 // VARNEL_U stand-in (which answers the print-time exports from a script): the escapes of each event, the job
 // identifier and date, the authentication cases, the cancel path and the hand-over of the user's values.
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -127,7 +129,7 @@ protected:
     std::string Log() { return testsupport::read_whole_file(log_); }
     HKEY JobKey() {
         HKEY h = nullptr;
-        EXPECT_TRUE(OpenJobUserRegKey(printer_, 0, &h));
+        EXPECT_TRUE(OpenJobUserRegKey(printer_, &h));
         return h;
     }
     DWORD Dword(LPCWSTR name) {
@@ -189,10 +191,8 @@ TEST_F(DocEventTest, EachEventSendsItsEscapes) {
          "DrvEscape 0x20010 in=0 out=4 -> 1\n"      // no list held: it is sent again (none chosen)
          "DrvEscape 0x10001 in=0 out=67824 -> 1\n"
          "DrvEscape 0x10001 in=0 out=67824 -> 1\n"},  // form-creation test
-        // The record names the job whose hand-over values are deleted.
-        {"DELETEDC", DOCUMENTEVENT_DELETEDC, "DrvEscape 0x2000e in=0 out=0 -> 1\nDrvEscape 0x10001 in=0 out=67824 -> 1\n"},
-        {"the low 16 bits count", 0x10000 | DOCUMENTEVENT_DELETEDC,
-         "DrvEscape 0x2000e in=0 out=0 -> 1\nDrvEscape 0x10001 in=0 out=67824 -> 1\n"},
+        {"DELETEDC", DOCUMENTEVENT_DELETEDC, "DrvEscape 0x2000e in=0 out=0 -> 1\n"},
+        {"the low 16 bits count", 0x10000 | DOCUMENTEVENT_DELETEDC, "DrvEscape 0x2000e in=0 out=0 -> 1\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(Event(c.event), c.trace) << c.name;
     // A later page only reads the record: the hand-over went with the first.
@@ -525,6 +525,91 @@ TEST_F(DocEventTest, TheHandOverSecretsLeaveTheRegistryOnceTaken) {
         EXPECT_TRUE(present(u"DriverJobId"));
         EXPECT_TRUE(present(u"FixSecuerePrintFlag"));
     }
+}
+
+// The saved user settings carry the output method that a restore hands the renderer: secure print whenever the
+// printer forces it, in every box mode, else what the box mode reads (nothing without a box mode).
+TEST_F(DocEventTest, TheSavedUserSettingsKeepForcedSecurePrint) {
+    Script("GetCompanyName 1 Halvane\n");
+    ASSERT_TRUE(SetUserOutputMethod(printer_, GetUserKeyVendorWord(), 7));
+    g_pCoreDeviceModel->FixSecurePrint = 1;
+    struct Case { LONG boxSave; WORD forced; BYTE method; };
+    const Case kCases[] = {{0, 0, 0}, {0, 1, 3}, {1, 0, 7}, {1, 1, 3}, {2, 0, 7}, {2, 1, 3}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "BoxSave " << c.boxSave << (c.forced ? ", forced" : ", not forced"));
+        g_pCoreDeviceModel->BoxSave = c.boxSave;
+        record.assign(kJobRecordSize, 0);
+        Word(kDo + devmodel::kDevOptionFixSecurePrintAt, c.forced);
+        Dc();
+        Event(DOCUMENTEVENT_STARTDOC);
+        std::vector<BYTE> saved(sizeof(UserAuthSetting), 0xEE);
+        HKEY h = JobKey();
+        EXPECT_TRUE(ReadExactValue(h, u"UserSettingInfo", saved.data(), DWORD(saved.size())));
+        RegCloseKey(h);
+        EXPECT_EQ(saved[538], c.method);
+        EXPECT_EQ(Dword(u"FixSecuerePrintFlag"), DWORD(c.forced));
+    }
+}
+
+// A spooler job whose process is killed at once, as an application killed between StartDoc and its first page.
+int child_spool_job_killed(int, char**) {
+    HANDLE h = nullptr;
+    DOC_INFO_1W di{const_cast<LPWSTR>(u"Killed"), nullptr, nullptr};
+    if (!OpenPrinterW(u"Docs", &h, nullptr)) return 2;
+    const DWORD job = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&di));
+    if (!job) return 3;
+    std::printf("%u\n", unsigned(job));
+    std::fflush(stdout);
+    std::raise(SIGKILL);
+    return 4;
+}
+const testsupport::ChildRegistrar kSpoolJobKilled("spool-job-killed", child_spool_job_killed);
+
+// The secrets saved for a job whose process died stay until the next STARTDOC, which deletes them when the spooler
+// no longer has that job, even when it saves no user settings of its own (a job cancelled at STARTDOC); a job
+// that is still being spooled keeps its own. STARTDOCPOST names the job the values were saved for.
+TEST_F(DocEventTest, StartDocDeletesTheSecretsOfAJobThatIsGone) {
+    Script("GetCompanyName 1 Halvane\n");
+    HANDLE spooling = nullptr;
+    ASSERT_TRUE(OpenPrinterW(u"Docs", &spooling, nullptr));
+    DOC_INFO_1W di{const_cast<LPWSTR>(u"Other"), nullptr, nullptr};
+    auto start_job = [&]() { return StartDocPrinterW(spooling, 1, reinterpret_cast<LPBYTE>(&di)); };
+    std::string out;
+    const int status = testsupport::run_child("spool-job-killed", {}, &out);
+    EXPECT_TRUE(status == -1 || status == 128 + SIGKILL) << "the child was killed, not " << status << "\n" << out;
+    const DWORD killed = DWORD(std::strtoul(out.c_str(), nullptr, 10));
+    ASSERT_GT(killed, 0u) << out;
+    const DWORD ended = start_job();
+    ASSERT_GT(ended, 0u);
+    ASSERT_TRUE(AbortPrinter(spooling));
+    const DWORD running = start_job();
+    ASSERT_GT(running, 0u);
+    struct Case { const char* what; DWORD job; bool kept; };
+    const Case kCases[] = {
+        {"a job whose process was killed", killed, false},
+        {"a job that has ended", ended, false},
+        {"a job being spooled", running, true},
+        {"a job the spooler has not named yet", 0, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        // A DC of its own: the renderer keeps a cancel for its whole life.
+        if (dc_) DeleteDC(dc_);
+        dc_ = nullptr;
+        Dc();
+        Event(DOCUMENTEVENT_STARTDOC);
+        DWORD job = c.job;
+        if (c.job) Event(DOCUMENTEVENT_STARTDOCPOST, 4, &job);
+        EXPECT_EQ(Dword(u"HandOverSpoolJob"), c.job ? c.job : 0xFFFFFFFFu);
+        PrivateEscape(dc_, ESC_CANCEL_AUTH, nullptr, 0, nullptr, 0);
+        Event(DOCUMENTEVENT_STARTDOC);
+        HKEY h = JobKey();
+        EXPECT_EQ(RegQueryValueExW(h, u"UserSettingInfo", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS, c.kept);
+        RegCloseKey(h);
+        EXPECT_EQ(Dword(u"UserSettingSet"), 0u);
+    }
+    AbortPrinter(spooling);
+    ClosePrinter(spooling);
 }
 
 TEST_F(DocEventTest, DevOptAuthTypeOnlyForEmfSpool) {

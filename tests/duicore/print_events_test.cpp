@@ -29,12 +29,17 @@ TEST_F(PrintEventsTest, EventsListTheJobsEventsAndEscapes) {
     ASSERT_EQ(Run("install --name P --port file:" + dir_ + "/out.prn", &out), 0) << out;
     ASSERT_EQ(Run("print P " + kSamples + "/minimal.txt --events", &out), 0) << out;
     // STARTDOC checks the forms and hands over the identifier and the date, STARTDOCPOST asks the cancel flag
-    // twice, the first page reads the record, DELETEDC releases the per-page list.
+    // twice, the first page reads the record and sends again what STARTDOC saved of the user's values, DELETEDC
+    // releases the per-page list.
     for (const char* line : {"event STARTDOC in=8 out=0\n  escape 0x10001 in=0 out=67824 -> 1\n"
                              "  escape 0x10001 in=0 out=67824 -> 1\n  escape 0x30007 in=27 out=0 -> 1\n"
                              "  escape 0x30011 in=9 out=0 -> 1\n",
                              "event STARTDOCPOST in=4 out=0\n  escape 0x40003 in=0 out=4 -> 1\n  escape 0x40012 in=0 out=4 -> 1\n",
-                             "event STARTPAGE in=0 out=0\n  escape 0x10001 in=0 out=67824 -> 1\n",
+                             "event STARTPAGE in=0 out=0\n  escape 0x10001 in=0 out=67824 -> 1\n"
+                             "  escape 0x10001 in=0 out=67824 -> 1\n  escape 0x20015 in=903 out=0 -> 1\n"
+                             "  escape 0x40005 in=4472 out=0 -> 1\n  escape 0x2000F in=2248 out=0 -> 1\n"
+                             "  escape 0x30007 in=27 out=0 -> 1\n  escape 0x20016 in=4 out=0 -> 1\n"
+                             "  escape 0x30019 in=4 out=0 -> 1\n",
                              "event DELETEDC in=0 out=0\n  escape 0x2000E in=0 out=0 -> 1\n", "printed 1 page of 'Minimal'"})
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
     EXPECT_NE(testsupport::read_whole_file(dir_ + "/out.prn").find("@PJL"), std::string::npos);

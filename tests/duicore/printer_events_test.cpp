@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/devblock_chunks.h"
 #include "core_printer_fixture.h"
@@ -103,6 +104,15 @@ protected:
         const auto p = root_ + rel;
         fs::last_write_time(p, fs::last_write_time(p) + std::chrono::seconds(seconds));
     }
+    // The three moments the spooler has the companions copied.
+    struct Event { const char* what; std::function<void()> run; };
+    static std::vector<Event> Events() {
+        return {
+            {"INITIALIZE", [] { DrvPrinterEvent(const_cast<LPWSTR>(kPrinter), PRINTER_EVENT_INITIALIZE, 0, 0); }},
+            {"CACHE_REFRESH", [] { DrvPrinterEvent(const_cast<LPWSTR>(kPrinter), PRINTER_EVENT_CACHE_REFRESH, 0, 0); }},
+            {"upgrade", [] { BYTE info[16] = {}; DrvUpgradePrinter(2, info); }},
+        };
+    }
     std::string root_;
     HMODULE copy_ = nullptr;
 };
@@ -130,8 +140,11 @@ TEST_F(CoreCompanions, CopiedByTheirLastWriteTimes) {
         EXPECT_EQ(CopyCompanionFile(copy_, name, CF_SYSTEM, u"VRNDrvAPIIF.DLL"), 0) << "out of the driver folder";
         EXPECT_EQ(CopyCompanionFile(copy_, u"VRNDrvAPIIF.DLL", CF_SYSTEM, name), 0) << "out of the system folder";
     }
-    EXPECT_EQ(CopyCompanionFile(copy_, u"VRNDrvAPIIF.DLL", CF_SYSTEM32, u"VRNDrvAPIIF.DLL"), 0)
-        << "no 32-bit system folder here";
+    // The 32-bit library goes into the 32-bit programs' system folder under the 64-bit library's name.
+    fs::create_directories(root_ + "/win/SysWOW64");
+    Write("/drv/VRNDrvAPIIF32.DLL", "32-bit library");
+    EXPECT_EQ(CopyCompanionFile(copy_, u"VRNDrvAPIIF32.DLL", CF_SYSTEM32, u"VRNDrvAPIIF.DLL"), 1);
+    EXPECT_EQ(Read("/win/SysWOW64/VRNDrvAPIIF.DLL"), "32-bit library");
 }
 
 // The events put the companions into the system's folders and nothing else anywhere: no temporary left behind,
@@ -153,13 +166,7 @@ TEST_F(CoreCompanions, TheEventsWriteOnlyTheCompanionsFromTheDriverFolder) {
         files["/elsewhere.txt"] = Read("/elsewhere.txt");
         return files;
     };
-    struct Event { const char* what; std::function<void()> run; };
-    const Event kEvents[] = {
-        {"INITIALIZE", [&] { DrvPrinterEvent(const_cast<LPWSTR>(kPrinter), PRINTER_EVENT_INITIALIZE, 0, 0); }},
-        {"CACHE_REFRESH", [&] { DrvPrinterEvent(const_cast<LPWSTR>(kPrinter), PRINTER_EVENT_CACHE_REFRESH, 0, 0); }},
-        {"upgrade", [&] { BYTE info[16] = {}; DrvUpgradePrinter(2, info); }},
-    };
-    for (const Event& ev : kEvents) {
+    for (const Event& ev : Events()) {
         SCOPED_TRACE(ev.what);
         for (const char* d : {"/sys", "/win"}) {
             fs::remove_all(root_ + d);
@@ -178,6 +185,41 @@ TEST_F(CoreCompanions, TheEventsWriteOnlyTheCompanionsFromTheDriverFolder) {
         const auto before = listing();
         ev.run();
         EXPECT_EQ(listing(), before);
+    }
+}
+
+// A copy keeps its source's time and mode: a later driver's files, dated after the first driver's but before the
+// copy was made, replace the copies at every event, and a source older than the copy never does.
+TEST_F(CoreCompanions, ACopyKeepsItsSourcesTimeSoThatALaterDriverReplacesIt) {
+    g_pCoreDeviceModel->DAPI_PrintSupport = 1;
+    const auto now = fs::file_time_type::clock::now();
+    const auto days = [&](int n) { return std::chrono::time_point_cast<std::chrono::seconds>(now - std::chrono::hours(24 * n)); };
+    const fs::path source = root_ + "/drv/VRNDrvAPIIF.DLL", copy = root_ + "/sys/VRNDrvAPIIF.DLL";
+    const auto driver_file = [&](const char* text, fs::file_time_type when, fs::perms mode) {
+        fs::remove(source);
+        Write("/drv/VRNDrvAPIIF.DLL", text);
+        fs::permissions(source, mode);
+        fs::last_write_time(source, when);
+    };
+    const fs::perms kRwxRxRx = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec;
+    const fs::perms kRwRR = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+    for (const Event& ev : Events()) {
+        SCOPED_TRACE(ev.what);
+        fs::remove(copy);
+        driver_file("driver 1", days(200), kRwxRxRx);
+        ev.run();
+        EXPECT_EQ(Read("/sys/VRNDrvAPIIF.DLL"), "driver 1");
+        EXPECT_EQ(fs::last_write_time(copy), days(200));
+        EXPECT_EQ(fs::status(copy).permissions(), kRwxRxRx);
+        driver_file("driver 2", days(30), kRwRR);
+        ev.run();
+        EXPECT_EQ(Read("/sys/VRNDrvAPIIF.DLL"), "driver 2");
+        EXPECT_EQ(fs::last_write_time(copy), days(30));
+        EXPECT_EQ(fs::status(copy).permissions(), kRwRR);
+        driver_file("driver 0", days(100), kRwxRxRx);
+        ev.run();
+        EXPECT_EQ(Read("/sys/VRNDrvAPIIF.DLL"), "driver 2") << "an older driver file leaves the newer copy";
     }
 }
 

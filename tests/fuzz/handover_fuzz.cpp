@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "common/user_printer_key.h"
@@ -93,10 +94,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char16_t* const kJobValues[] = {u"UserAuthSet", u"UserAuth", u"UserAuth_MiddleServer", u"UserSettingSet",
                                                  u"UserSettingInfo", u"DriverJobId", u"DevOptAuthType",
-                                                 u"FixSecuerePrintFlag"};
+                                                 u"FixSecuerePrintFlag", u"HandOverSpoolJob"};
     static const char16_t* const kMiddleValues[] = {u"InterimUI", u"InterimUITmp", u"UpdateCount", u"LastUpdateCount"};
     HKEY job = nullptr, middle = nullptr;
-    if (!OpenJobUserRegKey(g_printer, 0, &job) || !OpenMiddleServerKey(g_printer, &middle)) std::abort();
+    if (!OpenJobUserRegKey(g_printer, &job) || !OpenMiddleServerKey(g_printer, &middle)) std::abort();
     // Each value: a selector byte (which value, which type), a 16-bit length, then its bytes.
     size_t at = 0;
     while (at + 3 <= size) {
@@ -106,8 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (len > size - at) len = size - at;
         const DWORD type = sel & 0x80 ? REG_DWORD : REG_BINARY;
         const size_t i = sel & 0x7F;
-        if (i < 8) RegSetValueExW(job, kJobValues[i], 0, type, data + at, DWORD(len));
-        else if (i < 12) RegSetValueExW(middle, kMiddleValues[i - 8], 0, type, data + at, DWORD(len));
+        constexpr size_t kJobs = std::size(kJobValues), kMiddles = std::size(kMiddleValues);
+        if (i < kJobs) RegSetValueExW(job, kJobValues[i], 0, type, data + at, DWORD(len));
+        else if (i < kJobs + kMiddles) RegSetValueExW(middle, kMiddleValues[i - kJobs], 0, type, data + at, DWORD(len));
         at += len;
     }
     RegCloseKey(job);

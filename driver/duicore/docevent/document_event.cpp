@@ -103,6 +103,12 @@ bool tab_steps_here() {
 }
 
 void start_doc_post(HANDLE hPrinter, HDC hdc, ULONG cbIn, PVOID pvIn) {
+    // Only a whole job identifier from the spooler counts.
+    DWORD jobId = 0;
+    const bool haveJob = pvIn && cbIn >= 4;
+    if (haveJob) std::memcpy(&jobId, pvIn, 4);
+    // Before anything that waits for the user: a process that dies from here on leaves a job the spooler drops.
+    if (haveJob) ClaimJobHandOver(hPrinter, jobId);
     const DWORD cancel1 = PrivateEscapeQuery(hdc, ESC_CANCEL_FLAG);
     const DWORD cancel2 = PrivateEscapeQuery(hdc, ESC_CANCEL_FLAG2);
     bool cancel = cancel1 || cancel2;
@@ -110,10 +116,6 @@ void start_doc_post(HANDLE hPrinter, HDC hdc, ULONG cbIn, PVOID pvIn) {
         PrivateEscape(hdc, ESC_CANCEL_FILE_NAME, nullptr, 0, nullptr, 0);
         cancel = true;
     }
-    // Only a whole job identifier from the spooler is cancelled.
-    DWORD jobId = 0;
-    const bool haveJob = pvIn && cbIn >= 4;
-    if (haveJob) std::memcpy(&jobId, pvIn, 4);
     if (cancel && haveJob) CancelSpoolJob(hPrinter, jobId);
     if (IsFormCreationJob(hdc)) RegisterFormFile(hPrinter, hdc, jobId);
 }
@@ -210,7 +212,7 @@ int HandleDocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pv
         break;
     case DOCUMENTEVENT_DELETEDC:
         PrivateEscape(hdc, ESC_RELEASE_PAGE_LIST, nullptr, 0, nullptr, 0);
-        ForgetJobHandOver(hPrinter, hdc);
+        ForgetJobHandOver(hPrinter);
         break;
     case DOCUMENTEVENT_ENDPAGE:
         end_page(hPrinter, hdc);

@@ -50,7 +50,7 @@ bool company_name(WCHAR (&name)[260]) {
 UserAuthModel model_for(HANDLE hPrinter, const BYTE* devOption) {
     const BOOL force = g_pCoreDeviceModel &&
         devmodel::MustForceSecurePrintFor(g_pCoreDeviceModel, devOption, g_pCoreDeviceOptions, hPrinter);
-    return CoreUserAuthModel(force, FALSE, 0);
+    return CoreUserAuthModel(force, FALSE, kCoreDefaultOutputMethod);
 }
 
 struct Key {
@@ -70,6 +70,29 @@ LSTATUS set_dword(HKEY h, LPCWSTR name, DWORD v) { return set_value(h, name, REG
 // The hand-over values that carry the user's name, passwords and settings. The renderer keeps what it was
 // sent, so the registry keeps them no longer than until then, and never past the DC.
 constexpr const WCHAR* kHandOverSecrets[] = {u"UserAuth", u"UserAuth_MiddleServer", u"UserSettingInfo"};
+
+// The spooler's number of the job whose STARTDOC saved the secrets in the key; absent until the spooler has made
+// the job. A process killed mid-job never reaches its DELETEDC, so the next STARTDOC asks the spooler instead.
+constexpr WCHAR kHandOverJob[] = u"HandOverSpoolJob";
+
+void forget_secrets(HKEY h) {
+    for (LPCWSTR name : kHandOverSecrets) RegDeleteValueW(h, name);
+    RegDeleteValueW(h, kHandOverJob);
+}
+
+// Only a spooler that answers that it has no such job makes the job gone; a spooler that cannot be asked leaves
+// the values to their own job's end.
+bool spool_job_gone(HANDLE hPrinter, DWORD nJobId) {
+    DWORD cb = 0;
+    SetLastError(ERROR_SUCCESS);
+    if (GetJobW(hPrinter, nJobId, 1, nullptr, 0, &cb)) return false;
+    return GetLastError() == ERROR_INVALID_PARAMETER;
+}
+
+void forget_stale_secrets(HKEY h, HANDLE hPrinter) {
+    DWORD job = 0;
+    if (ReadExactValue(h, kHandOverJob, &job, 4) && job && spool_job_gone(hPrinter, job)) forget_secrets(h);
+}
 
 // Sends a value read from the key and, once the renderer has it, deletes it there. False when the escape failed.
 bool hand_over(HKEY h, HDC hdc, ULONG escape, LPCWSTR name, void* data, DWORD cb) {
@@ -110,28 +133,20 @@ LONG DevOptAuthTypeOf(const BYTE* devOption) {
     return -1;
 }
 
-BOOL OpenJobUserRegKey(HANDLE hPrinter, LONG nJobId, HKEY* phKey) {
+BOOL OpenJobUserRegKey(HANDLE hPrinter, HKEY* phKey) {
     *phKey = nullptr;
     WCHAR printer[kUserKeyNameCch], driver[kUserKeyNameCch], keyName[kUserKeyNameCch];
     if (!GetPrinterNameByHandle(hPrinter, printer, kUserKeyNameCch) || !GetDriverNameByHandle(hPrinter, driver))
         return FALSE;
-    // The computer that sent the job, when the spooler knows it.
-    std::u16string machine;
-    DWORD cb = 0;
-    if (nJobId > 0) {
-        GetJobW(hPrinter, DWORD(nJobId), 1, nullptr, 0, &cb);
-        if (cb) {
-            std::vector<BYTE> job(cb);
-            if (GetJobW(hPrinter, DWORD(nJobId), 1, job.data(), cb, &cb)) {
-                if (LPCWSTR m = reinterpret_cast<const JOB_INFO_1W*>(job.data())->pMachineName) machine = m;
-            }
-        }
-    }
-    if (GetJobPrinterKeyName(printer, machine.empty() ? nullptr : machine.c_str(), keyName) != ERROR_SUCCESS) {
+    // The printer's name alone, never the job's computer: STARTDOC saves before the spooler has a job, and the
+    // first page and the DC's end must find what it saved.
+    if (GetPrinterKeyName(printer, nullptr, keyName, kUserKeyNameCch) != ERROR_SUCCESS) {
         const WCHAR* p = printer;
         while (*p == u'\\') ++p;
-        std::u16string(p).copy(keyName, kUserKeyNameCch - 1);
-        keyName[std::min<size_t>(std::u16string(p).size(), kUserKeyNameCch - 1)] = 0;
+        const std::u16string plain(p);
+        const size_t n = std::min<size_t>(plain.size(), kUserKeyNameCch - 1);
+        plain.copy(keyName, n);
+        keyName[n] = 0;
     }
     std::u16string path = u"Software\\";
     path += GetUserKeyVendorWord();
@@ -248,7 +263,10 @@ LSTATUS SaveJobHandOver(HANDLE hPrinter, HDC hdc) {
     if (!GetInterimUITmp(hPrinter, vendor, middle.data())) std::fill(middle.begin(), middle.end(), 0);
 
     Key key;
-    OpenJobUserRegKey(hPrinter, rec.JobId(), &key.h);
+    if (OpenJobUserRegKey(hPrinter, &key.h)) {
+        forget_stale_secrets(key.h, hPrinter);
+        RegDeleteValueW(key.h, kHandOverJob);   // the set written now has no spooler job yet
+    }
     const bool wroteAuth = set_value(key.h, u"UserAuth", REG_BINARY, userAuth, kUserAuthBytes) == ERROR_SUCCESS;
     const bool wroteMiddle =
         set_value(key.h, u"UserAuth_MiddleServer", REG_BINARY, middle.data(), kMiddleServerBytes) == ERROR_SUCCESS;
@@ -261,8 +279,7 @@ LSTATUS SaveJobHandOver(HANDLE hPrinter, HDC hdc) {
         std::memset(&setting, 0, sizeof setting);
         CopyDModeToUserAuth(&setting, rec.oem());
         const UserAuthModel model = model_for(hPrinter, rec.devOption());
-        if (model.nBoxSave == 1) ReadUserBoxType1(hPrinter, vendor, &setting);
-        else if (model.nBoxSave == 2) ReadUserBoxType2(hPrinter, vendor, &setting);
+        LoadUserBoxSetting(hPrinter, vendor, &model, &setting);
         wroteSetting = set_value(key.h, u"UserSettingInfo", REG_BINARY, &setting, sizeof setting) == ERROR_SUCCESS;
         std::memset(&setting, 0, sizeof setting);
     }
@@ -280,7 +297,7 @@ int RestoreJobHandOver(HANDLE hPrinter, HDC hdc) {
     JobRecord rec;
     if (!rec.Read(hdc)) return 1;
     Key key;
-    if (!OpenJobUserRegKey(hPrinter, rec.JobId(), &key.h)) return 1;
+    if (!OpenJobUserRegKey(hPrinter, &key.h)) return 1;
     DWORD flag = 0;
     if (ReadExactValue(key.h, u"UserAuthSet", &flag, 4) && flag) {
         BYTE userAuth[kUserAuthBytes];
@@ -309,9 +326,16 @@ int RestoreJobHandOver(HANDLE hPrinter, HDC hdc) {
     return 1;
 }
 
-void ForgetJobHandOver(HANDLE hPrinter, HDC hdc) {
-    JobRecord rec;
+void ClaimJobHandOver(HANDLE hPrinter, DWORD nJobId) {
     Key key;
-    if (!OpenJobUserRegKey(hPrinter, rec.Read(hdc) ? rec.JobId() : 0, &key.h)) return;
-    for (LPCWSTR name : kHandOverSecrets) RegDeleteValueW(key.h, name);
+    if (!nJobId || !OpenJobUserRegKey(hPrinter, &key.h)) return;
+    bool saved = false;
+    for (LPCWSTR name : kHandOverSecrets)
+        saved = saved || RegQueryValueExW(key.h, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    if (saved) set_dword(key.h, kHandOverJob, nJobId);
+}
+
+void ForgetJobHandOver(HANDLE hPrinter) {
+    Key key;
+    if (OpenJobUserRegKey(hPrinter, &key.h)) forget_secrets(key.h);
 }

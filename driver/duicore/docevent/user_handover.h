@@ -10,18 +10,23 @@ class JobRecord;
 // The 903-byte block of escape 0x20015, built from the job's private block; every other byte zero.
 void BuildUserAuth(const OEMDEV* pBlk, BYTE* pOut);
 
-// The user's printer key at print time: the printer part is that of the job's computer when another
-// computer sent the job (the record's DrvStartDoc job identifier tells). Created when missing.
-BOOL OpenJobUserRegKey(HANDLE hPrinter, LONG nJobId, HKEY* phKey);
+// The user's printer key at print time, named by the printer alone so that every event of a job, local or sent
+// by another computer, reaches the same key. Created when missing.
+BOOL OpenJobUserRegKey(HANDLE hPrinter, HKEY* phKey);
 
 int SendUserSettingRecord(HANDLE hPrinter, HDC hdc);
 int RunUserSettingPopup(HANDLE hPrinter, HDC hdc);
 int RunSecureSettingPopup(HANDLE hPrinter, HDC hdc);
+// A set of secrets that an earlier job left because its process died goes first, when the spooler no longer has
+// that job.
 LSTATUS SaveJobHandOver(HANDLE hPrinter, HDC hdc);
+// Ties the secrets just saved to the spooler's job, once there is one.
+void ClaimJobHandOver(HANDLE hPrinter, DWORD nJobId);
 // Each value that carries the user's secrets or settings is deleted from the key once the renderer took it.
 int RestoreJobHandOver(HANDLE hPrinter, HDC hdc);
-// The values that carry the user's secrets or settings, deleted from the key whether or not a page took them.
-void ForgetJobHandOver(HANDLE hPrinter, HDC hdc);
+// The values that carry the user's secrets or settings, deleted from the key whether or not a page took them
+// and whatever became of the job.
+void ForgetJobHandOver(HANDLE hPrinter);
 
 // Whether the job must ask for its secure-print data: the model pops up user settings, the device does not,
 // secure print is the job's output, and the ID or the password it needs is empty.

@@ -89,7 +89,7 @@ std::u16string SharedFolder(const BYTE* devOption) {
 bool IsCustomCode(LONG code) { return code == 256 || (code >= 512 && code <= 541) || (code & 0x1000) != 0; }
 
 // The per-user printer key of the job: "Software\<vendor>\<driver>\<printer key name>".
-bool OpenFormKey(HANDLE hPrinter, LONG jobId, HKEY* key) { return OpenJobUserRegKey(hPrinter, jobId, key) != FALSE; }
+bool OpenFormKey(HANDLE hPrinter, HKEY* key) { return OpenJobUserRegKey(hPrinter, key) != FALSE; }
 
 }  // namespace
 
@@ -238,7 +238,7 @@ void RegisterFormFile(HANDLE hPrinter, HDC hdc, DWORD nJobId) {
     GetDriverNameByHandle(hPrinter, driver);
     {
         Key k;
-        if (OpenFormKey(hPrinter, LONG(nJobId), &k.h)) RegDeleteValueW(k.h, u"FormLastAccessed");
+        if (OpenFormKey(hPrinter, &k.h)) RegDeleteValueW(k.h, u"FormLastAccessed");
     }
     std::vector<BYTE> block(kFormBlockBytes, 0);
     const OEMDEV* oem = rec.oem();
@@ -278,7 +278,7 @@ void RegisterFormFile(HANDLE hPrinter, HDC hdc, DWORD nJobId) {
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     Key k;
-    if (OpenFormKey(hPrinter, LONG(nJobId), &k.h) &&
+    if (OpenFormKey(hPrinter, &k.h) &&
         RegisterFormPath(k.h, path, sharedStill == 1, devOption, nullptr)) {
         FormFileHeader header;
         BuildFormFileHeader(*oem, g_pCoreDeviceModel, name, &header);
@@ -296,7 +296,7 @@ void CaptureFormFile(HANDLE hPrinter, HDC hdc) {
     std::memcpy(&handle, rec.at(kRecordFormFileAt), sizeof handle);
     if ((handle != 0 && handle != -1) || cancelled) return;
     Key k;
-    if (!OpenFormKey(hPrinter, rec.JobId(), &k.h)) return;
+    if (!OpenFormKey(hPrinter, &k.h)) return;
     DWORD entry = 0;
     std::u16string path;
     if (!ReadDword(k.h, u"FormLastAccessed", &entry) || !ReadFormPath(k.h, entry, 520, &path)) return;

@@ -78,6 +78,8 @@ PLAT_EXPORT BOOL GetVersionExW(LPOSVERSIONINFOW lpVersionInformation);
 // Length without the terminator, or the size needed with it when uSize is too small.
 PLAT_EXPORT UINT GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize);
 PLAT_EXPORT UINT GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize);
+// The 32-bit programs' system folder, "SysWOW64" in the Windows folder as on a 64-bit system; sized as above.
+PLAT_EXPORT UINT GetSystemWow64DirectoryW(LPWSTR lpBuffer, UINT uSize);
 // *nSize: in, the buffer's size; out, the length (success) or the size needed (ERROR_BUFFER_OVERFLOW).
 PLAT_EXPORT BOOL GetComputerNameW(LPWSTR lpBuffer, LPDWORD nSize);
 // *pcbBuffer in characters: out, the length with the terminator, or the size needed (ERROR_INSUFFICIENT_BUFFER).

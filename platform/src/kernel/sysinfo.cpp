@@ -430,6 +430,9 @@ PLAT_EXPORT UINT GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize) {
 PLAT_EXPORT UINT GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize) {
     return guarded<UINT>(0, [&] { return copy_or_size(windows_dir(), lpBuffer, uSize); });
 }
+PLAT_EXPORT UINT GetSystemWow64DirectoryW(LPWSTR lpBuffer, UINT uSize) {
+    return guarded<UINT>(0, [&] { return copy_or_size(windows_dir() + u"\\SysWOW64", lpBuffer, uSize); });
+}
 
 PLAT_EXPORT BOOL GetComputerNameW(LPWSTR lpBuffer, LPDWORD nSize) {
     return guarded<BOOL>(FALSE, [&]() -> BOOL {

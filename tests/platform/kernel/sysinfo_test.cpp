@@ -71,12 +71,13 @@ TEST_F(SysInfo, FactsAreSettableAndRestorable) {
         {PLATFACT_USER_NAME, u"alice", [] { WCHAR b[300]; DWORD n = 300; GetUserNameW(b, &n); return std::u16string(b); }},
         {PLATFACT_SYSTEM_DIRECTORY, u"D:\\W\\sys", [] { WCHAR b[300]; GetSystemDirectoryW(b, 300); return std::u16string(b); }},
         {PLATFACT_WINDOWS_DIRECTORY, u"D:\\W", [] { WCHAR b[300]; GetWindowsDirectoryW(b, 300); return std::u16string(b); }},
+        {PLATFACT_WINDOWS_DIRECTORY, u"D:\\W", [] { WCHAR b[300]; GetSystemWow64DirectoryW(b, 300); return std::u16string(b); }},
         {PLATFACT_USER_LCID, u"0x0411", [&] { return num(GetUserDefaultLCID()); }},
         {PLATFACT_SYSTEM_LCID, u"1031", [&] { return num(GetSystemDefaultLCID()); }},
         {PLATFACT_UI_LANGUAGE, u"0x0407", [&] { return num(GetUserDefaultUILanguage()); }},
         {PLATFACT_ACP, u"932", [&] { return num(GetACP()); }},
     };
-    const std::u16string expected[] = {u"PRINTSRV01", u"alice", u"D:\\W\\sys", u"D:\\W", num(0x0411), num(1031), num(0x0407), num(932)};
+    const std::u16string expected[] = {u"PRINTSRV01", u"alice", u"D:\\W\\sys", u"D:\\W", u"D:\\W\\SysWOW64", num(0x0411), num(1031), num(0x0407), num(932)};
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(testing::Message() << "fact " << cases[i].fact);
         const std::u16string before = cases[i].read();

@@ -1,0 +1,167 @@
+// The hand-over of the user's values through whole jobs of the built driver on the platform's printer DC, with the
+// spooler's own job numbers: the first page gets what STARTDOC saved, however the job is sent and ended, and the
+// user's secrets leave the registry with the DC, or at the next STARTDOC when their process was killed.
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/user_keys.h"
+#include "plat/printdc.h"
+#include "plat/win.h"
+#include "support/fresh_state.h"
+#include "support/varnel_queue.h"
+
+namespace {
+
+constexpr const WCHAR* kQueue = u"Docs";
+const char* const kSecrets[] = {"UserAuth", "UserAuth_MiddleServer", "UserSettingInfo"};
+
+std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::string narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
+
+bool install_queue(const std::string& dir) {
+    const std::u16string drv = wide(VARNEL_DRIVER_DIR), port = wide("file:" + dir + "/out.prn");
+    return testsupport::InstallVarnelQueue(kQueue, u"Varnel PCL XL", drv.c_str(), port.c_str()) != FALSE;
+}
+
+// Every key below the user's "Software" with the names of its values, as "path: value value ...".
+void walk(HKEY h, const std::string& path, std::vector<std::pair<std::string, std::set<std::string>>>* out) {
+    std::set<std::string> values;
+    for (DWORD i = 0;; ++i) {
+        WCHAR name[260];
+        DWORD cch = 260;
+        if (RegEnumValueW(h, i, name, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        values.insert(narrow(std::u16string(name, cch)));
+    }
+    out->emplace_back(path, values);
+    for (DWORD i = 0;; ++i) {
+        WCHAR name[260];
+        DWORD cch = 260;
+        if (RegEnumKeyExW(h, i, name, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        const std::u16string sub(name, cch);
+        HKEY child = nullptr;
+        if (RegOpenKeyExW(h, sub.c_str(), 0, KEY_READ, &child) != ERROR_SUCCESS) continue;
+        walk(child, path + "\\" + narrow(sub), out);
+        RegCloseKey(child);
+    }
+}
+
+std::vector<std::pair<std::string, std::set<std::string>>> user_keys() {
+    std::vector<std::pair<std::string, std::set<std::string>>> keys;
+    HKEY h = nullptr;
+    if (OpenUserRegistryKey(u"Software", &h) != ERROR_SUCCESS) return keys;
+    walk(h, "Software", &keys);
+    RegCloseKey(h);
+    return keys;
+}
+
+// The private escapes VARNEL_C sends at each event, as "STARTPAGE: 0x10001 0x20015 ...".
+struct Traffic {
+    std::vector<std::string> events;
+    static void note(void* pv, int kind, int code, ULONG, ULONG, int) {
+        auto* t = static_cast<Traffic*>(pv);
+        char text[16];
+        // Each escape is an event of its own too, told before it reaches the driver.
+        if (kind == PLAT_DCTRACE_EVENT && code == DOCUMENTEVENT_ESCAPE) return;
+        if (kind == PLAT_DCTRACE_EVENT) {
+            std::snprintf(text, sizeof text, "%d:", code);
+            t->events.emplace_back(text);
+        } else if (!t->events.empty()) {
+            std::snprintf(text, sizeof text, " 0x%X", unsigned(code));
+            t->events.back() += text;
+        }
+    }
+    // The escapes of the first event with this code.
+    std::string at(int event) const {
+        const std::string head = std::to_string(event) + ":";
+        for (const std::string& e : events)
+            if (e.rfind(head, 0) == 0) return e.substr(head.size());
+        return "(no event " + head + ")";
+    }
+};
+
+// A job that a kill ends after StartDoc, as an application killed while it draws: no page, no DeleteDC.
+int child_killed_mid_job(int, char**) {
+    HDC dc = CreateDCW(nullptr, kQueue, nullptr, nullptr);
+    DOCINFOW di{int(sizeof(DOCINFOW)), u"Killed", nullptr, nullptr, 0};
+    if (!dc || StartDocW(dc, &di) <= 0) return 2;
+    std::raise(SIGKILL);
+    return 3;
+}
+const testsupport::ChildRegistrar kKilled("handover-killed-mid-job", child_killed_mid_job);
+
+class HandOverPrintTest : public testsupport::StateTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(install_queue(state_.dir())) << GetLastError(); }
+    void TearDown() override { PlatResetSystemFacts(); }
+
+    // What is left of the secrets anywhere below "Software", and every key that holds the printer's values.
+    void ExpectNoSecretsAndOnePrinterKey() {
+        std::set<std::string> printerKeys;
+        for (const auto& [path, values] : user_keys()) {
+            for (const char* s : kSecrets) EXPECT_EQ(values.count(s), 0u) << s << " left in " << path;
+            if (values.count("DriverJobId")) printerKeys.insert(path);
+        }
+        EXPECT_EQ(printerKeys, (std::set<std::string>{"Software\\Halvane\\Varnel PCL XL\\Docs"}));
+    }
+};
+
+TEST_F(HandOverPrintTest, TheFirstPageGetsTheSavedValuesAndTheSecretsGoWithTheDc) {
+    struct Ending { const char* what; std::function<void(HDC)> end; };
+    const Ending kEndings[] = {
+        {"EndDoc, then DeleteDC", [](HDC dc) { EXPECT_GT(EndDoc(dc), 0); DeleteDC(dc); }},
+        {"DeleteDC with the job still open", [](HDC dc) { DeleteDC(dc); }},
+        {"AbortDoc, then DeleteDC", [](HDC dc) { EXPECT_GT(AbortDoc(dc), 0); DeleteDC(dc); }},
+    };
+    // A job of another computer: the spooler names the computer that started it, which is not this one by the
+    // time its pages are drawn.
+    for (const bool remote : {false, true}) {
+        for (const Ending& e : kEndings) {
+            SCOPED_TRACE(std::string(e.what) + (remote ? ", a job of another computer" : ", a local job"));
+            Traffic traffic;
+            PlatSetPrinterDcTrace(&Traffic::note, &traffic);
+            HDC dc = CreateDCW(nullptr, kQueue, nullptr, nullptr);
+            ASSERT_TRUE(dc) << GetLastError();
+            if (remote) PlatSetSystemFact(PLATFACT_COMPUTER_NAME, u"CLIENT7");
+            DOCINFOW di{int(sizeof(DOCINFOW)), u"Hand-over", nullptr, nullptr, 0};
+            const int job = StartDocW(dc, &di);
+            if (remote) PlatSetSystemFact(PLATFACT_COMPUTER_NAME, u"PRINTSRV");
+            ASSERT_GT(job, 0) << GetLastError();
+            EXPECT_EQ(StartPage(dc), 1);
+            EXPECT_EQ(EndPage(dc), 1);
+            e.end(dc);
+            PlatSetPrinterDcTrace(nullptr, nullptr);
+            PlatResetSystemFacts();
+            // The record, then the user's authentication, the middle server's block, the user settings, the job
+            // identifier, the authentication type (the sample spools EMF) and the fixed-secure-print flag.
+            const std::string page = traffic.at(DOCUMENTEVENT_STARTPAGE);
+            EXPECT_EQ(page.rfind(" 0x10001 0x10001 0x20015 0x40005 0x2000F 0x30007 0x20016 0x30019 ", 0), 0u) << page;
+            ExpectNoSecretsAndOnePrinterKey();
+        }
+    }
+}
+
+TEST_F(HandOverPrintTest, AJobKilledBeforeItsFirstPageLeavesItsSecretsOnlyUntilTheNextJob) {
+    std::string out;
+    const int status = testsupport::run_child("handover-killed-mid-job", {}, &out);
+    EXPECT_TRUE(status == -1 || status == 128 + SIGKILL) << "the child was killed, not " << status << "\n" << out;
+    bool left = false;
+    for (const auto& [path, values] : user_keys()) left = left || values.count("UserAuth");
+    ASSERT_TRUE(left) << "the killed job saved its values and never ended";
+    HDC dc = CreateDCW(nullptr, kQueue, nullptr, nullptr);
+    ASSERT_TRUE(dc);
+    DOCINFOW di{int(sizeof(DOCINFOW)), u"Next", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(dc, &di), 0);
+    EXPECT_EQ(StartPage(dc), 1);
+    EXPECT_EQ(EndPage(dc), 1);
+    EXPECT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    ExpectNoSecretsAndOnePrinterKey();
+}
+
+}  // namespace
