@@ -2,6 +2,7 @@
 // link, an oversized, empty, cut or random file. Each command refuses what takes no file with the path and the
 // reason, or does what it should; none aborts, hangs, exhausts memory, or replaces a device or a link.
 #include "drvhost_run.h"
+#include "support/name_kinds.h"
 
 #include <sys/stat.h>
 
@@ -10,6 +11,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -208,30 +210,19 @@ TEST_F(DrvhostNamedFiles, DestinationsThatAreNoFileAreLeftAsTheyAreAndALinkIsWri
         {"properties Q --sheet printer --page settings --picture {}", "", true},
     };
     // Each kind of destination, made at `at` in its own folder; a link's target sits beside it.
-    struct Kind {
-        const char* what;
-        void (*make)(const std::string& at);
-    };
-    const Kind kKinds[] = {
-        {"a folder", [](const std::string& at) { fs::create_directory(at); }},
-        {"a FIFO", [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
-        {"a link to a FIFO", [](const std::string& at) {
-             ASSERT_EQ(mkfifo((at + ".fifo").c_str(), 0600), 0);
-             fs::create_symlink(at + ".fifo", at);
-         }},
-        {"a link to nothing", [](const std::string& at) { fs::create_symlink(at + ".target", at); }},
-        {"a link to a file", [](const std::string& at) {
-             write_file(at + ".target", "kept");
-             fs::create_symlink(at + ".target", at);
-         }},
-    };
+    std::vector<testsupport::NameKind> kKinds(std::begin(testsupport::kNamesThatTakeNoFile),
+                                              std::end(testsupport::kNamesThatTakeNoFile));
+    kKinds.push_back({"a link to a file", [](const std::string& at) {
+                          write_file(at + ".target", "kept");
+                          return testsupport::make_link(at, false);
+                      }});
     int n = 0;
     for (const Writer& writer : kWriters) {
-        for (const Kind& k : kKinds) {
+        for (const testsupport::NameKind& k : kKinds) {
             const std::string name = files + "/case" + std::to_string(++n) + "/dest";
             fs::create_directory(files + "/case" + std::to_string(n));
             const std::string at = name + writer.suffix;
-            k.make(at);
+            ASSERT_TRUE(k.make(at));
             const std::string args = with(writer.args, "'" + name + "'");
             SCOPED_TRACE(args + ": " + k.what);
             auto expected = contents(files);
@@ -250,6 +241,37 @@ TEST_F(DrvhostNamedFiles, DestinationsThatAreNoFileAreLeftAsTheyAreAndALinkIsWri
             }
             EXPECT_EQ(contents(files), expected);
         }
+    }
+}
+
+// The form dialog's answer that takes no file (a folder, a FIFO, a link to nothing, a name in a missing folder)
+// cancels the job, and the user is told which file could not be made: nothing reaches the port, and what stands
+// at the name is left as it was.
+TEST_F(DrvhostNamedFiles, AFormFileTheDialogCannotMakeCancelsTheJob) {
+    namespace fs = std::filesystem;
+    const std::string files = dir_ + "/files";
+    std::vector<testsupport::NameKind> kinds(std::begin(testsupport::kNamesThatTakeNoFile),
+                                             std::end(testsupport::kNamesThatTakeNoFile));
+    kinds.push_back({"a name in a missing folder", [](const std::string&) { return true; }});
+    int n = 0;
+    for (const testsupport::NameKind& k : kinds) {
+        SCOPED_TRACE(k.what);
+        const std::string folder = files + "/case" + std::to_string(++n);
+        fs::create_directory(folder);
+        const std::string at = n == int(kinds.size()) ? folder + "/missing/memo.frm" : folder + "/memo.frm";
+        ASSERT_TRUE(k.make(at));
+        const std::string script = write_file(dir_ + "/out/form" + std::to_string(n) + ".txt",
+                                              "dialog Create New Overlay Form File\ntype 1281 Memo\nfile " + at +
+                                                  "\nok\nanswer 6\n");
+        fs::remove(dir_ + "/out/job.prn");
+        const auto before = contents(folder);
+        const Result r = run("print Q '" + doc_ + "' --set oem.nOverlay_Switch_op=1 --script '" + script + "'");
+        ended(r);
+        EXPECT_EQ(r.rc, 1) << r.out;
+        EXPECT_EQ(r.out.find("printed 1 page"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(at), std::string::npos) << r.out;
+        EXPECT_FALSE(fs::exists(dir_ + "/out/job.prn")) << r.out;
+        EXPECT_EQ(contents(folder), before);
     }
 }
 
