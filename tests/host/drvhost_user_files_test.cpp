@@ -4,7 +4,10 @@
 #include "drvhost_run.h"
 #include "support/name_kinds.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -242,6 +245,45 @@ TEST_F(DrvhostNamedFiles, DestinationsThatAreNoFileAreLeftAsTheyAreAndALinkIsWri
             EXPECT_EQ(contents(files), expected);
         }
     }
+}
+
+// A drvhost killed on the way leaves its private folder (and the copy of the user's file in it) behind: the next
+// drvhost that makes one removes those of this user that no drvhost holds, and leaves alone one still held, one
+// just made and anything else in the temporary folder.
+TEST_F(DrvhostNamedFiles, PrivateFoldersThatKilledRunsLeftAreRemoved) {
+    namespace fs = std::filesystem;
+    const std::string tmp = dir_ + "/tmp";
+    auto folder = [&](const std::string& name, bool old) {
+        const std::string at = tmp + "/" + name;
+        fs::create_directory(at);
+        write_file(at + "/settings.ini", "a copy of the user's settings");
+        write_file(at + "/.lock", "");
+        if (old) {
+            const struct timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+            EXPECT_EQ(utimensat(AT_FDCWD, at.c_str(), times, 0), 0);
+        }
+        return at;
+    };
+    const std::string left = folder("drvhost-Ab12Cd", true), unlocked = folder("drvhost-Ef34Gh", true);
+    fs::remove(unlocked + "/.lock");
+    {
+        const struct timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        EXPECT_EQ(utimensat(AT_FDCWD, unlocked.c_str(), times, 0), 0);
+    }
+    const std::string held = folder("drvhost-Ij56Kl", true), fresh = folder("drvhost-Mn78Op", false);
+    const std::string other = folder("drvhost-notmine", true);
+    const int lock = ::open((held + "/.lock").c_str(), O_RDONLY);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    const Result r = run("settings export Q '" + dir_ + "/out/export.ini'");
+    ::close(lock);
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_FALSE(fs::exists(unlocked));
+    for (const std::string& kept : {held, fresh, other}) EXPECT_TRUE(fs::exists(kept + "/settings.ini")) << kept;
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(tmp)) ++entries;
+    EXPECT_EQ(entries, 3u) << "drvhost's own folder is gone with it";
 }
 
 // The form dialog's answer that takes no file (a folder, a FIFO, a link to nothing, a name in a missing folder)
