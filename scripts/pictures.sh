@@ -22,6 +22,11 @@ case "${1:-}" in
   ""|preferences-*|printer-*|dialog-*) ;;
   *) build="$1"; shift ;;
 esac
+# A relative folder is taken from the repository's top, as --out is; an absolute one as it stands.
+case "$build" in
+  /*) ;;
+  *) build="$PWD/$build" ;;
+esac
 host="$build/bin/drvhost"
 if [ ! -x "$host" ]; then
   echo "pictures: $host is missing: build the driver first (scripts/build.sh . $build)" >&2
@@ -52,7 +57,7 @@ export PLAT_STATE_DIR="$PWD/out/pictures-state"
 rm -rf "$PLAT_STATE_DIR"
 mkdir -p "$out"
 printer="Varnel Pictures"
-$host install --name "$printer" --driver-dir "$PWD/$build/driver" --port "file:$PLAT_STATE_DIR/job.prn" >/dev/null
+"$host" install --name "$printer" --driver-dir "$build/driver" --port "file:$PLAT_STATE_DIR/job.prn" >/dev/null
 
 draw() {   # OUT.png ARGS...: one sheet or dialog, closed with Cancel once drawn
   local png="$1"
@@ -60,7 +65,7 @@ draw() {   # OUT.png ARGS...: one sheet or dialog, closed with Cancel once drawn
   local script="$PLAT_STATE_DIR/cancel.script"
   echo cancel >"$script"
   rm -f "$out/$png"
-  if ! $host properties "$printer" "$@" --script "$script" --picture "$out/$png" >/dev/null; then
+  if ! "$host" properties "$printer" "$@" --script "$script" --picture "$out/$png" >/dev/null; then
     echo "pictures: drvhost properties $* failed" >&2
     exit 1
   fi

@@ -91,8 +91,12 @@ int install(const Args& argsIn) {
         // The spooler keeps each port as a registry key named after it, and a key's name has at most 255 characters.
         const std::string longPort = "the port name has " + std::to_string(wport.size()) +
                                      " characters; a port's name may have at most 255";
+        // The spooler keeps a printer's name in 220 characters at the most.
+        const std::string longName = "the name has " + std::to_string(wname.size()) +
+                                     " characters; a printer's name may have at most 220";
         std::fprintf(stderr, "drvhost install: cannot install '%s': %s\n", name.c_str(),
                      e == ERROR_PRINTER_ALREADY_EXISTS ? "a printer of that name already exists (drvhost remove it first)"
+                     : e == ERROR_INVALID_PRINTER_NAME && wname.size() > 220 ? longName.c_str()
                      : e == ERROR_INVALID_PRINTER_NAME ? "the name may not be empty or hold '\\' or ','"
                      : e == ERROR_INVALID_PARAMETER && wport.size() > 255 ? longPort.c_str()
                      : e == ERROR_INVALID_PARAMETER    ? "the device address is not valid"

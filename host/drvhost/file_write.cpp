@@ -3,11 +3,13 @@
 #include "file_read.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -132,16 +134,54 @@ PrivateFolder::~PrivateFolder() {
     if (dir_.empty()) return;
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
+    if (lock_ >= 0) close(lock_);
 }
+
+namespace {
+
+constexpr char kLockName[] = ".lock";
+// A folder changed more recently than this may be one another drvhost has just made and not yet locked.
+constexpr auto kLockGrace = std::chrono::minutes(1);
+
+// Removes this user's private folders that no running drvhost holds: a drvhost killed before its folder's end
+// leaves the folder and what it held (a copy of the user's settings, say) behind. A folder is in use while the
+// lock file in it is locked; the kernel drops the lock with the process however it ends.
+void sweep_left_folders(const std::string& tmp) {
+    std::error_code ec;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const auto& e : std::filesystem::directory_iterator(tmp, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() != 14 || name.compare(0, 8, "drvhost-") != 0) continue;
+        struct stat st;
+        const std::string dir = e.path().string();
+        if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) continue;
+        std::error_code tec;
+        const auto changed = std::filesystem::last_write_time(dir, tec);
+        if (tec || now - changed < kLockGrace) continue;
+        const int fd = ::open((dir + "/" + kLockName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        const bool left = fd < 0 || flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (fd >= 0) close(fd);
+        if (left) std::filesystem::remove_all(dir, ec);
+    }
+}
+
+}  // namespace
 
 bool PrivateFolder::make(std::string* err) {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/drvhost-XXXXXX";
+    const std::string folder = tmp && *tmp ? tmp : "/tmp";
+    sweep_left_folders(folder);
+    std::string pattern = folder + "/drvhost-XXXXXX";
     if (!mkdtemp(pattern.data())) {
-        if (err) *err = pattern.substr(0, pattern.size() - 15) + ": no private folder can be made there: " + std::strerror(errno);
+        if (err) *err = folder + ": no private folder can be made there: " + std::strerror(errno);
         return false;
     }
     dir_ = pattern;
+    lock_ = ::open(file(kLockName).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock_ < 0 || flock(lock_, LOCK_EX) != 0) {
+        if (err) *err = dir_ + ": the private folder cannot be locked: " + std::strerror(errno);
+        return false;
+    }
     return true;
 }
 

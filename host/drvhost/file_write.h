@@ -54,13 +54,15 @@ public:
     PrivateFolder(const PrivateFolder&) = delete;
     PrivateFolder& operator=(const PrivateFolder&) = delete;
     ~PrivateFolder();
-    // Makes the folder (under TMPDIR, else /tmp, readable by this user alone); false with `err`.
+    // Makes the folder (under TMPDIR, else /tmp, readable by this user alone); false with `err`. Folders of this
+    // user that a drvhost killed on the way left there are removed first.
     bool make(std::string* err);
     // A path inside the folder.
     std::string file(const std::string& name) const { return dir_ + "/" + name; }
 
 private:
     std::string dir_;
+    int lock_ = -1;   // held while the folder is in use: its release tells a later drvhost the folder is left over
 };
 
 // Copies a file of a private folder to the user's `dest` (read_user_file, then write_user_file).

@@ -9,6 +9,7 @@
 #include "plat/enghost_dc.h"
 #include "plat/printdc.h"
 #include "plat/spooler.h"
+#include "plat/user.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,21 @@ namespace drvhost {
 namespace {
 
 std::string hexu(ULONG v) { char b[16]; std::snprintf(b, sizeof b, "0x%X", v); return b; }
+
+// What the driver told the user in message boxes while it refused the job: the reason is often there alone.
+std::string boxes_shown() {
+    std::string said;
+    for (DWORD i = 0; i < PlatGetMessageBoxCount(); ++i) {
+        PlatMessageBoxRecord rec{};
+        WCHAR cap[300] = {}, text[1100] = {};
+        if (!PlatGetMessageBox(i, &rec, cap, 300, text, 1100)) continue;
+        std::string line = to_u8(cap) + ": " + to_u8(text);
+        for (char& c : line)
+            if (c == '\n' || c == '\r') c = ' ';
+        said += "\n  the driver said: " + line;
+    }
+    return said;
+}
 
 // The queue's port, for messages about a job that did not reach it.
 std::string queue_port(const std::string& printer) {
@@ -78,7 +94,7 @@ bool PrinterDC::start_doc(const std::string& name, std::string* err) {
         const DWORD e = GetLastError();
         // The spooler's own code rarely says the cause when the state folder is what refuses the job.
         const std::string why = state_folder_problem();
-        if (err) *err = "StartDoc failed: " + (why.empty() ? "" : why + ": ") + error_text(e);
+        if (err) *err = "StartDoc failed: " + (why.empty() ? "" : why + ": ") + error_text(e) + boxes_shown();
         return false;
     }
     job_ = DWORD(job);

@@ -36,4 +36,22 @@ TEST_F(DrvhostPicture, DemoDialogAndFailures) {
     }
 }
 
+// scripts/pictures.sh takes the build folder as a user gives it: a relative one from the repository's top, or
+// an absolute one as it stands.
+TEST_F(DrvhostPicture, PicturesScriptTakesAnAbsoluteBuildFolder) {
+    const std::string build = std::string(VARNEL_BIN_DIR) + "/..";
+    ASSERT_EQ(build[0], '/');
+    const std::string out = state_.dir() + "/pictures";
+    std::string said;
+    ASSERT_EQ(testsupport::run_command("bash '" VARNEL_SOURCE_DIR "/scripts/pictures.sh' --out '" + out + "' '" + build +
+                                           "' preferences-basics 2>&1",
+                                       &said),
+              0)
+        << said;
+    testsupport::RgbImage img;
+    std::string err;
+    ASSERT_TRUE(testsupport::read_png(out + "/preferences-basics.png", img, &err)) << err << "\n" << said;
+    EXPECT_GT(img.width, 200u);
+}
+
 }  // namespace

@@ -98,11 +98,17 @@ TEST_F(DrvhostQueue, InstallListDataRemove) {
 TEST_F(DrvhostQueue, ErrorsSayWhatAndFail) {
     ASSERT_EQ(drvhost("install --name Q --driver-dir '" VARNEL_DRIVER_DIR "' --port tcp:127.0.0.1:9100").rc, 0);
     struct Case {
-        const char* args;
+        std::string args;
         int rc;
         const char* says;
     };
+    auto named = [](size_t n) {
+        return "install --name " + std::string(n, 'n') + " --driver-dir '" VARNEL_DRIVER_DIR "' --port tcp:127.0.0.1:9100";
+    };
     const Case kCases[] = {
+        {named(220), 0, "installed printer"},
+        {named(221), 1, "the name has 221 characters; a printer's name may have at most 220"},
+        {named(300), 1, "the name has 300 characters; a printer's name may have at most 220"},
         {"install", 2, "usage: drvhost install"},
         {"install --name Q --driver-dir '" VARNEL_DRIVER_DIR "'", 1, "already exists"},
         {"install --name R --driver-dir '" VARNEL_DRIVER_DIR "' --port lpt1", 1, "port is not valid"},

@@ -2,14 +2,19 @@
 // link, an oversized, empty, cut or random file. Each command refuses what takes no file with the path and the
 // reason, or does what it should; none aborts, hangs, exhausts memory, or replaces a device or a link.
 #include "drvhost_run.h"
+#include "support/name_kinds.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -208,30 +213,19 @@ TEST_F(DrvhostNamedFiles, DestinationsThatAreNoFileAreLeftAsTheyAreAndALinkIsWri
         {"properties Q --sheet printer --page settings --picture {}", "", true},
     };
     // Each kind of destination, made at `at` in its own folder; a link's target sits beside it.
-    struct Kind {
-        const char* what;
-        void (*make)(const std::string& at);
-    };
-    const Kind kKinds[] = {
-        {"a folder", [](const std::string& at) { fs::create_directory(at); }},
-        {"a FIFO", [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
-        {"a link to a FIFO", [](const std::string& at) {
-             ASSERT_EQ(mkfifo((at + ".fifo").c_str(), 0600), 0);
-             fs::create_symlink(at + ".fifo", at);
-         }},
-        {"a link to nothing", [](const std::string& at) { fs::create_symlink(at + ".target", at); }},
-        {"a link to a file", [](const std::string& at) {
-             write_file(at + ".target", "kept");
-             fs::create_symlink(at + ".target", at);
-         }},
-    };
+    std::vector<testsupport::NameKind> kKinds(std::begin(testsupport::kNamesThatTakeNoFile),
+                                              std::end(testsupport::kNamesThatTakeNoFile));
+    kKinds.push_back({"a link to a file", [](const std::string& at) {
+                          write_file(at + ".target", "kept");
+                          return testsupport::make_link(at, false);
+                      }});
     int n = 0;
     for (const Writer& writer : kWriters) {
-        for (const Kind& k : kKinds) {
+        for (const testsupport::NameKind& k : kKinds) {
             const std::string name = files + "/case" + std::to_string(++n) + "/dest";
             fs::create_directory(files + "/case" + std::to_string(n));
             const std::string at = name + writer.suffix;
-            k.make(at);
+            ASSERT_TRUE(k.make(at));
             const std::string args = with(writer.args, "'" + name + "'");
             SCOPED_TRACE(args + ": " + k.what);
             auto expected = contents(files);
@@ -250,6 +244,76 @@ TEST_F(DrvhostNamedFiles, DestinationsThatAreNoFileAreLeftAsTheyAreAndALinkIsWri
             }
             EXPECT_EQ(contents(files), expected);
         }
+    }
+}
+
+// A drvhost killed on the way leaves its private folder (and the copy of the user's file in it) behind: the next
+// drvhost that makes one removes those of this user that no drvhost holds, and leaves alone one still held, one
+// just made and anything else in the temporary folder.
+TEST_F(DrvhostNamedFiles, PrivateFoldersThatKilledRunsLeftAreRemoved) {
+    namespace fs = std::filesystem;
+    const std::string tmp = dir_ + "/tmp";
+    auto folder = [&](const std::string& name, bool old) {
+        const std::string at = tmp + "/" + name;
+        fs::create_directory(at);
+        write_file(at + "/settings.ini", "a copy of the user's settings");
+        write_file(at + "/.lock", "");
+        if (old) {
+            const struct timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+            EXPECT_EQ(utimensat(AT_FDCWD, at.c_str(), times, 0), 0);
+        }
+        return at;
+    };
+    const std::string left = folder("drvhost-Ab12Cd", true), unlocked = folder("drvhost-Ef34Gh", true);
+    fs::remove(unlocked + "/.lock");
+    {
+        const struct timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        EXPECT_EQ(utimensat(AT_FDCWD, unlocked.c_str(), times, 0), 0);
+    }
+    const std::string held = folder("drvhost-Ij56Kl", true), fresh = folder("drvhost-Mn78Op", false);
+    const std::string other = folder("drvhost-notmine", true);
+    const int lock = ::open((held + "/.lock").c_str(), O_RDONLY);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    const Result r = run("settings export Q '" + dir_ + "/out/export.ini'");
+    ::close(lock);
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_FALSE(fs::exists(unlocked));
+    for (const std::string& kept : {held, fresh, other}) EXPECT_TRUE(fs::exists(kept + "/settings.ini")) << kept;
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(tmp)) ++entries;
+    EXPECT_EQ(entries, 3u) << "drvhost's own folder is gone with it";
+}
+
+// The form dialog's answer that takes no file (a folder, a FIFO, a link to nothing, a name in a missing folder)
+// cancels the job, and the user is told which file could not be made: nothing reaches the port, and what stands
+// at the name is left as it was.
+TEST_F(DrvhostNamedFiles, AFormFileTheDialogCannotMakeCancelsTheJob) {
+    namespace fs = std::filesystem;
+    const std::string files = dir_ + "/files";
+    std::vector<testsupport::NameKind> kinds(std::begin(testsupport::kNamesThatTakeNoFile),
+                                             std::end(testsupport::kNamesThatTakeNoFile));
+    kinds.push_back({"a name in a missing folder", [](const std::string&) { return true; }});
+    int n = 0;
+    for (const testsupport::NameKind& k : kinds) {
+        SCOPED_TRACE(k.what);
+        const std::string folder = files + "/case" + std::to_string(++n);
+        fs::create_directory(folder);
+        const std::string at = n == int(kinds.size()) ? folder + "/missing/memo.frm" : folder + "/memo.frm";
+        ASSERT_TRUE(k.make(at));
+        const std::string script = write_file(dir_ + "/out/form" + std::to_string(n) + ".txt",
+                                              "dialog Create New Overlay Form File\ntype 1281 Memo\nfile " + at +
+                                                  "\nok\nanswer 6\n");
+        fs::remove(dir_ + "/out/job.prn");
+        const auto before = contents(folder);
+        const Result r = run("print Q '" + doc_ + "' --set oem.nOverlay_Switch_op=1 --script '" + script + "'");
+        ended(r);
+        EXPECT_EQ(r.rc, 1) << r.out;
+        EXPECT_EQ(r.out.find("printed 1 page"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(at), std::string::npos) << r.out;
+        EXPECT_FALSE(fs::exists(dir_ + "/out/job.prn")) << r.out;
+        EXPECT_EQ(contents(folder), before);
     }
 }
 

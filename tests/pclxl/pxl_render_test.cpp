@@ -3,16 +3,19 @@
 #include "pxl_check.h"
 #include "pxl_render.h"
 #include "support/fresh_state.h"
+#include "support/name_kinds.h"
 #include "support/png_compare.h"
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
@@ -574,6 +577,48 @@ TEST(PngCompare, ForgivesOnlyEdgesThatBothPicturesHave) {
         const testsupport::ImageDiff d = testsupport::compare_images(a, c.b);
         EXPECT_EQ(d.differing == 0, c.agree) << d.text();
         EXPECT_FALSE(d.sizeMismatch);
+    }
+}
+
+// A page or an image goes only to a regular file (through a link to one) or a new one: a FIFO, a link to one, a
+// folder or a link to nothing at its name is refused at once with the name and left as it was.
+TEST(PclXlRender, CommandRefusesPictureNamesThatTakeNoFile) {
+    namespace fs = std::filesystem;
+    testsupport::FreshState dir;
+    const std::string job = dir.dir() + "/image.pxl";
+    const Bytes j = image_job(4, 2, 0, {0x00, 0x40, 0x80, 0xC0, 0x10, 0x50, 0x90, 0xD0});
+    std::ofstream(job, std::ios::binary).write(reinterpret_cast<const char*>(j.data()), std::streamsize(j.size()));
+    struct Kind {
+        testsupport::NameKind kind;
+        bool written;
+    };
+    std::vector<Kind> kinds;
+    for (const auto& k : testsupport::kNamesThatTakeNoFile) kinds.push_back({k, false});
+    kinds.push_back({{"a link to a file", [](const std::string& at) {
+                          std::ofstream(at + ".target") << "old";
+                          return testsupport::make_link(at, false);
+                      }},
+                     true});
+    int n = 0;
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.kind.what);
+        const std::string prefix = dir.dir() + "/case" + std::to_string(++n);
+        for (const char* option : {"--render", "--images"}) {
+            SCOPED_TRACE(option);
+            const std::string picture = prefix + option + "-1.png";
+            ASSERT_TRUE(k.kind.make(picture));
+            std::string out;
+            const int rc = testsupport::run_command("timeout 30 " + std::string(VARNEL_BIN_DIR) + "/pxldump " + option +
+                                                        " " + prefix + option + " " + job + " 2>&1", &out);
+            EXPECT_EQ(rc, k.written ? 0 : 1) << out;
+            if (k.written) {
+                EXPECT_TRUE(fs::is_symlink(picture));
+                EXPECT_EQ(testsupport::read_whole_file(picture + ".target").rfind("\x89PNG", 0), 0u);
+            } else {
+                EXPECT_NE(out.find(picture + ": "), std::string::npos) << out;
+                EXPECT_FALSE(fs::is_regular_file(picture) || fs::is_regular_file(picture + ".target"));
+            }
+        }
     }
 }
 

@@ -7,7 +7,7 @@
 
 namespace pclxl {
 
-bool write_png(const std::string& path, const Bitmap& bmp, std::string* err) {
+bool encode_png(const Bitmap& bmp, std::vector<uint8_t>* out, std::string* err) {
     png_image img;
     std::memset(&img, 0, sizeof img);
     img.version = PNG_IMAGE_VERSION;
@@ -15,11 +15,17 @@ bool write_png(const std::string& path, const Bitmap& bmp, std::string* err) {
     img.height = bmp.height;
     img.format = PNG_FORMAT_RGB;
     img.flags = PNG_IMAGE_FLAG_FAST;   // pages are large and mostly flat: speed matters more than size
-    if (!png_image_write_to_file(&img, path.c_str(), 0, bmp.rgb.data(), 0, nullptr)) {
-        if (err) *err = path + ": " + img.message;
-        return false;
+    // Made in memory, so that the file is opened only by the caller's checked writer.
+    png_alloc_size_t size = 0;
+    if (png_image_write_to_memory(&img, nullptr, &size, 0, bmp.rgb.data(), 0, nullptr)) {
+        out->resize(size);
+        if (png_image_write_to_memory(&img, out->data(), &size, 0, bmp.rgb.data(), 0, nullptr)) {
+            out->resize(size);
+            return true;
+        }
     }
-    return true;
+    if (err) *err = img.message;
+    return false;
 }
 
 }  // namespace pclxl

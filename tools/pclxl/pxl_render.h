@@ -47,6 +47,7 @@ bool render_job(const uint8_t* data, size_t size, const RenderOptions& opt, Rend
 // (T paint, S source, D destination).
 uint32_t rop3(uint8_t rop, uint32_t t, uint32_t s, uint32_t d);
 
-bool write_png(const std::string& path, const Bitmap& bmp, std::string* err);
+// The bitmap as the bytes of a PNG file; false with `err` when libpng refuses it.
+bool encode_png(const Bitmap& bmp, std::vector<uint8_t>* out, std::string* err);
 
 }  // namespace pclxl

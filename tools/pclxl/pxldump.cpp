@@ -1,6 +1,7 @@
 // pxldump: checks a print job of PJL and PCL XL and prints its canonical trace; on request it
 // also draws the pages (--render PREFIX), writes the decoded images (--images PREFIX) as PNGs and rebuilds
 // the downloaded TrueType fonts as font files (--fonts PREFIX).
+#include "file_write.h"
 #include "job_file.h"
 #include "pxl_check.h"
 #include "pxl_render.h"
@@ -55,7 +56,10 @@ int main(int argc, char** argv) {
     auto save = [&](const std::string& prefix, const pclxl::Bitmap& b, int n) {
         const std::string path = prefix + "-" + std::to_string(n) + ".png";
         std::string perr;
-        if (!pclxl::write_png(path, b, &perr)) {
+        std::vector<uint8_t> png;
+        if (!pclxl::encode_png(b, &png, &perr)) perr = path + ": " + perr;
+        else if (drvhost::write_user_file(path, png.data(), png.size(), &perr)) perr.clear();
+        if (!perr.empty()) {
             std::fprintf(stderr, "pxldump: %s\n", perr.c_str());
             written = false;
             return false;
@@ -75,11 +79,8 @@ int main(int argc, char** argv) {
                 return;
             }
             const std::string path = fontPrefix + "-" + std::to_string(++fonts) + ".ttf";
-            FILE* f = std::fopen(path.c_str(), "wb");
-            const bool ok = f && std::fwrite(sfnt.data(), 1, sfnt.size(), f) == sfnt.size();
-            if (f && std::fclose(f) != 0) written = false;
-            if (!ok) {
-                std::fprintf(stderr, "pxldump: cannot write %s\n", path.c_str());
+            if (!drvhost::write_user_file(path, sfnt.data(), sfnt.size(), &ferr)) {
+                std::fprintf(stderr, "pxldump: %s\n", ferr.c_str());
                 written = false;
                 return;
             }

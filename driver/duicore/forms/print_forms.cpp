@@ -4,7 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "common/entry_walk.h"
 #include "common/feature_model.h"
+#include "common/module_path.h"
 #include "common/printer_key_name.h"
 #include "common/user_keys.h"
 #include "duicore/core_model.h"
@@ -66,6 +68,38 @@ DWORD PresentForms(HKEY h, DWORD count) {
     std::u16string path;
     while (n < count && ReadFormPath(h, n + 1, 520, &path)) ++n;
     return n;
+}
+
+// A text of the model's "MessageStr", its "\n" escapes made line breaks; empty when the model lacks it.
+std::u16string ModelMessage(LONG number) {
+    WCHAR path[MAX_PATH];
+    if (!BuildSiblingPath(GetCoreModule(), u"VARNEL_D.WRX", path, MAX_PATH)) return {};
+    WrxFile* f = OpenWrxFile(path);
+    if (!f) return {};
+    std::u16string text;
+    WalkSectionEntries(f, "MessageStr", [&](const char* key, DWORD textAt) {
+        const char* digit = key;
+        while (*digit && !(*digit >= '0' && *digit <= '9')) ++digit;
+        if (!*digit || ParseDecimalA(digit) != number) return true;
+        WCHAR buf[1024] = {};
+        ReadWrxStringW(f, textAt, buf, 1024);
+        text = buf;
+        return false;
+    });
+    CloseWrxFile(f);
+    for (size_t at; (at = text.find(u"\\n")) != std::u16string::npos;) text.replace(at, 2, u"\n");
+    return text;
+}
+
+// The chosen form file could not be made: the user is told which, as the job that would have recorded the form
+// is cancelled rather than printed without it.
+void TellFormFileNotMade(LPCWSTR path) {
+    std::u16string text = ModelMessage(478);
+    const size_t slot = text.find(u"%s");
+    if (slot != std::u16string::npos) text.replace(slot, 2, path);
+    else text = path + (u"\n" + text);
+    const std::u16string caption = ModelMessage(8);
+    MessageBoxW(GetActiveWindow(), text.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
 }
 
 bool LowerEqual(const std::u16string& a, const std::u16string& b) {
@@ -261,11 +295,11 @@ void RegisterFormFile(HANDLE hPrinter, HDC hdc, DWORD nJobId) {
     HMODULE ui = GetUiProcLibrary();
     auto getName = ui ? reinterpret_cast<GetFormFileNameFn>(GetProcAddress(ui, "GetFormFileName")) : nullptr;
     if (!getName) return;
-    if (!getName(block.data())) {
+    auto cancel = [&] {
         PrivateEscape(hdc, ESC_CANCEL_FORM, nullptr, 0, nullptr, 0);
         if (nJobId) CancelSpoolJob(hPrinter, nJobId);
-        return;
-    }
+    };
+    if (!getName(block.data())) return cancel();
     // The dialog's texts end inside their fields.
     WCHAR path[260], name[64];
     std::memcpy(path, block.data() + kFormBlockPathAt, sizeof path);
@@ -276,7 +310,10 @@ void RegisterFormFile(HANDLE hPrinter, HDC hdc, DWORD nJobId) {
     std::memcpy(&sharedStill, block.data() + kFormBlockSharedAt, 4);
     HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
+    if (file == INVALID_HANDLE_VALUE) {
+        TellFormFileNotMade(path);
+        return cancel();
+    }
     Key k;
     if (OpenFormKey(hPrinter, &k.h) &&
         RegisterFormPath(k.h, path, sharedStill == 1, devOption, nullptr)) {

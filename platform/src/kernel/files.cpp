@@ -143,7 +143,25 @@ DWORD attributes_of(const struct stat& st) {
     return a ? a : FILE_ATTRIBUTE_NORMAL;
 }
 
-HANDLE create_file(const std::string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+// What a name that must be a file (or, with backup semantics, a folder) turns out to be instead.
+const char* not_a_file(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return nullptr;
+}
+
+// A FIFO, a socket or a device at a name the caller takes for a file is refused without being opened: opening
+// it would wait for a writer, or touch the device. A caller that wants a pipe or a port names it in the device
+// namespace (\\.\NAME).
+HANDLE refuse_kind(const std::string& path, const char* kind) {
+    if (std::getenv("PLAT_TRACE")) std::fprintf(stderr, "CreateFile: %s is %s, not a file\n", path.c_str(), kind);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+}
+
+HANDLE create_file(const std::string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags,
+                   bool device = false) {
     if (path.empty()) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
@@ -162,6 +180,7 @@ HANDLE create_file(const std::string& path, DWORD access, DWORD share, DWORD dis
     const int nofollow = (flags & FILE_FLAG_OPEN_REPARSE_POINT) ? O_NOFOLLOW : 0;
     struct stat st;
     bool existed = (nofollow ? lstat(path.c_str(), &st) : stat(path.c_str(), &st)) == 0;
+    if (existed && !device && not_a_file(st.st_mode)) return refuse_kind(path, not_a_file(st.st_mode));
     if (existed && S_ISDIR(st.st_mode) && (disposition != OPEN_EXISTING || !(flags & FILE_FLAG_BACKUP_SEMANTICS))) {
         SetLastError(disposition == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
@@ -174,7 +193,8 @@ HANDLE create_file(const std::string& path, DWORD access, DWORD share, DWORD dis
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
-    int oflags = O_CLOEXEC | nofollow;
+    // Never blocking in open: whatever came to stand at the name since the look above is refused below instead.
+    int oflags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | nofollow;
     if ((acc & kRead) && (acc & kWrite)) oflags |= O_RDWR;
     else if (acc & kWrite) oflags |= O_WRONLY;
     else oflags |= O_RDONLY;
@@ -202,6 +222,14 @@ HANDLE create_file(const std::string& path, DWORD access, DWORD share, DWORD dis
         fail_errno();
         close(fd);
         return INVALID_HANDLE_VALUE;
+    }
+    if (const char* kind = not_a_file(st.st_mode)) {
+        if (!device) {
+            close(fd);
+            return refuse_kind(path, kind);
+        }
+        // A pipe or a port asked for by name reads and writes as the system's do: each call waits.
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
     Key key{st.st_dev, st.st_ino};
     // A handle for attributes only takes no part in sharing, as on the system.
@@ -381,6 +409,19 @@ int file_descriptor(HANDLE h) {
 
 using namespace plat;
 
+namespace {
+
+// "\\.\" in front of a name asks for the device namespace; the rest is the name as usual.
+template <typename C>
+bool device_name(const C* name, const C** rest) {
+    auto sep = [](C c) { return c == C('\\') || c == C('/'); };
+    if (!(sep(name[0]) && sep(name[1]) && name[2] == C('.') && sep(name[3]))) return false;
+    *rest = name + 4;
+    return true;
+}
+
+}  // namespace
+
 PLAT_EXPORT HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                                LPSECURITY_ATTRIBUTES, DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
                                HANDLE) {
@@ -388,8 +429,9 @@ PLAT_EXPORT HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD 
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
+    const bool device = device_name(lpFileName, &lpFileName);
     return create_file(native_path(lpFileName), dwDesiredAccess, dwShareMode, dwCreationDisposition,
-                       dwFlagsAndAttributes);
+                       dwFlagsAndAttributes, device);
 }
 
 // File names in the narrow form are taken byte for byte, which is what the
@@ -401,8 +443,9 @@ PLAT_EXPORT HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD d
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
+    const bool device = device_name(lpFileName, &lpFileName);
     return create_file(native_path_a(lpFileName), dwDesiredAccess, dwShareMode, dwCreationDisposition,
-                       dwFlagsAndAttributes);
+                       dwFlagsAndAttributes, device);
 }
 
 PLAT_EXPORT BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
@@ -517,7 +560,18 @@ PLAT_EXPORT BOOL SetEndOfFile(HANDLE hFile) {
         return FALSE;
     }
     off_t pos = lseek(f->fd, 0, SEEK_CUR);
-    if (pos < 0 || ftruncate(f->fd, pos) != 0) return fail_errno();
+    struct stat st;
+    if (pos < 0 || fstat(f->fd, &st) != 0) return fail_errno();
+    // A file grows by space taken on the disk, as on the system: a full disk fails here, before a caller
+    // that makes room for its bytes writes any of them. File systems that cannot reserve just grow.
+    if (S_ISREG(st.st_mode) && pos > st.st_size) {
+        const int e = posix_fallocate(f->fd, st.st_size, pos - st.st_size);
+        if (e == ENOSPC || e == EDQUOT || e == EFBIG) {
+            SetLastError(ERROR_DISK_FULL);
+            return FALSE;
+        }
+    }
+    if (ftruncate(f->fd, pos) != 0) return fail_errno();
     return TRUE;
 }
 

@@ -202,24 +202,37 @@ bool WriteIni(LPCWSTR path, const IniFile& ini)
                                 nullptr, nullptr);
         }
     }
-    const std::u16string tmp = std::u16string(path) + u".tmp";
-    HANDLE h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // The file is the caller's: it is written where it stands (a link to a file is followed and stays a link, the
+    // file keeps its owner, mode and other names), never replaced by another file of its name. A name that takes
+    // no file is refused by the open.
+    HANDLE h = CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
-    bool ok = true;
+    const bool made = GetLastError() != ERROR_ALREADY_EXISTS;
+    LARGE_INTEGER was{}, end{}, origin{};
+    end.QuadPart = LONGLONG(bytes.size());
+    bool ok = GetFileSizeEx(h, &was);
+    // The file grows to its new size first, which takes the room on the disk: a full disk fails here, and the
+    // old text stands as it was.
+    if (ok && end.QuadPart > was.QuadPart && !(SetFilePointerEx(h, end, nullptr, FILE_BEGIN) && SetEndOfFile(h))) {
+        const DWORD err = GetLastError();
+        if (SetFilePointerEx(h, was, nullptr, FILE_BEGIN)) SetEndOfFile(h);
+        SetLastError(err);
+        ok = false;
+    }
+    ok = ok && SetFilePointerEx(h, origin, nullptr, FILE_BEGIN);
     for (size_t o = 0; ok && o < bytes.size();) {
         DWORD done = 0;
         ok = WriteFile(h, bytes.data() + o, DWORD(bytes.size() - o), &done, nullptr) && done;
         o += done;
     }
-    ok = ok && FlushFileBuffers(h);
+    ok = ok && SetEndOfFile(h) && FlushFileBuffers(h);
     DWORD err = GetLastError();
-    CloseHandle(h);
-    if (ok && !MoveFileExW(tmp.c_str(), path, MOVEFILE_REPLACE_EXISTING)) {
+    if (!CloseHandle(h) && ok) {
         ok = false;
         err = GetLastError();
     }
     if (!ok) {
-        DeleteFileW(tmp.c_str());
+        if (made) DeleteFileW(path);
         SetLastError(err ? err : ERROR_WRITE_FAULT);
     }
     return ok;

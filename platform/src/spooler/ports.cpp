@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <netdb.h>
@@ -16,6 +18,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -106,6 +109,31 @@ int connect_tcp(const std::string& host, const std::string& service, int& err) {
     return fd;
 }
 
+// A job copy changed more recently than this may be one whose job has made it and not yet locked it.
+constexpr time_t kLockGraceSeconds = 60;
+
+// Removes the copies beside a file port's file that jobs killed on the way left there (they hold what the job
+// printed). A job locks its copy while it writes it; the kernel drops the lock with the process however it ends.
+void sweep_left_copies(const std::string& dir, const std::string& prefix) {
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return;
+    const time_t now = time(nullptr);
+    while (const struct dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string path = dir + name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
+            now - st.st_mtime < kLockGraceSeconds)
+            continue;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) unlink(path.c_str());
+        ::close(fd);
+    }
+    closedir(d);
+}
+
 PortRec port_from(const Node& n, const std::u16string& monitor) {
     PortRec r;
     r.name = n.name;
@@ -153,11 +181,19 @@ DWORD open(const std::u16string& portName, const std::u16string& outputFile, std
             return ERROR_SUCCESS;
         }
         const size_t slash = c->path.rfind('/');
-        c->partPath = (slash == std::string::npos ? std::string() : c->path.substr(0, slash + 1)) + "." +
-                      c->path.substr(slash == std::string::npos ? 0 : slash + 1) + ".partXXXXXX";
+        const std::string dir = slash == std::string::npos ? std::string() : c->path.substr(0, slash + 1);
+        const std::string prefix = "." + c->path.substr(slash == std::string::npos ? 0 : slash + 1) + ".part";
+        sweep_left_copies(dir, prefix);
+        // The copy is the job's own until it takes the target's name, and then it has the target's permissions.
+        c->partPath = dir + prefix + "XXXXXX";
         c->fd = mkostemp(c->partPath.data(), O_CLOEXEC);
         if (c->fd < 0) return error_from(errno, false);
-        fchmod(c->fd, 0644);
+        if (fchmod(c->fd, 0600) != 0 || flock(c->fd, LOCK_EX | LOCK_NB) != 0) {
+            const int e = errno;
+            abandon(c);
+            return error_from(e, false);
+        }
+        if (stat(c->path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) c->finalMode = st.st_mode & 07777;
     } else if (is_usb(portName)) {
         c->usb = true;
     } else {
@@ -242,6 +278,7 @@ DWORD close(std::unique_ptr<Conn>& c) {
     }
     if (c->tcp) shutdown(c->fd, SHUT_WR);
     else if (fsync(c->fd) != 0 && errno != EINVAL) e = error_from(errno, false);
+    if (!e && !c->partPath.empty() && fchmod(c->fd, c->finalMode) != 0) e = error_from(errno, false);
     if (::close(c->fd) != 0 && !e) e = error_from(errno, c->tcp);
     if (!c->partPath.empty()) {
         if (!e && rename(c->partPath.c_str(), c->path.c_str()) != 0) e = error_from(errno, false);

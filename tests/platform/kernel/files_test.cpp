@@ -2,15 +2,19 @@
 // delete-on-close, copy/move/delete, folder search and temporary names.
 #include "plat/files.h"
 #include "platform/wide.h"
+#include "support/file_size_limit.h"
 #include "support/fresh_state.h"
 
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -105,6 +109,87 @@ TEST_F(Files, PathErrors) {
     }
     EXPECT_EQ(CreateFileW(u"", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_PATH_NOT_FOUND));
+}
+
+// A name taken for a file that is a FIFO, a socket or a device (or a link to one) is refused at once, whatever
+// the disposition, and stays what it was: opening it would wait for a writer or a reader, or touch the device.
+// A pipe or a port is opened when the caller asks for one by the device namespace.
+TEST_F(Files, FifosSocketsAndDevicesAreRefusedUnlessAskedForByTheDeviceNamespace) {
+    ASSERT_EQ(mkfifo(p("fifo").c_str(), 0600), 0);
+    fs::create_symlink(p("fifo"), p("to-fifo"));
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(p("sock").size(), sizeof addr.sun_path);
+    std::strcpy(addr.sun_path, p("sock").c_str());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const DWORD kDispositions[] = {OPEN_EXISTING, OPEN_ALWAYS, CREATE_ALWAYS, TRUNCATE_EXISTING};
+    for (const std::string& name : {p("fifo"), p("to-fifo"), p("sock"), std::string("/dev/null"), std::string("/dev/zero")}) {
+        for (DWORD access : {DWORD(GENERIC_READ), DWORD(GENERIC_WRITE), kRW}) {
+            for (DWORD disposition : kDispositions) {
+                if (disposition == TRUNCATE_EXISTING && access == GENERIC_READ) continue;
+                SCOPED_TRACE(name + " access " + std::to_string(access) + " disposition " + std::to_string(disposition));
+                SetLastError(0);
+                EXPECT_EQ(CreateFileW(w(name).c_str(), access, kShareAll, nullptr, disposition, 0, nullptr),
+                          INVALID_HANDLE_VALUE);
+                EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+            }
+        }
+    }
+    close(sock);
+    struct stat st{};
+    ASSERT_EQ(lstat(p("fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(lstat(p("to-fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+    // Asked for: a reader of a pipe with no writer reads its end at once; the null device takes writes.
+    HANDLE pipe = CreateFileW((u"\\\\.\\" + wp("fifo")).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    char buf[4];
+    DWORD done = 1;
+    EXPECT_TRUE(ReadFile(pipe, buf, sizeof buf, &done, nullptr));
+    EXPECT_EQ(done, 0u);
+    CloseHandle(pipe);
+    HANDLE null = CreateFileA("\\\\.\\/dev/null", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(null, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(WriteFile(null, "abc", 3, &done, nullptr));
+    EXPECT_EQ(done, 3u);
+    CloseHandle(null);
+}
+
+// Making a file through a link to nothing would make it wherever the link points: refused, and nothing is made.
+TEST_F(Files, NoFileIsMadeThroughALinkToNothing) {
+    fs::create_symlink(p("target"), p("link"));
+    for (DWORD disposition : {DWORD(CREATE_NEW), DWORD(CREATE_ALWAYS), DWORD(OPEN_ALWAYS)}) {
+        SCOPED_TRACE(disposition);
+        EXPECT_EQ(open("link", kRW, 0, disposition), INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(fs::exists(p("target")));
+    }
+}
+
+// A file grows by space taken on the disk: a full disk (the file-size limit stands in for one) fails the growth
+// with the disk's error and leaves the file as it was, before a caller writes what it made room for.
+TEST_F(Files, GrowingAFileTakesItsSpaceFirst) {
+    put("f", "abc");
+    HANDLE h = open("f", kRW, 0, OPEN_EXISTING);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    BOOL grown, within;
+    DWORD err;
+    {
+        testsupport::FileSizeLimit full(4096);
+        ASSERT_TRUE(full.ok());
+        grown = SetFilePointer(h, 100000, nullptr, FILE_BEGIN) == 100000u && SetEndOfFile(h);
+        err = GetLastError();
+        within = SetFilePointer(h, 1000, nullptr, FILE_BEGIN) == 1000u && SetEndOfFile(h);
+    }
+    EXPECT_FALSE(grown);
+    EXPECT_EQ(err, DWORD(ERROR_DISK_FULL));
+    EXPECT_TRUE(within);
+    EXPECT_EQ(GetFileSize(h, nullptr), 1000u);
+    CloseHandle(h);
+    EXPECT_EQ(get("f").substr(0, 4), std::string("abc\0", 4));
 }
 
 TEST_F(Files, ShareModesBetweenHandles) {

@@ -5,9 +5,12 @@
 #include "platform/wide.h"
 #include "support/fresh_state.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testwide::w;
 
@@ -126,6 +129,43 @@ TEST_F(Profile, Writes)
     WCHAR buf[8];
     EXPECT_EQ(GetPrivateProfileStringW(u"s", u"K", u"", buf, 8, fresh.c_str()), 1u);
     EXPECT_EQ(std::u16string(buf), u"v");
+}
+
+// The file is the caller's: a write goes through a link and keeps the file's mode and other names, touches no
+// other file (one named like the file with ".tmp" behind it included), and a name that takes no file is refused
+// at once and left as it was.
+TEST_F(Profile, WritesGoWhereTheFileStands)
+{
+    namespace fs = std::filesystem;
+    const std::string target = state_.dir() + "/real.ini", link = state_.dir() + "/link.ini";
+    std::ofstream(target, std::ios::binary) << "[Main]\r\nk=1\r\n";
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    ASSERT_EQ(::link(target.c_str(), (target + ".second").c_str()), 0);
+    fs::create_symlink(target, link);
+    std::ofstream(link + ".tmp") << "the user's own";
+    ASSERT_TRUE(WritePrivateProfileStringW(u"Main", u"k", u"2", w(link).c_str()));
+    EXPECT_TRUE(fs::is_symlink(link));
+    struct stat st{};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(st.st_nlink, 2u);
+    for (const std::string& name : {target, target + ".second"}) {
+        std::ifstream f(name, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "[Main]\r\nk=2\r\n") << name;
+    }
+    std::ifstream own(link + ".tmp");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(own), {}), "the user's own");
+
+    const std::string fifo = state_.dir() + "/fifo.ini", dangling = state_.dir() + "/dangling.ini";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink(state_.dir() + "/nowhere.ini", dangling);
+    for (const std::string& name : {fifo, dangling, state_.dir()}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(WritePrivateProfileStringW(u"Main", u"k", u"3", w(name).c_str()));
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_FALSE(fs::exists(state_.dir() + "/nowhere.ini"));
 }
 
 TEST_F(Profile, AnsiCalls)

@@ -147,7 +147,7 @@ TEST(Waits, TimeoutsAndErrors) {
     EXPECT_EQ(WaitForSingleObject(e, 60), DWORD(WAIT_TIMEOUT));
     EXPECT_GE(ms_since(t0), 55);
 
-    HANDLE file = CreateFileW(u"/dev/null", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileW(u"\\\\.\\/dev/null", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     std::vector<HANDLE> many(65, e);
     HANDLE twice[2] = {e, e};

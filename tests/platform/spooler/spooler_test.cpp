@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -738,6 +739,42 @@ TEST_F(Spooler, AFilePortNamingAPipeOrADeviceIsWrittenInPlace) {
     ASSERT_EQ(stat("/dev/full", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
     ClosePrinter(full);
+}
+
+// A job writes its copy beside the port's file, locked while it is written. Copies that no job holds any more
+// (a spooler killed on the way left them, with what they printed) go at the next job; a copy being written, a
+// fresh one and other files stay. The finished file keeps the permissions the port's file had.
+TEST_F(Spooler, JobCopiesLeftByAKilledJobGoAndAFinishedJobKeepsTheFilesMode) {
+    namespace fs = std::filesystem;
+    const std::string dir = state_.dir() + "/";
+    auto old_file = [](const std::string& path) {
+        std::ofstream(path) << "secret";
+        const struct timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        utimensat(AT_FDCWD, path.c_str(), times, 0);
+        return path;
+    };
+    const std::string left = old_file(dir + ".out.prn.partA1b2C3");
+    const std::string held = old_file(dir + ".out.prn.partD4e5F6");
+    const std::string other = old_file(dir + ".other.prn.partG7h8I9");
+    const std::string fresh = dir + ".out.prn.partJ1k2L3";
+    std::ofstream(fresh) << "a job's copy just made";
+    const int lock = ::open(held.c_str(), O_RDONLY);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    std::ofstream(outPath_) << "previous job";
+    ASSERT_EQ(chmod(outPath_.c_str(), 0600), 0);
+
+    const auto data = pattern(5000);
+    ASSERT_NE(start_doc(admin_), 0u);
+    ASSERT_TRUE(write_all(admin_, data, 4096));
+    ASSERT_TRUE(EndDocPrinter(admin_));
+    ::close(lock);
+    EXPECT_FALSE(fs::exists(left));
+    for (const std::string& kept : {held, other, fresh}) EXPECT_TRUE(fs::exists(kept)) << kept;
+    EXPECT_EQ(read_file(outPath_), std::string(data.begin(), data.end()));
+    struct stat st = {};
+    ASSERT_EQ(stat(outPath_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 // However a job ends short of whole, the port's file keeps the last whole job.

@@ -503,13 +503,18 @@ void export_preset(HWND hDlg)
     WCHAR comment[kPresetCommentCch + 1] = {};
     std::memcpy(comment, it->pPreset->header.comment, sizeof it->pPreset->header.comment);
     lstrcpynW(r.szComment, comment, int(kPresetCommentCch));
+    // After a failure the dialog opens again for another file. The same file chosen again would fail the same
+    // way, and so would a preset whose text does not parse: either ends the export rather than asking for ever.
+    std::u16string failed;
     for (;;) {
-        if (!RunEasySetFileDlg(&r)) return;
+        if (!RunEasySetFileDlg(&r) || failed == r.szPath) return;
         SettingDoc* doc = ParseSettingDoc(it->pPreset->pText, it->pPreset->header.textLength / sizeof(WCHAR));
         const BOOL saved = doc && SaveSettingDoc(doc, r.szPath);
         if (doc) FreeSettingDoc(doc);
         if (saved) return;
         text_box(hDlg, kMsgExportFailed);
+        if (!doc) return;
+        failed = r.szPath;
     }
 }
 

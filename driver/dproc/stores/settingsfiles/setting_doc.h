@@ -55,7 +55,9 @@ struct SettingDocDamage {
 SettingDoc* LoadSettingDocEx(LPCWSTR path, SettingDocDamage* pDamage);
 // The rendered text without a terminating zero; *pcb gets its size in bytes. Free with GlobalFree.
 WCHAR* SettingDocToText(const SettingDoc* doc, DWORD* pcb);
-// Writes beside the target and renames over it, so a failed save leaves the old file whole.
+// Writes the file where it stands (a link is followed and stays; owner, mode and other names stay), after
+// taking room for the whole text, so a full disk leaves the old file whole. A name that takes no file (a
+// folder, a FIFO, a device, a link to nothing) is refused: FALSE with the last error.
 BOOL SaveSettingDoc(const SettingDoc* doc, LPCWSTR path);
 void FreeSettingDoc(SettingDoc* doc);
 

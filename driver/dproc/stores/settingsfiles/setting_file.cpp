@@ -1,5 +1,4 @@
 // Loading and saving a settings document as a UTF-8 file with a byte-order mark.
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -97,21 +96,6 @@ SettingDocDamage FindDamage(const BYTE* p, size_t n)
     return {SETTING_DOC_WHOLE, 0};
 }
 
-// A new file beside the target under a name no file has yet: a fixed name would be written over a file
-// of the user's that happens to bear it.
-HANDLE CreateTempBeside(LPCWSTR path, std::u16string* pTmp)
-{
-    DWORD seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
-    for (int attempt = 0; attempt < 64; ++attempt, seed = seed * 1103515245u + 12345u) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".~%08X", unsigned(seed));
-        *pTmp = std::u16string(path) + std::u16string(suffix, suffix + std::strlen(suffix));
-        HANDLE h = CreateFileW(pTmp->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return h;
-    }
-    return INVALID_HANDLE_VALUE;
-}
-
 }  // namespace
 
 SettingDoc* LoadSettingDoc(LPCWSTR path) { return LoadSettingDocEx(path, nullptr); }
@@ -179,23 +163,34 @@ BOOL SaveSettingDoc(const SettingDoc* doc, LPCWSTR path)
     }
     std::vector<BYTE> bytes;
     if (!RenderFileBytes(doc, &bytes)) return FALSE;
-    // The new text goes into a file beside the target and replaces it only once it is complete
-    // on disk: a full disk or a write error must never leave a shortened settings file.
-    std::u16string tmp;
-    HANDLE h = CreateTempBeside(path, &tmp);
+    // The file the user named is written where it stands, never replaced by another of its name: a link to
+    // a file stays a link, and the file keeps its owner, its mode and its other names. A name that takes no
+    // file (a folder, a FIFO, a device, a link to nothing) is refused by the open.
+    HANDLE h = CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return FALSE;
-    BOOL ok = WriteFileFully(h, bytes.data(), DWORD(bytes.size())) && FlushFileBuffers(h);
+    const bool made = GetLastError() != ERROR_ALREADY_EXISTS;
+    LARGE_INTEGER old{}, size{}, start{};
+    size.QuadPart = LONGLONG(bytes.size());
+    BOOL ok = GetFileSizeEx(h, &old);
+    // Room for the whole text is taken before a byte of the old one is overwritten: a full disk leaves the
+    // old file as it was, never a shortened settings file.
+    if (ok && size.QuadPart > old.QuadPart) {
+        ok = SetFilePointerEx(h, size, nullptr, FILE_BEGIN) && SetEndOfFile(h);
+        if (!ok) {
+            const DWORD err = GetLastError();
+            if (SetFilePointerEx(h, old, nullptr, FILE_BEGIN)) SetEndOfFile(h);
+            SetLastError(err);
+        }
+    }
+    ok = ok && SetFilePointerEx(h, start, nullptr, FILE_BEGIN) && WriteFileFully(h, bytes.data(), DWORD(bytes.size())) &&
+         SetEndOfFile(h) && FlushFileBuffers(h);
     DWORD err = GetLastError();
     if (!CloseHandle(h) && ok) {
         ok = FALSE;
         err = GetLastError();
     }
-    if (ok && !MoveFileExW(tmp.c_str(), path, MOVEFILE_REPLACE_EXISTING)) {
-        ok = FALSE;
-        err = GetLastError();
-    }
     if (!ok) {
-        DeleteFileW(tmp.c_str());
+        if (made) DeleteFileW(path);
         SetLastError(err);
     }
     return ok;

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "common/user_keys.h"
 #include "common/user_printer_key.h"
@@ -23,6 +26,7 @@
 #include "plat/uiscript.h"
 #include "dproc/preset_test_support.h"
 #include "dproc/queue_dialog_fixture.h"
+#include "support/name_kinds.h"
 
 namespace {
 
@@ -615,6 +619,41 @@ TEST_F(EditEasySet, ExportWritesAFileThatConfigparserReads)
     // The sheet of the test holds no per-page lists, so no InterSheet section lies between OEMDEV and Overlay.
     EXPECT_EQ(out.find("DriverInfo EasySetName OEMDEV "), 0u) << out;
     EXPECT_NE(out.find(" Overlay Watermark_Private Watermark_Public Watermark_Order\n\"A\"\n"), std::string::npos) << out;
+}
+
+// A name that takes no file is refused with the dialog's message and left as it was; the file dialog then opens
+// on the same name, and a user who gives it back (here: presses Enter, as an unscripted dialog does) ends the
+// export instead of being asked for ever.
+TEST_F(EditEasySet, ExportRefusesANameThatTakesNoFileOnceAndEnds)
+{
+    namespace fs = std::filesystem;
+    own_list({u"A"}, 0);
+    int n = 0;
+    for (const testsupport::NameKind& k : testsupport::kNamesThatTakeNoFile) {
+        SCOPED_TRACE(k.what);
+        const std::string at = path(("kind" + std::to_string(++n) + ".rzp").c_str());
+        ASSERT_TRUE(k.make(at));
+        struct stat before{};
+        ASSERT_EQ(lstat(at.c_str(), &before), 0);
+        PlatResetScript();
+        PlatResetMessageBoxes();
+        PlatScriptOnDialog(0, kEditCaption);
+        PlatScriptClick(1912);
+        PlatScriptClose(IDCANCEL);
+        PlatScriptOnDialog(0, kExportCaption);
+        PlatScriptAnswerFile(U16(at).c_str());
+        PlatScriptClick(IDOK);
+        PlatScriptAnswerBox(IDYES);   // replace what is there, when the dialog asks
+        EXPECT_EQ(open(DLG_EDIT_EASYSET), IDCANCEL);
+        int refused = 0;
+        for (DWORD i = 0; i < PlatGetMessageBoxCount(); ++i) refused += box_text(i) == message(243);
+        EXPECT_EQ(refused, 1);
+        struct stat after{};
+        ASSERT_EQ(lstat(at.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_FALSE(fs::is_regular_file(at + ".target"));
+    }
 }
 
 }  // namespace

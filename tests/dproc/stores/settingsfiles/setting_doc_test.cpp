@@ -1,17 +1,19 @@
 // The settings document: parsing and rendering as tables of texts, typed values, files on disk
-// (marks, damage, a save whose write fails part way).
+// (marks, damage, a save that finds no room, names that take no file).
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/resource.h>
+#include <vector>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "dproc/stores/settingsfiles/setting_doc.h"
+#include "support/file_size_limit.h"
 #include "support/fresh_state.h"
+#include "support/name_kinds.h"
 
 namespace {
 
@@ -308,8 +310,8 @@ TEST_F(SettingFile, DamagedFilesFailCleanly)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
 }
 
-// The new text is written under a name no file has yet: a user's file that happens to be named like the
-// target with ".new" behind it is no scratch file, and nothing is left beside the target.
+// The text goes into the file itself: a user's file that happens to be named like the target with ".new"
+// behind it is no scratch file, and nothing is left beside the target.
 TEST_F(SettingFile, SavingLeavesEveryOtherFileAlone)
 {
     const std::string p = Path("mine.ini");
@@ -325,8 +327,8 @@ TEST_F(SettingFile, SavingLeavesEveryOtherFileAlone)
     EXPECT_EQ(files, 2u);
 }
 
-// A write that fails part way (the file-size limit of the process stands in for a full disk)
-// leaves the previous file as it was and nothing beside it.
+// A full disk (the file-size limit of the process stands in for one) fails the save before a byte of the
+// previous file is overwritten: it stays as it was, and nothing is left beside it.
 TEST_F(SettingFile, FailedSaveKeepsTheOldFile)
 {
     const std::string p = Path("keep.txt");
@@ -335,28 +337,91 @@ TEST_F(SettingFile, FailedSaveKeepsTheOldFile)
     Doc d(CreateSettingDoc());
     for (int i = 0; i < 200; ++i) ASSERT_TRUE(PutSettingInt(d.get(), u"S", (u"key" + U16(std::to_string(i))).c_str(), i));
 
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 512;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    SetLastError(0);
-    const BOOL ok = SaveSettingDoc(d.get(), U16(p).c_str());
-    const DWORD err = GetLastError();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    BOOL ok;
+    DWORD err;
+    {
+        testsupport::FileSizeLimit full(512);
+        ASSERT_TRUE(full.ok());
+        SetLastError(0);
+        ok = SaveSettingDoc(d.get(), U16(p).c_str());
+        err = GetLastError();
+    }
 
     EXPECT_FALSE(ok);
     EXPECT_NE(err, DWORD(0));
     EXPECT_EQ(ReadBytes(p), old);
     EXPECT_FALSE(Exists(p + ".new"));
 
-    // A target that cannot be replaced: the rename fails and the written file goes too.
-    const std::string dir = Path("adir");
-    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
-    EXPECT_FALSE(SaveSettingDoc(d.get(), U16(dir).c_str()));
-    EXPECT_FALSE(Exists(dir + ".new"));
+}
+
+// The file a user names is written where it stands: a link to a file is followed and stays a link, and the
+// file keeps its mode and its other names. Any other kind of name is refused at once (a FIFO without waiting
+// for a reader) and left as it was, and nothing is made beside it.
+TEST_F(SettingFile, SaveWritesThroughToAFileAndRefusesEveryOtherKind)
+{
+    namespace fs = std::filesystem;
+    Doc d(CreateSettingDoc());
+    ASSERT_TRUE(PutSettingInt(d.get(), u"S", u"k", 1));
+    const std::string saved = "\xEF\xBB\xBF[S]\r\nk=1\r\n";
+    const testsupport::NameKind files[] = {
+        {"a file of mode 0640 with a second name", [](const std::string& at) {
+             std::ofstream(at) << "old text, longer than the new one, whose tail must go";
+             return chmod(at.c_str(), 0640) == 0 && link(at.c_str(), (at + ".second").c_str()) == 0;
+         }},
+        {"a link to a file", [](const std::string& at) {
+             std::ofstream(at + ".target") << "old";
+             return testsupport::make_link(at, false);
+         }},
+    };
+    struct Kind {
+        testsupport::NameKind kind;
+        bool written;
+    };
+    std::vector<Kind> kinds;
+    for (const auto& k : files) kinds.push_back({k, true});
+    for (const auto& k : testsupport::kNamesThatTakeNoFile) kinds.push_back({k, false});
+    int n = 0;
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.kind.what);
+        const std::string folder = Path(("case" + std::to_string(++n)).c_str());
+        fs::create_directory(folder);
+        const std::string at = folder + "/dest.rzp";
+        ASSERT_TRUE(k.kind.make(at));
+        struct stat before{};
+        ASSERT_EQ(lstat(at.c_str(), &before), 0);
+        const BOOL ok = SaveSettingDoc(d.get(), U16(at).c_str());
+        EXPECT_EQ(bool(ok), k.written);
+        struct stat after{};
+        ASSERT_EQ(lstat(at.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode) << "the name keeps its kind and mode";
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        if (k.written) {
+            const std::string file = S_ISLNK(after.st_mode) ? at + ".target" : at;
+            EXPECT_EQ(ReadBytes(file), saved);
+            if (Exists(at + ".second")) EXPECT_EQ(ReadBytes(at + ".second"), saved);
+        } else {
+            EXPECT_EQ(GetLastError(), DWORD(S_ISLNK(before.st_mode) && !Exists(at) ? ERROR_FILE_NOT_FOUND
+                                                                                   : ERROR_ACCESS_DENIED));
+            EXPECT_FALSE(Exists(at + ".target") && fs::is_regular_file(at + ".target"));
+        }
+        size_t names = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++names;
+        EXPECT_EQ(names, size_t(1 + Exists(at + ".target") + Exists(at + ".second")));
+    }
+}
+
+// A FIFO or a device named for reading fails at once, rather than waiting for a writer or reading for ever.
+TEST_F(SettingFile, LoadRefusesFifosAndDevices)
+{
+    const std::string fifo = Path("fifo.rzp");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& p : {fifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(p);
+        SettingDocDamage damage{99, 99};
+        EXPECT_EQ(LoadSettingDocEx(U16(p).c_str(), &damage), nullptr);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+        EXPECT_EQ(damage.kind, DWORD(SETTING_DOC_WHOLE)) << "no damage of a text: no text was read";
+    }
 }
 
 }  // namespace
