@@ -286,7 +286,7 @@ LRESULT updown_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             const LONG cw = client_width(w), ch = client_height(w);
             const RECT halves[2] = {horz ? RECT{0, 0, cw / 2, ch} : RECT{0, 0, cw, ch / 2},
                                     horz ? RECT{cw / 2, 0, cw, ch} : RECT{0, ch / 2, cw, ch}};
-            const COLORREF ink = GetSysColor((w->style & WS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
+            const COLORREF ink = GetSysColor((w->style & WS_DISABLED) ? COLOR_BTNSHADOW : COLOR_BTNTEXT);
             for (int i = 0; i < 2; ++i) {
                 fill_rect(ps.hdc, halves[i], GetSysColor(COLOR_BTNFACE));
                 draw_edge(ps.hdc, halves[i], true);

@@ -67,7 +67,7 @@ void draw_scroll_bar(HDC dc, RECT r, bool vert, const SCROLLINFO& si, bool enabl
     auto along = [&](LONG a0, LONG a1) {
         return vert ? RECT{r.left, r.top + a0, r.right, r.top + a1} : RECT{r.left + a0, r.top, r.left + a1, r.bottom};
     };
-    const COLORREF ink = GetSysColor(active ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+    const COLORREF ink = GetSysColor(active ? COLOR_BTNTEXT : COLOR_BTNSHADOW);
     for (int end = 0; end < 2; ++end) {
         const RECT b = end ? along(len - button, len) : along(0, button);
         HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));

@@ -359,7 +359,7 @@ TEST_F(WindowPicture, ListsShowAScrollBarWhileTheirRowsOverflow) {
             const Painted shot(dlg);
             if (k.bar) {
                 EXPECT_EQ(shot.count(list, up, CLR_INVALID) > 0, k.thumb) << "a black arrow";
-                EXPECT_EQ(shot.count(list, up, GetSysColor(COLOR_GRAYTEXT)) > 0, !k.thumb)
+                EXPECT_EQ(shot.count(list, up, GetSysColor(COLOR_BTNSHADOW)) > 0, !k.thumb)
                     << "grey when nothing scrolls";
             } else {
                 EXPECT_EQ(shot.count(list, up, GetSysColor(COLOR_SCROLLBAR)), 0);
@@ -477,7 +477,7 @@ TEST_F(WindowPicture, SlidersAndSpinButtonsShowTheirParts) {
         const Painted shot(dlg);
         for (const RECT& half : halves) {
             EXPECT_EQ(shot.count(ud, half, CLR_INVALID) > 0, k.enabled);
-            EXPECT_EQ(shot.count(ud, half, GetSysColor(COLOR_GRAYTEXT)) > 0, !k.enabled);
+            EXPECT_EQ(shot.count(ud, half, GetSysColor(COLOR_BTNSHADOW)) > 0, !k.enabled);
         }
         DestroyWindow(dlg);
     }
