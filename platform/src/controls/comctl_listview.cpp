@@ -38,6 +38,7 @@ struct ListViewState : CtrlState {
     COLORREF bk = CLR_DEFAULT, text = CLR_DEFAULT, textBk = CLR_DEFAULT;  // CLR_DEFAULT: the system's
     HWND edit = nullptr;    // the label being edited
     int top = 0;            // report view: the first row shown; the rows scroll by whole rows
+    int wheel = 0;          // the wheel's turn not yet scrolled, less than a notch
     int editItem = -1;
     WNDPROC editProc = nullptr;
     void describe(PlatWindowState& s) const override
@@ -159,6 +160,36 @@ void scroll_to(HWND h, const Window* w, ListViewState* st, int top)
         return;
     st->top = top;
     InvalidateRect(h, nullptr, TRUE);
+}
+
+// The header spans the list's client width, as wide as the list becomes.
+void fit_header(const Window* w, const ListViewState* st)
+{
+    if (st->header)
+        SetWindowPos(st->header, nullptr, 0, 0, client_width(w), font_char_size(w->font).cy + 8,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The report view's scroll bar follows its rows: the range the items, the page the rows that fit,
+// the position the top row. It shows while there are more rows than fit (never with LVS_NOSCROLL,
+// nor in the other views, which do not scroll here); the header spans what the bar leaves.
+void sync_scroll_bar(HWND h)
+{
+    Window* w = win(h);
+    ListViewState* st = lv_state(h);
+    if (!w || !st || w->destroying)
+        return;
+    const int count = int(st->items.size()), perPage = count_per_page(w, count);
+    const bool show = report_view(w) && !(w->style & LVS_NOSCROLL) && count > perPage;
+    if (show) {
+        SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, count - 1, UINT(perPage), st->top, 0};
+        SetScrollInfo(h, SB_VERT, &si, FALSE);
+    }
+    if (show == bool(w->style & WS_VSCROLL))
+        return;
+    ShowScrollBar(h, SB_VERT, show);
+    if ((w = win(h)) && (st = lv_state(h)))
+        fit_header(w, st);
 }
 
 // A row above the first one shown is not painted: it would lie over the header.
@@ -752,12 +783,19 @@ bool listview_user_select(HWND lv, int item)
         if (k != item && (st->items[k].state & LVIS_SELECTED))
             change_state(lv, k, 0, LVIS_SELECTED);
     set_state(lv, item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    // The row clicked shows whole.
+    SendMessageW(lv, LVM_ENSUREVISIBLE, WPARAM(item), FALSE);
     NMHDR hdr{};
     send_notify(lv, &hdr, NM_CLICK);
     return true;
 }
 
-LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+namespace {
+
+// Lines one notch of the wheel scrolls, the system's default.
+constexpr int kWheelLines = 3;
+
+LRESULT list_view_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
     Window* w;
     ListViewState* st = control_state<ListViewState>(h, &w);
@@ -771,10 +809,7 @@ LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         make_header(h, w, st);
         return 0;
     case WM_SIZE:
-        // The header spans the list's width, as wide as the list becomes.
-        if (st->header)
-            SetWindowPos(st->header, nullptr, 0, 0, client_width(w), font_char_size(w->font).cy + 8,
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        fit_header(w, st);
         return DefWindowProcW(h, msg, wp, lp);
     case WM_SETFONT:
         if (st->header)
@@ -872,6 +907,38 @@ LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             next = count - 1;
         if (next >= 0 && next != cur)
             listview_user_select(h, next);
+        else if (next >= 0)
+            SendMessageW(h, LVM_ENSUREVISIBLE, WPARAM(next), FALSE);
+        return 0;
+    }
+    case WM_VSCROLL: {
+        if (!report_view(w))
+            return 0;
+        const int perPage = std::max(1, count_per_page(w, count));
+        int top = st->top;
+        switch (LOWORD(wp)) {
+        case SB_LINEUP: --top; break;
+        case SB_LINEDOWN: ++top; break;
+        case SB_PAGEUP: top -= perPage; break;
+        case SB_PAGEDOWN: top += perPage; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: top = HIWORD(wp); break;
+        case SB_TOP: top = 0; break;
+        case SB_BOTTOM: top = count; break;
+        default: return 0;
+        }
+        scroll_to(h, w, st, top);
+        return 0;
+    }
+    case WM_MOUSEWHEEL: {
+        if (!report_view(w))
+            return 0;
+        // Notches add up, so that a fine wheel's small turns scroll once they make a notch.
+        st->wheel += GET_WHEEL_DELTA_WPARAM(wp);
+        const int notches = st->wheel / WHEEL_DELTA;
+        st->wheel -= notches * WHEEL_DELTA;
+        if (notches)
+            scroll_to(h, w, st, st->top - notches * kWheelLines);
         return 0;
     }
     case LVM_INSERTITEMW:
@@ -1229,6 +1296,17 @@ LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     default:
         return DefWindowProcW(h, msg, wp, lp);
     }
+}
+
+}  // namespace
+
+// Whatever a message changed (rows, the view, the size, the top row), the scroll bar follows it.
+LRESULT listview_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    const LRESULT r = list_view_proc(h, msg, wp, lp);
+    if (msg != WM_PAINT && msg != WM_NCDESTROY)
+        sync_scroll_bar(h);
+    return r;
 }
 
 }  // namespace user

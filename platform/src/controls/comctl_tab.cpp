@@ -25,6 +25,7 @@ struct TabState : CtrlState {
     HWND tooltips = nullptr;
     HWND ownTips = nullptr;  // made for TCS_TOOLTIPS; destroyed with the control
     int tipTools = 0;        // tools it holds, one per tab, by the tab's index
+    mutable std::vector<int> widths;  // each tab's width, measured again after any change of texts, pictures or font
     void describe(PlatWindowState& s) const override
     {
         s.nSelected = cur;
@@ -53,17 +54,50 @@ int picture_width(const TabState& st, int i)
     return cx + 4;
 }
 
-int tab_width(const Window* w, const TabState& st, int i)
+// The font the tabs are drawn in: the control's own, else the system's GUI font. The caller deletes
+// it when it differs from the window's handle.
+HFONT tab_font(const Window* w)
 {
-    return int(st.items[i].text.size()) * font_char_size(w->font).cx + 12 + picture_width(st, i);
+    return w->font ? drawing_font(w->font) : HFONT(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+void release_font(const Window* w, HFONT f)
+{
+    if (f && f != w->font && f != HFONT(GetStockObject(DEFAULT_GUI_FONT)))
+        DeleteObject(f);
+}
+
+// Each tab is as wide as its text's extent in the font it is drawn in, so that no label is cut
+// however its letters run.
+const std::vector<int>& tab_widths(const Window* w, const TabState& st)
+{
+    std::vector<int>& widths = st.widths;
+    if (widths.size() == st.items.size())
+        return widths;
+    widths.clear();
+    const HDC dc = GetDC(nullptr);
+    const HFONT font = tab_font(w);
+    const HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    for (int i = 0; i < int(st.items.size()); ++i) {
+        const std::u16string& t = st.items[i].text;
+        SIZE sz{};
+        GetTextExtentPoint32W(dc, t.c_str(), int(t.size()), &sz);
+        widths.push_back(int(sz.cx) + 12 + picture_width(st, i));
+    }
+    if (old)
+        SelectObject(dc, old);
+    release_font(w, font);
+    ReleaseDC(nullptr, dc);
+    return widths;
 }
 
 RECT item_rect(const Window* w, const TabState& st, int i)
 {
+    const std::vector<int>& widths = tab_widths(w, st);
     int x = 2;
     for (int k = 0; k < i; ++k)
-        x += tab_width(w, st, k);
-    return RECT{x, 2, x + tab_width(w, st, i), 2 + row_height(w)};
+        x += widths[k];
+    return RECT{x, 2, x + widths[i], 2 + row_height(w)};
 }
 
 void fill(HDC dc, RECT r, int sysColor)
@@ -89,7 +123,8 @@ void paint(HWND h, Window* w, HDC dc)
     }
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    const HGDIOBJ oldFont = SelectObject(dc, w->font ? HGDIOBJ(w->font) : GetStockObject(DEFAULT_GUI_FONT));
+    const HFONT font = tab_font(w);
+    const HGDIOBJ oldFont = SelectObject(dc, font);
     const HIMAGELIST il = HIMAGELIST(st->imageList);
     for (int i = 0; i < int(st->items.size()); ++i) {
         RECT r = item_rect(w, *st, i);
@@ -114,6 +149,7 @@ void paint(HWND h, Window* w, HDC dc)
         }
     }
     SelectObject(dc, oldFont);
+    release_font(w, font);
     DeleteObject(edge);
 }
 
@@ -219,6 +255,7 @@ LRESULT tab_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         }
         return DefWindowProcW(h, msg, wp, lp);
     case WM_SETFONT: {
+        st->widths.clear();
         const LRESULT r = DefWindowProcW(h, msg, wp, lp);
         sync_tips(h);
         return r;
@@ -259,6 +296,7 @@ LRESULT tab_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         TabItem it;
         from_item(it, *reinterpret_cast<const TCITEMW*>(lp));
         st->items.insert(st->items.begin() + at, std::move(it));
+        st->widths.clear();
         // The first tab is the current one; later ones keep the current tab where it was.
         if (st->cur < 0)
             st->cur = 0;
@@ -272,6 +310,7 @@ LRESULT tab_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         if (int(wp) < 0 || int(wp) >= count || !lp)
             return FALSE;
         from_item(st->items[wp], *reinterpret_cast<const TCITEMW*>(lp));
+        st->widths.clear();
         InvalidateRect(h, nullptr, TRUE);
         sync_tips(h);
         return TRUE;
@@ -294,6 +333,7 @@ LRESULT tab_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         if (int(wp) < 0 || int(wp) >= count)
             return FALSE;
         st->items.erase(st->items.begin() + wp);
+        st->widths.clear();
         if (int(wp) == st->cur)
             st->cur = -1;
         else if (int(wp) < st->cur)
@@ -305,6 +345,7 @@ LRESULT tab_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     case TCM_DELETEALLITEMS:
         st->items.clear();
+        st->widths.clear();
         st->cur = st->focus = -1;
         InvalidateRect(h, nullptr, TRUE);
         sync_tips(h);
@@ -357,6 +398,7 @@ LRESULT tab_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case TCM_SETIMAGELIST: {
         const HANDLE old = st->imageList;
         st->imageList = HANDLE(lp);
+        st->widths.clear();
         InvalidateRect(h, nullptr, TRUE);
         sync_tips(h);  // the tabs' widths may have changed
         return LRESULT(old);

@@ -277,6 +277,12 @@ LRESULT combobox_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return r;
     }
     switch (msg) {
+    case WM_NCCREATE:
+        // The scroll bars a combo box's style names are its list's (which always scrolls): the closed
+        // box keeps no room for them, so its field and button span the whole window.
+        w->style &= ~DWORD(WS_VSCROLL | WS_HSCROLL);
+        w->insets = nc_insets(w->style, w->exstyle);
+        return DefWindowProcW(h, msg, wp, lp);
     case WM_CREATE: {
         const CREATESTRUCTW* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
         st->type = w->style & 3;

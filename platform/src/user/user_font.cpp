@@ -4,6 +4,8 @@
 #include <map>
 #include <mutex>
 
+#include "plat/fonts.h"
+#include "plat/gdi_draw.h"
 #include "user_internal.h"
 
 namespace user {
@@ -73,6 +75,24 @@ bool dialog_font_face(HFONT font, std::u16string& face, int& points, int& weight
     weight = it->second.weight;
     italic = it->second.italic;
     return true;
+}
+
+HFONT drawing_font(HFONT font)
+{
+    if (!font || GetObjectType(font) == OBJ_FONT)
+        return font;
+    std::u16string face;
+    int points = 0, weight = 0;
+    bool italic = false;
+    if (!dialog_font_face(font, face, points, weight, italic))
+        return nullptr;
+    LOGFONTW lf{};
+    lf.lfHeight = -LONG(std::lround(points * 96.0 / 72.0));
+    lf.lfWeight = weight;
+    lf.lfItalic = italic;
+    for (size_t i = 0; i < face.size() && i + 1 < LF_FACESIZE; ++i)
+        lf.lfFaceName[i] = face[i];
+    return CreateFontIndirectW(&lf);
 }
 
 }  // namespace user

@@ -128,6 +128,13 @@ std::vector<int> edit_tab_stops(HWND h, int nMaxWidth);
 // A list box's tab stops likewise; empty when its items show a tab as a character (no LBS_USETABSTOPS).
 std::vector<int> list_tab_stops(HWND h, int nMaxWidth);
 
+// Drawing shared by the painter and the controls that paint themselves: a two-tone border, raised
+// (light above and left) or sunken; a solid triangle centred in r pointing toward VK_UP, VK_DOWN,
+// VK_LEFT or VK_RIGHT; a scroll bar from its values.
+void draw_edge(HDC dc, RECT r, bool raised);
+void draw_arrow(HDC dc, RECT r, UINT toward, COLORREF c);
+void draw_scroll_bar(HDC dc, RECT r, bool vert, const SCROLLINFO& si, bool enabled);
+
 // Focus, activation and capture of the calling thread.
 HWND set_focus(HWND h);
 HWND focus();
@@ -158,6 +165,9 @@ HFONT dialog_font(const std::u16string& face, int points, int weight, bool itali
 SIZE font_char_size(HFONT font);
 // What a dialog font handle stands for; false for a handle that is not one.
 bool dialog_font_face(HFONT font, std::u16string& face, int& points, int& weight, bool& italic);
+// A font to draw with for a window's font handle: the handle itself when it is a graphics font, else
+// the dialog font it stands for at the screen's 96 dpi, which the caller deletes.
+HFONT drawing_font(HFONT font);
 
 // The standard classes' procedures.
 LRESULT button_proc(HWND, UINT, WPARAM, LPARAM);

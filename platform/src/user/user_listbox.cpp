@@ -19,7 +19,10 @@ struct LbItem {
 };
 
 struct ListState : CtrlState {
-    explicit ListState(const Window* w) : itemHeight(UINT(font_char_size(nullptr).cy)), style(w->style) {}
+    explicit ListState(const Window* w)
+        : itemHeight(UINT(font_char_size(nullptr).cy)), style(w->style), scrolls(w->style & WS_VSCROLL)
+    {
+    }
     std::vector<LbItem> items;
     int cur = -1;      // single selection: the selected item; multiple: the focus (caret) item
     int anchor = -1;
@@ -31,6 +34,8 @@ struct ListState : CtrlState {
     int horizontalExtent = 0;
     DWORD style;
     std::vector<int> tabStops;   // dialog units; empty: every 32
+    bool scrolls;                // made with a vertical scroll bar, shown while the items need it
+    int askedHeight = -1;        // the height the list was given, before it kept only whole rows
 
     bool multi() const { return style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL); }
     void describe(PlatWindowState& s) const override
@@ -236,6 +241,50 @@ void ensure_visible(HWND h, ListState* st, int i)
         st->top = i - rows + 1;
 }
 
+// The scroll bar follows the rows: its range the items, its page the rows that show, its position
+// the top row. It shows only while there are more items than rows, unless LBS_DISABLENOSCROLL keeps
+// it in place with nothing to scroll.
+void sync_scroll_bar(HWND h)
+{
+    Window* w = win(h);
+    ListState* st = state<ListState>(h);
+    if (!w || !st || !st->scrolls || w->destroying)
+        return;
+    const int count = int(st->items.size()), rows = visible_rows(h, st);
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, count - 1), UINT(rows), st->top, 0};
+    SetScrollInfo(h, SB_VERT, &si, FALSE);
+    const bool show = count > rows || (w->style & LBS_DISABLENOSCROLL);
+    if (show != bool(w->style & WS_VSCROLL))
+        ShowScrollBar(h, SB_VERT, show);
+}
+
+// Without LBS_NOINTEGRALHEIGHT a list keeps only whole rows: its height is cut to the last row that
+// fits in the height it was given. Rows of their own heights, and a combo box's list, keep theirs.
+bool integral(const Window* w)
+{
+    return !(w->style & (LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWVARIABLE | LBS_COMBOBOX));
+}
+
+int whole_rows_height(const Window* w, const ListState* st, int height)
+{
+    const int frame = int(w->insets.top + w->insets.bottom), ih = int(std::max<UINT>(st->itemHeight, 1));
+    const int inside = height - frame;
+    return inside >= ih ? frame + inside / ih * ih : height;
+}
+
+// Sizes the list again from the height it was given, for rows of a new height.
+void keep_whole_rows(HWND h)
+{
+    Window* w = win(h);
+    ListState* st = state<ListState>(h);
+    if (!w || !st || !integral(w))
+        return;
+    if (st->askedHeight < 0)
+        st->askedHeight = int(w->rc.bottom - w->rc.top);
+    SetWindowPos(h, nullptr, 0, 0, int(w->rc.right - w->rc.left), st->askedHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 int item_at(HWND h, const ListState* st, int y)
 {
     (void)h;
@@ -340,15 +389,27 @@ LRESULT list_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             st->combo = HWND(cs->lpCreateParams);
         if (w->style & LBS_OWNERDRAWFIXED)
             st->itemHeight = measure(h, st, 0, 0);
+        keep_whole_rows(h);
         return 0;
+    }
+    case WM_WINDOWPOSCHANGING: {
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+        if (pos && !(pos->flags & SWP_NOSIZE) && integral(w)) {
+            st->askedHeight = pos->cy;
+            pos->cy = whole_rows_height(w, st, pos->cy);
+        }
+        return DefWindowProcW(h, msg, wp, lp);
     }
     case WM_DESTROY:
         reset(h, st);
         return 0;
-    case WM_SETFONT:
+    case WM_SETFONT: {
         if (!(w->style & LBS_OWNERDRAWFIXED))
             st->itemHeight = UINT(font_char_size(HFONT(wp)).cy);
-        return DefWindowProcW(h, msg, wp, lp);
+        const LRESULT r = DefWindowProcW(h, msg, wp, lp);
+        keep_whole_rows(h);
+        return r;
+    }
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case LB_ADDSTRING:
@@ -496,10 +557,12 @@ LRESULT list_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case LB_SETITEMHEIGHT:
         if (HIWORD(lp) || LOWORD(lp) == 0 || LOWORD(lp) > 255)
             return LB_ERR;
-        if ((w->style & LBS_OWNERDRAWVARIABLE) && valid(wp))
+        if ((w->style & LBS_OWNERDRAWVARIABLE) && valid(wp)) {
             st->items[wp].height = LOWORD(lp);
-        else
+        } else {
             st->itemHeight = LOWORD(lp);
+            keep_whole_rows(h);
+        }
         InvalidateRect(h, nullptr, TRUE);
         return LB_OKAY;
     case LB_GETITEMHEIGHT:
@@ -652,8 +715,17 @@ LRESULT list_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 
 }  // namespace
 
-LRESULT listbox_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return list_proc(h, msg, wp, lp); }
-LRESULT combolbox_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return list_proc(h, msg, wp, lp); }
+// Whatever a message changed (items, the top row, the size or the rows' height), the scroll bar
+// follows it.
+LRESULT listbox_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    const LRESULT r = list_proc(h, msg, wp, lp);
+    if (msg != WM_PAINT && msg != WM_NCDESTROY)
+        sync_scroll_bar(h);
+    return r;
+}
+
+LRESULT combolbox_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return listbox_proc(h, msg, wp, lp); }
 
 bool listbox_user_select(HWND h, int i, bool dblclk)
 {
@@ -666,6 +738,7 @@ bool listbox_user_select(HWND h, int i, bool dblclk)
         return true;
     ensure_visible(h, st, i);
     InvalidateRect(h, nullptr, TRUE);
+    sync_scroll_bar(h);
     notify(h, st, LBN_SELCHANGE);
     if (dblclk && (st = state<ListState>(h)))
         notify(h, st, LBN_DBLCLK);

@@ -17,6 +17,81 @@
 
 using namespace user;
 
+namespace user {
+
+void draw_edge(HDC dc, RECT r, bool raised) {
+    HPEN a = CreatePen(PS_SOLID, 1, GetSysColor(raised ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW)),
+         b = CreatePen(PS_SOLID, 1, GetSysColor(raised ? COLOR_3DDKSHADOW : COLOR_BTNHIGHLIGHT));
+    HGDIOBJ old = SelectObject(dc, a);
+    MoveToEx(dc, r.left, r.bottom - 1, nullptr);
+    LineTo(dc, r.left, r.top);
+    LineTo(dc, r.right - 1, r.top);
+    SelectObject(dc, b);
+    LineTo(dc, r.right - 1, r.bottom - 1);
+    LineTo(dc, r.left - 1, r.bottom - 1);
+    SelectObject(dc, old);
+    DeleteObject(a);
+    DeleteObject(b);
+}
+
+void draw_arrow(HDC dc, RECT r, UINT toward, COLORREF c) {
+    // Rows of pixels from the base to the tip, each two shorter: a third of the smaller side, at most
+    // 4 pixels, to either side of the centre at the base.
+    const LONG half = std::clamp<LONG>(std::min(r.right - r.left, r.bottom - r.top) / 3, 1, 4);
+    const LONG cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    const bool vert = toward == VK_UP || toward == VK_DOWN;
+    const int dir = toward == VK_UP || toward == VK_LEFT ? -1 : 1;
+    // The arrow's middle row sits on the centre line.
+    const LONG base = (vert ? cy : cx) - dir * (half / 2);
+    HBRUSH b = CreateSolidBrush(c);
+    for (LONG k = 0; k <= half; ++k) {
+        const LONG at = base + dir * k, from = (vert ? cx : cy) - (half - k), to = (vert ? cx : cy) + (half - k) + 1;
+        const RECT row = vert ? RECT{from, at, to, at + 1} : RECT{at, from, at + 1, to};
+        FillRect(dc, &row, b);
+    }
+    DeleteObject(b);
+}
+
+// A scroll bar from its values: an arrow button at each end, the track between them and the thumb
+// where the position puts it, as long as the page's share of the range. A bar with nothing to scroll
+// (the page covers the range) or of a disabled window shows grey arrows and no thumb.
+void draw_scroll_bar(HDC dc, RECT r, bool vert, const SCROLLINFO& si, bool enabled) {
+    const LONG len = vert ? r.bottom - r.top : r.right - r.left, thick = vert ? r.right - r.left : r.bottom - r.top;
+    if (len <= 0 || thick <= 0) return;
+    const long long span = (long long)si.nMax - si.nMin + 1;
+    const bool active = enabled && span > 1 && (si.nPage == 0 || (long long)si.nPage < span);
+    HBRUSH track = CreateSolidBrush(GetSysColor(COLOR_SCROLLBAR));
+    FillRect(dc, &r, track);
+    DeleteObject(track);
+    const LONG button = std::min(thick, len / 2);
+    auto along = [&](LONG a0, LONG a1) {
+        return vert ? RECT{r.left, r.top + a0, r.right, r.top + a1} : RECT{r.left + a0, r.top, r.left + a1, r.bottom};
+    };
+    const COLORREF ink = GetSysColor(active ? COLOR_BTNTEXT : COLOR_BTNSHADOW);
+    for (int end = 0; end < 2; ++end) {
+        const RECT b = end ? along(len - button, len) : along(0, button);
+        HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+        FillRect(dc, &b, face);
+        DeleteObject(face);
+        draw_edge(dc, b, true);
+        draw_arrow(dc, b, vert ? (end ? VK_DOWN : VK_UP) : (end ? VK_RIGHT : VK_LEFT), ink);
+    }
+    const LONG room = len - 2 * button;
+    if (!active || room < 8) return;
+    const long long page = si.nPage ? si.nPage : 1;
+    const LONG thumb = LONG(std::clamp<long long>(room * page / span, std::min<LONG>(8, room), room));
+    const long long steps = span - page;
+    const long long at = std::clamp<long long>((long long)si.nPos - si.nMin, 0, std::max<long long>(steps, 0));
+    const LONG from = button + LONG(steps > 0 ? (room - thumb) * at / steps : 0);
+    const RECT t = along(from, from + thumb);
+    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    FillRect(dc, &t, face);
+    DeleteObject(face);
+    draw_edge(dc, t, true);
+}
+
+}  // namespace user
+
 namespace {
 
 thread_local std::map<HWND, HDC>* g_painting = nullptr;
@@ -42,21 +117,6 @@ void fill(HDC dc, RECT r, COLORREF c) {
 void frame(HDC dc, RECT r, COLORREF c) {
     HBRUSH b = CreateSolidBrush(c);
     FrameRect(dc, &r, b);
-    DeleteObject(b);
-}
-
-// A two-tone border: raised (light above and left) or sunken.
-void edge(HDC dc, RECT r, bool raised) {
-    HPEN a = CreatePen(PS_SOLID, 1, raised ? kLight : kShadow), b = CreatePen(PS_SOLID, 1, raised ? kDark : kLight);
-    HGDIOBJ old = SelectObject(dc, a);
-    MoveToEx(dc, r.left, r.bottom - 1, nullptr);
-    LineTo(dc, r.left, r.top);
-    LineTo(dc, r.right - 1, r.top);
-    SelectObject(dc, b);
-    LineTo(dc, r.right - 1, r.bottom - 1);
-    LineTo(dc, r.left - 1, r.bottom - 1);
-    SelectObject(dc, old);
-    DeleteObject(a);
     DeleteObject(b);
 }
 
@@ -119,6 +179,9 @@ void paint_button_face(HWND h, HDC dc, const PlatWindowState& s, const std::u16s
     case BS_CHECKBOX: case BS_AUTOCHECKBOX: case BS_3STATE: case BS_AUTO3STATE:
     case BS_RADIOBUTTON: case BS_AUTORADIOBUTTON: {
         const bool radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+        // Opaque, as the button erases its own rectangle: a check box titling a group box covers the
+        // frame behind its label.
+        fill(dc, c, kFace);
         const LONG top = (c.bottom - 13) / 2;
         check_box(dc, RECT{0, top, 13, top + 13}, s.nCheck, radio, s.bEnabled);
         RECT tr{17, 0, c.right, c.bottom};
@@ -154,7 +217,7 @@ void paint_button_face(HWND h, HDC dc, const PlatWindowState& s, const std::u16s
         const bool def = type == BS_DEFPUSHBUTTON;
         if (def) frame(dc, c, kText);
         RECT in = def ? RECT{1, 1, c.right - 1, c.bottom - 1} : c;
-        edge(dc, in, true);
+        draw_edge(dc, in, true);
         text(dc, t, in, DT_CENTER | DT_VCENTER | DT_SINGLELINE, ink);
         if (s.bFocused) {
             RECT f{in.left + 3, in.top + 3, in.right - 3, in.bottom - 3};
@@ -243,19 +306,23 @@ void paint_edit(HWND h, HDC dc, const PlatWindowState& s, const std::u16string& 
     text(dc, shown.substr(b), RECT{r.left + pre.cx + mid.cx, r.top, r.right, r.bottom}, fmt, ink);
 }
 
+// The rows from the list's top one down, each as high as the list makes it.
 void paint_list(HWND h, HDC dc, const PlatWindowState& s, RECT c) {
     fill(dc, c, s.bEnabled ? kWindow : kFace);
-    TEXTMETRICW tm{};
-    GetTextMetricsW(dc, &tm);
-    const LONG ih = std::max<LONG>(tm.tmHeight, 1);
     const bool owner = (s.dwStyle & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
+    const bool variable = (s.dwStyle & LBS_OWNERDRAWVARIABLE) != 0;
     const std::vector<int> stops = list_tab_stops(h, c.right - 2);
-    for (int i = 0; i < s.nItems && i * ih < c.bottom; ++i) {
+    const int top = std::max(0, int(SendMessageW(h, LB_GETTOPINDEX, 0, 0)));
+    const LONG fixed = std::max<LONG>(1, LONG(SendMessageW(h, LB_GETITEMHEIGHT, 0, 0)));
+    LONG y = 0;
+    for (int i = top; i < s.nItems && y < c.bottom; ++i) {
+        const LONG ih = variable ? std::max<LONG>(1, LONG(SendMessageW(h, LB_GETITEMHEIGHT, WPARAM(i), 0))) : fixed;
         WCHAR buf[512] = {};
         ULONG_PTR data = 0;
         BOOL sel = FALSE;
         PlatGetListItem(h, i, buf, 512, &data, &sel);
-        RECT r{0, i * ih, c.right, (i + 1) * ih};
+        RECT r{0, y, c.right, y + ih};
+        y += ih;
         if (owner) {
             DRAWITEMSTRUCT dis{ODT_LISTBOX, UINT(s.nId), UINT(i), ODA_DRAWENTIRE, UINT(sel ? ODS_SELECTED : 0), h, dc, r, data};
             if (HWND parent = GetParent(h)) SendMessageW(parent, WM_DRAWITEM, WPARAM(s.nId), LPARAM(&dis));
@@ -266,7 +333,7 @@ void paint_list(HWND h, HDC dc, const PlatWindowState& s, RECT c) {
         const RECT tr{r.left + 2, r.top, r.right, r.bottom};
         const std::u16string item(buf);
         if (!stops.empty() && item.find(u'\t') != std::u16string::npos) paint_tabbed_lines(stops, dc, item, tr, ink);
-        else text(dc, item, tr, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX, ink);
+        else text(dc, item, tr, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, ink);
         if (sel && s.bFocused) DrawFocusRect(dc, &r);
     }
 }
@@ -277,12 +344,12 @@ void paint_combo(HWND h, HDC dc, const PlatWindowState& s, const std::u16string&
     const LONG fh = std::min<LONG>(c.bottom, tm.tmHeight + 6);
     RECT field{0, 0, c.right, fh};
     fill(dc, field, s.bEnabled ? kWindow : kFace);
-    edge(dc, field, false);
+    draw_edge(dc, field, false);
     const bool simple = (s.dwStyle & 3) == CBS_SIMPLE;
     if (!simple) {
         RECT btn{c.right - fh, 1, c.right - 1, fh - 1};
         fill(dc, btn, kFace);
-        edge(dc, btn, true);
+        draw_edge(dc, btn, true);
         HBRUSH b = CreateSolidBrush(s.bEnabled ? kText : kGrayText);
         HGDIOBJ old = SelectObject(dc, b);
         SelectObject(dc, GetStockObject(NULL_PEN));
@@ -306,12 +373,28 @@ void paint_combo(HWND h, HDC dc, const PlatWindowState& s, const std::u16string&
     }
 }
 
-void paint_scrollbar(HDC dc, const PlatWindowState& s, RECT c) {
-    fill(dc, c, RGB(225, 225, 225));
-    const bool vert = (s.dwStyle & SBS_VERT) != 0;
-    const LONG len = vert ? c.bottom : c.right, thick = vert ? c.right : c.bottom;
-    RECT thumb = vert ? RECT{0, thick, thick, 2 * thick} : RECT{thick, 0, 2 * thick, thick};
-    if (len > 3 * thick) { fill(dc, thumb, RGB(192, 192, 192)); edge(dc, thumb, true); }
+void paint_scrollbar(HWND h, HDC dc, const PlatWindowState& s, RECT c) {
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(h, SB_CTL, &si);
+    draw_scroll_bar(dc, c, (s.dwStyle & SBS_VERT) != 0, si, s.bEnabled);
+}
+
+// A window's own scroll bars lie in its frame, beside and below the client area (o: the client
+// area's origin in window coordinates). An edit field keeps no scroll values, its text never
+// scrolling here, so its bars show as having nothing to scroll.
+void paint_window_bars(HWND h, HDC dc, const PlatWindowState& s, POINT o) {
+    const bool edit = same_class(s.szClass, u"Edit");
+    for (const int bar : {SB_VERT, SB_HORZ}) {
+        const bool vert = bar == SB_VERT;
+        if (!(s.dwStyle & (vert ? WS_VSCROLL : WS_HSCROLL))) continue;
+        SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+        if (!edit) GetScrollInfo(h, bar, &si);
+        const RECT r = vert ? RECT{o.x + s.rcClient.right, o.y, o.x + s.rcClient.right + GetSystemMetrics(SM_CXVSCROLL),
+                                   o.y + s.rcClient.bottom}
+                            : RECT{o.x, o.y + s.rcClient.bottom, o.x + s.rcClient.right,
+                                   o.y + s.rcClient.bottom + GetSystemMetrics(SM_CYHSCROLL)};
+        draw_scroll_bar(dc, r, vert, si, s.bEnabled);
+    }
 }
 
 // The caption and border of a top-level window, in window coordinates.
@@ -331,22 +414,6 @@ void paint_frame(HWND h, HDC dc, const PlatWindowState& s, const std::u16string&
     }
 }
 
-// A font to draw with for a window's font handle: the handle itself when it is a graphics font,
-// else the dialog font it stands for at the screen's 96 dpi (the caller deletes that one).
-HFONT text_font(HFONT font) {
-    if (!font || GetObjectType(font) == OBJ_FONT) return font;
-    std::u16string face;
-    int points = 0, weight = 0;
-    bool italic = false;
-    if (!dialog_font_face(font, face, points, weight, italic)) return nullptr;
-    LOGFONTW lf{};
-    lf.lfHeight = -LONG(std::lround(points * 96.0 / 72.0));
-    lf.lfWeight = weight;
-    lf.lfItalic = italic;
-    for (size_t i = 0; i < face.size() && i + 1 < LF_FACESIZE; ++i) lf.lfFaceName[i] = face[i];
-    return CreateFontIndirectW(&lf);
-}
-
 void paint_window(HWND h, HDC dc, POINT origin, bool top) {
     PlatWindowState s{};
     WCHAR buf[2048] = {};
@@ -359,17 +426,19 @@ void paint_window(HWND h, HDC dc, POINT origin, bool top) {
     SetViewportOrgEx(dc, wo.x, wo.y, nullptr);
     IntersectClipRect(dc, 0, 0, s.rcWindow.right - s.rcWindow.left, s.rcWindow.bottom - s.rcWindow.top);
     if (top) paint_frame(h, dc, s, t);
-    else if (s.dwExStyle & WS_EX_CLIENTEDGE) edge(dc, RECT{0, 0, s.rcWindow.right - s.rcWindow.left, s.rcWindow.bottom - s.rcWindow.top}, false);
+    else if (s.dwExStyle & WS_EX_CLIENTEDGE)
+        draw_edge(dc, RECT{0, 0, s.rcWindow.right - s.rcWindow.left, s.rcWindow.bottom - s.rcWindow.top}, false);
     else if (s.dwStyle & WS_BORDER) frame(dc, RECT{0, 0, s.rcWindow.right - s.rcWindow.left, s.rcWindow.bottom - s.rcWindow.top}, kDark);
     // Then the client area, in client coordinates.
     POINT co{0, 0};
     ClientToScreen(h, &co);
+    if (!top) paint_window_bars(h, dc, s, POINT{co.x - s.rcWindow.left, co.y - s.rcWindow.top});
     SetViewportOrgEx(dc, wo.x + co.x - s.rcWindow.left, wo.y + co.y - s.rcWindow.top, nullptr);
     IntersectClipRect(dc, 0, 0, s.rcClient.right, s.rcClient.bottom);
     HFONT font = HFONT(SendMessageW(h, WM_GETFONT, 0, 0));
     if (!font)
         if (HWND p = GetParent(h)) font = HFONT(SendMessageW(p, WM_GETFONT, 0, 0));
-    const HFONT drawn = text_font(font);
+    const HFONT drawn = drawing_font(font);
     if (drawn) SelectObject(dc, drawn);
     const RECT c = s.rcClient;
     if (same_class(s.szClass, u"Button")) paint_button(h, dc, s, t, c);
@@ -377,21 +446,29 @@ void paint_window(HWND h, HDC dc, POINT origin, bool top) {
     else if (same_class(s.szClass, u"Edit")) paint_edit(h, dc, s, t, c);
     else if (same_class(s.szClass, u"ListBox") || same_class(s.szClass, u"ComboLBox")) paint_list(h, dc, s, c);
     else if (same_class(s.szClass, u"ComboBox")) paint_combo(h, dc, s, t, c);
-    else if (same_class(s.szClass, u"ScrollBar")) paint_scrollbar(dc, s, c);
+    else if (same_class(s.szClass, u"ScrollBar")) paint_scrollbar(h, dc, s, c);
     else if (!same_class(s.szClass, u"#32770")) {
         // A window of the program's own class paints itself; BeginPaint gives it this DC.
         (*g_painting)[h] = dc;
         SendMessageW(h, WM_PAINT, 0, 0);
         g_painting->erase(h);
     }
-    // Children after their parent, the first in the list last so that it lies on top.
+    // Children after their parent, the first in the list last so that it lies on top; group boxes
+    // before all others, as a group box lies beneath the controls it holds (a check box over its frame
+    // titles the group) wherever the template puts it.
     std::vector<HWND> kids;
     for (HWND k = GetWindow(h, GW_CHILD); k; k = GetWindow(k, GW_HWNDNEXT)) kids.push_back(k);
+    std::reverse(kids.begin(), kids.end());
+    std::stable_partition(kids.begin(), kids.end(), [](HWND k) {
+        WCHAR cls[16] = {};
+        return GetClassNameW(k, cls, 16) && same_class(cls, u"Button") &&
+               (DWORD(GetWindowLongW(k, GWL_STYLE)) & BS_TYPEMASK) == BS_GROUPBOX;
+    });
     const POINT clientOrigin{wo.x + co.x - s.rcWindow.left, wo.y + co.y - s.rcWindow.top};
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+    for (HWND k : kids) {
         RECT kr{};
-        GetWindowRect(*it, &kr);
-        paint_window(*it, dc, POINT{clientOrigin.x + kr.left - co.x, clientOrigin.y + kr.top - co.y}, false);
+        GetWindowRect(k, &kr);
+        paint_window(k, dc, POINT{clientOrigin.x + kr.left - co.x, clientOrigin.y + kr.top - co.y}, false);
     }
     RestoreDC(dc, saved);
     if (drawn && drawn != font) DeleteObject(drawn);

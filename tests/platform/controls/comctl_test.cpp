@@ -310,13 +310,16 @@ TEST(CommonControls, UpDownBuddyAndValues)
 
 TEST(CommonControls, TrackBarThumbFollowsThePosition)
 {
-    // The thumb (11 px along, 2 px from the sides) slides with its centre from 7 px to the length
-    // less 7; a click on it pages nowhere.
+    // The thumb (11 px along, 2 px from the sides, leaving 5 px to the ticks on their side) slides
+    // with its centre from 7 px to the length less 7; a click on it pages nowhere.
     const struct { DWORD style; int pos; RECT thumb; } kCases[] = {
-        {0, 0, {2, 2, 13, 28}},
-        {0, 100, {188, 2, 199, 28}},
-        {0, 50, {95, 2, 106, 28}},
-        {TBS_VERT, 100, {2, 188, 28, 199}},
+        {0, 0, {2, 2, 13, 23}},
+        {0, 100, {188, 2, 199, 23}},
+        {0, 50, {95, 2, 106, 23}},
+        {TBS_BOTH, 50, {95, 7, 106, 23}},
+        {TBS_NOTICKS, 50, {95, 2, 106, 28}},
+        {TBS_VERT, 100, {2, 188, 23, 199}},
+        {TBS_VERT | TBS_LEFT, 100, {7, 188, 28, 199}},
     };
     for (const auto& c : kCases) {
         const bool vert = c.style & TBS_VERT;
@@ -835,6 +838,87 @@ TEST(ListView, TheReportViewScrollsByRows)
     EXPECT_EQ(SendMessageW(lv, LVM_GETTOPINDEX, 0, 0), 30 - perPage) << "deleted rows take the scroll back";
     SendMessageW(lv, LVM_DELETEALLITEMS, 0, 0);
     EXPECT_EQ(SendMessageW(lv, LVM_GETTOPINDEX, 0, 0), 0);
+    DestroyWindow(dlg);
+}
+
+// The user scrolls a report list: the keys keep the selected row in view, the scroll bar's
+// messages and the wheel move the rows, and the bar's values follow the top row. The bar shows only
+// while the rows overflow, and the header spans what it leaves.
+TEST(ListView, TheUserScrollsItAndTheSelectionStaysInView)
+{
+    const HWND dlg = list_dialog(LVS_SINGLESEL);
+    const HWND lv = GetDlgItem(dlg, kList);
+    const auto top = [&] { return int(SendMessageW(lv, LVM_GETTOPINDEX, 0, 0)); };
+    const auto header_spans_client = [&] {
+        RECT hr{}, cr{};
+        GetWindowRect(HWND(SendMessageW(lv, LVM_GETHEADER, 0, 0)), &hr);
+        GetClientRect(lv, &cr);
+        return hr.right - hr.left == cr.right;
+    };
+    EXPECT_FALSE(GetWindowLongW(lv, GWL_STYLE) & WS_VSCROLL) << "three rows fit";
+    EXPECT_TRUE(header_spans_client());
+    for (int i = 3; i < 40; ++i) {
+        LVITEMW it{};
+        it.mask = LVIF_TEXT;
+        it.iItem = i;
+        it.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"Row"));
+        SendMessageW(lv, LVM_INSERTITEMW, 0, LPARAM(&it));
+    }
+    const int count = 40, perPage = int(SendMessageW(lv, LVM_GETCOUNTPERPAGE, 0, 0));
+    ASSERT_GT(perPage, 3);
+    ASSERT_LT(perPage, 20);
+    EXPECT_TRUE(GetWindowLongW(lv, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_TRUE(header_spans_client());
+    const auto selected = [&] { return int(SendMessageW(lv, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)); };
+    const auto in_view = [&] { return selected() >= top() && selected() < top() + perPage; };
+
+    SetFocus(lv);
+    key(lv, VK_HOME);
+    for (int i = 0; i < perPage + 2; ++i) {
+        key(lv, VK_DOWN);
+        EXPECT_TRUE(in_view()) << "after " << i + 1 << " downs";
+    }
+    EXPECT_EQ(selected(), perPage + 2);
+    EXPECT_EQ(top(), 3);
+    key(lv, VK_END);
+    EXPECT_EQ(top(), count - perPage);
+    key(lv, VK_HOME);
+    EXPECT_EQ(top(), 0);
+
+    const struct {
+        const char* what;
+        UINT msg;
+        WPARAM wp;
+        int top;
+    } steps[] = {
+        {"a line down", WM_VSCROLL, SB_LINEDOWN, 1},
+        {"a page down", WM_VSCROLL, SB_PAGEDOWN, 1 + perPage},
+        {"a line up", WM_VSCROLL, SB_LINEUP, perPage},
+        {"the thumb dragged", WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 7), 7},
+        {"the thumb let go", WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 9), 9},
+        {"to the bottom", WM_VSCROLL, SB_BOTTOM, count - perPage},
+        {"no page past the bottom", WM_VSCROLL, SB_PAGEDOWN, count - perPage},
+        {"to the top", WM_VSCROLL, SB_TOP, 0},
+        {"no line above the top", WM_VSCROLL, SB_LINEUP, 0},
+        {"a notch of the wheel toward the user", WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-WHEEL_DELTA)), 3},
+        {"half a notch", WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-WHEEL_DELTA / 2)), 3},
+        {"the other half", WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-WHEEL_DELTA / 2)), 6},
+        {"two notches away", WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(2 * WHEEL_DELTA)), 0},
+    };
+    for (const auto& st : steps) {
+        SendMessageW(lv, st.msg, st.wp, 0);
+        EXPECT_EQ(top(), st.top) << st.what;
+        SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+        ASSERT_TRUE(GetScrollInfo(lv, SB_VERT, &si));
+        EXPECT_EQ(si.nPos, st.top) << st.what;
+        EXPECT_EQ(si.nMax, count - 1);
+        EXPECT_EQ(int(si.nPage), perPage);
+    }
+
+    for (int i = count - 1; i >= 2; --i)
+        SendMessageW(lv, LVM_DELETEITEM, WPARAM(i), 0);
+    EXPECT_FALSE(GetWindowLongW(lv, GWL_STYLE) & WS_VSCROLL) << "the rows fit again";
+    EXPECT_TRUE(header_spans_client());
     DestroyWindow(dlg);
 }
 

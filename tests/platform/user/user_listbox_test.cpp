@@ -190,4 +190,51 @@ TEST(ListBox, OwnerDrawnItemsAreMeasuredDrawnAndDeleted)
     DestroyWindow(dlg);
 }
 
+// A list keeps only whole rows unless LBS_NOINTEGRALHEIGHT says otherwise: its height is cut to the
+// last row that fits in the height it was given, and found again from that height when its rows
+// change height, so that rows growing and shrinking back leave it as it was.
+TEST(ListBox, ItKeepsWholeRowsWhereItsStyleAsks)
+{
+    constexpr int kRows = 40;
+    const struct {
+        const char* name;
+        DWORD style;
+        bool whole;
+    } cases[] = {
+        {"whole rows", LBS_NOTIFY | WS_BORDER, true},
+        {"whole rows with a scroll bar", LBS_NOTIFY | WS_BORDER | WS_VSCROLL, true},
+        {"the height given", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_BORDER, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DlgBuilder b(WS_POPUP | WS_CAPTION, u"Rows", 200, 120);
+        b.item(kListBox, kRows, c.style, u"", 5, 5, 80, 43);
+        ControlDialog d(b);
+        const HWND lb = d.item(kRows);
+        RECT given{0, 0, 80, 43};
+        MapDialogRect(d.dlg(), &given);
+        const auto height = [&] {
+            RECT r{};
+            GetWindowRect(lb, &r);
+            return LONG(r.bottom - r.top);
+        };
+        const auto rows_fit = [&] {
+            RECT cr{};
+            GetClientRect(lb, &cr);
+            return cr.bottom % LONG(SendMessageW(lb, LB_GETITEMHEIGHT, 0, 0)) == 0;
+        };
+        const LONG first = height();
+        EXPECT_EQ(first == given.bottom - given.top, !c.whole);
+        EXPECT_LE(first, given.bottom - given.top);
+        EXPECT_EQ(rows_fit(), c.whole);
+        SendMessageW(lb, LB_SETITEMHEIGHT, 0, 19);
+        EXPECT_EQ(rows_fit(), c.whole);
+        // The dialog's font again: rows of its height.
+        SendMessageW(lb, WM_SETFONT, SendMessageW(d.dlg(), WM_GETFONT, 0, 0), FALSE);
+        EXPECT_EQ(height(), first) << "back to the rows it had";
+        MoveWindow(lb, 0, 0, 100, 100, FALSE);
+        EXPECT_EQ(rows_fit(), c.whole) << "after a move";
+    }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "plat/win.h"
 #include "plat/gdi_draw.h"
 #include "plat/picture.h"
+#include "plat/commctrl.h"
 #include "platform/ui_fixture.h"
 #include "platform/wide.h"
 #include "support/fresh_state.h"
@@ -237,6 +238,364 @@ TEST_F(WindowPicture, TextAfterATabStartsAtTheControlsTabStop) {
                 EXPECT_LT(r.back() - r.front(), expected / 2) << "stop " << stop;
             }
         }
+        DestroyWindow(dlg);
+    }
+}
+
+// A dialog painted as its picture, read in a control's window coordinates.
+class Painted {
+public:
+    explicit Painted(HWND dlg) {
+        GetWindowRect(dlg, &wr_);
+        bm_ = CreateBitmap(wr_.right - wr_.left, wr_.bottom - wr_.top, 1, 32, nullptr);
+        old_ = SelectObject(dc_, bm_);
+        EXPECT_TRUE(PlatPaintWindowPicture(dlg, dc_));
+    }
+    ~Painted() {
+        SelectObject(dc_, old_);
+        DeleteObject(bm_);
+        DeleteDC(dc_);
+    }
+    Painted(const Painted&) = delete;
+    Painted& operator=(const Painted&) = delete;
+    COLORREF at(HWND ctl, LONG x, LONG y) const {
+        RECT r{};
+        GetWindowRect(ctl, &r);
+        return GetPixel(dc_, r.left - wr_.left + x, r.top - wr_.top + y);
+    }
+    // Pixels of colour c inside r (CLR_INVALID: dark ones, as text and arrows are).
+    int count(HWND ctl, RECT r, COLORREF c) const {
+        int n = 0;
+        for (LONG y = r.top; y < r.bottom; ++y)
+            for (LONG x = r.left; x < r.right; ++x) {
+                const COLORREF p = at(ctl, x, y);
+                n += c == CLR_INVALID ? GetRValue(p) < 80 && GetGValue(p) < 80 && GetBValue(p) < 80 : p == c;
+            }
+        return n;
+    }
+    // The columns from the first to the last with a dark pixel inside r; {-1, -1} for none.
+    std::pair<LONG, LONG> ink_columns(HWND ctl, RECT r) const {
+        std::pair<LONG, LONG> cols{-1, -1};
+        for (LONG x = r.left; x < r.right; ++x)
+            if (count(ctl, RECT{x, r.top, x + 1, r.bottom}, CLR_INVALID)) {
+                if (cols.first < 0) cols.first = x;
+                cols.second = x;
+            }
+        return cols;
+    }
+
+private:
+    HDC dc_ = CreateCompatibleDC(nullptr);
+    HBITMAP bm_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+    RECT wr_{};
+};
+
+// A dialog holding one control (a class ordinal or name) at (7, 7), and that control.
+template <class Class>
+HWND dialog_with(Class cls, int id, DWORD style, short cx, short cy, HWND* control) {
+    DlgBuilder b(WS_POPUP | WS_CAPTION, u"Parts", 300, 160);
+    b.item(cls, DWORD(id), style, u"", 7, 7, cx, cy);
+    HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, owner_proc, 0);
+    *control = GetDlgItem(dlg, id);
+    return dlg;
+}
+
+RECT window_box(HWND h) {
+    RECT r{};
+    GetWindowRect(h, &r);
+    return RECT{0, 0, r.right - r.left, r.bottom - r.top};
+}
+
+// A list box or report list view shows a scroll bar beside its rows once they are more than fit:
+// arrows at both ends, the thumb at the top row's place. While they fit the rows take the whole
+// width, unless LBS_DISABLENOSCROLL keeps the bar, then with grey arrows and no thumb.
+TEST_F(WindowPicture, ListsShowAScrollBarWhileTheirRowsOverflow) {
+    constexpr int kRows = 20;
+    struct Case {
+        const char* name;
+        bool listView;
+        DWORD style;
+        int items;
+        bool bar, thumb;
+    };
+    const Case cases[] = {
+        {"list box, rows that fit", false, LBS_NOTIFY | WS_VSCROLL | WS_BORDER, 3, false, false},
+        {"list box, more rows", false, LBS_NOTIFY | WS_VSCROLL | WS_BORDER, 30, true, true},
+        {"list box keeping its bar", false, LBS_NOTIFY | LBS_DISABLENOSCROLL | WS_VSCROLL | WS_BORDER, 3, true, false},
+        {"list box without a bar", false, LBS_NOTIFY | WS_BORDER, 30, false, false},
+        {"list view, rows that fit", true, LVS_REPORT | WS_BORDER, 3, false, false},
+        {"list view, more rows", true, LVS_REPORT | WS_BORDER, 30, true, true},
+        {"list view that never scrolls", true, LVS_REPORT | LVS_NOSCROLL | WS_BORDER, 30, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        HWND list = nullptr;
+        HWND dlg = k.listView ? dialog_with(WC_LISTVIEWW, kRows, k.style, 120, 60, &list)
+                              : dialog_with(kListBox, kRows, k.style, 120, 60, &list);
+        ASSERT_TRUE(list);
+        for (int i = 0; i < k.items; ++i) {
+            const std::u16string name = u"Row " + std::u16string(1, char16_t(u'A' + i % 26));
+            if (k.listView) {
+                LVITEMW it{};
+                it.mask = LVIF_TEXT;
+                it.iItem = i;
+                it.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(name.c_str()));
+                SendMessageW(list, LVM_INSERTITEMW, 0, LPARAM(&it));
+            } else {
+                SendMessageW(list, LB_ADDSTRING, 0, LPARAM(name.c_str()));
+            }
+        }
+        const RECT w = window_box(list);
+        RECT client{};
+        GetClientRect(list, &client);
+        const LONG bar = GetSystemMetrics(SM_CXVSCROLL);
+        EXPECT_EQ((GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL) != 0, k.bar);
+        EXPECT_EQ(client.right, w.right - 2 - (k.bar ? bar : 0));
+        // The bar's strip inside the border: the up arrow's button at its top, the track below.
+        const RECT up{w.right - 1 - bar, 1, w.right - 1, 1 + bar};
+        const LONG mid = w.right - 1 - bar / 2, belowUp = 1 + bar + 3, aboveDown = w.bottom - 1 - bar - 4;
+        {
+            const Painted shot(dlg);
+            if (k.bar) {
+                EXPECT_EQ(shot.count(list, up, CLR_INVALID) > 0, k.thumb) << "a black arrow";
+                EXPECT_EQ(shot.count(list, up, GetSysColor(COLOR_BTNSHADOW)) > 0, !k.thumb)
+                    << "grey when nothing scrolls";
+            } else {
+                EXPECT_EQ(shot.count(list, up, GetSysColor(COLOR_SCROLLBAR)), 0);
+            }
+            if (k.thumb) {
+                EXPECT_EQ(shot.at(list, mid, belowUp), GetSysColor(COLOR_BTNFACE)) << "the thumb at the top";
+                EXPECT_EQ(shot.at(list, mid, aboveDown), GetSysColor(COLOR_SCROLLBAR));
+            } else if (k.bar) {
+                EXPECT_EQ(shot.at(list, mid, belowUp), GetSysColor(COLOR_SCROLLBAR)) << "no thumb";
+            }
+        }
+        if (!k.thumb) {
+            DestroyWindow(dlg);
+            continue;
+        }
+        // The last row brought into view: the thumb goes to the bottom, the values with it.
+        if (k.listView) SendMessageW(list, LVM_ENSUREVISIBLE, WPARAM(k.items - 1), FALSE);
+        else SendMessageW(list, LB_SETCURSEL, WPARAM(k.items - 1), 0);
+        SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+        ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &si));
+        EXPECT_EQ(si.nMax, k.items - 1);
+        EXPECT_EQ(si.nPos, int(k.items - si.nPage));
+        const Painted shot(dlg);
+        EXPECT_EQ(shot.at(list, mid, belowUp), GetSysColor(COLOR_SCROLLBAR));
+        EXPECT_EQ(shot.at(list, mid, aboveDown), GetSysColor(COLOR_BTNFACE)) << "the thumb at the bottom";
+        DestroyWindow(dlg);
+    }
+}
+
+// A scroll bar control draws its thumb where its position puts it, as long as its page's share.
+TEST_F(WindowPicture, AScrollBarControlShowsItsThumbAtItsPosition) {
+    constexpr int kBar = 36;
+    for (const int pos : {0, 90}) {
+        SCOPED_TRACE(pos);
+        HWND sb = nullptr;
+        HWND dlg = dialog_with(kScrollBar, kBar, SBS_VERT, 10, 100, &sb);
+        ASSERT_TRUE(sb);
+        SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, pos, 0};
+        SetScrollInfo(sb, SB_CTL, &si, TRUE);
+        const RECT w = window_box(sb);
+        const LONG button = std::min<LONG>(w.right, w.bottom / 2), mid = w.right / 2;
+        const Painted shot(dlg);
+        const COLORREF top = shot.at(sb, mid, button + 3), bottom = shot.at(sb, mid, w.bottom - button - 4);
+        EXPECT_EQ(top, GetSysColor(pos ? COLOR_SCROLLBAR : COLOR_BTNFACE));
+        EXPECT_EQ(bottom, GetSysColor(pos ? COLOR_BTNFACE : COLOR_SCROLLBAR));
+        DestroyWindow(dlg);
+    }
+}
+
+// Track bars show their channel, the thumb where the position puts it and the ticks on the sides
+// their style names; spin buttons an arrow in each half, grey while disabled.
+TEST_F(WindowPicture, SlidersAndSpinButtonsShowTheirParts) {
+    constexpr int kSlider = 30;
+    struct Case {
+        const char* name;
+        DWORD style;
+        bool before, after;   // ticks above / left of the thumb, below / right of it
+    };
+    const Case cases[] = {
+        {"ticks below", TBS_AUTOTICKS, false, true},
+        {"ticks above", TBS_AUTOTICKS | TBS_TOP, true, false},
+        {"ticks on both sides", TBS_AUTOTICKS | TBS_BOTH, true, true},
+        {"no ticks", TBS_NOTICKS, false, false},
+        {"standing, ticks right", TBS_VERT | TBS_AUTOTICKS, false, true},
+        {"standing, ticks left", TBS_VERT | TBS_LEFT, true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const bool vert = k.style & TBS_VERT;
+        HWND tb = nullptr;
+        HWND dlg = dialog_with(TRACKBAR_CLASSW, kSlider, k.style, vert ? 20 : 150, vert ? 120 : 20, &tb);
+        ASSERT_TRUE(tb);
+        SendMessageW(tb, TBM_SETRANGE, TRUE, MAKELPARAM(0, 10));
+        const RECT w = window_box(tb);
+        RECT thumbs[2]{};
+        for (int i = 0; i < 2; ++i) {
+            SendMessageW(tb, TBM_SETPOS, TRUE, i ? 8 : 2);
+            SendMessageW(tb, TBM_GETTHUMBRECT, 0, LPARAM(&thumbs[i]));
+        }
+        const RECT& t = thumbs[1];
+        ASSERT_GT(vert ? t.top : t.left, vert ? thumbs[0].bottom : thumbs[0].right) << "the thumb moves along";
+        const Painted shot(dlg);
+        const LONG ta = vert ? (t.top + t.bottom) / 2 : (t.left + t.right) / 2;
+        const LONG tc = vert ? (t.left + t.right) / 2 : (t.top + t.bottom) / 2;
+        const auto px = [&](LONG along, LONG across) {
+            return vert ? shot.at(tb, across, along) : shot.at(tb, along, across);
+        };
+        EXPECT_EQ(px(ta, tc), GetSysColor(COLOR_BTNFACE)) << "the thumb at position 8";
+        const LONG old = vert ? (thumbs[0].top + thumbs[0].bottom) / 2 : (thumbs[0].left + thumbs[0].right) / 2;
+        EXPECT_EQ(px(old, tc), GetSysColor(COLOR_WINDOW)) << "the channel where the thumb was";
+        // The bands beside the thumb hold the ticks, if any.
+        const RECT before = vert ? RECT{0, 0, t.left, w.bottom} : RECT{0, 0, w.right, t.top};
+        const RECT after = vert ? RECT{t.right, 0, w.right, w.bottom} : RECT{0, t.bottom, w.right, w.bottom};
+        EXPECT_EQ(shot.count(tb, before, CLR_INVALID) > 0, k.before);
+        EXPECT_EQ(shot.count(tb, after, CLR_INVALID) > 0, k.after);
+        DestroyWindow(dlg);
+    }
+
+    constexpr int kSpin = 31;
+    const struct {
+        const char* name;
+        DWORD style;
+        bool enabled;
+    } spins[] = {{"up and down", 0, true}, {"left and right", UDS_HORZ, true}, {"disabled", WS_DISABLED, false}};
+    for (const auto& k : spins) {
+        SCOPED_TRACE(k.name);
+        const bool horz = k.style & UDS_HORZ;
+        HWND ud = nullptr;
+        HWND dlg = dialog_with(UPDOWN_CLASSW, kSpin, k.style, horz ? 24 : 12, horz ? 12 : 24, &ud);
+        ASSERT_TRUE(ud);
+        const RECT w = window_box(ud);
+        const LONG cx = w.right, cy = w.bottom;
+        const RECT halves[2] = {horz ? RECT{0, 0, cx / 2, cy} : RECT{0, 0, cx, cy / 2},
+                                horz ? RECT{cx / 2, 0, cx, cy} : RECT{0, cy / 2, cx, cy}};
+        const Painted shot(dlg);
+        for (const RECT& half : halves) {
+            EXPECT_EQ(shot.count(ud, half, CLR_INVALID) > 0, k.enabled);
+            EXPECT_EQ(shot.count(ud, half, GetSysColor(COLOR_BTNSHADOW)) > 0, !k.enabled);
+        }
+        DestroyWindow(dlg);
+    }
+}
+
+// A combo box's WS_VSCROLL is its list's: the closed box draws its field and button across its whole
+// window, so that a long text runs on to the button.
+TEST_F(WindowPicture, AComboBoxUsesItsWholeWidth) {
+    constexpr int kCombo = 32;
+    DlgBuilder b(WS_POPUP | WS_CAPTION, u"Combo", 200, 80);
+    // The button takes the focus, so that the field shows its text unselected.
+    b.item(kButton, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, u"OK", 140, 60, 50, 14)
+        .item(kComboBox, kCombo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, u"", 7, 7, 100, 60);
+    HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, owner_proc, 0);
+    ASSERT_TRUE(dlg);
+    const HWND cb = GetDlgItem(dlg, kCombo);
+    SendMessageW(cb, CB_ADDSTRING, 0, LPARAM(u"Same as original size, and longer than the box"));
+    SendMessageW(cb, CB_SETCURSEL, 0, 0);
+    const RECT w = window_box(cb);
+    RECT client{};
+    GetClientRect(cb, &client);
+    EXPECT_EQ(client.right, w.right);
+    COMBOBOXINFO ci{sizeof ci, {}, {}, 0, nullptr, nullptr, nullptr};
+    ASSERT_TRUE(GetComboBoxInfo(cb, &ci));
+    const Painted shot(dlg);
+    // The button's arrow at the right end, the text up to the button.
+    EXPECT_GT(shot.count(cb, RECT{w.right - 17, 0, w.right, w.bottom}, CLR_INVALID), 0);
+    const auto ink = shot.ink_columns(cb, RECT{0, 2, ci.rcButton.left, w.bottom - 2});
+    EXPECT_GE(ink.second, ci.rcButton.left - 8);
+    DestroyWindow(dlg);
+}
+
+// Each tab is as wide as its label measures in the dialog's font (8-point MS Shell Dlg at 96 dpi):
+// the picture shows every label whole, its ink as wide as the same text drawn alone.
+TEST_F(WindowPicture, TabsShowTheirLabelsWhole) {
+    constexpr int kTabs = 33;
+    const char16_t* labels[] = {u"Tone Curve", u"Layout", u"My Tab", u"WWWW", u"iiii"};
+    HWND tab = nullptr;
+    HWND dlg = dialog_with(WC_TABCONTROLW, kTabs, 0, 280, 60, &tab);
+    ASSERT_TRUE(tab);
+    for (int i = 0; i < 5; ++i) {
+        TCITEMW ti{};
+        ti.mask = TCIF_TEXT;
+        ti.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(labels[i]));
+        SendMessageW(tab, TCM_INSERTITEMW, i, LPARAM(&ti));
+    }
+    LOGFONTW lf{};
+    lf.lfHeight = -11;
+    lf.lfWeight = FW_NORMAL;
+    std::copy_n(u"MS Shell Dlg", 13, lf.lfFaceName);
+    HFONT font = CreateFontIndirectW(&lf);
+    HDC alone = CreateCompatibleDC(nullptr);
+    HBITMAP bm = CreateBitmap(200, 30, 1, 32, nullptr);
+    HGDIOBJ oldBm = SelectObject(alone, bm), oldFont = SelectObject(alone, font);
+    const Painted shot(dlg);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(testwide::n(labels[i]));
+        RECT r{};
+        ASSERT_TRUE(SendMessageW(tab, TCM_GETITEMRECT, i, LPARAM(&r)));
+        SIZE sz{};
+        const int n = int(std::char_traits<char16_t>::length(labels[i]));
+        GetTextExtentPoint32W(alone, labels[i], n, &sz);
+        EXPECT_GE(r.right - r.left, sz.cx + 12);
+        // The label drawn alone, for the width of its ink.
+        const RECT all{0, 0, 200, 30};
+        FillRect(alone, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SetBkMode(alone, TRANSPARENT);
+        TextOutW(alone, 2, 2, labels[i], n);
+        LONG first = -1, last = -1;
+        for (LONG x = 0; x < 200; ++x)
+            for (LONG y = 0; y < 30; ++y)
+                if (GetRValue(GetPixel(alone, x, y)) < 80) {
+                    if (first < 0) first = x;
+                    last = x;
+                    break;
+                }
+        const auto ink = shot.ink_columns(tab, RECT{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2});
+        EXPECT_EQ(ink.second - ink.first, last - first);
+    }
+    SelectObject(alone, oldFont);
+    SelectObject(alone, oldBm);
+    DeleteObject(bm);
+    DeleteObject(font);
+    DeleteDC(alone);
+    DestroyWindow(dlg);
+}
+
+// A check box over a group box's frame titles the group: whatever their order in the template, the
+// frame does not run through its label, yet shows beside it.
+TEST_F(WindowPicture, ACheckBoxTitlingAGroupCoversTheFrame) {
+    constexpr int kFrame = 34, kTitle = 35;
+    for (const bool groupFirst : {true, false}) {
+        SCOPED_TRACE(groupFirst ? "group box first" : "check box first");
+        DlgBuilder b(WS_POPUP | WS_CAPTION, u"Group", 200, 100);
+        if (groupFirst) b.item(kButton, kFrame, BS_GROUPBOX, u"", 7, 7, 150, 60);
+        b.item(kButton, kTitle, BS_AUTOCHECKBOX, u"Numbering", 13, 7, 60, 10);
+        if (!groupFirst) b.item(kButton, kFrame, BS_GROUPBOX, u"", 7, 7, 150, 60);
+        HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, owner_proc, 0);
+        ASSERT_TRUE(dlg);
+        const HWND group = GetDlgItem(dlg, kFrame), check = GetDlgItem(dlg, kTitle);
+        const Painted shot(dlg);
+        // The frame's top line: the first row of the group box with its shadow colour.
+        const COLORREF line = GetSysColor(COLOR_BTNSHADOW);
+        const RECT g = window_box(group);
+        LONG row = -1;
+        for (LONG y = 0; y < g.bottom && row < 0; ++y)
+            if (shot.at(group, g.right - 5, y) == line) row = y;
+        ASSERT_GE(row, 0);
+        RECT gr{}, cr{};
+        GetWindowRect(group, &gr);
+        GetWindowRect(check, &cr);
+        const LONG y = gr.top + row - cr.top;   // the same row in the check box
+        ASSERT_GT(y, 0);
+        ASSERT_LT(y, cr.bottom - cr.top);
+        // Between the box and the label, and past the label's end.
+        EXPECT_EQ(shot.at(check, 15, y), GetSysColor(COLOR_BTNFACE)) << "the frame behind the title";
+        EXPECT_EQ(shot.at(check, cr.right - cr.left - 3, y), GetSysColor(COLOR_BTNFACE));
+        EXPECT_EQ(shot.at(group, (cr.right - gr.left) + 10, row), line) << "and beside it";
         DestroyWindow(dlg);
     }
 }

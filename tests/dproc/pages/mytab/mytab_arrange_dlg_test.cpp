@@ -2,6 +2,8 @@
 // to the dialog), the My Tab tab, the icon buttons and the help for a point on the tab.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -85,7 +87,13 @@ TEST_F(MyTabArrange, ListsMoveIntoTheirStaticsWithoutMovingOnScreen)
         EXPECT_EQ(GetDlgItem(a.dlg, moved[i].id), nullptr);
         HWND c = a.in(moved[i].holder, moved[i].id);
         ASSERT_NE(c, nullptr);
-        EXPECT_TRUE(same(screen_rect(c), before[i]));
+        // A list keeps whole rows of its own height, which the plain dialog measures otherwise: its
+        // bottom may differ by less than a row.
+        const RECT now = screen_rect(c);
+        const LRESULT row = std::max<LRESULT>(1, SendMessageW(c, LB_GETITEMHEIGHT, 0, 0));
+        const RECT& was = before[i];
+        EXPECT_TRUE(same(RECT{now.left, now.top, now.right, 0}, RECT{was.left, was.top, was.right, 0}));
+        EXPECT_LT(std::abs(now.bottom - was.bottom), row);
     }
     // The lists lie on the tab controls' pages, below their tab rows.
     for (int i = 0; i < 2; ++i) {
