@@ -1,0 +1,290 @@
+// Every radio button of the sheets' pages and of the dialogs, clicked as a user clicks it: the click may
+// change the radios of its own setting only. An automatic radio unchecks the others of its group, which
+// runs to the next WS_GROUP mark whatever lies between, so a missing mark loses another setting's choice.
+#include "common/driver_dmode.h"
+#include "plat/prsht.h"
+#include "plat/uiscript.h"
+#include "plat/win.h"
+#include "plat/winddiui.h"
+#include "support/dialog_templates.h"
+#include "support/fresh_state.h"
+#include "support/varnel_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kDriverDir = VARNEL_DRIVER_DIR;
+constexpr const WCHAR* kQueue = u"Radios";
+
+using Settings = std::vector<std::set<int>>;
+
+// The radios of each template, by the setting each chooses.
+const std::map<int, Settings> kSettings = {
+    {100, {{1020, 1023}, {1227, 1228}}}, {200, {{1020, 1023}, {1227, 1228}}},   // orientation; zoom
+    {117, {{1242, 1243}, {1240, 1241}}},                                          // margin kind; unit
+    // where graphics take their colour settings from
+    {122, {{1477, 1475}}}, {123, {{1477, 1475}}}, {124, {{1477, 1475}}}, {125, {{1477, 1475}}},
+    {2507, {{1477, 1475}}}, {2508, {{1477, 1475}}},
+    // whose values; unit; the front side's and the back side's two directions
+    {136, {{1244, 1245}, {1240, 1241}, {1246, 1247}, {1248, 1249}, {1250, 1251}, {1252, 1253}}},
+    {151, {{1240, 1241}}}, {210, {{1240, 1241}}}, {226, {{3336, 3337}}}, {3312, {{3322, 3323}}},
+    {3366, {{1240, 1241}}}, {3650, {{3671, 3672}}}, {3700, {{3705, 3706}}},
+    {163, {{1892, 1893, 1894}}},                                  // print position
+    {154, {{1852, 1855}}},                                        // acquisition destination
+    {3490, {{3492, 3493}}},                                       // secure print mode
+    {2171, {{1871, 1872}}}, {158, {{1871, 1872}}},                // public or recorded user
+    {217, {{3233, 3236}}},                                        // offset by copies or by sheets
+    {232, {{3483, 3484}, {3488, 3487}}},                          // front and back faces
+    {3356, {{3359, 3360}}},                                       // where the box is saved
+    {2145, {{2147, 2148}}},                                       // copy protect or stamp
+    {183, {{2167, 2168}}},                                        // share number digits
+};
+
+// What a shown page or dialog holds besides its own template: My Tab the Basics groups added to it, the
+// copy protect editor its tab page.
+const std::map<int, std::vector<int>> kHeld = {{800, {200}}, {2124, {2145}}};
+
+const std::set<int>* setting_of(int templateId, int id) {
+    std::vector<int> where{templateId};
+    if (auto h = kHeld.find(templateId); h != kHeld.end()) where.insert(where.end(), h->second.begin(), h->second.end());
+    for (int t : where)
+        if (auto it = kSettings.find(t); it != kSettings.end())
+            for (const auto& s : it->second)
+                if (s.count(id)) return &s;
+    return nullptr;
+}
+
+bool is_radio(HWND h) {
+    WCHAR cls[16] = {};
+    GetClassNameW(h, cls, 16);
+    const DWORD type = DWORD(GetWindowLongPtrW(h, GWL_STYLE)) & BS_TYPEMASK;
+    return std::u16string(cls) == u"Button" && (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON);
+}
+
+void collect_radios(HWND parent, std::vector<HWND>* out) {
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (is_radio(c)) out->push_back(c);
+        collect_radios(c, out);
+    }
+}
+
+struct Check {
+    int templateId;
+    std::string name;
+    std::string* faults;
+    size_t* clicked;
+};
+
+bool usable(HWND h) { return IsWindow(h) && IsWindowVisible(h) && IsWindowEnabled(h); }
+
+// Clicks each radio a user can reach and compares every radio's check before and after. The radios are
+// taken from the last, and again while a click turned more of them on, so that a choice that switches
+// the others off (the printer's values) is clicked after them.
+void click_every_radio(HWND dlg, void* pv) {
+    const Check& c = *static_cast<const Check*>(pv);
+    std::vector<HWND> radios;
+    collect_radios(dlg, &radios);
+    for (HWND r : radios)
+        if (!setting_of(c.templateId, GetDlgCtrlID(r)))
+            *c.faults += c.name + ": radio " + std::to_string(GetDlgCtrlID(r)) + " chooses no setting the test knows\n";
+    std::set<HWND> done;
+    for (bool more = true; more;) {
+        more = false;
+        for (auto it = radios.rbegin(); it != radios.rend(); ++it) {
+            const HWND r = *it;
+            if (done.count(r) || !usable(r)) continue;
+            const int id = GetDlgCtrlID(r);
+            const std::set<int>* own = setting_of(c.templateId, id);
+            std::vector<LRESULT> before;
+            for (HWND o : radios) before.push_back(IsWindow(o) ? SendMessageW(o, BM_GETCHECK, 0, 0) : -1);
+            SendMessageW(r, BM_CLICK, 0, 0);
+            done.insert(r);
+            more = true;
+            ++*c.clicked;
+            for (size_t k = 0; k < radios.size(); ++k) {
+                if (!IsWindow(radios[k])) continue;
+                const int other = GetDlgCtrlID(radios[k]);
+                if (SendMessageW(radios[k], BM_GETCHECK, 0, 0) != before[k] && !(own && own->count(other)))
+                    *c.faults += c.name + ": clicking " + std::to_string(id) + " changed radio " + std::to_string(other) + "\n";
+            }
+        }
+    }
+}
+
+class RadioGroups : public testsupport::StateTest {
+protected:
+    void SetUp() override {
+        const std::u16string dir(kDriverDir.begin(), kDriverDir.end());
+        ASSERT_TRUE(testsupport::InstallVarnelQueue(kQueue, u"Varnel PCL XL", dir.c_str(), u"file:/dev/null"));
+        PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+        ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kQueue), &h_, &all));
+        PlatResetScript();
+        PlatResetMessageBoxes();
+    }
+    void TearDown() override {
+        if (h_) ClosePrinter(h_);
+        PlatResetScript();
+        PlatResetMessageBoxes();
+    }
+    HANDLE h_ = nullptr;
+};
+
+void show_page(HWND sheet, void* pv) {
+    SendMessageW(sheet, PSM_SETCURSELID, 0, reinterpret_cast<LPARAM>(MAKEINTRESOURCEW(*static_cast<const DWORD*>(pv))));
+}
+
+// A step after the one that shows the page: My Tab builds its groups once the page is shown.
+void check_page(HWND sheet, void* pv) {
+    Check& c = *static_cast<Check*>(pv);
+    if (HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)))
+        click_every_radio(page, &c);
+    else
+        *c.faults += c.name + ": not shown\n";
+}
+
+// Adds the group of a Basics page control to My Tab as its context menu does.
+void add_to_my_tab(HWND sheet, void* pv) {
+    const int id = *static_cast<const int*>(pv);
+    HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    HWND ctrl = page ? GetDlgItem(page, id) : nullptr;
+    if (!ctrl) return;
+    RECT rc{};
+    GetWindowRect(ctrl, &rc);
+    SendMessageW(page, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(ctrl),
+                 MAKELPARAM(WORD((rc.left + rc.right) / 2), WORD((rc.top + rc.bottom) / 2)));
+}
+
+TEST_F(RadioGroups, AClickOnAPageChangesOnlyItsOwnSetting) {
+    std::string faults;
+    size_t clicked = 0;
+    const DWORD basics = 200;
+    const int orientation = 1020, zoom = 1227;
+    std::vector<DWORD> pages = {200, 201, 202, 203, 204, 205, 206, 800};
+    std::vector<Check> checks;
+    for (DWORD id : pages) checks.push_back(Check{int(id), "page " + std::to_string(id), &faults, &clicked});
+    PlatScriptOnDialog(0, u"Properties");
+    PlatScriptCall(show_page, const_cast<DWORD*>(&basics));
+    for (const int* id : {&orientation, &zoom}) {
+        PlatScriptCall(add_to_my_tab, const_cast<int*>(id));
+        PlatScriptAnswerMenu(902);
+    }
+    for (size_t i = 0; i < pages.size(); ++i) {
+        PlatScriptCall(show_page, &pages[i]);
+        PlatScriptCall(check_page, &checks[i]);
+    }
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(DocumentPropertiesW(nullptr, h_, const_cast<LPWSTR>(kQueue), nullptr, nullptr, DM_PROMPT), IDCANCEL);
+    EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+    // Basics and My Tab have two settings of two radios each.
+    EXPECT_EQ(clicked, 8u);
+    EXPECT_EQ(faults, "");
+}
+
+typedef void (*InitFn)(HWND, void*);
+typedef INT_PTR (*OpenFn)(HANDLE, LPCSTR, LPCWSTR, DEVMODEW*, DWORD, InitFn, void*);
+typedef BOOL (*NameFn)(DWORD, LPSTR, DWORD, LPDWORD);
+
+// Once the dialog has its caption: click its radios, then cancel it.
+void on_init(HWND dlg, void* pv) {
+    WCHAR caption[256] = {};
+    GetWindowTextW(dlg, caption, 256);
+    PlatScriptOnDialog(0, caption);
+    PlatScriptCall(click_every_radio, pv);
+    PlatScriptClose(IDCANCEL);
+}
+
+TEST_F(RadioGroups, AClickInADialogChangesOnlyItsOwnSetting) {
+    const std::u16string dir(kDriverDir.begin(), kDriverDir.end());
+    HMODULE ui = LoadLibraryW((dir + u"/VARNEL_U.DLL").c_str());
+    ASSERT_NE(ui, nullptr);
+    const auto open = reinterpret_cast<OpenFn>(GetProcAddress(ui, "HostOpenNamedDialog"));
+    const auto names = reinterpret_cast<NameFn>(GetProcAddress(ui, "HostDialogName"));
+    ASSERT_TRUE(open && names);
+    const LONG cb = DocumentPropertiesW(nullptr, h_, const_cast<LPWSTR>(kQueue), nullptr, nullptr, 0);
+    ASSERT_EQ(cb, LONG(sizeof(DriverDMode)));
+    std::vector<BYTE> start(static_cast<size_t>(cb)), dm;
+    ASSERT_EQ(DocumentPropertiesW(nullptr, h_, const_cast<LPWSTR>(kQueue), reinterpret_cast<DEVMODEW*>(start.data()),
+                                  nullptr, DM_COPY), IDOK);
+    // A procedure that serves several templates is opened on each by its template.
+    std::vector<std::pair<std::string, DWORD>> entries;
+    std::map<std::string, int> uses;
+    char name[128];
+    DWORD id = 0;
+    for (DWORD i = 0; names(i, name, sizeof name, &id); ++i) {
+        entries.emplace_back(name, id);
+        ++uses[name];
+    }
+    ASSERT_GT(entries.size(), 90u);
+    std::string faults;
+    size_t clicked = 0, opened = 0;
+    for (const auto& [proc, templateId] : entries) {
+        const std::string label = proc + " (template " + std::to_string(templateId) + ")";
+        const std::string argText = uses[proc] > 1 ? std::to_string(templateId) : "";
+        const std::u16string arg(argText.begin(), argText.end());
+        Check check{int(templateId), label, &faults, &clicked};
+        PlatResetScript();
+        PlatResetMessageBoxes();
+        dm = start;
+        // The image shift's directions are used, on both sides, only with the driver's values on a 2-sided job.
+        OEMDEV& oem = reinterpret_cast<DriverDMode*>(dm.data())->oem;
+        oem.nImgShiftSetting = 0;
+        oem.nDuplex = 2;
+        oem.bImgShiftBackAuto = 0;
+        const INT_PTR r = open(h_, proc.c_str(), arg.c_str(), reinterpret_cast<DEVMODEW*>(dm.data()), DWORD(dm.size()),
+                               on_init, &check);
+        if (r == -1) continue;   // a dialog the sample model does not show
+        ++opened;
+        EXPECT_EQ(PlatScriptPendingSteps(), 0u) << label;
+    }
+    FreeLibrary(ui);
+    EXPECT_GT(opened, 80u);
+    EXPECT_GE(clicked, 57u);
+    EXPECT_EQ(faults, "");
+}
+
+// Radios a model hides or a setting turns off are not clicked above: every template's groups, as its
+// WS_GROUP marks make them, must each hold the radios of one setting.
+TEST(RadioGroupMarks, EachGroupOfEveryTemplateHoldsOneSetting) {
+    const std::string path = kDriverDir + "/VARNEL_S.DLL";
+    HMODULE s = LoadLibraryW(std::u16string(path.begin(), path.end()).c_str());
+    ASSERT_NE(s, nullptr);
+    const std::vector<int> ids = testsupport::dialog_template_ids(s);
+    HWND host = CreateWindowExW(0, u"Static", u"host", WS_POPUP, 0, 0, 1200, 900, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(host, nullptr);
+    std::string faults;
+    size_t radios = 0;
+    for (int t : ids) {
+        HWND dlg = CreateDialogParamW(s, MAKEINTRESOURCEW(t), host, testsupport::plain_dialog_proc, 0);
+        if (!dlg) {
+            faults += "template " + std::to_string(t) + ": not made\n";
+            continue;
+        }
+        const std::set<int>* group = nullptr;   // the setting of the current group's first radio
+        for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            if (GetWindowLongPtrW(c, GWL_STYLE) & WS_GROUP) group = nullptr;
+            if (!is_radio(c)) continue;
+            ++radios;
+            const int id = GetDlgCtrlID(c);
+            const std::set<int>* own = setting_of(t, id);
+            if (!own)
+                faults += "template " + std::to_string(t) + ": radio " + std::to_string(id) + " chooses no setting the test knows\n";
+            else if (group && group != own)
+                faults += "template " + std::to_string(t) + ": radio " + std::to_string(id) + " shares a group with another setting\n";
+            else
+                group = own;
+        }
+        DestroyWindow(dlg);
+    }
+    DestroyWindow(host);
+    FreeLibrary(s);
+    EXPECT_EQ(radios, 73u);
+    EXPECT_EQ(faults, "");
+}
+
+}  // namespace
