@@ -10,10 +10,12 @@
 #include "common/ui_device_model.h"
 #include "common/printer_data.h"
 #include "dproc/frame/dialogchain/dialog_table.h"
+#include "dproc/stores/colours/color_cache.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/services/windows/modal_dialog.h"
 #include "dproc/dialogs/overlay/form_manage_dlg.h"
 #include "dproc/dialogs/overlay/shared_folder_dlg.h"
+#include "dproc/dialogs/colour/color_screen_dlg.h"
 #include "dproc/dialogs/paper/entry_name_select.h"
 #include "dproc/dialogs/paper/default_paper_dlg.h"
 #include "dproc/dialogs/security/printer_setting_dlgs.h"
@@ -146,6 +148,16 @@ BOOL open_manage_form(PageContext ctx, LPCWSTR pszArg)
     return TRUE;
 }
 
+// Color Management Detail opens from the screens dialog, whose start has filled the sheet's cache of the
+// printer's colour resources: its lists are that cache.
+BOOL open_color_conf_detail(PageContext ctx, LPCWSTR pszArg)
+{
+    if (*pszArg)
+        return FALSE;
+    OpenColorResourceCache(nullptr, ctx);
+    return TRUE;
+}
+
 BOOL soft_overlay_model() { return !pUiDeviceModel || pUiDeviceModel->nOverlay_DlgType != 0; }
 
 // Kept in template order; a dialog whose opener sets nothing first needs no row.
@@ -157,6 +169,7 @@ const HostOpenerRow kOpeners[] = {
     {DLG_PER_PAGE_SETTING, open_per_page_setting},
     {154, open_acquisition_setting},
     {DLG_OVERLAY_SHARED_FOLDER, open_overlay_shared_folder},
+    {DLG_COLOR_CONF_DETAIL, open_color_conf_detail},
     {DLG_DATE_TIME_FORMAT, open_date_time_format},
     {DLG_PAGE_NUM_START, open_page_num_start},
     {DLG_ENTRY_NAME_SELECT, open_entry_name_select},

@@ -1,6 +1,7 @@
-// Every radio button of the sheets' pages and of the dialogs, clicked as a user clicks it: the click may
-// change the radios of its own setting only. An automatic radio unchecks the others of its group, which
-// runs to the next WS_GROUP mark whatever lies between, so a missing mark loses another setting's choice.
+// The choices of the sheets' pages and of the dialogs as a user meets them: each list that holds choices
+// shows one, and each radio button, clicked, changes the radios of its own setting only. An automatic
+// radio unchecks the others of its group, which runs to the next WS_GROUP mark whatever lies between, so
+// a missing mark loses another setting's choice.
 #include "common/driver_dmode.h"
 #include "plat/prsht.h"
 #include "plat/uiscript.h"
@@ -83,11 +84,26 @@ struct Check {
 
 bool usable(HWND h) { return IsWindow(h) && IsWindowVisible(h) && IsWindowEnabled(h); }
 
-// Clicks each radio a user can reach and compares every radio's check before and after. The radios are
+// A drop-down list that holds choices and shows none: its setting holds a value the list lacks, or the
+// list was chosen in before it was filled.
+void find_blank_combos(HWND parent, const Check& c) {
+    for (HWND h = GetWindow(parent, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        WCHAR cls[16] = {};
+        GetClassNameW(h, cls, 16);
+        if (std::u16string(cls) == u"ComboBox" && IsWindowVisible(h) && SendMessageW(h, CB_GETCOUNT, 0, 0) > 0 &&
+            SendMessageW(h, CB_GETCURSEL, 0, 0) < 0)
+            *c.faults += c.name + ": list " + std::to_string(GetDlgCtrlID(h)) + " shows no choice\n";
+        find_blank_combos(h, c);
+    }
+}
+
+// Looks at the lists as the page or dialog opened, then clicks each radio a user can reach and compares
+// every radio's check before and after. The radios are
 // taken from the last, and again while a click turned more of them on, so that a choice that switches
 // the others off (the printer's values) is clicked after them.
-void click_every_radio(HWND dlg, void* pv) {
+void look_and_click(HWND dlg, void* pv) {
     const Check& c = *static_cast<const Check*>(pv);
+    find_blank_combos(dlg, c);
     std::vector<HWND> radios;
     collect_radios(dlg, &radios);
     for (HWND r : radios)
@@ -117,7 +133,7 @@ void click_every_radio(HWND dlg, void* pv) {
     }
 }
 
-class RadioGroups : public testsupport::StateTest {
+class DialogChoices : public testsupport::StateTest {
 protected:
     void SetUp() override {
         const std::u16string dir(kDriverDir.begin(), kDriverDir.end());
@@ -143,7 +159,7 @@ void show_page(HWND sheet, void* pv) {
 void check_page(HWND sheet, void* pv) {
     Check& c = *static_cast<Check*>(pv);
     if (HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)))
-        click_every_radio(page, &c);
+        look_and_click(page, &c);
     else
         *c.faults += c.name + ": not shown\n";
 }
@@ -160,7 +176,7 @@ void add_to_my_tab(HWND sheet, void* pv) {
                  MAKELPARAM(WORD((rc.left + rc.right) / 2), WORD((rc.top + rc.bottom) / 2)));
 }
 
-TEST_F(RadioGroups, AClickOnAPageChangesOnlyItsOwnSetting) {
+TEST_F(DialogChoices, PagesShowTheirChoicesAndAClickChangesOnlyItsSetting) {
     std::string faults;
     size_t clicked = 0;
     const DWORD basics = 200;
@@ -190,16 +206,16 @@ typedef void (*InitFn)(HWND, void*);
 typedef INT_PTR (*OpenFn)(HANDLE, LPCSTR, LPCWSTR, DEVMODEW*, DWORD, InitFn, void*);
 typedef BOOL (*NameFn)(DWORD, LPSTR, DWORD, LPDWORD);
 
-// Once the dialog has its caption: click its radios, then cancel it.
+// Once the dialog has its caption: look at it and click its radios, then cancel it.
 void on_init(HWND dlg, void* pv) {
     WCHAR caption[256] = {};
     GetWindowTextW(dlg, caption, 256);
     PlatScriptOnDialog(0, caption);
-    PlatScriptCall(click_every_radio, pv);
+    PlatScriptCall(look_and_click, pv);
     PlatScriptClose(IDCANCEL);
 }
 
-TEST_F(RadioGroups, AClickInADialogChangesOnlyItsOwnSetting) {
+TEST_F(DialogChoices, DialogsShowTheirChoicesAndAClickChangesOnlyItsSetting) {
     const std::u16string dir(kDriverDir.begin(), kDriverDir.end());
     HMODULE ui = LoadLibraryW((dir + u"/VARNEL_U.DLL").c_str());
     ASSERT_NE(ui, nullptr);
