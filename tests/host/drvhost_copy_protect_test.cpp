@@ -53,7 +53,7 @@ TEST_F(DrvhostCopyProtect, DriverTypeEditorSetsTextFontAndPattern)
                              png + "'");
     EXPECT_EQ(r.rc, 0) << r.out;
     for (const char* says : {"setting: nFixedStamp: 1 -> 100\n", "setting: szCPText: \"\" -> \"MINE\"\n",
-                             "setting: nBackPattern: 1 -> 2\n", "setting: szCPFontName: \"\" -> \""})
+                             "setting: nBackPattern: 1 -> 2\n", "setting: szCPFontName: \"Arial\" -> \""})
         EXPECT_TRUE(Has(r, says)) << says << "\n" << r.out;
     EXPECT_GT(Size(png), 1000);
 }
