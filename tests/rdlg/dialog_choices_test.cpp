@@ -133,6 +133,10 @@ void look_and_click(HWND dlg, void* pv) {
     }
 }
 
+typedef void (*InitFn)(HWND, void*);
+typedef INT_PTR (*OpenFn)(HANDLE, LPCSTR, LPCWSTR, DEVMODEW*, DWORD, InitFn, void*);
+typedef BOOL (*NameFn)(DWORD, LPSTR, DWORD, LPDWORD);
+
 class DialogChoices : public testsupport::StateTest {
 protected:
     void SetUp() override {
@@ -142,13 +146,39 @@ protected:
         ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kQueue), &h_, &all));
         PlatResetScript();
         PlatResetMessageBoxes();
+        ui_ = LoadLibraryW((dir + u"/VARNEL_U.DLL").c_str());
+        ASSERT_NE(ui_, nullptr);
+        open_ = reinterpret_cast<OpenFn>(GetProcAddress(ui_, "HostOpenNamedDialog"));
+        names_ = reinterpret_cast<NameFn>(GetProcAddress(ui_, "HostDialogName"));
+        ASSERT_TRUE(open_ && names_);
+        const LONG cb = DocumentPropertiesW(nullptr, h_, const_cast<LPWSTR>(kQueue), nullptr, nullptr, 0);
+        ASSERT_EQ(cb, LONG(sizeof(DriverDMode)));
+        start_.resize(static_cast<size_t>(cb));
+        ASSERT_EQ(DocumentPropertiesW(nullptr, h_, const_cast<LPWSTR>(kQueue), reinterpret_cast<DEVMODEW*>(start_.data()),
+                                      nullptr, DM_COPY), IDOK);
     }
     void TearDown() override {
+        if (ui_) FreeLibrary(ui_);
         if (h_) ClosePrinter(h_);
         PlatResetScript();
         PlatResetMessageBoxes();
     }
+    // Opens the dialog as the host does, on the user's preferences with the fields the caller sets; -1 when
+    // the sample model does not show it.
+    INT_PTR open(const std::string& proc, const std::string& arg, InitFn init, void* pv,
+                 void (*adjust)(OEMDEV&) = nullptr) {
+        PlatResetScript();
+        PlatResetMessageBoxes();
+        std::vector<BYTE> dm = start_;
+        if (adjust) adjust(reinterpret_cast<DriverDMode*>(dm.data())->oem);
+        const std::u16string a(arg.begin(), arg.end());
+        return open_(h_, proc.c_str(), a.c_str(), reinterpret_cast<DEVMODEW*>(dm.data()), DWORD(dm.size()), init, pv);
+    }
     HANDLE h_ = nullptr;
+    HMODULE ui_ = nullptr;
+    OpenFn open_ = nullptr;
+    NameFn names_ = nullptr;
+    std::vector<BYTE> start_;
 };
 
 void show_page(HWND sheet, void* pv) {
@@ -202,10 +232,6 @@ TEST_F(DialogChoices, PagesShowTheirChoicesAndAClickChangesOnlyItsSetting) {
     EXPECT_EQ(faults, "");
 }
 
-typedef void (*InitFn)(HWND, void*);
-typedef INT_PTR (*OpenFn)(HANDLE, LPCSTR, LPCWSTR, DEVMODEW*, DWORD, InitFn, void*);
-typedef BOOL (*NameFn)(DWORD, LPSTR, DWORD, LPDWORD);
-
 // Once the dialog has its caption: look at it and click its radios, then cancel it.
 void on_init(HWND dlg, void* pv) {
     WCHAR caption[256] = {};
@@ -216,23 +242,12 @@ void on_init(HWND dlg, void* pv) {
 }
 
 TEST_F(DialogChoices, DialogsShowTheirChoicesAndAClickChangesOnlyItsSetting) {
-    const std::u16string dir(kDriverDir.begin(), kDriverDir.end());
-    HMODULE ui = LoadLibraryW((dir + u"/VARNEL_U.DLL").c_str());
-    ASSERT_NE(ui, nullptr);
-    const auto open = reinterpret_cast<OpenFn>(GetProcAddress(ui, "HostOpenNamedDialog"));
-    const auto names = reinterpret_cast<NameFn>(GetProcAddress(ui, "HostDialogName"));
-    ASSERT_TRUE(open && names);
-    const LONG cb = DocumentPropertiesW(nullptr, h_, const_cast<LPWSTR>(kQueue), nullptr, nullptr, 0);
-    ASSERT_EQ(cb, LONG(sizeof(DriverDMode)));
-    std::vector<BYTE> start(static_cast<size_t>(cb)), dm;
-    ASSERT_EQ(DocumentPropertiesW(nullptr, h_, const_cast<LPWSTR>(kQueue), reinterpret_cast<DEVMODEW*>(start.data()),
-                                  nullptr, DM_COPY), IDOK);
     // A procedure that serves several templates is opened on each by its template.
     std::vector<std::pair<std::string, DWORD>> entries;
     std::map<std::string, int> uses;
     char name[128];
     DWORD id = 0;
-    for (DWORD i = 0; names(i, name, sizeof name, &id); ++i) {
+    for (DWORD i = 0; names_(i, name, sizeof name, &id); ++i) {
         entries.emplace_back(name, id);
         ++uses[name];
     }
@@ -241,27 +256,66 @@ TEST_F(DialogChoices, DialogsShowTheirChoicesAndAClickChangesOnlyItsSetting) {
     size_t clicked = 0, opened = 0;
     for (const auto& [proc, templateId] : entries) {
         const std::string label = proc + " (template " + std::to_string(templateId) + ")";
-        const std::string argText = uses[proc] > 1 ? std::to_string(templateId) : "";
-        const std::u16string arg(argText.begin(), argText.end());
         Check check{int(templateId), label, &faults, &clicked};
-        PlatResetScript();
-        PlatResetMessageBoxes();
-        dm = start;
         // The image shift's directions are used, on both sides, only with the driver's values on a 2-sided job.
-        OEMDEV& oem = reinterpret_cast<DriverDMode*>(dm.data())->oem;
-        oem.nImgShiftSetting = 0;
-        oem.nDuplex = 2;
-        oem.bImgShiftBackAuto = 0;
-        const INT_PTR r = open(h_, proc.c_str(), arg.c_str(), reinterpret_cast<DEVMODEW*>(dm.data()), DWORD(dm.size()),
-                               on_init, &check);
+        const INT_PTR r = open(proc, uses[proc] > 1 ? std::to_string(templateId) : "", on_init, &check, [](OEMDEV& oem) {
+            oem.nImgShiftSetting = 0;
+            oem.nDuplex = 2;
+            oem.bImgShiftBackAuto = 0;
+        });
         if (r == -1) continue;   // a dialog the sample model does not show
         ++opened;
         EXPECT_EQ(PlatScriptPendingSteps(), 0u) << label;
     }
-    FreeLibrary(ui);
     EXPECT_GT(opened, 80u);
     EXPECT_GE(clicked, 57u);
     EXPECT_EQ(faults, "");
+}
+
+HWND find_item(HWND parent, int id) {
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (GetDlgCtrlID(c) == id) return c;
+        if (HWND in = find_item(c, id)) return in;
+    }
+    return nullptr;
+}
+
+struct Count {
+    int list;
+    LRESULT items = -1;
+};
+
+void count_items(HWND dlg, void* pv) {
+    auto* c = static_cast<Count*>(pv);
+    if (HWND l = find_item(dlg, c->list)) c->items = SendMessageW(l, LB_GETCOUNT, 0, 0);
+}
+
+void on_count(HWND dlg, void* pv) {
+    WCHAR caption[256] = {};
+    GetWindowTextW(dlg, caption, 256);
+    PlatScriptOnDialog(0, caption);
+    PlatScriptCall(count_items, pv);
+    PlatScriptClose(IDCANCEL);
+}
+
+// Dialogs a page opens on what it loaded as it started hold, opened alone, what the page gives them: the
+// presets, and My Tab's groups with the default layout's two columns.
+TEST_F(DialogChoices, DialogsOpenedAloneListWhatTheirPageGivesThem) {
+    const struct {
+        const char* proc;
+        int list;
+        LRESULT items;
+    } cases[] = {
+        {"EditEasySetDlgProc", 1907, 3},    // the sample's three factory presets
+        {"MyTabArrangeDlgProc", 822, 13},   // the Basics groups the sample offers
+        {"MyTabArrangeDlgProc", 824, 2},    // the default layout: copies and output size on the left,
+        {"MyTabArrangeDlgProc", 826, 2},    // print type and pages per sheet on the right
+    };
+    for (const auto& c : cases) {
+        Count n{c.list};
+        EXPECT_EQ(open(c.proc, "", on_count, &n), IDCANCEL) << c.proc;
+        EXPECT_EQ(n.items, c.items) << c.proc << " list " << c.list;
+    }
 }
 
 // Radios a model hides or a setting turns off are not clicked above: every template's groups, as its

@@ -17,6 +17,11 @@
 #include "dproc/dialogs/overlay/shared_folder_dlg.h"
 #include "dproc/dialogs/colour/color_screen_dlg.h"
 #include "dproc/dialogs/paper/entry_name_select.h"
+#include "dproc/pages/mytab/mytab_arrange_dlg.h"
+#include "dproc/pages/mytab/mytab_clones.h"
+#include "dproc/frame/presets/preset_stage.h"
+#include "dproc/stores/mytab/mytab_store.h"
+#include "common/user_printer_key.h"
 #include "dproc/dialogs/paper/default_paper_dlg.h"
 #include "dproc/dialogs/security/printer_setting_dlgs.h"
 #include "dproc/services/windows/sheet_font_list.h"
@@ -148,6 +153,18 @@ BOOL open_manage_form(PageContext ctx, LPCWSTR pszArg)
     return TRUE;
 }
 
+void release_mytab(PageContext ctx)
+{
+    SheetWorkArea* w = GetSheetWorkArea(ctx);
+    auto* mt = w ? static_cast<MyTabContext*>(w->pMyTabContext) : nullptr;
+    if (!mt)
+        return;
+    FreeMyTabClones(mt);
+    GlobalFree(mt->pRights);
+    GlobalFree(mt);
+    w->pMyTabContext = nullptr;
+}
+
 // Color Management Detail opens from the screens dialog, whose start has filled the sheet's cache of the
 // printer's colour resources: its lists are that cache.
 BOOL open_color_conf_detail(PageContext ctx, LPCWSTR pszArg)
@@ -158,16 +175,51 @@ BOOL open_color_conf_detail(PageContext ctx, LPCWSTR pszArg)
     return TRUE;
 }
 
+// The preset dialogs work on the sheet's preset list, which every document page loads as it starts; they
+// store what they change themselves.
+BOOL open_presets(PageContext ctx, LPCWSTR pszArg)
+{
+    SheetWorkArea* w = GetSheetWorkArea(ctx);
+    if (*pszArg || !w)
+        return FALSE;
+    LoadSheetLists(ctx);
+    if (!w->pEasySetList)
+        w->pEasySetList = CreateEasySetList(ctx, GetUserKeyVendorWord());
+    return w->pEasySetList != nullptr;
+}
+
+// Edit My Tab arranges the groups and the layout that the My Tab page builds as it starts; its OK stores
+// the layout itself.
+BOOL open_mytab_arrange(PageContext ctx, LPCWSTR pszArg)
+{
+    SheetWorkArea* w = GetSheetWorkArea(ctx);
+    if (*pszArg || !w || w->pMyTabContext)
+        return FALSE;
+    auto* mt = static_cast<MyTabContext*>(GlobalAlloc(GPTR, sizeof(MyTabContext)));
+    if (!mt)
+        return FALSE;
+    w->pMyTabContext = mt;
+    if (!BuildMyTabGroups(ctx, mt) || !mt->pLayout) {
+        release_mytab(ctx);
+        return FALSE;
+    }
+    LoadMyTabLayout(ctx);
+    return TRUE;
+}
+
 BOOL soft_overlay_model() { return !pUiDeviceModel || pUiDeviceModel->nOverlay_DlgType != 0; }
 
 // Kept in template order; a dialog whose opener sets nothing first needs no row.
 const HostOpenerRow kOpeners[] = {
     {0, nullptr},  // keeps the array non-empty; never matched
     {DLG_MANAGE_FORM, open_manage_form},
+    {DLG_SAVE_EASYSET, open_presets, ReleaseSheetListsOf},
+    {DLG_EDIT_EASYSET, open_presets, ReleaseSheetListsOf},
     {DLG_MANAGE_FORM_2, open_manage_form},
     {DLG_USER_PAPER, open_user_paper},
     {DLG_PER_PAGE_SETTING, open_per_page_setting},
     {154, open_acquisition_setting},
+    {DLG_SAVE_EASYSET_2, open_presets, ReleaseSheetListsOf},
     {DLG_OVERLAY_SHARED_FOLDER, open_overlay_shared_folder},
     {DLG_COLOR_CONF_DETAIL, open_color_conf_detail},
     {DLG_DATE_TIME_FORMAT, open_date_time_format},
@@ -176,6 +228,7 @@ const HostOpenerRow kOpeners[] = {
     {DLG_DEFAULT_PAPER_FRAME_1, open_default_paper},
     {DLG_DEFAULT_PAPER_FRAME_2, open_default_paper},
     {DLG_WATERMARK_SETTING, open_watermark_setting},
+    {DLG_MYTAB_ARRANGE, open_mytab_arrange, release_mytab},
 };
 
 const HostReachRow kReaches[] = {
@@ -351,6 +404,8 @@ INT_PTR open_named(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR pszArg, DEVMODEW* pd
                 : MyDialogBox(g_Framework.hDlgRes, nullptr, row->nTemplateId, host_thunk, reinterpret_cast<LPARAM>(ctx));
         SetSheetPreviewFrozen(ctx, FALSE);
         g_pHostRun = nullptr;
+        if (opener && opener->pfnRelease)
+            opener->pfnRelease(ctx);
         // The host's sheet ends with its dialog.
         FreeSheetFontNameList(ctx);
         // The per-page, watermark and form lists go back to their stores as the sheet's apply writes them.
