@@ -163,16 +163,31 @@ protected:
         PlatResetScript();
         PlatResetMessageBoxes();
     }
-    // Opens the dialog as the host does, on the user's preferences with the fields the caller sets; -1 when
-    // the sample model does not show it.
-    INT_PTR open(const std::string& proc, const std::string& arg, InitFn init, void* pv,
+    // Opens the dialog as the host does, on the user's preferences with the fields the caller sets, calls
+    // look once it has opened and cancels it; -1 when the sample model does not show it.
+    INT_PTR open(const std::string& proc, const std::string& arg, PLATSCRIPTPROC look, void* pv,
                  void (*adjust)(OEMDEV&) = nullptr) {
         PlatResetScript();
         PlatResetMessageBoxes();
         std::vector<BYTE> dm = start_;
         if (adjust) adjust(reinterpret_cast<DriverDMode*>(dm.data())->oem);
         const std::u16string a(arg.begin(), arg.end());
-        return open_(h_, proc.c_str(), a.c_str(), reinterpret_cast<DEVMODEW*>(dm.data()), DWORD(dm.size()), init, pv);
+        Visit visit{look, pv};
+        return open_(h_, proc.c_str(), a.c_str(), reinterpret_cast<DEVMODEW*>(dm.data()), DWORD(dm.size()), on_init,
+                     &visit);
+    }
+    struct Visit {
+        PLATSCRIPTPROC look;
+        void* pv;
+    };
+    // The script knows the dialog by the caption it has once it has opened.
+    static void on_init(HWND dlg, void* pv) {
+        const Visit& v = *static_cast<const Visit*>(pv);
+        WCHAR caption[256] = {};
+        GetWindowTextW(dlg, caption, 256);
+        PlatScriptOnDialog(0, caption);
+        PlatScriptCall(v.look, v.pv);
+        PlatScriptClose(IDCANCEL);
     }
     HANDLE h_ = nullptr;
     HMODULE ui_ = nullptr;
@@ -232,15 +247,6 @@ TEST_F(DialogChoices, PagesShowTheirChoicesAndAClickChangesOnlyItsSetting) {
     EXPECT_EQ(faults, "");
 }
 
-// Once the dialog has its caption: look at it and click its radios, then cancel it.
-void on_init(HWND dlg, void* pv) {
-    WCHAR caption[256] = {};
-    GetWindowTextW(dlg, caption, 256);
-    PlatScriptOnDialog(0, caption);
-    PlatScriptCall(look_and_click, pv);
-    PlatScriptClose(IDCANCEL);
-}
-
 TEST_F(DialogChoices, DialogsShowTheirChoicesAndAClickChangesOnlyItsSetting) {
     // A procedure that serves several templates is opened on each by its template.
     std::vector<std::pair<std::string, DWORD>> entries;
@@ -258,7 +264,7 @@ TEST_F(DialogChoices, DialogsShowTheirChoicesAndAClickChangesOnlyItsSetting) {
         const std::string label = proc + " (template " + std::to_string(templateId) + ")";
         Check check{int(templateId), label, &faults, &clicked};
         // The image shift's directions are used, on both sides, only with the driver's values on a 2-sided job.
-        const INT_PTR r = open(proc, uses[proc] > 1 ? std::to_string(templateId) : "", on_init, &check, [](OEMDEV& oem) {
+        const INT_PTR r = open(proc, uses[proc] > 1 ? std::to_string(templateId) : "", look_and_click, &check, [](OEMDEV& oem) {
             oem.nImgShiftSetting = 0;
             oem.nDuplex = 2;
             oem.bImgShiftBackAuto = 0;
@@ -290,14 +296,6 @@ void count_items(HWND dlg, void* pv) {
     if (HWND l = find_item(dlg, c->list)) c->items = SendMessageW(l, LB_GETCOUNT, 0, 0);
 }
 
-void on_count(HWND dlg, void* pv) {
-    WCHAR caption[256] = {};
-    GetWindowTextW(dlg, caption, 256);
-    PlatScriptOnDialog(0, caption);
-    PlatScriptCall(count_items, pv);
-    PlatScriptClose(IDCANCEL);
-}
-
 // Dialogs a page opens on what it loaded as it started hold, opened alone, what the page gives them: the
 // presets, and My Tab's groups with the default layout's two columns.
 TEST_F(DialogChoices, DialogsOpenedAloneListWhatTheirPageGivesThem) {
@@ -313,7 +311,7 @@ TEST_F(DialogChoices, DialogsOpenedAloneListWhatTheirPageGivesThem) {
     };
     for (const auto& c : cases) {
         Count n{c.list};
-        EXPECT_EQ(open(c.proc, "", on_count, &n), IDCANCEL) << c.proc;
+        EXPECT_EQ(open(c.proc, "", count_items, &n), IDCANCEL) << c.proc;
         EXPECT_EQ(n.items, c.items) << c.proc << " list " << c.list;
     }
 }
