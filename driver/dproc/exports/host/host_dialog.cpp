@@ -16,6 +16,8 @@
 #include "dproc/dialogs/overlay/form_manage_dlg.h"
 #include "dproc/dialogs/overlay/shared_folder_dlg.h"
 #include "dproc/dialogs/colour/color_screen_dlg.h"
+#include "dproc/dialogs/copyprotect/copy_guard_dlgs.h"
+#include "dproc/dialogs/copyprotect/copy_protect_settings.h"
 #include "dproc/dialogs/paper/entry_name_select.h"
 #include "dproc/pages/mytab/mytab_arrange_dlg.h"
 #include "dproc/pages/mytab/mytab_clones.h"
@@ -209,6 +211,13 @@ BOOL open_mytab_arrange(PageContext ctx, LPCWSTR pszArg)
 
 BOOL soft_overlay_model() { return !pUiDeviceModel || pUiDeviceModel->nOverlay_DlgType != 0; }
 
+// The copy protect editors, and the dialogs each of them opens, belong to the models that show that editor:
+// elsewhere the model has none of their texts.
+BOOL not_simple_editor_model() { return ChooseCopyProtectEditor(pUiDeviceModel) != DLG_CP_SIMPLE; }
+BOOL not_tabbed_editor_model() { return ChooseCopyProtectEditor(pUiDeviceModel) != DLG_CP_EDIT; }
+BOOL not_guard_editor_model() { return ChooseCopyProtectEditor(pUiDeviceModel) != DLG_CP_GUARD_EDIT; }
+BOOL not_driver_editor_model() { return ChooseCopyProtectEditor(pUiDeviceModel) != DLG_CP_DRV_EDIT; }
+
 // Kept in template order; a dialog whose opener sets nothing first needs no row.
 const HostOpenerRow kOpeners[] = {
     {0, nullptr},  // keeps the array non-empty; never matched
@@ -238,6 +247,16 @@ const HostReachRow kReaches[] = {
     {DLG_MANAGE_FORM_2, soft_overlay_model,
      "the Manage button of OverlayInfoDlgProc, on a model whose overlays are the printer's forms"},
     {DLG_EASYSET_OPTION, nullptr, "the Option button (1913) of EditEasySetDlgProc, for the preset chosen there"},
+    {DLG_CP_SIMPLE, not_simple_editor_model,
+     "the Overlay page's Copy Protect Setting (1166), on a model whose CopyProtect_DlgType is 3 or 4"},
+    {DLG_CP_GUARD_EDIT, not_guard_editor_model, "the Overlay page's Copy Protect Setting (1166), on a CopyProtect TYPE2 model"},
+    {DLG_CG_COLOR, not_guard_editor_model, "the Colour adjustment button (3201) of CopyGuardEditDlgProc, on a CopyProtect TYPE2 model"},
+    {DLG_CP_COLOR, not_tabbed_editor_model, "the button 2158 of CopyProtectEditDlgProc, on a model with the tabbed copy protect editor"},
+    {DLG_SS_COLOR, not_tabbed_editor_model, "the button 2164 of CopyProtectEditDlgProc, on a model with the tabbed copy protect editor"},
+    {DLG_CP_EDIT, not_tabbed_editor_model,
+     "the Overlay page's Copy Protect Setting (1166), on a model whose CopyProtect is neither TYPE2 nor Driver and whose "
+     "CopyProtect_DlgType is neither 3 nor 4"},
+    {DLG_CP_DRV_EDIT, not_driver_editor_model, "the Overlay page's Copy Protect Setting (1166), on a CopyProtect Driver model"},
 };
 
 // The procedure that runs while the host's dialog is open, and the host's call after its start.
