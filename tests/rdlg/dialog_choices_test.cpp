@@ -1,5 +1,5 @@
 // The choices of the sheets' pages and of the dialogs as a user meets them: each list that holds choices
-// shows one, and each radio button, clicked, changes the radios of its own setting only. An automatic
+// shows one, whole, and each radio button, clicked, changes the radios of its own setting only. An automatic
 // radio unchecks the others of its group, which runs to the next WS_GROUP mark whatever lies between, so
 // a missing mark loses another setting's choice.
 #include "common/driver_dmode.h"
@@ -9,6 +9,7 @@
 #include "plat/winddiui.h"
 #include "support/dialog_templates.h"
 #include "support/fresh_state.h"
+#include "support/layout_check.h"
 #include "support/varnel_queue.h"
 
 #include <gtest/gtest.h>
@@ -84,16 +85,45 @@ struct Check {
 
 bool usable(HWND h) { return IsWindow(h) && IsWindowVisible(h) && IsWindowEnabled(h); }
 
-// A drop-down list that holds choices and shows none: its setting holds a value the list lacks, or the
-// list was chosen in before it was filled.
-void find_blank_combos(HWND parent, const Check& c) {
+// What a closed drop-down list shows of its choice: its width less the drop button, as high as a text
+// line and its frame, and the text's inset.
+LONG shown_room(HWND combo, HDC measure) {
+    TEXTMETRICW tm{};
+    GetTextMetricsW(measure, &tm);
+    RECT r{};
+    GetWindowRect(combo, &r);
+    return (r.right - r.left) - (tm.tmHeight + 6) - 3;
+}
+
+// A drop-down list that holds choices and shows none (its setting holds a value the list lacks, or the list
+// was chosen in before it was filled), or shows its choice cut.
+void look_at_combos(HWND parent, const Check& c) {
+    static const LOGFONTW lf = testsupport::dialog_logfont(u"MS Shell Dlg", 9);
+    static const HFONT font = CreateFontIndirectW(&lf);
+    static const HDC dc = [] {
+        HDC d = CreateCompatibleDC(nullptr);
+        SelectObject(d, font);
+        return d;
+    }();
     for (HWND h = GetWindow(parent, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
         WCHAR cls[16] = {};
         GetClassNameW(h, cls, 16);
-        if (std::u16string(cls) == u"ComboBox" && IsWindowVisible(h) && SendMessageW(h, CB_GETCOUNT, 0, 0) > 0 &&
-            SendMessageW(h, CB_GETCURSEL, 0, 0) < 0)
-            *c.faults += c.name + ": list " + std::to_string(GetDlgCtrlID(h)) + " shows no choice\n";
-        find_blank_combos(h, c);
+        if (std::u16string(cls) == u"ComboBox" && IsWindowVisible(h) && SendMessageW(h, CB_GETCOUNT, 0, 0) > 0) {
+            const std::string name = c.name + ": list " + std::to_string(GetDlgCtrlID(h));
+            const LRESULT sel = SendMessageW(h, CB_GETCURSEL, 0, 0);
+            WCHAR text[256] = {};
+            if (sel < 0)
+                *c.faults += name + " shows no choice\n";
+            else if (SendMessageW(h, CB_GETLBTEXTLEN, WPARAM(sel), 0) < 256 &&
+                     SendMessageW(h, CB_GETLBTEXT, WPARAM(sel), reinterpret_cast<LPARAM>(text)) > 0) {
+                SIZE size{};
+                GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
+                if (size.cx > shown_room(h, dc))
+                    *c.faults += name + " cuts its choice: " + std::to_string(size.cx) + " px in " +
+                                 std::to_string(shown_room(h, dc)) + "\n";
+            }
+        }
+        look_at_combos(h, c);
     }
 }
 
@@ -103,7 +133,7 @@ void find_blank_combos(HWND parent, const Check& c) {
 // the others off (the printer's values) is clicked after them.
 void look_and_click(HWND dlg, void* pv) {
     const Check& c = *static_cast<const Check*>(pv);
-    find_blank_combos(dlg, c);
+    look_at_combos(dlg, c);
     std::vector<HWND> radios;
     collect_radios(dlg, &radios);
     for (HWND r : radios)
