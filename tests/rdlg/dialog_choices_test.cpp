@@ -319,16 +319,23 @@ HWND find_item(HWND parent, int id) {
 struct Count {
     int list;
     LRESULT items = -1;
+    std::u16string text;
 };
 
 void count_items(HWND dlg, void* pv) {
     auto* c = static_cast<Count*>(pv);
-    if (HWND l = find_item(dlg, c->list)) c->items = SendMessageW(l, LB_GETCOUNT, 0, 0);
+    HWND l = find_item(dlg, c->list);
+    if (!l) return;
+    WCHAR cls[16] = {}, text[64] = {};
+    GetClassNameW(l, cls, 16);
+    if (std::u16string(cls) == u"ListBox") c->items = SendMessageW(l, LB_GETCOUNT, 0, 0);
+    GetWindowTextW(l, text, 64);
+    c->text = text;
 }
 
-// Dialogs a page opens on what it loaded as it started hold, opened alone, what the page gives them: the
-// presets, and My Tab's groups with the default layout's two columns.
-TEST_F(DialogChoices, DialogsOpenedAloneListWhatTheirPageGivesThem) {
+// Dialogs a page or dialog opens on what it loaded as it started hold, opened alone, what the opener gives
+// them: the presets, My Tab's groups with the default layout's two columns, a per-page entry's size.
+TEST_F(DialogChoices, DialogsOpenedAloneHoldWhatTheirOpenerGivesThem) {
     const struct {
         const char* proc;
         int list;
@@ -340,9 +347,15 @@ TEST_F(DialogChoices, DialogsOpenedAloneListWhatTheirPageGivesThem) {
         {"MyTabArrangeDlgProc", 826, 2},    // print type and pages per sheet on the right
     };
     for (const auto& c : cases) {
-        Count n{c.list};
+        Count n{c.list, -1, {}};
         EXPECT_EQ(open(c.proc, "", count_items, &n), IDCANCEL) << c.proc;
         EXPECT_EQ(n.items, c.items) << c.proc << " list " << c.list;
+    }
+    // The page size of a per-page entry starts, as a new entry does, from the default size.
+    for (int edit : {3314, 3318}) {
+        Count n{edit, -1, {}};
+        EXPECT_EQ(open("PerPageUserPaperDlgProc", "", count_items, &n), IDCANCEL);
+        EXPECT_FALSE(n.text.empty() || n.text == u"0.0" || n.text == u"0.000" || n.text == u"0") << edit;
     }
 }
 

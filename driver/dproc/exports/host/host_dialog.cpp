@@ -11,6 +11,7 @@
 #include "common/printer_data.h"
 #include "dproc/frame/dialogchain/dialog_table.h"
 #include "dproc/stores/colours/color_cache.h"
+#include "dproc/services/sheet/perpage_state.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/services/windows/modal_dialog.h"
 #include "dproc/dialogs/overlay/form_manage_dlg.h"
@@ -209,6 +210,16 @@ BOOL open_mytab_arrange(PageContext ctx, LPCWSTR pszArg)
     return TRUE;
 }
 
+// The Per Page Setting dialog opens the page size dialog on the entry it edits; opened alone, the dialog
+// edits a new entry, started from the default row as Add starts one.
+BOOL open_per_page_user_paper(PageContext, LPCWSTR pszArg)
+{
+    if (*pszArg)
+        return FALSE;
+    paperdlg::BeginPerPageEdit();
+    return TRUE;
+}
+
 BOOL soft_overlay_model() { return !pUiDeviceModel || pUiDeviceModel->nOverlay_DlgType != 0; }
 
 // The copy protect editors, and the dialogs each of them opens, belong to the models that show that editor:
@@ -236,6 +247,7 @@ const HostOpenerRow kOpeners[] = {
     {DLG_ENTRY_NAME_SELECT, open_entry_name_select},
     {DLG_DEFAULT_PAPER_FRAME_1, open_default_paper},
     {DLG_DEFAULT_PAPER_FRAME_2, open_default_paper},
+    {DLG_PPS_USER_PAPER, open_per_page_user_paper},
     {DLG_WATERMARK_SETTING, open_watermark_setting},
     {DLG_MYTAB_ARRANGE, open_mytab_arrange, release_mytab},
 };
