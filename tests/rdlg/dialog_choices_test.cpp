@@ -359,6 +359,57 @@ TEST_F(DialogChoices, DialogsOpenedAloneHoldWhatTheirOpenerGivesThem) {
     }
 }
 
+std::set<int> child_ids(HWND dlg) {
+    std::set<int> ids;
+    for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) ids.insert(GetDlgCtrlID(c));
+    return ids;
+}
+
+void take_ids(HWND dlg, void* pv) { *static_cast<std::set<int>*>(pv) = child_ids(dlg); }
+
+// A procedure that serves several templates opens the one its argument names, as the template has it, or
+// refuses it and says how a user reaches it: never another template in its place.
+TEST_F(DialogChoices, TheTemplateArgumentPicksTheTemplate) {
+    typedef BOOL (*ReachFn)(LPCSTR, LPCWSTR, LPSTR, DWORD);
+    const auto reach = reinterpret_cast<ReachFn>(GetProcAddress(ui_, "HostDialogReach"));
+    ASSERT_TRUE(reach);
+    const std::string path = kDriverDir + "/VARNEL_S.DLL";
+    HMODULE res = LoadLibraryW(std::u16string(path.begin(), path.end()).c_str());
+    ASSERT_NE(res, nullptr);
+    HWND host = CreateWindowExW(0, u"Static", u"host", WS_POPUP, 0, 0, 1200, 900, nullptr, nullptr, nullptr, nullptr);
+    std::map<std::string, std::vector<DWORD>> templates;
+    char name[128];
+    DWORD id = 0;
+    for (DWORD i = 0; names_(i, name, sizeof name, &id); ++i) templates[name].push_back(id);
+    size_t opened = 0, refused = 0;
+    for (const auto& [proc, ids] : templates) {
+        if (ids.size() < 2) continue;
+        for (DWORD t : ids) {
+            const std::string label = proc + ":" + std::to_string(t);
+            HWND plain = CreateDialogParamW(res, MAKEINTRESOURCEW(t), host, testsupport::plain_dialog_proc, 0);
+            ASSERT_NE(plain, nullptr) << label;
+            const std::set<int> want = child_ids(plain);
+            DestroyWindow(plain);
+            std::set<int> got;
+            if (open(proc, std::to_string(t), take_ids, &got) == -1) {
+                ++refused;
+                EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_SUPPORTED)) << label;
+                char how[256] = {};
+                const std::string number = std::to_string(t);
+                const std::u16string arg(number.begin(), number.end());
+                EXPECT_TRUE(reach(proc.c_str(), arg.c_str(), how, sizeof how)) << label;
+                continue;
+            }
+            ++opened;
+            for (int c : want) EXPECT_TRUE(got.count(c)) << label << ": control " << c << " of the template is missing";
+        }
+    }
+    DestroyWindow(host);
+    FreeLibrary(res);
+    EXPECT_GT(opened, 10u);
+    EXPECT_GT(refused, 4u);
+}
+
 // Radios a model hides or a setting turns off are not clicked above: every template's groups, as its
 // WS_GROUP marks make them, must each hold the radios of one setting.
 TEST(RadioGroupMarks, EachGroupOfEveryTemplateHoldsOneSetting) {

@@ -2,6 +2,7 @@
 #include "dproc/dialogs/perpage/perpage_dlg.h"
 #include "dproc/frame/presets/sheet_lists.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "common/user_printer_key.h"
@@ -390,15 +391,24 @@ const DialogProcRow* requested_row(LPCSTR pszProc, LPCWSTR* ppszArg)
     return row && row->pfnProc ? row : nullptr;
 }
 
+// A template named for a procedure whose template the model chooses, other than the model's: the procedure
+// would work as the model's variant on another variant's controls.
+bool other_variant(const DialogProcRow* row, LPCWSTR pszArgAfter, LPCWSTR pszArgBefore)
+{
+    return row->pfnModelTemplate && !pszArgAfter && pszArgBefore && *pszArgBefore &&
+           row->pfnModelTemplate() != row->nTemplateId;
+}
+
 INT_PTR open_named(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR pszArg, DEVMODEW* pdm, DWORD cbDm, HOSTDLGINITPROC pfnInit,
                    void* pv, bool bPrinterSheet)
 {
+    const LPCWSTR pszAsked = pszArg;
     const DialogProcRow* row = requested_row(pszProc, &pszArg);
     if (!row) {
         SetLastError(ERROR_NOT_FOUND);
         return -1;
     }
-    if (FindHostReach(row->nTemplateId)) {
+    if (FindHostReach(row->nTemplateId) || other_variant(row, pszArg, pszAsked)) {
         SetLastError(ERROR_NOT_SUPPORTED);
         return -1;
     }
@@ -480,11 +490,21 @@ PLAT_EXPORT INT_PTR HostOpenNamedPrinterDialog(HANDLE hPrinter, LPCSTR pszProc, 
 
 PLAT_EXPORT BOOL HostDialogReach(LPCSTR pszProc, LPCWSTR pszArg, LPSTR pszText, DWORD cch)
 {
+    const LPCWSTR pszAsked = pszArg;
     const DialogProcRow* row = pszProc ? requested_row(pszProc, &pszArg) : nullptr;
     const HostReachRow* reach = row ? FindHostReach(row->nTemplateId) : nullptr;
-    if (!reach || !pszText || !cch)
+    if (!pszText || !cch)
         return FALSE;
-    copy_cut(reach->pszReach, pszText, cch);
+    if (reach) {
+        copy_cut(reach->pszReach, pszText, cch);
+        return TRUE;
+    }
+    if (!row || !other_variant(row, pszArg, pszAsked))
+        return FALSE;
+    char text[160];
+    std::snprintf(text, sizeof text, "its page, on a model that shows template %d; this model shows template %d",
+                  row->nTemplateId, row->pfnModelTemplate());
+    copy_cut(text, pszText, cch);
     return TRUE;
 }
 
