@@ -242,6 +242,8 @@ void Builder::copy_protect()
     if (m_.nCopyProtect == 256) {
         V("CPDE_String", b_.nFixedStamp);
         V("CPDE_Pattern", b_.nBackPattern);
+        // The driver draws the protect text itself, so its editor offers a face and starts on one.
+        copy_text(b_.szCPFontName, u"Arial");
         return;
     }
     if (m_.nCopyProtect_DlgType == 3) {

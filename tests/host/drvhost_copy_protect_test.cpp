@@ -1,11 +1,13 @@
-// The copy protect editors tried as a user tries them: the sample's driver-type editor, and the
-// variants whose device keeps the stamps, with the device web service's stand-in answering Reflect.
+// The copy protect editors tried as a user tries them: the sample's driver-type editor, the variants whose
+// device keeps the stamps, with the device web service's stand-in answering Reflect, and each editor
+// refused on the models that do not show it.
 #include "drvhost_run.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -53,7 +55,7 @@ TEST_F(DrvhostCopyProtect, DriverTypeEditorSetsTextFontAndPattern)
                              png + "'");
     EXPECT_EQ(r.rc, 0) << r.out;
     for (const char* says : {"setting: nFixedStamp: 1 -> 100\n", "setting: szCPText: \"\" -> \"MINE\"\n",
-                             "setting: nBackPattern: 1 -> 2\n", "setting: szCPFontName: \"\" -> \""})
+                             "setting: nBackPattern: 1 -> 2\n", "setting: szCPFontName: \"Arial\" -> \""})
         EXPECT_TRUE(Has(r, says)) << says << "\n" << r.out;
     EXPECT_GT(Size(png), 1000);
 }
@@ -136,6 +138,44 @@ TEST_F(DrvhostCopyProtect, CopyGuardEditorStoresKindPasswordAndDensity)
                              Write("s.txt", "click 2168\ntype 2109 12\nok\n") + "'");
     EXPECT_EQ(s.rc, 0) << s.out;
     EXPECT_TRUE(Has(s, "setting: dwStartNumber: 1 -> 12\n")) << s.out;
+}
+
+// Each copy protect editor, and the dialogs it opens, belongs to the models that show it: elsewhere the model
+// has none of its texts, and the host refuses it with the way a user reaches it.
+TEST_F(DrvhostCopyProtect, EditorsOpenOnlyOnTheirModels)
+{
+    const std::string cancel = Write("c.txt", "cancel\n");
+    const struct {
+        const char* driver;   // the sample's folder, or a variant's
+        std::vector<const char*> open, refused;
+    } models[] = {
+        {"", {"CopyProtectDrvEditDlgProc"},
+         {"CopyProtectSimpleDlgProc", "CopyProtectEditDlgProc", "CopyGuardEditDlgProc", "CopyGuardColorDlgProc",
+          "UnauthCopyColorDlgProc", "PatternStringColorDlgProc"}},
+        {"copyprotect1", {"CopyProtectEditDlgProc", "UnauthCopyColorDlgProc", "PatternStringColorDlgProc"},
+         {"CopyProtectDrvEditDlgProc", "CopyProtectSimpleDlgProc", "CopyGuardColorDlgProc"}},
+        {"copyprotect2", {"CopyGuardEditDlgProc", "CopyGuardColorDlgProc"}, {"CopyProtectEditDlgProc"}},
+        {"copyprotect3", {"CopyProtectSimpleDlgProc"}, {"CopyProtectDrvEditDlgProc", "UnauthCopyColorDlgProc"}},
+    };
+    // A queue's driver is replaced by the next install of the same driver name: each model is tried right
+    // after its own.
+    int n = 0;
+    for (const auto& m : models) {
+        const std::string queue = "M" + std::to_string(n++);
+        const std::string dir = *m.driver ? (fs::path(VARNEL_DRIVER_DIR) / ".." / "driver-variants" / m.driver).string()
+                                          : std::string(VARNEL_DRIVER_DIR);
+        ASSERT_EQ(drvhost("install --name " + queue + " --driver-dir '" + dir + "' --port file:/dev/null").rc, 0) << m.driver;
+        for (const char* proc : m.open) {
+            const Result r = drvhost("properties " + queue + " --dialog " + proc + " --script '" + cancel + "'");
+            EXPECT_EQ(r.rc, 0) << m.driver << " " << proc << "\n" << r.out;
+            EXPECT_TRUE(Has(r, "result: Cancel\n")) << m.driver << " " << proc << "\n" << r.out;
+        }
+        for (const char* proc : m.refused) {
+            const Result r = drvhost("properties " + queue + " --dialog " + proc + " --script '" + cancel + "'");
+            EXPECT_EQ(r.rc, 2) << m.driver << " " << proc << "\n" << r.out;
+            EXPECT_TRUE(Has(r, std::string(proc) + " opens only from")) << m.driver << " " << proc << "\n" << r.out;
+        }
+    }
 }
 
 }  // namespace

@@ -337,11 +337,11 @@ TEST_F(DrvhostProperties, ColorSettingMembersChangeTheirFieldsAndShowTheirPictur
     ASSERT_EQ(drvhost("install --name T3 --driver-dir '" VARNEL_DRIVER_DIR "/../driver-variants/colorsetting3' "
                       "--port file:/dev/null").rc,
               0);
-    std::ofstream(dir + "/change.txt") << "select 1332 1\nselect 1524 2\nok\n";
+    std::ofstream(dir + "/change.txt") << "select 1332 0\nselect 1524 2\nok\n";
     const Result changed = drvhost("properties P --dialog ColorSettingDlgProc:2505 --script '" + dir +
                                    "/change.txt' --picture '" + dir + "/2505.png'");
     EXPECT_EQ(changed.rc, 0) << changed.out;
-    EXPECT_TRUE(Has(changed, "setting: ColorImage.nScreen: 1 -> 2\n")) << changed.out;
+    EXPECT_TRUE(Has(changed, "setting: ColorImage.nScreen: 2 -> 0\n")) << changed.out;
     EXPECT_TRUE(Has(changed, "setting: nSimProfileMode: 0 -> 2\n")) << changed.out;
 
     std::ofstream(dir + "/look.txt") << "cancel\n";

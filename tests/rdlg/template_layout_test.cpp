@@ -2,6 +2,7 @@
 // headless from the library, as its dialog procedure would get it, then checked for cut texts,
 // controls over one another and controls outside the dialog.
 #include "plat/win.h"
+#include "support/dialog_templates.h"
 #include "support/layout_check.h"
 
 #include <gtest/gtest.h>
@@ -13,19 +14,11 @@ namespace {
 
 const std::string kDriverDir = VARNEL_DRIVER_DIR;
 
-INT_PTR CALLBACK plain_proc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
-
-BOOL CALLBACK collect(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR out) {
-    if (IS_INTRESOURCE(name)) reinterpret_cast<std::vector<int>*>(out)->push_back(int(reinterpret_cast<ULONG_PTR>(name)));
-    return TRUE;
-}
-
 TEST(TemplateLayout, EveryTemplateReadsWell) {
     const std::string path = kDriverDir + "/VARNEL_S.DLL";
     HMODULE s = LoadLibraryW(std::u16string(path.begin(), path.end()).c_str());
     ASSERT_NE(s, nullptr);
-    std::vector<int> ids;
-    EnumResourceNamesW(s, RT_DIALOG, collect, reinterpret_cast<LONG_PTR>(&ids));
+    const std::vector<int> ids = testsupport::dialog_template_ids(s);
     EXPECT_EQ(ids.size(), 186u);
     // Pages and child areas live inside another window, as the sheet or their dialog places them.
     HWND host = CreateWindowExW(0, u"Static", u"host", WS_POPUP, 0, 0, 1200, 900, nullptr, nullptr, nullptr, nullptr);
@@ -36,7 +29,7 @@ TEST(TemplateLayout, EveryTemplateReadsWell) {
         std::u16string face;
         int points = 0;
         ASSERT_TRUE(testsupport::template_font(s, id, &face, &points)) << "template " << id;
-        HWND dlg = CreateDialogParamW(s, MAKEINTRESOURCEW(id), host, plain_proc, 0);
+        HWND dlg = CreateDialogParamW(s, MAKEINTRESOURCEW(id), host, testsupport::plain_dialog_proc, 0);
         if (!dlg) {
             all += "template " + std::to_string(id) + ": not made\n";
             continue;

@@ -389,7 +389,23 @@ def dialog_table():
     for tid, t in out.items():
         if len(t["controls"]) > t["count"]:
             fail(f"controls.tsv: template {tid} has {len(t['controls'])} controls, at most {t['count']}")
+        check_radio_groups(tid, t["controls"])
     return out
+
+
+def check_radio_groups(tid, controls):
+    """An automatic radio unchecks every other one up to the next WS_GROUP, whatever lies between: a
+    template's first radio, and a radio that follows a group box, must open a group of their own, or a
+    click there clears the choice of another setting. Two settings under one box are told apart only
+    by the table."""
+    seen_radio, after_box = False, False
+    for c in controls:
+        if "radio" in c["kind"]:
+            if (not seen_radio or after_box) and c["kind"] != "first radio of a group":
+                fail(f"controls.tsv: template {tid}, radio {c['id']} must be a first radio of a group")
+            seen_radio, after_box = True, False
+        elif c["kind"] == "group box":
+            after_box = True
 
 
 # ---- scripts --------------------------------------------------------------------------------

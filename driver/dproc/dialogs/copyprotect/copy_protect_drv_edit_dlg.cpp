@@ -121,6 +121,9 @@ INT_PTR CALLBACK CopyProtectDrvEditDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, 
     switch (uMsg) {
     case WM_INITDIALOG:
         if (d) {
+            // The pattern page selects its pattern only for dialog type 1; this editor shows the
+            // stored one whatever the type, as it shows every other list.
+            SelectCopyPattern(hDlg, ctx);
             show_text(hDlg, d);
             FillFontNameCombo(hDlg, IDC_FONT, GetSheetFontNameList(ctx, hDlg));
             select_font(hDlg, d);
@@ -159,6 +162,7 @@ INT_PTR CALLBACK CopyProtectDrvEditDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, 
             if (def) {
                 std::memcpy(w->szCPText, def->szCPText, sizeof w->szCPText);
                 std::memcpy(w->szCPFontName, def->szCPFontName, sizeof w->szCPFontName);
+                SelectCopyPattern(hDlg, ctx);
                 show_text(hDlg, w);
                 select_font(hDlg, w);
             }

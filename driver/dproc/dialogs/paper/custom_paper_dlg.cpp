@@ -120,9 +120,10 @@ void show_ranges(HWND hDlg)
     for (int d = 0; d < 2; ++d) SetDimensionRange(hDlg, kRange[d], kEdit[d], kSpin[d], lim, d, code);
 }
 
+// With nothing selected the radios name the unit the range texts are given in, the locale's.
 void show_radios(HWND hDlg)
 {
-    const bool inch = sel_entry() && sel_entry()->nUnit == 1;
+    const bool inch = inch_of(sel_entry());
     CheckDlgButton(hDlg, IDC_CP_MM, inch ? BST_UNCHECKED : BST_CHECKED);
     CheckDlgButton(hDlg, IDC_CP_INCH, inch ? BST_CHECKED : BST_UNCHECKED);
 }

@@ -175,10 +175,15 @@ INT_PTR DefaultPaperSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM l
     }
 }
 
+int DefaultPaperTemplateId()
+{
+    return pUiDeviceModel && pUiDeviceModel->nDlg_DefaultMediaType == 1 ? DLG_DEFAULT_PAPER_FRAME_1
+                                                                         : DLG_DEFAULT_PAPER_FRAME_2;
+}
+
 INT_PTR OpenDefaultPaperSettingDlgWith(HWND hOwner, PageContext ctx, DLGPROC pfnProc)
 {
-    const int nTemplate = (pUiDeviceModel && pUiDeviceModel->nDlg_DefaultMediaType == 1) ? DLG_DEFAULT_PAPER_FRAME_1
-                                                                                        : DLG_DEFAULT_PAPER_FRAME_2;
+    const int nTemplate = DefaultPaperTemplateId();
     SheetWorkArea* pWork = ctx ? GetSheetWorkArea(ctx) : nullptr;
     OEMDEV* pDev = ctx ? GetSheetDocDMode(ctx) : nullptr;
     SHORT nSource = 0;

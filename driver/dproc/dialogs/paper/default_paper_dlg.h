@@ -28,6 +28,8 @@ INT_PTR OpenDefaultPaperSettingDlgWith(HWND hOwner, PageContext ctx, DLGPROC pfn
 // The Default Paper Setting dialog opened on the page's sheet as OpenDefaultPaperSettingDlg opens it,
 // with the procedure given (the host's, which calls on to the dialog's own).
 INT_PTR OpenDefaultPaperOnSheet(PageContext ctx, HWND hOwner, DLGPROC pfnProc);
+// The frame the model's Dlg_DefaultMediaType asks for.
+int DefaultPaperTemplateId();
 INT_PTR MediaTypeTabDlgProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 INT_PTR MediaTypeAutoTabDlgProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 

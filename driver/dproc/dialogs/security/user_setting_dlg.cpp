@@ -382,7 +382,6 @@ BOOL on_init(HWND hDlg, LPARAM lParam, int nTemplate, const UserSettingPopupPara
     StoreStopIconRect(hDlg, g_StopIconTable);
     if (!s.bPopup)
         DoConstraintsEx(FALSE, hDlg, s.hTip, 0, -1, nullptr, 0);
-    update_hints(hDlg, s);
 
     // In pop-up mode the edits keep the system's limit; the stores below never write past a field.
     if (!s.bPopup) {
@@ -430,6 +429,9 @@ BOOL on_init(HWND hDlg, LPARAM lParam, int nTemplate, const UserSettingPopupPara
             move_ctrl_by(hDlg, id, dy);
         grow_dialog_by(hDlg, dy);
     }
+    // Only now: the hint area's place is taken from where the layout above put it, and a hint area
+    // without a hint is collapsed to nothing, which no later move can place again.
+    update_hints(hDlg, s);
     update_ctrls(hDlg, s, !s.bPopup);
     return TRUE;
 }

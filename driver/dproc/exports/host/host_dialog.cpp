@@ -2,6 +2,7 @@
 #include "dproc/dialogs/perpage/perpage_dlg.h"
 #include "dproc/frame/presets/sheet_lists.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "common/user_printer_key.h"
@@ -10,11 +11,21 @@
 #include "common/ui_device_model.h"
 #include "common/printer_data.h"
 #include "dproc/frame/dialogchain/dialog_table.h"
+#include "dproc/stores/colours/color_cache.h"
+#include "dproc/services/sheet/perpage_state.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/services/windows/modal_dialog.h"
 #include "dproc/dialogs/overlay/form_manage_dlg.h"
 #include "dproc/dialogs/overlay/shared_folder_dlg.h"
+#include "dproc/dialogs/colour/color_screen_dlg.h"
+#include "dproc/dialogs/copyprotect/copy_guard_dlgs.h"
+#include "dproc/dialogs/copyprotect/copy_protect_settings.h"
 #include "dproc/dialogs/paper/entry_name_select.h"
+#include "dproc/pages/mytab/mytab_arrange_dlg.h"
+#include "dproc/pages/mytab/mytab_clones.h"
+#include "dproc/frame/presets/preset_stage.h"
+#include "dproc/stores/mytab/mytab_store.h"
+#include "common/user_printer_key.h"
 #include "dproc/dialogs/paper/default_paper_dlg.h"
 #include "dproc/dialogs/security/printer_setting_dlgs.h"
 #include "dproc/services/windows/sheet_font_list.h"
@@ -146,23 +157,100 @@ BOOL open_manage_form(PageContext ctx, LPCWSTR pszArg)
     return TRUE;
 }
 
+void release_mytab(PageContext ctx)
+{
+    SheetWorkArea* w = GetSheetWorkArea(ctx);
+    auto* mt = w ? static_cast<MyTabContext*>(w->pMyTabContext) : nullptr;
+    if (!mt)
+        return;
+    FreeMyTabClones(mt);
+    GlobalFree(mt->pRights);
+    GlobalFree(mt);
+    w->pMyTabContext = nullptr;
+}
+
+// Color Management Detail opens from the screens dialog, whose start has filled the sheet's cache of the
+// printer's colour resources: its lists are that cache.
+BOOL open_color_conf_detail(PageContext ctx, LPCWSTR pszArg)
+{
+    if (*pszArg)
+        return FALSE;
+    OpenColorResourceCache(nullptr, ctx);
+    return TRUE;
+}
+
+// The preset dialogs work on the sheet's preset list, which every document page loads as it starts; they
+// store what they change themselves.
+BOOL open_presets(PageContext ctx, LPCWSTR pszArg)
+{
+    SheetWorkArea* w = GetSheetWorkArea(ctx);
+    if (*pszArg || !w)
+        return FALSE;
+    LoadSheetLists(ctx);
+    if (!w->pEasySetList)
+        w->pEasySetList = CreateEasySetList(ctx, GetUserKeyVendorWord());
+    return w->pEasySetList != nullptr;
+}
+
+// Edit My Tab arranges the groups and the layout that the My Tab page builds as it starts; its OK stores
+// the layout itself.
+BOOL open_mytab_arrange(PageContext ctx, LPCWSTR pszArg)
+{
+    SheetWorkArea* w = GetSheetWorkArea(ctx);
+    if (*pszArg || !w || w->pMyTabContext)
+        return FALSE;
+    auto* mt = static_cast<MyTabContext*>(GlobalAlloc(GPTR, sizeof(MyTabContext)));
+    if (!mt)
+        return FALSE;
+    w->pMyTabContext = mt;
+    if (!BuildMyTabGroups(ctx, mt) || !mt->pLayout) {
+        release_mytab(ctx);
+        return FALSE;
+    }
+    LoadMyTabLayout(ctx);
+    return TRUE;
+}
+
+// The Per Page Setting dialog opens the page size dialog on the entry it edits; opened alone, the dialog
+// edits a new entry, started from the default row as Add starts one.
+BOOL open_per_page_user_paper(PageContext, LPCWSTR pszArg)
+{
+    if (*pszArg)
+        return FALSE;
+    paperdlg::BeginPerPageEdit();
+    return TRUE;
+}
+
 BOOL soft_overlay_model() { return !pUiDeviceModel || pUiDeviceModel->nOverlay_DlgType != 0; }
+
+// The copy protect editors, and the dialogs each of them opens, belong to the models that show that editor:
+// elsewhere the model has none of their texts.
+BOOL not_simple_editor_model() { return ChooseCopyProtectEditor(pUiDeviceModel) != DLG_CP_SIMPLE; }
+BOOL not_tabbed_editor_model() { return ChooseCopyProtectEditor(pUiDeviceModel) != DLG_CP_EDIT; }
+BOOL not_guard_editor_model() { return ChooseCopyProtectEditor(pUiDeviceModel) != DLG_CP_GUARD_EDIT; }
+BOOL not_driver_editor_model() { return ChooseCopyProtectEditor(pUiDeviceModel) != DLG_CP_DRV_EDIT; }
 
 // Kept in template order; a dialog whose opener sets nothing first needs no row.
 const HostOpenerRow kOpeners[] = {
     {0, nullptr},  // keeps the array non-empty; never matched
     {DLG_MANAGE_FORM, open_manage_form},
+    {DLG_SAVE_EASYSET, open_presets, ReleaseSheetListsOf},
+    {DLG_EDIT_EASYSET, open_presets, ReleaseSheetListsOf},
     {DLG_MANAGE_FORM_2, open_manage_form},
     {DLG_USER_PAPER, open_user_paper},
     {DLG_PER_PAGE_SETTING, open_per_page_setting},
     {154, open_acquisition_setting},
+    {DLG_SAVE_EASYSET_2, open_presets, ReleaseSheetListsOf},
     {DLG_OVERLAY_SHARED_FOLDER, open_overlay_shared_folder},
+    {DLG_COLOR_CONF_DETAIL, open_color_conf_detail},
     {DLG_DATE_TIME_FORMAT, open_date_time_format},
     {DLG_PAGE_NUM_START, open_page_num_start},
     {DLG_ENTRY_NAME_SELECT, open_entry_name_select},
     {DLG_DEFAULT_PAPER_FRAME_1, open_default_paper},
     {DLG_DEFAULT_PAPER_FRAME_2, open_default_paper},
+    {DLG_PPS_USER_PAPER, open_per_page_user_paper},
     {DLG_WATERMARK_SETTING, open_watermark_setting},
+    {DLG_MYTAB_ARRANGE, open_mytab_arrange, release_mytab},
 };
 
 const HostReachRow kReaches[] = {
@@ -172,6 +260,16 @@ const HostReachRow kReaches[] = {
     {DLG_MANAGE_FORM_2, soft_overlay_model,
      "the Manage button of OverlayInfoDlgProc, on a model whose overlays are the printer's forms"},
     {DLG_EASYSET_OPTION, nullptr, "the Option button (1913) of EditEasySetDlgProc, for the preset chosen there"},
+    {DLG_CP_SIMPLE, not_simple_editor_model,
+     "the Overlay page's Copy Protect Setting (1166), on a model whose CopyProtect_DlgType is 3 or 4"},
+    {DLG_CP_GUARD_EDIT, not_guard_editor_model, "the Overlay page's Copy Protect Setting (1166), on a CopyProtect TYPE2 model"},
+    {DLG_CG_COLOR, not_guard_editor_model, "the Colour adjustment button (3201) of CopyGuardEditDlgProc, on a CopyProtect TYPE2 model"},
+    {DLG_CP_COLOR, not_tabbed_editor_model, "the button 2158 of CopyProtectEditDlgProc, on a model with the tabbed copy protect editor"},
+    {DLG_SS_COLOR, not_tabbed_editor_model, "the button 2164 of CopyProtectEditDlgProc, on a model with the tabbed copy protect editor"},
+    {DLG_CP_EDIT, not_tabbed_editor_model,
+     "the Overlay page's Copy Protect Setting (1166), on a model whose CopyProtect is neither TYPE2 nor Driver and whose "
+     "CopyProtect_DlgType is neither 3 nor 4"},
+    {DLG_CP_DRV_EDIT, not_driver_editor_model, "the Overlay page's Copy Protect Setting (1166), on a CopyProtect Driver model"},
 };
 
 // The procedure that runs while the host's dialog is open, and the host's call after its start.
@@ -293,15 +391,24 @@ const DialogProcRow* requested_row(LPCSTR pszProc, LPCWSTR* ppszArg)
     return row && row->pfnProc ? row : nullptr;
 }
 
+// A template named for a procedure whose template the model chooses, other than the model's: the procedure
+// would work as the model's variant on another variant's controls.
+bool other_variant(const DialogProcRow* row, LPCWSTR pszArgAfter, LPCWSTR pszArgBefore)
+{
+    return row->pfnModelTemplate && !pszArgAfter && pszArgBefore && *pszArgBefore &&
+           row->pfnModelTemplate() != row->nTemplateId;
+}
+
 INT_PTR open_named(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR pszArg, DEVMODEW* pdm, DWORD cbDm, HOSTDLGINITPROC pfnInit,
                    void* pv, bool bPrinterSheet)
 {
+    const LPCWSTR pszAsked = pszArg;
     const DialogProcRow* row = requested_row(pszProc, &pszArg);
     if (!row) {
         SetLastError(ERROR_NOT_FOUND);
         return -1;
     }
-    if (FindHostReach(row->nTemplateId)) {
+    if (FindHostReach(row->nTemplateId) || other_variant(row, pszArg, pszAsked)) {
         SetLastError(ERROR_NOT_SUPPORTED);
         return -1;
     }
@@ -338,6 +445,8 @@ INT_PTR open_named(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR pszArg, DEVMODEW* pd
                 : MyDialogBox(g_Framework.hDlgRes, nullptr, row->nTemplateId, host_thunk, reinterpret_cast<LPARAM>(ctx));
         SetSheetPreviewFrozen(ctx, FALSE);
         g_pHostRun = nullptr;
+        if (opener && opener->pfnRelease)
+            opener->pfnRelease(ctx);
         // The host's sheet ends with its dialog.
         FreeSheetFontNameList(ctx);
         // The per-page, watermark and form lists go back to their stores as the sheet's apply writes them.
@@ -381,11 +490,21 @@ PLAT_EXPORT INT_PTR HostOpenNamedPrinterDialog(HANDLE hPrinter, LPCSTR pszProc, 
 
 PLAT_EXPORT BOOL HostDialogReach(LPCSTR pszProc, LPCWSTR pszArg, LPSTR pszText, DWORD cch)
 {
+    const LPCWSTR pszAsked = pszArg;
     const DialogProcRow* row = pszProc ? requested_row(pszProc, &pszArg) : nullptr;
     const HostReachRow* reach = row ? FindHostReach(row->nTemplateId) : nullptr;
-    if (!reach || !pszText || !cch)
+    if (!pszText || !cch)
         return FALSE;
-    copy_cut(reach->pszReach, pszText, cch);
+    if (reach) {
+        copy_cut(reach->pszReach, pszText, cch);
+        return TRUE;
+    }
+    if (!row || !other_variant(row, pszArg, pszAsked))
+        return FALSE;
+    char text[160];
+    std::snprintf(text, sizeof text, "its page, on a model that shows template %d; this model shows template %d",
+                  row->nTemplateId, row->pfnModelTemplate());
+    copy_cut(text, pszText, cch);
     return TRUE;
 }
 

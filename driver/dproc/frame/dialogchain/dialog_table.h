@@ -13,6 +13,9 @@ struct DialogProcRow {
     // Dialogs built in memory (template 0): opens the dialog on the page's sheet as its page does, with
     // the procedure given in place of its own (the host's, which calls on to pfnProc).
     INT_PTR (*pfnOpenGenerated)(PageContext ctx, HWND hOwner, DLGPROC pfnProc) = nullptr;
+    // A procedure whose template the model chooses: the template this model shows, which pfnOpenGenerated
+    // opens. The procedure works as that template's variant, so it opens on no other.
+    int (*pfnModelTemplate)() = nullptr;
 };
 
 // Null when no procedure for that template or name has landed.

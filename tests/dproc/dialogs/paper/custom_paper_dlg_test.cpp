@@ -163,6 +163,33 @@ TEST_F(CustomPaperDlg, AtNineCustomPapersAddStopsWhateverTheDevicePapers)
     }
 }
 
+// With no entry chosen the range texts are in the locale's unit, and the unit radios say so.
+TEST_F(CustomPaperDlg, WithNothingChosenRadiosAndRangesGiveTheLocalesUnit)
+{
+    const struct {
+        const char16_t* measure;   // 1: US
+        const char* unit;
+        bool inch;
+    } cases[] = {{u"1", "inch", true}, {u"0", "mm", false}};
+    struct Facts {
+        ~Facts() { PlatResetSystemFacts(); }
+    } facts;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        ASSERT_TRUE(PlatSetSystemFact(PLATFACT_MEASURE, c.measure));
+        PlatResetScript();
+        PlatScriptOnDialog(DLG_CUSTOM_PAPER, nullptr);
+        look([&](HWND d) {
+            EXPECT_EQ(list_sel(d), -1);
+            EXPECT_EQ(text_of(d, IDC_CP_WIDTH_RANGE).rfind(c.unit, 0), 0u) << text_of(d, IDC_CP_WIDTH_RANGE);
+            EXPECT_EQ(IsDlgButtonChecked(d, IDC_CP_INCH) == BST_CHECKED, c.inch);
+            EXPECT_EQ(IsDlgButtonChecked(d, IDC_CP_MM) == BST_CHECKED, !c.inch);
+        });
+        PlatScriptClose(IDCANCEL);
+        EXPECT_EQ(run(), IDCANCEL);
+    }
+}
+
 TEST_F(CustomPaperDlg, ANewEntryCopiesTheSelectedOneWithoutItsNameUntilOneIsTyped)
 {
     model_.bSetCustomPaper_Device = 1;

@@ -19,6 +19,7 @@
 #include "common/ui_device_model.h"
 #include "dproc/frame/dialogchain/dialog_table.h"
 #include "dproc/model/texts/msg_tables.h"
+#include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/services/windows/modal_dialog.h"
 #include "dproc/dialogs/security/user_setting_dlgs.h"
@@ -43,6 +44,14 @@ std::u16string text_of(HWND dlg, int id)
     GetDlgItemTextW(dlg, id, sz, 300);
     return sz;
 }
+RECT client_rect(HWND dlg, int id)
+{
+    RECT r{};
+    GetWindowRect(GetDlgItem(dlg, id), &r);
+    MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
 LONG height_of(HWND dlg)
 {
     RECT r{};
@@ -309,6 +318,13 @@ TEST_F(UserSetting, BoxSaveChoosesTheFormAndTheDialogHeight)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.boxSave);
         pUiDeviceModel->nBoxSave = c.boxSave;
+        // The hint area's place is kept once per process, where the model never changes.
+        for (HintTableRow* r = g_HintTable; r->nDialogId; ++r)
+            if (r->nDialogId == DLG_USER_SETTING && r->hLayout)
+                if (auto* lay = static_cast<HintLayout*>(GlobalLock(r->hLayout))) {
+                    lay->bComputed = 0;
+                    GlobalUnlock(r->hLayout);
+                }
         PlatResetScript();
         PlatScriptOnDialog(0, kCaption);
         look([&, i](HWND d) {
@@ -320,6 +336,17 @@ TEST_F(UserSetting, BoxSaveChoosesTheFormAndTheDialogHeight)
             EXPECT_EQ(visible(d, IDC_FOLDER), c.folderShown);
             EXPECT_EQ(visible(d, IDC_FILE), c.boxSave == 1);
             EXPECT_FALSE(visible(d, IDC_DOCNAME)) << "no file name dialog on this model";
+            // The hint area, once a hint shows, stands between the box part and the bottom row, whose moves it
+            // follows, and inside the dialog.
+            for (HintTableRow* r = g_HintTable; r->nDialogId; ++r)
+                if (r->nDialogId == DLG_USER_SETTING) PlaceHintArea(d, r);
+            const RECT frame = client_rect(d, IDC_HINT_FRAME), text = client_rect(d, IDC_HINT_TEXT);
+            const RECT box = client_rect(d, IDC_BOX_GROUP), secret = client_rect(d, 1576),
+                       sep = client_rect(d, 1069);
+            EXPECT_GT(text.right - text.left, 0);
+            EXPECT_GE(frame.left, 0);
+            EXPECT_GE(text.top, c.groupShown ? box.bottom : secret.bottom);
+            EXPECT_LE(text.bottom, sep.top);
         });
         PlatScriptClose(IDCANCEL);
         EXPECT_EQ(open_sheet(DLG_USER_SETTING), IDCANCEL);

@@ -303,6 +303,7 @@ TEST(DefaultDMode, SwitchesOfTheModelChooseBindingCoversAndCopyProtection)
     EXPECT_EQ(+b.blk.nBinding, b.blk.nOrientation == 1 ? 0 : 2);
     EXPECT_EQ(+b.blk.nFrontCoverMode, 1);
     EXPECT_EQ(+b.blk.nFixedStamp, 100);
+    EXPECT_EQ(std::u16string(b.blk.szCPFontName), u"Arial");   // the driver draws the text: it starts on a face
     EXPECT_EQ(+b.blk.nHFE_HeaderPos, +kImage.nHFE_HeaderPos);   // not consulted for the driver's stamps
     EXPECT_EQ(+b.blk.DateTimePageNo.nPN_PrintCover, 1);
     EXPECT_EQ(+b.blk.WmkInfo.crColor, +kImage.WmkInfo.crColor);   // colour device, not mono watermark
@@ -313,6 +314,7 @@ TEST(DefaultDMode, SwitchesOfTheModelChooseBindingCoversAndCopyProtection)
     EXPECT_EQ(+s.blk.nStampType, 1);
     EXPECT_EQ(+s.blk.nRecordStamp, 3);
     EXPECT_EQ(+s.blk.nFixedStamp, +kImage.nFixedStamp);
+    EXPECT_EQ(s.blk.szCPFontName[0], u'\0');
 }
 
 TEST(DefaultDMode, CountryKeyPicksThePaperElseTheDefaultRecord)

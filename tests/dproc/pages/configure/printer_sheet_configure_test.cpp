@@ -1,5 +1,6 @@
 // The Configure page on a property sheet of the sample model's queue: leaving without a web connection,
-// Start Up for an address and for another web connection, and a Refresh the user declines.
+// Start Up for an address and for another web connection, a Refresh the user declines, and the option
+// list's two columns.
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -124,6 +125,29 @@ TEST_F(ConfigureSheet, RefreshAnsweredNoChangesNothing)
         PlatScriptClose(IDCANCEL);
     });
     EXPECT_EQ(std::memcmp(before.get(), &dev(), sizeof(DevOption)), 0);
+}
+
+// Each option line is "name<TAB>choice": a list without tab stops draws the tab as a box between them.
+TEST_F(ConfigureSheet, OptionListExpandsItsTabsIntoAColumn)
+{
+    DWORD style = 0;
+    int items = 0, tabbed = 0;
+    run_sheet([&] {
+        look([&](HWND s) {
+            const HWND list = GetDlgItem(page_of(s), 1078);
+            style = DWORD(GetWindowLongPtrW(list, GWL_STYLE));
+            items = int(SendMessageW(list, LB_GETCOUNT, 0, 0));
+            for (int i = 0; i < items; ++i) {
+                WCHAR text[256] = {};
+                if (SendMessageW(list, LB_GETTEXTLEN, i, 0) < 256) SendMessageW(list, LB_GETTEXT, i, LPARAM(text));
+                if (std::u16string(text).find(u'\t') != std::u16string::npos) ++tabbed;
+            }
+        });
+        PlatScriptClose(IDCANCEL);
+    });
+    EXPECT_GT(items, 0);
+    EXPECT_EQ(tabbed, items);
+    EXPECT_TRUE(style & LBS_USETABSTOPS);
 }
 
 }  // namespace
