@@ -267,8 +267,9 @@ TEST(WrxDump, ModelFilesWithoutTheirSectionsAreDamaged)
         EXPECT_FALSE(clean);
         EXPECT_NE(damage_lines(text).find(c.says), std::string::npos) << text;
         // Any other name, as the tools give to files of their own, asks for no section.
-        if (wrxdump::FormOfPath(installed) == wrxdump::Form::Sectioned)
+        if (wrxdump::FormOfPath(installed) == wrxdump::Form::Sectioned) {
             EXPECT_EQ(damage_lines(dump(file.path(), wrxdump::Form::Sectioned, nullptr, file.path())), "");
+        }
     }
 }
 

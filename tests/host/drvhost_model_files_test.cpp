@@ -94,7 +94,9 @@ TEST_F(DrvhostModelFiles, ADamagedRulesFileIsSaidOnceAsTheSheetOpens) {
             ASSERT_NE(at, std::string::npos) << out;
             EXPECT_EQ(out.find(said, at + 1), std::string::npos) << "said once\n" << out;
             EXPECT_NE(out.find("without the model's constraint rules"), std::string::npos) << out;
-            if (zeros) EXPECT_NE(out.find("no rules"), std::string::npos) << out;
+            if (zeros) {
+                EXPECT_NE(out.find("no rules"), std::string::npos) << out;
+            }
         }
     }
 }
