@@ -188,11 +188,14 @@ std::vector<bool> OfferedRecordEntries(const PaperCatalog& cat, const CustomPape
     std::vector<bool> offered(count, false);
     for (UINT i = 0; i < count; ++i) {
         const CustomPaperEntry& e = rec.entries[i];
-        const bool sized = i < nc ? SizeWithinLimits(e.nWidth, lo.cx, hi.cx) && SizeWithinLimits(e.nLength, lo.cy, hi.cy)
+        // The device's and the profiles' papers are named and sized by the printer: only their size and id
+        // are checked, as the dialog checks them.
+        const bool custom = i < nc;
+        const bool sized = custom ? SizeWithinLimits(e.nWidth, lo.cx, hi.cx) && SizeWithinLimits(e.nLength, lo.cy, hi.cy)
                                   : e.nWidth > 0 && e.nLength > 0;
         WCHAR name[36];
         copy_name(name, e.szName, 35);
-        bool named = false;
+        bool named = !custom;
         for (const WCHAR* c = name; *c && !named; ++c) named = *c != u' ';
         if (!sized || e.nId < kPaperCustomFirst || !named) continue;
         bool repeated = false;
@@ -200,7 +203,7 @@ std::vector<bool> OfferedRecordEntries(const PaperCatalog& cat, const CustomPape
             if (!offered[k]) continue;
             WCHAR other[36];
             copy_name(other, rec.entries[k].szName, 35);
-            repeated = rec.entries[k].nId == e.nId || lstrcmpiW(other, name) == 0;
+            repeated = rec.entries[k].nId == e.nId || (custom && lstrcmpiW(other, name) == 0);
         }
         offered[i] = !repeated;
     }

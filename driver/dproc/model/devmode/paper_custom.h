@@ -90,9 +90,9 @@ UINT UserCount(const CustomPaperData& rec);
 bool SizeWithinLimits(LONG size, LONG minTenths, LONG maxTenths);
 // Which of the record's first `count` entries (custom entries first, then the device's or profiles') a paper
 // list may offer. A damaged entry is left out rather than offered to an application: a custom entry outside
-// the custom size limits, a device or profile entry of no size, an id below the custom ids, a blank name, or
-// an id or a name (case aside) that an earlier offered entry has, since an application chooses by id and the
-// spooler's forms by name.
+// the custom size limits, blank or named as an earlier custom one (case aside: the spooler's forms go by name),
+// a device or profile entry of no size, and any entry with an id below the custom ids or one an earlier
+// offered entry has (applications choose by id).
 std::vector<bool> OfferedRecordEntries(const PaperCatalog& cat, const CustomPaperData& rec, UINT count);
 
 // {width, length} of the smallest and largest custom paper, 0.1 mm; either output may be null.
