@@ -127,8 +127,12 @@ int ParseUrlHost(LPCWSTR pszUrl, WCHAR* out, DWORD cch) {
     const size_t slashes = s.find(u"//");
     if (slashes == std::u16string::npos) return 0;
     s = s.substr(slashes + 2);
-    const size_t path = s.find(u'/');
+    // The authority ends at the path, the query or the fragment; user information in front of the host
+    // ("user:password@") is no part of the address and is dropped here, never copied anywhere.
+    const size_t path = s.find_first_of(u"/?#");
     if (path != std::u16string::npos) s.resize(path);
+    const size_t at = s.rfind(u'@');
+    if (at != std::u16string::npos) s.erase(0, at + 1);
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i] == u'[') {
             const size_t close = s.find(u']', i);

@@ -9,6 +9,7 @@
 #include "dproc/stores/settingsfiles/setting_doc.h"
 #include "plat/codepage.h"
 #include "plat/modules.h"
+#include "plat/sysinfo.h"
 
 #include "dproc/exports/settingstool/sprinst.h"
 
@@ -50,6 +51,27 @@ void tell_damage(const std::string& file) {
                       : damage.kind == SETTING_DOC_NOT_UTF8  ? "holds bytes that are not UTF-8 text"
                                                              : nullptr;
     if (why) std::fprintf(stderr, "drvhost settings: %s: line %u %s\n", file.c_str(), unsigned(damage.line), why);
+}
+
+// The libraries' debug output since the last call, and cleared.
+std::string take_debug_output() {
+    const DWORD n = PlatTakeDebugOutput(nullptr, 0);
+    std::u16string text(n + 1, u'\0');
+    PlatTakeDebugOutput(text.data(), n + 1);
+    text.resize(n);
+    return to_u8(text.c_str());
+}
+
+// What the settings library said of the values it refused ("settings file: KEY=VALUE: why"), for the user.
+void tell_refused_values(const std::string& file) {
+    const std::string said = take_debug_output();
+    const std::string mark = "settings file: ";
+    for (size_t at = 0; (at = said.find(mark, at)) != std::string::npos;) {
+        const size_t end = said.find('\n', at);
+        std::fprintf(stderr, "drvhost settings: %s: %s\n", file.c_str(),
+                     said.substr(at + mark.size(), end == std::string::npos ? end : end - at - mark.size()).c_str());
+        at = end == std::string::npos ? said.size() : end;
+    }
 }
 
 // The exports take 8-bit texts of the ANSI code page; a text that has no such form is not sent cut.
@@ -127,12 +149,15 @@ int settings(const Args& argsIn) {
         std::fprintf(stderr, "drvhost settings: %s\n", err.c_str());
         return report(exporting ? SPRINST_WRITE_FAILED : SPRINST_READ_FAILED);
     }
+    if (action->readsSettingsFile) take_debug_output();   // what the library says of this file alone
     const LONG status = run(printer.c_str(), file.c_str());
     if (status == SPRINST_OK && exporting && !copy_to_user_file(own.file("settings.ini"), userFile, &err)) {
         std::fprintf(stderr, "drvhost settings: %s\n", err.c_str());
         return report(SPRINST_WRITE_FAILED);
     }
     if (status == SPRINST_READ_FAILED && action->readsSettingsFile) tell_damage(userFile);
+    if ((status == SPRINST_READ_FAILED || status == SPRINST_NOT_USABLE) && action->readsSettingsFile)
+        tell_refused_values(userFile);
     return report(status);
 }
 

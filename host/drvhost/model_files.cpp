@@ -63,7 +63,7 @@ std::vector<DamagedFile> damaged_model_files(const std::string& printer) {
             says = "not a regular file";
         } else if (WrxFile* file = OpenWrxFile(f.c_str())) {
             std::string text;
-            if (!wrxdump::Check(file, wrxdump::FormOfPath(path), &text)) says = damage_lines(text);
+            if (!wrxdump::Check(file, wrxdump::FormOfPath(path), &text, path)) says = damage_lines(text);
             CloseWrxFile(file);
         } else {
             says = "cannot be opened";

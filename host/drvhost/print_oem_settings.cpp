@@ -1,10 +1,8 @@
 // Private settings of a print job set by name from the command line.
 #include "print_oem_settings.h"
 #include "error_text.h"
+#include "oem_value_check.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include "common/driver_dmode.h"
@@ -16,28 +14,6 @@ namespace drvhost {
 namespace {
 
 constexpr char kPrefix[] = "oem.";
-
-// An integer of the field's kind, in range: "-1" in a uint8 is refused rather than stored as 255.
-bool integer_in_range(dmode::OemKind kind, const std::string& text, LONG* value) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(text.c_str(), &end, 0);
-    if (errno || *end) return false;
-    long long lo = 0, hi = 0;
-    switch (kind) {
-    case dmode::OemKind::U8: lo = 0, hi = 0xFF; break;
-    case dmode::OemKind::I8: lo = -128, hi = 127; break;
-    case dmode::OemKind::U16: lo = 0, hi = 0xFFFF; break;
-    case dmode::OemKind::I16: lo = -32768, hi = 32767; break;
-    case dmode::OemKind::U32: lo = 0, hi = 0xFFFFFFFFll; break;
-    case dmode::OemKind::I32: lo = INT_MIN, hi = INT_MAX; break;
-    default: return false;
-    }
-    if (v < lo || v > hi) return false;
-    *value = LONG(v);
-    return true;
-}
 
 }  // namespace
 
@@ -132,8 +108,8 @@ bool apply_oem_setting(std::vector<BYTE>& devmode, const std::string& printer, c
         break;
     default: {
         LONG v = 0;
-        if (!integer_in_range(f->kind, value, &v))
-            return bad("'" + value + "' is no value for private setting '" + name + "'");
+        std::string why;
+        if (!oem_integer_value(printer, *f, value, dm->oem, &v, &why)) return bad(why);
         dmode::SetOemFieldInt(dm->oem, *f, v);
     }
     }

@@ -1,6 +1,8 @@
 // wrxc then wrxdump: the sample model printed back against golden text, and damaged files named.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -26,14 +28,15 @@ Bytes read_bytes(const std::string& path)
     return Bytes(s.begin(), s.end());
 }
 
-std::string dump(const std::string& path, wrxdump::Form form, bool* clean = nullptr)
+// `name`: the file as installed, for the sections a model file of that name must hold.
+std::string dump(const std::string& path, wrxdump::Form form, bool* clean = nullptr, const std::string& name = {})
 {
     WrxPtr f = open(path);
     EXPECT_TRUE(f) << path;
     if (!f)
         return {};
     std::string text;
-    const bool ok = wrxdump::Dump(f.get(), form, &text);
+    const bool ok = wrxdump::Dump(f.get(), form, &text, name);
     if (clean)
         *clean = ok;
     return text;
@@ -110,7 +113,7 @@ TEST(WrxDump, SampleModelMatchesGoldenText)
         SCOPED_TRACE(name);
         const std::string path = std::string(VARNEL_DRIVER_DIR) + "/" + name;
         bool clean = false;
-        const std::string text = dump(path, wrxdump::FormOfPath(path), &clean);
+        const std::string text = dump(path, wrxdump::FormOfPath(path), &clean, path);
         EXPECT_TRUE(clean) << text;
         const std::string golden = std::string(VARNEL_SOURCE_DIR) + "/tests/common/golden/" + name + ".txt";
         if (const char* update = std::getenv("VARNEL_UPDATE_GOLDEN"); update && std::string(update) == "1") {
@@ -218,6 +221,56 @@ TEST(WrxDump, DamagedFilesAreReportedNotFollowed)
         EXPECT_EQ(check(file.path()), damage_lines(text));
     }
     EXPECT_EQ(check(std::string(VARNEL_DRIVER_DIR) + "/VARNEL_D.WRX"), "clean");
+}
+
+// Zeros pass every bound: a model file is damaged when the sections the driver reads from it are gone, as a
+// zero-filled copy or an overwritten header leaves it, and only a file of that name must hold them.
+TEST(WrxDump, ModelFilesWithoutTheirSectionsAreDamaged)
+{
+    const auto zero_all = [](Bytes& b) { std::fill(b.begin(), b.end(), 0); };
+    const auto zero_head = [](Bytes& b) { std::fill(b.begin(), b.begin() + 64, 0); };
+    const auto rename = [](const char* from, const char* to) {
+        return [=](Bytes& b) {
+            const DWORD at = section_at(b, from);
+            std::copy(to, to + std::strlen(to) + 1, b.begin() + at);
+        };
+    };
+    const struct {
+        const char* file;
+        const char* what;
+        std::function<void(Bytes&)> damage;
+        const char* says;   // null: clean
+    } cases[] = {
+        {"VARNEL_D.WRX", "zero-filled", zero_all, "missing: FeatureSetting, DevInfo, PaperSize, OutPaperSize"},
+        {"VARNEL_D.WRX", "first 64 bytes zeroed", zero_head, "missing: FeatureSetting, DevInfo, PaperSize"},
+        {"VARNEL_D.WRX", "one section renamed", rename("PaperSize", "PaperSizX"), "missing: PaperSize\n"},
+        {"VARNEL_D.WRX", "a section's name in other letter case", rename("PaperSize", "PAPERSIZE"), nullptr},
+        {"VARNEL__.WRX", "zero-filled", zero_all, "missing: Version"},
+        {"VARNEL_M.WRX", "zero-filled", zero_all, "missing: BeginPage, PJL_StartCommand, PJL_EndCommand"},
+        {"VARNEL_M.WRX", "first 64 bytes zeroed", zero_head, "missing: BeginPage, PJL_StartCommand, PJL_EndCommand"},
+        {"VARNEL_C.WRX", "zero-filled", zero_all, "no rules"},
+        {"VARNEL_C.WRX", "first 64 bytes zeroed", zero_head, "no rules"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ", " + c.what);
+        const std::string installed = std::string(VARNEL_DRIVER_DIR) + "/" + c.file;
+        Bytes bytes = read_bytes(installed);
+        ASSERT_GT(bytes.size(), 64u);
+        c.damage(bytes);
+        const TempFile file(bytes);
+        bool clean = true;
+        const std::string text = dump(file.path(), wrxdump::FormOfPath(installed), &clean, installed);
+        if (!c.says) {
+            EXPECT_TRUE(clean) << text;
+            continue;
+        }
+        EXPECT_FALSE(clean);
+        EXPECT_NE(damage_lines(text).find(c.says), std::string::npos) << text;
+        // Any other name, as the tools give to files of their own, asks for no section.
+        if (wrxdump::FormOfPath(installed) == wrxdump::Form::Sectioned) {
+            EXPECT_EQ(damage_lines(dump(file.path(), wrxdump::Form::Sectioned, nullptr, file.path())), "");
+        }
+    }
 }
 
 TEST(WrxDump, EntryChainThatLoopsIsReported)

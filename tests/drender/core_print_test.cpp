@@ -132,7 +132,7 @@ TEST_F(DriverPrintTest, JobsTraceAsTheirGoldens) {
 
 // The page's attributes follow the settings the job is printed with.
 TEST_F(DriverPrintTest, PagesCarryTheJobsSettings) {
-    struct Case { const char* what; const char* text; const char* set; const char* line; };
+    struct Case { const char* what; const char* text; const char* set; const char* line; BYTE storedMethod = 0; };
     const Case kCases[] = {
         {"three copies uncollated", "document \"C\"\npaper A4\npage\n", "--set copies=3 --set oem.bCollate=0", "EndPage PageCopies=3\n"},
         {"collated copies are counted by the printer", "document \"C\"\npaper A4\npage\n",
@@ -150,9 +150,9 @@ TEST_F(DriverPrintTest, PagesCarryTheJobsSettings) {
         {"a page reset to A5", "document \"R\"\npaper A4\npage\npage\npaper A5\n", "",
          "BeginPage Orientation=ePortraitOrientation MediaSize=eA5Paper\n"},
         // The output method a job prints with is the user's stored one (the settings pages store it on OK), so
-        // the case stores it as they would.
-        {"a job kept in a box and printed", "document \"B\"\npage\n", "--set oem.nOutputMethod=8",
-         "PJL @PJL SET OUTPUTMETHOD = BOXANDPRINT\nPJL @PJL SET BOXNUMBER = \"\"\nPJL @PJL SET BOXFILENAME = \"\"\n"},
+        // the case stores it as they would; the sample's own list has no box, so no --set could name it.
+        {"a job kept in a box and printed", "document \"B\"\npage\n", "",
+         "PJL @PJL SET OUTPUTMETHOD = BOXANDPRINT\nPJL @PJL SET BOXNUMBER = \"\"\nPJL @PJL SET BOXFILENAME = \"\"\n", 8},
         {"a header page from tray 2", "document \"H\"\npage\n", "--set oem.bBannerPage=1 --set oem.nBannerPageTray=258",
          "PJL @PJL SET HEADERPAGE = ON\nPJL @PJL SET HEADERPAGETRAY = TRAY2\n"},
     };
@@ -163,11 +163,11 @@ TEST_F(DriverPrintTest, PagesCarryTheJobsSettings) {
             std::fputs(c.text, f);
             std::fclose(f);
         }
-        if (std::string(c.set).find("nOutputMethod=") != std::string::npos) {
+        if (c.storedMethod) {
             HANDLE h = nullptr;
             std::u16string name = u"Xl";
             ASSERT_TRUE(OpenPrinterW(name.data(), &h, nullptr));
-            EXPECT_TRUE(SetUserOutputMethod(h, nullptr, BYTE(std::atoi(std::strstr(c.set, "nOutputMethod=") + 14))));
+            EXPECT_TRUE(SetUserOutputMethod(h, nullptr, c.storedMethod));
             ClosePrinter(h);
         }
         std::string out;

@@ -22,6 +22,10 @@ const struct UrlCase { const char* url; const char* host; } kUrls[] = {
     {"http://10.1.2.3", "10.1.2.3"},
     {"http://[2001:db8::7]/", "2001:db8::7"},
     {"http://host:8080", "host"},
+    {"http://user:pw@host:631/ipp", "host"},
+    {"http://user@[2001:db8::7]:631/ipp", "2001:db8::7"},
+    {"http://us%40er:p@ss@host/ipp", "host"},
+    {"http://host?q=a@b", "host"},
 };
 
 TEST(CoreUrlHost, HandParserCases) {
@@ -59,6 +63,7 @@ TEST(CoreUrlHost, AgreesWithPythonsSplit) {
 TEST(CoreUrlHost, IppAndUncPorts) {
     const struct { const char* port; int found; const char* host; } cases[] = {
         {"https://printer:631/ipp/print", 1, "printer"},
+        {"http://user:pw@printer:631/ipp", 1, "printer"},
         {"http://[2001:db8::7]:631/ipp/print", 1, "2001:db8::7"},
         {"HTTP://Printer/IPP", 1, "Printer"},
         {"http://printer:631", 1, "printer"},

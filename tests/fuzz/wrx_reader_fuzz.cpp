@@ -158,6 +158,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string text;
         wrxdump::Dump(image, form, &text);
     }
+    // Named as the model's files, so that the sections each must hold are looked for too.
+    for (const char* name : {"VARNEL_D.WRX", "VARNEL__.WRX", "VARNEL_M.WRX", "VARNEL_C.WRX"}) {
+        std::string damage;
+        wrxdump::Check(image, wrxdump::FormOfPath(name), &damage, name);
+    }
     CloseWrxFile(image);
 
     std::string text(reinterpret_cast<const char*>(data), size);

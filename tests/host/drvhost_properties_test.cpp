@@ -109,6 +109,27 @@ TEST_F(DrvhostProperties, AWatermarkAddedInItsDialogIsStoredAndPrinted) {
     EXPECT_EQ(drvhost("properties W --sheet printer --set bWmk=1 --dialog WatermarkSettingDlgProc").rc, 2);
 }
 
+// A public store whose count cannot be a count (0xFFFFFFFF) leaves its watermarks out of the list: the dialog says
+// so as it opens, and OK keeps the user's order and the document's watermark instead of emptying them.
+TEST_F(DrvhostProperties, AnUnreadableWatermarkStoreIsToldAndTheUsersDataKept) {
+    const std::string dir = state_.dir();
+    std::ofstream(dir + "/ok.txt") << "ok\n";
+    std::ofstream(dir + "/count.bin", std::ios::binary) << std::string(4, '\xFF');
+    ASSERT_EQ(drvhost("properties P --set bWmk=1 --dialog WatermarkSettingDlgProc --script '" + dir + "/ok.txt'").rc, 0);
+    Result r = drvhost("devmode P");
+    ASSERT_TRUE(Has(r, "WmkInfo.szWmkTitle=\"Confidential\"")) << r.out;
+    ASSERT_EQ(drvhost("data set P WMInfoCnt --file '" + dir + "/count.bin'").rc, 0);
+
+    r = drvhost("properties P --dialog WatermarkSettingDlgProc --script '" + dir + "/ok.txt'");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_TRUE(Has(r, "watermarks could not be read")) << r.out;
+    EXPECT_FALSE(Has(r, "WMOrder")) << "the order is neither rewritten nor deleted\n" << r.out;
+    EXPECT_FALSE(Has(r, "setting: WmkInfo")) << r.out;
+    r = drvhost("devmode P");
+    EXPECT_TRUE(Has(r, "WmkInfo.szWmkTitle=\"Confidential\"")) << r.out;
+    EXPECT_TRUE(Has(r, "bWmk=1")) << r.out;
+}
+
 // With the stand-in pages a page's change at Apply is what the folder stores: the preferences for the user
 // (level 9), the defaults for the printer (level 8); the printer sheet stores the device block.
 TEST_F(DrvhostProperties, WhatThePagesApplyIsStoredAtTheSheetsLevel) {

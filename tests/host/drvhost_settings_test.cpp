@@ -113,3 +113,87 @@ TEST_F(DrvhostSettings, DamagedOrOutOfRangeFilesAreRefusedAndNamed)
     for (const char* kept : {"\r\nnCopies=1\r\n", "\r\nWmkInfo.wSize=72\r\n"})
         EXPECT_NE(after.find(kept), std::string::npos) << kept;
 }
+
+// A number enters the private settings from a settings file and from print's command line, and both hold it
+// to the same rules: wholly a number of the field's kind (not read up to its first other character, not cut
+// to the field's width), and one of the values the model lists for an enumeration. Refused numbers leave the
+// queue's settings as they were.
+TEST_F(DrvhostSettings, NumbersFromAFileOrTheCommandLineAreWholeAndListed)
+{
+    ASSERT_EQ(drvhost("install --name Office --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" + state_.dir() +
+                      "/job.prn'").rc, 0);
+    const std::string file = state_.dir() + "/office.ini", tried = state_.dir() + "/tried.ini",
+                      back = state_.dir() + "/back.ini", doc = state_.dir() + "/doc.txt";
+    ASSERT_EQ(drvhost("settings export Office '" + file + "'").rc, 0);
+    const std::string text = testsupport::read_whole_file(file);
+    std::ofstream(doc) << "document \"One\"\npage\n";
+    struct Case {
+        const char* key;
+        const char* text;
+        int status;           // of the import: 0 stored, 7 no number, 12 a number the printer does not take
+        const char* stored;   // what the queue holds after a stored import
+        bool onCommandLine;   // a field of the private block, which print's --set oem.NAME reaches
+    };
+    const Case cases[] = {
+        {"nCopies", "18446744073709551619", 12, nullptr, true},
+        {"nCopies", "5abc", 7, nullptr, true},
+        {"nCopies", "+5", 7, nullptr, true},
+        {"nCopies", "5\t", 7, nullptr, true},
+        {"nCopies", " 5", 7, nullptr, true},
+        {"nCopies", "0x10", 7, nullptr, true},
+        {"nCopies", "0", 12, nullptr, true},   // below the model's range
+        {"nCopies", "5", 0, "5", true},
+        {"nOutputMethod", "4294967297", 12, nullptr, true},
+        {"nOrientation", "7", 12, nullptr, true},
+        {"nOrientation", "2", 0, "2", true},
+        {"nMediaType", "9999", 12, nullptr, true},
+        {"nMediaType", "3", 0, "3", true},
+        {"nDefaultSource", "65535", 12, nullptr, true},
+        {"nDefaultSource", "300", 12, nullptr, true},
+        {"nDefaultSource", "258", 0, "258", true},
+        {"sizPaper.cx", "-5", 12, nullptr, true},
+        {"byNupPages", "255", 12, nullptr, true},
+        {"byNupPages", "0", 0, "0", true},
+        {"nDuplex", "99", 12, nullptr, true},
+        {"nDuplex", "2", 0, "2", true},
+        {"bRotate180", "4", 12, nullptr, true},
+        {"bRotate180", "1", 0, "1", true},
+        {"Option3", "99", 12, nullptr, false},
+        {"Option3", "1", 0, "1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.text);
+        const std::string edited = with_value(text, c.key, c.text);
+        ASSERT_FALSE(edited.empty());
+        const std::string before = "\r\n" + std::string(c.key) + "=";
+        std::ofstream(tried, std::ios::binary | std::ios::trunc) << edited;
+        Result r = drvhost("settings import Office '" + tried + "'");
+        ASSERT_EQ(drvhost("settings export Office '" + back + "'").rc, 0);
+        const std::string now = testsupport::read_whole_file(back);
+        const size_t at = now.find(before);
+        ASSERT_NE(at, std::string::npos);
+        const std::string value = now.substr(at + before.size(), now.find("\r\n", at + 2) - at - before.size());
+        if (c.status == 0) {
+            EXPECT_EQ(r.rc, 0) << r.out;
+            EXPECT_EQ(value, c.stored);
+            ASSERT_EQ(drvhost("settings import Office '" + file + "'").rc, 0);
+        } else {
+            EXPECT_EQ(r.rc, 1) << r.out;
+            EXPECT_NE(r.out.find("status " + std::to_string(c.status) + ":"), std::string::npos) << r.out;
+            // The refusal names the key, and the queue keeps what it held.
+            EXPECT_NE(r.out.find("drvhost settings: " + tried + ": "), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find(std::string(c.key) + "="), std::string::npos) << r.out;
+            const size_t was = text.find(before);
+            EXPECT_EQ(value, text.substr(was + before.size(), text.find("\r\n", was + 2) - was - before.size()));
+        }
+        if (!c.onCommandLine) continue;
+        r = drvhost("print Office '" + doc + "' --set 'oem." + c.key + "=" + c.text + "'");
+        if (c.status == 0) {
+            EXPECT_EQ(r.rc, 0) << r.out;
+        } else {
+            EXPECT_EQ(r.rc, 2) << r.out;
+            EXPECT_NE(r.out.find(std::string("is no value for private setting '") + c.key + "'"), std::string::npos)
+                << r.out;
+        }
+    }
+}

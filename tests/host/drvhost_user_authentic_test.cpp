@@ -27,7 +27,8 @@ protected:
         std::string text = testsupport::read_whole_file(ini);
         const size_t at = text.find("\nOption3=");
         ASSERT_NE(at, std::string::npos) << text;
-        text.replace(at, text.find('\n', at + 1) - at, std::string("\nOption3=") + value);
+        // The export's lines end in CR LF; the value is replaced up to them, so that the next line stays a line.
+        text.replace(at, text.find("\r\n", at + 1) - at, std::string("\nOption3=") + value);
         std::ofstream(ini, std::ios::binary) << text;
         ASSERT_EQ(drvhosttest::drvhost("settings import A " + ini).rc, 0);
     }

@@ -93,6 +93,18 @@ const SectionKind kSectionKinds[] = {
     {"BoxFolderPassword", Kind::EditItem}, {"PaperColorName", Kind::EditItem}, {"PaperColorNameAuto", Kind::EditItem},
 };
 
+// The sections a model file cannot be without, by the file's name. The driver reads each of them with a
+// built-in fallback, so a file that lacks them (zero-filled, or its header overwritten) would pass every
+// bound and still leave a model without papers, trays or a job header: such a file is damaged.
+struct Required { const char* tail; const char* const* sections; };
+const char* const kDeviceSections[] = {"FeatureSetting", "DevInfo", "PaperSize", "OutPaperSize", "InTray",
+                                       "MediaType", "Resolution", "Copies", nullptr};
+const char* const kVersionSections[] = {"Version", nullptr};
+const char* const kCommandSections[] = {"BeginPage", "PJL_StartCommand", "PJL_EndCommand", nullptr};
+const Required kRequired[] = {
+    {"_D.WRX", kDeviceSections}, {"__.WRX", kVersionSections}, {"_M.WRX", kCommandSections},
+};
+
 bool same_name(const char* a, const char* b)
 {
     for (; *a && *b; ++a, ++b) {
@@ -103,6 +115,21 @@ bool same_name(const char* a, const char* b)
             return false;
     }
     return *a == *b;
+}
+
+// Letter case aside, as the system compares file names.
+bool ends_with_name(const std::string& path, const char* tail)
+{
+    const size_t n = std::strlen(tail);
+    return path.size() >= n && same_name(path.c_str() + path.size() - n, tail);
+}
+
+const char* const* required_sections(const std::string& path)
+{
+    for (const Required& r : kRequired)
+        if (ends_with_name(path, r.tail))
+            return r.sections;
+    return nullptr;
 }
 
 const char* kind_name(Kind k)
@@ -212,7 +239,8 @@ const RecordShape* shape_of(Kind k)
 class Dumper {
 public:
     // A quiet dumper walks and checks the same, and writes only its damage lines.
-    Dumper(WrxFile* file, std::string* out, bool quiet = false) : f_(file), out_(out), quiet_(quiet)
+    Dumper(WrxFile* file, std::string* out, bool quiet = false, const char* const* required = nullptr)
+        : f_(file), out_(out), quiet_(quiet), required_(required)
     {
         // Without an image the size is asked of the reader: the first offset that reads nothing.
         if (f_->pbImage) {
@@ -598,6 +626,7 @@ public:
         }
         ReadWrxBlock(f_, 0, sizeof header, &header);
         walk(command, header);
+        missing_sections();
         // Sizes last, so that a changed model shows first where its sections differ.
         print("%u bytes, chain limit 0x%x\n", size_, header.dwChainLimit);
     }
@@ -653,6 +682,8 @@ public:
                 print(" flags=0x%x", flags);
             if (at >= header.dwChainLimit)
                 print(" (beyond the chain limit)");
+            else
+                found_.insert(upper(name));
             print("\n");
             section_body(kind, name, at + cbSection + (command ? sizeof(WrxCmdList) : sizeof(WrxList)),
                          first, count, deflt, tableOffset);
@@ -665,6 +696,27 @@ public:
             }
             at = next;
         }
+    }
+
+    static std::string upper(const char* name)
+    {
+        std::string u(name);
+        for (char& c : u)
+            if (c >= 'a' && c <= 'z') c = char(c - 32);
+        return u;
+    }
+
+    // Only a walk that met no damage can tell a missing section from one it never reached.
+    void missing_sections()
+    {
+        if (!required_ || damaged_)
+            return;
+        std::string missing;
+        for (const char* const* s = required_; *s; ++s)
+            if (!found_.count(upper(*s)))
+                missing += std::string(missing.empty() ? "" : ", ") + *s;
+        if (!missing.empty())
+            damage("sections the driver cannot do without are missing: %s", missing.c_str());
     }
 
     void section_body(Kind kind, const char* name, DWORD after, DWORD first, DWORD count, DWORD deflt, DWORD tableOffset)
@@ -746,12 +798,18 @@ public:
             if (n < 0 || (n > 0 && !inside(u32(h + t.offset), 1ull * DWORD(n) * t.size)))
                 damage("%d %s at 0x%x reach past the end (0x%x)", n, t.what, u32(h + t.offset), size_);
         }
+        // A rule file that holds no rule is what a zero-filled or overwritten header leaves: the sheet would
+        // run with no setting checked and nothing said.
+        if (!damaged_ && i32(h) == 0)
+            damage("no rules: the file's rule table is empty");
     }
 
 private:
     WrxFile* f_;
     std::string* out_;
     bool quiet_;
+    const char* const* required_;
+    std::set<std::string> found_;   // names of the sections the driver's look-up reaches, upper case
     DWORD size_ = 0;
     bool damaged_ = false;
 };
@@ -760,24 +818,18 @@ private:
 
 Form FormOfPath(const std::string& path)
 {
-    auto ends = [&](const char* tail) {
-        const size_t n = std::strlen(tail);
-        if (path.size() < n)
-            return false;
-        return same_name(path.c_str() + path.size() - n, tail);
-    };
-    if (ends("_M.WRX"))
+    if (ends_with_name(path, "_M.WRX"))
         return Form::Command;
-    if (ends("_C.WRX"))
+    if (ends_with_name(path, "_C.WRX"))
         return Form::Constraint;
     return Form::Sectioned;
 }
 
 namespace {
 
-bool walk(WrxFile* file, Form form, std::string* out, bool quiet)
+bool walk(WrxFile* file, Form form, std::string* out, bool quiet, const std::string& path)
 {
-    Dumper d(file, out, quiet);
+    Dumper d(file, out, quiet, required_sections(path));
     switch (form) {
     case Form::Sectioned: d.sectioned(false); break;
     case Form::Command: d.sectioned(true); break;
@@ -788,8 +840,14 @@ bool walk(WrxFile* file, Form form, std::string* out, bool quiet)
 
 }  // namespace
 
-bool Dump(WrxFile* file, Form form, std::string* out) { return walk(file, form, out, false); }
+bool Dump(WrxFile* file, Form form, std::string* out, const std::string& path)
+{
+    return walk(file, form, out, false, path);
+}
 
-bool Check(WrxFile* file, Form form, std::string* damage) { return walk(file, form, damage, true); }
+bool Check(WrxFile* file, Form form, std::string* damage, const std::string& path)
+{
+    return walk(file, form, damage, true, path);
+}
 
 }  // namespace wrxdump

@@ -52,7 +52,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string text;
-    const bool clean = wrxdump::Dump(file, form, &text);
+    const bool clean = wrxdump::Dump(file, form, &text, path);
     CloseWrxFile(file);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return clean ? 0 : 1;

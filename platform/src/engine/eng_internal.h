@@ -216,9 +216,10 @@ std::vector<std::vector<POINTFIX>> flatten(const std::vector<SubPath>& subs);
 // larger than the surface costs no more than the surface).
 std::vector<Span> fill_spans(const std::vector<std::vector<POINTFIX>>& polys, bool winding, const RECTL& limit);
 // The same row by row, top to bottom, each row's spans sorted and apart, without holding them all:
-// a large clip path has millions.
+// a large clip path has millions. `row` gets the row, its spans and whether they are those of the row
+// above (then found without scanning again, and carrying the row they were first found on).
 void scan_rows(const std::vector<std::vector<POINTFIX>>& polys, bool winding, const RECTL& limit,
-               const std::function<void(const std::vector<Span>&)>& row);
+               const std::function<void(LONG, const std::vector<Span>&, bool)>& row);
 // The region of those pixels within `limit` as bands: rectangles of equal rows, sorted and apart,
 // each band as tall as the rows alike to it.
 std::vector<RECTL> path_region(const std::vector<std::vector<POINTFIX>>& polys, bool winding, const RECTL& limit);

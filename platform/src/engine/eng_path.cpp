@@ -58,7 +58,7 @@ std::vector<std::vector<POINTFIX>> flatten(const std::vector<SubPath>& subs) {
 }
 
 void scan_rows(const std::vector<std::vector<POINTFIX>>& polys, bool winding, const RECTL& limit,
-               const std::function<void(const std::vector<Span>&)>& row) {
+               const std::function<void(LONG, const std::vector<Span>&, bool)>& row) {
     struct Edge { double x0, y0, x1, y1; int dir; };
     std::vector<Edge> edges;
     double ymin = 1e18, ymax = -1e18;
@@ -86,12 +86,43 @@ void scan_rows(const std::vector<std::vector<POINTFIX>>& polys, bool winding, co
     std::vector<Crossing> xs;
     std::vector<Span> spans;
     size_t next = 0;
+    // Vertical edges cross every row at the same place: between rows where no edge enters or leaves and
+    // all that cross are vertical (the teeth of a comb), a row's spans are those of the row above, found
+    // without looking at its crossings again.
+    double nextExit = HUGE_VAL;   // the lowest bottom of the active edges
+    size_t slanted = 0;           // active edges that are not vertical
+    bool found = false;           // `spans` hold a row's, that of row spansRow
+    LONG spansRow = 0;
     for (LONG y = y0; y < y1; ++y) {
         const double yc = double(y) * 16 + 8;
-        xs.erase(std::remove_if(xs.begin(), xs.end(), [&](const Crossing& c) { return yc >= c.e->y1; }), xs.end());
+        bool changed = false;
+        if (yc >= nextExit) {
+            nextExit = HUGE_VAL;
+            xs.erase(std::remove_if(xs.begin(), xs.end(),
+                                    [&](const Crossing& c) {
+                                        if (yc >= c.e->y1) {
+                                            slanted -= c.e->x0 != c.e->x1;
+                                            return true;
+                                        }
+                                        nextExit = std::min(nextExit, c.e->y1);
+                                        return false;
+                                    }),
+                     xs.end());
+            changed = true;
+        }
         const size_t kept = xs.size();
         for (; next < edges.size() && edges[next].y0 <= yc; ++next)
-            if (yc < edges[next].y1) xs.push_back(Crossing{0, edges[next].dir, &edges[next]});
+            if (yc < edges[next].y1) {
+                xs.push_back(Crossing{0, edges[next].dir, &edges[next]});
+                nextExit = std::min(nextExit, edges[next].y1);
+                slanted += edges[next].x0 != edges[next].x1;
+                changed = true;
+            }
+        if (!changed && slanted == 0 && found && spansRow == y - 1) {
+            spansRow = y;
+            row(y, spans, true);
+            continue;
+        }
         for (Crossing& c : xs) c.x = c.e->x0 + (c.e->x1 - c.e->x0) * (yc - c.e->y0) / (c.e->y1 - c.e->y0);
         auto before = [](const Crossing& a, const Crossing& b) { return a.x < b.x || (a.x == b.x && a.dir < b.dir); };
         // Many edges starting on one row would each travel the whole list.
@@ -115,17 +146,30 @@ void scan_rows(const std::vector<std::vector<POINTFIX>>& polys, bool winding, co
                     spans.push_back(Span{y, xa, xb});
             }
         }
-        if (!spans.empty()) row(spans);
+        found = !spans.empty();
+        if (found) {
+            spansRow = y;
+            row(y, spans, false);
+        }
     }
 }
 
 // A row alike to the band above it lengthens that band; any other starts one. Linear, and without
-// a rectangle per span.
+// a rectangle per span; a band's rectangles take their height when it ends, so that a band of many rows
+// and many rectangles is not rewritten on each row.
 std::vector<RECTL> path_region(const std::vector<std::vector<POINTFIX>>& polys, bool winding, const RECTL& limit) {
     std::vector<RECTL> out, row;
     size_t bandStart = 0;
-    scan_rows(polys, winding, limit, [&](const std::vector<Span>& spans) {
-        const LONG y = spans[0].y;
+    LONG bandEnd = 0;         // the row below the band
+    bool aboveEmpty = true;   // the row above left nothing within the limit
+    const auto end_band = [&] {
+        for (size_t k = bandStart; k < out.size(); ++k) out[k].bottom = bandEnd;
+    };
+    scan_rows(polys, winding, limit, [&](LONG y, const std::vector<Span>& spans, bool sameAsAbove) {
+        if (sameAsAbove) {
+            if (!aboveEmpty) bandEnd = y + 1;
+            return;
+        }
         row.clear();
         for (const Span& s : spans) {
             RECTL r{s.x0, y, s.x1, y + 1};
@@ -133,23 +177,27 @@ std::vector<RECTL> path_region(const std::vector<std::vector<POINTFIX>>& polys, 
             if (!row.empty() && r.left <= row.back().right) row.back().right = std::max(row.back().right, r.right);
             else row.push_back(r);
         }
+        aboveEmpty = row.empty();
         if (row.empty()) return;
-        const bool alike = out.size() - bandStart == row.size() && out.back().bottom == y &&
+        const bool alike = out.size() - bandStart == row.size() && bandEnd == y &&
                            std::equal(row.begin(), row.end(), out.begin() + std::ptrdiff_t(bandStart),
                                       [](const RECTL& a, const RECTL& b) { return a.left == b.left && a.right == b.right; });
-        if (alike) {
-            for (size_t k = bandStart; k < out.size(); ++k) out[k].bottom = y + 1;
-        } else {
+        if (!alike) {
+            end_band();
             bandStart = out.size();
             out.insert(out.end(), row.begin(), row.end());
         }
+        bandEnd = y + 1;
     });
+    end_band();
     return out;
 }
 
 std::vector<Span> fill_spans(const std::vector<std::vector<POINTFIX>>& polys, bool winding, const RECTL& limit) {
     std::vector<Span> spans;
-    scan_rows(polys, winding, limit, [&](const std::vector<Span>& r) { spans.insert(spans.end(), r.begin(), r.end()); });
+    scan_rows(polys, winding, limit, [&](LONG y, const std::vector<Span>& r, bool) {
+        for (Span s : r) spans.push_back(Span{y, s.x0, s.x1});
+    });
     return spans;
 }
 

@@ -16,19 +16,64 @@ bool fail(const char* fn, const char* why) {
     return false;
 }
 
-// The clip's rectangles around a drawing, for per-pixel tests.
-class ClipTest {
+// The clip's rectangles around a drawing, met row by row from the top: at each row only those that cover
+// it, by their left edges, so that a span or a pixel is tested against the few rectangles on its row rather
+// than against the whole clip (a clip polygon of thousands of corners has millions of rectangles).
+class ClipRows {
 public:
-    ClipTest(const SURFOBJ* so, CLIPOBJ* pco, const RECTL& bounds) : rects_(clip_rects(so, pco, bounds)) {}
-    bool has(LONG x, LONG y) const {
-        for (const RECTL& r : rects_)
-            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
-        return false;
+    ClipRows(const SURFOBJ* so, CLIPOBJ* pco, const RECTL& bounds) : rects_(clip_rects(so, pco, bounds)) {
+        // A region's bands come from the top already.
+        const auto higher = [](const RECTL& a, const RECTL& b) { return a.top < b.top; };
+        if (!std::is_sorted(rects_.begin(), rects_.end(), higher)) std::stable_sort(rects_.begin(), rects_.end(), higher);
     }
-    const std::vector<RECTL>& rects() const { return rects_; }
+    // Rows are asked in increasing order.
+    void seek(LONG y) {
+        if (y == row_) return;
+        row_ = y;
+        active_.erase(std::remove_if(active_.begin(), active_.end(), [y](const RECTL& r) { return r.bottom <= y; }),
+                      active_.end());
+        bool added = false;
+        for (; next_ < rects_.size() && rects_[next_].top <= y; ++next_)
+            if (rects_[next_].bottom > y) active_.push_back(rects_[next_]), added = true;
+        if (!added) return;
+        std::sort(active_.begin(), active_.end(), [](const RECTL& a, const RECTL& b) { return a.left < b.left; });
+        disjoint_ = true;
+        for (size_t i = 1; i < active_.size() && disjoint_; ++i) disjoint_ = active_[i].left >= active_[i - 1].right;
+    }
+    // Calls fn(x0', x1') for the part of [x0, x1) of the current row within each rectangle.
+    template <class Fn> void each(LONG x0, LONG x1, Fn fn) const {
+        size_t i = 0;
+        // Rectangles side by side end in the order they start: the first that reaches x0 is found by halving.
+        if (disjoint_)
+            i = size_t(std::partition_point(active_.begin(), active_.end(), [x0](const RECTL& r) { return r.right <= x0; }) -
+                       active_.begin());
+        for (; i < active_.size() && active_[i].left < x1; ++i) {
+            const LONG a = std::max(x0, active_[i].left), b = std::min(x1, active_[i].right);
+            if (a < b) fn(a, b);
+        }
+    }
+    bool has(LONG x) const {
+        bool in = false;
+        each(x, x + 1, [&](LONG, LONG) { in = true; });
+        return in;
+    }
 private:
-    std::vector<RECTL> rects_;
+    std::vector<RECTL> rects_, active_;
+    size_t next_ = 0;
+    LONG row_ = LONG(0x80000000);
+    bool disjoint_ = true;
 };
+
+// The order in which the rows of a drawing are visited: the items' own when already from the top. Spans of
+// one drawing never share a pixel and a pixel drawn twice takes the same mix each time, so the order does
+// not change the picture.
+template <class T, class RowOf> std::vector<size_t> by_rows(const std::vector<T>& items, RowOf row) {
+    std::vector<size_t> order(items.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const bool sorted = std::is_sorted(items.begin(), items.end(), [&](const T& a, const T& b) { return row(a) < row(b); });
+    if (!sorted) std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return row(items[a]) < row(items[b]); });
+    return order;
+}
 
 void paint_spans(SURFOBJ* so, const std::vector<Span>& spans, CLIPOBJ* pco, const BrushReader& brush, BYTE rop, BYTE back) {
     if (spans.empty()) return;
@@ -37,15 +82,16 @@ void paint_spans(SURFOBJ* so, const std::vector<Span>& spans, CLIPOBJ* pco, cons
         box.left = std::min(box.left, s.x0); box.right = std::max(box.right, s.x1);
         box.top = std::min(box.top, s.y); box.bottom = std::max(box.bottom, s.y + 1);
     }
-    const ClipTest clip(so, pco, box);
+    ClipRows clip(so, pco, box);
     const ULONG fmask = format_mask(so->iBitmapFormat);
-    for (const Span& s : spans)
-        for (const RECTL& r : clip.rects()) {
-            if (s.y < r.top || s.y >= r.bottom) continue;
-            const LONG x0 = std::max(s.x0, r.left), x1 = std::min(s.x1, r.right);
+    for (size_t i : by_rows(spans, [](const Span& s) { return s.y; })) {
+        const Span& s = spans[i];
+        clip.seek(s.y);
+        clip.each(s.x0, s.x1, [&](LONG x0, LONG x1) {
             for (LONG x = x0; x < x1; ++x)
                 put_pixel(so, x, s.y, rop3(brush.background(x, s.y) ? back : rop, brush.at(x, s.y), 0, get_pixel(so, x, s.y)) & fmask);
-        }
+        });
+    }
 }
 
 RECTL bounds_of(const SURFOBJ* so) { return RECTL{0, 0, so->sizlBitmap.cx, so->sizlBitmap.cy}; }
@@ -96,11 +142,14 @@ void paint_pixels(SURFOBJ* so, const std::vector<POINTL>& px, CLIPOBJ* pco, cons
         box.left = std::min(box.left, p.x); box.right = std::max(box.right, p.x + 1);
         box.top = std::min(box.top, p.y); box.bottom = std::max(box.bottom, p.y + 1);
     }
-    const ClipTest clip(so, pco, box);
+    ClipRows clip(so, pco, box);
     const ULONG fmask = format_mask(so->iBitmapFormat);
-    for (const POINTL& p : px)
-        if (clip.has(p.x, p.y))
+    for (size_t i : by_rows(px, [](const POINTL& p) { return p.y; })) {
+        const POINTL& p = px[i];
+        clip.seek(p.y);
+        if (clip.has(p.x))
             put_pixel(so, p.x, p.y, rop3(brush.background(p.x, p.y) ? back : rop, brush.at(p.x, p.y), 0, get_pixel(so, p.x, p.y)) & fmask);
+    }
 }
 
 LONG to_pixel(FIX v) { return (v + 8) >> 4; }

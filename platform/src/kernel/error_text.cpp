@@ -43,6 +43,7 @@ constexpr ErrorText kErrorTexts[] = {
     {ERROR_BAD_EXE_FORMAT, "%1 is not a valid Win32 application."},
     {ERROR_MORE_DATA, "More data is available."},
     {ERROR_NO_MORE_ITEMS, "No more data is available."},
+    {ERROR_ARITHMETIC_OVERFLOW, "Arithmetic result exceeded 32 bits."},
     {ERROR_CAN_NOT_COMPLETE, "Cannot complete this function."},
     {ERROR_BADDB, "The configuration registry database is corrupt."},
     {ERROR_CANTOPEN, "The configuration registry key could not be opened."},

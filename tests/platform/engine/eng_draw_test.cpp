@@ -2,6 +2,7 @@
 #include "plat/ddi.h"
 #include "platform/eng_bitmap.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -420,4 +421,124 @@ TEST(EngLineTo, FarReachingDrawingCostsOnlyTheSurface) {
     p.poly({POINTFIX{-100000000, 2 * 16}, POINTFIX{100000000, 2 * 16}, POINTFIX{100000000, 3 * 16}, POINTFIX{-100000000, 3 * 16}});
     ASSERT_TRUE(EngFillPath(b.so(), p.ppo, nullptr, brush.pbo, nullptr, R2_COPYPEN, FP_ALTERNATEMODE));
     EXPECT_EQ(b.text(), rows({"0000", "2222", "2222"}));
+}
+
+namespace {
+
+// Rectangles of a clip as a host may hand them: anywhere on the bitmap, overlapping one another.
+std::vector<RECTL> scattered_rects(std::mt19937& rng, LONG cx, LONG cy, int n) {
+    std::vector<RECTL> rs;
+    for (int i = 0; i < n; ++i) {
+        const LONG x = LONG(rng() % ULONG(cx)), y = LONG(rng() % ULONG(cy));
+        rs.push_back(RECTL{x, y, x + 1 + LONG(rng() % 20), y + 1 + LONG(rng() % 14)});
+    }
+    return rs;
+}
+
+// A closed figure of n corners crossing itself, in 28.4 (corners between pixel centres as well).
+std::vector<POINTFIX> zigzag(std::mt19937& rng, LONG cx, LONG cy, int n) {
+    std::vector<POINTFIX> pts;
+    for (int i = 0; i < n; ++i) pts.push_back(POINTFIX{FIX(rng() % ULONG(cx * 16)), FIX(rng() % ULONG(cy * 16))});
+    return pts;
+}
+
+void add_figure(PATHOBJ* ppo, const std::vector<POINTFIX>& pts) {
+    PATHOBJ_bMoveTo(ppo, pts[0]);
+    std::vector<POINTFIX> rest(pts.begin() + 1, pts.end());
+    PATHOBJ_bPolyLineTo(ppo, rest.data(), ULONG(rest.size()));
+    PATHOBJ_bCloseFigure(ppo);
+}
+
+}  // namespace
+
+// Through a clip of many rectangles (a host's list, overlapping, joined into bands) fills, wide and one-pixel
+// strokes and lines land exactly as they do unclipped, but only on the pixels the clip holds: each pixel once
+// a drawing (XOR would show a second time), none outside.
+TEST(EngFillPath, DrawingsThroughManyClipRectanglesLandOnlyInsideThem) {
+    std::mt19937 rng(132);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        const LONG cx = 90, cy = 70;
+        const std::vector<RECTL> rs = scattered_rects(rng, cx, cy, 60);
+        const std::vector<POINTFIX> figure = zigzag(rng, cx, cy, 12);
+        PathObj p;
+        add_figure(p.ppo, figure);
+        LINEATTRS wide{}, thin{};
+        wide.fl = LA_GEOMETRIC;
+        wide.elWidth.e = 4;
+        wide.iEndCap = ENDCAP_ROUND;
+        wide.iJoin = JOIN_ROUND;
+        thin.elWidth.l = 1;
+        const auto draw = [&](const Bitmap& b, CLIPOBJ* pco) {
+            Brush brush(EngHostCreateSolidBrush(b.so(), 0x5A, 0));
+            ASSERT_TRUE(EngFillPath(b.so(), p.ppo, pco, brush.pbo, nullptr, 0x0707, FP_ALTERNATEMODE));
+            ASSERT_TRUE(EngStrokePath(b.so(), p.ppo, pco, nullptr, brush.pbo, nullptr, &wide, 0x0707));
+            ASSERT_TRUE(EngStrokePath(b.so(), p.ppo, pco, nullptr, brush.pbo, nullptr, &thin, 0x0707));
+            ASSERT_TRUE(EngLineTo(b.so(), pco, brush.pbo, 0, 3, cx - 1, cy - 5, nullptr, 0x0707));
+        };
+        Bitmap clipped(BMF_8BPP, cx, cy), whole(BMF_8BPP, cx, cy);
+        Clip clip;
+        ASSERT_TRUE(EngHostClipSetRects(clip.pco, rs.data(), ULONG(rs.size())));
+        ASSERT_EQ(clip.pco->iDComplexity, DC_COMPLEX);
+        draw(clipped, clip.pco);
+        draw(whole, nullptr);
+        std::string want;
+        for (LONG y = 0; y < cy; ++y, want += '\n')
+            for (LONG x = 0; x < cx; ++x) {
+                const ULONG v = EngHostClipContains(clip.pco, x, y) ? whole.get(x, y) : 0;
+                want += v < 10 ? char('0' + v) : v < 16 ? char('a' + v - 10) : '?';
+            }
+        EXPECT_EQ(clipped.text(), want);
+        EXPECT_NE(want.find('?'), std::string::npos) << "the drawings reach the clip";
+    }
+}
+
+// Rows that vertical edges alone cross are taken from the row above; they must come out as rows scanned one by
+// one, here forced by cutting every vertical edge at every row. Combs of random teeth, some of them slanted,
+// as clip regions and as fills.
+TEST(EngHostClipSetPath, RowsTakenFromTheRowAboveAreThoseScanned) {
+    std::mt19937 rng(134);
+    const LONG cx = 120, cy = 90;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        // Every edge but the slanted teeth of odd rounds is vertical or horizontal.
+        std::vector<POINTFIX> comb{fix(2, cy - 2)};
+        LONG x = 2;
+        for (; x + 6 < cx; x += 6) {
+            const FIX top = FIX(rng() % (40 * 16)) + 16, lean = round % 2 && rng() % 4 == 0 ? FIX(rng() % 40) : 0;
+            for (POINTFIX p : {POINTFIX{x * 16, top}, POINTFIX{x * 16 + 40 + lean, top},
+                               POINTFIX{x * 16 + 40, FIX(cy - 20) * 16}, POINTFIX{(x + 6) * 16, FIX(cy - 20) * 16}})
+                comb.push_back(p);
+        }
+        comb.push_back(fix(x, cy - 2));
+        std::vector<POINTFIX> cut{comb[0]};
+        for (size_t i = 1; i <= comb.size(); ++i) {
+            const POINTFIX a = comb[i - 1], b = comb[i % comb.size()];
+            if (a.x == b.x)
+                for (FIX y = a.y < b.y ? (a.y / 16 + 1) * 16 + 5 : (a.y / 16) * 16 - 11; a.y < b.y ? y < b.y : y > b.y;
+                     y += a.y < b.y ? 16 : -16)
+                    cut.push_back(POINTFIX{a.x, y});
+            if (i < comb.size()) cut.push_back(b);
+        }
+        ASSERT_GT(cut.size(), comb.size() + 100);
+        for (const FLONG mode : {FP_ALTERNATEMODE, FP_WINDINGMODE}) {
+            std::string regions[2], fills[2];
+            for (int k = 0; k < 2; ++k) {
+                PathObj p;
+                add_figure(p.ppo, k ? cut : comb);
+                Clip clip;
+                const RECTL lim{0, 0, cx, cy};
+                ASSERT_TRUE(EngHostClipSetPath(clip.pco, p.ppo, mode, &lim));
+                for (LONG y = 0; y < cy; ++y, regions[k] += '\n')
+                    for (LONG x = 0; x < cx; ++x) regions[k] += EngHostClipContains(clip.pco, x, y) ? '#' : '.';
+                Bitmap b(BMF_8BPP, cx, cy);
+                Brush brush(EngHostCreateSolidBrush(b.so(), 1, 0));
+                ASSERT_TRUE(EngFillPath(b.so(), p.ppo, nullptr, brush.pbo, nullptr, R2_COPYPEN, mode));
+                fills[k] = b.text(1);
+            }
+            EXPECT_EQ(regions[0], regions[1]);
+            EXPECT_EQ(fills[0], fills[1]);
+            EXPECT_EQ(regions[0], fills[0]);
+        }
+    }
 }

@@ -60,6 +60,8 @@ const DWORD kHelpIds[] = {
     1693, DWORD(-1), 1069, DWORD(-1), 0, 0,
 };
 constexpr DWORD kHelpContext = 5000;
+// MessageStr entries: the "Warning" caption, and the note that a watermark store could not be read.
+constexpr int kWarningCaption = 7, kUnreadableText = 248;
 // The Help button is the dialog's own (it runs the text-fit check first), so the common chain gets no
 // context for it.
 const DlgCommonDesc kDesc{kPageId, TRUE, g_DispWatermark, nullptr, kHelpIds, 0, IDC_DEFAULT, nullptr, 0};
@@ -608,7 +610,10 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
             std::memcpy(w->aOvlCustColors, cust, sizeof cust);
         }
     }
-    if (!w || !w->pWMOrder || w->nWMOrder == 0) d->WmkInfo = g_FactoryWatermarks.DefaultSettings;
+    // A store that could not be read leaves the list short, not empty of what the document holds: its
+    // watermark stays, and the sheet keeps the stores and their order as they are (SaveSheetLists).
+    const bool unreadable = w && (w->dwUnreadableWM & 3u);
+    if (!unreadable && (!w || !w->pWMOrder || w->nWMOrder == 0)) d->WmkInfo = g_FactoryWatermarks.DefaultSettings;
     MakeWatermarkDrawInfo(draw_info(s), &d->WmkInfo);
 
     s->bMono = pUiDeviceModel && pUiDeviceModel->nWatermarkColor == 2;
@@ -629,6 +634,9 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
     fill_list(hDlg, s);
     FillFontNameCombo(hDlg, IDC_FONT, GetSheetFontNameList(ctx, hDlg));
 
+    // Setting a range writes the up-down's position into its edit: the document's record is not the
+    // controls' to change before they show it.
+    s->bFilling = true;
     spin(hDlg, IDC_SIZE_SPIN, 7, 600);
     fill_rows(hDlg, IDC_STYLE, "WM_Style");
     spin(hDlg, IDC_ANGLE_SPIN, -180, 180);
@@ -646,6 +654,7 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
     spin(hDlg, IDC_Y_SPIN, -100, 100);
     slider(hDlg, IDC_XSLIDER, -100, 100, 10, 0);
     slider(hDlg, IDC_YSLIDER, -100, 100, 10, 0);
+    s->bFilling = false;
 
     select_current(hDlg, s);
     show_all(hDlg, s);
@@ -655,6 +664,7 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
     UpdateHintArea(hDlg, ctx, kPageId, FALSE);
     refresh(hDlg, s);
     init_item_tips(hDlg, s);
+    if (unreadable) MyMessageBox(hDlg, kWarningCaption, kUnreadableText, 0, MB_OK | MB_ICONWARNING, 0, 0);
     return TRUE;
 }
 

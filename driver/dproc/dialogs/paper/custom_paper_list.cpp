@@ -106,12 +106,6 @@ SHORT NextCustomId(const std::vector<CustomPaperEntry>& list)
     return 0x7FFF;
 }
 
-bool SizeWithinLimits(LONG size, LONG minTenths, LONG maxTenths)
-{
-    return size > 0 && (minTenths <= 0 || LONGLONG(size) >= LONGLONG(minTenths) * 100) &&
-           (maxTenths <= 0 || LONGLONG(size) <= LONGLONG(maxTenths) * 100);
-}
-
 void SanitiseCustomPaperRecord(CustomPaperData* pRec, const UserPaperLimits& lim)
 {
     UINT nCustom = 0;
@@ -125,6 +119,13 @@ void SanitiseCustomPaperRecord(CustomPaperData* pRec, const UserPaperLimits& lim
         const bool custom = i < nCustom;
         if (custom ? !SizeWithinLimits(e.nWidth, lim.min.cx, lim.max.cx) || !SizeWithinLimits(e.nLength, lim.min.cy, lim.max.cy)
                    : e.nWidth <= 0 || e.nLength <= 0)
+            continue;
+        // The same paper twice (a copied entry: its id and its name again) could never be stored at OK, whose
+        // name rule refuses the second; a name alone taken again is left to the user to change, as a blank one.
+        const std::u16string name = name_of(e);
+        if (custom && std::any_of(kept.begin(), kept.end(), [&](const CustomPaperEntry& k) {
+                return k.nId == e.nId && same_nocase(name_of(k).c_str(), name.c_str());
+            }))
             continue;
         if (e.nUnit != 1) e.nUnit = 0;
         kept.push_back(e);

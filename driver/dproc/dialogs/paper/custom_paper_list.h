@@ -35,11 +35,11 @@ void WriteCustomPaperList(const std::vector<dmode::CustomPaperEntry>& list, UINT
 // The lowest id from 512 up that no entry uses, past the device ids.
 SHORT NextCustomId(const std::vector<dmode::CustomPaperEntry>& list);
 
-// A size (0.001 mm) within limits of 0.1 mm, a limit of 0 or less bounding nothing; never 0 or less itself.
-bool SizeWithinLimits(LONG size, LONG minTenths, LONG maxTenths);
+using dmode::SizeWithinLimits;
 // A record as printer data may hold it, made fit for the dialog: a custom entry whose width or length lies
-// outside the limits is dropped, and so is a device or profile entry of no size; a unit other than inch
-// becomes mm, and a custom entry whose id repeats an earlier one's or is no custom id takes the next free one.
+// outside the limits, or that repeats an earlier one's id and name (case aside), is dropped, and so is a
+// device or profile entry of no size; a unit other than inch becomes mm, and a custom entry whose id repeats
+// an earlier one's or is no custom id takes the next free one.
 void SanitiseCustomPaperRecord(dmode::CustomPaperData* pRec, const UserPaperLimits& lim);
 
 // "name\t(size)" in the entry's unit, clamped to the limits (0.1 mm); at most 259 characters.

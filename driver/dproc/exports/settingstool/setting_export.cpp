@@ -231,12 +231,17 @@ LONG SPRINST_SettingImport(LPCSTR pszPrinter, LPCSTR pszPath) {
     r.doc = LoadSettingDoc(path);
     if (!r.doc) return SPRINST_READ_FAILED;
     const BOOL read = SerializeSettingFile(FALSE, r.doc, h, &r.set);
+    const DWORD readErr = read ? ERROR_SUCCESS : GetLastError();
     if (const DWORD st = CheckSettingHeader(h, &r.set.header)) return LONG(st);
-    if (!read) return SPRINST_READ_FAILED;
+    // A number beyond its field is a value the printer does not take, as the range table's are.
+    if (!read) return readErr == ERROR_ARITHMETIC_OVERFLOW ? SPRINST_NOT_USABLE : SPRINST_READ_FAILED;
     // A value no page would let through is refused with the file, before anything of it is stored.
+    settingsfile::RangeFault fault{};
     if (settingsfile::FindSetOutOfRange(r.set, {h, &r.set.devOption, admin ? &r.set.customPaper : nullptr}, admin,
-                                        nullptr))
+                                        &fault)) {
+        settingsfile::TraceRangeFault(fault);
         return SPRINST_NOT_USABLE;
+    }
     // The acquisition values are the printer's, like its device options: a user without administrator
     // rights cannot store them and leaves them as they are.
     if (admin && StoreAcquisitionValues(h, &r.set) != ERROR_SUCCESS) return SPRINST_DEVOPTION_NOT_STORED;

@@ -192,7 +192,10 @@ void SaveSheetLists(PageContext ctx)
         SavePublicWatermarks(n.printer, static_cast<const WMInfo*>(w->pPublicWM), w->nPublicWM);
     if (w->pPrivateWM && !(w->dwUnreadableWM & 2u))
         SavePrivateWatermarks(vendor, n.printer, n.driver, static_cast<const WMInfo*>(w->pPrivateWM), w->nPrivateWM);
-    if (w->pWMOrder) SaveWatermarkOrder(vendor, n.printer, n.driver, static_cast<const WMOrder*>(w->pWMOrder), w->nWMOrder);
+    // The order names the watermarks of both stores: made from a list that lacks an unreadable store's, it
+    // would lose their places for good.
+    if (w->pWMOrder && !(w->dwUnreadableWM & 3u))
+        SaveWatermarkOrder(vendor, n.printer, n.driver, static_cast<const WMOrder*>(w->pWMOrder), w->nWMOrder);
     for (int k = 0; k < INTERSHEET_LISTS; ++k)
         if (w->apInterSheetList[k])
             SaveInterSheetList(n.printer, n.driver, k + 1, static_cast<const InterSheetList*>(w->apInterSheetList[k]));

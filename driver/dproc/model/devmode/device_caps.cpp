@@ -76,13 +76,16 @@ PaperEnum BuildPaperEnum(const PaperCatalog& cat, const OEMDEV& blk, const Custo
     }
     pe.M = UINT(pe.entries.size());
     const UINT custom = pRec ? CustomCount(*pRec) : 0;
-    for (UINT i = 0; i < custom; ++i) AddRecordEntry(&pe, pRec->entries[i], kGroupCustom, um);
-    pe.C = custom;
+    const bool userInRecord = m && m->bSetCustomPaper_Device && m->nDeviceCustomPaperDlgOpen == 2;
+    const UINT user = pRec && userInRecord ? UserCount(*pRec) : 0;
+    const std::vector<bool> offered = pRec ? OfferedRecordEntries(cat, *pRec, custom + user) : std::vector<bool>();
+    for (UINT i = 0; i < custom; ++i)
+        if (offered[i]) AddRecordEntry(&pe, pRec->entries[i], kGroupCustom, um);
+    pe.C = UINT(pe.entries.size()) - pe.M;
     if (m && m->bSetCustomPaper_Device) {
-        if (m->nDeviceCustomPaperDlgOpen == 2) {
-            const UINT user = pRec ? UserCount(*pRec) : 0;
+        if (userInRecord) {
             for (UINT i = 0; i < user && custom + i < kCustomPaperEntries; ++i)
-                AddRecordEntry(&pe, pRec->entries[custom + i], kGroupUserOrDevice, um);
+                if (offered[custom + i]) AddRecordEntry(&pe, pRec->entries[custom + i], kGroupUserOrDevice, um);
         } else if (pDev) {
             const UINT n = pDev->dwCount < kDevPapers ? UINT(pDev->dwCount) : kDevPapers;
             for (UINT i = 0; i < n; ++i) {

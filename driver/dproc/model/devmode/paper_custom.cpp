@@ -173,6 +173,43 @@ bool LoadDevCustomPaperList(const PrinterDataStore& store, DevCustomPaperList* p
     return true;
 }
 
+bool SizeWithinLimits(LONG size, LONG minTenths, LONG maxTenths)
+{
+    return size > 0 && (minTenths <= 0 || LONGLONG(size) >= LONGLONG(minTenths) * 100) &&
+           (maxTenths <= 0 || LONGLONG(size) <= LONGLONG(maxTenths) * 100);
+}
+
+std::vector<bool> OfferedRecordEntries(const PaperCatalog& cat, const CustomPaperData& rec, UINT count)
+{
+    count = std::min<UINT>(count, kCustomPaperEntries);
+    const UINT nc = CustomCount(rec);
+    SIZE32 lo{}, hi{};
+    GetCustomPaperLimits(cat, &lo, &hi);
+    std::vector<bool> offered(count, false);
+    for (UINT i = 0; i < count; ++i) {
+        const CustomPaperEntry& e = rec.entries[i];
+        // The device's and the profiles' papers are named and sized by the printer: only their size and id
+        // are checked, as the dialog checks them.
+        const bool custom = i < nc;
+        const bool sized = custom ? SizeWithinLimits(e.nWidth, lo.cx, hi.cx) && SizeWithinLimits(e.nLength, lo.cy, hi.cy)
+                                  : e.nWidth > 0 && e.nLength > 0;
+        WCHAR name[36];
+        copy_name(name, e.szName, 35);
+        bool named = !custom;
+        for (const WCHAR* c = name; *c && !named; ++c) named = *c != u' ';
+        if (!sized || e.nId < kPaperCustomFirst || !named) continue;
+        bool repeated = false;
+        for (UINT k = 0; k < i && !repeated; ++k) {
+            if (!offered[k]) continue;
+            WCHAR other[36];
+            copy_name(other, rec.entries[k].szName, 35);
+            repeated = rec.entries[k].nId == e.nId || (custom && lstrcmpiW(other, name) == 0);
+        }
+        offered[i] = !repeated;
+    }
+    return offered;
+}
+
 void GetCustomPaperLimits(const PaperCatalog& cat, SIZE32* pMin, SIZE32* pMax)
 {
     Ranges user{}, l{}, b{};
@@ -339,7 +376,9 @@ std::vector<PaperListEntry> BuildInPaperList(const PaperCatalog& cat, const Cust
         r.nLength = p.nLength;
         std::memcpy(r.anMargin, p.anMargin, sizeof r.anMargin);
     }
-    for (UINT i = 0; i < nc + nu; ++i) fill_custom_row(&list[n++], pRec->entries[i], "CustomPaper");
+    const std::vector<bool> offered = pRec ? OfferedRecordEntries(cat, *pRec, nc + nu) : std::vector<bool>();
+    for (UINT i = 0; i < nc + nu; ++i)
+        if (offered[i]) fill_custom_row(&list[n++], pRec->entries[i], "CustomPaper");
     if (pRec && pDev && on(cat, &UiDeviceModel::bSetCustomPaper_Device))
         AppendDevPaperEntries(*pDev, &n, list.data(), "CustomPaper");
     if (pForms)
@@ -370,7 +409,9 @@ std::vector<PaperListEntry> BuildOutPaperList(const PaperCatalog& cat, const Cus
         r.wIcon = OPTION_ICON_WARNING;
         copy_name(r.szName, p.szName, 35);
     }
-    for (UINT i = 0; i < nc; ++i) fill_custom_row(&list[n++], pRec->entries[i], "OutCustomPaper");
+    const std::vector<bool> offered = pRec ? OfferedRecordEntries(cat, *pRec, nc) : std::vector<bool>();
+    for (UINT i = 0; i < nc; ++i)
+        if (offered[i]) fill_custom_row(&list[n++], pRec->entries[i], "OutCustomPaper");
     if (pRec && pDev && on(cat, &UiDeviceModel::bSetCustomPaper_Device) && cat.pModel->nDeviceCustomPaperDlgOpen != 2)
         AppendDevPaperEntries(*pDev, &n, list.data(), "OutCustomPaper");
     for (const PaperListEntry& r : inList)

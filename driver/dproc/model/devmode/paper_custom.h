@@ -86,6 +86,15 @@ bool LoadDevCustomPaperList(const PrinterDataStore& store, DevCustomPaperList* p
 UINT CustomCount(const CustomPaperData& rec);
 UINT UserCount(const CustomPaperData& rec);
 
+// A size (0.001 mm) within limits of 0.1 mm, a limit of 0 or less bounding nothing; never 0 or less itself.
+bool SizeWithinLimits(LONG size, LONG minTenths, LONG maxTenths);
+// Which of the record's first `count` entries (custom entries first, then the device's or profiles') a paper
+// list may offer. A damaged entry is left out rather than offered to an application: a custom entry outside
+// the custom size limits, blank or named as an earlier custom one (case aside: the spooler's forms go by name),
+// a device or profile entry of no size, and any entry with an id below the custom ids or one an earlier
+// offered entry has (applications choose by id).
+std::vector<bool> OfferedRecordEntries(const PaperCatalog& cat, const CustomPaperData& rec, UINT count);
+
 // {width, length} of the smallest and largest custom paper, 0.1 mm; either output may be null.
 void GetCustomPaperLimits(const PaperCatalog& cat, SIZE32* pMin, SIZE32* pMax);
 void GetCustomPaperLimitsAll(const PaperCatalog& cat, SIZE32* pMin, SIZE32* pMax);

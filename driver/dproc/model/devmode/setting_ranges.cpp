@@ -1,11 +1,16 @@
 #include "dproc/model/devmode/setting_ranges.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "common/ui_device_model.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/devmode/device_caps.h"
 #include "dproc/model/devicemodel/edit_item_rules.h"
+#include "common/device_options.h"
 
 namespace settingsfile {
 
@@ -42,6 +47,21 @@ bool Between(LONG v, LONG lo, LONG hi, LONG* pMin, LONG* pMax)
 {
     *pMin = lo, *pMax = hi;
     return v >= lo && v <= hi;
+}
+
+// One of the values a page's own choice writes; no model list holds them.
+bool OneOf(LONG v, std::initializer_list<LONG> values, LONG* pMin, LONG* pMax)
+{
+    *pMin = kListed, *pMax = kNotListed;
+    for (LONG x : values)
+        if (v == x) return true;
+    return false;
+}
+
+bool ListedByModel(OptionItem* UiDeviceModel::*list, LONG v, LONG* pMin, LONG* pMax)
+{
+    *pMin = kListed, *pMax = kNotListed;
+    return !pUiDeviceModel || Listed(pUiDeviceModel->*list, v);
 }
 
 struct BlockRow {
@@ -81,6 +101,41 @@ const BlockRow kBlockRows[] = {
          return !pUiDeviceModel || Listed(pUiDeviceModel->pOutputMethod, b.nOutputMethod);
      },
      [](OEMDEV& b, const OEMDEV& f) { b.nOutputMethod = f.nOutputMethod; }},
+    // The choices below are enumerations: a value no list holds prints as something no page shows (a
+    // landscape page under a portrait header, a job header without its tray or media line).
+    {"nOrientation", [](const OEMDEV& b) { return LONG(b.nOrientation); },
+     [](const OEMDEV& b, const PaperSources&, LONG* lo, LONG* hi) { return OneOf(b.nOrientation, {1, 2}, lo, hi); },
+     [](OEMDEV& b, const OEMDEV& f) { b.nOrientation = f.nOrientation; }},
+    {"nDuplex", [](const OEMDEV& b) { return LONG(b.nDuplex); },
+     [](const OEMDEV& b, const PaperSources&, LONG* lo, LONG* hi) {
+         return ListedByModel(&UiDeviceModel::pDoubleSides, b.nDuplex, lo, hi);
+     },
+     [](OEMDEV& b, const OEMDEV& f) { b.nDuplex = f.nDuplex; }},
+    {"nDefaultSource", [](const OEMDEV& b) { return LONG(b.nDefaultSource); },
+     [](const OEMDEV& b, const PaperSources&, LONG* lo, LONG* hi) {
+         return ListedByModel(&UiDeviceModel::pInTray, b.nDefaultSource, lo, hi);
+     },
+     [](OEMDEV& b, const OEMDEV& f) { b.nDefaultSource = f.nDefaultSource; }},
+    {"nMediaType", [](const OEMDEV& b) { return LONG(b.nMediaType); },
+     [](const OEMDEV& b, const PaperSources&, LONG* lo, LONG* hi) {
+         // Models that take the media from the tray's record still name the job's media by this list.
+         return ListedByModel(&UiDeviceModel::pMediaType, b.nMediaType, lo, hi);
+     },
+     [](OEMDEV& b, const OEMDEV& f) { b.nMediaType = f.nMediaType; }},
+    // A paper of no size, or of a negative one, cannot be laid out.
+    {"sizPaper.cx", [](const OEMDEV& b) { return LONG(b.sizPaper.cx); },
+     [](const OEMDEV& b, const PaperSources&, LONG* lo, LONG* hi) { return Between(b.sizPaper.cx, 1, 0x7FFF, lo, hi); },
+     [](OEMDEV& b, const OEMDEV& f) { b.sizPaper.cx = f.sizPaper.cx; }},
+    {"sizPaper.cy", [](const OEMDEV& b) { return LONG(b.sizPaper.cy); },
+     [](const OEMDEV& b, const PaperSources&, LONG* lo, LONG* hi) { return Between(b.sizPaper.cy, 1, 0x7FFF, lo, hi); },
+     [](OEMDEV& b, const OEMDEV& f) { b.sizPaper.cy = f.sizPaper.cy; }},
+    // The layout page writes 1, or 0 for a booklet.
+    {"byNupPages", [](const OEMDEV& b) { return LONG(b.byNupPages); },
+     [](const OEMDEV& b, const PaperSources&, LONG* lo, LONG* hi) { return OneOf(b.byNupPages, {0, 1}, lo, hi); },
+     [](OEMDEV& b, const OEMDEV& f) { b.byNupPages = f.byNupPages; }},
+    {"bRotate180", [](const OEMDEV& b) { return LONG(b.bRotate180); },
+     [](const OEMDEV& b, const PaperSources&, LONG* lo, LONG* hi) { return OneOf(b.bRotate180, {0, 1}, lo, hi); },
+     [](OEMDEV& b, const OEMDEV& f) { b.bRotate180 = f.bRotate180; }},
 };
 
 struct WatermarkRow {
@@ -146,6 +201,38 @@ int KeepInRange(OEMDEV* pBlk, const OEMDEV& fallback, const PaperSources& papers
     return taken;
 }
 
+bool FindFieldOutOfRange(const OEMDEV& blk, const char* key, const PaperSources& papers, RangeFault* pFault)
+{
+    for (const BlockRow& r : kBlockRows) {
+        LONG lo = 0, hi = 0;
+        if (key && std::strcmp(r.key, key) == 0 && !r.within(blk, papers, &lo, &hi))
+            return Fault(pFault, r.key, r.get(blk), lo, hi);
+    }
+    const WMInfo w = blk.WmkInfo;
+    for (const WatermarkRow& r : kWatermarkRows) {
+        const LONG v = r.get(w);
+        if (key && std::strcmp(r.docKey, key) == 0 && (v < r.min || v > r.max))
+            return Fault(pFault, r.docKey, v, r.min, r.max);
+    }
+    return false;
+}
+
+bool FindDevOptionOutOfRange(const DevOption& dev, const DeviceOptionDef* pDefs, RangeFault* pFault)
+{
+    // The slots' settings-file keys, "Option1" on, for the fault to name.
+    static const auto keys = [] {
+        std::array<std::array<char, 12>, DEVDMODE_DEVICE_OPTIONS> k{};
+        for (UINT i = 0; i < k.size(); ++i) std::snprintf(k[i].data(), k[i].size(), "Option%u", i + 1);
+        return k;
+    }();
+    const DWORD n = std::min<DWORD>(dev.dwDeviceOptionCount, DEVDMODE_DEVICE_OPTIONS);
+    for (DWORD i = 0; pDefs && i < n && pDefs[i].key[0]; ++i) {
+        const LONG v = LONG(dev.dwDeviceOptionIndex[i]);
+        if (!Listed(pDefs[i].pValues, v)) return Fault(pFault, keys[i].data(), v, kListed, kNotListed);
+    }
+    return false;
+}
+
 bool FindWatermarkOutOfRange(const WMInfo& w, RangeFault* pFault)
 {
     for (const WatermarkRow& r : kWatermarkRows) {
@@ -153,6 +240,52 @@ bool FindWatermarkOutOfRange(const WMInfo& w, RangeFault* pFault)
         if (v < r.min || v > r.max) return Fault(pFault, r.key, v, r.min, r.max);
     }
     return false;
+}
+
+void TraceRangeFault(const RangeFault& f)
+{
+    char line[160];
+    if (f.min > f.max)
+        std::snprintf(line, sizeof line, "settings file: %s=%d: not one of the values the printer takes", f.key,
+                      int(f.value));
+    else
+        std::snprintf(line, sizeof line, "settings file: %s=%d: outside %d to %d", f.key, int(f.value), int(f.min),
+                      int(f.max));
+    OutputDebugStringA(line);
+}
+
+namespace {
+
+template <typename Char>
+WholeNumber ParseWhole(const Char* text, LONGLONG lo, LONGLONG hi, LONG* pValue)
+{
+    if (!text) return WholeNumber::NotANumber;
+    const Char* p = text;
+    const bool neg = *p == Char('-');
+    if (neg) ++p;
+    if (*p < Char('0') || *p > Char('9')) return WholeNumber::NotANumber;
+    // Past any field's bounds the value is only followed to see that the text stays a number.
+    LONGLONG v = 0;
+    bool beyond = false;
+    for (; *p >= Char('0') && *p <= Char('9'); ++p)
+        if (!beyond && (v = v * 10 + (*p - Char('0'))) > 0xFFFFFFFFll) beyond = true;
+    if (*p) return WholeNumber::NotANumber;
+    if (neg) v = -v;
+    if (beyond || v < lo || v > hi) return WholeNumber::OutOfBounds;
+    *pValue = LONG(DWORD(ULONGLONG(v)));
+    return WholeNumber::Ok;
+}
+
+}  // namespace
+
+WholeNumber ParseWholeNumber(const char16_t* text, LONGLONG lo, LONGLONG hi, LONG* pValue)
+{
+    return ParseWhole(text, lo, hi, pValue);
+}
+
+WholeNumber ParseWholeNumber(const char* text, LONGLONG lo, LONGLONG hi, LONG* pValue)
+{
+    return ParseWhole(text, lo, hi, pValue);
 }
 
 }  // namespace settingsfile

@@ -7,6 +7,8 @@
 #include "dproc/model/devmode/paper_custom.h"
 #include "plat/win.h"
 
+struct DeviceOptionDef;
+
 namespace settingsfile {
 
 // Where the papers a block may name come from besides the model: the printer's custom papers (or those
@@ -29,8 +31,27 @@ bool FindOutOfRange(const OEMDEV& blk, const PaperSources& papers, RangeFault* p
 // the number of fields taken.
 int KeepInRange(OEMDEV* pBlk, const OEMDEV& fallback, const PaperSources& papers);
 
+// The row of one field, named by its settings-file key, on a block that holds the value to try: true with
+// *pFault when it lies outside; false when it lies within or no row checks the field.
+bool FindFieldOutOfRange(const OEMDEV& blk, const char* key, const PaperSources& papers, RangeFault* pFault);
+
+// Each device option's choice is one of the values the model lists for it (pDefs: the model's options, in the
+// order of the block's slots; null takes any).
+bool FindDevOptionOutOfRange(const DevOption& dev, const DeviceOptionDef* pDefs, RangeFault* pFault);
+
 // A watermark record's size and position within the dialog's ranges; the key names the field after the
 // record's prefix (".wSize").
 bool FindWatermarkOutOfRange(const WMInfo& w, RangeFault* pFault);
+
+// "settings file: KEY=VALUE: why" to the debug output, for a tool that says why a file was refused.
+void TraceRangeFault(const RangeFault& fault);
+
+// A settings value as a number of a field that holds lo to hi: wholly decimal, an optional '-' and digits
+// with nothing before, between or after them, and within those bounds. Read up to its first other character
+// ("5abc", "+5") or cut to the field's width (2^64 + 3 as 3), a value would be stored as one its text never
+// said. Values above INT_MAX (hi up to 0xFFFFFFFF) come back with their 32 bits; *pValue is set only for Ok.
+enum class WholeNumber { Ok, NotANumber, OutOfBounds };
+WholeNumber ParseWholeNumber(const char16_t* text, LONGLONG lo, LONGLONG hi, LONG* pValue);
+WholeNumber ParseWholeNumber(const char* text, LONGLONG lo, LONGLONG hi, LONG* pValue);
 
 }  // namespace settingsfile

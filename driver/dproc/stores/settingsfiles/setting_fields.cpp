@@ -1,4 +1,5 @@
 #include "dproc/stores/settingsfiles/setting_fields.h"
+#include "dproc/model/devmode/setting_ranges.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,57 @@ void GetText(const SettingDoc* doc, LPCWSTR sec, LPCWSTR key, void* field, size_
     const BOOL ok = GetSettingString(doc, sec, key, buf.data(), DWORD(cch));
     out->Check(ok);
     if (ok) std::memcpy(field, buf.data(), cch * sizeof(WCHAR));
+}
+
+// The bounds of an integer key's field: a value beyond them is no value of the field, not its low bits.
+void KindBounds(OemKeyKind kind, LONGLONG* lo, LONGLONG* hi)
+{
+    switch (kind) {
+    case OemKeyKind::I8: *lo = -128, *hi = 127; return;
+    case OemKeyKind::U8: *lo = 0, *hi = 0xFF; return;
+    case OemKeyKind::I16: *lo = -32768, *hi = 32767; return;
+    case OemKeyKind::U16: *lo = 0, *hi = 0xFFFF; return;
+    default: *lo = -0x80000000ll, *hi = 0x7FFFFFFF; return;
+    }
+}
+
+// "settings file: [SECTION] KEY=VALUE: why", control characters of the value shown as escapes, so that a tool
+// can say which line of a refused file holds a number the driver does not take.
+void TraceRefusedNumber(LPCWSTR sec, LPCWSTR key, const WCHAR* value, bool beyond, LONGLONG lo, LONGLONG hi)
+{
+    std::u16string line = u"settings file: [";
+    line.append(sec).append(u"] ").append(key).append(u"=");
+    for (size_t i = 0; value[i] && i < 64; ++i) {
+        const WCHAR c = value[i];
+        if (c >= 0x20 && c != 0x7F) {
+            line += c;
+            continue;
+        }
+        char esc[8];
+        std::snprintf(esc, sizeof esc, "\\x%02X", unsigned(c));
+        line.append(esc, esc + std::strlen(esc));
+    }
+    char why[64];
+    if (beyond) std::snprintf(why, sizeof why, ": the field holds %lld to %lld", (long long)lo, (long long)hi);
+    else std::snprintf(why, sizeof why, ": not wholly a number");
+    line.append(why, why + std::strlen(why));
+    OutputDebugStringW(line.c_str());
+}
+
+// The key's value as a number within [lo, hi]. FALSE with ERROR_INVALID_DATA for text that is no number, with
+// ERROR_ARITHMETIC_OVERFLOW for a number beyond the bounds (a value the printer does not take, as the range
+// table's are). The value is taken as written after the line's equals sign, not as the document trims it for
+// texts: every writer puts a number there alone, and "5<TAB>" is no more wholly a number than "5abc".
+BOOL ReadWholeNumber(const SettingDoc* doc, LPCWSTR sec, LPCWSTR key, LONGLONG lo, LONGLONG hi, LONG* pValue)
+{
+    const SettingLine* line = doc ? FindSettingKey(FindSettingSection(doc, sec), key) : nullptr;
+    const WCHAR* at = line && line->text ? line->text : u"";
+    while (*at && *at != u'=') ++at;
+    const WholeNumber n = *at ? ParseWholeNumber(at + 1, lo, hi, pValue) : WholeNumber::NotANumber;
+    if (n == WholeNumber::Ok) return TRUE;
+    TraceRefusedNumber(sec, key, *at ? at + 1 : at, n == WholeNumber::OutOfBounds, lo, hi);
+    SetLastError(n == WholeNumber::OutOfBounds ? ERROR_ARITHMETIC_OVERFLOW : ERROR_INVALID_DATA);
+    return FALSE;
 }
 
 }  // namespace
@@ -70,8 +122,10 @@ void GetField(const SettingDoc* doc, LPCWSTR sec, LPCWSTR key, OemKeyKind kind, 
         out->Check(ok);
         if (ok) std::memcpy(p, buf.data(), cch);
     } else {
+        LONGLONG lo = 0, hi = 0;
+        KindBounds(kind, &lo, &hi);
         LONG v = 0;
-        const BOOL ok = GetSettingInt(doc, sec, key, &v);
+        const BOOL ok = ReadWholeNumber(doc, sec, key, lo, hi, &v);
         out->Check(ok);
         if (ok) StoreFieldInt(p, OemKeyWidth(OemKey{{}, kind, cch, 0}), v);
     }
@@ -107,12 +161,9 @@ CountRead ReadCount(const SettingDoc* doc, LPCWSTR sec, LPCWSTR key, DWORD bound
 {
     if (!HasSettingValue(doc, sec, key)) return CountRead::Absent;
     LONG v = 0;
-    if (!GetSettingInt(doc, sec, key, &v)) {
-        out->Check(FALSE);
-        return CountRead::Bad;
-    }
-    // The full value is bounded, not its cut to the field: a count sizes an allocation.
-    if (v < 0 || DWORD(v) > bound) {
+    // The full value is bounded, not its cut to the field: a count sizes an allocation. A count past its
+    // list's room is a damaged file rather than a setting the printer does not take.
+    if (!ReadWholeNumber(doc, sec, key, 0, bound, &v)) {
         out->Fail(ERROR_INVALID_DATA);
         return CountRead::Bad;
     }

@@ -1,5 +1,5 @@
 // Typed fields of packed records moved to and from the keys of a settings document, shared by
-// every section writer: integers cut to their field's width, UTF-16 and ANSI texts in their field's
+// every section writer: integers wholly numbers of their field's kind, UTF-16 and ANSI texts in their field's
 // size, every key tried and the last failure remembered.
 #pragma once
 #include <cstddef>
@@ -45,7 +45,8 @@ LONG ReadFieldInt(const BYTE* p, OemKeyKind kind);
 void StoreFieldInt(BYTE* p, UINT width, LONG v);
 
 // p points at the field. Reading leaves the field alone when the key is absent or empty, and
-// when its value does not fit (an ANSI text longer than its field).
+// when its value does not fit (an ANSI text longer than its field; an integer's text that is not wholly a
+// number, which fails with ERROR_INVALID_DATA, or a number beyond the field's kind, ERROR_ARITHMETIC_OVERFLOW).
 void PutField(SettingDoc* doc, LPCWSTR sec, LPCWSTR key, OemKeyKind kind, WORD cch, const BYTE* p, Outcome* out);
 void GetField(const SettingDoc* doc, LPCWSTR sec, LPCWSTR key, OemKeyKind kind, WORD cch, BYTE* p, Outcome* out);
 
@@ -58,7 +59,7 @@ void SerializeInt(BOOL bWrite, SettingDoc* doc, LPCWSTR sec, LPCWSTR key, DWORD*
 
 enum class CountRead { Absent, Ok, Bad };
 // A count key read for sizing a list: Absent leaves *pCount alone, Ok gives a value from 0 to
-// bound, Bad (unreadable, negative or above the bound) records the failure and leaves *pCount.
+// bound, Bad (not wholly a number, negative or above the bound) records the failure and leaves *pCount.
 CountRead ReadCount(const SettingDoc* doc, LPCWSTR sec, LPCWSTR key, DWORD bound, DWORD* pCount, Outcome* out);
 
 // "name" followed by the decimal number n (and an optional tail), as keys of numbered entries.

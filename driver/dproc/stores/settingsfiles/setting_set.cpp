@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "common/device_options.h"
 #include "common/user_keys.h"
 #include "dproc/model/devmode/dmode_ops.h"
 #include "dproc/model/texts/msg_tables.h"
@@ -184,6 +185,8 @@ bool settingsfile::FindSetOutOfRange(const SettingSet& set, const PaperSources& 
                                      RangeFault* pFault)
 {
     if (set.pPrivate && FindOutOfRange(*set.pPrivate, papers, pFault)) return true;
+    // The device options are the printer's, stored only by those who administer it.
+    if (bPublic && FindDevOptionOutOfRange(set.devOption, g_pDeviceOptionDef, pFault)) return true;
     for (const auto& [list, n] : {std::pair{set.pPrivateWM, set.nPrivateWM},
                                   std::pair{bPublic ? set.pPublicWM : nullptr, set.nPublicWM}})
         for (DWORD i = 0; list && i < n; ++i)

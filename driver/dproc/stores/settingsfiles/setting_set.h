@@ -110,7 +110,7 @@ DWORD HexTextToBytes(LPCWSTR pText, BYTE* pBytes, DWORD cb);
 namespace settingsfile {
 
 // The set's block, when it has one, and every record of its private watermark list and, with bPublic, of
-// its public one (which only those who administer the printer store).
+// its public one and its device options' choices (which only those who administer the printer store).
 bool FindSetOutOfRange(const SettingSet& set, const PaperSources& papers, bool bPublic, RangeFault* pFault);
 
 }  // namespace settingsfile

@@ -394,6 +394,15 @@ TEST_F(CustomPaperDlg, ADamagedRecordOpensSoundAndOKChecksEveryEntry)
     EXPECT_EQ(run(), IDCANCEL);
     ASSERT_FALSE(boxes().empty());
     EXPECT_EQ(boxes()[0], "M1/M240");
+
+    // The same paper stored twice (its id and name again) opens once, and OK stores it without a word.
+    PlatResetScript();
+    PlatResetMessageBoxes();
+    store({Entry(u"A", 200000, 300000, 512), Entry(u"A", 200000, 300000, 512)});
+    PlatScriptClose(IDOK);
+    EXPECT_EQ(run(), IDOK);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(+stored().nCustom, 1);
 }
 
 // A form the spooler refuses is told, and the papers stay as they were, record and forms alike.

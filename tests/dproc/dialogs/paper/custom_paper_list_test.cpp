@@ -71,8 +71,8 @@ TEST(CustomPaperList, AStoredRecordIsBoundedBeforeUse)
     EXPECT_EQ(narrow(out).substr(0, 36), std::string(35, 'x') + "\t");
 }
 
-// What a damaged record holds never reaches the list: sizes outside the limits drop their entry, a unit is
-// mm or inch, and custom ids are custom and unique.
+// What a damaged record holds never reaches the list: sizes outside the limits and a paper stored twice drop
+// their entry, a unit is mm or inch, and custom ids are custom and unique.
 TEST(CustomPaperList, ADamagedStoredRecordIsMadeFitForTheDialog)
 {
     struct Case {
@@ -94,6 +94,12 @@ TEST(CustomPaperList, ADamagedStoredRecordIsMadeFitForTheDialog)
         {"unit 7", {Entry(u"A", 210000, 297000, 512, 7)}, {}, {"A"}, {512}, {0}},
         {"a repeated id", {Entry(u"A", 210000, 297000, 513), Entry(u"B", 210000, 297000, 513)}, {}, {"A", "B"},
          {513, 512}, {0, 0}},
+        // The same paper twice could never be stored, its form being its name; a name taken again under another
+        // id is the user's to change at OK.
+        {"the same paper twice", {Entry(u"A", 210000, 297000, 512), Entry(u"a", 210000, 297000, 512)}, {}, {"A"},
+         {512}, {0}},
+        {"a name again under another id", {Entry(u"A", 210000, 297000, 512), Entry(u"A", 200000, 297000, 513)}, {},
+         {"A", "A"}, {512, 513}, {0, 0}},
         {"ids that are no custom ids", {Entry(u"A", 210000, 297000, 9), Entry(u"B", 210000, 297000, 530)},
          {Entry(u"D", 200000, 300000, 521)}, {"A", "B", "D"}, {512, 513, 521}, {0, 0, 0}},
     };

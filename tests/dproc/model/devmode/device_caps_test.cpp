@@ -78,7 +78,7 @@ Fixture ThirtyFive()
     Fixture f(30);
     f.rec.nCustom = 2;
     f.rec.entries[0] = Entry(512, u"Cheque", 100000, 200000);
-    f.rec.entries[1] = Entry(513, u"Ticket", 150040, 90049);
+    f.rec.entries[1] = Entry(513, u"Ticket", 150040, 190049);   // inside the model's custom sizes
     f.model.bSetCustomPaper_Device = 1;
     f.model.nDeviceCustomPaperDlgOpen = 1;
     f.dev.dwCount = 3;
@@ -112,7 +112,7 @@ TEST(DeviceCapsPapers, ModelCustomAndDevicePapersAreNumberedInOrder)
     AnswerDeviceCapability(f.cat, f.dm, f.blk, &pe, kDcPaperSize, sizes.data());
     EXPECT_EQ(sizes[2 * 30], 1000);   // custom papers are kept in 0.001 mm and rounded
     EXPECT_EQ(sizes[2 * 31], 1500);
-    EXPECT_EQ(sizes[2 * 31 + 1], 900);
+    EXPECT_EQ(sizes[2 * 31 + 1], 1900);
     EXPECT_EQ(sizes[2 * 34], 1102);   // device papers as stored
 
     std::vector<WCHAR> names(kCapNameChars * 35);
@@ -137,6 +137,44 @@ TEST(DeviceCapsPapers, UserEntriesOfTheRecordReplaceTheDeviceListInDialogMode2)
     EXPECT_EQ(pe.entries[32].id, 521);
     EXPECT_EQ(GetPaperIndexOfId(pe, 521), 32);
     EXPECT_EQ(GetPaperIndexOfId(pe, 522), -1) << "a device paper the lists do not show has no position";
+}
+
+// A damaged entry of the record is left out of what applications are offered, so that no application chooses a
+// paper the printer cannot take or two papers under one id; the sound ones keep their order.
+TEST(DeviceCapsPapers, DamagedRecordEntriesAreNotOffered)
+{
+    struct Case {
+        const char* what;
+        CustomPaperEntry entry;   // after a sound 512 "Cheque"
+        bool offered;
+    };
+    const Case cases[] = {
+        {"sound", Entry(513, u"Ticket", 150000, 200000), true},
+        {"a length of 0", Entry(513, u"Ticket", 2097300, 0), false},
+        {"wider than the model's widest", Entry(513, u"Ticket", 301000, 200000), false},
+        {"narrower than its narrowest", Entry(513, u"Ticket", 89000, 200000), false},
+        {"the id of the paper before", Entry(512, u"Ticket", 150000, 200000), false},
+        {"the name of the paper before in other letters", Entry(513, u"CHEQUE", 150000, 200000), false},
+        {"a blank name", Entry(513, u"  ", 150000, 200000), false},
+        {"an id below the custom ids", Entry(9, u"Ticket", 150000, 200000), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f(2);
+        f.rec.nCustom = 3;
+        f.rec.entries[0] = Entry(512, u"Cheque", 100000, 200000);
+        f.rec.entries[1] = c.entry;
+        f.rec.entries[2] = Entry(514, u"Label", 120000, 200000);
+        const PaperEnum pe = BuildPaperEnum(f.cat, f.blk, &f.rec, nullptr, nullptr);
+        std::vector<LONG> ids;
+        for (const PaperEnumEntry& e : pe.entries) ids.push_back(e.id);
+        EXPECT_EQ(ids, c.offered ? std::vector<LONG>({100, 101, 512, 513, 514}) : std::vector<LONG>({100, 101, 512, 514}));
+        EXPECT_EQ(pe.C, c.offered ? 3u : 2u);
+        // The pages' own list leaves out the same.
+        const std::vector<PaperListEntry> in = BuildInPaperList(f.cat, &f.rec, nullptr, nullptr);
+        EXPECT_EQ(in.size(), c.offered ? 6u : 5u) << "the rows and the end row";
+        EXPECT_EQ(BuildOutPaperList(f.cat, &f.rec, in, nullptr).size(), c.offered ? 4u : 3u);
+    }
 }
 
 TEST(DeviceCapsPapers, AcceptedFormsFollowWithTheirPositionAndTheFormBit)

@@ -441,12 +441,17 @@ TEST(CustomPaperData, DamagedCountsAndSizesStayInsideTheTable)
         CustomPaperData stored{};
         stored.nCustom = k.custom;
         stored.nUser = k.user;
-        for (CustomPaperEntry& e : stored.entries) {   // zero sizes, printable area past the sheet
-            e.nWidth = 0;
-            e.nLength = 0;
+        // Papers the lists offer (a custom size, an id and a name of their own), each with its printable area
+        // past the sheet; entries of no size are not offered at all (DeviceCapsPapers).
+        for (size_t i = 0; i < dmode::kCustomPaperEntries; ++i) {
+            CustomPaperEntry& e = stored.entries[i];
+            e.nWidth = 200000;
+            e.nLength = 250000;
             e.nPrintRight = 5000000;
             e.nPrintBottom = -5000000;
-            e.nId = 512;
+            e.nId = SHORT(512 + i);
+            const std::string name = "P" + std::to_string(i);
+            for (size_t k = 0; k < name.size(); ++k) e.szName[k] = WCHAR(name[k]);
         }
         MapStore m{u"CustomPaperData", {}, true};
         m.value.assign(reinterpret_cast<BYTE*>(&stored), reinterpret_cast<BYTE*>(&stored) + sizeof stored);
@@ -470,20 +475,28 @@ TEST(CustomPaperData, ExtremeStoredValuesStayInRange)
 {
     Catalog c;
     CustomPaperData rec{};
-    rec.nCustom = 2;
-    CustomPaperEntry& a = rec.entries[0];
-    a.nWidth = 0x7FFFFFFF, a.nLength = -5, a.nPrintRight = -0x7FFFFFFF, a.nPrintBottom = 0x7FFFFFFF, a.nId = 512;
+    rec.nCustom = 3;
+    const auto paper = [](CustomPaperEntry& e, SHORT id, char16_t name) {
+        e.nWidth = 200000, e.nLength = 250000, e.nId = id, e.szName[0] = name;
+    };
+    CustomPaperEntry& a = rec.entries[0];   // of sizes no paper has: not offered at all
+    paper(a, 512, u'A');
+    a.nWidth = 0x7FFFFFFF, a.nLength = -5;
     CustomPaperEntry& b = rec.entries[1];
-    b.nPrintLeft = -400, b.nPrintTop = 0x7FFFFFFF, b.nId = 513;
+    paper(b, 513, u'B');
+    b.nPrintLeft = -400, b.nPrintTop = 0x7FFFFFFF;
+    CustomPaperEntry& d = rec.entries[2];
+    paper(d, 514, u'D');
+    d.nPrintRight = -0x7FFFFFFF, d.nPrintBottom = 0x7FFFFFFF;
     const std::vector<PaperListEntry> in = BuildInPaperList(*c, &rec, nullptr, nullptr);
-    const PaperListEntry& ra = in[c->papers.size()];
-    EXPECT_EQ(+ra.nWidthUm, 0x7FFFFFFF);
-    EXPECT_EQ(+ra.nLengthUm, 0);
-    EXPECT_EQ(+ra.anMargin[2], 42949672);   // (2^31 − 1 + 2^31 − 1) / 100, taken without overflow
-    EXPECT_EQ(+ra.anMargin[3], 0);
-    const PaperListEntry& rb = in[c->papers.size() + 1];
+    ASSERT_EQ(in.size(), c->papers.size() + 3);
+    const PaperListEntry& rb = in[c->papers.size()];
+    EXPECT_EQ(+rb.nPaperId, 513);
     EXPECT_EQ(+rb.anMargin[0], 0);
     EXPECT_EQ(+rb.anMargin[1], 0x7FFFFFFF / 100);
+    const PaperListEntry& rd = in[c->papers.size() + 1];
+    EXPECT_EQ(+rd.anMargin[2], 21476836);   // (200000 + 2^31 − 1) / 100, taken without overflow
+    EXPECT_EQ(+rd.anMargin[3], 0);
 
     DevCustomPaperList dev{};
     dev.dwCount = 1;

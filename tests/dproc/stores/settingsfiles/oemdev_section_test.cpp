@@ -285,16 +285,17 @@ TEST(OemdevSection, ReadingTransformsAndForeignKeys)
         "szQXUserKey=\"secret\"\r\nPTInfoAuto.szKey=\"" + std::string(40, 'x') + "\"\r\n[Other]\r\nnCopies=9"));
     std::memcpy(blk->PTInfoAuto.szKey, "old", 4);
     SetLastError(0);
-    EXPECT_FALSE(SerializeOEMDev(FALSE, d.get(), 1, blk.get(), nullptr, nullptr)) << "the over-long ansi text";
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
-    EXPECT_EQ(+blk->ColorAdjustMFP.MatchAll.nBrightness, -56);
+    EXPECT_FALSE(SerializeOEMDev(FALSE, d.get(), 1, blk.get(), nullptr, nullptr))
+        << "the over-long ansi text and the numbers beyond their fields";
+    EXPECT_TRUE(GetLastError() == ERROR_INSUFFICIENT_BUFFER || GetLastError() == ERROR_INVALID_DATA) << GetLastError();
+    EXPECT_EQ(+blk->ColorAdjustMFP.MatchAll.nBrightness, 0) << "200 is no int8: refused, not stored as -56";
     EXPECT_EQ(+blk->ColorAdjustMFP.MatchAll.nContrast, -3);
-    EXPECT_EQ(+blk->nScale, 4464);
+    EXPECT_EQ(+blk->nScale, 0) << "70000 is no int16: refused, not stored as 4464";
     EXPECT_EQ(+blk->sizOutPaper.cx, 2100);
     EXPECT_EQ(+blk->sizOutPaper.cy, 2970);
     EXPECT_EQ(+blk->ImgShiftFronSide.nX, 12) << "group A read on a type-1 model";
     EXPECT_EQ(+blk->ImgShiftFronSide.nInterval2, 0) << "group B ignored on a type-1 model";
-    EXPECT_EQ(+blk->sizServerPaper.cx, 1);
+    EXPECT_EQ(+blk->sizServerPaper.cx, 0) << "1.5 is not wholly a number";
     EXPECT_EQ(+blk->nCopies, 0);
     EXPECT_EQ(+blk->szQXUserKey[0], 0) << "a password is never taken from text";
     EXPECT_STREQ(blk->PTInfoAuto.szKey, "old") << "a text too long for its field leaves it alone";

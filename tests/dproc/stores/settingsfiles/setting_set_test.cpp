@@ -656,8 +656,9 @@ TEST_F(SettingSetTest, NoStoredValuesWriteZeroPassAndNoCommunity)
     EXPECT_FALSE(ReadSnmpCommunityName(h_, buf, &cb));
 }
 
-// Counts above their bounds fail their sections without allocating; values are cut to their fields.
-TEST_F(SettingSetTest, CountsAreBoundedAndValuesCut)
+// Counts above their bounds fail their sections without allocating; values beyond their fields are refused,
+// not cut to them.
+TEST_F(SettingSetTest, CountsAreBoundedAndValuesHeldToTheirFields)
 {
     ModelScope model(1);
     struct Case {
@@ -684,7 +685,8 @@ TEST_F(SettingSetTest, CountsAreBoundedAndValuesCut)
         {u"[Watermark_Private]\r\nWMInfoCnt=21", priv, false},
         {u"[Watermark_Order]\r\nWMOrderCnt=50", order, true},
         {u"[Watermark_Order]\r\nWMOrderCnt=51", order, false},
-        {u"[Watermark_Order]\r\nWMOrderCnt=4294967297", order, true},  // wraps to 1
+        {u"[Watermark_Order]\r\nWMOrderCnt=4294967297", order, false},  // not 1, as its low 32 bits say
+        {u"[Watermark_Order]\r\nWMOrderCnt=2x", order, false},
         {u"[DeviceOption]\r\nOptionCount=64", opts, true},
         {u"[DeviceOption]\r\nOptionCount=65", opts, false},
         {u"[CustomPaper]\r\nPaperCount=29", papers, true},
@@ -706,14 +708,19 @@ TEST_F(SettingSetTest, CountsAreBoundedAndValuesCut)
         if (s->apInterSheet[1]) { EXPECT_FALSE(s->apInterSheet[1]->pRows); }
     }
 
-    Doc d = Parse(u"[Viewmark]\r\nViewmark=256\r\n[SourceTraySetting]\r\nPaperSize1=70000\r\nPaperPrePunched18=257\r\n");
+    Doc d = Parse(u"[Viewmark]\r\nViewmark=256\r\n[SourceTraySetting]\r\nPaperSize1=70000\r\nPaperPrePunched18=257\r\n"
+                  u"PaperSize2=-32768\r\n");
     SetHolder s;
     s->devOption.nViewmark = 5;
-    ASSERT_TRUE(SerializeViewmark(FALSE, d.get(), s.s));
-    ASSERT_TRUE(SerializeSourceTraySetting(FALSE, d.get(), s.s));
-    EXPECT_EQ(s->devOption.nViewmark, 0);
-    EXPECT_EQ(s->devOption.TraySetting[0].nPaperSize, SHORT(70000 & 0xFFFF));
-    EXPECT_EQ(s->devOption.TraySetting[17].nPaperPrePunched, 1);
+    s->devOption.TraySetting[0].nPaperSize = 9;
+    SetLastError(0);
+    EXPECT_FALSE(SerializeViewmark(FALSE, d.get(), s.s));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ARITHMETIC_OVERFLOW)) << "a number, but none of the field's";
+    EXPECT_FALSE(SerializeSourceTraySetting(FALSE, d.get(), s.s));
+    EXPECT_EQ(s->devOption.nViewmark, 5);
+    EXPECT_EQ(s->devOption.TraySetting[0].nPaperSize, 9);
+    EXPECT_EQ(s->devOption.TraySetting[17].nPaperPrePunched, 0);
+    EXPECT_EQ(s->devOption.TraySetting[1].nPaperSize, -32768) << "the field's own bound is a value";
 }
 
 // What a file brings in is held to what the stores and dialogs take: an order flag is a switch, and a tab
