@@ -1,6 +1,7 @@
 // drvhost dialog: opens a dialog template of VARNEL_S through VARNEL_U's exported MyDialogBox, as VARNEL_D
 // opens its own dialogs, plays a script of steps and shows what the dialog showed.
 #include "command.h"
+#include "dialog_script.h"
 #include "file_read.h"
 #include "queue_text.h"
 
@@ -94,7 +95,7 @@ bool load_script(const std::string& file, int id, const std::u16string& caption,
         PlatScriptOnDialog(0, caption.c_str());
     else
         PlatScriptOnDialog(WORD(id), nullptr);
-    PlatScriptCall(print_dialog, nullptr);
+    PlatScriptCallStep(print_dialog, nullptr, u"(the dialog's controls)");
     bool closed = false;
     if (!file.empty()) {
         std::string text;
@@ -121,10 +122,10 @@ bool load_script(const std::string& file, int id, const std::u16string& caption,
                 *bad = file + ":" + std::to_string(number) + ": script step not understood: " + line;
                 return false;
             }
-            PlatScriptCall(print_dialog, nullptr);
+            PlatScriptCallStep(print_dialog, nullptr, u"(the dialog's controls)");
         }
     }
-    if (!closed) PlatScriptClose(IDCANCEL);
+    if (!closed) cancel_at_end();
     return true;
 }
 
@@ -162,6 +163,7 @@ int run(const Args& argv) {
             PlatGetScriptLog(i, line, 256);
             std::printf("log: %s\n", to_u8(line).c_str());
         }
+        if (!report_script_faults("dialog", script) && rc == 0) rc = 1;
     }
     if (res) FreeLibrary(res);
     if (ui) FreeLibrary(ui);

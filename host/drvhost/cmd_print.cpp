@@ -275,7 +275,8 @@ int print(const Args& argsIn) {
             std::fprintf(stderr, "drvhost print: %s\n", err.c_str());
             return 1;
         }
-        PlatScriptOnDialog(0, u"Create New Overlay Form File");
+        // Only a job that records a form asks for its file: the answer waits for a dialog that may not come.
+        PlatScriptOnDialogEx(0, u"Create New Overlay Form File", PLATSCRIPT_CALLER_ANSWERS);
         PlatScriptAnswerFile(to_u16(full).c_str());
     }
     PrinterDC dc;

@@ -2,6 +2,7 @@
 // headless window system, and shows the tab titles and what the sheet stored.
 #include "command.h"
 #include "config_library.h"
+#include "dialog_script.h"
 #include "file_read.h"
 #include "model_files.h"
 #include "print_oem_settings.h"
@@ -63,7 +64,7 @@ void apply_now(HWND sheet, void*) {
 bool load_script(const std::string& file, const std::u16string& caption, std::string* bad) {
     PlatResetScript();
     PlatScriptOnDialog(0, caption.c_str());
-    PlatScriptCall(print_tabs, nullptr);
+    PlatScriptCallStep(print_tabs, nullptr, u"(the tab titles)");
     bool closed = false;
     if (!file.empty()) {
         std::string text;
@@ -81,7 +82,7 @@ bool load_script(const std::string& file, const std::u16string& caption, std::st
                 PlatScriptClose(w == "ok" ? IDOK : IDCANCEL);
                 closed = true;
             } else if (w == "apply") {
-                PlatScriptCall(apply_now, nullptr);
+                PlatScriptCallStep(apply_now, nullptr, u"apply");
             } else if (w == "tab" && std::sscanf(line.c_str(), "%*s %d", &id) == 1 && id >= 1) {
                 PlatScriptSelect(IDD_PROPSHEET_TAB, id - 1);
             } else if (w == "click" && std::sscanf(line.c_str(), "%*s %d", &id) == 1) {
@@ -94,7 +95,7 @@ bool load_script(const std::string& file, const std::u16string& caption, std::st
             }
         }
     }
-    if (!closed) PlatScriptClose(IDOK);
+    if (!closed) cancel_at_end();
     return true;
 }
 
@@ -265,7 +266,7 @@ int run(const Args& argv) {
             std::printf("stored: nothing\n");
         }
     }
-    if (const DWORD left = PlatScriptPendingSteps()) std::printf("script: %u steps not run\n", left);
+    if (!report_script_faults("properties", script) && rc == 0) rc = 1;
     ClosePrinter(h);
     return rc;
 }
