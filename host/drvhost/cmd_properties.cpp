@@ -116,7 +116,7 @@ std::unique_ptr<DriverDMode> stored_devmode(HANDLE h) {
     return d;
 }
 
-bool apply_sets(DriverDMode& d, const std::vector<std::string>& sets) {
+bool apply_sets(DriverDMode& d, const std::vector<std::string>& sets, const std::string& printer) {
     for (const std::string& s : sets) {
         const size_t eq = s.find('=');
         const dmode::OemField* f = eq == std::string::npos ? nullptr : dmode::FindOemField(s.substr(0, eq).c_str());
@@ -126,7 +126,13 @@ bool apply_sets(DriverDMode& d, const std::vector<std::string>& sets) {
         }
         mirror_public_twin(d, f->key);
     }
-    if (!sets.empty()) d.oem.dwCheckSum = CalcOEMDevChecksum(&d.oem);
+    if (sets.empty()) return true;
+    // What follows from the fields set (an output paper's size, the fitting zoom) as the pages work it out.
+    std::string err;
+    if (!adjust_private_block(d, printer, &err)) {
+        std::fprintf(stderr, "properties: %s\n", err.c_str());
+        return false;
+    }
     return true;
 }
 
@@ -153,7 +159,8 @@ int run(const Args& argv) {
             return usage_error(kUsage);
         warn_damaged_model_files(args[0]);
         // The settings change the user's DEVMODE before the dialog opens, as the pages would have.
-        const auto prepare = [&sets](DriverDMode& d) { return apply_sets(d, sets); };
+        const std::string printer = args[0];
+        const auto prepare = [&sets, printer](DriverDMode& d) { return apply_sets(d, sets, printer); };
         return run_properties_dialog(args[0], dialog, script, picture, sheet == "printer", prepare);
     }
     const std::string added = take_option(args, "--add-page");
@@ -191,7 +198,7 @@ int run(const Args& argv) {
         auto dm = stored_devmode(h);
         if (dm->dm.dmSize == 0)   // nothing stored yet: the driver's own settings, as a new application gets them
             DocumentPropertiesW(nullptr, h, const_cast<LPWSTR>(name.c_str()), &dm->dm, nullptr, DM_COPY);
-        const int rc = apply_sets(*dm, sets) ? run_properties_preview(h, args[0], preview, *dm, picture, record) : 2;
+        const int rc = apply_sets(*dm, sets, args[0]) ? run_properties_preview(h, args[0], preview, *dm, picture, record) : 2;
         ClosePrinter(h);
         return rc;
     }
@@ -232,7 +239,7 @@ int run(const Args& argv) {
         if (ok) std::printf("stored: device block of %s\n", args[0].c_str());
     } else {
         auto in = stored_devmode(h);
-        if (!apply_sets(*in, sets)) {
+        if (!apply_sets(*in, sets, args[0])) {
             ClosePrinter(h);
             return 2;
         }
