@@ -36,7 +36,6 @@ const std::vector<testsupport::KnownFault> kKnown = {
     {"PaperSettingDlgProc", 1094, "cut", "i133a"},
     {"AutoTrayPaperDlgProc", 1094, "cut", "i133a"},
     {"DefaultPaperSettingDlgProc", 1094, "cut", "i133a"},
-    {"DefaultPaperSettingDlgProc", 1848, "cut", "i133a"},
     // The message icon left of the dialog, over the secure print label.
     {"UserSettingDlgProc", 1015, "outside", "i133a"},
     {"UserSettingDlgProc", 1576, "overlap", "i133a"},
@@ -55,10 +54,12 @@ const std::vector<testsupport::KnownFault> kKnown = {
     // Tabs as wide as their characters times an average width.
     {"ColorAdjustScreenDlgProc", 3418, "cut", "i133b"},
     {"MyTabArrangeDlgProc", 844, "cut", "i133b"},
-    // The tray list's first column as wide as its title: the trays' names are cut.
+    // The tray list's first column as wide as its title: the trays' names are cut; the default paper list's
+    // punching column is narrower than "Not pre-punched".
     {"PaperSettingDlgProc", 1844, "cut", "no branch yet"},
     {"AutoTrayPaperDlgProc", 1844, "cut", "no branch yet"},
     {"DefaultPaperSettingDlgProc", 1844, "cut", "no branch yet"},
+    {"DefaultPaperSettingDlgProc", 1848, "cut", "no branch yet"},
 };
 
 struct Checked {
