@@ -96,7 +96,7 @@ bool load_script(const std::string& file, int id, const std::u16string& caption,
     else
         PlatScriptOnDialog(WORD(id), nullptr);
     PlatScriptCallStep(print_dialog, nullptr, u"(the dialog's controls)");
-    bool closed = false;
+    int closed = 0;   // the button of the step that closes the dialog
     if (!file.empty()) {
         std::string text;
         if (!read_user_text(file, kMaxScriptFile, text, bad)) return false;
@@ -110,8 +110,8 @@ bool load_script(const std::string& file, int id, const std::u16string& caption,
             std::sscanf(line.c_str(), "%15s", word);
             const std::string w = word;
             if (w == "ok" || w == "cancel") {
-                PlatScriptClose(w == "ok" ? IDOK : IDCANCEL);
-                closed = true;
+                closed = w == "ok" ? IDOK : IDCANCEL;
+                PlatScriptClose(closed);
             } else if (w == "click" && std::sscanf(line.c_str(), "%*s %d", &ctl) == 1) {
                 PlatScriptClick(ctl);
             } else if (w == "type" && std::sscanf(line.c_str(), "%*s %d %255[^\n]", &ctl, rest) >= 1) {
@@ -122,10 +122,11 @@ bool load_script(const std::string& file, int id, const std::u16string& caption,
                 *bad = file + ":" + std::to_string(number) + ": script step not understood: " + line;
                 return false;
             }
-            PlatScriptCallStep(print_dialog, nullptr, u"(the dialog's controls)");
+            // What the dialog shows after each step, while it is open.
+            if (!closed) PlatScriptCallStep(print_dialog, nullptr, u"(the dialog's controls)");
         }
     }
-    if (!closed) cancel_at_end();
+    cancel_at_end(closed);
     return true;
 }
 

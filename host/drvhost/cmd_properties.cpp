@@ -65,7 +65,7 @@ bool load_script(const std::string& file, const std::u16string& caption, std::st
     PlatResetScript();
     PlatScriptOnDialog(0, caption.c_str());
     PlatScriptCallStep(print_tabs, nullptr, u"(the tab titles)");
-    bool closed = false;
+    int closed = 0;   // the button of the step that closes the sheet
     if (!file.empty()) {
         std::string text;
         if (!read_user_text(file, kMaxScriptFile, text, bad)) return false;
@@ -79,8 +79,8 @@ bool load_script(const std::string& file, const std::u16string& caption, std::st
             std::sscanf(line.c_str(), "%15s", word);
             const std::string w = word;
             if (w == "ok" || w == "cancel") {
-                PlatScriptClose(w == "ok" ? IDOK : IDCANCEL);
-                closed = true;
+                closed = w == "ok" ? IDOK : IDCANCEL;
+                PlatScriptClose(closed);
             } else if (w == "apply") {
                 PlatScriptCallStep(apply_now, nullptr, u"apply");
             } else if (w == "tab" && std::sscanf(line.c_str(), "%*s %d", &id) == 1 && id >= 1) {
@@ -95,7 +95,7 @@ bool load_script(const std::string& file, const std::u16string& caption, std::st
             }
         }
     }
-    if (!closed) cancel_at_end();
+    cancel_at_end(closed);
     return true;
 }
 

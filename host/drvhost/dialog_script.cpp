@@ -95,19 +95,35 @@ void DialogPlay::add_picture(const std::u16string& path) {
 
 namespace {
 
-void say_cancelled(HWND dlg, void*) {
+std::string shown_name(HWND dlg) {
     WCHAR caption[256] = {};
     GetWindowTextW(dlg, caption, 256);
-    if (caption[0])
-        std::printf("script: ended with '%s' open: cancelled\n", to_u8(caption).c_str());
-    else
-        std::printf("script: ended with its dialog open: cancelled\n");
+    return caption[0] ? "'" + to_u8(caption) + "'" : std::string("its dialog");
+}
+
+void say_cancelled(HWND dlg, void*) {
+    std::printf("script: ended with %s open: closing it with Cancel\n", shown_name(dlg).c_str());
     std::fflush(stdout);
+}
+
+// The script's own OK or Cancel (pv) did not close it (a page refused to be left, a dialog that takes
+// neither): that closing step failed.
+void say_still_open(HWND dlg, void* pv) {
+    const std::string name = shown_name(dlg);
+    const char* step = reinterpret_cast<intptr_t>(pv) == IDOK ? "ok" : "cancel";
+    std::printf("script: %s still open after its %s: closing it with Cancel\n", name.c_str(), step);
+    std::fflush(stdout);
+    PlatScriptFault(to_u16(std::string(step) + ": " + name + " stayed open").c_str());
 }
 
 }  // namespace
 
-void cancel_at_end() { PlatScriptEnd(say_cancelled, nullptr, IDCANCEL); }
+void cancel_at_end(int scriptClose) {
+    if (scriptClose)
+        PlatScriptEnd(say_still_open, reinterpret_cast<void*>(intptr_t(scriptClose)), IDCANCEL);
+    else
+        PlatScriptEnd(say_cancelled, nullptr, IDCANCEL);
+}
 
 bool report_script_faults(const char* who, const std::string& script) {
     if (const DWORD left = PlatScriptPendingSteps()) std::printf("script: %u steps not run\n", unsigned(left));
@@ -122,27 +138,25 @@ bool report_script_faults(const char* who, const std::string& script) {
 
 void DialogPlay::queue(const std::vector<DialogStep>& steps, const std::u16string& picture) {
     // The steps up to the first "dialog" line are the dialog's own; each "dialog CAPTION" starts the steps
-    // of the next dialog of that caption that this one opens. Each is cancelled when no step closes it.
-    bool closed = false;
+    // of the next dialog of that caption that this one opens. Each is cancelled when its steps leave it open.
+    int closed = 0;   // the button of the step that closes it
     bool inner = false;
     auto finish = [&] {
-        if (!closed) {
-            if (!inner && !picture.empty()) add_picture(picture);
-            cancel_at_end();
-        }
+        if (!closed && !inner && !picture.empty()) add_picture(picture);
+        cancel_at_end(closed);
     };
     for (const DialogStep& s : steps) {
         switch (s.kind) {
         case DialogStep::Ok:
         case DialogStep::Cancel:
             if (!inner && !picture.empty()) add_picture(picture);
-            PlatScriptClose(s.kind == DialogStep::Ok ? IDOK : IDCANCEL);
-            closed = true;
+            closed = s.kind == DialogStep::Ok ? IDOK : IDCANCEL;
+            PlatScriptClose(closed);
             break;
         case DialogStep::Dialog:
             finish();
             PlatScriptOnDialog(0, s.text.c_str());
-            closed = false;
+            closed = 0;
             inner = true;
             break;
         case DialogStep::Click: PlatScriptClick(s.id); break;

@@ -50,9 +50,11 @@ private:
     std::vector<std::string> failed_;
 };
 
-// Closes the dialog of the rule added last when its script has run out without closing it: a user who
-// stops has not pressed OK, so it is cancelled, and a line on stdout says so with its caption.
-void cancel_at_end();
+// Closes the dialog of the rule added last when it is still open once its script has run out: a user who
+// stops has not pressed OK, so it is cancelled, and a line on stdout says so with its caption. When the
+// script's own closing step (scriptClose: IDOK or IDCANCEL, 0 for none) left it open, that step failed:
+// a fault as well.
+void cancel_at_end(int scriptClose);
 
 // After the dialogs have closed: "script: N steps not run" on stdout when steps were left, and each step
 // that could not act or never ran on stderr after `who` and the script file ("properties: out/a.txt:

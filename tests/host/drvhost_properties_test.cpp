@@ -89,7 +89,7 @@ TEST_F(DrvhostProperties, OkStoresThePreferencesAndTheNextJobPrintsWithThem) {
         std::ofstream(dir + "/open.txt") << script;
         r = drvhost("properties J --set nScale=100 --script '" + dir + "/open.txt'");
         EXPECT_EQ(r.rc, 0) << r.out;
-        EXPECT_TRUE(Has(r, "script: ended with 'Properties' open: cancelled\nresult: 0\nstored: nothing\n")) << r.out;
+        EXPECT_TRUE(Has(r, "script: ended with 'Properties' open: closing it with Cancel\nresult: 0\nstored: nothing\n")) << r.out;
         EXPECT_EQ(scale(), "SetPageScale PageScale=(0.5, 0.5)");
     }
 }
@@ -208,7 +208,7 @@ TEST_F(DrvhostPropertiesDialog, ListsOpensAndRefusesWhatItCannotOpen) {
          0, "result: OK\n"},
         {"properties S --dialog EntryNameSelectDlgProc --script '" + dir + "/refresh.txt'", 0, "log: click 3146\n"},
         {"properties S --dialog EntryNameSelectDlgProc", 0,
-         "script: ended with 'Entry Name Select' open: cancelled\nresult: Cancel\n"},
+         "script: ended with 'Entry Name Select' open: closing it with Cancel\nresult: Cancel\n"},
         {"properties S --dialog NoSuchDlgProc", 2, "no dialog NoSuchDlgProc"},
         {"properties S --dialog EntryNameSelectDlgProc:7", 2, "did not open"},
         {"properties S --dialog EntryNameSelectDlgProc --script '" + dir + "/bad.txt'", 2, "not understood"},
@@ -243,12 +243,19 @@ TEST_F(DrvhostPropertiesDialog, EveryListedDialogOpensWithAScriptAndAPicture) {
         ++count[rows.back().name];
     }
     ASSERT_GT(rows.size(), 50u) << list.out;
+    // A dialog that takes Cancel for no answer is closed by its own button, the picture taken before.
+    const std::map<std::string, int> ownClose = {{"ChkBlankRatioDlgProc", 7}};
     for (const Row& row : rows) {
         // A name on several rows takes its template.
         const std::string request = count[row.name] > 1 ? row.name + ":" + row.tmpl : row.name;
         const std::string png = dir + "/" + row.name + "_" + row.tmpl + ".png";
-        const Result r = drvhost("properties S --dialog " + request + " --script '" + dir + "/cancel.txt' --picture '" +
-                                 png + "'");
+        const auto own = ownClose.find(row.name);
+        if (own != ownClose.end())
+            std::ofstream(dir + "/own.txt") << "picture " << png << "\nclick " << own->second << "\n";
+        const Result r =
+            own == ownClose.end()
+                ? drvhost("properties S --dialog " + request + " --script '" + dir + "/cancel.txt' --picture '" + png + "'")
+                : drvhost("properties S --dialog " + request + " --script '" + dir + "/own.txt'");
         if (Has(r, "opens only from")) {
             EXPECT_EQ(r.rc, 2) << request << "\n" << r.out;
             continue;
@@ -298,6 +305,10 @@ TEST_F(DrvhostPropertiesDialog, ScriptStepsThatFailOrNeverRunFailTheCommand) {
          "cancel\ndialog Nothing Like It\nok\n", "close 1: not run, no dialog 'Nothing Like It' opened"},
         {"a page the sheet does not have", "properties S --page basics --script {}", "page 999\nok\n",
          "page 999: no such page"},
+        {"an OK the page refuses", "properties S --page basics --script {}", "type 1011 0\nok\n",
+         "ok: 'Properties' stayed open"},
+        {"a Cancel the dialog takes for no answer", "properties S --dialog ChkBlankRatioDlgProc --script {}",
+         "cancel\n", "cancel: 'S [Blank Page Check]' stayed open"},
         {"a template's dialog", "dialog 3002 --script {}", "click 9999\nok\n", "click 9999: no such control"},
         {"a job's dialog that never pops up", "print S '" + dir + "/doc.txt' --script {}",
          "dialog Nothing Like It\nok\n", "close 1: not run, no dialog 'Nothing Like It' opened"},
