@@ -1,6 +1,7 @@
 // drvhost dialog: opens a dialog template of VARNEL_S through VARNEL_U's exported MyDialogBox, as VARNEL_D
 // opens its own dialogs, plays a script of steps and shows what the dialog showed.
 #include "command.h"
+#include "dialog_script.h"
 #include "file_read.h"
 #include "queue_text.h"
 
@@ -94,8 +95,8 @@ bool load_script(const std::string& file, int id, const std::u16string& caption,
         PlatScriptOnDialog(0, caption.c_str());
     else
         PlatScriptOnDialog(WORD(id), nullptr);
-    PlatScriptCall(print_dialog, nullptr);
-    bool closed = false;
+    PlatScriptCallStep(print_dialog, nullptr, u"(the dialog's controls)");
+    int closed = 0;   // the button of the step that closes the dialog
     if (!file.empty()) {
         std::string text;
         if (!read_user_text(file, kMaxScriptFile, text, bad)) return false;
@@ -109,8 +110,8 @@ bool load_script(const std::string& file, int id, const std::u16string& caption,
             std::sscanf(line.c_str(), "%15s", word);
             const std::string w = word;
             if (w == "ok" || w == "cancel") {
-                PlatScriptClose(w == "ok" ? IDOK : IDCANCEL);
-                closed = true;
+                closed = w == "ok" ? IDOK : IDCANCEL;
+                PlatScriptClose(closed);
             } else if (w == "click" && std::sscanf(line.c_str(), "%*s %d", &ctl) == 1) {
                 PlatScriptClick(ctl);
             } else if (w == "type" && std::sscanf(line.c_str(), "%*s %d %255[^\n]", &ctl, rest) >= 1) {
@@ -121,10 +122,11 @@ bool load_script(const std::string& file, int id, const std::u16string& caption,
                 *bad = file + ":" + std::to_string(number) + ": script step not understood: " + line;
                 return false;
             }
-            PlatScriptCall(print_dialog, nullptr);
+            // What the dialog shows after each step, while it is open.
+            if (!closed) PlatScriptCallStep(print_dialog, nullptr, u"(the dialog's controls)");
         }
     }
-    if (!closed) PlatScriptClose(IDCANCEL);
+    cancel_at_end(closed);
     return true;
 }
 
@@ -162,6 +164,7 @@ int run(const Args& argv) {
             PlatGetScriptLog(i, line, 256);
             std::printf("log: %s\n", to_u8(line).c_str());
         }
+        if (!report_script_faults("dialog", script) && rc == 0) rc = 1;
     }
     if (res) FreeLibrary(res);
     if (ui) FreeLibrary(ui);

@@ -15,15 +15,18 @@
 #include "print_oem_settings.h"
 #include "queue_text.h"
 
+#include "common/driver_dmode.h"
 #include "plat/spooler.h"
 #include "plat/winddiui.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -174,6 +177,11 @@ bool document_devmode(const std::string& printer, const Document& doc, const std
         }
     }
     ok = ok && (sets.empty() || check_print_settings(printer, sets, *reinterpret_cast<DEVMODEW*>(dm.data()), err));
+    // The merge gives dmColor what the model can print; the colour asked for is kept for the private block.
+    const bool colourSet = std::any_of(sets.begin(), sets.end(), [](const std::string& s) {
+        return strncasecmp(s.c_str(), "color=", 6) == 0;
+    });
+    const SHORT colour = reinterpret_cast<const DEVMODEW*>(dm.data())->dmColor;
     // The public fields the document and --set changed are the driver's to merge, as for any application.
     if (ok && merged) {
         std::vector<BYTE> out(dm.size(), 0);
@@ -184,6 +192,15 @@ bool document_devmode(const std::string& printer, const Document& doc, const std
         } else {
             dm.swap(out);
         }
+    }
+    // The merge works out only what follows from the public fields; what follows from a private field that
+    // --set wrote alone (an output paper's size and zoom) is worked out once the document's paper is in.
+    const bool anyPrivate = std::any_of(sets.begin(), sets.end(), is_oem_setting);
+    if (ok && merged && (anyPrivate || colourSet)) {
+        ok = ensure_private_block(dm, printer, err);
+        auto& whole = *reinterpret_cast<DriverDMode*>(dm.data());
+        if (ok && colourSet) set_colour_mode(whole, colour);
+        if (ok && anyPrivate) ok = adjust_private_block(whole, printer, err);
     }
     if (h) ClosePrinter(h);
     return ok;
@@ -275,7 +292,8 @@ int print(const Args& argsIn) {
             std::fprintf(stderr, "drvhost print: %s\n", err.c_str());
             return 1;
         }
-        PlatScriptOnDialog(0, u"Create New Overlay Form File");
+        // Only a job that records a form asks for its file: the answer waits for a dialog that may not come.
+        PlatScriptOnDialogEx(0, u"Create New Overlay Form File", PLATSCRIPT_CALLER_ANSWERS);
         PlatScriptAnswerFile(to_u16(full).c_str());
     }
     PrinterDC dc;

@@ -2,6 +2,7 @@
 // headless window system, and shows the tab titles and what the sheet stored.
 #include "command.h"
 #include "config_library.h"
+#include "dialog_script.h"
 #include "file_read.h"
 #include "model_files.h"
 #include "print_oem_settings.h"
@@ -63,8 +64,8 @@ void apply_now(HWND sheet, void*) {
 bool load_script(const std::string& file, const std::u16string& caption, std::string* bad) {
     PlatResetScript();
     PlatScriptOnDialog(0, caption.c_str());
-    PlatScriptCall(print_tabs, nullptr);
-    bool closed = false;
+    PlatScriptCallStep(print_tabs, nullptr, u"(the tab titles)");
+    int closed = 0;   // the button of the step that closes the sheet
     if (!file.empty()) {
         std::string text;
         if (!read_user_text(file, kMaxScriptFile, text, bad)) return false;
@@ -78,10 +79,10 @@ bool load_script(const std::string& file, const std::u16string& caption, std::st
             std::sscanf(line.c_str(), "%15s", word);
             const std::string w = word;
             if (w == "ok" || w == "cancel") {
-                PlatScriptClose(w == "ok" ? IDOK : IDCANCEL);
-                closed = true;
+                closed = w == "ok" ? IDOK : IDCANCEL;
+                PlatScriptClose(closed);
             } else if (w == "apply") {
-                PlatScriptCall(apply_now, nullptr);
+                PlatScriptCallStep(apply_now, nullptr, u"apply");
             } else if (w == "tab" && std::sscanf(line.c_str(), "%*s %d", &id) == 1 && id >= 1) {
                 PlatScriptSelect(IDD_PROPSHEET_TAB, id - 1);
             } else if (w == "click" && std::sscanf(line.c_str(), "%*s %d", &id) == 1) {
@@ -94,7 +95,7 @@ bool load_script(const std::string& file, const std::u16string& caption, std::st
             }
         }
     }
-    if (!closed) PlatScriptClose(IDOK);
+    cancel_at_end(closed);
     return true;
 }
 
@@ -115,7 +116,7 @@ std::unique_ptr<DriverDMode> stored_devmode(HANDLE h) {
     return d;
 }
 
-bool apply_sets(DriverDMode& d, const std::vector<std::string>& sets) {
+bool apply_sets(DriverDMode& d, const std::vector<std::string>& sets, const std::string& printer) {
     for (const std::string& s : sets) {
         const size_t eq = s.find('=');
         const dmode::OemField* f = eq == std::string::npos ? nullptr : dmode::FindOemField(s.substr(0, eq).c_str());
@@ -125,7 +126,13 @@ bool apply_sets(DriverDMode& d, const std::vector<std::string>& sets) {
         }
         mirror_public_twin(d, f->key);
     }
-    if (!sets.empty()) d.oem.dwCheckSum = CalcOEMDevChecksum(&d.oem);
+    if (sets.empty()) return true;
+    // What follows from the fields set (an output paper's size, the fitting zoom) as the pages work it out.
+    std::string err;
+    if (!adjust_private_block(d, printer, &err)) {
+        std::fprintf(stderr, "properties: %s\n", err.c_str());
+        return false;
+    }
     return true;
 }
 
@@ -152,7 +159,8 @@ int run(const Args& argv) {
             return usage_error(kUsage);
         warn_damaged_model_files(args[0]);
         // The settings change the user's DEVMODE before the dialog opens, as the pages would have.
-        const auto prepare = [&sets](DriverDMode& d) { return apply_sets(d, sets); };
+        const std::string printer = args[0];
+        const auto prepare = [&sets, printer](DriverDMode& d) { return apply_sets(d, sets, printer); };
         return run_properties_dialog(args[0], dialog, script, picture, sheet == "printer", prepare);
     }
     const std::string added = take_option(args, "--add-page");
@@ -190,7 +198,7 @@ int run(const Args& argv) {
         auto dm = stored_devmode(h);
         if (dm->dm.dmSize == 0)   // nothing stored yet: the driver's own settings, as a new application gets them
             DocumentPropertiesW(nullptr, h, const_cast<LPWSTR>(name.c_str()), &dm->dm, nullptr, DM_COPY);
-        const int rc = apply_sets(*dm, sets) ? run_properties_preview(h, args[0], preview, *dm, picture, record) : 2;
+        const int rc = apply_sets(*dm, sets, args[0]) ? run_properties_preview(h, args[0], preview, *dm, picture, record) : 2;
         ClosePrinter(h);
         return rc;
     }
@@ -231,7 +239,7 @@ int run(const Args& argv) {
         if (ok) std::printf("stored: device block of %s\n", args[0].c_str());
     } else {
         auto in = stored_devmode(h);
-        if (!apply_sets(*in, sets)) {
+        if (!apply_sets(*in, sets, args[0])) {
             ClosePrinter(h);
             return 2;
         }
@@ -265,7 +273,7 @@ int run(const Args& argv) {
             std::printf("stored: nothing\n");
         }
     }
-    if (const DWORD left = PlatScriptPendingSteps()) std::printf("script: %u steps not run\n", left);
+    if (!report_script_faults("properties", script) && rc == 0) rc = 1;
     ClosePrinter(h);
     return rc;
 }

@@ -66,7 +66,9 @@ void DialogPlay::save(HWND dlg, void* pv) {
 }
 
 void DialogPlay::show_page(HWND dlg, void* pv) {
-    SendMessageW(dlg, PSM_SETCURSELID, 0, reinterpret_cast<LPARAM>(MAKEINTRESOURCEW(*static_cast<int*>(pv))));
+    const int id = *static_cast<int*>(pv);
+    if (!SendMessageW(dlg, PSM_SETCURSELID, 0, reinterpret_cast<LPARAM>(MAKEINTRESOURCEW(id))))
+        PlatScriptFault((u"page " + to_u16(std::to_string(id)) + u": no such page").c_str());
 }
 
 // A right click reaches the dialog holding the control: the shown page, or a dialog inside it.
@@ -76,7 +78,10 @@ void DialogPlay::right_click(HWND dlg, void* pv) {
     if (!page) page = dlg;
     HWND ctrl = GetDlgItem(page, id);
     for (HWND c = GetWindow(page, GW_CHILD); !ctrl && c; c = GetWindow(c, GW_HWNDNEXT)) ctrl = GetDlgItem(c, id);
-    if (!ctrl) return;
+    if (!ctrl) {
+        PlatScriptFault((u"rightclick " + to_u16(std::to_string(id)) + u": no such control").c_str());
+        return;
+    }
     RECT rc{};
     GetWindowRect(ctrl, &rc);
     const int x = (rc.left + rc.right) / 2, y = (rc.top + rc.bottom) / 2;
@@ -85,32 +90,73 @@ void DialogPlay::right_click(HWND dlg, void* pv) {
 
 void DialogPlay::add_picture(const std::u16string& path) {
     calls_.push_back(std::make_unique<Call>(Call{this, path}));
-    PlatScriptCall(&DialogPlay::save, calls_.back().get());
+    PlatScriptCallStep(&DialogPlay::save, calls_.back().get(), (u"picture " + path).c_str());
+}
+
+namespace {
+
+std::string shown_name(HWND dlg) {
+    WCHAR caption[256] = {};
+    GetWindowTextW(dlg, caption, 256);
+    return caption[0] ? "'" + to_u8(caption) + "'" : std::string("its dialog");
+}
+
+void say_cancelled(HWND dlg, void*) {
+    std::printf("script: ended with %s open: closing it with Cancel\n", shown_name(dlg).c_str());
+    std::fflush(stdout);
+}
+
+// The script's own OK or Cancel (pv) did not close it (a page refused to be left, a dialog that takes
+// neither): that closing step failed.
+void say_still_open(HWND dlg, void* pv) {
+    const std::string name = shown_name(dlg);
+    const char* step = reinterpret_cast<intptr_t>(pv) == IDOK ? "ok" : "cancel";
+    std::printf("script: %s still open after its %s: closing it with Cancel\n", name.c_str(), step);
+    std::fflush(stdout);
+    PlatScriptFault(to_u16(std::string(step) + ": " + name + " stayed open").c_str());
+}
+
+}  // namespace
+
+void cancel_at_end(int scriptClose) {
+    if (scriptClose)
+        PlatScriptEnd(say_still_open, reinterpret_cast<void*>(intptr_t(scriptClose)), IDCANCEL);
+    else
+        PlatScriptEnd(say_cancelled, nullptr, IDCANCEL);
+}
+
+bool report_script_faults(const char* who, const std::string& script) {
+    if (const DWORD left = PlatScriptPendingSteps()) std::printf("script: %u steps not run\n", unsigned(left));
+    const DWORD n = PlatGetScriptFaultCount();
+    for (DWORD i = 0; i < n; ++i) {
+        WCHAR line[512] = {};
+        PlatGetScriptFault(i, line, 512);
+        std::fprintf(stderr, "%s: %s: %s\n", who, script.empty() ? "script" : script.c_str(), to_u8(line).c_str());
+    }
+    return n == 0;
 }
 
 void DialogPlay::queue(const std::vector<DialogStep>& steps, const std::u16string& picture) {
     // The steps up to the first "dialog" line are the dialog's own; each "dialog CAPTION" starts the steps
-    // of the next dialog of that caption that this one opens. Each is closed with OK when no step closes it.
-    bool closed = false;
+    // of the next dialog of that caption that this one opens. Each is cancelled when its steps leave it open.
+    int closed = 0;   // the button of the step that closes it
     bool inner = false;
     auto finish = [&] {
-        if (!closed) {
-            if (!inner && !picture.empty()) add_picture(picture);
-            PlatScriptClose(IDOK);
-        }
+        if (!closed && !inner && !picture.empty()) add_picture(picture);
+        cancel_at_end(closed);
     };
     for (const DialogStep& s : steps) {
         switch (s.kind) {
         case DialogStep::Ok:
         case DialogStep::Cancel:
             if (!inner && !picture.empty()) add_picture(picture);
-            PlatScriptClose(s.kind == DialogStep::Ok ? IDOK : IDCANCEL);
-            closed = true;
+            closed = s.kind == DialogStep::Ok ? IDOK : IDCANCEL;
+            PlatScriptClose(closed);
             break;
         case DialogStep::Dialog:
             finish();
             PlatScriptOnDialog(0, s.text.c_str());
-            closed = false;
+            closed = 0;
             inner = true;
             break;
         case DialogStep::Click: PlatScriptClick(s.id); break;
@@ -123,7 +169,9 @@ void DialogPlay::queue(const std::vector<DialogStep>& steps, const std::u16strin
         case DialogStep::Page:
         case DialogStep::RightClick:
             ids_.push_back(std::make_unique<int>(s.id));
-            PlatScriptCall(s.kind == DialogStep::Page ? &DialogPlay::show_page : &DialogPlay::right_click, ids_.back().get());
+            PlatScriptCallStep(s.kind == DialogStep::Page ? &DialogPlay::show_page : &DialogPlay::right_click,
+                               ids_.back().get(),
+                               to_u16((s.kind == DialogStep::Page ? "page " : "rightclick ") + std::to_string(s.id)).c_str());
             break;
         case DialogStep::Menu: PlatScriptAnswerMenu(UINT(s.n)); break;
         case DialogStep::Color: PlatScriptAnswerColor(COLORREF(s.n)); break;

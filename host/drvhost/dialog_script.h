@@ -28,8 +28,8 @@ bool parse_dialog_step(const std::string& line, DialogStep* out);
 // they take. Lives until the dialog has closed.
 class DialogPlay {
 public:
-    // Queues the steps; a dialog that no step closes is closed with OK. `picture` (may be empty) is also
-    // taken just before the closing step.
+    // Queues the steps; a dialog that no step closes is cancelled, and that is said (cancel_at_end).
+    // `picture` (may be empty) is also taken just before the closing step.
     void queue(const std::vector<DialogStep>& steps, const std::u16string& picture);
     const std::vector<std::u16string>& saved() const { return saved_; }
     const std::vector<std::string>& failed() const { return failed_; }
@@ -49,5 +49,17 @@ private:
     std::vector<std::u16string> saved_;
     std::vector<std::string> failed_;
 };
+
+// Closes the dialog of the rule added last when it is still open once its script has run out: a user who
+// stops has not pressed OK, so it is cancelled, and a line on stdout says so with its caption. When the
+// script's own closing step (scriptClose: IDOK or IDCANCEL, 0 for none) left it open, that step failed:
+// a fault as well.
+void cancel_at_end(int scriptClose);
+
+// After the dialogs have closed: "script: N steps not run" on stdout when steps were left, and each step
+// that could not act or never ran on stderr after `who` and the script file ("properties: out/a.txt:
+// click 1022: no such control"; "script" when there is none). False when there was any: the command
+// then fails.
+bool report_script_faults(const char* who, const std::string& script);
 
 }  // namespace drvhost

@@ -55,6 +55,7 @@ struct ScriptedDialog {
     DialogPlay play;
 };
 std::vector<std::unique_ptr<ScriptedDialog>> g_dialogs;
+std::string g_scriptPath;   // named with the steps that failed
 
 }  // namespace
 
@@ -64,6 +65,7 @@ EventListing::~EventListing() { PlatSetPrinterDcTrace(nullptr, nullptr); }
 bool load_answer_script(const std::string& path, std::string* err) {
     std::string text;
     if (!read_user_text(path, kMaxScriptFile, text, err)) return false;
+    g_scriptPath = path;
     std::istringstream in(text);
     std::vector<int> boxes;
     std::vector<std::unique_ptr<ScriptedDialog>> dialogs;
@@ -126,9 +128,7 @@ bool report_scripted_dialogs() {
             ok = false;
         }
     }
-    if (!g_dialogs.empty())
-        if (const DWORD left = PlatScriptPendingSteps()) std::printf("script: %u steps not run\n", unsigned(left));
-    return ok;
+    return report_script_faults("drvhost print", g_scriptPath) && ok;
 }
 
 }  // namespace drvhost

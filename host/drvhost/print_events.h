@@ -17,12 +17,12 @@ public:
 // Reads the answers: "box ok|cancel|yes|no|N" queues a message-box answer; "dialog CAPTION" names the next
 // dialog of that caption, and the dialog steps after it (ok, cancel, click ID, type ID TEXT, select ID N,
 // key ID VK, answer N, picture FILE) are played in it as drvhost properties --dialog plays them (a dialog no
-// step closes is closed with OK); "NAME VALUE [TEXT]" is an answer of the VARNEL_U export NAME, handed to a
+// step closes is cancelled); "NAME VALUE [TEXT]" is an answer of the VARNEL_U export NAME, handed to a
 // stand-in through UI_STUB_SCRIPT; '#' starts a comment. False with the line that is wrong in *err.
 bool load_answer_script(const std::string& path, std::string* err);
 
-// After the job: the pictures the dialogs' steps saved ("picture: FILE"), and the steps no dialog ran.
-// False when a picture could not be saved (said on stderr).
+// After the job: the pictures the dialogs' steps saved ("picture: FILE"), and the steps that failed or
+// that no dialog ran. False when a picture could not be saved or a step failed or never ran (said on stderr).
 bool report_scripted_dialogs();
 
 }  // namespace drvhost

@@ -14,6 +14,8 @@ namespace drvhost {
 namespace {
 
 constexpr char kPrefix[] = "oem.";
+// The private colour modes every part of the driver reads: grey output, and full colour.
+constexpr BYTE kGreyColourMode = 1, kFullColourMode = 0;
 
 }  // namespace
 
@@ -24,12 +26,16 @@ namespace {
 // A queue that has never stored settings hands out a bare public DEVMODE: the driver's settings library
 // (VARNEL_U beside the graphics library) fills a private block with its defaults for the printer, as it
 // does for an application that asks for the driver's settings. The public part stays as it was given.
+// The queue's settings library, or null (with *why when the queue names no driver folder).
+HMODULE settings_library(const std::string& printer, std::string* why) {
+    std::u16string path = queue_driver_folder(printer, why);
+    return path.empty() ? nullptr : LoadLibraryW((path + u"VARNEL_U.DLL").c_str());
+}
+
 bool add_private_block(std::vector<BYTE>& devmode, const std::string& printer, std::string* why) {
     std::u16string name(printer.begin(), printer.end());
-    std::u16string path = queue_driver_folder(printer, why);
-    if (path.empty()) return false;
-    path += u"VARNEL_U.DLL";
-    HMODULE lib = LoadLibraryW(path.c_str());
+    HMODULE lib = settings_library(printer, why);
+    if (!lib && !why->empty()) return false;
     using ResetFn = LONG (*)(DEVMODEW*, OEMDEV*, LONG_PTR, LPCWSTR);
     auto reset = lib ? reinterpret_cast<ResetFn>(GetProcAddress(lib, "Prc_ResetDocDMode")) : nullptr;
     if (!reset) {
@@ -116,6 +122,28 @@ bool apply_oem_setting(std::vector<BYTE>& devmode, const std::string& printer, c
     mirror_public_twin(*dm, name.c_str());
     dm->oem.dwCheckSum = CalcOEMDevChecksum(&dm->oem);
     return true;
+}
+
+bool adjust_private_block(DriverDMode& dm, const std::string& printer, std::string* err) {
+    std::string why;
+    HMODULE lib = settings_library(printer, &why);
+    using AdjustFn = BOOL (*)(LPCWSTR, DEVMODEW*, DWORD);
+    auto adjust = lib ? reinterpret_cast<AdjustFn>(GetProcAddress(lib, "HostAdjustDocDMode")) : nullptr;
+    const std::u16string name(printer.begin(), printer.end());
+    const bool ok = adjust && adjust(name.c_str(), &dm.dm, DWORD(sizeof dm));
+    if (lib) FreeLibrary(lib);
+    if (!ok && err)
+        *err = why.empty() ? "the driver of printer '" + printer + "' cannot work out the settings that follow from --set"
+                           : why;
+    return ok;
+}
+
+void set_colour_mode(DriverDMode& dm, SHORT dmColor) {
+    if (dmColor == DMCOLOR_MONOCHROME)
+        dm.oem.nColorMode = kGreyColourMode;
+    else if (dm.oem.nColorMode == kGreyColourMode)
+        dm.oem.nColorMode = kFullColourMode;
+    dm.oem.dwCheckSum = CalcOEMDevChecksum(&dm.oem);
 }
 
 void mirror_public_twin(DriverDMode& dm, const char* name) {

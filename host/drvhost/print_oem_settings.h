@@ -23,6 +23,15 @@ bool is_oem_setting(const std::string& kv);
 // value the field cannot hold.
 bool apply_oem_setting(std::vector<BYTE>& devmode, const std::string& printer, const std::string& kv,
                        std::string* err);
+// After private fields were set one by one, and before the DEVMODE goes on: the fields that follow from them
+// (paper sizes, output paper, fitting zoom, finishing and layout modes), worked out by the queue's settings
+// library as its pages and its DEVMODE merge work them out, the public fields after them. False with *err
+// when the driver cannot.
+bool adjust_private_block(DriverDMode& dm, const std::string& printer, std::string* err);
+// `--set color`: the driver prints in its private colour mode (what the Quality page sets), not in dmColor,
+// which it fills from what the model can print. Monochrome sets grey output; colour turns grey output back
+// to full colour and keeps any other colour mode (two colours, forced colour) as it is.
+void set_colour_mode(DriverDMode& dm, SHORT dmColor);
 // A private field that the public DEVMODE mirrors as a plain copy (tray, orientation, media type, copies,
 // resolution) writes its public twin as well, as the driver's own pages do: the driver takes an
 // application's public fields over its private ones, and a stale twin would undo the setting.

@@ -3,6 +3,8 @@
 #include "print_settings_check.h"
 #include "device_caps.h"
 
+#include "common/driver_dmode.h"
+
 #include <cctype>
 #include <cstring>
 #include <strings.h>
@@ -35,17 +37,20 @@ std::string current_of(const SettingOffer& o, LONG v) {
 }
 
 // The settings a job starts from: the user's own, as the driver hands them to an application
-// (DocumentProperties), not the queue's defaults, which the user's stored preferences override.
-DEVMODEW job_settings(Session& s) {
+// (DocumentProperties), not the queue's defaults, which the user's stored preferences override. The
+// driver's private block follows the public part when the driver gives one.
+std::vector<BYTE> job_settings(Session& s) {
+    const auto bare = [&s] {
+        const BYTE* p = reinterpret_cast<const BYTE*>(&s.dm);
+        return std::vector<BYTE>(p, p + sizeof s.dm);
+    };
     const LONG cb = DocumentPropertiesW(nullptr, s.printer, s.name.data(), nullptr, nullptr, 0);
-    if (cb < LONG(sizeof(DEVMODEW))) return s.dm;
+    if (cb < LONG(sizeof(DEVMODEW))) return bare();
     std::vector<BYTE> dm(size_t(cb), 0);
     if (DocumentPropertiesW(nullptr, s.printer, s.name.data(), reinterpret_cast<DEVMODEW*>(dm.data()), nullptr,
                             DM_COPY) < 0)
-        return s.dm;
-    DEVMODEW d;
-    std::memcpy(&d, dm.data(), sizeof d);
-    return d;
+        return bare();
+    return dm;
 }
 
 std::vector<SettingOffer> offers_of(Session& s) {
@@ -113,9 +118,17 @@ std::vector<SettingOffer> offers_of(Session& s) {
                          LONG(types[size_t(i)])});
     add("mediatype", media);
 
-    const DEVMODEW job = job_settings(s);
+    const std::vector<BYTE> bytes = job_settings(s);
+    DEVMODEW job;
+    std::memcpy(&job, bytes.data(), sizeof job);
     for (SettingOffer& o : out) o.current = o.values.empty() ? std::to_string(field_of(o.key, job))
                                                               : current_of(o, field_of(o.key, job));
+    // The driver prints in its private colour mode; dmColor says only what the model can print.
+    if (bytes.size() >= DRIVER_DMODE_SIZE && job.dmSize == sizeof(DEVMODEW) && job.dmDriverExtra == DRIVER_DMODE_EXTRA) {
+        const BYTE mode = reinterpret_cast<const DriverDMode*>(bytes.data())->oem.nColorMode;
+        for (SettingOffer& o : out)
+            if (o.key == "color") o.current = current_of(o, mode == 1 ? DMCOLOR_MONOCHROME : DMCOLOR_COLOR);
+    }
     return out;
 }
 

@@ -163,14 +163,15 @@ void print_setting_changes(const OEMDEV& before, const OEMDEV& after)
     }
 }
 
-void print_script_log()
+// The script's log, and what went wrong with it; false when a step failed or never ran.
+bool print_script_log(const std::string& script)
 {
     for (DWORD i = 0, n = PlatGetScriptLogCount(); i < n; ++i) {
         WCHAR line[256] = {};
         PlatGetScriptLog(i, line, 256);
         std::printf("log: %s\n", to_u8(line).c_str());
     }
-    if (const DWORD left = PlatScriptPendingSteps()) std::printf("script: %u steps not run\n", left);
+    return report_script_faults("properties", script);
 }
 
 std::u16string printer_data_path(const std::u16string& printer) {
@@ -263,14 +264,15 @@ namespace {
 
 // What the sheet wrote to the registry and the printer data since the two reads before it, and the
 // script's log; closes the queue and passes the exit code on.
-int report_writes(HANDLE h, const std::u16string& qname, const Values& regBefore, const Values& dataBefore, int rc)
+int report_writes(HANDLE h, const std::u16string& qname, const Values& regBefore, const Values& dataBefore,
+                  const std::string& script, int rc)
 {
     Values regAfter, dataAfter;
     read_tree(HKEY_CURRENT_USER, u"Software", &regAfter);
     read_tree(HKEY_LOCAL_MACHINE, printer_data_path(qname), &dataAfter);
     print_changes("registry", regBefore, regAfter);
     print_changes("printer data", dataBefore, dataAfter);
-    print_script_log();
+    if (!print_script_log(script) && rc == 0) rc = 1;
     ClosePrinter(h);
     return rc;
 }
@@ -372,7 +374,7 @@ int run_properties_dialog(const std::string& printer, const std::string& request
         }
         print_setting_changes(before->oem, dm->oem);
     }
-    return report_writes(h, qname, regBefore, dataBefore, rc);
+    return report_writes(h, qname, regBefore, dataBefore, script, rc);
 }
 
 namespace {
@@ -397,7 +399,8 @@ const struct {
 void select_page(HWND sheet, void* pv)
 {
     const DWORD id = *static_cast<const DWORD*>(pv);
-    SendMessageW(sheet, PSM_SETCURSELID, 0, reinterpret_cast<LPARAM>(MAKEINTRESOURCEW(id)));
+    if (!SendMessageW(sheet, PSM_SETCURSELID, 0, reinterpret_cast<LPARAM>(MAKEINTRESOURCEW(id))))
+        PlatScriptFault((u"page " + to_u16(std::to_string(id)) + u": the sheet has no such page").c_str());
 }
 
 }  // namespace
@@ -431,7 +434,7 @@ int run_printer_page(const std::string& printer, DWORD templateId, const std::st
     PlatResetScript();
     PlatResetMessageBoxes();
     PlatScriptOnDialog(0, u"Printer Properties");
-    PlatScriptCall(select_page, &templateId);
+    PlatScriptCallStep(select_page, &templateId, u"(the page asked for)");
     play.run.queue(play.steps, to_u16(picture));
     const BOOL ok = PrinterPropertiesW(nullptr, h);
     int rc = 0;
@@ -443,7 +446,7 @@ int run_printer_page(const std::string& printer, DWORD templateId, const std::st
         if (ReadDevDModeChunks(PrinterDataOf(h), devAfter.get()) == ERROR_SUCCESS)
             print_device_changes(devBefore->Option, devAfter->Option);
     }
-    return report_writes(h, qname, regBefore, dataBefore, rc);
+    return report_writes(h, qname, regBefore, dataBefore, script, rc);
 }
 
 }  // namespace
@@ -496,7 +499,7 @@ int run_properties_page(const std::string& printer, const std::string& page, con
     PlatResetScript();
     PlatResetMessageBoxes();
     PlatScriptOnDialog(0, u"Properties");
-    PlatScriptCall(select_page, &templateId);
+    PlatScriptCallStep(select_page, &templateId, u"(the page asked for)");
     play.run.queue(play.steps, to_u16(picture));
     auto out = std::make_unique<DriverDMode>();
     const LONG r = DocumentPropertiesW(nullptr, h, const_cast<LPWSTR>(qname.c_str()), &out->dm, &start->dm,
@@ -514,7 +517,7 @@ int run_properties_page(const std::string& printer, const std::string& page, con
     } else if (r < 0) {
         rc = 1;
     }
-    print_script_log();
+    if (!print_script_log(script) && rc == 0) rc = 1;
     ClosePrinter(h);
     return rc;
 }
@@ -651,7 +654,7 @@ int run_properties_add_page(const std::string& printer, const std::string& page,
         PlatResetMessageBoxes();
         PlatScriptOnDialog(0, u"Properties");
         DWORD templateId = k->wTemplate;
-        PlatScriptCall(select_page, &templateId);
+        PlatScriptCallStep(select_page, &templateId, u"(the page asked for)");
         play.run.queue(play.steps, to_u16(picture));
         DWORD result = 0;
         const LONG r = CommonPropertySheetUIW(nullptr, host_sheet_fn, 0, &result);
@@ -668,7 +671,7 @@ int run_properties_add_page(const std::string& printer, const std::string& page,
         } else if (r < 0) {
             rc = 1;
         }
-        print_script_log();
+        if (!print_script_log(script) && rc == 0) rc = 1;
     }
     ClosePrinter(h);
     FreeLibrary(res);

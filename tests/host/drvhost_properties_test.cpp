@@ -32,6 +32,8 @@ protected:
 TEST_F(DrvhostProperties, SheetsShowTheirTabs) {
     const std::string script = state_.dir() + "/steps.txt";
     std::ofstream(script) << "tab 2\napply\nok\n";
+    const std::string ok = state_.dir() + "/ok.txt";
+    std::ofstream(ok) << "ok\n";
     std::ofstream(state_.dir() + "/bad.txt") << "dance\n";
     const struct {
         std::string args;
@@ -42,7 +44,7 @@ TEST_F(DrvhostProperties, SheetsShowTheirTabs) {
         {"properties P --entry --sheet defaults", 0, "tab 8: Other\n"},
         {"properties P --sheet printer", 0, "tab 1: Configure\ntab 2: Settings\n"},
         {"properties P --sheet advanced --script '" + script + "'", 0, "apply\n"},
-        {"properties P --set nScale=50", 0, "stored: level 9, copies 1, scale 50\n"},
+        {"properties P --set nScale=50 --script '" + ok + "'", 0, "stored: level 9, copies 1, scale 50\n"},
         {"properties P --set NoSuchField=1", 2, ""},
         {"properties P --sheet other", 2, "usage:"},
         {"properties P --script '" + state_.dir() + "/bad.txt'", 2, ""},
@@ -55,7 +57,8 @@ TEST_F(DrvhostProperties, SheetsShowTheirTabs) {
     }
 }
 
-// OK stores the preferences even when no page changed anything, and what --set handed in reaches the next job.
+// OK stores the preferences even when no page changed anything, and what --set handed in reaches the next job;
+// a sheet its script leaves open is cancelled, not confirmed.
 TEST_F(DrvhostProperties, OkStoresThePreferencesAndTheNextJobPrintsWithThem) {
     const std::string dir = state_.dir();
     ASSERT_EQ(drvhost("install --name J --driver-dir '" VARNEL_DRIVER_DIR "' --port file:" + dir + "/out.prn").rc, 0);
@@ -70,10 +73,11 @@ TEST_F(DrvhostProperties, OkStoresThePreferencesAndTheNextJobPrintsWithThem) {
     };
     const std::string before = scale();
     EXPECT_EQ(before, "SetPageScale PageScale=(1, 1)");
-    Result r = drvhost("properties J");
+    std::ofstream(dir + "/ok.txt") << "ok\n";
+    Result r = drvhost("properties J --script '" + dir + "/ok.txt'");
     EXPECT_EQ(r.rc, 0) << r.out;
     EXPECT_TRUE(Has(r, "result: 1\nstored: level 9, copies 1, scale 100\n")) << r.out;
-    r = drvhost("properties J --set nScale=50");
+    r = drvhost("properties J --set nScale=50 --script '" + dir + "/ok.txt'");
     EXPECT_TRUE(Has(r, "stored: level 9, copies 1, scale 50\n")) << r.out;
     EXPECT_EQ(scale(), "SetPageScale PageScale=(0.5, 0.5)");
     // Cancel stores nothing: the next job keeps the stored half.
@@ -81,6 +85,13 @@ TEST_F(DrvhostProperties, OkStoresThePreferencesAndTheNextJobPrintsWithThem) {
     r = drvhost("properties J --set nScale=100 --script '" + dir + "/cancel.txt'");
     EXPECT_TRUE(Has(r, "result: 0\nstored: nothing\n")) << r.out;
     EXPECT_EQ(scale(), "SetPageScale PageScale=(0.5, 0.5)");
+    for (const char* script : {"", "tab 2\n"}) {
+        std::ofstream(dir + "/open.txt") << script;
+        r = drvhost("properties J --set nScale=100 --script '" + dir + "/open.txt'");
+        EXPECT_EQ(r.rc, 0) << r.out;
+        EXPECT_TRUE(Has(r, "script: ended with 'Properties' open: closing it with Cancel\nresult: 0\nstored: nothing\n")) << r.out;
+        EXPECT_EQ(scale(), "SetPageScale PageScale=(0.5, 0.5)");
+    }
 }
 
 // A watermark added in its dialog, with --set turning watermarks on and a colour from the chooser, goes to
@@ -137,7 +148,8 @@ TEST_F(DrvhostProperties, WhatThePagesApplyIsStoredAtTheSheetsLevel) {
     std::string out;
     ASSERT_TRUE(testsupport::MakePageStandInDriver(dir + "/driver", &out)) << out;
     ASSERT_EQ(drvhost("install --name S --driver-dir '" + dir + "/driver' --port file:/dev/null").rc, 0);
-    const std::string log = dir + "/pages.log";
+    const std::string log = dir + "/pages.log", ok = dir + "/ok.txt";
+    std::ofstream(ok) << "ok\n";
     setenv("PAGE_STUB_LOG", log.c_str(), 1);
     const struct {
         const char* sheet;
@@ -151,7 +163,7 @@ TEST_F(DrvhostProperties, WhatThePagesApplyIsStoredAtTheSheetsLevel) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sheet);
         setenv("PAGE_STUB_SET", c.set, 1);
-        const Result r = drvhost(std::string("properties S --sheet ") + c.sheet);
+        const Result r = drvhost(std::string("properties S --sheet ") + c.sheet + " --script '" + ok + "'");
         EXPECT_EQ(r.rc, 0) << r.out;
         EXPECT_TRUE(Has(r, c.says)) << r.out;
         EXPECT_NE(testsupport::read_whole_file(log).find("Prc_DocMyTabProc APPLY"), std::string::npos);
@@ -167,7 +179,7 @@ TEST_F(DrvhostProperties, WhatThePagesApplyIsStoredAtTheSheetsLevel) {
         ClosePrinter(h);
     }
     setenv("PAGE_STUB_SET", "APPLY mngopen 2", 1);
-    const Result r = drvhost("properties S --sheet printer");
+    const Result r = drvhost("properties S --sheet printer --script '" + ok + "'");
     EXPECT_TRUE(Has(r, "result: OK\nstored: device block of S\n")) << r.out;
     EXPECT_NE(testsupport::read_whole_file(log).find("Prc_PrnDeviceOptionProc APPLY"), std::string::npos);
     unsetenv("PAGE_STUB_LOG");
@@ -216,7 +228,8 @@ TEST_F(DrvhostPropertiesDialog, ListsOpensAndRefusesWhatItCannotOpen) {
              "/names.png'",
          0, "result: OK\n"},
         {"properties S --dialog EntryNameSelectDlgProc --script '" + dir + "/refresh.txt'", 0, "log: click 3146\n"},
-        {"properties S --dialog EntryNameSelectDlgProc", 0, "result: OK\n"},
+        {"properties S --dialog EntryNameSelectDlgProc", 0,
+         "script: ended with 'Entry Name Select' open: closing it with Cancel\nresult: Cancel\n"},
         {"properties S --dialog NoSuchDlgProc", 2, "no dialog NoSuchDlgProc"},
         {"properties S --dialog EntryNameSelectDlgProc:7", 2, "did not open"},
         {"properties S --dialog EntryNameSelectDlgProc --script '" + dir + "/bad.txt'", 2, "not understood"},
@@ -251,12 +264,19 @@ TEST_F(DrvhostPropertiesDialog, EveryListedDialogOpensWithAScriptAndAPicture) {
         ++count[rows.back().name];
     }
     ASSERT_GT(rows.size(), 50u) << list.out;
+    // A dialog that takes Cancel for no answer is closed by its own button, the picture taken before.
+    const std::map<std::string, int> ownClose = {{"ChkBlankRatioDlgProc", 7}};
     for (const Row& row : rows) {
         // A name on several rows takes its template.
         const std::string request = count[row.name] > 1 ? row.name + ":" + row.tmpl : row.name;
         const std::string png = dir + "/" + row.name + "_" + row.tmpl + ".png";
-        const Result r = drvhost("properties S --dialog " + request + " --script '" + dir + "/cancel.txt' --picture '" +
-                                 png + "'");
+        const auto own = ownClose.find(row.name);
+        if (own != ownClose.end())
+            std::ofstream(dir + "/own.txt") << "picture " << png << "\nclick " << own->second << "\n";
+        const Result r =
+            own == ownClose.end()
+                ? drvhost("properties S --dialog " + request + " --script '" + dir + "/cancel.txt' --picture '" + png + "'")
+                : drvhost("properties S --dialog " + request + " --script '" + dir + "/own.txt'");
         if (Has(r, "opens only from")) {
             EXPECT_EQ(r.rc, 2) << request << "\n" << r.out;
             continue;
@@ -281,6 +301,51 @@ TEST_F(DrvhostPropertiesDialog, EveryListedDialogOpensWithAScriptAndAPicture) {
     }
 }
 
+// A script step that cannot act, or that never runs, fails the command and is named with its script,
+// whichever command plays it; the steps that did run keep their effect.
+TEST_F(DrvhostPropertiesDialog, ScriptStepsThatFailOrNeverRunFailTheCommand) {
+    const std::string dir = state_.dir();
+    std::ofstream(dir + "/doc.txt") << "document \"D\"\npage\nline 10 10 100 10\n";
+    const struct {
+        const char* what;
+        std::string command;   // the script is {}
+        const char* steps;
+        const char* says;
+    } cases[] = {
+        {"a control the page does not have", "properties S --page basics --script {}", "click 1022\nok\n",
+         "click 1022: no such control"},
+        {"a disabled control", "properties S --page basics --script {}", "click 1227\ntype 1033 80\nok\n",
+         "type 1033: control not available"},
+        {"an item the list does not have", "properties S --page basics --script {}", "select 1000 999\nok\n",
+         "select 1000: no item 999"},
+        {"an answer no box takes", "properties S --dialog EntryNameSelectDlgProc --script {}", "answer 6\nok\n",
+         "box 6: no box was shown"},
+        {"a step after the sheet closed", "properties S --script {}", "ok\nclick 1020\n",
+         "click 1020: not run, 'Properties' closed before it"},
+        {"a dialog that never opens", "properties S --dialog EntryNameSelectDlgProc --script {}",
+         "cancel\ndialog Nothing Like It\nok\n", "close 1: not run, no dialog 'Nothing Like It' opened"},
+        {"a page the sheet does not have", "properties S --page basics --script {}", "page 999\nok\n",
+         "page 999: no such page"},
+        {"an OK the page refuses", "properties S --page basics --script {}", "type 1011 0\nok\n",
+         "ok: 'Properties' stayed open"},
+        {"a Cancel the dialog takes for no answer", "properties S --dialog ChkBlankRatioDlgProc --script {}",
+         "cancel\n", "cancel: 'S [Blank Page Check]' stayed open"},
+        {"a template's dialog", "dialog 3002 --script {}", "click 9999\nok\n", "click 9999: no such control"},
+        {"a job's dialog that never pops up", "print S '" + dir + "/doc.txt' --script {}",
+         "dialog Nothing Like It\nok\n", "close 1: not run, no dialog 'Nothing Like It' opened"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string script = dir + "/steps.txt";
+        std::ofstream(script) << c.steps;
+        std::string args = c.command;
+        args.replace(args.find("{}"), 2, "'" + script + "'");
+        const Result r = drvhost(args);
+        EXPECT_EQ(r.rc, 1) << r.out;
+        EXPECT_TRUE(Has(r, script + ": " + c.says + "\n")) << r.out;
+    }
+}
+
 // Cancel after a refresh changes no setting; a refresh the printer cannot answer shows its box, which the
 // script answers.
 TEST_F(DrvhostPropertiesDialog, CancelStoresNothingAndBoxesAreListedWithTheirAnswers) {
@@ -292,7 +357,7 @@ TEST_F(DrvhostPropertiesDialog, CancelStoresNothingAndBoxesAreListedWithTheirAns
     EXPECT_FALSE(Has(r, "setting: ")) << r.out;
 
     ASSERT_EQ(drvhost("install --name Off --driver-dir '" VARNEL_DRIVER_DIR "' --port file:/dev/null").rc, 0);
-    std::ofstream(dir + "/answer.txt") << "answer 1\nclick 3146\nok\n";
+    std::ofstream(dir + "/answer.txt") << "click 3146\nanswer 1\nok\n";
     r = drvhost("properties Off --dialog EntryNameSelectDlgProc --script '" + dir + "/answer.txt'");
     EXPECT_EQ(r.rc, 0) << r.out;
     EXPECT_TRUE(Has(r, "box: \"Warning\"")) << r.out;
@@ -337,7 +402,7 @@ TEST_F(DrvhostProperties, ScriptStepsReachADialogOpenedFromTheDialog) {
     ASSERT_EQ(drvhost("install --name T --driver-dir '" VARNEL_DRIVER_DIR "/../driver-variants/coloradjust3' "
                       "--port file:/dev/null").rc,
               0);
-    std::ofstream(dir + "/detail.txt") << "select 3393 2\nclick 3451\ndialog Color Management Detail\nselect 3420 1\nok\n";
+    std::ofstream(dir + "/detail.txt") << "select 3393 2\nclick 3451\nok\ndialog Color Management Detail\nselect 3420 1\nok\n";
     std::ofstream(dir + "/cancel.txt") << "select 3393 2\nclick 3451\ncancel\ndialog Color Management Detail\n"
                                           "select 3420 1\nok\n";
     const struct {

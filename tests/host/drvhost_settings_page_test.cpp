@@ -48,7 +48,7 @@ TEST_F(DrvhostSettingsPage, ShareTheArrangementThenExportAndImport)
 {
     if (testsupport::run_command("command -v python3 >/dev/null") != 0) GTEST_SKIP() << "no python3";
     const std::string png = state_.dir() + "/settings.png", dlg = state_.dir() + "/mytab.png";
-    const std::string steps = file("share.txt", "click 860\ndialog My Tab Setting\npicture " + dlg + "\nclick 863\nok\n");
+    const std::string steps = file("share.txt", "click 860\nok\ndialog My Tab Setting\npicture " + dlg + "\nclick 863\nok\n");
     Result r = drvhost("properties Q --sheet printer --page settings --script '" + steps + "' --picture '" + png + "'");
     EXPECT_EQ(r.rc, 0) << r.out;
     EXPECT_TRUE(Has(r, "result: OK\n")) << r.out;

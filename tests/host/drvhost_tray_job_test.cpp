@@ -51,11 +51,16 @@ TEST_F(DrvhostTrayJob, EveryWayOfChoosingATrayPrintsFromIt) {
         {"a tray the model lacks keeps the stored one", "--set source=300", "nDefaultSource=258",
          "@PJL SET MEDIASOURCE = TRAY2", "MediaSource=eLowerCassette"},
     };
+    const std::string ok = state_.dir() + "/ok.txt";
+    std::ofstream(ok) << "ok\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string out;
         const std::string stored = c.properties ? c.properties : "nDefaultSource=7";
-        ASSERT_EQ(testsupport::run_command(kBin + "/drvhost properties P --set " + stored + " 2>&1", &out), 0) << out;
+        ASSERT_EQ(testsupport::run_command(kBin + "/drvhost properties P --set " + stored + " --script '" + ok + "' 2>&1",
+                                           &out),
+                  0)
+            << out;
         const std::string trace = print(c.sets);
         EXPECT_NE(trace.find(c.pjl), std::string::npos) << trace;
         EXPECT_NE(trace.find(c.source), std::string::npos) << trace;

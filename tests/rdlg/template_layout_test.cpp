@@ -34,7 +34,9 @@ TEST(TemplateLayout, EveryTemplateReadsWell) {
             all += "template " + std::to_string(id) + ": not made\n";
             continue;
         }
-        for (const std::string& f : testsupport::check_layout(dlg, testsupport::dialog_logfont(face.c_str(), points))) {
+        // A template's texts are its own: keys among them are what its procedure puts a model's text in for.
+        for (const std::string& f :
+             testsupport::check_layout(dlg, testsupport::dialog_logfont(face.c_str(), points), false)) {
             all += "template " + std::to_string(id) + ": " + f + "\n";
             ++count;
         }

@@ -4,7 +4,9 @@
 
 #include "plat/commctrl.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -17,6 +19,9 @@ namespace {
 constexpr LONG kButtonMargin = 10, kBoxMargin = 18, kGroupMargin = 18;
 // A label names the field after it when it ends at most this far to its left, or this far above it.
 constexpr LONG kBesideGap = 90, kAboveGap = 12;
+// Room the painters take from an item's width before its text: a list box row's indent, a list view
+// cell's margins either side, a tab's margins either side and the gap after its picture.
+constexpr LONG kListIndent = 2, kCellMargin = 4, kTabMargin = 12, kPictureGap = 2, kTabPictureGap = 4;
 
 std::string utf8(const std::u16string& s) {
     std::string o;
@@ -44,6 +49,28 @@ bool same(const std::u16string& a, const char* b) {
         if (x != y) return false;
     }
     return true;
+}
+
+// A text the dialog meant to replace: a resource key such as "CPE_String" or "Dlg_CopyProtectEdit" shown
+// as it stands. Words of a language have no underscore; keys run letters, digits and underscores.
+bool raw_id(const std::u16string& t) {
+    bool underscore = false, letter = false;
+    for (char16_t c : t) {
+        if (c == u'_') underscore = true;
+        else if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) letter = true;
+        else if (!(c >= u'0' && c <= u'9')) return false;
+    }
+    return underscore && letter;
+}
+
+// The text a message fills in, cut to what it says its length is.
+std::u16string text_of(HWND h, UINT lenMsg, UINT getMsg, WPARAM i) {
+    const LRESULT len = SendMessageW(h, lenMsg, i, 0);
+    if (len <= 0 || len > 1000) return {};
+    std::u16string s(size_t(len) + 1, u'\0');
+    SendMessageW(h, getMsg, i, reinterpret_cast<LPARAM>(s.data()));
+    s.resize(std::char_traits<char16_t>::length(s.c_str()));
+    return s;
 }
 
 struct Control {
@@ -116,7 +143,128 @@ private:
     HFONT font_;
 };
 
+constexpr char kRawId[] = ": shows the raw id \"";
+
+void raw_id_fault(const std::string& who, const std::u16string& t, std::vector<std::string>* faults) {
+    if (raw_id(t)) faults->push_back(who + kRawId + utf8(t) + "\"");
+}
+
+// A list box's rows: each text whole left of the list's right edge (the client area, which the scroll
+// bar's room has already left), a tab only where the list expands tabs.
+void check_list_items(const Control& c, Measure& m, std::vector<std::string>* faults) {
+    const bool owner = (c.style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
+    if (owner && !(c.style & LBS_HASSTRINGS)) return;
+    RECT client{};
+    GetClientRect(c.h, &client);
+    const LONG room = client.right - kListIndent;
+    m.use(c.h);
+    char line[640];
+    const LRESULT n = SendMessageW(c.h, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n && i < 500; ++i) {
+        const std::u16string item = text_of(c.h, LB_GETTEXTLEN, LB_GETTEXT, WPARAM(i));
+        if (item.empty()) continue;
+        raw_id_fault(c.name() + " item " + std::to_string(i), item, faults);
+        const bool tabs = item.find(u'\t') != std::u16string::npos;
+        if (tabs && !(c.style & LBS_USETABSTOPS)) {
+            std::snprintf(line, sizeof line, "%s: item %ld \"%s\" holds a tab the list shows as a box", c.name().c_str(),
+                          long(i), utf8(item).c_str());
+            faults->push_back(line);
+            continue;
+        }
+        const LONG w = m.text(item, DT_SINGLELINE | DT_NOPREFIX | (tabs ? DT_EXPANDTABS : 0)).cx;
+        if (!owner && w > room) {
+            std::snprintf(line, sizeof line, "%s: item %ld \"%s\" cut, %ld px in %ld px", c.name().c_str(), long(i),
+                          utf8(item).c_str(), long(w), long(room));
+            faults->push_back(line);
+        }
+    }
+}
+
+int icon_width(HIMAGELIST il) {
+    int cx = 0, cy = 0;
+    return il && ImageList_GetIconSize(il, &cx, &cy) ? cx : 0;
+}
+
+// A report view's cells: each text whole in its column, the first column's after the row's indent, state
+// picture and small picture.
+void check_list_view(const Control& c, Measure& m, std::vector<std::string>* faults) {
+    if ((c.style & LVS_TYPEMASK) != LVS_REPORT) return;
+    const HWND header = reinterpret_cast<HWND>(SendMessageW(c.h, LVM_GETHEADER, 0, 0));
+    const int columns = header ? int(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    const int small = icon_width(reinterpret_cast<HIMAGELIST>(SendMessageW(c.h, LVM_GETIMAGELIST, LVSIL_SMALL, 0)));
+    int state = icon_width(reinterpret_cast<HIMAGELIST>(SendMessageW(c.h, LVM_GETIMAGELIST, LVSIL_STATE, 0)));
+    if (!state && (SendMessageW(c.h, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_CHECKBOXES)) state = 16;
+    m.use(c.h);
+    char line[640];
+    const int items = int(SendMessageW(c.h, LVM_GETITEMCOUNT, 0, 0));
+    for (int col = 0; col < columns; ++col) {
+        LVCOLUMNW lc{};
+        lc.mask = LVCF_SUBITEM | LVCF_WIDTH;
+        if (!SendMessageW(c.h, LVM_GETCOLUMNW, WPARAM(col), reinterpret_cast<LPARAM>(&lc)) || lc.cx <= 0) continue;
+        for (int i = 0; i < items && i < 500; ++i) {
+            WCHAR buf[512] = {};
+            LVITEMW it{};
+            it.iSubItem = lc.iSubItem;
+            it.pszText = buf;
+            it.cchTextMax = 512;
+            SendMessageW(c.h, LVM_GETITEMTEXTW, WPARAM(i), reinterpret_cast<LPARAM>(&it));
+            const std::u16string t = buf;
+            if (t.empty()) continue;
+            raw_id_fault(c.name() + " row " + std::to_string(i), t, faults);
+            LONG lead = 0;
+            if (lc.iSubItem == 0) {
+                LVITEMW ind{};
+                ind.mask = LVIF_INDENT;
+                ind.iItem = i;
+                SendMessageW(c.h, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&ind));
+                lead = ind.iIndent * std::max(small, 1) + state + (small ? small + kPictureGap : 0);
+            }
+            const LONG room = lc.cx - lead - kCellMargin;
+            const LONG w = m.text(t, DT_SINGLELINE | DT_NOPREFIX).cx;
+            if (w > room) {
+                std::snprintf(line, sizeof line, "%s: row %d column %d \"%s\" cut, %ld px in %ld px", c.name().c_str(), i,
+                              col, utf8(t).c_str(), long(w), long(room));
+                faults->push_back(line);
+            }
+        }
+    }
+}
+
+// A tab control's tabs: each label whole inside its tab, after the tab's picture.
+void check_tabs(const Control& c, Measure& m, std::vector<std::string>* faults) {
+    const HIMAGELIST il = reinterpret_cast<HIMAGELIST>(SendMessageW(c.h, TCM_GETIMAGELIST, 0, 0));
+    m.use(c.h);
+    char line[640];
+    const int n = int(SendMessageW(c.h, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < n && i < 100; ++i) {
+        WCHAR buf[256] = {};
+        TCITEMW it{};
+        it.mask = TCIF_TEXT | TCIF_IMAGE;
+        it.pszText = buf;
+        it.cchTextMax = 256;
+        it.iImage = -1;
+        RECT r{};
+        if (!SendMessageW(c.h, TCM_GETITEMW, WPARAM(i), reinterpret_cast<LPARAM>(&it)) ||
+            !SendMessageW(c.h, TCM_GETITEMRECT, WPARAM(i), reinterpret_cast<LPARAM>(&r)))
+            continue;
+        const std::u16string t = buf;
+        raw_id_fault(c.name() + " tab " + std::to_string(i), t, faults);
+        const int picture = it.iImage >= 0 ? icon_width(il) : 0;
+        const LONG room = r.right - r.left - kTabMargin - (picture ? picture + kTabPictureGap : 0);
+        const LONG w = m.text(t, DT_SINGLELINE).cx;
+        if (w > room) {
+            std::snprintf(line, sizeof line, "%s: tab %d \"%s\" cut, %ld px in %ld px", c.name().c_str(), i, utf8(t).c_str(),
+                          long(w), long(room));
+            faults->push_back(line);
+        }
+    }
+}
+
 void check_text(const Control& c, Measure& m, std::vector<std::string>* faults) {
+    if (!same(c.cls, "Edit")) raw_id_fault(c.name(), c.text, faults);
+    if (same(c.cls, "ListBox")) return check_list_items(c, m, faults);
+    if (same(c.cls, "SysListView32")) return check_list_view(c, m, faults);
+    if (same(c.cls, "SysTabControl32")) return check_tabs(c, m, faults);
     char line[512];
     m.use(c.h);
     const LONG lh = m.line_height();
@@ -154,14 +302,19 @@ void check_text(const Control& c, Measure& m, std::vector<std::string>* faults) 
     }
     if (same(c.cls, "ComboBox")) {
         const LRESULT n = SendMessageW(c.h, CB_GETCOUNT, 0, 0);
+        // A drop list shows its choice; one with items and none chosen shows an empty field, which says
+        // nothing of the setting it stands for. A field a user types into may hold a text of its own.
+        if (n > 0 && SendMessageW(c.h, CB_GETCURSEL, 0, 0) < 0 &&
+            ((c.style & 3) == CBS_DROPDOWNLIST || c.text.empty())) {
+            std::snprintf(line, sizeof line, "%s: holds %ld items and shows none chosen", c.name().c_str(), long(n));
+            faults->push_back(line);
+        }
         LONG widest = 0;
         std::u16string longest;
         for (LRESULT i = 0; i < n; ++i) {
-            const LRESULT len = SendMessageW(c.h, CB_GETLBTEXTLEN, WPARAM(i), 0);
-            if (len <= 0 || len > 1000) continue;
-            std::u16string item(size_t(len) + 1, u'\0');
-            SendMessageW(c.h, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(item.data()));
-            item.resize(std::char_traits<char16_t>::length(item.c_str()));
+            const std::u16string item = text_of(c.h, CB_GETLBTEXTLEN, CB_GETLBTEXT, WPARAM(i));
+            if (item.empty()) continue;
+            raw_id_fault(c.name() + " item " + std::to_string(i), item, faults);
             const LONG w = m.text(item, DT_SINGLELINE | DT_NOPREFIX).cx;
             if (w > widest) {
                 widest = w;
@@ -220,7 +373,7 @@ LOGFONTW dialog_logfont(const char16_t* face, int points) {
     return lf;
 }
 
-std::vector<std::string> check_layout(HWND dlg, const LOGFONTW& font) {
+std::vector<std::string> check_layout(HWND dlg, const LOGFONTW& font, bool shownTexts) {
     std::vector<Control> cs;
     for (HWND h = GetWindow(dlg, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
         Control c;
@@ -241,6 +394,9 @@ std::vector<std::string> check_layout(HWND dlg, const LOGFONTW& font) {
     RECT client{};
     GetClientRect(dlg, &client);
     std::vector<std::string> faults;
+    WCHAR caption[256] = {};
+    GetWindowTextW(dlg, caption, 256);
+    raw_id_fault("caption", caption, &faults);
     Measure m(font);
     char line[512];
     for (size_t i = 0; i < cs.size(); ++i) {
@@ -280,7 +436,48 @@ std::vector<std::string> check_layout(HWND dlg, const LOGFONTW& font) {
             if (k < cs.size() && cs[k].field()) check_label(c, cs[k], &faults);
         }
     }
+    if (!shownTexts)
+        faults.erase(std::remove_if(faults.begin(), faults.end(),
+                                    [](const std::string& f) { return f.find(kRawId) != std::string::npos; }),
+                     faults.end());
     return faults;
+}
+
+namespace {
+
+bool names(const KnownFault& k, const std::string& line) {
+    // "WHERE[:ARG][ (inner N)]: control ID ..." or "WHERE...: caption: ..."
+    size_t at = line.find(": control ");
+    const size_t caption = line.find(": caption:");
+    if (caption != std::string::npos && (at == std::string::npos || caption < at)) at = caption;
+    if (at == std::string::npos) return false;
+    const std::string where = line.substr(0, at), rest = line.substr(at + 2);
+    const size_t n = std::strlen(k.where);
+    if (where.compare(0, n, k.where) != 0 || (where.size() > n && where[n] != ':' && where[n] != ' ')) return false;
+    const int id = rest.compare(0, 8, "control ") == 0 ? std::atoi(rest.c_str() + 8) : 0;
+    return (k.id < 0 || id == k.id) && rest.find(k.kind) != std::string::npos;
+}
+
+}  // namespace
+
+std::string unexpected_faults(const std::string& found, const std::vector<KnownFault>& known) {
+    std::string out;
+    std::vector<bool> seen(known.size(), false);
+    size_t at = 0;
+    while (at < found.size()) {
+        const size_t end = found.find('\n', at);
+        const std::string line = found.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? found.size() : end + 1;
+        bool listed = false;
+        for (size_t k = 0; k < known.size(); ++k)
+            if (names(known[k], line)) listed = seen[k] = true;
+        if (!listed) out += line + "\n";
+    }
+    for (size_t k = 0; k < known.size(); ++k)
+        if (!seen[k])
+            out += std::string("no longer found, take it out of the known faults: ") + known[k].where + " control " +
+                   std::to_string(known[k].id) + " " + known[k].kind + " (" + known[k].owner + ")\n";
+    return out;
 }
 
 bool template_font(HMODULE module, int id, std::u16string* face, int* points) {

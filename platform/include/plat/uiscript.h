@@ -12,6 +12,11 @@
 // a user pressing Enter would, then Escape, then ended with IDCANCEL, each written to the log; a box
 // that no step answers takes its default button.
 PLAT_EXPORT BOOL PlatScriptOnDialog(WORD wTemplateId, LPCWSTR pszCaption);
+// The same with flags. PLATSCRIPT_CALLER_ANSWERS: the rule's steps are the caller's own answers for a
+// dialog that may or may not open, not a user's script: when they never run they are neither pending
+// nor faults.
+#define PLATSCRIPT_CALLER_ANSWERS 0x1
+PLAT_EXPORT BOOL PlatScriptOnDialogEx(WORD wTemplateId, LPCWSTR pszCaption, DWORD dwFlags);
 // Focuses control nId and types the text over its whole contents, character by character (an
 // empty text clears it). In a combo box with an edit field, the field receives the characters.
 PLAT_EXPORT BOOL PlatScriptType(int nId, LPCWSTR pszText);
@@ -27,13 +32,28 @@ PLAT_EXPORT BOOL PlatScriptAnswerBox(int nAnswer);
 // Lets the test look at or act on the dialog at this point.
 typedef void (*PLATSCRIPTPROC)(HWND hDlg, void* pv);
 PLAT_EXPORT BOOL PlatScriptCall(PLATSCRIPTPROC pfn, void* pv);
+// The same, with the script step it stands for ("picture out/a.png"): the log and the faults name it so.
+PLAT_EXPORT BOOL PlatScriptCallStep(PLATSCRIPTPROC pfn, void* pv, LPCWSTR pszStep);
+// Called from a step's procedure that could not do what the step asks: the line is logged and is a fault.
+PLAT_EXPORT void PlatScriptFault(LPCWSTR pszLine);
 // Closes the dialog with button nButton (IDOK, IDCANCEL or any other id): clicks the button when
 // the dialog has one, else sends the command as the keyboard would.
 PLAT_EXPORT BOOL PlatScriptClose(int nButton);
+// The close a caller adds after the steps of a script that may leave its dialog open: if the dialog is
+// still open when this step's turn comes, calls pfn (may be null; to say so) and closes it as
+// PlatScriptClose does. When the dialog closed first it is dropped quietly: it is neither pending nor a
+// fault, and the log shows it as "end: close N".
+PLAT_EXPORT BOOL PlatScriptEnd(PLATSCRIPTPROC pfn, void* pv, int nButton);
 // Forgets every rule, run and log line.
 PLAT_EXPORT void PlatResetScript();
 // Steps not yet run, over every rule (unmatched rules included).
 PLAT_EXPORT DWORD PlatScriptPendingSteps();
+// What went wrong with the script, one line a step: the steps that ran and could not act ("click 1022:
+// no such control", "select 1000: no item 9", "box 6: no box was shown", a menu command the menu does not
+// offer, PlatScriptFault's lines), in the order they ran, then the steps that never ran ("ok: not run,
+// 'Save Preset' closed before it", "... no dialog 'Caption' opened"). Same conventions as the log.
+PLAT_EXPORT DWORD PlatGetScriptFault(DWORD i, LPWSTR psz, DWORD cch);
+PLAT_EXPORT DWORD PlatGetScriptFaultCount();
 // Line i of the log, oldest first ("open 'Caption'", "type 1001 'abc'", "click 1", "box 6", ...).
 // Returns the line's length, or 0 with ERROR_INVALID_PARAMETER past the end; the text is cut to
 // cch and always terminated.

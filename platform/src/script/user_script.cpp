@@ -1,5 +1,6 @@
 // Scripts that play the user: rules matched to dialogs as they open, steps run when a dialog's loop
 // falls idle, answers for message boxes, and the log of what was played.
+#include <algorithm>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -15,7 +16,9 @@ namespace user {
 
 namespace {
 
-enum class Kind { Type, Click, Select, Key, Answer, Call, Close, Common };
+// End: the close a caller adds after a script's own steps, for a dialog they leave open; not the user's step,
+// so not missed when the dialog closed before it.
+enum class Kind { Type, Click, Select, Key, Answer, Call, Close, Common, End };
 
 struct Step {
     Kind kind;
@@ -24,10 +27,12 @@ struct Step {
     std::u16string text;
     PLATSCRIPTPROC fn = nullptr;
     void* pv = nullptr;
+    std::u16string label;   // what a call stands for in the script that queued it
+    bool caller = false;    // the caller's own fallback, not a user's step: missing it is no fault
 };
 Step make(Kind k, int id, int n = 0, std::u16string text = {}, PLATSCRIPTPROC fn = nullptr, void* pv = nullptr)
 {
-    return Step{k, id, n, std::move(text), fn, pv};
+    return Step{k, id, n, std::move(text), fn, pv, {}, k == Kind::End};
 }
 
 struct Rule {
@@ -35,6 +40,7 @@ struct Rule {
     std::u16string caption;
     std::vector<Step> steps;
     bool taken = false;
+    bool caller = false;   // PLATSCRIPT_CALLER_ANSWERS
 };
 
 struct Run {
@@ -49,6 +55,7 @@ struct Script {
     std::vector<Run> runs;
     std::vector<std::u16string> log;
     DWORD dropped = 0;
+    std::vector<std::u16string> faults;   // steps that could not act, and steps dropped with their dialog
 };
 
 Script& script()
@@ -71,6 +78,36 @@ std::u16string caption_of(HWND h)
     return w ? w->text : std::u16string();
 }
 
+// A step as the script wrote it, for the faults of steps that never ran.
+std::u16string describe(const Step& s)
+{
+    switch (s.kind) {
+    case Kind::Type: return u"type " + num(s.id);   // the text may be a password
+    case Kind::Click: return u"click " + num(s.id);
+    case Kind::Select: return u"select " + num(s.id) + u" " + num(s.n);
+    case Kind::Key: return u"key " + num(s.id) + u" " + num(s.n);
+    case Kind::Answer: return u"answer " + num(s.n);
+    case Kind::Call: return s.label.empty() ? u"call" : s.label;
+    case Kind::Close: return u"close " + num(s.id);
+    case Kind::End: return u"end: close " + num(s.id);
+    case Kind::Common:
+        switch (s.id) {
+        case CommonAnswer::Path: return u"file " + quoted(s.text);
+        case CommonAnswer::Color: return u"colour " + num(s.n);
+        case CommonAnswer::MenuCommand: return u"menu " + num(s.n);
+        default: return u"file dialog: cancel";
+        }
+    }
+    return u"step";
+}
+
+bool user_step(const Step& s) { return !s.caller; }
+
+std::u16string rule_name(const Rule& r)
+{
+    return r.templateId ? u"#" + num(r.templateId) : quoted(r.caption);
+}
+
 BOOL add_step(Step s)
 {
     Script& sc = script();
@@ -79,6 +116,7 @@ BOOL add_step(Step s)
         SetLastError(ERROR_INVALID_FUNCTION);  // a step needs a rule naming its dialog first
         return FALSE;
     }
+    s.caller = s.caller || sc.rules.back().caller;
     sc.rules.back().steps.push_back(std::move(s));
     return TRUE;
 }
@@ -118,11 +156,11 @@ HWND reachable(HWND dlg, int id, const char16_t* what)
 {
     const HWND c = find_control(dlg, id);
     if (!c) {
-        script_log(std::u16string(what) + u" " + num(id) + u": no such control");
+        script_fault(std::u16string(what) + u" " + num(id) + u": no such control");
         return nullptr;
     }
     if (!IsWindowVisible(c) || !IsWindowEnabled(c)) {
-        script_log(std::u16string(what) + u" " + num(id) + u": control not available");
+        script_fault(std::u16string(what) + u" " + num(id) + u": control not available");
         return nullptr;
     }
     return c;
@@ -191,7 +229,7 @@ void run(HWND dlg, const Step& s)
         else if (cls == WC_LISTVIEWW)
             ok = listview_user_select(c, s.n);
         if (!ok)
-            script_log(u"select " + num(s.id) + u": no item " + num(s.n));
+            script_fault(u"select " + num(s.id) + u": no item " + num(s.n));
         return;
     }
     case Kind::Key: {
@@ -211,22 +249,28 @@ void run(HWND dlg, const Step& s)
         return;
     }
     case Kind::Answer:
-        script_log(u"box " + num(s.n) + u": no box was shown");
+        script_fault(u"box " + num(s.n) + u": no box was shown");
         return;
     case Kind::Common: {
         CommonAnswer a;
         a.kind = s.id;
         a.path = s.text;
         if (!explorer_script_answer(dlg, a))
-            script_log(u"common dialog: none was shown");
+            script_fault(describe(s) + u": no dialog was shown for it");
         return;
     }
     case Kind::Call:
-        script_log(u"call");
+        script_log(s.label.empty() ? u"call" : s.label);
         s.fn(dlg, s.pv);
         return;
+    case Kind::End:
+        script_log(u"end: close " + num(s.id));
+        if (s.fn)
+            s.fn(dlg, s.pv);
+        [[fallthrough]];
     case Kind::Close: {
-        script_log(u"close " + num(s.id));
+        if (s.kind == Kind::Close)
+            script_log(u"close " + num(s.id));
         const HWND c = GetDlgItem(dlg, s.id);
         if (c && IsWindowVisible(c) && IsWindowEnabled(c) && win(c)->cls->name == u"Button")
             post_click(c);
@@ -244,6 +288,16 @@ void script_log(const std::u16string& line)
     Script& sc = script();
     std::lock_guard<std::recursive_mutex> g(sc.m);
     sc.log.push_back(line);
+}
+
+// A step that ran and could not do what it says is told apart from one that did: the log line also goes to
+// the faults, so that a caller can fail the script rather than pass over it.
+void script_fault(const std::u16string& line)
+{
+    Script& sc = script();
+    std::lock_guard<std::recursive_mutex> g(sc.m);
+    sc.log.push_back(line);
+    sc.faults.push_back(line);
 }
 
 void script_dialog_opened(HWND dlg, int templateId)
@@ -274,10 +328,13 @@ void script_dialog_closed(HWND dlg)
     for (auto it = sc.runs.begin(); it != sc.runs.end(); ++it) {
         if (it->dlg != dlg)
             continue;
-        if (!it->steps.empty()) {
-            sc.dropped += DWORD(it->steps.size());
-            sc.log.push_back(u"closed " + quoted(caption_of(dlg)) + u" with " + num(long(it->steps.size())) +
-                             u" steps left");
+        const DWORD left = DWORD(std::count_if(it->steps.begin(), it->steps.end(), user_step));
+        if (left) {
+            sc.dropped += left;
+            sc.log.push_back(u"closed " + quoted(caption_of(dlg)) + u" with " + num(long(left)) + u" steps left");
+            for (const Step& s : it->steps)
+                if (user_step(s))
+                    sc.faults.push_back(describe(s) + u": not run, " + quoted(caption_of(dlg)) + u" closed before it");
         }
         sc.runs.erase(it);
         return;
@@ -375,17 +432,20 @@ PLAT_EXPORT BOOL PlatScriptAnswerColor(COLORREF rgb) { return add_step(make(Kind
 
 PLAT_EXPORT BOOL PlatScriptAnswerMenu(UINT cmd) { return add_step(make(Kind::Common, CommonAnswer::MenuCommand, int(cmd))); }
 
-PLAT_EXPORT BOOL PlatScriptOnDialog(WORD templateId, LPCWSTR caption)
+PLAT_EXPORT BOOL PlatScriptOnDialogEx(WORD templateId, LPCWSTR caption, DWORD flags)
 {
-    if (!templateId && !caption) {
+    if ((!templateId && !caption) || (flags & ~DWORD(PLATSCRIPT_CALLER_ANSWERS))) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     Script& sc = script();
     std::lock_guard<std::recursive_mutex> g(sc.m);
-    sc.rules.push_back(Rule{templateId, templateId ? std::u16string() : text_of(caption), {}, false});
+    sc.rules.push_back(Rule{templateId, templateId ? std::u16string() : text_of(caption), {}, false,
+                            (flags & PLATSCRIPT_CALLER_ANSWERS) != 0});
     return TRUE;
 }
+
+PLAT_EXPORT BOOL PlatScriptOnDialog(WORD templateId, LPCWSTR caption) { return PlatScriptOnDialogEx(templateId, caption, 0); }
 
 PLAT_EXPORT BOOL PlatScriptType(int id, LPCWSTR text) { return add_step(make(Kind::Type, id, 0, text_of(text))); }
 PLAT_EXPORT BOOL PlatScriptClick(int id) { return add_step(make(Kind::Click, id)); }
@@ -410,7 +470,25 @@ PLAT_EXPORT BOOL PlatScriptCall(PLATSCRIPTPROC fn, void* pv)
     return add_step(make(Kind::Call, 0, 0, {}, fn, pv));
 }
 
+PLAT_EXPORT BOOL PlatScriptCallStep(PLATSCRIPTPROC fn, void* pv, LPCWSTR step)
+{
+    if (!fn || !step) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Step s = make(Kind::Call, 0, 0, {}, fn, pv);
+    s.label = text_of(step);
+    return add_step(std::move(s));
+}
+
+PLAT_EXPORT void PlatScriptFault(LPCWSTR line)
+{
+    script_fault(line ? text_of(line) : u"step failed");
+}
+
 PLAT_EXPORT BOOL PlatScriptClose(int button) { return add_step(make(Kind::Close, button)); }
+
+PLAT_EXPORT BOOL PlatScriptEnd(PLATSCRIPTPROC fn, void* pv, int button) { return add_step(make(Kind::End, button, 0, {}, fn, pv)); }
 
 PLAT_EXPORT void PlatResetScript()
 {
@@ -420,6 +498,7 @@ PLAT_EXPORT void PlatResetScript()
     sc.runs.clear();
     sc.log.clear();
     sc.dropped = 0;
+    sc.faults.clear();
 }
 
 PLAT_EXPORT DWORD PlatScriptPendingSteps()
@@ -429,10 +508,46 @@ PLAT_EXPORT DWORD PlatScriptPendingSteps()
     DWORD n = sc.dropped;
     for (const Rule& r : sc.rules)
         if (!r.taken)
-            n += DWORD(r.steps.size());
+            n += DWORD(std::count_if(r.steps.begin(), r.steps.end(), user_step));
     for (const Run& r : sc.runs)
-        n += DWORD(r.steps.size());
+        n += DWORD(std::count_if(r.steps.begin(), r.steps.end(), user_step));
     return n;
+}
+
+namespace {
+
+// The faults recorded as steps ran and closed, then the steps still waiting: in a dialog still open, or for
+// a dialog that never opened.
+std::vector<std::u16string> all_faults()
+{
+    Script& sc = script();
+    std::lock_guard<std::recursive_mutex> g(sc.m);
+    std::vector<std::u16string> out = sc.faults;
+    for (const Run& r : sc.runs)
+        for (const Step& s : r.steps)
+            if (user_step(s))
+                out.push_back(describe(s) + u": not run, " + quoted(caption_of(r.dlg)) + u" still open");
+    for (const Rule& r : sc.rules)
+        if (!r.taken)
+            for (const Step& s : r.steps)
+                if (user_step(s))
+                    out.push_back(describe(s) + u": not run, no dialog " + rule_name(r) + u" opened");
+    return out;
+}
+
+}  // namespace
+
+PLAT_EXPORT DWORD PlatGetScriptFaultCount() { return DWORD(all_faults().size()); }
+
+PLAT_EXPORT DWORD PlatGetScriptFault(DWORD i, LPWSTR out, DWORD cch)
+{
+    const std::vector<std::u16string> f = all_faults();
+    if (i >= f.size()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    copy_text(f[i], out, int(cch));
+    return DWORD(f[i].size());
 }
 
 PLAT_EXPORT DWORD PlatGetScriptLogCount()

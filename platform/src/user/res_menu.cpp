@@ -223,10 +223,16 @@ PLAT_EXPORT BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int, int, int, HWND hW
     }
     user::CommonAnswer a;
     UINT cmd = 0;
-    if (user::script_common_answer(&a) && a.kind == user::CommonAnswer::MenuCommand && ids.count(UINT(a.rgb)))
+    const bool answered = user::script_common_answer(&a) && a.kind == user::CommonAnswer::MenuCommand;
+    if (answered && ids.count(UINT(a.rgb)))
         cmd = UINT(a.rgb);
     const std::string chosen = std::to_string(cmd);
     user::script_log(u"menu" + line + u" -> " + std::u16string(chosen.begin(), chosen.end()));
+    // 0 is the script's way of choosing nothing; another command the menu does not offer is a failed step.
+    if (answered && a.rgb && !cmd) {
+        const std::string asked = std::to_string(a.rgb);
+        user::script_fault(u"menu " + std::u16string(asked.begin(), asked.end()) + u": not in the menu");
+    }
     if (uFlags & TPM_RETURNCMD) return BOOL(cmd);
     if (cmd && hWnd) PostMessageW(hWnd, WM_COMMAND, cmd, 0);
     return TRUE;

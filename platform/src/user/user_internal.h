@@ -217,6 +217,7 @@ bool script_step(HWND dlg);             // ran one step of this dialog's run
 bool script_modeless_step();            // ran one step of a modeless dialog of this thread
 bool script_box_answer(int* answer);    // the next step answers a box
 void script_log(const std::u16string& line);
+void script_fault(const std::u16string& line);   // logged, and counted against the script
 // The answer the next step gives a common dialog, if it is one.
 struct CommonAnswer {
     enum { Cancel = 0, Path = 1, Color = 2, MenuCommand = 3 };

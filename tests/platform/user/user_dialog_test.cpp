@@ -118,16 +118,18 @@ protected:
         PlatResetScript();
         PlatResetMessageBoxes();
     }
-    std::vector<std::u16string> log()
+    static std::vector<std::u16string> lines(DWORD (*count)(), DWORD (*get)(DWORD, LPWSTR, DWORD))
     {
         std::vector<std::u16string> out;
-        for (DWORD i = 0; i < PlatGetScriptLogCount(); ++i) {
+        for (DWORD i = 0; i < count(); ++i) {
             WCHAR buf[128];
-            PlatGetScriptLog(i, buf, 128);
+            get(i, buf, 128);
             out.push_back(buf);
         }
         return out;
     }
+    std::vector<std::u16string> log() { return lines(PlatGetScriptLogCount, PlatGetScriptLog); }
+    std::vector<std::u16string> faults() { return lines(PlatGetScriptFaultCount, PlatGetScriptFault); }
 };
 
 void ask_from_another_thread(HWND, void*)
@@ -208,6 +210,53 @@ TEST_F(DialogTest, ScriptStepsOnUnavailableControlsAreLoggedAndSkipped)
         u"open 'Settings'", u"call", u"click 102", u"click 102: control not available", u"click 999",
         u"click 999: no such control", u"box 7: no box was shown", u"close 2",
     };
+    EXPECT_EQ(log(), expected);
+    const std::vector<std::u16string> failed = {u"click 102: control not available", u"click 999: no such control",
+                                                u"box 7: no box was shown"};
+    EXPECT_EQ(faults(), failed) << "a skipped step is a fault of the script, not a step that ran";
+}
+
+// A caller that fails a script on its faults must learn of the steps that never ran, by what they were.
+TEST_F(DialogTest, StepsThatNeverRanAreFaultsNamingThem)
+{
+    PlatScriptOnDialog(0, u"Settings");
+    PlatScriptCallStep([](HWND, void*) { PlatScriptFault(u"picture x.png: not saved"); }, nullptr, u"picture x.png");
+    PlatScriptClose(IDCANCEL);
+    PlatScriptClick(kAgree);            // after the close: dropped with the dialog
+    PlatScriptEnd(nullptr, nullptr, IDOK);   // a caller's fallback close is no step of the user's
+    PlatScriptOnDialog(0, u"Never");
+    PlatScriptSelect(7, 2);             // its dialog never opens
+    PlatScriptEnd(nullptr, nullptr, IDOK);
+    PlatScriptOnDialogEx(0, u"Maybe", PLATSCRIPT_CALLER_ANSWERS);
+    PlatScriptAnswerFile(u"x.frm");     // the caller's answer in case it opens: no user's step
+    const std::vector<BYTE> t = outer_template();
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(t.data()), nullptr, outer_proc, 0x5EED),
+              IDCANCEL);
+    EXPECT_EQ(PlatScriptPendingSteps(), 2u);
+    const std::vector<std::u16string> expected = {u"picture x.png: not saved",
+                                                  u"click 102: not run, 'Settings' closed before it",
+                                                  u"select 7 2: not run, no dialog 'Never' opened"};
+    EXPECT_EQ(faults(), expected);
+    EXPECT_EQ(log()[1], u"picture x.png") << "the call is logged as the step it stands for";
+    PlatResetScript();
+    EXPECT_EQ(PlatGetScriptFaultCount(), 0u);
+}
+
+int g_endCalls;
+
+TEST_F(DialogTest, TheEndStepClosesADialogItsScriptLeftOpen)
+{
+    PlatScriptOnDialog(0, u"Settings");
+    PlatScriptType(kName, u"Bob");
+    PlatScriptEnd([](HWND, void*) { ++g_endCalls; }, nullptr, IDCANCEL);
+    g_endCalls = 0;
+    const std::vector<BYTE> t = outer_template();
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(t.data()), nullptr, outer_proc, 0x5EED),
+              IDCANCEL);
+    EXPECT_EQ(g_endCalls, 1);
+    EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+    EXPECT_EQ(PlatGetScriptFaultCount(), 0u);
+    const std::vector<std::u16string> expected = {u"open 'Settings'", u"type 101 'Bob'", u"end: close 2"};
     EXPECT_EQ(log(), expected);
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/section_readers.h"
 #include "dproc/model/devmode/dmode_ops.h"
+#include "dproc/model/devmode/paper_lists.h"
 #include "dproc/model/devmode/paper_output.h"
 #include "dproc/model/units/sheet_geometry.h"
 
@@ -268,6 +269,64 @@ LONG GetAutoFitScale(const PaperCatalog& cat, OEMDEV* pBlk)
     // A paper without printable area has nothing to fit; dividing by it would give no zoom at all.
     if (inW <= 0 || inL <= 0 || outW <= 0 || outL <= 0) return 100;
     return std::min(RoundDiv(outW, 100, inW), RoundDiv(outL, 100, inL));
+}
+
+namespace {
+
+const PaperListEntry* find_entry(const std::vector<PaperListEntry>& v, LONG value)
+{
+    for (const auto& e : v) {
+        if (!e.cb) break;
+        if (e.nValue == value) return &e;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void UpdatePaperFields(const PaperCatalog& cat, OEMDEV* d, const SheetPaperLists* lists)
+{
+    if (!d) return;
+    if (lists && !lists->out.empty()) {
+        SIZE32 size{};
+        LONG margins[4] = {};
+        if (GetPaperSizeAndMargins(cat, *d, d->nPaperSize, 0, &size, margins)) {
+            d->sizPaper.cx = SHORT(size.cx);
+            d->sizPaper.cy = SHORT(size.cy);
+            d->rcMargin.left = SHORT(margins[0]);
+            d->rcMargin.top = SHORT(margins[1]);
+            d->rcMargin.right = SHORT(margins[2]);
+            d->rcMargin.bottom = SHORT(margins[3]);
+        }
+    }
+    const SHORT o = d->nOutPaperSize;
+    if (o == 356 || o == 357) {
+        d->sizOutPaper = d->sizPaper;
+        return;
+    }
+    const SHORT resolved =
+        ResolvePaperSelection(cat, d->nPaperSize, o, d->InTrayPPFValue.nPPFIndex, d->InTrayPPFValue.nPPFPaper);
+    SHORT id = 0, w = 0, l = 0;
+    GetEffectiveOutPaper(cat, *d, d->nPaperSize, nullptr, &id, &w, &l);
+    d->nPPFOutPaperSize = id;
+    d->sizPPFOutPaper.cx = w;
+    d->sizPPFOutPaper.cy = l;
+    const PaperListEntry* e = lists ? find_entry(lists->out, o) : nullptr;
+    if (o == 359 && resolved == 512 && d->InTrayPPFValue.nPPFIndex) {
+        d->sizOutPaper.cx = SHORT(d->InTrayPPFValue.szPPFPaperSize.cx / 100);
+        d->sizOutPaper.cy = SHORT(d->InTrayPPFValue.szPPFPaperSize.cy / 100);
+    } else if (e && ((resolved & 0x1000) || (resolved >= 512 && resolved <= 541))) {
+        d->sizOutPaper.cx = SHORT(o == 358 ? e->nLength : e->nWidth);
+        d->sizOutPaper.cy = SHORT(o == 358 ? e->nWidth * 2 : e->nLength);
+    } else {
+        SIZE32 s{};
+        if (GetPaperDimensions(cat, *d, &s)) {
+            d->sizOutPaper.cx = SHORT(s.cx);
+            d->sizOutPaper.cy = SHORT(s.cy);
+        } else {
+            d->sizOutPaper = d->sizPaper;
+        }
+    }
 }
 
 }  // namespace dmode

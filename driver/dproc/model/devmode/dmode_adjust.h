@@ -10,6 +10,8 @@
 
 namespace dmode {
 
+struct SheetPaperLists;
+
 // −1 none or poster, 0 2-up on a portrait document, 1 2-up otherwise, 2 N-up codes 2-5.
 int GetNupLayoutClass(const OEMDEV& blk);
 
@@ -33,5 +35,10 @@ bool GetPaperSizeMicrons(const PaperCatalog& cat, const OEMDEV& blk, const std::
 // Zoom in percent fitting the input paper's printable area onto the output paper's; 100 when
 // either is unknown or has no printable area.
 LONG GetAutoFitScale(const PaperCatalog& cat, OEMDEV* pBlk);
+// The sizes a block's paper ids name, as the Basics page works them out when a paper changes: the
+// document paper's size and margins (only with lists: the sheet's paper lists), the output paper's size
+// (the document paper's for "same as input", a profile's, a custom or form entry of the output list, else
+// the catalogue's) and the profile's effective output paper.
+void UpdatePaperFields(const PaperCatalog& cat, OEMDEV* pBlk, const SheetPaperLists* pLists);
 
 }  // namespace dmode

@@ -80,15 +80,6 @@ void focus_ctrl(HWND hPage, int id)
         PostMessageW(hPage, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(c), 1);
 }
 
-const dmode::PaperListEntry* find_entry(const std::vector<dmode::PaperListEntry>& v, LONG value)
-{
-    for (const auto& e : v) {
-        if (!e.cb) break;
-        if (e.nValue == value) return &e;
-    }
-    return nullptr;
-}
-
 const PTInfo* tray_record(const OEMDEV* d, SHORT tray)
 {
     if (tray == pages::kAutoTray) return &d->PTInfoAuto;
@@ -352,49 +343,8 @@ BOOL ValidateBasicsPage(HWND hPage, PageContext ctx)
 void UpdatePaperSizeFields(HWND, PageContext ctx)
 {
     OEMDEV* d = GetSheetDocDMode(ctx);
-    const dmode::SheetPaperLists* lists = GetSheetPaperLists(ctx);
     if (!d) return;
-    const dmode::PaperCatalog& cat = dmode::ProcessPaperCatalog();
-    if (lists && !lists->out.empty()) {
-        SIZE32 size{};
-        LONG margins[4] = {};
-        if (dmode::GetPaperSizeAndMargins(cat, *d, d->nPaperSize, 0, &size, margins)) {
-            d->sizPaper.cx = SHORT(size.cx);
-            d->sizPaper.cy = SHORT(size.cy);
-            d->rcMargin.left = SHORT(margins[0]);
-            d->rcMargin.top = SHORT(margins[1]);
-            d->rcMargin.right = SHORT(margins[2]);
-            d->rcMargin.bottom = SHORT(margins[3]);
-        }
-    }
-    const SHORT o = d->nOutPaperSize;
-    if (o == 356 || o == 357) {
-        d->sizOutPaper = d->sizPaper;
-    } else {
-        const SHORT resolved = dmode::ResolvePaperSelection(cat, d->nPaperSize, o, d->InTrayPPFValue.nPPFIndex,
-                                                            d->InTrayPPFValue.nPPFPaper);
-        SHORT id = 0, w = 0, l = 0;
-        dmode::GetEffectiveOutPaper(cat, *d, d->nPaperSize, nullptr, &id, &w, &l);
-        d->nPPFOutPaperSize = id;
-        d->sizPPFOutPaper.cx = w;
-        d->sizPPFOutPaper.cy = l;
-        const dmode::PaperListEntry* e = lists ? find_entry(lists->out, o) : nullptr;
-        if (o == 359 && resolved == 512 && d->InTrayPPFValue.nPPFIndex) {
-            d->sizOutPaper.cx = SHORT(d->InTrayPPFValue.szPPFPaperSize.cx / 100);
-            d->sizOutPaper.cy = SHORT(d->InTrayPPFValue.szPPFPaperSize.cy / 100);
-        } else if (e && ((resolved & 0x1000) || (resolved >= 512 && resolved <= 541))) {
-            d->sizOutPaper.cx = SHORT(o == 358 ? e->nLength : e->nWidth);
-            d->sizOutPaper.cy = SHORT(o == 358 ? e->nWidth * 2 : e->nLength);
-        } else {
-            SIZE32 s{};
-            if (dmode::GetPaperDimensions(cat, *d, &s)) {
-                d->sizOutPaper.cx = SHORT(s.cx);
-                d->sizOutPaper.cy = SHORT(s.cy);
-            } else {
-                d->sizOutPaper = d->sizPaper;
-            }
-        }
-    }
+    dmode::UpdatePaperFields(dmode::ProcessPaperCatalog(), d, GetSheetPaperLists(ctx));
     if (DEVMODEW* pub = GetSheetDMode(ctx)) {
         pub->dmPaperLength = d->sizPaper.cy;
         pub->dmPaperWidth = d->sizPaper.cx;

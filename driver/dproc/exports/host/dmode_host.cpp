@@ -1,0 +1,37 @@
+// A private block written field by field is adjusted by the steps the Basics page and the DEVMODE merge
+// run, so that a value set alone does not leave the values derived from it stale (an output paper whose
+// size and zoom still belong to the paper before it).
+#include "dproc/exports/host/dmode_host.h"
+
+#include "common/driver_dmode.h"
+#include "dproc/model/devmode/default_dmode_attach.h"
+#include "dproc/model/devmode/dmode_adjust.h"
+#include "dproc/model/devmode/dmode_ops.h"
+#include "dproc/model/devmode/paper_lists.h"
+
+PLAT_EXPORT BOOL HostAdjustDocDMode(LPCWSTR pszPrinter, DEVMODEW* pdm, DWORD cbDm)
+{
+    HANDLE h = nullptr;
+    if (!pszPrinter || !pdm || cbDm < DRIVER_DMODE_SIZE || pdm->dmSize != sizeof(DEVMODEW) ||
+        pdm->dmDriverExtra != DRIVER_DMODE_SIZE - sizeof(DEVMODEW) ||
+        !OpenPrinterW(const_cast<LPWSTR>(pszPrinter), &h, nullptr)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    auto* d = reinterpret_cast<DriverDMode*>(pdm);
+    OEMDEV* blk = &d->oem;
+    const dmode::PaperCatalog& cat = dmode::ProcessPaperCatalog();
+    // The lists the sheet's pages choose papers from: a custom or form output paper takes its size there.
+    dmode::SheetPaperLists lists;
+    dmode::InitDocPaperLists(cat, &lists, h, true, false);
+    dmode::UpdatePaperFields(cat, blk, &lists);
+    dmode::FreeDocPaperLists(&lists);
+    if (blk->bScaleAuto) blk->nScale = SHORT(dmode::GetAutoFitScale(cat, blk));
+    dmode::AdjustPunchSetting(cat, blk);
+    dmode::AdjustBindingPosition(cat, blk);
+    dmode::ValidateDocDMode(cat, blk, h);
+    ClosePrinter(h);
+    Prc_UpdateCmnDModeArea(pdm, blk, nullptr, 0, pszPrinter);
+    SealDriverDMode(d);
+    return TRUE;
+}

@@ -1,0 +1,161 @@
+// Every dialog that `drvhost properties --dialog list` names, opened on a queue of the sample model as its
+// page opens it (the settings library's host entry), with the texts, lists and choices its procedure
+// gives it: checked as the templates and pages are checked, once the dialog has settled.
+#include "plat/uiscript.h"
+#include "plat/win.h"
+#include "plat/winddiui.h"
+#include "support/fresh_state.h"
+#include "support/layout_check.h"
+#include "support/varnel_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kDriverDir = VARNEL_DRIVER_DIR;
+constexpr const WCHAR* kQueue = u"Dialogs";
+
+typedef void (*InitFn)(HWND, void*);
+typedef INT_PTR (*OpenFn)(HANDLE, LPCSTR, LPCWSTR, DEVMODEW*, DWORD, InitFn, void*);
+typedef BOOL (*NameFn)(DWORD, LPSTR, DWORD, LPDWORD);
+
+// Faults of the dialogs whose fixes are made on other branches: each found now, each to be taken out when
+// its fix comes in (the test then says it is no longer found). Not a list to add to.
+const std::vector<testsupport::KnownFault> kKnown = {
+    // Lists that hold choices and show none: the settings' values are no choice of the list.
+    {"ColorSettingDlgProc", -1, "none chosen", "i133a"},
+    {"ColorConfDetailDlgProc", -1, "none chosen", "i133a"},
+    {"PerfectBindingDlgProc", 2313, "none chosen", "i133a"},
+    {"CopyProtectDrvEditDlgProc", 2155, "none chosen", "i133a"},
+    {"CopyProtectDrvEditDlgProc", 1350, "none chosen", "i133a"},
+    // "Not pre-punched" wider than the punching list and its column.
+    {"PaperSettingDlgProc", 1094, "cut", "i133a"},
+    {"AutoTrayPaperDlgProc", 1094, "cut", "i133a"},
+    {"DefaultPaperSettingDlgProc", 1094, "cut", "i133a"},
+    // The message icon left of the dialog, over the secure print label.
+    {"UserSettingDlgProc", 1015, "outside", "i133a"},
+    {"UserSettingDlgProc", 1576, "overlap", "i133a"},
+    // Editors of other models' copy protect, refused on the sample once that is built: raw keys, and their
+    // tabs and scales over their frames.
+    {"CopyProtectSimpleDlgProc", -1, "raw id", "i133a"},
+    {"CopyProtectEditDlgProc", -1, "raw id", "i133a"},
+    {"CopyProtectEditDlgProc", 0, "overlap", "i133a"},
+    {"CopyGuardEditDlgProc", -1, "raw id", "i133a"},
+    {"CopyGuardColorDlgProc", -1, "raw id", "i133a"},
+    {"CopyGuardColorDlgProc", 3219, "overlap", "i133a"},
+    {"UnauthCopyColorDlgProc", -1, "raw id", "i133a"},
+    {"UnauthCopyColorDlgProc", 2097, "overlap", "i133a"},
+    {"PatternStringColorDlgProc", -1, "raw id", "i133a"},
+    {"PatternStringColorDlgProc", 2111, "overlap", "i133a"},
+    // Tabs as wide as their characters times an average width.
+    {"ColorAdjustScreenDlgProc", 3418, "cut", "i133b"},
+    {"MyTabArrangeDlgProc", 844, "cut", "i133b"},
+    // The tray list's first column as wide as its title: the trays' names are cut; the default paper list's
+    // punching column is narrower than "Not pre-punched".
+    {"PaperSettingDlgProc", 1844, "cut", "no branch yet"},
+    {"AutoTrayPaperDlgProc", 1844, "cut", "no branch yet"},
+    {"DefaultPaperSettingDlgProc", 1844, "cut", "no branch yet"},
+    {"DefaultPaperSettingDlgProc", 1848, "cut", "no branch yet"},
+};
+
+struct Checked {
+    std::string entry;
+    LOGFONTW font;
+    std::string faults;
+};
+
+void check_dialog(HWND dlg, void* pv) {
+    Checked& run = *static_cast<Checked*>(pv);
+    for (const std::string& f : testsupport::check_layout(dlg, run.font)) run.faults += run.entry + ": " + f + "\n";
+    // Pages of a dialog's own tabs are dialogs inside it.
+    for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        WCHAR cls[16] = {};
+        GetClassNameW(c, cls, 16);
+        if (std::u16string(cls) == u"#32770" && IsWindowVisible(c))
+            for (const std::string& f : testsupport::check_layout(c, run.font))
+                run.faults += run.entry + " (inner " + std::to_string(GetDlgCtrlID(c)) + "): " + f + "\n";
+    }
+}
+
+// Called once the dialog has its caption: the check runs when its loop first falls idle, then Cancel.
+void on_init(HWND dlg, void* pv) {
+    WCHAR caption[256] = {};
+    GetWindowTextW(dlg, caption, 256);
+    PlatScriptOnDialog(0, caption);
+    PlatScriptCall(check_dialog, pv);
+    PlatScriptClose(IDCANCEL);
+}
+
+class DialogLayout : public testsupport::StateTest {};
+
+TEST_F(DialogLayout, EveryListedDialogReadsWell) {
+    const std::u16string dir(kDriverDir.begin(), kDriverDir.end());
+    ASSERT_TRUE(testsupport::InstallVarnelQueue(kQueue, u"Varnel PCL XL", dir.c_str(), u"file:/dev/null"));
+    HMODULE res = LoadLibraryW((dir + u"/VARNEL_S.DLL").c_str());
+    HMODULE ui = LoadLibraryW((dir + u"/VARNEL_U.DLL").c_str());
+    ASSERT_NE(res, nullptr);
+    ASSERT_NE(ui, nullptr);
+    const auto open = reinterpret_cast<OpenFn>(GetProcAddress(ui, "HostOpenNamedDialog"));
+    const auto name = reinterpret_cast<NameFn>(GetProcAddress(ui, "HostDialogName"));
+    ASSERT_TRUE(open && name);
+    HANDLE h = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kQueue), &h, nullptr));
+
+    struct Entry {
+        std::string proc;
+        DWORD templateId;
+    };
+    std::vector<Entry> entries;
+    std::map<std::string, int> count;
+    char buf[128];
+    DWORD id = 0;
+    for (DWORD i = 0; name(i, buf, sizeof buf, &id); ++i) {
+        entries.push_back({buf, id});
+        ++count[buf];
+    }
+    ASSERT_GT(entries.size(), 90u);
+    std::u16string face;
+    int points = 0;
+    ASSERT_TRUE(testsupport::template_font(res, 200, &face, &points));
+    const LOGFONTW pageFont = testsupport::dialog_logfont(face.c_str(), points);
+
+    std::string faults;
+    int opened = 0;
+    for (const Entry& e : entries) {
+        // A name on several rows takes its template, as drvhost's request does.
+        const std::string request = count[e.proc] > 1 ? e.proc + ":" + std::to_string(e.templateId) : e.proc;
+        Checked run{request, pageFont, ""};
+        if (e.templateId && testsupport::template_font(res, int(e.templateId), &face, &points))
+            run.font = testsupport::dialog_logfont(face.c_str(), points);
+        const std::string t = count[e.proc] > 1 ? std::to_string(e.templateId) : "";
+        const std::u16string arg(t.begin(), t.end());
+        std::vector<BYTE> dm(size_t(DocumentPropertiesW(nullptr, h, const_cast<LPWSTR>(kQueue), nullptr, nullptr, 0)));
+        ASSERT_GE(dm.size(), sizeof(DEVMODEW));
+        ASSERT_EQ(DocumentPropertiesW(nullptr, h, const_cast<LPWSTR>(kQueue), reinterpret_cast<DEVMODEW*>(dm.data()),
+                                      nullptr, DM_COPY),
+                  IDOK);
+        PlatResetScript();
+        PlatResetMessageBoxes();
+        const INT_PTR r = open(h, e.proc.c_str(), arg.c_str(), reinterpret_cast<DEVMODEW*>(dm.data()), DWORD(dm.size()),
+                               on_init, &run);
+        // A dialog that opens only from another one, or not on this model, is refused with a reason.
+        if (r == -1) {
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_SUPPORTED)) << request;
+            continue;
+        }
+        ++opened;
+        EXPECT_EQ(PlatScriptPendingSteps(), 0u) << request << ": closed before it was checked";
+        faults += run.faults;
+    }
+    EXPECT_GT(opened, 90);
+    ClosePrinter(h);
+    FreeLibrary(ui);
+    FreeLibrary(res);
+    EXPECT_EQ(testsupport::unexpected_faults(faults, kKnown), "");
+}
+
+}  // namespace
