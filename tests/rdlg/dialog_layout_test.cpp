@@ -26,34 +26,6 @@ typedef BOOL (*NameFn)(DWORD, LPSTR, DWORD, LPDWORD);
 // Faults of the dialogs whose fixes are made on other branches: each found now, each to be taken out when
 // its fix comes in (the test then says it is no longer found). Not a list to add to.
 const std::vector<testsupport::KnownFault> kKnown = {
-    // Lists that hold choices and show none: the settings' values are no choice of the list.
-    {"ColorSettingDlgProc", -1, "none chosen", "i133a"},
-    {"ColorConfDetailDlgProc", -1, "none chosen", "i133a"},
-    {"PerfectBindingDlgProc", 2313, "none chosen", "i133a"},
-    {"CopyProtectDrvEditDlgProc", 2155, "none chosen", "i133a"},
-    {"CopyProtectDrvEditDlgProc", 1350, "none chosen", "i133a"},
-    // "Not pre-punched" wider than the punching list and its column.
-    {"PaperSettingDlgProc", 1094, "cut", "i133a"},
-    {"AutoTrayPaperDlgProc", 1094, "cut", "i133a"},
-    {"DefaultPaperSettingDlgProc", 1094, "cut", "i133a"},
-    // The message icon left of the dialog, over the secure print label.
-    {"UserSettingDlgProc", 1015, "outside", "i133a"},
-    {"UserSettingDlgProc", 1576, "overlap", "i133a"},
-    // Editors of other models' copy protect, refused on the sample once that is built: raw keys, and their
-    // tabs and scales over their frames.
-    {"CopyProtectSimpleDlgProc", -1, "raw id", "i133a"},
-    {"CopyProtectEditDlgProc", -1, "raw id", "i133a"},
-    {"CopyProtectEditDlgProc", 0, "overlap", "i133a"},
-    {"CopyGuardEditDlgProc", -1, "raw id", "i133a"},
-    {"CopyGuardColorDlgProc", -1, "raw id", "i133a"},
-    {"CopyGuardColorDlgProc", 3219, "overlap", "i133a"},
-    {"UnauthCopyColorDlgProc", -1, "raw id", "i133a"},
-    {"UnauthCopyColorDlgProc", 2097, "overlap", "i133a"},
-    {"PatternStringColorDlgProc", -1, "raw id", "i133a"},
-    {"PatternStringColorDlgProc", 2111, "overlap", "i133a"},
-    // Tabs as wide as their characters times an average width.
-    {"ColorAdjustScreenDlgProc", 3418, "cut", "i133b"},
-    {"MyTabArrangeDlgProc", 844, "cut", "i133b"},
     // The tray list's first column as wide as its title: the trays' names are cut; the default paper list's
     // punching column is narrower than "Not pre-punched".
     {"PaperSettingDlgProc", 1844, "cut", "no branch yet"},
@@ -123,7 +95,7 @@ TEST_F(DialogLayout, EveryListedDialogReadsWell) {
     ASSERT_TRUE(testsupport::template_font(res, 200, &face, &points));
     const LOGFONTW pageFont = testsupport::dialog_logfont(face.c_str(), points);
 
-    std::string faults;
+    std::string faults, refused;
     int opened = 0;
     for (const Entry& e : entries) {
         // A name on several rows takes its template, as drvhost's request does.
@@ -145,13 +117,22 @@ TEST_F(DialogLayout, EveryListedDialogReadsWell) {
         // A dialog that opens only from another one, or not on this model, is refused with a reason.
         if (r == -1) {
             EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_SUPPORTED)) << request;
+            refused += request + "\n";
             continue;
         }
         ++opened;
         EXPECT_EQ(PlatScriptPendingSteps(), 0u) << request << ": closed before it was checked";
         faults += run.faults;
     }
-    EXPECT_GT(opened, 90);
+    // Refused on the sample, each for its reason: dialogs that open only from another one, copy-protect editors
+    // of other models, and templates of variants that another model shows.
+    EXPECT_EQ(refused,
+              "OverlayInfoDlgProc:119\nManageFormFileDlgProc:127\nEasySetOptionDlgProc\nDateTimePageEditDlgProc:191\n"
+              "NumberingEditDlgProc:193\nManageFormFileDlgProc:194\nOverlayInfoDlgProc:195\nCopyProtectSimpleDlgProc\n"
+              "DateTimePageEditDlgProc:233\nDateTimePageEditDlgProc:2055\nCopyProtectEditDlgProc\n"
+              "DefaultPaperSettingDlgProc:3302\nCopyGuardEditDlgProc\nCopyGuardColorDlgProc\nUnauthCopyColorDlgProc\n"
+              "PatternStringColorDlgProc\n");
+    EXPECT_EQ(opened + 16, int(entries.size()));
     ClosePrinter(h);
     FreeLibrary(ui);
     FreeLibrary(res);

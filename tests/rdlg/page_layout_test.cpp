@@ -20,7 +20,6 @@ constexpr const WCHAR* kQueue = u"Layout";
 
 // Faults of the printer sheet's pages whose fixes are made on other branches, to be taken out as they come in.
 const std::vector<testsupport::KnownFault> kPrinterKnown = {
-    {"page 207", 1078, "tab", "i133a"},            // the device options' choices behind a box, not in a column
     {"page 207", 1844, "cut", "no branch yet"},    // the tray list's first column as wide as its title
 };
 
