@@ -23,17 +23,6 @@ typedef void (*InitFn)(HWND, void*);
 typedef INT_PTR (*OpenFn)(HANDLE, LPCSTR, LPCWSTR, DEVMODEW*, DWORD, InitFn, void*);
 typedef BOOL (*NameFn)(DWORD, LPSTR, DWORD, LPDWORD);
 
-// Faults of the dialogs whose fixes are made on other branches: each found now, each to be taken out when
-// its fix comes in (the test then says it is no longer found). Not a list to add to.
-const std::vector<testsupport::KnownFault> kKnown = {
-    // The tray list's first column as wide as its title: the trays' names are cut; the default paper list's
-    // punching column is narrower than "Not pre-punched".
-    {"PaperSettingDlgProc", 1844, "cut", "no branch yet"},
-    {"AutoTrayPaperDlgProc", 1844, "cut", "no branch yet"},
-    {"DefaultPaperSettingDlgProc", 1844, "cut", "no branch yet"},
-    {"DefaultPaperSettingDlgProc", 1848, "cut", "no branch yet"},
-};
-
 struct Checked {
     std::string entry;
     LOGFONTW font;
@@ -136,7 +125,7 @@ TEST_F(DialogLayout, EveryListedDialogReadsWell) {
     ClosePrinter(h);
     FreeLibrary(ui);
     FreeLibrary(res);
-    EXPECT_EQ(testsupport::unexpected_faults(faults, kKnown), "");
+    EXPECT_EQ(faults, "");
 }
 
 }  // namespace

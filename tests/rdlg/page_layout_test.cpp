@@ -18,11 +18,6 @@ namespace {
 const std::string kDriverDir = VARNEL_DRIVER_DIR;
 constexpr const WCHAR* kQueue = u"Layout";
 
-// Faults of the printer sheet's pages whose fixes are made on other branches, to be taken out as they come in.
-const std::vector<testsupport::KnownFault> kPrinterKnown = {
-    {"page 207", 1844, "cut", "no branch yet"},    // the tray list's first column as wide as its title
-};
-
 struct Look {
     DWORD templateId;
     int probe;            // a control only that page has
@@ -101,7 +96,7 @@ TEST_F(PageLayout, PrinterPagesReadWell) {
     const std::string faults = check(u"Printer Properties", {{207, 1078}, {208, 1106}}, &looks);
     PrinterPropertiesW(nullptr, h_);
     EXPECT_EQ(PlatScriptPendingSteps(), 0u);
-    EXPECT_EQ(testsupport::unexpected_faults(faults, kPrinterKnown), "");
+    EXPECT_EQ(faults, "");
 }
 
 }  // namespace

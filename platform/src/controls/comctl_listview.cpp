@@ -38,6 +38,7 @@ struct ListViewState : CtrlState {
     COLORREF bk = CLR_DEFAULT, text = CLR_DEFAULT, textBk = CLR_DEFAULT;  // CLR_DEFAULT: the system's
     HWND edit = nullptr;    // the label being edited
     int top = 0;            // report view: the first row shown; the rows scroll by whole rows
+    int left = 0;           // report view: how far the columns are scrolled to the left, in pixels
     int wheel = 0;          // the wheel's turn not yet scrolled, less than a notch
     int editItem = -1;
     WNDPROC editProc = nullptr;
@@ -104,6 +105,14 @@ void header_item(HWND hd, UINT msg, int i, const LvColumn* col)
 }
 int row_height(const Window* w) { return font_char_size(w->font).cy + 4; }
 
+int columns_width(const ListViewState* st)
+{
+    int total = 0;
+    for (const LvColumn& c : st->columns)
+        total += c.cx;
+    return total;
+}
+
 // Where item i sits in each view: report rows under the header; large icons in rows of cells of
 // an icon above two lines of label; small icons in rows of cells of an icon and a label; the list
 // in columns, top to bottom.
@@ -138,7 +147,10 @@ RECT item_rect(const Window* w, int i)
     default: {
         const ListViewState* st = dynamic_cast<const ListViewState*>(w->ctrl.get());
         const int top = header_height(w) + (i - (st ? st->top : 0)) * row_height(w);
-        return RECT{0, top, LONG(width), top + row_height(w)};
+        // A row spans its columns, moved with them when they are scrolled sideways.
+        const int left = st ? st->left : 0;
+        const LONG right = std::max<LONG>(width, st ? columns_width(st) : 0);
+        return RECT{-left, top, right - left, top + row_height(w)};
     }
     }
 }
@@ -162,33 +174,69 @@ void scroll_to(HWND h, const Window* w, ListViewState* st, int top)
     InvalidateRect(h, nullptr, TRUE);
 }
 
-// The header spans the list's client width, as wide as the list becomes.
+// The header spans the list's client width, as wide as the list becomes, and moves with the columns
+// when they are scrolled sideways.
 void fit_header(const Window* w, const ListViewState* st)
 {
     if (st->header)
-        SetWindowPos(st->header, nullptr, 0, 0, client_width(w), font_char_size(w->font).cy + 8,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(st->header, nullptr, -st->left, 0, client_width(w) + st->left, font_char_size(w->font).cy + 8,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Scrolls the report view's columns sideways so that `left` pixels of them lie left of the client, as
+// far as the columns reach past its right edge.
+void scroll_sideways(HWND h, Window* w, ListViewState* st, int left)
+{
+    left = std::clamp(left, 0, std::max(0, columns_width(st) - int(client_width(w))));
+    if (!report_view(w) || left == st->left)
+        return;
+    st->left = left;
+    fit_header(w, st);
+    InvalidateRect(h, nullptr, TRUE);
 }
 
 // The report view's scroll bar follows its rows: the range the items, the page the rows that fit,
 // the position the top row. It shows while there are more rows than fit (never with LVS_NOSCROLL,
 // nor in the other views, which do not scroll here); the header spans what the bar leaves.
+// Columns wider than the list give it a horizontal bar the same way: the range the columns' width, the
+// page the client's width, the position how far they are scrolled. Each bar takes room from the other's
+// page, so the two are settled twice.
 void sync_scroll_bar(HWND h)
 {
     Window* w = win(h);
     ListViewState* st = lv_state(h);
     if (!w || !st || w->destroying)
         return;
-    const int count = int(st->items.size()), perPage = count_per_page(w, count);
-    const bool show = report_view(w) && !(w->style & LVS_NOSCROLL) && count > perPage;
-    if (show) {
-        SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, count - 1, UINT(perPage), st->top, 0};
-        SetScrollInfo(h, SB_VERT, &si, FALSE);
+    const bool scrolls = report_view(w) && !(w->style & LVS_NOSCROLL);
+    bool changed = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        const int count = int(st->items.size()), perPage = count_per_page(w, count);
+        const bool vert = scrolls && count > perPage;
+        if (vert) {
+            SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, count - 1, UINT(perPage), st->top, 0};
+            SetScrollInfo(h, SB_VERT, &si, FALSE);
+        }
+        if (vert != bool(w->style & WS_VSCROLL)) {
+            ShowScrollBar(h, SB_VERT, vert);
+            changed = true;
+        }
+        const int total = columns_width(st), width = int(client_width(w));
+        const bool horz = scrolls && total > width;
+        st->left = horz ? std::clamp(st->left, 0, total - width) : 0;
+        if (horz) {
+            SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, total - 1, UINT(width), st->left, 0};
+            SetScrollInfo(h, SB_HORZ, &si, FALSE);
+        }
+        if (horz != bool(w->style & WS_HSCROLL)) {
+            ShowScrollBar(h, SB_HORZ, horz);
+            changed = true;
+        }
+        if (!(w = win(h)) || !(st = lv_state(h)))
+            return;
     }
-    if (show == bool(w->style & WS_VSCROLL))
-        return;
-    ShowScrollBar(h, SB_VERT, show);
-    if ((w = win(h)) && (st = lv_state(h)))
+    // The header follows the client's width and the columns' sideways scroll.
+    RECT hr{};
+    if (st->header && (changed || !GetWindowRect(st->header, &hr) || hr.right - hr.left != client_width(w) + st->left))
         fit_header(w, st);
 }
 
@@ -498,7 +546,7 @@ void paint_row(HWND h, Window* w, HDC dc, int i, const ItemLook& look)
         SendMessageW(st->header, HDM_GETORDERARRAY, WPARAM(ncols), LPARAM(order.data()));
     RECT focusBox{};
     bool first = true;
-    int x = 0;
+    int x = row.left;
     for (int place = 0; place < ncols && (st = lv_state(h)) && i < int(st->items.size()); ++place) {
         const int c = std::clamp(order[place], 0, ncols - 1);
         const bool none = st->columns.empty();
@@ -535,8 +583,8 @@ void paint_row(HWND h, Window* w, HDC dc, int i, const ItemLook& look)
         return;
     if (st->exStyle & LVS_EX_GRIDLINES) {
         const COLORREF grid = GetSysColor(COLOR_BTNFACE);
-        fill_rect(dc, RECT{0, row.bottom - 1, x, row.bottom}, grid);
-        int gx = 0;
+        fill_rect(dc, RECT{row.left, row.bottom - 1, x, row.bottom}, grid);
+        int gx = row.left;
         for (const LvColumn& col : st->columns) {
             gx += col.cx;
             fill_rect(dc, RECT{gx - 1, row.top, gx, row.bottom}, grid);
@@ -725,7 +773,7 @@ RECT label_rect(HWND h, Window* w, int i)
     if (st->images[LVSIL_STATE] || (st->exStyle & LVS_EX_CHECKBOXES))
         r.left += 16;
     if (!st->columns.empty())
-        r.right = std::max(r.left + 20, LONG(st->columns[0].cx));
+        r.right = std::max(r.left + 20, item_rect(w, i).left + LONG(st->columns[0].cx));
     return r;
 }
 
@@ -928,6 +976,25 @@ LRESULT list_view_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         default: return 0;
         }
         scroll_to(h, w, st, top);
+        return 0;
+    }
+    case WM_HSCROLL: {
+        if (!report_view(w))
+            return 0;
+        const int line = std::max<int>(1, font_char_size(w->font).cx), page = std::max<int>(line, client_width(w));
+        int left = st->left;
+        switch (LOWORD(wp)) {
+        case SB_LINELEFT: left -= line; break;
+        case SB_LINERIGHT: left += line; break;
+        case SB_PAGELEFT: left -= page; break;
+        case SB_PAGERIGHT: left += page; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: left = HIWORD(wp); break;
+        case SB_LEFT: left = 0; break;
+        case SB_RIGHT: left = columns_width(st); break;
+        default: return 0;
+        }
+        scroll_sideways(h, w, st, left);
         return 0;
     }
     case WM_MOUSEWHEEL: {
@@ -1230,6 +1297,8 @@ LRESULT list_view_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             return TRUE;
         const int rh = row_height(w), dy = int(lp);
         scroll_to(h, w, st, st->top + (dy >= 0 ? dy + rh / 2 : dy - rh / 2) / rh);
+        if ((st = lv_state(h)) && int(wp))
+            scroll_sideways(h, w, st, st->left + int(wp));
         return TRUE;
     }
     case LVM_GETTOPINDEX:

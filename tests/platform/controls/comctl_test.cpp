@@ -922,6 +922,95 @@ TEST(ListView, TheUserScrollsItAndTheSelectionStaysInView)
     DestroyWindow(dlg);
 }
 
+// Columns wider than a report list scroll sideways: a horizontal bar shows while they overflow, its
+// messages move the rows, the header and the hit rows with them, and it takes its room from the rows
+// per page and from the vertical bar's page.
+TEST(ListView, ColumnsWiderThanTheListScrollSideways)
+{
+    const HWND dlg = list_dialog(LVS_SINGLESEL);
+    const HWND lv = GetDlgItem(dlg, kList);
+    const HWND header = HWND(SendMessageW(lv, LVM_GETHEADER, 0, 0));
+    const auto left = [&] {
+        RECT r{};
+        SendMessageW(lv, LVM_GETITEMRECT, 0, LPARAM(&r));
+        return -int(r.left);
+    };
+    const auto header_left = [&] {
+        RECT hr{};
+        GetWindowRect(header, &hr);
+        POINT origin{0, 0};
+        ClientToScreen(lv, &origin);
+        return int(hr.left - origin.x);
+    };
+    EXPECT_FALSE(GetWindowLongW(lv, GWL_STYLE) & WS_HSCROLL) << "two columns of 100 fit";
+    for (int i = 3; i < 30; ++i) {
+        LVITEMW it{};
+        it.mask = LVIF_TEXT;
+        it.iItem = i;
+        it.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"Row"));
+        SendMessageW(lv, LVM_INSERTITEMW, 0, LPARAM(&it));
+    }
+    const int tallPage = int(SendMessageW(lv, LVM_GETCOUNTPERPAGE, 0, 0));
+    SendMessageW(lv, LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(400, 0));
+    const int total = 500;
+    ASSERT_TRUE(GetWindowLongW(lv, GWL_STYLE) & WS_HSCROLL);
+    RECT client{};
+    GetClientRect(lv, &client);
+    const int width = client.right, far = total - width;
+    ASSERT_GT(far, 0);
+    EXPECT_LT(int(SendMessageW(lv, LVM_GETCOUNTPERPAGE, 0, 0)), tallPage) << "the bar covers a row";
+    SCROLLINFO vert{sizeof vert, SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(lv, SB_VERT, &vert));
+    EXPECT_EQ(int(vert.nPage), int(SendMessageW(lv, LVM_GETCOUNTPERPAGE, 0, 0)));
+
+    const int line = [&] {
+        SendMessageW(lv, WM_HSCROLL, SB_LINERIGHT, 0);
+        const int l = left();
+        SendMessageW(lv, WM_HSCROLL, SB_LEFT, 0);
+        return l;
+    }();
+    ASSERT_GT(line, 0);
+    const struct {
+        const char* what;
+        UINT msg;
+        WPARAM wp;
+        LPARAM lp;
+        int left;
+    } steps[] = {
+        {"a line right", WM_HSCROLL, SB_LINERIGHT, 0, line},
+        {"a page right", WM_HSCROLL, SB_PAGERIGHT, 0, std::min(far, line + width)},
+        {"the thumb let go", WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 30), 0, 30},
+        {"to the right end", WM_HSCROLL, SB_RIGHT, 0, far},
+        {"no line past it", WM_HSCROLL, SB_LINERIGHT, 0, far},
+        {"scrolled back by code", LVM_SCROLL, WPARAM(-20), 0, far - 20},
+        {"to the left end", WM_HSCROLL, SB_LEFT, 0, 0},
+        {"no line before it", WM_HSCROLL, SB_LINELEFT, 0, 0},
+        {"by code to the right", LVM_SCROLL, 50, 0, 50},
+    };
+    for (const auto& st : steps) {
+        SendMessageW(lv, st.msg, st.wp, st.lp);
+        EXPECT_EQ(left(), st.left) << st.what;
+        EXPECT_EQ(header_left(), -st.left) << st.what << ": the header moves with the columns";
+        SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+        ASSERT_TRUE(GetScrollInfo(lv, SB_HORZ, &si));
+        EXPECT_EQ(si.nPos, st.left) << st.what;
+        EXPECT_EQ(si.nMax, total - 1);
+        EXPECT_EQ(int(si.nPage), width);
+    }
+    // A click where the second row shows picks it, wherever the columns stand.
+    RECT r1{};
+    SendMessageW(lv, LVM_GETITEMRECT, 1, LPARAM(&r1));
+    SendMessageW(lv, WM_LBUTTONDOWN, 1, MAKELPARAM(10, (r1.top + r1.bottom) / 2));
+    EXPECT_EQ(SendMessageW(lv, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED), 1);
+
+    SendMessageW(lv, LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(60, 0));
+    EXPECT_FALSE(GetWindowLongW(lv, GWL_STYLE) & WS_HSCROLL) << "the columns fit again";
+    EXPECT_EQ(left(), 0);
+    EXPECT_EQ(header_left(), 0);
+    EXPECT_EQ(int(SendMessageW(lv, LVM_GETCOUNTPERPAGE, 0, 0)), tallPage);
+    DestroyWindow(dlg);
+}
+
 // A list of two size x size pictures, each one solid colour.
 HIMAGELIST solid_list(int size, COLORREF first, COLORREF second)
 {

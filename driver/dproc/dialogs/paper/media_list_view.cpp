@@ -2,6 +2,7 @@
 // reports in it.
 #include "dproc/dialogs/paper/media_list_view.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "plat/gdi.h"
@@ -144,10 +145,45 @@ int FillMediaTypeListView(HWND hDlg, PageContext ctx, int nWeightUnit)
         }
         cells = texts.nCells;
     }
-    // A horizontal scroll bar takes the place of the last row.
-    const bool hScroll = (GetWindowLongPtrW(hList, GWL_STYLE) & WS_HSCROLL) != 0;
-    SendMessageW(hList, LVM_ENSUREVISIBLE, WPARAM(hScroll && lastShown > 0 ? lastShown - 1 : lastShown), FALSE);
+    // The rows draw the tray's mark and the orientation's icon before their texts.
+    WidenColumnsToTexts(hList, [](int c) { return LOWORD(GetDialogBaseUnits()) / 4 + (c == 0 || c == orient_column() ? 16 : 0); },
+                        4);
+    // The rows per page already leave out the row a horizontal scroll bar covers, so the remembered row
+    // is brought back as it is: one less would move the list up a row at every refill.
+    SendMessageW(hList, LVM_ENSUREVISIBLE, WPARAM(lastShown), FALSE);
     return cells;
+}
+
+void WidenColumnsToTexts(HWND hList, int (*lead)(int column), int margin)
+{
+    HWND hHeader = reinterpret_cast<HWND>(SendMessageW(hList, LVM_GETHEADER, 0, 0));
+    const int nColumns = hHeader ? int(SendMessageW(hHeader, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    const int nRows = int(SendMessageW(hList, LVM_GETITEMCOUNT, 0, 0));
+    for (int c = 0; c < nColumns; ++c) {
+        const int now = int(SendMessageW(hList, LVM_GETCOLUMNWIDTH, c, 0));
+        // A column the user dragged shut stays shut.
+        if (now <= 0) continue;
+        // The title's own room, as the header pads it.
+        WCHAR title[MEDIA_CELL_CCH] = {};
+        LVCOLUMNW col{};
+        col.mask = LVCF_TEXT;
+        col.pszText = title;
+        col.cchTextMax = MEDIA_CELL_CCH;
+        SendMessageW(hList, LVM_GETCOLUMNW, WPARAM(c), LPARAM(&col));
+        const int titled = title[0] ? int(SendMessageW(hList, LVM_GETSTRINGWIDTHW, 0, LPARAM(title))) + 12 : 0;
+        int need = 0;
+        for (int r = 0; r < nRows; ++r) {
+            WCHAR text[MEDIA_CELL_CCH] = {};
+            LVITEMW it{};
+            it.iSubItem = c;
+            it.pszText = text;
+            it.cchTextMax = MEDIA_CELL_CCH;
+            SendMessageW(hList, LVM_GETITEMTEXTW, WPARAM(r), LPARAM(&it));
+            if (text[0]) need = std::max(need, int(SendMessageW(hList, LVM_GETSTRINGWIDTHW, 0, LPARAM(text))));
+        }
+        const int want = std::max(titled, need ? lead(c) + need + margin : 0);
+        if (want > now) SendMessageW(hList, LVM_SETCOLUMNWIDTH, WPARAM(c), MAKELPARAM(want, 0));
+    }
 }
 
 void DrawMediaTypeListItem(HWND hDlg, const DRAWITEMSTRUCT* d, int nColumns)

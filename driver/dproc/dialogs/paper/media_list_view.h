@@ -20,4 +20,10 @@ void InitMediaTypeListView(HWND hDlg);
 int FillMediaTypeListView(HWND hDlg, PageContext ctx, int nWeightUnit);
 void DrawMediaTypeListItem(HWND hDlg, const DRAWITEMSTRUCT* pItem, int nColumns);
 
+// Widens each column of a report list to its title and its widest text: `lead(column)` pixels its rows
+// draw before the text, `margin` after it. The starting widths follow the titles or the list's width and
+// cut longer tray names and values; the list scrolls sideways when the columns outgrow it. A column is
+// never narrowed, so a list filled again does not jump.
+void WidenColumnsToTexts(HWND hList, int (*lead)(int column), int margin);
+
 }  // namespace mediadlg

@@ -1,5 +1,6 @@
 // The tray list shared by the Paper Setting dialog and the Default Paper Setting per-tray page.
 #include "dproc/dialogs/paper/tray_list.h"
+#include "dproc/dialogs/paper/media_list_view.h"
 
 #include <cstring>
 
@@ -124,6 +125,8 @@ void FillTrayListRow(HWND hDlg, PageContext ctx, const TrayListKind& k, int n, b
         sub.pszText = texts.cells[c];
         SendMessageW(h, LVM_SETITEMTEXTW, WPARAM(n), LPARAM(&sub));
     }
+    // A row's new texts may be longer than its column; the first column's text follows the tray's mark.
+    if (!insert) WidenColumnsToTexts(h, [](int c) { return c == 0 ? 20 : 3; }, 4);
 }
 
 void InitTrayList(HWND hDlg, PageContext ctx, const TrayListKind& k)
@@ -161,6 +164,7 @@ void InitTrayList(HWND hDlg, PageContext ctx, const TrayListKind& k)
         ImageList_Destroy(old);
     SendMessageW(h, LVM_DELETEALLITEMS, 0, 0);
     for (int row = 0; row < 17; ++row) FillTrayListRow(hDlg, ctx, k, row, true);
+    WidenColumnsToTexts(h, [](int c) { return c == 0 ? 20 : 3; }, 4);
     SendMessageW(h, WM_SETREDRAW, TRUE, 0);
 }
 
