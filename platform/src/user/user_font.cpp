@@ -41,6 +41,24 @@ SIZE metric_for(int points)
 
 }  // namespace
 
+namespace {
+
+LOGFONTW logfont_for(const std::u16string& face, int points, int weight, bool italic)
+{
+    LOGFONTW lf{};
+    lf.lfHeight = -LONG(std::lround(points * 96.0 / 72.0));
+    lf.lfWeight = weight;
+    lf.lfItalic = italic;
+    for (size_t i = 0; i < face.size() && i + 1 < LF_FACESIZE; ++i)
+        lf.lfFaceName[i] = face[i];
+    return lf;
+}
+
+}  // namespace
+
+// The handle is a graphics font of the face and size, so that a program that selects the font it gets
+// from WM_GETFONT into a DC measures its texts in the font they are drawn in. Kept for the process, as
+// dialogs share it.
 HFONT dialog_font(const std::u16string& face, int points, int weight, bool italic)
 {
     Fonts& f = fonts();
@@ -48,8 +66,12 @@ HFONT dialog_font(const std::u16string& face, int points, int weight, bool itali
     for (auto& [h, r] : f.byHandle)
         if (r.face == face && r.points == points && r.weight == weight && r.italic == italic)
             return HFONT(h);
-    const uintptr_t h = f.next;
-    f.next += 4;
+    const LOGFONTW lf = logfont_for(face, points, weight, italic);
+    uintptr_t h = uintptr_t(CreateFontIndirectW(&lf));
+    if (!h) {
+        h = f.next;
+        f.next += 4;
+    }
     f.byHandle[h] = FontRec{face, points, weight, italic, metric_for(points)};
     return HFONT(h);
 }
@@ -86,12 +108,7 @@ HFONT drawing_font(HFONT font)
     bool italic = false;
     if (!dialog_font_face(font, face, points, weight, italic))
         return nullptr;
-    LOGFONTW lf{};
-    lf.lfHeight = -LONG(std::lround(points * 96.0 / 72.0));
-    lf.lfWeight = weight;
-    lf.lfItalic = italic;
-    for (size_t i = 0; i < face.size() && i + 1 < LF_FACESIZE; ++i)
-        lf.lfFaceName[i] = face[i];
+    const LOGFONTW lf = logfont_for(face, points, weight, italic);
     return CreateFontIndirectW(&lf);
 }
 

@@ -321,6 +321,31 @@ TEST_F(DialogTest, ModelessDialogLayoutFocusAndNavigation)
     EXPECT_EQ(r.right - r.left, 100 * 6 / 4);
     EXPECT_EQ(SendMessageW(dlg, WM_GETFONT, 0, 0), SendDlgItemMessageW(dlg, kName, WM_GETFONT, 0, 0));
     EXPECT_NE(SendMessageW(dlg, WM_GETFONT, 0, 0), 0);
+    // The font WM_GETFONT gives is one a program can select to measure its texts as they are drawn: the
+    // template's face and size, not the DC's own font.
+    {
+        const HFONT given = HFONT(SendMessageW(dlg, WM_GETFONT, 0, 0));
+        EXPECT_EQ(GetObjectType(given), DWORD(OBJ_FONT));
+        LOGFONTW lf{};
+        lf.lfHeight = -11;  // 8 points at 96 dpi
+        lf.lfWeight = FW_NORMAL;
+        const std::u16string face = u"MS Shell Dlg";
+        std::copy(face.begin(), face.end(), lf.lfFaceName);
+        const HFONT own = CreateFontIndirectW(&lf);
+        const HDC dc = GetDC(dlg);
+        const auto width = [&](HGDIOBJ f) {
+            const HGDIOBJ old = f ? SelectObject(dc, f) : nullptr;
+            SIZE sz{};
+            GetTextExtentPoint32W(dc, u"Same as body", 12, &sz);
+            if (old) SelectObject(dc, old);
+            return sz.cx;
+        };
+        const LONG plain = width(nullptr);
+        EXPECT_EQ(width(given), width(own));
+        EXPECT_LT(width(given), plain) << "the DC's own font is the wider system font";
+        ReleaseDC(dlg, dc);
+        DeleteObject(own);
+    }
 
     // Tab order: the edit, the check box, the checked radio (the other lost its tab stop), More, Ask, OK, Cancel.
     const int order[] = {kAgree, kSmall, kMore, kAsk, IDOK, IDCANCEL, kName};

@@ -256,7 +256,7 @@ TEST_F(MiddleServerDlg, WideZoneCaptionNarrowsEveryField)
     EXPECT_EQ(normal[2], 96);
     DispString& zone = g_DispInterimAuth[10];
     ASSERT_STREQ(zone.key, "InterimDATCTimeZone");
-    const std::u16string wide = u"Time zone of the place where the job is released, as the server keeps it";
+    const std::u16string wide = u"TIME ZONE OF THE PLACE WHERE THE JOB IS RELEASED, AS THE SERVER KEEPS IT";
     CopyDispText(zone.text, DISPSTR_TEXT_CCH, wide.c_str());
     const std::vector<LONG> narrowed = measure();
     std::memset(zone.text, 0, sizeof zone.text);
