@@ -38,6 +38,8 @@ bool parse_dialog_step(const std::string& line, DialogStep* out) {
         s.text = to_u16(rest);
     } else if (w == "page" && std::sscanf(line.c_str(), "%*s %d", &s.id) == 1) {
         s.kind = DialogStep::Page;
+    } else if (w == "tab" && std::sscanf(line.c_str(), "%*s %d", &s.id) == 1 && s.id >= 1) {
+        s.kind = DialogStep::Tab;
     } else if (w == "rightclick" && std::sscanf(line.c_str(), "%*s %d", &s.id) == 1) {
         s.kind = DialogStep::RightClick;
     } else if (w == "menu" && std::sscanf(line.c_str(), "%*s %d", &s.n) == 1 && s.n >= 0) {
@@ -69,6 +71,13 @@ void DialogPlay::show_page(HWND dlg, void* pv) {
     const int id = *static_cast<int*>(pv);
     if (!SendMessageW(dlg, PSM_SETCURSELID, 0, reinterpret_cast<LPARAM>(MAKEINTRESOURCEW(id))))
         PlatScriptFault((u"page " + to_u16(std::to_string(id)) + u": no such page").c_str());
+}
+
+// Tabs count from 1, as the tab titles are listed.
+void DialogPlay::show_tab(HWND dlg, void* pv) {
+    const int n = *static_cast<int*>(pv);
+    if (!SendMessageW(dlg, PSM_SETCURSEL, WPARAM(n - 1), 0))
+        PlatScriptFault((u"tab " + to_u16(std::to_string(n)) + u": no such tab").c_str());
 }
 
 // A right click reaches the dialog holding the control: the shown page, or a dialog inside it.
@@ -167,12 +176,16 @@ void DialogPlay::queue(const std::vector<DialogStep>& steps, const std::u16strin
         case DialogStep::Picture: add_picture(s.text); break;
         case DialogStep::File: PlatScriptAnswerFile(s.text.empty() ? nullptr : s.text.c_str()); break;
         case DialogStep::Page:
-        case DialogStep::RightClick:
+        case DialogStep::Tab:
+        case DialogStep::RightClick: {
             ids_.push_back(std::make_unique<int>(s.id));
-            PlatScriptCallStep(s.kind == DialogStep::Page ? &DialogPlay::show_page : &DialogPlay::right_click,
-                               ids_.back().get(),
-                               to_u16((s.kind == DialogStep::Page ? "page " : "rightclick ") + std::to_string(s.id)).c_str());
+            const char* word = s.kind == DialogStep::Page ? "page " : s.kind == DialogStep::Tab ? "tab " : "rightclick ";
+            PlatScriptCallStep(s.kind == DialogStep::Page  ? &DialogPlay::show_page
+                               : s.kind == DialogStep::Tab ? &DialogPlay::show_tab
+                                                           : &DialogPlay::right_click,
+                               ids_.back().get(), to_u16(word + std::to_string(s.id)).c_str());
             break;
+        }
         case DialogStep::Menu: PlatScriptAnswerMenu(UINT(s.n)); break;
         case DialogStep::Color: PlatScriptAnswerColor(COLORREF(s.n)); break;
         }

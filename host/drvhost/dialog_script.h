@@ -15,7 +15,7 @@
 namespace drvhost {
 
 struct DialogStep {
-    enum Kind { Ok, Cancel, Click, Type, Select, Key, Answer, Picture, File, Dialog, Page, RightClick, Menu, Color } kind = Ok;
+    enum Kind { Ok, Cancel, Click, Type, Select, Key, Answer, Picture, File, Dialog, Page, Tab, RightClick, Menu, Color } kind = Ok;
     int id = 0;
     int n = 0;
     std::u16string text;
@@ -42,6 +42,7 @@ private:
     void add_picture(const std::u16string& path);
     static void save(HWND dlg, void* pv);
     static void show_page(HWND dlg, void* pv);
+    static void show_tab(HWND dlg, void* pv);
     static void right_click(HWND dlg, void* pv);
     std::vector<std::unique_ptr<int>> ids_;
 

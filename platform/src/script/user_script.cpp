@@ -136,19 +136,23 @@ bool is_static(HWND h)
 
 // A user can act only on what is shown and enabled; anything else is logged and skipped.
 // A control of the dialog, or else of a child dialog shown inside it (the current page of a
-// property sheet), or of a static that a dialog made the parent of a few of its controls.
+// property sheet, and a page's own inner dialog, as My Tab lays its clones out in one), or of a
+// static that a dialog made the parent of a few of its controls: the nearest one with the id.
 HWND find_control(HWND dlg, int id)
 {
-    if (const HWND c = GetDlgItem(dlg, id))
-        return c;
-    for (HWND k = GetWindow(dlg, GW_CHILD); k; k = GetWindow(k, GW_HWNDNEXT))
-        if (is_dialog(k) && IsWindowVisible(k))
-            if (const HWND c = GetDlgItem(k, id))
+    std::vector<HWND> level{dlg};
+    for (int depth = 0; depth < 4 && !level.empty(); ++depth) {
+        for (const HWND d : level)
+            if (const HWND c = GetDlgItem(d, id))
                 return c;
-    for (HWND k = GetWindow(dlg, GW_CHILD); k; k = GetWindow(k, GW_HWNDNEXT))
-        if (is_static(k) && IsWindowVisible(k))
-            if (const HWND c = GetDlgItem(k, id))
-                return c;
+        std::vector<HWND> inner;
+        for (const bool dialogs : {true, false})
+            for (const HWND d : level)
+                for (HWND k = GetWindow(d, GW_CHILD); k; k = GetWindow(k, GW_HWNDNEXT))
+                    if ((dialogs ? is_dialog(k) : is_static(k)) && IsWindowVisible(k))
+                        inner.push_back(k);
+        level = std::move(inner);
+    }
     return nullptr;
 }
 
@@ -175,7 +179,7 @@ void post_click(HWND c)
 
 bool is_password_field(HWND dlg, int id)
 {
-    const HWND c = GetDlgItem(dlg, id);
+    const HWND c = find_control(dlg, id);
     WCHAR cls[16] = {};
     if (!c || !GetClassNameW(c, cls, 16))
         return false;

@@ -278,6 +278,53 @@ TEST_F(DialogTest, AControlMovedIntoAStaticStaysReachable)
     EXPECT_EQ(log(), expected);
 }
 
+// A page that lays some of its controls out in an inner dialog of its own (a page inside the page
+// inside the dialog): the steps reach them there, and a password field there is still not logged.
+INT_PTR plain_proc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
+constexpr int kDeepCheck = 301, kDeepPassword = 302;
+std::u16string g_deepPassword;
+
+TEST_F(DialogTest, AControlOfAPagesInnerDialogIsReachable)
+{
+    PlatScriptOnDialog(0, u"Settings");
+    PlatScriptCall(
+        [](HWND h, void*) {
+            DlgBuilder page(WS_CHILD | WS_VISIBLE | DS_CONTROL, u"Page", 150, 80);
+            const HWND p = CreateDialogIndirectParamW(nullptr, page.get(), h, plain_proc, 0);
+            DlgBuilder inner(WS_CHILD | WS_VISIBLE | DS_CONTROL, u"Inner", 140, 60);
+            inner.item(kButton, kDeepCheck, BS_AUTOCHECKBOX | WS_TABSTOP, u"Deep", 5, 5, 60, 10)
+                .item(kEdit, kDeepPassword, WS_TABSTOP | WS_BORDER | ES_PASSWORD, u"", 5, 20, 60, 12);
+            CreateDialogIndirectParamW(nullptr, inner.get(), p, plain_proc, 0);
+        },
+        nullptr);
+    PlatScriptClick(kDeepCheck);
+    PlatScriptType(kDeepPassword, u"s3cret");
+    PlatScriptCall(
+        [](HWND h, void*) {
+            for (HWND p = GetWindow(h, GW_CHILD); p; p = GetWindow(p, GW_HWNDNEXT))
+                for (HWND k = GetWindow(p, GW_CHILD); k; k = GetWindow(k, GW_HWNDNEXT))
+                    if (GetDlgItem(k, kDeepCheck)) {
+                        g_heldChecked = IsDlgButtonChecked(k, kDeepCheck);
+                        WCHAR buf[32] = {};
+                        GetDlgItemTextW(k, kDeepPassword, buf, 32);
+                        g_deepPassword = buf;
+                    }
+        },
+        nullptr);
+    PlatScriptClose(IDCANCEL);
+    g_heldChecked = 9;
+    const std::vector<BYTE> t = outer_template();
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(t.data()), nullptr, outer_proc, 0x5EED),
+              IDCANCEL);
+    EXPECT_EQ(g_heldChecked, UINT(BST_CHECKED));
+    EXPECT_EQ(g_deepPassword, u"s3cret");
+    const std::vector<std::u16string> expected = {u"open 'Settings'", u"call",     u"open 'Page'",
+                                                  u"open 'Inner'",    u"click 301", u"type 302 (password)",
+                                                  u"call",            u"close 2"};
+    EXPECT_EQ(log(), expected);
+    EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+}
+
 TEST_F(DialogTest, WhatIsTypedIntoAPasswordFieldIsNotLogged)
 {
     // The outer dialog's name field, made a password field before the step types into it.
