@@ -1,5 +1,5 @@
 // The layout check itself, on small windows that each hold one fault a picture shows and the check must
-// name: a list row or a list view cell cut, a drop list with items and none chosen, a resource key shown
+// name: a list row (by its own tab stops) or a list view cell or column title cut, a drop list with items and none chosen, a resource key shown
 // as a text; and the same controls with room and a choice, which pass. (A tab control sizes its tabs
 // itself: the dialogs' check finds its cut labels.)
 #include "plat/commctrl.h"
@@ -52,7 +52,24 @@ TEST(LayoutCheck, NamesWhatAPictureShowsWrong) {
              SendMessageW(child(p, u"ListBox", LBS_USETABSTOPS, 400, 80), LB_ADDSTRING, 0, LPARAM(u"Machine\tC4500"));
          },
          ""},
+        {"a tab stop that pushes a row's value past the list's edge",
+         [](HWND p) {
+             HWND lb = child(p, u"ListBox", LBS_USETABSTOPS, 150, 80);
+             int stop = 80;  // dialog units, wider than the list
+             SendMessageW(lb, LB_SETTABSTOPS, 1, LPARAM(&stop));
+             SendMessageW(lb, LB_ADDSTRING, 0, LPARAM(u"Tray\tSame as body"));
+         },
+         "cut"},
+        {"a tab stop that leaves the value room",
+         [](HWND p) {
+             HWND lb = child(p, u"ListBox", LBS_USETABSTOPS, 150, 80);
+             int stop = 20;
+             SendMessageW(lb, LB_SETTABSTOPS, 1, LPARAM(&stop));
+             SendMessageW(lb, LB_ADDSTRING, 0, LPARAM(u"Tray\tSame as body"));
+         },
+         ""},
         {"a cell wider than its column", [](HWND p) { list_view(p, 40, kLong); }, "row 0 column 0"},
+        {"a column title wider than its column", [](HWND p) { list_view(p, 20, u"T"); }, "column 0 title \"Name\" cut"},
         {"a cell that fits its column", [](HWND p) { list_view(p, 290, u"Tray 1"); }, ""},
         {"a drop list with items and none chosen",
          [](HWND p) {

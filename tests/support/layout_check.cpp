@@ -3,6 +3,7 @@
 #include "support/layout_check.h"
 
 #include "plat/commctrl.h"
+#include "plat/uiscript.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,7 @@ constexpr LONG kButtonMargin = 10, kBoxMargin = 18, kGroupMargin = 18;
 constexpr LONG kBesideGap = 90, kAboveGap = 12;
 // Room the painters take from an item's width before its text: a list box row's indent, a list view
 // cell's margins either side, a tab's margins either side and the gap after its picture.
-constexpr LONG kListIndent = 2, kCellMargin = 4, kTabMargin = 12, kPictureGap = 2, kTabPictureGap = 4;
+constexpr LONG kListIndent = 2, kCellMargin = 4, kTabMargin = 12, kPictureGap = 2, kTabPictureGap = 4, kHeaderMargin = 13;
 
 std::string utf8(const std::u16string& s) {
     std::string o;
@@ -149,6 +150,22 @@ void raw_id_fault(const std::string& who, const std::u16string& t, std::vector<s
     if (raw_id(t)) faults->push_back(who + kRawId + utf8(t) + "\"");
 }
 
+// How far a row with tabs reaches as the list draws it: each tab moves on to the next of the list's own
+// stops, so that a column set too far right shows as the row it pushes past the edge.
+LONG tabbed_width(HWND list, Measure& m, const std::u16string& item) {
+    int stops[64] = {};
+    const int n = std::min(PlatGetListTabStops(list, stops, 64), 64);
+    LONG x = 0;
+    for (size_t p = 0;;) {
+        const size_t tab = std::min(item.find(u'\t', p), item.size());
+        x += m.text(item.substr(p, tab - p), DT_SINGLELINE | DT_NOPREFIX).cx;
+        if (tab == item.size()) return x;
+        const int* next = std::upper_bound(stops, stops + n, int(x));
+        x = next != stops + n ? *next : x + m.text(u"x", DT_SINGLELINE).cx;
+        p = tab + 1;
+    }
+}
+
 // A list box's rows: each text whole left of the list's right edge (the client area, which the scroll
 // bar's room has already left), a tab only where the list expands tabs.
 void check_list_items(const Control& c, Measure& m, std::vector<std::string>* faults) {
@@ -171,7 +188,7 @@ void check_list_items(const Control& c, Measure& m, std::vector<std::string>* fa
             faults->push_back(line);
             continue;
         }
-        const LONG w = m.text(item, DT_SINGLELINE | DT_NOPREFIX | (tabs ? DT_EXPANDTABS : 0)).cx;
+        const LONG w = tabs ? tabbed_width(c.h, m, item) : m.text(item, DT_SINGLELINE | DT_NOPREFIX).cx;
         if (!owner && w > room) {
             std::snprintf(line, sizeof line, "%s: item %ld \"%s\" cut, %ld px in %ld px", c.name().c_str(), long(i),
                           utf8(item).c_str(), long(w), long(room));
@@ -198,6 +215,21 @@ void check_list_view(const Control& c, Measure& m, std::vector<std::string>* fau
     char line[640];
     const int items = int(SendMessageW(c.h, LVM_GETITEMCOUNT, 0, 0));
     for (int col = 0; col < columns; ++col) {
+        // The title, whole in its header item.
+        WCHAR title[256] = {};
+        LVCOLUMNW tc{};
+        tc.mask = LVCF_TEXT | LVCF_WIDTH;
+        tc.pszText = title;
+        tc.cchTextMax = 256;
+        if (SendMessageW(c.h, LVM_GETCOLUMNW, WPARAM(col), reinterpret_cast<LPARAM>(&tc)) && tc.cx > 0 && title[0]) {
+            // The header keeps a margin either side of its titles and a line at each item's right edge.
+        const LONG w = m.text(title, DT_SINGLELINE | DT_NOPREFIX).cx, room = tc.cx - kHeaderMargin;
+            if (w > room) {
+                std::snprintf(line, sizeof line, "%s: column %d title \"%s\" cut, %ld px in %ld px", c.name().c_str(), col,
+                              utf8(title).c_str(), long(w), long(room));
+                faults->push_back(line);
+            }
+        }
         LVCOLUMNW lc{};
         lc.mask = LVCF_SUBITEM | LVCF_WIDTH;
         if (!SendMessageW(c.h, LVM_GETCOLUMNW, WPARAM(col), reinterpret_cast<LPARAM>(&lc)) || lc.cx <= 0) continue;

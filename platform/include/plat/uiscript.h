@@ -116,3 +116,6 @@ struct PlatWindowState {
 PLAT_EXPORT BOOL PlatGetWindowState(HWND hWnd, PlatWindowState* pState, LPWSTR pszText, DWORD cchText);
 // Item i of a list or combo box: its text (cut to cch), data and selection state.
 PLAT_EXPORT BOOL PlatGetListItem(HWND hWnd, int i, LPWSTR pszText, DWORD cch, ULONG_PTR* pData, BOOL* pbSelected);
+// The tab stops a list box with LBS_USETABSTOPS draws its items by, in pixels from the items' left edge,
+// up to its client width: at most cap of them into pStops; the number there are. 0 for other windows.
+PLAT_EXPORT int PlatGetListTabStops(HWND hWnd, int* pStops, int cap);

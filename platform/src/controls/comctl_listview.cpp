@@ -1217,7 +1217,8 @@ LRESULT list_view_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             // The widest of the title and the column's texts (the first column with each row's indent
             // and picture), with the margins; the last column also takes the rest of the row.
             const std::u16string title = st->columns[wp].text;
-            int cx = int(SendMessageW(h, LVM_GETSTRINGWIDTHW, 0, LPARAM(title.c_str()))) + 12;
+            // The title with the header's margin either side of it and the line at the item's edge.
+            int cx = int(SendMessageW(h, LVM_GETSTRINGWIDTHW, 0, LPARAM(title.c_str()))) + 6 * GetSystemMetrics(SM_CXEDGE) + 1;
             if (!(st = lv_state(h)))
                 return FALSE;
             const int sub = st->columns[wp].subItem;

@@ -48,3 +48,15 @@ PLAT_EXPORT BOOL PlatGetListItem(HWND h, int i, LPWSTR text, DWORD cch, ULONG_PT
         *selected = sel ? TRUE : FALSE;
     return TRUE;
 }
+
+PLAT_EXPORT int PlatGetListTabStops(HWND h, int* stops, int cap)
+{
+    Window* w = win_checked(h);
+    if (!w || !(w->style & LBS_USETABSTOPS))
+        return 0;
+    const std::vector<int> px = list_tab_stops(h, int(client_width(w)));
+    const int n = int(px.size());
+    for (int i = 0; stops && i < n && i < cap; ++i)
+        stops[i] = px[size_t(i)];
+    return n;
+}

@@ -170,7 +170,7 @@ void WidenColumnsToTexts(HWND hList, int (*lead)(int column), int margin)
         col.pszText = title;
         col.cchTextMax = MEDIA_CELL_CCH;
         SendMessageW(hList, LVM_GETCOLUMNW, WPARAM(c), LPARAM(&col));
-        const int titled = title[0] ? int(SendMessageW(hList, LVM_GETSTRINGWIDTHW, 0, LPARAM(title))) + 12 : 0;
+        const int titled = title[0] ? int(SendMessageW(hList, LVM_GETSTRINGWIDTHW, 0, LPARAM(title))) + 14 : 0;
         int need = 0;
         for (int r = 0; r < nRows; ++r) {
             WCHAR text[MEDIA_CELL_CCH] = {};
