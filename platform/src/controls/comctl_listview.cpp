@@ -906,9 +906,10 @@ LRESULT list_view_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         const int x = SHORT(LOWORD(lp)), y = SHORT(HIWORD(lp));
         const int head = header_height(w);
         if (y < head) {
-            // The header takes the click and tells the list which column, if it has buttons.
+            // The header takes the click and tells the list which column, if it has buttons; it lies moved
+            // left by the columns' sideways scroll.
             if (st->header)
-                SendMessageW(st->header, WM_LBUTTONDOWN, wp, lp);
+                SendMessageW(st->header, WM_LBUTTONDOWN, wp, MAKELPARAM(WORD(x + st->left), WORD(y)));
             return 0;
         }
         const int row = item_at(w, count, POINT{x, y});

@@ -997,6 +997,10 @@ TEST(ListView, ColumnsWiderThanTheListScrollSideways)
         EXPECT_EQ(si.nMax, total - 1);
         EXPECT_EQ(int(si.nPage), width);
     }
+    // A click on the header names the column that shows under it: 60 pixels in, 50 scrolled, the second.
+    g_events.clear();
+    SendMessageW(lv, WM_LBUTTONDOWN, 1, MAKELPARAM(60, 2));
+    EXPECT_EQ(g_events, (std::vector<Event>{{WM_NOTIFY, kList, int(LVN_COLUMNCLICK), -1, 1}}));
     // A click where the second row shows picks it, wherever the columns stand.
     RECT r1{};
     SendMessageW(lv, LVM_GETITEMRECT, 1, LPARAM(&r1));
