@@ -89,7 +89,7 @@ TEST_F(DrvhostCopyProtect, ReflectListsTheStampsTheDeviceKeeps)
 }
 
 // A model of dialog type 3 opens the simple editor with the strings its section keeps, in that order:
-// CONFIDENTIAL (5), COPY (2), DRAFT (6).
+// CONFIDENTIAL (5), COPY (2), DRAFT (6); it starts on the section's default, CONFIDENTIAL, one of them.
 TEST_F(DrvhostCopyProtect, TypeThreeListsItsOwnStringsInTheirOrder)
 {
     const std::string dir = VariantWithStandins("copyprotect3");
@@ -97,7 +97,7 @@ TEST_F(DrvhostCopyProtect, TypeThreeListsItsOwnStringsInTheirOrder)
     const struct {
         int item;
         const char* says;
-    } cases[] = {{1, "setting: nFixedStamp: 1 -> 2\n"}, {2, "setting: nFixedStamp: 2 -> 6\n"}, {0, "setting: nFixedStamp: 6 -> 5\n"}};
+    } cases[] = {{1, "setting: nFixedStamp: 5 -> 2\n"}, {2, "setting: nFixedStamp: 2 -> 6\n"}, {0, "setting: nFixedStamp: 6 -> 5\n"}};
     for (const auto& c : cases) {
         const Result r = drvhost("properties T3 --dialog CopyProtectSimpleDlgProc --script '" +
                                  Write("s.txt", "select 2129 " + std::to_string(c.item) + "\nok\n") + "'");
