@@ -222,7 +222,11 @@ void sync_scroll_bar(HWND h)
         }
         const int total = columns_width(st), width = int(client_width(w));
         const bool horz = scrolls && total > width;
-        st->left = horz ? std::clamp(st->left, 0, total - width) : 0;
+        const int left = horz ? std::clamp(st->left, 0, total - width) : 0;
+        if (left != st->left) {
+            st->left = left;
+            InvalidateRect(h, nullptr, TRUE);
+        }
         if (horz) {
             SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, total - 1, UINT(width), st->left, 0};
             SetScrollInfo(h, SB_HORZ, &si, FALSE);

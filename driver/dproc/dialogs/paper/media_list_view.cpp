@@ -34,6 +34,13 @@ void header_without_buttons(HWND hList)
 // The orientation column, which leaves room for its icon: 2, or 3 after the profile column.
 int orient_column() { return IsDeviceListColumnShown(MC_PROFILE) ? 3 : 2; }
 
+// Where a row draws a column's text: a quarter of the dialog base unit in, and after the icon that the tray's
+// column and the orientation column carry.
+int text_lead(int column)
+{
+    return LOWORD(GetDialogBaseUnits()) / 4 + (column == 0 || column == orient_column() ? 16 : 0);
+}
+
 // Position of the colour-name column among the shown ones; -1 when not shown.
 int colour_name_column()
 {
@@ -145,9 +152,7 @@ int FillMediaTypeListView(HWND hDlg, PageContext ctx, int nWeightUnit)
         }
         cells = texts.nCells;
     }
-    // The rows draw the tray's mark and the orientation's icon before their texts.
-    WidenColumnsToTexts(hList, [](int c) { return LOWORD(GetDialogBaseUnits()) / 4 + (c == 0 || c == orient_column() ? 16 : 0); },
-                        4);
+    WidenColumnsToTexts(hList, text_lead, 4);
     // The rows per page already leave out the row a horizontal scroll bar covers, so the remembered row
     // is brought back as it is: one less would move the list up a row at every refill.
     SendMessageW(hList, LVM_ENSUREVISIBLE, WPARAM(lastShown), FALSE);
@@ -203,7 +208,6 @@ void DrawMediaTypeListItem(HWND hDlg, const DRAWITEMSTRUCT* d, int nColumns)
     SetBkMode(d->hDC, TRANSPARENT);
     const int k = int(d->itemData);
     const TrayMediaEntry* tray = k >= 0 && k < g_nMediaTrays ? &g_MediaTrays[k] : nullptr;
-    const int inset = LOWORD(GetDialogBaseUnits()) / 4;
     HIMAGELIST hIml = reinterpret_cast<HIMAGELIST>(SendMessageW(hList, LVM_GETIMAGELIST, LVSIL_SMALL, 0));
     const DevOption* pDev = GetSheetDevOption(GetPageContext(hDlg));
     int x = d->rcItem.left;
@@ -212,15 +216,13 @@ void DrawMediaTypeListItem(HWND hDlg, const DRAWITEMSTRUCT* d, int nColumns)
         // A column dragged shut shows nothing, but those to its right still do.
         if (w <= 0) continue;
         RECT cell{x, d->rcItem.top, x + w, d->rcItem.bottom};
-        int textLeft = cell.left + inset;
+        const int textLeft = cell.left + text_lead(c);
         const int iconY = cell.top + (cell.bottom - cell.top - 16) / 2;
         if (c == 0) {
             if (tray && tray->mark && hIml) ImageList_Draw(hIml, 2, d->hDC, cell.left, iconY, ILD_TRANSPARENT);
-            textLeft += 16;
         } else if (c == orient_column()) {
             if (hIml && tray && pDev) ImageList_Draw(hIml, pDev->TraySetting[k].nPaperDir == 1 ? 0 : 1, d->hDC,
                                                      cell.left, iconY, ILD_TRANSPARENT);
-            textLeft += 16;
         }
         WCHAR text[MEDIA_CELL_CCH] = {};
         LVITEMW it{};

@@ -45,6 +45,10 @@ BOOL user_colour_value(LONG* pValue)
     return FALSE;
 }
 
+// Where the rows draw their texts: the first column's after the tray's mark, the others after a small inset.
+int text_lead(int column) { return column == 0 ? 20 : 3; }
+void fit_columns(HWND h) { WidenColumnsToTexts(h, text_lead, 4); }
+
 }  // namespace
 
 void SelectTrayRow(HWND hDlg, int row)
@@ -125,8 +129,8 @@ void FillTrayListRow(HWND hDlg, PageContext ctx, const TrayListKind& k, int n, b
         sub.pszText = texts.cells[c];
         SendMessageW(h, LVM_SETITEMTEXTW, WPARAM(n), LPARAM(&sub));
     }
-    // A row's new texts may be longer than its column; the first column's text follows the tray's mark.
-    if (!insert) WidenColumnsToTexts(h, [](int c) { return c == 0 ? 20 : 3; }, 4);
+    // A row's new texts may be longer than its column.
+    if (!insert) fit_columns(h);
 }
 
 void InitTrayList(HWND hDlg, PageContext ctx, const TrayListKind& k)
@@ -164,7 +168,7 @@ void InitTrayList(HWND hDlg, PageContext ctx, const TrayListKind& k)
         ImageList_Destroy(old);
     SendMessageW(h, LVM_DELETEALLITEMS, 0, 0);
     for (int row = 0; row < 17; ++row) FillTrayListRow(hDlg, ctx, k, row, true);
-    WidenColumnsToTexts(h, [](int c) { return c == 0 ? 20 : 3; }, 4);
+    fit_columns(h);
     SendMessageW(h, WM_SETREDRAW, TRUE, 0);
 }
 
@@ -281,14 +285,14 @@ void DrawTrayMediaItem(const DRAWITEMSTRUCT* d, const OEMDEV* pDoc)
                 if (t->mark && hIml) ImageList_Draw(hIml, 0, d->hDC, cell.left + 3, cell.top, ILD_TRANSPARENT);
                 break;
             }
-            RECT tr{cell.left + 20, cell.top + 1, cell.right, cell.bottom};
+            RECT tr{cell.left + text_lead(0), cell.top + 1, cell.right, cell.bottom};
             DrawTextW(d->hDC, text, -1, &tr, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
         } else {
             HBRUSH b = CreateSolidBrush(fill);
             FillRect(d->hDC, &cell, b);
             DeleteObject(b);
             SetTextColor(d->hDC, c == 4 && greyName ? GetSysColor(COLOR_GRAYTEXT) : textColour);
-            RECT tr{cell.left + 3, cell.top, cell.right - 3, cell.bottom};
+            RECT tr{cell.left + text_lead(c), cell.top, cell.right - text_lead(c), cell.bottom};
             DrawTextW(d->hDC, text, -1, &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
         }
         x += w;
