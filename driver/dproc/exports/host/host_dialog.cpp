@@ -25,7 +25,6 @@
 #include "dproc/pages/mytab/mytab_clones.h"
 #include "dproc/frame/presets/preset_stage.h"
 #include "dproc/stores/mytab/mytab_store.h"
-#include "common/user_printer_key.h"
 #include "dproc/dialogs/paper/default_paper_dlg.h"
 #include "dproc/dialogs/security/printer_setting_dlgs.h"
 #include "dproc/services/windows/sheet_font_list.h"
@@ -157,18 +156,6 @@ BOOL open_manage_form(PageContext ctx, LPCWSTR pszArg)
     return TRUE;
 }
 
-void release_mytab(PageContext ctx)
-{
-    SheetWorkArea* w = GetSheetWorkArea(ctx);
-    auto* mt = w ? static_cast<MyTabContext*>(w->pMyTabContext) : nullptr;
-    if (!mt)
-        return;
-    FreeMyTabClones(mt);
-    GlobalFree(mt->pRights);
-    GlobalFree(mt);
-    w->pMyTabContext = nullptr;
-}
-
 // Color Management Detail opens from the screens dialog, whose start has filled the sheet's cache of the
 // printer's colour resources: its lists are that cache.
 BOOL open_color_conf_detail(PageContext ctx, LPCWSTR pszArg)
@@ -183,13 +170,7 @@ BOOL open_color_conf_detail(PageContext ctx, LPCWSTR pszArg)
 // store what they change themselves.
 BOOL open_presets(PageContext ctx, LPCWSTR pszArg)
 {
-    SheetWorkArea* w = GetSheetWorkArea(ctx);
-    if (*pszArg || !w)
-        return FALSE;
-    LoadSheetLists(ctx);
-    if (!w->pEasySetList)
-        w->pEasySetList = CreateEasySetList(ctx, GetUserKeyVendorWord());
-    return w->pEasySetList != nullptr;
+    return !*pszArg && LoadSheetPresetList(ctx) != nullptr;
 }
 
 // Edit My Tab arranges the groups and the layout that the My Tab page builds as it starts; its OK stores
@@ -203,10 +184,8 @@ BOOL open_mytab_arrange(PageContext ctx, LPCWSTR pszArg)
     if (!mt)
         return FALSE;
     w->pMyTabContext = mt;
-    if (!BuildMyTabGroups(ctx, mt) || !mt->pLayout) {
-        release_mytab(ctx);
+    if (!BuildMyTabGroups(ctx, mt) || !mt->pLayout)
         return FALSE;
-    }
     LoadMyTabLayout(ctx);
     return TRUE;
 }
@@ -250,7 +229,7 @@ const HostOpenerRow kOpeners[] = {
     {DLG_DEFAULT_PAPER_FRAME_2, open_default_paper},
     {DLG_PPS_USER_PAPER, open_per_page_user_paper},
     {DLG_WATERMARK_SETTING, open_watermark_setting},
-    {DLG_MYTAB_ARRANGE, open_mytab_arrange, release_mytab},
+    {DLG_MYTAB_ARRANGE, open_mytab_arrange, FreeMyTabContext},
 };
 
 const HostReachRow kReaches[] = {
@@ -432,6 +411,9 @@ INT_PTR open_named(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR pszArg, DEVMODEW* pd
     INT_PTR r = -1;
     const HostOpenerRow* opener = FindHostOpener(row->nTemplateId);
     if (opener && !opener->pfnPrepare(ctx, pszArg ? pszArg : u"")) {
+        // What the opener made before it failed goes as it would after the dialog.
+        if (opener->pfnRelease)
+            opener->pfnRelease(ctx);
         SetLastError(ERROR_INVALID_PARAMETER);
     } else if (!opener && pszArg && *pszArg) {
         // The opener of this dialog sets nothing first: an argument would be silently dropped.

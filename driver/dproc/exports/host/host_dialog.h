@@ -10,7 +10,8 @@ typedef void (*HOSTDLGINITPROC)(HWND hDlg, void* pv);
 
 // What the opening page does before it opens a dialog, from the host's argument text (empty when none):
 // FALSE refuses the argument. Each dialog whose opener sets something first adds its row. pfnRelease,
-// when given, frees after the dialog what pfnPrepare made (a page keeps it until the sheet ends).
+// when given, frees after the dialog, or after pfnPrepare failed, what pfnPrepare made (a page keeps it
+// until the sheet ends); it takes whatever part of it there is.
 struct HostOpenerRow {
     int nTemplateId;
     BOOL (*pfnPrepare)(PageContext ctx, LPCWSTR pszArg);

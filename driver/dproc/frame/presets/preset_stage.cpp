@@ -90,10 +90,7 @@ void init_stage(HWND hPage, LPARAM lParam)
 {
     SetWindowLongPtrW(hPage, DWLP_USER, lParam);
     const PageContext ctx = GetPageContext(hPage);
-    LoadSheetLists(ctx);
-    SheetWorkArea* w = GetSheetWorkArea(ctx);
-    if (w && !w->pEasySetList)
-        w->pEasySetList = CreateEasySetList(ctx, GetUserKeyVendorWord());
+    LoadSheetPresetList(ctx);
     const HANDLE h = GetSheetPrinter(ctx);
     g_bPresetAppDocSheet = IsAppDocSheet(ctx);
     g_bPresetRemotePrinter = h && h != INVALID_HANDLE_VALUE && IsRemotePrinter(h);

@@ -313,3 +313,12 @@ EasySetList* CreateEasySetList(PageContext ctx, LPCWSTR pszVendor)
     SelectCurrentPreset(ctx, list, TRUE);
     return list;
 }
+
+EasySetList* LoadSheetPresetList(PageContext ctx)
+{
+    LoadSheetLists(ctx);
+    SheetWorkArea* w = GetSheetWorkArea(ctx);
+    if (w && !w->pEasySetList)
+        w->pEasySetList = CreateEasySetList(ctx, GetUserKeyVendorWord());
+    return w ? static_cast<EasySetList*>(w->pEasySetList) : nullptr;
+}

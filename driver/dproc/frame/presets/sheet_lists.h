@@ -15,6 +15,9 @@ void ReleaseSheetListsOf(PageContext ctx);
 // order, and the current preset re-applied while the settings still match it. Null when the Default
 // cannot be made.
 EasySetList* CreateEasySetList(PageContext ctx, LPCWSTR pszVendor);
+// The sheet's lists loaded, and its preset list made when it has none: the list, or null when it cannot
+// be made.
+EasySetList* LoadSheetPresetList(PageContext ctx);
 // The Default as a sheet without a page context gets it: from "DefaultEasySet", else from the
 // printer's default block or the built-in one.
 EasySetPreset* MakeDefaultPreset(HANDLE hPrinter, LPCWSTR pszPrinter);

@@ -163,20 +163,28 @@ bool Fault(RangeFault* pFault, const char* key, LONG value, LONG lo, LONG hi)
     return true;
 }
 
-}  // namespace
-
-bool FindOutOfRange(const OEMDEV& blk, const PaperSources& papers, RangeFault* pFault)
+// The first row out of its range; with `only`, the row of that key alone.
+bool find_out_of_range(const OEMDEV& blk, const char* only, const PaperSources& papers, RangeFault* pFault)
 {
     for (const BlockRow& r : kBlockRows) {
+        if (only && std::strcmp(r.key, only) != 0) continue;
         LONG lo = 0, hi = 0;
         if (!r.within(blk, papers, &lo, &hi)) return Fault(pFault, r.key, r.get(blk), lo, hi);
     }
     const WMInfo w = blk.WmkInfo;
     for (const WatermarkRow& r : kWatermarkRows) {
+        if (only && std::strcmp(r.docKey, only) != 0) continue;
         const LONG v = r.get(w);
         if (v < r.min || v > r.max) return Fault(pFault, r.docKey, v, r.min, r.max);
     }
     return false;
+}
+
+}  // namespace
+
+bool FindOutOfRange(const OEMDEV& blk, const PaperSources& papers, RangeFault* pFault)
+{
+    return find_out_of_range(blk, nullptr, papers, pFault);
 }
 
 int KeepInRange(OEMDEV* pBlk, const OEMDEV& fallback, const PaperSources& papers)
@@ -203,18 +211,7 @@ int KeepInRange(OEMDEV* pBlk, const OEMDEV& fallback, const PaperSources& papers
 
 bool FindFieldOutOfRange(const OEMDEV& blk, const char* key, const PaperSources& papers, RangeFault* pFault)
 {
-    for (const BlockRow& r : kBlockRows) {
-        LONG lo = 0, hi = 0;
-        if (key && std::strcmp(r.key, key) == 0 && !r.within(blk, papers, &lo, &hi))
-            return Fault(pFault, r.key, r.get(blk), lo, hi);
-    }
-    const WMInfo w = blk.WmkInfo;
-    for (const WatermarkRow& r : kWatermarkRows) {
-        const LONG v = r.get(w);
-        if (key && std::strcmp(r.docKey, key) == 0 && (v < r.min || v > r.max))
-            return Fault(pFault, r.docKey, v, r.min, r.max);
-    }
-    return false;
+    return key && find_out_of_range(blk, key, papers, pFault);
 }
 
 bool FindDevOptionOutOfRange(const DevOption& dev, const DeviceOptionDef* pDefs, RangeFault* pFault)

@@ -659,6 +659,17 @@ void FreeMyTabClones(MyTabContext* mt)
     mt->nClones = mt->nOwnerPages = 0;
 }
 
+void FreeMyTabContext(PageContext ctx)
+{
+    SheetWorkArea* w = GetSheetWorkArea(ctx);
+    auto* mt = w ? static_cast<MyTabContext*>(w->pMyTabContext) : nullptr;
+    if (!mt) return;
+    FreeMyTabClones(mt);
+    GlobalFree(mt->pRights);
+    GlobalFree(mt);
+    w->pMyTabContext = nullptr;
+}
+
 BOOL GetMyTabClonePlace(const MyTabContext* mt, LONG nCtrlId, RECT* pRect)
 {
     const auto* list = mt ? static_cast<const MyTabCloneList*>(mt->pCloneList) : nullptr;

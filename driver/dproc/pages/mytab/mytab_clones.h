@@ -89,6 +89,8 @@ MyTabTemplateCopy* CopyMyTabTemplate(const void* pRes, DWORD cbRes, LONG nTempla
 BOOL LoadMyTabTemplates(HWND hChild, PageContext ctx);
 BOOL CreateMyTabClones(HWND hChild, PageContext ctx, MyTabCloneList* pList);
 void FreeMyTabClones(MyTabContext* pMt);
+// The sheet's My Tab context with its clones and rights; nothing when there is none.
+void FreeMyTabContext(PageContext ctx);
 
 // 1 when the guide for new users shows on this sheet.
 BOOL IsMyTabGuideShown(PageContext ctx);

@@ -177,14 +177,13 @@ void child_destroy(HWND hChild, PageContext ctx)
     MyTabContext* mt = mytab(ctx);
     if (!w || !mt) return;
     ForwardMyTabMessage(hChild, WM_DESTROY, 0, 0, ctx);
-    const bool keep = (mt->dwFlags & MYTAB_FLAG_REBUILD) != 0;
-    FreeMyTabClones(mt);
     GlobalFree(w->pMyTabCloneHelp);
     w->pMyTabCloneHelp = nullptr;
-    if (!keep) {
-        GlobalFree(mt->pRights);
-        GlobalFree(mt);
-        w->pMyTabContext = nullptr;
+    // A rebuild keeps the context and its tables for the clones made again.
+    if (mt->dwFlags & MYTAB_FLAG_REBUILD) {
+        FreeMyTabClones(mt);
+    } else {
+        FreeMyTabContext(ctx);
         ClearMyTabSheetFields(ctx);
     }
     InvalidateRect(hChild, nullptr, TRUE);

@@ -612,14 +612,6 @@ void ReqDrawStopInfoIcon(HWND hDlg, LONG id, const DRAWITEMSTRUCT* pItem, StopIc
     StopIconRow* r = FindStopIconRow(t, id);
     if (!hIcon || !r)
         return;
-    DRAWITEMSTRUCT made = {};
-    if (!pItem) {
-        made.CtlType = 4;
-        made.CtlID = UINT(id);
-        made.hwndItem = hIcon;
-        GetClientRect(hIcon, &made.rcItem);
-        pItem = &made;
-    }
     // The pages keep no rectangles while My Tab lays them out: its host knows where the clone stands.
     RECT rc = r->rc;
     my_tab_place(hDlg, id, &rc);
