@@ -2,6 +2,7 @@
 // model loaded in this process, as a settings file's values are checked when it is imported.
 #include "oem_value_check.h"
 #include "print_oem_settings.h"
+#include "queue_text.h"
 
 #include <climits>
 #include <memory>
@@ -32,10 +33,9 @@ struct QueueModel {
     HMODULE lib = nullptr;
     bool open(const std::string& name) {
         std::string why;
-        const std::u16string folder = queue_driver_folder(name, &why);
-        std::u16string wide(name.begin(), name.end());
-        if (folder.empty() || !OpenPrinterW(wide.data(), &printer, nullptr)) return false;
-        lib = LoadLibraryW((folder + u"VARNEL_U.DLL").c_str());
+        std::u16string wide = to_u16(name);
+        if (!OpenPrinterW(wide.data(), &printer, nullptr)) return false;
+        lib = settings_library(name, &why);
         if (lib) FrameworkAttach(lib);
         return lib != nullptr;
     }

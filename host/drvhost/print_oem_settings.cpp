@@ -2,6 +2,7 @@
 #include "print_oem_settings.h"
 #include "error_text.h"
 #include "oem_value_check.h"
+#include "queue_text.h"
 
 #include <cstring>
 
@@ -19,21 +20,25 @@ constexpr BYTE kGreyColourMode = 1, kFullColourMode = 0;
 
 }  // namespace
 
-std::u16string queue_driver_folder(const std::string& printer, std::string* why);
+HMODULE settings_library(const std::string& printer, std::string* why) {
+    std::u16string path = queue_driver_folder(printer, why);
+    return path.empty() ? nullptr : LoadLibraryW((path + u"VARNEL_U.DLL").c_str());
+}
+
+bool has_private_block(const std::vector<BYTE>& devmode) {
+    const auto* d = reinterpret_cast<const DEVMODEW*>(devmode.data());
+    return devmode.size() >= DRIVER_DMODE_SIZE && d->dmSize == sizeof(DEVMODEW) && d->dmDriverExtra == DRIVER_DMODE_EXTRA;
+}
+
+bool prints_grey(const DriverDMode& dm) { return dm.oem.nColorMode == kGreyColourMode; }
 
 namespace {
 
 // A queue that has never stored settings hands out a bare public DEVMODE: the driver's settings library
 // (VARNEL_U beside the graphics library) fills a private block with its defaults for the printer, as it
 // does for an application that asks for the driver's settings. The public part stays as it was given.
-// The queue's settings library, or null (with *why when the queue names no driver folder).
-HMODULE settings_library(const std::string& printer, std::string* why) {
-    std::u16string path = queue_driver_folder(printer, why);
-    return path.empty() ? nullptr : LoadLibraryW((path + u"VARNEL_U.DLL").c_str());
-}
-
 bool add_private_block(std::vector<BYTE>& devmode, const std::string& printer, std::string* why) {
-    std::u16string name(printer.begin(), printer.end());
+    const std::u16string name = to_u16(printer);
     HMODULE lib = settings_library(printer, why);
     if (!lib && !why->empty()) return false;
     using ResetFn = LONG (*)(DEVMODEW*, OEMDEV*, LONG_PTR, LPCWSTR);
@@ -58,7 +63,7 @@ bool add_private_block(std::vector<BYTE>& devmode, const std::string& printer, s
 }  // namespace
 
 std::u16string queue_driver_folder(const std::string& printer, std::string* why) {
-    std::u16string name(printer.begin(), printer.end());
+    std::u16string name = to_u16(printer);
     HANDLE h = nullptr;
     if (!OpenPrinterW(name.data(), &h, nullptr)) return *why = "no printer '" + printer + "': " + error_text(GetLastError()), u"";
     DWORD cb = 0;
@@ -76,9 +81,7 @@ std::u16string queue_driver_folder(const std::string& printer, std::string* why)
 }
 
 bool ensure_private_block(std::vector<BYTE>& devmode, const std::string& printer, std::string* err) {
-    const auto* d = reinterpret_cast<const DEVMODEW*>(devmode.data());
-    if (devmode.size() >= DRIVER_DMODE_SIZE && d->dmSize == sizeof(DEVMODEW) && d->dmDriverExtra == DRIVER_DMODE_EXTRA)
-        return true;
+    if (has_private_block(devmode)) return true;
     std::string why;
     if (add_private_block(devmode, printer, &why)) return true;
     if (err) *err = why;
@@ -100,8 +103,7 @@ bool apply_oem_setting(std::vector<BYTE>& devmode, const std::string& printer, c
     if (!f) return bad("unknown private setting '" + name + "'");
     if (f->flags & (dmode::kOemNoKey | dmode::kOemSecret | dmode::kOemCipher))
         return bad("private setting '" + name + "' cannot be set by name");
-    const auto* d = reinterpret_cast<const DEVMODEW*>(devmode.data());
-    if (devmode.size() < DRIVER_DMODE_SIZE || d->dmSize != sizeof(DEVMODEW) || d->dmDriverExtra != DRIVER_DMODE_EXTRA) {
+    if (!has_private_block(devmode)) {
         std::string why;
         if (!add_private_block(devmode, printer, &why)) return bad(why);
     }
@@ -129,7 +131,7 @@ bool adjust_private_block(DriverDMode& dm, const std::string& printer, std::stri
     HMODULE lib = settings_library(printer, &why);
     using AdjustFn = BOOL (*)(LPCWSTR, DEVMODEW*, DWORD);
     auto adjust = lib ? reinterpret_cast<AdjustFn>(GetProcAddress(lib, "HostAdjustDocDMode")) : nullptr;
-    const std::u16string name(printer.begin(), printer.end());
+    const std::u16string name = to_u16(printer);
     const bool ok = adjust && adjust(name.c_str(), &dm.dm, DWORD(sizeof dm));
     if (lib) FreeLibrary(lib);
     if (!ok && err)

@@ -13,6 +13,13 @@ namespace drvhost {
 // The folder of the queue's driver, with its trailing separator; empty with *why when the queue
 // cannot be opened or names no driver file.
 std::u16string queue_driver_folder(const std::string& printer, std::string* why);
+// The queue's settings library (VARNEL_U), loaded from its driver folder; null, with *why when the queue
+// names no driver folder. The caller frees it.
+HMODULE settings_library(const std::string& printer, std::string* why);
+// True when the DEVMODE carries the driver's whole private block.
+bool has_private_block(const std::vector<BYTE>& devmode);
+// True when the private colour mode is grey output.
+bool prints_grey(const DriverDMode& dm);
 // Gives a DEVMODE without the driver's private block the printer driver's default one; true when it
 // has the block (already or now), false with *err when the driver gives none.
 bool ensure_private_block(std::vector<BYTE>& devmode, const std::string& printer, std::string* err);

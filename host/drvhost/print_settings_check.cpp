@@ -2,6 +2,7 @@
 // copies, orientation, colour, duplex and collation as DeviceCapabilities answers them.
 #include "print_settings_check.h"
 #include "device_caps.h"
+#include "print_oem_settings.h"
 
 #include "common/driver_dmode.h"
 
@@ -124,10 +125,10 @@ std::vector<SettingOffer> offers_of(Session& s) {
     for (SettingOffer& o : out) o.current = o.values.empty() ? std::to_string(field_of(o.key, job))
                                                               : current_of(o, field_of(o.key, job));
     // The driver prints in its private colour mode; dmColor says only what the model can print.
-    if (bytes.size() >= DRIVER_DMODE_SIZE && job.dmSize == sizeof(DEVMODEW) && job.dmDriverExtra == DRIVER_DMODE_EXTRA) {
-        const BYTE mode = reinterpret_cast<const DriverDMode*>(bytes.data())->oem.nColorMode;
+    if (has_private_block(bytes)) {
+        const bool grey = prints_grey(*reinterpret_cast<const DriverDMode*>(bytes.data()));
         for (SettingOffer& o : out)
-            if (o.key == "color") o.current = current_of(o, mode == 1 ? DMCOLOR_MONOCHROME : DMCOLOR_COLOR);
+            if (o.key == "color") o.current = current_of(o, grey ? DMCOLOR_MONOCHROME : DMCOLOR_COLOR);
     }
     return out;
 }

@@ -640,3 +640,33 @@ TEST(PclXlRender, CommandWritesPagesAndImages) {
     EXPECT_EQ(image.width, 4u);
     EXPECT_EQ(image.rgb, want.images[0].rgb);
 }
+
+// A page's PNG holds its pixels whether it compresses well (a flat page) or hardly at all (noise, which needs
+// more room than a flat page's first guess).
+TEST(PclXlPng, PagesComeBackPixelForPixel) {
+    const struct {
+        const char* what;
+        bool noise;
+    } cases[] = {{"a flat page", false}, {"a page of noise", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pclxl::Bitmap b;
+        b.width = 301;
+        b.height = 207;
+        b.rgb.assign(size_t(b.width) * b.height * 3, 0xFF);
+        uint32_t seed = 12345;
+        if (c.noise)
+            for (uint8_t& v : b.rgb) v = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+        std::vector<uint8_t> png;
+        std::string err;
+        ASSERT_TRUE(pclxl::encode_png(b, &png, &err)) << err;
+        testsupport::FreshState dir;
+        const std::string path = dir.dir() + "/page.png";
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        testsupport::RgbImage back;
+        ASSERT_TRUE(testsupport::read_png(path, back, &err)) << err;
+        EXPECT_EQ(back.width, b.width);
+        EXPECT_EQ(back.height, b.height);
+        EXPECT_TRUE(back.rgb == b.rgb);
+    }
+}

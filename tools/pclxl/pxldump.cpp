@@ -57,9 +57,10 @@ int main(int argc, char** argv) {
         const std::string path = prefix + "-" + std::to_string(n) + ".png";
         std::string perr;
         std::vector<uint8_t> png;
-        if (!pclxl::encode_png(b, &png, &perr)) perr = path + ": " + perr;
-        else if (drvhost::write_user_file(path, png.data(), png.size(), &perr)) perr.clear();
-        if (!perr.empty()) {
+        bool ok = pclxl::encode_png(b, &png, &perr);
+        if (!ok) perr = path + ": " + perr;
+        else ok = drvhost::write_user_file(path, png.data(), png.size(), &perr);
+        if (!ok) {
             std::fprintf(stderr, "pxldump: %s\n", perr.c_str());
             written = false;
             return false;

@@ -40,7 +40,7 @@ constexpr Range kJobState[] = {
     PDEV_FIELD(bFontsPerPage),
     PDEV_RANGE(pPageBuf, 56252),               // the stores and the job and page segment lists
     PDEV_RANGE(sideValues, 56298),             // through the 16-bit value at 56,296; the sheet side within
-    Range{56308, 3},                           // sheet orientation fixed (16 bits), sheet orientation
+    Range{56308, 3},                           // sheet orientation fixed (16 bits), sheet orientation; not byte 3, the own orientation, which stays with its PDEV
     PDEV_FIELD(nLastTabIndex),
     Range{56344, 32},                          // tab-paper flags and the values saved for a tab group
     PDEV_FIELD(tabRecordings),                 // the tab recordings open and the tab sheet put aside

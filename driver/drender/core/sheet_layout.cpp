@@ -38,13 +38,19 @@ const ImpositionRow& GetImpositionRow(XlPDEV* pdev) {
     return kImpositionRows[code];
 }
 
-LONG GetPdlOrientation(XlPDEV* pdev) {
-    const OEMDEV& oem = JobOem(pdev);
+namespace {
+
+// Two-up, six-up and booklets lay their pages a quarter turned on the sheet.
+LONG TurnedForImposition(const OEMDEV& oem, LONG orientation) {
     const LONG code = GetDriverNup(oem);
     const bool turned = code == 1 || code == 3 || devmodel::IsDriverBooklet(devmodel::JobPaperFromOemdev(oem));
-    const LONG o = Orientation12(oem.nOrientation);
+    const LONG o = Orientation12(orientation);
     return turned ? 3 - o : o;
 }
+
+}  // namespace
+
+LONG GetPdlOrientation(XlPDEV* pdev) { return TurnedForImposition(JobOem(pdev), JobOem(pdev).nOrientation); }
 
 LONG GetImposedOrientation(XlPDEV* pdev) {
     const OEMDEV& oem = JobOem(pdev);
@@ -163,7 +169,7 @@ LONG GetSheetOrientationInForce(XlPDEV* pdev) {
 void TurnJobToSheetOrientation(XlPDEV* pdev) {
     if (!Imposed(pdev) || LoadOwnOrientation(pdev) != 0) return;
     OEMDEV& oem = JobOem(pdev);
-    const BYTE own = oem.nOrientation == 1 ? 1 : 2;
+    const BYTE own = BYTE(Orientation12(oem.nOrientation));
     oem.nOrientation = BYTE(GetImposedOrientation(pdev));
     StoreOwnOrientation(pdev, own);
     SetPdevPageGeometry(pdev, oem.nOrientation);
@@ -180,10 +186,7 @@ void TurnJobBackToPageOrientation(XlPDEV* pdev) {
 
 LONG GetPageOwnOrientation(XlPDEV* pdev, LONG orientation) {
     if (LoadOwnOrientation(pdev) == 0 || !Imposed(pdev)) return orientation;
-    const LONG code = GetDriverNup(JobOem(pdev));
-    const bool turned = code == 1 || code == 3 || devmodel::IsDriverBooklet(devmodel::JobPaperFromOemdev(JobOem(pdev)));
-    const LONG o = Orientation12(orientation);
-    return turned ? 3 - o : o;
+    return TurnedForImposition(JobOem(pdev), orientation);
 }
 
 BOOL IsBackSide(const XlPDEV* pdev) { return (LoadSideValues(pdev).nSheetSide & 1) ? TRUE : FALSE; }

@@ -15,6 +15,7 @@ constexpr size_t kFirstOrientationAt = 0, kOrientationAt = 2;
 // The PDEV's own page orientation while its job's orientation is the sheet's, 0 otherwise. It stays with the
 // PDEV that turned it: a PDEV that joins the job turns its own orientation at its own first page.
 constexpr size_t kOwnOrientationAt = 3;
+static_assert(kOwnOrientationAt < sizeof(XlPDEV::sheetOrientation), "the own orientation lies in the orientation memory");
 
 template <typename T> T Get(const BYTE* base, size_t at) {
     T v;
