@@ -352,16 +352,12 @@ LRESULT trackbar_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     case TBM_GETBUDDY:
         return LRESULT(wp ? st->buddyLeft : st->buddyRight);
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        BeginPaint(h, &ps);
-        if (const HWND parent = notify_target(h))
-            SendMessageW(parent, WM_CTLCOLORSTATIC, WPARAM(ps.hdc), LPARAM(h));
-        if ((w = win(h)) && (st = state<TrackState>(h)))
-            paint(w, *st, ps.hdc);
-        EndPaint(h, &ps);
+    case WM_PAINT:
+        paint_plain(h, WM_CTLCOLORSTATIC, [&](HDC dc) {
+            if ((w = win(h)) && (st = state<TrackState>(h)))
+                paint(w, *st, dc);
+        });
         return 0;
-    }
     default:
         return DefWindowProcW(h, msg, wp, lp);
     }

@@ -277,23 +277,20 @@ LRESULT updown_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case WM_PAINT: {
         // Two raised buttons splitting the control, up over down (left beside right with UDS_HORZ),
         // each with its arrow, grey while the control is disabled.
-        PAINTSTRUCT ps;
-        BeginPaint(h, &ps);
-        if (const HWND parent = notify_target(h))
-            SendMessageW(parent, WM_CTLCOLORSCROLLBAR, WPARAM(ps.hdc), LPARAM(h));
-        if ((w = win(h))) {
+        paint_plain(h, WM_CTLCOLORSCROLLBAR, [&](HDC dc) {
+            if (!(w = win(h)))
+                return;
             const bool horz = w->style & UDS_HORZ;
             const LONG cw = client_width(w), ch = client_height(w);
             const RECT halves[2] = {horz ? RECT{0, 0, cw / 2, ch} : RECT{0, 0, cw, ch / 2},
                                     horz ? RECT{cw / 2, 0, cw, ch} : RECT{0, ch / 2, cw, ch}};
             const COLORREF ink = GetSysColor((w->style & WS_DISABLED) ? COLOR_BTNSHADOW : COLOR_BTNTEXT);
             for (int i = 0; i < 2; ++i) {
-                fill_rect(ps.hdc, halves[i], GetSysColor(COLOR_BTNFACE));
-                draw_edge(ps.hdc, halves[i], true);
-                draw_arrow(ps.hdc, halves[i], horz ? (i ? VK_RIGHT : VK_LEFT) : (i ? VK_DOWN : VK_UP), ink);
+                fill_rect(dc, halves[i], GetSysColor(COLOR_BTNFACE));
+                draw_edge(dc, halves[i], true);
+                draw_arrow(dc, halves[i], horz ? (i ? VK_RIGHT : VK_LEFT) : (i ? VK_DOWN : VK_UP), ink);
             }
-        }
-        EndPaint(h, &ps);
+        });
         return 0;
     }
     default:

@@ -91,8 +91,7 @@ void scan_rows(const std::vector<std::vector<POINTFIX>>& polys, bool winding, co
     // without looking at its crossings again.
     double nextExit = HUGE_VAL;   // the lowest bottom of the active edges
     size_t slanted = 0;           // active edges that are not vertical
-    bool found = false;           // `spans` hold a row's, that of row spansRow
-    LONG spansRow = 0;
+    bool found = false;           // the row above had spans, and `spans` hold them
     for (LONG y = y0; y < y1; ++y) {
         const double yc = double(y) * 16 + 8;
         bool changed = false;
@@ -118,8 +117,7 @@ void scan_rows(const std::vector<std::vector<POINTFIX>>& polys, bool winding, co
                 slanted += edges[next].x0 != edges[next].x1;
                 changed = true;
             }
-        if (!changed && slanted == 0 && found && spansRow == y - 1) {
-            spansRow = y;
+        if (!changed && slanted == 0 && found) {
             row(y, spans, true);
             continue;
         }
@@ -147,10 +145,7 @@ void scan_rows(const std::vector<std::vector<POINTFIX>>& polys, bool winding, co
             }
         }
         found = !spans.empty();
-        if (found) {
-            spansRow = y;
-            row(y, spans, false);
-        }
+        if (found) row(y, spans, false);
     }
 }
 
@@ -160,14 +155,14 @@ void scan_rows(const std::vector<std::vector<POINTFIX>>& polys, bool winding, co
 std::vector<RECTL> path_region(const std::vector<std::vector<POINTFIX>>& polys, bool winding, const RECTL& limit) {
     std::vector<RECTL> out, row;
     size_t bandStart = 0;
-    LONG bandEnd = 0;         // the row below the band
-    bool aboveEmpty = true;   // the row above left nothing within the limit
+    LONG bandEnd = 0;   // the row below the band
     const auto end_band = [&] {
         for (size_t k = bandStart; k < out.size(); ++k) out[k].bottom = bandEnd;
     };
     scan_rows(polys, winding, limit, [&](LONG y, const std::vector<Span>& spans, bool sameAsAbove) {
+        // Spans lie within the limit, so a row alike to the one above lengthens a band that row ended.
         if (sameAsAbove) {
-            if (!aboveEmpty) bandEnd = y + 1;
+            bandEnd = y + 1;
             return;
         }
         row.clear();
@@ -177,7 +172,6 @@ std::vector<RECTL> path_region(const std::vector<std::vector<POINTFIX>>& polys, 
             if (!row.empty() && r.left <= row.back().right) row.back().right = std::max(row.back().right, r.right);
             else row.push_back(r);
         }
-        aboveEmpty = row.empty();
         if (row.empty()) return;
         const bool alike = out.size() - bandStart == row.size() && bandEnd == y &&
                            std::equal(row.begin(), row.end(), out.begin() + std::ptrdiff_t(bandStart),

@@ -174,7 +174,7 @@ HANDLE create_file(const std::string& path, DWORD access, DWORD share, DWORD dis
         return INVALID_HANDLE_VALUE;
     }
     ShareTable& t = shares();
-    std::lock_guard<std::mutex> g(t.lock);
+    std::unique_lock<std::mutex> g(t.lock);
 
     // Not following links: a link at the name is what exists there, and opening it fails below.
     const int nofollow = (flags & FILE_FLAG_OPEN_REPARSE_POINT) ? O_NOFOLLOW : 0;
@@ -213,6 +213,14 @@ HANDLE create_file(const std::string& path, DWORD access, DWORD share, DWORD dis
         fd = open(path.c_str(), oflags);
         // Access 0 asks only for attributes, which a file we may not read still gives.
         if (fd < 0 && errno == EACCES && !(acc & (kRead | kWrite))) fd = open(path.c_str(), O_PATH | O_CLOEXEC | nofollow);
+    }
+    // A pipe asked for by name and opened for writing with no reader yet waits for one, as on the system. The
+    // table is let go meanwhile: the reader may be another thread of this process opening the other end.
+    if (fd < 0 && errno == ENXIO && device) {
+        g.unlock();
+        do fd = open(path.c_str(), oflags & ~O_NONBLOCK);
+        while (fd < 0 && errno == EINTR);
+        g.lock();
     }
     if (fd < 0) {
         SetLastError(error_from_errno(errno, path));

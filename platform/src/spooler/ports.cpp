@@ -128,7 +128,16 @@ void sweep_left_copies(const std::string& dir, const std::string& prefix) {
             continue;
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0) continue;
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) unlink(path.c_str());
+        // The name may have been replaced between the lstat and the open, or between the lock and the unlink
+        // (a job renaming its finished copy away and another making a fresh one); only the file that was
+        // checked and locked is removed.
+        struct stat opened;
+        if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == st.st_dev &&
+            opened.st_ino == st.st_ino && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            struct stat still;
+            if (lstat(path.c_str(), &still) == 0 && still.st_dev == opened.st_dev && still.st_ino == opened.st_ino)
+                unlink(path.c_str());
+        }
         ::close(fd);
     }
     closedir(d);
@@ -279,11 +288,13 @@ DWORD close(std::unique_ptr<Conn>& c) {
     if (c->tcp) shutdown(c->fd, SHUT_WR);
     else if (fsync(c->fd) != 0 && errno != EINVAL) e = error_from(errno, false);
     if (!e && !c->partPath.empty() && fchmod(c->fd, c->finalMode) != 0) e = error_from(errno, false);
-    if (::close(c->fd) != 0 && !e) e = error_from(errno, c->tcp);
+    // The copy is renamed (or dropped) while its lock is still held: once the descriptor closes, another job's
+    // sweep may take the copy for one a killed job left and delete it.
     if (!c->partPath.empty()) {
         if (!e && rename(c->partPath.c_str(), c->path.c_str()) != 0) e = error_from(errno, false);
         if (e) unlink(c->partPath.c_str());
     }
+    if (::close(c->fd) != 0 && !e) e = error_from(errno, c->tcp);
     c.reset();
     return e;
 }

@@ -7,12 +7,14 @@
 
 namespace user {
 
-void paint_plain(HWND h, UINT ctlColorMsg)
+void paint_plain(HWND h, UINT ctlColorMsg, const std::function<void(HDC)>& draw)
 {
     PAINTSTRUCT ps;
     BeginPaint(h, &ps);
     if (const HWND parent = notify_target(h))
         SendMessageW(parent, ctlColorMsg, WPARAM(ps.hdc), LPARAM(h));
+    if (draw)
+        draw(ps.hdc);
     EndPaint(h, &ps);
 }
 

@@ -1,6 +1,7 @@
 // The window system's own records, shared by the window manager, the message queues, the dialog
 // manager, the script runner and the controls. Nothing outside platform/src sees them.
 #pragma once
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -114,9 +115,10 @@ void notify_parent(HWND ctl, int code);
 // The window that receives a control's notifications: the parent, or for a combo box's list the
 // combo box.
 HWND notify_target(HWND ctl);
-// Paints a control that draws nothing of its own yet: its parent is asked for the colours with
-// ctlColorMsg (WM_CTLCOLOR*), then the window is valid again.
-void paint_plain(HWND h, UINT ctlColorMsg);
+// Paints a control: its parent is asked for the colours with ctlColorMsg (WM_CTLCOLOR*), draw (if any)
+// draws the control on the paint DC, then the window is valid again. A control that draws nothing of its
+// own yet passes no draw. The parent may destroy the control while it answers, so draw looks it up again.
+void paint_plain(HWND h, UINT ctlColorMsg, const std::function<void(HDC)>& draw = nullptr);
 // Tab stops given in dialog units (none: every 32) in pixels from the left text edge, the last spacing
 // repeated up to past nMaxWidth.
 std::vector<int> tab_stop_pixels(const std::vector<int>& dialogUnits, int nMaxWidth);

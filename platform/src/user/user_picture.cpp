@@ -17,6 +17,16 @@
 
 using namespace user;
 
+namespace {
+
+void fill(HDC dc, RECT r, COLORREF c) {
+    HBRUSH b = CreateSolidBrush(c);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+}
+
+}  // namespace
+
 namespace user {
 
 void draw_edge(HDC dc, RECT r, bool raised) {
@@ -43,13 +53,10 @@ void draw_arrow(HDC dc, RECT r, UINT toward, COLORREF c) {
     const int dir = toward == VK_UP || toward == VK_LEFT ? -1 : 1;
     // The arrow's middle row sits on the centre line.
     const LONG base = (vert ? cy : cx) - dir * (half / 2);
-    HBRUSH b = CreateSolidBrush(c);
     for (LONG k = 0; k <= half; ++k) {
         const LONG at = base + dir * k, from = (vert ? cx : cy) - (half - k), to = (vert ? cx : cy) + (half - k) + 1;
-        const RECT row = vert ? RECT{from, at, to, at + 1} : RECT{at, from, at + 1, to};
-        FillRect(dc, &row, b);
+        fill(dc, vert ? RECT{from, at, to, at + 1} : RECT{at, from, at + 1, to}, c);
     }
-    DeleteObject(b);
 }
 
 // A scroll bar from its values: an arrow button at each end, the track between them and the thumb
@@ -60,9 +67,7 @@ void draw_scroll_bar(HDC dc, RECT r, bool vert, const SCROLLINFO& si, bool enabl
     if (len <= 0 || thick <= 0) return;
     const long long span = (long long)si.nMax - si.nMin + 1;
     const bool active = enabled && span > 1 && (si.nPage == 0 || (long long)si.nPage < span);
-    HBRUSH track = CreateSolidBrush(GetSysColor(COLOR_SCROLLBAR));
-    FillRect(dc, &r, track);
-    DeleteObject(track);
+    fill(dc, r, GetSysColor(COLOR_SCROLLBAR));
     const LONG button = std::min(thick, len / 2);
     auto along = [&](LONG a0, LONG a1) {
         return vert ? RECT{r.left, r.top + a0, r.right, r.top + a1} : RECT{r.left + a0, r.top, r.left + a1, r.bottom};
@@ -70,9 +75,7 @@ void draw_scroll_bar(HDC dc, RECT r, bool vert, const SCROLLINFO& si, bool enabl
     const COLORREF ink = GetSysColor(active ? COLOR_BTNTEXT : COLOR_BTNSHADOW);
     for (int end = 0; end < 2; ++end) {
         const RECT b = end ? along(len - button, len) : along(0, button);
-        HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-        FillRect(dc, &b, face);
-        DeleteObject(face);
+        fill(dc, b, GetSysColor(COLOR_BTNFACE));
         draw_edge(dc, b, true);
         draw_arrow(dc, b, vert ? (end ? VK_DOWN : VK_UP) : (end ? VK_RIGHT : VK_LEFT), ink);
     }
@@ -84,9 +87,7 @@ void draw_scroll_bar(HDC dc, RECT r, bool vert, const SCROLLINFO& si, bool enabl
     const long long at = std::clamp<long long>((long long)si.nPos - si.nMin, 0, std::max<long long>(steps, 0));
     const LONG from = button + LONG(steps > 0 ? (room - thumb) * at / steps : 0);
     const RECT t = along(from, from + thumb);
-    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-    FillRect(dc, &t, face);
-    DeleteObject(face);
+    fill(dc, t, GetSysColor(COLOR_BTNFACE));
     draw_edge(dc, t, true);
 }
 
@@ -106,12 +107,6 @@ bool same_class(const WCHAR* a, const char16_t* b) {
         if (fa != fb) return false;
     }
     return *a == *b;
-}
-
-void fill(HDC dc, RECT r, COLORREF c) {
-    HBRUSH b = CreateSolidBrush(c);
-    FillRect(dc, &r, b);
-    DeleteObject(b);
 }
 
 void frame(HDC dc, RECT r, COLORREF c) {

@@ -5,16 +5,20 @@
 #include "support/file_size_limit.h"
 #include "support/fresh_state.h"
 
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -157,6 +161,41 @@ TEST_F(Files, FifosSocketsAndDevicesAreRefusedUnlessAskedForByTheDeviceNamespace
     EXPECT_TRUE(WriteFile(null, "abc", 3, &done, nullptr));
     EXPECT_EQ(done, 3u);
     CloseHandle(null);
+}
+
+// A pipe asked for by the device namespace and opened for writing before anyone reads it waits for its reader,
+// and meanwhile the rest of the process still opens files: the reader here is another thread of it.
+TEST_F(Files, AWriterOfAPipeAskedForByTheDeviceNamespaceWaitsForItsReader) {
+    using namespace std::chrono_literals;
+    ASSERT_EQ(mkfifo(p("fifo").c_str(), 0600), 0);
+    const std::u16string name = u"\\\\.\\" + wp("fifo");
+    bool opened = false, wrote = false;
+    std::thread writer([&] {
+        HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+        opened = h != INVALID_HANDLE_VALUE;
+        DWORD done = 0;
+        wrote = opened && WriteFile(h, "abc", 3, &done, nullptr) && done == 3;
+        if (opened) CloseHandle(h);
+    });
+    std::this_thread::sleep_for(200ms);
+    auto reader = std::async(std::launch::async, [&] {
+        return CreateFileW(name.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+    });
+    const bool readerOpened = reader.wait_for(10s) == std::future_status::ready;
+    // Should the writer hold up every other open, a reader from outside lets it go so the test ends.
+    const int rescue = readerOpened ? -1 : ::open(p("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    EXPECT_TRUE(readerOpened);
+    HANDLE in = reader.get();
+    writer.join();
+    if (rescue >= 0) ::close(rescue);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(wrote);
+    ASSERT_NE(in, INVALID_HANDLE_VALUE);
+    char buf[8] = {};
+    DWORD done = 0;
+    EXPECT_TRUE(ReadFile(in, buf, sizeof buf, &done, nullptr));
+    EXPECT_EQ(std::string(buf, done), "abc");
+    CloseHandle(in);
 }
 
 // Making a file through a link to nothing would make it wherever the link points: refused, and nothing is made.
