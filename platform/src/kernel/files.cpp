@@ -220,7 +220,9 @@ HANDLE create_file(const std::string& path, DWORD access, DWORD share, DWORD dis
         g.unlock();
         do fd = open(path.c_str(), oflags & ~O_NONBLOCK);
         while (fd < 0 && errno == EINTR);
+        const int why = errno;
         g.lock();
+        errno = why;
     }
     if (fd < 0) {
         SetLastError(error_from_errno(errno, path));
