@@ -32,7 +32,7 @@ while ((SECONDS < end)); do
     # The next command: every store it touches must read.
     "$drvhost" list >/dev/null 2>"$state/err" || fail "list failed after '${cmd[0]}': $(cat "$state/err")"
     # list reads the machine hive; a user hive's copies go when that user's hive is next used.
-    leftovers=$(find "$state/registry" -maxdepth 1 -name 'machine.hive.tmp??????' 2>/dev/null)
+    leftovers=$(find "$state/registry" -maxdepth 1 \( -name 'machine.hive.tmp??????' -o -name '.~machine.hive.*.replacing' \) 2>/dev/null)
     [ -z "$leftovers" ] || fail "temporary copies left after the next command: $leftovers"
     if "$drvhost" data get Q Soak >"$state/value" 2>/dev/null; then
         got=$(cat "$state/value")

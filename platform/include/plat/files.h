@@ -128,3 +128,20 @@ PLAT_EXPORT BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSec
 PLAT_EXPORT UINT GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uUnique, LPWSTR lpTempFileName);
 PLAT_EXPORT DWORD GetCurrentDirectoryW(DWORD nBufferLength, LPWSTR lpBuffer);
 PLAT_EXPORT DWORD GetFullPathNameW(LPCWSTR lpFileName, DWORD nBufferLength, LPWSTR lpBuffer, LPWSTR* lpFilePart);
+
+// New contents for a named file, taken whole or not at all; the platform's own form of the system's temporary
+// file and ReplaceFile. The bytes written through the handle that PlatBeginReplaceFileW gives (WriteFile,
+// ReadFile and the file pointer work on them) are gathered apart from the file; PlatCommitReplaceFile makes them
+// the file's, and closing the handle without committing drops them. A full disk, a failed write or a process
+// killed on the way leaves the old file or the new one, never a mix, never an empty file. A link is followed
+// and stays a link; the file keeps its mode and, where the process may, its owner. A name that takes no
+// regular file, a read-only file, or a name in the device namespace is refused (ERROR_ACCESS_DENIED; a link to
+// nothing gives ERROR_FILE_NOT_FOUND).
+PLAT_EXPORT HANDLE PlatBeginReplaceFileW(LPCWSTR lpFileName);
+// Closes the handle whether or not the bytes became the file's.
+PLAT_EXPORT BOOL PlatCommitReplaceFile(HANDLE hFile);
+// The whole contents at once: room for them is taken before the first byte is written.
+PLAT_EXPORT BOOL PlatReplaceFileW(LPCWSTR lpFileName, LPCVOID lpData, SIZE_T cbData);
+// The same for host programs, by a path as the file system spells it (UTF-8; no separator or namespace mapped).
+PLAT_EXPORT HANDLE PlatBeginReplaceFileNative(LPCSTR lpPath);
+PLAT_EXPORT BOOL PlatReplaceFileNative(LPCSTR lpPath, LPCVOID lpData, SIZE_T cbData);

@@ -1,6 +1,7 @@
 // Files and folders: handles over file descriptors, the share modes between
 // this process's handles, and the folder services around them.
 #include "plat/files.h"
+#include "file_replace.h"
 #include "handles.h"
 #include "identity.h"
 #include "paths.h"
@@ -91,13 +92,15 @@ struct FileObj : KObject {
                 t.files.erase(it);
             }
         }
-        close(fd);
+        // A replacement owns its descriptor and drops what it gathered unless it was committed.
+        if (!replacing) close(fd);
     }
     int fd = -1;
     std::string path;
     Key key{};
     Opening opening{};
     bool deleteOnClose = false;
+    std::unique_ptr<Replacement> replacing;
 };
 
 struct FindObj : KObject {
@@ -180,13 +183,15 @@ HANDLE create_file(const std::string& path, DWORD access, DWORD share, DWORD dis
     const int nofollow = (flags & FILE_FLAG_OPEN_REPARSE_POINT) ? O_NOFOLLOW : 0;
     struct stat st;
     bool existed = (nofollow ? lstat(path.c_str(), &st) : stat(path.c_str(), &st)) == 0;
-    if (existed && !device && not_a_file(st.st_mode)) return refuse_kind(path, not_a_file(st.st_mode));
-    if (existed && S_ISDIR(st.st_mode) && (disposition != OPEN_EXISTING || !(flags & FILE_FLAG_BACKUP_SEMANTICS))) {
-        SetLastError(disposition == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
-        return INVALID_HANDLE_VALUE;
-    }
+    // Whatever stands at the name, a new file cannot be made there: that is the answer a caller probing for a
+    // free name relies on, a FIFO or a socket included.
     if (existed && disposition == CREATE_NEW) {
         SetLastError(ERROR_FILE_EXISTS);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (existed && !device && not_a_file(st.st_mode)) return refuse_kind(path, not_a_file(st.st_mode));
+    if (existed && S_ISDIR(st.st_mode) && (disposition != OPEN_EXISTING || !(flags & FILE_FLAG_BACKUP_SEMANTICS))) {
+        SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
     if (existed && read_only(st) && (acc & (kWrite | kDelete))) {
@@ -240,6 +245,21 @@ HANDLE create_file(const std::string& path, DWORD access, DWORD share, DWORD dis
         }
         // A pipe or a port asked for by name reads and writes as the system's do: each call waits.
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        // A pipe opened for reading alone waits for its writer, as the write direction waits for its reader:
+        // opened without waiting, its first read would find the end at once when the writer comes a moment later.
+        if (S_ISFIFO(st.st_mode) && (acc & kRead) && !(acc & kWrite)) {
+            close(fd);
+            g.unlock();
+            do fd = open(path.c_str(), (oflags & ~O_NONBLOCK));
+            while (fd < 0 && errno == EINTR);
+            const int why = errno;
+            g.lock();
+            if (fd < 0 || fstat(fd, &st) != 0) {
+                SetLastError(error_from_errno(fd < 0 ? why : errno, path));
+                if (fd >= 0) close(fd);
+                return INVALID_HANDLE_VALUE;
+            }
+        }
     }
     Key key{st.st_dev, st.st_ino};
     // A handle for attributes only takes no part in sharing, as on the system.
@@ -413,6 +433,48 @@ BOOL copy_file(const std::string& src, const std::string& dst, bool failIfExists
 int file_descriptor(HANDLE h) {
     auto f = handle_as<FileObj>(h, Kind::File);
     return f ? f->fd : -1;
+}
+
+HANDLE insert_replacement(std::unique_ptr<Replacement> r) {
+    struct stat st;
+    if (fstat(r->fd(), &st) != 0) {
+        fail_errno();
+        return INVALID_HANDLE_VALUE;
+    }
+    auto f = std::make_shared<FileObj>();
+    f->fd = r->fd();
+    f->path = r->target();
+    f->key = Key{st.st_dev, st.st_ino};
+    // The gathered bytes are this handle's alone until they become the file's.
+    f->opening = Opening{kRead | kWrite, 0};
+    f->replacing = std::move(r);
+    {
+        std::lock_guard<std::mutex> g(shares().lock);
+        shares().files[f->key].open.push_back(&f->opening);
+    }
+    return handle_insert(f);
+}
+
+std::unique_ptr<Replacement> take_replacement(HANDLE h) {
+    auto f = handle_as<FileObj>(h, Kind::File);
+    if (!f || !f->replacing) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    std::unique_ptr<Replacement> r = std::move(f->replacing);
+    // The descriptor is the replacement's now: the handle closes without it.
+    {
+        std::lock_guard<std::mutex> g(shares().lock);
+        auto it = shares().files.find(f->key);
+        if (it != shares().files.end()) {
+            auto& v = it->second.open;
+            v.erase(std::remove(v.begin(), v.end(), &f->opening), v.end());
+            if (v.empty()) shares().files.erase(it);
+        }
+    }
+    f->fd = -1;
+    handle_remove(h);
+    return r;
 }
 
 }  // namespace plat
@@ -971,4 +1033,89 @@ PLAT_EXPORT UINT GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT
     }
     std::memcpy(lpTempFileName, name.c_str(), name.size() + 1);
     return n;
+}
+
+namespace {
+
+// What replaces a file is a file: a name in the device namespace is refused, never opened.
+template <typename C>
+bool refuse_device_name(const C* name) {
+    const C* rest = nullptr;
+    if (!name || !device_name(name, &rest)) return false;
+    SetLastError(ERROR_ACCESS_DENIED);
+    return true;
+}
+
+HANDLE begin_replace(const std::string& path) {
+    DWORD err = 0;
+    std::unique_ptr<Replacement> r = Replacement::begin(path, &err);
+    if (!r) {
+        SetLastError(err);
+        return INVALID_HANDLE_VALUE;
+    }
+    HANDLE h = insert_replacement(std::move(r));
+    if (h != INVALID_HANDLE_VALUE) SetLastError(ERROR_SUCCESS);
+    return h;
+}
+
+BOOL replace_whole(const std::string& path, LPCVOID data, SIZE_T cb) {
+    if (!data && cb) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    DWORD err = 0;
+    if (!replace_file(path, data, cb, &err)) {
+        SetLastError(err);
+        return FALSE;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+}  // namespace
+
+PLAT_EXPORT HANDLE PlatBeginReplaceFileW(LPCWSTR lpFileName) {
+    if (!lpFileName || !*lpFileName) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (refuse_device_name(lpFileName)) return INVALID_HANDLE_VALUE;
+    return begin_replace(native_path(lpFileName));
+}
+
+PLAT_EXPORT HANDLE PlatBeginReplaceFileNative(LPCSTR lpPath) {
+    if (!lpPath || !*lpPath) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    return begin_replace(lpPath);
+}
+
+PLAT_EXPORT BOOL PlatCommitReplaceFile(HANDLE hFile) {
+    std::unique_ptr<Replacement> r = take_replacement(hFile);
+    if (!r) return FALSE;
+    DWORD err = 0;
+    if (!r->commit(&err)) {
+        SetLastError(err);
+        return FALSE;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL PlatReplaceFileW(LPCWSTR lpFileName, LPCVOID lpData, SIZE_T cbData) {
+    if (!lpFileName || !*lpFileName) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    if (refuse_device_name(lpFileName)) return FALSE;
+    return replace_whole(native_path(lpFileName), lpData, cbData);
+}
+
+PLAT_EXPORT BOOL PlatReplaceFileNative(LPCSTR lpPath, LPCVOID lpData, SIZE_T cbData) {
+    if (!lpPath || !*lpPath) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    return replace_whole(lpPath, lpData, cbData);
 }

@@ -49,9 +49,23 @@ std::u16string Decode(const std::vector<BYTE>& bytes, UINT cp, size_t skip)
     return s;
 }
 
-// A missing file reads as empty; any other failure is reported.
+// Far more than any initialisation file holds; a name that reaches something endless (a device, say) stops here.
+constexpr size_t kMaxIniBytes = size_t(16) << 20;
+
+// An initialisation file is a file: a name in the device namespace (\\.\NAME) is never opened.
+bool IsDeviceName(LPCWSTR path)
+{
+    auto sep = [](WCHAR c) { return c == u'\\' || c == u'/'; };
+    return sep(path[0]) && sep(path[1]) && path[2] == u'.' && sep(path[3]);
+}
+
+// A missing file reads as empty; any other failure is reported, a file past the bound with ERROR_FILE_TOO_LARGE.
 bool ReadIni(LPCWSTR path, IniFile* ini)
 {
+    if (IsDeviceName(path)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
     HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
@@ -69,6 +83,11 @@ bool ReadIni(LPCWSTR path, IniFile* ini)
             return false;
         }
         if (!got) break;
+        if (bytes.size() + got > kMaxIniBytes) {
+            CloseHandle(h);
+            SetLastError(ERROR_FILE_TOO_LARGE);
+            return false;
+        }
         bytes.insert(bytes.end(), chunk, chunk + got);
     }
     CloseHandle(h);
@@ -202,40 +221,9 @@ bool WriteIni(LPCWSTR path, const IniFile& ini)
                                 nullptr, nullptr);
         }
     }
-    // The file is the caller's: it is written where it stands (a link to a file is followed and stays a link, the
-    // file keeps its owner, mode and other names), never replaced by another file of its name. A name that takes
-    // no file is refused by the open.
-    HANDLE h = CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    const bool made = GetLastError() != ERROR_ALREADY_EXISTS;
-    LARGE_INTEGER was{}, end{}, origin{};
-    end.QuadPart = LONGLONG(bytes.size());
-    bool ok = GetFileSizeEx(h, &was);
-    // The file grows to its new size first, which takes the room on the disk: a full disk fails here, and the
-    // old text stands as it was.
-    if (ok && end.QuadPart > was.QuadPart && !(SetFilePointerEx(h, end, nullptr, FILE_BEGIN) && SetEndOfFile(h))) {
-        const DWORD err = GetLastError();
-        if (SetFilePointerEx(h, was, nullptr, FILE_BEGIN)) SetEndOfFile(h);
-        SetLastError(err);
-        ok = false;
-    }
-    ok = ok && SetFilePointerEx(h, origin, nullptr, FILE_BEGIN);
-    for (size_t o = 0; ok && o < bytes.size();) {
-        DWORD done = 0;
-        ok = WriteFile(h, bytes.data() + o, DWORD(bytes.size() - o), &done, nullptr) && done;
-        o += done;
-    }
-    ok = ok && SetEndOfFile(h) && FlushFileBuffers(h);
-    DWORD err = GetLastError();
-    if (!CloseHandle(h) && ok) {
-        ok = false;
-        err = GetLastError();
-    }
-    if (!ok) {
-        if (made) DeleteFileW(path);
-        SetLastError(err ? err : ERROR_WRITE_FAULT);
-    }
-    return ok;
+    // Replaced whole, never rewritten where it stands: a full disk or a process killed on the way leaves the
+    // file as it was before this call.
+    return PlatReplaceFileW(path, bytes.data(), bytes.size());
 }
 
 // The wide result of n units in the ANSI code page, cut to the caller's nSize bytes and closed by

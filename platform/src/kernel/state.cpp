@@ -1,5 +1,7 @@
 // The shared state directory and atomic, locked store files.
 #include "state.h"
+#include "file_replace.h"
+#include "plat/error.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -55,6 +57,12 @@ bool make_dirs_now(const std::string& path, unsigned mode) {
 }
 
 std::string state_dir() {
+    const std::string dir = state_dir_name();
+    make_dirs(dir, 0700);
+    return dir;
+}
+
+std::string state_dir_name() {
     std::string dir;
     if (const char* env = std::getenv("PLAT_STATE_DIR"); env && *env) {
         dir = env;
@@ -67,7 +75,6 @@ std::string state_dir() {
         dir = std::string(home) + "/.local/state/varnel-platform";
     }
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    make_dirs(dir, 0700);
     return dir;
 }
 
@@ -228,44 +235,14 @@ void sweep_stale_temps(const std::string& path) {
 }
 
 bool store_write_atomic(const std::string& path, const std::string& data, unsigned mode) {
-    std::string tmpl = path + ".tmpXXXXXX";
-    int fd = mkstemp(tmpl.data());
-    if (fd < 0) return false;
-    // A rewrite keeps the store its owner's, with its mode: root acting on a user's folder must not
-    // leave the user a file they can no longer read.
-    struct stat old;
-    if (stat(path.c_str(), &old) == 0) {
-        if (old.st_uid != geteuid() || old.st_gid != getegid()) (void)fchown(fd, old.st_uid, old.st_gid);
-        fchmod(fd, old.st_mode & 07777);
-    } else {
-        fchmod(fd, mode);
-    }
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int e = errno;
-            close(fd);
-            unlink(tmpl.c_str());
-            errno = e;
-            return false;
-        }
-        done += size_t(n);
-    }
-    if (fsync(fd) != 0 || close(fd) != 0) {
-        int e = errno;
-        unlink(tmpl.c_str());
-        errno = e;
-        return false;
-    }
-    if (rename(tmpl.c_str(), path.c_str()) != 0) {
-        int e = errno;
-        unlink(tmpl.c_str());
-        errno = e;
-        return false;
-    }
-    return true;
+    // The one writer of named files keeps the store its owner's, with its mode: root acting on a user's folder
+    // must not leave the user a file they can no longer read.
+    Replacement::Options options;
+    options.newMode = int(mode);
+    DWORD err = 0;
+    if (replace_file(path, data.data(), data.size(), &err, options)) return true;
+    errno = err == ERROR_DISK_FULL ? ENOSPC : err == ERROR_ACCESS_DENIED ? EACCES : err == ERROR_PATH_NOT_FOUND ? ENOENT : EIO;
+    return false;
 }
 
 }  // namespace plat

@@ -8,6 +8,8 @@ namespace plat {
 // PLAT_STATE_DIR, else ~/.local/state/varnel-platform; created (mode 0700) on first use.
 // Read anew each call so that a test may point a case at a fresh directory.
 std::string state_dir();
+// The same name, the folder not made.
+std::string state_dir_name();
 // A path below the state directory; parent folders are created.
 std::string state_path(const std::string& relative);
 // Remembers the folders it has made, so it reaches the file system once per folder and process.

@@ -3,6 +3,7 @@
 // own WM_PAINT (BeginPaint hands them the picture's DC); and the picture written as a PNG.
 #include "user_internal.h"
 #include "gdi/gdi_internal.h"
+#include "kernel/file_replace.h"
 #include "plat/gdi_draw.h"
 #include "plat/fonts.h"
 #include "plat/picture.h"
@@ -13,7 +14,9 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
+#include <unistd.h>
 
 using namespace user;
 
@@ -555,16 +558,20 @@ PLAT_EXPORT BOOL PlatSaveWindowPicture(HWND hWnd, LPCWSTR pszPath) {
         else if (c < 0x800) { path += char(0xC0 | (c >> 6)); path += char(0x80 | (c & 0x3F)); }
         else { path += char(0xE0 | (c >> 12)); path += char(0x80 | ((c >> 6) & 0x3F)); path += char(0x80 | (c & 0x3F)); }
     }
+    // Written whole or not at all: the picture replaces the file only once complete.
     BOOL ok = FALSE;
-    const std::string tmp = path + ".part";
-    if (FILE* f = std::fopen(tmp.c_str(), "wb")) {
-        ok = write_png(f, static_cast<const DWORD*>(bits), w, h);
-        // Written whole or not at all: the picture takes its name only once complete.
-        if (std::fclose(f) != 0) ok = FALSE;
-        if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = FALSE;
-        if (!ok) std::remove(tmp.c_str());
+    DWORD err = ERROR_WRITE_FAULT;
+    if (std::unique_ptr<plat::Replacement> r = plat::Replacement::begin(path, &err)) {
+        const int fd = dup(r->fd());
+        if (FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr) {
+            ok = write_png(f, static_cast<const DWORD*>(bits), w, h);
+            if (std::fclose(f) != 0) ok = FALSE;
+        } else if (fd >= 0) {
+            close(fd);
+        }
+        ok = ok && r->commit(&err);
     }
-    if (!ok) SetLastError(ERROR_WRITE_FAULT);
+    if (!ok) SetLastError(err);
     SelectObject(dc, old);
     DeleteObject(bm);
     DeleteDC(dc);

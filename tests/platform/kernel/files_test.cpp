@@ -141,6 +141,13 @@ TEST_F(Files, FifosSocketsAndDevicesAreRefusedUnlessAskedForByTheDeviceNamespace
             }
         }
     }
+    // Whatever stands at a name, no new file is made there: a caller probing for a free name is told it exists.
+    for (const std::string& name : {p("fifo"), p("to-fifo"), p("sock"), std::string("/dev/null")}) {
+        SCOPED_TRACE(name);
+        SetLastError(0);
+        EXPECT_EQ(CreateFileW(w(name).c_str(), kRW, kShareAll, nullptr, CREATE_NEW, 0, nullptr), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_EXISTS));
+    }
     close(sock);
     struct stat st{};
     ASSERT_EQ(lstat(p("fifo").c_str(), &st), 0);
@@ -148,14 +155,8 @@ TEST_F(Files, FifosSocketsAndDevicesAreRefusedUnlessAskedForByTheDeviceNamespace
     ASSERT_EQ(lstat(p("to-fifo").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
 
-    // Asked for: a reader of a pipe with no writer reads its end at once; the null device takes writes.
-    HANDLE pipe = CreateFileW((u"\\\\.\\" + wp("fifo")).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
-    char buf[4];
-    DWORD done = 1;
-    EXPECT_TRUE(ReadFile(pipe, buf, sizeof buf, &done, nullptr));
-    EXPECT_EQ(done, 0u);
-    CloseHandle(pipe);
+    // Asked for: the null device takes writes.
+    DWORD done = 0;
     HANDLE null = CreateFileA("\\\\.\\/dev/null", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(null, INVALID_HANDLE_VALUE);
     EXPECT_TRUE(WriteFile(null, "abc", 3, &done, nullptr));
@@ -196,6 +197,30 @@ TEST_F(Files, AWriterOfAPipeAskedForByTheDeviceNamespaceWaitsForItsReader) {
     EXPECT_TRUE(ReadFile(in, buf, sizeof buf, &done, nullptr));
     EXPECT_EQ(std::string(buf, done), "abc");
     CloseHandle(in);
+}
+
+// A reader of a pipe asked for by the device namespace waits for its writer as the writer waits for its reader:
+// a writer that comes a moment later is read, not an end of the pipe at once.
+TEST_F(Files, AReaderOfAPipeAskedForByTheDeviceNamespaceWaitsForItsWriter) {
+    using namespace std::chrono_literals;
+    ASSERT_EQ(mkfifo(p("fifo").c_str(), 0600), 0);
+    auto reader = std::async(std::launch::async, [&] {
+        HANDLE h = CreateFileW((u"\\\\.\\" + wp("fifo")).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, 0,
+                               nullptr);
+        std::string got;
+        char buf[8];
+        DWORD done = 0;
+        while (h != INVALID_HANDLE_VALUE && ReadFile(h, buf, sizeof buf, &done, nullptr) && done) got.append(buf, done);
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        return got;
+    });
+    std::this_thread::sleep_for(200ms);
+    const int writer = ::open(p("fifo").c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "late", 4), 4);
+    ::close(writer);
+    ASSERT_EQ(reader.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(reader.get(), "late");
 }
 
 // Making a file through a link to nothing would make it wherever the link points: refused, and nothing is made.

@@ -577,7 +577,7 @@ TEST_F(Spooler, AJobRewritesTheJobTableThreeTimes) {
     for (ssize_t n; (n = read(in, buf, sizeof buf)) > 0;)
         for (char* p = buf; p < buf + n;) {
             const auto* ev = reinterpret_cast<const inotify_event*>(p);
-            if (ev->len && std::strncmp(ev->name, "jobs.store.tmp", 14) == 0) ++rewrites;
+            if (ev->len && std::strncmp(ev->name, ".~jobs.store.", 13) == 0) ++rewrites;
             p += sizeof(inotify_event) + ev->len;
         }
     close(in);

@@ -1,0 +1,285 @@
+// New contents for a named file, whole or not at all: what stands at the name is kept as the user has it (a link
+// stays a link, a file keeps its mode and its other names), names that take no file are refused, and a full disk,
+// a failed step or a process killed at any step leaves the old file or the new one and nothing else behind.
+#include "plat/files.h"
+#include "plat/profile.h"
+#include "platform/wide.h"
+#include "support/file_size_limit.h"
+#include "support/fresh_state.h"
+#include "support/name_kinds.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using testwide::w;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kShort = "[Main]\r\nk=1\r\n";
+const std::string kLong = "[Main]\r\nk=1\r\nzKey=" + std::string(9000, 'z') + "\r\n";
+const std::string kNew = "[Main]\r\nk=2\r\nnew=" + std::string(3000, 'n') + "\r\n";
+
+class FileReplace : public testsupport::StateTest {
+protected:
+    void SetUp() override {
+        dir_ = state_.dir() + "/files";
+        fs::create_directory(dir_);
+    }
+    std::string p(const std::string& name) const { return dir_ + "/" + name; }
+    static void put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    static std::string get(const std::string& path) {
+        std::ifstream f(path, std::ios::binary);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    }
+    // Every name in the folder: what a replacement leaves there.
+    std::vector<std::string> names() const {
+        std::vector<std::string> v;
+        for (const auto& e : fs::directory_iterator(dir_)) v.push_back(e.path().filename().string());
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+    // Old bytes of a journal of a file written in place that are still waiting to be put back.
+    size_t journals() const {
+        const std::string folder = state_.dir() + "/replacing";
+        if (!fs::exists(folder)) return 0;
+        size_t n = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++n;
+        return n;
+    }
+    static BOOL replace(const std::string& path, const std::string& bytes) {
+        return PlatReplaceFileW(w(path).c_str(), bytes.data(), bytes.size());
+    }
+    std::string dir_;
+};
+
+TEST_F(FileReplace, TheNewContentsTakeThePlaceOfWhatTheUserHas) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;   // what stands at the name before
+        bool link;
+    };
+    const Case kCases[] = {
+        {"nothing", [](const std::string&) {}, false},
+        {"a shorter file", [](const std::string& at) { put(at, kShort); }, false},
+        {"a longer file", [](const std::string& at) { put(at, kLong); }, false},
+        {"a link to a file",
+         [](const std::string& at) {
+             put(at + ".target", kLong);
+             fs::create_symlink(fs::path(at).filename().string() + ".target", at);
+         },
+         true},
+    };
+    int n = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::string at = p("case" + std::to_string(++n) + ".ini");
+        c.make(at);
+        ASSERT_TRUE(replace(at, kNew)) << GetLastError();
+        EXPECT_EQ(get(at), kNew);
+        EXPECT_EQ(fs::is_symlink(at), c.link);
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"case1.ini", "case2.ini", "case3.ini", "case4.ini", "case4.ini.target"}));
+
+    // The file keeps its mode, and a file of two names keeps both, each with the new contents.
+    put(p("shared.ini"), kLong);
+    ASSERT_EQ(chmod(p("shared.ini").c_str(), 0640), 0);
+    ASSERT_EQ(link(p("shared.ini").c_str(), p("second.ini").c_str()), 0);
+    struct stat before{}, after{};
+    ASSERT_EQ(stat(p("shared.ini").c_str(), &before), 0);
+    ASSERT_TRUE(replace(p("shared.ini"), kNew));
+    ASSERT_EQ(stat(p("shared.ini").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(get(p("second.ini")), kNew);
+    EXPECT_EQ(journals(), 0u);
+
+    // A new file takes the process's usual mode; an empty text makes an empty file.
+    const mode_t mask = umask(027);
+    ASSERT_TRUE(replace(p("fresh.ini"), ""));
+    umask(mask);
+    ASSERT_EQ(stat(p("fresh.ini").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 0777, 0640u);
+    EXPECT_EQ(after.st_size, 0);
+}
+
+TEST_F(FileReplace, NamesThatTakeNoFileAreRefusedAndLeftAsTheyAre) {
+    struct Case {
+        std::string name;
+        DWORD error;
+    };
+    std::vector<Case> cases;
+    int n = 0;
+    for (const testsupport::NameKind& k : testsupport::kNamesThatTakeNoFile) {
+        const std::string at = p("kind" + std::to_string(++n));
+        ASSERT_TRUE(k.make(at)) << k.what;
+        cases.push_back({at, std::string(k.what) == "a link to nothing" ? DWORD(ERROR_FILE_NOT_FOUND)
+                                                                         : DWORD(ERROR_ACCESS_DENIED)});
+    }
+    put(p("readonly.ini"), kShort);
+    ASSERT_EQ(chmod(p("readonly.ini").c_str(), 0444), 0);
+    cases.insert(cases.end(), {
+        {"/dev/null", ERROR_ACCESS_DENIED},          {p("readonly.ini"), ERROR_ACCESS_DENIED},
+        {p("missing/x.ini"), ERROR_PATH_NOT_FOUND},  {"\\\\.\\" + p("kind2"), ERROR_ACCESS_DENIED},
+        {"//./" + p("x.ini"), ERROR_ACCESS_DENIED},  {p("kind1") + "/", ERROR_PATH_NOT_FOUND},
+    });
+    const std::vector<std::string> before = names();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetLastError(0);
+        EXPECT_FALSE(replace(c.name, kNew));
+        EXPECT_EQ(GetLastError(), c.error);
+        SetLastError(0);
+        EXPECT_EQ(PlatBeginReplaceFileW(w(c.name).c_str()), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), c.error);
+    }
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(get(p("readonly.ini")), kShort);
+    EXPECT_TRUE(fs::is_fifo(p("kind2")));
+    EXPECT_TRUE(fs::is_symlink(p("kind4")));
+}
+
+// Bytes written through the handle are read back and sought in as in any file; they become the file's only when
+// committed, and a handle closed without committing drops them.
+TEST_F(FileReplace, AReplacementIsTheFilesOnlyOnceCommitted) {
+    put(p("form.wfv"), kLong);
+    HANDLE h = PlatBeginReplaceFileW(w(p("form.wfv")).c_str());
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD done = 0;
+    ASSERT_TRUE(WriteFile(h, "header--body", 12, &done, nullptr));
+    EXPECT_EQ(get(p("form.wfv")), kLong);
+    ASSERT_EQ(SetFilePointer(h, 6, nullptr, FILE_BEGIN), 6u);
+    ASSERT_TRUE(WriteFile(h, "::", 2, &done, nullptr));
+    ASSERT_EQ(SetFilePointer(h, 0, nullptr, FILE_BEGIN), 0u);
+    char back[16] = {};
+    ASSERT_TRUE(ReadFile(h, back, sizeof back, &done, nullptr));
+    EXPECT_EQ(std::string(back, done), "header::body");
+    ASSERT_TRUE(CloseHandle(h));
+    EXPECT_EQ(get(p("form.wfv")), kLong);
+    EXPECT_EQ(names(), std::vector<std::string>{"form.wfv"});
+
+    h = PlatBeginReplaceFileW(w(p("form.wfv")).c_str());
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(WriteFile(h, kNew.data(), DWORD(kNew.size()), &done, nullptr));
+    ASSERT_TRUE(PlatCommitReplaceFile(h));
+    EXPECT_EQ(get(p("form.wfv")), kNew);
+    // The commit closed the handle.
+    EXPECT_FALSE(CloseHandle(h));
+    // A plain file handle is no replacement: it is refused and left open.
+    HANDLE plain = CreateFileW(w(p("form.wfv")).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(plain, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(PlatCommitReplaceFile(plain));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+    EXPECT_TRUE(CloseHandle(plain));
+}
+
+// A disk that fills up on the way, for a file replaced by a rename and for one written in place.
+TEST_F(FileReplace, AFullDiskLeavesTheOldFile) {
+    put(p("renamed.ini"), kShort);
+    put(p("inplace.ini"), kShort);
+    ASSERT_EQ(link(p("inplace.ini").c_str(), p("inplace2.ini").c_str()), 0);
+    const std::string big(64 * 1024, 'x');
+    {
+        testsupport::FileSizeLimit full(16 * 1024);
+        ASSERT_TRUE(full.ok());
+        for (const char* name : {"renamed.ini", "inplace.ini"}) {
+            SCOPED_TRACE(name);
+            SetLastError(0);
+            EXPECT_FALSE(replace(p(name), big));
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_DISK_FULL));
+            // Written through the handle, the bytes past the room fail the write; the file is kept.
+            HANDLE h = PlatBeginReplaceFileW(w(p(name)).c_str());
+            ASSERT_NE(h, INVALID_HANDLE_VALUE);
+            DWORD done = 0;
+            const BOOL wrote = WriteFile(h, big.data(), DWORD(big.size()), &done, nullptr);
+            if (wrote) EXPECT_FALSE(PlatCommitReplaceFile(h));
+            else CloseHandle(h);
+        }
+    }
+    EXPECT_EQ(get(p("renamed.ini")), kShort);
+    EXPECT_EQ(get(p("inplace.ini")), kShort);
+    EXPECT_EQ(get(p("inplace2.ini")), kShort);
+    EXPECT_EQ(names(), (std::vector<std::string>{"inplace.ini", "inplace2.ini", "renamed.ini"}));
+    EXPECT_EQ(journals(), 0u);
+}
+
+// The platform's writers of named files: a whole text at once, and an INI file's key (the file rewritten whole).
+struct Writer {
+    const char* name;
+    bool (*write)(const std::string& path);
+    std::string (*expect)(const std::string& old);   // the file's new contents
+};
+const Writer kWriters[] = {
+    {"whole text", [](const std::string& path) { return PlatReplaceFileW(w(path).c_str(), kNew.data(), kNew.size()) != 0; },
+     [](const std::string&) { return kNew; }},
+    {"profile key",
+     [](const std::string& path) { return WritePrivateProfileStringW(u"Main", u"k", u"2", w(path).c_str()) != 0; },
+     [](const std::string& old) { return "[Main]\r\nk=2\r\n" + old.substr(std::strlen("[Main]\r\nk=1\r\n")); }},
+};
+
+// At each step a replacement stops at, by a kill or by a failure there: for a file replaced by a rename and for
+// one written in place, longer or shorter than the new text, by each writer. Afterwards the file holds the old
+// bytes or the new ones, and once the next replacement in the folder has run nothing else is left, in the folder
+// or the journal.
+TEST_F(FileReplace, AStopAtAnyStepLeavesTheOldFileOrTheNew) {
+    const char* const kSteps[] = {"open", "room", "rename", "renamed"};
+    int n = 0;
+    for (const Writer& writer : kWriters) {
+        for (const char* step : kSteps) {
+            for (const char* action : {"kill", "fail"}) {
+                for (const bool inPlace : {false, true}) {
+                    for (const std::string& old : {kShort, kLong}) {
+                        const std::string name = "file" + std::to_string(++n) + ".ini";
+                        SCOPED_TRACE(std::string(writer.name) + ": " + step + " " + action +
+                                     (inPlace ? " in place " : " by rename ") + name);
+                        const std::string fresh = writer.expect(old);
+                        put(p(name), old);
+                        if (inPlace) ASSERT_EQ(link(p(name).c_str(), p(name + ".2").c_str()), 0);
+                        const pid_t child = fork();
+                        ASSERT_GE(child, 0);
+                        if (child == 0) {
+                            setenv("PLAT_FILE_FAULT_STEP", step, 1);
+                            setenv("PLAT_FILE_FAULT_ACTION", action, 1);
+                            setenv("PLAT_FILE_FAULT_FILE", name.c_str(), 1);
+                            _exit(writer.write(p(name)) ? 0 : 3);
+                        }
+                        int status = 0;
+                        ASSERT_EQ(waitpid(child, &status, 0), child);
+                        if (std::strcmp(action, "kill") == 0) {
+                            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+                        } else {
+                            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+                        }
+                        const std::string now = get(p(name));
+                        EXPECT_TRUE(now == old || now == fresh) << now.size() << " bytes";
+                        // A failure before the new bytes are the file's leaves the old ones.
+                        if (std::strcmp(action, "fail") == 0 && std::strcmp(step, "renamed") != 0) EXPECT_EQ(now, old);
+                        if (inPlace) EXPECT_EQ(get(p(name + ".2")), now);
+                        // The next replacement, here of another file of the folder, sweeps what a kill left.
+                        ASSERT_TRUE(replace(p("next.ini"), kShort));
+                        const std::string after = get(p(name));
+                        EXPECT_TRUE(after == old || after == fresh);
+                        EXPECT_EQ(journals(), 0u);
+                        for (const std::string& left : names())
+                            EXPECT_TRUE(left.rfind("file", 0) == 0 || left == "next.ini") << left;
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
