@@ -194,15 +194,12 @@ LONG SPRINST_SettingExport(LPCSTR pszPrinter, LPCSTR pszPath) {
 
     r.doc = CreateSettingDoc();
     if (!r.doc) return SPRINST_NO_MEMORY;
-    if (!SerializeSettingFile(TRUE, r.doc, h, &r.set) || !SaveSettingDoc(r.doc, path)) return SPRINST_WRITE_FAILED;
-    ExportMyTabSetting(h, printer, path, &r.set.devOption);
-    // The profile functions append sections without the blank line the document keeps between its own;
-    // saved once more through the document, the file reads back as the same text it holds.
-    if (SettingDoc* whole = LoadSettingDoc(path)) {
-        const BOOL saved = SaveSettingDoc(whole, path);
-        FreeSettingDoc(whole);
-        if (!saved) return SPRINST_WRITE_FAILED;
-    }
+    if (!SerializeSettingFile(TRUE, r.doc, h, &r.set)) return SPRINST_WRITE_FAILED;
+    // The My Tab sections join the document before it is saved, so that the user's file is replaced once, whole:
+    // written after it through the profile functions, each section rewrote the file, and a process killed
+    // between two of them left a file without its last sections. As before, their result is not used.
+    ExportMyTabSettingToDoc(h, r.doc, &r.set.devOption);
+    if (!SaveSettingDoc(r.doc, path)) return SPRINST_WRITE_FAILED;
     return SPRINST_OK;
 }
 

@@ -12,6 +12,7 @@
 #include "common/module_path.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/stores/mytab/mytab_tables.h"
+#include "dproc/stores/settingsfiles/setting_doc.h"
 #include "dproc/services/sheet/page_services.h"
 #include "plat/profile.h"
 
@@ -488,12 +489,27 @@ BOOL IsMyTabEditAllowed(PageContext ctx)
     return CanEditSharedMyTab(ctx);
 }
 
-BOOL ExportMyTabSetting(HANDLE hPrinter, LPCWSTR pszPrinter, LPCWSTR pszPath, const DevOption* pDev)
+namespace {
+
+// Where the My Tab sections go: a key with its value, or (no key) the whole section dropped.
+using MyTabSink = void (*)(void* to, LPCWSTR section, LPCWSTR key, LPCWSTR value);
+
+void to_profile(void* to, LPCWSTR section, LPCWSTR key, LPCWSTR value)
 {
-    if (!hPrinter || !pszPrinter || !pszPath || !pDev) return FALSE;
+    WritePrivateProfileStringW(section, key, value, static_cast<LPCWSTR>(to));
+}
+
+void to_doc(void* to, LPCWSTR section, LPCWSTR key, LPCWSTR value)
+{
+    // A document being built holds no My Tab section yet: there is nothing to drop.
+    if (key) PutSettingValue(static_cast<SettingDoc*>(to), section, key, value);
+}
+
+BOOL export_mytab(HANDLE hPrinter, const DevOption* pDev, MyTabSink put, void* to)
+{
     if (!UiModelOrEmpty().bMyTab_Management) return TRUE;
     WCHAR text[16];
-    WritePrivateProfileStringW(kMngSection, u"Type", u"2", pszPath);
+    put(to, kMngSection, u"Type", u"2");
     const struct {
         LPCWSTR key;
         int index;
@@ -501,14 +517,14 @@ BOOL ExportMyTabSetting(HANDLE hPrinter, LPCWSTR pszPrinter, LPCWSTR pszPath, co
                   {u"MT_MngEdit", MYTAB_MNG_EDIT}, {u"MT_MngGuide", MYTAB_MNG_GUIDE}};
     for (const auto& b : kBytes) {
         number_text(text, pDev->abPageValues[b.index]);
-        WritePrivateProfileStringW(kMngSection, b.key, text, pszPath);
+        put(to, kMngSection, b.key, text);
     }
-    WritePrivateProfileStringW(kArrSection, nullptr, nullptr, pszPath);
+    put(to, kArrSection, nullptr, nullptr);
     DWORD cb = 0;
     LONG* p = pDev->abPageValues[MYTAB_MNG_SHARE]
                   ? ReadSharedMyTabLayout(hPrinter, &cb)
                   : reinterpret_cast<LONG*>(ReadUserMyTabValue(hPrinter, &cb, MYTAB_VALUE_LAYOUT));
-    WritePrivateProfileStringW(kArrSection, u"Is_MyTab_Arrangement", p ? u"1" : u"0", pszPath);
+    put(to, kArrSection, u"Is_MyTab_Arrangement", p ? u"1" : u"0");
     if (!p) return TRUE;
     bool right = false;
     int n = 0;
@@ -524,10 +540,24 @@ BOOL ExportMyTabSetting(HANDLE hPrinter, LPCWSTR pszPrinter, LPCWSTR pszPath, co
         }
         column_key(key, right, ++n);
         number_text(text, v);
-        WritePrivateProfileStringW(kArrSection, key, text, pszPath);
+        put(to, kArrSection, key, text);
     }
     GlobalFree(p);
     return TRUE;
+}
+
+}  // namespace
+
+BOOL ExportMyTabSetting(HANDLE hPrinter, LPCWSTR pszPrinter, LPCWSTR pszPath, const DevOption* pDev)
+{
+    if (!hPrinter || !pszPrinter || !pszPath || !pDev) return FALSE;
+    return export_mytab(hPrinter, pDev, to_profile, const_cast<LPWSTR>(pszPath));
+}
+
+BOOL ExportMyTabSettingToDoc(HANDLE hPrinter, SettingDoc* pDoc, const DevOption* pDev)
+{
+    if (!hPrinter || !pDoc || !pDev) return FALSE;
+    return export_mytab(hPrinter, pDev, to_doc, pDoc);
 }
 
 BOOL ImportMyTabSetting(HANDLE hPrinter, LPCWSTR pszPrinter, LPCWSTR pszPath, DevOption* pDev)

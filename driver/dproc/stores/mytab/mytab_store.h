@@ -65,4 +65,6 @@ BOOL CanEditSharedMyTab(PageContext ctx);
 BOOL IsMyTabEditAllowed(PageContext ctx);
 
 BOOL ExportMyTabSetting(HANDLE hPrinter, LPCWSTR pszPrinter, LPCWSTR pszPath, const DevOption* pDev);
+// The same sections put into a settings document, so that a settings file is written whole at once.
+BOOL ExportMyTabSettingToDoc(HANDLE hPrinter, struct SettingDoc* pDoc, const DevOption* pDev);
 BOOL ImportMyTabSetting(HANDLE hPrinter, LPCWSTR pszPrinter, LPCWSTR pszPath, DevOption* pDev);

@@ -55,9 +55,9 @@ struct SettingDocDamage {
 SettingDoc* LoadSettingDocEx(LPCWSTR path, SettingDocDamage* pDamage);
 // The rendered text without a terminating zero; *pcb gets its size in bytes. Free with GlobalFree.
 WCHAR* SettingDocToText(const SettingDoc* doc, DWORD* pcb);
-// Writes the file where it stands (a link is followed and stays; owner, mode and other names stay), after
-// taking room for the whole text, so a full disk leaves the old file whole. A name that takes no file (a
-// folder, a FIFO, a device, a link to nothing) is refused: FALSE with the last error.
+// Replaces the file's contents whole with the rendered text: a full disk, a failure or a kill leaves the old file
+// or the new one (a link is followed and stays; owner and mode stay). A name that takes no file (a folder, a
+// FIFO, a device, a link to nothing) is refused: FALSE with the last error.
 BOOL SaveSettingDoc(const SettingDoc* doc, LPCWSTR path);
 void FreeSettingDoc(SettingDoc* doc);
 

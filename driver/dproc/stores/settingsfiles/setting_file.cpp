@@ -7,21 +7,6 @@
 
 namespace {
 
-BOOL WriteFileFully(HANDLE h, const BYTE* p, DWORD cb)
-{
-    while (cb) {
-        DWORD done = 0;
-        if (!WriteFile(h, p, cb, &done, nullptr)) return FALSE;
-        if (!done) {
-            SetLastError(ERROR_WRITE_FAULT);
-            return FALSE;
-        }
-        p += done;
-        cb -= done;
-    }
-    return TRUE;
-}
-
 BOOL ReadFileFully(HANDLE h, BYTE* p, DWORD cb)
 {
     while (cb) {
@@ -163,35 +148,9 @@ BOOL SaveSettingDoc(const SettingDoc* doc, LPCWSTR path)
     }
     std::vector<BYTE> bytes;
     if (!RenderFileBytes(doc, &bytes)) return FALSE;
-    // The file the user named is written where it stands, never replaced by another of its name: a link to
-    // a file stays a link, and the file keeps its owner, its mode and its other names. A name that takes no
-    // file (a folder, a FIFO, a device, a link to nothing) is refused by the open.
-    HANDLE h = CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return FALSE;
-    const bool made = GetLastError() != ERROR_ALREADY_EXISTS;
-    LARGE_INTEGER old{}, size{}, start{};
-    size.QuadPart = LONGLONG(bytes.size());
-    BOOL ok = GetFileSizeEx(h, &old);
-    // Room for the whole text is taken before a byte of the old one is overwritten: a full disk leaves the
-    // old file as it was, never a shortened settings file.
-    if (ok && size.QuadPart > old.QuadPart) {
-        ok = SetFilePointerEx(h, size, nullptr, FILE_BEGIN) && SetEndOfFile(h);
-        if (!ok) {
-            const DWORD err = GetLastError();
-            if (SetFilePointerEx(h, old, nullptr, FILE_BEGIN)) SetEndOfFile(h);
-            SetLastError(err);
-        }
-    }
-    ok = ok && SetFilePointerEx(h, start, nullptr, FILE_BEGIN) && WriteFileFully(h, bytes.data(), DWORD(bytes.size())) &&
-         SetEndOfFile(h) && FlushFileBuffers(h);
-    DWORD err = GetLastError();
-    if (!CloseHandle(h) && ok) {
-        ok = FALSE;
-        err = GetLastError();
-    }
-    if (!ok) {
-        if (made) DeleteFileW(path);
-        SetLastError(err);
-    }
-    return ok;
+    // The whole text replaces the file at once: a full disk, a failed write or a process killed on the way
+    // leaves the old file or the new one, never a shortened settings file. A link is followed and stays a link,
+    // and the file keeps its mode and owner; a name that takes no file (a folder, a FIFO, a device, a link to
+    // nothing) is refused.
+    return PlatReplaceFileW(path, bytes.data(), bytes.size());
 }
