@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -750,13 +751,15 @@ TEST_F(DocEventTest, AFormIsRegisteredWithItsHeaderAndCapturedAtTheFirstPage) {
     EXPECT_NE(t.find("GetFormFileName shared=0 folder= -> 1"), std::string::npos) << t;
     EXPECT_EQ(Dword(u"FormCount"), 1u);
     EXPECT_EQ(Dword(u"FormLastAccessed"), 1u);
+    // The form becomes the file only when the renderer has written it whole; the stand-in ends it at once.
+    EXPECT_FALSE(std::filesystem::exists(form));
+    t = Event(DOCUMENTEVENT_STARTPAGE);
+    EXPECT_NE(t.find("DrvEscape 0x40031 in=0 out=4 -> 1\nDrvEscape 0x10001 in=0 out=67824 -> 1\nDrvEscape 0x40001 in=8 out=0 -> 1\n"),
+              std::string::npos) << t;
     const std::string header = testsupport::read_whole_file(form);
     ASSERT_EQ(header.size(), 224u);
     EXPECT_EQ(header.substr(0, 4), "WFV1");
     EXPECT_EQ(header.substr(16, 10), "Letterhead");
-    t = Event(DOCUMENTEVENT_STARTPAGE);
-    EXPECT_NE(t.find("DrvEscape 0x40031 in=0 out=4 -> 1\nDrvEscape 0x10001 in=0 out=67824 -> 1\nDrvEscape 0x40001 in=8 out=0 -> 1\n"),
-              std::string::npos) << t;
     // No file chosen: the renderer is told and the registration ends.
     Script("GetCompanyName 1 Halvane\nGetFormFileName 0\n");
     t = Event(DOCUMENTEVENT_STARTDOCPOST, 4, &id);

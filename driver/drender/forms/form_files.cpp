@@ -58,6 +58,17 @@ BOOL ReadFileFully(HANDLE file, BYTE* buffer, DWORD count, DWORD* read) {
 
 BOOL WriteSegmentToFile(const PageSegment* seg, HANDLE handle) {
     File file(handle);
+    if (!WriteSegmentBytes(seg, file.h)) return FALSE;
+    // A form begun as a replacement becomes the file only now, whole; the commit closes its handle.
+    const HANDLE h = file.h;
+    file.h = INVALID_HANDLE_VALUE;
+    if (PlatCommitReplaceFile(h)) return TRUE;
+    // A plain file handle handed over by a host is the file itself, already written.
+    if (GetLastError() != ERROR_INVALID_HANDLE) return FALSE;
+    return CloseHandle(h);
+}
+
+BOOL WriteSegmentBytes(const PageSegment* seg, HANDLE handle) {
     std::unique_ptr<BYTE[]> buffer = Chunk();
     if (!buffer || !seg || !seg->pStore || seg->nStart < 0 || seg->nLength < 0) return FALSE;
     DWORD offset = DWORD(seg->nStart), remaining = DWORD(seg->nLength);
@@ -67,13 +78,19 @@ BOOL WriteSegmentToFile(const PageSegment* seg, HANDLE handle) {
         if (!PageStoreRead(seg->pStore, offset, buffer.get(), want, &got) || got != want) return FALSE;
         for (DWORD done = 0; done < want;) {
             DWORD n = 0;
-            if (!WriteFile(file.h, buffer.get() + done, want - done, &n, nullptr) || n == 0) return FALSE;
+            if (!WriteFile(handle, buffer.get() + done, want - done, &n, nullptr) || n == 0) return FALSE;
             done += n;
         }
         remaining -= want;
         offset += want;
     }
     return TRUE;
+}
+
+bool HasFormFile(const XlPDEV* pdev) {
+    HANDLE form;
+    std::memcpy(&form, &pdev->hFormFile, sizeof form);
+    return form && reinterpret_cast<ULONG_PTR>(form) != kNoFormFile;
 }
 
 BOOL WriteFormFile(XlPDEV* pdev, const PageSegment* first) {

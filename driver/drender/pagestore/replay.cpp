@@ -381,7 +381,13 @@ BOOL FinishRecordedJob(XlPDEV* pdev) {
         // A form being created is written as a form file by the forms code, not printed.
         if (!CommitJobSegment(pdev, kSegJobTrailer)) replayed = FALSE;
         else if (!IsFormCreation(pdev)) replayed = ReplayJob(pdev);
-        else WriteFormFile(pdev, PageSegments(pdev).n > 0 ? &PageSegments(pdev).p[0] : nullptr);
+        else {
+            // A form that was handed over and could not be written fails the job: the old form stays.
+            const bool handed = HasFormFile(pdev);
+            if (!WriteFormFile(pdev, PageSegments(pdev).n > 0 ? &PageSegments(pdev).p[0] : nullptr) && handed &&
+                !pdev->bCancelled)
+                replayed = FALSE;
+        }
     }
     ReleaseRecording(pdev);
     ClearSideValues(pdev);

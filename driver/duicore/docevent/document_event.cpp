@@ -211,6 +211,7 @@ int HandleDocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pv
         start_page(hPrinter, hdc);
         break;
     case DOCUMENTEVENT_DELETEDC:
+        DropPendingForm(hdc);
         PrivateEscape(hdc, ESC_RELEASE_PAGE_LIST, nullptr, 0, nullptr, 0);
         ForgetJobHandOver(hPrinter);
         break;
@@ -218,6 +219,8 @@ int HandleDocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pv
         end_page(hPrinter, hdc);
         break;
     case DOCUMENTEVENT_ENDDOC:
+        // A form never handed to the renderer has nothing to become.
+        DropPendingForm(hdc);
         CheckBlankPages(hPrinter, hdc);
         break;
     case DOCUMENTEVENT_RESETDCPOST:

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "common/entry_walk.h"
@@ -308,21 +309,77 @@ void RegisterFormFile(HANDLE hPrinter, HDC hdc, DWORD nJobId) {
     name[63] = 0;
     DWORD sharedStill = 0;
     std::memcpy(&sharedStill, block.data() + kFormBlockSharedAt, 4);
-    HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    // The new form is gathered beside the file the user named and becomes that file only when the job that
+    // fills it has ended whole (the renderer commits it); a job that fails or a process killed on the way leaves
+    // the old form, or no file, never an empty or header-only form that later jobs would print without.
+    HANDLE file = PlatBeginReplaceFileW(path);
     if (file == INVALID_HANDLE_VALUE) {
         TellFormFileNotMade(path);
         return cancel();
     }
     Key k;
+    bool headed = false;
     if (OpenFormKey(hPrinter, &k.h) &&
         RegisterFormPath(k.h, path, sharedStill == 1, devOption, nullptr)) {
         FormFileHeader header;
         BuildFormFileHeader(*oem, g_pCoreDeviceModel, name, &header);
         DWORD done = 0;
-        WriteFile(file, &header, sizeof header, &done, nullptr);
+        headed = WriteFile(file, &header, sizeof header, &done, nullptr) && done == sizeof header;
     }
-    CloseHandle(file);
+    // A form without its header would replace the old one with a file no job can print.
+    if (!headed) {
+        CloseHandle(file);
+        return;
+    }
+    KeepPendingForm(hdc, file, path);
+}
+
+namespace {
+
+// The form files registered at STARTDOCPOST and not yet handed to the renderer at STARTPAGE, by printer DC. The
+// document events of one DC run in one process, which holds the new form's bytes until the renderer takes them.
+struct PendingForm {
+    HDC hdc;
+    HANDLE file;
+    std::u16string path;
+};
+std::mutex g_pendingLock;
+std::vector<PendingForm> g_pending;
+
+}  // namespace
+
+void KeepPendingForm(HDC hdc, HANDLE file, LPCWSTR path) {
+    DropPendingForm(hdc);
+    std::lock_guard<std::mutex> g(g_pendingLock);
+    g_pending.push_back({hdc, file, path});
+}
+
+HANDLE TakePendingForm(HDC hdc, const std::u16string& path) {
+    std::lock_guard<std::mutex> g(g_pendingLock);
+    for (auto it = g_pending.begin(); it != g_pending.end(); ++it) {
+        if (it->hdc != hdc || !LowerEqual(it->path, path)) continue;
+        const HANDLE file = it->file;
+        g_pending.erase(it);
+        return file;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+void DropPendingForm(HDC hdc) {
+    std::vector<HANDLE> dropped;
+    {
+        std::lock_guard<std::mutex> g(g_pendingLock);
+        for (auto it = g_pending.begin(); it != g_pending.end();) {
+            if (it->hdc != hdc) {
+                ++it;
+                continue;
+            }
+            dropped.push_back(it->file);
+            it = g_pending.erase(it);
+        }
+    }
+    // Closed without being committed, a form's new bytes are dropped and the file stays as it was.
+    for (HANDLE file : dropped) CloseHandle(file);
 }
 
 void CaptureFormFile(HANDLE hPrinter, HDC hdc) {
@@ -337,8 +394,9 @@ void CaptureFormFile(HANDLE hPrinter, HDC hdc) {
     DWORD entry = 0;
     std::u16string path;
     if (!ReadDword(k.h, u"FormLastAccessed", &entry) || !ReadFormPath(k.h, entry, 520, &path)) return;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    // The form registered for this job, behind its header; the file at the name is the old form until the
+    // renderer has written the new one whole.
+    HANDLE file = TakePendingForm(hdc, path);
     if (file == INVALID_HANDLE_VALUE) return;
     SetFilePointer(file, sizeof(FormFileHeader), nullptr, FILE_BEGIN);
     // The renderer owns the handle from here and closes it when its PDEV ends.

@@ -43,6 +43,11 @@ int CheckSelectedForms(HANDLE hPrinter, HDC hdc);
 void RegisterFormFile(HANDLE hPrinter, HDC hdc, DWORD nJobId);
 // The form capture of STARTPAGE.
 void CaptureFormFile(HANDLE hPrinter, HDC hdc);
+// The new form file of a DC between its registration and its capture: kept, taken (by its path; INVALID_HANDLE_VALUE
+// when none), or dropped with the DC's document (its bytes then never replace the file).
+void KeepPendingForm(HDC hdc, HANDLE file, LPCWSTR path);
+HANDLE TakePendingForm(HDC hdc, const std::u16string& path);
+void DropPendingForm(HDC hdc);
 // 1 name set, 2 cancel or export missing, 5 not needed or VARNEL_U missing, -1 no memory or no record.
 int RunFileNamePopup(HANDLE hPrinter, HDC hdc);
 // The dialog's answer (6 Yes, 7 No), 2 export missing, 5 not needed, -1 on failure, 1 when no page is blank.

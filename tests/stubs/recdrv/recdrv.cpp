@@ -5,6 +5,7 @@
 // bitmap as two bands of half a page). REC_DRV_REFUSE lists drawing calls ("BitBlt,StrokePath")
 // that it answers FALSE, as a driver does that cannot render them.
 #include "plat/ddi.h"
+#include "plat/files.h"
 #include "plat/spooler.h"
 #include "../stub_log.h"
 
@@ -361,6 +362,14 @@ ULONG private_escape(Pdev* p, ULONG code, ULONG cjIn, PVOID pvIn, ULONG cjOut, P
         SHORT index;
         std::memcpy(&index, pvIn, 2);
         return page_segment(index, static_cast<BYTE*>(pvOut)) ? 1 : 0;
+    }
+    case 0x40001: {
+        // The stand-in records no page: the form file handed to it ends at once, whole, as the renderer's does at
+        // the end of the job.
+        HANDLE form;
+        std::memcpy(&form, pvIn, sizeof form);
+        if (!PlatCommitReplaceFile(form) && GetLastError() == ERROR_INVALID_HANDLE) CloseHandle(form);
+        return 1;
     }
     case 0x2000a: p->hasList = 1; return 1;
     case 0x2000e: p->hasList = 0; return 1;

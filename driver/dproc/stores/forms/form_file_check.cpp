@@ -13,6 +13,9 @@
 
 namespace {
 
+// MessageStr: a form file the job prints is not whole (%s names it).
+constexpr int kMsgFormNotWhole = 479;
+
 struct Key {
     HKEY h = nullptr;
     Key() = default;
@@ -56,7 +59,7 @@ int IsSharedFormIndex(HANDLE hPrinter, LONG nPos) {
     return LONG(shared) > nPos ? 1 : 0;
 }
 
-int GetStoredFormPath(const BYTE* pDevOption, HANDLE hPrinter, LONG nPos, std::u16string* pPath) {
+int ReadStoredFormPath(HANDLE hPrinter, LONG nPos, std::u16string* pPath) {
     pPath->clear();
     Key k;
     if (nPos < 0 || !OpenUserPrinterKey(hPrinter, &k.h)) return 0;
@@ -68,7 +71,13 @@ int GetStoredFormPath(const BYTE* pDevOption, HANDLE hPrinter, LONG nPos, std::u
     if (RegQueryValueExW(k.h, value.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf), &cb) != ERROR_SUCCESS)
         return 0;
     buf[520] = 0;
-    std::u16string path(buf);
+    *pPath = buf;
+    return 1;
+}
+
+int GetStoredFormPath(const BYTE* pDevOption, HANDLE hPrinter, LONG nPos, std::u16string* pPath) {
+    std::u16string path;
+    if (!ReadStoredFormPath(hPrinter, nPos, &path)) return 0;
     const auto* dev = reinterpret_cast<const DevOption*>(pDevOption);
     if (dev && dev->nOverlayShared == 1) {
         WCHAR folderBuf[260];
@@ -91,22 +100,55 @@ int IsStoredFormPresent(const BYTE* pDevOption, HANDLE hPrinter, LONG nPos) {
     return ReadFormFileHeader(path.c_str(), &header) ? 1 : 0;
 }
 
+BOOL IsWholeFormFile(LPCWSTR path) {
+    FormFileHeader header;
+    if (!ReadFormFileHeader(path, &header)) return FALSE;
+    // The renderer prints a form only behind a header whose size is its version's.
+    if (!((header.wVersion == 1 && header.wHeaderSize == kFormHeaderV1Bytes) ||
+          (header.wVersion == 2 && header.wHeaderSize == kFormHeaderV2Bytes)))
+        return FALSE;
+    HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return FALSE;
+    LARGE_INTEGER size{};
+    const BOOL sized = GetFileSizeEx(h, &size);
+    CloseHandle(h);
+    return sized && size.QuadPart > LONGLONG(header.wHeaderSize);
+}
+
 PLAT_EXPORT int CheckFormFile(HANDLE hPrinter, OEMDEV* pOem, BYTE* pDevOption) {
     const UiDeviceModel* m = pUiDeviceModel;
-    if (!m || m->bOverlay_Shared != 1 || !pOem || !pDevOption) return 1;
+    if (!m || !pOem || !pDevOption) return 1;
     const bool host = (m->nOverlay_DlgType == 1 && pOem->bOverlay) ||
                       (m->nOverlay_DlgType == 2 && pOem->nOverlay_Switch_op == 2);
     if (!host) return 1;
     const LONG pos = pOem->nFormListPos, pos2 = pOem->nFormListPos2p;
     const bool second = pOem->bEnable2p && pos2 != pos;
-    bool missing;
-    if (reinterpret_cast<const DevOption*>(pDevOption)->nOverlayShared == 0)
-        missing = IsSharedFormIndex(hPrinter, pos) || (second && IsSharedFormIndex(hPrinter, pos2));
-    else
-        missing = !IsStoredFormPresent(pDevOption, hPrinter, pos) || (second && !IsStoredFormPresent(pDevOption, hPrinter, pos2));
-    if (!missing) return 1;
-    MyMessageBox(GetActiveWindow(), 8, 442, 443, MB_ICONINFORMATION, 0, 0);
-    return 0;
+    if (m->bOverlay_Shared == 1) {
+        bool missing;
+        if (reinterpret_cast<const DevOption*>(pDevOption)->nOverlayShared == 0)
+            missing = IsSharedFormIndex(hPrinter, pos) || (second && IsSharedFormIndex(hPrinter, pos2));
+        else
+            missing = !IsStoredFormPresent(pDevOption, hPrinter, pos) ||
+                      (second && !IsStoredFormPresent(pDevOption, hPrinter, pos2));
+        if (missing) {
+            MyMessageBox(GetActiveWindow(), 8, 442, 443, MB_ICONINFORMATION, 0, 0);
+            return 0;
+        }
+    }
+    // A form the job prints that is there but empty, cut to its header or damaged would leave the job printed
+    // without it and nothing said: the job stops, and the user is told which file it is. (A form that is gone is
+    // the shared folder's case above; elsewhere the job goes on without it.)
+    for (const LONG at : {pos, second ? pos2 : LONG(-1)}) {
+        std::u16string path;
+        if (at < 0 || !ReadStoredFormPath(hPrinter, at, &path) || path.empty()) continue;
+        if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES &&
+            (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND))
+            continue;
+        if (IsWholeFormFile(path.c_str())) continue;
+        MyMessageBoxStr(GetActiveWindow(), 8, kMsgFormNotWhole, 0, MB_ICONWARNING, path.c_str(), nullptr);
+        return 0;
+    }
+    return 1;
 }
 
 std::u16string GetFormInitialDir(LPCWSTR pszVendor, LPCWSTR pszPrinter, LPCWSTR pszDriver) {

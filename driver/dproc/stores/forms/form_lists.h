@@ -24,6 +24,7 @@ struct FormFileHeader {
 };
 #pragma pack(pop)
 static_assert(sizeof(FormFileHeader) == 224 && offsetof(FormFileHeader, szWideFormName) == 96);
+inline constexpr WORD kFormHeaderV1Bytes = 96, kFormHeaderV2Bytes = 224;
 
 struct FormListEntry {
     LPWSTR pszPath;           // the text behind the entry, in the same allocation

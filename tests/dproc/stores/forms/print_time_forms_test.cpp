@@ -37,7 +37,8 @@ std::u16string text_of(HWND dlg, int id)
     return sz;
 }
 
-std::string FormFile()
+// A form's header alone; a whole form has its recorded page behind it.
+std::string FormHeader()
 {
     std::string b(224, '\0');
     std::memcpy(b.data(), "WFV1", 4);
@@ -46,6 +47,8 @@ std::string FormFile()
     std::memcpy(b.data() + 16, "Letterhead", 10);
     return b;
 }
+
+std::string FormFile() { return FormHeader() + "the recorded page"; }
 
 class PrintTimeForms : public AttachedUiLibrary {
 protected:
@@ -161,6 +164,29 @@ TEST_F(PrintTimeForms, TheFormCheckStopsOnlyForAMissingSharedForm)
             EXPECT_EQ(rec.uType & 0xF0u, UINT(MB_ICONINFORMATION));
         }
     }
+    // A form that is there but not whole stops the job wherever it lies, shared folder on or off, and the message
+    // names it, not as the message for a shared form that is gone does.
+    std::ofstream(path("local/cut.WFV"), std::ios::binary) << FormHeader();
+    put_text(u"Form4", path("local/cut.WFV"));
+    put_dword(u"FormCount", 4);
+    for (const BYTE shared : {0, 1}) {
+        for (const BYTE model : {0, 1}) {
+            SCOPED_TRACE(std::string("folder ") + (shared ? "on" : "off") + (model ? ", shared-folder model" : ""));
+            PlatResetMessageBoxes();
+            pUiDeviceModel->bOverlay_Shared = model;
+            put_dword(u"SharedFormCount", 2);
+            dev->nOverlayShared = shared;
+            oem->nFormListPos = 3;
+            oem->bEnable2p = 0;
+            EXPECT_EQ(CheckFormFile(h, oem.get(), reinterpret_cast<BYTE*>(dev.get())), 0);
+            ASSERT_EQ(PlatGetMessageBoxCount(), 1u);
+            PlatMessageBoxRecord rec{};
+            WCHAR cap[64] = {}, text[512] = {};
+            ASSERT_TRUE(PlatGetMessageBox(0, &rec, cap, 64, text, 512));
+            EXPECT_NE(std::u16string(text).find(U16(path("local/cut.WFV"))), std::u16string::npos);
+        }
+    }
+    pUiDeviceModel->bOverlay_Shared = 1;
     // Printer overlays and jobs that print no host form are not checked.
     oem->nOverlay_Switch_op = 1;
     dev->nOverlayShared = 0;
