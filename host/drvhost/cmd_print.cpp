@@ -225,32 +225,17 @@ bool read_document(const std::string& docPath, Document& doc, std::string* err) 
 
 namespace {
 
-// The form files a job makes: drvhost's own, and the one that the form dialog's answer makes, which has the
-// dialog's default extension when the name has none. A folder, a device or a link to one is refused before the
-// job starts; a job that is not sent removes those it made.
-class MadeForms {
-public:
-    ~MadeForms() {
-        if (!kept_)
-            for (const std::string& p : made_) unlink(p.c_str());
-    }
-    bool expect(const std::string& path, std::string* err) {
-        const size_t name = path.find_last_of('/') + 1;
-        std::vector<std::string> files{path};
-        if (path.find('.', name) == std::string::npos) files.push_back(path + ".WFV");
-        for (const std::string& f : files) {
-            if (!check_user_destination(f, err)) return false;
-            struct stat st;
-            if (lstat(f.c_str(), &st) != 0) made_.push_back(f);
-        }
-        return true;
-    }
-    void keep() { kept_ = true; }
-
-private:
-    std::vector<std::string> made_;   // names where nothing was before the job
-    bool kept_ = false;
-};
+// The names a job's form file may take: drvhost's own, and the one that the form dialog's answer makes, which has
+// the dialog's default extension when the name has none. A folder, a device or a link to one is refused before
+// the job starts. Nothing is made at either name until the job has ended whole.
+bool expect_form_files(const std::string& path, std::string* err) {
+    const size_t name = path.find_last_of('/') + 1;
+    std::vector<std::string> files{path};
+    if (path.find('.', name) == std::string::npos) files.push_back(path + ".WFV");
+    for (const std::string& f : files)
+        if (!check_user_destination(f, err)) return false;
+    return true;
+}
 
 int print(const Args& argsIn) {
     Args args = argsIn;
@@ -285,10 +270,9 @@ int print(const Args& argsIn) {
     }
 
     // The form file dialog VARNEL_U shows at the start of a form-recording job names the same file.
-    MadeForms made;
     if (!formPath.empty()) {
         std::string full;
-        if (!form_file_path(formPath, &full, &err) || !made.expect(full, &err)) {
+        if (!form_file_path(formPath, &full, &err) || !expect_form_files(full, &err)) {
             std::fprintf(stderr, "drvhost print: %s\n", err.c_str());
             return 1;
         }
@@ -303,7 +287,7 @@ int print(const Args& argsIn) {
     }
     NewForm form;
     if (!formPath.empty()) {
-        if (!make_form_file(printer, formPath, &form, &err)) {
+        if (!make_form_file(formPath, &form, &err)) {
             std::fprintf(stderr, "drvhost print: %s\n", err.c_str());
             dc.end_doc(true, nullptr);
             return 1;
@@ -339,9 +323,13 @@ int print(const Args& argsIn) {
         return 1;
     }
     dc.close();
-    made.keep();
-    if (!formPath.empty())
+    if (!formPath.empty()) {
+        if (!list_made_form(printer, &form, &err)) {
+            std::fprintf(stderr, "drvhost print: job %u: %s\n", dc.job(), err.c_str());
+            return 1;
+        }
         std::printf("form '%s' listed as Form%d (list position %d)\n", formPath.c_str(), form.number, form.number - 1);
+    }
     if (!dc.refused().empty()) return report_refused(printer, doc.name, dc.job(), doc.pages.size(), dc.refused());
     std::printf("printed %zu page%s of '%s' on '%s' as job %u\n", doc.pages.size(), doc.pages.size() == 1 ? "" : "s",
                 doc.name.c_str(), printer.c_str(), dc.job());

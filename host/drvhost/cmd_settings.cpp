@@ -99,9 +99,9 @@ int settings(const Args& argsIn) {
     if (!action) return usage_error(kUsage);
     const bool exporting = action == &kActions[0];
     const std::string& userFile = args[2];
-    // An export's file is first one of drvhost's own (below): only a file read by its name needs an ANSI name.
+    // The exports take ANSI texts, as the outside settings tool passes them.
     std::string printer, file;
-    if (!to_ansi(args[1], &printer) || (!exporting && !to_ansi(userFile, &file))) {
+    if (!to_ansi(args[1], &printer) || !to_ansi(userFile, &file)) {
         std::fprintf(stderr, "drvhost settings: the printer name and the file must be texts of the ANSI code page\n");
         return 2;
     }
@@ -134,27 +134,17 @@ int settings(const Args& argsIn) {
         FreeLibrary(lib);
         return status == 0 ? 0 : 1;
     };
-    // An export writes the file several times over and renames a file of its own over it at the end: it writes a
-    // file of drvhost's own, which reaches the user's file through drvhost's writer. The other exports read the
-    // user's file by its name once drvhost has checked it, so that what they report names that file.
-    PrivateFolder own;
+    // The user's file is checked by its name first, so that what the command reports names that file. An export
+    // replaces it once, whole, through the platform's one writer of named files.
     std::string err;
-    bool ready = exporting ? check_user_destination(userFile, &err) && own.make(&err)
-                           : check_user_file(userFile, kMaxSettingsFile, &err);
-    if (ready && exporting && !to_ansi(own.file("settings.ini"), &file)) {
-        err = own.file("settings.ini") + ": not a name of the ANSI code page (TMPDIR names another folder)";
-        ready = false;
-    }
+    const bool ready = exporting ? check_user_destination(userFile, &err)
+                                 : check_user_file(userFile, kMaxSettingsFile, &err);
     if (!ready) {
         std::fprintf(stderr, "drvhost settings: %s\n", err.c_str());
         return report(exporting ? SPRINST_WRITE_FAILED : SPRINST_READ_FAILED);
     }
     if (action->readsSettingsFile) take_debug_output();   // what the library says of this file alone
     const LONG status = run(printer.c_str(), file.c_str());
-    if (status == SPRINST_OK && exporting && !copy_to_user_file(own.file("settings.ini"), userFile, &err)) {
-        std::fprintf(stderr, "drvhost settings: %s\n", err.c_str());
-        return report(SPRINST_WRITE_FAILED);
-    }
     if (status == SPRINST_READ_FAILED && action->readsSettingsFile) tell_damage(userFile);
     if ((status == SPRINST_READ_FAILED || status == SPRINST_NOT_USABLE) && action->readsSettingsFile)
         tell_refused_values(userFile);

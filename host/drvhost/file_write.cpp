@@ -1,24 +1,15 @@
-// The one way drvhost writes a file a user named: through to a regular file, or a new one; nothing else.
+// The one way drvhost writes a file a user named: its contents replaced whole by the platform's writer.
 #include "file_write.h"
-#include "file_read.h"
+#include "error_text.h"
+#include "plat/files.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
 
 namespace drvhost {
 namespace {
-
-// A file a window picture or an export leaves in a private folder; far more than either makes.
-constexpr size_t kMaxStagedFile = size_t(1) << 30;
 
 const char* kind_of(mode_t mode) {
     if (S_ISDIR(mode)) return "a folder";
@@ -78,116 +69,52 @@ bool UserFileOut::fail(const std::string& why, std::string* err) {
 
 bool UserFileOut::open(const std::string& path, std::string* err) {
     path_ = path;
+    // The platform refuses the same names; asked first, drvhost can say what stands there.
     std::string why;
-    const Target t = look(path, &why);
-    if (t == Target::Refused) return fail(why, err);
-    // O_EXCL makes a new file only where nothing is, not even a link; a device is never opened at all.
-    fd_ = t == Target::File ? ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)
-                            : ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_CREAT | O_EXCL, 0666);
-    if (fd_ < 0) return fail(std::strerror(errno), err);
-    made_ = t == Target::Missing;
-    // Whatever came to stand at the name between the look and the open is checked once more on what was opened.
-    struct stat st;
-    if (fstat(fd_, &st) != 0) return fail(std::strerror(errno), err);
-    if (!S_ISREG(st.st_mode)) return fail(std::string("is ") + kind_of(st.st_mode) + ", not a file", err);
+    if (look(path, &why) == Target::Refused) return fail(why, err);
+    HANDLE h = PlatBeginReplaceFileNative(path.c_str());
+    if (h == INVALID_HANDLE_VALUE) return fail(error_text(GetLastError()), err);
+    h_ = h;
     return true;
 }
 
 bool UserFileOut::write(const void* data, size_t n, std::string* err) {
-    const char* p = static_cast<const char*>(data);
+    const BYTE* p = static_cast<const BYTE*>(data);
     for (size_t done = 0; done < n;) {
-        const ssize_t w = ::write(fd_, p + done, n - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return fail(w < 0 ? std::strerror(errno) : "nothing more could be written", err);
-        done += size_t(w);
-        at_ += size_t(w);
+        const DWORD want = DWORD(std::min<size_t>(n - done, size_t(1) << 30));
+        DWORD wrote = 0;
+        if (!h_ || !WriteFile(h_, p + done, want, &wrote, nullptr) || wrote == 0)
+            return fail(h_ ? error_text(GetLastError()) : std::string("not open"), err);
+        done += wrote;
     }
     return true;
 }
 
 bool UserFileOut::commit(std::string* err) {
-    // An existing file that was longer keeps none of its old tail.
-    if (ftruncate(fd_, off_t(at_)) != 0) return fail(std::strerror(errno), err);
-    const int fd = fd_;
-    fd_ = -1;
-    if (close(fd) != 0) {
-        const int e = errno;
-        return fail(std::strerror(e), err);
-    }
-    committed_ = true;
+    if (!h_) return fail("not open", err);
+    const HANDLE h = h_;
+    h_ = nullptr;   // the commit closes it, whatever comes of it
+    if (!PlatCommitReplaceFile(h)) return fail(error_text(GetLastError()), err);
     return true;
 }
 
 void UserFileOut::discard() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-    if (made_ && !committed_) unlink(path_.c_str());
-    made_ = false;
+    if (h_) CloseHandle(h_);
+    h_ = nullptr;
 }
 
 bool write_user_file(const std::string& path, const void* data, size_t n, std::string* err) {
-    UserFileOut out;
-    return out.open(path, err) && out.write(data, n, err) && out.commit(err);
-}
-
-PrivateFolder::~PrivateFolder() {
-    if (dir_.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-    if (lock_ >= 0) close(lock_);
-}
-
-namespace {
-
-constexpr char kLockName[] = ".lock";
-// A folder changed more recently than this may be one another drvhost has just made and not yet locked.
-constexpr auto kLockGrace = std::chrono::minutes(1);
-
-// Removes this user's private folders that no running drvhost holds: a drvhost killed before its folder's end
-// leaves the folder and what it held (a copy of the user's settings, say) behind. A folder is in use while the
-// lock file in it is locked; the kernel drops the lock with the process however it ends.
-void sweep_left_folders(const std::string& tmp) {
-    std::error_code ec;
-    const auto now = std::filesystem::file_time_type::clock::now();
-    for (const auto& e : std::filesystem::directory_iterator(tmp, ec)) {
-        const std::string name = e.path().filename().string();
-        if (name.size() != 14 || name.compare(0, 8, "drvhost-") != 0) continue;
-        struct stat st;
-        const std::string dir = e.path().string();
-        if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) continue;
-        std::error_code tec;
-        const auto changed = std::filesystem::last_write_time(dir, tec);
-        if (tec || now - changed < kLockGrace) continue;
-        const int fd = ::open((dir + "/" + kLockName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        const bool left = fd < 0 || flock(fd, LOCK_EX | LOCK_NB) == 0;
-        if (fd >= 0) close(fd);
-        if (left) std::filesystem::remove_all(dir, ec);
-    }
-}
-
-}  // namespace
-
-bool PrivateFolder::make(std::string* err) {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder = tmp && *tmp ? tmp : "/tmp";
-    sweep_left_folders(folder);
-    std::string pattern = folder + "/drvhost-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-        if (err) *err = folder + ": no private folder can be made there: " + std::strerror(errno);
+    std::string why;
+    if (look(path, &why) == Target::Refused) {
+        if (err) *err = path + ": " + why;
         return false;
     }
-    dir_ = pattern;
-    lock_ = ::open(file(kLockName).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lock_ < 0 || flock(lock_, LOCK_EX) != 0) {
-        if (err) *err = dir_ + ": the private folder cannot be locked: " + std::strerror(errno);
+    // Room for the whole contents is taken before the first byte is written.
+    if (!PlatReplaceFileNative(path.c_str(), data, n)) {
+        if (err) *err = path + ": " + error_text(GetLastError());
         return false;
     }
     return true;
-}
-
-bool copy_to_user_file(const std::string& staged, const std::string& dest, std::string* err) {
-    std::vector<uint8_t> bytes;
-    return read_user_file(staged, kMaxStagedFile, bytes, err) && write_user_file(dest, bytes.data(), bytes.size(), err);
 }
 
 }  // namespace drvhost

@@ -11,6 +11,7 @@
 #include "plat/files.h"
 #include "plat/registry.h"
 #include "error_text.h"
+#include "file_read.h"
 #include "file_write.h"
 #include "plat/spooler.h"
 #include "queue_text.h"
@@ -19,6 +20,8 @@ namespace drvhost {
 namespace {
 
 constexpr size_t kHeaderSize = 224;
+// A recorded form is one page of a job: far less than this.
+constexpr size_t kMaxFormFile = size_t(256) << 20;
 constexpr int kMaxForms = 999;
 
 // The per-user keys are rooted at the vendor word of the queue's own device description.
@@ -56,7 +59,19 @@ bool list_form(const std::string& printer, const std::u16string& path, int* numb
     for (int n = 1; n <= kMaxForms && !listed; ++n) {
         const std::u16string value = to_u16("Form" + std::to_string(n));
         DWORD type = 0, cb = 0;
-        if (RegQueryValueExW(key, value.c_str(), nullptr, &type, nullptr, &cb) == ERROR_SUCCESS) continue;
+        if (RegQueryValueExW(key, value.c_str(), nullptr, &type, nullptr, &cb) == ERROR_SUCCESS) {
+            // A form made again at a path the list holds keeps its entry, as the form registration does.
+            std::u16string held(cb / sizeof(char16_t) + 1, u'\0');
+            DWORD cbHeld = cb;
+            if (type == REG_SZ &&
+                RegQueryValueExW(key, value.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(held.data()), &cbHeld) ==
+                    ERROR_SUCCESS &&
+                lstrcmpiW(held.c_str(), path.c_str()) == 0) {
+                *number = n;
+                listed = true;
+            }
+            continue;
+        }
         listed = RegSetValueExW(key, value.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
                                 DWORD((path.size() + 1) * sizeof(char16_t))) == ERROR_SUCCESS;
         *number = n;
@@ -91,32 +106,41 @@ bool form_file_path(const std::string& path, std::string* full, std::string* err
     return true;
 }
 
-bool make_form_file(const std::string& printer, const std::string& path, NewForm* form, std::string* err) {
+bool make_form_file(const std::string& path, NewForm* form, std::string* err) {
     std::string full;
     if (!form_file_path(path, &full, err)) return false;
-    const std::u16string wide = to_u16(full);
-    // The header goes through drvhost's writer of named files, which refuses a path that takes no file; the
-    // renderer then gets a handle of its own to write the form behind it.
-    const BYTE header[kHeaderSize] = {'W', 'F', 'V', '1', 2, 0, BYTE(kHeaderSize), 0};
-    UserFileOut out;
+    // The new form is gathered beside the file by the platform's writer and becomes the file only when the
+    // renderer has written it whole at the job's end: a job that fails, or a drvhost killed on the way, leaves
+    // the old form (or no file), never an empty or header-only one. A path that takes no file is refused.
     std::string why;
-    if (!out.open(full, &why) || !out.write(header, sizeof header, &why) || !out.commit(&why)) {
+    if (!check_user_destination(full, &why)) {
         *err = "cannot create form file " + why;
         return false;
     }
-    HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
-    if (h == INVALID_HANDLE_VALUE || SetFilePointer(h, LONG(kHeaderSize), nullptr, FILE_BEGIN) != kHeaderSize) {
-        *err = "cannot open form file '" + path + "': " + error_text(GetLastError());
+    const BYTE header[kHeaderSize] = {'W', 'F', 'V', '1', 2, 0, BYTE(kHeaderSize), 0};
+    HANDLE h = PlatBeginReplaceFileNative(full.c_str());
+    DWORD wrote = 0;
+    if (h == INVALID_HANDLE_VALUE || !WriteFile(h, header, sizeof header, &wrote, nullptr) || wrote != sizeof header) {
+        *err = "cannot create form file " + full + ": " + error_text(GetLastError());
         if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
         return false;
     }
-    if (!list_form(printer, wide, &form->number, err)) {
-        CloseHandle(h);
+    form->file = h;
+    form->path = full;
+    return true;
+}
+
+bool list_made_form(const std::string& printer, NewForm* form, std::string* err) {
+    // The renderer writes the form when a job that records one ends whole; a job whose settings record none
+    // leaves the file as it was.
+    std::string bytes, why;
+    if (!read_user_text(form->path, kMaxFormFile, bytes, &why) || bytes.size() <= kHeaderSize ||
+        bytes.compare(0, 4, "WFV1") != 0) {
+        *err = "the job made no form in " + form->path +
+               " (a job records a form when its settings ask for one: --set oem.nOverlay_Switch_op=1)";
         return false;
     }
-    form->file = h;
-    return true;
+    return list_form(printer, to_u16(form->path), &form->number, err);
 }
 
 }  // namespace drvhost

@@ -1,5 +1,5 @@
-// The platform writes a window's picture by a path of its own choosing, with a rename at the end: it gets a
-// private folder, and only the finished picture reaches the user's file.
+// A window's picture goes to the user's file through the platform's one writer of named files: the file is
+// replaced only by a whole picture.
 #include "window_picture.h"
 
 #include "error_text.h"
@@ -11,14 +11,12 @@
 namespace drvhost {
 
 bool save_window_picture(HWND window, const std::string& path, std::string* err) {
-    PrivateFolder folder;
-    if (!check_user_destination(path, err) || !folder.make(err)) return false;
-    const std::string staged = folder.file("picture.png");
-    if (!PlatSaveWindowPicture(window, to_u16(staged).c_str())) {
+    if (!check_user_destination(path, err)) return false;
+    if (!PlatSaveWindowPicture(window, to_u16(path).c_str())) {
         if (err) *err = path + ": " + error_text(GetLastError());
         return false;
     }
-    return copy_to_user_file(staged, path, err);
+    return true;
 }
 
 }  // namespace drvhost

@@ -204,7 +204,7 @@ TEST_F(DrvhostNamedFiles, DestinationsThatAreNoFileAreLeftAsTheyAreAndALinkIsWri
         {"check Q --save {}", "", false},
         {"devmode Q --out {}", "", false},
         {"data get Q Blob --file {}", "", false},
-        {"print Q '" + doc_ + "' --form-create {}", "", false},
+        {"print Q '" + doc_ + "' --set oem.nOverlay_Switch_op=1 --form-create {}", "", false},
         {"picture demo {}", "", true},
         {"device picture Q {}", "", true},
         {"render Q '" + one + "' {}", "-1.png", true},
@@ -247,45 +247,6 @@ TEST_F(DrvhostNamedFiles, DestinationsThatAreNoFileAreLeftAsTheyAreAndALinkIsWri
     }
 }
 
-// A drvhost killed on the way leaves its private folder (and the copy of the user's file in it) behind: the next
-// drvhost that makes one removes those of this user that no drvhost holds, and leaves alone one still held, one
-// just made and anything else in the temporary folder.
-TEST_F(DrvhostNamedFiles, PrivateFoldersThatKilledRunsLeftAreRemoved) {
-    namespace fs = std::filesystem;
-    const std::string tmp = dir_ + "/tmp";
-    auto folder = [&](const std::string& name, bool old) {
-        const std::string at = tmp + "/" + name;
-        fs::create_directory(at);
-        write_file(at + "/settings.ini", "a copy of the user's settings");
-        write_file(at + "/.lock", "");
-        if (old) {
-            const struct timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
-            EXPECT_EQ(utimensat(AT_FDCWD, at.c_str(), times, 0), 0);
-        }
-        return at;
-    };
-    const std::string left = folder("drvhost-Ab12Cd", true), unlocked = folder("drvhost-Ef34Gh", true);
-    fs::remove(unlocked + "/.lock");
-    {
-        const struct timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
-        EXPECT_EQ(utimensat(AT_FDCWD, unlocked.c_str(), times, 0), 0);
-    }
-    const std::string held = folder("drvhost-Ij56Kl", true), fresh = folder("drvhost-Mn78Op", false);
-    const std::string other = folder("drvhost-notmine", true);
-    const int lock = ::open((held + "/.lock").c_str(), O_RDONLY);
-    ASSERT_GE(lock, 0);
-    ASSERT_EQ(flock(lock, LOCK_EX), 0);
-    const Result r = run("settings export Q '" + dir_ + "/out/export.ini'");
-    ::close(lock);
-    EXPECT_EQ(r.rc, 0) << r.out;
-    EXPECT_FALSE(fs::exists(left));
-    EXPECT_FALSE(fs::exists(unlocked));
-    for (const std::string& kept : {held, fresh, other}) EXPECT_TRUE(fs::exists(kept + "/settings.ini")) << kept;
-    size_t entries = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(tmp)) ++entries;
-    EXPECT_EQ(entries, 3u) << "drvhost's own folder is gone with it";
-}
-
 // The form dialog's answer that takes no file (a folder, a FIFO, a link to nothing, a name in a missing folder)
 // cancels the job, and the user is told which file could not be made: nothing reaches the port, and what stands
 // at the name is left as it was.
@@ -326,6 +287,49 @@ TEST_F(DrvhostNamedFiles, AFailedFormJobLeavesNoFormFileBehind) {
     ended(r);
     EXPECT_EQ(r.rc, 1) << r.out;
     EXPECT_TRUE(contents(files).empty()) << contents(files).begin()->first;
+}
+
+// A form that a job prints and that is not whole (empty, its header alone, a header of another kind) stops the job
+// with a message that names the file, rather than printing the job without its form and saying nothing.
+TEST_F(DrvhostNamedFiles, AFormThatIsNotWholeStopsTheJobThatPrintsIt) {
+    const std::string form = dir_ + "/files/letterhead.wfv";
+    Result r = run("print Q '" + doc_ + "' --set oem.nOverlay_Switch_op=1 --form-create '" + form + "'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    ASSERT_NE(r.out.find("listed as Form1"), std::string::npos) << r.out;
+    const std::string whole = testsupport::read_whole_file(form);
+    ASSERT_GT(whole.size(), 224u);
+    const std::string overlay = "print Q '" + doc_ + "' --set oem.nOverlay_Switch_op=2 --set oem.nFormListPos=0 --set oem.nOverlay=2";
+    std::filesystem::remove(dir_ + "/out/job.prn");
+    r = run(overlay);
+    ASSERT_EQ(r.rc, 0) << r.out;
+    std::string version3 = whole, wrongSize = whole;
+    version3[4] = 3;
+    wrongSize[6] = 96;
+    struct Damage { const char* what; std::string bytes; };
+    const Damage kDamages[] = {
+        {"empty", ""},
+        {"its header alone", whole.substr(0, 224)},
+        {"cut inside its header", whole.substr(0, 100)},
+        {"no form file", "document \"Letter\"\npage\n" + std::string(300, ' ')},
+        {"a header of another version", version3},
+        {"a header size not its version's", wrongSize},
+    };
+    for (const Damage& d : kDamages) {
+        SCOPED_TRACE(d.what);
+        write_file(form, d.bytes);
+        std::filesystem::remove(dir_ + "/out/job.prn");
+        r = run(overlay);
+        ended(r);
+        EXPECT_EQ(r.rc, 1) << r.out;
+        EXPECT_NE(r.out.find(form), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("printed 1 page"), std::string::npos) << r.out;
+        EXPECT_FALSE(std::filesystem::exists(dir_ + "/out/job.prn")) << r.out;
+    }
+    // The form made again prints as before.
+    write_file(form, whole);
+    r = run(overlay);
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("printed 1 page"), std::string::npos) << r.out;
 }
 
 }  // namespace
