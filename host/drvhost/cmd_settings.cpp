@@ -1,6 +1,7 @@
 // drvhost settings: runs the settings tool's exports of VARNEL_U on a queue, as the outside settings tool
 // calls them, and prints the status code and its text.
 #include "command.h"
+#include "error_text.h"
 #include "file_read.h"
 #include "file_write.h"
 #include "print_oem_settings.h"
@@ -144,7 +145,12 @@ int settings(const Args& argsIn) {
         return report(exporting ? SPRINST_WRITE_FAILED : SPRINST_READ_FAILED);
     }
     if (action->readsSettingsFile) take_debug_output();   // what the library says of this file alone
+    SetLastError(ERROR_SUCCESS);
     const LONG status = run(printer.c_str(), file.c_str());
+    // What stopped the file's write (a full disk, a folder that cannot be written), where the export kept it.
+    const DWORD cause = GetLastError();
+    if (status == SPRINST_WRITE_FAILED && exporting && cause != ERROR_SUCCESS)
+        std::fprintf(stderr, "drvhost settings: %s: %s\n", userFile.c_str(), error_text(cause).c_str());
     if (status == SPRINST_READ_FAILED && action->readsSettingsFile) tell_damage(userFile);
     if ((status == SPRINST_READ_FAILED || status == SPRINST_NOT_USABLE) && action->readsSettingsFile)
         tell_refused_values(userFile);
