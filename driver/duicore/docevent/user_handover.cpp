@@ -88,7 +88,9 @@ struct HandOverOwner {
 #pragma pack(pop)
 static_assert(sizeof(HandOverOwner) == 12);
 
-HandOverOwner owner_of(HDC hdc) { return HandOverOwner{GetCurrentProcessId(), ULONGLONG(reinterpret_cast<ULONG_PTR>(hdc))}; }
+HandOverOwner owner_of(HDC hdc) {
+    return HandOverOwner{GetCurrentProcessId(), ULONGLONG(reinterpret_cast<ULONG_PTR>(hdc))};
+}
 
 bool saved_by(HKEY h, HDC hdc) {
     HandOverOwner stored{}, mine = owner_of(hdc);
