@@ -88,9 +88,9 @@ int CopyFileIfNewer(LPCWSTR pszSource, LPCWSTR pszDest) {
         dst.h = OpenForTime(pszDest);
         if (dst.h != INVALID_HANDLE_VALUE) {
             if (!LastWriteTime(dst.h, &dstTime)) return 0;
-            // Only a newer source is copied: a system file of the same time is the same file, and copying it
-            // again on every refresh would rewrite the system folder for nothing.
-            if (Ticks(srcTime) <= Ticks(dstTime)) return 1;
+            // Only a destination newer than the source is taken for a later driver's file and left; one of the
+            // same time is copied again, as a time alone does not tell that it holds the driver's bytes.
+            if (Ticks(srcTime) < Ticks(dstTime)) return 1;
         }
     }
     // The copy keeps the source's time, so that the next upgrade's newer file is newer than it, and its mode. It

@@ -189,7 +189,8 @@ TEST(WrxCompile, OverridesReplaceAndAddPairs)
         const char* reason;
     } bad[] = {
         {"section Other pairs\n  A = B\n", "v.wrxs:1: the model has no pairs section 'Other'"},
-        {"section FeatureSetting option\n  A name=\"a\"\n", "v.wrxs:1: an override holds pairs sections only"},
+        {"section FeatureSetting option\n  A name=\"a\"\n", "v.wrxs:1: an override holds pairs and entries sections only"},
+        {"section FeatureSetting entries\n  A text=\"a\"\n", "v.wrxs:1: the model has no entries section 'FeatureSetting'"},
         {"section FeatureSetting pairs\n  A = " + std::string(32, 'x') + "\n", "v.wrxs:2: pair value longer"},
     };
     for (const auto& c : bad) {
@@ -197,5 +198,35 @@ TEST(WrxCompile, OverridesReplaceAndAddPairs)
         EXPECT_FALSE(wrxc::Compile({{"m.wrxs", model}}, options, &b, &error)) << c.variant;
         EXPECT_EQ(error.rfind(c.reason, 0), 0u) << error;
         EXPECT_TRUE(b.empty());
+    }
+}
+
+// A variant's entries replace the texts of the model's entries of their keys, an empty text standing for a text
+// the model lacks: the file is the one the model would make with those texts. Keys and defaults stay the model's.
+TEST(WrxCompile, OverridesReplaceEntryTexts)
+{
+    const auto model = [](const std::string& second) {
+        return "section FeatureSetting pairs\n  A = B\nsection MessageStr entries\n  Msg007 text=\"Warning\"\n"
+               "  Msg248 text=\"" + second + "\"\n  Msg478 text=\"Form\"\n";
+    };
+    wrxc::Options options;
+    options.overrides = {{"v.wrxs", "section MessageStr entries\n  Msg248 text=\"\"\n"}};
+    Bytes overridden, plain;
+    std::string error;
+    ASSERT_TRUE(wrxc::Compile({{"m.wrxs", model("Watermarks")}}, options, &overridden, &error)) << error;
+    ASSERT_TRUE(wrxc::Compile({{"m.wrxs", model("")}}, {}, &plain, &error)) << error;
+    EXPECT_EQ(overridden, plain);
+
+    const struct {
+        std::string variant;
+        const char* reason;
+    } bad[] = {
+        {"section MessageStr entries\n  Msg999 text=\"\"\n", "v.wrxs:2: the model has no entry 'Msg999' in section"},
+        {"section MessageStr entries default=Msg007\n  Msg007 text=\"\"\n", "v.wrxs:1: an override changes texts"},
+    };
+    for (const auto& c : bad) {
+        options.overrides = {{"v.wrxs", c.variant}};
+        EXPECT_FALSE(wrxc::Compile({{"m.wrxs", model("W")}}, options, &overridden, &error)) << c.variant;
+        EXPECT_EQ(error.rfind(c.reason, 0), 0u) << error;
     }
 }

@@ -223,8 +223,11 @@ TEST(WrxDump, DamagedFilesAreReportedNotFollowed)
     EXPECT_EQ(check(std::string(VARNEL_DRIVER_DIR) + "/VARNEL_D.WRX"), "clean");
 }
 
-// Zeros pass every bound: a model file is damaged when the sections the driver reads from it are gone, as a
-// zero-filled copy or an overwritten header leaves it, and only a file of that name must hold them.
+// Zeros pass every bound: a model file is damaged when the sections the driver cannot do without are gone, as a
+// zero-filled copy or an overwritten header leaves it, and only a file of that name must hold them. A device
+// description needs only its device information, its device options and their values' sections (every other
+// section falls back to built-in defaults); a constraint file whose header counts no rules is a model without
+// constraints.
 TEST(WrxDump, ModelFilesWithoutTheirSectionsAreDamaged)
 {
     const auto zero_all = [](Bytes& b) { std::fill(b.begin(), b.end(), 0); };
@@ -241,15 +244,24 @@ TEST(WrxDump, ModelFilesWithoutTheirSectionsAreDamaged)
         std::function<void(Bytes&)> damage;
         const char* says;   // null: clean
     } cases[] = {
-        {"VARNEL_D.WRX", "zero-filled", zero_all, "missing: FeatureSetting, DevInfo, PaperSize, OutPaperSize"},
-        {"VARNEL_D.WRX", "first 64 bytes zeroed", zero_head, "missing: FeatureSetting, DevInfo, PaperSize"},
-        {"VARNEL_D.WRX", "one section renamed", rename("PaperSize", "PaperSizX"), "missing: PaperSize\n"},
-        {"VARNEL_D.WRX", "a section's name in other letter case", rename("PaperSize", "PAPERSIZE"), nullptr},
+        {"VARNEL_D.WRX", "zero-filled", zero_all, "missing: DevInfo, DeviceOption\n"},
+        {"VARNEL_D.WRX", "first 64 bytes zeroed", zero_head, "missing: DevInfo, DeviceOption\n"},
+        {"VARNEL_D.WRX", "no device information", rename("DevInfo", "DevInfX"), "missing: DevInfo\n"},
+        {"VARNEL_D.WRX", "the device options renamed", rename("DeviceOption", "DeviceOptioX"), "missing: DeviceOption\n"},
+        {"VARNEL_D.WRX", "one option's values renamed", rename("OpFinisher", "OpFinisheX"),
+         "the sections of these device options' values are missing: OpFinisher\n"},
+        {"VARNEL_D.WRX", "an option without a key",
+         [](Bytes& b) { put32(b, u32(b, u32(b, section_at(b, "DeviceOption") + 60)), 0); }, "device option 0 has no key"},
+        {"VARNEL_D.WRX", "a section's name in other letter case", rename("OpFinisher", "OPFINISHER"), nullptr},
+        // Sections with built-in defaults, which an earlier rule asked for.
+        {"VARNEL_D.WRX", "no paper sizes", rename("PaperSize", "PaperSizX"), nullptr},
+        {"VARNEL_D.WRX", "no feature switches", rename("FeatureSetting", "FeatureSettinX"), nullptr},
+        {"VARNEL_D.WRX", "no resolutions", rename("Resolution", "ResolutioX"), nullptr},
         {"VARNEL__.WRX", "zero-filled", zero_all, "missing: Version"},
         {"VARNEL_M.WRX", "zero-filled", zero_all, "missing: BeginPage, PJL_StartCommand, PJL_EndCommand"},
         {"VARNEL_M.WRX", "first 64 bytes zeroed", zero_head, "missing: BeginPage, PJL_StartCommand, PJL_EndCommand"},
-        {"VARNEL_C.WRX", "zero-filled", zero_all, "no rules"},
-        {"VARNEL_C.WRX", "first 64 bytes zeroed", zero_head, "no rules"},
+        {"VARNEL_C.WRX", "zero-filled", zero_all, nullptr},
+        {"VARNEL_C.WRX", "first 64 bytes zeroed", zero_head, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ", " + c.what);

@@ -1,6 +1,7 @@
 // The hand-over of the user's values through whole jobs of the built driver on the platform's printer DC, with the
-// spooler's own job numbers: the first page gets what STARTDOC saved, however the job is sent and ended, and the
-// user's secrets leave the registry with the DC, or at the next STARTDOC when their process was killed.
+// spooler's own job numbers: the first page gets what STARTDOC saved, however the job is sent and ended and whatever
+// other DC of the printer comes and goes, and the user's secrets leave the registry with the DC that saved them, or
+// at the next STARTDOC when their process was killed.
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -143,6 +144,33 @@ TEST_F(HandOverPrintTest, TheFirstPageGetsTheSavedValuesAndTheSecretsGoWithTheDc
             EXPECT_EQ(page.rfind(" 0x10001 0x10001 0x20015 0x40005 0x2000F 0x30007 0x20016 0x30019 ", 0), 0u) << page;
             ExpectNoSecretsAndOnePrinterKey();
         }
+    }
+}
+
+// An application that makes and deletes another DC of the same printer between StartDoc and the first page (an
+// information context for measuring text) leaves the job's saved values alone: only the DC that saved them forgets
+// them, when its job ends.
+TEST_F(HandOverPrintTest, AnotherDcOfThePrinterDeletedBeforeTheFirstPageLeavesTheHandOver) {
+    for (const bool madeBefore : {false, true}) {
+        SCOPED_TRACE(madeBefore ? "made before StartDoc" : "made after StartDoc");
+        Traffic traffic;
+        PlatSetPrinterDcTrace(&Traffic::note, &traffic);
+        HDC measure = madeBefore ? CreateDCW(nullptr, kQueue, nullptr, nullptr) : nullptr;
+        HDC dc = CreateDCW(nullptr, kQueue, nullptr, nullptr);
+        ASSERT_TRUE(dc) << GetLastError();
+        DOCINFOW di{int(sizeof(DOCINFOW)), u"Measured", nullptr, nullptr, 0};
+        ASSERT_GT(StartDocW(dc, &di), 0) << GetLastError();
+        if (!measure) measure = CreateDCW(nullptr, kQueue, nullptr, nullptr);
+        ASSERT_TRUE(measure) << GetLastError();
+        DeleteDC(measure);
+        EXPECT_EQ(StartPage(dc), 1);
+        EXPECT_EQ(EndPage(dc), 1);
+        EXPECT_GT(EndDoc(dc), 0);
+        DeleteDC(dc);
+        PlatSetPrinterDcTrace(nullptr, nullptr);
+        const std::string page = traffic.at(DOCUMENTEVENT_STARTPAGE);
+        EXPECT_EQ(page.rfind(" 0x10001 0x10001 0x20015 0x40005 0x2000F 0x30007 0x20016 0x30019 ", 0), 0u) << page;
+        ExpectNoSecretsAndOnePrinterKey();
     }
 }
 

@@ -120,7 +120,7 @@ protected:
 TEST_F(CoreCompanions, CopiedByTheirLastWriteTimes) {
     const struct { const char* what; bool exists; int destAge; bool copied; } cases[] = {
         {"missing destination", false, 0, true},
-        {"same time", true, 0, false},
+        {"same time", true, 0, true},
         {"older destination", true, -100, true},
         {"newer destination", true, 100, false},
     };
@@ -135,6 +135,15 @@ TEST_F(CoreCompanions, CopiedByTheirLastWriteTimes) {
         EXPECT_EQ(CopyCompanionFile(copy_, u"VRNDrvAPIIF.DLL", CF_SYSTEM, u"VRNDrvAPIIF.DLL"), 1);
         EXPECT_EQ(Read("/sys/VRNDrvAPIIF.DLL"), c.copied ? "new library" : "old");
     }
+    // A destination open without sharing counts as missing, even a newer one, and the copy over it then fails.
+    Write("/sys/VRNDrvAPIIF.DLL", "held");
+    Age("/sys/VRNDrvAPIIF.DLL", 100);
+    HANDLE held = CreateFileW(Wide(root_ + "/sys/VRNDrvAPIIF.DLL").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CopyCompanionFile(copy_, u"VRNDrvAPIIF.DLL", CF_SYSTEM, u"VRNDrvAPIIF.DLL"), 0);
+    CloseHandle(held);
+    EXPECT_EQ(Read("/sys/VRNDrvAPIIF.DLL"), "held");
     EXPECT_EQ(CopyCompanionFile(copy_, u"NONE.DLL", CF_SYSTEM, u"NONE.DLL"), 0) << "no source";
     for (const char16_t* name : {u"../drv/VRNDrvAPIIF.DLL", u"..", u"sub/VRNDrvAPIIF.DLL", u"sub\\VRNDrvAPIIF.DLL"}) {
         EXPECT_EQ(CopyCompanionFile(copy_, name, CF_SYSTEM, u"VRNDrvAPIIF.DLL"), 0) << "out of the driver folder";
@@ -148,8 +157,8 @@ TEST_F(CoreCompanions, CopiedByTheirLastWriteTimes) {
 }
 
 // The events put the companions into the system's folders and nothing else anywhere: no temporary left behind,
-// no file that a link in the driver folder points at, nothing through a link in the system folder, and
-// nothing at all while the system's copies are as new as the driver's.
+// no file that a link in the driver folder points at, nothing through a link in the system folder; copies as
+// new as the driver's are made again with the same bytes.
 TEST_F(CoreCompanions, TheEventsWriteOnlyTheCompanionsFromTheDriverFolder) {
     g_pCoreDeviceModel->DAPI_PrintSupport = 1;
     Write("/secret.txt", "not the driver's");
@@ -181,7 +190,7 @@ TEST_F(CoreCompanions, TheEventsWriteOnlyTheCompanionsFromTheDriverFolder) {
         want["/win/VRNDrvAPIW64.EXE"] = "new program";   // the link replaced by the program, not written through
         EXPECT_EQ(listing(), want);
 
-        // A second run finds the copies as new as the driver's and writes nothing.
+        // A second run finds the copies as new as the driver's and copies them again, to the same bytes.
         const auto before = listing();
         ev.run();
         EXPECT_EQ(listing(), before);

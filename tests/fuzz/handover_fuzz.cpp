@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char16_t* const kJobValues[] = {u"UserAuthSet", u"UserAuth", u"UserAuth_MiddleServer", u"UserSettingSet",
                                                  u"UserSettingInfo", u"DriverJobId", u"DevOptAuthType",
-                                                 u"FixSecuerePrintFlag", u"HandOverSpoolJob"};
+                                                 u"FixSecuerePrintFlag", u"HandOverSpoolJob", u"HandOverOwner"};
     static const char16_t* const kMiddleValues[] = {u"InterimUI", u"InterimUITmp", u"UpdateCount", u"LastUpdateCount"};
     HKEY job = nullptr, middle = nullptr;
     if (!OpenJobUserRegKey(g_printer, &job) || !OpenMiddleServerKey(g_printer, &middle)) std::abort();
@@ -115,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RegCloseKey(job);
     RegCloseKey(middle);
     RestoreJobHandOver(g_printer, g_dc);
+    ForgetJobHandOver(g_printer, g_dc);
     DrvDocumentEvent(g_printer, g_dc, DOCUMENTEVENT_STARTDOC, 0, nullptr, 0, nullptr);
     DrvDocumentEvent(g_printer, g_dc, DOCUMENTEVENT_STARTPAGE, 0, nullptr, 0, nullptr);
     return 0;

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -35,7 +38,7 @@ TEST_F(DrvhostModelFiles, ADamagedFileIsNamedAndTheCommandFails) {
         {"VARNEL_D.WRX", 0, 0, "empty file"},
         {"VARNEL_M.WRX", 100, 0, "is cut by the end"},
         // Zeros keep every count and offset in bounds: what is missing is named.
-        {"VARNEL_D.WRX", -1, SIZE_MAX, "missing: FeatureSetting, DevInfo, PaperSize"},
+        {"VARNEL_D.WRX", -1, SIZE_MAX, "missing: DevInfo, DeviceOption"},
         {"VARNEL_M.WRX", -1, SIZE_MAX, "missing: BeginPage, PJL_StartCommand, PJL_EndCommand"},
         {"VARNEL_M.WRX", -1, 64, "missing: BeginPage, PJL_StartCommand, PJL_EndCommand"},
     };
@@ -64,7 +67,8 @@ TEST_F(DrvhostModelFiles, ADamagedFileIsNamedAndTheCommandFails) {
 }
 
 // The settings pages run without the model's rules when their file is damaged, and the sheet itself never says so:
-// drvhost says it once as the sheet opens, and the sheet still works.
+// drvhost says it once as the sheet opens, and the sheet still works. A file whose header counts no rules, as a
+// zero-filled one does, is whole: a model without constraints, of which nothing is said.
 TEST_F(DrvhostModelFiles, ADamagedRulesFileIsSaidOnceAsTheSheetOpens) {
     namespace fs = std::filesystem;
     const std::string drivers = state_.dir() + "/drivers-copy";
@@ -75,7 +79,7 @@ TEST_F(DrvhostModelFiles, ADamagedRulesFileIsSaidOnceAsTheSheetOpens) {
                                        state_.dir() + "/out.prn' >/dev/null 2>&1"),
               0);
     const std::string said = rules + " is damaged: ";
-    // Cut, and zero-filled at its size: a file whose counts are all zero holds no rule and is as damaged.
+    // Cut, and zero-filled at its size.
     for (const bool zeros : {false, true}) {
         fs::copy_file(std::string(VARNEL_DRIVER_DIR) + "/VARNEL_C.WRX", rules, fs::copy_options::overwrite_existing);
         if (zeros) {
@@ -91,13 +95,97 @@ TEST_F(DrvhostModelFiles, ADamagedRulesFileIsSaidOnceAsTheSheetOpens) {
             const std::string line = "cd '" + state_.dir() + "' && " + kBin + "/drvhost " + command + " 2>&1";
             EXPECT_EQ(testsupport::run_command(line, &out), 0) << out;
             const size_t at = out.find(said);
+            if (zeros) {
+                EXPECT_EQ(at, std::string::npos) << out;
+                continue;
+            }
             ASSERT_NE(at, std::string::npos) << out;
             EXPECT_EQ(out.find(said, at + 1), std::string::npos) << "said once\n" << out;
             EXPECT_NE(out.find("without the model's constraint rules"), std::string::npos) << out;
-            if (zeros) {
-                EXPECT_NE(out.find("no rules"), std::string::npos) << out;
-            }
         }
+    }
+}
+
+// A model without constraint rules prints and answers: a rule file that wrxc makes from no rule, and a zero-filled
+// one, whose header counts no rules either. A device description lacking sections that have built-in defaults
+// prints and answers too; one lacking its device information (the job's protocol class) or the values of a device
+// option (without which the graphics library does not load) is named as damaged and the commands fail.
+TEST_F(DrvhostModelFiles, OnlyWhatTheDriverCannotDoWithoutMakesAModelDamaged) {
+    namespace fs = std::filesystem;
+    const std::string drivers = state_.dir() + "/drivers-copy";
+    fs::copy(VARNEL_DRIVER_DIR, drivers, fs::copy_options::recursive);
+    std::ofstream(state_.dir() + "/doc.txt") << "document \"One\"\npage\nline 10 10 100 10\n";
+    ASSERT_EQ(testsupport::run_command(kBin + "/drvhost install --name Q --driver-dir '" + drivers + "' --port 'file:" +
+                                       state_.dir() + "/out.prn' >/dev/null 2>&1"),
+              0);
+    // A section's name changed in the file's chain, so that the driver's look-up no longer finds it.
+    const auto rename_section = [](const char* from, const char* to) {
+        return [=](const std::string& path) {
+            std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+            std::string b((std::istreambuf_iterator<char>(f)), {});
+            auto u32 = [&](size_t at) { uint32_t v; std::memcpy(&v, b.data() + at, 4); return v; };
+            for (size_t at = 8; at + 52 <= b.size() && at < u32(4); at = u32(at + 48)) {
+                if (std::string(b.c_str() + at) != from) continue;
+                f.clear();
+                f.seekp(std::streamoff(at));
+                f.write(to, std::streamsize(std::strlen(to) + 1));
+                return true;
+            }
+            return false;
+        };
+    };
+    const std::string rules = drivers + "/VARNEL_C.WRX";
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<bool(const std::string&)> change;
+        const char* says;   // null: the commands succeed
+    };
+    const Case kCases[] = {
+        {"a rule file of no rules", "VARNEL_C.WRX",
+         [&](const std::string& path) {
+             std::ofstream(state_.dir() + "/none.wrxs") << "format constraint\nversion 1.00\n";
+             return testsupport::run_command(kBin + "/wrxc -o '" + path + "' '" + state_.dir() + "/none.wrxs' 2>&1") == 0;
+         },
+         nullptr},
+        {"a zero-filled rule file", "VARNEL_C.WRX",
+         [](const std::string& path) {
+             const std::string none(size_t(fs::file_size(path)), '\0');
+             std::ofstream(path, std::ios::binary | std::ios::trunc) << none;
+             return true;
+         },
+         nullptr},
+        {"no paper sizes", "VARNEL_D.WRX", rename_section("PaperSize", "PaperSizX"), nullptr},
+        {"no feature switches", "VARNEL_D.WRX", rename_section("FeatureSetting", "FeatureSettinX"), nullptr},
+        // A job without the model's protocol class would name protocol 0;0, which no printer reads.
+        {"no device information", "VARNEL_D.WRX", rename_section("DevInfo", "DevInfX"), "missing: DevInfo"},
+        {"no values of a device option", "VARNEL_D.WRX", rename_section("OpFinisher", "OpFinisheX"),
+         "the sections of these device options' values are missing: OpFinisher"},
+        {"no device options", "VARNEL_D.WRX", rename_section("DeviceOption", "DeviceOptioX"), "missing: DeviceOption"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = drivers + "/" + c.file;
+        ASSERT_TRUE(c.change(path));
+        for (const char* command : {"print Q doc.txt", "caps Q DC_PAPERS", "options Q"}) {
+            SCOPED_TRACE(command);
+            std::string out;
+            const int rc = testsupport::run_command("cd '" + state_.dir() + "' && " + kBin + "/drvhost " + command + " 2>&1", &out);
+            if (!c.says) {
+                EXPECT_EQ(rc, 0) << out;
+                EXPECT_EQ(out.find(" is damaged: "), std::string::npos) << out;
+                continue;
+            }
+            EXPECT_EQ(rc, 1) << out;
+            EXPECT_NE(out.find(path + " is damaged: "), std::string::npos) << out;
+            EXPECT_NE(out.find(c.says), std::string::npos) << out;
+        }
+        if (!c.says) {
+            std::string dump;
+            EXPECT_EQ(testsupport::run_command(kBin + "/pxldump '" + state_.dir() + "/out.prn'", &dump), 0) << dump;
+            EXPECT_NE(dump.find("EndPage"), std::string::npos) << dump;
+        }
+        fs::copy_file(std::string(VARNEL_DRIVER_DIR) + "/" + c.file, path, fs::copy_options::overwrite_existing);
     }
 }
 

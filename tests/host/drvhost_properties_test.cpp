@@ -121,24 +121,33 @@ TEST_F(DrvhostProperties, AWatermarkAddedInItsDialogIsStoredAndPrinted) {
 }
 
 // A public store whose count cannot be a count (0xFFFFFFFF) leaves its watermarks out of the list: the dialog says
-// so as it opens, and OK keeps the user's order and the document's watermark instead of emptying them.
+// so as it opens, and OK keeps the user's order and the document's watermark instead of emptying them. A model
+// without a text of its own for that message shows the driver's.
 TEST_F(DrvhostProperties, AnUnreadableWatermarkStoreIsToldAndTheUsersDataKept) {
     const std::string dir = state_.dir();
+    ASSERT_EQ(drvhost("install --name B --driver-dir '" VARNEL_DRIVER_DIR "/../driver-variants/builtinmessages' "
+                      "--port file:/dev/null").rc,
+              0);
     std::ofstream(dir + "/ok.txt") << "ok\n";
     std::ofstream(dir + "/count.bin", std::ios::binary) << std::string(4, '\xFF');
-    ASSERT_EQ(drvhost("properties P --set bWmk=1 --dialog WatermarkSettingDlgProc --script '" + dir + "/ok.txt'").rc, 0);
-    Result r = drvhost("devmode P");
-    ASSERT_TRUE(Has(r, "WmkInfo.szWmkTitle=\"Confidential\"")) << r.out;
-    ASSERT_EQ(drvhost("data set P WMInfoCnt --file '" + dir + "/count.bin'").rc, 0);
+    for (const std::string q : {"P", "B"}) {
+        SCOPED_TRACE(q);
+        ASSERT_EQ(drvhost("properties " + q + " --set bWmk=1 --dialog WatermarkSettingDlgProc --script '" + dir +
+                          "/ok.txt'").rc,
+                  0);
+        Result r = drvhost("devmode " + q);
+        ASSERT_TRUE(Has(r, "WmkInfo.szWmkTitle=\"Confidential\"")) << r.out;
+        ASSERT_EQ(drvhost("data set " + q + " WMInfoCnt --file '" + dir + "/count.bin'").rc, 0);
 
-    r = drvhost("properties P --dialog WatermarkSettingDlgProc --script '" + dir + "/ok.txt'");
-    EXPECT_EQ(r.rc, 0) << r.out;
-    EXPECT_TRUE(Has(r, "watermarks could not be read")) << r.out;
-    EXPECT_FALSE(Has(r, "WMOrder")) << "the order is neither rewritten nor deleted\n" << r.out;
-    EXPECT_FALSE(Has(r, "setting: WmkInfo")) << r.out;
-    r = drvhost("devmode P");
-    EXPECT_TRUE(Has(r, "WmkInfo.szWmkTitle=\"Confidential\"")) << r.out;
-    EXPECT_TRUE(Has(r, "bWmk=1")) << r.out;
+        r = drvhost("properties " + q + " --dialog WatermarkSettingDlgProc --script '" + dir + "/ok.txt'");
+        EXPECT_EQ(r.rc, 0) << r.out;
+        EXPECT_TRUE(Has(r, "Some of this printer's watermarks could not be read")) << r.out;
+        EXPECT_FALSE(Has(r, "WMOrder")) << "the order is neither rewritten nor deleted\n" << r.out;
+        EXPECT_FALSE(Has(r, "setting: WmkInfo")) << r.out;
+        r = drvhost("devmode " + q);
+        EXPECT_TRUE(Has(r, "WmkInfo.szWmkTitle=\"Confidential\"")) << r.out;
+        EXPECT_TRUE(Has(r, "bWmk=1")) << r.out;
+    }
 }
 
 // With the stand-in pages a page's change at Apply is what the folder stores: the preferences for the user

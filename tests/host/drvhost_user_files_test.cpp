@@ -276,6 +276,19 @@ TEST_F(DrvhostNamedFiles, AFormFileTheDialogCannotMakeCancelsTheJob) {
         EXPECT_FALSE(fs::exists(dir_ + "/out/job.prn")) << r.out;
         EXPECT_EQ(contents(folder), before);
     }
+    // A model without a text of its own for the message: the driver's text names the file all the same.
+    const Result installed = run("install --name V --driver-dir '" VARNEL_DRIVER_DIR
+                                 "/../driver-variants/builtinmessages' --port 'file:" + dir_ + "/out/job.prn'");
+    ASSERT_EQ(installed.rc, 0) << installed.out;
+    const std::string at = files + "/variant/memo.frm";
+    fs::create_directories(at);
+    const std::string script = write_file(dir_ + "/out/form-v.txt", "dialog Create New Overlay Form File\ntype 1281 Memo\nfile " +
+                                                                          at + "\nok\nanswer 6\n");
+    const Result r = run("print V '" + doc_ + "' --set oem.nOverlay_Switch_op=1 --script '" + script + "'");
+    ended(r);
+    EXPECT_EQ(r.rc, 1) << r.out;
+    EXPECT_NE(r.out.find("The form file " + at + " could not be created: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("The job was cancelled."), std::string::npos) << r.out;
 }
 
 // A form job that fails removes the form files it made: drvhost's own and the one its answer to the form

@@ -618,7 +618,9 @@ void parse_source(Model& m, const Source& src, const Options& options)
 }
 
 // A variant changes values the model already has a place for; a section or a kind that the model
-// does not have is a mistake in the variant, never a new section.
+// does not have is a mistake in the variant, never a new section. Pairs replace the model's values or
+// add keys; entries replace the texts of the model's entries of their keys, an empty text standing for
+// a text the model lacks.
 void apply_override(Model& m, const Source& src)
 {
     Model o;
@@ -626,14 +628,26 @@ void apply_override(Model& m, const Source& src)
     if (o.form != Form::Sectioned || m.form != Form::Sectioned)
         throw Failure(src.name + ": overrides apply to sectioned files only");
     for (const Section& os : o.sections) {
-        if (os.kind != "pairs")
-            fail(os.at, "an override holds pairs sections only");
+        if (os.kind != "pairs" && os.kind != "entries")
+            fail(os.at, "an override holds pairs and entries sections only");
         Section* target = nullptr;
         for (Section& s : m.sections)
             if (equal_nocase(s.name, os.name))
                 target = &s;
-        if (!target || target->kind != "pairs")
-            fail(os.at, "the model has no pairs section '" + os.name + "' to change");
+        if (!target || target->kind != os.kind)
+            fail(os.at, "the model has no " + os.kind + " section '" + os.name + "' to change");
+        if (os.kind == "entries") {
+            if (os.hasDefault)
+                fail(os.at, "an override changes texts, not the default of a section");
+            for (const Record& r : os.records) {
+                auto it = std::find_if(target->records.begin(), target->records.end(),
+                                       [&](const Record& q) { return q.key == r.key; });
+                if (it == target->records.end())
+                    fail(r.at, "the model has no entry '" + r.key + "' in section '" + os.name + "' to change");
+                it->attrs = r.attrs;
+            }
+            continue;
+        }
         for (const Item& p : os.pairs) {
             if (p.text.size() > target->pairWidth - 1)
                 fail(p.at, "pair value longer than " + std::to_string(target->pairWidth - 1) + " characters");

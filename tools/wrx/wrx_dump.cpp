@@ -93,16 +93,25 @@ const SectionKind kSectionKinds[] = {
     {"BoxFolderPassword", Kind::EditItem}, {"PaperColorName", Kind::EditItem}, {"PaperColorNameAuto", Kind::EditItem},
 };
 
-// The sections a model file cannot be without, by the file's name. The driver reads each of them with a
-// built-in fallback, so a file that lacks them (zero-filled, or its header overwritten) would pass every
-// bound and still leave a model without papers, trays or a job header: such a file is damaged.
-struct Required { const char* tail; const char* const* sections; };
-const char* const kDeviceSections[] = {"FeatureSetting", "DevInfo", "PaperSize", "OutPaperSize", "InTray",
-                                       "MediaType", "Resolution", "Copies", nullptr};
+// The sections a model file cannot be without, by the file's name. This is the one place that says what
+// makes a model file damaged beyond its bounds; drvhost and the libraries' messages ask it.
+//
+// A device description may lack any section that the driver has a fallback for: a missing one leaves its
+// switches and defaults built in and its lists empty. Two have none. "DevInfo" gives the protocol class
+// of the job's stream header, which without it names protocol 0;0 that no printer reads. The renderer
+// builds its device-option table from "DeviceOption" and the value section each of its options names,
+// and without it the graphics library does not load and no job prints. A zero-filled file or an
+// overwritten header, which holds no section at all, is therefore damaged.
+//
+// The version and command files name the sections a job's header cannot be written without: a file
+// that lacks them (zero-filled, or its header overwritten) would pass every bound and still print a job
+// without one.
+struct Required { const char* tail; const char* const* sections; bool optionSections; };
+const char* const kDeviceSections[] = {"DevInfo", "DeviceOption", nullptr};
 const char* const kVersionSections[] = {"Version", nullptr};
 const char* const kCommandSections[] = {"BeginPage", "PJL_StartCommand", "PJL_EndCommand", nullptr};
 const Required kRequired[] = {
-    {"_D.WRX", kDeviceSections}, {"__.WRX", kVersionSections}, {"_M.WRX", kCommandSections},
+    {"_D.WRX", kDeviceSections, true}, {"__.WRX", kVersionSections, false}, {"_M.WRX", kCommandSections, false},
 };
 
 bool same_name(const char* a, const char* b)
@@ -124,11 +133,11 @@ bool ends_with_name(const std::string& path, const char* tail)
     return path.size() >= n && same_name(path.c_str() + path.size() - n, tail);
 }
 
-const char* const* required_sections(const std::string& path)
+const Required* required_sections(const std::string& path)
 {
     for (const Required& r : kRequired)
         if (ends_with_name(path, r.tail))
-            return r.sections;
+            return &r;
     return nullptr;
 }
 
@@ -239,7 +248,7 @@ const RecordShape* shape_of(Kind k)
 class Dumper {
 public:
     // A quiet dumper walks and checks the same, and writes only its damage lines.
-    Dumper(WrxFile* file, std::string* out, bool quiet = false, const char* const* required = nullptr)
+    Dumper(WrxFile* file, std::string* out, bool quiet = false, const Required* required = nullptr)
         : f_(file), out_(out), quiet_(quiet), required_(required)
     {
         // Without an image the size is asked of the reader: the first offset that reads nothing.
@@ -680,10 +689,13 @@ public:
                 print(" count=%u", count);
             if (flags)
                 print(" flags=0x%x", flags);
-            if (at >= header.dwChainLimit)
+            if (at >= header.dwChainLimit) {
                 print(" (beyond the chain limit)");
-            else
-                found_.insert(upper(name));
+            } else if (found_.insert(upper(name)).second && same_name(name, "DeviceOption")) {
+                // The look-up finds the first section of a name; its records name the options.
+                optionCount_ = count;
+                optionTable_ = tableOffset;
+            }
             print("\n");
             section_body(kind, name, at + cbSection + (command ? sizeof(WrxCmdList) : sizeof(WrxList)),
                          first, count, deflt, tableOffset);
@@ -712,11 +724,42 @@ public:
         if (!required_ || damaged_)
             return;
         std::string missing;
-        for (const char* const* s = required_; *s; ++s)
+        for (const char* const* s = required_->sections; *s; ++s)
             if (!found_.count(upper(*s)))
                 missing += std::string(missing.empty() ? "" : ", ") + *s;
-        if (!missing.empty())
+        if (!missing.empty()) {
             damage("sections the driver cannot do without are missing: %s", missing.c_str());
+            return;
+        }
+        if (required_->optionSections)
+            missing_option_sections();
+    }
+
+    // Each device option's values are the section of its key, read as the renderer reads the list: by the
+    // records of "DeviceOption", each an entry whose key names the option.
+    void missing_option_sections()
+    {
+        std::string missing;
+        const std::vector<DWORD> offsets = table(optionCount_, optionTable_);
+        for (size_t i = 0; i < offsets.size(); ++i) {
+            WrxEntry e = {};
+            if (!inside(offsets[i], sizeof e)) {
+                damage("device option %zu at 0x%x is cut by the end (0x%x)", i, offsets[i], size_);
+                return;
+            }
+            ReadWrxEntry(f_, offsets[i], &e);
+            char key[WRX_MAX_STRINGA + 1] = {};
+            if (e.dwKey && inside(e.dwKey, 1))
+                ReadWrxStringA(f_, e.dwKey, key, sizeof key);
+            if (!key[0]) {
+                damage("device option %zu has no key: it names no section of values", i);
+                return;
+            }
+            if (!found_.count(upper(key)))
+                missing += std::string(missing.empty() ? "" : ", ") + key;
+        }
+        if (!missing.empty())
+            damage("the sections of these device options' values are missing: %s", missing.c_str());
     }
 
     void section_body(Kind kind, const char* name, DWORD after, DWORD first, DWORD count, DWORD deflt, DWORD tableOffset)
@@ -798,18 +841,15 @@ public:
             if (n < 0 || (n > 0 && !inside(u32(h + t.offset), 1ull * DWORD(n) * t.size)))
                 damage("%d %s at 0x%x reach past the end (0x%x)", n, t.what, u32(h + t.offset), size_);
         }
-        // A rule file that holds no rule is what a zero-filled or overwritten header leaves: the sheet would
-        // run with no setting checked and nothing said.
-        if (!damaged_ && i32(h) == 0)
-            damage("no rules: the file's rule table is empty");
     }
 
 private:
     WrxFile* f_;
     std::string* out_;
     bool quiet_;
-    const char* const* required_;
+    const Required* required_;
     std::set<std::string> found_;   // names of the sections the driver's look-up reaches, upper case
+    DWORD optionCount_ = 0, optionTable_ = 0;   // the records of the first "DeviceOption" section
     DWORD size_ = 0;
     bool damaged_ = false;
 };

@@ -108,7 +108,7 @@ void start_doc_post(HANDLE hPrinter, HDC hdc, ULONG cbIn, PVOID pvIn) {
     const bool haveJob = pvIn && cbIn >= 4;
     if (haveJob) std::memcpy(&jobId, pvIn, 4);
     // Before anything that waits for the user: a process that dies from here on leaves a job the spooler drops.
-    if (haveJob) ClaimJobHandOver(hPrinter, jobId);
+    if (haveJob) ClaimJobHandOver(hPrinter, hdc, jobId);
     const DWORD cancel1 = PrivateEscapeQuery(hdc, ESC_CANCEL_FLAG);
     const DWORD cancel2 = PrivateEscapeQuery(hdc, ESC_CANCEL_FLAG2);
     bool cancel = cancel1 || cancel2;
@@ -213,7 +213,7 @@ int HandleDocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pv
     case DOCUMENTEVENT_DELETEDC:
         DropPendingForm(hdc);
         PrivateEscape(hdc, ESC_RELEASE_PAGE_LIST, nullptr, 0, nullptr, 0);
-        ForgetJobHandOver(hPrinter);
+        ForgetJobHandOver(hPrinter, hdc);
         break;
     case DOCUMENTEVENT_ENDPAGE:
         end_page(hPrinter, hdc);

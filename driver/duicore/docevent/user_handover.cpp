@@ -75,9 +75,32 @@ constexpr const WCHAR* kHandOverSecrets[] = {u"UserAuth", u"UserAuth_MiddleServe
 // the job. A process killed mid-job never reaches its DELETEDC, so the next STARTDOC asks the spooler instead.
 constexpr WCHAR kHandOverJob[] = u"HandOverSpoolJob";
 
+// The DC that saved the secrets in the key: its process and its handle. A process may make and delete other DCs of
+// the same printer while a job waits for its first page (an information context for measuring), and another
+// process may print on the printer as well; only the DC that saved a set may forget it.
+constexpr WCHAR kHandOverOwner[] = u"HandOverOwner";
+
+#pragma pack(push, 1)
+struct HandOverOwner {
+    DWORD dwProcess;
+    ULONGLONG qwDc;
+};
+#pragma pack(pop)
+static_assert(sizeof(HandOverOwner) == 12);
+
+HandOverOwner owner_of(HDC hdc) {
+    return HandOverOwner{GetCurrentProcessId(), ULONGLONG(reinterpret_cast<ULONG_PTR>(hdc))};
+}
+
+bool saved_by(HKEY h, HDC hdc) {
+    HandOverOwner stored{}, mine = owner_of(hdc);
+    return ReadExactValue(h, kHandOverOwner, &stored, sizeof stored) && std::memcmp(&stored, &mine, sizeof mine) == 0;
+}
+
 void forget_secrets(HKEY h) {
     for (LPCWSTR name : kHandOverSecrets) RegDeleteValueW(h, name);
     RegDeleteValueW(h, kHandOverJob);
+    RegDeleteValueW(h, kHandOverOwner);
 }
 
 // Only a spooler that answers that it has no such job makes the job gone; a spooler that cannot be asked leaves
@@ -266,6 +289,8 @@ LSTATUS SaveJobHandOver(HANDLE hPrinter, HDC hdc) {
     if (OpenJobUserRegKey(hPrinter, &key.h)) {
         forget_stale_secrets(key.h, hPrinter);
         RegDeleteValueW(key.h, kHandOverJob);   // the set written now has no spooler job yet
+        const HandOverOwner mine = owner_of(hdc);
+        set_value(key.h, kHandOverOwner, REG_BINARY, &mine, sizeof mine);
     }
     const bool wroteAuth = set_value(key.h, u"UserAuth", REG_BINARY, userAuth, kUserAuthBytes) == ERROR_SUCCESS;
     const bool wroteMiddle =
@@ -326,16 +351,16 @@ int RestoreJobHandOver(HANDLE hPrinter, HDC hdc) {
     return 1;
 }
 
-void ClaimJobHandOver(HANDLE hPrinter, DWORD nJobId) {
+void ClaimJobHandOver(HANDLE hPrinter, HDC hdc, DWORD nJobId) {
     Key key;
-    if (!nJobId || !OpenJobUserRegKey(hPrinter, &key.h)) return;
+    if (!nJobId || !OpenJobUserRegKey(hPrinter, &key.h) || !saved_by(key.h, hdc)) return;
     bool saved = false;
     for (LPCWSTR name : kHandOverSecrets)
         saved = saved || RegQueryValueExW(key.h, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
     if (saved) set_dword(key.h, kHandOverJob, nJobId);
 }
 
-void ForgetJobHandOver(HANDLE hPrinter) {
+void ForgetJobHandOver(HANDLE hPrinter, HDC hdc) {
     Key key;
-    if (OpenJobUserRegKey(hPrinter, &key.h)) forget_secrets(key.h);
+    if (OpenJobUserRegKey(hPrinter, &key.h) && saved_by(key.h, hdc)) forget_secrets(key.h);
 }

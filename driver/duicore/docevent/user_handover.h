@@ -18,15 +18,15 @@ int SendUserSettingRecord(HANDLE hPrinter, HDC hdc);
 int RunUserSettingPopup(HANDLE hPrinter, HDC hdc);
 int RunSecureSettingPopup(HANDLE hPrinter, HDC hdc);
 // A set of secrets that an earlier job left because its process died goes first, when the spooler no longer has
-// that job.
+// that job. The set written is marked as this DC's.
 LSTATUS SaveJobHandOver(HANDLE hPrinter, HDC hdc);
-// Ties the secrets just saved to the spooler's job, once there is one.
-void ClaimJobHandOver(HANDLE hPrinter, DWORD nJobId);
+// Ties the secrets this DC saved to the spooler's job, once there is one.
+void ClaimJobHandOver(HANDLE hPrinter, HDC hdc, DWORD nJobId);
 // Each value that carries the user's secrets or settings is deleted from the key once the renderer took it.
 int RestoreJobHandOver(HANDLE hPrinter, HDC hdc);
 // The values that carry the user's secrets or settings, deleted from the key whether or not a page took them
-// and whatever became of the job.
-void ForgetJobHandOver(HANDLE hPrinter);
+// and whatever became of the job, when this DC saved them; a set another DC saved is left to its own DC.
+void ForgetJobHandOver(HANDLE hPrinter, HDC hdc);
 
 // Whether the job must ask for its secure-print data: the model pops up user settings, the device does not,
 // secure print is the job's output, and the ID or the password it needs is empty.

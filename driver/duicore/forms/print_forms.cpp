@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "common/builtin_messages.h"
 #include "common/entry_walk.h"
 #include "common/feature_model.h"
 #include "common/module_path.h"
@@ -71,23 +72,27 @@ DWORD PresentForms(HKEY h, DWORD count) {
     return n;
 }
 
-// A text of the model's "MessageStr", its "\n" escapes made line breaks; empty when the model lacks it.
+// A text of the model's "MessageStr", its "\n" escapes made line breaks; the driver's own text when the model
+// has none (no entry or an empty one), and empty when neither has one.
 std::u16string ModelMessage(LONG number) {
-    WCHAR path[MAX_PATH];
-    if (!BuildSiblingPath(GetCoreModule(), u"VARNEL_D.WRX", path, MAX_PATH)) return {};
-    WrxFile* f = OpenWrxFile(path);
-    if (!f) return {};
     std::u16string text;
-    WalkSectionEntries(f, "MessageStr", [&](const char* key, DWORD textAt) {
-        const char* digit = key;
-        while (*digit && !(*digit >= '0' && *digit <= '9')) ++digit;
-        if (!*digit || ParseDecimalA(digit) != number) return true;
-        WCHAR buf[1024] = {};
-        ReadWrxStringW(f, textAt, buf, 1024);
-        text = buf;
-        return false;
-    });
-    CloseWrxFile(f);
+    WCHAR path[MAX_PATH];
+    if (BuildSiblingPath(GetCoreModule(), u"VARNEL_D.WRX", path, MAX_PATH)) {
+        if (WrxFile* f = OpenWrxFile(path)) {
+            WalkSectionEntries(f, "MessageStr", [&](const char* key, DWORD textAt) {
+                const char* digit = key;
+                while (*digit && !(*digit >= '0' && *digit <= '9')) ++digit;
+                if (!*digit || ParseDecimalA(digit) != number) return true;
+                WCHAR buf[1024] = {};
+                ReadWrxStringW(f, textAt, buf, 1024);
+                text = buf;
+                return false;
+            });
+            CloseWrxFile(f);
+        }
+    }
+    const LPCWSTR builtIn = text.empty() ? BuiltInMessageStr(number) : nullptr;
+    if (builtIn) text = builtIn;
     for (size_t at; (at = text.find(u"\\n")) != std::u16string::npos;) text.replace(at, 2, u"\n");
     return text;
 }

@@ -345,7 +345,9 @@ void DrawSettingSummary(HDC hdc, const RECT* pItem, HWND hPage, HWND hTip)
     const PageContext ctx = GetPageContext(hPage);
     const OEMDEV* d = ctx ? GetSheetDocDMode(ctx) : nullptr;
     const DevOption* pdo = ctx ? GetSheetDevOption(ctx) : nullptr;
-    const BOOL bHostPage = ctx ? IsAppDocSheet(ctx) : FALSE;
+    // A page of a host's record, not any sheet of this package: an application's own document sheet
+    // shows a booklet's watermark as the defaults sheet does.
+    const BOOL bHostPage = ctx && !IsSheetContext(ctx);
     const int W = pItem->right - pItem->left, H = pItem->bottom - pItem->top;
     if (W <= 0 || H <= 0)
         return;

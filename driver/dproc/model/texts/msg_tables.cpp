@@ -1,6 +1,7 @@
 // Message tables: allocation, loading from the WRX sections, and reading entries back.
 #include <cstring>
 
+#include "common/builtin_messages.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/msg_tables.h"
 #include "plat/win.h"
@@ -73,9 +74,19 @@ BOOL AllocMsgTables()
         if (i == MSGTBL_HINT)
             ok = ok && (g_MsgTables.hHintLong = GlobalAlloc(GHND, MSG_LONG_TEXT_BYTES)) != nullptr;
     }
-    if (!ok)
+    if (!ok) {
         FreeMsgTables();
-    return ok;
+        return FALSE;
+    }
+    // The texts the driver carries itself stand until the model's own replace them; an empty text in the
+    // model leaves them, as it leaves any entry.
+    if (auto* p = static_cast<WCHAR*>(GlobalLock(g_MsgTables.ahTable[MSGTBL_MESSAGE]))) {
+        for (int n = 0; n < MSG_TABLE_ENTRIES; ++n)
+            if (const LPCWSTR text = BuiltInMessageStr(n))
+                copy_into(p + SIZE_T(n) * MSG_ENTRY_CCH, MSG_ENTRY_CCH, text);
+        GlobalUnlock(g_MsgTables.ahTable[MSGTBL_MESSAGE]);
+    }
+    return TRUE;
 }
 
 void FreeMsgTables()

@@ -2,6 +2,9 @@
 // name checks of the management dialogs' hints.
 #include <cstddef>
 #include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
 
 #include "dproc/rules/constraint/hint_panel.h"
 #include "common/ui_device_model.h"
@@ -184,6 +187,29 @@ void AllocHintTable()
     }
 }
 
+namespace {
+
+// Layout blocks of the dialogs that the hint table has no row for (the colour-profile dialogs, the overlay
+// manager's of type 2, the dialogs without conflict hints), one per hint table id as a row's would be: an
+// area collapsed once must find where the template put it when a hint returns.
+std::vector<std::pair<LONG, HintLayout>> g_RowlessLayouts;
+
+// Null only when memory runs out; the area is then left where it is.
+HintLayout* rowless_layout(LONG id)
+{
+    for (auto& [key, layout] : g_RowlessLayouts)
+        if (key == id)
+            return &layout;
+    try {
+        g_RowlessLayouts.emplace_back(id, HintLayout{});
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return &g_RowlessLayouts.back().second;
+}
+
+}  // namespace
+
 void FreeHintTable()
 {
     for (size_t i = 0; i < kHintTableRows; ++i) {
@@ -193,6 +219,7 @@ void FreeHintTable()
         r = HintTableRow{kHintDialogIds[i], 0, nullptr, 0, nullptr};
     }
     g_HintTable[kHintTableRows] = HintTableRow{};
+    std::vector<std::pair<LONG, HintLayout>>().swap(g_RowlessLayouts);
 }
 
 void ResetHintTable()
@@ -448,13 +475,10 @@ BOOL GetCtrlClientRect(HWND hDlg, int id, RECT* rc)
     return TRUE;
 }
 
-void PlaceHintArea(HWND hDlg, HintTableRow* row)
+namespace {
+
+void place_hint_area(HWND hDlg, HintLayout* lay)
 {
-    if (!row || !row->hLayout)
-        return;
-    auto* lay = static_cast<HintLayout*>(GlobalLock(row->hLayout));
-    if (!lay)
-        return;
     if (!lay->bComputed) {
         GetCtrlClientRect(hDlg, IDC_HINT_TEXT, &lay->rcText);
         GetCtrlClientRect(hDlg, IDC_HINT_FRAME, &lay->rcFrame);
@@ -482,15 +506,36 @@ void PlaceHintArea(HWND hDlg, HintTableRow* row)
         SetMapMode(hdc, oldMode);
         ReleaseDC(hDlg, hdc);
     }
+}
+
+}  // namespace
+
+void PlaceHintArea(HWND hDlg, HintTableRow* row)
+{
+    if (!row || !row->hLayout)
+        return;
+    auto* lay = static_cast<HintLayout*>(GlobalLock(row->hLayout));
+    if (!lay)
+        return;
+    place_hint_area(hDlg, lay);
     GlobalUnlock(row->hLayout);
 }
 
 namespace {
 
-void collapse_hint_area(HWND hDlg, HintTableRow* row)
+// The row's layout block, or for an id without a row the block kept for that id.
+void place_for(HWND hDlg, HintTableRow* row, LONG tableId)
+{
+    if (row)
+        PlaceHintArea(hDlg, row);
+    else if (HintLayout* lay = rowless_layout(tableId))
+        place_hint_area(hDlg, lay);
+}
+
+void collapse_hint_area(HWND hDlg, HintTableRow* row, LONG tableId)
 {
     // The layout is computed first so that a later hint finds the area where the template put it.
-    PlaceHintArea(hDlg, row);
+    place_for(hDlg, row, tableId);
     for (int id : {IDC_HINT_TEXT, IDC_HINT_FRAME})
         if (HWND h = GetDlgItem(hDlg, id)) MoveWindow(h, 0, 0, 0, 0, TRUE);
 }
@@ -523,7 +568,8 @@ void UpdateHintArea(HWND hDlg, PageContext ctx, LONG given, BOOL bMyTabTest)
         return;
     }
     ComposeDialogHint(hDlg, ctx, mapped, text);
-    HintTableRow* row = active_row(HintTableIdFor(given, mapped));
+    const LONG tableId = HintTableIdFor(given, mapped);
+    HintTableRow* row = active_row(tableId);
     if (row && row->bActive && row->hMessages) {
         if (const auto* msgs = static_cast<const LONG*>(GlobalLock(row->hMessages))) {
             for (LONG i = 0; i < row->nMessages && i < kHintMessagesMax && msgs[i]; ++i) {
@@ -536,10 +582,10 @@ void UpdateHintArea(HWND hDlg, PageContext ctx, LONG given, BOOL bMyTabTest)
         PlaceHintArea(hDlg, row);
         SetHintText(hDlg, IDC_HINT_TEXT, text, work);
     } else if (!text[0]) {
-        collapse_hint_area(hDlg, row);
+        collapse_hint_area(hDlg, row, tableId);
     } else {
         if (mapped == 132 || mapped == 3356) set_ctrl_hint(hDlg, 2229, 55);
-        PlaceHintArea(hDlg, row);
+        place_for(hDlg, row, tableId);
         SetHintText(hDlg, IDC_HINT_TEXT, text, work);
     }
     LocalFree(text);

@@ -557,7 +557,7 @@ void evaluate_icon(const IconInputs& in, StopIconRow* row)
         hdr(1);
         if (in.emf_model() && in.emf_dev()) add(304);
         if (in.vista && d->bWmk) add(312);
-        if (d->CoverMFP.bUsePerPageSet && IsCoverPerPageTabPaper(*d)) add(313);
+        if (in.vista && d->CoverMFP.bUsePerPageSet && IsCoverPerPageTabPaper(*d)) add(313);
         break;
     case 2600:
         if (m->bFullBleedDepend && IsFullBleedOffForOutPaper(in.limits())) {

@@ -384,4 +384,51 @@ TEST_F(SummaryDrawTest, EachCellKeepsItsOwnToolAcrossRepaints)
     FreeMsgTables();
 }
 
+// A booklet with a watermark on a booklet model: every sheet of this package shows the watermark in its
+// cell, the document sheet an application opens as the defaults sheet does; only a host's record page
+// would show none (GetSummaryCell's host flag, above).
+TEST_F(SummaryDrawTest, ABookletsWatermarkShowsOnTheDocumentSheetAsOnTheDefaultsSheet)
+{
+    ASSERT_TRUE(AllocMsgTables());
+    auto* tips = static_cast<WCHAR*>(GlobalLock(g_MsgTables.ahTable[MSGTBL_VIEWTIPS]));
+    for (auto [n, t] : {std::pair<int, std::u16string>{150, u"No watermark"}, {151, u"Watermark %s behind the text"},
+                        {152, u"Watermark %s"}})
+        std::memcpy(tips + n * MSG_ENTRY_CCH, t.c_str(), (t.size() + 1) * sizeof(WCHAR));
+    GlobalUnlock(g_MsgTables.ahTable[MSGTBL_VIEWTIPS]);
+    m()->bBookletPrint = 1;
+    previewtest::Sheet sheet;
+    OEMDEV* doc = sheet.doc();
+    doc->bWmk = 1;
+    doc->nDuplex = 3;
+    doc->WmkInfo.bBkGrnd = 1;
+    std::memcpy(doc->WmkInfo.szWmkTitle, u"Draft", 12);
+    HWND page = CreateWindowExW(0, previewtest::page_class(), u"", WS_OVERLAPPED, 0, 0, 300, 300, nullptr, nullptr,
+                                nullptr, nullptr);
+    SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<LONG_PTR>(&sheet.page));
+    HWND tip = CreateToolTipWnd(page);
+    ASSERT_TRUE(tip);
+    const RECT item{0, 0, 159, 74};
+    const int cw = (159 - 6) / 5, ch = (74 - 6) / 3;
+    for (const SheetKind kind : {SHEET_DOC, SHEET_DOC_ADVANCED, SHEET_DEFAULTS}) {
+        SCOPED_TRACE(int(kind));
+        sheet.s->dwSheetKind = kind;
+        for (const BYTE duplex : {3, 4}) {
+            doc->nDuplex = duplex;
+            DrawSettingSummary(dc_, &item, page, tip);
+            TTHITTESTINFOW hit = {};
+            hit.hwnd = page;
+            hit.pt = POINT{3 + 3 * cw + cw / 2, 3 + ch + ch / 2};
+            hit.ti.cbSize = sizeof hit.ti;
+            ASSERT_TRUE(SendMessageW(tip, TTM_HITTESTW, 0, LPARAM(&hit)));
+            WCHAR t[400] = {};
+            hit.ti.lpszText = t;
+            SendMessageW(tip, TTM_GETTEXTW, 400, LPARAM(&hit.ti));
+            EXPECT_EQ(std::u16string(t), u"Watermark Draft behind the text") << "nDuplex " << int(duplex);
+        }
+    }
+    DestroyWindow(tip);
+    DestroyWindow(page);
+    FreeMsgTables();
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/builtin_messages.h"
 #include "common/wrx_files.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/msg_tables.h"
@@ -89,6 +90,24 @@ TEST_F(MsgTablesTest, MissingSectionLeavesTheTable)
     auto f = wrxtest::open(file.path());
     EXPECT_FALSE(LoadMsgTable(f.get(), "MessageStr", g_MsgTables.ahTable[MSGTBL_MESSAGE]));
     EXPECT_EQ(entry(MSGTBL_MESSAGE, 0), u"");
+}
+
+// The driver's own texts of the messages that many models lack stand until a model's own text replaces them;
+// an empty text in the model leaves them as it leaves any entry.
+TEST_F(MsgTablesTest, TheDriversOwnTextsStandWhereTheModelHasNone)
+{
+    const std::u16string own248 = BuiltInMessageStr(248), own478 = BuiltInMessageStr(478);
+    ASSERT_FALSE(own248.empty());
+    EXPECT_EQ(entry(MSGTBL_MESSAGE, 248), own248) << "before any model is read";
+    load("section MessageStr entries\n  Msg248 text=\"\"\n  Msg478 text=\"Model's own %s\"\n");
+    EXPECT_EQ(entry(MSGTBL_MESSAGE, 248), own248);
+    EXPECT_EQ(entry(MSGTBL_MESSAGE, 478), u"Model's own %s");
+    EXPECT_EQ(entry(MSGTBL_MESSAGE, 247), u"") << "no text of its own";
+    WCHAR shown[MSG_ENTRY_CCH];
+    GetMessageStr(248, shown, MSG_ENTRY_CCH);
+    EXPECT_NE(std::u16string(shown).find(u"them. \nThey"), std::u16string::npos) << "its line break as a model's";
+    EXPECT_FALSE(own478.empty());
+    EXPECT_EQ(BuiltInMessageStr(7), nullptr);
 }
 
 TEST_F(MsgTablesTest, NewlineEscapesBecomeABlankAndALineFeed)

@@ -314,6 +314,55 @@ TEST_F(FixedHint, ShortAndTallTemplatesShowTheirPagesFixedHint)
     pUiDeviceModel = savedModel;
 }
 
+// The Overlay Form file Management dialog's hint goes once its name is whole and comes back when it is not: the
+// area is collapsed and then placed again where the template put it, also where the hint table has no row for
+// the dialog (an overlay manager of type 2 names row 194, which the table does not hold; type 0 names 127).
+TEST_F(FixedHint, ACollapsedHintAreaComesBackWithTheHint)
+{
+    put(202, u"Enter a file name.");
+    UiDeviceModel model{};
+    UiDeviceModel* const savedModel = pUiDeviceModel;
+    pUiDeviceModel = &model;
+    auto same = [](const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    for (const LONG mgrType : {0, 2}) {
+        SCOPED_TRACE(mgrType);
+        model.nPrinterOverlay_MgrType = mgrType;
+        uitest::DlgBuilder b(WS_POPUP, u"Overlay Form file Management", 300, 200);
+        b.item(uitest::kEdit, 1572, 0, u"", 10, 10, 100, 12)
+            .item(uitest::kStatic, IDC_HINT_FRAME, 0, u"", 10, 140, 200, 40)
+            .item(uitest::kStatic, IDC_HINT_TEXT, 0, u"", 12, 142, 196, 36);
+        uitest::ControlDialog dialog(b);
+        HWND dlg = dialog.dlg();
+        auto area = [&](int id) {
+            RECT rc{};
+            GetCtrlClientRect(dlg, id, &rc);
+            return rc;
+        };
+        const RECT text0 = area(IDC_HINT_TEXT), frame0 = area(IDC_HINT_FRAME);
+        ASSERT_GT(text0.right - text0.left, 0);
+        AllocHintTable();
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            SetDlgItemTextW(dlg, 1572, u"");
+            UpdateHintArea(dlg, &page, 2517, FALSE);
+            EXPECT_TRUE(same(area(IDC_HINT_TEXT), text0));
+            EXPECT_TRUE(same(area(IDC_HINT_FRAME), frame0));
+            WCHAR t[64] = {};
+            GetDlgItemTextW(dlg, IDC_HINT_TEXT, t, 64);
+            EXPECT_EQ(std::u16string(t), u"Enter a file name.");
+            // A whole name that no entry holds: no hint, the area collapsed.
+            SetDlgItemTextW(dlg, 1572, u"memo.frm");
+            UpdateHintArea(dlg, &page, 2517, FALSE);
+            EXPECT_EQ(area(IDC_HINT_TEXT).right - area(IDC_HINT_TEXT).left, 0);
+            EXPECT_EQ(area(IDC_HINT_FRAME).bottom - area(IDC_HINT_FRAME).top, 0);
+        }
+        FreeHintTable();
+    }
+    pUiDeviceModel = savedModel;
+}
+
 // The preview's tips take the watermark title as an argument of their format: a conversion the
 // format does not expect prints as it stands.
 TEST_F(FixedHint, PreviewTipsFormatTheWatermarkTitle)

@@ -13,6 +13,7 @@
 
 #include "platform/ui_fixture.h"
 #include "common/device_options.h"
+#include "common/registry_lists.h"
 #include "dproc/attached_ui_library.h"
 #include "dproc/rules/constraint/check_driver.h"
 #include "dproc/rules/constraint/feature_table.h"
@@ -189,6 +190,49 @@ TEST_F(StopIconConditions, AlwaysShownAndExplicitlyHidden)
     reset_icons();
     EvaluateStopIcons(dlg, g_StopIconTable);
     EXPECT_EQ(icon(2262)->bShown, 0);
+}
+
+// Icon 2596 shows on every sheet page with its header; the spooled-EMF line needs both switches, and the
+// watermark and tab-paper lines need Vista or later.
+TEST_F(StopIconConditions, SheetIconAddsTheWatermarkAndTabPaperLinesOnlyUnderVista)
+{
+    ISPageListData rows[1] = {};
+    rows[0].fgUseTabPaper = 1;
+    InterSheetList tabs = {};
+    tabs.ISPageListNum = 1;
+    tabs.pRows = rows;
+    SheetWorkArea& w = *GetSheetWorkArea(&psp);
+    void* const savedList = w.apInterSheetList[2];
+    w.apInterSheetList[2] = &tabs;
+    struct Case { const char* what; bool sheet, vista, emf, wmk, tab; const char16_t* text; };
+    const Case kCases[] = {
+        {"a host page", false, true, true, true, true, nullptr},
+        {"before Vista", true, false, false, true, true, u"H1"},
+        {"Vista, nothing set", true, true, false, false, false, u"H1"},
+        {"Vista, a watermark", true, true, false, true, false, u"H1\r\nt312"},
+        {"Vista, tab paper in the per-page list", true, true, false, false, true, u"H1\r\nt313"},
+        {"spooled EMF before Vista", true, false, true, true, true, u"H1\r\nt304"},
+        {"everything under Vista", true, true, true, true, true, u"H1\r\nt304\r\nt312\r\nt313"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        reset_icons();
+        std::memcpy(doc, &BuiltInDefaultOEMDev, sizeof(OEMDEV));
+        *pUiDeviceModel = *model;
+        g_CheckRun.bSheetPage = c.sheet;
+        g_CheckRun.bVista = c.vista;
+        pUiDeviceModel->bEMFSpool = c.emf;
+        dev->nEMFSpool = c.emf;
+        doc->bWmk = c.wmk;
+        doc->CoverMFP.bUsePerPageSet = c.tab;
+        doc->CoverMFP.nPerPageList = 3;
+        EvaluateStopIcons(dlg, g_StopIconTable);
+        EXPECT_EQ(icon(2596)->bShown != 0, c.text != nullptr);
+        if (c.text) {
+            EXPECT_EQ(text(2596), c.text);
+        }
+    }
+    w.apInterSheetList[2] = savedList;
 }
 
 // The lock marks of a fixed user name and password: the device's kind of authentication must be one of
