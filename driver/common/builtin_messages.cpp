@@ -14,6 +14,9 @@ const BuiltInMessage kBuiltInMessages[] = {
           u"They, the order of the list and the watermark of this document are kept as they are."},
     {478, u"The form file %s could not be created: the name is a folder, a pipe or a device, or its folder is missing "
           u"or cannot be written.\\nThe job was cancelled. Choose another file, then print the job again."},
+    {479, u"The overlay form file %s is empty, cut short or damaged, and this job prints it.\\n"
+          u"The job was cancelled. Make the form again, or choose another one on the Overlay page, then print the job "
+          u"again."},
 };
 
 }  // namespace

@@ -334,7 +334,8 @@ TEST_F(DrvhostNamedFiles, AFormThatIsNotWholeStopsTheJobThatPrintsIt) {
         r = run(overlay);
         ended(r);
         EXPECT_EQ(r.rc, 1) << r.out;
-        EXPECT_NE(r.out.find(form), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("The overlay form file " + form + " is empty, cut short or damaged"), std::string::npos)
+            << r.out;
         EXPECT_EQ(r.out.find("printed 1 page"), std::string::npos) << r.out;
         EXPECT_FALSE(std::filesystem::exists(dir_ + "/out/job.prn")) << r.out;
     }
@@ -343,6 +344,18 @@ TEST_F(DrvhostNamedFiles, AFormThatIsNotWholeStopsTheJobThatPrintsIt) {
     r = run(overlay);
     EXPECT_EQ(r.rc, 0) << r.out;
     EXPECT_NE(r.out.find("printed 1 page"), std::string::npos) << r.out;
+    // A model without a text of its own for the message: the driver's text names the file all the same.
+    r = run("install --name V --driver-dir '" VARNEL_DRIVER_DIR "/../driver-variants/builtinmessages' --port 'file:" +
+            dir_ + "/out/job.prn'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    const std::string formV = dir_ + "/files/letterhead-v.wfv";
+    r = run("print V '" + doc_ + "' --set oem.nOverlay_Switch_op=1 --form-create '" + formV + "'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    write_file(formV, whole.substr(0, 224));
+    r = run("print V '" + doc_ + "' --set oem.nOverlay_Switch_op=2 --set oem.nFormListPos=0 --set oem.nOverlay=2");
+    EXPECT_EQ(r.rc, 1) << r.out;
+    EXPECT_NE(r.out.find("The overlay form file " + formV + " is empty, cut short or damaged"), std::string::npos)
+        << r.out;
 }
 
 }  // namespace
