@@ -109,11 +109,14 @@ std::u16string LastKey(const SettingDoc* doc, const char16_t* sec)
     if (name == u"Watermark_Order")
         return CountedLast(doc, sec, u"WMOrderCnt", kMaxWatermarkOrder, u"WMOrder", u".szName");
     // OEMDEV: the last key the walk writes in every form and on every model.
-    constexpr WORD kWrittenAlways = kForm0 | kFormNonzero | kGroupA | kGroupB | kType3 | kColorType2;
-    const std::vector<OemKey>& keys = OemKeyList();
-    for (auto k = keys.rbegin(); k != keys.rend(); ++k)
-        if (!(k->when & kWrittenAlways)) return std::u16string(k->key.begin(), k->key.end());
-    return u"";
+    static const std::u16string kOemLast = [] {
+        constexpr WORD kWrittenAlways = kForm0 | kFormNonzero | kGroupA | kGroupB | kType3 | kColorType2;
+        const std::vector<OemKey>& keys = OemKeyList();
+        for (auto k = keys.rbegin(); k != keys.rend(); ++k)
+            if (!(k->when & kWrittenAlways)) return std::u16string(k->key.begin(), k->key.end());
+        return std::u16string();
+    }();
+    return kOemLast;
 }
 
 // A key of the arrangement: its switch, or a column's key with the entry's place in the column.
