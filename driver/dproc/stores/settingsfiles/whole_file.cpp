@@ -110,13 +110,26 @@ std::u16string LastKey(const SettingDoc* doc, const char16_t* sec)
         return CountedLast(doc, sec, u"WMOrderCnt", kMaxWatermarkOrder, u"WMOrder", u".szName");
     // OEMDEV: the last key the walk writes in every form and on every model.
     static const std::u16string kOemLast = [] {
-        constexpr WORD kWrittenAlways = kForm0 | kFormNonzero | kGroupA | kGroupB | kType3 | kColorType2;
+        constexpr WORD kSometimes = kForm0 | kFormNonzero | kGroupA | kGroupB | kType3 | kColorType2;
         const std::vector<OemKey>& keys = OemKeyList();
         for (auto k = keys.rbegin(); k != keys.rend(); ++k)
-            if (!(k->when & kWrittenAlways)) return std::u16string(k->key.begin(), k->key.end());
+            if (!(k->when & kSometimes)) return std::u16string(k->key.begin(), k->key.end());
         return std::u16string();
     }();
     return kOemLast;
+}
+
+// A preset's settings the walk wrote begin with the walk's first key, which only a preset carries; the model's
+// own preset files, written by hand, hold a few keys of their choice and have no last key to end with.
+bool WrittenByTheWalk(const SettingSection* s)
+{
+    static const std::u16string kOemFirst = [] {
+        const std::vector<OemKey>& keys = OemKeyList();
+        return keys.empty() ? std::u16string() : std::u16string(keys.front().key.begin(), keys.front().key.end());
+    }();
+    for (const SettingLine* l = s->first; l; l = l->next)
+        if (l->kind == SETTING_LINE_KEY) return kOemFirst == l->key;
+    return true;
 }
 
 // A key of the arrangement: its switch, or a column's key with the entry's place in the column.
@@ -148,7 +161,9 @@ bool FindStrayInArrangement(const SettingSection* s, const Numbered& n, FileCut*
 // The file's last section ends with the key an export writes there last, with nothing behind it but blank lines.
 bool FindCutEnd(const SettingDoc* doc, const SettingSection* s, const Numbered& n, FileCut* pCut)
 {
-    if (std::u16string(s->name) == kArrangement) return FindStrayInArrangement(s, n, pCut);
+    const std::u16string name = s->name;
+    if (name == kArrangement) return FindStrayInArrangement(s, n, pCut);
+    if (name == u"OEMDEV" && !WrittenByTheWalk(s)) return false;
     const std::u16string last = LastKey(doc, s->name);
     if (last.empty()) return false;
     const SettingLine* end = nullptr;

@@ -20,8 +20,9 @@ struct FileCut {
 
 // False when the text is whole: it holds every section an export of its form always writes (the list sections
 // and DriverInfo apart: a missing list leaves its store, and a missing DriverInfo is the header check's to
-// answer), it ends with the last key of the section an export writes last, and no section or key stands
-// twice. True with *pCut otherwise.
+// answer), it ends with the last key of the section an export writes last (a preset's settings written by
+// hand, as the model's own preset files are, have none), and no section or key stands twice. True with *pCut
+// otherwise.
 bool FindFileCut(const SettingDoc* doc, FileForm form, FileCut* pCut);
 
 // "settings file: line N: why" to the debug output, for a tool that says why a file was refused.

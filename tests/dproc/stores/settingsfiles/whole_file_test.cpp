@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -197,7 +198,18 @@ TEST(WholeFile, OnlyTheListSectionsAndDriverInfoMayBeMissing)
     for (const char16_t* sec : {u"EasySetName", u"OEMDEV", u"ExcelJobCtrl", u"DeviceOption", u"SourceTraySetting",
                                 u"AcquistionSetting", u"InitialSetting", u"Viewmark"})
         EXPECT_TRUE(Cut(Without(text, sec), FileForm::Settings)) << std::string(sec, sec + 5);
-    // A preset of settings alone, as a factory preset is kept, is whole.
+    // A preset of settings alone, as a factory preset is kept, is whole; so are the model's own preset files,
+    // which hold a few settings written by hand.
     const std::u16string preset = ExportText(FileForm::Preset, false);
     EXPECT_FALSE(Cut(preset.substr(0, preset.find(u"\r\n[InterSheet1]")), FileForm::Preset));
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(VARNEL_SOURCE_DIR) / "model" / "presets")) {
+        SCOPED_TRACE(e.path().filename().string());
+        Doc doc(LoadSettingDoc(U16(e.path().string()).c_str()));
+        ASSERT_TRUE(doc);
+        FileCut cut{};
+        EXPECT_FALSE(settingsfile::FindFileCut(doc.get(), FileForm::Preset, &cut)) << cut.why;
+        ++files;
+    }
+    EXPECT_GT(files, 0);
 }
