@@ -572,7 +572,8 @@ TEST_F(EditEasySet, ACutPresetFileIsRefusedWithItsLine)
     const auto lines = [](const std::string& text) { return long(std::count(text.begin(), text.end(), '\n')); };
     size_t twelve = 0;
     for (int i = 0; i < 12; ++i) twelve = bytes.find("\r\n", twelve) + 2;
-    const std::string cut = bytes.substr(0, bytes.find("\r\n", bytes.find("\r\nnCopies=") + 2) + 2);
+    const size_t copies = bytes.find("\r\nnCopies=");
+    const std::string cut = bytes.substr(0, bytes.find("\r\n", copies + 2) + 2), mid = bytes.substr(0, copies + 6);
     const struct {
         const char* file;
         std::string bytes;
@@ -580,6 +581,7 @@ TEST_F(EditEasySet, ACutPresetFileIsRefusedWithItsLine)
     } refused[] = {
         {"header.rzp", bytes.substr(0, twelve), 12},
         {"cut.rzp", cut, lines(cut)},
+        {"mid.rzp", mid, lines(mid) + 1},
         {"tail.rzp", bytes + bytes.substr(bytes.size() - 40), 0},
     };
     PlatScriptOnDialog(0, kEditCaption);
@@ -600,11 +602,11 @@ TEST_F(EditEasySet, ACutPresetFileIsRefusedWithItsLine)
     PlatScriptType(1901, u"Lacking");
     PlatScriptClick(IDOK);
     EXPECT_EQ(open(DLG_EDIT_EASYSET), IDOK);
-    ASSERT_EQ(PlatGetMessageBoxCount(), 3u);
+    ASSERT_EQ(PlatGetMessageBoxCount(), 4u);
     const std::u16string format = message(477);
     const size_t slot = format.find(u"%s");
     ASSERT_NE(slot, std::u16string::npos);
-    for (DWORD i = 0; i < 3; ++i) {
+    for (DWORD i = 0; i < 4; ++i) {
         SCOPED_TRACE(refused[i].file);
         const std::u16string box = box_text(i);
         EXPECT_EQ(box.substr(0, slot), format.substr(0, slot));
