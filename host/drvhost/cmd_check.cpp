@@ -4,6 +4,7 @@
 #include "command.h"
 #include "file_read.h"
 #include "file_write.h"
+#include "oem_value_check.h"
 #include "queue_text.h"
 
 #include "dproc/rules/constraint/rule_eval.h"
@@ -236,7 +237,7 @@ bool read_devmode(const std::string& path, DriverDMode* pdm)
 }
 
 // KEY=VALUE: a key of the private block with a number, or a feature with one of its options.
-bool apply_set(const std::string& kv, DriverDMode* pdm, BYTE* pDev)
+bool apply_set(const std::string& kv, HANDLE printer, DriverDMode* pdm, BYTE* pDev)
 {
     const size_t eq = kv.find('=');
     if (eq == std::string::npos || eq == 0) {
@@ -245,16 +246,21 @@ bool apply_set(const std::string& kv, DriverDMode* pdm, BYTE* pDev)
     }
     const std::string key = kv.substr(0, eq), value = kv.substr(eq + 1);
     if (const dmode::OemField* f = dmode::FindOemField(key.c_str())) {
-        char* end = nullptr;
-        const long v = std::strtol(value.c_str(), &end, 0);
         const bool integer = f->kind == dmode::OemKind::U8 || f->kind == dmode::OemKind::I8 ||
                              f->kind == dmode::OemKind::U16 || f->kind == dmode::OemKind::I16 ||
                              f->kind == dmode::OemKind::U32 || f->kind == dmode::OemKind::I32;
-        if (!integer || value.empty() || *end) {
+        if (!integer) {
             std::fprintf(stderr, "drvhost check: %s takes a number here, not '%s'\n", key.c_str(), value.c_str());
             return false;
         }
-        dmode::SetOemFieldInt(pdm->oem, *f, LONG(v));
+        // The same check as a settings file's import and the other commands' --set.
+        LONG v = 0;
+        std::string why;
+        if (!oem_integer_value_started(printer, *f, value, pdm->oem, &v, &why)) {
+            std::fprintf(stderr, "drvhost check: %s\n", why.c_str());
+            return false;
+        }
+        dmode::SetOemFieldInt(pdm->oem, *f, v);
         return true;
     }
     const std::u16string wk = widen32(key), wv = widen32(value);
@@ -377,7 +383,7 @@ int check(const Args& argsIn)
         return 2;
     }
     for (const std::string& s : sets)
-        if (!apply_set(s, dm.get(), pDev)) return 2;
+        if (!apply_set(s, q.printer, dm.get(), pDev)) return 2;
 
     if (positions || offeredAsked) {
         if (positions) show_positions(*dm);

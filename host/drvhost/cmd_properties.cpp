@@ -119,12 +119,12 @@ std::unique_ptr<DriverDMode> stored_devmode(HANDLE h) {
 bool apply_sets(DriverDMode& d, const std::vector<std::string>& sets, const std::string& printer) {
     for (const std::string& s : sets) {
         const size_t eq = s.find('=');
-        const dmode::OemField* f = eq == std::string::npos ? nullptr : dmode::FindOemField(s.substr(0, eq).c_str());
-        if (!f || !dmode::SetOemFieldFromText(d.oem, *f, s.substr(eq + 1).c_str())) {
-            std::fprintf(stderr, "properties: --set %s: no such private field or value\n", s.c_str());
+        std::string err = "no such private field: KEY=VALUE";
+        // The same check as print's --set oem.NAME and a settings file's import.
+        if (eq == std::string::npos || !set_private_field(d, printer, s.substr(0, eq), s.substr(eq + 1), &err)) {
+            std::fprintf(stderr, "properties: --set %s: %s\n", s.c_str(), err.c_str());
             return false;
         }
-        mirror_public_twin(d, f->key);
     }
     if (sets.empty()) return true;
     // What follows from the fields set (an output paper's size, the fitting zoom) as the pages work it out.

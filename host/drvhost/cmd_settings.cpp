@@ -50,6 +50,7 @@ void tell_damage(const std::string& file) {
     const char* why = damage.kind == SETTING_DOC_CUT         ? "has no line end: the file is cut off there"
                       : damage.kind == SETTING_DOC_ZERO_BYTE ? "holds a zero byte"
                       : damage.kind == SETTING_DOC_NOT_UTF8  ? "holds bytes that are not UTF-8 text"
+                      : damage.kind == SETTING_DOC_LF_ALONE  ? "ends in LF alone: the lines of a settings file end in CR LF"
                                                              : nullptr;
     if (why) std::fprintf(stderr, "drvhost settings: %s: line %u %s\n", file.c_str(), unsigned(damage.line), why);
 }

@@ -1,4 +1,4 @@
-// Integer values of `--set oem.NAME=VALUE`, checked by the settings library's own range table with the queue's
+// Integer values of the private fields a command line sets, checked by the settings library's own range table with the queue's
 // model loaded in this process, as a settings file's values are checked when it is imported.
 #include "oem_value_check.h"
 #include "print_oem_settings.h"
@@ -50,30 +50,57 @@ struct QueueModel {
 
 }  // namespace
 
-bool oem_integer_value(const std::string& printer, const dmode::OemField& f, const std::string& text,
-                       const OEMDEV& blk, LONG* value, std::string* why) {
-    const std::string refused = "'" + text + "' is no value for private setting '" + f.key + "'";
+namespace {
+
+std::string refused(const dmode::OemField& f, const std::string& text) {
+    return "'" + text + "' is no value for private setting '" + f.key + "'";
+}
+
+// The text as a number of the field's kind, with what is wrong with it otherwise.
+bool whole_number(const dmode::OemField& f, const std::string& text, LONG* value, std::string* why) {
     LONGLONG lo = 0, hi = 0;
-    if (!kind_bounds(f.kind, &lo, &hi)) return *why = refused, false;
-    LONG v = 0;
-    const std::string bounds = std::to_string(lo) + " to " + std::to_string(hi);
-    switch (settingsfile::ParseWholeNumber(text.c_str(), lo, hi, &v)) {
-    case settingsfile::WholeNumber::Ok: break;
-    case settingsfile::WholeNumber::NotANumber: return *why = refused + ": not wholly a number", false;
-    case settingsfile::WholeNumber::OutOfBounds: return *why = refused + ": the field holds " + bounds, false;
+    if (!kind_bounds(f.kind, &lo, &hi)) return *why = refused(f, text), false;
+    switch (settingsfile::ParseWholeNumber(text.c_str(), lo, hi, value)) {
+    case settingsfile::WholeNumber::Ok: return true;
+    case settingsfile::WholeNumber::NotANumber: return *why = refused(f, text) + ": not wholly a number", false;
+    case settingsfile::WholeNumber::OutOfBounds:
+        return *why = refused(f, text) + ": the field holds " + std::to_string(lo) + " to " + std::to_string(hi),
+               false;
     }
-    QueueModel model;
-    if (!model.open(printer))
-        return *why = refused + ": the model of printer '" + printer + "' cannot be read to check it", false;
+    return false;
+}
+
+// The number against the model's row for the field, on the job's block beside it.
+bool within_model(HANDLE hPrinter, const dmode::OemField& f, const std::string& text, const OEMDEV& blk, LONG v,
+                  std::string* why) {
     const auto tried = std::make_unique<OEMDEV>(blk);
     dmode::SetOemFieldInt(*tried, f, v);
     settingsfile::RangeFault fault{};
-    if (settingsfile::FindFieldOutOfRange(*tried, f.key, {model.printer, nullptr, nullptr}, &fault)) {
-        *why = refused + (fault.min > fault.max ? ": not one of the values the printer takes"
-                                                : ": outside " + std::to_string(fault.min) + " to " +
-                                                      std::to_string(fault.max));
-        return false;
-    }
+    if (!settingsfile::FindFieldOutOfRange(*tried, f.key, {hPrinter, nullptr, nullptr}, &fault)) return true;
+    *why = refused(f, text) + (fault.min > fault.max ? ": not one of the values the printer takes"
+                                                     : ": outside " + std::to_string(fault.min) + " to " +
+                                                           std::to_string(fault.max));
+    return false;
+}
+
+}  // namespace
+
+bool oem_integer_value_started(HANDLE hPrinter, const dmode::OemField& f, const std::string& text, const OEMDEV& blk,
+                               LONG* value, std::string* why) {
+    LONG v = 0;
+    if (!whole_number(f, text, &v, why) || !within_model(hPrinter, f, text, blk, v, why)) return false;
+    *value = v;
+    return true;
+}
+
+bool oem_integer_value(const std::string& printer, const dmode::OemField& f, const std::string& text,
+                       const OEMDEV& blk, LONG* value, std::string* why) {
+    LONG v = 0;
+    if (!whole_number(f, text, &v, why)) return false;
+    QueueModel model;
+    if (!model.open(printer))
+        return *why = refused(f, text) + ": the model of printer '" + printer + "' cannot be read to check it", false;
+    if (!within_model(model.printer, f, text, blk, v, why)) return false;
     *value = v;
     return true;
 }

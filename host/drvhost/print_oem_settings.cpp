@@ -90,6 +90,41 @@ bool ensure_private_block(std::vector<BYTE>& devmode, const std::string& printer
 
 bool is_oem_setting(const std::string& kv) { return kv.compare(0, sizeof kPrefix - 1, kPrefix) == 0; }
 
+namespace {
+
+// The private field a name gives, when a command line may set it.
+const dmode::OemField* settable_field(const std::string& name, std::string* err) {
+    const dmode::OemField* f = dmode::FindOemField(name.c_str());
+    if (!f) return *err = "unknown private setting '" + name + "'", nullptr;
+    if (f->flags & (dmode::kOemNoKey | dmode::kOemSecret | dmode::kOemCipher))
+        return *err = "private setting '" + name + "' cannot be set by name", nullptr;
+    return f;
+}
+
+}  // namespace
+
+bool set_private_field(DriverDMode& dm, const std::string& printer, const std::string& name, const std::string& value,
+                       std::string* err) {
+    std::string why;
+    const dmode::OemField* f = settable_field(name, &why);
+    bool ok = f != nullptr;
+    if (ok && (f->kind == dmode::OemKind::Ansi || f->kind == dmode::OemKind::Text)) {
+        ok = dmode::SetOemFieldFromText(dm.oem, *f, value.c_str());
+        if (!ok) why = "'" + value + "' is no value for private setting '" + name + "'";
+    } else if (ok) {
+        LONG v = 0;
+        ok = oem_integer_value(printer, *f, value, dm.oem, &v, &why);
+        if (ok) dmode::SetOemFieldInt(dm.oem, *f, v);
+    }
+    if (!ok) {
+        if (err) *err = why;
+        return false;
+    }
+    mirror_public_twin(dm, name.c_str());
+    dm.oem.dwCheckSum = CalcOEMDevChecksum(&dm.oem);
+    return true;
+}
+
 bool apply_oem_setting(std::vector<BYTE>& devmode, const std::string& printer, const std::string& kv,
                        std::string* err) {
     auto bad = [&](const std::string& why) {
@@ -99,31 +134,13 @@ bool apply_oem_setting(std::vector<BYTE>& devmode, const std::string& printer, c
     const size_t eq = kv.find('=');
     if (eq == std::string::npos) return bad("'" + kv + "' needs =VALUE");
     const std::string name = kv.substr(sizeof kPrefix - 1, eq - (sizeof kPrefix - 1)), value = kv.substr(eq + 1);
-    const dmode::OemField* f = dmode::FindOemField(name.c_str());
-    if (!f) return bad("unknown private setting '" + name + "'");
-    if (f->flags & (dmode::kOemNoKey | dmode::kOemSecret | dmode::kOemCipher))
-        return bad("private setting '" + name + "' cannot be set by name");
+    std::string why;
+    // An unknown name is told before the driver is asked for a private block.
+    if (!settable_field(name, &why)) return bad(why);
     if (!has_private_block(devmode)) {
-        std::string why;
         if (!add_private_block(devmode, printer, &why)) return bad(why);
     }
-    auto* dm = reinterpret_cast<DriverDMode*>(devmode.data());
-    switch (f->kind) {
-    case dmode::OemKind::Ansi:
-    case dmode::OemKind::Text:
-        if (!dmode::SetOemFieldFromText(dm->oem, *f, value.c_str()))
-            return bad("'" + value + "' is no value for private setting '" + name + "'");
-        break;
-    default: {
-        LONG v = 0;
-        std::string why;
-        if (!oem_integer_value(printer, *f, value, dm->oem, &v, &why)) return bad(why);
-        dmode::SetOemFieldInt(dm->oem, *f, v);
-    }
-    }
-    mirror_public_twin(*dm, name.c_str());
-    dm->oem.dwCheckSum = CalcOEMDevChecksum(&dm->oem);
-    return true;
+    return set_private_field(*reinterpret_cast<DriverDMode*>(devmode.data()), printer, name, value, err);
 }
 
 bool adjust_private_block(DriverDMode& dm, const std::string& printer, std::string* err) {

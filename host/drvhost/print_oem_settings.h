@@ -23,6 +23,11 @@ bool prints_grey(const DriverDMode& dm);
 // Gives a DEVMODE without the driver's private block the printer driver's default one; true when it
 // has the block (already or now), false with *err when the driver gives none.
 bool ensure_private_block(std::vector<BYTE>& devmode, const std::string& printer, std::string* err);
+// Sets the named field of the private block from a command line's text, held to what a settings file may give
+// it (oem_value_check.h), its public twin with it, and stamps the checksum again. False with *err for an unknown
+// name, a field the settings file does not carry, or a value the field or the model does not take.
+bool set_private_field(DriverDMode& dm, const std::string& printer, const std::string& name, const std::string& value,
+                       std::string* err);
 // True when the setting names the private block ("oem." in front).
 bool is_oem_setting(const std::string& kv);
 // Sets the named field of the DEVMODE's private block and stamps its checksum again; a DEVMODE without the

@@ -67,7 +67,7 @@ TEST_F(DrvhostCheck, RulesOfTheSampleQueue)
         {"check 'No Such Queue'", "no printer"},
         {"check 'Varnel Sample' --set MediaType=Nothing", "has no option 'Nothing'"},
         {"check 'Varnel Sample' --set NoSuchKey=1", "neither a settings key nor a feature"},
-        {"check 'Varnel Sample' --set nPaperSize=A4", "takes a number"},
+        {"check 'Varnel Sample' --set nPaperSize=A4", "'A4' is no value for private setting 'nPaperSize': not wholly a number"},
     };
     for (const Usage& u : kUsage) {
         r = drvhost(u.args);

@@ -65,7 +65,7 @@ TEST_F(DrvhostPreview, BadRequestsAreRefused)
     } cases[] = {
         {"properties P --preview sheet --picture " + png, 2, "not a view of the panel"},
         {"properties P --preview printer", 2, "usage:"},
-        {"properties P --preview printer --set NoSuchField=1 --picture " + png, 2, "no such private field"},
+        {"properties P --preview printer --set NoSuchField=1 --picture " + png, 2, "unknown private setting 'NoSuchField'"},
         {"properties Nobody --preview printer --picture " + png, 1, "no queue Nobody"},
     };
     for (const auto& c : cases) {

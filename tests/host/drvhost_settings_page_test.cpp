@@ -83,9 +83,9 @@ mine["MyTab_Arrangement"] = {"Is_MyTab_Arrangement": "1", "MyTab_Left01": "1779"
                              "MyTab_Right01": "1036"}
 out = io.StringIO()
 mine.write(out, space_around_delimiters=False)
-# The settings document ahead of the My Tab sections stays as the export wrote it.
+# The settings document ahead of the My Tab sections stays as the export wrote it; lines end in CR LF.
 with open(sys.argv[1], "w", encoding="utf-8-sig", newline="") as f:
-    f.write(text[:text.index("[MyTab_Management]")] + out.getvalue())
+    f.write(text[:text.index("[MyTab_Management]")] + out.getvalue().replace("\n", "\r\n"))
 )",
                "'" + ini + "'");
     ASSERT_EQ(r.rc, 0) << r.out;

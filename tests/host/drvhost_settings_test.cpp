@@ -1,8 +1,10 @@
 // drvhost settings, tried as a new user would: export a queue's settings, edit the file in a text
 // editor, import it into a second queue and export that one again.
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "drvhost_run.h"
@@ -114,10 +116,10 @@ TEST_F(DrvhostSettings, DamagedOrOutOfRangeFilesAreRefusedAndNamed)
         EXPECT_NE(after.find(kept), std::string::npos) << kept;
 }
 
-// A number enters the private settings from a settings file and from print's command line, and both hold it
-// to the same rules: wholly a number of the field's kind (not read up to its first other character, not cut
-// to the field's width), and one of the values the model lists for an enumeration. Refused numbers leave the
-// queue's settings as they were.
+// A number enters the private settings from a settings file and from the command lines of print and
+// properties, and all hold it to the same rules: wholly a number of the field's kind (blanks around it and one
+// sign allowed, but not read up to its first other character, not cut to the field's width), and one of the
+// values the model lists for an enumeration. Refused numbers leave the queue's settings as they were.
 TEST_F(DrvhostSettings, NumbersFromAFileOrTheCommandLineAreWholeAndListed)
 {
     ASSERT_EQ(drvhost("install --name Office --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" + state_.dir() +
@@ -136,10 +138,13 @@ TEST_F(DrvhostSettings, NumbersFromAFileOrTheCommandLineAreWholeAndListed)
     };
     const Case cases[] = {
         {"nCopies", "18446744073709551619", 12, nullptr, true},
+        {"nCopies", "99999999999", 12, nullptr, true},
         {"nCopies", "5abc", 7, nullptr, true},
-        {"nCopies", "+5", 7, nullptr, true},
-        {"nCopies", "5\t", 7, nullptr, true},
-        {"nCopies", " 5", 7, nullptr, true},
+        {"nCopies", " 3", 0, "3", true},
+        {"nCopies", "3 ", 0, "3", true},
+        {"nCopies", "\t3", 0, "3", true},
+        {"nCopies", "+3", 0, "3", true},
+        {"nCopies", "+-3", 7, nullptr, true},
         {"nCopies", "0x10", 7, nullptr, true},
         {"nCopies", "0", 12, nullptr, true},   // below the model's range
         {"nCopies", "5", 0, "5", true},
@@ -158,6 +163,16 @@ TEST_F(DrvhostSettings, NumbersFromAFileOrTheCommandLineAreWholeAndListed)
         {"nDuplex", "2", 0, "2", true},
         {"bRotate180", "4", 12, nullptr, true},
         {"bRotate180", "1", 0, "1", true},
+        // Values that printed as something else: pages per sheet, staple and the EMF switch.
+        {"nNup", "77", 12, nullptr, true},
+        {"nNup", "6", 12, nullptr, true},
+        {"nNup", "9", 0, "9", true},
+        {"bNup", "9", 12, nullptr, true},
+        {"nStapleMode", "99", 12, nullptr, true},
+        {"nStapleMode", "3", 0, "3", true},
+        {"bStaple", "2", 12, nullptr, true},
+        {"EMFSpool", "7", 12, nullptr, false},
+        {"EMFSpool", "0", 0, "0", false},
         {"Option3", "99", 12, nullptr, false},
         {"Option3", "1", 0, "1", false},
     };
@@ -187,13 +202,156 @@ TEST_F(DrvhostSettings, NumbersFromAFileOrTheCommandLineAreWholeAndListed)
             EXPECT_EQ(value, text.substr(was + before.size(), text.find("\r\n", was + 2) - was - before.size()));
         }
         if (!c.onCommandLine) continue;
-        r = drvhost("print Office '" + doc + "' --set 'oem." + c.key + "=" + c.text + "'");
-        if (c.status == 0) {
-            EXPECT_EQ(r.rc, 0) << r.out;
-        } else {
-            EXPECT_EQ(r.rc, 2) << r.out;
-            EXPECT_NE(r.out.find(std::string("is no value for private setting '") + c.key + "'"), std::string::npos)
-                << r.out;
+        // The sheet opened by properties is cancelled and stores nothing; it refuses before the sheet opens, and
+        // the copies alone show what it takes.
+        const struct {
+            std::string command;
+            bool triesTaken;
+        } entries[] = {{"print Office '" + doc + "' --set 'oem.", true},
+                       {"properties Office --set '", c.key == std::string("nCopies")}};
+        for (const auto& e : entries) {
+            if (c.status == 0 && !e.triesTaken) continue;
+            r = drvhost(e.command + c.key + "=" + c.text + "'");
+            if (c.status == 0) {
+                EXPECT_EQ(r.rc, 0) << e.command << r.out;
+            } else {
+                EXPECT_EQ(r.rc, 2) << e.command << r.out;
+                EXPECT_NE(r.out.find(std::string("is no value for private setting '") + c.key + "'"), std::string::npos)
+                    << e.command << r.out;
+            }
         }
+    }
+}
+
+namespace {
+
+// The text up to and with the line end that follows `at`.
+std::string through_line(const std::string& text, size_t at) { return text.substr(0, text.find("\r\n", at) + 2); }
+
+// The text without the lines of one section.
+std::string without(std::string text, const std::string& section)
+{
+    const size_t at = text.find("[" + section + "]\r\n");
+    const size_t end = text.find("\r\n[", at + 1);
+    return text.erase(at, end == std::string::npos ? std::string::npos : end + 2 - at);
+}
+
+}  // namespace
+
+// A settings file that a stopped save left cut off, or followed by the end of the file it replaced, is refused
+// whole with the file named and where it goes wrong; every store (the user's watermarks and their order, the
+// printer's, the per-page lists, the forms, My Tab) stays as it was. A list section missing from a whole file
+// leaves that one list alone.
+TEST_F(DrvhostSettings, CutOrTailedFilesChangeNoStore)
+{
+    ASSERT_EQ(drvhost("install --name Office --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" + state_.dir() +
+                      "/job.prn'").rc, 0);
+    const std::string file = state_.dir() + "/office.ini", tried = state_.dir() + "/tried.ini",
+                      back = state_.dir() + "/back.ini";
+    ASSERT_EQ(drvhost("settings export Office '" + file + "'").rc, 0);
+    // The user's own watermark and a named per-page list, so that a store emptied or taken from a file shows.
+    std::string seeded = with_value(testsupport::read_whole_file(file), "WMInfoCnt",
+                                    "1\r\nWMInfo1.szKey=\"WM_Mine\"\r\nWMInfo1.szWmkTitle=\"Mine\"\r\n"
+                                    "WMInfo1.szWmkStr=\"MINE\"\r\nWMInfo1.wSize=72");
+    seeded = with_value(seeded, "InterSheetListName", "\"Chapters\"");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << seeded;
+    Result r = drvhost("settings import Office '" + file + "'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    ASSERT_EQ(drvhost("settings export Office '" + file + "'").rc, 0);
+    const std::string whole = testsupport::read_whole_file(file);
+    for (const char* held : {"\r\n[Watermark_Public]\r\nWMInfoCnt=19\r\n", "\r\nWMInfo1.szWmkTitle=\"Mine\"\r\n",
+                             "\r\nWMOrderCnt=20\r\n", "\r\nInterSheetListName=\"Chapters\"\r\n", "\r\n[MyTab_Arrangement]\r\n"})
+        ASSERT_NE(whole.find(held), std::string::npos) << held;
+
+    size_t twelve = 0;
+    for (int i = 0; i < 12; ++i) twelve = whole.find("\r\n", twelve) + 2;
+    const size_t middle = whole.find("\r\nWMInfo3.");
+    std::string lf = whole;
+    for (size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"DriverInfo, EasySetName and an empty OEMDEV", whole.substr(0, twelve),
+         "line 12: there is no section [ExcelJobCtrl]: the file is cut off"},
+        {"cut at a line end", through_line(whole, middle + 2), "there is no section [DeviceOption]: the file is cut off"},
+        {"cut inside a line", whole.substr(0, middle + 8), "has no line end: the file is cut off there"},
+        {"the end of another file behind it", whole + whole.substr(whole.size() - 3000), "another file's end follows"},
+        {"a piece of another file's last line behind it", whole + whole.substr(whole.size() - 7),
+         "another file's end follows"},
+        {"zero bytes behind it", whole + std::string(4096, '\0'), "holds a zero byte"},
+        {"lines ending in LF alone", lf, "line 1 ends in LF alone: the lines of a settings file end in CR LF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(tried, std::ios::binary | std::ios::trunc) << c.bytes;
+        r = drvhost("settings import Office '" + tried + "'");
+        EXPECT_EQ(r.rc, 1) << r.out;
+        EXPECT_NE(r.out.find("status 7: The settings file could not be read. (" + tried + ")"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("drvhost settings: " + tried + ": "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        ASSERT_EQ(drvhost("settings export Office '" + back + "'").rc, 0);
+        EXPECT_EQ(testsupport::read_whole_file(back), whole) << "a store changed";
+    }
+    r = drvhost("settings default Office '" + tried + "'");
+    EXPECT_NE(r.out.find("status 7:"), std::string::npos) << r.out;
+    EXPECT_EQ(drvhost("data get Office DefaultEasySet").rc, 1) << "no administrator's defaults were stored";
+
+    // Without its section a list keeps what it holds; the others are read.
+    for (const char* list : {"Watermark_Private", "Watermark_Public", "Watermark_Order", "InterSheet1", "Overlay"}) {
+        SCOPED_TRACE(list);
+        std::ofstream(tried, std::ios::binary | std::ios::trunc) << with_value(without(whole, list), "nCopies", "4");
+        r = drvhost("settings import Office '" + tried + "'");
+        EXPECT_EQ(r.rc, 0) << r.out;
+        ASSERT_EQ(drvhost("settings export Office '" + back + "'").rc, 0);
+        EXPECT_EQ(testsupport::read_whole_file(back), with_value(whole, "nCopies", "4"));
+    }
+}
+
+// The driver takes back every value it puts in a block itself. On a model whose media type list names no
+// default, its settings keep the built-in media type (257), which the list does not name: its untouched export
+// imports, becomes the administrator's defaults, and the value passes print's and properties' --set, while a
+// media type neither listed nor the default is still refused.
+TEST_F(DrvhostSettings, AModelsOwnDefaultsAreTakenBack)
+{
+    namespace fs = std::filesystem;
+    const fs::path driver = fs::path(state_.dir()) / "nodefault", sources = fs::path(state_.dir()) / "sources";
+    fs::create_directories(driver);
+    fs::create_directories(sources);
+    for (const auto& e : fs::directory_iterator(VARNEL_DRIVER_DIR))
+        if (e.is_regular_file()) fs::copy_file(e.path(), driver / e.path().filename());
+    std::vector<std::string> names;
+    int edited = 0;
+    for (const auto& e : fs::directory_iterator(fs::path(VARNEL_SOURCE_DIR) / "model" / "VARNEL_D")) {
+        std::string text = testsupport::read_whole_file(e.path().string());
+        const std::string line = "section MediaType intray flags=0x100 default=Plain\n";
+        if (const size_t at = text.find(line); at != std::string::npos)
+            text.replace(at, line.size(), "section MediaType intray flags=0x100\n"), ++edited;
+        std::ofstream(sources / e.path().filename(), std::ios::binary) << text;
+        names.push_back("'" + (sources / e.path().filename()).string() + "'");
+    }
+    ASSERT_EQ(edited, 1);
+    std::sort(names.begin(), names.end());
+    std::string command = std::string(VARNEL_BIN_DIR) + "/wrxc -o '" + (driver / "VARNEL_D.WRX").string() + "'", out;
+    for (const std::string& n : names) command += " " + n;
+    ASSERT_EQ(testsupport::run_command(command + " 2>&1", &out), 0) << out;
+    ASSERT_EQ(drvhost("install --name Bare --driver-dir '" + driver.string() + "' --port 'file:" + state_.dir() +
+                      "/job.prn'").rc, 0);
+
+    const std::string file = state_.dir() + "/bare.ini", doc = state_.dir() + "/doc.txt";
+    std::ofstream(doc) << "document \"One\"\npage\n";
+    ASSERT_EQ(drvhost("settings export Bare '" + file + "'").rc, 0);
+    ASSERT_NE(testsupport::read_whole_file(file).find("\r\nnMediaType=257\r\n"), std::string::npos);
+    for (const char* action : {"import", "default"}) {
+        const Result r = drvhost(std::string("settings ") + action + " Bare '" + file + "'");
+        EXPECT_EQ(r.rc, 0) << action << "\n" << r.out;
+    }
+    for (const std::string& command : {"print Bare '" + doc + "' --set 'oem.", std::string("properties Bare --set '")}) {
+        Result r = drvhost(command + "nMediaType=257'");
+        EXPECT_EQ(r.rc, 0) << command << r.out;
+        r = drvhost(command + "nMediaType=258'");
+        EXPECT_EQ(r.rc, 2) << command << r.out;
+        EXPECT_NE(r.out.find("'258' is no value for private setting 'nMediaType'"), std::string::npos) << r.out;
     }
 }

@@ -14,6 +14,7 @@
 #include "dproc/model/module/framework_state.h"
 #include "dproc/stores/settingsfiles/oemdev_section.h"
 #include "dproc/stores/settingsfiles/setting_doc.h"
+#include "dproc/stores/settingsfiles/whole_file.h"
 #include "dproc/services/windows/table_help.h"
 #include "dproc/services/windows/window_help.h"
 #include "plat/commdlg.h"
@@ -88,6 +89,16 @@ DWORD DamagedLine(LPCWSTR path)
     return damage.kind == SETTING_DOC_WHOLE ? 0 : damage.line;
 }
 
+// The line where a preset file that reads as settings text is cut off, or where the end of another file
+// follows it; 0 when it is whole or cannot be read.
+DWORD CutLine(LPCWSTR path)
+{
+    DocHolder doc{LoadSettingDoc(path)};
+    settingsfile::FileCut cut{};
+    if (!doc.d || !settingsfile::FindFileCut(doc.d, settingsfile::FileForm::Preset, &cut)) return 0;
+    return cut.line ? cut.line : 1;
+}
+
 std::u16string number_text(DWORD n)
 {
     const std::string digits = std::to_string(n);
@@ -157,9 +168,11 @@ BOOL accept_import(HWND hDlg, EasySetFileRequest* r)
     WCHAR path[MAX_PATH] = {};
     SettingHeader h{};
     const bool found = chosen_file(hDlg, path);
-    if (!found || !ReadSettingFileHeader(path, &h)) {
+    const bool read = found && ReadSettingFileHeader(path, &h);
+    const DWORD cut = read ? CutLine(path) : 0;
+    if (!read || cut) {
         // A file cut short or damaged is named with the line where it stops being settings text.
-        const DWORD line = found ? DamagedLine(path) : 0;
+        const DWORD line = !found ? 0 : read ? cut : DamagedLine(path);
         if (line) {
             const std::u16string number = number_text(line);
             file_box(file, kMsgDamagedAtLine, number.c_str(), nullptr, MB_OK | MB_ICONWARNING);
@@ -243,6 +256,11 @@ EasySetPreset* LoadPresetFile(LPCWSTR pszPath, LPCWSTR pszName, LPCWSTR pszComme
 {
     DocHolder doc{pszPath ? LoadSettingDoc(pszPath) : nullptr};
     if (!doc.d) return nullptr;
+    // Half a preset, or one followed by another file's end, is no preset to keep.
+    if (settingsfile::FindFileCut(doc.d, settingsfile::FileForm::Preset, nullptr)) {
+        SetLastError(ERROR_INVALID_DATA);
+        return nullptr;
+    }
     SettingHeader h;
     InitPresetHeader(&h, u"", u"", u"");
     if (!SerializeDriverInfo(FALSE, doc.d, nullptr, &h, nullptr)) return nullptr;

@@ -31,7 +31,8 @@ INT RunEasySetFileDlg(EasySetFileRequest* pRequest);
 UINT_PTR CALLBACK EasySetFileHookProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 // A personal preset from the file with no restore item and no icon; pszName and pszComment, when
-// not null, replace the file's. Null when the file is no settings document.
+// not null, replace the file's. Null when the file is no settings document, or one cut off or followed by
+// the end of another file.
 EasySetPreset* LoadPresetFile(LPCWSTR pszPath, LPCWSTR pszName, LPCWSTR pszComment);
 
 // The answer of the header checks of an import: 0 accepted, else the MessageStr entry that refuses

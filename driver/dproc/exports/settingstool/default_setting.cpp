@@ -47,13 +47,14 @@ LONG SPRINST_DefaultSetting(LPCSTR pszPrinter, LPCSTR pszPath) {
     const BOOL read = SerializeSettingFile(FALSE, r.doc, h, &r.set);
     const DWORD readErr = read ? ERROR_SUCCESS : GetLastError();
     if (const DWORD st = CheckSettingHeader(h, &r.set.header)) return LONG(st);
+    if (IsCut(r.doc)) return SPRINST_READ_FAILED;
     // A number beyond its field is a value the printer does not take, as the range table's are.
     if (!read) return readErr == ERROR_ARITHMETIC_OVERFLOW ? SPRINST_NOT_USABLE : SPRINST_READ_FAILED;
-    // The defaults become every user's Restore Defaults: they pass the import's checks, and a value no page
-    // would let through refuses the file.
+    // The defaults become every user's Restore Defaults and the device options' defaults: they pass the
+    // import's checks, and a value no page would let through refuses the file.
     dmode::ValidateDocDMode(dmode::ProcessPaperCatalog(), r.block.p, h);
     settingsfile::RangeFault fault{};
-    if (settingsfile::FindOutOfRange(*r.block.p, {h, &r.set.devOption, nullptr}, &fault)) {
+    if (settingsfile::FindSetOutOfRange(r.set, {h, &r.set.devOption, nullptr}, true, &fault)) {
         settingsfile::TraceRangeFault(fault);
         return SPRINST_NOT_USABLE;
     }

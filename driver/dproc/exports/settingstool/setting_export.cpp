@@ -20,6 +20,7 @@
 #include "dproc/rules/perpage/perpage_defaults.h"
 #include "dproc/frame/presets/list_positions.h"
 #include "dproc/model/devmode/setting_ranges.h"
+#include "dproc/stores/settingsfiles/setting_fields.h"
 #include "dproc/stores/settingsfiles/setting_set.h"
 #include "dproc/exports/settingstool/sprinst_common.h"
 #include "plat/profile.h"
@@ -137,6 +138,23 @@ DWORD StoreOverlayForms(LPCWSTR printer, LPCWSTR driver, const SettingSet* set) 
     return added;
 }
 
+// The forms in force when a file does not replace them.
+DWORD StoredFormCount(LPCWSTR printer, LPCWSTR driver) {
+    SettingSet held{};
+    const DWORD n = LoadOverlayForms(printer, driver, &held) == SPRINST_OK ? held.nForms : 0;
+    FreeSettingSetLists(&held);
+    return n;
+}
+
+// The printer's public watermarks (with hPrinter), else the user's private ones.
+DWORD StoredWatermarkCount(HANDLE hPrinter, LPCWSTR printer, LPCWSTR driver) {
+    WMInfo* list = nullptr;
+    const DWORD n = hPrinter ? LoadPublicWatermarks(hPrinter, &list)
+                             : LoadPrivateWatermarks(GetUserKeyVendorWord(), printer, driver, &list);
+    if (list) GlobalFree(list);
+    return std::min(n, hPrinter ? kMaxPublicWatermarks : kMaxPrivateWatermarks);
+}
+
 void FillExportHeader(SettingHeader* h, LPCWSTR driver) {
     std::memcpy(h->signature, "QXES", 4);
     h->version = 1;
@@ -230,6 +248,7 @@ LONG SPRINST_SettingImport(LPCSTR pszPrinter, LPCSTR pszPath) {
     const BOOL read = SerializeSettingFile(FALSE, r.doc, h, &r.set);
     const DWORD readErr = read ? ERROR_SUCCESS : GetLastError();
     if (const DWORD st = CheckSettingHeader(h, &r.set.header)) return LONG(st);
+    if (IsCut(r.doc)) return SPRINST_READ_FAILED;
     // A number beyond its field is a value the printer does not take, as the range table's are.
     if (!read) return readErr == ERROR_ARITHMETIC_OVERFLOW ? SPRINST_NOT_USABLE : SPRINST_READ_FAILED;
     // A value no page would let through is refused with the file, before anything of it is stored.
@@ -245,14 +264,22 @@ LONG SPRINST_SettingImport(LPCSTR pszPrinter, LPCSTR pszPath) {
     std::memcpy(blk, work.p, sizeof(OEMDEV));
     r.set.pPrivate = blk;
 
+    // A list whose section the file lacks stays as it is, as a field whose key it lacks does.
+    const auto has = [&r](const std::u16string& section) { return FindSettingSection(r.doc, section.c_str()) != nullptr; };
     for (int n = 1; n <= INTERSHEET_LISTS; ++n)
-        if (r.set.apInterSheet[n - 1]) SaveInterSheetList(printer, r.driver, n, r.set.apInterSheet[n - 1]);
-    const DWORD forms = StoreOverlayForms(printer, r.driver, &r.set);
+        if (r.set.apInterSheet[n - 1] && has(settingsfile::NumberedKey(u"InterSheet", DWORD(n))))
+            SaveInterSheetList(printer, r.driver, n, r.set.apInterSheet[n - 1]);
+    const DWORD forms = has(u"Overlay") ? StoreOverlayForms(printer, r.driver, &r.set) : StoredFormCount(printer, r.driver);
     const LPCWSTR vendor = GetUserKeyVendorWord();
-    if (admin) SavePublicWatermarks(printer, r.set.pPublicWM, r.set.nPublicWM);
-    SavePrivateWatermarks(vendor, printer, r.driver, r.set.pPrivateWM, r.set.nPrivateWM);
-    SaveWatermarkOrder(vendor, printer, r.driver, r.set.pOrder, r.set.nOrder);
-    FixFormAndWmkListPos(forms, r.set.nPublicWM, r.set.nPrivateWM, blk);
+    // The selection is kept within the lists in force after the import, which are the stored ones where the
+    // file's were not stored.
+    DWORD nPublic = r.set.nPublicWM, nPrivate = r.set.nPrivateWM;
+    if (admin && has(u"Watermark_Public")) SavePublicWatermarks(printer, r.set.pPublicWM, r.set.nPublicWM);
+    else nPublic = StoredWatermarkCount(h, nullptr, nullptr);
+    if (has(u"Watermark_Private")) SavePrivateWatermarks(vendor, printer, r.driver, r.set.pPrivateWM, r.set.nPrivateWM);
+    else nPrivate = StoredWatermarkCount(nullptr, printer, r.driver);
+    if (has(u"Watermark_Order")) SaveWatermarkOrder(vendor, printer, r.driver, r.set.pOrder, r.set.nOrder);
+    FixFormAndWmkListPos(forms, nPublic, nPrivate, blk);
     Prc_UpdateCmnDModeArea(r.pdm, blk, nullptr, 0, printer);
     // The management bytes travel in the device options and are stored with them below.
     ImportMyTabSetting(h, printer, path, &r.set.devOption);

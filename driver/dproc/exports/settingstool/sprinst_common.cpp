@@ -5,10 +5,18 @@
 #include "common/driver_dmode.h"
 #include "dproc/model/devmode/printer_info.h"
 #include "dproc/stores/settingsfiles/find_oemdev.h"
+#include "dproc/stores/settingsfiles/whole_file.h"
 #include "plat/compstui.h"
 #include "plat/winddiui.h"
 
 namespace sprinst {
+
+bool IsCut(const SettingDoc* doc) {
+    settingsfile::FileCut cut{};
+    if (!settingsfile::FindFileCut(doc, settingsfile::FileForm::Settings, &cut)) return false;
+    settingsfile::TraceFileCut(cut);
+    return true;
+}
 
 bool ConvertArg(LPCSTR in, WCHAR (&out)[kArgCch + 1]) {
     std::memset(out, 0, sizeof out);

@@ -1,6 +1,7 @@
 // What the settings-tool exports share: their arguments, the user's DEVMODE of a printer.
 #pragma once
 #include "dproc/exports/settingstool/sprinst.h"
+#include "dproc/stores/settingsfiles/setting_doc.h"
 
 namespace sprinst {
 
@@ -44,6 +45,10 @@ struct Global {
         if (p) GlobalFree(p);
     }
 };
+
+// True, with the reason told to the debug output, when a settings file read from disk is cut short or followed
+// by the end of another file: such a file is refused whole, never applied in part.
+bool IsCut(const SettingDoc* doc);
 
 // SetPrinter level 9 (the user's default), then, with bGlobal, level 8 (the printer's global default).
 bool StoreUserAndPrinterDefault(HANDLE hPrinter, DEVMODEW* pdm, bool bGlobal);

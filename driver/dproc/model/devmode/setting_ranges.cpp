@@ -10,7 +10,9 @@
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/devmode/device_caps.h"
 #include "dproc/model/devicemodel/edit_item_rules.h"
+#include "common/builtin_defaults.h"
 #include "common/device_options.h"
+#include "common/devdmode.h"
 
 namespace settingsfile {
 
@@ -136,7 +138,32 @@ const BlockRow kBlockRows[] = {
     {"bRotate180", [](const OEMDEV& b) { return LONG(b.bRotate180); },
      [](const OEMDEV& b, const PaperSources&, LONG* lo, LONG* hi) { return OneOf(b.bRotate180, {0, 1}, lo, hi); },
      [](OEMDEV& b, const OEMDEV& f) { b.bRotate180 = f.bRotate180; }},
+    // The pages-per-sheet codes every part of the driver shares (6 names none), and the switch that turns them on.
+    {"bNup", [](const OEMDEV& b) { return LONG(b.bNup); },
+     [](const OEMDEV& b, const PaperSources&, LONG* lo, LONG* hi) { return OneOf(b.bNup, {0, 1}, lo, hi); },
+     [](OEMDEV& b, const OEMDEV& f) { b.bNup = f.bNup; }},
+    {"nNup", [](const OEMDEV& b) { return LONG(b.nNup); },
+     [](const OEMDEV& b, const PaperSources&, LONG* lo, LONG* hi) {
+         return OneOf(b.nNup, {1, 2, 3, 4, 5, 7, 8, 9}, lo, hi);
+     },
+     [](OEMDEV& b, const OEMDEV& f) { b.nNup = f.nNup; }},
+    // The job header names the staple by the model's list: a position it lacks goes out as no staple.
+    {"bStaple", [](const OEMDEV& b) { return LONG(b.bStaple); },
+     [](const OEMDEV& b, const PaperSources&, LONG* lo, LONG* hi) { return OneOf(b.bStaple, {0, 1}, lo, hi); },
+     [](OEMDEV& b, const OEMDEV& f) { b.bStaple = f.bStaple; }},
+    {"nStapleMode", [](const OEMDEV& b) { return LONG(b.nStapleMode); },
+     [](const OEMDEV& b, const PaperSources&, LONG* lo, LONG* hi) {
+         return ListedByModel(&UiDeviceModel::pStaple, b.nStapleMode, lo, hi);
+     },
+     [](OEMDEV& b, const OEMDEV& f) { b.nStapleMode = f.nStapleMode; }},
 };
+
+// A value the driver puts in a block itself, its default for the model (built from the description, or as
+// compiled where the description names none), is taken back whether or not a list names it.
+bool WithinOrDefault(const BlockRow& r, const OEMDEV& b, const PaperSources& src, LONG* lo, LONG* hi)
+{
+    return r.within(b, src, lo, hi) || r.get(b) == r.get(BuiltInDefaultOEMDev);
+}
 
 struct WatermarkRow {
     const char* key;      // after a list record's prefix
@@ -169,7 +196,7 @@ bool find_out_of_range(const OEMDEV& blk, const char* only, const PaperSources& 
     for (const BlockRow& r : kBlockRows) {
         if (only && std::strcmp(r.key, only) != 0) continue;
         LONG lo = 0, hi = 0;
-        if (!r.within(blk, papers, &lo, &hi)) return Fault(pFault, r.key, r.get(blk), lo, hi);
+        if (!WithinOrDefault(r, blk, papers, &lo, &hi)) return Fault(pFault, r.key, r.get(blk), lo, hi);
     }
     const WMInfo w = blk.WmkInfo;
     for (const WatermarkRow& r : kWatermarkRows) {
@@ -193,7 +220,7 @@ int KeepInRange(OEMDEV* pBlk, const OEMDEV& fallback, const PaperSources& papers
     int taken = 0;
     for (const BlockRow& r : kBlockRows) {
         LONG lo = 0, hi = 0;
-        if (r.within(*pBlk, papers, &lo, &hi)) continue;
+        if (WithinOrDefault(r, *pBlk, papers, &lo, &hi)) continue;
         r.restore(*pBlk, fallback);
         ++taken;
     }
@@ -225,7 +252,25 @@ bool FindDevOptionOutOfRange(const DevOption& dev, const DeviceOptionDef* pDefs,
     const DWORD n = std::min<DWORD>(dev.dwDeviceOptionCount, DEVDMODE_DEVICE_OPTIONS);
     for (DWORD i = 0; pDefs && i < n && pDefs[i].key[0]; ++i) {
         const LONG v = LONG(dev.dwDeviceOptionIndex[i]);
-        if (!Listed(pDefs[i].pValues, v)) return Fault(pFault, keys[i].data(), v, kListed, kNotListed);
+        if (!Listed(pDefs[i].pValues, v) && DWORD(v) != BuiltInDefaultDevOption.dwDeviceOptionIndex[i])
+            return Fault(pFault, keys[i].data(), v, kListed, kNotListed);
+    }
+    // The initial settings are switches: the renderer refuses a device block that holds any other value in one,
+    // and prints with another block.
+    const struct {
+        const char* key;
+        size_t at;
+    } kSwitches[] = {
+        {"EMFSpool", offsetof(DevOption, nEMFSpool)},
+        {"DisplayConstMsg", offsetof(DevOption, nDisplayConstMsg)},
+        {"UseServerForm", offsetof(DevOption, nUseServerForm)},
+        {"FirstSheetAll", offsetof(DevOption, nFirstSheetAll)},
+        {"HardSecurityMode", offsetof(DevOption, nHardSecurityMode)},
+    };
+    for (const auto& sw : kSwitches) {
+        SHORT v;
+        std::memcpy(&v, reinterpret_cast<const BYTE*>(&dev) + sw.at, sizeof v);
+        if (v != 0 && v != 1) return Fault(pFault, sw.key, v, kListed, kNotListed);
     }
     return false;
 }
@@ -254,18 +299,27 @@ void TraceRangeFault(const RangeFault& f)
 namespace {
 
 template <typename Char>
+bool IsBlank(Char c)
+{
+    return c == Char(' ') || c == Char('\t');
+}
+
+template <typename Char>
 WholeNumber ParseWhole(const Char* text, LONGLONG lo, LONGLONG hi, LONG* pValue)
 {
     if (!text) return WholeNumber::NotANumber;
+    // Blanks around the number are the line's layout, as around a key: an editor may leave them.
     const Char* p = text;
+    while (IsBlank(*p)) ++p;
     const bool neg = *p == Char('-');
-    if (neg) ++p;
+    if (neg || *p == Char('+')) ++p;
     if (*p < Char('0') || *p > Char('9')) return WholeNumber::NotANumber;
     // Past any field's bounds the value is only followed to see that the text stays a number.
     LONGLONG v = 0;
     bool beyond = false;
     for (; *p >= Char('0') && *p <= Char('9'); ++p)
         if (!beyond && (v = v * 10 + (*p - Char('0'))) > 0xFFFFFFFFll) beyond = true;
+    while (IsBlank(*p)) ++p;
     if (*p) return WholeNumber::NotANumber;
     if (neg) v = -v;
     if (beyond || v < lo || v > hi) return WholeNumber::OutOfBounds;

@@ -39,17 +39,19 @@ SettingDoc* CreateSettingDoc();
 SettingDoc* ParseSettingDoc(const WCHAR* text, DWORD cch);
 SettingDoc* LoadSettingDoc(LPCWSTR path);
 
-// Where a file stops being a settings text. Every file this driver writes ends its last line with CR LF,
-// so a last line without one is a file cut short.
+// Where a file stops being a settings text. Every file this driver writes ends each line, the last one
+// included, with CR LF, so a last line without one is a file cut short, and a line that ends in LF alone is
+// no line of a settings text: read by CR LF, it would run on into the next one.
 enum SettingDocDamageKind : DWORD {
     SETTING_DOC_WHOLE = 0,
     SETTING_DOC_CUT = 1,        // the last line has no line end
     SETTING_DOC_ZERO_BYTE = 2,  // a zero byte inside the text
     SETTING_DOC_NOT_UTF8 = 3,   // bytes that are no UTF-8
+    SETTING_DOC_LF_ALONE = 4,   // a line ends in LF without CR
 };
 struct SettingDocDamage {
     DWORD kind;   // SettingDocDamageKind
-    DWORD line;   // from 1, counted by CR LF; 0 when whole
+    DWORD line;   // from 1, counted by LF as an editor counts them; 0 when whole
 };
 // LoadSettingDoc, with the damage of a refused file (ERROR_INVALID_DATA) told in *pDamage when given.
 SettingDoc* LoadSettingDocEx(LPCWSTR path, SettingDocDamage* pDamage);

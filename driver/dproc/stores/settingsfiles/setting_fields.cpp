@@ -64,8 +64,8 @@ void TraceRefusedNumber(LPCWSTR sec, LPCWSTR key, const WCHAR* value, bool beyon
 
 // The key's value as a number within [lo, hi]. FALSE with ERROR_INVALID_DATA for text that is no number, with
 // ERROR_ARITHMETIC_OVERFLOW for a number beyond the bounds (a value the printer does not take, as the range
-// table's are). The value is taken as written after the line's equals sign, not as the document trims it for
-// texts: every writer puts a number there alone, and "5<TAB>" is no more wholly a number than "5abc".
+// table's are). The value is taken whole after the line's equals sign, not as the document cuts it for texts
+// (to 1,023 characters), so that a long run of blanks cannot hide what follows the number.
 BOOL ReadWholeNumber(const SettingDoc* doc, LPCWSTR sec, LPCWSTR key, LONGLONG lo, LONGLONG hi, LONG* pValue)
 {
     const SettingLine* line = doc ? FindSettingKey(FindSettingSection(doc, sec), key) : nullptr;

@@ -73,10 +73,12 @@ SettingDocDamage FindDamage(const BYTE* p, size_t n)
         if (p[i] == 0) return {SETTING_DOC_ZERO_BYTE, line};
         const size_t len = Utf8Length(p + i, n - i);
         if (!len) return {SETTING_DOC_NOT_UTF8, line};
-        if (p[i] == '\n') ++line;
+        if (p[i] == '\n') {
+            if (!i || p[i - 1] != '\r') return {SETTING_DOC_LF_ALONE, line};
+            ++line;
+        }
         i += len;
     }
-    // Lines end in CR LF as the export writes them, or in LF alone as an editor may leave them.
     if (n && p[n - 1] != '\n') return {SETTING_DOC_CUT, line};
     return {SETTING_DOC_WHOLE, 0};
 }

@@ -561,6 +561,64 @@ TEST_F(EditEasySet, ADamagedOrOutOfRangePresetFileIsRefused)
     EXPECT_EQ(names(), (std::vector<std::u16string>{def(), u"A"}));
 }
 
+// A preset file that a stopped save left cut off, or followed by the end of the file it replaced, is refused
+// with the line where it goes wrong and adds nothing; a whole file that lacks a list section is taken.
+TEST_F(EditEasySet, ACutPresetFileIsRefusedWithItsLine)
+{
+    own_list({u"A"}, 0);
+    const std::string good = path("good.rzp");
+    write_preset_file(good, u"Good");
+    const std::string bytes = testsupport::read_whole_file(good);
+    const auto lines = [](const std::string& text) { return long(std::count(text.begin(), text.end(), '\n')); };
+    size_t twelve = 0;
+    for (int i = 0; i < 12; ++i) twelve = bytes.find("\r\n", twelve) + 2;
+    const size_t copies = bytes.find("\r\nnCopies=");
+    const std::string cut = bytes.substr(0, bytes.find("\r\n", copies + 2) + 2), mid = bytes.substr(0, copies + 6);
+    const struct {
+        const char* file;
+        std::string bytes;
+        long line;   // of the message; 0: any
+    } refused[] = {
+        {"header.rzp", bytes.substr(0, twelve), 12},
+        {"cut.rzp", cut, lines(cut)},
+        {"mid.rzp", mid, lines(mid) + 1},
+        {"tail.rzp", bytes + bytes.substr(bytes.size() - 40), 0},
+    };
+    PlatScriptOnDialog(0, kEditCaption);
+    PlatScriptClick(1911);
+    PlatScriptClose(IDOK);
+    PlatScriptOnDialog(0, kImportCaption);
+    for (const auto& f : refused) {
+        std::ofstream(path(f.file), std::ios::binary) << f.bytes;
+        PlatScriptAnswerFile(U16(path(f.file)).c_str());
+        PlatScriptType(1901, u"Cut");
+        PlatScriptClick(IDOK);
+    }
+    const size_t at = bytes.find("[Watermark_Public]\r\n");
+    std::string lacking = bytes;
+    lacking.erase(at, bytes.find("\r\n[", at) + 2 - at);
+    std::ofstream(path("lacking.rzp"), std::ios::binary) << lacking;
+    PlatScriptAnswerFile(U16(path("lacking.rzp")).c_str());
+    PlatScriptType(1901, u"Lacking");
+    PlatScriptClick(IDOK);
+    EXPECT_EQ(open(DLG_EDIT_EASYSET), IDOK);
+    ASSERT_EQ(PlatGetMessageBoxCount(), 4u);
+    const std::u16string format = message(477);
+    const size_t slot = format.find(u"%s");
+    ASSERT_NE(slot, std::u16string::npos);
+    for (DWORD i = 0; i < 4; ++i) {
+        SCOPED_TRACE(refused[i].file);
+        const std::u16string box = box_text(i);
+        EXPECT_EQ(box.substr(0, slot), format.substr(0, slot));
+        if (refused[i].line) {
+            EXPECT_EQ(box.substr(slot), U16(std::to_string(refused[i].line)) + format.substr(slot + 2));
+        }
+    }
+    EXPECT_EQ(names(), (std::vector<std::u16string>{def(), u"A", u"Lacking"}));
+    // The same files through the reader the dialog's caller uses.
+    for (const auto& f : refused) EXPECT_EQ(LoadPresetFile(U16(path(f.file)).c_str(), nullptr, nullptr), nullptr) << f.file;
+}
+
 // A value missing from a file's DriverInfo is no value of this driver: the file is checked as it is.
 TEST_F(EditEasySet, AFileLackingAHeaderValueIsCheckedWithoutIt)
 {

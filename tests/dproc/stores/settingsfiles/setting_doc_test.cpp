@@ -268,8 +268,10 @@ TEST_F(SettingFile, DamagedFilesFailCleanly)
         DWORD kind, line;     // where a damaged file stops being settings text
     } cases[] = {
         {"whole", "[S]\r\nk=\"\"\r\nj=\r\n", 0, SETTING_DOC_WHOLE, 0},
-        {"lines an editor ended in LF alone", "[S]\r\nk=\"\"\nj=\n", 0, SETTING_DOC_WHOLE, 0},
-        {"cut after LF-ended lines", "[S]\nk=1\nj=", ERROR_INVALID_DATA, SETTING_DOC_CUT, 3},
+        // Read by CR LF, a line ended in LF alone would run on into the next.
+        {"a line an editor ended in LF alone", "[S]\r\nk=\"\"\nj=\r\n", ERROR_INVALID_DATA, SETTING_DOC_LF_ALONE, 2},
+        {"every line ended in LF alone", "[S]\nk=1\nj=\n", ERROR_INVALID_DATA, SETTING_DOC_LF_ALONE, 1},
+        {"the last line ended in LF alone", "[S]\r\nk=1\r\nj=\n", ERROR_INVALID_DATA, SETTING_DOC_LF_ALONE, 3},
         {"empty", "", ERROR_INVALID_PARAMETER, SETTING_DOC_WHOLE, 0},
         {"mark only", "\xEF\xBB\xBF", ERROR_INVALID_PARAMETER, SETTING_DOC_WHOLE, 0},
         {"leading zero", std::string("\0[S]\r\nk=1\r\n", 11), ERROR_INVALID_DATA, SETTING_DOC_ZERO_BYTE, 1},
@@ -398,7 +400,9 @@ TEST_F(SettingFile, SaveWritesThroughToAFileAndRefusesEveryOtherKind)
         if (k.written) {
             const std::string file = S_ISLNK(after.st_mode) ? at + ".target" : at;
             EXPECT_EQ(ReadBytes(file), saved);
-            if (Exists(at + ".second")) EXPECT_EQ(ReadBytes(at + ".second"), saved);
+            if (Exists(at + ".second")) {
+                EXPECT_EQ(ReadBytes(at + ".second"), saved);
+            }
         } else {
             EXPECT_EQ(GetLastError(), DWORD(S_ISLNK(before.st_mode) && !Exists(at) ? ERROR_FILE_NOT_FOUND
                                                                                    : ERROR_ACCESS_DENIED));
