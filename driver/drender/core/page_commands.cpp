@@ -134,8 +134,9 @@ OptionKind KindOf(const char* value) {
 }
 
 // A tray or size number of the command file as the byte its attribute takes. A number of 256 or more names
-// no tray or size the attribute can carry; cut to its low byte it would name another one, so the option
-// is refused and the page goes out without that attribute.
+// no tray or size the attribute can carry, and cut to its low byte it would name another one: the option is
+// refused, and the caller sends what it sends for a tray or paper without an option (a BeginPage without
+// MediaSource or a size is no page the printer takes).
 bool OptionByte(const char* text, BYTE* value) {
     const DWORD n = ParseDecimalString(text);
     if (n > 0xFF) return false;
@@ -355,10 +356,12 @@ void XlBeginPage(XlPDEV* pdev, const PageParams& page) {
 
     if (WORD(tray) != side.wLastTray && !trayVendor) {
         BYTE source = 1;
-        bool refused = false;
-        if (trayOption && KindOf(trayValue.text) == OptionKind::Number) refused = !OptionByte(trayValue.text, &source);
-        else if (trayOption && !XlFindMediaSource(trayValue.text, &source)) source = 1;
-        if (!refused) seq.UByte(source).Attr(xl::Attr::MediaSource);
+        if (trayOption && KindOf(trayValue.text) == OptionKind::Number) {
+            if (!OptionByte(trayValue.text, &source)) source = 1;
+        } else if (trayOption && !XlFindMediaSource(trayValue.text, &source)) {
+            source = 1;
+        }
+        seq.UByte(source).Attr(xl::Attr::MediaSource);
     }
     side.wLastTray = WORD(tray);
 
@@ -389,14 +392,14 @@ void XlBeginPage(XlPDEV* pdev, const PageParams& page) {
             const bool borderless = model && model->FullBleed && oem.nFullBleed && comma;
             if (KindOf(sizeValue.text) == OptionKind::Name) {
                 BYTE code = 0;
-                if (XlFindMediaSize(first, &code)) {
-                    if (!borderless || OptionByte(second, &code)) seq.UByte(code).Attr(xl::Attr::MediaSize);
-                } else {
+                if (XlFindMediaSize(first, &code) && (!borderless || OptionByte(second, &code)))
+                    seq.UByte(code).Attr(xl::Attr::MediaSize);
+                else
                     sendPaper();
-                }
             } else {
                 BYTE code = 0;
                 if (OptionByte(borderless ? second : first, &code)) seq.UByte(code).Attr(xl::Attr::MediaSize);
+                else sendPaper();
             }
         }
     }
