@@ -108,12 +108,10 @@ int FindPaperOptionIndex(const PageCommandOption* options, LONG paperId) {
     return entry ? FindPageOptionIndex(options, entry->szKey) : -1;
 }
 
-LONG XlBindingMargin(LONG edge, LONG margin, LONG scale, BOOL* toWidth) {
-    switch (edge) {
-    case 0: case 1: case 4: case 5: case 15: case 16: *toWidth = TRUE; break;
-    case 2: case 3: case 6: case 7: case 17: *toWidth = FALSE; break;
-    default: *toWidth = FALSE; return 0;
-    }
+LONG XlBindingMargin(LONG edge, BOOL portrait, LONG margin, LONG scale, BOOL* toWidth) {
+    const XlBindingSide side = XlBindingSideOf(edge, FALSE);
+    *toWidth = XlBindingGrowsWidth(side, portrait);
+    if (side.axis == 0) return 0;
     // A scale of 0 or below would divide by zero or turn the margin round; such a page is taken at full size.
     // The product exceeds 32 bits for margins above 214 mm, so it is formed in 64 bits.
     if (scale <= 0) scale = 1000000;
@@ -299,7 +297,8 @@ void XlBeginPage(XlPDEV* pdev, const PageParams& page) {
         if (kind == 14) kind = devmodel::GetLayoutBindingEdge(outId, orientation, job);
         const LONG edge = XlBindingEdgeCode(kind, orientation == 1, model->BindingEdge == 1, oem.bLandscape270);
         BOOL toWidth = FALSE;
-        const LONG margin = XlBindingMargin(edge, std::max<LONG>(page.nBindingUp, page.nBindingDown), scale, &toWidth);
+        const LONG margin =
+            XlBindingMargin(edge, orientation == 1, std::max<LONG>(page.nBindingUp, page.nBindingDown), scale, &toWidth);
         LONG w = width, h = height;
         (toWidth ? w : h) += margin;
         char name[128] = {};
