@@ -521,16 +521,19 @@ TEST_F(BeginPageTest, APendingTabRowPassesWithTheSheetItStarts) {
 }
 
 // Tray and size numbers are bytes on the wire: a number of 256 or more from the command file names no tray
-// or size, so its attribute is left out rather than sent as the low byte (256 would become 0, 300 would be 44).
-TEST_F(BeginPageTest, NumbersBeyondAByteRefuseTheirOption) {
+// or size (cut to its low byte, 256 would become 0 and 300 would be 44). A page needs both attributes, so the
+// tray falls back to eAutoSelect and the size to the paper's own, as for a tray or paper without an option.
+TEST_F(BeginPageTest, NumbersBeyondAByteFallBackToTheTrayAndPaperWithoutOption) {
     Use({{"BP_InTray", {{"InTrayAuto", "eAutoSelect"}, {"InTray1", "256"}, {"InTray2", "255"}}},
          {"BP_OutPaperSize", {{"A4", "300"}, {"A5", "eA5Paper,256"}, {"A3", "255"}}}});
     model_->FullBleed = 1;
     struct Case { const char* what; SHORT tray; SHORT paper; SHORT cx, cy; const char* bytes; };
     const Case kCases[] = {
-        {"tray 256 and size 300: neither attribute", 257, 9, 2100, 2970, "C0 00 F8 28  43"},
+        {"tray 256 and size 300: the first tray and A4 by its size", 257, 9, 2100, 2970,
+         "C0 01 F8 26  C0 00 F8 28  C0 02 F8 30 D1 34 08 9A 0B F8 2F  43"},
         {"tray 255 and size 255 still fit", 258, 8, 2970, 4200, "C0 FF F8 26  C0 00 F8 28  C0 FF F8 25  43"},
-        {"a borderless code of 256 leaves the size out", 257, 11, 1480, 2100, "C0 00 F8 28  43"},
+        {"a borderless code of 256: A5 by its size", 257, 11, 1480, 2100,
+         "C0 01 F8 26  C0 00 F8 28  C0 02 F8 30 D1 C8 05 34 08 F8 2F  43"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);

@@ -242,12 +242,16 @@ TEST_F(PlacementTest, BindingMarginsMoveThePageToTheBoundEdge) {
         LONG dx, dy;
     };
     const Case kCases[] = {
+        // The paper grows by the margin at the page's right or bottom: a page bound on its left or top moves
+        // off that edge, one bound on its right or bottom stays. A back side is bound on the mirror edge.
         {"left edge, front", 0, 15, 10, 20, 0, 0, 237, 0},
-        {"left edge, back side takes the back margin and shrinks", 0, 15, 10, 20, 1, 0, -473, 0},
-        {"left edge, back side, original sizes sent: no shrinking shift", 0, 15, 10, 20, 1, 1, 0, 0},
-        {"right edge, front", 0, 16, 10, 20, 0, 0, -237, 0},
+        {"left edge, back side: bound on its right, it stays", 0, 15, 10, 20, 1, 0, 0, 0},
+        {"left edge, back side, original sizes sent", 0, 15, 10, 20, 1, 1, 0, 0},
+        {"right edge, front: the paper grows on that side", 0, 16, 10, 20, 0, 0, 0, 0},
+        {"right edge, back side takes the back margin", 0, 16, 10, 20, 1, 0, 473, 0},
+        {"right edge, back side, original sizes sent", 0, 16, 10, 20, 1, 1, 473, 0},
         {"top edge, front", 0, 17, 10, 20, 0, 0, 0, 237},
-        {"top edge, back", 0, 17, 10, 20, 1, 0, 0, -473},
+        {"top edge, back", 0, 17, 10, 20, 1, 0, 0, 0},
         {"four-edge code 2 on a portrait page is the left edge", 0, 2, 10, 20, 0, 0, 237, 0},
         {"code 0, back side, original sizes sent: no horizontal shift", 0, 0, 10, 20, 1, 1, 0, 0},
         // Shrinking mode: the shrunk page moves to the bound edge and is centred along it.

@@ -131,23 +131,29 @@ TEST(JobStream, FourEdgeModelsTellTheEdgesOfASideApartByTheFeedRotation) {
             << "kind " << c.kind << (c.portrait ? " portrait" : " landscape") << " rotation " << +c.rotation;
 }
 
-TEST(JobStream, TheBindingMarginGrowsTheBoundSideAtTheOutputScale) {
-    struct Case { const char* what; LONG edge, margin, scale, amount; BOOL toWidth; };
+TEST(JobStream, TheBindingMarginGrowsThePaperAcrossTheBoundEdgeAtTheOutputScale) {
+    struct Case { const char* what; LONG edge; BOOL portrait; LONG margin, scale, amount; BOOL toWidth; };
     const Case kCases[] = {
-        {"left edge at full size", 0, 10, 1000000, 100, TRUE},
-        {"top edge at full size", 2, 10, 1000000, 100, FALSE},
-        {"long-edge code", 16, 7, 1000000, 70, TRUE},
-        {"short-edge code", 17, 7, 1000000, 70, FALSE},
-        {"half size doubles it", 4, 10, 500000, 200, TRUE},
-        {"rounded to the nearest tenth", 0, 1, 3000000, 3, TRUE},
-        {"an edge that takes no margin", 8, 10, 1000000, 0, FALSE},
-        {"a scale of zero is full size, not a division by zero", 0, 10, 0, 100, TRUE},
-        {"a wide margin does not wrap", 0, 500, 1000000, 5000, TRUE},
+        {"left edge at full size", 0, TRUE, 10, 1000000, 100, TRUE},
+        {"top edge at full size", 2, TRUE, 10, 1000000, 100, FALSE},
+        {"long-edge code", 16, TRUE, 7, 1000000, 70, TRUE},
+        {"short-edge code", 17, TRUE, 7, 1000000, 70, FALSE},
+        // A landscape page's x runs along the paper's length: its left and right edges lengthen the paper,
+        // its top and bottom widen it.
+        {"left edge of a landscape page", 4, FALSE, 10, 1000000, 100, FALSE},
+        {"right edge of a landscape page", 16, FALSE, 10, 1000000, 100, FALSE},
+        {"top edge of a landscape page", 2, FALSE, 10, 1000000, 100, TRUE},
+        {"bottom edge of a landscape page", 3, FALSE, 10, 1000000, 100, TRUE},
+        {"half size doubles it", 4, TRUE, 10, 500000, 200, TRUE},
+        {"rounded to the nearest tenth", 0, TRUE, 1, 3000000, 3, TRUE},
+        {"an edge that takes no margin", 8, TRUE, 10, 1000000, 0, FALSE},
+        {"a scale of zero is full size, not a division by zero", 0, TRUE, 10, 0, 100, TRUE},
+        {"a wide margin does not wrap", 0, TRUE, 500, 1000000, 5000, TRUE},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         BOOL toWidth = 2;
-        EXPECT_EQ(XlBindingMargin(c.edge, c.margin, c.scale, &toWidth), c.amount);
+        EXPECT_EQ(XlBindingMargin(c.edge, c.portrait, c.margin, c.scale, &toWidth), c.amount);
         EXPECT_EQ(toWidth, c.toWidth);
     }
 }

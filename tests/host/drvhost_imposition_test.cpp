@@ -239,6 +239,9 @@ struct Case {
     bool borders = false;              // each cell framed by the driver
     const char* driver = "";           // a variant of the sample model, or the sample itself
     double shift[2] = {0, 0};          // millimetres every cell is moved across and down the sheet
+    bool twoSided = false;             // the sheets alternate front and back sides
+    double backShift[2] = {0, 0};      // the shift of a back side
+    double grow[2] = {0, 0};           // millimetres the printed sheet is wider and longer than the job's paper
 };
 
 int PagesFor(const Imposition& i) {
@@ -354,6 +357,12 @@ void CheckImposedSheets(const std::string& dir, const Case& c) {
             continue;
         }
         const bool landscapeSheet = s.width > s.height;
+        // A binding margin lengthens the sheet the printer is given; nothing else changes its size.
+        const double paperW = (landscapeSheet ? c.paper->h : c.paper->w) + c.grow[0];
+        const double paperH = (landscapeSheet ? c.paper->w : c.paper->h) + c.grow[1];
+        EXPECT_NEAR(s.width, std::floor(paperW * kPxPerMm), 1) << "the sheet's width";
+        EXPECT_NEAR(s.height, std::floor(paperH * kPxPerMm), 1) << "the sheet's length";
+        const double* shift = c.twoSided && n % 2 == 1 ? c.backShift : c.shift;
         const int columns = landscapeSheet ? imp.columnsLandscape : imp.columnsPortrait;
         const int rows = landscapeSheet ? imp.rowsLandscape : imp.rowsPortrait;
         const std::vector<int> cellPages = PagesOfSheet(imp, int(n), count);
@@ -376,7 +385,7 @@ void CheckImposedSheets(const std::string& dir, const Case& c) {
             const double sheetW = (landscapeSheet ? c.paper->h : c.paper->w) * kPxPerMm;
             const double sheetH = (landscapeSheet ? c.paper->w : c.paper->h) * kPxPerMm;
             const double m = kMargin * kPxPerMm, cw = (sheetW - 2 * m) / columns, ch = (sheetH - 2 * m) / rows;
-            const double dx = c.shift[0] * kPxPerMm, dy = c.shift[1] * kPxPerMm;
+            const double dx = shift[0] * kPxPerMm, dy = shift[1] * kPxPerMm;
             const Box cellBox{int(std::floor(m + cx * cw + dx)), int(std::floor(m + cy * ch + dy)),
                               int(std::ceil(m + (cx + 1) * cw + dx)), int(std::ceil(m + (cy + 1) * ch + dy))};
             const FoundPage* p = nullptr;
@@ -403,8 +412,9 @@ void CheckImposedSheets(const std::string& dir, const Case& c) {
             EXPECT_GE(std::max(double(p->frame.w()) / cellBox.w(), double(p->frame.h()) / cellBox.h()), 0.8)
                 << "the page is far smaller than its cell";
             // Borders of neighbouring cells share their edges: the cell's own four edges are looked for.
-            if (c.borders)
+            if (c.borders) {
                 for (int side = 0; side < 4; ++side) EXPECT_GE(EdgeInk(s, cellBox, side, 2), 0.9) << "the cell's border, side " << side;
+            }
         }
     }
 }
@@ -437,9 +447,12 @@ TEST_F(ImposedSheetsWithShifts, PagesStayWholeInTheirCells) {
         // A left binding of upright pages is the long edge, the top of the two-up sheet: the sheet's cells move
         // down by the margin, which Letter has room for beside its pages.
         {&kTwoUp, Pages::Alternating, &kLetter, "--set oem.bBinding=1 --set oem.nBinding=0 --set oem.nBindingUp=10", false,
-         "", {0, 10}},
-        {&kTwoUp, Pages::Alternating, &kA4, "--set oem.bBinding=1 --set oem.nBinding=0 --set oem.nBindingUp=10 --set oem.nBindingMode=1"},
-        {&kBooklet, Pages::Portrait, &kA4, "--set oem.bBinding=1 --set oem.nBinding=0 --set oem.nBindingUp=8 --set oem.nBindingMode=1"},
+         "", {0, 10}, false, {0, 0}, {0, 10}},
+        // The margin that shrinks the page still lengthens the paper across the bound edge.
+        {&kTwoUp, Pages::Alternating, &kA4, "--set oem.bBinding=1 --set oem.nBinding=0 --set oem.nBindingUp=10 --set oem.nBindingMode=1",
+         false, "", {0, 0}, false, {0, 0}, {0, 10}},
+        {&kBooklet, Pages::Portrait, &kA4, "--set oem.bBinding=1 --set oem.nBinding=0 --set oem.nBindingUp=8 --set oem.nBindingMode=1",
+         false, "", {0, 0}, false, {0, 0}, {0, 8}},
         {&kFourUp, Pages::Alternating, &kLetter,
          "--set oem.bImgShift=1 --set oem.ImgShiftFronSide.nX=50 --set oem.ImgShiftFronSide.nY=30 "
          "--set oem.ImgShiftFronSide.byHShift=1 --set oem.ImgShiftFronSide.byVShift=1", false, "", {5, 3}},
@@ -451,6 +464,72 @@ TEST_F(ImposedSheetsWithShifts, PagesStayWholeInTheirCells) {
     };
     for (const Case& c : kCases) CheckImposedSheets(state_.dir(), c);
 }
+
+// The edge of the sheet, as it is read, that a job's front sides are bound on.
+enum class Bound { Left, Right, Top, Bottom };
+
+class BoundSheets : public testsupport::StateTest, public ::testing::WithParamInterface<const Imposition*> {};
+
+// A binding margin of 10 mm on each edge of the sheet, for upright pages and pages on their side: the printer
+// is given a paper longer by the margin across the bound edge, the pages move off that edge when it is the
+// sheet's left or top (the paper grows at its right and bottom), and every page stays whole with the margin on
+// its bound side. The back of a sheet is bound on its front's edge seen from behind. (The binding values are
+// those the settings keep for the imposition and the sides: a two-sided job takes its binding from the pair
+// of its duplex direction.)
+TEST_P(BoundSheets, PagesStayWholeWithTheMarginOnTheBoundEdge) {
+    struct Row { const Imposition* imposition; Pages pages; const char* sides; int binding; Bound front; };
+    const Row kRows[] = {
+        {&kOneUp, Pages::Portrait, "--set duplex=2", 0, Bound::Left},
+        {&kOneUp, Pages::Portrait, "--set duplex=2", 1, Bound::Right},
+        {&kOneUp, Pages::Portrait, "--set duplex=3", 6, Bound::Top},
+        {&kOneUp, Pages::Portrait, "--set duplex=3", 7, Bound::Bottom},
+        {&kOneUp, Pages::Landscape, "--set duplex=3", 4, Bound::Left},
+        {&kOneUp, Pages::Landscape, "--set duplex=3", 5, Bound::Right},
+        {&kOneUp, Pages::Landscape, "--set duplex=2", 2, Bound::Top},
+        {&kOneUp, Pages::Landscape, "--set duplex=2", 3, Bound::Bottom},
+        // Two pages to a side turn the sheet: upright pages lie on a landscape sheet.
+        {&kTwoUp, Pages::Portrait, "", 4, Bound::Left},
+        {&kTwoUp, Pages::Portrait, "", 5, Bound::Right},
+        {&kTwoUp, Pages::Portrait, "", 0, Bound::Top},
+        {&kTwoUp, Pages::Portrait, "", 1, Bound::Bottom},
+        {&kTwoUp, Pages::Landscape, "", 0, Bound::Left},
+        {&kTwoUp, Pages::Landscape, "", 1, Bound::Right},
+        {&kTwoUp, Pages::Landscape, "", 4, Bound::Top},
+        {&kTwoUp, Pages::Landscape, "", 5, Bound::Bottom},
+        {&kBooklet, Pages::Portrait, "", 5, Bound::Left},
+        {&kBooklet, Pages::Portrait, "", 4, Bound::Right},
+        {&kBooklet, Pages::Portrait, "", 0, Bound::Top},
+        {&kBooklet, Pages::Portrait, "", 1, Bound::Bottom},
+        {&kBooklet, Pages::Landscape, "", 0, Bound::Left},
+        {&kBooklet, Pages::Landscape, "", 1, Bound::Right},
+        {&kBooklet, Pages::Landscape, "", 5, Bound::Top},
+        {&kBooklet, Pages::Landscape, "", 4, Bound::Bottom},
+    };
+    constexpr double kBindMm = 10;
+    auto shiftOf = [&](Bound b, double (&out)[2]) {
+        out[0] = b == Bound::Left ? kBindMm : 0;
+        out[1] = b == Bound::Top ? kBindMm : 0;
+    };
+    for (const Row& row : kRows) {
+        if (row.imposition != GetParam()) continue;
+        const std::string settings = std::string(row.sides) + " --set oem.bBinding=1 --set oem.nBinding=" +
+                                     std::to_string(row.binding) + " --set oem.nBindingUp=10 --set oem.nBindingDown=10";
+        Case c{row.imposition, row.pages, &kLetter, settings.c_str()};
+        c.twoSided = row.sides[0] || row.imposition->layout == Layout::Booklet;
+        const Bound back = row.front == Bound::Left    ? Bound::Right
+                           : row.front == Bound::Right ? Bound::Left
+                           : row.front == Bound::Top   ? Bound::Bottom
+                                                       : Bound::Top;
+        shiftOf(row.front, c.shift);
+        shiftOf(back, c.backShift);
+        c.grow[row.front == Bound::Left || row.front == Bound::Right ? 0 : 1] = kBindMm;
+        CheckImposedSheets(state_.dir(), c);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OneASide, BoundSheets, ::testing::Values(&kOneUp));
+INSTANTIATE_TEST_SUITE_P(TwoUp, BoundSheets, ::testing::Values(&kTwoUp));
+INSTANTIATE_TEST_SUITE_P(Booklet, BoundSheets, ::testing::Values(&kBooklet));
 
 class TurnedText : public testsupport::StateTest {};
 

@@ -15,6 +15,7 @@
 #include "drender/core/xl_state.h"
 #include "drender/devmodel/device_options.h"
 #include "drender/devmodel/model_state.h"
+#include "drender/fonts/download_cache.h"
 #include "drender/jobticket/command_tables.h"
 #include "drender/jobticket/pjl_header.h"
 #include "drender/pagestore/page_segment.h"
@@ -128,9 +129,13 @@ void StartPageOutput(XlPDEV* pdev) {
 }
 
 void EndPageOutput(XlPDEV* pdev) {
+    // Whatever follows, the next page starts with the first glyph set of the font it selects.
+    SelectFirstGlyphSet(pdev);
     if (pdev->bRecording) {
-        // A recorded page has no BeginPage of its own yet; the replay closes the sheet it lands on.
-        ResetStateCache(pdev);
+        // A recorded page has no BeginPage of its own yet; the replay closes the sheet it lands on. The page
+        // reset goes first: fonts removed after a page belong to its own bytes, which the replay may send
+        // far from the next page's.
+        ResetPageState(pdev);
         RecordPageEnd(pdev, ImposedPerSide(pdev));
         return;
     }
@@ -139,8 +144,9 @@ void EndPageOutput(XlPDEV* pdev) {
     if (imposed) {
         if (JobOem(pdev).bNupBorder_ui == 1) DrawCellBorders(pdev, pdev->nCellCounter);
         if (!SheetFull(pdev, perSheet)) {
-            // The sheet takes more pages: it ends with its last cell, or at the job's end.
-            ResetStateCache(pdev);
+            // The sheet takes more pages: it ends with its last cell, or at the job's end. A cell is a page of
+            // its own for the fonts it downloads.
+            ResetPageState(pdev);
             return;
         }
     }
@@ -156,6 +162,9 @@ void EndJob(XlPDEV* pdev) {
         else if (imposed && !SheetFull(pdev, perSheet)) FinishSheet(pdev);   // the empty cells stay blank
         TabItemsAfterJob(pdev);
     }
+    // The printer keeps a downloaded font until it is removed; the job leaves none behind. A recorded job
+    // removes them in its trailer, after the pages that use them.
+    XlRemoveAllFonts(pdev);
     XlSeq(pdev).Op(xl::Op::CloseDataSource).Op(xl::Op::EndSession);
     WriteJobTrailer(pdev);
     ClearSideValues(pdev);

@@ -108,12 +108,10 @@ int FindPaperOptionIndex(const PageCommandOption* options, LONG paperId) {
     return entry ? FindPageOptionIndex(options, entry->szKey) : -1;
 }
 
-LONG XlBindingMargin(LONG edge, LONG margin, LONG scale, BOOL* toWidth) {
-    switch (edge) {
-    case 0: case 1: case 4: case 5: case 15: case 16: *toWidth = TRUE; break;
-    case 2: case 3: case 6: case 7: case 17: *toWidth = FALSE; break;
-    default: *toWidth = FALSE; return 0;
-    }
+LONG XlBindingMargin(LONG edge, BOOL portrait, LONG margin, LONG scale, BOOL* toWidth) {
+    const XlBindingSide side = XlBindingSideOf(edge, FALSE);
+    *toWidth = XlBindingGrowsWidth(side, portrait);
+    if (side.axis == 0) return 0;
     // A scale of 0 or below would divide by zero or turn the margin round; such a page is taken at full size.
     // The product exceeds 32 bits for margins above 214 mm, so it is formed in 64 bits.
     if (scale <= 0) scale = 1000000;
@@ -134,8 +132,9 @@ OptionKind KindOf(const char* value) {
 }
 
 // A tray or size number of the command file as the byte its attribute takes. A number of 256 or more names
-// no tray or size the attribute can carry; cut to its low byte it would name another one, so the option
-// is refused and the page goes out without that attribute.
+// no tray or size the attribute can carry, and cut to its low byte it would name another one: the option is
+// refused, and the caller sends what it sends for a tray or paper without an option (a BeginPage without
+// MediaSource or a size is no page the printer takes).
 bool OptionByte(const char* text, BYTE* value) {
     const DWORD n = ParseDecimalString(text);
     if (n > 0xFF) return false;
@@ -298,7 +297,8 @@ void XlBeginPage(XlPDEV* pdev, const PageParams& page) {
         if (kind == 14) kind = devmodel::GetLayoutBindingEdge(outId, orientation, job);
         const LONG edge = XlBindingEdgeCode(kind, orientation == 1, model->BindingEdge == 1, oem.bLandscape270);
         BOOL toWidth = FALSE;
-        const LONG margin = XlBindingMargin(edge, std::max<LONG>(page.nBindingUp, page.nBindingDown), scale, &toWidth);
+        const LONG margin =
+            XlBindingMargin(edge, orientation == 1, std::max<LONG>(page.nBindingUp, page.nBindingDown), scale, &toWidth);
         LONG w = width, h = height;
         (toWidth ? w : h) += margin;
         char name[128] = {};
@@ -355,10 +355,12 @@ void XlBeginPage(XlPDEV* pdev, const PageParams& page) {
 
     if (WORD(tray) != side.wLastTray && !trayVendor) {
         BYTE source = 1;
-        bool refused = false;
-        if (trayOption && KindOf(trayValue.text) == OptionKind::Number) refused = !OptionByte(trayValue.text, &source);
-        else if (trayOption && !XlFindMediaSource(trayValue.text, &source)) source = 1;
-        if (!refused) seq.UByte(source).Attr(xl::Attr::MediaSource);
+        if (trayOption && KindOf(trayValue.text) == OptionKind::Number) {
+            if (!OptionByte(trayValue.text, &source)) source = 1;
+        } else if (trayOption && !XlFindMediaSource(trayValue.text, &source)) {
+            source = 1;
+        }
+        seq.UByte(source).Attr(xl::Attr::MediaSource);
     }
     side.wLastTray = WORD(tray);
 
@@ -389,14 +391,14 @@ void XlBeginPage(XlPDEV* pdev, const PageParams& page) {
             const bool borderless = model && model->FullBleed && oem.nFullBleed && comma;
             if (KindOf(sizeValue.text) == OptionKind::Name) {
                 BYTE code = 0;
-                if (XlFindMediaSize(first, &code)) {
-                    if (!borderless || OptionByte(second, &code)) seq.UByte(code).Attr(xl::Attr::MediaSize);
-                } else {
+                if (XlFindMediaSize(first, &code) && (!borderless || OptionByte(second, &code)))
+                    seq.UByte(code).Attr(xl::Attr::MediaSize);
+                else
                     sendPaper();
-                }
             } else {
                 BYTE code = 0;
                 if (OptionByte(borderless ? second : first, &code)) seq.UByte(code).Attr(xl::Attr::MediaSize);
+                else sendPaper();
             }
         }
     }

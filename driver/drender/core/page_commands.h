@@ -18,9 +18,10 @@ const PageCommandOption* FindPageCommand(const char* name, const XlPDEV* pdev);
 int FindPageOptionIndex(const PageCommandOption* options, const char* keyword);
 int FindPaperOptionIndex(const PageCommandOption* options, LONG paperId);
 
-// The binding margin added to the paper, in 0.1 mm at the output scale (millionths); 0 for an edge that
-// takes none. *toWidth tells which side of the paper grows.
-LONG XlBindingMargin(LONG edge, LONG margin, LONG scale, BOOL* toWidth);
+// The binding margin added to the paper of a page bound on an edge, in 0.1 mm at the output scale
+// (millionths); 0 for an edge that takes none. *toWidth tells which side of the paper grows: the one across
+// the bound edge as the page lies on the paper (XlBindingSideOf).
+LONG XlBindingMargin(LONG edge, BOOL portrait, LONG margin, LONG scale, BOOL* toWidth);
 // The per-page list's paper for the sheet starting now, or 0: the tab paper of the pending tab row, or of
 // the first row that falls on this sheet.
 LONG PerPageTabPaper(XlPDEV* pdev, const PageParams& page);

@@ -238,11 +238,9 @@ LONG GetBindingShiftScale(XlPDEV* pdev) {
     const OEMDEV& oem = JobOem(pdev);
     if (!oem.bBinding || oem.nBindingMode != 1) return kUnscaled;
     LONG orientation = 1;
-    const LONG code = MappedBindingEdge(pdev, &orientation);
+    const XlBindingSide side = XlBindingSideOf(MappedBindingEdge(pdev, &orientation), FALSE);
     const LONG m = BindingMarginMm(pdev) * 10;
-    LONG mw = 0, mh = 0;
-    if (code == 2 || code == 3 || code == 6 || code == 7 || code == 17) mh = m;
-    else if (!(code >= 8 && code <= 14) && code < 18) mw = m;
+    const LONG mw = side.axis == 1 ? m : 0, mh = side.axis == 2 ? m : 0;
     PageGeometry sheet{};
     CalcSheetLayout(&sheet, pdev->pdmState, orientation);
     // A margin as wide as the printable area would leave no page; it shrinks the page to a sliver instead of
@@ -259,7 +257,7 @@ void GetBindingShiftOffset(XlPDEV* pdev, LONG* x, LONG* y) {
     *x = *y = 0;
     const OEMDEV& oem = JobOem(pdev);
     LONG orientation = 1;
-    const LONG code = MappedBindingEdge(pdev, &orientation);
+    const XlBindingSide side = XlBindingSideOf(MappedBindingEdge(pdev, &orientation), IsBackSide(pdev));
     const LONG rx = orientation == 1 ? oem.nResoH : oem.nResoV, ry = orientation == 1 ? oem.nResoV : oem.nResoH;
     const LONG m = BindingMarginMm(pdev);
     auto shift = [m](LONG r) { return r > 0 ? ClampLong((LONGLONG(r) * m * 10 + 253) / 254) : 0; };
@@ -272,14 +270,10 @@ void GetBindingShiftOffset(XlPDEV* pdev, LONG* x, LONG* y) {
     if (model && (model->POD_OriginalSizeToPDL || model->POD_OriginalSizeToCustomPDL) &&
         !devmodel::IsBookletAutoScale(model, Job(pdev)))
         cx = cy = 0;
-    const bool back = IsBackSide(pdev) != FALSE;
-    switch (code) {
-    case 0: case 4: case 15: *x = back ? 0 : shift(rx); *y = cy; break;
-    case 1: case 5: case 16: *x = back ? shift(rx) : 0; *y = cy; break;
-    case 2: case 6: case 17: *x = cx; *y = back ? 0 : shift(ry); break;
-    case 3: case 7: *x = cx; *y = back ? shift(ry) : 0; break;
-    default: break;
-    }
+    // The shrunk page moves to its bound edge when that edge is where its coordinates start, and is centred
+    // along it.
+    if (side.axis == 1) *x = side.bStartEdge ? shift(rx) : 0, *y = cy;
+    if (side.axis == 2) *x = cx, *y = side.bStartEdge ? shift(ry) : 0;
 }
 
 void GetBookletCentring(XlPDEV* pdev, LONG* x, LONG* y) {
@@ -462,27 +456,12 @@ void GetBindingMarginShift(XlPDEV* pdev, const OEMDEV& oem, LONG* dx, LONG* dy) 
     LONG code = imposed ? LoadSheetFirstCell(pdev).nBinding : oem.nBinding;
     const LONG orientation = imposed ? GetSheetOrientationInForce(pdev) : (oem.nOrientation == 1 ? 1 : 2);
     if (code == 14) code = devmodel::GetLayoutBindingEdge(devmodel::GetEffectivePaperId(model, job), orientation, job);
-    code = MapBindingEdge(orientation, oem.bLandscape270 == 0, code);
     const bool back = IsBackSide(pdev) != FALSE;
+    // BeginPage lengthens the paper by the margin, which lands on the page's right or bottom: a page bound
+    // there keeps its place, one bound on its left or top moves off that edge by the margin. No shift goes
+    // back toward the origin: it would push the page's left or top off the paper.
+    const XlBindingSide side = XlBindingSideOf(MapBindingEdge(orientation, oem.bLandscape270 == 0, code), back);
+    if (!side.bStartEdge) return;
     const LONG shift = MarginPixels(oem.nResoH, back ? oem.nBindingDown : oem.nBindingUp);
-    const bool shrinking = !(model && model->POD_OriginalSizeToCustomPDL) || devmodel::IsBookletAutoScale(model, job);
-    switch (code) {
-    case 0: case 4: case 15:
-        if (!back) *dx += shift;
-        else if (shrinking) *dx -= shift;
-        break;
-    case 1: case 5: case 16:
-        if (back) *dx += shift;
-        else if (shrinking) *dx -= shift;
-        break;
-    case 2: case 6: case 17:
-        if (!back) *dy += shift;
-        else if (shrinking) *dy -= shift;
-        break;
-    case 3: case 7:
-        if (back) *dy += shift;
-        else if (shrinking) *dy -= shift;
-        break;
-    default: break;
-    }
+    (side.axis == 1 ? *dx : *dy) += shift;
 }

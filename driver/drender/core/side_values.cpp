@@ -86,6 +86,23 @@ LONG XlBindingEdgeCode(LONG kind, BOOL portrait, BOOL fourEdges, BYTE feedRotati
     }
 }
 
+XlBindingSide XlBindingSideOf(LONG edge, BOOL backSide) {
+    XlBindingSide side{0, FALSE};
+    switch (edge) {
+    case 0: case 4: case 15: side = {1, TRUE}; break;    // left
+    case 1: case 5: case 16: side = {1, FALSE}; break;   // right
+    case 2: case 6: case 17: side = {2, TRUE}; break;    // top
+    case 3: case 7: side = {2, FALSE}; break;            // bottom
+    default: return side;
+    }
+    if (backSide) side.bStartEdge = !side.bStartEdge;
+    return side;
+}
+
+BOOL XlBindingGrowsWidth(const XlBindingSide& side, BOOL portrait) {
+    return side.axis != 0 && (side.axis == 1) == (portrait != FALSE) ? TRUE : FALSE;
+}
+
 DWORD XlSideStep(BYTE lastDuplexSeen, DWORD sideCounter, BOOL newSheet) {
     const bool odd = (sideCounter & 1) != 0;
     if (lastDuplexSeen == 1) return odd ? 3 : 2;

@@ -34,6 +34,21 @@ void SetJobHeaderDone(XlPDEV* pdev, BOOL done);
 // edges tell the two edges of a side apart by the sheet's feed rotation.
 LONG XlBindingEdgeCode(LONG kind, BOOL portrait, BOOL fourEdges, BYTE feedRotation);
 
+// Where a binding margin lies on a page bound on an edge (an edge code, in the orientation the edge was
+// judged in): the page's axis across the bound edge, and whether that edge is the page's left or top, where
+// its coordinates start. A back side is bound on its front's edge seen from behind: left and right, top and
+// bottom change places. The paper grows by the margin along that axis, and a page grows away from where its
+// coordinates start: a page bound on its left or top moves by the margin, one bound on its right or bottom
+// stays, and either way the page is whole with the margin on its bound side.
+struct XlBindingSide {
+    BYTE axis;          // 0 no margin, 1 across the page (x), 2 down the page (y)
+    BOOL bStartEdge;    // the bound edge is the page's left (axis 1) or top (axis 2)
+};
+XlBindingSide XlBindingSideOf(LONG edge, BOOL backSide);
+// Whether the paper side that takes the margin is its width (the shorter side as the paper is fed): a page's
+// x runs along the paper's width when the page is upright and along its length when it lies on its side.
+BOOL XlBindingGrowsWidth(const XlBindingSide& side, BOOL portrait);
+
 // Sides an EndPage advances the side counter by: a one-sided page always ends on a sheet boundary, and a
 // request for a new sheet skips the back side.
 DWORD XlSideStep(BYTE lastDuplexSeen, DWORD sideCounter, BOOL newSheet);

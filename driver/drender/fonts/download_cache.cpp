@@ -179,6 +179,11 @@ void ForgetFontSelection(XlPDEV* pdev) {
     fs.bySimCode = 0;
 }
 
+void SelectFirstGlyphSet(XlPDEV* pdev) {
+    XlFontState& fs = FontState(pdev);
+    if (fs.cSlotsUsed) fs.iCurVariant = 0;
+}
+
 void XlRemoveAllFonts(XlPDEV* pdev) {
     XlFontState& fs = FontState(pdev);
     XlEndChar(pdev);

@@ -20,3 +20,5 @@ void XlRemoveAllFonts(XlPDEV* pdev);
 void FreeFontCache(XlPDEV* pdev);
 // A new page knows no font: the next text selects its font again.
 void ForgetFontSelection(XlPDEV* pdev);
+// At a page's end the current font's glyph set goes back to its first, when any font is downloaded.
+void SelectFirstGlyphSet(XlPDEV* pdev);
