@@ -424,8 +424,7 @@ namespace {
 // "\\.\" in front of a name asks for the device namespace; the rest is the name as usual.
 template <typename C>
 bool device_name(const C* name, const C** rest) {
-    auto sep = [](C c) { return c == C('\\') || c == C('/'); };
-    if (!(sep(name[0]) && sep(name[1]) && name[2] == C('.') && sep(name[3]))) return false;
+    if (!device_namespace(name)) return false;
     *rest = name + 4;
     return true;
 }
