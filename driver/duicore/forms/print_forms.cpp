@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/device_names.h"
 #include "common/entry_walk.h"
 #include "common/feature_model.h"
 #include "common/module_path.h"
@@ -337,6 +338,8 @@ void CaptureFormFile(HANDLE hPrinter, HDC hdc) {
     DWORD entry = 0;
     std::u16string path;
     if (!ReadDword(k.h, u"FormLastAccessed", &entry) || !ReadFormPath(k.h, entry, 520, &path)) return;
+    // A list entry naming a pipe or a device would take the form, or hold the job until something reads it.
+    if (IsDeviceNamespaceName(path.c_str())) return;
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
