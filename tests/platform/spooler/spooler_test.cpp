@@ -741,6 +741,60 @@ TEST_F(Spooler, AFilePortNamingAPipeOrADeviceIsWrittenInPlace) {
     ClosePrinter(full);
 }
 
+// A pipe at a port's name that nobody reads fails its job once the time a queue gives its device to be selected
+// (level 5's DeviceNotSelectedTimeout) has run out, and the pipe stays a pipe. The test's tick clock, which only the
+// spooler's own waits move, stands in for the 15 seconds.
+TEST_F(Spooler, APipeThatNobodyReadsFailsItsJobInTheDeviceNotSelectedTime) {
+    const std::string fifo = state_.dir() + "/unread.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(install(u"Unread Queue", u"file:" + wide(fifo)));
+    HANDLE h = open_printer(u"Unread Queue", PRINTER_ALL_ACCESS);
+    ASSERT_NE(h, nullptr);
+    std::vector<BYTE> buf(512);
+    DWORD need = 0;
+    ASSERT_TRUE(GetPrinterW(h, 5, buf.data(), DWORD(buf.size()), &need));
+    const DWORD bound = reinterpret_cast<PRINTER_INFO_5W*>(buf.data())->DeviceNotSelectedTimeout;
+    ASSERT_TRUE(PlatSetSystemFact(PLATFACT_TICKS, u"1000"));
+    const auto data = pattern(3000);
+    ASSERT_NE(start_doc(h), 0u);
+    ASSERT_TRUE(write_all(h, data, 1000));
+    EXPECT_FALSE(EndDocPrinter(h));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_TIMEOUT));
+    const ULONGLONG waited = GetTickCount64() - 1000;
+    ASSERT_TRUE(PlatSetSystemFact(PLATFACT_TICKS, nullptr));
+    EXPECT_GE(waited, ULONGLONG(bound));
+    EXPECT_LT(waited, ULONGLONG(bound) + 1000);
+    struct stat st = {};
+    ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ClosePrinter(h);
+}
+
+// A reader that goes away mid-job fails the job, and only the job: the process writing to the pipe lives on.
+TEST_F(Spooler, APipeWhoseReaderGoesMidJobFailsTheJobNotTheProcess) {
+    const std::string fifo = state_.dir() + "/short.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(install(u"Short Queue", u"file:" + wide(fifo)));
+    HANDLE h = open_printer(u"Short Queue", PRINTER_ALL_ACCESS);
+    ASSERT_NE(h, nullptr);
+    // Takes the first bytes of the job, then leaves with the rest unread.
+    std::thread reader([&] {
+        const int fd = ::open(fifo.c_str(), O_RDONLY);
+        char first[16];
+        if (fd >= 0 && ::read(fd, first, sizeof first) > 0) ::close(fd);
+    });
+    const auto data = pattern(1 << 20);
+    const bool started = start_doc(h) != 0;
+    const bool written = started && write_all(h, data, 65536);
+    const bool ended = started && EndDocPrinter(h);
+    const DWORD e = GetLastError();
+    reader.join();
+    EXPECT_TRUE(started && written);
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(e, DWORD(ERROR_WRITE_FAULT));
+    ClosePrinter(h);
+}
+
 // A job writes its copy beside the port's file, locked while it is written. Copies that no job holds any more
 // (a spooler killed on the way left them, with what they printed) go at the next job; a copy being written, a
 // fresh one and other files stay. The finished file keeps the permissions the port's file had.
