@@ -658,6 +658,47 @@ TEST_F(Spooler, JobsOfDeadWritersAreNotListed) {
     EXPECT_EQ(spooled(), 0);
 }
 
+// What a killed writer leaves, its record and its spool file, goes at the next job of any queue, as does a spool
+// file whose record is gone (a writer killed between the two); the jobs of live writers stay.
+TEST_F(Spooler, AKilledWritersJobAndStraySpoolFilesGoAtTheNextJobOfAnyQueue) {
+    ASSERT_EQ(testsupport::run_child("abandon-job"), 0);
+    const std::string spool = state_.dir() + "/spool/";
+    std::ofstream(spool + "00000777.spl") << "what a killed job printed";
+    std::ofstream(spool + "notes.txt") << "not a spool file";
+    auto spooled = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(spool))
+            if (e.path().extension() == ".spl") names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    auto file_of = [](DWORD id) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%08u.spl", id);
+        return std::string(name);
+    };
+    ASSERT_EQ(spooled().size(), 2u);
+    ASSERT_TRUE(install(u"Other Queue", u"file:" + wide(state_.dir() + "/other.prn")));
+    HANDLE other = open_printer(u"Other Queue", PRINTER_ALL_ACCESS);
+    HANDLE third = open_printer(u"Other Queue", PRINTER_ALL_ACCESS);
+    ASSERT_TRUE(other && third);
+    const DWORD job = start_doc(other);
+    ASSERT_NE(job, 0u);
+    EXPECT_EQ(spooled(), std::vector<std::string>{file_of(job)});
+    EXPECT_TRUE(std::filesystem::exists(spool + "notes.txt"));
+    // The jobs of live writers stay through the next sweep, on either queue.
+    const DWORD live = start_doc(admin_);
+    const DWORD next = start_doc(third);
+    ASSERT_TRUE(live && next);
+    std::vector<std::string> expected = {file_of(job), file_of(live), file_of(next)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(spooled(), expected);
+    for (HANDLE h : {other, admin_, third}) EXPECT_TRUE(EndDocPrinter(h));
+    EXPECT_TRUE(spooled().empty());
+    ClosePrinter(other);
+    ClosePrinter(third);
+}
+
 // A job whose end fails on a full disk, where even its record cannot be removed: the writer lives on,
 // but the record is dropped, never listed and gone from the table at its next change. The child runs
 // the spool folder on a 128 KB file system of its own, filled before the job ends; 77 when it cannot.
