@@ -1,0 +1,103 @@
+// The sections a model file cannot be without, looked up as the libraries look them up, and the one line that
+// names a file lacking them.
+#include "common/model_file_damage.h"
+
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <strings.h>
+
+#include "common/feature_file.h"
+#include "common/wrx_reader.h"
+#include "plat/sysinfo.h"
+
+namespace {
+
+const char* const kVersionSections[] = {"Version", nullptr};
+const char* const kCommandSections[] = {"BeginPage", "PJL_StartCommand", "PJL_EndCommand", nullptr};
+
+bool EndsWithName(const WCHAR* path, const char* tail) {
+    const size_t n = std::strlen(tail), cch = std::char_traits<char16_t>::length(path);
+    if (cch < n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        WCHAR c = path[cch - n + i];
+        if (c >= u'a' && c <= u'z') c = WCHAR(c - 32);
+        if (c != WCHAR(BYTE(tail[i]))) return false;
+    }
+    return true;
+}
+
+DWORD LoadU32(const BYTE* p) {
+    DWORD v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The command file chains 40-byte section records (a 36-byte name, the next record), as the renderer walks them.
+bool HasCommandSection(WrxFile* f, const char* name) {
+    BYTE header[sizeof(WrxFileHeader)] = {};
+    ReadWrxFile(f, header, sizeof header, 0);
+    const DWORD end = LoadU32(header + 4);
+    for (DWORD at = sizeof header;;) {
+        BYTE rec[40];
+        if (ReadWrxFile(f, rec, sizeof rec, at) != sizeof rec) return false;
+        char stored[37] = {};
+        std::memcpy(stored, rec, 36);
+        if (strcasecmp(stored, name) == 0) return at < end;
+        const DWORD next = LoadU32(rec + 36);
+        if (next >= end || next <= at) return false;
+        at = next;
+    }
+}
+
+std::string Missing(WrxFile* f, const char* const* sections, bool command) {
+    std::string missing;
+    for (const char* const* s = sections; *s; ++s)
+        if (command ? !HasCommandSection(f, *s) : FindWrxSection(f, *s) == 0)
+            missing += std::string(missing.empty() ? "" : ", ") + *s;
+    return missing.empty() ? missing : "sections the driver cannot do without are missing: " + missing;
+}
+
+// The device options and the section of each one's values, read as the device-option table reads them.
+std::string MissingDeviceOptions(WrxFile* f) {
+    const devmodel::DescFile file(f);
+    devmodel::Section options;
+    if (!file.OpenSection("DeviceOption", &options))
+        return "sections the driver cannot do without are missing: DeviceOption";
+    std::string missing;
+    for (DWORD i = 0; i < options.cRecords; ++i) {
+        DWORD at = 0, keyAt = 0;
+        char key[32] = {};
+        if (!file.RecordOffset(options, i, &at) || !file.Read(at, &keyAt, sizeof keyAt) ||
+            !file.ReadKey(keyAt, key, sizeof key) || !key[0])
+            return "device option " + std::to_string(i) + " has no key: it names no section of values";
+        if (FindWrxSection(f, key) == 0) missing += std::string(missing.empty() ? "" : ", ") + key;
+    }
+    return missing.empty() ? missing : "the sections of these device options' values are missing: " + missing;
+}
+
+}  // namespace
+
+std::string DescribeModelFileDamage(WrxFile* pFile) {
+    if (!pFile) return {};
+    if (EndsWithName(pFile->szPath, "_D.WRX")) return MissingDeviceOptions(pFile);
+    if (EndsWithName(pFile->szPath, "__.WRX")) return Missing(pFile, kVersionSections, false);
+    if (EndsWithName(pFile->szPath, "_M.WRX")) return Missing(pFile, kCommandSections, true);
+    return {};
+}
+
+void NameModelFileDamage(WrxFile* pFile) {
+    const std::string says = DescribeModelFileDamage(pFile);
+    if (says.empty()) return;
+    // Each library loads its model files more than once (a sheet, a job); one line per file is enough.
+    static std::mutex lock;
+    static std::set<std::u16string>* named = new std::set<std::u16string>;
+    {
+        std::lock_guard<std::mutex> g(lock);
+        if (!named->insert(pFile->szPath).second) return;
+    }
+    std::u16string line = pFile->szPath;
+    line += u" is damaged: ";
+    for (char c : says) line += char16_t(BYTE(c));
+    OutputDebugStringW(line.c_str());
+}
