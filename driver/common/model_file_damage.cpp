@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <set>
 #include <strings.h>
 
@@ -13,6 +14,7 @@
 
 namespace {
 
+const char* const kDeviceSections[] = {"DevInfo", "DeviceOption", nullptr};
 const char* const kVersionSections[] = {"Version", nullptr};
 const char* const kCommandSections[] = {"BeginPage", "PJL_StartCommand", "PJL_EndCommand", nullptr};
 
@@ -58,12 +60,13 @@ std::string Missing(WrxFile* f, const char* const* sections, bool command) {
     return missing.empty() ? missing : "sections the driver cannot do without are missing: " + missing;
 }
 
-// The device options and the section of each one's values, read as the device-option table reads them.
+// The job's protocol class, the device options and the section of each option's values, read as the device-option
+// table reads them.
 std::string MissingDeviceOptions(WrxFile* f) {
+    if (std::string missing = Missing(f, kDeviceSections, false); !missing.empty()) return missing;
     const devmodel::DescFile file(f);
     devmodel::Section options;
-    if (!file.OpenSection("DeviceOption", &options))
-        return "sections the driver cannot do without are missing: DeviceOption";
+    if (!file.OpenSection("DeviceOption", &options)) return "the section DeviceOption cannot be read";
     std::string missing;
     for (DWORD i = 0; i < options.cRecords; ++i) {
         DWORD at = 0, keyAt = 0;
@@ -86,18 +89,21 @@ std::string DescribeModelFileDamage(WrxFile* pFile) {
     return {};
 }
 
-void NameModelFileDamage(WrxFile* pFile) {
-    const std::string says = DescribeModelFileDamage(pFile);
-    if (says.empty()) return;
-    // Each library loads its model files more than once (a sheet, a job); one line per file is enough.
+void NameModelFileDamage(WrxFile* pFile) try {
+    if (!pFile) return;
+    // Each library opens its model files more than once (a sheet, a job): each is looked at the first time only.
     static std::mutex lock;
-    static std::set<std::u16string>* named = new std::set<std::u16string>;
+    static std::set<std::u16string>* seen = new std::set<std::u16string>;
     {
         std::lock_guard<std::mutex> g(lock);
-        if (!named->insert(pFile->szPath).second) return;
+        if (!seen->insert(pFile->szPath).second) return;
     }
+    const std::string says = DescribeModelFileDamage(pFile);
+    if (says.empty()) return;
     std::u16string line = pFile->szPath;
     line += u" is damaged: ";
     for (char c : says) line += char16_t(BYTE(c));
     OutputDebugStringW(line.c_str());
+} catch (const std::bad_alloc&) {
+    // Without the memory to say it, the file is read as it is, as it would be anyway.
 }

@@ -79,7 +79,7 @@ TEST_F(DamagedModel, TheDamageIsWhatTheFileCannotDoWithout) {
         const char* says;   // for the zero-filled file
     };
     const Case kCases[] = {
-        {"VARNEL_D.WRX", "sections the driver cannot do without are missing: DeviceOption"},
+        {"VARNEL_D.WRX", "sections the driver cannot do without are missing: DevInfo, DeviceOption"},
         {"VARNEL_M.WRX", "sections the driver cannot do without are missing: BeginPage, PJL_StartCommand, PJL_EndCommand"},
         {"VARNEL__.WRX", "sections the driver cannot do without are missing: Version"},
         {"VARNEL_C.WRX", ""},   // a file of constraint rules may hold none
