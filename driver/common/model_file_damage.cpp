@@ -92,11 +92,12 @@ std::string DescribeModelFileDamage(WrxFile* pFile) {
 void NameModelFileDamage(WrxFile* pFile) try {
     if (!pFile) return;
     // Each library opens its model files more than once (a sheet, a job): each is looked at the first time only.
+    // Freed with the library: the libraries are unloaded and loaded again within a process.
     static std::mutex lock;
-    static std::set<std::u16string>* seen = new std::set<std::u16string>;
+    static std::set<std::u16string> seen;
     {
         std::lock_guard<std::mutex> g(lock);
-        if (!seen->insert(pFile->szPath).second) return;
+        if (!seen.insert(pFile->szPath).second) return;
     }
     const std::string says = DescribeModelFileDamage(pFile);
     if (says.empty()) return;

@@ -106,7 +106,12 @@ TEST_F(DrvhostModelFiles, ADamagedRulesFileIsSaidOnceAsTheSheetOpens) {
 TEST_F(DrvhostModelFiles, AZeroFilledFileIsNamedByEveryCommandThatAnswersFromTheModel) {
     namespace fs = std::filesystem;
     const std::string drivers = state_.dir() + "/drivers-copy";
-    fs::copy(VARNEL_DRIVER_DIR, drivers, fs::copy_options::recursive);
+    fs::create_directory(drivers);
+    for (const auto& e : fs::directory_iterator(VARNEL_DRIVER_DIR)) {
+        const std::string ext = e.path().extension().string();
+        if (e.is_regular_file() && (ext == ".DLL" || ext == ".WRX" || ext == ".RZP"))
+            fs::copy_file(e.path(), drivers + "/" + e.path().filename().string());
+    }
     ASSERT_EQ(testsupport::run_command(kBin + "/drvhost install --name Q --driver-dir '" + drivers + "' --port 'file:" +
                                        state_.dir() + "/out.prn' >/dev/null 2>&1"),
               0);
