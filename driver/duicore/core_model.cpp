@@ -5,6 +5,7 @@
 #include "common/auth_messages.h"
 #include "common/cipher_setting.h"
 #include "common/feature_sections.h"
+#include "common/model_file_damage.h"
 #include "common/module_path.h"
 #include "common/user_printer_key.h"
 #include "common/wrx_reader.h"
@@ -45,6 +46,7 @@ int LoadCoreDeviceModelFromPath(LPCWSTR pszPath) {
     WrxFile* f = OpenWrxFile(pszPath);
     if (!f)
         return 0;
+    NameModelFileDamage(f);
     FreeCoreDeviceModel();
     g_pCoreDeviceModel = devmodel::ParseDeviceModel(devmodel::DescFile(f));
     if (!g_pCoreDeviceModel) {

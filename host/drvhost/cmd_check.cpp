@@ -4,6 +4,7 @@
 #include "command.h"
 #include "file_read.h"
 #include "file_write.h"
+#include "model_files.h"
 #include "oem_value_check.h"
 #include "queue_text.h"
 
@@ -329,6 +330,11 @@ int check(const Args& argsIn)
         q.printer = nullptr;
         std::fprintf(stderr, "drvhost check: no printer '%s' (error %u)\n", args[0].c_str(), GetLastError());
         return 2;
+    }
+    // The rules hold for the model the files describe: a damaged one would answer for a model that is none.
+    if (std::string err; !check_model_files(args[0], &err)) {
+        std::fprintf(stderr, "drvhost check: %s\n", err.c_str());
+        return 1;
     }
     DWORD cb = 0;
     GetPrinterDriverW(q.printer, nullptr, 2, nullptr, 0, &cb);

@@ -5,6 +5,7 @@
 #include "error_text.h"
 #include "file_read.h"
 #include "file_write.h"
+#include "model_files.h"
 #include "queue_text.h"
 
 #include "common/driver_dmode.h"
@@ -71,6 +72,11 @@ int devmode(const Args& argsIn) {
     if (args.size() != 1) return usage_error(kUsage);
     ConfigLibrary c;
     std::string err;
+    // The driver's DEVMODE is built from its model: a damaged model file is named rather than its defaults shown.
+    if (!check_model_files(args[0], &err)) {
+        std::fprintf(stderr, "drvhost devmode: %s\n", err.c_str());
+        return 1;
+    }
     // A file that cannot be written is said before the DEVMODE is shown, not after.
     if (!out.empty() && !check_user_destination(out, &err)) {
         std::fprintf(stderr, "drvhost devmode: %s\n", err.c_str());

@@ -3,6 +3,7 @@
 #include "command.h"
 #include "config_library.h"
 #include "error_text.h"
+#include "model_files.h"
 
 #include "plat/winddiui.h"
 
@@ -19,7 +20,8 @@ int event(const Args& args) {
     if (what != "initialize" && what != "cache-refresh" && what != "upgrade") return usage_error(kUsage);
     ConfigLibrary c;
     std::string err;
-    if (!open_config_library(args[0], &c, &err)) {
+    // What the library stores at an event comes from its model: a damaged model file is named, not installed.
+    if (!check_model_files(args[0], &err) || !open_config_library(args[0], &c, &err)) {
         std::fprintf(stderr, "drvhost event: %s\n", err.c_str());
         return 1;
     }

@@ -4,6 +4,7 @@
 #include "error_text.h"
 #include "file_read.h"
 #include "file_write.h"
+#include "model_files.h"
 #include "print_oem_settings.h"
 #include "queue_text.h"
 
@@ -106,6 +107,11 @@ int settings(const Args& argsIn) {
     if (!to_ansi(args[1], &printer) || !to_ansi(userFile, &file)) {
         std::fprintf(stderr, "drvhost settings: the printer name and the file must be texts of the ANSI code page\n");
         return 2;
+    }
+    // Every export reads and writes settings of the queue's model: a damaged model file is named before any runs.
+    if (std::string err; !check_model_files(args[1], &err)) {
+        std::fprintf(stderr, "drvhost settings: %s\n", err.c_str());
+        return 1;
     }
     // The queue's own driver folder when the queue exists; an unknown printer is the export's to report.
     std::string why;

@@ -9,12 +9,20 @@
 
 namespace drvhost {
 
+bool check_not_device_name(const std::string& path, std::string* err) {
+    auto sep = [](char c) { return c == '\\' || c == '/'; };
+    if (!(path.size() >= 4 && sep(path[0]) && sep(path[1]) && path[2] == '.' && sep(path[3]))) return true;
+    if (err) *err = path + ": names a pipe or a device (the device namespace), not a file";
+    return false;
+}
+
 UserFile::~UserFile() {
     if (fd_ >= 0) close(fd_);
 }
 
 bool UserFile::open(const std::string& path, size_t limit, std::string* err) {
     path_ = path;
+    if (!check_not_device_name(path, err)) return false;
     auto fail = [&](const std::string& why) {
         if (err) *err = path + ": " + why;
         return false;

@@ -12,8 +12,13 @@ namespace drvhost {
 // Scripts of steps and answers are a few lines of text.
 constexpr size_t kMaxScriptFile = size_t(1) << 20;
 
-// Reads the whole file; false with `err` ("PATH: why") when it is not a regular file, is larger
-// than `limit` bytes, or cannot be read.
+// False with `err` ("PATH: why") when the name is in the device namespace ("\\.\NAME", or "//./NAME", separators
+// in any mix): the libraries open a pipe or a port for such a name, which may wait for ever or never end. A name a
+// user gives for a file never is one; every reader and writer of such a file asks this first.
+bool check_not_device_name(const std::string& path, std::string* err);
+
+// Reads the whole file; false with `err` ("PATH: why") when its name is in the device namespace, it is not a
+// regular file, is larger than `limit` bytes, or cannot be read.
 bool read_user_file(const std::string& path, size_t limit, std::vector<uint8_t>& out, std::string* err);
 // The same, as text.
 bool read_user_text(const std::string& path, size_t limit, std::string& out, std::string* err);

@@ -1,6 +1,7 @@
 // The one way drvhost writes a file a user named: its contents replaced whole by the platform's writer.
 #include "file_write.h"
 #include "error_text.h"
+#include "file_read.h"
 #include "plat/files.h"
 
 #include <algorithm>
@@ -23,6 +24,9 @@ enum class Target { Missing, File, Refused };
 
 // What is at `path` now, following links; `why` says what refuses it.
 Target look(const std::string& path, std::string* why) {
+    // The libraries would open a pipe or a port for such a name.
+    if (!check_not_device_name(path, nullptr))
+        return *why = "names a pipe or a device (the device namespace), not a file", Target::Refused;
     struct stat lst, st;
     const bool link = lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode);
     if (stat(path.c_str(), &st) == 0) {

@@ -112,6 +112,14 @@ TEST_F(FormTest, OnlyWholeFormHeadersLoad) {
         EXPECT_EQ(got, c.data);
     }
     EXPECT_EQ(LoadFormForReplay(pdev_, store, 5), FALSE) << "a position the list does not hold";
+    // An entry naming a whole form by the device namespace is no form: that name opens pipes and devices.
+    const std::string whole = WriteForm("named.wfv", kFormMagic, 2, 224, 224, "ABCD");
+    for (const std::string& entry : {"\\\\.\\" + whole, "//./" + whole}) {
+        List(1, entry);
+        EXPECT_EQ(LoadFormForReplay(pdev_, store, 0), FALSE) << entry;
+    }
+    List(1, whole);
+    EXPECT_EQ(LoadFormForReplay(pdev_, store, 0), TRUE);
     PageStoreRelease(store);
 }
 

@@ -189,4 +189,41 @@ TEST_F(DrvhostModelFiles, OnlyWhatTheDriverCannotDoWithoutMakesAModelDamaged) {
     }
 }
 
+// The commands that answer from the model, or store what it gives, name a zero-filled file the driver cannot do
+// without and fail before they answer: the queue's rules, its DEVMODE, the settings export and a printer event.
+TEST_F(DrvhostModelFiles, AZeroFilledFileIsNamedByEveryCommandThatAnswersFromTheModel) {
+    namespace fs = std::filesystem;
+    const std::string drivers = state_.dir() + "/drivers-copy";
+    fs::create_directory(drivers);
+    for (const auto& e : fs::directory_iterator(VARNEL_DRIVER_DIR)) {
+        const std::string ext = e.path().extension().string();
+        if (e.is_regular_file() && (ext == ".DLL" || ext == ".WRX" || ext == ".RZP"))
+            fs::copy_file(e.path(), drivers + "/" + e.path().filename().string());
+    }
+    ASSERT_EQ(testsupport::run_command(kBin + "/drvhost install --name Q --driver-dir '" + drivers + "' --port 'file:" +
+                                       state_.dir() + "/out.prn' >/dev/null 2>&1"),
+              0);
+    const char* const kCommands[] = {"check Q", "devmode Q", "settings export Q export.ini", "event Q initialize"};
+    for (const char* file : {"VARNEL_D.WRX", "VARNEL_M.WRX", "VARNEL__.WRX"}) {
+        const std::string path = drivers + "/" + file;
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(size_t(fs::file_size(path)), '\0');
+        for (const char* command : kCommands) {
+            SCOPED_TRACE(std::string(file) + ": " + command);
+            std::string out;
+            EXPECT_EQ(testsupport::run_command("cd '" + state_.dir() + "' && " + kBin + "/drvhost " + command + " 2>&1", &out), 1)
+                << out;
+            EXPECT_NE(out.find(path + " is damaged: "), std::string::npos) << out;
+        }
+        EXPECT_FALSE(fs::exists(state_.dir() + "/export.ini"));
+        fs::copy_file(std::string(VARNEL_DRIVER_DIR) + "/" + file, path, fs::copy_options::overwrite_existing);
+    }
+    for (const char* command : kCommands) {
+        SCOPED_TRACE(std::string("intact: ") + command);
+        std::string out;
+        const int rc = testsupport::run_command("cd '" + state_.dir() + "' && " + kBin + "/drvhost " + command + " 2>&1", &out);
+        EXPECT_TRUE(rc == 0 || std::string(command) == "check Q") << out;
+        EXPECT_EQ(out.find(" is damaged: "), std::string::npos) << out;
+    }
+}
+
 }  // namespace

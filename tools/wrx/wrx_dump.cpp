@@ -3,6 +3,8 @@
 #include "wrx_dump.h"
 #include "wrx_codepage.h"
 
+#include "common/model_file_damage.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -93,26 +95,8 @@ const SectionKind kSectionKinds[] = {
     {"BoxFolderPassword", Kind::EditItem}, {"PaperColorName", Kind::EditItem}, {"PaperColorNameAuto", Kind::EditItem},
 };
 
-// The sections a model file cannot be without, by the file's name. This is the one place that says what
-// makes a model file damaged beyond its bounds; drvhost and the libraries' messages ask it.
-//
-// A device description may lack any section that the driver has a fallback for: a missing one leaves its
-// switches and defaults built in and its lists empty. Two have none. "DevInfo" gives the protocol class
-// of the job's stream header, which without it names protocol 0;0 that no printer reads. The renderer
-// builds its device-option table from "DeviceOption" and the value section each of its options names,
-// and without it the graphics library does not load and no job prints. A zero-filled file or an
-// overwritten header, which holds no section at all, is therefore damaged.
-//
-// The version and command files name the sections a job's header cannot be written without: a file
-// that lacks them (zero-filled, or its header overwritten) would pass every bound and still print a job
-// without one.
-struct Required { const char* tail; const char* const* sections; bool optionSections; };
-const char* const kDeviceSections[] = {"DevInfo", "DeviceOption", nullptr};
-const char* const kVersionSections[] = {"Version", nullptr};
-const char* const kCommandSections[] = {"BeginPage", "PJL_StartCommand", "PJL_EndCommand", nullptr};
-const Required kRequired[] = {
-    {"_D.WRX", kDeviceSections, true}, {"__.WRX", kVersionSections, false}, {"_M.WRX", kCommandSections, false},
-};
+// What a model file cannot be without is the driver's own rule (common/model_file_damage.h).
+using Required = RequiredModelSections;
 
 bool same_name(const char* a, const char* b)
 {
@@ -135,10 +119,7 @@ bool ends_with_name(const std::string& path, const char* tail)
 
 const Required* required_sections(const std::string& path)
 {
-    for (const Required& r : kRequired)
-        if (ends_with_name(path, r.tail))
-            return &r;
-    return nullptr;
+    return FindRequiredModelSections(path.c_str());
 }
 
 const char* kind_name(Kind k)

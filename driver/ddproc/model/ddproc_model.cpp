@@ -6,6 +6,7 @@
 
 #include "common/entry_walk.h"
 #include "common/feature_sections.h"
+#include "common/model_file_damage.h"
 #include "common/module_path.h"
 #include "common/paper_limits.h"
 #include "common/wrx_reader.h"
@@ -305,6 +306,7 @@ void LoadDDProcModel(HMODULE hModule)
     if (!BuildSiblingPath(hModule, u"VARNEL_D.WRX", szPath, MAX_PATH)) return;
     WrxFile* f = OpenWrxFile(szPath);
     if (!f) return;
+    NameModelFileDamage(f);
     LoadDDProcModelFromFile(f);
     CloseWrxFile(f);
 }

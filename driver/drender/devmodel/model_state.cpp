@@ -6,6 +6,7 @@
 
 #include "common/cipher_setting.h"
 #include "common/feature_sections.h"
+#include "common/model_file_damage.h"
 #include "common/wrx_reader.h"
 #include "common/wrx_vendor_name.h"
 #include "drender/devmodel/job_paper.h"
@@ -166,6 +167,7 @@ int AttachDeviceModel() {
     }
     WrxFile* wrx = OpenDescription();
     if (!wrx) return 0;
+    NameModelFileDamage(wrx);
     const DescFile file(wrx);
     ResetBuiltInTables();
     g.model = ParseDeviceModel(file);

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "common/device_names.h"
 #include "common/printer_key_name.h"
 #include "common/user_keys.h"
 #include "drender/core/user_values.h"
@@ -165,7 +166,8 @@ BOOL GetFormFilePath(LPCWSTR printer, LONG number, WCHAR path[kFormPathBytes / s
     RegCloseKey(key);
     if (e != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return FALSE;
     const size_t n = Length(text, cb / sizeof(WCHAR));
-    if (n == 0 || n >= kFormPathBytes / sizeof(WCHAR)) return FALSE;
+    // A form is a file: an entry naming a pipe or a device is none, as reading it could hold the job for ever.
+    if (n == 0 || n >= kFormPathBytes / sizeof(WCHAR) || IsDeviceNamespaceName(text)) return FALSE;
     std::memset(path, 0, kFormPathBytes);
     std::memcpy(path, text, n * sizeof(WCHAR));
     return TRUE;

@@ -5,6 +5,7 @@
 #include <string>
 #include <strings.h>
 
+#include "common/model_file_damage.h"
 #include "common/wrx_reader.h"
 #include "drender/core/module.h"
 #include "drender/jobticket/job_cipher.h"
@@ -166,6 +167,7 @@ void LoadCommandFile(XlPDEV* pdev) {
     if (path.empty()) return;
     WrxFile* file = OpenWrxFile(path.c_str());
     if (!file) return;
+    NameModelFileDamage(file);
     const DWORD cbFile = FileBytes(file);
     for (int t = kCmdPageTable; t <= kCmdEndTable; ++t)
         pdev->CmdTables[t] = ReadTable(file, cbFile, kTables[t]);

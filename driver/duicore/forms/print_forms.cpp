@@ -400,7 +400,8 @@ void CaptureFormFile(HANDLE hPrinter, HDC hdc) {
     std::u16string path;
     if (!ReadDword(k.h, u"FormLastAccessed", &entry) || !ReadFormPath(k.h, entry, 520, &path)) return;
     // The form registered for this job, behind its header; the file at the name is the old form until the
-    // renderer has written the new one whole.
+    // renderer has written the new one whole. (A name in the device namespace could not be registered: the one
+    // writer refuses it.)
     HANDLE file = TakePendingForm(hdc, path);
     if (file == INVALID_HANDLE_VALUE) return;
     SetFilePointer(file, sizeof(FormFileHeader), nullptr, FILE_BEGIN);

@@ -88,6 +88,7 @@ static_assert(sizeof(OFNOTIFYW) == 40);
 // CommDlgExtendedError codes.
 #define CDERR_STRUCTSIZE 0x0001
 #define CDERR_INITIALIZATION 0x0002
+#define FNERR_INVALIDFILENAME 0x3002
 #define FNERR_BUFFERTOOSMALL 0x3003
 
 #define CC_RGBINIT 0x00000001

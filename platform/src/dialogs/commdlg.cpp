@@ -5,6 +5,7 @@
 
 #include "plat/commdlg.h"
 #include "commdlg_internal.h"
+#include "kernel/paths.h"
 #include "user/user_internal.h"
 
 namespace user {
@@ -49,6 +50,11 @@ BOOL file_dialog(LPOPENFILENAMEW ofn, const char16_t* what)
             return FALSE;
         }
         path = a.path;
+        // A name in the device namespace is no file: it would open a pipe or a port.
+        if (plat::device_namespace(path.c_str())) {
+            script_log(std::u16string(what) + u" '" + path + u"': the file name is not valid");
+            return fail(FNERR_INVALIDFILENAME);
+        }
     }
     const size_t slash = path.find_last_of(u"\\/");
     const size_t nameAt = slash == std::u16string::npos ? 0 : slash + 1;
@@ -157,6 +163,12 @@ PLAT_EXPORT PIDLIST_ABSOLUTE SHBrowseForFolderW(LPBROWSEINFOW bi)
     CommonAnswer a;
     if (!script_common_answer(&a) || a.kind != CommonAnswer::Path || a.path.size() >= MAX_PATH) {
         script_log(u"folder: cancel");
+        close_browser(hBrowser);
+        return nullptr;
+    }
+    // The browser shows folders only: a pipe or a port in the device namespace is never among them.
+    if (plat::device_namespace(a.path.c_str())) {
+        script_log(u"folder '" + a.path + u"': not a folder; cancel");
         close_browser(hBrowser);
         return nullptr;
     }

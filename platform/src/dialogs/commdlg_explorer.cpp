@@ -9,6 +9,7 @@
 #include "plat/files.h"
 #include "plat/resources.h"
 #include "commdlg_internal.h"
+#include "kernel/paths.h"
 #include "user/user_dlgtemplate.h"
 #include "user/user_internal.h"
 
@@ -162,6 +163,16 @@ void select_path(HWND dlg, Explorer* e, const std::u16string& path)
     notify(e, dlg, CDN_SELCHANGE);
 }
 
+// A script's path as the user gives it: a file picked in the folder shown, or, for a name in the device namespace,
+// the name typed into the name field. Typed, it selects no file, so the caller's hook reads nothing; OK refuses it.
+void answer_path(HWND dlg, Explorer* e, const std::u16string& path)
+{
+    if (plat::device_namespace(path.c_str()))
+        SetDlgItemTextW(dlg, edt1, path.c_str());
+    else
+        select_path(dlg, e, path);
+}
+
 std::u16string caption_of_dialog(HWND dlg)
 {
     WCHAR cap[128] = {};
@@ -181,7 +192,7 @@ void press_ok(HWND dlg, Explorer* e)
             EndDialog(dlg, IDCANCEL);
             return;
         }
-        select_path(dlg, e, a.path);
+        answer_path(dlg, e, a.path);
         path = current_path(dlg, e);
     }
     const size_t slash = path.find_last_of(u"\\/");
@@ -190,6 +201,13 @@ void press_ok(HWND dlg, Explorer* e)
     const LPCWSTR ext = e->ofn->lpstrDefExt;
     if ((dot == std::u16string::npos || dot < nameAt) && ext && !IS_INTRESOURCE(ext) && *ext)
         path += u"." + text_of(ext);
+    // A name in the device namespace opens a pipe or a port, not a file: the user is told, and nothing the
+    // caller's hook or the caller would read or write is named by it.
+    if (plat::device_namespace(path.c_str())) {
+        MessageBoxW(dlg, (path + u"\nThe file name is not valid.").c_str(), caption_of_dialog(dlg).c_str(),
+                    MB_OK | MB_ICONWARNING);
+        return;
+    }
     const DWORD flags = e->ofn->Flags;
     const std::u16string folder = folder_of(path);
     if ((flags & OFN_PATHMUSTEXIST) && !folder.empty()) {
@@ -304,7 +322,7 @@ bool explorer_script_answer(HWND dlg, const CommonAnswer& a)
     }
     script_log(u"file dialog '" + a.path + u"'");
     if (Explorer* e = explorer_of(dlg))
-        select_path(dlg, e, a.path);
+        answer_path(dlg, e, a.path);
     return true;
 }
 

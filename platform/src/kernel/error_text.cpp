@@ -56,6 +56,7 @@ constexpr ErrorText kErrorTexts[] = {
     {ERROR_DLL_INIT_FAILED, "A dynamic link library (DLL) initialization routine failed."},
     {ERROR_NOT_FOUND, "Element not found."},
     {ERROR_CANCELLED, "The operation was canceled by the user."},
+    {ERROR_TIMEOUT, "This operation returned because the timeout period expired."},
     {ERROR_UNKNOWN_PORT, "The specified port is unknown."},
     {ERROR_UNKNOWN_PRINTER_DRIVER, "The printer driver is unknown."},
     {ERROR_UNKNOWN_PRINTPROCESSOR, "The print processor is unknown."},

@@ -486,8 +486,7 @@ namespace {
 // "\\.\" in front of a name asks for the device namespace; the rest is the name as usual.
 template <typename C>
 bool device_name(const C* name, const C** rest) {
-    auto sep = [](C c) { return c == C('\\') || c == C('/'); };
-    if (!(sep(name[0]) && sep(name[1]) && name[2] == C('.') && sep(name[3]))) return false;
+    if (!device_namespace(name)) return false;
     *rest = name + 4;
     return true;
 }
@@ -1040,8 +1039,7 @@ namespace {
 // What replaces a file is a file: a name in the device namespace is refused, never opened.
 template <typename C>
 bool refuse_device_name(const C* name) {
-    const C* rest = nullptr;
-    if (!name || !device_name(name, &rest)) return false;
+    if (!device_namespace(name)) return false;
     SetLastError(ERROR_ACCESS_DENIED);
     return true;
 }

@@ -25,7 +25,17 @@ std::string map_share(std::string s) {
     return root + "/" + s.substr(2);
 }
 
+template <typename C>
+bool device_prefix(const C* name) {
+    auto sep = [](C c) { return c == C('\\') || c == C('/'); };
+    // Each test stops at the terminator, so a short name is never read past its end.
+    return name && sep(name[0]) && sep(name[1]) && name[2] == C('.') && sep(name[3]);
+}
+
 }  // namespace
+
+bool device_namespace(const WCHAR* name) { return device_prefix(name); }
+bool device_namespace(const char* name) { return device_prefix(name); }
 
 std::string native_path(const WCHAR* path) {
     std::string s = to_utf8(path);

@@ -9,6 +9,11 @@ namespace plat {
 // UTF-8 with every backslash turned into '/'. Null gives "".
 std::string native_path(const WCHAR* path);
 std::string native_path_a(const char* path);
+// A name in the device namespace: two separators, a dot and a separator, backslashes and slashes in any mix
+// ("\\.\NAME", "//./NAME"). Only the names of pipes and ports that a program builds itself belong there; a
+// name a user gives for a file is refused when it is one.
+bool device_namespace(const WCHAR* name);
+bool device_namespace(const char* name);
 // Absolute and without "." or ".." parts or repeated separators.
 std::string absolute_path(const std::string& path);
 // Final component of a path ('/' or '\' separated).

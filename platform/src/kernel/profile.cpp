@@ -7,6 +7,7 @@
 #include "plat/codepage.h"
 #include "plat/error.h"
 #include "plat/files.h"
+#include "paths.h"
 
 namespace {
 
@@ -52,17 +53,12 @@ std::u16string Decode(const std::vector<BYTE>& bytes, UINT cp, size_t skip)
 // Far more than any initialisation file holds; a name that reaches something endless (a device, say) stops here.
 constexpr size_t kMaxIniBytes = size_t(16) << 20;
 
-// An initialisation file is a file: a name in the device namespace (\\.\NAME) is never opened.
-bool IsDeviceName(LPCWSTR path)
-{
-    auto sep = [](WCHAR c) { return c == u'\\' || c == u'/'; };
-    return sep(path[0]) && sep(path[1]) && path[2] == u'.' && sep(path[3]);
-}
 
 // A missing file reads as empty; any other failure is reported, a file past the bound with ERROR_FILE_TOO_LARGE.
 bool ReadIni(LPCWSTR path, IniFile* ini)
 {
-    if (IsDeviceName(path)) {
+    // An initialisation file is a file: a name in the device namespace is never opened.
+    if (plat::device_namespace(path)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }

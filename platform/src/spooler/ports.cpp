@@ -3,11 +3,14 @@
 // the driver's own port search also looks; the Xcv channel answers "IPAddress",
 // and "DeviceID" for a port whose record names its device.
 #include "plat/spooler.h"
+#include "plat/sync.h"
+#include "plat/sysinfo.h"
 #include "spooler.h"
 #include "kernel/text.h"
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -17,6 +20,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -109,6 +113,52 @@ int connect_tcp(const std::string& host, const std::string& service, int& err) {
     return fd;
 }
 
+// A pipe at a file port's name takes the job once something reads it; opened for writing without waiting, it
+// refuses while nothing does. The open is tried again until a reader comes or the time a queue gives its device
+// to be selected has run out: a pipe that nobody reads fails its job instead of holding it, and every job queued
+// behind it, for good.
+int open_pipe(const std::string& path, DWORD& error) {
+    const ULONGLONG until = GetTickCount64() + kDeviceNotSelectedTimeoutMs;
+    for (;;) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd >= 0) {
+            // From here each write waits for the reader to take the bytes, as a device's port does.
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            return fd;
+        }
+        if (errno == EINTR) continue;
+        if (errno != ENXIO) {
+            error = error_from(errno, false);
+            return -1;
+        }
+        if (GetTickCount64() >= until) {
+            error = ERROR_TIMEOUT;
+            return -1;
+        }
+        Sleep(20);
+    }
+}
+
+// A write to a pipe whose reader has gone raises SIGPIPE, which would end the whole process: the signal is held
+// back for the write, and one that the write raised is taken before it is let through again, so that the write
+// fails with EPIPE and only the job ends.
+ssize_t write_pipe(int fd, const void* p, size_t n) {
+    sigset_t pipe, old, pending;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, &old);
+    const bool pendingBefore = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE);
+    const ssize_t w = ::write(fd, p, n);
+    const int e = errno;
+    if (w < 0 && e == EPIPE && !pendingBefore) {
+        const struct timespec none = {0, 0};
+        sigtimedwait(&pipe, nullptr, &none);
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    errno = e;
+    return w;
+}
+
 // A job copy changed more recently than this may be one whose job has made it and not yet locked it.
 constexpr time_t kLockGraceSeconds = 60;
 
@@ -184,8 +234,10 @@ DWORD open(const std::u16string& portName, const std::u16string& outputFile, std
         if (stat(c->path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
             // A device or a pipe takes the job as it comes: a file renamed over it would put a plain
             // file where the device was, and the job would never reach it.
-            c->fd = ::open(c->path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-            if (c->fd < 0) return error_from(errno, false);
+            DWORD e = ERROR_SUCCESS;
+            c->pipe = S_ISFIFO(st.st_mode);
+            c->fd = c->pipe ? open_pipe(c->path, e) : ::open(c->path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+            if (c->fd < 0) return c->pipe ? e : error_from(errno, false);
             out = std::move(c);
             return ERROR_SUCCESS;
         }
@@ -324,7 +376,7 @@ DWORD send_file(Conn& c, const std::string& path) {
         ::close(fd);
         return e;
     }
-    if (!c.tcp) {
+    if (!c.tcp && !c.pipe) {
         // A file port takes the job by a copy within the kernel, a megabyte at a time, each put on its way to the
         // disk as it comes so that the closing fsync finds little left to write. A file system that cannot copy
         // so (or a copy refused before any byte) goes the read and write way below.
@@ -354,8 +406,9 @@ DWORD send_file(Conn& c, const std::string& path) {
         if (n < 0) { e = ERROR_READ_FAULT; break; }
         if (n == 0) break;
         for (size_t off = 0; off < size_t(n);) {
-            ssize_t w = c.tcp ? ::send(c.fd, buf.data() + off, size_t(n) - off, MSG_NOSIGNAL)
-                              : ::write(c.fd, buf.data() + off, size_t(n) - off);
+            ssize_t w = c.tcp    ? ::send(c.fd, buf.data() + off, size_t(n) - off, MSG_NOSIGNAL)
+                        : c.pipe ? write_pipe(c.fd, buf.data() + off, size_t(n) - off)
+                                 : ::write(c.fd, buf.data() + off, size_t(n) - off);
             if (w < 0 && errno == EINTR) continue;
             if (w < 0) { e = error_from(errno, c.tcp); break; }
             off += size_t(w);

@@ -330,7 +330,7 @@ BOOL get_printer(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPD
             i.pPrinterName = p.str(r.name);
             i.pPortName = p.str(r.port);
             i.Attributes = r.attributes;
-            i.DeviceNotSelectedTimeout = 15000;
+            i.DeviceNotSelectedTimeout = kDeviceNotSelectedTimeoutMs;
             i.TransmissionRetryTimeout = 45000;
             p.put(0, i);
         });

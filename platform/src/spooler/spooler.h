@@ -71,6 +71,10 @@ std::u16string ansi_free(const std::u16string& s);
 
 enum class HandleType { Server, Printer, XcvPort };
 
+// How long a port may keep a job waiting for its device before the job fails: what level 5 of a queue reports as
+// its DeviceNotSelectedTimeout, in milliseconds.
+inline constexpr DWORD kDeviceNotSelectedTimeoutMs = 15000;
+
 namespace port {
 // One job's connection to its port.
 struct Conn {
@@ -84,6 +88,7 @@ struct Conn {
     bool gather = false;
     std::vector<BYTE> gathered;
     bool usb = false;     // the job goes to the usb: port's monitor whole, at the end
+    bool pipe = false;    // a pipe at a file port's name: its reader may go while the job is written
     std::string usbJob;
 };
 }  // namespace port

@@ -4,6 +4,7 @@
 // Once ended, the job waits for its turn at the port (spooler_despool.cpp).
 #include "plat/spooler.h"
 #include "kernel/identity.h"
+#include "kernel/state.h"
 #include "spooler.h"
 #include "kernel/text.h"
 
@@ -14,6 +15,7 @@
 #include <ctime>
 #include <mutex>
 #include <set>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -155,6 +157,30 @@ bool cancelled(Handle& h) {
     return gone;
 }
 
+// The ids of the spool files there are now.
+std::vector<DWORD> spooled_ids() {
+    std::vector<DWORD> ids;
+    const std::string folder = state_dir() + "/spool";
+    DIR* d = opendir(folder.c_str());
+    if (!d) return ids;
+    while (const struct dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() != 12 || name.compare(8, 4, ".spl") != 0 ||
+            name.find_first_not_of("0123456789") != 8)
+            continue;
+        ids.push_back(DWORD(std::strtoul(name.c_str(), nullptr, 10)));
+    }
+    closedir(d);
+    return ids;
+}
+
+bool recorded(const Node& root, DWORD id) {
+    const std::u16string key = job_key(id);
+    for (const Node& q : root.subkeys)
+        if (q.sub(key)) return true;
+    return false;
+}
+
 }  // namespace
 
 // A job whose writing process has gone will never finish; it is not shown.
@@ -249,17 +275,28 @@ PLAT_EXPORT DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo
         if (output.empty() && !port::valid_name(r.port)) return fail(ERROR_UNKNOWN_PORT);
         auto me = plat::ident::current();
         DWORD id = 0;
-        std::vector<DWORD> dead;
+        // Jobs whose writer died on the way (a spooler killed mid-job) never end: a new job of any queue sweeps
+        // their records and spool files, which hold what they printed, as other leftovers go with the next of
+        // their kind. So do spool files that no record names any more (their writer was killed between dropping
+        // its record and its file). The files are listed before the table is read: a job records itself before
+        // it makes its file, so a listed file whose record the table then lacks belongs to no job.
+        const std::vector<DWORD> spooled = spooled_ids();
+        std::vector<std::pair<std::u16string, DWORD>> dead;
+        std::vector<DWORD> strays;
         DWORD e = jobs_edit([&](reg::Node& root, bool& changed) -> DWORD {
             id = dw(root, u"NextJobId", 1);
             if (id == 0 || id > 0x7FFFFFFF) id = 1;
+            for (reg::Node& queue : root.subkeys)
+                std::erase_if(queue.subkeys, [&](const reg::Node& j) {
+                    if (writer_alive(j, queue.name)) return false;
+                    dead.emplace_back(queue.name, job_from(j, queue.name).id);
+                    changed = true;
+                    return true;
+                });
+            std::erase_if(root.subkeys, [&](const reg::Node& queue) { return queue.subkeys.empty(); });
+            for (DWORD s : spooled)
+                if (!recorded(root, s)) strays.push_back(s);
             reg::Node& q = root.add_sub(r.name);
-            // Jobs of writers that died mid-document would otherwise stay in the table for good.
-            std::erase_if(q.subkeys, [&](const reg::Node& j) {
-                if (writer_alive(j, r.name)) return false;
-                dead.push_back(job_from(j, r.name).id);
-                return true;
-            });
             while (q.sub(job_key(id))) id = id % 0x7FFFFFFF + 1;
             set_dw(root, u"NextJobId", id % 0x7FFFFFFF + 1);
             reg::Node& n = q.add_sub(job_key(id));
@@ -284,12 +321,13 @@ PLAT_EXPORT DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo
             changed = true;
             return ERROR_SUCCESS;
         });
-        for (DWORD d : dead) unlink(spool_file(d).c_str());
         if (e) return fail(e);
+        for (const auto& d : dead) unlink(spool_file(d.second).c_str());
+        for (DWORD s : strays) unlink(spool_file(s).c_str());
         {
             // The dropped records, and the number the new job took, are no longer anyone's orphans.
             std::lock_guard<std::mutex> g(orphans_lock());
-            for (DWORD d : dead) orphans().erase({r.name, d});
+            for (const auto& d : dead) orphans().erase(d);
             orphans().erase({r.name, id});
         }
         auto conn = std::make_unique<port::Conn>();

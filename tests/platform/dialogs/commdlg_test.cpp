@@ -134,4 +134,34 @@ TEST(CommonDialogs, BadRecordsAndSmallBuffersFail)
     EXPECT_EQ(PlatScriptPendingSteps(), 0u);
 }
 
+// A path in the device namespace names a pipe or a port, never a file: the file dialogs refuse it as a name that
+// is not valid, and the folder browser, which shows folders only, cancels.
+TEST(CommonDialogs, NamesInTheDeviceNamespaceAreRefused)
+{
+    PlatResetScript();
+    ASSERT_TRUE(PlatScriptOnDialog(0, u"Devices"));
+    PlatScriptCall(
+        [](HWND, void*) {
+            for (int i = 0; i < 3; ++i) {
+                WCHAR file[MAX_PATH] = {};
+                OPENFILENAMEW o{};
+                o.lStructSize = sizeof o;
+                o.lpstrFile = file;
+                o.nMaxFile = MAX_PATH;
+                EXPECT_FALSE(i == 1 ? GetSaveFileNameW(&o) : GetOpenFileNameW(&o)) << i;
+                EXPECT_EQ(CommDlgExtendedError(), DWORD(FNERR_INVALIDFILENAME)) << i;
+                EXPECT_EQ(file[0], 0) << i;
+            }
+            BROWSEINFOW bi{};
+            EXPECT_EQ(SHBrowseForFolderW(&bi), nullptr);
+        },
+        nullptr);
+    for (const char16_t* name : {u"\\\\.\\pipe\\jobs", u"//./tmp/jobs.fifo", u"\\/.\\COM1", u"\\\\.\\C:\\shares"})
+        PlatScriptAnswerFile(name);
+    PlatScriptClose(IDOK);
+    DlgBuilder b(WS_POPUP | WS_VISIBLE | WS_CAPTION, u"Devices", 100, 50);
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, b.get(), nullptr, browse_proc, 0), IDOK);
+    EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+}
+
 }  // namespace

@@ -658,6 +658,47 @@ TEST_F(Spooler, JobsOfDeadWritersAreNotListed) {
     EXPECT_EQ(spooled(), 0);
 }
 
+// What a killed writer leaves, its record and its spool file, goes at the next job of any queue, as does a spool
+// file whose record is gone (a writer killed between the two); the jobs of live writers stay.
+TEST_F(Spooler, AKilledWritersJobAndStraySpoolFilesGoAtTheNextJobOfAnyQueue) {
+    ASSERT_EQ(testsupport::run_child("abandon-job"), 0);
+    const std::string spool = state_.dir() + "/spool/";
+    std::ofstream(spool + "00000777.spl") << "what a killed job printed";
+    std::ofstream(spool + "notes.txt") << "not a spool file";
+    auto spooled = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(spool))
+            if (e.path().extension() == ".spl") names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    auto file_of = [](DWORD id) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%08u.spl", id);
+        return std::string(name);
+    };
+    ASSERT_EQ(spooled().size(), 2u);
+    ASSERT_TRUE(install(u"Other Queue", u"file:" + wide(state_.dir() + "/other.prn")));
+    HANDLE other = open_printer(u"Other Queue", PRINTER_ALL_ACCESS);
+    HANDLE third = open_printer(u"Other Queue", PRINTER_ALL_ACCESS);
+    ASSERT_TRUE(other && third);
+    const DWORD job = start_doc(other);
+    ASSERT_NE(job, 0u);
+    EXPECT_EQ(spooled(), std::vector<std::string>{file_of(job)});
+    EXPECT_TRUE(std::filesystem::exists(spool + "notes.txt"));
+    // The jobs of live writers stay through the next sweep, on either queue.
+    const DWORD live = start_doc(admin_);
+    const DWORD next = start_doc(third);
+    ASSERT_TRUE(live && next);
+    std::vector<std::string> expected = {file_of(job), file_of(live), file_of(next)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(spooled(), expected);
+    for (HANDLE h : {other, admin_, third}) EXPECT_TRUE(EndDocPrinter(h));
+    EXPECT_TRUE(spooled().empty());
+    ClosePrinter(other);
+    ClosePrinter(third);
+}
+
 // A job whose end fails on a full disk, where even its record cannot be removed: the writer lives on,
 // but the record is dropped, never listed and gone from the table at its next change. The child runs
 // the spool folder on a 128 KB file system of its own, filled before the job ends; 77 when it cannot.
@@ -739,6 +780,60 @@ TEST_F(Spooler, AFilePortNamingAPipeOrADeviceIsWrittenInPlace) {
     ASSERT_EQ(stat("/dev/full", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
     ClosePrinter(full);
+}
+
+// A pipe at a port's name that nobody reads fails its job once the time a queue gives its device to be selected
+// (level 5's DeviceNotSelectedTimeout) has run out, and the pipe stays a pipe. The test's tick clock, which only the
+// spooler's own waits move, stands in for the 15 seconds.
+TEST_F(Spooler, APipeThatNobodyReadsFailsItsJobInTheDeviceNotSelectedTime) {
+    const std::string fifo = state_.dir() + "/unread.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(install(u"Unread Queue", u"file:" + wide(fifo)));
+    HANDLE h = open_printer(u"Unread Queue", PRINTER_ALL_ACCESS);
+    ASSERT_NE(h, nullptr);
+    std::vector<BYTE> buf(512);
+    DWORD need = 0;
+    ASSERT_TRUE(GetPrinterW(h, 5, buf.data(), DWORD(buf.size()), &need));
+    const DWORD bound = reinterpret_cast<PRINTER_INFO_5W*>(buf.data())->DeviceNotSelectedTimeout;
+    ASSERT_TRUE(PlatSetSystemFact(PLATFACT_TICKS, u"1000"));
+    const auto data = pattern(3000);
+    ASSERT_NE(start_doc(h), 0u);
+    ASSERT_TRUE(write_all(h, data, 1000));
+    EXPECT_FALSE(EndDocPrinter(h));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_TIMEOUT));
+    const ULONGLONG waited = GetTickCount64() - 1000;
+    ASSERT_TRUE(PlatSetSystemFact(PLATFACT_TICKS, nullptr));
+    EXPECT_GE(waited, ULONGLONG(bound));
+    EXPECT_LT(waited, ULONGLONG(bound) + 1000);
+    struct stat st = {};
+    ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ClosePrinter(h);
+}
+
+// A reader that goes away mid-job fails the job, and only the job: the process writing to the pipe lives on.
+TEST_F(Spooler, APipeWhoseReaderGoesMidJobFailsTheJobNotTheProcess) {
+    const std::string fifo = state_.dir() + "/short.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(install(u"Short Queue", u"file:" + wide(fifo)));
+    HANDLE h = open_printer(u"Short Queue", PRINTER_ALL_ACCESS);
+    ASSERT_NE(h, nullptr);
+    // Takes the first bytes of the job, then leaves with the rest unread.
+    std::thread reader([&] {
+        const int fd = ::open(fifo.c_str(), O_RDONLY);
+        char first[16];
+        if (fd >= 0 && ::read(fd, first, sizeof first) > 0) ::close(fd);
+    });
+    const auto data = pattern(1 << 20);
+    const bool started = start_doc(h) != 0;
+    const bool written = started && write_all(h, data, 65536);
+    const bool ended = started && EndDocPrinter(h);
+    const DWORD e = GetLastError();
+    reader.join();
+    EXPECT_TRUE(started && written);
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(e, DWORD(ERROR_WRITE_FAULT));
+    ClosePrinter(h);
 }
 
 // A job writes its copy beside the port's file, locked while it is written. Copies that no job holds any more

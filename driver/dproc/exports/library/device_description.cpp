@@ -3,6 +3,7 @@
 
 #include "dproc/exports/settingstool/sprinst.h"
 #include "common/cipher_setting.h"
+#include "common/model_file_damage.h"
 #include "common/wrx_reader.h"
 #include "dproc/rules/constraint/binding_rows.h"
 #include "common/device_options.h"
@@ -56,6 +57,7 @@ void LoadDeviceDescriptionFromPath(LPCWSTR pszPath, HMODULE hSelf)
     WrxFile* f = OpenWrxFile(pszPath);
     if (!f)
         return;   // nothing is loaded: every table keeps its built-in content
+    NameModelFileDamage(f);
     pUiDeviceModel = LoadDeviceModel(f);
     if (!pUiDeviceModel) {
         CloseWrxFile(f);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/device_names.h"
 #include "common/driver_dmode.h"
 #include "dproc/model/devmode/printer_info.h"
 #include "dproc/stores/settingsfiles/find_oemdev.h"
@@ -30,7 +31,8 @@ bool ConvertArg(LPCSTR in, WCHAR (&out)[kArgCch + 1]) {
 LONG ConvertArgs(LPCSTR pszPrinter, LPCSTR pszPath, LONG pathStatus, WCHAR (&printer)[kArgCch + 1],
                  WCHAR (&path)[kArgCch + 1]) {
     if (!ConvertArg(pszPrinter, printer)) return SPRINST_NO_PRINTER;
-    if (!ConvertArg(pszPath, path) || !path[0]) return pathStatus;
+    // The settings file is a file: a pipe or a device named in its place could hold the export for ever.
+    if (!ConvertArg(pszPath, path) || !path[0] || IsDeviceNamespaceName(path)) return pathStatus;
     return SPRINST_OK;
 }
 

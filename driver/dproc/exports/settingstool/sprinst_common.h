@@ -11,7 +11,8 @@ inline constexpr int kArgCch = 260;
 // longer than 260 characters: such a name or path is refused, never cut.
 bool ConvertArg(LPCSTR in, WCHAR (&out)[kArgCch + 1]);
 
-// Both arguments converted: 0, 1 for the printer name, pathStatus for the path (an empty one included).
+// Both arguments converted: 0, 1 for the printer name, pathStatus for the path (an empty one included, and one
+// in the device namespace).
 LONG ConvertArgs(LPCSTR pszPrinter, LPCSTR pszPath, LONG pathStatus, WCHAR (&printer)[kArgCch + 1],
                  WCHAR (&path)[kArgCch + 1]);
 

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "common/ui_device_model.h"
+#include "common/model_file_damage.h"
 #include "common/module_path.h"
 #include "plat/win.h"
 
@@ -80,6 +81,7 @@ void LoadDriverVersionFromPath(LPCWSTR pszPath)
     WrxFile* f = OpenWrxFile(pszPath);
     if (!f)
         return;
+    NameModelFileDamage(f);
     const Target t[] = {{"Ver_driver", VersionDriver}};
     read_sectioned(f, t, 1);
     CloseWrxFile(f);
@@ -90,6 +92,7 @@ void LoadCommandVersionFromPath(LPCWSTR pszPath)
     WrxFile* f = OpenWrxFile(pszPath);
     if (!f)
         return;
+    NameModelFileDamage(f);
     WrxFileHeader h = {};
     ReadWrxBlock(f, 0, sizeof h, &h);
     DWORD at = 8;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/device_names.h"
 #include "common/stored_count.h"
 #include "common/user_keys.h"
 #include "common/user_printer_key.h"
@@ -157,7 +158,8 @@ BOOL SplitDevFormValue(const std::u16string& value, std::u16string* name, std::u
 }
 
 BOOL ReadFormFileHeader(LPCWSTR path, FormFileHeader* pHeader) {
-    if (!path || !pHeader) return FALSE;
+    // A form is a file: a list entry or a chosen name that leads to a pipe or a device is no form.
+    if (!path || !pHeader || IsDeviceNamespaceName(path)) return FALSE;
     HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return FALSE;
     BYTE raw[sizeof(FormFileHeader)] = {};

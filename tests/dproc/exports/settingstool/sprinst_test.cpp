@@ -188,6 +188,9 @@ TEST_F(Sprinst, RefusedFilesAndNamesChangeNothing) {
         {"unknown printer", file, "No Such Printer", "", 1},
         {"printer name past 260 characters", file, longName, "", 1},
         {"path past 260 characters", "", "Office", "/tmp/" + longName, 7},
+        // The device namespace opens a pipe or a device: a settings file is never named so, even one that is there.
+        {"the file by the device namespace", "", "Office", "\\\\.\\" + Path("office.ini"), 7},
+        {"the file by the device namespace with slashes", "", "Office", "//./" + Path("office.ini"), 7},
         // Values no page would let through, and a file cut short, are refused before anything is stored.
         {"copies -5", WithLine(file, "nCopies", "-5"), "Office", "", 12},
         {"output method 255", WithLine(file, "nOutputMethod", "255"), "Office", "", 12},
@@ -209,6 +212,10 @@ TEST_F(Sprinst, RefusedFilesAndNamesChangeNothing) {
     EXPECT_EQ(exportFn_("Office", "/nonexistent-folder/x.ini"), 8);
     EXPECT_EQ(exportFn_("Office", ("/tmp/" + longName).c_str()), 8);
     EXPECT_EQ(exportFn_("No Such Printer", Path("x.ini").c_str()), 1);
+    EXPECT_EQ(exportFn_("Office", ("//./" + Path("x.ini")).c_str()), 8);
+    EXPECT_FALSE(std::ifstream(Path("x.ini")).good());
+    for (SprinstFn fn : {defaultFn_, fixFn_, personalFn_})
+        EXPECT_EQ(fn("Office", ("\\\\.\\" + Path("office.ini")).c_str()), 7);
     // The file's acquisition values come in only with a file that is accepted.
     ASSERT_EQ(importFn_("Office", Path("office.ini").c_str()), 0);
     EXPECT_EQ(Data(office_, u"TrellisDrvUserPass"), std::string(76, 'A'));

@@ -20,6 +20,7 @@
 namespace {
 
 std::u16string U16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::string U8(const std::u16string& s) { return std::string(s.begin(), s.end()); }
 
 // A form file: the 96 bytes every version has, then what the version adds, cut to `size` bytes.
 std::string FormBytes(const char* magic, WORD version, size_t size, const char* name = "Letterhead") {
@@ -105,6 +106,32 @@ TEST_F(OverlayStores, FormFileHeadersOfTwoVersionsAreReadAndOthersRefused) {
     }
     FormFileHeader h;
     EXPECT_FALSE(ReadFormFileHeader(File("gone", "").c_str(), &h)) << "an empty file";
+}
+
+// A name in the device namespace opens what follows it as a pipe or a device: a form is a file, so such a name is
+// never one, even where what it names is a valid form file, and a list entry holding one is dropped.
+TEST_F(OverlayStores, NamesInTheDeviceNamespaceAreNoForms) {
+    const std::u16string form = File("form.wfv", FormBytes("WFV1", 2, 224));
+    ASSERT_EQ(form[0], u'/');
+    const std::u16string kDeviceNames[] = {u"\\\\.\\" + form, u"//./" + form, u"\\/./" + form};
+    FormFileHeader h;
+    ASSERT_TRUE(ReadFormFileHeader(form.c_str(), &h));
+    HKEY k = UserKey();
+    PutDword(k, u"FormCount", 4);
+    int n = 0;
+    for (const std::u16string& name : kDeviceNames) {
+        EXPECT_FALSE(ReadFormFileHeader(name.c_str(), &h)) << U8(name);
+        PutText(k, u"Form" + U16(std::to_string(++n)), name);
+    }
+    PutText(k, u"Form4", form);
+    FormList* list = LoadFormList(nullptr, u"Lists Printer", u"D");
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->pOwnHead, nullptr);
+    EXPECT_EQ(std::u16string(list->pOwnHead->pszPath), form);
+    EXPECT_EQ(list->pOwnHead->pNext, nullptr);
+    for (const std::u16string& name : kDeviceNames) EXPECT_EQ(AddFormFile(list, name.c_str()), nullptr) << U8(name);
+    FreeFormList(list);
+    RegCloseKey(k);
 }
 
 TEST_F(OverlayStores, HostFormListSkipsSharedAndInvalidPathsAndSavesSharedFirst) {
