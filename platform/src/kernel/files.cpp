@@ -210,7 +210,19 @@ HANDLE create_file(const std::string& path, DWORD access, DWORD share, DWORD dis
 
     int fd = -1;
     bool created = false;
-    if (disposition == CREATE_NEW || ((disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) && !existed)) {
+    // A pipe asked for by name and opened for reading alone waits for its writer, as the write direction waits
+    // for its reader (below): opened without waiting, its first read would find the end at once when the writer
+    // comes a moment later, and a reader opened and closed again to wait would leave a writer that came in
+    // between writing into a pipe nobody reads. The table is let go meanwhile.
+    const bool readPipe = device && existed && S_ISFIFO(st.st_mode) && (acc & kRead) && !(acc & kWrite);
+    if (readPipe) {
+        g.unlock();
+        do fd = open(path.c_str(), oflags & ~O_NONBLOCK);
+        while (fd < 0 && errno == EINTR);
+        const int why = errno;
+        g.lock();
+        errno = why;
+    } else if (disposition == CREATE_NEW || ((disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) && !existed)) {
         fd = open(path.c_str(), oflags | O_CREAT | O_EXCL, mode);
         if (fd >= 0) created = true;
         else if (errno == EEXIST && disposition != CREATE_NEW) fd = open(path.c_str(), oflags);
@@ -245,21 +257,6 @@ HANDLE create_file(const std::string& path, DWORD access, DWORD share, DWORD dis
         }
         // A pipe or a port asked for by name reads and writes as the system's do: each call waits.
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        // A pipe opened for reading alone waits for its writer, as the write direction waits for its reader:
-        // opened without waiting, its first read would find the end at once when the writer comes a moment later.
-        if (S_ISFIFO(st.st_mode) && (acc & kRead) && !(acc & kWrite)) {
-            close(fd);
-            g.unlock();
-            do fd = open(path.c_str(), (oflags & ~O_NONBLOCK));
-            while (fd < 0 && errno == EINTR);
-            const int why = errno;
-            g.lock();
-            if (fd < 0 || fstat(fd, &st) != 0) {
-                SetLastError(error_from_errno(fd < 0 ? why : errno, path));
-                if (fd >= 0) close(fd);
-                return INVALID_HANDLE_VALUE;
-            }
-        }
     }
     Key key{st.st_dev, st.st_ino};
     // A handle for attributes only takes no part in sharing, as on the system.
