@@ -361,6 +361,24 @@ void paint_combo(HWND h, HDC dc, const PlatWindowState& s, const std::u16string&
         DeleteObject(b);
     }
     const bool list = (s.dwStyle & 3) == CBS_DROPDOWNLIST;
+    if (list && (s.dwStyle & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))) {
+        // The parent draws the choice of an owner-drawn list, picture and all, as the box's own painting asks it.
+        const LRESULT data = s.nSelected >= 0 ? SendMessageW(h, CB_GETITEMDATA, WPARAM(s.nSelected), 0) : 0;
+        // What the parent draws past the field stays off the button.
+        const RECT item{2, 2, c.right - bw, fh - 2};
+        DRAWITEMSTRUCT dis{ODT_COMBOBOX, UINT(s.nId), UINT(s.nSelected), ODA_DRAWENTIRE,
+                           UINT(ODS_COMBOBOXEDIT | (s.bEnabled ? 0 : ODS_DISABLED) | (s.bFocused ? ODS_FOCUS : 0)), h, dc,
+                           item, ULONG_PTR(data == CB_ERR ? 0 : data)};
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, item.left, item.top, item.right, item.bottom);
+        // The colours a fresh device context starts with, as the box's own painting hands the parent one.
+        SetTextColor(dc, kText);
+        SetBkColor(dc, kWindow);
+        SetBkMode(dc, OPAQUE);
+        if (HWND parent = GetParent(h)) SendMessageW(parent, WM_DRAWITEM, WPARAM(s.nId), LPARAM(&dis));
+        RestoreDC(dc, saved);
+        return;
+    }
     const std::u16string shown = list ? (s.nSelected >= 0 ? list_item(h, s.nSelected) : std::u16string()) : t;
     RECT tr{3, 0, c.right - (simple ? 3 : bw), fh};
     if (list && s.bFocused) {
