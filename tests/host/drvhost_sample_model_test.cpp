@@ -127,4 +127,28 @@ TEST_F(SampleModel, EveryStapleChoiceGivesTheFinishOfItsPosition) {
     EXPECT_EQ(seen, (std::set<std::string>{"NONE", "LEFTTOP", "RIGHTTOP", "LEFTDOUBLE", "TOPDOUBLE"}));
 }
 
+// Dialogs another model's pages open are refused on the sample, each with the way a user reaches it; the
+// sample's own Custom Paper Setting (DeviceCustomPaperDlgOpen TYPE2) opens.
+TEST_F(SampleModel, DialogsOfOtherModelsAreRefusedWithTheWayToThem) {
+    const std::string cancel = Write("cancel.txt", "cancel\n");
+    const struct {
+        const char* request;
+        int rc;
+        const char* said;
+    } kCases[] = {
+        {"--dialog ColorAdjustToneCurveDlgProc", 2, "Dlg_ColorAdjust is TYPE4"},
+        {"--dialog ColorAdjustScreenDlgProc", 2, "Dlg_ColorAdjust is TYPE3"},
+        {"--dialog ColorConfDetailDlgProc", 2, "Detail... button (3451) of ColorAdjustScreenDlgProc"},
+        {"--sheet printer --dialog CustomPaperDlgProc", 2, "DeviceCustomPaperDlgOpen is TYPE1"},
+        {"--sheet printer --dialog CustomPaperT2DlgProc", 0, "result: Cancel"},
+        {"--dialog ColorAdjustDlgProc", 0, "result: Cancel"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.request);
+        const Result r = drvhost(std::string("properties Sample ") + c.request + " --script '" + cancel + "'");
+        EXPECT_EQ(r.rc, c.rc) << r.out;
+        EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
+    }
+}
+
 }  // namespace
