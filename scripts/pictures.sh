@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Draws the sample printer's sheets and dialogs as a user opens them, one PNG each, so that a reader
 # can look at their layout. Without names: the seven pages of the printing preferences, the printer
-# sheet's two pages and ten dialogs opened from the pages, into out/pictures/.
+# sheet's two pages and ten dialogs opened from the pages (nine of the printing preferences, one of the
+# printer sheet), into out/pictures/.
 #   scripts/pictures.sh [--out DIR] [BUILD_DIR] [NAME...]
 #     BUILD_DIR   where the driver is built (default: build)
 #     --out DIR   where the pictures go (default: out/pictures)
@@ -38,10 +39,11 @@ if [ ${#names[@]} -eq 0 ]; then
   for page in basics layout finishing cover watermark quality other; do names+=("preferences-$page"); done
   for page in configure settings; do names+=("printer-$page"); done
   for dialog in WatermarkSettingDlgProc StyleSettingDlgProc BindingMarginDlgProc BookletSettingDlgProc \
-      CustomPaperDlgProc UserSettingDlgProc CropMarkDlgProc PerPageSettingDlgProc PerfectBindingDlgProc \
-      DefaultPaperSettingDlgProc; do
+      UserSettingDlgProc CropMarkDlgProc PerPageSettingDlgProc PerfectBindingDlgProc DefaultPaperSettingDlgProc; do
     names+=("dialog-$dialog")
   done
+  # The printer sheet's Settings page opens the sample's Custom Paper Setting, the paper-profile form.
+  names+=("printer-dialog-CustomPaperT2DlgProc")
 fi
 # Every name is checked before anything is drawn, so that a typing error costs no time.
 for name in "${names[@]}"; do

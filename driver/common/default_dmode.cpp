@@ -1,6 +1,7 @@
 // Builds the default private block and per-page row from the description's defaults.
 #include "common/default_dmode.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/default_dmode_tables.h"
@@ -192,6 +193,10 @@ void Builder::watermark()
         if (!ReadWrxStringA(f_, keyOff, k, sizeof k) || !devmodel::EqualNoCase(k, key)) continue;
         b_.wWmkListPos = WORD(i);
         if (none) continue;
+        // A sheet gives a document without a watermark on the entry it points at, whole, key included: a
+        // default without the key would show there as a change the user never made.
+        std::memset(b_.WmkInfo.szKey, 0, sizeof b_.WmkInfo.szKey);
+        std::memcpy(b_.WmkInfo.szKey, k, std::min(std::strlen(k), sizeof b_.WmkInfo.szKey - 1));
         WCHAR text[WRX_MAX_STRINGW + 1];
         const auto read_text = [&](size_t at) {
             text[0] = 0;

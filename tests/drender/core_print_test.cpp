@@ -137,8 +137,8 @@ TEST_F(DriverPrintTest, PagesCarryTheJobsSettings) {
         {"three copies uncollated", "document \"C\"\npaper A4\npage\n", "--set copies=3 --set oem.bCollate=0", "EndPage PageCopies=3\n"},
         {"collated copies are counted by the printer", "document \"C\"\npaper A4\npage\n",
          "--set copies=3 --set collate=1", "PJL @PJL SET COLLATE = ON\n"},
-        {"a staple and its finish", "document \"S\"\npage\n", "--set oem.bStaple=1 --set oem.nStapleMode=3",
-         "PJL @PJL SET STAPLE = LEFTDOUBLE\nPJL @PJL SET FINISH = LEFT1POINT\n"},
+        {"two staples on the left and their finish", "document \"S\"\npage\n", "--set oem.bStaple=1 --set oem.nStapleMode=5",
+         "PJL @PJL SET STAPLE = LEFTDOUBLE\nPJL @PJL SET FINISH = TWOPOINTS\n"},
         {"landscape", "document \"L\"\npaper A4\norientation landscape\npage\n", "",
          "Orientation=eLandscapeOrientation MediaSize=eA4Paper SimplexPageMode=eSimplexFrontSide\n"},
         // The sample model keeps a media type per tray; the automatic tray's is the page's.

@@ -439,7 +439,7 @@ TEST_F(RulesTest, FinishingCoverAndInsertRules) {
         {"glossy", SET(m.GlossyMode = 1; o.bGlossyMode = 1), "GlossyMode", "GlossyModeON"},
         {"not glossy", SET(m.GlossyMode = 1; o.bGlossyMode = 0), "GlossyMode", "GlossyModeOFF"},
         {"model without glossy", SET(m.GlossyMode = 0; o.bGlossyMode = 1), "GlossyMode", ""},
-        {"listed staple", SET(o.bStaple = 1; o.nStapleMode = 3), "Staple", "StapleDoubleLeft"},
+        {"listed staple", SET(o.bStaple = 1; o.nStapleMode = 5), "Staple", "StapleDoubleLeft"},
         {"staple off", SET(o.bStaple = 0; o.nStapleMode = 3), "Staple", "StapleOFF"},
         {"mode the list lacks", SET(o.bStaple = 1; o.nStapleMode = 9), "Staple", "StapleOFF"},
         {"nothing", SET(o.bStaple = 0; o.bCenterStapleFold = 0), "Finish", "FinishNone"},

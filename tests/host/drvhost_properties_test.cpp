@@ -104,7 +104,9 @@ TEST_F(DrvhostProperties, AWatermarkAddedInItsDialogIsStoredAndPrinted) {
     std::ofstream(dir + "/ok.txt") << "ok\n";
     Result r = drvhost("properties W --set bWmk=1 --dialog WatermarkSettingDlgProc --script '" + dir + "/add.txt'");
     ASSERT_EQ(r.rc, 0) << r.out;
-    for (const char* line : {"result: OK\n", "setting: bWmk: 0 -> 1\n", "setting: WmkInfo.szWmkTitle: \"\" -> \"Draft Copy\"\n",
+    // The document's watermark was the sample's first, Confidential.
+    for (const char* line : {"result: OK\n", "setting: bWmk: 0 -> 1\n",
+                             "setting: WmkInfo.szWmkTitle: \"Confidential\" -> \"Draft Copy\"\n",
                              "setting: WmkInfo.crColor: 255 -> -14806006\n", "WaterMark20: (none) -> 449 bytes\n"})
         EXPECT_TRUE(Has(r, line)) << line << r.out;
 

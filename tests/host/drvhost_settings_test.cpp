@@ -112,7 +112,8 @@ TEST_F(DrvhostSettings, DamagedOrOutOfRangeFilesAreRefusedAndNamed)
     }
     ASSERT_EQ(drvhost("settings export Office '" + check + "'").rc, 0);
     const std::string after = testsupport::read_whole_file(check);
-    for (const char* kept : {"\r\nnCopies=1\r\n", "\r\nWmkInfo.wSize=72\r\n"})
+    // The queue's watermark is still the sample's first, of 25 points.
+    for (const char* kept : {"\r\nnCopies=1\r\n", "\r\nWmkInfo.wSize=25\r\n"})
         EXPECT_NE(after.find(kept), std::string::npos) << kept;
 }
 

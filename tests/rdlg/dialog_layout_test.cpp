@@ -113,15 +113,17 @@ TEST_F(DialogLayout, EveryListedDialogReadsWell) {
         EXPECT_EQ(PlatScriptPendingSteps(), 0u) << request << ": closed before it was checked";
         faults += run.faults;
     }
-    // Refused on the sample, each for its reason: dialogs that open only from another one, copy-protect editors
-    // of other models, and templates of variants that another model shows.
+    // Refused on the sample, each for its reason: dialogs that open only from another one, copy-protect editors,
+    // Custom Paper Setting and Color Adjustment dialogs of other models, and templates of variants that another
+    // model shows.
     EXPECT_EQ(refused,
               "OverlayInfoDlgProc:119\nManageFormFileDlgProc:127\nEasySetOptionDlgProc\nDateTimePageEditDlgProc:191\n"
               "NumberingEditDlgProc:193\nManageFormFileDlgProc:194\nOverlayInfoDlgProc:195\nCopyProtectSimpleDlgProc\n"
-              "DateTimePageEditDlgProc:233\nDateTimePageEditDlgProc:2055\nCopyProtectEditDlgProc\n"
+              "CustomPaperDlgProc\nColorAdjustScreenDlgProc\nColorConfDetailDlgProc\nDateTimePageEditDlgProc:233\n"
+              "ColorAdjustToneCurveDlgProc\nDateTimePageEditDlgProc:2055\nCopyProtectEditDlgProc\n"
               "DefaultPaperSettingDlgProc:3302\nCopyGuardEditDlgProc\nCopyGuardColorDlgProc\nUnauthCopyColorDlgProc\n"
               "PatternStringColorDlgProc\n");
-    EXPECT_EQ(opened + 16, int(entries.size()));
+    EXPECT_EQ(opened + 20, int(entries.size()));
     ClosePrinter(h);
     FreeLibrary(ui);
     FreeLibrary(res);

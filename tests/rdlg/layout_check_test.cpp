@@ -1,7 +1,8 @@
 // The layout check itself, on small windows that each hold one fault a picture shows and the check must
-// name: a list row (by its own tab stops) or a list view cell or column title cut, a drop list with items and none chosen, a resource key shown
-// as a text; and the same controls with room and a choice, which pass. (A tab control sizes its tabs
-// itself: the dialogs' check finds its cut labels.)
+// name: a list row (by its own tab stops) or a list view cell or column title cut, a drop list with items and
+// none chosen, a resource key shown as a text, tabs past their control's edge with no arrows to reach them or
+// a chosen tab scrolled out of view; and the same controls with room and a choice, which pass. (A tab control
+// sizes its tabs itself: the dialogs' check finds its cut labels.)
 #include "plat/commctrl.h"
 #include "plat/win.h"
 #include "support/layout_check.h"
@@ -20,6 +21,21 @@ HWND child(HWND parent, const char16_t* cls, DWORD style, int w, int h, const ch
     return CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, 10, 10, w, h, parent,
                            reinterpret_cast<HMENU>(INT_PTR(100)), nullptr, nullptr);
 }
+
+// Seven tabs in a control a third as wide: the control shows its arrows and starts at the first tab.
+HWND seven_tabs(HWND parent) {
+    HWND tab = child(parent, WC_TABCONTROLW, 0, 200, 100);
+    int i = 0;
+    for (const char16_t* t : {u"Basics", u"Layout", u"Finishing", u"Cover Page", u"Watermarks", u"Quality", u"Other"}) {
+        TCITEMW it{};
+        it.mask = TCIF_TEXT;
+        it.pszText = const_cast<LPWSTR>(t);
+        SendMessageW(tab, TCM_INSERTITEMW, WPARAM(i++), reinterpret_cast<LPARAM>(&it));
+    }
+    return tab;
+}
+
+HWND arrows_of(HWND tab) { return FindWindowExW(tab, nullptr, UPDOWN_CLASSW, nullptr); }
 
 void list_view(HWND parent, int columnWidth, const std::u16string& text) {
     HWND lv = child(parent, WC_LISTVIEWW, LVS_REPORT, 300, 100);
@@ -84,6 +100,16 @@ TEST(LayoutCheck, NamesWhatAPictureShowsWrong) {
              SendMessageW(cb, CB_SETCURSEL, 0, 0);
          },
          ""},
+        {"tabs past the control's edge and no arrows to reach them",
+         [](HWND p) { ShowWindow(arrows_of(seven_tabs(p)), SW_HIDE); }, "lies beyond the control's edge"},
+        {"a chosen tab the arrows have scrolled out of view",
+         [](HWND p) {
+             HWND tab = seven_tabs(p);
+             SendMessageW(tab, TCM_SETCURSEL, 6, 0);
+             SendMessageW(tab, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), reinterpret_cast<LPARAM>(arrows_of(tab)));
+         },
+         "chosen tab 6 \"Other\" out of view"},
+        {"a chosen tab brought into view", [](HWND p) { SendMessageW(seven_tabs(p), TCM_SETCURSEL, 5, 0); }, ""},
         {"a key for a text", [](HWND p) { child(p, u"Static", SS_LEFT, 200, 20, u"CPE_String"); }, "shows the raw id"},
         {"a key among a list's choices",
          [](HWND p) {

@@ -145,4 +145,43 @@ TEST_F(ResourceLibraries, WhatThePagesAndDialogsLoad) {
     }
 }
 
+// The pictures drawn as a pair, the mask with SRCAND and then the image with SRCINVERT: the mask is white
+// where the background is to stay and black under the picture, the image black where the background stays.
+// A pair whose roles were swapped shows as a solid block.
+TEST_F(ResourceLibraries, EachMaskAndImagePairHasItsMaskWhereTheDrawingTakesIt) {
+    const struct {
+        const char* what;
+        int image, mask;
+    } kPairs[] = {
+        {"constraint mark", 410, 411}, {"information icon", 198, 199}, {"stop icon", 202, 203},
+        {"stop icon of 1929", 403, 404}, {"stop icon of the copy protect rows", 405, 406},
+        {"information icon of the watermark position", 200, 201}, {"watermark list icons", 482, 483},
+    };
+    HDC dc = CreateCompatibleDC(nullptr);
+    const auto corner_and_blacks = [&](int id, COLORREF* corner, int* blacks) {
+        HBITMAP b = LoadBitmapW(r_, MAKEINTRESOURCEW(id));
+        BITMAP bm{};
+        ASSERT_NE(b, nullptr) << id;
+        ASSERT_EQ(GetObjectW(b, sizeof bm, &bm), int(sizeof bm));
+        HGDIOBJ old = SelectObject(dc, b);
+        *corner = GetPixel(dc, 0, 0);
+        *blacks = 0;
+        for (int y = 0; y < bm.bmHeight; ++y)
+            for (int x = 0; x < bm.bmWidth; ++x) *blacks += GetPixel(dc, x, y) == RGB(0, 0, 0);
+        SelectObject(dc, old);
+        DeleteObject(b);
+    };
+    for (const auto& p : kPairs) {
+        SCOPED_TRACE(p.what);
+        COLORREF corner = 0;
+        int blacks = 0;
+        corner_and_blacks(p.mask, &corner, &blacks);
+        EXPECT_EQ(corner, RGB(255, 255, 255)) << "mask " << p.mask;
+        EXPECT_GT(blacks, 0) << "mask " << p.mask;
+        corner_and_blacks(p.image, &corner, &blacks);
+        EXPECT_EQ(corner, RGB(0, 0, 0)) << "image " << p.image;
+    }
+    DeleteDC(dc);
+}
+
 }  // namespace

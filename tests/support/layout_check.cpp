@@ -262,11 +262,25 @@ void check_list_view(const Control& c, Measure& m, std::vector<std::string>* fau
     }
 }
 
-// A tab control's tabs: each label whole inside its tab, after the tab's picture.
+// A tab control's tabs: each label whole inside its tab, after the tab's picture, and each tab inside the
+// control. A row that scrolls shows its arrows at its right end: there a tab may lie out of view, all but the
+// chosen one, which must lie whole in the part of the row the arrows leave.
 void check_tabs(const Control& c, Measure& m, std::vector<std::string>* faults) {
     const HIMAGELIST il = reinterpret_cast<HIMAGELIST>(SendMessageW(c.h, TCM_GETIMAGELIST, 0, 0));
     m.use(c.h);
     char line[640];
+    RECT client{};
+    GetClientRect(c.h, &client);
+    LONG strip = client.right;
+    const HWND arrows = FindWindowExW(c.h, nullptr, UPDOWN_CLASSW, nullptr);
+    const bool scrolls = arrows && (GetWindowLongPtrW(arrows, GWL_STYLE) & WS_VISIBLE);
+    if (scrolls) {
+        RECT a{};
+        GetWindowRect(arrows, &a);
+        MapWindowPoints(nullptr, c.h, reinterpret_cast<POINT*>(&a), 2);
+        strip = std::min(strip, a.left);
+    }
+    const int chosen = int(SendMessageW(c.h, TCM_GETCURSEL, 0, 0));
     const int n = int(SendMessageW(c.h, TCM_GETITEMCOUNT, 0, 0));
     for (int i = 0; i < n && i < 100; ++i) {
         WCHAR buf[256] = {};
@@ -287,6 +301,16 @@ void check_tabs(const Control& c, Measure& m, std::vector<std::string>* faults) 
         if (w > room) {
             std::snprintf(line, sizeof line, "%s: tab %d \"%s\" cut, %ld px in %ld px", c.name().c_str(), i, utf8(t).c_str(),
                           long(w), long(room));
+            faults->push_back(line);
+        }
+        const bool whole = r.left >= 0 && r.right <= strip;
+        if (!scrolls && !whole) {
+            std::snprintf(line, sizeof line, "%s: tab %d \"%s\" lies beyond the control's edge, at %ld to %ld in %ld px",
+                          c.name().c_str(), i, utf8(t).c_str(), long(r.left), long(r.right), long(strip));
+            faults->push_back(line);
+        } else if (i == chosen && !whole) {
+            std::snprintf(line, sizeof line, "%s: chosen tab %d \"%s\" out of view, at %ld to %ld in %ld px",
+                          c.name().c_str(), i, utf8(t).c_str(), long(r.left), long(r.right), long(strip));
             faults->push_back(line);
         }
     }

@@ -495,8 +495,33 @@ def crop_art(ident, w, h):
         return rows
     return None
 
-# The masks of pairs whose image is not monochrome: the layout dialogs' pictures and strips.
-MASK_IDS = {410, 10035, 470, 472, 1021, 1023, 6051, 5190, 1007} | set(range(1036, 1048)) | {1075, 1077, 1079, 1081}
+# ---- the list views' state pictures ---------------------------------------------------------------
+
+
+def state_art(ident, w, h):
+    """Rows of the list views' three state pictures (10034, its mask 10035), None for any other id: a
+    strip of three cells, no picture (the mask lets the row show through), an empty check box and a ticked
+    one. The image is black ink on white; the mask is black under the box."""
+    if ident not in (10034, 10035):
+        return None
+    mask = ident == 10035
+    rows = [bytearray([255]) * w for _ in range(h)]
+    cell = h // 3
+    tick = [(3, 7), (4, 8), (5, 9), (6, 10), (7, 9), (8, 8), (9, 7), (10, 6), (11, 5)]
+    for k in (1, 2):
+        top = k * cell
+        for y in range(1, cell - 1):
+            for x in range(1, w - 1):
+                edge = y in (1, cell - 2) or x in (1, w - 2)
+                ticked = k == 2 and any((x, y) in ((tx, ty), (tx, ty + 1)) for tx, ty in tick)
+                rows[top + y][x] = 0 if mask or edge or ticked else 255
+    return rows
+
+
+# The masks of pairs whose image is not monochrome: the constraint mark's (411, over its image 410), the
+# information icon's (199), the stop icons' (203, 404, 406, 201), the watermark list's icons (483), the
+# layout dialogs' pictures and strips.
+MASK_IDS = {411, 199, 203, 404, 406, 201, 483, 10035, 470, 472, 1021, 1023, 6051, 5190, 1007} | set(range(1036, 1048)) | {1075, 1077, 1079, 1081}
 
 
 def script_r(out):
@@ -509,6 +534,8 @@ def script_r(out):
         mask = ident in MASK_IDS or (bpp == 1 and ident != 10034)
         cells = h // w if h >= 2 * w and h % w == 0 else (3 if ident == 10034 else 0)
         rows = crop_art(ident, w, h)
+        if rows is None:
+            rows = state_art(ident, w, h)
         if rows is None and ident in paper_art.ROLES:
             rows = paper_art.render(ident, w, h)
         if rows is None:

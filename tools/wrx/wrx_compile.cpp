@@ -86,11 +86,13 @@ const std::vector<Kind>& record_kinds()
         {"tabpaper", 48, KeyMode::Offset, {
             {"name", FieldType::StrW, 8, 0}, {"value", FieldType::I32, 12, 0},
             {"params", FieldType::I32Array, 16, 3}, {"text", FieldType::Chars, 28, 20}}},
-        // Flags at 76: background, first page only and multiple stamps, one byte each, low byte first.
+        // Colour at 56 as a COLORREF; flags at 76: background, first page only and multiple stamps, one byte each,
+        // low byte first.
         {"watermark", 80, KeyMode::Offset, {
             {"title", FieldType::StrW, 20, 0}, {"text", FieldType::StrW, 32, 0}, {"font", FieldType::StrW, 44, 0},
-            {"style", FieldType::I32, 48, 0}, {"size", FieldType::I32, 52, 0}, {"angle", FieldType::I32, 60, 0},
-            {"pos", FieldType::I32Array, 64, 2}, {"frame", FieldType::I32, 72, 0}, {"flags", FieldType::I32, 76, 0}}},
+            {"style", FieldType::I32, 48, 0}, {"size", FieldType::I32, 52, 0}, {"color", FieldType::I32, 56, 0},
+            {"angle", FieldType::I32, 60, 0}, {"pos", FieldType::I32Array, 64, 2}, {"frame", FieldType::I32, 72, 0},
+            {"flags", FieldType::I32, 76, 0}}},
         {"entries", 16, KeyMode::Offset, {
             {"text8", FieldType::StrA, 4, 0}, {"text", FieldType::TextW, 8, 0}}},
         {"number", 4, KeyMode::None, {

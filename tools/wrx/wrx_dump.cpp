@@ -183,8 +183,9 @@ const FieldDesc kTabPaperFields[] = {
 // The factory watermarks; the three flag bytes at 76 read as one little-endian word.
 const FieldDesc kWatermarkFields[] = {
     {"title", FType::StrW, 20, 0}, {"text", FType::StrW, 32, 0}, {"font", FType::StrW, 44, 0},
-    {"style", FType::I32, 48, 0}, {"size", FType::I32, 52, 0}, {"angle", FType::I32, 60, 0},
-    {"pos", FType::I32Array, 64, 2}, {"frame", FType::I32, 72, 0}, {"flags", FType::I32, 76, 0},
+    {"style", FType::I32, 48, 0}, {"size", FType::I32, 52, 0}, {"color", FType::I32, 56, 0},
+    {"angle", FType::I32, 60, 0}, {"pos", FType::I32Array, 64, 2}, {"frame", FType::I32, 72, 0},
+    {"flags", FType::I32, 76, 0},
 };
 const FieldDesc kEntryFields[] = {
     {"text8", FType::StrA, offsetof(WrxEntry, dwTextA), 0},

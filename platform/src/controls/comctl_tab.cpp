@@ -1,6 +1,7 @@
 // The tab control: one row of tabs over a display area. A user's choice asks the parent first
 // (TCN_SELCHANGING, which may refuse) and reports it after (TCN_SELCHANGE); a choice made by code
-// notifies nothing.
+// notifies nothing. Tabs wider together than the control scroll: a pair of arrows (an up-down control,
+// child id 1) stands at the right end of the row, and the chosen tab is brought into view.
 #include <algorithm>
 
 #include "comctl_internal.h"
@@ -25,6 +26,8 @@ struct TabState : CtrlState {
     HWND tooltips = nullptr;
     HWND ownTips = nullptr;  // made for TCS_TOOLTIPS; destroyed with the control
     int tipTools = 0;        // tools it holds, one per tab, by the tab's index
+    int first = 0;           // the leftmost tab in view while the row is scrolled
+    HWND arrows = nullptr;   // the scroll arrows, made when the tabs first overflow
     mutable std::vector<int> widths;  // each tab's width, measured again after any change of texts, pictures or font
     void describe(PlatWindowState& s) const override
     {
@@ -91,13 +94,98 @@ const std::vector<int>& tab_widths(const Window* w, const TabState& st)
     return widths;
 }
 
+// Tabs left of the first in view lie at negative x, those past the strip beyond it: the row scrolls whole.
 RECT item_rect(const Window* w, const TabState& st, int i)
 {
     const std::vector<int>& widths = tab_widths(w, st);
+    const int first = std::min(st.first, int(widths.size()));
     int x = 2;
-    for (int k = 0; k < i; ++k)
-        x += widths[k];
+    for (int k = std::min(i, first); k < std::max(i, first); ++k)
+        x += i < first ? -widths[k] : widths[k];
     return RECT{x, 2, x + widths[i], 2 + row_height(w)};
+}
+
+// The arrows: two square buttons side by side, as high as a tab less its top line.
+SIZE arrows_size(const Window* w)
+{
+    const int side = row_height(w) - 2;
+    return SIZE{2 * side, side};
+}
+
+bool scrolled_row(const TabState& st)
+{
+    const Window* a = st.arrows ? win(st.arrows) : nullptr;
+    return a && (a->style & WS_VISIBLE);
+}
+
+// The part of the row that shows tabs: the whole width, or what the arrows leave of it.
+LONG strip_width(const Window* w, const TabState& st)
+{
+    const LONG cw = client_width(w);
+    return scrolled_row(st) ? std::max<LONG>(0, cw - arrows_size(w).cx - 2) : cw;
+}
+
+// The first tab from which the rest of the row fits the strip.
+int last_first(const Window* w, const TabState& st)
+{
+    const std::vector<int>& widths = tab_widths(w, st);
+    const LONG strip = strip_width(w, st);
+    int n = int(widths.size()), f = n - 1, run = n ? widths[n - 1] : 0;
+    while (f > 0 && 2 + run + widths[f - 1] <= strip)
+        run += widths[--f];
+    return std::max(f, 0);
+}
+
+// Shows the arrows while the tabs are wider together than the control and puts them on the row's scroll
+// position; without them the row starts at the first tab.
+void layout_row(HWND h)
+{
+    Window* w;
+    TabState* st = control_state<TabState>(h, &w);
+    if (!st)
+        return;
+    const std::vector<int>& widths = tab_widths(w, *st);
+    LONG total = 2;
+    for (int x : widths)
+        total += x;
+    const LONG cw = client_width(w);
+    if (total <= cw) {
+        if (st->arrows)
+            ShowWindow(st->arrows, SW_HIDE);
+        st->first = 0;
+        return;
+    }
+    const SIZE a = arrows_size(w);
+    if (!st->arrows) {
+        const HWND ud = CreateWindowExW(0, UPDOWN_CLASSW, nullptr, WS_CHILD | UDS_HORZ, 0, 0, a.cx, a.cy, h,
+                                        reinterpret_cast<HMENU>(1), w->inst, nullptr);
+        if (!(st = control_state<TabState>(h, &w)) || !ud)
+            return;
+        st->arrows = ud;
+    }
+    const HWND arrows = st->arrows;
+    MoveWindow(arrows, std::max<LONG>(0, cw - a.cx), 2, a.cx, a.cy, FALSE);
+    ShowWindow(arrows, SW_SHOWNA);
+    if (!(st = control_state<TabState>(h, &w)) || st->arrows != arrows)
+        return;
+    st->first = std::clamp(st->first, 0, last_first(w, *st));
+    SendMessageW(st->arrows, UDM_SETRANGE32, 0, last_first(w, *st));
+    SendMessageW(st->arrows, UDM_SETPOS32, 0, st->first);
+}
+
+// Scrolls the row so that tab i lies whole in the strip, as far as the strip holds it.
+void bring_into_view(HWND h, int i)
+{
+    Window* w;
+    TabState* st = control_state<TabState>(h, &w);
+    if (!st || !scrolled_row(*st) || i < 0 || i >= int(st->items.size()))
+        return;
+    if (i < st->first)
+        st->first = i;
+    const LONG strip = strip_width(w, *st);
+    while (st->first < i && item_rect(w, *st, i).right > strip)
+        ++st->first;
+    SendMessageW(st->arrows, UDM_SETPOS32, 0, st->first);
 }
 
 void fill(HDC dc, RECT r, int sysColor)
@@ -126,6 +214,9 @@ void paint(HWND h, Window* w, HDC dc)
     const HFONT font = tab_font(w);
     const HGDIOBJ oldFont = SelectObject(dc, font);
     const HIMAGELIST il = HIMAGELIST(st->imageList);
+    // Tabs scrolled out of the strip are cut at its ends; the arrows paint themselves beside it.
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, 0, 0, strip_width(w, *st), ch);
     for (int i = 0; i < int(st->items.size()); ++i) {
         RECT r = item_rect(w, *st, i);
         const bool cur = i == st->cur;
@@ -148,6 +239,7 @@ void paint(HWND h, Window* w, HDC dc)
             DrawFocusRect(dc, &box);
         }
     }
+    RestoreDC(dc, saved);
     SelectObject(dc, oldFont);
     release_font(w, font);
     DeleteObject(edge);
@@ -155,6 +247,8 @@ void paint(HWND h, Window* w, HDC dc)
 
 int hit(const Window* w, const TabState& st, POINT pt)
 {
+    if (pt.x >= strip_width(w, st))
+        return -1;
     for (int i = 0; i < int(st.items.size()); ++i) {
         const RECT r = item_rect(w, st, i);
         if (pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom)
@@ -201,6 +295,13 @@ void sync_tips(HWND h)
     }
 }
 
+// After any change of the tabs or of the control's size: the arrows and the scroll position, then the tips.
+void rows_changed(HWND h)
+{
+    layout_row(h);
+    sync_tips(h);
+}
+
 }  // namespace
 
 bool tab_user_select(HWND tab, int item)
@@ -217,6 +318,8 @@ bool tab_user_select(HWND tab, int item)
     if (!(st = state<TabState>(tab)) || item >= int(st->items.size()))
         return false;
     st->cur = st->focus = item;
+    bring_into_view(tab, item);
+    sync_tips(tab);
     InvalidateRect(tab, nullptr, TRUE);
     send_notify(tab, &hdr, TCN_SELCHANGE);
     return true;
@@ -257,9 +360,20 @@ LRESULT tab_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case WM_SETFONT: {
         st->widths.clear();
         const LRESULT r = DefWindowProcW(h, msg, wp, lp);
-        sync_tips(h);
+        rows_changed(h);
         return r;
     }
+    case WM_SIZE:
+        rows_changed(h);
+        return DefWindowProcW(h, msg, wp, lp);
+    case WM_HSCROLL:
+        // The arrows scroll the row; the chosen tab stays chosen, in view or not.
+        if (HWND(lp) == st->arrows && LOWORD(wp) == SB_THUMBPOSITION) {
+            st->first = std::clamp(int(SHORT(HIWORD(wp))), 0, last_first(w, *st));
+            sync_tips(h);
+            InvalidateRect(h, nullptr, TRUE);
+        }
+        return 0;
     case WM_NOTIFY: {
         // The tab tips' texts are the parent's to give.
         const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
@@ -303,7 +417,7 @@ LRESULT tab_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         else if (at <= st->cur)
             ++st->cur;
         InvalidateRect(h, nullptr, TRUE);
-        sync_tips(h);
+        rows_changed(h);
         return at;
     }
     case TCM_SETITEMW:
@@ -312,7 +426,7 @@ LRESULT tab_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         from_item(st->items[wp], *reinterpret_cast<const TCITEMW*>(lp));
         st->widths.clear();
         InvalidateRect(h, nullptr, TRUE);
-        sync_tips(h);
+        rows_changed(h);
         return TRUE;
     case TCM_GETITEMW: {
         if (int(wp) < 0 || int(wp) >= count || !lp)
@@ -340,7 +454,7 @@ LRESULT tab_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             --st->cur;
         st->focus = st->cur;
         InvalidateRect(h, nullptr, TRUE);
-        sync_tips(h);
+        rows_changed(h);
         return TRUE;
     }
     case TCM_DELETEALLITEMS:
@@ -348,7 +462,7 @@ LRESULT tab_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         st->widths.clear();
         st->cur = st->focus = -1;
         InvalidateRect(h, nullptr, TRUE);
-        sync_tips(h);
+        rows_changed(h);
         return TRUE;
     case TCM_GETITEMCOUNT:
         return count;
@@ -361,6 +475,8 @@ LRESULT tab_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             return -1;
         const int old = st->cur;
         st->cur = st->focus = int(wp);
+        bring_into_view(h, st->cur);
+        sync_tips(h);
         InvalidateRect(h, nullptr, TRUE);
         return old;
     }
@@ -400,7 +516,7 @@ LRESULT tab_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         st->imageList = HANDLE(lp);
         st->widths.clear();
         InvalidateRect(h, nullptr, TRUE);
-        sync_tips(h);  // the tabs' widths may have changed
+        rows_changed(h);  // the tabs' widths may have changed
         return LRESULT(old);
     }
     case TCM_GETIMAGELIST:

@@ -339,13 +339,18 @@ void paint_list(HWND h, HDC dc, const PlatWindowState& s, RECT c) {
 void paint_combo(HWND h, HDC dc, const PlatWindowState& s, const std::u16string& t, RECT c) {
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
-    const LONG fh = std::min<LONG>(c.bottom, tm.tmHeight + 6);
+    // A field a page made taller than a line (CB_SETITEMHEIGHT -1, room for a picture) is drawn at the
+    // height the box took for it, so that it stands where the page placed it; the button keeps a line's width.
+    const LRESULT item = SendMessageW(h, CB_GETITEMHEIGHT, WPARAM(-1), 0);
+    const LONG line = tm.tmHeight + 6, tall = item > 0 ? LONG(item) + 6 : 0;
+    const LONG fh = std::min<LONG>(c.bottom, tall > line + 2 ? tall : line);
+    const LONG bw = std::min(fh, line);
     RECT field{0, 0, c.right, fh};
     fill(dc, field, s.bEnabled ? kWindow : kFace);
     draw_edge(dc, field, false);
     const bool simple = (s.dwStyle & 3) == CBS_SIMPLE;
     if (!simple) {
-        RECT btn{c.right - fh, 1, c.right - 1, fh - 1};
+        RECT btn{c.right - bw, 1, c.right - 1, fh - 1};
         fill(dc, btn, kFace);
         draw_edge(dc, btn, true);
         HBRUSH b = CreateSolidBrush(s.bEnabled ? kText : kGrayText);
@@ -359,8 +364,26 @@ void paint_combo(HWND h, HDC dc, const PlatWindowState& s, const std::u16string&
         DeleteObject(b);
     }
     const bool list = (s.dwStyle & 3) == CBS_DROPDOWNLIST;
+    if (list && (s.dwStyle & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))) {
+        // The parent draws the choice of an owner-drawn list, picture and all, as the box's own painting asks it.
+        const LRESULT data = s.nSelected >= 0 ? SendMessageW(h, CB_GETITEMDATA, WPARAM(s.nSelected), 0) : 0;
+        // What the parent draws past the field stays off the button.
+        const RECT item{2, 2, c.right - bw, fh - 2};
+        DRAWITEMSTRUCT dis{ODT_COMBOBOX, UINT(s.nId), UINT(s.nSelected), ODA_DRAWENTIRE,
+                           UINT(ODS_COMBOBOXEDIT | (s.bEnabled ? 0 : ODS_DISABLED) | (s.bFocused ? ODS_FOCUS : 0)), h, dc,
+                           item, ULONG_PTR(data == CB_ERR ? 0 : data)};
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, item.left, item.top, item.right, item.bottom);
+        // The colours a fresh device context starts with, as the box's own painting hands the parent one.
+        SetTextColor(dc, kText);
+        SetBkColor(dc, kWindow);
+        SetBkMode(dc, OPAQUE);
+        if (HWND parent = GetParent(h)) SendMessageW(parent, WM_DRAWITEM, WPARAM(s.nId), LPARAM(&dis));
+        RestoreDC(dc, saved);
+        return;
+    }
     const std::u16string shown = list ? (s.nSelected >= 0 ? list_item(h, s.nSelected) : std::u16string()) : t;
-    RECT tr{3, 0, c.right - (simple ? 3 : fh), fh};
+    RECT tr{3, 0, c.right - (simple ? 3 : bw), fh};
     if (list && s.bFocused) {
         RECT hl{2, 2, tr.right - 1, fh - 2};
         fill(dc, hl, kHighlight);

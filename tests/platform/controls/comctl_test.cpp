@@ -2383,6 +2383,61 @@ TEST(TabControl, TabsPaintTheirPicturesAndTheCurrentTabStandsOut)
     ImageList_Destroy(il);
 }
 
+// Seven tabs in a control that holds about three: arrows at the row's right end scroll it, the chosen tab
+// comes into view by code, by the keyboard and by the arrows' owner alike, and the arrows go once all fit.
+TEST(TabControl, ARowWiderThanTheControlScrollsToTheChosenTab)
+{
+    DlgBuilder b(WS_POPUP | WS_VISIBLE | WS_CAPTION, u"Tabs", 240, 120);
+    b.item(WC_TABCONTROLW, kTab, 0, u"", 5, 5, 120, 90);
+    const HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, event_proc, 0);
+    const HWND tab = GetDlgItem(dlg, kTab);
+    add_tabs(tab, {u"Basics", u"Layout", u"Finishing", u"Cover Page", u"Watermarks", u"Quality", u"Other"});
+    const HWND arrows = FindWindowExW(tab, nullptr, UPDOWN_CLASSW, nullptr);
+    ASSERT_NE(arrows, nullptr);
+    EXPECT_TRUE(IsWindowVisible(arrows));
+    EXPECT_EQ(GetDlgCtrlID(arrows), 1);
+    RECT client{}, a{};
+    GetClientRect(tab, &client);
+    GetWindowRect(arrows, &a);
+    MapWindowPoints(nullptr, tab, reinterpret_cast<POINT*>(&a), 2);
+    EXPECT_EQ(a.right, client.right);
+    const auto in_view = [&](int i) {
+        RECT r{};
+        SendMessageW(tab, TCM_GETITEMRECT, WPARAM(i), LPARAM(&r));
+        return r.left >= 0 && r.right <= a.left;
+    };
+    EXPECT_TRUE(in_view(0));
+    EXPECT_FALSE(in_view(6));
+
+    SendMessageW(tab, TCM_SETCURSEL, 5, 0);
+    EXPECT_TRUE(in_view(5));
+    EXPECT_FALSE(in_view(0));
+    SendMessageW(tab, WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), 6);
+    EXPECT_TRUE(in_view(6));
+    // The arrows' left half scrolls back one tab at a time; the chosen tab stays chosen out of view.
+    for (int i = 0; i < 6; ++i)
+        SendMessageW(arrows, WM_LBUTTONDOWN, 0, MAKELPARAM(2, 2));
+    EXPECT_TRUE(in_view(0));
+    EXPECT_FALSE(in_view(6));
+    EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), 6);
+    // A click lands on the tab drawn under it, not on one scrolled away.
+    RECT r1{};
+    SendMessageW(tab, TCM_GETITEMRECT, 1, LPARAM(&r1));
+    TCHITTESTINFO ht{};
+    ht.pt = POINT{r1.left + 3, r1.top + 3};
+    EXPECT_EQ(SendMessageW(tab, TCM_HITTEST, 0, LPARAM(&ht)), 1);
+
+    while (SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0) > 2)
+        SendMessageW(tab, TCM_DELETEITEM, 2, 0);
+    EXPECT_FALSE(IsWindowVisible(arrows));
+    RECT last{};
+    SendMessageW(tab, TCM_GETITEMRECT, 1, LPARAM(&last));
+    EXPECT_TRUE(in_view(0));
+    EXPECT_LE(last.right, client.right);
+    DestroyWindow(dlg);
+}
+
 }  // namespace
 
 namespace {

@@ -510,6 +510,28 @@ TEST_F(WindowPicture, AComboBoxUsesItsWholeWidth) {
     DestroyWindow(dlg);
 }
 
+// A drop list whose field a page made 32 pixels high for pictures stands at that height, and the parent draws
+// its choice (here all red) into the field, as the box's own painting asks it to.
+TEST_F(WindowPicture, AnOwnerDrawnDropListShowsItsTallFieldAsItsParentDrawsIt) {
+    constexpr int kCombo = 32;
+    DlgBuilder b(WS_POPUP | WS_CAPTION, u"Combo", 200, 80);
+    b.item(kButton, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, u"OK", 140, 60, 50, 14)
+        .item(kComboBox, kCombo, CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS | WS_TABSTOP, u"", 7, 7, 100,
+              60);
+    HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, owner_proc, 0);
+    ASSERT_TRUE(dlg);
+    const HWND cb = GetDlgItem(dlg, kCombo);
+    SendMessageW(cb, CB_ADDSTRING, 0, LPARAM(u"Blank"));
+    SendMessageW(cb, CB_SETCURSEL, 0, 0);
+    SendMessageW(cb, CB_SETITEMHEIGHT, WPARAM(-1), 32);
+    const RECT w = window_box(cb);
+    ASSERT_EQ(w.bottom, 38);
+    const Painted shot(dlg);
+    const RECT lower{4, 24, 40, 34};   // past a line's height, inside the field
+    EXPECT_EQ(shot.count(cb, lower, RGB(255, 0, 0)), (lower.right - lower.left) * (lower.bottom - lower.top));
+    DestroyWindow(dlg);
+}
+
 // Each tab is as wide as its label measures in the dialog's font (8-point MS Shell Dlg at 96 dpi):
 // the picture shows every label whole, its ink as wide as the same text drawn alone.
 TEST_F(WindowPicture, TabsShowTheirLabelsWhole) {

@@ -18,6 +18,8 @@
 #include "dproc/dialogs/overlay/form_manage_dlg.h"
 #include "dproc/dialogs/overlay/shared_folder_dlg.h"
 #include "dproc/dialogs/colour/color_screen_dlg.h"
+#include "dproc/dialogs/colour/tone_curve_dlg.h"
+#include "dproc/dialogs/paper/custom_paper_dlg.h"
 #include "dproc/dialogs/copyprotect/copy_guard_dlgs.h"
 #include "dproc/dialogs/copyprotect/copy_protect_settings.h"
 #include "dproc/dialogs/paper/entry_name_select.h"
@@ -209,6 +211,16 @@ BOOL not_tabbed_editor_model() { return ChooseCopyProtectEditor(pUiDeviceModel) 
 BOOL not_guard_editor_model() { return ChooseCopyProtectEditor(pUiDeviceModel) != DLG_CP_GUARD_EDIT; }
 BOOL not_driver_editor_model() { return ChooseCopyProtectEditor(pUiDeviceModel) != DLG_CP_DRV_EDIT; }
 
+// The Quality page's Color Adjustment opens the dialog of the model's Dlg_ColorAdjust type; the screens
+// dialog's Detail... opens Color Management Detail. Elsewhere their lists stay empty and their texts unset.
+LONG color_adjust_type() { return pUiDeviceModel ? pUiDeviceModel->nDlg_ColorAdjustType : 1; }
+BOOL not_screen_adjust_model() { return color_adjust_type() != 3; }
+BOOL not_tone_curve_model() { return color_adjust_type() != 4; }
+
+// The Settings page opens the Custom Paper Setting procedure of the model's DeviceCustomPaperDlgOpen type.
+BOOL profile_paper_model() { return pUiDeviceModel && pUiDeviceModel->nDeviceCustomPaperDlgOpen == 2; }
+BOOL not_profile_paper_model() { return !profile_paper_model(); }
+
 // Kept in template order; a dialog whose opener sets nothing first needs no row.
 const HostOpenerRow kOpeners[] = {
     {0, nullptr},  // keeps the array non-empty; never matched
@@ -249,6 +261,18 @@ const HostReachRow kReaches[] = {
      "the Overlay page's Copy Protect Setting (1166), on a model whose CopyProtect is neither TYPE2 nor Driver and whose "
      "CopyProtect_DlgType is neither 3 nor 4"},
     {DLG_CP_DRV_EDIT, not_driver_editor_model, "the Overlay page's Copy Protect Setting (1166), on a CopyProtect Driver model"},
+    {DLG_COLOR_ADJUST_SCREEN, not_screen_adjust_model,
+     "the Quality page's Color Adjustment (1295), on a model whose Dlg_ColorAdjust is TYPE3"},
+    {DLG_COLOR_CONF_DETAIL, not_screen_adjust_model,
+     "the Detail... button (3451) of ColorAdjustScreenDlgProc, on a model whose Dlg_ColorAdjust is TYPE3"},
+    {DLG_COLOR_ADJUST_TONE, not_tone_curve_model,
+     "the Quality page's Color Adjustment (1295), on a model whose Dlg_ColorAdjust is TYPE4"},
+    {DLG_CUSTOM_PAPER, profile_paper_model,
+     "the Settings page's Custom Paper Setting (1232), on a model whose DeviceCustomPaperDlgOpen is TYPE1",
+     "CustomPaperDlgProc"},
+    {DLG_CUSTOM_PAPER, not_profile_paper_model,
+     "the Settings page's Custom Paper Setting (1232), on a model whose DeviceCustomPaperDlgOpen is TYPE2",
+     "CustomPaperT2DlgProc"},
 };
 
 // The procedure that runs while the host's dialog is open, and the host's call after its start.
@@ -324,10 +348,11 @@ const HostOpenerRow* FindHostOpener(int nTemplateId)
     return nullptr;
 }
 
-const HostReachRow* FindHostReach(int nTemplateId)
+const HostReachRow* FindHostReach(const DialogProcRow& row)
 {
     for (const HostReachRow& r : kReaches)
-        if (r.pszReach && r.nTemplateId == nTemplateId && (!r.pfnApplies || r.pfnApplies()))
+        if (r.pszReach && r.nTemplateId == row.nTemplateId && (!r.pszProc || std::strcmp(r.pszProc, row.pszName) == 0) &&
+            (!r.pfnApplies || r.pfnApplies()))
             return &r;
     return nullptr;
 }
@@ -387,7 +412,7 @@ INT_PTR open_named(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR pszArg, DEVMODEW* pd
         SetLastError(ERROR_NOT_FOUND);
         return -1;
     }
-    if (FindHostReach(row->nTemplateId) || other_variant(row, pszArg, pszAsked)) {
+    if (FindHostReach(*row) || other_variant(row, pszArg, pszAsked)) {
         SetLastError(ERROR_NOT_SUPPORTED);
         return -1;
     }
@@ -474,7 +499,7 @@ PLAT_EXPORT BOOL HostDialogReach(LPCSTR pszProc, LPCWSTR pszArg, LPSTR pszText, 
 {
     const LPCWSTR pszAsked = pszArg;
     const DialogProcRow* row = pszProc ? requested_row(pszProc, &pszArg) : nullptr;
-    const HostReachRow* reach = row ? FindHostReach(row->nTemplateId) : nullptr;
+    const HostReachRow* reach = row ? FindHostReach(*row) : nullptr;
     if (!pszText || !cch)
         return FALSE;
     if (reach) {

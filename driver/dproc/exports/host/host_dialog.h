@@ -21,12 +21,15 @@ const HostOpenerRow* FindHostOpener(int nTemplateId);
 
 // A dialog the host cannot open on its own sheet: one that works on what another dialog hands it, or that
 // a model of this kind never shows. pfnApplies null: on every model. The text says how a user reaches it.
+// pszProc, when given, names the one procedure of a template that several procedures serve.
 struct HostReachRow {
     int nTemplateId;
     BOOL (*pfnApplies)();
     const char* pszReach;
+    const char* pszProc = nullptr;
 };
-const HostReachRow* FindHostReach(int nTemplateId);
+struct DialogProcRow;
+const HostReachRow* FindHostReach(const DialogProcRow& row);
 
 // A document sheet of the printing preferences, or the printer's own sheet, as VARNEL_C makes one, as
 // far as the pages and dialogs read it; HeapFree of the process heap frees it. Null without memory.

@@ -25,6 +25,7 @@
 #include "dproc/pages/mytab/mytab_setting_dlg.h"
 #include "dproc/stores/mytab/mytab_store.h"
 #include "dproc/frame/pageparts/page_seams.h"
+#include "dproc/frame/preview/preview_panel.h"
 #include "dproc/services/sheet/page_services.h"
 #include "dproc/dialogs/security/setting_dlg_steps.h"
 #include "dproc/services/sheet/setting_tests.h"
@@ -164,6 +165,8 @@ void on_set_active(HWND hPage, PageContext ctx)
     DevOption* d = GetSheetDevOption(ctx);
     if (!d) return;
     SetFocus(hPage);
+    // The picture beside the switches is the printer's, as on the Configure page.
+    SetPreviewScrollRange(SETTINGS_PAGE_ID, hPage, 0, ctx, TRUE);
     CheckOverlaySharedFolder(d);
     recheck_page(hPage, ctx);
     show_switches(hPage, ctx, *d);
@@ -329,8 +332,14 @@ PLAT_EXPORT INT_PTR Prc_PrnSettingsProc(HWND hPage, UINT uMsg, WPARAM wParam, LP
         return on_command(hPage, wParam);
     case WM_NOTIFY:
         return on_notify(hPage, reinterpret_cast<const NMHDR*>(lParam));
-    case WM_DRAWITEM:
+    case WM_DRAWITEM: {
+        const auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (d && d->CtlID == UINT(IDC_PICTURE)) {
+            DrawPreviewPanel(SETTINGS_PAGE_ID, hPage, d->hDC, &d->rcItem, GetPageContext(hPage), 0);
+            return TRUE;
+        }
         return DrawSettingDlgItem(hPage, lParam, kIconIds);
+    }
     case WM_HELP:
         if (const auto* info = reinterpret_cast<const HELPINFO*>(lParam))
             ShowDriverHelp(static_cast<HWND>(info->hItemHandle), HELP_WM_HELP, reinterpret_cast<ULONG_PTR>(kHelpIds));

@@ -148,8 +148,9 @@ TEST_F(Consumables, EachKindAndStateOfARecord)
     EXPECT_TRUE(r[3].stateShown);
     EXPECT_EQ(r[4].state, "");
     EXPECT_FALSE(r[5].labelShown || r[5].stateShown || r[5].barShown || r[5].percentShown);
-    // The template shows a row's bar; its state text stands in the bar's place and waits hidden.
-    EXPECT_TRUE(r[6].labelShown && !r[6].stateShown && r[6].barShown && r[6].percentShown) << "left as the template has it";
+    // The template says in the bar's place that nothing was read; the bar and its percentage wait hidden.
+    EXPECT_TRUE(r[6].labelShown && r[6].stateShown && !r[6].barShown && !r[6].percentShown) << "left as the template has it";
+    EXPECT_EQ(r[6].state, "Not read from the printer");
     EXPECT_EQ(r[7].state, "Full");
 }
 
@@ -175,7 +176,8 @@ TEST_F(Consumables, FailedModelCheckWarnsWithThePrintersNameAndFailedRequestShow
     EXPECT_EQ(run(), IDCANCEL);
     g_requestOk = TRUE;
     EXPECT_TRUE(boxes().empty());
-    EXPECT_TRUE(seen.rows[5].barShown) << "rows keep the template's controls";
+    EXPECT_TRUE(seen.rows[5].stateShown && !seen.rows[5].barShown) << "rows keep the template's controls";
+    EXPECT_EQ(seen.rows[5].state, "Not read from the printer");
 }
 
 TEST_F(Consumables, OrderOnlineOpensOnlyAWebAddressAndIsGoneWithoutTheSwitch)

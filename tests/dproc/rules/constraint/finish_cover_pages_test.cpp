@@ -362,7 +362,7 @@ protected:
 TEST_F(FinishPageRefusing, ARefusedStaplePositionLeavesComboFieldPreviewAndPresetAsBefore)
 {
     doc().bStaple = 1;
-    doc().nStapleMode = 1;   // top left
+    doc().nStapleMode = 3;   // top left
     doc().bPunch = 1;
     doc().nPunchNum = 1;
     doc().byEasySetState = EASYSET_STATE_DEFAULT;
@@ -370,13 +370,13 @@ TEST_F(FinishPageRefusing, ARefusedStaplePositionLeavesComboFieldPreviewAndPrese
     std::string shown;
     bool told = true, pending = true;
     on_page([&](HWND page, PageContext ctx) {
-        ASSERT_TRUE(choose(page, 1047, 3));   // double, left
+        ASSERT_TRUE(choose(page, 1047, 5));   // double, left
         shown = selected_key(page, 1047);
         told = sheet_told(page);
         pending = GetSheetWorkArea(ctx)->paperPending.aSlots[10].bSet != 0;
     });
     EXPECT_EQ(PlatGetMessageBoxCount(), 1u) << "the engine asked";
-    EXPECT_EQ(+doc().nStapleMode, 1);
+    EXPECT_EQ(+doc().nStapleMode, 3);
     EXPECT_EQ(shown, "StapleTopLeft");
     EXPECT_EQ(+doc().nPunchNum, 1);
     EXPECT_FALSE(pending) << "the preview's override ends with the change";

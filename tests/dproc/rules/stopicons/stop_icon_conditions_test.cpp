@@ -103,7 +103,7 @@ protected:
     void stop_rule(Rules& r, LONG n)
     {
         static const char* const keys[] = {"StapleOff", "StapleTopLeft"};
-        r.add(CST_RULE_1022, {{"Staple_op", keys[doc->nStapleMode == 1], CST_EQ}}, {0, CST_END}, {"Staple_op", "", 0},
+        r.add(CST_RULE_1022, {{"Staple_op", keys[doc->nStapleMode == 3], CST_EQ}}, {0, CST_END}, {"Staple_op", "", 0},
               {"Staple_op", "StapleOff", 0}, {{CST_ACT_STOPICON, n}});
     }
 
@@ -308,7 +308,7 @@ TEST_F(StopIconConditions, HeadersAreAddedOnceAndLoseOnlyTheirOwnLineBreak)
 
 TEST_F(StopIconConditions, RuleMessagesAreAddedOnceUnderOneHeader)
 {
-    doc->nStapleMode = 1;
+    doc->nStapleMode = 3;   // the sample's top left
     doc->bPerfectBinding = 1;
     g_pFeatureTable[staple].IconId = 3673;
     Rules rules;

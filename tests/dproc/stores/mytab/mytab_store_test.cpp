@@ -21,6 +21,7 @@
 #include "dproc/pages/mytab/mytab_setting_dlg.h"
 #include "dproc/stores/mytab/mytab_store.h"
 #include "dproc/pages/settings/settings_page.h"
+#include "dproc/frame/preview/preview_panel.h"
 #include "common/user_printer_key.h"
 #include "common/user_store.h"
 #include "plat/profile.h"
@@ -509,6 +510,27 @@ protected:
     }
     std::vector<std::unique_ptr<UINT>> codes;
 };
+
+// The panel at the page's left is the printer picture, drawn for the Settings page as the Configure page
+// draws its own.
+TEST_F(SettingsPage, ItsPanelShowsThePrinterPicture)
+{
+    PlatScriptOnDialog(0, u"Settings");
+    send(PSN_SETACTIVE);
+    look([](HWND d) {
+        ResetPreviewCallLog();
+        HDC dc = CreateCompatibleDC(nullptr);
+        const HWND panel = GetDlgItem(d, IDC_PREVIEW_PRINTER);
+        ASSERT_NE(panel, nullptr);
+        DRAWITEMSTRUCT dis{ODT_BUTTON, IDC_PREVIEW_PRINTER, 0, ODA_DRAWENTIRE, 0, panel, dc, RECT{0, 0, 100, 100}, 0};
+        SendMessageW(d, WM_DRAWITEM, IDC_PREVIEW_PRINTER, reinterpret_cast<LPARAM>(&dis));
+        EXPECT_EQ(g_PreviewCallLog.nPanelDraws, 1);
+        EXPECT_EQ(g_PreviewCallLog.nPageId, SETTINGS_PAGE_ID);
+        DeleteDC(dc);
+    });
+    PlatScriptClose(IDCANCEL);
+    open_page();
+}
 
 TEST_F(SettingsPage, SharedFormStaysOffWhenTheFolderDialogIsCancelled)
 {

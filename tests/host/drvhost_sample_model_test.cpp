@@ -1,0 +1,154 @@
+// The sample model's data against the rules it feeds, as a user meets them on a new queue: the first OK
+// changes nothing the user did not change; every factory watermark holds values of its own vocabularies and
+// passes Watermark Setting's own OK check, and the lists read the same afterwards; every staple choice of the
+// Finishing page gives a job header whose STAPLE and FINISH lines are the pair that position calls for.
+#include "drvhost_run.h"
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using drvhosttest::drvhost;
+using drvhosttest::Result;
+
+const std::string kBin = std::string(VARNEL_BIN_DIR);
+
+class SampleModel : public testsupport::StateTest {
+protected:
+    void SetUp() override {
+        testsupport::StateTest::SetUp();
+        prn_ = state_.dir() + "/job.prn";
+        const Result r = drvhost("install --name Sample --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" + prn_ + "'");
+        ASSERT_EQ(r.rc, 0) << r.out;
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::string path = state_.dir() + "/" + name;
+        std::ofstream(path) << text;
+        return path;
+    }
+    // The lines of one section of the queue's exported settings, "key=value" each.
+    std::map<std::string, std::string> Section(const std::string& name) {
+        const std::string ini = state_.dir() + "/settings.ini";
+        const Result r = drvhost("settings export Sample '" + ini + "'");
+        EXPECT_EQ(r.rc, 0) << r.out;
+        std::map<std::string, std::string> keys;
+        std::ifstream in(ini);
+        bool inside = false;
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty() && line[0] == '[') inside = line == "[" + name + "]";
+            else if (const size_t eq = line.find('='); inside && eq != std::string::npos)
+                keys[line.substr(0, eq)] = line.substr(eq + 1);
+        }
+        return keys;
+    }
+    std::string prn_;
+};
+
+TEST_F(SampleModel, ANewQueuesFirstOkChangesNothing) {
+    const Result r = drvhost("properties Sample --page basics --script '" + Write("ok.txt", "ok\n") + "'");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(r.out.find("setting:"), std::string::npos) << r.out;
+}
+
+// The codes the watermark record's fields hold: WM_Style 1 regular to 4 bold italic, WM_Box 1 none to 3 square,
+// and the ranges Watermark Setting confirms.
+TEST_F(SampleModel, EveryFactoryWatermarkIsConfirmedInWatermarkSetting) {
+    const struct {
+        const char* field;
+        long low, high;
+    } kRanges[] = {
+        {"nStyle", 1, 4},        {"wFrame", 1, 3},        {"wSize", 7, 600},    {"nAngle", -180, 180},
+        {"ptWmkPos.x", -100, 100}, {"ptWmkPos.y", -100, 100}, {"bBkGrnd", 0, 1}, {"bFstPg", 0, 1},
+        {"bMultiStamp", 0, 1},
+    };
+    const std::map<std::string, std::string> before = Section("Watermark_Public");
+    const int n = before.count("WMInfoCnt") ? std::stoi(before.at("WMInfoCnt")) : 0;
+    ASSERT_GT(n, 1);
+    for (int i = 1; i <= n; ++i) {
+        const std::string at = "WMInfo" + std::to_string(i) + ".";
+        SCOPED_TRACE(before.count(at + "szWmkTitle") ? before.at(at + "szWmkTitle") : at);
+        for (const auto& f : kRanges) {
+            ASSERT_TRUE(before.count(at + f.field)) << f.field;
+            const long v = std::stol(before.at(at + f.field));
+            EXPECT_TRUE(v >= f.low && v <= f.high) << f.field << " " << v;
+        }
+    }
+    // Moving from one entry to the next confirms the one left, as OK confirms the last; a refusal keeps the
+    // dialog open, which fails the script.
+    std::string steps;
+    for (int i = 0; i < n; ++i) steps += "select 1681 " + std::to_string(i) + "\n";
+    const std::string script = Write("each.txt", steps + "ok\n");
+    Result r = drvhost("properties Sample --dialog WatermarkSettingDlgProc --script '" + script + "'");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("result: OK"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("box:"), std::string::npos) << r.out;
+    EXPECT_EQ(Section("Watermark_Public"), before) << "OK wrote back what it read";
+    r = drvhost("properties Sample --dialog WatermarkSettingDlgProc --script '" + Write("ok.txt", "ok\n") + "'");
+    EXPECT_EQ(r.rc, 0) << r.out;
+}
+
+// The Finish command by the position the STAPLE command names: one staple at the left or right top corner
+// (codes 3 and 4) or two staples (codes 5 to 7), and none without a staple.
+TEST_F(SampleModel, EveryStapleChoiceGivesTheFinishOfItsPosition) {
+    const std::map<std::string, std::string> kFinishOf = {
+        {"NONE", "NONE"},           {"LEFTTOP", "LEFT1POINT"}, {"RIGHTTOP", "RIGHT1POINT"},
+        {"LEFTDOUBLE", "TWOPOINTS"}, {"RIGHTDOUBLE", "TWOPOINTS"}, {"TOPDOUBLE", "TWOPOINTS"},
+    };
+    const auto value = [](const std::string& dump, const std::string& word) {
+        const std::string lead = "@PJL SET " + word + " = ";
+        const size_t at = dump.find(lead);
+        return at == std::string::npos ? std::string("(none)")
+                                       : dump.substr(at + lead.size(), dump.find('\n', at) - at - lead.size());
+    };
+    const std::string doc = state_.dir() + "/page.txt";
+    std::ofstream(doc) << "document \"Staple\"\npage\n";
+    std::set<std::string> seen;
+    for (int k = 0; k < 20; ++k) {
+        SCOPED_TRACE("choice " + std::to_string(k));
+        const std::string steps = std::string(k == 0 ? "click 1026\n" : "") + "select 1047 " + std::to_string(k) + "\nok\n";
+        Result r = drvhost("properties Sample --page finishing --script '" + Write("staple.txt", steps) + "'");
+        if (r.out.find("select 1047: no item") != std::string::npos) break;
+        ASSERT_EQ(r.rc, 0) << r.out;
+        r = drvhost("print Sample '" + doc + "'");
+        ASSERT_EQ(r.rc, 0) << r.out;
+        std::string dump;
+        ASSERT_EQ(testsupport::run_command(kBin + "/pxldump '" + prn_ + "'", &dump), 0) << dump;
+        const std::string staple = value(dump, "STAPLE"), finish = value(dump, "FINISH");
+        ASSERT_TRUE(kFinishOf.count(staple)) << staple;
+        EXPECT_EQ(finish, kFinishOf.at(staple)) << "STAPLE = " << staple;
+        seen.insert(staple);
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"NONE", "LEFTTOP", "RIGHTTOP", "LEFTDOUBLE", "TOPDOUBLE"}));
+}
+
+// Dialogs another model's pages open are refused on the sample, each with the way a user reaches it; the
+// sample's own Custom Paper Setting (DeviceCustomPaperDlgOpen TYPE2) opens.
+TEST_F(SampleModel, DialogsOfOtherModelsAreRefusedWithTheWayToThem) {
+    const std::string cancel = Write("cancel.txt", "cancel\n");
+    const struct {
+        const char* request;
+        int rc;
+        const char* said;
+    } kCases[] = {
+        {"--dialog ColorAdjustToneCurveDlgProc", 2, "Dlg_ColorAdjust is TYPE4"},
+        {"--dialog ColorAdjustScreenDlgProc", 2, "Dlg_ColorAdjust is TYPE3"},
+        {"--dialog ColorConfDetailDlgProc", 2, "Detail... button (3451) of ColorAdjustScreenDlgProc"},
+        {"--sheet printer --dialog CustomPaperDlgProc", 2, "DeviceCustomPaperDlgOpen is TYPE1"},
+        {"--sheet printer --dialog CustomPaperT2DlgProc", 0, "result: Cancel"},
+        {"--dialog ColorAdjustDlgProc", 0, "result: Cancel"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.request);
+        const Result r = drvhost(std::string("properties Sample ") + c.request + " --script '" + cancel + "'");
+        EXPECT_EQ(r.rc, c.rc) << r.out;
+        EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
+    }
+}
+
+}  // namespace
