@@ -403,8 +403,9 @@ void CheckImposedSheets(const std::string& dir, const Case& c) {
             EXPECT_GE(std::max(double(p->frame.w()) / cellBox.w(), double(p->frame.h()) / cellBox.h()), 0.8)
                 << "the page is far smaller than its cell";
             // Borders of neighbouring cells share their edges: the cell's own four edges are looked for.
-            if (c.borders)
+            if (c.borders) {
                 for (int side = 0; side < 4; ++side) EXPECT_GE(EdgeInk(s, cellBox, side, 2), 0.9) << "the cell's border, side " << side;
+            }
         }
     }
 }

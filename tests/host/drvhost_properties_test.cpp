@@ -584,8 +584,9 @@ TEST_F(DrvhostProperties, TheBlankPageCheckClosesOnlyByItsOwnButtons) {
         EXPECT_EQ(r.rc, c.rc) << r.out;
         EXPECT_TRUE(Has(r, c.says)) << r.out;
         EXPECT_EQ(std::ifstream(port).good(), c.printed) << r.out;
-        if (c.unanswered)
+        if (c.unanswered) {
             EXPECT_TRUE(Has(r, isJob ? " not printed: a dialog was left unanswered\n" : "result: 0\n")) << r.out;
+        }
     }
 }
 

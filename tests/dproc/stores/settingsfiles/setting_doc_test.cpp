@@ -398,7 +398,9 @@ TEST_F(SettingFile, SaveWritesThroughToAFileAndRefusesEveryOtherKind)
         if (k.written) {
             const std::string file = S_ISLNK(after.st_mode) ? at + ".target" : at;
             EXPECT_EQ(ReadBytes(file), saved);
-            if (Exists(at + ".second")) EXPECT_EQ(ReadBytes(at + ".second"), saved);
+            if (Exists(at + ".second")) {
+                EXPECT_EQ(ReadBytes(at + ".second"), saved);
+            }
         } else {
             EXPECT_EQ(GetLastError(), DWORD(S_ISLNK(before.st_mode) && !Exists(at) ? ERROR_FILE_NOT_FOUND
                                                                                    : ERROR_ACCESS_DENIED));
