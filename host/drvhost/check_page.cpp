@@ -46,7 +46,9 @@ public:
     const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(bytes_.data()); }
 
 private:
-    void word(WORD v) { bytes_.insert(bytes_.end(), {BYTE(v), BYTE(v >> 8)}); }
+    // Byte by byte: g++ 12 at -O2 reports a braced list inserted into the empty vector of the constructor as an
+    // overflow (a known false alarm of its inlined range insert).
+    void word(WORD v) { bytes_.push_back(BYTE(v)); bytes_.push_back(BYTE(v >> 8)); }
     void dword(DWORD v) { word(WORD(v)); word(WORD(v >> 16)); }
     void str(const std::u16string& s) { for (char16_t c : s) word(WORD(c)); word(0); }
     std::vector<BYTE> bytes_;

@@ -104,22 +104,26 @@ bool load_script(const std::string& file, int id, const std::u16string& caption,
         int number = 0;
         for (std::string line; std::getline(in, line);) {
             ++number;
-            char word[16] = {}, rest[256] = {};
-            int ctl = 0, n = 0;
-            if (line.empty() || line[0] == '#') continue;
-            std::sscanf(line.c_str(), "%15s", word);
-            const std::string w = word;
-            if (w == "ok" || w == "cancel") {
-                closed = w == "ok" ? IDOK : IDCANCEL;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (script_comment(line)) continue;
+            DialogStep s;
+            std::string why;
+            if (!parse_dialog_step(line, &s, &why)) {
+                *bad = file + ":" + std::to_string(number) + ": script step not understood: " + line + " (" + why + ")";
+                return false;
+            }
+            switch (s.kind) {
+            case DialogStep::Ok:
+            case DialogStep::Cancel:
+                closed = s.kind == DialogStep::Ok ? IDOK : IDCANCEL;
                 PlatScriptClose(closed);
-            } else if (w == "click" && std::sscanf(line.c_str(), "%*s %d", &ctl) == 1) {
-                PlatScriptClick(ctl);
-            } else if (w == "type" && std::sscanf(line.c_str(), "%*s %d %255[^\n]", &ctl, rest) >= 1) {
-                PlatScriptType(ctl, to_u16(rest).c_str());
-            } else if (w == "select" && std::sscanf(line.c_str(), "%*s %d %d", &ctl, &n) == 2) {
-                PlatScriptSelect(ctl, n);
-            } else {
-                *bad = file + ":" + std::to_string(number) + ": script step not understood: " + line;
+                break;
+            case DialogStep::Click: PlatScriptClick(s.id); break;
+            case DialogStep::Type: PlatScriptType(s.id, s.text.c_str()); break;
+            case DialogStep::Select: PlatScriptSelect(s.id, s.n); break;
+            default:
+                *bad = file + ":" + std::to_string(number) + ": not a step of drvhost dialog: " + line +
+                       " (it takes ok, cancel, click ID, type ID TEXT, select ID N)";
                 return false;
             }
             // What the dialog shows after each step, while it is open.
@@ -159,11 +163,8 @@ int run(const Args& argv) {
         } else {
             std::printf("result: %ld\n", long(r));
         }
-        for (DWORD i = 0, n = PlatGetScriptLogCount(); i < n; ++i) {
-            WCHAR line[256] = {};
-            PlatGetScriptLog(i, line, 256);
-            std::printf("log: %s\n", to_u8(line).c_str());
-        }
+        for (DWORD i = 0, n = PlatGetScriptLogCount(); i < n; ++i)
+            std::printf("log: %s\n", script_log_line(i).c_str());
         if (!report_script_faults("dialog", script) && rc == 0) rc = 1;
     }
     if (res) FreeLibrary(res);

@@ -285,6 +285,17 @@ int print(const Args& argsIn) {
         std::fprintf(stderr, "drvhost print: %s\n", err.c_str());
         return 1;
     }
+    // A pop-up the script could not close leaves the job unanswered: it does not print, whatever the driver
+    // went on to do.
+    const auto unanswered = [&] {
+        std::fprintf(stderr, "drvhost print: job %u not printed: a dialog was left unanswered\n", dc.job());
+        return 1;
+    };
+    script_job(printer, dc.job());
+    if (job_unanswered()) {
+        dc.end_doc(true, nullptr);
+        return unanswered();
+    }
     NewForm form;
     if (!formPath.empty()) {
         if (!make_form_file(formPath, &form, &err)) {
@@ -312,13 +323,19 @@ int print(const Args& argsIn) {
             }
         }
         if (!dc.print_page(page, &err)) {
+            if (job_unanswered()) {
+                dc.end_doc(true, nullptr);
+                return unanswered();
+            }
             std::fprintf(stderr, "drvhost print: job %u not sent: page %zu: %s\n", dc.job(), i + 1, err.c_str());
             dc.end_doc(true, nullptr);
             return 1;
         }
     }
     for (const Item& it : doc.endEscapes) dc.run_escape(it);
-    if (!dc.end_doc(false, &err)) {
+    const bool ended = dc.end_doc(false, &err);
+    if (job_unanswered()) return unanswered();
+    if (!ended) {
         std::fprintf(stderr, "drvhost print: job %u: %s\n", dc.job(), err.c_str());
         return 1;
     }

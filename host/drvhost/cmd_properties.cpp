@@ -73,24 +73,35 @@ bool load_script(const std::string& file, const std::u16string& caption, std::st
         int number = 0;
         for (std::string line; std::getline(in, line);) {
             ++number;
-            char word[16] = {}, rest[256] = {};
-            int id = 0;
-            if (line.empty() || line[0] == '#') continue;
-            std::sscanf(line.c_str(), "%15s", word);
-            const std::string w = word;
-            if (w == "ok" || w == "cancel") {
-                closed = w == "ok" ? IDOK : IDCANCEL;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (script_comment(line)) continue;
+            std::istringstream words(line);
+            std::string word, more;
+            words >> word;
+            DialogStep s;
+            std::string why = "expected 'apply'";
+            if (word == "apply") {
+                if (!(words >> more)) {
+                    PlatScriptCallStep(apply_now, nullptr, u"apply");
+                    continue;
+                }
+            }
+            if (word == "apply" || !parse_dialog_step(line, &s, &why)) {
+                *bad = file + ":" + std::to_string(number) + ": script step not understood: " + line + " (" + why + ")";
+                return false;
+            }
+            switch (s.kind) {
+            case DialogStep::Ok:
+            case DialogStep::Cancel:
+                closed = s.kind == DialogStep::Ok ? IDOK : IDCANCEL;
                 PlatScriptClose(closed);
-            } else if (w == "apply") {
-                PlatScriptCallStep(apply_now, nullptr, u"apply");
-            } else if (w == "tab" && std::sscanf(line.c_str(), "%*s %d", &id) == 1 && id >= 1) {
-                PlatScriptSelect(IDD_PROPSHEET_TAB, id - 1);
-            } else if (w == "click" && std::sscanf(line.c_str(), "%*s %d", &id) == 1) {
-                PlatScriptClick(id);
-            } else if (w == "type" && std::sscanf(line.c_str(), "%*s %d %255[^\n]", &id, rest) >= 1) {
-                PlatScriptType(id, to_u16(rest).c_str());
-            } else {
-                *bad = file + ":" + std::to_string(number) + ": script step not understood: " + line;
+                break;
+            case DialogStep::Tab: PlatScriptSelect(IDD_PROPSHEET_TAB, s.id - 1); break;
+            case DialogStep::Click: PlatScriptClick(s.id); break;
+            case DialogStep::Type: PlatScriptType(s.id, s.text.c_str()); break;
+            default:
+                *bad = file + ":" + std::to_string(number) + ": not a step of the whole sheet: " + line +
+                       " (it takes ok, cancel, apply, tab N, click ID, type ID TEXT)";
                 return false;
             }
         }

@@ -8,50 +8,134 @@
 #include "plat/uiscript.h"
 #include "plat/win.h"
 
+#include <charconv>
 #include <cstdio>
+#include <limits>
 
 namespace drvhost {
 
-bool parse_dialog_step(const std::string& line, DialogStep* out) {
-    char word[16] = {}, rest[256] = {};
+namespace {
+
+// The words of a step, and the rest of the line after those read (for a step that ends with a text).
+class StepWords {
+public:
+    explicit StepWords(const std::string& line) : line_(line) {}
+    bool word(std::string* w) {
+        skip_blanks();
+        const size_t from = at_;
+        while (at_ < line_.size() && !blank(line_[at_])) ++at_;
+        *w = line_.substr(from, at_ - from);
+        return !w->empty();
+    }
+    // A whole word of decimal digits (a minus sign allowed) within [lo, hi]: "12abc" and a number past the
+    // range are no number, where reading up to the first non-digit would make them another one.
+    bool number(int lo, int hi, int* out) {
+        std::string w;
+        if (!word(&w)) return false;
+        long long v = 0;
+        const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+        if (ec != std::errc() || end != w.data() + w.size() || v < lo || v > hi) return false;
+        *out = int(v);
+        return true;
+    }
+    std::string rest() {
+        skip_blanks();
+        return line_.substr(at_);
+    }
+    bool at_end() {
+        skip_blanks();
+        return at_ == line_.size();
+    }
+
+private:
+    static bool blank(char c) { return c == ' ' || c == '\t'; }
+    void skip_blanks() {
+        while (at_ < line_.size() && blank(line_[at_])) ++at_;
+    }
+    const std::string& line_;
+    size_t at_ = 0;
+};
+
+constexpr int kAnyId = std::numeric_limits<int>::max();
+
+}  // namespace
+
+bool is_dialog_step_word(const std::string& word) {
+    static const char* const kWords[] = {"ok",     "cancel", "click", "rightclick", "type", "select", "key", "answer",
+                                         "file",   "dialog", "page",  "tab",        "menu", "picture", "color"};
+    for (const char* w : kWords)
+        if (word == w) return true;
+    return false;
+}
+
+bool script_comment(const std::string& line) {
+    const size_t first = line.find_first_not_of(" \t\r");
+    return first == std::string::npos || line[first] == '#';
+}
+
+bool parse_dialog_step(const std::string& lineIn, DialogStep* out, std::string* why) {
+    std::string line = lineIn;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    StepWords in(line);
+    std::string w;
+    in.word(&w);
     DialogStep s;
-    std::sscanf(line.c_str(), "%15s", word);
-    const std::string w = word;
+    const char* form = nullptr;   // what the step should have said, when it did not
+    bool ok = false;
     if (w == "ok" || w == "cancel") {
         s.kind = w == "ok" ? DialogStep::Ok : DialogStep::Cancel;
-    } else if (w == "click" && std::sscanf(line.c_str(), "%*s %d", &s.id) == 1) {
-        s.kind = DialogStep::Click;
-    } else if (w == "type" && std::sscanf(line.c_str(), "%*s %d %255[^\n]", &s.id, rest) >= 1) {
+        form = w == "ok" ? "ok" : "cancel";
+        ok = in.at_end();
+    } else if (w == "click" || w == "rightclick") {
+        s.kind = w == "click" ? DialogStep::Click : DialogStep::RightClick;
+        form = w == "click" ? "click ID" : "rightclick ID";
+        ok = in.number(-kAnyId, kAnyId, &s.id) && in.at_end();
+    } else if (w == "type") {
         s.kind = DialogStep::Type;
-        s.text = to_u16(rest);
-    } else if (w == "select" && std::sscanf(line.c_str(), "%*s %d %d", &s.id, &s.n) == 2) {
+        form = "type ID TEXT";
+        // The text is the rest of the line as it stands, however long; none clears the field.
+        ok = in.number(-kAnyId, kAnyId, &s.id);
+        if (ok) s.text = to_u16(in.rest());
+    } else if (w == "select") {
         s.kind = DialogStep::Select;
-    } else if (w == "key" && std::sscanf(line.c_str(), "%*s %d %d", &s.id, &s.n) == 2) {
+        form = "select ID N";
+        ok = in.number(-kAnyId, kAnyId, &s.id) && in.number(-kAnyId, kAnyId, &s.n) && in.at_end();
+    } else if (w == "key") {
         s.kind = DialogStep::Key;
-    } else if (w == "answer" && std::sscanf(line.c_str(), "%*s %d", &s.n) == 1 && s.n >= IDOK && s.n <= IDNO) {
+        form = "key ID VK (VK 1 to 254)";
+        ok = in.number(-kAnyId, kAnyId, &s.id) && in.number(1, 254, &s.n) && in.at_end();
+    } else if (w == "answer") {
         s.kind = DialogStep::Answer;
-    } else if (w == "file" && std::sscanf(line.c_str(), "%*s %255[^\n]", rest) == 1) {
-        s.kind = DialogStep::File;
-        s.text = std::string(rest) == "-" ? std::u16string() : to_u16(rest);
-    } else if (w == "dialog" && std::sscanf(line.c_str(), "%*s %255[^\n]", rest) == 1) {
-        s.kind = DialogStep::Dialog;
-        s.text = to_u16(rest);
-    } else if (w == "page" && std::sscanf(line.c_str(), "%*s %d", &s.id) == 1) {
+        form = "answer N (1 to 7)";
+        ok = in.number(IDOK, IDNO, &s.n) && in.at_end();
+    } else if (w == "file" || w == "dialog" || w == "picture") {
+        s.kind = w == "file" ? DialogStep::File : w == "dialog" ? DialogStep::Dialog : DialogStep::Picture;
+        form = w == "file" ? "file PATH|-" : w == "dialog" ? "dialog CAPTION" : "picture FILE";
+        const std::string rest = in.rest();
+        ok = !rest.empty();
+        s.text = s.kind == DialogStep::File && rest == "-" ? std::u16string() : to_u16(rest);
+    } else if (w == "page") {
+        // A template is named by a 16-bit number: a larger one would be taken for the address of a name.
         s.kind = DialogStep::Page;
-    } else if (w == "tab" && std::sscanf(line.c_str(), "%*s %d", &s.id) == 1 && s.id >= 1) {
+        form = "page TEMPLATE (1 to 65535)";
+        ok = in.number(1, 0xFFFF, &s.id) && in.at_end();
+    } else if (w == "tab") {
         s.kind = DialogStep::Tab;
-    } else if (w == "rightclick" && std::sscanf(line.c_str(), "%*s %d", &s.id) == 1) {
-        s.kind = DialogStep::RightClick;
-    } else if (w == "menu" && std::sscanf(line.c_str(), "%*s %d", &s.n) == 1 && s.n >= 0) {
+        form = "tab N (from 1)";
+        ok = in.number(1, kAnyId, &s.id) && in.at_end();
+    } else if (w == "menu") {
         s.kind = DialogStep::Menu;
-    } else if (w == "picture" && std::sscanf(line.c_str(), "%*s %255[^\n]", rest) == 1) {
-        s.kind = DialogStep::Picture;
-        s.text = to_u16(rest);
-    } else if (int r = -1, g = -1, b = -1; w == "color" && std::sscanf(line.c_str(), "%*s %d %d %d", &r, &g, &b) == 3 &&
-                                           r >= 0 && r <= 255 && g >= 0 && g <= 255 && b >= 0 && b <= 255) {
+        form = "menu ID (0 for none)";
+        ok = in.number(0, kAnyId, &s.n) && in.at_end();
+    } else if (w == "color") {
+        int r = 0, g = 0, b = 0;
+        form = "color R G B (0 to 255)";
+        ok = in.number(0, 255, &r) && in.number(0, 255, &g) && in.number(0, 255, &b) && in.at_end();
         s.kind = DialogStep::Color;
         s.n = int(RGB(r, g, b));
-    } else {
+    }
+    if (!ok) {
+        if (why) *why = form ? "expected '" + std::string(form) + "'" : "no such step";
         return false;
     }
     *out = s;
@@ -104,10 +188,40 @@ void DialogPlay::add_picture(const std::u16string& path) {
 
 namespace {
 
+void (*g_unanswered)() = nullptr;
+
+// Line i of the script's log or faults, however long: a step names its whole text or path.
+std::string whole_line(DWORD (*get)(DWORD, LPWSTR, DWORD), DWORD i) {
+    WCHAR probe[1] = {};
+    std::u16string line(size_t(get(i, probe, 1)) + 1, u'\0');
+    line.resize(get(i, line.data(), DWORD(line.size())));
+    return to_u8(line.c_str());
+}
+
 std::string shown_name(HWND dlg) {
-    WCHAR caption[256] = {};
-    GetWindowTextW(dlg, caption, 256);
-    return caption[0] ? "'" + to_u8(caption) + "'" : std::string("its dialog");
+    const int n = GetWindowTextLengthW(dlg);
+    std::u16string caption(size_t(n > 0 ? n : 0) + 1, u'\0');
+    caption.resize(size_t(GetWindowTextW(dlg, caption.data(), n + 1)));
+    return caption.empty() ? std::string("its dialog") : "'" + to_u8(caption.c_str()) + "'";
+}
+
+// The push buttons a user could press in the dialog now, by id and text: what a script may close it with.
+std::string offered_buttons(HWND dlg) {
+    std::string list;
+    for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        WCHAR cls[16] = {};
+        const LONG type = GetWindowLongW(c, GWL_STYLE) & 0xF;
+        if (!GetClassNameW(c, cls, 16) || std::u16string(cls) != u"Button" ||
+            (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON) || !IsWindowVisible(c) || !IsWindowEnabled(c))
+            continue;
+        WCHAR text[128] = {};
+        GetWindowTextW(c, text, 128);
+        std::string name;
+        for (const char c8 : to_u8(text))
+            if (c8 != '&') name += c8;
+        list += (list.empty() ? "" : ", ") + std::to_string(GetDlgCtrlID(c)) + " '" + name + "'";
+    }
+    return list.empty() ? "it has no button" : "its buttons: " + list;
 }
 
 void say_cancelled(HWND dlg, void*) {
@@ -115,33 +229,47 @@ void say_cancelled(HWND dlg, void*) {
     std::fflush(stdout);
 }
 
-// The script's own OK or Cancel (pv) did not close it (a page refused to be left, a dialog that takes
-// neither): that closing step failed.
-void say_still_open(HWND dlg, void* pv) {
+// The script's own OK (a page refused to be left) did not close it: that closing step failed.
+void say_still_open(HWND dlg, void*) {
     const std::string name = shown_name(dlg);
-    const char* step = reinterpret_cast<intptr_t>(pv) == IDOK ? "ok" : "cancel";
-    std::printf("script: %s still open after its %s: closing it with Cancel\n", name.c_str(), step);
+    std::printf("script: %s still open after its ok: closing it with Cancel\n", name.c_str());
     std::fflush(stdout);
-    PlatScriptFault(to_u16(std::string(step) + ": " + name + " stayed open").c_str());
+    PlatScriptFault(to_u16("ok: " + name + " stayed open").c_str());
+}
+
+// Cancel too left it open (a dialog that only its own answers close): any other button would answer in the
+// user's place, so it ends unanswered and the script fails, naming the buttons it would have taken.
+void say_unanswered(HWND dlg, void* pv) {
+    const std::string name = shown_name(dlg), buttons = offered_buttons(dlg);
+    const bool scriptCancel = reinterpret_cast<intptr_t>(pv) == IDCANCEL;
+    std::printf("script: %s takes no Cancel: ended without an answer (%s)\n", name.c_str(), buttons.c_str());
+    std::fflush(stdout);
+    PlatScriptFault(to_u16((scriptCancel ? "cancel: " + name + " stayed open" : name + " took no Cancel") + "; " +
+                           buttons).c_str());
+    if (g_unanswered) g_unanswered();
 }
 
 }  // namespace
 
 void cancel_at_end(int scriptClose) {
-    if (scriptClose)
-        PlatScriptEnd(say_still_open, reinterpret_cast<void*>(intptr_t(scriptClose)), IDCANCEL);
-    else
+    // The script's own Cancel was refused already: pressing it again would change nothing.
+    if (scriptClose == IDOK)
+        PlatScriptEnd(say_still_open, nullptr, IDCANCEL);
+    else if (!scriptClose)
         PlatScriptEnd(say_cancelled, nullptr, IDCANCEL);
+    PlatScriptEnd(say_unanswered, reinterpret_cast<void*>(intptr_t(scriptClose)), 0);
 }
+
+void on_unanswered_dialog(void (*fn)()) { g_unanswered = fn; }
+
+std::string script_log_line(DWORD i) { return whole_line(PlatGetScriptLog, i); }
 
 bool report_script_faults(const char* who, const std::string& script) {
     if (const DWORD left = PlatScriptPendingSteps()) std::printf("script: %u steps not run\n", unsigned(left));
     const DWORD n = PlatGetScriptFaultCount();
-    for (DWORD i = 0; i < n; ++i) {
-        WCHAR line[512] = {};
-        PlatGetScriptFault(i, line, 512);
-        std::fprintf(stderr, "%s: %s: %s\n", who, script.empty() ? "script" : script.c_str(), to_u8(line).c_str());
-    }
+    for (DWORD i = 0; i < n; ++i)
+        std::fprintf(stderr, "%s: %s: %s\n", who, script.empty() ? "script" : script.c_str(),
+                     whole_line(PlatGetScriptFault, i).c_str());
     return n == 0;
 }
 

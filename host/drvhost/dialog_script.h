@@ -21,8 +21,15 @@ struct DialogStep {
     std::u16string text;
 };
 
-// One script line (without its line end) as a step; false when it is none.
-bool parse_dialog_step(const std::string& line, DialogStep* out);
+// One script line as a step; false when it is none or does not parse whole (a number with more after it or
+// past its range, words after a step that takes none), with the form it should have in *why.
+bool parse_dialog_step(const std::string& line, DialogStep* out, std::string* why = nullptr);
+
+// A word that starts a dialog step ("click", "type" ...).
+bool is_dialog_step_word(const std::string& word);
+
+// A line that is no step: blank, or a comment ('#' first).
+bool script_comment(const std::string& line);
 
 // Plays steps into the platform's script for the dialog whose rule was added last, and keeps the pictures
 // they take. Lives until the dialog has closed.
@@ -54,8 +61,15 @@ private:
 // Closes the dialog of the rule added last when it is still open once its script has run out: a user who
 // stops has not pressed OK, so it is cancelled, and a line on stdout says so with its caption. When the
 // script's own closing step (scriptClose: IDOK or IDCANCEL, 0 for none) left it open, that step failed:
-// a fault as well.
+// a fault as well. A dialog that takes no Cancel is then ended unanswered, no other button pressed: a fault
+// that names the buttons it offers, and the handler of on_unanswered_dialog is called.
 void cancel_at_end(int scriptClose);
+
+// What a dialog ended unanswered means to the command (a job is not to print); null for nothing.
+void on_unanswered_dialog(void (*fn)());
+
+// Line i of the platform's script log, whole.
+std::string script_log_line(DWORD i);
 
 // After the dialogs have closed: "script: N steps not run" on stdout when steps were left, and each step
 // that could not act or never ran on stderr after `who` and the script file ("properties: out/a.txt:

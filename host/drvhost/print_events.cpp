@@ -8,6 +8,7 @@
 #include "plat/printdc.h"
 #include "plat/uiscript.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +58,34 @@ struct ScriptedDialog {
 std::vector<std::unique_ptr<ScriptedDialog>> g_dialogs;
 std::string g_scriptPath;   // named with the steps that failed
 
+// The job the dialogs belong to, once it has one; and whether one of them was ended unanswered.
+std::u16string g_printer;
+DWORD g_job = 0;
+bool g_unanswered = false;
+
+void cancel_job() {
+    HANDLE h = nullptr;
+    if (!g_job || !OpenPrinterW(g_printer.data(), &h, nullptr)) return;
+    SetJobW(h, g_job, 0, nullptr, JOB_CONTROL_CANCEL);
+    ClosePrinter(h);
+}
+
+// A dialog that no step could close was left unanswered: the user would not let the job print, so it is
+// cancelled as from the queue (a job still starting is aborted once StartDoc returns).
+void give_up() {
+    g_unanswered = true;
+    cancel_job();
+}
+
 }  // namespace
+
+void script_job(const std::string& printer, unsigned job) {
+    g_printer = to_u16(printer);
+    g_job = job;
+    if (g_unanswered) cancel_job();
+}
+
+bool job_unanswered() { return g_unanswered; }
 
 EventListing::EventListing() { PlatSetPrinterDcTrace(&show, nullptr); }
 EventListing::~EventListing() { PlatSetPrinterDcTrace(nullptr, nullptr); }
@@ -72,11 +100,13 @@ bool load_answer_script(const std::string& path, std::string* err) {
     int number = 0;
     for (std::string line; std::getline(in, line);) {
         ++number;
-        if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Only a whole line is a comment: a '#' inside a step's text is part of what is typed.
+        if (script_comment(line)) continue;
+        const std::string at = path + ":" + std::to_string(number) + ": ";
         std::istringstream words(line);
-        std::string name, value, extra;
-        if (!(words >> name)) continue;
+        std::string name, value, text, extra;
+        words >> name;
         if (name == "dialog") {
             std::string caption;
             std::getline(words >> std::ws, caption);
@@ -89,25 +119,36 @@ bool load_answer_script(const std::string& path, std::string* err) {
             dialogs.back()->caption = to_u16(caption);
             continue;
         }
-        // After a "dialog" line, the dialog steps are its own; export names never take their words.
-        if (DialogStep step; !dialogs.empty() && parse_dialog_step(line, &step)) {
+        // After a "dialog" line, the dialog steps are its own; export names never take their words, so a step
+        // that does not parse whole is refused rather than taken for an export's answer.
+        if (!dialogs.empty() && is_dialog_step_word(name)) {
+            DialogStep step;
+            std::string why;
+            if (!parse_dialog_step(line, &step, &why)) {
+                if (err) *err = at + "script step not understood: " + line + " (" + why + ")";
+                return false;
+            }
             dialogs.back()->steps.push_back(step);
             continue;
         }
         const bool box = name == "box";
         words >> value;
         char* end = nullptr;
+        errno = 0;
         const long n = value.empty() ? 0 : std::strtol(value.c_str(), &end, 10);
+        // The stand-in takes one word of text after the number.
         const bool ok = box ? box_answer(value) != 0 && !(words >> extra)
-                            : !value.empty() && *end == 0 && n >= INT_MIN && n <= INT_MAX;
+                            : !value.empty() && *end == 0 && errno == 0 && n >= INT_MIN && n <= INT_MAX &&
+                                  (!(words >> text) || !(words >> extra));
         if (!ok) {
             if (err)
-                *err = path + ":" + std::to_string(number) +
-                       ": expected 'box ok|cancel|yes|no|N', 'dialog CAPTION' and its steps, or 'EXPORT NUMBER [TEXT]'";
+                *err = at + "expected 'box ok|cancel|yes|no|N', 'dialog CAPTION' and its steps, or 'EXPORT NUMBER [TEXT]': " +
+                       line;
             return false;
         }
         if (box) boxes.push_back(box_answer(value));
     }
+    on_unanswered_dialog(give_up);
     for (auto& d : dialogs) {
         PlatScriptOnDialog(0, d->caption.c_str());
         d->play.queue(d->steps, u"");

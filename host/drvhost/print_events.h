@@ -18,8 +18,14 @@ public:
 // dialog of that caption, and the dialog steps after it (ok, cancel, click ID, type ID TEXT, select ID N,
 // key ID VK, answer N, picture FILE) are played in it as drvhost properties --dialog plays them (a dialog no
 // step closes is cancelled); "NAME VALUE [TEXT]" is an answer of the VARNEL_U export NAME, handed to a
-// stand-in through UI_STUB_SCRIPT; '#' starts a comment. False with the line that is wrong in *err.
+// stand-in through UI_STUB_SCRIPT (one word of TEXT); a line whose first character is '#' is a comment. A step
+// that does not parse whole is refused. False with the line that is wrong in *err.
 bool load_answer_script(const std::string& path, std::string* err);
+
+// The job the scripted dialogs belong to, once StartDoc has made it: a dialog that refuses every closing step
+// (ended unanswered) cancels it. True once one has been: the job is not to print.
+void script_job(const std::string& printer, unsigned job);
+bool job_unanswered();
 
 // After the job: the pictures the dialogs' steps saved ("picture: FILE"), and the steps that failed or
 // that no dialog ran. False when a picture could not be saved or a step failed or never ran (said on stderr).

@@ -51,10 +51,10 @@ bool parse_script(const std::string& file, std::vector<DialogStep>* out, std::st
     for (std::string line; std::getline(in, line);) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
+        if (script_comment(line)) continue;
         DialogStep s;
-        if (!parse_dialog_step(line, &s)) {
-            *bad = file + ":" + std::to_string(number) + ": script step not understood: " + line;
+        if (std::string why; !parse_dialog_step(line, &s, &why)) {
+            *bad = file + ":" + std::to_string(number) + ": script step not understood: " + line + " (" + why + ")";
             return false;
         }
         out->push_back(s);
@@ -65,9 +65,10 @@ bool parse_script(const std::string& file, std::vector<DialogStep>* out, std::st
 // Called once the dialog has set its caption: the script's rule names the dialog by it.
 void on_dialog_init(HWND dlg, void* pv) {
     auto* play = static_cast<Play*>(pv);
-    WCHAR caption[256] = {};
-    GetWindowTextW(dlg, caption, 256);
-    PlatScriptOnDialog(0, caption);
+    const int n = GetWindowTextLengthW(dlg);
+    std::u16string caption(size_t(n > 0 ? n : 0) + 1, u'\0');
+    caption.resize(size_t(GetWindowTextW(dlg, caption.data(), n + 1)));
+    PlatScriptOnDialog(0, caption.c_str());
     play->run.queue(play->steps, play->picture);
 }
 
@@ -166,11 +167,8 @@ void print_setting_changes(const OEMDEV& before, const OEMDEV& after)
 // The script's log, and what went wrong with it; false when a step failed or never ran.
 bool print_script_log(const std::string& script)
 {
-    for (DWORD i = 0, n = PlatGetScriptLogCount(); i < n; ++i) {
-        WCHAR line[256] = {};
-        PlatGetScriptLog(i, line, 256);
-        std::printf("log: %s\n", to_u8(line).c_str());
-    }
+    for (DWORD i = 0, n = PlatGetScriptLogCount(); i < n; ++i)
+        std::printf("log: %s\n", script_log_line(i).c_str());
     return report_script_faults("properties", script);
 }
 

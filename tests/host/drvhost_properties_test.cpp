@@ -1,5 +1,6 @@
 // drvhost properties, run as a user runs it: the sheets open with the tab titles of the device description, the
 // script's steps run, and bad requests are refused.
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -340,7 +341,7 @@ TEST_F(DrvhostPropertiesDialog, ScriptStepsThatFailOrNeverRunFailTheCommand) {
         {"an OK the page refuses", "properties S --page basics --script {}", "type 1011 0\nok\n",
          "ok: 'Properties' stayed open"},
         {"a Cancel the dialog takes for no answer", "properties S --dialog ChkBlankRatioDlgProc --script {}",
-         "cancel\n", "cancel: 'S [Blank Page Check]' stayed open"},
+         "cancel\n", "cancel: 'S [Blank Page Check]' stayed open; its buttons: 6 'Print', 7 'Do Not Print'"},
         {"a template's dialog", "dialog 3002 --script {}", "click 9999\nok\n", "click 9999: no such control"},
         {"a job's dialog that never pops up", "print S '" + dir + "/doc.txt' --script {}",
          "dialog Nothing Like It\nok\n", "close 1: not run, no dialog 'Nothing Like It' opened"},
@@ -454,6 +455,149 @@ TEST_F(DrvhostProperties, ColorSettingMembersChangeTheirFieldsAndShowTheirPictur
         EXPECT_EQ(r.rc, 0) << m.tmpl << "\n" << r.out;
         std::ifstream in(png, std::ios::binary | std::ios::ate);
         EXPECT_GT(in ? int(in.tellg()) : 0, 1000) << png;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A script line is one step as a whole, in every command that reads scripts: a number with more after it or
+// past its range, or words after a step that takes none, are refused with the line before anything opens.
+TEST_F(DrvhostProperties, ScriptLinesThatDoNotParseWholeAreRefusedWithTheirLine) {
+    const std::string dir = state_.dir();
+    std::ofstream(dir + "/doc.txt") << "document \"D\"\npage\nline 10 10 100 10\n";
+    const std::string page = "properties P --page basics --script {}", dialog = "properties P --dialog OutLineDlgProc --script {}",
+                      sheet = "properties P --script {}", print = "print P '" + dir + "/doc.txt' --script {}";
+    const struct {
+        std::string command;   // the script is {}
+        const char* steps;
+        const char* says;      // after "SCRIPT:"
+    } cases[] = {
+        {page, "click 12abc\nok\n", "1: script step not understood: click 12abc (expected 'click ID')"},
+        {page, "click 1000\nok extra words\n", "2: script step not understood: ok extra words (expected 'ok')"},
+        {page, "click 4294967295\n", "1: script step not understood: click 4294967295 (expected 'click ID')"},
+        {page, "type 10x0 A4\n", "1: script step not understood: type 10x0 A4 (expected 'type ID TEXT')"},
+        {dialog, "select 3350 1 2\n", "1: script step not understood: select 3350 1 2 (expected 'select ID N')"},
+        {dialog, "key 0 295\n", "1: script step not understood: key 0 295 (expected 'key ID VK (VK 1 to 254)')"},
+        {dialog, "page 70000\n", "1: script step not understood: page 70000 (expected 'page TEMPLATE (1 to 65535)')"},
+        {dialog, "answer 9\n", "1: script step not understood: answer 9 (expected 'answer N (1 to 7)')"},
+        {dialog, "color 0 0 256\n", "1: script step not understood: color 0 0 256 (expected 'color R G B (0 to 255)')"},
+        {dialog, "picture   \n", "1: script step not understood: picture    (expected 'picture FILE')"},
+        {dialog, "dance\n", "1: script step not understood: dance (no such step)"},
+        {sheet, "tab 2x\n", "1: script step not understood: tab 2x (expected 'tab N (from 1)')"},
+        {sheet, "apply now\n", "1: script step not understood: apply now (expected 'apply')"},
+        {sheet, "select 1 1\n",
+         "1: not a step of the whole sheet: select 1 1 (it takes ok, cancel, apply, tab N, click ID, type ID TEXT)"},
+        {"dialog 3002 --script {}", "# a comment\nselect 1 x\n",
+         "2: script step not understood: select 1 x (expected 'select ID N')"},
+        {print, "dialog Anything\nclick 12abc\n", "2: script step not understood: click 12abc (expected 'click ID')"},
+        {print, "dialog Anything\nok now\n", "2: script step not understood: ok now (expected 'ok')"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steps);
+        const std::string script = dir + "/steps.txt";
+        std::ofstream(script) << c.steps;
+        std::string args = c.command;
+        args.replace(args.find("{}"), 2, "'" + script + "'");
+        const Result r = drvhost(args);
+        EXPECT_EQ(r.rc, 2) << r.out;
+        EXPECT_TRUE(Has(r, script + ":" + c.says + "\n")) << r.out;
+        EXPECT_FALSE(Has(r, "log: open")) << r.out;
+    }
+}
+
+// Texts and paths are the rest of their line, however long: a picture goes to the whole path it names and a
+// typed text arrives whole, with its '#'.
+TEST_F(DrvhostProperties, LongTextsAndPathsAreTakenWhole) {
+    std::string folder = state_.dir();
+    for (const char part : {'a', 'b', 'c'}) folder += "/" + std::string(100, part);
+    ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+    const std::string png = folder + "/outline.png", text = std::string(150, 'x') + " #" + std::string(150, 'y');
+    ASSERT_GT(png.size(), 300u);
+    const std::string script = state_.dir() + "/long.txt";
+    std::ofstream(script) << "picture " << png << "\ntype 1336 " << text << "\ncancel\n";
+    const Result r = drvhost("properties P --dialog UserPaperDlgProc:1 --script '" + script + "'");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_TRUE(Has(r, "picture: " + png + "\n")) << r.out;
+    EXPECT_TRUE(Has(r, "log: type 1336 '" + text + "'\n")) << r.out;
+    std::ifstream in(png, std::ios::binary);
+    EXPECT_TRUE(in.good()) << png;
+}
+
+// Typing into a drop-down list picks the item of that very text, or fails: never the item that the first
+// letter finds.
+TEST_F(DrvhostProperties, TypeIntoADropDownListPicksTheItemOfThatText) {
+    const struct {
+        const char* steps;
+        int rc;
+        const char* says;
+        bool stored;   // the paper size changed
+    } cases[] = {
+        {"type 1000 A5\nok\n", 0, "setting: nPaperSize: 1 -> 11\n", true},
+        {"type 1000 A\nok\n", 1, "type 1000: no item 'A'\n", false},
+        {"type 1000 a5\nok\n", 1, "type 1000: no item 'a5'\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steps);
+        const std::string script = state_.dir() + "/paper.txt";
+        std::ofstream(script) << c.steps;
+        const Result r = drvhost("properties P --page basics --script '" + script + "'");
+        EXPECT_EQ(r.rc, c.rc) << r.out;
+        EXPECT_TRUE(Has(r, c.says)) << r.out;
+        EXPECT_EQ(Has(r, "setting: nPaperSize:"), c.stored) << r.out;
+    }
+}
+
+// The blank page check answers only Print (6) and Do Not Print (7). A script that closes it otherwise, or not
+// at all, never has another button pressed for it: the dialog ends unanswered, its buttons are named, the
+// script fails and the job does not reach the port.
+TEST_F(DrvhostProperties, TheBlankPageCheckClosesOnlyByItsOwnButtons) {
+    const std::string dir = state_.dir(), port = dir + "/blank.prn";
+    ASSERT_EQ(drvhost("install --name B --driver-dir '" VARNEL_DRIVER_DIR "' --port file:" + port).rc, 0);
+    // The check runs for a queue that spools raw data.
+    const std::string ini = dir + "/raw.ini";
+    ASSERT_EQ(drvhost("settings export B '" + ini + "'").rc, 0);
+    std::string text = testsupport::read_whole_file(ini);
+    const size_t at = text.find("\nEMFSpool=1");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, 11, "\nEMFSpool=0");
+    std::ofstream(ini, std::ios::binary) << text;
+    ASSERT_EQ(drvhost("settings import B '" + ini + "'").rc, 0);
+    std::ofstream(dir + "/doc.txt") << "document \"D\"\npage\nline 10 10 100 10\npage\n";
+    const std::string job = "print B '" + dir + "/doc.txt' --set oem.bChkBlankRatio=1 --set oem.nChkBlankRatio=75",
+                      popup = "properties B --dialog ChkBlankRatioDlgProc";
+    const std::string buttons = "its buttons: 6 'Print', 7 'Do Not Print'\n";
+    const struct {
+        std::string command;
+        std::string steps;   // after the dialog line, for a job
+        int rc;
+        std::string says;
+        bool printed;
+        bool unanswered;
+    } cases[] = {
+        {job, "click 6\n", 0, "printed 2 pages of 'D' on 'B'", true, false},
+        {job, "click 7\n", 1, "Your file waiting to be printed was deleted", false, false},
+        {job, "cancel\n", 1, "cancel: 'B [Blank Page Check]' stayed open; " + buttons, false, true},
+        {job, "ok\n", 1, "'B [Blank Page Check]' took no Cancel; " + buttons, false, true},
+        {job, "picture " + dir + "/check.png\n", 1, "'B [Blank Page Check]' took no Cancel; " + buttons, false, true},
+        {popup, "click 7\n", 0, "result: 7\n", false, false},
+        {popup, "cancel\n", 1, "cancel: 'B [Blank Page Check]' stayed open; " + buttons, false, true},
+        {popup, "ok\n", 1, "script: 'B [Blank Page Check]' takes no Cancel: ended without an answer", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command + ": " + c.steps);
+        std::remove(port.c_str());
+        const bool isJob = c.command == job;
+        const std::string script = dir + "/answer.txt";
+        std::ofstream(script) << (isJob ? "dialog B [Blank Page Check]\n" : "") << c.steps;
+        const Result r = drvhost(c.command + " --script '" + script + "'");
+        EXPECT_EQ(r.rc, c.rc) << r.out;
+        EXPECT_TRUE(Has(r, c.says)) << r.out;
+        EXPECT_EQ(std::ifstream(port).good(), c.printed) << r.out;
+        if (c.unanswered) {
+            EXPECT_TRUE(Has(r, isJob ? " not printed: a dialog was left unanswered\n" : "result: 0\n")) << r.out;
+        }
     }
 }
 

@@ -98,7 +98,9 @@ private:
         return *this;
     }
 
-    void word(WORD v) { bytes_.insert(bytes_.end(), {BYTE(v), BYTE(v >> 8)}); }
+    // Byte by byte: g++ 12 at -O2 reports a braced list inserted into the constructor's empty vector as an
+    // overflow (a known false alarm of its inlined range insert).
+    void word(WORD v) { bytes_.push_back(BYTE(v)); bytes_.push_back(BYTE(v >> 8)); }
     void dword(DWORD v)
     {
         word(WORD(v));

@@ -72,6 +72,9 @@ struct MemberTraits {
 template <typename... L> std::vector<Field> join(const L&... lists)
 {
     std::vector<Field> out;
+    // Room for all of them first: one allocation, where g++ 12 at -O2 takes the inserts that grow an empty
+    // vector for overflows (a known false alarm).
+    out.reserve((std::size(lists) + ...));
     (out.insert(out.end(), std::begin(lists), std::end(lists)), ...);
     return out;
 }

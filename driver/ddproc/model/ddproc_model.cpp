@@ -73,10 +73,11 @@ const DispString kPaperSourceRecords[DD_PAPERSOURCE_RECS + 1] = {
     {},
 };
 
+// The record keeps 31 characters of a key and its terminator; a longer key is cut there.
 void copy_key(char (&dst)[32], const char* src)
 {
     std::memset(dst, 0, sizeof dst);
-    std::strncpy(dst, src, sizeof dst - 1);
+    std::memcpy(dst, src, strnlen(src, sizeof dst - 1));
 }
 
 void ascii_text(WCHAR* dst, size_t cch, const char* src)

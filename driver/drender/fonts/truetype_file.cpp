@@ -202,14 +202,12 @@ bool ReadLocaEntry(const TtImage& f, const XlTTFontRecord* rec, WORD g, DWORD* o
         return false;
     DWORD a, b;
     if (rec->indexToLocFormat) {
-        if (!Fits(locaLen, 4u * g, 8)) return false;
-        TtRead32(f, locaAt + 4u * g, &a);
-        TtRead32(f, locaAt + 4u * g + 4, &b);
+        if (!Fits(locaLen, 4u * g, 8) || !TtRead32(f, locaAt + 4u * g, &a) || !TtRead32(f, locaAt + 4u * g + 4, &b))
+            return false;
     } else {
-        if (!Fits(locaLen, 2u * g, 4)) return false;
         WORD x = 0, y = 0;
-        TtRead16(f, locaAt + 2u * g, &x);
-        TtRead16(f, locaAt + 2u * g + 2, &y);
+        if (!Fits(locaLen, 2u * g, 4) || !TtRead16(f, locaAt + 2u * g, &x) || !TtRead16(f, locaAt + 2u * g + 2, &y))
+            return false;
         a = 2u * x, b = 2u * y;
     }
     if (b < a || !Fits(glyfLen, a, b - a) || b - a > 0xFFF0) return false;

@@ -18,7 +18,9 @@ PLAT_EXPORT BOOL PlatScriptOnDialog(WORD wTemplateId, LPCWSTR pszCaption);
 #define PLATSCRIPT_CALLER_ANSWERS 0x1
 PLAT_EXPORT BOOL PlatScriptOnDialogEx(WORD wTemplateId, LPCWSTR pszCaption, DWORD dwFlags);
 // Focuses control nId and types the text over its whole contents, character by character (an
-// empty text clears it). In a combo box with an edit field, the field receives the characters.
+// empty text clears it). In a combo box with an edit field, the field receives the characters; in a
+// drop-down list, the item of exactly that text is picked as the mouse would, and a text it does not
+// list is a fault ("type 1000: no item 'A5'").
 PLAT_EXPORT BOOL PlatScriptType(int nId, LPCWSTR pszText);
 // Clicks control nId with the mouse (buttons, statics with SS_NOTIFY).
 PLAT_EXPORT BOOL PlatScriptClick(int nId);
@@ -42,7 +44,8 @@ PLAT_EXPORT BOOL PlatScriptClose(int nButton);
 // The close a caller adds after the steps of a script that may leave its dialog open: if the dialog is
 // still open when this step's turn comes, calls pfn (may be null; to say so) and closes it as
 // PlatScriptClose does. When the dialog closed first it is dropped quietly: it is neither pending nor a
-// fault, and the log shows it as "end: close N".
+// fault, and the log shows it as "end: close N". nButton 0 presses nothing: after pfn the dialog is ended
+// with result 0, unanswered ("end: no answer"), for a dialog that refused the closes before it.
 PLAT_EXPORT BOOL PlatScriptEnd(PLATSCRIPTPROC pfn, void* pv, int nButton);
 // Forgets every rule, run and log line.
 PLAT_EXPORT void PlatResetScript();

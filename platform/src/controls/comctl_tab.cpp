@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "comctl_internal.h"
+#include "plat/fonts.h"
 #include "plat/gdi_dc.h"
 #include "plat/gdi_draw.h"
 

@@ -89,7 +89,7 @@ std::u16string describe(const Step& s)
     case Kind::Answer: return u"answer " + num(s.n);
     case Kind::Call: return s.label.empty() ? u"call" : s.label;
     case Kind::Close: return u"close " + num(s.id);
-    case Kind::End: return u"end: close " + num(s.id);
+    case Kind::End: return s.id ? u"end: close " + num(s.id) : std::u16string(u"end: no answer");
     case Kind::Common:
         switch (s.id) {
         case CommonAnswer::Path: return u"file " + quoted(s.text);
@@ -195,6 +195,15 @@ void run(HWND dlg, const Step& s)
         HWND c = reachable(dlg, s.id, u"type");
         if (!c)
             return;
+        // A drop-down list has no field: what a user types there picks the item of that text, and a text
+        // it does not offer is no choice (keystrokes would pick whatever item their first letter finds).
+        if (win(c)->cls->name == u"ComboBox" && !combobox_edit(c)) {
+            const int i = combobox_find_text(c, s.text);
+            SetFocus(c);
+            if (i < 0 || !combobox_user_select(c, i))
+                script_fault(u"type " + num(s.id) + u": no item " + quoted(s.text));
+            return;
+        }
         if (const HWND e = combobox_edit(c))
             c = e;
         SetFocus(c);
@@ -268,9 +277,15 @@ void run(HWND dlg, const Step& s)
         s.fn(dlg, s.pv);
         return;
     case Kind::End:
-        script_log(u"end: close " + num(s.id));
+        script_log(s.id ? u"end: close " + num(s.id) : std::u16string(u"end: no answer"));
         if (s.fn)
             s.fn(dlg, s.pv);
+        // Without a button the dialog is ended unanswered: pressing any other would answer in the user's place.
+        if (!s.id) {
+            if (IsWindow(dlg) && !dialog_ended(dlg))
+                EndDialog(dlg, 0);
+            return;
+        }
         [[fallthrough]];
     case Kind::Close: {
         if (s.kind == Kind::Close)

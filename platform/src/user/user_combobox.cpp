@@ -246,6 +246,18 @@ HWND combobox_edit(HWND cb)
     return st ? st->edit : nullptr;
 }
 
+int combobox_find_text(HWND cb, const std::u16string& text)
+{
+    ComboState* st = state<ComboState>(cb);
+    if (!st || !strings(cb))
+        return -1;
+    const int n = int(SendMessageW(st->list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i)
+        if (item_text(st->list, i) == text)
+            return i;
+    return -1;
+}
+
 bool combobox_user_select(HWND cb, int i)
 {
     ComboState* st = state<ComboState>(cb);

@@ -40,7 +40,13 @@ struct DlgTemplate {
 // Writes the words of an in-memory template.
 struct TemplateWriter {
     std::vector<BYTE> b;
-    void word(WORD v) { b.insert(b.end(), {BYTE(v), BYTE(v >> 8)}); }
+    // Byte by byte: g++ 12 at -O2 reports a braced list inserted here as an overflow of the vector's storage
+    // (a known false alarm of its inlined range insert).
+    void word(WORD v)
+    {
+        b.push_back(BYTE(v));
+        b.push_back(BYTE(v >> 8));
+    }
     void dword(DWORD v)
     {
         word(WORD(v));

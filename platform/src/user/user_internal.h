@@ -204,6 +204,8 @@ bool listbox_user_select(HWND lb, int item, bool dblclk);
 bool combobox_user_select(HWND cb, int item);
 bool scrollbar_user_drag(HWND sb, int pos);
 HWND combobox_edit(HWND cb);
+// The first item whose text is exactly `text` (case counts), -1 when none is or the items have no texts.
+int combobox_find_text(HWND cb, const std::u16string& text);
 
 // Dialogs.
 struct DialogState;

@@ -274,4 +274,60 @@ TEST(ComboBox, AScriptPicksAndTypesInsideAModalLoop)
     PlatResetScript();
 }
 
+// A drop-down list has no field to type into: the text names the item to pick, as a whole and as written.
+// Taken key by key, "b" or "bx" would pick whatever item their first letter finds.
+TEST(ComboBox, TypingIntoADropDownListPicksTheItemOfThatTextOrFails)
+{
+    const struct {
+        const char16_t* typed;
+        LRESULT picked;          // the selection OK finds
+        const char16_t* fault;   // nullptr: none
+    } cases[] = {
+        {u"beta", 1, nullptr},
+        {u"gamma", 2, nullptr},
+        {u"b", CB_ERR, u"type 42: no item 'b'"},
+        {u"betamax", CB_ERR, u"type 42: no item 'betamax'"},
+        {u"Beta", CB_ERR, u"type 42: no item 'Beta'"},
+        {u"", CB_ERR, u"type 42: no item ''"},
+    };
+    DlgBuilder b(WS_POPUP | WS_CAPTION, u"Pick", 200, 100);
+    b.item(kComboBox, kDropList, CBS_DROPDOWNLIST | WS_TABSTOP, u"", 5, 5, 80, 60);
+    static int changes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        PlatResetScript();
+        PlatScriptOnDialog(0, u"Pick");
+        PlatScriptType(kDropList, c.typed);
+        PlatScriptClose(IDOK);
+        changes = 0;
+        const INT_PTR r = DialogBoxIndirectParamW(
+            nullptr, b.get(), nullptr,
+            [](HWND h, UINT msg, WPARAM wp, LPARAM) -> INT_PTR {
+                if (msg == WM_INITDIALOG) {
+                    for (const char16_t* s : {u"alpha", u"beta", u"gamma"})
+                        SendDlgItemMessageW(h, kDropList, CB_ADDSTRING, 0, LPARAM(s));
+                    return FALSE;
+                }
+                if (msg == WM_COMMAND && LOWORD(wp) == kDropList && HIWORD(wp) == CBN_SELCHANGE)
+                    ++changes;
+                if (msg == WM_COMMAND && LOWORD(wp) == IDOK) {
+                    EndDialog(h, SendDlgItemMessageW(h, kDropList, CB_GETCURSEL, 0, 0));
+                    return TRUE;
+                }
+                return FALSE;
+            },
+            0);
+        EXPECT_EQ(r, c.picked);
+        EXPECT_EQ(changes, c.picked == CB_ERR ? 0 : 1) << "a pick is the user's: it says so";
+        std::vector<std::u16string> faults;
+        for (DWORD i = 0; i < PlatGetScriptFaultCount(); ++i) {
+            WCHAR line[64] = {};
+            PlatGetScriptFault(i, line, 64);
+            faults.push_back(line);
+        }
+        EXPECT_EQ(faults, c.fault ? std::vector<std::u16string>{c.fault} : std::vector<std::u16string>{});
+    }
+    PlatResetScript();
+}
+
 }  // namespace

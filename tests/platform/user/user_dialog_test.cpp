@@ -260,6 +260,41 @@ TEST_F(DialogTest, TheEndStepClosesADialogItsScriptLeftOpen)
     EXPECT_EQ(log(), expected);
 }
 
+// A dialog that only its own answers close (Cancel and Esc are no answer): a closing step it refuses leaves
+// it open, and an End step without a button ends it unanswered; no other button is pressed for it.
+INT_PTR answers_only_proc(HWND h, UINT msg, WPARAM wp, LPARAM)
+{
+    if (msg == WM_COMMAND && (LOWORD(wp) == IDYES || LOWORD(wp) == IDNO))
+        EndDialog(h, LOWORD(wp));
+    return msg == WM_INITDIALOG || msg == WM_COMMAND;
+}
+
+TEST_F(DialogTest, AnEndStepWithoutAButtonEndsADialogUnansweredPressingNothing)
+{
+    DlgBuilder b(WS_POPUP | WS_CAPTION | DS_MODALFRAME, u"Question", 120, 60);
+    b.item(kButton, IDYES, BS_DEFPUSHBUTTON | WS_TABSTOP, u"Yes", 5, 30, 40, 14)
+        .item(kButton, IDNO, BS_PUSHBUTTON | WS_TABSTOP, u"No", 50, 30, 40, 14);
+    PlatScriptOnDialog(0, u"Question");
+    PlatScriptClose(IDCANCEL);
+    PlatScriptEnd(nullptr, nullptr, IDCANCEL);
+    PlatScriptEnd([](HWND h, void*) { g_endCalls = IsWindowVisible(h) ? 1 : -1; }, nullptr, 0);
+    g_endCalls = 0;
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, b.get(), nullptr, answers_only_proc, 0), 0)
+        << "neither Yes, the default, nor No";
+    EXPECT_EQ(g_endCalls, 1) << "the procedure sees the dialog still open";
+    const std::vector<std::u16string> expected = {u"open 'Question'", u"close 2", u"end: close 2", u"end: no answer"};
+    EXPECT_EQ(log(), expected);
+    EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+
+    // Answered by its own button, the steps after it are dropped quietly.
+    PlatResetScript();
+    PlatScriptOnDialog(0, u"Question");
+    PlatScriptClick(IDNO);
+    PlatScriptEnd(nullptr, nullptr, 0);
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, b.get(), nullptr, answers_only_proc, 0), IDNO);
+    EXPECT_EQ(PlatGetScriptFaultCount(), 0u);
+}
+
 UINT g_heldChecked;
 
 TEST_F(DialogTest, AControlMovedIntoAStaticStaysReachable)
