@@ -18,6 +18,9 @@ stage "build: configure"
 source scripts/check_build.sh
 stage "build: compile and link"
 cmake --build "$check_dir" -j "$jobs"
+# The precompiled header hides a missing include from this build; g++ and VARNEL_PCH=OFF would not.
+stage "build: sources without the precompiled header"
+python3 scripts/includes_check.py "$check_dir" "$jobs"
 stage "tests"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$check_dir" --output-on-failure -j "$jobs" --timeout 600
