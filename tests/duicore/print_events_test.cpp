@@ -59,7 +59,9 @@ TEST_F(PrintEventsTest, ScriptLinesAreChecked) {
         {"Popup_UserAuthenticDlg\n", 2},
         {"Popup_UserAuthenticDlg two\n", 2},
         {"box yes extra\n", 2},
-        {"# answers\nbox yes\nbox 7\nPopup_UserAuthenticDlg 1 # OK\n\n", 0},
+        {"# answers\nbox yes\nbox 7\n  # OK\nPopup_UserAuthenticDlg 1\n\n", 0},
+        // A '#' after a step is the step's own word, not a comment.
+        {"Popup_UserAuthenticDlg 1 # OK\n", 2},
     };
     for (const Case& c : cases) {
         std::ofstream(dir_ + "/answers") << c.script;

@@ -47,13 +47,14 @@ public:
              << "rocommunity " << community << " 127.0.0.1\n"
              << confLines;
         if (!passRoots.empty()) {
-            // A persistent script answers every GET afresh (plain pass results are cached).
+            // A persistent script answers every GET afresh (plain pass results are cached). It forks nothing:
+            // under load a forked reader of the value can miss the agent's wait and the GET fails.
             std::ofstream(dir_ + "/pass.sh") << "#!/bin/sh\n"
                                                 "while read cmd; do\n"
                                                 "  case \"$cmd\" in\n"
                                                 "  PING) echo PONG ;;\n"
                                                 "  get) read oid; f=\"" << dir_ << "/values/$oid\"\n"
-                                                "    if [ -f \"$f\" ]; then echo \"$oid\"; cat \"$f\"; else echo NONE; fi ;;\n"
+                                                "    if [ -f \"$f\" ]; then echo \"$oid\"; while IFS= read -r l; do echo \"$l\"; done < \"$f\"; else echo NONE; fi ;;\n"
                                                 "  getnext) read oid; echo NONE ;;\n"
                                                 "  set) read oid; read value; echo not-writable ;;\n"
                                                 "  *) exit 0 ;;\n"
