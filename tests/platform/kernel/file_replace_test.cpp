@@ -247,7 +247,9 @@ TEST_F(FileReplace, AStopAtAnyStepLeavesTheOldFileOrTheNew) {
                                      (inPlace ? " in place " : " by rename ") + name);
                         const std::string fresh = writer.expect(old);
                         put(p(name), old);
-                        if (inPlace) ASSERT_EQ(link(p(name).c_str(), p(name + ".2").c_str()), 0);
+                        if (inPlace) {
+                            ASSERT_EQ(link(p(name).c_str(), p(name + ".2").c_str()), 0);
+                        }
                         const pid_t child = fork();
                         ASSERT_GE(child, 0);
                         if (child == 0) {
@@ -266,8 +268,12 @@ TEST_F(FileReplace, AStopAtAnyStepLeavesTheOldFileOrTheNew) {
                         const std::string now = get(p(name));
                         EXPECT_TRUE(now == old || now == fresh) << now.size() << " bytes";
                         // A failure before the new bytes are the file's leaves the old ones.
-                        if (std::strcmp(action, "fail") == 0 && std::strcmp(step, "renamed") != 0) EXPECT_EQ(now, old);
-                        if (inPlace) EXPECT_EQ(get(p(name + ".2")), now);
+                        if (std::strcmp(action, "fail") == 0 && std::strcmp(step, "renamed") != 0) {
+                            EXPECT_EQ(now, old);
+                        }
+                        if (inPlace) {
+                            EXPECT_EQ(get(p(name + ".2")), now);
+                        }
                         // The next replacement, here of another file of the folder, sweeps what a kill left.
                         ASSERT_TRUE(replace(p("next.ini"), kShort));
                         const std::string after = get(p(name));
