@@ -10,6 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "common/watermark_store.h"
@@ -219,6 +224,55 @@ TEST_F(Sprinst, RefusedFilesAndNamesChangeNothing) {
     // The file's acquisition values come in only with a file that is accepted.
     ASSERT_EQ(importFn_("Office", Path("office.ini").c_str()), 0);
     EXPECT_EQ(Data(office_, u"TrellisDrvUserPass"), std::string(76, 'A'));
+}
+
+// The outside settings tool stopped, or its disk full, at each step of replacing the user's file: the file is
+// the old one or the new one, never the new text over the old one's tail, and the next export leaves no
+// temporary file behind.
+TEST_F(Sprinst, AnExportStoppedAtAnyStepLeavesTheOldFileOrTheNewOne) {
+    ASSERT_EQ(mkdir(Path("files").c_str(), 0755), 0);
+    const std::string target = Path("files/office.ini");
+    ASSERT_EQ(exportFn_("Office", target.c_str()), 0);
+    const std::string fresh = Read("files/office.ini");
+    ASSERT_NE(fresh.find("[MyTab"), std::string::npos) << "the My Tab sections are part of the one text";
+    const std::string olds[] = {"old\r\n", fresh + std::string(64 * 1024, 'o') + "\r\nzKey=stray\r\n"};
+    for (const char* step : {"open", "room", "rename", "renamed"}) {
+        for (const char* action : {"kill", "fail"}) {
+            for (const std::string& old : olds) {
+                SCOPED_TRACE(std::string(step) + " " + action + (old.size() < fresh.size() ? ", old shorter" : ", old longer"));
+                Write("files/office.ini", old);
+                const pid_t child = fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    setenv("PLAT_FILE_FAULT_STEP", step, 1);
+                    setenv("PLAT_FILE_FAULT_ACTION", action, 1);
+                    setenv("PLAT_FILE_FAULT_FILE", "office.ini", 1);
+                    _exit(exportFn_("Office", target.c_str()) == 0 ? 0 : 3);
+                }
+                int status = 0;
+                ASSERT_EQ(waitpid(child, &status, 0), child);
+                if (std::strcmp(action, "kill") == 0) {
+                    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+                } else {
+                    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "a failed write reported as done";
+                }
+                const std::string now = Read("files/office.ini");
+                EXPECT_TRUE(now == old || now == fresh) << now.size() << " bytes, neither the old file nor the new";
+                if (std::strcmp(action, "fail") == 0 && std::strcmp(step, "renamed") != 0) {
+                    EXPECT_EQ(now, old);
+                }
+                ASSERT_EQ(exportFn_("Office", target.c_str()), 0);
+                EXPECT_EQ(Read("files/office.ini"), fresh);
+                std::vector<std::string> names;
+                if (DIR* d = opendir(Path("files").c_str())) {
+                    while (dirent* e = readdir(d))
+                        if (e->d_name[0] != '.' || std::strstr(e->d_name, ".replacing")) names.push_back(e->d_name);
+                    closedir(d);
+                }
+                EXPECT_EQ(names, std::vector<std::string>{"office.ini"});
+            }
+        }
+    }
 }
 
 TEST_F(Sprinst, AUserWithoutAdministratorRightsImportsOnlyWhatIsTheirs) {
