@@ -12,7 +12,12 @@ export PLAT_STATE_DIR=$state drvhost doc
 files=$state/files
 export files state
 mkdir -p "$files"
-fail() { echo "user_file_soak: round $round: $*" >&2; exit 1; }
+# A failure keeps the files and their expected contents for a look (SOAK_KEEP names where).
+fail() {
+    echo "user_file_soak: round $round: $*" >&2
+    [ -n "${SOAK_KEEP:-}" ] && cp -r "$state" "$SOAK_KEEP"
+    exit 1
+}
 
 "$drvhost" install --name Q --driver-dir "$driver_dir" --port "file:$state/out.prn" >/dev/null ||
     { echo "user_file_soak: install failed" >&2; exit 1; }
@@ -32,7 +37,8 @@ run() {
     esac
 }
 declare -A target=([settings]=settings.ini [preset]=preset.rzp [form]=form.wfv)
-for kind in settings preset form; do
+# The form job first: it lists the form it made, and the settings file holds that list.
+for kind in form settings preset; do
     run "$kind" >/dev/null 2>&1 || { echo "user_file_soak: $kind failed unkilled" >&2; exit 1; }
     cp "$files/${target[$kind]}" "$state/$kind.new"
     { cat "$state/$kind.new"; head -c 50000 /dev/zero | tr '\0' 'o'; printf '\r\nzKey=stray\r\n'; } >"$state/$kind.old"
