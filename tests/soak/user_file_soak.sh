@@ -37,11 +37,15 @@ run() {
     esac
 }
 declare -A target=([settings]=settings.ini [preset]=preset.rzp [form]=form.wfv)
-# The form job first: it lists the form it made, and the settings file holds that list.
-for kind in form settings preset; do
-    run "$kind" >/dev/null 2>&1 || { echo "user_file_soak: $kind failed unkilled" >&2; exit 1; }
-    cp "$files/${target[$kind]}" "$state/$kind.new"
-    { cat "$state/$kind.new"; head -c 50000 /dev/zero | tr '\0' 'o'; printf '\r\nzKey=stray\r\n'; } >"$state/$kind.old"
+# The form job first: it lists the form it made, and the settings file holds that list. An import of that file
+# then chooses the listed form, so the texts are taken again after one: the state every round starts from.
+for pass in 1 2; do
+    for kind in form settings preset; do
+        run "$kind" >/dev/null 2>&1 || { echo "user_file_soak: $kind failed unkilled" >&2; exit 1; }
+        cp "$files/${target[$kind]}" "$state/$kind.new"
+        { cat "$state/$kind.new"; head -c 50000 /dev/zero | tr '\0' 'o'; printf '\r\nzKey=stray\r\n'; } >"$state/$kind.old"
+    done
+    [ "$pass" = 1 ] && { run import >/dev/null 2>&1 || { echo "user_file_soak: import failed unkilled" >&2; exit 1; }; }
 done
 
 end=$((SECONDS + seconds))
