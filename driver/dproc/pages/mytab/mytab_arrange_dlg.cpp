@@ -69,6 +69,20 @@ const DispString* record_of(LONG id)
     return nullptr;
 }
 
+// A page is named by the first record of its table, its caption: some pages (Other) give that record no
+// control id, and a tab without a name would be a sliver nobody can read.
+void page_name(LONG page, LPWSTR out, DWORD cch)
+{
+    out[0] = 0;
+    for (int p = 0; p < MYTAB_PAGE_ROWS; ++p)
+        if (MyTabPageTable[p].nTemplateId == page)
+            if (const DispString* r = page_table(MyTabPageTable[p].pszDispSection); r && r->key[0] && r->text[0]) {
+                CopyDispText(out, cch, r->text);
+                return;
+            }
+    GetMyTabItemName(page, out, cch);
+}
+
 void append(LPWSTR out, DWORD cch, LPCWSTR add)
 {
     DWORD n = 0;
@@ -507,7 +521,7 @@ INT_PTR MyTabArrangeDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
         fill_columns(hDlg, mt, mt->pLayout, MyTabLayoutRoom(mt));
         for (LONG page : pages_of(mt)) {
             WCHAR name[DISPSTR_OUT_CCH] = {};
-            GetMyTabItemName(page, name, DISPSTR_OUT_CCH);
+            page_name(page, name, DISPSTR_OUT_CCH);
             TCITEMW ti{};
             ti.mask = TCIF_TEXT;
             ti.pszText = name;

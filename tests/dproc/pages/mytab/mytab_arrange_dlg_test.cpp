@@ -200,19 +200,21 @@ TEST_F(MyTabArrange, HelpForAPointOnTheMyTabTabIsTheColumnLabelsThere)
     }
 }
 
-// Each page with offered groups gets a tab named by its page's caption.
+// Each page with offered groups gets a tab named by its page's caption, Other too, whose caption record
+// names no control.
 TEST_F(MyTabArrange, EveryPageTabIsNamedByItsPagesCaption)
 {
     Arrangement a;
     ASSERT_NE(a.dlg, nullptr);
     const LONG pages[] = {200, 1063, -1, -2, 201, 1779, -1, -2, 202, 1026, -1, -2,
-                          203, 1148, -1, -2, 204, 1208, -1, -2, 205, 1292, -1, -2, 0};
+                          203, 1148, -1, -2, 204, 1208, -1, -2, 205, 1292, -1, -2, 206, 2263, -1, -2, 0};
     std::memcpy(a.table, pages, sizeof pages);
     DestroyWindow(a.dlg);
     a.dlg = CreateDialogParamW(g_Framework.hDlgRes, MAKEINTRESOURCEW(DLG_MYTAB_ARRANGE), nullptr, MyTabArrangeDlgProc,
                                reinterpret_cast<LPARAM>(&a.psp));
     ASSERT_NE(a.dlg, nullptr);
-    const char16_t* want[] = {u"Basics", u"Layout", u"Finishing", u"Cover Page", u"Watermarks and Forms", u"Quality"};
+    const char16_t* want[] = {u"Basics", u"Layout", u"Finishing", u"Cover Page", u"Watermarks and Forms", u"Quality",
+                              u"Other"};
     ASSERT_EQ(SendDlgItemMessageW(a.dlg, 843, TCM_GETITEMCOUNT, 0, 0), LRESULT(std::size(want)));
     for (size_t i = 0; i < std::size(want); ++i) {
         WCHAR text[64] = {};
