@@ -191,6 +191,9 @@ bool Realized::render(UINT gi, const FT_Matrix* extra, GlyphImage& img) const {
     o.points = pts.data();
     o.tags = tags.data();
     o.contours = contours.data();
+    // Without hinting, a small glyph's thin slants can fall between pixel centres; dropout control that keeps
+    // stubs gives them their pixel, as a screen's one-bit text does (an 8-point arrow keeps its head).
+    o.flags = FT_OUTLINE_INCLUDE_STUBS;
     FT_BBox cb;
     FT_Outline_Get_CBox(&o, &cb);
     const FT_Pos x0 = cb.xMin >> 6, y0 = cb.yMin >> 6, x1 = (cb.xMax + 63) >> 6, y1 = (cb.yMax + 63) >> 6;

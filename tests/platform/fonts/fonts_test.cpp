@@ -488,3 +488,40 @@ TEST(Fonts, OutlineFontBoxIsTheHeadBoxOfTheFaceUsed) {
         EXPECT_EQ(otm.otmrcFontBox.top, y1) << out;
     }
 }
+
+// A dialog's 8-point arrows (Watermark Setting's up and down buttons): the head's thin slants fall between
+// pixel centres, and a one-bit glyph that drops them reads as a letter. Both slants of each head keep ink.
+TEST(Fonts, SmallArrowsKeepBothSidesOfTheirHeads) {
+    ScreenFont s(logfont(u"MS Shell Dlg", -11));
+    const MAT2 id{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    for (const WCHAR arrow : {u'\u2191', u'\u2193'}) {
+        SCOPED_TRACE(int(arrow));
+        GLYPHMETRICS gm{};
+        const DWORD n = GetGlyphOutlineW(s.dc, arrow, GGO_BITMAP, &gm, 0, nullptr, &id);
+        ASSERT_NE(n, GDI_ERROR);
+        ASSERT_GT(n, 0u);
+        std::vector<BYTE> bits(n);
+        ASSERT_EQ(GetGlyphOutlineW(s.dc, arrow, GGO_BITMAP, &gm, n, bits.data(), &id), n);
+        const int w = int(gm.gmBlackBoxX), h = int(gm.gmBlackBoxY), pitch = (w + 31) / 32 * 4;
+        auto ink = [&](int x, int y) { return (bits[size_t(y * pitch + x / 8)] & (0x80 >> (x % 8))) != 0; };
+        // The stem: the column with the most ink.
+        int stem = 0, most = -1;
+        for (int x = 0; x < w; ++x) {
+            int c = 0;
+            for (int y = 0; y < h; ++y) c += ink(x, y);
+            if (c > most) { most = c; stem = x; }
+        }
+        // The head: a row with ink on both sides of the stem.
+        bool head = false;
+        for (int y = 0; y < h && !head; ++y) {
+            bool left = false, right = false;
+            for (int x = 0; x < w; ++x)
+                if (ink(x, y)) {
+                    left |= x < stem;
+                    right |= x > stem;
+                }
+            head = left && right;
+        }
+        EXPECT_TRUE(head) << "a head with one slant: " << w << "x" << h;
+    }
+}
