@@ -214,14 +214,17 @@ HANDLE create_file(const std::string& path, DWORD access, DWORD share, DWORD dis
     // for its reader (below): opened without waiting, its first read would find the end at once when the writer
     // comes a moment later, and a reader opened and closed again to wait would leave a writer that came in
     // between writing into a pipe nobody reads. The table is let go meanwhile.
-    const bool readPipe = device && existed && S_ISFIFO(st.st_mode) && (acc & kRead) && !(acc & kWrite);
-    if (readPipe) {
+    const auto open_waiting = [&] {
         g.unlock();
         do fd = open(path.c_str(), oflags & ~O_NONBLOCK);
         while (fd < 0 && errno == EINTR);
         const int why = errno;
         g.lock();
         errno = why;
+    };
+    const bool readPipe = device && existed && S_ISFIFO(st.st_mode) && (acc & kRead) && !(acc & kWrite);
+    if (readPipe) {
+        open_waiting();
     } else if (disposition == CREATE_NEW || ((disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) && !existed)) {
         fd = open(path.c_str(), oflags | O_CREAT | O_EXCL, mode);
         if (fd >= 0) created = true;
@@ -233,14 +236,7 @@ HANDLE create_file(const std::string& path, DWORD access, DWORD share, DWORD dis
     }
     // A pipe asked for by name and opened for writing with no reader yet waits for one, as on the system. The
     // table is let go meanwhile: the reader may be another thread of this process opening the other end.
-    if (fd < 0 && errno == ENXIO && device) {
-        g.unlock();
-        do fd = open(path.c_str(), oflags & ~O_NONBLOCK);
-        while (fd < 0 && errno == EINTR);
-        const int why = errno;
-        g.lock();
-        errno = why;
-    }
+    if (fd < 0 && errno == ENXIO && device) open_waiting();
     if (fd < 0) {
         SetLastError(error_from_errno(errno, path));
         return INVALID_HANDLE_VALUE;
