@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -145,6 +146,8 @@ struct JournalHead {
     uint64_t size;
     uint32_t pathLen;
 };
+// A journal left by one build is read by the next: the layout stays as it is.
+static_assert(sizeof(JournalHead) == 40 && offsetof(JournalHead, size) == 24 && offsetof(JournalHead, pathLen) == 32);
 
 std::string journal_folder() { return state_dir_name() + "/" + kJournalFolder; }
 
