@@ -114,6 +114,9 @@ public:
     bool outline(UINT gi, const FT_Matrix* extra, std::vector<FT_Vector>& pts, std::vector<char>& tags,
                  std::vector<short>& contours) const;
     bool render(UINT gi, const FT_Matrix* extra, GlyphImage& img) const;
+    // The box of the outline itself, whole pixels outward, without drawing it (no bits): what a caller of
+    // the outline needs, at a cost that does not grow with the glyph's area.
+    bool box(UINT gi, const FT_Matrix* extra, GlyphImage& img) const;
     // Whether an "@" face turns this glyph.
     bool turned(UINT gi) const;
 

@@ -178,19 +178,54 @@ bool Realized::outline(UINT gi, const FT_Matrix* extra, std::vector<FT_Vector>& 
     return true;
 }
 
-bool Realized::render(UINT gi, const FT_Matrix* extra, GlyphImage& img) const {
-    img = GlyphImage{};
+namespace {
+
+struct DeviceOutline {
     std::vector<FT_Vector> pts;
     std::vector<char> tags;
     std::vector<short> contours;
-    if (!outline(gi, extra, pts, tags, contours)) return gi < glyph_count();
-    if (pts.empty()) return true;
-    FT_Outline o{};
-    o.n_points = short(pts.size());
-    o.n_contours = short(contours.size());
-    o.points = pts.data();
-    o.tags = tags.data();
-    o.contours = contours.data();
+    FT_Outline o{};   // a view of the three
+};
+enum class Got { Outline, Empty, Refused };
+
+// A glyph index past the face is refused; a glyph without contours (a space) is empty.
+Got device_outline(const Realized& r, UINT gi, const FT_Matrix* extra, DeviceOutline& d) {
+    if (!r.outline(gi, extra, d.pts, d.tags, d.contours)) return gi < r.glyph_count() ? Got::Empty : Got::Refused;
+    if (d.pts.empty()) return Got::Empty;
+    d.o.n_points = short(d.pts.size());
+    d.o.n_contours = short(d.contours.size());
+    d.o.points = d.pts.data();
+    d.o.tags = d.tags.data();
+    d.o.contours = d.contours.data();
+    return Got::Outline;
+}
+
+}  // namespace
+
+// The same size limit as a drawn glyph, so the outline and the bitmap of one glyph are given or refused alike.
+constexpr FT_Pos kMaxGlyphPixels = 16384;
+
+bool Realized::box(UINT gi, const FT_Matrix* extra, GlyphImage& img) const {
+    img = GlyphImage{};
+    DeviceOutline d;
+    if (const Got got = device_outline(*this, gi, extra, d); got != Got::Outline) return got == Got::Empty;
+    FT_Outline& o = d.o;
+    FT_BBox b;
+    if (FT_Outline_Get_BBox(&o, &b)) return false;
+    const FT_Pos x0 = b.xMin >> 6, y0 = b.yMin >> 6, x1 = (b.xMax + 63) >> 6, y1 = (b.yMax + 63) >> 6;
+    if (x1 - x0 > kMaxGlyphPixels || y1 - y0 > kMaxGlyphPixels) return false;
+    img.left = LONG(x0);
+    img.top = -LONG(y1);
+    img.cx = LONG(x1 - x0);
+    img.cy = LONG(y1 - y0);
+    return true;
+}
+
+bool Realized::render(UINT gi, const FT_Matrix* extra, GlyphImage& img) const {
+    img = GlyphImage{};
+    DeviceOutline d;
+    if (const Got got = device_outline(*this, gi, extra, d); got != Got::Outline) return got == Got::Empty;
+    FT_Outline& o = d.o;
     // Without hinting, a small glyph's thin slants can fall between pixel centres; dropout control that keeps
     // stubs gives them their pixel, as a screen's one-bit text does (an 8-point arrow keeps its head).
     o.flags = FT_OUTLINE_INCLUDE_STUBS;
@@ -198,7 +233,7 @@ bool Realized::render(UINT gi, const FT_Matrix* extra, GlyphImage& img) const {
     FT_Outline_Get_CBox(&o, &cb);
     const FT_Pos x0 = cb.xMin >> 6, y0 = cb.yMin >> 6, x1 = (cb.xMax + 63) >> 6, y1 = (cb.yMax + 63) >> 6;
     const FT_Pos w = std::max<FT_Pos>(x1 - x0, 1), h = std::max<FT_Pos>(y1 - y0, 1);
-    if (w > 16384 || h > 16384) return false;
+    if (w > kMaxGlyphPixels || h > kMaxGlyphPixels) return false;
     FT_Outline_Translate(&o, -x0 * 64, -y0 * 64);
     const LONG pitch = LONG((w + 31) / 32 * 4);
     img.bits.assign(size_t(pitch) * size_t(h), 0);
@@ -214,18 +249,35 @@ bool Realized::render(UINT gi, const FT_Matrix* extra, GlyphImage& img) const {
         if (FT_Outline_Get_Bitmap(library(), &o, &bm)) return false;
     }
     // The box rounded outward may hold blank rows or columns at its edges: the image keeps the ink only.
-    auto ink = [&](FT_Pos x, FT_Pos y) { return (img.bits[size_t(y) * pitch + size_t(x / 8)] & (0x80 >> (x % 8))) != 0; };
+    // Scanned and moved a byte at a time, so a glyph as large as a page costs what its bytes cost.
+    const size_t rowBytes = size_t((w + 7) / 8);
     FT_Pos ix0 = w, iy0 = h, ix1 = -1, iy1 = -1;
-    for (FT_Pos y = 0; y < h; ++y)
-        for (FT_Pos x = 0; x < w; ++x)
-            if (ink(x, y)) { ix0 = std::min(ix0, x); ix1 = std::max(ix1, x); iy0 = std::min(iy0, y); iy1 = std::max(iy1, y); }
+    for (FT_Pos y = 0; y < h; ++y) {
+        const BYTE* row = img.bits.data() + size_t(y) * size_t(pitch);
+        size_t first = 0, last = rowBytes;
+        while (first < rowBytes && !row[first]) ++first;
+        if (first == rowBytes) continue;
+        while (!row[last - 1]) --last;
+        ix0 = std::min<FT_Pos>(ix0, FT_Pos(first * 8) + __builtin_clz(unsigned(row[first]) << 24));
+        ix1 = std::max<FT_Pos>(ix1, FT_Pos((last - 1) * 8) + 7 - __builtin_ctz(unsigned(row[last - 1])));
+        iy0 = std::min(iy0, y);
+        iy1 = y;
+    }
     if (ix1 < 0) { img = GlyphImage{}; return true; }
     const FT_Pos tw = ix1 - ix0 + 1, th = iy1 - iy0 + 1;
     const LONG tpitch = LONG((tw + 31) / 32 * 4);
     std::vector<BYTE> tight(size_t(tpitch) * size_t(th), 0);
-    for (FT_Pos y = 0; y < th; ++y)
-        for (FT_Pos x = 0; x < tw; ++x)
-            if (ink(ix0 + x, iy0 + y)) tight[size_t(y) * tpitch + size_t(x / 8)] |= BYTE(0x80 >> (x % 8));
+    const size_t skip = size_t(ix0 / 8), tbytes = size_t((tw + 7) / 8);
+    const unsigned shift = unsigned(ix0 % 8);
+    for (FT_Pos y = 0; y < th; ++y) {
+        const BYTE* from = img.bits.data() + size_t(iy0 + y) * size_t(pitch) + skip;
+        BYTE* to = tight.data() + size_t(y) * size_t(tpitch);
+        for (size_t i = 0; i < tbytes; ++i) {
+            const unsigned hi = from[i], lo = skip + i + 1 < rowBytes ? from[i + 1] : 0;
+            to[i] = BYTE(((hi << 8 | lo) << shift) >> 8);
+        }
+        if (tw % 8) to[tbytes - 1] &= BYTE(0xFF << (8 - tw % 8));
+    }
     img.bits = std::move(tight);
     img.left = LONG(x0 + ix0);
     img.top = -LONG(y1) + LONG(iy0);

@@ -219,7 +219,10 @@ PLAT_EXPORT DWORD GetGlyphOutlineW(HDC hdc, UINT uChar, UINT fuFormat, GLYPHMETR
     const FT_Matrix m{from_fixed(lpmat2->eM11), from_fixed(lpmat2->eM21), from_fixed(lpmat2->eM12), from_fixed(lpmat2->eM22)};
     const bool identity = m.xx == 0x10000 && m.yy == 0x10000 && !m.xy && !m.yx;
     fnt::GlyphImage img;
-    if (!f.render(gi, identity ? nullptr : &m, img)) { SetLastError(ERROR_INVALID_DATA); return GDI_ERROR; }
+    // The outline's caller gets the outline's box; drawing a page-sized glyph only to measure it is what
+    // made large outlined text crawl.
+    const bool drawn = format == GGO_NATIVE ? f.box(gi, identity ? nullptr : &m, img) : f.render(gi, identity ? nullptr : &m, img);
+    if (!drawn) { SetLastError(ERROR_INVALID_DATA); return GDI_ERROR; }
     if (lpgm) {
         const double a = f.angle() * M_PI / 1800.0, adv = f.advance_px(gi);
         double ix = adv * std::cos(a), iy = adv * std::sin(a);

@@ -525,3 +525,38 @@ TEST(Fonts, SmallArrowsKeepBothSidesOfTheirHeads) {
         EXPECT_TRUE(head) << "a head with one slant: " << w << "x" << h;
     }
 }
+
+// The outline's box, given without drawing the glyph, holds the drawn glyph's ink and is at most a pixel
+// wider on each side; a glyph as tall as a page gets its outline too.
+TEST(Fonts, OutlineBoxHoldsTheDrawnGlyph) {
+    const MAT2 id{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    const MAT2 slant{{0, 1}, {0, 0}, {0x4000, 0}, {0, 1}};
+    for (LONG h : {-7, -11, -20, -64, -150})
+        for (LONG esc : {0, 450, 900, 1234})
+            for (LONG weight : {FW_NORMAL, FW_BOLD})
+                for (const MAT2* m : {&id, &slant}) {
+                    ScreenFont s(logfont(u"MS Shell Dlg", h, weight, esc));
+                    for (WCHAR c : std::u16string(u"AgW.|\u00c5\u0416\u2191")) {
+                        SCOPED_TRACE(testing::Message() << h << " " << esc << " " << weight << " " << int(c));
+                        GLYPHMETRICS outline{}, drawn{};
+                        ASSERT_NE(GetGlyphOutlineW(s.dc, c, GGO_NATIVE, &outline, 0, nullptr, m), GDI_ERROR);
+                        ASSERT_NE(GetGlyphOutlineW(s.dc, c, GGO_METRICS, &drawn, 0, nullptr, m), GDI_ERROR);
+                        const LONG ol = outline.gmptGlyphOrigin.x, ot = outline.gmptGlyphOrigin.y;
+                        const LONG dl = drawn.gmptGlyphOrigin.x, dt = drawn.gmptGlyphOrigin.y;
+                        EXPECT_LE(ol, dl);
+                        EXPECT_GE(ot, dt);
+                        EXPECT_GE(ol + LONG(outline.gmBlackBoxX), dl + LONG(drawn.gmBlackBoxX));
+                        EXPECT_LE(ot - LONG(outline.gmBlackBoxY), dt - LONG(drawn.gmBlackBoxY));
+                        EXPECT_LE(LONG(outline.gmBlackBoxX) - LONG(drawn.gmBlackBoxX), 2);
+                        EXPECT_LE(LONG(outline.gmBlackBoxY) - LONG(drawn.gmBlackBoxY), 2);
+                        EXPECT_EQ(outline.gmCellIncX, drawn.gmCellIncX);
+                        EXPECT_EQ(outline.gmCellIncY, drawn.gmCellIncY);
+                    }
+                }
+    ScreenFont huge(logfont(u"MS Shell Dlg", -15000));
+    GLYPHMETRICS gm{};
+    const DWORD n = GetGlyphOutlineW(huge.dc, u'W', GGO_NATIVE, &gm, 0, nullptr, &id);
+    ASSERT_NE(n, GDI_ERROR);
+    EXPECT_GT(n, 0u);
+    EXPECT_GT(gm.gmBlackBoxX, 10000u);
+}
