@@ -147,4 +147,20 @@ TEST_F(TabTextTest, APositionPastTheLastTabStaysOneBeyondIt) {
             }
 }
 
+// A record may count tabs up to the LONG limit while their pitch (length and gap) is nil, and a row's position
+// is signed: every tab of it then sits at the first one's place, on every layout.
+TEST_F(TabTextTest, ANilPitchPlacesEveryTabAtTheFirst) {
+    TabPaperRecord tp{};
+    tp.cx = 2230, tp.cy = 2970, tp.nNumberOfTab = INT32_MAX, tp.nGap = -2;
+    for (bool layoutB : {false, true})
+        for (bool portrait : {true, false})
+            for (bool rotated : {true, false})
+                for (LONG t : {-255, -1, 1, 255}) {
+                    const TabGeometry g{&tp, 130, 20, portrait, rotated, layoutB};
+                    const POINTL o = TabOffset(g, t);
+                    EXPECT_EQ(o.x, 0);
+                    EXPECT_EQ(o.y, 0);
+                }
+}
+
 }  // namespace

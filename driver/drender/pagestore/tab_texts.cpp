@@ -196,13 +196,16 @@ POINTL TabCorner(const TabGeometry& g, LONG t, bool second) {
 }
 
 POINTL TabOffset(const TabGeometry& g, LONG t) {
-    const LONG n = g.tp->nNumberOfTab, pitch = g.L + 10 * g.tp->nGap;
+    // Counted wide: a record's tab count may be near the LONG limit where its pitch is 0, and the row's
+    // position is signed. The offsets themselves fit, as the record's checks bound pitch and pitch x count.
+    const long long n = g.tp->nNumberOfTab, pitch = g.L + 10LL * g.tp->nGap;
+    const auto at = [pitch](long long k) { return LONG(pitch * k); };
     if (!g.layoutB) {
-        if (g.portrait) return {0, pitch * (t - 1)};
-        return g.rotated ? POINTL{pitch * (n - t), 0} : POINTL{pitch * (t - 1), 0};
+        if (g.portrait) return {0, at(t - 1LL)};
+        return g.rotated ? POINTL{at(n - t), 0} : POINTL{at(t - 1LL), 0};
     }
-    if (g.portrait) return {pitch * (t - 1), 0};
-    return g.rotated ? POINTL{0, pitch * (t - 1)} : POINTL{0, pitch * (n - t + 1)};
+    if (g.portrait) return {at(t - 1LL), 0};
+    return g.rotated ? POINTL{0, at(t - 1LL)} : POINTL{0, at(n - t + 1)};
 }
 
 void MarkTabTextPage(XlPDEV* pdev, LONG printType, LONG pageNumber) {
