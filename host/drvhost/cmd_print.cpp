@@ -237,6 +237,29 @@ bool expect_form_files(const std::string& path, std::string* err) {
     return true;
 }
 
+// What tells whether a file was replaced: its identity and time, or nothing where there is no file.
+struct FileStamp {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    struct timespec mtime {};
+    bool operator==(const FileStamp& o) const {
+        return exists == o.exists && dev == o.dev && ino == o.ino && mtime.tv_sec == o.mtime.tv_sec &&
+               mtime.tv_nsec == o.mtime.tv_nsec;
+    }
+};
+
+FileStamp file_stamp(const std::string& path) {
+    FileStamp f;
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0) return f;
+    f.exists = true;
+    f.dev = st.st_dev;
+    f.ino = st.st_ino;
+    f.mtime = st.st_mtim;
+    return f;
+}
+
 int print(const Args& argsIn) {
     Args args = argsIn;
     std::vector<std::string> sets;
@@ -333,9 +356,14 @@ int print(const Args& argsIn) {
         }
     }
     for (const Item& it : doc.endEscapes) dc.run_escape(it);
+    // A job that makes a form sends no pages: an end that fails and leaves the form file as it was failed on it.
+    const FileStamp formBefore = file_stamp(form.path);
     const bool ended = dc.end_doc(false, &err);
+    const DWORD endError = GetLastError();
     if (job_unanswered()) return unanswered();
     if (!ended) {
+        if (!formPath.empty() && file_stamp(form.path) == formBefore)
+            err = "the form file " + form.path + " was not written: " + error_text(endError);
         std::fprintf(stderr, "drvhost print: job %u: %s\n", dc.job(), err.c_str());
         return 1;
     }

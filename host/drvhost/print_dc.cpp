@@ -136,6 +136,7 @@ bool PrinterDC::end_doc(bool abort, std::string* err) {
     // The spooled copy of the job may be what found no room, rather than the port.
     const std::string why = state_folder_problem();
     if (err) *err = "the job did not reach port " + queue_port(printer_) + ": " + (why.empty() ? "" : why + ": ") + error_text(e);
+    SetLastError(e);
     return false;
 }
 

@@ -3,6 +3,7 @@
 // the command has run again nothing else is left beside it.
 #include "drvhost_run.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -121,5 +122,73 @@ INSTANTIATE_TEST_SUITE_P(ExportPreset, UserFileStops, ::testing::Values(kWriters
 INSTANTIATE_TEST_SUITE_P(FormCreate, UserFileStops, ::testing::Values(kWriters[2]));
 INSTANTIATE_TEST_SUITE_P(DevmodeOut, UserFileStops, ::testing::Values(kWriters[3]));
 INSTANTIATE_TEST_SUITE_P(Picture, UserFileStops, ::testing::Values(kWriters[4]));
+
+// A settings file of two names is written where it stands. Stopped with the new text written but the file not yet
+// cut, or with all written but the journal not yet dropped, and followed by what a user does next (a note added by
+// hand, an import of the file, an export of another file from another folder), the export named from the root or
+// from its folder: the file is the old text or the export, with the note kept whole, under both names, an import
+// takes it only where it is the export, and no journal waits any more.
+TEST(SettingsFileInPlace, AStopIsNeverUndoneLaterNorTheUsersNote) {
+    testsupport::FreshState state;
+    const std::string dir = state.dir(), files = dir + "/files", elsewhere = dir + "/elsewhere";
+    fs::create_directory(files);
+    fs::create_directory(elsewhere);
+    Result r = drvhosttest::drvhost("install --name Q --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" + dir +
+                                    "/job.prn'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    const std::string file = files + "/X.ini", link = files + "/X-link.ini";
+    r = drvhosttest::drvhost("settings export Q '" + file + "'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    const auto read = [](const std::string& path) {
+        std::ifstream f(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    };
+    const std::string fresh = read(file);
+    // Longer than the export, so that a stop before the file is cut leaves the export followed by the old tail.
+    std::string old = fresh;
+    for (int line = 0; line < 300; ++line) old += "; " + std::string(60, 'o') + "\r\n";
+    const std::string kNote = "; note\r\n";
+    const std::string fromElsewhere = "cd '" + elsewhere + "' && ";
+    int n = 0;
+    for (const char* step : {"written", "renamed"}) {
+        for (const char* then : {"note", "import", "export elsewhere"}) {
+            for (const bool relative : {false, true}) {
+                SCOPED_TRACE(std::string(step) + ", then " + then + (relative ? ", named from its folder" : ""));
+                write_file(file, old);
+                fs::remove(link);
+                fs::create_hard_link(file, link);
+                const std::string cd = "cd '" + (relative ? files : elsewhere) + "' && ";
+                r = drvhosttest::drvhost_as(cd + "PLAT_FILE_FAULT_FILE=X.ini PLAT_FILE_FAULT_STEP=" + step + " ",
+                                            "settings export Q '" + (relative ? std::string("X.ini") : file) + "'");
+                EXPECT_EQ(r.rc, 137) << r.out;
+                std::string added;
+                bool imported = false;
+                if (std::string(then) == "note") {
+                    std::ofstream(file, std::ios::binary | std::ios::app) << kNote;
+                    added = kNote;
+                    // The next command of any kind, from anywhere.
+                    r = drvhosttest::drvhost_as(fromElsewhere, "settings export Q last.ini");
+                    EXPECT_EQ(r.rc, 0) << r.out;
+                } else if (std::string(then) == "import") {
+                    imported = drvhosttest::drvhost_as(fromElsewhere, "settings import Q '" + file + "'").rc == 0;
+                } else {
+                    r = drvhosttest::drvhost_as(fromElsewhere, "settings export Q other" + std::to_string(++n) + ".ini");
+                    EXPECT_EQ(r.rc, 0) << r.out;
+                }
+                const std::string now = read(file);
+                EXPECT_TRUE(now == old + added || now == fresh + added) << now.size() << " bytes";
+                // The old text is no settings file: only the export is taken.
+                if (std::string(then) == "import") {
+                    EXPECT_EQ(imported, now == fresh);
+                }
+                EXPECT_EQ(read(link), now);
+                EXPECT_FALSE(std::any_of(fs::directory_iterator(dir + "/replacing"), fs::directory_iterator(),
+                                         [](const fs::directory_entry& e) {
+                                             return e.path().extension() == ".journal";
+                                         }));
+            }
+        }
+    }
+}
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 
 #include "plat/files.h"
 #include "plat/security.h"
@@ -58,9 +59,53 @@ size_t FolderEnd(const WCHAR* name) {
     return end;
 }
 
+// Held for as long as the store's writer lives: a later job tells by it a store that a killed job left.
+bool LockStore(HANDLE h) {
+    OVERLAPPED whole{};
+    return LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 0xFFFFFFFFu, 0xFFFFFFFFu,
+                      &whole) != FALSE;
+}
+
+// Removes the stores of jobs killed on the way, with the job headers and pages they hold: a store nobody holds
+// locked has no writer any more. Stores of other users are in folders this user cannot enter.
+void SweepLeftStores() {
+    WCHAR temp[MAX_PATH] = {};
+    const DWORD n = GetTempPathW(MAX_PATH, temp);
+    if (n == 0 || n > kMaxTempFolder) return;
+    std::u16string base(temp, n);
+    const char16_t sep = base.back() == u'/' ? u'/' : u'\\';
+    if (base.back() != u'/' && base.back() != u'\\') base += sep;
+    WIN32_FIND_DATAW folder{};
+    HANDLE folders = FindFirstFileW((base + u"VARNEL_X.*").c_str(), &folder);
+    if (folders == INVALID_HANDLE_VALUE) return;
+    do {
+        if (!(folder.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+        const std::u16string dir = base + folder.cFileName;
+        bool removed = false;
+        WIN32_FIND_DATAW file{};
+        HANDLE files = FindFirstFileW((dir + sep + u"tq*.tmp").c_str(), &file);
+        if (files == INVALID_HANDLE_VALUE) continue;
+        do {
+            const std::u16string path = dir + sep + file.cFileName;
+            HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                   nullptr);
+            if (h == INVALID_HANDLE_VALUE) continue;   // this process's own stores are not shared for writing
+            const bool orphan = LockStore(h);
+            CloseHandle(h);
+            if (orphan && DeleteFileW(path.c_str())) removed = true;
+        } while (FindNextFileW(files, &file));
+        FindClose(files);
+        // A folder whose store was just made and not yet written is left: its writer may be about to fill it.
+        if (removed) RemoveDirectoryW(dir.c_str());
+    } while (FindNextFileW(folders, &folder));
+    FindClose(folders);
+}
+
 // The job store holds the job header with its passwords. Its folder is made new under a name nobody can
 // guess, readable by its owner only, so that no other user can hold the name beforehand or look inside.
 bool CreateStoreFile(PageStore* s) {
+    SweepLeftStores();
     PSECURITY_DESCRIPTOR sd = nullptr;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kOwnerOnly, SDDL_REVISION_1, &sd, nullptr)) return false;
     SECURITY_ATTRIBUTES sa{sizeof sa, sd, FALSE};
@@ -80,6 +125,8 @@ bool CreateStoreFile(PageStore* s) {
         s->hFile = CreateFileW(s->szFileName, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_TEMPORARY, nullptr);
         made = s->hFile != INVALID_HANDLE_VALUE;
+        // Where the file system locks nothing, a sweep cannot lock the store either, and leaves it.
+        if (made) LockStore(s->hFile);
         if (!made) {
             s->szFileName[end] = 0;
             RemoveDirectoryW(s->szFileName);

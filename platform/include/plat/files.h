@@ -107,6 +107,12 @@ PLAT_EXPORT BOOL GetFileSizeEx(HANDLE hFile, LARGE_INTEGER* lpFileSize);
 PLAT_EXPORT BOOL GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLastAccessTime,
                              LPFILETIME lpLastWriteTime);
 PLAT_EXPORT BOOL FlushFileBuffers(HANDLE hFile);
+#define LOCKFILE_FAIL_IMMEDIATELY 0x00000001u
+#define LOCKFILE_EXCLUSIVE_LOCK 0x00000002u
+PLAT_EXPORT BOOL LockFileEx(HANDLE hFile, DWORD dwFlags, DWORD dwReserved, DWORD nNumberOfBytesToLockLow,
+                            DWORD nNumberOfBytesToLockHigh, LPOVERLAPPED lpOverlapped);
+PLAT_EXPORT BOOL UnlockFileEx(HANDLE hFile, DWORD dwReserved, DWORD nNumberOfBytesToUnlockLow,
+                              DWORD nNumberOfBytesToUnlockHigh, LPOVERLAPPED lpOverlapped);
 PLAT_EXPORT BOOL DeleteFileW(LPCWSTR lpFileName);
 PLAT_EXPORT BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfExists);
 PLAT_EXPORT BOOL MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName);

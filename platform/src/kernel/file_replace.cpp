@@ -2,15 +2,16 @@
 //
 // The new bytes go to a file of the target's own folder that has no name yet (or a hidden name where the file
 // system cannot make unnamed files); once they are whole and flushed, the file takes the old file's mode and
-// owner and is renamed over it. A process killed before the rename leaves nothing behind but, at worst, one
-// hidden file that the next replacement in that folder removes.
+// owner and extended attributes and is renamed over it. A process killed before the rename leaves nothing behind
+// but, at worst, one hidden file, marked in the state folder, that the next command removes.
 //
 // A rename makes a new file. Where that would lose what the user has (a file with several names, a file whose
-// owner this process cannot give to another, a folder it may not create in) the new bytes are written over the
-// old ones instead: room is taken first, and the old bytes are kept in a journal under the state folder until
-// the new ones are whole, so that the next replacement, in any process, puts back a file a kill left half written.
+// owner or attributes this process cannot give to another, a folder it may not create in) the new bytes are
+// written over the old ones instead, under the file's lock: room is taken first, and a journal keeps the old
+// bytes and the new ones until the new ones are whole (file_journal.h says how the next command reads it).
 #include "file_replace.h"
 
+#include "file_journal.h"
 #include "paths.h"
 #include "state.h"
 #include "plat/error.h"
@@ -27,6 +28,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -35,17 +37,16 @@ namespace {
 
 constexpr char kTempPrefix[] = ".~";
 constexpr char kTempSuffix[] = ".replacing";
-constexpr char kJournalFolder[] = "replacing";
-constexpr char kJournalMagic[8] = {'V', 'R', 'N', 'J', 'R', 'N', 'L', '1'};
 
 bool ends_with(const std::string& s, const char* tail) {
     const size_t n = std::strlen(tail);
     return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
 }
 
-// The test seam: PLAT_FILE_FAULT_STEP names a step (open, room, rename, renamed) at which a replacement of a
-// file whose path ends in PLAT_FILE_FAULT_FILE (any file when unset) stops the process (PLAT_FILE_FAULT_ACTION
-// kill, the default) or fails as a full disk would (fail).
+// The test seam: PLAT_FILE_FAULT_STEP names a step (open, room, rename, named, written, renamed) at which a
+// replacement of a file whose path ends in PLAT_FILE_FAULT_FILE (any file when unset) stops the process
+// (PLAT_FILE_FAULT_ACTION kill, the default) or fails as a full disk would (fail). Written in place, "rename" is the
+// journal made, "written" the new bytes written but the file not yet cut, "renamed" all flushed.
 enum class Fault { None, Kill, Fail };
 Fault fault_at(const char* step, const std::string& target) {
     const char* want = std::getenv("PLAT_FILE_FAULT_STEP");
@@ -54,19 +55,6 @@ Fault fault_at(const char* step, const std::string& target) {
     if (file && *file && !ends_with(target, file)) return Fault::None;
     const char* action = std::getenv("PLAT_FILE_FAULT_ACTION");
     return action && std::strcmp(action, "fail") == 0 ? Fault::Fail : Fault::Kill;
-}
-
-mode_t process_umask() {
-    // The umask cannot be read without setting it, which would race with other threads; the kernel tells it.
-    if (FILE* f = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        unsigned mask = 0;
-        bool found = false;
-        while (!found && std::fgets(line, sizeof line, f)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
-        std::fclose(f);
-        if (found) return mode_t(mask & 0777);
-    }
-    return 022;
 }
 
 // Eight characters for a hidden name, different for each call of each process.
@@ -117,6 +105,9 @@ bool read_all(int fd, std::vector<char>* out, int* e) {
 
 // Removes the hidden files that replacements killed between naming their file and renaming it left in a folder.
 void sweep_left_temps(int dirFd) {
+    // A replacement that is naming its hidden file holds this shared until the file is locked.
+    MarksLock sweep(true, false);
+    if (sweep.busy()) return;
     const int dupFd = dup(dirFd);
     DIR* d = dupFd >= 0 ? fdopendir(dupFd) : nullptr;
     if (!d) {
@@ -138,58 +129,26 @@ void sweep_left_temps(int dirFd) {
     closedir(d);
 }
 
-// The journal of a file written in place: its identity and its old bytes.
-struct JournalHead {
-    char magic[8];
-    uint64_t dev;
-    uint64_t ino;
-    uint64_t size;
-    uint32_t pathLen;
-};
-// A journal left by one build is read by the next: the layout stays as it is.
-static_assert(sizeof(JournalHead) == 40 && offsetof(JournalHead, size) == 24 && offsetof(JournalHead, pathLen) == 32);
-
-std::string journal_folder() { return state_dir_name() + "/" + kJournalFolder; }
-
-// Puts back the old bytes of files that a process killed while writing them in place left cut.
-void recover_journals() {
-    const std::string folder = journal_folder();
-    DIR* d = opendir(folder.c_str());
-    if (!d) return;
-    while (dirent* e = readdir(d)) {
-        const std::string name = e->d_name;
-        const bool journal = ends_with(name, ".journal"), part = ends_with(name, ".part");
-        if (!journal && !part) continue;
-        const std::string path = folder + "/" + name;
-        const int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) continue;
-        struct stat st;
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            close(fd);
-            continue;
-        }
-        std::vector<char> bytes;
-        int err = 0;
-        JournalHead head{};
-        if (journal && read_all(fd, &bytes, &err) && bytes.size() >= sizeof head) {
-            std::memcpy(&head, bytes.data(), sizeof head);
-            const size_t at = sizeof head + head.pathLen;
-            if (std::memcmp(head.magic, kJournalMagic, sizeof head.magic) == 0 && head.pathLen < 65536 &&
-                at <= bytes.size() && bytes.size() - at == head.size) {
-                const std::string target(bytes.data() + sizeof head, head.pathLen);
-                const int tfd = open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-                struct stat tst;
-                if (tfd >= 0 && fstat(tfd, &tst) == 0 && S_ISREG(tst.st_mode) && uint64_t(tst.st_dev) == head.dev &&
-                    uint64_t(tst.st_ino) == head.ino && write_all(tfd, bytes.data() + at, head.size, 0, &err) &&
-                    ftruncate(tfd, off_t(head.size)) == 0)
-                    fsync(tfd);
-                if (tfd >= 0) close(tfd);
-            }
-        }
-        unlink(path.c_str());
-        close(fd);
+// Gives the new file `fd` the extended attributes of the file at `path` (its access lists and security labels among
+// them); false where one cannot be read or set.
+bool copy_attributes(const std::string& path, int fd) {
+    ssize_t n = listxattr(path.c_str(), nullptr, 0);
+    if (n < 0) return errno == ENOTSUP;
+    if (n == 0) return true;
+    std::vector<char> names(size_t(n) + 1);
+    n = listxattr(path.c_str(), names.data(), names.size() - 1);
+    if (n < 0) return false;
+    std::vector<char> value;
+    for (size_t at = 0; at < size_t(n);) {
+        const char* name = names.data() + at;
+        at += std::strlen(name) + 1;
+        const ssize_t len = getxattr(path.c_str(), name, nullptr, 0);
+        if (len < 0) return false;
+        value.resize(size_t(len) + 1);
+        const ssize_t got = getxattr(path.c_str(), name, value.data(), size_t(len));
+        if (got < 0 || fsetxattr(fd, name, value.data(), size_t(got), 0) != 0) return false;
     }
-    closedir(d);
+    return true;
 }
 
 // What `path` names, links followed: false with *err when it takes no regular file.
@@ -242,10 +201,12 @@ bool resolve(const std::string& path, std::string* target, bool* exists, struct 
 }  // namespace
 
 std::unique_ptr<Replacement> Replacement::begin(const std::string& path, DWORD* err, const Options& options) {
-    // Usually there is no journal folder at all, and this costs one failed open.
-    recover_journals();
+    // Cheap where nothing was left: one look into the journal folder.
+    journal_recover_all();
     std::unique_ptr<Replacement> r(new Replacement);
     if (!resolve(path, &r->target_, &r->exists_, &r->old_, err)) return nullptr;
+    // A journal of this file under another of its names: the file is mended before it is read or replaced.
+    if (r->exists_) journal_recover_file(r->target_);
     // A file nobody may write is read-only, as on the system: it is not replaced.
     if (r->exists_ && (!(r->old_.st_mode & S_IWUSR) || access(r->target_.c_str(), W_OK) != 0)) {
         *err = ERROR_ACCESS_DENIED;
@@ -257,11 +218,16 @@ std::unique_ptr<Replacement> Replacement::begin(const std::string& path, DWORD* 
         *err = ERROR_INVALID_NAME;
         return nullptr;
     }
-    r->newMode_ = options.newMode >= 0 ? mode_t(options.newMode) & 07777 : mode_t(0666) & ~process_umask();
+    r->newMode_ = options.newMode >= 0 ? mode_t(options.newMode) & 07777 : mode_t(0666) & ~mode_t(process_umask());
     r->dirFd_ = open(r->folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (r->dirFd_ < 0) {
         *err = error_from_errno(errno, r->folder_);
         return nullptr;
+    }
+    // Journals and marks name the file for a process that may run from any folder.
+    if (char* abs = realpath(r->folder_.c_str(), nullptr)) {
+        r->absFolder_ = abs;
+        std::free(abs);
     }
     sweep_left_temps(r->dirFd_);
     // A file of several names would lose the others to a rename.
@@ -272,9 +238,13 @@ std::unique_ptr<Replacement> Replacement::begin(const std::string& path, DWORD* 
         if (r->fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
             for (int tries = 0; r->fd_ < 0 && tries < 16; ++tries) {
                 r->tempName_ = temp_name(r->name_);
+                // Marked, and locked before the mark's lock goes, so that no sweep takes it from a live writer.
+                r->mark_.begin(r->absFolder_, r->tempName_);
                 r->fd_ = openat(r->dirFd_, r->tempName_.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW,
                                 0600);
-                if (r->fd_ < 0 && errno != EEXIST) break;
+                if (r->fd_ >= 0) break;
+                r->mark_.done();
+                if (errno != EEXIST) break;
             }
             if (r->fd_ < 0) r->tempName_.clear();
         }
@@ -299,14 +269,16 @@ std::unique_ptr<Replacement> Replacement::begin(const std::string& path, DWORD* 
         *err = error_from_errno(errno);
         return nullptr;
     }
+    r->mark_.unlock();
     if (r->fault("open", err)) return nullptr;
     return r;
 }
 
 Replacement::~Replacement() {
-    if (fd_ >= 0) close(fd_);
     if (!committed_ && !tempName_.empty() && dirFd_ >= 0) unlinkat(dirFd_, tempName_.c_str(), 0);
+    if (fd_ >= 0) close(fd_);
     if (dirFd_ >= 0) close(dirFd_);
+    mark_.done();
 }
 
 bool Replacement::fault(const char* step, DWORD* err) const {
@@ -367,18 +339,23 @@ bool Replacement::commit_by_rename(DWORD* err) {
             *err = error_from_errno(errno, target_);
             return false;
         }
+        // Its access lists and labels too; one this process may not set keeps the file where it stands.
+        if (!copy_attributes(target_, fd_)) return commit_in_place(err);
     } else if (fchmod(fd_, newMode_) != 0) {
         *err = error_from_errno(errno, target_);
         return false;
     }
     if (fault("rename", err)) return false;
     if (unnamed_) {
-        // The file gets a hidden name first: an unnamed file cannot be renamed over another.
+        // The file gets a hidden name first: an unnamed file cannot be renamed over another. The name is marked
+        // until the rename, so that a kill between the two leaves nothing the next command does not remove.
         const std::string self = "/proc/self/fd/" + std::to_string(fd_);
         for (int tries = 0; tries < 16; ++tries) {
             tempName_ = temp_name(name_);
+            mark_.begin(absFolder_, tempName_);
             if (linkat(AT_FDCWD, self.c_str(), dirFd_, tempName_.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
             const int e = errno;
+            mark_.done();
             tempName_.clear();
             if (e != EEXIST) {
                 *err = error_from_errno(e, target_);
@@ -390,16 +367,19 @@ bool Replacement::commit_by_rename(DWORD* err) {
             return false;
         }
     }
+    if (fault("named", err)) return false;
     if (renameat(dirFd_, tempName_.c_str(), dirFd_, name_.c_str()) != 0) {
         const int e = errno;
         unlinkat(dirFd_, tempName_.c_str(), 0);
         tempName_.clear();
+        mark_.done();
         // A name that is a mount point of its own cannot be renamed over; it is written where it stands.
         if (exists_ && (e == EBUSY || e == EXDEV)) return commit_in_place(err);
         *err = error_from_errno(e, target_);
         return false;
     }
     tempName_.clear();
+    mark_.done();
     // The folder is not flushed: a crash before the kernel writes it back leaves the old file, which is whole.
     return !fault("renamed", err);
 }
@@ -420,9 +400,24 @@ bool Replacement::commit_in_place(DWORD* err) {
         int fd;
         ~Closer() { close(fd); }
     } closeTarget{tfd};
-    struct stat st;
-    if (fstat(tfd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != old_.st_dev || st.st_ino != old_.st_ino) {
+    // Writers of one file take turns, and a recovery waits for the writer at work: the lock is the file's own,
+    // whichever of its names it was opened by, and it goes with the process however that ends.
+    int locked;
+    do locked = flock(tfd, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        *err = error_from_errno(errno, target_);
+        return false;
+    }
+    struct stat st, named;
+    if (fstat(tfd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != old_.st_dev || st.st_ino != old_.st_ino ||
+        stat(target_.c_str(), &named) != 0 || named.st_dev != st.st_dev || named.st_ino != st.st_ino) {
         *err = ERROR_ACCESS_DENIED;   // something else came to stand at the name
+        return false;
+    }
+    // What a writer killed on this file left is mended first: its journal is this file's one journal.
+    if (!journal_recover_locked(tfd, st)) {
+        *err = ERROR_ACCESS_DENIED;
         return false;
     }
     if (!read_all(tfd, &old, &e)) {
@@ -438,63 +433,36 @@ bool Replacement::commit_in_place(DWORD* err) {
     }
     if (fault("room", err)) return false;
 
-    // The old bytes are kept until the new ones are whole.
-    const std::string folder = journal_folder();
-    if (!make_dirs_now(folder)) {
-        *err = error_from_errno(errno, folder);
+    // The old bytes and the new ones are kept until the new ones are whole, so that whoever comes next can tell
+    // what a stop left. The path is absolute: the next command may run from another folder.
+    const std::string absPath = absFolder_.empty() ? target_ : absFolder_ + "/" + name_;
+    Journal journal;
+    if (!journal.write(st, absPath, std::string_view(old.data(), old.size()),
+                       std::string_view(fresh.data(), fresh.size()), err))
         return false;
-    }
-    const std::string tag = unique_tag();
-    const std::string part = folder + "/" + tag + ".part", journal = folder + "/" + tag + ".journal";
-    const int jfd = open(part.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (jfd < 0) {
-        *err = error_from_errno(errno, part);
-        return false;
-    }
-    JournalHead head{};
-    std::memcpy(head.magic, kJournalMagic, sizeof head.magic);
-    head.dev = uint64_t(st.st_dev);
-    head.ino = uint64_t(st.st_ino);
-    head.size = old.size();
-    head.pathLen = uint32_t(target_.size());
-    const bool journaled = flock(jfd, LOCK_EX) == 0 && write_all(jfd, &head, sizeof head, -1, &e) &&
-                           write_all(jfd, target_.data(), target_.size(), -1, &e) &&
-                           write_all(jfd, old.data(), old.size(), -1, &e) && fsync(jfd) == 0 &&
-                           rename(part.c_str(), journal.c_str()) == 0;
-    if (!journaled) {
-        if (!e) e = errno;
-        unlink(part.c_str());
-        close(jfd);
-        *err = error_from_errno(e, target_);
-        return false;
-    }
-    const auto drop_journal = [&] {
-        unlink(journal.c_str());
-        close(jfd);
-    };
     if (fault("rename", err)) {
-        drop_journal();
+        journal.drop();
         return false;
     }
-    if (!write_all(tfd, fresh.data(), fresh.size(), 0, &e) || ftruncate(tfd, off_t(fresh.size())) != 0 ||
-        fsync(tfd) != 0) {
-        if (!e) e = errno;
-        // The old bytes go back where they were: their blocks are still the file's.
-        int ignored = 0;
-        if (write_all(tfd, old.data(), old.size(), 0, &ignored) && ftruncate(tfd, off_t(old.size())) == 0 &&
-            fsync(tfd) == 0)
-            drop_journal();
-        else
-            close(jfd);   // the journal stays for the next replacement to put the old bytes back
-        *err = error_from_errno(e, target_);
-        return false;
+    const bool written = write_all(tfd, fresh.data(), fresh.size(), 0, &e);
+    if (written && fault("written", err)) {
+        // A failure here is a write that stopped before the file was cut to its length: put back below.
+        e = ENOSPC;
+    } else if (written && ftruncate(tfd, off_t(fresh.size())) == 0 && fsync(tfd) == 0) {
+        if (fault("renamed", err)) {
+            journal.drop();
+            return false;
+        }
+        journal.drop();
+        return true;
     }
-    if (fault("renamed", err)) {
-        drop_journal();
-        return false;
-    }
-    drop_journal();
-    return true;
+    if (!e) e = errno;
+    // The old bytes go back where they were: their blocks are still the file's. Put back whole, the journal goes;
+    // otherwise it stays for whoever comes next.
+    int ignored = 0;
+    if (journal_restore(tfd, std::string_view(old.data(), old.size()), false, &ignored)) journal.drop();
+    *err = error_from_errno(e, target_);
+    return false;
 }
 
 bool replace_file(const std::string& path, const void* data, size_t n, DWORD* err,

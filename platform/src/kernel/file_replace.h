@@ -2,6 +2,7 @@
 // place only once they are whole, so that a full disk, a failed write or a process killed on the way leaves the
 // old file or the new one, never a mix and never an empty file.
 #pragma once
+#include "file_journal.h"
 #include "plat/types.h"
 
 #include <cstdint>
@@ -44,6 +45,7 @@ private:
 
     std::string target_;       // the file itself, links resolved
     std::string folder_;       // its folder
+    std::string absFolder_;    // the same from the root, links resolved; empty where it cannot be told
     std::string name_;         // its name in the folder
     int dirFd_ = -1;
     int fd_ = -1;
@@ -52,6 +54,7 @@ private:
     bool inPlace_ = false;     // the new bytes are gathered in memory and written over the file itself
     bool unnamed_ = false;     // fd_ is a file of the folder without a name yet
     std::string tempName_;     // the name the new file has in the folder while it is not yet the file
+    TempMark mark_;            // that name, marked for the next command while a kill could leave it
     mode_t newMode_ = 0;
     bool roomTaken_ = false;
     bool committed_ = false;

@@ -1,6 +1,7 @@
 // Files and folders: handles over file descriptors, the share modes between
 // this process's handles, and the folder services around them.
 #include "plat/files.h"
+#include "file_journal.h"
 #include "file_replace.h"
 #include "handles.h"
 #include "identity.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -175,6 +177,12 @@ HANDLE create_file(const std::string& path, DWORD access, DWORD share, DWORD dis
         (disposition == TRUNCATE_EXISTING && !(acc & kWrite))) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
+    }
+    // What a writer killed on the way left is mended before anybody reads or writes the file; the first open of a
+    // process also removes the hidden files killed replacements left anywhere.
+    if (!device) {
+        journal_recover_all_once();
+        journal_recover_file(path);
     }
     ShareTable& t = shares();
     std::unique_lock<std::mutex> g(t.lock);
@@ -685,6 +693,55 @@ PLAT_EXPORT BOOL FlushFileBuffers(HANDLE hFile) {
     }
     if (fsync(f->fd) != 0 && errno != EINVAL) return fail_errno();
     return TRUE;
+}
+
+namespace {
+// A byte range as the kernel's open-file-description locks take it: held by the handle, shared by nobody else,
+// and let go with the last handle or the process, however that ends.
+bool lock_range(HANDLE hFile, short type, bool wait, DWORD low, DWORD high, LPOVERLAPPED ov) {
+    auto f = file_of(hFile);
+    if (!f) return false;
+    if (!ov) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    const uint64_t start = (uint64_t(ov->OffsetHigh) << 32) | ov->Offset;
+    const uint64_t length = (uint64_t(high) << 32) | low;
+    const uint64_t room = uint64_t(INT64_MAX) - std::min<uint64_t>(start, uint64_t(INT64_MAX));
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = off_t(std::min<uint64_t>(start, uint64_t(INT64_MAX)));
+    fl.l_len = length >= room ? 0 : off_t(length);   // 0: to the end of any file
+    int r;
+    do r = fcntl(f->fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl);
+    while (r != 0 && errno == EINTR);
+    if (r != 0) {
+        SetLastError(errno == EAGAIN || errno == EACCES ? DWORD(ERROR_LOCK_VIOLATION) : error_from_errno(errno));
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+PLAT_EXPORT BOOL LockFileEx(HANDLE hFile, DWORD dwFlags, DWORD dwReserved, DWORD nNumberOfBytesToLockLow,
+                            DWORD nNumberOfBytesToLockHigh, LPOVERLAPPED lpOverlapped) {
+    if (dwReserved) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return lock_range(hFile, (dwFlags & LOCKFILE_EXCLUSIVE_LOCK) ? F_WRLCK : F_RDLCK,
+                      !(dwFlags & LOCKFILE_FAIL_IMMEDIATELY), nNumberOfBytesToLockLow, nNumberOfBytesToLockHigh,
+                      lpOverlapped);
+}
+
+PLAT_EXPORT BOOL UnlockFileEx(HANDLE hFile, DWORD dwReserved, DWORD nNumberOfBytesToUnlockLow,
+                              DWORD nNumberOfBytesToUnlockHigh, LPOVERLAPPED lpOverlapped) {
+    if (dwReserved) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return lock_range(hFile, F_UNLCK, false, nNumberOfBytesToUnlockLow, nNumberOfBytesToUnlockHigh, lpOverlapped);
 }
 
 namespace {

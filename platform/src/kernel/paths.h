@@ -21,6 +21,8 @@ std::string base_name(const std::string& path);
 std::string dir_name(const std::string& path);
 bool path_exists(const std::string& path);
 bool is_directory(const std::string& path);
+// The process's file mode creation mask, read without changing it.
+unsigned process_umask();
 
 // ENOENT on a path whose folder is missing is ERROR_PATH_NOT_FOUND, as the
 // system reports it; on a path whose folder exists it is ERROR_FILE_NOT_FOUND.

@@ -6,6 +6,7 @@
 #include "plat/sync.h"
 #include "plat/sysinfo.h"
 #include "spooler.h"
+#include "kernel/paths.h"
 #include "kernel/text.h"
 
 #include <cerrno>
@@ -254,7 +255,10 @@ DWORD open(const std::u16string& portName, const std::u16string& outputFile, std
             abandon(c);
             return error_from(e, false);
         }
-        if (stat(c->path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) c->finalMode = st.st_mode & 07777;
+        // A file that is there keeps its permissions; a new one gets what any new file of the user gets, so that
+        // a user who keeps their files to themselves keeps their jobs too.
+        c->finalMode = (stat(c->path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ? st.st_mode & 07777
+                                                                                : 0666 & ~plat::process_umask();
     } else if (is_usb(portName)) {
         c->usb = true;
     } else {

@@ -83,7 +83,7 @@ struct Conn {
     std::u16string portName;
     DWORD sent = 0;
     std::string path, partPath;   // a file port's target and the file the job is written to first
-    unsigned finalMode = 0644;    // the permissions the job's file takes with the target's name
+    unsigned finalMode = 0600;    // the permissions the job's file takes with the target's name
     // A spool file gathers a driver's small writes and writes them 64 KB at a time (flush before closing).
     bool gather = false;
     std::vector<BYTE> gathered;

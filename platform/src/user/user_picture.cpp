@@ -11,6 +11,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -587,8 +588,15 @@ PLAT_EXPORT BOOL PlatSaveWindowPicture(HWND hWnd, LPCWSTR pszPath) {
     if (std::unique_ptr<plat::Replacement> r = plat::Replacement::begin(path, &err)) {
         const int fd = dup(r->fd());
         if (FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr) {
+            errno = 0;
             ok = write_png(f, static_cast<const DWORD*>(bits), w, h);
-            if (std::fclose(f) != 0) ok = FALSE;
+            int e = ok ? 0 : errno;
+            if (std::fclose(f) != 0) {
+                ok = FALSE;
+                if (!e) e = errno;
+            }
+            // A full disk is told as one, as the other writers of users' files tell it.
+            if (!ok) err = e == ENOSPC || e == EDQUOT || e == EFBIG ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
         } else if (fd >= 0) {
             close(fd);
         }

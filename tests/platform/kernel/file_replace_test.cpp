@@ -17,8 +17,11 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using testwide::w;
@@ -51,12 +54,12 @@ protected:
         std::sort(v.begin(), v.end());
         return v;
     }
-    // Old bytes of a journal of a file written in place that are still waiting to be put back.
+    // Journals of files written in place and marks of hidden files that are still waiting for the next command.
     size_t journals() const {
         const std::string folder = state_.dir() + "/replacing";
         if (!fs::exists(folder)) return 0;
         size_t n = 0;
-        for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++n;
+        for (const auto& e : fs::directory_iterator(folder)) n += e.path().filename().string()[0] != '.';
         return n;
     }
     static BOOL replace(const std::string& path, const std::string& bytes) {
@@ -106,6 +109,16 @@ TEST_F(FileReplace, TheNewContentsTakeThePlaceOfWhatTheUserHas) {
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(get(p("second.ini")), kNew);
     EXPECT_EQ(journals(), 0u);
+
+    // Extended attributes (access lists and security labels are such) stay with the file.
+    put(p("noted.ini"), kLong);
+    if (setxattr(p("noted.ini").c_str(), "user.note", "kept", 4, 0) == 0) {
+        ASSERT_TRUE(replace(p("noted.ini"), kNew));
+        char value[16] = {};
+        EXPECT_EQ(getxattr(p("noted.ini").c_str(), "user.note", value, sizeof value), 4);
+        EXPECT_STREQ(value, "kept");
+        EXPECT_EQ(get(p("noted.ini")), kNew);
+    }
 
     // A new file takes the process's usual mode; an empty text makes an empty file.
     const mode_t mask = umask(027);
@@ -230,62 +243,214 @@ const Writer kWriters[] = {
      [](const std::string& old) { return "[Main]\r\nk=2\r\n" + old.substr(std::strlen("[Main]\r\nk=1\r\n")); }},
 };
 
+// The file as a user's next command reads it: through the platform, which first mends what a stopped writer left.
+std::string read_as_user(const std::string& path) {
+    HANDLE h = CreateFileW(w(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return "<cannot open>";
+    std::string out;
+    char buf[4096];
+    DWORD got = 0;
+    while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got) out.append(buf, got);
+    CloseHandle(h);
+    return out;
+}
+
+// What happens between a stopped write and the look at the file.
+enum class Then { Nothing, Append, Read, OtherFolder };
+const char* const kThenNames[] = {"then nothing", "then the user's append", "then a read of the file",
+                                  "then a replacement elsewhere"};
+
 // At each step a replacement stops at, by a kill or by a failure there: for a file replaced by a rename and for
-// one written in place, longer or shorter than the new text, by each writer. Afterwards the file holds the old
-// bytes or the new ones, and once the next replacement in the folder has run nothing else is left, in the folder
-// or the journal.
+// one written in place, longer or shorter than the new text, by each writer, named from the root or from its
+// folder. Then the user or the next command comes (a change of the user's own, a read, a replacement of another
+// file from another folder): the file is the old bytes or the new ones, with the user's change kept whole, its
+// other name sees the same, and nothing else is left, in the folder or the journal.
 TEST_F(FileReplace, AStopAtAnyStepLeavesTheOldFileOrTheNew) {
-    const char* const kSteps[] = {"open", "room", "rename", "renamed"};
+    const char* const kSteps[] = {"open", "room", "rename", "named", "written", "renamed"};
+    const std::string kAdded = "; the user's note\r\n";
+    const std::string elsewhere = state_.dir() + "/elsewhere";
+    fs::create_directory(elsewhere);
+    const fs::path home = fs::current_path();
     int n = 0;
     for (const Writer& writer : kWriters) {
         for (const char* step : kSteps) {
-            for (const char* action : {"kill", "fail"}) {
-                for (const bool inPlace : {false, true}) {
+            for (const bool inPlace : {false, true}) {
+                // A named hidden file is made only on the way to a rename; only a file written in place is cut.
+                if ((inPlace && std::strcmp(step, "named") == 0) || (!inPlace && std::strcmp(step, "written") == 0))
+                    continue;
+                for (const char* action : {"kill", "fail"}) {
                     for (const std::string& old : {kShort, kLong}) {
-                        const std::string name = "file" + std::to_string(++n) + ".ini";
-                        SCOPED_TRACE(std::string(writer.name) + ": " + step + " " + action +
-                                     (inPlace ? " in place " : " by rename ") + name);
-                        const std::string fresh = writer.expect(old);
-                        put(p(name), old);
-                        if (inPlace) {
-                            ASSERT_EQ(link(p(name).c_str(), p(name + ".2").c_str()), 0);
+                        for (const Then then : {Then::Nothing, Then::Append, Then::Read, Then::OtherFolder}) {
+                            for (const bool relative : {false, true}) {
+                                const bool killed = std::strcmp(action, "kill") == 0;
+                                // What comes next matters where a kill leaves something for it: a journal (written in
+                                // place, once the journal is made) or a named hidden file. Names matter to journals.
+                                const bool journal = killed && inPlace && std::strcmp(step, "open") != 0 &&
+                                                     std::strcmp(step, "room") != 0;
+                                const bool hidden = killed && std::strcmp(step, "named") == 0;
+                                if (!journal && (relative || then == Then::Append || then == Then::Read)) continue;
+                                if (!journal && !hidden && then == Then::OtherFolder) continue;
+                                const std::string name = "file" + std::to_string(++n) + ".ini";
+                                SCOPED_TRACE(std::string(writer.name) + ": " + step + " " + action +
+                                             (inPlace ? " in place " : " by rename ") + name + " " +
+                                             kThenNames[int(then)] + (relative ? ", named from its folder" : ""));
+                                const std::string fresh = writer.expect(old);
+                                put(p(name), old);
+                                if (inPlace) {
+                                    ASSERT_EQ(link(p(name).c_str(), p(name + ".2").c_str()), 0);
+                                }
+                                const pid_t child = fork();
+                                ASSERT_GE(child, 0);
+                                if (child == 0) {
+                                    setenv("PLAT_FILE_FAULT_STEP", step, 1);
+                                    setenv("PLAT_FILE_FAULT_ACTION", action, 1);
+                                    setenv("PLAT_FILE_FAULT_FILE", name.c_str(), 1);
+                                    if (relative && chdir(dir_.c_str()) != 0) _exit(4);
+                                    _exit(writer.write(relative ? name : p(name)) ? 0 : 3);
+                                }
+                                int status = 0;
+                                ASSERT_EQ(waitpid(child, &status, 0), child);
+                                if (killed) {
+                                    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+                                } else {
+                                    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+                                }
+                                std::string added;
+                                switch (then) {
+                                case Then::Nothing: break;
+                                case Then::Append:
+                                    std::ofstream(p(name), std::ios::binary | std::ios::app) << kAdded;
+                                    added = kAdded;
+                                    break;
+                                case Then::Read: read_as_user(p(name)); break;
+                                case Then::OtherFolder:
+                                    fs::current_path(elsewhere);
+                                    EXPECT_TRUE(replace("other.ini", kShort));
+                                    fs::current_path(home);
+                                    break;
+                                }
+                                const std::string now = read_as_user(p(name));
+                                EXPECT_TRUE(now == old + added || now == fresh + added) << now.size() << " bytes";
+                                // A failure before the new bytes are the file's leaves the old ones.
+                                if (!killed && std::strcmp(step, "renamed") != 0) {
+                                    EXPECT_EQ(now, old);
+                                }
+                                if (inPlace) {
+                                    EXPECT_EQ(get(p(name + ".2")), now);
+                                }
+                                // Any replacement elsewhere, or the next one in the folder, sweeps what a kill left.
+                                if (then != Then::OtherFolder) {
+                                    ASSERT_TRUE(replace(p("next.ini"), kShort));
+                                }
+                                EXPECT_EQ(get(p(name)), now);
+                                EXPECT_EQ(journals(), 0u);
+                                for (const std::string& left : names())
+                                    EXPECT_TRUE(left.rfind("file", 0) == 0 || left == "next.ini") << left;
+                            }
                         }
-                        const pid_t child = fork();
-                        ASSERT_GE(child, 0);
-                        if (child == 0) {
-                            setenv("PLAT_FILE_FAULT_STEP", step, 1);
-                            setenv("PLAT_FILE_FAULT_ACTION", action, 1);
-                            setenv("PLAT_FILE_FAULT_FILE", name.c_str(), 1);
-                            _exit(writer.write(p(name)) ? 0 : 3);
-                        }
-                        int status = 0;
-                        ASSERT_EQ(waitpid(child, &status, 0), child);
-                        if (std::strcmp(action, "kill") == 0) {
-                            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-                        } else {
-                            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
-                        }
-                        const std::string now = get(p(name));
-                        EXPECT_TRUE(now == old || now == fresh) << now.size() << " bytes";
-                        // A failure before the new bytes are the file's leaves the old ones.
-                        if (std::strcmp(action, "fail") == 0 && std::strcmp(step, "renamed") != 0) {
-                            EXPECT_EQ(now, old);
-                        }
-                        if (inPlace) {
-                            EXPECT_EQ(get(p(name + ".2")), now);
-                        }
-                        // The next replacement, here of another file of the folder, sweeps what a kill left.
-                        ASSERT_TRUE(replace(p("next.ini"), kShort));
-                        const std::string after = get(p(name));
-                        EXPECT_TRUE(after == old || after == fresh);
-                        EXPECT_EQ(journals(), 0u);
-                        for (const std::string& left : names())
-                            EXPECT_TRUE(left.rfind("file", 0) == 0 || left == "next.ini") << left;
                     }
                 }
             }
         }
     }
+}
+
+// Two processes write one file of two names in place while a third writes other such files and so mends journals
+// in the same state folder, round after round: each write that succeeded is what the file holds until a later one,
+// never a mix and never an older text put back.
+TEST_F(FileReplace, WritersOfOneFileTakeTurnsAndNothingPutsAFinishedWriteBack) {
+    constexpr int kRounds = 150;
+    const auto text = [](int writer, int round) {
+        return "[Main]\r\nwriter=" + std::to_string(writer) + "\r\nround=" + std::to_string(round) + "\r\n" +
+               std::string(size_t(round * 37 % 5000), char('a' + writer));
+    };
+    put(p("shared.ini"), kLong);
+    ASSERT_EQ(link(p("shared.ini").c_str(), p("shared-link.ini").c_str()), 0);
+    for (const char* other : {"o1.ini", "o2.ini"}) {
+        put(p(other), kLong);
+        ASSERT_EQ(link(p(other).c_str(), (p(other) + ".2").c_str()), 0);
+    }
+    std::vector<pid_t> children;
+    for (int writer = 0; writer < 3; ++writer) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int seen[2] = {-1, -1};
+            for (int round = 0; round < kRounds; ++round) {
+                if (writer == 2) {
+                    const std::string other = p(round % 2 ? "o1.ini" : "o2.ini");
+                    if (!replace(other, text(writer, round)) || read_as_user(other + ".2") != text(writer, round))
+                        _exit(10);
+                    continue;
+                }
+                if (!replace(p("shared.ini"), text(writer, round))) _exit(11);
+                // Read as a writer of the file would, between two writes (a reader that takes no turn may see one
+                // half done, as with any file written where it stands).
+                const int fd = open(p("shared-link.ini").c_str(), O_RDONLY);
+                if (fd < 0 || flock(fd, LOCK_SH) != 0) _exit(16);
+                const std::string now = get(p("shared-link.ini"));
+                close(fd);
+                const size_t at = now.find("writer="), r = now.find("round=");
+                if (at == std::string::npos || r == std::string::npos) _exit(12);
+                const int who = std::atoi(now.c_str() + at + 7), when = std::atoi(now.c_str() + r + 6);
+                if (who < 0 || who > 1 || now != text(who, when)) _exit(13);            // a mix
+                if (who == writer && when != round) _exit(14);                         // an older text of its own
+                if (when < seen[who]) _exit(15);                                        // an older text of the other
+                seen[who] = when;
+            }
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer " << child << ": " << status;
+    }
+    EXPECT_EQ(journals(), 0u);
+}
+
+// A journal is replayed only where no other user can have put it: one another user owns stays as it is, and a
+// state folder others may write takes no journal (the write is refused, the file untouched).
+TEST_F(FileReplace, NoJournalOfAnotherUserIsReplayed) {
+    put(p("mine.ini"), kLong);
+    ASSERT_EQ(link(p("mine.ini").c_str(), p("mine2.ini").c_str()), 0);
+    if (geteuid() == 0) {
+        // A writer stopped with the new text written over the old one but the file not yet cut: a mix.
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setenv("PLAT_FILE_FAULT_STEP", "written", 1);
+            _exit(replace(p("mine.ini"), kNew) ? 0 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const std::string mix = get(p("mine.ini"));
+        ASSERT_NE(mix, kLong);
+        ASSERT_NE(mix, kNew);
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(state_.dir() + "/replacing"))
+            if (e.path().extension() == ".journal") left.push_back(e.path().string());
+        ASSERT_EQ(left.size(), 1u);
+        // Given to another user, the journal is theirs: nothing of it is written into this user's file.
+        ASSERT_EQ(chown(left[0].c_str(), 65534, 65534), 0);
+        ASSERT_TRUE(replace(p("other.ini"), kShort));
+        EXPECT_EQ(read_as_user(p("mine.ini")), mix);
+        EXPECT_TRUE(fs::exists(left[0]));
+        // This user's own journal mends it.
+        ASSERT_EQ(chown(left[0].c_str(), 0, 0), 0);
+        EXPECT_EQ(read_as_user(p("mine.ini")), kLong);
+        EXPECT_FALSE(fs::exists(left[0]));
+    }
+    // A state folder that others may write could hold their journals: no file is written in place through it.
+    ASSERT_EQ(chmod(state_.dir().c_str(), 0777), 0);
+    SetLastError(0);
+    EXPECT_FALSE(replace(p("mine.ini"), kNew));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    ASSERT_EQ(chmod(state_.dir().c_str(), 0700), 0);
+    EXPECT_EQ(get(p("mine.ini")), kLong);
+    EXPECT_TRUE(replace(p("mine.ini"), kNew));
+    EXPECT_EQ(get(p("mine2.ini")), kNew);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -870,6 +871,33 @@ TEST_F(Spooler, JobCopiesLeftByAKilledJobGoAndAFinishedJobKeepsTheFilesMode) {
     struct stat st = {};
     ASSERT_EQ(stat(outPath_.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// A job's file is the user's document with its job header: made new, it gets what the user's umask gives any new
+// file; already there, it keeps the permissions it has.
+TEST_F(Spooler, ANewJobFileFollowsTheUmaskAndAnOldOneKeepsItsMode) {
+    struct Case {
+        mode_t umask;
+        bool there;
+        unsigned mode;
+    };
+    const Case kCases[] = {{022, false, 0644}, {022, true, 0600}, {077, false, 0600}, {077, true, 0600}};
+    const auto data = pattern(100);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "umask " << std::oct << c.umask << (c.there ? ", a 0600 file" : ", no file"));
+        std::remove(outPath_.c_str());
+        if (c.there) {
+            std::ofstream(outPath_) << "previous job";
+            ASSERT_EQ(chmod(outPath_.c_str(), 0600), 0);
+        }
+        const mode_t was = umask(c.umask);
+        const bool printed = start_doc(admin_) != 0 && write_all(admin_, data, 100) && EndDocPrinter(admin_);
+        umask(was);
+        ASSERT_TRUE(printed);
+        struct stat st = {};
+        ASSERT_EQ(stat(outPath_.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+    }
 }
 
 // However a job ends short of whole, the port's file keeps the last whole job.
