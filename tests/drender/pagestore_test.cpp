@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -156,6 +160,59 @@ TEST_F(StoreTest, FileStoresArePrivateNewFilesThatGoWhenReleased) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(core_test::Slurp(tmp_ + "/tq000042.tmp"), "someone else's");
     PageStoreRelease(s);
+
+    // A store whose job was killed holds the job's header and pages: it goes when the next store is made, and the
+    // stores of jobs still at work (in another process or in this one) stay.
+    const auto store_in_child = [](bool live, pid_t* pid) {
+        int out[2], hold[2];
+        if (pipe(out) != 0 || pipe(hold) != 0) return std::string();
+        *pid = fork();
+        if (*pid == 0) {
+            PageStore* st = PageStoreCreate(7, kPageStoreFile);
+            if (!st || !PageStoreWrite(st, 0, "@PJL SET USERNAME=x", 19)) _exit(1);
+            std::string name = Utf8(st->szFileName);
+            std::replace(name.begin(), name.end(), '\\', '/');
+            if (write(out[1], name.data(), name.size()) != ssize_t(name.size())) _exit(1);
+            close(out[1]);
+            char c;
+            if (live) (void)!::read(hold[0], &c, 1);   // until the test lets it go
+            _exit(0);                                 // killed: nothing released
+        }
+        close(out[1]);
+        close(hold[0]);
+        std::string name;
+        char buf[512];
+        for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) name.append(buf, size_t(n));
+        close(out[0]);
+        if (!live) {
+            waitpid(*pid, nullptr, 0);
+            close(hold[1]);
+        }
+        return name;
+    };
+    pid_t killedJob = 0, liveJob = 0;
+    // The live job first: a job's new store sweeps those already left.
+    const std::string held = store_in_child(true, &liveJob);
+    struct Reap {
+        pid_t pid;
+        ~Reap() {
+            if (pid > 0 && kill(pid, SIGKILL) == 0) waitpid(pid, nullptr, 0);
+        }
+    } reap{liveJob};
+    const std::string left = store_in_child(false, &killedJob);
+    ASSERT_TRUE(Exists(left) && Exists(held)) << left << " " << held;
+    PageStore* mine = PageStoreCreate(8, kPageStoreFile);
+    ASSERT_NE(mine, nullptr);
+    PageStore* next = PageStoreCreate(9, kPageStoreFile);
+    ASSERT_NE(next, nullptr);
+    EXPECT_FALSE(Exists(left));
+    EXPECT_FALSE(Exists(left.substr(0, left.rfind('/')))) << "its folder too";
+    EXPECT_TRUE(Exists(held));
+    std::string minePath = Utf8(mine->szFileName);
+    std::replace(minePath.begin(), minePath.end(), '\\', '/');
+    EXPECT_TRUE(Exists(minePath));
+    PageStoreRelease(next);
+    PageStoreRelease(mine);
 
     // No temporary folder to make the store in: no store.
     setenv("TMPDIR", (tmp_ + "/missing").c_str(), 1);

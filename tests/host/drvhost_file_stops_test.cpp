@@ -106,6 +106,11 @@ TEST_P(UserFileStops, TheFileIsTheOldOneOrTheNewOne) {
                 r = run(file, fault + "PLAT_FILE_FAULT_ACTION=fail ");
                 // A dialog says so in a message box and offers the file dialog again; a command fails.
                 EXPECT_TRUE(r.rc != 0 || r.out.find("could not be written") != std::string::npos) << r.out;
+                // A command names the file that found no room, and says so, whichever other file the job wrote.
+                if (r.rc != 0) {
+                    EXPECT_NE(r.out.find("target.out"), std::string::npos) << r.out;
+                    EXPECT_NE(r.out.find("not enough space"), std::string::npos) << r.out;
+                }
                 EXPECT_EQ(read(file), old);
             }
             r = run(file);

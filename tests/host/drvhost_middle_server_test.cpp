@@ -73,6 +73,10 @@ TEST_F(DrvhostMiddleServer, PrintTimePopupAnswersReachTheJobHeader)
     std::ofstream(ini, std::ios::binary) << text;
     r = drvhosttest::drvhost("settings import Mid " + ini);
     ASSERT_EQ(r.rc, 0) << r.out;
+    // The login dialog opened by the Basics page's button, as a user opens it, while the page stays behind it.
+    r = drvhosttest::drvhost("properties Mid --page basics --script " + Write("button.txt", "click 2170\ncancel\n"));
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("open 'Authentication'"), std::string::npos) << r.out;
     r = drvhosttest::drvhost("properties Mid --sheet printer --dialog UserAuthenticSettingDlgProc --script " +
                              Write("ask.txt", "click 2190\nok\n"));
     ASSERT_NE(r.out.find("device: PopupAuthenticDlg: 0 -> 1"), std::string::npos) << r.out;

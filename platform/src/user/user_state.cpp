@@ -173,10 +173,12 @@ PLAT_EXPORT BOOL ShowWindow(HWND h, int cmd)
     }
     if (!(w = win(h)))
         return was;
-    // Showing a top-level window makes it the active one, unless the command says otherwise.
+    // Showing a top-level window makes it the active one, unless the command says otherwise. A plain show of a
+    // window already shown changes nothing: a dialog that shows itself again whenever it is activated or
+    // deactivated would otherwise take the activation back and forth with another window for ever.
     if (!w->parent && mine(w)) {
-        if (show && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE &&
-            !(w->exstyle & WS_EX_NOACTIVATE))
+        if (show && !(was && cmd == SW_SHOW) && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE &&
+            cmd != SW_SHOWMINNOACTIVE && !(w->exstyle & WS_EX_NOACTIVATE))
             activate(h);
         else if (!show && t_input.active == h)
             activate(w->owner && IsWindow(w->owner) ? w->owner : nullptr);
