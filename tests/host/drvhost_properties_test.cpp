@@ -126,6 +126,18 @@ TEST_F(DrvhostProperties, AWatermarkAddedInItsDialogIsStoredAndPrinted) {
 // A public store whose count cannot be a count (0xFFFFFFFF) leaves its watermarks out of the list: the dialog says
 // so as it opens, and OK keeps the user's order and the document's watermark instead of emptying them. A model
 // without a text of its own for that message shows the driver's.
+// A dialog that a page's dialog opens changes the settings and tells the page, whose preset combo is on the page
+// and not on the sheet that the system makes the dialogs' owner.
+TEST_F(DrvhostProperties, ADialogOpenedFromAPagesDialogStoresItsChoice) {
+    const std::string script = state_.dir() + "/list.txt";
+    std::ofstream(script) << "select 3104 4\nclick 3107\nok\ndialog Device Overlay Information\nclick 3117\nok\n"
+                             "dialog Device Overlay File List\nselect 3143 5\nok\n";
+    const Result r = drvhost("properties P --page watermark --script " + script);
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_TRUE(Has(r, "open 'Device Overlay File List'")) << r.out;
+    EXPECT_TRUE(Has(r, "DevOvlInfo.DevOvlSurface.nDevOvlNo: 1 -> 6")) << r.out;
+}
+
 TEST_F(DrvhostProperties, AnUnreadableWatermarkStoreIsToldAndTheUsersDataKept) {
     const std::string dir = state_.dir();
     ASSERT_EQ(drvhost("install --name B --driver-dir '" VARNEL_DRIVER_DIR "/../driver-variants/builtinmessages' "

@@ -206,7 +206,7 @@ void on_cover_size(HWND hDlg, PageContext ctx, OEMDEV* d)
         SetSheetPreviewFrozen(ctx, FALSE);
         if (r == IDOK) {
             changed(hDlg);
-            ClearEasySetSelection(GetParent(hDlg), d);
+            ClearEasySetSelectionFromDialog(hDlg, ctx, d);
         } else {
             restore_cover_size(hDlg, ctx, d, was);
         }
@@ -215,7 +215,7 @@ void on_cover_size(HWND hDlg, PageContext ctx, OEMDEV* d)
         restore_cover_size(hDlg, ctx, d, was);
     if (cover_size_differs(d, was)) {
         changed(hDlg);
-        ClearEasySetSelection(GetParent(hDlg), d);
+        ClearEasySetSelectionFromDialog(hDlg, ctx, d);
     }
     UpdatePBCtrls(hDlg, ctx);
 }
@@ -275,7 +275,7 @@ void on_entry(HWND hDlg, PageContext ctx, OEMDEV* d)
     marks(ctx);
     if (sel.nEntryNameIndex != was.nEntryNameIndex) {
         changed(hDlg);
-        ClearEasySetSelection(GetParent(hDlg), d);
+        ClearEasySetSelectionFromDialog(hDlg, ctx, d);
     }
     UpdatePBCtrls(hDlg, ctx);
 }

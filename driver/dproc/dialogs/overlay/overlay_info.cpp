@@ -255,7 +255,7 @@ void notify_page(HWND hDlg)
         SendMessageW(hParent, kDevOvlChangedMsg, reinterpret_cast<WPARAM>(hDlg), 0);
 }
 
-void clear_easy_set(HWND hDlg, PageContext ctx) { ClearEasySetSelection(GetParent(hDlg), GetSheetDocDMode(ctx)); }
+void clear_easy_set(HWND hDlg, PageContext ctx) { ClearEasySetSelectionFromDialog(hDlg, ctx, GetSheetDocDMode(ctx)); }
 
 void on_check(HWND hDlg, PageContext ctx, int id)
 {

@@ -385,7 +385,7 @@ void select_current(HWND hDlg, State* s)
         if (d->wWmkListPos >= n) {
             d->wWmkListPos = 0;
             SendMessageW(GetParent(hDlg), PSM_CHANGED, WPARAM(hDlg), 0);
-            ClearEasySetSelection(GetParent(hDlg), d);
+            ClearEasySetSelectionFromDialog(hDlg, s->ctx, d);
         }
         const BYTE* b = block_at(hDlg, d->wWmkListPos);
         const WMInfo w = info_of(b);
@@ -691,7 +691,7 @@ bool store_checked(HWND hDlg, State* s, WORD id, size_t offset, T value)
 void changed(HWND hDlg, State* s)
 {
     SendMessageW(GetParent(hDlg), PSM_CHANGED, WPARAM(hDlg), 0);
-    ClearEasySetSelection(GetParent(hDlg), doc(s));
+    ClearEasySetSelectionFromDialog(hDlg, s->ctx, doc(s));
 }
 
 void on_color(HWND hDlg, State* s)

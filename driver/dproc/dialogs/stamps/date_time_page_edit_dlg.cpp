@@ -388,7 +388,7 @@ void page_number_switch(HWND hDlg, OEMDEV* pDoc)
         set_int_quiet(hDlg, e.id, get(pDoc, e.field));
         check_all(hDlg);
         UpdateHintArea(hDlg, ctx, tpl(), FALSE);
-        ClearEasySetSelection(GetParent(hDlg), pDoc);
+        ClearEasySetSelectionFromDialog(hDlg, ctx, pDoc);
     }
 }
 

@@ -330,6 +330,41 @@ void ClearEasySetSelection(HWND hPage, OEMDEV* pDoc)
     UpdatePresetButtons(hCombo, ctx);
 }
 
+namespace {
+
+struct PageSearch {
+    PageContext ctx;
+    HWND page;
+};
+
+BOOL CALLBACK find_page(HWND hWnd, LPARAM lParam)
+{
+    auto* s = reinterpret_cast<PageSearch*>(lParam);
+    // The window data is only compared, never followed: a frame or a control keeps something else there.
+    if (GetPageContext(hWnd) != s->ctx) return TRUE;
+    s->page = hWnd;
+    return FALSE;
+}
+
+}  // namespace
+
+void ClearEasySetSelectionFromDialog(HWND hDlg, PageContext ctx, OEMDEV* pDoc)
+{
+    if (!ctx) return;
+    // Up the owners: the page itself where it owns the dialog, else the page among an owner's children.
+    for (HWND owner = GetParent(hDlg); owner; owner = GetParent(owner)) {
+        PageSearch search{ctx, nullptr};
+        if (GetPageContext(owner) == ctx && (GetWindowLongPtrW(owner, GWL_STYLE) & WS_CHILD))
+            search.page = owner;
+        else
+            EnumChildWindows(owner, find_page, reinterpret_cast<LPARAM>(&search));
+        if (search.page) {
+            ClearEasySetSelection(search.page, pDoc);
+            return;
+        }
+    }
+}
+
 void SyncPresetMarker(HWND hPage, const EasySetList* pList, OEMDEV* pDoc)
 {
     if (!pList || !pDoc) return;

@@ -23,6 +23,10 @@ INT_PTR CmnDocPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 // Switches the preset combo to "Untitled" after a change; nothing when the sheet has no preset list.
 // The caller tells the sheet of the change itself.
 void ClearEasySetSelection(HWND hPage, OEMDEV* pDoc);
+// The same from a dialog a page opened with the page's context `ctx`: on that page, whether the dialog's owner is
+// the page or (as the system makes the owner of a dialog a top-level window) the sheet's frame or another dialog
+// above it. Only a window whose context is `ctx` is taken for the page.
+void ClearEasySetSelectionFromDialog(HWND hDlg, PageContext ctx, OEMDEV* pDoc);
 
 // The private block's preset marker follows the list's current preset; a change tells the sheet.
 void SyncPresetMarker(HWND hPage, const EasySetList* pList, OEMDEV* pDoc);
