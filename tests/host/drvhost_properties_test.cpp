@@ -225,6 +225,29 @@ TEST_F(DrvhostProperties, PrinterInformationIsEnabledWhenAPageOpens) {
     }
 }
 
+// The paper profile dialog's defaults for profiles without a size: refusing long-edge feeding for A3
+// says to feed short edge first, and a size the chosen direction does not suit asks in the dialog's
+// own words, not the blank-page check's.
+TEST_F(DrvhostProperties, PaperProfileDefaultsAskInTheirOwnWords) {
+    ASSERT_EQ(drvhost("install --name PP --driver-dir '" VARNEL_DRIVER_DIR "/../driver-variants/paperprofiledefaults'").rc, 0);
+    struct Case { const char* steps; const char* box; };
+    const Case kCases[] = {
+        {"select 3820 1\nselect 3822 2\nanswer 1\ncancel\n",
+         "box: \"Feed direction\" \"The paper profile cannot be fed in this direction. \nChoose short edge first.\""},
+        {"select 3822 2\nselect 3820 1\nanswer 6\ncancel\n",
+         "box: \"Default feed direction\" \"The default feed direction does not suit the default paper size."},
+    };
+    const std::string script = state_.dir() + "/steps.txt";
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.steps);
+        std::ofstream(script) << c.steps;
+        const Result r = drvhost("properties PP --dialog PaperProfileSelectDlgProc --script '" + script + "'");
+        EXPECT_EQ(r.rc, 0) << r.out;
+        EXPECT_TRUE(Has(r, c.box)) << r.out;
+        EXPECT_FALSE(Has(r, "were found")) << r.out;
+    }
+}
+
 class DrvhostPropertiesDialog : public testsupport::StateTest {
 protected:
     void SetUp() override {
