@@ -384,10 +384,12 @@ int check(const Args& argsIn)
     BYTE fix[FIX_SETTING_SIZE] = {};
     GetFixSettingData(q.printer, fix);
 
-    if (!g_pFeatureTable || !IndexedRuleCount()) {
-        std::fprintf(stderr, "drvhost check: the driver has no %s\n", g_pFeatureTable ? "constraint rules" : "feature table");
+    if (!g_pFeatureTable) {
+        std::fprintf(stderr, "drvhost check: the driver has no feature table\n");
         return 2;
     }
+    // A model without rules is a model whose settings all stand: nothing holds.
+    if (!IndexedRuleCount()) std::printf("the model has no constraint rules\n");
     for (const std::string& s : sets)
         if (!apply_set(s, q.printer, dm.get(), pDev)) return 2;
 
