@@ -298,7 +298,7 @@ int print(const Args& argsIn) {
     }
     NewForm form;
     if (!formPath.empty()) {
-        if (!make_form_file(formPath, &form, &err)) {
+        if (!make_form_file(formPath, dm, &form, &err)) {
             std::fprintf(stderr, "drvhost print: %s\n", err.c_str());
             dc.end_doc(true, nullptr);
             return 1;
