@@ -329,7 +329,7 @@ int check(const Args& argsIn)
     if (!OpenPrinterW(wname.data(), &q.printer, nullptr)) {
         q.printer = nullptr;
         std::fprintf(stderr, "drvhost check: no printer '%s' (error %u)\n", args[0].c_str(), GetLastError());
-        return 2;
+        return 1;
     }
     // The rules hold for the model the files describe: a damaged one would answer for a model that is none.
     if (std::string err; !check_model_files(args[0], &err)) {
