@@ -64,7 +64,6 @@ TEST_F(DrvhostCheck, RulesOfTheSampleQueue)
     struct Usage { const char* args; const char* says; };
     const Usage kUsage[] = {
         {"check", "usage: drvhost check"},
-        {"check 'No Such Queue'", "no printer"},
         {"check 'Varnel Sample' --set MediaType=Nothing", "has no option 'Nothing'"},
         {"check 'Varnel Sample' --set NoSuchKey=1", "neither a settings key nor a feature"},
         {"check 'Varnel Sample' --set nPaperSize=A4", "'A4' is no value for private setting 'nPaperSize': not wholly a number"},
@@ -74,6 +73,10 @@ TEST_F(DrvhostCheck, RulesOfTheSampleQueue)
         EXPECT_EQ(r.rc, 2) << u.args;
         EXPECT_NE(r.out.find(u.says), std::string::npos) << u.args << "\n" << r.out;
     }
+    // A missing printer is a failure, as for every command, not a usage error.
+    r = drvhost("check 'No Such Queue'");
+    EXPECT_EQ(r.rc, 1) << r.out;
+    EXPECT_NE(r.out.find("no printer"), std::string::npos) << r.out;
 }
 
 // One change on a headless page: the question and its answer, the prescribed value, the hint.
