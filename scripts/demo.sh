@@ -26,12 +26,14 @@ CC=clang CXX=clang++ BUILD_TARGETS="drvhost pxldump varnel_model" \
   -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" -DVARNEL_BENCH=OFF
 
 # The demo keeps its own state (registry, queues, settings) under out/, started afresh each time, so that
-# settings tried by hand since the last run do not change what it prints.
+# settings tried by hand since the last run do not change what it prints: a PLAT_STATE_DIR left set in the
+# shell (the tour's) is not the demo's.
 mkdir -p out
-if [ -z "${PLAT_STATE_DIR:-}" ]; then
-  export PLAT_STATE_DIR="$PWD/out/state"
-  rm -rf "$PLAT_STATE_DIR"
+if [ -n "${PLAT_STATE_DIR:-}" ] && [ "$PLAT_STATE_DIR" != "$PWD/out/state" ]; then
+  echo "demo: PLAT_STATE_DIR ($PLAT_STATE_DIR) is left as it is; the demo keeps its state in out/state"
 fi
+export PLAT_STATE_DIR="$PWD/out/state"
+rm -rf "$PLAT_STATE_DIR"
 job="$PWD/out/sample-job.prn"
 host=build/bin/drvhost
 

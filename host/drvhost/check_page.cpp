@@ -205,7 +205,8 @@ int RunPageCheck(const PageCheckRequest& req)
         std::fprintf(stderr, "drvhost check: the page cannot be made (error %u)\n", GetLastError());
         return 2;
     }
-    // The lists show the choices with their values as item data, and the current one selected.
+    // The lists show the choices with their option rows as item data, as the pages keep them, and
+    // the current one selected.
     DoConstraints(TRUE, page, nullptr, 0, -1, nullptr);
     for (LONG r = 0; t[r].Feature[0]; ++r) {
         const FeatureRow& row = t[r];
@@ -219,7 +220,7 @@ int RunPageCheck(const PageCheckRequest& req)
             if (!o || !o->key[0]) break;
             const std::u16string k = to_u16(o->key);
             const LRESULT i = SendMessageW(h, combo ? CB_ADDSTRING : LB_ADDSTRING, 0, LPARAM(k.c_str()));
-            SendMessageW(h, combo ? CB_SETITEMDATA : LB_SETITEMDATA, WPARAM(i), LPARAM(o->value));
+            SendMessageW(h, combo ? CB_SETITEMDATA : LB_SETITEMDATA, WPARAM(i), reinterpret_cast<LPARAM>(o));
             if (o->value == cur) SendMessageW(h, combo ? CB_SETCURSEL : LB_SETCURSEL, WPARAM(i), 0);
         }
     }

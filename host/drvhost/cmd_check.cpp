@@ -329,7 +329,7 @@ int check(const Args& argsIn)
     if (!OpenPrinterW(wname.data(), &q.printer, nullptr)) {
         q.printer = nullptr;
         std::fprintf(stderr, "drvhost check: no printer '%s' (error %u)\n", args[0].c_str(), GetLastError());
-        return 2;
+        return 1;
     }
     // The rules hold for the model the files describe: a damaged one would answer for a model that is none.
     if (std::string err; !check_model_files(args[0], &err)) {
@@ -384,10 +384,12 @@ int check(const Args& argsIn)
     BYTE fix[FIX_SETTING_SIZE] = {};
     GetFixSettingData(q.printer, fix);
 
-    if (!g_pFeatureTable || !IndexedRuleCount()) {
-        std::fprintf(stderr, "drvhost check: the driver has no %s\n", g_pFeatureTable ? "constraint rules" : "feature table");
+    if (!g_pFeatureTable) {
+        std::fprintf(stderr, "drvhost check: the driver has no feature table\n");
         return 2;
     }
+    // A model without rules is a model whose settings all stand: nothing holds.
+    if (!IndexedRuleCount()) std::printf("the model has no constraint rules\n");
     for (const std::string& s : sets)
         if (!apply_set(s, q.printer, dm.get(), pDev)) return 2;
 

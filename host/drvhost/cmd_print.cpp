@@ -150,6 +150,17 @@ std::vector<BYTE> user_devmode(HANDLE h, LPWSTR name) {
 
 }  // namespace
 
+bool printer_exists(const std::string& printer, std::string* err) {
+    std::u16string name = to_u16(printer);
+    HANDLE h = nullptr;
+    if (OpenPrinterW(name.data(), &h, nullptr)) {
+        ClosePrinter(h);
+        return true;
+    }
+    *err = "no printer '" + printer + "': " + spool_error(GetLastError());
+    return false;
+}
+
 bool document_devmode(const std::string& printer, const Document& doc, const std::vector<std::string>& sets,
                        std::vector<BYTE>& dm, std::string* err) {
     std::u16string name = to_u16(printer);
@@ -286,6 +297,10 @@ int print(const Args& argsIn) {
     std::unique_ptr<EventListing> listing;
     if (listEvents) listing = std::make_unique<EventListing>();
 
+    if (!printer_exists(printer, &err)) {
+        std::fprintf(stderr, "drvhost print: %s\n", err.c_str());
+        return 1;
+    }
     std::vector<BYTE> dm;
     if (!document_devmode(printer, doc, sets, dm, &err)) {
         std::fprintf(stderr, "drvhost print: %s\n", err.c_str());
@@ -321,7 +336,7 @@ int print(const Args& argsIn) {
     }
     NewForm form;
     if (!formPath.empty()) {
-        if (!make_form_file(formPath, &form, &err)) {
+        if (!make_form_file(formPath, dm, &form, &err)) {
             std::fprintf(stderr, "drvhost print: %s\n", err.c_str());
             dc.end_doc(true, nullptr);
             return 1;

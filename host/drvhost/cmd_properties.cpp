@@ -9,6 +9,7 @@
 #include "properties_dialog.h"
 #include "properties_preview.h"
 #include "queue_text.h"
+#include "window_picture.h"
 
 #include "common/driver_dmode.h"
 #include "dproc/model/devmode/oemdev_fields.h"
@@ -29,7 +30,7 @@ namespace drvhost {
 namespace {
 
 const char kUsage[] = "properties PRINTER [--sheet preferences|defaults|advanced|printer] [--set KEY=VALUE ...] "
-                      "[--script FILE] [--entry]   (script steps: ok, cancel, apply, tab N, click ID, type ID TEXT)\n"
+                      "[--script FILE] [--picture FILE.png] [--entry]   (script steps: ok, cancel, apply, tab N, click ID, type ID TEXT)\n"
                       "       properties PRINTER [--sheet preferences|printer] [--set KEY=VALUE ...] --dialog NAME[:ARG]|list "
                       "[--script FILE] [--picture FILE.png]   "
                       "(script steps: ok, cancel, click ID, type ID TEXT, select ID N, key ID VK, answer N, "
@@ -61,10 +62,27 @@ void apply_now(HWND sheet, void*) {
 }
 
 // One step a line; false with the line at fault.
-bool load_script(const std::string& file, const std::u16string& caption, std::string* bad) {
+// --picture of the whole sheet: taken just before the step that closes it, its outcome told after.
+struct SheetPicture {
+    std::string path;
+    bool taken = false;
+    std::string failed;
+};
+
+void take_sheet_picture(HWND sheet, void* pv) {
+    auto* p = static_cast<SheetPicture*>(pv);
+    std::string err;
+    p->taken = save_window_picture(sheet, p->path, &err);
+    if (!p->taken) p->failed = err;
+}
+
+bool load_script(const std::string& file, const std::u16string& caption, SheetPicture* picture, std::string* bad) {
     PlatResetScript();
     PlatScriptOnDialog(0, caption.c_str());
     PlatScriptCallStep(print_tabs, nullptr, u"(the tab titles)");
+    const auto add_picture = [&] {
+        if (!picture->path.empty()) PlatScriptCallStep(take_sheet_picture, picture, to_u16("picture " + picture->path).c_str());
+    };
     int closed = 0;   // the button of the step that closes the sheet
     if (!file.empty()) {
         std::string text;
@@ -93,6 +111,7 @@ bool load_script(const std::string& file, const std::u16string& caption, std::st
             switch (s.kind) {
             case DialogStep::Ok:
             case DialogStep::Cancel:
+                if (!closed) add_picture();
                 closed = s.kind == DialogStep::Ok ? IDOK : IDCANCEL;
                 PlatScriptClose(closed);
                 break;
@@ -106,6 +125,7 @@ bool load_script(const std::string& file, const std::u16string& caption, std::st
             }
         }
     }
+    if (!closed) add_picture();
     cancel_at_end(closed);
     return true;
 }
@@ -215,6 +235,8 @@ int run(const Args& argv) {
     }
     const std::string sheet = [&] { std::string s = take_option(args, "--sheet"); return s.empty() ? "preferences" : s; }();
     const std::string script = take_option(args, "--script");
+    SheetPicture picture;
+    picture.path = take_option(args, "--picture");
     const bool entry = take_flag(args, "--entry");
     std::vector<std::string> sets;
     for (std::string s; !(s = take_option(args, "--set")).empty();) sets.push_back(s);
@@ -235,7 +257,7 @@ int run(const Args& argv) {
         std::fprintf(stderr, "properties: no queue %s\n", args[0].c_str());
         return 1;
     }
-    if (!load_script(script, sheet == "printer" ? u"Printer Properties" : u"Properties", &err)) {
+    if (!load_script(script, sheet == "printer" ? u"Printer Properties" : u"Properties", &picture, &err)) {
         std::fprintf(stderr, "properties: %s\n", err.c_str());
         ClosePrinter(h);
         return 2;
@@ -283,6 +305,12 @@ int run(const Args& argv) {
         } else if (!copied) {
             std::printf("stored: nothing\n");
         }
+    }
+    if (picture.taken) std::printf("picture: %s\n", picture.path.c_str());
+    if (!picture.path.empty() && !picture.taken) {
+        std::fprintf(stderr, "properties: picture not saved: %s\n",
+                     picture.failed.empty() ? picture.path.c_str() : picture.failed.c_str());
+        rc = 1;
     }
     if (!report_script_faults("properties", script) && rc == 0) rc = 1;
     ClosePrinter(h);

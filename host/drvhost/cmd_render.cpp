@@ -76,6 +76,10 @@ int render(const Args& argsIn) {
         std::fprintf(stderr, "drvhost render: %s\n", err.c_str());
         return 1;
     }
+    if (!printer_exists(printer, &err)) {
+        std::fprintf(stderr, "drvhost render: %s\n", err.c_str());
+        return 1;
+    }
     std::vector<BYTE> dm;
     if (!document_devmode(printer, doc, sets, dm, &err)) {
         std::fprintf(stderr, "drvhost render: %s\n", err.c_str());

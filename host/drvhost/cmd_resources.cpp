@@ -132,14 +132,23 @@ int show_dialog(HMODULE m, int id) {
     INITCOMMONCONTROLSEX icc{sizeof icc, 0xFFFF};
     InitCommonControlsEx(&icc);
     HWND dlg = CreateDialogParamW(m, name, nullptr, quiet_proc, 0);
+    // A child template (a page's part, a My Tab child) has no window of its own: it is made inside
+    // a window, as the page that holds it makes it.
+    HWND holder = nullptr;
+    if (!dlg && GetLastError() == ERROR_TLW_WITH_WSCHILD) {
+        holder = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 1024, 768, nullptr, nullptr, nullptr, nullptr);
+        if (holder) dlg = CreateDialogParamW(m, name, holder, quiet_proc, 0);
+    }
     if (!dlg) {
         std::fprintf(stderr, "drvhost: template %d does not open: %s\n", id, error_text(GetLastError()).c_str());
+        if (holder) DestroyWindow(holder);
         return 1;
     }
     RECT client{}, units{0, 0, 4, 8};
     GetClientRect(dlg, &client);
     MapDialogRect(dlg, &units);
     std::printf("template %d: %lu bytes, language %s\n", id, static_cast<unsigned long>(SizeofResource(m, r)), ls.c_str());
+    if (holder) std::printf("child template: drawn inside the page that holds it\n");
     std::printf("caption: \"%s\"\n", window_text(dlg).c_str());
     std::printf("style: 0x%08lX  extended: 0x%08lX\n", static_cast<unsigned long>(DWORD(GetWindowLongPtrW(dlg, GWL_STYLE))),
                 static_cast<unsigned long>(DWORD(GetWindowLongPtrW(dlg, GWL_EXSTYLE))));
@@ -164,6 +173,7 @@ int show_dialog(HMODULE m, int id) {
                     static_cast<unsigned long>(DWORD(GetWindowLongPtrW(c, GWL_STYLE))), place, window_text(c).c_str());
     }
     DestroyWindow(dlg);
+    if (holder) DestroyWindow(holder);
     return 0;
 }
 

@@ -12,7 +12,10 @@
 #include "plat/modules.h"
 #include "plat/win.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <strings.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -48,6 +51,14 @@ int device_picture(Args args)
     const std::string dir = driver_dir(args);
     const std::string tray = take_option(args, "--tray");
     if (args.size() != 2) return usage_error(kUsage);
+    // The trays the picture can mark; another name would be drawn as no tray at all.
+    static const char* const kTrays[] = {"InTray1", "InTray2", "InTray3", "InTray4", "InTray5", "InTrayManual"};
+    if (!tray.empty() && std::none_of(std::begin(kTrays), std::end(kTrays),
+                                      [&](const char* k) { return strcasecmp(k, tray.c_str()) == 0; })) {
+        std::fprintf(stderr, "drvhost device picture: the picture has no tray '%s' (it marks InTray1 to InTray5 and "
+                             "InTrayManual)\n", tray.c_str());
+        return 2;
+    }
     const std::string printer = args[0], out = args[1];
 
     HANDLE hPrinter = nullptr;

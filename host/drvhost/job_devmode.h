@@ -9,6 +9,9 @@
 namespace drvhost {
 
 std::vector<BYTE> queue_devmode(const std::string& printer);
+// The queue can be opened; false with "no printer 'NAME': why" in *err. A missing printer is a failure
+// (exit 1) for every command, whatever else was given.
+bool printer_exists(const std::string& printer, std::string* err);
 bool apply_setting(DEVMODEW& d, const std::string& kv, std::string* err);
 // The queue's DEVMODE with the document's paper and orientation, then each KEY=VALUE applied.
 bool document_devmode(const std::string& printer, const Document& doc, const std::vector<std::string>& sets,

@@ -65,6 +65,11 @@ static void print_help() {
     std::printf("usage: drvhost COMMAND [ARGS]\n\ncommands:\n");
     for (const auto& c : drvhost::commands()) std::printf("  %s\n", c.usage);
     std::printf("\ndrvhost help COMMAND shows one command with an example\n");
+    std::printf("\nexit codes:\n"
+                "  0  done (check: no rule holds)\n"
+                "  1  failed: no such printer, a damaged model file, a file that cannot be read or written, a job or\n"
+                "     dialog that did not complete, a script step that could not act (check: a rule holds)\n"
+                "  2  not understood: a usage error, or a value the printer or the command does not take\n");
 }
 
 int main(int argc, char** argv) {

@@ -1,10 +1,13 @@
 #include "print_forms.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <cstring>
 #include <vector>
 
+#include "common/driver_dmode.h"
+#include "common/form_file_header.h"
 #include "common/user_printer_key.h"
 #include "common/wrx_reader.h"
 #include "common/registry_lists.h"
@@ -106,7 +109,7 @@ bool form_file_path(const std::string& path, std::string* full, std::string* err
     return true;
 }
 
-bool make_form_file(const std::string& path, NewForm* form, std::string* err) {
+bool make_form_file(const std::string& path, const std::vector<BYTE>& devmode, NewForm* form, std::string* err) {
     std::string full;
     if (!form_file_path(path, &full, err)) return false;
     // The new form is gathered beside the file by the platform's writer and becomes the file only when the
@@ -117,10 +120,19 @@ bool make_form_file(const std::string& path, NewForm* form, std::string* err) {
         *err = "cannot create form file " + why;
         return false;
     }
-    const BYTE header[kHeaderSize] = {'W', 'F', 'V', '1', 2, 0, BYTE(kHeaderSize), 0};
+    // The header as the driver's own form writer fills it from the job's settings, named after the file
+    // (the name the form dialog would be given). The paper is the output size: the original size only
+    // on a model whose original-size switches are on, which drvhost does not read.
+    FormFileHeader header{};
+    static_assert(sizeof header == kHeaderSize);
+    DriverDMode job{};
+    std::memcpy(&job, devmode.data(), std::min(devmode.size(), sizeof job));
+    const size_t slash = full.find_last_of('/') + 1, dot = full.find('.', slash);
+    FillFormFileHeader(job.oem, to_u16(full.substr(slash, dot == std::string::npos ? dot : dot - slash)).c_str(), false,
+                       &header);
     HANDLE h = PlatBeginReplaceFileNative(full.c_str());
     DWORD wrote = 0;
-    if (h == INVALID_HANDLE_VALUE || !WriteFile(h, header, sizeof header, &wrote, nullptr) || wrote != sizeof header) {
+    if (h == INVALID_HANDLE_VALUE || !WriteFile(h, &header, sizeof header, &wrote, nullptr) || wrote != sizeof header) {
         *err = "cannot create form file " + full + ": " + error_text(GetLastError());
         if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
         return false;

@@ -46,7 +46,7 @@ TEST_F(DrvhostCaps, UsageAndMissingQueue)
         {"caps Q DC_NOTHING", 2, "not a capability"},
         {"caps Q 70000", 2, "not a capability"},
         {"caps Nobody DC_PAPERS", 1, "no printer 'Nobody': The printer name is invalid. (error 1801)"},
-        {"print Nobody " VARNEL_SOURCE_DIR "/samples/print/minimal.txt", 1, "no printer 'Nobody': The printer name is invalid. (error 1801)"},
+        {"print Nobody " VARNEL_SOURCE_DIR "/samples/print/minimal.txt", 1, "no printer 'Nobody': no such printer"},
     };
     for (const Case& c : cases) {
         const Result r = drvhost(c.args);

@@ -64,7 +64,6 @@ TEST_F(DrvhostCheck, RulesOfTheSampleQueue)
     struct Usage { const char* args; const char* says; };
     const Usage kUsage[] = {
         {"check", "usage: drvhost check"},
-        {"check 'No Such Queue'", "no printer"},
         {"check 'Varnel Sample' --set MediaType=Nothing", "has no option 'Nothing'"},
         {"check 'Varnel Sample' --set NoSuchKey=1", "neither a settings key nor a feature"},
         {"check 'Varnel Sample' --set nPaperSize=A4", "'A4' is no value for private setting 'nPaperSize': not wholly a number"},
@@ -74,6 +73,10 @@ TEST_F(DrvhostCheck, RulesOfTheSampleQueue)
         EXPECT_EQ(r.rc, 2) << u.args;
         EXPECT_NE(r.out.find(u.says), std::string::npos) << u.args << "\n" << r.out;
     }
+    // A missing printer is a failure, as for every command, not a usage error.
+    r = drvhost("check 'No Such Queue'");
+    EXPECT_EQ(r.rc, 1) << r.out;
+    EXPECT_NE(r.out.find("no printer"), std::string::npos) << r.out;
 }
 
 // One change on a headless page: the question and its answer, the prescribed value, the hint.
@@ -234,6 +237,57 @@ TEST_F(DrvhostCheck, RulesOnEveryChoiceListOfTheIndex)
                                   "changed Staple_op: StapleTopLeft -> StapleOff"})
             EXPECT_NE(r.out.find(shown), std::string::npos) << shown << "\n" << r.out;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A value a rule prescribes, answered yes on the real pages, whose combos keep their option rows
+// as item data: the combo shows it, and leaving the page (which reads the combo back) stores it.
+// Also for the print-type combo, whose items stand for groups, and for a setting the queue fixes.
+TEST_F(DrvhostCheck, APrescribedValueStaysOnItsPage)
+{
+    const std::string dir = state_.dir();
+    ASSERT_EQ(drvhost("install --name 'Rules' --driver-dir '" PENDING_VALUE_RULES_DIR "' --port 'file:" + dir +
+                      "/job.prn'").rc, 0);
+    struct Case { const char* what; const char* page; std::vector<const char*> steps; const char* stored; const char* notStored; };
+    const Case kCases[] = {
+        {"combo", "finishing", {"click 1029", "select 1050 1", "click 1026", "select 1047 1", "answer 6", "ok"},
+         "setting: nStapleMode: 0 -> 3", "nPunchNum"},
+        {"print type", "layout", {"click 1779", "select 1025 1", "answer 6", "ok"}, "setting: nDuplex: 1 -> 2", nullptr},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::string script = dir + "/script.txt";
+        std::ofstream(script) << [&] { std::string s; for (const char* l : c.steps) s += std::string(l) + "\n"; return s; }();
+        const Result r = drvhost(std::string("properties 'Rules' --page ") + c.page + " --script '" + script + "'");
+        EXPECT_EQ(r.rc, 0) << r.out;
+        EXPECT_NE(r.out.find("answered 6"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.stored), std::string::npos) << r.out;
+        if (c.notStored) EXPECT_EQ(r.out.find(c.notStored), std::string::npos) << r.out;
+    }
+    // Punching is on from the first case: the stored punch is still off, as the rule prescribed.
+    Result r = drvhost("devmode 'Rules'");
+    EXPECT_NE(r.out.find("\nnPunchNum=0\n"), std::string::npos) << r.out;
+
+    // The check's page keeps what the pages keep, and shows the same.
+    r = drvhost("check 'Rules' --set HolePunch_op=Punch4Holes --page 202 --change Staple_op=StapleTopLeft --answer yes");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("changed HolePunch_op: Punch4Holes -> PunchOff"), std::string::npos) << r.out;
+
+    // The queue fixes two holes: the page shows them when it opens, and they are stored.
+    std::string block(452, '\0');
+    block[0] = 1;
+    block.replace(4, 12, "HolePunch_op");
+    block.replace(36, 11, "Punch2Holes");
+    std::ofstream(dir + "/fix.bin", std::ios::binary) << block;
+    ASSERT_EQ(drvhost("data set 'Rules' DD-FixSetting --file '" + dir + "/fix.bin'").rc, 0);
+    std::ofstream(dir + "/script.txt") << "ok\n";
+    r = drvhost("properties 'Rules' --page finishing --script '" + dir + "/script.txt'");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("setting: nPunchNum: 0 -> 1"), std::string::npos) << r.out;
+
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // printer's name in place of an address.
 #include "drvhost_run.h"
 
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -41,6 +42,26 @@ TEST_F(DrvhostDeviceUsb, SampleStatusScriptAndAddresses) {
     EXPECT_EQ(r.rc, 1);
     EXPECT_NE(r.out.find("no printer \"NoSuchPrinter\""), std::string::npos) << r.out;
     EXPECT_EQ(drvhosttest::drvhost("device usb").rc, 2);
+}
+
+// The printer sheet's Configure page of a queue installed on a usb: port: Refresh (yes) reads the
+// printer's trays from the status script, as device usb does; the queue removed, the device goes with it.
+TEST_F(DrvhostDeviceUsb, RefreshOnThePrinterSheet) {
+    ASSERT_EQ(drvhosttest::drvhost("install --name UsbP --port usb:" VARNEL_SOURCE_DIR "/samples/devices/usb-status.ini").rc,
+              0);
+    const std::string script = state_.dir() + "/refresh.txt";
+    std::ofstream(script) << "click 1062\nanswer 6\nok\n";
+    auto r = drvhosttest::drvhost("properties UsbP --sheet printer --page configure --script '" + script + "'");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(r.out.find("\"Warning\""), std::string::npos) << r.out;
+    for (const char* says : {"device: PaperSize1: 1 -> 9", "device: PaperSize2: 1 -> 8"})
+        EXPECT_NE(r.out.find(says), std::string::npos) << says << "\n" << r.out;
+
+    ASSERT_EQ(drvhosttest::drvhost("remove UsbP").rc, 0);
+    ASSERT_EQ(drvhosttest::drvhost("install --name UsbP --port usb:" VARNEL_SOURCE_DIR "/samples/devices/usb-status.ini").rc,
+              0);
+    r = drvhosttest::drvhost("properties UsbP --sheet printer --page configure --script '" + script + "'");
+    EXPECT_NE(r.out.find("device: PaperSize1: 1 -> 9"), std::string::npos) << r.out;
 }
 
 }  // namespace

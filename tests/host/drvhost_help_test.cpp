@@ -38,6 +38,13 @@ TEST_F(DrvhostHelp, CommandHelpAndUsageErrors)
         {"device bidi", 2, "usage: drvhost device bidi"},
         {"device bidi", 2, "(drvhost help device shows an example)"},
         {"properties", 2, "(drvhost help properties shows an example)"},
+        {"help", 0, "  2  not understood: a usage error, or a value the printer or the command does not take"},
+        // A printer that is not there is one kind of failure, whatever else the command was given.
+        {"print Nobody '" VARNEL_SOURCE_DIR "/samples/print/minimal.txt' --set paper=A4", 1, "no printer 'Nobody'"},
+        {"render Nobody '" VARNEL_SOURCE_DIR "/samples/print/minimal.txt' out --set paper=A4", 1, "no printer 'Nobody'"},
+        {"check Nobody --set paper=A4", 1, "no printer 'Nobody'"},
+        {"properties Nobody --set paper=A4", 1, "no queue Nobody"},
+        {"device usb Nobody", 1, "no printer \"Nobody\""},
     };
     for (const Case& c : cases) {
         const Result r = drvhost(c.args);

@@ -227,3 +227,40 @@ TEST_F(DrvhostModelFiles, AZeroFilledFileIsNamedByEveryCommandThatAnswersFromThe
 }
 
 }  // namespace
+
+namespace {
+
+// A rule file without rules is a model whose settings all stand: check answers that nothing holds.
+// One whose rules count more conditions than its table holds is damaged, though every table lies
+// inside the file: the dumper names the rule, and so does check, which refuses to answer for it.
+TEST_F(DrvhostModelFiles, RuleCountsPastTheirTablesAreDamageAndNoRulesAreNone) {
+    namespace fs = std::filesystem;
+    const std::string drivers = state_.dir() + "/drivers-copy";
+    fs::copy(VARNEL_DRIVER_DIR, drivers, fs::copy_options::recursive);
+    const std::string rules = drivers + "/VARNEL_C.WRX";
+    ASSERT_EQ(testsupport::run_command(kBin + "/drvhost install --name Q --driver-dir '" + drivers + "' --port 'file:" +
+                                       state_.dir() + "/out.prn' >/dev/null 2>&1"),
+              0);
+    std::ofstream(state_.dir() + "/none.wrxs") << "format constraint\nversion 1.00\n";
+    ASSERT_EQ(testsupport::run_command(kBin + "/wrxc -o '" + rules + "' '" + state_.dir() + "/none.wrxs' 2>&1"), 0);
+    std::string out;
+    EXPECT_EQ(testsupport::run_command(kBin + "/drvhost check Q 2>&1", &out), 0) << out;
+    EXPECT_NE(out.find("0 of 0 rules hold"), std::string::npos) << out;
+
+    // The first rule's condition count (the byte at 4 of its record) raised past the whole table.
+    fs::copy_file(std::string(VARNEL_DRIVER_DIR) + "/VARNEL_C.WRX", rules, fs::copy_options::overwrite_existing);
+    {
+        std::fstream f(rules, std::ios::in | std::ios::out | std::ios::binary);
+        uint32_t at = 0;
+        f.seekg(4);
+        f.read(reinterpret_cast<char*>(&at), 4);
+        f.seekp(std::streamoff(at + 4));
+        f.put(char(255));
+    }
+    EXPECT_NE(testsupport::run_command(kBin + "/wrxdump '" + rules + "' 2>&1", &out), 0) << out;
+    EXPECT_NE(out.find("rule 0: its conditions run past the table"), std::string::npos) << out;
+    EXPECT_EQ(testsupport::run_command(kBin + "/drvhost check Q 2>&1", &out), 1) << out;
+    EXPECT_NE(out.find(rules + " is damaged: rule 0: its conditions run past the table"), std::string::npos) << out;
+}
+
+}  // namespace

@@ -55,3 +55,43 @@ TEST_F(DrvhostPicture, PicturesScriptTakesAnAbsoluteBuildFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The printer picture marks the tray asked for over the printer's outline, which stays; a tray the
+// picture does not have is refused. And the whole sheet of properties takes --picture as its pages do.
+TEST_F(DrvhostPicture, DevicePictureMarksATrayAndTheSheetTakesAPicture) {
+    const std::string dir = state_.dir();
+    std::string said;
+    ASSERT_EQ(testsupport::run_command(kDrvhost + " install --name Q --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" +
+                                           dir + "/job.prn' 2>&1", &said), 0) << said;
+    testsupport::RgbImage plain, marked;
+    std::string err;
+    ASSERT_EQ(testsupport::run_command(kDrvhost + " device picture Q '" + dir + "/plain.png' 2>&1", &said), 0) << said;
+    ASSERT_EQ(testsupport::run_command(kDrvhost + " device picture Q '" + dir + "/tray.png' --tray intray1 2>&1", &said), 0)
+        << said;
+    ASSERT_TRUE(testsupport::read_png(dir + "/plain.png", plain, &err)) << err;
+    ASSERT_TRUE(testsupport::read_png(dir + "/tray.png", marked, &err)) << err;
+    ASSERT_EQ(plain.rgb.size(), marked.rgb.size());
+    size_t erased = 0, lit = 0;
+    for (unsigned y = 0; y < plain.height; ++y)
+        for (unsigned x = 0; x < plain.width; ++x) {
+            const uint8_t *p = plain.at(x, y), *m = marked.at(x, y);
+            if (p[0] < 64 && m[0] > 192 && m[1] > 192 && m[2] > 192) ++erased;
+            if (m[2] > 192 && m[0] < 64) ++lit;
+        }
+    EXPECT_EQ(erased, 0u) << "the printer's lines stay";
+    EXPECT_GT(lit, 100u) << "the tray is marked";
+    EXPECT_EQ(testsupport::run_command(kDrvhost + " device picture Q '" + dir + "/x.png' --tray Bogus 2>&1", &said), 2);
+    EXPECT_NE(said.find("the picture has no tray 'Bogus'"), std::string::npos) << said;
+
+    ASSERT_EQ(testsupport::run_command("printf 'tab 2\\nok\\n' > '" + dir + "/ok.txt'"), 0);
+    EXPECT_EQ(testsupport::run_command(kDrvhost + " properties Q --script '" + dir + "/ok.txt' --picture '" + dir +
+                                           "/sheet.png' 2>&1", &said), 0) << said;
+    EXPECT_NE(said.find("picture: " + dir + "/sheet.png"), std::string::npos) << said;
+    testsupport::RgbImage sheet;
+    ASSERT_TRUE(testsupport::read_png(dir + "/sheet.png", sheet, &err)) << err;
+    EXPECT_GT(sheet.width, 400u);
+}
+
+}  // namespace

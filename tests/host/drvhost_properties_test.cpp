@@ -214,6 +214,52 @@ TEST_F(DrvhostProperties, WhatThePagesApplyIsStoredAtTheSheetsLevel) {
 
 // One dialog of the pages opened by its procedure's name on the queue's preferences: the list of those built,
 // the script with its pictures, the boxes answered, and the settings, registry and printer data it changed.
+// On a queue with a network address, Printer Information... is there to press on every document
+// page as it opens, also on one shown for the first time after the sheet opened on another.
+TEST_F(DrvhostProperties, PrinterInformationIsEnabledWhenAPageOpens) {
+    for (const char* port : {"tcp:192.0.2.7:9100", "tcp:[2001:db8::7]:9100"}) {
+        const std::string name = std::string("N") + (port[4] == '[' ? "6" : "4");
+        ASSERT_EQ(drvhost("install --name " + name + " --driver-dir '" VARNEL_DRIVER_DIR "' --port '" + port + "'").rc, 0);
+    }
+    struct Case { const char* printer; const char* page; const char* steps; };
+    const Case kCases[] = {
+        {"N4", "basics", "click 1201\nok\n"},      {"N4", "layout", "click 1201\nok\n"},
+        {"N6", "finishing", "click 1201\nok\n"},   {"N6", "quality", "click 1201\nok\n"},
+        {"N4", "basics", "page 204\nclick 1201\nok\n"},
+    };
+    const std::string script = state_.dir() + "/steps.txt";
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.printer) + " " + c.page + ": " + c.steps);
+        std::ofstream(script) << c.steps;
+        const Result r = drvhost(std::string("properties ") + c.printer + " --page " + c.page + " --script '" + script + "'");
+        EXPECT_EQ(r.rc, 0) << r.out;
+        EXPECT_FALSE(Has(r, "click 1201:")) << r.out;
+    }
+}
+
+// The paper profile dialog's defaults for profiles without a size: refusing long-edge feeding for A3
+// says to feed short edge first, and a size the chosen direction does not suit asks in the dialog's
+// own words, not the blank-page check's.
+TEST_F(DrvhostProperties, PaperProfileDefaultsAskInTheirOwnWords) {
+    ASSERT_EQ(drvhost("install --name PP --driver-dir '" VARNEL_DRIVER_DIR "/../driver-variants/paperprofiledefaults'").rc, 0);
+    struct Case { const char* steps; const char* box; };
+    const Case kCases[] = {
+        {"select 3820 1\nselect 3822 2\nanswer 1\ncancel\n",
+         "box: \"Feed direction\" \"The paper profile cannot be fed in this direction. \nChoose short edge first.\""},
+        {"select 3822 2\nselect 3820 1\nanswer 6\ncancel\n",
+         "box: \"Default feed direction\" \"The default feed direction does not suit the default paper size."},
+    };
+    const std::string script = state_.dir() + "/steps.txt";
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.steps);
+        std::ofstream(script) << c.steps;
+        const Result r = drvhost("properties PP --dialog PaperProfileSelectDlgProc --script '" + script + "'");
+        EXPECT_EQ(r.rc, 0) << r.out;
+        EXPECT_TRUE(Has(r, c.box)) << r.out;
+        EXPECT_FALSE(Has(r, "were found")) << r.out;
+    }
+}
+
 class DrvhostPropertiesDialog : public testsupport::StateTest {
 protected:
     void SetUp() override {

@@ -23,6 +23,7 @@ TEST(DrvhostResources, ListsTemplatesPicturesAndStrings) {
         {"VARNEL_S --dialog 200", 0, {"caption: \"Basics\"", "controls: 74", "language 1041"}},
         {"VARNEL_R --string 9015", 0, {"9015: \"None\"", "", ""}},
         {"VARNEL_R --string 18", 1, {"no string 18", "", ""}},
+        {"VARNEL_S --dialog 802", 0, {"child template: drawn inside the page that holds it", "controls: ", ""}},
         {"VARNEL_S --dialog 999", 1, {"no dialog template 999", "", ""}},
         {"VARNEL_Q", 1, {"VARNEL_Q", "", ""}},
         {"VARNEL_S --dialog x", 2, {"usage: drvhost resources", "", ""}},

@@ -311,6 +311,15 @@ TEST_F(DrvhostNamedFiles, AFormThatIsNotWholeStopsTheJobThatPrintsIt) {
     ASSERT_NE(r.out.find("listed as Form1"), std::string::npos) << r.out;
     const std::string whole = testsupport::read_whole_file(form);
     ASSERT_GT(whole.size(), 224u);
+    // The header is filled as the driver's form writer fills it: the name, the job's paper (Letter, the
+    // queue's default, in 0.1 mm), colour, orientation and resolution.
+    const auto word = [&](size_t at) { return int(static_cast<unsigned char>(whole[at])) | int(static_cast<unsigned char>(whole[at + 1])) << 8; };
+    EXPECT_EQ(std::string(whole.c_str() + 16), "letterhead");
+    EXPECT_EQ(word(80), 2159);
+    EXPECT_EQ(word(84), 2794);
+    EXPECT_EQ(word(88), 2);
+    EXPECT_EQ(word(90), 1);
+    EXPECT_EQ(word(92), 600);
     const std::string overlay = "print Q '" + doc_ + "' --set oem.nOverlay_Switch_op=2 --set oem.nFormListPos=0 --set oem.nOverlay=2";
     std::filesystem::remove(dir_ + "/out/job.prn");
     r = run(overlay);

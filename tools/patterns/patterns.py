@@ -11,6 +11,7 @@ copy. A background masks the latent dots (a set bit there leaves paper), so each
 a sparse screen of paper. Every width is a multiple of 8: the renderer repeats them
 in whole bytes.
 """
+import hashlib
 import os
 import struct
 import sys
@@ -54,8 +55,11 @@ PATTERNS = {
 }
 
 
-def bmp(rows):
-    """A 1-bit bottom-up BMP file with the palette black, white."""
+def bmp(rows, highlight=None):
+    """A bottom-up BMP file: 1 bit a pixel with the palette black, white; with a highlight colour, 4 bits
+    a pixel with the palette black, that colour (a 1-bit picture becomes black and white when loaded)."""
+    if highlight:
+        return bmp4(rows, highlight)
     w, h = len(rows[0]), len(rows)
     stride = (w + 31) // 32 * 4
     data = bytearray()
@@ -67,6 +71,22 @@ def bmp(rows):
         data += line
     palette = bytes([0, 0, 0, 0, 255, 255, 255, 0])
     info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 1, 0, len(data), 2835, 2835, 2, 2)
+    offset = 14 + len(info) + len(palette)
+    return b"BM" + struct.pack("<IHHI", offset + len(data), 0, 0, offset) + info + palette + bytes(data)
+
+
+def bmp4(rows, highlight):
+    w, h = len(rows[0]), len(rows)
+    stride = (w * 4 + 31) // 32 * 4
+    data = bytearray()
+    for row in reversed(rows):
+        line = bytearray(stride)
+        for x, v in enumerate(row):
+            if v:
+                line[x >> 1] |= 0x10 >> ((x & 1) * 4)
+        data += line
+    palette = bytes([0, 0, 0, 0] + list(highlight) + [0])
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 4, 0, len(data), 2835, 2835, 2, 2)
     offset = 14 + len(info) + len(palette)
     return b"BM" + struct.pack("<IHHI", offset + len(data), 0, 0, offset) + info + palette + bytes(data)
 
@@ -92,17 +112,25 @@ def main():
         sys.exit(f"no pattern {sorted(wanted - set(PATTERNS))}")
     os.makedirs(os.path.join(out, "art"), exist_ok=True)
     lines_ = ["// Written by tools/patterns/patterns.py: the copy-protect patterns.", ""]
+    digest = hashlib.sha1()
     for ident, rows in sorted(PATTERNS.items()):
         if ident not in wanted:
             continue
         if len(rows[0]) % 8 or any(len(r) != len(rows[0]) for r in rows):
             sys.exit(f"pattern {ident}: width must be a multiple of 8")
-        write(os.path.join(out, "art", f"p{ident}.bmp"), bmp(rows))
+        picture = bmp(rows)
+        digest.update(picture)
+        write(os.path.join(out, "art", f"p{ident}.bmp"), picture)
         lines_.append(f'{ident} BITMAP "art/p{ident}.bmp"')
     lines_ += ["", "// The printer picture's layers and the version logo (placeholders)."]
-    for ident, rows in printer_art.pictures():
-        write(os.path.join(out, "art", f"v{ident}.bmp"), bmp(rows))
+    for ident, rows, image in printer_art.pictures():
+        # Images light their shape in blue (blue, green, red as the palette keeps them).
+        picture = bmp(rows, (255, 96, 0) if image else None)
+        digest.update(picture)
+        write(os.path.join(out, "art", f"v{ident}.bmp"), picture)
         lines_.append(f'{ident} BITMAP "art/v{ident}.bmp"')
+    # The resource compiler looks at the script's time alone: the pictures' digest changes it with them.
+    lines_.append(f"// pictures {digest.hexdigest()}")
     write(os.path.join(out, "VARNEL_D.rc"), ("\n".join(lines_) + "\n").encode())
 
 

@@ -1,6 +1,7 @@
 """Placeholder artwork of VARNEL_D's printer picture: every layer is a labelled outline of its id
-and size. Mask layers (drawn with AND) take ink on paper; image layers (drawn with XOR) are clear
-with set lines, so that they light the outline of their mask."""
+and size. Mask layers (drawn with AND) take ink on paper. An image layer (drawn with XOR) is the
+shape of its mask (the next id) in the highlight colour on clear: drawn over the black its mask
+left, it colours that shape and leaves every other layer's lines as they are."""
 
 FONT = {  # 3 x 5 cells, rows top to bottom
     "0": ["111", "101", "101", "101", "111"], "1": ["010", "110", "010", "010", "111"],
@@ -48,7 +49,8 @@ def outline(ident, size, image):
 
 
 def pictures():
-    """(id, rows) of every placeholder: layers 101-255 and 514-517, the version logo 502."""
+    """(id, rows, image) of every placeholder: layers 101-255 and 514-517, the version logo 502."""
     for ident in list(range(101, 256)) + list(range(514, 518)):
-        yield ident, outline(ident, LAYER_SIZE, is_image(ident))
-    yield 502, outline(502, LOGO_SIZE, False)
+        image = is_image(ident)
+        yield ident, outline(ident + 1 if image else ident, LAYER_SIZE, image), image
+    yield 502, outline(502, LOGO_SIZE, False), False

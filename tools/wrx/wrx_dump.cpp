@@ -818,10 +818,35 @@ public:
         const struct { const char* what; size_t count, offset, size; } tables[] = {
             {"rules", 0, 4, 292}, {"conditions", 12, 16, 132}, {"program", 24, 28, 4}, {"actions", 36, 40, 8},
         };
+        bool tablesFit = true;
         for (const auto& t : tables) {
             const LONG n = i32(h + t.count);
-            if (n < 0 || (n > 0 && !inside(u32(h + t.offset), 1ull * DWORD(n) * t.size)))
+            if (n < 0 || (n > 0 && !inside(u32(h + t.offset), 1ull * DWORD(n) * t.size))) {
                 damage("%d %s at 0x%x reach past the end (0x%x)", n, t.what, u32(h + t.offset), size_);
+                tablesFit = false;
+            } else if (n > 0 && u32(h + t.offset) < sizeof h) {
+                damage("%d %s at 0x%x overlap the 240-byte header", n, t.what, u32(h + t.offset));
+                tablesFit = false;
+            }
+        }
+        if (!tablesFit) return;
+        // The rules take their conditions, program words and actions from the tables in turn: a rule
+        // whose share runs past a table has none the driver could read, and the driver drops the file.
+        const LONG rules = i32(h), conds = i32(h + 12), words = i32(h + 24), actions = i32(h + 36);
+        LONG c = 0, w = 0, a = 0;
+        for (LONG j = 0; j < rules; ++j) {
+            BYTE r[292];
+            ReadWrxBlock(f_, u32(h + 4) + DWORD(j) * sizeof r, sizeof r, r);
+            const LONG nc = r[4], nw = i32(r + 12), na = r[284];
+            const char* what = nw < 0 ? "program words (a negative count)"
+                             : nc > conds - c ? "conditions" : nw > words - w ? "program words"
+                             : na > actions - a ? "actions" : nullptr;
+            if (what) {
+                damage("rule %d: its %s run past the table (%d conditions, %d program words, %d actions before it "
+                       "of %d, %d, %d)", j, what, c, w, a, conds, words, actions);
+                return;
+            }
+            c += nc, w += nw, a += na;
         }
     }
 

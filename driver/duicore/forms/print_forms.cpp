@@ -226,39 +226,14 @@ DWORD RegisterFormPath(HKEY hKey, LPCWSTR pszPath, BOOL bShared, const BYTE* pDe
 
 void BuildFormFileHeader(const OEMDEV& oem, const devmodel::UiDeviceModel* model, LPCWSTR pszName,
                          FormFileHeader* pOut) {
-    FormFileHeader h{};
-    std::memcpy(h.magic, "WFV1", 4);
-    h.wVersion = 2;
-    h.wHeaderSize = sizeof(FormFileHeader);
-    WCHAR name[64] = {};
-    for (int i = 0; i < 63 && pszName && pszName[i]; ++i) name[i] = pszName[i];
-    BOOL usedDefault = FALSE;
-    char ansi[64] = {};
-    WideCharToMultiByte(CP_ACP, 0, name, -1, ansi, 64, "?", &usedDefault);
-    ansi[63] = 0;
-    if (usedDefault) {
-        std::memcpy(h.szFormNameW, name, sizeof name);
-    } else {
-        std::memcpy(h.szFormName, ansi, sizeof ansi);
-    }
     const bool custom = IsCustomCode(oem.nPaperSize);
     const bool booklet = IsBookletAutoScale(model, oem);
     const LONG out = oem.nOutPaperSize;
-    LONG w, l;
-    if (model && model->POD_OriginalSizeToPDL && !booklet && !custom &&
-        !((out == 356 || out == 357 || out == 358) && oem.InTrayPPFValue.nPPFIndex == 0) && oem.nScale == 100) {
-        w = oem.sizPaper.cx, l = oem.sizPaper.cy;
-    } else if (model && model->POD_OriginalSizeToCustomPDL && !booklet && custom && oem.nScale == 100) {
-        w = oem.sizPaper.cx, l = oem.sizPaper.cy;
-    } else {
-        w = oem.sizOutPaper.cx, l = oem.sizOutPaper.cy;
-    }
-    h.nPaperWidth = w;
-    h.nPaperLength = l;
-    h.wColor = oem.nColorMode == 1 ? 1 : 2;
-    h.wOrientation = oem.nOrientation == 2 ? 2 : 1;
-    h.wResolution = WORD(oem.nResoH);
-    *pOut = h;
+    const bool original =
+        (model && model->POD_OriginalSizeToPDL && !booklet && !custom &&
+         !((out == 356 || out == 357 || out == 358) && oem.InTrayPPFValue.nPPFIndex == 0) && oem.nScale == 100) ||
+        (model && model->POD_OriginalSizeToCustomPDL && !booklet && custom && oem.nScale == 100);
+    FillFormFileHeader(oem, pszName, original, pOut);
 }
 
 int CheckSelectedForms(HANDLE hPrinter, HDC hdc) {

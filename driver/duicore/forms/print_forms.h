@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "common/form_file_header.h"
 #include "common/oemdev.h"
 #include "plat/win.h"
 
@@ -15,23 +16,6 @@ using GetFormFileNameFn = int (*)(BYTE* pBlock);
 using PopupFileNameFn = int (*)(void** pParam);
 using PopupBlankRatioFn = int (*)(void** pParam);
 
-#pragma pack(push, 1)
-struct FormFileHeader {
-    char magic[4];                  // "WFV1"
-    WORD wVersion;                  // 2
-    WORD wHeaderSize;               // 224
-    BYTE reserved8[8];
-    char szFormName[64];            // +16 ANSI
-    LONG nPaperWidth;               // +80 0.1 mm
-    LONG nPaperLength;              // +84
-    WORD wColor;                    // +88 1 colour, 2 monochrome
-    WORD wOrientation;              // +90 1 portrait, 2 landscape
-    WORD wResolution;               // +92
-    BYTE reserved94[2];
-    WCHAR szFormNameW[64];          // +96 only when the ANSI form needed a default character
-};
-#pragma pack(pop)
-static_assert(sizeof(FormFileHeader) == 224 && offsetof(FormFileHeader, szFormNameW) == 96);
 
 inline constexpr DWORD kFormBlockBytes = 1208;
 inline constexpr DWORD kFormBlockPathAt = 36, kFormBlockNameAt = 556, kFormBlockSharedAt = 684,

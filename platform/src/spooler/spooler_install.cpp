@@ -53,6 +53,40 @@ bool port_in_use(const reg::Node& root, const std::u16string& port, const std::u
     return false;
 }
 
+// Where the system lists the printers plugged into its USB ports: one device instance each, whose
+// parameters name the port the printer answers on.
+const std::vector<std::u16string> kUsbPrintDevices = {u"SYSTEM", u"CurrentControlSet", u"Enum", u"USBPRINT",
+                                                      u"VarnelPrinter"};
+
+const reg::Node* usb_device_of(const reg::Node& devices, const std::u16string& port) {
+    for (const reg::Node& inst : devices.subkeys) {
+        const reg::Node* params = inst.sub(u"Device Parameters");
+        const reg::Value* v = params ? params->value(u"PortName") : nullptr;
+        if (v && v->type == REG_SZ && reg::same_name(reg::bytes_u16(v->data), port)) return &inst;
+    }
+    return nullptr;
+}
+
+// A printer on a USB port is a device the system knows, as soon as it is plugged in.
+void register_usb_device(reg::Node& root, const std::u16string& port) {
+    reg::Node* devices = &root;
+    for (const auto& p : kUsbPrintDevices) devices = &devices->add_sub(p);
+    if (usb_device_of(*devices, port)) return;
+    std::u16string inst;
+    for (size_t n = devices->subkeys.size() + 1;; ++n) {
+        inst = plat::from_utf8("7&" + std::to_string(n));
+        if (!devices->sub(inst)) break;
+    }
+    set_sz(devices->add_sub(inst).add_sub(u"Device Parameters"), u"PortName", port);
+}
+
+// Unplugged with its last queue: the port goes, and the device with it.
+void unregister_usb_device(reg::Node& root, const std::u16string& port) {
+    reg::Node* devices = root.walk(kUsbPrintDevices);
+    if (!devices) return;
+    if (const reg::Node* inst = usb_device_of(*devices, port)) devices->remove_sub(std::u16string(inst->name));
+}
+
 }  // namespace
 }  // namespace plat::spool
 
@@ -124,6 +158,8 @@ PLAT_EXPORT BOOL PlatInstallPrinter(const PLAT_PRINTER_SETUP* s) {
                 }
             }
 
+            if (!tcp && port::is_usb(port)) register_usb_device(root, port);
+
             const DWORD changeId = next_change_id(root);
             reg::Node* printers = &root;
             for (const auto& p : printers_path()) printers = &printers->add_sub(p);
@@ -135,6 +171,8 @@ PLAT_EXPORT BOOL PlatInstallPrinter(const PLAT_PRINTER_SETUP* s) {
             r.printProcessor = u"winprint";
             r.datatype = u"RAW";
             r.attributes = PRINTER_ATTRIBUTE_LOCAL | (s->Attributes & ~DWORD(PRINTER_ATTRIBUTE_NETWORK));
+            // The USB port monitor talks both ways, and a queue on it starts with that switched on.
+            if (!tcp && port::is_usb(port)) r.attributes |= PRINTER_ATTRIBUTE_ENABLE_BIDI;
             set_sz(q, u"Name", r.name);
             set_sz(q, u"Share Name", r.share);
             set_sz(q, u"Port", r.port);
@@ -183,6 +221,7 @@ PLAT_EXPORT BOOL PlatRemovePrinter(LPCWSTR pPrinterName) {
             if (!port.empty() && !port_in_use(root, port, stored)) {
                 for (const auto* mon : {&kLocalMonitor, &kTcpMonitor})
                     if (reg::Node* ports = root.walk(monitor_ports_path(*mon))) ports->remove_sub(port);
+                if (port::is_usb(port)) unregister_usb_device(root, port);
             }
             printers->remove_sub(stored);
             changed = true;

@@ -4,10 +4,12 @@
 #include <memory>
 #include <vector>
 
+#include "common/device_options.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/frame/dialogchain/dlg_common.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
+#include "dproc/model/devmode/device_caps.h"
 #include "dproc/model/devmode/paper_lists.h"
 #include "common/printer_data.h"
 #include "common/registry_lists.h"
@@ -47,7 +49,8 @@ constexpr int kColorNameColumn = 7;
 // VARNEL_R's feed-direction icons.
 constexpr UINT kShortEdgeIcon = 1140, kLongEdgeIcon = 1139;
 
-enum : int { MSG_DIR_CAPTION = 600, MSG_DIR_TEXT = 601, MSG_DIR_ASK = 613, MSG_FEED_CAPTION = 610,
+// The question has entries of its own: 600 and 601 are the blank-page check's words.
+enum : int { MSG_DIR_CAPTION = 616, MSG_DIR_TEXT = 617, MSG_DIR_ASK = 613, MSG_FEED_CAPTION = 610,
              MSG_FEED_TEXT = 611, MSG_FEED_LONG = 612, MSG_FEED_SHORT = 614 };
 
 bool dont_care() { return pUiDeviceModel && pUiDeviceModel->bPaperProfileDontCare; }
@@ -395,6 +398,9 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
     fill_sizes(hDlg, w);
     select_value(hDlg, IDC_PPS_FEED, d.feed);
     select_value(hDlg, IDC_PPS_SIZE, d.size);
+    // The installed machine's printable width bounds long-edge feeding, checked just below.
+    if (g_pDeviceOptionDef && pUiDeviceModel)
+        dmode::ApplyOpMachineWidth(GetSheetDevOption(ctx), g_pDeviceOptionDef, pUiDeviceModel);
     if (w) {
         w->nProfileSizeCode = d.size;
         w->nProfileFeedDirection = d.feed;

@@ -14,6 +14,7 @@
 #include "dproc/services/webservice/device_lists.h"
 #include "dproc/services/sheet/setting_tests.h"
 #include "dproc/services/windows/window_help.h"
+#include "dproc/services/windows/window_utils.h"
 #include "plat/gdi_draw.h"
 
 PreviewCallLog g_PreviewCallLog;
@@ -219,7 +220,8 @@ void EnablePrinterInfoButton(HWND hPage, PageContext ctx)
     if (!hButton)
         return;
     SheetWorkArea* w = ctx ? GetSheetWorkArea(ctx) : nullptr;
-    EnableWindow(hButton, w && w->szDeviceAddress[0] && IsWindowVisible(hButton));
+    // The button's own visibility counts: the page itself is still hidden while it is set up.
+    EnableWndIfVisible(hButton, w && w->szDeviceAddress[0]);
 }
 
 void SubclassPreviewCtrl(LONG nPageId, HWND hPage, PageContext ctx)

@@ -1,5 +1,7 @@
 // LoadConstraintFile: VARNEL_C.WRX into the rule, condition, program and action tables.
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "common/wrx_reader.h"
 #include "dproc/model/devicemodel/constraint_file.h"
@@ -13,6 +15,16 @@ LONG* pConstraintInts = nullptr;
 ConstraintAction* pConstraintActions = nullptr;
 
 namespace {
+
+// A constraint file the driver cannot read leaves it without rules: said where a person looking into
+// a printer that checks nothing finds it, in the words the other model files use.
+void name_damage(LPCWSTR pszPath, const char* what)
+{
+    std::u16string line = pszPath ? pszPath : u"VARNEL_C.WRX";
+    line += u" is damaged: ";
+    for (const char* p = what; *p; ++p) line += char16_t(BYTE(*p));
+    OutputDebugStringW(line.c_str());
+}
 
 void free_tables()
 {
@@ -44,15 +56,18 @@ void* alloc_table(LONG n, DWORD cb)
     return GlobalAlloc(GPTR, SIZE_T(n > 0 ? n : 1) * cb);
 }
 
-// Expands the stored rules into their rows; false when a rule's slice runs past its table.
-bool expand_rules(const ConstraintFileHeader& h, const ConstraintRuleRecord* recs)
+// Expands the stored rules into their rows; false (and the rule named in pBad) when a rule's slice
+// runs past its table.
+bool expand_rules(const ConstraintFileHeader& h, const ConstraintRuleRecord* recs, LONG* pBad)
 {
     LONG cond = 0, ints = 0, act = 0;
     for (LONG j = 0; j < h.nRules; ++j) {
         const ConstraintRuleRecord& r = recs[j];
         if (r.nIntCount < 0 || r.byCondCount > h.nConds - cond || r.nIntCount > h.nInts - ints ||
-            r.byActionCount > h.nActions - act)
+            r.byActionCount > h.nActions - act) {
+            *pBad = j;
             return false;
+        }
         ConstraintRule& row = pConstraintRules[j];
         row.nType = r.nType;
         row.byCondCount = r.byCondCount;
@@ -121,6 +136,7 @@ void LoadConstraintFileFromPath(LPCWSTR pszPath, ConstraintFileHeader* pHeader)
         !array_fits(h.nConds, h.dwConds, sizeof(ConstraintCond), cbFile) ||
         !array_fits(h.nInts, h.dwInts, sizeof(LONG), cbFile) ||
         !array_fits(h.nActions, h.dwActions, sizeof(ConstraintAction), cbFile)) {
+        name_damage(pszPath, "its tables reach past the end of the file or into its header");
         CloseWrxFile(f);
         InstallEmptyConstraintTables(pHeader);
         return;
@@ -143,9 +159,14 @@ void LoadConstraintFileFromPath(LPCWSTR pszPath, ConstraintFileHeader* pHeader)
     CloseWrxFile(f);
     for (LONG i = 0; i < h.nConds; ++i)
         pConstraintConds[i].szFeature[31] = pConstraintConds[i].szOption[31] = 0;
-    const bool ok = expand_rules(h, recs);
+    LONG bad = -1;
+    const bool ok = expand_rules(h, recs, &bad);
     GlobalFree(recs);
     if (!ok) {
+        char what[96];
+        std::snprintf(what, sizeof what, "rule %d: its conditions, program words or actions run past the table",
+                      int(bad));
+        name_damage(pszPath, what);
         InstallEmptyConstraintTables(pHeader);
         return;
     }

@@ -740,9 +740,10 @@ namespace {
 
 void select_by_value(HWND h, LONG v, bool every)
 {
+    static const FeatureRow kNoRow{};   // a combo's items carry their option rows themselves
     const LRESULT n = SendMessageW(h, CB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < n; ++i)
-        if (LONG(SendMessageW(h, CB_GETITEMDATA, WPARAM(i), 0)) == v) {
+        if (LONG iv = 0; ItemChoiceValue(kNoRow, h, true, i, &iv) && iv == v) {
             SendMessageW(h, CB_SETCURSEL, WPARAM(i), 0);
             if (!every) return;
         }

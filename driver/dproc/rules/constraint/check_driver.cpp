@@ -531,6 +531,29 @@ LONG EvaluateConstraints(HWND hPage, void* data, LONG ctrl, BOOL bDeviceSheet, B
     return result;
 }
 
+bool ItemChoiceValue(const FeatureRow& row, HWND h, bool combo, LRESULT i, LONG* pValue)
+{
+    const LRESULT data = SendMessageW(h, combo ? CB_GETITEMDATA : LB_GETITEMDATA, WPARAM(i), 0);
+    if (data == 0 || data == (combo ? CB_ERR : LB_ERR)) return false;
+    if (!combo) {
+        // The pages' list boxes keep records of their own (watermarks, forms): only an option of
+        // the row's own list is taken for one.
+        for (LONG n = 0; row.Options; ++n) {
+            const OptionItem* o = OptionAt(row.Options, n);
+            if (!o || !o->key[0]) break;
+            if (reinterpret_cast<LRESULT>(o) == data) {
+                *pValue = o->value;
+                return true;
+            }
+        }
+        return false;
+    }
+    // A number below the first page of memory is the value itself (profile and entry-paper
+    // numbers); anything else is the option row the combo was filled from.
+    *pValue = data < 0x10000 ? LONG(data) : reinterpret_cast<const OptionItem*>(data)->value;
+    return true;
+}
+
 LONG ApplyPendingValue(HWND hPage, LONG row, LONG* pFlag)
 {
     FeatureRow& r = g_pFeatureTable[row];
@@ -543,14 +566,23 @@ LONG ApplyPendingValue(HWND hPage, LONG row, LONG* pFlag)
         switch (r.Kind) {
         case UIK_COMBO:
         case UIK_LIST: {
-            // The pages keep each item's option value as its item data.
             const bool combo = r.Kind == UIK_COMBO;
+            // The double-sides items stand for groups of print types: each item whose value is the
+            // group of a type of the row's list with that value is selected in turn, the last stays.
+            const bool groups = combo && FeatureIs(r.Feature, "DoubleSides");
+            bool grouped = false;
+            for (LONG n = 0; groups && r.Options; ++n) {
+                const OptionItem* o = OptionAt(r.Options, n);
+                if (!o || !o->key[0]) break;
+                grouped = grouped || o->value == v;
+            }
             const LRESULT n = SendMessageW(h, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
-            for (LRESULT i = 0; i < n; ++i)
-                if (LONG(SendMessageW(h, combo ? CB_GETITEMDATA : LB_GETITEMDATA, WPARAM(i), 0)) == v) {
-                    SendMessageW(h, combo ? CB_SETCURSEL : LB_SETCURSEL, WPARAM(i), 0);
-                    break;
-                }
+            for (LRESULT i = 0; i < n; ++i) {
+                LONG iv = 0;
+                if (!ItemChoiceValue(r, h, combo, i, &iv) || iv != v || (groups && !grouped)) continue;
+                SendMessageW(h, combo ? CB_SETCURSEL : LB_SETCURSEL, WPARAM(i), 0);
+                if (!groups) break;
+            }
             break;
         }
         case UIK_RADIO:

@@ -54,6 +54,8 @@ LONG RunConstraintChecks(HWND hPage, void* pPageData, LONG nCtrlId, BOOL bDevice
                          LONG nRepaintCtrl);
 LONG EvaluateConstraints(HWND hPage, void* pPageData, LONG nCtrlId, BOOL bDeviceSheet, BOOL bShowMessages,
                          BOOL bChanged);
+// The value item i of a row's combo (list box) stands for; false for an item that stands for none.
+bool ItemChoiceValue(const FeatureRow& row, HWND hCtrl, bool bCombo, LRESULT nItem, LONG* pValue);
 LONG ApplyPendingValue(HWND hPage, LONG nRow, LONG* pOutFlag);
 void ApplyFeatureEnableState(HWND hPage, LONG nRow, LONG nIndex, LONG nCtrlId);
 BOOL AskConstraintQuestion(HWND hPage, LPWSTR pszQuestion);

@@ -2,11 +2,13 @@
 // whole (the file then counts as missing).
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "common/wrx_files.h"
 #include "dproc/model/devicemodel/constraint_file.h"
+#include "plat/sysinfo.h"
 
 namespace {
 
@@ -136,9 +138,15 @@ TEST(DevmodelConstraint, DamagedFilesCountAsMissing)
         Bytes b = good;
         c.apply(b);
         ConstraintFileHeader h = {};
+        WCHAR said[512];
+        PlatTakeDebugOutput(said, 512);
         load(b, &h);
         expect_empty_tables(h);
         FreeConstraintTables(&h);
+        // The driver runs without rules then, and says why where a person looking into it finds it.
+        said[0] = 0;
+        PlatTakeDebugOutput(said, 512);
+        EXPECT_NE(std::u16string(said).find(u" is damaged: "), std::u16string::npos);
     }
 }
 

@@ -104,7 +104,7 @@ protected:
     }
     virtual LONG page_id() const { return 100; }
 
-    // The combo of a feature lists its options with their values as item data.
+    // The combo of a feature lists its options with the option rows as item data, as the pages do.
     void fill(int id, LONG row)
     {
         HWND h = GetDlgItem(dlg, id);
@@ -113,7 +113,7 @@ protected:
             if (!o || !o->key[0]) break;
             std::u16string k(o->key, o->key + std::strlen(o->key));
             const LRESULT i = SendMessageW(h, CB_ADDSTRING, 0, LPARAM(k.c_str()));
-            SendMessageW(h, CB_SETITEMDATA, WPARAM(i), LPARAM(o->value));
+            SendMessageW(h, CB_SETITEMDATA, WPARAM(i), reinterpret_cast<LPARAM>(o));
         }
     }
     void set(LONG row, const char16_t* option)
@@ -127,7 +127,7 @@ protected:
     {
         HWND h = GetDlgItem(dlg, id);
         const LRESULT i = SendMessageW(h, CB_GETCURSEL, 0, 0);
-        return i < 0 ? -1 : LONG(SendMessageW(h, CB_GETITEMDATA, WPARAM(i), 0));
+        return i < 0 ? -1 : reinterpret_cast<const OptionItem*>(SendMessageW(h, CB_GETITEMDATA, WPARAM(i), 0))->value;
     }
     std::u16string box_text(DWORD i, std::u16string* caption = nullptr) const
     {
