@@ -1074,8 +1074,9 @@ void draw_list_item(HWND hDlg, const DRAWITEMSTRUCT* p)
     const bool sel = (p->itemState & ODS_SELECTED) != 0;
     FillOwnerItemBack(p);
     const BYTE* b = reinterpret_cast<const BYTE*>(p->itemData);
+    // The pair holds the public entry's icon above the private one's.
     const int half = flag_of(b) == 1 ? 0 : 1;
-    DrawOwnerItemPicture(p, 482, 483, rc.left + base / 2, 16 * half);
+    DrawOwnerItemPicture(p, 482, 483, rc.left + base / 2, 16, 16 * half);
     WCHAR text[64] = {};
     if (SendMessageW(p->hwndItem, LB_GETTEXTLEN, p->itemID, 0) < 64)
         SendMessageW(p->hwndItem, LB_GETTEXT, p->itemID, LPARAM(text));
