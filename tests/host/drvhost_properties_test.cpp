@@ -105,10 +105,10 @@ TEST_F(DrvhostProperties, AWatermarkAddedInItsDialogIsStoredAndPrinted) {
     std::ofstream(dir + "/ok.txt") << "ok\n";
     Result r = drvhost("properties W --set bWmk=1 --dialog WatermarkSettingDlgProc --script '" + dir + "/add.txt'");
     ASSERT_EQ(r.rc, 0) << r.out;
-    // The document's watermark was the sample's first, Confidential.
+    // The document's watermark was the sample's first, Confidential; the new entry follows its 20 factory rows.
     for (const char* line : {"result: OK\n", "setting: bWmk: 0 -> 1\n",
                              "setting: WmkInfo.szWmkTitle: \"Confidential\" -> \"Draft Copy\"\n",
-                             "setting: WmkInfo.crColor: 255 -> -14806006\n", "WaterMark20: (none) -> 449 bytes\n"})
+                             "setting: WmkInfo.crColor: 255 -> -14806006\n", "WaterMark21: (none) -> 449 bytes\n"})
         EXPECT_TRUE(Has(r, line)) << line << r.out;
 
     ASSERT_EQ(drvhost("print W '" + dir + "/doc.txt'").rc, 0);
