@@ -95,6 +95,39 @@ TEST_F(DrvhostProperties, OkStoresThePreferencesAndTheNextJobPrintsWithThem) {
     }
 }
 
+// A dialog opened on the sheet that never opens it is refused with the sheet to use, as it would edit what
+// that sheet neither loads nor stores; one opened alone stores what its sheet's apply would: the department
+// typed in Authentication / Department Setting reaches the next job.
+TEST_F(DrvhostProperties, DialogsOpenOnTheirOwnSheetAndStoreWhatItStores) {
+    const std::string dir = state_.dir();
+    ASSERT_EQ(drvhost("install --name J --driver-dir '" VARNEL_DRIVER_DIR "' --port file:" + dir + "/out.prn").rc, 0);
+    std::ofstream(dir + "/ok.txt") << "ok\n";
+    const struct {
+        std::string args;
+        const char* says;
+    } refused[] = {
+        {"properties J --dialog MyTabSettingDlgProc", "MyTabSettingDlgProc opens only from the printer sheet's Settings page"},
+        {"properties J --dialog UserAuthenticSettingDlgProc", "opens only from the printer sheet's Settings page"},
+        {"properties J --sheet printer --dialog WatermarkSettingDlgProc",
+         "WatermarkSettingDlgProc opens only from a page of the printing preferences"},
+    };
+    for (const auto& c : refused) {
+        const Result r = drvhost(c.args + " --script '" + dir + "/ok.txt'");
+        EXPECT_EQ(r.rc, 2) << c.args << "\n" << r.out;
+        EXPECT_TRUE(Has(r, c.says)) << c.args << "\n" << r.out;
+        EXPECT_FALSE(Has(r, "stored:") || Has(r, "result:")) << c.args << "\n" << r.out;
+    }
+    std::ofstream(dir + "/dept.txt") << "type 1870 depD\nok\n";
+    Result r = drvhost("properties J --dialog UserAuthenticDlgProc --script '" + dir + "/dept.txt'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    std::ofstream(dir + "/doc.txt") << "document \"D\"\npage\nline 10 10 100 10\n";
+    r = drvhost("print J '" + dir + "/doc.txt'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    std::string trace;
+    EXPECT_EQ(testsupport::run_command(std::string(VARNEL_BIN_DIR) + "/pxldump '" + dir + "/out.prn'", &trace), 0);
+    EXPECT_NE(trace.find("DEPARTMENT = \"depD\""), std::string::npos) << trace.substr(0, 2000);
+}
+
 // A watermark added in its dialog, with --set turning watermarks on and a colour from the chooser, goes to
 // the stores and the user's preferences: the next job prints it, and the dialog opens on it again.
 TEST_F(DrvhostProperties, AWatermarkAddedInItsDialogIsStoredAndPrinted) {
