@@ -46,15 +46,13 @@ struct Play {
 bool parse_script(const std::string& file, std::vector<DialogStep>* out, std::string* bad) {
     std::string text;
     if (!read_user_text(file, kMaxScriptFile, text, bad)) return false;
-    std::istringstream in(text);
-    int number = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<ScriptLine> lines;
+    if (!script_lines(file, text, &lines, bad)) return false;
+    for (const auto& [number, line] : lines) {
         if (script_comment(line)) continue;
         DialogStep s;
         if (std::string why; !parse_dialog_step(line, &s, &why)) {
-            *bad = file + ":" + std::to_string(number) + ": script step not understood: " + line + " (" + why + ")";
+            *bad = file + ":" + std::to_string(number) + ": script step not understood: " + shown_line(line) + " (" + why + ")";
             return false;
         }
         out->push_back(s);

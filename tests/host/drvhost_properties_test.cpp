@@ -540,6 +540,44 @@ TEST_F(DrvhostProperties, ScriptLinesThatDoNotParseWholeAreRefusedWithTheirLine)
     }
 }
 
+// A script is read as the UTF-8 text it must be: a line holding a NUL byte (which would cut a text or a path
+// short) or bytes that are not UTF-8 is refused with its line, whichever command reads it; a byte-order mark
+// at the file's start (the driver's own exports write one) is no part of the first step; and a refused line
+// shows its control bytes escaped, never raw on the terminal.
+TEST_F(DrvhostProperties, ScriptBytesThatNoStepCanReadAreRefusedAndShownEscaped) {
+    const std::string dir = state_.dir();
+    std::ofstream(dir + "/doc.txt") << "document \"D\"\npage\nline 10 10 100 10\n";
+    const std::string dialog = "properties P --dialog OutLineDlgProc --script {}", sheet = "properties P --script {}",
+                      print = "print P '" + dir + "/doc.txt' --script {}";
+    using namespace std::string_literals;
+    const struct {
+        std::string command;   // the script is {}
+        std::string steps;
+        int rc;
+        const char* says;      // after "SCRIPT:", or in the output when rc is 0
+    } cases[] = {
+        {dialog, "type 1880 abc\0def\nok\n"s, 2, "1: the line holds a NUL byte: type 1880 abc\\x00def"},
+        {dialog, "picture " + dir + "/p\0q.png\nok\n"s, 2, "1: the line holds a NUL byte: picture "},
+        {sheet, "tab 1\ntype 1880 caf\xC3\n"s, 2, "2: the line is not UTF-8: type 1880 caf\\xC3"},
+        {print, "dialog Anything\ntype 1 \xFF" "A\n"s, 2, "2: the line is not UTF-8: type 1 \\xFFA"},
+        {dialog, "\xEF\xBB\xBFok\n"s, 0, "result: OK\n"},
+        {dialog, "clack \x1B[31mred\n"s, 2, "1: script step not understood: clack \\x1B[31mred (no such step)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steps);
+        const std::string script = dir + "/steps.txt";
+        std::ofstream(script, std::ios::binary) << c.steps;
+        std::string args = c.command;
+        args.replace(args.find("{}"), 2, "'" + script + "'");
+        const Result r = drvhost(args);
+        EXPECT_EQ(r.rc, c.rc) << r.out;
+        EXPECT_TRUE(Has(r, c.rc ? script + ":" + c.says : c.says)) << r.out;
+        EXPECT_EQ(r.out.find('\x1B'), std::string::npos) << r.out;
+        if (c.rc) EXPECT_FALSE(Has(r, "log: open")) << r.out;
+    }
+    EXPECT_FALSE(std::ifstream(dir + "/p").good()) << "a picture went to the path cut at its NUL";
+}
+
 // Texts and paths are the rest of their line, however long: a picture goes to the whole path it names and a
 // typed text arrives whole, with its '#'.
 TEST_F(DrvhostProperties, LongTextsAndPathsAreTakenWhole) {
