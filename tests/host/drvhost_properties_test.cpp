@@ -346,6 +346,20 @@ TEST_F(DrvhostPropertiesDialog, EveryListedDialogOpensWithAScriptAndAPicture) {
     }
 }
 
+// Paper Profiles opened alone lists the profiles the printer's cache holds, and its OK writes them back as
+// they were instead of an empty list.
+TEST_F(DrvhostPropertiesDialog, PaperProfilesOpenedAloneKeepTheCachedProfiles) {
+    const std::string dir = state_.dir();
+    std::ofstream(dir + "/refresh.txt") << "click 3146\nok\n";
+    std::ofstream(dir + "/ok.txt") << "ok\n";
+    Result r = drvhost("properties S --dialog PaperProfileSelectDlgProc --script '" + dir + "/refresh.txt'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    ASSERT_TRUE(Has(r, "PaperProfileNum: (none) -> 4\n") || Has(r, "PaperProfileNum: 0 -> 4\n")) << r.out;
+    r = drvhost("properties S --dialog PaperProfileSelectDlgProc --script '" + dir + "/ok.txt'");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_FALSE(Has(r, "PaperProfileNum")) << r.out;
+}
+
 // A script step that cannot act, or that never runs, fails the command and is named with its script,
 // whichever command plays it; the steps that did run keep their effect.
 TEST_F(DrvhostPropertiesDialog, ScriptStepsThatFailOrNeverRunFailTheCommand) {

@@ -217,11 +217,11 @@ BOOL open_user_authentic(PageContext ctx, LPCWSTR pszArg)
     return TRUE;
 }
 
-// The paper profile list is the printer's cached profiles, which the Basics page reads as it starts;
-// the dialog's OK writes the cache back.
+// The paper profile list is the printer's cached profiles, which the Basics page reads as it starts
+// (after its check of the registered papers); the dialog's OK writes the cache back.
 BOOL open_paper_profiles(PageContext ctx, LPCWSTR pszArg)
 {
-    if (*pszArg)
+    if (!open_entry_name_select(ctx, pszArg))
         return FALSE;
     paperdlg::ReadPaperProfileReg(ctx);
     return TRUE;
@@ -261,13 +261,14 @@ const HostOpenerRow kOpeners[] = {
     {DLG_COLOR_CONF_DETAIL, open_color_conf_detail},
     {DLG_DATE_TIME_FORMAT, open_date_time_format},
     {DLG_PAGE_NUM_START, open_page_num_start},
+    // Template 3002 serves three procedures: the paper profile list has its own opener.
+    {DLG_PAPER_PROFILE_SELECT, open_paper_profiles, nullptr, nullptr, "PaperProfileSelectDlgProc"},
     {DLG_ENTRY_NAME_SELECT, open_entry_name_select},
     {DLG_DEFAULT_PAPER_FRAME_1, open_default_paper},
     {DLG_DEFAULT_PAPER_FRAME_2, open_default_paper},
     {DLG_PPS_USER_PAPER, open_per_page_user_paper},
     {DLG_WATERMARK_SETTING, open_watermark_setting},
     {IDD_USER_AUTHENTIC, open_user_authentic, ReleaseSheetListsOf, SaveSheetUserAuth},
-    {DLG_PAPER_PROFILE_SELECT, open_paper_profiles},
     {DLG_MYTAB_ARRANGE, open_mytab_arrange, FreeMyTabContext},
 };
 
@@ -407,10 +408,11 @@ SheetState* MakeHostSheet(HANDLE hPrinter, const DriverDMode& dm, bool bPrinterS
     return s;
 }
 
-const HostOpenerRow* FindHostOpener(int nTemplateId)
+const HostOpenerRow* FindHostOpener(const DialogProcRow& row)
 {
     for (const HostOpenerRow& r : kOpeners)
-        if (r.pfnPrepare && r.nTemplateId == nTemplateId)
+        if (r.pfnPrepare && r.nTemplateId == row.nTemplateId &&
+            (!r.pszProc || (row.pszName && std::strcmp(r.pszProc, row.pszName) == 0)))
             return &r;
     return nullptr;
 }
@@ -501,7 +503,7 @@ INT_PTR open_named(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR pszArg, DEVMODEW* pd
         page.pszTemplate = MAKEINTRESOURCEW(row->nTemplateId == 154 ? 156 : 157);
     const PageContext ctx = &page;
     INT_PTR r = -1;
-    const HostOpenerRow* opener = FindHostOpener(row->nTemplateId);
+    const HostOpenerRow* opener = FindHostOpener(*row);
     if (opener && !opener->pfnPrepare(ctx, pszArg ? pszArg : u"")) {
         // What the opener made before it failed goes as it would after the dialog.
         if (opener->pfnRelease)

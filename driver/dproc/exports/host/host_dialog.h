@@ -13,14 +13,17 @@ typedef void (*HOSTDLGINITPROC)(HWND hDlg, void* pv);
 // when given, frees after the dialog, or after pfnPrepare failed, what pfnPrepare made (a page keeps it
 // until the sheet ends); it takes whatever part of it there is.
 // pfnApply, when given, stores after OK what the sheet's apply would store of what the dialog changed
-// (a store the dialog itself leaves to its sheet).
+// (a store the dialog itself leaves to its sheet). pszProc, when given, names the one procedure of a
+// template that several procedures serve; the first row that fits the procedure is its opener.
 struct HostOpenerRow {
     int nTemplateId;
     BOOL (*pfnPrepare)(PageContext ctx, LPCWSTR pszArg);
     void (*pfnRelease)(PageContext ctx) = nullptr;
     void (*pfnApply)(PageContext ctx) = nullptr;
+    const char* pszProc = nullptr;
 };
-const HostOpenerRow* FindHostOpener(int nTemplateId);
+struct DialogProcRow;
+const HostOpenerRow* FindHostOpener(const DialogProcRow& row);
 
 // A dialog the host cannot open on its own sheet: one that works on what another dialog hands it, or that
 // a model of this kind never shows. pfnApplies null: on every model. The text says how a user reaches it.
