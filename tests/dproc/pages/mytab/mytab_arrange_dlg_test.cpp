@@ -267,7 +267,7 @@ TEST_F(MyTabArrange, EveryGroupTheSampleOffersHasAName)
 // whether the user changed nothing or removed another group.
 TEST_F(MyTabArrange, OkKeepsTheGroupsTheColumnsCannotList)
 {
-    const LONG kUnnamed = 3745;   // a Layout group the page's strings give no record
+    const LONG kUnnamed = 9999;   // a group no page's strings name (a model's strings may lack any name)
     const struct {
         const char* what;
         int remove;   // a group the user deletes from the left column first; 0 none
@@ -279,7 +279,7 @@ TEST_F(MyTabArrange, OkKeepsTheGroupsTheColumnsCannotList)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Arrangement a;
-        const LONG table[] = {200, 1063, 1211, -1, 1001, 1000, -1, 1036, 1141, -1, -2, 201, kUnnamed, 3744, -1, -2, 0};
+        const LONG table[] = {200, 1063, 1211, -1, 1001, 1000, -1, 1036, 1141, -1, -2, 201, kUnnamed, -1, -2, 0};
         const LONG layout[] = {kUnnamed, 1001, -1, 1036, 0};
         std::memcpy(a.table, table, sizeof table);
         std::memcpy(a.layout, layout, sizeof layout);
