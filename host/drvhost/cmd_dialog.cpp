@@ -100,16 +100,14 @@ bool load_script(const std::string& file, int id, const std::u16string& caption,
     if (!file.empty()) {
         std::string text;
         if (!read_user_text(file, kMaxScriptFile, text, bad)) return false;
-        std::istringstream in(text);
-        int number = 0;
-        for (std::string line; std::getline(in, line);) {
-            ++number;
-            if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<ScriptLine> lines;
+        if (!script_lines(file, text, &lines, bad)) return false;
+        for (const auto& [number, line] : lines) {
             if (script_comment(line)) continue;
             DialogStep s;
             std::string why;
             if (!parse_dialog_step(line, &s, &why)) {
-                *bad = file + ":" + std::to_string(number) + ": script step not understood: " + line + " (" + why + ")";
+                *bad = file + ":" + std::to_string(number) + ": script step not understood: " + shown_line(line) + " (" + why + ")";
                 return false;
             }
             switch (s.kind) {
@@ -122,7 +120,7 @@ bool load_script(const std::string& file, int id, const std::u16string& caption,
             case DialogStep::Type: PlatScriptType(s.id, s.text.c_str()); break;
             case DialogStep::Select: PlatScriptSelect(s.id, s.n); break;
             default:
-                *bad = file + ":" + std::to_string(number) + ": not a step of drvhost dialog: " + line +
+                *bad = file + ":" + std::to_string(number) + ": not a step of drvhost dialog: " + shown_line(line) +
                        " (it takes ok, cancel, click ID, type ID TEXT, select ID N)";
                 return false;
             }

@@ -87,11 +87,9 @@ bool load_script(const std::string& file, const std::u16string& caption, SheetPi
     if (!file.empty()) {
         std::string text;
         if (!read_user_text(file, kMaxScriptFile, text, bad)) return false;
-        std::istringstream in(text);
-        int number = 0;
-        for (std::string line; std::getline(in, line);) {
-            ++number;
-            if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<ScriptLine> lines;
+        if (!script_lines(file, text, &lines, bad)) return false;
+        for (const auto& [number, line] : lines) {
             if (script_comment(line)) continue;
             std::istringstream words(line);
             std::string word, more;
@@ -105,7 +103,7 @@ bool load_script(const std::string& file, const std::u16string& caption, SheetPi
                 }
             }
             if (word == "apply" || !parse_dialog_step(line, &s, &why)) {
-                *bad = file + ":" + std::to_string(number) + ": script step not understood: " + line + " (" + why + ")";
+                *bad = file + ":" + std::to_string(number) + ": script step not understood: " + shown_line(line) + " (" + why + ")";
                 return false;
             }
             switch (s.kind) {
@@ -119,7 +117,7 @@ bool load_script(const std::string& file, const std::u16string& caption, SheetPi
             case DialogStep::Click: PlatScriptClick(s.id); break;
             case DialogStep::Type: PlatScriptType(s.id, s.text.c_str()); break;
             default:
-                *bad = file + ":" + std::to_string(number) + ": not a step of the whole sheet: " + line +
+                *bad = file + ":" + std::to_string(number) + ": not a step of the whole sheet: " + shown_line(line) +
                        " (it takes ok, cancel, apply, tab N, click ID, type ID TEXT)";
                 return false;
             }

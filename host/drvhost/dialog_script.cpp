@@ -73,6 +73,72 @@ bool script_comment(const std::string& line) {
     return first == std::string::npos || line[first] == '#';
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at s[i] (no overlong form, no surrogate, at most
+// U+10FFFF), or 0.
+size_t utf8_length(const std::string& s, size_t i) {
+    const auto b = [&](size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u; };
+    const unsigned c = b(0);
+    const auto tail = [&](size_t k) { return (b(k) & 0xC0u) == 0x80u; };
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) return tail(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        const unsigned lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+        return b(1) >= lo && b(1) <= hi && tail(2) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        const unsigned lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+        return b(1) >= lo && b(1) <= hi && tail(2) && tail(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string shown_line(const std::string& line) {
+    std::string out;
+    for (size_t i = 0; i < line.size();) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        const size_t n = utf8_length(line, i);
+        if (n == 0 || c < 0x20 || c == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+            ++i;
+            continue;
+        }
+        if (c == '\\') out += '\\';
+        out.append(line, i, n);
+        i += n;
+    }
+    return out;
+}
+
+bool script_lines(const std::string& file, const std::string& text, std::vector<ScriptLine>* out, std::string* bad) {
+    size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    for (int number = 1; at < text.size(); ++number) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const char* fault = nullptr;
+        if (line.find('\0') != std::string::npos) fault = "the line holds a NUL byte";
+        for (size_t i = 0; !fault && i < line.size();) {
+            const size_t n = utf8_length(line, i);
+            if (!n) fault = "the line is not UTF-8";
+            i += n;
+        }
+        if (fault) {
+            if (bad) *bad = file + ":" + std::to_string(number) + ": " + fault + ": " + shown_line(line);
+            return false;
+        }
+        out->push_back({number, std::move(line)});
+    }
+    return true;
+}
+
 bool parse_dialog_step(const std::string& lineIn, DialogStep* out, std::string* why) {
     std::string line = lineIn;
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -31,6 +31,20 @@ bool is_dialog_step_word(const std::string& word);
 // A line that is no step: blank, or a comment ('#' first).
 bool script_comment(const std::string& line);
 
+// A script file's text as its lines, each with its number from 1: a byte-order mark at the start of the
+// file is skipped and a carriage return before the line feed dropped. False with "file:N: reason: line"
+// in *bad for the first line that holds a NUL byte or bytes that are not UTF-8, which no step could read
+// as written.
+struct ScriptLine {
+    int number;
+    std::string text;
+};
+bool script_lines(const std::string& file, const std::string& text, std::vector<ScriptLine>* out, std::string* bad);
+
+// A line as a message shows it: control bytes, DEL and bytes that are not UTF-8 written as \xHH (a
+// backslash as \\), so that a refused line cannot reach the terminal as an escape sequence.
+std::string shown_line(const std::string& line);
+
 // Plays steps into the platform's script for the dialog whose rule was added last, and keeps the pictures
 // they take. Lives until the dialog has closed.
 class DialogPlay {

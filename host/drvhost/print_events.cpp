@@ -94,13 +94,11 @@ bool load_answer_script(const std::string& path, std::string* err) {
     std::string text;
     if (!read_user_text(path, kMaxScriptFile, text, err)) return false;
     g_scriptPath = path;
-    std::istringstream in(text);
+    std::vector<ScriptLine> lines;
+    if (!script_lines(path, text, &lines, err)) return false;
     std::vector<int> boxes;
     std::vector<std::unique_ptr<ScriptedDialog>> dialogs;
-    int number = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (const auto& [number, line] : lines) {
         // Only a whole line is a comment: a '#' inside a step's text is part of what is typed.
         if (script_comment(line)) continue;
         const std::string at = path + ":" + std::to_string(number) + ": ";
@@ -125,7 +123,7 @@ bool load_answer_script(const std::string& path, std::string* err) {
             DialogStep step;
             std::string why;
             if (!parse_dialog_step(line, &step, &why)) {
-                if (err) *err = at + "script step not understood: " + line + " (" + why + ")";
+                if (err) *err = at + "script step not understood: " + shown_line(line) + " (" + why + ")";
                 return false;
             }
             dialogs.back()->steps.push_back(step);
@@ -143,7 +141,7 @@ bool load_answer_script(const std::string& path, std::string* err) {
         if (!ok) {
             if (err)
                 *err = at + "expected 'box ok|cancel|yes|no|N', 'dialog CAPTION' and its steps, or 'EXPORT NUMBER [TEXT]': " +
-                       line;
+                       shown_line(line);
             return false;
         }
         if (box) boxes.push_back(box_answer(value));

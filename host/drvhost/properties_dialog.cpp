@@ -35,7 +35,7 @@ namespace {
 typedef void (*InitFn)(HWND, void*);
 typedef INT_PTR (*OpenFn)(HANDLE, LPCSTR, LPCWSTR, DEVMODEW*, DWORD, InitFn, void*);
 typedef BOOL (*NameFn)(DWORD, LPSTR, DWORD, LPDWORD);
-typedef BOOL (*ReachFn)(LPCSTR, LPCWSTR, LPSTR, DWORD);
+typedef BOOL (*ReachFn)(LPCSTR, LPCWSTR, BOOL, LPSTR, DWORD);
 
 struct Play {
     std::vector<DialogStep> steps;
@@ -46,15 +46,13 @@ struct Play {
 bool parse_script(const std::string& file, std::vector<DialogStep>* out, std::string* bad) {
     std::string text;
     if (!read_user_text(file, kMaxScriptFile, text, bad)) return false;
-    std::istringstream in(text);
-    int number = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<ScriptLine> lines;
+    if (!script_lines(file, text, &lines, bad)) return false;
+    for (const auto& [number, line] : lines) {
         if (script_comment(line)) continue;
         DialogStep s;
         if (std::string why; !parse_dialog_step(line, &s, &why)) {
-            *bad = file + ":" + std::to_string(number) + ": script step not understood: " + line + " (" + why + ")";
+            *bad = file + ":" + std::to_string(number) + ": script step not understood: " + shown_line(line) + " (" + why + ")";
             return false;
         }
         out->push_back(s);
@@ -345,11 +343,11 @@ int run_properties_dialog(const std::string& printer, const std::string& request
     const DWORD e = GetLastError();
     int rc = 0;
     if (r == -1) {
-        const auto reach = reinterpret_cast<ReachFn>(GetProcAddress(ui, "HostDialogReach"));
+        const auto reach = reinterpret_cast<ReachFn>(GetProcAddress(ui, "HostDialogReachOnSheet"));
         char how[256] = {};
         if (e == ERROR_NOT_FOUND)
             std::fprintf(stderr, "properties: no dialog %s; `--dialog list` names them\n", proc.c_str());
-        else if (e == ERROR_NOT_SUPPORTED && reach && reach(proc.c_str(), arg.c_str(), how, sizeof how))
+        else if (e == ERROR_NOT_SUPPORTED && reach && reach(proc.c_str(), arg.c_str(), printerSheet, how, sizeof how))
             std::fprintf(stderr, "properties: %s opens only from %s\n", proc.c_str(), how);
         else
             std::fprintf(stderr, "properties: the dialog %s did not open: %s\n", request.c_str(), error_text(e).c_str());

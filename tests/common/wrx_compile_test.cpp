@@ -230,3 +230,30 @@ TEST(WrxCompile, OverridesReplaceEntryTexts)
         EXPECT_EQ(error.rfind(c.reason, 0), 0u) << error;
     }
 }
+
+// The driver reads at most 20 factory watermarks, the no-watermark entry taking no row: the compiler
+// names each entry past them, and a model within the cap compiles without a word.
+TEST(WrxCompile, WatermarksPastTheTwentyRowsAreNamed)
+{
+    const auto model = [](int rows) {
+        std::string s = "section Watermark watermark\n  WM_None title=\"(none)\"\n";
+        for (int i = 1; i <= rows; ++i)
+            s += "  W" + std::to_string(i) + " title=\"T\" text=\"S\" font=\"F\" style=1 size=10 angle=0 pos=0,0 frame=1\n";
+        return s;
+    };
+    for (int rows : {20, 22}) {
+        std::vector<std::string> warnings;
+        wrxc::Options options;
+        options.warnings = &warnings;
+        Bytes image;
+        std::string error;
+        ASSERT_TRUE(wrxc::Compile({{"m.wrxs", model(rows)}}, options, &image, &error)) << error;
+        if (rows == 20) {
+            EXPECT_TRUE(warnings.empty()) << warnings.front();
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 2u);
+        EXPECT_EQ(warnings[0].rfind("m.wrxs:23: watermark 'W21' is past the 20 rows", 0), 0u) << warnings[0];
+        EXPECT_EQ(warnings[1].rfind("m.wrxs:24: watermark 'W22'", 0), 0u) << warnings[1];
+    }
+}

@@ -95,6 +95,39 @@ TEST_F(DrvhostProperties, OkStoresThePreferencesAndTheNextJobPrintsWithThem) {
     }
 }
 
+// A dialog opened on the sheet that never opens it is refused with the sheet to use, as it would edit what
+// that sheet neither loads nor stores; one opened alone stores what its sheet's apply would: the department
+// typed in Authentication / Department Setting reaches the next job.
+TEST_F(DrvhostProperties, DialogsOpenOnTheirOwnSheetAndStoreWhatItStores) {
+    const std::string dir = state_.dir();
+    ASSERT_EQ(drvhost("install --name J --driver-dir '" VARNEL_DRIVER_DIR "' --port file:" + dir + "/out.prn").rc, 0);
+    std::ofstream(dir + "/ok.txt") << "ok\n";
+    const struct {
+        std::string args;
+        const char* says;
+    } refused[] = {
+        {"properties J --dialog MyTabSettingDlgProc", "MyTabSettingDlgProc opens only from the printer sheet's Settings page"},
+        {"properties J --dialog UserAuthenticSettingDlgProc", "opens only from the printer sheet's Settings page"},
+        {"properties J --sheet printer --dialog WatermarkSettingDlgProc",
+         "WatermarkSettingDlgProc opens only from a page of the printing preferences"},
+    };
+    for (const auto& c : refused) {
+        const Result r = drvhost(c.args + " --script '" + dir + "/ok.txt'");
+        EXPECT_EQ(r.rc, 2) << c.args << "\n" << r.out;
+        EXPECT_TRUE(Has(r, c.says)) << c.args << "\n" << r.out;
+        EXPECT_FALSE(Has(r, "stored:") || Has(r, "result:")) << c.args << "\n" << r.out;
+    }
+    std::ofstream(dir + "/dept.txt") << "type 1870 depD\nok\n";
+    Result r = drvhost("properties J --dialog UserAuthenticDlgProc --script '" + dir + "/dept.txt'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    std::ofstream(dir + "/doc.txt") << "document \"D\"\npage\nline 10 10 100 10\n";
+    r = drvhost("print J '" + dir + "/doc.txt'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    std::string trace;
+    EXPECT_EQ(testsupport::run_command(std::string(VARNEL_BIN_DIR) + "/pxldump '" + dir + "/out.prn'", &trace), 0);
+    EXPECT_NE(trace.find("DEPARTMENT = \"depD\""), std::string::npos) << trace.substr(0, 2000);
+}
+
 // A watermark added in its dialog, with --set turning watermarks on and a colour from the chooser, goes to
 // the stores and the user's preferences: the next job prints it, and the dialog opens on it again.
 TEST_F(DrvhostProperties, AWatermarkAddedInItsDialogIsStoredAndPrinted) {
@@ -105,10 +138,10 @@ TEST_F(DrvhostProperties, AWatermarkAddedInItsDialogIsStoredAndPrinted) {
     std::ofstream(dir + "/ok.txt") << "ok\n";
     Result r = drvhost("properties W --set bWmk=1 --dialog WatermarkSettingDlgProc --script '" + dir + "/add.txt'");
     ASSERT_EQ(r.rc, 0) << r.out;
-    // The document's watermark was the sample's first, Confidential.
+    // The document's watermark was the sample's first, Confidential; the new entry follows its 20 factory rows.
     for (const char* line : {"result: OK\n", "setting: bWmk: 0 -> 1\n",
                              "setting: WmkInfo.szWmkTitle: \"Confidential\" -> \"Draft Copy\"\n",
-                             "setting: WmkInfo.crColor: 255 -> -14806006\n", "WaterMark20: (none) -> 449 bytes\n"})
+                             "setting: WmkInfo.crColor: 255 -> -14806006\n", "WaterMark21: (none) -> 449 bytes\n"})
         EXPECT_TRUE(Has(r, line)) << line << r.out;
 
     ASSERT_EQ(drvhost("print W '" + dir + "/doc.txt'").rc, 0);
@@ -371,6 +404,20 @@ TEST_F(DrvhostPropertiesDialog, EveryListedDialogOpensWithAScriptAndAPicture) {
     }
 }
 
+// Paper Profiles opened alone lists the profiles the printer's cache holds, and its OK writes them back as
+// they were instead of an empty list.
+TEST_F(DrvhostPropertiesDialog, PaperProfilesOpenedAloneKeepTheCachedProfiles) {
+    const std::string dir = state_.dir();
+    std::ofstream(dir + "/refresh.txt") << "click 3146\nok\n";
+    std::ofstream(dir + "/ok.txt") << "ok\n";
+    Result r = drvhost("properties S --dialog PaperProfileSelectDlgProc --script '" + dir + "/refresh.txt'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    ASSERT_TRUE(Has(r, "PaperProfileNum: (none) -> 4\n") || Has(r, "PaperProfileNum: 0 -> 4\n")) << r.out;
+    r = drvhost("properties S --dialog PaperProfileSelectDlgProc --script '" + dir + "/ok.txt'");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_FALSE(Has(r, "PaperProfileNum")) << r.out;
+}
+
 // A script step that cannot act, or that never runs, fails the command and is named with its script,
 // whichever command plays it; the steps that did run keep their effect.
 TEST_F(DrvhostPropertiesDialog, ScriptStepsThatFailOrNeverRunFailTheCommand) {
@@ -563,6 +610,44 @@ TEST_F(DrvhostProperties, ScriptLinesThatDoNotParseWholeAreRefusedWithTheirLine)
         EXPECT_TRUE(Has(r, script + ":" + c.says + "\n")) << r.out;
         EXPECT_FALSE(Has(r, "log: open")) << r.out;
     }
+}
+
+// A script is read as the UTF-8 text it must be: a line holding a NUL byte (which would cut a text or a path
+// short) or bytes that are not UTF-8 is refused with its line, whichever command reads it; a byte-order mark
+// at the file's start (the driver's own exports write one) is no part of the first step; and a refused line
+// shows its control bytes escaped, never raw on the terminal.
+TEST_F(DrvhostProperties, ScriptBytesThatNoStepCanReadAreRefusedAndShownEscaped) {
+    const std::string dir = state_.dir();
+    std::ofstream(dir + "/doc.txt") << "document \"D\"\npage\nline 10 10 100 10\n";
+    const std::string dialog = "properties P --dialog OutLineDlgProc --script {}", sheet = "properties P --script {}",
+                      print = "print P '" + dir + "/doc.txt' --script {}";
+    using namespace std::string_literals;
+    const struct {
+        std::string command;   // the script is {}
+        std::string steps;
+        int rc;
+        const char* says;      // after "SCRIPT:", or in the output when rc is 0
+    } cases[] = {
+        {dialog, "type 1880 abc\0def\nok\n"s, 2, "1: the line holds a NUL byte: type 1880 abc\\x00def"},
+        {dialog, "picture " + dir + "/p\0q.png\nok\n"s, 2, "1: the line holds a NUL byte: picture "},
+        {sheet, "tab 1\ntype 1880 caf\xC3\n"s, 2, "2: the line is not UTF-8: type 1880 caf\\xC3"},
+        {print, "dialog Anything\ntype 1 \xFF" "A\n"s, 2, "2: the line is not UTF-8: type 1 \\xFFA"},
+        {dialog, "\xEF\xBB\xBFok\n"s, 0, "result: OK\n"},
+        {dialog, "clack \x1B[31mred\n"s, 2, "1: script step not understood: clack \\x1B[31mred (no such step)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steps);
+        const std::string script = dir + "/steps.txt";
+        std::ofstream(script, std::ios::binary) << c.steps;
+        std::string args = c.command;
+        args.replace(args.find("{}"), 2, "'" + script + "'");
+        const Result r = drvhost(args);
+        EXPECT_EQ(r.rc, c.rc) << r.out;
+        EXPECT_TRUE(Has(r, c.rc ? script + ":" + c.says : c.says)) << r.out;
+        EXPECT_EQ(r.out.find('\x1B'), std::string::npos) << r.out;
+        if (c.rc) EXPECT_FALSE(Has(r, "log: open")) << r.out;
+    }
+    EXPECT_FALSE(std::ifstream(dir + "/p").good()) << "a picture went to the path cut at its NUL";
 }
 
 // Texts and paths are the rest of their line, however long: a picture goes to the whole path it names and a

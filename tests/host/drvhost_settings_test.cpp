@@ -260,8 +260,8 @@ TEST_F(DrvhostSettings, CutOrTailedFilesChangeNoStore)
     ASSERT_EQ(r.rc, 0) << r.out;
     ASSERT_EQ(drvhost("settings export Office '" + file + "'").rc, 0);
     const std::string whole = testsupport::read_whole_file(file);
-    for (const char* held : {"\r\n[Watermark_Public]\r\nWMInfoCnt=19\r\n", "\r\nWMInfo1.szWmkTitle=\"Mine\"\r\n",
-                             "\r\nWMOrderCnt=20\r\n", "\r\nInterSheetListName=\"Chapters\"\r\n", "\r\n[MyTab_Arrangement]\r\n"})
+    for (const char* held : {"\r\n[Watermark_Public]\r\nWMInfoCnt=20\r\n", "\r\nWMInfo1.szWmkTitle=\"Mine\"\r\n",
+                             "\r\nWMOrderCnt=21\r\n", "\r\nInterSheetListName=\"Chapters\"\r\n", "\r\n[MyTab_Arrangement]\r\n"})
         ASSERT_NE(whole.find(held), std::string::npos) << held;
 
     size_t twelve = 0;

@@ -179,8 +179,9 @@ protected:
         ui_ = LoadLibraryW((dir + u"/VARNEL_U.DLL").c_str());
         ASSERT_NE(ui_, nullptr);
         open_ = reinterpret_cast<OpenFn>(GetProcAddress(ui_, "HostOpenNamedDialog"));
+        openPrinter_ = reinterpret_cast<OpenFn>(GetProcAddress(ui_, "HostOpenNamedPrinterDialog"));
         names_ = reinterpret_cast<NameFn>(GetProcAddress(ui_, "HostDialogName"));
-        ASSERT_TRUE(open_ && names_);
+        ASSERT_TRUE(open_ && openPrinter_ && names_);
         const LONG cb = DocumentPropertiesW(nullptr, h_, const_cast<LPWSTR>(kQueue), nullptr, nullptr, 0);
         ASSERT_EQ(cb, LONG(sizeof(DriverDMode)));
         start_.resize(static_cast<size_t>(cb));
@@ -193,8 +194,9 @@ protected:
         PlatResetScript();
         PlatResetMessageBoxes();
     }
-    // Opens the dialog as the host does, on the user's preferences with the fields the caller sets, calls
-    // look once it has opened and cancels it; -1 when the sample model does not show it.
+    // Opens the dialog as the host does, on the user's preferences with the fields the caller sets (or on the
+    // printer's sheet, for the dialogs of its pages), calls look once it has opened and cancels it; -1 when
+    // the sample model does not show it.
     INT_PTR open(const std::string& proc, const std::string& arg, PLATSCRIPTPROC look, void* pv,
                  void (*adjust)(OEMDEV&) = nullptr) {
         PlatResetScript();
@@ -203,8 +205,13 @@ protected:
         if (adjust) adjust(reinterpret_cast<DriverDMode*>(dm.data())->oem);
         const std::u16string a(arg.begin(), arg.end());
         Visit visit{look, pv};
-        return open_(h_, proc.c_str(), a.c_str(), reinterpret_cast<DEVMODEW*>(dm.data()), DWORD(dm.size()), on_init,
-                     &visit);
+        const INT_PTR r = open_(h_, proc.c_str(), a.c_str(), reinterpret_cast<DEVMODEW*>(dm.data()), DWORD(dm.size()),
+                                on_init, &visit);
+        if (r != -1 || GetLastError() != ERROR_NOT_SUPPORTED) return r;
+        dm = start_;
+        if (adjust) adjust(reinterpret_cast<DriverDMode*>(dm.data())->oem);
+        return openPrinter_(h_, proc.c_str(), a.c_str(), reinterpret_cast<DEVMODEW*>(dm.data()), DWORD(dm.size()),
+                            on_init, &visit);
     }
     struct Visit {
         PLATSCRIPTPROC look;
@@ -221,7 +228,7 @@ protected:
     }
     HANDLE h_ = nullptr;
     HMODULE ui_ = nullptr;
-    OpenFn open_ = nullptr;
+    OpenFn open_ = nullptr, openPrinter_ = nullptr;
     NameFn names_ = nullptr;
     std::vector<BYTE> start_;
 };

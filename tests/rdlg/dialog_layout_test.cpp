@@ -61,8 +61,9 @@ TEST_F(DialogLayout, EveryListedDialogReadsWell) {
     ASSERT_NE(res, nullptr);
     ASSERT_NE(ui, nullptr);
     const auto open = reinterpret_cast<OpenFn>(GetProcAddress(ui, "HostOpenNamedDialog"));
+    const auto openPrinter = reinterpret_cast<OpenFn>(GetProcAddress(ui, "HostOpenNamedPrinterDialog"));
     const auto name = reinterpret_cast<NameFn>(GetProcAddress(ui, "HostDialogName"));
-    ASSERT_TRUE(open && name);
+    ASSERT_TRUE(open && openPrinter && name);
     HANDLE h = nullptr;
     ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kQueue), &h, nullptr));
 
@@ -101,8 +102,15 @@ TEST_F(DialogLayout, EveryListedDialogReadsWell) {
                   IDOK);
         PlatResetScript();
         PlatResetMessageBoxes();
-        const INT_PTR r = open(h, e.proc.c_str(), arg.c_str(), reinterpret_cast<DEVMODEW*>(dm.data()), DWORD(dm.size()),
-                               on_init, &run);
+        const std::vector<BYTE> start = dm;
+        INT_PTR r = open(h, e.proc.c_str(), arg.c_str(), reinterpret_cast<DEVMODEW*>(dm.data()), DWORD(dm.size()),
+                         on_init, &run);
+        // The dialogs of the printer sheet's pages open on that sheet.
+        if (r == -1 && GetLastError() == ERROR_NOT_SUPPORTED) {
+            dm = start;
+            r = openPrinter(h, e.proc.c_str(), arg.c_str(), reinterpret_cast<DEVMODEW*>(dm.data()), DWORD(dm.size()),
+                            on_init, &run);
+        }
         // A dialog that opens only from another one, or not on this model, is refused with a reason.
         if (r == -1) {
             EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_SUPPORTED)) << request;

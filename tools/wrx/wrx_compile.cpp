@@ -676,6 +676,22 @@ void check_defaults(const Model& m)
     }
 }
 
+// The driver reads at most 20 factory watermarks; the no-watermark entry gives a text, not a row.
+void warn_ignored(const Model& m, std::vector<std::string>* warnings)
+{
+    constexpr size_t kFactoryWatermarkRows = 20;
+    for (const Section& s : m.sections) {
+        if (!s.recordKind || std::string(s.recordKind->name) != "watermark")
+            continue;
+        size_t rows = 0;
+        for (const Record& r : s.records)
+            if (!equal_nocase(r.key, "WM_None") && ++rows > kFactoryWatermarkRows)
+                warnings->push_back(*r.at.file + ":" + std::to_string(r.at.line) + ": watermark '" + r.key +
+                                    "' is past the " + std::to_string(kFactoryWatermarkRows) +
+                                    " rows the driver reads and is never shown");
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Writing.
 
@@ -965,6 +981,7 @@ bool Compile(const std::vector<Source>& sources, const Options& options,
         for (const Source& o : options.overrides)
             apply_override(m, o);
         check_defaults(m);
+        if (options.warnings) warn_ignored(m, options.warnings);
         std::string why;
         if (m.form == Form::Constraint && !m.rules.finish(&why))
             throw Failure(why);

@@ -17,6 +17,8 @@ struct Options {
     // Variants of a model: files of pairs sections whose pairs replace the values of the same keys in
     // the model's sections of the same names (a key the model lacks is added at the section's end).
     std::vector<Source> overrides;
+    // When given, receives "file:line: reason" for each thing a model may hold but the driver ignores.
+    std::vector<std::string>* warnings = nullptr;
 };
 
 // Compiles the sources, in order, into one file. On a bad source returns false with

@@ -181,6 +181,7 @@ const FieldDesc kTabPaperFields[] = {
     {"text", FType::Chars, 28, 20},
 };
 // The factory watermarks; the three flag bytes at 76 read as one little-endian word.
+constexpr size_t kFactoryWatermarkRows = 20;
 const FieldDesc kWatermarkFields[] = {
     {"title", FType::StrW, 20, 0}, {"text", FType::StrW, 32, 0}, {"font", FType::StrW, 44, 0},
     {"style", FType::I32, 48, 0}, {"size", FType::I32, 52, 0}, {"color", FType::I32, 56, 0},
@@ -418,6 +419,7 @@ public:
     void records(Kind kind, const std::vector<DWORD>& offsets, DWORD defaultOffset)
     {
         const RecordShape* shape = shape_of(kind);
+        size_t watermarkRows = 0;
         for (size_t i = 0; i < offsets.size(); ++i) {
             const DWORD at = offsets[i];
             if (at == 0 || !inside(at, shape->size)) {
@@ -434,6 +436,11 @@ public:
             if (at == defaultOffset)
                 print(" (default)");
             record_fields(rec.data(), shape->fields);
+            // The driver reads at most 20 factory watermarks; the no-watermark entry names the empty
+            // choice and takes no row.
+            if (kind == Kind::Watermark && text_a(u32(rec.data()), "key") != "\"WM_None\"" &&
+                ++watermarkRows > kFactoryWatermarkRows)
+                print(" (past the %zu rows the driver reads: not shown)", kFactoryWatermarkRows);
             print("\n");
         }
     }

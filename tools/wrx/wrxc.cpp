@@ -56,10 +56,14 @@ int main(int argc, char** argv)
 
     std::vector<uint8_t> image;
     std::string error;
+    std::vector<std::string> warnings;
+    options.warnings = &warnings;
     if (!wrxc::Compile(sources, options, &image, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    for (const std::string& w : warnings)
+        std::fprintf(stderr, "%s (warning)\n", w.c_str());
     // Written beside the target and renamed, so a failed build never leaves half a data file.
     const std::string temp = output + ".tmp";
     {

@@ -121,11 +121,19 @@ int char_width(const Window* w) { return std::max<int>(1, font_char_size(w->font
 
 }  // namespace
 
-std::vector<int> tab_stop_pixels(const std::vector<int>& dialogUnits, int nMaxWidth)
+std::vector<int> tab_stop_pixels(HWND h, const std::vector<int>& dialogUnits, int nMaxWidth)
 {
     std::vector<int> px;
-    // Dialog units turn into pixels by the dialog base unit, as the driver measured them.
-    const int base = std::max<int>(1, LOWORD(GetDialogBaseUnits()));
+    // Dialog units turn into pixels by the base units of the dialog that holds the control (its
+    // font's, as its template was laid out), not the system's: a stop the driver puts at 200 units
+    // must land where 200 units of its dialog do. A control outside any dialog takes the system's.
+    int base = 0;
+    for (HWND p = h ? GetParent(h) : nullptr; p && !base; p = GetParent(p))
+        if (is_dialog(p)) {
+            RECT r{4, 0, 0, 0};
+            if (MapDialogRect(p, &r)) base = r.left;
+        }
+    if (base <= 0) base = std::max<int>(1, LOWORD(GetDialogBaseUnits()));
     const std::vector<int> stops = !dialogUnits.empty() ? dialogUnits : std::vector<int>{32};
     for (int s : stops)
         if (s > 0 && (px.empty() || s * base / 4 > px.back())) px.push_back(s * base / 4);
@@ -149,7 +157,7 @@ BOOL store_tab_stops(HWND h, std::vector<int>& stops, WPARAM wp, LPARAM lp)
 std::vector<int> edit_tab_stops(HWND h, int nMaxWidth)
 {
     const EditState* st = state<EditState>(h);
-    return tab_stop_pixels(st ? st->tabStops : std::vector<int>{}, nMaxWidth);
+    return tab_stop_pixels(h, st ? st->tabStops : std::vector<int>{}, nMaxWidth);
 }
 
 LRESULT edit_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)

@@ -119,9 +119,9 @@ HWND notify_target(HWND ctl);
 // draws the control on the paint DC, then the window is valid again. A control that draws nothing of its
 // own yet passes no draw. The parent may destroy the control while it answers, so draw looks it up again.
 void paint_plain(HWND h, UINT ctlColorMsg, const std::function<void(HDC)>& draw = nullptr);
-// Tab stops given in dialog units (none: every 32) in pixels from the left text edge, the last spacing
-// repeated up to past nMaxWidth.
-std::vector<int> tab_stop_pixels(const std::vector<int>& dialogUnits, int nMaxWidth);
+// Tab stops of control h given in dialog units of its dialog (none: every 32) in pixels from the left
+// text edge, the last spacing repeated up to past nMaxWidth.
+std::vector<int> tab_stop_pixels(HWND h, const std::vector<int>& dialogUnits, int nMaxWidth);
 // EM_SETTABSTOPS / LB_SETTABSTOPS: wp stops (dialog units) at lp into `stops`, and the control redrawn;
 // FALSE when stops are announced but none given.
 BOOL store_tab_stops(HWND h, std::vector<int>& stops, WPARAM wp, LPARAM lp);

@@ -318,7 +318,7 @@ std::vector<int> list_tab_stops(HWND h, int nMaxWidth)
     const ListState* st = state<ListState>(h);
     if (!st || !(st->style & LBS_USETABSTOPS))
         return {};
-    return tab_stop_pixels(st->tabStops, nMaxWidth);
+    return tab_stop_pixels(h, st->tabStops, nMaxWidth);
 }
 
 namespace {

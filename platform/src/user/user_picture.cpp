@@ -463,18 +463,18 @@ void paint_window(HWND h, HDC dc, POINT origin, bool top) {
     const HFONT drawn = drawing_font(font);
     if (drawn) SelectObject(dc, drawn);
     const RECT c = s.rcClient;
+    // While a window is painted, its DC is the picture's whichever way it is drawn: a window of the
+    // program's own class through BeginPaint, an owner-drawn control's parent through GetDC of the
+    // control in its WM_DRAWITEM.
+    (*g_painting)[h] = dc;
     if (same_class(s.szClass, u"Button")) paint_button(h, dc, s, t, c);
     else if (same_class(s.szClass, u"Static")) paint_static(h, dc, s, t, c);
     else if (same_class(s.szClass, u"Edit")) paint_edit(h, dc, s, t, c);
     else if (same_class(s.szClass, u"ListBox") || same_class(s.szClass, u"ComboLBox")) paint_list(h, dc, s, c);
     else if (same_class(s.szClass, u"ComboBox")) paint_combo(h, dc, s, t, c);
     else if (same_class(s.szClass, u"ScrollBar")) paint_scrollbar(h, dc, s, c);
-    else if (!same_class(s.szClass, u"#32770")) {
-        // A window of the program's own class paints itself; BeginPaint gives it this DC.
-        (*g_painting)[h] = dc;
-        SendMessageW(h, WM_PAINT, 0, 0);
-        g_painting->erase(h);
-    }
+    else if (!same_class(s.szClass, u"#32770")) SendMessageW(h, WM_PAINT, 0, 0);
+    g_painting->erase(h);
     // Children after their parent, the first in the list last so that it lies on top; group boxes
     // before all others, as a group box lies beneath the controls it holds (a check box over its frame
     // titles the group) wherever the template puts it.

@@ -232,6 +232,18 @@ PLAT_EXPORT int SetScrollInfo(HWND h, int bar, LPCSCROLLINFO si, BOOL redraw)
         return 0;
     }
     const int r = set_info(*v, *si);
+    // A window's standard bar shows while its range is more than a page and hides when the page covers
+    // it, unless the caller keeps it in place (disabled) with SIF_DISABLENOSCROLL.
+    if ((si->fMask & (SIF_RANGE | SIF_PAGE)) && (bar == SB_HORZ || bar == SB_VERT)) {
+        SCROLLINFO now{sizeof now, SIF_ALL, 0, 0, 0, 0, 0};
+        get_info(*v, now);
+        const long long span = (long long)now.nMax - now.nMin + 1;
+        const bool need = now.nMax > now.nMin && (now.nPage == 0 || (long long)now.nPage < span);
+        const bool show = need || (si->fMask & SIF_DISABLENOSCROLL);
+        const Window* w = win(h);
+        if (w && show != bool(w->style & (bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL)))
+            ShowScrollBar(h, bar, show);
+    }
     if (redraw)
         InvalidateRect(h, nullptr, TRUE);
     return r;

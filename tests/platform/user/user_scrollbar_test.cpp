@@ -138,3 +138,42 @@ TEST(ScrollBar, AScriptDragsTheThumb)
 }
 
 }  // namespace
+
+namespace {
+
+// A window's standard bar shows while its range is more than a page, as the printer view's does, and hides
+// when the page covers the range, unless SIF_DISABLENOSCROLL keeps it; its client area makes room for it.
+TEST(ScrollBar, AWindowsOwnBarShowsWhileThereIsMoreThanAPage)
+{
+    DlgBuilder b(WS_POPUP, u"Bars", 200, 100);
+    b.item(kButton, kHorz, BS_OWNERDRAW, u"", 5, 5, 150, 80);
+    HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, scroll_proc, 0);
+    const HWND view = GetDlgItem(dlg, kHorz);
+    RECT plain{};
+    GetClientRect(view, &plain);
+    const struct {
+        const char* what;
+        int bar;
+        SCROLLINFO si;
+        bool shown;
+    } cases[] = {
+        {"wider than a page", SB_HORZ, {sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 999, 100, 450, 0}, true},
+        {"the page covers it", SB_HORZ, {sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 99, 100, 0, 0}, false},
+        {"kept, with nothing to scroll", SB_HORZ,
+         {sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 0, 99, 100, 0, 0}, true},
+        {"an empty range", SB_VERT, {sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0}, false},
+        {"a position alone changes nothing", SB_HORZ, {sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, 3, 0}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetScrollInfo(view, c.bar, &c.si, TRUE);
+        const DWORD style = DWORD(GetWindowLongW(view, GWL_STYLE));
+        EXPECT_EQ((style & (c.bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL)) != 0, c.shown);
+        RECT r{};
+        GetClientRect(view, &r);
+        if (c.bar == SB_HORZ) EXPECT_EQ(r.bottom < plain.bottom, c.shown);
+    }
+    DestroyWindow(dlg);
+}
+
+}  // namespace

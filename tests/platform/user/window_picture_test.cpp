@@ -173,8 +173,9 @@ TEST_F(WindowPicture, GetDcOfAPaintingWindowDrawsIntoItsPicture) {
 }
 
 // Text with a tab in a multi-line field or a list box with LBS_USETABSTOPS: the text after it starts at
-// the control's stop, which EM_SETTABSTOPS / LB_SETTABSTOPS give in dialog units (a quarter of the base
-// unit each). A list box without that style shows the tab as a character, so its text runs on.
+// the control's stop, which EM_SETTABSTOPS / LB_SETTABSTOPS give in dialog units of the control's dialog
+// (a quarter of its font's base unit each, not the system's: a stop at 200 units of a list 226 units wide
+// lies inside it). A list box without that style shows the tab as a character, so its text runs on.
 TEST_F(WindowPicture, TextAfterATabStartsAtTheControlsTabStop) {
     constexpr int kInfo = 20;
     struct Case {
@@ -190,8 +191,8 @@ TEST_F(WindowPicture, TextAfterATabStartsAtTheControlsTabStop) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        DlgBuilder b(WS_POPUP | WS_CAPTION, u"Tabs", 200, 60);
-        b.item(k.kind, kInfo, k.style, u"", 7, 7, 186, 40);
+        DlgBuilder b(WS_POPUP | WS_CAPTION, u"Tabs", 240, 60);
+        b.item(k.kind, kInfo, k.style, u"", 7, 7, 226, 40);
         HWND dlg = CreateDialogIndirectParamW(nullptr, b.get(), nullptr, owner_proc, 0);
         ASSERT_TRUE(dlg);
         const bool list = k.setStops == LB_SETTABSTOPS;
@@ -226,8 +227,10 @@ TEST_F(WindowPicture, TextAfterATabStartsAtTheControlsTabStop) {
             }
             return starts;
         };
-        const int base = LOWORD(GetDialogBaseUnits());
-        for (int stop : {0, 40, 100}) {
+        RECT unit{4, 0, 0, 0};
+        ASSERT_TRUE(MapDialogRect(dlg, &unit));
+        const int base = unit.left;
+        for (int stop : {0, 40, 100, 200}) {
             const std::vector<LONG> r = runs(stop);
             ASSERT_GE(r.size(), 2u) << stop;
             const LONG expected = (stop ? stop : 32) * base / 4;

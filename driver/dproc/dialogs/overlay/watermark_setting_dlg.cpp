@@ -24,6 +24,8 @@
 #include "dproc/services/sheet/page_services.h"
 #include "dproc/frame/presets/preset_stage.h"
 #include "dproc/frame/preview/watermark_preview.h"
+#include "dproc/model/devmode/default_dmode_attach.h"
+#include "dproc/model/devmode/dmode_adjust.h"
 #include "dproc/services/windows/sheet_font_list.h"
 #include "dproc/services/windows/short_texts.h"
 #include "dproc/model/watermarks/factory_watermarks.h"
@@ -614,6 +616,17 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
     // watermark stays, and the sheet keeps the stores and their order as they are (SaveSheetLists).
     const bool unreadable = w && (w->dwUnreadableWM & 3u);
     if (!unreadable && (!w || !w->pWMOrder || w->nWMOrder == 0)) d->WmkInfo = g_FactoryWatermarks.DefaultSettings;
+    // Opened where no Overlay page has given the sheet its drawing record, the dialog gives its own record
+    // the document's page as the page would: without an extent the preview has no page to draw on.
+    if (draw_info(s) == &s->ownDraw) {
+        SIZE32 size{};
+        LONG margins[4] = {};
+        dmode::GetPaperSizeAndMargins(dmode::ProcessPaperCatalog(), *d, d->nPaperSize, 0, &size, margins);
+        const LONG wid = d->nOrientation == 1 ? size.cx : size.cy, hgt = d->nOrientation == 1 ? size.cy : size.cx;
+        const LONG w100 = (wid * 100 + 127) / 254, h100 = (hgt * 100 + 127) / 254;
+        s->ownDraw.rcPage = RECT{0, 0, wid, hgt};
+        s->ownDraw.rcLogical = RECT{0, 0, w100 * 72 / 100, h100 * 72 / 100};
+    }
     MakeWatermarkDrawInfo(draw_info(s), &d->WmkInfo);
 
     s->bMono = pUiDeviceModel && pUiDeviceModel->nWatermarkColor == 2;
@@ -1074,8 +1087,9 @@ void draw_list_item(HWND hDlg, const DRAWITEMSTRUCT* p)
     const bool sel = (p->itemState & ODS_SELECTED) != 0;
     FillOwnerItemBack(p);
     const BYTE* b = reinterpret_cast<const BYTE*>(p->itemData);
+    // The pair holds the public entry's icon above the private one's.
     const int half = flag_of(b) == 1 ? 0 : 1;
-    DrawOwnerItemPicture(p, 482, 483, rc.left + base / 2, 16 * half);
+    DrawOwnerItemPicture(p, 482, 483, rc.left + base / 2, 16, 16 * half);
     WCHAR text[64] = {};
     if (SendMessageW(p->hwndItem, LB_GETTEXTLEN, p->itemID, 0) < 64)
         SendMessageW(p->hwndItem, LB_GETTEXT, p->itemID, LPARAM(text));

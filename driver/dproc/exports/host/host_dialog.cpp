@@ -35,6 +35,11 @@
 #include "dproc/dialogs/paper/user_paper_dlg.h"
 #include "dproc/stores/watermarks/wm_sync.h"
 #include "dproc/dialogs/overlay/watermark_setting_dlg.h"
+#include "dproc/dialogs/paper/profile_select.h"
+#include "dproc/dialogs/security/auth_dialogs.h"
+#include "dproc/dialogs/device/consumables_dlg.h"
+#include "dproc/pages/mytab/mytab_setting_dlg.h"
+#include "dproc/stores/papers/paper_profiles.h"
 
 namespace {
 
@@ -202,6 +207,26 @@ BOOL open_per_page_user_paper(PageContext, LPCWSTR pszArg)
     return TRUE;
 }
 
+// The Basics page's Authentication/Department dialog edits the names the sheet loaded from the user's
+// store; the sheet's apply writes them back there, where the next job reads them.
+BOOL open_user_authentic(PageContext ctx, LPCWSTR pszArg)
+{
+    if (*pszArg)
+        return FALSE;
+    LoadSheetLists(ctx);
+    return TRUE;
+}
+
+// The paper profile list is the printer's cached profiles, which the Basics page reads as it starts
+// (after its check of the registered papers); the dialog's OK writes the cache back.
+BOOL open_paper_profiles(PageContext ctx, LPCWSTR pszArg)
+{
+    if (!open_entry_name_select(ctx, pszArg))
+        return FALSE;
+    paperdlg::ReadPaperProfileReg(ctx);
+    return TRUE;
+}
+
 BOOL soft_overlay_model() { return !pUiDeviceModel || pUiDeviceModel->nOverlay_DlgType != 0; }
 
 // The copy protect editors, and the dialogs each of them opens, belong to the models that show that editor:
@@ -236,13 +261,56 @@ const HostOpenerRow kOpeners[] = {
     {DLG_COLOR_CONF_DETAIL, open_color_conf_detail},
     {DLG_DATE_TIME_FORMAT, open_date_time_format},
     {DLG_PAGE_NUM_START, open_page_num_start},
+    // Template 3002 serves three procedures: the paper profile list has its own opener.
+    {DLG_PAPER_PROFILE_SELECT, open_paper_profiles, nullptr, nullptr, "PaperProfileSelectDlgProc"},
     {DLG_ENTRY_NAME_SELECT, open_entry_name_select},
     {DLG_DEFAULT_PAPER_FRAME_1, open_default_paper},
     {DLG_DEFAULT_PAPER_FRAME_2, open_default_paper},
     {DLG_PPS_USER_PAPER, open_per_page_user_paper},
     {DLG_WATERMARK_SETTING, open_watermark_setting},
+    {IDD_USER_AUTHENTIC, open_user_authentic, ReleaseSheetListsOf, SaveSheetUserAuth},
     {DLG_MYTAB_ARRANGE, open_mytab_arrange, FreeMyTabContext},
 };
+
+// The dialogs of the printer's own sheet (its Configure and Settings pages); every other dialog belongs to
+// the document pages of the printing preferences. pszProc, when given, names the one procedure of a
+// template that several procedures serve.
+struct SheetRow {
+    int nTemplateId;
+    const char* pszProc;
+    const char* pszReach;
+};
+const SheetRow kPrinterSheetDialogs[] = {
+    {DLG_CONSUMABLES, nullptr, "the printer sheet (add --sheet printer)"},
+    {154, nullptr, "the printer sheet's Configure page (add --sheet printer)"},
+    {DLG_CUSTOM_PAPER, nullptr, "the printer sheet's Settings page (add --sheet printer)"},
+    {DLG_OVERLAY_SHARED_FOLDER, nullptr, "the printer sheet's Settings page (add --sheet printer)"},
+    {DLG_MYTAB_SETTING, nullptr, "the printer sheet's Settings page (add --sheet printer)"},
+    {DLG_PAPER_PROFILE_SELECT, "CustomPaperProfileDlgProc",
+     "Custom Paper Setting of the printer sheet's Settings page (add --sheet printer)"},
+    {3467, nullptr, "the printer sheet's Settings page (add --sheet printer)"},
+    {3490, nullptr, "the printer sheet's Settings page (add --sheet printer)"},
+};
+
+const SheetRow* printer_sheet_row(const DialogProcRow& row)
+{
+    for (const SheetRow& r : kPrinterSheetDialogs)
+        if (r.nTemplateId == row.nTemplateId && (!r.pszProc || (row.pszName && std::strcmp(r.pszProc, row.pszName) == 0)))
+            return &r;
+    return nullptr;
+}
+
+// How a dialog asked for on the other sheet is reached; null when the sheet asked for opens it. On a sheet
+// that never opens it, the dialog would edit what that sheet neither loads nor stores.
+const char* other_sheet_reach(const DialogProcRow& row, bool bPrinterSheet)
+{
+    const SheetRow* r = printer_sheet_row(row);
+    if (r && !bPrinterSheet)
+        return r->pszReach;
+    if (!r && bPrinterSheet)
+        return "a page of the printing preferences (leave out --sheet printer)";
+    return nullptr;
+}
 
 const HostReachRow kReaches[] = {
     {0, nullptr, nullptr},  // keeps the array non-empty; never matched
@@ -340,10 +408,11 @@ SheetState* MakeHostSheet(HANDLE hPrinter, const DriverDMode& dm, bool bPrinterS
     return s;
 }
 
-const HostOpenerRow* FindHostOpener(int nTemplateId)
+const HostOpenerRow* FindHostOpener(const DialogProcRow& row)
 {
     for (const HostOpenerRow& r : kOpeners)
-        if (r.pfnPrepare && r.nTemplateId == nTemplateId)
+        if (r.pfnPrepare && r.nTemplateId == row.nTemplateId &&
+            (!r.pszProc || (row.pszName && std::strcmp(r.pszProc, row.pszName) == 0)))
             return &r;
     return nullptr;
 }
@@ -412,7 +481,7 @@ INT_PTR open_named(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR pszArg, DEVMODEW* pd
         SetLastError(ERROR_NOT_FOUND);
         return -1;
     }
-    if (FindHostReach(*row) || other_variant(row, pszArg, pszAsked)) {
+    if (FindHostReach(*row) || other_variant(row, pszArg, pszAsked) || other_sheet_reach(*row, bPrinterSheet)) {
         SetLastError(ERROR_NOT_SUPPORTED);
         return -1;
     }
@@ -434,7 +503,7 @@ INT_PTR open_named(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR pszArg, DEVMODEW* pd
         page.pszTemplate = MAKEINTRESOURCEW(row->nTemplateId == 154 ? 156 : 157);
     const PageContext ctx = &page;
     INT_PTR r = -1;
-    const HostOpenerRow* opener = FindHostOpener(row->nTemplateId);
+    const HostOpenerRow* opener = FindHostOpener(*row);
     if (opener && !opener->pfnPrepare(ctx, pszArg ? pszArg : u"")) {
         // What the opener made before it failed goes as it would after the dialog.
         if (opener->pfnRelease)
@@ -462,6 +531,8 @@ INT_PTR open_named(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR pszArg, DEVMODEW* pd
             if (r == IDOK) SaveSheetLists(ctx);
             ReleaseSheetListsOf(ctx);
         }
+        if (r == IDOK && opener && opener->pfnApply)
+            opener->pfnApply(ctx);
         if (r == IDOK) {
             auto* out = reinterpret_cast<DriverDMode*>(pdm);
             std::memcpy(out, s->abWorkState, sizeof *out);
@@ -512,6 +583,21 @@ PLAT_EXPORT BOOL HostDialogReach(LPCSTR pszProc, LPCWSTR pszArg, LPSTR pszText, 
     std::snprintf(text, sizeof text, "its page, on a model that shows template %d; this model shows template %d",
                   row->nTemplateId, row->pfnModelTemplate());
     copy_cut(text, pszText, cch);
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL HostDialogReachOnSheet(LPCSTR pszProc, LPCWSTR pszArg, BOOL bPrinterSheet, LPSTR pszText, DWORD cch)
+{
+    const LPCWSTR pszAsked = pszArg;
+    const DialogProcRow* row = pszProc ? requested_row(pszProc, &pszArg) : nullptr;
+    if (!pszText || !cch || !row)
+        return FALSE;
+    if (FindHostReach(*row) || other_variant(row, pszArg, pszAsked))
+        return HostDialogReach(pszProc, pszAsked, pszText, cch);
+    const char* reach = other_sheet_reach(*row, bPrinterSheet != FALSE);
+    if (!reach)
+        return FALSE;
+    copy_cut(reach, pszText, cch);
     return TRUE;
 }
 

@@ -12,12 +12,18 @@ typedef void (*HOSTDLGINITPROC)(HWND hDlg, void* pv);
 // FALSE refuses the argument. Each dialog whose opener sets something first adds its row. pfnRelease,
 // when given, frees after the dialog, or after pfnPrepare failed, what pfnPrepare made (a page keeps it
 // until the sheet ends); it takes whatever part of it there is.
+// pfnApply, when given, stores after OK what the sheet's apply would store of what the dialog changed
+// (a store the dialog itself leaves to its sheet). pszProc, when given, names the one procedure of a
+// template that several procedures serve; the first row that fits the procedure is its opener.
 struct HostOpenerRow {
     int nTemplateId;
     BOOL (*pfnPrepare)(PageContext ctx, LPCWSTR pszArg);
     void (*pfnRelease)(PageContext ctx) = nullptr;
+    void (*pfnApply)(PageContext ctx) = nullptr;
+    const char* pszProc = nullptr;
 };
-const HostOpenerRow* FindHostOpener(int nTemplateId);
+struct DialogProcRow;
+const HostOpenerRow* FindHostOpener(const DialogProcRow& row);
 
 // A dialog the host cannot open on its own sheet: one that works on what another dialog hands it, or that
 // a model of this kind never shows. pfnApplies null: on every model. The text says how a user reaches it.
@@ -54,3 +60,6 @@ PLAT_EXPORT BOOL HostDialogName(DWORD i, LPSTR pszName, DWORD cch, LPDWORD pdwTe
 // How a user reaches the dialog that the request names (as HostOpenNamedDialog takes it) when the host
 // cannot open it on this model (cut to cch and terminated); FALSE when it opens directly or has no row.
 PLAT_EXPORT BOOL HostDialogReach(LPCSTR pszProc, LPCWSTR pszArg, LPSTR pszText, DWORD cch);
+// The same for the sheet asked for (bPrinterSheet: the printer's own sheet): also names the sheet of a
+// dialog that only the other sheet opens.
+PLAT_EXPORT BOOL HostDialogReachOnSheet(LPCSTR pszProc, LPCWSTR pszArg, BOOL bPrinterSheet, LPSTR pszText, DWORD cch);

@@ -219,6 +219,14 @@ void SaveSheetLists(PageContext ctx)
     if (pUiDeviceModel && pUiDeviceModel->bEntryPaperName) paperdlg::WriteEntryPaperNameReg(ctx);
 }
 
+void SaveSheetUserAuth(PageContext ctx)
+{
+    const OEMDEV* blk = ctx ? GetSheetDocDMode(ctx) : nullptr;
+    if (!blk) return;
+    const UserAuthModel model = AuthModelOf(ctx, blk);
+    SaveUserAuthSetting(NamesOf(ctx).h, GetUserKeyVendorWord(), blk, &model);
+}
+
 void ReleaseSheetListsOf(PageContext ctx)
 {
     SheetWorkArea* w = ctx ? GetSheetWorkArea(ctx) : nullptr;

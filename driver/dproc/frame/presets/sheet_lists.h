@@ -7,6 +7,8 @@
 
 void LoadSheetLists(PageContext ctx);
 void SaveSheetLists(PageContext ctx);
+// Of what SaveSheetLists stores, the user's authentication alone: the per-user store a job reads.
+void SaveSheetUserAuth(PageContext ctx);
 void ReleaseSheetLists(HWND hPage);
 // The same release for a sheet reached without a window.
 void ReleaseSheetListsOf(PageContext ctx);

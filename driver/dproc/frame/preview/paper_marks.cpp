@@ -348,7 +348,10 @@ StapleHit staple_picture(int edge, BOOL lying, int m)
         int id = 0;
         if (in({1, 3})) id = lying ? 9988 : 9990;
         else if (in({2, 5})) id = lying ? 10004 : 9998;
-        return {id, edge == 0 && m != 3 ? 0 : 1};
+        // Without a binding edge of its own the staples go to the sheet's top-left corner, as on edges 14
+        // and 15: the pictures are strips as wide as a staple, which at the view's origin would lie beside
+        // the sheet.
+        return {id, 1};
     }
     case 2:
         return {lying && m == 4 ? 9992 : 0, m == 4 ? 2 : 0};

@@ -409,9 +409,18 @@ DispString g_DispCreateOvlForm[] = {
     {{1282}, {}, "OvlFormName"},
     {},
 };
+// The Other page: its caption, the name of its blank-page setting, and the controls that head its My Tab
+// groups, which name the groups.
 DispString g_DispPropertyOther[] = {
     {{DISPSTR_NO_CTRL}, {}, "Prop_Other"},
     {{DISPSTR_NO_CTRL}, {}, "ChkBlankRatio"},
+    {{2263}, {}, "SpreadsheetJobControl"},
+    {{2261}, {}, "PresentationJobControl"},
+    {{1218}, {}, "EmailNotification"},
+    {{2527}, {}, "RectOutMode"},
+    {{2592}, {}, "TwoColorGradation"},
+    {{2597}, {}, "BlankPageCheck"},
+    {{1865}, {}, "VersionButton"},
     {},
 };
 
@@ -1097,24 +1106,60 @@ DispString g_DispProperty2[] = {
     {{2307}, {}, "SetTABImageShift"},
     {{1204}, {}, "PrintPositionSetting"},
     {{3737}, {}, "PrintTypeDetail"},
+    {{3745}, {}, "BookSpread"},
     {},
 };
 
-// The Finish page (template 202) and the Cover Page (203): their captions; their controls keep the
-// template's texts.
+// The Finish page (template 202) and the Cover Page (203): their captions and the controls that head
+// their My Tab groups, which name the groups.
 DispString g_DispProperty12[] = {
     {{202}, {}, "Prop_Finisher"},
+    {{1026}, {}, "Staple"},
+    {{1780}, {}, "CenterStaple"},
+    {{1029}, {}, "Punch"},
+    {{1037}, {}, "Fold"},
+    {{1781}, {}, "CenterErase"},
+    {{1044}, {}, "Trim"},
+    {{3504}, {}, "Slit"},
+    {{1182}, {}, "DivideFinish"},
+    {{1177}, {}, "FinishTray"},
+    {{1142}, {}, "FinishTrayMode"},
+    {{3731}, {}, "ThirdPartyFinisher"},
+    {{3355}, {}, "TabPaperEjection"},
+    {{1183}, {}, "UpperLoad"},
+    {{1055}, {}, "TandemMode"},
+    {{3508}, {}, "Crease"},
+    {{3479}, {}, "RingBinding"},
+    {{2304}, {}, "PerfectBinding"},
     {},
 };
 
 DispString g_DispProperty3[] = {
     {{203}, {}, "Prop_CoverPage"},
+    {{1148}, {}, "FrontCover"},
+    {{1150}, {}, "BackCover"},
+    {{1159}, {}, "PerPageSetting"},
+    {{1216}, {}, "InserterFrontCover"},
+    {{1157}, {}, "InserterBackCover"},
+    {{1214}, {}, "OHPInterleave"},
     {},
 };
 
-// The Overlay page (templates 104 and 204): its caption; its controls keep the template's texts.
+// The Overlay page (templates 104 and 204): its caption and the heads of its My Tab groups. The
+// numbering record stands at 2338; My Tab moves it to 2629 on models that number with date and page.
 DispString g_DispProperty4[] = {
     {{204}, {}, "Prop_WatermarksForms"},
+    {{1208}, {}, "Watermark"},
+    {{3103}, {}, "OverlayForm"},
+    {{1276}, {}, "CreateOverlay"},
+    {{1205}, {}, "Overlay"},
+    {{1164}, {}, "CopyProtect"},
+    {{3837}, {}, "BannerTray"},
+    {{2338}, {}, "Numbering"},
+    {{2113}, {}, "DateTime"},
+    {{2114}, {}, "PageNumber"},
+    {{1202}, {}, "HeaderFooter"},
+    {{2632}, {}, "CropMark"},
     {},
 };
 

@@ -80,12 +80,17 @@ BOOL AllocMsgTables()
     }
     // The texts the driver carries itself stand until the model's own replace them; an empty text in the
     // model leaves them, as it leaves any entry.
-    if (auto* p = static_cast<WCHAR*>(GlobalLock(g_MsgTables.ahTable[MSGTBL_MESSAGE]))) {
-        for (int n = 0; n < MSG_TABLE_ENTRIES; ++n)
-            if (const LPCWSTR text = BuiltInMessageStr(n))
-                copy_into(p + SIZE_T(n) * MSG_ENTRY_CCH, MSG_ENTRY_CCH, text);
-        GlobalUnlock(g_MsgTables.ahTable[MSGTBL_MESSAGE]);
-    }
+    const struct {
+        int table;
+        LPCWSTR (*text)(LONG);
+    } builtIn[] = {{MSGTBL_MESSAGE, BuiltInMessageStr}, {MSGTBL_CST, BuiltInConflictMessage}, {MSGTBL_CHG, BuiltInChangeMessage}};
+    for (const auto& b : builtIn)
+        if (auto* p = static_cast<WCHAR*>(GlobalLock(g_MsgTables.ahTable[b.table]))) {
+            for (int n = 0; n < MSG_TABLE_ENTRIES; ++n)
+                if (const LPCWSTR text = b.text(n))
+                    copy_into(p + SIZE_T(n) * MSG_ENTRY_CCH, MSG_ENTRY_CCH, text);
+            GlobalUnlock(g_MsgTables.ahTable[b.table]);
+        }
     return TRUE;
 }
 

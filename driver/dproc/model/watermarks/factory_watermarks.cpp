@@ -93,7 +93,8 @@ BOOL LoadFactoryWatermarks(WrxFile* f, LONG crDefault)
     FactoryWatermarks& w = g_FactoryWatermarks;
     std::memset(w.aInfo, 0, sizeof w.aInfo);
     w.nInfo = 0;
-    for (DWORD i = 0; i < list.dwCount && i < FACTORY_WM_MAX; ++i) {
+    // Only rows count against the cap: the no-watermark entry gives a text wherever it stands.
+    for (DWORD i = 0; i < list.dwCount; ++i) {
         DWORD off = 0;
         BYTE rec[kRecordSize] = {};
         // A missing index slot ends the list; bytes past the end of the file read as zero.
@@ -107,6 +108,8 @@ BOOL LoadFactoryWatermarks(WrxFile* f, LONG crDefault)
             set_label(title);
             continue;
         }
+        if (w.nInfo >= FACTORY_WM_MAX)
+            continue;
         WMInfo& m = w.aInfo[w.nInfo++];
         std::memset(&m, 0, sizeof m);
         std::memcpy(m.szKey, key, sizeof m.szKey - 1);

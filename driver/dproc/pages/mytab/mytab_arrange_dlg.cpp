@@ -1,8 +1,10 @@
 // The My Tab arrangement dialog.
 #include "dproc/pages/mytab/mytab_arrange_dlg.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <map>
 #include <vector>
 
 #include "common/ui_device_model.h"
@@ -102,28 +104,73 @@ LRESULT find_data(HWND list, LONG id)
     return -1;
 }
 
-void add_group(HWND list, LONG id, LRESULT at = -1)
+bool add_group(HWND list, LONG id, LRESULT at = -1)
 {
     WCHAR name[DISPSTR_OUT_CCH] = {};
-    if (!GetMyTabItemName(id, name, DISPSTR_OUT_CCH)) return;
+    if (!GetMyTabItemName(id, name, DISPSTR_OUT_CCH)) return false;
     const LRESULT i = SendMessageW(list, at < 0 ? LB_ADDSTRING : LB_INSERTSTRING, WPARAM(at), reinterpret_cast<LPARAM>(name));
     if (i >= 0) SendMessageW(list, LB_SETITEMDATA, WPARAM(i), id);
+    return i >= 0;
 }
 
-// Left values into 824, right values into 826; values that are no offered group are skipped.
+// A value of the layout the columns could not list (a group without a name, or one the model does not
+// offer): the user cannot see it, so the dialog cannot have meant to remove it, and OK puts it back
+// after the value that stood before it in its column (0: at the column's start).
+struct Unlisted {
+    LONG id;
+    int col;
+    LONG after;
+};
+std::map<HWND, std::vector<Unlisted>> g_unlisted;
+
+// Left values into 824, right values into 826; values that are no offered group, or have no name, are
+// not listed but kept for OK.
 void fill_columns(HWND hDlg, const MyTabContext* mt, const LONG* layout, DWORD room)
 {
     HWND cols[2] = {item(hDlg, kLeft), item(hDlg, kRight)};
     for (HWND c : cols) SendMessageW(c, LB_RESETCONTENT, 0, 0);
+    std::vector<Unlisted>& unlisted = g_unlisted[hDlg];
+    unlisted.clear();
+    std::vector<LONG> seen;
     int col = 0;
+    LONG before = 0;
     for (DWORD i = 0; layout && i < room && layout[i] != 0; ++i) {
-        if (layout[i] == -1) {
+        const LONG v = layout[i];
+        if (v == -1) {
             col = 1;
+            before = 0;
             continue;
         }
-        if (MyTabLayoutColumn(mt, layout[i]) < 0) continue;
-        if (find_data(cols[0], layout[i]) < 0 && find_data(cols[1], layout[i]) < 0) add_group(cols[col], layout[i]);
+        if (std::find(seen.begin(), seen.end(), v) != seen.end()) continue;
+        seen.push_back(v);
+        if (MyTabLayoutColumn(mt, v) < 0 || !add_group(cols[col], v)) unlisted.push_back({v, col, before});
+        before = v;
     }
+}
+
+// The layout OK stores: the columns as shown, with the values they could not list put back.
+std::vector<LONG> layout_of(HWND hDlg)
+{
+    std::vector<LONG> cols[2];
+    for (int c = 0; c < 2; ++c) {
+        HWND list = item(hDlg, c ? kRight : kLeft);
+        const LRESULT n = SendMessageW(list, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < n; ++i) cols[c].push_back(data_of(list, i));
+    }
+    auto it = g_unlisted.find(hDlg);
+    if (it != g_unlisted.end())
+        for (const Unlisted& u : it->second) {
+            if (std::find(cols[0].begin(), cols[0].end(), u.id) != cols[0].end() ||
+                std::find(cols[1].begin(), cols[1].end(), u.id) != cols[1].end())
+                continue;
+            std::vector<LONG>& c = cols[u.col];
+            auto at = u.after ? std::find(c.begin(), c.end(), u.after) : c.begin();
+            c.insert(at == c.end() ? at : (u.after ? at + 1 : at), u.id);
+        }
+    std::vector<LONG> v = cols[0];
+    v.push_back(-1);
+    v.insert(v.end(), cols[1].begin(), cols[1].end());
+    return v;
 }
 
 // The pages that have offered groups, in the filtered table's order.
@@ -254,18 +301,7 @@ void on_command(HWND hDlg, PageContext ctx, MyTabContext* mt, int id, UINT code)
             GlobalFree(p);
             MyTabContext tmp = *mt;
             tmp.pLayout = v.data();
-            HWND cols[2] = {left, right};
-            for (HWND c : cols) SendMessageW(c, LB_RESETCONTENT, 0, 0);
-            int col = 0;
-            for (LONG x : v) {
-                if (x == 0) break;
-                if (x == -1) {
-                    col = 1;
-                    continue;
-                }
-                if (MyTabLayoutColumn(&tmp, x) >= 0 && find_data(left, x) < 0 && find_data(right, x) < 0)
-                    add_group(cols[col], x);
-            }
+            fill_columns(hDlg, &tmp, v.data(), DWORD(v.size()));
             fill_groups(hDlg, mt);
         }
         return;
@@ -273,11 +309,8 @@ void on_command(HWND hDlg, PageContext ctx, MyTabContext* mt, int id, UINT code)
     case IDOK: {
         const DWORD room = MyTabLayoutRoom(mt);
         DWORD o = 0;
-        for (HWND c : {left, right}) {
-            const LRESULT n = SendMessageW(c, LB_GETCOUNT, 0, 0);
-            for (LRESULT i = 0; i < n && o + 2 < room; ++i) mt->pLayout[o++] = data_of(c, i);
-            if (c == left) mt->pLayout[o++] = -1;
-        }
+        for (LONG v : layout_of(hDlg))
+            if (v == -1 || o + 2 < room) mt->pLayout[o++] = v;
         mt->pLayout[o] = 0;
         SaveMyTabLayout(ctx);
         EndDialog(hDlg, IDOK);
@@ -458,6 +491,7 @@ bool common_message(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, INT_PTR*
         *pResult = reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
         return true;
     case WM_DESTROY:
+        g_unlisted.erase(hDlg);
         if (HWND tab = GetDlgItem(hDlg, kMyTabTab))
             if (auto images = reinterpret_cast<HIMAGELIST>(SendMessageW(tab, TCM_SETIMAGELIST, 0, 0)))
                 ImageList_Destroy(images);

@@ -90,6 +90,8 @@ constexpr const char* kScrText[4] = {"ColAdj_ScrTextGraph_Dot2", "ColAdj_ScrText
 
 }  // namespace
 
+const WCHAR kUntoldConflict[] = u"This setting cannot be combined with another setting.";
+
 void GetCstMessage(int n, LPWSTR buf, DWORD cch)
 {
     if (!buf || !cch) return;
@@ -97,6 +99,13 @@ void GetCstMessage(int n, LPWSTR buf, DWORD cch)
     CopyMsgTableEntry(MSGTBL_CST, n, buf, cch);
     buf[cch - 1] = 0;
     ExpandNewlineEscapes(buf);
+}
+
+LPCWSTR ConflictBoxText(LPCWSTR text)
+{
+    for (LPCWSTR p = text; p && *p; ++p)
+        if (*p != u' ' && *p != u'\r' && *p != u'\n' && *p != u'\t') return text;
+    return kUntoldConflict;
 }
 
 void FormatCstMessage(LPWSTR out, DWORD cch, int n, LPCWSTR name)
@@ -124,7 +133,8 @@ void AppendCstWithHeader(LPWSTR text, DWORD cch, int m, int header)
         AppendHintText(text, cch, e);
     }
     GetCstMessage(m, e, MSG_ENTRY_CCH);
-    AppendHintText(text, cch, e);
+    // A message the model has no text for still says why the change was refused.
+    AppendHintText(text, cch, e[0] ? e : kUntoldConflict);
 }
 
 BOOL GetFinishingEdgeBlock(const OptionItem* list, LONG value, LONG edge, LONG out[4])
@@ -323,7 +333,7 @@ LONG ShowChangeWarning(HWND, LONG ctrl, LONG row, LONG idx, LPWSTR text)
     ExpandNewlineEscapes(text);
     WCHAR caption[MSG_ENTRY_CCH];
     GetCstMessage(0, caption, MSG_ENTRY_CCH);
-    MessageBoxW(GetActiveWindow(), text, caption, MB_ICONWARNING);
+    MessageBoxW(GetActiveWindow(), ConflictBoxText(text), caption, MB_ICONWARNING);
     return CHECK_WARNED;
 }
 

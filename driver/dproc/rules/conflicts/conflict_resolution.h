@@ -12,6 +12,9 @@ enum : LONG { EDGE_LEFT = 15, EDGE_RIGHT = 16, EDGE_TOP = 17 };
 
 // Entry n of CstMessageStr with every backslash-n turned into a blank and a line feed.
 void GetCstMessage(int n, LPWSTR pszBuf, DWORD cchBuf);
+// The text a conflict box shows: pszText, or when it holds nothing but blanks (a model without texts for
+// its messages) the driver's own word, so that no box is empty.
+LPCWSTR ConflictBoxText(LPCWSTR pszText);
 // Entry 3 followed by entry n (n > 0) used as a format with the option name as its one text.
 void FormatCstMessage(LPWSTR pszOut, DWORD cchOut, int n, LPCWSTR pszOptionName);
 

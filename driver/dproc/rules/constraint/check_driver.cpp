@@ -10,6 +10,7 @@
 #include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/rules/constraint/item_reasons.h"
 #include "dproc/rules/constraint/perpage_fields.h"
+#include "dproc/rules/conflicts/conflict_resolution.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/devmode/dmode_ops.h"
 #include "common/registry_lists.h"
@@ -401,7 +402,7 @@ LONG EvaluateConstraints(HWND hPage, void* data, LONG ctrl, BOOL bDeviceSheet, B
             ExpandNewlineEscapes(b.conflict);
             WCHAR caption[MSG_ENTRY_CCH] = {};
             CopyMsgTableEntry(MSGTBL_CST, 0, caption, MSG_ENTRY_CCH);
-            MessageBoxW(GetActiveWindow(), b.conflict, caption, MB_ICONWARNING);
+            MessageBoxW(GetActiveWindow(), ConflictBoxText(b.conflict), caption, MB_ICONWARNING);
             return CHECK_WARNED;
         }
     } else {
@@ -647,7 +648,10 @@ BOOL AskConstraintQuestion(HWND, LPWSTR question)
     ExpandNewlineEscapes(question);
     WCHAR caption[MSG_ENTRY_CCH] = {};
     CopyMsgTableEntry(MSGTBL_CHG, 0, caption, MSG_ENTRY_CCH);
-    const int answer = MessageBoxW(GetActiveWindow(), question, caption, MB_YESNO | MB_ICONQUESTION);
+    bool blank = true;
+    for (LPCWSTR p = question; p && *p && blank; ++p) blank = *p == u' ' || *p == u'\r' || *p == u'\n' || *p == u'\t';
+    const int answer = MessageBoxW(GetActiveWindow(), blank ? u"Other settings must change for this one. Change them?" : question,
+                                   caption, MB_YESNO | MB_ICONQUESTION);
     if (h) GlobalUnlock(h);
     return answer == IDNO ? FALSE : TRUE;
 }

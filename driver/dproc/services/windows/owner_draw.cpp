@@ -176,10 +176,10 @@ void WidenListUpdateToRows(HWND hList)
     InvalidateRect(hList, &upd, FALSE);
 }
 
-void DrawOwnerItemPicture(const DRAWITEMSTRUCT* p, UINT nImageId, UINT nMaskId, int x, int s)
+void DrawOwnerItemPicture(const DRAWITEMSTRUCT* p, UINT nImageId, UINT nMaskId, int x, int s, int nSourceTop)
 {
     HBITMAP hImage = image_bitmap(nImageId), hMask = image_bitmap(nMaskId);
     if (hImage || hMask)
-        draw_pair(p->hDC, hImage, hMask, x, p->rcItem.top + (p->rcItem.bottom - p->rcItem.top - s) / 2, s, 0, s, s);
+        draw_pair(p->hDC, hImage, hMask, x, p->rcItem.top + (p->rcItem.bottom - p->rcItem.top - s) / 2, s, nSourceTop, s, s);
     delete_pair(hImage, hMask);
 }

@@ -24,5 +24,6 @@ void DrawOwnerItemBitmapOverlayText(const DRAWITEMSTRUCT* pItem, UINT nImageId, 
 // Before a WM_PAINT of a list whose rows are drawn across its whole width: widens the update region to
 // that width, so that a repaint never leaves part of a row stale.
 void WidenListUpdateToRows(HWND hList);
-// The top-left nSize x nSize of a pair at x, vertically centred in the item; no text.
-void DrawOwnerItemPicture(const DRAWITEMSTRUCT* pItem, UINT nImageId, UINT nMaskId, int x, int nSize);
+// The nSize x nSize cell of a pair whose top is nSourceTop in the pair, at x, vertically centred in
+// the item; no text.
+void DrawOwnerItemPicture(const DRAWITEMSTRUCT* pItem, UINT nImageId, UINT nMaskId, int x, int nSize, int nSourceTop = 0);

@@ -15,6 +15,7 @@
 #include "dproc/stores/watermarks/watermark_counts.h"
 #include "dproc/dialogs/overlay/watermark_setting_dlg.h"
 #include "plat/commdlg.h"
+#include "plat/picture.h"
 #include "plat/security.h"
 #include "dproc/clip_help_click.h"
 #include "dproc/queue_dialog_fixture.h"
@@ -194,6 +195,86 @@ TEST_F(WatermarkSetting, TheVerticalSlidersTopIsPlusOneHundred)
     run_until_closed(IDOK);
     EXPECT_EQ(y, u"100");
     EXPECT_EQ(+doc().WmkInfo.ptWmkPos.y, 100);
+}
+
+// The dialog's picture as a user sees it, by the dialog window's coordinates.
+struct DialogPicture {
+    explicit DialogPicture(HWND d) : dlg(d)
+    {
+        RECT wr{};
+        GetWindowRect(d, &wr);
+        dc = CreateCompatibleDC(nullptr);
+        bm = CreateBitmap(wr.right - wr.left, wr.bottom - wr.top, 1, 32, nullptr);
+        old = SelectObject(dc, bm);
+        painted = PlatPaintWindowPicture(d, dc) != FALSE;
+    }
+    ~DialogPicture()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bm);
+        DeleteDC(dc);
+    }
+    // The pixel at x, y of control c's client area.
+    COLORREF at(HWND c, LONG x, LONG y) const
+    {
+        POINT p{x, y};
+        ClientToScreen(c, &p);
+        RECT wr{};
+        GetWindowRect(dlg, &wr);
+        return GetPixel(dc, p.x - wr.left, p.y - wr.top);
+    }
+    HWND dlg;
+    HDC dc = nullptr;
+    HBITMAP bm = nullptr;
+    HGDIOBJ old = nullptr;
+    bool painted = false;
+};
+
+// Owner-drawn controls that draw through their own DC show in the picture: the preview draws the page
+// with the watermark, and the list draws the public entry's icon (the upper cell of the pair) and the
+// private entry's (the lower one), each different from the other and from the row behind it.
+TEST_F(WatermarkSetting, ThePictureShowsThePreviewAndThePublicAndPrivateIcons)
+{
+    lists({make("", u"Shared", u"SHARED")}, {make("", u"Mine", u"MINE")});
+    PlatScriptOnDialog(0, u"Watermark Setting");
+    bool painted = false;
+    int previewInk = 0;
+    std::vector<COLORREF> icons[2];
+    int iconInk[2] = {0, 0};
+    look([&](HWND d) {
+        HWND preview = GetDlgItem(d, 1693), list = GetDlgItem(d, IDC_LIST);
+        // Both rows on the same background, so that only their icons can tell them apart.
+        SendMessageW(list, LB_SETCURSEL, WPARAM(-1), 0);
+        DialogPicture pic(d);
+        painted = pic.painted;
+        RECT pr{};
+        GetClientRect(preview, &pr);
+        const COLORREF face = GetSysColor(COLOR_BTNFACE);
+        for (LONG y = 0; y < pr.bottom; ++y)
+            for (LONG x = 0; x < pr.right; ++x) {
+                const COLORREF c = pic.at(preview, x, y);
+                previewInk += c != face && c != RGB(255, 255, 255);
+            }
+        const LONG half = LOWORD(GetDialogBaseUnits()) / 2;
+        for (int i = 0; i < 2; ++i) {
+            RECT ir{};
+            SendMessageW(list, LB_GETITEMRECT, WPARAM(i), reinterpret_cast<LPARAM>(&ir));
+            const COLORREF back = pic.at(list, ir.right - 2, (ir.top + ir.bottom) / 2);
+            const LONG top = ir.top + (ir.bottom - ir.top - 16) / 2;
+            for (LONG y = 0; y < 16; ++y)
+                for (LONG x = 0; x < 16; ++x) {
+                    const COLORREF c = pic.at(list, ir.left + half + x, top + y);
+                    icons[i].push_back(c);
+                    iconInk[i] += c != back;
+                }
+        }
+    });
+    run_until_closed(IDCANCEL);
+    ASSERT_TRUE(painted);
+    EXPECT_GT(previewInk, 100) << "the preview shows the dialog's face or a blank page";
+    EXPECT_GT(iconInk[0], 32) << "no icon before the public entry";
+    EXPECT_GT(iconInk[1], 32) << "no icon before the private entry";
+    EXPECT_NE(icons[0], icons[1]) << "the private entry shows the public entry's icon";
 }
 
 TEST_F(WatermarkSetting, NewAddFallsToPrivateWhenThePublicListIsFullAndStopsAtBothLimits)

@@ -493,6 +493,14 @@ TEST_F(PaperViewTest, StaplePlacementsByEdgeAndMode)
     drawn = layer([&] { DrawStapleMarks(dc.dc, &paper, b, lying); });
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(drawn[1], "9994 XOR " + std::to_string(paper.right - 1 - 12) + "," + std::to_string(paper.top + 1) + " 12x12");
+    // Without a binding edge ("Double, left" on a new queue) the strip lies on the sheet, at its top-left corner.
+    b->nBinding = 0;
+    b->nStapleMode = 5;
+    drawn = layer([&] { DrawStapleMarks(dc.dc, &paper, b, lying); });
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[1].substr(0, drawn[1].rfind(' ')),
+              std::string(lying ? "10004" : "9998") + " XOR " + std::to_string(paper.left + 1) + "," + std::to_string(paper.top + 1));
+    b->nBinding = 5;
     b->nStapleMode = 9;
     EXPECT_TRUE(layer([&] { DrawStapleMarks(dc.dc, &paper, b, lying); }).empty());
     b->bStaple = 0;

@@ -1,6 +1,8 @@
 // Message tables: entry numbers from keys, the two long texts, texts cut to their slots, newline
 // escapes, message boxes through the platform's scripted MessageBoxW, and the language tag.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,38 @@ TEST_F(MsgTablesTest, TheDriversOwnTextsStandWhereTheModelHasNone)
     EXPECT_NE(std::u16string(shown).find(u"them. \nThey"), std::u16string::npos) << "its line break as a model's";
     EXPECT_FALSE(own478.empty());
     EXPECT_EQ(BuiltInMessageStr(7), nullptr);
+}
+
+// Every conflict and question the driver's own checks can add has words: in the sample model, and in the
+// driver for a model that has none (the conflict and question boxes' captions and headings among them).
+TEST_F(MsgTablesTest, EveryMessageTheChecksAddHasWordsInTheSampleAndTheDriver)
+{
+    const struct {
+        MsgTableId table;
+        LPCWSTR (*builtIn)(LONG);
+        std::vector<int> numbers;
+    } kUsed[] = {
+        {MSGTBL_CST, BuiltInConflictMessage,
+         {0, 1, 70, 71, 72, 140, 141, 142, 143, 145, 146, 147, 150, 162, 697, 698, 699, 737, 816}},
+        {MSGTBL_CHG, BuiltInChangeMessage, {0, 1, 147}},
+    };
+    for (const auto& t : kUsed)
+        for (int n : t.numbers) {
+            const LPCWSTR own = t.builtIn(n);
+            EXPECT_TRUE(own && own[0]) << kMsgTableSections[t.table] << " " << n << ": no text in the driver";
+            EXPECT_EQ(entry(t.table, n), own ? std::u16string(own) : u"") << "before any model is read";
+        }
+    auto f = wrxtest::open(std::string(VARNEL_DRIVER_DIR) + "/VARNEL_D.WRX");
+    ASSERT_TRUE(f);
+    for (int i = 0; i < MSGTBL_COUNT; ++i) {
+        WCHAR* p = static_cast<WCHAR*>(GlobalLock(g_MsgTables.ahTable[i]));
+        std::fill(p, p + MSG_TABLE_ENTRIES * MSG_ENTRY_CCH, WCHAR(0));   // the sample's texts alone
+        GlobalUnlock(g_MsgTables.ahTable[i]);
+        LoadMsgTable(f.get(), kMsgTableSections[i], g_MsgTables.ahTable[i]);
+    }
+    for (const auto& t : kUsed)
+        for (int n : t.numbers)
+            EXPECT_NE(entry(t.table, n), u"") << kMsgTableSections[t.table] << " " << n << ": no text in the sample";
 }
 
 TEST_F(MsgTablesTest, NewlineEscapesBecomeABlankAndALineFeed)

@@ -65,14 +65,14 @@ std::string watermark_source(int n, int noneAt)
     return s;
 }
 
-TEST(FactoryWatermarks, FirstTwentyEntriesAndTheNoneLabel)
+TEST(FactoryWatermarks, FirstTwentyRowsAndTheNoneLabel)
 {
     struct { const char* what; int n, noneAt, want; const char16_t* label; } kCases[] = {
         {"three, no None entry", 3, 0, 3, u"<None>"},
         {"None entry in the middle (case ignored)", 4, 2, 3, u"Nothing"},
         {"twenty-five entries keep the first twenty", 25, 0, 20, u"<None>"},
-        {"None among the first twenty counts", 25, 5, 19, u"Nothing"},
-        {"None past the first twenty is not read", 25, 22, 20, u"<None>"},
+        {"None among the first twenty takes no row", 21, 5, 20, u"Nothing"},
+        {"None past the first twenty rows still names the choice", 25, 22, 20, u"Nothing"},
     };
     for (auto& c : kCases) {
         SCOPED_TRACE(c.what);

@@ -14,6 +14,7 @@
 #include "dproc/model/module/framework_state.h"
 #include "dproc/pages/mytab/mytab_arrange_dlg.h"
 #include "dproc/pages/mytab/mytab_clones.h"
+#include "dproc/model/texts/disp_string.h"
 #include "dproc/frame/pageparts/page_utils.h"
 #include "plat/commctrl.h"
 #include "plat/win.h"
@@ -224,6 +225,81 @@ TEST_F(MyTabArrange, EveryPageTabIsNamedByItsPagesCaption)
         ti.cchTextMax = 64;
         SendDlgItemMessageW(a.dlg, 843, TCM_GETITEMW, WPARAM(i), reinterpret_cast<LPARAM>(&ti));
         EXPECT_EQ(std::u16string(text), want[i]) << i;
+    }
+}
+
+// Every group the sample model offers is listed by a name, on every page: a group without one could not
+// be chosen in the dialog at all.
+TEST_F(MyTabArrange, EveryGroupTheSampleOffersHasAName)
+{
+    auto s = std::make_unique<SheetState>();
+    std::memset(s.get(), 0, sizeof(SheetState));
+    s->pWorkState = s->abWorkState;
+    PROPSHEETPAGEW psp{};
+    psp.lParam = reinterpret_cast<LPARAM>(s.get());
+    auto* mt = static_cast<MyTabContext*>(GlobalAlloc(GPTR, sizeof(MyTabContext)));
+    ASSERT_TRUE(mt);
+    GetSheetWorkArea(&psp)->pMyTabContext = mt;
+    ASSERT_TRUE(BuildMyTabGroups(&psp, mt));
+    int groups = 0;
+    LONG page = 0;
+    bool atHead = false;
+    for (const LONG* t = mt->pGroupTable; *t; ++t) {
+        if (page == 0) {
+            page = *t;
+            atHead = true;
+        } else if (*t == -2) {
+            page = 0;
+        } else if (*t == -1) {
+            atHead = true;
+        } else if (atHead) {
+            atHead = false;
+            ++groups;
+            WCHAR name[DISPSTR_OUT_CCH] = {};
+            EXPECT_TRUE(GetMyTabItemName(*t, name, DISPSTR_OUT_CCH) && name[0]) << "page " << page << ", group " << *t;
+        }
+    }
+    EXPECT_GT(groups, 40);
+    FreeMyTabContext(&psp);
+}
+
+// OK keeps the layout's groups that the columns cannot list (here one without a name) where they stood,
+// whether the user changed nothing or removed another group.
+TEST_F(MyTabArrange, OkKeepsTheGroupsTheColumnsCannotList)
+{
+    const LONG kUnnamed = 9999;   // a group no page's strings name (a model's strings may lack any name)
+    const struct {
+        const char* what;
+        int remove;   // a group the user deletes from the left column first; 0 none
+        std::vector<LONG> want;
+    } cases[] = {
+        {"unchanged", 0, {kUnnamed, 1001, -1, 1036, 0}},
+        {"another group deleted", 1001, {kUnnamed, -1, 1036, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Arrangement a;
+        const LONG table[] = {200, 1063, 1211, -1, 1001, 1000, -1, 1036, 1141, -1, -2, 201, kUnnamed, -1, -2, 0};
+        const LONG layout[] = {kUnnamed, 1001, -1, 1036, 0};
+        std::memcpy(a.table, table, sizeof table);
+        std::memcpy(a.layout, layout, sizeof layout);
+        DestroyWindow(a.dlg);
+        a.dlg = CreateDialogParamW(g_Framework.hDlgRes, MAKEINTRESOURCEW(DLG_MYTAB_ARRANGE), nullptr, MyTabArrangeDlgProc,
+                                   reinterpret_cast<LPARAM>(&a.psp));
+        ASSERT_NE(a.dlg, nullptr);
+        HWND left = a.in(852, 824);
+        ASSERT_EQ(SendMessageW(left, LB_GETCOUNT, 0, 0), 1) << "the unnamed group is listed";
+        if (c.remove) {
+            SendMessageW(left, LB_SETCURSEL, 0, 0);
+            SendMessageW(a.dlg, WM_COMMAND, MAKEWPARAM(829, BN_CLICKED), 0);
+        }
+        SendMessageW(a.dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        std::vector<LONG> got;
+        for (LONG v : a.layout) {
+            got.push_back(v);
+            if (v == 0) break;
+        }
+        EXPECT_EQ(got, c.want);
     }
 }
 
