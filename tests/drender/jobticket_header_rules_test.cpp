@@ -296,6 +296,81 @@ TEST_F(RulesTest, MonochromeScreensAndCurvesNeedTheDialogOfType4) {
         EXPECT_EQ(Options(row), "") << row;
 }
 
+namespace {
+
+// The value of the sample's list row `key`, -1 when the list lacks it.
+template <typename Row>
+LONG ListValue(const Row* list, const char* key) {
+    LONG v = -1;
+    devmodel::ForEachRow(list, [&](const Row& r) {
+        if (std::strcmp(r.szKey, key) == 0) v = r.nValue;
+        return v < 0;
+    });
+    return v;
+}
+
+}  // namespace
+
+// Each choice of the sample's lists whose value a rule's table reads, named by its key, against the option that
+// table gives the meaning the choice shows: the list's own value goes through the rule, so that the model's data
+// and the rules cannot drift apart unseen.
+TEST_F(RulesTest, SampleListChoicesWriteTheOptionsTheyName) {
+    using M = devmodel::UiDeviceModel;
+    struct Choice {
+        LONG (*value)(const M&);
+        const char* key;
+        void (*set)(OEMDEV&, LONG);
+        const char* row;
+        const char* options;
+    };
+#define LIST(field, key) [](const M& m) { return ListValue(m.field, key); }, key
+#define TO(body) [](OEMDEV& o, [[maybe_unused]] LONG v) { body; }
+    const Choice kChoices[] = {
+        {LIST(pOutputMethod, "OutputPrint"), TO(o.nOutputMethod = BYTE(v)), "JobRetention", "NormalPrint"},
+        {LIST(pOutputMethod, "OutputPrint"), TO(o.nOutputMethod = BYTE(v)), "OutputMethod", "NormalPrint"},
+        {LIST(pOutputMethod, "OutputSecurePrint"), TO(o.nOutputMethod = BYTE(v)), "JobRetention", "SecurePrint"},
+        {LIST(pOutputMethod, "OutputSecurePrint"), TO(o.nOutputMethod = BYTE(v)), "OutputMethod",
+         "SecurePrint SecurePrintId SecPassword"},
+        {LIST(pOutputMethod, "OutputHold"), TO(o.nOutputMethod = BYTE(v)), "JobRetention", "PrintHold"},
+        {LIST(pOutputMethod, "OutputHold"), TO(o.nOutputMethod = BYTE(v)), "OutputMethod", ""},
+        {LIST(pJobRetention, "JobRetentionOff"), TO(o.nOutputMethod = BYTE(v)), "JobRetention", "NormalPrint"},
+        {LIST(pJobRetention, "JobRetentionOn"), TO(o.nOutputMethod = BYTE(v)), "JobRetention", "StoreJob"},
+        {LIST(pStaple, "StapleOff"), TO(o.bStaple = 1; o.nStapleMode = BYTE(v)), "Finish", "FinishNone"},
+        {LIST(pStaple, "StapleTopLeft"), TO(o.bStaple = 1; o.nStapleMode = BYTE(v)), "Finish", "FinishLeft1Point"},
+        {LIST(pStaple, "StapleTopRight"), TO(o.bStaple = 1; o.nStapleMode = BYTE(v)), "Finish", "FinishRight1Point"},
+        {LIST(pStaple, "StapleDoubleLeft"), TO(o.bStaple = 1; o.nStapleMode = BYTE(v)), "Finish", "FinishAny2Point"},
+        {LIST(pStaple, "StapleDoubleTop"), TO(o.bStaple = 1; o.nStapleMode = BYTE(v)), "Finish", "FinishAny2Point"},
+        {LIST(pStapleWidth, "StapleWidthStandard"), TO(o.bStaple = 1; o.nStapleMode = 5; o.nStapleWidth = BYTE(v)),
+         "StapleWidth", "StapleWidthMidlle"},
+        {LIST(pStapleWidth, "StapleWidthWide"), TO(o.bStaple = 1; o.nStapleMode = 5; o.nStapleWidth = BYTE(v)),
+         "StapleWidth", "StapleWidthWide"},
+        {LIST(pHolePunch, "PunchOff"), TO(o.bPunch = 1; o.nPunchNum = BYTE(v)), "HolePunch", "HolePunchOFF"},
+        {LIST(pHolePunch, "Punch2Holes"), TO(o.bPunch = 1; o.nPunchNum = BYTE(v)), "HolePunch", "TwoHoles"},
+        {LIST(pHolePunch, "Punch4Holes"), TO(o.bPunch = 1; o.nPunchNum = BYTE(v)), "HolePunch", "FourHoles"},
+        {LIST(pFolding, "FoldingHalf"), TO(o.bFolding = 1; o.nFoldingMode = BYTE(v)), "Folding", "HalfFoldIn"},
+        {LIST(pOutputOrder, "OutputOrderFaceDown"), TO(o.nOutputMode = BYTE(v)), "OutputOrder", "FaceDownOneN"},
+        {LIST(pOutputOrder, "OutputOrderFaceUp"), TO(o.nOutputMode = BYTE(v)), "OutputOrder", "FaceUpNOne"},
+        {LIST(pCombination, "Combination2in1"), TO(o.bLayout = 1; o.nLayoutMode = BYTE(v)), "Layout", "LayoutRpt2in1"},
+        {LIST(pDoubleSides, "Simplex"), TO(o.nDuplex = BYTE(v)), "Duplex", "DuplexOFF"},
+        {LIST(pDoubleSides, "Duplex"), TO(o.nDuplex = BYTE(v)), "Duplex", "DuplexON"},
+        {LIST(pSelectColor, "AutoColor"), TO(o.nColorMode = BYTE(v)), "SelectColorMFP", "FullColor"},
+        {LIST(pSelectColor, "Color"), TO(o.nColorMode = BYTE(v)), "SelectColorMFP", "ForcedFullColor"},
+        {LIST(pSelectColor, "Mono"), TO(o.nColorMode = BYTE(v)), "SelectColorMFP", "GrayScale"},
+        {LIST(pSelectColor, "2Color"), TO(o.nColorMode = BYTE(v)), "SelectColorMFP", "2Color"},
+    };
+#undef LIST
+#undef TO
+    const OEMDEV oem = Oem();
+    for (const Choice& c : kChoices) {
+        SCOPED_TRACE(std::string(c.key) + " -> " + c.row);
+        const LONG v = c.value(*Model());
+        ASSERT_GE(v, 0) << "the sample lists no " << c.key;
+        Oem() = oem;
+        c.set(Oem(), v);
+        EXPECT_EQ(Options(c.row), c.options) << "value " << v;
+    }
+}
+
 TEST_F(RulesTest, ColourPatchPositionIsASignedLiteralLine) {
     struct Case { SHORT value; const char* line; };
     const Case kCases[] = {
