@@ -15,10 +15,10 @@
 namespace {
 
 const char* const kDeviceSections[] = {"DevInfo", "DeviceOption", nullptr};
-const char* const kVersionSections[] = {"Version", nullptr};
-const char* const kCommandSections[] = {"BeginPage", "PJL_StartCommand", "PJL_EndCommand", nullptr};
+const char* const kNoSections[] = {nullptr};
+const char* const kCommandSections[] = {"PJL_EndCommand", nullptr};
 const RequiredModelSections kRequired[] = {
-    {"_D.WRX", kDeviceSections, true}, {"__.WRX", kVersionSections, false}, {"_M.WRX", kCommandSections, false},
+    {"_D.WRX", kDeviceSections, true}, {"__.WRX", kNoSections, false}, {"_M.WRX", kCommandSections, false},
 };
 
 // Letter case aside, as the system compares file names.
@@ -56,6 +56,14 @@ bool HasCommandSection(WrxFile* f, const char* name) {
         if (next >= end || next <= at) return false;
         at = next;
     }
+}
+
+// Both kinds of model file begin their chain of sections right behind the header, each record with its name.
+bool HoldsNoSection(WrxFile* f) {
+    BYTE header[sizeof(WrxFileHeader)] = {};
+    char first = 0;
+    return ReadWrxFile(f, header, sizeof header, 0) != sizeof header || LoadU32(header + 4) <= sizeof header ||
+           ReadWrxFile(f, &first, 1, sizeof header) != 1 || first == 0;
 }
 
 std::string Missing(WrxFile* f, const char* const* sections, bool command) {
@@ -97,6 +105,7 @@ std::string DescribeModelFileDamage(WrxFile* pFile) {
     if (!pFile) return {};
     const RequiredModelSections* r = FindRequiredModelSections(NarrowTail(pFile->szPath).c_str());
     if (!r) return {};
+    if (HoldsNoSection(pFile)) return "it holds no section";
     if (r->optionSections) return MissingDeviceOptions(pFile);
     // The command file chains its sections in records of its own.
     return Missing(pFile, r->sections, r->sections == kCommandSections);

@@ -17,10 +17,13 @@ struct WrxFile;
 // device-option table from "DeviceOption" and the value section each of its options names, and without it the
 // graphics library does not load and no job prints.
 //
-// The version file (…__.WRX) and the command file (…_M.WRX) name the sections a job's header cannot be written
-// without: a file that lacks them would pass every bound and still print a job without one.
+// The version file (…__.WRX) needs none: a missing version leaves the built-in one. The command file's three tables
+// (page, job start, job end) are each read on its own, a missing one writing nothing of its commands while the
+// others still do. Only the end table is required: it closes the PJL job that the start table opens, and a job
+// left open keeps the printer waiting inside it.
 //
-// A zero-filled file, or one whose header was overwritten, holds no section at all and is damaged.
+// A zero-filled file, or one whose header was overwritten, holds no section at all and is damaged, whichever of
+// the model's files it is.
 struct RequiredModelSections {
     const char* tail;                 // the end of the file's name, any case
     const char* const* sections;      // null-ended

@@ -223,11 +223,12 @@ TEST(WrxDump, DamagedFilesAreReportedNotFollowed)
     EXPECT_EQ(check(std::string(VARNEL_DRIVER_DIR) + "/VARNEL_D.WRX"), "clean");
 }
 
-// Zeros pass every bound: a model file is damaged when the sections the driver cannot do without are gone, as a
-// zero-filled copy or an overwritten header leaves it, and only a file of that name must hold them. A device
-// description needs only its device information, its device options and their values' sections (every other
-// section falls back to built-in defaults); a constraint file whose header counts no rules is a model without
-// constraints.
+// Zeros pass every bound: a model file is damaged when it holds no section at all, as a zero-filled copy or an
+// overwritten header leaves it, or when the sections the driver cannot do without are gone, which only a file of
+// that name must hold. A device description needs only its device information, its device options and their
+// values' sections (every other section falls back to built-in defaults); the version file needs none (a built-in
+// version), the command file only the end table that closes the job its header opens (the other tables are each
+// read on their own); a constraint file whose header counts no rules is a model without constraints.
 TEST(WrxDump, ModelFilesWithoutTheirSectionsAreDamaged)
 {
     const auto zero_all = [](Bytes& b) { std::fill(b.begin(), b.end(), 0); };
@@ -244,8 +245,8 @@ TEST(WrxDump, ModelFilesWithoutTheirSectionsAreDamaged)
         std::function<void(Bytes&)> damage;
         const char* says;   // null: clean
     } cases[] = {
-        {"VARNEL_D.WRX", "zero-filled", zero_all, "missing: DevInfo, DeviceOption\n"},
-        {"VARNEL_D.WRX", "first 64 bytes zeroed", zero_head, "missing: DevInfo, DeviceOption\n"},
+        {"VARNEL_D.WRX", "zero-filled", zero_all, "it holds no section\n"},
+        {"VARNEL_D.WRX", "first 64 bytes zeroed", zero_head, "it holds no section\n"},
         {"VARNEL_D.WRX", "no device information", rename("DevInfo", "DevInfX"), "missing: DevInfo\n"},
         {"VARNEL_D.WRX", "the device options renamed", rename("DeviceOption", "DeviceOptioX"), "missing: DeviceOption\n"},
         {"VARNEL_D.WRX", "one option's values renamed", rename("OpFinisher", "OpFinisheX"),
@@ -257,9 +258,10 @@ TEST(WrxDump, ModelFilesWithoutTheirSectionsAreDamaged)
         {"VARNEL_D.WRX", "no paper sizes", rename("PaperSize", "PaperSizX"), nullptr},
         {"VARNEL_D.WRX", "no feature switches", rename("FeatureSetting", "FeatureSettinX"), nullptr},
         {"VARNEL_D.WRX", "no resolutions", rename("Resolution", "ResolutioX"), nullptr},
-        {"VARNEL__.WRX", "zero-filled", zero_all, "missing: Version"},
-        {"VARNEL_M.WRX", "zero-filled", zero_all, "missing: BeginPage, PJL_StartCommand, PJL_EndCommand"},
-        {"VARNEL_M.WRX", "first 64 bytes zeroed", zero_head, "missing: BeginPage, PJL_StartCommand, PJL_EndCommand"},
+        {"VARNEL__.WRX", "zero-filled", zero_all, "it holds no section"},
+        {"VARNEL__.WRX", "no version", rename("Version", "VersioX"), nullptr},
+        {"VARNEL_M.WRX", "zero-filled", zero_all, "it holds no section"},
+        {"VARNEL_M.WRX", "first 64 bytes zeroed", zero_head, "it holds no section"},
         {"VARNEL_C.WRX", "zero-filled", zero_all, nullptr},
         {"VARNEL_C.WRX", "first 64 bytes zeroed", zero_head, nullptr},
     };

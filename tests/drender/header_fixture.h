@@ -89,7 +89,7 @@ class HeaderTest : public testsupport::StateTest {
 protected:
     void SetUp() override {
         SetSpoolWriterForTest(core_test::RecordWire);
-        devmodel::SetDeviceModelFolderForTest(core_test::Widen(std::string(VARNEL_DRIVER_DIR) + "/").c_str());
+        devmodel::SetDeviceModelFolderForTest(core_test::Widen(ModelFolder()).c_str());
         ASSERT_EQ(devmodel::AttachDeviceModel(), 1);
         saved_ = *devmodel::DeviceModel();
         Use(PJL_HEADER_FIXTURE_DIR);
@@ -104,6 +104,9 @@ protected:
         SetCommandFileFolderForTest(nullptr);
         SetSpoolWriterForTest(nullptr);
     }
+
+    // The folder whose VARNEL_D.WRX the model is read from: the sample's, unless a test needs another model.
+    virtual std::string ModelFolder() const { return std::string(VARNEL_DRIVER_DIR) + "/"; }
 
 public:
     devmodel::UiDeviceModel* Model() { return const_cast<devmodel::UiDeviceModel*>(devmodel::DeviceModel()); }

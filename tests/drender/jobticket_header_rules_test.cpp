@@ -212,29 +212,163 @@ TEST_F(RulesTest, ColourAndQualityRules) {
          "ColAdj_ScreenSmooth", "Each_SS_Photo"},
         {"text", SET(o.ColorAdjustMFP.nMatchSettings = 1; o.ColorAdjustMFP.EachEtc.nScreenSmooth = 0),
          "ColAdj_ScreenSmooth", "Each_SS_Text"},
-        // Monochrome screens and curves belong to the TYPE4 dialog.
-        {"TYPE4", SET(m.Dlg_ColorAdjust = 4; o.nMonoScrTxt = 2), "MonoScrTxt", "MonoScrTxt_SameAsImage"},
-        {"TYPE4, other", SET(m.Dlg_ColorAdjust = 4; o.nMonoScrTxt = -1), "MonoScrTxt", "MonoScrTxt_Screen1"},
-        {"TYPE3", SET(m.Dlg_ColorAdjust = 3; o.nMonoScrTxt = 2), "MonoScrTxt", ""},
-        {"stochastic", SET(m.Dlg_ColorAdjust = 4; o.nMonoScrImg = 2), "MonoScrImg", "MonoScrImg_Stochastic"},
-        {"screen 2", SET(m.Dlg_ColorAdjust = 4; o.nMonoScrImg = 1), "MonoScrImg", "MonoScrImg_Screen2"},
-        {"same as image", SET(m.Dlg_ColorAdjust = 4; o.MonoToneCrvTxt.nIndex = 1002), "MonoToneCrvTxt",
-         "MonoToneCrvTxt_SameAsImage"},
-        {"not set", SET(m.Dlg_ColorAdjust = 4; o.MonoToneCrvTxt.nIndex = 1000), "MonoToneCrvTxt",
-         "MonoToneCrvTxt_NoSet"},
-        {"image has no same-as", SET(m.Dlg_ColorAdjust = 4; o.MonoToneCrvImg.nIndex = 1002), "MonoToneCrvImg",
-         "MonoToneCrvImg_Other"},
-        {"image not set", SET(m.Dlg_ColorAdjust = 4; o.MonoToneCrvImg.nIndex = 1000), "MonoToneCrvImg",
-         "MonoToneCrvImg_NoSet"},
-        {"keep 3", SET(m.Dlg_ColorAdjust = 4; o.nMonoKeepTxtDensity = 3), "MonoKeepTxtDensity", "MonoKeepTxtDensity_3"},
-        {"keep 7", SET(m.Dlg_ColorAdjust = 4; o.nMonoKeepTxtDensity = 7), "MonoKeepTxtDensity", "MonoKeepTxtDensity_0"},
-        {"keep, TYPE1", SET(m.Dlg_ColorAdjust = 1; o.nMonoKeepTxtDensity = 3), "MonoKeepTxtDensity", ""},
         {"position", SET(m.ColorAdjustUseICCU = 1; o.nUseICCU = 2), "UseICCU", "UseICCU_Pos"},
         {"position and gradation", SET(m.ColorAdjustUseICCU = 1; o.nUseICCU = 1), "UseICCU", "UseICCU_PosAndGrad"},
         {"none", SET(m.ColorAdjustUseICCU = 1; o.nUseICCU = 0), "UseICCU", "UseICCU_None"},
         {"model without the unit", SET(m.ColorAdjustUseICCU = 0; o.nUseICCU = 1), "UseICCU", ""},
     };
     Run(kCases);
+}
+
+namespace {
+
+// The sample's sources with one FeatureSetting row replaced, compiled as the build compiles a model's variant and
+// read by the model reader as a printer's files are.
+class VariantRulesTest : public RulesTest {
+protected:
+    virtual std::string FeatureRow() const = 0;
+    void SetUp() override {
+        folder_ = ::testing::TempDir() + "variant_" + std::to_string(getpid()) + "/";
+        std::filesystem::create_directories(folder_);
+        std::vector<std::filesystem::path> files;
+        for (const auto& e : std::filesystem::directory_iterator(std::string(VARNEL_SOURCE_DIR) + "/model/VARNEL_D"))
+            if (e.path().extension() == ".wrxs") files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        std::vector<wrxc::Source> sources;
+        for (const auto& f : files) {
+            std::ifstream in(f);
+            sources.push_back({f.filename().string(), std::string(std::istreambuf_iterator<char>(in), {})});
+        }
+        wrxc::Options options;
+        options.overrides.push_back({"variant.wrxs", "section FeatureSetting pairs\n    " + FeatureRow() + "\n"});
+        std::vector<uint8_t> image;
+        std::string error;
+        ASSERT_TRUE(wrxc::Compile(sources, options, &image, &error)) << error;
+        std::ofstream(folder_ + "VARNEL_D.WRX", std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+        RulesTest::SetUp();
+    }
+    void TearDown() override {
+        RulesTest::TearDown();
+        std::filesystem::remove_all(folder_);
+    }
+    std::string ModelFolder() const override { return folder_; }
+
+private:
+    std::string folder_;
+};
+
+class MonoDialogRulesTest : public VariantRulesTest {
+protected:
+    std::string FeatureRow() const override { return "Dlg_ColorAdjust = TYPE4"; }
+};
+
+}  // namespace
+
+// Monochrome screens and curves belong to the colour-adjustment dialog of type 4, which a model opens with its
+// FeatureSetting row; the sample's own dialog (the switch on, of type 1) writes none of them.
+TEST_F(MonoDialogRulesTest, MonochromeScreensAndCurvesFollowTheDialogsType) {
+    ASSERT_EQ(Model()->Dlg_ColorAdjustType, 4);
+    const RuleCase kCases[] = {
+        {"same as image", SET(o.nMonoScrTxt = 2), "MonoScrTxt", "MonoScrTxt_SameAsImage"},
+        {"other", SET(o.nMonoScrTxt = -1), "MonoScrTxt", "MonoScrTxt_Screen1"},
+        {"stochastic", SET(o.nMonoScrImg = 2), "MonoScrImg", "MonoScrImg_Stochastic"},
+        {"screen 2", SET(o.nMonoScrImg = 1), "MonoScrImg", "MonoScrImg_Screen2"},
+        {"same as image", SET(o.MonoToneCrvTxt.nIndex = 1002), "MonoToneCrvTxt", "MonoToneCrvTxt_SameAsImage"},
+        {"not set", SET(o.MonoToneCrvTxt.nIndex = 1000), "MonoToneCrvTxt", "MonoToneCrvTxt_NoSet"},
+        {"image has no same-as", SET(o.MonoToneCrvImg.nIndex = 1002), "MonoToneCrvImg", "MonoToneCrvImg_Other"},
+        {"image not set", SET(o.MonoToneCrvImg.nIndex = 1000), "MonoToneCrvImg", "MonoToneCrvImg_NoSet"},
+        {"keep 3", SET(o.nMonoKeepTxtDensity = 3), "MonoKeepTxtDensity", "MonoKeepTxtDensity_3"},
+        {"keep 7", SET(o.nMonoKeepTxtDensity = 7), "MonoKeepTxtDensity", "MonoKeepTxtDensity_0"},
+    };
+    Run(kCases);
+}
+
+TEST_F(RulesTest, MonochromeScreensAndCurvesNeedTheDialogOfType4) {
+    ASSERT_EQ(Model()->Dlg_ColorAdjustType, 1);
+    ASSERT_NE(Model()->Dlg_ColorAdjust, 0);
+    Oem().nMonoScrTxt = 2;
+    Oem().nMonoScrImg = 2;
+    Oem().MonoToneCrvTxt.nIndex = 1002;
+    Oem().MonoToneCrvImg.nIndex = 1000;
+    Oem().nMonoKeepTxtDensity = 3;
+    for (const char* row : {"MonoScrTxt", "MonoScrImg", "MonoToneCrvTxt", "MonoToneCrvImg", "MonoKeepTxtDensity"})
+        EXPECT_EQ(Options(row), "") << row;
+}
+
+namespace {
+
+// The value of the sample's list row `key`, -1 when the list lacks it.
+template <typename Row>
+LONG ListValue(const Row* list, const char* key) {
+    LONG v = -1;
+    devmodel::ForEachRow(list, [&](const Row& r) {
+        if (std::strcmp(r.szKey, key) == 0) v = r.nValue;
+        return v < 0;
+    });
+    return v;
+}
+
+}  // namespace
+
+// Each choice of the sample's lists whose value a rule's table reads, named by its key, against the option that
+// table gives the meaning the choice shows: the list's own value goes through the rule, so that the model's data
+// and the rules cannot drift apart unseen.
+TEST_F(RulesTest, SampleListChoicesWriteTheOptionsTheyName) {
+    using M = devmodel::UiDeviceModel;
+    struct Choice {
+        LONG (*value)(const M&);
+        const char* key;
+        void (*set)(OEMDEV&, LONG);
+        const char* row;
+        const char* options;
+    };
+#define LIST(field, key) [](const M& m) { return ListValue(m.field, key); }, key
+#define TO(body) [](OEMDEV& o, [[maybe_unused]] LONG v) { body; }
+    const Choice kChoices[] = {
+        {LIST(pOutputMethod, "OutputPrint"), TO(o.nOutputMethod = BYTE(v)), "JobRetention", "NormalPrint"},
+        {LIST(pOutputMethod, "OutputPrint"), TO(o.nOutputMethod = BYTE(v)), "OutputMethod", "NormalPrint"},
+        {LIST(pOutputMethod, "OutputSecurePrint"), TO(o.nOutputMethod = BYTE(v)), "JobRetention", "SecurePrint"},
+        {LIST(pOutputMethod, "OutputSecurePrint"), TO(o.nOutputMethod = BYTE(v)), "OutputMethod",
+         "SecurePrint SecurePrintId SecPassword"},
+        {LIST(pOutputMethod, "OutputHold"), TO(o.nOutputMethod = BYTE(v)), "JobRetention", "PrintHold"},
+        {LIST(pOutputMethod, "OutputHold"), TO(o.nOutputMethod = BYTE(v)), "OutputMethod", ""},
+        {LIST(pJobRetention, "JobRetentionOff"), TO(o.nOutputMethod = BYTE(v)), "JobRetention", "NormalPrint"},
+        {LIST(pJobRetention, "JobRetentionOn"), TO(o.nOutputMethod = BYTE(v)), "JobRetention", "StoreJob"},
+        {LIST(pStaple, "StapleOff"), TO(o.bStaple = 1; o.nStapleMode = BYTE(v)), "Finish", "FinishNone"},
+        {LIST(pStaple, "StapleTopLeft"), TO(o.bStaple = 1; o.nStapleMode = BYTE(v)), "Finish", "FinishLeft1Point"},
+        {LIST(pStaple, "StapleTopRight"), TO(o.bStaple = 1; o.nStapleMode = BYTE(v)), "Finish", "FinishRight1Point"},
+        {LIST(pStaple, "StapleDoubleLeft"), TO(o.bStaple = 1; o.nStapleMode = BYTE(v)), "Finish", "FinishAny2Point"},
+        {LIST(pStaple, "StapleDoubleTop"), TO(o.bStaple = 1; o.nStapleMode = BYTE(v)), "Finish", "FinishAny2Point"},
+        {LIST(pStapleWidth, "StapleWidthStandard"), TO(o.bStaple = 1; o.nStapleMode = 5; o.nStapleWidth = BYTE(v)),
+         "StapleWidth", "StapleWidthMidlle"},
+        {LIST(pStapleWidth, "StapleWidthWide"), TO(o.bStaple = 1; o.nStapleMode = 5; o.nStapleWidth = BYTE(v)),
+         "StapleWidth", "StapleWidthWide"},
+        {LIST(pHolePunch, "PunchOff"), TO(o.bPunch = 1; o.nPunchNum = BYTE(v)), "HolePunch", "HolePunchOFF"},
+        {LIST(pHolePunch, "Punch2Holes"), TO(o.bPunch = 1; o.nPunchNum = BYTE(v)), "HolePunch", "TwoHoles"},
+        {LIST(pHolePunch, "Punch4Holes"), TO(o.bPunch = 1; o.nPunchNum = BYTE(v)), "HolePunch", "FourHoles"},
+        {LIST(pFolding, "FoldingHalf"), TO(o.bFolding = 1; o.nFoldingMode = BYTE(v)), "Folding", "HalfFoldIn"},
+        {LIST(pOutputOrder, "OutputOrderFaceDown"), TO(o.nOutputMode = BYTE(v)), "OutputOrder", "FaceDownOneN"},
+        {LIST(pOutputOrder, "OutputOrderFaceUp"), TO(o.nOutputMode = BYTE(v)), "OutputOrder", "FaceUpNOne"},
+        {LIST(pCombination, "Combination2in1"), TO(o.bLayout = 1; o.nLayoutMode = BYTE(v)), "Layout", "LayoutRpt2in1"},
+        {LIST(pDoubleSides, "Simplex"), TO(o.nDuplex = BYTE(v)), "Duplex", "DuplexOFF"},
+        {LIST(pDoubleSides, "Duplex"), TO(o.nDuplex = BYTE(v)), "Duplex", "DuplexON"},
+        {LIST(pSelectColor, "AutoColor"), TO(o.nColorMode = BYTE(v)), "SelectColorMFP", "FullColor"},
+        {LIST(pSelectColor, "Color"), TO(o.nColorMode = BYTE(v)), "SelectColorMFP", "ForcedFullColor"},
+        {LIST(pSelectColor, "Mono"), TO(o.nColorMode = BYTE(v)), "SelectColorMFP", "GrayScale"},
+        {LIST(pSelectColor, "2Color"), TO(o.nColorMode = BYTE(v)), "SelectColorMFP", "2Color"},
+    };
+#undef LIST
+#undef TO
+    const OEMDEV oem = Oem();
+    for (const Choice& c : kChoices) {
+        SCOPED_TRACE(std::string(c.key) + " -> " + c.row);
+        const LONG v = c.value(*Model());
+        ASSERT_GE(v, 0) << "the sample lists no " << c.key;
+        Oem() = oem;
+        c.set(Oem(), v);
+        EXPECT_EQ(Options(c.row), c.options) << "value " << v;
+    }
 }
 
 TEST_F(RulesTest, ColourPatchPositionIsASignedLiteralLine) {
@@ -1079,7 +1213,8 @@ void FinishingProfile(HeaderTest& t) {
 void StampProfile(HeaderTest& t) {
     OEMDEV& o = t.Oem();
     devmodel::UiDeviceModel& m = *t.Model();
-    m.QXPJLVer = 2, m.DateTimePage_DlgType = 4, m.Dlg_ColorAdjust = 4, m.ColorAdjustUseICCU = 1, m.CropMark = 1;
+    m.QXPJLVer = 2, m.DateTimePage_DlgType = 4, m.ColorAdjustUseICCU = 1, m.CropMark = 1;
+    m.Dlg_ColorAdjust = 1, m.Dlg_ColorAdjustType = 4;   // as the reader gives Dlg_ColorAdjust = TYPE4
     m.Overlay_DlgType = 2, m.PageNumberType = 2, m.DateTimeFont = 1, m.DPE_PN_FontSize = 1;
     o.nColorMode = 2, o.nSelectTwoColors = 4, o.nColorMatch = 8;
     o.nImageRGBColor = 1, o.ColorImage.nMkBlack = 1, o.ColorChar.nScreen = 1, o.nColorGraphics = 1;

@@ -79,9 +79,9 @@ TEST_F(DamagedModel, TheDamageIsWhatTheFileCannotDoWithout) {
         const char* says;   // for the zero-filled file
     };
     const Case kCases[] = {
-        {"VARNEL_D.WRX", "sections the driver cannot do without are missing: DevInfo, DeviceOption"},
-        {"VARNEL_M.WRX", "sections the driver cannot do without are missing: BeginPage, PJL_StartCommand, PJL_EndCommand"},
-        {"VARNEL__.WRX", "sections the driver cannot do without are missing: Version"},
+        {"VARNEL_D.WRX", "it holds no section"},
+        {"VARNEL_M.WRX", "it holds no section"},
+        {"VARNEL__.WRX", "it holds no section"},
         {"VARNEL_C.WRX", ""},   // a file of constraint rules may hold none
     };
     const std::string intact = VARNEL_DRIVER_DIR;

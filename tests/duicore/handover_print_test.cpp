@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "common/user_keys.h"
+#include "common/user_store.h"
 #include "plat/printdc.h"
 #include "plat/win.h"
 #include "support/fresh_state.h"
@@ -170,6 +171,112 @@ TEST_F(HandOverPrintTest, AnotherDcOfThePrinterDeletedBeforeTheFirstPageLeavesTh
         PlatSetPrinterDcTrace(nullptr, nullptr);
         const std::string page = traffic.at(DOCUMENTEVENT_STARTPAGE);
         EXPECT_EQ(page.rfind(" 0x10001 0x10001 0x20015 0x40005 0x2000F 0x30007 0x20016 0x30019 ", 0), 0u) << page;
+        ExpectNoSecretsAndOnePrinterKey();
+    }
+}
+
+// The department the user's store holds for the queue, which STARTDOC gives the job as the user typed it last.
+bool store_department(const char16_t* department) {
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(kQueue, &h, nullptr)) return false;
+    HKEY key = nullptr;
+    const bool opened = OpenUserAccountTrackKey(h, &key);
+    ClosePrinter(h);
+    if (!opened) return false;
+    const DWORD cb = DWORD((std::char_traits<char16_t>::length(department) + 1) * 2);
+    const bool set = RegSetValueExW(key, u"DepartmentName", 0, REG_SZ, reinterpret_cast<const BYTE*>(department), cb) ==
+                     ERROR_SUCCESS;
+    RegCloseKey(key);
+    return set;
+}
+
+// The DEPARTMENT line of a job's header, "(none)" without one.
+std::string department_of(const std::string& job) {
+    const std::string key = "@PJL SET DEPARTMENT = ";
+    const size_t at = job.find(key);
+    return at == std::string::npos ? "(none)" : job.substr(at + key.size(), job.find('\r', at) - at - key.size());
+}
+
+// Two jobs of one user on one queue share one hand-over set. The first page of job A takes back only the set its
+// own STARTDOC saved: whatever B did in between (a DC made and deleted without a document, a whole job, a job
+// aborted, or B's STARTDOC before A's first page), A never carries B's department, and B keeps its own.
+// A DC without a document stands for an information context, which the platform makes as a DC.
+TEST_F(HandOverPrintTest, AJobTakesBackOnlyTheSetItsOwnDcSaved) {
+    const std::u16string outA = wide(state_.dir() + "/a.prn"), outB = wide(state_.dir() + "/b.prn");
+    enum class B { InfoContext, WholeJob, Aborted, StartedFirst };
+    const struct {
+        const char* what;
+        B b;
+        bool aIntact;   // A's set is still the one A saved at its first page
+        const char* bDepartment;
+    } kCases[] = {
+        {"a DC made and deleted without a document", B::InfoContext, true, nullptr},
+        {"a whole job B", B::WholeJob, false, "\"DEPTB\""},
+        {"an aborted job B", B::Aborted, false, nullptr},
+        {"B's STARTDOC before A's first page", B::StartedFirst, false, "\"DEPTB\""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        std::remove((state_.dir() + "/a.prn").c_str());
+        std::remove((state_.dir() + "/b.prn").c_str());
+        ASSERT_TRUE(store_department(u"DEPTA"));
+        HDC a = CreateDCW(nullptr, kQueue, nullptr, nullptr);
+        ASSERT_TRUE(a) << GetLastError();
+        DOCINFOW diA{int(sizeof(DOCINFOW)), u"A", outA.c_str(), nullptr, 0};
+        ASSERT_GT(StartDocW(a, &diA), 0) << GetLastError();
+        HDC b = nullptr;
+        DOCINFOW diB{int(sizeof(DOCINFOW)), u"B", outB.c_str(), nullptr, 0};
+        switch (c.b) {
+        case B::InfoContext:
+            // A DC that draws no document, as an application measures text with.
+            b = CreateDCW(nullptr, kQueue, nullptr, nullptr);
+            ASSERT_TRUE(b);
+            DeleteDC(b);
+            b = nullptr;
+            break;
+        case B::WholeJob:
+        case B::Aborted:
+        case B::StartedFirst:
+            ASSERT_TRUE(store_department(u"DEPTB"));
+            b = CreateDCW(nullptr, kQueue, nullptr, nullptr);
+            ASSERT_TRUE(b);
+            ASSERT_GT(StartDocW(b, &diB), 0);
+            if (c.b == B::StartedFirst) break;
+            if (c.b == B::WholeJob) {
+                EXPECT_EQ(StartPage(b), 1);
+                EXPECT_EQ(EndPage(b), 1);
+                EXPECT_GT(EndDoc(b), 0);
+            } else {
+                EXPECT_GT(AbortDoc(b), 0);
+            }
+            DeleteDC(b);
+            b = nullptr;
+            break;
+        }
+        Traffic traffic;
+        PlatSetPrinterDcTrace(&Traffic::note, &traffic);
+        EXPECT_EQ(StartPage(a), 1);
+        PlatSetPrinterDcTrace(nullptr, nullptr);
+        EXPECT_EQ(EndPage(a), 1);
+        if (b) {
+            EXPECT_EQ(StartPage(b), 1);
+            EXPECT_EQ(EndPage(b), 1);
+            EXPECT_GT(EndDoc(b), 0);
+            DeleteDC(b);
+        }
+        EXPECT_GT(EndDoc(a), 0);
+        DeleteDC(a);
+        // A's first page: the user's authentication, the middle server's block and the user settings come back
+        // only from A's own set.
+        const std::string page = traffic.at(DOCUMENTEVENT_STARTPAGE);
+        for (const char* escape : {" 0x20015", " 0x40005", " 0x2000F"})
+            EXPECT_EQ(page.find(escape) != std::string::npos, c.aIntact) << escape << " in" << page;
+        const std::string jobA = testsupport::read_whole_file(state_.dir() + "/a.prn");
+        ASSERT_FALSE(jobA.empty());
+        // A set taken over by B leaves A what its STARTDOC gave it: its own department still.
+        EXPECT_EQ(department_of(jobA), "\"DEPTA\"");
+        if (c.bDepartment)
+            EXPECT_EQ(department_of(testsupport::read_whole_file(state_.dir() + "/b.prn")), c.bDepartment);
         ExpectNoSecretsAndOnePrinterKey();
     }
 }

@@ -37,10 +37,10 @@ TEST_F(DrvhostModelFiles, ADamagedFileIsNamedAndTheCommandFails) {
         {"VARNEL_D.WRX", 5000, 0, "is cut by the end"},
         {"VARNEL_D.WRX", 0, 0, "empty file"},
         {"VARNEL_M.WRX", 100, 0, "is cut by the end"},
-        // Zeros keep every count and offset in bounds: what is missing is named.
-        {"VARNEL_D.WRX", -1, SIZE_MAX, "missing: DevInfo, DeviceOption"},
-        {"VARNEL_M.WRX", -1, SIZE_MAX, "missing: BeginPage, PJL_StartCommand, PJL_EndCommand"},
-        {"VARNEL_M.WRX", -1, 64, "missing: BeginPage, PJL_StartCommand, PJL_EndCommand"},
+        // Zeros keep every count and offset in bounds: a file without a section is named so.
+        {"VARNEL_D.WRX", -1, SIZE_MAX, "it holds no section"},
+        {"VARNEL_M.WRX", -1, SIZE_MAX, "it holds no section"},
+        {"VARNEL_M.WRX", -1, 64, "it holds no section"},
     };
     for (const Case& c : kCases) {
         const std::string path = drivers + "/" + c.file;
@@ -108,8 +108,10 @@ TEST_F(DrvhostModelFiles, ADamagedRulesFileIsSaidOnceAsTheSheetOpens) {
 
 // A model without constraint rules prints and answers: a rule file that wrxc makes from no rule, and a zero-filled
 // one, whose header counts no rules either. A device description lacking sections that have built-in defaults
-// prints and answers too; one lacking its device information (the job's protocol class) or the values of a device
-// option (without which the graphics library does not load) is named as damaged and the commands fail.
+// prints, answers and opens its pages too, and so do a command file without its job start or page table and a
+// version file without its version; a description lacking its device information (the job's protocol class) or the
+// values of a device option (without which the graphics library does not load), and a command file without the end
+// table that closes the job its header opens, are named as damaged and the commands fail.
 TEST_F(DrvhostModelFiles, OnlyWhatTheDriverCannotDoWithoutMakesAModelDamaged) {
     namespace fs = std::filesystem;
     const std::string drivers = state_.dir() + "/drivers-copy";
@@ -119,12 +121,13 @@ TEST_F(DrvhostModelFiles, OnlyWhatTheDriverCannotDoWithoutMakesAModelDamaged) {
                                        state_.dir() + "/out.prn' >/dev/null 2>&1"),
               0);
     // A section's name changed in the file's chain, so that the driver's look-up no longer finds it.
-    const auto rename_section = [](const char* from, const char* to) {
+    // The command file chains 40-byte records, each naming the next at +36; the others 52-byte ones, at +48.
+    const auto rename_section = [](const char* from, const char* to, size_t record = 52) {
         return [=](const std::string& path) {
             std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
             std::string b((std::istreambuf_iterator<char>(f)), {});
             auto u32 = [&](size_t at) { uint32_t v; std::memcpy(&v, b.data() + at, 4); return v; };
-            for (size_t at = 8; at + 52 <= b.size() && at < u32(4); at = u32(at + 48)) {
+            for (size_t at = 8; at + record <= b.size() && at < u32(4); at = u32(at + record - 4)) {
                 if (std::string(b.c_str() + at) != from) continue;
                 f.clear();
                 f.seekp(std::streamoff(at));
@@ -162,13 +165,25 @@ TEST_F(DrvhostModelFiles, OnlyWhatTheDriverCannotDoWithoutMakesAModelDamaged) {
         {"no values of a device option", "VARNEL_D.WRX", rename_section("OpFinisher", "OpFinisheX"),
          "the sections of these device options' values are missing: OpFinisher"},
         {"no device options", "VARNEL_D.WRX", rename_section("DeviceOption", "DeviceOptioX"), "missing: DeviceOption"},
+        // Each command table is read on its own: a job without its header or its page values still prints. The end
+        // table closes the PJL job the header opens.
+        {"no job start commands", "VARNEL_M.WRX", rename_section("PJL_StartCommand", "PJL_StartCommanX", 40), nullptr},
+        {"no page commands", "VARNEL_M.WRX", rename_section("BeginPage", "BeginPagX", 40), nullptr},
+        {"no job end commands", "VARNEL_M.WRX", rename_section("PJL_EndCommand", "PJL_EndCommanX", 40),
+         "missing: PJL_EndCommand"},
+        {"no driver version", "VARNEL__.WRX", rename_section("Version", "VersioX"), nullptr},
     };
+    std::ofstream(state_.dir() + "/ok.txt") << "ok\n";
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         const std::string path = drivers + "/" + c.file;
         ASSERT_TRUE(c.change(path));
-        for (const char* command : {"print Q doc.txt", "caps Q DC_PAPERS", "options Q"}) {
+        for (const char* command : {"print Q doc.txt", "caps Q DC_PAPERS", "options Q", "properties Q --script ok.txt"}) {
             SCOPED_TRACE(command);
+            // The pages are opened on the files whose sections have just become optional.
+            const bool pages =
+                !c.says && (std::strcmp(c.file, "VARNEL_M.WRX") == 0 || std::strcmp(c.file, "VARNEL__.WRX") == 0);
+            if (!pages && std::strncmp(command, "properties", 10) == 0) continue;
             std::string out;
             const int rc = testsupport::run_command("cd '" + state_.dir() + "' && " + kBin + "/drvhost " + command + " 2>&1", &out);
             if (!c.says) {
@@ -184,6 +199,9 @@ TEST_F(DrvhostModelFiles, OnlyWhatTheDriverCannotDoWithoutMakesAModelDamaged) {
             std::string dump;
             EXPECT_EQ(testsupport::run_command(kBin + "/pxldump '" + state_.dir() + "/out.prn'", &dump), 0) << dump;
             EXPECT_NE(dump.find("EndPage"), std::string::npos) << dump;
+            // Without the start table the job has no header; the other tables still write theirs.
+            const bool header = std::string(c.what) != "no job start commands";
+            EXPECT_EQ(dump.find("@PJL ENTER LANGUAGE") != std::string::npos, header) << dump;
         }
         fs::copy_file(std::string(VARNEL_DRIVER_DIR) + "/" + c.file, path, fs::copy_options::overwrite_existing);
     }

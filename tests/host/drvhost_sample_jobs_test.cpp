@@ -1,6 +1,7 @@
 // Every sample document printed through the built driver, plainly, turned to landscape and in two
-// copies: each job's bytes against its recorded digest, so that a change anywhere between the page
-// description and the port that alters what the printer receives shows here.
+// copies, and a few once with the settings whose path they show: each job's bytes against its recorded
+// digest, so that a change anywhere between the page description and the port that alters what the
+// printer receives shows here.
 #include "support/fresh_state.h"
 
 #include <cstdio>
@@ -38,18 +39,24 @@ TEST_F(SampleJobs, EverySampleSendsTheRecordedBytes) {
     const char* const kSamples[] = {"escapes", "images", "letter", "minimal", "shapes", "tabs", "text", "two_orientations"};
     const struct { const char* name; const char* settings; } kVariants[] = {
         {"plain", ""}, {"landscape", " --set orientation=landscape"}, {"copies", " --set copies=2"}};
+    // Samples that show one path of the driver, printed once with the settings that take it: small text sent as
+    // downloaded one-bit glyphs (no resident face in their place), whose pixels the scan converter decides.
+    const struct { const char* sample; const char* name; const char* settings; } kOnce[] = {
+        {"bitmap_text", "bitmaps", " --set oem.nFontDownLoad=2 --set oem.nTTFont=1"}};
     std::string got;
+    const auto print = [&](const std::string& sample, const std::string& name, const std::string& settings) {
+        SCOPED_TRACE(sample + " " + name);
+        std::remove((dir + "/out.prn").c_str());
+        std::string out;
+        EXPECT_EQ(testsupport::run_command(kBin + "/drvhost print Q " VARNEL_SOURCE_DIR "/samples/print/" + sample + ".txt" +
+                                           settings + " 2>&1", &out),
+                  0)
+            << out;
+        got += sample + " " + name + " " + digest(testsupport::read_whole_file(dir + "/out.prn")) + "\n";
+    };
     for (const char* sample : kSamples)
-        for (const auto& v : kVariants) {
-            SCOPED_TRACE(std::string(sample) + " " + v.name);
-            std::remove((dir + "/out.prn").c_str());
-            std::string out;
-            EXPECT_EQ(testsupport::run_command(kBin + "/drvhost print Q " VARNEL_SOURCE_DIR "/samples/print/" + sample + ".txt" +
-                                               v.settings + " 2>&1", &out),
-                      0)
-                << out;
-            got += std::string(sample) + " " + v.name + " " + digest(testsupport::read_whole_file(dir + "/out.prn")) + "\n";
-        }
+        for (const auto& v : kVariants) print(sample, v.name, v.settings);
+    for (const auto& o : kOnce) print(o.sample, o.name, o.settings);
     if (std::getenv("VARNEL_UPDATE_GOLDEN")) {
         std::ofstream(kGolden, std::ios::binary) << got;
         return;

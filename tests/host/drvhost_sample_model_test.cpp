@@ -1,9 +1,12 @@
 // The sample model's data against the rules it feeds, as a user meets them on a new queue: the first OK
 // changes nothing the user did not change; every factory watermark holds values of its own vocabularies and
 // passes Watermark Setting's own OK check, and the lists read the same afterwards; every staple choice of the
-// Finishing page gives a job header whose STAPLE and FINISH lines are the pair that position calls for.
+// Finishing page gives a job header whose STAPLE and FINISH lines are the pair that position calls for; the Letter
+// tab paper's tab sheet is blanked and captioned where the dialogs draw the tab.
 #include "drvhost_run.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
@@ -149,6 +152,42 @@ TEST_F(SampleModel, DialogsOfOtherModelsAreRefusedWithTheWayToThem) {
         EXPECT_EQ(r.rc, c.rc) << r.out;
         EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
     }
+}
+
+// A page on the sample's Letter tab paper, as the Per Page Setting dialog adds it (tab type 1, a caption): the tab
+// sheet's strip is blanked along the right edge, where the dialog draws the tab, over the sheet's whole length, and
+// begins inside the Letter paper the printer is told of (600 dpi: 5,100 by 6,600 pixels), so that the caption that
+// starts in it prints.
+TEST_F(SampleModel, TheLetterTabSheetsStripIsAtTheRightEdgeInsideThePaper) {
+    const std::string steps = "click 1102\ntype 1614 1\nselect 1609 1\nselect 1610 1\ntype 1146 TAB ONE\nok\n";
+    Result r = drvhost("properties Sample --dialog PerPageSettingDlgProc --script '" + Write("tab.txt", steps) + "'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    const std::string doc = Write("page.txt", "document \"Tab\"\npage\n");
+    r = drvhost("print Sample '" + doc + "' --set paper=Letter --set oem.CoverMFP.bUsePerPageSet=1");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    std::string dump;
+    ASSERT_EQ(testsupport::run_command(kBin + "/pxldump '" + prn_ + "'", &dump), 0) << dump;
+    // The tab sheet is the second page: the white box, then the caption's first point, each where the page's origin
+    // has moved to by then.
+    const size_t sheet = dump.find("BeginPage", dump.find("EndPage"));
+    ASSERT_NE(sheet, std::string::npos) << dump;
+    int ox = 0, oy = 0, left = 0, top = 0, right = 0, bottom = 0, boxX = 0, boxY = 0, textX = -1, textY = -1;
+    size_t at = sheet;
+    for (std::string line; at < dump.size() && textX < 0; at += line.size() + 1) {
+        line = dump.substr(at, dump.find('\n', at) - at);
+        int x = 0, y = 0;
+        if (std::sscanf(line.c_str(), "SetPageOrigin PageOrigin=(%d, %d)", &x, &y) == 2) ox += x, oy += y;
+        else if (std::sscanf(line.c_str(), "Rectangle BoundingBox=(%d, %d, %d, %d)", &left, &top, &right, &bottom) == 4)
+            boxX = ox, boxY = oy;
+        else if (std::sscanf(line.c_str(), "SetCursor Point=(%d, %d)", &x, &y) == 2) textX = x + ox, textY = y + oy;
+    }
+    const std::string shown = dump.substr(sheet, 700);
+    const int from = std::min(left, right) + boxX;
+    EXPECT_GT(from, 5100 * 3 / 4) << shown;
+    EXPECT_LT(from, 5100) << shown;
+    EXPECT_EQ(std::min(top, bottom) + boxY, 0) << shown;
+    EXPECT_EQ(std::max(top, bottom) + boxY, 6600) << shown;
+    EXPECT_TRUE(textX > from && textX < 5100 && textY > 0 && textY < 6600) << textX << ", " << textY << "\n" << shown;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,38 @@ TEST_F(DrvhostSetOptions, ColourIsTheColourModeTheQualityPageSets) {
     EXPECT_EQ(printed("--set color=color"), colour);
     r = drvhost("options Q");
     EXPECT_NE(r.out.find("[mono]"), std::string::npos) << r.out;
+}
+
+// The check that --set, a settings file's import and a preset share takes every value of the pages-per-sheet fields
+// and the staple switch that the driver reads, with its meaning or its fallback, and refuses the value one past
+// each end: past the field's type, or a layout the driver has no table for. Each case: the lowest and the highest
+// value taken, then the values refused.
+TEST_F(DrvhostSetOptions, TheSharedCheckTakesEveryValueTheDriverReads) {
+    Install("Q");
+    const struct {
+        const char* field;
+        long low, high;
+        std::vector<long> refused;
+    } kFields[] = {
+        // 0 no pages per sheet, 1 to 5 the driver's layouts, 7 to 9 the printer's posters; 6 names no layout.
+        {"nNup", 0, 9, {-1, 6, 10}},
+        // Switches, set when not 0.
+        {"bNup", 0, 255, {-1, 256}},
+        {"bStaple", 0, 255, {-1, 256}},
+    };
+    const auto taken = [](const Result& r) { return r.out.find("is no value for private setting") == std::string::npos; };
+    for (const auto& f : kFields) {
+        SCOPED_TRACE(f.field);
+        for (const long v : {f.low, f.high}) {
+            const Result r = drvhost("check Q --set " + std::string(f.field) + "=" + std::to_string(v));
+            EXPECT_TRUE(taken(r)) << v << ": " << r.out;
+        }
+        for (const long v : f.refused) {
+            const Result r = drvhost("check Q --set " + std::string(f.field) + "=" + std::to_string(v));
+            EXPECT_FALSE(taken(r)) << v << ": " << r.out;
+            EXPECT_NE(r.rc, 0) << v;
+        }
+    }
 }
 
 }  // namespace

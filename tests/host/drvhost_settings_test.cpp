@@ -164,14 +164,15 @@ TEST_F(DrvhostSettings, NumbersFromAFileOrTheCommandLineAreWholeAndListed)
         {"nDuplex", "2", 0, "2", true},
         {"bRotate180", "4", 12, nullptr, true},
         {"bRotate180", "1", 0, "1", true},
-        // Values that printed as something else: pages per sheet, staple and the EMF switch.
+        // Values that printed as something else: pages per sheet, staple and the EMF switch. The switches are set
+        // by any value of their byte.
         {"nNup", "77", 12, nullptr, true},
         {"nNup", "6", 12, nullptr, true},
         {"nNup", "9", 0, "9", true},
-        {"bNup", "9", 12, nullptr, true},
+        {"bNup", "256", 12, nullptr, true},
         {"nStapleMode", "99", 12, nullptr, true},
         {"nStapleMode", "3", 0, "3", true},
-        {"bStaple", "2", 12, nullptr, true},
+        {"bStaple", "256", 12, nullptr, true},
         {"EMFSpool", "7", 12, nullptr, false},
         {"EMFSpool", "0", 0, "0", false},
         {"Option3", "99", 12, nullptr, false},

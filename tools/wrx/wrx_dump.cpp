@@ -712,6 +712,10 @@ public:
     {
         if (!required_ || damaged_)
             return;
+        if (found_.empty()) {
+            damage("it holds no section");
+            return;
+        }
         std::string missing;
         for (const char* const* s = required_->sections; *s; ++s)
             if (!found_.count(upper(*s)))

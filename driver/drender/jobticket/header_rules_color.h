@@ -50,8 +50,9 @@ inline constexpr ValueRule kPerObjectRules[] = {
     {"HPProfile", nullptr, HR_VALUE(o.nCommonRGBColor), "HPProfile_sRGB", {{0, "HPProfile_None"}}},
 };
 
-// The monochrome screens and tone curves belong to the fourth colour-adjustment dialog.
-#define HR_MONO_DIALOG HR_GATE(HR_SWITCH(Dlg_ColorAdjust) == 4)
+// The monochrome screens and tone curves belong to the fourth colour-adjustment dialog: the switch that opens
+// a dialog is on for every type, its type tells which.
+#define HR_MONO_DIALOG HR_GATE(HR_SWITCH(Dlg_ColorAdjustType) == 4)
 
 inline constexpr ValueRule kColorValueRules[] = {
     {"SelectColor", nullptr, HR_VALUE(o.nColorMode), "GrayScale",

@@ -323,6 +323,10 @@ int RestoreJobHandOver(HANDLE hPrinter, HDC hdc) {
     if (!rec.Read(hdc)) return 1;
     Key key;
     if (!OpenJobUserRegKey(hPrinter, &key.h)) return 1;
+    // The key holds one set per user and printer: a set another DC saved since this one's STARTDOC belongs to
+    // that DC's job. This job then keeps what its STARTDOC gave the renderer rather than take another job's user,
+    // department and identifier, and the other job finds its own set at its own first page.
+    if (!saved_by(key.h, hdc)) return 1;
     DWORD flag = 0;
     if (ReadExactValue(key.h, u"UserAuthSet", &flag, 4) && flag) {
         BYTE userAuth[kUserAuthBytes];

@@ -138,19 +138,15 @@ const BlockRow kBlockRows[] = {
     {"bRotate180", [](const OEMDEV& b) { return LONG(b.bRotate180); },
      [](const OEMDEV& b, const PaperSources&, LONG* lo, LONG* hi) { return OneOf(b.bRotate180, {0, 1}, lo, hi); },
      [](OEMDEV& b, const OEMDEV& f) { b.bRotate180 = f.bRotate180; }},
-    // The pages-per-sheet codes every part of the driver shares (6 names none), and the switch that turns them on.
-    {"bNup", [](const OEMDEV& b) { return LONG(b.bNup); },
-     [](const OEMDEV& b, const PaperSources&, LONG* lo, LONG* hi) { return OneOf(b.bNup, {0, 1}, lo, hi); },
-     [](OEMDEV& b, const OEMDEV& f) { b.bNup = f.bNup; }},
+    // The pages-per-sheet codes: 0 none, 1 to 5 the driver's own layouts, 7 to 9 the printer's posters. 6 and
+    // above 9 would have the driver lay out pages by a layout it has no table for. The switch that turns them on
+    // (set when it is not 0) and the staple switch take any value of their byte.
     {"nNup", [](const OEMDEV& b) { return LONG(b.nNup); },
      [](const OEMDEV& b, const PaperSources&, LONG* lo, LONG* hi) {
-         return OneOf(b.nNup, {1, 2, 3, 4, 5, 7, 8, 9}, lo, hi);
+         return OneOf(b.nNup, {0, 1, 2, 3, 4, 5, 7, 8, 9}, lo, hi);
      },
      [](OEMDEV& b, const OEMDEV& f) { b.nNup = f.nNup; }},
     // The job header names the staple by the model's list: a position it lacks goes out as no staple.
-    {"bStaple", [](const OEMDEV& b) { return LONG(b.bStaple); },
-     [](const OEMDEV& b, const PaperSources&, LONG* lo, LONG* hi) { return OneOf(b.bStaple, {0, 1}, lo, hi); },
-     [](OEMDEV& b, const OEMDEV& f) { b.bStaple = f.bStaple; }},
     {"nStapleMode", [](const OEMDEV& b) { return LONG(b.nStapleMode); },
      [](const OEMDEV& b, const PaperSources&, LONG* lo, LONG* hi) {
          return ListedByModel(&UiDeviceModel::pStaple, b.nStapleMode, lo, hi);
