@@ -120,12 +120,19 @@ TEST_F(DrvhostProperties, DialogsOpenOnTheirOwnSheetAndStoreWhatItStores) {
     std::ofstream(dir + "/dept.txt") << "type 1870 depD\nok\n";
     Result r = drvhost("properties J --dialog UserAuthenticDlgProc --script '" + dir + "/dept.txt'");
     ASSERT_EQ(r.rc, 0) << r.out;
+    // The secure print ID of the User Setting dialog opened alone, with secure print chosen on the Basics page.
+    std::ofstream(dir + "/secure.txt") << "select 1138 1\nok\n";
+    ASSERT_EQ(drvhost("properties J --page basics --script '" + dir + "/secure.txt'").rc, 0);
+    std::ofstream(dir + "/id.txt") << "type 1424 4321\nok\n";
+    r = drvhost("properties J --dialog UserSettingDlgProc --script '" + dir + "/id.txt'");
+    ASSERT_EQ(r.rc, 0) << r.out;
     std::ofstream(dir + "/doc.txt") << "document \"D\"\npage\nline 10 10 100 10\n";
     r = drvhost("print J '" + dir + "/doc.txt'");
     ASSERT_EQ(r.rc, 0) << r.out;
     std::string trace;
     EXPECT_EQ(testsupport::run_command(std::string(VARNEL_BIN_DIR) + "/pxldump '" + dir + "/out.prn'", &trace), 0);
     EXPECT_NE(trace.find("DEPARTMENT = \"depD\""), std::string::npos) << trace.substr(0, 2000);
+    EXPECT_NE(trace.find("SECUREJOBID = \"4321\""), std::string::npos) << trace.substr(0, 2000);
 }
 
 // A watermark added in its dialog, with --set turning watermarks on and a colour from the chooser, goes to

@@ -268,7 +268,12 @@ const HostOpenerRow kOpeners[] = {
     {DLG_DEFAULT_PAPER_FRAME_2, open_default_paper},
     {DLG_PPS_USER_PAPER, open_per_page_user_paper},
     {DLG_WATERMARK_SETTING, open_watermark_setting},
+    // The user's names, IDs and passwords of these dialogs go to the user's own store on OK, as the sheet's
+    // apply writes them: the next job reads them there.
+    {DLG_USER_SETTING, open_user_authentic, ReleaseSheetListsOf, SaveSheetUserAuth},
     {IDD_USER_AUTHENTIC, open_user_authentic, ReleaseSheetListsOf, SaveSheetUserAuth},
+    {IDD_AUTH_SERVER, open_user_authentic, ReleaseSheetListsOf, SaveSheetUserAuth},
+    {DLG_USER_SETTING_HDD, open_user_authentic, ReleaseSheetListsOf, SaveSheetUserAuth},
     {DLG_MYTAB_ARRANGE, open_mytab_arrange, FreeMyTabContext},
 };
 
