@@ -25,7 +25,7 @@ TEST_F(DrvhostDeviceBidi, SamplePrinterThroughTheExports) {
     for (const char* says : {"printer 192.0.2.9: answers", "OpInTrayUnit         OpInTrayUnit4",
                              "OpPunchKit           OpPunchKit2", "InTray1       OutA4 MediaTypeList_Portrait Plain",
                              "\"Office White\"", "\"Coated 120\"", "\"Banner 210x900\" 2100 x 9000",
-                             "full-bleed postcards: supported", "element defaults \"Text Default\"",
+                             "full-bleed postcards: supported", "element defaults \"Image Default\" and \"Text Default\"",
                              "MAC address: 0080C7A1B2C3"})
         EXPECT_NE(r.out.find(says), std::string::npos) << says << "\n" << r.out;
     EXPECT_EQ(r.out.find(community.substr(0, 8)), std::string::npos) << "the community is never printed";
