@@ -47,6 +47,10 @@ constexpr NameLoad kNameLoads[] = {
     {"ServerSetting", NAMES, ALWAYS, nullptr, nullptr},
     {"InterimSSC", NAMES, ALWAYS, nullptr, nullptr},
     {"NupStyle", NAMES, ALWAYS, nullptr, nullptr},
+    // The printer binding edges have their own section lists for the pages; the fixed vocabularies
+    // take the names too, for the summary.
+    {"BindingEdge_PRN_Portrait", NAMES, ALWAYS, nullptr, nullptr},
+    {"BindingEdge_PRN_Landscape", NAMES, ALWAYS, nullptr, nullptr},
     {"BindingEdge_MFP", NAMES, ALWAYS, "BindingEdge_MFP", nullptr},
     {"BorderLine", NAMES, ALWAYS, nullptr, nullptr},
     {"BookletBinding_Port", NAMES, ALWAYS, nullptr, nullptr},
