@@ -179,6 +179,7 @@ TEST_F(DrvhostPresets, SummaryNamesFixedChoices)
     struct Case { const char* preset; int tab; const char* row; };
     const Case cases[] = {
         {"Default", 2, "\n  Binding Edge | Left | \n"},
+        {"Draft Copy", 6, "\n  [ ] Print with Black | Text and graphics | \n"},
     };
     for (const Case& c : cases) {
         const Result r = drvhost(std::string("presets 'Varnel Sample' --summary '") + c.preset + "' --tab " +
