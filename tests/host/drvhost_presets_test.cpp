@@ -170,3 +170,23 @@ TEST_F(DrvhostPresets, SummaryListsAPresetsRowsByTab)
         EXPECT_NE(r.out.find(c.shows), std::string::npos) << c.args << "\n" << r.out;
     }
 }
+
+// Summary rows whose values come from the description's fixed choices and from the model's resolution
+// list (whose rows are shorter than the other lists'): each shows the name the page shows.
+TEST_F(DrvhostPresets, SummaryNamesFixedChoicesAndTheResolution)
+{
+    ASSERT_EQ(drvhost("install --name 'Varnel Sample' --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" +
+                      state_.dir() + "/job.prn'").rc, 0);
+    struct Case { const char* preset; int tab; const char* row; };
+    const Case cases[] = {
+        {"Default", 2, "\n  Binding Edge | Left | \n"},
+        {"Draft Copy", 6, "\n  [ ] Print with Black | Text and graphics | \n"},
+        {"Draft Copy", 6, "\n  Resolution | 600 dpi | \n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = drvhost(std::string("presets 'Varnel Sample' --summary '") + c.preset + "' --tab " +
+                                 std::to_string(c.tab));
+        ASSERT_EQ(r.rc, 0) << r.out;
+        EXPECT_NE(r.out.find(c.row), std::string::npos) << c.preset << " tab " << c.tab << "\n" << r.out;
+    }
+}

@@ -178,3 +178,38 @@ TEST(DrvhostQueueNewUser, DefaultStateAndPortUnderHome) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second queue of the same driver from another folder (here one without the settings library) leaves
+// the first queue on its own folder: its capabilities and options read the same with the second queue
+// installed and after it is removed.
+TEST_F(DrvhostQueue, EachQueueKeepsTheDriverFolderItWasInstalledWith) {
+    namespace fs = std::filesystem;
+    const std::string other = state_.dir() + "/other-driver";
+    fs::create_directory(other);
+    for (const auto& e : fs::directory_iterator(VARNEL_DRIVER_DIR))
+        if (e.is_regular_file() && e.path().filename() != "VARNEL_U.DLL")
+            fs::copy_file(e.path(), other + "/" + e.path().filename().string());
+    ASSERT_EQ(drvhost("install --name First --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" + state_.dir() +
+                      "/first.prn'").rc, 0);
+    const Result caps = drvhost("caps First DC_COPIES"), options = drvhost("options First");
+    ASSERT_EQ(caps.rc, 0) << caps.out;
+    ASSERT_NE(caps.out.find("9999"), std::string::npos) << caps.out;
+    ASSERT_EQ(options.rc, 0) << options.out;
+
+    Result r = drvhost("install --name Second --driver-dir '" + other + "' --port 'file:" + state_.dir() + "/second.prn'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    for (const char* step : {"with the second queue", "after it is removed"}) {
+        SCOPED_TRACE(step);
+        r = drvhost("caps First DC_COPIES");
+        EXPECT_EQ(r.rc, 0) << r.out;
+        EXPECT_EQ(r.out, caps.out);
+        r = drvhost("options First");
+        EXPECT_EQ(r.rc, 0) << r.out;
+        EXPECT_EQ(r.out, options.out);
+        ASSERT_EQ(drvhost("remove Second").rc, std::string(step) == "with the second queue" ? 0 : 1);
+    }
+}
+
+}  // namespace

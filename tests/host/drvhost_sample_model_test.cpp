@@ -191,3 +191,32 @@ TEST_F(SampleModel, TheLetterTabSheetsStripIsAtTheRightEdgeInsideThePaper) {
 }
 
 }  // namespace
+
+namespace {
+
+// The printer's own custom papers are judged by their sizes like Custom size is: with stapling on, choosing
+// a paper too wide for the stapler on Basics asks to switch stapling off, a narrow one asks nothing.
+TEST_F(SampleModel, StaplingIsCheckedAgainstThePrintersCustomPapers) {
+    const std::string papers = Write("papers.txt", "click 1549\ntype 1553 Narrow\ntype 1555 8.000\n"
+                                                   "click 1549\ntype 1553 Wide\ntype 1555 12.000\nok\n");
+    Result r = drvhost("properties Sample --sheet printer --dialog CustomPaperT2DlgProc --script '" + papers + "'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    r = drvhost("properties Sample --page finishing --script '" + Write("staple.txt", "click 1026\nselect 1047 1\nok\n") + "'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    const std::string question = "Stapling is not available with the selected paper.";
+    // Stapling stays on after the narrow paper, so the wide one is asked about.
+    const struct {
+        const char* paper;
+        bool asked;
+    } kCases[] = {{"Narrow", false}, {"Wide", true}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.paper);
+        r = drvhost("properties Sample --page basics --script '" + Write("paper.txt", std::string("type 1000 ") + c.paper + "\nok\n") + "'");
+        ASSERT_EQ(r.rc, 0) << r.out;
+        EXPECT_NE(r.out.find("setting: nPaperSize: "), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find(question) != std::string::npos, c.asked) << r.out;
+        EXPECT_EQ(r.out.find("setting: nStapleMode: ") != std::string::npos, c.asked) << r.out;
+    }
+}
+
+}  // namespace

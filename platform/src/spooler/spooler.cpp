@@ -575,6 +575,12 @@ DWORD load_driver(const std::u16string& name, DriverRec& out) {
     });
 }
 
+DWORD load_queue_driver(const PrinterRec& r, DriverRec& out) {
+    if (DWORD e = load_driver(r.driver, out)) return e;
+    if (!r.driverDir.empty()) out.dir = r.driverDir;
+    return ERROR_SUCCESS;
+}
+
 DWORD take_devmode(const DEVMODEW* dm, std::string& out) {
     WORD size, extra;
     std::memcpy(&size, reinterpret_cast<const BYTE*>(dm) + offsetof(DEVMODEW, dmSize), 2);
@@ -770,9 +776,7 @@ PLAT_EXPORT BOOL GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWORD 
         PrinterRec r;
         DriverRec d;
         if (DWORD e = load_printer(ph->name, r)) return fail(e);
-        if (DWORD e = load_driver(r.driver, d)) return fail(e);
-        // A later install of the same driver from another folder does not move this queue.
-        if (!r.driverDir.empty()) d.dir = r.driverDir;
+        if (DWORD e = load_queue_driver(r, d)) return fail(e);
         size_t rec = Level == 1 ? sizeof(DRIVER_INFO_1W) : Level == 2 ? sizeof(DRIVER_INFO_2W) : sizeof(DRIVER_INFO_3W);
         return pack_out(rec, pDriverInfo, cbBuf, pcbNeeded, [&](Packer& p) {
             if (Level == 1) {

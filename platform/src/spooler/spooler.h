@@ -61,6 +61,9 @@ DWORD load_printer(const std::u16string& name, PrinterRec& out);
 // and at every change, so that no queue name is ever given the same number twice.
 DWORD next_change_id(reg::Node& root);
 DWORD load_driver(const std::u16string& name, DriverRec& out);
+// The queue's driver with the folder the queue was installed with: a later install of the same driver
+// from another folder does not move the queue.
+DWORD load_queue_driver(const PrinterRec& r, DriverRec& out);
 DWORD load_ports(std::vector<PortRec>& out);
 DWORD find_port(const std::u16string& name, PortRec& out);
 // Checks a caller's DEVMODE and copies it (public part and driver extra).

@@ -17,9 +17,10 @@ std::mutex& libs_lock() {
     return *m;
 }
 
-HMODULE library_of_driver(const std::u16string& driver) {
+// Libraries are kept by path: queues of one driver installed from different folders each have their own.
+HMODULE library_of_queue(const PrinterRec& r) {
     DriverRec d;
-    if (load_driver(driver, d) || d.configFile.empty()) return nullptr;
+    if (load_queue_driver(r, d) || d.configFile.empty()) return nullptr;
     const std::u16string path = d.full(d.configFile);
     std::lock_guard<std::mutex> g(libs_lock());
     static auto* libs = new std::map<std::u16string, HMODULE>;
@@ -31,8 +32,8 @@ HMODULE library_of_driver(const std::u16string& driver) {
 }
 
 template <typename Fn>
-Fn export_of(const std::u16string& driver, const char* name) {
-    return reinterpret_cast<Fn>(driver_export(driver, name));
+Fn export_of(const PrinterRec& r, const char* name) {
+    return reinterpret_cast<Fn>(driver_export(r, name));
 }
 
 thread_local int t_depth = 0;
@@ -44,8 +45,8 @@ struct Depth {
 
 }  // namespace
 
-FARPROC driver_export(const std::u16string& driver, const char* name) {
-    const HMODULE h = library_of_driver(driver);
+FARPROC driver_export(const PrinterRec& r, const char* name) {
+    const HMODULE h = library_of_queue(r);
     return h ? GetProcAddress(h, name) : nullptr;
 }
 
@@ -55,7 +56,7 @@ std::string driver_default(const PrinterRec& r) {
     Depth in;
     const DWORD saved = GetLastError();
     using ConvertFn = BOOL (*)(LPWSTR, LPDEVMODEW, LPDEVMODEW, LONG*, DWORD);
-    const auto convert = export_of<ConvertFn>(r.driver, "DrvConvertDevMode");
+    const auto convert = export_of<ConvertFn>(r, "DrvConvertDevMode");
     std::string out;
     LONG cb = 0;
     LPWSTR name = const_cast<LPWSTR>(r.name.c_str());
@@ -75,14 +76,12 @@ bool printer_event(const std::u16string& printer, int event) {
     PrinterRec r;
     if (load_printer(printer, r)) return false;
     using EventFn = BOOL (*)(LPWSTR, INT, DWORD, LPARAM);
-    const auto fn = export_of<EventFn>(r.driver, "DrvPrinterEvent");
+    const auto fn = export_of<EventFn>(r, "DrvPrinterEvent");
     return fn && fn(const_cast<LPWSTR>(r.name.c_str()), event, 0, 0);
 }
 
 void upgrade_printers(const std::u16string& driver) {
     using UpgradeFn = BOOL (*)(DWORD, LPBYTE);
-    const auto fn = export_of<UpgradeFn>(driver, "DrvUpgradePrinter");
-    if (!fn) return;
     std::vector<std::u16string> queues;
     reg::store_view(reg::machine_store(), [&](const reg::Node& root) -> DWORD {
         if (const reg::Node* printers = root.walk(printers_path()))
@@ -93,6 +92,10 @@ void upgrade_printers(const std::u16string& driver) {
         return ERROR_SUCCESS;
     });
     for (const std::u16string& q : queues) {
+        PrinterRec r;
+        if (load_printer(q, r)) continue;
+        const auto fn = export_of<UpgradeFn>(r, "DrvUpgradePrinter");
+        if (!fn) continue;
         // The upgrade information of level 1: the queue's name.
         struct { LPWSTR pPrinterName; LPWSTR pOldDriverDirectory; } info{const_cast<LPWSTR>(q.c_str()), nullptr};
         fn(1, reinterpret_cast<LPBYTE>(&info));
@@ -112,7 +115,7 @@ PLAT_EXPORT int DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR, WORD fwCapability,
         int result = -1;
         if (!load_printer(plat::wstr(pDevice), r)) {
             using CapsFn = DWORD (*)(HANDLE, LPWSTR, WORD, void*, LPDEVMODEW);
-            if (const auto fn = reinterpret_cast<CapsFn>(config::driver_export(r.driver, "DrvDeviceCapabilities")))
+            if (const auto fn = reinterpret_cast<CapsFn>(config::driver_export(r, "DrvDeviceCapabilities")))
                 result = int(fn(h, const_cast<LPWSTR>(r.name.c_str()), fwCapability, pOutput,
                                 const_cast<LPDEVMODEW>(pDevMode)));
         }

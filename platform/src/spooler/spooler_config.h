@@ -7,8 +7,9 @@
 
 namespace plat::spool::config {
 
-// An export of the driver's configuration library, loaded on first use; null when either is missing.
-FARPROC driver_export(const std::u16string& driver, const char* name);
+// An export of the queue's configuration library (from the queue's own driver folder), loaded on first
+// use; null when either is missing.
+FARPROC driver_export(const PrinterRec& r, const char* name);
 // The configuration library's default DEVMODE for the queue (CDM_DRIVER_DEFAULT); empty when the library,
 // its export or its answer is missing, and for a question the library itself asks while it builds one.
 std::string driver_default(const PrinterRec& r);

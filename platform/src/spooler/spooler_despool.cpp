@@ -107,7 +107,7 @@ bool may_print(const std::u16string& printer) {
     PrinterRec r;
     if (load_printer(printer, r)) return true;
     using QueryFn = BOOL (*)(DEVQUERYPRINT_INFO*);
-    const auto fn = reinterpret_cast<QueryFn>(config::driver_export(r.driver, "DevQueryPrintEx"));
+    const auto fn = reinterpret_cast<QueryFn>(config::driver_export(r, "DevQueryPrintEx"));
     if (!fn) return true;
     HANDLE h = nullptr;
     if (!OpenPrinterW(const_cast<LPWSTR>(r.name.c_str()), &h, nullptr)) return true;

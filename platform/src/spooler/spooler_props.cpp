@@ -27,7 +27,7 @@ bool queue_of(HANDLE hPrinter, LPCWSTR pName, PrinterRec& r) {
 }
 
 PFNPROPSHEETUI sheet_function(const PrinterRec& r, const char* name) {
-    return reinterpret_cast<PFNPROPSHEETUI>(config::driver_export(r.driver, name));
+    return reinterpret_cast<PFNPROPSHEETUI>(config::driver_export(r, name));
 }
 
 }  // namespace

@@ -25,11 +25,27 @@ std::u16string named(const ColorInfoName& sel, LPCSTR pszVocab)
     return named(sel, FindStaticOptionTable(pszVocab));
 }
 
-int option_count(const OptionItem* pList)
+// The resolution list keeps its own, shorter rows (ResolutionEntry): it is walked by each row's
+// size, and only the name field that row shape has is read.
+bool resolution_row(const OptionItem* it)
+{
+    return it && it->cb >= sizeof(ResolutionEntry) && it->key[0];
+}
+
+int resolution_count(const OptionItem* pList)
 {
     int n = 0;
-    for (const OptionItem* it = pList; it && it->cb >= sizeof(OptionItem) && it->key[0]; it = NextOptionItem(it)) ++n;
+    for (const OptionItem* it = pList; resolution_row(it); it = NextOptionItem(it)) ++n;
     return n;
+}
+
+std::u16string resolution_name(const OptionItem* pList, LONG nValue)
+{
+    for (const OptionItem* it = pList; resolution_row(it); it = NextOptionItem(it)) {
+        const auto* row = reinterpret_cast<const ResolutionEntry*>(it);
+        if (row->value == nValue) return SummaryField(row->name, sizeof row->name / sizeof(WCHAR));
+    }
+    return {};
 }
 
 // An 8-bit font name of the block in the system code page.
@@ -132,7 +148,7 @@ void BuildQualitySummary(PageContext ctx, HWND hList, const SettingSet* pSet)
             if (m.bThinningArea) rows.Option("ES_ThinningArea", 1, m.pThinningArea, b.nThinningArea);
         }
     }
-    if (option_count(m.pResolution) > 1) rows.Option("ES_Resolution", 0, m.pResolution, b.byResolution);
+    if (resolution_count(m.pResolution) > 1) rows.Text("ES_Resolution", 0, resolution_name(m.pResolution, b.byResolution));
     if (m.bPattern) rows.Vocab("ES_Pattern", 0, "Pattern", b.nColorPattern);
     if (m.bImageCompression) rows.Vocab("ES_ImageCompression", 0, "ImageCompression", b.nCompressMode);
     if (m.bDnst_TonerSave) rows.Check("ES_Dnst_TonerSave", 0, b.bTonerSave);

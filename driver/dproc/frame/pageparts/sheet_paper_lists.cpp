@@ -5,6 +5,16 @@
 
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/devmode/paper_lists.h"
+#include "dproc/rules/constraint/feature_table.h"
+
+namespace {
+
+OptionItem* rows_of(std::vector<dmode::PaperListEntry>& list)
+{
+    return list.empty() ? nullptr : reinterpret_cast<OptionItem*>(list.data());
+}
+
+}  // namespace
 
 void BindSheetPaperLists(PageContext ctx)
 {
@@ -20,6 +30,8 @@ void BindSheetPaperLists(PageContext ctx)
     auto* lists = static_cast<dmode::SheetPaperLists*>(w->pPaperLists);
     dmode::InitDocPaperLists(dmode::ProcessPaperCatalog(), lists, GetSheetPrinter(ctx), true, false);
     w->bPaperListsBound = 1;
+    // While the sheet is open the rules see its papers, custom papers with their sizes among them.
+    SetPaperFeatureOptions(rows_of(lists->in), rows_of(lists->out));
 }
 
 void FreeSheetPaperLists(PageContext ctx)
@@ -27,6 +39,7 @@ void FreeSheetPaperLists(PageContext ctx)
     SheetWorkArea* w = ctx && IsSheetContext(ctx) ? GetSheetWorkArea(ctx) : nullptr;
     if (!w || !w->pPaperLists)
         return;
+    SetPaperFeatureOptions(nullptr, nullptr);
     auto* lists = static_cast<dmode::SheetPaperLists*>(w->pPaperLists);
     dmode::FreeDocPaperLists(lists);
     delete lists;

@@ -47,6 +47,10 @@ constexpr NameLoad kNameLoads[] = {
     {"ServerSetting", NAMES, ALWAYS, nullptr, nullptr},
     {"InterimSSC", NAMES, ALWAYS, nullptr, nullptr},
     {"NupStyle", NAMES, ALWAYS, nullptr, nullptr},
+    // The printer binding edges and the print-with-black and RGB-profile choices have their own
+    // section lists for the pages; the fixed vocabularies take the names too, for the summary.
+    {"BindingEdge_PRN_Portrait", NAMES, ALWAYS, nullptr, nullptr},
+    {"BindingEdge_PRN_Landscape", NAMES, ALWAYS, nullptr, nullptr},
     {"BindingEdge_MFP", NAMES, ALWAYS, "BindingEdge_MFP", nullptr},
     {"BorderLine", NAMES, ALWAYS, nullptr, nullptr},
     {"BookletBinding_Port", NAMES, ALWAYS, nullptr, nullptr},
@@ -194,8 +198,10 @@ constexpr NameLoad kNameLoads[] = {
     {"TwoColors", NAMES, ALWAYS, nullptr, nullptr},
     {"Pattern", NAMES, ALWAYS, nullptr, nullptr},
     {"EdgeType_op", FILTER, ALWAYS, nullptr, nullptr},
+    {"PrintWithBlack_op", NAMES, ALWAYS, nullptr, nullptr},
     {"ImageCompression", NAMES, ALWAYS, nullptr, nullptr},
     {"FontDownload", FILTER_ORDERED, ALWAYS, nullptr, nullptr},
+    {"RGBProf", NAMES, ALWAYS, nullptr, nullptr},
     {"SelectEntryPaperName", NAMES, ALWAYS, nullptr, nullptr},
     {"PerPageListPaperProFile", NAMES, ALWAYS, nullptr, nullptr},
     {"SelectViewName", NAMES, ALWAYS, nullptr, nullptr},

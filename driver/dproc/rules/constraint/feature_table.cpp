@@ -442,6 +442,19 @@ BOOL SetBindingEdgeFeature(LPCSTR psz)
     return TRUE;
 }
 
+void SetPaperFeatureOptions(OptionItem* pInPapers, OptionItem* pOutPapers)
+{
+    FeatureRow* t = g_pFeatureTable;
+    for (int i = 0; t && t[i].Feature[0]; ++i) {
+        if (t[i].ExternalOptions || t[i].IsDeviceOption)
+            continue;
+        if (FeatureIs(t[i].Feature, "PaperSize"))
+            t[i].Options = pInPapers ? pInPapers : model_list("PaperSize");
+        else if (FeatureIs(t[i].Feature, "OutPaperSize"))
+            t[i].Options = pOutPapers ? pOutPapers : model_list("OutPaperSize");
+    }
+}
+
 int GetFeatureIndexById(LONG id)
 {
     const FeatureRow* t = g_pFeatureTable;

@@ -56,6 +56,10 @@ BOOL IsFeatureKeywordHidden(const WCHAR* pszFeature);
 LONG SelectBindingEdgeFeature(const UiDeviceModel* pModel, const OEMDEV* pDoc);
 BOOL SetBindingEdgeFeature(LPCSTR pszKeyword);
 
+// Points the PaperSize and OutPaperSize rows at a sheet's own paper lists (which carry the papers'
+// sizes), or back at the model's tables when a list is null.
+void SetPaperFeatureOptions(OptionItem* pInPapers, OptionItem* pOutPapers);
+
 int  GetFeatureIndexById(LONG controlId);
 WORD FindFeatureRowByKeyword(const WCHAR* pszFeature);
 OptionItem* FindFeatureOption(const WCHAR* pszFeature, LPCSTR pszOption);
