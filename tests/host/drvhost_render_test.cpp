@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,17 @@ protected:
 
 // Millimetres from the printable area to device pixels at 600 dpi, 4.2 mm (99 pixels) in.
 unsigned px(double mm) { return unsigned(std::lround(mm * 600 / 25.4)) + 99; }
+
+// The smallest box holding every pixel that `ink` takes for its colour; x1 < x0 when there is none.
+struct InkBox { unsigned x0, y0, x1, y1; };
+template <typename Ink>
+InkBox ink_box(const testsupport::RgbImage& im, Ink ink) {
+    InkBox b{im.width, im.height, 0, 0};
+    for (unsigned y = 0; y < im.height; ++y)
+        for (unsigned x = 0; x < im.width; ++x)
+            if (ink(im.at(x, y))) b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
+    return b;
+}
 
 }  // namespace
 
@@ -184,4 +196,35 @@ TEST_F(DrvhostRender, AZoomedPageStopsAtThePrintableEdgeOfItsSheet) {
     // The sheet's printable area ends 99 pixels before its edge, at 4861.
     EXPECT_FALSE(black(4880)) << "past the printable edge";
     EXPECT_FALSE(black(4940)) << "in the sheet's margin";
+}
+
+// A form laid under the pages lands where it was drawn on every sheet, the job's first one too.
+TEST_F(DrvhostRender, AnOverlayFormLiesWhereItWasDrawnOnEverySheet) {
+    std::string out;
+    const std::string form = dir_ + "/mark.frm";
+    ASSERT_EQ(testsupport::run_command(kBin + "/drvhost print R " +
+                                           write_doc("paper A4\npage\npen none\nbrush black\nrect 20 30 40 50\n") +
+                                           " --form-create " + form + " --set oem.nOverlay_Switch_op=1 2>&1",
+                                       &out),
+              0)
+        << out;
+    const size_t listed = out.find("listed as Form");
+    ASSERT_NE(listed, std::string::npos) << out;
+    const int number = std::atoi(out.c_str() + listed + 14);
+    ASSERT_EQ(testsupport::run_command(kBin + "/drvhost print R " + write_doc("paper A4\npage\npage\n") +
+                                           " --set oem.nOverlay_Switch_op=2 --set oem.nOverlay=2 --set oem.nFormListPos=" +
+                                           std::to_string(number - 1) + " 2>&1",
+                                       &out),
+              0)
+        << out;
+    ASSERT_EQ(testsupport::run_command(kBin + "/pxldump --render " + dir_ + "/ov " + dir_ + "/out.prn 2>&1", &out), 0) << out;
+    for (int sheet = 1; sheet <= 2; ++sheet) {
+        SCOPED_TRACE("sheet " + std::to_string(sheet));
+        const InkBox b = ink_box(load(dir_ + "/ov-" + std::to_string(sheet) + ".png"),
+                                 [](const uint8_t* p) { return p[0] < 128 && p[1] < 128 && p[2] < 128; });
+        EXPECT_NEAR(b.x0, px(20), 2);
+        EXPECT_NEAR(b.y0, px(30), 2);
+        EXPECT_NEAR(b.x1, px(40), 2);
+        EXPECT_NEAR(b.y1, px(50), 2);
+    }
 }

@@ -295,7 +295,7 @@ void GetBookletCentring(XlPDEV* pdev, LONG* x, LONG* y) {
     *y = my + ((H - 2 * my) / rows - pdev->szScaledPage.cy) / 2;
 }
 
-void SendPagePlacement(XlPDEV* pdev, LONG pageIndex) {
+void ComputePlacedPageOrigin(XlPDEV* pdev, LONG pageIndex) {
     OEMDEV& oem = JobOem(pdev);
     const devmodel::UiDeviceModel* model = devmodel::DeviceModel();
     {
@@ -311,6 +311,11 @@ void SendPagePlacement(XlPDEV* pdev, LONG pageIndex) {
         GetBookletCentring(pdev, &x, &y);
         XlPutPageOrigin(pdev, XlClamp16(x), XlClamp16(y));
     }
+}
+
+void SendPagePlacement(XlPDEV* pdev, LONG pageIndex) {
+    const OEMDEV& oem = JobOem(pdev);
+    ComputePlacedPageOrigin(pdev, pageIndex);
     XlSetPageOrigin(pdev);
     if (oem.bScaleAuto) {
         LONG x = kUnscaled, y = kUnscaled;
