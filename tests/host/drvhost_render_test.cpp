@@ -228,3 +228,31 @@ TEST_F(DrvhostRender, AnOverlayFormLiesWhereItWasDrawnOnEverySheet) {
         EXPECT_NEAR(b.y1, px(50), 2);
     }
 }
+
+// Two pages to a sheet: the sample draws the watermark in the page's cell, so it is the one-up page's
+// watermark at the cell's scale, whole and inside the first cell.
+TEST_F(DrvhostRender, TheWatermarkOfATwoUpPageIsWholeInItsCell) {
+    auto red = [](const uint8_t* p) { return p[0] > 150 && p[1] < 100 && p[2] < 100; };
+    InkBox boxes[2];
+    unsigned sheetWidth = 0;
+    const char* const kLayouts[] = {"", " --set oem.bNup=1 --set oem.nNup=1"};
+    for (int i = 0; i < 2; ++i) {
+        std::string out;
+        ASSERT_EQ(testsupport::run_command(kBin + "/drvhost print R " VARNEL_SOURCE_DIR "/samples/print/minimal.txt"
+                                               " --set oem.bWmk=1 --set oem.nTTFont=1" + std::string(kLayouts[i]) + " 2>&1",
+                                           &out),
+                  0)
+            << out;
+        ASSERT_EQ(testsupport::run_command(kBin + "/pxldump --render " + dir_ + "/wm " + dir_ + "/out.prn 2>&1", &out), 0)
+            << out;
+        const testsupport::RgbImage im = load(dir_ + "/wm-1.png");
+        boxes[i] = ink_box(im, red);
+        ASSERT_LE(boxes[i].x0, boxes[i].x1) << "no watermark on the sheet";
+        sheetWidth = im.width;
+    }
+    // The sample's Letter page goes into half a landscape Letter sheet at 62.76 %.
+    const double scale = 0.6276;
+    EXPECT_NEAR((boxes[1].x1 - boxes[1].x0) / scale, boxes[0].x1 - boxes[0].x0, 12) << "the watermark's width";
+    EXPECT_NEAR((boxes[1].y1 - boxes[1].y0) / scale, boxes[0].y1 - boxes[0].y0, 12) << "the watermark's height";
+    EXPECT_LT(boxes[1].x1, sheetWidth / 2) << "the watermark leaves the first cell";
+}
