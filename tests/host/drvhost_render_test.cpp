@@ -256,3 +256,35 @@ TEST_F(DrvhostRender, TheWatermarkOfATwoUpPageIsWholeInItsCell) {
     EXPECT_NEAR((boxes[1].y1 - boxes[1].y0) / scale, boxes[0].y1 - boxes[0].y0, 12) << "the watermark's height";
     EXPECT_LT(boxes[1].x1, sheetWidth / 2) << "the watermark leaves the first cell";
 }
+
+// A grey job prints each colour at its grey level, pictures the engine draws for the driver (a masked picture,
+// gradients) as well as the document's own: the grey job is the colour job's picture turned grey.
+TEST_F(DrvhostRender, AGreyJobPrintsTheGreyOfEachColour) {
+    testsupport::RgbImage pages[2];
+    const char* const kModes[] = {"", " --set color=mono"};
+    for (int i = 0; i < 2; ++i) {
+        std::string out;
+        ASSERT_EQ(testsupport::run_command(kBin + "/drvhost print R " VARNEL_SOURCE_DIR "/samples/print/images.txt" +
+                                               std::string(kModes[i]) + " 2>&1",
+                                           &out),
+                  0)
+            << out;
+        ASSERT_EQ(testsupport::run_command(kBin + "/pxldump --render " + dir_ + "/im " + dir_ + "/out.prn 2>&1", &out), 0)
+            << out;
+        pages[i] = load(dir_ + "/im-1.png");
+    }
+    struct Probe { double x, y; const char* what; };
+    const Probe kProbes[] = {
+        {30, 20, "the plain picture's sky"},          {54, 86.5, "the sun of the masked picture"},
+        {40, 105, "the hill of the masked picture"},   {12, 140, "the red end of a gradient"},
+        {88, 140, "its blue end"},                     {140, 127, "the yellow end of a vertical gradient"},
+        {50, 215, "the blue corner of a gradient triangle"},
+    };
+    for (const Probe& p : kProbes) {
+        SCOPED_TRACE(p.what);
+        const uint8_t* c = pages[0].at(px(p.x), px(p.y));
+        const uint8_t* g = pages[1].at(px(p.x), px(p.y));
+        EXPECT_NEAR(g[0], (30 * c[0] + 59 * c[1] + 11 * c[2]) / 100, 4)
+            << "colour " << int(c[0]) << "," << int(c[1]) << "," << int(c[2]);
+    }
+}
