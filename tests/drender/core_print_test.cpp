@@ -155,6 +155,10 @@ TEST_F(DriverPrintTest, PagesCarryTheJobsSettings) {
          "PJL @PJL SET OUTPUTMETHOD = BOXANDPRINT\nPJL @PJL SET BOXNUMBER = \"\"\nPJL @PJL SET BOXFILENAME = \"\"\n", 8},
         {"a header page from tray 2", "document \"H\"\npage\n", "--set oem.bBannerPage=1 --set oem.nBannerPageTray=258",
          "PJL @PJL SET HEADERPAGE = ON\nPJL @PJL SET HEADERPAGETRAY = TRAY2\n"},
+        // The model lists its automatic output tray first; a chosen tray is named all the same.
+        {"the automatic output tray", "document \"O\"\npage\n", "--set oem.nOutBin=0", "PJL @PJL SET OUTBIN = AUTO\n"},
+        {"the centre output tray", "document \"O\"\npage\n", "--set oem.nOutBin=1", "PJL @PJL SET OUTBIN = UPPER\n"},
+        {"the finisher tray", "document \"O\"\npage\n", "--set oem.nOutBin=2", "PJL @PJL SET OUTBIN = FINISHER\n"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);

@@ -371,8 +371,7 @@ TEST_F(PlacementTest, APosterTileIsThePageEnlargedAndMovedWithTheRestPaintedWhit
         61                                     // PushGS
         D5 00 00 00 40 00 00 00 40 F8 2B 77    // SetPageScale (2, 2)
         D3 30 F8 00 00 F8 2A 75                // SetPageOrigin (-2000, 0): one tile width to the left
-        C8 C1 02 00 50 31 F8 8B 5E             // ExecStream "P1"
-        74                                     // SetPageDefaultCTM
+        61 C8 C1 02 00 50 31 F8 8B 5E 60       // PushGS, ExecStream "P1", PopGS: the tile's scale and origin again
         C0 02 F8 03 6A                         // SetColorSpace RGB
         C8 C1 03 00 FF FF FF F8 0B 63          // SetBrushSource white
         C0 00 F8 2D 78  C0 00 F8 2D 7C         // transfer modes opaque
@@ -380,8 +379,8 @@ TEST_F(PlacementTest, APosterTileIsThePageEnlargedAndMovedWithTheRestPaintedWhit
         C0 01 F8 46 6E                         // SetFillMode even-odd
         85                                     // NewPath
         C8 C1 03 00 FF FF FF F8 0B 79          // SetPenSource white
-        E3 00 00 00 00 9F 0F 6F 17 F8 42 A1    // RectanglePath (0, 0, 3999, 5999): the whole poster
-        E3 D0 07 00 00 9F 0F B7 0B F8 42 A1    // RectanglePath (2000, 0, 3999, 2999): the tile
+        E3 00 00 00 00 9F 0F 6F 17 F8 42 A1    // RectanglePath (0, 0, 3999, 5999): the whole page, in page units
+        E3 D0 07 00 00 9F 0F B7 0B F8 42 A1    // RectanglePath (2000, 0, 3999, 2999): the tile, in page units
         86                                     // PaintPath: white between the two
         60                                     // PopGS)");
     EXPECT_EQ(tile, golden);
@@ -389,7 +388,7 @@ TEST_F(PlacementTest, APosterTileIsThePageEnlargedAndMovedWithTheRestPaintedWhit
     EXPECT_TRUE(ok.ok) << ok.text();
     // The same tile with a stream the session never defined is refused by the checker.
     Bytes twin = tile;
-    twin[1 + 12 + 8 + 4] = 'Q';   // the name's first letter
+    twin[1 + 12 + 8 + 1 + 4] = 'Q';   // the name's first letter
     EXPECT_FALSE(pclxl::check_job(StreamJob(twin)).ok);
 }
 
@@ -417,8 +416,8 @@ TEST_F(PlacementTest, APosterBorderIsDrawnOnlyWhenAsked) {
     DrawPageBorder(P(), 99, 99, 4762, 6817);
     const Bytes border = Take();
     EXPECT_EQ(border, Hex(R"(
-        61 69                                  // PushGS, SetClipToPage
-        D3 63 00 63 00 F8 2A 75                // SetPageOrigin (99, 99)
+        61 69 74                               // PushGS, SetClipToPage, SetPageDefaultCTM
+        D3 63 00 63 00 F8 2A 75                // SetPageOrigin (99, 99) on the sheet
         C0 01 F8 03 6A                         // SetColorSpace grey
         C0 00 F8 46 6E                         // SetFillMode non-zero
         C0 00 F8 09 79                         // SetPenSource black

@@ -335,10 +335,10 @@ void CheckImposedSheets(const std::string& dir, const Case& c) {
         SCOPED_TRACE("sheet " + std::to_string(n + 1));
         const Sheet& s = r.sheets[n];
         if (imp.layout == Layout::Poster) {
-            // A tile shows a quarter of its page twice as large: the frame's edges on the tile's outer sides only,
-            // and the corner mark on the first tile alone.
+            // A tile shows a quarter of its page twice as large over the whole sheet: the frame's edges on the
+            // tile's outer sides only, each running across the sheet, and the corner mark on the first tile alone.
             const int t = imp.perSide, tile = int(n) % (t * t), column = tile % t, row = tile / t;
-            auto longRun = [&](bool horizontal, int from, int to) {
+            auto longRun = [&](bool horizontal, int from, int to, int tenths = 8) {
                 int best = 0;
                 for (int a = from; a <= to; ++a) {
                     int run = 0;
@@ -347,8 +347,19 @@ void CheckImposedSheets(const std::string& dir, const Case& c) {
                         best = std::max(best, run);
                     }
                 }
-                return best >= (horizontal ? s.width : s.height) * 3 / 10;
+                return best >= (horizontal ? s.width : s.height) * tenths / 10;
             };
+            if (c.borders) {
+                // The driver's border frames the printable area of every tile.
+                const int m = int(std::lround(kMargin * kPxPerMm));
+                EXPECT_TRUE(longRun(true, m - 2, m + 2, 9)) << "the border's top";
+                EXPECT_TRUE(longRun(true, s.height - 1 - m - 2, s.height - 1 - m + 2, 9)) << "the border's bottom";
+                EXPECT_TRUE(longRun(false, m - 2, m + 2, 9)) << "the border's left";
+                EXPECT_TRUE(longRun(false, s.width - 1 - m - 2, s.width - 1 - m + 2, 9)) << "the border's right";
+                EXPECT_FALSE(longRun(false, s.width - 3, s.width - 1, 5)) << "a line at the sheet's right edge";
+                EXPECT_FALSE(longRun(true, s.height - 3, s.height - 1, 5)) << "a line at the sheet's bottom edge";
+                continue;
+            }
             EXPECT_EQ(longRun(true, 0, s.height / 4), row == 0) << "top edge of the page";
             EXPECT_EQ(longRun(true, s.height * 3 / 4, s.height - 1), row == t - 1) << "bottom edge of the page";
             EXPECT_EQ(longRun(false, 0, s.width / 4), column == 0) << "left edge of the page";
@@ -461,6 +472,7 @@ TEST_F(ImposedSheetsWithShifts, PagesStayWholeInTheirCells) {
         {&kFourUp, Pages::Alternating, &kA4, "--set oem.bNupBorder_ui=1", true},
         {&kSixUp, Pages::Landscape, &kA3, "--set oem.bNupBorder_ui=1", true},
         {&kBooklet, Pages::Portrait, &kA5, "--set oem.bBookletBorder=1", true},
+        {&kPoster, Pages::Portrait, &kA4, "--set oem.nPosterMarginLine=1", true},
     };
     for (const Case& c : kCases) CheckImposedSheets(state_.dir(), c);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,17 @@ protected:
 
 // Millimetres from the printable area to device pixels at 600 dpi, 4.2 mm (99 pixels) in.
 unsigned px(double mm) { return unsigned(std::lround(mm * 600 / 25.4)) + 99; }
+
+// The smallest box holding every pixel that `ink` takes for its colour; x1 < x0 when there is none.
+struct InkBox { unsigned x0, y0, x1, y1; };
+template <typename Ink>
+InkBox ink_box(const testsupport::RgbImage& im, Ink ink) {
+    InkBox b{im.width, im.height, 0, 0};
+    for (unsigned y = 0; y < im.height; ++y)
+        for (unsigned x = 0; x < im.width; ++x)
+            if (ink(im.at(x, y))) b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
+    return b;
+}
 
 }  // namespace
 
@@ -184,4 +196,95 @@ TEST_F(DrvhostRender, AZoomedPageStopsAtThePrintableEdgeOfItsSheet) {
     // The sheet's printable area ends 99 pixels before its edge, at 4861.
     EXPECT_FALSE(black(4880)) << "past the printable edge";
     EXPECT_FALSE(black(4940)) << "in the sheet's margin";
+}
+
+// A form laid under the pages lands where it was drawn on every sheet, the job's first one too.
+TEST_F(DrvhostRender, AnOverlayFormLiesWhereItWasDrawnOnEverySheet) {
+    std::string out;
+    const std::string form = dir_ + "/mark.frm";
+    ASSERT_EQ(testsupport::run_command(kBin + "/drvhost print R " +
+                                           write_doc("paper A4\npage\npen none\nbrush black\nrect 20 30 40 50\n") +
+                                           " --form-create " + form + " --set oem.nOverlay_Switch_op=1 2>&1",
+                                       &out),
+              0)
+        << out;
+    const size_t listed = out.find("listed as Form");
+    ASSERT_NE(listed, std::string::npos) << out;
+    const int number = std::atoi(out.c_str() + listed + 14);
+    ASSERT_EQ(testsupport::run_command(kBin + "/drvhost print R " + write_doc("paper A4\npage\npage\n") +
+                                           " --set oem.nOverlay_Switch_op=2 --set oem.nOverlay=2 --set oem.nFormListPos=" +
+                                           std::to_string(number - 1) + " 2>&1",
+                                       &out),
+              0)
+        << out;
+    ASSERT_EQ(testsupport::run_command(kBin + "/pxldump --render " + dir_ + "/ov " + dir_ + "/out.prn 2>&1", &out), 0) << out;
+    for (int sheet = 1; sheet <= 2; ++sheet) {
+        SCOPED_TRACE("sheet " + std::to_string(sheet));
+        const InkBox b = ink_box(load(dir_ + "/ov-" + std::to_string(sheet) + ".png"),
+                                 [](const uint8_t* p) { return p[0] < 128 && p[1] < 128 && p[2] < 128; });
+        EXPECT_NEAR(b.x0, px(20), 2);
+        EXPECT_NEAR(b.y0, px(30), 2);
+        EXPECT_NEAR(b.x1, px(40), 2);
+        EXPECT_NEAR(b.y1, px(50), 2);
+    }
+}
+
+// Two pages to a sheet: the sample draws the watermark in the page's cell, so it is the one-up page's
+// watermark at the cell's scale, whole and inside the first cell.
+TEST_F(DrvhostRender, TheWatermarkOfATwoUpPageIsWholeInItsCell) {
+    auto red = [](const uint8_t* p) { return p[0] > 150 && p[1] < 100 && p[2] < 100; };
+    InkBox boxes[2];
+    unsigned sheetWidth = 0;
+    const char* const kLayouts[] = {"", " --set oem.bNup=1 --set oem.nNup=1"};
+    for (int i = 0; i < 2; ++i) {
+        std::string out;
+        ASSERT_EQ(testsupport::run_command(kBin + "/drvhost print R " VARNEL_SOURCE_DIR "/samples/print/minimal.txt"
+                                               " --set oem.bWmk=1 --set oem.nTTFont=1" + std::string(kLayouts[i]) + " 2>&1",
+                                           &out),
+                  0)
+            << out;
+        ASSERT_EQ(testsupport::run_command(kBin + "/pxldump --render " + dir_ + "/wm " + dir_ + "/out.prn 2>&1", &out), 0)
+            << out;
+        const testsupport::RgbImage im = load(dir_ + "/wm-1.png");
+        boxes[i] = ink_box(im, red);
+        ASSERT_LE(boxes[i].x0, boxes[i].x1) << "no watermark on the sheet";
+        sheetWidth = im.width;
+    }
+    // The sample's Letter page goes into half a landscape Letter sheet at 62.76 %.
+    const double scale = 0.6276;
+    EXPECT_NEAR((boxes[1].x1 - boxes[1].x0) / scale, boxes[0].x1 - boxes[0].x0, 12) << "the watermark's width";
+    EXPECT_NEAR((boxes[1].y1 - boxes[1].y0) / scale, boxes[0].y1 - boxes[0].y0, 12) << "the watermark's height";
+    EXPECT_LT(boxes[1].x1, sheetWidth / 2) << "the watermark leaves the first cell";
+}
+
+// A grey job prints each colour at its grey level, pictures the engine draws for the driver (a masked picture,
+// gradients) as well as the document's own: the grey job is the colour job's picture turned grey.
+TEST_F(DrvhostRender, AGreyJobPrintsTheGreyOfEachColour) {
+    testsupport::RgbImage pages[2];
+    const char* const kModes[] = {"", " --set color=mono"};
+    for (int i = 0; i < 2; ++i) {
+        std::string out;
+        ASSERT_EQ(testsupport::run_command(kBin + "/drvhost print R " VARNEL_SOURCE_DIR "/samples/print/images.txt" +
+                                               std::string(kModes[i]) + " 2>&1",
+                                           &out),
+                  0)
+            << out;
+        ASSERT_EQ(testsupport::run_command(kBin + "/pxldump --render " + dir_ + "/im " + dir_ + "/out.prn 2>&1", &out), 0)
+            << out;
+        pages[i] = load(dir_ + "/im-1.png");
+    }
+    struct Probe { double x, y; const char* what; };
+    const Probe kProbes[] = {
+        {30, 20, "the plain picture's sky"},          {54, 86.5, "the sun of the masked picture"},
+        {40, 105, "the hill of the masked picture"},   {12, 140, "the red end of a gradient"},
+        {88, 140, "its blue end"},                     {140, 127, "the yellow end of a vertical gradient"},
+        {50, 215, "the blue corner of a gradient triangle"},
+    };
+    for (const Probe& p : kProbes) {
+        SCOPED_TRACE(p.what);
+        const uint8_t* c = pages[0].at(px(p.x), px(p.y));
+        const uint8_t* g = pages[1].at(px(p.x), px(p.y));
+        EXPECT_NEAR(g[0], (30 * c[0] + 59 * c[1] + 11 * c[2]) / 100, 4)
+            << "colour " << int(c[0]) << "," << int(c[1]) << "," << int(c[2]);
+    }
 }

@@ -295,7 +295,7 @@ void GetBookletCentring(XlPDEV* pdev, LONG* x, LONG* y) {
     *y = my + ((H - 2 * my) / rows - pdev->szScaledPage.cy) / 2;
 }
 
-void SendPagePlacement(XlPDEV* pdev, LONG pageIndex) {
+void ComputePlacedPageOrigin(XlPDEV* pdev, LONG pageIndex) {
     OEMDEV& oem = JobOem(pdev);
     const devmodel::UiDeviceModel* model = devmodel::DeviceModel();
     {
@@ -311,6 +311,11 @@ void SendPagePlacement(XlPDEV* pdev, LONG pageIndex) {
         GetBookletCentring(pdev, &x, &y);
         XlPutPageOrigin(pdev, XlClamp16(x), XlClamp16(y));
     }
+}
+
+void SendPagePlacement(XlPDEV* pdev, LONG pageIndex) {
+    const OEMDEV& oem = JobOem(pdev);
+    ComputePlacedPageOrigin(pdev, pageIndex);
     XlSetPageOrigin(pdev);
     if (oem.bScaleAuto) {
         LONG x = kUnscaled, y = kUnscaled;
@@ -388,13 +393,17 @@ BOOL DrawPosterTile(XlPDEV* pdev, LONG pageIndex, const char* stream, LONG t, LO
     XlSetPageScale(pdev, t * kUnscaled, t * kUnscaled);
     XlPutPageOrigin(pdev, XlClamp16(-column * tc), XlClamp16(-row * td));
     XlSetPageOrigin(pdev);
+    // The page runs in a state of its own, so that the frame below is drawn in the tile's coordinates
+    // whatever the page does to them.
+    xlpage::PushGS(pdev);
     XlExecStream(pdev, stream);
+    XlPopGS(pdev);
     // The page's own operators ran in between: nothing sent before it is known to hold any more.
     InvalidateStateCache(pdev);
 
-    // Everything between the sheet's area and the tile is painted white.
+    // Everything of the page outside this tile is painted white; both rectangles are page units of the
+    // enlarged page, so they must be drawn with the tile's scale and origin, not the sheet's.
     static const BYTE kWhite[3] = {255, 255, 255};
-    xlpage::SetPageDefaultCTM(pdev);
     XlSetColorSpace(pdev, oem.nColorMode == 1 ? 1 : 2, nullptr, 0);
     XlSetBrushSource(pdev, kWhite, FALSE);
     XlSelectROP(pdev, 0xF0);
@@ -415,6 +424,8 @@ void DrawPageBorder(XlPDEV* pdev, LONG x, LONG y, LONG width, LONG height) {
     static const BYTE kBlack[3] = {0, 0, 0};
     xlpage::PushGS(pdev);
     xlpage::SetClipToPage(pdev);
+    // The placement is in sheet pixels: the page's own origin and scale, in force here, must not add to it.
+    xlpage::SetPageDefaultCTM(pdev);
     XlPutPageOrigin(pdev, XlClamp16(x), XlClamp16(y));
     XlSetPageOrigin(pdev);
     XlSetColorSpace(pdev, oem.nColorMode == 1 ? 1 : 2, nullptr, 0);

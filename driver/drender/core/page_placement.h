@@ -21,6 +21,8 @@ void GetBookletCentring(XlPDEV* pdev, LONG* x, LONG* y);
 // The origin, scale and page clip of a page the driver does not place in a cell (a poster's page keeps its
 // clip); the one-argument form is for the page being started, the sheet's cell counter giving its index.
 void SendPagePlacement(XlPDEV* pdev, LONG pageIndex);
+// The origin SendPagePlacement sends for such a page, kept in ptPageOrigin without sending it.
+void ComputePlacedPageOrigin(XlPDEV* pdev, LONG pageIndex);
 void SendPagePlacement(XlPDEV* pdev);
 
 void GetPosterPlacement(XlPDEV* pdev, LONG* x, LONG* y, LONG* width, LONG* height);

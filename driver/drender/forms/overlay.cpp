@@ -44,6 +44,10 @@ void ExecOverlayStream(XlPDEV* pdev, LONG position) {
     const OEMDEV& oem = JobOem(pdev);
     XlSeq(pdev).Op(xl::Op::PushGS).Op(xl::Op::SetClipToPage);
     if (oem.nFormLaying == 1) XlSeq(pdev).Op(xl::Op::SetPageDefaultCTM);
+    // A form laid under the page runs before the page's placement is sent: the origin kept from the page
+    // before (or none on the first sheet) is not this page's.
+    if (oem.nFormLaying != 1 && !devmodel::IsDriverImposition(devmodel::JobPaperFromOemdev(oem)))
+        ComputePlacedPageOrigin(pdev, pdev->nCellCounter);
     XlSetPageOrigin(pdev);
     if (oem.nBindingMode == 1) {
         const LONG scale = GetBindingShiftScale(pdev);

@@ -205,7 +205,7 @@ BOOL XlDrvStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLI
             // red first, and go out as they are rather than through the source's translation a second time.
             const POINTL zero{0, 0};
             SendSurfaceImage(pdev, pco, temp.so(), size, &zero, &d, nullptr, pca, pptlHTOrg, 0, nullptr, 0xCC, FALSE,
-                             FALSE);
+                             FALSE, TRUE);
             return ok;
         }
     }
@@ -249,7 +249,9 @@ BOOL XlDrvGradientFill(SURFOBJ* psoDest, CLIPOBJ* pco, XLATEOBJ* pxlo, TRIVERTEX
         ? temp.so()->sizlBitmap : size;
     ClipToMesh(pdev, pVertex, pMesh, nMesh, ulMode);
     const POINTL zero{0, 0};
-    SendSurfaceImage(pdev, nullptr, temp.so(), sent, &zero, &ext, pxlo, nullptr, nullptr, 0, nullptr, 0xCC, TRUE, TRUE);
+    // The engine's gradient is in the device's colours, red first, like the masked picture above.
+    SendSurfaceImage(pdev, nullptr, temp.so(), sent, &zero, &ext, pxlo, nullptr, nullptr, 0, nullptr, 0xCC, TRUE, TRUE,
+                     TRUE);
     // The mesh path replaced whatever clip was known to be in force.
     ForgetClipCache(pdev);
     return ok;

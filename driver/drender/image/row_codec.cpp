@@ -61,7 +61,7 @@ BYTE GreyOf(DWORD rgb) {   // red in the low byte
     return BYTE((59 * g + 30 * r + 11 * b) / 100);
 }
 
-BOOL Convert(SURFOBJ* src, POINTL origin, SIZEL size, XLATEOBJ* xlate, SURFOBJ* dst, bool black) {
+BOOL Convert(SURFOBJ* src, POINTL origin, SIZEL size, XLATEOBJ* xlate, SURFOBJ* dst, bool black, bool redFirst) {
     if (!src || !dst || !src->pvScan0 || !dst->pvScan0 || dst->iBitmapFormat != BMF_8BPP) return FALSE;
     const LONG bpp = BitsOf(src->iBitmapFormat);
     if (!bpp) return FALSE;
@@ -94,6 +94,7 @@ BOOL Convert(SURFOBJ* src, POINTL origin, SIZEL size, XLATEOBJ* xlate, SURFOBJ* 
                 const BYTE* p = s + DWORD(x) * (bpp / 8);
                 const DWORD bgr = DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16;
                 if (black && useXlate) rgb = XLATEOBJ_iXlate(xlate, bgr);
+                else if (redFirst) rgb = bgr;
                 else rgb = DWORD(p[2]) | DWORD(p[1]) << 8 | DWORD(p[0]) << 16;
             }
             const BYTE g = GreyOf(rgb);
@@ -177,12 +178,12 @@ DWORD DeltaRowEncode(const BYTE* row, const BYTE* seed, BYTE* out, DWORD cb) {
     return DWORD(o - out);
 }
 
-BOOL ConvertToGray(SURFOBJ* src, POINTL origin, SIZEL size, XLATEOBJ* xlate, SURFOBJ* dst) {
-    return Convert(src, origin, size, xlate, dst, false);
+BOOL ConvertToGray(SURFOBJ* src, POINTL origin, SIZEL size, XLATEOBJ* xlate, SURFOBJ* dst, BOOL redFirst) {
+    return Convert(src, origin, size, xlate, dst, false, redFirst != FALSE);
 }
 
 BOOL ConvertToGrayBlack(SURFOBJ* src, POINTL origin, SIZEL size, XLATEOBJ* xlate, SURFOBJ* dst) {
-    return Convert(src, origin, size, xlate, dst, true);
+    return Convert(src, origin, size, xlate, dst, true, false);
 }
 
 BOOL IsRowMarked(const BYTE* row, LONG bitsPerPixel, DWORD bits) {

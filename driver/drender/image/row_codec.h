@@ -15,8 +15,10 @@ DWORD DeltaRowEncodeFirst(const BYTE* row, BYTE* out, DWORD cb);
 DWORD DeltaRowEncode(const BYTE* row, const BYTE* seed, BYTE* out, DWORD cb);
 
 // Grey levels of the rectangle (origin, size) of `src` into the 8-bit `dst` at the same positions.
-// FALSE when an indexed source comes without a translation table, or a surface is unusable.
-BOOL ConvertToGray(SURFOBJ* src, POINTL origin, SIZEL size, XLATEOBJ* xlate, SURFOBJ* dst);
+// FALSE when an indexed source comes without a translation table, or a surface is unusable. Deep pixels are
+// read blue first as bitmaps hold them, or red first (`redFirst`) for bitmaps the engine drew in the
+// device's colours.
+BOOL ConvertToGray(SURFOBJ* src, POINTL origin, SIZEL size, XLATEOBJ* xlate, SURFOBJ* dst, BOOL redFirst = FALSE);
 // The same with every level other than white turned black.
 BOOL ConvertToGrayBlack(SURFOBJ* src, POINTL origin, SIZEL size, XLATEOBJ* xlate, SURFOBJ* dst);
 

@@ -19,9 +19,11 @@
 namespace {
 
 // The source as grey levels in an 8-bit bitmap of its own size, pixels at their own positions.
-bool GreyCopy(SURFOBJ* src, POINTL origin, SIZEL size, XLATEOBJ* xlate, bool black, TempBitmap* grey) {
+bool GreyCopy(SURFOBJ* src, POINTL origin, SIZEL size, XLATEOBJ* xlate, bool black, bool redFirst,
+              TempBitmap* grey) {
     if (!grey->Create(src->sizlBitmap, BMF_8BPP, 0, BMF_TOPDOWN)) return false;
-    return (black ? ConvertToGrayBlack : ConvertToGray)(src, origin, size, xlate, grey->so());
+    if (black) return ConvertToGrayBlack(src, origin, size, xlate, grey->so());
+    return ConvertToGray(src, origin, size, xlate, grey->so(), redFirst ? TRUE : FALSE);
 }
 
 // The size the engine reduces a large JPEG source to; false when it stays as it is.
@@ -44,7 +46,7 @@ bool RopReadsSource(BYTE rop3) { return ((rop3 >> 2) & 0x33) != (rop3 & 0x33); }
 
 BOOL SendSurfaceImage(XlPDEV* pdev, CLIPOBJ* clip, SURFOBJ* src, SIZEL size, const POINTL* origin, const RECTL* dest,
                       XLATEOBJ* xlate, COLORADJUSTMENT* pca, POINTL* htOrg, ULONG, BRUSHOBJ* brush, DWORD rop3,
-                      BOOL noClip, BOOL gradient) {
+                      BOOL noClip, BOOL gradient, BOOL redFirst) {
     if (!src || !dest) return FALSE;
     const bool grey = XlIsGrayJob(pdev);
     const bool black = ImagePrintBlack(pdev, gradient);
@@ -95,7 +97,7 @@ BOOL SendSurfaceImage(XlPDEV* pdev, CLIPOBJ* clip, SURFOBJ* src, SIZEL size, con
     const LONG bits = BitsOfFormat(sent->iBitmapFormat);
     if (grey && bits >= 16) {
         TempBitmap greyBits;
-        if (!GreyCopy(sent, sentFrom, sentSize, xlate, black, &greyBits)) return FALSE;
+        if (!GreyCopy(sent, sentFrom, sentSize, xlate, black, redFirst != FALSE, &greyBits)) return FALSE;
         return SendImage(pdev, clip, greyBits.so(), sentSize, sentFrom, d, xlate, FALSE, gradient);
     }
     return SendImage(pdev, clip, sent, sentSize, sentFrom, d, xlate, FALSE, gradient);
@@ -129,6 +131,6 @@ BOOL XlBitBlt(XlPDEV* pdev, SURFOBJ*, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xla
     if (!grey || BitsOfFormat(src->iBitmapFormat) <= 8) return SendImage(pdev, clip, src, size, from, *target, xlate, TRUE, FALSE);
     const OEMDEV& oem = JobOem(pdev);
     TempBitmap greyBits;
-    if (!GreyCopy(src, from, size, xlate, oem.bPrintBlack && oem.nPrintBlack == 1, &greyBits)) return FALSE;
+    if (!GreyCopy(src, from, size, xlate, oem.bPrintBlack && oem.nPrintBlack == 1, false, &greyBits)) return FALSE;
     return SendImage(pdev, clip, greyBits.so(), size, from, *target, xlate, TRUE, FALSE);
 }

@@ -10,6 +10,6 @@ bool RopReadsSource(BYTE rop3);
 
 BOOL SendSurfaceImage(XlPDEV* pdev, CLIPOBJ* clip, SURFOBJ* src, SIZEL size, const POINTL* origin, const RECTL* dest,
                       XLATEOBJ* xlate, COLORADJUSTMENT* pca, POINTL* htOrg, ULONG htMode, BRUSHOBJ* brush, DWORD rop3,
-                      BOOL noClip, BOOL gradient);
+                      BOOL noClip, BOOL gradient, BOOL redFirst = FALSE);
 BOOL XlBitBlt(XlPDEV* pdev, SURFOBJ* pso, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, const RECTL* target,
               const POINTL* srcPoint, BRUSHOBJ* brush, ROP4 rop4);

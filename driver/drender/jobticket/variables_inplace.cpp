@@ -121,13 +121,19 @@ const JobVariable kInPlaceVariables[] = {
     VAR("OutputTray", kPlainForm,
         const devmodel::UiDeviceModel* m = Model();
         if (!m || !m->pOutputTray) return 0;
+        // The "auto" row (value 0) usually comes first: it names the tray only when no row is the chosen one.
         const char* text = "";
+        const char* fallback = nullptr;
         devmodel::ForEachRow(m->pOutputTray, [&](const devmodel::OptionItemB& r) {
-            if (r.nValue != 0 && r.nValue != Oem(pdev).nOutBin) return true;
-            text = r.szExtra;
-            return false;
+            if (r.nValue == Oem(pdev).nOutBin) {
+                text = r.szExtra;
+                fallback = nullptr;
+                return false;
+            }
+            if (r.nValue == 0 && !fallback) fallback = r.szExtra;
+            return true;
         });
-        return PutWord(text, utf8, out, limit);),
+        return PutWord(fallback ? fallback : text, utf8, out, limit);),
     VAR("PaperArrangement", kPlainForm,
         const devmodel::UiDeviceModel* m = Model();
         if (!m || !m->pPaperArrangement) return 0;

@@ -21,7 +21,10 @@ bool RunPageEndWatermark(HDC hdc, JobRecord& rec) {
     }
     if (PrivateEscapeValue(hdc, ESC_PAGE_END_DRAWING, 1) <= 0) return false;
     LONG w = rec.PageWidth(), h = rec.PageHeight();
-    if (nup == 1 || nup == 3 || driverBooklet) std::swap(w, h);
+    // Only a model that draws the watermark on the whole sheet sees the sheet turned under two-up, six-up and
+    // booklets; the others draw it in the page's own cell, upright in the page's size.
+    const bool onSheet = g_pCoreDeviceModel && g_pCoreDeviceModel->Watermark_DrawType == 3;
+    if (onSheet && (nup == 1 || nup == 3 || driverBooklet)) std::swap(w, h);
     PrivateEscape(hdc, ESC_DRAW_BEGIN, nullptr, 0, nullptr, 0);
     const int drawn = DrawPageEndWatermark(hdc, GetCoreModule(), oem, w, h);
     PrivateEscape(hdc, ESC_DRAW_END, nullptr, 0, nullptr, 0);
