@@ -106,10 +106,14 @@ TEST_P(UserFileStops, TheFileIsTheOldOneOrTheNewOne) {
                 r = run(file, fault + "PLAT_FILE_FAULT_ACTION=fail ");
                 // A dialog says so in a message box and offers the file dialog again; a command fails.
                 EXPECT_TRUE(r.rc != 0 || r.out.find("could not be written") != std::string::npos) << r.out;
-                // A command names the file that found no room, and says so, whichever other file the job wrote.
+                // A command names the file that found no room, whichever other file the job wrote; once the new
+                // bytes are being gathered, it says the disk is full (a form file that cannot even be begun is
+                // refused at the job's start with the driver's own message).
                 if (r.rc != 0) {
                     EXPECT_NE(r.out.find("target.out"), std::string::npos) << r.out;
-                    EXPECT_NE(r.out.find("not enough space"), std::string::npos) << r.out;
+                    if (std::string(step) != "open") {
+                        EXPECT_NE(r.out.find("not enough space"), std::string::npos) << r.out;
+                    }
                 }
                 EXPECT_EQ(read(file), old);
             }
