@@ -7,12 +7,15 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "dproc/services/windows/clip_test.h"
 #include "dproc/frame/combos/combo_hook.h"
 #include "dproc/rules/constraint/check_driver.h"
 #include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/model/devicemodel/edit_item_rules.h"
+#include "common/font_face.h"
 #include "common/ui_device_model.h"
 #include "dproc/frame/dialogchain/dlg_common.h"
 #include "dproc/model/texts/disp_string_tables.h"
@@ -25,6 +28,7 @@
 #include "dproc/frame/presets/preset_stage.h"
 #include "dproc/frame/preview/watermark_preview.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
+#include "dproc/model/devmode/device_caps.h"
 #include "dproc/model/devmode/dmode_adjust.h"
 #include "dproc/services/windows/sheet_font_list.h"
 #include "dproc/services/windows/short_texts.h"
@@ -64,6 +68,10 @@ const DWORD kHelpIds[] = {
 constexpr DWORD kHelpContext = 5000;
 // MessageStr entries: the "Warning" caption, and the note that a watermark store could not be read.
 constexpr int kWarningCaption = 7, kUnreadableText = 248;
+// The note that the watermark's text can be printed only at a smaller size; the check is off while the model
+// has no text for it.
+constexpr int kSizeText = 251;
+constexpr int kMinSize = 7;
 // The Help button is the dialog's own (it runs the text-fit check first), so the common chain gets no
 // context for it.
 const DlgCommonDesc kDesc{kPageId, TRUE, g_DispWatermark, nullptr, kHelpIds, 0, IDC_DEFAULT, nullptr, 0};
@@ -1020,9 +1028,85 @@ void write_lists(HWND hDlg, State* s)
     w->nWMOrder = no;
 }
 
+// Whether the watermark's text can be placed, at size points for dpi, as it will be printed: tiled over the
+// printable area or once about its position.
+bool text_fits(HDC dc, const WMInfo& w, const OEMDEV& d, LONG dpi, int size)
+{
+    const BOOL italic = w.nStyle == 2 || w.nStyle == 4;
+    LOGFONTW lf{};
+    if (!FindFontByFaceName(dc, w.szFontName, italic, &lf)) {
+        std::memcpy(lf.lfFaceName, w.szFontName, sizeof lf.lfFaceName);
+        lf.lfFaceName[LF_FACESIZE - 1] = 0;
+        lf.lfItalic = italic ? 1 : 0;
+    }
+    lf.lfHeight = -LONG(size) * dpi / 72;
+    lf.lfWidth = 0;
+    lf.lfEscapement = lf.lfOrientation = LONG(w.nAngle) * 10;
+    lf.lfWeight = (w.nStyle == 3 || w.nStyle == 4) ? FW_BOLD : FW_NORMAL;
+    HFONT font = CreateFontIndirectW(&lf);
+    if (!font) return false;
+    HGDIOBJ old = SelectObject(dc, font);
+    WCHAR text[129] = {};
+    std::memcpy(text, w.szWmkStr, sizeof w.szWmkStr);
+    text[128] = 0;
+    const int len = int(std::char_traits<char16_t>::length(reinterpret_cast<const char16_t*>(text)));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    SIZE ext{};
+    GetTextExtentPoint32W(dc, text, len, &ext);
+    // The printable area in pixels of this resolution (the paper is kept in tenths of a millimetre).
+    const LONG areaW = (LONG(d.sizPaper.cx) - d.rcMargin.left - d.rcMargin.right) * dpi / 254;
+    const LONG areaH = (LONG(d.sizPaper.cy) - d.rcMargin.top - d.rcMargin.bottom) * dpi / 254;
+    BOOL ok;
+    if (w.bMultiStamp) {
+        ok = CheckTiledStampText(dc, tm.tmAveCharWidth, tm.tmHeight, &tm, ext.cx, FALSE, text, w.nStyle, w.nAngle,
+                                 w.wFrame, 0, w.ptWmkPos.x, w.ptWmkPos.y, areaW, areaH);
+    } else {
+        const int x = int(areaW / 2 + areaW * w.ptWmkPos.x / 200);
+        const int y = int(areaH / 2 - areaH * w.ptWmkPos.y / 200);
+        ok = CheckTextAtCentre(dc, x, y, &tm, ext.cx, FALSE, text, w.nStyle);
+    }
+    SelectObject(dc, old);
+    DeleteObject(font);
+    return ok != FALSE;
+}
+
+// OK's size check: at the document's resolution the size is lowered until the text can be placed; when that
+// is below the chosen size the user is told the size found and the dialog stays open on the size edit.
+bool size_fits(HWND hDlg, State* s)
+{
+    WCHAR note[MSG_ENTRY_CCH] = {};
+    GetMessageStr(kSizeText, note, MSG_ENTRY_CCH);
+    const OEMDEV* d = doc(s);
+    if (!note[0] || !d || !pUiDeviceModel) return true;
+    const WMInfo w = d->WmkInfo;
+    const LONG rows = dmode::GetResolutionList(pUiDeviceModel, nullptr);
+    if (rows <= 0) return true;
+    std::vector<LONG> reso(size_t(rows) * 2);
+    dmode::GetResolutionList(pUiDeviceModel, reso.data());
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) return true;
+    bool fits = true;
+    LONG dpi = 0;
+    int found = w.wSize;
+    for (LONG i = 0; i < rows && fits; ++i) {
+        dpi = reso[size_t(i) * 2 + 1];
+        if (dpi != d->nResoV || dpi <= 0) continue;
+        found = w.wSize;
+        while (found > kMinSize && !text_fits(dc, w, *d, dpi, found)) --found;
+        fits = found == int(w.wSize);
+    }
+    DeleteDC(dc);
+    if (fits) return true;
+    MyMessageBox(hDlg, kWarningCaption, kSizeText, 0, MB_OK | MB_ICONWARNING, int(dpi), found);
+    FocusDlgItem(hDlg, IDC_SIZE);
+    return false;
+}
+
 void on_ok(HWND hDlg, State* s)
 {
     if (!CheckEditItemValue(hDlg, IDC_STRING, FALSE, 0, 0, IsSheetContext(s->ctx) ? 128 : 256)) return;
+    if (!size_fits(hDlg, s)) return;
     OEMDEV* d = doc(s);
     const LONG old = d->wWmkListPos;
     if (!commit(hDlg, s)) return;
@@ -1035,6 +1119,8 @@ void on_ok(HWND hDlg, State* s)
     UpdateHintArea(hDlg, s->ctx, kPageId, FALSE);
     write_lists(hDlg, s);
     EndDialog(hDlg, IDOK);
+    // The Overlay page's own size warning is answered by this OK.
+    if (pUiDeviceModel) pUiDeviceModel->nResoMsgValue1 = pUiDeviceModel->nResoMsgValue2 = 0;
 }
 
 BOOL on_command(HWND hDlg, State* s, WPARAM wParam)

@@ -131,6 +131,53 @@ TEST_F(WatermarkSetting, OkStopsAtTheFirstBadControlWithItsMessage)
     }
 }
 
+// OK's size check: a face that cannot give the text's character widths (an outline face that is not
+// TrueType) can print it at no size, so OK names the smallest size and stays open on the size edit; a
+// TrueType face goes through.
+TEST_F(WatermarkSetting, OkWarnsWhenTheFontCannotPrintTheTextAtItsSize)
+{
+    struct Case {
+        const char16_t* face;
+        bool repeat;
+        bool warned;
+    } cases[] = {
+        {u"DejaVu Sans", false, false},
+        {u"DejaVu Sans", true, false},
+        {u"Nimbus Sans", false, true},
+        {u"Nimbus Sans", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.face, c.face + std::char_traits<char16_t>::length(c.face)) +
+                     (c.repeat ? " repeated" : " once"));
+        WMInfo w = make("", u"A", u"CONFIDENTIAL");
+        std::memset(w.szFontName, 0, sizeof w.szFontName);
+        for (int i = 0; c.face[i]; ++i) w.szFontName[i] = c.face[i];
+        w.wSize = 72;
+        w.bMultiStamp = c.repeat ? 1 : 0;
+        lists({w}, {});
+        PlatResetScript();
+        PlatResetMessageBoxes();
+        PlatScriptOnDialog(0, u"Watermark Setting");
+        PlatScriptClick(IDOK);
+        int focus = 0;
+        if (c.warned) {
+            look([&](HWND) { focus = GetDlgCtrlID(GetFocus()); });
+            run_until_closed(IDCANCEL);
+        } else {
+            EXPECT_EQ(open(DLG_WATERMARK_SETTING), IDOK);
+        }
+        ASSERT_EQ(PlatGetMessageBoxCount(), c.warned ? 1u : 0u);
+        if (!c.warned) continue;
+        EXPECT_EQ(focus, IDC_SIZE);
+        PlatMessageBoxRecord r{};
+        WCHAR caption[64] = {}, text[300] = {};
+        ASSERT_TRUE(PlatGetMessageBox(0, &r, caption, 64, text, 300));
+        const std::u16string said(text);
+        EXPECT_NE(said.find(u"dpi"), std::u16string::npos) << std::string(said.begin(), said.end());
+        EXPECT_NE(said.find(u" 7 points"), std::u16string::npos) << std::string(said.begin(), said.end());
+    }
+}
+
 TEST_F(WatermarkSetting, DensityOutOfRangeStopsOnMonochromeModels)
 {
     pUiDeviceModel->nWatermarkColor = 2;
