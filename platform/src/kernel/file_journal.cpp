@@ -66,21 +66,6 @@ struct JournalHead {
 static_assert(sizeof(JournalHead) == 48 && offsetof(JournalHead, oldSize) == 24 &&
               offsetof(JournalHead, newSize) == 32 && offsetof(JournalHead, pathLen) == 40);
 
-bool ends_with(const std::string& s, const char* tail) {
-    const size_t n = std::strlen(tail);
-    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
-}
-
-std::string tag() {
-    static std::atomic<unsigned> counter{0};
-    uint64_t v = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^ (uint64_t(getpid()) << 32) ^
-                 (uint64_t(counter++) * 0x9E3779B97F4A7C15ull);
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string s;
-    for (int i = 0; i < 8; ++i, v /= 36) s += digits[v % 36];
-    return s;
-}
-
 std::string journal_name(uint64_t dev, uint64_t ino) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%llx-%llx", static_cast<unsigned long long>(dev),
@@ -286,6 +271,21 @@ bool cut_over(std::string_view file, std::string_view old, std::string_view fres
 
 }  // namespace
 
+bool ends_with(const std::string& s, const char* tail) {
+    const size_t n = std::strlen(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+std::string unique_tag() {
+    static std::atomic<unsigned> counter{0};
+    uint64_t v = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^ (uint64_t(getpid()) << 32) ^
+                 (uint64_t(counter++) * 0x9E3779B97F4A7C15ull);
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string s;
+    for (int i = 0; i < 8; ++i, v /= 36) s += digits[v % 36];
+    return s;
+}
+
 JournalMatch journal_match(std::string_view file, std::string_view old, std::string_view fresh) {
     if (file == fresh) return JournalMatch::New;
     if (file == old) return JournalMatch::Old;
@@ -382,7 +382,7 @@ bool Journal::write(const struct stat& st, const std::string& absPath, std::stri
         }
     } else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
         MarksLock shared(false, true);
-        const std::string part = name + "." + tag() + kPartTail;
+        const std::string part = name + "." + unique_tag() + kPartTail;
         fd = open(part.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
         const bool ok = fd >= 0 && fill(fd) && link(part.c_str(), target.c_str()) == 0;
         if (!ok && !e) e = errno;
@@ -546,7 +546,7 @@ void TempMark::begin(const std::string& absFolder, const std::string& tempName) 
     if (folder.empty() || absFolder.empty() || absFolder[0] != '/') return;
     MarksLock shared(false, true);
     if (!shared.held()) return;
-    const std::string mark = folder + "/" + tag() + kMarkTail;
+    const std::string mark = folder + "/" + unique_tag() + kMarkTail;
     const int fd = open(mark.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return;
     const std::string text = absFolder + "/" + tempName;

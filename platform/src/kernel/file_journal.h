@@ -11,6 +11,10 @@
 
 namespace plat {
 
+// Eight characters for a hidden or journal name, different for each call of each process.
+std::string unique_tag();
+bool ends_with(const std::string& s, const char* tail);
+
 // What a file is, set against the old and the new contents a journal keeps.
 enum class JournalMatch {
     Old,       // the old bytes: the write never began

@@ -38,10 +38,6 @@ namespace {
 constexpr char kTempPrefix[] = ".~";
 constexpr char kTempSuffix[] = ".replacing";
 
-bool ends_with(const std::string& s, const char* tail) {
-    const size_t n = std::strlen(tail);
-    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
-}
 
 // The test seam: PLAT_FILE_FAULT_STEP names a step (open, room, rename, named, written, renamed) at which a
 // replacement of a file whose path ends in PLAT_FILE_FAULT_FILE (any file when unset) stops the process
@@ -57,16 +53,6 @@ Fault fault_at(const char* step, const std::string& target) {
     return action && std::strcmp(action, "fail") == 0 ? Fault::Fail : Fault::Kill;
 }
 
-// Eight characters for a hidden name, different for each call of each process.
-std::string unique_tag() {
-    static std::atomic<unsigned> counter{0};
-    uint64_t v = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^ (uint64_t(getpid()) << 32) ^
-                 (uint64_t(counter++) * 0x9E3779B97F4A7C15ull);
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string s;
-    for (int i = 0; i < 8; ++i, v /= 36) s += digits[v % 36];
-    return s;
-}
 
 std::string temp_name(const std::string& name) {
     // Room for the marks in a name of at most 255 bytes.
