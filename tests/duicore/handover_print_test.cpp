@@ -275,8 +275,9 @@ TEST_F(HandOverPrintTest, AJobTakesBackOnlyTheSetItsOwnDcSaved) {
         ASSERT_FALSE(jobA.empty());
         // A set taken over by B leaves A what its STARTDOC gave it: its own department still.
         EXPECT_EQ(department_of(jobA), "\"DEPTA\"");
-        if (c.bDepartment)
+        if (c.bDepartment) {
             EXPECT_EQ(department_of(testsupport::read_whole_file(state_.dir() + "/b.prn")), c.bDepartment);
+        }
         ExpectNoSecretsAndOnePrinterKey();
     }
 }

@@ -265,7 +265,9 @@ TEST_F(DrvhostCheck, APrescribedValueStaysOnItsPage)
         EXPECT_EQ(r.rc, 0) << r.out;
         EXPECT_NE(r.out.find("answered 6"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find(c.stored), std::string::npos) << r.out;
-        if (c.notStored) EXPECT_EQ(r.out.find(c.notStored), std::string::npos) << r.out;
+        if (c.notStored) {
+            EXPECT_EQ(r.out.find(c.notStored), std::string::npos) << r.out;
+        }
     }
     // Punching is on from the first case: the stored punch is still off, as the rule prescribed.
     Result r = drvhost("devmode 'Rules'");

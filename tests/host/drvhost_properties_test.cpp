@@ -652,7 +652,9 @@ TEST_F(DrvhostProperties, ScriptBytesThatNoStepCanReadAreRefusedAndShownEscaped)
         EXPECT_EQ(r.rc, c.rc) << r.out;
         EXPECT_TRUE(Has(r, c.rc ? script + ":" + c.says : c.says)) << r.out;
         EXPECT_EQ(r.out.find('\x1B'), std::string::npos) << r.out;
-        if (c.rc) EXPECT_FALSE(Has(r, "log: open")) << r.out;
+        if (c.rc) {
+            EXPECT_FALSE(Has(r, "log: open")) << r.out;
+        }
     }
     EXPECT_FALSE(std::ifstream(dir + "/p").good()) << "a picture went to the path cut at its NUL";
 }

@@ -171,7 +171,9 @@ TEST(ScrollBar, AWindowsOwnBarShowsWhileThereIsMoreThanAPage)
         EXPECT_EQ((style & (c.bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL)) != 0, c.shown);
         RECT r{};
         GetClientRect(view, &r);
-        if (c.bar == SB_HORZ) EXPECT_EQ(r.bottom < plain.bottom, c.shown);
+        if (c.bar == SB_HORZ) {
+            EXPECT_EQ(r.bottom < plain.bottom, c.shown);
+        }
     }
     DestroyWindow(dlg);
 }
