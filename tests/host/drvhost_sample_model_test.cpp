@@ -2,7 +2,8 @@
 // changes nothing the user did not change; every factory watermark holds values of its own vocabularies and
 // passes Watermark Setting's own OK check, and the lists read the same afterwards; every staple choice of the
 // Finishing page gives a job header whose STAPLE and FINISH lines are the pair that position calls for; the Letter
-// tab paper's tab sheet is blanked and captioned where the dialogs draw the tab.
+// tab paper's tab sheet is blanked and captioned where the dialogs draw the tab; a page put on tab paper is asked
+// about with words.
 #include "drvhost_run.h"
 
 #include <algorithm>
@@ -188,6 +189,30 @@ TEST_F(SampleModel, TheLetterTabSheetsStripIsAtTheRightEdgeInsideThePaper) {
     EXPECT_EQ(std::min(top, bottom) + boxY, 0) << shown;
     EXPECT_EQ(std::max(top, bottom) + boxY, 6600) << shown;
     EXPECT_TRUE(textX > from && textX < 5100 && textY > 0 && textY < 6600) << textX << ", " << textY << "\n" << shown;
+}
+
+// Choosing tab paper for a new page asks before the page's output size becomes its tab paper's: in the sample's
+// words, and on a model without words for that change in the driver's, never with an empty list of changes.
+TEST_F(SampleModel, TheQuestionOfAPageOnTabPaperNamesItsChange) {
+    Result r = drvhost("install --name Older --driver-dir '" VARNEL_DRIVER_DIR
+                       "/../driver-variants/builtinmessages' --port 'file:" + prn_ + "'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    const std::string steps = Write("tab.txt", "click 1102\ntype 1614 7\nselect 1609 1\nselect 1610 1\ncancel\n");
+    const struct {
+        const char* queue;
+        const char* change;
+    } cases[] = {
+        {"Sample", "Output size of this page: the size of its tab paper"},
+        {"Older", "Other settings are changed to fit this one."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.queue);
+        r = drvhost(std::string("properties ") + c.queue + " --dialog PerPageSettingDlgProc --script '" + steps + "'");
+        ASSERT_EQ(r.rc, 0) << r.out;
+        const std::string box =
+            std::string("box: \"Change settings\" \"The following settings will be changed:\r\n") + c.change + "\" answered";
+        EXPECT_NE(r.out.find(box), std::string::npos) << r.out;
+    }
 }
 
 }  // namespace

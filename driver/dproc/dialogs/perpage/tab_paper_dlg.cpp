@@ -8,6 +8,7 @@
 #include "common/packed_field.h"
 #include "common/sheet_state.h"
 #include "dproc/services/windows/clip_test.h"
+#include "dproc/rules/conflicts/conflict_resolution.h"
 #include "dproc/rules/conflicts/finishing_limits.h"
 #include "dproc/rules/constraint/check_driver.h"
 #include "dproc/rules/constraint/feature_table.h"
@@ -458,7 +459,13 @@ bool compose_conflict_text(LONG flags, const InterSheetList& l, LPWSTR pszText, 
         if (!(flags & type)) continue;
         WCHAR line[MSG_ENTRY_CCH + 100] = {};
         conflict_line(line, MSG_ENTRY_CCH + 100, l, type);
-        AppendHintText(pszText, cchText, line);
+        if (line[0]) AppendHintText(pszText, cchText, line);
+    }
+    WCHAR untold[2 * MSG_ENTRY_CCH] = {};
+    if (const LPCWSTR shown = ChangeQuestionText(pszText, untold, 2 * MSG_ENTRY_CCH); shown != pszText) {
+        DWORD i = 0;
+        for (; i + 1 < cchText && shown[i]; ++i) pszText[i] = shown[i];
+        pszText[i] = 0;
     }
     return pszText[0] != 0;
 }

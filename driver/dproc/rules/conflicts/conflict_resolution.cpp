@@ -108,6 +108,38 @@ LPCWSTR ConflictBoxText(LPCWSTR text)
     return kUntoldConflict;
 }
 
+const WCHAR kUntoldChange[] = u"Other settings are changed to fit this one.";
+
+namespace {
+
+bool blank_char(WCHAR c) { return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t'; }
+
+}  // namespace
+
+LPCWSTR ChangeQuestionText(LPCWSTR text, LPWSTR out, DWORD cch)
+{
+    if (!out || !cch) return text;
+    WCHAR head[MSG_ENTRY_CCH] = {};
+    CopyMsgTableEntry(MSGTBL_CHG, 1, head, MSG_ENTRY_CCH);
+    head[MSG_ENTRY_CCH - 1] = 0;
+    ExpandNewlineEscapes(head);
+    DWORD h = 0;
+    while (head[h]) ++h;
+    while (h && blank_char(head[h - 1])) --h;
+    head[h] = 0;
+    LPCWSTR p = text ? text : u"";
+    while (*p && blank_char(*p)) ++p;
+    DWORD same = 0;
+    while (same < h && p[same] == head[same]) ++same;
+    if (h && same == h) p += h;
+    for (; *p; ++p)
+        if (!blank_char(*p)) return text;
+    out[0] = 0;
+    AppendHintText(out, cch, head);
+    AppendHintText(out, cch, kUntoldChange);
+    return out;
+}
+
 void FormatCstMessage(LPWSTR out, DWORD cch, int n, LPCWSTR name)
 {
     if (!out || !cch) return;

@@ -15,6 +15,12 @@ void GetCstMessage(int n, LPWSTR pszBuf, DWORD cchBuf);
 // The text a conflict box shows: pszText, or when it holds nothing but blanks (a model without texts for
 // its messages) the driver's own word, so that no box is empty.
 LPCWSTR ConflictBoxText(LPCWSTR pszText);
+// The text a change question shows: pszText, or, when it holds no words beyond the heading (entry 1 of
+// ChgMessageStr) because the model has no texts for its items, the heading and a line in the driver's words,
+// written into pszOut; a Yes still makes the changes.
+LPCWSTR ChangeQuestionText(LPCWSTR pszText, LPWSTR pszOut, DWORD cchOut);
+// That line: what a question says of changes whose messages have no text in the model.
+extern const WCHAR kUntoldChange[];
 // Entry 3 followed by entry n (n > 0) used as a format with the option name as its one text.
 void FormatCstMessage(LPWSTR pszOut, DWORD cchOut, int n, LPCWSTR pszOptionName);
 

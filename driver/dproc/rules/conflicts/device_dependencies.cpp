@@ -150,7 +150,8 @@ struct Eval {
         if (!text || !cch) return;
         WCHAR e[MSG_ENTRY_CCH];
         chg_entry(m_, e);
-        AppendHintText(text, cch, e);
+        // An entry the model has no text for makes no empty line in the question.
+        if (e[0]) AppendHintText(text, cch, e);
         reported = true;
     }
     void append_if_set(int m_)

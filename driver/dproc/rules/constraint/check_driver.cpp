@@ -648,10 +648,9 @@ BOOL AskConstraintQuestion(HWND, LPWSTR question)
     ExpandNewlineEscapes(question);
     WCHAR caption[MSG_ENTRY_CCH] = {};
     CopyMsgTableEntry(MSGTBL_CHG, 0, caption, MSG_ENTRY_CCH);
-    bool blank = true;
-    for (LPCWSTR p = question; p && *p && blank; ++p) blank = *p == u' ' || *p == u'\r' || *p == u'\n' || *p == u'\t';
-    const int answer = MessageBoxW(GetActiveWindow(), blank ? u"Other settings must change for this one. Change them?" : question,
-                                   caption, MB_YESNO | MB_ICONQUESTION);
+    WCHAR untold[2 * MSG_ENTRY_CCH] = {};
+    const int answer = MessageBoxW(GetActiveWindow(), ChangeQuestionText(question, untold, 2 * MSG_ENTRY_CCH), caption,
+                                   MB_YESNO | MB_ICONQUESTION);
     if (h) GlobalUnlock(h);
     return answer == IDNO ? FALSE : TRUE;
 }

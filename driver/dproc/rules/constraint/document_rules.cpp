@@ -198,7 +198,8 @@ LONG CheckDocumentRules(HWND hPage, LONG ctrl, BOOL bDeviceSheet, LONG* applied,
             }
             const DWORD used = DWORD(std::char_traits<char16_t>::length(piece));
             if (used + 1 < kQuestionPieceCch) CopyMsgTableEntry(MSGTBL_CHG, int(a.nArg), piece + used, kQuestionPieceCch - used);
-            AppendHintText(question, cchQuestion, piece);
+            // A message the model has no text for adds no empty line (the heading still leads the question).
+            if (piece[0]) AppendHintText(question, cchQuestion, piece);
             shown[nShown++] = a.nArg;
         }
     }

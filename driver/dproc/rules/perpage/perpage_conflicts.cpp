@@ -392,12 +392,19 @@ BOOL AskPerPageConflict(HWND)
     const paperdlg::PerPageEditListSet& ls = paperdlg::PerPageEditLists;
     const LONG* msgs = nullptr;
     const DWORD count = GetPerPageEntryMessages(ls.nCurrent, paperdlg::PerPageEditRow.nRow - 1, &msgs);
+    bool told = false;
     for (DWORD k = 0; k < count && msgs && len < kQuestionCch - 1; ++k) {
         WCHAR piece[MSG_ENTRY_CCH] = {};
         CopyMsgTableEntry(MSGTBL_CHG, int(msgs[k]), piece, MSG_ENTRY_CCH);
+        // A message the model has no text for makes no empty line.
+        if (!piece[0]) continue;
+        told = true;
         for (const WCHAR* p = piece; *p && len < kQuestionCch - 1; ++p) text[len++] = *p;
         if (len < kQuestionCch - 1) text[len++] = u'\n';
     }
+    // Changes none of whose messages have words are still named, in the driver's words.
+    if (!told)
+        for (const WCHAR* p = kUntoldChange; *p && len < kQuestionCch - 1; ++p) text[len++] = *p;
     text[len] = 0;
     ExpandNewlineEscapes(text);
     WCHAR caption[MSG_ENTRY_CCH] = {};
