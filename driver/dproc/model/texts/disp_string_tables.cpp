@@ -1411,6 +1411,8 @@ const DispStringLoad kDispStringLoads[] = {
     {"Dlg_FontSetting", nullptr, DSL_ALWAYS},
     {"Property_Other", g_DispPropertyOther, DSL_ALWAYS},
     {"Dlg_VersionInfo", g_DispVersionInfo, DSL_ALWAYS},
+    // The Version page's own labels: without them its lines would begin with a bare colon.
+    {"Prop_Version", g_DispPropVersion, DSL_ALWAYS},
     {"Pop_ChkBlankRatio", g_DispChkBlankRatio, DSL_ALWAYS},
     {"Dlg_Overlay_SharedFolder", g_DispOverlaySharedFolder, DSL_ALWAYS},
     {"Dlg_Overlay_SharedFolderEdit", g_DispOverlaySharedFolderEdit, DSL_ALWAYS},

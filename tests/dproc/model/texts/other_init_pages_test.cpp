@@ -207,13 +207,6 @@ TEST(VersionLines, EachLineOnlyWithItsRecord)
     // Only the sub line ends in its version and a line break: the data-file versions may read 1.0.0 too.
     EXPECT_EQ(text.find(u"\t: 1.0.0\r\n"), std::u16string::npos) << narrow(text);
     EXPECT_EQ(text.substr(text.find(u"\r\n") + 2, 12), u"Data Files\t:") << narrow(text);
-
-    // The page's table is never loaded: every line is there, with an empty label.
-    BuildVersionLines(g_DispPropVersion, FALSE, out, VERSION_LINES_CCH, &tab);
-    text = out;
-    EXPECT_EQ(tab, 4);
-    EXPECT_EQ(text.substr(0, text.find(u"\r\n")), u"\t: 2.05.87-0.86");
-    EXPECT_EQ(std::count(text.begin(), text.end(), u'\n'), 2);
 }
 
 // A page alone on a property sheet of the sample queue; the looks run once it is shown.
@@ -292,6 +285,27 @@ class InitPage : public DocSheetPage {
 protected:
     InitPage() : DocSheetPage(INIT_PAGE_ID, Prc_DocInitializeProc) {}
 };
+
+class VersionPage : public DocSheetPage {
+protected:
+    VersionPage() : DocSheetPage(VERSION_PAGE_ID, Prc_DocVersionProc) {}
+};
+
+// The exported Version page, as a host adds it, labels its lines with the sample's words.
+TEST_F(VersionPage, EveryLineHasItsLabel)
+{
+    std::u16string version, lines;
+    on_page([&](HWND page, PageContext) {
+        WCHAR t[300] = {};
+        GetDlgItemTextW(page, 1170, t, 300);
+        version = t;
+        GetDlgItemTextW(page, 2227, t, 300);
+        lines = t;
+    });
+    EXPECT_EQ(version.substr(0, 8), u"Version ") << narrow(version);
+    EXPECT_EQ(lines.substr(0, lines.find(u"\r\n")), u"Core Module\t: 2.05.87-0.86") << narrow(lines);
+    EXPECT_NE(lines.find(u"\r\nSub Module\t: 1.0.0\r\nData Files\t: "), std::u16string::npos) << narrow(lines);
+}
 
 TEST_F(OtherPage, EmfSpoolingKeepsTheBlankPageCheckOff)
 {
