@@ -34,7 +34,9 @@
 #include "dproc/services/webservice/configure_acquire.h"
 #include "dproc/services/webservice/device_api_version.h"
 #include "dproc/services/webservice/middle_server_form.h"
+#include "dproc/dialogs/device/consumables_dlg.h"
 #include "dproc/dialogs/security/printer_setting_dlgs.h"
+#include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/services/webservice/security_steps.h"
 #include "dproc/services/sheet/setting_tests.h"
 #include "dproc/services/windows/owner_draw.h"
@@ -530,6 +532,14 @@ void store_key(const Page& p)
     CipherWipe(text, sizeof text);
 }
 
+bool offers_consumables()
+{
+    for (const DispString* r = g_DispConsumables; r->key[0]; ++r)
+        if (std::strncmp(r->key, "Consumable", 10) == 0 && r->text[0])
+            return true;
+    return false;
+}
+
 void on_init(HWND hPage, PageContext ctx)
 {
     SetWindowLongPtrW(hPage, DWLP_USER, reinterpret_cast<LONG_PTR>(ctx));
@@ -585,6 +595,13 @@ void on_init(HWND hPage, PageContext ctx)
                 ShowWindow(c, SW_HIDE);
                 EnableWindow(c, FALSE);
             }
+    // The Consumables button is for models whose data name their consumables: elsewhere the dialog would
+    // show nothing but empty rows.
+    if (HWND c = item(hPage, IDC_CONSUMABLES)) {
+        const bool offered = offers_consumables();
+        ShowWindow(c, offered ? SW_SHOW : SW_HIDE);
+        EnableWindow(c, offered);
+    }
     ResetItemTipList(ctx);
     if (p.work) {
         std::memset(p.work->szCommunity, 0, sizeof p.work->szCommunity);
@@ -738,6 +755,11 @@ INT_PTR on_command(HWND hPage, WPARAM wParam)
         return 1;
     case IDC_START_UP:
         OpenDevWebPage(hPage, p.ctx);
+        return 1;
+    case IDC_CONSUMABLES:
+        if (code == BN_CLICKED)
+            MyDialogBox(g_Framework.hDlgRes, hPage, DLG_CONSUMABLES, consum::ConsumablesDlgProc,
+                        reinterpret_cast<LPARAM>(p.ctx));
         return 1;
     default:
         return 0;

@@ -1,6 +1,6 @@
 // The Configure page on a property sheet of the sample model's queue: leaving without a web connection,
-// Start Up for an address and for another web connection, a Refresh the user declines, and the option
-// list's two columns.
+// Start Up for an address and for another web connection, the Consumables dialog it opens, a Refresh the user
+// declines, and the option list's two columns.
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -109,6 +109,39 @@ TEST_F(ConfigureSheet, AnotherWebConnectionWithoutAddressEnablesStartUpThatOpens
     EXPECT_EQ(opened(), u"");
     EXPECT_EQ(refused, 1);
     EXPECT_EQ(+dev().nViewmark, 0);
+}
+
+// The sample names its consumables: the page offers Consumables..., which opens their dialog with the model's
+// labels; without an address to ask, no printer is asked and nothing warns.
+TEST_F(ConfigureSheet, ConsumablesOpensTheirDialogWithTheModelsLabels)
+{
+    std::memset(dev().szIPAddress, 0, sizeof dev().szIPAddress);
+    bool offered = false;
+    std::u16string caption, toner, yellow;
+    run_sheet([&] {
+        look([&](HWND s) {
+            const HWND b = GetDlgItem(page_of(s), 1101);
+            offered = IsWindowVisible(b) && IsWindowEnabled(b);
+        });
+        PlatScriptClick(1101);
+        PlatScriptOnDialog(0, u"Consumables");
+        look([&](HWND dlg) {
+            WCHAR t[64] = {};
+            GetWindowTextW(dlg, t, 64);
+            caption = t;
+            GetDlgItemTextW(dlg, 1784, t, 64);
+            toner = t;
+            GetDlgItemTextW(dlg, 1788, t, 64);
+            yellow = t;
+        });
+        PlatScriptClick(2);
+        PlatScriptClose(IDCANCEL);
+    });
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(caption, u"Consumables");
+    EXPECT_EQ(toner, u"Toner");
+    EXPECT_EQ(yellow.substr(yellow.find_first_not_of(u' ')), u"Yellow");
+    EXPECT_EQ(PlatGetMessageBoxCount(), 0u);
 }
 
 TEST_F(ConfigureSheet, RefreshAnsweredNoChangesNothing)
