@@ -29,6 +29,7 @@
 #include "dproc/model/watermarks/factory_watermarks.h"
 #include "plat/commctrl.h"
 #include "plat/gdi_draw.h"
+#include "plat/picture.h"
 #include "plat/uiscript.h"
 #include "dproc/doc_page_fixture.h"
 #include "dproc/sheet_page_fixture.h"
@@ -521,8 +522,15 @@ TEST_F(OverlayPage, TheDevicesHeaderFooterNamesShowInThePresetComboAndItsRegiste
         g_pfnHfPage = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrW(page, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&hf_drawing_proc)));
         SendMessageW(c, CB_SETCURSEL, 0, 0);
-        InvalidateRect(c, nullptr, TRUE);
-        UpdateWindow(c);
+        HDC screen = GetDC(nullptr);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bmp = CreateCompatibleBitmap(screen, 300, 40);
+        HGDIOBJ old = SelectObject(dc, bmp);
+        PlatPaintWindowPicture(c, dc);
+        SelectObject(dc, old);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screen);
         SetWindowLongPtrW(page, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_pfnHfPage));
     });
     work().pHeaderFooterList = nullptr;
