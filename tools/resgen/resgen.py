@@ -198,8 +198,9 @@ def index_of(c, bpp):
     return 1 + (c - 1) % len(HUES)
 
 
-def dib(rows, bpp, extra_mask=None):
-    """A packed bottom-up picture: 40-byte header, colour table, rows; an icon's AND mask after."""
+def dib(rows, bpp, extra_mask=None, pal=None):
+    """A packed bottom-up picture: 40-byte header, colour table (pal in place of the common one), rows;
+    an icon's AND mask after."""
     h, w = len(rows), len(rows[0])
     stride = (w * bpp + 31) // 32 * 4
     data = bytearray()
@@ -225,7 +226,7 @@ def dib(rows, bpp, extra_mask=None):
             px = b"".join(bytes((b, g, r)) for r, g, b in map(rgb_of, row))
             line = px if bpp == 24 else b"".join(px[i:i + 3] + b"\xff" for i in range(0, len(px), 3))
         data += line + b"\0" * (stride - len(line))
-    colors = b"".join(bytes((b, g, r, 0)) for r, g, b in palette(bpp)) if bpp <= 8 else b""
+    colors = b"".join(bytes((b, g, r, 0)) for r, g, b in (pal or palette(bpp))) if bpp <= 8 else b""
     height = h * 2 if extra_mask is not None else h
     head = struct.pack("<IiiHHIIiiII", 40, w, height, 1, bpp, 0, 0, 0, 0, (1 << bpp) if bpp <= 8 else 0, 0)
     if extra_mask is not None:
@@ -495,6 +496,27 @@ def crop_art(ident, w, h):
         return rows
     return None
 
+# ---- the colour swatches ------------------------------------------------------------------------
+
+# The stamp and copy-protect colour combos draw these over the mask 1063 (white rim, black inside): a
+# user picks a colour by its tile, so each is its own colour where the mask is black and black on the rim.
+SWATCHES = {1067: (0, 0, 255), 1068: (0, 0, 0), 1069: (0, 255, 255), 1070: (0, 255, 0), 1071: (255, 0, 255),
+            1072: (255, 0, 0), 1073: (255, 255, 0)}
+
+
+def swatch_art(ident, w, h, bpp):
+    """Rows and colour table of a swatch, None for any other id: logical colour 1 inside the rim, with
+    the swatch's colour in that place of the table."""
+    if ident not in SWATCHES:
+        return None
+    if (w, h, bpp) != (16, 16, 4):
+        fail(f"bitmaps.tsv: swatch {ident} is {w}x{h}/{bpp}, 16x16/4 expected")
+    rows = [bytearray([0]) * w] + [bytearray([0]) + bytearray([1]) * (w - 2) + bytearray([0]) for _ in range(h - 2)]
+    pal = palette(bpp)
+    pal[index_of(1, bpp)] = SWATCHES[ident]
+    return rows + [bytearray([0]) * w], pal
+
+
 # ---- the list views' state pictures ---------------------------------------------------------------
 
 
@@ -520,8 +542,9 @@ def state_art(ident, w, h):
 
 # The masks of pairs whose image is not monochrome: the constraint mark's (411, over its image 410), the
 # information icon's (199), the stop icons' (203, 404, 406, 201), the watermark list's icons (483), the
-# layout dialogs' pictures and strips.
-MASK_IDS = {411, 199, 203, 404, 406, 201, 483, 10035, 470, 472, 1021, 1023, 6051, 5190, 1007} | set(range(1036, 1048)) | {1075, 1077, 1079, 1081}
+# layout dialogs' pictures and strips, the colour swatches' (1063).
+MASK_IDS = ({411, 199, 203, 404, 406, 201, 483, 10035, 470, 472, 1021, 1023, 6051, 5190, 1007, 1063} | set(range(1036, 1048))
+            | {1075, 1077, 1079, 1081})
 
 
 def script_r(out):
@@ -533,14 +556,17 @@ def script_r(out):
         # Monochrome pictures other than the list views' state strip are masks of their pairs.
         mask = ident in MASK_IDS or (bpp == 1 and ident != 10034)
         cells = h // w if h >= 2 * w and h % w == 0 else (3 if ident == 10034 else 0)
+        pal = None
         rows = crop_art(ident, w, h)
+        if rows is None and ident in SWATCHES:
+            rows, pal = swatch_art(ident, w, h, bpp)
         if rows is None:
             rows = state_art(ident, w, h)
         if rows is None and ident in paper_art.ROLES:
             rows = paper_art.render(ident, w, h)
         if rows is None:
             rows = canvas(w, h, ident, cells, mask)
-        write(os.path.join(art, f"b{ident}.bmp"), bmp_file(dib(rows, bpp)))
+        write(os.path.join(art, f"b{ident}.bmp"), bmp_file(dib(rows, bpp, pal=pal)))
         lines.append(f'{ident} BITMAP "art/b{ident}.bmp"')
     lines.append("")
     lines += icons_script("R", art)

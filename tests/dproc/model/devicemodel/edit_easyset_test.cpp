@@ -430,6 +430,11 @@ TEST_F(EditEasySet, SettingListShowsTheSummaryAndTheDialogGrows)
         GetWindowRect(GetDlgItem(d, IDOK), &ok);
         EXPECT_GT(ok.top, tab.bottom) << "the buttons go under the tab strip";
         EXPECT_GT(SendDlgItemMessageW(d, 1916, LVM_GETITEMCOUNT, 0, 0), 0) << "the selected preset's rows";
+        EXPECT_GE(SendDlgItemMessageW(d, 1916, LVM_GETCOUNTPERPAGE, 0, 0), 8) << "a page's settings at a glance";
+        RECT client{};
+        GetClientRect(d, &client);
+        MapWindowPoints(d, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        EXPECT_LE(ok.bottom, client.bottom) << "the dialog holds its buttons";
     });
     PlatScriptClick(1914);
     look([&](HWND d) { EXPECT_EQ(text(d, 1914), u"Show Settings"); });

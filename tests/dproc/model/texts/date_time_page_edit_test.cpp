@@ -260,6 +260,73 @@ TEST(StampColourSwatch, CodesOfBothListsMapToTheirColours)
         EXPECT_EQ(StampColourSwatchId(c.numbering, c.code), c.swatch) << c.numbering << " " << c.code;
 }
 
+namespace {
+
+// Whether the picture holds a solid 14 by 14 block of the colour: the inside of a swatch, which no
+// letter of the row's name makes.
+bool has_tile(HDC dc, int w, int h, COLORREF c)
+{
+    for (int y = 0; y + 14 <= h; ++y)
+        for (int x = 0; x + 14 <= w; ++x) {
+            bool solid = true;
+            for (int dy = 0; solid && dy < 14; ++dy)
+                for (int dx = 0; solid && dx < 14; ++dx) solid = GetPixel(dc, x + dx, y + dy) == c;
+            if (solid) return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(DateTimePageEdit, ColourRowsShowATileOfTheirColour)
+{
+    use_variant(3);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, 120, 20);
+    SelectObject(dc, bmp);
+    // The date's colour codes 1 to 7 and the numbering's 0 to 6, each with the colour its name says.
+    struct Case {
+        int id;
+        LONG code;
+        COLORREF colour;
+    } const kCases[] = {
+        {2064, 1, RGB(0, 0, 0)},   {2064, 2, RGB(255, 0, 0)},   {2064, 3, RGB(0, 255, 0)}, {2064, 4, RGB(0, 0, 255)},
+        {2064, 5, RGB(255, 255, 0)}, {2064, 6, RGB(255, 0, 255)}, {2064, 7, RGB(0, 255, 255)},
+        {2610, 2, RGB(0, 0, 255)}, {2610, 3, RGB(0, 255, 0)},
+    };
+    on_dialog();
+    look([&](HWND d) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::to_string(c.id) + " code " + std::to_string(c.code));
+            int item = -1;
+            for (int i = 0, n = int(SendDlgItemMessageW(d, c.id, CB_GETCOUNT, 0, 0)); i < n && item < 0; ++i) {
+                const auto* row = reinterpret_cast<const OptionItem*>(SendDlgItemMessageW(d, c.id, CB_GETITEMDATA, WPARAM(i), 0));
+                if (row && row->value == c.code && !row->mark) item = i;
+            }
+            ASSERT_GE(item, 0);
+            RECT all{0, 0, 120, 20};
+            FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+            DRAWITEMSTRUCT di{};
+            di.CtlType = ODT_COMBOBOX;
+            di.CtlID = UINT(c.id);
+            di.itemID = UINT(item);
+            di.itemAction = ODA_DRAWENTIRE;
+            di.hwndItem = GetDlgItem(d, c.id);
+            di.hDC = dc;
+            di.rcItem = all;
+            di.itemData = ULONG_PTR(SendDlgItemMessageW(d, c.id, CB_GETITEMDATA, WPARAM(item), 0));
+            SendMessageW(d, WM_DRAWITEM, WPARAM(c.id), LPARAM(&di));
+            EXPECT_TRUE(has_tile(dc, 120, 20, c.colour));
+        }
+    });
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(run(), IDCANCEL);
+    DeleteDC(dc);
+    DeleteObject(bmp);
+    ReleaseDC(nullptr, screen);
+}
+
 TEST_F(DateTimePageEdit, PositionItemsDrawTheirStripRowAndMarkedColourRowsTheWarningIcon)
 {
     use_variant(3);

@@ -28,6 +28,8 @@
 #include "dproc/model/options/header_footer_presets.h"
 #include "dproc/model/watermarks/factory_watermarks.h"
 #include "plat/commctrl.h"
+#include "plat/gdi_draw.h"
+#include "plat/picture.h"
 #include "plat/uiscript.h"
 #include "dproc/doc_page_fixture.h"
 #include "dproc/sheet_page_fixture.h"
@@ -465,7 +467,28 @@ TEST_F(OverlayPage, TheSwitchComboNamesTheModelsChoices)
     EXPECT_EQ(got, want);
 }
 
-TEST_F(OverlayPage, TheDevicesHeaderFooterNamesShowInThePresetCombo)
+namespace {
+
+// What the page draws for the header/footer combo's items: the record of the item's DC, caught
+// on its way through the page.
+std::string g_hfDrawn;
+WNDPROC g_pfnHfPage;
+LRESULT CALLBACK hf_drawing_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    const auto* p = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+    if (msg != WM_DRAWITEM || !p || p->CtlID != 2116) return CallWindowProcW(g_pfnHfPage, h, msg, wp, lp);
+    PlatRecordDcCalls(p->hDC, TRUE);
+    const LRESULT r = CallWindowProcW(g_pfnHfPage, h, msg, wp, lp);
+    char buf[4096] = {};
+    PlatGetDcCalls(p->hDC, buf, sizeof buf);
+    PlatRecordDcCalls(p->hDC, FALSE);
+    g_hfDrawn += buf;
+    return r;
+}
+
+}  // namespace
+
+TEST_F(OverlayPage, TheDevicesHeaderFooterNamesShowInThePresetComboAndItsRegisteredOnesStarred)
 {
     pUiDeviceModel->bHeaderFooterNumberHF = 1;
     std::vector<BYTE> hf(kTrlsSizeofHeaderFooter, 0);
@@ -494,6 +517,21 @@ TEST_F(OverlayPage, TheDevicesHeaderFooterNamesShowInThePresetCombo)
             std::memcpy(name, row + kHeaderFooterPresetNameAt, sizeof name - 2);
             items.push_back({name, row[kHeaderFooterPresetMarkAt]});
         }
+        // The combo of the sample's template is drawn by the page, so a registered preset shows its star.
+        g_hfDrawn.clear();
+        g_pfnHfPage = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(page, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&hf_drawing_proc)));
+        SendMessageW(c, CB_SETCURSEL, 0, 0);
+        HDC screen = GetDC(nullptr);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bmp = CreateCompatibleBitmap(screen, 300, 40);
+        HGDIOBJ old = SelectObject(dc, bmp);
+        PlatPaintWindowPicture(c, dc);
+        SelectObject(dc, old);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screen);
+        SetWindowLongPtrW(page, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_pfnHfPage));
     });
     work().pHeaderFooterList = nullptr;
     work().cbHeaderFooterList = 0;
@@ -504,6 +542,7 @@ TEST_F(OverlayPage, TheDevicesHeaderFooterNamesShowInThePresetCombo)
     EXPECT_EQ(+items[0].mark, 1);
     EXPECT_EQ(items[1].name, std::u16string(second.szName)) << "a preset the device does not use keeps its name";
     EXPECT_EQ(+items[1].mark, 0);
+    EXPECT_NE(g_hfDrawn.find("\"*Company\""), std::string::npos) << g_hfDrawn;
 }
 
 // ---- the enable rules and Default -------------------------------------------------------------

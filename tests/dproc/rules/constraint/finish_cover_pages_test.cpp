@@ -346,6 +346,18 @@ TEST_F(FinishOrCoverPage, UntickingWithACountOutsideItsRangePutsTheDefaultCountB
 
 // The engine asks before a double staple on the left, which would switch punching off; the answer No
 // refuses the change (a rule of the test's own, so the sample's rules need not ask about staples).
+TEST_F(CoverPage, TheRangeLabelsShowTheModelsRanges)
+{
+    pUiDeviceModel->bPICover_InsertPage = 1;
+    pUiDeviceModel->bFBCover_InsertPage = 1;
+    std::map<int, std::u16string> labels;
+    on_page([&](HWND page, PageContext) {
+        for (int id : {3802, 3806, 2292, 2296}) labels[id] = text_of(page, id);
+    });
+    // The sample's four counts run from 1 to 99.
+    for (int id : {3802, 3806, 2292, 2296}) EXPECT_EQ(labels[id], u"[1...99]") << id;
+}
+
 class FinishPageRefusing : public ruletest::OwnRules<FinishPage> {
 protected:
     void SetUp() override
