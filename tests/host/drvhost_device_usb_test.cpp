@@ -22,6 +22,12 @@ TEST_F(DrvhostDeviceUsb, SampleStatusScriptAndAddresses) {
                              "OpZFoldUnit          DisOpZFoldUnit",
                              "InTrayLCT     size 8half11, feed MediaTypeList_Landscape, type Thick2_2nd"})
         EXPECT_NE(r.out.find(says), std::string::npos) << says << "\n" << r.out;
+    // Into a file, with a driver folder whose VARNEL_D the command unloads before it exits: all of it there.
+    const std::string saved = state_.dir() + "/usb.txt";
+    r = drvhosttest::drvhost("device usb UsbP --driver-dir " BIDI_STANDINS_DIR " > '" + saved + "'");
+    const std::string file = testsupport::read_whole_file(saved);
+    EXPECT_EQ(r.rc, 0) << file;
+    EXPECT_NE(file.find("OpPunchKit           OpPunchKit2"), std::string::npos) << file;
 
     r = drvhosttest::drvhost("device address UsbP");
     EXPECT_EQ(r.rc, 1) << r.out;

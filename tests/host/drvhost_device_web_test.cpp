@@ -2,6 +2,7 @@
 // stand-in device web service answers as the sample device; the print key is stored, never shown.
 #include "drvhost_run.h"
 
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,22 @@ TEST_F(DrvhostDeviceWeb, SampleDeviceThroughThePrintStartExports) {
                              "account track: AccountPassword", "print key stored: yes"})
         EXPECT_NE(r.out.find(says), std::string::npos) << says << "\n" << r.out;
     EXPECT_EQ(r.out.find("Sample-Print-Key"), std::string::npos) << "the key is never printed";
+}
+
+// The printer sheet opened on the stand-in device, with the sample's wait for a sleeping printer on: the
+// sheet's start reaches the web service and takes the device's authentication (by the machine) as the model's
+// choice, and OK stores it.
+TEST_F(DrvhostDeviceWeb, PrinterSheetTakesTheDevicesAuthentication) {
+    unsetenv("VARNEL_O_SCRIPT");
+    ASSERT_EQ(drvhosttest::drvhost("install --name Web --driver-dir " BIDI_STANDINS_DIR " --ip 127.0.0.1").rc, 0);
+    const std::string ok = state_.dir() + "/ok.txt", settings = state_.dir() + "/web.ini";
+    std::ofstream(ok) << "ok\n";
+    auto r = drvhosttest::drvhost("properties Web --sheet printer --page configure --script '" + ok + "'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    r = drvhosttest::drvhost("settings export Web '" + settings + "'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    const std::string stored = testsupport::read_whole_file(settings);
+    EXPECT_NE(stored.find("Option3=3"), std::string::npos) << stored;
 }
 
 TEST_F(DrvhostDeviceWeb, FailuresSayWhy) {

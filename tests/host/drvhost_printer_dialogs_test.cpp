@@ -90,4 +90,27 @@ TEST_F(DrvhostPrinterDialogs, TheCommunityIsShownOnlyAsCipherBytes)
     EXPECT_TRUE(Has(r, "-> (deleted)\n")) << r.out;
 }
 
+// With secure print forced, a job asks for its ID and password when it starts: an empty ID is refused (the
+// printer could never release the job), so the prompt stays open; the ID typed then goes out with the job.
+TEST_F(DrvhostPrinterDialogs, TheSecurePrintPromptRefusesAnEmptyId)
+{
+    const std::string prn = state_.dir() + "/secure.prn";
+    ASSERT_EQ(drvhost("install --name S --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" + prn + "'").rc, 0);
+    Result r = drvhost("properties S --sheet printer --dialog SecurePrintSettingDlgProc --script '" +
+                       script("fix.txt", "click 2583\nok\n") + "'");
+    ASSERT_TRUE(Has(r, "device: FixSecurePrint: 0 -> 1\n")) << r.out;
+    const std::string doc = "'" VARNEL_SOURCE_DIR "/samples/print/minimal.txt'";
+    const std::string prompt = "dialog Varnel PCL XL User Setting\ntype 2027 5678\nok\n";
+
+    r = drvhost("print S " + doc + " --script '" + script("empty.txt", prompt) + "'");
+    EXPECT_EQ(r.rc, 1) << r.out;
+    EXPECT_TRUE(Has(r, "An entry is missing or not valid.")) << r.out;
+    EXPECT_TRUE(Has(r, "ok: 'Varnel PCL XL User Setting' stayed open")) << r.out;
+    EXPECT_EQ(testsupport::read_whole_file(prn).find("SECUREJOBID"), std::string::npos);
+
+    r = drvhost("print S " + doc + " --script '" + script("id.txt", prompt + "type 1424 1234\nok\n") + "'");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(testsupport::read_whole_file(prn).find("@PJL SET SECUREJOBID = \"1234\""), std::string::npos);
+}
+
 }  // namespace

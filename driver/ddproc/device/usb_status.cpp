@@ -19,14 +19,15 @@ constexpr char kOwnerOnly[] = "D:P(A;OICI;FA;;;OW)";
 constexpr DWORD kMaxSectionText = 64u << 20;
 
 // Names of status files whose answer had not come when their call gave up; a later answer is deleted at
-// the next call.
+// the next call. They live and die with the library (no thread of ours outlives a call): held on the heap,
+// they would be lost, not freed, when the host unloads it.
 std::mutex& unanswered_lock() {
-    static auto* m = new std::mutex;
-    return *m;
+    static std::mutex m;
+    return m;
 }
 std::vector<std::string>& unanswered() {
-    static auto* v = new std::vector<std::string>;
-    return *v;
+    static std::vector<std::string> v;
+    return v;
 }
 
 void delete_late_answers() {

@@ -298,8 +298,19 @@ DWORD AcquireDevOptionsDProc(const AcquireRequest& req, DevOption* pDevOption, B
                                      cOptions ? options.data() : nullptr, cTrays, cTrays ? trays.data() : nullptr,
                                      req.pszCommunity, req.pWait))
             return finish(ACQ_NO_ANSWER);
-        if (!done)
+        if (!done) {
+            // With the resend switch on, VARNEL_D only wakes the printer and asks for nothing, so done is
+            // always 0: the printer answered, and there are no answers to apply (empty tray rows would
+            // store unknown sizes). The caller's next call, without the wait record, brings them.
+            if (req.pWait && req.pWait->bEnabled) {
+                if (pbOptionsChanged)
+                    *pbOptionsChanged = FALSE;
+                if (pbTraysChanged)
+                    *pbTraysChanged = FALSE;
+                return finish(ACQ_OK);
+            }
             return finish(ACQ_NOT_DONE);
+        }
     }
 
     ApplyOptionAnswers(options.data(), cOptions, pWork, &bOptionsChanged);

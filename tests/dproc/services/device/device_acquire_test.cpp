@@ -408,6 +408,20 @@ TEST_F(AcquireTest, SleepingPrinterWaitsThroughTheWaitDialog)
     EXPECT_EQ(AcquireDevOptionsDProc(r, &dev_, nullptr, nullptr), DWORD(ACQ_NO_ANSWER));
     EXPECT_EQ(params.dwResult, 16u);
     EXPECT_EQ(script_->nMib2Calls, 1u);
+    // Woken: with the switch on the waited call only wakes the printer and reports nothing done; that is
+    // no failure, and the empty answers are not applied. With the switch off it is an unfinished query.
+    wait.dwCancelled.store(0);
+    script_->nMib2Failures = 0;
+    script_->bMib2Done = FALSE;
+    answer_tray("Tray1");
+    const DevOption before = dev_;
+    BOOL oc = 7, tc = 7;
+    EXPECT_EQ(AcquireDevOptionsDProc(r, &dev_, &oc, &tc), DWORD(ACQ_OK));
+    EXPECT_EQ(std::memcmp(&before, &dev_, sizeof dev_), 0);
+    EXPECT_EQ(oc, FALSE);
+    EXPECT_EQ(tc, FALSE);
+    params.bEnabled = FALSE;
+    EXPECT_EQ(AcquireDevOptionsDProc(r, &dev_, &oc, &tc), DWORD(ACQ_NOT_DONE));
     TermWaitDialog(&wait);
 }
 
