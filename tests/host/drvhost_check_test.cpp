@@ -3,6 +3,7 @@
 #include "drvhost_run.h"
 #include "support/fresh_state.h"
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -164,6 +165,56 @@ TEST_F(DrvhostCheck, StopIconsAndStoredPerPageLists)
         r = drvhost(bad);
         EXPECT_EQ(r.rc, 2) << bad;
         EXPECT_NE(r.out.find("usage: drvhost check"), std::string::npos) << bad << "\n" << r.out;
+    }
+}
+
+// A machine with an envelope fusing unit among its options (the envelopefusing variant): an envelope job
+// printed normally is refused while the unit is not installed; once it is installed, envelopes print
+// one-sided and a normal job on other paper is refused. Each refusal names why, and nothing reaches the port.
+TEST_F(DrvhostCheck, EnvelopesTheMachineCannotFuseAreRefused)
+{
+    const std::string prn = state_.dir() + "/job.prn", doc = state_.dir() + "/doc.txt";
+    ASSERT_EQ(drvhost("install --name E --driver-dir '" VARNEL_DRIVER_DIR "/../driver-variants/envelopefusing' "
+                      "--port 'file:" + prn + "'").rc, 0);
+    std::ofstream(doc) << "document \"Envelope\"\npage\nrect 20 20 60 40\n";
+    const char* const kUnfused = "unless the envelope fusing unit is installed";
+    const char* const kFused = "The envelope fusing unit is installed";
+    const struct {
+        bool unit;
+        const char* sets;
+        const char* refusal;   // none: printed
+    } cases[] = {
+        {false, "--set mediatype=270", kUnfused},
+        {false, "--set mediatype=1", nullptr},
+        {true, "--set mediatype=270", nullptr},
+        {true, "--set mediatype=270 --set duplex=2", kFused},
+        {true, "--set mediatype=1", kFused},
+    };
+    bool installed = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.unit ? "unit, " : "no unit, ") + c.sets);
+        if (c.unit && !installed) {
+            // The unit is the sixth of the machine's options, set through the settings file.
+            const std::string file = state_.dir() + "/settings.ini";
+            ASSERT_EQ(drvhost("settings export E '" + file + "'").rc, 0);
+            std::string text = testsupport::read_whole_file(file);
+            const size_t at = text.find("\nOption6=0");
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, 10, "\nOption6=1");
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+            ASSERT_EQ(drvhost("settings import E '" + file + "'").rc, 0);
+            installed = true;
+        }
+        std::remove(prn.c_str());
+        const Result r = drvhost("print E '" + doc + "' " + c.sets);
+        if (c.refusal) {
+            EXPECT_EQ(r.rc, 1) << r.out;
+            EXPECT_NE(r.out.find(c.refusal), std::string::npos) << r.out;
+            EXPECT_TRUE(testsupport::read_whole_file(prn).empty());
+        } else {
+            EXPECT_EQ(r.rc, 0) << r.out;
+            EXPECT_NE(testsupport::read_whole_file(prn).find("MEDIATYPE"), std::string::npos);
+        }
     }
 }
 
