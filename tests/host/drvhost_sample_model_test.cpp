@@ -191,6 +191,37 @@ TEST_F(SampleModel, TheLetterTabSheetsStripIsAtTheRightEdgeInsideThePaper) {
     EXPECT_TRUE(textX > from && textX < 5100 && textY > 0 && textY < 6600) << textX << ", " << textY << "\n" << shown;
 }
 
+// The sample's per-page rule on columns the Per Page Setting dialog offers: a page fed from the bypass tray keeps
+// no staple of its own. The stored entry conflicts; changed again and selected again it is asked about: Yes takes
+// the job's staple, No keeps the entry as it is, still in conflict, and empties its page text.
+TEST_F(SampleModel, AStapledBypassPageIsAskedAboutWhenSelectedAgain) {
+    const std::string add = Write("add.txt", "click 1102\ntype 1614 2\nselect 1609 2\nselect 1610 3\nselect 1609 5\n"
+                                             "select 1610 1\nclick 1102\ntype 1614 4\nok\n");
+    const struct {
+        const char* queue;
+        int answer;
+        const char* after;
+    } kCases[] = {{"Yes", 6, "per-page: 0 of 2 entries conflict"}, {"No", 7, "per-page: 1 of 2 entries conflict"}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.queue);
+        Result r = drvhost(std::string("install --name ") + c.queue + " --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" +
+                           prn_ + "'");
+        ASSERT_EQ(r.rc, 0) << r.out;
+        r = drvhost(std::string("properties ") + c.queue + " --dialog PerPageSettingDlgProc --script '" + add + "'");
+        ASSERT_EQ(r.rc, 0) << r.out;
+        r = drvhost(std::string("check ") + c.queue + " --perpage");
+        EXPECT_NE(r.out.find("entry 1 (pages 2): conflicts\n  staple 261 -> 255\nper-page: 1 of 2 entries conflict"),
+                  std::string::npos) << r.out;
+        const std::string again = Write("again.txt", "select 1539 1\nselect 1609 0\nselect 1610 1\nselect 1539 0\n"
+                                                     "select 1539 1\nanswer " + std::to_string(c.answer) + "\nok\n");
+        r = drvhost(std::string("properties ") + c.queue + " --dialog PerPageSettingDlgProc --script '" + again + "'");
+        ASSERT_EQ(r.rc, 0) << r.out;
+        EXPECT_NE(r.out.find("box " + std::to_string(c.answer) + " 'Change settings'"), std::string::npos) << r.out;
+        r = drvhost(std::string("check ") + c.queue + " --perpage");
+        EXPECT_NE(r.out.find(c.after), std::string::npos) << r.out;
+    }
+}
+
 // On a model whose printer interface draws the tab texts at the page boundaries (the tabpaper1 variant), a page on
 // tab paper with a caption, as the Per Page Setting dialog adds it: the caption is recorded once, at the end of that
 // page, and its tab sheet follows that page; spliced into the sheet, the caption starts inside the blanked strip.
