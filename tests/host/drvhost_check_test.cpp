@@ -238,6 +238,42 @@ TEST_F(DrvhostCheck, PositionsAndOfferedControls)
         EXPECT_EQ(drvhost(std::string("check 'Varnel Sample' ") + bad).rc, 2) << bad;
 }
 
+// A machine that binds on three edges with the family's staple and punch positions (the bindingedges variant):
+// each binding edge marks the positions that do not fit it, and only those.
+TEST_F(DrvhostCheck, PositionsThatDoNotFitTheBindingEdgeAreMarked)
+{
+    ASSERT_EQ(drvhost("install --name B --driver-dir '" VARNEL_DRIVER_DIR "/../driver-variants/bindingedges' --port 'file:" +
+                      state_.dir() + "/job.prn'").rc, 0);
+    const struct {
+        int edge;
+        std::vector<std::string> marked, fit;
+    } kCases[] = {
+        {15, {"OneStapleRightTop", "TwoStaplesRight", "TwoStaplesTop", "TwoHolesRight", "TwoHolesTop"},
+         {"OneStapleLeftTop", "TwoStaplesLeft", "TwoHolesLeft"}},
+        {16, {"OneStapleLeftTop", "TwoStaplesLeft", "TwoStaplesTop", "TwoHolesLeft", "TwoHolesTop"},
+         {"OneStapleRightTop", "TwoStaplesRight", "TwoHolesRight"}},
+        {17, {"TwoStaplesLeft", "TwoStaplesRight", "TwoHolesLeft", "TwoHolesRight"},
+         {"OneStapleLeftTop", "OneStapleRightTop", "TwoStaplesTop", "TwoHolesTop"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.edge);
+        const Result r = drvhost("check B --set nBinding=" + std::to_string(c.edge) + " --set bStaple=1 --positions");
+        EXPECT_EQ(r.rc, 0) << r.out;
+        EXPECT_EQ(r.out.find("four edges"), std::string::npos) << r.out;
+        for (const std::string& key : c.marked) {
+            const size_t at = r.out.find("  " + key + " ");
+            ASSERT_NE(at, std::string::npos) << key << "\n" << r.out;
+            EXPECT_NE(r.out.substr(at, r.out.find('\n', at) - at).find("marked: does not fit the binding edge"),
+                      std::string::npos) << key << "\n" << r.out;
+        }
+        for (const std::string& key : c.fit) {
+            const size_t at = r.out.find("  " + key + " ");
+            ASSERT_NE(at, std::string::npos) << key << "\n" << r.out;
+            EXPECT_NE(r.out.substr(at, r.out.find('\n', at) - at).find("fits"), std::string::npos) << key << "\n" << r.out;
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
