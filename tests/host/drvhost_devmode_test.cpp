@@ -54,7 +54,13 @@ TEST_F(DrvhostDevmode, ADriverApiModelCopiesItsCompanionFiles) {
         r.rc = testsupport::run_command("cd '" + root.string() + "' && " VARNEL_BIN_DIR "/drvhost " + args + " 2>&1", &r.out);
         return r;
     };
-    Result r = in_root("install --name A --driver-dir '" + variant + "' --port 'file:" + state_.dir() + "/a.prn'");
+    // The sample model has no driver API: nothing is copied and the printer names no procedures.
+    Result r = in_root("install --name S --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" + state_.dir() + "/s.prn'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    EXPECT_TRUE(fs::is_empty(windows / "system32"));
+    EXPECT_NE(in_root("data get S DriverAPI_DDAProc").rc, 0);
+
+    r = in_root("install --name A --driver-dir '" + variant + "' --port 'file:" + state_.dir() + "/a.prn'");
     ASSERT_EQ(r.rc, 0) << r.out;
     const struct { const char* copy; const char* from; } files[] = {
         {"system32/VRNDrvAPIIF.DLL", "VRNDrvAPIIF.DLL"},
@@ -76,13 +82,6 @@ TEST_F(DrvhostDevmode, ADriverApiModelCopiesItsCompanionFiles) {
     EXPECT_EQ(r.rc, 0) << r.out;
     EXPECT_EQ(testsupport::read_whole_file(later.string()), "a later driver's file");
     EXPECT_EQ(testsupport::read_whole_file(again.string()), testsupport::read_whole_file(variant + "/VRNDrvAPIIF.DLL"));
-
-    // The sample model has no driver API: nothing is copied and the printer names no procedures.
-    fs::remove_all(windows);
-    for (const char* sub : {"system32", "SysWOW64"}) fs::create_directories(windows / sub);
-    ASSERT_EQ(in_root("install --name S --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" + state_.dir() + "/s.prn'").rc, 0);
-    EXPECT_FALSE(fs::exists(windows / "system32" / "VRNDrvAPIIF.DLL"));
-    EXPECT_NE(in_root("data get S DriverAPI_DDAProc").rc, 0);
 }
 
 TEST_F(DrvhostDevmode, TheQueuesDevmodeAndAConversion) {
