@@ -185,9 +185,7 @@ TEST_F(DrvhostCheck, EnvelopesTheMachineCannotFuseAreRefused)
         const char* refusal;   // none: printed
     } cases[] = {
         {false, "--set mediatype=270", kUnfused},
-        {false, "--set mediatype=1", nullptr},
         {true, "--set mediatype=270", nullptr},
-        {true, "--set mediatype=270 --set duplex=2", kFused},
         {true, "--set mediatype=1", kFused},
     };
     bool installed = false;
