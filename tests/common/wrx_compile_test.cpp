@@ -189,7 +189,7 @@ TEST(WrxCompile, OverridesReplaceAndAddPairs)
         const char* reason;
     } bad[] = {
         {"section Other pairs\n  A = B\n", "v.wrxs:1: the model has no pairs section 'Other'"},
-        {"section FeatureSetting option\n  A name=\"a\"\n", "v.wrxs:1: an override holds pairs and entries sections only"},
+        {"section FeatureSetting option\n  A name=\"a\"\n", "v.wrxs:1: an override holds pairs and entries sections only, or sections marked whole=yes"},
         {"section FeatureSetting entries\n  A text=\"a\"\n", "v.wrxs:1: the model has no entries section 'FeatureSetting'"},
         {"section FeatureSetting pairs\n  A = " + std::string(32, 'x') + "\n", "v.wrxs:2: pair value longer"},
     };
@@ -229,6 +229,43 @@ TEST(WrxCompile, OverridesReplaceEntryTexts)
         EXPECT_FALSE(wrxc::Compile({{"m.wrxs", model("W")}}, options, &overridden, &error)) << c.variant;
         EXPECT_EQ(error.rfind(c.reason, 0), 0u) << error;
     }
+}
+
+// A variant's section marked whole=yes takes the place of the model's section of its name, rows, flags and
+// default, or is added after the model's sections: the file is the one a model written so would make. The
+// mark belongs to variants only, and a whole section may not change a section's kind.
+TEST(WrxCompile, OverridesWithWholeSections)
+{
+    const std::string pairs = "section FeatureSetting pairs\n  A = B\n";
+    const std::string staple = "section Staple option flags=0x100 default=Off\n  Off name=\"Off\" value=0\n";
+    wrxc::Options options;
+    options.overrides = {{"v.wrxs", "section Staple option default=Two whole=yes\n  One name=\"1\" value=1\n"
+                                    "  Two name=\"2\" value=2\nsection OpUnit entries whole=yes\n  On text=\"On\"\n"}};
+    Bytes overridden, plain;
+    std::string error;
+    ASSERT_TRUE(wrxc::Compile({{"m.wrxs", pairs + staple}}, options, &overridden, &error)) << error;
+    ASSERT_TRUE(wrxc::Compile({{"m.wrxs", pairs + "section Staple option default=Two\n  One name=\"1\" value=1\n"
+                                          "  Two name=\"2\" value=2\nsection OpUnit entries\n  On text=\"On\"\n"}},
+                              {}, &plain, &error)) << error;
+    EXPECT_EQ(overridden, plain);
+
+    const struct {
+        std::string variant;
+        const char* reason;
+    } bad[] = {
+        {"section Staple entries whole=yes\n  Off text=\"Off\"\n", "v.wrxs:1: the model's section 'Staple' is of kind option"},
+        {"section Staple option whole=no\n  Off name=\"Off\" value=0\n", "v.wrxs:1: whole= takes yes"},
+        {"section Staple option whole=yes\n  Off name=\"Off\" value=0\n  Off name=\"Off\" value=1\n",
+         "v.wrxs:3: key 'Off' already given"},
+    };
+    for (const auto& c : bad) {
+        options.overrides = {{"v.wrxs", c.variant}};
+        EXPECT_FALSE(wrxc::Compile({{"m.wrxs", pairs + staple}}, options, &overridden, &error)) << c.variant;
+        EXPECT_EQ(error.rfind(c.reason, 0), 0u) << error;
+    }
+    EXPECT_FALSE(wrxc::Compile({{"m.wrxs", pairs + "section OpUnit entries whole=yes\n  On text=\"On\"\n"}}, {}, &plain,
+                               &error));
+    EXPECT_EQ(error, "m.wrxs:3: attribute 'whole' does not apply to a entries section");
 }
 
 // The driver reads at most 20 factory watermarks, the no-watermark entry taking no row: the compiler

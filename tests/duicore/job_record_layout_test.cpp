@@ -18,6 +18,7 @@ static_assert(kRecordDevOptionAt + kDevOptionBytes <= kJobRecordSize);
 static_assert(kRecordOemDevAt + sizeof(OEMDEV) <= kRecordDevOptionAt);
 // The print-time steps' fields.
 static_assert(kRecordPagesAt == offsetof(XlPDEV, nPagesDoc));
+static_assert(kRecordSheetSideAt == offsetof(XlPDEV, sideValues) + 16);
 static_assert(kRecordPageWidthAt == offsetof(XlPDEV, cxPagePixels) && kRecordPageHeightAt == offsetof(XlPDEV, cyPagePixels));
 static_assert(kRecordSegmentsAt >= offsetof(XlPDEV, segments) &&
               kRecordSegmentsAt + sizeof(LONG) <= offsetof(XlPDEV, segments) + sizeof(XlPDEV::segments));

@@ -3,6 +3,7 @@
 #include "drvhost_run.h"
 #include "support/fresh_state.h"
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -167,6 +168,54 @@ TEST_F(DrvhostCheck, StopIconsAndStoredPerPageLists)
     }
 }
 
+// A machine with an envelope fusing unit among its options (the envelopefusing variant): an envelope job
+// printed normally is refused while the unit is not installed; once it is installed, envelopes print
+// one-sided and a normal job on other paper is refused. Each refusal names why, and nothing reaches the port.
+TEST_F(DrvhostCheck, EnvelopesTheMachineCannotFuseAreRefused)
+{
+    const std::string prn = state_.dir() + "/job.prn", doc = state_.dir() + "/doc.txt";
+    ASSERT_EQ(drvhost("install --name E --driver-dir '" VARNEL_DRIVER_DIR "/../driver-variants/envelopefusing' "
+                      "--port 'file:" + prn + "'").rc, 0);
+    std::ofstream(doc) << "document \"Envelope\"\npage\nrect 20 20 60 40\n";
+    const char* const kUnfused = "unless the envelope fusing unit is installed";
+    const char* const kFused = "The envelope fusing unit is installed";
+    const struct {
+        bool unit;
+        const char* sets;
+        const char* refusal;   // none: printed
+    } cases[] = {
+        {false, "--set mediatype=270", kUnfused},
+        {true, "--set mediatype=270", nullptr},
+        {true, "--set mediatype=1", kFused},
+    };
+    bool installed = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.unit ? "unit, " : "no unit, ") + c.sets);
+        if (c.unit && !installed) {
+            // The unit is the sixth of the machine's options, set through the settings file.
+            const std::string file = state_.dir() + "/settings.ini";
+            ASSERT_EQ(drvhost("settings export E '" + file + "'").rc, 0);
+            std::string text = testsupport::read_whole_file(file);
+            const size_t at = text.find("\nOption6=0");
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, 10, "\nOption6=1");
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+            ASSERT_EQ(drvhost("settings import E '" + file + "'").rc, 0);
+            installed = true;
+        }
+        std::remove(prn.c_str());
+        const Result r = drvhost("print E '" + doc + "' " + c.sets);
+        if (c.refusal) {
+            EXPECT_EQ(r.rc, 1) << r.out;
+            EXPECT_NE(r.out.find(c.refusal), std::string::npos) << r.out;
+            EXPECT_TRUE(testsupport::read_whole_file(prn).empty());
+        } else {
+            EXPECT_EQ(r.rc, 0) << r.out;
+            EXPECT_NE(testsupport::read_whole_file(prn).find("MEDIATYPE"), std::string::npos);
+        }
+    }
+}
+
 // What the settings pages would offer: the staple and punch positions (the sample binds on four
 // edges, so none is ruled out) and which controls the sample model offers.
 TEST_F(DrvhostCheck, PositionsAndOfferedControls)
@@ -185,6 +234,42 @@ TEST_F(DrvhostCheck, PositionsAndOfferedControls)
 
     for (const char* bad : {"--offered", "--offered 12x", "--offered 0"})
         EXPECT_EQ(drvhost(std::string("check 'Varnel Sample' ") + bad).rc, 2) << bad;
+}
+
+// A machine that binds on three edges with the family's staple and punch positions (the bindingedges variant):
+// each binding edge marks the positions that do not fit it, and only those.
+TEST_F(DrvhostCheck, PositionsThatDoNotFitTheBindingEdgeAreMarked)
+{
+    ASSERT_EQ(drvhost("install --name B --driver-dir '" VARNEL_DRIVER_DIR "/../driver-variants/bindingedges' --port 'file:" +
+                      state_.dir() + "/job.prn'").rc, 0);
+    const struct {
+        int edge;
+        std::vector<std::string> marked, fit;
+    } kCases[] = {
+        {15, {"OneStapleRightTop", "TwoStaplesRight", "TwoStaplesTop", "TwoHolesRight", "TwoHolesTop"},
+         {"OneStapleLeftTop", "TwoStaplesLeft", "TwoHolesLeft"}},
+        {16, {"OneStapleLeftTop", "TwoStaplesLeft", "TwoStaplesTop", "TwoHolesLeft", "TwoHolesTop"},
+         {"OneStapleRightTop", "TwoStaplesRight", "TwoHolesRight"}},
+        {17, {"TwoStaplesLeft", "TwoStaplesRight", "TwoHolesLeft", "TwoHolesRight"},
+         {"OneStapleLeftTop", "OneStapleRightTop", "TwoStaplesTop", "TwoHolesTop"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.edge);
+        const Result r = drvhost("check B --set nBinding=" + std::to_string(c.edge) + " --set bStaple=1 --positions");
+        EXPECT_EQ(r.rc, 0) << r.out;
+        EXPECT_EQ(r.out.find("four edges"), std::string::npos) << r.out;
+        for (const std::string& key : c.marked) {
+            const size_t at = r.out.find("  " + key + " ");
+            ASSERT_NE(at, std::string::npos) << key << "\n" << r.out;
+            EXPECT_NE(r.out.substr(at, r.out.find('\n', at) - at).find("marked: does not fit the binding edge"),
+                      std::string::npos) << key << "\n" << r.out;
+        }
+        for (const std::string& key : c.fit) {
+            const size_t at = r.out.find("  " + key + " ");
+            ASSERT_NE(at, std::string::npos) << key << "\n" << r.out;
+            EXPECT_NE(r.out.substr(at, r.out.find('\n', at) - at).find("fits"), std::string::npos) << key << "\n" << r.out;
+        }
+    }
 }
 
 }  // namespace

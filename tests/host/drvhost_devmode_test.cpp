@@ -1,11 +1,14 @@
 // drvhost event and devmode, run as a user runs them: a queue's set-up, its address from a TCP port, and its
 // DEVMODE or an application's DEVMODE converted by the queue's configuration library.
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "drvhost_run.h"
+#include "support/fresh_state.h"
 
 namespace {
 
@@ -36,6 +39,49 @@ TEST_F(DrvhostDevmode, InstallStoresTheAddressAndEventsRun) {
         EXPECT_EQ(r.rc, c.rc) << c.args << "\n" << r.out;
         EXPECT_TRUE(Has(r, c.text)) << c.args << "\n" << r.out;
     }
+}
+
+// A model with the maker's driver API: installing its queue copies the companion files of the driver folder
+// into the system's folders (the platform's C:\Windows, under the folder drvhost runs in) and names the API's
+// procedures in the printer's data; a cache refresh copies them again, but leaves a newer file in place.
+TEST_F(DrvhostDevmode, ADriverApiModelCopiesItsCompanionFiles) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(state_.dir()) / "root", windows = root / "C:" / "Windows";
+    for (const char* sub : {"system32", "SysWOW64"}) fs::create_directories(windows / sub);
+    const std::string variant = VARNEL_DRIVER_DIR "/../driver-variants/driverapi";
+    const auto in_root = [&](const std::string& args) {
+        Result r;
+        r.rc = testsupport::run_command("cd '" + root.string() + "' && " VARNEL_BIN_DIR "/drvhost " + args + " 2>&1", &r.out);
+        return r;
+    };
+    // The sample model has no driver API: nothing is copied and the printer names no procedures.
+    Result r = in_root("install --name S --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" + state_.dir() + "/s.prn'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    EXPECT_TRUE(fs::is_empty(windows / "system32"));
+    EXPECT_NE(in_root("data get S DriverAPI_DDAProc").rc, 0);
+
+    r = in_root("install --name A --driver-dir '" + variant + "' --port 'file:" + state_.dir() + "/a.prn'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    const struct { const char* copy; const char* from; } files[] = {
+        {"system32/VRNDrvAPIIF.DLL", "VRNDrvAPIIF.DLL"},
+        {"VRNDrvAPIW64.EXE", "VRNDrvAPIW64.EXE"},
+        {"SysWOW64/VRNDrvAPIIF.DLL", "VRNDrvAPIIF32.DLL"},
+    };
+    for (const auto& f : files) {
+        const std::string source = testsupport::read_whole_file(variant + "/" + f.from);
+        ASSERT_FALSE(source.empty()) << f.from;
+        EXPECT_EQ(testsupport::read_whole_file((windows / f.copy).string()), source) << f.copy;
+    }
+    EXPECT_EQ(in_root("data get A DriverAPI_DDAProc").out, "@*Sub*(DAPIIFNM).DLL\n");
+
+    const fs::path later = windows / "VRNDrvAPIW64.EXE", again = windows / "system32" / "VRNDrvAPIIF.DLL";
+    std::ofstream(later, std::ios::binary) << "a later driver's file";
+    fs::last_write_time(later, fs::last_write_time(variant + "/VRNDrvAPIW64.EXE") + std::chrono::hours(24));
+    fs::remove(again);
+    r = in_root("event A cache-refresh");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(testsupport::read_whole_file(later.string()), "a later driver's file");
+    EXPECT_EQ(testsupport::read_whole_file(again.string()), testsupport::read_whole_file(variant + "/VRNDrvAPIIF.DLL"));
 }
 
 TEST_F(DrvhostDevmode, TheQueuesDevmodeAndAConversion) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,98 @@ TEST_F(SampleModel, TheQuestionOfAPageOnTabPaperNamesItsChange) {
             std::string("box: \"Change settings\" \"The following settings will be changed:\r\n") + c.change + "\" answered";
         EXPECT_NE(r.out.find(box), std::string::npos) << r.out;
     }
+}
+
+// The sample's per-page rule on columns the Per Page Setting dialog offers: a page fed from the bypass tray keeps
+// no staple of its own. The stored entry conflicts; changed again and selected again it is asked about: Yes takes
+// the job's staple, No keeps the entry as it is, still in conflict, and empties its page text.
+TEST_F(SampleModel, AStapledBypassPageIsAskedAboutWhenSelectedAgain) {
+    const std::string add = Write("add.txt", "click 1102\ntype 1614 2\nselect 1609 2\nselect 1610 3\nselect 1609 5\n"
+                                             "select 1610 1\nclick 1102\ntype 1614 4\nok\n");
+    const struct {
+        const char* queue;
+        int answer;
+        const char* after;
+    } kCases[] = {{"Yes", 6, "per-page: 0 of 2 entries conflict"}, {"No", 7, "per-page: 1 of 2 entries conflict"}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.queue);
+        Result r = drvhost(std::string("install --name ") + c.queue + " --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" +
+                           prn_ + "'");
+        ASSERT_EQ(r.rc, 0) << r.out;
+        r = drvhost(std::string("properties ") + c.queue + " --dialog PerPageSettingDlgProc --script '" + add + "'");
+        ASSERT_EQ(r.rc, 0) << r.out;
+        r = drvhost(std::string("check ") + c.queue + " --perpage");
+        EXPECT_NE(r.out.find("entry 1 (pages 2): conflicts\n  staple 261 -> 255\nper-page: 1 of 2 entries conflict"),
+                  std::string::npos) << r.out;
+        const std::string again = Write("again.txt", "select 1539 1\nselect 1609 0\nselect 1610 1\nselect 1539 0\n"
+                                                     "select 1539 1\nanswer " + std::to_string(c.answer) + "\nok\n");
+        r = drvhost(std::string("properties ") + c.queue + " --dialog PerPageSettingDlgProc --script '" + again + "'");
+        ASSERT_EQ(r.rc, 0) << r.out;
+        EXPECT_NE(r.out.find("box " + std::to_string(c.answer) + " 'Change settings'"), std::string::npos) << r.out;
+        r = drvhost(std::string("check ") + c.queue + " --perpage");
+        EXPECT_NE(r.out.find(c.after), std::string::npos) << r.out;
+    }
+}
+
+// On a model whose printer interface draws the tab texts at the page boundaries (the tabpaper1 variant), a page on
+// tab paper with a caption, as the Per Page Setting dialog adds it: the caption is recorded once, at the end of that
+// page, and its tab sheet follows that page; spliced into the sheet, the caption starts inside the blanked strip.
+TEST_F(SampleModel, TheInterfaceDrawsTheCaptionOnTheTabSheetAfterItsPage) {
+    const std::string prn = state_.dir() + "/tab1.prn";
+    Result r = drvhost("install --name Tab1 --driver-dir '" VARNEL_DRIVER_DIR "/../driver-variants/tabpaper1' --port 'file:" +
+                       prn + "'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    const std::string steps = "click 1102\ntype 1614 2\nselect 1609 1\nselect 1610 1\ntype 1146 Intro\nok\n";
+    r = drvhost("properties Tab1 --dialog PerPageSettingDlgProc --script '" + Write("tab.txt", steps) + "'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    const std::string doc = Write("pages.txt", "document \"Tabs\"\npage\nrect 20 20 40 30\npage\nrect 20 40 40 50\n"
+                                                 "page\nrect 20 60 40 70\n");
+    r = drvhost("print Tab1 '" + doc + "' --set oem.CoverMFP.bUsePerPageSet=1");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    std::string dump;
+    ASSERT_EQ(testsupport::run_command(kBin + "/pxldump '" + prn + "'", &dump), 0) << dump;
+    // Pages as the dump shows them: the caption's stream is begun on the second and played on the third, a sheet
+    // of its own before the document's third page.
+    std::vector<std::string> pages;
+    for (size_t at = dump.find("BeginPage"); at != std::string::npos; at = dump.find("BeginPage", at + 1))
+        pages.push_back(dump.substr(at, dump.find("EndPage", at) - at));
+    ASSERT_EQ(pages.size(), 4u) << dump;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(pages[i].find("BeginStream StreamName=\"TABPROCPOST\"") != std::string::npos, i == 1) << pages[i];
+        EXPECT_EQ(pages[i].find("ExecStream StreamName=\"TABPROCPOST\"") != std::string::npos, i == 2) << pages[i];
+        EXPECT_EQ(pages[i].find("RectanglePath") != std::string::npos, i != 2) << "the document's own pages";
+    }
+    // The stream is a PCL XL fragment of its own; played where the sheet plays it, the white box and then the caption.
+    const std::string job = testsupport::read_whole_file(prn), header = ") HP-PCL XL;2;1\n";
+    const size_t inner = job.find(header, job.find("TABPROCPOST"));
+    unsigned length = 0;
+    ASSERT_EQ(std::sscanf(dump.c_str() + dump.find("ReadStream StreamDataLength="), "ReadStream StreamDataLength=%u", &length), 1);
+    ASSERT_NE(inner, std::string::npos);
+    const std::string body = job.substr(inner + header.size(), length - header.size());
+    const std::string exec = std::string("\xc8\xc1\x0b\x00TABPROCPOST\xf8\x8b\x5e", 18);
+    const size_t played = job.rfind(exec);
+    ASSERT_NE(played, std::string::npos);
+    std::ofstream(state_.dir() + "/sheet.prn", std::ios::binary) << job.substr(0, played) + body + job.substr(played + exec.size());
+    ASSERT_EQ(testsupport::run_command(kBin + "/pxldump '" + state_.dir() + "/sheet.prn'", &dump), 0) << dump;
+    size_t at = 0;
+    for (int i = 0; i < 3; ++i) at = dump.find("BeginPage", at + 1);
+    ASSERT_NE(at, std::string::npos) << dump;
+    const std::string sheet = dump.substr(at, dump.find("EndPage", at) - at);
+    EXPECT_NE(sheet.find("Text TextData=\"Intro\""), std::string::npos) << sheet;
+    int ox = 0, oy = 0, left = 0, top = 0, right = 0, bottom = 0, boxX = 0, textX = -1;
+    for (size_t p = 0; p < sheet.size() && textX < 0;) {
+        const size_t end = std::min(sheet.find('\n', p), sheet.size());
+        const std::string line = sheet.substr(p, end - p);
+        p = end + 1;
+        int x = 0, y = 0;
+        if (std::sscanf(line.c_str(), "SetPageOrigin PageOrigin=(%d, %d)", &x, &y) == 2) ox += x, oy += y;
+        else if (std::sscanf(line.c_str(), "Rectangle BoundingBox=(%d, %d, %d, %d)", &left, &top, &right, &bottom) == 4)
+            boxX = ox;
+        else if (std::sscanf(line.c_str(), "SetCursor Point=(%d, %d)", &x, &y) == 2) textX = x + ox;
+    }
+    EXPECT_GT(textX, std::min(left, right) + boxX) << sheet;
+    EXPECT_LT(textX, std::max(left, right) + boxX) << sheet;
 }
 
 }  // namespace

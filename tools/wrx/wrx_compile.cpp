@@ -168,6 +168,7 @@ struct Section {
     std::string defaultKey;
     int32_t range[3] = {0, 0, 0};   // min, max, default
     uint32_t pairWidth = 32;
+    bool whole = false;   // a variant's section that stands for the model's section of its name whole
     std::vector<Item> pairs;
     std::vector<Record> records;
     // edititem: numbers (bounds default to none) and the class blocks {tag, bytes}.
@@ -400,6 +401,10 @@ void parse_section_line(Model& m, const std::vector<Token>& t, const Where& at, 
         } else if (s.kind == "pairs" && a.name == "width") {
             const int64_t w = parse_number(a.value.text, at, 2, 4096);
             s.pairWidth = uint32_t(w);
+        } else if (options.variant && a.name == "whole") {
+            if (a.value.text != "yes")
+                fail(at, "whole= takes yes");
+            s.whole = true;
         } else {
             fail(at, "attribute '" + a.name + "' does not apply to a " + s.kind + " section");
         }
@@ -622,16 +627,33 @@ void parse_source(Model& m, const Source& src, const Options& options)
 // A variant changes values the model already has a place for; a section or a kind that the model
 // does not have is a mistake in the variant, never a new section. Pairs replace the model's values or
 // add keys; entries replace the texts of the model's entries of their keys, an empty text standing for
-// a text the model lacks.
+// a text the model lacks. A section marked whole=yes is the exception, for a variant that needs rows
+// the model has not (other papers, media, device options): it takes the place of the model's section
+// of its name, which must then be of its kind, or is added when the model has none.
 void apply_override(Model& m, const Source& src)
 {
     Model o;
-    parse_source(o, src, Options{});
+    Options variant;
+    variant.variant = true;
+    parse_source(o, src, variant);
     if (o.form != Form::Sectioned || m.form != Form::Sectioned)
         throw Failure(src.name + ": overrides apply to sectioned files only");
     for (const Section& os : o.sections) {
+        if (os.whole) {
+            Section* target = nullptr;
+            for (Section& s : m.sections)
+                if (equal_nocase(s.name, os.name))
+                    target = &s;
+            if (target && target->kind != os.kind)
+                fail(os.at, "the model's section '" + os.name + "' is of kind " + target->kind);
+            if (target)
+                *target = os;
+            else
+                m.sections.push_back(os);
+            continue;
+        }
         if (os.kind != "pairs" && os.kind != "entries")
-            fail(os.at, "an override holds pairs and entries sections only");
+            fail(os.at, "an override holds pairs and entries sections only, or sections marked whole=yes");
         Section* target = nullptr;
         for (Section& s : m.sections)
             if (equal_nocase(s.name, os.name))

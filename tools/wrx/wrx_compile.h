@@ -16,7 +16,10 @@ struct Options {
     bool allowDuplicateSections = false;
     // Variants of a model: files of pairs sections whose pairs replace the values of the same keys in
     // the model's sections of the same names (a key the model lacks is added at the section's end).
+    // A section marked whole=yes stands for the model's section of its name whole, or is added.
     std::vector<Source> overrides;
+    // Set while a variant is read: its sections may be marked whole=yes.
+    bool variant = false;
     // When given, receives "file:line: reason" for each thing a model may hold but the driver ignores.
     std::vector<std::string>* warnings = nullptr;
 };

@@ -65,6 +65,7 @@ inline constexpr DWORD kRecordStartPagesAt = 42856;   // StartPage calls in this
 inline constexpr DWORD kRecordLastJobIdAt = 56304;
 inline constexpr DWORD kRecordCancelAt = 56416;
 inline constexpr DWORD kRecordPagesAt = 42860;        // pages begun in this document, the current one counted
+inline constexpr DWORD kRecordSheetSideAt = 56268;   // sides the renderer has ended: two for a one-sided page
 inline constexpr DWORD kRecordPageWidthAt = 55984;    // printable page in device pixels
 inline constexpr DWORD kRecordPageHeightAt = 55988;
 inline constexpr DWORD kRecordSegmentsAt = 56248;     // recorded page segments
@@ -111,6 +112,7 @@ public:
     LONG StartPages() const { return Long(kRecordStartPagesAt); }
     LONG Cancelled() const { return Long(kRecordCancelAt); }
     LONG Pages() const { return Long(kRecordPagesAt); }
+    LONG SheetSides() const { return Long(kRecordSheetSideAt); }
     LONG PageWidth() const { return Long(kRecordPageWidthAt); }
     LONG PageHeight() const { return Long(kRecordPageHeightAt); }
     LONG Segments() const { return Long(kRecordSegmentsAt); }

@@ -121,9 +121,10 @@ int RunTabPaperStep(HANDLE hPrinter, HDC hdc, int event) {
         list.p = LoadJobList(hPrinter, rec, names);
         if (list.p && list.p->ISPageListNum && list.p->pRows) {
             const OEMDEV* oem = rec.oem();
-            // The sheets are counted when a page is sent: at its end a page is not among them yet.
-            LONG physical = rec.Pages() - (event == 7 ? 1 : 0);
-            if (physical < 0) physical = 0;
+            // The sheet is the renderer's own count of the sides it has ended, as its tab texts take it: a page
+            // is among them once it is sent, and a one-sided page takes both sides of its sheet. Pages begun
+            // would put two one-sided pages on one sheet, and a tab sheet after the wrong page.
+            const LONG physical = std::max<LONG>(rec.SheetSides(), 0);
             const LONG H = oem->nDuplex == 2 ? physical : physical / 2;
             const LONG other = event == 6 ? H : H + 1;
             PrintTabTexts(rec, *list.p, hdc, event, H + 1, 4);
