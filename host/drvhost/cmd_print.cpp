@@ -188,10 +188,18 @@ bool document_devmode(const std::string& printer, const Document& doc, const std
         }
     }
     ok = ok && (sets.empty() || check_print_settings(printer, sets, *reinterpret_cast<DEVMODEW*>(dm.data()), err));
+    const auto lastSet = [&sets](const char* key) {
+        const size_t n = std::strlen(key);
+        const std::string* last = nullptr;
+        for (const std::string& s : sets)
+            if (strncasecmp(s.c_str(), key, n) == 0) last = &s;
+        return last;
+    };
     // The merge gives dmColor what the model can print; the colour asked for is kept for the private block.
-    const bool colourSet = std::any_of(sets.begin(), sets.end(), [](const std::string& s) {
-        return strncasecmp(s.c_str(), "color=", 6) == 0;
-    });
+    const bool colourSet = lastSet("color=") != nullptr;
+    // The merge only ever turns the driver's collation on; the user's choice is set in the private block after it.
+    const std::string* collateSet = lastSet("collate=");
+    const bool collate = collateSet && reinterpret_cast<const DEVMODEW*>(dm.data())->dmCollate == DMCOLLATE_TRUE;
     const SHORT colour = reinterpret_cast<const DEVMODEW*>(dm.data())->dmColor;
     // The public fields the document and --set changed are the driver's to merge, as for any application.
     if (ok && merged) {
@@ -207,11 +215,12 @@ bool document_devmode(const std::string& printer, const Document& doc, const std
     // The merge works out only what follows from the public fields; what follows from a private field that
     // --set wrote alone (an output paper's size and zoom) is worked out once the document's paper is in.
     const bool anyPrivate = std::any_of(sets.begin(), sets.end(), is_oem_setting);
-    if (ok && merged && (anyPrivate || colourSet)) {
+    if (ok && merged && (anyPrivate || colourSet || collateSet)) {
         ok = ensure_private_block(dm, printer, err);
         auto& whole = *reinterpret_cast<DriverDMode*>(dm.data());
         if (ok && colourSet) set_colour_mode(whole, colour);
         if (ok && anyPrivate) ok = adjust_private_block(whole, printer, err);
+        if (ok && collateSet) set_collation(whole, collate);
     }
     if (h) ClosePrinter(h);
     return ok;
