@@ -36,6 +36,8 @@ namespace {
 // A page description is text; one this large is not one.
 constexpr size_t kMaxDocument = 16u << 20;
 
+constexpr int kUserPaper = 256;   // the custom size: the user's own width and length
+
 const char kUsage[] = "print PRINTER DOCUMENT [--set KEY=VALUE ...] [--form-create FILE] [--script FILE] [--events]   (keys: "
                       "orientation paper copies color duplex resolution collate source mediatype form oem.NAME)";
 
@@ -200,6 +202,11 @@ bool document_devmode(const std::string& printer, const Document& doc, const std
     // The merge only ever turns the driver's collation on; the user's choice is set in the private block after it.
     const std::string* collateSet = lastSet("collate=");
     const bool collate = collateSet && reinterpret_cast<const DEVMODEW*>(dm.data())->dmCollate == DMCOLLATE_TRUE;
+    // A custom paper chosen here prints the user's stored size, which the driver lists for it.
+    const std::string* paperSet = lastSet("paper=");
+    if (ok && has_private_block(dm) &&
+        ((paperSet && paper_number(paperSet->substr(6)) == kUserPaper) || (!paperSet && doc.paper == kUserPaper)))
+        take_user_paper_size(*reinterpret_cast<DriverDMode*>(dm.data()));
     const SHORT colour = reinterpret_cast<const DEVMODEW*>(dm.data())->dmColor;
     // The public fields the document and --set changed are the driver's to merge, as for any application.
     if (ok && merged) {
@@ -229,6 +236,7 @@ bool document_devmode(const std::string& printer, const Document& doc, const std
 void page_devmode(const Page& page, std::vector<BYTE>& dm) {
     DEVMODEW& pd = *reinterpret_cast<DEVMODEW*>(dm.data());
     if (page.paper) { pd.dmPaperSize = SHORT(page.paper); pd.dmFields |= DM_PAPERSIZE; }
+    if (page.paper == kUserPaper && has_private_block(dm)) take_user_paper_size(*reinterpret_cast<DriverDMode*>(dm.data()));
     if (page.orientation) { pd.dmOrientation = SHORT(page.orientation); pd.dmFields |= DM_ORIENTATION; }
 }
 

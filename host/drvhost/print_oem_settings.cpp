@@ -176,6 +176,12 @@ bool collates(const DriverDMode& dm) {
     return ((dm.dm.dmFields & DM_COLLATE) && dm.dm.dmCollate == DMCOLLATE_TRUE) || dm.oem.bCollate != 0;
 }
 
+void take_user_paper_size(DriverDMode& dm) {
+    dm.dm.dmPaperWidth = dm.oem.sizInUserDefPaperMM.cx;
+    dm.dm.dmPaperLength = dm.oem.sizInUserDefPaperMM.cy;
+    dm.dm.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+}
+
 void mirror_public_twin(DriverDMode& dm, const char* name) {
     DEVMODEW& d = dm.dm;
     const OEMDEV& oem = dm.oem;

@@ -49,6 +49,9 @@ void set_colour_mode(DriverDMode& dm, SHORT dmColor);
 void set_collation(DriverDMode& dm, bool collate);
 // Whether a job printed with these settings collates: the application's dmCollate or the driver's own flag.
 bool collates(const DriverDMode& dm);
+// `--set paper=256`: the custom size is the user's stored size (the size the driver lists for paper 256),
+// not the width and length the public part kept from the paper before; the merge takes them as the size.
+void take_user_paper_size(DriverDMode& dm);
 // A private field that the public DEVMODE mirrors as a plain copy (tray, orientation, media type, copies,
 // resolution) writes its public twin as well, as the driver's own pages do: the driver takes an
 // application's public fields over its private ones, and a stale twin would undo the setting.
