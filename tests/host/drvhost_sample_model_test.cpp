@@ -2,7 +2,8 @@
 // changes nothing the user did not change; every factory watermark holds values of its own vocabularies and
 // passes Watermark Setting's own OK check, and the lists read the same afterwards; every staple choice of the
 // Finishing page gives a job header whose STAPLE and FINISH lines are the pair that position calls for; the Letter
-// tab paper's tab sheet is blanked and captioned where the dialogs draw the tab.
+// tab paper's tab sheet is blanked and captioned where the dialogs draw the tab; papers fold into the half sheets
+// the sample names.
 #include "drvhost_run.h"
 
 #include <algorithm>
@@ -128,6 +129,42 @@ TEST_F(SampleModel, EveryStapleChoiceGivesTheFinishOfItsPosition) {
         seen.insert(staple);
     }
     EXPECT_EQ(seen, (std::set<std::string>{"NONE", "LEFTTOP", "RIGHTTOP", "LEFTDOUBLE", "TOPDOUBLE"}));
+}
+
+// A paper that folds into a half-size one prints that half as the combination layout's sheet; "Double size" as the
+// output size takes the paper whose half the document paper is, so an A5 document's sheet is A5 again, where
+// without it the A5 paper, which folds into nothing the sample lists, halves into a custom size.
+TEST_F(SampleModel, PapersFoldIntoTheHalvesTheSampleNames) {
+    const std::string doc = Write("page.txt", "document \"Fold\"\npage\nrect 10 10 50 50\n");
+    const std::string layout = " --set oem.bLayout=1 --set oem.nLayoutMode=1";
+    const struct {
+        const char* sets;
+        const char* sheet;
+    } kCases[] = {
+        {"--set paper=A3", "MediaSize=eA4Paper"},
+        {"--set paper=A4", "MediaSize=eA5Paper"},
+        {"--set paper=B4", "MediaSize=eJB5Paper"},
+        {"--set paper=4", "MediaSize=eLetterPaper"},
+        {"--set paper=A5", "CustomMediaSize=(1050, 1480)"},
+        {"--set paper=A5 --set oem.nOutPaperSize=358", "MediaSize=eA5Paper"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.sets);
+        const Result r = drvhost("print Sample '" + doc + "' " + c.sets + layout);
+        ASSERT_EQ(r.rc, 0) << r.out;
+        std::string dump;
+        ASSERT_EQ(testsupport::run_command(kBin + "/pxldump '" + prn_ + "'", &dump), 0) << dump;
+        const size_t page = dump.find("BeginPage");
+        ASSERT_NE(page, std::string::npos) << dump;
+        const std::string line = dump.substr(page, dump.find('\n', page) - page);
+        EXPECT_NE(line.find(c.sheet), std::string::npos) << line;
+    }
+    // The Basics page keeps the choice for an A5 document rather than turning it back to the document's size.
+    Result r = drvhost("properties Sample --set nPaperSize=11 --set nOutPaperSize=358 --script '" +
+                       Write("ok.txt", "ok\n") + "'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    r = drvhost("devmode Sample");
+    EXPECT_NE(r.out.find("\nnOutPaperSize=358\n"), std::string::npos) << r.out;
 }
 
 // Dialogs another model's pages open are refused on the sample, each with the way a user reaches it; the
