@@ -36,6 +36,8 @@ namespace {
 // A page description is text; one this large is not one.
 constexpr size_t kMaxDocument = 16u << 20;
 
+constexpr int kUserPaper = 256;   // the custom size: the user's own width and length
+
 const char kUsage[] = "print PRINTER DOCUMENT [--set KEY=VALUE ...] [--form-create FILE] [--script FILE] [--events]   (keys: "
                       "orientation paper copies color duplex resolution collate source mediatype form oem.NAME)";
 
@@ -188,10 +190,23 @@ bool document_devmode(const std::string& printer, const Document& doc, const std
         }
     }
     ok = ok && (sets.empty() || check_print_settings(printer, sets, *reinterpret_cast<DEVMODEW*>(dm.data()), err));
+    const auto lastSet = [&sets](const char* key) {
+        const size_t n = std::strlen(key);
+        const std::string* last = nullptr;
+        for (const std::string& s : sets)
+            if (strncasecmp(s.c_str(), key, n) == 0) last = &s;
+        return last;
+    };
     // The merge gives dmColor what the model can print; the colour asked for is kept for the private block.
-    const bool colourSet = std::any_of(sets.begin(), sets.end(), [](const std::string& s) {
-        return strncasecmp(s.c_str(), "color=", 6) == 0;
-    });
+    const bool colourSet = lastSet("color=") != nullptr;
+    // The merge only ever turns the driver's collation on; the user's choice is set in the private block after it.
+    const std::string* collateSet = lastSet("collate=");
+    const bool collate = collateSet && reinterpret_cast<const DEVMODEW*>(dm.data())->dmCollate == DMCOLLATE_TRUE;
+    // A custom paper chosen here prints the user's stored size, which the driver lists for it.
+    const std::string* paperSet = lastSet("paper=");
+    if (ok && has_private_block(dm) &&
+        ((paperSet && paper_number(paperSet->substr(6)) == kUserPaper) || (!paperSet && doc.paper == kUserPaper)))
+        take_user_paper_size(*reinterpret_cast<DriverDMode*>(dm.data()));
     const SHORT colour = reinterpret_cast<const DEVMODEW*>(dm.data())->dmColor;
     // The public fields the document and --set changed are the driver's to merge, as for any application.
     if (ok && merged) {
@@ -207,11 +222,12 @@ bool document_devmode(const std::string& printer, const Document& doc, const std
     // The merge works out only what follows from the public fields; what follows from a private field that
     // --set wrote alone (an output paper's size and zoom) is worked out once the document's paper is in.
     const bool anyPrivate = std::any_of(sets.begin(), sets.end(), is_oem_setting);
-    if (ok && merged && (anyPrivate || colourSet)) {
+    if (ok && merged && (anyPrivate || colourSet || collateSet)) {
         ok = ensure_private_block(dm, printer, err);
         auto& whole = *reinterpret_cast<DriverDMode*>(dm.data());
         if (ok && colourSet) set_colour_mode(whole, colour);
         if (ok && anyPrivate) ok = adjust_private_block(whole, printer, err);
+        if (ok && collateSet) set_collation(whole, collate);
     }
     if (h) ClosePrinter(h);
     return ok;
@@ -220,6 +236,7 @@ bool document_devmode(const std::string& printer, const Document& doc, const std
 void page_devmode(const Page& page, std::vector<BYTE>& dm) {
     DEVMODEW& pd = *reinterpret_cast<DEVMODEW*>(dm.data());
     if (page.paper) { pd.dmPaperSize = SHORT(page.paper); pd.dmFields |= DM_PAPERSIZE; }
+    if (page.paper == kUserPaper && has_private_block(dm)) take_user_paper_size(*reinterpret_cast<DriverDMode*>(dm.data()));
     if (page.orientation) { pd.dmOrientation = SHORT(page.orientation); pd.dmFields |= DM_ORIENTATION; }
 }
 

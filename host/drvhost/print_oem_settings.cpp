@@ -165,6 +165,23 @@ void set_colour_mode(DriverDMode& dm, SHORT dmColor) {
     dm.oem.dwCheckSum = CalcOEMDevChecksum(&dm.oem);
 }
 
+void set_collation(DriverDMode& dm, bool collate) {
+    dm.oem.bCollate = collate ? 1 : 0;
+    dm.dm.dmCollate = collate ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
+    dm.dm.dmFields |= DM_COLLATE;
+    dm.oem.dwCheckSum = CalcOEMDevChecksum(&dm.oem);
+}
+
+bool collates(const DriverDMode& dm) {
+    return ((dm.dm.dmFields & DM_COLLATE) && dm.dm.dmCollate == DMCOLLATE_TRUE) || dm.oem.bCollate != 0;
+}
+
+void take_user_paper_size(DriverDMode& dm) {
+    dm.dm.dmPaperWidth = dm.oem.sizInUserDefPaperMM.cx;
+    dm.dm.dmPaperLength = dm.oem.sizInUserDefPaperMM.cy;
+    dm.dm.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+}
+
 void mirror_public_twin(DriverDMode& dm, const char* name) {
     DEVMODEW& d = dm.dm;
     const OEMDEV& oem = dm.oem;

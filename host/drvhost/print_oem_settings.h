@@ -44,6 +44,14 @@ bool adjust_private_block(DriverDMode& dm, const std::string& printer, std::stri
 // which it fills from what the model can print. Monochrome sets grey output; colour turns grey output back
 // to full colour and keeps any other colour mode (two colours, forced colour) as it is.
 void set_colour_mode(DriverDMode& dm, SHORT dmColor);
+// `--set collate`: the user's choice is the Basics page's Collate box (the private collate flag), which the
+// driver's merge only ever turns on from dmCollate; both are set, so that "off" reaches the job as well.
+void set_collation(DriverDMode& dm, bool collate);
+// Whether a job printed with these settings collates: the application's dmCollate or the driver's own flag.
+bool collates(const DriverDMode& dm);
+// `--set paper=256`: the custom size is the user's stored size (the size the driver lists for paper 256),
+// not the width and length the public part kept from the paper before; the merge takes them as the size.
+void take_user_paper_size(DriverDMode& dm);
 // A private field that the public DEVMODE mirrors as a plain copy (tray, orientation, media type, copies,
 // resolution) writes its public twin as well, as the driver's own pages do: the driver takes an
 // application's public fields over its private ones, and a stale twin would undo the setting.

@@ -127,8 +127,12 @@ std::vector<SettingOffer> offers_of(Session& s) {
     // The driver prints in its private colour mode; dmColor says only what the model can print.
     if (has_private_block(bytes)) {
         const bool grey = prints_grey(*reinterpret_cast<const DriverDMode*>(bytes.data()));
-        for (SettingOffer& o : out)
+        // A job collates on the driver's own Collate box too, which dmCollate does not show.
+        const bool collate = collates(*reinterpret_cast<const DriverDMode*>(bytes.data()));
+        for (SettingOffer& o : out) {
             if (o.key == "color") o.current = current_of(o, grey ? DMCOLOR_MONOCHROME : DMCOLOR_COLOR);
+            if (o.key == "collate") o.current = current_of(o, collate ? DMCOLLATE_TRUE : DMCOLLATE_FALSE);
+        }
     }
     return out;
 }

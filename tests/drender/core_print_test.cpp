@@ -62,8 +62,8 @@ TEST_F(DriverPrintTest, JobsTraceAsTheirGoldens) {
         "OpenDataSource SourceType=eDefaultDataSource DataOrg=eBinaryLowByteFirst\n";
     // Every job starts with the sample model's PJL header: the job's user and document names, no user
     // authentication (the sample's device does not authenticate), plain printing, no header page, the colour
-    // adjustment, then colour, paper and finishing. The job's copies are collated by the printer (the sample's
-    // settings collate).
+    // adjustment, then colour, paper, layout and finishing, covers, then the stamps, copy protection and header
+    // and footer, all off. The job's copies are collated by the printer (the sample's settings collate).
     const auto head = [&](const std::string& name, const char* duplex = "OFF") {
         return "UEL\nPJL @PJL JOB\nPJL @PJL COMMENT VARNEL sample colour A3 printer\n"
                "PJL @PJL SET USERNAME = \"" + core_test::UserName() + "\"\n"
@@ -73,10 +73,18 @@ TEST_F(DriverPrintTest, JobsTraceAsTheirGoldens) {
                "PJL @PJL SET HEADERPAGE = OFF\nPJL @PJL SET COLADJ_BRIGHTNESS = 0\nPJL @PJL SET COLADJ_CONTRAST = 0\n"
                "PJL @PJL SET RENDERMODE = COLOR\nPJL @PJL SET COLORMATCHING = AUTO\nPJL @PJL SET IMAGERGBSOURCE = SRGB\n"
                "PJL @PJL SET TEXTRGBSOURCE = SRGB\nPJL @PJL SET GRAPHICSRGBSOURCE = SRGB\nPJL @PJL SET RESOLUTION = 600\n"
-               "PJL @PJL SET ORIENTATION = PORTRAIT\nPJL @PJL SET PAPER = AUTO\nPJL @PJL SET MEDIASOURCE = AUTO\n"
+               "PJL @PJL SET ORIENTATION = PORTRAIT\nPJL @PJL SET PRINTPOSITION = TOPEDGE\nPJL @PJL SET PAPER = AUTO\n"
+               "PJL @PJL SET CUSTOMPAPER = \"0,M,2159,2794\"\nPJL @PJL SET MEDIASOURCE = AUTO\n"
                "PJL @PJL SET MEDIATYPE = PLAIN\nPJL @PJL SET DUPLEX = " + duplex + "\n"
-               "PJL @PJL SET COLLATE = ON\nPJL @PJL SET STAPLE = NONE\nPJL @PJL SET FINISH = NONE\n"
-               "PJL @PJL SET PUNCH = OFF\nPJL @PJL SET OUTBIN = AUTO\n"
+               "PJL @PJL SET LAYOUT = NORMAL\nPJL @PJL SET BINDINGEDGE = LEFT\nPJL @PJL SET TABIMAGESHIFT = OFF\n"
+               "PJL @PJL SET COLLATE = ON\nPJL @PJL SET JOBOFFSET = OFF\nPJL @PJL SET STAPLE = NONE\n"
+               "PJL @PJL SET FINISH = NONE\nPJL @PJL SET PUNCH = OFF\nPJL @PJL SET OUTBIN = AUTO\n"
+               "PJL @PJL SET OUTPUTORDER = FACEDOWN1TON\nPJL @PJL SET CENTERERASE = OFF\nPJL @PJL SET GLOSSYMODE = OFF\n"
+               "PJL @PJL SET CHAPTER = OFF\nPJL @PJL SET FRONTCOVER = OFF\nPJL @PJL SET BACKCOVER = OFF\n"
+               "PJL @PJL SET PIFRONTCOVER = OFF\nPJL @PJL SET PIBACKCOVER = OFF\nPJL @PJL SET OHPINTERLEAVE = OFF\n"
+               "PJL @PJL SET TABPAPEREJECTION = OFF\nPJL @PJL SET DATETIMESTAMP = OFF\nPJL @PJL SET PAGESTAMP = OFF\n"
+               "PJL @PJL SET PAGENUMBER = OFF\nPJL @PJL SET CROPMARK = OFF\nPJL @PJL SET COPYPROTECT = OFF\n"
+               "PJL @PJL SET HEADERFOOTER = OFF\n"
                "PJL @PJL COMMENT OS = 64BIT\nPJL @PJL COMMENT DRIVERVERSION = 1.0\nPJL @PJL ENTER LANGUAGE = PCLXL\n" +
                std::string(kStream);
     };

@@ -1,5 +1,6 @@
 // drvhost print of a two-page job with copies, as a user asks for them: the printer is told to collate only
-// when the user or the application chose collation, and every page goes out with the job's copy count.
+// when the user chose collation (the Basics page's Collate box, which `--set collate` sets), and every page
+// goes out with the job's copy count.
 #include "support/fresh_state.h"
 
 #include <fstream>
@@ -47,35 +48,37 @@ protected:
 };
 
 TEST_F(DrvhostCollate, TheUsersChoiceOfCollationReachesThePrinter) {
+    // What a print would use, as `options` shows it, is what the job says: the sample's user collates.
+    std::string options;
+    ASSERT_EQ(testsupport::run_command(kBin + "/drvhost options C 2>&1", &options), 0) << options;
+    EXPECT_TRUE(std::regex_search(options, std::regex("collate +off, on +\\[on\\]"))) << options;
     struct Case {
         const char* what;
-        const char* appCollate;   // the application's dmCollate: "" leaves the driver's
-        int bCollate;
+        const char* sets;   // behind --set copies=N
         int copies;
         const char* collate;
     };
     const Case kCases[] = {
-        {"three copies, collated by the user", "", 1, 3, "ON"},
-        {"three copies, not collated", "", 0, 3, "OFF"},
-        {"three copies, collated by the application", "on", 0, 3, "ON"},
-        {"three copies, the application says no, the user collates", "off", 1, 3, "ON"},
-        {"three copies, neither collates", "off", 0, 3, "OFF"},
-        {"one copy, collated", "", 1, 1, "ON"},
-        {"one copy, not collated", "", 0, 1, "OFF"},
+        {"three copies, the user's own choice", "", 3, "ON"},
+        {"three copies, collated", "--set collate=on", 3, "ON"},
+        {"three copies, collation turned off", "--set collate=off", 3, "OFF"},
+        {"three copies, the Collate box already off", "--set oem.bCollate=0", 3, "OFF"},
+        {"three copies, collation turned on over the box", "--set oem.bCollate=0 --set collate=on", 3, "ON"},
+        {"three copies, collation turned off over the box", "--set oem.bCollate=1 --set collate=off", 3, "OFF"},
+        {"one copy, collated", "--set collate=on", 1, "ON"},
+        {"one copy, not collated", "--set collate=off", 1, "OFF"},
     };
     std::string jobs[2];
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
-        std::string sets = "--set copies=" + std::to_string(c.copies) + " --set oem.bCollate=" + std::to_string(c.bCollate);
-        if (*c.appCollate) sets += std::string(" --set collate=") + c.appCollate;
         std::string collate;
         std::vector<int> copies;
-        print(sets, &collate, &copies);
+        print("--set copies=" + std::to_string(c.copies) + " " + c.sets, &collate, &copies);
         EXPECT_EQ(collate, c.collate);
         // Collated or not, each page is sent with the job's copies: the COLLATE line tells the printer whether
         // they go out as sets or page by page.
         EXPECT_EQ(copies, std::vector<int>(2, c.copies));
-        if (c.copies == 3 && !*c.appCollate) jobs[c.bCollate] = read_file(dir_ + "/job.prn");
+        if (c.copies == 3) jobs[std::string(c.collate) == "ON"] = read_file(dir_ + "/job.prn");
     }
     EXPECT_NE(jobs[0], jobs[1]) << "a collated and an uncollated job differ";
 }

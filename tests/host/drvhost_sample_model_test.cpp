@@ -3,13 +3,16 @@
 // passes Watermark Setting's own OK check, and the lists read the same afterwards; every staple choice of the
 // Finishing page gives a job header whose STAPLE and FINISH lines are the pair that position calls for; the Letter
 // tab paper's tab sheet is blanked and captioned where the dialogs draw the tab; a page put on tab paper is asked
-// about with words.
+// about with words; papers fold into the half sheets the sample names; what the user turns on reaches the job
+// header, and the secure print password leaves enciphered.
 #include "drvhost_run.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -130,6 +133,109 @@ TEST_F(SampleModel, EveryStapleChoiceGivesTheFinishOfItsPosition) {
         seen.insert(staple);
     }
     EXPECT_EQ(seen, (std::set<std::string>{"NONE", "LEFTTOP", "RIGHTTOP", "LEFTDOUBLE", "TOPDOUBLE"}));
+}
+
+// A paper that folds into a half-size one prints that half as the combination layout's sheet; "Double size" as the
+// output size takes the paper whose half the document paper is, so an A5 document's sheet is A5 again, where
+// without it the A5 paper, which folds into nothing the sample lists, halves into a custom size.
+TEST_F(SampleModel, PapersFoldIntoTheHalvesTheSampleNames) {
+    const std::string doc = Write("page.txt", "document \"Fold\"\npage\nrect 10 10 50 50\n");
+    const std::string layout = " --set oem.bLayout=1 --set oem.nLayoutMode=1";
+    const struct {
+        const char* sets;
+        const char* sheet;
+    } kCases[] = {
+        {"--set paper=A3", "MediaSize=eA4Paper"},
+        {"--set paper=A4", "MediaSize=eA5Paper"},
+        {"--set paper=B4", "MediaSize=eJB5Paper"},
+        {"--set paper=4", "MediaSize=eLetterPaper"},
+        {"--set paper=A5", "CustomMediaSize=(1050, 1480)"},
+        {"--set paper=A5 --set oem.nOutPaperSize=358", "MediaSize=eA5Paper"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.sets);
+        const Result r = drvhost("print Sample '" + doc + "' " + c.sets + layout);
+        ASSERT_EQ(r.rc, 0) << r.out;
+        std::string dump;
+        ASSERT_EQ(testsupport::run_command(kBin + "/pxldump '" + prn_ + "'", &dump), 0) << dump;
+        const size_t page = dump.find("BeginPage");
+        ASSERT_NE(page, std::string::npos) << dump;
+        const std::string line = dump.substr(page, dump.find('\n', page) - page);
+        EXPECT_NE(line.find(c.sheet), std::string::npos) << line;
+    }
+    // The Basics page keeps the choice for an A5 document rather than turning it back to the document's size.
+    Result r = drvhost("properties Sample --set nPaperSize=11 --set nOutPaperSize=358 --script '" +
+                       Write("ok.txt", "ok\n") + "'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    r = drvhost("devmode Sample");
+    EXPECT_NE(r.out.find("\nnOutPaperSize=358\n"), std::string::npos) << r.out;
+}
+
+// What the user turns on of the features the sample's FeatureSetting enables reaches the job header in the
+// printer's words, and a job with them off says so: copy protect and the date stamp, page numbers and header and
+// footer, the covers and job offset, the combination layout and the binding edge.
+TEST_F(SampleModel, TheFeaturesTheUserTurnsOnReachTheJobHeader) {
+    const std::string doc = Write("page.txt", "document \"Features\"\npage\nrect 10 10 50 50\n");
+    const struct {
+        const char* what;
+        const char* sets;
+        std::vector<const char*> lines;
+    } kCases[] = {
+        {"everything off", "",
+         {"COPYPROTECT = OFF", "DATETIMESTAMP = OFF", "PAGENUMBER = OFF", "HEADERFOOTER = OFF", "FRONTCOVER = OFF",
+          "BACKCOVER = OFF", "JOBOFFSET = OFF", "LAYOUT = NORMAL", "BINDINGEDGE = LEFT"}},
+        {"copy protect with the date, and the date stamp",
+         "--set oem.bCopyProtect=1 --set oem.bTimeDate=1 --set oem.DateTimePageNo.bDateTime=1",
+         {"COPYPROTECT = ON", "COPYPROTECTKIND = COPYGUARD", "COPYPROTECTDATE = DATE1", "COPYPROTECTSTAMP = ON",
+          "DATETIMESTAMP = ON", "DATESTAMPDATE = DATE1", "DATETIMEPOSITION = TOPLEFT"}},
+        {"page numbers, header and footer, bound at the top",
+         "--set oem.DateTimePageNo.bPageNo=1 --set oem.bHeadFooter=1 --set oem.nBinding=6",
+         {"PAGENUMBER = COVERS", "PAGENUMBERSTARTNUMBER = 1", "HEADERFOOTER = ON", "HEADERSTARTNUMBER = 1",
+          "FOOTERPOSITION = CENTER", "BINDINGEDGE = TOP"}},
+        {"a blank front cover, a printed back cover, job offset, the 2-in-1 layout",
+         "--set oem.bFrontCover=1 --set oem.nFrontCoverMode=4 --set oem.bBackCover=1 --set oem.nBackCoverMode=5 "
+         "--set oem.bJobOffset=1 --set oem.bLayout=1 --set oem.nLayoutMode=1",
+         {"FRONTCOVER = BLANK", "FRONTCOVERTRAY = AUTO", "BACKCOVER = PRINTED", "JOBOFFSET = ON", "OFFSETCOPIES = 1",
+          "LAYOUT = REPEAT2IN1"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const Result r = drvhost("print Sample '" + doc + "' " + c.sets);
+        ASSERT_EQ(r.rc, 0) << r.out;
+        std::string dump;
+        ASSERT_EQ(testsupport::run_command(kBin + "/pxldump '" + prn_ + "'", &dump), 0) << dump;
+        const std::string header = dump.substr(0, dump.find("ENTER LANGUAGE"));
+        for (const char* line : c.lines)
+            EXPECT_NE(header.find(std::string("@PJL SET ") + line + "\n"), std::string::npos) << line << "\n" << header;
+    }
+}
+
+// The secure print password goes to the printer enciphered with its key, as hexadecimal digits: the password typed
+// in User Setting is nowhere in the job, and its digits are not those of no password.
+TEST_F(SampleModel, TheSecurePrintPasswordLeavesEnciphered) {
+    Result r = drvhost("properties Sample --page basics --script '" + Write("secure.txt", "select 1138 1\nok\n") + "'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    const std::string doc = Write("page.txt", "document \"Secret\"\npage\n");
+    // One AES block for a password of up to 15 characters: 16 bytes, 32 digits.
+    const std::regex line("@PJL SET SECUREJOBPASSWORD = \"([0-9A-F]{32})\"\r\n");
+    std::string sent[2];
+    for (const char* typed : {"", "Pw4321xy"}) {
+        SCOPED_TRACE(std::string("password '") + typed + "'");
+        const std::string steps =
+            "type 1424 4321\n" + (*typed ? "type 2027 " + std::string(typed) + "\n" : std::string()) + "ok\n";
+        r = drvhost("properties Sample --dialog UserSettingDlgProc --script '" + Write("user.txt", steps) + "'");
+        ASSERT_EQ(r.rc, 0) << r.out;
+        r = drvhost("print Sample '" + doc + "'");
+        ASSERT_EQ(r.rc, 0) << r.out;
+        std::ifstream in(prn_, std::ios::binary);
+        const std::string job((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(job.find("@PJL SET SECUREJOBID = \"4321\"\r\n"), std::string::npos) << job.substr(0, 1500);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(job, m, line)) << job.substr(0, 1500);
+        sent[*typed ? 1 : 0] = m[1].str();
+        if (*typed) EXPECT_EQ(job.find(typed), std::string::npos);
+    }
+    EXPECT_NE(sent[0], sent[1]);
 }
 
 // Dialogs another model's pages open are refused on the sample, each with the way a user reaches it; the

@@ -84,6 +84,31 @@ TEST_F(DrvhostSetOptions, AnOutputPaperSetByNamePrintsAsThePageChoosesIt) {
     }
 }
 
+// The custom size chosen for a job, by --set or by the document, prints the size the user stored in the User
+// Defined Paper dialog (the size the driver lists for it), not the width and length of the paper before it.
+TEST_F(DrvhostSetOptions, TheCustomSizePrintsTheUsersStoredSize) {
+    const std::string prn = Install("U");
+    Result r = drvhost("properties U --dialog UserPaperDlgProc:0 --script '" +
+                       Write("size.txt", "type 1336 210\ntype 1337 500\nok\n") + "'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    const struct {
+        const char* what;
+        const char* paper;   // the document's paper line
+        const char* sets;
+    } cases[] = {
+        {"--set paper=256", "", "--set paper=256"},
+        {"the document's paper", "paper 256\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string doc = Write("doc.txt", std::string("document \"U\"\n") + c.paper + "page\nrect 10 10 50 50\n");
+        r = drvhost("print U '" + doc + "' " + c.sets);
+        ASSERT_EQ(r.rc, 0) << r.out;
+        const std::string page = Lines(prn, {"BeginPage"});
+        EXPECT_NE(page.find("CustomMediaSize=(2100, 5000)"), std::string::npos) << page;
+    }
+}
+
 // --set color gives the job the colour mode the Quality page would store, which is what the driver prints
 // in (dmColor only says what the model can print); `options` shows that mode as the current colour.
 TEST_F(DrvhostSetOptions, ColourIsTheColourModeTheQualityPageSets) {
