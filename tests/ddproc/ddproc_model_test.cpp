@@ -477,11 +477,11 @@ TEST(DDProcMediaLists, BuiltFromTheSampleModel)
     const Case cases[] = {
         {MTL_SIZE, 0, "SameAsOriginal", 357, u"Same as original size"},
         {MTL_TYPE, 0, "Plain", 1, u"Plain paper"},
-        {MTL_COLOR, 1, "MediaColorYellow", 2, u"Yellow"},
-        {MTL_COLOR, 2, "MediaTypeList_Color_Unknown", -1, u"Unknown colour"},
+        {MTL_COLOR, 1, "Yellow", 2, u"Yellow"},
+        {MTL_COLOR, 3, "MediaTypeList_Color_Unknown", -1, u"Unknown colour"},
         {MTL_ORIENT, 0, "MediaTypeList_Portrait", 1, u"Short edge feed"},
         {MTL_ORIENT, 2, "MediaTypeList_Orient_Unknown", -1, u"Unknown"},
-        {MTL_HOLE, 1, "PrePunchedOn", 1, u"Pre-punched"},
+        {MTL_HOLE, 1, "Punch_ON", 1, u"Pre-punched"},
         {MTL_HOLE, 2, "MediaTypeList_Hole_Unknown", 255, u"Unknown"},
     };
     {

@@ -20,7 +20,6 @@ TEST_F(HeaderTest, EveryEntryInFileOrder) {
               "QxDriver QxDriver\n"
               "HostName HostName\n"
               "UserAuthentication UserAuthenticationOFF\n"
-              "AccountTrack DepartmentName\nAccountTrack DepartmentPassword\n"
               "AccessNumber AccessNumber\n"
               "EmailNotify EmailNotifyOFF\n"
               "JobRetention NormalPrint\n"
@@ -205,6 +204,9 @@ TEST_F(HeaderTest, ForcedSecurePrintInHardenedMode) {
 }
 
 TEST_F(HeaderTest, AccountEmailAndAccessNumber) {
+    // The sample's machine tracks no accounts until its device option says so.
+    EXPECT_EQ(Options("AccountTrack"), "");
+    Select("DevAccountTrack", "DevAccountTrack_Ena");
     EXPECT_EQ(Options("AccountTrack"), "DepartmentName DepartmentPassword");
     Model()->AccountTrackSetting = 1;
     Model()->MultiDepartmentMng = 0;

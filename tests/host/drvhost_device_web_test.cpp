@@ -14,11 +14,15 @@ using DrvhostDeviceWeb = testsupport::StateTest;
 TEST_F(DrvhostDeviceWeb, SampleDeviceThroughThePrintStartExports) {
     unsetenv("VARNEL_O_SCRIPT");
     ASSERT_EQ(drvhosttest::drvhost("install --name Web --driver-dir " BIDI_STANDINS_DIR).rc, 0);
-    const auto r = drvhosttest::drvhost("device web Web 192.0.2.7 --driver-dir " BIDI_STANDINS_DIR);
+    auto r = drvhosttest::drvhost("device web Web 192.0.2.7 --driver-dir " BIDI_STANDINS_DIR);
     ASSERT_EQ(r.rc, 0) << r.out;
+    // The queue's own options neither authenticate nor track accounts: a plain job wants no key.
     for (const char* says : {"device: answered at 192.0.2.7", "authentication: on the device",
-                             "account track: AccountPassword", "print key stored: yes"})
+                             "account track: AccountPassword", "print key stored: no"})
         EXPECT_NE(r.out.find(says), std::string::npos) << says << "\n" << r.out;
+    r = drvhosttest::drvhost("device web Web 192.0.2.7 --secure-print --driver-dir " BIDI_STANDINS_DIR);
+    ASSERT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("print key stored: yes"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Sample-Print-Key"), std::string::npos) << "the key is never printed";
 }
 

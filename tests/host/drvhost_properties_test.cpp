@@ -117,8 +117,13 @@ TEST_F(DrvhostProperties, DialogsOpenOnTheirOwnSheetAndStoreWhatItStores) {
         EXPECT_TRUE(Has(r, c.says)) << c.args << "\n" << r.out;
         EXPECT_FALSE(Has(r, "stored:") || Has(r, "result:")) << c.args << "\n" << r.out;
     }
+    // The department goes with the job once the printer sheet says the machine tracks accounts (the last
+    // of the Configure page's options, "On").
+    std::ofstream(dir + "/track.txt") << "select 1078 12\nselect 1081 1\nok\n";
+    Result r = drvhost("properties J --sheet printer --page configure --script '" + dir + "/track.txt'");
+    ASSERT_EQ(r.rc, 0) << r.out;
     std::ofstream(dir + "/dept.txt") << "type 1870 depD\nok\n";
-    Result r = drvhost("properties J --dialog UserAuthenticDlgProc --script '" + dir + "/dept.txt'");
+    r = drvhost("properties J --dialog UserAuthenticDlgProc --script '" + dir + "/dept.txt'");
     ASSERT_EQ(r.rc, 0) << r.out;
     // The secure print ID of the User Setting dialog opened alone, with secure print chosen on the Basics page.
     std::ofstream(dir + "/secure.txt") << "select 1138 1\nok\n";

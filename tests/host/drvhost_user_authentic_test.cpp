@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -19,16 +20,19 @@ protected:
         std::ofstream(path) << text;
         return path;
     }
-    // The queue's user authentication set to the given value of the third device option.
+    // The queue's user authentication set to the given value of the third device option, and its account
+    // track (the thirteenth) on.
     void SetAuthentication(const char* value)
     {
         const std::string ini = state_.dir() + "/auth.ini";
         ASSERT_EQ(drvhosttest::drvhost("settings export A " + ini).rc, 0);
         std::string text = testsupport::read_whole_file(ini);
-        const size_t at = text.find("\nOption3=");
-        ASSERT_NE(at, std::string::npos) << text;
-        // The export's lines end in CR LF; the value is replaced up to them, so that the next line stays a line.
-        text.replace(at, text.find("\r\n", at + 1) - at, std::string("\nOption3=") + value);
+        for (const auto& [key, v] : {std::pair<std::string, std::string>{"\nOption3=", value}, {"\nOption13=", "1"}}) {
+            const size_t at = text.find(key);
+            ASSERT_NE(at, std::string::npos) << text;
+            // The export's lines end in CR LF; the value is replaced up to them, so that the next line stays a line.
+            text.replace(at, text.find("\r\n", at + 1) - at, key + v);
+        }
         std::ofstream(ini, std::ios::binary) << text;
         ASSERT_EQ(drvhosttest::drvhost("settings import A " + ini).rc, 0);
     }

@@ -1,5 +1,6 @@
 // A device web service in a library: every entry point answers from a script of key=value lines that
 // the test sets, logs its name and arguments, overwrites its detail buffer and notes any overlap.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdarg>
@@ -297,11 +298,47 @@ static void fill_copy_protect(void* out)
         put_text(e + 5, 43, get(fmt("cp.%d.name", i + 1).c_str(), ""));
     }
 }
+// The overlays the device keeps (kind 9, 18,404 bytes): ovl.count entries (at most 100), entry N
+// (from 1) ovl.N.number (N when absent), ovl.N.name (UTF-8), ovl.N.paper, ovl.N.orientation,
+// ovl.N.color and ovl.N.resolution keywords, ovl.N.date as year/month/day; each registered unless
+// ovl.N.present is 0.
+static void fill_overlays(void* out)
+{
+    auto* p = static_cast<char*>(out);
+    std::memset(p, 0, 18404);
+    const short n = short(std::clamp(geti("ovl.count", 0), 0, 100));
+    std::memcpy(p, &n, 2);
+    for (int i = 0; i < n; ++i) {
+        char* e = p + 4 + 184 * i;
+        const std::string at = fmt("ovl.%d.", i + 1);
+        const int number = geti((at + "number").c_str(), i + 1);
+        std::memcpy(e, &number, 4);
+        e[4] = char(geti((at + "present").c_str(), 1));
+        put_text(e + 5, 31, get((at + "name").c_str(), ""));
+        put_text(e + 37, 31, get((at + "paper").c_str(), ""));
+        put_text(e + 69, 31, get((at + "orientation").c_str(), ""));
+        put_text(e + 101, 31, get((at + "color").c_str(), ""));
+        int year = 0;
+        char month[8] = {}, day[8] = {};
+        std::sscanf(get((at + "date").c_str(), "").c_str(), "%d/%7[^/]/%7s", &year, month, day);
+        const short y = short(year);
+        std::memcpy(e + 134, &y, 2);
+        put_text(e + 136, 7, month);
+        put_text(e + 144, 7, day);
+        put_text(e + 152, 31, get((at + "resolution").c_str(), ""));
+    }
+}
+static void fill_file_info(int kind, void* out)
+{
+    if (kind == 6 && out)
+        fill_copy_protect(out);
+    if (kind == 9 && out)
+        fill_overlays(out);
+}
 STUB_EXPORT int TRLSGetFileInfo(void* h, int kind, const DWORD* req, void* out)
 {
     Call c(fmt("TRLSGetFileInfo(%s,%d,%u,%u,%u)", h ? "h" : "null", kind, req[0], req[1], req[2]));
-    if (kind == 6 && out)
-        fill_copy_protect(out);
+    fill_file_info(kind, out);
     return c.result("TRLSGetFileInfo");
 }
 STUB_EXPORT int TRLSGetMiddleServerSetting(void* h, const char* lang, void* out)
@@ -369,7 +406,6 @@ STUB_EXPORT int TRLSGetDevicePermanentSettingForDriver(void* h, const char* pw, 
 STUB_EXPORT int TRLSGetFileInfoForDriver(void* h, const char* pw, int kind, const DWORD* req, void* out)
 {
     Call c(fmt("TRLSGetFileInfoForDriver(%s,%s,%d,%u)", h ? "h" : "null", pw && *pw ? "password" : "empty", kind, req[2]));
-    if (kind == 6 && out)
-        fill_copy_protect(out);
+    fill_file_info(kind, out);
     return c.result("TRLSGetFileInfoForDriver");
 }

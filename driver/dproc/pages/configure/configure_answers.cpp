@@ -249,7 +249,15 @@ void MapDevTrayValues(const DevOptionRequest* pReq, DevOption* pDevOption)
         auto map16 = [&](MediaTypeListSlot slot, const char (&field)[32], size_t at) {
             const FieldText<32> k(field);
             LONG v;
-            if (tray_value(lists->apList[slot], k.text, -1, get_at<SHORT>(&def, tray_at(t, at)), &v))
+            bool found = tray_value(lists->apList[slot], k.text, -1, get_at<SHORT>(&def, tray_at(t, at)), &v);
+            // The network answer names a tray's paper by its output size ("OutA4"), the USB status by the
+            // paper's own keyword ("A4"): the output size of that name is the same paper.
+            if (!found && slot == MTL_SIZE && k.text[0]) {
+                char out[3 + 32 + 1] = "Out";
+                std::memcpy(out + 3, k.text, sizeof k.text);
+                found = tray_value(lists->apList[slot], out, -1, 0, &v);
+            }
+            if (found)
                 put_at<SHORT>(pDevOption, tray_at(t, at), SHORT(v));
         };
         map16(MTL_SIZE, r.szPaperSize, TRAYREC_SIZE);

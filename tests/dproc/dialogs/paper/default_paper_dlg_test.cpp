@@ -256,26 +256,26 @@ TEST_F(DefaultPaperDlg, DocumentUnitChangeNamesWeightsAndCancelRestoresIt)
 {
     variant(1);
     on_frame([&](HWND d) {
-        EXPECT_EQ(weight_item(page(d, 0), 0), u"Normal (64-90)");
-        EXPECT_EQ(cell(page(d, 0), 0, 2), u"Normal (64-90)");
+        EXPECT_EQ(weight_item(page(d, 0), 0), u"Normal (81-91)");
+        EXPECT_EQ(cell(page(d, 0), 0, 2), u"Normal (81-91)");
     });
     PlatScriptSelect(3253, 1);   // lb (book)
     look([&](HWND d) {
         EXPECT_EQ(+doc().nWeightUnitDoc, kUnitBook);
         EXPECT_EQ(text(d, 3254), u"Paper weight (lb, book)");
-        EXPECT_EQ(weight_item(page(d, 0), 0), u"Normal (43-61 lb book)") << "the page refilled its weights";
-        EXPECT_EQ(cell(page(d, 0), 0, 2), u"Normal (43-61 lb book)");
+        EXPECT_EQ(weight_item(page(d, 0), 0), u"Normal (55-61 lb book)") << "the page refilled its weights";
+        EXPECT_EQ(cell(page(d, 0), 0, 2), u"Normal (55-61 lb book)");
     });
     PlatScriptSelect(IDC_DEFAULT_PAPER_TAB, 1);
     PlatScriptSelect(3253, 0);   // told to the Auto page, now the current one
     look([&](HWND d) {
         EXPECT_EQ(+doc().nWeightUnitDoc, kUnitGsm);
-        EXPECT_EQ(weight_item(page(d, 1), 1), u"Heavy 1 (91-163)");
+        EXPECT_EQ(weight_item(page(d, 1), 1), u"Heavy 1 (92-130)");
     });
     PlatScriptSelect(3253, 1);
-    look([&](HWND d) { EXPECT_EQ(weight_item(page(d, 1), 1), u"Heavy 1 (62-110 lb book)"); });
+    look([&](HWND d) { EXPECT_EQ(weight_item(page(d, 1), 1), u"Heavy 1 (62-88 lb book)"); });
     PlatScriptSelect(IDC_DEFAULT_PAPER_TAB, 0);
-    look([&](HWND d) { EXPECT_EQ(cell(page(d, 0), 0, 2), u"Normal (43-61 lb book)") << "rows refreshed on return"; });
+    look([&](HWND d) { EXPECT_EQ(cell(page(d, 0), 0, 2), u"Normal (55-61 lb book)") << "rows refreshed on return"; });
     PlatScriptClose(IDCANCEL);
     EXPECT_EQ(open(), IDCANCEL);
     EXPECT_EQ(+doc().nWeightUnitDoc, kUnitGsm);
@@ -333,16 +333,16 @@ TEST_F(DefaultPaperDlg, TrayUnitsColourNamesAndTheMediaTypeOfThePageTray)
     on_frame([&](HWND d) {
         const HWND p = page(d, 0);
         EXPECT_EQ(SendMessageW(GetDlgItem(p, 1848), LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED), 1);
-        EXPECT_EQ(weight_item(p, 0), u"Normal (64-90)");
+        EXPECT_EQ(weight_item(p, 0), u"Normal (81-91)");
     });
     PlatScriptSelect(3253, 1);   // Tray 2 weighs in lb (book)
     look([&](HWND d) {
         const HWND p = page(d, 0);
         EXPECT_EQ(+doc().PTInfoEach[1].nPaperWeightUnit, kUnitBook);
         EXPECT_EQ(+doc().PTInfoEach[0].nPaperWeightUnit, kUnitGsm);
-        EXPECT_EQ(cell(p, 1, 2), u"Normal (43-61 lb book)");
-        EXPECT_EQ(cell(p, 0, 2), u"Normal (64-90)") << "another row keeps its unit";
-        EXPECT_EQ(weight_item(p, 0), u"Normal (64-90)") << "the combo is not refilled";
+        EXPECT_EQ(cell(p, 1, 2), u"Normal (55-61 lb book)");
+        EXPECT_EQ(cell(p, 0, 2), u"Normal (81-91)") << "another row keeps its unit";
+        EXPECT_EQ(weight_item(p, 0), u"Normal (81-91)") << "the combo is not refilled";
     });
     PlatScriptSelect(1003, 4);   // the page's own tray: the document's type follows
     look([&](HWND) {
@@ -446,7 +446,7 @@ TEST_F(DefaultPaperDlg, DevStatusCopyTakesUnitsAndColourNames)
         std::memcpy(name, doc().PTInfoEach[0].tcPaperColorName, sizeof name);
         EXPECT_EQ(std::u16string(name, name + 127), std::u16string(127, u'x'));
         EXPECT_EQ(name[127], 0) << "a full name is cut within its field";
-        EXPECT_EQ(cell(page(w, 0), 0, 2), u"Heavy 1 (62-110 lb book)");
+        EXPECT_EQ(cell(page(w, 0), 0, 2), u"Heavy 1 (62-88 lb book)");
         EXPECT_EQ(cur_sel(page(w, 0), 3253), 1) << "the current row's unit is shown";
     });
     PlatScriptClose(IDCANCEL);
@@ -528,7 +528,7 @@ TEST_F(DefaultPaperDlg, UnitValuesOutsideTheListSelectNothingAndNamePlainly)
     on_frame([&](HWND d) {
         EXPECT_EQ(cur_sel(page(d, 0), 3253), -1);
         EXPECT_EQ(cur_sel(page(d, 1), 3253), -1);
-        EXPECT_EQ(cell(page(d, 0), 0, 2), u"Normal (64-90)");
+        EXPECT_EQ(cell(page(d, 0), 0, 2), u"Normal (81-91)");
     });
     PlatScriptClose(IDCANCEL);
     EXPECT_EQ(open(), IDCANCEL);
@@ -588,7 +588,7 @@ TEST_F(DefaultPaperDlgRuleFile, RefusedUnitLeavesUnitComboAndMeaning)
         EXPECT_EQ(+doc().nWeightUnitDoc, kUnitGsm);
         EXPECT_EQ(cur_sel(d, 3253), 0);
         EXPECT_EQ(text(d, 3254), u"Paper weight (g/m2)");
-        EXPECT_EQ(weight_item(page(d, 0), 0), u"Normal (64-90)");
+        EXPECT_EQ(weight_item(page(d, 0), 0), u"Normal (81-91)");
     });
     PlatScriptClose(IDOK);
     EXPECT_EQ(open(), IDOK);

@@ -634,7 +634,7 @@ const char kMediaRules[] =
     // Transparencies are never pre-punched: asked (the answer No refuses, 100).
     "rule document\n"
     "  target MediaPrePunched -\n"
-    "  target2 MediaPrePunched PrePunchedOff\n"
+    "  target2 MediaPrePunched Punch_OFF\n"
     "  if MediaType Transparency ==\n"
     "  program 0 end\n"
     "  action question 901\n"

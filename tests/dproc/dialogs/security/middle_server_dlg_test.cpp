@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "common/cipher_setting.h"
+#include "common/device_options.h"
 #include "common/user_store.h"
 #include "dproc/model/texts/disp_string_tables.h"
 #include "dproc/dialogs/security/middle_server_dlg.h"
@@ -75,6 +76,13 @@ protected:
         PlatResetScript();
         ResetUIEncryptionSetting();
         UserPrinterTest::TearDown();
+    }
+    // The sample's machine tracks accounts: the OK and Verify buttons then follow the form's answers.
+    void TrackAccounts()
+    {
+        for (DWORD i = 0; g_pDeviceOptionDef && g_pDeviceOptionDef[i].key[0] && i < DEVDMODE_DEVICE_OPTIONS; ++i)
+            if (std::strncmp(g_pDeviceOptionDef[i].key, "DevAccountTrack", sizeof g_pDeviceOptionDef[i].key) == 0)
+                dev_->dwDeviceOptionIndex[i] = 1;
     }
     // The form as the update check leaves it: cached, its revision, default answers.
     void Cache(msform::Form& f, DWORD revision = 7)
@@ -267,6 +275,7 @@ TEST_F(MiddleServerDlg, WideZoneCaptionNarrowsEveryField)
 
 TEST_F(MiddleServerDlg, PassesByEntryMode)
 {
+    TrackAccounts();
     struct Case {
         const char* name;
         std::function<void(msform::Form&)> form;
@@ -384,6 +393,7 @@ TEST_F(MiddleServerDlg, HalfHourWestIsStoredAndShownAgain)
 
 TEST_F(MiddleServerDlg, BlankListEntryOnlyWhenTheDefaultDidNotMatch)
 {
+    TrackAccounts();
     struct Case {
         const char* def;
         int entries;

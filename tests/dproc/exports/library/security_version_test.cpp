@@ -200,7 +200,7 @@ namespace {
 
 std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
-// The sample model names a two-phase list for C4500 and one version for C4500P.
+// The sample model names a two-phase list for its first machine and one version for its second.
 TEST(DeviceApiVersion, SampleModel)
 {
     const HMODULE h = LoadLibraryW(wide(std::string(VARNEL_DRIVER_DIR) + "/VARNEL_U.DLL").c_str());
@@ -210,10 +210,10 @@ TEST(DeviceApiVersion, SampleModel)
     EXPECT_EQ(GetOpMachineCount(), 2);
     EXPECT_EQ(GetOpMachinePhaseCount(), 2);
     DevOption dev = BuiltInDefaultDevOption;
-    EXPECT_STREQ(GetOpMachineKeyword(dev.dwDeviceOptionIndex, g_pDeviceOptionDef), "C4500");
+    EXPECT_STREQ(GetOpMachineKeyword(dev.dwDeviceOptionIndex, g_pDeviceOptionDef), "OpMachine1");
     EXPECT_EQ(GetDeviceApiVersion(pUiDeviceModel, dev.dwDeviceOptionIndex, g_pDeviceOptionDef), 4.0);
-    EXPECT_EQ(GetMachineDeviceApiVersion(pUiDeviceModel, g_pDeviceOptionDef, "C4500", "Phase2"), 5.0);
-    EXPECT_EQ(GetMachineDeviceApiVersion(pUiDeviceModel, g_pDeviceOptionDef, "C4500P", "Phase2"), 4.2);
+    EXPECT_EQ(GetMachineDeviceApiVersion(pUiDeviceModel, g_pDeviceOptionDef, "OpMachine1", "Phase2"), 5.0);
+    EXPECT_EQ(GetMachineDeviceApiVersion(pUiDeviceModel, g_pDeviceOptionDef, "OpMachine2", "Phase2"), 4.2);
     FrameworkDetach();
     FreeLibrary(h);
 }

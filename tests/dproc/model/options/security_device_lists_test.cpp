@@ -1,6 +1,8 @@
 // The device's lists through the web-service stand-in: which messages each form owes the user, the
 // acquired flags, and the device's header/footer names over the driver's presets.
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/services/webservice/device_lists.h"
 #include "dproc/model/options/header_footer_presets.h"
+#include "dproc/dialogs/overlay/overlay_convert.h"
 
 namespace {
 
@@ -174,6 +177,26 @@ TEST_F(DeviceLists, HeaderFooterReadThenApplied)
     work_->bHeaderFooterAcquired = 0;
     ApplyDevHeaderFooterListTo(work_.get());
     EXPECT_EQ(name(0), u"Kept");
+}
+
+// The overlays the sample printer keeps, as its web-service script names them, reach the rows that Device
+// Overlay Information shows; a number it did not report stays off.
+TEST_F(DeviceLists, SamplePrintersOverlaysReachTheOverlayRows)
+{
+    credentials(1, u"u", "p", u"", "");
+    std::stringstream sample;
+    sample << std::ifstream(VARNEL_SOURCE_DIR "/samples/devices/sample_printer.web").rdbuf();
+    script(sample.str());
+    ASSERT_TRUE(AcquireDevOverlayList(nullptr, h_, com_, dev_.get(), blk_.get(), work_.get()));
+    EXPECT_EQ(+work_->bOverlayListAcquired, 1u);
+    static DevOverlayRow rows[DEV_OVERLAY_COUNT];
+    devovl::ConvertDevOverlayItems(ov_.data(), DWORD(ov_.size()), rows);
+    EXPECT_EQ(+rows[0].bRegistered, 1u);
+    EXPECT_EQ(std::u16string(rows[0].szName), u"*Letterhead");
+    EXPECT_EQ(std::u16string(rows[0].szDate), u"2024/03/15");
+    EXPECT_EQ(+rows[6].bRegistered, 1u);
+    EXPECT_EQ(std::u16string(rows[6].szName), u"*Invoice form");
+    EXPECT_EQ(+rows[1].bRegistered, 0u);
 }
 
 TEST_F(DeviceLists, DamagedHeaderFooterListIsReadWithinItsEntries)
