@@ -474,8 +474,9 @@ TEST_F(ImageTest, TurnedDestinationsMirrorTheSource) {
     EXPECT_EQ(MirrorBitmapBits(&one, 0x10000, 0x10000, BMF_8BPP, 0x10000, kMirrorX), nullptr);
 }
 
-TEST_F(ImageTest, MaskedStretchesSendTheEnginesPictureWithItsZeroFill) {
-    // Where the mask is 0 the engine leaves the temporary bitmap alone: those pixels print black.
+TEST_F(ImageTest, MaskedStretchesPrintOnlyThePixelsTheMaskShows) {
+    // The engine's picture goes out with the zero fill where the mask is 0, but under a clip of the mask's own
+    // pixels: the fill never reaches the page, which keeps what it had there.
     const Pic pic = MakePic(BMF_24BPP, 4, 2, 9);
     Pic maskPic{4, 2, BMF_1BPP, {Hex("A0"), Hex("50")}};
     RECTL dest{30, 40, 34, 42}, from{0, 0, 4, 2};
@@ -489,6 +490,14 @@ TEST_F(ImageTest, MaskedStretchesSendTheEnginesPictureWithItsZeroFill) {
     const pclxl::Report r = Read();
     EXPECT_EQ(Rows(r, 12), want) << r.text();
     EXPECT_EQ(Lines(r, "SetCursor"), std::vector<std::string>{"SetCursor Point=(30, 40)"});
+    EXPECT_EQ(Lines(r, "RectanglePath"),
+              (std::vector<std::string>{"RectanglePath BoundingBox=(30, 40, 31, 41)", "RectanglePath BoundingBox=(32, 40, 33, 41)",
+                                        "RectanglePath BoundingBox=(31, 41, 32, 42)", "RectanglePath BoundingBox=(33, 41, 34, 42)"}))
+        << r.text();
+    EXPECT_EQ(Lines(r, "SetClipIntersect"), std::vector<std::string>{"SetClipIntersect ClipRegion=eInterior"}) << r.text();
+    // The mask's clip is not left for the next drawing: it sends the page's clip again.
+    ASSERT_TRUE(Copy(Surface(pic), RECTL{50, 50, 54, 52}));
+    EXPECT_EQ(Lines(Read(), "SetClipRectangle").size(), 1u);
     // Without a device to tie the temporary bitmap to, the call goes the unmasked way.
     P()->hdev = nullptr;
     ASSERT_TRUE(XlDrvStretchBltROP(&so_, Surface(pic), Surface(maskPic), nullptr, nullptr, nullptr, nullptr, &dest, &from,
