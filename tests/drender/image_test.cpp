@@ -505,6 +505,34 @@ TEST_F(ImageTest, MaskedStretchesPrintOnlyThePixelsTheMaskShows) {
     EXPECT_EQ(Rows(Read(), 12), pic.rows);
 }
 
+TEST_F(ImageTest, MaskedBitBltDrawsEachOperationUnderItsPartOfTheMask) {
+    // The foreground operation inside the mask's set pixels, the background one outside them; an operation that keeps
+    // the page (D) sends nothing, and a mask with no set pixel leaves the foreground out.
+    const Pic pic = MakePic(BMF_24BPP, 4, 2, 9);
+    Pic maskPic{4, 2, BMF_1BPP, {Hex("C0"), Hex("C0")}}, empty{4, 2, BMF_1BPP, {Hex("00"), Hex("00")}};
+    RECTL dest{30, 40, 34, 42};
+    POINTL zero{0, 0};
+    // The page's own clip is put back around each part: only the mask's rectangle and the exterior are counted.
+    struct Case { const char* what; const Pic* mask; ROP4 rop4; size_t maskClips, exterior, images, rects; };
+    const Case kCases[] = {
+        {"copy where set", &maskPic, 0xAACC, 1, 0, 1, 0},
+        {"copy where set, black elsewhere", &maskPic, 0x00CC, 2, 1, 1, 1},
+        {"nothing set, black elsewhere", &empty, 0x00CC, 0, 0, 0, 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(XlDrvBitBlt(&so_, Surface(pic), Surface(*c.mask), nullptr, Trivial(), &dest, &zero, &zero, Solid(0),
+                                nullptr, c.rop4));
+        const pclxl::Report r = Read();
+        const std::vector<std::string> paths = Lines(r, "RectanglePath");
+        EXPECT_EQ(size_t(std::count(paths.begin(), paths.end(), "RectanglePath BoundingBox=(30, 40, 32, 42)")), c.maskClips)
+            << r.text();
+        EXPECT_EQ(Lines(r, "SetClipIntersect ClipRegion=eExterior").size(), c.exterior) << r.text();
+        EXPECT_EQ(Lines(r, "BeginImage").size(), c.images) << r.text();
+        EXPECT_EQ(Lines(r, "Rectangle").size(), c.rects) << r.text();
+    }
+}
+
 TEST_F(ImageTest, GradientTrianglePrintsInsideItsTriangle) {
     TRIVERTEX v[3] = {{100, 100, 0xFF00, 0, 0, 0}, {160, 100, 0xFF00, 0, 0, 0}, {100, 140, 0xFF00, 0, 0, 0}};
     GRADIENT_TRIANGLE tri{0, 1, 2};

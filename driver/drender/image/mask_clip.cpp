@@ -29,25 +29,25 @@ std::vector<RECTL> MaskRects(const SURFOBJ* mask, POINTL at, SIZEL size) {
     // The window's columns that lie on the bitmap.
     const LONG x0 = LONG(std::clamp<LONGLONG>(-LONGLONG(at.x), 0, std::max<LONG>(size.cx, 0)));
     const LONG x1 = LONG(std::clamp<LONGLONG>(LONGLONG(mask->sizlBitmap.cx) - at.x, x0, std::max<LONG>(size.cx, x0)));
-    for (LONG y = 0; y < size.cy; ++y) {
+    // Likewise its rows: the others hold no set pixel.
+    const LONG y0 = LONG(std::clamp<LONGLONG>(-LONGLONG(at.y), 0, std::max<LONG>(size.cy, 0)));
+    const LONG y1 = LONG(std::clamp<LONGLONG>(LONGLONG(mask->sizlBitmap.cy) - at.y, y0, std::max<LONG>(size.cy, y0)));
+    for (LONG y = y0; y < y1; ++y) {
         runs.clear();
-        const LONGLONG my = LONGLONG(at.y) + y;
-        if (my >= 0 && my < mask->sizlBitmap.cy) {
-            const BYTE* row = static_cast<const BYTE*>(mask->pvScan0) + my * mask->lDelta;
-            auto set = [&](LONG x) {
-                const LONG mx = at.x + x;
-                return (row[mx >> 3] & (0x80 >> (mx & 7))) != 0;
-            };
-            for (LONG x = x0; x < x1;) {
-                if (!set(x)) {
-                    ++x;
-                    continue;
-                }
-                LONG end = x + 1;
-                while (end < x1 && set(end)) ++end;
-                runs.emplace_back(x, end);
-                x = end;
+        const BYTE* row = static_cast<const BYTE*>(mask->pvScan0) + (LONGLONG(at.y) + y) * mask->lDelta;
+        auto set = [&](LONG x) {
+            const LONG mx = at.x + x;
+            return (row[mx >> 3] & (0x80 >> (mx & 7))) != 0;
+        };
+        for (LONG x = x0; x < x1;) {
+            if (!set(x)) {
+                ++x;
+                continue;
             }
+            LONG end = x + 1;
+            while (end < x1 && set(end)) ++end;
+            runs.emplace_back(x, end);
+            x = end;
         }
         next.clear();
         size_t i = 0;
