@@ -474,8 +474,9 @@ TEST_F(ImageTest, TurnedDestinationsMirrorTheSource) {
     EXPECT_EQ(MirrorBitmapBits(&one, 0x10000, 0x10000, BMF_8BPP, 0x10000, kMirrorX), nullptr);
 }
 
-TEST_F(ImageTest, MaskedStretchesSendTheEnginesPictureWithItsZeroFill) {
-    // Where the mask is 0 the engine leaves the temporary bitmap alone: those pixels print black.
+TEST_F(ImageTest, MaskedStretchesPrintOnlyThePixelsTheMaskShows) {
+    // The engine's picture goes out with the zero fill where the mask is 0, but under a clip of the mask's own
+    // pixels: the fill never reaches the page, which keeps what it had there.
     const Pic pic = MakePic(BMF_24BPP, 4, 2, 9);
     Pic maskPic{4, 2, BMF_1BPP, {Hex("A0"), Hex("50")}};
     RECTL dest{30, 40, 34, 42}, from{0, 0, 4, 2};
@@ -489,11 +490,47 @@ TEST_F(ImageTest, MaskedStretchesSendTheEnginesPictureWithItsZeroFill) {
     const pclxl::Report r = Read();
     EXPECT_EQ(Rows(r, 12), want) << r.text();
     EXPECT_EQ(Lines(r, "SetCursor"), std::vector<std::string>{"SetCursor Point=(30, 40)"});
+    EXPECT_EQ(Lines(r, "RectanglePath"),
+              (std::vector<std::string>{"RectanglePath BoundingBox=(30, 40, 31, 41)", "RectanglePath BoundingBox=(32, 40, 33, 41)",
+                                        "RectanglePath BoundingBox=(31, 41, 32, 42)", "RectanglePath BoundingBox=(33, 41, 34, 42)"}))
+        << r.text();
+    EXPECT_EQ(Lines(r, "SetClipIntersect"), std::vector<std::string>{"SetClipIntersect ClipRegion=eInterior"}) << r.text();
+    // The mask's clip is not left for the next drawing: it sends the page's clip again.
+    ASSERT_TRUE(Copy(Surface(pic), RECTL{50, 50, 54, 52}));
+    EXPECT_EQ(Lines(Read(), "SetClipRectangle").size(), 1u);
     // Without a device to tie the temporary bitmap to, the call goes the unmasked way.
     P()->hdev = nullptr;
     ASSERT_TRUE(XlDrvStretchBltROP(&so_, Surface(pic), Surface(maskPic), nullptr, nullptr, nullptr, nullptr, &dest, &from,
                                    &zero, COLORONCOLOR, nullptr, 0xAACC));
     EXPECT_EQ(Rows(Read(), 12), pic.rows);
+}
+
+TEST_F(ImageTest, MaskedBitBltDrawsEachOperationUnderItsPartOfTheMask) {
+    // The foreground operation inside the mask's set pixels, the background one outside them; an operation that keeps
+    // the page (D) sends nothing, and a mask with no set pixel leaves the foreground out.
+    const Pic pic = MakePic(BMF_24BPP, 4, 2, 9);
+    Pic maskPic{4, 2, BMF_1BPP, {Hex("C0"), Hex("C0")}}, empty{4, 2, BMF_1BPP, {Hex("00"), Hex("00")}};
+    RECTL dest{30, 40, 34, 42};
+    POINTL zero{0, 0};
+    // The page's own clip is put back around each part: only the mask's rectangle and the exterior are counted.
+    struct Case { const char* what; const Pic* mask; ROP4 rop4; size_t maskClips, exterior, images, rects; };
+    const Case kCases[] = {
+        {"copy where set", &maskPic, 0xAACC, 1, 0, 1, 0},
+        {"copy where set, black elsewhere", &maskPic, 0x00CC, 2, 1, 1, 1},
+        {"nothing set, black elsewhere", &empty, 0x00CC, 0, 0, 0, 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(XlDrvBitBlt(&so_, Surface(pic), Surface(*c.mask), nullptr, Trivial(), &dest, &zero, &zero, Solid(0),
+                                nullptr, c.rop4));
+        const pclxl::Report r = Read();
+        const std::vector<std::string> paths = Lines(r, "RectanglePath");
+        EXPECT_EQ(size_t(std::count(paths.begin(), paths.end(), "RectanglePath BoundingBox=(30, 40, 32, 42)")), c.maskClips)
+            << r.text();
+        EXPECT_EQ(Lines(r, "SetClipIntersect ClipRegion=eExterior").size(), c.exterior) << r.text();
+        EXPECT_EQ(Lines(r, "BeginImage").size(), c.images) << r.text();
+        EXPECT_EQ(Lines(r, "Rectangle").size(), c.rects) << r.text();
+    }
 }
 
 TEST_F(ImageTest, GradientTrianglePrintsInsideItsTriangle) {

@@ -4,8 +4,10 @@
 // Finishing page gives a job header whose STAPLE and FINISH lines are the pair that position calls for; the Letter
 // tab paper's tab sheet is blanked and captioned where the dialogs draw the tab; a page put on tab paper is asked
 // about with words; papers fold into the half sheets the sample names; what the user turns on reaches the job
-// header, and the secure print password leaves enciphered.
+// header, and the secure print password leaves enciphered; Cropmark Setting offers crop marks per page, which
+// mark both pages of a booklet's sheet.
 #include "drvhost_run.h"
+#include "support/png_compare.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -412,6 +414,32 @@ TEST_F(SampleModel, TheInterfaceDrawsTheCaptionOnTheTabSheetAfterItsPage) {
     }
     EXPECT_GT(textX, std::min(left, right) + boxX) << sheet;
     EXPECT_LT(textX, std::max(left, right) + boxX) << sheet;
+// Crop marks on a booklet: the sample offers Per page among the imposition choices, and with it the Cropmark Setting
+// picture shows a second set of four corner marks (those of the second page on the sheet) that Per sheet does not;
+// OK keeps the choice.
+TEST_F(SampleModel, CropMarksPerPageShowTheMarksOfBothPagesOfABooklet) {
+    const std::string dir = state_.dir();
+    const std::string steps = "type 2664 Per sheet\npicture " + dir + "/sheet.png\ntype 2664 Per page\npicture " + dir +
+                              "/page.png\nok\n";
+    const Result r = drvhost("properties Sample --set nDuplex=3 --set bCropMark=1 --set nCM_Position=1 --dialog "
+                             "CropMarkDlgProc --script '" + Write("crop.txt", steps) + "'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    // The picture is the dialog's left part; the dark pixels there are the marks and the fixed texts.
+    auto darkInPicture = [&](const std::string& file) {
+        testsupport::RgbImage img;
+        std::string err;
+        EXPECT_TRUE(testsupport::read_png(file, img, &err)) << err;
+        size_t dark = 0;
+        for (unsigned y = 0; y < img.height; ++y)
+            for (unsigned x = 0; x < img.width * 2 / 5; ++x) {
+                const uint8_t* p = img.at(x, y);
+                dark += p[0] < 64 && p[1] < 64 && p[2] < 64;
+            }
+        return dark;
+    };
+    const size_t sheet = darkInPicture(dir + "/sheet.png"), page = darkInPicture(dir + "/page.png");
+    EXPECT_GT(page, sheet + 40) << sheet << " " << page;
+    EXPECT_EQ(Section("OEMDEV")["nCM_WithImposition"], "2");
 }
 
 }  // namespace

@@ -517,6 +517,80 @@ def swatch_art(ident, w, h, bpp):
     return rows + [bytearray([0]) * w], pal
 
 
+# ---- the Index Paper Setting dialog's sheet pictures ----------------------------------------------
+
+# The sheet's tab edge by tab count (6: more than five), every picture under the one mask 465. The dialog
+# writes the tab labels into the tabs (x 55, from y 35 a row step apart) and the spacing names beside the
+# measures (x 120: above at y 20, the gap, below at y 116; the text position at 75, 150).
+TAB_SHEETS = {11140: 1, 463: 2, 466: 3, 467: 4, 468: 5, 464: 6}
+TAB_SHEET_MASK = 465
+
+
+def tab_sheet_art(ident, w, h):
+    """Rows of the tab paper pictures, None for any other id: the right part of a sheet with its tabs standing
+    out, measures of the space above the first tab, the gap and the space below the last tab, and of the text's
+    place in a tab. The mask is black throughout: the picture is opaque."""
+    if ident == TAB_SHEET_MASK:
+        return [bytearray(w) for _ in range(h)]
+    if ident not in TAB_SHEETS:
+        return None
+    n = TAB_SHEETS[ident]
+    rows = [bytearray([255]) * w for _ in range(h)]
+
+    def put(x, y, c):
+        if 0 <= x < w and 0 <= y < h:
+            rows[y][x] = c
+
+    def hline(y, x0, x1, c):
+        for x in range(x0, x1 + 1):
+            put(x, y, c)
+
+    def vline(x, y0, y1, c):
+        for y in range(y0, y1 + 1):
+            put(x, y, c)
+
+    def box(x0, y0, x1, y1, fill):
+        for y in range(y0, y1 + 1):
+            hline(y, x0, x1, fill)
+        hline(y0, x0, x1, 0), hline(y1, x0, x1, 0), vline(x0, y0, y1, 0), vline(x1, y0, y1, 0)
+
+    def measure(x, y0, y1):
+        """A vertical measure from y0 to y1 with its two end ticks."""
+        vline(x, y0, y1, 254)
+        hline(y0, x - 3, x + 3, 254), hline(y1, x - 3, x + 3, 254)
+
+    top, bottom, sheet_left, edge, tab_right, mark = 10, 135, 6, 50, 100, 112
+    # A tab holds its label's line (from 2 pixels above the label's top); its height leaves the gap between
+    # tabs under the gap's name.
+    shown = min(n, 5)
+    step = {2: 50, 3: 30, 4: 22}.get(n, 18)
+    height = {1: 80, 2: 30, 3: 22, 4: 17}.get(n, 15)
+    first = 33
+    last_end = first + (shown - 1) * step + height
+    box(sheet_left, top, edge, bottom, 255)
+    for r in range(shown):
+        y0 = first + r * step
+        if n > 5 and r == 2:
+            # The tabs between the second and the last two are left out.
+            for k in range(3):
+                box(73 + 4 * k, y0 + height // 2 - 1, 74 + 4 * k, y0 + height // 2, 0)
+            continue
+        box(edge, y0, tab_right, y0 + height - 1, 253)
+    # Extension lines out to the measures, then the measures: above, the gap (two tabs or more), below.
+    for y in (top, bottom):
+        hline(y, edge + 1, mark + 3, 253)
+    for y in {first, last_end - 1} | ({first + height - 1, first + step} if n > 1 else set()):
+        hline(y, tab_right + 1, mark + 3, 253)
+    measure(mark, top, first)
+    if n > 1:
+        measure(mark, first + height - 1, first + step)
+    measure(mark, last_end - 1, bottom)
+    # The text's place in a tab: from the sheet's edge to where the label starts.
+    vline(edge, bottom + 1, 146, 253), vline(55, last_end, 146, 253)
+    hline(143, edge, 55, 254), vline(edge, 140, 146, 254), vline(55, 140, 146, 254)
+    return rows
+
+
 # ---- the list views' state pictures ---------------------------------------------------------------
 
 
@@ -560,6 +634,8 @@ def script_r(out):
         rows = crop_art(ident, w, h)
         if rows is None and ident in SWATCHES:
             rows, pal = swatch_art(ident, w, h, bpp)
+        if rows is None:
+            rows = tab_sheet_art(ident, w, h)
         if rows is None:
             rows = state_art(ident, w, h)
         if rows is None and ident in paper_art.ROLES:

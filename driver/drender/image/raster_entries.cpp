@@ -8,9 +8,11 @@
 #include "drender/core/xl_encoder.h"
 #include "drender/core/xl_state.h"
 #include "drender/image/image_writer.h"
+#include "drender/image/mask_clip.h"
 #include "drender/image/mirror.h"
 #include "drender/image/surface_image.h"
 #include "drender/image/temp_bitmap.h"
+#include "drender/vector/clip.h"
 #include "drender/vector/clip_page.h"
 #include "drender/vector/path_ops.h"
 #include "drender/vector/vector_state.h"
@@ -126,6 +128,34 @@ void ClipToMesh(XlPDEV* pdev, const TRIVERTEX* v, const void* mesh, ULONG nMesh,
     XlSetClipReplace(pdev);
 }
 
+// A ROP that leaves every pixel of the page as it is.
+constexpr BYTE kRopDest = 0xAA;
+
+// A masked transfer: the foreground operation where the mask is set, the background one elsewhere, each drawn
+// under a clip of its own pixels. An operation that keeps the page as it is sends nothing.
+BOOL MaskedBitBlt(XlPDEV* pdev, SURFOBJ* pso, SURFOBJ* src, SURFOBJ* mask, POINTL maskAt, CLIPOBJ* clip,
+                  XLATEOBJ* xlate, const RECTL* target, const POINTL* srcPoint, BRUSHOBJ* brush, ROP4 rop4) {
+    const SIZEL size{target->right - target->left, target->bottom - target->top};
+    if (size.cx <= 0 || size.cy <= 0) return TRUE;
+    const std::vector<RECTL> set = MaskRects(mask, maskAt, size);
+    const POINTL at{target->left, target->top};
+    const BYTE fore = BYTE(rop4), back = BYTE(rop4 >> 8);
+    BOOL ok = TRUE;
+    if (fore != kRopDest && !set.empty()) {
+        XlSetClip(pdev, clip);
+        XlClipToRects(pdev, set, at, false);
+        ok = XlBitBlt(pdev, pso, src, clip, xlate, target, srcPoint, brush, fore, TRUE);
+        ForgetMaskClip(pdev);
+    }
+    if (back != kRopDest) {
+        XlSetClip(pdev, clip);
+        if (!set.empty()) XlClipToRects(pdev, set, at, true);
+        ok = XlBitBlt(pdev, pso, src, clip, xlate, target, srcPoint, brush, back, TRUE) && ok;
+        if (!set.empty()) ForgetMaskClip(pdev);
+    }
+    return ok;
+}
+
 }  // namespace
 
 BOOL XlDrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclTrg,
@@ -138,6 +168,8 @@ BOOL XlDrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pc
         return TRUE;
     }
     if (Discarded(pdev)) return TRUE;
+    if (prclTrg && IsMaskedRop(psoMask, pptlMask, rop4))
+        return MaskedBitBlt(pdev, psoTrg, psoSrc, psoMask, *pptlMask, pco, pxlo, prclTrg, pptlSrc, pbo, rop4);
     return XlBitBlt(pdev, psoTrg, psoSrc, pco, pxlo, prclTrg, pptlSrc, pbo, rop4);
 }
 
@@ -185,8 +217,12 @@ BOOL XlDrvStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLI
         const RECTL d{std::min(prclDest->left, prclDest->right), std::min(prclDest->top, prclDest->bottom),
                       std::max(prclDest->left, prclDest->right), std::max(prclDest->top, prclDest->bottom)};
         const SIZEL size{d.right - d.left, d.bottom - d.top};
-        TempBitmap temp;
-        if (temp.Create(size, BMF_24BPP, 0, BMF_TOPDOWN, true, pdev->hdev)) {
+        // Beside the picture, a one-bit bitmap of the pixels the call paints: the engine samples the mask for it
+        // as for the picture. Only those pixels are sent; the rest of the rectangle keeps the page as it is
+        // rather than the black of the picture's fill.
+        TempBitmap temp, cover;
+        if (temp.Create(size, BMF_24BPP, 0, BMF_TOPDOWN, true, pdev->hdev) &&
+            cover.Create(size, BMF_1BPP, 0, BMF_TOPDOWN, true, pdev->hdev)) {
             // The engine draws the masked picture at the temporary bitmap's origin; the rectangles go back after.
             RECTL dest = *prclDest;
             Offset(&dest, -d.left, -d.top);
@@ -197,15 +233,25 @@ BOOL XlDrvStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLI
                 if (pdev->ptlBand.x >= 0 && pdev->ptlBand.y >= 0) ht.x -= pdev->ptlBand.x, ht.y -= pdev->ptlBand.y;
                 pht = &ht;
             }
-            const BOOL ok = EngStretchBltROP(temp.so(), psoSrc, psoMask, pco, pxlo, pca, pht, &dest, prclSrc, pptlMask,
-                                             HALFTONE, pbo, rop4);
+            BOOL ok = EngStretchBltROP(temp.so(), psoSrc, psoMask, pco, pxlo, pca, pht, &dest, prclSrc, pptlMask,
+                                       HALFTONE, pbo, rop4);
+            auto paints = [](BYTE rop) { return DWORD(rop == kRopDest ? kRopDest : 0xFF); };
+            const DWORD coverRop = paints(BYTE(rop4 >> 8)) << 8 | paints(BYTE(rop4));
+            if (ok)
+                ok = EngStretchBltROP(cover.so(), psoSrc, psoMask, pco, pxlo, pca, pht, &dest, prclSrc, pptlMask,
+                                      HALFTONE, nullptr, coverRop);
             if (pco) Offset(&pco->rclBounds, d.left, d.top);
             if (!ok) return FALSE;
+            const std::vector<RECTL> painted = MaskRects(cover.so(), POINTL{0, 0}, size);
+            if (painted.empty()) return ok;
+            XlSetClip(pdev, pco);
+            XlClipToRects(pdev, painted, POINTL{d.left, d.top}, false);
             // The engine wrote the pixels through the call's translation already: they are the device's colours,
             // red first, and go out as they are rather than through the source's translation a second time.
             const POINTL zero{0, 0};
-            SendSurfaceImage(pdev, pco, temp.so(), size, &zero, &d, nullptr, pca, pptlHTOrg, 0, nullptr, 0xCC, FALSE,
+            SendSurfaceImage(pdev, pco, temp.so(), size, &zero, &d, nullptr, pca, pptlHTOrg, 0, nullptr, 0xCC, TRUE,
                              FALSE, TRUE);
+            ForgetMaskClip(pdev);
             return ok;
         }
     }

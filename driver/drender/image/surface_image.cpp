@@ -104,10 +104,10 @@ BOOL SendSurfaceImage(XlPDEV* pdev, CLIPOBJ* clip, SURFOBJ* src, SIZEL size, con
 }
 
 BOOL XlBitBlt(XlPDEV* pdev, SURFOBJ*, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, const RECTL* target,
-              const POINTL* srcPoint, BRUSHOBJ* brush, ROP4 rop4) {
+              const POINTL* srcPoint, BRUSHOBJ* brush, ROP4 rop4, BOOL noClip) {
     const bool grey = XlIsGrayJob(pdev);
     const bool black = ImagePrintBlack(pdev, FALSE);
-    XlSetClip(pdev, clip);
+    if (!noClip) XlSetClip(pdev, clip);
     EnsureBrushRealized(pdev, brush);
     const BYTE rop3 = BYTE(rop4);
     const bool withSource = RopReadsSource(rop3);

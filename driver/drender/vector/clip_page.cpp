@@ -69,7 +69,9 @@ void XlSetClipReplace(XlPDEV* pdev) {
     XlIntersectPrintableArea(pdev);
 }
 
-void XlSetClipIntersect(XlPDEV* pdev) { XlSeq(pdev).UByte(0).Attr(Attr::ClipRegion).Op(Op::SetClipIntersect); }
+void XlSetClipIntersect(XlPDEV* pdev, BYTE region) {
+    XlSeq(pdev).UByte(region).Attr(Attr::ClipRegion).Op(Op::SetClipIntersect);
+}
 
 void XlSetClipMode(XlPDEV* pdev, BYTE mode) {
     XlStateCacheRec& c = XlCache(pdev);

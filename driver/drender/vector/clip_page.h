@@ -7,7 +7,8 @@
 void XlSetClipRectangle(XlPDEV* pdev, SHORT left, SHORT top, SHORT right, SHORT bottom);
 void XlClipToPageBox(XlPDEV* pdev, WORD right, WORD bottom);
 void XlSetClipReplace(XlPDEV* pdev);
-void XlSetClipIntersect(XlPDEV* pdev);
+// region 0 eInterior, 1 eExterior (the latter under the even-odd clip mode).
+void XlSetClipIntersect(XlPDEV* pdev, BYTE region = 0);
 // 0 eNonZeroWinding, 1 eEvenOdd; sent only when it changed.
 void XlSetClipMode(XlPDEV* pdev, BYTE mode);
 // The clip back at the page; nothing while it is known to be there.
