@@ -125,8 +125,9 @@ TEST_F(DrvhostProperties, DialogsOpenOnTheirOwnSheetAndStoreWhatItStores) {
     std::ofstream(dir + "/dept.txt") << "type 1870 depD\nok\n";
     r = drvhost("properties J --dialog UserAuthenticDlgProc --script '" + dir + "/dept.txt'");
     ASSERT_EQ(r.rc, 0) << r.out;
-    // The secure print ID of the User Setting dialog opened alone, with secure print chosen on the Basics page.
-    std::ofstream(dir + "/secure.txt") << "select 1138 1\nok\n";
+    // The secure print ID of the User Setting dialog opened alone, with secure print chosen on the Basics page
+    // (which asks for the ID at once: a secure job without one could never be released).
+    std::ofstream(dir + "/secure.txt") << "select 1138 1\nok\ndialog User Setting\ntype 1424 1234\nok\n";
     ASSERT_EQ(drvhost("properties J --page basics --script '" + dir + "/secure.txt'").rc, 0);
     std::ofstream(dir + "/id.txt") << "type 1424 4321\nok\n";
     r = drvhost("properties J --dialog UserSettingDlgProc --script '" + dir + "/id.txt'");
