@@ -165,12 +165,14 @@ TEST_F(SampleModel, PapersFoldIntoTheHalvesTheSampleNames) {
         const std::string line = dump.substr(page, dump.find('\n', page) - page);
         EXPECT_NE(line.find(c.sheet), std::string::npos) << line;
     }
-    // The Basics page keeps the choice for an A5 document rather than turning it back to the document's size.
+    // The Basics page keeps the choice for an A5 document rather than turning it back to the document's size, and
+    // the settings find the same double the printer does: A4.
     Result r = drvhost("properties Sample --set nPaperSize=11 --set nOutPaperSize=358 --script '" +
                        Write("ok.txt", "ok\n") + "'");
     ASSERT_EQ(r.rc, 0) << r.out;
     r = drvhost("devmode Sample");
     EXPECT_NE(r.out.find("\nnOutPaperSize=358\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nsizOutPaper.cx=2100\nsizOutPaper.cy=2970\n"), std::string::npos) << r.out;
 }
 
 // What the user turns on of the features the sample's FeatureSetting enables reaches the job header in the
@@ -414,6 +416,8 @@ TEST_F(SampleModel, TheInterfaceDrawsTheCaptionOnTheTabSheetAfterItsPage) {
     }
     EXPECT_GT(textX, std::min(left, right) + boxX) << sheet;
     EXPECT_LT(textX, std::max(left, right) + boxX) << sheet;
+}
+
 // Crop marks on a booklet: the sample offers Per page among the imposition choices, and with it the Cropmark Setting
 // picture shows a second set of four corner marks (those of the second page on the sheet) that Per sheet does not;
 // OK keeps the choice.

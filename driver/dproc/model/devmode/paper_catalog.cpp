@@ -113,9 +113,12 @@ void LoadPaperCatalog(WrxFile* f, const UiDeviceModel* pModel, PaperCatalog* pCa
             if (r.bMargins) std::memcpy(r.anMargin, rec + 136, sizeof r.anMargin);
             if (r.bResMargins) std::memcpy(r.abResMargins, rec + 152, sizeof r.abResMargins);
             if (r.bMoreMargins) std::memcpy(r.anMoreMargins, rec + 272, sizeof r.anMoreMargins);
-            r.nHalfId = i32_at(rec, 440);
-            r.nHalfWidth = i32_at(rec, 444);
-            r.nHalfLength = i32_at(rec, 448);
+            // As the UI model reads it: the half sheet at 484 when the three numbers at 440 (the renderer's feed
+            // flags) are clear.
+            const size_t halfAt = (i32_at(rec, 440) || i32_at(rec, 444) || i32_at(rec, 448)) ? 440 : 484;
+            r.nHalfId = i32_at(rec, halfAt);
+            r.nHalfWidth = i32_at(rec, halfAt + 4);
+            r.nHalfLength = i32_at(rec, halfAt + 8);
             copy_key(r.szHalfKey, rec + 452);
             r.bHalfValid = r.szHalfKey[0] && rec[496] && r.nHalfId && r.nHalfWidth && r.nHalfLength;
             std::memcpy(r.anCountry, rec + 700, sizeof r.anCountry);
