@@ -295,7 +295,7 @@ TEST(DDProcCountryPaper, FromTheModelElseTheDescriptionsDefault)
         BYTE unit;
     } cases[] = {
         {u"1", u"1", true, 1, 2159, 2794, 1},     // Letter lists the country
-        {u"44", u"0", true, 8, 2970, 4200, 0},    // A3 is the first row that lists it
+        {u"44", u"0", true, 9, 2100, 2970, 0},    // A4 is the first row that lists it
         {u"81", u"0", true, 9, 2100, 2970, 0},    // no row: the description's default, A4
         {u"81", u"1", false, 9, 2100, 2970, 1},   // nor a file: the built-in block's paper stays
     };

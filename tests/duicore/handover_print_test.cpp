@@ -5,12 +5,15 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "common/devblock_chunks.h"
+#include "common/devdmode.h"
 #include "common/user_keys.h"
 #include "common/user_store.h"
 #include "plat/printdc.h"
@@ -190,6 +193,24 @@ bool store_department(const char16_t* department) {
     return set;
 }
 
+// The machine tracks accounts (its thirteenth device option, DevAccountTrack, on), so its jobs carry the department.
+bool track_accounts() {
+    HANDLE h = nullptr;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(kQueue, &h, &all)) return false;
+    auto dev = std::make_unique<DevDMode>();
+    bool ok = ReadPrinterDevBlock(h, reinterpret_cast<BYTE*>(dev.get())) == ERROR_SUCCESS;
+    if (ok) {
+        dev->Option.dwDeviceOptionIndex[12] = 1;
+        const PrinterValueWriter set = [](void* ctx, LPCWSTR name, DWORD type, const BYTE* data, DWORD cb) {
+            return SetPrinterDataW(static_cast<HANDLE>(ctx), const_cast<LPWSTR>(name), type, const_cast<BYTE*>(data), cb);
+        };
+        ok = WriteDevBlockChunks(h, set, reinterpret_cast<const BYTE*>(dev.get())) == ERROR_SUCCESS;
+    }
+    ClosePrinter(h);
+    return ok;
+}
+
 // The DEPARTMENT line of a job's header, "(none)" without one.
 std::string department_of(const std::string& job) {
     const std::string key = "@PJL SET DEPARTMENT = ";
@@ -215,6 +236,7 @@ TEST_F(HandOverPrintTest, AJobTakesBackOnlyTheSetItsOwnDcSaved) {
         {"an aborted job B", B::Aborted, false, nullptr},
         {"B's STARTDOC before A's first page", B::StartedFirst, false, "\"DEPTB\""},
     };
+    ASSERT_TRUE(track_accounts());
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
         std::remove((state_.dir() + "/a.prn").c_str());

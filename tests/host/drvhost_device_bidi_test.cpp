@@ -38,36 +38,33 @@ TEST_F(DrvhostDeviceBidi, SamplePrinterThroughTheExports) {
     EXPECT_EQ(calls.str().find(std::string(33, 's')), std::string::npos);
 }
 
-// The printer sheet's Configure page of a network queue on the stand-ins: Refresh (yes) lands what the sample
-// printer reports in the sample model's own words: its options (the feed unit, the punch kit, the stapler),
-// the machine that names the device web service, and the A4 and A3 papers of trays 1 and 2 with their
-// weight, colour and punching. The stored stapler then answers DC_STAPLE.
+// A network queue on the stand-ins holds what the sample printer reports in the sample model's own words: its
+// options (the feed unit, the punch kit, the stapler), the machine that names the device web service, and the A4
+// and A3 papers of trays 1 and 2 with their weight, colour and punching. Installing the queue asks the printer
+// already; Refresh on the printer sheet's Configure page (yes) asks again and keeps them, and the device web
+// service it reaches stores the printer's own authentication. The stored stapler answers DC_STAPLE.
 TEST_F(DrvhostDeviceBidi, RefreshOnThePrinterSheetTakesWhatThePrinterReports) {
     unsetenv("VARNEL_B_SCRIPT");
     ASSERT_EQ(drvhosttest::drvhost("install --name Net --ip 192.0.2.9 --driver-dir " BIDI_STANDINS_DIR
                                    " --port file:" + state_.dir() + "/net.prn").rc,
               0);
-    auto r = drvhosttest::drvhost("caps Net DC_STAPLE");
-    EXPECT_NE(r.out.find("DC_STAPLE (30): 0"), std::string::npos) << r.out;
-
     const std::string script = state_.dir() + "/refresh.txt";
     std::ofstream(script) << "click 1062\nanswer 6\nok\n";
-    r = drvhosttest::drvhost("properties Net --sheet printer --page configure --script '" + script + "'");
+    auto r = drvhosttest::drvhost("properties Net --sheet printer --page configure --script '" + script + "'");
     EXPECT_EQ(r.rc, 0) << r.out;
     EXPECT_EQ(r.out.find("\"Warning\""), std::string::npos) << r.out;
     // The machine names an interface version, so the device web service is asked too: the printer
     // authenticates users itself (AuthType 3).
-    for (const char* says : {"device: PaperSize1: 1 -> 9", "device: PaperSize2: 1 -> 8", "device: PaperColor2: 1 -> 2",
-                             "device: PaperPrePunched2: 0 -> 1", "\\Authentication\\AuthType: (none) -> 3"})
-        EXPECT_NE(r.out.find(says), std::string::npos) << says << "\n" << r.out;
+    EXPECT_NE(r.out.find("\\Authentication\\AuthType: (none) -> 3"), std::string::npos) << r.out;
 
     const std::string file = state_.dir() + "/settings.ini";
     ASSERT_EQ(drvhosttest::drvhost("settings export Net '" + file + "'").rc, 0);
     std::stringstream text;
     text << std::ifstream(file, std::ios::binary).rdbuf();
     // The rows in the model's order: OpInTrayUnit (6), OpPunchKit (7), OpStaplerUnit (8) from the printer,
-    // DevAccountTrack (13) on from the web service's account track.
-    for (const char* stored : {"Option6=4\r\n", "Option7=2\r\n", "Option8=1\r\n", "Option13=1\r\n"})
+    // DevAccountTrack (13) on from the web service's account track; then the trays' papers.
+    for (const char* stored : {"Option6=4\r\n", "Option7=2\r\n", "Option8=1\r\n", "Option13=1\r\n", "PaperSize1=9\r\n",
+                               "PaperSize2=8\r\n", "PaperColor2=2\r\n", "PaperPrePunched2=1\r\n"})
         EXPECT_NE(text.str().find(stored), std::string::npos) << stored << "\n" << text.str();
     r = drvhosttest::drvhost("caps Net DC_STAPLE");
     EXPECT_NE(r.out.find("DC_STAPLE (30): 1"), std::string::npos) << r.out;

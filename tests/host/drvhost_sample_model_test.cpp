@@ -217,7 +217,9 @@ TEST_F(SampleModel, TheFeaturesTheUserTurnsOnReachTheJobHeader) {
 // The secure print password goes to the printer enciphered with its key, as hexadecimal digits: the password typed
 // in User Setting is nowhere in the job, and its digits are not those of no password.
 TEST_F(SampleModel, TheSecurePrintPasswordLeavesEnciphered) {
-    Result r = drvhost("properties Sample --page basics --script '" + Write("secure.txt", "select 1138 1\nok\n") + "'");
+    // Choosing secure print asks for the ID at once.
+    Result r = drvhost("properties Sample --page basics --script '" +
+                       Write("secure.txt", "select 1138 1\nok\ndialog User Setting\ntype 1424 1234\nok\n") + "'");
     ASSERT_EQ(r.rc, 0) << r.out;
     const std::string doc = Write("page.txt", "document \"Secret\"\npage\n");
     // One AES block for a password of up to 15 characters: 16 bytes, 32 digits.
