@@ -70,4 +70,27 @@ TEST_F(DrvhostDeviceUsb, RefreshOnThePrinterSheet) {
     EXPECT_NE(r.out.find("device: PaperSize1: 1 -> 9"), std::string::npos) << r.out;
 }
 
+// Postcards to the edge on the Basics page: the option is offered only while the printer reports its postcard unit
+// and the papers fit it: a 110 x 155 mm document onto a 105 x 150 mm output. The USB printer of the sample status
+// script has the unit; a queue that no printer answers keeps the option off and disabled.
+TEST_F(DrvhostDeviceUsb, PostcardsToTheEdgeNeedTheUnitAndPapersThatFit) {
+    const std::string sizes = " --set nPaperSize=256 --set sizInUserDefPaperMM.cx=1100 --set sizInUserDefPaperMM.cy=1550"
+                              " --set nOutPaperSize=256 --set sizOutUserDefPaperMM.cx=1050 --set sizOutUserDefPaperMM.cy=1500";
+    const std::string script = state_.dir() + "/postcard.txt";
+    std::ofstream(script) << "click 3299\nok\n";
+    const struct {
+        const char* port;
+        int rc;
+        bool on;
+    } kCases[] = {{"usb:" VARNEL_SOURCE_DIR "/samples/devices/usb-status.ini", 0, true}, {"file:/dev/null", 1, false}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.port);
+        drvhosttest::drvhost("remove Card");
+        ASSERT_EQ(drvhosttest::drvhost(std::string("install --name Card --port ") + c.port).rc, 0);
+        const auto r = drvhosttest::drvhost("properties Card --page basics" + sizes + " --script '" + script + "'");
+        EXPECT_EQ(r.rc, c.rc) << r.out;
+        EXPECT_EQ(r.out.find("bFullBleed_PostCard: 0 -> 1") != std::string::npos, c.on) << r.out;
+    }
+}
+
 }  // namespace
