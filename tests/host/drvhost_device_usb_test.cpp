@@ -17,7 +17,7 @@ TEST_F(DrvhostDeviceUsb, SampleStatusScriptAndAddresses) {
     ASSERT_EQ(r.rc, 0) << r.out;
     r = drvhosttest::drvhost("device usb UsbP");
     ASSERT_EQ(r.rc, 0) << r.out;
-    for (const char* says : {"status: 20 entries", "MODEL=7700", "model: supported",
+    for (const char* says : {"status: 21 entries", "MODEL=7700", "model: supported",
                              "OpPunchKit           OpPunchKit2", "OpInTrayUnit         OpInTrayUnit1",
                              "OpZFoldUnit          DisOpZFoldUnit",
                              "InTrayLCT     size 8half11, feed MediaTypeList_Landscape, type Thick2_2nd"})
@@ -76,7 +76,8 @@ TEST_F(DrvhostDeviceUsb, RefreshOnThePrinterSheet) {
 TEST_F(DrvhostDeviceUsb, PostcardsToTheEdgeNeedTheUnitAndPapersThatFit) {
     const std::string sizes = " --set nPaperSize=256 --set sizInUserDefPaperMM.cx=1100 --set sizInUserDefPaperMM.cy=1550"
                               " --set nOutPaperSize=256 --set sizOutUserDefPaperMM.cx=1050 --set sizOutUserDefPaperMM.cy=1500";
-    const std::string script = state_.dir() + "/postcard.txt";
+    const std::string papers = state_.dir() + "/papers.txt", script = state_.dir() + "/postcard.txt";
+    std::ofstream(papers) << "ok\n";
     std::ofstream(script) << "click 3299\nok\n";
     const struct {
         const char* port;
@@ -87,7 +88,8 @@ TEST_F(DrvhostDeviceUsb, PostcardsToTheEdgeNeedTheUnitAndPapersThatFit) {
         SCOPED_TRACE(c.port);
         drvhosttest::drvhost("remove Card");
         ASSERT_EQ(drvhosttest::drvhost(std::string("install --name Card --port ") + c.port).rc, 0);
-        const auto r = drvhosttest::drvhost("properties Card --page basics" + sizes + " --script '" + script + "'");
+        ASSERT_EQ(drvhosttest::drvhost("properties Card" + sizes + " --script '" + papers + "'").rc, 0);
+        const auto r = drvhosttest::drvhost("properties Card --page basics --script '" + script + "'");
         EXPECT_EQ(r.rc, c.rc) << r.out;
         EXPECT_EQ(r.out.find("bFullBleed_PostCard: 0 -> 1") != std::string::npos, c.on) << r.out;
     }
