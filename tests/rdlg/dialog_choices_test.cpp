@@ -349,7 +349,7 @@ TEST_F(DialogChoices, DialogsOpenedAloneHoldWhatTheirOpenerGivesThem) {
         LRESULT items;
     } cases[] = {
         {"EditEasySetDlgProc", 1907, 3},    // the sample's three factory presets
-        {"MyTabArrangeDlgProc", 822, 13},   // the Basics groups the sample offers
+        {"MyTabArrangeDlgProc", 822, 14},   // the Basics groups the sample offers, postcards to the edge among them
         {"MyTabArrangeDlgProc", 824, 2},    // the default layout: copies and output size on the left,
         {"MyTabArrangeDlgProc", 826, 2},    // print type and pages per sheet on the right
     };
