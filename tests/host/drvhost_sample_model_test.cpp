@@ -177,7 +177,8 @@ TEST_F(SampleModel, PapersFoldIntoTheHalvesTheSampleNames) {
 
 // What the user turns on of the features the sample's FeatureSetting enables reaches the job header in the
 // printer's words, and a job with them off says so: copy protect and the date stamp, page numbers and header and
-// footer, the covers and job offset, the combination layout and the binding edge.
+// footer, the covers and job offset, the combination layout (its custom paper the half sheet, both sides in 0.1 mm)
+// and the binding edge.
 TEST_F(SampleModel, TheFeaturesTheUserTurnsOnReachTheJobHeader) {
     const std::string doc = Write("page.txt", "document \"Features\"\npage\nrect 10 10 50 50\n");
     const struct {
@@ -200,7 +201,7 @@ TEST_F(SampleModel, TheFeaturesTheUserTurnsOnReachTheJobHeader) {
          "--set oem.bFrontCover=1 --set oem.nFrontCoverMode=4 --set oem.bBackCover=1 --set oem.nBackCoverMode=5 "
          "--set oem.bJobOffset=1 --set oem.bLayout=1 --set oem.nLayoutMode=1",
          {"FRONTCOVER = BLANK", "FRONTCOVERTRAY = AUTO", "BACKCOVER = PRINTED", "JOBOFFSET = ON", "OFFSETCOPIES = 1",
-          "LAYOUT = REPEAT2IN1"}},
+          "LAYOUT = REPEAT2IN1", "CUSTOMPAPER = \"0,M,1397,2159\""}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);

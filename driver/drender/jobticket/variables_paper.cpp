@@ -193,7 +193,8 @@ int CustomPaperSize(XlPDEV* pdev, int, int utf8, int, char* out, DWORD limit) {
             const LONGLONG cap = inch ? (W * 100000 + 127) / 254 : W * 100;
             v = std::min(x * 100, cap) / 100;
         } else {
-            v = gotCustom && sheet ? std::min(x, W * 100) / 100 : x;
+            // The sheet's length is in 0.1 mm like its width: limited to the model's maximum, not divided again.
+            v = gotCustom && sheet ? std::min(x, W) : x;
         }
     } else {
         return 0;
