@@ -253,7 +253,7 @@ void MapDevTrayValues(const DevOptionRequest* pReq, DevOption* pDevOption)
             // The network answer names a tray's paper by its output size ("OutA4"), the USB status by the
             // paper's own keyword ("A4"): the output size of that name is the same paper.
             if (!found && slot == MTL_SIZE && k.text[0]) {
-                char out[3 + 32 + 1] = "Out";
+                char out[3 + sizeof k.text] = "Out";
                 std::memcpy(out + 3, k.text, sizeof k.text);
                 found = tray_value(lists->apList[slot], out, -1, 0, &v);
             }
