@@ -240,7 +240,9 @@ TEST_F(SampleModel, TheSecurePrintPasswordLeavesEnciphered) {
         std::smatch m;
         ASSERT_TRUE(std::regex_search(job, m, line)) << job.substr(0, 1500);
         sent[*typed ? 1 : 0] = m[1].str();
-        if (*typed) EXPECT_EQ(job.find(typed), std::string::npos);
+        if (*typed) {
+            EXPECT_EQ(job.find(typed), std::string::npos);
+        }
     }
     EXPECT_NE(sent[0], sent[1]);
 }
