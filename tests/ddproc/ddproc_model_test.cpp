@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/wrx_reader.h"
+#include "ddproc/checks/finishing_checks.h"
 #include "ddproc/device/bidi_client.h"
 #include "ddproc/model/dd_defaults.h"
 #include "ddproc/model/ddproc_model.h"
@@ -347,6 +348,46 @@ TEST(DDProcDefaults, OwnBlockAndDeviceOptionsFromItsModel)
     EXPECT_EQ(GetDDProcDefaultDevOption(), nullptr);
     EXPECT_FALSE(LoadDDProcModelFromFile(nullptr));
     EXPECT_EQ(GetDDProcDefaultBlock(), nullptr);
+}
+
+// The sample's papers carry the family's keywords, so the punch and staple decisions reach them as they
+// reach the family's own papers: Letter, Ledger and B4 fall in their groups, the tab papers in theirs.
+TEST(DDProcFinishingChecks, TheSamplesPapersFallInTheFamilysGroups)
+{
+    SampleModel sample;
+    ASSERT_TRUE(sample.file);
+    const devmodel::UiDeviceModel* m = GetDDProcModel();
+    ASSERT_TRUE(m);
+    enum : SHORT { LETTER = 1, LEGAL = 5, LEDGER = 4, B4 = 12, A5 = 11, A4 = 9, LETTER_TAB = 499, A4_TAB = 500 };
+    struct Case {
+        const char* what;
+        SHORT paper, out;
+        BYTE binding, layout;
+        WORD ctrl;
+        LONG punch, stapleKept, punchKept;
+    } cases[] = {
+        {"Letter consolidated at its own size", LETTER, 357, 0, 0, DD_CTRL_CONSOLIDATE, 1, 0, 0},
+        {"Legal consolidated at its own size", LEGAL, 357, 0, 0, DD_CTRL_CONSOLIDATE, 1, 1, 1},
+        {"Ledger bound on the long edge", LEDGER, 357, 15, 0, DD_CTRL_PAPER_SIZE, 0, 1, 1},
+        {"B4 bound on the long edge", B4, 357, 15, 0, DD_CTRL_PAPER_SIZE, 0, 1, 1},
+        {"A5 bound on the long edge", A5, 357, 15, 0, DD_CTRL_PAPER_SIZE, 1, 1, 1},
+        {"Letter tab paper bound on the right", LETTER, LETTER_TAB, 16, 0, DD_CTRL_PAPER_SIZE, 0, 1, 1},
+        {"A4 tab paper bound on the right", A4, A4_TAB, 16, 0, DD_CTRL_PAPER_SIZE, 0, 1, 1},
+        {"A4 bound on the right, at its own size", A4, 357, 16, 0, DD_CTRL_PAPER_SIZE, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        auto dm = std::make_unique<OEMDEV>();
+        std::memset(dm.get(), 0, sizeof(OEMDEV));
+        dm->nOrientation = 1;
+        dm->nNup = 2;
+        dm->nPaperSize = c.paper;
+        dm->nOutPaperSize = c.out;
+        dm->nBinding = c.binding;
+        dm->bLayout = c.layout;
+        EXPECT_EQ(DdAvailablePunch(m, *dm, c.ctrl, nullptr, nullptr), c.punch) << c.what;
+        EXPECT_EQ(DdChangeMessageStaple(m, *dm, c.ctrl, c.paper, c.out), c.stapleKept) << c.what;
+        EXPECT_EQ(DdChangeMessagePunch(m, *dm, c.ctrl, c.paper, c.out), c.punchKept) << c.what;
+    }
 }
 
 // Where VARNEL_D reads the description differently from the settings library: Smoothing's

@@ -158,8 +158,8 @@ TEST_P(DefaultDModeGolden, MatchesGoldenBlock)
 }
 
 INSTANTIATE_TEST_SUITE_P(CountryAndMeasure, DefaultDModeGolden,
-                         ::testing::Values(GoldenCase{u"1", u"1", "default_dmode_c1_us.txt", "Letter"},
-                                           GoldenCase{u"1", u"0", "default_dmode_c1_metric.txt", "Letter"},
+                         ::testing::Values(GoldenCase{u"1", u"1", "default_dmode_c1_us.txt", "8half11"},
+                                           GoldenCase{u"1", u"0", "default_dmode_c1_metric.txt", "8half11"},
                                            GoldenCase{u"81", u"1", "default_dmode_c81_us.txt", "A4"},
                                            GoldenCase{u"81", u"0", "default_dmode_c81_metric.txt", "A4"}),
                          [](const ::testing::TestParamInfo<GoldenCase>& i) {

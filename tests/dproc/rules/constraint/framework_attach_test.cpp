@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "dproc/rules/constraint/rule_eval.h"
+#include "dproc/rules/conflicts/finishing_limits.h"
 #include "dproc/model/devmode/builtin_defaults.h"
 #include "dproc/model/devicemodel/constraint_file.h"
 #include "common/ui_device_model.h"
@@ -101,6 +102,16 @@ TEST(FrameworkAttach, SampleModelTablesAndBindings)
     EXPECT_EQ(std::u16string(text), u"Settings conflict");
     EXPECT_EQ(g_PerPageRows.cSlots, DWORD(m->nPPS_LVEditLines));
     EXPECT_STREQ(g_SectionLists.OverlaySwitch[4].head.key, "Ovl_Host_CreateShare");
+
+    // A page put on tab paper takes its tab type's paper as output size: the Per Page Setting must list that
+    // size by name, or the page's cell (and its job word) stays empty.
+    for (const LONG type : {1L, 9L}) {
+        const LONG code = TabTypePaperCode(type);
+        const OptionItem* listed = nullptr;
+        for (const OptionItem* o = m->pPerPageListOutPaperSize; o && o->cb && !listed; o = NextOptionItem(o))
+            if (o->value == code && o->name[0]) listed = o;
+        EXPECT_TRUE(listed) << "tab paper " << code;
+    }
 
     // Every entry point is whatever VARNEL_D exports under its name: absent ones stay null.
     ASSERT_TRUE(g_DDProc.hLib);
