@@ -272,6 +272,34 @@ TEST_F(DrvhostCheck, PositionsThatDoNotFitTheBindingEdgeAreMarked)
     }
 }
 
+// Moving the binding edge on the Layout page of that machine: holes that no longer fit move to the new edge, with
+// the change named, when the printer can punch the paper bound so; a paper it cannot punch along its long edge
+// (Ledger, B4) is left as it was. A position chosen that does not fit the edge is refused in the model's words.
+TEST_F(DrvhostCheck, TheBindingEdgeMovesTheHolesWhereThePrinterCanPunchThePaper)
+{
+    ASSERT_EQ(drvhost("install --name B --driver-dir '" VARNEL_DRIVER_DIR "/../driver-variants/bindingedges' --port 'file:" +
+                      state_.dir() + "/job.prn'").rc, 0);
+    const struct {
+        const char* paper;
+        bool moved;
+    } kCases[] = {{"9", true}, {"1", true}, {"4", false}, {"12", false}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.paper);
+        const Result r = drvhost(std::string("check B --set nPaperSize=") + c.paper +
+                                 " --set nBinding=17 --set bPunch=1 --set nPunchNum=6 --page 201"
+                                 " --change BindingEdge_MFP=LeftBinding --answer yes");
+        EXPECT_EQ(r.rc, 0) << r.out;
+        EXPECT_NE(r.out.find("changed BindingEdge_MFP: TopBinding -> LeftBinding"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Punch: 2 holes on the left [Yes]") != std::string::npos, c.moved) << r.out;
+        EXPECT_EQ(r.out.find("changed HolePunch_op: TwoHolesTop -> TwoHolesLeft") != std::string::npos, c.moved) << r.out;
+    }
+    const Result r = drvhost("check B --set nPaperSize=9 --set nBinding=15 --set bStaple=1 --set nStapleMode=3 --page 202"
+                             " --change Staple_op=OneStapleRightTop");
+    EXPECT_EQ(r.rc, 1) << r.out;
+    EXPECT_NE(r.out.find("One staple at the top right cannot be used when the document is bound on the left."),
+              std::string::npos) << r.out;
+}
+
 }  // namespace
 
 namespace {
