@@ -91,8 +91,8 @@ private:
 
 const Options kTrays = {{"InTrayAuto", "eAutoSelect"}, {"InTray1", "eUpperCassette"}, {"InTray2", "5"},
                         {"InTray3", "eNoSuchTray"}, {"InTray4", "VDU/194_1/248_145/"}};
-const Options kPapers = {{"A4", "eA4Paper"}, {"A5", "eA5Paper,130"}, {"A3", "5"}, {"Letter", "eLetterPaper"},
-                         {"Ledger", "VDU/194_7/248_37/"}};
+const Options kPapers = {{"A4", "eA4Paper"}, {"A5", "eA5Paper,130"}, {"A3", "5"}, {"8half11", "eLetterPaper"},
+                         {"11x17inch", "VDU/194_7/248_37/"}};
 const Options kMedia = {{"Plain", "12"}, {"Recycled", "Recycled"}, {"Thick1", "Heavy1"},
                         {"Coated", "VDU/200_GL/248_150/"}};
 
@@ -420,7 +420,7 @@ TEST(PageCommands, EntriesAndOptionsAreFoundByTheirExactNames) {
     struct Case { const char* entry; const char* keyword; int index; };
     const Case kCases[] = {
         {"BP_InTray", "InTrayAuto", 0}, {"BP_InTray", "InTray4", 4}, {"BP_InTray", "intrayauto", -1},
-        {"BP_OutPaperSize", "Letter", 3}, {"BP_OutPaperSize", "InTray1", -1}, {"BP_MediaType", "Plain", -1},
+        {"BP_OutPaperSize", "8half11", 3}, {"BP_OutPaperSize", "InTray1", -1}, {"BP_MediaType", "Plain", -1},
         {"bp_intray", "InTray1", -1},
     };
     for (const Case& c : kCases)
@@ -452,21 +452,10 @@ TEST_F(BeginPageTest, TheDriverTurnsAPageByHalfATurnWhenTheModelLeavesItToTheDri
 
 // The tab-setting record names its paper 1 and 9 for the two tab papers; other values are paper ids.
 TEST_F(BeginPageTest, ATabSettingRecordNamesTheTabPapersByCodesOfItsOwn) {
-    std::vector<devmodel::PaperEntry> papers;
-    devmodel::ForEachRow(model_->pPaperSize, [&](const devmodel::PaperEntry& e) { papers.push_back(e); return true; });
-    struct Tab { const char* key; LONG id; };
-    for (const Tab t : {Tab{"TabLetter", 499}, Tab{"TabA4", 500}}) {
-        devmodel::PaperEntry e = papers.front();
-        devmodel::CopyCut(e.szKey, sizeof e.szKey, t.key);
-        e.nId = t.id;
-        papers.push_back(e);
-    }
-    papers.push_back(devmodel::PaperEntry{});
-    devmodel::PaperEntry* const ownPapers = model_->pPaperSize;
-    model_->pPaperSize = papers.data();
     Options sizes = kPapers;
-    sizes.push_back({"TabLetter", "140"});
-    sizes.push_back({"TabA4", "151"});
+    // The model's own tab papers, Letter tab 499 and A4 tab 500.
+    sizes.push_back({"8half11TAB", "140"});
+    sizes.push_back({"A4Tab", "151"});
     Use({{"BP_InTray", kTrays}, {"BP_OutPaperSize", sizes}});
 
     auto list = std::make_unique<InterSheetList>();
@@ -489,7 +478,6 @@ TEST_F(BeginPageTest, ATabSettingRecordNamesTheTabPapersByCodesOfItsOwn) {
         const xl_test::Bytes want = xl_test::Hex(c.size);
         EXPECT_NE(std::search(out.begin(), out.end(), want.begin(), want.end()), out.end()) << testing::PrintToString(out);
     }
-    model_->pPaperSize = ownPapers;
 }
 
 // A pending tab row gives its paper to the sheet that starts with it, and to no later one.

@@ -403,10 +403,10 @@ TEST_F(ProcessDefaults, BuiltOnceThenCopiedWithEachUsersCountryPaper)
     dmode::BuildProcessDefaults(sample.file(), pUiDeviceModel, nullptr);
     EXPECT_EQ(+BuiltInDefaultOEMDev.nPaperSize, 1);
     EXPECT_EQ(+pUiDeviceModel->nExcelJobCtrlDefault, 0);
-    EXPECT_EQ(Prc_GetDefaultInPaperKey(nullptr, 0, sample.file()), 7u);
+    EXPECT_EQ(Prc_GetDefaultInPaperKey(nullptr, 0, sample.file()), 8u);
     char key[32];
-    EXPECT_EQ(Prc_GetDefaultInPaperKey(key, sizeof key, nullptr), 7u);
-    EXPECT_STREQ(key, "Letter");
+    EXPECT_EQ(Prc_GetDefaultInPaperKey(key, sizeof key, nullptr), 8u);
+    EXPECT_STREQ(key, "8half11");
 
     // Another user's country: the copy gets A4, the process-wide block keeps Letter.
     ASSERT_TRUE(PlatSetSystemFact(PLATFACT_COUNTRY, u"81"));
