@@ -1,6 +1,7 @@
 // Reader of the WRX printer-description files: records as stored, and random-access reads of them.
 #pragma once
 #include <cstddef>
+#include <cstring>
 
 #include "plat/types.h"
 
@@ -100,6 +101,18 @@ struct WrxOutPaperRecord {       // "OutPaperSize"
 };
 static_assert(sizeof(WrxOutPaperRecord) == 324);
 static_assert(offsetof(WrxOutPaperRecord, lValue) == 16 && offsetof(WrxOutPaperRecord, dwName2) == 308);
+
+// Where a 1,136-byte "PaperSize" record names the sheet it halves into (id, width, length, three 32-bit
+// numbers): at 440, or, in the layout whose 440 holds the renderer's feed flags and which leaves them clear, at
+// 484. The settings side reads both layouts by this one rule.
+inline size_t WrxPaperHalfAt(const BYTE* pRecord)
+{
+    BYTE at440[12];
+    std::memcpy(at440, pRecord + 440, sizeof at440);
+    for (BYTE b : at440)
+        if (b) return 440;
+    return 484;
+}
 
 struct WrxInTrayRecord {         // "InTray", "ALL_InTray", "MediaType", "Collate"
     DWORD dwKey;                 // +0

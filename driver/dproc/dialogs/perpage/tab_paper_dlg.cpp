@@ -23,6 +23,7 @@
 #include "dproc/services/windows/window_utils.h"
 #include "dproc/frame/pageparts/page_seams.h"
 #include "dproc/dialogs/perpage/perpage_sub.h"
+#include "plat/text.h"
 #include "dproc/model/options/static_option_names.h"
 #include "dproc/services/windows/short_texts.h"
 #include "dproc/services/windows/window_help.h"
@@ -462,11 +463,8 @@ bool compose_conflict_text(LONG flags, const InterSheetList& l, LPWSTR pszText, 
         if (line[0]) AppendHintText(pszText, cchText, line);
     }
     WCHAR untold[2 * MSG_ENTRY_CCH] = {};
-    if (const LPCWSTR shown = ChangeQuestionText(pszText, untold, 2 * MSG_ENTRY_CCH); shown != pszText) {
-        DWORD i = 0;
-        for (; i + 1 < cchText && shown[i]; ++i) pszText[i] = shown[i];
-        pszText[i] = 0;
-    }
+    if (const LPCWSTR shown = ChangeQuestionText(pszText, untold, 2 * MSG_ENTRY_CCH); shown != pszText)
+        lstrcpynW(pszText, shown, int(cchText));
     return pszText[0] != 0;
 }
 

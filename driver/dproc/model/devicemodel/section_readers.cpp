@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/section_readers.h"
+#include "common/wrx_reader.h"
 #include "plat/win.h"
 
 namespace {
@@ -261,9 +262,7 @@ void read_paper_size(WrxFile* f, UiDeviceModel* m)
             std::memcpy(p.resoMargins, rec + 152, 120);
         if (p.bFurtherMargins)
             std::memcpy(p.furtherMargins, rec + 272, 16);
-        // The renderer reads the three numbers at 440 as the paper's feed flags and the half sheet's id and size
-        // at 484; a model laid out that way (feed flags clear) names its half paper there.
-        const size_t halfAt = (i32(rec, 440) || i32(rec, 444) || i32(rec, 448)) ? 440 : 484;
+        const size_t halfAt = WrxPaperHalfAt(rec);
         p.halfId = i32(rec, halfAt), p.halfWidth = i32(rec, halfAt + 4), p.halfLength = i32(rec, halfAt + 8);
         char key[33] = {};
         std::memcpy(key, rec + 452, 32);

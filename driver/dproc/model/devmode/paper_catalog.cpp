@@ -113,9 +113,7 @@ void LoadPaperCatalog(WrxFile* f, const UiDeviceModel* pModel, PaperCatalog* pCa
             if (r.bMargins) std::memcpy(r.anMargin, rec + 136, sizeof r.anMargin);
             if (r.bResMargins) std::memcpy(r.abResMargins, rec + 152, sizeof r.abResMargins);
             if (r.bMoreMargins) std::memcpy(r.anMoreMargins, rec + 272, sizeof r.anMoreMargins);
-            // As the UI model reads it: the half sheet at 484 when the three numbers at 440 (the renderer's feed
-            // flags) are clear.
-            const size_t halfAt = (i32_at(rec, 440) || i32_at(rec, 444) || i32_at(rec, 448)) ? 440 : 484;
+            const size_t halfAt = WrxPaperHalfAt(rec);
             r.nHalfId = i32_at(rec, halfAt);
             r.nHalfWidth = i32_at(rec, halfAt + 4);
             r.nHalfLength = i32_at(rec, halfAt + 8);
