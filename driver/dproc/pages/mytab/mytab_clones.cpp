@@ -437,7 +437,7 @@ MyTabTemplateCopy* CopyMyTabTemplate(const void* pRes, DWORD cbRes, LONG nTempla
         WCHAR name[64];
         const WORD ord = r.sz_or_ord(name, 64);
         it.wClass = ord ? (ord >= 0x80 && ord <= 0x85 ? ord : MYTAB_CLASS_OTHER) : class_code_of(name);
-        r.sz_or_ord();   // text
+        r.sz_or_ord(it.szText, MYTAB_ITEM_TEXT_CCH);
         const WORD extra = r.get<WORD>();
         r.off += extra;
         if (!r.ok || r.off > cbRes) break;
@@ -595,9 +595,9 @@ BOOL CreateMyTabClones(HWND hChild, PageContext ctx, MyTabCloneList* list)
         style |= WS_CHILD | WS_VISIBLE;
         // Nothing a new control sends its page may change the settings.
         if (saved && pDev) std::memcpy(saved, pDev, sizeof(OEMDEV));
-        HWND h = CreateWindowExW(exStyle, class_name_of(it->wClass), u"", style, rc.left, rc.top, rc.right - rc.left,
-                                 rc.bottom - rc.top, hChild, reinterpret_cast<HMENU>(INT_PTR(it->nCtrlId)),
-                                 g_Framework.hInstance, ctx);
+        HWND h = CreateWindowExW(exStyle, class_name_of(it->wClass), it->szText, style, rc.left, rc.top,
+                                 rc.right - rc.left, rc.bottom - rc.top, hChild,
+                                 reinterpret_cast<HMENU>(INT_PTR(it->nCtrlId)), g_Framework.hInstance, ctx);
         if (saved && pDev) std::memcpy(pDev, saved, sizeof(OEMDEV));
         if (!h) continue;
         mt->phCloneWnds[e] = h;

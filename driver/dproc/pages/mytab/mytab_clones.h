@@ -26,6 +26,9 @@
 #define MYTAB_ITEM_HEAD  0x01u    // the item heads a group the layout names
 #define MYTAB_ITEM_RIGHT 0x02u    // ... in the right column
 
+// Room for an item's text; a longer text is cut.
+#define MYTAB_ITEM_TEXT_CCH 128
+
 // One control item of a template copy. The template's own form (plain or extended) is read once into
 // these, so the layout never walks the resource bytes again.
 struct MyTabItem {
@@ -37,6 +40,10 @@ struct MyTabItem {
     WORD  wFlags;                 // MYTAB_ITEM_*
     RECT  rcUnits;                // where the layout put the clone, dialog units
     RECT  rcPixels;               // the same in the child's pixels, once the clone is made
+    // The text the page's own control starts with. Display strings name only the group heads and
+    // labels such as a range's are formatted from the text the control already holds, so a clone
+    // that starts empty would stay empty where its page shows words. Empty for an ordinal.
+    WCHAR szText[MYTAB_ITEM_TEXT_CCH];
 };
 
 // The private copy of one owning page's template.

@@ -1,14 +1,20 @@
 // The My Tab page's child dialog over stand-in owning pages: which pages see a message, the unchecking
-// click of a radio, the scroll bar and the wheel; and the context menu's edits of the layout.
+// click of a radio, the scroll bar and the wheel; and the context menu's edits of the layout. Then My Tab
+// on a sheet of the sample queue with the real owning pages behind its clones.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "dproc/attached_ui_library.h"
+#include "dproc/doc_page_fixture.h"
+#include "dproc/pages/cover/cover_page.h"
+#include "dproc/pages/finishing/finish_page.h"
+#include "dproc/stores/mytab/mytab_store.h"
 #include "dproc/rules/constraint/hint_panel.h"
 #include "common/section_readers.h"
 #include "common/ui_device_model.h"
@@ -477,6 +483,64 @@ TEST_F(MyTabPage, StopIconsOfTheClonesAndTheSummaryGetTheirTipWindows)
     EXPECT_EQ(GetDocPageTipWnd(MYTAB_PAGE_ID), basicsTip);
     SetDocPageTipWnd(MYTAB_PAGE_ID, nullptr);
     DestroyWindow(basicsTip);
+}
+
+// My Tab alone on a sheet of the sample queue; the pages behind its clones are the real ones.
+class MyTabOnSheet : public DocPageSheet {
+protected:
+    MyTabOnSheet() : DocPageSheet(u"My Tab Queue", MYTAB_TEMPLATE, Prc_DocMyTabProc) {}
+    void SetUp() override
+    {
+        DocPageSheet::SetUp();
+        GetSheetWorkArea(&psp)->bShowMyTab = 1;
+    }
+    static std::u16string text_of(HWND h)
+    {
+        WCHAR t[256] = {};
+        GetWindowTextW(h, t, 256);
+        return t;
+    }
+};
+
+TEST_F(MyTabOnSheet, EveryCloneShowsTheTextItsOwnPageShows)
+{
+    // Every group of the Finish page and of the Cover Page; those the model does not offer give nothing.
+    const Values layout = {1026, 1780, 1029, 1037, 1781, 1044, 3504, 1182, 1177, 1142, 3731, 3355,
+                           1183, 1055, 3508, 3479, 2304, -1,   1148, 1150, 1159, 1216, 1157, 1214, 0};
+    ASSERT_TRUE(WriteUserMyTabValue(h, layout.data(), DWORD(layout.size() * sizeof(LONG)), MYTAB_VALUE_LAYOUT));
+    std::map<LONG, std::u16string> clones;
+    on_page([&](HWND, PageContext ctx) {
+        const MyTabContext* mt = GetMyTabContext(nullptr, ctx);
+        const auto* list = mt ? static_cast<const MyTabCloneList*>(mt->pCloneList) : nullptr;
+        for (DWORD e = 0; list && mt->phCloneWnds && e < list->nCount; ++e) {
+            WCHAR cls[16] = {};
+            HWND c = mt->phCloneWnds[e];
+            if (c && GetClassNameW(c, cls, 16) && (!lstrcmpiW(cls, u"Static") || !lstrcmpiW(cls, u"Button")))
+                clones[list->aEntries[e].nCtrlId] = text_of(c);
+        }
+    });
+    // Labels, buttons and range labels filled from the model, as users found them blank on My Tab.
+    for (LONG id : {3496, 3501, 1021, 1186, 1215, 1308, 1315, 3802, 2292}) {
+        ASSERT_TRUE(clones.count(id)) << id;
+        EXPECT_FALSE(clones[id].empty()) << id;
+    }
+    const struct {
+        int tmpl;
+        DLGPROC proc;
+    } owners[] = {{FINISH_TEMPLATE_TALL, Prc_DocFinishingProc_T2}, {COVER_TEMPLATE_TALL, Prc_DocCoverPageProc_T3}};
+    std::map<LONG, std::u16string> own;
+    for (const auto& o : owners) {
+        tmpl = o.tmpl, proc = o.proc;
+        on_page([&](HWND page, PageContext) {
+            for (const auto& c : clones)
+                if (HWND w = GetDlgItem(page, c.first)) own[c.first] = text_of(w);
+        });
+    }
+    for (const auto& c : clones) {
+        ASSERT_TRUE(own.count(c.first)) << c.first;
+        EXPECT_EQ(std::string(c.second.begin(), c.second.end()), std::string(own[c.first].begin(), own[c.first].end()))
+            << c.first;
+    }
 }
 
 }  // namespace
