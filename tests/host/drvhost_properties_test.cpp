@@ -256,6 +256,40 @@ TEST_F(DrvhostProperties, WhatThePagesApplyIsStoredAtTheSheetsLevel) {
     unsetenv("PAGE_STUB_SET");
 }
 
+// Copies out of range on My Tab's clone are refused as on Basics, where the control comes from: the box
+// shows, the sheet neither changes its page nor closes with OK, the stored copies stay, and a good value
+// typed afterwards lets the sheet move on and is stored.
+TEST_F(DrvhostProperties, MyTabKeepsTheCopiesRefusalOfBasics) {
+    const std::string script = state_.dir() + "/copies.txt";
+    const struct {
+        const char* steps;
+        int rc;
+        const char* says;
+        bool stored;
+    } cases[] = {
+        {"type 1011 0\nok\n", 1, "ok: 'Properties' stayed open", false},
+        // The refused tab step is one the script could not play, so the command fails as well.
+        {"type 1011 0\ntab 3\ntype 1011 5\nok\n", 1, "setting: nCopies: 1 -> 5\n", true},
+    };
+    for (const std::string page : {"mytab", "basics"}) {
+        // A queue of its own per page; the refused run stores nothing, so each run starts from one copy.
+        const std::string queue = "Q" + page;
+        const Result installed =
+            drvhost("install --name " + queue + " --driver-dir '" VARNEL_DRIVER_DIR "' --port file:/dev/null");
+        ASSERT_EQ(installed.rc, 0) << installed.out;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(page + ": " + c.steps);
+            std::ofstream(script) << c.steps;
+            const Result r = drvhost("properties " + queue + " --page " + page + " --script '" + script + "'");
+            EXPECT_EQ(r.rc, c.rc) << r.out;
+            EXPECT_TRUE(Has(r, "Enter a number of copies from 1 to 9999.\" answered 1\n")) << r.out;
+            EXPECT_TRUE(Has(r, c.says)) << r.out;
+            EXPECT_FALSE(Has(r, "log: open 'Layout'\n")) << r.out;
+            EXPECT_EQ(Has(r, "setting: nCopies"), c.stored) << r.out;
+        }
+    }
+}
+
 }  // namespace
 
 // One dialog of the pages opened by its procedure's name on the queue's preferences: the list of those built,

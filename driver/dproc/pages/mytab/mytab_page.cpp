@@ -627,16 +627,31 @@ PLAT_EXPORT INT_PTR Prc_DocMyTabProc(HWND hPage, UINT uMsg, WPARAM wParam, LPARA
         const UINT code = notify_code(uMsg, lParam);
         mt = mytab(ctx);
         if (code != UINT(PSN_APPLY) && code != UINT(PSN_HELP) && mt && mt->hChild) {
-            const INT_PTR rc = Prc_DocMyTabChildProc(mt->hChild, uMsg, wParam, lParam);
+            HWND child = mt->hChild;
+            // A refusal from an earlier leave must not stand for this one.
+            if (code == UINT(PSN_KILLACTIVE)) {
+                SetWindowLongPtrW(hPage, DWLP_MSGRESULT, 0);
+                SetWindowLongPtrW(child, DWLP_MSGRESULT, 0);
+            }
+            const INT_PTR rc = Prc_DocMyTabChildProc(child, uMsg, wParam, lParam);
             if (code == UINT(NM_CUSTOMDRAW) && !rc &&
                 reinterpret_cast<const NMHDR*>(lParam)->idFrom == MYTAB_EDIT_BUTTON) {
                 SetWindowLongPtrW(hPage, DWLP_MSGRESULT,
                                   DrawMyTabEditButtonCustom(hPage, reinterpret_cast<const NMCUSTOMDRAW*>(lParam)));
                 return 1;
             }
-            if (code == UINT(PSN_KILLACTIVE) && GetWindowLongPtrW(hPage, DWLP_MSGRESULT) != 1 && (mt = mytab(ctx))) {
-                mt->dwMarker = 0;
-                mt->bModalDialog = 0;
+            if (code == UINT(PSN_KILLACTIVE)) {
+                // The sheet reads a refusal only from this page: a clone's page that keeps the user on
+                // a bad value keeps My Tab, and the OK, as its own page would.
+                if (GetWindowLongPtrW(hPage, DWLP_MSGRESULT) == 1 ||
+                    (rc && IsWindow(child) && GetWindowLongPtrW(child, DWLP_MSGRESULT) == 1)) {
+                    SetWindowLongPtrW(hPage, DWLP_MSGRESULT, 1);
+                    return 1;
+                }
+                if ((mt = mytab(ctx))) {
+                    mt->dwMarker = 0;
+                    mt->bModalDialog = 0;
+                }
             }
         }
     }
