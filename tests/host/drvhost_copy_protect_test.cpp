@@ -1,8 +1,12 @@
 // The copy protect editors tried as a user tries them: the sample's driver-type editor, the variants whose
 // device keeps the stamps, with the device web service's stand-in answering Reflect, and each editor
-// refused on the models that do not show it.
+// refused on the models that do not show it; and the pattern the sample's driver lays on the pages, drawn by
+// the job renderer.
 #include "drvhost_run.h"
+#include "job_file.h"
+#include "pxl_render.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -174,6 +178,127 @@ TEST_F(DrvhostCopyProtect, EditorsOpenOnlyOnTheirModels)
             const Result r = drvhost("properties " + queue + " --dialog " + proc + " --script '" + cancel + "'");
             EXPECT_EQ(r.rc, 2) << m.driver << " " << proc << "\n" << r.out;
             EXPECT_TRUE(Has(r, std::string(proc) + " opens only from")) << m.driver << " " << proc << "\n" << r.out;
+        }
+    }
+}
+
+// What one tile of the pattern holds, read from the first tile of a rendered page: the pixels of the text,
+// told from the tile's own background by the background's repeat (white for the simple method, the dot
+// patterns for the composite one), and whether a white box the page draws hides the pattern.
+struct ProtectTile {
+    int width = 0, height = 0;                 // the tile, from the image its stream draws
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;      // the text's box in the tile
+    long area = 0;                             // the text's pixels
+    double leftY = 0, rightY = 0;              // mean row of the text's left and right halves
+    bool coverInked = false;                   // pattern showing inside the white box
+    std::string err;
+};
+
+// The printable area starts 4.2 mm (99 pixels at 600 dpi) in from the sheet's edges in both orientations;
+// the white box is drawn from (10, 60) to (120, 120) mm of it, below the first row of tiles.
+constexpr int kCorner = 99;
+int Px(double mm) { return int(mm * 600 / 25.4 + 0.5) + kCorner; }
+
+ProtectTile ReadProtectTile(const std::string& job) {
+    ProtectTile t;
+    std::vector<uint8_t> bytes;
+    if (!pclxl::read_job_file(job, bytes, &t.err)) return t;
+    pclxl::RenderOptions opt;
+    opt.onImage = [&](const pclxl::Bitmap& image, int number) {
+        if (number == 1) t.width = int(image.width), t.height = int(image.height);
+        return true;
+    };
+    opt.onPage = [&](const pclxl::Bitmap& page, int) {
+        if (t.width <= 0 || kCorner + t.width > int(page.width) || kCorner + t.height > int(page.height)) {
+            t.err = "no whole tile on the page";
+            return false;
+        }
+        // The repeat of every background and latent pattern divides 96 pixels; the tile's left margin, as wide as
+        // the text is high, holds no text.
+        constexpr int kRepeat = 96;
+        auto pixel = [&](int x, int y) {
+            const uint8_t* p = page.at(unsigned(kCorner + x), unsigned(kCorner + y));
+            return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        };
+        long long leftRows = 0, rightRows = 0;
+        long left = 0, right = 0;
+        for (int y = 0; y < t.height; ++y)
+            for (int x = 0; x < t.width; ++x) {
+                if (pixel(x, y) == pixel(x % kRepeat, y % kRepeat)) continue;
+                ++t.area;
+                t.x0 = t.area == 1 ? x : std::min(t.x0, x), t.x1 = std::max(t.x1, x);
+                t.y0 = t.area == 1 ? y : std::min(t.y0, y), t.y1 = std::max(t.y1, y);
+                (x < t.width / 2 ? leftRows : rightRows) += y;
+                ++(x < t.width / 2 ? left : right);
+            }
+        t.leftY = left ? double(leftRows) / left : 0;
+        t.rightY = right ? double(rightRows) / right : 0;
+        for (int y = Px(60) + 4; y <= Px(120) - 4 && !t.coverInked; ++y)
+            for (int x = Px(10) + 4; x <= Px(120) - 4 && !t.coverInked; ++x) {
+                const uint8_t* p = page.at(unsigned(x), unsigned(y));
+                t.coverInked = p[0] != 255 || p[1] != 255 || p[2] != 255;
+            }
+        return false;
+    };
+    pclxl::RenderStats stats;
+    std::string err;
+    if (!pclxl::render_job(bytes.data(), bytes.size(), opt, &stats, &err) && t.err.empty() && t.width == 0) t.err = err;
+    return t;
+}
+
+// The protect text turned by 45 degrees either way prints whole in every tile, as the level text does: the
+// tile holds all of it, with as many pixels as the level text has, rising or falling as its angle says; under
+// the page's drawing a white box hides the pattern, over it the pattern shows. For both methods, both
+// placements and both orientations.
+TEST_F(DrvhostCopyProtect, TurnedTextPrintsWholeInEveryTile)
+{
+    const std::string job = state_.dir() + "/cp.prn";
+    ASSERT_EQ(drvhost("install --name P --driver-dir '" VARNEL_DRIVER_DIR "' --port file:" + job).rc, 0);
+    const struct {
+        const char* what;
+        bool composite;
+        int placement;                  // 1 under the page's drawing, 0 over it
+        const char* orientation;
+    } kGroups[] = {
+        {"simple, under the page, portrait", false, 1, "portrait"},
+        {"simple, over the page, landscape", false, 0, "landscape"},
+        {"composite, under the page, landscape", true, 1, "landscape"},
+        {"composite, over the page, portrait", true, 0, "portrait"},
+    };
+    const struct {
+        const char* what;
+        int angle;                      // nAngle: 0 rises at 45 degrees, 2 falls at 45 degrees, 1 is level
+    } kAngles[] = {{"level", 1}, {"rising", 0}, {"falling", 2}};
+    for (const auto& g : kGroups) {
+        SCOPED_TRACE(g.what);
+        const std::string doc = Write("cp.txt", std::string("document \"Protect\"\npaper A5\norientation ") + g.orientation +
+                                                    "\npage\npen none\nbrush white\nrect 10 60 120 120\n");
+        ProtectTile level;
+        for (const auto& a : kAngles) {
+            SCOPED_TRACE(a.what);
+            const std::string placement = g.composite ? "nCPE_CP_Placement" : "nCPE_SS_Placement";
+            const Result r = drvhost("print P '" + doc + "' --set oem.bCopyProtect=1 --set oem.nPatternSize=0 --set oem.nAngle=" +
+                                     std::to_string(a.angle) + " --set oem.bCompositeMethod=" + (g.composite ? "1" : "0") +
+                                     " --set oem." + placement + "=" + std::to_string(g.placement));
+            ASSERT_EQ(r.rc, 0) << r.out;
+            const ProtectTile t = ReadProtectTile(job);
+            ASSERT_TRUE(t.err.empty()) << t.err;
+            ASSERT_GT(t.area, 1000) << "no text in the tile";
+            EXPECT_TRUE(t.x0 > 0 && t.y0 > 0 && t.x1 < t.width - 1 && t.y1 < t.height - 1)
+                << "the text reaches the tile's edge: (" << t.x0 << ", " << t.y0 << ")-(" << t.x1 << ", " << t.y1 << ") in "
+                << t.width << " x " << t.height;
+            EXPECT_EQ(t.coverInked, g.placement == 0) << "the pattern over the page's drawing, or under it";
+            if (a.angle == 1) {
+                EXPECT_GT(t.x1 - t.x0, 3 * (t.y1 - t.y0)) << "a level line";
+                level = t;
+                continue;
+            }
+            // Turning keeps a text's pixels but for its edges; a letter cut or drawn over another loses a tenth or more.
+            EXPECT_NEAR(double(t.area) / double(level.area), 1.0, 0.03) << "the turned text's pixels against the level text's";
+            const double w = t.x1 - t.x0, h = t.y1 - t.y0;
+            EXPECT_TRUE(h > w / 2 && h < w * 2) << "a line at 45 degrees: " << w << " x " << h;
+            if (a.angle == 0) EXPECT_GT(t.leftY, t.rightY) << "the text rises to the right";
+            else EXPECT_LT(t.leftY, t.rightY) << "the text falls to the right";
         }
     }
 }

@@ -242,6 +242,7 @@ struct Case {
     bool twoSided = false;             // the sheets alternate front and back sides
     double backShift[2] = {0, 0};      // the shift of a back side
     double grow[2] = {0, 0};           // millimetres the printed sheet is wider and longer than the job's paper
+    const Paper* printedOn = nullptr;  // the paper the output size prints on, when it is not the job's
 };
 
 int PagesFor(const Imposition& i) {
@@ -369,8 +370,9 @@ void CheckImposedSheets(const std::string& dir, const Case& c) {
         }
         const bool landscapeSheet = s.width > s.height;
         // A binding margin lengthens the sheet the printer is given; nothing else changes its size.
-        const double paperW = (landscapeSheet ? c.paper->h : c.paper->w) + c.grow[0];
-        const double paperH = (landscapeSheet ? c.paper->w : c.paper->h) + c.grow[1];
+        const Paper& printed = c.printedOn ? *c.printedOn : *c.paper;
+        const double paperW = (landscapeSheet ? printed.h : printed.w) + c.grow[0];
+        const double paperH = (landscapeSheet ? printed.w : printed.h) + c.grow[1];
         EXPECT_NEAR(s.width, std::floor(paperW * kPxPerMm), 1) << "the sheet's width";
         EXPECT_NEAR(s.height, std::floor(paperH * kPxPerMm), 1) << "the sheet's length";
         const double* shift = c.twoSided && n % 2 == 1 ? c.backShift : c.shift;
@@ -393,8 +395,8 @@ void CheckImposedSheets(const std::string& dir, const Case& c) {
             // The cells share the job's paper within its margins and move with the sheet's shifts. (A binding
             // margin may send the printer a paper longer by the margin; the cells stay those of the job's paper.)
             const int cx = int(cell) % columns, cy = int(cell) / columns;
-            const double sheetW = (landscapeSheet ? c.paper->h : c.paper->w) * kPxPerMm;
-            const double sheetH = (landscapeSheet ? c.paper->w : c.paper->h) * kPxPerMm;
+            const double sheetW = (landscapeSheet ? printed.h : printed.w) * kPxPerMm;
+            const double sheetH = (landscapeSheet ? printed.w : printed.h) * kPxPerMm;
             const double m = kMargin * kPxPerMm, cw = (sheetW - 2 * m) / columns, ch = (sheetH - 2 * m) / rows;
             const double dx = shift[0] * kPxPerMm, dy = shift[1] * kPxPerMm;
             const Box cellBox{int(std::floor(m + cx * cw + dx)), int(std::floor(m + cy * ch + dy)),
@@ -420,6 +422,14 @@ void CheckImposedSheets(const std::string& dir, const Case& c) {
             const bool turned = landscapePage != landscapeCell;
             const double want = turned ? ph / pw : pw / ph, got = double(p->frame.w()) / p->frame.h();
             EXPECT_NEAR(got / want, 1.0, 0.03) << "the page's proportions";
+            if (imp.layout == Layout::One && c.printedOn) {
+                // Alone on a larger paper the page keeps its own size, from the sheet's top left.
+                EXPECT_NEAR(p->frame.x0, m, 2) << "the page's left edge";
+                EXPECT_NEAR(p->frame.y0, m, 2) << "the page's top edge";
+                EXPECT_NEAR(p->frame.w(), pw * kPxPerMm, 3) << "the page's width";
+                EXPECT_NEAR(p->frame.h(), ph * kPxPerMm, 3) << "the page's length";
+                continue;
+            }
             EXPECT_GE(std::max(double(p->frame.w()) / cellBox.w(), double(p->frame.h()) / cellBox.h()), 0.8)
                 << "the page is far smaller than its cell";
             // Borders of neighbouring cells share their edges: the cell's own four edges are looked for.
@@ -542,6 +552,24 @@ TEST_P(BoundSheets, PagesStayWholeWithTheMarginOnTheBoundEdge) {
 INSTANTIATE_TEST_SUITE_P(OneASide, BoundSheets, ::testing::Values(&kOneUp));
 INSTANTIATE_TEST_SUITE_P(TwoUp, BoundSheets, ::testing::Values(&kTwoUp));
 INSTANTIATE_TEST_SUITE_P(Booklet, BoundSheets, ::testing::Values(&kBooklet));
+
+class DoubleSizeOutput : public testsupport::StateTest {};
+
+// "Double size" prints on the paper the document paper is the half of, as the preview shows it: an A4 page
+// alone on A3 at its own size, and a booklet of A4 pages on A3 sheets, each page filling its half; a paper
+// that is no other's half prints on itself.
+TEST_F(DoubleSizeOutput, PagesPrintOnThePaperTheirsIsTheHalfOf) {
+    const char* kDouble = "--set oem.nOutPaperSize=358";
+    Case kCases[] = {
+        {&kOneUp, Pages::Alternating, &kA4, kDouble},
+        {&kBooklet, Pages::Portrait, &kA4, kDouble},
+        {&kBooklet, Pages::Landscape, &kA5, kDouble},
+        {&kOneUp, Pages::Portrait, &kA3, kDouble},
+    };
+    kCases[0].printedOn = kCases[1].printedOn = &kA3;
+    kCases[2].printedOn = &kA4;
+    for (const Case& c : kCases) CheckImposedSheets(state_.dir(), c);
+}
 
 class TurnedText : public testsupport::StateTest {};
 

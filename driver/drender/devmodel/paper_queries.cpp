@@ -38,6 +38,30 @@ void ClearOut(char* key, LONG* id, PaperSizeInfo* info, char* name) {
 // The output paper that out paper 359 stands for, and its size.
 LONG ProfilePaper(const JobPaper& dm) { return dm.nPPFOutPaperSize; }
 
+// Out paper 358 prints on the paper of which the document paper is the folded sheet: that paper with its
+// own size and margins; a custom document paper opened out (its length across, twice its width down) on
+// the custom size; the document paper itself when no paper folds to it.
+struct OpenedOutPaper {
+    LONG id;
+    Size32 size;
+    const PaperEntry* entry;         // the size's margins; none for the document's own paper
+};
+OpenedOutPaper OpenOut(const UiDeviceModel* model, LONG paper, Size32 paperSize) {
+    const OpenedOutPaper own{paper, paperSize, nullptr};
+    if (IsCustomPaperId(paper)) {
+        const PaperEntry* c = FindPaperEntry(model, kCustomPaper);
+        return c ? OpenedOutPaper{kCustomPaper, {paperSize.cy, paperSize.cx * 2}, c} : own;
+    }
+    const LONG id = FindDocumentPaperForSheet(model, paper);
+    const PaperEntry* e = id && id != paper ? FindPaperEntry(model, id) : nullptr;
+    return e ? OpenedOutPaper{id, {e->nWidth, e->nLength}, e} : own;
+}
+
+// An output paper of 358 that no fold of booklet, layout or perfect binding turns back into sheets.
+bool PrintsOpenedOut(const UiDeviceModel* model, const JobPaper& dm) {
+    return dm.nOutPaperSize == kOutSheetOfDoc && !GetOutputSheetPaper(model, dm, nullptr, nullptr, nullptr, nullptr);
+}
+
 }  // namespace
 
 bool IsCustomPaperId(LONG id) {
@@ -251,6 +275,14 @@ BOOL GetOutputPaperSize(const UiDeviceModel* model, const JobPaper& dm, Size32* 
             return TRUE;
         }
     }
+    if (PrintsOpenedOut(model, dm)) {
+        const OpenedOutPaper opened = OpenOut(model, dm.nPaperSize, dm.sizPaper);
+        if (opened.entry) {
+            *size = opened.size;
+            putMargins(opened.entry->nMargin);
+            return TRUE;
+        }
+    }
     if (IsDocRelated(out)) {
         *size = dm.sizPaper;
         putMargins(dm.rcMargin);
@@ -287,7 +319,8 @@ BOOL GetOutputPaperInfo(const UiDeviceModel* model, const JobPaper& dm, char* ou
         }
         return TRUE;
     }
-    const LONG paper = IsDocRelated(out) ? dm.nPaperSize : out;
+    LONG paper = IsDocRelated(out) ? dm.nPaperSize : out;
+    if (PrintsOpenedOut(model, dm)) paper = OpenOut(model, dm.nPaperSize, dm.sizPaper).id;
     const LONG looked = paper == kOutProfile ? ProfilePaper(dm) : paper;
     const PaperEntry* e = FindPaperEntry(model, IsCustomPaperId(looked) ? kCustomPaper : looked);
     if (!e) return FALSE;
@@ -467,6 +500,10 @@ BOOL ResolveOutputPaper(const UiDeviceModel* model, const ProfileDefaults& user,
         } else if (user.hasWidth && user.hasHeight) {
             ut = {user.width, user.height};
         }
+    } else if (outPaper == kOutSheetOfDoc) {
+        const OpenedOutPaper opened = OpenOut(model, paper, paperSize);
+        o = IsCustomPaperId(opened.id) ? kCustomPaper : opened.id;
+        ut = opened.size;
     } else {
         if (IsCustomPaperId(o)) o = kCustomPaper;
         ut = vw;

@@ -1,6 +1,7 @@
 #include "drender/forms/copy_protect.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -210,6 +211,41 @@ HFONT FontWithGlyphs(HDC hdc, const WCHAR* face, LONG height, LONG angle, const 
 
 LONG RoundUp(LONG v, LONG step) { return step > 0 ? (v + step - 1) / step * step : v; }
 
+// The box a line of text takes when turned by `angle` tenths of a degree about the start of its baseline,
+// and where that start lies in the box (rows counted downwards).
+struct TurnedBox { LONG width, height, startX, startY; };
+TurnedBox TurnedTextBox(LONG length, LONG ascent, LONG descent, LONG angle) {
+    if (angle == 0) return {length, ascent + descent, 0, ascent};
+    const double a = angle * 3.14159265358979323846 / 1800.0, c = std::cos(a), s = std::sin(a);
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    bool first = true;
+    for (double u : {0.0, double(length)})
+        for (double v : {-double(ascent), double(descent)}) {
+            // Along the baseline u, across it v (downwards): turned counter-clockwise on the page.
+            const double x = u * c + v * s, y = -u * s + v * c;
+            x0 = first ? x : std::min(x0, x), x1 = first ? x : std::max(x1, x);
+            y0 = first ? y : std::min(y0, y), y1 = first ? y : std::max(y1, y);
+            first = false;
+        }
+    const LONG left = LONG(std::floor(x0)), top = LONG(std::floor(y0));
+    return {LONG(std::ceil(x1)) - left, LONG(std::ceil(y1)) - top, -left, -top};
+}
+
+// ORs a glyph's bitmap (rows padded to 4 bytes, `size` bytes in all) into the target with its top left at
+// (x, y); what falls outside the target is left out.
+void OrGlyph(MonoBitmap& target, const MonoBitmap& glyph, LONG size, LONG x, LONG y) {
+    for (LONG r = 0; r < glyph.height && (r + 1) * glyph.rowBytes <= size; ++r) {
+        const LONG ty = y + r;
+        if (ty < 0 || ty >= target.height) continue;
+        const BYTE* row = glyph.bits + size_t(r) * size_t(glyph.rowBytes);
+        for (LONG c = 0; c < glyph.width; ++c) {
+            const LONG tx = x + c;
+            if (tx < 0 || tx >= target.width || !(row[c / 8] & (0x80 >> (c % 8)))) continue;
+            target.bits[size_t(ty) * size_t(target.rowBytes) + size_t(tx / 8)] |= BYTE(0x80 >> (tx % 8));
+        }
+    }
+}
+
 }  // namespace
 
 BOOL RenderCopyProtectText(XlPDEV* pdev, const MonoBitmap& background, MonoBitmap* text, MonoBitmap* inverse) {
@@ -230,8 +266,12 @@ BOOL RenderCopyProtectText(XlPDEV* pdev, const MonoBitmap& background, MonoBitma
     TEXTMETRICW tm{};
     if (GetTextExtentPoint32W(hdc, words.c_str(), int(words.size()), &extent) && GetTextMetricsW(hdc, &tm) &&
         extent.cx > 0 && extent.cy > 0) {
-        const LONG width = RoundUp(extent.cx + 2 * extent.cy, background.width);
-        const LONG rows = RoundUp(extent.cy, background.height);
+        // The tile holds the text as it is turned: the box of the turned line, with a text height to spare on
+        // either side (a level line's tile is as wide as the text and two text heights, and as high as the
+        // text). The context's own font, taken when neither face has the glyphs, is not turned.
+        const TurnedBox box = TurnedTextBox(extent.cx, tm.tmAscent, extent.cy - tm.tmAscent, font ? angle : 0);
+        const LONG width = RoundUp(box.width + 2 * extent.cy, background.width);
+        const LONG rows = RoundUp(box.height, background.height);
         const LONG rowBytes = (width + 7) / 8;
         const size_t bytes = size_t(rowBytes) * size_t(rows);
         BYTE* block = bytes > 0 && bytes <= kMaxTileBytes ? static_cast<BYTE*>(GlobalAlloc(GPTR, 2 * bytes)) : nullptr;
@@ -241,28 +281,21 @@ BOOL RenderCopyProtectText(XlPDEV* pdev, const MonoBitmap& background, MonoBitma
             MAT2 identity{};
             identity.eM11.value = 1;
             identity.eM22.value = 1;
-            LONG penX = extent.cy, penY = 0;
+            // The pen on the baseline, rows counted downwards; the glyphs' advances count upwards.
+            LONG penX = extent.cy + box.startX, penY = box.startY;
             for (char16_t ch : words) {
                 GLYPHMETRICS gm{};
                 const DWORD need = GetGlyphOutlineW(hdc, ch, GGO_BITMAP, &gm, 0, nullptr, &identity);
                 // The inverse bitmap's storage is the glyph's scratch until it is written.
                 if (need != GDI_ERROR && need > 0 && need <= bytes &&
                     GetGlyphOutlineW(hdc, ch, GGO_BITMAP, &gm, need, inverse->bits, &identity) != GDI_ERROR) {
-                    const LONG left = std::max<LONG>(0, penX + gm.gmptGlyphOrigin.x);
-                    const LONG top = std::max<LONG>(0, tm.tmAscent + penY - gm.gmptGlyphOrigin.y);
-                    const LONG glyphRow = LONG((gm.gmBlackBoxX + 31) / 32 * 4);
-                    if (left < width && top < rows) {
-                        const LONG column = left / 8;
-                        for (LONG r = 0; r < LONG(gm.gmBlackBoxY) && top + r < rows; ++r) {
-                            if (LONG(r + 1) * glyphRow > LONG(need)) break;
-                            const LONG n = std::min(glyphRow, rowBytes - column);
-                            std::memcpy(text->bits + size_t(top + r) * rowBytes + column, inverse->bits + size_t(r) * glyphRow,
-                                        size_t(n));
-                        }
-                    }
+                    const MonoBitmap glyph{LONG(gm.gmBlackBoxX), LONG(gm.gmBlackBoxY), LONG((gm.gmBlackBoxX + 31) / 32 * 4),
+                                           inverse->bits};
+                    // Turned glyphs overlap their neighbours' boxes: each is laid over the others pixel by pixel.
+                    OrGlyph(*text, glyph, LONG(need), penX + gm.gmptGlyphOrigin.x, penY - gm.gmptGlyphOrigin.y);
                 }
                 penX += gm.gmCellIncX;
-                penY += gm.gmCellIncY;
+                penY -= gm.gmCellIncY;
             }
             for (size_t i = 0; i < bytes; ++i) inverse->bits[i] = BYTE(~text->bits[i]);
             done = TRUE;

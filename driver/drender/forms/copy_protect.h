@@ -31,10 +31,10 @@ LONG LoadLatentSet(HMODULE module, MonoBitmap* out, UINT black, LONG colour);
 // whole bytes.
 void OrTilePattern(MonoBitmap& target, const MonoBitmap* pattern, int type);
 
-// The protect text drawn into a text bitmap and its inverse, each as wide as the text and two text heights
-// and as high as the text, rounded up to whole repeats of the background pattern; both in one zeroed block
-// from GlobalAlloc (the text bitmap's bits), for the caller to free. FALSE when no screen context, no
-// memory or no size can be had.
+// The protect text drawn, at its angle, into a text bitmap and its inverse, each as wide as the turned text
+// and two text heights and as high as the turned text, rounded up to whole repeats of the background
+// pattern; both in one zeroed block from GlobalAlloc (the text bitmap's bits), for the caller to free.
+// FALSE when no screen context, no memory or no size can be had.
 BOOL RenderCopyProtectText(XlPDEV* pdev, const MonoBitmap& background, MonoBitmap* text, MonoBitmap* inverse);
 // The tile from its patterns: the text over the background (simple method) or the text and the background
 // told apart by the two latent patterns (composite), recorded as an image and sent as the stream "CP0"
