@@ -411,6 +411,10 @@ LONG EvaluateConstraints(HWND hPage, void* data, LONG ctrl, BOOL bDeviceSheet, B
     }
     // 6
     if (!bDeviceSheet && PageHasControl(hPage, IDC_PERPAGE_LIST) && ctrl == IDC_PERPAGE_LIST) {
+        // The question reads the flags that the per-page pass sets for the entry just selected. That
+        // pass otherwise runs only after the question (and not at all for a selection), so an entry
+        // stored in conflict would never be asked about: the selected entry is checked first.
+        CheckPerPageLists(hPage, ctrl, FALSE);
         const paperdlg::PerPageEditListSet& ls = paperdlg::PerPageEditLists;
         const InterSheetList* cur = ls.nCurrent >= 0 && ls.nCurrent < paperdlg::kPerPageLists ? ls.lists[ls.nCurrent] : nullptr;
         if (cur && cur->ISPageListNum > 0 && IsCurrentPerPageEntryInConflict() && paperdlg::PerPageEditRow.bChanged) {
