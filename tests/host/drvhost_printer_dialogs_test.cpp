@@ -1,7 +1,11 @@
 // The printer sheet's setting dialogs through drvhost, as an administrator runs them: the switch a dialog
-// sets is stored with the device block, and the SNMP read community never appears in clear text.
+// sets is stored with the device block, the SNMP read community never appears in clear text, and a custom
+// paper's width checked by its model's input rule is kept.
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +115,45 @@ TEST_F(DrvhostPrinterDialogs, TheSecurePrintPromptRefusesAnEmptyId)
     r = drvhost("print S " + doc + " --script '" + script("id.txt", prompt + "type 1424 1234\nok\n") + "'");
     EXPECT_EQ(r.rc, 0) << r.out;
     EXPECT_NE(testsupport::read_whole_file(prn).find("@PJL SET SECUREJOBID = \"1234\""), std::string::npos);
+}
+
+// A model whose custom paper width has an input rule that checks with a message (lengths in characters, at
+// most 6): a width of 200.0 mm is kept whole at OK, and the paper is made and offered.
+TEST_F(DrvhostPrinterDialogs, ACustomPaperWidthCheckedByItsRuleIsKept)
+{
+    namespace fs = std::filesystem;
+    const fs::path driver = fs::path(state_.dir()) / "widthrule", sources = fs::path(state_.dir()) / "sources";
+    fs::create_directories(driver);
+    fs::create_directories(sources);
+    for (const auto& e : fs::directory_iterator(VARNEL_DRIVER_DIR))
+        if (e.is_regular_file()) fs::copy_file(e.path(), driver / e.path().filename());
+    std::vector<std::string> names;
+    int edited = 0;
+    for (const auto& e : fs::directory_iterator(fs::path(VARNEL_SOURCE_DIR) / "model" / "VARNEL_D")) {
+        std::string text = testsupport::read_whole_file(e.path().string());
+        const std::string line = "section UserPaper_Width range min=900 max=3200 default=2100\n";
+        if (const size_t at = text.find(line); at != std::string::npos)
+            text.replace(at, line.size(), "section UserPaper_Width edititem len=101 minlen=1 maxlen=6 min=904 max=3195 "
+                                          "default=2100 check=113 caption=1 text=2 rangefmt=900 rangefmtinch=901\n"),
+                ++edited;
+        std::ofstream(sources / e.path().filename(), std::ios::binary) << text;
+        names.push_back("'" + (sources / e.path().filename()).string() + "'");
+    }
+    ASSERT_EQ(edited, 1);
+    std::sort(names.begin(), names.end());
+    std::string command = std::string(VARNEL_BIN_DIR) + "/wrxc -o '" + (driver / "VARNEL_D.WRX").string() + "'", out;
+    for (const std::string& n : names) command += " " + n;
+    ASSERT_EQ(testsupport::run_command(command + " 2>&1", &out), 0) << out;
+    Result r = drvhost("install --name W --driver-dir '" + driver.string() + "' --port file:/dev/null");
+    ASSERT_EQ(r.rc, 0) << r.out;
+
+    r = drvhost("properties W --sheet printer --dialog CustomPaperT2DlgProc --script '" +
+                script("wide.txt", "click 1549\ntype 1553 Wide\nclick 1240\ntype 1555 200.0\ntype 1559 297.0\nok\n") + "'");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_TRUE(Has(r, "result: OK\n")) << r.out;
+    EXPECT_FALSE(Has(r, "box:")) << r.out;
+    r = drvhost("caps W DC_PAPERNAMES");
+    EXPECT_TRUE(Has(r, "200.0 x   297.0 mm  Wide")) << r.out;
 }
 
 }  // namespace

@@ -332,16 +332,22 @@ TEST_F(SampleModel, TheQuestionOfAPageOnTabPaperNamesItsChange) {
 }
 
 // The sample's per-page rule on columns the Per Page Setting dialog offers: a page fed from the bypass tray keeps
-// no staple of its own. The stored entry conflicts; changed again and selected again it is asked about: Yes takes
-// the job's staple, No keeps the entry as it is, still in conflict, and empties its page text.
-TEST_F(SampleModel, AStapledBypassPageIsAskedAboutWhenSelectedAgain) {
+// no staple of its own. The stored entry conflicts; selected in the dialog, opened alone or from the Cover Page, it
+// is asked about at once: Yes takes the job's staple, No keeps the entry as it is, still in conflict.
+TEST_F(SampleModel, AStapledBypassPageIsAskedAboutWhenSelected) {
     const std::string add = Write("add.txt", "click 1102\ntype 1614 2\nselect 1609 2\nselect 1610 3\nselect 1609 5\n"
                                              "select 1610 1\nclick 1102\ntype 1614 4\nok\n");
     const struct {
         const char* queue;
+        const char* opened;   // how the dialog is opened, and the steps before the dialog's own
         int answer;
         const char* after;
-    } kCases[] = {{"Yes", 6, "per-page: 0 of 2 entries conflict"}, {"No", 7, "per-page: 1 of 2 entries conflict"}};
+    } kCases[] = {
+        {"AloneYes", "--dialog PerPageSettingDlgProc", 6, "per-page: 0 of 2 entries conflict"},
+        {"AloneNo", "--dialog PerPageSettingDlgProc", 7, "per-page: 1 of 2 entries conflict"},
+        {"CoverYes", "--page cover", 6, "per-page: 0 of 2 entries conflict"},
+        {"CoverNo", "--page cover", 7, "per-page: 1 of 2 entries conflict"},
+    };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.queue);
         Result r = drvhost(std::string("install --name ") + c.queue + " --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" +
@@ -352,11 +358,14 @@ TEST_F(SampleModel, AStapledBypassPageIsAskedAboutWhenSelectedAgain) {
         r = drvhost(std::string("check ") + c.queue + " --perpage");
         EXPECT_NE(r.out.find("entry 1 (pages 2): conflicts\n  staple 261 -> 255\nper-page: 1 of 2 entries conflict"),
                   std::string::npos) << r.out;
-        const std::string again = Write("again.txt", "select 1539 1\nselect 1609 0\nselect 1610 1\nselect 1539 0\n"
-                                                     "select 1539 1\nanswer " + std::to_string(c.answer) + "\nok\n");
-        r = drvhost(std::string("properties ") + c.queue + " --dialog PerPageSettingDlgProc --script '" + again + "'");
+        const std::string select = "select 1539 1\nanswer " + std::to_string(c.answer) + "\nok\n";
+        const bool cover = std::string(c.opened) == "--page cover";
+        const std::string steps = Write("select.txt", cover ? "click 1159\nclick 1215\nok\ndialog Per Page Setting\n" + select
+                                                            : select);
+        r = drvhost(std::string("properties ") + c.queue + " " + c.opened + " --script '" + steps + "'");
         ASSERT_EQ(r.rc, 0) << r.out;
-        EXPECT_NE(r.out.find("box " + std::to_string(c.answer) + " 'Change settings'"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("log: select 1539 1\nlog: box " + std::to_string(c.answer) + " 'Change settings'"),
+                  std::string::npos) << r.out;
         r = drvhost(std::string("check ") + c.queue + " --perpage");
         EXPECT_NE(r.out.find(c.after), std::string::npos) << r.out;
     }
@@ -477,6 +486,52 @@ TEST_F(SampleModel, StaplingIsCheckedAgainstThePrintersCustomPapers) {
         EXPECT_NE(r.out.find("setting: nPaperSize: "), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find(question) != std::string::npos, c.asked) << r.out;
         EXPECT_EQ(r.out.find("setting: nStapleMode: ") != std::string::npos, c.asked) << r.out;
+    }
+}
+
+// Transparencies cannot be stapled. Set for the Auto tray the job takes its paper from, the Finishing page shows the
+// stop icon beside the staple choice with its reason and keeps the choice out of reach, and the job goes out
+// unstapled. Set in Paper Setting for the job's tray while stapling is on, it is asked about: Yes switches the
+// stapling off, No keeps the tray's paper.
+TEST_F(SampleModel, APaperTheFinisherCannotTakeIsMarkedAndAskedAbout) {
+    Result r = drvhost("properties Sample --dialog AutoTrayPaperDlgProc --script '" + Write("auto.txt", "select 1003 5\nok\n") + "'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    r = drvhost("properties Sample --page finishing --script '" +
+                Write("double.txt", "click 1026\ntype 1047 Double, left\nok\n") + "'");
+    EXPECT_NE(r.out.find("type 1047: control not available"), std::string::npos) << r.out;
+    const std::string dm = state_.dir() + "/sample.dm";
+    ASSERT_EQ(drvhost("devmode Sample --out '" + dm + "'").rc, 0);
+    r = drvhost("check Sample --devmode '" + dm + "' --page 202");
+    EXPECT_NE(r.out.find("icon 2197 shown: This setting is limited:  Stapling is not available with this paper."),
+              std::string::npos) << r.out;
+    const std::string doc = Write("doc.txt", "document \"One\"\npage\n");
+    ASSERT_EQ(drvhost("print Sample '" + doc + "'").rc, 0);
+    const std::string job = testsupport::read_whole_file(prn_);
+    EXPECT_NE(job.find("@PJL SET MEDIATYPE = TRANSPARENCY"), std::string::npos);
+    EXPECT_NE(job.find("@PJL SET STAPLE = NONE"), std::string::npos);
+
+    const struct {
+        const char* queue;
+        int answer;
+        const char* changed;   // the setting the answer changes
+    } kCases[] = {{"Yes", 6, "setting: nStapleMode: 5 -> 0"}, {"No", 7, nullptr}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.queue);
+        r = drvhost(std::string("install --name ") + c.queue + " --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" + prn_ + "'");
+        ASSERT_EQ(r.rc, 0) << r.out;
+        r = drvhost(std::string("properties ") + c.queue + " --page finishing --script '" +
+                    Write("stapled.txt", "click 1026\ntype 1047 Double, left\nok\n") + "'");
+        ASSERT_EQ(r.rc, 0) << r.out;
+        r = drvhost(std::string("properties ") + c.queue + " --page basics --script '" + Write("tray.txt", "type 1006 Tray 1\nok\n") + "'");
+        ASSERT_EQ(r.rc, 0) << r.out;
+        r = drvhost(std::string("properties ") + c.queue + " --dialog PaperSettingDlgProc --script '" +
+                    Write("paper.txt", "select 1003 5\nanswer " + std::to_string(c.answer) + "\nok\n") + "'");
+        ASSERT_EQ(r.rc, 0) << r.out;
+        EXPECT_NE(r.out.find("Stapling is not available with the selected paper."), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("setting: PTInfoEach[0].nPaperType2: 1 -> 6") != std::string::npos, c.changed != nullptr) << r.out;
+        if (c.changed) {
+            EXPECT_NE(r.out.find(c.changed), std::string::npos) << r.out;
+        }
     }
 }
 

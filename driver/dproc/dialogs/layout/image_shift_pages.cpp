@@ -115,7 +115,17 @@ const PageEdit* find_edit(const PageDesc& p, int id)
 // The field's range in its millimetre unit.
 ShiftRange range_of(const PageEdit& e, const OEMDEV* d)
 {
-    if (e.special == KIND3_OFFSET && !target_all(d))
+    // The kind-3 offset is set up in 0.01 mm; for all pages its reader holds it to the outside-offset
+    // range, which the model gives in 0.1 mm, so the field shows, steps and takes the same range.
+    if (e.special == KIND3_OFFSET && target_all(d)) {
+        const ShiftRange o = g_ImgShiftRanges[ISR_MFP_FRONT_O];
+        auto hundredths = [](LONG v) {
+            const LONGLONG x = LONGLONG(v) * 10;
+            return LONG(x > 0x7FFFFFFF ? 0x7FFFFFFF : x < -0x7FFFFFFF ? -0x7FFFFFFF : x);
+        };
+        return {hundredths(o.nMin), hundredths(o.nMax)};
+    }
+    if (e.special == KIND3_OFFSET)
         return kSingleOffset;
     if (e.special == BACK_OFFSET_COPY && e.range == ISR_NONE)
         return kSingleOffset;

@@ -47,6 +47,9 @@ void on_init(HWND hDlg, LPARAM lParam)
     const PageContext ctx = InitDlgCommon(kDesc, hDlg, lParam);
     OEMDEV* pDoc = GetSheetDocDMode(ctx);
     paperdlg::g_PaperDlgState.nMode = paperdlg::PDM_AUTO_TRAY;
+    // The dialog sets the Auto tray's paper: a rule on the paper concerns the job only when the job
+    // takes its paper from the Auto tray, as the Paper Setting dialog asks only about the job's tray.
+    paperdlg::g_PaperDlgState.nSavedTray = SHORT(AutoTrayCode());
     DoConstraintsEx(FALSE, hDlg, nullptr, 0, -1, nullptr, 0);
     UpdateHintArea(hDlg, ctx, DLG_AUTO_TRAY_PAPER, TRUE);
     FillMediaCombos(hDlg);

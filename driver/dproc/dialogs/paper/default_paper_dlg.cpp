@@ -50,13 +50,15 @@ void enable_state(HWND hDlg, PageContext ctx)
         for (int id : {3252, 3253, 3254}) ShowWindow(GetDlgItem(hDlg, id), SW_HIDE);
 }
 
-// Without the device report the dialog closes up the space it took; the unit controls between the
-// report and the tabs move with the tabs.
+// Without the device report the dialog closes up the space it took. The unit controls between the
+// report and the tabs move with the tabs; where the model shows them, they take the report's place
+// and the tabs stay below them, so that the unit is still seen and changed.
 void drop_device_list(HWND hDlg)
 {
     static const int kHide[] = {1845, 1844, 0};
     static const int kMove[] = {3252, 3253, 3254, IDC_DEFAULT_PAPER_TAB, IDC_DEFAULT_PAPER_PLACE, 1, 2, 9, 0};
-    CloseUpDeviceReport(hDlg, 1845, IDC_DEFAULT_PAPER_TAB, kHide, kMove);
+    const bool units = has_units() && GetDlgItem(hDlg, IDC_MEDIA_UNIT);
+    CloseUpDeviceReport(hDlg, 1845, units ? IDC_MEDIA_UNIT : IDC_DEFAULT_PAPER_TAB, kHide, kMove);
 }
 
 void on_init(HWND hDlg, LPARAM lParam)

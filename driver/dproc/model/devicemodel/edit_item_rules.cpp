@@ -116,6 +116,15 @@ void show_box(HWND hDlg, int id, int caption, LPWSTR text)
     if (HWND h = GetDlgItem(hDlg, id)) SendMessageW(hDlg, WM_NEXTDLGCTL, WPARAM(h), TRUE);
 }
 
+// The length limit of a text: the smaller of the caller's and the rule's maximum. A limit of 0 or
+// less sets none (a caller without a limit of its own passes 0, a rule may leave its maximum 0),
+// so that a valid value is never cut to nothing; -1 when neither sets one.
+LONG length_limit(LONG caller, LONG rule)
+{
+    if (caller <= 0) return rule > 0 ? rule : -1;
+    return rule > 0 && rule < caller ? rule : caller;
+}
+
 // The text check while typing and (kind 113) before applying; 0 when a message was shown.
 LONG text_check(HWND hDlg, int id, const EditItemRule& r, BOOL bDecimal, LONG ru, LONG du, LONG limit)
 {
@@ -123,7 +132,7 @@ LONG text_check(HWND hDlg, int id, const EditItemRule& r, BOOL bDecimal, LONG ru
     LONG kind = r.nLenKind, minLen = 0;
     if (kind >= EDIT_LEN_CHARS && kind <= EDIT_LEN_UTF8) {
         minLen = r.nMinLen;
-        if (r.nMaxLen < limit) limit = r.nMaxLen;
+        limit = length_limit(limit, r.nMaxLen);
     } else {
         kind = EDIT_LEN_NONE;
     }
@@ -309,12 +318,12 @@ BOOL IsValidItemText(LPCSTR item, LPCWSTR text, LONG limit)
     WCHAR w[kTextCch] = {};
     if (text) lstrcpynW(w, text, 1024);
     const LONG kind = r->nLenKind == EDIT_LEN_CHARS || r->nLenKind == EDIT_LEN_ANSI ? r->nLenKind : EDIT_LEN_NONE;
-    if (r->nMaxLen < limit) limit = r->nMaxLen;
+    limit = length_limit(limit, r->nMaxLen);
     for (int i = 0; w[i]; ++i)
         if (IsItemCharRefused(*r, w[i])) return FALSE;
     if (kind == EDIT_LEN_NONE) return TRUE;
     const LONG n = ItemTextLength(kind, w);
-    return n <= limit && (r->nMinLen <= 0 || n >= r->nMinLen);
+    return (limit < 0 || n <= limit) && (r->nMinLen <= 0 || n >= r->nMinLen);
 }
 
 void SetEditItemLimit(HWND hDlg, int id, LONG deflt)
@@ -373,12 +382,12 @@ LONG CheckEditItemValue(HWND hDlg, int id, BOOL bDecimal, LONG ru, LONG du, LONG
     char a[kTextCch * 2];
     if (r->nLenCheckKind == EDIT_CHECK_LENGTH && !bDecimal &&
         (r->nMinValue == EDIT_NO_BOUND || r->nMaxValue == EDIT_NO_BOUND)) {
-        const LONG lim = r->nMaxLen < limit ? r->nMaxLen : limit;
+        const LONG lim = length_limit(limit, r->nMaxLen);
         const LONG minLen = r->nMaxLen ? r->nMinLen : 0;
         if (r->nLenKind >= EDIT_LEN_CHARS && r->nLenKind <= EDIT_LEN_UTF8) {
             read_texts(hDlg, id, w, a);
             const LONG n = ItemTextLength(r->nLenKind, w);
-            if (n < minLen || n > lim) return ShowEditItemLengthError(hDlg, id, minLen, lim, r);
+            if (n < minLen || (lim >= 0 && n > lim)) return ShowEditItemLengthError(hDlg, id, minLen, lim >= 0 ? lim : r->nMaxLen, r);
         }
     }
     if (r->nCheckKind == EDIT_CHECK_MESSAGE) return text_check(hDlg, id, *r, bDecimal, ru, du, limit);

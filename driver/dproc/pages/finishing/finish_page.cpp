@@ -581,8 +581,10 @@ void UpdateFinishControls(HWND hPage, PageContext ctx)
     const OEMDEV* d = GetSheetDocDMode(ctx);
     const UiDeviceModel* m = model();
     if (!d) return;
-    EnableCtrl(hPage, 1047, d->bStaple);
-    EnableCtrl(hPage, 1050, d->bPunch);
+    // A rule that restricts the staple or punch mode (a paper that cannot be stapled) keeps its combo
+    // disabled when the box is ticked; the stop icon beside it says why.
+    EnableCtrl(hPage, 1047, d->bStaple && !GetFeatureDisableFlag(FINISH_PAGE_ID, 1047, g_pFeatureTable));
+    EnableCtrl(hPage, 1050, d->bPunch && !GetFeatureDisableFlag(FINISH_PAGE_ID, 1050, g_pFeatureTable));
     EnableCtrl(hPage, 1053, d->bFolding);
     for (int id : {1021, 1184, 1186}) EnableCtrl(hPage, id, d->bPageLoop);
     EnableCtrl(hPage, 3480, d->bRingBinding);

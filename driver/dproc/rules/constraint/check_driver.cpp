@@ -173,7 +173,7 @@ void mark_options(HWND hPage, LONG ctrl, BOOL bDeviceSheet, CheckBuffers& b)
     }
 }
 
-// Step 18: conflict hints of the hint rules, by the pages of their first condition's feature.
+// Step 18: conflict hints of the hint rules, on the pages of their first condition and of their target.
 void collect_hints(HWND hPage, void* data, LONG ctrl, BOOL bChanged)
 {
     const RuleGroup g = g_RuleGroups[2];
@@ -183,10 +183,21 @@ void collect_hints(HWND hPage, void* data, LONG ctrl, BOOL bChanged)
         LONG evaluated = 0, holds = 0, first = -1;
         ApplyRuleActions(hPage, data, ctrl, r, g_StopIconTable, -1, 0, &evaluated, &holds, &first, bChanged);
         if (!rule || !evaluated || !holds || first < 0) continue;
-        const FeatureRow& row = g_pFeatureTable[first];
-        for (int p = 0; p < 10 && row.PageIds[p]; ++p)
+        // A hint shows on the pages of its first condition's feature (often the paper) and on those
+        // of the feature it explains, its target, which sits on another page as often as not.
+        const LONG target = GetTargetRow(g_pFeatureTable, FALSE, r);
+        LONG pages[20] = {};
+        int n = 0;
+        for (LONG src : {first, target})
+            for (int p = 0; src >= 0 && p < 10 && g_pFeatureTable[src].PageIds[p]; ++p) {
+                const LONG id = g_pFeatureTable[src].PageIds[p];
+                bool dup = false;
+                for (int k = 0; k < n; ++k) dup = dup || pages[k] == id;
+                if (!dup) pages[n++] = id;
+            }
+        for (int p = 0; p < n; ++p)
             for (HintTableRow* h = g_HintTable; h->nDialogId; ++h) {
-                if (h->nDialogId != row.PageIds[p] || !h->hMessages) continue;
+                if (h->nDialogId != pages[p] || !h->hMessages) continue;
                 auto* list = static_cast<LONG*>(GlobalLock(h->hMessages));
                 if (!list) continue;
                 h->bActive = 1;
@@ -411,6 +422,10 @@ LONG EvaluateConstraints(HWND hPage, void* data, LONG ctrl, BOOL bDeviceSheet, B
     }
     // 6
     if (!bDeviceSheet && PageHasControl(hPage, IDC_PERPAGE_LIST) && ctrl == IDC_PERPAGE_LIST) {
+        // The question reads the flags that the per-page pass sets for the entry just selected. That
+        // pass otherwise runs only after the question (and not at all for a selection), so an entry
+        // stored in conflict would never be asked about: the selected entry is checked first.
+        CheckPerPageLists(hPage, ctrl, FALSE);
         const paperdlg::PerPageEditListSet& ls = paperdlg::PerPageEditLists;
         const InterSheetList* cur = ls.nCurrent >= 0 && ls.nCurrent < paperdlg::kPerPageLists ? ls.lists[ls.nCurrent] : nullptr;
         if (cur && cur->ISPageListNum > 0 && IsCurrentPerPageEntryInConflict() && paperdlg::PerPageEditRow.bChanged) {

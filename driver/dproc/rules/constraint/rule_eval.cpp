@@ -38,6 +38,19 @@ int classify(LONG w, LONG l)
 
 bool is_media(const WCHAR* f) { return FeatureIs(f, "MediaType") || FeatureIs(f, "MediaWeight") || FeatureIs(f, "MediaPrePunched"); }
 
+// On a model that keeps each tray's media in detail, the media combos of the paper dialogs edit the
+// tray being set, whose record the binding ties the media features to (their rows then carry the
+// combos' ids). The dialogs share the context of whichever page opened them, so the page's own rows
+// may not name these combos: the change is found on the media rows themselves.
+WORD paper_dialog_media_row(LONG t)
+{
+    const UiDeviceModel* m = pUiDeviceModel;
+    if (!m || !m->bMediaTypeDetail || paperdlg::g_PaperDlgState.nMode == paperdlg::PDM_NONE) return 0xFFFF;
+    const WCHAR* f = t == 1003 ? u"MediaType" : t == 1086 ? u"MediaWeight" : t == 1094 ? u"MediaPrePunched" : nullptr;
+    const WORD k = f ? FindFeatureRowByKeyword(f) : WORD(0xFFFF);
+    return k != 0xFFFF && g_pFeatureTable[k].ControlId == t && g_pFeatureTable[k].Field ? k : WORD(0xFFFF);
+}
+
 // A slot of the registered-paper feature: 3014 body, 3017 perfect-binding cover, 3020 front
 // cover, 3023 back cover.
 BOOL match_entry_paper(LONG slot, LONG op, LONG value, BOOL* pPlain, int media)
@@ -367,7 +380,8 @@ LONG EvaluateRule(LONG t, LONG r, LONG n, BOOL bFilter, LONG* pFirstRow, LONG* p
     const OEMDEV* doc = s ? s->pDoc : nullptr;
 
     if (bFilter || (s && s->bPerPagePass)) {
-        const WORD k = FindFeatureRowForControl(s ? s->pageId : 0, t);
+        const WORD mediaRow = paper_dialog_media_row(t);
+        const WORD k = mediaRow != 0xFFFF ? mediaRow : FindFeatureRowForControl(s ? s->pageId : 0, t);
         if (k == 0xFFFF) return EVAL_NO_ROW;
         const WCHAR* w = tab[k].Feature;
         const bool media = is_media(w) || (FeatureIs(w, "InTray") && s && s->bPaperDlgOpen);

@@ -10,7 +10,7 @@ enum PaperDlgMode : LONG { PDM_NONE = 0, PDM_AUTO_TRAY = 1, PDM_TRAY = 2 };
 
 struct PaperDlgState {
     LONG  nMode;          // PaperDlgMode
-    SHORT nSavedTray;     // nDefaultSource when the Default Paper Setting dialog opened
+    SHORT nSavedTray;     // the job's tray when a paper dialog opened (the Auto tray's dialog: that tray)
     SHORT nMediaType;     // media of the tray being set
     SHORT nMediaWeight;
     BYTE  bPrePunched;

@@ -395,6 +395,34 @@ TEST_F(ImageShiftDlgs, Kind3TargetKeepsTheSecondDecimalAndRefusesALargeSingleOff
         EXPECT_NE(box_text(i).find(u"outside offset from 0 to 30 mm"), std::u16string::npos) << "entry 46";
 }
 
+// Kind 3's outside offset for all pages is held to the outside-offset range (0 to 30 mm on the sample): the
+// field shows that range, its arrows stop at its end, it takes "25.0" whole, and OK refuses 35 mm.
+TEST_F(ImageShiftDlgs, Kind3OffsetForAllPagesShowsStepsAndTakesItsRange)
+{
+    work().ImgShiftStartTab = 1;
+    doc().ImgShiftFronSide.bImgShiftPOD_Pageset = 1;
+    PlatScriptOnDialog(0, kShiftCaption);
+    look([&](HWND d) {
+        const HWND p = page(d, 1);
+        EXPECT_EQ(text_of(p, 1388), u"mm[0.0...30.0]");
+        const LRESULT range = SendDlgItemMessageW(p, 1374, UDM_GETRANGE, 0, 0);
+        EXPECT_EQ(LOWORD(range), 300) << "the arrows stop at 30.0";
+        EXPECT_EQ(HIWORD(range), 0);
+        EXPECT_EQ(SendDlgItemMessageW(p, 1368, EM_GETLIMITTEXT, 0, 0), 4);
+    });
+    type_on_page(1, 1368, u"25.0");
+    look([&](HWND d) {
+        EXPECT_EQ(text_of(page(d, 1), 1368), u"25.0");
+        EXPECT_EQ(+doc().ImgShiftFronSide.nOffset, 2500);
+    });
+    type_on_page(1, 1368, u"35.0");
+    PlatScriptClose(IDOK);
+    PlatScriptClose(IDCANCEL);
+    EXPECT_EQ(open(DLG_IMAGE_SHIFT_POD2), IDCANCEL);
+    ASSERT_EQ(PlatGetMessageBoxCount(), 1u);
+    EXPECT_NE(box_text(0).find(u"outside offset from 0 to 30 mm"), std::u16string::npos);
+}
+
 TEST_F(ImageShiftDlgs, BadStoredValuesOpenAndOkNamesTheFirstBadField)
 {
     doc().ImgShiftFronSide.nX = -32768;

@@ -478,31 +478,52 @@ TEST_F(DefaultPaperDlg, AutoPageChecksWhenItsTrayIsCurrentAndTakesNoHiddenName)
     EXPECT_EQ(+doc().nDefaultSource, kTray1);
 }
 
+// Without the device report the frame closes up its space. The document's weight unit stays where the user
+// sees it, inside the frame above the tabs, and is still changed there; a model without units gives the tabs
+// the report's place.
 TEST_F(DefaultPaperDlg, WithoutDeviceStatusTheFrameClosesUpTheReport)
 {
-    variant(1);
     struct Seen {
-        RECT frame, tab, unit;
-    } with{}, without{};
-    for (LONG devStatus : {1, 0}) {
-        pUiDeviceModel->bDlg_MediaType_DevStatus = devStatus;
-        Seen& s = devStatus ? with : without;
-        PlatResetScript();
-        on_frame([&](HWND d) {
-            GetWindowRect(d, &s.frame);
-            GetWindowRect(GetDlgItem(d, IDC_DEFAULT_PAPER_TAB), &s.tab);
-            GetWindowRect(GetDlgItem(d, 3253), &s.unit);
-            EXPECT_EQ(visible(d, 1844), devStatus != 0);
-            EXPECT_EQ(visible(d, 1845), devStatus != 0);
-            EXPECT_EQ(visible(page(d, 0), 1899), devStatus != 0) << "no copy from the device either";
-        });
-        PlatScriptClose(IDCANCEL);
-        EXPECT_EQ(open(), IDCANCEL);
+        RECT client, frame, tab, unit, report;
+    };
+    for (LONG units : {1, 0}) {
+        SCOPED_TRACE(units ? "one unit for the document" : "no weight units");
+        variant(1, 1, units);
+        Seen with{}, without{};
+        for (LONG devStatus : {1, 0}) {
+            pUiDeviceModel->bDlg_MediaType_DevStatus = devStatus;
+            Seen& s = devStatus ? with : without;
+            doc().nWeightUnitDoc = kUnitGsm;
+            PlatResetScript();
+            on_frame([&](HWND d) {
+                GetClientRect(d, &s.client);
+                MapWindowPoints(d, nullptr, reinterpret_cast<POINT*>(&s.client), 2);
+                GetWindowRect(d, &s.frame);
+                GetWindowRect(GetDlgItem(d, IDC_DEFAULT_PAPER_TAB), &s.tab);
+                GetWindowRect(GetDlgItem(d, 3253), &s.unit);
+                GetWindowRect(GetDlgItem(d, 1845), &s.report);
+                EXPECT_EQ(visible(d, 1844), devStatus != 0);
+                EXPECT_EQ(visible(d, 1845), devStatus != 0);
+                EXPECT_EQ(visible(page(d, 0), 1899), devStatus != 0) << "no copy from the device either";
+                EXPECT_EQ(visible(d, 3253), units != 0);
+            });
+            if (units && !devStatus) PlatScriptSelect(3253, 1);
+            PlatScriptClose(IDOK);
+            EXPECT_EQ(open(), IDOK);
+            EXPECT_EQ(+doc().nWeightUnitDoc, units && !devStatus ? kUnitBook : kUnitGsm);
+        }
+        const int dy = with.tab.top - without.tab.top;
+        EXPECT_GT(dy, 0);
+        EXPECT_EQ((with.frame.bottom - with.frame.top) - (without.frame.bottom - without.frame.top), dy);
+        if (units) {
+            // The unit row takes the report's place: inside the client area, above the tabs as before.
+            EXPECT_EQ(without.unit.top - without.frame.top, with.report.top - with.frame.top);
+            EXPECT_GE(without.unit.top, without.client.top);
+            EXPECT_EQ(without.tab.top - without.unit.top, with.tab.top - with.unit.top);
+        } else {
+            EXPECT_EQ(without.tab.top - without.frame.top, with.report.top - with.frame.top) << "the tabs take the report's place";
+        }
     }
-    const int dy = with.tab.top - without.tab.top;
-    EXPECT_GT(dy, 0);
-    EXPECT_EQ(with.unit.top - without.unit.top, dy) << "the unit controls move with the tabs";
-    EXPECT_EQ((with.frame.bottom - with.frame.top) - (without.frame.bottom - without.frame.top), dy);
 }
 
 TEST_F(DefaultPaperDlg, WithoutPermissionTheFrameAndTheShownPageAreLocked)

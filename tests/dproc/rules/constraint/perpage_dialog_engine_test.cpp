@@ -30,8 +30,6 @@
 
 namespace {
 
-using perpagetest::choose_kind;
-using perpagetest::choose_value;
 
 using ruletest::Rules;
 using Look = std::function<void(HWND)>;
@@ -133,18 +131,18 @@ protected:
 
 }  // namespace
 
-// An entry the rules change (staple top left takes the job's staple) is flagged by the check of
-// another choice of it and asked about when it is selected again: Yes (103) takes the rules' copy
-// into the working entry, the edit entry and the row; No (104) empties the page text, makes the
-// first kind current and keeps the entry as it was.
+// An entry the rules change (staple top left takes the job's staple), as it was stored, is asked about
+// as soon as it is selected: Yes (103) takes the rules' copy into the working entry, the edit entry
+// and the row; No (104) empties the page text, makes the first kind current and keeps the entry as it
+// was. A selection of the entry the answer left as it is asks no more.
 TEST_F(PerPageDlgEngine, EntryTheRulesChangeIsTakenOrEmptiedByTheAnswer)
 {
     struct Case {
         int answer;
         SHORT staple;     // of the working entry and of the edit entry afterwards
         std::string page; // what 1614 shows
-        LONG kind;        // the current kind
-    } const cases[] = {{IDYES, kSame, "2", PPK_PRINT_TYPE}, {IDNO, kTopLeft, "", PPK_PRINT_TYPE}};
+        LONG kind;        // the current kind (none chosen yet, unless No made the first one current)
+    } const cases[] = {{IDYES, kSame, "2", paperdlg::kNoPerPageAction}, {IDNO, kTopLeft, "", PPK_PRINT_TYPE}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         replace_sheet(0, NewList({kTopLeft}));
@@ -154,19 +152,9 @@ TEST_F(PerPageDlgEngine, EntryTheRulesChangeIsTakenOrEmptiedByTheAnswer)
         std::string page = "-";
         LONG kind = -1;
         bool rowShowsTopLeft = false;
-        DWORD askedEarly = 0, asked = 0;
+        DWORD asked = 0, askedAgain = 0;
         PlatScriptOnDialog(DLG_PER_PAGE_SETTING, nullptr);
-        PlatScriptSelect(IDC_PPS_ENTRIES, 1);
-        look([&](HWND d) {
-            choose_kind(d, PPK_PRINT_TYPE);
-            choose_value(d, 1);   // 1-sided
-        });
-        PlatScriptSelect(IDC_PPS_ENTRIES, 0);
-        look([&](HWND) {
-            askedEarly = PlatGetMessageBoxCount();
-            PlatResetMessageBoxes();
-            PlatScriptMessageBoxAnswer(c.answer);
-        });
+        look([&](HWND) { PlatScriptMessageBoxAnswer(c.answer); });
         PlatScriptSelect(IDC_PPS_ENTRIES, 1);
         look([&](HWND d) {
             asked = PlatGetMessageBoxCount();
@@ -178,10 +166,15 @@ TEST_F(PerPageDlgEngine, EntryTheRulesChangeIsTakenOrEmptiedByTheAnswer)
             GetDlgItemTextW(d, IDC_PPS_PAGE_TEXT, t, 64);
             page = narrow(t);
         });
+        if (c.answer == IDYES) {
+            PlatScriptSelect(IDC_PPS_ENTRIES, 0);
+            PlatScriptSelect(IDC_PPS_ENTRIES, 1);
+            look([&](HWND) { askedAgain = PlatGetMessageBoxCount() - asked; });
+        }
         PlatScriptClose(IDCANCEL);
         EXPECT_EQ(run(), IDCANCEL);
-        EXPECT_EQ(askedEarly, 0u);
         EXPECT_EQ(asked, 1u);
+        EXPECT_EQ(askedAgain, 0u) << "the entry the rules' values fit is not asked about again";
         EXPECT_EQ(working, c.staple);
         EXPECT_EQ(edit, c.staple);
         EXPECT_EQ(page, c.page);
