@@ -17,6 +17,9 @@ const BuiltInMessage kBuiltInMessages[] = {
     {479, u"The overlay form file %s is empty, cut short or damaged, and this job prints it.\\n"
           u"The job was cancelled. Make the form again, or choose another one on the Overlay page, then print the job "
           u"again."},
+    // Entries of their own for texts that shared a number with another meaning (447, 442).
+    {618, u"Enter a chapter number from %d to %d."},
+    {619, u"The overlay form chosen for this job can no longer be found in the shared overlay folder.\\n"},
 };
 
 // The conflict box's caption and heading, and what the driver's fixed checks refuse.

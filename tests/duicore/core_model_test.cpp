@@ -40,7 +40,7 @@ TEST_F(CoreModel, SampleModelWithItsSettings) {
     ASSERT_NE(g_pCoreDeviceOptions, nullptr) << "the sample lists its installed options";
     EXPECT_GT(g_pCoreDeviceOptions->cOptions, 0u);
     ASSERT_NE(GetAuthMsgById(424), nullptr) << "authentication texts read in the same pass";
-    EXPECT_EQ(std::u16string(GetAuthMsgById(424)), u"The printer could not check the user. \nPrint the job again later.");
+    EXPECT_EQ(std::u16string(GetAuthMsgById(424)), u"The printer could not check the user. \nTry again later.");
     // A second load replaces the first without leaking it.
     ASSERT_EQ(LoadCoreDeviceModelFromPath(wrxtest::widen(kDriverDir + "/VARNEL_D.WRX").c_str()), 1);
     FreeCoreDeviceModel();

@@ -258,15 +258,24 @@ PLAT_EXPORT int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, RECT* lprc, UI
             if (i == text.size() || text[i] == u'\n' || text[i] == u'\r') {
                 if (i < text.size() && text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
                 if (!(format & DT_WORDBREAK)) { lines.push_back(cur); cur.clear(); continue; }
-                std::u16string line;
-                size_t p = 0;
+                // The blanks a line of the text begins with are drawn (an indent); the blanks where a
+                // line wraps are not.
+                size_t p = std::min(cur.find_first_not_of(u' '), cur.size());
+                std::u16string line = cur.substr(0, p);
+                bool hasWord = false;
                 while (p <= cur.size()) {
                     size_t q = cur.find(u' ', p);
                     if (q == std::u16string::npos) q = cur.size();
                     const std::u16string word = cur.substr(p, q - p);
-                    const std::u16string tryLine = line.empty() ? word : line + u" " + word;
-                    if (!line.empty() && text_width(hdc, tryLine) > width) { lines.push_back(line); line = word; }
-                    else line = tryLine;
+                    const std::u16string tryLine = hasWord ? line + u" " + word : line + word;
+                    if (hasWord && text_width(hdc, tryLine) > width) {
+                        lines.push_back(line);
+                        line = word;
+                        hasWord = !word.empty();
+                    } else {
+                        line = tryLine;
+                        hasWord = hasWord || !word.empty();
+                    }
                     p = q + 1;
                 }
                 lines.push_back(line);

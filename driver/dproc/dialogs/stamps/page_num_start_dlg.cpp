@@ -30,7 +30,8 @@ enum : int {
     IDC_CHAPTER_PREVIEW = 2562, IDC_DEFAULT = 1032,
 };
 #define MSG_START_RANGE 98
-#define MSG_CHAPTER_RANGE 447
+// The chapter range has an entry of its own: 447 is the printer refusing the device information password.
+#define MSG_CHAPTER_RANGE 618
 #define CHAPTER_MIN 1
 #define CHAPTER_MAX 100
 

@@ -550,9 +550,15 @@ void on_init(HWND hPage, PageContext ctx)
     SetDocPageTipWnd(CONFIGURE_PAGE_ID, CreateToolTipWnd(hPage));
     UpdateHintArea(hPage, ctx, CONFIGURE_PAGE_ID, 1);
 
-    // The tab stop: the widest listed option name in dialog units, with a margin.
+    // The tab stop: the widest listed option name in dialog units, with a margin. The names are measured
+    // in the font the list draws them with, and turned into the page's dialog units, which is how the list
+    // turns its stops back into pixels: measured in another font, or by the system's base units, the stop
+    // lands inside the longer names and their values run into them or jump to the next stop.
     if (HWND l = item(hPage, IDC_OPTIONS)) {
+        SendMessageW(l, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
         HDC dc = GetDC(l);
+        const auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(l, WM_GETFONT, 0, 0));
+        const HGDIOBJ oldFont = dc && font ? SelectObject(dc, font) : nullptr;
         LONG widest = 0;
         for (DWORD i = 0; option_row(i); ++i) {
             if (choice_count(*option_row(i)) < 2)
@@ -562,14 +568,18 @@ void on_init(HWND hPage, PageContext ctx)
             if (dc && GetTextExtentPoint32W(dc, d->name, lstrlenW(d->name), &sz) && sz.cx > widest)
                 widest = sz.cx;
         }
-        if (dc)
+        if (dc) {
+            if (oldFont)
+                SelectObject(dc, oldFont);
             ReleaseDC(l, dc);
-        LONG unit = LOWORD(GetDialogBaseUnits());
+        }
+        // Four dialog units of the page are one average character of its font.
+        RECT four{4, 0, 0, 0};
+        LONG unit = MapDialogRect(hPage, &four) ? four.left : LOWORD(GetDialogBaseUnits());
         if (unit < 2)
             unit = 1;
         const int stop = int(widest * 4 / unit + 10);
         SendMessageW(l, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&stop));
-        SendMessageW(l, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     }
     SetEditItemLimit(hPage, IDC_KEY, kKeyLimit);
     fill_options(p);

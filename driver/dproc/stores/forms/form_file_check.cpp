@@ -15,6 +15,9 @@ namespace {
 
 // MessageStr: a form file the job prints is not whole (%s names it).
 constexpr int kMsgFormNotWhole = 479;
+// MessageStr: the job's form is gone from the shared folder, and what to do (the first has an entry of its own:
+// 442 closes a failed login check at printing).
+constexpr int kMsgFormGone = 619, kMsgFormGoneWhatToDo = 443;
 
 struct Key {
     HKEY h = nullptr;
@@ -131,7 +134,7 @@ PLAT_EXPORT int CheckFormFile(HANDLE hPrinter, OEMDEV* pOem, BYTE* pDevOption) {
             missing = !IsStoredFormPresent(pDevOption, hPrinter, pos) ||
                       (second && !IsStoredFormPresent(pDevOption, hPrinter, pos2));
         if (missing) {
-            MyMessageBox(GetActiveWindow(), 8, 442, 443, MB_ICONINFORMATION, 0, 0);
+            MyMessageBox(GetActiveWindow(), 8, kMsgFormGone, kMsgFormGoneWhatToDo, MB_ICONINFORMATION, 0, 0);
             return 0;
         }
     }

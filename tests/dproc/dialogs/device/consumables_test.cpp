@@ -77,7 +77,7 @@ protected:
         if (HasFatalFailure()) return;
         savedSettings_ = g_DescriptionSettings;
         saved_ = g_DispConsumables[0];
-        const char* texts[][2] = {{"Consumable1", "Toner"}, {"Consumable2", "Yellow"}, {"Consumable11", "Waste"},
+        const char* texts[][2] = {{"Consumable1", "Toner"}, {"Consumable2", "Cyan"}, {"Consumable11", "Waste"},
                                   {"ConsumReady", "Ready"}, {"ConsumFull", "Full"}, {"ConsumEmpty", "Empty"}};
         std::memcpy(savedTable_, g_DispConsumables, sizeof savedTable_);
         for (auto& t : texts)
@@ -281,7 +281,7 @@ TEST_F(ConsumablesAgent, LevelsAndStatesAsTheAgentHasThem)
     const Row* r = seen.rows.data();
     EXPECT_EQ(r[0].label, "Toner") << "the heading stays plain";
     EXPECT_TRUE(r[0].labelShown && !r[0].barShown && !r[0].stateShown && !r[0].percentShown);
-    EXPECT_EQ(r[1].label, "   Yellow") << "levels are indented by three blanks";
+    EXPECT_EQ(r[1].label, "   Cyan") << "levels are indented by three blanks";
     // The percentages equal the agent's level over capacity as snmpget reads them.
     for (int k = 1; k <= 3; ++k) {
         const long capacity = agent_integer(".1.3.6.1.2.1.43.11.1.1.8.1." + std::to_string(k));

@@ -424,34 +424,49 @@ TEST_F(AuthDialogs, PasswordWithoutACipherIsRefusedAndNothingStored)
     EXPECT_EQ(decipher(blk().szServerPass, 73, blk().nServerPassLen), "pin");
 }
 
+// Verify tells the user what the device answered to the typed login: a refused password as refused, and a
+// login it accepts as accepted (its result code 0 is no failure).
 TEST_F(AuthDialogs, VerifyShowsTheDeviceAnswer)
 {
     const std::string path = VARNEL_O_FULL_PATH;
     ASSERT_TRUE(LoadTRLSLibraryFrom(std::u16string(path.begin(), path.end()).c_str()));
     auto setScript = reinterpret_cast<void (*)(const char*)>(GetProcAddress(g_TrlsApi.hLib, "StubO_SetScript"));
     auto log = reinterpret_cast<const char* (*)()>(GetProcAddress(g_TrlsApi.hLib, "StubO_Log"));
-    setScript("config.port=443\ncap.type=Device\ncap.track=AccountPassword\nTRLSLogin.result=4\n"
-              "TRLSLogin.detail=AuthIllegalPassword\n");
-    dev().nDestCustomize = 1;
-    std::memcpy(dev().szIPAddress, u"192.0.2.7", 20);
-    work().pTRLSCom = com;
-    cache_device();
-    blk().nUserAuthKind = 1;
-    PlatScriptOnDialog(0, kCaption);
-    PlatScriptType(IDC_NAME, u"J\u00fcrgen");
-    PlatScriptType(IDC_PASS, u"pw");
-    PlatScriptType(IDC_DEPT, u"7");
-    PlatScriptType(IDC_DEPT_PASS, u"77");
-    PlatScriptClick(IDC_VERIFY);
-    look([&](HWND d) { EXPECT_TRUE(IsWindowVisible(d)) << "Verify keeps the dialog open"; });
-    PlatScriptClose(IDCANCEL);
-    EXPECT_EQ(open_page(IDD_USER_AUTHENTIC), IDCANCEL);
-    ASSERT_EQ(PlatGetMessageBoxCount(), 1u);
-    std::u16string caption;
-    const std::u16string text = box(0, &caption);
-    EXPECT_EQ(text, std::u16string(GetAuthErrorMsg(4, "AuthIllegalPassword")));
-    EXPECT_EQ(caption, std::u16string(GetAuthMsgById(8)));
-    EXPECT_NE(std::string(log()).find("user=J\xc3\xbcrgen,pass=pw,dept=7,deptpass=77"), std::string::npos) << log();
+    auto clearLog = reinterpret_cast<void (*)()>(GetProcAddress(g_TrlsApi.hLib, "StubO_ClearLog"));
+    ASSERT_TRUE(setScript && log && clearLog);
+    const struct {
+        const char* login;
+        const char16_t* says;
+    } kCases[] = {
+        {"TRLSLogin.result=4\nTRLSLogin.detail=AuthIllegalPassword\n", u"The password is not correct."},
+        {"TRLSLogin.result=0\n", u"The printer accepted the user name and password."},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.login);
+        setScript((std::string("config.port=443\ncap.type=Device\ncap.track=AccountPassword\n") + c.login).c_str());
+        clearLog();
+        PlatResetScript();
+        PlatResetMessageBoxes();
+        dev().nDestCustomize = 1;
+        std::memcpy(dev().szIPAddress, u"192.0.2.7", 20);
+        work().pTRLSCom = com;
+        cache_device();
+        blk().nUserAuthKind = 1;
+        PlatScriptOnDialog(0, kCaption);
+        PlatScriptType(IDC_NAME, u"J\u00fcrgen");
+        PlatScriptType(IDC_PASS, u"pw");
+        PlatScriptType(IDC_DEPT, u"7");
+        PlatScriptType(IDC_DEPT_PASS, u"77");
+        PlatScriptClick(IDC_VERIFY);
+        look([&](HWND d) { EXPECT_TRUE(IsWindowVisible(d)) << "Verify keeps the dialog open"; });
+        PlatScriptClose(IDCANCEL);
+        EXPECT_EQ(open_page(IDD_USER_AUTHENTIC), IDCANCEL);
+        ASSERT_EQ(PlatGetMessageBoxCount(), 1u);
+        std::u16string caption;
+        EXPECT_EQ(box(0, &caption), c.says);
+        EXPECT_EQ(caption, std::u16string(GetAuthMsgById(8)));
+        EXPECT_NE(std::string(log()).find("user=J\xc3\xbcrgen,pass=pw,dept=7,deptpass=77"), std::string::npos) << log();
+    }
     UnloadTRLSLibrary();
 }
 

@@ -117,7 +117,7 @@ TEST_F(ConfigureSheet, ConsumablesOpensTheirDialogWithTheModelsLabels)
 {
     std::memset(dev().szIPAddress, 0, sizeof dev().szIPAddress);
     bool offered = false;
-    std::u16string caption, toner, yellow;
+    std::u16string caption, toner, cyan;
     run_sheet([&] {
         look([&](HWND s) {
             const HWND b = GetDlgItem(page_of(s), 1101);
@@ -132,7 +132,7 @@ TEST_F(ConfigureSheet, ConsumablesOpensTheirDialogWithTheModelsLabels)
             GetDlgItemTextW(dlg, 1784, t, 64);
             toner = t;
             GetDlgItemTextW(dlg, 1788, t, 64);
-            yellow = t;
+            cyan = t;
         });
         PlatScriptClick(2);
         PlatScriptClose(IDCANCEL);
@@ -140,7 +140,7 @@ TEST_F(ConfigureSheet, ConsumablesOpensTheirDialogWithTheModelsLabels)
     EXPECT_TRUE(offered);
     EXPECT_EQ(caption, u"Consumables");
     EXPECT_EQ(toner, u"Toner");
-    EXPECT_EQ(yellow.substr(yellow.find_first_not_of(u' ')), u"Yellow");
+    EXPECT_EQ(cyan.substr(cyan.find_first_not_of(u' ')), u"Cyan");
     EXPECT_EQ(PlatGetMessageBoxCount(), 0u);
 }
 

@@ -84,7 +84,7 @@ protected:
         QueueDialogFixture::SetUp();
         pagetest::set_entry(MSGTBL_MESSAGE, 2, u"Out of range. ");
         pagetest::set_entry(MSGTBL_MESSAGE, 98, u"Number %d to %d.");
-        pagetest::set_entry(MSGTBL_MESSAGE, 447, u"Chapter %d to %d.");
+        pagetest::set_entry(MSGTBL_MESSAGE, 618, u"Chapter %d to %d.");
     }
     SheetWorkArea& work() { return *GetSheetWorkArea(&psp); }
 };

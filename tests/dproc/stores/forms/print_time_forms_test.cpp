@@ -159,7 +159,7 @@ TEST_F(PrintTimeForms, TheFormCheckStopsOnlyForAMissingSharedForm)
             ASSERT_TRUE(PlatGetMessageBox(0, &rec, cap, 64, text, 512));
             EXPECT_EQ(std::u16string(cap), u"Printer driver");
             const std::u16string t(text);
-            EXPECT_EQ(t.find(u"The overlay form chosen"), 0u) << "text 442 first";
+            EXPECT_EQ(t.find(u"The overlay form chosen"), 0u) << "text 619 first";
             EXPECT_NE(t.find(u"Choose the form again"), std::u16string::npos) << "then 443";
             EXPECT_EQ(rec.uType & 0xF0u, UINT(MB_ICONINFORMATION));
         }
