@@ -172,6 +172,12 @@ TEST_F(DrvhostSettings, NumbersFromAFileOrTheCommandLineAreWholeAndListed)
         {"bNup", "256", 12, nullptr, true},
         {"nStapleMode", "99", 12, nullptr, true},
         {"nStapleMode", "3", 0, "3", true},
+        // Codes of a file written before the sample's lists took the family's codes ("4 holes" 2, "Face up, last
+        // page first" 1), which printed three holes and face down, and a staple width the sample lacks.
+        {"nPunchNum", "2", 12, nullptr, true},
+        {"nOutputMode", "1", 12, nullptr, true},
+        {"nOutputMode", "2", 0, "2", true},
+        {"nStapleWidth", "2", 12, nullptr, true},
         {"bStaple", "256", 12, nullptr, true},
         {"EMFSpool", "7", 12, nullptr, false},
         {"EMFSpool", "0", 0, "0", false},
