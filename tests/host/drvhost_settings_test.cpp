@@ -363,3 +363,38 @@ TEST_F(DrvhostSettings, AModelsOwnDefaultsAreTakenBack)
         EXPECT_NE(r.out.find("'258' is no value for private setting 'nMediaType'"), std::string::npos) << r.out;
     }
 }
+
+// The printer's read community travels as its stored bytes in hexadecimal: an empty value, as a printer without
+// one exports it, imports and leaves the printer without one; a value that is no run of bytes is refused with its
+// key, and the printer keeps what it held.
+TEST_F(DrvhostSettings, AnEmptyCommunityIsTakenAndABadOneIsNamed)
+{
+    ASSERT_EQ(drvhost("install --name Office --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" + state_.dir() +
+                      "/job.prn'").rc, 0);
+    const std::string seed = state_.dir() + "/seed.bin", file = state_.dir() + "/office.ini",
+                      tried = state_.dir() + "/tried.ini";
+    std::ofstream(seed, std::ios::binary) << "ABCD";
+    ASSERT_EQ(drvhost("data set Office SNMPReadCommunityName --file '" + seed + "'").rc, 0);
+    ASSERT_EQ(drvhost("settings export Office '" + file + "'").rc, 0);
+    const std::string text = testsupport::read_whole_file(file);
+    ASSERT_NE(text.find("\r\nReadCommunityName=\"41424344\"\r\n"), std::string::npos);
+    const struct {
+        const char* value;
+        int rc;
+        const char* says;
+        const char* stored;   // what "data get" shows afterwards
+    } cases[] = {
+        {"\"\"", 0, "status 0:", ""},
+        {"\"41X\"", 1, "[AcquistionSetting] ReadCommunityName: not pairs of hexadecimal digits", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::ofstream(tried, std::ios::binary | std::ios::trunc) << with_value(text, "ReadCommunityName", c.value);
+        Result r = drvhost("settings import Office '" + tried + "'");
+        EXPECT_EQ(r.rc, c.rc) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        r = drvhost("data get Office SNMPReadCommunityName");
+        EXPECT_EQ(r.rc, 0) << r.out;
+        EXPECT_EQ(r.out, c.stored);
+    }
+}
