@@ -398,3 +398,24 @@ TEST_F(DrvhostSettings, AnEmptyCommunityIsTakenAndABadOneIsNamed)
         EXPECT_EQ(r.out, c.stored);
     }
 }
+
+// What the administrator fixed stays fixed when a user imports a file: with grey printing fixed, a file that says
+// colour leaves the queue printing grey.
+TEST_F(DrvhostSettings, AnImportLeavesTheFixedSettings)
+{
+    const std::string prn = state_.dir() + "/job.prn";
+    ASSERT_EQ(drvhost("install --name Office --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" + prn + "'").rc, 0);
+    const std::string file = state_.dir() + "/office.ini", fix = state_.dir() + "/fix.ini",
+                      back = state_.dir() + "/back.ini";
+    ASSERT_EQ(drvhost("settings export Office '" + file + "'").rc, 0);
+    ASSERT_NE(testsupport::read_whole_file(file).find("\r\nnColorMode=0\r\n"), std::string::npos);
+    std::ofstream(fix, std::ios::binary) << "[FixSetting]\r\nSelectColor=Grayscale\r\n";
+    ASSERT_EQ(drvhost("settings fix Office '" + fix + "'").rc, 0);
+    Result r = drvhost("settings import Office '" + file + "'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    ASSERT_EQ(drvhost("settings export Office '" + back + "'").rc, 0);
+    EXPECT_NE(testsupport::read_whole_file(back).find("\r\nnColorMode=1\r\n"), std::string::npos);
+    r = drvhost("print Office '" VARNEL_SOURCE_DIR "/samples/print/minimal.txt'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(testsupport::read_whole_file(prn).find("@PJL SET RENDERMODE = GRAYSCALE\r\n"), std::string::npos);
+}
