@@ -17,6 +17,8 @@ const BuiltInMessage kBuiltInMessages[] = {
     {479, u"The overlay form file %s is empty, cut short or damaged, and this job prints it.\\n"
           u"The job was cancelled. Make the form again, or choose another one on the Overlay page, then print the job "
           u"again."},
+    {480, u"This job is a secure print job, and its secure print ID has not been entered.\\n"
+          u"The job was cancelled. Enter the ID under User Setting on the Basics page, then print the job again."},
 };
 
 // The conflict box's caption and heading, and what the driver's fixed checks refuse.
