@@ -17,6 +17,8 @@ const BuiltInMessage kBuiltInMessages[] = {
     {479, u"The overlay form file %s is empty, cut short or damaged, and this job prints it.\\n"
           u"The job was cancelled. Make the form again, or choose another one on the Overlay page, then print the job "
           u"again."},
+    {480, u"This job is a secure print job, and its secure print ID has not been entered.\\n"
+          u"The job was cancelled. Enter the ID under User Setting on the Basics page, then print the job again."},
     // Entries of their own for texts that shared a number with another meaning (447, 442).
     {618, u"Enter a chapter number from %d to %d."},
     {619, u"The overlay form chosen for this job can no longer be found in the shared overlay folder.\\n"},

@@ -138,6 +138,30 @@ BOOL HasFixSetting(const BYTE list[kFixSettingSize], const char* name) {
     return FALSE;
 }
 
+BOOL FixedOutputMethod(const UiDeviceModel* model, const BYTE list[kFixSettingSize], BYTE* pValue) {
+    if (!model || !list || !pValue) return FALSE;
+    DWORD count;
+    std::memcpy(&count, list, 4);
+    count = std::min<DWORD>(count, 7);
+    for (DWORD i = 0; i < count; ++i) {
+        char key[33] = {}, value[33] = {};
+        std::memcpy(key, list + 4 + 64 * i, 32);
+        std::memcpy(value, list + 36 + 64 * i, 32);
+        if (!EqualNoCase(key, "OutputMethod")) continue;
+        BOOL found = FALSE;
+        ForEachRow(model->pOutputMethod, [&](const OptionItemC& r) {
+            char k[33] = {};
+            std::memcpy(k, r.szKey, sizeof r.szKey);
+            if (!EqualNoCase(k, value)) return true;
+            *pValue = BYTE(r.nValue);
+            found = TRUE;
+            return false;
+        });
+        return found;
+    }
+    return FALSE;
+}
+
 BOOL IsSecurePrintFixed(const UiDeviceModel* model, const BYTE* devOption, const DeviceOptionTable* table) {
     if (!model || (model->FixSecurePrint != 1 && model->FixSecurePrint != 2)) return FALSE;
     if (IsDeviceOptionSelected(devOption, table, "OpFixSecurePrint", "EnaOpFixSecurePrint")) return TRUE;

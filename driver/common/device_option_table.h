@@ -42,6 +42,9 @@ inline constexpr DWORD kFixSettingSize = 452;
 BOOL ReadFixSettingList(HANDLE printer, BYTE list[kFixSettingSize]);
 BOOL ParseFixSettingList(const BYTE* data, DWORD cb, BYTE list[kFixSettingSize]);
 BOOL HasFixSetting(const BYTE list[kFixSettingSize], const char* name);
+// The output method the list fixes: its "OutputMethod" entry names one of the model's output methods by key, whose
+// value goes to *pValue. FALSE when the list fixes none the model knows (the fixing tool clears such an entry's key).
+BOOL FixedOutputMethod(const UiDeviceModel* model, const BYTE list[kFixSettingSize], BYTE* pValue);
 
 BOOL IsSecurePrintFixed(const UiDeviceModel* model, const BYTE* devOption, const DeviceOptionTable* table);
 // Secure print forced on the printer, the fixed-settings list (or null for none) given: fixed by the model and

@@ -140,7 +140,14 @@ bool apply_oem_setting(std::vector<BYTE>& devmode, const std::string& printer, c
     if (!has_private_block(devmode)) {
         if (!add_private_block(devmode, printer, &why)) return bad(why);
     }
-    return set_private_field(*reinterpret_cast<DriverDMode*>(devmode.data()), printer, name, value, err);
+    if (!set_private_field(*reinterpret_cast<DriverDMode*>(devmode.data()), printer, name, value, err)) return false;
+    // The driver gives every job the output method its user keeps (or the one the administrator fixed), whatever
+    // the job's own block says: taken here, a value would print as if chosen while the job went out otherwise.
+    if (name == "nOutputMethod")
+        return bad("private setting 'nOutputMethod' is not a job's own: the driver prints with the output method the "
+                   "user chose on the Basics page (control 1138, with its User Setting for the secure print ID): "
+                   "drvhost properties '" + printer + "' --page basics --script FILE");
+    return true;
 }
 
 bool adjust_private_block(DriverDMode& dm, const std::string& printer, std::string* err) {

@@ -647,7 +647,8 @@ TEST_F(DocEventTest, SecureAndBoxFolderPopups) {
         {"the device asks, another output: not shown", 1, 0, 0, false, "", ""},
         {"the driver asks for a missing ID: shown, OK", 0, 1, 3, false, "", "Popup_UserSettingSecurityDlg -> 1\n0x40010\n"},
         {"the ID is there and no password is needed", 0, 1, 3, true, "", ""},
-        {"the driver does not ask", 0, 0, 3, false, "", ""},
+        // With nothing to ask for the ID, a secure job without one is refused rather than sent.
+        {"the driver does not ask", 0, 0, 3, false, "", "0x40011\n"},
     };
     for (const Case& c : cases) {
         record.assign(kJobRecordSize, 0);

@@ -192,13 +192,13 @@ TEST_F(DrvhostCheck, EnvelopesTheMachineCannotFuseAreRefused)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.unit ? "unit, " : "no unit, ") + c.sets);
         if (c.unit && !installed) {
-            // The unit is the sixth of the machine's options, set through the settings file.
+            // The unit is the fourteenth of the machine's options, after the sample's, set through the settings file.
             const std::string file = state_.dir() + "/settings.ini";
             ASSERT_EQ(drvhost("settings export E '" + file + "'").rc, 0);
             std::string text = testsupport::read_whole_file(file);
-            const size_t at = text.find("\nOption6=0");
+            const size_t at = text.find("\nOption14=0");
             ASSERT_NE(at, std::string::npos);
-            text.replace(at, 10, "\nOption6=1");
+            text.replace(at, 11, "\nOption14=1");
             std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
             ASSERT_EQ(drvhost("settings import E '" + file + "'").rc, 0);
             installed = true;

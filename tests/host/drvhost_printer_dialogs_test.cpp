@@ -1,6 +1,7 @@
 // The printer sheet's setting dialogs through drvhost, as an administrator runs them: the switch a dialog
-// sets is stored with the device block, the SNMP read community never appears in clear text, and a custom
-// paper's width checked by its model's input rule is kept.
+// sets is stored with the device block, the SNMP read community never appears in clear text, a custom
+// paper's width checked by its model's input rule is kept, and secure print, forced, fixed or chosen,
+// asks for its ID at print time and never goes out as a normal job.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -154,6 +155,90 @@ TEST_F(DrvhostPrinterDialogs, ACustomPaperWidthCheckedByItsRuleIsKept)
     EXPECT_FALSE(Has(r, "box:")) << r.out;
     r = drvhost("caps W DC_PAPERNAMES");
     EXPECT_TRUE(Has(r, "200.0 x   297.0 mm  Wide")) << r.out;
+}
+
+// The output method is the user's (or the administrator's): set for one job it would print as if taken while the
+// job went out otherwise, so print's --set refuses it and names the page that chooses it.
+TEST_F(DrvhostPrinterDialogs, AnOutputMethodSetForOneJobIsRefused)
+{
+    const std::string prn = state_.dir() + "/one.prn";
+    ASSERT_EQ(drvhost("install --name S --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" + prn + "'").rc, 0);
+    for (const char* method : {"3", "2"}) {
+        SCOPED_TRACE(method);
+        const Result r = drvhost("print S '" VARNEL_SOURCE_DIR "/samples/print/minimal.txt' --set oem.nOutputMethod=" +
+                                 std::string(method));
+        EXPECT_EQ(r.rc, 2) << r.out;
+        EXPECT_TRUE(Has(r, "private setting 'nOutputMethod' is not a job's own")) << r.out;
+        EXPECT_TRUE(Has(r, "--page basics")) << r.out;
+        EXPECT_TRUE(testsupport::read_whole_file(prn).empty());
+    }
+}
+
+// A secure job goes out secure with its ID, however it became one: the administrator's fixed output method (the
+// ID asked at print time, the job cancelled while unanswered), secure print chosen on a model that keeps no output
+// method per user, and, on a model without the print-time prompt, a secure job without an ID is refused with a
+// message. None goes out as a normal job.
+TEST_F(DrvhostPrinterDialogs, ASecureJobTakesItsIdAndNeverGoesOutOpen)
+{
+    namespace fs = std::filesystem;
+    // The sample's driver with the feature switches given.
+    const auto model = [&](const std::string& name, const std::string& pairs) {
+        const fs::path dir = fs::path(state_.dir()) / name;
+        fs::create_directories(dir);
+        for (const auto& e : fs::directory_iterator(VARNEL_DRIVER_DIR))
+            if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename());
+        if (pairs.empty()) return dir.string();
+        const std::string source = script((name + ".wrxs").c_str(), "section FeatureSetting pairs\n" + pairs);
+        std::string command = std::string(VARNEL_BIN_DIR) + "/wrxc -o '" + (dir / "VARNEL_D.WRX").string() +
+                              "' --override '" + source + "'", out;
+        for (const auto& e : fs::directory_iterator(fs::path(VARNEL_SOURCE_DIR) / "model" / "VARNEL_D"))
+            command += " '" + e.path().string() + "'";
+        EXPECT_EQ(testsupport::run_command(command + " 2>&1", &out), 0) << out;
+        return dir.string();
+    };
+    const std::string fixed = script("fixed.ini", "[FixSetting]\r\nOutputMethod=OutputSecurePrint\r\n");
+    const std::string doc = "'" VARNEL_SOURCE_DIR "/samples/print/minimal.txt'";
+    const std::string prompt = script("prompt.txt", "dialog Varnel PCL XL User Setting\ntype 1424 1234\nok\n");
+    const std::string chosen = script("chosen.txt", "select 1138 1\nok\ndialog User Setting\ntype 1424 1234\nok\n");
+    const struct {
+        const char* what;
+        std::string pairs;    // the model's switches that differ from the sample's
+        bool fix;             // the administrator fixes secure print; else the user chooses it with ID 1234
+        const char* refusal;  // the job is refused with this; none: it goes out secure with ID 1234
+        bool asks;            // the print-time prompt asks for the ID
+    } cases[] = {
+        {"fixed by the administrator", "", true, nullptr, true},
+        {"chosen on a model without a box", "    BoxSave = Disable\n", false, nullptr, false},
+        {"fixed on a model without the prompt", "    PopupUserSettingDlg = Disable\n", true,
+         "This job is a secure print job, and its secure print ID has not been entered.", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string queue = "S" + std::to_string(++n), prn = state_.dir() + "/" + queue + ".prn";
+        ASSERT_EQ(drvhost("install --name " + queue + " --driver-dir '" + model(queue, c.pairs) + "' --port 'file:" +
+                          prn + "'").rc, 0);
+        Result r = c.fix ? drvhost("settings fix " + queue + " '" + fixed + "'")
+                         : drvhost("properties " + queue + " --page basics --script '" + chosen + "'");
+        ASSERT_EQ(r.rc, 0) << r.out;
+        if (c.asks) {
+            // Unanswered, the prompt cancels the job.
+            r = drvhost("print " + queue + " " + doc);
+            EXPECT_EQ(r.rc, 1) << r.out;
+            EXPECT_TRUE(testsupport::read_whole_file(prn).empty());
+        }
+        r = drvhost("print " + queue + " " + doc + (c.asks ? " --script '" + prompt + "'" : std::string()));
+        const std::string job = testsupport::read_whole_file(prn);
+        if (c.refusal) {
+            EXPECT_EQ(r.rc, 1) << r.out;
+            EXPECT_TRUE(Has(r, c.refusal)) << r.out;
+            EXPECT_TRUE(job.empty()) << job.substr(0, 1500);
+            continue;
+        }
+        EXPECT_EQ(r.rc, 0) << r.out;
+        EXPECT_NE(job.find("@PJL SET OUTPUTMETHOD = SECURE\r\n"), std::string::npos) << job.substr(0, 1500);
+        EXPECT_NE(job.find("@PJL SET SECUREJOBID = \"1234\"\r\n"), std::string::npos) << job.substr(0, 1500);
+    }
 }
 
 }  // namespace

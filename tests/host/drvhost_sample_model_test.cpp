@@ -5,17 +5,19 @@
 // tab paper's tab sheet is blanked and captioned where the dialogs draw the tab; a page put on tab paper is asked
 // about with words; papers fold into the half sheets the sample names; what the user turns on reaches the job
 // header, and the secure print password leaves enciphered; Cropmark Setting offers crop marks per page, which
-// mark both pages of a booklet's sheet.
+// mark both pages of a booklet's sheet; every variant of the model keeps the sample's device options.
 #include "drvhost_run.h"
 #include "support/png_compare.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -533,6 +535,72 @@ TEST_F(SampleModel, APaperTheFinisherCannotTakeIsMarkedAndAskedAbout) {
             EXPECT_NE(r.out.find(c.changed), std::string::npos) << r.out;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The sections of a model file as wrxdump prints them, by name: the lines of each, its header first.
+std::map<std::string, std::string> DumpedSections(const std::string& wrx) {
+    std::string out;
+    EXPECT_EQ(testsupport::run_command(kBin + "/wrxdump '" + wrx + "'", &out), 0) << wrx << "\n" << out;
+    std::map<std::string, std::string> sections;
+    std::string* current = nullptr;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        static const std::regex head(R"re(^section "([^"]+)")re");
+        if (std::smatch m; std::regex_search(line, m, head)) current = &sections[m[1]];
+        if (current) *current += line + "\n";
+    }
+    return sections;
+}
+
+// The keys of an entries section, in their order.
+std::vector<std::string> EntryKeys(const std::string& section) {
+    std::vector<std::string> keys;
+    static const std::regex entry(R"re(^  "([^"]+)")re");
+    std::istringstream in(section);
+    for (std::string line; std::getline(in, line);)
+        if (std::smatch m; std::regex_search(line, m, entry)) keys.push_back(m[1]);
+    return keys;
+}
+
+// A device block and a settings file name the installed options by their place in the model's list: a variant that
+// dropped or moved one of the sample's options would read every later one as another (a tray as the account track,
+// which then goes out as on). Each variant keeps the sample's options, their places and their choices, and adds
+// its own after them; a variant the table does not know fails, so that a new one is held to the same.
+TEST(SampleModelVariants, EveryVariantKeepsTheSamplesDeviceOptions) {
+    namespace fs = std::filesystem;
+    const std::map<std::string, std::vector<std::string>> kAdded = {
+        {"bindingedges", {}},        {"builtinmessages", {}}, {"coloradjust2", {}},
+        {"coloradjust3", {}},        {"coloradjust4", {}},    {"colorsetting3", {}},
+        {"copyprotect1", {}},        {"copyprotect2", {}},    {"copyprotect3", {}},
+        {"driverapi", {}},           {"envelopefusing", {"OpEnvelopeFusingUnit"}},
+        {"mediatype4", {}},          {"paperprofiledefaults", {}},
+        {"printeroverlay", {}},      {"rotatebydriver", {}},  {"tabpaper1", {}},
+    };
+    const auto base = DumpedSections(VARNEL_DRIVER_DIR "/VARNEL_D.WRX");
+    const std::vector<std::string> options = EntryKeys(base.at("DeviceOption"));
+    ASSERT_FALSE(options.empty());
+    std::set<std::string> seen;
+    for (const auto& dir : fs::directory_iterator(VARNEL_DRIVER_DIR "/../driver-variants")) {
+        const std::string name = dir.path().filename().string();
+        SCOPED_TRACE(name);
+        seen.insert(name);
+        const auto added = kAdded.find(name);
+        ASSERT_NE(added, kAdded.end()) << "a variant the table does not know: say which options it adds";
+        const auto variant = DumpedSections(dir.path().string() + "/VARNEL_D.WRX");
+        ASSERT_TRUE(variant.count("DeviceOption"));
+        std::vector<std::string> want = options;
+        want.insert(want.end(), added->second.begin(), added->second.end());
+        EXPECT_EQ(EntryKeys(variant.at("DeviceOption")), want);
+        for (const std::string& option : options) {
+            ASSERT_TRUE(base.count(option)) << option;
+            EXPECT_EQ(variant.count(option) ? variant.at(option) : "", base.at(option)) << option;
+        }
+    }
+    EXPECT_EQ(seen.size(), kAdded.size()) << "a variant of the table was not built";
 }
 
 }  // namespace

@@ -172,6 +172,12 @@ TEST_F(DrvhostSettings, NumbersFromAFileOrTheCommandLineAreWholeAndListed)
         {"bNup", "256", 12, nullptr, true},
         {"nStapleMode", "99", 12, nullptr, true},
         {"nStapleMode", "3", 0, "3", true},
+        // Codes of a file written before the sample's lists took the family's codes ("4 holes" 2, "Face up, last
+        // page first" 1), which printed three holes and face down, and a staple width the sample lacks.
+        {"nPunchNum", "2", 12, nullptr, true},
+        {"nOutputMode", "1", 12, nullptr, true},
+        {"nOutputMode", "2", 0, "2", true},
+        {"nStapleWidth", "2", 12, nullptr, true},
         {"bStaple", "256", 12, nullptr, true},
         {"EMFSpool", "7", 12, nullptr, false},
         {"EMFSpool", "0", 0, "0", false},
@@ -356,4 +362,60 @@ TEST_F(DrvhostSettings, AModelsOwnDefaultsAreTakenBack)
         EXPECT_EQ(r.rc, 2) << command << r.out;
         EXPECT_NE(r.out.find("'258' is no value for private setting 'nMediaType'"), std::string::npos) << r.out;
     }
+}
+
+// The printer's read community travels as its stored bytes in hexadecimal: an empty value, as a printer without
+// one exports it, imports and leaves the printer without one; a value that is no run of bytes is refused with its
+// key, and the printer keeps what it held.
+TEST_F(DrvhostSettings, AnEmptyCommunityIsTakenAndABadOneIsNamed)
+{
+    ASSERT_EQ(drvhost("install --name Office --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" + state_.dir() +
+                      "/job.prn'").rc, 0);
+    const std::string seed = state_.dir() + "/seed.bin", file = state_.dir() + "/office.ini",
+                      tried = state_.dir() + "/tried.ini";
+    std::ofstream(seed, std::ios::binary) << "ABCD";
+    ASSERT_EQ(drvhost("data set Office SNMPReadCommunityName --file '" + seed + "'").rc, 0);
+    ASSERT_EQ(drvhost("settings export Office '" + file + "'").rc, 0);
+    const std::string text = testsupport::read_whole_file(file);
+    ASSERT_NE(text.find("\r\nReadCommunityName=\"41424344\"\r\n"), std::string::npos);
+    const struct {
+        const char* value;
+        int rc;
+        const char* says;
+        const char* stored;   // what "data get" shows afterwards
+    } cases[] = {
+        {"\"\"", 0, "status 0:", ""},
+        {"\"41X\"", 1, "[AcquistionSetting] ReadCommunityName: not pairs of hexadecimal digits", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::ofstream(tried, std::ios::binary | std::ios::trunc) << with_value(text, "ReadCommunityName", c.value);
+        Result r = drvhost("settings import Office '" + tried + "'");
+        EXPECT_EQ(r.rc, c.rc) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        r = drvhost("data get Office SNMPReadCommunityName");
+        EXPECT_EQ(r.rc, 0) << r.out;
+        EXPECT_EQ(r.out, c.stored);
+    }
+}
+
+// What the administrator fixed stays fixed when a user imports a file: with grey printing fixed, a file that says
+// colour leaves the queue printing grey.
+TEST_F(DrvhostSettings, AnImportLeavesTheFixedSettings)
+{
+    const std::string prn = state_.dir() + "/job.prn";
+    ASSERT_EQ(drvhost("install --name Office --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" + prn + "'").rc, 0);
+    const std::string file = state_.dir() + "/office.ini", fix = state_.dir() + "/fix.ini",
+                      back = state_.dir() + "/back.ini";
+    ASSERT_EQ(drvhost("settings export Office '" + file + "'").rc, 0);
+    ASSERT_NE(testsupport::read_whole_file(file).find("\r\nnColorMode=0\r\n"), std::string::npos);
+    std::ofstream(fix, std::ios::binary) << "[FixSetting]\r\nSelectColor=Grayscale\r\n";
+    ASSERT_EQ(drvhost("settings fix Office '" + fix + "'").rc, 0);
+    Result r = drvhost("settings import Office '" + file + "'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    ASSERT_EQ(drvhost("settings export Office '" + back + "'").rc, 0);
+    EXPECT_NE(testsupport::read_whole_file(back).find("\r\nnColorMode=1\r\n"), std::string::npos);
+    r = drvhost("print Office '" VARNEL_SOURCE_DIR "/samples/print/minimal.txt'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(testsupport::read_whole_file(prn).find("@PJL SET RENDERMODE = GRAYSCALE\r\n"), std::string::npos);
 }

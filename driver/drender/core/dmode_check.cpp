@@ -17,7 +17,6 @@ namespace {
 
 constexpr WORD kSpecVersion = 0x401;
 constexpr WORD kDcPapers = 2, kDcPaperSize = 3;   // the device-capability indices asked
-constexpr DWORD kOutputMethodWord1 = 15248, kOutputMethodWord2 = 15250;   // within DevOption
 constexpr DWORD kDevOptionInBlock = kDevOptionInState - DRIVER_DMODE_WORK_DEVDMODE;
 
 static_assert(sizeof(DModeState::devDMode) == kDevBlockSize);
@@ -571,10 +570,9 @@ BOOL BuildJobDMode(DModeState* target, const DEVMODEW* app, HANDLE printer, cons
     if (flags & kCopyWhole) {
         std::memcpy(target, scratch, sizeof(DModeState));
         OEMDEV& oem = target->dm.oem;
-        WORD w1, w2;
-        std::memcpy(&w1, target->devDMode + kDevOptionInBlock + kOutputMethodWord1, 2);
-        std::memcpy(&w2, target->devDMode + kDevOptionInBlock + kOutputMethodWord2, 2);
-        if (oem.nOutputMethod == 3 && w1 == 0 && w2 == 0 && oem.szSecurePrintID[0] == 0) oem.nOutputMethod = 0;
+        // A secure job without its ID stays secure: the print-time prompt asks for the ID, or the job is refused.
+        // Sent as a normal job it would print a confidential document in the open tray.
+        devmodel::ApplyFixedOutputMethod(&oem.nOutputMethod, printer);
         if (devmodel::IsSecurePrintForced(scratch->devDMode + kDevOptionInBlock, printer)) oem.nOutputMethod = 3;
         Seal(target);
     }

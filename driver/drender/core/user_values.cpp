@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/stored_count.h"
+#include "drender/devmodel/device_options.h"
 #include "drender/devmodel/model_state.h"
 
 namespace {
@@ -88,6 +89,8 @@ void ReadUserOutputValues(HANDLE printer, OEMDEV* oem) {
     if (!oem) return;
     BYTE method = oem->nOutputMethod;
     ReadOutputMethod(printer, &method);
+    // An output method the administrator fixed is not the user's to choose.
+    devmodel::ApplyFixedOutputMethod(&method, printer);
     oem->nOutputMethod = method;
     WCHAR fileName[31], number[17];
     std::memcpy(fileName, oem->szBoxFileName, sizeof fileName);

@@ -11,6 +11,8 @@ BOOL SelectDeviceOption(BYTE* devOption, const char* option, const char* value);
 // hasList: the printer has a fixed-settings list (list then holds it).
 BOOL IsSecurePrintForcedWith(const BYTE* devOption, const BYTE* fixList);
 BOOL IsSecurePrintForced(const BYTE* devOption, HANDLE printer);
+// The output method the printer's administrator fixed goes to *pMethod; FALSE, *pMethod unchanged, when none is.
+BOOL ApplyFixedOutputMethod(BYTE* pMethod, HANDLE printer);
 
 void GetModelCustomPaperLimits(const UiDeviceModel* model, Size32* minimum, Size32* maximum);
 // 0 outside the custom bounds; 1 main range, 2 long-length range, 3 large-paper range.

@@ -54,7 +54,8 @@ ULONG UserAuthSettings(const EscapeCall& c) {
     std::memcpy(&rec, c.in, sizeof rec);
     OEMDEV& o = JobOem(c.pdev);
     ApplyUserAuthSetting(&o, &rec);
-    o.nOutputMethod = rec.nOutputMethod;
+    // The user's own output method, unless the administrator fixed the printer's: the job keeps the fixed one.
+    SetOutputMethodIfFree(&o.nOutputMethod, &rec.nOutputMethod, 1, c.pdev->hPrinter);
     std::memcpy(o.szBoxFileName, rec.szBoxFileName, sizeof o.szBoxFileName);
     std::memcpy(o.szBoxNumber, rec.szBoxNumber, sizeof o.szBoxNumber);
     HoldPasswordLengths(o);

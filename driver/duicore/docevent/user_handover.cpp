@@ -14,12 +14,14 @@
 #include "duicore/docevent/job_identifier.h"
 #include "duicore/docevent/private_escape.h"
 #include "duicore/docevent/ui_instance.h"
+#include "duicore/model_messages.h"
 #include "duicore/ui_library.h"
 #include "duicore/user_settings.h"
 
 namespace {
 
 constexpr DWORD kDoSecurePrintPass = 15254;   // 16-bit: the job needs a secure-print password
+constexpr LONG kSecureIdMissingMessage = 480;
 
 void copy_bytes(BYTE* out, DWORD outAt, const OEMDEV* pBlk, DWORD from, DWORD cb) {
     std::memcpy(out + outAt, reinterpret_cast<const BYTE*>(pBlk) + from, cb);
@@ -47,10 +49,12 @@ bool company_name(WCHAR (&name)[260]) {
     return true;
 }
 
-UserAuthModel model_for(HANDLE hPrinter, const BYTE* devOption) {
+// A model that keeps no output method per user (no box mode) leaves the job the one it was given, as the pages
+// do: the record would otherwise turn every job, a secure one too, into a normal one.
+UserAuthModel model_for(HANDLE hPrinter, const BYTE* devOption, BYTE jobOutputMethod) {
     const BOOL force = g_pCoreDeviceModel &&
         devmodel::MustForceSecurePrintFor(g_pCoreDeviceModel, devOption, g_pCoreDeviceOptions, hPrinter);
-    return CoreUserAuthModel(force, FALSE, kCoreDefaultOutputMethod);
+    return CoreUserAuthModel(force, FALSE, jobOutputMethod);
 }
 
 struct Key {
@@ -186,7 +190,7 @@ int SendUserSettingRecord(HANDLE hPrinter, HDC hdc) {
     JobRecord rec;
     if (!rec.Read(hdc)) return 1;
     UserAuthSetting setting;
-    const UserAuthModel model = model_for(hPrinter, rec.devOption());
+    const UserAuthModel model = model_for(hPrinter, rec.devOption(), rec.oem()->nOutputMethod);
     ReadUserAuthSettingRecord(hPrinter, vendor, rec.oem(), &model, &setting);
     PrivateEscape(hdc, ESC_USER_SETTING, &setting, sizeof setting, nullptr, 0);
     std::memset(&setting, 0, sizeof setting);
@@ -265,6 +269,14 @@ int RunSecureSettingPopup(HANDLE hPrinter, HDC hdc) {
         oem->nOutputMethod = 3;
         show = true;
     }
+    // A secure job that no prompt asks the ID of is refused: the printer could not hold it for its user, and
+    // sent as a normal job it would print a confidential document in the open tray.
+    if (!show && oem->nOutputMethod == 3 && g_pCoreDeviceModel && g_pCoreDeviceModel->SecurePrintId &&
+        oem->szSecurePrintID[0] == 0) {
+        const std::u16string text = ModelMessage(kSecureIdMissingMessage), caption = ModelMessage(8);
+        MessageBoxW(GetActiveWindow(), text.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+        return 2;
+    }
     if (!show) return 5;
     auto popup = ui.Find<int (*)(void*)>("Popup_UserSettingSecurityDlg");
     if (!popup) return 2;
@@ -303,7 +315,8 @@ LSTATUS SaveJobHandOver(HANDLE hPrinter, HDC hdc) {
         UserAuthSetting setting;
         std::memset(&setting, 0, sizeof setting);
         CopyDModeToUserAuth(&setting, rec.oem());
-        const UserAuthModel model = model_for(hPrinter, rec.devOption());
+        setting.nOutputMethod = rec.oem()->nOutputMethod;
+        const UserAuthModel model = model_for(hPrinter, rec.devOption(), rec.oem()->nOutputMethod);
         LoadUserBoxSetting(hPrinter, vendor, &model, &setting);
         wroteSetting = set_value(key.h, u"UserSettingInfo", REG_BINARY, &setting, sizeof setting) == ERROR_SUCCESS;
         std::memset(&setting, 0, sizeof setting);

@@ -5,13 +5,11 @@
 #include <mutex>
 #include <vector>
 
-#include "common/builtin_messages.h"
-#include "common/entry_walk.h"
 #include "common/feature_model.h"
-#include "common/module_path.h"
 #include "common/printer_key_name.h"
 #include "common/user_keys.h"
 #include "duicore/core_model.h"
+#include "duicore/model_messages.h"
 #include "duicore/docevent/document_event.h"
 #include "duicore/docevent/private_escape.h"
 #include "duicore/docevent/ui_instance.h"
@@ -70,31 +68,6 @@ DWORD PresentForms(HKEY h, DWORD count) {
     std::u16string path;
     while (n < count && ReadFormPath(h, n + 1, 520, &path)) ++n;
     return n;
-}
-
-// A text of the model's "MessageStr", its "\n" escapes made line breaks; the driver's own text when the model
-// has none (no entry or an empty one), and empty when neither has one.
-std::u16string ModelMessage(LONG number) {
-    std::u16string text;
-    WCHAR path[MAX_PATH];
-    if (BuildSiblingPath(GetCoreModule(), u"VARNEL_D.WRX", path, MAX_PATH)) {
-        if (WrxFile* f = OpenWrxFile(path)) {
-            WalkSectionEntries(f, "MessageStr", [&](const char* key, DWORD textAt) {
-                const char* digit = key;
-                while (*digit && !(*digit >= '0' && *digit <= '9')) ++digit;
-                if (!*digit || ParseDecimalA(digit) != number) return true;
-                WCHAR buf[1024] = {};
-                ReadWrxStringW(f, textAt, buf, 1024);
-                text = buf;
-                return false;
-            });
-            CloseWrxFile(f);
-        }
-    }
-    const LPCWSTR builtIn = text.empty() ? BuiltInMessageStr(number) : nullptr;
-    if (builtIn) text = builtIn;
-    for (size_t at; (at = text.find(u"\\n")) != std::u16string::npos;) text.replace(at, 2, u"\n");
-    return text;
 }
 
 // The chosen form file could not be made: the user is told which, as the job that would have recorded the form

@@ -6,6 +6,7 @@
 #include "common/user_printer_key.h"
 #include "common/user_store.h"
 #include "common/watermark_store.h"
+#include "dproc/model/devicemodel/media_types.h"
 #include "dproc/model/devicemodel/model_versions.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
@@ -242,6 +243,11 @@ LONG SPRINST_SettingImport(LPCSTR pszPrinter, LPCSTR pszPath) {
     if (const LONG st = GetStoredDevOption(h, &r.set.devOption)) return st;
     dmode::GetPrinterCustomPaperData(PrinterDataOf(h), &r.set.customPaper);
     r.set.dwExcelJobCtrl = DWORD(GetExcelJobCtrl(h, pUiDeviceModel ? pUiDeviceModel->nExcelJobCtrlDefault : 0));
+
+    // What the administrator fixed (the colour mode, the output method) stays as the printer holds it, as the
+    // preset and the pages leave it.
+    BYTE fixed[FIX_SETTING_SIZE];
+    if (GetFixSettingData(h, fixed)) r.set.pFixSetting = fixed;
 
     r.doc = LoadSettingDoc(path);
     if (!r.doc) return SPRINST_READ_FAILED;

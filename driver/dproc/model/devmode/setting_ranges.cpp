@@ -152,6 +152,30 @@ const BlockRow kBlockRows[] = {
          return ListedByModel(&UiDeviceModel::pStaple, b.nStapleMode, lo, hi);
      },
      [](OEMDEV& b, const OEMDEV& f) { b.nStapleMode = f.nStapleMode; }},
+    // The other choices a page takes from one of the model's lists. A value no row holds shows as a blank
+    // combo, and the job header either leaves its line out or, where the codes of a list were renumbered,
+    // names another choice (an older file's "4 holes" goes out as three holes).
+#define LISTED(field, list)                                                                   \
+    {#field, [](const OEMDEV& b) { return LONG(b.field); },                                   \
+     [](const OEMDEV& b, const PaperSources&, LONG* lo, LONG* hi) {                           \
+         return ListedByModel(&UiDeviceModel::list, LONG(b.field), lo, hi);                   \
+     },                                                                                       \
+     [](OEMDEV& b, const OEMDEV& f) { b.field = f.field; }}
+    LISTED(nStapleWidth, pStapleWidth),
+    LISTED(nPunchNum, pHolePunch),
+    LISTED(nFoldingMode, pFolding),
+    LISTED(nOutBin, pOutputTray),
+    LISTED(nOutputMode, pOutputOrder),
+    LISTED(bPaperArrangement, pPaperArrangement),
+    LISTED(nLayoutMode, pCombination),
+    LISTED(nFeedDirection, pFeedDirection),
+    LISTED(nOHPMode, pOHP_Interleave),
+    LISTED(nNumberingDensity, pNME_Density),
+    LISTED(nColorMode, pSelectColor),
+    LISTED(nSmoothing, pSmoothing_op),
+    LISTED(nThinning, pThinning_op),
+    LISTED(nThinningArea, pThinningArea),
+#undef LISTED
 };
 
 // A value the driver puts in a block itself, its default for the model (built from the description, or as

@@ -1,7 +1,9 @@
 // The printer-wide sections of a settings file: installed options, tray papers, acquisition
 // settings with the printer's two stored secrets, initial settings, the utility-suite flag, custom
 // papers and the spreadsheet job-control value.
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "dproc/model/devmode/snmp_community.h"
 #include "dproc/stores/settingsfiles/setting_fields.h"
@@ -93,18 +95,43 @@ void PutHex(SettingDoc* doc, LPCWSTR key, const BYTE* bytes, DWORD cb, Outcome* 
         out->Check(PutSettingString(doc, kAcqSec, key, text));
 }
 
-// The bytes of a key's hexadecimal text; 0 (and the key's failure) when the text is empty, odd,
-// not hexadecimal or longer than the buffer.
-DWORD GetHex(const SettingDoc* doc, LPCWSTR key, BYTE* bytes, DWORD cb, Outcome* out)
+// "settings file: [AcquistionSetting] KEY: why" for a tool to name the refused key. The value itself is not
+// repeated: it is the cipher of a password or a community.
+void TraceRefusedHex(LPCWSTR key, const char* why)
 {
+    std::u16string line = u"settings file: [";
+    line.append(kAcqSec).append(u"] ").append(key).append(u": ");
+    for (const char* p = why; *p; ++p) line += char16_t(*p);
+    OutputDebugStringW(line.c_str());
+}
+
+// The bytes of a key's hexadecimal text into bytes[cb], and their count; an empty text is no bytes. False, with
+// the key's failure named, when the text cannot be read or is no whole run of at most cb bytes.
+bool GetHex(const SettingDoc* doc, LPCWSTR key, BYTE* bytes, DWORD cb, DWORD* pCount, Outcome* out)
+{
+    *pCount = 0;
     WCHAR text[kSettingValueMax] = {};
     if (!GetSettingString(doc, kAcqSec, key, text, kSettingValueMax)) {
         out->Check(FALSE);
-        return 0;
+        TraceRefusedHex(key, "the value cannot be read");
+        return false;
     }
+    size_t len = 0;
+    while (text[len]) ++len;
+    if (!len) return true;
     const DWORD n = HexTextToBytes(text, bytes, cb);
-    if (!n) out->Fail(ERROR_INVALID_DATA);
-    return n;
+    if (n) {
+        *pCount = n;
+        return true;
+    }
+    out->Fail(ERROR_INVALID_DATA);
+    char why[96];
+    if (len % 2 == 0 && len / 2 > cb)
+        std::snprintf(why, sizeof why, "%u bytes, more than the %u the printer keeps", unsigned(len / 2), unsigned(cb));
+    else
+        std::snprintf(why, sizeof why, "not pairs of hexadecimal digits");
+    TraceRefusedHex(key, why);
+    return false;
 }
 
 }  // namespace
@@ -193,26 +220,34 @@ BOOL SerializeAcquisitionSetting(BOOL bWrite, SettingDoc* doc, HANDLE hPrinter, 
         PutHex(doc, kUserPassKey, pass, sizeof pass, &out);
         BYTE community[kCommunityNameBytes];
         DWORD cb = 0;
-        // No stored community writes no key: an empty text would fail on reading.
+        // No stored community writes no key: importing the file leaves the community of the printer it goes to.
         if (hPrinter && ReadSnmpCommunityName(hPrinter, community, &cb) && cb)
             PutHex(doc, kCommunityKey, community, cb, &out);
         return out.Result();
     }
-    // Reading keeps the values in the set; nothing reaches the printer before the header is checked.
+    // Reading keeps the values in the set; nothing reaches the printer before the header is checked. An empty
+    // value is an empty one: no password (all zeros, as a printer without one exports it), no community.
     if (HasSettingValue(doc, kAcqSec, kUserPassKey)) {
         BYTE pass[kTrellisPassBytes] = {};
-        const DWORD n = GetHex(doc, kUserPassKey, pass, sizeof pass, &out);
-        if (n == kTrellisPassBytes) {
-            std::memcpy(set->abUserPass, pass, sizeof pass);
-            set->bHasUserPass = TRUE;
-        } else if (n) {
-            out.Fail(ERROR_INVALID_DATA);  // a cut value would be a different cipher
+        DWORD n = 0;
+        if (GetHex(doc, kUserPassKey, pass, sizeof pass, &n, &out)) {
+            if (n == 0 || n == kTrellisPassBytes) {
+                std::memcpy(set->abUserPass, pass, sizeof pass);
+                set->bHasUserPass = TRUE;
+            } else {
+                // A cut value would be a different cipher.
+                out.Fail(ERROR_INVALID_DATA);
+                char why[64];
+                std::snprintf(why, sizeof why, "%u bytes, where the printer keeps %u", unsigned(n),
+                              unsigned(kTrellisPassBytes));
+                TraceRefusedHex(kUserPassKey, why);
+            }
         }
     }
     if (HasSettingValue(doc, kAcqSec, kCommunityKey)) {
         BYTE community[kCommunityNameBytes] = {};
-        const DWORD n = GetHex(doc, kCommunityKey, community, sizeof community, &out);
-        if (n) {
+        DWORD n = 0;
+        if (GetHex(doc, kCommunityKey, community, sizeof community, &n, &out)) {
             std::memcpy(set->abCommunity, community, sizeof community);
             set->cbCommunity = n;
             set->bHasCommunity = TRUE;

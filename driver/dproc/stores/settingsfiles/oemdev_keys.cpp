@@ -77,7 +77,7 @@ constexpr KeyRow kKeyRows[] = {
     {"bOffset_SortOnSheetsCopies", OemKeyKind::U8, 0, 0, 0},
     {"Offset_SortOffSheets", OemKeyKind::U16, 0, 0, 0},
     {"bOffset_SortOffCopiesRelay nPrintPosition", OemKeyKind::U8, 0, 0, 0},
-    {"nOutputMethod", OemKeyKind::U8, 0, 0, kFormNonzero},
+    {"nOutputMethod", OemKeyKind::U8, 0, 0, kFormNonzero | kFixedOutput},
     {"bPaperOption1 bPaperOption2 bUserAuth nBoxHoldType", OemKeyKind::U8, 0, 0, 0},
     {"szQXUserName", OemKeyKind::Ansi, 193, 0, 0},
     {"szQXUserKey", OemKeyKind::Ansi, 73, 0, 0},

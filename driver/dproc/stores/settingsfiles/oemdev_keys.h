@@ -22,6 +22,7 @@ enum : WORD {
     kType3 = 0x100,        // with kGroupB: type 3 only
     kColorType2 = 0x200,   // colour adjustment dialog of type 2
     kFixedColor = 0x400,   // not read when the fixed settings name "SelectColor"
+    kFixedOutput = 0x800,  // not read when the fixed settings name "OutputMethod"
 };
 
 struct OemKey {

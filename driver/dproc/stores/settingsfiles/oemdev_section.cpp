@@ -136,6 +136,7 @@ bool TakesPart(const OemKey& k, BOOL bWrite, DWORD form, const BYTE* restore, co
     if ((w & settingsfile::kRestore1) && !restore[1]) return false;
     if ((w & settingsfile::kRestore2) && !restore[2]) return false;
     if ((w & settingsfile::kFixedColor) && fixList && IsInFixSettingList(fixList, "SelectColor")) return false;
+    if ((w & settingsfile::kFixedOutput) && fixList && IsInFixSettingList(fixList, "OutputMethod")) return false;
     return true;
 }
 

@@ -17,8 +17,8 @@ BOOL SerializeDriverInfo(BOOL bWrite, SettingDoc* doc, const FactoryPresetNames*
 
 // Every document setting of the block as one key per field. dwFileForm is nonzero for settings
 // files (which carry the output method) and 0 for preset bodies (which carry the pass-through
-// switch). restore (8 bytes, null for all set) and fixList (the "DD-FixSetting" block or null)
-// gate reading only. The model's switches come from the process's device model. Writing leaves
+// switch). restore (8 bytes, null for all set) and fixList (the "DD-FixSetting" block or null; the colour
+// mode and the output method it fixes are not read) gate reading only. The model's switches come from the process's device model. Writing leaves
 // the block as it was. Every key is tried; after a failure the result is 0 with the last error
 // of the last failing key.
 BOOL SerializeOEMDev(BOOL bWrite, SettingDoc* doc, DWORD dwFileForm, OEMDEV* blk, const BYTE* restore,

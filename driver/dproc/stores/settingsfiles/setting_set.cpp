@@ -21,7 +21,8 @@ void SerializeDocumentSections(BOOL bWrite, SettingDoc* doc, SettingSet* set, bo
                                Outcome* out)
 {
     out->Check(SerializeDriverInfo(bWrite, doc, nullptr, &set->header, nullptr));
-    out->Check(SerializeOEMDev(bWrite, doc, file ? 1 : 0, set->pPrivate, file ? nullptr : restore, nullptr));
+    out->Check(SerializeOEMDev(bWrite, doc, file ? 1 : 0, set->pPrivate, file ? nullptr : restore,
+                               file ? set->pFixSetting : nullptr));
     if (file) {
         // A file never turns the pass-through white removal on for the printer it is applied to.
         if (!bWrite && set->pPrivate) set->pPrivate->bPPTRmvWhiteBkg = 0;

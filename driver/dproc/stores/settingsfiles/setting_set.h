@@ -54,6 +54,9 @@ struct SettingSet {
     BOOL bHasCommunity;
     DWORD cbCommunity;
     BYTE abCommunity[kCommunityNameBytes];
+    // The printer's fixed-setting list ("DD-FixSetting"), or null: a settings file read onto a printer leaves
+    // what its administrator fixed as it is.
+    const BYTE* pFixSetting;
 };
 
 // Status answers of CheckSettingHeader.

@@ -615,7 +615,7 @@ TEST_F(SettingSetTest, AcquisitionValuesFailCleanly)
         {"pass of 154 digits", u"TrellisDrvUserPass=\"" + pass152 + u"bb\"", false, false, false, 0},
         {"pass non-hex", u"TrellisDrvUserPass=\"" + std::u16string(150, u'a') + u"zz\"", false, false, false, 0},
         {"community", u"ReadCommunityName=\"7075626c6963\"", true, false, true, 6},
-        {"community empty", u"ReadCommunityName=\"\"", false, false, false, 0},
+        {"community empty", u"ReadCommunityName=\"\"", true, false, true, 0},
         {"community odd", u"ReadCommunityName=\"707\"", false, false, false, 0},
         {"community non-hex", u"ReadCommunityName=\"70XY\"", false, false, false, 0},
         {"community too long", u"ReadCommunityName=\"" + std::u16string(166, u'1') + u"\"", false, false, false, 0},
