@@ -42,6 +42,7 @@ struct ListViewState : CtrlState {
     int wheel = 0;          // the wheel's turn not yet scrolled, less than a notch
     int editItem = -1;
     WNDPROC editProc = nullptr;
+    int ownerRowHeight = 0; // owner-drawn report rows: the height the parent answered, 0 before it did
     void describe(PlatWindowState& s) const override
     {
         s.nItems = int(items.size());
@@ -103,7 +104,26 @@ void header_item(HWND hd, UINT msg, int i, const LvColumn* col)
     }
     SendMessageW(hd, msg, WPARAM(i), col ? LPARAM(&it) : 0);
 }
-int row_height(const Window* w) { return font_char_size(w->font).cy + 4; }
+int row_height(const Window* w)
+{
+    const ListViewState* st = dynamic_cast<const ListViewState*>(w->ctrl.get());
+    if (st && st->ownerRowHeight > 0 && (w->style & LVS_OWNERDRAWFIXED))
+        return st->ownerRowHeight;
+    return font_char_size(w->font).cy + 4;
+}
+
+// An owner-drawn report list asks its parent how high its rows are, as it is made and whenever its
+// font changes; the answer holds until the next such question.
+void measure_owner_rows(HWND h, Window* w)
+{
+    if (!(w->style & LVS_OWNERDRAWFIXED) || !report_view(w))
+        return;
+    MEASUREITEMSTRUCT mis{ODT_LISTVIEW, UINT(w->id), 0, 0, UINT(font_char_size(w->font).cy + 4), 0};
+    if (const HWND parent = notify_target(h))
+        SendMessageW(parent, WM_MEASUREITEM, WPARAM(w->id), LPARAM(&mis));
+    if (ListViewState* st = lv_state(h))
+        st->ownerRowHeight = int(std::max<UINT>(mis.itemHeight, 1));
+}
 
 int columns_width(const ListViewState* st)
 {
@@ -859,14 +879,19 @@ LRESULT list_view_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_CREATE:
         make_header(h, w, st);
+        measure_owner_rows(h, w);
         return 0;
     case WM_SIZE:
         fit_header(w, st);
         return DefWindowProcW(h, msg, wp, lp);
-    case WM_SETFONT:
+    case WM_SETFONT: {
         if (st->header)
             SendMessageW(st->header, WM_SETFONT, wp, lp);
-        return DefWindowProcW(h, msg, wp, lp);
+        const LRESULT r = DefWindowProcW(h, msg, wp, lp);
+        if (IsWindow(h))
+            measure_owner_rows(h, w);
+        return r;
+    }
     case WM_NOTIFY: {
         const auto* nm = reinterpret_cast<const NMHEADERW*>(lp);
         if (!nm || !st->header || nm->hdr.hwndFrom != st->header)

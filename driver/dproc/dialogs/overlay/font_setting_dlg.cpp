@@ -441,7 +441,9 @@ INT_PTR CALLBACK FontSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM 
     case WM_COMMAND: return doc(hDlg) ? on_command(hDlg, wParam) : FALSE;
     case WM_DRAWITEM: return on_draw(hDlg, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     case WM_MEASUREITEM:
-        if (auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)) {
+        // The substitution list and the download combo; the printer font list is plain.
+        if (auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            mi && (mi->CtlID == UINT(IDC_LIST) || mi->CtlID == UINT(IDC_DOWNLOAD))) {
             mi->itemHeight = 16;
             return TRUE;
         }

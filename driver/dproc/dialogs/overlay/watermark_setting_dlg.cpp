@@ -1287,7 +1287,10 @@ INT_PTR CALLBACK WatermarkSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LP
         return TRUE;
     case WM_DRAWITEM: return on_draw(hDlg, s, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     case WM_MEASUREITEM:
-        if (auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)) {
+        // The list and the three option combos are the dialog's own drawing; the font list is plain.
+        if (auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            mi && (mi->CtlID == UINT(IDC_LIST) || mi->CtlID == UINT(IDC_STYLE) || mi->CtlID == UINT(IDC_COLOR) ||
+                   mi->CtlID == UINT(IDC_FRAME))) {
             mi->itemHeight = 16;
             return TRUE;
         }

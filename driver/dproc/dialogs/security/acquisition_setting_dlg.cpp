@@ -356,9 +356,10 @@ INT_PTR AcquisitionSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lP
     switch (uMsg) {
     case WM_DRAWITEM: {
         const auto* pItem = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (!pItem || pItem->CtlID != IDC_PASSWORD_ICON)
+        // The community's icon is drawn as the password's: both stand in the constraint engine's table.
+        if (!pItem || (pItem->CtlID != UINT(IDC_PASSWORD_ICON) && pItem->CtlID != UINT(IDC_COMMUNITY_ICON)))
             return FALSE;
-        ReqDrawStopInfoIcon(hDlg, IDC_PASSWORD_ICON, pItem, g_StopIconTable);
+        ReqDrawStopInfoIcon(hDlg, LONG(pItem->CtlID), pItem, g_StopIconTable);
         return TRUE;
     }
     case WM_INITDIALOG:

@@ -695,11 +695,21 @@ BOOL on_command(HWND hDlg, WPARAM wParam)
     }
 }
 
+// The page lists (1051, 2238, 2608) are drawn by the dialog only where the variant's template makes
+// them owner-drawn; elsewhere they are plain drop-down lists that the dialog neither draws nor measures.
+bool drawn_here(HWND hDlg, int id)
+{
+    const HWND c = GetDlgItem(hDlg, id);
+    return c && (GetWindowLongPtrW(c, GWL_STYLE) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE));
+}
+
 BOOL on_draw(HWND hDlg, const DRAWITEMSTRUCT* p)
 {
     if (!p)
         return FALSE;
     const List* l = list_of(int(p->CtlID));
+    if (l && !drawn_here(hDlg, int(p->CtlID)))
+        return FALSE;
     if (!l) {
         ReqDrawStopInfoIcon(hDlg, LONG(p->CtlID), p, g_StopIconTable);
         return TRUE;
@@ -769,7 +779,8 @@ INT_PTR CALLBACK DateTimePageEditDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LP
     case WM_DRAWITEM:
         return on_draw(hDlg, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     case WM_MEASUREITEM:
-        if (auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam); mi && item_height(int(mi->CtlID))) {
+        if (auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            mi && item_height(int(mi->CtlID)) && drawn_here(hDlg, int(mi->CtlID))) {
             mi->itemHeight = item_height(int(mi->CtlID));
             return TRUE;
         }

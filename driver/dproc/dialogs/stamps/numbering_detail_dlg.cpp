@@ -259,8 +259,11 @@ INT_PTR CALLBACK NumberingDetailDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPA
         return on_command(hDlg, wParam);
     case WM_DRAWITEM:
         if (const auto* p = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)) {
+            // The hint mark and the three option combos; nothing else of the dialog is its own drawing.
             if (p->CtlID == IDC_MARK)
                 DrawConstraintIcon(p);
+            else if (p->CtlID != UINT(IDC_TYPE) && p->CtlID != UINT(IDC_PAGES) && p->CtlID != UINT(IDC_COLOR))
+                return FALSE;
             else if (p->itemID == UINT(-1))
                 DrawOwnerItemFocus(p);
             else

@@ -22,6 +22,11 @@ void GetCountRange(const CountEdit& c, LONG* pMin, LONG* pMax);
 LONG GetCount(const OEMDEV& d, const CountEdit& c);
 void SetCount(OEMDEV* d, const CountEdit& c, LONG v);
 const OptionItem* CoverListOf(int id);
+// The per-page list numbers of 1222: each item is named as the Per Page Setting dialog named its list
+// (the option's own name when the list has none), the text the combo shows and a user picks it by.
+void FillPerPageListCombo(HWND hPage, PageContext ctx);
+// That name of the row's list, cut to fit and ended within psz.
+void GetPerPageListName(PageContext ctx, const OptionItem* pRow, WCHAR (&psz)[48]);
 HWND CoverTipWnd();
 void ShowCoverCtrls(HWND hPage, const OEMDEV& d, std::initializer_list<int> ids);
 // Which entry papers each cover tray takes; the entry-paper combos refilled with the stored entries.

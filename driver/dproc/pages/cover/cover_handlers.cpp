@@ -165,7 +165,7 @@ void on_per_page_lists(HWND hPage, PageContext ctx)
     RecheckCoverEntryTrays(ctx);
     RefillCoverEntryCombos(hPage, ctx);
     if (r == IDOK) {
-        FillCombo(hPage, 1222, CoverListOf(1222));
+        FillPerPageListCombo(hPage, ctx);
         ShowCoverCtrls(hPage, *d, {1222, 1148, 1216});
         Changed(hPage, ctx);
         check_page(hPage);

@@ -110,6 +110,36 @@ void SetCount(OEMDEV* d, const CountEdit& c, LONG v)
     std::memcpy(reinterpret_cast<BYTE*>(d) + c.off, &s, sizeof s);
 }
 
+void GetPerPageListName(PageContext ctx, const OptionItem* pRow, WCHAR (&psz)[48])
+{
+    std::memset(psz, 0, sizeof psz);
+    if (!pRow) return;
+    const LONG v = pRow->value;
+    const SheetWorkArea* w = GetSheetWorkArea(ctx);
+    const auto* list = w && v >= 1 && v <= SHEET_INTER_LISTS
+                           ? static_cast<const InterSheetList*>(w->apInterSheetList[v - 1]) : nullptr;
+    // Neither name need end within its field as stored.
+    const WCHAR* from = list && list->InterSheetListName[0] ? list->InterSheetListName : pRow->name;
+    const size_t cch = from == pRow->name ? sizeof pRow->name / sizeof(WCHAR) : INTERSHEET_NAME_CCH;
+    for (size_t i = 0; i < cch && i < 47 && from[i]; ++i) psz[i] = from[i];
+}
+
+void FillPerPageListCombo(HWND hPage, PageContext ctx)
+{
+    HWND c = GetDlgItem(hPage, 1222);
+    if (!c) return;
+    SendMessageW(c, CB_RESETCONTENT, 0, 0);
+    for (const BYTE* p = reinterpret_cast<const BYTE*>(CoverListOf(1222)); p;) {
+        const auto* row = reinterpret_cast<const OptionItem*>(p);
+        if (!row->cb || !row->key[0]) break;
+        WCHAR name[48];
+        GetPerPageListName(ctx, row, name);
+        const LRESULT i = SendMessageW(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+        if (i >= 0) SendMessageW(c, CB_SETITEMDATA, WPARAM(i), reinterpret_cast<LPARAM>(row));
+        p += row->cb;
+    }
+}
+
 const OptionItem* CoverListOf(int id)
 {
     const UiDeviceModel* m = pUiDeviceModel;
@@ -246,7 +276,13 @@ int top_of(HWND hPage, int id)
     return r.top;
 }
 
-void fill(HWND hPage, int id) { FillCombo(hPage, id, CoverListOf(id)); }
+void fill(HWND hPage, int id)
+{
+    if (id == 1222)
+        FillPerPageListCombo(hPage, GetPageContext(hPage));
+    else
+        FillCombo(hPage, id, CoverListOf(id));
+}
 
 }  // namespace
 
@@ -639,10 +675,8 @@ INT_PTR DrawCoverPageItem(HWND hPage, const DRAWITEMSTRUCT* p)
             DrawOwnerItemBitmap32Text(p, 183, 184, GetOhpModeRow(v), name);
         } else if (id == 1222) {
             // A per-page list shows the name the Per Page Setting dialog gave it.
-            const SheetWorkArea* w = GetSheetWorkArea(ctx);
-            const auto* list = w && v >= 1 && v <= SHEET_INTER_LISTS
-                                   ? static_cast<const InterSheetList*>(w->apInterSheetList[v - 1]) : nullptr;
-            const LPCWSTR shown = list && list->InterSheetListName[0] ? list->InterSheetListName : name;
+            WCHAR shown[48];
+            GetPerPageListName(ctx, row, shown);
             DrawOwnerItemSysIconText(p, row && row->mark ? row->iconId : 0, shown);
         } else {
             DrawOwnerItemSysIconText(p, row && row->mark ? row->iconId : 0, name);

@@ -328,6 +328,15 @@ const DlgCommonDesc kEmailDesc = {DLG_EMAIL_SETTING, FALSE, g_DispEmailAddressSe
 // The dialogs keep their own tool-tip window for the checks they run.
 HWND g_hDlgTip;
 
+// The mark of the hint area beside its text, drawn as every dialog with a hint area draws it.
+BOOL draw_hint_mark(LPARAM lParam)
+{
+    const auto* p = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    if (!p || p->CtlID != 1015) return FALSE;
+    DrawConstraintIcon(p);
+    return TRUE;
+}
+
 void init_dialog_common(const DlgCommonDesc& desc, HWND hDlg, PageContext ctx)
 {
     g_hDlgTip = CreateToolTipWnd(hDlg);
@@ -432,6 +441,8 @@ INT_PTR auth_dialog(const AuthDlgSpec& s, HWND hDlg, UINT uMsg, WPARAM wParam, L
     case WM_DESTROY:
         wipe_edit(hDlg, s.nPassId);
         return FALSE;
+    case WM_DRAWITEM:
+        return draw_hint_mark(lParam);
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
         const UINT code = HIWORD(wParam);
@@ -549,6 +560,8 @@ INT_PTR EmailSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
         if (const OEMDEV* b = GetSheetDocDMode(c)) show(b);
         return TRUE;
     }
+    case WM_DRAWITEM:
+        return draw_hint_mark(lParam);
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
         const UINT code = HIWORD(wParam);

@@ -55,7 +55,8 @@ const DWORD kHelpIds[] = {
 
 const int kLockedIds[] = {1236, 1123, 1130, 1131, 1132, 1133, 1134, 1832, 1833, 1310, 1298, 2344, 2345, 1009,
                           2350, 1165, 1013, 1304, 1307, 1299, 1300, 2352, 2353, 2355, 2356, 1032, 3285, 3284, 0};
-const int kInfoIcons[] = {1167, 1168, 1297, 2213, 2280, 2343, 2349, 2351, 2354, 2544, 3495, 0};
+// 3342 stands beside Out Line... as the others beside their controls, and is drawn as they are.
+const int kInfoIcons[] = {1167, 1168, 1297, 2213, 2280, 2343, 2349, 2351, 2354, 2544, 3342, 3495, 0};
 
 // A check box of the page and the byte it edits.
 struct CheckRow {

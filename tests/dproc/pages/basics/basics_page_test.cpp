@@ -18,8 +18,10 @@
 #include "plat/commctrl.h"
 #include "plat/sysinfo.h"
 #include "plat/uiscript.h"
+#include "dproc/control_picture.h"
 #include "dproc/doc_page_fixture.h"
 #include "dproc/security_fixture.h"
+#include "dproc/services/windows/owner_draw.h"
 
 using paperdlg::FillBasicsProfileCombo;
 
@@ -539,6 +541,40 @@ TEST(DocPageTips, EveryPageOfASheetKeepsItsTipWindow)
     for (LONG id = 5000; id < 5009; ++id) EXPECT_EQ(GetDocPageTipWnd(id), later[size_t(id - 5000)]) << id;
     for (LONG id = 5000; id < 5009; ++id) SetDocPageTipWnd(id, nullptr);
     for (HWND t : later) DestroyWindow(t);
+}
+
+// The feed direction list shows the direction's icon before its name, as the page paints it: the short
+// edge's for short-edge feeding, the long edge's for long-edge feeding.
+TEST_F(BasicsPage, TheFeedDirectionShowsItsIcon)
+{
+    const struct {
+        LONG value;
+        UINT icon, other;
+        const char16_t* name;
+    } cases[] = {{1, 1140, 1139, u"Short edge first"}, {2, 1139, 1140, u"Long edge first"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        doc().nFeedDirection = SHORT(c.value);
+        std::vector<COLORREF> shown, want, other;
+        run_sheet([&] {
+            look([&](HWND s) {
+                HWND page = page_of(s);
+                SetFocus(GetDlgItem(page, 1032));
+                HWND combo = GetDlgItem(page, 3353);
+                const auto item = [&](UINT icon) {
+                    return [icon, &c](const DRAWITEMSTRUCT& d) {
+                        DrawOwnerItemIconText(&d, icon, c.name, g_Framework.hImgRes);
+                    };
+                };
+                shown = controlpicture::Picture(combo);
+                want = controlpicture::Picture(combo, item(c.icon));
+                other = controlpicture::Picture(combo, item(c.other));
+            });
+            PlatScriptClose(IDCANCEL);
+        });
+        EXPECT_TRUE(shown == want);
+        EXPECT_FALSE(want == other);
+    }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "dproc/pages/finishing/finish_page.h"
 #include "dproc/stores/presets/preset_store.h"
 #include "dproc/services/windows/owner_draw.h"
+#include "dproc/control_picture.h"
 #include "dproc/doc_page_fixture.h"
 #include "plat/gdi_draw.h"
 #include "plat/prsht.h"
@@ -211,6 +212,73 @@ TEST_F(CoverPage, TheEntryPaperTypeChoosesEntryPapersOrProfiles)
         EXPECT_EQ(entry, type == 1) << type;
         EXPECT_EQ(profile, type != 1) << type;
     }
+}
+
+namespace {
+
+// An option combo's item as the pages draw it: its background, the icon (none for 0) and the name.
+controlpicture::Draw option_item(UINT icon, const char16_t* name)
+{
+    return [icon, name](const DRAWITEMSTRUCT& d) {
+        FillOwnerItemBack(&d);
+        DrawOwnerItemSysIconText(&d, icon, name);
+    };
+}
+
+}  // namespace
+
+// A staple position that a rule marks for the paper shows the warning icon before its name in the combo
+// as the page paints it: the sample rules out two staples at the top of A5 paper.
+TEST_F(FinishPage, AMarkedStaplePositionShowsTheWarningIcon)
+{
+    doc().nPaperSize = 11;
+    doc().bStaple = 1;
+    doc().nStapleMode = 7;
+    std::string key;
+    std::vector<COLORREF> shown, marked, plain;
+    on_page([&](HWND page, PageContext) {
+        key = selected_key(page, 1047);
+        SetFocus(GetDlgItem(page, 1032));
+        HWND c = GetDlgItem(page, 1047);
+        shown = controlpicture::Picture(c);
+        marked = controlpicture::Picture(c, option_item(32515, u"Double, top"));
+        plain = controlpicture::Picture(c, option_item(0, u"Double, top"));
+    });
+    EXPECT_EQ(key, "StapleDoubleTop");
+    EXPECT_TRUE(shown == marked);
+    EXPECT_FALSE(marked == plain);
+}
+
+// A per-page list named in the Per Page Setting dialog shows that name in the list combo as the page
+// paints it, and a user picks it by that name.
+TEST_F(CoverPage, ARenamedPerPageListShowsAndIsPickedByItsName)
+{
+    pUiDeviceModel->bPerPageSetting = 1;
+    std::vector<COLORREF> shown, named, numbered;
+    run_sheet([&] {
+        PlatScriptClick(1159);
+        PlatScriptClick(1215);
+        PlatScriptType(1222, u"Chapter Tabs");
+        look([&](HWND s) {
+            HWND page = reinterpret_cast<HWND>(SendMessageW(s, PSM_GETCURRENTPAGEHWND, 0, 0));
+            SetFocus(GetDlgItem(page, 1032));
+            HWND c = GetDlgItem(page, 1222);
+            shown = controlpicture::Picture(c);
+            named = controlpicture::Picture(c, option_item(0, u"Chapter Tabs"));
+            numbered = controlpicture::Picture(c, option_item(0, u"List 1"));
+        });
+        PlatScriptClose(IDCANCEL);
+        PlatScriptOnDialog(0, u"Per Page Setting");
+        PlatScriptClick(1095);
+        PlatScriptClose(IDOK);
+        PlatScriptOnDialog(0, u"List Name");
+        PlatScriptType(1626, u"Chapter Tabs");
+        PlatScriptClose(IDOK);
+    });
+    EXPECT_EQ(PlatGetScriptFaultCount(), 0u);
+    EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+    EXPECT_TRUE(shown == named);
+    EXPECT_FALSE(named == numbered);
 }
 
 TEST_F(CoverPage, ThePerPageListsShowTheNamesTheirDialogGave)
