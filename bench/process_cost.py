@@ -9,6 +9,10 @@ script writes from the same page descriptions (samples/print), so that both draw
 
     taskset -c 2-7 python3 bench/process_cost.py --build build-rel [--runs 7] [--only NAME ...]
 
+Two further rows tell what the writer of users' files costs a command: the system calls of a one-page print,
+counted by `strace -c -f` (where strace is there), and a settings import in a state folder that holds 1,000 or
+10,000 journals of files that are gone, timed as the command that finds them and as the one after it.
+
 Not run by CI or the test suite: it measures, it does not check.
 """
 import argparse
@@ -410,6 +414,83 @@ def ms(v):
     return f"{v * 1000:8.1f}"
 
 
+def syscalls(argv, env, cwd):
+    """The system calls of one run of ARGV and its children: the total and the count of each, from strace -c -f."""
+    with tempfile.NamedTemporaryFile(prefix="strace-", suffix=".txt", delete=False) as out:
+        report = out.name
+    try:
+        subprocess.run(["strace", "-f", "-c", "-o", report] + argv, env=env, cwd=cwd, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        counts = {}
+        for line in open(report):
+            cells = line.split()
+            # "% time seconds usecs/call calls [errors] syscall"; the total's line has no usecs/call.
+            if len(cells) >= 5 and cells[0][0].isdigit() and not cells[-1].startswith("total"):
+                counts[cells[-1]] = int(cells[3])
+            elif cells and cells[-1] == "total":
+                counts["total"] = int(cells[2] if len(cells) == 4 else cells[3])
+        return counts
+    finally:
+        os.unlink(report)
+
+
+def stale_journal(drvhost, env, work):
+    """A journal of a file that is gone, as a killed export of a settings file of two names leaves one after the
+    user removes the file: made by the drvhost measured, kept aside in WORK, its path returned."""
+    folder = os.path.join(work, "stale")
+    os.makedirs(folder)
+    target = os.path.join(folder, "X.ini")
+    subprocess.run([drvhost, "settings", "export", PRINTER, target], env=env, check=True, stdout=subprocess.DEVNULL)
+    os.link(target, target + ".link")
+    killed = dict(env, PLAT_FILE_FAULT_FILE="X.ini", PLAT_FILE_FAULT_STEP="written")
+    subprocess.run([drvhost, "settings", "export", PRINTER, target], env=killed, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+    shutil.rmtree(folder)
+    journals = os.path.join(env["PLAT_STATE_DIR"], "replacing")
+    left = [n for n in os.listdir(journals) if n.endswith(".journal")]
+    if len(left) != 1:
+        raise RuntimeError(f"the killed export left {len(left)} journals, not one")
+    kept = os.path.join(work, "stale.journal")
+    os.rename(os.path.join(journals, left[0]), kept)
+    return kept
+
+
+def stale_journal_rows(drvhost, env, work, runs, counts=(1000, 10000)):
+    """A settings import in a state folder holding COUNT journals of files that are gone: the command that finds
+    them, and the one after it (its folder once held them). Medians of CPU and wall seconds."""
+    journal = stale_journal(drvhost, env, work)
+    settings = os.path.join(work, "settings.ini")
+    subprocess.run([drvhost, "settings", "export", PRINTER, settings], env=env, check=True, stdout=subprocess.DEVNULL)
+    argv = [drvhost, "settings", "import", PRINTER, settings]
+    folder = os.path.join(env["PLAT_STATE_DIR"], "replacing")
+    rows = []
+    for count in counts:
+        first, after = ([], []), ([], [])
+        for i in range(runs + 1):
+            for n in os.listdir(folder):
+                if n.endswith(".journal"):
+                    os.unlink(os.path.join(folder, n))
+            for k in range(count):
+                os.link(journal, os.path.join(folder, f"{k:x}-stale.journal"))
+            for res in (first, after):
+                cpu, wall = run_once(argv, env, work)
+                if i:
+                    res[0].append(cpu)
+                    res[1].append(wall)
+        rows.append((f"settings import, {count:,} stale journals", first))
+        rows.append((f"settings import after that one", after))
+    for n in os.listdir(folder):
+        if n.endswith(".journal"):
+            os.unlink(os.path.join(folder, n))
+    base = []
+    for i in range(runs + 1):
+        cpu, wall = run_once(argv, env, work)
+        if i:
+            base.append((cpu, wall))
+    rows.insert(0, ("settings import, no journal", ([c for c, _ in base], [w for _, w in base])))
+    return [(name, statistics.median(r[0]), statistics.median(r[1])) for name, r in rows]
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--build", default=os.path.join(ROOT, "build-rel"), help="the build folder (RelWithDebInfo)")
@@ -473,6 +554,17 @@ def main():
                 line += f" {ms(bcpu):>10} {ms(bwall):>9} {ratio:7.2f}"
             print(line, flush=True)
             results[name] = (acpu, awall, ratio)
+
+        if not args.only or any("journal" in w for w in args.only):
+            for name, cpu, wall in stale_journal_rows(drvhost, env, work, args.runs):
+                print(f"{name:40} {ms(cpu):>14} {ms(wall):>9}", flush=True)
+        one_page = [r for r in rows if r[0] == "print: one page (minimal.txt)"]
+        if one_page and shutil.which("strace"):
+            counts = syscalls(one_page[0][1], env, work)
+            named = ", ".join(f"{n} {counts[n]}" for n in ("newfstatat", "statx", "readlink", "mkdir", "unlink",
+                                                          "listxattr", "flistxattr", "geteuid", "access", "flock")
+                              if n in counts)
+            print(f"system calls of a one-page print: {counts.get('total', 0):,} ({named})")
 
         print("goals:")
         def goal(text, ok):

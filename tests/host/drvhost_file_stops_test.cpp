@@ -4,9 +4,15 @@
 #include "drvhost_run.h"
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -198,6 +204,74 @@ TEST(SettingsFileInPlace, AStopIsNeverUndoneLaterNorTheUsersNote) {
             }
         }
     }
+}
+
+// Another program holds a settings file of two names (flock, as `flock X.ini sleep 45` does) while a stopped export
+// of it waits to be mended: an import is refused within a few seconds rather than reading the half written file,
+// and an export fails as soon, naming the file as in use by another program. Once the program lets go, the next
+// command mends the file.
+TEST(SettingsFileInPlace, AFileAnotherProgramHoldsIsRefusedWithinABound) {
+    testsupport::FreshState state;
+    const std::string dir = state.dir(), file = dir + "/X.ini", link = dir + "/X-link.ini";
+    Result r = drvhosttest::drvhost("install --name Q --driver-dir '" VARNEL_DRIVER_DIR "' --port 'file:" + dir +
+                                    "/job.prn'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    r = drvhosttest::drvhost("settings export Q '" + file + "'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    const auto read = [](const std::string& path) {
+        std::ifstream f(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    };
+    // Another text than the export's from its first line, so that the stop leaves a mix of the two.
+    std::string old = "; an older export\r\n" + read(file);
+    for (int line = 0; line < 300; ++line) old += "; " + std::string(60, 'o') + "\r\n";
+    write_file(file, old);
+    fs::create_hard_link(file, link);
+    r = drvhosttest::drvhost_as("PLAT_FILE_FAULT_FILE=X.ini PLAT_FILE_FAULT_STEP=written ",
+                                "settings export Q '" + file + "'");
+    ASSERT_EQ(r.rc, 137) << r.out;
+    const std::string half = read(file);
+    ASSERT_TRUE(half != old);
+
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const int fd = open(link.c_str(), O_RDONLY);
+        if (fd < 0 || flock(fd, LOCK_EX) != 0 || write(ready[1], "!", 1) != 1) _exit(1);
+        pause();
+        _exit(0);
+    }
+    char got = 0;
+    ASSERT_EQ(::read(ready[0], &got, 1), 1);
+    const auto timed = [](const std::string& args, double* seconds) {
+        const auto start = std::chrono::steady_clock::now();
+        Result result = drvhosttest::drvhost_as("timeout 120 ", args);
+        *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return result;
+    };
+    double seconds = 0;
+    r = timed("settings import Q '" + file + "'", &seconds);
+    EXPECT_NE(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("X.ini"), std::string::npos) << r.out;
+    EXPECT_LT(seconds, 30) << r.out;
+    r = timed("settings export Q '" + file + "'", &seconds);
+    EXPECT_NE(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("X.ini: The process cannot access the file because it is being used by another process"),
+              std::string::npos)
+        << r.out;
+    EXPECT_LT(seconds, 30) << r.out;
+    EXPECT_TRUE(read(file) == half);
+
+    kill(holder, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    close(ready[0]);
+    close(ready[1]);
+    r = drvhosttest::drvhost("settings import Q '" + file + "'");
+    EXPECT_TRUE(read(file) == old) << r.out;
+    EXPECT_TRUE(read(link) == old);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ constexpr ErrorText kErrorTexts[] = {
     {ERROR_WRITE_FAULT, "The system cannot write to the specified device."},
     {ERROR_READ_FAULT, "The system cannot read from the specified device."},
     {ERROR_GEN_FAILURE, "A device attached to the system is not functioning."},
+    {ERROR_SHARING_VIOLATION, "The process cannot access the file because it is being used by another process."},
     {ERROR_NOT_SUPPORTED, "The request is not supported."},
     {ERROR_PRINT_CANCELLED, "Your file waiting to be printed was deleted."},
     {ERROR_FILE_EXISTS, "The file exists."},

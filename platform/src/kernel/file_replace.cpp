@@ -1,14 +1,18 @@
 // New contents for a named file, taken whole or not at all.
 //
 // The new bytes go to a file of the target's own folder that has no name yet (or a hidden name where the file
-// system cannot make unnamed files); once they are whole and flushed, the file takes the old file's mode and
-// owner and extended attributes and is renamed over it. A process killed before the rename leaves nothing behind
-// but, at worst, one hidden file, marked in the state folder, that the next command removes.
+// system cannot make unnamed files); once they are whole and flushed, the file takes exactly the old file's owner,
+// extended attributes (what it inherited from its folder and the old file lacked removed) and mode, and is renamed
+// over it. A process killed before the rename leaves nothing behind but, at worst, one hidden file, marked in the
+// state folder, that the next command removes.
 //
 // A rename makes a new file. Where that would lose what the user has (a file with several names, a file whose
 // owner or attributes this process cannot give to another, a folder it may not create in) the new bytes are
 // written over the old ones instead, under the file's lock: room is taken first, and a journal keeps the old
 // bytes and the new ones until the new ones are whole (file_journal.h says how the next command reads it).
+//
+// What can be learnt once in a process is learnt once: the state folder and its journals are looked at by the
+// first file a command touches, and a folder's hidden leftovers are swept by its first replacement.
 #include "file_replace.h"
 
 #include "file_journal.h"
@@ -16,6 +20,7 @@
 #include "state.h"
 #include "plat/error.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
@@ -26,10 +31,13 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -39,10 +47,12 @@ constexpr char kTempPrefix[] = ".~";
 constexpr char kTempSuffix[] = ".replacing";
 
 
-// The test seam: PLAT_FILE_FAULT_STEP names a step (open, room, rename, named, written, renamed) at which a
+// The test seam: PLAT_FILE_FAULT_STEP names a step (open, room, rename, named, torn, written, renamed) at which a
 // replacement of a file whose path ends in PLAT_FILE_FAULT_FILE (any file when unset) stops the process
 // (PLAT_FILE_FAULT_ACTION kill, the default) or fails as a full disk would (fail). Written in place, "rename" is the
-// journal made, "written" the new bytes written but the file not yet cut, "renamed" all flushed.
+// journal made, "torn" the new bytes written up to the last page boundary before their end (where a write stopped
+// inside write(2) ends), "written" the new bytes written but the file not yet cut, "renamed" all flushed and the
+// journal marked finished.
 enum class Fault { None, Kill, Fail };
 Fault fault_at(const char* step, const std::string& target) {
     const char* want = std::getenv("PLAT_FILE_FAULT_STEP");
@@ -89,8 +99,16 @@ bool read_all(int fd, std::vector<char>* out, int* e) {
     return true;
 }
 
-// Removes the hidden files that replacements killed between naming their file and renaming it left in a folder.
-void sweep_left_temps(int dirFd) {
+// Removes the hidden files that replacements killed between naming their file and renaming it left in a folder, the
+// first time this process replaces a file there.
+void sweep_left_temps(int dirFd, const std::string& absFolder) {
+    static auto* lock = new std::mutex;
+    static auto* swept = new std::set<std::pair<pid_t, std::string>>;
+    const auto key = std::make_pair(own_pid(), absFolder);
+    {
+        std::lock_guard<std::mutex> g(*lock);
+        if (!absFolder.empty() && swept->count(key)) return;
+    }
     // A replacement that is naming its hidden file holds this shared until the file is locked.
     MarksLock sweep(true, false);
     if (sweep.busy()) return;
@@ -108,31 +126,56 @@ void sweep_left_temps(int dirFd) {
         struct stat st;
         // A replacement at work holds its file locked (an unnamed file is locked before it gets its name); the
         // kernel drops the lock with the process however it ends.
-        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == own_uid() && flock(fd, LOCK_EX | LOCK_NB) == 0)
             unlinkat(dirFd, name.c_str(), 0);
         close(fd);
     }
     closedir(d);
+    std::lock_guard<std::mutex> g(*lock);
+    if (!absFolder.empty()) swept->insert(key);
 }
 
-// Gives the new file `fd` the extended attributes of the file at `path` (its access lists and security labels among
-// them); false where one cannot be read or set.
+// The names of a file's extended attributes, listed by `list` (listxattr's or flistxattr's way); none where its
+// file system keeps none, false where they cannot be listed.
+template <typename List>
+bool attribute_names(List list, std::vector<std::string>* out) {
+    for (int tries = 0; tries < 4; ++tries) {
+        ssize_t n = list(nullptr, 0);
+        if (n < 0) return errno == ENOTSUP;
+        if (n == 0) return true;
+        std::vector<char> names(static_cast<size_t>(n));
+        n = list(names.data(), names.size());
+        if (n < 0 && errno == ERANGE) continue;   // more were set meanwhile
+        if (n < 0) return false;
+        for (size_t at = 0; at < size_t(n);) {
+            const size_t len = strnlen(names.data() + at, size_t(n) - at);
+            out->emplace_back(names.data() + at, len);
+            at += len + 1;
+        }
+        return true;
+    }
+    return false;
+}
+
+// Gives the new file `fd` exactly the extended attributes of the file at `path`, its access lists and security
+// labels among them: what the new file inherited from its folder (a default access list) and the old file lacks
+// would let others read what only its owner could. False where one cannot be read, set or removed.
 bool copy_attributes(const std::string& path, int fd) {
-    ssize_t n = listxattr(path.c_str(), nullptr, 0);
-    if (n < 0) return errno == ENOTSUP;
-    if (n == 0) return true;
-    std::vector<char> names(size_t(n) + 1);
-    n = listxattr(path.c_str(), names.data(), names.size() - 1);
-    if (n < 0) return false;
+    std::vector<std::string> had, inherited;
+    if (!attribute_names([&](char* b, size_t n) { return listxattr(path.c_str(), b, n); }, &had) ||
+        !attribute_names([&](char* b, size_t n) { return flistxattr(fd, b, n); }, &inherited))
+        return false;
+    for (const std::string& name : inherited)
+        if (std::find(had.begin(), had.end(), name) == had.end() && fremovexattr(fd, name.c_str()) != 0 &&
+            errno != ENODATA)
+            return false;
     std::vector<char> value;
-    for (size_t at = 0; at < size_t(n);) {
-        const char* name = names.data() + at;
-        at += std::strlen(name) + 1;
-        const ssize_t len = getxattr(path.c_str(), name, nullptr, 0);
+    for (const std::string& name : had) {
+        const ssize_t len = getxattr(path.c_str(), name.c_str(), nullptr, 0);
         if (len < 0) return false;
         value.resize(size_t(len) + 1);
-        const ssize_t got = getxattr(path.c_str(), name, value.data(), size_t(len));
-        if (got < 0 || fsetxattr(fd, name, value.data(), size_t(got), 0) != 0) return false;
+        const ssize_t got = getxattr(path.c_str(), name.c_str(), value.data(), size_t(len));
+        if (got < 0 || fsetxattr(fd, name.c_str(), value.data(), size_t(got), 0) != 0) return false;
     }
     return true;
 }
@@ -187,14 +230,15 @@ bool resolve(const std::string& path, std::string* target, bool* exists, struct 
 }  // namespace
 
 std::unique_ptr<Replacement> Replacement::begin(const std::string& path, DWORD* err, const Options& options) {
-    // Cheap where nothing was left: one look into the journal folder.
-    journal_recover_all();
+    // The first file of a command mends what killed writers left: one look into the journal folder. A file that
+    // has a journal of its own is mended under its lock where it is written in place, or replaced whole.
+    journal_recover_all_once();
     std::unique_ptr<Replacement> r(new Replacement);
     if (!resolve(path, &r->target_, &r->exists_, &r->old_, err)) return nullptr;
-    // A journal of this file under another of its names: the file is mended before it is read or replaced.
-    if (r->exists_) journal_recover_file(r->target_);
-    // A file nobody may write is read-only, as on the system: it is not replaced.
-    if (r->exists_ && (!(r->old_.st_mode & S_IWUSR) || access(r->target_.c_str(), W_OK) != 0)) {
+    // A file nobody may write is read-only, as on the system: it is not replaced. What its owner (or root) may write
+    // its mode says; for anybody else the kernel is asked.
+    if (r->exists_ && (!(r->old_.st_mode & S_IWUSR) || (r->old_.st_uid != own_uid() && own_uid() != 0 &&
+                                                         access(r->target_.c_str(), W_OK) != 0))) {
         *err = ERROR_ACCESS_DENIED;
         return nullptr;
     }
@@ -211,11 +255,14 @@ std::unique_ptr<Replacement> Replacement::begin(const std::string& path, DWORD* 
         return nullptr;
     }
     // Journals and marks name the file for a process that may run from any folder.
-    if (char* abs = realpath(r->folder_.c_str(), nullptr)) {
-        r->absFolder_ = abs;
-        std::free(abs);
+    if (!r->folder_.empty() && r->folder_[0] == '/') {
+        r->absFolder_ = r->folder_;
+    } else if (char* cwd = getcwd(nullptr, 0)) {
+        r->absFolder_ = std::string(cwd) + (r->folder_ == "." ? "" : "/" + r->folder_);
+        std::free(cwd);
     }
-    sweep_left_temps(r->dirFd_);
+    r->stateFile_ = options.stateFile;
+    sweep_left_temps(r->dirFd_, r->absFolder_);
     // A file of several names would lose the others to a rename.
     r->inPlace_ = r->exists_ && r->old_.st_nlink > 1;
     if (!r->inPlace_) {
@@ -251,7 +298,8 @@ std::unique_ptr<Replacement> Replacement::begin(const std::string& path, DWORD* 
             return nullptr;
         }
     }
-    if (!r->inPlace_ && flock(r->fd_, LOCK_EX) != 0) {
+    // The file is new and this process's alone: the lock is there at once.
+    if (!r->inPlace_ && flock(r->fd_, LOCK_EX | LOCK_NB) != 0) {
         *err = error_from_errno(errno);
         return nullptr;
     }
@@ -261,9 +309,14 @@ std::unique_ptr<Replacement> Replacement::begin(const std::string& path, DWORD* 
 }
 
 Replacement::~Replacement() {
-    if (!committed_ && !tempName_.empty() && dirFd_ >= 0) unlinkat(dirFd_, tempName_.c_str(), 0);
+    drop_temp();
     if (fd_ >= 0) close(fd_);
     if (dirFd_ >= 0) close(dirFd_);
+}
+
+void Replacement::drop_temp() {
+    if (!tempName_.empty() && dirFd_ >= 0) unlinkat(dirFd_, tempName_.c_str(), 0);
+    tempName_.clear();
     mark_.done();
 }
 
@@ -317,16 +370,16 @@ bool Replacement::commit_by_rename(DWORD* err) {
             }
             old_ = now;
         }
-        if ((old_.st_uid != geteuid() || old_.st_gid != getegid()) && fchown(fd_, old_.st_uid, old_.st_gid) != 0) {
-            // A file this process cannot give to its owner keeps its owner by being written where it stands.
+        // A file this process cannot give to its owner, or cannot give exactly its access lists and labels, keeps
+        // them by being written where it stands.
+        if ((old_.st_uid != own_uid() || old_.st_gid != own_gid()) && fchown(fd_, old_.st_uid, old_.st_gid) != 0)
             return commit_in_place(err);
-        }
+        if (!copy_attributes(target_, fd_)) return commit_in_place(err);
+        // After the access lists: setting or removing one changes the mode's group bits.
         if (fchmod(fd_, old_.st_mode & 07777) != 0) {
             *err = error_from_errno(errno, target_);
             return false;
         }
-        // Its access lists and labels too; one this process may not set keeps the file where it stands.
-        if (!copy_attributes(target_, fd_)) return commit_in_place(err);
     } else if (fchmod(fd_, newMode_) != 0) {
         *err = error_from_errno(errno, target_);
         return false;
@@ -338,7 +391,7 @@ bool Replacement::commit_by_rename(DWORD* err) {
         const std::string self = "/proc/self/fd/" + std::to_string(fd_);
         for (int tries = 0; tries < 16; ++tries) {
             tempName_ = temp_name(name_);
-            mark_.begin(absFolder_, tempName_);
+            if (!stateFile_) mark_.begin(absFolder_, tempName_);
             if (linkat(AT_FDCWD, self.c_str(), dirFd_, tempName_.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
             const int e = errno;
             mark_.done();
@@ -356,9 +409,7 @@ bool Replacement::commit_by_rename(DWORD* err) {
     if (fault("named", err)) return false;
     if (renameat(dirFd_, tempName_.c_str(), dirFd_, name_.c_str()) != 0) {
         const int e = errno;
-        unlinkat(dirFd_, tempName_.c_str(), 0);
-        tempName_.clear();
-        mark_.done();
+        drop_temp();
         // A name that is a mount point of its own cannot be renamed over; it is written where it stands.
         if (exists_ && (e == EBUSY || e == EXDEV)) return commit_in_place(err);
         *err = error_from_errno(e, target_);
@@ -371,6 +422,8 @@ bool Replacement::commit_by_rename(DWORD* err) {
 }
 
 bool Replacement::commit_in_place(DWORD* err) {
+    // A rename that fell back to this leaves no hidden copy beside the user's file.
+    drop_temp();
     int e = 0;
     std::vector<char> fresh, old;
     if (!read_all(fd_, &fresh, &e)) {
@@ -387,12 +440,10 @@ bool Replacement::commit_in_place(DWORD* err) {
         ~Closer() { close(fd); }
     } closeTarget{tfd};
     // Writers of one file take turns, and a recovery waits for the writer at work: the lock is the file's own,
-    // whichever of its names it was opened by, and it goes with the process however that ends.
-    int locked;
-    do locked = flock(tfd, LOCK_EX);
-    while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
-        *err = error_from_errno(errno, target_);
+    // whichever of its names it was opened by, and it goes with the process however that ends. Another program
+    // that holds it longer than any write of ours would is told as such.
+    if (const DWORD held = lock_bounded(tfd, LOCK_EX)) {
+        *err = held;
         return false;
     }
     struct stat st, named;
@@ -402,9 +453,10 @@ bool Replacement::commit_in_place(DWORD* err) {
         return false;
     }
     // What a writer killed on this file left is mended first: its journal is this file's one journal.
-    if (!journal_recover_locked(tfd, st)) {
-        *err = ERROR_ACCESS_DENIED;
-        return false;
+    switch (journal_recover_locked(tfd, true, &e)) {
+    case Mend::Clean: break;
+    case Mend::Foreign: *err = ERROR_ACCESS_DENIED; return false;
+    case Mend::Kept: *err = error_from_errno(e ? e : EIO, target_); return false;
     }
     if (!read_all(tfd, &old, &e)) {
         *err = error_from_errno(e, target_);
@@ -423,18 +475,26 @@ bool Replacement::commit_in_place(DWORD* err) {
     // what a stop left. The path is absolute: the next command may run from another folder.
     const std::string absPath = absFolder_.empty() ? target_ : absFolder_ + "/" + name_;
     Journal journal;
-    if (!journal.write(st, absPath, std::string_view(old.data(), old.size()),
+    if (!journal.write(tfd, absPath, std::string_view(old.data(), old.size()),
                        std::string_view(fresh.data(), fresh.size()), err))
         return false;
     if (fault("rename", err)) {
         journal.drop();
         return false;
     }
-    const bool written = write_all(tfd, fresh.data(), fresh.size(), 0, &e);
+    const Fault torn = fault_at("torn", target_);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    const size_t page = pageSize > 0 ? size_t(pageSize) : 4096;
+    const size_t upTo = torn == Fault::None || fresh.empty() ? fresh.size() : (fresh.size() - 1) / page * page;
+    bool written = write_all(tfd, fresh.data(), upTo, 0, &e);
+    if (torn == Fault::Kill) raise(SIGKILL);
+    if (torn == Fault::Fail) written = false, e = ENOSPC;
     if (written && fault("written", err)) {
         // A failure here is a write that stopped before the file was cut to its length: put back below.
         e = ENOSPC;
     } else if (written && ftruncate(tfd, off_t(fresh.size())) == 0 && fsync(tfd) == 0) {
+        // Marked finished before it goes: a kill between the two leaves a journal that only goes.
+        journal.finish();
         if (fault("renamed", err)) {
             journal.drop();
             return false;

@@ -14,9 +14,12 @@ namespace plat {
 
 class Replacement {
 public:
-    // Mode of a file that does not exist yet; -1 gives 0666 less the process's umask.
     struct Options {
+        // Mode of a file that does not exist yet; -1 gives 0666 less the process's umask.
         int newMode = -1;
+        // A file of the platform's own state, which nearly every command writes: a hidden name a kill leaves beside
+        // it goes at the next command that writes there, and is not marked for any command.
+        bool stateFile = false;
     };
     // Prepares new contents for the file at the native path `path`. A link is followed to the file it names
     // (the link stays a link); a name that takes no regular file (a folder, a device, a FIFO, a socket, a link
@@ -42,10 +45,13 @@ private:
     bool commit_by_rename(DWORD* err);
     bool commit_in_place(DWORD* err);
     bool fault(const char* step, DWORD* err) const;
+    // The hidden name, if the new file has one, goes, and its mark.
+    void drop_temp();
 
     std::string target_;       // the file itself, links resolved
     std::string folder_;       // its folder
-    std::string absFolder_;    // the same from the root, links resolved; empty where it cannot be told
+    std::string absFolder_;    // the same from the root; empty where it cannot be told
+    bool stateFile_ = false;   // a file of the platform's own state
     std::string name_;         // its name in the folder
     int dirFd_ = -1;
     int fd_ = -1;

@@ -178,19 +178,24 @@ HANDLE create_file(const std::string& path, DWORD access, DWORD share, DWORD dis
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    // What a writer killed on the way left is mended before anybody reads or writes the file; the first open of a
-    // process also removes the hidden files killed replacements left anywhere.
-    if (!device) {
-        journal_recover_all_once();
-        journal_recover_file(path);
-    }
-    ShareTable& t = shares();
-    std::unique_lock<std::mutex> g(t.lock);
+    // The first open of a process mends what writers killed on the way left and removes the hidden files killed
+    // replacements left anywhere.
+    if (!device) journal_recover_all_once();
 
     // Not following links: a link at the name is what exists there, and opening it fails below.
     const int nofollow = (flags & FILE_FLAG_OPEN_REPARSE_POINT) ? O_NOFOLLOW : 0;
     struct stat st;
     bool existed = (nofollow ? lstat(path.c_str(), &st) : stat(path.c_str(), &st)) == 0;
+    // A file a killed writer left a journal for is mended before anybody reads or writes it; one that cannot be
+    // mended, or that another program holds all the while, is refused rather than read as it stands.
+    if (!device && existed) {
+        if (const DWORD e = journal_recover_file(path, st)) {
+            SetLastError(e);
+            return INVALID_HANDLE_VALUE;
+        }
+    }
+    ShareTable& t = shares();
+    std::unique_lock<std::mutex> g(t.lock);
     // Whatever stands at the name, a new file cannot be made there: that is the answer a caller probing for a
     // free name relies on, a FIFO or a socket included.
     if (existed && disposition == CREATE_NEW) {

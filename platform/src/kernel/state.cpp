@@ -239,6 +239,7 @@ bool store_write_atomic(const std::string& path, const std::string& data, unsign
     // must not leave the user a file they can no longer read.
     Replacement::Options options;
     options.newMode = int(mode);
+    options.stateFile = true;
     DWORD err = 0;
     if (replace_file(path, data.data(), data.size(), &err, options)) return true;
     errno = err == ERROR_DISK_FULL ? ENOSPC : err == ERROR_ACCESS_DENIED ? EACCES : err == ERROR_PATH_NOT_FOUND ? ENOENT : EIO;

@@ -13,7 +13,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
@@ -160,28 +159,21 @@ ssize_t write_pipe(int fd, const void* p, size_t n) {
     return w;
 }
 
-// A job copy changed more recently than this may be one whose job has made it and not yet locked it.
-constexpr time_t kLockGraceSeconds = 60;
-
-// Removes the copies beside a file port's file that jobs killed on the way left there (they hold what the job
-// printed). A job locks its copy while it writes it; the kernel drops the lock with the process however it ends.
+// Removes the copies beside a file port's file that jobs of earlier builds, killed on the way, left there (they hold
+// what the job printed). Such a job locked its copy while it wrote it; the kernel drops the lock with the process
+// however it ends.
 void sweep_left_copies(const std::string& dir, const std::string& prefix) {
     DIR* d = opendir(dir.empty() ? "." : dir.c_str());
     if (!d) return;
-    const time_t now = time(nullptr);
     while (const struct dirent* e = readdir(d)) {
         const std::string name = e->d_name;
         if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
         const std::string path = dir + name;
         struct stat st;
-        if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
-            now - st.st_mtime < kLockGraceSeconds)
-            continue;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0) continue;
-        // The name may have been replaced between the lstat and the open, or between the lock and the unlink
-        // (a job renaming its finished copy away and another making a fresh one); only the file that was
-        // checked and locked is removed.
+        // Only the file that was checked and locked is removed.
         struct stat opened;
         if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == st.st_dev &&
             opened.st_ino == st.st_ino && flock(fd, LOCK_EX | LOCK_NB) == 0) {
@@ -228,8 +220,8 @@ DWORD open(const std::u16string& portName, const std::u16string& outputFile, std
     c->portName = portName;
     if (!outputFile.empty() || portName.compare(0, 5, u"file:") == 0) {
         // Each job replaces the file: it holds what the device would have received last. The job
-        // is written beside it and renamed over it only once whole, so a job that fails or is
-        // cancelled midway leaves the previous one as it was.
+        // takes its place only once whole, so a job that fails or is cancelled midway leaves the
+        // previous one as it was.
         c->path = to_utf8(outputFile.empty() ? portName.substr(5) : outputFile);
         struct stat st = {};
         if (stat(c->path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
@@ -244,21 +236,14 @@ DWORD open(const std::u16string& portName, const std::u16string& outputFile, std
         }
         const size_t slash = c->path.rfind('/');
         const std::string dir = slash == std::string::npos ? std::string() : c->path.substr(0, slash + 1);
-        const std::string prefix = "." + c->path.substr(slash == std::string::npos ? 0 : slash + 1) + ".part";
-        sweep_left_copies(dir, prefix);
-        // The copy is the job's own until it takes the target's name, and then it has the target's permissions.
-        c->partPath = dir + prefix + "XXXXXX";
-        c->fd = mkostemp(c->partPath.data(), O_CLOEXEC);
-        if (c->fd < 0) return error_from(errno, false);
-        if (fchmod(c->fd, 0600) != 0 || flock(c->fd, LOCK_EX | LOCK_NB) != 0) {
-            const int e = errno;
-            abandon(c);
-            return error_from(e, false);
-        }
-        // A file that is there keeps its permissions; a new one gets what any new file of the user gets, so that
-        // a user who keeps their files to themselves keeps their jobs too.
-        c->finalMode = (stat(c->path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ? st.st_mode & 07777
-                                                                                : 0666 & ~plat::process_umask();
+        sweep_left_copies(dir, "." + c->path.substr(slash == std::string::npos ? 0 : slash + 1) + ".part");
+        // The job's file is a file the user named: it keeps its other names, owner, mode and attributes, a new one
+        // gets what any new file of the user gets, and a job killed on the way leaves nothing the next one does
+        // not remove.
+        DWORD err = ERROR_SUCCESS;
+        c->replacing = plat::Replacement::begin(c->path, &err);
+        if (!c->replacing) return err;
+        c->fd = c->replacing->fd();
     } else if (is_usb(portName)) {
         c->usb = true;
     } else {
@@ -341,24 +326,26 @@ DWORD close(std::unique_ptr<Conn>& c) {
         c.reset();
         return ERROR_SUCCESS;
     }
-    if (c->tcp) shutdown(c->fd, SHUT_WR);
-    else if (fsync(c->fd) != 0 && errno != EINVAL) e = error_from(errno, false);
-    if (!e && !c->partPath.empty() && fchmod(c->fd, c->finalMode) != 0) e = error_from(errno, false);
-    // The copy is renamed (or dropped) while its lock is still held: once the descriptor closes, another job's
-    // sweep may take the copy for one a killed job left and delete it.
-    if (!c->partPath.empty()) {
-        if (!e && rename(c->partPath.c_str(), c->path.c_str()) != 0) e = error_from(errno, false);
-        if (e) unlink(c->partPath.c_str());
+    if (c->tcp) {
+        shutdown(c->fd, SHUT_WR);
+    } else if (c->replacing) {
+        // The descriptor is the replacement's; a job that does not take the file's place is dropped with it.
+        c->fd = -1;
+        if (!c->replacing->commit(&e) && !e) e = ERROR_WRITE_FAULT;
+        c->replacing.reset();
+    } else if (fsync(c->fd) != 0 && errno != EINVAL) {
+        e = error_from(errno, false);
     }
-    if (::close(c->fd) != 0 && !e) e = error_from(errno, c->tcp);
+    if (c->fd >= 0 && ::close(c->fd) != 0 && !e) e = error_from(errno, c->tcp);
     c.reset();
     return e;
 }
 
 void abandon(std::unique_ptr<Conn>& c) {
     if (!c) return;
+    if (c->replacing) c->fd = -1;
+    c->replacing.reset();
     if (c->fd >= 0) ::close(c->fd);
-    if (!c->partPath.empty()) unlink(c->partPath.c_str());
     c.reset();
 }
 

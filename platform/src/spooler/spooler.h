@@ -4,6 +4,7 @@
 #pragma once
 #include "plat/registry.h"
 #include "plat/spooler.h"
+#include "kernel/file_replace.h"
 #include "registry/regstore.h"
 
 #include <cstdio>
@@ -85,8 +86,9 @@ struct Conn {
     bool tcp = false;
     std::u16string portName;
     DWORD sent = 0;
-    std::string path, partPath;   // a file port's target and the file the job is written to first
-    unsigned finalMode = 0600;    // the permissions the job's file takes with the target's name
+    std::string path;             // a file port's target
+    // A file port's job, written as any file a user names is: it takes the file's place whole when the job ends.
+    std::unique_ptr<plat::Replacement> replacing;
     // A spool file gathers a driver's small writes and writes them 64 KB at a time (flush before closing).
     bool gather = false;
     std::vector<BYTE> gathered;

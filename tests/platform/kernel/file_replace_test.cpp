@@ -18,7 +18,9 @@
 #include <map>
 #include <sstream>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -31,7 +33,11 @@ namespace {
 
 const std::string kShort = "[Main]\r\nk=1\r\n";
 const std::string kLong = "[Main]\r\nk=1\r\nzKey=" + std::string(9000, 'z') + "\r\n";
-const std::string kNew = "[Main]\r\nk=2\r\nnew=" + std::string(3000, 'n') + "\r\n";
+// Longer than a page, so that a write stopped on a page boundary leaves some of it.
+const std::string kNew = "[Main]\r\nk=2\r\nnew=" + std::string(6000, 'n') + "\r\n";
+// As long as the new text and different from it in two places, so that an edit of the second one back to what it
+// was makes the new text look like one a stop left half written.
+const std::string kSame = "[Main]\r\nk=1\r\nnew=" + std::string(5999, 'n') + "o\r\n";
 
 class FileReplace : public testsupport::StateTest {
 protected:
@@ -118,6 +124,41 @@ TEST_F(FileReplace, TheNewContentsTakeThePlaceOfWhatTheUserHas) {
         EXPECT_EQ(getxattr(p("noted.ini").c_str(), "user.note", value, sizeof value), 4);
         EXPECT_STREQ(value, "kept");
         EXPECT_EQ(get(p("noted.ini")), kNew);
+    }
+
+    // In a folder with a default access list, the new file would inherit one the old file never had, and another
+    // user could read it: it has exactly the old file's lists (none, or its own) and its mode.
+    if (testsupport::run_command("command -v setfacl >/dev/null") == 0) {
+        const std::string shared = p("acl");
+        fs::create_directory(shared);
+        const std::string acl = "system.posix_acl_access";
+        ASSERT_EQ(testsupport::run_command("setfacl -d -m u:nobody:rw '" + shared + "'"), 0);
+        struct Case {
+            const char* name;
+            const char* own;   // the old file's own access list, none when null
+        };
+        for (const Case& c : {Case{"private.ini", nullptr}, Case{"listed.ini", "u:daemon:r"}}) {
+            SCOPED_TRACE(c.name);
+            const std::string at = shared + "/" + c.name;
+            put(at, kLong);
+            ASSERT_EQ(testsupport::run_command("setfacl -b '" + at + "'"), 0);
+            if (c.own) {
+                ASSERT_EQ(testsupport::run_command("setfacl -m " + std::string(c.own) + " '" + at + "'"), 0);
+            }
+            ASSERT_EQ(chmod(at.c_str(), 0640), 0);
+            char list[256];
+            const ssize_t had = getxattr(at.c_str(), acl.c_str(), list, sizeof list);
+            ASSERT_TRUE(replace(at, kNew));
+            char now[256];
+            const ssize_t has = getxattr(at.c_str(), acl.c_str(), now, sizeof now);
+            EXPECT_EQ(has, had);
+            if (has > 0 && has == had) {
+                EXPECT_EQ(std::memcmp(list, now, size_t(has)), 0);
+            }
+            ASSERT_EQ(stat(at.c_str(), &after), 0);
+            EXPECT_EQ(after.st_mode & 07777, 0640u);
+            EXPECT_EQ(get(at), kNew);
+        }
     }
 
     // A new file takes the process's usual mode; an empty text makes an empty file.
@@ -256,46 +297,107 @@ std::string read_as_user(const std::string& path) {
 }
 
 // What happens between a stopped write and the look at the file.
-enum class Then { Nothing, Append, Read, OtherFolder };
-const char* const kThenNames[] = {"then nothing", "then the user's append", "then a read of the file",
-                                  "then a replacement elsewhere"};
+enum class Then { Nothing, Append, Edit, Read, OtherFolder, OtherState, Removed, Reborn };
+const char* const kThenNames[] = {"then nothing",
+                                  "then the user's append",
+                                  "then the user's edit in place",
+                                  "then a read of the file",
+                                  "then a replacement elsewhere",
+                                  "then a write of the file under another state folder",
+                                  "then the file and its other name removed",
+                                  "then another file at its inode number"};
+
+// The next command: a process of its own, which looks for what killed writers left when it begins. It replaces
+// the file `name` of the folder `dir`, named from there; its exit status.
+int next_command(const std::string& dir, const std::string& name) {
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(chdir(dir.c_str()) == 0 && PlatReplaceFileW(w(name).c_str(), kShort.data(), kShort.size()) ? 0 : 3);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// An editor writing where the file stands puts back the old text's byte where the file, as long as it, last
+// differs from it; the file as it is then.
+std::string edit_back(const std::string& path, const std::string& old) {
+    std::string now = testsupport::read_whole_file(path);
+    size_t at = now.size() == old.size() ? now.size() : 0;
+    while (at > 0 && now[at - 1] == old[at - 1]) --at;
+    if (at == 0) return now;
+    now[at - 1] = old[at - 1];
+    const int fd = open(path.c_str(), O_WRONLY);
+    const bool wrote = fd >= 0 && pwrite(fd, &now[at - 1], 1, off_t(at - 1)) == 1;
+    if (fd >= 0) close(fd);
+    return wrote ? now : "<not edited>";
+}
+
+// Gives the file the next generation, as the file made next at its inode number would have: the same device and
+// inode, another file. False where the file system keeps no generation or lets none be set.
+bool next_generation(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    int generation = 0;   // the file systems read and write an int, whatever the request's size says
+    const bool ok = fd >= 0 && ioctl(fd, FS_IOC_GETVERSION, &generation) == 0 &&
+                    (++generation, ioctl(fd, FS_IOC_SETVERSION, &generation) == 0);
+    if (fd >= 0) close(fd);
+    return ok;
+}
 
 // At each step a replacement stops at, by a kill or by a failure there: for a file replaced by a rename and for
-// one written in place, longer or shorter than the new text, by each writer, named from the root or from its
-// folder. Then the user or the next command comes (a change of the user's own, a read, a replacement of another
-// file from another folder): the file is the old bytes or the new ones, with the user's change kept whole, its
-// other name sees the same, and nothing else is left, in the folder or the journal.
+// one written in place, longer or shorter than the new text or as long, by each writer, named from the root or
+// from its folder. Then the user or the next command comes (a change of the user's own, a read, a replacement of
+// another file from another folder, a write under another state folder, the file removed or another file given
+// its inode number): the file is the old bytes or the new ones, with the user's change kept whole, a finished
+// write is never put back, a journal of another file is never applied, its other name sees the same, and nothing
+// else is left, in the folder or the journal.
 TEST_F(FileReplace, AStopAtAnyStepLeavesTheOldFileOrTheNew) {
-    const char* const kSteps[] = {"open", "room", "rename", "named", "written", "renamed"};
+    const char* const kSteps[] = {"open", "room", "rename", "named", "torn", "written", "renamed"};
     const std::string kAdded = "; the user's note\r\n";
-    const std::string elsewhere = state_.dir() + "/elsewhere";
+    const std::string kOtherState = "[Main]\r\nk=3\r\n";
+    const std::string elsewhere = state_.dir() + "/elsewhere", otherState = state_.dir() + "/other-state";
     fs::create_directory(elsewhere);
-    const fs::path home = fs::current_path();
+    ASSERT_EQ(mkdir(otherState.c_str(), 0700), 0);
+    bool reborn = true;   // the file system lets a file be given another generation
     int n = 0;
     for (const Writer& writer : kWriters) {
         for (const char* step : kSteps) {
             for (const bool inPlace : {false, true}) {
-                // A named hidden file is made only on the way to a rename; only a file written in place is cut.
-                if ((inPlace && std::strcmp(step, "named") == 0) || (!inPlace && std::strcmp(step, "written") == 0))
+                // A named hidden file is made only on the way to a rename; only a file written in place is cut or
+                // torn.
+                if ((inPlace && std::strcmp(step, "named") == 0) ||
+                    (!inPlace && (std::strcmp(step, "written") == 0 || std::strcmp(step, "torn") == 0)))
                     continue;
                 for (const char* action : {"kill", "fail"}) {
-                    for (const std::string& old : {kShort, kLong}) {
-                        for (const Then then : {Then::Nothing, Then::Append, Then::Read, Then::OtherFolder}) {
+                    for (const std::string* old : {&kShort, &kLong, &kSame}) {
+                        for (const Then then : {Then::Nothing, Then::Append, Then::Edit, Then::Read, Then::OtherFolder,
+                                                Then::OtherState, Then::Removed, Then::Reborn}) {
                             for (const bool relative : {false, true}) {
                                 const bool killed = std::strcmp(action, "kill") == 0;
+                                const bool finished = killed && std::strcmp(step, "renamed") == 0;
                                 // What comes next matters where a kill leaves something for it: a journal (written in
                                 // place, once the journal is made) or a named hidden file. Names matter to journals.
+                                // The edit matters where it can make a finished write look half done: the old text as
+                                // long as the new one. Another state folder, the file gone and another file at its
+                                // inode number meet a journal of a write stopped half way and one of a finished
+                                // write, named from the root.
                                 const bool journal = killed && inPlace && std::strcmp(step, "open") != 0 &&
                                                      std::strcmp(step, "room") != 0;
                                 const bool hidden = killed && std::strcmp(step, "named") == 0;
-                                if (!journal && (relative || then == Then::Append || then == Then::Read)) continue;
+                                const bool lastWord = then == Then::OtherState || then == Then::Removed ||
+                                                      then == Then::Reborn;
+                                if ((then == Then::Edit) != (old == &kSame)) continue;
+                                if (!journal && (relative || (then != Then::Nothing && then != Then::OtherFolder)))
+                                    continue;
                                 if (!journal && !hidden && then == Then::OtherFolder) continue;
+                                if ((lastWord || then == Then::Edit) && relative) continue;
+                                if (lastWord && std::strcmp(step, "torn") != 0 && !finished) continue;
+                                if (then == Then::Reborn && !reborn) continue;
                                 const std::string name = "file" + std::to_string(++n) + ".ini";
                                 SCOPED_TRACE(std::string(writer.name) + ": " + step + " " + action +
                                              (inPlace ? " in place " : " by rename ") + name + " " +
                                              kThenNames[int(then)] + (relative ? ", named from its folder" : ""));
-                                const std::string fresh = writer.expect(old);
-                                put(p(name), old);
+                                const std::string fresh = writer.expect(*old);
+                                put(p(name), *old);
                                 if (inPlace) {
                                     ASSERT_EQ(link(p(name).c_str(), p(name + ".2").c_str()), 0);
                                 }
@@ -315,34 +417,71 @@ TEST_F(FileReplace, AStopAtAnyStepLeavesTheOldFileOrTheNew) {
                                 } else {
                                     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
                                 }
-                                std::string added;
+                                const std::string stopped = get(p(name));
+                                std::string added, edited;
                                 switch (then) {
                                 case Then::Nothing: break;
                                 case Then::Append:
                                     std::ofstream(p(name), std::ios::binary | std::ios::app) << kAdded;
                                     added = kAdded;
                                     break;
+                                case Then::Edit: edited = edit_back(p(name), *old); break;
                                 case Then::Read: read_as_user(p(name)); break;
                                 case Then::OtherFolder:
-                                    fs::current_path(elsewhere);
-                                    EXPECT_TRUE(replace("other.ini", kShort));
-                                    fs::current_path(home);
+                                    EXPECT_EQ(next_command(elsewhere, "other.ini"), 0);
+                                    break;
+                                case Then::OtherState: {
+                                    const pid_t writer2 = fork();
+                                    ASSERT_GE(writer2, 0);
+                                    if (writer2 == 0) {
+                                        setenv("PLAT_STATE_DIR", otherState.c_str(), 1);
+                                        _exit(replace(p(name), kOtherState) ? 0 : 3);
+                                    }
+                                    ASSERT_EQ(waitpid(writer2, &status, 0), writer2);
+                                    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
                                     break;
                                 }
+                                case Then::Removed:
+                                    fs::remove(p(name));
+                                    fs::remove(p(name + ".2"));
+                                    EXPECT_EQ(next_command(elsewhere, "other.ini"), 0);
+                                    break;
+                                case Then::Reborn:
+                                    reborn = next_generation(p(name));
+                                    break;
+                                }
+                                if (then == Then::Reborn && !reborn) {
+                                    read_as_user(p(name));   // its journal mended and gone before the next case
+                                    continue;
+                                }
                                 const std::string now = read_as_user(p(name));
-                                EXPECT_TRUE(now == old + added || now == fresh + added) << now.size() << " bytes";
+                                switch (then) {
+                                case Then::Removed: EXPECT_FALSE(fs::exists(p(name))); break;
+                                case Then::Reborn: EXPECT_EQ(now, stopped) << "a journal of another file applied"; break;
+                                case Then::OtherState: EXPECT_EQ(now, kOtherState); break;
+                                case Then::Edit:
+                                    EXPECT_TRUE(now == *old || now == fresh || now == edited) << now.size() << " bytes";
+                                    if (finished) {
+                                        EXPECT_EQ(now, edited) << "a finished write put back";
+                                    }
+                                    break;
+                                default:
+                                    EXPECT_TRUE(now == *old + added || now == fresh + added) << now.size() << " bytes";
+                                }
                                 // A failure before the new bytes are the file's leaves the old ones.
                                 if (!killed && std::strcmp(step, "renamed") != 0) {
-                                    EXPECT_EQ(now, old);
+                                    EXPECT_EQ(now, *old);
                                 }
-                                if (inPlace) {
+                                if (inPlace && then != Then::Removed) {
                                     EXPECT_EQ(get(p(name + ".2")), now);
                                 }
-                                // Any replacement elsewhere, or the next one in the folder, sweeps what a kill left.
-                                if (then != Then::OtherFolder) {
-                                    ASSERT_TRUE(replace(p("next.ini"), kShort));
+                                // The next command sweeps what a kill left, wherever it writes.
+                                if (hidden && then == Then::Nothing) {
+                                    EXPECT_EQ(next_command(dir_, "next.ini"), 0);
                                 }
-                                EXPECT_EQ(get(p(name)), now);
+                                if (then != Then::Removed) {
+                                    EXPECT_EQ(get(p(name)), now);
+                                }
                                 EXPECT_EQ(journals(), 0u);
                                 for (const std::string& left : names())
                                     EXPECT_TRUE(left.rfind("file", 0) == 0 || left == "next.ini") << left;
@@ -353,6 +492,7 @@ TEST_F(FileReplace, AStopAtAnyStepLeavesTheOldFileOrTheNew) {
             }
         }
     }
+    if (!reborn) std::printf("(the file system keeps no generation that may be set: no file was given another)\n");
 }
 
 // Two processes write one file of two names in place while a third writes other such files and so mends journals
@@ -442,12 +582,16 @@ TEST_F(FileReplace, NoJournalOfAnotherUserIsReplayed) {
         EXPECT_EQ(read_as_user(p("mine.ini")), kLong);
         EXPECT_FALSE(fs::exists(left[0]));
     }
-    // A state folder that others may write could hold their journals: no file is written in place through it.
-    ASSERT_EQ(chmod(state_.dir().c_str(), 0777), 0);
+    // A state folder that others may write could hold their journals: no file is written in place through it. A
+    // process looks at its state folder once, so the shared one is a state folder of its own.
+    const std::string shared = state_.dir() + "/shared-state";
+    ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+    setenv("PLAT_STATE_DIR", shared.c_str(), 1);
     SetLastError(0);
     EXPECT_FALSE(replace(p("mine.ini"), kNew));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
-    ASSERT_EQ(chmod(state_.dir().c_str(), 0700), 0);
+    setenv("PLAT_STATE_DIR", state_.dir().c_str(), 1);
     EXPECT_EQ(get(p("mine.ini")), kLong);
     EXPECT_TRUE(replace(p("mine.ini"), kNew));
     EXPECT_EQ(get(p("mine2.ini")), kNew);

@@ -837,59 +837,69 @@ TEST_F(Spooler, APipeWhoseReaderGoesMidJobFailsTheJobNotTheProcess) {
     ClosePrinter(h);
 }
 
-// A job writes its copy beside the port's file, locked while it is written. Copies that no job holds any more
-// (a spooler killed on the way left them, with what they printed) go at the next job; a copy being written, a
-// fresh one and other files stay. The finished file keeps the permissions the port's file had.
-TEST_F(Spooler, JobCopiesLeftByAKilledJobGoAndAFinishedJobKeepsTheFilesMode) {
+// A job's file is written as any file a user names: a job killed on the way leaves at most a hidden copy beside the
+// port's file, which the next job removes once its writer is gone, however recently it was written; a copy a live
+// job holds and other files stay. The copies jobs of an earlier build left go the same way. The finished file keeps
+// the permissions the port's file had.
+TEST_F(Spooler, JobCopiesLeftByAKilledJobGoAtTheNextJobAndAFinishedJobKeepsTheFilesMode) {
     namespace fs = std::filesystem;
     const std::string dir = state_.dir() + "/";
-    auto old_file = [](const std::string& path) {
+    auto left_file = [](const std::string& path) {
         std::ofstream(path) << "secret";
-        const struct timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
-        utimensat(AT_FDCWD, path.c_str(), times, 0);
         return path;
     };
-    const std::string left = old_file(dir + ".out.prn.partA1b2C3");
-    const std::string held = old_file(dir + ".out.prn.partD4e5F6");
-    const std::string other = old_file(dir + ".other.prn.partG7h8I9");
-    const std::string fresh = dir + ".out.prn.partJ1k2L3";
-    std::ofstream(fresh) << "a job's copy just made";
-    const int lock = ::open(held.c_str(), O_RDONLY);
-    ASSERT_GE(lock, 0);
-    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    const std::string left = left_file(dir + ".~out.prn.a1b2c3d4.replacing");
+    const std::string held = left_file(dir + ".~out.prn.e5f6g7h8.replacing");
+    const std::string earlier = left_file(dir + ".out.prn.partA1b2C3");
+    const std::string earlierHeld = left_file(dir + ".out.prn.partD4e5F6");
+    const std::string other = left_file(dir + ".other.prn.partG7h8I9");
+    std::vector<int> locks;
+    for (const std::string& path : {held, earlierHeld}) {
+        locks.push_back(::open(path.c_str(), O_RDONLY));
+        ASSERT_GE(locks.back(), 0);
+        ASSERT_EQ(flock(locks.back(), LOCK_EX), 0);
+    }
     std::ofstream(outPath_) << "previous job";
     ASSERT_EQ(chmod(outPath_.c_str(), 0600), 0);
 
-    const auto data = pattern(5000);
-    ASSERT_NE(start_doc(admin_), 0u);
-    ASSERT_TRUE(write_all(admin_, data, 4096));
-    ASSERT_TRUE(EndDocPrinter(admin_));
-    ::close(lock);
-    EXPECT_FALSE(fs::exists(left));
-    for (const std::string& kept : {held, other, fresh}) EXPECT_TRUE(fs::exists(kept)) << kept;
-    EXPECT_EQ(read_file(outPath_), std::string(data.begin(), data.end()));
+    // The next job is a command of its own.
+    ASSERT_EQ(testsupport::run_child("print-job"), 0);
+    for (const int fd : locks) ::close(fd);
+    for (const std::string& gone : {left, earlier}) EXPECT_FALSE(fs::exists(gone)) << gone;
+    for (const std::string& kept : {held, earlierHeld, other}) EXPECT_TRUE(fs::exists(kept)) << kept;
+    EXPECT_EQ(read_file(outPath_), std::string(40000, 'C'));
     struct stat st = {};
     ASSERT_EQ(stat(outPath_.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 // A job's file is the user's document with its job header: made new, it gets what the user's umask gives any new
-// file; already there, it keeps the permissions it has.
-TEST_F(Spooler, ANewJobFileFollowsTheUmaskAndAnOldOneKeepsItsMode) {
+// file; already there, it keeps the permissions it has, and a file of two names keeps both, each with the job.
+TEST_F(Spooler, ANewJobFileFollowsTheUmaskAndAnOldOneKeepsItsModeAndNames) {
     struct Case {
         mode_t umask;
         bool there;
+        bool linked;
         unsigned mode;
     };
-    const Case kCases[] = {{022, false, 0644}, {022, true, 0600}, {077, false, 0600}, {077, true, 0600}};
+    const Case kCases[] = {{022, false, false, 0644}, {022, true, false, 0600}, {077, false, false, 0600},
+                           {077, true, false, 0600},  {022, true, true, 0640}};
     const auto data = pattern(100);
+    const std::string second = outPath_ + ".link";
     for (const Case& c : kCases) {
-        SCOPED_TRACE(testing::Message() << "umask " << std::oct << c.umask << (c.there ? ", a 0600 file" : ", no file"));
+        SCOPED_TRACE(testing::Message() << "umask " << std::oct << c.umask
+                                        << (c.linked ? ", a 0640 file of two names" : c.there ? ", a 0600 file" : ", no file"));
         std::remove(outPath_.c_str());
+        std::remove(second.c_str());
         if (c.there) {
             std::ofstream(outPath_) << "previous job";
-            ASSERT_EQ(chmod(outPath_.c_str(), 0600), 0);
+            ASSERT_EQ(chmod(outPath_.c_str(), c.mode), 0);
         }
+        if (c.linked) {
+            ASSERT_EQ(link(outPath_.c_str(), second.c_str()), 0);
+        }
+        struct stat before = {};
+        stat(outPath_.c_str(), &before);
         const mode_t was = umask(c.umask);
         const bool printed = start_doc(admin_) != 0 && write_all(admin_, data, 100) && EndDocPrinter(admin_);
         umask(was);
@@ -897,6 +907,11 @@ TEST_F(Spooler, ANewJobFileFollowsTheUmaskAndAnOldOneKeepsItsMode) {
         struct stat st = {};
         ASSERT_EQ(stat(outPath_.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, c.mode);
+        if (c.linked) {
+            EXPECT_EQ(st.st_ino, before.st_ino);
+            EXPECT_EQ(st.st_nlink, 2u);
+            EXPECT_EQ(read_file(second), std::string(data.begin(), data.end()));
+        }
     }
 }
 
@@ -954,8 +969,10 @@ TEST_F(Spooler, AJobThatDoesNotCompleteLeavesThePreviousFileAsItWas) {
     ASSERT_EQ(testsupport::run_child("abandon-job"), 0);   // a writer that dies mid-document
     EXPECT_TRUE(read_file(outPath_) == kept);
     EXPECT_TRUE(std::filesystem::is_empty(state_.dir() + "/out.prn") == false);
-    for (const auto& e : std::filesystem::directory_iterator(state_.dir()))   // no half-written job left beside it
+    for (const auto& e : std::filesystem::directory_iterator(state_.dir())) {   // no half-written job left beside it
         EXPECT_EQ(e.path().filename().string().find(".out.prn.part"), std::string::npos) << e.path();
+        EXPECT_EQ(e.path().filename().string().find(".~out.prn"), std::string::npos) << e.path();
+    }
 }
 
 // Two jobs to one queue from two handles: the one submitted first reaches the port first
