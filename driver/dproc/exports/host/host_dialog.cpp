@@ -224,6 +224,12 @@ BOOL before_paper_profiles(HostOpening& o)
     return TRUE;
 }
 
+template <int kTemplate>
+void after_preset(HostOpening& o)
+{
+    EndPresetDialog(o.hPage, kTemplate, o.nResult);
+}
+
 // ---- Layout page -------------------------------------------------------------------------------------
 
 template <int kKind>
@@ -257,6 +263,19 @@ void after_per_page(HostOpening& o)
     coverpage::RecheckCoverEntryTrays(o.ctx);
     mark_change(o);
 }
+// The dialogs Per Page Setting opens work on its working lists; its OK keeps them in the sheet.
+BOOL before_per_page_part(HostOpening& o)
+{
+    before_per_page(o);
+    OpenPerPageWorkingLists(o.ctx);
+    return TRUE;
+}
+void after_per_page_part(HostOpening& o)
+{
+    if (ok(o)) KeepPerPageWorkingLists(o.ctx);
+    after_per_page(o);
+}
+void release_per_page_part(HostOpening&) { ClosePerPageWorkingLists(); }
 // The page size dialog of Per Page Setting edits a new entry, started from the default row as Add starts one.
 BOOL before_per_page_user_paper(HostOpening& o)
 {
@@ -374,8 +393,8 @@ const HostOpenerRow kOpeners[] = {
     {154, "", kConfigure, before_acquisition},
     {163, "", kLayout, nullptr, mark_change},
     {DLG_AUTO_TRAY_PAPER, "", kBasics, nullptr, mark_change},
-    {0, "", kBasics, nullptr, nullptr, nullptr, "SaveEasySetDlgProc"},
-    {DLG_EDIT_EASYSET, "", kBasics},
+    {0, "", kBasics, nullptr, after_preset<DLG_SAVE_EASYSET>, nullptr, "SaveEasySetDlgProc"},
+    {DLG_EDIT_EASYSET, "", kBasics, nullptr, after_preset<DLG_EDIT_EASYSET>},
     {DLG_EASYSET_OPTION, "", kBasics},
     {0, "", kOverlay, nullptr, after_date_time_page, nullptr, "DateTimePageEditDlgProc"},
     {0, "", kOverlay, nullptr, after_date_time_page, nullptr, "NumberingEditDlgProc"},
@@ -435,11 +454,11 @@ const HostOpenerRow kOpeners[] = {
     {DLG_SLIT_SETTING, "", kFinishing, nullptr, mark_change},
     {DLG_CREASE_SETTING, "", kFinishing, nullptr, mark_change},
     {DLG_IMAGE_SHIFT_POD2, "", kLayout, before_image_shift<3>, mark_change},
-    {DLG_PPS_LIST_NAME, "", kCover, before_per_page, after_per_page},
-    {DLG_PPS_PUNCH, "", kCover, before_per_page, after_per_page},
-    {DLG_PPS_STAPLE, "", kCover, before_per_page, after_per_page},
-    {0, "", kCover, before_per_page, after_per_page, nullptr, "TabPaperSettingDlgProc"},
-    {DLG_PPS_CAPTION_DETAIL, "", kCover, before_per_page, after_per_page},
+    {DLG_PPS_LIST_NAME, "", kCover, before_per_page_part, after_per_page_part, release_per_page_part},
+    {DLG_PPS_PUNCH, "", kCover, before_per_page_part, after_per_page_part, release_per_page_part},
+    {DLG_PPS_STAPLE, "", kCover, before_per_page_part, after_per_page_part, release_per_page_part},
+    {0, "", kCover, before_per_page_part, after_per_page_part, release_per_page_part, "TabPaperSettingDlgProc"},
+    {DLG_PPS_CAPTION_DETAIL, "", kCover, before_per_page_part, after_per_page_part, release_per_page_part},
     {DLG_SHARE_NUMBER, "", kOverlay, nullptr, mark_change},
     {DLG_CP_GUARD_EDIT, "", kOverlay, nullptr, mark_change},
     {DLG_CG_COLOR, "", kOverlay, nullptr, mark_change},
