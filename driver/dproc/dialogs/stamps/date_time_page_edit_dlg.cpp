@@ -513,11 +513,7 @@ bool read_list(HWND hDlg, OEMDEV* pDoc, int id)
     return true;
 }
 // A box's state; 0 where the template lacks the box.
-// A box the variant's template lacks keeps its field: the user could never have changed it.
-void read_box(HWND hDlg, OEMDEV* pDoc, int id, Field f)
-{
-    if (has(hDlg, id)) put(pDoc, f, checked(hDlg, id) ? 1 : 0);
-}
+void read_box(HWND hDlg, OEMDEV* pDoc, int id, Field f) { put(pDoc, f, has(hDlg, id) && checked(hDlg, id) ? 1 : 0); }
 
 // The start edits at OK: a number within the range, else the range warning.
 bool read_start(HWND hDlg, OEMDEV* pDoc, int id, Field f, void (*range)(LONG*, LONG*), int nMsg)

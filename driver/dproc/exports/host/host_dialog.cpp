@@ -118,7 +118,10 @@ namespace {
 
 bool ok(const HostOpening& o) { return o.nResult == IDOK; }
 OEMDEV* doc(const HostOpening& o) { return GetSheetDocDMode(o.ctx); }
-void check_page(const HostOpening& o, WORD wCtrlId) { DoConstraintsEx(FALSE, o.hPage, nullptr, wCtrlId, -1, nullptr, 0); }
+void check_page(const HostOpening& o, WORD wCtrlId)
+{
+    DoConstraintsEx(FALSE, o.hPage, nullptr, wCtrlId, -1, nullptr, 0);
+}
 
 // Most pages, after a dialog's OK: the sheet told and the preset selection cleared.
 void mark_change(HostOpening& o)
@@ -196,6 +199,13 @@ void after_default_paper(HostOpening& o)
     EndDefaultPaperType(o.ctx, kOpener, o.nResult);
     mark_change(o);
 }
+
+constexpr BOOL (*before_paper_basics)(HostOpening&) = before_default_paper<DEFAULT_PAPER_FROM_BASICS>;
+constexpr BOOL (*before_paper_mytab)(HostOpening&) = before_default_paper<DEFAULT_PAPER_FROM_MYTAB>;
+constexpr BOOL (*before_paper_other)(HostOpening&) = before_default_paper<DEFAULT_PAPER_FROM_OTHER>;
+constexpr void (*after_paper_basics)(HostOpening&) = after_default_paper<DEFAULT_PAPER_FROM_BASICS>;
+constexpr void (*after_paper_mytab)(HostOpening&) = after_default_paper<DEFAULT_PAPER_FROM_MYTAB>;
+constexpr void (*after_paper_other)(HostOpening&) = after_default_paper<DEFAULT_PAPER_FROM_OTHER>;
 
 void after_user_setting(HostOpening& o)
 {
@@ -368,8 +378,9 @@ void after_shared_folder_button(HostOpening& o)
 const char kDefaultPaper[] = "DefaultPaperSettingDlgProc";
 
 // Each dialog of the pages, with the page that opens it and what that page's handler does around it, in
-// template order (a procedure that serves several templates, by its name). A dialog opened from another dialog names the page under that dialog, and the steps
-// that page takes after the outer dialog's OK.
+// template order (a procedure that serves several templates, by its name). A dialog another dialog opens
+// runs inside what that dialog prepares and keeps, on the page under it, with the page's steps after the
+// outer dialog's OK.
 const HostOpenerRow kOpeners[] = {
     {0, "", kBasics, before_authentication, tell_sheet},   // the middle-server login (2170)
     {DLG_WATERMARK_SETTING, "", kOverlay, before_watermark, after_watermark},
@@ -418,8 +429,10 @@ const HostOpenerRow kOpeners[] = {
     {DLG_MYTAB_SETTING, "", kSettings},
     // The date stamp's format (Date / Time / Page Edit; 2, also without an ARG) and the copy-protect
     // stamp's (the copy protect editors; 1).
-    {DLG_DATE_TIME_FORMAT, "", kOverlay, before_date_time_format<DATE_TIME_TARGET_DATE_STAMP>, after_date_time_page},
-    {DLG_DATE_TIME_FORMAT, "2", kOverlay, before_date_time_format<DATE_TIME_TARGET_DATE_STAMP>, after_date_time_page},
+    {DLG_DATE_TIME_FORMAT, "", kOverlay, before_date_time_format<DATE_TIME_TARGET_DATE_STAMP>,
+     after_date_time_page},
+    {DLG_DATE_TIME_FORMAT, "2", kOverlay, before_date_time_format<DATE_TIME_TARGET_DATE_STAMP>,
+     after_date_time_page},
     {DLG_DATE_TIME_FORMAT, "1", kOverlay, before_date_time_format<1>, mark_change},
     {DLG_CP_EDIT, "", kOverlay, nullptr, mark_change},
     {IDD_USER_AUTHENTIC, "", kBasics, before_authentication, tell_sheet},
@@ -434,14 +447,14 @@ const HostOpenerRow kOpeners[] = {
     {DLG_DEV_OVERLAY_INFO, "", kOverlay},
     {DLG_DEV_OVL_FILE_LIST, "", kOverlay},
     // Default Paper Type (3150) of the Basics page (also without an ARG), My Tab and the other pages.
-    {0, "", kBasics, before_default_paper<DEFAULT_PAPER_FROM_BASICS>, after_default_paper<DEFAULT_PAPER_FROM_BASICS>, nullptr, kDefaultPaper},
-    {0, "basics", kBasics, before_default_paper<DEFAULT_PAPER_FROM_BASICS>, after_default_paper<DEFAULT_PAPER_FROM_BASICS>, nullptr, kDefaultPaper},
-    {0, "mytab", kMyTab, before_default_paper<DEFAULT_PAPER_FROM_MYTAB>, after_default_paper<DEFAULT_PAPER_FROM_MYTAB>, nullptr, kDefaultPaper},
-    {0, "layout", kLayout, before_default_paper<DEFAULT_PAPER_FROM_OTHER>, after_default_paper<DEFAULT_PAPER_FROM_OTHER>, nullptr, kDefaultPaper},
-    {0, "finishing", kFinishing, before_default_paper<DEFAULT_PAPER_FROM_OTHER>, after_default_paper<DEFAULT_PAPER_FROM_OTHER>, nullptr, kDefaultPaper},
-    {0, "cover", kCover, before_default_paper<DEFAULT_PAPER_FROM_OTHER>, after_default_paper<DEFAULT_PAPER_FROM_OTHER>, nullptr, kDefaultPaper},
-    {0, "watermark", kOverlay, before_default_paper<DEFAULT_PAPER_FROM_OTHER>, after_default_paper<DEFAULT_PAPER_FROM_OTHER>, nullptr, kDefaultPaper},
-    {0, "quality", kQuality, before_default_paper<DEFAULT_PAPER_FROM_OTHER>, after_default_paper<DEFAULT_PAPER_FROM_OTHER>, nullptr, kDefaultPaper},
+    {0, "", kBasics, before_paper_basics, after_paper_basics, nullptr, kDefaultPaper},
+    {0, "basics", kBasics, before_paper_basics, after_paper_basics, nullptr, kDefaultPaper},
+    {0, "mytab", kMyTab, before_paper_mytab, after_paper_mytab, nullptr, kDefaultPaper},
+    {0, "layout", kLayout, before_paper_other, after_paper_other, nullptr, kDefaultPaper},
+    {0, "finishing", kFinishing, before_paper_other, after_paper_other, nullptr, kDefaultPaper},
+    {0, "cover", kCover, before_paper_other, after_paper_other, nullptr, kDefaultPaper},
+    {0, "watermark", kOverlay, before_paper_other, after_paper_other, nullptr, kDefaultPaper},
+    {0, "quality", kQuality, before_paper_other, after_paper_other, nullptr, kDefaultPaper},
     {DLG_CHK_BLANK_RATIO, "", kJob},
     {DLG_CP_DRV_EDIT, "", kOverlay, nullptr, mark_change},
     {DLG_PPS_USER_PAPER, "", kCover, before_per_page_user_paper, after_per_page},

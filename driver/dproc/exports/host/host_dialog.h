@@ -25,8 +25,8 @@ struct HostOpening;
 // steps the handler runs. pszArg is the ARG of --dialog NAME:ARG that picks this opener ("" the one
 // taken without an ARG); a dialog with several openers has a row for each. pfnBefore runs before the
 // dialog opens (FALSE: it cannot open), pfnAfter once it closed, whatever its result; pfnRelease frees
-// what pfnBefore made, also after pfnBefore failed. pszProc, when given, names the one procedure of a
-// template that several procedures serve.
+// what pfnBefore made, also after pfnBefore failed. pszProc, when given, names the procedure: the one of
+// a template that several procedures serve, or with nTemplateId 0 every template the procedure serves.
 struct HostOpenerRow {
     int nTemplateId;
     const char* pszArg;
