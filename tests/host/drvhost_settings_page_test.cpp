@@ -113,4 +113,25 @@ TEST_F(DrvhostSettingsPage, PagesOfThePrinterSheetByName)
     EXPECT_FALSE(Has(r, "device: MT_")) << r.out;
 }
 
+// Shared forms switched on from the page: the folder dialog opens with the switch on already, so that a
+// usable shared folder passes its check and OK keeps the switch on; Cancel leaves it off.
+TEST_F(DrvhostSettingsPage, SharedFormsSwitchedOnThroughTheFolderDialog)
+{
+    ASSERT_EQ(testsupport::run_command("mkdir -p '" + state_.dir() + "/shares/SRV/forms'"), 0);
+    const struct {
+        const char* last;
+        bool on;
+    } cases[] = {{"cancel", false}, {"ok", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.last);
+        const std::string steps = file("shared.txt", std::string("click 3287\nok\ndialog Overlay Shared Folder\n"
+                                                                 "type 3291 \\\\SRV\\forms\n") + c.last + "\n");
+        const Result r = drvhost("properties Q --sheet printer --page settings --script '" + steps + "'");
+        EXPECT_EQ(r.rc, 0) << r.out;
+        EXPECT_FALSE(Has(r, "box: ")) << r.out;
+        EXPECT_EQ(Has(r, "device: Overlay_Shared: 0 -> 1\n"), c.on) << r.out;
+        EXPECT_EQ(Has(r, "device: "), c.on) << r.out;
+    }
+}
+
 }  // namespace

@@ -777,15 +777,20 @@ int ImageShiftTemplateFor(int nKind)
     return nKind == 1 ? DLG_IMAGE_SHIFT_MFP : nKind == 2 ? DLG_IMAGE_SHIFT_POD : nKind == 3 ? DLG_IMAGE_SHIFT_POD2 : 0;
 }
 
+void SetImageShiftStartTab(PageContext ctx, int nKind)
+{
+    const OEMDEV* d = GetSheetDocDMode(ctx);
+    if (nKind != 1 && d)
+        if (SheetWorkArea* w = GetSheetWorkArea(ctx))
+            w->ImgShiftStartTab = d->nDuplex == 3 || d->nDuplex == 4 || d->bMusenToji == 1 ? 1 : 0;
+}
+
 INT_PTR OpenImageShiftDlg(HWND hOwner, PageContext ctx, int nKind)
 {
     const int id = ImageShiftTemplateFor(nKind);
     if (!id)
         return 0;
-    const OEMDEV* d = GetSheetDocDMode(ctx);
-    if (nKind != 1 && d)
-        if (SheetWorkArea* w = GetSheetWorkArea(ctx))
-            w->ImgShiftStartTab = d->nDuplex == 3 || d->nDuplex == 4 || d->bMusenToji == 1 ? 1 : 0;
+    SetImageShiftStartTab(ctx, nKind);
     const DLGPROC proc = nKind == 1 ? ImageShiftDlgProc : nKind == 2 ? ImageShiftPodDlgProc : ImageShiftPod2DlgProc;
     SetSheetPreviewFrozen(ctx, TRUE);
     const INT_PTR r = MyDialogBox(g_Framework.hDlgRes, hOwner, id, proc, reinterpret_cast<LPARAM>(ctx));

@@ -26,6 +26,8 @@ int ImageShiftTemplateFor(int nKind);
 // The Layout page's opening: the start tab of kinds 2 and 3, the frozen preview around the modal
 // run; IDOK, IDCANCEL, or 0 when the model's kind has no dialog.
 INT_PTR OpenImageShiftDlg(HWND hOwner, PageContext ctx, int nKind);
+// What the opener sets first: kinds 2 and 3 start on their second tab for a booklet or adhesive binding.
+void SetImageShiftStartTab(PageContext ctx, int nKind);
 
 // ---- shared by the dialogs and their pages ------------------------------------------------
 

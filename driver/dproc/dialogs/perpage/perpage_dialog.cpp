@@ -284,9 +284,7 @@ void on_ok(HWND hDlg, PageContext ctx)
     if (!CheckEditItemValue(hDlg, IDC_PPS_PAGE_TEXT, FALSE, 0, 0, g_PerPageDlg.nTextLimit) ||
         !CheckEditItemValue(hDlg, IDC_PPS_CAPTION, FALSE, 0, 0, 300))
         return;
-    RenumberEntries();
-    SheetWorkArea* w = GetSheetWorkArea(ctx);
-    for (int i = 0; w && i < INTERSHEET_LISTS; ++i) replace_sheet_list(w, i, PerPageWorkingList(i));
+    KeepPerPageWorkingLists(ctx);
     EndDialog(hDlg, IDOK);
 }
 
@@ -372,11 +370,24 @@ void fix_working_entries(const SheetWorkArea* w, InterSheetList* l)
     }
 }
 
+// The lists the dialog edits: clones of the sheet's, their entries put right, the block's list current.
+void make_working_lists(PageContext ctx)
+{
+    SheetWorkArea* w = GetSheetWorkArea(ctx);
+    const OEMDEV* d = GetSheetDocDMode(ctx);
+    g_SavedEditLists = paperdlg::PerPageEditLists;
+    for (int i = 0; i < INTERSHEET_LISTS; ++i) {
+        const InterSheetList* s = w ? sheet_list(w, i) : nullptr;
+        paperdlg::PerPageEditLists.lists[i] = s ? CloneInterSheetList(s) : nullptr;
+        fix_working_entries(w, paperdlg::PerPageEditLists.lists[i]);
+    }
+    paperdlg::PerPageEditLists.nCurrent = d ? d->CoverMFP.nPerPageList - 1 : 0;
+}
+
 BOOL on_init(HWND hDlg, LPARAM lParam)
 {
     const PageContext ctx = InitDlgCommon(kDesc, hDlg, lParam);
     SheetWorkArea* w = GetSheetWorkArea(ctx);
-    OEMDEV* d = GetSheetDocDMode(ctx);
     const UiDeviceModel& m = M();
     std::memset(&g_PerPageDlg, 0, sizeof g_PerPageDlg);
     g_PerPageDlg.hDlg = hDlg;
@@ -408,14 +419,11 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
     g_PerPageDlg.nTextLimit = m.bPPS_PageNumLimitBreak ? 256 : m.bPPS_TabPaper ? 14 : 20;
     SetEditItemLimit(hDlg, IDC_PPS_PAGE_TEXT, g_PerPageDlg.nTextLimit);
     SetEditItemLimit(hDlg, IDC_PPS_CAPTION, 300);
-    g_SavedEditLists = paperdlg::PerPageEditLists;
+    make_working_lists(ctx);
     for (int i = 0; i < INTERSHEET_LISTS; ++i) {
         const InterSheetList* s = w ? sheet_list(w, i) : nullptr;
-        paperdlg::PerPageEditLists.lists[i] = s ? CloneInterSheetList(s) : nullptr;
         g_PerPageDlg.apSaved[i] = s ? CloneInterSheetList(s) : nullptr;
-        fix_working_entries(w, paperdlg::PerPageEditLists.lists[i]);
     }
-    paperdlg::PerPageEditLists.nCurrent = d ? d->CoverMFP.nPerPageList - 1 : 0;
     g_PerPageDlg.pTabPositions = static_cast<LONG*>(GlobalAlloc(GPTR, kPerPageTabSlots * sizeof(LONG)));
     g_PerPageDlg.pFirstPages = static_cast<LONG*>(GlobalAlloc(GPTR, kPerPageTabSlots * sizeof(LONG)));
     ComputeTabPositions(nullptr, FALSE);
@@ -476,11 +484,10 @@ BOOL on_init(HWND hDlg, LPARAM lParam)
 void on_destroy(HWND hDlg)
 {
     for (int i = 0; i < INTERSHEET_LISTS; ++i) {
-        FreeInterSheetList(paperdlg::PerPageEditLists.lists[i]);
         FreeInterSheetList(g_PerPageDlg.apSaved[i]);
         g_PerPageDlg.apSaved[i] = nullptr;
     }
-    paperdlg::PerPageEditLists = g_SavedEditLists;
+    ClosePerPageWorkingLists();
     paperdlg::PerPageAction = paperdlg::kNoPerPageAction;
     for (LONG** p : {&g_PerPageDlg.pTabPositions, &g_PerPageDlg.pFirstPages})
         if (*p) GlobalFree(*p), *p = nullptr;
@@ -612,6 +619,26 @@ void PublishPerPageLists(HWND, SheetWorkArea* w)
     w->nPerPagePublishedEntry = IsEntryRow(g_PerPageDlg.nCurrentItem) ? g_PerPageDlg.nCurrentItem : 1;
     RenumberEntries();
     if (cur >= 0 && cur < INTERSHEET_LISTS) replace_sheet_list(w, int(cur), PerPageWorkingList(cur));
+}
+
+void OpenPerPageWorkingLists(PageContext ctx)
+{
+    make_working_lists(ctx);
+    g_PerPageDlg.nCurrentItem = 0;
+    PublishPerPageLists(nullptr, GetSheetWorkArea(ctx));
+}
+
+void KeepPerPageWorkingLists(PageContext ctx)
+{
+    RenumberEntries();
+    SheetWorkArea* w = GetSheetWorkArea(ctx);
+    for (int i = 0; w && i < INTERSHEET_LISTS; ++i) replace_sheet_list(w, i, PerPageWorkingList(i));
+}
+
+void ClosePerPageWorkingLists()
+{
+    for (int i = 0; i < INTERSHEET_LISTS; ++i) FreeInterSheetList(paperdlg::PerPageEditLists.lists[i]);
+    paperdlg::PerPageEditLists = g_SavedEditLists;
 }
 
 INT_PTR CALLBACK PerPageSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)

@@ -87,6 +87,12 @@ INT_PTR CALLBACK PerPageSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPAR
 // Before a sub-dialog opens: the working lists and the current list and entry go into the work area,
 // every entry is renumbered, and the sheet's current list becomes a clone of the working one.
 void PublishPerPageLists(HWND hDlg, SheetWorkArea* pWork);
+// The working lists of Per Page Setting as the dialog makes them when it opens (clones of the sheet's,
+// published for the dialogs it opens), the sheet's lists taken from them as its OK takes them, and their
+// end as the dialog's. The dialog runs them; so does the host for one of its dialogs opened alone.
+void OpenPerPageWorkingLists(PageContext ctx);
+void KeepPerPageWorkingLists(PageContext ctx);
+void ClosePerPageWorkingLists();
 
 // ---- the entry list
 

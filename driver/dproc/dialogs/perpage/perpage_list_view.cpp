@@ -289,6 +289,35 @@ int GetPerPageEntryImage(LONG nPrintType, LONG fgUseTabPaper, LONG nDocDuplex)
     }
 }
 
+namespace {
+
+// A column keeps the width its title gives it, and widens to its widest cell: the document's rows name the
+// sheet's output paper, whose names run longer than the column titles.
+void widen_to_cells(HWND h)
+{
+    const HWND hdr = HWND(SendMessageW(h, LVM_GETHEADER, 0, 0));
+    const int columns = hdr ? int(SendMessageW(hdr, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    const int rows = int(SendMessageW(h, LVM_GETITEMCOUNT, 0, 0));
+    constexpr LONG kCellRoom = 12;
+    for (int col = 1; col < columns; ++col) {
+        LONG widest = 0;
+        for (int i = 0; i < rows; ++i) {
+            WCHAR t[320] = {};
+            LVITEMW it{};
+            it.iSubItem = col;
+            it.pszText = t;
+            it.cchTextMax = 320;
+            SendMessageW(h, LVM_GETITEMTEXTW, WPARAM(i), LPARAM(&it));
+            const LONG w = t[0] ? LONG(SendMessageW(h, LVM_GETSTRINGWIDTHW, 0, LPARAM(t))) : 0;
+            if (w > widest) widest = w;
+        }
+        if (widest && widest + kCellRoom > LONG(SendMessageW(h, LVM_GETCOLUMNWIDTH, WPARAM(col), 0)))
+            SendMessageW(h, LVM_SETCOLUMNWIDTH, WPARAM(col), LPARAM(widest + kCellRoom));
+    }
+}
+
+}  // namespace
+
 void FillPerPageListView(HWND hDlg, PageContext, BOOL bBuildColumns)
 {
     HWND h = list_of(hDlg);
@@ -338,6 +367,7 @@ void FillPerPageListView(HWND hDlg, PageContext, BOOL bBuildColumns)
                 break;
             }
     insert_doc_row(hDlg, row, g_HandOn.aszPerPageView[1]);
+    widen_to_cells(h);
     SendMessageW(h, WM_SETREDRAW, TRUE, 0);
 }
 

@@ -8,22 +8,37 @@
 // plays in the dialog from its final caption.
 typedef void (*HOSTDLGINITPROC)(HWND hDlg, void* pv);
 
-// What the opening page does before it opens a dialog, from the host's argument text (empty when none):
-// FALSE refuses the argument. Each dialog whose opener sets something first adds its row. pfnRelease,
-// when given, frees after the dialog, or after pfnPrepare failed, what pfnPrepare made (a page keeps it
-// until the sheet ends); it takes whatever part of it there is.
-// pfnApply, when given, stores after OK what the sheet's apply would store of what the dialog changed
-// (a store the dialog itself leaves to its sheet). pszProc, when given, names the one procedure of a
-// template that several procedures serve; the first row that fits the procedure is its opener.
+// The page that opens a dialog, as the host plays it: its id (hints, checks, VARNEL_D's hook) and the
+// template its sheet shows it with (the context's), and what leaving it with OK sets from the block.
+// {0, 0}: a dialog of a job, which no page opens.
+struct HostPage {
+    LONG nPageId;
+    LONG nTemplateId;
+    void (*pfnLeave)(PageContext ctx) = nullptr;
+};
+
+// One opening of a dialog as the host runs it: the stand-in for the opening page (its window data is the
+// context; null on a sheet without one), what the opener kept before the dialog, and its result.
+struct HostOpening;
+
+// One opener of a dialog: the page that opens it and what that page's handler does around it, the very
+// steps the handler runs. pszArg is the ARG of --dialog NAME:ARG that picks this opener ("" the one
+// taken without an ARG); a dialog with several openers has a row for each. pfnBefore runs before the
+// dialog opens (FALSE: it cannot open), pfnAfter once it closed, whatever its result; pfnRelease frees
+// what pfnBefore made, also after pfnBefore failed. pszProc, when given, names the procedure: the one of
+// a template that several procedures serve, or with nTemplateId 0 every template the procedure serves.
 struct HostOpenerRow {
     int nTemplateId;
-    BOOL (*pfnPrepare)(PageContext ctx, LPCWSTR pszArg);
-    void (*pfnRelease)(PageContext ctx) = nullptr;
-    void (*pfnApply)(PageContext ctx) = nullptr;
+    const char* pszArg;
+    HostPage page;
+    BOOL (*pfnBefore)(HostOpening& o) = nullptr;
+    void (*pfnAfter)(HostOpening& o) = nullptr;
+    void (*pfnRelease)(HostOpening& o) = nullptr;
     const char* pszProc = nullptr;
 };
 struct DialogProcRow;
-const HostOpenerRow* FindHostOpener(const DialogProcRow& row);
+// The opener the argument picks (empty or null: the one without an ARG); null when none has that ARG.
+const HostOpenerRow* FindHostOpener(const DialogProcRow& row, LPCWSTR pszArg);
 
 // A dialog the host cannot open on its own sheet: one that works on what another dialog hands it, or that
 // a model of this kind never shows. pfnApplies null: on every model. The text says how a user reaches it.

@@ -159,12 +159,11 @@ void open_save(HWND hPage)
     const int tmpl = pUiDeviceModel && pUiDeviceModel->nDlg_EasySet == 2 ? DLG_SAVE_EASYSET_2 : DLG_SAVE_EASYSET;
     const INT_PTR r = OpenTemplateDialog(hPage, tmpl, reinterpret_cast<LPARAM>(ctx));
     SetSheetPreviewFrozen(ctx, FALSE);
+    EndPresetDialog(hPage, DLG_SAVE_EASYSET, r);
     if (r == IDOK) {
-        SyncPresetMarker(hPage, GetSheetEasySetList(ctx), GetSheetDocDMode(ctx));
         refresh_combo(hPage, ctx);
         SetFocus(hPage);
     }
-    full_check(hPage);
     SetStaplePunchPosAvail(hPage, ctx, 0);
     const SheetWorkArea* w = GetSheetWorkArea(ctx);
     if (w && w->itemTips.hTip) SendMessageW(hPage, PRESET_STAGE_REBUILD_TIPS, 0, DLG_SAVE_EASYSET);
@@ -176,13 +175,8 @@ void open_edit(HWND hPage)
     SetSheetPreviewFrozen(ctx, TRUE);
     const INT_PTR r = OpenTemplateDialog(hPage, DLG_EDIT_EASYSET, reinterpret_cast<LPARAM>(ctx));
     SetSheetPreviewFrozen(ctx, FALSE);
-    if (r == IDOK) {
-        EasySetList* list = GetSheetEasySetList(ctx);
-        SyncPresetMarker(hPage, list, GetSheetDocDMode(ctx));
-        SelectCurrentPreset(ctx, list, FALSE);
-        refresh_combo(hPage, ctx);
-    }
-    full_check(hPage);
+    EndPresetDialog(hPage, DLG_EDIT_EASYSET, r);
+    if (r == IDOK) refresh_combo(hPage, ctx);
     SetStaplePunchPosAvail(hPage, ctx, 0);
     InvalidatePreview(hPage);
 }
@@ -363,6 +357,17 @@ void ClearEasySetSelectionFromDialog(HWND hDlg, PageContext ctx, OEMDEV* pDoc)
             return;
         }
     }
+}
+
+void EndPresetDialog(HWND hPage, int nTemplateId, INT_PTR nResult)
+{
+    const PageContext ctx = GetPageContext(hPage);
+    if (nResult == IDOK) {
+        EasySetList* list = GetSheetEasySetList(ctx);
+        SyncPresetMarker(hPage, list, GetSheetDocDMode(ctx));
+        if (nTemplateId == DLG_EDIT_EASYSET) SelectCurrentPreset(ctx, list, FALSE);
+    }
+    full_check(hPage);
 }
 
 void SyncPresetMarker(HWND hPage, const EasySetList* pList, OEMDEV* pDoc)

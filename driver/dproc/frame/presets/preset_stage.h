@@ -28,6 +28,11 @@ void ClearEasySetSelection(HWND hPage, OEMDEV* pDoc);
 // above it. Only a window whose context is `ctx` is taken for the page.
 void ClearEasySetSelectionFromDialog(HWND hDlg, PageContext ctx, OEMDEV* pDoc);
 
+// What the page does once Save Preset (nTemplateId DLG_SAVE_EASYSET for both of its templates) or Edit
+// Presets has closed: after OK the block's preset marker follows the list's current preset (and Edit's
+// current preset is taken again); then the rules run over the page. The host's opener runs it too.
+void EndPresetDialog(HWND hPage, int nTemplateId, INT_PTR nResult);
+
 // The private block's preset marker follows the list's current preset; a change tells the sheet.
 void SyncPresetMarker(HWND hPage, const EasySetList* pList, OEMDEV* pDoc);
 void FillPresetCombo(HWND hPage, PageContext ctx);

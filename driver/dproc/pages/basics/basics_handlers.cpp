@@ -82,12 +82,16 @@ LONG run_check(HWND hPage, WORD id, LONG repaint = 0)
     return DoConstraintsEx(FALSE, hPage, tip(), id, -1, nullptr, repaint);
 }
 
+// The automatic zoom follows the paper: the block first, so that a page without the zoom field (the
+// host's) keeps it too, then the field.
 void auto_zoom_follows(HWND hPage, PageContext ctx)
 {
-    const OEMDEV* d = GetSheetDocDMode(ctx);
+    OEMDEV* d = GetSheetDocDMode(ctx);
     if (!d || !d->bScaleAuto) return;
     const LONG z = GetAutoZoomValue(ctx);
-    if (z > 0 && z != d->nScale) SetDlgItemInt(hPage, 1033, UINT(z), TRUE);
+    if (z <= 0 || z == d->nScale) return;
+    d->nScale = SHORT(z);
+    if (item(hPage, 1033)) SetDlgItemInt(hPage, 1033, UINT(z), TRUE);
 }
 
 // The size of a device paper or custom entry into sizServerPaper (0.1 mm).
@@ -221,11 +225,7 @@ void on_paper(HWND hPage, PageContext ctx, bool output)
     const auto* e = static_cast<const dmode::PaperListEntry*>(GetChosenItemData(hPage, id));
     if (!d || !w || !e) return;
     PageChange pc;
-    if (output)
-        begin(&pc, hPage, ctx, WORD(id), {SPAN(nOutPaperSize), SPAN(sizOutUserDefPaperMM), SPAN(sizOutUserDefPaperIN)});
-    else
-        begin(&pc, hPage, ctx, WORD(id),
-              {SPAN(nPaperSize), SPAN(sizInUserDefPaperMM), SPAN(sizInUserDefPaperIN), SPAN(sizServerPaper)});
+    BeginUserPaperChange(&pc, hPage, ctx, output);
     pc.pfnReselect = output ? reselect_out_paper : reselect_paper;
     // The previews keep showing the paper from before the change until it is decided.
     auto& slot = w->paperPending.aSlots[output ? 2 : 1];
@@ -233,7 +233,7 @@ void on_paper(HWND hPage, PageContext ctx, bool output)
     slot.bSet = 1;
     std::memcpy(slot.abValue, &before, sizeof before);
 
-    bool confirmed = false, ended = false;
+    bool ended = false;
     BOOL* toggle = output ? &g_Basics.bEnterOutPaper : &g_Basics.bEnterPaper;
     if (e->nValue == 256) {
         if (output) d->nOutPaperSize = 256;
@@ -251,19 +251,23 @@ void on_paper(HWND hPage, PageContext ctx, bool output)
             slot.bSet = 0;
             return;
         } else {
-            SetUserPaperTarget(ctx, output ? UPT_OUTPUT : UPT_INPUT);
+            BeginUserPaperEntry(ctx, output);
             SetSheetPreviewFrozen(ctx, TRUE);
             const INT_PTR r = OpenTemplateDialog(hPage, DLG_USER_PAPER, reinterpret_cast<LPARAM>(ctx));
             SetSheetPreviewFrozen(ctx, FALSE);
             if (r == IDOK) {
-                confirmed = true;
-                changed(hPage, ctx);
-            } else {
-                if (output) d->nOutPaperSize = before;
-                else d->nPaperSize = before;
-                pc.pfnReselect(hPage, ctx);
-                if (!output) ended = true;
+                if (!EndUserPaperEntry(hPage, ctx, output, IDOK, pc, before)) OnBasicsSetActive(hPage, ctx);
+                slot.bSet = 0;
+                if (IsEnterKeyAccepted(ctx)) UpdateHintArea(hPage, ctx, BASICS_PAGE_ID, 1);
+                UpdateFullBleedState(hPage, ctx, FALSE);
+                UpdateZoomForFullBleed(hPage, ctx);
+                UpdateBasicsControls(hPage, ctx);
+                InvalidatePreview(hPage);
+                return;
             }
+            EndUserPaperEntry(hPage, ctx, output, r, pc, before);
+            pc.pfnReselect(hPage, ctx);
+            if (!output) ended = true;
         }
     } else if (!output && e->nValue == before) {
         slot.bSet = 0;
@@ -278,14 +282,8 @@ void on_paper(HWND hPage, PageContext ctx, bool output)
         const LONG r = run_check(hPage, WORD(id));
         if (r == CHECK_REFUSED_NO || r == CHECK_WARNED) {
             RestorePageChange(pc);
-            if (confirmed) {
-                OnBasicsSetActive(hPage, ctx);
-            } else {
-                run_check(hPage, 0);
-                pc.pfnReselect(hPage, ctx);
-            }
-        } else if (confirmed) {
-            fit_inch_size(ctx, output);
+            run_check(hPage, 0);
+            pc.pfnReselect(hPage, ctx);
         }
         if (output) MarkProfileSizeMismatch(d, w->aPaperProfiles);
     }
@@ -534,7 +532,7 @@ void on_authentication(HWND hPage, PageContext ctx)
     OEMDEV* d = GetSheetDocDMode(ctx);
     if (!w || !dev || !d) return;
     auto* com = static_cast<TRLSCom*>(w->pTRLSCom);
-    RefreshDevAuthSetting(hPage, GetSheetPrinter(ctx), com, dev, w, d);
+    RefreshBasicsAuthentication(hPage, ctx);
     if (!IsDevAuthInterServer(dev->dwDeviceOptionIndex, nullptr)) {
         ReleaseItemTipCtrls(&w->itemTips, hPage);
         SetSheetPreviewFrozen(ctx, TRUE);
@@ -557,13 +555,9 @@ void on_authentication(HWND hPage, PageContext ctx)
 void on_refill_dialog(HWND hPage, PageContext ctx, int button)
 {
     OEMDEV* d = GetSheetDocDMode(ctx);
-    const UiDeviceModel* m = model();
     if (!d) return;
-    const bool storeType = button == 1287 || button == 3150;
-    if (storeType && m && m->bPaperSourceTraySetting && d->nDefaultSource != pages::kAutoTray) {
-        const int i = pages::FindTrayPTInfo(d->nDefaultSource, *d);
-        if (i >= 0 && i < 17) d->PTInfoEach[i].nPaperType2 = d->nMediaType;
-    }
+    if (button == 1287) PutPaperTypeInTray(ctx);
+    if (button == 3150) BeginDefaultPaperType(ctx, DEFAULT_PAPER_FROM_BASICS);
     const bool freeze = button == 1287 || button == 1898;
     if (freeze) SetSheetPreviewFrozen(ctx, TRUE);
     INT_PTR r = IDCANCEL;
@@ -575,11 +569,10 @@ void on_refill_dialog(HWND hPage, PageContext ctx, int button)
     default: break;
     }
     if (freeze) SetSheetPreviewFrozen(ctx, FALSE);
+    if (button == 1287 && r == IDOK) TakePaperTypeFromTray(ctx);
+    if (button == 3150) EndDefaultPaperType(ctx, DEFAULT_PAPER_FROM_BASICS, r);
     if (r == IDOK) {
-        if (storeType && m && !m->bMediaTypeDetail) {
-            d->nMediaType = pages::GetTrayMediaType(dmode::ProcessPaperCatalog(), pages::kSelectedTray, *d);
-            SelectPaperTypeCombo(hPage, ctx);
-        }
+        if (button == 1287 || button == 3150) SelectPaperTypeCombo(hPage, ctx);
         changed(hPage, ctx);
     }
     OnBasicsSetActive(hPage, ctx);
@@ -676,6 +669,65 @@ void on_feed_direction(HWND hPage, PageContext ctx)
 }
 
 }  // namespace
+
+void RefreshBasicsAuthentication(HWND hPage, PageContext ctx)
+{
+    SheetWorkArea* w = GetSheetWorkArea(ctx);
+    DevOption* dev = GetSheetDevOption(ctx);
+    OEMDEV* d = GetSheetDocDMode(ctx);
+    if (!w || !dev || !d) return;
+    RefreshDevAuthSetting(hPage, GetSheetPrinter(ctx), static_cast<TRLSCom*>(w->pTRLSCom), dev, w, d);
+}
+
+void BeginUserPaperEntry(PageContext ctx, bool bOutput)
+{
+    OEMDEV* d = GetSheetDocDMode(ctx);
+    if (!d) return;
+    if (bOutput) d->nOutPaperSize = 256;
+    else d->nPaperSize = 256;
+    SetUserPaperTarget(ctx, bOutput ? UPT_OUTPUT : UPT_INPUT);
+}
+
+BOOL EndUserPaperEntry(HWND hPage, PageContext ctx, bool bOutput, INT_PTR nResult, const PageChange& saved,
+                       SHORT nBefore)
+{
+    OEMDEV* d = GetSheetDocDMode(ctx);
+    SheetWorkArea* w = GetSheetWorkArea(ctx);
+    if (!d || !w) return FALSE;
+    if (nResult != IDOK) {
+        if (bOutput) d->nOutPaperSize = nBefore;
+        else d->nPaperSize = nBefore;
+        return FALSE;
+    }
+    changed(hPage, ctx);
+    if (bOutput) {
+        pages::RecordPaperChange(&w->paperBefore, 1040, *d);
+        UpdatePaperSizeFields(hPage, ctx);
+    } else {
+        CheckPostcardUnitPaper(ctx, w);
+    }
+    auto_zoom_follows(hPage, ctx);
+    const LONG r = run_check(hPage, WORD(bOutput ? 1040 : 1000));
+    const bool kept = r != CHECK_REFUSED_NO && r != CHECK_WARNED;
+    if (kept) fit_inch_size(ctx, bOutput);
+    else RestorePageChange(saved);
+    if (bOutput) MarkProfileSizeMismatch(d, w->aPaperProfiles);
+    if ((bOutput ? d->nOutPaperSize : d->nPaperSize) != nBefore) {
+        const dmode::PaperCatalog& cat = dmode::ProcessPaperCatalog();
+        dmode::AdjustStapleMode(cat, d);
+        dmode::AdjustPunchSetting(cat, d);
+    }
+    auto_zoom_follows(hPage, ctx);
+    return kept ? TRUE : FALSE;
+}
+
+void BeginUserPaperChange(PageChange* pc, HWND hPage, PageContext ctx, bool bOutput)
+{
+    if (bOutput)
+        begin(pc, hPage, ctx, 1040, {SPAN(nOutPaperSize), SPAN(sizOutUserDefPaperMM), SPAN(sizOutUserDefPaperIN)});
+    else
+        begin(pc, hPage, ctx, 1000, {SPAN(nPaperSize), SPAN(sizInUserDefPaperMM), SPAN(sizInUserDefPaperIN), SPAN(sizServerPaper)});
+}
 
 BOOL ReadBasicsCopies(HWND hPage, PageContext ctx)
 {

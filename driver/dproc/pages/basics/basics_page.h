@@ -54,6 +54,22 @@ extern BasicsState g_Basics;
 // stores (1/1000 inch for MFP figures, else 1/100), clamped to the model's custom-paper limits.
 void FitUserPaperInches(const SIZE16& mm, SIZE32* pInch, BOOL bMfp, const SIZE32& minMm, const SIZE32& maxMm);
 
+// Authentication/Department (2170) first reads the device's kind of authentication again: it decides
+// whether the middle-server login or the Authentication / Department Setting dialog opens.
+void RefreshBasicsAuthentication(HWND hPage, PageContext ctx);
+
+// The User Defined Paper dialog from the user-defined entry of the original (1000) or output (1040)
+// size. BeginUserPaperChange keeps the fields the choice may change (the page's change record);
+// BeginUserPaperEntry makes the paper the user-defined one and has the dialog edit that paper's size.
+// EndUserPaperEntry: after OK the sheet is told and the preset cleared, the size is taken as the page takes
+// a chosen paper (checked by the rules, whose refusal puts the kept fields back; fitted in inches; staple
+// and punch and the automatic zoom put in line); after Cancel the paper nBefore comes back. TRUE when OK's
+// size was kept. The page's handler and the host's opener run the three around the dialog.
+void BeginUserPaperChange(PageChange* pc, HWND hPage, PageContext ctx, bool bOutput);
+void BeginUserPaperEntry(PageContext ctx, bool bOutput);
+BOOL EndUserPaperEntry(HWND hPage, PageContext ctx, bool bOutput, INT_PTR nResult, const PageChange& saved,
+                       SHORT nBefore);
+
 // The zoom and copies fields into the private block: FALSE when the leave check finds the typed value
 // outside the model's range (the message is shown then; at other times the value is written as typed).
 BOOL ReadBasicsZoom(HWND hPage, PageContext ctx);

@@ -21,6 +21,9 @@
 #include "dproc/frame/preview/preview_panel.h"
 #include "dproc/dialogs/security/user_setting_dlgs.h"
 #include "dproc/services/windows/window_help.h"
+#include "dproc/frame/presets/preset_stage.h"
+#include "dproc/model/module/framework_state.h"
+#include "dproc/pages/mytab/mytab_paper.h"
 
 namespace {
 
@@ -276,19 +279,90 @@ const void* GetChosenItemData(HWND hDlg, int nCombo)
 
 void ClearOhpInterleaveForCopies(HWND, PageContext) {}
 
-BOOL RunDefaultPaperTypeDlg(HWND hPage, PageContext ctx)
+void PutPaperTypeInTray(PageContext ctx)
 {
     OEMDEV* d = GetSheetDocDMode(ctx);
     const UiDeviceModel* m = pUiDeviceModel;
-    if (!d) return FALSE;
-    if (SheetWorkArea* w = GetSheetWorkArea(ctx)) w->nDefaultPaperTab = 0;
-    if (OpenDefaultPaperSettingDlg(hPage, ctx) != IDOK) return FALSE;
-    if (!(m && m->bMediaTypeDetail)) {
-        paperdlg::SelectPaperTypeCombo(hPage, ctx);
-        if (d->nDefaultSource != pages::kAutoTray) {
-            const int i = pages::FindTrayPTInfo(d->nDefaultSource, *d);
-            if (i >= 0 && i <= 16) d->nMediaType = d->PTInfoEach[i].nPaperType2;
-        }
+    if (!d || !m || !m->bPaperSourceTraySetting || m->bMediaTypeDetail || d->nDefaultSource == pages::kAutoTray) return;
+    const int i = pages::FindTrayPTInfo(d->nDefaultSource, *d);
+    if (i >= 0 && i < 17) d->PTInfoEach[i].nPaperType2 = d->nMediaType;
+}
+
+void TakePaperTypeFromTray(PageContext ctx)
+{
+    OEMDEV* d = GetSheetDocDMode(ctx);
+    const UiDeviceModel* m = pUiDeviceModel;
+    if (!d || (m && m->bMediaTypeDetail)) return;
+    d->nMediaType = pages::GetTrayMediaType(dmode::ProcessPaperCatalog(), pages::kSelectedTray, *d);
+}
+
+void BeginDefaultPaperType(PageContext ctx, int nOpener)
+{
+    OEMDEV* d = GetSheetDocDMode(ctx);
+    SheetWorkArea* w = GetSheetWorkArea(ctx);
+    if (!d || !w) return;
+    if (nOpener == DEFAULT_PAPER_FROM_MYTAB) {
+        RecordMyTabAutoTray(ctx);
+        return;
     }
+    const bool autoTray = d->nDefaultSource == pages::kAutoTray;
+    w->nDefaultPaperTab = nOpener == DEFAULT_PAPER_FROM_BASICS && autoTray ? 1 : 0;
+    if (nOpener == DEFAULT_PAPER_FROM_BASICS) PutPaperTypeInTray(ctx);
+}
+
+void EndDefaultPaperType(PageContext ctx, int nOpener, INT_PTR nResult)
+{
+    OEMDEV* d = GetSheetDocDMode(ctx);
+    const UiDeviceModel* m = pUiDeviceModel;
+    if (!d || nResult != IDOK || nOpener == DEFAULT_PAPER_FROM_MYTAB || (m && m->bMediaTypeDetail)) return;
+    if (nOpener == DEFAULT_PAPER_FROM_BASICS) {
+        TakePaperTypeFromTray(ctx);
+    } else if (d->nDefaultSource != pages::kAutoTray) {
+        const int i = pages::FindTrayPTInfo(d->nDefaultSource, *d);
+        if (i >= 0 && i <= 16) d->nMediaType = d->PTInfoEach[i].nPaperType2;
+    }
+}
+
+BOOL RunDefaultPaperTypeDlg(HWND hPage, PageContext ctx)
+{
+    if (!GetSheetDocDMode(ctx)) return FALSE;
+    BeginDefaultPaperType(ctx, DEFAULT_PAPER_FROM_OTHER);
+    const INT_PTR r = OpenDefaultPaperSettingDlg(hPage, ctx);
+    EndDefaultPaperType(ctx, DEFAULT_PAPER_FROM_OTHER, r);
+    if (r != IDOK) return FALSE;
+    if (!(pUiDeviceModel && pUiDeviceModel->bMediaTypeDetail)) paperdlg::SelectPaperTypeCombo(hPage, ctx);
     return TRUE;
+}
+
+void MarkPageDialogChange(HWND hPage, PageContext ctx)
+{
+    NotifyPageChanged(hPage, ctx);
+    ClearEasySetSelection(hPage, GetSheetDocDMode(ctx));
+}
+
+namespace {
+
+// The page the stand-in plays: the host opens one dialog at a time.
+DocPageDesc g_StandInDesc;
+
+INT_PTR CALLBACK stand_in_proc(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    return RunDocPageProc(g_StandInDesc, hPage, uMsg, wParam, lParam);
+}
+
+}  // namespace
+
+HWND CreateStandInDocPage(HWND hParent, PageContext ctx, LONG nPageId, LONG nTemplateId)
+{
+    SheetWorkArea* w = ctx ? GetSheetWorkArea(ctx) : nullptr;
+    if (!w) return nullptr;
+    w->bOutputInputChecked = 1;
+    w->bAuthUserWarned = 1;
+    g_StandInDesc = DocPageDesc{};
+    g_StandInDesc.nPageId = nPageId;
+    g_StandInDesc.nTemplateId = nTemplateId;
+    // A child template without items, caption, menu or class.
+    alignas(4) static const WORD kBlank[12] = {LOWORD(WS_CHILD), HIWORD(WS_CHILD), 0, 0, 0, 0, 0, 10, 10, 0, 0, 0};
+    return CreateDialogIndirectParamW(g_Framework.hInstance, reinterpret_cast<LPCDLGTEMPLATEW>(kBlank), hParent,
+                                      stand_in_proc, reinterpret_cast<LPARAM>(ctx));
 }

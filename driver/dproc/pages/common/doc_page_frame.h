@@ -89,7 +89,34 @@ void SetDocPageTipWnd(LONG nPageId, HWND hTip);
 // this package never makes, so it changes nothing here.
 void ClearOhpInterleaveForCopies(HWND hPage, PageContext ctx);
 
-// The Default Paper Type button of the Layout and Quality pages: the Default Paper Setting dialog from
-// its first tab, and after OK the page's paper type and, for a chosen tray, the tray's type taken into
-// the block. TRUE after OK; the caller then marks the change.
+// The Basics page's paper type stands for its tray's while Paper Setting or Default Paper Setting edits
+// the trays: before the dialog the type goes into the record of the page's tray (on models that set the
+// paper per tray and have no detailed paper type), after OK it is taken back from the page's tray.
+void PutPaperTypeInTray(PageContext ctx);
+void TakePaperTypeFromTray(PageContext ctx);
+
+// The Default Paper Type button (3150) of the pages that have it, by the page that opens the dialog.
+enum DefaultPaperOpener : int { DEFAULT_PAPER_FROM_BASICS, DEFAULT_PAPER_FROM_MYTAB, DEFAULT_PAPER_FROM_OTHER };
+// Before the dialog opens: the tab it starts on (the Auto tray's for the Basics page and My Tab while
+// their tray is the Auto tray, else the trays') and, from the Basics page, the page's paper type into
+// its tray's record. After OK: the page's paper type taken from its tray's record again. The page's
+// handler and the host's opener both run these around OpenDefaultPaperSettingDlg.
+void BeginDefaultPaperType(PageContext ctx, int nOpener);
+void EndDefaultPaperType(PageContext ctx, int nOpener, INT_PTR nResult);
+
+// The Default Paper Type button of the Layout, Quality, Overlay, Cover Page and Finish pages: the two
+// steps around the dialog, and the page's paper type combo shown again. TRUE after OK; the caller then
+// marks the change.
 BOOL RunDefaultPaperTypeDlg(HWND hPage, PageContext ctx);
+
+// What a page's handler does after one of its dialogs ended with OK and changed the settings: the sheet
+// told and the preset selection cleared ("Untitled").
+void MarkPageDialogChange(HWND hPage, PageContext ctx);
+
+// The host's page for a dialog it opens alone: a window holding none of the page's controls that runs
+// the stages every document page runs ahead of its own switch, as the page nPageId (template
+// nTemplateId) runs them: the sheet's lists and presets, its paper lists, the preview stage, VARNEL_D's
+// hook and the output-method fill-ins. The prompt and the warning a sheet's first page may show stay with
+// the sheets a user opens. PSN_APPLY to it stores what every page's apply stores; DestroyWindow releases
+// what it loaded. One at a time per process. Null when it cannot be made.
+HWND CreateStandInDocPage(HWND hParent, PageContext ctx, LONG nPageId, LONG nTemplateId);

@@ -761,6 +761,27 @@ void OnLayoutSetActive(HWND hPage, PageContext ctx)
         InstallLayoutItemTips(hPage, ctx);
 }
 
+void SetLayoutRenderFields(OEMDEV* d)
+{
+    if (!d) return;
+    const UiDeviceModel* m = model();
+    d->bNupBorder = 0;
+    d->byNupPages = 1;
+    d->byBookletOrder = 1;
+    d->bPosterBorder = 0;
+    if (d->bNup && d->nNup >= 1 && d->nNup <= 6) d->bNupBorder = d->bNupBorder_ui ? 1 : 0;
+    if (IsLayoutBooklet(m, *d)) {
+        d->byNupPages = 0;
+        d->byBookletOrder = d->nBookletOrder;
+        d->bNupBorder = d->bBookletBorder ? 1 : 0;
+    }
+    if (d->bNup && d->nNup >= 7 && d->nNup <= 9) {
+        const bool lines = d->nPosterMarginLine != 0;
+        d->bPosterBorder = lines ? 1 : 0;
+        d->bNupBorder = lines ? 2 : 0;
+    }
+}
+
 BOOL ValidateLayoutPage(HWND hPage, PageContext ctx)
 {
     OEMDEV* d = GetSheetDocDMode(ctx);
@@ -785,22 +806,7 @@ BOOL ValidateLayoutPage(HWND hPage, PageContext ctx)
         std::memset(d->szChapterPage, 0, sizeof d->szChapterPage);
         GetWindowTextW(e, d->szChapterPage, 512);
     }
-    const UiDeviceModel* m = model();
-    d->bNupBorder = 0;
-    d->byNupPages = 1;
-    d->byBookletOrder = 1;
-    d->bPosterBorder = 0;
-    if (d->bNup && d->nNup >= 1 && d->nNup <= 6) d->bNupBorder = d->bNupBorder_ui ? 1 : 0;
-    if (IsLayoutBooklet(m, *d)) {
-        d->byNupPages = 0;
-        d->byBookletOrder = d->nBookletOrder;
-        d->bNupBorder = d->bBookletBorder ? 1 : 0;
-    }
-    if (d->bNup && d->nNup >= 7 && d->nNup <= 9) {
-        const bool lines = d->nPosterMarginLine != 0;
-        d->bPosterBorder = lines ? 1 : 0;
-        d->bNupBorder = lines ? 2 : 0;
-    }
+    SetLayoutRenderFields(d);
     if (SheetWorkArea* w = GetSheetWorkArea(ctx)) ReleaseItemTipCtrls(&w->itemTips, hPage);
     return FALSE;
 }

@@ -23,6 +23,10 @@ PLAT_EXPORT INT_PTR Prc_DocPaper2Proc(HWND hPage, UINT uMsg, WPARAM wParam, LPAR
 void InitLayoutPage(HWND hPage, PageContext ctx);
 void OnLayoutSetActive(HWND hPage, PageContext ctx);
 BOOL ValidateLayoutPage(HWND hPage, PageContext ctx);   // TRUE keeps the page
+// What leaving the page sets from the block for the renderer: the N-up, booklet and poster borders, the
+// pages per sheet and the booklet order. A dialog of the page opened alone runs it at its OK as the
+// page's OK does.
+void SetLayoutRenderFields(OEMDEV* pDoc);
 INT_PTR OnLayoutCommand(HWND hPage, WPARAM wParam, LPARAM lParam);
 INT_PTR DrawLayoutOwnerItem(HWND hPage, const DRAWITEMSTRUCT* pItem);
 void InstallLayoutItemTips(HWND hPage, PageContext ctx);

@@ -567,7 +567,7 @@ INT_PTR page_command(HWND hPage, WPARAM wParam, LPARAM lParam)
         RunMyTabEntryNameSelect(hPage, ctx, activate);
         return 1;
     case 3150:   // Default Paper Type
-        RecordMyTabAutoTray(ctx);
+        BeginDefaultPaperType(ctx, DEFAULT_PAPER_FROM_MYTAB);
         if (OpenDefaultPaperSettingDlg(hPage, ctx) == 1) {
             SendMessageW(GetParent(hPage), PSM_CHANGED, reinterpret_cast<WPARAM>(hPage), 0);
             // While My Tab is live the preset stage looks for its combo on the parent of the window

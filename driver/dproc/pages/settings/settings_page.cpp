@@ -156,8 +156,7 @@ void on_init(HWND hPage, PageContext ctx)
     for (int id : {IDC_PRESERVE_ICON, IDC_PRESERVE}) ShowDlgItem(hPage, id, m.bOutputMethodPreserve != 0);
     ShowDlgItem(hPage, IDC_MYTAB, m.bMyTab_Management && mytab_open_right(ctx) == 1);
 
-    LoadMyTabManagement(ctx, 1, nullptr);
-    if (const DevOption* d = GetSheetDevOption(ctx)) g_nPreserveAtInit = d->nOutputMethodPreserve;
+    LoadSettingsPageStores(ctx);
 }
 
 void on_set_active(HWND hPage, PageContext ctx)
@@ -184,19 +183,7 @@ void on_kill_active(HWND hPage, PageContext ctx)
 
 void on_apply(PageContext ctx)
 {
-    DevOption* d = GetSheetDevOption(ctx);
-    OEMDEV* doc = GetSheetDocDMode(ctx);
-    const HANDLE h = GetSheetPrinter(ctx);
-    if (d && doc && d->nOutputMethodPreserve != g_nPreserveAtInit) {
-        if (d->nOutputMethodPreserve) {
-            SetUserOutputMethod(h, GetUserKeyVendorWord(), doc->nOutputMethod);
-        } else {
-            BYTE method = doc->nOutputMethod;
-            if (GetUserOutputMethod(h, GetUserKeyVendorWord(), &method)) doc->nOutputMethod = method;
-        }
-        g_nPreserveAtInit = d->nOutputMethodPreserve;
-    }
-    StoreMyTabManagement(ctx, 1);
+    StoreSettingsPageStores(ctx);
     NotifySheetHostApply(ctx);
 }
 
@@ -210,10 +197,14 @@ void change_whole_block_switch(HWND hPage, PageContext ctx, const DevSwitchBox& 
     const auto copy = std::make_unique<DevOption>(*d);
     const SHORT nOld = GetDevSwitch(*d, box.off);
     const bool on = IsDlgChecked(hPage, box.nCtrlId);
-    if (box.nCtrlId == IDC_SHARED && on && !nOld &&
-        OpenTemplateDialog(hPage, DLG_SHARED_FOLDER, reinterpret_cast<LPARAM>(ctx)) != IDOK) {
-        SetDlgCheck(hPage, box.nCtrlId, FALSE);
-        return;
+    if (box.nCtrlId == IDC_SHARED && on && !nOld) {
+        BeginSharedFolderSwitch(ctx);
+        const INT_PTR r = OpenTemplateDialog(hPage, DLG_SHARED_FOLDER, reinterpret_cast<LPARAM>(ctx));
+        EndSharedFolderSwitch(ctx, r);
+        if (r != IDOK) {
+            SetDlgCheck(hPage, box.nCtrlId, FALSE);
+            return;
+        }
     }
     SetDevSwitch(*d, box.off, on ? 1 : 0);
     const LONG r = DoConstraintsEx(FALSE, hPage, nullptr, WORD(box.nCtrlId), -1, nullptr, 0);
@@ -305,6 +296,40 @@ INT_PTR on_notify(HWND hPage, const NMHDR* pHdr)
 }
 
 }  // namespace
+
+void BeginSharedFolderSwitch(PageContext ctx)
+{
+    if (DevOption* d = GetSheetDevOption(ctx)) d->nOverlayShared = 1;
+}
+
+void EndSharedFolderSwitch(PageContext ctx, INT_PTR nResult)
+{
+    DevOption* d = GetSheetDevOption(ctx);
+    if (d && nResult != IDOK) d->nOverlayShared = 0;
+}
+
+void LoadSettingsPageStores(PageContext ctx)
+{
+    LoadMyTabManagement(ctx, 1, nullptr);
+    if (const DevOption* d = GetSheetDevOption(ctx)) g_nPreserveAtInit = d->nOutputMethodPreserve;
+}
+
+void StoreSettingsPageStores(PageContext ctx)
+{
+    DevOption* d = GetSheetDevOption(ctx);
+    OEMDEV* doc = GetSheetDocDMode(ctx);
+    const HANDLE h = GetSheetPrinter(ctx);
+    if (d && doc && d->nOutputMethodPreserve != g_nPreserveAtInit) {
+        if (d->nOutputMethodPreserve) {
+            SetUserOutputMethod(h, GetUserKeyVendorWord(), doc->nOutputMethod);
+        } else {
+            BYTE method = doc->nOutputMethod;
+            if (GetUserOutputMethod(h, GetUserKeyVendorWord(), &method)) doc->nOutputMethod = method;
+        }
+        g_nPreserveAtInit = d->nOutputMethodPreserve;
+    }
+    StoreMyTabManagement(ctx, 1);
+}
 
 void UndoRefusedSwitch(DevOption* pDev, const DevOption& before, size_t offSwitch, LONG nResult)
 {
