@@ -1,7 +1,8 @@
 // The printer sheet's setting dialogs through drvhost, as an administrator runs them: the switch a dialog
 // sets is stored with the device block, the SNMP read community never appears in clear text, a custom
 // paper's width checked by its model's input rule is kept, and secure print, forced, fixed or chosen,
-// asks for its ID at print time and never goes out as a normal job.
+// asks for its ID at print time and never goes out as a normal job; a box job asks for a folder name its rule
+// would refuse.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -239,6 +240,42 @@ TEST_F(DrvhostPrinterDialogs, ASecureJobTakesItsIdAndNeverGoesOutOpen)
         EXPECT_NE(job.find("@PJL SET OUTPUTMETHOD = SECURE\r\n"), std::string::npos) << job.substr(0, 1500);
         EXPECT_NE(job.find("@PJL SET SECUREJOBID = \"1234\"\r\n"), std::string::npos) << job.substr(0, 1500);
     }
+}
+
+// A job saved to a box on a model without a default folder name asks for the folder at print time while the
+// stored name is shorter than the folder name's input rule allows: here the empty name put in place when the
+// user first opened the printing preferences, against the sample's minimum of one character.
+TEST_F(DrvhostPrinterDialogs, ABoxJobAsksForAFolderNameShorterThanItsRule)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(state_.dir()) / "box";
+    fs::create_directories(dir);
+    for (const auto& e : fs::directory_iterator(VARNEL_DRIVER_DIR))
+        if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename());
+    const std::string source = script("box.wrxs", "section FeatureSetting pairs\n    BoxFolderName_Default = Disable\n"
+                                                  "section OutputMethod option default=OutputPrint whole=yes\n"
+                                                  "    OutputPrint name=\"Print\" value=0\n"
+                                                  "    OutputBox name=\"Save in box\" value=7 extra=\"BOX\"\n");
+    std::string command = std::string(VARNEL_BIN_DIR) + "/wrxc -o '" + (dir / "VARNEL_D.WRX").string() +
+                          "' --override '" + source + "'", out;
+    std::vector<std::string> sources;
+    for (const auto& e : fs::directory_iterator(fs::path(VARNEL_SOURCE_DIR) / "model" / "VARNEL_D"))
+        sources.push_back(e.path().string());
+    std::sort(sources.begin(), sources.end());
+    for (const std::string& s : sources) command += " '" + s + "'";
+    ASSERT_EQ(testsupport::run_command(command + " 2>&1", &out), 0) << out;
+    const std::string prn = state_.dir() + "/box.prn";
+    ASSERT_EQ(drvhost("install --name B --driver-dir '" + dir.string() + "' --port 'file:" + prn + "'").rc, 0);
+    Result r = drvhost("settings fix B '" + script("box.ini", "[FixSetting]\r\nOutputMethod=OutputBox\r\n") + "'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    r = drvhost("properties B --page basics --script '" + script("look.txt", "cancel\n") + "'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+
+    r = drvhost("print B '" VARNEL_SOURCE_DIR "/samples/print/minimal.txt' --script '" +
+                script("folder.txt", "dialog User Setting\ntype 3763 Reports\nok\n") + "'");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_FALSE(Has(r, "not run")) << r.out;
+    EXPECT_NE(testsupport::read_whole_file(prn).find("@PJL SET OUTPUTMETHOD = BOX\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "common/cipher_setting.h"
 #include "common/device_option_table.h"
+#include "common/edit_item_rule.h"
 #include "common/printer_key_name.h"
 #include "common/user_printer_key.h"
 #include "common/user_store.h"
@@ -204,10 +205,11 @@ int RunUserSettingPopup(HANDLE hPrinter, HDC hdc) {
     UiInstance ui;
     if (!ui) return 5;
     OEMDEV* oem = rec.oem();
-    // The rule of the box folder name's edit field: {kind, minimum, maximum}.
+    // The input rule of the box folder name's edit field, in the layout both libraries share: its minimum
+    // length is what a stored name has to reach.
     LONG minLength = 0;
-    if (auto rule = ui.Find<const LONG* (*)(int)>("Prc_GetTBLimitInfo")) {
-        if (const LONG* limits = rule(3763)) minLength = limits[1];
+    if (auto rule = ui.Find<const EditItemRule* (*)(LONG)>("Prc_GetTBLimitInfo")) {
+        if (const EditItemRule* r = rule(3763)) minLength = r->nMinLen;
     }
     WCHAR folder[USER_BOX_TEXT_BYTES / 2] = {};
     const bool stored = GetUserBoxFolderNameValue(hPrinter, GetUserKeyVendorWord(), folder) != 0;

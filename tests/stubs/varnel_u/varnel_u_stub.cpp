@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/edit_item_rule.h"
 #include "common/trls_session.h"
 #include "plat/win.h"
 #include "../stub_log.h"
@@ -178,21 +179,22 @@ PLAT_EXPORT BOOL GetCompanyName(LPWSTR out, DWORD cch) {
     return TRUE;
 }
 
-PLAT_EXPORT const LONG* Prc_GetTBLimitInfo(int id) {
-    static LONG limits[3];
+PLAT_EXPORT const EditItemRule* Prc_GetTBLimitInfo(LONG id) {
+    static EditItemRule rule;
     std::string text;
     const long kind = value_or("Prc_GetTBLimitInfo", -1, &text);
     if (kind < 0) {
         HMODULE h = real_library();
-        auto real = h ? reinterpret_cast<const LONG* (*)(int)>(GetProcAddress(h, "Prc_GetTBLimitInfo")) : nullptr;
+        auto real = h ? reinterpret_cast<const EditItemRule* (*)(LONG)>(GetProcAddress(h, "Prc_GetTBLimitInfo")) : nullptr;
         return real ? real(id) : nullptr;
     }
-    // "KIND MIN-MAX"
-    limits[0] = kind;
-    limits[1] = std::atol(text.c_str());
+    // "KIND MIN-MAX": the length rule of the item, in the rule's own layout.
+    rule = EditItemRule{};
+    rule.nLenKind = kind;
+    rule.nMinLen = std::atol(text.c_str());
     const size_t dash = text.find('-');
-    limits[2] = dash == std::string::npos ? 0 : std::atol(text.c_str() + dash + 1);
-    return limits;
+    rule.nMaxLen = dash == std::string::npos ? 0 : std::atol(text.c_str() + dash + 1);
+    return &rule;
 }
 
 // The overlay-form and print-time dialogs of the dialog libraries, answered from the script.
