@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/default_dmode_tables.h"
+#include "common/feature_trays.h"
 #include "common/font_substitution.h"
 #include "common/locale_numbers.h"
 #include "common/paper_limits.h"
@@ -104,9 +105,10 @@ private:
 #define T(section, field)                                                   \
     do {                                                                    \
         SHORT v_ = 0;                                                       \
-        if (GetWrxDefaultTray(f_, section, &v_)) field = v_;                \
+        if (GetWrxDefaultTray(f_, section, &v_, codes())) field = v_;       \
     } while (0)
 
+    const SHORT* codes() const { return m_.bTrayCodes ? m_.anTrayCodes : nullptr; }
     LONG inch(LONG v) const { return m_.bPaperFigureMFP ? MmToThousandthInch(v) : MmToHundredthInch(v); }
 
     void paper(LPCSTR countryKey);
@@ -288,7 +290,7 @@ void Builder::fill_tray_paper_types()
 {
     UINT cRows = 0;
     const InTrayRow* rows = InTrayRows(&cRows);
-    const LONG autoCode = rows[0].code;
+    const LONG autoCode = codes() ? codes()[0] : rows[0].code;
     const Row* r = m_.pInTray;
     for (int k = 0; k < 17 && r; ++k) {
         while (r && r->szKey[0] && r->cbRow >= sizeof(Row) && r->nValue == autoCode) r = next_row(r);
@@ -368,7 +370,7 @@ void Builder::run(const DefaultBuildSource& src)
         char key[128];
         if (default_key(f_, "PerPageListPaperSrc", key)) {
             SHORT tray = 0;
-            row_i32(row_, PPR_nPaperSource, GetTrayValueByListKey("PerPageListPaperSrc", key, &tray) ? tray : 0);
+            row_i32(row_, PPR_nPaperSource, GetTrayValueByListKey("PerPageListPaperSrc", key, &tray, codes()) ? tray : 0);
         }
     }
     if (GetWrxRecordDefault(f_, "PerPageListPrintType", &v)) row_i32(row_, DRO_nPrintType, v);
@@ -409,7 +411,7 @@ void Builder::run(const DefaultBuildSource& src)
             const InTrayRow* rows = InTrayRows(&c);
             for (UINT i = 0; i < c; ++i)
                 if (devmodel::EqualNoCase(rows[i].key, key)) {
-                    b_.nTabIndexInfo = rows[i].code;
+                    b_.nTabIndexInfo = codes() ? codes()[i] : rows[i].code;
                     break;
                 }
         }
@@ -633,10 +635,20 @@ bool GetWrxModelListDefault(WrxFile* f, LPCSTR section, const Row* pList, LONG* 
     return true;
 }
 
-bool GetWrxDefaultTray(WrxFile* f, LPCSTR section, SHORT* pTray)
+void FillTrayCodes(DefaultModelView& v, bool (*loadedCode)(LPCSTR key, SHORT* pCode))
+{
+    UINT c = 0;
+    const InTrayRow* rows = InTrayRows(&c);
+    static_assert(sizeof v.anTrayCodes / sizeof v.anTrayCodes[0] == 22);
+    for (UINT i = 0; i < c && i < 22; ++i)
+        if (!loadedCode(rows[i].key, &v.anTrayCodes[i])) v.anTrayCodes[i] = rows[i].code;
+    v.bTrayCodes = TRUE;
+}
+
+bool GetWrxDefaultTray(WrxFile* f, LPCSTR section, SHORT* pTray, const SHORT* pCodes)
 {
     char key[128];
-    return f && default_key(f, section, key) && GetTrayValueByListKey(section, key, pTray);
+    return f && default_key(f, section, key) && GetTrayValueByListKey(section, key, pTray, pCodes);
 }
 
 void BuildDefaultsInto(const DefaultBuildSource& src, OEMDEV* pBlk, PerPageRowImage* pRow)
@@ -660,6 +672,14 @@ DefaultModelView DefaultModelViewOf(devmodel::UiDeviceModel* m)
     v.bFCoverPrintByDriver = m->FCoverPrint;
     v.bBCoverPrintByDriver = m->BCoverPrint;
     v.pnExcelJobCtrlDefault = nullptr;   // this model keeps no job control default
+    FillTrayCodes(v, [](LPCSTR key, SHORT* pCode) {
+        for (const devmodel::InTrayRow* t = devmodel::InTrayTable(); t->szTrayKey[0]; ++t)
+            if (devmodel::EqualNoCase(t->szTrayKey, key)) {
+                *pCode = SHORT(t->wSourceId);
+                return true;
+            }
+        return false;
+    });
     v.pInTray = ListHead(m->pInTray);
     v.pPaperArrangement = ListHead(m->pPaperArrangement);
     v.pTabIndexInfo = ListHead(m->pTabIndexInfo);

@@ -23,6 +23,10 @@ struct DefaultModelView {
     LONG bPaperFigureMFP, bColorDevice, nCopyProtect, nCopyProtect_DlgType, bBindingEdge4Bind;
     LONG bPaperArrangement, nWatermarkColor, nDateTimePage_DlgType, bFCoverPrintByDriver, bBCoverPrintByDriver;
     LONG* pnExcelJobCtrlDefault;   // the builder clears the model's job control default
+    // The tray codes of the input-tray table's rows as the library's load left them ("ALL_InTray"
+    // renumbers trays); without them the compiled-in codes are used.
+    BOOL bTrayCodes;
+    SHORT anTrayCodes[22];
     using List = const devmodel::OptionHead*;
     List pInTray, pPaperArrangement, pTabIndexInfo, pOvlFormLocation, pProfLocation, pStapleWidth;
     List pImageShiftPODPageSet, pNMEDensity, pSmoothingOp, pThinningOp, pThinningArea, pPBCoverTray;
@@ -38,6 +42,10 @@ const devmodel::OptionHead* ListHead(const Row* list)
 {
     return reinterpret_cast<const devmodel::OptionHead*>(list);
 }
+
+// Takes the tray codes of the view from the library's loaded input-tray table, by row key;
+// a row the table lacks keeps its compiled-in code.
+void FillTrayCodes(DefaultModelView& v, bool (*loadedCode)(LPCSTR key, SHORT* pCode));
 
 // The view of the renderer's and VARNEL_D's model type.
 DefaultModelView DefaultModelViewOf(devmodel::UiDeviceModel* pModel);
@@ -64,6 +72,6 @@ bool GetWrxRecordDefault(WrxFile* pFile, LPCSTR pszSection, LONG* pValue);      
 bool GetWrxRangeDefault(WrxFile* pFile, LPCSTR pszSection, LONG* pValue);            // G
 bool GetWrxTableDefault(WrxFile* pFile, LPCSTR pszSection, LONG* pValue, BYTE* pbRegistered = nullptr);  // V
 bool GetWrxModelListDefault(WrxFile* pFile, LPCSTR pszSection, const devmodel::OptionHead* pList, LONG* pValue);   // M
-bool GetWrxDefaultTray(WrxFile* pFile, LPCSTR pszSection, SHORT* pTray);             // T
+bool GetWrxDefaultTray(WrxFile* pFile, LPCSTR pszSection, SHORT* pTray, const SHORT* pCodes = nullptr);   // T
 
 }  // namespace dmode

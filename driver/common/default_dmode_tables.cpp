@@ -149,14 +149,14 @@ const InTrayRow* InTrayRows(UINT* pc)
     return kInTrays;
 }
 
-bool GetTrayValueByListKey(LPCSTR listName, LPCSTR key, SHORT* pCode)
+bool GetTrayValueByListKey(LPCSTR listName, LPCSTR key, SHORT* pCode, const SHORT* pCodes)
 {
     for (const ListName& l : kTrayLists) {
         if (!devmodel::EqualNoCase(l.name, listName)) continue;
-        for (const InTrayRow& r : kInTrays) {
-            const char* k = r.columns[int(l.column)];
+        for (size_t i = 0; i < sizeof kInTrays / sizeof kInTrays[0]; ++i) {
+            const char* k = kInTrays[i].columns[int(l.column)];
             if (k[0] && devmodel::EqualNoCase(k, key)) {
-                *pCode = r.code;
+                *pCode = pCodes ? pCodes[i] : kInTrays[i].code;
                 return true;
             }
         }

@@ -31,7 +31,8 @@ struct InTrayRow {
 // All rows, the automatic tray first.
 const InTrayRow* InTrayRows(UINT* pc);
 
-// The tray code the named list gives a key; false for an unknown list name or key.
-bool GetTrayValueByListKey(LPCSTR listName, LPCSTR key, SHORT* pCode);
+// The tray code the named list gives a key; false for an unknown list name or key. pCodes, when
+// given, holds the loaded code of each row in place of the compiled-in one.
+bool GetTrayValueByListKey(LPCSTR listName, LPCSTR key, SHORT* pCode, const SHORT* pCodes = nullptr);
 
 }  // namespace dmode

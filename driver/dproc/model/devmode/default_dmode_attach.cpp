@@ -2,6 +2,7 @@
 // around the default block.
 #include "dproc/model/devmode/default_dmode_attach.h"
 
+#include "common/section_readers.h"
 #include "dproc/model/devmode/builtin_defaults.h"
 #include "dproc/model/devmode/paper_country.h"
 
@@ -29,6 +30,14 @@ DefaultModelView DefaultModelViewOf(UiDeviceModel* m)
     v.bFCoverPrintByDriver = m->bFCoverPrintByDriver;
     v.bBCoverPrintByDriver = m->bBCoverPrintByDriver;
     v.pnExcelJobCtrlDefault = &m->nExcelJobCtrlDefault;
+    FillTrayCodes(v, [](LPCSTR key, SHORT* pCode) {
+        for (const InTrayTableRow& row : InTrayTable)
+            if (row.key[0] && WrxTextEqual(row.key, key)) {
+                *pCode = row.nTrayCode;
+                return true;
+            }
+        return false;
+    });
     v.pInTray = ListHead(m->pInTray);
     v.pPaperArrangement = ListHead(m->pPaperArrangement);
     v.pTabIndexInfo = ListHead(m->pTabIndexInfo);

@@ -14,6 +14,7 @@
 #include "common/wrx_files.h"
 #include "common/default_dmode.h"
 #include "common/feature_sections.h"
+#include "common/section_readers.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/devmode/oemdev_fields.h"
 #include "dproc/model/devmode/paper_catalog.h"
@@ -417,6 +418,32 @@ TEST_F(ProcessDefaults, BuiltOnceThenCopiedWithEachUsersCountryPaper)
     EXPECT_EQ(+copy.sizInUserDefPaperIN.cx, 8268);
     EXPECT_EQ(std::memcmp(&before, &BuiltInDefaultOEMDev, sizeof before), 0);
     EXPECT_EQ(Prc_GetDefaultInPaperKey(key, sizeof key, nullptr), 1u);   // no country list holds 81
+}
+
+// A model whose "ALL_InTray" renumbers Tray 3: the defaults that name Tray 3 by a tray list's key
+// get the code the model's own lists give it, not the compiled-in one.
+TEST_F(ProcessDefaults, TrayDefaultsTakeTheCodesTheModelGaveItsTrays)
+{
+    const wrxtest::Bytes image = wrxtest::compile(
+        "format sectioned\n"
+        "section InTray intray default=InTrayAuto\n"
+        "  InTrayAuto name=\"Auto\" value=7 flag=1\n  InTray3 name=\"Tray 3\" value=300 flag=1\n"
+        "section ALL_InTray intray\n  InTray3 value=300 flag=1 extra=\"TRAY3\"\n"
+        "section FCoverTray entries default=FCover_Tray3\n  FCover_Tray3 text=\"Tray 3\"\n"
+        "section PerPageListPaperSrc entries default=PPSTray3\n  PPSTray3 text=\"Tray 3\"\n");
+    wrxtest::TempFile file(image);
+    wrxtest::WrxPtr wrx = wrxtest::open(file.path());
+    ASSERT_TRUE(wrx);
+    pUiDeviceModel = LoadDeviceModel(wrx.get());
+    ASSERT_TRUE(pUiDeviceModel);
+    dmode::BuildProcessDefaults(wrx.get(), pUiDeviceModel, nullptr);
+    LONG src = 0;
+    std::memcpy(&src, BuiltInDefaultPerPageRow.ab + PPR_nPaperSource, 4);
+    EXPECT_EQ(+BuiltInDefaultOEMDev.nFrontCoverTray, 300);
+    EXPECT_EQ(src, 300);
+    FreeDeviceModelRecord();
+    pUiDeviceModel = nullptr;
+    ResetInTrayTable();   // the next load starts from the compiled-in table again
 }
 
 }  // namespace
