@@ -340,6 +340,26 @@ TEST_F(DrvhostProperties, PaperProfileDefaultsAskInTheirOwnWords) {
     }
 }
 
+// A profile whose paper the printer did not report prints on the size the Paper Profiles dialog keeps for
+// such profiles: an A4 job from that profile goes out on the A3 the user chose there, not on its own A4.
+TEST_F(DrvhostProperties, AProfileWithoutASizePrintsOnTheUsersDefaultSize) {
+    const std::string dir = state_.dir();
+    ASSERT_EQ(drvhost("install --name PP --driver-dir '" VARNEL_DRIVER_DIR "/../driver-variants/paperprofiledefaults' --port file:" +
+                      dir + "/out.prn").rc,
+              0);
+    std::ofstream(dir + "/a3.txt") << "select 3820 1\nok\n";
+    Result r = drvhost("properties PP --dialog PaperProfileSelectDlgProc --script '" + dir + "/a3.txt'");
+    ASSERT_TRUE(Has(r, "OutPaperSizeValue: (none) -> 8")) << r.out;
+    std::ofstream(dir + "/doc.txt") << "document \"P\"\npaper A4\npage\nline 10 10 100 10\n";
+    r = drvhost("print PP '" + dir + "/doc.txt' --set oem.nOutPaperSize=359 --set oem.InTrayPPFValue.nPPFIndex=1 "
+                "--set oem.InTrayPPFValue.nPPFPaper=0");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    std::string trace;
+    EXPECT_EQ(testsupport::run_command(std::string(VARNEL_BIN_DIR) + "/pxldump '" + dir + "/out.prn'", &trace), 0);
+    EXPECT_NE(trace.find("@PJL SET PAPER = A3"), std::string::npos) << trace.substr(0, 3000);
+    EXPECT_NE(trace.find("MediaSize=eA3Paper"), std::string::npos) << trace.substr(0, 3000);
+}
+
 class DrvhostPropertiesDialog : public testsupport::StateTest {
 protected:
     void SetUp() override {

@@ -24,9 +24,10 @@ PLAT_EXPORT BOOL HostAdjustDocDMode(LPCWSTR pszPrinter, DEVMODEW* pdm, DWORD cbD
     // The lists the sheet's pages choose papers from: a custom or form output paper takes its size there.
     dmode::SheetPaperLists lists;
     dmode::InitDocPaperLists(cat, &lists, h, true, false);
-    dmode::UpdatePaperFields(cat, blk, &lists);
+    const dmode::ProfilePaperDefaults user = dmode::UserProfilePaperDefaults(h);
+    dmode::UpdatePaperFields(cat, blk, &lists, &user);
     dmode::FreeDocPaperLists(&lists);
-    if (blk->bScaleAuto) blk->nScale = SHORT(dmode::GetAutoFitScale(cat, blk));
+    if (blk->bScaleAuto) blk->nScale = SHORT(dmode::GetAutoFitScale(cat, blk, &user));
     dmode::AdjustPunchSetting(cat, blk);
     dmode::AdjustBindingPosition(cat, blk);
     dmode::ValidateDocDMode(cat, blk, h);

@@ -114,7 +114,8 @@ void on_selected(HWND hPage)
         CheckPostcardUnitPaper(ctx, GetSheetWorkArea(ctx));
         full_check(hPage);
         if (blk && !chosen->header.restore[PRESET_RESTORE_PAPER] && blk->bScaleAuto) {
-            const LONG z = dmode::GetAutoFitScale(dmode::ProcessPaperCatalog(), blk);
+            const dmode::ProfilePaperDefaults user = dmode::UserProfilePaperDefaults(GetSheetPrinter(ctx));
+            const LONG z = dmode::GetAutoFitScale(dmode::ProcessPaperCatalog(), blk, &user);
             if (z > 0) blk->nScale = SHORT(z);
         }
         NotifyPageChanged(hPage, ctx);

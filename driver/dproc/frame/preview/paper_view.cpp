@@ -248,7 +248,8 @@ int content_column(const OEMDEV& b, PageContext ctx)
     if (m && m->nPrintPosition && m->bPrintPositionDepend && !(pDefault && pDefault->bScaleAuto))
         return 0;
     auto copy = std::make_unique<OEMDEV>(b);
-    const LONG nAuto = dmode::GetAutoFitScale(dmode::ProcessPaperCatalog(), copy.get());
+    const dmode::ProfilePaperDefaults user = dmode::UserProfilePaperDefaults(ctx ? GetSheetPrinter(ctx) : nullptr);
+    const LONG nAuto = dmode::GetAutoFitScale(dmode::ProcessPaperCatalog(), copy.get(), &user);
     return b.nScale < nAuto ? 2 : b.nScale > nAuto ? 1 : 0;
 }
 

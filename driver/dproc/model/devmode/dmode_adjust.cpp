@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/builtin_defaults.h"
 #include "common/section_readers.h"
 #include "dproc/model/devmode/dmode_ops.h"
 #include "dproc/model/devmode/paper_lists.h"
@@ -205,7 +206,7 @@ bool GetPaperSizeMicrons(const PaperCatalog& cat, const OEMDEV& blk, const std::
     return true;
 }
 
-LONG GetAutoFitScale(const PaperCatalog& cat, OEMDEV* pBlk)
+LONG GetAutoFitScale(const PaperCatalog& cat, OEMDEV* pBlk, const ProfilePaperDefaults* pUser)
 {
     SIZE32 in{};
     LONG inM[4];
@@ -228,7 +229,7 @@ LONG GetAutoFitScale(const PaperCatalog& cat, OEMDEV* pBlk)
         }
     } else if (o == kOutProfilePaper) {
         SHORT id = 0, a = 0, b = 0;
-        GetEffectiveOutPaper(cat, *pBlk, pBlk->nPaperSize, nullptr, &id, &a, &b);
+        GetEffectiveOutPaper(cat, *pBlk, BuiltInDefaultOEMDev.nPaperSize, pUser, &id, &a, &b);
         const bool booklet = (pBlk->nDuplex == 3 || pBlk->nDuplex == 4) && !(cat.pModel && cat.pModel->bBookletPrint);
         LONG w = a, l = b;
         if (booklet || pBlk->bMusenToji || (pBlk->bLayout && (pBlk->nLayoutMode < 7 || pBlk->nLayoutMode > 10))) {
@@ -284,7 +285,7 @@ const PaperListEntry* find_entry(const std::vector<PaperListEntry>& v, LONG valu
 
 }  // namespace
 
-void UpdatePaperFields(const PaperCatalog& cat, OEMDEV* d, const SheetPaperLists* lists)
+void UpdatePaperFields(const PaperCatalog& cat, OEMDEV* d, const SheetPaperLists* lists, const ProfilePaperDefaults* pUser)
 {
     if (!d) return;
     if (lists && !lists->out.empty()) {
@@ -307,7 +308,7 @@ void UpdatePaperFields(const PaperCatalog& cat, OEMDEV* d, const SheetPaperLists
     const SHORT resolved =
         ResolvePaperSelection(cat, d->nPaperSize, o, d->InTrayPPFValue.nPPFIndex, d->InTrayPPFValue.nPPFPaper);
     SHORT id = 0, w = 0, l = 0;
-    GetEffectiveOutPaper(cat, *d, d->nPaperSize, nullptr, &id, &w, &l);
+    GetEffectiveOutPaper(cat, *d, BuiltInDefaultOEMDev.nPaperSize, pUser, &id, &w, &l);
     d->nPPFOutPaperSize = id;
     d->sizPPFOutPaper.cx = w;
     d->sizPPFOutPaper.cy = l;

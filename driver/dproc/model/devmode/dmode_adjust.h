@@ -7,6 +7,7 @@
 #include "common/oemdev.h"
 #include "dproc/model/devmode/paper_catalog.h"
 #include "dproc/model/devmode/paper_custom.h"
+#include "dproc/model/devmode/paper_output.h"
 
 namespace dmode {
 
@@ -33,12 +34,14 @@ bool GetPaperSizeAndMargins(const PaperCatalog& cat, const OEMDEV& blk, LONG id,
 bool GetPaperSizeMicrons(const PaperCatalog& cat, const OEMDEV& blk, const std::vector<PaperListEntry>* pList,
                          LONG id, int isOutput, LONG* pWidth, LONG* pLength);
 // Zoom in percent fitting the input paper's printable area onto the output paper's; 100 when
-// either is unknown or has no printable area.
-LONG GetAutoFitScale(const PaperCatalog& cat, OEMDEV* pBlk);
+// either is unknown or has no printable area. pUser: the printer's per-user profile paper defaults, which
+// a profile without a size of its own prints on (none: the driver's default paper).
+LONG GetAutoFitScale(const PaperCatalog& cat, OEMDEV* pBlk, const ProfilePaperDefaults* pUser = nullptr);
 // The sizes a block's paper ids name, as the Basics page works them out when a paper changes: the
 // document paper's size and margins (only with lists: the sheet's paper lists), the output paper's size
 // (the document paper's for "same as input", a profile's, a custom or form entry of the output list, else
-// the catalogue's) and the profile's effective output paper.
-void UpdatePaperFields(const PaperCatalog& cat, OEMDEV* pBlk, const SheetPaperLists* pLists);
+// the catalogue's) and the profile's effective output paper (pUser as for GetAutoFitScale).
+void UpdatePaperFields(const PaperCatalog& cat, OEMDEV* pBlk, const SheetPaperLists* pLists,
+                       const ProfilePaperDefaults* pUser = nullptr);
 
 }  // namespace dmode

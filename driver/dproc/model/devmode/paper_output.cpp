@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "common/registry_lists.h"
+
 namespace dmode {
 
 namespace {
@@ -155,6 +157,26 @@ bool GetFoldedSheetArea(const PaperCatalog& cat, OEMDEV* pBlk, PaperArea* pArea)
         if (i == folds - 1 && pArea) *pArea = a;
     }
     return ok;
+}
+
+ProfilePaperDefaults UserProfilePaperDefaults(HANDLE hPrinter)
+{
+    ProfilePaperDefaults d{};
+    d.ctx = hPrinter;
+    d.readOutPaper = [](void* ctx, LONG* pValue) {
+        DWORD v = 0;
+        if (!ctx || !GetOutPaperSizeDefault(ctx, &v)) return false;
+        *pValue = LONG(v);
+        return true;
+    };
+    d.readCustomSize = [](void* ctx, LONG* pWidth, LONG* pHeight) {
+        DWORD w = 0, h = 0;
+        if (!ctx || !GetOutCustomPaperWidthDefault(ctx, &w) || !GetOutCustomPaperHeightDefault(ctx, &h)) return false;
+        *pWidth = LONG(w);
+        *pHeight = LONG(h);
+        return true;
+    };
+    return d;
 }
 
 void GetEffectiveOutPaper(const PaperCatalog& cat, const OEMDEV& blk, SHORT defaultPaper,

@@ -35,6 +35,10 @@ struct ProfilePaperDefaults {
     void* ctx;
 };
 
+// The printer's per-user profile paper defaults (the Paper Profiles dialog's size for profiles without one),
+// read through the printer handle; a null handle reads nothing.
+ProfilePaperDefaults UserProfilePaperDefaults(HANDLE hPrinter);
+
 // Always succeeds; each output is optional.
 void GetEffectiveOutPaper(const PaperCatalog& cat, const OEMDEV& blk, SHORT defaultPaper,
                           const ProfilePaperDefaults* pUser, SHORT* pId, SHORT* pWidth, SHORT* pLength);

@@ -8,6 +8,7 @@
 #include "dproc/rules/constraint/hint_panel.h"
 #include "dproc/model/devicemodel/edit_item_rules.h"
 #include "dproc/model/devicemodel/model_lookups.h"
+#include "common/builtin_defaults.h"
 #include "common/ui_device_model.h"
 #include "dproc/model/devmode/default_dmode_attach.h"
 #include "dproc/model/devmode/dmode_adjust.h"
@@ -646,7 +647,8 @@ void on_profile(HWND hPage, PageContext ctx)
     }
     d->InTrayPPFValue = v;
     SHORT id = 0, wd = 0, ln = 0;
-    dmode::GetEffectiveOutPaper(dmode::ProcessPaperCatalog(), *d, d->nPaperSize, nullptr, &id, &wd, &ln);
+    const dmode::ProfilePaperDefaults user = dmode::UserProfilePaperDefaults(GetSheetPrinter(ctx));
+    dmode::GetEffectiveOutPaper(dmode::ProcessPaperCatalog(), *d, BuiltInDefaultOEMDev.nPaperSize, &user, &id, &wd, &ln);
     d->nPPFOutPaperSize = id;
     d->sizPPFOutPaper.cx = wd;
     d->sizPPFOutPaper.cy = ln;

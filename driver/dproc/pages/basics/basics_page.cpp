@@ -344,7 +344,8 @@ void UpdatePaperSizeFields(HWND, PageContext ctx)
 {
     OEMDEV* d = GetSheetDocDMode(ctx);
     if (!d) return;
-    dmode::UpdatePaperFields(dmode::ProcessPaperCatalog(), d, GetSheetPaperLists(ctx));
+    const dmode::ProfilePaperDefaults user = dmode::UserProfilePaperDefaults(GetSheetPrinter(ctx));
+    dmode::UpdatePaperFields(dmode::ProcessPaperCatalog(), d, GetSheetPaperLists(ctx), &user);
     if (DEVMODEW* pub = GetSheetDMode(ctx)) {
         pub->dmPaperLength = d->sizPaper.cy;
         pub->dmPaperWidth = d->sizPaper.cx;

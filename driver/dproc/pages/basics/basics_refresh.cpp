@@ -263,7 +263,8 @@ LONG GetAutoZoomValue(PageContext ctx)
     const OEMDEV* d = GetSheetDocDMode(ctx);
     if (!d) return 0;
     auto copy = std::make_unique<OEMDEV>(*d);
-    return dmode::GetAutoFitScale(dmode::ProcessPaperCatalog(), copy.get());
+    const dmode::ProfilePaperDefaults user = dmode::UserProfilePaperDefaults(GetSheetPrinter(ctx));
+    return dmode::GetAutoFitScale(dmode::ProcessPaperCatalog(), copy.get(), &user);
 }
 
 void UpdateFullBleedState(HWND hPage, PageContext ctx, BOOL bReset)
