@@ -236,6 +236,21 @@ TEST_F(DrvhostCheck, PositionsAndOfferedControls)
         EXPECT_EQ(drvhost(std::string("check 'Varnel Sample' ") + bad).rc, 2) << bad;
 }
 
+// A machine that holds Print Position to the papers (the paperlimits variant): the Layout page's check, run on
+// the sheet's paper lists as the page runs it, shows the stop icon with its reason while the output paper is the
+// original's own size.
+TEST_F(DrvhostCheck, PrintPositionIsHeldToTheOriginalsSizeAsOnTheLayoutPage)
+{
+    ASSERT_EQ(drvhost("install --name P --driver-dir '" VARNEL_DRIVER_DIR "/../driver-variants/paperlimits' --port 'file:" +
+                      state_.dir() + "/job.prn'").rc, 0);
+    const Result r = drvhost("check P --page 201");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("icon 3145 shown: This setting is limited: / Print Position needs an output paper larger than "
+                         "the original size in both directions."),
+              std::string::npos)
+        << r.out;
+}
+
 // Slit and perfect binding on a machine that has them (the finishers variant): the Finishing page's stop icons
 // beside Slit and Perfect Binding say which paper width the finishing needs.
 TEST_F(DrvhostCheck, SlitAndPerfectBindingIconsNameTheWidthTheyNeed)
