@@ -251,6 +251,30 @@ TEST_F(DrvhostCheck, PrintPositionIsHeldToTheOriginalsSizeAsOnTheLayoutPage)
         << r.out;
 }
 
+// On the same machine a standard output paper larger than the original in both directions frees Print Position
+// (Layout page) and printing to the edge (Basics page); an output paper of the original's size holds both.
+TEST_F(DrvhostCheck, AStandardOutputPaperLargerThanTheOriginalFreesPrintPositionAndPrintingToTheEdge)
+{
+    ASSERT_EQ(drvhost("install --name P --driver-dir '" VARNEL_DRIVER_DIR "/../driver-variants/paperlimits' --port 'file:" +
+                      state_.dir() + "/job.prn'").rc, 0);
+    const struct {
+        const char* output;   // for an A5 original
+        bool held;
+    } outputs[] = {{"4", false}, {"9", false}, {"11", true}};
+    const struct {
+        const char* page;
+        const char* icon;
+    } pages[] = {{"201", "icon 3145 shown"}, {"200", "icon 2600 shown"}};
+    for (const auto& o : outputs)
+        for (const auto& p : pages) {
+            const std::string args = std::string("check P --set nPaperSize=11 --set nOutPaperSize=") + o.output +
+                                     " --page " + p.page;
+            const Result r = drvhost(args);
+            EXPECT_EQ(r.rc, 0) << args << "\n" << r.out;
+            EXPECT_EQ(r.out.find(p.icon) != std::string::npos, o.held) << args << "\n" << r.out;
+        }
+}
+
 // Slit and perfect binding on a machine that has them (the finishers variant): the Finishing page's stop icons
 // beside Slit and Perfect Binding say which paper width the finishing needs.
 TEST_F(DrvhostCheck, SlitAndPerfectBindingIconsNameTheWidthTheyNeed)
