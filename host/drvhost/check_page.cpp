@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dproc/frame/pageparts/sheet_paper_lists.h"
 #include "dproc/rules/conflicts/device_dependencies.h"
 #include "dproc/rules/constraint/check_hooks.h"
 #include "dproc/rules/constraint/check_driver.h"
@@ -176,6 +177,13 @@ int RunPageCheck(const PageCheckRequest& req)
     OEMDEV* doc = GetSheetDocDMode(&psp);
     // Media changes count for the tray the paper dialogs last worked on: the document's own.
     paperdlg::g_PaperDlgState.nSavedTray = doc->nDefaultSource;
+    // A document page binds the sheet's paper lists before its first check: the checks that hold print
+    // position, full bleed and the paper rules to the papers' sizes read them there.
+    BindSheetPaperLists(&psp);
+    struct PaperListsOwner {
+        PageContext ctx;
+        ~PaperListsOwner() { FreeSheetPaperLists(ctx); }
+    } paperLists{&psp};
 
     // The page: every bound control of it, the hint area and the stop icons.
     Template tpl;

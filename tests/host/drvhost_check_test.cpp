@@ -236,6 +236,75 @@ TEST_F(DrvhostCheck, PositionsAndOfferedControls)
         EXPECT_EQ(drvhost(std::string("check 'Varnel Sample' ") + bad).rc, 2) << bad;
 }
 
+// A machine that holds Print Position to the papers (the paperlimits variant): the Layout page's check, run on
+// the sheet's paper lists as the page runs it, shows the stop icon with its reason while the output paper is the
+// original's own size.
+TEST_F(DrvhostCheck, PrintPositionIsHeldToTheOriginalsSizeAsOnTheLayoutPage)
+{
+    ASSERT_EQ(drvhost("install --name P --driver-dir '" VARNEL_DRIVER_DIR "/../driver-variants/paperlimits' --port 'file:" +
+                      state_.dir() + "/job.prn'").rc, 0);
+    const Result r = drvhost("check P --page 201");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("icon 3145 shown: This setting is limited: / Print Position needs an output paper larger than "
+                         "the original size in both directions."),
+              std::string::npos)
+        << r.out;
+}
+
+// On the same machine a standard output paper larger than the original in both directions frees Print Position
+// (Layout page) and printing to the edge (Basics page); an output paper of the original's size holds both.
+TEST_F(DrvhostCheck, AStandardOutputPaperLargerThanTheOriginalFreesPrintPositionAndPrintingToTheEdge)
+{
+    ASSERT_EQ(drvhost("install --name P --driver-dir '" VARNEL_DRIVER_DIR "/../driver-variants/paperlimits' --port 'file:" +
+                      state_.dir() + "/job.prn'").rc, 0);
+    const struct {
+        const char* output;   // for an A5 original
+        bool held;
+    } outputs[] = {{"4", false}, {"9", false}, {"11", true}};
+    const struct {
+        const char* page;
+        const char* icon;
+    } pages[] = {{"201", "icon 3145 shown"}, {"200", "icon 2600 shown"}};
+    for (const auto& o : outputs)
+        for (const auto& p : pages) {
+            const std::string args = std::string("check P --set nPaperSize=11 --set nOutPaperSize=") + o.output +
+                                     " --page " + p.page;
+            const Result r = drvhost(args);
+            EXPECT_EQ(r.rc, 0) << args << "\n" << r.out;
+            EXPECT_EQ(r.out.find(p.icon) != std::string::npos, o.held) << args << "\n" << r.out;
+        }
+}
+
+// Slit and perfect binding on a machine that has them (the finishers variant): the Finishing page's stop icons
+// beside Slit and Perfect Binding say which paper width the finishing needs.
+TEST_F(DrvhostCheck, SlitAndPerfectBindingIconsNameTheWidthTheyNeed)
+{
+    ASSERT_EQ(drvhost("install --name F --driver-dir '" VARNEL_DRIVER_DIR "/../driver-variants/finishers' --port 'file:" +
+                      state_.dir() + "/job.prn'").rc, 0);
+    const std::string custom = " --set nOutPaperSize=256 --set sizOutUserDefPaperMM.cy=4200 --set sizOutUserDefPaperMM.cx=";
+    const struct {
+        std::string sets;
+        const char* icon;
+    } cases[] = {
+        {custom + "1200", "icon 3503 shown: This setting is limited: / Slitting needs an output paper at least 130.0 mm wide."},
+        {custom + "2970 --set bCenterStapleFold=1 --set nCenterStapleCount=1 --set nTopSlitPostionMM=100 "
+                  "--set nBottomSlitPostionMM=100",
+         "icon 3503 shown: This setting is limited: / With four centre staples, 279.0 to 297.0 mm of the paper must be "
+         "left after slitting."},
+        {custom + "1600 --set bJobOffset=1",
+         "icon 3503 shown: This setting is limited: / With offset output, at least 148.0 mm of the paper must be left "
+         "after slitting."},
+        {custom + "1500 --set bSlit=1",
+         "icon 2303 shown: This setting is limited: / Perfect binding needs 139.0 to 307.0 mm of the paper left after "
+         "slitting."},
+    };
+    for (const auto& c : cases) {
+        const Result r = drvhost("check F" + c.sets + " --page 202");
+        EXPECT_EQ(r.rc, 0) << c.sets << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.icon), std::string::npos) << c.sets << "\n" << r.out;
+    }
+}
+
 // A machine that binds on three edges with the family's staple and punch positions (the bindingedges variant):
 // each binding edge marks the positions that do not fit it, and only those.
 TEST_F(DrvhostCheck, PositionsThatDoNotFitTheBindingEdgeAreMarked)

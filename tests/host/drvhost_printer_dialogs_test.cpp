@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "drvhost_run.h"
+#include "support/png_compare.h"
 
 namespace {
 
@@ -156,6 +157,30 @@ TEST_F(DrvhostPrinterDialogs, ACustomPaperWidthCheckedByItsRuleIsKept)
     EXPECT_FALSE(Has(r, "box:")) << r.out;
     r = drvhost("caps W DC_PAPERNAMES");
     EXPECT_TRUE(Has(r, "200.0 x   297.0 mm  Wide")) << r.out;
+}
+
+// The ninth custom paper added greys Add out and shows the stop icon beside it at once (its orange square in the
+// dialog's picture), as the dialog shows it when it opens with nine.
+TEST_F(DrvhostPrinterDialogs, TheNinthCustomPaperShowsTheStopIconBesideAdd)
+{
+    std::string steps;
+    for (int i = 1; i <= 9; ++i)
+        steps += "click 1549\ntype 1553 Paper " + std::to_string(i) + "\ntype 1555 10\ntype 1559 20\n";
+    const std::string png = state_.dir() + "/nine.png";
+    const Result r = drvhost("properties Q --sheet printer --dialog CustomPaperT2DlgProc --script '" +
+                             script("nine.txt", steps + "picture " + png + "\nok\n") + "'");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    testsupport::RgbImage picture;
+    std::string err;
+    ASSERT_TRUE(testsupport::read_png(png, picture, &err)) << err;
+    // The icon control sits left of Add, below the list.
+    size_t orange = 0;
+    for (unsigned y = 190; y < 240 && y < picture.height; ++y)
+        for (unsigned x = 275; x < 312 && x < picture.width; ++x) {
+            const uint8_t* p = picture.at(x, y);
+            if (p[0] == 224 && p[1] == 128 && p[2] == 64) ++orange;
+        }
+    EXPECT_GT(orange, 100u) << r.out;
 }
 
 // The output method is the user's (or the administrator's): set for one job it would print as if taken while the

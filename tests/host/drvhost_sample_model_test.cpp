@@ -577,7 +577,8 @@ TEST(SampleModelVariants, EveryVariantKeepsTheSamplesDeviceOptions) {
         {"coloradjust3", {}},        {"coloradjust4", {}},    {"colorsetting3", {}},
         {"copyprotect1", {}},        {"copyprotect2", {}},    {"copyprotect3", {}},
         {"driverapi", {}},           {"envelopefusing", {"OpEnvelopeFusingUnit"}},
-        {"finishers", {}},           {"mediatype4", {}},          {"paperprofiledefaults", {}},
+        {"finishers", {}},           {"mediatype4", {}},      {"paperlimits", {}},
+        {"paperprofiledefaults", {}},
         {"printeroverlay", {}},      {"rotatebydriver", {}},  {"tabpaper1", {}},
     };
     const auto base = DumpedSections(VARNEL_DRIVER_DIR "/VARNEL_D.WRX");

@@ -459,6 +459,8 @@ void on_add(HWND hDlg, PageContext ctx)
     line_of(e, line);
     SendDlgItemMessageW(hDlg, IDC_CP_LIST, LB_INSERTSTRING, WPARAM(at), reinterpret_cast<LPARAM>(line));
     select(hDlg, at);
+    // The list has grown: the check shows the stop icon beside Add, with its reason, once it is full.
+    DoConstraintsEx(FALSE, hDlg, g.hTip, 0, -1, nullptr, 0);
     show_entry(hDlg, ctx);
     focus(hDlg, IDC_CP_NAME);
 }

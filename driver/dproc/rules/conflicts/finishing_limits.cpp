@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "dproc/rules/conflicts/conflict_resolution.h"
 #include "dproc/rules/constraint/check_driver.h"
@@ -111,15 +112,23 @@ bool slit_family(const LimitContext& c, Family f, SlitState s, Extra e, bool fou
     return false;
 }
 
-const dmode::PaperListEntry* find_paper(const LimitContext& c, LONG id, bool out)
+const dmode::PaperListEntry* find_in(const std::vector<dmode::PaperListEntry>& list, LONG id)
 {
-    if (!c.pPapers) return nullptr;
-    const auto& list = out ? c.pPapers->out : c.pPapers->in;
     for (const auto& e : list) {
         if (!e.cb && !e.nValue) break;
         if (e.nValue == id) return &e;
     }
     return nullptr;
+}
+
+// The output list names the model's output papers without their sizes (only its custom papers and forms carry
+// them); a model output paper is the document paper of the same id, whose row holds its size and margins.
+const dmode::PaperListEntry* find_paper(const LimitContext& c, LONG id, bool out)
+{
+    if (!c.pPapers) return nullptr;
+    const dmode::PaperListEntry* e = find_in(out ? c.pPapers->out : c.pPapers->in, id);
+    if (out && e && !e->nWidth && !e->nLength) e = find_in(c.pPapers->in, id);
+    return e;
 }
 
 const ISPageListData& edit_row()
