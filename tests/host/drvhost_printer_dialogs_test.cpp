@@ -1,8 +1,8 @@
 // The printer sheet's setting dialogs through drvhost, as an administrator runs them: the switch a dialog
 // sets is stored with the device block, the SNMP read community never appears in clear text, a custom
-// paper's width checked by its model's input rule is kept, the printer's own custom papers outlive the
-// dialog that lists them, and secure print, forced, fixed or chosen, asks for its ID at print time and never
-// goes out as a normal job.
+// paper's width checked by its model's input rule is kept, the printer's own custom papers are offered at
+// their size and outlive the dialog that lists them, and secure print, forced, fixed or chosen, asks for its
+// ID at print time and never goes out as a normal job.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -32,7 +32,8 @@ protected:
         std::ofstream(path) << steps;
         return path;
     }
-    // The sample's driver in a folder of its own, with the feature switches given.
+    // The sample's driver (or the one of another folder, such as the stand-ins') in a folder of its own, with
+    // the feature switches given.
     std::string model(const std::string& name, const std::string& pairs, const char* from = VARNEL_DRIVER_DIR)
     {
         namespace fs = std::filesystem;
@@ -203,6 +204,19 @@ TEST_F(DrvhostPrinterDialogs, TheDevicesCustomPapersOutliveAnUnchangedCustomPape
     EXPECT_TRUE(Has(r, "result: OK\n")) << r.out;
     r = drvhost("caps T DC_PAPERNAMES");
     EXPECT_TRUE(Has(r, offered)) << r.out;
+}
+
+// The custom paper the sample printer reports (a banner 210 mm wide and 900 mm long) is offered at that size
+// once the Configure page has fetched it, on a model whose Custom Paper Setting lists the printer's papers.
+TEST_F(DrvhostPrinterDialogs, TheSamplePrintersBannerIsOfferedAtItsSize)
+{
+    const std::string driver = model("standins", "    DeviceCustomPaperDlgOpen = TYPE1\n", BIDI_STANDINS_DIR);
+    ASSERT_EQ(drvhost("install --name B --driver-dir '" + driver + "' --ip 192.0.2.7 --port file:/dev/null").rc, 0);
+    Result r = drvhost("properties B --sheet printer --page configure --script '" +
+                       script("refresh.txt", "click 1062\nanswer 6\nok\n") + "'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    r = drvhost("caps B DC_PAPERNAMES");
+    EXPECT_TRUE(Has(r, "id 521       210.0 x   900.0 mm  Banner 210x900")) << r.out;
 }
 
 // The output method is the user's (or the administrator's): set for one job it would print as if taken while the
