@@ -168,6 +168,26 @@ TEST_F(DrvhostCheck, StopIconsAndStoredPerPageLists)
     }
 }
 
+// An icon's tooltip says why its setting is limited: the device password is taken only by the machines and phases
+// whose web service accepts it, and the crop marks' Auto imposition follows the layout.
+TEST_F(DrvhostCheck, StopIconsOfTheSampleSayWhy)
+{
+    ASSERT_EQ(drvhost("install --name 'Varnel Sample' --driver-dir '" VARNEL_DRIVER_DIR "' --port file:/dev/null").rc, 0);
+    const struct {
+        const char* page;
+        const char* shown;
+    } kIcons[] = {
+        {"154", "icon 3283 shown: This setting is limited: / Available on the C4500 in Phase 2. / "
+                "Available on the C4500P.\n"},
+        {"225", "icon 2665 shown: Auto places the crop marks by the layout: when Combination prints several pages"},
+    };
+    for (const auto& i : kIcons) {
+        const Result r = drvhost(std::string("check 'Varnel Sample' --page ") + i.page);
+        EXPECT_EQ(r.rc, 0) << r.out;
+        EXPECT_NE(r.out.find(i.shown), std::string::npos) << i.page << "\n" << r.out;
+    }
+}
+
 // A machine with an envelope fusing unit among its options (the envelopefusing variant): an envelope job
 // printed normally is refused while the unit is not installed; once it is installed, envelopes print
 // one-sided and a normal job on other paper is refused. Each refusal names why, and nothing reaches the port.

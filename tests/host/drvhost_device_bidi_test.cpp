@@ -24,7 +24,7 @@ TEST_F(DrvhostDeviceBidi, SamplePrinterThroughTheExports) {
     ASSERT_EQ(r.rc, 0) << r.out;
     for (const char* says : {"printer 192.0.2.9: answers", "OpInTrayUnit         OpInTrayUnit4",
                              "OpPunchKit           OpPunchKit2", "InTray1       OutA4 MediaTypeList_Portrait Plain",
-                             "\"Office White\"", "\"Coated 120\"", "\"Banner 210x900\" 2100 x 9000",
+                             "\"Office White\"", "\"Coated 120\"", "\"Banner 210x900\" 9000 x 2100",
                              "full-bleed postcards: supported", "element defaults \"Image Default\" and \"Text Default\"",
                              "MAC address: 0080C7A1B2C3"})
         EXPECT_NE(r.out.find(says), std::string::npos) << says << "\n" << r.out;

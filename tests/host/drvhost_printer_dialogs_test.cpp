@@ -1,8 +1,8 @@
 // The printer sheet's setting dialogs through drvhost, as an administrator runs them: the switch a dialog
 // sets is stored with the device block, the SNMP read community never appears in clear text, a custom
-// paper's width checked by its model's input rule is kept, and secure print, forced, fixed or chosen,
-// asks for its ID at print time and never goes out as a normal job; a box job asks for a folder name its rule
-// would refuse.
+// paper's width checked by its model's input rule is kept, the printer's own custom papers are offered at
+// their size and outlive the dialog that lists them, and secure print, forced, fixed or chosen, asks for its
+// ID at print time and never goes out as a normal job; a box job asks for a folder name its rule would refuse.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +32,24 @@ protected:
         const std::string path = state_.dir() + "/" + name;
         std::ofstream(path) << steps;
         return path;
+    }
+    // The sample's driver (or the one of another folder, such as the stand-ins') in a folder of its own, with
+    // the feature switches given.
+    std::string model(const std::string& name, const std::string& pairs, const char* from = VARNEL_DRIVER_DIR)
+    {
+        namespace fs = std::filesystem;
+        const fs::path dir = fs::path(state_.dir()) / name;
+        fs::create_directories(dir);
+        for (const auto& e : fs::directory_iterator(from))
+            if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename());
+        if (pairs.empty()) return dir.string();
+        const std::string source = script((name + ".wrxs").c_str(), "section FeatureSetting pairs\n" + pairs);
+        std::string command = std::string(VARNEL_BIN_DIR) + "/wrxc -o '" + (dir / "VARNEL_D.WRX").string() +
+                              "' --override '" + source + "'", out;
+        for (const auto& e : fs::directory_iterator(fs::path(VARNEL_SOURCE_DIR) / "model" / "VARNEL_D"))
+            command += " '" + e.path().string() + "'";
+        EXPECT_EQ(testsupport::run_command(command + " 2>&1", &out), 0) << out;
+        return dir.string();
     }
 };
 
@@ -183,6 +201,49 @@ TEST_F(DrvhostPrinterDialogs, TheNinthCustomPaperShowsTheStopIconBesideAdd)
     EXPECT_GT(orange, 100u) << r.out;
 }
 
+// On a model whose Custom Paper Setting lists the papers the printer reported, the dialog opened alone starts
+// as its Settings page starts, with those papers read: an OK that changed nothing leaves them stored and offered.
+TEST_F(DrvhostPrinterDialogs, TheDevicesCustomPapersOutliveAnUnchangedCustomPaperSetting)
+{
+    ASSERT_EQ(drvhost("install --name T --driver-dir '" + model("type1", "    DeviceCustomPaperDlgOpen = TYPE1\n") +
+                      "' --port file:/dev/null").rc, 0);
+    // "M-CustomPaperData" with one paper the printer reported: 210 x 900 mm, the first device id.
+    std::string list(2252, '\0');
+    const auto put = [&](size_t at, unsigned v, int bytes) {
+        for (int i = 0; i < bytes; ++i) list[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    put(4, 1, 4);
+    put(12, 1, 1);
+    list.replace(16, 6, "Banner");
+    put(12 + 56, 2100, 4);
+    put(12 + 60, 9000, 4);
+    put(12 + 104, 521, 2);
+    const std::string data = script("device-papers.bin", list);
+    ASSERT_EQ(drvhost("data set T M-CustomPaperData --file '" + data + "'").rc, 0);
+    const std::string offered = "id 521       210.0 x   900.0 mm  Banner";
+    ASSERT_TRUE(Has(drvhost("caps T DC_PAPERNAMES"), offered));
+
+    Result r = drvhost("properties T --sheet printer --dialog CustomPaperDlgProc --script '" + script("ok.txt", "ok\n") +
+                       "'");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_TRUE(Has(r, "result: OK\n")) << r.out;
+    r = drvhost("caps T DC_PAPERNAMES");
+    EXPECT_TRUE(Has(r, offered)) << r.out;
+}
+
+// The custom paper the sample printer reports (a banner 210 mm wide and 900 mm long) is offered at that size
+// once the Configure page has fetched it, on a model whose Custom Paper Setting lists the printer's papers.
+TEST_F(DrvhostPrinterDialogs, TheSamplePrintersBannerIsOfferedAtItsSize)
+{
+    const std::string driver = model("standins", "    DeviceCustomPaperDlgOpen = TYPE1\n", BIDI_STANDINS_DIR);
+    ASSERT_EQ(drvhost("install --name B --driver-dir '" + driver + "' --ip 192.0.2.7 --port file:/dev/null").rc, 0);
+    Result r = drvhost("properties B --sheet printer --page configure --script '" +
+                       script("refresh.txt", "click 1062\nanswer 6\nok\n") + "'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    r = drvhost("caps B DC_PAPERNAMES");
+    EXPECT_TRUE(Has(r, "id 521       210.0 x   900.0 mm  Banner 210x900")) << r.out;
+}
+
 // The output method is the user's (or the administrator's): set for one job it would print as if taken while the
 // job went out otherwise, so print's --set refuses it and names the page that chooses it.
 TEST_F(DrvhostPrinterDialogs, AnOutputMethodSetForOneJobIsRefused)
@@ -206,22 +267,6 @@ TEST_F(DrvhostPrinterDialogs, AnOutputMethodSetForOneJobIsRefused)
 // message. None goes out as a normal job.
 TEST_F(DrvhostPrinterDialogs, ASecureJobTakesItsIdAndNeverGoesOutOpen)
 {
-    namespace fs = std::filesystem;
-    // The sample's driver with the feature switches given.
-    const auto model = [&](const std::string& name, const std::string& pairs) {
-        const fs::path dir = fs::path(state_.dir()) / name;
-        fs::create_directories(dir);
-        for (const auto& e : fs::directory_iterator(VARNEL_DRIVER_DIR))
-            if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename());
-        if (pairs.empty()) return dir.string();
-        const std::string source = script((name + ".wrxs").c_str(), "section FeatureSetting pairs\n" + pairs);
-        std::string command = std::string(VARNEL_BIN_DIR) + "/wrxc -o '" + (dir / "VARNEL_D.WRX").string() +
-                              "' --override '" + source + "'", out;
-        for (const auto& e : fs::directory_iterator(fs::path(VARNEL_SOURCE_DIR) / "model" / "VARNEL_D"))
-            command += " '" + e.path().string() + "'";
-        EXPECT_EQ(testsupport::run_command(command + " 2>&1", &out), 0) << out;
-        return dir.string();
-    };
     const std::string fixed = script("fixed.ini", "[FixSetting]\r\nOutputMethod=OutputSecurePrint\r\n");
     const std::string doc = "'" VARNEL_SOURCE_DIR "/samples/print/minimal.txt'";
     const std::string prompt = script("prompt.txt", "dialog Varnel PCL XL User Setting\ntype 1424 1234\nok\n");

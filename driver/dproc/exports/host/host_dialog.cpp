@@ -13,6 +13,7 @@
 #include "common/printer_data.h"
 #include "dproc/frame/dialogchain/dialog_table.h"
 #include "dproc/stores/colours/color_cache.h"
+#include "dproc/services/device/dev_custom_paper.h"
 #include "dproc/services/sheet/perpage_state.h"
 #include "dproc/model/module/framework_state.h"
 #include "dproc/services/windows/modal_dialog.h"
@@ -773,8 +774,13 @@ INT_PTR open_named(HANDLE hPrinter, LPCSTR pszProc, LPCWSTR pszArg, DEVMODEW* pd
     if (frame)
         o->hPage = bPrinterSheet ? make_blank(frame, WS_CHILD, ctx)
                                  : CreateStandInDocPage(frame, ctx, from.nPageId, from.nTemplateId);
-    if (from.nPageId == SETTINGS_PAGE_ID)
+    if (from.nPageId == SETTINGS_PAGE_ID) {
+        // The page reads the printer's own custom papers as it starts: Custom Paper Setting lists them and
+        // writes them back at its OK, so without them an unchanged OK would erase them.
+        if (UiModelOrEmpty().bSetCustomPaper_Device)
+            LoadDevCustomPaperList(hPrinter, &g_DevCustomPaperList);
         LoadSettingsPageStores(ctx);
+    }
     INT_PTR r = -1;
     if (opener && opener->pfnBefore && !opener->pfnBefore(*o)) {
         SetLastError(ERROR_INVALID_PARAMETER);
