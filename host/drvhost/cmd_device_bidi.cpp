@@ -132,7 +132,8 @@ int device_bidi(Args args) {
     if (custom(host, &count, items.data(), comm)) {
         std::printf("custom papers: %d\n", count);
         for (int i = 0; i < count; ++i)
-            std::printf("  %u \"%s\" %u x %u\n", items[i].dwOrder, items[i].szName, items[i].dwSize1, items[i].dwSize2);
+            // The library gives the length first; shown width by length as every size drvhost prints.
+            std::printf("  %u \"%s\" %u x %u\n", items[i].dwOrder, items[i].szName, items[i].dwSize2, items[i].dwSize1);
     } else {
         std::printf("custom papers: failed\n");
         rc = 1;

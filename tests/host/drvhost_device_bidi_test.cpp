@@ -24,7 +24,7 @@ TEST_F(DrvhostDeviceBidi, SamplePrinterThroughTheExports) {
     ASSERT_EQ(r.rc, 0) << r.out;
     for (const char* says : {"printer 192.0.2.9: answers", "OpInTrayUnit         OpInTrayUnit4",
                              "OpPunchKit           OpPunchKit2", "InTray1       OutA4 MediaTypeList_Portrait Plain",
-                             "\"Office White\"", "\"Coated 120\"", "\"Banner 210x900\" 9000 x 2100",
+                             "\"Office White\"", "\"Coated 120\"", "\"Banner 210x900\" 2100 x 9000",
                              "full-bleed postcards: supported", "element defaults \"Image Default\" and \"Text Default\"",
                              "MAC address: 0080C7A1B2C3"})
         EXPECT_NE(r.out.find(says), std::string::npos) << says << "\n" << r.out;
@@ -68,6 +68,32 @@ TEST_F(DrvhostDeviceBidi, RefreshOnThePrinterSheetTakesWhatThePrinterReports) {
         EXPECT_NE(text.str().find(stored), std::string::npos) << stored << "\n" << text.str();
     r = drvhosttest::drvhost("caps Net DC_STAPLE");
     EXPECT_NE(r.out.find("DC_STAPLE (30): 1"), std::string::npos) << r.out;
+}
+
+// The printer's own custom paper (a banner 210 mm wide and 900 mm long) is offered on the Basics page after a
+// refresh; chosen there, the job is printed on it, not on the paper chosen before. The sample model keeps the
+// dialog's papers in the printer's record, so the banner's size comes from the page's list.
+TEST_F(DrvhostDeviceBidi, APrinterPaperChosenOnTheBasicsPagePrintsAtItsSize) {
+    unsetenv("VARNEL_B_SCRIPT");
+    const std::string dir = state_.dir();
+    ASSERT_EQ(drvhosttest::drvhost("install --name Net --ip 192.0.2.9 --driver-dir " BIDI_STANDINS_DIR
+                                   " --port file:" + dir + "/net.prn").rc,
+              0);
+    std::ofstream(dir + "/refresh.txt") << "click 1062\nanswer 6\nok\n";
+    ASSERT_EQ(drvhosttest::drvhost("properties Net --sheet printer --page configure --script '" + dir + "/refresh.txt'").rc,
+              0);
+    // The Basics page lists the model's papers (its own custom size last), then the printer's.
+    std::ofstream(dir + "/banner.txt") << "select 1000 10\nok\n";
+    auto r = drvhosttest::drvhost("properties Net --page basics --script '" + dir + "/banner.txt'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    ASSERT_NE(r.out.find("setting: nPaperSize: 1 -> 521"), std::string::npos) << r.out;
+    std::ofstream(dir + "/doc.txt") << "document \"D\"\npage\nline 10 10 100 10\n";
+    r = drvhosttest::drvhost("print Net '" + dir + "/doc.txt'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    std::string trace;
+    ASSERT_EQ(testsupport::run_command(std::string(VARNEL_BIN_DIR) + "/pxldump '" + dir + "/net.prn'", &trace), 0);
+    EXPECT_NE(trace.find("CUSTOMPAPERNAME = \"Banner 210x900\""), std::string::npos) << trace.substr(0, 3000);
+    EXPECT_NE(trace.find("CustomMediaSize=(2100, 9000)"), std::string::npos) << trace.substr(0, 3000);
 }
 
 TEST_F(DrvhostDeviceBidi, FailuresSayWhy) {

@@ -761,6 +761,27 @@ TEST_F(DrvhostProperties, TypeIntoADropDownListPicksTheItemOfThatText) {
     }
 }
 
+// The printer's spooler forms are papers of the Basics page once the printer sheet's "use server forms" is
+// on, as they are papers applications are told of; a form chosen there is the job's paper.
+TEST_F(DrvhostProperties, ServerFormsSwitchedOnAreOfferedOnTheBasicsPage) {
+    const std::string dir = state_.dir();
+    ASSERT_EQ(drvhost("install --name J --driver-dir '" VARNEL_DRIVER_DIR "' --port file:" + dir + "/out.prn").rc, 0);
+    std::ofstream(dir + "/tabloid.txt") << "type 1000 Tabloid\nok\n";
+    Result r = drvhost("properties J --page basics --script '" + dir + "/tabloid.txt'");
+    EXPECT_TRUE(Has(r, "type 1000: no item 'Tabloid'")) << r.out;
+    std::ofstream(dir + "/forms.txt") << "click 1238\nok\n";
+    r = drvhost("properties J --sheet printer --page settings --script '" + dir + "/forms.txt'");
+    ASSERT_TRUE(Has(r, "device: UseServerForm: 0 -> 1")) << r.out;
+    r = drvhost("properties J --page basics --script '" + dir + "/tabloid.txt'");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_TRUE(Has(r, "setting: nPaperSize: 1 -> 4099\n")) << r.out;
+    std::ofstream(dir + "/doc.txt") << "document \"D\"\npage\nline 10 10 100 10\n";
+    ASSERT_EQ(drvhost("print J '" + dir + "/doc.txt'").rc, 0);
+    std::string trace;
+    EXPECT_EQ(testsupport::run_command(std::string(VARNEL_BIN_DIR) + "/pxldump '" + dir + "/out.prn'", &trace), 0);
+    EXPECT_NE(trace.find("CustomMediaSize=(2794, 4318)"), std::string::npos) << trace.substr(0, 3000);
+}
+
 // The blank page check answers only Print (6) and Do Not Print (7). A script that closes it otherwise, or not
 // at all, never has another button pressed for it: the dialog ends unanswered, its buttons are named, the
 // script fails and the job does not reach the port.

@@ -28,7 +28,11 @@ void BindSheetPaperLists(PageContext ctx)
         w->pPaperLists = lists;
     }
     auto* lists = static_cast<dmode::SheetPaperLists*>(w->pPaperLists);
-    dmode::InitDocPaperLists(dmode::ProcessPaperCatalog(), lists, GetSheetPrinter(ctx), true, false);
+    // The printer's spooler forms join the papers when its "use server forms" switch is on, as they join
+    // the papers applications are told of; a host that shows its own form items keeps them to itself.
+    const DevOption* dev = GetSheetDevOption(ctx);
+    const bool forms = !IsSheetStdItemsShown(ctx) && dev && dev->nUseServerForm != 0;
+    dmode::InitDocPaperLists(dmode::ProcessPaperCatalog(), lists, GetSheetPrinter(ctx), true, forms);
     w->bPaperListsBound = 1;
     // While the sheet is open the rules see its papers, custom papers with their sizes among them.
     SetPaperFeatureOptions(rows_of(lists->in), rows_of(lists->out));

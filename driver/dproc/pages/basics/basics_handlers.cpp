@@ -114,8 +114,15 @@ void set_server_paper(PageContext ctx, const dmode::PaperListEntry* e)
             if ((custom || user) && rec.entries[i].nId == v) {
                 d->sizServerPaper.cx = SHORT(rec.entries[i].nWidth / 100);
                 d->sizServerPaper.cy = SHORT(rec.entries[i].nLength / 100);
-                break;
+                return;
             }
+        }
+        // A paper the printer reported that the record does not hold (the user papers of the record are the
+        // dialog's own on some models, yet the list still offers the printer's) brings its size in its row;
+        // without it the job would keep the size of the paper chosen before.
+        if (e->nWidth > 0 && e->nLength > 0) {
+            d->sizServerPaper.cx = SHORT(e->nWidth);
+            d->sizServerPaper.cy = SHORT(e->nLength);
         }
     }
 }
