@@ -109,6 +109,24 @@ TEST_F(DrvhostSetOptions, TheCustomSizePrintsTheUsersStoredSize) {
     }
 }
 
+// A paper registered on the printer sheet and chosen for the job keeps its size when a private setting comes
+// with it (before, the job's page took the size of the queue's Letter and printed on a Letter-sized sheet).
+TEST_F(DrvhostSetOptions, ARegisteredPaperKeepsItsSizeBesideAPrivateSetting) {
+    const std::string prn = Install("R");
+    Result r = drvhost("properties R --sheet printer --dialog CustomPaperT2DlgProc --script '" +
+                       Write("add.txt", "click 1549\ntype 1553 Narrow\nclick 1240\ntype 1555 100\ntype 1559 250\nok\n") +
+                       "'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    const std::string doc = Write("doc.txt", "document \"R\"\npage\nrect 10 10 50 50\n");
+    for (const char* sets : {"--set oem.nTTFont=1", "--set oem.bNup=1 --set oem.nNup=1"}) {
+        SCOPED_TRACE(sets);
+        r = drvhost("print R '" + doc + "' --set paper=512 " + sets);
+        ASSERT_EQ(r.rc, 0) << r.out;
+        const std::string page = Lines(prn, {"BeginPage"});
+        EXPECT_NE(page.find("CustomMediaSize=(1000, 2500)"), std::string::npos) << page;
+    }
+}
+
 // --set color gives the job the colour mode the Quality page would store, which is what the driver prints
 // in (dmColor only says what the model can print); `options` shows that mode as the current colour.
 TEST_F(DrvhostSetOptions, ColourIsTheColourModeTheQualityPageSets) {

@@ -24,6 +24,19 @@ PLAT_EXPORT BOOL HostAdjustDocDMode(LPCWSTR pszPrinter, DEVMODEW* pdm, DWORD cbD
     // The lists the sheet's pages choose papers from: a custom or form output paper takes its size there.
     dmode::SheetPaperLists lists;
     dmode::InitDocPaperLists(cat, &lists, h, true, false);
+    // A registered or device paper that the merge put in (an application's dmPaperSize) has its size in
+    // the list alone: the Basics page copies it into sizServerPaper when the paper is chosen, and the paper
+    // fields below are worked out from there. Without it they took the size of the paper chosen before.
+    if (blk->nPaperSize >= 512 && blk->nPaperSize <= 541) {
+        for (const dmode::PaperListEntry& e : lists.in) {
+            if (!e.cb) break;
+            if (e.nValue != blk->nPaperSize) continue;
+            const LONG cx = e.nWidthUm ? e.nWidthUm / 100 : e.nWidth;
+            const LONG cy = e.nLengthUm ? e.nLengthUm / 100 : e.nLength;
+            if (cx > 0 && cy > 0) blk->sizServerPaper = {SHORT(cx), SHORT(cy)};
+            break;
+        }
+    }
     const dmode::ProfilePaperDefaults user = dmode::UserProfilePaperDefaults(h);
     dmode::UpdatePaperFields(cat, blk, &lists, &user);
     dmode::FreeDocPaperLists(&lists);
