@@ -4,8 +4,9 @@
 // Finishing page gives a job header whose STAPLE and FINISH lines are the pair that position calls for; the Letter
 // tab paper's tab sheet is blanked and captioned where the dialogs draw the tab; a page put on tab paper is asked
 // about with words; papers fold into the half sheets the sample names; what the user turns on reaches the job
-// header, and the secure print password leaves enciphered; Cropmark Setting offers crop marks per page, which
-// mark both pages of a booklet's sheet; every variant of the model keeps the sample's device options.
+// header, and the secure print password leaves enciphered; chapters count the tab sheets the per-page list
+// inserts; Cropmark Setting offers crop marks per page, which mark both pages of a booklet's sheet; every variant
+// of the model keeps the sample's device options.
 #include "drvhost_run.h"
 #include "support/png_compare.h"
 
@@ -432,6 +433,32 @@ TEST_F(SampleModel, TheInterfaceDrawsTheCaptionOnTheTabSheetAfterItsPage) {
     }
     EXPECT_GT(textX, std::min(left, right) + boxX) << sheet;
     EXPECT_LT(textX, std::max(left, right) + boxX) << sheet;
+}
+
+// A tab sheet the Per Page Setting dialog puts on page 2 is the printer's page 3 and moves the later pages on by
+// one: a chapter the user starts at page 5 starts at the printer's page 6, and none starts on the tab sheet itself.
+TEST_F(SampleModel, ChapterPagesCountTheTabSheetsThePerPageListInserts) {
+    const std::string steps = "click 1102\ntype 1614 2\nselect 1609 1\nselect 1610 1\ntype 1146 Intro\nok\n";
+    Result r = drvhost("properties Sample --dialog PerPageSettingDlgProc --script '" + Write("tab.txt", steps) + "'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    std::string pages = "document \"Chapters\"\n";
+    for (int i = 0; i < 6; ++i) pages += "page\nrect 20 20 40 30\n";
+    const std::string doc = Write("pages.txt", pages);
+    const struct { const char* chapters; const char* line; } kCases[] = {
+        {"1,5", "CHAPTER = \"1,6\""},
+        {"3", "CHAPTER = \"\""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.chapters);
+        r = drvhost("print Sample '" + doc + "' --set oem.CoverMFP.bUsePerPageSet=1 --set oem.bChapterMode=1 " +
+                    "--set oem.szChapterPage=" + c.chapters);
+        ASSERT_EQ(r.rc, 0) << r.out;
+        std::string dump;
+        ASSERT_EQ(testsupport::run_command(kBin + "/pxldump '" + prn_ + "'", &dump), 0) << dump;
+        EXPECT_NE(dump.find("PERPAGESET = \"PRINT,LEFT,OFF,AUTO,PLAIN,NORMAL,WHITE,OFF,TAB5,OFF,OFF,CONT,3\""),
+                  std::string::npos) << dump;
+        EXPECT_NE(dump.find(std::string("@PJL SET ") + c.line + "\n"), std::string::npos) << dump;
+    }
 }
 
 // Crop marks on a booklet: the sample offers Per page among the imposition choices, and with it the Cropmark Setting

@@ -52,11 +52,12 @@ void RuleJobOffset(const HeaderWalk& w) {
     else w.Write("SheetsOffset");
 }
 
-// The chapter commands read the job's own per-page list.
+// The chapter commands read the job's own per-page list: its inserted sheets move the chapters' pages, so the
+// list is handed over before the command is written.
 void RuleChapter(const HeaderWalk& w) {
     if (w.oem.bChapterMode && w.oem.szChapterPage[0] != 0) {
-        w.Write("ChapterON");
         w.pdev->jobTicket.pPerPageList = static_cast<InterSheetList*>(w.pdev->pInterSheetList);
+        w.Write("ChapterON");
         return;
     }
     w.Write("ChapterOFF");
