@@ -435,6 +435,34 @@ TEST_F(SampleModel, TheInterfaceDrawsTheCaptionOnTheTabSheetAfterItsPage) {
     EXPECT_LT(textX, std::max(left, right) + boxX) << sheet;
 }
 
+// The same caption in a job the driver records for its end (blank paper suppression): the tab sheet the library
+// asks for before the third page is written after the second page when the job is played out, not inside the
+// third page, where the printer would meet a page begun within a page.
+TEST_F(SampleModel, ARecordedJobKeepsTheTabSheetBetweenItsPages) {
+    const std::string prn = state_.dir() + "/tab1.prn";
+    Result r = drvhost("install --name Tab1 --driver-dir '" VARNEL_DRIVER_DIR "/../driver-variants/tabpaper1' --port 'file:" +
+                       prn + "'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    const std::string steps = "click 1102\ntype 1614 2\nselect 1609 1\nselect 1610 1\ntype 1146 Intro\nok\n";
+    r = drvhost("properties Tab1 --dialog PerPageSettingDlgProc --script '" + Write("tab.txt", steps) + "'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    const std::string doc = Write("pages.txt", "document \"Tabs\"\npage\nrect 20 20 40 30\npage\nrect 20 40 40 50\n"
+                                                 "page\nrect 20 60 40 70\n");
+    r = drvhost("print Tab1 '" + doc + "' --set oem.CoverMFP.bUsePerPageSet=1 --set oem.bStopBlankPaper=1");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    std::string dump;
+    ASSERT_EQ(testsupport::run_command(kBin + "/pxldump '" + prn + "'", &dump), 0) << dump;
+    std::vector<std::string> pages;
+    for (size_t at = dump.find("BeginPage"); at != std::string::npos; at = dump.find("BeginPage", at + 1))
+        pages.push_back(dump.substr(at, dump.find("EndPage", at) - at));
+    ASSERT_EQ(pages.size(), 4u) << dump;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(pages[i].find("ExecStream StreamName=\"TABPROCPOST\"") != std::string::npos, i == 2) << pages[i];
+        EXPECT_EQ(pages[i].find("RectanglePath") != std::string::npos, i != 2) << "the document's own pages";
+    }
+}
+
 // A tab sheet the Per Page Setting dialog puts on page 2 is the printer's page 3 and moves the later pages on by
 // one: a chapter the user starts at page 5 starts at the printer's page 6, and none starts on the tab sheet itself.
 TEST_F(SampleModel, ChapterPagesCountTheTabSheetsThePerPageListInserts) {

@@ -20,7 +20,7 @@ ULONG GroupEnd(const EscapeCall& c) {
 }
 
 ULONG PostSheet(const EscapeCall& c) {
-    RunTabPostSheet(c.pdev);
+    if (!DeferTabPostSheet(c.pdev)) RunTabPostSheet(c.pdev);
     return 1;
 }
 

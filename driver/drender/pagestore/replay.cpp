@@ -89,7 +89,7 @@ void EndReplayedSide(XlPDEV* pdev, const PageParams& page, WORD copies, bool pla
     if (plainSide && !TabStreamsMode()) TabItemsAfterContent(pdev, &page);
     XlEndPage(pdev, copies);
     if (plainSide) pdev->bSettingsChanged = 0;
-    if (TabMarked(page, 0)) RunTabPostSheet(pdev);
+    if (TabMarked(page, 0)) RunMarkedTabPostSheet(pdev);
     if (plainSide) TabItemsAfterSheet(pdev, &page);
 }
 

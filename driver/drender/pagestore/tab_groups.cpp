@@ -5,6 +5,7 @@
 #include "drender/core/page_reset.h"
 #include "drender/pagestore/tab_groups.h"
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -174,6 +175,21 @@ void RunTabPostSheet(XlPDEV* pdev) {
     oem.nDefaultSource = tray;
     oem.nMediaType = media;
     oem.nCopies = copies;
+}
+
+BOOL DeferTabPostSheet(XlPDEV* pdev) {
+    if (!pdev->bRecording || !LoadTabState(pdev).bTabPostSheet) return FALSE;
+    const SegmentList pages = PageSegments(pdev);
+    if (!pages.p || pages.n <= 0) return FALSE;
+    reinterpret_cast<BYTE*>(&pages.p[pages.n - 1].params)[offsetof(PageParams, bTabMark)] = 0;
+    return TRUE;
+}
+
+void RunMarkedTabPostSheet(XlPDEV* pdev) {
+    XlTabState t = LoadTabState(pdev);
+    t.bTabPostSheet = 1;
+    StoreTabState(pdev, t);
+    RunTabPostSheet(pdev);
 }
 
 BOOL BeginTabSheet(XlPDEV* pdev) {

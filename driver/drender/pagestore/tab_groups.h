@@ -54,6 +54,12 @@ BOOL EndTabGroup(XlPDEV* pdev, const char* name);
 void RunTabProc(XlPDEV* pdev);
 // A whole sheet for "TABPROCPOST", with the last sheet's tray, media, orientation, copies and sides.
 void RunTabPostSheet(XlPDEV* pdev);
+// The library asks for the tab's sheet before the next page starts. While the job is recorded that sheet
+// cannot go out now: its bytes would open a page inside the next recorded page. The last recorded page is
+// marked instead, so that the replay writes the sheet after it; TRUE when the request was kept for the replay.
+BOOL DeferTabPostSheet(XlPDEV* pdev);
+// The replay's tab sheet after a page marked for one: each marked page stands for its own request.
+void RunMarkedTabPostSheet(XlPDEV* pdev);
 // Tab sheet begin and end: a sheet written now, or, deferred, recorded aside for the next page start.
 // FALSE when the sheet cannot begin (something still open) or no sheet is open to end.
 BOOL BeginTabSheet(XlPDEV* pdev);
