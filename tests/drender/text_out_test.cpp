@@ -1,5 +1,6 @@
 // Text through DrvTextOut with the engine's own font objects: downloads, the cache, printer-font
 // substitution, character attributes and spacing, judged on the checker's reading of the stream.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -318,6 +319,35 @@ TEST_F(TextOutTest, BitmapVariantsShareTheirFontsSlotOutlineStylesDoNot) {
     EXPECT_EQ(FindOrAddFont(P(), "Face", 64, 9, 1, 0, FALSE), 0);
     EXPECT_EQ(FindOrAddFont(P(), "Face", 64, 9, 2, 0, FALSE), 0);   // another style: a slot of its own
     EXPECT_EQ(FontState(P()).cSlotsUsed, 3);
+}
+
+TEST_F(TextOutTest, TextAndGlyphIndicesInOneFontGoToTwoFonts) {
+    // An application that prints a face by characters and then by glyph indices: glyph 65 is not 'A'.
+    struct Case { const char* what; BYTE download; };
+    const Case kCases[] = {{"outlines", 0}, {"bitmaps", 2}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        FreeFontCache(P());
+        ForgetFontSelection(P());
+        InvalidateStateCache(P());
+        Oem().nFontDownLoad = c.download;
+        FONTOBJ* f = Font(u"Arial", 100);
+        ASSERT_TRUE(Draw(f, u"AB"));
+        const std::u16string glyphs = {65, 66};
+        const POINTL at{500, 700};
+        STROBJ* so = EngHostCreateStringEx(f, reinterpret_cast<LPCWSTR>(glyphs.c_str()), 2, &at, nullptr,
+                                           SO_GLYPHINDEX_TEXTOUT);
+        ASSERT_NE(so, nullptr);
+        strings_.push_back(so);
+        ASSERT_TRUE(XlDrvTextOut(&so_, so, f, nullptr, nullptr, nullptr, black_, white_, nullptr, 0x0D0D));
+        const pclxl::Report r = Read();
+        const auto heads = All(r, "BeginFontHeader");
+        ASSERT_EQ(heads.size(), 2u);
+        EXPECT_NE(heads[0]->find("FontName")->value.bytes, heads[1]->find("FontName")->value.bytes);
+        const std::vector<unsigned> codes = Codes(r);
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), 65u), 2);
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), 66u), 2);
+    }
 }
 
 TEST_F(TextOutTest, PairedFacesPrintInThePrinterFont) {

@@ -62,9 +62,12 @@ void Find(XlPDEV* pdev, const char* name, DWORD fontKey, BYTE style, DWORD glyph
 
 }  // namespace
 
-int MakeDownloadFontName(XlPDEV*, DWORD fontKey, BYTE, DWORD, const char* family, char (&name)[64]) {
+int MakeDownloadFontName(XlPDEV*, DWORD fontKey, BYTE, DWORD glyphIndex, const char* family, char (&name)[64]) {
     char key[24];
-    std::snprintf(key, sizeof key, "BP%08ld", long(LONG(fontKey)));
+    // Text given as glyph indices numbers its characters by glyph, text given as characters by code: the two
+    // cannot share one downloaded font (code 65 would be 'A' in one and glyph 65 in the other), and the printer
+    // refuses a second font under a name it already holds. The glyph form therefore has a name of its own.
+    std::snprintf(key, sizeof key, glyphIndex ? "BG%08ld" : "BP%08ld", long(LONG(fontKey)));
     // The name is cut to 63 characters, the family's end going first.
     size_t n = 0;
     for (; key[n] && n < sizeof name - 1; ++n) name[n] = key[n];

@@ -2,7 +2,8 @@
 #pragma once
 #include "drender/fonts/font_state.h"
 
-// "BP" + the font key in eight digits + the family name, at most 63 characters.
+// "BP" ("BG" for text given as glyph indices) + the font key in eight digits + the family name, at most
+// 63 characters.
 int MakeDownloadFontName(XlPDEV* pdev, DWORD fontKey, BYTE style, DWORD glyphIndex, const char* family,
                          char (&name)[64]);
 int IsFontDownloaded(XlPDEV* pdev, const char* family, DWORD cbFamily, DWORD fontKey, BYTE style,
