@@ -279,6 +279,36 @@ TEST_F(CoreSheets, HeadlessSheetsOpenWithTheirPages) {
     EXPECT_EQ(v, 1u);
 }
 
+// The My Tab page brings its own icon; the user sees it on the tab, and the other tabs show text only.
+TEST_F(CoreSheets, MyTabTabShowsThePageIcon) {
+    devmodel::UiDeviceModel* m = g_pCoreDeviceModel;
+    ASSERT_TRUE(m);
+    m->MyTab_Open = m->MyTab_OpenInitial = 1;
+    m->MyTab_Management = 0;
+    static int images[2];
+    static bool list;
+    auto look = [](HWND sheet, void*) {
+        const HWND tab = GetDlgItem(sheet, IDD_PROPSHEET_TAB);
+        list = SendMessageW(tab, TCM_GETIMAGELIST, 0, 0) != 0;
+        for (int i = 0; i < 2; ++i) {
+            TCITEMW ti{};
+            ti.mask = TCIF_IMAGE;
+            images[i] = SendMessageW(tab, TCM_GETITEMW, i, LPARAM(&ti)) ? ti.iImage : -2;
+        }
+    };
+    auto in = Default();
+    auto out = std::make_unique<DriverDMode>();
+    PlatResetScript();
+    ASSERT_TRUE(PlatScriptOnDialog(0, u"Properties"));
+    PlatScriptCall(look, nullptr);
+    PlatScriptClose(IDCANCEL);
+    DrvDocumentProperties(nullptr, admin_, const_cast<LPWSTR>(kPrinter), &out->dm, &in->dm, DM_PROMPT | DM_COPY);
+    EXPECT_EQ(PlatScriptPendingSteps(), 0u);
+    EXPECT_TRUE(list);
+    EXPECT_EQ(images[0], 0);    // My Tab
+    EXPECT_EQ(images[1], -1);   // Basics
+}
+
 TEST_F(CoreSheets, PrinterSheetOkStoresTheDeviceBlock) {
     DEVICEPROPERTYHEADER d{sizeof d, 0, admin_, const_cast<LPWSTR>(kPrinter)};
     for (LRESULT result : {LRESULT(CPSUI_CANCEL), LRESULT(CPSUI_OK)}) {

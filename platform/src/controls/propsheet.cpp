@@ -40,6 +40,7 @@ struct Sheet {
     bool closed = false;     // modeless: OK or Cancel ended it; the caller destroys the window
     INT_PTR result = -1;     // modeless: what a modal sheet would have answered
     DWORD wizButtons = PSWIZB_BACK | PSWIZB_NEXT;
+    HIMAGELIST icons = nullptr;   // the pages' tab icons, made when the first page brings one
 };
 
 constexpr short kButtonCx = 50, kButtonCy = 14, kGap = 4;
@@ -216,12 +217,37 @@ std::u16string page_title(const PSP_& p)
     return {};
 }
 
-void insert_tab(const Sheet& s, int i)
+// The small icon a page asks to show on its tab (a handle, or an icon of its module), or none.
+HICON page_icon(const PROPSHEETPAGEW& psp, bool* owned)
+{
+    *owned = false;
+    if ((psp.dwFlags & PSP_USEHICON) && psp.hIcon)
+        return psp.hIcon;
+    if ((psp.dwFlags & PSP_USEICONID) && psp.pszIcon) {
+        *owned = true;
+        return HICON(LoadImageW(psp.hInstance, psp.pszIcon, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                GetSystemMetrics(SM_CYSMICON), 0));
+    }
+    return nullptr;
+}
+
+void insert_tab(Sheet& s, int i)
 {
     const std::u16string title = page_title(*s.pages[i].hp);
     TCITEMW ti{};
-    ti.mask = TCIF_TEXT;
+    ti.mask = TCIF_TEXT | TCIF_IMAGE;
+    ti.iImage = -1;
     ti.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(title.c_str()));
+    bool owned = false;
+    if (const HICON icon = page_icon(s.pages[i].hp->psp, &owned)) {
+        if (!s.icons && (s.icons = ImageList_Create(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                                     ILC_COLOR32 | ILC_MASK, 1, 1)))
+            SendMessageW(s.tab, TCM_SETIMAGELIST, 0, LPARAM(s.icons));
+        if (s.icons)
+            ti.iImage = ImageList_ReplaceIcon(s.icons, -1, icon);
+        if (owned)
+            DestroyIcon(icon);
+    }
     SendMessageW(s.tab, TCM_INSERTITEMW, i, LPARAM(&ti));
 }
 
@@ -388,6 +414,11 @@ INT_PTR sheet_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return FALSE;
     }
     case WM_DESTROY:
+        if (s && s->icons) {
+            SendMessageW(s->tab, TCM_SETIMAGELIST, 0, 0);
+            ImageList_Destroy(s->icons);
+            s->icons = nullptr;
+        }
         destroy_modeless(h);
         return FALSE;
     case WM_NOTIFY: {
