@@ -275,6 +275,12 @@ TEST_F(PrintTimeForms, TheDocumentFileNameKeepsItsNameUnlessANewOneIsTyped)
              PlatScriptClick(IDOK);
          },
          IDOK, u"Minutes"},
+        {"a typed name keeps the 40 characters its note promises",
+         [] {
+             PlatScriptType(3364, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrs");
+             PlatScriptClick(IDOK);
+         },
+         IDOK, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn"},
         {"Default shows the name again, Cancel changes nothing",
          [this] {
              PlatScriptType(3364, u"Other");
