@@ -44,6 +44,25 @@ protected:
         std::ofstream(path) << text;
         return path;
     }
+    // The tabpaper1 variant with a caption on page 2, as the Per Page Setting dialog adds it, and a three-page job
+    // printed with EXTRA settings: the job's pages as the dump shows them, each from BeginPage to its EndPage.
+    std::vector<std::string> PrintTabCaptionJob(const std::string& prn, const std::string& extra, std::string* dump) {
+        std::vector<std::string> pages;
+        Result r = drvhost("install --name Tab1 --driver-dir '" VARNEL_DRIVER_DIR "/../driver-variants/tabpaper1' --port 'file:" +
+                           prn + "'");
+        EXPECT_EQ(r.rc, 0) << r.out;
+        const std::string steps = "click 1102\ntype 1614 2\nselect 1609 1\nselect 1610 1\ntype 1146 Intro\nok\n";
+        r = drvhost("properties Tab1 --dialog PerPageSettingDlgProc --script '" + Write("tab.txt", steps) + "'");
+        EXPECT_EQ(r.rc, 0) << r.out;
+        const std::string doc = Write("pages.txt", "document \"Tabs\"\npage\nrect 20 20 40 30\npage\nrect 20 40 40 50\n"
+                                                     "page\nrect 20 60 40 70\n");
+        r = drvhost("print Tab1 '" + doc + "' --set oem.CoverMFP.bUsePerPageSet=1" + extra);
+        EXPECT_EQ(r.rc, 0) << r.out;
+        EXPECT_EQ(testsupport::run_command(kBin + "/pxldump '" + prn + "'", dump), 0) << *dump;
+        for (size_t at = dump->find("BeginPage"); at != std::string::npos; at = dump->find("BeginPage", at + 1))
+            pages.push_back(dump->substr(at, dump->find("EndPage", at) - at));
+        return pages;
+    }
     // The lines of one section of the queue's exported settings, "key=value" each.
     std::map<std::string, std::string> Section(const std::string& name) {
         const std::string ini = state_.dir() + "/settings.ini";
@@ -379,24 +398,11 @@ TEST_F(SampleModel, AStapledBypassPageIsAskedAboutWhenSelected) {
 // page, and its tab sheet follows that page; spliced into the sheet, the caption starts inside the blanked strip.
 TEST_F(SampleModel, TheInterfaceDrawsTheCaptionOnTheTabSheetAfterItsPage) {
     const std::string prn = state_.dir() + "/tab1.prn";
-    Result r = drvhost("install --name Tab1 --driver-dir '" VARNEL_DRIVER_DIR "/../driver-variants/tabpaper1' --port 'file:" +
-                       prn + "'");
-    ASSERT_EQ(r.rc, 0) << r.out;
-    const std::string steps = "click 1102\ntype 1614 2\nselect 1609 1\nselect 1610 1\ntype 1146 Intro\nok\n";
-    r = drvhost("properties Tab1 --dialog PerPageSettingDlgProc --script '" + Write("tab.txt", steps) + "'");
-    ASSERT_EQ(r.rc, 0) << r.out;
-    const std::string doc = Write("pages.txt", "document \"Tabs\"\npage\nrect 20 20 40 30\npage\nrect 20 40 40 50\n"
-                                                 "page\nrect 20 60 40 70\n");
-    r = drvhost("print Tab1 '" + doc + "' --set oem.CoverMFP.bUsePerPageSet=1");
-    ASSERT_EQ(r.rc, 0) << r.out;
     std::string dump;
-    ASSERT_EQ(testsupport::run_command(kBin + "/pxldump '" + prn + "'", &dump), 0) << dump;
+    const std::vector<std::string> pages = PrintTabCaptionJob(prn, "", &dump);
+    ASSERT_EQ(pages.size(), 4u) << dump;
     // Pages as the dump shows them: the caption's stream is begun on the second and played on the third, a sheet
     // of its own before the document's third page.
-    std::vector<std::string> pages;
-    for (size_t at = dump.find("BeginPage"); at != std::string::npos; at = dump.find("BeginPage", at + 1))
-        pages.push_back(dump.substr(at, dump.find("EndPage", at) - at));
-    ASSERT_EQ(pages.size(), 4u) << dump;
     for (size_t i = 0; i < pages.size(); ++i) {
         SCOPED_TRACE(i + 1);
         EXPECT_EQ(pages[i].find("BeginStream StreamName=\"TABPROCPOST\"") != std::string::npos, i == 1) << pages[i];
@@ -439,22 +445,9 @@ TEST_F(SampleModel, TheInterfaceDrawsTheCaptionOnTheTabSheetAfterItsPage) {
 // asks for before the third page is written after the second page when the job is played out, not inside the
 // third page, where the printer would meet a page begun within a page.
 TEST_F(SampleModel, ARecordedJobKeepsTheTabSheetBetweenItsPages) {
-    const std::string prn = state_.dir() + "/tab1.prn";
-    Result r = drvhost("install --name Tab1 --driver-dir '" VARNEL_DRIVER_DIR "/../driver-variants/tabpaper1' --port 'file:" +
-                       prn + "'");
-    ASSERT_EQ(r.rc, 0) << r.out;
-    const std::string steps = "click 1102\ntype 1614 2\nselect 1609 1\nselect 1610 1\ntype 1146 Intro\nok\n";
-    r = drvhost("properties Tab1 --dialog PerPageSettingDlgProc --script '" + Write("tab.txt", steps) + "'");
-    ASSERT_EQ(r.rc, 0) << r.out;
-    const std::string doc = Write("pages.txt", "document \"Tabs\"\npage\nrect 20 20 40 30\npage\nrect 20 40 40 50\n"
-                                                 "page\nrect 20 60 40 70\n");
-    r = drvhost("print Tab1 '" + doc + "' --set oem.CoverMFP.bUsePerPageSet=1 --set oem.bStopBlankPaper=1");
-    ASSERT_EQ(r.rc, 0) << r.out;
     std::string dump;
-    ASSERT_EQ(testsupport::run_command(kBin + "/pxldump '" + prn + "'", &dump), 0) << dump;
-    std::vector<std::string> pages;
-    for (size_t at = dump.find("BeginPage"); at != std::string::npos; at = dump.find("BeginPage", at + 1))
-        pages.push_back(dump.substr(at, dump.find("EndPage", at) - at));
+    const std::vector<std::string> pages =
+        PrintTabCaptionJob(state_.dir() + "/tab1.prn", " --set oem.bStopBlankPaper=1", &dump);
     ASSERT_EQ(pages.size(), 4u) << dump;
     for (size_t i = 0; i < pages.size(); ++i) {
         SCOPED_TRACE(i + 1);
